@@ -1,0 +1,48 @@
+# Build rules shared by every folder.
+#
+#   tuks_module(<target> [DEPS <targets or libraries>...] [TEST_DEPS <...>])
+#
+# Builds the library <target> from every *.cpp of the calling folder except the *_test.cpp files, and,
+# when tests are on, one GoogleTest executable <target>_test from the *_test.cpp files, registered
+# with CTest. Files are globbed, so adding a source or a test needs no change here. A folder without
+# sources (headers only) becomes an interface library.
+
+set(TUKS_WARNINGS -Wall -Wextra -Wno-unused-parameter -Werror=return-type)
+# Results must not depend on the compiler fusing float operations.
+set(TUKS_FLOAT_FLAGS -ffp-contract=off -fno-fast-math)
+
+add_library(tuks_options INTERFACE)
+target_compile_options(tuks_options INTERFACE ${TUKS_WARNINGS} ${TUKS_FLOAT_FLAGS})
+target_include_directories(tuks_options INTERFACE ${PROJECT_SOURCE_DIR})
+find_package(Threads REQUIRED)
+target_link_libraries(tuks_options INTERFACE Threads::Threads)
+if(TUKS_SANITIZE)
+  target_compile_options(tuks_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined)
+  target_link_options(tuks_options INTERFACE -fsanitize=address,undefined)
+  target_compile_definitions(tuks_options INTERFACE TUKS_ASAN=1)
+endif()
+
+function(tuks_module target)
+  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  set(lib_sources ${all_sources})
+  if(test_sources)
+    list(REMOVE_ITEM lib_sources ${test_sources})
+  endif()
+  if(lib_sources)
+    add_library(${target} STATIC ${lib_sources})
+    target_link_libraries(${target} PUBLIC tuks_options ${M_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE tuks_options ${M_DEPS})
+  endif()
+  if(TUKS_TESTS AND test_sources)
+    add_executable(${target}_test ${test_sources})
+    target_link_libraries(${target}_test PRIVATE ${target} ${M_TEST_DEPS} GTest::gtest GTest::gtest_main
+                          GTest::gmock)
+    add_test(NAME ${target} COMMAND ${target}_test)
+    set_tests_properties(${target} PROPERTIES TIMEOUT 600)
+  endif()
+endfunction()
