@@ -5,7 +5,7 @@
 # Builds the library <target> from every *.cpp of the calling folder except the *_test.cpp files, and,
 # when tests are on, one GoogleTest executable <target>_test from the *_test.cpp files, registered
 # with CTest. Files are globbed, so adding a source or a test needs no change here. A folder without
-# sources (headers only) becomes an interface library.
+# sources (headers only) still becomes a static library.
 
 set(TUKS_WARNINGS -Wall -Wextra -Wno-unused-parameter -Werror=return-type)
 # Results must not depend on the compiler fusing float operations.
@@ -31,13 +31,14 @@ function(tuks_module target)
   if(test_sources)
     list(REMOVE_ITEM lib_sources ${test_sources})
   endif()
-  if(lib_sources)
-    add_library(${target} STATIC ${lib_sources})
-    target_link_libraries(${target} PUBLIC tuks_options ${M_DEPS})
-  else()
-    add_library(${target} INTERFACE)
-    target_link_libraries(${target} INTERFACE tuks_options ${M_DEPS})
+  if(NOT lib_sources)
+    # Folders of headers only still get a static library, so that libraries of the foundation can
+    # name each other in cycles (CMake allows cycles among static libraries only).
+    set(lib_sources ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
+    file(WRITE ${lib_sources} "// no sources yet\n")
   endif()
+  add_library(${target} STATIC ${lib_sources})
+  target_link_libraries(${target} PUBLIC tuks_options ${M_DEPS})
   if(TUKS_TESTS AND test_sources)
     add_executable(${target}_test ${test_sources})
     target_link_libraries(${target}_test PRIVATE ${target} ${M_TEST_DEPS} GTest::gtest GTest::gtest_main
@@ -45,4 +46,14 @@ function(tuks_module target)
     add_test(NAME ${target} COMMAND ${target}_test)
     set_tests_properties(${target} PROPERTIES TIMEOUT 600)
   endif()
+endfunction()
+
+#   tuks_benchmark(<target> SOURCES <files>... DEPS <targets>...)
+#
+# A Google Benchmark program under bench/<name>/, built only with -DTUKS_BENCH=ON and never run by
+# ./test.
+function(tuks_benchmark target)
+  cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${B_SOURCES})
+  target_link_libraries(${target} PRIVATE tuks_options ${B_DEPS} benchmark::benchmark)
 endfunction()

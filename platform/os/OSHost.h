@@ -44,7 +44,12 @@ constexpr uint32_t kOSMem2ArenaSize = 64u * 1024 * 1024;
 // Runs entry(arg) as the program's initial thread (OS priority 16, named "Initial") and returns the
 // run's exit status when it ends: the entry's return value, or one of the kOSExit statuses. Threads
 // still alive at the end are stopped for good. Runs do not nest; a later run starts from a fresh
-// state (arenas, threads, alarms, callbacks).
+// state (threads, alarms, events, callbacks, time). The arenas are allocated once per process, on the
+// first query, and keep their contents and bounds across runs (the named heaps live in them).
+//
+// Outside a run (a plain unit test on the host's main thread) the OS calls still work for the
+// calling thread alone: interrupts, time (the fixed start time, advanced only by OSSleepTicks),
+// arenas, semaphores and mutexes that need not block. A call that would block outside a run panics.
 int OSHostRun(const OSHostConfig& config, int (*entry)(void* arg), void* arg);
 
 // A host event delivered at interrupt level (under the interrupt lock) at console time `when`, or as
