@@ -1,0 +1,6 @@
+#include "platform/host/HostOptions.h"
+
+HostOptions& GetHostOptions() {
+  static HostOptions options;
+  return options;
+}

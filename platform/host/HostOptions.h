@@ -1,0 +1,29 @@
+// The host launcher's options, parsed from the command line before the game's own arguments and
+// read by the stand-ins that use them (disc root, internal memory folder, time mode, input script,
+// frame dumps, frame limit).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/os/OSHost.h"
+
+struct HostOptions {
+  std::string dataRoot = "data";  // --data DIR: the disc's folder
+  std::string nandRoot = "nand";  // --nand DIR: the internal memory's folder
+  // --time virtual|real. When not given: virtual for headless runs, real otherwise.
+  bool timeModeGiven = false;
+  OSTimeMode timeMode = OSTimeMode::Real;
+  uint64_t frames = 0;        // --frames N: stop after N frames by pressing power; 0 runs on
+  bool headless = false;      // --headless: no window
+  std::string dumpFramesDir;  // --dump-frames DIR: write shown frames there; empty writes none
+  std::string inputScript;    // --input FILE: controller timeline; empty for none
+
+  OSTimeMode EffectiveTimeMode() const {
+    if (timeModeGiven) return timeMode;
+    return headless ? OSTimeMode::Virtual : OSTimeMode::Real;
+  }
+};
+
+// The process's options record, filled by LauncherMain.
+HostOptions& GetHostOptions();

@@ -1,0 +1,25 @@
+// The program's host launcher: parses the host options, sets up the platform and runs the game's
+// main on the emulated initial thread. The program target's main() is only
+//   int main(int argc, char** argv) { return LauncherMain(argc, argv, &GameMain); }
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct HostOptions;
+
+// Exit status for a command line that the launcher cannot use.
+constexpr int kLauncherUsageError = 64;
+
+int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**));
+
+enum class LauncherParse { Run, Help, Error };
+
+// Reads host options from argv[1] on until "--", an argument that does not start with "--", or the
+// end. gameArgv receives argv[0], the remaining arguments and a closing null. On Error, message
+// says what is wrong.
+LauncherParse ParseLauncherArguments(int argc, char** argv, HostOptions* options,
+                                     std::vector<char*>* gameArgv, std::string* message);
+
+// The text that --help prints.
+std::string LauncherUsage(const char* program);

@@ -1,0 +1,43 @@
+// Start-up, reset and power callbacks, and the calls that leave the program.
+#include "platform/os/OSScheduler.h"
+
+void OSInit() {
+  OSGetMEM1ArenaLo();  // the arenas exist from start-up on
+}
+
+OSResetCallback OSSetResetCallback(OSResetCallback callback) {
+  auto lock = OSScheduler::Get().Acquire();
+  const OSResetCallback previous = OSScheduler::Get().resetCallback;
+  OSScheduler::Get().resetCallback = callback;
+  return previous;
+}
+
+OSPowerCallback OSSetPowerCallback(OSPowerCallback callback) {
+  auto lock = OSScheduler::Get().Acquire();
+  const OSPowerCallback previous = OSScheduler::Get().powerCallback;
+  OSScheduler::Get().powerCallback = callback;
+  return previous;
+}
+
+uint32_t OSGetResetCode() {
+  auto lock = OSScheduler::Get().Acquire();
+  return OSScheduler::Get().resetCode;
+}
+
+void OSShutdownSystem() { OSScheduler::Get().EndRunFromCall(kOSExitPowerOff, true); }
+
+void OSRestart(uint32_t resetCode) {
+  {
+    auto lock = OSScheduler::Get().Acquire();
+    OSScheduler::Get().resetCode = 0x80000000u | resetCode;
+  }
+  OSScheduler::Get().EndRunFromCall(kOSExitRestart, true);
+}
+
+void OSReturnToMenu() { OSScheduler::Get().EndRunFromCall(kOSExitReturnToMenu, true); }
+
+void OSReturnToDataManager() { OSScheduler::Get().EndRunFromCall(kOSExitDataManager, true); }
+
+void OSExecl(const char* path, const char* arg0, ...) {
+  OSScheduler::Get().EndRunFromCall(kOSExitLaunch, true);
+}

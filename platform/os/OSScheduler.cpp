@@ -1,0 +1,827 @@
+#include "platform/os/OSScheduler.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Per host thread: its emulated thread, whether it runs an interrupt-level callback, its interrupt
+// state, whether it holds the interrupt lock right now, and whether it is the real-time timer
+// thread. An emulated thread is one host thread, so these are also the emulated thread's own state.
+thread_local OSHostThread* t_self = nullptr;
+thread_local bool t_inInterrupt = false;
+thread_local bool t_irqOff = false;
+thread_local bool t_irqOwned = false;
+thread_local bool t_isTimer = false;
+
+OSContext g_interruptContext{};
+
+constexpr int32_t kInitialPriority = 16;
+
+void QueuePush(OSThreadQueue* queue, OSThread* thread) {
+  thread->link.next = nullptr;
+  thread->link.prev = queue->tail;
+  if (queue->tail != nullptr) {
+    queue->tail->link.next = thread;
+  } else {
+    queue->head = thread;
+  }
+  queue->tail = thread;
+  thread->queue = queue;
+}
+
+void QueueRemove(OSThread* thread) {
+  OSThreadQueue* queue = thread->queue;
+  if (queue == nullptr) return;
+  if (thread->link.prev != nullptr) {
+    thread->link.prev->link.next = thread->link.next;
+  } else {
+    queue->head = thread->link.next;
+  }
+  if (thread->link.next != nullptr) {
+    thread->link.next->link.prev = thread->link.prev;
+  } else {
+    queue->tail = thread->link.prev;
+  }
+  thread->link.next = thread->link.prev = nullptr;
+  thread->queue = nullptr;
+}
+
+const char* NameOf(const OSThread* thread) {
+  return thread != nullptr && thread->name != nullptr ? thread->name : "(unnamed)";
+}
+
+// Host calendar time as a time base: ticks since 2000-01-01 00:00:00 UTC.
+OSTime HostCalendarTicks() {
+  using namespace std::chrono;
+  const int64_t ns = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+  const int64_t kEpoch2000 = 946684800;  // seconds from 1970-01-01 to 2000-01-01
+  const int64_t seconds = ns / 1000000000 - kEpoch2000;
+  const int64_t sub = ns % 1000000000;
+  return seconds * int64_t{OS_TIMER_CLOCK} + sub * 243 / 4000;
+}
+
+}  // namespace
+
+OSScheduler& OSScheduler::Get() {
+  // Never destroyed: host threads stopped for good keep waiting on its mutex until the process
+  // ends.
+  static OSScheduler* scheduler = new OSScheduler();
+  return *scheduler;
+}
+
+OSScheduler::OSScheduler() {
+  outside_.state = OS_THREAD_STATE_RUNNING;
+  outside_.priority = outside_.base = kInitialPriority;
+  outside_.name = "Outside";
+  now_ = config_.startTime;
+}
+
+OSHostThread* OSScheduler::Self() { return t_self; }
+bool OSScheduler::InInterrupt() { return t_inInterrupt; }
+bool OSScheduler::InterruptsOff() { return t_irqOff || t_inInterrupt; }
+
+OSThread* OSScheduler::CurrentRecord() {
+  if (t_inInterrupt) {
+    Lock lock(mutex_);
+    if (!active_) return &outside_;
+    return running_ != nullptr ? running_->thread : nullptr;
+  }
+  return t_self != nullptr ? t_self->thread : &outside_;
+}
+
+// ---- Interrupts
+// ------------------------------------------------------------------------------------
+
+BOOL OSScheduler::Disable() {
+  if (t_inInterrupt || t_irqOff) return FALSE;
+  Checkpoint();
+  irq_.lock();
+  t_irqOwned = true;
+  t_irqOff = true;
+  return TRUE;
+}
+
+BOOL OSScheduler::Restore(BOOL level) {
+  if (t_inInterrupt) return FALSE;
+  const BOOL previous = t_irqOff ? FALSE : TRUE;
+  if (level && t_irqOff) {
+    t_irqOff = false;
+    if (t_irqOwned) {
+      t_irqOwned = false;
+      irq_.unlock();
+    }
+    Checkpoint();
+  } else if (!level && !t_irqOff) {
+    Checkpoint();
+    irq_.lock();
+    t_irqOwned = true;
+    t_irqOff = true;
+  }
+  return previous;
+}
+
+// ---- Time
+// ------------------------------------------------------------------------------------------
+
+OSTime OSScheduler::Now() const {
+  if (realClock_.load(std::memory_order_acquire)) {
+    const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now() - hostStart_)
+                           .count();
+    // 60.75 ticks per microsecond: ns * 243 / 4000, split to stay far from overflow.
+    return realStart_ + (ns / 4000) * 243 + (ns % 4000) * 243 / 4000;
+  }
+  return now_.load(std::memory_order_acquire);
+}
+
+std::chrono::steady_clock::time_point OSScheduler::HostTimeOf(OSTime when) const {
+  OSTime delta = when - realStart_;
+  if (delta < 0) delta = 0;
+  const OSTime kLimit = OSTime{1} << 50;  // about seven months: far enough for any wait
+  if (delta > kLimit) delta = kLimit;
+  return hostStart_ + std::chrono::nanoseconds((delta / 243) * 4000 + (delta % 243) * 4000 / 243);
+}
+
+// ---- Delivery
+// --------------------------------------------------------------------------------------
+
+bool OSScheduler::HasDue() const {
+  return !events_.empty() && events_.begin()->first.first <= Now();
+}
+
+void OSScheduler::Checkpoint() {
+  if (t_inInterrupt) return;
+  if (!attention_.load(std::memory_order_acquire)) return;
+  OSHostThread* self = t_self;
+  Lock lock(mutex_);
+  if (self == nullptr) {
+    // Outside a run the calling thread is the only one: it takes its own due events.
+    if (active_ || t_irqOff || !HasDue()) return;
+    attention_ = false;
+    lock.unlock();
+    DeliverDue();
+    return;
+  }
+  if (self->killed) Park(lock);
+  if (t_irqOff) return;  // interrupts are off: the note stays for the call that enables them
+  attention_ = false;
+  if (running_ != self) return;
+  if (config_.timeMode == OSTimeMode::Virtual && HasDue()) {
+    lock.unlock();
+    DeliverDue();
+    lock.lock();
+    if (self->killed) Park(lock);
+  }
+  if (self->cancelPending) ExitCurrent(lock, self, nullptr, true);
+  if (self->thread->suspend > 0) {
+    SwitchAway(lock, self);
+  } else if (MoreUrgentReady(self->thread->priority)) {
+    MakeReadyFront(self);
+    SwitchAway(lock, self);
+  }
+}
+
+void OSScheduler::DeliverDue() {
+  const bool wasOwned = t_irqOwned;
+  if (!wasOwned) {
+    irq_.lock();
+    t_irqOwned = true;
+  }
+  const bool wasInInterrupt = t_inInterrupt;
+  t_inInterrupt = true;
+  Lock lock(mutex_);
+  while (!(active_ && ended_) && HasDue()) {
+    auto it = events_.begin();
+    const uint64_t id = it->first.second;
+    const Event event = it->second;
+    events_.erase(it);
+    eventWhen_.erase(id);
+    switch (event.kind) {
+      case EventKind::Host:
+        lock.unlock();
+        event.function(event.context);
+        lock.lock();
+        break;
+      case EventKind::Alarm: {
+        OSAlarm* alarm = event.alarm;
+        const OSAlarmHandler handler = alarm->handler;
+        if (alarm->period > 0) {
+          // The next point of the series; a late delivery (real time) skips the points it missed
+          // instead of firing them in a burst.
+          alarm->fire += alarm->period;
+          const OSTime now = Now();
+          if (alarm->fire < now) {
+            alarm->fire += (now - alarm->fire + alarm->period - 1) / alarm->period * alarm->period;
+          }
+          ArmAlarm(alarm);
+        }
+        if (handler != nullptr) {
+          lock.unlock();
+          handler(alarm, &g_interruptContext);
+          lock.lock();
+        }
+        break;
+      }
+      case EventKind::Wake:
+        if (event.thread->wait == OSWaitReason::Sleep && event.thread->sleepEvent == id) {
+          event.thread->sleepEvent = 0;
+          Wake(event.thread);
+        }
+        break;
+    }
+  }
+  if (!idleLoopActive_) DispatchIfIdle();
+  lock.unlock();
+  t_inInterrupt = wasInInterrupt;
+  if (!wasOwned) {
+    t_irqOwned = false;
+    irq_.unlock();
+  }
+}
+
+// ---- Threads
+// ---------------------------------------------------------------------------------------
+
+OSHostThread* OSScheduler::Validate(Lock& lock, OSThread* thread, const char* call) {
+  if (thread == &outside_) return nullptr;
+  OSHostThread* ctl = thread != nullptr ? thread->host : nullptr;
+  if (thread == nullptr || ctl == nullptr || valid_.count(ctl) == 0 || ctl->thread != thread) {
+    lock.unlock();
+    OSPanic(__FILE__, __LINE__, "%s: %p is not a thread of this run", call,
+            static_cast<void*>(thread));
+  }
+  return ctl;
+}
+
+void OSScheduler::PanicIfCannotBlock(Lock& lock, const char* call) {
+  if (t_inInterrupt) {
+    lock.unlock();
+    OSPanic(__FILE__, __LINE__, "%s would block at interrupt level", call);
+  }
+  if (t_self == nullptr || !active_) {
+    const bool inRun = active_;
+    lock.unlock();
+    OSPanic(__FILE__, __LINE__, "%s would block %s", call,
+            inRun ? "a host thread that is not an emulated thread" : "outside a run");
+  }
+}
+
+OSHostThread* OSScheduler::NewHostThread(OSThread* thread) {
+  auto* ctl = new OSHostThread();
+  all_.push_back(ctl);
+  valid_.insert(ctl);
+  ctl->thread = thread;
+  ctl->runId = active_ ? runId_ : 0;
+  thread->host = ctl;
+  if (active_) live_.push_back(ctl);
+  return ctl;
+}
+
+void* OSScheduler::HostThreadEntry(void* arg) {
+  Get().RunThread(static_cast<OSHostThread*>(arg));
+  return nullptr;
+}
+
+bool OSScheduler::StartHostThread(OSHostThread* ctl) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  size_t stack = config_.hostStackSize;
+  if (stack < static_cast<size_t>(PTHREAD_STACK_MIN)) stack = PTHREAD_STACK_MIN;
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  stack = (stack + page - 1) / page * page;
+  pthread_attr_setstacksize(&attr, stack);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_t id;
+  const bool ok = pthread_create(&id, &attr, &OSScheduler::HostThreadEntry, ctl) == 0;
+  pthread_attr_destroy(&attr);
+  ctl->hasHost = ok;
+  return ok;
+}
+
+void OSScheduler::RunThread(OSHostThread* ctl) {
+  t_self = ctl;
+  Lock lock(mutex_);
+  while (running_ != ctl && !ctl->killed) ctl->cv.wait(lock);
+  if (ctl->killed) {
+    // Stopped before it ever ran: no game frame is on this stack, so the host thread simply ends.
+    ctl->done = true;
+    endCv_.notify_all();
+    return;
+  }
+  ctl->started = true;
+  ctl->thread->state = OS_THREAD_STATE_RUNNING;
+  lock.unlock();
+  if (ctl->initial) {
+    const int status = ctl->initialEntry(ctl->initialArg);
+    lock.lock();
+    if (t_irqOwned) {
+      t_irqOwned = false;
+      irq_.unlock();
+    }
+    t_irqOff = false;
+    EndRun(status);
+    Terminate(ctl, nullptr);
+    if (running_ == ctl) running_ = nullptr;
+  } else {
+    void* value = ctl->func(ctl->param);
+    lock.lock();
+    if (ctl->killed) Park(lock);
+    ExitCurrent(lock, ctl, value, false);
+  }
+  ctl->done = true;
+  endCv_.notify_all();
+}
+
+void OSScheduler::MakeReady(OSHostThread* ctl) {
+  const int32_t p = ctl->thread->priority;
+  ready_[p].push_back(ctl);
+  readyMask_ |= 1u << p;
+  ctl->inReady = true;
+  ctl->thread->state = OS_THREAD_STATE_READY;
+  if (t_inInterrupt || t_self != running_) attention_ = true;
+}
+
+void OSScheduler::MakeReadyFront(OSHostThread* ctl) {
+  const int32_t p = ctl->thread->priority;
+  ready_[p].push_front(ctl);
+  readyMask_ |= 1u << p;
+  ctl->inReady = true;
+  ctl->thread->state = OS_THREAD_STATE_READY;
+}
+
+void OSScheduler::RemoveReady(OSHostThread* ctl) {
+  if (!ctl->inReady) return;
+  const int32_t p = ctl->thread->priority;
+  auto& queue = ready_[p];
+  for (auto it = queue.begin(); it != queue.end(); ++it) {
+    if (*it == ctl) {
+      queue.erase(it);
+      break;
+    }
+  }
+  if (queue.empty()) readyMask_ &= ~(1u << p);
+  ctl->inReady = false;
+}
+
+bool OSScheduler::MoreUrgentReady(int32_t priority) const {
+  return (readyMask_ & ((1u << priority) - 1u)) != 0;
+}
+
+OSHostThread* OSScheduler::PopMostUrgent() {
+  if (readyMask_ == 0) return nullptr;
+  const int p = __builtin_ctz(readyMask_);
+  OSHostThread* ctl = ready_[p].front();
+  ready_[p].pop_front();
+  if (ready_[p].empty()) readyMask_ &= ~(1u << p);
+  ctl->inReady = false;
+  return ctl;
+}
+
+void OSScheduler::Dispatch(OSHostThread* ctl) {
+  running_ = ctl;
+  ctl->thread->state = OS_THREAD_STATE_RUNNING;
+  ctl->cv.notify_one();
+}
+
+void OSScheduler::DispatchIfIdle() {
+  if (!active_ || ended_ || running_ != nullptr) return;
+  if (OSHostThread* next = PopMostUrgent()) Dispatch(next);
+}
+
+void OSScheduler::CheckPreempt(Lock& lock) {
+  if (t_inInterrupt) {
+    attention_ = true;
+    return;
+  }
+  OSHostThread* self = t_self;
+  if (self != nullptr && running_ == self) {
+    if (MoreUrgentReady(self->thread->priority)) {
+      MakeReadyFront(self);
+      SwitchAway(lock, self);
+    }
+  } else {
+    attention_ = true;
+    DispatchIfIdle();
+  }
+}
+
+void OSScheduler::Block(Lock& lock, OSWaitReason reason, const void* object, OSThreadQueue* queue) {
+  OSHostThread* self = t_self;
+  self->wait = reason;
+  self->waitObject = object;
+  if (queue != nullptr) QueuePush(queue, self->thread);
+  self->thread->state = OS_THREAD_STATE_WAITING;
+  SwitchAway(lock, self);
+}
+
+void OSScheduler::SwitchAway(Lock& lock, OSHostThread* self) {
+  // A thread that gives up the core with interrupts disabled releases the interrupt lock while it
+  // waits and takes it back before it goes on, as the console restores a thread's context.
+  if (t_irqOwned) {
+    t_irqOwned = false;
+    irq_.unlock();
+  }
+  if (running_ == self) ScheduleNext(lock);
+  while (running_ != self && !self->killed) self->cv.wait(lock);
+  if (self->killed) Park(lock);
+  self->thread->state = OS_THREAD_STATE_RUNNING;
+  if (t_irqOff) {
+    lock.unlock();
+    irq_.lock();
+    t_irqOwned = true;
+    lock.lock();
+    if (self->killed) Park(lock);
+  }
+}
+
+void OSScheduler::ScheduleNext(Lock& lock) {
+  running_ = nullptr;
+  if (!active_ || ended_) return;
+  if (OSHostThread* next = PopMostUrgent()) {
+    Dispatch(next);
+    return;
+  }
+  if (config_.timeMode == OSTimeMode::Virtual) IdleLoop(lock);
+}
+
+// Every emulated thread is blocked: advance the virtual time base straight to the next event and
+// deliver everything due, until some thread is ready. Nothing scheduled at all is a deadlock.
+void OSScheduler::IdleLoop(Lock& lock) {
+  idleLoopActive_ = true;
+  while (active_ && !ended_ && running_ == nullptr) {
+    if (OSHostThread* next = PopMostUrgent()) {
+      Dispatch(next);
+      break;
+    }
+    if (events_.empty()) {
+      ReportDeadlock();
+      EndRun(kOSExitDeadlock);
+      break;
+    }
+    const OSTime when = events_.begin()->first.first;
+    if (when > now_.load()) now_.store(when);
+    lock.unlock();
+    DeliverDue();
+    lock.lock();
+  }
+  idleLoopActive_ = false;
+}
+
+void OSScheduler::Wake(OSHostThread* ctl) {
+  OSThread* thread = ctl->thread;
+  QueueRemove(thread);
+  ctl->wait = OSWaitReason::None;
+  ctl->waitObject = nullptr;
+  if (ctl->sleepEvent != 0) {
+    RemoveEvent(ctl->sleepEvent);
+    ctl->sleepEvent = 0;
+  }
+  if (ctl->terminated) return;
+  thread->state = OS_THREAD_STATE_READY;
+  if (thread->suspend == 0 && !ctl->inReady && running_ != ctl) MakeReady(ctl);
+}
+
+void OSScheduler::WakeAll(OSThreadQueue* queue) {
+  while (queue->head != nullptr) {
+    OSThread* thread = queue->head;
+    OSHostThread* ctl = thread->host;
+    if (ctl == nullptr || valid_.count(ctl) == 0) {
+      QueueRemove(thread);  // a record that is no longer a thread of this run
+      continue;
+    }
+    Wake(ctl);
+  }
+}
+
+void OSScheduler::Terminate(OSHostThread* ctl, void* value) {
+  if (ctl->terminated) return;
+  ctl->terminated = true;
+  RemoveReady(ctl);
+  OSThread* thread = ctl->thread;
+  QueueRemove(thread);
+  if (ctl->sleepEvent != 0) {
+    RemoveEvent(ctl->sleepEvent);
+    ctl->sleepEvent = 0;
+  }
+  ctl->wait = OSWaitReason::None;
+  thread->val = value;
+  thread->state = (thread->attr & OS_THREAD_ATTR_DETACH) != 0 ? OS_THREAD_STATE_EXITED
+                                                              : OS_THREAD_STATE_MORIBUND;
+  WakeAll(&thread->queueJoin);
+  for (auto it = live_.begin(); it != live_.end(); ++it) {
+    if (*it == ctl) {
+      live_.erase(it);
+      break;
+    }
+  }
+}
+
+void OSScheduler::ExitCurrent(Lock& lock, OSHostThread* self, void* value, bool park) {
+  Terminate(self, value);
+  if (t_irqOwned) {
+    t_irqOwned = false;
+    irq_.unlock();
+  }
+  t_irqOff = false;
+  if (running_ == self) ScheduleNext(lock);
+  if (park) Park(lock);
+}
+
+void OSScheduler::ExitAndPark(Lock& lock, OSHostThread* self, void* value) {
+  ExitCurrent(lock, self, value, true);
+  __builtin_unreachable();
+}
+
+bool OSScheduler::IsLive(const OSThread* thread) const {
+  OSHostThread* ctl = thread->host;
+  return ctl != nullptr && valid_.count(ctl) != 0 && ctl->thread == thread && !ctl->terminated;
+}
+
+void OSScheduler::Discard(OSHostThread* ctl) {
+  ctl->terminated = true;
+  ctl->killed = true;
+  valid_.erase(ctl);
+  for (auto it = live_.begin(); it != live_.end(); ++it) {
+    if (*it == ctl) {
+      live_.erase(it);
+      break;
+    }
+  }
+}
+
+void OSScheduler::Park(Lock& lock) {
+  // A thread stopped for good holds neither lock and never runs game code again. Its game frames
+  // stay on its host stack: unwinding them could run into frames that cannot be unwound.
+  if (t_irqOwned) {
+    t_irqOwned = false;
+    irq_.unlock();
+  }
+  t_irqOff = false;
+  t_inInterrupt = false;
+  if (t_self != nullptr) {
+    t_self->parked = true;
+    if (running_ == t_self) running_ = nullptr;
+  }
+  if (t_isTimer) timerParked_ = true;
+  endCv_.notify_all();
+  for (;;) parkCv_.wait(lock);
+}
+
+// ---- Events
+// ----------------------------------------------------------------------------------------
+
+uint64_t OSScheduler::Insert(OSTime when, const Event& event) {
+  const uint64_t id = NextSequence();
+  events_.emplace(EventKey{when, id}, event);
+  eventWhen_.emplace(id, when);
+  if (when <= Now()) attention_ = true;
+  timerCv_.notify_all();
+  return id;
+}
+
+uint64_t OSScheduler::PostHostEvent(OSTime when, OSHostEventFunction function, void* context) {
+  return Insert(when, Event{EventKind::Host, function, context, nullptr, nullptr});
+}
+
+uint64_t OSScheduler::PostWake(OSTime when, OSHostThread* ctl) {
+  return Insert(when, Event{EventKind::Wake, nullptr, nullptr, nullptr, ctl});
+}
+
+void OSScheduler::ArmAlarm(OSAlarm* alarm) {
+  alarm->sequence = Insert(alarm->fire, Event{EventKind::Alarm, nullptr, nullptr, alarm, nullptr});
+}
+
+bool OSScheduler::DisarmAlarm(OSAlarm* alarm) {
+  auto when = eventWhen_.find(alarm->sequence);
+  if (when == eventWhen_.end()) return false;
+  auto it = events_.find(EventKey{when->second, alarm->sequence});
+  if (it == events_.end() || it->second.kind != EventKind::Alarm || it->second.alarm != alarm) {
+    return false;
+  }
+  events_.erase(it);
+  eventWhen_.erase(when);
+  return true;
+}
+
+bool OSScheduler::CancelHostEvent(uint64_t id) {
+  auto when = eventWhen_.find(id);
+  if (when == eventWhen_.end()) return false;
+  auto it = events_.find(EventKey{when->second, id});
+  if (it == events_.end() || it->second.kind != EventKind::Host) return false;
+  events_.erase(it);
+  eventWhen_.erase(when);
+  return true;
+}
+
+void OSScheduler::RemoveEvent(uint64_t id) {
+  auto when = eventWhen_.find(id);
+  if (when == eventWhen_.end()) return;
+  events_.erase(EventKey{when->second, id});
+  eventWhen_.erase(when);
+}
+
+void OSScheduler::AdvanceOutside(OSTime ticks) {
+  const OSTime target = now_.load() + ticks;
+  for (;;) {
+    Lock lock(mutex_);
+    if (!events_.empty() && events_.begin()->first.first <= target) {
+      const OSTime when = events_.begin()->first.first;
+      if (when > now_.load()) now_.store(when);
+      lock.unlock();
+      DeliverDue();
+      continue;
+    }
+    now_.store(target);
+    return;
+  }
+}
+
+// ---- Runs
+// ------------------------------------------------------------------------------------------
+
+void OSScheduler::ReportDeadlock() {
+  std::fflush(stdout);
+  std::fprintf(stderr,
+               "OS: deadlock at time base %lld: every thread is blocked and nothing is scheduled\n",
+               static_cast<long long>(now_.load()));
+  for (OSHostThread* ctl : live_) {
+    const OSThread* thread = ctl->thread;
+    std::fprintf(stderr, "OS:   \"%s\" (priority %d) ", NameOf(thread),
+                 static_cast<int>(thread->priority));
+    switch (ctl->wait) {
+      case OSWaitReason::Semaphore:
+        std::fprintf(stderr, "waits on a semaphore (count %d)",
+                     static_cast<int>(static_cast<const OSSemaphore*>(ctl->waitObject)->count));
+        break;
+      case OSWaitReason::Mutex: {
+        const auto* mutex = static_cast<const OSMutex*>(ctl->waitObject);
+        std::fprintf(stderr, "waits on a mutex held by \"%s\"", NameOf(mutex->thread));
+        break;
+      }
+      case OSWaitReason::Queue:
+        std::fprintf(stderr, "waits on a thread queue");
+        break;
+      case OSWaitReason::Join:
+        std::fprintf(stderr, "waits to join \"%s\"",
+                     NameOf(static_cast<const OSThread*>(ctl->waitObject)));
+        break;
+      case OSWaitReason::Sleep:
+        std::fprintf(stderr, "sleeps");
+        break;
+      case OSWaitReason::None:
+        if (thread->suspend > 0) {
+          std::fprintf(stderr, "is suspended (count %d)", static_cast<int>(thread->suspend));
+        } else {
+          std::fprintf(stderr, "is ready");
+        }
+        break;
+    }
+    if (ctl->wait != OSWaitReason::None && thread->suspend > 0) {
+      std::fprintf(stderr, " and is suspended (count %d)", static_cast<int>(thread->suspend));
+    }
+    std::fprintf(stderr, "\n");
+  }
+  std::fflush(stderr);
+}
+
+bool OSScheduler::EndRun(int status) {
+  if (!active_ || ended_) return false;
+  ended_ = true;
+  status_ = status;
+  // Every thread of the run stops for good: waiting ones when they wake, the one that holds the
+  // core (when a callback ends the run in real time) at its next OS call.
+  for (OSHostThread* ctl : live_) {
+    ctl->killed = true;
+    ctl->cv.notify_all();
+  }
+  attention_ = true;
+  endCv_.notify_all();
+  timerCv_.notify_all();
+  return true;
+}
+
+void OSScheduler::EndRunFromCall(int status, bool runHook) {
+  std::fflush(stdout);
+  Lock lock(mutex_);
+  if (!active_) {
+    lock.unlock();
+    if (runHook && exitHook_ != nullptr) exitHook_(status);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
+  }
+  if (runHook && exitHook_ != nullptr && !hookRan_ && !ended_) {
+    hookRan_ = true;
+    lock.unlock();
+    exitHook_(status);
+    std::fflush(stdout);
+    lock.lock();
+  }
+  EndRun(status);
+  Park(lock);
+}
+
+void OSScheduler::ResetState(const OSHostConfig& config) {
+  config_ = config;
+  ended_ = false;
+  status_ = 0;
+  hookRan_ = false;
+  running_ = nullptr;
+  for (auto& queue : ready_) queue.clear();
+  readyMask_ = 0;
+  live_.clear();
+  valid_.clear();
+  idleLoopActive_ = false;
+  attention_ = false;
+  events_.clear();
+  eventWhen_.clear();
+  resetCallback = nullptr;
+  powerCallback = nullptr;
+  realClock_ = false;
+  OSTime start = config.startTime;
+  if (config.timeMode == OSTimeMode::Real && config.startTimeFromHost) start = HostCalendarTicks();
+  now_ = start;
+  realStart_ = start;
+  hostStart_ = std::chrono::steady_clock::now();
+}
+
+void OSScheduler::TimerMain(uint64_t run) {
+  t_isTimer = true;
+  Lock lock(mutex_);
+  while (!timerStop_ && runId_ == run && !ended_) {
+    if (events_.empty()) {
+      timerCv_.wait(lock);
+      continue;
+    }
+    const OSTime when = events_.begin()->first.first;
+    if (when > Now()) {
+      timerCv_.wait_until(lock, HostTimeOf(when));
+      continue;
+    }
+    lock.unlock();
+    DeliverDue();
+    lock.lock();
+  }
+  timerExited_ = true;
+  endCv_.notify_all();
+}
+
+int OSScheduler::Run(const OSHostConfig& config, int (*entry)(void*), void* arg) {
+  Lock lock(mutex_);
+  if (active_) {
+    lock.unlock();
+    OSPanic(__FILE__, __LINE__, "OSHostRun: a run is already active (runs do not nest)");
+  }
+  ResetState(config);
+  active_ = true;
+  ++runId_;
+
+  OSThread* initial = &initialRecord_;
+  *initial = OSThread{};
+  initial->state = OS_THREAD_STATE_READY;
+  initial->priority = initial->base = kInitialPriority;
+  initial->name = "Initial";
+  OSHostThread* ctl = NewHostThread(initial);
+  ctl->initial = true;
+  ctl->initialEntry = entry;
+  ctl->initialArg = arg;
+  if (!StartHostThread(ctl)) {
+    active_ = false;
+    lock.unlock();
+    OSPanic(__FILE__, __LINE__, "OSHostRun: cannot start the initial host thread");
+  }
+  MakeReady(ctl);
+  DispatchIfIdle();
+  timerStop_ = false;
+  timerParked_ = false;
+  timerExited_ = true;
+  if (config.timeMode == OSTimeMode::Real) {
+    realClock_ = true;
+    timerExited_ = false;
+    timer_ = std::thread(&OSScheduler::TimerMain, this, runId_);
+  }
+
+  // The run is over once it has ended and the thread that held the core has stopped running game
+  // code (in real time a callback may end the run while a thread runs; it stops at its next call).
+  endCv_.wait(
+      lock, [&] { return ended_ && (running_ == nullptr || running_->parked || running_->done); });
+  const int status = status_;
+  for (OSHostThread* thread : all_) {
+    if (thread->runId == runId_ && !thread->killed) {
+      thread->killed = true;
+      thread->cv.notify_all();
+    }
+  }
+  timerStop_ = true;
+  timerCv_.notify_all();
+  endCv_.wait(lock, [&] { return timerExited_ || timerParked_; });
+  if (timer_.joinable()) timer_.detach();
+  ResetState(config);
+  active_ = false;
+  return status;
+}
