@@ -10,9 +10,13 @@
 set(TUKS_WARNINGS -Wall -Wextra -Wno-unused-parameter -Werror=return-type)
 # Results must not depend on the compiler fusing float operations.
 set(TUKS_FLOAT_FLAGS -ffp-contract=off -fno-fast-math)
+# The named heaps hand out 8-byte aligned blocks, as on the console: types that need more alignment
+# take the aligned allocation operators.
+set(TUKS_ALIGN_FLAGS -faligned-new=8)
 
 add_library(tuks_options INTERFACE)
-target_compile_options(tuks_options INTERFACE ${TUKS_WARNINGS} ${TUKS_FLOAT_FLAGS})
+target_compile_options(tuks_options INTERFACE ${TUKS_WARNINGS} ${TUKS_FLOAT_FLAGS}
+                       $<$<COMPILE_LANGUAGE:CXX>:${TUKS_ALIGN_FLAGS}>)
 target_include_directories(tuks_options INTERFACE ${PROJECT_SOURCE_DIR})
 find_package(Threads REQUIRED)
 target_link_libraries(tuks_options INTERFACE Threads::Threads)

@@ -1,0 +1,20 @@
+// The engine's clock handle. Its time is kept by the clock manager (_pClockMan): Start restarts the
+// clock, GetSec gives the seconds that have run on it since. Without a clock manager a clock reads 0.
+#pragma once
+
+#include <cstdint>
+
+class EClock {
+ public:
+  constexpr EClock() : mLastTime(0), mSeconds(0.0f) {}
+
+  void Start();
+  double GetSec();
+
+  // Kept by the clock manager: the time base at the last update, the seconds since the start.
+  int64_t mLastTime;
+  float mSeconds;
+};
+
+// The engine's system clock, started by the engine's Init.
+extern EClock _sysclock;

@@ -1,0 +1,41 @@
+// The sixteen small-block pools in front of the named heaps: pool i serves blocks of (i + 1) * 8 bytes,
+// all carved from one block of MainHeap. Every heap request of up to 128 bytes tries them first and
+// every heap free checks them first. The layout is fixed after start-up and read without a lock.
+#pragma once
+
+#include <cstdint>
+
+template <class Pool>
+class AllocPoolManager {
+ public:
+  static constexpr int kPoolCount = 16;
+  static constexpr uint32_t kMaxBlockSize = 128;
+
+  AllocPoolManager();
+  ~AllocPoolManager();
+  AllocPoolManager(const AllocPoolManager&) = delete;
+  AllocPoolManager& operator=(const AllocPoolManager&) = delete;
+
+  // Takes one block for all pools from MainHeap (aligned to 64) and lays the pools out by alignment
+  // class; only once. counts[i] is the block count of pool i.
+  bool InitAllocPools(const uint32_t* counts);
+  // Lays pool i out at the address; returns the address after it.
+  char* InitPoolByIndex(int index, const uint32_t* counts, char* address);
+  // A block of at least `size` bytes whose pool is aligned to `alignment`: pool (size - 1) / 8 first,
+  // then every larger pool. Null for sizes of 0 or above 128, or when every candidate is empty.
+  void* AttemptPoolAlloc(uint32_t size, uint32_t alignment);
+  // The pool that holds the address, or null.
+  Pool* FindPoolForBlock(const void* address);
+
+  Pool& GetPool(int index) { return mPools[index]; }
+  const void* GetBufferStart() const { return mBufferStart; }
+  const void* GetBufferEnd() const { return mBufferEnd; }
+  // Pool indexes in ascending address order.
+  const uint8_t* GetAddressOrder() const { return mAddressOrder; }
+
+ private:
+  char* mBufferStart;
+  char* mBufferEnd;
+  Pool mPools[kPoolCount];
+  uint8_t mAddressOrder[kPoolCount];
+};

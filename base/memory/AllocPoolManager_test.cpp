@@ -1,0 +1,105 @@
+#include "base/memory/AllocPoolManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "base/memory/HeapLayout.h"
+#include "base/memory/ProtectedAllocPool.h"
+#include "base/memory/QvHeap.h"
+
+namespace {
+
+using Manager = AllocPoolManager<ProtectedAllocPool>;
+
+// A manager of our own with two blocks in every pool.
+class AllocPoolManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitHeapLayout();
+    for (uint32_t& count : counts) count = 2;
+    ASSERT_TRUE(manager.InitAllocPools(counts));
+  }
+  uint32_t counts[16];
+  Manager manager;
+};
+
+TEST_F(AllocPoolManagerTest, PoolsAreLaidOutByAlignmentClass) {
+  const uint32_t expectedOrder[16] = {128, 64, 96, 32, 112, 80, 48, 16, 120, 104, 88, 72, 56, 40, 24, 8};
+  const char* address = static_cast<const char*>(manager.GetBufferStart());
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(address) % 64, 0u);
+  for (int i = 0; i < 16; ++i) {
+    SCOPED_TRACE(expectedOrder[i]);
+    ProtectedAllocPool& pool = manager.GetPool(manager.GetAddressOrder()[i]);
+    EXPECT_EQ(pool.GetBlockSize(), expectedOrder[i]);
+    EXPECT_EQ(pool.GetPoolStart(), address);
+    uint32_t factor = expectedOrder[i] & (~expectedOrder[i] + 1);
+    if (factor > 64) factor = 64;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(address) % factor, 0u);
+    EXPECT_GE(pool.GetAlignment(), factor);
+    address += pool.GetPoolSize();
+  }
+  EXPECT_EQ(manager.GetBufferEnd(), address);
+  EXPECT_FALSE(manager.InitAllocPools(counts));  // only once
+}
+
+TEST_F(AllocPoolManagerTest, RequestsMoveUpToLargerPoolsWhenOneIsEmpty) {
+  std::vector<uint32_t> blockSizes;
+  while (void* p = manager.AttemptPoolAlloc(17, 8)) blockSizes.push_back(manager.FindPoolForBlock(p)->GetBlockSize());
+  // Two blocks from each pool from 24 bytes up, smallest first; then nothing.
+  ASSERT_EQ(blockSizes.size(), 28u);
+  for (size_t i = 0; i < blockSizes.size(); ++i) EXPECT_EQ(blockSizes[i], 24u + 8u * (i / 2)) << i;
+}
+
+TEST_F(AllocPoolManagerTest, AlignmentSkipsPoolsAlignedBelowIt) {
+  struct Case {
+    uint32_t size;
+    uint32_t alignment;
+    uint32_t blockSize;
+  };
+  const Case cases[] = {{24, 16, 32}, {24, 8, 24}, {8, 64, 64}, {65, 64, 128}, {100, 32, 128}, {1, 1, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size << " @" << c.alignment);
+    void* p = manager.AttemptPoolAlloc(c.size, c.alignment);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(manager.FindPoolForBlock(p)->GetBlockSize(), c.blockSize);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % c.alignment, 0u);
+    manager.FindPoolForBlock(p)->Free(p);
+  }
+  EXPECT_EQ(manager.AttemptPoolAlloc(0, 8), nullptr);
+  EXPECT_EQ(manager.AttemptPoolAlloc(129, 8), nullptr);
+  EXPECT_EQ(manager.AttemptPoolAlloc(8, 256), nullptr);  // no pool is aligned beyond its block size
+}
+
+TEST_F(AllocPoolManagerTest, FindPoolForBlockEdges) {
+  const char* start = static_cast<const char*>(manager.GetBufferStart());
+  const char* end = static_cast<const char*>(manager.GetBufferEnd());
+  EXPECT_EQ(manager.FindPoolForBlock(end), nullptr);
+  EXPECT_EQ(manager.FindPoolForBlock(start - 1), nullptr);
+  EXPECT_EQ(manager.FindPoolForBlock(end - 1)->GetBlockSize(), 8u);  // the last pool in address order
+  EXPECT_EQ(manager.FindPoolForBlock(start)->GetBlockSize(), 128u);
+  for (int i = 0; i < 16; ++i) {
+    ProtectedAllocPool& pool = manager.GetPool(i);
+    EXPECT_EQ(manager.FindPoolForBlock(pool.GetPoolStart()), &pool);
+    EXPECT_EQ(manager.FindPoolForBlock(pool.GetPoolEnd()), &pool);
+  }
+}
+
+TEST(HeapPools, TheSharedPoolsHoldTheirBlockCounts) {
+  InitHeapLayout();
+  Manager* manager = QvHeap::s_protectedPoolManager;
+  ASSERT_NE(manager, nullptr);
+  const uint32_t counts[16] = {30000, 44000, 80000, 28000, 6500, 20000, 7250, 7000,
+                               600,   1000,  3800,  4500,  500,  900,   150,  3100};
+  uint64_t total = 0;
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(manager->GetPool(i).GetBlockCount(), counts[i]) << i;
+    EXPECT_EQ(manager->GetPool(i).GetBlockSize(), 8u * (i + 1));
+    total += manager->GetPool(i).GetPoolSize();
+  }
+  EXPECT_EQ(total, 7291200u);
+  EXPECT_TRUE(MainHeap()->BlockIsInHeap(manager->GetBufferStart()));
+}
+
+}  // namespace

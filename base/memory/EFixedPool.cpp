@@ -1,0 +1,62 @@
+#include "base/memory/EFixedPool.h"
+
+#include <cstring>
+
+#include "base/memory/QvHeap.h"
+
+namespace {
+void* LinkOf(const void* element) {
+  void* next;
+  std::memcpy(&next, element, sizeof(next));
+  return next;
+}
+void SetLink(void* element, void* next) { std::memcpy(element, &next, sizeof(next)); }
+}  // namespace
+
+EFixedPool::EFixedPool()
+    : mFreeHead(nullptr),
+      mOwnedBuffer(nullptr),
+      mAllocs(0),
+      mFrees(0),
+      mFailures(0),
+      mInUse(0),
+      mNumFree(0),
+      mCapacity(0) {}
+
+EFixedPool::~EFixedPool() {
+  if (mOwnedBuffer) MainHeap()->Free(mOwnedBuffer);
+}
+
+void EFixedPool::Init(uint32_t elementSize, uint32_t count, void* storage) {
+  if (!storage || count == 0 || elementSize < kMinElementSize) return;
+  char* first = static_cast<char*>(storage);
+  for (uint32_t i = 0; i < count; ++i) {
+    char* element = first + static_cast<uint64_t>(i) * elementSize;
+    SetLink(element, i + 1 < count ? element + elementSize : mFreeHead);
+  }
+  mFreeHead = first;
+  mCapacity = count;
+  mNumFree = count;
+}
+
+void* EFixedPool::Alloc() {
+  void* element = mFreeHead;
+  if (!element) {
+    ++mFailures;
+    return nullptr;
+  }
+  mFreeHead = LinkOf(element);
+  ++mAllocs;
+  ++mInUse;
+  --mNumFree;
+  return element;
+}
+
+void EFixedPool::Free(void* element) {
+  if (!element) return;
+  SetLink(element, mFreeHead);
+  mFreeHead = element;
+  ++mFrees;
+  --mInUse;
+  ++mNumFree;
+}

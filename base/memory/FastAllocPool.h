@@ -1,0 +1,53 @@
+// A pool of equal blocks over one buffer, without a lock (one thread only). A free block holds the
+// stamp 0x45455246 in its first word and the link to the next free block in its second; a block
+// handed out holds 0x44455355 in its first word until the caller overwrites it.
+#pragma once
+
+#include <cstdint>
+
+class FastAllocPool {
+ public:
+  static constexpr uint32_t kFreeStamp = 0x45455246u;
+  static constexpr uint32_t kUsedStamp = 0x44455355u;
+
+  // Takes the next pool identifier; lays the pool out when buffer, size and count are all given. The
+  // name is not kept.
+  explicit FastAllocPool(const char* name = nullptr, void* buffer = nullptr, uint32_t blockSize = 0,
+                         uint32_t blockCount = 0);
+  virtual ~FastAllocPool();
+  FastAllocPool(const FastAllocPool&) = delete;
+  FastAllocPool& operator=(const FastAllocPool&) = delete;
+
+  virtual const char* GetPoolType() const;
+
+  // Records the range and frees every block in ascending address order, so the free list starts with
+  // the highest block. Blocks are at least 8 bytes.
+  void Init(void* buffer, uint32_t blockSize, uint32_t blockCount);
+  // The head block of the free list, or null.
+  void* Alloc();
+  // Null is ignored.
+  void Free(void* block);
+
+  void* GetPoolStart() const { return mFirst; }
+  void* GetPoolEnd() const { return mLast; }  // the last byte
+  uint32_t GetPoolSize() const { return mBlockSize * mBlockCount; }
+  uint32_t GetAlignment() const { return mAlignment; }
+  uint32_t GetBlockSize() const { return mBlockSize; }
+  uint32_t GetBlockCount() const { return mBlockCount; }
+  uint8_t GetPoolID() const { return mPoolID; }
+  bool BlockIsInPool(const void* address) const {
+    const char* a = static_cast<const char*>(address);
+    return mBlockCount != 0 && a >= mFirst && a <= mLast;
+  }
+
+ private:
+  char* BlockAt(uint32_t link) const;
+
+  char* mFirst;
+  char* mLast;
+  char* mFreeHead;
+  uint32_t mBlockCount;
+  uint32_t mBlockSize;
+  uint32_t mAlignment;
+  uint8_t mPoolID;
+};

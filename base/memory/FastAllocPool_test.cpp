@@ -1,0 +1,108 @@
+#include "base/memory/FastAllocPool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "base/memory/ProtectedAllocPool.h"
+#include "base/memory/QvHeap.h"
+
+namespace {
+
+struct Buffer {
+  explicit Buffer(size_t size) : data(static_cast<char*>(std::aligned_alloc(4096, size))) {}
+  ~Buffer() { std::free(data); }
+  char* data;
+};
+
+uint32_t FirstWord(const void* p) {
+  uint32_t word;
+  std::memcpy(&word, p, sizeof(word));
+  return word;
+}
+
+TEST(FastAllocPool, HandsOutEveryBlockOnceFromTheHighestDown) {
+  Buffer buffer(4096);
+  FastAllocPool pool("test", buffer.data, 24, 10);
+  EXPECT_STREQ(pool.GetPoolType(), "FastAllocPool");
+  EXPECT_EQ(pool.GetPoolStart(), buffer.data);
+  EXPECT_EQ(pool.GetPoolEnd(), buffer.data + 239);
+  EXPECT_EQ(pool.GetPoolSize(), 240u);
+  std::vector<char*> blocks;
+  while (char* p = static_cast<char*>(pool.Alloc())) {
+    EXPECT_EQ(FirstWord(p), FastAllocPool::kUsedStamp);
+    std::memset(p, 0x11, 24);
+    blocks.push_back(p);
+  }
+  ASSERT_EQ(blocks.size(), 10u);
+  for (size_t i = 0; i < blocks.size(); ++i) EXPECT_EQ(blocks[i], buffer.data + 24 * (9 - i));
+  // Freed blocks come back last in, first out.
+  pool.Free(blocks[3]);
+  pool.Free(blocks[7]);
+  pool.Free(nullptr);
+  EXPECT_EQ(pool.Alloc(), blocks[7]);
+  EXPECT_EQ(pool.Alloc(), blocks[3]);
+  EXPECT_EQ(pool.Alloc(), nullptr);
+  for (char* p : blocks) pool.Free(p);
+}
+
+TEST(FastAllocPool, BoundsAndAlignment) {
+  Buffer buffer(8192);
+  struct Case {
+    size_t offset;
+    uint32_t blockSize;
+    uint32_t alignment;
+  };
+  const Case cases[] = {{0, 24, 8}, {0, 16, 16}, {64, 128, 64}, {0, 256, 256}, {4, 8, 4}, {0, 3, 8}, {32, 284, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "block " << c.blockSize << " at +" << c.offset);
+    FastAllocPool pool(nullptr, buffer.data + c.offset, c.blockSize, 4);
+    const uint32_t blockSize = c.blockSize < 8 ? 8 : c.blockSize;
+    EXPECT_EQ(pool.GetBlockSize(), blockSize);
+    EXPECT_EQ(pool.GetAlignment(), c.alignment);
+    EXPECT_FALSE(pool.BlockIsInPool(buffer.data + c.offset - 1));
+    EXPECT_TRUE(pool.BlockIsInPool(buffer.data + c.offset));
+    EXPECT_TRUE(pool.BlockIsInPool(buffer.data + c.offset + 4 * blockSize - 1));
+    EXPECT_FALSE(pool.BlockIsInPool(buffer.data + c.offset + 4 * blockSize));
+    void* blocks[4];
+    for (void*& p : blocks) {
+      p = pool.Alloc();
+      ASSERT_NE(p, nullptr);
+      std::memset(p, 0x22, blockSize);
+    }
+    EXPECT_EQ(pool.Alloc(), nullptr);
+    for (void* p : blocks) pool.Free(p);
+  }
+  FastAllocPool empty;
+  EXPECT_EQ(empty.Alloc(), nullptr);
+  EXPECT_FALSE(empty.BlockIsInPool(buffer.data));
+}
+
+TEST(FastAllocPool, PoolsTakeIdentifiersFromTheHeapCounter) {
+  const uint8_t before = QvHeap::s_nNextHeapID;
+  FastAllocPool a;
+  ProtectedAllocPool b;
+  EXPECT_EQ(a.GetPoolID(), before);
+  EXPECT_EQ(b.GetPoolID(), static_cast<uint8_t>(before + 1));
+  EXPECT_EQ(QvHeap::s_nNextHeapID, static_cast<uint8_t>(before + 2));
+  EXPECT_STREQ(b.GetPoolType(), "ProtectedAllocPool");
+}
+
+TEST(ProtectedAllocPool, AllocAndFreeUnderItsLock) {
+  Buffer buffer(4096);
+  ProtectedAllocPool pool("EDL", buffer.data, 64, 3);
+  void* a = pool.Alloc();
+  void* b = pool.Alloc();
+  void* c = pool.Alloc();
+  EXPECT_EQ(pool.Alloc(), nullptr);
+  pool.Free(b);
+  EXPECT_EQ(pool.Alloc(), b);
+  pool.Free(a);
+  pool.Free(b);
+  pool.Free(c);
+}
+
+}  // namespace

@@ -1,0 +1,935 @@
+#include "base/memory/GeneralAllocator.h"
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "base/memory/AsanPoison.h"
+#include "platform/os/os.h"
+
+namespace Qv {
+namespace Allocator {
+
+// ---- The lock -----------------------------------------------------------------------------------
+
+void* VxaMutexCreate(void* buffer) {
+  OSMutex* mutex = new (buffer) OSMutex;
+  OSInitMutex(mutex);
+  return mutex;
+}
+void VxaMutexDestroy(void* mutex) { (void)mutex; }
+void VxaMutexLock(void* mutex) { OSLockMutex(static_cast<OSMutex*>(mutex)); }
+void VxaMutexUnlock(void* mutex) { OSUnlockMutex(static_cast<OSMutex*>(mutex)); }
+int VxaMutexGetLockCount(void* mutex) { return static_cast<OSMutex*>(mutex)->count; }
+
+// ---- Chunks -------------------------------------------------------------------------------------
+
+namespace {
+
+using Chunk = GeneralAllocator::Chunk;
+
+constexpr uint32_t kPrevInUse = 1u;
+constexpr uint32_t kIsMapped = 2u;
+constexpr uint32_t kFastFlags = 4u | 0x80000000u;
+constexpr uint32_t kSizeMask = 0x7FFFFFF8u;
+constexpr uint32_t kChunkOverhead = 8;  // prior-size and size words before the payload
+constexpr uint32_t kFenceSize = 8;
+constexpr uint32_t kCoreHeaderSize = 64;  // the core block header, rounded up to keep chunks aligned
+constexpr uint32_t kSmallLimit = 512;     // chunks below this size have one bin per size
+constexpr int kUnsortedBin = 1;
+constexpr uint32_t kMaxFastRequest = 80;
+constexpr uint32_t kTrimTriggerSize = 65536;
+constexpr uint32_t kTopSearchSize = 8192;
+constexpr uint32_t kLinkBaseSlack = 4096;  // keeps chunk links above the bin-head links
+
+constexpr int32_t kDefaultOptions[GeneralAllocator::kOptionCount] = {
+    0,        // unused
+    1,        // 1 locking
+    0,        // 2 high fence
+    1,        // 3 core extension
+    8388608,  // 4 core increment
+    2097152,  // 5 core trim size
+    64,       // 6 largest fast-bin request
+    262144,   // 7 trim threshold
+    65536,    // 8 trim pad
+    131072,   // 9
+    65536,    // 10
+    0,        // 11
+    0,        // 12
+    256,      // 13 malloc-failure retry limit
+    1,        // 14 fast bins
+};
+
+QV_NO_ASAN inline uint32_t SizeOf(const Chunk* c) { return c->size & kSizeMask; }
+QV_NO_ASAN inline Chunk* Offset(const void* c, uint32_t n) {
+  return reinterpret_cast<Chunk*>(const_cast<char*>(static_cast<const char*>(c)) + n);
+}
+QV_NO_ASAN inline Chunk* NextOf(const Chunk* c) { return Offset(c, SizeOf(c)); }
+QV_NO_ASAN inline Chunk* PrevOf(const Chunk* c) {
+  return reinterpret_cast<Chunk*>(const_cast<char*>(reinterpret_cast<const char*>(c)) - c->prevSize);
+}
+QV_NO_ASAN inline bool InUse(const Chunk* c) { return (NextOf(c)->size & kPrevInUse) != 0; }
+QV_NO_ASAN inline void SetInUse(Chunk* c) { NextOf(c)->size |= kPrevInUse; }
+QV_NO_ASAN inline void SetFoot(Chunk* c, uint32_t size) { Offset(c, size)->prevSize = size; }
+inline void* PayloadOf(Chunk* c) { return reinterpret_cast<char*>(c) + kChunkOverhead; }
+inline Chunk* ChunkOf(const void* p) {
+  return reinterpret_cast<Chunk*>(const_cast<char*>(static_cast<const char*>(p)) - kChunkOverhead);
+}
+inline bool IsFence(const Chunk* c) { return SizeOf(c) == kFenceSize; }
+
+inline int LargeBinIndex(uint32_t size) {
+  if (size < 2112) return 56 + static_cast<int>(size / 64);
+  if (size < 10752) return 91 + static_cast<int>(size / 512);
+  if (size < 45056) return 110 + static_cast<int>(size / 4096);
+  if (size < 163840) return 119 + static_cast<int>(size / 32768);
+  const uint32_t index = 124 + size / 262144;
+  return index > 126 ? 126 : static_cast<int>(index);
+}
+inline int BinIndex(uint32_t size) { return size < kSmallLimit ? static_cast<int>(size / 8) : LargeBinIndex(size); }
+
+void* SystemCoreAllocate(void* hint, uint32_t size) {
+  void* memory = mmap(hint, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  return memory == MAP_FAILED ? nullptr : memory;
+}
+
+void SystemCoreRelease(void* memory, uint32_t size) { munmap(memory, size); }
+
+uint32_t RoundUpToPage(uint32_t value, uint32_t page) {
+  const uint64_t rounded = (uint64_t{value} + page - 1) / page * page;
+  return rounded > 0x7FFFF000u ? 0x7FFFF000u : static_cast<uint32_t>(rounded);
+}
+
+}  // namespace
+
+struct GeneralAllocator::CoreBlock {
+  Chunk* firstChunk;
+  uint32_t size;
+  uint32_t size2;
+  // Flag bytes: zero; may be released when trimming; may be released at shutdown; may be trimmed.
+  uint8_t flags[4];
+  bool fromSystem;  // taken by core extension: released to the host's allocator
+  CoreFreeFunction freeFunction;
+  void* freeContext;
+  CoreBlock* next;
+  CoreBlock* prev;
+};
+static_assert(sizeof(GeneralAllocator::CoreBlock) <= kCoreHeaderSize, "core header too large");
+static_assert(sizeof(OSMutex) <= 32, "the lock buffer holds one OS mutex");
+
+QV_NO_ASAN uint32_t GeneralAllocator::RequestToChunkSize(uint32_t n) {
+  const uint32_t c = (n + 11u) & ~7u;
+  return c < kMinChunkSize ? kMinChunkSize : c;
+}
+
+// ---- Links --------------------------------------------------------------------------------------
+// A link names a bin head by its index plus one (1..128), a chunk by its distance from the link base
+// in 8-byte units, or nothing (0, the end of a fast-bin list).
+
+QV_NO_ASAN GeneralAllocator::Chunk* GeneralAllocator::LinkToChunk(uint32_t link) const {
+  if (link <= static_cast<uint32_t>(kBinCount)) return const_cast<Chunk*>(&mBins[link - 1]);
+  return reinterpret_cast<Chunk*>(mLinkBase + (uintptr_t{link} << 3));
+}
+
+QV_NO_ASAN uint32_t GeneralAllocator::ChunkToLink(const Chunk* chunk) const {
+  const uintptr_t fromBins = reinterpret_cast<uintptr_t>(chunk) - reinterpret_cast<uintptr_t>(mBins);
+  if (fromBins < sizeof(mBins)) return static_cast<uint32_t>(fromBins / sizeof(Chunk)) + 1;
+  return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(chunk) - mLinkBase) >> 3);
+}
+
+QV_NO_ASAN GeneralAllocator::Chunk* GeneralAllocator::BinAt(int index) const {
+  return const_cast<Chunk*>(&mBins[index]);
+}
+
+QV_NO_ASAN void GeneralAllocator::Unlink(Chunk* chunk) {
+  Chunk* fd = LinkToChunk(chunk->fd);
+  Chunk* bk = LinkToChunk(chunk->bk);
+  fd->bk = chunk->bk;
+  bk->fd = chunk->fd;
+}
+
+QV_NO_ASAN void GeneralAllocator::InsertBetween(Chunk* before, Chunk* after, Chunk* chunk) {
+  const uint32_t link = ChunkToLink(chunk);
+  chunk->bk = ChunkToLink(before);
+  chunk->fd = ChunkToLink(after);
+  before->fd = link;
+  after->bk = link;
+}
+
+QV_NO_ASAN void GeneralAllocator::InsertFront(int bin, Chunk* chunk) {
+  Chunk* head = BinAt(bin);
+  InsertBetween(head, LinkToChunk(head->fd), chunk);
+}
+
+// ---- Construction and state ---------------------------------------------------------------------
+
+QV_NO_ASAN GeneralAllocator::GeneralAllocator(void* core, uint32_t coreSize, bool mayFreeCore, bool mayTrimCore,
+                                              CoreFreeFunction coreFree, void* coreFreeContext)
+    : mInitialized(0),
+      mFastBinWord(0),
+      mFastBinsEnabled(1),
+      mFastBins(),
+      mBins(),
+      mTop(nullptr),
+      mLastRemainder(nullptr),
+      mCoreList(nullptr),
+      mBinMap(),
+      mOptions(),
+      mPageSize(kPageSize),
+      mName(),
+      mHeapID(0),
+      mLock(nullptr),
+      mLockBuffer(),
+      mDebugFill{0xDD, 0xDE, 0xCD, 0xAB, 0xFE},
+      mAssertionFunction(nullptr),
+      mAssertionContext(nullptr),
+      mTraceFunction(nullptr),
+      mTraceContext(nullptr),
+      mMallocFailureFunction(nullptr),
+      mMallocFailureContext(nullptr),
+      mRuntimeFreeMem(0),
+      mLinkBase(0) {
+  for (int i = 0; i < kOptionCount; ++i) mOptions[i] = kDefaultOptions[i];
+  Init(core, coreSize, mayFreeCore, mayTrimCore, coreFree, coreFreeContext);
+}
+
+QV_NO_ASAN GeneralAllocator::~GeneralAllocator() { Shutdown(); }
+
+QV_NO_ASAN void GeneralAllocator::InitState() {
+  mInitialized = 1;
+  if (!mLock) mLock = VxaMutexCreate(mLockBuffer);
+  mOptions[kOptionLocking] = 1;
+  for (Chunk*& fast : mFastBins) fast = nullptr;
+  for (int i = 0; i < kBinCount; ++i) {
+    Chunk* head = BinAt(i);
+    head->prevSize = 0;
+    head->size = 0;
+    head->fd = head->bk = ChunkToLink(head);
+  }
+  for (uint32_t& word : mBinMap) word = 0;
+  mTop = BinAt(kUnsortedBin);
+  mLastRemainder = nullptr;
+  mCoreList = nullptr;
+  mRuntimeFreeMem = 0;
+  mFastBinWord = 0;
+  SetFastLimit(static_cast<uint32_t>(mOptions[kOptionMaxFastBinRequest]));
+}
+
+QV_NO_ASAN bool GeneralAllocator::Init(void* core, uint32_t coreSize, bool mayFreeCore, bool mayTrimCore,
+                                       CoreFreeFunction coreFree, void* coreFreeContext) {
+  if (!mInitialized) InitState();
+  if (core || coreSize) return AddCore(core, coreSize, mayFreeCore, mayTrimCore, coreFree, coreFreeContext);
+  return true;
+}
+
+QV_NO_ASAN void GeneralAllocator::SetFastLimit(uint32_t requestBytes) {
+  if (requestBytes > kMaxFastRequest) requestBytes = kMaxFastRequest;
+  const uint32_t limit = requestBytes == 0 ? 8u : RequestToChunkSize(requestBytes);
+  mFastBinWord = limit | (mFastBinWord & 1u);
+}
+
+QV_NO_ASAN void GeneralAllocator::Shutdown() {
+  void* lock = mLock;
+  if (lock) VxaMutexLock(lock);
+  if (mInitialized) {
+    mInitialized = 0;
+    if (GetFastBinChunksExist()) ConsolidateFastBins();
+    while (mCoreList) {
+      CoreBlock* block = mCoreList;
+      UnlinkCore(block);
+      QvAsanUnpoison(block, block->size);
+      if (block->flags[2]) ReleaseCore(block);
+    }
+    for (int i = 0; i < kBinCount; ++i) {
+      Chunk* head = BinAt(i);
+      head->fd = head->bk = ChunkToLink(head);
+    }
+    for (Chunk*& fast : mFastBins) fast = nullptr;
+    for (uint32_t& word : mBinMap) word = 0;
+    mTop = BinAt(kUnsortedBin);
+    mLastRemainder = nullptr;
+    mRuntimeFreeMem = 0;
+  }
+  if (lock) {
+    mLock = nullptr;
+    VxaMutexUnlock(lock);
+    VxaMutexDestroy(lock);
+  }
+}
+
+// ---- Options and settings -----------------------------------------------------------------------
+
+QV_NO_ASAN bool GeneralAllocator::SetOption(int option, int32_t value) {
+  if (option <= 0 || option >= kOptionCount) return false;
+  switch (option) {
+    case kOptionLocking:
+      if (value) {
+        if (!mLock) mLock = VxaMutexCreate(mLockBuffer);
+      } else if (mLock) {
+        void* lock = mLock;
+        VxaMutexLock(lock);
+        mLock = nullptr;
+        VxaMutexUnlock(lock);
+        VxaMutexDestroy(lock);
+      }
+      mOptions[option] = value ? 1 : 0;
+      return true;
+    case kOptionCoreIncrement: {
+      uint32_t bytes = value <= 0 ? static_cast<uint32_t>(kDefaultOptions[option]) : static_cast<uint32_t>(value);
+      if (bytes < mPageSize) bytes = mPageSize;
+      mOptions[option] = static_cast<int32_t>(RoundUpToPage(bytes, mPageSize));
+      if (mOptions[kOptionCoreTrimSize] > mOptions[option]) mOptions[kOptionCoreTrimSize] = mOptions[option];
+      return true;
+    }
+    case kOptionCoreTrimSize: {
+      uint32_t bytes = value <= 0 ? static_cast<uint32_t>(kDefaultOptions[option]) : static_cast<uint32_t>(value);
+      if (bytes < mPageSize) bytes = mPageSize;
+      bytes = RoundUpToPage(bytes, mPageSize);
+      if (bytes > static_cast<uint32_t>(mOptions[kOptionCoreIncrement])) {
+        bytes = static_cast<uint32_t>(mOptions[kOptionCoreIncrement]);
+      }
+      mOptions[option] = static_cast<int32_t>(bytes);
+      return true;
+    }
+    case kOptionMaxFastBinRequest: {
+      VxaAutoMutex lock(mLock);
+      if (GetFastBinChunksExist()) ConsolidateFastBins();
+      const uint32_t bytes = value < 0 ? 0u : static_cast<uint32_t>(value);
+      mOptions[option] = static_cast<int32_t>(bytes > kMaxFastRequest ? kMaxFastRequest : bytes);
+      SetFastLimit(bytes);
+      return true;
+    }
+    case kOptionFastBins: {
+      VxaAutoMutex lock(mLock);
+      if (!value && mFastBinsEnabled && GetFastBinChunksExist()) ConsolidateFastBins();
+      mFastBinsEnabled = value ? 1 : 0;
+      mOptions[option] = value ? 1 : 0;
+      return true;
+    }
+    default:
+      mOptions[option] = value;
+      return true;
+  }
+}
+
+QV_NO_ASAN int32_t GeneralAllocator::GetOption(int option) const {
+  if (option <= 0 || option >= kOptionCount) return 0;
+  return mOptions[option];
+}
+
+QV_NO_ASAN void GeneralAllocator::SetAllocatorName(const char* name) {
+  size_t i = 0;
+  if (name) {
+    for (; i < static_cast<size_t>(kNameLength) && name[i]; ++i) mName[i] = name[i];
+  }
+  mName[i] = '\0';
+}
+
+QV_NO_ASAN void GeneralAllocator::SetMallocFailureFunction(MallocFailureFunction function, void* context) {
+  VxaAutoMutex lock(mLock);
+  mMallocFailureFunction = function;
+  mMallocFailureContext = context;
+}
+
+QV_NO_ASAN void GeneralAllocator::SetAssertionFailureFunction(AssertionFailureFunction function, void* context) {
+  mAssertionFunction = function;
+  mAssertionContext = context;
+}
+
+QV_NO_ASAN void GeneralAllocator::SetTraceFunction(TraceFunction function, void* context) {
+  mTraceFunction = function;
+  mTraceContext = context;
+}
+
+// ---- Core blocks --------------------------------------------------------------------------------
+
+QV_NO_ASAN bool GeneralAllocator::CoreReachable(const void* core, uint64_t size) const {
+  if (!mLinkBase) return true;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(core);
+  if (start < mLinkBase + kLinkBaseSlack) return false;
+  return start - mLinkBase + size < (uint64_t{1} << 35);
+}
+
+QV_NO_ASAN void GeneralAllocator::LinkCore(CoreBlock* block) {
+  if (!mCoreList) {
+    block->next = block->prev = block;
+    mCoreList = block;
+    return;
+  }
+  block->next = mCoreList;
+  block->prev = mCoreList->prev;
+  mCoreList->prev->next = block;
+  mCoreList->prev = block;
+}
+
+QV_NO_ASAN void GeneralAllocator::UnlinkCore(CoreBlock* block) {
+  if (block->next == block) {
+    mCoreList = nullptr;
+  } else {
+    block->prev->next = block->next;
+    block->next->prev = block->prev;
+    if (mCoreList == block) mCoreList = block->next;
+  }
+  block->next = block->prev = nullptr;
+}
+
+QV_NO_ASAN bool GeneralAllocator::ReleaseCore(CoreBlock* block) {
+  if (block->freeFunction) return block->freeFunction(this, block, block->size, block->freeContext);
+  if (block->fromSystem) {
+    SystemCoreRelease(block, block->size);
+    return true;
+  }
+  return false;
+}
+
+QV_NO_ASAN bool GeneralAllocator::AddCore(void* core, uint32_t coreSize, bool mayFreeCore, bool mayTrimCore,
+                                          CoreFreeFunction coreFree, void* coreFreeContext) {
+  VxaAutoMutex lock(mLock);
+  if (!mInitialized) InitState();
+  if (!core) {
+    if (!coreSize) return false;
+    return ExtendCore(coreSize);
+  }
+  if (coreSize < 64) return false;
+  coreSize -= coreSize % mPageSize;
+  if (coreSize < mPageSize) return false;
+  if (!CoreReachable(core, coreSize)) return false;
+
+  char* const start = static_cast<char*>(core);
+  const uintptr_t firstAddress = (reinterpret_cast<uintptr_t>(start) + kCoreHeaderSize + 7) & ~uintptr_t{7};
+  const uintptr_t endAddress = (reinterpret_cast<uintptr_t>(start) + coreSize) & ~uintptr_t{7};
+  Chunk* first = reinterpret_cast<Chunk*>(firstAddress);
+  Chunk* fence1 = reinterpret_cast<Chunk*>(endAddress - 2 * kFenceSize);
+  Chunk* fence2 = reinterpret_cast<Chunk*>(endAddress - kFenceSize);
+  const uint32_t freeSize = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(fence1) - firstAddress);
+  if (freeSize < kMinChunkSize) return false;
+
+  if (!mLinkBase) mLinkBase = (reinterpret_cast<uintptr_t>(start) & ~uintptr_t{7}) - kLinkBaseSlack;
+
+  CoreBlock* block = reinterpret_cast<CoreBlock*>(start);
+  block->firstChunk = first;
+  block->size = coreSize;
+  block->size2 = coreSize;
+  block->flags[0] = 0;
+  block->flags[1] = mayFreeCore ? 1 : 0;
+  block->flags[2] = mayFreeCore ? 1 : 0;
+  block->flags[3] = mayTrimCore ? 1 : 0;
+  block->fromSystem = false;
+  block->freeFunction = coreFree;
+  block->freeContext = coreFreeContext;
+  LinkCore(block);
+
+  first->size = freeSize | kPrevInUse;
+  fence1->prevSize = freeSize;
+  fence1->size = kFenceSize;
+  fence2->prevSize = kFenceSize;
+  fence2->size = kFenceSize | kPrevInUse;
+
+  if (mTop != BinAt(kUnsortedBin)) InsertFront(kUnsortedBin, mTop);
+  mTop = first;
+  mRuntimeFreeMem += freeSize;
+  QvAsanPoison(core, coreSize);
+  return true;
+}
+
+// Reads the core list without the lock: every heap and pool free asks this, and the named heaps add
+// their one core block at set-up and never add or release one later.
+QV_NO_ASAN void* GeneralAllocator::FindCoreBlockForAddress(const void* address) const {
+  CoreBlock* block = mCoreList;
+  if (!block) return nullptr;
+  const uintptr_t a = reinterpret_cast<uintptr_t>(address);
+  do {
+    const uintptr_t start = reinterpret_cast<uintptr_t>(block);
+    if (a >= start && a - start < block->size) return block;
+    block = block->next;
+  } while (block != mCoreList);
+  return nullptr;
+}
+
+// Core extension takes page-aligned memory straight from the host's virtual memory, near the first core
+// block when there is one, so that its chunks stay within reach of the 32-bit links.
+QV_NO_ASAN bool GeneralAllocator::ExtendCore(uint32_t c) {
+  const uint64_t needed = uint64_t{c} + kCoreHeaderSize + 2 * kFenceSize + kMinChunkSize + 16;
+  if (needed > 0x7FFFF000u) return false;
+  uint32_t size = RoundUpToPage(static_cast<uint32_t>(needed), mPageSize);
+  if (size < static_cast<uint32_t>(mOptions[kOptionCoreIncrement])) {
+    size = static_cast<uint32_t>(mOptions[kOptionCoreIncrement]);
+  }
+  constexpr uintptr_t kHintStep = uintptr_t{1} << 31;
+  while (size >= needed) {
+    for (uintptr_t attempt = 0; attempt < 9; ++attempt) {
+      void* hint =
+          (mLinkBase && attempt < 8) ? reinterpret_cast<void*>(mLinkBase + (attempt + 1) * kHintStep) : nullptr;
+      void* memory = SystemCoreAllocate(hint, size);
+      if (!memory) break;
+      const bool others = mCoreList != nullptr;
+      if (CoreReachable(memory, size) && AddCore(memory, size, others, others, nullptr, nullptr)) {
+        static_cast<CoreBlock*>(memory)->fromSystem = true;
+        return true;
+      }
+      SystemCoreRelease(memory, size);
+    }
+    size = size / 4 * 3 / mPageSize * mPageSize;
+  }
+  return false;
+}
+
+// ---- Allocation ---------------------------------------------------------------------------------
+
+QV_NO_ASAN void GeneralAllocator::FileChunk(Chunk* chunk) {
+  const uint32_t size = SizeOf(chunk);
+  const int bin = BinIndex(size);
+  Chunk* head = BinAt(bin);
+  if (size < kSmallLimit || head->fd == ChunkToLink(head)) {
+    InsertBetween(head, LinkToChunk(head->fd), chunk);
+  } else {
+    Chunk* last = LinkToChunk(head->bk);
+    if (size < last->size) {
+      InsertBetween(last, head, chunk);
+    } else {
+      Chunk* fwd = LinkToChunk(head->fd);
+      while (SizeOf(fwd) > size) fwd = LinkToChunk(fwd->fd);
+      InsertBetween(LinkToChunk(fwd->bk), fwd, chunk);
+    }
+  }
+  MarkBin(bin);
+}
+
+// Hands out the front c bytes of a chunk taken out of its bin; a remainder of 16 bytes or more becomes
+// the unsorted bin's only chunk.
+QV_NO_ASAN void* GeneralAllocator::SplitTaken(Chunk* chunk, uint32_t c, bool lastRemainder) {
+  const uint32_t size = SizeOf(chunk);
+  const uint32_t rest = size - c;
+  if (rest >= kMinChunkSize) {
+    Chunk* remainder = Offset(chunk, c);
+    chunk->size = c | (chunk->size & kPrevInUse);
+    remainder->size = rest | kPrevInUse;
+    SetFoot(remainder, rest);
+    InsertFront(kUnsortedBin, remainder);
+    if (lastRemainder) mLastRemainder = remainder;
+    mRuntimeFreeMem -= c;
+  } else {
+    SetInUse(chunk);
+    mRuntimeFreeMem -= size;
+  }
+  return PayloadOf(chunk);
+}
+
+QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
+  if (n > kMaxRequest || !mInitialized) return nullptr;
+  const uint32_t c = RequestToChunkSize(n);
+  uint32_t failures = 0;
+  for (;;) {
+    // Fast bins: constant time, no coalescing.
+    if (mFastBinsEnabled && c <= FastLimit()) {
+      Chunk*& fast = mFastBins[c / 8 - 2];
+      if (Chunk* victim = fast) {
+        fast = victim->fd ? LinkToChunk(victim->fd) : nullptr;
+        victim->size &= ~kFastFlags;
+        mRuntimeFreeMem -= c;
+        return PayloadOf(victim);
+      }
+    }
+
+    const bool small = c < kSmallLimit;
+    const int bin = BinIndex(c);
+    if (small) {
+      Chunk* head = BinAt(bin);
+      if (head->bk != ChunkToLink(head)) {
+        Chunk* victim = LinkToChunk(head->bk);
+        Unlink(victim);
+        SetInUse(victim);
+        mRuntimeFreeMem -= c;
+        return PayloadOf(victim);
+      }
+    } else if (GetFastBinChunksExist()) {
+      ConsolidateFastBins();
+    }
+
+    // Drain the unsorted bin: return an exact fit, file everything else.
+    Chunk* unsorted = BinAt(kUnsortedBin);
+    const uint32_t unsortedLink = ChunkToLink(unsorted);
+    while (unsorted->bk != unsortedLink) {
+      Chunk* victim = LinkToChunk(unsorted->bk);
+      const uint32_t size = SizeOf(victim);
+      if (small && victim == mLastRemainder && unsorted->fd == unsorted->bk && size > c + kMinChunkSize) {
+        Chunk* remainder = Offset(victim, c);
+        const uint32_t rest = size - c;
+        victim->size = c | (victim->size & kPrevInUse);
+        remainder->size = rest | kPrevInUse;
+        SetFoot(remainder, rest);
+        unsorted->fd = unsorted->bk = ChunkToLink(remainder);
+        remainder->fd = remainder->bk = unsortedLink;
+        mLastRemainder = remainder;
+        mRuntimeFreeMem -= c;
+        return PayloadOf(victim);
+      }
+      Unlink(victim);
+      if (size == c) {
+        SetInUse(victim);
+        mRuntimeFreeMem -= c;
+        return PayloadOf(victim);
+      }
+      FileChunk(victim);
+    }
+
+    // A large request: the smallest chunk of its own bin that fits.
+    if (!small) {
+      Chunk* head = BinAt(bin);
+      for (Chunk* victim = LinkToChunk(head->bk); victim != head; victim = LinkToChunk(victim->bk)) {
+        if (SizeOf(victim) >= c) {
+          Unlink(victim);
+          return SplitTaken(victim, c, false);
+        }
+      }
+    }
+
+    // The next non-empty bin up, found through the bitmap.
+    for (int index = bin + 1; index < kBinCount;) {
+      const uint32_t word = mBinMap[index >> 5] & (~0u << (index & 31));
+      if (!word) {
+        index = (index | 31) + 1;
+        continue;
+      }
+      index = (index & ~31) + __builtin_ctz(word);
+      Chunk* head = BinAt(index);
+      if (head->bk == ChunkToLink(head)) {
+        mBinMap[index >> 5] &= ~(1u << (index & 31));
+        ++index;
+        continue;
+      }
+      Chunk* victim = LinkToChunk(head->bk);
+      Unlink(victim);
+      return SplitTaken(victim, c, small);
+    }
+
+    // The top chunk.
+    const uint32_t topSize = SizeOf(mTop);
+    if (topSize >= c + kMinChunkSize) {
+      Chunk* victim = mTop;
+      Chunk* rest = Offset(victim, c);
+      victim->size = c | (victim->size & kPrevInUse);
+      rest->size = (topSize - c) | kPrevInUse;
+      SetFoot(rest, topSize - c);
+      mTop = rest;
+      mRuntimeFreeMem -= c;
+      return PayloadOf(victim);
+    }
+    if (GetFastBinChunksExist()) {
+      ConsolidateFastBins();
+      continue;
+    }
+
+    if (mOptions[kOptionCoreExtension] && !mMallocFailureFunction) {
+      if (ExtendCore(c)) continue;
+      return nullptr;
+    }
+
+    // Out of memory: the failure callback may free some and ask for another try. The lock is released
+    // completely around it so that it may take other locks and free memory in any heap.
+    if (!mMallocFailureFunction) return nullptr;
+    if (++failures >= static_cast<uint32_t>(mOptions[kOptionMallocFailureRetryLimit])) return nullptr;
+    const int depth = mLock ? VxaMutexGetLockCount(mLock) : 0;
+    void* lock = mLock;
+    for (int i = 0; i < depth; ++i) VxaMutexUnlock(lock);
+    const bool retry = mMallocFailureFunction(this, n, n + 64, mMallocFailureContext);
+    for (int i = 0; i < depth; ++i) VxaMutexLock(lock);
+    if (!retry) return nullptr;
+  }
+}
+
+QV_NO_ASAN GeneralAllocator::Chunk* GeneralAllocator::TakeExactAligned(uint32_t c, uint32_t alignment,
+                                                                       uint32_t offset) {
+  const int bins[2] = {kUnsortedBin, BinIndex(c)};
+  for (int bin : bins) {
+    Chunk* head = BinAt(bin);
+    for (Chunk* chunk = LinkToChunk(head->fd); chunk != head; chunk = LinkToChunk(chunk->fd)) {
+      if (SizeOf(chunk) != c) continue;
+      if ((reinterpret_cast<uintptr_t>(PayloadOf(chunk)) + offset) & (alignment - 1)) continue;
+      Unlink(chunk);
+      SetInUse(chunk);
+      mRuntimeFreeMem -= c;
+      return chunk;
+    }
+  }
+  return nullptr;
+}
+
+QV_NO_ASAN void* GeneralAllocator::MallocAlignedInternal(uint32_t n, uint32_t alignment, uint32_t offset, int flags) {
+  if (alignment <= 8 && offset == 0) return MallocInternal(n);
+  if (n > kMaxRequest || alignment > 0x10000000u || offset > 0x10000000u) return nullptr;
+  uint32_t align = 16;
+  while (align < alignment) align <<= 1;
+  offset = (offset + 7) & ~7u;
+  const uint32_t c = RequestToChunkSize(n);
+
+  if (flags & kFlagExactFit) {
+    if (Chunk* exact = TakeExactAligned(c, align, offset)) return PayloadOf(exact);
+  }
+
+  const uint64_t request = uint64_t{offset} + c + align + 16;
+  if (request > kMaxRequest) return nullptr;
+  void* raw = MallocInternal(static_cast<uint32_t>(request));
+  if (!raw) return nullptr;
+  Chunk* chunk = ChunkOf(raw);
+
+  // Move forward to the first payload where payload + offset is aligned, leaving room for a leading
+  // chunk of its own, which is given back.
+  const uintptr_t payload = reinterpret_cast<uintptr_t>(raw);
+  if ((payload + offset) & (align - 1)) {
+    uintptr_t aligned = ((payload + offset + align - 1) & ~uintptr_t{align - 1}) - offset;
+    if (aligned - payload < kMinChunkSize) aligned += align;
+    const uint32_t lead = static_cast<uint32_t>(aligned - payload);
+    const uint32_t size = SizeOf(chunk);
+    Chunk* moved = Offset(chunk, lead);
+    moved->size = (size - lead) | kPrevInUse;
+    chunk->size = lead | (chunk->size & kPrevInUse);
+    FreeInternal(PayloadOf(chunk));
+    chunk = moved;
+  }
+
+  // Give back a tail that is larger than a minimum chunk.
+  const uint32_t size = SizeOf(chunk);
+  if (size > c + kMinChunkSize) {
+    const uint32_t tailSize = size - c;
+    Chunk* tail = Offset(chunk, c);
+    chunk->size = c | (chunk->size & kPrevInUse);
+    tail->size = tailSize | kPrevInUse;
+    Chunk* after = NextOf(tail);
+    if (after == mTop) {
+      const uint32_t merged = tailSize + SizeOf(after);
+      tail->size = merged | kPrevInUse;
+      SetFoot(tail, merged);
+      mTop = tail;
+      mRuntimeFreeMem += tailSize;
+    } else if (!InUse(after)) {
+      Unlink(after);
+      const uint32_t merged = tailSize + SizeOf(after);
+      tail->size = merged | kPrevInUse;
+      SetFoot(tail, merged);
+      InsertFront(kUnsortedBin, tail);
+      mRuntimeFreeMem += tailSize;
+    } else {
+      FreeInternal(PayloadOf(tail));
+    }
+  }
+  return PayloadOf(chunk);
+}
+
+// ---- Release ------------------------------------------------------------------------------------
+
+// Merges a free chunk with its free neighbours and files the result in the top or at the front of the
+// unsorted bin; returns the merged chunk.
+QV_NO_ASAN GeneralAllocator::Chunk* GeneralAllocator::Coalesce(Chunk* chunk) {
+  uint32_t size = SizeOf(chunk);
+  Chunk* next = Offset(chunk, size);
+  if (!(chunk->size & kPrevInUse)) {
+    Chunk* prev = PrevOf(chunk);
+    size += SizeOf(prev);
+    Unlink(prev);
+    chunk = prev;
+  }
+  if (next == mTop) {
+    size += SizeOf(next);
+    chunk->size = size | kPrevInUse;
+    SetFoot(chunk, size);
+    mTop = chunk;
+    return chunk;
+  }
+  if (!InUse(next)) {
+    size += SizeOf(next);
+    Unlink(next);
+  } else {
+    next->size &= ~kPrevInUse;
+  }
+  chunk->size = size | kPrevInUse;
+  SetFoot(chunk, size);
+  InsertFront(kUnsortedBin, chunk);
+  return chunk;
+}
+
+QV_NO_ASAN void GeneralAllocator::FreeInternal(void* p) {
+  if (!p) return;
+  Chunk* chunk = ChunkOf(p);
+  const uint32_t size = SizeOf(chunk);
+  mRuntimeFreeMem += size;
+  if (mFastBinsEnabled && size <= FastLimit()) {
+    Chunk*& fast = mFastBins[size / 8 - 2];
+    mFastBinWord |= 1u;
+    chunk->size |= kFastFlags;
+    chunk->fd = fast ? ChunkToLink(fast) : 0;
+    fast = chunk;
+    return;
+  }
+  if (chunk->size & kIsMapped) return;
+  Chunk* merged = Coalesce(chunk);
+  const uint32_t mergedSize = SizeOf(merged);
+  if (mergedSize >= kTrimTriggerSize && IsFence(NextOf(merged)) &&
+      mergedSize >= static_cast<uint32_t>(mOptions[kOptionTrimThreshold])) {
+    TrimCore(static_cast<uint32_t>(mOptions[kOptionTrimPad]));
+  }
+}
+
+QV_NO_ASAN void GeneralAllocator::ConsolidateFastBins() {
+  if (!mFastBinsEnabled) return;
+  if (mFastBinWord == 0) {
+    if (!mInitialized) InitState();
+    return;
+  }
+  for (Chunk*& fast : mFastBins) {
+    Chunk* chunk = fast;
+    fast = nullptr;
+    while (chunk) {
+      Chunk* next = chunk->fd ? LinkToChunk(chunk->fd) : nullptr;
+      chunk->size &= ~kFastFlags;
+      Coalesce(chunk);
+      chunk = next;
+    }
+  }
+  mFastBinWord &= ~1u;
+}
+
+QV_NO_ASAN void GeneralAllocator::ClearFastBins() {
+  VxaAutoMutex lock(mLock);
+  ConsolidateFastBins();
+}
+
+// Chooses a new top after the block that held it was released: the first free chunk larger than
+// 8,192 bytes or the last free chunk before a fence, else the largest free chunk.
+QV_NO_ASAN void GeneralAllocator::FindAndSetNewTopChunk() {
+  Chunk* best = nullptr;
+  bool settled = false;
+  CoreBlock* block = mCoreList;
+  if (block) {
+    do {
+      for (Chunk* chunk = block->firstChunk; !settled && !IsFence(chunk); chunk = NextOf(chunk)) {
+        if (InUse(chunk)) continue;
+        if (SizeOf(chunk) > kTopSearchSize || IsFence(NextOf(chunk))) {
+          best = chunk;
+          settled = true;
+        } else if (!best || SizeOf(chunk) > SizeOf(best)) {
+          best = chunk;
+        }
+      }
+      block = block->next;
+    } while (!settled && block != mCoreList);
+  }
+  if (!best) {
+    mTop = BinAt(kUnsortedBin);
+    return;
+  }
+  Unlink(best);
+  if (mLastRemainder == best) mLastRemainder = nullptr;
+  mTop = best;
+}
+
+QV_NO_ASAN uint32_t GeneralAllocator::TrimCore(uint32_t pad) {
+  (void)pad;
+  VxaAutoMutex lock(mLock);
+  CoreBlock* block = mCoreList;
+  if (!block) return 0;
+  uint32_t released = 0;
+  // Walk a snapshot of the list: released blocks are unlinked as we go.
+  int count = 0;
+  do {
+    ++count;
+    block = block->next;
+  } while (block != mCoreList);
+  for (int i = 0; i < count && mCoreList; ++i) {
+    CoreBlock* current = block;
+    block = block->next;
+    if (!current->flags[1]) continue;
+    Chunk* fence = reinterpret_cast<Chunk*>(((reinterpret_cast<uintptr_t>(current) + current->size) & ~uintptr_t{7}) -
+                                            2 * kFenceSize);
+    if (fence->size & kPrevInUse) continue;
+    Chunk* last = PrevOf(fence);
+    if (last != current->firstChunk) continue;
+    const bool heldTop = last == mTop;
+    if (!heldTop) Unlink(last);
+    if (mLastRemainder == last) mLastRemainder = nullptr;
+    UnlinkCore(current);
+    const uint32_t chunkSize = SizeOf(last);
+    const uint32_t blockSize = current->size;
+    QvAsanUnpoison(current, blockSize);
+    if (ReleaseCore(current)) {
+      released += blockSize;
+      mRuntimeFreeMem -= chunkSize;
+      if (heldTop) {
+        mTop = BinAt(kUnsortedBin);
+        FindAndSetNewTopChunk();
+      }
+    } else {
+      QvAsanPoison(current, blockSize);
+      LinkCore(current);
+      if (!heldTop) InsertFront(kUnsortedBin, last);
+    }
+  }
+  return released;
+}
+
+// ---- Public entry points ------------------------------------------------------------------------
+
+QV_NO_ASAN uint32_t GeneralAllocator::ChunkSizeOf(const void* p) const { return SizeOf(ChunkOf(p)); }
+
+QV_NO_ASAN void* GeneralAllocator::Malloc(uint32_t size, int flags) {
+  (void)flags;
+  VxaAutoMutex lock(mLock);
+  void* p = MallocInternal(size);
+  if (p) QvAsanUnpoison(p, size ? size : 1);
+  return p;
+}
+
+QV_NO_ASAN void* GeneralAllocator::MallocAligned(uint32_t size, uint32_t alignment, uint32_t alignmentOffset,
+                                                 int flags) {
+  VxaAutoMutex lock(mLock);
+  void* p = MallocAlignedInternal(size, alignment, alignmentOffset, flags);
+  if (p) QvAsanUnpoison(p, size ? size : 1);
+  return p;
+}
+
+QV_NO_ASAN void* GeneralAllocator::Calloc(uint32_t count, uint32_t size, int flags) {
+  (void)flags;
+  const uint64_t total = uint64_t{count} * size;
+  if (total > kMaxRequest) return nullptr;  // a product that does not fit is a failure, not a wrap
+  VxaAutoMutex lock(mLock);
+  void* p = MallocInternal(static_cast<uint32_t>(total));
+  if (p) {
+    const uint32_t chunkSize = ChunkSizeOf(p);
+    QvAsanUnpoison(p, chunkSize - 4);
+    std::memset(p, 0, chunkSize - 4);
+    QvAsanPoison(p, chunkSize);
+    QvAsanUnpoison(p, total ? static_cast<size_t>(total) : 1);
+  }
+  return p;
+}
+
+QV_NO_ASAN void GeneralAllocator::Free(void* p) {
+  if (!p) return;
+  QvAsanCheckLive(p);
+  VxaAutoMutex lock(mLock);
+  QvAsanPoison(p, ChunkSizeOf(p));
+  FreeInternal(p);
+}
+
+QV_NO_ASAN uint32_t GeneralAllocator::GetLargestFreeBlock(bool consolidateFirst) {
+  VxaAutoMutex lock(mLock);
+  if (consolidateFirst && GetFastBinChunksExist()) ConsolidateFastBins();
+  uint32_t largest = SizeOf(mTop);
+  for (int bin = kBinCount - 1; bin > kUnsortedBin; --bin) {
+    Chunk* head = BinAt(bin);
+    if (head->fd != ChunkToLink(head)) {
+      const uint32_t size = SizeOf(LinkToChunk(head->fd));
+      if (size > largest) largest = size;
+      break;
+    }
+  }
+  Chunk* unsorted = BinAt(kUnsortedBin);
+  for (Chunk* chunk = LinkToChunk(unsorted->fd); chunk != unsorted; chunk = LinkToChunk(chunk->fd)) {
+    if (SizeOf(chunk) > largest) largest = SizeOf(chunk);
+  }
+  return largest;
+}
+
+}  // namespace Allocator
+}  // namespace Qv

@@ -1,0 +1,22 @@
+// The heaps' malloc-failure callbacks: each may free unreferenced resources of its heap and returns
+// true to ask the allocator for another try. The resource managers fill them in; until they exist,
+// each finds nothing to free.
+#pragma once
+
+#include <cstdint>
+
+#include "base/memory/GeneralAllocator.h"
+
+bool ResourceHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size, uint32_t sizePlus64,
+                            void* context);
+bool AudioHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size, uint32_t sizePlus64, void* context);
+bool ShaderHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size, uint32_t sizePlus64,
+                          void* context);
+bool AnimationHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size, uint32_t sizePlus64,
+                             void* context);
+bool FlashesHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size, uint32_t sizePlus64,
+                           void* context);
+bool TextureHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size, uint32_t sizePlus64,
+                           void* context);
+bool ModelHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size, uint32_t sizePlus64, void* context);
+bool KelHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size, uint32_t sizePlus64, void* context);

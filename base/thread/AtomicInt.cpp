@@ -1,0 +1,48 @@
+#include "base/thread/AtomicInt.h"
+
+#include "platform/os/os.h"
+
+namespace Qv {
+namespace Thread {
+
+template <typename T>
+T AtomicInt<T>::SetValue(T value) {
+  BOOL level = OSDisableInterrupts();
+  T previous = mValue;
+  mValue = value;
+  OSRestoreInterrupts(level);
+  return previous;
+}
+
+template <typename T>
+T AtomicInt<T>::GetValue() const {
+  BOOL level = OSDisableInterrupts();
+  T value = mValue;
+  OSRestoreInterrupts(level);
+  return value;
+}
+
+template <typename T>
+T AtomicInt<T>::Increment() {
+  BOOL level = OSDisableInterrupts();
+  T value = mValue + 1;
+  mValue = value;
+  OSRestoreInterrupts(level);
+  return value;
+}
+
+template <typename T>
+T AtomicInt<T>::Decrement() {
+  BOOL level = OSDisableInterrupts();
+  T value = mValue - 1;
+  mValue = value;
+  OSRestoreInterrupts(level);
+  return value;
+}
+
+template class AtomicInt<int>;
+template class AtomicInt<unsigned int>;
+template class AtomicInt<uint64_t>;
+
+}  // namespace Thread
+}  // namespace Qv

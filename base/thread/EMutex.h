@@ -1,0 +1,27 @@
+// A lock of one unit (a semaphore of maximum 1, created free). Not recursive: a thread that acquires
+// it twice blocks itself. Releasing a free mutex leaves it free.
+#pragma once
+
+#include "base/thread/ESemaphore.h"
+
+class EMutex : public ESyncObject {
+ public:
+  EMutex();
+  ~EMutex() override;
+  EMutex(const EMutex&) = delete;
+  EMutex& operator=(const EMutex&) = delete;
+
+  bool Acquire(unsigned int timeout) override;
+  bool Release() override;
+  using ESyncObject::Release;
+  // The same; the source file and line are not used.
+  virtual bool Acquire(const char* file, int line, unsigned int timeout);
+  virtual bool Release(const char* file, int line);
+
+  // mutex++ acquires with an infinite wait, mutex-- releases.
+  void operator++(int) { Acquire(kInfinite); }
+  void operator--(int) { Release(); }
+
+ private:
+  ESemaphore mSemaphore;
+};

@@ -1,0 +1,149 @@
+#include "base/thread/EMutex.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/thread/EAutoMutex.h"
+#include "base/thread/ESemaphore.h"
+#include "base/thread/EThreadMutex.h"
+#include "base/thread/ThreadTestRun.h"
+
+namespace {
+
+using threadtest::LambdaThread;
+using threadtest::RunVirtual;
+using Log = std::vector<std::string>;
+
+// Units a synchronisation object hands out without waiting.
+int FreeUnits(ESyncObject& object) {
+  int n = 0;
+  while (n < 100 && object.Acquire(0)) ++n;
+  for (int i = 0; i < n; ++i) object.Release();
+  return n;
+}
+
+TEST(ESemaphoreTest, CountsUpToItsMaximum) {
+  int status = RunVirtual([] {
+    struct Case {
+      int max;
+      int initial;
+      int releases;
+      int free;
+    };
+    const Case cases[] = {
+        {3, -1, 0, 3},  // -1 starts full
+        {3, 0, 2, 2},
+        {3, 1, 5, 3},  // releases beyond the maximum are dropped
+        {1, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+      ESemaphore s;
+      EXPECT_TRUE(s.Create(c.max, c.initial));
+      for (int i = 0; i < c.releases; ++i) EXPECT_TRUE(s.Release());
+      EXPECT_EQ(FreeUnits(s), c.free) << c.max << " " << c.initial << " " << c.releases;
+    }
+
+    // Only all ones waits: any other timeout tries once, and the time base does not move.
+    ESemaphore empty;
+    empty.Create(1, 0);
+    OSTime before = OSGetTime();
+    EXPECT_FALSE(empty.Acquire(1000));
+    EXPECT_EQ(OSGetTime(), before);
+
+    empty.Destroy();
+    EXPECT_FALSE(empty.Acquire(ESyncObject::kInfinite));
+    EXPECT_TRUE(empty.Release());
+    EXPECT_FALSE(empty.Acquire(0));
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST(EMutexTest, ReleasedTwiceStaysAtOneUnit) {
+  int status = RunVirtual([] {
+    EMutex mutex;
+    EXPECT_EQ(FreeUnits(mutex), 1);
+    mutex.Release();
+    mutex.Release();
+    EXPECT_EQ(FreeUnits(mutex), 1);
+
+    // Not recursive: a second acquire by the holder cannot succeed.
+    EXPECT_TRUE(mutex.Acquire(ESyncObject::kInfinite));
+    EXPECT_FALSE(mutex.Acquire(0));
+    mutex--;
+    mutex++;
+    EXPECT_FALSE(mutex.Acquire(__FILE__, __LINE__, 0));
+    EXPECT_TRUE(mutex.Release(__FILE__, __LINE__));
+    EXPECT_EQ(FreeUnits(mutex), 1);
+
+    {
+      EAutoMutex hold(mutex);
+      EXPECT_EQ(FreeUnits(mutex), 0);
+    }
+    EXPECT_EQ(FreeUnits(mutex), 1);
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST(EMutexTest, AnotherThreadWaitsForTheHolder) {
+  Log log;
+  int status = RunVirtual([&] {
+    EMutex mutex;
+    mutex.Acquire(ESyncObject::kInfinite);
+    LambdaThread other([&] {
+      EAutoMutex hold(mutex);
+      log.push_back("other holds");
+    });
+    ASSERT_TRUE(other.Create(threadtest::kMoreUrgent, 8192, nullptr));
+    other.Start();
+    EXPECT_TRUE(log.empty());
+    mutex.Release();
+    EXPECT_EQ(log, Log{"other holds"});
+    EXPECT_EQ(FreeUnits(mutex), 1);
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST(EThreadMutexTest, RecursiveForItsOwnerAndExclusiveAcrossThreads) {
+  Log log;
+  int status = RunVirtual([&] {
+    EThreadMutex mutex;
+    EXPECT_TRUE(mutex.Acquire(0));  // the timeout is not used
+    EXPECT_TRUE(mutex.Acquire(ESyncObject::kInfinite));
+    log.push_back("initial holds twice");
+
+    LambdaThread other([&] {
+      // Releasing what it does not hold changes nothing.
+      EXPECT_FALSE(mutex.Release());
+      mutex.Acquire(ESyncObject::kInfinite);
+      log.push_back("other acquired");
+      mutex.Acquire(ESyncObject::kInfinite);
+      mutex.Release();
+      mutex.Release();
+      log.push_back("other released");
+    });
+    ASSERT_TRUE(other.Create(threadtest::kMoreUrgent, 8192, nullptr));
+    other.Start();
+    EXPECT_EQ(log, Log{"initial holds twice"});
+
+    EXPECT_TRUE(mutex.Release());
+    log.push_back("initial released once");
+    EXPECT_TRUE(mutex.Release());
+    log.push_back("initial released twice");
+    EXPECT_EQ(log, (Log{"initial holds twice", "initial released once", "other acquired", "other released",
+                        "initial released twice"}));
+
+    // Free again: a third acquire by the initial thread and its release balance out.
+    EXPECT_FALSE(mutex.Release());
+    EXPECT_TRUE(mutex.Acquire(0));
+    {
+      EAutoMutex nested(mutex);
+    }
+    EXPECT_TRUE(mutex.Release());
+    EXPECT_FALSE(mutex.Release());
+  });
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// Mixed-size allocation and release through a named heap against the host's malloc on the same
+// pattern, in the same run. The pattern keeps a window of live blocks: each step frees the block in
+// one slot and allocates a new one there, with sizes drawn once from a fixed-seed mix (mostly small
+// blocks that the pools serve, some medium and a few large ones for the general allocator).
+//
+//   build/h4bench/bench/heap/bench_heap
+//
+// Compare the time per step of BM_MainHeap (pools first, then the allocator) and BM_MainHeapNoPools
+// (flag 16: the general allocator alone) with BM_HostMalloc.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "base/memory/AllocPoolManager.h"
+#include "base/memory/FastAllocPool.h"
+#include "base/memory/GeneralAllocator.h"
+#include "base/memory/HeapLayout.h"
+#include "base/memory/QvHeap.h"
+#include "base/thread/EMutex.h"
+#include "platform/os/OSHost.h"
+#include "platform/os/os.h"
+
+namespace {
+
+constexpr size_t kSlots = 2048;
+constexpr size_t kSteps = 1 << 16;
+
+struct Pattern {
+  std::vector<uint32_t> sizes;
+  std::vector<uint32_t> slots;
+};
+
+const Pattern& ThePattern() {
+  static const Pattern pattern = [] {
+    Pattern p;
+    std::mt19937 random(20240601);
+    p.sizes.reserve(kSteps);
+    p.slots.reserve(kSteps);
+    for (size_t i = 0; i < kSteps; ++i) {
+      const uint32_t kind = random() % 100;
+      uint32_t size;
+      if (kind < 60) {
+        size = 8 + random() % 121;  // 8..128
+      } else if (kind < 90) {
+        size = 129 + random() % 896;  // 129..1024
+      } else if (kind < 99) {
+        size = 1025 + random() % 7168;  // 1 KiB..8 KiB
+      } else {
+        size = 8193 + random() % 57344;  // 8 KiB..64 KiB
+      }
+      p.sizes.push_back(size);
+      p.slots.push_back(static_cast<uint32_t>(random() % kSlots));
+    }
+    return p;
+  }();
+  return pattern;
+}
+
+template <typename Allocate, typename Release>
+void RunPattern(benchmark::State& state, Allocate allocate, Release release) {
+  const Pattern& pattern = ThePattern();
+  std::vector<char*> live(kSlots, nullptr);
+  size_t step = 0;
+  for (auto _ : state) {
+    const uint32_t slot = pattern.slots[step];
+    if (live[slot]) release(live[slot]);
+    char* p = static_cast<char*>(allocate(pattern.sizes[step]));
+    p[0] = static_cast<char>(step);
+    live[slot] = p;
+    benchmark::DoNotOptimize(p);
+    if (++step == kSteps) step = 0;
+  }
+  for (char* p : live) {
+    if (p) release(p);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_HostMalloc(benchmark::State& state) {
+  RunPattern(
+      state, [](uint32_t size) { return std::malloc(size); }, [](void* p) { std::free(p); });
+}
+
+void BM_MainHeap(benchmark::State& state) {
+  InitHeapLayout();
+  QvHeap* heap = MainHeap();
+  RunPattern(
+      state, [heap](uint32_t size) { return heap->MallocWrapper(size, 0); }, [heap](void* p) { heap->Free(p); });
+}
+
+void BM_MainHeapNoPools(benchmark::State& state) {
+  InitHeapLayout();
+  QvHeap* heap = MainHeap();
+  RunPattern(
+      state, [heap](uint32_t size) { return heap->MallocWrapper(size, QvHeap::kFlagSkipPools); },
+      [heap](void* p) { heap->Free(p); });
+}
+
+void BM_ResourceHeapNoFastBins(benchmark::State& state) {
+  InitHeapLayout();
+  QvHeap* heap = ResourceHeap();
+  RunPattern(
+      state, [heap](uint32_t size) { return heap->MallocWrapper(size, QvHeap::kFlagSkipPools); },
+      [heap](void* p) { heap->Free(p); });
+}
+
+// The same allocator and pools without their locks: what the algorithms cost by themselves.
+void BM_GeneralAllocatorUnlocked(benchmark::State& state) {
+  constexpr uint32_t kCoreSize = 64u << 20;
+  void* core = std::aligned_alloc(4096, kCoreSize);
+  {
+    Qv::Allocator::GeneralAllocator allocator(core, kCoreSize);
+    allocator.SetOption(Qv::Allocator::GeneralAllocator::kOptionCoreExtension, 0);
+    allocator.SetOption(Qv::Allocator::GeneralAllocator::kOptionLocking, 0);
+    RunPattern(
+        state, [&allocator](uint32_t size) { return allocator.Malloc(size); },
+        [&allocator](void* p) { allocator.Free(p); });
+  }
+  std::free(core);
+}
+
+void BM_PoolsThenAllocatorUnlocked(benchmark::State& state) {
+  InitHeapLayout();
+  constexpr uint32_t kCoreSize = 64u << 20;
+  void* core = std::aligned_alloc(4096, kCoreSize);
+  {
+    Qv::Allocator::GeneralAllocator allocator(core, kCoreSize);
+    allocator.SetOption(Qv::Allocator::GeneralAllocator::kOptionCoreExtension, 0);
+    allocator.SetOption(Qv::Allocator::GeneralAllocator::kOptionLocking, 0);
+    AllocPoolManager<FastAllocPool> pools;
+    pools.InitAllocPools(QvHeap::s_poolBlocks);
+    RunPattern(
+        state,
+        [&](uint32_t size) -> void* {
+          if (void* p = pools.AttemptPoolAlloc(size, 8)) return p;
+          return allocator.Malloc(size);
+        },
+        [&](void* p) {
+          if (FastAllocPool* pool = pools.FindPoolForBlock(p)) return pool->Free(p);
+          allocator.Free(p);
+        });
+    MainHeap()->Free(const_cast<void*>(pools.GetBufferStart()));
+  }
+  std::free(core);
+}
+
+// One lock and unlock of an OS mutex and of an engine mutex, which every heap and pool call takes.
+void BM_OSMutexLockUnlock(benchmark::State& state) {
+  OSMutex mutex;
+  OSInitMutex(&mutex);
+  for (auto _ : state) {
+    OSLockMutex(&mutex);
+    OSUnlockMutex(&mutex);
+  }
+}
+
+void BM_EMutexAcquireRelease(benchmark::State& state) {
+  EMutex mutex;
+  for (auto _ : state) {
+    mutex.Acquire(ESyncObject::kInfinite);
+    mutex.Release();
+  }
+}
+
+// Every benchmark runs on the initial thread of an emulated run in real time, as the game does.
+template <void (*Body)(benchmark::State&)>
+void InRun(benchmark::State& state) {
+  OSHostConfig config;
+  config.timeMode = OSTimeMode::Real;
+  OSHostRun(
+      config,
+      [](void* arg) -> int {
+        Body(*static_cast<benchmark::State*>(arg));
+        return 0;
+      },
+      &state);
+}
+
+BENCHMARK(InRun<BM_HostMalloc>)->Name("BM_HostMalloc")->UseRealTime();
+BENCHMARK(InRun<BM_MainHeap>)->Name("BM_MainHeap")->UseRealTime();
+BENCHMARK(InRun<BM_MainHeapNoPools>)->Name("BM_MainHeapNoPools")->UseRealTime();
+BENCHMARK(InRun<BM_ResourceHeapNoFastBins>)->Name("BM_ResourceHeapNoFastBins")->UseRealTime();
+BENCHMARK(InRun<BM_GeneralAllocatorUnlocked>)->Name("BM_GeneralAllocatorUnlocked")->UseRealTime();
+BENCHMARK(InRun<BM_PoolsThenAllocatorUnlocked>)->Name("BM_PoolsThenAllocatorUnlocked")->UseRealTime();
+BENCHMARK(InRun<BM_OSMutexLockUnlock>)->Name("BM_OSMutexLockUnlock")->UseRealTime();
+BENCHMARK(InRun<BM_EMutexAcquireRelease>)->Name("BM_EMutexAcquireRelease")->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
