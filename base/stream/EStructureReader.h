@@ -1,0 +1,43 @@
+// Reading a structure of storables, shared by streams (each object's Read) and files (each object's
+// Load). Every count and index is checked against the data: an unregistered type key, a group or
+// object count beyond what is left, a reference or root index outside the table, or data that ends
+// early make the whole structure fail; the objects made so far are then deleted and the result is
+// null.
+#pragma once
+
+#include <cstdint>
+
+class EFile;
+class EStorable;
+
+// The objects of the structure being read.
+struct EStructureReadTable {
+  EStorable** objects = nullptr;
+  uint32_t count = 0;
+  bool failed = false;
+};
+
+struct EStructureReader {
+  // Where a structure's bytes come from.
+  class Source {
+   public:
+    // Exactly n bytes, or false.
+    virtual bool ReadBytes(void* buffer, int n) = 0;
+    // Bytes left, or 0xFFFFFFFF when unknown.
+    virtual uint32_t Remaining() const = 0;
+    // The object's own data (its Read or Load).
+    virtual void ReadObject(EStorable* object) = 0;
+
+   protected:
+    ~Source() = default;
+  };
+
+  // Reads the structure after its object count; `table` is the reader's state while it runs.
+  static EStorable* Read(Source& source, uint32_t count, EStructureReadTable& table);
+  // The object of a non-zero reference word inside a structure; null (and the table failed) when the
+  // word names no object of the table.
+  static EStorable* Resolve(EStructureReadTable& table, uint32_t word);
+
+  // The file's structure state, for the file readers.
+  static EStructureReadTable* GetTable(EFile& file);
+};
