@@ -1,0 +1,759 @@
+// Intake of the gx.h calls: each notes itself with the recorder and writes into the stage that owns
+// the state, or hands vertices and display lists to the draw path.
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+#include "platform/gx/GXGpu.h"
+#include "platform/gx/gx.h"
+#include "platform/os/OSHost.h"
+
+namespace {
+
+GXGpu& G() { return GXGetGpu(); }
+
+void AppendArg(std::string& s, const char* v) { s += v ? "ptr" : "null"; }
+template <typename T>
+void AppendArg(std::string& s, T v) {
+  char buf[48];
+  if constexpr (std::is_pointer_v<T>) {
+    s += v ? "ptr" : "null";
+    return;
+  } else if constexpr (std::is_floating_point_v<T>) {
+    std::snprintf(buf, sizeof(buf), "%g", double(v));
+  } else if constexpr (std::is_enum_v<T>) {
+    std::snprintf(buf, sizeof(buf), "%lld", static_cast<long long>(v));
+  } else if constexpr (std::is_same_v<T, GXColor>) {
+    std::snprintf(buf, sizeof(buf), "{%u, %u, %u, %u}", v.r, v.g, v.b, v.a);
+  } else if constexpr (std::is_same_v<T, GXColorS10>) {
+    std::snprintf(buf, sizeof(buf), "{%d, %d, %d, %d}", v.r, v.g, v.b, v.a);
+  } else {
+    std::snprintf(buf, sizeof(buf), "%lld", static_cast<long long>(v));
+  }
+  s += buf;
+}
+
+// Notes the call with the recorder (when on) and advances the FIFO's write pointer.
+template <typename... A>
+void Rec(const char* name, A... args) {
+  GXGpu& g = G();
+  g.Advance(4 + 4 * uint32_t(sizeof...(A)));
+  if (!g.recorder.Enabled()) return;
+  std::string s = name;
+  s += '(';
+  bool first = true;
+  ((s += first ? "" : ", ", first = false, AppendArg(s, args)), ...);
+  s += ')';
+  g.recorder.Add(std::move(s));
+}
+
+void Put8(uint8_t v) { G().Append(&v, 1); }
+void Put16(uint16_t v) {
+  uint8_t b[2] = {uint8_t(v >> 8), uint8_t(v)};
+  G().Append(b, 2);
+}
+void Put32(uint32_t v) {
+  uint8_t b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+  G().Append(b, 4);
+}
+void PutF(float f) {
+  uint32_t v;
+  std::memcpy(&v, &f, 4);
+  Put32(v);
+}
+
+GXTev::Stage* Stage(int stage) { return stage >= 0 && stage < 16 ? &G().tev.stages[stage] : nullptr; }
+
+// Interrupt-level callbacks. The events run at interrupt level, possibly on another host thread
+// than the one that set them, hence atomics.
+std::atomic<GXDrawSyncCallback> s_drawSyncCb{nullptr};
+std::atomic<GXDrawDoneCallback> s_drawDoneCb{nullptr};
+std::atomic<GXBreakPtCallback> s_breakPtCb{nullptr};
+std::atomic<uint16_t> s_drawSyncToken{0};
+std::atomic<uint64_t> s_breakPtEvent{0};
+std::atomic<bool> s_breakPtArmed{false};
+
+void DrawSyncEvent(void* ctx) {
+  if (GXDrawSyncCallback cb = s_drawSyncCb.load()) cb(uint16_t(reinterpret_cast<uintptr_t>(ctx)));
+}
+void DrawDoneEvent(void*) {
+  if (GXDrawDoneCallback cb = s_drawDoneCb.load()) cb();
+}
+void BreakPtEvent(void*) {
+  s_breakPtEvent = 0;
+  GXBreakPtCallback cb = s_breakPtCb.load();
+  if (s_breakPtArmed && cb) cb();
+}
+
+uint32_t s_metric0 = 0, s_metric1 = 0;
+
+}  // namespace
+
+// ---- Initialisation, FIFO and synchronisation ------------------------------------------------------
+
+GXFifoObj* GXInit(void* base, uint32_t size) {
+  GXGpu& g = G();
+  g.Reset();
+  g.fifo.base = static_cast<uint8_t*>(base);
+  g.fifo.size = size;
+  g.fifo.hiWatermark = size > 16384 ? size - 16384 : size;
+  g.fifo.loWatermark = size / 2;
+  g.fifo.readPtr = g.fifo.writePtr = g.fifo.base;
+  s_breakPtArmed = false;
+  Rec("GXInit", base, size);
+  return &g.fifo;
+}
+
+void GXGetFifoLimits(const GXFifoObj* fifo, uint32_t* hi, uint32_t* lo) {
+  Rec("GXGetFifoLimits", fifo);
+  if (fifo == nullptr) return;
+  if (hi) *hi = fifo->hiWatermark;
+  if (lo) *lo = fifo->loWatermark;
+}
+
+GXFifoObj* GXGetCPUFifo() { return &G().fifo; }
+
+void GXGetFifoPtrs(const GXFifoObj* fifo, void** readPtr, void** writePtr) {
+  if (fifo == nullptr) return;
+  if (readPtr) *readPtr = fifo->readPtr;
+  if (writePtr) *writePtr = fifo->writePtr;
+}
+
+void GXGetGPStatus(GXBool* overhi, GXBool* underlo, GXBool* readIdle, GXBool* cmdIdle, GXBool* brkpt) {
+  Rec("GXGetGPStatus");
+  G().FlushPixels();
+  if (overhi) *overhi = GX_FALSE;
+  if (underlo) *underlo = GX_TRUE;
+  if (readIdle) *readIdle = GX_TRUE;
+  if (cmdIdle) *cmdIdle = GX_TRUE;
+  if (brkpt) *brkpt = s_breakPtArmed ? GX_TRUE : GX_FALSE;
+}
+
+void GXFlush() { Rec("GXFlush"); }
+void GXPixModeSync() { Rec("GXPixModeSync"); }
+
+void GXInvalidateTexAll() {
+  Rec("GXInvalidateTexAll");
+  GXGpu& g = G();
+  g.tex.InvalidateAll();
+  g.MarkDirty();
+}
+
+void GXInvalidateVtxCache() { Rec("GXInvalidateVtxCache"); }
+
+GXDrawSyncCallback GXSetDrawSyncCallback(GXDrawSyncCallback cb) {
+  Rec("GXSetDrawSyncCallback", reinterpret_cast<void*>(cb));
+  return s_drawSyncCb.exchange(cb);
+}
+GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback cb) {
+  Rec("GXSetDrawDoneCallback", reinterpret_cast<void*>(cb));
+  return s_drawDoneCb.exchange(cb);
+}
+GXBreakPtCallback GXSetBreakPtCallback(GXBreakPtCallback cb) {
+  Rec("GXSetBreakPtCallback", reinterpret_cast<void*>(cb));
+  return s_breakPtCb.exchange(cb);
+}
+
+void GXSetDrawSync(uint16_t token) {
+  Rec("GXSetDrawSync", token);
+  G().FlushPixels();
+  s_drawSyncToken = token;
+  // Everything sent before the token is drawn by now, so the GPU reaches it at once. Events are
+  // posted only for a callback to deliver.
+  if (s_drawSyncCb.load()) OSHostPostEvent(OSGetTime(), &DrawSyncEvent, reinterpret_cast<void*>(uintptr_t(token)));
+}
+
+uint16_t GXReadDrawSync() { return s_drawSyncToken; }
+
+void GXSetDrawDone() {
+  Rec("GXSetDrawDone");
+  G().FlushPixels();
+  if (s_drawDoneCb.load()) OSHostPostEvent(OSGetTime(), &DrawDoneEvent, nullptr);
+}
+
+void GXWaitDrawDone() {
+  Rec("GXWaitDrawDone");
+  G().FlushPixels();
+}
+
+void GXDrawDone() {
+  Rec("GXDrawDone");
+  G().FlushPixels();
+  if (s_drawDoneCb.load()) OSHostPostEvent(OSGetTime(), &DrawDoneEvent, nullptr);
+}
+
+void GXEnableBreakPt(void* breakPt) {
+  Rec("GXEnableBreakPt", breakPt);
+  G().FlushPixels();
+  s_breakPtArmed = true;
+  // The GPU has read every command up to the write pointer already.
+  uint64_t old = s_breakPtEvent.exchange(0);
+  if (old != 0) OSHostCancelEvent(old);
+  if (s_breakPtCb.load()) s_breakPtEvent = OSHostPostEvent(OSGetTime(), &BreakPtEvent, nullptr);
+}
+
+void GXDisableBreakPt() {
+  Rec("GXDisableBreakPt");
+  s_breakPtArmed = false;
+  uint64_t old = s_breakPtEvent.exchange(0);
+  if (old != 0) OSHostCancelEvent(old);
+}
+
+void GXSetGPMetric(uint32_t perf0, uint32_t perf1) {
+  Rec("GXSetGPMetric", perf0, perf1);
+  s_metric0 = perf0;
+  s_metric1 = perf1;
+}
+void GXClearGPMetric() { Rec("GXClearGPMetric"); }
+void GXReadGPMetric(uint32_t* count0, uint32_t* count1) {
+  Rec("GXReadGPMetric");
+  if (count0) *count0 = 0;
+  if (count1) *count1 = 0;
+}
+
+// ---- Vertex formats, arrays and submission ----------------------------------------------------------
+
+void GXClearVtxDesc() {
+  Rec("GXClearVtxDesc");
+  G().loader.ClearDesc();
+}
+void GXSetVtxDesc(GXAttr attr, GXAttrType type) {
+  Rec("GXSetVtxDesc", attr, type);
+  G().loader.SetDesc(attr, type);
+}
+void GXSetVtxAttrFmt(GXVtxFmt fmt, GXAttr attr, GXCompCnt cnt, GXCompType type, uint8_t frac) {
+  Rec("GXSetVtxAttrFmt", fmt, attr, cnt, type, frac);
+  G().loader.SetFormat(fmt, attr, cnt, type, frac);
+}
+void GXSetArray(GXAttr attr, const void* base, uint8_t stride) {
+  Rec("GXSetArray", attr, base, stride);
+  G().loader.SetArray(attr, base, stride);
+}
+void GXBegin(GXPrimitive type, GXVtxFmt fmt, uint16_t nverts) {
+  Rec("GXBegin", type, fmt, nverts);
+  G().Begin(type, fmt, nverts);
+}
+void GXEnd() {
+  Rec("GXEnd");
+  G().End();
+}
+void GXPosition3f32(float x, float y, float z) { Rec("GXPosition3f32", x, y, z); PutF(x); PutF(y); PutF(z); }
+void GXPosition2f32(float x, float y) { Rec("GXPosition2f32", x, y); PutF(x); PutF(y); }
+void GXPosition3s16(int16_t x, int16_t y, int16_t z) {
+  Rec("GXPosition3s16", x, y, z);
+  Put16(uint16_t(x)); Put16(uint16_t(y)); Put16(uint16_t(z));
+}
+void GXPosition2s16(int16_t x, int16_t y) { Rec("GXPosition2s16", x, y); Put16(uint16_t(x)); Put16(uint16_t(y)); }
+void GXPosition1x8(uint8_t index) { Rec("GXPosition1x8", index); Put8(index); }
+void GXPosition1x16(uint16_t index) { Rec("GXPosition1x16", index); Put16(index); }
+void GXNormal3f32(float x, float y, float z) { Rec("GXNormal3f32", x, y, z); PutF(x); PutF(y); PutF(z); }
+void GXNormal3s8(int8_t x, int8_t y, int8_t z) {
+  Rec("GXNormal3s8", x, y, z);
+  Put8(uint8_t(x)); Put8(uint8_t(y)); Put8(uint8_t(z));
+}
+void GXNormal1x8(uint8_t index) { Rec("GXNormal1x8", index); Put8(index); }
+void GXNormal1x16(uint16_t index) { Rec("GXNormal1x16", index); Put16(index); }
+void GXColor4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  Rec("GXColor4u8", r, g, b, a);
+  Put8(r); Put8(g); Put8(b); Put8(a);
+}
+void GXColor3u8(uint8_t r, uint8_t g, uint8_t b) { Rec("GXColor3u8", r, g, b); Put8(r); Put8(g); Put8(b); }
+void GXColor1u32(uint32_t rgba) { Rec("GXColor1u32", rgba); Put32(rgba); }
+void GXColor1x8(uint8_t index) { Rec("GXColor1x8", index); Put8(index); }
+void GXColor1x16(uint16_t index) { Rec("GXColor1x16", index); Put16(index); }
+void GXTexCoord2f32(float s, float t) { Rec("GXTexCoord2f32", s, t); PutF(s); PutF(t); }
+void GXTexCoord2s16(int16_t s, int16_t t) { Rec("GXTexCoord2s16", s, t); Put16(uint16_t(s)); Put16(uint16_t(t)); }
+void GXTexCoord2u16(uint16_t s, uint16_t t) { Rec("GXTexCoord2u16", s, t); Put16(s); Put16(t); }
+void GXTexCoord2s8(int8_t s, int8_t t) { Rec("GXTexCoord2s8", s, t); Put8(uint8_t(s)); Put8(uint8_t(t)); }
+void GXTexCoord1x8(uint8_t index) { Rec("GXTexCoord1x8", index); Put8(index); }
+void GXTexCoord1x16(uint16_t index) { Rec("GXTexCoord1x16", index); Put16(index); }
+void GXMatrixIndex1x8(uint8_t index) { Rec("GXMatrixIndex1x8", index); Put8(index); }
+
+void GXCallDisplayList(const void* list, uint32_t nbytes) {
+  Rec("GXCallDisplayList", list, nbytes);
+  if (list == nullptr) return;
+  if (!G().RunDisplayList(static_cast<const uint8_t*>(list), nbytes))
+    std::fprintf(stderr, "GX: GXCallDisplayList: unsupported or truncated command; list stopped\n");
+}
+
+void GXSetLineWidth(uint8_t width, uint32_t texOffsets) {
+  Rec("GXSetLineWidth", width, texOffsets);
+  G().lineWidth = float(width) / 6.0f;
+}
+void GXSetPointSize(uint8_t size, uint32_t texOffsets) {
+  Rec("GXSetPointSize", size, texOffsets);
+  G().pointSize = float(size) / 6.0f;
+}
+
+// ---- Transform --------------------------------------------------------------------------------------
+
+void GXLoadPosMtxImm(const Mtx m, uint32_t id) {
+  Rec("GXLoadPosMtxImm", "mtx", id);
+  G().xf.LoadPosMtx(m, id);
+}
+void GXLoadNrmMtxImm(const Mtx m, uint32_t id) {
+  Rec("GXLoadNrmMtxImm", "mtx", id);
+  G().xf.LoadNrmMtx(m, id);
+}
+void GXLoadTexMtxImm(const Mtx m, uint32_t id, GXTexMtxType type) {
+  Rec("GXLoadTexMtxImm", "mtx", id, type);
+  G().xf.LoadTexMtx(m, id, type == GX_MTX2x4);
+}
+void GXSetCurrentMtx(uint32_t id) {
+  Rec("GXSetCurrentMtx", id);
+  G().xf.SetCurrentMtx(id);
+}
+void GXSetProjection(const Mtx44 m, GXProjectionType type) {
+  Rec("GXSetProjection", "mtx", type);
+  G().xf.SetProjection(m, type == GX_ORTHOGRAPHIC);
+}
+void GXSetViewport(float left, float top, float wd, float ht, float nearz, float farz) {
+  Rec("GXSetViewport", left, top, wd, ht, nearz, farz);
+  G().xf.SetViewport(GXTransformUnit::Viewport{left, top, wd, ht, nearz, farz});
+}
+void GXSetScissor(uint32_t left, uint32_t top, uint32_t wd, uint32_t ht) {
+  Rec("GXSetScissor", left, top, wd, ht);
+  GXGpu& g = G();
+  auto clampU = [](uint32_t v) { return int(v > 4096 ? 4096 : v); };
+  g.peCfg.scissorX0 = clampU(left);
+  g.peCfg.scissorY0 = clampU(top);
+  g.peCfg.scissorX1 = clampU(left) + clampU(wd);
+  g.peCfg.scissorY1 = clampU(top) + clampU(ht);
+  g.MarkDirty();
+}
+void GXGetScissor(uint32_t* left, uint32_t* top, uint32_t* wd, uint32_t* ht) {
+  const GXPixelEngine::Config& c = G().peCfg;
+  if (left) *left = uint32_t(c.scissorX0);
+  if (top) *top = uint32_t(c.scissorY0);
+  if (wd) *wd = uint32_t(c.scissorX1 - c.scissorX0);
+  if (ht) *ht = uint32_t(c.scissorY1 - c.scissorY0);
+}
+void GXSetScissorBoxOffset(int32_t xOffset, int32_t yOffset) {
+  Rec("GXSetScissorBoxOffset", xOffset, yOffset);
+  GXGpu& g = G();
+  g.peCfg.offsetX = xOffset;
+  g.peCfg.offsetY = yOffset;
+  g.MarkDirty();
+}
+void GXSetCullMode(GXCullMode mode) {
+  Rec("GXSetCullMode", mode);
+  G().cullMode = mode;
+}
+void GXSetCoPlanar(GXBool enable) {
+  Rec("GXSetCoPlanar", enable);
+  G().coplanar = enable != 0;
+}
+void GXSetZScaleOffset(float scale, float offset) {
+  Rec("GXSetZScaleOffset", scale, offset);
+  G().xf.SetZScaleOffset(scale, offset);
+}
+
+// ---- Lighting channels -----------------------------------------------------------------------------
+
+void GXSetNumChans(uint8_t n) {
+  Rec("GXSetNumChans", n);
+  G().xf.Lighting().SetNumChans(n);
+}
+void GXSetChanCtrl(GXChannelID chan, GXBool enable, GXColorSrc ambSrc, GXColorSrc matSrc,
+                   uint32_t lightMask, GXDiffuseFn diffFn, GXAttnFn attnFn) {
+  Rec("GXSetChanCtrl", chan, enable, ambSrc, matSrc, lightMask, diffFn, attnFn);
+  GXLighting::Channel c;
+  c.enable = enable != 0;
+  c.ambSrc = uint8_t(ambSrc);
+  c.matSrc = uint8_t(matSrc);
+  c.lightMask = uint8_t(lightMask);
+  c.diffFn = uint8_t(diffFn);
+  c.attnFn = uint8_t(attnFn);
+  G().xf.Lighting().SetChanCtrl(chan, c);
+}
+void GXSetChanAmbColor(GXChannelID chan, GXColor color) {
+  Rec("GXSetChanAmbColor", chan, color);
+  G().xf.Lighting().SetAmbColor(chan, color);
+}
+void GXSetChanMatColor(GXChannelID chan, GXColor color) {
+  Rec("GXSetChanMatColor", chan, color);
+  G().xf.Lighting().SetMatColor(chan, color);
+}
+void GXLoadLightObjImm(const GXLightObj* lt, GXLightID light) {
+  Rec("GXLoadLightObjImm", lt, light);
+  if (lt) G().xf.Lighting().LoadLight(*lt, light);
+}
+
+// ---- Texture-coordinate generation ---------------------------------------------------------------------
+
+void GXSetNumTexGens(uint8_t n) {
+  Rec("GXSetNumTexGens", n);
+  G().xf.SetNumTexGens(n);
+}
+void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, uint32_t mtx,
+                       GXBool normalize, uint32_t postMtx) {
+  Rec("GXSetTexCoordGen2", dst, func, src, mtx, normalize, postMtx);
+  GXTransformUnit::TexGen g;
+  g.func = uint8_t(func);
+  g.src = uint8_t(src);
+  g.mtx = uint8_t(mtx);
+  g.normalize = normalize ? 1 : 0;
+  g.postMtx = uint8_t(postMtx);
+  G().xf.SetTexGen(dst, g);
+}
+void GXSetTexCoordGen(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, uint32_t mtx) {
+  GXSetTexCoordGen2(dst, func, src, mtx, GX_FALSE, GX_PTIDENTITY);
+}
+
+// ---- Textures ------------------------------------------------------------------------------------------
+
+void GXLoadTexObj(const GXTexObj* obj, GXTexMapID map) {
+  Rec("GXLoadTexObj", obj, map);
+  if (obj == nullptr) return;
+  GXGpu& g = G();
+  g.tex.LoadTexObj(*obj, map);
+  g.MarkDirty();
+}
+void GXLoadTlut(const GXTlutObj* obj, uint32_t tlut) {
+  Rec("GXLoadTlut", obj, tlut);
+  if (obj == nullptr) return;
+  GXGpu& g = G();
+  g.tex.LoadTlut(*obj, int(tlut));
+  g.MarkDirty();
+}
+
+// ---- Texture environment ----------------------------------------------------------------------------------
+
+void GXSetNumTevStages(uint8_t n) {
+  Rec("GXSetNumTevStages", n);
+  GXGpu& g = G();
+  g.tev.numStages = n < 1 ? 1 : n > 16 ? 16 : n;
+  g.MarkDirty();
+}
+void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, uint32_t map, GXChannelID color) {
+  Rec("GXSetTevOrder", stage, coord, map, color);
+  GXTev::Stage* s = Stage(stage);
+  if (!s) return;
+  s->coord = uint8_t(coord);
+  s->map = (map & 0x100) ? uint8_t(0xFF) : uint8_t(map);
+  s->chan = uint8_t(color);
+  G().MarkDirty();
+}
+void GXSetTevColorIn(GXTevStageID stage, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c,
+                     GXTevColorArg d) {
+  Rec("GXSetTevColorIn", stage, a, b, c, d);
+  GXTev::Stage* s = Stage(stage);
+  if (!s) return;
+  s->colorIn[0] = uint8_t(a); s->colorIn[1] = uint8_t(b); s->colorIn[2] = uint8_t(c); s->colorIn[3] = uint8_t(d);
+  G().MarkDirty();
+}
+void GXSetTevAlphaIn(GXTevStageID stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c,
+                     GXTevAlphaArg d) {
+  Rec("GXSetTevAlphaIn", stage, a, b, c, d);
+  GXTev::Stage* s = Stage(stage);
+  if (!s) return;
+  s->alphaIn[0] = uint8_t(a); s->alphaIn[1] = uint8_t(b); s->alphaIn[2] = uint8_t(c); s->alphaIn[3] = uint8_t(d);
+  G().MarkDirty();
+}
+void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
+                     GXTevRegID out) {
+  Rec("GXSetTevColorOp", stage, op, bias, scale, clamp, out);
+  GXTev::Stage* s = Stage(stage);
+  if (!s) return;
+  s->colorOp = uint8_t(op); s->colorBias = uint8_t(bias); s->colorScale = uint8_t(scale);
+  s->colorClamp = clamp ? 1 : 0; s->colorOut = uint8_t(out & 3);
+  G().MarkDirty();
+}
+void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
+                     GXTevRegID out) {
+  Rec("GXSetTevAlphaOp", stage, op, bias, scale, clamp, out);
+  GXTev::Stage* s = Stage(stage);
+  if (!s) return;
+  s->alphaOp = uint8_t(op); s->alphaBias = uint8_t(bias); s->alphaScale = uint8_t(scale);
+  s->alphaClamp = clamp ? 1 : 0; s->alphaOut = uint8_t(out & 3);
+  G().MarkDirty();
+}
+void GXSetTevColor(GXTevRegID reg, GXColor color) {
+  Rec("GXSetTevColor", reg, color);
+  GXGpu& g = G();
+  int16_t* r = g.tev.regs[reg & 3];
+  r[0] = color.r; r[1] = color.g; r[2] = color.b; r[3] = color.a;
+  g.MarkDirty();
+}
+void GXSetTevColorS10(GXTevRegID reg, GXColorS10 color) {
+  Rec("GXSetTevColorS10", reg, color);
+  GXGpu& g = G();
+  auto c11 = [](int16_t v) { return int16_t(v < -1024 ? -1024 : v > 1023 ? 1023 : v); };
+  int16_t* r = g.tev.regs[reg & 3];
+  r[0] = c11(color.r); r[1] = c11(color.g); r[2] = c11(color.b); r[3] = c11(color.a);
+  g.MarkDirty();
+}
+void GXSetTevKColor(GXTevKColorID id, GXColor color) {
+  Rec("GXSetTevKColor", id, color);
+  GXGpu& g = G();
+  uint8_t* k = g.tev.konst[id & 3];
+  k[0] = color.r; k[1] = color.g; k[2] = color.b; k[3] = color.a;
+  g.MarkDirty();
+}
+void GXSetTevKColorSel(GXTevStageID stage, GXTevKColorSel sel) {
+  Rec("GXSetTevKColorSel", stage, sel);
+  if (GXTev::Stage* s = Stage(stage)) { s->kcsel = uint8_t(sel); G().MarkDirty(); }
+}
+void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel) {
+  Rec("GXSetTevKAlphaSel", stage, sel);
+  if (GXTev::Stage* s = Stage(stage)) { s->kasel = uint8_t(sel); G().MarkDirty(); }
+}
+void GXSetTevSwapMode(GXTevStageID stage, GXTevSwapSel rasSel, GXTevSwapSel texSel) {
+  Rec("GXSetTevSwapMode", stage, rasSel, texSel);
+  if (GXTev::Stage* s = Stage(stage)) {
+    s->rasSwap = uint8_t(rasSel & 3);
+    s->texSwap = uint8_t(texSel & 3);
+    G().MarkDirty();
+  }
+}
+void GXSetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan red, GXTevColorChan green,
+                           GXTevColorChan blue, GXTevColorChan alpha) {
+  Rec("GXSetTevSwapModeTable", table, red, green, blue, alpha);
+  GXGpu& g = G();
+  uint8_t* t = g.tev.swap[table & 3];
+  t[0] = uint8_t(red & 3); t[1] = uint8_t(green & 3); t[2] = uint8_t(blue & 3); t[3] = uint8_t(alpha & 3);
+  g.MarkDirty();
+}
+void GXSetNumIndStages(uint8_t n) {
+  Rec("GXSetNumIndStages", n);
+  GXGpu& g = G();
+  // One indirect stage is modelled.
+  g.tev.numIndStages = n > 0 ? 1 : 0;
+  g.MarkDirty();
+}
+void GXSetIndTexOrder(GXIndTexStageID stage, GXTexCoordID coord, GXTexMapID map) {
+  Rec("GXSetIndTexOrder", stage, coord, map);
+  if (stage != GX_INDTEXSTAGE0) return;
+  GXGpu& g = G();
+  g.tev.indCoord = uint8_t(coord);
+  g.tev.indMap = uint8_t(map);
+  g.MarkDirty();
+}
+void GXSetIndTexCoordScale(GXIndTexStageID stage, GXIndTexScale scaleS, GXIndTexScale scaleT) {
+  Rec("GXSetIndTexCoordScale", stage, scaleS, scaleT);
+  if (stage != GX_INDTEXSTAGE0) return;
+  GXGpu& g = G();
+  g.tev.indScaleS = uint8_t(scaleS > 8 ? 8 : scaleS);
+  g.tev.indScaleT = uint8_t(scaleT > 8 ? 8 : scaleT);
+  g.MarkDirty();
+}
+void GXSetIndTexMtx(GXIndTexMtxID id, const float offset[2][3], int8_t scaleExp) {
+  Rec("GXSetIndTexMtx", id, "mtx", scaleExp);
+  int m = id - GX_ITM_0;
+  if (m < 0 || m > 2 || offset == nullptr) return;
+  GXGpu& g = G();
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) g.tev.indMtx[m][r][c] = offset[r][c];
+  g.tev.indExp[m] = scaleExp < -32 ? -32 : scaleExp > 32 ? 32 : scaleExp;
+  g.MarkDirty();
+}
+void GXSetTevIndWarp(GXTevStageID stage, GXIndTexStageID indStage, GXBool signedOffsets,
+                     GXBool replaceMode, GXIndTexMtxID matrix) {
+  Rec("GXSetTevIndWarp", stage, indStage, signedOffsets, replaceMode, matrix);
+  if (GXTev::Stage* s = Stage(stage)) {
+    s->indStage = uint8_t(indStage);
+    s->indSigned = signedOffsets ? 1 : 0;
+    s->indReplace = replaceMode ? 1 : 0;
+    s->indMtx = uint8_t(matrix);
+    G().MarkDirty();
+  }
+}
+void GXSetTevDirect(GXTevStageID stage) {
+  Rec("GXSetTevDirect", stage);
+  if (GXTev::Stage* s = Stage(stage)) {
+    s->indMtx = GX_ITM_OFF;
+    G().MarkDirty();
+  }
+}
+
+// ---- Pixel engine -------------------------------------------------------------------------------------------
+
+void GXSetAlphaCompare(GXCompare comp0, uint8_t ref0, GXAlphaOp op, GXCompare comp1, uint8_t ref1) {
+  Rec("GXSetAlphaCompare", comp0, ref0, op, comp1, ref1);
+  GXGpu& g = G();
+  g.peCfg.alphaComp0 = uint8_t(comp0); g.peCfg.alphaRef0 = ref0; g.peCfg.alphaOp = uint8_t(op);
+  g.peCfg.alphaComp1 = uint8_t(comp1); g.peCfg.alphaRef1 = ref1;
+  g.MarkDirty();
+}
+void GXSetZMode(GXBool compareEnable, GXCompare func, GXBool updateEnable) {
+  Rec("GXSetZMode", compareEnable, func, updateEnable);
+  GXGpu& g = G();
+  g.peCfg.zEnable = compareEnable ? 1 : 0;
+  g.peCfg.zFunc = uint8_t(func);
+  g.peCfg.zUpdate = updateEnable ? 1 : 0;
+  g.MarkDirty();
+}
+void GXSetZCompLoc(GXBool beforeTexture) {
+  Rec("GXSetZCompLoc", beforeTexture);
+  G().peCfg.zBeforeTex = beforeTexture ? 1 : 0;
+  G().MarkDirty();
+}
+void GXSetBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op) {
+  Rec("GXSetBlendMode", type, src, dst, op);
+  GXGpu& g = G();
+  g.peCfg.blendType = uint8_t(type); g.peCfg.blendSrc = uint8_t(src);
+  g.peCfg.blendDst = uint8_t(dst); g.peCfg.logicOp = uint8_t(op);
+  g.MarkDirty();
+}
+void GXSetColorUpdate(GXBool enable) {
+  Rec("GXSetColorUpdate", enable);
+  G().peCfg.colorUpdate = enable ? 1 : 0;
+  G().MarkDirty();
+}
+void GXSetAlphaUpdate(GXBool enable) {
+  Rec("GXSetAlphaUpdate", enable);
+  G().peCfg.alphaUpdate = enable ? 1 : 0;
+  G().MarkDirty();
+}
+void GXSetDstAlpha(GXBool enable, uint8_t alpha) {
+  Rec("GXSetDstAlpha", enable, alpha);
+  G().peCfg.dstAlphaEnable = enable ? 1 : 0;
+  G().peCfg.dstAlpha = alpha;
+  G().MarkDirty();
+}
+void GXSetDither(GXBool enable) { Rec("GXSetDither", enable); }
+void GXSetPixelFmt(GXPixelFmt pixFmt, GXZFmt16 zFmt) {
+  Rec("GXSetPixelFmt", pixFmt, zFmt);
+  GXGpu& g = G();
+  if (pixFmt != GX_PF_RGBA6_Z24 && pixFmt != GX_PF_RGB565_Z16) {
+    std::fprintf(stderr, "GX: GXSetPixelFmt: pixel format %d is not supported; kept %d\n", int(pixFmt),
+                 int(g.peCfg.pixelFmt));
+    return;
+  }
+  g.peCfg.pixelFmt = uint8_t(pixFmt);
+  g.MarkDirty();
+}
+void GXSetFog(GXFogType type, float startZ, float endZ, float nearZ, float farZ, GXColor color) {
+  Rec("GXSetFog", type, startZ, endZ, nearZ, farZ, color);
+  GXGpu& g = G();
+  g.peCfg.fogType = uint8_t(type);
+  g.peCfg.fogStart = startZ; g.peCfg.fogEnd = endZ;
+  g.peCfg.fogNear = nearZ; g.peCfg.fogFar = farZ;
+  g.peCfg.fogColor[0] = color.r; g.peCfg.fogColor[1] = color.g; g.peCfg.fogColor[2] = color.b;
+  g.MarkDirty();
+}
+void GXSetFogRangeAdj(GXBool enable, uint16_t center, const GXFogAdjTable* table) {
+  Rec("GXSetFogRangeAdj", enable, center, table);
+}
+
+// ---- Frame-buffer copies ----------------------------------------------------------------------------------------
+
+void GXSetCopyClear(GXColor color, uint32_t z) {
+  Rec("GXSetCopyClear", color, z);
+  const uint8_t c[4] = {color.r, color.g, color.b, color.a};
+  G().copy.SetClear(c, z);
+}
+void GXSetCopyFilter(GXBool aa, const uint8_t samplePattern[12][2], GXBool vf, const uint8_t vfilter[7]) {
+  Rec("GXSetCopyFilter", aa, samplePattern, vf, vfilter);
+  G().copy.SetFilter(aa != 0, samplePattern, vf != 0, vfilter);
+}
+void GXSetTexCopySrc(uint16_t left, uint16_t top, uint16_t wd, uint16_t ht) {
+  Rec("GXSetTexCopySrc", left, top, wd, ht);
+  G().copy.SetTexSrc(left, top, wd, ht);
+}
+void GXSetTexCopyDst(uint16_t wd, uint16_t ht, GXTexFmt fmt, GXBool mipmap) {
+  Rec("GXSetTexCopyDst", wd, ht, fmt, mipmap);
+  G().copy.SetTexDst(wd, ht, fmt, mipmap != 0);
+}
+void GXCopyTex(void* dest, GXBool clear) {
+  Rec("GXCopyTex", dest, clear);
+  GXGpu& g = G();
+  g.FlushPixels();
+  if (!g.copy.CopyTex(g.pe, g.peCfg.pixelFmt, static_cast<uint8_t*>(dest), clear != 0))
+    std::fprintf(stderr, "GX: GXCopyTex: unsupported copy format or empty source; nothing copied\n");
+  // Texture memory changed under the decoded textures.
+  g.tex.InvalidateAll();
+  g.MarkDirty();
+}
+void GXSetDispCopySrc(uint16_t left, uint16_t top, uint16_t wd, uint16_t ht) {
+  Rec("GXSetDispCopySrc", left, top, wd, ht);
+  G().copy.SetDispSrc(left, top, wd, ht);
+}
+void GXSetDispCopyDst(uint16_t wd, uint16_t ht) {
+  Rec("GXSetDispCopyDst", wd, ht);
+  G().copy.SetDispDst(wd, ht);
+}
+float GXGetYScaleFactor(uint16_t efbHeight, uint16_t xfbHeight) {
+  if (efbHeight == 0) return 1.0f;
+  return float(xfbHeight) / float(efbHeight);
+}
+uint32_t GXSetDispCopyYScale(float yScale) {
+  Rec("GXSetDispCopyYScale", yScale);
+  return G().copy.SetYScale(yScale);
+}
+void GXSetDispCopyGamma(GXGamma gamma) {
+  Rec("GXSetDispCopyGamma", gamma);
+  G().copy.SetGamma(gamma);
+}
+void GXCopyDisp(void* dest, GXBool clear) {
+  Rec("GXCopyDisp", dest, clear);
+  GXGpu& g = G();
+  g.FlushPixels();
+  // The display copy's lines are shared out over the drawing threads.
+  auto runner = [](void* raster, void (*job)(void*, int, int), void* ctx) {
+    static_cast<GXRasterizer*>(raster)->RunOnBands(job, ctx);
+  };
+  g.copy.CopyDisp(g.pe, g.peCfg.pixelFmt, static_cast<uint8_t*>(dest), clear != 0, runner, &g.raster);
+}
+
+// ---- Direct EFB access -------------------------------------------------------------------------------------------
+
+void GXPeekARGB(uint16_t x, uint16_t y, uint32_t* color) {
+  Rec("GXPeekARGB", x, y);
+  GXGpu& g = G();
+  g.FlushPixels();
+  if (color == nullptr) return;
+  if (x >= GXPixelEngine::kWidth || y >= GXPixelEngine::kHeight) {
+    *color = 0;
+    return;
+  }
+  uint32_t c = g.pe.ColorAt(x, y);
+  *color = ((c >> 24) << 24) | ((c & 255) << 16) | (((c >> 8) & 255) << 8) | ((c >> 16) & 255);
+}
+void GXPokeARGB(uint16_t x, uint16_t y, uint32_t color) {
+  Rec("GXPokeARGB", x, y, color);
+  GXGpu& g = G();
+  g.FlushPixels();
+  g.pe.PokeColor(x, y, color, g.peCfg.pixelFmt);
+}
+void GXPeekZ(uint16_t x, uint16_t y, uint32_t* z) {
+  Rec("GXPeekZ", x, y);
+  GXGpu& g = G();
+  g.FlushPixels();
+  if (z == nullptr) return;
+  *z = x < GXPixelEngine::kWidth && y < GXPixelEngine::kHeight ? g.pe.DepthAt(x, y) : 0;
+}
+void GXPokeZ(uint16_t x, uint16_t y, uint32_t z) {
+  Rec("GXPokeZ", x, y, z);
+  GXGpu& g = G();
+  g.FlushPixels();
+  g.pe.PokeZ(x, y, z, g.peCfg.pixelFmt);
+}
+void GXPokeBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op) {
+  Rec("GXPokeBlendMode", type, src, dst, op);
+  GXPixelEngine::PokeModes& p = G().pe.Poke();
+  p.blendType = uint8_t(type); p.blendSrc = uint8_t(src); p.blendDst = uint8_t(dst); p.logicOp = uint8_t(op);
+}
+void GXPokeAlphaMode(GXCompare func, uint8_t threshold) {
+  Rec("GXPokeAlphaMode", func, threshold);
+  GXPixelEngine::PokeModes& p = G().pe.Poke();
+  p.alphaFunc = uint8_t(func);
+  p.alphaRef = threshold;
+}
+void GXPokeColorUpdate(GXBool enable) {
+  Rec("GXPokeColorUpdate", enable);
+  G().pe.Poke().colorUpdate = enable ? 1 : 0;
+}
+void GXPokeAlphaUpdate(GXBool enable) {
+  Rec("GXPokeAlphaUpdate", enable);
+  G().pe.Poke().alphaUpdate = enable ? 1 : 0;
+}
+void GXPokeZMode(GXBool compareEnable, GXCompare func, GXBool updateEnable) {
+  Rec("GXPokeZMode", compareEnable, func, updateEnable);
+  GXPixelEngine::PokeModes& p = G().pe.Poke();
+  p.zEnable = compareEnable ? 1 : 0;
+  p.zFunc = uint8_t(func);
+  p.zUpdate = updateEnable ? 1 : 0;
+}

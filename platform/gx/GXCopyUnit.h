@@ -1,0 +1,54 @@
+// Copies out of the EFB: to a texture in the tiled layout of its format (optionally halved by a box
+// filter), and the display copy to the external frame buffer in Y'CbCr 4:2:2 (studio range, bytes
+// Y0 Cb Y1 Cr per pair of pixels) with vertical scaling, the vertical filter and gamma. Both can
+// clear the copied rectangle afterwards.
+#pragma once
+
+#include <cstdint>
+
+class GXPixelEngine;
+
+class GXCopyUnit {
+ public:
+  GXCopyUnit() { Reset(); }
+  void Reset();
+
+  void SetClear(const uint8_t rgba[4], uint32_t z);
+  void SetFilter(bool aa, const uint8_t pattern[12][2], bool vf, const uint8_t vfilter[7]);
+  void SetTexSrc(int x, int y, int w, int h) { texX_ = x; texY_ = y; texW_ = w; texH_ = h; }
+  void SetTexDst(int w, int h, int fmt, bool halve) { dstW_ = w; dstH_ = h; dstFmt_ = fmt; halve_ = halve; }
+  void SetDispSrc(int x, int y, int w, int h) { dispX_ = x; dispY_ = y; dispW_ = w; dispH_ = h; }
+  void SetDispDst(int w, int h) { xfbW_ = w; xfbH_ = h; }
+  // Returns the number of lines the display copy writes.
+  uint32_t SetYScale(float scale);
+  void SetGamma(int gamma) { gamma_ = gamma; }
+
+  // Copies to a texture image; false (nothing written) for a format that cannot be a copy target.
+  bool CopyTex(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool clear);
+  // The lines of the display copy are split into bands; run(job, ctx) must call job(ctx, band,
+  // bands) for every band (the rasteriser's threads do it).
+  using BandRunner = void (*)(void* runnerCtx, void (*job)(void*, int, int), void* ctx);
+  void CopyDisp(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool clear, BandRunner run = nullptr,
+                void* runnerCtx = nullptr);
+
+  // Studio-range conversions used by the display copy and by the host's PNG output.
+  static void RgbToYcbcr(int r, int g, int b, int* y, int* cb, int* cr);
+  static void YcbcrToRgb(int y, int cb, int cr, uint8_t rgb[3]);
+
+ private:
+  void CopyDispLines(const GXPixelEngine& pe, uint8_t* dest, int band, int bands) const;
+  // Source pixel of the EFB after the vertical filter (rows clamped to [top, bottom)).
+  void FilteredPixel(const GXPixelEngine& pe, int x, int y, int top, int bottom, int out[4]) const;
+
+  uint8_t clear_[4];
+  uint32_t clearZ_;
+  bool vf_;
+  int weights_[3];  // rows above, centre, below; sum 64
+  int texX_, texY_, texW_, texH_;
+  int dstW_, dstH_, dstFmt_;
+  bool halve_;
+  int dispX_, dispY_, dispW_, dispH_;
+  int xfbW_, xfbH_;
+  uint32_t yScaleStep_;  // source lines per output line, in 1/256
+  int gamma_;
+};

@@ -1,0 +1,88 @@
+// The graphics processor: one object holding every pipeline stage, in the order data flows through
+// them (vertex loader, transform and lighting, clipper, triangle set-up, rasteriser with texture
+// unit and TEV, pixel engine, copy unit), the state being built for the next draw, and the intake of
+// draws from GXBegin/GXEnd and from display lists. The gx.h calls (GXCommands.cpp) write into it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/gx/GXCopyUnit.h"
+#include "platform/gx/GXPixelEngine.h"
+#include "platform/gx/GXRasterizer.h"
+#include "platform/gx/GXRecorder.h"
+#include "platform/gx/GXTev.h"
+#include "platform/gx/GXTextureUnit.h"
+#include "platform/gx/GXTransformUnit.h"
+#include "platform/gx/GXTriangleSetup.h"
+#include "platform/gx/GXVertexLoader.h"
+#include "platform/gx/gx.h"
+
+class GXGpu {
+ public:
+  GXGpu();
+
+  // The state GXInit establishes (the EFB keeps its pixels).
+  void Reset();
+
+  GXVertexLoader loader;
+  GXTransformUnit xf;
+  GXTextureUnit tex;
+  GXPixelEngine pe;
+  GXCopyUnit copy;
+  GXRasterizer raster;
+  GXTriangleSetup setup;
+  GXRecorder recorder;
+
+  // Pixel-stage state for the next draw; setters call MarkDirty.
+  GXTev::Config tev;
+  GXPixelEngine::Config peCfg;
+  void MarkDirty() { dirty_ = true; }
+
+  int cullMode = GX_CULL_BACK;
+  bool coplanar = false;
+  float lineWidth = 1.0f, pointSize = 1.0f;
+
+  // Immediate vertices between GXBegin and GXEnd, as command-stream bytes.
+  void Begin(int prim, int fmt, int count);
+  void Append(const uint8_t* bytes, size_t n);
+  void End();
+  bool InBegin() const { return inBegin_; }
+
+  // Draws count vertices of format fmt from command-stream bytes; false when the bytes do not hold
+  // them (nothing is drawn).
+  bool Draw(int prim, int fmt, const uint8_t* data, size_t size, int count);
+  // Runs a display list; false when it holds something other than no-ops, cache invalidations and
+  // draws, or a draw runs past its end (everything before it has been drawn).
+  bool RunDisplayList(const uint8_t* list, size_t size);
+
+  // Draws everything queued so far (before the EFB is read or texture memory changes).
+  void FlushPixels() { raster.Flush(); }
+
+  // FIFO bookkeeping for GXGetFifoPtrs: advances with every call made.
+  GXFifoObj fifo{};
+  void Advance(uint32_t bytes);
+
+ private:
+  void EnsureState();
+  void DrawTriangle(const GXWindowVertex& a, const GXWindowVertex& b, const GXWindowVertex& c,
+                    int numTex);
+  void ClipAndDraw(const GXClipVertex& a, const GXClipVertex& b, const GXClipVertex& c, int numTex);
+  void DrawLine(const GXClipVertex& a, const GXClipVertex& b, int numTex);
+  void DrawPoint(const GXClipVertex& a, int numTex);
+  GXTriangleSetup::Bounds CurrentBounds() const;
+
+  bool dirty_ = true;
+  bool inBegin_ = false;
+  int prim_ = 0, fmt_ = 0, count_ = 0;
+  std::vector<uint8_t> vbuf_;
+  std::vector<GXClipVertex> clipped_;
+  std::vector<GXWindowVertex> window_;
+  std::vector<uint8_t> inside_;
+  std::vector<int> ref_;  // vertex of the draw -> its transformed vertex
+};
+
+// The one graphics processor of the program.
+GXGpu& GXGetGpu();

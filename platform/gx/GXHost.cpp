@@ -1,0 +1,71 @@
+#include "platform/gx/GXHost.h"
+
+#include "platform/gx/GXCopyUnit.h"
+#include "platform/gx/GXGpu.h"
+#include "platform/gx/GXPngWriter.h"
+
+void GXHostReset() {
+  GXGpu& g = GXGetGpu();
+  g.Reset();
+  g.pe.Reset();
+}
+
+void GXHostSetRenderThreads(int threads) { GXGetGpu().raster.SetThreads(threads); }
+int GXHostGetRenderThreads() { return GXGetGpu().raster.Threads(); }
+
+uint64_t GXHostRasterizedPixels() {
+  GXGpu& g = GXGetGpu();
+  g.FlushPixels();
+  return g.raster.Pixels();
+}
+
+void GXHostRecordCalls(bool on) { GXGetGpu().recorder.Enable(on); }
+void GXHostClearRecordedCalls() { GXGetGpu().recorder.Clear(); }
+const std::vector<std::string>& GXHostRecordedCalls() { return GXGetGpu().recorder.Calls(); }
+
+bool GXHostReadEfb(int x, int y, int width, int height, std::vector<uint8_t>& rgb) {
+  rgb.clear();
+  int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
+  int x1 = x + width > GXPixelEngine::kWidth ? GXPixelEngine::kWidth : x + width;
+  int y1 = y + height > GXPixelEngine::kHeight ? GXPixelEngine::kHeight : y + height;
+  if (x0 >= x1 || y0 >= y1) return false;
+  GXGpu& g = GXGetGpu();
+  g.FlushPixels();
+  rgb.reserve(size_t(x1 - x0) * size_t(y1 - y0) * 3);
+  for (int yy = y0; yy < y1; ++yy)
+    for (int xx = x0; xx < x1; ++xx) {
+      uint32_t c = g.pe.ColorAt(xx, yy);
+      rgb.push_back(uint8_t(c));
+      rgb.push_back(uint8_t(c >> 8));
+      rgb.push_back(uint8_t(c >> 16));
+    }
+  return true;
+}
+
+bool GXHostXfbToRgb(const void* xfb, int width, int height, std::vector<uint8_t>& rgb) {
+  rgb.clear();
+  if (xfb == nullptr || width <= 0 || height <= 0 || (width & 1)) return false;
+  const uint8_t* p = static_cast<const uint8_t*>(xfb);
+  rgb.resize(size_t(width) * size_t(height) * 3);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; x += 2) {
+      const uint8_t* q = p + (size_t(y) * size_t(width) + size_t(x)) * 2;
+      uint8_t* o = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+      GXCopyUnit::YcbcrToRgb(q[0], q[1], q[3], o);
+      GXCopyUnit::YcbcrToRgb(q[2], q[1], q[3], o + 3);
+    }
+  return true;
+}
+
+bool GXHostWriteXfbPng(const char* path, const void* xfb, int width, int height) {
+  std::vector<uint8_t> rgb;
+  return GXHostXfbToRgb(xfb, width, height, rgb) && GXPngWriteRgb(path, rgb.data(), width, height);
+}
+
+bool GXHostWriteEfbPng(const char* path, int x, int y, int width, int height) {
+  std::vector<uint8_t> rgb;
+  if (!GXHostReadEfb(x, y, width, height, rgb)) return false;
+  int w = (x + width > GXPixelEngine::kWidth ? GXPixelEngine::kWidth : x + width) - (x < 0 ? 0 : x);
+  int h = int(rgb.size() / 3) / w;
+  return GXPngWriteRgb(path, rgb.data(), w, h);
+}

@@ -1,0 +1,32 @@
+// The host side of the graphics processor: the call recorder for tests, the number of host threads
+// that draw, reading the EFB and an XFB back as RGB, and writing them as PNG files. Nothing of the
+// game calls this.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Resets every GX state as GXInit does and clears the EFB to black with depth 0xFFFFFF.
+void GXHostReset();
+
+// Host threads that draw (1 to 8; the pixels are the same for any number).
+void GXHostSetRenderThreads(int threads);
+int GXHostGetRenderThreads();
+
+// Pixels rasterised since the program started (inside triangles and the scissor, before depth and
+// alpha tests): divided by the frame's pixels it gives the overdraw.
+uint64_t GXHostRasterizedPixels();
+
+// The recorder: with it on, every GX and GD call is noted as "Name(arg, ...)".
+void GXHostRecordCalls(bool on);
+void GXHostClearRecordedCalls();
+const std::vector<std::string>& GXHostRecordedCalls();
+
+// The EFB rectangle (clamped to 640 x 528) as RGB bytes, row by row; false when it is empty.
+bool GXHostReadEfb(int x, int y, int width, int height, std::vector<uint8_t>& rgb);
+// An XFB of width x height pixels (Y0 Cb Y1 Cr per pair, width even) as RGB bytes.
+bool GXHostXfbToRgb(const void* xfb, int width, int height, std::vector<uint8_t>& rgb);
+// PNG files (8-bit RGB, fixed settings: the same pixels give the same bytes).
+bool GXHostWriteXfbPng(const char* path, const void* xfb, int width, int height);
+bool GXHostWriteEfbPng(const char* path, int x, int y, int width, int height);

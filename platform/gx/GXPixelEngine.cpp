@@ -1,0 +1,239 @@
+#include "platform/gx/GXPixelEngine.h"
+
+#include <cmath>
+
+#include "platform/gx/gx.h"
+
+namespace {
+
+inline bool Compare(int func, uint32_t a, uint32_t b) {
+  switch (func) {
+    case GX_NEVER: return false;
+    case GX_LESS: return a < b;
+    case GX_EQUAL: return a == b;
+    case GX_LEQUAL: return a <= b;
+    case GX_GREATER: return a > b;
+    case GX_NEQUAL: return a != b;
+    case GX_GEQUAL: return a >= b;
+    default: return true;
+  }
+}
+
+inline uint32_t QuantizeZ(uint32_t z, int pixelFmt) {
+  return pixelFmt == GX_PF_RGB565_Z16 ? (z & 0xFFFF00u) : z;
+}
+
+// 2^-x for 0 <= x <= 8 from a fixed polynomial, so that fog is the same on every host.
+float Exp2Neg(float x) {
+  if (x <= 0.0f) return 1.0f;
+  if (x >= 24.0f) return 0.0f;
+  int i = int(x);
+  float f = x - float(i);
+  float p = 1.0f + f * (-0.6931472f + f * (0.2402265f + f * (-0.0555041f + f * (0.0096181f +
+            f * -0.0013334f))));
+  return std::ldexp(p, -i);
+}
+
+inline int Channel(uint32_t c, int k) { return int((c >> (8 * k)) & 255); }
+
+}  // namespace
+
+GXPixelEngine::GXPixelEngine() { Reset(); }
+
+void GXPixelEngine::Reset() {
+  color_.assign(size_t(kWidth) * kHeight, 0);
+  depth_.assign(size_t(kWidth) * kHeight, 0xFFFFFF);
+  poke_ = PokeModes{};
+}
+
+uint32_t GXPixelEngine::Reduce(const int c[4], int pixelFmt) {
+  uint32_t r = uint32_t(c[0]), g = uint32_t(c[1]), b = uint32_t(c[2]), a = uint32_t(c[3]);
+  if (pixelFmt == GX_PF_RGB565_Z16) {
+    r >>= 3; g >>= 2; b >>= 3;
+    r = (r << 3) | (r >> 2); g = (g << 2) | (g >> 4); b = (b << 3) | (b >> 2);
+    a = 255;
+  } else {
+    r >>= 2; g >>= 2; b >>= 2; a >>= 2;
+    r = (r << 2) | (r >> 4); g = (g << 2) | (g >> 4); b = (b << 2) | (b >> 4); a = (a << 2) | (a >> 4);
+  }
+  return r | (g << 8) | (b << 16) | (a << 24);
+}
+
+
+namespace {
+
+// The fog factor (0..256) of a window depth.
+inline int FogFactorImpl(const GXPixelEngine::Config& c, uint32_t z) {
+  if (c.fogType == GX_FOG_NONE) return 0;
+  float d = float(z) / 16777215.0f;
+  float n = c.fogNear, f = c.fogFar;
+  float denom = f - d * (f - n);
+  float ze = denom > 0.0f ? n * f / denom : f;
+  float range = c.fogEnd - c.fogStart;
+  float t = range != 0.0f ? (ze - c.fogStart) / range : (ze >= c.fogEnd ? 1.0f : 0.0f);
+  if (!(t > 0.0f)) t = 0.0f;
+  if (t > 1.0f) t = 1.0f;
+  float v;
+  switch (c.fogType) {
+    case GX_FOG_PERSP_LIN: v = t; break;
+    case GX_FOG_PERSP_EXP: v = 1.0f - Exp2Neg(8.0f * t); break;
+    case GX_FOG_PERSP_EXP2: v = 1.0f - Exp2Neg(8.0f * t * t); break;
+    case GX_FOG_PERSP_REVEXP: v = Exp2Neg(8.0f * (1.0f - t)); break;
+    case GX_FOG_PERSP_REVEXP2: v = Exp2Neg(8.0f * (1.0f - t) * (1.0f - t)); break;
+    default: return 0;
+  }
+  int fi = int(v * 256.0f + 0.5f);
+  return fi < 0 ? 0 : fi > 256 ? 256 : fi;
+}
+
+}  // namespace
+
+int GXPixelEngine::FogFactor(const Config& c, uint32_t z) { return FogFactorImpl(c, z); }
+
+void GXPixelEngine::Blend(int type, int srcF, int dstF, int logicOp, const int s[4], uint32_t dst,
+                          int out[4]) {
+  int d[4] = {Channel(dst, 0), Channel(dst, 1), Channel(dst, 2), Channel(dst, 3)};
+  switch (type) {
+    case GX_BM_BLEND: {
+      auto factor = [&](int f, bool forSource, int k) {
+        switch (f) {
+          case GX_BL_ZERO: return 0;
+          case GX_BL_ONE: return 255;
+          case GX_BL_SRCCLR: return forSource ? d[k] : s[k];  // destination colour for the source
+          case GX_BL_INVSRCCLR: return 255 - (forSource ? d[k] : s[k]);
+          case GX_BL_SRCALPHA: return s[3];
+          case GX_BL_INVSRCALPHA: return 255 - s[3];
+          case GX_BL_DSTALPHA: return d[3];
+          default: return 255 - d[3];
+        }
+      };
+      for (int k = 0; k < 4; ++k) {
+        int v = (s[k] * factor(srcF, true, k) + d[k] * factor(dstF, false, k) + 127) / 255;
+        out[k] = v > 255 ? 255 : v;
+      }
+      break;
+    }
+    case GX_BM_SUBTRACT:
+      for (int k = 0; k < 4; ++k) out[k] = d[k] - s[k] < 0 ? 0 : d[k] - s[k];
+      break;
+    case GX_BM_LOGIC:
+      for (int k = 0; k < 4; ++k) {
+        int a = s[k], b = d[k], v;
+        switch (logicOp) {
+          case GX_LO_CLEAR: v = 0; break;
+          case GX_LO_AND: v = a & b; break;
+          case GX_LO_REVAND: v = a & ~b; break;
+          case GX_LO_COPY: v = a; break;
+          case GX_LO_INVAND: v = ~a & b; break;
+          case GX_LO_NOOP: v = b; break;
+          case GX_LO_XOR: v = a ^ b; break;
+          case GX_LO_OR: v = a | b; break;
+          case GX_LO_NOR: v = ~(a | b); break;
+          case GX_LO_EQUIV: v = ~(a ^ b); break;
+          case GX_LO_INV: v = ~b; break;
+          case GX_LO_REVOR: v = a | ~b; break;
+          case GX_LO_INVCOPY: v = ~a; break;
+          case GX_LO_INVOR: v = ~a | b; break;
+          case GX_LO_NAND: v = ~(a & b); break;
+          default: v = 255; break;
+        }
+        out[k] = v & 255;
+      }
+      break;
+    default:
+      for (int k = 0; k < 4; ++k) out[k] = s[k];
+      break;
+  }
+}
+
+void GXPixelEngine::Finish(const Config& c, int idx, uint32_t z, const int color[4]) { FinishOne(c, idx, z, color); }
+
+void GXPixelEngine::FinishMany(const Config& c, int n, const int* idx, const uint32_t* z, const int* r,
+                               const int* g, const int* b, const int* a) {
+  const bool alphaPasses = c.alphaComp0 == GX_ALWAYS && c.alphaComp1 == GX_ALWAYS &&
+                           (c.alphaOp == GX_AOP_AND || c.alphaOp == GX_AOP_OR || c.alphaOp == GX_AOP_XNOR);
+  if (alphaPasses && (c.zBeforeTex || !c.zEnable) && c.blendType == GX_BM_NONE && c.colorUpdate &&
+      c.alphaUpdate && !c.dstAlphaEnable) {
+    // The common opaque case: fog, then the pixel replaces the EFB's.
+    for (int i = 0; i < n; ++i) {
+      int src[4] = {r[i], g[i], b[i], a[i]};
+      if (c.fogType != GX_FOG_NONE) {
+        int f = FogFactorImpl(c, z[i]);
+        for (int k = 0; k < 3; ++k) src[k] = (src[k] * (256 - f) + c.fogColor[k] * f + 128) >> 8;
+      }
+      color_[size_t(idx[i])] = Reduce(src, c.pixelFmt);
+    }
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    const int color[4] = {r[i], g[i], b[i], a[i]};
+    FinishOne(c, idx[i], z[i], color);
+  }
+}
+
+inline void GXPixelEngine::FinishOne(const Config& c, int idx, uint32_t z, const int color[4]) {
+  int a = color[3];
+  bool p0 = Compare(c.alphaComp0, uint32_t(a), c.alphaRef0);
+  bool p1 = Compare(c.alphaComp1, uint32_t(a), c.alphaRef1);
+  bool pass;
+  switch (c.alphaOp) {
+    case GX_AOP_AND: pass = p0 && p1; break;
+    case GX_AOP_OR: pass = p0 || p1; break;
+    case GX_AOP_XOR: pass = p0 != p1; break;
+    default: pass = p0 == p1; break;
+  }
+  if (!pass) return;
+  size_t i = size_t(idx);
+  if (!c.zBeforeTex && c.zEnable) {
+    uint32_t zq = QuantizeZ(z, c.pixelFmt);
+    if (!Compare(c.zFunc, zq, depth_[i])) return;
+    if (c.zUpdate) depth_[i] = zq;
+  }
+  int src[4] = {color[0], color[1], color[2], color[3]};
+  if (c.fogType != GX_FOG_NONE) {
+    int f = FogFactorImpl(c, z);
+    for (int k = 0; k < 3; ++k) src[k] = (src[k] * (256 - f) + c.fogColor[k] * f + 128) >> 8;
+  }
+  if (!c.colorUpdate && !c.alphaUpdate) return;
+  uint32_t dst = color_[i];
+  int out[4];
+  Blend(c.blendType, c.blendSrc, c.blendDst, c.logicOp, src, dst, out);
+  if (c.dstAlphaEnable) out[3] = c.dstAlpha;
+  if (!c.colorUpdate) { out[0] = Channel(dst, 0); out[1] = Channel(dst, 1); out[2] = Channel(dst, 2); }
+  if (!c.alphaUpdate && !c.dstAlphaEnable) out[3] = Channel(dst, 3);
+  color_[i] = Reduce(out, c.pixelFmt);
+}
+
+void GXPixelEngine::Clear(int x, int y, int w, int h, const uint8_t rgba[4], uint32_t z, int pixelFmt) {
+  int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
+  int x1 = x + w > kWidth ? kWidth : x + w, y1 = y + h > kHeight ? kHeight : y + h;
+  const int c[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
+  uint32_t v = Reduce(c, pixelFmt);
+  uint32_t zq = QuantizeZ(z & 0xFFFFFF, pixelFmt);
+  for (int yy = y0; yy < y1; ++yy)
+    for (int xx = x0; xx < x1; ++xx) {
+      color_[size_t(yy) * kWidth + size_t(xx)] = v;
+      depth_[size_t(yy) * kWidth + size_t(xx)] = zq;
+    }
+}
+
+void GXPixelEngine::PokeColor(int x, int y, uint32_t argb, int pixelFmt) {
+  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
+  int src[4] = {int((argb >> 16) & 255), int((argb >> 8) & 255), int(argb & 255), int(argb >> 24)};
+  if (!Compare(poke_.alphaFunc, uint32_t(src[3]), poke_.alphaRef)) return;
+  size_t i = size_t(y) * kWidth + size_t(x);
+  uint32_t dst = color_[i];
+  int out[4];
+  Blend(poke_.blendType, poke_.blendSrc, poke_.blendDst, poke_.logicOp, src, dst, out);
+  if (!poke_.colorUpdate) { out[0] = Channel(dst, 0); out[1] = Channel(dst, 1); out[2] = Channel(dst, 2); }
+  if (!poke_.alphaUpdate) out[3] = Channel(dst, 3);
+  color_[i] = Reduce(out, pixelFmt);
+}
+
+void GXPixelEngine::PokeZ(int x, int y, uint32_t z, int pixelFmt) {
+  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
+  size_t i = size_t(y) * kWidth + size_t(x);
+  uint32_t zq = QuantizeZ(z & 0xFFFFFF, pixelFmt);
+  if (poke_.zEnable && !Compare(poke_.zFunc, zq, depth_[i])) return;
+  if (poke_.zUpdate) depth_[i] = zq;
+}

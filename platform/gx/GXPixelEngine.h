@@ -1,0 +1,92 @@
+// The pixel engine and the embedded frame buffer (EFB): depth test (early or late), alpha compare,
+// fog, blending and logic operations, colour and alpha update masks, destination alpha, the two EFB
+// pixel formats, direct peek and poke, and clearing.
+//
+// The EFB keeps 640 x 528 pixels. Colours are stored as 8-bit channels already reduced to the pixel
+// format (RGBA6: 6 bits a channel, expanded back to 8; RGB565: 5/6/5 bits, alpha reads 255); depth
+// is 24-bit (16-bit formats keep the top 16 bits).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class GXPixelEngine {
+ public:
+  static constexpr int kWidth = 640;
+  static constexpr int kHeight = 528;
+
+  struct Config {
+    uint8_t alphaComp0 = 7, alphaRef0 = 0, alphaOp = 0, alphaComp1 = 7, alphaRef1 = 0;
+    uint8_t zEnable = 1, zFunc = 3, zUpdate = 1;
+    uint8_t zBeforeTex = 1;
+    uint8_t blendType = 0, blendSrc = 1, blendDst = 0, logicOp = 3;
+    uint8_t colorUpdate = 1, alphaUpdate = 1;
+    uint8_t dstAlphaEnable = 0, dstAlpha = 0;
+    uint8_t pixelFmt = 1;  // GX_PF_RGBA6_Z24
+    uint8_t fogType = 0;
+    float fogStart = 0, fogEnd = 0, fogNear = 0, fogFar = 0;
+    uint8_t fogColor[3] = {};
+    // Scissor in screen pixels (inclusive left/top, exclusive right/bottom) and the box offset.
+    int scissorX0 = 0, scissorY0 = 0, scissorX1 = 640, scissorY1 = 528;
+    int offsetX = 0, offsetY = 0;
+  };
+
+  GXPixelEngine();
+  void Reset();
+
+  // Early depth: when the config compares before texturing, tests (and updates) depth; returns
+  // whether the pixel goes on. Always true for a late compare.
+  bool EarlyDepth(const Config& c, int idx, uint32_t z) {
+    if (!c.zBeforeTex || !c.zEnable) return true;
+    if (c.pixelFmt == 2) z &= 0xFFFF00u;  // 16-bit depth keeps the top 16 bits
+    uint32_t& d = depth_[size_t(idx)];
+    bool pass;
+    switch (c.zFunc) {
+      case 0: pass = false; break;
+      case 1: pass = z < d; break;
+      case 2: pass = z == d; break;
+      case 3: pass = z <= d; break;
+      case 4: pass = z > d; break;
+      case 5: pass = z != d; break;
+      case 6: pass = z >= d; break;
+      default: pass = true; break;
+    }
+    if (pass && c.zUpdate) d = z;
+    return pass;
+  }
+  // The rest of the pipeline for a shaded pixel: alpha compare, late depth, fog, blend and write.
+  void Finish(const Config& c, int idx, uint32_t z, const int color[4]);
+  // Finish for n pixels in order; channel arrays r, g, b, a.
+  void FinishMany(const Config& c, int n, const int* idx, const uint32_t* z, const int* r, const int* g,
+                  const int* b, const int* a);
+
+  // Pixel storage, index y * kWidth + x. Colour packed r | g << 8 | b << 16 | a << 24.
+  uint32_t ColorAt(int x, int y) const { return color_[size_t(y) * kWidth + size_t(x)]; }
+  uint32_t DepthAt(int x, int y) const { return depth_[size_t(y) * kWidth + size_t(x)]; }
+  // Fills a rectangle (clamped to the EFB) with a colour reduced to the format, and a depth.
+  void Clear(int x, int y, int w, int h, const uint8_t rgba[4], uint32_t z, int pixelFmt);
+
+  // Direct access with the poke modes.
+  struct PokeModes {
+    uint8_t blendType = 0, blendSrc = 1, blendDst = 0, logicOp = 3;
+    uint8_t alphaFunc = 7, alphaRef = 0;
+    uint8_t colorUpdate = 1, alphaUpdate = 1;
+    uint8_t zEnable = 0, zFunc = 7, zUpdate = 1;
+  };
+  PokeModes& Poke() { return poke_; }
+  void PokeColor(int x, int y, uint32_t argb, int pixelFmt);
+  void PokeZ(int x, int y, uint32_t z, int pixelFmt);
+
+  // Fog factor (0..256) of a window depth under a config (exposed for tests).
+  static int FogFactor(const Config& c, uint32_t z);
+
+ private:
+  static void Blend(int type, int srcF, int dstF, int logicOp, const int src[4], uint32_t dst, int out[4]);
+  inline void FinishOne(const Config& c, int idx, uint32_t z, const int color[4]);
+  static uint32_t Reduce(const int c[4], int pixelFmt);
+
+  std::vector<uint32_t> color_;
+  std::vector<uint32_t> depth_;
+  PokeModes poke_;
+};

@@ -1,0 +1,169 @@
+#include "platform/gx/GXPixelEngine.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gx/gx.h"
+
+namespace {
+
+uint32_t Rgba(int r, int g, int b, int a) { return uint32_t(r | g << 8 | b << 16 | a << 24); }
+
+// A config that writes every pixel unchanged in the RGBA6 format.
+GXPixelEngine::Config Plain() {
+  GXPixelEngine::Config c;
+  c.zEnable = 0;
+  c.zBeforeTex = 0;
+  return c;
+}
+
+TEST(GXPixelEngine, AlphaCompareCombinesBothTests) {
+  struct Case {
+    int comp0, ref0, op, comp1, ref1, alpha;
+    bool pass;
+  } cases[] = {
+      {GX_GREATER, 100, GX_AOP_AND, GX_LESS, 200, 150, true},
+      {GX_GREATER, 100, GX_AOP_AND, GX_LESS, 200, 100, false},
+      {GX_GREATER, 100, GX_AOP_AND, GX_LESS, 200, 200, false},
+      {GX_GEQUAL, 100, GX_AOP_OR, GX_NEVER, 0, 100, true},
+      {GX_LEQUAL, 10, GX_AOP_OR, GX_GEQUAL, 250, 100, false},
+      {GX_EQUAL, 7, GX_AOP_XOR, GX_ALWAYS, 0, 7, false},
+      {GX_NEQUAL, 7, GX_AOP_XOR, GX_ALWAYS, 0, 7, true},
+      {GX_NEVER, 0, GX_AOP_XNOR, GX_NEVER, 0, 7, true},
+      {GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    GXPixelEngine pe;
+    GXPixelEngine::Config cfg = Plain();
+    cfg.alphaComp0 = uint8_t(c.comp0); cfg.alphaRef0 = uint8_t(c.ref0); cfg.alphaOp = uint8_t(c.op);
+    cfg.alphaComp1 = uint8_t(c.comp1); cfg.alphaRef1 = uint8_t(c.ref1);
+    const int color[4] = {252, 252, 252, c.alpha};
+    pe.Finish(cfg, 0, 0, color);
+    EXPECT_EQ(pe.ColorAt(0, 0) != 0, c.pass) << "comp " << c.comp0 << " op " << c.op << " alpha " << c.alpha;
+  }
+}
+
+TEST(GXPixelEngine, DepthIsTestedEarlyOrLate) {
+  struct Case {
+    int func;
+    uint32_t stored, incoming;
+    bool before, alphaFails;
+    uint32_t depthAfter;
+    bool colourWritten;
+  } cases[] = {
+      {GX_LEQUAL, 100, 100, false, false, 100, true},
+      {GX_LESS, 100, 100, false, false, 100, false},
+      {GX_GREATER, 100, 200, false, false, 200, true},
+      {GX_LEQUAL, 100, 50, false, true, 100, false},  // late: a discarded pixel keeps depth
+      {GX_LEQUAL, 100, 50, true, true, 50, false},    // early: depth written before alpha compare
+      {GX_NEVER, 100, 50, true, false, 100, false},
+  };
+  for (const Case& c : cases) {
+    GXPixelEngine pe;
+    GXPixelEngine::Config cfg;
+    cfg.zFunc = uint8_t(c.func);
+    cfg.zBeforeTex = c.before;
+    if (c.alphaFails) cfg.alphaComp0 = GX_NEVER;
+    pe.PokeZ(0, 0, c.stored, GX_PF_RGBA6_Z24);
+    const int color[4] = {255, 255, 255, 255};
+    if (pe.EarlyDepth(cfg, 0, c.incoming)) pe.Finish(cfg, 0, c.incoming, color);
+    EXPECT_EQ(pe.DepthAt(0, 0), c.depthAfter) << "func " << c.func << " before " << c.before;
+    EXPECT_EQ(pe.ColorAt(0, 0) != 0, c.colourWritten) << "func " << c.func << " before " << c.before;
+  }
+}
+
+TEST(GXPixelEngine, BlendFactorsSubtractAndLogic) {
+  const uint32_t dst = Rgba(203, 101, 40, 130);  // values the RGBA6 format holds exactly
+  const int src[4] = {60, 120, 240, 64};
+  struct Case {
+    int type, srcF, dstF, op;
+    uint32_t expect;
+  } cases[] = {
+      {GX_BM_NONE, 0, 0, 0, Rgba(60, 121, 243, 65)},
+      {GX_BM_BLEND, GX_BL_ONE, GX_BL_ZERO, 0, Rgba(60, 121, 243, 65)},
+      {GX_BM_BLEND, GX_BL_ZERO, GX_BL_ONE, 0, dst},
+      // (60 x 64 + 203 x 191) / 255 = 167.6 -> 167, reduced to 6 bits (41) and expanded: 166
+      {GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, 0, Rgba(166, 105, 89, 113)},
+      {GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, 0, Rgba(255, 223, 255, 195)},
+      {GX_BM_BLEND, GX_BL_DSTALPHA, GX_BL_INVDSTALPHA, 0, Rgba(130, 109, 142, 97)},
+      {GX_BM_BLEND, GX_BL_DSTCLR, GX_BL_ZERO, 0, Rgba(48, 48, 36, 32)},
+      {GX_BM_SUBTRACT, 0, 0, 0, Rgba(142, 0, 0, 65)},
+      {GX_BM_LOGIC, 0, 0, GX_LO_XOR, Rgba(247, 28, 219, 195)},
+      {GX_BM_LOGIC, 0, 0, GX_LO_CLEAR, 0},
+  };
+  for (const Case& c : cases) {
+    GXPixelEngine pe;
+    pe.PokeColor(0, 0, (dst >> 24) << 24 | (dst & 255) << 16 | ((dst >> 8) & 255) << 8 | ((dst >> 16) & 255),
+                 GX_PF_RGBA6_Z24);
+    ASSERT_EQ(pe.ColorAt(0, 0), dst);
+    GXPixelEngine::Config cfg = Plain();
+    cfg.blendType = uint8_t(c.type); cfg.blendSrc = uint8_t(c.srcF); cfg.blendDst = uint8_t(c.dstF);
+    cfg.logicOp = uint8_t(c.op);
+    pe.Finish(cfg, 0, 0, src);
+    uint32_t got = pe.ColorAt(0, 0);
+    EXPECT_EQ(got, c.expect) << "type " << c.type << " factors " << c.srcF << "/" << c.dstF << " got "
+                             << (got & 255) << "," << ((got >> 8) & 255) << "," << ((got >> 16) & 255) << ","
+                             << (got >> 24);
+  }
+}
+
+TEST(GXPixelEngine, UpdateMasksDestinationAlphaAndPixelFormats) {
+  const int color[4] = {17, 130, 250, 99};
+  struct Case {
+    const char* what;
+    int pixelFmt;
+    bool colorUpdate, alphaUpdate, dstAlpha;
+    uint32_t expect;
+  } cases[] = {
+      {"rgba6 keeps six bits", GX_PF_RGBA6_Z24, true, true, false, Rgba(16, 130, 251, 97)},
+      {"rgb565 has no alpha", GX_PF_RGB565_Z16, true, true, false, Rgba(16, 130, 255, 255)},
+      {"colour masked", GX_PF_RGBA6_Z24, false, true, false, Rgba(0, 0, 0, 97)},
+      {"alpha masked", GX_PF_RGBA6_Z24, true, false, false, Rgba(16, 130, 251, 0)},
+      {"destination alpha", GX_PF_RGBA6_Z24, true, false, true, Rgba(16, 130, 251, 65)},
+  };
+  for (const Case& c : cases) {
+    GXPixelEngine pe;
+    GXPixelEngine::Config cfg = Plain();
+    cfg.pixelFmt = uint8_t(c.pixelFmt);
+    cfg.colorUpdate = c.colorUpdate;
+    cfg.alphaUpdate = c.alphaUpdate;
+    cfg.dstAlphaEnable = c.dstAlpha;
+    cfg.dstAlpha = 64;
+    pe.Finish(cfg, 0, 0, color);
+    EXPECT_EQ(pe.ColorAt(0, 0), c.expect) << c.what;
+  }
+  // 16-bit depth keeps the top 16 bits.
+  GXPixelEngine pe;
+  pe.PokeZ(1, 0, 0x123456, GX_PF_RGB565_Z16);
+  EXPECT_EQ(pe.DepthAt(1, 0), 0x123400u);
+}
+
+TEST(GXPixelEngine, FogFactorRunsFromStartToEndDistance) {
+  GXPixelEngine::Config c;
+  c.fogStart = 10.0f;
+  c.fogEnd = 50.0f;
+  c.fogNear = 1.0f;
+  c.fogFar = 100.0f;
+  // Window depth of an eye distance under a near 1, far 100 perspective projection.
+  auto depth = [](float ze) {
+    double d = (100.0 - 100.0 / ze) / 99.0;  // inverse of ze = n f / (f - d (f - n))
+    return uint32_t(d * 16777215.0 + 0.5);
+  };
+  struct Case {
+    int type;
+    float distance;
+    int expect;
+  } cases[] = {
+      {GX_FOG_NONE, 30.0f, 0},          {GX_FOG_PERSP_LIN, 5.0f, 0},
+      {GX_FOG_PERSP_LIN, 30.0f, 128},   {GX_FOG_PERSP_LIN, 80.0f, 256},
+      {GX_FOG_PERSP_EXP, 30.0f, 241},   {GX_FOG_PERSP_EXP2, 30.0f, 192},
+      {GX_FOG_PERSP_REVEXP, 30.0f, 16}, {GX_FOG_PERSP_REVEXP2, 30.0f, 64},
+      {GX_FOG_PERSP_REVEXP, 50.0f, 256},
+  };
+  for (const Case& k : cases) {
+    c.fogType = uint8_t(k.type);
+    EXPECT_NEAR(GXPixelEngine::FogFactor(c, depth(k.distance)), k.expect, 1)
+        << "type " << k.type << " distance " << k.distance;
+  }
+}
+
+}  // namespace

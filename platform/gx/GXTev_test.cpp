@@ -1,0 +1,113 @@
+#include "platform/gx/GXTev.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gx/gx.h"
+
+namespace {
+
+// Runs one stage whose colour inputs are registers REG0 (a), REG1 (b), REG2 (c) and PREV (d), and
+// returns the red result.
+int Combine(int a, int b, int c, int d, int op, int bias, int scale, bool clamp) {
+  GXTev::Config cfg;
+  GXTev::Stage st;
+  st.colorIn[0] = GX_CC_C0; st.colorIn[1] = GX_CC_C1; st.colorIn[2] = GX_CC_C2; st.colorIn[3] = GX_CC_CPREV;
+  st.colorOp = uint8_t(op); st.colorBias = uint8_t(bias); st.colorScale = uint8_t(scale);
+  st.colorClamp = clamp; st.colorOut = GX_TEVPREV;
+  int regs[4][4] = {{d, d, d, 0}, {a, a, a, 0}, {b, b, b, 0}, {c, c, c, 0}};
+  GXTev::StageInputs in{};
+  GXTev::RunStage(cfg, st, in, regs);
+  return regs[0][0];
+}
+
+TEST(GXTev, CombinesWithTheConsoleIntegerRules) {
+  struct Case {
+    const char* what;
+    int a, b, c, d, op, bias, scale;
+    bool clamp;
+    int expect;
+  } cases[] = {
+      {"modulate full", 0, 255, 255, 0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, 255},
+      {"modulate half", 0, 128, 128, 0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, 65},
+      {"c 0 passes a", 200, 10, 0, 0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, 200},
+      {"c 255 passes b", 200, 10, 255, 0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, 10},
+      {"add d", 0, 0, 0, 100, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, 100},
+      {"sub", 0, 255, 255, 100, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_1, false, -155},
+      {"sub clamps to 0", 0, 255, 255, 100, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_1, true, 0},
+      {"add half bias", 0, 0, 0, 10, GX_TEV_ADD, GX_TB_ADDHALF, GX_CS_SCALE_1, true, 138},
+      {"sub half bias", 0, 0, 0, 10, GX_TEV_ADD, GX_TB_SUBHALF, GX_CS_SCALE_1, false, -118},
+      {"scale 2", 0, 0, 0, 100, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, true, 200},
+      {"scale 4 saturates", 0, 0, 0, 100, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_4, true, 255},
+      {"scale 4 unclamped", 0, 0, 0, 100, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_4, false, 400},
+      {"divide 2", 0, 0, 0, 101, GX_TEV_ADD, GX_TB_ZERO, GX_CS_DIVIDE_2, true, 51},
+      {"unclamped limit", 0, 0, 0, 1023, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_4, false, 1023},
+      {"negative input clamps to 0", -50, 0, 0, 0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, 0},
+      {"input above 255 clamps", 0, 300, 255, 0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, 255},
+      {"signed d", 0, 0, 0, -90, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, false, -90},
+      {"r8 greater passes c", 20, 10, 77, 5, GX_TEV_COMP_R8_GT, 0, 0, true, 82},
+      {"r8 greater fails", 10, 20, 77, 5, GX_TEV_COMP_R8_GT, 0, 0, true, 5},
+      {"r8 equal", 10, 10, 77, 5, GX_TEV_COMP_R8_EQ, 0, 0, true, 82},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Combine(c.a, c.b, c.c, c.d, c.op, c.bias, c.scale, c.clamp), c.expect) << c.what;
+}
+
+TEST(GXTev, KonstSelectionsAndSwapTablesFeedTheInputs) {
+  GXTev::Config cfg;
+  cfg.konst[2][0] = 11; cfg.konst[2][1] = 22; cfg.konst[2][2] = 33; cfg.konst[2][3] = 44;
+  struct Case {
+    int kcsel, kasel;
+    int expect[4];
+  } cases[] = {
+      {GX_TEV_KCSEL_K2, GX_TEV_KASEL_K2_A, {11, 22, 33, 44}},
+      {GX_TEV_KCSEL_K2_G, GX_TEV_KASEL_K2_R, {22, 22, 22, 11}},
+      {GX_TEV_KCSEL_1_2, GX_TEV_KASEL_1_4, {128, 128, 128, 64}},
+      {GX_TEV_KCSEL_1, GX_TEV_KASEL_1_8, {255, 255, 255, 32}},
+  };
+  for (const Case& c : cases) {
+    GXTev::Stage st;
+    st.colorIn[0] = st.colorIn[1] = st.colorIn[2] = GX_CC_ZERO;
+    st.colorIn[3] = GX_CC_KONST;
+    st.alphaIn[0] = st.alphaIn[1] = st.alphaIn[2] = GX_CA_ZERO;
+    st.alphaIn[3] = GX_CA_KONST;
+    st.kcsel = uint8_t(c.kcsel);
+    st.kasel = uint8_t(c.kasel);
+    int regs[4][4] = {};
+    GXTev::StageInputs in{};
+    GXTev::RunStage(cfg, st, in, regs);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(regs[0][k], c.expect[k]) << "sel " << c.kcsel << " channel " << k;
+  }
+
+  // Swap table 2 = (blue, blue, blue, alpha) routes the texture's blue into every colour channel.
+  GXTev::Stage st;
+  st.colorIn[0] = st.colorIn[1] = st.colorIn[2] = GX_CC_ZERO;
+  st.colorIn[3] = GX_CC_TEXC;
+  st.texSwap = 2;
+  cfg.swap[2][0] = 2; cfg.swap[2][1] = 2; cfg.swap[2][2] = 2; cfg.swap[2][3] = 3;
+  int regs[4][4] = {};
+  GXTev::StageInputs in{{10, 20, 30, 40}, {}};
+  GXTev::RunStage(cfg, st, in, regs);
+  EXPECT_EQ(regs[0][0], 30);
+  EXPECT_EQ(regs[0][1], 30);
+  EXPECT_EQ(regs[0][2], 30);
+}
+
+TEST(GXTev, TheLastStageGivesTheClampedOutputAndRegistersCarryOver) {
+  GXTev::Config cfg;
+  cfg.numStages = 2;
+  cfg.regs[1][0] = -90;  // REG0 red, signed
+  // Stage 0: PREV = REG0 + rasterised colour (unclamped); stage 1: REG2 = PREV x 2.
+  GXTev::Stage& s0 = cfg.stages[0];
+  s0.colorIn[0] = GX_CC_ZERO; s0.colorIn[1] = GX_CC_ZERO; s0.colorIn[2] = GX_CC_ZERO; s0.colorIn[3] = GX_CC_C0;
+  s0.colorClamp = 0;
+  GXTev::Stage& s1 = cfg.stages[1];
+  s1.colorIn[0] = GX_CC_ZERO; s1.colorIn[1] = GX_CC_ZERO; s1.colorIn[2] = GX_CC_ZERO; s1.colorIn[3] = GX_CC_CPREV;
+  s1.colorScale = GX_CS_SCALE_2;
+  s1.colorClamp = 0;
+  s1.colorOut = GX_TEVREG2;
+  int out[4];
+  GXTev::Run(cfg, [](int, const GXTev::Stage&, GXTev::StageInputs& in) { in = GXTev::StageInputs{}; }, out);
+  EXPECT_EQ(out[0], 0);  // -180 clamps to 0 at the output
+}
+
+}  // namespace

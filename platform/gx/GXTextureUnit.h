@@ -1,0 +1,61 @@
+// Texture sampling: the eight texture maps, the sixteen palette slots, decoding of loaded textures
+// (kept in a cache until textures are invalidated), level-of-detail selection, wrap modes and the
+// nearest, bilinear and mipmap filters.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "platform/gx/gx.h"
+
+struct GXDecodedTexture {
+  int levels = 0;
+  int width[11] = {}, height[11] = {};
+  size_t offset[11] = {};
+  std::vector<uint32_t> texels;  // every level, packed r | g << 8 | b << 16 | a << 24
+};
+
+// A texture map as one draw samples it.
+struct GXTexBinding {
+  std::shared_ptr<const GXDecodedTexture> tex;  // null: nothing loaded (samples are 0)
+  uint8_t wrapS = GX_CLAMP, wrapT = GX_CLAMP;
+  uint8_t minFilter = GX_LINEAR, magFilter = GX_LINEAR;
+  int minLod16 = 0, maxLod16 = 0, lodBias16 = 0;  // in sixteenths
+  // Whether the level of detail matters (mipmaps, or different minification and magnification).
+  bool needsLod = false;
+};
+
+class GXTextureUnit {
+ public:
+  GXTextureUnit() { Reset(); }
+  void Reset();
+
+  void LoadTexObj(const GXTexObj& obj, int map);
+  void LoadTlut(const GXTlutObj& obj, int slot);
+  // Forgets every decoded texture (bindings already handed out stay valid).
+  void InvalidateAll() { cache_.clear(); }
+  // The binding of a map for the next draw, decoding the texture when it is not cached.
+  GXTexBinding Bind(int map);
+  const GXTexObj& Loaded(int map) const { return maps_[map]; }
+
+  // Samples at (s, t) in normalised coordinates with level of detail lod16 (sixteenths; <= 0 is
+  // magnification). out: r, g, b, a.
+  static void Sample(const GXTexBinding& b, float s, float t, int lod16, int out[4]);
+  // A texel of a level, with wrapping (exposed for the indirect stage and tests).
+  static uint32_t Texel(const GXDecodedTexture& tex, int level, int x, int y, int wrapS, int wrapT);
+
+ private:
+  using Key = std::tuple<const void*, int, int, int, int, uint64_t>;
+  GXTexObj maps_[8];
+  bool loaded_[8];
+  struct Tlut {
+    std::vector<uint8_t> bytes;
+    int format = GX_TL_RGB5A3;
+    uint64_t hash = 0;
+  };
+  Tlut tluts_[16];
+  std::map<Key, std::shared_ptr<const GXDecodedTexture>> cache_;
+};

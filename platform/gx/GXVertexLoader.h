@@ -1,0 +1,58 @@
+// Vertex loading: the vertex descriptor (which attributes a vertex carries, direct or indexed), the
+// eight attribute-format tables and the vertex arrays; turns the bytes of a draw into model-space
+// vertices.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/gx/GXVertex.h"
+
+class GXVertexLoader {
+ public:
+  static constexpr int kNumAttrs = 26;
+  static constexpr int kNumFormats = 8;
+
+  struct AttrFormat {
+    uint8_t count = 1;  // GXCompCnt
+    uint8_t type = 4;   // GXCompType
+    uint8_t frac = 0;
+  };
+  struct Array {
+    const uint8_t* base = nullptr;
+    uint32_t stride = 0;
+  };
+
+  GXVertexLoader() { Reset(); }
+  void Reset();
+
+  void ClearDesc();
+  void SetDesc(int attr, int type);
+  int Desc(int attr) const { return desc_[attr]; }
+  void SetFormat(int fmt, int attr, int count, int type, int frac);
+  void SetArray(int attr, const void* base, uint32_t stride);
+
+  // Bytes one vertex takes in the command stream for format fmt under the current descriptor.
+  int VertexSize(int fmt) const;
+
+  // Decodes count vertices from the stream (big-endian direct data and indices; indexed attributes
+  // read their arrays in host order). Returns false, leaving out empty, when the stream does not hold
+  // exactly count vertices, a format is unusable, or an indexed attribute has no array.
+  bool Load(int fmt, const uint8_t* data, size_t size, int count, uint8_t currentMtx,
+            std::vector<GXLoadedVertex>& out) const;
+  // Whether size bytes hold exactly count vertices of format fmt with every indexed attribute's
+  // array set (LoadOne may then be used on each vertex).
+  bool Check(int fmt, size_t size, int count) const;
+  // Decodes the one vertex at p (format fmt, already checked).
+  void LoadOne(int fmt, const uint8_t* p, uint8_t currentMtx, GXLoadedVertex& o) const;
+
+  // Which colour and texture attributes the descriptor enables (for the transform stage's defaults).
+  bool HasNormal() const { return desc_[10] != 0; }
+  bool HasColor(int i) const { return desc_[11 + i] != 0; }
+
+ private:
+  uint8_t desc_[kNumAttrs];
+  AttrFormat fmt_[kNumFormats][kNumAttrs];
+  Array arrays_[kNumAttrs];
+};
