@@ -1,0 +1,193 @@
+// The remote and sampling calls, and the host side of the input stand-ins.
+#include <fstream>
+#include <sstream>
+
+#include "platform/os/OSHost.h"
+#include "platform/vi/VIHost.h"
+#include "platform/wpad/WPADControllers.h"
+#include "platform/wpad/WPADHost.h"
+#include "platform/wpad/WPADInputScript.h"
+#include "platform/wpad/kpad.h"
+#include "platform/wpad/wpad.h"
+
+namespace {
+
+WPADAlloc g_alloc = nullptr;
+WPADFree g_free = nullptr;
+
+// Completion of a status request, at interrupt level.
+void InfoDone(void* context) {
+  WPADControllers& c = WPADControllers::Get();
+  WPADRemote* r = static_cast<WPADRemote*>(context);
+  const int32_t chan = static_cast<int32_t>(r - c.remotes);
+  if (!r->infoPending) return;  // the library was started again meanwhile
+  r->infoPending = false;
+  WPADCallback callback = r->infoCallback;
+  int32_t result = WPAD_ERR_NO_CONTROLLER;
+  if (r->connected) {
+    result = WPAD_ERR_NONE;
+    if (r->infoTarget != nullptr) {
+      WPADInfo& info = *r->infoTarget;
+      info.dpd = r->dpd ? TRUE : FALSE;
+      info.speaker = FALSE;
+      info.attach = r->attachment != WPAD_DEV_CORE ? TRUE : FALSE;
+      info.lowBat = r->battery <= 1 ? TRUE : FALSE;
+      info.nearempty = r->battery == 0 ? TRUE : FALSE;
+      info.battery = r->battery;
+      info.led = static_cast<uint8_t>(1u << chan);
+    }
+  }
+  r->infoTarget = nullptr;
+  r->infoCallback = nullptr;
+  if (callback != nullptr) callback(chan, result);
+}
+
+}  // namespace
+
+int32_t WPADRegisterAllocator(WPADAlloc alloc, WPADFree free) {
+  WPADInterruptsOff off;
+  g_alloc = alloc;
+  g_free = free;
+  return WPAD_ERR_NONE;
+}
+
+int32_t WPADGetInfoAsync(int32_t chan, WPADInfo* info, WPADCallback callback) {
+  if (!WPADValidChannel(chan)) return WPAD_ERR_NO_CONTROLLER;
+  WPADInterruptsOff off;
+  WPADRemote& r = WPADControllers::Get().remotes[chan];
+  if (!r.connected) return WPAD_ERR_NO_CONTROLLER;
+  if (r.error == WPAD_ERR_BUSY || r.infoPending) return WPAD_ERR_BUSY;
+  r.infoPending = true;
+  r.infoTarget = info;
+  r.infoCallback = callback;
+  OSHostPostEvent(OSGetTime() + OSMillisecondsToTicks(1), &InfoDone, &r);
+  return WPAD_ERR_NONE;
+}
+
+int32_t WPADProbe(int32_t chan, uint32_t* type) {
+  if (!WPADValidChannel(chan)) {
+    if (type != nullptr) *type = WPAD_DEV_NOT_FOUND;
+    return WPAD_ERR_NO_CONTROLLER;
+  }
+  WPADInterruptsOff off;
+  const WPADRemote& r = WPADControllers::Get().remotes[chan];
+  if (!r.connected) {
+    if (type != nullptr) *type = WPAD_DEV_NOT_FOUND;
+    return WPAD_ERR_NO_CONTROLLER;
+  }
+  if (type != nullptr) *type = r.attachment;
+  return r.error;
+}
+
+void WPADControlMotor(int32_t chan, uint32_t command) {
+  if (!WPADValidChannel(chan)) return;
+  WPADInterruptsOff off;
+  WPADControllers& c = WPADControllers::Get();
+  c.LogMotor(false, chan, command);
+  WPADRemote& r = c.remotes[chan];
+  r.motor = r.connected && command == WPAD_MOTOR_RUMBLE;
+}
+
+void WPADDisconnect(int32_t chan) {
+  if (!WPADValidChannel(chan)) return;
+  WPADInterruptsOff off;
+  WPADRemote& r = WPADControllers::Get().remotes[chan];
+  r.connected = false;
+  r.motor = false;
+}
+
+void KPADInit() {
+  WPADInterruptsOff off;
+  WPADControllers& c = WPADControllers::Get();
+  c.ResetLibrary();
+  c.ListenToVideo();
+}
+
+int32_t KPADRead(int32_t chan, KPADStatus* samples, uint32_t length) {
+  if (!WPADValidChannel(chan) || samples == nullptr) return 0;
+  WPADInterruptsOff off;
+  WPADRemote& r = WPADControllers::Get().remotes[chan];
+  const uint32_t count = r.unread < length ? r.unread : length;
+  for (uint32_t i = 0; i < count; ++i) {
+    samples[i] = r.samples[(r.newest + kWPADSampleBuffer - i) % kWPADSampleBuffer];
+  }
+  r.unread = 0;
+  return static_cast<int32_t>(count);
+}
+
+void KPADSetPosParam(int32_t, float, float) {}
+void KPADSetAccParam(int32_t, float, float) {}
+
+void KPADEnableDPD(int32_t chan) {
+  if (!WPADValidChannel(chan)) return;
+  WPADInterruptsOff off;
+  WPADControllers::Get().remotes[chan].dpd = true;
+}
+
+void KPADDisableDPD(int32_t chan) {
+  if (!WPADValidChannel(chan)) return;
+  WPADInterruptsOff off;
+  WPADControllers::Get().remotes[chan].dpd = false;
+}
+
+// ---- Host side ----------------------------------------------------------------------------------
+
+bool WPADHostLoadScript(const std::string& text, std::string* error) {
+  WPADInputScript script;
+  if (!script.Parse(text, error)) return false;
+  WPADInterruptsOff off;
+  WPADControllers& c = WPADControllers::Get();
+  c.ResetControllers();
+  c.SetScript(script.Events());
+  return true;
+}
+
+bool WPADHostLoadScriptFile(const char* path, std::string* error) {
+  std::ifstream in(path != nullptr ? path : "", std::ios::binary);
+  if (!in) {
+    if (error != nullptr)
+      *error = std::string("cannot read the input script ") + (path ? path : "");
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return WPADHostLoadScript(text.str(), error);
+}
+
+void WPADHostAdvance(uint32_t shownFrames) { WPADControllers::Get().Advance(shownFrames); }
+
+const std::vector<WPADHostRumble>& WPADHostRumbleLog() { return WPADControllers::Get().log; }
+
+uint64_t WPADHostRumbleCount() {
+  WPADInterruptsOff off;
+  return WPADControllers::Get().logCount;
+}
+
+void WPADHostClearRumbleLog() {
+  WPADInterruptsOff off;
+  WPADControllers::Get().ClearLog();
+}
+
+bool WPADHostMotorOn(int32_t chan) {
+  if (!WPADValidChannel(chan)) return false;
+  WPADInterruptsOff off;
+  return WPADControllers::Get().remotes[chan].motor;
+}
+
+bool PADHostMotorOn(int32_t chan) {
+  if (!WPADValidChannel(chan)) return false;
+  WPADInterruptsOff off;
+  return WPADControllers::Get().pads[chan].motor;
+}
+
+void WPADHostReset() {
+  WPADInterruptsOff off;
+  WPADControllers& c = WPADControllers::Get();
+  c.frame = 0;
+  c.SetScript({});
+  c.ResetControllers();
+  c.ResetLibrary();
+  c.ClearLog();
+  g_alloc = nullptr;
+  g_free = nullptr;
+}
