@@ -456,6 +456,76 @@ TEST(RealTimeTest, ACallbackCanEndTheRunWhileAThreadRuns) {
   EXPECT_FALSE(pastTheEnd);
 }
 
+// The running thread's mutex, semaphore and interrupt calls that need no scheduler mutex race with
+// alarm handlers on the timer thread: every unit signalled on either side is taken exactly once or
+// still counted, a mutex stays with its owner, a handler never runs inside an interrupts-off
+// section, and tight sections do not keep the timer thread out.
+TEST(RealTimeTest, UncontendedCallsStayExactWhileHandlersRunAlongside) {
+  RunHarness h;
+  static OSSemaphore toThread;
+  static OSSemaphore toHandler;
+  static std::atomic<int> signalled;
+  static std::atomic<int> taken;
+  static std::atomic<int> violations;
+  static std::atomic<bool> inSection;
+  signalled = taken = violations = 0;
+  inSection = false;
+  OSAlarm alarm;
+  int received = 0;
+  int sent = 0;
+  int brokenMutex = 0;
+  h.Run(
+      [&] {
+        OSInitSemaphore(&toThread, 0);
+        OSInitSemaphore(&toHandler, 0);
+        OSMutex mutex;
+        OSInitMutex(&mutex);
+        OSCreateAlarm(&alarm);
+        OSSetPeriodicAlarm(&alarm, OSGetTime(), OSMicrosecondsToTicks(20),
+                           [](OSAlarm*, OSContext*) {
+                             if (inSection) ++violations;
+                             OSSignalSemaphore(&toThread);
+                             ++signalled;
+                             for (int k = 0; k < 64 && OSTryWaitSemaphore(&toHandler) > 0; ++k) {
+                               ++taken;
+                             }
+                           });
+        OSThread* self = OSGetCurrentThread();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int i = 0; (signalled < 2000 || received < 200) &&
+                        std::chrono::steady_clock::now() < deadline;
+             ++i) {
+          // Now and then a wait that blocks until the next handler signals.
+          if (i % 1024 == 0 ? OSWaitSemaphore(&toThread) > 0 : OSTryWaitSemaphore(&toThread) > 0) {
+            ++received;
+          }
+          OSSignalSemaphore(&toHandler);
+          ++sent;
+          OSLockMutex(&mutex);
+          OSLockMutex(&mutex);
+          if (mutex.thread != self || mutex.count != 2) ++brokenMutex;
+          OSUnlockMutex(&mutex);
+          OSUnlockMutex(&mutex);
+          const BOOL enabled = OSDisableInterrupts();
+          inSection = true;
+          volatile int work = 0;
+          for (int k = 0; k < 20; ++k) work = work + 1;
+          inSection = false;
+          OSRestoreInterrupts(enabled);
+        }
+        OSCancelAlarm(&alarm);  // no handler runs after this returns
+        EXPECT_GE(signalled, 2000);
+        EXPECT_GE(received, 200);
+        EXPECT_EQ(received + OSGetSemaphoreCount(&toThread), signalled);
+        EXPECT_EQ(taken + OSGetSemaphoreCount(&toHandler), sent);
+        EXPECT_EQ(mutex.thread, nullptr);
+        return 0;
+      },
+      RealTime());
+  EXPECT_EQ(violations, 0);
+  EXPECT_EQ(brokenMutex, 0);
+}
+
 TEST(RealTimeTest, TimeBaseFollowsTheHostClockAndCanStartFromTheCalendar) {
   RunHarness h;
   OSHostConfig config = RealTime();

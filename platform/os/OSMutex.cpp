@@ -1,5 +1,43 @@
 // Mutexes, recursive for their owner. Outside a run the owner is the outside thread record.
+//
+// The thread that holds the core locks a free mutex, nests and unlocks without the scheduler mutex:
+// the owner word changes by atomic operations, and the nesting count is only changed by the owner.
+// Only that thread can add a waiter, so an unlock that finds nobody waiting needs to ready nobody.
+// Mutex calls are thread-level: at interrupt level they act for the thread that holds the core and,
+// in real time, are not atomic with that thread's own mutex calls.
+#include <atomic>
+
 #include "platform/os/OSScheduler.h"
+
+namespace {
+
+std::atomic_ref<OSThread*> Owner(OSMutex* mutex) {
+  return std::atomic_ref<OSThread*>(mutex->thread);
+}
+
+std::atomic_ref<int32_t> Nesting(OSMutex* mutex) { return std::atomic_ref<int32_t>(mutex->count); }
+
+bool HasWaiters(OSMutex* mutex) {
+  return std::atomic_ref<OSThread*>(mutex->queue.head).load(std::memory_order_relaxed) != nullptr;
+}
+
+// Takes the mutex for `me` when it is free or already its own; false when another thread owns it.
+bool TakeFor(OSMutex* mutex, OSThread* me) {
+  OSThread* owner = Owner(mutex).load(std::memory_order_relaxed);
+  if (owner == nullptr) {
+    if (!Owner(mutex).compare_exchange_strong(owner, me, std::memory_order_acquire,
+                                              std::memory_order_relaxed)) {
+      if (owner != me) return false;
+    }
+  } else if (owner != me) {
+    return false;
+  }
+  auto nesting = Nesting(mutex);
+  nesting.store(nesting.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  return true;
+}
+
+}  // namespace
 
 void OSInitMutex(OSMutex* mutex) {
   auto lock = OSScheduler::Get().Acquire();
@@ -12,13 +50,12 @@ void OSLockMutex(OSMutex* mutex) {
   OSScheduler& s = OSScheduler::Get();
   s.Checkpoint();
   OSThread* me = s.CurrentRecord();
+  if (TakeFor(mutex, me)) return;
   auto lock = s.Acquire();
-  while (mutex->thread != nullptr && mutex->thread != me) {
+  while (!TakeFor(mutex, me)) {
     s.PanicIfCannotBlock(lock, "OSLockMutex");
     s.Block(lock, OSWaitReason::Mutex, mutex, &mutex->queue);
   }
-  mutex->thread = me;
-  ++mutex->count;
 }
 
 // Only the owner unlocks; a call by another thread changes nothing.
@@ -26,22 +63,28 @@ void OSUnlockMutex(OSMutex* mutex) {
   OSScheduler& s = OSScheduler::Get();
   s.Checkpoint();
   OSThread* me = s.CurrentRecord();
-  auto lock = s.Acquire();
-  if (mutex->thread != me || mutex->count <= 0) return;
-  if (--mutex->count == 0) {
-    mutex->thread = nullptr;
-    s.WakeAll(&mutex->queue);
-    s.CheckPreempt(lock);
+  auto nesting = Nesting(mutex);
+  if (Owner(mutex).load(std::memory_order_relaxed) != me) return;
+  const int32_t count = nesting.load(std::memory_order_relaxed);
+  if (count <= 0) return;
+  if (count > 1) {
+    nesting.store(count - 1, std::memory_order_relaxed);
+    return;
   }
+  if (s.OwnsCore() && !HasWaiters(mutex)) {
+    nesting.store(0, std::memory_order_relaxed);
+    Owner(mutex).store(nullptr, std::memory_order_release);
+    return;
+  }
+  auto lock = s.Acquire();
+  nesting.store(0, std::memory_order_relaxed);
+  Owner(mutex).store(nullptr, std::memory_order_release);
+  s.WakeAll(&mutex->queue);
+  s.CheckPreempt(lock);
 }
 
 BOOL OSTryLockMutex(OSMutex* mutex) {
   OSScheduler& s = OSScheduler::Get();
   s.Checkpoint();
-  OSThread* me = s.CurrentRecord();
-  auto lock = s.Acquire();
-  if (mutex->thread != nullptr && mutex->thread != me) return FALSE;
-  mutex->thread = me;
-  ++mutex->count;
-  return TRUE;
+  return TakeFor(mutex, s.CurrentRecord()) ? TRUE : FALSE;
 }

@@ -7,20 +7,19 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+thread_local constinit OSCallerState t_caller;
 
-// Per host thread: its emulated thread, whether it runs an interrupt-level callback, its interrupt
-// state, whether it holds the interrupt lock right now, and whether it is the real-time timer
-// thread. An emulated thread is one host thread, so these are also the emulated thread's own state.
-thread_local OSHostThread* t_self = nullptr;
-thread_local bool t_inInterrupt = false;
-thread_local bool t_irqOff = false;
-thread_local bool t_irqOwned = false;
-thread_local bool t_isTimer = false;
+namespace {
 
 OSContext g_interruptContext{};
 
 constexpr int32_t kInitialPriority = 16;
+
+// The head of a waiter queue is also read without the scheduler mutex by the thread that holds the
+// core (is anybody waiting?), so it changes through atomic stores.
+void SetHead(OSThreadQueue* queue, OSThread* head) {
+  std::atomic_ref<OSThread*>(queue->head).store(head, std::memory_order_relaxed);
+}
 
 void QueuePush(OSThreadQueue* queue, OSThread* thread) {
   thread->link.next = nullptr;
@@ -28,7 +27,7 @@ void QueuePush(OSThreadQueue* queue, OSThread* thread) {
   if (queue->tail != nullptr) {
     queue->tail->link.next = thread;
   } else {
-    queue->head = thread;
+    SetHead(queue, thread);
   }
   queue->tail = thread;
   thread->queue = queue;
@@ -40,7 +39,7 @@ void QueueRemove(OSThread* thread) {
   if (thread->link.prev != nullptr) {
     thread->link.prev->link.next = thread->link.next;
   } else {
-    queue->head = thread->link.next;
+    SetHead(queue, thread->link.next);
   }
   if (thread->link.next != nullptr) {
     thread->link.next->link.prev = thread->link.prev;
@@ -67,13 +66,6 @@ OSTime HostCalendarTicks() {
 
 }  // namespace
 
-OSScheduler& OSScheduler::Get() {
-  // Never destroyed: host threads stopped for good keep waiting on its mutex until the process
-  // ends.
-  static OSScheduler* scheduler = new OSScheduler();
-  return *scheduler;
-}
-
 OSScheduler::OSScheduler() {
   outside_.state = OS_THREAD_STATE_RUNNING;
   outside_.priority = outside_.base = kInitialPriority;
@@ -81,48 +73,56 @@ OSScheduler::OSScheduler() {
   now_ = config_.startTime;
 }
 
-OSHostThread* OSScheduler::Self() { return t_self; }
-bool OSScheduler::InInterrupt() { return t_inInterrupt; }
-bool OSScheduler::InterruptsOff() { return t_irqOff || t_inInterrupt; }
-
-OSThread* OSScheduler::CurrentRecord() {
-  if (t_inInterrupt) {
-    Lock lock(mutex_);
-    if (!active_) return &outside_;
-    return running_ != nullptr ? running_->thread : nullptr;
-  }
-  return t_self != nullptr ? t_self->thread : &outside_;
+OSThread* OSScheduler::InterruptRecord() {
+  Lock lock(mutex_);
+  if (!active_) return &outside_;
+  return running_ != nullptr ? running_->thread : nullptr;
 }
 
 // ---- Interrupts
 // ------------------------------------------------------------------------------------
 
-BOOL OSScheduler::Disable() {
-  if (t_inInterrupt || t_irqOff) return FALSE;
-  Checkpoint();
-  irq_.lock();
-  t_irqOwned = true;
-  t_irqOff = true;
-  return TRUE;
+// IrqTake when the lock word is not simply free (held, someone waits, or the timer thread waits to
+// deliver: an emulated thread lets it go first), or when the caller is the timer thread (it
+// announces itself first). Waits until the caller may take the lock.
+void OSScheduler::IrqTakeSlow() {
+  const bool timer = t_caller.isTimer;
+  if (timer) irqWord_.fetch_or(kIrqTimerWants, std::memory_order_relaxed);
+  std::unique_lock<std::mutex> wait(irqWaitMutex_);
+  uint32_t word = irqWord_.load(std::memory_order_relaxed);
+  for (;;) {
+    if ((word & kIrqHeld) == 0 && (timer || (word & kIrqTimerWants) == 0)) {
+      if (irqWord_.compare_exchange_weak(word, word | kIrqHeld, std::memory_order_acquire,
+                                         std::memory_order_relaxed)) {
+        t_caller.irqOwned = true;
+        return;
+      }
+      continue;
+    }
+    // The next release sees the flag and wakes every waiter. The flag is set by a compare-exchange
+    // against the word that made us wait (a release in between makes it fail and we look again),
+    // and under irqWaitMutex_, which the releaser takes before it notifies.
+    if ((word & kIrqWaiters) == 0 &&
+        !irqWord_.compare_exchange_weak(word, word | kIrqWaiters, std::memory_order_relaxed)) {
+      continue;
+    }
+    irqCv_.wait(wait);
+    word = irqWord_.load(std::memory_order_relaxed);
+  }
 }
 
-BOOL OSScheduler::Restore(BOOL level) {
-  if (t_inInterrupt) return FALSE;
-  const BOOL previous = t_irqOff ? FALSE : TRUE;
-  if (level && t_irqOff) {
-    t_irqOff = false;
-    if (t_irqOwned) {
-      t_irqOwned = false;
-      irq_.unlock();
-    }
-    Checkpoint();
-  } else if (!level && !t_irqOff) {
-    Checkpoint();
-    irq_.lock();
-    t_irqOwned = true;
-    t_irqOff = true;
+// IrqGive when the word holds more than the caller's hold: waiters to wake, or the timer thread's
+// announcement, which an emulated thread leaves in place and the timer thread clears with its hold.
+void OSScheduler::IrqGiveSlow() {
+  const uint32_t keep = t_caller.isTimer ? 0 : kIrqTimerWants;
+  uint32_t word = irqWord_.load(std::memory_order_relaxed);
+  while (!irqWord_.compare_exchange_weak(word, word & keep, std::memory_order_release,
+                                         std::memory_order_relaxed)) {
   }
-  return previous;
+  if ((word & kIrqWaiters) != 0) {
+    { std::lock_guard<std::mutex> wait(irqWaitMutex_); }
+    irqCv_.notify_all();
+  }
 }
 
 // ---- Time
@@ -154,21 +154,24 @@ bool OSScheduler::HasDue() const {
   return !events_.empty() && events_.begin()->first.first <= Now();
 }
 
-void OSScheduler::Checkpoint() {
-  if (t_inInterrupt) return;
-  if (!attention_.load(std::memory_order_acquire)) return;
-  OSHostThread* self = t_self;
+void OSScheduler::CheckpointSlow() {
+  if (t_caller.inInterrupt) return;
+  OSHostThread* self = t_caller.self;
   Lock lock(mutex_);
   if (self == nullptr) {
-    // Outside a run the calling thread is the only one: it takes its own due events.
-    if (active_ || t_irqOff || !HasDue()) return;
+    // A host thread that is not an emulated thread leaves the note to the running thread.
+    if (active_) return;
+    // Outside a run the calling thread is the only one: it takes its own due events, and nothing
+    // else can be waiting for it.
+    if (t_caller.irqOff) return;  // the note stays for the call that enables interrupts
     attention_ = false;
+    if (!HasDue()) return;
     lock.unlock();
     DeliverDue();
     return;
   }
   if (self->killed) Park(lock);
-  if (t_irqOff) return;  // interrupts are off: the note stays for the call that enables them
+  if (t_caller.irqOff) return;  // interrupts are off: the note stays for the call that enables them
   attention_ = false;
   if (running_ != self) return;
   if (config_.timeMode == OSTimeMode::Virtual && HasDue()) {
@@ -187,13 +190,10 @@ void OSScheduler::Checkpoint() {
 }
 
 void OSScheduler::DeliverDue() {
-  const bool wasOwned = t_irqOwned;
-  if (!wasOwned) {
-    irq_.lock();
-    t_irqOwned = true;
-  }
-  const bool wasInInterrupt = t_inInterrupt;
-  t_inInterrupt = true;
+  const bool wasOwned = t_caller.irqOwned;
+  if (!wasOwned) IrqTake();
+  const bool wasInInterrupt = t_caller.inInterrupt;
+  t_caller.inInterrupt = true;
   Lock lock(mutex_);
   while (!(active_ && ended_) && HasDue()) {
     auto it = events_.begin();
@@ -237,11 +237,8 @@ void OSScheduler::DeliverDue() {
   }
   if (!idleLoopActive_) DispatchIfIdle();
   lock.unlock();
-  t_inInterrupt = wasInInterrupt;
-  if (!wasOwned) {
-    t_irqOwned = false;
-    irq_.unlock();
-  }
+  t_caller.inInterrupt = wasInInterrupt;
+  if (!wasOwned && t_caller.irqOwned) IrqGive();
 }
 
 // ---- Threads
@@ -259,11 +256,11 @@ OSHostThread* OSScheduler::Validate(Lock& lock, OSThread* thread, const char* ca
 }
 
 void OSScheduler::PanicIfCannotBlock(Lock& lock, const char* call) {
-  if (t_inInterrupt) {
+  if (t_caller.inInterrupt) {
     lock.unlock();
     OSPanic(__FILE__, __LINE__, "%s would block at interrupt level", call);
   }
-  if (t_self == nullptr || !active_) {
+  if (t_caller.self == nullptr || !active_) {
     const bool inRun = active_;
     lock.unlock();
     OSPanic(__FILE__, __LINE__, "%s would block %s", call,
@@ -304,7 +301,7 @@ bool OSScheduler::StartHostThread(OSHostThread* ctl) {
 }
 
 void OSScheduler::RunThread(OSHostThread* ctl) {
-  t_self = ctl;
+  t_caller.self = ctl;
   Lock lock(mutex_);
   while (running_ != ctl && !ctl->killed) ctl->cv.wait(lock);
   if (ctl->killed) {
@@ -319,11 +316,8 @@ void OSScheduler::RunThread(OSHostThread* ctl) {
   if (ctl->initial) {
     const int status = ctl->initialEntry(ctl->initialArg);
     lock.lock();
-    if (t_irqOwned) {
-      t_irqOwned = false;
-      irq_.unlock();
-    }
-    t_irqOff = false;
+    if (t_caller.irqOwned) IrqGive();
+    t_caller.irqOff = false;
     EndRun(status);
     Terminate(ctl, nullptr);
     if (running_ == ctl) running_ = nullptr;
@@ -343,7 +337,7 @@ void OSScheduler::MakeReady(OSHostThread* ctl) {
   readyMask_ |= 1u << p;
   ctl->inReady = true;
   ctl->thread->state = OS_THREAD_STATE_READY;
-  if (t_inInterrupt || t_self != running_) attention_ = true;
+  if (t_caller.inInterrupt || t_caller.self != running_) attention_ = true;
 }
 
 void OSScheduler::MakeReadyFront(OSHostThread* ctl) {
@@ -394,24 +388,25 @@ void OSScheduler::DispatchIfIdle() {
 }
 
 void OSScheduler::CheckPreempt(Lock& lock) {
-  if (t_inInterrupt) {
+  if (t_caller.inInterrupt) {
     attention_ = true;
     return;
   }
-  OSHostThread* self = t_self;
+  OSHostThread* self = t_caller.self;
   if (self != nullptr && running_ == self) {
     if (MoreUrgentReady(self->thread->priority)) {
       MakeReadyFront(self);
       SwitchAway(lock, self);
     }
-  } else {
+  } else if (active_) {
+    // Another host thread readied someone: the running thread looks at its next call.
     attention_ = true;
     DispatchIfIdle();
   }
 }
 
 void OSScheduler::Block(Lock& lock, OSWaitReason reason, const void* object, OSThreadQueue* queue) {
-  OSHostThread* self = t_self;
+  OSHostThread* self = t_caller.self;
   self->wait = reason;
   self->waitObject = object;
   if (queue != nullptr) QueuePush(queue, self->thread);
@@ -422,18 +417,14 @@ void OSScheduler::Block(Lock& lock, OSWaitReason reason, const void* object, OST
 void OSScheduler::SwitchAway(Lock& lock, OSHostThread* self) {
   // A thread that gives up the core with interrupts disabled releases the interrupt lock while it
   // waits and takes it back before it goes on, as the console restores a thread's context.
-  if (t_irqOwned) {
-    t_irqOwned = false;
-    irq_.unlock();
-  }
+  if (t_caller.irqOwned) IrqGive();
   if (running_ == self) ScheduleNext(lock);
   while (running_ != self && !self->killed) self->cv.wait(lock);
   if (self->killed) Park(lock);
   self->thread->state = OS_THREAD_STATE_RUNNING;
-  if (t_irqOff) {
+  if (t_caller.irqOff) {
     lock.unlock();
-    irq_.lock();
-    t_irqOwned = true;
+    IrqTake();
     lock.lock();
     if (self->killed) Park(lock);
   }
@@ -523,11 +514,8 @@ void OSScheduler::Terminate(OSHostThread* ctl, void* value) {
 
 void OSScheduler::ExitCurrent(Lock& lock, OSHostThread* self, void* value, bool park) {
   Terminate(self, value);
-  if (t_irqOwned) {
-    t_irqOwned = false;
-    irq_.unlock();
-  }
-  t_irqOff = false;
+  if (t_caller.irqOwned) IrqGive();
+  t_caller.irqOff = false;
   if (running_ == self) ScheduleNext(lock);
   if (park) Park(lock);
 }
@@ -557,17 +545,14 @@ void OSScheduler::Discard(OSHostThread* ctl) {
 void OSScheduler::Park(Lock& lock) {
   // A thread stopped for good holds neither lock and never runs game code again. Its game frames
   // stay on its host stack: unwinding them could run into frames that cannot be unwound.
-  if (t_irqOwned) {
-    t_irqOwned = false;
-    irq_.unlock();
+  if (t_caller.irqOwned) IrqGive();
+  t_caller.irqOff = false;
+  t_caller.inInterrupt = false;
+  if (t_caller.self != nullptr) {
+    t_caller.self->parked = true;
+    if (running_ == t_caller.self) running_ = nullptr;
   }
-  t_irqOff = false;
-  t_inInterrupt = false;
-  if (t_self != nullptr) {
-    t_self->parked = true;
-    if (running_ == t_self) running_ = nullptr;
-  }
-  if (t_isTimer) timerParked_ = true;
+  if (t_caller.isTimer) timerParked_ = true;
   endCv_.notify_all();
   for (;;) parkCv_.wait(lock);
 }
@@ -738,6 +723,8 @@ void OSScheduler::ResetState(const OSHostConfig& config) {
   valid_.clear();
   idleLoopActive_ = false;
   attention_ = false;
+  // Every holder of the interrupt lock of the last run has released it or is parked for good.
+  irqWord_ = 0;
   events_.clear();
   eventWhen_.clear();
   resetCallback = nullptr;
@@ -751,7 +738,7 @@ void OSScheduler::ResetState(const OSHostConfig& config) {
 }
 
 void OSScheduler::TimerMain(uint64_t run) {
-  t_isTimer = true;
+  t_caller.isTimer = true;
   Lock lock(mutex_);
   while (!timerStop_ && runId_ == run && !ended_) {
     if (events_.empty()) {
@@ -779,6 +766,8 @@ int OSScheduler::Run(const OSHostConfig& config, int (*entry)(void*), void* arg)
   }
   ResetState(config);
   active_ = true;
+  inRun_ = true;
+  irqShared_ = config.timeMode == OSTimeMode::Real;
   ++runId_;
 
   OSThread* initial = &initialRecord_;
@@ -792,6 +781,8 @@ int OSScheduler::Run(const OSHostConfig& config, int (*entry)(void*), void* arg)
   ctl->initialArg = arg;
   if (!StartHostThread(ctl)) {
     active_ = false;
+    inRun_ = false;
+    irqShared_ = false;
     lock.unlock();
     OSPanic(__FILE__, __LINE__, "OSHostRun: cannot start the initial host thread");
   }
@@ -823,5 +814,7 @@ int OSScheduler::Run(const OSHostConfig& config, int (*entry)(void*), void* arg)
   if (timer_.joinable()) timer_.detach();
   ResetState(config);
   active_ = false;
+  inRun_ = false;
+  irqShared_ = false;
   return status;
 }

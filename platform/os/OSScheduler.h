@@ -5,6 +5,14 @@
 // Locks: the interrupt lock (irq) is taken before the scheduler mutex (mutex), never the other way
 // round. Only the emulated thread that holds the core runs game code; every other emulated thread
 // waits on its own condition variable for the core.
+//
+// Fast paths: the calls that neither block nor ready another thread (a free mutex or semaphore unit,
+// a signal nobody waits for, interrupts off and on, the current thread, the per-call checkpoint when
+// nothing is pending) take no host mutex and make no system call. They are sound because only the
+// thread that holds the core adds waiters (it is the only one that can block), so a queue it finds
+// empty stays empty while it works; the counts and owners that interrupt-level callbacks may touch
+// at the same time (real time) change through atomic operations. Everything else takes the
+// scheduler mutex.
 #pragma once
 
 #include <atomic>
@@ -49,27 +57,76 @@ struct OSHostThread {
   void* initialArg = nullptr;
 };
 
+// Per host thread: its emulated thread, whether it runs an interrupt-level callback, its interrupt
+// state, whether it holds the shared interrupt lock right now (real time only), and whether it is
+// the real-time timer thread. An emulated thread is one host thread, so these are also the emulated
+// thread's own state.
+struct OSCallerState {
+  OSHostThread* self = nullptr;
+  bool inInterrupt = false;
+  bool irqOff = false;
+  bool irqOwned = false;
+  bool isTimer = false;
+};
+extern thread_local constinit OSCallerState t_caller;
+
 class OSScheduler {
  public:
   using Lock = std::unique_lock<std::mutex>;
 
-  static OSScheduler& Get();
+  static OSScheduler& Get() {
+    // Never destroyed: host threads stopped for good keep waiting on its mutex until the process
+    // ends.
+    static OSScheduler* scheduler = new OSScheduler();
+    return *scheduler;
+  }
 
   // ---- Context of the calling host thread
   // --------------------------------------------------------
-  static OSHostThread* Self();  // the emulated thread of this host thread, or null
-  static bool InInterrupt();    // inside an interrupt-level callback
-  static bool InterruptsOff();  // this host thread's interrupt state is "disabled"
-  // Owner identity for mutexes: the emulated thread's record, or the outside record.
-  OSThread* CurrentRecord();
+  static OSHostThread* Self() { return t_caller.self; }  // the emulated thread, or null
+  static bool InInterrupt() { return t_caller.inInterrupt; }  // inside an interrupt-level callback
+  // This host thread's interrupt state is "disabled".
+  static bool InterruptsOff() { return t_caller.irqOff || t_caller.inInterrupt; }
+  // Owner identity for mutexes: the emulated thread's record, or the outside record (at interrupt
+  // level: the record of the thread that holds the core).
+  OSThread* CurrentRecord() {
+    if (t_caller.inInterrupt) return InterruptRecord();
+    return t_caller.self != nullptr ? t_caller.self->thread : &outside_;
+  }
   OSThread* OutsideRecord() { return &outside_; }
+  // True when the caller may take the fast paths that rely on no other thread adding waiters: it is
+  // the emulated thread that holds the core (not at interrupt level), or the only caller outside a
+  // run. CurrentRecord() is then its own record.
+  bool OwnsCore() const {
+    return !t_caller.inInterrupt &&
+           (t_caller.self != nullptr || !inRun_.load(std::memory_order_relaxed));
+  }
 
   Lock Acquire() { return Lock(mutex_); }
 
   // ---- Interrupts
   // --------------------------------------------------------------------------------
-  BOOL Disable();
-  BOOL Restore(BOOL level);
+  BOOL Disable() {
+    if (t_caller.inInterrupt || t_caller.irqOff) return FALSE;
+    Checkpoint();
+    IrqTake();
+    t_caller.irqOff = true;
+    return TRUE;
+  }
+  BOOL Restore(BOOL level) {
+    if (t_caller.inInterrupt) return FALSE;
+    const BOOL previous = t_caller.irqOff ? FALSE : TRUE;
+    if (level && t_caller.irqOff) {
+      t_caller.irqOff = false;
+      if (t_caller.irqOwned) IrqGive();
+      Checkpoint();
+    } else if (!level && !t_caller.irqOff) {
+      Checkpoint();
+      IrqTake();
+      t_caller.irqOff = true;
+    }
+    return previous;
+  }
 
   // ---- Time
   // --------------------------------------------------------------------------------------
@@ -80,7 +137,9 @@ class OSScheduler {
   // of OS calls: delivers due events (virtual time, interrupts enabled), stops a thread that a
   // callback cancelled, suspended or stopped, and gives the core to a more urgent thread that a
   // callback made ready.
-  void Checkpoint();
+  void Checkpoint() {
+    if (attention_.load(std::memory_order_relaxed)) CheckpointSlow();
+  }
   // Delivers every event due now at interrupt level on the calling host thread. Takes the interrupt
   // lock; the caller holds neither lock.
   void DeliverDue();
@@ -159,6 +218,34 @@ class OSScheduler {
   using EventKey = std::pair<OSTime, uint64_t>;
 
   OSScheduler();
+  OSThread* InterruptRecord();
+  void CheckpointSlow();
+  // The interrupt lock of a real-time run; in virtual time and outside a run only one host thread is
+  // ever active and the lock is just the caller's own state (t_caller.irqOff), so these do nothing.
+  // IrqTake sets t_caller.irqOwned when it took the lock; IrqGive releases it.
+  void IrqTake() {
+    if (!irqShared_.load(std::memory_order_relaxed)) return;
+    uint32_t expected = 0;
+    if (!t_caller.isTimer &&
+        irqWord_.compare_exchange_strong(expected, kIrqHeld, std::memory_order_acquire,
+                                         std::memory_order_relaxed)) {
+      t_caller.irqOwned = true;
+      return;
+    }
+    IrqTakeSlow();
+  }
+  void IrqGive() {
+    t_caller.irqOwned = false;
+    uint32_t expected = kIrqHeld;
+    if (!t_caller.isTimer &&
+        irqWord_.compare_exchange_strong(expected, 0, std::memory_order_release,
+                                         std::memory_order_relaxed)) {
+      return;
+    }
+    IrqGiveSlow();
+  }
+  void IrqTakeSlow();
+  void IrqGiveSlow();
   uint64_t Insert(OSTime when, const Event& event);
   bool HasDue() const;
   OSHostThread* PopMostUrgent();
@@ -174,8 +261,24 @@ class OSScheduler {
   void RunThread(OSHostThread* ctl);
   std::chrono::steady_clock::time_point HostTimeOf(OSTime when) const;
 
-  std::mutex mutex_;  // the scheduler mutex
-  std::mutex irq_;    // the interrupt lock
+  // Read by every call, so on a cache line of their own, apart from what the scheduler mutex guards.
+  // attention_: something waits for the running thread's next OS call (an event due in virtual time,
+  // a more urgent thread that a callback readied, a stop, suspension or cancel); inRun_: a run is
+  // active; irqShared_: the run is in real time and irqWord_ is the interrupt lock: kIrqHeld while a
+  // host thread holds it, kIrqWaiters while one waits for it, kIrqTimerWants while the timer thread
+  // waits to deliver or delivers (an emulated thread then lets it go first before it disables
+  // interrupts again, as a pending interrupt is taken first on the console).
+  static constexpr uint32_t kIrqHeld = 1;
+  static constexpr uint32_t kIrqWaiters = 2;
+  static constexpr uint32_t kIrqTimerWants = 4;
+  alignas(64) std::atomic<bool> attention_{false};
+  std::atomic<bool> inRun_{false};
+  std::atomic<bool> irqShared_{false};
+  std::atomic<uint32_t> irqWord_{0};
+
+  alignas(64) std::mutex mutex_;  // the scheduler mutex
+  std::mutex irqWaitMutex_;       // guards the waits for the interrupt lock (irqCv_)
+  std::condition_variable irqCv_;
   std::condition_variable endCv_;
   std::condition_variable timerCv_;
   std::condition_variable parkCv_;  // never signalled on purpose
@@ -195,7 +298,6 @@ class OSScheduler {
   std::vector<OSHostThread*> all_;   // every control block ever made
   std::unordered_set<OSHostThread*> valid_;
   bool idleLoopActive_ = false;
-  std::atomic<bool> attention_{false};
 
   std::atomic<OSTime> now_{0};  // virtual time and outside-a-run time
   std::atomic<bool> realClock_{false};

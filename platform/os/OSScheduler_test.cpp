@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/os/OSTestSupport.h"
@@ -473,6 +476,129 @@ TEST(SchedulerTest, CreateRejectsBadPrioritiesAndMissingFunctions) {
     EXPECT_FALSE(OSIsThreadTerminated(&t));
     return 0;
   });
+}
+
+// ---- Calls that neither block nor ready anyone take no host mutex
+// --------------------------------------------
+
+// Holds the scheduler mutex on a helper host thread while `calls` runs on the calling thread. True
+// when the calls finished while the mutex was still held, that is, without ever needing it (a call
+// that takes it waits until the helper gives up after five seconds).
+template <typename Calls>
+bool FinishesWhileTheSchedulerIsLocked(Calls calls) {
+  std::atomic<bool> held{false};
+  std::atomic<bool> done{false};
+  std::atomic<bool> gaveUp{false};
+  std::thread holder([&] {
+    auto lock = OSScheduler::Get().Acquire();
+    held = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    gaveUp = !done;
+  });
+  while (!held) std::this_thread::yield();
+  calls();
+  done = true;
+  holder.join();
+  return !gaveUp;
+}
+
+struct Objects {
+  OSMutex mutex;
+  OSSemaphore sem;
+  OSThread* self = nullptr;
+};
+
+// Uncontended calls and what each returns: no waiters, units available or not, interrupts off and
+// on. Semaphore initialised with 2 units.
+struct Step {
+  const char* name;
+  int32_t (*call)(Objects&);
+  int32_t expected;
+};
+const Step kUncontendedSteps[] = {
+    {"lock", [](Objects& o) { return OSLockMutex(&o.mutex), o.mutex.count; }, 1},
+    {"lock again", [](Objects& o) { return OSLockMutex(&o.mutex), o.mutex.count; }, 2},
+    {"try-lock own", [](Objects& o) { return OSTryLockMutex(&o.mutex) ? o.mutex.count : -1; }, 3},
+    {"owner", [](Objects& o) { return int32_t{o.mutex.thread == o.self}; }, 1},
+    {"unlock", [](Objects& o) { return OSUnlockMutex(&o.mutex), o.mutex.count; }, 2},
+    {"unlock", [](Objects& o) { return OSUnlockMutex(&o.mutex), o.mutex.count; }, 1},
+    {"unlock last", [](Objects& o) { return OSUnlockMutex(&o.mutex), o.mutex.count; }, 0},
+    {"freed", [](Objects& o) { return int32_t{o.mutex.thread == nullptr}; }, 1},
+    {"unlock unowned", [](Objects& o) { return OSUnlockMutex(&o.mutex), o.mutex.count; }, 0},
+    {"try-lock free", [](Objects& o) { return OSTryLockMutex(&o.mutex); }, TRUE},
+    {"unlock", [](Objects& o) { return OSUnlockMutex(&o.mutex), o.mutex.count; }, 0},
+    {"try-wait", [](Objects& o) { return OSTryWaitSemaphore(&o.sem); }, 2},
+    {"wait", [](Objects& o) { return OSWaitSemaphore(&o.sem); }, 1},
+    {"try-wait empty", [](Objects& o) { return OSTryWaitSemaphore(&o.sem); }, 0},
+    {"signal", [](Objects& o) { return OSSignalSemaphore(&o.sem); }, 0},
+    {"signal", [](Objects& o) { return OSSignalSemaphore(&o.sem); }, 1},
+    {"count", [](Objects& o) { return OSGetSemaphoreCount(&o.sem); }, 2},
+    {"disable", [](Objects&) { return OSDisableInterrupts(); }, TRUE},
+    {"disable nested", [](Objects&) { return OSDisableInterrupts(); }, FALSE},
+    {"signal with interrupts off", [](Objects& o) { return OSSignalSemaphore(&o.sem); }, 2},
+    {"wait with interrupts off", [](Objects& o) { return OSWaitSemaphore(&o.sem); }, 3},
+    {"restore on", [](Objects&) { return OSRestoreInterrupts(TRUE); }, FALSE},
+    {"restore off", [](Objects&) { return OSRestoreInterrupts(FALSE); }, TRUE},
+    {"enable", [](Objects&) { return OSEnableInterrupts(); }, FALSE},
+    {"enable again", [](Objects&) { return OSEnableInterrupts(); }, TRUE},
+    {"current thread", [](Objects& o) { return int32_t{OSGetCurrentThread() == o.self}; }, 1},
+    {"time", [](Objects&) { return int32_t{OSGetTime() >= 0}; }, 1},
+};
+
+// Runs the steps with the scheduler mutex held by another host thread; all of them must finish.
+void ExpectUncontendedCallsNeedNoSchedulerMutex(const char* where) {
+  Objects o;
+  OSInitMutex(&o.mutex);
+  OSInitSemaphore(&o.sem, 2);
+  o.self = OSGetCurrentThread();
+  // Calls that go through the scheduler first (an event delivered, a wake-up of an empty queue):
+  // none may leave a note behind that sends every later call to the mutex.
+  static std::atomic<int> delivered;
+  delivered = 0;
+  OSHostPostEvent(OSGetTime(), [](void*) { ++delivered; }, nullptr);
+  OSYieldThread();  // delivers the event, except in real time where the timer thread does
+  if (OSHostIsRunning() && OSHostGetConfig().timeMode == OSTimeMode::Real) {
+    while (delivered == 0) OSSleepTicks(OSMicrosecondsToTicks(50));
+    OSGetTime();  // takes the note that the timer's wake-up left for the next call
+  }
+  EXPECT_EQ(delivered, 1) << where;
+  OSThreadQueue empty;
+  OSInitThreadQueue(&empty);
+  OSWakeupThread(&empty);
+
+  std::vector<int32_t> results;
+  const bool finished = FinishesWhileTheSchedulerIsLocked([&] {
+    for (const Step& step : kUncontendedSteps) results.push_back(step.call(o));
+  });
+  EXPECT_TRUE(finished) << where << ": a call waited for the scheduler mutex";
+  ASSERT_EQ(results.size(), std::size(kUncontendedSteps));
+  for (size_t i = 0; i < results.size(); ++i) {
+    EXPECT_EQ(results[i], kUncontendedSteps[i].expected)
+        << where << ": " << kUncontendedSteps[i].name;
+  }
+}
+
+TEST(FastPathTest, UncontendedCallsNeedNoSchedulerMutexOutsideARun) {
+  ASSERT_FALSE(OSHostIsRunning());
+  ExpectUncontendedCallsNeedNoSchedulerMutex("outside a run");
+}
+
+TEST(FastPathTest, UncontendedCallsNeedNoSchedulerMutexInARun) {
+  for (OSTimeMode mode : {OSTimeMode::Virtual, OSTimeMode::Real}) {
+    RunHarness h;
+    OSHostConfig config;
+    config.timeMode = mode;
+    h.Run(
+        [&] {
+          ExpectUncontendedCallsNeedNoSchedulerMutex(mode == OSTimeMode::Real ? "real time"
+                                                                              : "virtual time");
+          return 0;
+        },
+        config);
+  }
 }
 
 }  // namespace

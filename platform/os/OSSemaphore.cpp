@@ -1,6 +1,34 @@
 // Counting semaphores. A signal readies every waiter; the most urgent runs first and takes the
 // unit, the others find the count at 0 and wait again.
+//
+// A unit that is there is taken without the scheduler mutex by an atomic decrement, from any
+// context; a signal nobody waits for is an atomic increment when the thread that holds the core
+// makes it (only that thread can add a waiter, so none appears meanwhile). Interrupt-level callbacks
+// may signal or take units at the same time in real time, hence the atomic count.
+#include <atomic>
+
 #include "platform/os/OSScheduler.h"
+
+namespace {
+
+std::atomic_ref<int32_t> Count(OSSemaphore* sem) { return std::atomic_ref<int32_t>(sem->count); }
+
+bool HasWaiters(OSSemaphore* sem) {
+  return std::atomic_ref<OSThread*>(sem->queue.head).load(std::memory_order_relaxed) != nullptr;
+}
+
+// Takes a unit when the count is above 0; returns the count before.
+int32_t TakeUnit(OSSemaphore* sem) {
+  auto count = Count(sem);
+  int32_t previous = count.load(std::memory_order_relaxed);
+  while (previous > 0 && !count.compare_exchange_weak(previous, previous - 1,
+                                                       std::memory_order_acquire,
+                                                       std::memory_order_relaxed)) {
+  }
+  return previous;
+}
+
+}  // namespace
 
 void OSInitSemaphore(OSSemaphore* sem, int32_t count) {
   auto lock = OSScheduler::Get().Acquire();
@@ -11,34 +39,33 @@ void OSInitSemaphore(OSSemaphore* sem, int32_t count) {
 int32_t OSWaitSemaphore(OSSemaphore* sem) {
   OSScheduler& s = OSScheduler::Get();
   s.Checkpoint();
+  int32_t previous = TakeUnit(sem);
+  if (previous > 0) return previous;
   auto lock = s.Acquire();
-  while (sem->count <= 0) {
+  for (;;) {
+    previous = TakeUnit(sem);
+    if (previous > 0) return previous;
     s.PanicIfCannotBlock(lock, "OSWaitSemaphore");
     s.Block(lock, OSWaitReason::Semaphore, sem, &sem->queue);
   }
-  return sem->count--;
 }
 
 int32_t OSTryWaitSemaphore(OSSemaphore* sem) {
-  OSScheduler& s = OSScheduler::Get();
-  s.Checkpoint();
-  auto lock = s.Acquire();
-  const int32_t previous = sem->count;
-  if (previous > 0) --sem->count;
-  return previous;
+  OSScheduler::Get().Checkpoint();
+  return TakeUnit(sem);
 }
 
 int32_t OSSignalSemaphore(OSSemaphore* sem) {
   OSScheduler& s = OSScheduler::Get();
   s.Checkpoint();
+  if (s.OwnsCore() && !HasWaiters(sem)) return Count(sem).fetch_add(1, std::memory_order_release);
   auto lock = s.Acquire();
-  const int32_t previous = sem->count++;
+  const int32_t previous = Count(sem).fetch_add(1, std::memory_order_release);
   s.WakeAll(&sem->queue);
   s.CheckPreempt(lock);
   return previous;
 }
 
 int32_t OSGetSemaphoreCount(OSSemaphore* sem) {
-  auto lock = OSScheduler::Get().Acquire();
-  return sem->count;
+  return Count(sem).load(std::memory_order_acquire);
 }
