@@ -2,7 +2,7 @@
 # Installs the Debian packages the project builds with, only those that are missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libsquish-dev libpng-dev libjpeg-dev zlib1g-dev)
+          libsquish-dev libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

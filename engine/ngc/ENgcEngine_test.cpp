@@ -2,20 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "base/memory/AllocPoolManager.h"
 #include "base/memory/HeapLayout.h"
 #include "base/memory/ProtectedAllocPool.h"
 #include "base/memory/QvHeap.h"
+#include "engine/ngc/ENgcRenderer.h"
+#include "engine/resource/EResourceLoader.h"
+#include "platform/dvd/DVDHost.h"
+#include "platform/dvd/dvd.h"
 #include "platform/os/OSHost.h"
 #include "platform/os/os.h"
 
 namespace {
 
 TEST(ENgcEngineMemory, LayoutOverTheArenasAtTheHostFactor) {
-  void* const mem1Lo = OSGetMEM1ArenaLo();
+  // The console unit's static objects allocate, so the first allocation may already have laid the
+  // heaps out and taken MEM1 from the console: its low bound is then the one the layout kept.
+  void* const mem1Lo = HeapLayoutIsBuilt() ? GetHeapLayout().mem1Lo : static_cast<char*>(OSGetMEM1ArenaLo());
   void* const mem1Hi = OSGetMEM1ArenaHi();
   void* const mem2Lo = OSGetMEM2ArenaLo();
   void* const mem2Hi = OSGetMEM2ArenaHi();
@@ -77,6 +88,66 @@ TEST(ENgcEngineMemory, DisplayListPoolServes4000ObjectsFromResourceHeap) {
   while (void* p = pool->Alloc()) objects.push_back(p);
   EXPECT_EQ(objects.size(), 4000u);
   for (void* p : objects) pool->Free(p);
+}
+
+// A disc folder holding only the probe file, removed with the object.
+struct ProbeDisc {
+  std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("tuks-probe-" + std::to_string(getpid()));
+  explicit ProbeDisc(bool withIndex) {
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "data");
+    if (withIndex) std::ofstream(root / "data" / "index.ind", std::ios::binary) << std::string(40, 'x');
+    DVDHostSetRoot(root.string().c_str());
+  }
+  ~ProbeDisc() { std::filesystem::remove_all(root); }
+};
+
+// Runs the console's start-up in a run (it starts the console event thread) and ends the process with
+// the run's status.
+[[noreturn]] void ExitWithConsoleRun(int (*entry)(void*)) {
+  OSHostConfig config;
+  config.timeMode = OSTimeMode::Virtual;
+  std::_Exit(OSHostRun(config, entry, nullptr));
+}
+
+TEST(ENgcEngineConsoleDeathTest, ConsoleOpensTheProbeFileOnceAndHaltsWithoutIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // A disc without the resource index: the console would retry for ever; here it halts and says why.
+  EXPECT_DEATH(
+      {
+        ProbeDisc disc(false);
+        ExitWithConsoleRun([](void*) { return ENgcEngine::InitConsole() ? 0 : 2; });
+      },
+      "data/index.ind");
+  EXPECT_EXIT(
+      {
+        static ProbeDisc* disc = new ProbeDisc(true);
+        ExitWithConsoleRun([](void*) {
+          if (!ENgcEngine::InitConsole() || DVDGetLength(&s_forceRead) != 40) return 1;
+          delete disc;
+          // Once done, later calls change nothing, even with the disc gone.
+          return ENgcEngine::InitConsole() ? 0 : 2;
+        });
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST(ENgcEngineTest, MovieModeForcesFullSceneEffectsOffAndPausesLoads) {
+  ASSERT_EQ(_pEngine, &_ngcEngine);
+  _ngcEngine.EnterMovieMode();
+  EXPECT_TRUE(_ngcRenderer.GetAA().IsAAForcedOff());
+  EXPECT_TRUE(_ngcRenderer.GetFog().IsForceDisabled());
+  if (_pResLoader != nullptr) {
+    EXPECT_TRUE(_pResLoader->AreLoadsPaused());
+  }
+  _ngcEngine.ExitMovieMode();
+  EXPECT_FALSE(_ngcRenderer.GetAA().IsAAForcedOff());
+  EXPECT_FALSE(_ngcRenderer.GetFog().IsForceDisabled());
+  if (_pResLoader != nullptr) {
+    EXPECT_FALSE(_pResLoader->AreLoadsPaused());
+  }
+  EXPECT_EQ(_ngcEngine.GetClockCycles(), OSGetTick());
 }
 
 }  // namespace

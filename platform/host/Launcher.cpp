@@ -1,14 +1,37 @@
 #include "platform/host/Launcher.h"
 
 #include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
+#include "platform/dvd/DVDHost.h"
+#include "platform/gx/GXHost.h"
 #include "platform/host/HostOptions.h"
+#include "platform/nand/NANDHost.h"
 #include "platform/os/OSHost.h"
+#include "platform/vi/VIHost.h"
+#include "platform/wpad/WPADHost.h"
 
 namespace {
+
+// What the run did, for the summary line. Written at interrupt level (the retrace listener), on the
+// initial thread (the game's entry returning) and by the exit hook.
+struct RunRecord {
+  const HostOptions* options = nullptr;
+  OSTime startTime = 0;
+  OSTime lastTime = 0;
+  uint32_t retraces = 0;
+  uint64_t frames = 0;
+  bool sawStartupScreen = false;
+  bool powerPressed = false;
+  bool entryReturned = false;
+  int entryValue = 0;
+  bool summaryPrinted = false;
+};
+RunRecord g_run;
 
 struct GameCall {
   int (*gameMain)(int, char**);
@@ -17,7 +40,94 @@ struct GameCall {
 
 int RunGame(void* arg) {
   auto* call = static_cast<GameCall*>(arg);
-  return call->gameMain(static_cast<int>(call->argv->size()) - 1, call->argv->data());
+  g_run.startTime = g_run.lastTime = OSGetTime();
+  const int value = call->gameMain(static_cast<int>(call->argv->size()) - 1, call->argv->data());
+  g_run.entryReturned = true;
+  g_run.entryValue = value;
+  g_run.lastTime = OSGetTime();
+  return value;
+}
+
+// The power button after the requested number of frames. A game that has installed no power
+// callback (it has no console event thread) is switched off directly.
+void PressPower() {
+  if (g_run.powerPressed) return;
+  g_run.powerPressed = true;
+  const OSPowerCallback callback = OSSetPowerCallback(nullptr);
+  OSSetPowerCallback(callback);
+  if (callback != nullptr) {
+    OSHostPressPowerButton();
+  } else {
+    OSShutdownSystem();
+  }
+}
+
+// Counts the frames the game shows, writes them as pictures when asked, and ends the run after the
+// requested number. The first frame buffer shown after the video starts is the video start-up's
+// cleared screen, not a frame of the game: it is not counted; nor are frames that the game still shows
+// while it shuts down after the power button.
+void OnRetrace(const VIHostRetrace& retrace, void*) {
+  g_run.retraces = retrace.retraceCount;
+  g_run.lastTime = retrace.time;
+  if (!retrace.newFrame || g_run.powerPressed) return;
+  if (!g_run.sawStartupScreen) {
+    g_run.sawStartupScreen = true;
+    return;
+  }
+  ++g_run.frames;
+  const HostOptions& options = *g_run.options;
+  if (!options.dumpFramesDir.empty() && retrace.frameBuffer != nullptr) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05" PRIu64 ".png", g_run.frames);
+    const std::string path = (std::filesystem::path(options.dumpFramesDir) / name).string();
+    if (!GXHostWriteXfbPng(path.c_str(), retrace.frameBuffer, retrace.width, retrace.height)) {
+      std::fprintf(stderr, "launcher: cannot write %s\n", path.c_str());
+    }
+  }
+  if (options.frames != 0 && g_run.frames >= options.frames) PressPower();
+}
+
+const char* ReasonOfStatus(int status) {
+  switch (status) {
+    case kOSExitPowerOff:
+      return "power off";
+    case kOSExitPanic:
+      return "panic";
+    case kOSExitDeadlock:
+      return "deadlock";
+    case kOSExitRestart:
+      return "restart";
+    case kOSExitReturnToMenu:
+      return "return to menu";
+    case kOSExitDataManager:
+      return "data manager";
+    case kOSExitLaunch:
+      return "program launch";
+    default:
+      return "unknown";
+  }
+}
+
+void PrintSummary(const char* reason, int value, bool withValue) {
+  if (g_run.summaryPrinted) return;
+  g_run.summaryPrinted = true;
+  const double seconds = double(g_run.lastTime - g_run.startTime) / double(OS_TIMER_CLOCK);
+  char what[48];
+  if (withValue) {
+    std::snprintf(what, sizeof what, "%s %d", reason, value);
+  } else {
+    std::snprintf(what, sizeof what, "%s", reason);
+  }
+  std::printf("stopped: %s; retraces %u; frames %" PRIu64 "; console time %.3f s\n", what, g_run.retraces,
+              g_run.frames, seconds);
+  std::fflush(stdout);
+}
+
+// Runs when the game leaves through a power-off, restart, return to the menu or program launch.
+void OnExit(int status) {
+  g_run.lastTime = OSGetTime();
+  g_run.retraces = VIHostGetRetraceCount();
+  PrintSummary(ReasonOfStatus(status), 0, false);
 }
 
 bool ParseCount(const char* text, uint64_t* out) {
@@ -146,6 +256,40 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
   config.timeMode = options.EffectiveTimeMode();
   // A real-time run dates its saves from the host's calendar; a virtual run keeps the fixed start.
   config.startTimeFromHost = config.timeMode == OSTimeMode::Real;
+
+  DVDHostSetRoot(options.dataRoot.c_str());
+  NANDHostSetRoot(options.nandRoot.c_str());
+  // Without a script the remote on channel 0 is connected, with a nunchuk, and idle.
+  WPADHostReset();
+  if (!options.inputScript.empty()) {
+    std::string error;
+    if (!WPADHostLoadScriptFile(options.inputScript.c_str(), &error)) {
+      std::fprintf(stderr, "%s: --input %s: %s\n", argc > 0 ? argv[0] : "launcher", options.inputScript.c_str(),
+                   error.c_str());
+      return kLauncherUsageError;
+    }
+  }
+  if (!options.dumpFramesDir.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(options.dumpFramesDir, error);
+    if (error) {
+      std::fprintf(stderr, "%s: cannot make %s: %s\n", argc > 0 ? argv[0] : "launcher",
+                   options.dumpFramesDir.c_str(), error.message().c_str());
+      return kLauncherUsageError;
+    }
+  }
+  g_run = RunRecord{};
+  g_run.options = &options;
+  VIHostAddRetraceListener(&OnRetrace, nullptr);
+  OSHostSetExitHook(&OnExit);
+
   GameCall call{gameMain, &gameArgv};
-  return OSHostRun(config, &RunGame, &call);
+  const int status = OSHostRun(config, &RunGame, &call);
+  VIHostRemoveRetraceListener(&OnRetrace, nullptr);
+  if (g_run.entryReturned) {
+    PrintSummary("game returned", g_run.entryValue, true);
+  } else {
+    PrintSummary(ReasonOfStatus(status), 0, false);
+  }
+  return status;
 }

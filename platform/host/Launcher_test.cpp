@@ -1,12 +1,23 @@
 #include "platform/host/Launcher.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/dvd/DVDHost.h"
+#include "platform/gx/gx.h"
 #include "platform/host/HostOptions.h"
+#include "platform/nand/NANDHost.h"
 #include "platform/os/OSHost.h"
+#include "platform/vi/VIHost.h"
+#include "platform/vi/vi.h"
+#include "platform/wpad/WPADHost.h"
+#include "platform/wpad/kpad.h"
 
 namespace {
 
@@ -154,6 +165,131 @@ TEST(LauncherTest, UnknownOptionAndHelpDoNotRunTheGame) {
     EXPECT_NE(out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(g_seenArgc, 0);
+}
+
+// A game that shows a new frame buffer every second retrace after the video's first one, for ever.
+int g_powerCallbacks = 0;
+bool g_installPowerCallback = false;
+// Frames the game still shows after the power button before it switches off.
+int g_framesAfterPower = 0;
+std::vector<uint8_t> g_frameBuffers[2];
+
+void CountPower() {
+  ++g_powerCallbacks;
+  if (g_framesAfterPower == 0) OSShutdownSystem();  // as the game's event thread would, once it may
+}
+
+int ShowingGame(int, char**) {
+  if (g_installPowerCallback) OSSetPowerCallback(&CountPower);
+  static GXRenderModeObj mode = GXNtsc480IntDf;
+  for (auto& buffer : g_frameBuffers) buffer.assign(size_t(mode.fbWidth) * mode.xfbHeight * 2, 0x80);
+  VIInit();
+  VIConfigure(&mode);
+  VISetBlack(FALSE);
+  for (int i = 0;; ++i) {
+    if (g_powerCallbacks > 0 && g_framesAfterPower-- == 0) OSShutdownSystem();
+    VISetNextFrameBuffer(g_frameBuffers[i & 1].data());
+    VIFlush();
+    VIWaitForRetrace();
+    VIWaitForRetrace();
+  }
+}
+
+std::string RunCapturingStdout(std::vector<std::string> argv, int* status) {
+  Args args(std::move(argv));
+  testing::internal::CaptureStdout();
+  *status = LauncherMain(args.argc(), args.argv.data(), &ShowingGame);
+  return testing::internal::GetCapturedStdout();
+}
+
+TEST(LauncherTest, StopsAfterTheRequestedFramesAndPrintsTheSummary) {
+  struct Case {
+    bool powerCallback;
+    int framesAfterPower;
+    std::string frames;
+    int retraces;
+  };
+  // Shown buffers come at retraces 1, 3, 5, ...; the first is not counted as a frame of the game, so
+  // frame N is shown at retrace 2N + 1 and the run ends there, unless the game shows more frames
+  // before it switches off (they are not counted).
+  for (const Case& c : {Case{false, 0, "5", 11}, Case{true, 0, "5", 11}, Case{false, 0, "12", 25},
+                        Case{true, 3, "5", 18}}) {
+    VIHostReset();
+    g_powerCallbacks = 0;
+    g_framesAfterPower = c.framesAfterPower;
+    g_installPowerCallback = c.powerCallback;
+    int status = -1;
+    const std::string out = RunCapturingStdout({"tuks", "--headless", "--frames", c.frames}, &status);
+    const int n = std::stoi(c.frames);
+    EXPECT_EQ(status, kOSExitPowerOff);
+    EXPECT_EQ(g_powerCallbacks, c.powerCallback ? 1 : 0);
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "stopped: power off; retraces %d; frames %d; console time %.3f s\n",
+                  c.retraces, n, c.retraces / 60.0);
+    EXPECT_EQ(out, expected);
+  }
+}
+
+TEST(LauncherTest, WritesEachCountedFrameAsAPicture) {
+  VIHostReset();
+  g_installPowerCallback = false;
+  g_powerCallbacks = 0;
+  g_framesAfterPower = 0;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tuks-frames-" + std::to_string(getpid())) / "sub";
+  std::filesystem::remove_all(dir.parent_path());
+  int status = -1;
+  RunCapturingStdout({"tuks", "--headless", "--frames", "3", "--dump-frames", dir.string()}, &status);
+  EXPECT_EQ(status, kOSExitPowerOff);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"frame-00001.png", "frame-00002.png", "frame-00003.png"}));
+  std::filesystem::remove_all(dir.parent_path());
+}
+
+TEST(LauncherTest, DataOptionSetsTheDiscRootAndTheSummaryNamesAReturningGame) {
+  VIHostReset();
+  Args args({"tuks", "--headless", "--data", "/some/disc"});
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(LauncherMain(args.argc(), args.argv.data(), &RecordingGame), 7);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(DVDHostGetRoot(), "/some/disc");
+  EXPECT_EQ(out, "stopped: game returned 7; retraces 0; frames 0; console time 1.000 s\n");
+}
+
+// Reads the remote on channel 0 once the game has run a while: the script's press at frame 0.
+int InputReadingGame(int, char**) {
+  WPADHostAdvance(1);
+  KPADStatus samples[16];
+  const int32_t count = KPADRead(0, samples, 16);
+  return count > 0 && (samples[0].hold & WPAD_BUTTON_A) != 0 ? 11 : 12;
+}
+
+TEST(LauncherTest, NandAndInputOptionsReachTheirStandIns) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tuks-launcher-input-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string script = (dir / "input.txt").string();
+  std::ofstream(script) << "# press A from the start\n0 remote0 down A\n";
+  const std::string nand = (dir / "nand").string();
+  Args args({"tuks", "--headless", "--nand", nand, "--input", script});
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(LauncherMain(args.argc(), args.argv.data(), &InputReadingGame), 11);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(NANDHostGetRoot(), nand);
+
+  // A script that cannot be read or parsed stops the launcher before the game runs.
+  std::ofstream(script) << "0 remote0 jump\n";
+  for (const std::string& path : {script, (dir / "missing.txt").string()}) {
+    Args bad({"tuks", "--headless", "--input", path});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LauncherMain(bad.argc(), bad.argv.data(), &InputReadingGame), kLauncherUsageError);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("--input " + path), std::string::npos) << err;
+  }
+  WPADHostReset();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,0 +1,127 @@
+// The engine's frame time: whole retraces measured from the frame clock, never less than 1/30 s.
+#include "engine/core/EEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "base/memory/HeapInfo.h"
+#include "engine/core/EFrameAllocGroup.h"
+
+namespace {
+
+constexpr float kSixty = 1.0f / 60.0f;
+
+class RetraceUpdateTest : public testing::Test {
+ protected:
+  void SetUp() override { savedRetraceTime_ = _retracetime; }
+  void TearDown() override { _retracetime = savedRetraceTime_; }
+  float savedRetraceTime_ = 0.0f;
+};
+
+TEST_F(RetraceUpdateTest, FrameTimeIsWholeRetracesAndNeverBelowAThirtiethOfASecond) {
+  struct Case {
+    float retraceTime;
+    float elapsed;
+    int retraces;
+    float dt;
+    float dtlim15;
+  };
+  const Case cases[] = {
+      {kSixty, 0.0167f, 1, _frameTimeLimiter, _frameTimeLimiter},  // one retrace still counts 1/30 s
+      {kSixty, 0.0333f, 2, 2 * kSixty, 2 * kSixty},
+      {kSixty, 0.05f, 3, 3 * kSixty, 3 * kSixty},
+      {kSixty, 0.07f, 4, 4 * kSixty, 0.06666667f},                 // capped for _dtlim15
+      {kSixty, 1.0f, 15, 15 * kSixty, 0.06666667f},                // a stall of a second: 15 retraces
+      {kSixty, 0.0f, 1, _frameTimeLimiter, _frameTimeLimiter},
+      {kSixty, -0.5f, 1, _frameTimeLimiter, _frameTimeLimiter},
+      {0.02f, 0.02f, 1, _frameTimeLimiter, _frameTimeLimiter},     // 50 Hz: one retrace is 0.02 s
+      {0.02f, 0.04f, 2, 0.04f, 0.04f},
+      {0.02f, 0.029f, 1, _frameTimeLimiter, _frameTimeLimiter},
+      {0.02f, 0.031f, 2, 0.04f, 0.04f},
+  };
+  for (const Case& c : cases) {
+    _retracetime = c.retraceTime;
+    const uint32_t countBefore = _retracecount;
+    _pEngine->RetraceUpdate(c.elapsed);
+    EXPECT_EQ(_d_retraces, c.retraces) << c.elapsed;
+    EXPECT_EQ(_retracecount - countBefore, uint32_t(c.retraces)) << c.elapsed;
+    EXPECT_FLOAT_EQ(_dt, c.dt) << c.elapsed;
+    EXPECT_FLOAT_EQ(_dtlim15, c.dtlim15) << c.elapsed;
+  }
+}
+
+TEST_F(RetraceUpdateTest, NoMeasuredTimeGivesAFrameTimeBelowTheLimit) {
+  for (float retraceTime : {kSixty, 0.02f}) {
+    _retracetime = retraceTime;
+    for (int ms = 0; ms <= 2000; ++ms) {
+      _pEngine->RetraceUpdate(float(ms) / 1000.0f);
+      ASSERT_GE(_dt, _frameTimeLimiter) << ms;
+      ASSERT_LE(_dtlim15, 0.06666667f) << ms;
+      ASSERT_GE(_d_retraces, 1);
+      ASSERT_LE(_d_retraces, EEngine::kMaxFrameRetraces);
+    }
+  }
+  EXPECT_FLOAT_EQ(_frameTimeLimiter, 1.0f / 30.0f);
+}
+
+TEST(EEngineTest, StateAccessorsAndHeapRecords) {
+  ASSERT_NE(_pEngine, nullptr);
+  EEngine& engine = *_pEngine;
+  EXPECT_TRUE(engine.CanReset());
+  EXPECT_EQ(engine.GetMinRetraces(), 1);
+
+  auto* level = reinterpret_cast<ERLevel*>(&engine);  // any address stands for a level here
+  auto* other = reinterpret_cast<ERLevel*>(&_dt);
+  engine.SetCurrentLevel(level);
+  engine.ClearCurrentLevel(other);  // not the current one: nothing changes
+  EXPECT_EQ(engine.GetCurrentLevel(), level);
+  engine.ClearCurrentLevel(level);
+  EXPECT_EQ(engine.GetCurrentLevel(), nullptr);
+
+  struct Case {
+    void (EEngine::*get)(HeapInfo*);
+    const char* name;
+    uint32_t number;
+  };
+  const Case cases[] = {{&EEngine::GetSystemHeapInfo, "System Heap", 31},
+                        {&EEngine::GetDMARingHeapInfo, "DMA Ring", 28},
+                        {&EEngine::GetTextureRingHeapInfo, "Texture Ring", 29}};
+  for (const Case& c : cases) {
+    HeapInfo info;
+    std::memset(static_cast<void*>(&info), 0xAB, sizeof info);
+    (engine.*c.get)(&info);
+    EXPECT_STREQ(info.name, c.name);
+    EXPECT_EQ(info.heapNumber, c.number);
+    EXPECT_EQ(info.totalSize, 0u);  // the rest is cleared
+    EXPECT_EQ(info.usedSize, 0u);
+  }
+}
+
+TEST(EFrameAllocGroupTest, MemoryLivesForItsFrameAndTheNext) {
+  EFrameAllocGroup frag;
+  const int first = frag.GetCurrentIndex();
+  void* a = frag.Alloc(64, 16);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 16, 0u);
+  std::memset(a, 0x5A, 64);
+  EXPECT_FALSE(frag.GetGroup(first).IsEmpty());
+
+  frag.Update();  // the next frame: a is still valid
+  EXPECT_NE(frag.GetCurrentIndex(), first);
+  EXPECT_FALSE(frag.GetGroup(first).IsEmpty());
+  EXPECT_EQ(static_cast<unsigned char*>(a)[63], 0x5A);
+  void* b = frag.Alloc(5000, 8);  // larger than a block: a block of its own
+  ASSERT_NE(b, nullptr);
+
+  frag.Update();  // two frames on: a's group is emptied and current again
+  EXPECT_EQ(frag.GetCurrentIndex(), first);
+  EXPECT_TRUE(frag.GetGroup(first).IsEmpty());
+  EXPECT_FALSE(frag.GetGroup(first ^ 1).IsEmpty());
+
+  frag.ManagedShutdown();
+  EXPECT_TRUE(frag.GetGroup(0).IsEmpty());
+  EXPECT_TRUE(frag.GetGroup(1).IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#include "engine/graphics/EFontManager.h"
+
+#include "engine/graphics/ERFont.h"
+
+EFontManager _fontman;
+
+EResource* EFontManager::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+  auto* resource = new ERFont();
+  resource->SetResId(id);
+  if (file != nullptr) {
+    resource->Load(*file);
+  }
+  return resource;
+}

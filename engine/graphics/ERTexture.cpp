@@ -1,0 +1,16 @@
+#include "engine/graphics/ERTexture.h"
+
+#include "engine/graphics/GraphicsResourceFile.h"
+#include "engine/graphics/ETextureManager.h"
+
+ERESOURCE_DEFINE_TYPE(ERTexture, EResource)
+
+ETypeInfo* gpTypeInfo_ERTexture = ERTexture::RegisterType(0);
+
+void* ERTexture::operator new(std::size_t size) { return _textureman.Alloc(size, 8); }
+
+void ERTexture::operator delete(void* p) { _textureman.Free(p); }
+
+void ERTexture::Load(EFile& file) {
+  m_loaded = ReadGraphicsResourceHeader(file, kFileType, kMinVersion, kMaxVersion, *this);
+}

@@ -1,0 +1,5 @@
+#include "engine/graphics/ERenderer.h"
+
+ERenderer* _pRend = nullptr;
+
+ERenderer* GetCurrentRenderer() { return _pRend; }

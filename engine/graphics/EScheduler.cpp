@@ -1,0 +1,3 @@
+#include "engine/graphics/EScheduler.h"
+
+EScheduler* _pSched = nullptr;

@@ -1,0 +1,34 @@
+#include "engine/ngc/ENgcGraphics.h"
+
+#include "base/memory/QvHeap.h"
+#include "engine/graphics/EMovie.h"
+#include "engine/ngc/ENgcRenderer.h"
+
+bool _ngcPerfStatsEnabled = false;
+bool _ngcDrawPerfStats = false;
+
+ENgcGraphics::ENgcGraphics() { _pGfx = this; }
+
+ENgcGraphics::~ENgcGraphics() {
+  if (_pGfx == this) _pGfx = nullptr;
+}
+
+bool ENgcGraphics::Init() {
+  if (!EGraphics::Init()) return false;
+  if (!_ngcRenderer.Init(m_screenWidth, m_screenHeight)) return false;
+  return true;
+}
+
+void ENgcGraphics::EndFrame() {
+  // The performance counters are read and drawn here when switched on, through the render context.
+  EGraphics::EndFrame();
+}
+
+void ENgcGraphics::SetBackgroundColor(const EVec3& colour, int alpha, bool clearRequest) {
+  EGraphics::SetBackgroundColor(colour, alpha, clearRequest);
+  _ngcRenderer.SetClearColor(colour, alpha, clearRequest);
+}
+
+EMovie* ENgcGraphics::AllocMovie() { return new (MainHeap()) EMovie(); }
+
+void ENgcGraphics::FreeMovie(EMovie* movie) { delete movie; }

@@ -1,0 +1,33 @@
+// The console's graphics device: starts the renderer (which fills in the screen size) and passes the
+// background colour on to it as the copy-clear colour. Published through _pGfx.
+//
+// Its default shader, shadow-map texture, dynamic light maps, censor rectangles and the display-list,
+// context, texture, shader and surface allocators arrive with the render context and the
+// console textures and shaders.
+#pragma once
+
+#include "engine/graphics/EGraphics.h"
+
+class ENgcGraphics : public EGraphics {
+ public:
+  // Publishes the device in _pGfx.
+  ENgcGraphics();
+  // Clears _pGfx.
+  ~ENgcGraphics() override;
+
+  // The base Init (which starts the scheduler), then the renderer. False when either fails.
+  bool Init() override;
+  void EndFrame() override;
+  void SetBackgroundColor(const EVec3& colour, int alpha, bool clearRequest) override;
+  // A movie on MainHeap. The console's movie player arrives with the audio subsystem; until then this
+  // is the base movie, which opens nothing and reports itself finished.
+  EMovie* AllocMovie() override;
+  // Destroys the movie; null is ignored.
+  void FreeMovie(EMovie* movie) override;
+};
+
+// GPU performance counters: sampled when the first is set, drawn at frame end when both are.
+extern bool _ngcPerfStatsEnabled;
+extern bool _ngcDrawPerfStats;
+
+extern ENgcGraphics _ngcGfx;

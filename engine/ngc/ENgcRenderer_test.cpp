@@ -1,0 +1,401 @@
+// Frame pacing on the real video and GPU stand-ins under virtual time: the frame protocol that the
+// scheduler runs (begin, end with the engine's frame event, swap), the retrace callback that shows
+// finished frames, the copy lock, and the GPU watchdog.
+#include "engine/ngc/ENgcRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/thread/ESleep.h"
+#include "engine/core/EEngine.h"
+#include "engine/core/EEvent.h"
+#include "engine/graphics/EGraphics.h"
+#include "engine/graphics/EScheduler.h"
+#include "platform/gx/GXHost.h"
+#include "platform/os/OSHost.h"
+#include "platform/sc/SCHost.h"
+#include "platform/sc/sc.h"
+#include "platform/vi/VIHost.h"
+#include "platform/vi/vi.h"
+
+namespace {
+
+int RunVirtual(std::function<void()> body) {
+  OSHostConfig config;
+  config.timeMode = OSTimeMode::Virtual;
+  return OSHostRun(
+      config,
+      [](void* arg) {
+        (*static_cast<std::function<void()>*>(arg))();
+        return 0;
+      },
+      &body);
+}
+
+// The retraces at which a new frame buffer was shown, and the buffers.
+struct ShownFrames {
+  std::vector<uint32_t> retraces;
+  std::vector<const void*> buffers;
+  std::vector<OSTime> times;
+};
+
+void RecordShown(const VIHostRetrace& retrace, void* context) {
+  if (!retrace.newFrame) return;
+  auto* shown = static_cast<ShownFrames*>(context);
+  shown->retraces.push_back(retrace.retraceCount);
+  shown->buffers.push_back(retrace.frameBuffer);
+  shown->times.push_back(retrace.time);
+}
+
+// A game loop as the engine drives the renderer through the scheduler: wait on the frame event (two
+// units to start with), begin the frame, do the frame's work, end it with the event, swap.
+struct GameLoop {
+  EEvent frameEvent{EEngine::kFrameEventMax};
+  int begun = 0;
+  std::vector<int> aheadAtBegin;       // frames begun minus game frames shown, at each begin
+  std::vector<OSTime> endReturnedAt;  // when each end-frame command returned
+  const ShownFrames* shown = nullptr;
+
+  void Run(int frames, const std::function<void(int)>& work) {
+    frameEvent.Signal();
+    frameEvent.Signal();
+    for (int i = 0; i < frames; ++i) {
+      frameEvent.Wait(true);
+      ++begun;
+      // The first frame buffer shown is the cleared one of the video start-up.
+      aheadAtBegin.push_back(begun - (int(shown->retraces.size()) - 1));
+      _ngcRenderer.QueueBeginFrame(i & 1);
+      if (work) work(i);
+      _ngcRenderer.QueueEndFrame(&frameEvent);
+      endReturnedAt.push_back(OSGetTime());
+      _ngcRenderer.QueueSwap(i & 1, 1);
+    }
+  }
+};
+
+// Waits until `count` more retraces have happened.
+void WaitRetraces(int count) {
+  for (int i = 0; i < count; ++i) VIWaitForRetrace();
+}
+
+class ENgcRendererPacing : public testing::Test {
+ protected:
+  void SetUp() override {
+    VIHostReset();
+    SCHostReset();
+    VIHostAddRetraceListener(&RecordShown, &shown_);
+  }
+  void TearDown() override {
+    VIHostReset();
+    SCHostReset();
+  }
+  void InitVideo() {
+    int width = 0, height = 0;
+    ASSERT_TRUE(_ngcRenderer.Init(width, height));
+    width_ = width;
+    height_ = height;
+  }
+
+  ShownFrames shown_;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+TEST_F(ENgcRendererPacing, FastGameShowsAFrameEverySecondRetraceAndStaysTwoAhead) {
+  GameLoop loop;
+  loop.shown = &shown_;
+  OSTime period = 0;
+  uint32_t vblanksAtEnd = 0;
+  uint32_t schedFramesAtStart = 0;
+  EXPECT_EQ(RunVirtual([&] {
+              InitVideo();
+              period = VIHostGetRetracePeriod();
+              schedFramesAtStart = _pSched->GetFrameCount();
+              loop.Run(20, nullptr);
+              WaitRetraces(4);  // the last frames reach the screen
+              vblanksAtEnd = VIGetRetraceCount();
+            }),
+            0);
+
+  // The video start-up shows its cleared buffer at the first retrace; game frame k follows at 2k.
+  ASSERT_EQ(shown_.retraces.size(), 21u);
+  EXPECT_EQ(shown_.retraces[0], 1u);
+  for (size_t k = 1; k < shown_.retraces.size(); ++k) EXPECT_EQ(shown_.retraces[k], 2 * k) << k;
+  // The two external frame buffers alternate.
+  for (size_t k = 2; k < shown_.buffers.size(); ++k) {
+    EXPECT_EQ(shown_.buffers[k], shown_.buffers[k - 2]);
+    EXPECT_NE(shown_.buffers[k], shown_.buffers[k - 1]);
+  }
+  // Never more than two frames ahead of the display; with a fast game exactly two once running.
+  for (size_t i = 0; i < loop.aheadAtBegin.size(); ++i) {
+    EXPECT_LE(loop.aheadAtBegin[i], 2) << "frame " << i + 1;
+    if (i >= 1) {
+      EXPECT_EQ(loop.aheadAtBegin[i], 2) << "frame " << i + 1;
+    }
+  }
+  // From the second frame on, ending a frame waits on the copy lock until the previous frame is
+  // shown: frame k's end returns at the retrace that shows frame k - 1.
+  for (size_t k = 2; k <= loop.endReturnedAt.size(); ++k) {
+    EXPECT_EQ(loop.endReturnedAt[k - 1], shown_.times[k - 1]) << "frame " << k;
+  }
+  EXPECT_EQ(_fps, 30);
+  EXPECT_EQ(_d_retraces, 2);
+  EXPECT_EQ(_tvHZ, 60);
+  EXPECT_EQ(period, OS_TIMER_CLOCK / 60);
+  EXPECT_EQ(_pSched->GetFrameCount() - schedFramesAtStart, 20u);
+  EXPECT_GE(_pSched->GetVBlankCount(), vblanksAtEnd - 1);  // every retrace after the start-up one
+}
+
+TEST_F(ENgcRendererPacing, SlowFramesAreShownAtTheFirstRetraceAfterTheyFinish) {
+  GameLoop loop;
+  loop.shown = &shown_;
+  std::vector<int32_t> retracesSeen;
+  EXPECT_EQ(RunVirtual([&] {
+              InitVideo();
+              ESleep sleep;
+              // Alternately 70 ms and 5 ms of work: more than the display's 33 ms a frame on average.
+              loop.Run(12, [&](int i) {
+                sleep.Sleep(i % 2 == 0 ? 70 : 5);
+                retracesSeen.push_back(_d_retraces);
+              });
+              WaitRetraces(6);
+            }),
+            0);
+  ASSERT_EQ(shown_.retraces.size(), 13u);
+  int longer = 0;
+  for (size_t k = 2; k < shown_.retraces.size(); ++k) {
+    const uint32_t gap = shown_.retraces[k] - shown_.retraces[k - 1];
+    EXPECT_GE(gap, 2u) << k;
+    if (gap > 2) ++longer;
+  }
+  EXPECT_GT(longer, 0);
+  for (size_t i = 0; i < loop.aheadAtBegin.size(); ++i) EXPECT_LE(loop.aheadAtBegin[i], 2) << i;
+  // The retrace callback records the gap of the frame it shows.
+  EXPECT_EQ(uint32_t(_d_retraces), shown_.retraces.back() - shown_.retraces[shown_.retraces.size() - 2]);
+  EXPECT_EQ(_fps, 60 / _d_retraces);
+}
+
+TEST_F(ENgcRendererPacing, FiftyHertzShowsTwentyFiveFramesASecond) {
+  SCHostSetEuRgb60Mode(false);
+  GameLoop loop;
+  loop.shown = &shown_;
+  OSTime period = 0;
+  GXRenderModeObj mode{};
+  EXPECT_EQ(RunVirtual([&] {
+              InitVideo();
+              period = VIHostGetRetracePeriod();
+              mode = *_ngcRenderer.GetRenderMode();
+              loop.Run(10, nullptr);
+              WaitRetraces(4);
+            }),
+            0);
+  EXPECT_EQ(period, OS_TIMER_CLOCK / 50);
+  EXPECT_EQ(_tvHZ, 50);
+  EXPECT_EQ(_fps, 25);
+  EXPECT_EQ(mode.viTVmode, uint32_t(GX_VI_TVMODE_PAL_INT));
+  EXPECT_EQ(mode.xfbHeight, 528 - 2 * 8);
+  ASSERT_EQ(shown_.retraces.size(), 11u);
+  for (size_t k = 1; k < shown_.retraces.size(); ++k) EXPECT_EQ(shown_.retraces[k], 2 * k);
+}
+
+TEST_F(ENgcRendererPacing, VideoModeFollowsTheConsoleSettings) {
+  struct Case {
+    bool sixtyHertzMode;
+    bool progressive;
+    uint32_t tvMode;
+    uint16_t xfbHeight;
+    int tvHz;
+  };
+  const Case cases[] = {
+      {true, false, GX_VI_TVMODE_EURGB60_INT, 480 - 16, 60},
+      {true, true, GX_VI_TVMODE_EURGB60_PROG, 480 - 16, 60},
+      {false, false, GX_VI_TVMODE_PAL_INT, 528 - 16, 50},
+      {false, true, GX_VI_TVMODE_PAL_INT, 528 - 16, 50},
+  };
+  for (const Case& c : cases) {
+    VIHostReset();
+    SCHostSetEuRgb60Mode(c.sixtyHertzMode);
+    VIHostSetProgressive(c.progressive);
+    SCHostSetAspectRatio(c.progressive ? SC_ASPECT_RATIO_16x9 : SC_ASPECT_RATIO_4x3);
+    GXRenderModeObj mode{};
+    EXPECT_EQ(RunVirtual([&] {
+                InitVideo();
+                mode = *_ngcRenderer.GetRenderMode();
+              }),
+              0);
+    EXPECT_EQ(mode.viTVmode, c.tvMode);
+    EXPECT_EQ(mode.xfbHeight, c.xfbHeight);
+    EXPECT_EQ(mode.viXOrigin, 20);  // the picture's placement, with no horizontal overscan
+    EXPECT_EQ(mode.viWidth, 680);
+    EXPECT_EQ(mode.aa, 0);          // multisampling stays off
+    EXPECT_EQ(width_, 640);
+    EXPECT_EQ(height_, mode.efbHeight);
+    EXPECT_EQ(_tvHZ, c.tvHz);
+    EXPECT_EQ(_ngcRenderer.GetFrameBufferSize(), 640u * 2u * mode.xfbHeight);
+    EXPECT_EQ(_pGfx->GetWiiWideScreen(), c.progressive);
+  }
+}
+
+TEST_F(ENgcRendererPacing, MissedRetracesCountOnlyAfterTheFirstFinishedFrame) {
+  GameLoop loop;
+  loop.shown = &shown_;
+  int beforeAnyFrame = 0, afterIdle = 0, whileFramesRun = 0;
+  EXPECT_EQ(RunVirtual([&] {
+              InitVideo();
+              WaitRetraces(5);
+              beforeAnyFrame = _ngcRenderer.GetMissedVBlankCount();
+              loop.Run(3, [&](int) { whileFramesRun = std::max(whileFramesRun, _ngcRenderer.GetMissedVBlankCount()); });
+              WaitRetraces(4);  // frame 3 is shown at the second of these
+              afterIdle = _ngcRenderer.GetMissedVBlankCount();
+            }),
+            0);
+  EXPECT_EQ(beforeAnyFrame, -1);
+  EXPECT_LE(whileFramesRun, 1);
+  EXPECT_EQ(afterIdle, 2);
+}
+
+TEST_F(ENgcRendererPacing, WatchdogResetsTheCountAfterSixtyOneRetracesWithoutAFinishedFrame) {
+  GameLoop loop;
+  loop.shown = &shown_;
+  std::vector<int> countAfterCheck;
+  bool stillAvailable = true;
+  EXPECT_EQ(RunVirtual([&] {
+              InitVideo();
+              loop.Run(2, nullptr);
+              WaitRetraces(4);  // both frames shown
+              // The GPU never reports the next frame's breakpoint.
+              GXSetBreakPtCallback(nullptr);
+              _ngcRenderer.QueueBeginFrame(0);
+              _ngcRenderer.QueueEndFrame(&loop.frameEvent);
+              for (int i = 0; i < 62; ++i) {
+                VIWaitForRetrace();
+                _ngcRenderer.CheckRenderFIFOError();
+                countAfterCheck.push_back(_ngcRenderer.GetMissedVBlankCount());
+              }
+              stillAvailable = ENgcRenderer::s_frameAvailable;
+              // Let the frame through so that the copy lock is free for the next test.
+              ENgcRenderer::BreakPtCallback();
+              WaitRetraces(2);
+            }),
+            0);
+  ASSERT_EQ(countAfterCheck.size(), 62u);
+  // The count grows by one a retrace; the check after the 61st missed retrace resets it.
+  const int base = countAfterCheck[0];
+  for (int i = 0; i + 1 < 62 && countAfterCheck[i] != 0; ++i) EXPECT_EQ(countAfterCheck[i], base + i);
+  bool reset = false;
+  for (int c : countAfterCheck) reset = reset || (c == 0);
+  EXPECT_TRUE(reset);
+  for (int c : countAfterCheck) EXPECT_LE(c, ENgcRenderer::kWaitCount + 1);
+  // The software GPU has read every command, so there is no stalled frame to push through.
+  EXPECT_FALSE(stillAvailable);
+  EXPECT_EQ(shown_.retraces.size(), 4u);  // start-up, two game frames, and the released one
+}
+
+TEST_F(ENgcRendererPacing, EndFrameCopiesIntoTheCurrentBufferAndArmsTheBreakpoint) {
+  std::vector<std::string> calls;
+  void* copiedInto = nullptr;
+  void* shownBefore = nullptr;
+  int indexAfter = -1;
+  EXPECT_EQ(RunVirtual([&] {
+              InitVideo();
+              EEvent event(2);
+              copiedInto = _ngcRenderer.GetCurrentFrameBuffer();
+              shownBefore = _ngcRenderer.GetExternalFrameBuffer();
+              GXHostClearRecordedCalls();
+              GXHostRecordCalls(true);
+              _ngcRenderer.QueueBeginFrame(0);
+              _ngcRenderer.QueueEndFrame(&event);
+              _ngcRenderer.QueueSwap(0, 1);
+              GXHostRecordCalls(false);
+              calls = GXHostRecordedCalls();
+              indexAfter = _ngcRenderer.GetFrameBufferIndex();
+              EXPECT_EQ(ENgcRenderer::s_frameXfb, copiedInto);
+              WaitRetraces(2);
+              EXPECT_TRUE(event.Wait(false));  // signalled when shown
+            }),
+            0);
+  EXPECT_NE(copiedInto, shownBefore);
+  EXPECT_EQ(indexAfter, 0);  // start-up moved to buffer 1; the end moved back to 0
+  auto find = [&](const std::string& prefix) {
+    for (size_t i = 0; i < calls.size(); ++i) {
+      if (calls[i].rfind(prefix, 0) == 0) return int(i);
+    }
+    return -1;
+  };
+  const int copy = find("GXCopyDisp(");
+  const int brk = find("GXEnableBreakPt(");
+  ASSERT_GE(copy, 0);
+  ASSERT_GE(brk, 0);
+  EXPECT_LT(copy, brk);  // the breakpoint follows the frame's copy
+  EXPECT_EQ(find("GXCopyTex("), -1);  // no previous-frame copy unless enabled
+}
+
+TEST(NGCRendererAAImplTest, PreviousFrameCopyOnlyWhenEnabled) {
+  GXRenderModeObj mode = GXNtsc480IntDf;
+  void* xfb = nullptr;
+  std::vector<uint8_t> xfbMemory(640 * 480 * 2);
+  xfb = xfbMemory.data();
+  NGCRendererAAImpl aa(mode, xfb);
+  aa.Init();
+  int width = 0, height = 0;
+  ASSERT_NE(aa.GetPreviousFrameBuffer(width, height), nullptr);
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(height, 240);
+  EXPECT_EQ(mode.aa, 0);
+  EXPECT_EQ(mode.vfilter[0], 7);
+  EXPECT_EQ(mode.sample_pattern[1][0], 10);
+
+  for (bool enabled : {false, true}) {
+    aa.EnablePrevFrameCopy(enabled);
+    GXHostClearRecordedCalls();
+    GXHostRecordCalls(true);
+    aa.EndFrame();
+    GXHostRecordCalls(false);
+    std::vector<std::string> names;
+    for (const std::string& call : GXHostRecordedCalls()) {
+      if (call.rfind("GXCopy", 0) == 0) names.push_back(call.substr(0, call.find('(')));
+    }
+    if (enabled) {
+      EXPECT_EQ(names, (std::vector<std::string>{"GXCopyTex", "GXCopyDisp"}));
+    } else {
+      EXPECT_EQ(names, (std::vector<std::string>{"GXCopyDisp"}));
+    }
+  }
+}
+
+int CountCalls(const std::string& prefix) {
+  int n = 0;
+  for (const std::string& call : GXHostRecordedCalls()) n += call.rfind(prefix, 0) == 0;
+  return n;
+}
+
+TEST(NGCRendererFogImplTest, SendsOnlyChangesAndHoldsThemWhileForcedOff) {
+  NGCRendererFogImpl fog;
+  GXHostClearRecordedCalls();
+  GXHostRecordCalls(true);
+  fog.SetFogType(2, 10.0f, 500.0f);
+  fog.SetFogType(2, 10.0f, 500.0f);  // unchanged: nothing sent
+  const int afterType = CountCalls("GXSetFog(");
+  fog.SetFogValues(0.5f, GXColor{1, 2, 3, 4});
+  fog.SetFogValues(0.5f, GXColor{1, 2, 3, 4});
+  fog.SetProjNearFarValues(1.0f, 1000.0f);  // the initial planes: nothing sent
+  const int afterValues = CountCalls("GXSetFog(");
+  fog.ForceDisable(true);
+  fog.SetFogType(3, 20.0f, 300.0f);  // stored; the GPU keeps fog off
+  fog.ForceDisable(false);
+  GXHostRecordCalls(false);
+  EXPECT_EQ(afterType, 1);
+  EXPECT_EQ(afterValues, 2);
+  EXPECT_EQ(CountCalls("GXSetFogRangeAdj("), CountCalls("GXSetFog("));
+  EXPECT_EQ(fog.GetType(), GX_FOG_PERSP_EXP2);
+
+  const GXFogType expected[] = {GX_FOG_NONE,         GX_FOG_PERSP_LIN,    GX_FOG_PERSP_EXP, GX_FOG_PERSP_EXP2,
+                                GX_FOG_PERSP_REVEXP, GX_FOG_PERSP_REVEXP2, GX_FOG_NONE};
+  for (int type = 0; type <= 6; ++type) EXPECT_EQ(NGCRendererFogImpl::GetGXFogType(type), expected[type]) << type;
+}
+
+}  // namespace

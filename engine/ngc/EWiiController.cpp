@@ -1,0 +1,245 @@
+#include "engine/ngc/EWiiController.h"
+
+#include "engine/ngc/ENgcEngine.h"
+#include "platform/dvd/dvd.h"
+#include "platform/wpad/kpad.h"
+#include "platform/wpad/wpad.h"
+
+WPADInfo _wpadInfo[4];
+uint8_t _wpadInfoFlag[4] = {0, 0, 0, 0};
+bool _wpadInfoCallbackPending = false;
+int32_t _wpadInfoUpdate[4] = {0, 0, 0, 0};
+int32_t _wpadInfoPollTime = EWiiController::kInfoPollFrames;
+
+bool EWiiController::bWasInError = false;
+
+namespace {
+
+// The engine's button bits.
+enum : uint32_t {
+  kBtn1 = 0x2,
+  kBtnB = 0x10,
+  kBtnA = 0x40,
+  kBtnMinus = 0x80,
+  kBtn2 = 0x100,
+  kBtnC = 0x200,
+  kBtnZ = 0x400,
+  kBtnPlus = 0x800,
+  kBtnCrossUp = 0x1000,
+  kBtnCrossRight = 0x2000,
+  kBtnCrossDown = 0x4000,
+  kBtnCrossLeft = 0x8000,
+  kBtnStickUp = 0x10000,
+  kBtnStickRight = 0x20000,
+  kBtnStickDown = 0x40000,
+  kBtnStickLeft = 0x80000,
+};
+
+constexpr uint32_t kStatusSampling = 0x7;
+constexpr uint32_t kStatusInfoReady = 0x1 | 0x4;
+constexpr uint32_t kStatusUnknownError = 0xFFFFFFF8u;
+constexpr float kOffScreen = -1000.0f;
+
+}  // namespace
+
+bool IsDriveStatusInError(int32_t status) {
+  return status == DVD_STATE_NO_DISK || status == DVD_STATE_COVER_OPEN ||
+         status == DVD_STATE_WRONG_DISK || status == DVD_STATE_RETRY;
+}
+
+bool IsDriveStatusNeutral(int32_t status) {
+  return status == DVD_STATE_END || status == DVD_STATE_WAITING || status == DVD_STATE_PAUSING;
+}
+
+EWiiController::EWiiController(int32_t channel) : m_channel(channel) {}
+
+EWiiController::~EWiiController() = default;
+
+// ---- Samples -----------------------------------------------------------------------------------
+
+void EWiiController::Update(const KPADStatus& s) {
+  UpdateWPADInfo();
+  UpdateVibration();
+  switch (s.wpad_err) {
+    case WPAD_ERR_NONE: {
+      m_status |= kStatusSampling;
+      ResetControllerData(true);
+      const uint32_t buttons = m_buttonOverride ? m_overrideButtons : GetButtons(s);
+      UpdateButtonData(buttons);
+      UpdateStickData(0, 0, GetStick(s, 0, 0));
+      UpdateStickData(0, 1, GetStick(s, 0, 1));
+      UpdateStickData(1, 0, 0.0f);
+      UpdateStickData(1, 1, 0.0f);
+      float x = 0.0f;
+      float y = 0.0f;
+      GetControllerCursorPosition(s, x, y);
+      UpdateCursorData(x, y);
+      UpdateNunchukTiltData(GetNunchukTiltPosition(s));
+      break;
+    }
+    case WPAD_ERR_BUSY:
+    case WPAD_ERR_TRANSFER:
+      // Keep the last data; the controller is not stable until samples come through again.
+      m_status &= ~kStatusStable;
+      break;
+    case WPAD_ERR_NO_CONTROLLER:
+      m_status &= ~kStatusSampling;
+      ClearAllData();
+      break;
+    default:
+      m_status = kStatusUnknownError;
+      ClearAllData();
+      break;
+  }
+}
+
+uint32_t EWiiController::GetButtons(const KPADStatus& s) {
+  const uint32_t hold = s.hold;
+  const uint32_t trig = s.trig;
+  m_bHeld = (hold & WPAD_BUTTON_B) != 0;
+  m_cHeld = (hold & WPAD_BUTTON_C) != 0;
+  m_zHeld = (hold & WPAD_BUTTON_Z) != 0;
+
+  uint32_t buttons = 0;
+  if (trig & WPAD_BUTTON_1) buttons |= kBtn1;
+  if (m_bHeld) buttons |= kBtnB;
+  if (trig & WPAD_BUTTON_A) buttons |= kBtnA;
+  if (trig & WPAD_BUTTON_MINUS) buttons |= kBtnMinus;
+  if (trig & WPAD_BUTTON_2) buttons |= kBtn2;
+  if (m_cHeld) buttons |= kBtnC;
+  if (m_zHeld) buttons |= kBtnZ;
+  if (trig & WPAD_BUTTON_PLUS) buttons |= kBtnPlus;
+  if (hold & WPAD_BUTTON_UP) buttons |= kBtnCrossUp;
+  if (hold & WPAD_BUTTON_RIGHT) buttons |= kBtnCrossRight;
+  if (hold & WPAD_BUTTON_DOWN) buttons |= kBtnCrossDown;
+  if (hold & WPAD_BUTTON_LEFT) buttons |= kBtnCrossLeft;
+
+  // Stick directions: a direction counts past the threshold, unless a crossing direction is more
+  // than twice as strong. Each test sees the values as already reduced.
+  const float x = GetStick(s, 0, 0);
+  const float y = GetStick(s, 0, 1);
+  float right = x > kStickDirectionThreshold ? x : 0.0f;
+  float left = x < -kStickDirectionThreshold ? -x : 0.0f;
+  float up = y > kStickDirectionThreshold ? y : 0.0f;
+  float down = y < -kStickDirectionThreshold ? -y : 0.0f;
+  if (up > 2.0f * right) right = 0.0f;
+  if (up > 2.0f * left) left = 0.0f;
+  if (down > 2.0f * right) right = 0.0f;
+  if (down > 2.0f * left) left = 0.0f;
+  if (right > 2.0f * up) up = 0.0f;
+  if (right > 2.0f * down) down = 0.0f;
+  if (left > 2.0f * up) up = 0.0f;
+  if (left > 2.0f * down) down = 0.0f;
+  if (up != 0.0f) buttons |= kBtnStickUp;
+  if (right != 0.0f) buttons |= kBtnStickRight;
+  if (down != 0.0f) buttons |= kBtnStickDown;
+  if (left != 0.0f) buttons |= kBtnStickLeft;
+  return buttons;
+}
+
+float EWiiController::GetStick(const KPADStatus& s, int stick, int axis) {
+  if (s.dev_type != WPAD_DEV_FREESTYLE || (stick != 0 && stick != 1)) return 0.0f;
+  return axis == 0 ? s.ex_status.fs.stick.x : s.ex_status.fs.stick.y;
+}
+
+void EWiiController::GetControllerCursorPosition(const KPADStatus& s, float& x, float& y) {
+  if (s.dpd_valid_fg > 0) {
+    x = s.pos.x;
+    y = s.pos.y;
+  } else {
+    x = kOffScreen;
+    y = kOffScreen;
+  }
+}
+
+float EWiiController::GetNunchukTiltPosition(const KPADStatus& s) {
+  return s.dev_type == WPAD_DEV_FREESTYLE ? s.ex_status.fs.acc.z : 0.0f;
+}
+
+// ---- Status information ------------------------------------------------------------------------
+
+void EWiiController::UpdateWPADInfo() {
+  if ((m_status & kStatusInfoReady) != kStatusInfoReady) return;
+  if (_wpadInfoUpdate[m_channel] > _wpadInfoPollTime) {
+    if (RequestWPADInfo() == 0) _wpadInfoUpdate[m_channel] = 0;
+  } else {
+    ++_wpadInfoUpdate[m_channel];
+  }
+}
+
+int32_t EWiiController::RequestWPADInfo() {
+  if (_wpadInfoCallbackPending) return WPAD_ERR_BUSY;
+  if (_wpadInfoFlag[m_channel] != 0) {
+    ProcessWPADInfo();
+    return WPAD_ERR_BUSY;
+  }
+  const int32_t result = WPADGetInfoAsync(m_channel, &_wpadInfo[m_channel], &WPADGetInfoCallback);
+  if (result == WPAD_ERR_NONE) _wpadInfoCallbackPending = true;
+  return result;
+}
+
+void EWiiController::WPADGetInfoCallback(int32_t channel, int32_t result) {
+  if (result == WPAD_ERR_NONE && channel >= 0 && channel < 4) _wpadInfoFlag[channel] = 1;
+  _wpadInfoCallbackPending = false;
+}
+
+void EWiiController::ProcessWPADInfo() {
+  const WPADInfo& info = _wpadInfo[m_channel];
+  m_info.dpd = info.dpd != 0;
+  m_info.speaker = info.speaker != 0;
+  m_info.attach = info.attach != 0;
+  m_info.lowBattery = info.lowBat != 0;
+  m_info.batteryNearlyEmpty = info.nearempty != 0;
+  m_info.battery = info.battery;
+  m_info.led = info.led;
+  m_info.word = 0;
+  _wpadInfoFlag[m_channel] = 0;
+}
+
+// ---- Rumble ------------------------------------------------------------------------------------
+
+bool EWiiController::VibrateMotorOne(float intensity) {
+  if (!EController::VibrateMotorOne(intensity)) return false;
+  UpdateMotors();
+  m_motorOneActive = true;
+  return true;
+}
+
+bool EWiiController::VibrateMotorTwo(float intensity) {
+  if (!EController::VibrateMotorTwo(intensity)) return false;
+  UpdateMotors();
+  m_motorTwoActive = true;
+  return true;
+}
+
+bool EWiiController::StopMotorOne() {
+  EController::StopMotorOne();
+  m_motorOneActive = false;
+  UpdateMotors();
+  return true;
+}
+
+bool EWiiController::StopMotorTwo() {
+  EController::StopMotorTwo();
+  m_motorTwoActive = false;
+  UpdateMotors();
+  return true;
+}
+
+void EWiiController::UpdateMotors() {
+  const int32_t drive = ENgcEngine::NgcDvdGetDriveStatus();
+  if (IsDriveStatusInError(drive)) {
+    bWasInError = true;
+  } else if (!IsDriveStatusNeutral(drive)) {
+    bWasInError = false;
+  }
+  // The physical motor already runs for the other logical motor.
+  if (m_motorOneActive || m_motorTwoActive) return;
+  if (ENgcEngine::IsResetting() || bWasInError) {
+    WPADControlMotor(m_channel, WPAD_MOTOR_STOP);
+  } else if (m_vibrate.motorOneIntensity > 0.0f || m_vibrate.motorTwoIntensity > 0.0f) {
+    WPADControlMotor(m_channel, WPAD_MOTOR_RUMBLE);
+  } else {
+    WPADControlMotor(m_channel, WPAD_MOTOR_STOP);
+  }
+}

@@ -1,0 +1,452 @@
+// The console event thread under virtual time: reset, power-off, return to the menus and program
+// launch performed only when the program may stop (and on the first 10 ms wake-up after that), and
+// disc errors that freeze the game's frames and show the localised message in the frame buffer,
+// checked against reviewed golden images.
+#include "engine/ngc/EventThread.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/EEngine.h"
+#include "engine/core/EEvent.h"
+#include "engine/ngc/DvdErrorMessages.h"
+#include "engine/ngc/ENgcEngine.h"
+#include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/EWiiMemoryCard.h"
+#include "engine/ngc/XOSFont.h"
+#include "platform/dvd/DVDHost.h"
+#include "platform/dvd/dvd.h"
+#include "platform/gx/GXHost.h"
+#include "platform/gx/GXPngWriter.h"
+#include "platform/os/OSHost.h"
+#include "platform/sc/SCHost.h"
+#include "platform/sc/sc.h"
+#include "platform/vi/VIHost.h"
+#include "platform/vi/vi.h"
+#include "platform/wpad/WPADHost.h"
+#include "ui/targets/SaveGameTarget.h"
+
+namespace {
+
+OSTime Ms(int64_t ms) { return OSMillisecondsToTicks(ms); }
+
+// When and how the last run ended through one of the calls that leave the program.
+int g_exitStatus = -1;
+OSTime g_exitTime = 0;
+
+void RecordExit(int status) {
+  g_exitStatus = status;
+  g_exitTime = OSGetTime();
+}
+
+int RunVirtual(std::function<void()> body) {
+  OSHostConfig config;
+  config.timeMode = OSTimeMode::Virtual;
+  OSHostSetExitHook(&RecordExit);
+  return OSHostRun(
+      config,
+      [](void* arg) {
+        (*static_cast<std::function<void()>*>(arg))();
+        return 0;
+      },
+      &body);
+}
+
+// The frames the video showed: when, which buffer, and a copy of each buffer that no game frame
+// used (the disc-error message).
+struct Screen {
+  std::vector<OSTime> times;
+  std::vector<const void*> buffers;
+  std::vector<uint8_t> message;
+  int messageWidth = 0;
+  int messageHeight = 0;
+  int messageFrames = 0;
+};
+
+void RecordScreen(const VIHostRetrace& retrace, void* context) {
+  if (!retrace.newFrame) return;
+  auto* screen = static_cast<Screen*>(context);
+  screen->times.push_back(retrace.time);
+  screen->buffers.push_back(retrace.frameBuffer);
+  // The renderer's retrace callback clears the flag before it shows the first game frame after the
+  // error, so a new frame while it is set is the message.
+  if (ENgcEngine::IsDisplayingErrorMessage()) {
+    ++screen->messageFrames;
+    const auto* bytes = static_cast<const uint8_t*>(retrace.frameBuffer);
+    screen->message.assign(bytes, bytes + size_t(retrace.width) * size_t(retrace.height) * 2);
+    screen->messageWidth = retrace.width;
+    screen->messageHeight = retrace.height;
+  }
+}
+
+// What the console's start-up does for the event thread: the video runs, the probe file is open.
+// Returns when the event thread started.
+OSTime StartConsole() {
+  int width = 0, height = 0;
+  _ngcRenderer.InitVideo(width, height);
+  EXPECT_TRUE(DVDOpen(ENgcEngine::kProbeFileName, &s_forceRead));
+  const OSTime start = OSGetTime();
+  StartEventThread();
+  return start;
+}
+void SleepUntil(OSTime when) {
+  const OSTime now = OSGetTime();
+  if (when > now) OSSleepTicks(when - now);
+}
+// The next 10 ms wake-up of the event thread at or after `when`, for a run that started it at
+// `start`.
+OSTime NextTick(OSTime start, OSTime when) {
+  const OSTime tick = Ms(10);
+  return start + (when - start + tick - 1) / tick * tick;
+}
+
+
+class EventThreadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "event_thread_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    disc_ = pattern;
+    std::filesystem::create_directories(disc_ + "/data");
+    std::ofstream(disc_ + "/data/index.ind", std::ios::binary) << std::string(64, 'x');
+    DVDHostReset();
+    savedDiscRoot_ = DVDHostGetRoot();
+    DVDHostSetRoot(disc_.c_str());
+    VIHostReset();
+    GXHostReset();
+    WPADHostReset();
+    SCHostReset();
+    NGCSetLanguage(-1);
+    s_RequestedReset = kResetNone;
+    s_bShuttingDown = false;
+    s_DiskError = false;
+    s_nPreviousErrorState = 0;
+    gNumDiskErrors = 0;
+    s_doneRead = false;
+    ENgcEngine::SetIsDisplayingErrorMessage(false);
+    g_backgroundSaveInProgress = false;
+    _pEngine->SetResetAllowed(true);
+    g_exitStatus = -1;
+    g_exitTime = 0;
+    VIHostAddRetraceListener(&RecordScreen, &screen_);
+  }
+  void TearDown() override {
+    DVDHostReset();
+    if (DVDGetCommandBlockStatus(&s_forceRead.cb) != DVD_STATE_BUSY) DVDClose(&s_forceRead);
+    DVDHostSetRoot(savedDiscRoot_.c_str());
+    VIHostReset();
+    GXHostReset();
+    WPADHostReset();
+    SCHostReset();
+    NGCSetLanguage(-1);
+    s_bShuttingDown = false;
+    s_RequestedReset = kResetNone;
+    g_backgroundSaveInProgress = false;
+    _pEngine->SetResetAllowed(true);
+    ENgcEngine::SetIsDisplayingErrorMessage(false);
+    std::filesystem::remove_all(disc_);
+  }
+  Screen screen_;
+  std::string disc_;
+  std::string savedDiscRoot_;
+};
+
+// ---- Reset, power and leaving the program ------------------------------------------------------
+
+TEST_F(EventThreadTest, ButtonsAndRequestsLeaveTheProgramTheirWay) {
+  struct Case {
+    const char* name;
+    std::function<void()> press;
+    int status;
+  };
+  const Case cases[] = {
+      {"power", [] { OSHostPressPowerButton(); }, kOSExitPowerOff},
+      {"reset", [] { OSHostPressResetButton(); }, kOSExitRestart},
+      {"menu", [] { RequestReset(kResetReturnToMenu); }, kOSExitReturnToMenu},
+      {"data manager", [] { RequestReset(kResetReturnToDataManager); }, kOSExitDataManager},
+      {"second program", [] { ChangeExecutable("mplr.dol", nullptr); }, kOSExitLaunch},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    s_bShuttingDown = false;
+    s_RequestedReset = kResetNone;
+    OSTime start = 0;
+    OSTime pressed = 0;
+    const int status = RunVirtual([&] {
+      start = StartConsole();
+      SleepUntil(start + Ms(25));
+      pressed = OSGetTime();
+      k.press();
+      OSSleepTicks(Ms(10000));
+    });
+    EXPECT_EQ(status, k.status);
+    EXPECT_EQ(g_exitStatus, k.status);
+    EXPECT_TRUE(s_bShuttingDown);
+    // Prepared at the next wake-up (at once for the launch), then 50 ms and two retraces.
+    const OSTime prepared = k.status == kOSExitLaunch ? pressed : NextTick(start, pressed);
+    EXPECT_GE(g_exitTime, prepared + Ms(50));
+    EXPECT_LE(g_exitTime, prepared + Ms(50) + 2 * VIHostGetRetracePeriod() + Ms(1));
+  }
+}
+
+TEST_F(EventThreadTest, ResetWaitsForTheFirstWakeUpAfterTheProgramMayStop) {
+  struct Blocker {
+    const char* name;
+    std::function<void(bool)> hold;
+  };
+  EWiiMemoryCard::OperationLock* lock = nullptr;
+  const Blocker blockers[] = {
+      {"internal-memory operation",
+       [&](bool on) {
+         if (on) {
+           lock = new EWiiMemoryCard::OperationLock(_wiiMemCard);
+         } else {
+           delete lock;
+         }
+       }},
+      {"background save", [](bool on) { g_backgroundSaveInProgress = on; }},
+      {"engine may not reset", [](bool on) { _pEngine->SetResetAllowed(!on); }},
+  };
+  for (const Blocker& b : blockers) {
+    SCOPED_TRACE(b.name);
+    s_bShuttingDown = false;
+    s_RequestedReset = kResetNone;
+    OSTime start = 0;
+    OSTime released = 0;
+    bool shutDownWhileHeld = true;
+    const int status = RunVirtual([&] {
+      start = StartConsole();
+      b.hold(true);
+      SleepUntil(start + Ms(5));
+      OSHostPressResetButton();
+      SleepUntil(start + Ms(43));  // four wake-ups refuse
+      shutDownWhileHeld = s_bShuttingDown;
+      released = OSGetTime();
+      b.hold(false);
+      OSSleepTicks(Ms(10000));
+    });
+    EXPECT_EQ(status, kOSExitRestart);
+    EXPECT_FALSE(shutDownWhileHeld);
+    EXPECT_EQ(s_RequestedReset, kResetRestart);  // stays pending until performed
+    const OSTime tick = NextTick(start, released);
+    EXPECT_EQ(tick, start + Ms(50));
+    EXPECT_GE(g_exitTime, tick + Ms(50));
+    EXPECT_LE(g_exitTime, tick + Ms(50) + 2 * VIHostGetRetracePeriod() + Ms(1));
+  }
+}
+
+TEST_F(EventThreadTest, ALaunchRefusedWhileTheProgramMayNotStopIsNotRetried) {
+  const int status = RunVirtual([&] {
+    StartConsole();
+    g_backgroundSaveInProgress = true;
+    ChangeExecutable("mplr.dol", nullptr);
+    g_backgroundSaveInProgress = false;
+    OSSleepTicks(Ms(200));
+  });
+  EXPECT_EQ(status, 0);  // the run ended by returning from its entry
+  EXPECT_FALSE(s_bShuttingDown);
+  EXPECT_EQ(g_exitStatus, -1);
+}
+
+// ---- Disc errors -------------------------------------------------------------------------------
+
+// A game that runs frames through the renderer's pacing until told to stop.
+struct Game {
+  EEvent frameEvent{EEngine::kFrameEventMax};
+  std::vector<OSTime> frameStarts;
+  bool stop = false;
+
+  void Run() {
+    frameEvent.Signal();
+    frameEvent.Signal();
+    for (int i = 0; !stop; ++i) {
+      frameEvent.Wait(true);
+      frameStarts.push_back(OSGetTime());
+      _ngcRenderer.QueueBeginFrame(i & 1);
+      _ngcRenderer.QueueEndFrame(&frameEvent);
+      _ngcRenderer.QueueSwap(i & 1, 1);
+    }
+  }
+};
+
+// The message frame as a PNG beside the golden one; TUKS_UPDATE_GOLDEN=1 rewrites the golden.
+void CompareWithGolden(const Screen& screen, const std::string& name) {
+  ASSERT_GT(screen.messageWidth, 0);
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(GXHostXfbToRgb(screen.message.data(), screen.messageWidth, screen.messageHeight, rgb));
+  const std::string dir = std::filesystem::path(__FILE__).parent_path() / "golden";
+  const std::string golden = dir + "/" + name + ".png";
+  const std::string actual = ::testing::TempDir() + name + ".png";
+  ASSERT_TRUE(GXPngWriteRgb(actual.c_str(), rgb.data(), screen.messageWidth, screen.messageHeight));
+  const char* update = std::getenv("TUKS_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(GXPngWriteRgb(golden.c_str(), rgb.data(), screen.messageWidth, screen.messageHeight));
+  }
+  std::vector<uint8_t> expected;
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(GXPngReadRgb(golden.c_str(), expected, &width, &height)) << "missing golden " << golden;
+  ASSERT_EQ(width, screen.messageWidth);
+  ASSERT_EQ(height, screen.messageHeight);
+  size_t differing = 0;
+  for (size_t i = 0; i < rgb.size(); ++i) differing += rgb[i] != expected[i];
+  EXPECT_EQ(differing, 0u) << "the message differs from " << golden << "; this run's picture: " << actual;
+}
+
+struct DiscErrorRun {
+  OSTime start = 0;
+  bool errorUp = false;
+  bool frozen = false;
+  bool fontLoaded = false;
+  bool errorUpAfter = true;
+  bool frozenAfter = true;
+  size_t gameFramesAtRaise = 0;
+  size_t gameFramesBeforeRecovery = 0;
+  size_t gameFramesAfter = 0;
+};
+
+// Runs a game, opens the cover at 200 ms and lets the drive read again at 700 ms.
+DiscErrorRun RunCoverOpen(Screen& screen, int32_t status) {
+  DiscErrorRun r;
+  Game game;
+  EXPECT_EQ(RunVirtual([&] {
+              r.start = StartConsole();
+              DVDHostScheduleDriveStatus(r.start + Ms(200), status);
+              DVDHostScheduleDriveStatus(r.start + Ms(700), DVD_STATE_BUSY);
+              DVDHostScheduleDriveStatus(r.start + Ms(750), DVD_STATE_END);
+              // The game runs on a thread of its own, below the test's.
+              static Game* s_game;
+              s_game = &game;
+              static OSThread thread;
+              static uint8_t stack[4096];
+              OSCreateThread(
+                  &thread, [](void*) -> void* { s_game->Run(); return nullptr; }, nullptr, stack + sizeof stack,
+                  sizeof stack, 20, 0);
+              OSResumeThread(&thread);
+
+              SleepUntil(r.start + Ms(199));
+              r.gameFramesAtRaise = game.frameStarts.size();
+              SleepUntil(r.start + Ms(650));
+              r.errorUp = s_DiskError && ENgcEngine::IsDisplayingErrorMessage();
+              r.frozen = !OSIsThreadSuspended(&sEventIdleThread);
+              r.fontLoaded = s_OSFontData != nullptr;
+              r.gameFramesBeforeRecovery = game.frameStarts.size();
+              SleepUntil(r.start + Ms(1100));
+              r.errorUpAfter = s_DiskError || ENgcEngine::IsDisplayingErrorMessage();
+              r.frozenAfter = !OSIsThreadSuspended(&sEventIdleThread);
+              r.gameFramesAfter = game.frameStarts.size();
+              game.stop = true;
+              SleepUntil(r.start + Ms(1200));
+            }),
+            0);
+  return r;
+}
+
+TEST_F(EventThreadTest, CoverOpenFreezesTheFramesAndShowsTheMessageUntilTheDiscReadsAgain) {
+  const DiscErrorRun r = RunCoverOpen(screen_, DVD_STATE_COVER_OPEN);
+  EXPECT_TRUE(r.errorUp);
+  EXPECT_TRUE(r.frozen);
+  EXPECT_TRUE(r.fontLoaded);
+  EXPECT_EQ(gNumDiskErrors, 1u);
+  EXPECT_EQ(s_nPreviousErrorState, DVD_STATE_COVER_OPEN);
+  // The game ran before the error, no game frame was shown while the message was up, and the game
+  // went on once the probe read came through.
+  EXPECT_GT(r.gameFramesAtRaise, 5u);
+  EXPECT_LE(r.gameFramesBeforeRecovery, r.gameFramesAtRaise + 2);  // at most two frames ahead
+  EXPECT_GT(r.gameFramesAfter, r.gameFramesBeforeRecovery + 5);
+  EXPECT_FALSE(r.errorUpAfter);
+  EXPECT_FALSE(r.frozenAfter);
+  EXPECT_EQ(s_OSFontData, nullptr);
+  // Between the raise (at the wake-up at or after 200 ms, plus two retraces and 33 ms) and the
+  // recovery the screen showed one new frame: the message.
+  EXPECT_EQ(screen_.messageFrames, 1);
+  int shownWhileUp = 0;
+  for (OSTime t : screen_.times) shownWhileUp += t - r.start > Ms(230) && t - r.start < Ms(700);
+  EXPECT_EQ(shownWhileUp, 1);
+  CompareWithGolden(screen_, "disc_error_cover_open_english");
+}
+
+TEST_F(EventThreadTest, MessagesFollowTheLanguageAndTheDriveStatus) {
+  SCHostSetLanguage(SC_LANG_GERMAN);
+  const DiscErrorRun r = RunCoverOpen(screen_, DVD_STATE_COVER_OPEN);
+  EXPECT_TRUE(r.errorUp);
+  CompareWithGolden(screen_, "disc_error_cover_open_german");
+
+  // Language override: French, no disc (slot 2: the title on a line of its own).
+  Screen french;
+  VIHostReset();
+  VIHostAddRetraceListener(&RecordScreen, &french);
+  NGCSetLanguage(kGameLanguageFrench);
+  s_DiskError = false;
+  const DiscErrorRun f = RunCoverOpen(french, DVD_STATE_NO_DISK);
+  EXPECT_TRUE(f.errorUp);
+  EXPECT_EQ(s_nPreviousErrorState, DVD_STATE_NO_DISK);
+  CompareWithGolden(french, "disc_error_no_disc_french");
+}
+
+TEST_F(EventThreadTest, ErrorsRaiseOnceAndWaitForTheEngineExceptCoverOpen) {
+  struct Step {
+    int ms;
+    int32_t drive;
+    bool resetAllowed;
+  };
+  struct Check {
+    int ms;
+    bool errorUp;
+    uint32_t errors;
+    int32_t lastStatus;
+  };
+  const Step steps[] = {{50, DVD_STATE_NO_DISK, false}, {150, DVD_STATE_NO_DISK, true},
+                        {250, DVD_STATE_COVER_OPEN, true}, {350, DVD_STATE_BUSY, true},
+                        {450, DVD_STATE_COVER_OPEN, false}};
+  const Check checks[] = {{140, false, 0, 0},
+                          {240, true, 1, DVD_STATE_NO_DISK},
+                          {340, true, 1, DVD_STATE_COVER_OPEN},  // a second status does not redraw
+                          {440, false, 1, DVD_STATE_COVER_OPEN},
+                          {540, true, 2, DVD_STATE_COVER_OPEN}};  // cover open is never deferred
+  std::vector<Check> seen;
+  RunVirtual([&] {
+    const OSTime start = StartConsole();
+    size_t next = 0;
+    for (const Check& c : checks) {
+      while (next < std::size(steps) && steps[next].ms < c.ms) {
+        SleepUntil(start + Ms(steps[next].ms));
+        _pEngine->SetResetAllowed(steps[next].resetAllowed);
+        DVDHostSetDriveStatus(steps[next].drive);
+        ++next;
+      }
+      SleepUntil(start + Ms(c.ms));
+      seen.push_back({c.ms, s_DiskError, gNumDiskErrors, s_nPreviousErrorState});
+    }
+  });
+  ASSERT_EQ(seen.size(), std::size(checks));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(checks[i].ms);
+    EXPECT_EQ(seen[i].errorUp, checks[i].errorUp);
+    EXPECT_EQ(seen[i].errors, checks[i].errors);
+    EXPECT_EQ(seen[i].lastStatus, checks[i].lastStatus);
+  }
+  EXPECT_EQ(screen_.messageFrames, 2);
+}
+
+TEST_F(EventThreadTest, ResetWhileAMessageIsUpReturnsToTheMenu) {
+  const int status = RunVirtual([&] {
+    const OSTime start = StartConsole();
+    DVDHostScheduleDriveStatus(start + Ms(30), DVD_STATE_COVER_OPEN);
+    SleepUntil(start + Ms(300));
+    OSHostPressResetButton();
+    OSSleepTicks(Ms(10000));
+  });
+  EXPECT_EQ(status, kOSExitReturnToMenu);
+  EXPECT_TRUE(s_DiskError);
+}
+
+}  // namespace

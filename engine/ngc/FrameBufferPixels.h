@@ -1,0 +1,20 @@
+// Drawing RGB pixels straight into the external frame buffer (XFB: Y'CbCr 4:2:2, two bytes a pixel,
+// luminance first, then Cb in even columns and Cr in odd ones). Used while nothing else draws: the
+// disc-error screen and icons drawn into the XFB.
+#pragma once
+
+#include <cstdint>
+
+// Pixels per XFB row, the buffer's size in bytes (stored only) and the buffer drawn into.
+extern int XfbWidth;
+extern uint32_t m_fbSize;
+extern uint8_t* m_xfb;
+
+void XFONTInit(int xfbWidth, uint32_t fbSize);
+void XFONTSetFrameBuffer(void* xfb);
+// Converts rgb (red, green, blue bytes) and stores the pixel at (baseX + x, baseY + y). A pixel
+// outside the buffer (by its size) is not drawn.
+void XFONTDrawRGBPixel(const uint8_t* rgb, int baseX, int baseY, int x, int y);
+// ITU-R BT.601 studio range: Y, Cb, Cr. With a brightness other than 100 the luminance is scaled by
+// brightness / 100 (at most 255).
+void RGBtoYUV(const uint8_t* rgb, uint8_t* yuv, int brightness);

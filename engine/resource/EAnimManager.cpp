@@ -1,0 +1,18 @@
+#include "engine/resource/EAnimManager.h"
+
+#include "base/memory/QvHeap.h"
+#include "engine/resource/ERAnim.h"
+
+EAnimManager _animman;
+
+QvHeap* EAnimManager::GetHeap() { return AnimationHeap(); }
+
+EResource* EAnimManager::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+  auto* resource = new ERAnim();
+  resource->SetResId(id);
+  if (!resource->Load(file, length)) {
+    resource->SafeDelete();
+    return nullptr;
+  }
+  return resource;
+}

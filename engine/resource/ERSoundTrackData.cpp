@@ -1,0 +1,32 @@
+#include "engine/resource/ERSoundTrackData.h"
+
+#include <new>
+
+#include "base/file/EFile.h"
+#include "base/stream/EDataHeader.h"
+#include "engine/resource/ResourceBodyReader.h"
+
+ERESOURCE_DEFINE_TYPE(ERSoundTrackData, EResource)
+ETypeInfo* gpTypeInfo_ERSoundTrackData = ERSoundTrackData::RegisterType(1);
+
+static_assert(sizeof(SndInstruction) == 4);
+
+bool ERSoundTrackData::Load(EFile* file, unsigned int length) {
+  if (file == nullptr) return true;
+  const uint32_t start = file->Tell();
+  EDataHeader header;
+  if (!header.Read(*file, kFileType, kVersion, kVersion)) return true;
+  SetResName(header.GetName());
+  SetResSize(header.GetSize());
+  if (!ResourceBodyReader::FitsEntry(file->Tell() - start, header.GetSize(), length)) return false;
+
+  ResourceBodyReader in(*file, header.GetSize());
+  const uint32_t count = header.GetSize() / 4;
+  if (!in.CanHold(count, 4) || !m_program.SetSize(int(count), 0) ||
+      !in.Words(reinterpret_cast<uint32_t*>(m_program.GetData()), count)) {
+    m_program.RemoveAll();
+    return false;
+  }
+  in.Skip(header.GetSize() % 4);
+  return true;
+}

@@ -1,0 +1,222 @@
+#include "engine/resource/EResourceLoaderImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "base/EFloatTree.h"
+#include "base/memory/FastAllocPool.h"
+#include "engine/resource/EResLoadCmd.h"
+#include "engine/resource/ResourceTestSupport.h"
+
+namespace {
+
+using restest::RunWithLoader;
+using restest::TestDisc;
+using restest::TestResource;
+using restest::TestResourceManager;
+
+uint32_t Id(const char* name) { return EResourceManager::CalcId(name); }
+
+TEST(EResLoaderMsgPriQueueTest, FirstInFirstOutWithCancellationOfTheNewestLoad) {
+  int status = RunWithLoader([] {
+    EResLoaderMsgPriQueue queue;
+    ASSERT_TRUE(queue.Create(3));
+    TestResourceManager manager;  // only as a key of the commands
+    EResLoadCmd first, second, other;
+    for (EResLoadCmd* c : {&first, &second, &other}) {
+      c->code = EResLoadCmd::kLoad;
+      c->manager = &manager;
+      c->id = 5;
+    }
+    other.id = 6;
+    EXPECT_TRUE(queue.Send(reinterpret_cast<uintptr_t>(&first), false));
+    EXPECT_TRUE(queue.Send(reinterpret_cast<uintptr_t>(&second), false));
+    EXPECT_TRUE(queue.Send(reinterpret_cast<uintptr_t>(&other), false));
+    EXPECT_FALSE(queue.Send(1, false)) << "full";
+
+    EXPECT_TRUE(queue.IsInQueue(&manager, 5));
+    EXPECT_FALSE(queue.IsInQueue(&manager, 7));
+    EXPECT_FALSE(queue.IsInQueue(nullptr, 5));
+    // The newest load of the id is the one cancelled.
+    EXPECT_TRUE(queue.CollapseDelRef(&manager, 5));
+    EXPECT_EQ(second.code, static_cast<uint32_t>(EResLoadCmd::kNone));
+    EXPECT_EQ(first.code, static_cast<uint32_t>(EResLoadCmd::kLoad));
+    EXPECT_TRUE(queue.CollapseDelRef(&manager, 5));
+    EXPECT_FALSE(queue.CollapseDelRef(&manager, 5));
+    EXPECT_FALSE(queue.IsInQueue(&manager, 5));
+
+    std::vector<uintptr_t> received;
+    uintptr_t message = 0;
+    while (queue.Receive(&message, false)) received.push_back(message);
+    EXPECT_EQ(received, (std::vector<uintptr_t>{reinterpret_cast<uintptr_t>(&first), reinterpret_cast<uintptr_t>(&second),
+                                                reinterpret_cast<uintptr_t>(&other)}));
+    // Pointers travel whole in the message words.
+    EXPECT_EQ(sizeof(uintptr_t), sizeof(void*));
+    EXPECT_TRUE(queue.Send(4, false));
+    EXPECT_TRUE(queue.Receive(&message, true));
+    EXPECT_EQ(message, 4u);
+    int waiting, peak, sent, capacity;
+    queue.GetStats(waiting, peak, sent, capacity);
+    EXPECT_EQ(waiting, 0);
+    EXPECT_EQ(peak, 3);
+    EXPECT_EQ(sent, 4);
+    EXPECT_EQ(capacity, 3);
+    queue.Destroy();
+    EXPECT_FALSE(queue.Send(1, true));
+    EXPECT_FALSE(queue.Receive(&message, true));
+  });
+  EXPECT_EQ(status, 0);
+}
+
+class ResourceLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestResource::s_live = 0;
+    disc_.AddType("testres", {{"ALPHA", 1, {}}, {"BETA", 2, {}}});
+    ASSERT_TRUE(disc_.WriteIndex());
+  }
+  TestDisc disc_;
+};
+
+// A full queue holds the sender until the loader makes room: nothing is dropped.
+TEST_F(ResourceLoaderTest, FullQueueMakesTheSenderWait) {
+  int status = RunWithLoader([] {
+    TestResourceManager manager;
+    manager.Init("testres");
+    const int sends = EResourceLoaderImpl::kQueueCapacity + 10;
+    for (int i = 0; i < sends; ++i) _pResLoader->Unload(&manager, 1 + i);
+    _pResLoader->FlushCommandQueue();
+    int waiting, peak, sent, capacity;
+    _pResLoader->GetQueueStats(waiting, peak, sent, capacity);
+    EXPECT_EQ(capacity, EResourceLoaderImpl::kQueueCapacity);
+    EXPECT_EQ(peak, EResourceLoaderImpl::kQueueCapacity);
+    EXPECT_EQ(sent, sends + 1) << "every release and the flush";
+    EXPECT_EQ(waiting, 0);
+    manager.Shutdown();
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(ResourceLoaderTest, PausedLoaderHoldsItsCommandUntilUnpaused) {
+  int status = RunWithLoader([] {
+    TestResourceManager manager;
+    manager.Init("testres");
+    _pResLoader->PauseLoads();
+    EXPECT_TRUE(_pResLoader->AreLoadsPaused());
+    EXPECT_EQ(manager.AddRefAsync("ALPHA"), nullptr);
+    EXPECT_EQ(_pResLoader->GetQueuedCommandCount(), 1);
+    EXPECT_FALSE(_pResLoader->IsBusy()) << "a paused loader with waiting commands is not busy";
+    OSSleepMilliseconds(5);  // the loader takes the command and holds it
+    EXPECT_EQ(_pResLoader->GetQueuedCommandCount(), 0);
+    EXPECT_TRUE(manager.built.empty());
+    _pResLoader->UnPauseLoads();
+    EXPECT_FALSE(_pResLoader->AreLoadsPaused());
+    _pResLoader->FlushCommandQueue();
+    EXPECT_EQ(manager.built, (std::vector<uint32_t>{Id("ALPHA")}));
+    manager.Shutdown();
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// An in-memory file that records writes.
+class MemoryFile : public EFile {
+ public:
+  std::vector<uint8_t> bytes = std::vector<uint8_t>(64, 0);
+  uint32_t position = 0;
+  void Destroy() override {}
+  unsigned long Read(void* buffer, unsigned long n) override {
+    n = std::min<unsigned long>(n, bytes.size() - position);
+    std::memcpy(buffer, bytes.data() + position, n);
+    position += static_cast<uint32_t>(n);
+    return n;
+  }
+  unsigned long Write(const void* buffer, unsigned long n) override {
+    n = std::min<unsigned long>(n, bytes.size() - position);
+    std::memcpy(bytes.data() + position, buffer, n);
+    position += static_cast<uint32_t>(n);
+    return n;
+  }
+  unsigned int Seek(unsigned int offset, SeekType type) override { return position = offset; }
+  unsigned int Tell() const override { return position; }
+  bool Flush() override { return true; }
+  int GetLastError() const override { return 0; }
+  void* GetSystemHandle() const override { return nullptr; }
+};
+
+TEST_F(ResourceLoaderTest, ReadsAndWritesOfAFileGoThroughTheQueue) {
+  int status = RunWithLoader([] {
+    MemoryFile file;
+    const char text[] = "hello";
+    EXPECT_EQ(_pResLoader->WriteData(&file, const_cast<char*>(text), 60, 5, true, nullptr), 4u) << "cut at the end";
+    EResLoadCmdResult result;
+    EXPECT_EQ(_pResLoader->WriteData(&file, const_cast<char*>(text), 10, 5, false, &result), 0u);
+    EXPECT_FALSE(result.done);
+    char back[8] = {};
+    EXPECT_EQ(_pResLoader->ReadData(&file, back, 10, 5, true, nullptr), 5u);
+    EXPECT_TRUE(result.done);
+    EXPECT_EQ(result.count, 5u);
+    EXPECT_STREQ(back, "hello");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(file.bytes.data()) + 60, 4), "hell");
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(ResourceLoaderTest, ClosedArchiveOpensAgainWhenNeeded) {
+  int status = RunWithLoader([] {
+    TestResourceManager manager;
+    manager.Init("testres");
+    EFile* archive = manager.GetArchiveFile();
+    ASSERT_NE(archive, nullptr);
+    _pResLoader->CloseArchiveFile(&manager);
+    EResource* beta = manager.AddRef("BETA", nullptr, 0);
+    ASSERT_NE(beta, nullptr);
+    EXPECT_EQ(static_cast<TestResource*>(beta)->value, 2u);
+    _pResLoader->OpenFiles();
+    EXPECT_NE(manager.GetArchiveFile(), nullptr);
+    manager.Shutdown();
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// Float-tree nodes made while a resource loads come from the loader's pool.
+TEST_F(ResourceLoaderTest, FloatTreeNodesOfTheLoaderThreadComeFromItsPool) {
+  EFloatTree tree;
+  int status = RunWithLoader([&] {
+    TestResourceManager manager;
+    manager.beforeBuild = [&](uint32_t id) { tree.Insert(static_cast<float>(id & 0xFF), id, true); };
+    manager.Init("testres");
+    tree.Insert(-1.0f, 0, true);
+    manager.AddRef("ALPHA", nullptr, 0);
+    manager.Shutdown();
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(tree.GetSize(), 2);
+  EXPECT_FALSE(g_EFloatTreeObjectsResloader.BlockIsInPool(tree.Head()));
+  EXPECT_TRUE(g_EFloatTreeObjectsResloader.BlockIsInPool(tree.Tail()));
+  EXPECT_FALSE(g_EFloatTreeObjectsBackground.BlockIsInPool(tree.Tail()));
+}
+
+TEST_F(ResourceLoaderTest, ShutdownEndsTheThreadAndFreesTheIndex) {
+  int status = RunWithLoader([] {
+    TestResourceManager manager;
+    manager.Init("testres");
+    EXPECT_NE(manager.GetIndexHeader(), nullptr);
+    EXPECT_EQ(_pResLoader->FindResourceManager("TESTRES"), &manager);
+    OSThread* thread = _resLoader.GetOSThread();
+    _resLoader.Shutdown();
+    EXPECT_TRUE(OSIsThreadTerminated(thread));
+    EXPECT_FALSE(_resLoader.IsInitialized());
+    EXPECT_EQ(manager.GetIndexHeader(), nullptr);
+    EXPECT_EQ(manager.AddRefAsync("ALPHA"), nullptr) << "nothing serves the queue";
+    // Started again, the index comes back to the registered manager.
+    ASSERT_TRUE(_resLoader.Init());
+    EXPECT_NE(manager.GetIndexHeader(), nullptr);
+    EXPECT_NE(manager.AddRef("ALPHA", nullptr, 0), nullptr);
+    manager.Shutdown();
+  });
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace

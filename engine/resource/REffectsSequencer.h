@@ -1,0 +1,28 @@
+// An effects sequencer ("effectsSequencers"): only its header is read; it holds no data and no other
+// resources.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/resource/EResource.h"
+
+class EFile;
+
+class REffectsSequencer : public EResource {
+ public:
+  static constexpr uint32_t kFileType = 0x45534551;  // "ESEQ"
+  static constexpr uint32_t kVersion = 2;
+
+  REffectsSequencer() = default;
+  ~REffectsSequencer() override = default;
+  ERESOURCE_DECLARE_TYPE(REffectsSequencer)
+
+  // Releases its sub-resources (it has none), then reads the header (name and size); the body is not
+  // read.
+  void Load(EFile* file);
+  void Load(EFile& file) override { Load(&file); }
+  void Refresh(EFile* file) override;
+  void Deallocate() { DelRefSubResources(); }
+};
+
+extern ETypeInfo* gpTypeInfo_REffectsSequencer;

@@ -1,0 +1,146 @@
+// Test fixtures of the resource system, used only by the *_test.cpp files of this folder: a test
+// resource type whose files name other resources it holds, its manager, a data root with a generated
+// index and archive, and a virtual-time run with the loader thread started.
+//
+// A test resource's file is the resource file header (type "TRES", version 1) and a body of big-endian
+// words: a value, a count, then the ids of the resources it holds. Its manager references those
+// resources (synchronously) once it has read the body; on the loader thread that loads them inline.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/file/EFile.h"
+#include "base/stream/EDataHeader.h"
+#include "engine/resource/EResource.h"
+#include "engine/resource/EResourceLoaderImpl.h"
+#include "engine/resource/EResourceManager.h"
+#include "platform/dvd/DVDTestDisc.h"
+#include "platform/os/OSHost.h"
+#include "tools/resindex/ByteWriter.h"
+#include "tools/resindex/DataHeaderWriter.h"
+#include "tools/resindex/GlobalIndexWriter.h"
+
+namespace restest {
+
+constexpr uint32_t kTestType = FourCC("TRES");
+
+class TestResource : public EResource {
+ public:
+  static inline int s_live = 0;
+
+  TestResource() { ++s_live; }
+  ~TestResource() override {
+    DelRefSubResources();
+    --s_live;
+  }
+  // The header and the body; a header of another type or version leaves the resource empty.
+  void Load(EFile& file) override {
+    EDataHeader header;
+    if (!header.Read(file, kTestType, 1, 1)) return;
+    unsigned int count = 0;
+    file >> value >> count;
+    for (unsigned int i = 0; i < count && i < 64; ++i) {
+      unsigned int id = 0;
+      file >> id;
+      subIds.push_back(id);
+    }
+    loaded = true;
+  }
+  void DelRefSubResources() override {
+    for (EResource* sub : subs) {
+      if (sub != nullptr) sub->DelRef();
+    }
+    subs.clear();
+  }
+
+  unsigned int value = 0;
+  bool loaded = false;
+  std::vector<uint32_t> subIds;
+  std::vector<EResource*> subs;
+};
+
+class TestResourceManager : public EResourceManager {
+ public:
+  // Every id built, in order, and the thread it was built on.
+  std::vector<uint32_t> built;
+  std::vector<bool> builtOnLoaderThread;
+  // Runs on the loader thread before each resource is built.
+  std::function<void(uint32_t id)> beforeBuild;
+
+  EResource* AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) override {
+    built.push_back(id);
+    builtOnLoaderThread.push_back(_pResLoader != nullptr && _pResLoader->IsCallingThread());
+    if (beforeBuild) beforeBuild(id);
+    auto* resource = new TestResource;
+    resource->SetResId(id);
+    resource->Load(*file);
+    for (uint32_t sub : resource->subIds) resource->subs.push_back(AddRef(sub, nullptr, 0));
+    return resource;
+  }
+};
+
+// The bytes of a test resource file.
+inline std::vector<uint8_t> TestResourceFile(const std::string& name, uint32_t value,
+                                             const std::vector<uint32_t>& subIds = {}) {
+  ByteWriter body;
+  body.U32(value).U32(static_cast<uint32_t>(subIds.size()));
+  for (uint32_t id : subIds) body.U32(id);
+  DataHeaderFields fields;
+  fields.version = 1;
+  fields.type = kTestType;
+  fields.name = name;
+  return WriteResourceFile(fields, body.bytes());
+}
+
+// A disc with the global index and one archive per type, built from named resources.
+class TestDisc {
+ public:
+  struct Resource {
+    std::string name;
+    uint32_t value;
+    std::vector<std::string> subs;
+  };
+
+  // Adds a type's archive of the resources (their ids are the symbol hashes of their names).
+  void AddType(const std::string& typeName, const std::vector<Resource>& resources) {
+    ArchiveWriter archive;
+    for (const Resource& r : resources) {
+      std::vector<uint32_t> subIds;
+      for (const std::string& s : r.subs) subIds.push_back(EResourceManager::CalcId(s.c_str()));
+      archive.Add(EResourceManager::CalcId(r.name.c_str()), TestResourceFile(r.name, r.value, subIds));
+    }
+    index_.AddType(0, typeName, archive.records());
+    disc_.Write(ArchiveWriter::ArchiveName(typeName), archive.bytes());
+  }
+  // Adds a type to the index whose archive is missing from the disc.
+  void AddTypeWithoutArchive(const std::string& typeName, const std::vector<IndexRecord>& records) {
+    index_.AddType(0, typeName, records);
+  }
+  bool WriteIndex() const { return index_.WriteToRoot(disc_.root()); }
+  const DVDTestDisc& disc() const { return disc_; }
+
+ private:
+  DVDTestDisc disc_;
+  GlobalIndexWriter index_;
+};
+
+// Runs body on the initial thread of a virtual-time run, with the loader started before it and shut
+// down after it (the body shuts its managers down first, or lets them go out of scope).
+inline int RunWithLoader(std::function<void()> body) {
+  OSHostConfig config;
+  config.timeMode = OSTimeMode::Virtual;
+  return OSHostRun(
+      config,
+      [](void* arg) {
+        if (!_resLoader.Init()) return 100;
+        (*static_cast<std::function<void()>*>(arg))();
+        _resLoader.Shutdown();
+        return 0;
+      },
+      &body);
+}
+
+}  // namespace restest

@@ -1,0 +1,30 @@
+#include "tools/dataresources/TreeSetWriter.h"
+
+#include "tools/resindex/ByteWriter.h"
+#include "tools/resindex/DataHeaderWriter.h"
+
+void TreeSetWriter::AddChunk(const std::string& type, uint16_t id, const std::string& name,
+                             const std::vector<uint8_t>& data, std::optional<uint32_t> sizeWord) {
+  ByteWriter out;
+  for (int i = 0; i < 4; ++i) out.U8(i < static_cast<int>(type.size()) ? static_cast<uint8_t>(type[i]) : ' ');
+  out.U32(sizeWord.value_or(76 + static_cast<uint32_t>(data.size()))).U16(id).U16(0);
+  std::vector<uint8_t> field(64, 0);
+  std::copy(name.begin(), name.begin() + static_cast<long>(std::min<size_t>(name.size(), 64)), field.begin());
+  out.Bytes(field).Bytes(data);
+  m_chunks.insert(m_chunks.end(), out.bytes().begin(), out.bytes().end());
+}
+
+std::vector<uint8_t> TreeSetWriter::Body() const {
+  std::vector<uint8_t> body(64, 0);
+  body.insert(body.end(), m_chunks.begin(), m_chunks.end());
+  body.insert(body.end(), m_tail.begin(), m_tail.end());
+  return body;
+}
+
+std::vector<uint8_t> TreeSetWriter::Write(const std::string& name, uint32_t version) const {
+  DataHeaderFields fields;
+  fields.version = version;
+  fields.type = FourCC("QELT");
+  fields.name = name;
+  return WriteResourceFile(fields, Body());
+}

@@ -1,0 +1,71 @@
+#include "tools/quickdata/QuickdataImageBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tools/resindex/ByteWriter.h"
+
+namespace {
+
+uint32_t U32At(const std::vector<uint8_t>& b, uint32_t at) {
+  return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
+}
+
+std::vector<uint32_t> Decode(const std::vector<uint32_t>& entries) {
+  std::vector<uint32_t> words;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const uint32_t e = entries[i];
+    if ((e & 3) == 1) {
+      for (uint32_t k = 0; k < (e >> 2); ++k) words.push_back(entries[i + 1] + 4 * k);
+      ++i;
+    } else {
+      const uint32_t n = (e & 3) == 0 ? 1 : (e & 3);
+      for (uint32_t k = 0; k < n; ++k) words.push_back((e & ~3u) + 4 * k);
+    }
+  }
+  return words;
+}
+
+TEST(QuickdataImageBuilderTest, SortsTablesAndRowsAndListsEveryPointerWord) {
+  QuickdataImageBuilder builder(0x81000000);
+  builder.SetName("tuning");
+  builder.AddTable("Zeta", 4, {{"b", ByteWriter().U32(2).take(), {}}, {"a", ByteWriter().U32(1).take(), {}}});
+  builder.AddTable("Alpha", 8, {{"only", ByteWriter().U32(7).U32(0).take(), {{4, QdTarget::LanguageSlot(1)}}}});
+  builder.AddTable("Middle", 4, {});
+  builder.AddLanguage({"one", "two"});
+  builder.AddLanguage({"uno", "dos!"});
+  const std::vector<uint8_t> bytes = builder.Build();
+  const auto& layout = builder.GetLayout();
+  const std::vector<uint8_t>& image = builder.GetFile().image.data;
+
+  ASSERT_EQ(layout.tables.size(), 3u);
+  EXPECT_EQ(layout.tables[0].name, "Alpha");
+  EXPECT_EQ(layout.tables[1].name, "Middle");
+  EXPECT_EQ(layout.tables[2].name, "Zeta");
+  EXPECT_EQ(layout.tables[2].rowOrder, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(U32At(image, layout.tables[2].rows), 1u);
+  // Row addresses ascend in table order; a table without rows has no row pointers.
+  EXPECT_LT(layout.tables[0].rows, layout.tables[2].rows);
+  EXPECT_EQ(U32At(image, layout.tables[1].record + 4), 0u);
+  EXPECT_EQ(U32At(image, layout.tables[1].record + 8), 0u);
+  EXPECT_EQ(U32At(image, 8), 3u);
+
+  // Every pointer word holds an address of the build inside the loaded block.
+  const uint32_t base = 0x81000000;
+  const uint32_t languageBase = base + QuickdataLanguageBase(layout.imageSize);
+  for (uint32_t word : layout.imagePointerWords) {
+    const uint32_t address = U32At(image, word);
+    EXPECT_GE(address, base);
+    EXPECT_LT(address, languageBase + 8 + 5);
+  }
+  // The slot pointer aims at slot 1 of the language blocks, and every block's slots at its texts.
+  EXPECT_EQ(U32At(image, layout.tables[0].rows + 4), languageBase + 4);
+  const auto& spanish = builder.GetFile().languages[1].data;
+  EXPECT_EQ(U32At(spanish, 4), languageBase + 12);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(spanish.data() + 12)), "dos!");
+  EXPECT_EQ(Decode(builder.GetFile().image.fixups), layout.imagePointerWords);
+  EXPECT_EQ(U32At(bytes, 20), base);
+}
+
+}  // namespace

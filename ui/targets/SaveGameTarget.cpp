@@ -1,0 +1,3 @@
+#include "ui/targets/SaveGameTarget.h"
+
+bool g_backgroundSaveInProgress = false;

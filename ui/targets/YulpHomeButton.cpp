@@ -1,0 +1,3 @@
+#include "ui/targets/YulpHomeButton.h"
+
+int HomeButton_DiskEjectUpdate() { return 0; }
