@@ -315,6 +315,7 @@ BENCHMARK(BM_FurnishedRoom)
     ->Args({1, 1})
     ->Args({2, 1})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()  // CPU time of every drawing thread, not of the caller alone
     ->UseRealTime();
 
 }  // namespace

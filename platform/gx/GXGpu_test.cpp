@@ -395,6 +395,258 @@ TEST(GXGolden, TheSameCommandsGiveIdenticalPngBytesForAnyThreadCount) {
   for (size_t i = 1; i < files.size(); ++i) EXPECT_EQ(files[i], files[0]) << "run " << i;
 }
 
+// A mipmapped RGB565 picture of size x size with every level, stripes and a ramp that differ per
+// material, so that each level and the blend between levels show.
+std::vector<uint8_t> MipmappedPicture(int size, int material) {
+  std::vector<uint8_t> all;
+  for (int s = size; s >= 1; s /= 2) {
+    std::vector<uint8_t> rgba(size_t(s) * size_t(s) * 4), enc;
+    for (int y = 0; y < s; ++y)
+      for (int x = 0; x < s; ++x) {
+        uint8_t* p = &rgba[(size_t(y) * size_t(s) + size_t(x)) * 4];
+        const int u = x * size / s, v = y * size / s;
+        const int stripe = material == 0 ? (u / 4) & 1 : ((u + v) / 4) & 1;
+        p[0] = uint8_t(60 + stripe * 150);
+        p[1] = uint8_t(40 + u * 5 + s);
+        p[2] = uint8_t(90 + material * 80 + v * 3);
+        p[3] = 255;
+      }
+    EXPECT_TRUE(GXTexEncode(GX_TF_RGB565, rgba.data(), s, s, enc));
+    all.insert(all.end(), enc.begin(), enc.end());
+  }
+  return all;
+}
+
+// A grid of (n x n) quads as indexed triangles over position, normal and texture arrays: the
+// floor of a room (y = 0, 12 units square) or, for a column, a 16-sided cylinder.
+struct IndexedMesh {
+  std::vector<float> pos, tex;
+  std::vector<int8_t> nrm;
+  std::vector<uint16_t> idx;
+};
+
+IndexedMesh FloorMesh(int n) {
+  IndexedMesh m;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) {
+      m.pos.insert(m.pos.end(), {-6.0f + 12.0f * float(i) / float(n), 0.0f, 6.0f - 12.0f * float(j) / float(n)});
+      m.nrm.insert(m.nrm.end(), {0, 127, 0, 0});
+      m.tex.insert(m.tex.end(), {3.0f * float(i) / float(n), 3.0f * float(j) / float(n)});
+    }
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      uint16_t p = uint16_t(j * (n + 1) + i);
+      m.idx.insert(m.idx.end(), {p, uint16_t(p + n + 2), uint16_t(p + 1), p, uint16_t(p + n + 1), uint16_t(p + n + 2)});
+    }
+  return m;
+}
+
+IndexedMesh ColumnMesh() {
+  IndexedMesh m;
+  const int segments = 16, rings = 4;
+  for (int r = 0; r <= rings; ++r)
+    for (int s = 0; s <= segments; ++s) {
+      const float a = 6.2831853f * float(s) / float(segments), h = float(r) / float(rings);
+      m.pos.insert(m.pos.end(), {std::cos(a), h, std::sin(a)});
+      m.nrm.insert(m.nrm.end(), {int8_t(std::cos(a) * 127), 0, int8_t(std::sin(a) * 127), 0});
+      m.tex.insert(m.tex.end(), {2.0f * float(s) / float(segments), h});
+    }
+  for (int r = 0; r < rings; ++r)
+    for (int s = 0; s < segments; ++s) {
+      uint16_t p = uint16_t(r * (segments + 1) + s), q = uint16_t(p + segments + 1);
+      m.idx.insert(m.idx.end(), {p, uint16_t(p + 1), q, uint16_t(p + 1), uint16_t(q + 1), q});
+    }
+  return m;
+}
+
+void DrawIndexed(const IndexedMesh& m) {
+  GXSetArray(GX_VA_POS, m.pos.data(), 12);
+  GXSetArray(GX_VA_NRM, m.nrm.data(), 4);
+  GXSetArray(GX_VA_TEX0, m.tex.data(), 8);
+  GXBegin(GX_TRIANGLES, GX_VTXFMT2, uint16_t(m.idx.size()));
+  for (uint16_t i : m.idx) {
+    GXPosition1x16(i);
+    GXNormal1x16(i);
+    GXTexCoord1x16(i);
+  }
+  GXEnd();
+}
+
+// A small furnished room in perspective, drawn back to front: a floor of 800 triangles and nine
+// columns, two mipmapped materials sampled trilinearly, two lights (one directional, one point),
+// three TEV stages (rasterised colour, texture times it doubled, a konst tint) and linear fog.
+void DrawRoom(int w, int h) {
+  BeginScene(w, h, {20, 24, 30, 255});
+  Mtx44 p;
+  C_MTXPerspective(p, 60.0f, float(w) / float(h), 0.5f, 60.0f);
+  GXSetProjection(p, GX_PERSPECTIVE);
+  GXSetCullMode(GX_CULL_BACK);
+  GXSetFog(GX_FOG_PERSP_LIN, 3.0f, 20.0f, 0.5f, 60.0f, {0x99, 0xBC, 0xD3, 0xFF});
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+  GXSetVtxDesc(GX_VA_NRM, GX_INDEX16);
+  GXSetVtxDesc(GX_VA_TEX0, GX_INDEX16);
+  GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+  GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_NRM, GX_NRM_XYZ, GX_S8, 0);
+  GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+  // The eye at (0, 2, 7) looking down -z, tilted down a little.
+  Mtx view, rot;
+  PSMTXIdentity(view);
+  PSMTXIdentity(rot);
+  const float tilt = 0.25f;
+  rot[1][1] = std::cos(tilt); rot[1][2] = -std::sin(tilt);
+  rot[2][1] = std::sin(tilt); rot[2][2] = std::cos(tilt);
+  PSMTXTransApply(view, view, 0.0f, -2.0f, -7.0f);
+  PSMTXConcat(rot, view, view);
+  GXLightObj sun, lamp;
+  Vec d = {-0.4f, -1.0f, -0.3f}, dv;
+  PSMTXMultVecSR(view, &d, &dv);
+  GXInitLightPos(&sun, -dv.x * 1e6f, -dv.y * 1e6f, -dv.z * 1e6f);
+  GXInitLightDir(&sun, dv.x, dv.y, dv.z);
+  GXInitLightColor(&sun, {200, 190, 170, 255});
+  GXInitLightAttn(&sun, 1, 0, 0, 1, 0, 0);
+  Vec lp = {1.5f, 3.0f, -1.0f}, lv;
+  PSMTXMultVec(view, &lp, &lv);
+  GXInitLightPos(&lamp, lv.x, lv.y, lv.z);
+  GXInitLightDir(&lamp, 0, 0, -1);
+  GXInitLightColor(&lamp, {255, 220, 160, 255});
+  GXInitLightAttnA(&lamp, 1, 0, 0);
+  GXInitLightDistAttn(&lamp, 4.0f, 0.5f, GX_DA_STEEP);
+  GXLoadLightObjImm(&sun, GX_LIGHT0);
+  GXLoadLightObjImm(&lamp, GX_LIGHT1);
+  GXSetChanAmbColor(GX_COLOR0A0, {50, 50, 60, 255});
+  GXSetChanMatColor(GX_COLOR0A0, {255, 255, 255, 255});
+  GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0 | GX_LIGHT1, GX_DF_CLAMP, GX_AF_SPOT);
+  GXSetNumTevStages(3);
+  GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+  GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_CPREV, GX_CC_TEXC, GX_CC_ZERO);
+  GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_APREV, GX_CA_TEXA, GX_CA_ZERO);
+  GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_TRUE, GX_TEVPREV);
+  GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  GXSetTevKColor(GX_KCOLOR3, {255, 240, 220, 255});
+  GXSetTevKColorSel(GX_TEVSTAGE2, GX_TEV_KCSEL_K3);
+  GXSetTevKAlphaSel(GX_TEVSTAGE2, GX_TEV_KASEL_K3_A);
+  GXSetTevOrder(GX_TEVSTAGE2, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+  GXSetTevColorIn(GX_TEVSTAGE2, GX_CC_ZERO, GX_CC_KONST, GX_CC_CPREV, GX_CC_ZERO);
+  GXSetTevAlphaIn(GX_TEVSTAGE2, GX_CA_ZERO, GX_CA_KONST, GX_CA_APREV, GX_CA_ZERO);
+  GXSetTevColorOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  GXSetTevAlphaOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  static const std::vector<uint8_t> pictures[2] = {MipmappedPicture(32, 0), MipmappedPicture(32, 1)};
+  GXTexObj materials[2];
+  for (int i = 0; i < 2; ++i) {
+    GXInitTexObj(&materials[i], pictures[i].data(), 32, 32, GX_TF_RGB565, GX_REPEAT, GX_REPEAT, GX_TRUE);
+    GXInitTexObjLOD(&materials[i], GX_LIN_MIP_LIN, GX_LINEAR, 0, 5, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+  }
+  static const IndexedMesh floor = FloorMesh(20), column = ColumnMesh();
+  auto place = [&](float x, float z, float radius, float height) {
+    Mtx model, mv, nrm;
+    PSMTXIdentity(model);
+    model[0][0] = model[2][2] = radius;
+    model[1][1] = height;
+    model[0][3] = x;
+    model[2][3] = z;
+    PSMTXConcat(view, model, mv);
+    GXLoadPosMtxImm(mv, GX_PNMTX0);
+    PSMTXInvXpose(mv, nrm);
+    GXLoadNrmMtxImm(nrm, GX_PNMTX0);
+  };
+  GXLoadTexObj(&materials[0], GX_TEXMAP0);
+  place(0, 0, 1, 1);
+  DrawIndexed(floor);
+  GXLoadTexObj(&materials[1], GX_TEXMAP0);
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      place(-3.0f + 3.0f * float(col), -4.0f + 2.5f * float(row), 0.5f + 0.1f * float(col), 1.5f + 0.5f * float(row));
+      DrawIndexed(column);
+    }
+}
+
+TEST(GXGolden, FurnishedRoomInPerspectiveWithMipmapsLightsAndFog) {
+  for (int threads : {1, 2, 3}) {
+    GXHostSetRenderThreads(threads);
+    DrawRoom(160, 120);
+    ExpectGolden("furnished_room", 160, 120);
+  }
+  GXHostSetRenderThreads(1);
+}
+
+// Strips of a receding floor, each sampled with other filters and wrap modes, some through a
+// projected texture matrix (q is not 1); a non-power-of-two texture; and a blended pane in front
+// compared after texturing.
+TEST(GXGolden, FiltersWrapsAndProjectedCoordinates) {
+  for (int threads : {1, 2}) {
+    GXHostSetRenderThreads(threads);
+    BeginScene(160, 96, {0, 0, 0, 255});
+    SetupPerspective(160, 96);
+    GXSetNumChans(1);
+    std::vector<uint8_t> mip = MipmappedPicture(16, 1), odd;
+    std::vector<uint8_t> pic = TestPicture(20, 12);
+    ASSERT_TRUE(GXTexEncode(GX_TF_RGBA8, pic.data(), 20, 12, odd));
+    struct Strip {
+      bool pow2;
+      GXTexFilter minF, magF;
+      GXTexWrapMode ws, wt;
+      float bias;
+      bool projected;
+    } strips[] = {
+        {true, GX_LIN_MIP_LIN, GX_LINEAR, GX_MIRROR, GX_REPEAT, 0.0f, false},
+        {true, GX_LIN_MIP_NEAR, GX_NEAR, GX_REPEAT, GX_MIRROR, 0.5f, false},
+        {true, GX_NEAR_MIP_LIN, GX_LINEAR, GX_CLAMP, GX_REPEAT, -0.5f, true},
+        {true, GX_NEAR_MIP_NEAR, GX_NEAR, GX_MIRROR, GX_CLAMP, 1.0f, true},
+        {true, GX_LINEAR, GX_NEAR, GX_REPEAT, GX_REPEAT, 0.0f, false},
+        {false, GX_LINEAR, GX_LINEAR, GX_MIRROR, GX_REPEAT, 0.0f, false},
+        {false, GX_NEAR, GX_NEAR, GX_REPEAT, GX_CLAMP, 0.0f, true},
+        {false, GX_LINEAR, GX_NEAR, GX_CLAMP, GX_MIRROR, 0.0f, false},
+    };
+    Mtx proj;
+    PSMTXIdentity(proj);
+    proj[0][0] = 2.0f; proj[0][1] = 0.5f;
+    proj[1][1] = 3.0f;
+    proj[2][0] = 0.3f; proj[2][2] = 0.0f; proj[2][3] = 1.0f;
+    GXLoadTexMtxImm(proj, GX_TEXMTX0, GX_MTX3x4);
+    UseTextureStage(GX_TEXMAP0);
+    for (int i = 0; i < 8; ++i) {
+      const Strip& s = strips[i];
+      GXTexObj obj;
+      if (s.pow2) {
+        GXInitTexObj(&obj, mip.data(), 16, 16, GX_TF_RGB565, s.ws, s.wt, GX_TRUE);
+        GXInitTexObjLOD(&obj, s.minF, s.magF, 0, 4, s.bias, GX_FALSE, GX_FALSE, GX_ANISO_1);
+      } else {
+        GXInitTexObj(&obj, odd.data(), 20, 12, GX_TF_RGBA8, s.ws, s.wt, GX_FALSE);
+        GXInitTexObjFilter(&obj, s.minF, s.magF);
+      }
+      GXLoadTexObj(&obj, GX_TEXMAP0);
+      GXSetTexCoordGen(GX_TEXCOORD0, s.projected ? GX_TG_MTX3x4 : GX_TG_MTX2x4, GX_TG_TEX0,
+                       s.projected ? GX_TEXMTX0 : GX_IDENTITY);
+      // A strip about 18 pixels wide on screen, from near the eye to far away, the texture repeated
+      // along it.
+      const float x0 = -0.65f + float(i) * 0.1625f, x1 = x0 + 0.1625f;
+      GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+      Emit({x0 * 1.2f, -1.0f, -1.2f, kWhite, -0.5f, -0.5f});
+      Emit({x1 * 1.2f, -1.0f, -1.2f, kWhite, 1.5f, -0.5f});
+      Emit({x1 * 40.0f, -1.0f, -40.0f, kWhite, 1.5f, 24.0f});
+      Emit({x0 * 40.0f, -1.0f, -40.0f, kWhite, -0.5f, 24.0f});
+      GXEnd();
+    }
+    // A pane across the middle, its alpha a ramp, compared and blended after texturing.
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+    GXSetZCompLoc(GX_FALSE);
+    GXSetAlphaCompare(GX_GREATER, 30, GX_AOP_AND, GX_ALWAYS, 0);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    Emit({-0.5f, 0.1f, -1.5f, {250, 200, 40, 0}, 0, 0});
+    Emit({0.5f, 0.1f, -1.5f, {250, 200, 40, 255}, 0, 0});
+    Emit({0.5f, -0.3f, -1.5f, {40, 200, 250, 255}, 0, 0});
+    Emit({-0.5f, -0.3f, -1.5f, {40, 200, 250, 0}, 0, 0});
+    GXEnd();
+    ExpectGolden("filters_wraps_projection", 160, 96);
+  }
+  GXHostSetRenderThreads(1);
+}
+
 TEST(GXGolden, DisplayCopyOfWhiteGivesStudioRangeAndTheSamePngBytes) {
   BeginScene(64, 48, {255, 255, 255, 255});
   Quad(16, 16, 48, 32, -0.5f, {0, 0, 0, 255});

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/gx/GXSelect.h"
 #include "platform/gx/gx.h"
 
 namespace {
@@ -148,20 +149,59 @@ void GXPixelEngine::Blend(int type, int srcF, int dstF, int logicOp, const int s
 
 void GXPixelEngine::Finish(const Config& c, int idx, uint32_t z, const int color[4]) { FinishOne(c, idx, z, color); }
 
-void GXPixelEngine::FinishMany(const Config& c, int n, const int* idx, const uint32_t* z, const int* r,
-                               const int* g, const int* b, const int* a) {
+namespace {
+
+// Fog factors of n window depths under a config with fog. The linear type, the common one, runs as
+// a loop without branches (vector code); the others pixel by pixel.
+void FogFactors(const GXPixelEngine::Config& c, int n, const uint32_t* z, int* out) {
+  if (c.fogType != GX_FOG_PERSP_LIN) {
+    for (int i = 0; i < n; ++i) out[i] = FogFactorImpl(c, z[i]);
+    return;
+  }
+  // The same operations as FogFactorImpl, in the same order.
+  const float nf = c.fogNear * c.fogFar, far = c.fogFar, span = c.fogFar - c.fogNear;
+  const float start = c.fogStart, end = c.fogEnd, range = c.fogEnd - c.fogStart;
+  for (int i = 0; i < n; ++i) {
+    float d = float(int32_t(z[i])) / 16777215.0f;  // window depths are 24-bit
+    float denom = far - d * span;
+    const bool ahead = denom > 0.0f;
+    float ze = GXSelect(ahead, nf / GXSelect(ahead, denom, 1.0f), far);
+    float t = range != 0.0f ? (ze - start) / range : GXSelect(ze >= end, 1.0f, 0.0f);
+    t = GXSelect(t > 0.0f, t, 0.0f);
+    t = GXSelect(t > 1.0f, 1.0f, t);
+    int fi = int(t * 256.0f + 0.5f);
+    out[i] = fi < 0 ? 0 : fi > 256 ? 256 : fi;
+  }
+}
+
+}  // namespace
+
+void GXPixelEngine::FinishMany(const Config& c, int n, const int* idx, const uint32_t* z, const int16_t* r,
+                               const int16_t* g, const int16_t* b, const int16_t* a) {
   const bool alphaPasses = c.alphaComp0 == GX_ALWAYS && c.alphaComp1 == GX_ALWAYS &&
                            (c.alphaOp == GX_AOP_AND || c.alphaOp == GX_AOP_OR || c.alphaOp == GX_AOP_XNOR);
   if (alphaPasses && (c.zBeforeTex || !c.zEnable) && c.blendType == GX_BM_NONE && c.colorUpdate &&
       c.alphaUpdate && !c.dstAlphaEnable) {
-    // The common opaque case: fog, then the pixel replaces the EFB's.
-    for (int i = 0; i < n; ++i) {
-      int src[4] = {r[i], g[i], b[i], a[i]};
-      if (c.fogType != GX_FOG_NONE) {
-        int f = FogFactorImpl(c, z[i]);
-        for (int k = 0; k < 3; ++k) src[k] = (src[k] * (256 - f) + c.fogColor[k] * f + 128) >> 8;
+    // The common opaque case: fog, then the pixel replaces the EFB's. Colours are worked out in
+    // batches (vector code) and then stored.
+    constexpr int kBatch = 64;
+    int fog[kBatch];
+    uint32_t packed[kBatch];
+    const uint16_t fogR = c.fogColor[0], fogG = c.fogColor[1], fogB = c.fogColor[2];
+    for (int i0 = 0; i0 < n; i0 += kBatch) {
+      const int m = n - i0 < kBatch ? n - i0 : kBatch;
+      if (c.fogType != GX_FOG_NONE) FogFactors(c, m, z + i0, fog);
+      else
+        for (int i = 0; i < m; ++i) fog[i] = 0;
+      for (int i = 0; i < m; ++i) {
+        // The blend of colour and fog stays below 65536: 16-bit arithmetic, eight pixels a step.
+        const uint16_t f = uint16_t(fog[i]), keep = uint16_t(256 - f);
+        const int src[4] = {uint16_t(uint16_t(r[i0 + i]) * keep + fogR * f + 128) >> 8,
+                            uint16_t(uint16_t(g[i0 + i]) * keep + fogG * f + 128) >> 8,
+                            uint16_t(uint16_t(b[i0 + i]) * keep + fogB * f + 128) >> 8, a[i0 + i]};
+        packed[i] = Reduce(src, c.pixelFmt);
       }
-      color_[size_t(idx[i])] = Reduce(src, c.pixelFmt);
+      for (int i = 0; i < m; ++i) color_[size_t(idx[i0 + i])] = packed[i];
     }
     return;
   }

@@ -37,29 +37,47 @@ class GXPixelEngine {
 
   // Early depth: when the config compares before texturing, tests (and updates) depth; returns
   // whether the pixel goes on. Always true for a late compare.
-  bool EarlyDepth(const Config& c, int idx, uint32_t z) {
-    if (!c.zBeforeTex || !c.zEnable) return true;
-    if (c.pixelFmt == 2) z &= 0xFFFF00u;  // 16-bit depth keeps the top 16 bits
-    uint32_t& d = depth_[size_t(idx)];
-    bool pass;
-    switch (c.zFunc) {
-      case 0: pass = false; break;
-      case 1: pass = z < d; break;
-      case 2: pass = z == d; break;
-      case 3: pass = z <= d; break;
-      case 4: pass = z > d; break;
-      case 5: pass = z != d; break;
-      case 6: pass = z >= d; break;
-      default: pass = true; break;
+  bool EarlyDepth(const Config& c, int idx, uint32_t z) { return EarlyDepthTest(c).Pass(idx, z); }
+  // The early depth test of a config, taken out of it for a run of pixels (the test then keeps
+  // its settings in registers while it writes depths).
+  struct DepthTest {
+    uint32_t* depth;
+    uint32_t mask;  // 16-bit depth keeps the top 16 bits
+    int func;
+    bool update, active;
+    // With the compare function known where it is used.
+    template <int kFunc>
+    bool PassWith(int idx, uint32_t z) const {
+      z &= mask;
+      uint32_t& d = depth[size_t(idx)];
+      const bool pass = kFunc == 1 ? z < d : kFunc == 2 ? z == d : kFunc == 3 ? z <= d : kFunc == 4 ? z > d
+                      : kFunc == 5 ? z != d : kFunc == 6 ? z >= d : kFunc != 0;
+      if (pass && update) d = z;
+      return pass;
     }
-    if (pass && c.zUpdate) d = z;
-    return pass;
+    bool Pass(int idx, uint32_t z) const {
+      if (!active) return true;
+      switch (func) {
+        case 0: return PassWith<0>(idx, z);
+        case 1: return PassWith<1>(idx, z);
+        case 2: return PassWith<2>(idx, z);
+        case 3: return PassWith<3>(idx, z);
+        case 4: return PassWith<4>(idx, z);
+        case 5: return PassWith<5>(idx, z);
+        case 6: return PassWith<6>(idx, z);
+        default: return PassWith<7>(idx, z);
+      }
+    }
+  };
+  DepthTest EarlyDepthTest(const Config& c) {
+    return DepthTest{depth_.data(), c.pixelFmt == 2 ? 0xFFFF00u : 0xFFFFFFFFu, c.zFunc, c.zUpdate != 0,
+                     c.zBeforeTex && c.zEnable};
   }
   // The rest of the pipeline for a shaded pixel: alpha compare, late depth, fog, blend and write.
   void Finish(const Config& c, int idx, uint32_t z, const int color[4]);
-  // Finish for n pixels in order; channel arrays r, g, b, a.
-  void FinishMany(const Config& c, int n, const int* idx, const uint32_t* z, const int* r, const int* g,
-                  const int* b, const int* a);
+  // Finish for n pixels in order; channel arrays r, g, b, a (each 0..255).
+  void FinishMany(const Config& c, int n, const int* idx, const uint32_t* z, const int16_t* r, const int16_t* g,
+                  const int16_t* b, const int16_t* a);
 
   // Pixel storage, index y * kWidth + x. Colour packed r | g << 8 | b << 16 | a << 24.
   uint32_t ColorAt(int x, int y) const { return color_[size_t(y) * kWidth + size_t(x)]; }

@@ -1,12 +1,19 @@
 // Rasterisation: walks the pixels of set-up triangles row by row (pixel centres, top-left rule),
 // interpolates depth, colours and texture coordinates (perspective-correct), computes each
-// coordinate's level of detail, and runs texture sampling, the TEV and the pixel engine per pixel.
+// coordinate's level of detail, and runs texture sampling, the TEV and the pixel engine. Pixels that
+// pass the early depth test are gathered in batches of up to 64 and go through each step a batch
+// at a time, in loops the compiler turns into vector code; every pixel still gets exactly the
+// arithmetic it would get alone, and batches are finished in the order their pixels were drawn.
 //
-// Triangles are queued with the draw state they were submitted under and drawn at Flush. With more
-// than one thread the EFB is split into interleaved bands of 8 rows; each band is drawn by one
-// thread in submission order, so the pixels are the same for any thread count.
+// Triangles are queued with the draw state they were submitted under. The EFB is split into bands
+// of 8 rows; each queued triangle is noted in the bands it touches, and each band is drawn by one
+// thread at a time, its triangles in submission order, so the pixels are the same for any thread
+// count. With more than one thread the helper threads draw the bands while triangles are still
+// being submitted (every few hundred triangles are handed over); Flush hands over the rest, draws
+// along on the caller and returns when every band is done.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -27,6 +34,11 @@ struct GXDrawState {
   uint8_t coordUsed = 0;  // bit k: some stage reads coordinate k
   uint8_t coordLod = 0;   // bit k: and samples a map that needs its level of detail
   uint8_t chanUsed = 0;   // bit c: some stage reads rasterised colour c
+  // Filled by GXRasterizer::PushState: the distinct (coordinate, map) pairs whose level of detail
+  // is computed, and each stage's pair (-1: none).
+  int numLod = 0;
+  uint8_t lodCoord[16] = {}, lodMap[16] = {};
+  int8_t stageLod[16] = {};
 };
 
 class GXRasterizer {
@@ -53,30 +65,56 @@ class GXRasterizer {
   // Pixels rasterised (inside triangles and scissor, before any test) since construction.
   uint64_t Pixels() const { return pixels_; }
 
+  static constexpr int kBandRows = 8;
+  static constexpr int kBands = (GXPixelEngine::kHeight + kBandRows - 1) / kBandRows;
+  // Triangles queued at most; the queue is drawn when it is full.
+  static constexpr int kMaxQueued = 65536;
+
+  // A drawing thread's working set (pixels gathered for shading and the TEV's rows).
+  struct Context;
+
  private:
-  void DrawBand(int band, int bands);
-  // Returns the number of pixels rasterised; the pixels go to the band's chunk of pixels to shade.
-  uint64_t DrawTriangle(const GXSetupTriangle& t, const GXDrawState& st, int band, int bands,
-                        struct GXRasterChunk* chunk);
-  void WorkerMain(int index);
+  static constexpr int kBlock = 1024;  // triangles are stored in blocks that never move
+  struct alignas(64) Band {
+    std::unique_ptr<uint32_t[]> bin;  // the queued triangles that touch the band, in order
+    int count = 0;                    // entries in bin (the submitting thread's)
+    std::atomic<int> handedOver{0};   // entries the drawing threads may draw
+    std::atomic<bool> busy{false};    // a thread is drawing the band
+    std::atomic<int> drawn{0};        // entries drawn
+    uint64_t pixels = 0;              // pixels rasterised (the thread holding the band's)
+  };
+
+  GXSetupTriangle& Queued(size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+  // Lets the drawing threads draw everything queued so far.
+  void HandOver();
+  // Draws what has been handed over in every band not held by another thread.
+  void DrawHandedOver(Context& ctx);
+  // Whether every queued triangle has been drawn and no band is held.
+  bool AllDrawn() const;
+  Context& ContextOf(int thread);
+  // Draws the rows [y0, y1] of a triangle; returns the number of pixels rasterised.
+  uint64_t DrawTriangle(const GXSetupTriangle& t, const GXDrawState& st, int y0, int y1, Context& ctx);
+  // Runs posted jobs and draws handed-over bands; a new thread starts after generation `seen`.
+  void WorkerMain(int index, uint64_t seen);
 
   GXPixelEngine& pe_;
   std::vector<std::unique_ptr<GXDrawState>> states_;
-  std::vector<GXSetupTriangle> tris_;
+  std::unique_ptr<GXSetupTriangle[]> blocks_[kMaxQueued / kBlock];
   size_t count_ = 0;
+  size_t handedOverAt_ = 0;
+  Band bands_[kBands];
+  std::unique_ptr<Context> contexts_[8];
 
   int threads_ = 1;
   std::vector<std::thread> workers_;
   std::mutex mutex_;
-  std::condition_variable wake_, done_;
+  std::condition_variable wake_, done_, idle_;
   uint64_t generation_ = 0;
   void (*job_)(void* ctx, int band, int bands) = nullptr;
   void* jobCtx_ = nullptr;
   int pending_ = 0;
+  bool handedOverWork_ = false;  // new triangles were handed over since a helper last looked
+  int helpersDrawing_ = 0;
   bool quit_ = false;
   uint64_t pixels_ = 0;
-  struct alignas(64) BandCount {
-    uint64_t pixels = 0;
-  };
-  BandCount bandPixels_[8];
 };

@@ -81,25 +81,46 @@ void GXTev::Compile(const Config& cfg, const Stage& st, Compiled& out) {
   out.konst[3] = int16_t(Konst(cfg, st.kasel, 3));
 }
 
-void GXTev::CombineRow(int n, const int* a, const int* b, const int* c, const int* d, int op, int bias,
-                       int scale, bool clamp, int* out) {
-  const int sign = op == GX_TEV_SUB ? -1 : 1;
-  const int add = bias == GX_TB_ADDHALF ? 128 * 256 : bias == GX_TB_SUBHALF ? -128 * 256 : 0;
-  const int mul = scale == GX_CS_SCALE_2 ? 2 : scale == GX_CS_SCALE_4 ? 4 : 1;
-  const int shr = scale == GX_CS_DIVIDE_2 ? 1 : 0;
-  const int lo = clamp ? 0 : -1024, hi = clamp ? 255 : 1023;
+void GXTev::CombineRow(int n, const int16_t* __restrict a, const int16_t* __restrict b,
+                       const int16_t* __restrict c, const int16_t* __restrict d, int op, int bias, int scale,
+                       bool clamp, int16_t* __restrict out) {
+  // The arithmetic in 16-bit lanes (vector code of eight pixels at a time). With c' = c + (c >> 7)
+  // the lerp a (256 - c') + b c' = 256 a + (b - a) c' lies in 0..65280, so it is exact as an
+  // unsigned 16-bit value; split it into 256 L + f. With s = -1 for subtraction (else 1) and the
+  // bias B (0, 128 or -128), the value before scaling is 256 X + s f with X = d + s L + B, and
+  //   scale 1, 2, 4 (M): result = M X + ((M s f + 128) >> 8)
+  //   divide by 2:       result = ((X + 1) >> 1) + ((128 ((X + 1) & 1) + ((s f) >> 1)) >> 8)
+  // which is (v + 128) >> 8 of the scaled value v, exactly. |X| stays below 1408, so every step
+  // fits 16 bits.
+  const int16_t neg = op == GX_TEV_SUB ? -1 : 0;
+  const int16_t addX = int16_t(bias == GX_TB_ADDHALF ? 128 : bias == GX_TB_SUBHALF ? -128 : 0);
+  const int16_t lo = int16_t(clamp ? 0 : -1024), hi = int16_t(clamp ? 255 : 1023);
+  if (scale == GX_CS_DIVIDE_2) {
+    for (int i = 0; i < n; ++i) {
+      const int16_t c1 = int16_t(c[i] + (c[i] >> 7));
+      const uint16_t lerp = uint16_t(uint16_t(a[i] << 8) + uint16_t((b[i] - a[i]) * c1));
+      const int16_t sl = int16_t(((lerp >> 8) ^ neg) - neg), sf = int16_t(((lerp & 255) ^ neg) - neg);
+      const int16_t x1 = int16_t(d[i] + sl + addX + 1);
+      const int16_t r = int16_t((x1 >> 1) + ((((x1 & 1) << 7) + (sf >> 1)) >> 8));
+      out[i] = r < lo ? lo : r > hi ? hi : r;
+    }
+    return;
+  }
+  const int m = scale == GX_CS_SCALE_2 ? 1 : scale == GX_CS_SCALE_4 ? 2 : 0;  // M = 1 << m
   for (int i = 0; i < n; ++i) {
-    int c1 = c[i] + (c[i] >> 7);
-    int lerp = a[i] * (256 - c1) + b[i] * c1;
-    int v = ((d[i] * 256 + sign * lerp + add) * mul) >> shr;
-    int r = (v + 128) >> 8;
+    const int16_t c1 = int16_t(c[i] + (c[i] >> 7));
+    const uint16_t lerp = uint16_t(uint16_t(a[i] << 8) + uint16_t((b[i] - a[i]) * c1));
+    const int16_t sl = int16_t(((lerp >> 8) ^ neg) - neg), sf = int16_t(((lerp & 255) ^ neg) - neg);
+    const int16_t x = int16_t(d[i] + sl + addX);
+    const int16_t r = int16_t((x << m) + (((sf << m) + 128) >> 8));
     out[i] = r < lo ? lo : r > hi ? hi : r;
   }
 }
 
 int GXTev::Combine(int a, int b, int c, int d, int op, int bias, int scale, bool clamp) {
-  int a8 = Clamp8(a), b8 = Clamp8(b), c8 = Clamp8(c), out;
-  CombineRow(1, &a8, &b8, &c8, &d, op, bias, scale, clamp, &out);
+  const int16_t a8 = int16_t(Clamp8(a)), b8 = int16_t(Clamp8(b)), c8 = int16_t(Clamp8(c)), d11 = int16_t(Clamp11(d));
+  int16_t out;
+  CombineRow(1, &a8, &b8, &c8, &d11, op, bias, scale, clamp, &out);
   return out;
 }
 

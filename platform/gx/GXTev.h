@@ -70,11 +70,11 @@ class GXTev {
 
   static inline int Clamp8(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
   static inline int Clamp11(int v) { return v < -1024 ? -1024 : v > 1023 ? 1023 : v; }
-  // One channel of an add or subtract stage over n pixels: out[i] from inputs a, b, c (already
-  // 0..255) and d, with the stage's operation, bias, scale and clamp. The one implementation of the
-  // stage arithmetic; everything else calls it.
-  static void CombineRow(int n, const int* a, const int* b, const int* c, const int* d, int op, int bias,
-                         int scale, bool clamp, int* out);
+  // One channel of an add or subtract stage over n pixels: out[i] from inputs a, b, c (0..255) and
+  // d (-1024..1023), with the stage's operation, bias, scale and clamp; out must not overlap the
+  // inputs. The one implementation of the stage arithmetic; everything else calls it.
+  static void CombineRow(int n, const int16_t* a, const int16_t* b, const int16_t* c, const int16_t* d, int op,
+                         int bias, int scale, bool clamp, int16_t* out);
   static int Combine(int a, int b, int c, int d, int op, int bias, int scale, bool clamp);
   // One compiled stage on the source array (inputs already in place). src holds the values and
   // src8 the same clamped to 0..255 (the a, b and c inputs).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/gx/gx.h"
 
 namespace {
@@ -50,6 +52,46 @@ TEST(GXTev, CombinesWithTheConsoleIntegerRules) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(Combine(c.a, c.b, c.c, c.d, c.op, c.bias, c.scale, c.clamp), c.expect) << c.what;
+}
+
+TEST(GXTev, RowsFollowTheStageArithmeticForEveryMode) {
+  // The rule of GXTev.h in plain integers, against rows of every c for a grid of a, b and d that
+  // holds the edges (0, 127/128, 255; the ends of d's range; values around bias and rounding
+  // steps), for both operations, every bias and scale, clamped or not.
+  auto rule = [](int a, int b, int c, int d, int op, int bias, int scale, bool clamp) {
+    const int c1 = c + (c >> 7);
+    const int lerp = a * (256 - c1) + b * c1;
+    int v = 256 * d + (op == GX_TEV_SUB ? -lerp : lerp);
+    v += bias == GX_TB_ADDHALF ? 128 * 256 : bias == GX_TB_SUBHALF ? -128 * 256 : 0;
+    v = scale == GX_CS_SCALE_2 ? v * 2 : scale == GX_CS_SCALE_4 ? v * 4 : scale == GX_CS_DIVIDE_2 ? v >> 1 : v;
+    const int r = (v + 128) >> 8;
+    const int lo = clamp ? 0 : -1024, hi = clamp ? 255 : 1023;
+    return r < lo ? lo : r > hi ? hi : r;
+  };
+  const int ab[] = {0, 1, 2, 127, 128, 129, 200, 254, 255};
+  const int ds[] = {-1024, -1023, -300, -129, -128, -1, 0, 1, 128, 255, 600, 1022, 1023};
+  int16_t a[256], b[256], c[256], d[256], out[256];
+  for (int i = 0; i < 256; ++i) c[i] = int16_t(i);
+  int wrong = 0;
+  for (int op : {GX_TEV_ADD, GX_TEV_SUB})
+    for (int bias : {GX_TB_ZERO, GX_TB_ADDHALF, GX_TB_SUBHALF})
+      for (int scale : {GX_CS_SCALE_1, GX_CS_SCALE_2, GX_CS_SCALE_4, GX_CS_DIVIDE_2})
+        for (bool clamp : {false, true})
+          for (int av : ab)
+            for (int bv : ab)
+              for (int dv : ds) {
+                for (int i = 0; i < 256; ++i) {
+                  a[i] = int16_t(av);
+                  b[i] = int16_t(bv);
+                  d[i] = int16_t(dv);
+                }
+                GXTev::CombineRow(256, a, b, c, d, op, bias, scale, clamp, out);
+                for (int i = 0; i < 256; ++i)
+                  if (out[i] != rule(av, bv, i, dv, op, bias, scale, clamp) && wrong++ < 5)
+                    ADD_FAILURE() << "a " << av << " b " << bv << " c " << i << " d " << dv << " op " << op
+                                  << " bias " << bias << " scale " << scale << " clamp " << clamp << ": " << out[i];
+              }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(GXTev, KonstSelectionsAndSwapTablesFeedTheInputs) {

@@ -1,7 +1,9 @@
 #include "platform/gx/GXTextureUnit.h"
 
+#include <bit>
 #include <cstring>
 
+#include "platform/gx/GXSelect.h"
 #include "platform/gx/GXTextureDecoder.h"
 
 namespace {
@@ -21,50 +23,173 @@ inline int Wrap(int i, int size, int mode) {
   return i < 0 ? 0 : i >= size ? size - 1 : i;
 }
 
-// s x size in 1/256 texels, bounded so that it always converts to an int.
+// s x size in 1/256 texels, bounded so that it always converts to an int (a value that is not a
+// number goes to the lower bound). Without branches, so that batches of points run as vector code.
 inline int ToFixed(float s, int size, float offset) {
   float u = (s * float(size) + offset) * 256.0f;
-  if (!(u > -4194304.0f)) u = -4194304.0f;
-  if (u > 4194304.0f) u = 4194304.0f;
-  int i = int(u);
-  if (float(i) > u) --i;  // floor
-  return i;
+  u = GXSelect(u > -4194304.0f, u, -4194304.0f);
+  u = GXSelect(u > 4194304.0f, 4194304.0f, u);
+  const int i = int(u);
+  return i - int(float(i) > u);  // floor
 }
 
-inline void Unpack(uint32_t c, int out[4]) {
-  out[0] = int(c & 255);
-  out[1] = int((c >> 8) & 255);
-  out[2] = int((c >> 16) & 255);
-  out[3] = int(c >> 24);
+// Channels in 16-bit lanes, as GXDecodedTexture::wide holds them.
+inline uint64_t Widen(uint32_t c) {
+  return uint64_t(c & 0xFF) | (uint64_t(c & 0xFF00) << 8) | (uint64_t(c & 0xFF0000) << 16) |
+         (uint64_t(c & 0xFF000000u) << 24);
 }
 
-void SampleLevel(const GXDecodedTexture& tex, int level, float s, float t, bool linear, int wrapS,
-                 int wrapT, int out[4]) {
+constexpr uint64_t kLanes02 = 0x0000FFFF0000FFFFull;  // the 16-bit lanes 0 and 2 in 32-bit lanes
+constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+
+// One level sampled at (s, t): the nearest texel or the bilinear blend of four, channels in 16-bit
+// lanes (each 0..255).
+//
+// The blend is (c00 (256 - fu) + c10 fu) (256 - fv) + (c01 (256 - fu) + c11 fu) fv, rounded and
+// divided by 65536. The horizontal sums stay below 65536, so all four channels go through them
+// in 16-bit lanes of one word; the vertical step needs 32 bits, two channels a word.
+template <bool kLinear>
+inline uint64_t SampleLevel(const GXDecodedTexture& tex, int level, float s, float t, int wrapS, int wrapT) {
   const int w = tex.width[level], h = tex.height[level];
-  const uint32_t* base = tex.texels.data() + tex.offset[level];
-  if (!linear) {
+  const uint64_t* base = tex.wide.data() + tex.offset[level];
+  if (!kLinear) {
     int x = Wrap(ToFixed(s, w, 0.0f) >> 8, w, wrapS), y = Wrap(ToFixed(t, h, 0.0f) >> 8, h, wrapT);
-    Unpack(base[size_t(y) * size_t(w) + size_t(x)], out);
-    return;
+    return base[size_t(y) * size_t(w) + size_t(x)];
   }
   int u = ToFixed(s, w, -0.5f), v = ToFixed(t, h, -0.5f);
   int fu = u & 255, fv = v & 255;
   int x0 = Wrap(u >> 8, w, wrapS), x1 = Wrap((u >> 8) + 1, w, wrapS);
   int y0 = Wrap(v >> 8, h, wrapT), y1 = Wrap((v >> 8) + 1, h, wrapT);
-  const uint32_t* r0 = base + size_t(y0) * size_t(w);
-  const uint32_t* r1 = base + size_t(y1) * size_t(w);
-  uint32_t c00 = r0[x0], c10 = r0[x1], c01 = r1[x0], c11 = r1[x1];
-  // Two channels at a time in 32-bit lanes of a 64-bit word: red and blue, then green and alpha.
-  auto lanesRB = [](uint32_t c) { return uint64_t(c & 0xFF) | (uint64_t(c & 0xFF0000) << 16); };
-  auto lanesGA = [](uint32_t c) { return uint64_t((c >> 8) & 0xFF) | (uint64_t(c >> 24) << 32); };
+  const uint64_t* r0 = base + size_t(y0) * size_t(w);
+  const uint64_t* r1 = base + size_t(y1) * size_t(w);
   const uint64_t iu = uint64_t(256 - fu), u1 = uint64_t(fu), iv = uint64_t(256 - fv), v1 = uint64_t(fv);
+  const uint64_t top = r0[x0] * iu + r0[x1] * u1, bottom = r1[x0] * iu + r1[x1] * u1;
   const uint64_t round = 32768ull | (32768ull << 32);
-  uint64_t rb = (lanesRB(c00) * iu + lanesRB(c10) * u1) * iv + (lanesRB(c01) * iu + lanesRB(c11) * u1) * v1 + round;
-  uint64_t ga = (lanesGA(c00) * iu + lanesGA(c10) * u1) * iv + (lanesGA(c01) * iu + lanesGA(c11) * u1) * v1 + round;
-  out[0] = int((rb >> 16) & 0xFFFF);
-  out[1] = int((ga >> 16) & 0xFFFF);
-  out[2] = int(rb >> 48);
-  out[3] = int(ga >> 48);
+  const uint64_t rb = (top & kLanes02) * iv + (bottom & kLanes02) * v1 + round;
+  const uint64_t ga = ((top >> 16) & kLanes02) * iv + ((bottom >> 16) & kLanes02) * v1 + round;
+  return ((rb >> 16) & 0x000000FF000000FFull) | ((ga & 0x00FF000000FF0000ull));
+}
+
+inline uint64_t SampleLevel(const GXDecodedTexture& tex, int level, float s, float t, bool linear, int wrapS,
+                            int wrapT) {
+  return linear ? SampleLevel<true>(tex, level, s, t, wrapS, wrapT)
+                : SampleLevel<false>(tex, level, s, t, wrapS, wrapT);
+}
+
+// Mipmap levels lo and lo + 1 blended by frac sixteenths, channels in 16-bit lanes.
+inline uint64_t BlendLevels(uint64_t lo, uint64_t hi, int frac) {
+  const uint64_t sum = lo * uint64_t(16 - frac) + hi * uint64_t(frac) + 0x0008000800080008ull;
+  return (sum >> 4) & kLowBytes;
+}
+
+// ---- Sampling many points of a texture whose sides are powers of two ------------------------------
+//
+// First the coordinate work of a batch of points, as loops without branches (vector code): each
+// point's level, and the four texels and fractions of its bilinear footprint (a nearest sample is a
+// footprint of one texel with zero fractions, which the blend returns exactly). Then the texels
+// are fetched and blended point by point. The arithmetic is that of SampleLevel.
+
+constexpr int kBatch = 64;
+
+struct Footprints {
+  int i00[kBatch], i10[kBatch], i01[kBatch], i11[kBatch];  // texel indices in GXDecodedTexture::wide
+  int fu[kBatch], fv[kBatch];
+};
+
+// Wrap for a size that is a power of two, without branches.
+template <int kMode>
+inline int WrapPow2(int i, int size) {
+  if (kMode == GX_REPEAT) return i & (size - 1);
+  if (kMode == GX_MIRROR) {
+    const int m = i & (2 * size - 1);
+    return GXSelectInt(m < size, m, 2 * size - 1 - m);
+  }
+  const int c = i < 0 ? 0 : i;
+  return c >= size ? size - 1 : c;
+}
+
+// All points on one level with one filter, the common case: the level's sizes are constants.
+template <int kWrapS, int kWrapT, bool kLinear>
+void FootprintsOnLevel(const GXDecodedTexture& tex, int l, int n, const float* __restrict s,
+                       const float* __restrict t, Footprints& __restrict out) {
+  const int w = tex.width[l], h = tex.height[l], base = int(tex.offset[l]);
+  const int rowShift = std::countr_zero(unsigned(w));
+  const float offset = kLinear ? -0.5f : 0.0f;
+  for (int k = 0; k < n; ++k) {
+    const int u = ToFixed(s[k], w, offset), v = ToFixed(t[k], h, offset);
+    const int x0 = WrapPow2<kWrapS>(u >> 8, w), y0 = WrapPow2<kWrapT>(v >> 8, h);
+    const int x1 = kLinear ? WrapPow2<kWrapS>((u >> 8) + 1, w) : x0;
+    const int y1 = kLinear ? WrapPow2<kWrapT>((v >> 8) + 1, h) : y0;
+    const int row0 = base + (y0 << rowShift), row1 = base + (y1 << rowShift);
+    out.i00[k] = row0 + x0;
+    out.i10[k] = row0 + x1;
+    out.i01[k] = row1 + x0;
+    out.i11[k] = row1 + x1;
+    out.fu[k] = kLinear ? u & 255 : 0;
+    out.fv[k] = kLinear ? v & 255 : 0;
+  }
+}
+
+template <int kWrapS, int kWrapT>
+void FootprintsOf(const GXDecodedTexture& tex, int n, const float* s, const float* t, const int* level,
+                  const int* linear, Footprints& out) {
+  int differ = 0;
+  for (int k = 0; k < n; ++k) differ |= (level[k] ^ level[0]) | (linear[k] ^ linear[0]);
+  if (differ == 0) {
+    if (linear[0]) FootprintsOnLevel<kWrapS, kWrapT, true>(tex, level[0], n, s, t, out);
+    else FootprintsOnLevel<kWrapS, kWrapT, false>(tex, level[0], n, s, t, out);
+    return;
+  }
+  int widths[11], heights[11], offsets[11];
+  for (int l = 0; l < 11; ++l) {
+    const int k = l < tex.levels ? l : 0;
+    widths[l] = tex.width[k];
+    heights[l] = tex.height[k];
+    offsets[l] = int(tex.offset[k]);
+  }
+  for (int k = 0; k < n; ++k) {
+    const int l = level[k], w = widths[l], h = heights[l];
+    const bool lin = linear[k] != 0;
+    const float offset = GXSelect(lin, -0.5f, 0.0f);
+    const int u = ToFixed(s[k], w, offset), v = ToFixed(t[k], h, offset);
+    const int x0 = WrapPow2<kWrapS>(u >> 8, w), y0 = WrapPow2<kWrapT>(v >> 8, h);
+    const int x1 = GXSelectInt(lin, WrapPow2<kWrapS>((u >> 8) + 1, w), x0);
+    const int y1 = GXSelectInt(lin, WrapPow2<kWrapT>((v >> 8) + 1, h), y0);
+    const int row0 = offsets[l] + y0 * w, row1 = offsets[l] + y1 * w;
+    out.i00[k] = row0 + x0;
+    out.i10[k] = row0 + x1;
+    out.i01[k] = row1 + x0;
+    out.i11[k] = row1 + x1;
+    out.fu[k] = GXSelectInt(lin, u & 255, 0);
+    out.fv[k] = GXSelectInt(lin, v & 255, 0);
+  }
+}
+
+template <int kWrapS>
+void FootprintsOf(const GXDecodedTexture& tex, int wrapT, int n, const float* s, const float* t, const int* level,
+                  const int* linear, Footprints& out) {
+  if (wrapT == GX_REPEAT) FootprintsOf<kWrapS, GX_REPEAT>(tex, n, s, t, level, linear, out);
+  else if (wrapT == GX_MIRROR) FootprintsOf<kWrapS, GX_MIRROR>(tex, n, s, t, level, linear, out);
+  else FootprintsOf<kWrapS, GX_CLAMP>(tex, n, s, t, level, linear, out);
+}
+
+void FootprintsOf(const GXDecodedTexture& tex, int wrapS, int wrapT, int n, const float* s, const float* t,
+                  const int* level, const int* linear, Footprints& out) {
+  if (wrapS == GX_REPEAT) FootprintsOf<GX_REPEAT>(tex, wrapT, n, s, t, level, linear, out);
+  else if (wrapS == GX_MIRROR) FootprintsOf<GX_MIRROR>(tex, wrapT, n, s, t, level, linear, out);
+  else FootprintsOf<GX_CLAMP>(tex, wrapT, n, s, t, level, linear, out);
+}
+
+// The bilinear blend of a footprint, as SampleLevel<true> computes it.
+inline uint64_t Bilerp(const uint64_t* wide, const Footprints& f, int k) {
+  const uint64_t iu = uint64_t(256 - f.fu[k]), u1 = uint64_t(f.fu[k]);
+  const uint64_t iv = uint64_t(256 - f.fv[k]), v1 = uint64_t(f.fv[k]);
+  const uint64_t top = wide[f.i00[k]] * iu + wide[f.i10[k]] * u1;
+  const uint64_t bottom = wide[f.i01[k]] * iu + wide[f.i11[k]] * u1;
+  const uint64_t round = 32768ull | (32768ull << 32);
+  const uint64_t rb = (top & kLanes02) * iv + (bottom & kLanes02) * v1 + round;
+  const uint64_t ga = ((top >> 16) & kLanes02) * iv + ((bottom >> 16) & kLanes02) * v1 + round;
+  return ((rb >> 16) & 0x000000FF000000FFull) | ((ga & 0x00FF000000FF0000ull));
 }
 
 uint64_t Hash(const uint8_t* p, size_t n) {
@@ -154,6 +279,9 @@ GXTexBinding GXTextureUnit::Bind(int map) {
         return b;  // unknown format: nothing bound
       src += GXTexLevelBytes(o.format, tex->width[l], tex->height[l]);
     }
+    tex->pow2 = (o.width & (o.width - 1)) == 0 && (o.height & (o.height - 1)) == 0;
+    tex->wide.resize(total);
+    for (size_t i = 0; i < total; ++i) tex->wide[i] = Widen(tex->texels[i]);
     it = cache_.emplace(key, std::move(tex)).first;
   }
   b.tex = it->second;
@@ -172,34 +300,95 @@ GXTexBinding GXTextureUnit::Bind(int map) {
 }
 
 void GXTextureUnit::Sample(const GXTexBinding& b, float s, float t, int lod16, int out[4]) {
+  int16_t r, g, bl, a;
+  SampleMany(b, 1, &s, &t, lod16 != 0 ? &lod16 : nullptr, &r, &g, &bl, &a);
+  out[0] = r;
+  out[1] = g;
+  out[2] = bl;
+  out[3] = a;
+}
+
+void GXTextureUnit::SampleMany(const GXTexBinding& b, int n, const float* s, const float* t, const int* lod16,
+                               int16_t* r, int16_t* g, int16_t* bl, int16_t* a) {
   if (!b.tex) {
-    out[0] = out[1] = out[2] = out[3] = 0;
+    for (int i = 0; i < n; ++i) r[i] = g[i] = bl[i] = a[i] = 0;
     return;
   }
   const GXDecodedTexture& tex = *b.tex;
-  if (!b.needsLod || lod16 <= 0) {
-    bool linear = b.needsLod ? b.magFilter == GX_LINEAR
-                             : (b.magFilter == GX_LINEAR);
-    SampleLevel(tex, 0, s, t, linear, b.wrapS, b.wrapT, out);
+  const int wrapS = b.wrapS, wrapT = b.wrapT;
+  const bool magLinear = b.magFilter == GX_LINEAR;
+  const int f = b.minFilter;
+  const bool minLinear = f == GX_LINEAR || f == GX_LIN_MIP_NEAR || f == GX_LIN_MIP_LIN;
+  // Minification: the base level alone, the nearest level, or the two nearest blended.
+  const bool minBase = f == GX_NEAR || f == GX_LINEAR || tex.levels == 1;
+  const bool minNearestLevel = f == GX_NEAR_MIP_NEAR || f == GX_LIN_MIP_NEAR;
+  const int maxLevel16 = (tex.levels - 1) * 16;
+  const bool useLod = b.needsLod && lod16 != nullptr;
+  auto put = [&](int i, uint64_t c) {
+    r[i] = int16_t(c & 255);
+    g[i] = int16_t((c >> 16) & 255);
+    bl[i] = int16_t((c >> 32) & 255);
+    a[i] = int16_t(c >> 48);
+  };
+  if (!tex.pow2) {
+    // Point by point.
+    for (int i = 0; i < n; ++i) {
+      int lod = useLod ? lod16[i] : 0;
+      uint64_t c;
+      if (lod <= 0) {
+        c = SampleLevel(tex, 0, s[i], t[i], magLinear, wrapS, wrapT);
+      } else if (minBase) {
+        c = SampleLevel(tex, 0, s[i], t[i], minLinear, wrapS, wrapT);
+      } else {
+        if (lod > maxLevel16) lod = maxLevel16;
+        if (minNearestLevel) {
+          c = SampleLevel(tex, (lod + 8) >> 4, s[i], t[i], minLinear, wrapS, wrapT);
+        } else {
+          int level = lod >> 4, frac = lod & 15;
+          c = SampleLevel(tex, level, s[i], t[i], minLinear, wrapS, wrapT);
+          if (frac != 0 && level + 1 < tex.levels)
+            c = BlendLevels(c, SampleLevel(tex, level + 1, s[i], t[i], minLinear, wrapS, wrapT), frac);
+        }
+      }
+      put(i, c);
+    }
     return;
   }
-  int f = b.minFilter;
-  bool linear = f == GX_LINEAR || f == GX_LIN_MIP_NEAR || f == GX_LIN_MIP_LIN;
-  if (f == GX_NEAR || f == GX_LINEAR || tex.levels == 1) {
-    SampleLevel(tex, 0, s, t, linear, b.wrapS, b.wrapT, out);
-    return;
+  // In batches: the levels and filters of the points, their footprints, then the texels.
+  const bool twoLevels = useLod && !minBase && !minNearestLevel;
+  int level[kBatch], linear[kBatch], frac[kBatch], next[kBatch];
+  Footprints lo, hi;
+  for (int i0 = 0; i0 < n; i0 += kBatch) {
+    const int m = n - i0 < kBatch ? n - i0 : kBatch;
+    if (!useLod) {
+      for (int k = 0; k < m; ++k) {
+        level[k] = 0;
+        linear[k] = magLinear;
+      }
+    } else {
+      for (int k = 0; k < m; ++k) {
+        const int lod = lod16[i0 + k];
+        const bool mag = lod <= 0;
+        const int lc = lod > maxLevel16 ? maxLevel16 : lod;
+        int l = minBase ? 0 : minNearestLevel ? (lc + 8) >> 4 : lc >> 4;
+        level[k] = GXSelectInt(mag, 0, l);
+        linear[k] = mag ? magLinear : minLinear;
+        // The next level and the blend towards it (none past the last level).
+        const bool blend = !mag && l + 1 < tex.levels;
+        frac[k] = GXSelectInt(blend, lc & 15, 0);
+        next[k] = GXSelectInt(blend, l + 1, level[k]);
+      }
+    }
+    FootprintsOf(tex, wrapS, wrapT, m, s + i0, t + i0, level, linear, lo);
+    const uint64_t* wide = tex.wide.data();
+    if (!twoLevels) {
+      for (int k = 0; k < m; ++k) put(i0 + k, Bilerp(wide, lo, k));
+      continue;
+    }
+    FootprintsOf(tex, wrapS, wrapT, m, s + i0, t + i0, next, linear, hi);
+    for (int k = 0; k < m; ++k) {
+      const uint64_t c = Bilerp(wide, lo, k);
+      put(i0 + k, frac[k] == 0 ? c : BlendLevels(c, Bilerp(wide, hi, k), frac[k]));
+    }
   }
-  int maxLevel16 = (tex.levels - 1) * 16;
-  if (lod16 > maxLevel16) lod16 = maxLevel16;
-  if (f == GX_NEAR_MIP_NEAR || f == GX_LIN_MIP_NEAR) {
-    int level = (lod16 + 8) >> 4;
-    SampleLevel(tex, level, s, t, linear, b.wrapS, b.wrapT, out);
-    return;
-  }
-  int level = lod16 >> 4, frac = lod16 & 15;
-  SampleLevel(tex, level, s, t, linear, b.wrapS, b.wrapT, out);
-  if (frac == 0 || level + 1 >= tex.levels) return;
-  int hi[4];
-  SampleLevel(tex, level + 1, s, t, linear, b.wrapS, b.wrapT, hi);
-  for (int k = 0; k < 4; ++k) out[k] = (out[k] * (16 - frac) + hi[k] * frac + 8) >> 4;
 }

@@ -1,6 +1,6 @@
 // Texture sampling: the eight texture maps, the sixteen palette slots, decoding of loaded textures
 // (kept in a cache until textures are invalidated), level-of-detail selection, wrap modes and the
-// nearest, bilinear and mipmap filters.
+// nearest, bilinear and mipmap filters, one point or a batch of points at a time.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,10 @@ struct GXDecodedTexture {
   int width[11] = {}, height[11] = {};
   size_t offset[11] = {};
   std::vector<uint32_t> texels;  // every level, packed r | g << 8 | b << 16 | a << 24
+  // The same texels with a channel in each 16-bit lane (r | g << 16 | b << 32 | a << 48), so that
+  // filtering works on all four channels at once.
+  std::vector<uint64_t> wide;
+  bool pow2 = false;  // every level's sides are powers of two
 };
 
 // A texture map as one draw samples it.
@@ -44,6 +48,10 @@ class GXTextureUnit {
   // Samples at (s, t) in normalised coordinates with level of detail lod16 (sixteenths; <= 0 is
   // magnification). out: r, g, b, a.
   static void Sample(const GXTexBinding& b, float s, float t, int lod16, int out[4]);
+  // Samples n points into the channel rows r, g, bl and a; lod16 holds each point's level of detail
+  // (null: all 0).
+  static void SampleMany(const GXTexBinding& b, int n, const float* s, const float* t, const int* lod16, int16_t* r,
+                         int16_t* g, int16_t* bl, int16_t* a);
   // A texel of a level, with wrapping (exposed for the indirect stage and tests).
   static uint32_t Texel(const GXDecodedTexture& tex, int level, int x, int y, int wrapS, int wrapT);
 

@@ -8,6 +8,8 @@
 #include "platform/gx/GXTransformUnit.h"
 #include "platform/gx/GXVertex.h"
 
+struct GXDrawState;
+
 // Attribute slots of a window vertex: 8 colour components, then s, t, q of each coordinate.
 constexpr int kGXColorAttrs = 8;
 constexpr int kGXAttrs = kGXColorAttrs + 3 * kGXMaxTexCoords;
@@ -20,7 +22,7 @@ struct GXWindowVertex {
 };
 
 struct GXSetupTriangle {
-  uint32_t state;                  // index of the draw state in the rasteriser's queue
+  const GXDrawState* state;        // the draw state it was queued under (set by the rasteriser)
   int minX, minY, maxX, maxY;      // inclusive pixel bounds, inside scissor and EFB
   int64_t ex[3], ey[3];            // edge i: a point (1/16 pixel)
   int64_t edx[3], edy[3];          // and its direction

@@ -1,0 +1,235 @@
+// The rasteriser through the GX calls: the TEV run over batches of pixels against the scalar stage,
+// drawing shared out over threads while triangles are still being submitted, and the drawing
+// threads changing in number between frames.
+#include "platform/gx/GXRasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/gx/GXGpu.h"
+#include "platform/gx/GXHost.h"
+#include "platform/gx/gx.h"
+#include "platform/mtx/mtx.h"
+#include "tools/gxtex/GXTexEncoder.h"
+
+namespace {
+
+// A fixed-seed generator, so that every run draws the same cases.
+struct Random {
+  uint32_t state;
+  uint32_t Next() {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  }
+  int Below(int n) { return int(Next() % uint32_t(n)); }
+  uint8_t Byte() { return uint8_t(Next()); }
+};
+
+// A fresh GPU with a w x h orthographic screen in pixels, vertices of format 0 (float position,
+// RGBA8 colour, float texture coordinate), colour 0 from the vertices and colour 1 from the
+// material register, the EFB cleared.
+void BeginFlatScene(int w, int h) {
+  GXHostReset();
+  GXSetViewport(0, 0, float(w), float(h), 0, 1);
+  GXSetScissor(0, 0, uint32_t(w), uint32_t(h));
+  Mtx44 p;
+  C_MTXOrtho(p, 0, float(h), 0, float(w), 0, 1);
+  GXSetProjection(p, GX_ORTHOGRAPHIC);
+  Mtx id;
+  PSMTXIdentity(id);
+  GXLoadPosMtxImm(id, GX_PNMTX0);
+  GXSetCurrentMtx(GX_PNMTX0);
+  GXSetCullMode(GX_CULL_NONE);
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+  GXSetNumChans(2);
+  GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+  GXSetChanCtrl(GX_COLOR1A1, GX_FALSE, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
+  GXSetNumTexGens(1);
+  GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+  GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+  GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+  GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+  GXSetCopyClear({0, 0, 0, 0}, 0xFFFFFF);
+}
+
+void Vertex(float x, float y, GXColor c, float s = 0.0f, float t = 0.0f) {
+  GXPosition3f32(x, y, -0.5f);
+  GXColor4u8(c.r, c.g, c.b, c.a);
+  GXTexCoord2f32(s, t);
+}
+
+void FlatQuad(float x0, float y0, float x1, float y1, GXColor c) {
+  GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+  Vertex(x0, y0, c);
+  Vertex(x1, y0, c);
+  Vertex(x1, y1, c);
+  Vertex(x0, y1, c);
+  GXEnd();
+}
+
+TEST(GXRasterizer, BatchedStagesGiveWhatTheScalarStageGives) {
+  // Random stage programs over a flat quad of 16 x 16 pixels (four batches of pixels), with a
+  // texture of one colour: every pixel must be the pixel engine's result for the scalar stages'
+  // output. The programs mix every input, add, subtract and compare operations, bias, scale,
+  // clamping, all four output registers, konst selections and swap tables.
+  Random rnd{12345};
+  const uint8_t texel[4] = {200, 90, 30, 170};
+  std::vector<uint8_t> rgba(4 * 4 * 4), image;
+  for (int i = 0; i < 16; ++i)
+    for (int k = 0; k < 4; ++k) rgba[size_t(i * 4 + k)] = texel[k];
+  ASSERT_TRUE(GXTexEncode(GX_TF_RGBA8, rgba.data(), 4, 4, image));
+  const int colorOps[] = {GX_TEV_ADD, GX_TEV_SUB, GX_TEV_ADD, GX_TEV_SUB, GX_TEV_COMP_R8_GT, GX_TEV_COMP_GR16_EQ,
+                          GX_TEV_COMP_BGR24_GT, GX_TEV_COMP_RGB8_GT, GX_TEV_COMP_RGB8_EQ};
+  const int alphaOps[] = {GX_TEV_ADD, GX_TEV_SUB, GX_TEV_ADD, GX_TEV_COMP_A8_GT, GX_TEV_COMP_A8_EQ,
+                          GX_TEV_COMP_R8_EQ};
+  const int chans[] = {GX_COLOR0A0, GX_COLOR1A1, GX_COLOR_NULL};
+  for (int program = 0; program < 300; ++program) {
+    BeginFlatScene(16, 16);
+    GXTexObj obj;
+    GXInitTexObj(&obj, image.data(), 4, 4, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    const GXColor vertex = {rnd.Byte(), rnd.Byte(), rnd.Byte(), rnd.Byte()};
+    const GXColor material = {rnd.Byte(), rnd.Byte(), rnd.Byte(), rnd.Byte()};
+    GXSetChanMatColor(GX_COLOR1A1, material);
+    for (int r = 0; r < 3; ++r) {
+      GXColorS10 v = {int16_t(rnd.Below(2048) - 1024), int16_t(rnd.Below(2048) - 1024),
+                      int16_t(rnd.Below(2048) - 1024), int16_t(rnd.Below(2048) - 1024)};
+      if (rnd.Below(2)) v = {int16_t(rnd.Byte()), int16_t(rnd.Byte()), int16_t(rnd.Byte()), int16_t(rnd.Byte())};
+      GXSetTevColorS10(GXTevRegID(GX_TEVREG0 + r), v);
+      GXSetTevKColor(GXTevKColorID(r), {rnd.Byte(), rnd.Byte(), rnd.Byte(), rnd.Byte()});
+    }
+    GXSetTevSwapModeTable(GX_TEV_SWAP1, GXTevColorChan(rnd.Below(4)), GXTevColorChan(rnd.Below(4)),
+                          GXTevColorChan(rnd.Below(4)), GXTevColorChan(rnd.Below(4)));
+    const int stages = 1 + rnd.Below(5);
+    GXSetNumTevStages(uint8_t(stages));
+    for (int s = 0; s < stages; ++s) {
+      const GXTevStageID st = GXTevStageID(s);
+      const bool textured = rnd.Below(3) != 0;
+      GXSetTevOrder(st, textured ? GX_TEXCOORD0 : GX_TEXCOORD_NULL, textured ? GX_TEXMAP0 : GX_TEXMAP_NULL,
+                    GXChannelID(chans[rnd.Below(3)]));
+      // Many stages pass a single input through, the shape the batches shortcut.
+      if (rnd.Below(4) == 0)
+        GXSetTevColorIn(st, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GXTevColorArg(rnd.Below(16)));
+      else
+        GXSetTevColorIn(st, GXTevColorArg(rnd.Below(16)), GXTevColorArg(rnd.Below(16)), GXTevColorArg(rnd.Below(16)),
+                        GXTevColorArg(rnd.Below(16)));
+      GXSetTevAlphaIn(st, GXTevAlphaArg(rnd.Below(8)), GXTevAlphaArg(rnd.Below(8)), GXTevAlphaArg(rnd.Below(8)),
+                      GXTevAlphaArg(rnd.Below(8)));
+      const bool plain = rnd.Below(3) == 0;  // no bias, no scale
+      GXSetTevColorOp(st, GXTevOp(colorOps[rnd.Below(9)]), plain ? GX_TB_ZERO : GXTevBias(rnd.Below(3)),
+                      plain ? GX_CS_SCALE_1 : GXTevScale(rnd.Below(4)), GXBool(rnd.Below(2)),
+                      GXTevRegID(rnd.Below(4)));
+      GXSetTevAlphaOp(st, GXTevOp(alphaOps[rnd.Below(6)]), GXTevBias(rnd.Below(3)), GXTevScale(rnd.Below(4)),
+                      GXBool(rnd.Below(2)), GXTevRegID(rnd.Below(4)));
+      GXSetTevKColorSel(st, GXTevKColorSel(rnd.Below(2) ? rnd.Below(8) : 0x0C + rnd.Below(20)));
+      GXSetTevKAlphaSel(st, GXTevKAlphaSel(rnd.Below(2) ? rnd.Below(8) : 0x10 + rnd.Below(16)));
+      GXSetTevSwapMode(st, GXTevSwapSel(rnd.Below(2)), GXTevSwapSel(rnd.Below(2)));
+    }
+    FlatQuad(0, 0, 16, 16, vertex);
+    GXDrawDone();
+
+    // The scalar stages on the same inputs, then the pixel engine.
+    GXGpu& g = GXGetGpu();
+    const int ras[3][4] = {{vertex.r, vertex.g, vertex.b, vertex.a},
+                           {material.r, material.g, material.b, material.a},
+                           {0, 0, 0, 0}};
+    int out[4];
+    GXTev::Run(g.tev,
+               [&](int, const GXTev::Stage& st, GXTev::StageInputs& in) {
+                 const bool hasTex = st.map < 8 && st.coord < 1;
+                 for (int k = 0; k < 4; ++k) in.tex[k] = hasTex ? texel[k] : 0;
+                 const int ri = st.chan == GX_COLOR0A0 ? 0 : st.chan == GX_COLOR1A1 ? 1 : 2;
+                 for (int k = 0; k < 4; ++k) in.ras[k] = ras[ri][k];
+               },
+               out);
+    GXPixelEngine expected;
+    expected.Finish(g.peCfg, 0, 0, out);
+    int wrong = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) wrong += g.pe.ColorAt(x, y) != expected.ColorAt(0, 0);
+    ASSERT_EQ(wrong, 0) << "program " << program << ": expected " << std::hex << expected.ColorAt(0, 0) << " got "
+                        << g.pe.ColorAt(0, 0);
+  }
+}
+
+// Draws a frame of many small overlapping triangles, alpha-blended (so their order shows), under
+// changing states, and returns the EFB.
+std::vector<uint32_t> DrawManyBlendedTriangles(int triangles) {
+  BeginFlatScene(160, 120);
+  GXSetNumChans(1);
+  GXSetNumTevStages(2);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+  GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+  GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+  GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_KONST, GX_CC_CPREV, GX_CC_ZERO);
+  GXSetTevKColorSel(GX_TEVSTAGE1, GX_TEV_KCSEL_K0);
+  GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+  GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+  Random rnd{777};
+  for (int i = 0; i < triangles; ++i) {
+    if (i % 97 == 0) GXSetTevKColor(GX_KCOLOR0, {rnd.Byte(), rnd.Byte(), rnd.Byte(), 255});
+    const float x = float(rnd.Below(150)), y = float(rnd.Below(110));
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+    Vertex(x, y, {rnd.Byte(), rnd.Byte(), rnd.Byte(), rnd.Byte()});
+    Vertex(x + 3.0f + float(rnd.Below(12)), y + 1.0f, {rnd.Byte(), rnd.Byte(), rnd.Byte(), rnd.Byte()});
+    Vertex(x + 1.0f, y + 3.0f + float(rnd.Below(12)), {rnd.Byte(), rnd.Byte(), rnd.Byte(), rnd.Byte()});
+    GXEnd();
+  }
+  GXDrawDone();
+  std::vector<uint32_t> efb;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 160; ++x) efb.push_back(GXGetGpu().pe.ColorAt(x, y));
+  return efb;
+}
+
+TEST(GXRasterizer, ThreadsDrawingWhileTrianglesAreSubmittedGiveTheSamePixels) {
+  // Enough triangles for many hand-overs to the drawing threads, and (the second size) more than
+  // the queue holds, so that it is drawn part-way through the frame as well.
+  for (int triangles : {3000, GXRasterizer::kMaxQueued + 500}) {
+    GXHostSetRenderThreads(1);
+    const std::vector<uint32_t> one = DrawManyBlendedTriangles(triangles);
+    for (int threads : {2, 3, 8}) {
+      GXHostSetRenderThreads(threads);
+      EXPECT_EQ(DrawManyBlendedTriangles(triangles), one) << triangles << " triangles on " << threads << " threads";
+    }
+  }
+  GXHostSetRenderThreads(1);
+}
+
+TEST(GXRasterizer, ChangingTheThreadCountAfterADisplayCopyCopiesCorrectly) {
+  // A display copy hands its lines to the drawing threads; threads started afterwards must not
+  // take that finished job for a new one.
+  auto frame = [](std::vector<uint8_t>& xfb) {
+    BeginFlatScene(64, 48);
+    FlatQuad(8, 8, 40, 30, {250, 120, 10, 255});
+    GXSetDispCopySrc(0, 0, 64, 48);
+    GXSetDispCopyDst(64, 48);
+    xfb.assign(64 * 48 * 2, 0);
+    GXCopyDisp(xfb.data(), GX_TRUE);
+  };
+  std::vector<uint8_t> expected, xfb;
+  GXHostSetRenderThreads(1);
+  frame(expected);
+  for (int threads : {2, 3, 1, 4, 2}) {
+    GXHostSetRenderThreads(threads);
+    {
+      std::vector<uint8_t> scratch;
+      frame(scratch);  // leaves a finished job behind, its buffer then freed
+    }
+    GXHostSetRenderThreads(threads + 1);
+    frame(xfb);
+    EXPECT_EQ(xfb, expected) << "from " << threads << " to " << threads + 1 << " threads";
+  }
+  GXHostSetRenderThreads(1);
+}
+
+}  // namespace

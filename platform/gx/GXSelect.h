@@ -1,0 +1,31 @@
+// Branch-free choices between two values. Loops written with it have no control flow, so the
+// compiler can turn them into vector code; each lane still does exactly the scalar operations, in
+// the same order, so the results are bit for bit those of the plain loop.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+inline uint32_t GXFloatBits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
+}
+
+inline float GXBitsFloat(uint32_t u) {
+  float f;
+  std::memcpy(&f, &u, 4);
+  return f;
+}
+
+// cond ? a : b, where both values are already computed.
+inline float GXSelect(bool cond, float a, float b) {
+  const uint32_t m = 0u - uint32_t(cond);
+  return GXBitsFloat((GXFloatBits(a) & m) | (GXFloatBits(b) & ~m));
+}
+
+// cond ? a : b for ints.
+inline int GXSelectInt(bool cond, int a, int b) {
+  const int m = -int(cond);
+  return (a & m) | (b & ~m);
+}

@@ -1,0 +1,124 @@
+// Texture sampling: the bilinear filter's weights and rounding, and many points sampled at once
+// giving what each point gives alone, for every filter and wrap mode.
+#include "platform/gx/GXTextureUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "platform/gx/gx.h"
+#include "tools/gxtex/GXTexEncoder.h"
+
+namespace {
+
+// A texture unit with one RGBA8 texture of w x h (mipmapped when asked: every level follows in
+// the image, each a picture of its own) bound as map 0 with the given filters and wraps.
+struct BoundTexture {
+  std::vector<uint8_t> image;
+  GXTextureUnit unit;
+  GXTexBinding binding;
+
+  BoundTexture(int w, int h, bool mipmap, GXTexFilter minF, GXTexFilter magF, GXTexWrapMode ws, GXTexWrapMode wt,
+               float bias = 0.0f) {
+    int lw = w, lh = h;
+    for (int level = 0;; ++level) {
+      std::vector<uint8_t> rgba(size_t(lw) * size_t(lh) * 4), enc;
+      for (int i = 0; i < lw * lh; ++i) {
+        uint8_t* p = &rgba[size_t(i) * 4];
+        p[0] = uint8_t(i * 37 + level * 50);
+        p[1] = uint8_t(i * 11 + 7);
+        p[2] = uint8_t(255 - i * 5 - level * 20);
+        p[3] = uint8_t(i * 71 + 3);
+      }
+      EXPECT_TRUE(GXTexEncode(GX_TF_RGBA8, rgba.data(), lw, lh, enc));
+      image.insert(image.end(), enc.begin(), enc.end());
+      if (!mipmap || (lw == 1 && lh == 1)) break;
+      lw = lw > 1 ? lw / 2 : 1;
+      lh = lh > 1 ? lh / 2 : 1;
+    }
+    GXTexObj obj;
+    GXInitTexObj(&obj, image.data(), uint16_t(w), uint16_t(h), GX_TF_RGBA8, ws, wt, mipmap ? GX_TRUE : GX_FALSE);
+    GXInitTexObjLOD(&obj, minF, magF, 0.0f, 10.0f, bias, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    unit.LoadTexObj(obj, 0);
+    binding = unit.Bind(0);
+  }
+};
+
+TEST(GXTextureUnit, BilinearWeightsAndRounding) {
+  // A 2 x 2 texture, clamped: at texel centres the texels themselves, between them the blend with
+  // 8-bit fractions, rounded to nearest.
+  const uint8_t texels[4][4] = {{0, 0, 0, 0}, {255, 100, 10, 255}, {60, 200, 0, 128}, {255, 255, 255, 255}};
+  std::vector<uint8_t> rgba(16), image;
+  for (int i = 0; i < 16; ++i) rgba[size_t(i)] = texels[i / 4][i % 4];
+  ASSERT_TRUE(GXTexEncode(GX_TF_RGBA8, rgba.data(), 2, 2, image));
+  GXTexObj obj;
+  GXInitTexObj(&obj, image.data(), 2, 2, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXTextureUnit unit;
+  unit.LoadTexObj(obj, 0);
+  const GXTexBinding b = unit.Bind(0);
+  struct Case {
+    float s, t;
+    int expect[4];
+  } cases[] = {
+      {0.25f, 0.25f, {0, 0, 0, 0}},          // centre of texel (0, 0)
+      {0.75f, 0.25f, {255, 100, 10, 255}},   // centre of texel (1, 0)
+      {0.5f, 0.25f, {128, 50, 5, 128}},      // halfway: (255 + 0) / 2 rounds up
+      {0.5f, 0.5f, {143, 139, 66, 160}},     // the middle: the mean of all four, rounded
+      {0.375f, 0.75f, {109, 214, 64, 160}},  // a quarter of the way along the bottom row
+      {-3.0f, 9.0f, {60, 200, 0, 128}},      // clamped to texel (0, 1)
+  };
+  for (const Case& c : cases) {
+    int out[4];
+    GXTextureUnit::Sample(b, c.s, c.t, 0, out);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(out[k], c.expect[k]) << "(" << c.s << ", " << c.t << ") channel " << k;
+  }
+}
+
+TEST(GXTextureUnit, ManyPointsAtOnceSampleAsEachPointAlone) {
+  // Batches mix magnified and minified points over several levels (and so take other paths than
+  // single points, which always sit on one level); power-of-two and other sides; every filter and
+  // wrap; coordinates far outside the texture and not finite.
+  const GXTexFilter filters[][2] = {
+      {GX_NEAR, GX_NEAR},         {GX_LINEAR, GX_LINEAR},       {GX_NEAR_MIP_NEAR, GX_LINEAR},
+      {GX_LIN_MIP_NEAR, GX_NEAR}, {GX_NEAR_MIP_LIN, GX_LINEAR}, {GX_LIN_MIP_LIN, GX_LINEAR},
+      {GX_LIN_MIP_LIN, GX_NEAR},  {GX_LINEAR, GX_NEAR},
+  };
+  const GXTexWrapMode wraps[3] = {GX_CLAMP, GX_REPEAT, GX_MIRROR};
+  const int sizes[][2] = {{16, 8}, {12, 6}, {1, 4}};
+  uint32_t seed = 99;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  constexpr int kPoints = 150;
+  for (const auto& size : sizes)
+    for (const auto& f : filters)
+      for (GXTexWrapMode ws : wraps)
+        for (GXTexWrapMode wt : wraps) {
+          BoundTexture tex(size[0], size[1], true, f[0], f[1], ws, wt, 0.25f);
+          float s[kPoints], t[kPoints];
+          int lod[kPoints];
+          for (int i = 0; i < kPoints; ++i) {
+            s[i] = float(int(next() % 4000) - 2000) / 500.0f;
+            t[i] = float(int(next() % 4000) - 2000) / 500.0f;
+            lod[i] = int(next() % 100) - 30;  // -30 .. 69 sixteenths
+          }
+          s[7] = 1e30f;
+          t[9] = -1e30f;
+          s[11] = std::numeric_limits<float>::quiet_NaN();
+          t[13] = std::numeric_limits<float>::infinity();
+          int16_t r[kPoints], g[kPoints], b[kPoints], a[kPoints];
+          GXTextureUnit::SampleMany(tex.binding, kPoints, s, t, lod, r, g, b, a);
+          for (int i = 0; i < kPoints; ++i) {
+            int one[4];
+            GXTextureUnit::Sample(tex.binding, s[i], t[i], lod[i], one);
+            ASSERT_TRUE(one[0] == r[i] && one[1] == g[i] && one[2] == b[i] && one[3] == a[i])
+                << size[0] << "x" << size[1] << " filters " << f[0] << "/" << f[1] << " wraps " << ws << "/" << wt
+                << " point " << i << " (" << s[i] << ", " << t[i] << ", lod " << lod[i] << ")";
+          }
+        }
+}
+
+}  // namespace
