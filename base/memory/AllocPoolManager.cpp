@@ -5,7 +5,14 @@
 #include "base/memory/QvHeap.h"
 
 template <class Pool>
-AllocPoolManager<Pool>::AllocPoolManager() : mBufferStart(nullptr), mBufferEnd(nullptr), mPools(), mAddressOrder() {}
+AllocPoolManager<Pool>::AllocPoolManager()
+    : mBufferStart(nullptr),
+      mBufferEnd(nullptr),
+      mPools(),
+      mAddressOrder(),
+      mPartShift(0),
+      mNextInAddressOrder(),
+      mPartFirstPool() {}
 
 template <class Pool>
 AllocPoolManager<Pool>::~AllocPoolManager() = default;
@@ -42,6 +49,23 @@ bool AllocPoolManager<Pool>::InitAllocPools(const uint32_t* counts) {
     }
   }
   mBufferEnd = address;
+
+  // The pools lie back to back in address order, so the first pool whose last byte is at or after a
+  // part's first byte holds it.
+  for (int position = 0; position < kPoolCount; ++position) {
+    mNextInAddressOrder[mAddressOrder[position]] = mAddressOrder[position + 1 < kPoolCount ? position + 1 : position];
+  }
+  const uint64_t size = static_cast<uint64_t>(mBufferEnd - mBufferStart);
+  while (((size - 1) >> mPartShift) >= static_cast<uint64_t>(kPartCount)) ++mPartShift;
+  int position = 0;
+  for (int part = 0; part < kPartCount; ++part) {
+    const uint64_t first = uint64_t{static_cast<uint32_t>(part)} << mPartShift;
+    while (first < size && position < kPoolCount - 1 &&
+           mBufferStart + first > static_cast<const char*>(mPools[mAddressOrder[position]].GetPoolEnd())) {
+      ++position;
+    }
+    mPartFirstPool[part] = mAddressOrder[position];
+  }
   return true;
 }
 
@@ -55,26 +79,6 @@ void* AllocPoolManager<Pool>::AttemptPoolAlloc(uint32_t size, uint32_t alignment
       // Only the bytes asked for are the caller's.
       if (size < pool.GetBlockSize()) QvAsanPoison(static_cast<char*>(block) + size, pool.GetBlockSize() - size);
       return block;
-    }
-  }
-  return nullptr;
-}
-
-template <class Pool>
-Pool* AllocPoolManager<Pool>::FindPoolForBlock(const void* address) {
-  const char* a = static_cast<const char*>(address);
-  if (!mBufferStart || a < mBufferStart || a >= mBufferEnd) return nullptr;
-  int lo = 0;
-  int hi = kPoolCount - 1;
-  while (lo <= hi) {
-    const int mid = (lo + hi) / 2;
-    Pool& pool = mPools[mAddressOrder[mid]];
-    if (a > static_cast<const char*>(pool.GetPoolEnd())) {
-      lo = mid + 1;
-    } else if (a < static_cast<const char*>(pool.GetPoolStart())) {
-      hi = mid - 1;
-    } else {
-      return pool.GetBlockCount() ? &pool : nullptr;
     }
   }
   return nullptr;

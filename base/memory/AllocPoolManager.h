@@ -24,7 +24,8 @@ class AllocPoolManager {
   // A block of at least `size` bytes whose pool is aligned to `alignment`: pool (size - 1) / 8 first,
   // then every larger pool. Null for sizes of 0 or above 128, or when every candidate is empty.
   void* AttemptPoolAlloc(uint32_t size, uint32_t alignment);
-  // The pool that holds the address, or null.
+  // The pool that holds the address, or null. Found through a table of the buffer's parts, without a
+  // search: every heap free asks this first.
   Pool* FindPoolForBlock(const void* address);
 
   Pool& GetPool(int index) { return mPools[index]; }
@@ -38,4 +39,22 @@ class AllocPoolManager {
   char* mBufferEnd;
   Pool mPools[kPoolCount];
   uint8_t mAddressOrder[kPoolCount];
+  // The buffer in kPartCount parts of 2^mPartShift bytes: for each, the index of the pool that holds
+  // its first byte. A part may end in later pools; FindPoolForBlock moves on from there through
+  // mNextInAddressOrder (the pool laid out after each pool; the last one names itself).
+  static constexpr int kPartCount = 1024;
+  uint8_t mPartShift;
+  uint8_t mNextInAddressOrder[kPoolCount];
+  uint8_t mPartFirstPool[kPartCount];
 };
+
+template <class Pool>
+inline Pool* AllocPoolManager<Pool>::FindPoolForBlock(const void* address) {
+  const uintptr_t a = reinterpret_cast<uintptr_t>(address);
+  const uintptr_t offset = a - reinterpret_cast<uintptr_t>(mBufferStart);
+  if (offset >= static_cast<uintptr_t>(mBufferEnd - mBufferStart)) return nullptr;
+  // Pools in between that hold no block end before they start and are passed over.
+  int index = mPartFirstPool[offset >> mPartShift];
+  while (a > reinterpret_cast<uintptr_t>(mPools[index].GetPoolEnd())) index = mNextInAddressOrder[index];
+  return &mPools[index];
+}

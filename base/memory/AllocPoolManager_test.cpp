@@ -86,6 +86,45 @@ TEST_F(AllocPoolManagerTest, FindPoolForBlockEdges) {
   }
 }
 
+// Every address in and around the buffer against the pools' own ranges, for layouts where pools are
+// empty (at the start, in the middle and at the end of the address order) and where one large pool
+// leaves many small ones together in a small stretch of the buffer.
+TEST(AllocPoolManagerFind, EveryAddressFindsThePoolThatHoldsIt) {
+  InitHeapLayout();
+  struct Layout {
+    const char* name;
+    uint32_t counts[16];
+  };
+  const Layout layouts[] = {
+      {"two each", {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
+      {"some empty", {0, 3, 3, 0, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 0}},
+      {"one large", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2000}},
+      {"one large, last small", {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4000}},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    void* buffer = nullptr;
+    {
+      Manager manager;
+      ASSERT_TRUE(manager.InitAllocPools(layout.counts));
+      const char* start = static_cast<const char*>(manager.GetBufferStart());
+      const char* end = static_cast<const char*>(manager.GetBufferEnd());
+      buffer = const_cast<char*>(start);
+      for (const char* a = start - 64; a < end + 64; ++a) {
+        ProtectedAllocPool* expected = nullptr;
+        for (int i = 0; i < 16; ++i) {
+          if (manager.GetPool(i).BlockIsInPool(a)) expected = &manager.GetPool(i);
+        }
+        ASSERT_EQ(manager.FindPoolForBlock(a), expected) << "offset " << (a - start);
+      }
+    }
+    MainHeap()->Free(buffer);  // the pools give their blocks back to the checker when destroyed
+  }
+  Manager empty;
+  EXPECT_EQ(empty.FindPoolForBlock(&empty), nullptr);  // not laid out yet
+  EXPECT_EQ(empty.FindPoolForBlock(nullptr), nullptr);
+}
+
 TEST(HeapPools, TheSharedPoolsHoldTheirBlockCounts) {
   InitHeapLayout();
   Manager* manager = QvHeap::s_protectedPoolManager;

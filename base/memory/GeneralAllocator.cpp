@@ -87,7 +87,16 @@ inline int LargeBinIndex(uint32_t size) {
   const uint32_t index = 124 + size / 262144;
   return index > 126 ? 126 : static_cast<int>(index);
 }
-inline int BinIndex(uint32_t size) { return size < kSmallLimit ? static_cast<int>(size / 8) : LargeBinIndex(size); }
+inline int BinIndex(uint32_t size) {
+  if (size < 2112) {
+    // Small bins and the first large ones by a select: sizes on both sides of 512 are common.
+    const uint32_t small = size >> 3;
+    const uint32_t large = 56 + (size >> 6);
+    const uint32_t largeMask = 0u - static_cast<uint32_t>(size >= kSmallLimit);
+    return static_cast<int>(small ^ ((small ^ large) & largeMask));
+  }
+  return LargeBinIndex(size);
+}
 
 void* SystemCoreAllocate(void* hint, uint32_t size) {
   void* memory = mmap(hint, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -124,42 +133,73 @@ QV_NO_ASAN uint32_t GeneralAllocator::RequestToChunkSize(uint32_t n) {
 }
 
 // ---- Links --------------------------------------------------------------------------------------
-// A link names a bin head by its index plus one (1..128), a chunk by its distance from the link base
-// in 8-byte units, or nothing (0, the end of a fast-bin list).
+// A link is a distance in 8-byte units: from 8 bytes below the first bin head for a bin head (bin i is
+// 2i + 1, below kFirstChunkLink), from the link base for a chunk (kFirstChunkLink and above, which the
+// base's slack guarantees), or nothing (0, the end of a fast-bin list). Following a link picks its base
+// arithmetically; where the code knows it follows or makes a chunk link it uses the chunk base alone.
 
-QV_NO_ASAN GeneralAllocator::Chunk* GeneralAllocator::LinkToChunk(uint32_t link) const {
-  if (link <= static_cast<uint32_t>(kBinCount)) return const_cast<Chunk*>(&mBins[link - 1]);
+namespace {
+constexpr uint32_t kFirstChunkLink = 2 * GeneralAllocator::kBinCount;
+static_assert(kLinkBaseSlack / 8 >= kFirstChunkLink, "chunk links stay above the bin-head links");
+}  // namespace
+
+QV_NO_ASAN inline uintptr_t GeneralAllocator::BinLinkBase() const {
+  return reinterpret_cast<uintptr_t>(mBins) - 8;
+}
+
+QV_NO_ASAN inline GeneralAllocator::Chunk* GeneralAllocator::LinkToChunk(uint32_t link) const {
+  // Arithmetic, not a branch: whether a link names a bin head follows no pattern a predictor learns.
+  const uintptr_t binMask = uintptr_t{0} - uintptr_t{link < kFirstChunkLink};
+  return reinterpret_cast<Chunk*>(mLinkBase + (mBinLinkDelta & binMask) + (uintptr_t{link} << 3));
+}
+
+QV_NO_ASAN inline GeneralAllocator::Chunk* GeneralAllocator::ChunkAt(uint32_t link) const {
   return reinterpret_cast<Chunk*>(mLinkBase + (uintptr_t{link} << 3));
 }
 
-QV_NO_ASAN uint32_t GeneralAllocator::ChunkToLink(const Chunk* chunk) const {
-  const uintptr_t fromBins = reinterpret_cast<uintptr_t>(chunk) - reinterpret_cast<uintptr_t>(mBins);
-  if (fromBins < sizeof(mBins)) return static_cast<uint32_t>(fromBins / sizeof(Chunk)) + 1;
+QV_NO_ASAN void GeneralAllocator::SetLinkBase(uintptr_t base) {
+  mLinkBase = base;
+  mBinLinkDelta = BinLinkBase() - base;
+}
+
+QV_NO_ASAN inline uint32_t GeneralAllocator::ChunkLink(const Chunk* chunk) const {
   return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(chunk) - mLinkBase) >> 3);
 }
 
-QV_NO_ASAN GeneralAllocator::Chunk* GeneralAllocator::BinAt(int index) const {
+QV_NO_ASAN inline GeneralAllocator::Chunk* GeneralAllocator::BinAt(int index) const {
   return const_cast<Chunk*>(&mBins[index]);
 }
 
-QV_NO_ASAN void GeneralAllocator::Unlink(Chunk* chunk) {
-  Chunk* fd = LinkToChunk(chunk->fd);
-  Chunk* bk = LinkToChunk(chunk->bk);
-  fd->bk = chunk->bk;
-  bk->fd = chunk->fd;
+QV_NO_ASAN inline void GeneralAllocator::Unlink(Chunk* chunk) {
+  const uint32_t fdLink = chunk->fd;
+  const uint32_t bkLink = chunk->bk;
+  LinkToChunk(fdLink)->bk = bkLink;
+  LinkToChunk(bkLink)->fd = fdLink;
 }
 
-QV_NO_ASAN void GeneralAllocator::InsertBetween(Chunk* before, Chunk* after, Chunk* chunk) {
-  const uint32_t link = ChunkToLink(chunk);
-  chunk->bk = ChunkToLink(before);
-  chunk->fd = ChunkToLink(after);
-  before->fd = link;
-  after->bk = link;
+// Takes out the last chunk of a bin (whose forward link is the bin head).
+QV_NO_ASAN inline void GeneralAllocator::UnlinkLast(int bin, Chunk* chunk) {
+  const uint32_t bkLink = chunk->bk;
+  BinAt(bin)->bk = bkLink;
+  LinkToChunk(bkLink)->fd = BinLink(bin);
 }
 
-QV_NO_ASAN void GeneralAllocator::InsertFront(int bin, Chunk* chunk) {
+QV_NO_ASAN inline void GeneralAllocator::InsertBetween(uint32_t beforeLink, uint32_t afterLink, Chunk* chunk) {
+  const uint32_t link = ChunkLink(chunk);
+  chunk->bk = beforeLink;
+  chunk->fd = afterLink;
+  LinkToChunk(beforeLink)->fd = link;
+  LinkToChunk(afterLink)->bk = link;
+}
+
+QV_NO_ASAN inline void GeneralAllocator::InsertFront(int bin, Chunk* chunk) {
   Chunk* head = BinAt(bin);
-  InsertBetween(head, LinkToChunk(head->fd), chunk);
+  const uint32_t firstLink = head->fd;
+  const uint32_t link = ChunkLink(chunk);
+  chunk->bk = BinLink(bin);
+  chunk->fd = firstLink;
+  LinkToChunk(firstLink)->bk = link;
+  head->fd = link;
 }
 
 // ---- Construction and state ---------------------------------------------------------------------
@@ -170,6 +210,7 @@ QV_NO_ASAN GeneralAllocator::GeneralAllocator(void* core, uint32_t coreSize, boo
       mFastBinWord(0),
       mFastBinsEnabled(1),
       mFastBins(),
+      mFastBinMask(0),
       mBins(),
       mTop(nullptr),
       mLastRemainder(nullptr),
@@ -189,7 +230,9 @@ QV_NO_ASAN GeneralAllocator::GeneralAllocator(void* core, uint32_t coreSize, boo
       mMallocFailureFunction(nullptr),
       mMallocFailureContext(nullptr),
       mRuntimeFreeMem(0),
-      mLinkBase(0) {
+      mLinkBase(0),
+      mBinLinkDelta(0) {
+  SetLinkBase(0);
   for (int i = 0; i < kOptionCount; ++i) mOptions[i] = kDefaultOptions[i];
   Init(core, coreSize, mayFreeCore, mayTrimCore, coreFree, coreFreeContext);
 }
@@ -201,11 +244,12 @@ QV_NO_ASAN void GeneralAllocator::InitState() {
   if (!mLock) mLock = VxaMutexCreate(mLockBuffer);
   mOptions[kOptionLocking] = 1;
   for (Chunk*& fast : mFastBins) fast = nullptr;
+  mFastBinMask = 0;
   for (int i = 0; i < kBinCount; ++i) {
     Chunk* head = BinAt(i);
     head->prevSize = 0;
     head->size = 0;
-    head->fd = head->bk = ChunkToLink(head);
+    head->fd = head->bk = BinLink(i);
   }
   for (uint32_t& word : mBinMap) word = 0;
   mTop = BinAt(kUnsortedBin);
@@ -243,9 +287,10 @@ QV_NO_ASAN void GeneralAllocator::Shutdown() {
     }
     for (int i = 0; i < kBinCount; ++i) {
       Chunk* head = BinAt(i);
-      head->fd = head->bk = ChunkToLink(head);
+      head->fd = head->bk = BinLink(i);
     }
     for (Chunk*& fast : mFastBins) fast = nullptr;
+    mFastBinMask = 0;
     for (uint32_t& word : mBinMap) word = 0;
     mTop = BinAt(kUnsortedBin);
     mLastRemainder = nullptr;
@@ -405,7 +450,7 @@ QV_NO_ASAN bool GeneralAllocator::AddCore(void* core, uint32_t coreSize, bool ma
   const uint32_t freeSize = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(fence1) - firstAddress);
   if (freeSize < kMinChunkSize) return false;
 
-  if (!mLinkBase) mLinkBase = (reinterpret_cast<uintptr_t>(start) & ~uintptr_t{7}) - kLinkBaseSlack;
+  if (!mLinkBase) SetLinkBase((reinterpret_cast<uintptr_t>(start) & ~uintptr_t{7}) - kLinkBaseSlack);
 
   CoreBlock* block = reinterpret_cast<CoreBlock*>(start);
   block->firstChunk = first;
@@ -477,20 +522,26 @@ QV_NO_ASAN bool GeneralAllocator::ExtendCore(uint32_t c) {
 
 // ---- Allocation ---------------------------------------------------------------------------------
 
-QV_NO_ASAN void GeneralAllocator::FileChunk(Chunk* chunk) {
+QV_NO_ASAN inline void GeneralAllocator::FileChunk(Chunk* chunk) {
   const uint32_t size = SizeOf(chunk);
   const int bin = BinIndex(size);
   Chunk* head = BinAt(bin);
-  if (size < kSmallLimit || head->fd == ChunkToLink(head)) {
-    InsertBetween(head, LinkToChunk(head->fd), chunk);
+  if (size < kSmallLimit || head->fd == BinLink(bin)) {
+    InsertFront(bin, chunk);
   } else {
-    Chunk* last = LinkToChunk(head->bk);
-    if (size < last->size) {
-      InsertBetween(last, head, chunk);
+    // Decreasing size from the front: behind the last chunk when smaller than it (its whole size word),
+    // otherwise before the first chunk that is not larger.
+    const uint32_t lastLink = head->bk;
+    if (size < ChunkAt(lastLink)->size) {
+      InsertBetween(lastLink, BinLink(bin), chunk);
     } else {
-      Chunk* fwd = LinkToChunk(head->fd);
-      while (SizeOf(fwd) > size) fwd = LinkToChunk(fwd->fd);
-      InsertBetween(LinkToChunk(fwd->bk), fwd, chunk);
+      uint32_t fwdLink = head->fd;
+      Chunk* fwd = ChunkAt(fwdLink);
+      while (SizeOf(fwd) > size) {
+        fwdLink = fwd->fd;
+        fwd = LinkToChunk(fwdLink);
+      }
+      InsertBetween(fwd->bk, fwdLink, chunk);
     }
   }
   MarkBin(bin);
@@ -519,26 +570,28 @@ QV_NO_ASAN void* GeneralAllocator::SplitTaken(Chunk* chunk, uint32_t c, bool las
 QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
   if (n > kMaxRequest || !mInitialized) return nullptr;
   const uint32_t c = RequestToChunkSize(n);
+  const bool small = c < kSmallLimit;
+  const int bin = BinIndex(c);
+  Chunk* const unsorted = BinAt(kUnsortedBin);
+  const uint32_t unsortedLink = BinLink(kUnsortedBin);
   uint32_t failures = 0;
   for (;;) {
     // Fast bins: constant time, no coalescing.
     if (mFastBinsEnabled && c <= FastLimit()) {
       Chunk*& fast = mFastBins[c / 8 - 2];
       if (Chunk* victim = fast) {
-        fast = victim->fd ? LinkToChunk(victim->fd) : nullptr;
+        fast = victim->fd ? ChunkAt(victim->fd) : nullptr;
         victim->size &= ~kFastFlags;
         mRuntimeFreeMem -= c;
         return PayloadOf(victim);
       }
     }
 
-    const bool small = c < kSmallLimit;
-    const int bin = BinIndex(c);
     if (small) {
-      Chunk* head = BinAt(bin);
-      if (head->bk != ChunkToLink(head)) {
-        Chunk* victim = LinkToChunk(head->bk);
-        Unlink(victim);
+      const uint32_t lastLink = BinAt(bin)->bk;
+      if (lastLink != BinLink(bin)) {
+        Chunk* victim = ChunkAt(lastLink);
+        UnlinkLast(bin, victim);
         SetInUse(victim);
         mRuntimeFreeMem -= c;
         return PayloadOf(victim);
@@ -547,25 +600,24 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
       ConsolidateFastBins();
     }
 
-    // Drain the unsorted bin: return an exact fit, file everything else.
-    Chunk* unsorted = BinAt(kUnsortedBin);
-    const uint32_t unsortedLink = ChunkToLink(unsorted);
-    while (unsorted->bk != unsortedLink) {
-      Chunk* victim = LinkToChunk(unsorted->bk);
+    // Drain the unsorted bin from its last chunk: return an exact fit, file everything else.
+    for (uint32_t victimLink; (victimLink = unsorted->bk) != unsortedLink;) {
+      Chunk* victim = ChunkAt(victimLink);
       const uint32_t size = SizeOf(victim);
-      if (small && victim == mLastRemainder && unsorted->fd == unsorted->bk && size > c + kMinChunkSize) {
+      // The only chunk: its predecessor is the bin head.
+      if (small && victim == mLastRemainder && victim->bk == unsortedLink && size > c + kMinChunkSize) {
         Chunk* remainder = Offset(victim, c);
         const uint32_t rest = size - c;
         victim->size = c | (victim->size & kPrevInUse);
         remainder->size = rest | kPrevInUse;
         SetFoot(remainder, rest);
-        unsorted->fd = unsorted->bk = ChunkToLink(remainder);
+        unsorted->fd = unsorted->bk = ChunkLink(remainder);
         remainder->fd = remainder->bk = unsortedLink;
         mLastRemainder = remainder;
         mRuntimeFreeMem -= c;
         return PayloadOf(victim);
       }
-      Unlink(victim);
+      UnlinkLast(kUnsortedBin, victim);
       if (size == c) {
         SetInUse(victim);
         mRuntimeFreeMem -= c;
@@ -593,14 +645,14 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
         continue;
       }
       index = (index & ~31) + __builtin_ctz(word);
-      Chunk* head = BinAt(index);
-      if (head->bk == ChunkToLink(head)) {
+      const uint32_t lastLink = BinAt(index)->bk;
+      if (lastLink == BinLink(index)) {
         mBinMap[index >> 5] &= ~(1u << (index & 31));
         ++index;
         continue;
       }
-      Chunk* victim = LinkToChunk(head->bk);
-      Unlink(victim);
+      Chunk* victim = ChunkAt(lastLink);
+      UnlinkLast(index, victim);
       return SplitTaken(victim, c, small);
     }
 
@@ -721,7 +773,7 @@ QV_NO_ASAN void* GeneralAllocator::MallocAlignedInternal(uint32_t n, uint32_t al
 
 // Merges a free chunk with its free neighbours and files the result in the top or at the front of the
 // unsorted bin; returns the merged chunk.
-QV_NO_ASAN GeneralAllocator::Chunk* GeneralAllocator::Coalesce(Chunk* chunk) {
+QV_NO_ASAN inline GeneralAllocator::Chunk* GeneralAllocator::Coalesce(Chunk* chunk) {
   uint32_t size = SizeOf(chunk);
   Chunk* next = Offset(chunk, size);
   if (!(chunk->size & kPrevInUse)) {
@@ -755,10 +807,12 @@ QV_NO_ASAN void GeneralAllocator::FreeInternal(void* p) {
   const uint32_t size = SizeOf(chunk);
   mRuntimeFreeMem += size;
   if (mFastBinsEnabled && size <= FastLimit()) {
-    Chunk*& fast = mFastBins[size / 8 - 2];
+    const uint32_t index = size / 8 - 2;
+    Chunk*& fast = mFastBins[index];
     mFastBinWord |= 1u;
+    mFastBinMask |= 1u << index;
     chunk->size |= kFastFlags;
-    chunk->fd = fast ? ChunkToLink(fast) : 0;
+    chunk->fd = fast ? ChunkLink(fast) : 0;
     fast = chunk;
     return;
   }
@@ -777,16 +831,19 @@ QV_NO_ASAN void GeneralAllocator::ConsolidateFastBins() {
     if (!mInitialized) InitState();
     return;
   }
-  for (Chunk*& fast : mFastBins) {
+  // Only the bins that took a chunk since the last consolidation, smallest first.
+  for (uint32_t mask = mFastBinMask; mask; mask &= mask - 1) {
+    Chunk*& fast = mFastBins[__builtin_ctz(mask)];
     Chunk* chunk = fast;
     fast = nullptr;
     while (chunk) {
-      Chunk* next = chunk->fd ? LinkToChunk(chunk->fd) : nullptr;
+      Chunk* next = chunk->fd ? ChunkAt(chunk->fd) : nullptr;
       chunk->size &= ~kFastFlags;
       Coalesce(chunk);
       chunk = next;
     }
   }
+  mFastBinMask = 0;
   mFastBinWord &= ~1u;
 }
 
@@ -918,8 +975,8 @@ QV_NO_ASAN uint32_t GeneralAllocator::GetLargestFreeBlock(bool consolidateFirst)
   uint32_t largest = SizeOf(mTop);
   for (int bin = kBinCount - 1; bin > kUnsortedBin; --bin) {
     Chunk* head = BinAt(bin);
-    if (head->fd != ChunkToLink(head)) {
-      const uint32_t size = SizeOf(LinkToChunk(head->fd));
+    if (head->fd != BinLink(bin)) {
+      const uint32_t size = SizeOf(ChunkAt(head->fd));
       if (size > largest) largest = size;
       break;
     }

@@ -139,8 +139,12 @@ class GeneralAllocator {
 
  private:
   // Links of free chunks (see the comment at the top).
-  Chunk* LinkToChunk(uint32_t link) const;
-  uint32_t ChunkToLink(const Chunk* chunk) const;
+  Chunk* LinkToChunk(uint32_t link) const;          // any link but 0
+  Chunk* ChunkAt(uint32_t link) const;              // a link known to name a chunk
+  uint32_t ChunkLink(const Chunk* chunk) const;     // a chunk of a core block
+  static constexpr uint32_t BinLink(int index) { return 2 * static_cast<uint32_t>(index) + 1; }
+  uintptr_t BinLinkBase() const;
+  void SetLinkBase(uintptr_t base);
   Chunk* BinAt(int index) const;
 
   uint32_t FastLimit() const { return mFastBinWord & ~7u; }
@@ -156,8 +160,9 @@ class GeneralAllocator {
   void FindAndSetNewTopChunk();
   void FileChunk(Chunk* chunk);
   void InsertFront(int bin, Chunk* chunk);
-  void InsertBetween(Chunk* before, Chunk* after, Chunk* chunk);
+  void InsertBetween(uint32_t beforeLink, uint32_t afterLink, Chunk* chunk);
   void Unlink(Chunk* chunk);
+  void UnlinkLast(int bin, Chunk* chunk);
   void MarkBin(int index) { mBinMap[index >> 5] |= 1u << (index & 31); }
   void SetFastLimit(uint32_t requestBytes);
   bool CoreReachable(const void* core, uint64_t size) const;
@@ -170,7 +175,8 @@ class GeneralAllocator {
   uint32_t mFastBinWord;  // largest fast chunk size; bit 0: fast-bin chunks exist
   uint8_t mFastBinsEnabled;
   Chunk* mFastBins[kFastBinCount];
-  Chunk mBins[kBinCount];  // bin 1 is the unsorted bin
+  uint32_t mFastBinMask;  // bit i: fast bin i took a chunk since the last consolidation
+  alignas(8) Chunk mBins[kBinCount];  // bin 1 is the unsorted bin
   Chunk* mTop;
   Chunk* mLastRemainder;
   CoreBlock* mCoreList;  // circular list of core blocks
@@ -189,7 +195,8 @@ class GeneralAllocator {
   MallocFailureFunction mMallocFailureFunction;
   void* mMallocFailureContext;
   int64_t mRuntimeFreeMem;
-  uintptr_t mLinkBase;  // 0 until the first core block is added
+  uintptr_t mLinkBase;      // 0 until the first core block is added
+  uintptr_t mBinLinkDelta;  // BinLinkBase() - mLinkBase
 };
 
 }  // namespace Allocator

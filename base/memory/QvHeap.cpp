@@ -1,5 +1,6 @@
 #include "base/memory/QvHeap.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -28,9 +29,15 @@ OSThread* QvHeap::s_WarnHeapFullLastThread = nullptr;
 
 namespace {
 
-// The one-time memory-manager initialiser: the first allocation builds the heap layout.
+// The one-time memory-manager initialiser: the first allocation builds the heap layout. The layout is
+// never taken down, so once seen built it need not be asked again.
+std::atomic<bool> s_layoutSeen{false};
+
 inline void EnsureHeapLayout() {
-  if (__builtin_expect(!HeapLayoutIsBuilt(), 0)) InitHeapLayout();
+  if (__builtin_expect(!s_layoutSeen.load(std::memory_order_relaxed), 0)) {
+    if (!HeapLayoutIsBuilt()) InitHeapLayout();
+    s_layoutSeen.store(true, std::memory_order_relaxed);
+  }
 }
 
 }  // namespace
@@ -60,7 +67,7 @@ void QvHeap::Clear() {
 void* QvHeap::MallocWrapper(uint32_t size, int flags) {
   EnsureHeapLayout();
   if (size == 0) return nullptr;
-  if (!(flags & kFlagSkipPools) && s_protectedPoolManager) {
+  if (size <= kMaxPoolRequest && !(flags & kFlagSkipPools) && s_protectedPoolManager) {
     if (void* block = s_protectedPoolManager->AttemptPoolAlloc(size, 8)) return block;
   }
   return Malloc(size, flags);

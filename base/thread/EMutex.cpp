@@ -4,10 +4,6 @@ EMutex::EMutex() { mSemaphore.Create(1, 1); }
 
 EMutex::~EMutex() = default;
 
-bool EMutex::Acquire(unsigned int timeout) { return mSemaphore.Acquire(timeout); }
-
-bool EMutex::Release() { return mSemaphore.Release(); }
-
 bool EMutex::Acquire(const char* file, int line, unsigned int timeout) { return Acquire(timeout); }
 
 bool EMutex::Release(const char* file, int line) { return Release(); }

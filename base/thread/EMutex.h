@@ -11,8 +11,10 @@ class EMutex : public ESyncObject {
   EMutex(const EMutex&) = delete;
   EMutex& operator=(const EMutex&) = delete;
 
-  bool Acquire(unsigned int timeout) override;
-  bool Release() override;
+  bool Acquire(unsigned int timeout) override { return mSemaphore.Acquire(timeout); }
+  // Only the holder releases a mutex, so the semaphore's release for holders applies; a second
+  // release of a free mutex is still dropped.
+  bool Release() override { return mSemaphore.ReleaseHeld(); }
   using ESyncObject::Release;
   // The same; the source file and line are not used.
   virtual bool Acquire(const char* file, int line, unsigned int timeout);

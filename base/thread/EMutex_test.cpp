@@ -105,6 +105,32 @@ TEST(EMutexTest, AnotherThreadWaitsForTheHolder) {
   EXPECT_EQ(status, 0);
 }
 
+// The holder's release looks at the count and then signals; a stray release by another thread that
+// runs in between (here: readied by an interrupt delivered at the signal) must not leave two units.
+TEST(EMutexTest, AStrayReleaseDuringTheHoldersReleaseLeavesOneUnit) {
+  Log log;
+  int status = RunVirtual([&] {
+    EMutex mutex;
+    ESemaphore wake;
+    wake.Create(1, 0);
+    mutex.Acquire(ESyncObject::kInfinite);
+    LambdaThread stray([&] {
+      wake.Acquire(ESyncObject::kInfinite);
+      mutex.Release();
+      log.push_back("stray release");
+    });
+    ASSERT_TRUE(stray.Create(threadtest::kMoreUrgent, 8192, nullptr));
+    stray.Start();
+    OSHostPostEvent(
+        OSGetTime(), [](void* context) { static_cast<ESemaphore*>(context)->iRelease(); }, &wake);
+    mutex.Release();
+    log.push_back("holder released");
+    EXPECT_EQ(log, (Log{"stray release", "holder released"}));
+    EXPECT_EQ(FreeUnits(mutex), 1);
+  });
+  EXPECT_EQ(status, 0);
+}
+
 TEST(EThreadMutexTest, RecursiveForItsOwnerAndExclusiveAcrossThreads) {
   Log log;
   int status = RunVirtual([&] {

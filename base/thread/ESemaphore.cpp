@@ -13,15 +13,6 @@ bool ESemaphore::Create(int maxCount, int initialCount) {
 
 void ESemaphore::Destroy() { mSemaphore = nullptr; }
 
-bool ESemaphore::Acquire(unsigned int timeout) {
-  if (mSemaphore == nullptr) return false;
-  if (timeout == kInfinite) {
-    OSWaitSemaphore(mSemaphore);
-    return true;
-  }
-  return OSTryWaitSemaphore(mSemaphore) > 0;
-}
-
 bool ESemaphore::Release() {
   BOOL level = OSDisableInterrupts();
   iRelease();
@@ -32,4 +23,10 @@ bool ESemaphore::Release() {
 bool ESemaphore::iRelease() {
   if (mSemaphore != nullptr && OSGetSemaphoreCount(mSemaphore) < mMaxCount) OSSignalSemaphore(mSemaphore);
   return true;
+}
+
+void ESemaphore::TakeBackSurplus() {
+  BOOL level = OSDisableInterrupts();
+  while (OSGetSemaphoreCount(mSemaphore) > mMaxCount) OSTryWaitSemaphore(mSemaphore);
+  OSRestoreInterrupts(level);
 }

@@ -18,14 +18,35 @@ class ESemaphore : public ESyncObject {
   void Destroy();
 
   // kInfinite waits for a unit; any other timeout tries once.
-  bool Acquire(unsigned int timeout) override;
+  bool Acquire(unsigned int timeout) override {
+    if (mSemaphore == nullptr) return false;
+    if (timeout == kInfinite) {
+      OSWaitSemaphore(mSemaphore);
+      return true;
+    }
+    return OSTryWaitSemaphore(mSemaphore) > 0;
+  }
   // Adds a unit unless the count is at the maximum, with interrupts disabled.
   bool Release() override;
   using ESyncObject::Release;
   // The same for callers already at interrupt level (alarm and device callbacks).
   bool iRelease();
+  // The same for a caller that gives back a unit it took (a mutex's holder), without an
+  // interrupts-off section. While the caller holds a unit the count stays below the maximum unless
+  // someone gives back a unit they did not take; so looking at the count and then signalling need not
+  // be one atomic step. A count found at the maximum drops the release; the signal returns the count
+  // before it atomically and so tells whether such a release slipped in between, and only then is the
+  // surplus taken back.
+  bool ReleaseHeld() {
+    if (mSemaphore == nullptr || OSGetSemaphoreCount(mSemaphore) >= mMaxCount) return true;
+    if (OSSignalSemaphore(mSemaphore) >= mMaxCount) TakeBackSurplus();
+    return true;
+  }
 
  private:
+  // Brings a count above the maximum back to it, with interrupts disabled.
+  void TakeBackSurplus();
+
   OSSemaphore* mSemaphore;
   int32_t mMaxCount;
   OSSemaphore mOSSemaphore;

@@ -3,10 +3,11 @@
 // one slot and allocates a new one there, with sizes drawn once from a fixed-seed mix (mostly small
 // blocks that the pools serve, some medium and a few large ones for the general allocator).
 //
-//   build/h4bench/bench/heap/bench_heap
+//   build/<dir>/bench/heap/bench_heap --benchmark_repetitions=3 --benchmark_report_aggregates_only
 //
 // Compare the time per step of BM_MainHeap (pools first, then the allocator) and BM_MainHeapNoPools
-// (flag 16: the general allocator alone) with BM_HostMalloc.
+// (flag 16: the general allocator alone) with BM_HostMalloc; the goal is BM_MainHeap within 1.5 times
+// BM_HostMalloc. Each benchmark also runs outside an emulated run (the _Outside names).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -165,7 +166,9 @@ void BM_EMutexAcquireRelease(benchmark::State& state) {
   }
 }
 
-// Every benchmark runs on the initial thread of an emulated run in real time, as the game does.
+// Every benchmark runs twice: on the initial thread of an emulated run in real time, as the game does
+// (where the OS calls may meet the timer thread and take their atomic paths), and outside a run, where
+// the calling thread is the only one (what the unit tests and tools see).
 template <void (*Body)(benchmark::State&)>
 void InRun(benchmark::State& state) {
   OSHostConfig config;
@@ -179,14 +182,23 @@ void InRun(benchmark::State& state) {
       &state);
 }
 
-BENCHMARK(InRun<BM_HostMalloc>)->Name("BM_HostMalloc")->UseRealTime();
-BENCHMARK(InRun<BM_MainHeap>)->Name("BM_MainHeap")->UseRealTime();
-BENCHMARK(InRun<BM_MainHeapNoPools>)->Name("BM_MainHeapNoPools")->UseRealTime();
-BENCHMARK(InRun<BM_ResourceHeapNoFastBins>)->Name("BM_ResourceHeapNoFastBins")->UseRealTime();
-BENCHMARK(InRun<BM_GeneralAllocatorUnlocked>)->Name("BM_GeneralAllocatorUnlocked")->UseRealTime();
-BENCHMARK(InRun<BM_PoolsThenAllocatorUnlocked>)->Name("BM_PoolsThenAllocatorUnlocked")->UseRealTime();
-BENCHMARK(InRun<BM_OSMutexLockUnlock>)->Name("BM_OSMutexLockUnlock")->UseRealTime();
-BENCHMARK(InRun<BM_EMutexAcquireRelease>)->Name("BM_EMutexAcquireRelease")->UseRealTime();
+template <void (*Body)(benchmark::State&)>
+void Outside(benchmark::State& state) {
+  Body(state);
+}
+
+#define HEAP_BENCHMARK(name)                                        \
+  BENCHMARK(InRun<name>)->Name(#name)->UseRealTime();               \
+  BENCHMARK(Outside<name>)->Name(#name "_Outside")->UseRealTime()
+
+HEAP_BENCHMARK(BM_HostMalloc);
+HEAP_BENCHMARK(BM_MainHeap);
+HEAP_BENCHMARK(BM_MainHeapNoPools);
+HEAP_BENCHMARK(BM_ResourceHeapNoFastBins);
+HEAP_BENCHMARK(BM_GeneralAllocatorUnlocked);
+HEAP_BENCHMARK(BM_PoolsThenAllocatorUnlocked);
+HEAP_BENCHMARK(BM_OSMutexLockUnlock);
+HEAP_BENCHMARK(BM_EMutexAcquireRelease);
 
 }  // namespace
 
