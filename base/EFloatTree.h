@@ -77,12 +77,6 @@ class EFloatTree {
   static EFloatTreeNode m_sentinel;
 
  private:
-  void RotateLeft(EFloatTreeNode* x);
-  void RotateRight(EFloatTreeNode* x);
-  void InsertFixup(EFloatTreeNode* z);
-  void RemoveFixup(EFloatTreeNode* x, EFloatTreeNode* xParent);
-  void Transplant(EFloatTreeNode* u, EFloatTreeNode* v);
-
   TLinkedList<EFloatTreeNode, &EFloatTreeNode::prev, &EFloatTreeNode::next> m_chain;
   EFloatTreeNode* m_root;
 };

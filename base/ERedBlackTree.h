@@ -64,12 +64,6 @@ class ERedBlackTree {
   static ERedBlackTreeNode m_sentinel;
 
  private:
-  void RotateLeft(ERedBlackTreeNode* x);
-  void RotateRight(ERedBlackTreeNode* x);
-  void InsertFixup(ERedBlackTreeNode* z);
-  void RemoveFixup(ERedBlackTreeNode* x, ERedBlackTreeNode* xParent);
-  void Transplant(ERedBlackTreeNode* u, ERedBlackTreeNode* v);
-
   TLinkedList<ERedBlackTreeNode, &ERedBlackTreeNode::prev, &ERedBlackTreeNode::next> m_chain;
   ERedBlackTreeNode* m_root;
 };

@@ -71,17 +71,7 @@ void ERotDecomp::Init(EBitArray* bits, int position) {
 int ERotDecomp::ReadT(int k) const { return int(m_bits->Get(RecordPos(k), m_tBits)); }
 
 void ERotDecomp::FindKey(int k, int& frame, int& pos) const {
-  int index = m_currentKey;
-  frame = m_startFrame;
-  while (index > k) {
-    frame -= ReadT(index) + 1;
-    --index;
-  }
-  while (index < k) {
-    ++index;
-    frame += ReadT(index) + 1;
-  }
-  pos = RecordPos(k);
+  AnimChannel::Cursor::FindKey(*this, k, frame, pos);
 }
 
 void ERotDecomp::GetQuatVal(int pos, EQuat& q) const {
@@ -195,34 +185,18 @@ void ERotDecomp::ReadAllQs() {
 
 void ERotDecomp::Reset() {
   if (m_bits == nullptr) return;
-  m_currentKey = 0;
-  m_startFrame = 0;
-  // With a single key there is no record after it to read: the segment is the key alone.
-  m_endFrame = m_keyCount > 1 ? ReadT(1) + 1 : 0;
-  m_lastTime = AnimChannel::kLargestTime;
+  AnimChannel::Cursor::ToStart(*this);
   for (CachedKeyFrame& entry : m_cache) entry.index = -1;
   m_cacheSlot = -1;
   ReadAllQs();
 }
 
 void ERotDecomp::ResetEnd() {
-  if (m_bits == nullptr) return;
-  if (m_keyCount < 2) {
-    Reset();
-  } else {
-    m_currentKey = m_keyCount - 2;
-    m_endFrame = m_totalFrames - 1;
-    m_startFrame = m_totalFrames - 1 - (ReadT(m_keyCount - 1) + 1);
-    ReadAllQs();
-  }
-  m_lastTime = -AnimChannel::kLargestTime;
+  AnimChannel::Cursor::ResetEnd(*this, &ERotDecomp::ReadAllQs);
 }
 
 void ERotDecomp::NextSegment(float t) {
-  if (m_currentKey >= m_keyCount - 2) return;
-  ++m_currentKey;
-  m_startFrame = m_endFrame;
-  m_endFrame += ReadT(m_currentKey + 1) + 1;
+  if (!AnimChannel::Cursor::Forward(*this)) return;
   m_q0 = m_q1;
   m_smooth0 = m_smooth1;
   GetQ(1, m_currentKey, m_out0);
@@ -234,11 +208,8 @@ void ERotDecomp::NextSegment(float t) {
 }
 
 void ERotDecomp::LastSegment(float t) {
-  if (m_currentKey <= 0) return;
-  const int old = m_currentKey;
-  --m_currentKey;
-  m_endFrame = m_startFrame;
-  m_startFrame -= ReadT(old) + 1;
+  int old;
+  if (!AnimChannel::Cursor::Back(*this, old)) return;
   m_q1 = m_q0;
   m_smooth1 = m_smooth0;
   GetQ(1, m_currentKey, m_out0);
@@ -268,22 +239,7 @@ EQuat ERotDecomp::Evaluate(float u) const {
 EQuat ERotDecomp::GetFrame(float t) {
   if (m_bits == nullptr || !(t >= 0.0f) || t > float(m_totalFrames - 1)) return EQuat(0.0f, 0.0f, 0.0f, 1.0f);
   if (m_keyCount < 2) return m_q0;
-  const float last = float(m_totalFrames - 1);
-  if (t > float(m_endFrame)) {
-    if (t - float(m_endFrame) <= last - t) {
-      while (float(m_endFrame) < t && m_currentKey < m_keyCount - 2) NextSegment(t);
-    } else {
-      ResetEnd();
-      while (float(m_startFrame) > t && m_currentKey > 0) LastSegment(t);
-    }
-  } else if (t < float(m_startFrame)) {
-    if (float(m_startFrame) - t <= t) {
-      while (float(m_startFrame) > t && m_currentKey > 0) LastSegment(t);
-    } else {
-      Reset();
-      while (float(m_endFrame) < t && m_currentKey < m_keyCount - 2) NextSegment(t);
-    }
-  }
+  AnimChannel::Cursor::MoveToSegment(*this, t);
   m_lastTime = t;
   const float u = (t - float(m_startFrame)) / float(m_endFrame - m_startFrame);
   return Evaluate(u);

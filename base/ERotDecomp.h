@@ -18,6 +18,10 @@
 #include "base/EQuat.h"
 
 class EBitArray;
+
+namespace AnimChannel {
+struct Cursor;
+}  // namespace AnimChannel
 class ProtectedAllocPool;
 
 struct ERotKeyframe {
@@ -79,6 +83,8 @@ class ERotDecomp {
   static ProtectedAllocPool& Pool();
 
  private:
+  friend struct AnimChannel::Cursor;
+
   int RecordPos(int k) const { return m_firstRecord + k * int(m_recordBits); }
   int ReadT(int k) const;
   // Walks from the cursor's start key to key k: its frame and record position.

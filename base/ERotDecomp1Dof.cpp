@@ -61,17 +61,7 @@ void ERotDecomp1Dof::Init(EBitArray* bits, int position) {
 int ERotDecomp1Dof::ReadT(int k) const { return int(m_bits->Get(RecordPos(k), m_tBits)); }
 
 void ERotDecomp1Dof::FindKey(int k, int& frame, int& pos) const {
-  int index = m_currentKey;
-  frame = m_startFrame;
-  while (index > k) {
-    frame -= ReadT(index) + 1;
-    --index;
-  }
-  while (index < k) {
-    ++index;
-    frame += ReadT(index) + 1;
-  }
-  pos = RecordPos(k);
+  AnimChannel::Cursor::FindKey(*this, k, frame, pos);
 }
 
 float ERotDecomp1Dof::ReadBias(int pos) const {
@@ -145,31 +135,16 @@ void ERotDecomp1Dof::ReadAllAngles() {
 
 void ERotDecomp1Dof::Reset() {
   if (m_bits == nullptr) return;
-  m_currentKey = 0;
-  m_startFrame = 0;
-  m_endFrame = m_keyCount > 1 ? ReadT(1) + 1 : 0;
-  m_lastTime = AnimChannel::kLargestTime;
+  AnimChannel::Cursor::ToStart(*this);
   ReadAllAngles();
 }
 
 void ERotDecomp1Dof::ResetEnd() {
-  if (m_bits == nullptr) return;
-  if (m_keyCount < 2) {
-    Reset();
-  } else {
-    m_currentKey = m_keyCount - 2;
-    m_endFrame = m_totalFrames - 1;
-    m_startFrame = m_totalFrames - 1 - (ReadT(m_keyCount - 1) + 1);
-    ReadAllAngles();
-  }
-  m_lastTime = -AnimChannel::kLargestTime;
+  AnimChannel::Cursor::ResetEnd(*this, &ERotDecomp1Dof::ReadAllAngles);
 }
 
 void ERotDecomp1Dof::NextSegment(float t) {
-  if (m_currentKey >= m_keyCount - 2) return;
-  ++m_currentKey;
-  m_startFrame = m_endFrame;
-  m_endFrame += ReadT(m_currentKey + 1) + 1;
+  if (!AnimChannel::Cursor::Forward(*this)) return;
   m_angle0 = m_angle1;
   m_tangent0 = GetAngle(1, m_currentKey);
   m_tangent1 = GetAngle(0, m_currentKey + 1);
@@ -177,11 +152,8 @@ void ERotDecomp1Dof::NextSegment(float t) {
 }
 
 void ERotDecomp1Dof::LastSegment(float t) {
-  if (m_currentKey <= 0) return;
-  const int old = m_currentKey;
-  --m_currentKey;
-  m_endFrame = m_startFrame;
-  m_startFrame -= ReadT(old) + 1;
+  int old;
+  if (!AnimChannel::Cursor::Back(*this, old)) return;
   m_angle1 = m_angle0;
   m_tangent0 = GetAngle(1, m_currentKey);
   m_tangent1 = GetAngle(0, old);
@@ -192,22 +164,7 @@ EQuat ERotDecomp1Dof::GetFrame(float t) {
   if (m_bits == nullptr || !(t >= 0.0f) || t > float(m_totalFrames - 1)) return EQuat(0.0f, 0.0f, 0.0f, 1.0f);
   float u = 0.0f;
   if (m_keyCount > 1) {
-    const float last = float(m_totalFrames - 1);
-    if (t > float(m_endFrame)) {
-      if (t - float(m_endFrame) <= last - t) {
-        while (float(m_endFrame) < t && m_currentKey < m_keyCount - 2) NextSegment(t);
-      } else {
-        ResetEnd();
-        while (float(m_startFrame) > t && m_currentKey > 0) LastSegment(t);
-      }
-    } else if (t < float(m_startFrame)) {
-      if (float(m_startFrame) - t <= t) {
-        while (float(m_startFrame) > t && m_currentKey > 0) LastSegment(t);
-      } else {
-        Reset();
-        while (float(m_endFrame) < t && m_currentKey < m_keyCount - 2) NextSegment(t);
-      }
-    }
+    AnimChannel::Cursor::MoveToSegment(*this, t);
     u = (t - float(m_startFrame)) / float(m_endFrame - m_startFrame);
   }
   m_lastTime = t;

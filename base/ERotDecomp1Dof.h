@@ -16,6 +16,10 @@
 
 class EBitArray;
 
+namespace AnimChannel {
+struct Cursor;
+}  // namespace AnimChannel
+
 struct ERotDecomp1DofKeyframe {
   float angle;
   int32_t frame;
@@ -58,6 +62,8 @@ class ERotDecomp1Dof {
   const EVec3& GetAxis() const { return m_axis; }
 
  private:
+  friend struct AnimChannel::Cursor;
+
   int RecordPos(int k) const { return m_firstRecord + k * int(m_recordBits); }
   int ReadT(int k) const;
   void FindKey(int k, int& frame, int& pos) const;

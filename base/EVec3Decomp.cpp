@@ -53,17 +53,7 @@ void EVec3Decomp::Init(EBitArray* bits, int position) {
 int EVec3Decomp::ReadT(int k) const { return int(m_bits->Get(RecordPos(k), m_tBits)); }
 
 void EVec3Decomp::FindKey(int k, int& frame, int& pos) const {
-  int index = m_currentKey;
-  frame = m_startFrame;
-  while (index > k) {
-    frame -= ReadT(index) + 1;
-    --index;
-  }
-  while (index < k) {
-    ++index;
-    frame += ReadT(index) + 1;
-  }
-  pos = RecordPos(k);
+  AnimChannel::Cursor::FindKey(*this, k, frame, pos);
 }
 
 void EVec3Decomp::GetVecVal(int pos, EVec3& v) const {
@@ -159,31 +149,16 @@ void EVec3Decomp::ReadAllVs() {
 
 void EVec3Decomp::Reset() {
   if (m_bits == nullptr) return;
-  m_currentKey = 0;
-  m_startFrame = 0;
-  m_endFrame = m_keyCount > 1 ? ReadT(1) + 1 : 0;
-  m_lastTime = AnimChannel::kLargestTime;
+  AnimChannel::Cursor::ToStart(*this);
   ReadAllVs();
 }
 
 void EVec3Decomp::ResetEnd() {
-  if (m_bits == nullptr) return;
-  if (m_keyCount < 2) {
-    Reset();
-  } else {
-    m_currentKey = m_keyCount - 2;
-    m_endFrame = m_totalFrames - 1;
-    m_startFrame = m_totalFrames - 1 - (ReadT(m_keyCount - 1) + 1);
-    ReadAllVs();
-  }
-  m_lastTime = -AnimChannel::kLargestTime;
+  AnimChannel::Cursor::ResetEnd(*this, &EVec3Decomp::ReadAllVs);
 }
 
 void EVec3Decomp::NextSegment(float t) {
-  if (m_currentKey >= m_keyCount - 2) return;
-  ++m_currentKey;
-  m_startFrame = m_endFrame;
-  m_endFrame += ReadT(m_currentKey + 1) + 1;
+  if (!AnimChannel::Cursor::Forward(*this)) return;
   m_v0 = m_v1;
   m_smooth0 = m_smooth1;
   GetV(1, m_currentKey, m_tangent0);
@@ -194,11 +169,8 @@ void EVec3Decomp::NextSegment(float t) {
 }
 
 void EVec3Decomp::LastSegment(float t) {
-  if (m_currentKey <= 0) return;
-  const int old = m_currentKey;
-  --m_currentKey;
-  m_endFrame = m_startFrame;
-  m_startFrame -= ReadT(old) + 1;
+  int old;
+  if (!AnimChannel::Cursor::Back(*this, old)) return;
   m_v1 = m_v0;
   m_smooth1 = m_smooth0;
   GetV(1, m_currentKey, m_tangent0);
@@ -211,22 +183,7 @@ void EVec3Decomp::LastSegment(float t) {
 EVec3 EVec3Decomp::GetFrame(float t) {
   if (m_bits == nullptr || !(t >= 0.0f) || t > float(m_totalFrames - 1)) return EVec3(0.0f, 0.0f, 0.0f);
   if (m_keyCount < 2) return m_v0;
-  const float last = float(m_totalFrames - 1);
-  if (t > float(m_endFrame)) {
-    if (t - float(m_endFrame) <= last - t) {
-      while (float(m_endFrame) < t && m_currentKey < m_keyCount - 2) NextSegment(t);
-    } else {
-      ResetEnd();
-      while (float(m_startFrame) > t && m_currentKey > 0) LastSegment(t);
-    }
-  } else if (t < float(m_startFrame)) {
-    if (float(m_startFrame) - t <= t) {
-      while (float(m_startFrame) > t && m_currentKey > 0) LastSegment(t);
-    } else {
-      Reset();
-      while (float(m_endFrame) < t && m_currentKey < m_keyCount - 2) NextSegment(t);
-    }
-  }
+  AnimChannel::Cursor::MoveToSegment(*this, t);
   m_lastTime = t;
   const float u = (t - float(m_startFrame)) / float(m_endFrame - m_startFrame);
   EVec3 result;

@@ -15,6 +15,10 @@
 
 class EBitArray;
 
+namespace AnimChannel {
+struct Cursor;
+}  // namespace AnimChannel
+
 struct EVec3Keyframe {
   EVec3 value;
   int32_t frame;
@@ -55,6 +59,8 @@ class EVec3Decomp {
   int GetKeyCount() const { return m_keyCount; }
 
  private:
+  friend struct AnimChannel::Cursor;
+
   int RecordPos(int k) const { return m_firstRecord + k * int(m_recordBits); }
   int ReadT(int k) const;
   void FindKey(int k, int& frame, int& pos) const;

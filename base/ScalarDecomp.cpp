@@ -53,17 +53,7 @@ void ScalarDecomp::Init(EBitArray* bits, int position) {
 int ScalarDecomp::ReadT(int k) const { return int(m_bits->Get(RecordPos(k), m_tBits)); }
 
 void ScalarDecomp::FindKey(int k, int& frame, int& pos) const {
-  int index = m_currentKey;
-  frame = m_startFrame;
-  while (index > k) {
-    frame -= ReadT(index) + 1;
-    --index;
-  }
-  while (index < k) {
-    ++index;
-    frame += ReadT(index) + 1;
-  }
-  pos = RecordPos(k);
+  AnimChannel::Cursor::FindKey(*this, k, frame, pos);
 }
 
 void ScalarDecomp::GetVal(int pos, float& v) const {
@@ -150,31 +140,16 @@ void ScalarDecomp::ReadAllVs() {
 
 void ScalarDecomp::Reset() {
   if (m_bits == nullptr) return;
-  m_currentKey = 0;
-  m_startFrame = 0;
-  m_endFrame = m_keyCount > 1 ? ReadT(1) + 1 : 0;
-  m_lastTime = AnimChannel::kLargestTime;
+  AnimChannel::Cursor::ToStart(*this);
   ReadAllVs();
 }
 
 void ScalarDecomp::ResetEnd() {
-  if (m_bits == nullptr) return;
-  if (m_keyCount < 2) {
-    Reset();
-  } else {
-    m_currentKey = m_keyCount - 2;
-    m_endFrame = m_totalFrames - 1;
-    m_startFrame = m_totalFrames - 1 - (ReadT(m_keyCount - 1) + 1);
-    ReadAllVs();
-  }
-  m_lastTime = -AnimChannel::kLargestTime;
+  AnimChannel::Cursor::ResetEnd(*this, &ScalarDecomp::ReadAllVs);
 }
 
 void ScalarDecomp::NextSegment(float t) {
-  if (m_currentKey >= m_keyCount - 2) return;
-  ++m_currentKey;
-  m_startFrame = m_endFrame;
-  m_endFrame += ReadT(m_currentKey + 1) + 1;
+  if (!AnimChannel::Cursor::Forward(*this)) return;
   m_v0 = m_v1;
   GetVPoint(m_currentKey + 1, m_v1);
   m_tangentsSkipped = t - m_lastTime >= kSkipShare * float(m_endFrame - m_startFrame);
@@ -182,11 +157,8 @@ void ScalarDecomp::NextSegment(float t) {
 }
 
 void ScalarDecomp::LastSegment(float t) {
-  if (m_currentKey <= 0) return;
-  const int old = m_currentKey;
-  --m_currentKey;
-  m_endFrame = m_startFrame;
-  m_startFrame -= ReadT(old) + 1;
+  int old;
+  if (!AnimChannel::Cursor::Back(*this, old)) return;
   m_v1 = m_v0;
   GetVPoint(m_currentKey, m_v0);
   m_tangentsSkipped = m_lastTime - t >= kSkipShare * float(m_endFrame - m_startFrame);
@@ -196,22 +168,7 @@ void ScalarDecomp::LastSegment(float t) {
 float ScalarDecomp::GetFrame(float t) {
   if (m_bits == nullptr || !(t >= 0.0f) || t > float(m_totalFrames - 1)) return 0.0f;
   if (m_keyCount < 2) return m_v0;
-  const float last = float(m_totalFrames - 1);
-  if (t > float(m_endFrame)) {
-    if (t - float(m_endFrame) <= last - t) {
-      while (float(m_endFrame) < t && m_currentKey < m_keyCount - 2) NextSegment(t);
-    } else {
-      ResetEnd();
-      while (float(m_startFrame) > t && m_currentKey > 0) LastSegment(t);
-    }
-  } else if (t < float(m_startFrame)) {
-    if (float(m_startFrame) - t <= t) {
-      while (float(m_startFrame) > t && m_currentKey > 0) LastSegment(t);
-    } else {
-      Reset();
-      while (float(m_endFrame) < t && m_currentKey < m_keyCount - 2) NextSegment(t);
-    }
-  }
+  AnimChannel::Cursor::MoveToSegment(*this, t);
   m_lastTime = t;
   const float u = (t - float(m_startFrame)) / float(m_endFrame - m_startFrame);
   if (m_tangentsSkipped) return m_v0 + (m_v1 - m_v0) * u;

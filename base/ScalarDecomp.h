@@ -15,6 +15,10 @@
 
 class EBitArray;
 
+namespace AnimChannel {
+struct Cursor;
+}  // namespace AnimChannel
+
 struct ScalarKeyframe {
   float value;
   int32_t frame;
@@ -59,6 +63,8 @@ class ScalarDecomp {
   bool TangentsSkipped() const { return m_tangentsSkipped; }
 
  private:
+  friend struct AnimChannel::Cursor;
+
   int RecordPos(int k) const { return m_firstRecord + k * int(m_recordBits); }
   int ReadT(int k) const;
   void FindKey(int k, int& frame, int& pos) const;
