@@ -295,6 +295,62 @@ TEST_F(ENgcRendererPacing, WatchdogResetsTheCountAfterSixtyOneRetracesWithoutAFi
   EXPECT_EQ(shown_.retraces.size(), 4u);  // start-up, two game frames, and the released one
 }
 
+TEST_F(ENgcRendererPacing, WatchdogForcesAStalledGpusFrameOnAfterSixtyOneMissedRetraces) {
+  GameLoop loop;
+  loop.shown = &shown_;
+  int missedAtEnd = -1;
+  std::vector<int> countAfterCheck;
+  std::vector<bool> availableAfterCheck;
+  size_t shownBeforeStall = 0, shownAfterForce = 0;
+  bool eventAfterForce = false, eventBeforeForce = true;
+  EXPECT_EQ(RunVirtual([&] {
+              InitVideo();
+              loop.Run(2, nullptr);
+              WaitRetraces(4);  // both frames shown
+              shownBeforeStall = shown_.retraces.size();
+              while (loop.frameEvent.Wait(false)) {
+              }
+              // The GPU stops reading: the frame's breakpoint is never reached.
+              GXHostSetStalled(true);
+              _ngcRenderer.QueueBeginFrame(0);
+              _ngcRenderer.QueueEndFrame(&loop.frameEvent);
+              missedAtEnd = _ngcRenderer.GetMissedVBlankCount();
+              const int toForce = ENgcRenderer::kWaitCount + 1 - missedAtEnd;
+              // The last retrace of the loop shows the forced frame.
+              for (int i = 0; i < toForce + 1; ++i) {
+                VIWaitForRetrace();
+                if (i == toForce - 1) eventBeforeForce = loop.frameEvent.Wait(false);
+                _ngcRenderer.CheckRenderFIFOError();
+                countAfterCheck.push_back(_ngcRenderer.GetMissedVBlankCount());
+                availableAfterCheck.push_back(ENgcRenderer::s_frameAvailable);
+              }
+              WaitRetraces(1);
+              shownAfterForce = shown_.retraces.size();
+              eventAfterForce = loop.frameEvent.Wait(false);
+              GXHostSetStalled(false);
+              WaitRetraces(3);
+            }),
+            0);
+  ASSERT_GE(missedAtEnd, 0);
+  ASSERT_LT(missedAtEnd, ENgcRenderer::kWaitCount);
+  const int toForce = ENgcRenderer::kWaitCount + 1 - missedAtEnd;
+  ASSERT_EQ(countAfterCheck.size(), size_t(toForce + 1));
+  // Up to 60 missed retraces the watchdog waits; at the 61st it resets the count and marks the
+  // frame finished, and the retrace after shows it.
+  for (int i = 0; i + 1 < toForce; ++i) {
+    EXPECT_EQ(countAfterCheck[i], missedAtEnd + i + 1) << i;
+    EXPECT_FALSE(availableAfterCheck[i]) << i;
+  }
+  EXPECT_EQ(countAfterCheck[toForce - 1], 0);
+  EXPECT_TRUE(availableAfterCheck[toForce - 1]);
+  EXPECT_FALSE(eventBeforeForce);
+  // Counting starts again once the frame is shown.
+  EXPECT_EQ(countAfterCheck[toForce], 0);
+  EXPECT_FALSE(availableAfterCheck[toForce]);
+  EXPECT_EQ(shownAfterForce, shownBeforeStall + 1);
+  EXPECT_TRUE(eventAfterForce);
+}
+
 TEST_F(ENgcRendererPacing, EndFrameCopiesIntoTheCurrentBufferAndArmsTheBreakpoint) {
   std::vector<std::string> calls;
   void* copiedInto = nullptr;

@@ -17,6 +17,7 @@
 
 #include "platform/dvd/DVDHost.h"
 #include "platform/dvd/dvd.h"
+#include "platform/os/HostAlloc.h"
 #include "platform/os/OSHost.h"
 
 namespace {
@@ -36,7 +37,7 @@ struct Drive {
   DVDCommandBlock* head[kPriorities] = {};
   DVDCommandBlock* tail[kPriorities] = {};
   uint64_t nextSequence = 1;
-  std::vector<Change> timeline;
+  HostVector<Change> timeline;
   uint64_t nextChange = 1;
 };
 

@@ -12,9 +12,11 @@
 
 #include "platform/dvd/DVDHost.h"
 #include "platform/dvd/dvd.h"
+#include "platform/os/HostAlloc.h"
 
 namespace {
 
+// The data root is a host setting made before the run.
 std::string& Root() {
   static std::string root = ".";
   return root;
@@ -22,7 +24,7 @@ std::string& Root() {
 
 char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool SameFolded(const char* a, const std::string& b) {
+bool SameFolded(const char* a, const HostString& b) {
   size_t i = 0;
   for (; a[i] != 0 && i < b.size(); ++i) {
     if (Fold(a[i]) != Fold(b[i])) return false;
@@ -33,9 +35,9 @@ bool SameFolded(const char* a, const std::string& b) {
 // The entry of `dir` named `name` without regard to case: the exact name when it exists, else the
 // first matching name in byte order, so that a folder with several matches resolves the same way on
 // every machine.
-bool FindInFolder(const std::string& dir, const std::string& name, std::string& found) {
+bool FindInFolder(const HostString& dir, const HostString& name, HostString& found) {
   struct stat st;
-  std::string exact = dir + "/" + name;
+  HostString exact = dir + "/" + name;
   if (lstat(exact.c_str(), &st) == 0) {
     found = name;
     return true;
@@ -53,8 +55,8 @@ bool FindInFolder(const std::string& dir, const std::string& name, std::string& 
   return any;
 }
 
-bool RealPath(const std::string& path, std::string& out) {
-  char* real = realpath(path.c_str(), nullptr);
+bool RealPath(const char* path, HostString& out) {
+  char* real = realpath(path, nullptr);
   if (real == nullptr) return false;
   out = real;
   free(real);
@@ -63,25 +65,25 @@ bool RealPath(const std::string& path, std::string& out) {
 
 // Resolves a disc path to a host path inside the root; false when there is no such file or the path
 // would leave the root.
-bool Resolve(const char* path, std::string& hostPath) {
-  std::string root;
-  if (!RealPath(Root(), root)) return false;
-  std::string current = root;
+bool Resolve(const char* path, HostString& hostPath) {
+  HostString root;
+  if (!RealPath(Root().c_str(), root)) return false;
+  HostString current = root;
   const char* p = path;
   while (*p != 0) {
     const char* slash = std::strchr(p, '/');
     size_t n = slash != nullptr ? static_cast<size_t>(slash - p) : std::strlen(p);
-    std::string part(p, n);
+    HostString part(p, n);
     p += n;
     if (*p == '/') ++p;
     if (part.empty() || part == ".") continue;
     if (part == "..") return false;
-    std::string found;
+    HostString found;
     if (!FindInFolder(current, part, found)) return false;
     current += "/" + found;
   }
-  std::string real;
-  if (!RealPath(current, real)) return false;
+  HostString real;
+  if (!RealPath(current.c_str(), real)) return false;
   if (real.size() <= root.size() || real.compare(0, root.size(), root) != 0) return false;
   if (root != "/" && real[root.size()] != '/') return false;
   hostPath = real;
@@ -100,7 +102,7 @@ BOOL DVDOpen(const char* fileName, DVDFileInfo* fileInfo) {
   fileInfo->callback = nullptr;
   std::memset(&fileInfo->cb, 0, sizeof fileInfo->cb);
   fileInfo->cb.state = DVD_STATE_END;
-  std::string hostPath;
+  HostString hostPath;
   if (fileName == nullptr || !Resolve(fileName, hostPath)) return FALSE;
   int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return FALSE;

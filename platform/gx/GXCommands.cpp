@@ -75,6 +75,13 @@ std::atomic<uint16_t> s_drawSyncToken{0};
 std::atomic<uint64_t> s_breakPtEvent{0};
 std::atomic<bool> s_breakPtArmed{false};
 
+// A stalled GPU (a host setting for tests) reads nothing: the breakpoint, draw-done and draw-sync
+// notices it would give are held until the stall ends.
+std::atomic<bool> s_stalled{false};
+std::atomic<bool> s_heldDrawDone{false};
+std::atomic<bool> s_heldDrawSync{false};
+std::atomic<uint16_t> s_heldDrawSyncToken{0};
+
 void DrawSyncEvent(void* ctx) {
   if (GXDrawSyncCallback cb = s_drawSyncCb.load()) cb(uint16_t(reinterpret_cast<uintptr_t>(ctx)));
 }
@@ -126,8 +133,9 @@ void GXGetGPStatus(GXBool* overhi, GXBool* underlo, GXBool* readIdle, GXBool* cm
   G().FlushPixels();
   if (overhi) *overhi = GX_FALSE;
   if (underlo) *underlo = GX_TRUE;
-  if (readIdle) *readIdle = GX_TRUE;
-  if (cmdIdle) *cmdIdle = GX_TRUE;
+  const GXBool idle = s_stalled ? GX_FALSE : GX_TRUE;
+  if (readIdle) *readIdle = idle;
+  if (cmdIdle) *cmdIdle = idle;
   if (brkpt) *brkpt = s_breakPtArmed ? GX_TRUE : GX_FALSE;
 }
 
@@ -159,6 +167,11 @@ GXBreakPtCallback GXSetBreakPtCallback(GXBreakPtCallback cb) {
 void GXSetDrawSync(uint16_t token) {
   Rec("GXSetDrawSync", token);
   G().FlushPixels();
+  if (s_stalled) {
+    s_heldDrawSyncToken = token;
+    s_heldDrawSync = true;
+    return;
+  }
   s_drawSyncToken = token;
   // Everything sent before the token is drawn by now, so the GPU reaches it at once. Events are
   // posted only for a callback to deliver.
@@ -170,6 +183,10 @@ uint16_t GXReadDrawSync() { return s_drawSyncToken; }
 void GXSetDrawDone() {
   Rec("GXSetDrawDone");
   G().FlushPixels();
+  if (s_stalled) {
+    s_heldDrawDone = true;
+    return;
+  }
   if (s_drawDoneCb.load()) OSHostPostEvent(OSGetTime(), &DrawDoneEvent, nullptr);
 }
 
@@ -181,6 +198,11 @@ void GXWaitDrawDone() {
 void GXDrawDone() {
   Rec("GXDrawDone");
   G().FlushPixels();
+  // A stalled GPU never finishes: the stand-in returns at once and gives the notice on release.
+  if (s_stalled) {
+    s_heldDrawDone = true;
+    return;
+  }
   if (s_drawDoneCb.load()) OSHostPostEvent(OSGetTime(), &DrawDoneEvent, nullptr);
 }
 
@@ -191,6 +213,7 @@ void GXEnableBreakPt(void* breakPt) {
   // The GPU has read every command up to the write pointer already.
   uint64_t old = s_breakPtEvent.exchange(0);
   if (old != 0) OSHostCancelEvent(old);
+  if (s_stalled) return;  // reached when the stall ends
   if (s_breakPtCb.load()) s_breakPtEvent = OSHostPostEvent(OSGetTime(), &BreakPtEvent, nullptr);
 }
 
@@ -199,6 +222,28 @@ void GXDisableBreakPt() {
   s_breakPtArmed = false;
   uint64_t old = s_breakPtEvent.exchange(0);
   if (old != 0) OSHostCancelEvent(old);
+}
+
+void GXHostSetStalled(bool stalled) {
+  if (s_stalled.exchange(stalled) == stalled || stalled) return;
+  // The GPU reads on and reaches what was held.
+  if (s_heldDrawSync.exchange(false)) {
+    const uint16_t token = s_heldDrawSyncToken;
+    s_drawSyncToken = token;
+    if (s_drawSyncCb.load()) OSHostPostEvent(OSGetTime(), &DrawSyncEvent, reinterpret_cast<void*>(uintptr_t(token)));
+  }
+  if (s_heldDrawDone.exchange(false) && s_drawDoneCb.load()) OSHostPostEvent(OSGetTime(), &DrawDoneEvent, nullptr);
+  if (s_breakPtArmed && s_breakPtEvent == 0 && s_breakPtCb.load()) {
+    s_breakPtEvent = OSHostPostEvent(OSGetTime(), &BreakPtEvent, nullptr);
+  }
+}
+
+bool GXHostIsStalled() { return s_stalled; }
+
+void GXClearStall() {
+  s_stalled = false;
+  s_heldDrawDone = false;
+  s_heldDrawSync = false;
 }
 
 void GXSetGPMetric(uint32_t perf0, uint32_t perf1) {

@@ -1,5 +1,5 @@
 // The gx.h and gd.h calls end to end: display lists, matrix indices, mipmaps, scissor offset,
-// clipping, peek and poke, the recorder and the interrupt-level callbacks.
+// clipping, peek and poke, the recorder, the interrupt-level callbacks and a stalled GPU.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -421,6 +421,103 @@ TEST(GXCommands, DrawSyncDrawDoneAndBreakpointCallbacksRunAtInterruptLevel) {
   GXInit(fifo, sizeof(fifo));
   OSHostConfig config;
   EXPECT_EQ(OSHostRun(config, &CallbackEntry, nullptr), 0);
+}
+
+// A stalled GPU holds every notice and reports its reads busy; the release gives each one once.
+struct StallSeen {
+  int breaks = 0, drawDones = 0;
+  uint16_t token = 0;
+  GXBool readIdle = GX_TRUE, cmdIdle = GX_TRUE;
+};
+StallSeen g_stall;
+void OnStallBreak() {
+  ++g_stall.breaks;
+  GXDisableBreakPt();
+}
+void OnStallDrawDone() { ++g_stall.drawDones; }
+void OnStallDrawSync(uint16_t token) { g_stall.token = token; }
+void ReadStatus(StallSeen& seen) {
+  GXBool overhi, underlo, brkpt;
+  GXGetGPStatus(&overhi, &underlo, &seen.readIdle, &seen.cmdIdle, &brkpt);
+}
+void Pause() { OSSleepTicks(OSMillisecondsToTicks(2)); }
+
+struct StallRun {
+  StallSeen whileStalled, afterRelease, afterSecondRelease;
+  uint16_t readTokenWhileStalled = 0;
+  bool stalledFlag = false;
+};
+
+int StallEntry(void* arg) {
+  auto& run = *static_cast<StallRun*>(arg);
+  g_stall = StallSeen{};
+  GXSetDrawSyncCallback(&OnStallDrawSync);
+  GXSetDrawDoneCallback(&OnStallDrawDone);
+  GXSetBreakPtCallback(&OnStallBreak);
+  GXSetDrawSync(0x0101);
+  Pause();
+  GXHostSetStalled(true);
+  run.stalledFlag = GXHostIsStalled();
+  GXSetDrawSync(0x0202);
+  GXDrawDone();
+  GXEnableBreakPt(GXGetCPUFifo()->writePtr);
+  Pause();
+  run.readTokenWhileStalled = GXReadDrawSync();
+  ReadStatus(g_stall);
+  run.whileStalled = g_stall;
+  GXHostSetStalled(false);
+  Pause();
+  ReadStatus(g_stall);
+  run.afterRelease = g_stall;
+  GXHostSetStalled(false);  // a second release gives nothing more
+  Pause();
+  run.afterSecondRelease = g_stall;
+  GXSetDrawSyncCallback(nullptr);
+  GXSetDrawDoneCallback(nullptr);
+  GXSetBreakPtCallback(nullptr);
+  return 0;
+}
+
+TEST(GXCommands, AStalledGpuHoldsItsNoticesUntilReleased) {
+  GXHostReset();
+  alignas(32) static uint8_t fifo[65536];
+  GXInit(fifo, sizeof(fifo));
+  StallRun run;
+  OSHostConfig config;
+  config.timeMode = OSTimeMode::Virtual;
+  ASSERT_EQ(OSHostRun(config, &StallEntry, &run), 0);
+  EXPECT_TRUE(run.stalledFlag);
+  EXPECT_FALSE(GXHostIsStalled());
+
+  const StallSeen& held = run.whileStalled;
+  EXPECT_EQ(held.breaks, 0);
+  EXPECT_EQ(held.drawDones, 0);
+  EXPECT_EQ(held.token, 0x0101);  // the token sent before the stall was reached
+  EXPECT_EQ(run.readTokenWhileStalled, 0x0101);
+  EXPECT_EQ(held.readIdle, GX_FALSE);
+  EXPECT_EQ(held.cmdIdle, GX_FALSE);
+
+  for (const StallSeen* released : {&run.afterRelease, &run.afterSecondRelease}) {
+    EXPECT_EQ(released->breaks, 1);
+    EXPECT_EQ(released->drawDones, 1);
+    EXPECT_EQ(released->token, 0x0202);
+  }
+  EXPECT_EQ(run.afterRelease.readIdle, GX_TRUE);
+  EXPECT_EQ(run.afterRelease.cmdIdle, GX_TRUE);
+}
+
+TEST(GXCommands, ResetEndsAStall) {
+  GXHostReset();
+  alignas(32) static uint8_t fifo[65536];
+  GXInit(fifo, sizeof(fifo));
+  GXHostSetStalled(true);
+  GXDrawDone();
+  GXHostReset();
+  EXPECT_FALSE(GXHostIsStalled());
+  GXBool overhi, underlo, readIdle = GX_FALSE, cmdIdle = GX_FALSE, brkpt;
+  GXGetGPStatus(&overhi, &underlo, &readIdle, &cmdIdle, &brkpt);
+  EXPECT_EQ(readIdle, GX_TRUE);
+  EXPECT_EQ(cmdIdle, GX_TRUE);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ GXTriangleSetup::Bounds GXGpu::CurrentBounds() const {
 
 void GXGpu::EnsureState() {
   if (!dirty_ && raster.HasState()) return;
-  auto st = std::make_unique<GXDrawState>();
+  auto st = HostMakeUnique<GXDrawState>();
   st->tev = tev;
   st->pe = peCfg;
   bool bound[8] = {};

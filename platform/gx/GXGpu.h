@@ -19,6 +19,7 @@
 #include "platform/gx/GXTriangleSetup.h"
 #include "platform/gx/GXVertexLoader.h"
 #include "platform/gx/gx.h"
+#include "platform/os/HostAlloc.h"
 
 class GXGpu {
  public:
@@ -77,12 +78,15 @@ class GXGpu {
   bool dirty_ = true;
   bool inBegin_ = false;
   int prim_ = 0, fmt_ = 0, count_ = 0;
-  std::vector<uint8_t> vbuf_;
-  std::vector<GXClipVertex> clipped_;
-  std::vector<GXWindowVertex> window_;
-  std::vector<uint8_t> inside_;
-  std::vector<int> ref_;  // vertex of the draw -> its transformed vertex
+  HostVector<uint8_t> vbuf_;
+  HostVector<GXClipVertex> clipped_;
+  HostVector<GXWindowVertex> window_;
+  HostVector<uint8_t> inside_;
+  HostVector<int> ref_;  // vertex of the draw -> its transformed vertex
 };
 
 // The one graphics processor of the program.
 GXGpu& GXGetGpu();
+
+// Ends a stall set with GXHostSetStalled and drops what it held (for a reset, not a release).
+void GXClearStall();

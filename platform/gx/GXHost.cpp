@@ -1,5 +1,7 @@
 #include "platform/gx/GXHost.h"
 
+#include "platform/os/HostAlloc.h"
+
 #include "platform/gx/GXCopyUnit.h"
 #include "platform/gx/GXGpu.h"
 #include "platform/gx/GXPngWriter.h"
@@ -8,6 +10,7 @@ void GXHostReset() {
   GXGpu& g = GXGetGpu();
   g.Reset();
   g.pe.Reset();
+  GXClearStall();
 }
 
 void GXHostSetRenderThreads(int threads) { GXGetGpu().raster.SetThreads(threads); }
@@ -42,7 +45,11 @@ bool GXHostReadEfb(int x, int y, int width, int height, std::vector<uint8_t>& rg
   return true;
 }
 
-bool GXHostXfbToRgb(const void* xfb, int width, int height, std::vector<uint8_t>& rgb) {
+namespace {
+
+// Converts into any byte vector: frame dumps during a game's run use host memory.
+template <typename Bytes>
+bool XfbToRgb(const void* xfb, int width, int height, Bytes& rgb) {
   rgb.clear();
   if (xfb == nullptr || width <= 0 || height <= 0 || (width & 1)) return false;
   const uint8_t* p = static_cast<const uint8_t*>(xfb);
@@ -57,9 +64,15 @@ bool GXHostXfbToRgb(const void* xfb, int width, int height, std::vector<uint8_t>
   return true;
 }
 
+}  // namespace
+
+bool GXHostXfbToRgb(const void* xfb, int width, int height, std::vector<uint8_t>& rgb) {
+  return XfbToRgb(xfb, width, height, rgb);
+}
+
 bool GXHostWriteXfbPng(const char* path, const void* xfb, int width, int height) {
-  std::vector<uint8_t> rgb;
-  return GXHostXfbToRgb(xfb, width, height, rgb) && GXPngWriteRgb(path, rgb.data(), width, height);
+  HostVector<uint8_t> rgb;
+  return XfbToRgb(xfb, width, height, rgb) && GXPngWriteRgb(path, rgb.data(), width, height);
 }
 
 bool GXHostWriteEfbPng(const char* path, int x, int y, int width, int height) {

@@ -10,6 +10,12 @@
 // Resets every GX state as GXInit does and clears the EFB to black with depth 0xFFFFFF.
 void GXHostReset();
 
+// A stalled GPU: while on, the FIFO reads are reported as not idle (GXGetGPStatus) and the
+// breakpoint, draw-done and draw-sync notices are held; turning it off gives what was held.
+// GXHostReset ends a stall and drops what it held.
+void GXHostSetStalled(bool stalled);
+bool GXHostIsStalled();
+
 // Host threads that draw (1 to 8; the pixels are the same for any number).
 void GXHostSetRenderThreads(int threads);
 int GXHostGetRenderThreads();

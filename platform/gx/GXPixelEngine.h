@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/os/HostAlloc.h"
+
 class GXPixelEngine {
  public:
   static constexpr int kWidth = 640;
@@ -104,7 +106,7 @@ class GXPixelEngine {
   inline void FinishOne(const Config& c, int idx, uint32_t z, const int color[4]);
   static uint32_t Reduce(const int c[4], int pixelFmt);
 
-  std::vector<uint32_t> color_;
-  std::vector<uint32_t> depth_;
+  HostVector<uint32_t> color_;
+  HostVector<uint32_t> depth_;
   PokeModes poke_;
 };

@@ -5,18 +5,22 @@
 #include <csetjmp>
 #include <cstdio>
 
+#include "platform/os/HostAlloc.h"
+
 namespace {
 
+template <typename Bytes>
 void WriteToVector(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
   out->insert(out->end(), data, data + length);
 }
 
 void FlushNothing(png_structp) {}
 
-}  // namespace
-
-bool GXPngEncodeRgb(const uint8_t* rgb, int width, int height, std::vector<uint8_t>& out) {
+// Encodes into any byte vector: the frame dumps of a running game use host memory, never the
+// game's heaps.
+template <typename Bytes>
+bool EncodeRgb(const uint8_t* rgb, int width, int height, Bytes& out) {
   out.clear();
   if (rgb == nullptr || width <= 0 || height <= 0) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -31,7 +35,7 @@ bool GXPngEncodeRgb(const uint8_t* rgb, int width, int height, std::vector<uint8
     out.clear();
     return false;
   }
-  png_set_write_fn(png, &out, &WriteToVector, &FlushNothing);
+  png_set_write_fn(png, &out, &WriteToVector<Bytes>, &FlushNothing);
   png_set_compression_level(png, 6);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -43,9 +47,15 @@ bool GXPngEncodeRgb(const uint8_t* rgb, int width, int height, std::vector<uint8
   return true;
 }
 
+}  // namespace
+
+bool GXPngEncodeRgb(const uint8_t* rgb, int width, int height, std::vector<uint8_t>& out) {
+  return EncodeRgb(rgb, width, height, out);
+}
+
 bool GXPngWriteRgb(const char* path, const uint8_t* rgb, int width, int height) {
-  std::vector<uint8_t> bytes;
-  if (path == nullptr || !GXPngEncodeRgb(rgb, width, height, bytes)) return false;
+  HostVector<uint8_t> bytes;
+  if (path == nullptr || !EncodeRgb(rgb, width, height, bytes)) return false;
   std::FILE* f = std::fopen(path, "wb");
   if (f == nullptr) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

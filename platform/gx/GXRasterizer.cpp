@@ -1,6 +1,7 @@
 #include "platform/gx/GXRasterizer.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "platform/gx/GXSelect.h"
 #include "platform/gx/gx.h"
@@ -387,9 +388,21 @@ void ShadeChunk(Context& ch, GXPixelEngine& pe) {
 
 GXRasterizer::GXRasterizer(GXPixelEngine& pe) : pe_(pe) {}
 
-GXRasterizer::~GXRasterizer() { SetThreads(1); }
+static_assert(std::is_trivially_destructible_v<GXSetupTriangle>);
 
-void GXRasterizer::PushState(std::unique_ptr<GXDrawState> state) {
+GXRasterizer::~GXRasterizer() {
+  SetThreads(1);
+  for (GXSetupTriangle*& block : blocks_) {
+    HostFreeBytes(block);  // plain data: nothing to destroy
+    block = nullptr;
+  }
+  for (Band& band : bands_) {
+    HostFreeBytes(band.bin);
+    band.bin = nullptr;
+  }
+}
+
+void GXRasterizer::PushState(HostUniquePtr<GXDrawState> state) {
   GXDrawState& st = *state;
   if (st.tev.numStages < 1) st.tev.numStages = 1;
   if (st.tev.numStages > 16) st.tev.numStages = 16;
@@ -416,8 +429,8 @@ void GXRasterizer::PushState(std::unique_ptr<GXDrawState> state) {
 }
 
 GXSetupTriangle& GXRasterizer::Next() {
-  std::unique_ptr<GXSetupTriangle[]>& block = blocks_[count_ / kBlock];
-  if (!block) block.reset(new GXSetupTriangle[kBlock]);
+  GXSetupTriangle*& block = blocks_[count_ / kBlock];
+  if (!block) block = HostNewArray<GXSetupTriangle>(kBlock);
   return block[count_ % kBlock];
 }
 
@@ -431,7 +444,7 @@ void GXRasterizer::Commit() {
   if (b1 >= kBands) b1 = kBands - 1;
   for (int b = b0; b <= b1; ++b) {
     Band& band = bands_[b];
-    if (!band.bin) band.bin.reset(new uint32_t[kMaxQueued]);
+    if (!band.bin) band.bin = HostNewArray<uint32_t>(kMaxQueued);
     band.bin[band.count++] = uint32_t(count_);
   }
   ++count_;
@@ -457,7 +470,7 @@ void GXRasterizer::HandOver() {
 }
 
 GXRasterizer::Context& GXRasterizer::ContextOf(int thread) {
-  if (!contexts_[thread]) contexts_[thread] = std::make_unique<Context>();
+  if (!contexts_[thread]) contexts_[thread] = HostMakeUnique<Context>();
   return *contexts_[thread];
 }
 
@@ -494,19 +507,32 @@ void GXRasterizer::SetThreads(int n) {
   if (n < 1) n = 1;
   if (n > 8) n = 8;
   Flush();
-  if (!workers_.empty()) {
+  if (workerCount_ > 0) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       quit_ = true;
     }
     wake_.notify_all();
-    for (auto& w : workers_) w.join();
-    workers_.clear();
+    for (int i = 0; i < workerCount_; ++i) pthread_join(workers_[i], nullptr);
+    workerCount_ = 0;
     quit_ = false;
   }
   threads_ = n;
   // A new worker starts at the current generation: jobs run before it existed are not its own.
-  for (int i = 1; i < n; ++i) workers_.emplace_back([this, i, start = generation_] { WorkerMain(i, start); });
+  for (int i = 1; i < n; ++i) {
+    workerStarts_[i] = WorkerStart{this, i, generation_};
+    if (pthread_create(&workers_[workerCount_], nullptr, &GXRasterizer::WorkerEntry, &workerStarts_[i]) != 0) {
+      threads_ = i;  // draw with the threads there are
+      break;
+    }
+    ++workerCount_;
+  }
+}
+
+void* GXRasterizer::WorkerEntry(void* start) {
+  const WorkerStart& s = *static_cast<const WorkerStart*>(start);
+  s.self->WorkerMain(s.index, s.seen);
+  return nullptr;
 }
 
 void GXRasterizer::WorkerMain(int index, uint64_t seen) {
@@ -588,7 +614,7 @@ void GXRasterizer::Flush() {
   handedOverAt_ = 0;
   if (!states_.empty()) {
     // Keep the last state: triangles that follow without a state change still use it.
-    std::unique_ptr<GXDrawState> last = std::move(states_.back());
+    HostUniquePtr<GXDrawState> last = std::move(states_.back());
     states_.clear();
     states_.push_back(std::move(last));
   }

@@ -18,13 +18,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <vector>
+#include <pthread.h>
 
 #include "platform/gx/GXPixelEngine.h"
 #include "platform/gx/GXTev.h"
 #include "platform/gx/GXTextureUnit.h"
 #include "platform/gx/GXTriangleSetup.h"
+#include "platform/os/HostAlloc.h"
 
 struct GXDrawState {
   GXTev::Config tev;
@@ -49,7 +49,7 @@ class GXRasterizer {
   GXRasterizer& operator=(const GXRasterizer&) = delete;
 
   // Queues a draw state (compiling its TEV stages); triangles added afterwards use it.
-  void PushState(std::unique_ptr<GXDrawState> state);
+  void PushState(HostUniquePtr<GXDrawState> state);
   bool HasState() const { return !states_.empty(); }
   // A slot for the next triangle; Commit queues it.
   GXSetupTriangle& Next();
@@ -76,7 +76,7 @@ class GXRasterizer {
  private:
   static constexpr int kBlock = 1024;  // triangles are stored in blocks that never move
   struct alignas(64) Band {
-    std::unique_ptr<uint32_t[]> bin;  // the queued triangles that touch the band, in order
+    uint32_t* bin = nullptr;         // the queued triangles that touch the band, in order
     int count = 0;                    // entries in bin (the submitting thread's)
     std::atomic<int> handedOver{0};   // entries the drawing threads may draw
     std::atomic<bool> busy{false};    // a thread is drawing the band
@@ -96,17 +96,26 @@ class GXRasterizer {
   uint64_t DrawTriangle(const GXSetupTriangle& t, const GXDrawState& st, int y0, int y1, Context& ctx);
   // Runs posted jobs and draws handed-over bands; a new thread starts after generation `seen`.
   void WorkerMain(int index, uint64_t seen);
+  static void* WorkerEntry(void* start);
 
   GXPixelEngine& pe_;
-  std::vector<std::unique_ptr<GXDrawState>> states_;
-  std::unique_ptr<GXSetupTriangle[]> blocks_[kMaxQueued / kBlock];
+  HostVector<HostUniquePtr<GXDrawState>> states_;
+  GXSetupTriangle* blocks_[kMaxQueued / kBlock] = {};
   size_t count_ = 0;
   size_t handedOverAt_ = 0;
   Band bands_[kBands];
-  std::unique_ptr<Context> contexts_[8];
+  HostUniquePtr<Context> contexts_[8];
 
   int threads_ = 1;
-  std::vector<std::thread> workers_;
+  // Plain host threads: std::thread would allocate its state with global new.
+  struct WorkerStart {
+    GXRasterizer* self;
+    int index;
+    uint64_t seen;
+  };
+  pthread_t workers_[8] = {};
+  WorkerStart workerStarts_[8] = {};
+  int workerCount_ = 0;
   std::mutex mutex_;
   std::condition_variable wake_, done_, idle_;
   uint64_t generation_ = 0;

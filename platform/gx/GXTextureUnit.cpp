@@ -256,7 +256,7 @@ GXTexBinding GXTextureUnit::Bind(int map) {
   Key key{o.image, o.format, o.width, o.height, levels, tlutHash};
   auto it = cache_.find(key);
   if (it == cache_.end()) {
-    auto tex = std::make_shared<GXDecodedTexture>();
+    auto tex = std::allocate_shared<GXDecodedTexture>(HostAllocator<GXDecodedTexture>());
     tex->levels = levels;
     size_t total = 0;
     for (int l = 0; l < levels; ++l) {

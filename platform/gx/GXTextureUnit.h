@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "platform/gx/gx.h"
+#include "platform/os/HostAlloc.h"
 
 struct GXDecodedTexture {
   int levels = 0;
   int width[11] = {}, height[11] = {};
   size_t offset[11] = {};
-  std::vector<uint32_t> texels;  // every level, packed r | g << 8 | b << 16 | a << 24
+  HostVector<uint32_t> texels;  // every level, packed r | g << 8 | b << 16 | a << 24
   // The same texels with a channel in each 16-bit lane (r | g << 16 | b << 32 | a << 48), so that
   // filtering works on all four channels at once.
-  std::vector<uint64_t> wide;
+  HostVector<uint64_t> wide;
   bool pow2 = false;  // every level's sides are powers of two
 };
 
@@ -60,10 +61,10 @@ class GXTextureUnit {
   GXTexObj maps_[8];
   bool loaded_[8];
   struct Tlut {
-    std::vector<uint8_t> bytes;
+    HostVector<uint8_t> bytes;
     int format = GX_TL_RGB5A3;
     uint64_t hash = 0;
   };
   Tlut tluts_[16];
-  std::map<Key, std::shared_ptr<const GXDecodedTexture>> cache_;
+  HostMap<Key, std::shared_ptr<const GXDecodedTexture>> cache_;
 };

@@ -25,7 +25,7 @@ const GXTriangleSetup::Bounds kBounds{0, 0, 64, 64, 0, 0};
 std::vector<int> Coverage(const std::vector<GXWindowVertex>& tris) {
   GXPixelEngine pe;
   GXRasterizer r(pe);
-  auto st = std::make_unique<GXDrawState>();
+  auto st = HostMakeUnique<GXDrawState>();
   st->pe.zEnable = 0;
   st->pe.pixelFmt = GX_PF_RGB565_Z16;
   st->pe.blendType = GX_BM_BLEND;

@@ -77,11 +77,15 @@ void OnRetrace(const VIHostRetrace& retrace, void*) {
   ++g_run.frames;
   const HostOptions& options = *g_run.options;
   if (!options.dumpFramesDir.empty() && retrace.frameBuffer != nullptr) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%05" PRIu64 ".png", g_run.frames);
-    const std::string path = (std::filesystem::path(options.dumpFramesDir) / name).string();
-    if (!GXHostWriteXfbPng(path.c_str(), retrace.frameBuffer, retrace.width, retrace.height)) {
-      std::fprintf(stderr, "launcher: cannot write %s\n", path.c_str());
+    // This runs at interrupt level inside the game's run: no allocation (plain new would take the
+    // game's heaps), the path goes into a fixed buffer.
+    char path[4096];
+    const int n = std::snprintf(path, sizeof path, "%s/frame-%05" PRIu64 ".png",
+                                options.dumpFramesDir.c_str(), g_run.frames);
+    if (n < 0 || size_t(n) >= sizeof path ||
+        !GXHostWriteXfbPng(path, retrace.frameBuffer, retrace.width, retrace.height)) {
+      std::fprintf(stderr, "launcher: cannot write frame %" PRIu64 " into %s\n", g_run.frames,
+                   options.dumpFramesDir.c_str());
     }
   }
   if (options.frames != 0 && g_run.frames >= options.frames) PressPower();

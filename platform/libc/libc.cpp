@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
+#include "platform/os/HostAlloc.h"
 #include "platform/os/os.h"
 
 namespace clib {
@@ -52,7 +52,7 @@ void qsort(void* base, size_t count, size_t size, int (*compare)(const void*, co
     OSPanic(__FILE__, __LINE__, "clib::qsort: %zu elements of %zu bytes overflow", count, size);
   }
   auto* data = static_cast<unsigned char*>(base);
-  std::vector<unsigned char> scratch(count * size);
+  HostVector<unsigned char> scratch(count * size);
   unsigned char* src = data;
   unsigned char* dst = scratch.data();
   for (size_t width = 1; width < count; width *= 2) {

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 
 #include "platform/os/OSHost.h"
@@ -30,7 +29,7 @@ constexpr size_t kHomeDepth = 4;
 
 uint64_t BlocksOf(uint64_t length) { return (length + NAND_BLOCK_SIZE - 1) / NAND_BLOCK_SIZE; }
 
-bool ValidName(const std::string& name) {
+bool ValidName(const HostString& name) {
   if (name.empty() || name.size() > NAND_MAX_NAME || name == "." || name == "..") return false;
   for (char c : name) {
     if (c < 0x20 || c > 0x7E) return false;
@@ -38,17 +37,48 @@ bool ValidName(const std::string& name) {
   return true;
 }
 
-bool LStat(const std::string& path, struct stat* st) { return ::lstat(path.c_str(), st) == 0; }
+bool LStat(const char* path, struct stat* st) { return ::lstat(path, st) == 0; }
+bool LStat(const HostString& path, struct stat* st) { return LStat(path.c_str(), st); }
 
-// Adds the blocks and entries of everything below dir (not following links).
-void Walk(const std::string& dir, bool skipTmp, NANDFileSystem::Usage* usage) {
+// mkdir -p: every missing folder of the path (std::filesystem would allocate with global new).
+void MakeDirectories(const char* path) {
+  HostString prefix;
+  for (const char* p = path; *p != '\0'; ++p) {
+    if (*p == '/' && !prefix.empty()) ::mkdir(prefix.c_str(), 0755);
+    prefix += *p;
+  }
+  if (!prefix.empty()) ::mkdir(prefix.c_str(), 0755);
+}
+
+// Removes everything inside dir (links themselves, not what they point to).
+void RemoveContents(const HostString& dir) {
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) return;
   while (dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
+    const HostString name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const HostString path = dir + "/" + name;
+    struct stat st;
+    if (!LStat(path, &st)) continue;
+    if (S_ISDIR(st.st_mode)) {
+      RemoveContents(path);
+      ::rmdir(path.c_str());
+    } else {
+      ::unlink(path.c_str());
+    }
+  }
+  ::closedir(d);
+}
+
+// Adds the blocks and entries of everything below dir (not following links).
+void Walk(const HostString& dir, bool skipTmp, NANDFileSystem::Usage* usage) {
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return;
+  while (dirent* e = ::readdir(d)) {
+    const HostString name = e->d_name;
     if (name == "." || name == "..") continue;
     if (skipTmp && name == kNANDHostTmpFolder) continue;
-    const std::string path = dir + "/" + name;
+    const HostString path = dir + "/" + name;
     struct stat st;
     if (!LStat(path, &st)) continue;
     if (S_ISREG(st.st_mode)) {
@@ -76,26 +106,28 @@ NANDFileSystem& NANDFs() {
   return fs;
 }
 
-std::string NANDFileSystem::AreaFolder(bool tmp) const {
-  return tmp ? root + "/" + kNANDHostTmpFolder : root;
+HostString NANDFileSystem::AreaFolder(bool tmp) const {
+  HostString folder(root.c_str());
+  if (tmp) folder += HostString("/") + kNANDHostTmpFolder;
+  return folder;
 }
 
 int32_t NANDFileSystem::Resolve(const char* path, Place* place) const {
   if (path == nullptr) return NAND_RESULT_INVALID;
   const size_t length = ::strnlen(path, NAND_MAX_PATH);
   if (length == 0 || length == NAND_MAX_PATH) return NAND_RESULT_INVALID;
-  std::string text(path, length);
-  if (text[0] != '/') text = std::string(kNANDHomeDir) + "/" + text;
+  HostString text(path, length);
+  if (text[0] != '/') text = HostString(kNANDHomeDir) + "/" + text;
 
-  std::vector<std::string> names;
+  std::vector<HostString> names;
   if (text != "/") {
     size_t start = 1;
     for (;;) {
       const size_t slash = text.find('/', start);
-      std::string name = text.substr(start, slash == std::string::npos ? slash : slash - start);
+      HostString name = text.substr(start, slash == HostString::npos ? slash : slash - start);
       if (!ValidName(name)) return NAND_RESULT_INVALID;
       names.push_back(std::move(name));
-      if (slash == std::string::npos) break;
+      if (slash == HostString::npos) break;
       start = slash + 1;
     }
   }
@@ -112,7 +144,7 @@ int32_t NANDFileSystem::Resolve(const char* path, Place* place) const {
     return NAND_RESULT_ACCESS;
   }
 
-  std::string host = AreaFolder(tmp);
+  HostString host = AreaFolder(tmp);
   struct stat st;
   bool exists = !tmp || LStat(host, &st);
   if (tmp && exists && S_ISLNK(st.st_mode)) return NAND_RESULT_ACCESS;
@@ -122,19 +154,18 @@ int32_t NANDFileSystem::Resolve(const char* path, Place* place) const {
   }
   place->tmp = tmp;
   place->host = host;
-  place->name = names.size() > areaDepth ? names.back() : std::string();
+  place->name = names.size() > areaDepth ? names.back() : HostString();
   place->nand.clear();
-  for (const std::string& name : names) place->nand += "/" + name;
+  for (const HostString& name : names) place->nand += "/" + name;
   return NAND_RESULT_OK;
 }
 
 bool NANDFileSystem::Prepare() {
-  std::error_code ec;
-  std::filesystem::create_directories(root, ec);
+  MakeDirectories(root.c_str());
   struct stat st;
-  const std::string tmp = AreaFolder(true);
+  const HostString tmp = AreaFolder(true);
   if (!LStat(tmp, &st)) ::mkdir(tmp.c_str(), 0755);
-  return LStat(root, &st) && LStat(tmp, &st) && S_ISDIR(st.st_mode);
+  return LStat(root.c_str(), &st) && LStat(tmp, &st) && S_ISDIR(st.st_mode);
 }
 
 int32_t NANDFileSystem::TakeFault(NANDHostCall call) {
@@ -151,7 +182,7 @@ NANDFileSystem::OpenFile* NANDFileSystem::Find(const NANDFileInfo* info) {
   return &f;
 }
 
-bool NANDFileSystem::IsOpen(const std::string& host) const {
+bool NANDFileSystem::IsOpen(const HostString& host) const {
   for (const OpenFile& f : open_) {
     if (f.fd >= 0 && f.host == host) return true;
   }
@@ -196,10 +227,7 @@ int32_t NANDFileSystem::Init() {
   CloseAll();
   if (!Prepare()) return NAND_RESULT_UNKNOWN;
   // The console empties "/tmp" at every start.
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(AreaFolder(true), ec)) {
-    std::filesystem::remove_all(entry.path(), ec);
-  }
+  RemoveContents(AreaFolder(true));
   return NAND_RESULT_OK;
 }
 
@@ -225,7 +253,7 @@ int32_t NANDFileSystem::Create(const char* path) {
   if (!Prepare()) return NAND_RESULT_UNKNOWN;
   if (place.name.empty()) return NAND_RESULT_EXISTS;
   struct stat st;
-  const std::string parent = place.host.substr(0, place.host.rfind('/'));
+  const HostString parent = place.host.substr(0, place.host.rfind('/'));
   if (!LStat(parent, &st) || !S_ISDIR(st.st_mode)) return NAND_RESULT_NOEXISTS;
   if (LStat(place.host, &st)) return NAND_RESULT_EXISTS;
   if (int32_t result = Fits(place.tmp, 0, 1)) return result;
@@ -380,7 +408,7 @@ int32_t NANDFileSystem::Move(const char* path, const char* destDir) {
   if (!LStat(to.host, &st)) return NAND_RESULT_NOEXISTS;
   if (!S_ISDIR(st.st_mode)) return NAND_RESULT_INVALID;
   if (to.nand.size() + 1 + from.name.size() >= NAND_MAX_PATH) return NAND_RESULT_INVALID;
-  const std::string target = to.host + "/" + from.name;
+  const HostString target = to.host + "/" + from.name;
   if (target == from.host) return NAND_RESULT_OK;
   if (IsOpen(from.host) || IsOpen(target)) return NAND_RESULT_OPENFD;
   bool replaces = false;
@@ -531,7 +559,7 @@ std::string NANDHostPathOf(const char* nandPath) {
   std::lock_guard<std::mutex> lock(g_mutex);
   NANDFileSystem::Place place;
   if (NANDFs().Resolve(nandPath, &place) != NAND_RESULT_OK) return std::string();
-  return place.host;
+  return std::string(place.host.c_str(), place.host.size());
 }
 
 void NANDHostSetHomeLimits(uint32_t blocks, uint32_t entries) {

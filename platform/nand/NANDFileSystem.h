@@ -9,6 +9,7 @@
 
 #include "platform/nand/NANDHost.h"
 #include "platform/nand/nand.h"
+#include "platform/os/HostAlloc.h"
 
 class NANDFileSystem {
  public:
@@ -18,9 +19,9 @@ class NANDFileSystem {
   // A console path resolved to its area and host path.
   struct Place {
     bool tmp = false;  // in "/tmp", else in the home directory
-    std::string nand;  // the absolute console path
-    std::string host;  // the host path
-    std::string name;  // the last name, empty for an area's own directory
+    HostString nand;  // the absolute console path
+    HostString host;  // the host path
+    HostString name;  // the last name, empty for an area's own directory
   };
 
   // Space used by the files of one area.
@@ -50,7 +51,7 @@ class NANDFileSystem {
   void Reset();
   bool CorruptByte(const char* path, uint32_t offset, uint8_t xorMask);
 
-  std::string root = "nand";
+  std::string root = "nand";  // a host setting made before the run
   uint32_t homeBlocks = 1024, homeEntries = 32;
   uint32_t deviceBlocks = 4096, deviceEntries = 1000;
   int32_t failNext[kCalls] = {};  // 0: no fault
@@ -65,15 +66,15 @@ class NANDFileSystem {
     uint32_t position = 0;
     uint32_t generation = 0;
     bool tmp = false;
-    std::string host;
+    HostString host;
   };
 
   // Takes the injected fault of a call, or 0.
   int32_t TakeFault(NANDHostCall call);
   OpenFile* Find(const NANDFileInfo* info);
-  bool IsOpen(const std::string& host) const;
+  bool IsOpen(const HostString& host) const;
   Usage Measure(bool tmp) const;
-  std::string AreaFolder(bool tmp) const;
+  HostString AreaFolder(bool tmp) const;
   // Whether adding blocks and entries to an area stays within the home and device limits; the
   // result is NAND_RESULT_OK or the limit that would be passed.
   int32_t Fits(bool tmp, int64_t blocks, int64_t entries) const;

@@ -269,7 +269,7 @@ void OSScheduler::PanicIfCannotBlock(Lock& lock, const char* call) {
 }
 
 OSHostThread* OSScheduler::NewHostThread(OSThread* thread) {
-  auto* ctl = new OSHostThread();
+  auto* ctl = HostNew<OSHostThread>();
   all_.push_back(ctl);
   valid_.insert(ctl);
   ctl->thread = thread;
@@ -737,6 +737,12 @@ void OSScheduler::ResetState(const OSHostConfig& config) {
   hostStart_ = std::chrono::steady_clock::now();
 }
 
+void* OSScheduler::TimerEntry(void* scheduler) {
+  auto* self = static_cast<OSScheduler*>(scheduler);
+  self->TimerMain(self->timerRun_);
+  return nullptr;
+}
+
 void OSScheduler::TimerMain(uint64_t run) {
   t_caller.isTimer = true;
   Lock lock(mutex_);
@@ -794,7 +800,12 @@ int OSScheduler::Run(const OSHostConfig& config, int (*entry)(void*), void* arg)
   if (config.timeMode == OSTimeMode::Real) {
     realClock_ = true;
     timerExited_ = false;
-    timer_ = std::thread(&OSScheduler::TimerMain, this, runId_);
+    timerRun_ = runId_;
+    timerStarted_ = pthread_create(&timer_, nullptr, &OSScheduler::TimerEntry, this) == 0;
+    if (!timerStarted_) {
+      lock.unlock();
+      OSPanic(__FILE__, __LINE__, "OSHostRun: cannot start the timer thread");
+    }
   }
 
   // The run is over once it has ended and the thread that held the core has stopped running game
@@ -811,7 +822,8 @@ int OSScheduler::Run(const OSHostConfig& config, int (*entry)(void*), void* arg)
   timerStop_ = true;
   timerCv_.notify_all();
   endCv_.wait(lock, [&] { return timerExited_ || timerParked_; });
-  if (timer_.joinable()) timer_.detach();
+  if (timerStarted_) pthread_detach(timer_);
+  timerStarted_ = false;
   ResetState(config);
   active_ = false;
   inRun_ = false;

@@ -19,15 +19,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <mutex>
-#include <thread>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
-#include <vector>
 
+#include <pthread.h>
+
+#include "platform/os/HostAlloc.h"
 #include "platform/os/OSHost.h"
 
 // What a blocked thread waits for (suspension is counted apart, in OSThread::suspend).
@@ -77,7 +74,8 @@ class OSScheduler {
   static OSScheduler& Get() {
     // Never destroyed: host threads stopped for good keep waiting on its mutex until the process
     // ends.
-    static OSScheduler* scheduler = new OSScheduler();
+    static OSScheduler* scheduler =
+        ::new (HostAllocBytes(sizeof(OSScheduler), alignof(OSScheduler))) OSScheduler();
     return *scheduler;
   }
 
@@ -257,6 +255,7 @@ class OSScheduler {
   bool EndRun(int status);
   void ResetState(const OSHostConfig& config);
   void TimerMain(uint64_t run);
+  static void* TimerEntry(void* scheduler);
   static void* HostThreadEntry(void* arg);
   void RunThread(OSHostThread* ctl);
   std::chrono::steady_clock::time_point HostTimeOf(OSTime when) const;
@@ -292,11 +291,11 @@ class OSScheduler {
   void (*exitHook_)(int) = nullptr;
 
   OSHostThread* running_ = nullptr;
-  std::deque<OSHostThread*> ready_[OS_PRIORITY_MAX + 1];  // front is next
+  HostDeque<OSHostThread*> ready_[OS_PRIORITY_MAX + 1];  // front is next
   uint32_t readyMask_ = 0;
-  std::vector<OSHostThread*> live_;  // threads of this run that have not ended, in creation order
-  std::vector<OSHostThread*> all_;   // every control block ever made
-  std::unordered_set<OSHostThread*> valid_;
+  HostVector<OSHostThread*> live_;  // threads of this run that have not ended, in creation order
+  HostVector<OSHostThread*> all_;   // every control block ever made
+  HostUnorderedSet<OSHostThread*> valid_;
   bool idleLoopActive_ = false;
 
   std::atomic<OSTime> now_{0};  // virtual time and outside-a-run time
@@ -304,11 +303,14 @@ class OSScheduler {
   OSTime realStart_ = 0;
   std::chrono::steady_clock::time_point hostStart_;
 
-  std::map<EventKey, Event> events_;
-  std::unordered_map<uint64_t, OSTime> eventWhen_;
+  HostMap<EventKey, Event> events_;
+  HostUnorderedMap<uint64_t, OSTime> eventWhen_;
   uint64_t sequence_ = 0;
 
-  std::thread timer_;
+  // A plain host thread: std::thread would allocate its state with global new.
+  pthread_t timer_{};
+  bool timerStarted_ = false;
+  uint64_t timerRun_ = 0;  // the run the timer thread serves, set before it starts
   bool timerStop_ = false;
   bool timerParked_ = false;
   bool timerExited_ = true;

@@ -72,7 +72,7 @@ class WPADControllers {
 
   WPADRemote remotes[kWPADChannels];
   WPADPad pads[kWPADChannels];
-  std::vector<WPADHostRumble> log;
+  HostVector<WPADHostRumble> log;
   uint64_t logCount = 0;
   uint32_t frame = 0;  // shown frames at the last Advance
 

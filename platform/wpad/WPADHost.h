@@ -47,6 +47,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/HostAlloc.h"
 #include "platform/os/os.h"
 
 // Replaces the script and puts every controller back to the state without a script, then applies
@@ -70,7 +71,7 @@ struct WPADHostRumble {
   uint32_t command;
 };
 // The log holds the first 65,536 commands; later ones are counted only.
-const std::vector<WPADHostRumble>& WPADHostRumbleLog();
+const HostVector<WPADHostRumble>& WPADHostRumbleLog();
 uint64_t WPADHostRumbleCount();
 void WPADHostClearRumbleLog();
 // Whether the motor of the remote or the controller on chan runs now.

@@ -156,7 +156,7 @@ bool WPADHostLoadScriptFile(const char* path, std::string* error) {
 
 void WPADHostAdvance(uint32_t shownFrames) { WPADControllers::Get().Advance(shownFrames); }
 
-const std::vector<WPADHostRumble>& WPADHostRumbleLog() { return WPADControllers::Get().log; }
+const HostVector<WPADHostRumble>& WPADHostRumbleLog() { return WPADControllers::Get().log; }
 
 uint64_t WPADHostRumbleCount() {
   WPADInterruptsOff off;

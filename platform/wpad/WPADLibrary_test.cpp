@@ -333,7 +333,7 @@ TEST_F(WPADLibraryTest, EveryMotorCommandIsLoggedWithItsFrame) {
   WPADControlMotor(7, WPAD_MOTOR_RUMBLE);  // no such channel: ignored
   EXPECT_FALSE(WPADHostMotorOn(0));
   EXPECT_FALSE(WPADHostMotorOn(3));
-  const std::vector<WPADHostRumble>& log = WPADHostRumbleLog();
+  const auto& log = WPADHostRumbleLog();
   ASSERT_EQ(log.size(), 4u);
   EXPECT_EQ(WPADHostRumbleCount(), 4u);
   const uint32_t frames[] = {12, 13, 13, 13};

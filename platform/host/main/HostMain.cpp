@@ -7,11 +7,9 @@
 #include "engine/core/Main.h"
 #include "platform/host/Launcher.h"
 
-// Whether plain new and delete place objects on the named heaps. Not yet: the OS stand-in allocates
-// its own host records with plain new, and MainHeap's construction (its lock is an OS mutex) needs the
-// OS first, so plain new on the heaps recurses at start-up. The game places its objects on the heaps
-// explicitly (new (heap) T) meanwhile.
-bool QvPlainNewOnHeaps() { return false; }
+// Plain new and delete place the game's objects on MainHeap. The platform allocates its own records
+// from the host, so building the heaps (whose lock is an OS mutex) does not come back here.
+bool QvPlainNewOnHeaps() { return true; }
 
 // The program's application object. Until the game's own application class exists, the engine's
 // base application runs: its game hooks do nothing.
