@@ -35,7 +35,7 @@ constexpr int32_t kMaxFieldSize = 512;
 // the point and 512 fraction digits; integers need at most 512 digits and a two-character prefix.
 constexpr int kWorkAreaSize = 640;
 
-// One conversion specification, as read from the format.
+// One conversion directive, as read from the format.
 struct FormatData {
   int32_t alignment;
   int32_t sign;
@@ -60,8 +60,8 @@ const char* ReadDecimal(const char* p, int32_t* value) {
   return p;
 }
 
-// Reads the specification after a '%'. Returns where reading stopped; *valid tells whether the
-// specification can be converted.
+// Reads the conversion directive after a '%'. Returns where reading stopped; *valid tells whether the
+// directive can be converted.
 const char* ReadFormat8(const char* p, FormatData* fd, va_list* args, bool* valid) {
   fd->alignment = kAlignRight;
   fd->sign = kSignNegativeOnly;
