@@ -5,8 +5,17 @@
 
 #include <cstring>
 
+#include <string>
+#include <vector>
+
 #include "base/memory/HeapInfo.h"
+#include "engine/core/Background.h"
 #include "engine/core/EFrameAllocGroup.h"
+#include "engine/graphics/EGraphics.h"
+#include "engine/ngc/EAudioSampleManager.h"
+#include "engine/resource/EResourceLoader.h"
+#include "engine/resource/EResourceManager.h"
+#include "platform/os/OSHost.h"
 
 namespace {
 
@@ -122,6 +131,98 @@ TEST(EFrameAllocGroupTest, MemoryLivesForItsFrameAndTheNext) {
   frag.ManagedShutdown();
   EXPECT_TRUE(frag.GetGroup(0).IsEmpty());
   EXPECT_TRUE(frag.GetGroup(1).IsEmpty());
+}
+
+// A loader that serves nothing and notes the type of every manager that registers or leaves, which
+// shows the order in which the engine starts and stops its managers.
+class ManagerOrderLoader : public EResourceLoader {
+ public:
+  std::vector<std::string> added;
+  std::vector<std::string> removed;
+  bool Init() override { return true; }
+  void Shutdown() override {}
+  void TerminateThread() override {}
+  bool IsCallingThread() override { return false; }
+  void Update() override {}
+  void FlushCommandQueue() override {}
+  const uint8_t* AddManager(EResourceManager* manager) override {
+    added.emplace_back(manager->GetTypeName());
+    return nullptr;
+  }
+  void RemoveManager(EResourceManager* manager) override { removed.emplace_back(manager->GetTypeName()); }
+  EResource* Load(EResourceManager*, unsigned int, EFile*, unsigned int, unsigned int, bool) override {
+    return nullptr;
+  }
+  bool CollapseDelRef(EResourceManager*, unsigned int) override { return false; }
+  void Unload(EResourceManager*, unsigned int) override {}
+  bool IsInQueue(EResourceManager*, unsigned int) override { return false; }
+  uint32_t ReadData(EFile*, void*, unsigned int, unsigned int, bool, EResLoadCmdResult*) override { return 0; }
+  uint32_t ReadData(EResourceManager*, void*, unsigned int, unsigned int, bool, EResLoadCmdResult*) override {
+    return 0;
+  }
+  uint32_t WriteData(EFile*, void*, unsigned int, unsigned int, bool, EResLoadCmdResult*) override { return 0; }
+  void GetQueueStats(int& waiting, int& peak, int& totalSent, int& capacity) override {
+    waiting = peak = totalSent = capacity = 0;
+  }
+  int GetQueuedCommandCount() override { return 0; }
+  bool IsBusy() override { return false; }
+  EResourceManager* FindResourceManager(const char*) override { return nullptr; }
+  void OpenFiles() override {}
+  void CloseArchiveFile(EResourceManager*) override {}
+  void AddRefDelRefAllResources() override {}
+  bool FreeUnreferencedResources() override { return false; }
+  bool FreeOverFlowUnreferencedResources() override { return false; }
+  bool FreeUnreferencedResources(const char*) override { return false; }
+  int GetUnreferencedResourceCount() override { return 0; }
+  int GetUnreferencedResourceCount(const char*) override { return 0; }
+  void EnableReloads(bool) override {}
+  void PauseLoads() override {}
+  void UnPauseLoads() override {}
+  bool AreLoadsPaused() override { return false; }
+};
+
+TEST(EEngineTest, ResourceManagersStartAndStopInTheEngineOrder) {
+  ManagerOrderLoader loader;
+  EResourceLoader* const savedLoader = _pResLoader;
+  Background* const savedBackground = _pBackground;
+  EGraphics* const savedGfx = _pGfx;
+  EAudioSampleManager* const savedSamples = _pAudiosampleman;
+  _pResLoader = &loader;
+  _pBackground = nullptr;  // the threads and the graphics are not part of this order
+  _pGfx = nullptr;
+  _pAudiosampleman = nullptr;
+  OSHostConfig config;
+  config.timeMode = OSTimeMode::Virtual;
+  const int status = OSHostRun(
+      config,
+      [](void*) {
+        if (!_pEngine->InitResourceManagers()) return 1;
+        _pEngine->ShutdownResourceManagers();
+        return 0;
+      },
+      nullptr);
+  _pResLoader = savedLoader;
+  _pBackground = savedBackground;
+  _pGfx = savedGfx;
+  _pAudiosampleman = savedSamples;
+  EXPECT_EQ(status, 0);
+
+  const std::vector<std::string> started = {
+      "shaders",      "textures",          "animations",         "models",
+      "characters",   "datasets",          "quickdatas",         "flashes",
+      "effectsAttachments", "effectsEmitters", "effectsSequencers", "fonts",
+      "quelttreesets", "audiostreams",     "movies",             "binaries",
+      "socialanimationsets", "ambientscores", "soundtrackdatas",  "soundevents",
+      "notetracks"};
+  EXPECT_EQ(loader.added, started);
+  // The behaviour-tree-set manager stays registered: it is not among those stopped.
+  const std::vector<std::string> stopped = {
+      "flashes",      "datasets",          "audiostreams",       "quickdatas",
+      "binaries",     "movies",            "animations",         "characters",
+      "models",       "fonts",             "shaders",            "textures",
+      "ambientscores", "socialanimationsets", "soundtrackdatas", "soundevents",
+      "notetracks",   "effectsAttachments", "effectsEmitters",   "effectsSequencers"};
+  EXPECT_EQ(loader.removed, stopped);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "base/memory/QvHeap.h"
 #include "base/thread/EAutoMutex.h"
 #include "engine/resource/EResLoadCmd.h"
+#include "platform/os/OSHost.h"
 #include "engine/resource/EResource.h"
 
 EResourceLoader* _pResLoader = nullptr;
@@ -29,6 +30,7 @@ EResourceLoaderImpl::~EResourceLoaderImpl() {
 }
 
 bool EResourceLoaderImpl::Init() {
+  RetireIfRunEnded();
   if (m_initialised) return true;
   m_processing = false;
   allocateGlobalIndex();
@@ -47,7 +49,7 @@ bool EResourceLoaderImpl::Init() {
 }
 
 void EResourceLoaderImpl::Shutdown() {
-  if (!m_initialised) return;
+  if (!IsRunning()) return;
   // Paused loads would hold the flush for ever.
   UnPauseLoads();
   FlushCommandQueue();
@@ -67,6 +69,7 @@ void EResourceLoaderImpl::Shutdown() {
 }
 
 void EResourceLoaderImpl::TerminateThread() {
+  if (!IsRunning()) return;
   auto* command = new EResLoadCmd;
   command->code = EResLoadCmd::kQuit;
   command->senderWaits = false;
@@ -87,6 +90,34 @@ int EResourceLoaderImpl::Main() {
   m_processing = false;
   m_finished.Release();
   return 0;
+}
+
+bool EResourceLoaderImpl::IsRunning() {
+  RetireIfRunEnded();
+  return m_initialised;
+}
+
+void EResourceLoaderImpl::RetireIfRunEnded() {
+  if (!m_initialised || OSHostIsRunning()) return;
+  // The thread went with its run. What it had not served yet is dropped: its files, buffers and events
+  // belong to callers of that run. A read or write whose sender waits is the sender's to free.
+  uintptr_t message = 0;
+  while (m_queue.Receive(&message, false)) {
+    auto* command = reinterpret_cast<EResLoadCmd*>(message);
+    if (command == nullptr) continue;
+    const bool senderOwns =
+        command->senderWaits && (command->code == EResLoadCmd::kRead || command->code == EResLoadCmd::kWrite);
+    if (!senderOwns) delete command;
+  }
+  m_queue.Destroy();
+  // The thread record belongs to the ended run: forgotten without asking the OS about it. The pause
+  // event may still list it as a waiter; made afresh so that the next thread is not confused with it.
+  Attach(nullptr);
+  m_pauseEvent.Create(1, 0);
+  deallocateGlobalIndex();
+  m_initialised = false;
+  m_processing = false;
+  m_paused = false;
 }
 
 void EResourceLoaderImpl::UnPauseLoads() {
@@ -208,6 +239,8 @@ EResource* EResourceLoaderImpl::DoLoadResource(EResourceManager* manager, unsign
 EResource* EResourceLoaderImpl::Load(EResourceManager* manager, unsigned int id, EFile* file, unsigned int position,
                                      unsigned int length, bool wait) {
   if (EThread::IsCallingThread()) return DoLoadResource(manager, id, file, position, length);
+  // Without a thread nobody would serve the load; it fails now rather than later with a stale file.
+  if (!IsRunning()) return nullptr;
   const bool waits = wait || m_queue.GetCount() >= kForceWaitThreshold;
   auto* command = new EResLoadCmd;
   command->code = EResLoadCmd::kLoad;
@@ -225,7 +258,7 @@ EResource* EResourceLoaderImpl::Load(EResourceManager* manager, unsigned int id,
 }
 
 void EResourceLoaderImpl::FlushCommandQueue() {
-  if (EThread::IsCallingThread()) return;
+  if (EThread::IsCallingThread() || !IsRunning()) return;
   EEvent done(1);
   auto* command = new EResLoadCmd;
   command->code = EResLoadCmd::kFlush;
@@ -249,6 +282,7 @@ void EResourceLoaderImpl::Unload(EResourceManager* manager, unsigned int id) {
     manager->DelRef(id, EResourceManager::kDelRefNormal);
     return;
   }
+  if (!IsRunning()) return;
   auto* command = new EResLoadCmd;
   command->code = EResLoadCmd::kRelease;
   command->manager = manager;
@@ -260,6 +294,9 @@ void EResourceLoaderImpl::Unload(EResourceManager* manager, unsigned int id) {
 uint32_t EResourceLoaderImpl::ReadOrWrite(uint32_t code, EFile* file, EResourceManager* manager, void* buffer,
                                           unsigned int position, unsigned int length, bool wait,
                                           EResLoadCmdResult* result) {
+  // Nothing is transferred and nothing is reported without a thread (the loader thread itself is
+  // always served).
+  if (!EThread::IsCallingThread() && !IsRunning()) return 0;
   auto* command = new EResLoadCmd;
   command->code = code;
   command->manager = manager;
@@ -329,7 +366,7 @@ const uint8_t* EResourceLoaderImpl::AddManager(EResourceManager* manager) {
 
 void EResourceLoaderImpl::RemoveManager(EResourceManager* manager) {
   if (manager == nullptr) return;
-  if (m_initialised) FlushCommandQueue();
+  if (IsRunning()) FlushCommandQueue();
   // Unlisted even while the loader is down, so that the list never keeps a manager that is gone.
   EAutoMutex lock(m_managersLock);
   if (IsListed(manager)) m_managers.Remove(manager);
@@ -354,6 +391,12 @@ void EResourceLoaderImpl::OpenFiles() {
 void EResourceLoaderImpl::CloseArchiveFile(EResourceManager* manager) {
   if (manager == nullptr || manager->IsStreamedArchive()) return;
   if (EThread::IsCallingThread()) {
+    EAutoMutex lock(m_managersLock);
+    manager->CloseArchiveFile();
+    return;
+  }
+  if (!IsRunning()) {
+    // No thread reads the archive, so the caller closes it itself.
     EAutoMutex lock(m_managersLock);
     manager->CloseArchiveFile();
     return;

@@ -5,6 +5,13 @@
 // A load sent while 244 or more commands wait is made to wait for its result like a synchronous one,
 // so that the queue drains before it fills. Any operation called on the loader thread itself runs at
 // once, so code running there (a resource loading the resources it holds) never waits for the queue.
+//
+// Commands are taken only while the thread runs. Before Init, after Shutdown, and once the OS run that
+// started the thread has ended, a load returns null, a read or write transfers nothing, a release is
+// dropped and a flush returns at once: nothing is kept for a later loader run, which would otherwise
+// serve it with files and buffers that belong to a caller long gone. A loader found left over from an
+// ended run drops the commands still waiting in its queue, unserved, and counts as stopped, so the
+// next Init starts afresh.
 #pragma once
 
 #include "base/TLinkedList.h"
@@ -32,7 +39,7 @@ class EResourceLoaderImpl : public EResourceLoader, public EThread {
   // Clears _pResLoader.
   ~EResourceLoaderImpl() override;
 
-  // Reads the global index, creates the queue and starts the thread.
+  // Reads the global index, creates the queue and starts the thread. True at once when it runs already.
   bool Init() override;
   // Flushes, ends the thread and waits until it has gone, then destroys the queue and frees the index.
   void Shutdown() override;
@@ -102,6 +109,12 @@ class EResourceLoaderImpl : public EResourceLoader, public EThread {
   uint32_t ReadOrWrite(uint32_t code, EFile* file, EResourceManager* manager, void* buffer, unsigned int position,
                        unsigned int length, bool wait, EResLoadCmdResult* result);
   bool IsListed(EResourceManager* manager) const;
+  // The thread takes commands: initialised, within the OS run that started it. A loader left over from
+  // an ended run is retired first.
+  bool IsRunning();
+  // When the OS run that started the thread is over, frees the commands still waiting (unserved, their
+  // results untouched), forgets the thread and the queue and frees the index.
+  void RetireIfRunEnded();
 
   ManagerList m_managers;
   bool m_initialised = false;

@@ -219,4 +219,96 @@ TEST_F(ResourceLoaderTest, ShutdownEndsTheThreadAndFreesTheIndex) {
   EXPECT_EQ(status, 0);
 }
 
+// While no thread runs, every command is refused at once: nothing waits for a later loader run.
+TEST_F(ResourceLoaderTest, StoppedLoaderRefusesCommandsAndKeepsNoneForItsNextRun) {
+  int status = RunWithLoader([] {
+    TestResourceManager manager;
+    manager.Init("testres");
+    ASSERT_NE(manager.GetArchiveFile(), nullptr);
+    _resLoader.Shutdown();
+
+    MemoryFile file;
+    char buffer[8] = {};
+    EResLoadCmdResult result;
+    EXPECT_EQ(manager.AddRefAsync("ALPHA"), nullptr);
+    EXPECT_EQ(manager.AddRef("BETA", nullptr, 0), nullptr) << "a waiting load fails instead of hanging";
+    EXPECT_EQ(_pResLoader->Load(&manager, Id("ALPHA"), &file, 0, 4, false), nullptr);
+    EXPECT_EQ(_pResLoader->ReadData(&file, buffer, 0, 4, false, &result), 0u);
+    EXPECT_EQ(_pResLoader->ReadData(&manager, buffer, 0, 4, true, &result), 0u);
+    EXPECT_EQ(_pResLoader->WriteData(&file, buffer, 0, 4, true, &result), 0u);
+    EXPECT_FALSE(result.done);
+    _pResLoader->Unload(&manager, Id("ALPHA"));
+    _pResLoader->FlushCommandQueue();
+    EXPECT_EQ(_pResLoader->GetQueuedCommandCount(), 0);
+    _pResLoader->CloseArchiveFile(&manager);  // closed for the caller: no thread to wait for
+
+    ASSERT_TRUE(_resLoader.Init());
+    _pResLoader->FlushCommandQueue();
+    EXPECT_TRUE(manager.built.empty()) << "nothing sent while stopped is served by the new run";
+    EXPECT_NE(manager.AddRef("BETA", nullptr, 0), nullptr);
+    EXPECT_EQ(manager.built, (std::vector<uint32_t>{Id("BETA")}));
+    manager.Shutdown();
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// An OS run that ends with the loader started takes its thread along. Commands still waiting then, and
+// requests made before the next start, are dropped: the next loader run never serves them with the
+// files and buffers of the ended run (the sanitizer build reports any use of the freed file).
+TEST_F(ResourceLoaderTest, LoaderLeftByAnEndedRunDropsItsCommandsAndStartsAfresh) {
+  TestResourceManager manager;
+  struct Left {
+    TestResourceManager* manager;
+    MemoryFile* file;
+    char buffer[8];
+    EResLoadCmdResult readResult;
+  } left{&manager, new MemoryFile, {}, {}};
+  OSHostConfig config;
+  config.timeMode = OSTimeMode::Virtual;
+  const int first = OSHostRun(
+      config,
+      [](void* arg) {
+        auto& l = *static_cast<Left*>(arg);
+        if (!_resLoader.Init()) return 100;
+        l.manager->Init("testres");
+        _pResLoader->PauseLoads();
+        // The first command is taken and held by the paused thread, the others wait in the queue.
+        EXPECT_EQ(l.manager->AddRefAsync("ALPHA"), nullptr);
+        OSSleepMilliseconds(5);
+        EXPECT_EQ(_pResLoader->Load(l.manager, Id("BETA"), l.file, 0, 4, false), nullptr);
+        EXPECT_EQ(_pResLoader->ReadData(l.file, l.buffer, 0, 4, false, &l.readResult), 0u);
+        EXPECT_EQ(_pResLoader->GetQueuedCommandCount(), 2);
+        return 0;  // the run ends with the loader started and paused
+      },
+      &left);
+  EXPECT_EQ(first, 0);
+  delete left.file;
+  left.file = nullptr;
+
+  // Between runs: refused at once, nothing kept.
+  EXPECT_EQ(manager.AddRefAsync("BETA"), nullptr);
+  EXPECT_EQ(manager.AddRef("BETA", nullptr, 0), nullptr);
+  EXPECT_EQ(_pResLoader->GetQueuedCommandCount(), 0);
+  EXPECT_FALSE(_resLoader.IsInitialized());
+
+  const int second = OSHostRun(
+      config,
+      [](void* arg) {
+        auto& l = *static_cast<Left*>(arg);
+        if (!_resLoader.Init()) return 100;
+        EXPECT_FALSE(_pResLoader->AreLoadsPaused());
+        _pResLoader->FlushCommandQueue();
+        EXPECT_TRUE(l.manager->built.empty());
+        EXPECT_FALSE(l.readResult.done);
+        EXPECT_NE(l.manager->GetIndexHeader(), nullptr) << "the index is read again";
+        EXPECT_NE(l.manager->AddRef("ALPHA", nullptr, 0), nullptr);
+        EXPECT_EQ(l.manager->built, (std::vector<uint32_t>{Id("ALPHA")}));
+        l.manager->Shutdown();
+        _resLoader.Shutdown();
+        return 0;
+      },
+      &left);
+  EXPECT_EQ(second, 0);
+}
+
 }  // namespace
