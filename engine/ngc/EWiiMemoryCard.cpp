@@ -151,6 +151,25 @@ void WriteBannerComment(uint32_t offset, const uint16_t* text) {
   }
 }
 
+// Opens the file at path, moves to offset and runs one transfer (a read or a write) on it; the
+// status of the first step that failed, or of the transfer.
+template <typename Transfer>
+EMC_OpStatus TransferAt(const char* path, uint8_t access, uint32_t offset, Transfer transfer) {
+  NandFile file;
+  file.Open(path, access);
+  EMC_OpStatus status = file.Status();
+  if (status == EMC_OPSTATUS_SUCCESS && offset != 0) {
+    file.Seek(int32_t(offset), NAND_SEEK_SET);
+    status = file.Status();
+  }
+  if (status == EMC_OPSTATUS_SUCCESS) {
+    transfer(file);
+    status = file.Status();
+  }
+  file.Close();
+  return status;
+}
+
 }  // namespace
 
 // ---- Results -----------------------------------------------------------------------------------
@@ -223,21 +242,7 @@ EMC_OpStatus EWiiMemoryCard::LoadDataChunkS(const char* name, const MemoryDevice
   char path[kPathSize];
   AppendSuffixForMultipleSaveGame(path, kPathSize, port, name);
   OperationLock lock(*this);
-  NandFile file;
-  file.Open(path, NAND_ACCESS_READ);
-  EMC_OpStatus status = file.Status();
-  if (status == EMC_OPSTATUS_SUCCESS) {
-    if (offset != 0) {
-      file.Seek(int32_t(offset), NAND_SEEK_SET);
-      status = file.Status();
-    }
-    if (status == EMC_OPSTATUS_SUCCESS) {
-      file.Read(buffer, size);
-      status = file.Status();
-    }
-  }
-  file.Close();
-  return status;
+  return TransferAt(path, NAND_ACCESS_READ, offset, [&](NandFile& file) { file.Read(buffer, size); });
 }
 
 EMC_OpStatus EWiiMemoryCard::LoadDataS(const char* name, const MemoryDevicePort_t& port, uint32_t size,
@@ -250,21 +255,7 @@ EMC_OpStatus EWiiMemoryCard::SaveDataChunkS(const char* name, const MemoryDevice
   char path[kPathSize];
   AppendSuffixForMultipleSaveGame(path, kPathSize, port, name);
   OperationLock lock(*this);
-  NandFile file;
-  file.Open(path, NAND_ACCESS_RW);
-  EMC_OpStatus status = file.Status();
-  if (status == EMC_OPSTATUS_SUCCESS) {
-    if (offset != 0) {
-      file.Seek(int32_t(offset), NAND_SEEK_SET);
-      status = file.Status();
-    }
-    if (status == EMC_OPSTATUS_SUCCESS) {
-      file.Write(data, size);
-      status = file.Status();
-    }
-  }
-  file.Close();
-  return status;
+  return TransferAt(path, NAND_ACCESS_RW, offset, [&](NandFile& file) { file.Write(data, size); });
 }
 
 EMC_OpStatus EWiiMemoryCard::SaveDataS(const char* name, const MemoryDevicePort_t& port, uint32_t size,
