@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/file/ByteOrder.h"
+#include "base/ByteOrder.h"
 #include "base/stream/EStream.h"
 
 void ENDummyPoint::Decode(const unsigned char* b) {

@@ -1,6 +1,6 @@
 #include "base/NodeRecordReader.h"
 
-#include "base/file/ByteOrder.h"
+#include "base/ByteOrder.h"
 #include "base/file/EFile.h"
 #include "base/stream/EStream.h"
 

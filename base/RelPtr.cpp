@@ -1,5 +1,7 @@
 #include "base/RelPtr.h"
 
+#include "base/ByteOrder.h"
+
 #include <cstring>
 
 const char* RelocStatusText(RelocStatus status) {
@@ -32,14 +34,6 @@ bool ImageRelocator::SetRegion(uint32_t begin, uint32_t length) {
   return true;
 }
 
-namespace {
-
-uint32_t LoadWordBE(const unsigned char* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
-}
-
-}  // namespace
 
 RelocStatus ImageRelocator::Check(uint32_t offset) const {
   // 64-bit arithmetic so that no offset near 4 GiB can wrap into the region.
@@ -49,7 +43,7 @@ RelocStatus ImageRelocator::Check(uint32_t offset) const {
   if (wordInRegion + 4 > mRegionLength) return RelocStatus::kWordOutside;
   if ((word & 3) != 0) return RelocStatus::kWordMisaligned;
 
-  const uint32_t address = LoadWordBE(mBlock + word);
+  const uint32_t address = LoadBE32(mBlock + word);
   const uint32_t target = address - mBuildAddress;  // wraps for addresses below the build address
   if (address < mBuildAddress || target >= mSize) return RelocStatus::kTargetOutside;
   if (target == word) return RelocStatus::kTargetIsWord;
@@ -64,7 +58,7 @@ RelocStatus ImageRelocator::Fix(uint32_t offset) {
   const RelocStatus status = Check(offset);
   if (status != RelocStatus::kOk) return status;
   unsigned char* p = mBlock + mRegionBegin + offset;
-  const uint32_t target = LoadWordBE(p) - mBuildAddress;
+  const uint32_t target = LoadBE32(p) - mBuildAddress;
   const int32_t stored =
       static_cast<int32_t>(static_cast<int64_t>(target) - static_cast<int64_t>(mRegionBegin + offset));
   std::memcpy(p, &stored, sizeof stored);

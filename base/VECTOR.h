@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "base/ByteOrder.h"
+
 template <typename T>
 class VECTOR {
  public:
@@ -20,9 +22,7 @@ class VECTOR {
   uint32_t size() const {
     const unsigned char* first = reinterpret_cast<const unsigned char*>(begin());
     if (first == nullptr) return 0;
-    const unsigned char* word = first - 4;
-    return (static_cast<uint32_t>(word[0]) << 24) | (static_cast<uint32_t>(word[1]) << 16) |
-           (static_cast<uint32_t>(word[2]) << 8) | static_cast<uint32_t>(word[3]);
+    return LoadBE32(first - 4);
   }
   bool empty() const { return size() == 0; }
 

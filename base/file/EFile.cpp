@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/StringFunctions.h"
-#include "base/file/ByteOrder.h"
+#include "base/ByteOrder.h"
 #include "base/memory/QvHeap.h"
 
 void* EFile::operator new(size_t size) { return MainHeap()->MallocWrapper(static_cast<uint32_t>(size), 0); }

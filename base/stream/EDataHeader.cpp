@@ -1,6 +1,6 @@
 #include "base/stream/EDataHeader.h"
 
-#include "base/file/ByteOrder.h"
+#include "base/ByteOrder.h"
 #include "base/file/EFile.h"
 #include "base/memory/QvHeap.h"
 #include "platform/os/os.h"

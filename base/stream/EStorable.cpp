@@ -3,7 +3,7 @@
 #include <new>
 
 #include "base/EString.h"
-#include "base/file/ByteOrder.h"
+#include "base/ByteOrder.h"
 #include "base/file/EFile.h"
 #include "base/stream/EMemoryReadStream.h"
 #include "base/stream/EMemoryWriteStream.h"

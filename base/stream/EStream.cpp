@@ -9,7 +9,7 @@
 #include "base/EString.h"
 #include "base/EVec3.h"
 #include "base/TArray.h"
-#include "base/file/ByteOrder.h"
+#include "base/ByteOrder.h"
 #include "base/stream/EMemoryWriteStream.h"
 #include "base/stream/EStorable.h"
 #include "base/stream/EStorableIndexMap.h"

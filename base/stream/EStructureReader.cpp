@@ -1,6 +1,6 @@
 #include "base/stream/EStructureReader.h"
 
-#include "base/file/ByteOrder.h"
+#include "base/ByteOrder.h"
 #include "base/file/EFile.h"
 #include "base/memory/QvHeap.h"
 #include "base/stream/EStorable.h"

@@ -1,6 +1,6 @@
 #include "engine/resource/EFolder.h"
 
-#include "base/file/ByteOrder.h"
+#include "base/ByteOrder.h"
 
 uint32_t EFolder::Word(uint32_t i) const { return LoadBE32(m_data + 4 * static_cast<uint64_t>(i)); }
 

@@ -4,7 +4,7 @@
 
 #include "base/EString.h"
 #include "base/Printf.h"
-#include "base/file/ByteOrder.h"
+#include "base/ByteOrder.h"
 #include "base/file/EFile.h"
 #include "base/file/ENgcFileSystem.h"
 #include "base/file/FileFunctions.h"

@@ -1,6 +1,6 @@
 #include "engine/resource/EIndexBlock.h"
 
-#include "base/file/ByteOrder.h"
+#include "base/ByteOrder.h"
 
 bool EIndexBlock::HasNewHeader() const { return m_block != nullptr && LoadBE32(m_block) == 0; }
 

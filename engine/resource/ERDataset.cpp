@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/file/ByteOrder.h"
+#include "base/ByteOrder.h"
 #include "base/file/EFile.h"
 #include "base/stream/EDataHeader.h"
 #include "engine/resource/EDatasetManager.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/StdC.h"
-#include "base/file/ByteOrder.h"
+#include "base/ByteOrder.h"
 #include "base/file/EFile.h"
 #include "base/stream/EDataHeader.h"
 #include "engine/resource/EQueltTreeSetMan.h"

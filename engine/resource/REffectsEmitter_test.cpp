@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "base/file/ByteOrder.h"
+#include "base/ByteOrder.h"
 #include "engine/graphics/ERTexture.h"
 #include "engine/graphics/ETextureManager.h"
 #include "engine/resource/EffectsAttachmentManager.h"

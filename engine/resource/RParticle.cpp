@@ -5,7 +5,7 @@
 
 #include "base/EString.h"
 #include "base/Sscanf.h"
-#include "base/file/ByteOrder.h"
+#include "base/ByteOrder.h"
 #include "base/file/EFile.h"
 #include "base/memory/QvHeap.h"
 #include "base/stream/EDataHeader.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/file/ByteOrder.h"
+#include "base/ByteOrder.h"
 #include "engine/graphics/EModelManager.h"
 #include "engine/graphics/ERModel.h"
 #include "engine/graphics/ERShader.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/EString.h"
-#include "base/file/ByteOrder.h"
+#include "base/ByteOrder.h"
 #include "base/file/EFile.h"
 
 ResourceBodyReader::ResourceBodyReader(EFile& file, uint32_t limit) : m_file(file), m_start(file.Tell()) {

@@ -1,11 +1,13 @@
 #include "tools/dataresources/DatasetWriter.h"
 
+#include "base/ByteOrder.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 uint32_t U32At(const std::vector<uint8_t>& b, size_t at) {
-  return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
+  return LoadBE32(&b[at]);
 }
 
 TEST(DatasetWriterTest, EntriesFollowTheBlockAndCountWithPaddingBeforeTheBytes) {

@@ -1,5 +1,7 @@
 #include "tools/quickdata/QuickdataImageBuilder.h"
 
+#include "base/ByteOrder.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,7 +11,7 @@
 namespace {
 
 uint32_t U32At(const std::vector<uint8_t>& b, uint32_t at) {
-  return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
+  return LoadBE32(&b[at]);
 }
 
 std::vector<uint32_t> Decode(const std::vector<uint32_t>& entries) {

@@ -2,6 +2,8 @@
 // listed under its exact name, with an empty block.
 #include "tools/sampledata/SampleData.h"
 
+#include "base/ByteOrder.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,7 +21,7 @@
 
 namespace {
 
-uint32_t BE32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t BE32(const uint8_t* p) { return LoadBE32(p); }
 
 TEST(SampleDataTest, IndexListsEveryEngineTypeWithAnEmptyBlock) {
   const std::filesystem::path root =
