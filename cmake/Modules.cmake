@@ -25,6 +25,9 @@ if(TUKS_SANITIZE)
                          -fno-sanitize-recover=undefined)
   target_link_options(tuks_options INTERFACE -fsanitize=address,undefined)
   target_compile_definitions(tuks_options INTERFACE TUKS_ASAN=1)
+  # Line tables are all a sanitizer report needs to name files and lines; full debug information
+  # doubles the compile time of the sanitizer build.
+  target_compile_options(tuks_options INTERFACE -g1)
 endif()
 
 function(tuks_module target)
@@ -47,6 +50,9 @@ function(tuks_module target)
     add_executable(${target}_test ${test_sources})
     target_link_libraries(${target}_test PRIVATE ${target} ${M_TEST_DEPS} GTest::gtest GTest::gtest_main
                           GTest::gmock)
+    # Test code is compiled without optimisation: the code under test keeps its own flags, and
+    # optimising GoogleTest's assertion macros costs three times the compile time for nothing.
+    target_compile_options(${target}_test PRIVATE -O0)
     add_test(NAME ${target} COMMAND ${target}_test)
     set_tests_properties(${target} PROPERTIES TIMEOUT 600)
   endif()
