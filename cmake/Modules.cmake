@@ -30,6 +30,14 @@ if(TUKS_SANITIZE)
   target_compile_options(tuks_options INTERFACE -g1)
 endif()
 
+if(TUKS_TSAN)
+  # ThreadSanitizer, for real-time runs and the threaded tests (not part of ./test; see
+  # scripts/tsan).
+  target_compile_options(tuks_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer -g1)
+  target_link_options(tuks_options INTERFACE -fsanitize=thread)
+  target_compile_definitions(tuks_options INTERFACE TUKS_TSAN=1)
+endif()
+
 function(tuks_module target)
   cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
