@@ -38,6 +38,15 @@ if(TUKS_TSAN)
   target_compile_definitions(tuks_options INTERFACE TUKS_TSAN=1)
 endif()
 
+# Registers every GoogleTest case of <executable> as its own CTest test, named Suite.Case, so that no
+# global state leaks from one case into the next. The cases are listed when ctest runs, not at build
+# time, so building does not run the sanitizer-instrumented programs.
+include(GoogleTest)
+function(tuks_add_gtests executable)
+  gtest_discover_tests(${executable} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 600 LABELS ${executable})
+endfunction()
+
 function(tuks_module target)
   cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -61,8 +70,7 @@ function(tuks_module target)
     # Test code is compiled without optimisation: the code under test keeps its own flags, and
     # optimising GoogleTest's assertion macros costs three times the compile time for nothing.
     target_compile_options(${target}_test PRIVATE -O0)
-    add_test(NAME ${target} COMMAND ${target}_test)
-    set_tests_properties(${target} PROPERTIES TIMEOUT 600)
+    tuks_add_gtests(${target}_test)
   endif()
 endfunction()
 
