@@ -40,9 +40,10 @@ class EDataHeader {
  private:
   bool ReadOnce(EFile& file, uint32_t type, uint32_t minimumVersion, uint32_t maximumVersion);
 
-  char* m_name;  // MainHeap
-  uint32_t m_version;
-  uint32_t m_type;
-  uint32_t m_variant;
-  uint32_t m_size;
+  // Every member starts set: the constructor's Clear() frees m_name.
+  char* m_name = nullptr;  // MainHeap
+  uint32_t m_version = 0;
+  uint32_t m_type = 0;
+  uint32_t m_variant = 0;
+  uint32_t m_size = 0;
 };

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
 #include <vector>
 
 #include "base/file/ENgcFile.h"
+#include "base/memory/QvHeap.h"
 #include "platform/dvd/DVDTestDisc.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/DataHeaderWriter.h"
@@ -26,6 +29,20 @@ class DataHeaderTest : public ::testing::Test {
   }
   DVDTestDisc disc_;
 };
+
+// A header built over memory that still holds a live block's address must not free that block.
+TEST_F(DataHeaderTest, ConstructionFreesNothing) {
+  char* live = static_cast<char*>(MainHeap()->MallocWrapper(16, 0));
+  ASSERT_NE(nullptr, live);
+  alignas(EDataHeader) unsigned char storage[sizeof(EDataHeader)];
+  for (size_t i = 0; i + sizeof live <= sizeof storage; i += sizeof live) memcpy(storage + i, &live, sizeof live);
+  EDataHeader* header = new (storage) EDataHeader;
+  EXPECT_EQ(nullptr, header->GetName());
+  header->~EDataHeader();
+  strcpy(live, "still mine");  // the block is still allocated: ASan would report a freed block
+  EXPECT_STREQ("still mine", live);
+  MainHeap()->Free(live);
+}
 
 TEST_F(DataHeaderTest, AcceptedHeaderLeavesTheFileAtTheBody) {
   const std::vector<uint8_t> body = {1, 2, 3, 4, 5};
