@@ -47,31 +47,88 @@ function(tuks_add_gtests executable)
                        PROPERTIES TIMEOUT 600 LABELS ${executable})
 endfunction()
 
-function(tuks_module target)
-  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
+# The module graph (which folders feed which library, and each library's dependencies) is collected
+# as the folders are added and written to <build>/modules.txt, which tools/layercheck reads to check
+# that includes follow the layers and that libraries form no cycle.
+set_property(GLOBAL PROPERTY TUKS_MODULE_GRAPH "")
+#   tuks_record_module(<kind> <name> <values>...): one line "<kind> <name> <values...>".
+function(tuks_record_module kind name)
+  list(JOIN ARGN " " values)
+  set_property(GLOBAL APPEND PROPERTY TUKS_MODULE_GRAPH "${kind} ${name} ${values}")
+endfunction()
+
+# The calling folder's test executable <name>_test from its *_test.cpp files, linked to <library>.
+function(tuks_folder_tests name library)
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  tuks_record_module(testdeps ${folder} ${ARGN})
+  if(TUKS_TESTS AND test_sources)
+    add_executable(${name}_test ${test_sources})
+    target_link_libraries(${name}_test PRIVATE ${library} ${ARGN} GTest::gtest GTest::gtest_main
+                          GTest::gmock)
+    # Test code is compiled without optimisation: the code under test keeps its own flags, and
+    # optimising GoogleTest's assertion macros costs three times the compile time for nothing.
+    target_compile_options(${name}_test PRIVATE -O0)
+    tuks_add_gtests(${name}_test)
+  endif()
+endfunction()
+
+# The calling folder's library sources: every *.cpp but the *_test.cpp files.
+function(tuks_folder_sources out)
   file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-  set(lib_sources ${all_sources})
   if(test_sources)
-    list(REMOVE_ITEM lib_sources ${test_sources})
+    list(REMOVE_ITEM all_sources ${test_sources})
   endif()
+  set(${out} ${all_sources} PARENT_SCOPE)
+endfunction()
+
+#   tuks_module(<target> [DEPS <targets or libraries>...] [TEST_DEPS <...>])
+#
+# Builds the library <target> from every *.cpp of the calling folder except the *_test.cpp files, and,
+# when tests are on, one GoogleTest executable <target>_test from the *_test.cpp files, each case
+# registered with CTest. Files are globbed, so adding a source or a test needs no change here. A folder
+# without sources (headers only) still becomes a static library.
+function(tuks_module target)
+  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
+  tuks_folder_sources(lib_sources)
   if(NOT lib_sources)
-    # Folders of headers only still get a static library, so that libraries of the foundation can
-    # name each other in cycles (CMake allows cycles among static libraries only).
     set(lib_sources ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
     file(WRITE ${lib_sources} "// no sources yet\n")
   endif()
   add_library(${target} STATIC ${lib_sources})
   target_link_libraries(${target} PUBLIC tuks_options ${M_DEPS})
-  if(TUKS_TESTS AND test_sources)
-    add_executable(${target}_test ${test_sources})
-    target_link_libraries(${target}_test PRIVATE ${target} ${M_TEST_DEPS} GTest::gtest GTest::gtest_main
-                          GTest::gmock)
-    # Test code is compiled without optimisation: the code under test keeps its own flags, and
-    # optimising GoogleTest's assertion macros costs three times the compile time for nothing.
-    target_compile_options(${target}_test PRIVATE -O0)
-    tuks_add_gtests(${target}_test)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  tuks_record_module(library ${target} ${folder})
+  tuks_record_module(deps ${target} ${M_DEPS})
+  tuks_folder_tests(${target} ${target} ${M_TEST_DEPS})
+endfunction()
+
+#   tuks_module_part(<target> TESTS <name> [DEPS <...>] [TEST_DEPS <...>])
+#
+# Folders that depend on each other form one library: the calling folder's sources join <target>
+# (made by tuks_module in a folder added earlier), its DEPS join the library's, and its tests become
+# the executable <name>_test.
+function(tuks_module_part target)
+  cmake_parse_arguments(M "" "TESTS" "DEPS;TEST_DEPS" ${ARGN})
+  tuks_folder_sources(lib_sources)
+  if(lib_sources)
+    target_sources(${target} PRIVATE ${lib_sources})
   endif()
+  if(M_DEPS)
+    target_link_libraries(${target} PUBLIC ${M_DEPS})
+  endif()
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  tuks_record_module(library ${target} ${folder})
+  tuks_record_module(deps ${target} ${M_DEPS})
+  tuks_folder_tests(${M_TESTS} ${target} ${M_TEST_DEPS})
+endfunction()
+
+# Writes the collected module graph; called once, after every folder was added.
+function(tuks_write_module_graph)
+  get_property(lines GLOBAL PROPERTY TUKS_MODULE_GRAPH)
+  list(JOIN lines "\n" text)
+  file(WRITE ${PROJECT_BINARY_DIR}/modules.txt "${text}\n")
 endfunction()
 
 #   tuks_benchmark(<target> SOURCES <files>... DEPS <targets>...)
