@@ -13,6 +13,7 @@
 #include "base/thread/ESleep.h"
 #include "engine/core/EEngine.h"
 #include "engine/core/EEvent.h"
+#include "engine/core/EngineTestSupport.h"
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/EScheduler.h"
 #include "platform/gx/GXHost.h"
@@ -24,17 +25,7 @@
 
 namespace {
 
-int RunVirtual(std::function<void()> body) {
-  OSHostConfig config;
-  config.timeMode = OSTimeMode::Virtual;
-  return OSHostRun(
-      config,
-      [](void* arg) {
-        (*static_cast<std::function<void()>*>(arg))();
-        return 0;
-      },
-      &body);
-}
+using enginetest::RunVirtual;
 
 // The retraces at which a new frame buffer was shown, and the buffers.
 struct ShownFrames {
