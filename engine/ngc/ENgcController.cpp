@@ -1,7 +1,6 @@
 #include "engine/ngc/ENgcController.h"
 
 #include "engine/ngc/ENgcEngine.h"
-#include "engine/ngc/EWiiController.h"
 #include "platform/wpad/pad.h"
 
 bool ENgcController::bWasInError = false;
@@ -128,12 +127,7 @@ bool ENgcController::StopMotorTwo() {
 }
 
 void ENgcController::UpdateMotors() {
-  const int32_t drive = ENgcEngine::NgcDvdGetDriveStatus();
-  if (IsDriveStatusInError(drive)) {
-    bWasInError = true;
-  } else if (!IsDriveStatusNeutral(drive)) {
-    bWasInError = false;
-  }
+  bWasInError = DriveErrorAfter(bWasInError, ENgcEngine::NgcDvdGetDriveStatus());
   const bool run = !ENgcEngine::IsResetting() && !bWasInError && m_vibrate.motorOneIntensity > 0.0f &&
                    m_vibrate.motorTwoIntensity > 0.0f;
   PADControlMotor(m_channel, run ? PAD_MOTOR_RUMBLE : PAD_MOTOR_STOP);

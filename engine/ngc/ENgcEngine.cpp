@@ -26,7 +26,7 @@ void* ENgcEngine::s_pArena2Hi = nullptr;
 ProtectedAllocPool* ENgcEngine::mpDLProtectedPool = nullptr;
 void* ENgcEngine::mpSwizzledTextureWorkBuffer = nullptr;
 void* ENgcEngine::mpTextureWorkBuffer = nullptr;
-bool ENgcEngine::m_displayingErrorMessage = false;
+std::atomic<bool> ENgcEngine::m_displayingErrorMessage = false;
 bool ENgcEngine::m_PausedSoundPlayer = false;
 bool ENgcEngine::m_PausedActualAudio = false;
 bool s_bShuttingDown = false;
@@ -116,6 +116,20 @@ bool ENgcEngine::InitConsole() {
             kProbeFileName);
   }
   return true;
+}
+
+bool IsDriveStatusInError(int32_t status) {
+  return status == DVD_STATE_NO_DISK || status == DVD_STATE_COVER_OPEN ||
+         status == DVD_STATE_WRONG_DISK || status == DVD_STATE_RETRY;
+}
+
+bool IsDriveStatusNeutral(int32_t status) {
+  return status == DVD_STATE_END || status == DVD_STATE_WAITING || status == DVD_STATE_PAUSING;
+}
+
+bool DriveErrorAfter(bool wasInError, int32_t status) {
+  if (IsDriveStatusInError(status)) return true;
+  return IsDriveStatusNeutral(status) && wasInError;
 }
 
 bool ENgcEngine::IsResetting() { return s_bShuttingDown; }

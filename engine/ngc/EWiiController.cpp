@@ -1,13 +1,12 @@
 #include "engine/ngc/EWiiController.h"
 
 #include "engine/ngc/ENgcEngine.h"
-#include "platform/dvd/dvd.h"
 #include "platform/wpad/kpad.h"
 #include "platform/wpad/wpad.h"
 
 WPADInfo _wpadInfo[4];
-uint8_t _wpadInfoFlag[4] = {0, 0, 0, 0};
-bool _wpadInfoCallbackPending = false;
+std::atomic<uint8_t> _wpadInfoFlag[4] = {0, 0, 0, 0};
+std::atomic<bool> _wpadInfoCallbackPending = false;
 int32_t _wpadInfoUpdate[4] = {0, 0, 0, 0};
 int32_t _wpadInfoPollTime = EWiiController::kInfoPollFrames;
 
@@ -41,15 +40,6 @@ constexpr uint32_t kStatusUnknownError = 0xFFFFFFF8u;
 constexpr float kOffScreen = -1000.0f;
 
 }  // namespace
-
-bool IsDriveStatusInError(int32_t status) {
-  return status == DVD_STATE_NO_DISK || status == DVD_STATE_COVER_OPEN ||
-         status == DVD_STATE_WRONG_DISK || status == DVD_STATE_RETRY;
-}
-
-bool IsDriveStatusNeutral(int32_t status) {
-  return status == DVD_STATE_END || status == DVD_STATE_WAITING || status == DVD_STATE_PAUSING;
-}
 
 EWiiController::EWiiController(int32_t channel) : m_channel(channel) {}
 
@@ -168,19 +158,23 @@ void EWiiController::UpdateWPADInfo() {
 }
 
 int32_t EWiiController::RequestWPADInfo() {
-  if (_wpadInfoCallbackPending) return WPAD_ERR_BUSY;
-  if (_wpadInfoFlag[m_channel] != 0) {
+  if (_wpadInfoCallbackPending.load(std::memory_order_acquire)) return WPAD_ERR_BUSY;
+  if (_wpadInfoFlag[m_channel].load(std::memory_order_acquire) != 0) {
     ProcessWPADInfo();
     return WPAD_ERR_BUSY;
   }
+  // Marked before the request: its callback may come at interrupt level before the call returns.
+  _wpadInfoCallbackPending.store(true, std::memory_order_relaxed);
   const int32_t result = WPADGetInfoAsync(m_channel, &_wpadInfo[m_channel], &WPADGetInfoCallback);
-  if (result == WPAD_ERR_NONE) _wpadInfoCallbackPending = true;
+  if (result != WPAD_ERR_NONE) _wpadInfoCallbackPending.store(false, std::memory_order_relaxed);
   return result;
 }
 
 void EWiiController::WPADGetInfoCallback(int32_t channel, int32_t result) {
-  if (result == WPAD_ERR_NONE && channel >= 0 && channel < 4) _wpadInfoFlag[channel] = 1;
-  _wpadInfoCallbackPending = false;
+  if (result == WPAD_ERR_NONE && channel >= 0 && channel < 4) {
+    _wpadInfoFlag[channel].store(1, std::memory_order_release);
+  }
+  _wpadInfoCallbackPending.store(false, std::memory_order_release);
 }
 
 void EWiiController::ProcessWPADInfo() {
@@ -193,7 +187,7 @@ void EWiiController::ProcessWPADInfo() {
   m_info.battery = info.battery;
   m_info.led = info.led;
   m_info.word = 0;
-  _wpadInfoFlag[m_channel] = 0;
+  _wpadInfoFlag[m_channel].store(0, std::memory_order_relaxed);
 }
 
 // ---- Rumble ------------------------------------------------------------------------------------
@@ -227,12 +221,7 @@ bool EWiiController::StopMotorTwo() {
 }
 
 void EWiiController::UpdateMotors() {
-  const int32_t drive = ENgcEngine::NgcDvdGetDriveStatus();
-  if (IsDriveStatusInError(drive)) {
-    bWasInError = true;
-  } else if (!IsDriveStatusNeutral(drive)) {
-    bWasInError = false;
-  }
+  bWasInError = DriveErrorAfter(bWasInError, ENgcEngine::NgcDvdGetDriveStatus());
   // The physical motor already runs for the other logical motor.
   if (m_motorOneActive || m_motorTwoActive) return;
   if (ENgcEngine::IsResetting() || bWasInError) {

@@ -8,6 +8,7 @@
 // left.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/ngc/EController.h"
@@ -94,14 +95,11 @@ class EWiiController : public EController {
   RemoteInfo m_info;
 };
 
-// The remotes' status information requests, shared by the four channels: one request at a time.
+// The remotes' status information requests, shared by the four channels: one request at a time. The
+// request's callback runs at interrupt level: it publishes the information it wrote into _wpadInfo
+// through the flag, which the controller's update takes before it reads the information.
 extern WPADInfo _wpadInfo[4];
-extern uint8_t _wpadInfoFlag[4];  // fresh information waiting
-extern bool _wpadInfoCallbackPending;
+extern std::atomic<uint8_t> _wpadInfoFlag[4];  // fresh information waiting
+extern std::atomic<bool> _wpadInfoCallbackPending;
 extern int32_t _wpadInfoUpdate[4];  // frames since the last request
 extern int32_t _wpadInfoPollTime;
-
-// Drive statuses after which a disc error is up (no disc, cover open, wrong disc, retry).
-bool IsDriveStatusInError(int32_t status);
-// Drive statuses that leave the error state as it is (idle, waiting, pausing).
-bool IsDriveStatusNeutral(int32_t status);

@@ -44,19 +44,10 @@ bool DiskEjectUpdate() { return s_hooks.diskEjectUpdate != nullptr && s_hooks.di
 enum class DriveEffect { kNoChange, kClear, kRaise };
 
 DriveEffect EffectOf(int32_t status) {
-  switch (status) {
-    case DVD_STATE_END:
-    case DVD_STATE_WAITING:
-    case DVD_STATE_PAUSING:
-      return DriveEffect::kNoChange;
-    case DVD_STATE_NO_DISK:
-    case DVD_STATE_COVER_OPEN:
-    case DVD_STATE_WRONG_DISK:
-    case DVD_STATE_RETRY:
-      return DriveEffect::kRaise;
-    default:  // busy, cover closed, motor stopped, ignored, canceled, fatal and unknown values
-      return DriveEffect::kClear;
-  }
+  if (IsDriveStatusInError(status)) return DriveEffect::kRaise;
+  if (IsDriveStatusNeutral(status)) return DriveEffect::kNoChange;
+  // Busy, cover closed, motor stopped, ignored, canceled, fatal and unknown values.
+  return DriveEffect::kClear;
 }
 
 // With interrupts disabled.
