@@ -215,6 +215,23 @@ class EController {
   static void ResetControllerCount() { _nCtrlPads = 0; }
 
  protected:
+  // The two logical motors.
+  enum Motor : int { kMotorOne = 0, kMotorTwo = 1 };
+
+  float& MotorIntensity(Motor motor);
+  float& MotorTime(Motor motor);
+  // The motor's intensity, when the controller is stable and vibration is enabled.
+  bool StartMotor(Motor motor, float intensity);
+  // The motor's intensity and running time become 0.
+  bool ClearMotor(Motor motor);
+  // The motor's one-argument Vibrate or Stop form, as the class overrides it.
+  bool VibrateMotor(Motor motor, float intensity);
+  bool StopMotor(Motor motor);
+  // With vibration enabled: the running time, then VibrateMotor.
+  bool VibrateMotorFor(Motor motor, float intensity, float time);
+  // The motor stops once the time has run out.
+  bool StopMotorAfter(Motor motor, float time);
+
   void UpdateAutoRepeat();
   // Hides the stick's axes when the filter hides any of its direction bits.
   bool IsStickFiltered(int stick, uint32_t filter) const;

@@ -103,27 +103,17 @@ uint32_t ENgcController::GetButtons(const PADStatus& s) {
 }
 
 bool ENgcController::VibrateMotorOne(float intensity) {
-  const bool ok = EController::VibrateMotorOne(intensity);
-  UpdateMotors();
-  return ok;
+  return UpdateMotorsAfter(StartMotor(kMotorOne, intensity));
 }
-
 bool ENgcController::VibrateMotorTwo(float intensity) {
-  const bool ok = EController::VibrateMotorTwo(intensity);
-  UpdateMotors();
-  return ok;
+  return UpdateMotorsAfter(StartMotor(kMotorTwo, intensity));
 }
+bool ENgcController::StopMotorOne() { return UpdateMotorsAfter(ClearMotor(kMotorOne)); }
+bool ENgcController::StopMotorTwo() { return UpdateMotorsAfter(ClearMotor(kMotorTwo)); }
 
-bool ENgcController::StopMotorOne() {
-  const bool ok = EController::StopMotorOne();
+bool ENgcController::UpdateMotorsAfter(bool result) {
   UpdateMotors();
-  return ok;
-}
-
-bool ENgcController::StopMotorTwo() {
-  const bool ok = EController::StopMotorTwo();
-  UpdateMotors();
-  return ok;
+  return result;
 }
 
 void ENgcController::UpdateMotors() {

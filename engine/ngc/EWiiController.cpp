@@ -192,30 +192,21 @@ void EWiiController::ProcessWPADInfo() {
 
 // ---- Rumble ------------------------------------------------------------------------------------
 
-bool EWiiController::VibrateMotorOne(float intensity) {
-  if (!EController::VibrateMotorOne(intensity)) return false;
+bool EWiiController::VibrateMotorOne(float intensity) { return RunMotor(kMotorOne, intensity); }
+bool EWiiController::VibrateMotorTwo(float intensity) { return RunMotor(kMotorTwo, intensity); }
+bool EWiiController::StopMotorOne() { return HaltMotor(kMotorOne); }
+bool EWiiController::StopMotorTwo() { return HaltMotor(kMotorTwo); }
+
+bool EWiiController::RunMotor(Motor motor, float intensity) {
+  if (!StartMotor(motor, intensity)) return false;
   UpdateMotors();
-  m_motorOneActive = true;
+  m_motorActive[motor] = true;
   return true;
 }
 
-bool EWiiController::VibrateMotorTwo(float intensity) {
-  if (!EController::VibrateMotorTwo(intensity)) return false;
-  UpdateMotors();
-  m_motorTwoActive = true;
-  return true;
-}
-
-bool EWiiController::StopMotorOne() {
-  EController::StopMotorOne();
-  m_motorOneActive = false;
-  UpdateMotors();
-  return true;
-}
-
-bool EWiiController::StopMotorTwo() {
-  EController::StopMotorTwo();
-  m_motorTwoActive = false;
+bool EWiiController::HaltMotor(Motor motor) {
+  ClearMotor(motor);
+  m_motorActive[motor] = false;
   UpdateMotors();
   return true;
 }
@@ -223,7 +214,7 @@ bool EWiiController::StopMotorTwo() {
 void EWiiController::UpdateMotors() {
   bWasInError = DriveErrorAfter(bWasInError, ENgcEngine::NgcDvdGetDriveStatus());
   // The physical motor already runs for the other logical motor.
-  if (m_motorOneActive || m_motorTwoActive) return;
+  if (m_motorActive[kMotorOne] || m_motorActive[kMotorTwo]) return;
   if (ENgcEngine::IsResetting() || bWasInError) {
     WPADControlMotor(m_channel, WPAD_MOTOR_STOP);
   } else if (m_vibrate.motorOneIntensity > 0.0f || m_vibrate.motorTwoIntensity > 0.0f) {

@@ -43,8 +43,8 @@ class EWiiController : public EController {
   bool VibrateMotorTwo(float intensity) override;
   bool StopMotorOne() override;
   bool StopMotorTwo() override;
-  bool IsMotorOneActive() override { return m_motorOneActive; }
-  bool IsMotorTwoActive() override { return m_motorTwoActive; }
+  bool IsMotorOneActive() override { return m_motorActive[kMotorOne]; }
+  bool IsMotorTwoActive() override { return m_motorActive[kMotorTwo]; }
   using EController::StopMotorOne;
   using EController::StopMotorTwo;
   using EController::VibrateMotorOne;
@@ -84,11 +84,17 @@ class EWiiController : public EController {
   static bool bWasInError;
 
  private:
+  // The motor's intensity, then the physical motor, then the motor counts as running.
+  bool RunMotor(Motor motor, float intensity);
+  // The motor stopped and no longer running, then the physical motor.
+  bool HaltMotor(Motor motor);
+  // Runs the physical motor for the first logical motor that starts and stops it when neither runs;
+  // silent while a disc error is up or the program shuts down.
   void UpdateMotors();
 
   int32_t m_channel;
-  bool m_motorOneActive = false;
-  bool m_motorTwoActive = false;
+  // Each logical motor has switched the physical motor on and not stopped since.
+  bool m_motorActive[2] = {false, false};
   bool m_cHeld = false;
   bool m_zHeld = false;
   bool m_bHeld = false;
