@@ -172,6 +172,45 @@ bool EController::IsInUse() {
   return false;
 }
 
+bool EController::BeginSample(SampleResult result) {
+  switch (result) {
+    case SampleResult::kValid:
+      m_status |= kStatusSampling;
+      ResetControllerData(true);
+      return true;
+    case SampleResult::kBusy:
+      // The last data stays; the controller is not stable until samples come through again.
+      m_status &= ~kStatusStable;
+      return false;
+    case SampleResult::kNoController:
+      m_status &= ~kStatusSampling;
+      ClearAllData();
+      return false;
+    case SampleResult::kError:
+      break;
+  }
+  m_status = kStatusUnknownError;
+  ClearAllData();
+  return false;
+}
+
+uint32_t EController::StickDirections(float x, float y, float positive, float negative) {
+  float right = x > positive ? x : 0.0f;
+  float left = x < negative ? -x : 0.0f;
+  float up = y > positive ? y : 0.0f;
+  float down = y < negative ? -y : 0.0f;
+  if (up > 2.0f * right) right = 0.0f;
+  if (up > 2.0f * left) left = 0.0f;
+  if (down > 2.0f * right) right = 0.0f;
+  if (down > 2.0f * left) left = 0.0f;
+  if (right > 2.0f * up) up = 0.0f;
+  if (right > 2.0f * down) down = 0.0f;
+  if (left > 2.0f * up) up = 0.0f;
+  if (left > 2.0f * down) down = 0.0f;
+  return (up != 0.0f ? 0x1u : 0u) | (right != 0.0f ? 0x2u : 0u) | (down != 0.0f ? 0x4u : 0u) |
+         (left != 0.0f ? 0x8u : 0u);
+}
+
 // ---- Commands ----------------------------------------------------------------------------------
 
 void EController::SetCommandMap(EBtnToCmdAssoc* table, int count) {

@@ -7,14 +7,26 @@ bool ENgcController::bWasInError = false;
 
 namespace {
 
-constexpr uint32_t kStatusSampling = 0x7;
-constexpr uint32_t kStatusUnknownError = 0xFFFFFFF8u;
 constexpr int kTriggerThreshold = 10;
 constexpr float kMainStickUpRight = 0.09375f;
 constexpr float kMainStickDownLeft = -0.09448819f;  // -12/127
 constexpr float kCStickThreshold = 0.5f;
 
 float Clamp1(float v) { return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v); }
+
+EController::SampleResult SampleResultOf(int32_t error) {
+  switch (error) {
+    case PAD_ERR_NONE:
+      return EController::SampleResult::kValid;
+    case PAD_ERR_NOT_READY:
+    case PAD_ERR_TRANSFER:
+      return EController::SampleResult::kBusy;
+    case PAD_ERR_NO_CONTROLLER:
+      return EController::SampleResult::kNoController;
+    default:
+      return EController::SampleResult::kError;
+  }
+}
 
 }  // namespace
 
@@ -24,28 +36,12 @@ ENgcController::~ENgcController() = default;
 
 void ENgcController::Update(const PADStatus& s) {
   UpdateVibration();
-  switch (s.err) {
-    case PAD_ERR_NONE:
-      m_status |= kStatusSampling;
-      ResetControllerData(true);
-      UpdateButtonData(m_buttonOverride ? m_overrideButtons : GetButtons(s));
-      UpdateStickData(0, 0, GetStick(s, 0, 0));
-      UpdateStickData(0, 1, GetStick(s, 0, 1));
-      UpdateStickData(1, 0, GetStick(s, 1, 0));
-      UpdateStickData(1, 1, GetStick(s, 1, 1));
-      break;
-    case PAD_ERR_NOT_READY:
-    case PAD_ERR_TRANSFER:
-      m_status &= ~kStatusStable;
-      break;
-    case PAD_ERR_NO_CONTROLLER:
-      m_status &= ~kStatusSampling;
-      ClearAllData();
-      break;
-    default:
-      m_status = kStatusUnknownError;
-      ClearAllData();
-      break;
+  if (BeginSample(SampleResultOf(s.err))) {
+    UpdateButtonData(m_buttonOverride ? m_overrideButtons : GetButtons(s));
+    UpdateStickData(0, 0, GetStick(s, 0, 0));
+    UpdateStickData(0, 1, GetStick(s, 0, 1));
+    UpdateStickData(1, 0, GetStick(s, 1, 0));
+    UpdateStickData(1, 1, GetStick(s, 1, 1));
   }
   EController::Update();
 }
@@ -72,25 +68,9 @@ uint32_t ENgcController::GetButtons(const PADStatus& s) {
   if (b & PAD_BUTTON_DOWN) buttons |= 0x4000;
   if (b & PAD_BUTTON_LEFT) buttons |= 0x8000;
 
-  // Main stick: past the thresholds, unless a crossing direction is more than twice as strong.
-  const float x = GetStick(s, 0, 0);
-  const float y = GetStick(s, 0, 1);
-  float right = x > kMainStickUpRight ? x : 0.0f;
-  float left = x < kMainStickDownLeft ? -x : 0.0f;
-  float up = y > kMainStickUpRight ? y : 0.0f;
-  float down = y < kMainStickDownLeft ? -y : 0.0f;
-  if (up > 2.0f * right) right = 0.0f;
-  if (up > 2.0f * left) left = 0.0f;
-  if (down > 2.0f * right) right = 0.0f;
-  if (down > 2.0f * left) left = 0.0f;
-  if (right > 2.0f * up) up = 0.0f;
-  if (right > 2.0f * down) down = 0.0f;
-  if (left > 2.0f * up) up = 0.0f;
-  if (left > 2.0f * down) down = 0.0f;
-  if (up != 0.0f) buttons |= 0x10000;
-  if (right != 0.0f) buttons |= 0x20000;
-  if (down != 0.0f) buttons |= 0x40000;
-  if (left != 0.0f) buttons |= 0x80000;
+  // Main stick.
+  buttons |= StickDirections(GetStick(s, 0, 0), GetStick(s, 0, 1), kMainStickUpRight, kMainStickDownLeft)
+             << 16;
 
   // C stick: plain thresholds.
   const float cx = GetStick(s, 1, 0);

@@ -28,16 +28,25 @@ enum : uint32_t {
   kBtnCrossRight = 0x2000,
   kBtnCrossDown = 0x4000,
   kBtnCrossLeft = 0x8000,
-  kBtnStickUp = 0x10000,
-  kBtnStickRight = 0x20000,
-  kBtnStickDown = 0x40000,
-  kBtnStickLeft = 0x80000,
+  kBtnStickUp = 0x10000,  // then right, down, left
 };
 
-constexpr uint32_t kStatusSampling = 0x7;
 constexpr uint32_t kStatusInfoReady = 0x1 | 0x4;
-constexpr uint32_t kStatusUnknownError = 0xFFFFFFF8u;
 constexpr float kOffScreen = -1000.0f;
+
+EController::SampleResult SampleResultOf(int32_t error) {
+  switch (error) {
+    case WPAD_ERR_NONE:
+      return EController::SampleResult::kValid;
+    case WPAD_ERR_BUSY:
+    case WPAD_ERR_TRANSFER:
+      return EController::SampleResult::kBusy;
+    case WPAD_ERR_NO_CONTROLLER:
+      return EController::SampleResult::kNoController;
+    default:
+      return EController::SampleResult::kError;
+  }
+}
 
 }  // namespace
 
@@ -50,37 +59,18 @@ EWiiController::~EWiiController() = default;
 void EWiiController::Update(const KPADStatus& s) {
   UpdateWPADInfo();
   UpdateVibration();
-  switch (s.wpad_err) {
-    case WPAD_ERR_NONE: {
-      m_status |= kStatusSampling;
-      ResetControllerData(true);
-      const uint32_t buttons = m_buttonOverride ? m_overrideButtons : GetButtons(s);
-      UpdateButtonData(buttons);
-      UpdateStickData(0, 0, GetStick(s, 0, 0));
-      UpdateStickData(0, 1, GetStick(s, 0, 1));
-      UpdateStickData(1, 0, 0.0f);
-      UpdateStickData(1, 1, 0.0f);
-      float x = 0.0f;
-      float y = 0.0f;
-      GetControllerCursorPosition(s, x, y);
-      UpdateCursorData(x, y);
-      UpdateNunchukTiltData(GetNunchukTiltPosition(s));
-      break;
-    }
-    case WPAD_ERR_BUSY:
-    case WPAD_ERR_TRANSFER:
-      // Keep the last data; the controller is not stable until samples come through again.
-      m_status &= ~kStatusStable;
-      break;
-    case WPAD_ERR_NO_CONTROLLER:
-      m_status &= ~kStatusSampling;
-      ClearAllData();
-      break;
-    default:
-      m_status = kStatusUnknownError;
-      ClearAllData();
-      break;
-  }
+  if (!BeginSample(SampleResultOf(s.wpad_err))) return;
+  const uint32_t buttons = m_buttonOverride ? m_overrideButtons : GetButtons(s);
+  UpdateButtonData(buttons);
+  UpdateStickData(0, 0, GetStick(s, 0, 0));
+  UpdateStickData(0, 1, GetStick(s, 0, 1));
+  UpdateStickData(1, 0, 0.0f);
+  UpdateStickData(1, 1, 0.0f);
+  float x = 0.0f;
+  float y = 0.0f;
+  GetControllerCursorPosition(s, x, y);
+  UpdateCursorData(x, y);
+  UpdateNunchukTiltData(GetNunchukTiltPosition(s));
 }
 
 uint32_t EWiiController::GetButtons(const KPADStatus& s) {
@@ -104,26 +94,9 @@ uint32_t EWiiController::GetButtons(const KPADStatus& s) {
   if (hold & WPAD_BUTTON_DOWN) buttons |= kBtnCrossDown;
   if (hold & WPAD_BUTTON_LEFT) buttons |= kBtnCrossLeft;
 
-  // Stick directions: a direction counts past the threshold, unless a crossing direction is more
-  // than twice as strong. Each test sees the values as already reduced.
-  const float x = GetStick(s, 0, 0);
-  const float y = GetStick(s, 0, 1);
-  float right = x > kStickDirectionThreshold ? x : 0.0f;
-  float left = x < -kStickDirectionThreshold ? -x : 0.0f;
-  float up = y > kStickDirectionThreshold ? y : 0.0f;
-  float down = y < -kStickDirectionThreshold ? -y : 0.0f;
-  if (up > 2.0f * right) right = 0.0f;
-  if (up > 2.0f * left) left = 0.0f;
-  if (down > 2.0f * right) right = 0.0f;
-  if (down > 2.0f * left) left = 0.0f;
-  if (right > 2.0f * up) up = 0.0f;
-  if (right > 2.0f * down) down = 0.0f;
-  if (left > 2.0f * up) up = 0.0f;
-  if (left > 2.0f * down) down = 0.0f;
-  if (up != 0.0f) buttons |= kBtnStickUp;
-  if (right != 0.0f) buttons |= kBtnStickRight;
-  if (down != 0.0f) buttons |= kBtnStickDown;
-  if (left != 0.0f) buttons |= kBtnStickLeft;
+  // The nunchuk stick's directions.
+  const float threshold = kStickDirectionThreshold;
+  buttons |= StickDirections(GetStick(s, 0, 0), GetStick(s, 0, 1), threshold, -threshold) * kBtnStickUp;
   return buttons;
 }
 
