@@ -16,7 +16,9 @@ template <typename T>
 class ScopedPatch {
  public:
   explicit ScopedPatch(T& target) : m_target(target), m_saved(target) {}
-  ScopedPatch(T& target, T value) : m_target(target), m_saved(target) { m_target = std::move(value); }
+  ScopedPatch(T& target, T value) : m_target(target), m_saved(target) {
+    m_target = std::move(value);
+  }
   ~ScopedPatch() { m_target = m_saved; }
   ScopedPatch(const ScopedPatch&) = delete;
   ScopedPatch& operator=(const ScopedPatch&) = delete;

@@ -424,8 +424,8 @@ bool EController::StickMoved(int stick, float threshold, uint32_t filter) {
 
 // ---- Rumble ------------------------------------------------------------------------------------
 // The public operations come in pairs, one for each logical motor; each pair is one operation on a
-// motor. The one-argument Vibrate and Stop forms are the ones the console classes override to switch
-// the physical motor, so the others reach them through VibrateMotor and StopMotor.
+// motor. The console classes override the one-argument Vibrate and Stop forms to switch the
+// physical motor, so the other operations reach them through VibrateMotor and StopMotor.
 
 float& EController::MotorIntensity(Motor motor) {
   return motor == kMotorOne ? m_vibrate.motorOneIntensity : m_vibrate.motorTwoIntensity;
@@ -457,7 +457,9 @@ bool EController::VibrateMotorFor(Motor motor, float intensity, float time) {
   return VibrateMotor(motor, intensity);
 }
 
-bool EController::StopMotor(Motor motor) { return motor == kMotorOne ? StopMotorOne() : StopMotorTwo(); }
+bool EController::StopMotor(Motor motor) {
+  return motor == kMotorOne ? StopMotorOne() : StopMotorTwo();
+}
 
 bool EController::StopMotorAfter(Motor motor, float time) {
   MotorTime(motor) = time;

@@ -69,8 +69,9 @@ uint32_t ENgcController::GetButtons(const PADStatus& s) {
   if (b & PAD_BUTTON_LEFT) buttons |= 0x8000;
 
   // Main stick.
-  buttons |= StickDirections(GetStick(s, 0, 0), GetStick(s, 0, 1), kMainStickUpRight, kMainStickDownLeft)
-             << 16;
+  const float x = GetStick(s, 0, 0);
+  const float y = GetStick(s, 0, 1);
+  buttons |= StickDirections(x, y, kMainStickUpRight, kMainStickDownLeft) << 16;
 
   // C stick: plain thresholds.
   const float cx = GetStick(s, 1, 0);

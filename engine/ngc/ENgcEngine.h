@@ -87,9 +87,9 @@ class ENgcEngine : public EEngine {
   static bool m_PausedActualAudio;
 };
 
-// How the console layer reads the drive status (the disc library's values): a disc error is up after
-// no disc, cover open, wrong disc and retry; idle, waiting and pausing leave the error state as it
-// was; every other status shows the drive working.
+// How the console layer reads the drive status (the disc library's values): a disc error is up
+// after no disc, cover open, wrong disc and retry; idle, waiting and pausing leave the error state
+// as it was; every other status shows the drive working.
 bool IsDriveStatusInError(int32_t status);
 bool IsDriveStatusNeutral(int32_t status);
 // A remembered disc error after the status: set by an error status, kept by a neutral one, cleared

@@ -95,8 +95,10 @@ uint32_t EWiiController::GetButtons(const KPADStatus& s) {
   if (hold & WPAD_BUTTON_LEFT) buttons |= kBtnCrossLeft;
 
   // The nunchuk stick's directions.
+  const float x = GetStick(s, 0, 0);
+  const float y = GetStick(s, 0, 1);
   const float threshold = kStickDirectionThreshold;
-  buttons |= StickDirections(GetStick(s, 0, 0), GetStick(s, 0, 1), threshold, -threshold) * kBtnStickUp;
+  buttons |= StickDirections(x, y, threshold, -threshold) * kBtnStickUp;
   return buttons;
 }
 

@@ -38,7 +38,9 @@ bool IsBackgroundSaveInProgress() {
 }
 
 // True when the screens drew over the message and the frame buffer must be shown again.
-bool DiskEjectUpdate() { return s_hooks.diskEjectUpdate != nullptr && s_hooks.diskEjectUpdate() != 0; }
+bool DiskEjectUpdate() {
+  return s_hooks.diskEjectUpdate != nullptr && s_hooks.diskEjectUpdate() != 0;
+}
 
 // What a drive status does to the disc-error state.
 enum class DriveEffect { kNoChange, kClear, kRaise };
@@ -241,8 +243,8 @@ bool PerformReset(ResetType type) {
 
 bool TryPrepareForShutdown() {
   BOOL level = OSDisableInterrupts();
-  const bool allowed = _pEngine != nullptr && _pEngine->CanReset() && !IsBackgroundSaveInProgress() &&
-                       !_wiiMemCard.IsNandOperationInProgress();
+  const bool allowed = _pEngine != nullptr && _pEngine->CanReset() &&
+                       !IsBackgroundSaveInProgress() && !_wiiMemCard.IsNandOperationInProgress();
   if (!allowed) {
     OSRestoreInterrupts(level);
     return false;

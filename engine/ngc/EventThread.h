@@ -92,5 +92,6 @@ extern bool s_DiskError;
 extern int32_t s_nPreviousErrorState;
 // Disc errors raised since start.
 extern uint32_t gNumDiskErrors;
-// The probe read has completed: set by its completion at interrupt level, taken by the event thread.
+// The probe read has completed: set by its completion at interrupt level, taken by the event
+// thread.
 extern std::atomic<bool> s_doneRead;

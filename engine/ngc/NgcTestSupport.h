@@ -9,8 +9,8 @@
 namespace ngctest {
 
 // The golden folder beside this file (engine/ngc/golden). The compiler may have been given this
-// file's path relative to the folder it ran in (a compiler cache does that), which is not the test's
-// working folder: such a path is looked for from the working folder and each folder above it.
+// file's path relative to the folder it ran in (a compiler cache does that), which is not the
+// test's working folder: such a path is looked for from the working folder and each folder above.
 inline std::string GoldenDir() {
   namespace fs = std::filesystem;
   const fs::path beside = fs::path(__FILE__).parent_path() / "golden";

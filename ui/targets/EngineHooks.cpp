@@ -8,7 +8,9 @@
 
 namespace {
 
-bool IsBackgroundSaveInProgress() { return g_backgroundSaveInProgress.load(std::memory_order_acquire); }
+bool IsBackgroundSaveInProgress() {
+  return g_backgroundSaveInProgress.load(std::memory_order_acquire);
+}
 
 }  // namespace
 

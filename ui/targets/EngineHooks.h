@@ -2,6 +2,6 @@
 // them once at start-up, before the game's main runs and before the console's event thread starts.
 #pragma once
 
-// Installs the event thread's hooks: whether a background save runs (the save screen's flag) and the
-// HOME menu's drawing over a disc-error message.
+// Installs the event thread's hooks: whether a background save runs (the save screen's flag) and
+// the HOME menu's drawing over a disc-error message.
 void InstallEngineHooks();
