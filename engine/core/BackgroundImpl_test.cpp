@@ -146,11 +146,11 @@ TEST(BackgroundTest, FullQueueSentFromTheBackgroundThreadRunsTheCommandInline) {
 }
 
 struct Streamer {
-  int runs = 0;
-  const void* lastCommand = nullptr;
+  int m_runs = 0;
+  const void* m_lastCommand = nullptr;
   void Stream(const void* command, void*) {
-    ++runs;
-    lastCommand = command;
+    ++m_runs;
+    m_lastCommand = command;
   }
 };
 
@@ -166,14 +166,14 @@ TEST(BackgroundTest, MemberRoutineCommandsKeepOrDisposeOfThemselvesByTheirFlag) 
     _pBackground->Flush();
     EXPECT_TRUE(_pBackground->ExecuteKnownRoutineCmd(&kept));
     _pBackground->Flush();
-    EXPECT_EQ(streamer.runs, 2);
-    EXPECT_EQ(streamer.lastCommand, &kept);
+    EXPECT_EQ(streamer.m_runs, 2);
+    EXPECT_EQ(streamer.m_lastCommand, &kept);
     // Flag 1 (made by ExecuteRoutine) and plain routines are deleted after their run; the sanitizer
     // build reports a leak or a double free otherwise.
     EXPECT_TRUE(_pBackground->ExecuteRoutine(&streamer, &Streamer::Stream));
     EXPECT_TRUE(_pBackground->ExecuteRoutine(+[] { ++*s_plainRuns; }));
     _pBackground->Flush();
-    EXPECT_EQ(streamer.runs, 3);
+    EXPECT_EQ(streamer.m_runs, 3);
     EXPECT_EQ(plainRuns, 1);
   });
   EXPECT_EQ(status, 0);

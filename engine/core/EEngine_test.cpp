@@ -23,9 +23,9 @@ constexpr float kSixty = 1.0f / 60.0f;
 
 class RetraceUpdateTest : public testing::Test {
  protected:
-  void SetUp() override { savedRetraceTime_ = _retracetime; }
-  void TearDown() override { _retracetime = savedRetraceTime_; }
-  float savedRetraceTime_ = 0.0f;
+  void SetUp() override { m_savedRetraceTime = _retracetime; }
+  void TearDown() override { _retracetime = m_savedRetraceTime; }
+  float m_savedRetraceTime = 0.0f;
 };
 
 TEST_F(RetraceUpdateTest, FrameTimeIsWholeRetracesAndNeverBelowAThirtiethOfASecond) {
@@ -137,8 +137,8 @@ TEST(EFrameAllocGroupTest, MemoryLivesForItsFrameAndTheNext) {
 // shows the order in which the engine starts and stops its managers.
 class ManagerOrderLoader : public EResourceLoader {
  public:
-  std::vector<std::string> added;
-  std::vector<std::string> removed;
+  std::vector<std::string> m_added;
+  std::vector<std::string> m_removed;
   bool Init() override { return true; }
   void Shutdown() override {}
   void TerminateThread() override {}
@@ -146,10 +146,10 @@ class ManagerOrderLoader : public EResourceLoader {
   void Update() override {}
   void FlushCommandQueue() override {}
   const uint8_t* AddManager(EResourceManager* manager) override {
-    added.emplace_back(manager->GetTypeName());
+    m_added.emplace_back(manager->GetTypeName());
     return nullptr;
   }
-  void RemoveManager(EResourceManager* manager) override { removed.emplace_back(manager->GetTypeName()); }
+  void RemoveManager(EResourceManager* manager) override { m_removed.emplace_back(manager->GetTypeName()); }
   EResource* Load(EResourceManager*, unsigned int, EFile*, unsigned int, unsigned int, bool) override {
     return nullptr;
   }
@@ -214,7 +214,7 @@ TEST(EEngineTest, ResourceManagersStartAndStopInTheEngineOrder) {
       "quelttreesets", "audiostreams",     "movies",             "binaries",
       "socialanimationsets", "ambientscores", "soundtrackdatas",  "soundevents",
       "notetracks"};
-  EXPECT_EQ(loader.added, started);
+  EXPECT_EQ(loader.m_added, started);
   // The behaviour-tree-set manager stays registered: it is not among those stopped.
   const std::vector<std::string> stopped = {
       "flashes",      "datasets",          "audiostreams",       "quickdatas",
@@ -222,7 +222,7 @@ TEST(EEngineTest, ResourceManagersStartAndStopInTheEngineOrder) {
       "models",       "fonts",             "shaders",            "textures",
       "ambientscores", "socialanimationsets", "soundtrackdatas", "soundevents",
       "notetracks",   "effectsAttachments", "effectsEmitters",   "effectsSequencers"};
-  EXPECT_EQ(loader.removed, stopped);
+  EXPECT_EQ(loader.m_removed, stopped);
 }
 
 }  // namespace

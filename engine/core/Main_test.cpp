@@ -198,13 +198,13 @@ class TestMovie : public EMovie {
   bool Load(EFile*, unsigned int, unsigned int, unsigned int) override { return true; }
   void Start(int a, int b) override {
     EMovie::Start(a, b);
-    ++starts;
+    ++m_starts;
   }
-  void Stop() override { ++stops; }
-  void Update() override { ++updates; }
-  bool IsFinished() override { return finished; }
-  bool finished = false;
-  int starts = 0, stops = 0, updates = 0;
+  void Stop() override { ++m_stops; }
+  void Update() override { ++m_updates; }
+  bool IsFinished() override { return m_finished; }
+  bool m_finished = false;
+  int m_starts = 0, m_stops = 0, m_updates = 0;
 };
 
 // The graphics device that makes the test movie, in place while the movie resource is made.
@@ -245,7 +245,7 @@ class MovieProbeApp : public ProbeApp {
       m_effectsOffDuring = _ngcRenderer.GetAA().IsAAForcedOff() && _ngcRenderer.GetFog().IsForceDisabled();
       m_loadsPausedDuring = _pResLoader->AreLoadsPaused();
     }
-    if (frame == 6 && m_movie != nullptr) m_movie->finished = true;
+    if (frame == 6 && m_movie != nullptr) m_movie->m_finished = true;
     if (frame == 9) {
       m_refsAfter = m_resource->GetNumRefs();
       m_effectsOffAfter = _ngcRenderer.GetAA().IsAAForcedOff() || _ngcRenderer.GetFog().IsForceDisabled();
@@ -272,8 +272,8 @@ void BootWithMovies() {
                 "setup%s; cleanup%s; playing%s; start %d %d x%d; updates %d; stops %d; references %d %d; "
                 "during %d %d; after %d %d",
                 app.m_setups.c_str(), app.m_cleanups.c_str(), app.m_playing.c_str(), movie ? movie->GetStartA() : -1,
-                movie ? movie->GetStartB() : -1, movie ? movie->starts : -1, movie ? movie->updates : -1,
-                movie ? movie->stops : -1, app.m_refsDuring, app.m_refsAfter, app.m_effectsOffDuring, app.m_loadsPausedDuring,
+                movie ? movie->GetStartB() : -1, movie ? movie->m_starts : -1, movie ? movie->m_updates : -1,
+                movie ? movie->m_stops : -1, app.m_refsDuring, app.m_refsAfter, app.m_effectsOffDuring, app.m_loadsPausedDuring,
                 app.m_effectsOffAfter, app.m_loadsPausedAfter);
   Report(app, status, facts);
 }

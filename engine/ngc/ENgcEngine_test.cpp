@@ -92,15 +92,15 @@ TEST(ENgcEngineMemory, DisplayListPoolServes4000ObjectsFromResourceHeap) {
 
 // A disc folder holding only the probe file, removed with the object.
 struct ProbeDisc {
-  std::filesystem::path root =
+  std::filesystem::path m_root =
       std::filesystem::temp_directory_path() / ("tuks-probe-" + std::to_string(getpid()));
   explicit ProbeDisc(bool withIndex) {
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root / "data");
-    if (withIndex) std::ofstream(root / "data" / "index.ind", std::ios::binary) << std::string(40, 'x');
-    DVDHostSetRoot(root.string().c_str());
+    std::filesystem::remove_all(m_root);
+    std::filesystem::create_directories(m_root / "data");
+    if (withIndex) std::ofstream(m_root / "data" / "index.ind", std::ios::binary) << std::string(40, 'x');
+    DVDHostSetRoot(m_root.string().c_str());
   }
-  ~ProbeDisc() { std::filesystem::remove_all(root); }
+  ~ProbeDisc() { std::filesystem::remove_all(m_root); }
 };
 
 // Runs the console's start-up in a run (it starts the console event thread) and ends the process with

@@ -40,13 +40,13 @@ int32_t VideoStandardHz() { return (_iVideoMode == 1 && SCGetEuRgb60Mode() == 0)
 
 class InterruptsOff {
  public:
-  InterruptsOff() : level_(OSDisableInterrupts()) {}
-  ~InterruptsOff() { OSRestoreInterrupts(level_); }
+  InterruptsOff() : m_level(OSDisableInterrupts()) {}
+  ~InterruptsOff() { OSRestoreInterrupts(m_level); }
   InterruptsOff(const InterruptsOff&) = delete;
   InterruptsOff& operator=(const InterruptsOff&) = delete;
 
  private:
-  BOOL level_;
+  BOOL m_level;
 };
 
 uint8_t ColourByte(float c) {

@@ -268,18 +268,18 @@ TEST_F(EventThreadTest, ALaunchRefusedWhileTheProgramMayNotStopIsNotRetried) {
 
 // A game that runs frames through the renderer's pacing until told to stop.
 struct Game {
-  EEvent frameEvent{EEngine::kFrameEventMax};
-  std::vector<OSTime> frameStarts;
-  bool stop = false;
+  EEvent m_frameEvent{EEngine::kFrameEventMax};
+  std::vector<OSTime> m_frameStarts;
+  bool m_stop = false;
 
   void Run() {
-    frameEvent.Signal();
-    frameEvent.Signal();
-    for (int i = 0; !stop; ++i) {
-      frameEvent.Wait(true);
-      frameStarts.push_back(OSGetTime());
+    m_frameEvent.Signal();
+    m_frameEvent.Signal();
+    for (int i = 0; !m_stop; ++i) {
+      m_frameEvent.Wait(true);
+      m_frameStarts.push_back(OSGetTime());
       _ngcRenderer.QueueBeginFrame(i & 1);
-      _ngcRenderer.QueueEndFrame(&frameEvent);
+      _ngcRenderer.QueueEndFrame(&m_frameEvent);
       _ngcRenderer.QueueSwap(i & 1, 1);
     }
   }
@@ -347,20 +347,20 @@ DiscErrorRun RunCoverOpen(Screen& screen, int32_t status) {
               OSResumeThread(&thread);
 
               SleepUntil(r.start + Ms(199));
-              r.gameFramesAtRaise = game.frameStarts.size();
+              r.gameFramesAtRaise = game.m_frameStarts.size();
               r.ejectUpdatesAtRaise = s_ejectUpdates;
               SleepUntil(r.start + Ms(650));
               r.ejectUpdatesUp = s_ejectUpdates;
               r.errorUp = s_DiskError && ENgcEngine::IsDisplayingErrorMessage();
               r.frozen = !OSIsThreadSuspended(&sEventIdleThread);
               r.fontLoaded = s_OSFontData != nullptr;
-              r.gameFramesBeforeRecovery = game.frameStarts.size();
+              r.gameFramesBeforeRecovery = game.m_frameStarts.size();
               SleepUntil(r.start + Ms(1100));
               r.errorUpAfter = s_DiskError || ENgcEngine::IsDisplayingErrorMessage();
               r.frozenAfter = !OSIsThreadSuspended(&sEventIdleThread);
-              r.gameFramesAfter = game.frameStarts.size();
+              r.gameFramesAfter = game.m_frameStarts.size();
               r.ejectUpdatesAfter = s_ejectUpdates;
-              game.stop = true;
+              game.m_stop = true;
               SleepUntil(r.start + Ms(1200));
               r.ejectUpdatesAtEnd = s_ejectUpdates;
             }),
