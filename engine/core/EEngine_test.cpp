@@ -11,6 +11,7 @@
 #include "base/memory/HeapInfo.h"
 #include "engine/core/Background.h"
 #include "engine/core/EFrameAllocGroup.h"
+#include "engine/core/EngineTestSupport.h"
 #include "engine/graphics/EGraphics.h"
 #include "engine/ngc/EAudioSampleManager.h"
 #include "engine/resource/EResourceLoader.h"
@@ -21,11 +22,14 @@ namespace {
 
 constexpr float kSixty = 1.0f / 60.0f;
 
+// The frame-timing globals the cases set and RetraceUpdate writes, put back after each test.
 class RetraceUpdateTest : public testing::Test {
  protected:
-  void SetUp() override { m_savedRetraceTime = _retracetime; }
-  void TearDown() override { _retracetime = m_savedRetraceTime; }
-  float m_savedRetraceTime = 0.0f;
+  enginetest::ScopedPatch<float> m_retraceTime{_retracetime};
+  enginetest::ScopedPatch<int32_t> m_retraces{_d_retraces};
+  enginetest::ScopedPatch<uint32_t> m_retraceCount{_retracecount};
+  enginetest::ScopedPatch<float> m_dt{_dt};
+  enginetest::ScopedPatch<float> m_dtLimited{_dtlim15};
 };
 
 TEST_F(RetraceUpdateTest, FrameTimeIsWholeRetracesAndNeverBelowAThirtiethOfASecond) {
@@ -183,28 +187,24 @@ class ManagerOrderLoader : public EResourceLoader {
 
 TEST(EEngineTest, ResourceManagersStartAndStopInTheEngineOrder) {
   ManagerOrderLoader loader;
-  EResourceLoader* const savedLoader = _pResLoader;
-  Background* const savedBackground = _pBackground;
-  EGraphics* const savedGfx = _pGfx;
-  EAudioSampleManager* const savedSamples = _pAudiosampleman;
-  _pResLoader = &loader;
-  _pBackground = nullptr;  // the threads and the graphics are not part of this order
-  _pGfx = nullptr;
-  _pAudiosampleman = nullptr;
-  OSHostConfig config;
+  int status = -1;
+  {
+    const enginetest::ScopedPatch<EResourceLoader*> resLoader(_pResLoader, &loader);
+    // The threads and the graphics are not part of this order.
+    const enginetest::ScopedPatch<Background*> background(_pBackground, nullptr);
+    const enginetest::ScopedPatch<EGraphics*> graphics(_pGfx, nullptr);
+    const enginetest::ScopedPatch<EAudioSampleManager*> samples(_pAudiosampleman, nullptr);
+    OSHostConfig config;
   config.timeMode = OSTimeMode::Virtual;
-  const int status = OSHostRun(
-      config,
-      [](void*) {
-        if (!_pEngine->InitResourceManagers()) return 1;
-        _pEngine->ShutdownResourceManagers();
-        return 0;
-      },
-      nullptr);
-  _pResLoader = savedLoader;
-  _pBackground = savedBackground;
-  _pGfx = savedGfx;
-  _pAudiosampleman = savedSamples;
+    status = OSHostRun(
+        config,
+        [](void*) {
+          if (!_pEngine->InitResourceManagers()) return 1;
+          _pEngine->ShutdownResourceManagers();
+          return 0;
+        },
+        nullptr);
+  }
   EXPECT_EQ(status, 0);
 
   const std::vector<std::string> started = {

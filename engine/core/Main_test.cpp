@@ -16,6 +16,7 @@
 
 #include "engine/core/EApp.h"
 #include "engine/core/EEngine.h"
+#include "engine/core/EngineTestSupport.h"
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/EMovie.h"
 #include "engine/ngc/ENgcRenderer.h"
@@ -97,12 +98,11 @@ class ProbeApp : public EApp {
   std::vector<std::string> m_failures;
 };
 
-ProbeApp* g_app = nullptr;
-char g_arg0[] = "tuks";
-char g_arg1[] = "-rp/probe/root";
-char* g_argv[] = {g_arg0, g_arg1, nullptr};
+char s_arg0[] = "tuks";
+char s_arg1[] = "-rp/probe/root";
+char* s_argv[] = {s_arg0, s_arg1, nullptr};
 
-int Entry(void*) { return GameMain(2, g_argv); }
+int Entry(void*) { return GameMain(2, s_argv); }
 
 // Boots the program with the sample data set until the probe switches the console off; returns the
 // run's status. Only once per process.
@@ -117,7 +117,6 @@ int Boot(ProbeApp& app, const std::vector<DriveChange>& drive) {
   }
   DVDHostSetRoot(disc.string().c_str());
   for (const DriveChange& change : drive) DVDHostScheduleDriveStatus(OSMillisecondsToTicks(change.ms), change.status);
-  g_app = &app;
   OSHostConfig config;
   config.timeMode = OSTimeMode::Virtual;
   const int status = OSHostRun(config, &Entry, nullptr);
@@ -224,10 +223,11 @@ class MovieProbeApp : public ProbeApp {
   MovieProbeApp() : ProbeApp(14, 1000000) {}
   void Init() override {
     static MovieGraphics graphics;
-    EGraphics* device = _pGfx;
-    _pGfx = &graphics;
-    ERMovie* resource = new ERMovie(nullptr, 0, 1000, 0);
-    _pGfx = device;
+    ERMovie* resource = nullptr;
+    {
+      const enginetest::ScopedPatch<EGraphics*> device(_pGfx, &graphics);
+      resource = new ERMovie(nullptr, 0, 1000, 0);
+    }
     // Entered with one reference, the probe's own, as a loaded resource is.
     m_movie = static_cast<TestMovie*>(resource->GetMovie());
     m_resource = resource;

@@ -145,10 +145,11 @@ int32_t ENgcEngine::NgcDvdGetDriveStatus() {
 
 void ENgcEngine::ResumeMusic() {
   gAudioEnabled = 1;
-  // The game's sound player is resumed here first once it exists.
+  // PENDING(cSoundPlayer): when the sound player exists and m_PausedSoundPlayer is set, its
+  // ResumeSounds then ResumeMusic.
   m_PausedSoundPlayer = false;
   if (_pActualAudio != nullptr && m_PausedActualAudio) _pActualAudio->ResumeMusic();
   m_PausedActualAudio = false;
   if (_pActualAudio != nullptr) _pActualAudio->ResumeFX();
-  // The playing movie's sound is let on again here once the movie player exists.
+  // PENDING(ENgcMovie): ENgcMovie::PauseSound(false) lets the playing movie be heard again.
 }

@@ -22,8 +22,8 @@ class ENgcEngine : public EEngine {
  public:
   // Display-list objects served by the display-list pool.
   static constexpr uint32_t kDLPoolEntries = 4000;
-  // Block size of the display-list pool: room for one host display-list object. To become
-  // sizeof(EDL) once the graphics engine's display list exists.
+  // Block size of the display-list pool: room for one host display-list object.
+  // PENDING(EDL): the block size becomes sizeof(EDL).
   static constexpr uint32_t kDLObjectSize = 256;
   static constexpr uint32_t kTextureWorkBufferSize = 262144;
   // The file opened at start-up for the disc-error probe.

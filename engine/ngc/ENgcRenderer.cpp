@@ -260,8 +260,8 @@ void ENgcRenderer::InitData() {
   m_softwareLightCount = 0;
   PSMTXIdentity(m_worldMatrix);
   for (ETexture*& texture : m_currentTextures) texture = nullptr;
-  // The material, the software lights and the state cache's defaults are set here once the render
-  // state cache and the lighting exist.
+  // PENDING(ENgcRenderStateCache): the default material, light scale and light vectors, the state
+  // cache's defaults for the video size, the lighting equation and the texture-environment stages.
 }
 
 void ENgcRenderer::SetClearColor(const EVec3& colour, int unused, bool clear) {
@@ -345,7 +345,7 @@ void ENgcRenderer::RunCommand(const ENgcRendCommand& command) {
       Flush(command);
       break;
     default:
-      // Display lists are executed by the render context's dispatch, which arrives with it.
+      // PENDING(ENgcRC): a display list is executed by the render context's entry dispatch.
       break;
   }
 }

@@ -10,8 +10,9 @@
 //
 // Frame states: ending (copy lock held, breakpoint armed) -> finished (s_frameAvailable) -> shown.
 //
-// The render state cache, the texture-environment stages, the lighting and the execution of recorded
-// display lists arrive with the render context; the frame protocol here does not need them.
+// The frame protocol here needs none of the render context's parts:
+// PENDING(ENgcRC): the render state cache, the texture-environment stages, the lighting and the
+// execution of recorded display lists.
 #pragma once
 
 #include <cstdint>

@@ -84,7 +84,8 @@ void SleepMilliseconds(unsigned int milliseconds) {
 void RaiseDiskError(int32_t status) {
   s_nPreviousErrorState = status;
   BOOL level = OSDisableInterrupts();
-  // The game's sound player is paused here first once it exists.
+  // PENDING(cSoundPlayer): when the game's sound player exists and is not paused:
+  // SetHasPausedSoundPlayer(true), then its PauseMusic and PauseSounds.
   if (_pActualAudio != nullptr) {
     if (_pActualAudio->IsPlayingMusic()) {
       ENgcEngine::SetHasPausedActualAudio(true);
@@ -95,7 +96,7 @@ void RaiseDiskError(int32_t status) {
     _pActualAudio->Update();
     _pActualAudio->Update();
   }
-  // The playing movie's sound is paused here once the movie player exists.
+  // PENDING(ENgcMovie): ENgcMovie::PauseSound(true) silences the playing movie.
   ENgcEngine::SetIsDisplayingErrorMessage(true);
   gAudioEnabled = 0;
   // No game frame is shown from now on.
