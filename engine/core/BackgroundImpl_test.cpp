@@ -9,24 +9,18 @@
 #include "base/EFloatTree.h"
 #include "base/memory/FastAllocPool.h"
 #include "engine/core/EEvent.h"
-#include "platform/os/OSHost.h"
+#include "engine/core/EngineTestSupport.h"
 
 namespace {
 
 // Runs `body` as the initial thread of a virtual-time run with the background thread started, and
 // shuts the thread down afterwards so that the next run starts clean.
-int RunWithBackground(std::function<void()> body) {
-  OSHostConfig config;
-  config.timeMode = OSTimeMode::Virtual;
-  return OSHostRun(
-      config,
-      [](void* arg) {
-        EXPECT_TRUE(_background.Init());
-        (*static_cast<std::function<void()>*>(arg))();
-        _background.Shutdown();
-        return 0;
-      },
-      &body);
+int RunWithBackground(const std::function<void()>& body) {
+  return enginetest::RunVirtual([&] {
+    EXPECT_TRUE(_background.Init());
+    body();
+    _background.Shutdown();
+  });
 }
 
 // Records its run and its disposal in a shared log.

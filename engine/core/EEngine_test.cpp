@@ -16,7 +16,6 @@
 #include "engine/ngc/EAudioSampleManager.h"
 #include "engine/resource/EResourceLoader.h"
 #include "engine/resource/EResourceManager.h"
-#include "platform/os/OSHost.h"
 
 namespace {
 
@@ -188,24 +187,20 @@ class ManagerOrderLoader : public EResourceLoader {
 TEST(EEngineTest, ResourceManagersStartAndStopInTheEngineOrder) {
   ManagerOrderLoader loader;
   int status = -1;
+  bool initialised = false;
   {
     const enginetest::ScopedPatch<EResourceLoader*> resLoader(_pResLoader, &loader);
     // The threads and the graphics are not part of this order.
     const enginetest::ScopedPatch<Background*> background(_pBackground, nullptr);
     const enginetest::ScopedPatch<EGraphics*> graphics(_pGfx, nullptr);
     const enginetest::ScopedPatch<EAudioSampleManager*> samples(_pAudiosampleman, nullptr);
-    OSHostConfig config;
-  config.timeMode = OSTimeMode::Virtual;
-    status = OSHostRun(
-        config,
-        [](void*) {
-          if (!_pEngine->InitResourceManagers()) return 1;
-          _pEngine->ShutdownResourceManagers();
-          return 0;
-        },
-        nullptr);
+    status = enginetest::RunVirtual([&] {
+      initialised = _pEngine->InitResourceManagers();
+      if (initialised) _pEngine->ShutdownResourceManagers();
+    });
   }
   EXPECT_EQ(status, 0);
+  EXPECT_TRUE(initialised);
 
   const std::vector<std::string> started = {
       "shaders",      "textures",          "animations",         "models",

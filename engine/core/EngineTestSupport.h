@@ -30,10 +30,12 @@ class ScopedPatch {
   T m_saved;
 };
 
-// Runs `body` as the initial thread (OS priority 16) of a run under virtual time; the run's status.
-inline int RunVirtual(std::function<void()> body) {
+// Runs `body` as the initial thread (OS priority 16) of a run under virtual time whose time base
+// starts at `startTime`; the run's status.
+inline int RunVirtual(std::function<void()> body, OSTime startTime = 0) {
   OSHostConfig config;
   config.timeMode = OSTimeMode::Virtual;
+  config.startTime = startTime;
   return OSHostRun(
       config,
       [](void* arg) {
