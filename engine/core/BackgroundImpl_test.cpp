@@ -9,24 +9,18 @@
 #include "base/EFloatTree.h"
 #include "base/memory/FastAllocPool.h"
 #include "engine/core/EEvent.h"
-#include "platform/os/OSHost.h"
+#include "engine/core/EngineTestSupport.h"
 
 namespace {
 
 // Runs `body` as the initial thread of a virtual-time run with the background thread started, and
 // shuts the thread down afterwards so that the next run starts clean.
-int RunWithBackground(std::function<void()> body) {
-  OSHostConfig config;
-  config.timeMode = OSTimeMode::Virtual;
-  return OSHostRun(
-      config,
-      [](void* arg) {
-        EXPECT_TRUE(_background.Init());
-        (*static_cast<std::function<void()>*>(arg))();
-        _background.Shutdown();
-        return 0;
-      },
-      &body);
+int RunWithBackground(const std::function<void()>& body) {
+  return enginetest::RunVirtual([&] {
+    EXPECT_TRUE(_background.Init());
+    body();
+    _background.Shutdown();
+  });
 }
 
 // Records its run and its disposal in a shared log.
@@ -146,11 +140,11 @@ TEST(BackgroundTest, FullQueueSentFromTheBackgroundThreadRunsTheCommandInline) {
 }
 
 struct Streamer {
-  int runs = 0;
-  const void* lastCommand = nullptr;
+  int m_runs = 0;
+  const void* m_lastCommand = nullptr;
   void Stream(const void* command, void*) {
-    ++runs;
-    lastCommand = command;
+    ++m_runs;
+    m_lastCommand = command;
   }
 };
 
@@ -166,14 +160,14 @@ TEST(BackgroundTest, MemberRoutineCommandsKeepOrDisposeOfThemselvesByTheirFlag) 
     _pBackground->Flush();
     EXPECT_TRUE(_pBackground->ExecuteKnownRoutineCmd(&kept));
     _pBackground->Flush();
-    EXPECT_EQ(streamer.runs, 2);
-    EXPECT_EQ(streamer.lastCommand, &kept);
+    EXPECT_EQ(streamer.m_runs, 2);
+    EXPECT_EQ(streamer.m_lastCommand, &kept);
     // Flag 1 (made by ExecuteRoutine) and plain routines are deleted after their run; the sanitizer
     // build reports a leak or a double free otherwise.
     EXPECT_TRUE(_pBackground->ExecuteRoutine(&streamer, &Streamer::Stream));
     EXPECT_TRUE(_pBackground->ExecuteRoutine(+[] { ++*s_plainRuns; }));
     _pBackground->Flush();
-    EXPECT_EQ(streamer.runs, 3);
+    EXPECT_EQ(streamer.m_runs, 3);
     EXPECT_EQ(plainRuns, 1);
   });
   EXPECT_EQ(status, 0);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/EString.h"
+#include "base/StdC.h"
 #include "base/memory/QvHeap.h"
 #include "engine/core/Background.h"
 #include "engine/core/EEngine.h"
@@ -18,34 +19,16 @@ EApp* _pApp = nullptr;
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-// True when `text` begins with `prefix`, letters compared without regard to case.
-bool StartsWithNoCase(const char* text, const char* prefix) {
-  for (; *prefix != '\0'; ++text, ++prefix) {
-    if (*text == '\0' || LowerAscii(*text) != LowerAscii(*prefix)) return false;
-  }
-  return true;
-}
-
 // The disc check of the frame: true while the frame must be skipped. No disc, cover open, wrong disc
-// and retry raise the error; idle and pausing leave it as it was; every other status clears it.
+// and retry raise the error; idle and pausing leave it as it was; every other status clears it (the
+// waiting status too, unlike the console layer's own reading).
 bool bWasInError = false;
 
 bool DiscErrorPersists(int32_t status) {
-  switch (status) {
-    case DVD_STATE_NO_DISK:
-    case DVD_STATE_COVER_OPEN:
-    case DVD_STATE_WRONG_DISK:
-    case DVD_STATE_RETRY:
-      bWasInError = true;
-      break;
-    case DVD_STATE_END:
-    case DVD_STATE_PAUSING:
-      break;
-    default:
-      bWasInError = false;
-      break;
+  if (IsDriveStatusInError(status)) {
+    bWasInError = true;
+  } else if (status != DVD_STATE_END && status != DVD_STATE_PAUSING) {
+    bWasInError = false;
   }
   return bWasInError;
 }
@@ -186,7 +169,8 @@ const char* EApp::GetArg(const char* name) const {
   if (name == nullptr) return (m_argc > 0 && m_argv != nullptr) ? m_argv[0] : nullptr;
   for (int i = 0; i < m_argc; ++i) {
     const char* arg = m_argv[i];
-    if (arg != nullptr && StartsWithNoCase(arg, name)) return arg + std::strlen(name);
+    const size_t length = Qv::StdC::Strlen(name);
+    if (arg != nullptr && Qv::StdC::Strnicmp(arg, name, length) == 0) return arg + length;
   }
   return nullptr;
 }

@@ -18,13 +18,13 @@ namespace {
 
 // Mutable argument strings, as a program's argv.
 struct Args {
-  std::vector<std::string> strings;
-  std::vector<char*> argv;
-  explicit Args(std::vector<std::string> s) : strings(std::move(s)) {
-    for (auto& a : strings) argv.push_back(a.data());
-    argv.push_back(nullptr);
+  std::vector<std::string> m_strings;
+  std::vector<char*> m_argv;
+  explicit Args(std::vector<std::string> s) : m_strings(std::move(s)) {
+    for (auto& a : m_strings) m_argv.push_back(a.data());
+    m_argv.push_back(nullptr);
   }
-  int argc() const { return int(strings.size()); }
+  int argc() const { return int(m_strings.size()); }
 };
 
 TEST(EAppArgsTest, GetArgFindsTheFirstArgumentBeginningWithTheName) {
@@ -49,7 +49,7 @@ TEST(EAppArgsTest, GetArgFindsTheFirstArgumentBeginningWithTheName) {
   for (const Case& c : cases) {
     Args args(c.args);
     EApp app;
-    app.SetArgs(args.argc(), args.argv.data());
+    app.SetArgs(args.argc(), args.m_argv.data());
     const char* found = app.GetArg(c.name);
     if (c.expected == nullptr) {
       EXPECT_EQ(found, nullptr) << (c.name ? c.name : "(null)");
@@ -63,25 +63,25 @@ TEST(EAppArgsTest, GetArgFindsTheFirstArgumentBeginningWithTheName) {
 TEST(EAppArgsTest, SetArgsJoinsTheCommandLineAndTakesTheQuotesOutOfTheArguments) {
   Args args({"tuks", "ngh\"My House.NGH\"", "\"\"", "-rp/root"});
   EApp app;
-  app.SetArgs(args.argc(), args.argv.data());
+  app.SetArgs(args.argc(), args.m_argv.data());
   EXPECT_STREQ(app.GetCommandLine(), "tuks ngh\"My House.NGH\" \"\" -rp/root");  // as given
-  EXPECT_STREQ(args.argv[1], "nghMy House.NGH");                                // in place, without
-  EXPECT_STREQ(args.argv[2], "");
+  EXPECT_STREQ(args.m_argv[1], "nghMy House.NGH");                                // in place, without
+  EXPECT_STREQ(args.m_argv[2], "");
   EXPECT_EQ(app.GetArgc(), 4);
-  EXPECT_EQ(app.GetArgv(), args.argv.data());
+  EXPECT_EQ(app.GetArgv(), args.m_argv.data());
   EXPECT_STREQ(app.GetArg("ngh"), "My House.NGH");
 
   // More than 100 arguments count as none.
   std::vector<std::string> many(101, "-x");
   Args tooMany(many);
   EApp crowded;
-  crowded.SetArgs(tooMany.argc(), tooMany.argv.data());
+  crowded.SetArgs(tooMany.argc(), tooMany.m_argv.data());
   EXPECT_EQ(crowded.GetArgc(), 0);
   EXPECT_STREQ(crowded.GetCommandLine(), "");
   EXPECT_EQ(crowded.GetArg(nullptr), nullptr);
   many.pop_back();
   Args hundred(many);
-  crowded.SetArgs(hundred.argc(), hundred.argv.data());
+  crowded.SetArgs(hundred.argc(), hundred.m_argv.data());
   EXPECT_EQ(crowded.GetArgc(), 100);
 }
 
@@ -95,17 +95,17 @@ TEST(EAppArgsTest, LongCommandLinesAndArgumentsAreCutNeverOverrun) {
   }
   Args args(strings);
   EApp app;
-  app.SetArgs(args.argc(), args.argv.data());
+  app.SetArgs(args.argc(), args.m_argv.data());
   EXPECT_EQ(std::strlen(app.GetCommandLine()), size_t(EApp::kCommandLineSize - 1));
   EXPECT_EQ(std::string(app.GetCommandLine()), joined.substr(0, EApp::kCommandLineSize - 1));
-  EXPECT_EQ(args.strings[9], std::string(60, 'j'));  // the arguments themselves are whole
+  EXPECT_EQ(args.m_strings[9], std::string(60, 'j'));  // the arguments themselves are whole
 
   // An argument longer than the 512-character buffer: its unquoted text is cut to 511 characters.
   std::string longArg = "\"" + std::string(700, 'q') + "\"";
   Args single({"tuks", longArg, "-rp/after"});
-  app.SetArgs(single.argc(), single.argv.data());
-  EXPECT_EQ(std::strlen(single.argv[1]), size_t(EApp::kArgBufferSize - 1));
-  EXPECT_EQ(std::string(single.argv[1]), std::string(EApp::kArgBufferSize - 1, 'q'));
+  app.SetArgs(single.argc(), single.m_argv.data());
+  EXPECT_EQ(std::strlen(single.m_argv[1]), size_t(EApp::kArgBufferSize - 1));
+  EXPECT_EQ(std::string(single.m_argv[1]), std::string(EApp::kArgBufferSize - 1, 'q'));
   EXPECT_STREQ(app.GetArg("-rp"), "/after");
   EXPECT_EQ(std::strlen(app.GetCommandLine()), size_t(EApp::kCommandLineSize - 1));
 }
@@ -117,7 +117,7 @@ TEST(EAppTest, RootDirectoryAndConstructionDefaults) {
   app.SetupPaths();
   EXPECT_STREQ(app.GetRootDirectory(), "/");  // no arguments
   Args args({"tuks", "-RP/game/disc"});
-  app.SetArgs(args.argc(), args.argv.data());
+  app.SetArgs(args.argc(), args.m_argv.data());
   app.SetupPaths();
   EXPECT_STREQ(app.GetRootDirectory(), "/game/disc");
 
@@ -153,11 +153,11 @@ class CountingEngine : public EEngine {
  public:
   CountingEngine() : m_saved(_pEngine) { _pEngine = this; }
   ~CountingEngine() override { _pEngine = m_saved; }
-  void PreFrameUpdate() override { ++pre; }
-  void PostFrameUpdate() override { ++post; }
-  void EnterMovieMode() override { ++enter; }
-  void ExitMovieMode() override { ++exit; }
-  int pre = 0, post = 0, enter = 0, exit = 0;
+  void PreFrameUpdate() override { ++m_pre; }
+  void PostFrameUpdate() override { ++m_post; }
+  void EnterMovieMode() override { ++m_enter; }
+  void ExitMovieMode() override { ++m_exit; }
+  int m_pre = 0, m_post = 0, m_enter = 0, m_exit = 0;
 
  private:
   EEngine* m_saved;
@@ -166,11 +166,11 @@ class CountingEngine : public EEngine {
 // The game's hooks, counted.
 class CountingApp : public EApp {
  public:
-  void Update() override { ++update; }
-  void PostFrameUpdate() override { ++postFrame; }
-  void SetupForMovie() override { ++setup; }
-  void CleanupAfterMovie() override { ++cleanup; }
-  int update = 0, postFrame = 0, setup = 0, cleanup = 0;
+  void Update() override { ++m_update; }
+  void PostFrameUpdate() override { ++m_postFrame; }
+  void SetupForMovie() override { ++m_setup; }
+  void CleanupAfterMovie() override { ++m_cleanup; }
+  int m_update = 0, m_postFrame = 0, m_setup = 0, m_cleanup = 0;
 };
 
 class SystemUpdateTest : public testing::Test {
@@ -178,12 +178,12 @@ class SystemUpdateTest : public testing::Test {
   void SetUp() override {
     DVDHostReset();
     DVDHostSetDriveStatus(DVD_STATE_BUSY);  // clears any error an earlier frame left
-    app_.SystemUpdate();
-    engine_.pre = engine_.post = app_.update = app_.postFrame = 0;
+    m_app.SystemUpdate();
+    m_engine.m_pre = m_engine.m_post = m_app.m_update = m_app.m_postFrame = 0;
   }
   void TearDown() override { DVDHostReset(); }
-  CountingEngine engine_;
-  CountingApp app_;
+  CountingEngine m_engine;
+  CountingApp m_app;
 };
 
 TEST_F(SystemUpdateTest, FramesAreSkippedFromADriveErrorUntilAClearingStatus) {
@@ -205,18 +205,18 @@ TEST_F(SystemUpdateTest, FramesAreSkippedFromADriveErrorUntilAClearingStatus) {
   int frames = 0;
   for (const Step& step : steps) {
     DVDHostSetDriveStatus(step.status);
-    app_.SystemUpdate();
+    m_app.SystemUpdate();
     frames += step.runs;
     // Nothing of a skipped frame runs, the engine's steps included.
-    EXPECT_EQ(engine_.pre, frames) << "status " << step.status;
-    EXPECT_EQ(engine_.post, frames) << "status " << step.status;
-    EXPECT_EQ(app_.update, frames) << "status " << step.status;
-    EXPECT_EQ(app_.postFrame, frames) << "status " << step.status;
+    EXPECT_EQ(m_engine.m_pre, frames) << "status " << step.status;
+    EXPECT_EQ(m_engine.m_post, frames) << "status " << step.status;
+    EXPECT_EQ(m_app.m_update, frames) << "status " << step.status;
+    EXPECT_EQ(m_app.m_postFrame, frames) << "status " << step.status;
   }
 }
 
 TEST_F(SystemUpdateTest, WhileTheEngineMayNotResetOnlyAnOpenCoverStopsFrames) {
-  engine_.SetResetAllowed(false);
+  m_engine.SetResetAllowed(false);
   struct Case {
     int32_t status;
     int32_t reported;
@@ -233,32 +233,32 @@ TEST_F(SystemUpdateTest, WhileTheEngineMayNotResetOnlyAnOpenCoverStopsFrames) {
   for (const Case& c : cases) {
     DVDHostSetDriveStatus(c.status);
     EXPECT_EQ(ENgcEngine::NgcDvdGetDriveStatus(), c.reported) << c.status;
-    app_.SystemUpdate();
+    m_app.SystemUpdate();
     frames += c.runs;
-    EXPECT_EQ(app_.update, frames) << c.status;
+    EXPECT_EQ(m_app.m_update, frames) << c.status;
   }
-  engine_.SetResetAllowed(true);
+  m_engine.SetResetAllowed(true);
   DVDHostSetDriveStatus(DVD_STATE_NO_DISK);
   EXPECT_EQ(ENgcEngine::NgcDvdGetDriveStatus(), DVD_STATE_NO_DISK);
 }
 
 TEST_F(SystemUpdateTest, MovieRequestsBeforeTheNextFrame) {
-  app_.PlayMovie(0, 1, 2);  // no movie: nothing changes
-  EXPECT_FALSE(app_.IsMovieStarting());
-  EXPECT_EQ(app_.GetMovieState(), EApp::kMovieNone);
+  m_app.PlayMovie(0, 1, 2);  // no movie: nothing changes
+  EXPECT_FALSE(m_app.IsMovieStarting());
+  EXPECT_EQ(m_app.GetMovieState(), EApp::kMovieNone);
 
-  app_.PlayMovie(0x1234, 1, 2);
-  EXPECT_TRUE(app_.IsMovieStarting());
-  EXPECT_FALSE(app_.IsMoviePlaying());
-  EXPECT_EQ(app_.GetMovieState(), EApp::kMovieStarting);
-  EXPECT_EQ(app_.GetRequestedMovieId(), 0x1234u);
+  m_app.PlayMovie(0x1234, 1, 2);
+  EXPECT_TRUE(m_app.IsMovieStarting());
+  EXPECT_FALSE(m_app.IsMoviePlaying());
+  EXPECT_EQ(m_app.GetMovieState(), EApp::kMovieStarting);
+  EXPECT_EQ(m_app.GetRequestedMovieId(), 0x1234u);
   // Stopped before the frame that would start it: the frame starts nothing.
-  app_.StopMovie();
-  EXPECT_FALSE(app_.IsMovieStarting());
-  app_.SystemUpdate();
-  EXPECT_EQ(app_.setup, 0);
-  EXPECT_EQ(engine_.enter, 0);
-  EXPECT_EQ(app_.update, 1);
+  m_app.StopMovie();
+  EXPECT_FALSE(m_app.IsMovieStarting());
+  m_app.SystemUpdate();
+  EXPECT_EQ(m_app.m_setup, 0);
+  EXPECT_EQ(m_engine.m_enter, 0);
+  EXPECT_EQ(m_app.m_update, 1);
 }
 
 }  // namespace

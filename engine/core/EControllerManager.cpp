@@ -1,7 +1,7 @@
 #include "engine/core/EControllerManager.h"
 
 #include "engine/ngc/EController.h"
-#include "game/app/QTimer.h"
+#include "engine/core/QTimer.h"
 
 EControllerManager* _pCtrlMan = nullptr;
 EController* EControllerManager::_ctrlPads[kControllerCount] = {nullptr, nullptr, nullptr, nullptr};

@@ -16,11 +16,11 @@ constexpr uint32_t kMenu = 20;
 class CountingController : public EController {
  public:
   void Update() override {
-    ++updates;
+    ++m_updates;
     EController::Update();
   }
   void Flush() override {
-    ++flushes;
+    ++m_flushes;
     EController::Flush();
   }
   // One frame with one button sample.
@@ -29,109 +29,109 @@ class CountingController : public EController {
     UpdateButtonData(buttons);
     EController::Update();
   }
-  int updates = 0;
-  int flushes = 0;
+  int m_updates = 0;
+  int m_flushes = 0;
 };
 
 class EControllerManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (int i = 0; i < 4; ++i) {
-      saved_[i] = EControllerManager::_ctrlPads[i];
-      EControllerManager::_ctrlPads[i] = &controllers_[i];
+      m_saved[i] = EControllerManager::_ctrlPads[i];
+      EControllerManager::_ctrlPads[i] = &m_controllers[i];
     }
   }
   void TearDown() override {
-    for (int i = 0; i < 4; ++i) EControllerManager::_ctrlPads[i] = saved_[i];
+    for (int i = 0; i < 4; ++i) EControllerManager::_ctrlPads[i] = m_saved[i];
   }
 
-  EControllerManager manager_;
-  CountingController controllers_[4];
-  EController* saved_[4] = {};
+  EControllerManager m_manager;
+  CountingController m_controllers[4];
+  EController* m_saved[4] = {};
 };
 
 TEST_F(EControllerManagerTest, PlayersMapToControllersAndKeepTheirIndexWhenUnmapped) {
-  EXPECT_FALSE(manager_.GetPlayerMapped(0));
-  ASSERT_TRUE(manager_.Init());
+  EXPECT_FALSE(m_manager.GetPlayerMapped(0));
+  ASSERT_TRUE(m_manager.Init());
   for (int p = 0; p < 4; ++p) {
-    EXPECT_TRUE(manager_.GetPlayerMapped(p));
-    EXPECT_EQ(manager_.GetPlayerController(p), &controllers_[p]);
+    EXPECT_TRUE(m_manager.GetPlayerMapped(p));
+    EXPECT_EQ(m_manager.GetPlayerController(p), &m_controllers[p]);
   }
-  manager_.MapPlayerToController(0, 2);
-  EXPECT_EQ(manager_.GetPlayerControllerIndex(0), 2);
-  manager_.UnmapPlayer(0);
-  EXPECT_FALSE(manager_.GetPlayerMapped(0));
-  EXPECT_EQ(manager_.GetPlayerController(0), &controllers_[2]);  // still its last controller
-  manager_.MapPlayerToController(1, -1);
-  EXPECT_EQ(manager_.GetPlayerController(1), nullptr);
-  EXPECT_EQ(manager_.GetController(4), nullptr);
-  EXPECT_EQ(manager_.GetController(3), &controllers_[3]);
-  EXPECT_EQ(manager_.GetControllerCount(), 4u);
-  EXPECT_EQ(manager_.GetPlayerControllerIndex(7), -1);  // outside the table
-  EXPECT_FALSE(manager_.GetPlayerMapped(-1));
+  m_manager.MapPlayerToController(0, 2);
+  EXPECT_EQ(m_manager.GetPlayerControllerIndex(0), 2);
+  m_manager.UnmapPlayer(0);
+  EXPECT_FALSE(m_manager.GetPlayerMapped(0));
+  EXPECT_EQ(m_manager.GetPlayerController(0), &m_controllers[2]);  // still its last controller
+  m_manager.MapPlayerToController(1, -1);
+  EXPECT_EQ(m_manager.GetPlayerController(1), nullptr);
+  EXPECT_EQ(m_manager.GetController(4), nullptr);
+  EXPECT_EQ(m_manager.GetController(3), &m_controllers[3]);
+  EXPECT_EQ(m_manager.GetControllerCount(), 4u);
+  EXPECT_EQ(m_manager.GetPlayerControllerIndex(7), -1);  // outside the table
+  EXPECT_FALSE(m_manager.GetPlayerMapped(-1));
 }
 
 TEST_F(EControllerManagerTest, CommandTableGoesToEveryControllerAndUnmapsThePlayers) {
-  manager_.Init();
-  manager_.MapPlayerToController(2, 3);
+  m_manager.Init();
+  m_manager.MapPlayerToController(2, 3);
   EBtnToCmdAssoc table[] = {{kMenu, 0x800}, {kJump, 0x40}};
-  manager_.MapControllerCommands(table, 2);
+  m_manager.MapControllerCommands(table, 2);
   EXPECT_EQ(table[0].command, kJump);  // sorted in place
-  for (int p = 0; p < 4; ++p) EXPECT_FALSE(manager_.GetPlayerMapped(p));
-  EXPECT_EQ(manager_.GetPlayerControllerIndex(2), 3);
-  for (CountingController& c : controllers_) EXPECT_EQ(c.GetCmdButtonMask(kMenu), 0x800u);
+  for (int p = 0; p < 4; ++p) EXPECT_FALSE(m_manager.GetPlayerMapped(p));
+  EXPECT_EQ(m_manager.GetPlayerControllerIndex(2), 3);
+  for (CountingController& c : m_controllers) EXPECT_EQ(c.GetCmdButtonMask(kMenu), 0x800u);
 }
 
 TEST_F(EControllerManagerTest, QueriesAcrossControllersNameTheFirstThatAnswers) {
   EBtnToCmdAssoc table[] = {{kJump, 0x40}, {kMenu, 0x800}};
-  manager_.MapControllerCommands(table, 2);
-  controllers_[0].Frame(0);
-  controllers_[1].Frame(0x40);
-  controllers_[2].Frame(0x40);
-  controllers_[3].Frame(0x800);
+  m_manager.MapControllerCommands(table, 2);
+  m_controllers[0].Frame(0);
+  m_controllers[1].Frame(0x40);
+  m_controllers[2].Frame(0x40);
+  m_controllers[3].Frame(0x800);
 
   uint32_t found = 99;
-  EXPECT_TRUE(manager_.GetCmdDownAllCtrl(kJump, &found, kAll));
+  EXPECT_TRUE(m_manager.GetCmdDownAllCtrl(kJump, &found, kAll));
   EXPECT_EQ(found, 1u);
-  EXPECT_TRUE(manager_.GetCmdPressedAllCtrl(kMenu, &found, kAll));
+  EXPECT_TRUE(m_manager.GetCmdPressedAllCtrl(kMenu, &found, kAll));
   EXPECT_EQ(found, 3u);
-  EXPECT_TRUE(manager_.GetCmdPressedAllCtrl(kMenu, nullptr, kAll));
+  EXPECT_TRUE(m_manager.GetCmdPressedAllCtrl(kMenu, nullptr, kAll));
 
   // The consuming form: once per controller and frame.
-  EXPECT_TRUE(manager_.GetCmdPressedExclAllCtrl(kJump, &found, kAll));
+  EXPECT_TRUE(m_manager.GetCmdPressedExclAllCtrl(kJump, &found, kAll));
   EXPECT_EQ(found, 1u);
-  EXPECT_TRUE(manager_.GetCmdPressedExclAllCtrl(kJump, &found, kAll));
+  EXPECT_TRUE(m_manager.GetCmdPressedExclAllCtrl(kJump, &found, kAll));
   EXPECT_EQ(found, 2u);
-  EXPECT_FALSE(manager_.GetCmdPressedExclAllCtrl(kJump, &found, kAll));
+  EXPECT_FALSE(m_manager.GetCmdPressedExclAllCtrl(kJump, &found, kAll));
   EXPECT_EQ(found, 2u);
-  EXPECT_TRUE(manager_.GetCmdPressedAllCtrl(kJump, &found, kAll));  // not consuming: still seen
+  EXPECT_TRUE(m_manager.GetCmdPressedAllCtrl(kJump, &found, kAll));  // not consuming: still seen
 
   // Filters hide a controller's buttons from the queries made below them.
-  controllers_[1].Frame(0x40);
-  controllers_[2].Frame(0x40);
-  controllers_[1].AddFilter(0x40, "dialog", 1);
-  controllers_[1].Frame(0x40);
-  EXPECT_TRUE(manager_.GetCmdDownAllCtrl(kJump, &found, 0));
+  m_controllers[1].Frame(0x40);
+  m_controllers[2].Frame(0x40);
+  m_controllers[1].AddFilter(0x40, "dialog", 1);
+  m_controllers[1].Frame(0x40);
+  EXPECT_TRUE(m_manager.GetCmdDownAllCtrl(kJump, &found, 0));
   EXPECT_EQ(found, 2u);
-  manager_.ClearAllControllersFilters();
-  EXPECT_TRUE(manager_.GetCmdDownAllCtrl(kJump, &found, 0));
+  m_manager.ClearAllControllersFilters();
+  EXPECT_TRUE(m_manager.GetCmdDownAllCtrl(kJump, &found, 0));
   EXPECT_EQ(found, 1u);
 }
 
 TEST_F(EControllerManagerTest, UpdateFlushAndTheActiveController) {
-  manager_.Update();
-  manager_.Flush();
-  for (CountingController& c : controllers_) {
-    EXPECT_EQ(c.updates, 1);
-    EXPECT_EQ(c.flushes, 1);
+  m_manager.Update();
+  m_manager.Flush();
+  for (CountingController& c : m_controllers) {
+    EXPECT_EQ(c.m_updates, 1);
+    EXPECT_EQ(c.m_flushes, 1);
   }
-  EXPECT_EQ(manager_.FindActiveController(), -1);
-  controllers_[2].Frame(0x1);
-  controllers_[3].Frame(0x2);
-  EXPECT_EQ(manager_.FindActiveController(), 2);
+  EXPECT_EQ(m_manager.FindActiveController(), -1);
+  m_controllers[2].Frame(0x1);
+  m_controllers[3].Frame(0x2);
+  EXPECT_EQ(m_manager.FindActiveController(), 2);
   EControllerManager::_ctrlPads[1] = nullptr;  // a missing controller is skipped
-  manager_.Update();
-  EXPECT_EQ(controllers_[1].updates, 1);
+  m_manager.Update();
+  EXPECT_EQ(m_controllers[1].m_updates, 1);
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ bool EEngine::Init() {
   // The first two frames do not wait for the display.
   m_frameEvent.Signal();
   m_frameEvent.Signal();
-  // The effects' random generator is seeded from GetClockCycles() here once the effects system exists.
+  // PENDING(Effects): seed the effects' random generator with GetClockCycles() and fill its table
+  // (Effects::SetSeed2, Effects::PreComputeRand32Table).
   m_initialised = true;
   return true;
 }
@@ -97,7 +98,7 @@ bool EEngine::InitSubsystems() {
   if (_pGfx == nullptr || !_pGfx->Init()) return false;
   _scratchBuffMan.Init();
   if (!InitResourceManagers()) return false;
-  // The effects system starts here once it exists.
+  // PENDING(Effects): Effects::InitializeEffectsSystem().
   // A controller manager or save device that exists and cannot start ends the start-up.
   if (_pCtrlMan != nullptr && !_pCtrlMan->Init()) return false;
   if (_pMemoryCard != nullptr && !_pMemoryCard->InitMemoryCard()) return false;
@@ -225,7 +226,7 @@ void EEngine::Idle() {
 void EEngine::ShutdownThreads(bool signal) {
   if (_pCtrlMan != nullptr) _pCtrlMan->Shutdown();
   if (_pActualAudio != nullptr) _pActualAudio->Shutdown();
-  // Then the effects system, once it exists.
+  // PENDING(Effects): Effects::ShutdownEffectsSystem().
   ShutdownResourceManagers();
   if (signal) SignalShutdown();
 }

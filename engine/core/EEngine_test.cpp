@@ -11,21 +11,24 @@
 #include "base/memory/HeapInfo.h"
 #include "engine/core/Background.h"
 #include "engine/core/EFrameAllocGroup.h"
+#include "engine/core/EngineTestSupport.h"
 #include "engine/graphics/EGraphics.h"
 #include "engine/ngc/EAudioSampleManager.h"
 #include "engine/resource/EResourceLoader.h"
 #include "engine/resource/EResourceManager.h"
-#include "platform/os/OSHost.h"
 
 namespace {
 
 constexpr float kSixty = 1.0f / 60.0f;
 
+// The frame-timing globals the cases set and RetraceUpdate writes, put back after each test.
 class RetraceUpdateTest : public testing::Test {
  protected:
-  void SetUp() override { savedRetraceTime_ = _retracetime; }
-  void TearDown() override { _retracetime = savedRetraceTime_; }
-  float savedRetraceTime_ = 0.0f;
+  enginetest::ScopedPatch<float> m_retraceTime{_retracetime};
+  enginetest::ScopedPatch<int32_t> m_retraces{_d_retraces};
+  enginetest::ScopedPatch<uint32_t> m_retraceCount{_retracecount};
+  enginetest::ScopedPatch<float> m_dt{_dt};
+  enginetest::ScopedPatch<float> m_dtLimited{_dtlim15};
 };
 
 TEST_F(RetraceUpdateTest, FrameTimeIsWholeRetracesAndNeverBelowAThirtiethOfASecond) {
@@ -137,8 +140,8 @@ TEST(EFrameAllocGroupTest, MemoryLivesForItsFrameAndTheNext) {
 // shows the order in which the engine starts and stops its managers.
 class ManagerOrderLoader : public EResourceLoader {
  public:
-  std::vector<std::string> added;
-  std::vector<std::string> removed;
+  std::vector<std::string> m_added;
+  std::vector<std::string> m_removed;
   bool Init() override { return true; }
   void Shutdown() override {}
   void TerminateThread() override {}
@@ -146,10 +149,10 @@ class ManagerOrderLoader : public EResourceLoader {
   void Update() override {}
   void FlushCommandQueue() override {}
   const uint8_t* AddManager(EResourceManager* manager) override {
-    added.emplace_back(manager->GetTypeName());
+    m_added.emplace_back(manager->GetTypeName());
     return nullptr;
   }
-  void RemoveManager(EResourceManager* manager) override { removed.emplace_back(manager->GetTypeName()); }
+  void RemoveManager(EResourceManager* manager) override { m_removed.emplace_back(manager->GetTypeName()); }
   EResource* Load(EResourceManager*, unsigned int, EFile*, unsigned int, unsigned int, bool) override {
     return nullptr;
   }
@@ -183,29 +186,21 @@ class ManagerOrderLoader : public EResourceLoader {
 
 TEST(EEngineTest, ResourceManagersStartAndStopInTheEngineOrder) {
   ManagerOrderLoader loader;
-  EResourceLoader* const savedLoader = _pResLoader;
-  Background* const savedBackground = _pBackground;
-  EGraphics* const savedGfx = _pGfx;
-  EAudioSampleManager* const savedSamples = _pAudiosampleman;
-  _pResLoader = &loader;
-  _pBackground = nullptr;  // the threads and the graphics are not part of this order
-  _pGfx = nullptr;
-  _pAudiosampleman = nullptr;
-  OSHostConfig config;
-  config.timeMode = OSTimeMode::Virtual;
-  const int status = OSHostRun(
-      config,
-      [](void*) {
-        if (!_pEngine->InitResourceManagers()) return 1;
-        _pEngine->ShutdownResourceManagers();
-        return 0;
-      },
-      nullptr);
-  _pResLoader = savedLoader;
-  _pBackground = savedBackground;
-  _pGfx = savedGfx;
-  _pAudiosampleman = savedSamples;
+  int status = -1;
+  bool initialised = false;
+  {
+    const enginetest::ScopedPatch<EResourceLoader*> resLoader(_pResLoader, &loader);
+    // The threads and the graphics are not part of this order.
+    const enginetest::ScopedPatch<Background*> background(_pBackground, nullptr);
+    const enginetest::ScopedPatch<EGraphics*> graphics(_pGfx, nullptr);
+    const enginetest::ScopedPatch<EAudioSampleManager*> samples(_pAudiosampleman, nullptr);
+    status = enginetest::RunVirtual([&] {
+      initialised = _pEngine->InitResourceManagers();
+      if (initialised) _pEngine->ShutdownResourceManagers();
+    });
+  }
   EXPECT_EQ(status, 0);
+  EXPECT_TRUE(initialised);
 
   const std::vector<std::string> started = {
       "shaders",      "textures",          "animations",         "models",
@@ -214,7 +209,7 @@ TEST(EEngineTest, ResourceManagersStartAndStopInTheEngineOrder) {
       "quelttreesets", "audiostreams",     "movies",             "binaries",
       "socialanimationsets", "ambientscores", "soundtrackdatas",  "soundevents",
       "notetracks"};
-  EXPECT_EQ(loader.added, started);
+  EXPECT_EQ(loader.m_added, started);
   // The behaviour-tree-set manager stays registered: it is not among those stopped.
   const std::vector<std::string> stopped = {
       "flashes",      "datasets",          "audiostreams",       "quickdatas",
@@ -222,7 +217,7 @@ TEST(EEngineTest, ResourceManagersStartAndStopInTheEngineOrder) {
       "models",       "fonts",             "shaders",            "textures",
       "ambientscores", "socialanimationsets", "soundtrackdatas", "soundevents",
       "notetracks",   "effectsAttachments", "effectsEmitters",   "effectsSequencers"};
-  EXPECT_EQ(loader.removed, stopped);
+  EXPECT_EQ(loader.m_removed, stopped);
 }
 
 }  // namespace

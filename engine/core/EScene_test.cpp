@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/EngineTestSupport.h"
+
 namespace {
 
 ELights MakeSet(int dirs, int points) {
@@ -32,6 +34,7 @@ TEST(ELights, ConstructedEmpty) {
 }
 
 TEST(EScene, DefaultsAndTheGlobalPointer) {
+  const enginetest::ScopedPatch<EScene*> scenePointer(_pScene);
   EXPECT_EQ(&_scene, _pScene);
   const ELights& l = _scene.GetLights();
   EXPECT_EQ(1, l.numDirLights);
@@ -48,10 +51,10 @@ TEST(EScene, DefaultsAndTheGlobalPointer) {
     EXPECT_EQ(&local, _pScene);
   }
   EXPECT_EQ(nullptr, _pScene);  // the destructor clears it
-  _pScene = &_scene;
 }
 
 TEST(EScene, SetLightsCopiesOnlyTheLightsInUse) {
+  const enginetest::ScopedPatch<EScene*> scenePointer(_pScene);
   EScene scene;
   const ELights first = MakeSet(4, 4);
   scene.SetLights(&first);
@@ -89,7 +92,6 @@ TEST(EScene, SetLightsCopiesOnlyTheLightsInUse) {
   scene.SetPos(EVec3(4, 5, 6));
   EXPECT_EQ(EVec4(1, 2, 3, 1), scene.GetLookAt()[3]);
   EXPECT_EQ(EVec3(4, 5, 6), scene.GetPos());
-  _pScene = &_scene;
 }
 
 }  // namespace

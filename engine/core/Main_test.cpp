@@ -16,6 +16,7 @@
 
 #include "engine/core/EApp.h"
 #include "engine/core/EEngine.h"
+#include "engine/core/EngineTestSupport.h"
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/EMovie.h"
 #include "engine/ngc/ENgcRenderer.h"
@@ -97,12 +98,11 @@ class ProbeApp : public EApp {
   std::vector<std::string> m_failures;
 };
 
-ProbeApp* g_app = nullptr;
-char g_arg0[] = "tuks";
-char g_arg1[] = "-rp/probe/root";
-char* g_argv[] = {g_arg0, g_arg1, nullptr};
+char s_arg0[] = "tuks";
+char s_arg1[] = "-rp/probe/root";
+char* s_argv[] = {s_arg0, s_arg1, nullptr};
 
-int Entry(void*) { return GameMain(2, g_argv); }
+int Entry(void*) { return GameMain(2, s_argv); }
 
 // Boots the program with the sample data set until the probe switches the console off; returns the
 // run's status. Only once per process.
@@ -117,7 +117,6 @@ int Boot(ProbeApp& app, const std::vector<DriveChange>& drive) {
   }
   DVDHostSetRoot(disc.string().c_str());
   for (const DriveChange& change : drive) DVDHostScheduleDriveStatus(OSMillisecondsToTicks(change.ms), change.status);
-  g_app = &app;
   OSHostConfig config;
   config.timeMode = OSTimeMode::Virtual;
   const int status = OSHostRun(config, &Entry, nullptr);
@@ -198,13 +197,13 @@ class TestMovie : public EMovie {
   bool Load(EFile*, unsigned int, unsigned int, unsigned int) override { return true; }
   void Start(int a, int b) override {
     EMovie::Start(a, b);
-    ++starts;
+    ++m_starts;
   }
-  void Stop() override { ++stops; }
-  void Update() override { ++updates; }
-  bool IsFinished() override { return finished; }
-  bool finished = false;
-  int starts = 0, stops = 0, updates = 0;
+  void Stop() override { ++m_stops; }
+  void Update() override { ++m_updates; }
+  bool IsFinished() override { return m_finished; }
+  bool m_finished = false;
+  int m_starts = 0, m_stops = 0, m_updates = 0;
 };
 
 // The graphics device that makes the test movie, in place while the movie resource is made.
@@ -224,10 +223,11 @@ class MovieProbeApp : public ProbeApp {
   MovieProbeApp() : ProbeApp(14, 1000000) {}
   void Init() override {
     static MovieGraphics graphics;
-    EGraphics* device = _pGfx;
-    _pGfx = &graphics;
-    ERMovie* resource = new ERMovie(nullptr, 0, 1000, 0);
-    _pGfx = device;
+    ERMovie* resource = nullptr;
+    {
+      const enginetest::ScopedPatch<EGraphics*> device(_pGfx, &graphics);
+      resource = new ERMovie(nullptr, 0, 1000, 0);
+    }
     // Entered with one reference, the probe's own, as a loaded resource is.
     m_movie = static_cast<TestMovie*>(resource->GetMovie());
     m_resource = resource;
@@ -245,7 +245,7 @@ class MovieProbeApp : public ProbeApp {
       m_effectsOffDuring = _ngcRenderer.GetAA().IsAAForcedOff() && _ngcRenderer.GetFog().IsForceDisabled();
       m_loadsPausedDuring = _pResLoader->AreLoadsPaused();
     }
-    if (frame == 6 && m_movie != nullptr) m_movie->finished = true;
+    if (frame == 6 && m_movie != nullptr) m_movie->m_finished = true;
     if (frame == 9) {
       m_refsAfter = m_resource->GetNumRefs();
       m_effectsOffAfter = _ngcRenderer.GetAA().IsAAForcedOff() || _ngcRenderer.GetFog().IsForceDisabled();
@@ -272,8 +272,8 @@ void BootWithMovies() {
                 "setup%s; cleanup%s; playing%s; start %d %d x%d; updates %d; stops %d; references %d %d; "
                 "during %d %d; after %d %d",
                 app.m_setups.c_str(), app.m_cleanups.c_str(), app.m_playing.c_str(), movie ? movie->GetStartA() : -1,
-                movie ? movie->GetStartB() : -1, movie ? movie->starts : -1, movie ? movie->updates : -1,
-                movie ? movie->stops : -1, app.m_refsDuring, app.m_refsAfter, app.m_effectsOffDuring, app.m_loadsPausedDuring,
+                movie ? movie->GetStartB() : -1, movie ? movie->m_starts : -1, movie ? movie->m_updates : -1,
+                movie ? movie->m_stops : -1, app.m_refsDuring, app.m_refsAfter, app.m_effectsOffDuring, app.m_loadsPausedDuring,
                 app.m_effectsOffAfter, app.m_loadsPausedAfter);
   Report(app, status, facts);
 }

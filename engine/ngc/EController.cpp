@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/memory/QvHeap.h"
 #include "engine/core/EEngine.h"
@@ -169,6 +170,45 @@ bool EController::IsInUse() {
     }
   }
   return false;
+}
+
+bool EController::BeginSample(SampleResult result) {
+  switch (result) {
+    case SampleResult::kValid:
+      m_status |= kStatusSampling;
+      ResetControllerData(true);
+      return true;
+    case SampleResult::kBusy:
+      // The last data stays; the controller is not stable until samples come through again.
+      m_status &= ~kStatusStable;
+      return false;
+    case SampleResult::kNoController:
+      m_status &= ~kStatusSampling;
+      ClearAllData();
+      return false;
+    case SampleResult::kError:
+      break;
+  }
+  m_status = kStatusUnknownError;
+  ClearAllData();
+  return false;
+}
+
+uint32_t EController::StickDirections(float x, float y, float positive, float negative) {
+  float right = x > positive ? x : 0.0f;
+  float left = x < negative ? -x : 0.0f;
+  float up = y > positive ? y : 0.0f;
+  float down = y < negative ? -y : 0.0f;
+  if (up > 2.0f * right) right = 0.0f;
+  if (up > 2.0f * left) left = 0.0f;
+  if (down > 2.0f * right) right = 0.0f;
+  if (down > 2.0f * left) left = 0.0f;
+  if (right > 2.0f * up) up = 0.0f;
+  if (right > 2.0f * down) down = 0.0f;
+  if (left > 2.0f * up) up = 0.0f;
+  if (left > 2.0f * down) down = 0.0f;
+  return (up != 0.0f ? 0x1u : 0u) | (right != 0.0f ? 0x2u : 0u) | (down != 0.0f ? 0x4u : 0u) |
+         (left != 0.0f ? 0x8u : 0u);
 }
 
 // ---- Commands ----------------------------------------------------------------------------------
@@ -383,29 +423,56 @@ bool EController::StickMoved(int stick, float threshold, uint32_t filter) {
 }
 
 // ---- Rumble ------------------------------------------------------------------------------------
+// The public operations come in pairs, one for each logical motor; each pair is one operation on a
+// motor. The console classes override the one-argument Vibrate and Stop forms to switch the
+// physical motor, so the other operations reach them through VibrateMotor and StopMotor.
 
-bool EController::VibrateMotorOne(float intensity) {
+float& EController::MotorIntensity(Motor motor) {
+  return motor == kMotorOne ? m_vibrate.motorOneIntensity : m_vibrate.motorTwoIntensity;
+}
+
+float& EController::MotorTime(Motor motor) {
+  return motor == kMotorOne ? m_vibrate.motorOneTime : m_vibrate.motorTwoTime;
+}
+
+bool EController::StartMotor(Motor motor, float intensity) {
   if (!IsStable() || !m_vibrationEnabled) return false;
-  m_vibrate.motorOneIntensity = intensity;
+  MotorIntensity(motor) = intensity;
   return true;
 }
 
+bool EController::ClearMotor(Motor motor) {
+  MotorTime(motor) = 0.0f;
+  MotorIntensity(motor) = 0.0f;
+  return true;
+}
+
+bool EController::VibrateMotor(Motor motor, float intensity) {
+  return motor == kMotorOne ? VibrateMotorOne(intensity) : VibrateMotorTwo(intensity);
+}
+
+bool EController::VibrateMotorFor(Motor motor, float intensity, float time) {
+  if (!m_vibrationEnabled) return false;
+  MotorTime(motor) = time;
+  return VibrateMotor(motor, intensity);
+}
+
+bool EController::StopMotor(Motor motor) {
+  return motor == kMotorOne ? StopMotorOne() : StopMotorTwo();
+}
+
+bool EController::StopMotorAfter(Motor motor, float time) {
+  MotorTime(motor) = time;
+  return true;
+}
+
+bool EController::VibrateMotorOne(float intensity) { return StartMotor(kMotorOne, intensity); }
 bool EController::VibrateMotorOne(float intensity, float time) {
-  if (!m_vibrationEnabled) return false;
-  m_vibrate.motorOneTime = time;
-  return VibrateMotorOne(intensity);
+  return VibrateMotorFor(kMotorOne, intensity, time);
 }
-
-bool EController::VibrateMotorTwo(float intensity) {
-  if (!IsStable() || !m_vibrationEnabled) return false;
-  m_vibrate.motorTwoIntensity = intensity;
-  return true;
-}
-
+bool EController::VibrateMotorTwo(float intensity) { return StartMotor(kMotorTwo, intensity); }
 bool EController::VibrateMotorTwo(float intensity, float time) {
-  if (!m_vibrationEnabled) return false;
-  m_vibrate.motorTwoTime = time;
-  return VibrateMotorTwo(intensity);
+  return VibrateMotorFor(kMotorTwo, intensity, time);
 }
 
 bool EController::VibrateAll(float one, float two) {
@@ -416,43 +483,21 @@ bool EController::VibrateAll(float one, float two, float timeOne, float timeTwo)
   return VibrateMotorOne(one, timeOne) && VibrateMotorTwo(two, timeTwo);
 }
 
-bool EController::StopMotorOne() {
-  m_vibrate.motorOneTime = 0.0f;
-  m_vibrate.motorOneIntensity = 0.0f;
-  return true;
-}
-
-bool EController::StopMotorOne(float time) {
-  m_vibrate.motorOneTime = time;
-  return true;
-}
-
-bool EController::StopMotorTwo() {
-  m_vibrate.motorTwoTime = 0.0f;
-  m_vibrate.motorTwoIntensity = 0.0f;
-  return true;
-}
-
-bool EController::StopMotorTwo(float time) {
-  m_vibrate.motorTwoTime = time;
-  return true;
-}
+bool EController::StopMotorOne() { return ClearMotor(kMotorOne); }
+bool EController::StopMotorOne(float time) { return StopMotorAfter(kMotorOne, time); }
+bool EController::StopMotorTwo() { return ClearMotor(kMotorTwo); }
+bool EController::StopMotorTwo(float time) { return StopMotorAfter(kMotorTwo, time); }
 
 bool EController::StopVibration() { return StopMotorOne() && StopMotorTwo(); }
 
 bool EController::UpdateVibration() {
-  if (m_vibrate.motorOneTime != 0.0f) {
-    m_vibrate.motorOneTime -= _dt;
-    if (m_vibrate.motorOneTime <= 0.0f) {
-      m_vibrate.motorOneTime = 0.0f;
-      StopMotorOne();
-    }
-  }
-  if (m_vibrate.motorTwoTime != 0.0f) {
-    m_vibrate.motorTwoTime -= _dt;
-    if (m_vibrate.motorTwoTime <= 0.0f) {
-      m_vibrate.motorTwoTime = 0.0f;
-      StopMotorTwo();
+  for (Motor motor : {kMotorOne, kMotorTwo}) {
+    float& time = MotorTime(motor);
+    if (time == 0.0f) continue;
+    time -= _dt;
+    if (time <= 0.0f) {
+      time = 0.0f;
+      StopMotor(motor);
     }
   }
   return true;

@@ -83,6 +83,13 @@ class EController {
   // The identifier that ignores every filter.
   static constexpr uint32_t kNoFilter = 0xFFFFFFFFu;
   static constexpr uint32_t kStatusStable = 0x2;
+  // Set by a valid sample; a missing controller clears them.
+  static constexpr uint32_t kStatusSampling = 0x7;
+  // The whole status after a sample the console's library could not explain.
+  static constexpr uint32_t kStatusUnknownError = 0xFFFFFFF8u;
+
+  // What the console's library reported with the frame's sample.
+  enum class SampleResult { kValid, kBusy, kNoController, kError };
   static constexpr uint8_t kInitialRepeatDelay = 10;
   static constexpr uint8_t kRepeatInterval = 3;
 
@@ -215,6 +222,32 @@ class EController {
   static void ResetControllerCount() { _nCtrlPads = 0; }
 
  protected:
+  // The status that the result leaves: a valid sample marks the controller sampling and resets the
+  // incoming data for it (true: take its data); a busy library leaves the last data and the
+  // controller unstable; a missing controller and an error clear the data.
+  bool BeginSample(SampleResult result);
+  // A stick's direction buttons, up, right, down and left as bits 0 to 3: a direction counts beyond
+  // its threshold (`positive` for up and right, `negative` for down and left) unless a crossing
+  // direction is more than twice as strong; each comparison sees the values the earlier ones left.
+  static uint32_t StickDirections(float x, float y, float positive, float negative);
+
+  // The two logical motors.
+  enum Motor : int { kMotorOne = 0, kMotorTwo = 1 };
+
+  float& MotorIntensity(Motor motor);
+  float& MotorTime(Motor motor);
+  // The motor's intensity, when the controller is stable and vibration is enabled.
+  bool StartMotor(Motor motor, float intensity);
+  // The motor's intensity and running time become 0.
+  bool ClearMotor(Motor motor);
+  // The motor's one-argument Vibrate or Stop form, as the class overrides it.
+  bool VibrateMotor(Motor motor, float intensity);
+  bool StopMotor(Motor motor);
+  // With vibration enabled: the running time, then VibrateMotor.
+  bool VibrateMotorFor(Motor motor, float intensity, float time);
+  // The motor stops once the time has run out.
+  bool StopMotorAfter(Motor motor, float time);
+
   void UpdateAutoRepeat();
   // Hides the stick's axes when the filter hides any of its direction bits.
   bool IsStickFiltered(int stick, uint32_t filter) const;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/EEngine.h"
+#include "engine/core/EngineTestSupport.h"
 
 namespace {
 
@@ -305,8 +306,7 @@ TEST(EControllerData, ResetAndClearKeepWhatTheyShould) {
 
 TEST(EControllerRumble, TimedMotorStopsWhenItsFrameTimeRunsOut) {
   StableController c;
-  const float savedDt = _dt;
-  _dt = 0.25f;
+  const enginetest::ScopedPatch<float> frameTime(_dt, 0.25f);
   ASSERT_TRUE(c.VibrateMotorOne(0.5f, 1.0f));
   ASSERT_TRUE(c.VibrateMotorTwo(0.3f));  // untimed
   for (int frame = 1; frame <= 3; ++frame) {
@@ -317,7 +317,6 @@ TEST(EControllerRumble, TimedMotorStopsWhenItsFrameTimeRunsOut) {
   EXPECT_FALSE(c.IsMotorOneActive());
   EXPECT_FLOAT_EQ(c.GetVibrateState().motorOneTime, 0.0f);
   EXPECT_TRUE(c.IsMotorTwoActive());
-  _dt = savedDt;
 }
 
 TEST(EControllerRumble, DisabledOrUnstableControllersRefuse) {
@@ -352,6 +351,8 @@ TEST(EControllerRumble, PauseKeepsIntensitiesAndTimesForResume) {
 }
 
 TEST(EControllerIndex, EachConstructionTakesTheNextIndex) {
+  const enginetest::ScopedPatch<uint32_t> retraces(_retracecount);
+  const enginetest::ScopedPatch<uint32_t> lastUpdate(_lastCtrlUpdate);
   EController::ResetControllerCount();
   EController a;
   EController b;
@@ -364,7 +365,6 @@ TEST(EControllerIndex, EachConstructionTakesTheNextIndex) {
   _retracecount = 78;
   b.Update();
   EXPECT_EQ(_lastCtrlUpdate, 77u);
-  _retracecount = 0;
 }
 
 }  // namespace

@@ -1,15 +1,5 @@
 #include "engine/ngc/ENgcAudio.h"
 
-EAudio* _pActualAudio = nullptr;
-int gAudioEnabled = 1;
-int gAudioInitialised = 0;
-
-EAudio::EAudio() { _pActualAudio = this; }
-
-EAudio::~EAudio() {
-  if (_pActualAudio == this) _pActualAudio = nullptr;
-}
-
 void ENgcAudio::InitAudio() {
   if (gAudioEnabled == 0 || gAudioInitialised != 0) return;
   m_musicPaused = false;

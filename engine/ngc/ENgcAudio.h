@@ -1,5 +1,5 @@
-// The console's audio device. Its mixer, voices and music streams arrive with the audio subsystem;
-// until then it starts and stops, keeps the music-paused state and plays nothing.
+// The console's audio device. It starts and stops, keeps the music-paused state and plays nothing.
+// PENDING(ENgcAudio): the mixer, the voices and the music streams.
 #pragma once
 
 #include "engine/ngc/EAudio.h"

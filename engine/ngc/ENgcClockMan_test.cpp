@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "base/core/EClock.h"
+#include "engine/core/EngineTestSupport.h"
 #include "platform/os/OSHost.h"
 
 namespace {
@@ -22,22 +26,8 @@ TEST(ENgcClockManTest, ConstructionPublishesTheManagerAndItsCoefficients) {
 }
 
 // Runs `body` as the initial thread of a virtual-time run that starts at `start`.
-template <typename Body>
-void RunAt(OSTime start, Body body) {
-  OSHostConfig config;
-  config.timeMode = OSTimeMode::Virtual;
-  config.startTime = start;
-  struct Context {
-    Body* body;
-  } context{&body};
-  int status = OSHostRun(
-      config,
-      [](void* arg) {
-        (*static_cast<Context*>(arg)->body)();
-        return 0;
-      },
-      &context);
-  EXPECT_EQ(status, 0);
+void RunAt(OSTime start, std::function<void()> body) {
+  EXPECT_EQ(enginetest::RunVirtual(std::move(body), start), 0);
 }
 
 TEST(ENgcClockManTest, SecondsFollowTheTimeBase) {

@@ -1,21 +1,32 @@
 #include "engine/ngc/ENgcController.h"
 
 #include "engine/ngc/ENgcEngine.h"
-#include "engine/ngc/EWiiController.h"
 #include "platform/wpad/pad.h"
 
 bool ENgcController::bWasInError = false;
 
 namespace {
 
-constexpr uint32_t kStatusSampling = 0x7;
-constexpr uint32_t kStatusUnknownError = 0xFFFFFFF8u;
 constexpr int kTriggerThreshold = 10;
 constexpr float kMainStickUpRight = 0.09375f;
 constexpr float kMainStickDownLeft = -0.09448819f;  // -12/127
 constexpr float kCStickThreshold = 0.5f;
 
 float Clamp1(float v) { return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v); }
+
+EController::SampleResult SampleResultOf(int32_t error) {
+  switch (error) {
+    case PAD_ERR_NONE:
+      return EController::SampleResult::kValid;
+    case PAD_ERR_NOT_READY:
+    case PAD_ERR_TRANSFER:
+      return EController::SampleResult::kBusy;
+    case PAD_ERR_NO_CONTROLLER:
+      return EController::SampleResult::kNoController;
+    default:
+      return EController::SampleResult::kError;
+  }
+}
 
 }  // namespace
 
@@ -25,28 +36,12 @@ ENgcController::~ENgcController() = default;
 
 void ENgcController::Update(const PADStatus& s) {
   UpdateVibration();
-  switch (s.err) {
-    case PAD_ERR_NONE:
-      m_status |= kStatusSampling;
-      ResetControllerData(true);
-      UpdateButtonData(m_buttonOverride ? m_overrideButtons : GetButtons(s));
-      UpdateStickData(0, 0, GetStick(s, 0, 0));
-      UpdateStickData(0, 1, GetStick(s, 0, 1));
-      UpdateStickData(1, 0, GetStick(s, 1, 0));
-      UpdateStickData(1, 1, GetStick(s, 1, 1));
-      break;
-    case PAD_ERR_NOT_READY:
-    case PAD_ERR_TRANSFER:
-      m_status &= ~kStatusStable;
-      break;
-    case PAD_ERR_NO_CONTROLLER:
-      m_status &= ~kStatusSampling;
-      ClearAllData();
-      break;
-    default:
-      m_status = kStatusUnknownError;
-      ClearAllData();
-      break;
+  if (BeginSample(SampleResultOf(s.err))) {
+    UpdateButtonData(m_buttonOverride ? m_overrideButtons : GetButtons(s));
+    UpdateStickData(0, 0, GetStick(s, 0, 0));
+    UpdateStickData(0, 1, GetStick(s, 0, 1));
+    UpdateStickData(1, 0, GetStick(s, 1, 0));
+    UpdateStickData(1, 1, GetStick(s, 1, 1));
   }
   EController::Update();
 }
@@ -73,25 +68,10 @@ uint32_t ENgcController::GetButtons(const PADStatus& s) {
   if (b & PAD_BUTTON_DOWN) buttons |= 0x4000;
   if (b & PAD_BUTTON_LEFT) buttons |= 0x8000;
 
-  // Main stick: past the thresholds, unless a crossing direction is more than twice as strong.
+  // Main stick.
   const float x = GetStick(s, 0, 0);
   const float y = GetStick(s, 0, 1);
-  float right = x > kMainStickUpRight ? x : 0.0f;
-  float left = x < kMainStickDownLeft ? -x : 0.0f;
-  float up = y > kMainStickUpRight ? y : 0.0f;
-  float down = y < kMainStickDownLeft ? -y : 0.0f;
-  if (up > 2.0f * right) right = 0.0f;
-  if (up > 2.0f * left) left = 0.0f;
-  if (down > 2.0f * right) right = 0.0f;
-  if (down > 2.0f * left) left = 0.0f;
-  if (right > 2.0f * up) up = 0.0f;
-  if (right > 2.0f * down) down = 0.0f;
-  if (left > 2.0f * up) up = 0.0f;
-  if (left > 2.0f * down) down = 0.0f;
-  if (up != 0.0f) buttons |= 0x10000;
-  if (right != 0.0f) buttons |= 0x20000;
-  if (down != 0.0f) buttons |= 0x40000;
-  if (left != 0.0f) buttons |= 0x80000;
+  buttons |= StickDirections(x, y, kMainStickUpRight, kMainStickDownLeft) << 16;
 
   // C stick: plain thresholds.
   const float cx = GetStick(s, 1, 0);
@@ -104,36 +84,21 @@ uint32_t ENgcController::GetButtons(const PADStatus& s) {
 }
 
 bool ENgcController::VibrateMotorOne(float intensity) {
-  const bool ok = EController::VibrateMotorOne(intensity);
-  UpdateMotors();
-  return ok;
+  return UpdateMotorsAfter(StartMotor(kMotorOne, intensity));
 }
-
 bool ENgcController::VibrateMotorTwo(float intensity) {
-  const bool ok = EController::VibrateMotorTwo(intensity);
-  UpdateMotors();
-  return ok;
+  return UpdateMotorsAfter(StartMotor(kMotorTwo, intensity));
 }
+bool ENgcController::StopMotorOne() { return UpdateMotorsAfter(ClearMotor(kMotorOne)); }
+bool ENgcController::StopMotorTwo() { return UpdateMotorsAfter(ClearMotor(kMotorTwo)); }
 
-bool ENgcController::StopMotorOne() {
-  const bool ok = EController::StopMotorOne();
+bool ENgcController::UpdateMotorsAfter(bool result) {
   UpdateMotors();
-  return ok;
-}
-
-bool ENgcController::StopMotorTwo() {
-  const bool ok = EController::StopMotorTwo();
-  UpdateMotors();
-  return ok;
+  return result;
 }
 
 void ENgcController::UpdateMotors() {
-  const int32_t drive = ENgcEngine::NgcDvdGetDriveStatus();
-  if (IsDriveStatusInError(drive)) {
-    bWasInError = true;
-  } else if (!IsDriveStatusNeutral(drive)) {
-    bWasInError = false;
-  }
+  bWasInError = DriveErrorAfter(bWasInError, ENgcEngine::NgcDvdGetDriveStatus());
   const bool run = !ENgcEngine::IsResetting() && !bWasInError && m_vibrate.motorOneIntensity > 0.0f &&
                    m_vibrate.motorTwoIntensity > 0.0f;
   PADControlMotor(m_channel, run ? PAD_MOTOR_RUMBLE : PAD_MOTOR_STOP);

@@ -43,6 +43,10 @@ class ENgcController : public EController {
   static bool bWasInError;
 
  private:
+  // UpdateMotors, then the result of the motor operation that came first.
+  bool UpdateMotorsAfter(bool result);
+  // The physical motor runs while both logical motors have an intensity, unless a disc error is up
+  // or the program shuts down.
   void UpdateMotors();
 
   int32_t m_channel;

@@ -26,7 +26,7 @@ void* ENgcEngine::s_pArena2Hi = nullptr;
 ProtectedAllocPool* ENgcEngine::mpDLProtectedPool = nullptr;
 void* ENgcEngine::mpSwizzledTextureWorkBuffer = nullptr;
 void* ENgcEngine::mpTextureWorkBuffer = nullptr;
-bool ENgcEngine::m_displayingErrorMessage = false;
+std::atomic<bool> ENgcEngine::m_displayingErrorMessage = false;
 bool ENgcEngine::m_PausedSoundPlayer = false;
 bool ENgcEngine::m_PausedActualAudio = false;
 bool s_bShuttingDown = false;
@@ -118,6 +118,20 @@ bool ENgcEngine::InitConsole() {
   return true;
 }
 
+bool IsDriveStatusInError(int32_t status) {
+  return status == DVD_STATE_NO_DISK || status == DVD_STATE_COVER_OPEN ||
+         status == DVD_STATE_WRONG_DISK || status == DVD_STATE_RETRY;
+}
+
+bool IsDriveStatusNeutral(int32_t status) {
+  return status == DVD_STATE_END || status == DVD_STATE_WAITING || status == DVD_STATE_PAUSING;
+}
+
+bool DriveErrorAfter(bool wasInError, int32_t status) {
+  if (IsDriveStatusInError(status)) return true;
+  return IsDriveStatusNeutral(status) && wasInError;
+}
+
 bool ENgcEngine::IsResetting() { return s_bShuttingDown; }
 
 int32_t ENgcEngine::NgcDvdGetDriveStatus() {
@@ -131,10 +145,11 @@ int32_t ENgcEngine::NgcDvdGetDriveStatus() {
 
 void ENgcEngine::ResumeMusic() {
   gAudioEnabled = 1;
-  // The game's sound player is resumed here first once it exists.
+  // PENDING(cSoundPlayer): when the sound player exists and m_PausedSoundPlayer is set, its
+  // ResumeSounds then ResumeMusic.
   m_PausedSoundPlayer = false;
   if (_pActualAudio != nullptr && m_PausedActualAudio) _pActualAudio->ResumeMusic();
   m_PausedActualAudio = false;
   if (_pActualAudio != nullptr) _pActualAudio->ResumeFX();
-  // The playing movie's sound is let on again here once the movie player exists.
+  // PENDING(ENgcMovie): ENgcMovie::PauseSound(false) lets the playing movie be heard again.
 }

@@ -10,6 +10,7 @@
 // console event thread (EventThread.h).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/core/EEngine.h"
@@ -21,8 +22,8 @@ class ENgcEngine : public EEngine {
  public:
   // Display-list objects served by the display-list pool.
   static constexpr uint32_t kDLPoolEntries = 4000;
-  // Block size of the display-list pool: room for one host display-list object. To become
-  // sizeof(EDL) once the graphics engine's display list exists.
+  // Block size of the display-list pool: room for one host display-list object.
+  // PENDING(EDL): the block size becomes sizeof(EDL).
   static constexpr uint32_t kDLObjectSize = 256;
   static constexpr uint32_t kTextureWorkBufferSize = 262144;
   // The file opened at start-up for the disc-error probe.
@@ -60,9 +61,14 @@ class ENgcEngine : public EEngine {
   // The drive's status, with no disc (4), wrong disc (6) and retry (11) reported as pausing (8) while
   // the engine may not reset.
   static int32_t NgcDvdGetDriveStatus();
-  // A disc-error message has been shown and no game frame has been shown since.
-  static bool IsDisplayingErrorMessage() { return m_displayingErrorMessage; }
-  static void SetIsDisplayingErrorMessage(bool on) { m_displayingErrorMessage = on; }
+  // A disc-error message has been shown and no game frame has been shown since. Set by the event
+  // thread, cleared by the retrace callback at interrupt level, read by the game's threads.
+  static bool IsDisplayingErrorMessage() {
+    return m_displayingErrorMessage.load(std::memory_order_acquire);
+  }
+  static void SetIsDisplayingErrorMessage(bool on) {
+    m_displayingErrorMessage.store(on, std::memory_order_release);
+  }
   static void SetHasPausedActualAudio(bool on) { m_PausedActualAudio = on; }
   static void SetHasPausedSoundPlayer(bool on) { m_PausedSoundPlayer = on; }
   // Turns the audio back on after a disc error and resumes what the error paused.
@@ -76,10 +82,19 @@ class ENgcEngine : public EEngine {
   static ProtectedAllocPool* mpDLProtectedPool;
   static void* mpSwizzledTextureWorkBuffer;
   static void* mpTextureWorkBuffer;
-  static bool m_displayingErrorMessage;
+  static std::atomic<bool> m_displayingErrorMessage;
   static bool m_PausedSoundPlayer;
   static bool m_PausedActualAudio;
 };
+
+// How the console layer reads the drive status (the disc library's values): a disc error is up
+// after no disc, cover open, wrong disc and retry; idle, waiting and pausing leave the error state
+// as it was; every other status shows the drive working.
+bool IsDriveStatusInError(int32_t status);
+bool IsDriveStatusNeutral(int32_t status);
+// A remembered disc error after the status: set by an error status, kept by a neutral one, cleared
+// by any other.
+bool DriveErrorAfter(bool wasInError, int32_t status);
 
 // Set once the program has been prepared for shut-down; never cleared.
 extern bool s_bShuttingDown;

@@ -90,17 +90,24 @@ TEST(ENgcEngineMemory, DisplayListPoolServes4000ObjectsFromResourceHeap) {
   for (void* p : objects) pool->Free(p);
 }
 
-// A disc folder holding only the probe file, removed with the object.
+// A disc folder holding only the probe file, the disc's root while the object lives; removed with
+// the object, which puts the earlier root back.
 struct ProbeDisc {
-  std::filesystem::path root =
+  std::filesystem::path m_root =
       std::filesystem::temp_directory_path() / ("tuks-probe-" + std::to_string(getpid()));
+  std::string m_savedRoot = DVDHostGetRoot();
   explicit ProbeDisc(bool withIndex) {
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root / "data");
-    if (withIndex) std::ofstream(root / "data" / "index.ind", std::ios::binary) << std::string(40, 'x');
-    DVDHostSetRoot(root.string().c_str());
+    std::filesystem::remove_all(m_root);
+    std::filesystem::create_directories(m_root / "data");
+    if (withIndex) {
+      std::ofstream(m_root / "data" / "index.ind", std::ios::binary) << std::string(40, 'x');
+    }
+    DVDHostSetRoot(m_root.string().c_str());
   }
-  ~ProbeDisc() { std::filesystem::remove_all(root); }
+  ~ProbeDisc() {
+    DVDHostSetRoot(m_savedRoot.c_str());
+    std::filesystem::remove_all(m_root);
+  }
 };
 
 // Runs the console's start-up in a run (it starts the console event thread) and ends the process with

@@ -1,9 +1,9 @@
 // The console's graphics device: starts the renderer (which fills in the screen size) and passes the
 // background colour on to it as the copy-clear colour. Published through _pGfx.
 //
-// Its default shader, shadow-map texture, dynamic light maps, censor rectangles and the display-list,
-// context, texture, shader and surface allocators arrive with the render context and the
-// console textures and shaders.
+// PENDING(ENgcRC): the default shader, shadow-map texture, dynamic light maps, censor rectangles and
+// the display-list, context, texture, shader and surface allocators, with the console textures and
+// shaders.
 #pragma once
 
 #include "engine/graphics/EGraphics.h"
@@ -19,8 +19,8 @@ class ENgcGraphics : public EGraphics {
   bool Init() override;
   void EndFrame() override;
   void SetBackgroundColor(const EVec3& colour, int alpha, bool clearRequest) override;
-  // A movie on MainHeap. The console's movie player arrives with the audio subsystem; until then this
-  // is the base movie, which opens nothing and reports itself finished.
+  // A movie on MainHeap: the base movie, which opens nothing and reports itself finished.
+  // PENDING(ENgcMovie): the console's movie player.
   EMovie* AllocMovie() override;
   // Destroys the movie; null is ignored.
   void FreeMovie(EMovie* movie) override;

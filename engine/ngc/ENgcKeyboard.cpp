@@ -1,7 +1,5 @@
 #include "engine/ngc/ENgcKeyboard.h"
 
-EKeyboard* _pKeyboard = nullptr;
-
 ENgcKeyboard::ENgcKeyboard() { _pKeyboard = this; }
 
 ENgcKeyboard::~ENgcKeyboard() {

@@ -40,13 +40,13 @@ int32_t VideoStandardHz() { return (_iVideoMode == 1 && SCGetEuRgb60Mode() == 0)
 
 class InterruptsOff {
  public:
-  InterruptsOff() : level_(OSDisableInterrupts()) {}
-  ~InterruptsOff() { OSRestoreInterrupts(level_); }
+  InterruptsOff() : m_level(OSDisableInterrupts()) {}
+  ~InterruptsOff() { OSRestoreInterrupts(m_level); }
   InterruptsOff(const InterruptsOff&) = delete;
   InterruptsOff& operator=(const InterruptsOff&) = delete;
 
  private:
-  BOOL level_;
+  BOOL m_level;
 };
 
 uint8_t ColourByte(float c) {
@@ -260,8 +260,8 @@ void ENgcRenderer::InitData() {
   m_softwareLightCount = 0;
   PSMTXIdentity(m_worldMatrix);
   for (ETexture*& texture : m_currentTextures) texture = nullptr;
-  // The material, the software lights and the state cache's defaults are set here once the render
-  // state cache and the lighting exist.
+  // PENDING(ENgcRenderStateCache): the default material, light scale and light vectors, the state
+  // cache's defaults for the video size, the lighting equation and the texture-environment stages.
 }
 
 void ENgcRenderer::SetClearColor(const EVec3& colour, int unused, bool clear) {
@@ -345,7 +345,7 @@ void ENgcRenderer::RunCommand(const ENgcRendCommand& command) {
       Flush(command);
       break;
     default:
-      // Display lists are executed by the render context's dispatch, which arrives with it.
+      // PENDING(ENgcRC): a display list is executed by the render context's entry dispatch.
       break;
   }
 }

@@ -10,8 +10,9 @@
 //
 // Frame states: ending (copy lock held, breakpoint armed) -> finished (s_frameAvailable) -> shown.
 //
-// The render state cache, the texture-environment stages, the lighting and the execution of recorded
-// display lists arrive with the render context; the frame protocol here does not need them.
+// The frame protocol here needs none of the render context's parts:
+// PENDING(ENgcRC): the render state cache, the texture-environment stages, the lighting and the
+// execution of recorded display lists.
 #pragma once
 
 #include <cstdint>
@@ -79,7 +80,8 @@ class ENgcRenderer : public ERenderer {
   bool IsClearEnabled() const { return m_clearEnabled; }
   GXColor GetClearColor() const { return m_clearColour; }
 
-  // Retraces since a finished frame was last seen (-1 before the first), 0 while one waits.
+  // Retraces since a finished frame was last seen (-1 before the first), 0 while one waits. With
+  // interrupts disabled, as the watchdog reads it.
   int GetMissedVBlankCount() const;
   void ResetMissedVBlankCount();
   // The GPU watchdog, run by the engine's idle loop.
@@ -110,6 +112,9 @@ class ENgcRenderer : public ERenderer {
 
   // Held from the end of a frame until that frame is shown.
   static EMutex s_copyMutex;
+  // The frame's state. The callbacks above change it under the interrupt lock; EndFrame sets the
+  // event and the buffer before it arms, with interrupts disabled, the breakpoint after which a
+  // callback reads them; the watchdog reads the counts with interrupts disabled.
   static bool s_frameAvailable;
   static bool s_breakPointSet;
   static EEvent* s_frameEvent;

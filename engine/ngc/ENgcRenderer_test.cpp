@@ -13,6 +13,7 @@
 #include "base/thread/ESleep.h"
 #include "engine/core/EEngine.h"
 #include "engine/core/EEvent.h"
+#include "engine/core/EngineTestSupport.h"
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/EScheduler.h"
 #include "platform/gx/GXHost.h"
@@ -24,17 +25,7 @@
 
 namespace {
 
-int RunVirtual(std::function<void()> body) {
-  OSHostConfig config;
-  config.timeMode = OSTimeMode::Virtual;
-  return OSHostRun(
-      config,
-      [](void* arg) {
-        (*static_cast<std::function<void()>*>(arg))();
-        return 0;
-      },
-      &body);
-}
+using enginetest::RunVirtual;
 
 // The retraces at which a new frame buffer was shown, and the buffers.
 struct ShownFrames {
@@ -54,24 +45,24 @@ void RecordShown(const VIHostRetrace& retrace, void* context) {
 // A game loop as the engine drives the renderer through the scheduler: wait on the frame event (two
 // units to start with), begin the frame, do the frame's work, end it with the event, swap.
 struct GameLoop {
-  EEvent frameEvent{EEngine::kFrameEventMax};
-  int begun = 0;
-  std::vector<int> aheadAtBegin;       // frames begun minus game frames shown, at each begin
-  std::vector<OSTime> endReturnedAt;  // when each end-frame command returned
-  const ShownFrames* shown = nullptr;
+  EEvent m_frameEvent{EEngine::kFrameEventMax};
+  int m_begun = 0;
+  std::vector<int> m_aheadAtBegin;       // frames m_begun minus game frames m_shownFrames, at each begin
+  std::vector<OSTime> m_endReturnedAt;  // when each end-frame command returned
+  const ShownFrames* m_shownFrames = nullptr;
 
   void Run(int frames, const std::function<void(int)>& work) {
-    frameEvent.Signal();
-    frameEvent.Signal();
+    m_frameEvent.Signal();
+    m_frameEvent.Signal();
     for (int i = 0; i < frames; ++i) {
-      frameEvent.Wait(true);
-      ++begun;
-      // The first frame buffer shown is the cleared one of the video start-up.
-      aheadAtBegin.push_back(begun - (int(shown->retraces.size()) - 1));
+      m_frameEvent.Wait(true);
+      ++m_begun;
+      // The first frame buffer m_shownFrames is the cleared one of the video start-up.
+      m_aheadAtBegin.push_back(m_begun - (int(m_shownFrames->retraces.size()) - 1));
       _ngcRenderer.QueueBeginFrame(i & 1);
       if (work) work(i);
-      _ngcRenderer.QueueEndFrame(&frameEvent);
-      endReturnedAt.push_back(OSGetTime());
+      _ngcRenderer.QueueEndFrame(&m_frameEvent);
+      m_endReturnedAt.push_back(OSGetTime());
       _ngcRenderer.QueueSwap(i & 1, 1);
     }
   }
@@ -87,7 +78,7 @@ class ENgcRendererPacing : public testing::Test {
   void SetUp() override {
     VIHostReset();
     SCHostReset();
-    VIHostAddRetraceListener(&RecordShown, &shown_);
+    VIHostAddRetraceListener(&RecordShown, &m_shown);
   }
   void TearDown() override {
     VIHostReset();
@@ -96,18 +87,18 @@ class ENgcRendererPacing : public testing::Test {
   void InitVideo() {
     int width = 0, height = 0;
     ASSERT_TRUE(_ngcRenderer.Init(width, height));
-    width_ = width;
-    height_ = height;
+    m_width = width;
+    m_height = height;
   }
 
-  ShownFrames shown_;
-  int width_ = 0;
-  int height_ = 0;
+  ShownFrames m_shown;
+  int m_width = 0;
+  int m_height = 0;
 };
 
 TEST_F(ENgcRendererPacing, FastGameShowsAFrameEverySecondRetraceAndStaysTwoAhead) {
   GameLoop loop;
-  loop.shown = &shown_;
+  loop.m_shownFrames = &m_shown;
   OSTime period = 0;
   uint32_t vblanksAtEnd = 0;
   uint32_t schedFramesAtStart = 0;
@@ -122,25 +113,25 @@ TEST_F(ENgcRendererPacing, FastGameShowsAFrameEverySecondRetraceAndStaysTwoAhead
             0);
 
   // The video start-up shows its cleared buffer at the first retrace; game frame k follows at 2k.
-  ASSERT_EQ(shown_.retraces.size(), 21u);
-  EXPECT_EQ(shown_.retraces[0], 1u);
-  for (size_t k = 1; k < shown_.retraces.size(); ++k) EXPECT_EQ(shown_.retraces[k], 2 * k) << k;
+  ASSERT_EQ(m_shown.retraces.size(), 21u);
+  EXPECT_EQ(m_shown.retraces[0], 1u);
+  for (size_t k = 1; k < m_shown.retraces.size(); ++k) EXPECT_EQ(m_shown.retraces[k], 2 * k) << k;
   // The two external frame buffers alternate.
-  for (size_t k = 2; k < shown_.buffers.size(); ++k) {
-    EXPECT_EQ(shown_.buffers[k], shown_.buffers[k - 2]);
-    EXPECT_NE(shown_.buffers[k], shown_.buffers[k - 1]);
+  for (size_t k = 2; k < m_shown.buffers.size(); ++k) {
+    EXPECT_EQ(m_shown.buffers[k], m_shown.buffers[k - 2]);
+    EXPECT_NE(m_shown.buffers[k], m_shown.buffers[k - 1]);
   }
   // Never more than two frames ahead of the display; with a fast game exactly two once running.
-  for (size_t i = 0; i < loop.aheadAtBegin.size(); ++i) {
-    EXPECT_LE(loop.aheadAtBegin[i], 2) << "frame " << i + 1;
+  for (size_t i = 0; i < loop.m_aheadAtBegin.size(); ++i) {
+    EXPECT_LE(loop.m_aheadAtBegin[i], 2) << "frame " << i + 1;
     if (i >= 1) {
-      EXPECT_EQ(loop.aheadAtBegin[i], 2) << "frame " << i + 1;
+      EXPECT_EQ(loop.m_aheadAtBegin[i], 2) << "frame " << i + 1;
     }
   }
   // From the second frame on, ending a frame waits on the copy lock until the previous frame is
   // shown: frame k's end returns at the retrace that shows frame k - 1.
-  for (size_t k = 2; k <= loop.endReturnedAt.size(); ++k) {
-    EXPECT_EQ(loop.endReturnedAt[k - 1], shown_.times[k - 1]) << "frame " << k;
+  for (size_t k = 2; k <= loop.m_endReturnedAt.size(); ++k) {
+    EXPECT_EQ(loop.m_endReturnedAt[k - 1], m_shown.times[k - 1]) << "frame " << k;
   }
   EXPECT_EQ(_fps, 30);
   EXPECT_EQ(_d_retraces, 2);
@@ -152,7 +143,7 @@ TEST_F(ENgcRendererPacing, FastGameShowsAFrameEverySecondRetraceAndStaysTwoAhead
 
 TEST_F(ENgcRendererPacing, SlowFramesAreShownAtTheFirstRetraceAfterTheyFinish) {
   GameLoop loop;
-  loop.shown = &shown_;
+  loop.m_shownFrames = &m_shown;
   std::vector<int32_t> retracesSeen;
   EXPECT_EQ(RunVirtual([&] {
               InitVideo();
@@ -165,24 +156,24 @@ TEST_F(ENgcRendererPacing, SlowFramesAreShownAtTheFirstRetraceAfterTheyFinish) {
               WaitRetraces(6);
             }),
             0);
-  ASSERT_EQ(shown_.retraces.size(), 13u);
+  ASSERT_EQ(m_shown.retraces.size(), 13u);
   int longer = 0;
-  for (size_t k = 2; k < shown_.retraces.size(); ++k) {
-    const uint32_t gap = shown_.retraces[k] - shown_.retraces[k - 1];
+  for (size_t k = 2; k < m_shown.retraces.size(); ++k) {
+    const uint32_t gap = m_shown.retraces[k] - m_shown.retraces[k - 1];
     EXPECT_GE(gap, 2u) << k;
     if (gap > 2) ++longer;
   }
   EXPECT_GT(longer, 0);
-  for (size_t i = 0; i < loop.aheadAtBegin.size(); ++i) EXPECT_LE(loop.aheadAtBegin[i], 2) << i;
+  for (size_t i = 0; i < loop.m_aheadAtBegin.size(); ++i) EXPECT_LE(loop.m_aheadAtBegin[i], 2) << i;
   // The retrace callback records the gap of the frame it shows.
-  EXPECT_EQ(uint32_t(_d_retraces), shown_.retraces.back() - shown_.retraces[shown_.retraces.size() - 2]);
+  EXPECT_EQ(uint32_t(_d_retraces), m_shown.retraces.back() - m_shown.retraces[m_shown.retraces.size() - 2]);
   EXPECT_EQ(_fps, 60 / _d_retraces);
 }
 
 TEST_F(ENgcRendererPacing, FiftyHertzShowsTwentyFiveFramesASecond) {
   SCHostSetEuRgb60Mode(false);
   GameLoop loop;
-  loop.shown = &shown_;
+  loop.m_shownFrames = &m_shown;
   OSTime period = 0;
   GXRenderModeObj mode{};
   EXPECT_EQ(RunVirtual([&] {
@@ -198,8 +189,8 @@ TEST_F(ENgcRendererPacing, FiftyHertzShowsTwentyFiveFramesASecond) {
   EXPECT_EQ(_fps, 25);
   EXPECT_EQ(mode.viTVmode, uint32_t(GX_VI_TVMODE_PAL_INT));
   EXPECT_EQ(mode.xfbHeight, 528 - 2 * 8);
-  ASSERT_EQ(shown_.retraces.size(), 11u);
-  for (size_t k = 1; k < shown_.retraces.size(); ++k) EXPECT_EQ(shown_.retraces[k], 2 * k);
+  ASSERT_EQ(m_shown.retraces.size(), 11u);
+  for (size_t k = 1; k < m_shown.retraces.size(); ++k) EXPECT_EQ(m_shown.retraces[k], 2 * k);
 }
 
 TEST_F(ENgcRendererPacing, VideoModeFollowsTheConsoleSettings) {
@@ -232,8 +223,8 @@ TEST_F(ENgcRendererPacing, VideoModeFollowsTheConsoleSettings) {
     EXPECT_EQ(mode.viXOrigin, 20);  // the picture's placement, with no horizontal overscan
     EXPECT_EQ(mode.viWidth, 680);
     EXPECT_EQ(mode.aa, 0);          // multisampling stays off
-    EXPECT_EQ(width_, 640);
-    EXPECT_EQ(height_, mode.efbHeight);
+    EXPECT_EQ(m_width, 640);
+    EXPECT_EQ(m_height, mode.efbHeight);
     EXPECT_EQ(_tvHZ, c.tvHz);
     EXPECT_EQ(_ngcRenderer.GetFrameBufferSize(), 640u * 2u * mode.xfbHeight);
     EXPECT_EQ(_pGfx->GetWiiWideScreen(), c.progressive);
@@ -242,7 +233,7 @@ TEST_F(ENgcRendererPacing, VideoModeFollowsTheConsoleSettings) {
 
 TEST_F(ENgcRendererPacing, MissedRetracesCountOnlyAfterTheFirstFinishedFrame) {
   GameLoop loop;
-  loop.shown = &shown_;
+  loop.m_shownFrames = &m_shown;
   int beforeAnyFrame = 0, afterIdle = 0, whileFramesRun = 0;
   EXPECT_EQ(RunVirtual([&] {
               InitVideo();
@@ -260,7 +251,7 @@ TEST_F(ENgcRendererPacing, MissedRetracesCountOnlyAfterTheFirstFinishedFrame) {
 
 TEST_F(ENgcRendererPacing, WatchdogResetsTheCountAfterSixtyOneRetracesWithoutAFinishedFrame) {
   GameLoop loop;
-  loop.shown = &shown_;
+  loop.m_shownFrames = &m_shown;
   std::vector<int> countAfterCheck;
   bool stillAvailable = true;
   EXPECT_EQ(RunVirtual([&] {
@@ -270,7 +261,7 @@ TEST_F(ENgcRendererPacing, WatchdogResetsTheCountAfterSixtyOneRetracesWithoutAFi
               // The GPU never reports the next frame's breakpoint.
               GXSetBreakPtCallback(nullptr);
               _ngcRenderer.QueueBeginFrame(0);
-              _ngcRenderer.QueueEndFrame(&loop.frameEvent);
+              _ngcRenderer.QueueEndFrame(&loop.m_frameEvent);
               for (int i = 0; i < 62; ++i) {
                 VIWaitForRetrace();
                 _ngcRenderer.CheckRenderFIFOError();
@@ -292,12 +283,12 @@ TEST_F(ENgcRendererPacing, WatchdogResetsTheCountAfterSixtyOneRetracesWithoutAFi
   for (int c : countAfterCheck) EXPECT_LE(c, ENgcRenderer::kWaitCount + 1);
   // The software GPU has read every command, so there is no stalled frame to push through.
   EXPECT_FALSE(stillAvailable);
-  EXPECT_EQ(shown_.retraces.size(), 4u);  // start-up, two game frames, and the released one
+  EXPECT_EQ(m_shown.retraces.size(), 4u);  // start-up, two game frames, and the released one
 }
 
 TEST_F(ENgcRendererPacing, WatchdogForcesAStalledGpusFrameOnAfterSixtyOneMissedRetraces) {
   GameLoop loop;
-  loop.shown = &shown_;
+  loop.m_shownFrames = &m_shown;
   int missedAtEnd = -1;
   std::vector<int> countAfterCheck;
   std::vector<bool> availableAfterCheck;
@@ -307,26 +298,26 @@ TEST_F(ENgcRendererPacing, WatchdogForcesAStalledGpusFrameOnAfterSixtyOneMissedR
               InitVideo();
               loop.Run(2, nullptr);
               WaitRetraces(4);  // both frames shown
-              shownBeforeStall = shown_.retraces.size();
-              while (loop.frameEvent.Wait(false)) {
+              shownBeforeStall = m_shown.retraces.size();
+              while (loop.m_frameEvent.Wait(false)) {
               }
               // The GPU stops reading: the frame's breakpoint is never reached.
               GXHostSetStalled(true);
               _ngcRenderer.QueueBeginFrame(0);
-              _ngcRenderer.QueueEndFrame(&loop.frameEvent);
+              _ngcRenderer.QueueEndFrame(&loop.m_frameEvent);
               missedAtEnd = _ngcRenderer.GetMissedVBlankCount();
               const int toForce = ENgcRenderer::kWaitCount + 1 - missedAtEnd;
               // The last retrace of the loop shows the forced frame.
               for (int i = 0; i < toForce + 1; ++i) {
                 VIWaitForRetrace();
-                if (i == toForce - 1) eventBeforeForce = loop.frameEvent.Wait(false);
+                if (i == toForce - 1) eventBeforeForce = loop.m_frameEvent.Wait(false);
                 _ngcRenderer.CheckRenderFIFOError();
                 countAfterCheck.push_back(_ngcRenderer.GetMissedVBlankCount());
                 availableAfterCheck.push_back(ENgcRenderer::s_frameAvailable);
               }
               WaitRetraces(1);
-              shownAfterForce = shown_.retraces.size();
-              eventAfterForce = loop.frameEvent.Wait(false);
+              shownAfterForce = m_shown.retraces.size();
+              eventAfterForce = loop.m_frameEvent.Wait(false);
               GXHostSetStalled(false);
               WaitRetraces(3);
             }),

@@ -4,24 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 
+#include "engine/core/EngineTestSupport.h"
 #include "engine/ngc/ENgcGraphics.h"
 #include "platform/os/OSHost.h"
 
 namespace {
 
-int RunVirtual(std::function<void()> body) {
-  OSHostConfig config;
-  config.timeMode = OSTimeMode::Virtual;
-  return OSHostRun(
-      config,
-      [](void* arg) {
-        (*static_cast<std::function<void()>*>(arg))();
-        return 0;
-      },
-      &body);
-}
+using enginetest::RunVirtual;
 
 TEST(ENgcSchedulerTest, StartsItsWaitingThreadOnceAndRunsCommandsAtOnce) {
   ASSERT_EQ(_pSched, &_ngcSched);

@@ -18,24 +18,24 @@ class MotorController : public EController {
 class EVibrateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedManager_ = _pCtrlMan;
-    _pCtrlMan = &manager_;
+    m_savedManager = _pCtrlMan;
+    _pCtrlMan = &m_manager;
     for (int i = 0; i < 4; ++i) {
-      saved_[i] = EControllerManager::_ctrlPads[i];
-      EControllerManager::_ctrlPads[i] = &controllers_[i];
+      m_saved[i] = EControllerManager::_ctrlPads[i];
+      EControllerManager::_ctrlPads[i] = &m_controllers[i];
     }
-    EControllerManager::_ctrlPads[3] = &plain_;  // a controller without a motor
+    EControllerManager::_ctrlPads[3] = &m_plain;  // a controller without a motor
   }
   void TearDown() override {
-    for (int i = 0; i < 4; ++i) EControllerManager::_ctrlPads[i] = saved_[i];
-    _pCtrlMan = savedManager_;
+    for (int i = 0; i < 4; ++i) EControllerManager::_ctrlPads[i] = m_saved[i];
+    _pCtrlMan = m_savedManager;
   }
 
-  EControllerManager manager_;
-  MotorController controllers_[4];
-  EController plain_;
-  EController* saved_[4] = {};
-  EControllerManager* savedManager_ = nullptr;
+  EControllerManager m_manager;
+  MotorController m_controllers[4];
+  EController m_plain;
+  EController* m_saved[4] = {};
+  EControllerManager* m_savedManager = nullptr;
 };
 
 TEST_F(EVibrateTest, PortsRememberWhetherTheirControllerHasAMotor) {
@@ -53,7 +53,7 @@ TEST_F(EVibrateTest, PortsRememberWhetherTheirControllerHasAMotor) {
   v.TurnOff(0);
   EXPECT_FALSE(v.IsControllerOn(0));
 
-  EControllerManager::_ctrlPads[1] = &plain_;
+  EControllerManager::_ctrlPads[1] = &m_plain;
   EXPECT_FALSE(v.TurnOn(1));
   EControllerManager::_ctrlPads[1] = nullptr;
   EXPECT_FALSE(v.TurnOn(1));
@@ -71,10 +71,10 @@ TEST_F(EVibrateTest, RequestsGoToTheControllerOfThePort) {
   EVibrate v;
   v.Enable();
   ASSERT_TRUE(v.VibrateMotorOne(1, 0.4f, 2.0f));
-  EXPECT_FLOAT_EQ(controllers_[1].GetVibrateState().motorOneIntensity, 0.4f);
-  EXPECT_FLOAT_EQ(controllers_[1].GetVibrateState().motorOneTime, 2.0f);
+  EXPECT_FLOAT_EQ(m_controllers[1].GetVibrateState().motorOneIntensity, 0.4f);
+  EXPECT_FLOAT_EQ(m_controllers[1].GetVibrateState().motorOneTime, 2.0f);
   ASSERT_TRUE(v.VibrateAll(2, 0.1f, 0.2f, 3.0f, 4.0f));
-  EXPECT_FLOAT_EQ(controllers_[2].GetVibrateState().motorTwoTime, 4.0f);
+  EXPECT_FLOAT_EQ(m_controllers[2].GetVibrateState().motorTwoTime, 4.0f);
   EXPECT_FALSE(v.VibrateMotorOne(7, 1.0f, 1.0f));  // no controller there
 }
 
@@ -83,17 +83,17 @@ TEST_F(EVibrateTest, StopAllVibrationStopsPortsWithMotorsOnly) {
   v.Enable();
   v.TurnOn(0);
   v.TurnOn(1);
-  for (MotorController& c : controllers_) ASSERT_TRUE(c.VibrateAll(0.5f, 0.5f));
+  for (MotorController& c : m_controllers) ASSERT_TRUE(c.VibrateAll(0.5f, 0.5f));
   v.StopAllVibration();
-  EXPECT_FALSE(controllers_[0].IsMotorOneActive());
-  EXPECT_FALSE(controllers_[1].IsMotorTwoActive());
-  EXPECT_TRUE(controllers_[2].IsMotorOneActive());  // controllers 2 and 3 are never touched
-  EXPECT_TRUE(controllers_[2].IsMotorTwoActive());
+  EXPECT_FALSE(m_controllers[0].IsMotorOneActive());
+  EXPECT_FALSE(m_controllers[1].IsMotorTwoActive());
+  EXPECT_TRUE(m_controllers[2].IsMotorOneActive());  // controllers 2 and 3 are never touched
+  EXPECT_TRUE(m_controllers[2].IsMotorTwoActive());
 
-  ASSERT_TRUE(controllers_[0].VibrateAll(0.5f, 0.5f));
+  ASSERT_TRUE(m_controllers[0].VibrateAll(0.5f, 0.5f));
   v.TurnOff(0);
   v.StopAllVibration();
-  EXPECT_TRUE(controllers_[0].IsMotorOneActive());
+  EXPECT_TRUE(m_controllers[0].IsMotorOneActive());
 }
 
 }  // namespace

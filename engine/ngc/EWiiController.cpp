@@ -1,13 +1,12 @@
 #include "engine/ngc/EWiiController.h"
 
 #include "engine/ngc/ENgcEngine.h"
-#include "platform/dvd/dvd.h"
 #include "platform/wpad/kpad.h"
 #include "platform/wpad/wpad.h"
 
 WPADInfo _wpadInfo[4];
-uint8_t _wpadInfoFlag[4] = {0, 0, 0, 0};
-bool _wpadInfoCallbackPending = false;
+std::atomic<uint8_t> _wpadInfoFlag[4] = {0, 0, 0, 0};
+std::atomic<bool> _wpadInfoCallbackPending = false;
 int32_t _wpadInfoUpdate[4] = {0, 0, 0, 0};
 int32_t _wpadInfoPollTime = EWiiController::kInfoPollFrames;
 
@@ -29,27 +28,27 @@ enum : uint32_t {
   kBtnCrossRight = 0x2000,
   kBtnCrossDown = 0x4000,
   kBtnCrossLeft = 0x8000,
-  kBtnStickUp = 0x10000,
-  kBtnStickRight = 0x20000,
-  kBtnStickDown = 0x40000,
-  kBtnStickLeft = 0x80000,
+  kBtnStickUp = 0x10000,  // then right, down, left
 };
 
-constexpr uint32_t kStatusSampling = 0x7;
 constexpr uint32_t kStatusInfoReady = 0x1 | 0x4;
-constexpr uint32_t kStatusUnknownError = 0xFFFFFFF8u;
 constexpr float kOffScreen = -1000.0f;
 
+EController::SampleResult SampleResultOf(int32_t error) {
+  switch (error) {
+    case WPAD_ERR_NONE:
+      return EController::SampleResult::kValid;
+    case WPAD_ERR_BUSY:
+    case WPAD_ERR_TRANSFER:
+      return EController::SampleResult::kBusy;
+    case WPAD_ERR_NO_CONTROLLER:
+      return EController::SampleResult::kNoController;
+    default:
+      return EController::SampleResult::kError;
+  }
+}
+
 }  // namespace
-
-bool IsDriveStatusInError(int32_t status) {
-  return status == DVD_STATE_NO_DISK || status == DVD_STATE_COVER_OPEN ||
-         status == DVD_STATE_WRONG_DISK || status == DVD_STATE_RETRY;
-}
-
-bool IsDriveStatusNeutral(int32_t status) {
-  return status == DVD_STATE_END || status == DVD_STATE_WAITING || status == DVD_STATE_PAUSING;
-}
 
 EWiiController::EWiiController(int32_t channel) : m_channel(channel) {}
 
@@ -60,37 +59,18 @@ EWiiController::~EWiiController() = default;
 void EWiiController::Update(const KPADStatus& s) {
   UpdateWPADInfo();
   UpdateVibration();
-  switch (s.wpad_err) {
-    case WPAD_ERR_NONE: {
-      m_status |= kStatusSampling;
-      ResetControllerData(true);
-      const uint32_t buttons = m_buttonOverride ? m_overrideButtons : GetButtons(s);
-      UpdateButtonData(buttons);
-      UpdateStickData(0, 0, GetStick(s, 0, 0));
-      UpdateStickData(0, 1, GetStick(s, 0, 1));
-      UpdateStickData(1, 0, 0.0f);
-      UpdateStickData(1, 1, 0.0f);
-      float x = 0.0f;
-      float y = 0.0f;
-      GetControllerCursorPosition(s, x, y);
-      UpdateCursorData(x, y);
-      UpdateNunchukTiltData(GetNunchukTiltPosition(s));
-      break;
-    }
-    case WPAD_ERR_BUSY:
-    case WPAD_ERR_TRANSFER:
-      // Keep the last data; the controller is not stable until samples come through again.
-      m_status &= ~kStatusStable;
-      break;
-    case WPAD_ERR_NO_CONTROLLER:
-      m_status &= ~kStatusSampling;
-      ClearAllData();
-      break;
-    default:
-      m_status = kStatusUnknownError;
-      ClearAllData();
-      break;
-  }
+  if (!BeginSample(SampleResultOf(s.wpad_err))) return;
+  const uint32_t buttons = m_buttonOverride ? m_overrideButtons : GetButtons(s);
+  UpdateButtonData(buttons);
+  UpdateStickData(0, 0, GetStick(s, 0, 0));
+  UpdateStickData(0, 1, GetStick(s, 0, 1));
+  UpdateStickData(1, 0, 0.0f);
+  UpdateStickData(1, 1, 0.0f);
+  float x = 0.0f;
+  float y = 0.0f;
+  GetControllerCursorPosition(s, x, y);
+  UpdateCursorData(x, y);
+  UpdateNunchukTiltData(GetNunchukTiltPosition(s));
 }
 
 uint32_t EWiiController::GetButtons(const KPADStatus& s) {
@@ -114,26 +94,11 @@ uint32_t EWiiController::GetButtons(const KPADStatus& s) {
   if (hold & WPAD_BUTTON_DOWN) buttons |= kBtnCrossDown;
   if (hold & WPAD_BUTTON_LEFT) buttons |= kBtnCrossLeft;
 
-  // Stick directions: a direction counts past the threshold, unless a crossing direction is more
-  // than twice as strong. Each test sees the values as already reduced.
+  // The nunchuk stick's directions.
   const float x = GetStick(s, 0, 0);
   const float y = GetStick(s, 0, 1);
-  float right = x > kStickDirectionThreshold ? x : 0.0f;
-  float left = x < -kStickDirectionThreshold ? -x : 0.0f;
-  float up = y > kStickDirectionThreshold ? y : 0.0f;
-  float down = y < -kStickDirectionThreshold ? -y : 0.0f;
-  if (up > 2.0f * right) right = 0.0f;
-  if (up > 2.0f * left) left = 0.0f;
-  if (down > 2.0f * right) right = 0.0f;
-  if (down > 2.0f * left) left = 0.0f;
-  if (right > 2.0f * up) up = 0.0f;
-  if (right > 2.0f * down) down = 0.0f;
-  if (left > 2.0f * up) up = 0.0f;
-  if (left > 2.0f * down) down = 0.0f;
-  if (up != 0.0f) buttons |= kBtnStickUp;
-  if (right != 0.0f) buttons |= kBtnStickRight;
-  if (down != 0.0f) buttons |= kBtnStickDown;
-  if (left != 0.0f) buttons |= kBtnStickLeft;
+  const float threshold = kStickDirectionThreshold;
+  buttons |= StickDirections(x, y, threshold, -threshold) * kBtnStickUp;
   return buttons;
 }
 
@@ -168,19 +133,23 @@ void EWiiController::UpdateWPADInfo() {
 }
 
 int32_t EWiiController::RequestWPADInfo() {
-  if (_wpadInfoCallbackPending) return WPAD_ERR_BUSY;
-  if (_wpadInfoFlag[m_channel] != 0) {
+  if (_wpadInfoCallbackPending.load(std::memory_order_acquire)) return WPAD_ERR_BUSY;
+  if (_wpadInfoFlag[m_channel].load(std::memory_order_acquire) != 0) {
     ProcessWPADInfo();
     return WPAD_ERR_BUSY;
   }
+  // Marked before the request: its callback may come at interrupt level before the call returns.
+  _wpadInfoCallbackPending.store(true, std::memory_order_relaxed);
   const int32_t result = WPADGetInfoAsync(m_channel, &_wpadInfo[m_channel], &WPADGetInfoCallback);
-  if (result == WPAD_ERR_NONE) _wpadInfoCallbackPending = true;
+  if (result != WPAD_ERR_NONE) _wpadInfoCallbackPending.store(false, std::memory_order_relaxed);
   return result;
 }
 
 void EWiiController::WPADGetInfoCallback(int32_t channel, int32_t result) {
-  if (result == WPAD_ERR_NONE && channel >= 0 && channel < 4) _wpadInfoFlag[channel] = 1;
-  _wpadInfoCallbackPending = false;
+  if (result == WPAD_ERR_NONE && channel >= 0 && channel < 4) {
+    _wpadInfoFlag[channel].store(1, std::memory_order_release);
+  }
+  _wpadInfoCallbackPending.store(false, std::memory_order_release);
 }
 
 void EWiiController::ProcessWPADInfo() {
@@ -193,48 +162,34 @@ void EWiiController::ProcessWPADInfo() {
   m_info.battery = info.battery;
   m_info.led = info.led;
   m_info.word = 0;
-  _wpadInfoFlag[m_channel] = 0;
+  _wpadInfoFlag[m_channel].store(0, std::memory_order_relaxed);
 }
 
 // ---- Rumble ------------------------------------------------------------------------------------
 
-bool EWiiController::VibrateMotorOne(float intensity) {
-  if (!EController::VibrateMotorOne(intensity)) return false;
+bool EWiiController::VibrateMotorOne(float intensity) { return RunMotor(kMotorOne, intensity); }
+bool EWiiController::VibrateMotorTwo(float intensity) { return RunMotor(kMotorTwo, intensity); }
+bool EWiiController::StopMotorOne() { return HaltMotor(kMotorOne); }
+bool EWiiController::StopMotorTwo() { return HaltMotor(kMotorTwo); }
+
+bool EWiiController::RunMotor(Motor motor, float intensity) {
+  if (!StartMotor(motor, intensity)) return false;
   UpdateMotors();
-  m_motorOneActive = true;
+  m_motorActive[motor] = true;
   return true;
 }
 
-bool EWiiController::VibrateMotorTwo(float intensity) {
-  if (!EController::VibrateMotorTwo(intensity)) return false;
-  UpdateMotors();
-  m_motorTwoActive = true;
-  return true;
-}
-
-bool EWiiController::StopMotorOne() {
-  EController::StopMotorOne();
-  m_motorOneActive = false;
-  UpdateMotors();
-  return true;
-}
-
-bool EWiiController::StopMotorTwo() {
-  EController::StopMotorTwo();
-  m_motorTwoActive = false;
+bool EWiiController::HaltMotor(Motor motor) {
+  ClearMotor(motor);
+  m_motorActive[motor] = false;
   UpdateMotors();
   return true;
 }
 
 void EWiiController::UpdateMotors() {
-  const int32_t drive = ENgcEngine::NgcDvdGetDriveStatus();
-  if (IsDriveStatusInError(drive)) {
-    bWasInError = true;
-  } else if (!IsDriveStatusNeutral(drive)) {
-    bWasInError = false;
-  }
+  bWasInError = DriveErrorAfter(bWasInError, ENgcEngine::NgcDvdGetDriveStatus());
   // The physical motor already runs for the other logical motor.
-  if (m_motorOneActive || m_motorTwoActive) return;
+  if (m_motorActive[kMotorOne] || m_motorActive[kMotorTwo]) return;
   if (ENgcEngine::IsResetting() || bWasInError) {
     WPADControlMotor(m_channel, WPAD_MOTOR_STOP);
   } else if (m_vibrate.motorOneIntensity > 0.0f || m_vibrate.motorTwoIntensity > 0.0f) {

@@ -8,6 +8,7 @@
 // left.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/ngc/EController.h"
@@ -42,8 +43,8 @@ class EWiiController : public EController {
   bool VibrateMotorTwo(float intensity) override;
   bool StopMotorOne() override;
   bool StopMotorTwo() override;
-  bool IsMotorOneActive() override { return m_motorOneActive; }
-  bool IsMotorTwoActive() override { return m_motorTwoActive; }
+  bool IsMotorOneActive() override { return m_motorActive[kMotorOne]; }
+  bool IsMotorTwoActive() override { return m_motorActive[kMotorTwo]; }
   using EController::StopMotorOne;
   using EController::StopMotorTwo;
   using EController::VibrateMotorOne;
@@ -83,25 +84,28 @@ class EWiiController : public EController {
   static bool bWasInError;
 
  private:
+  // The motor's intensity, then the physical motor, then the motor counts as running.
+  bool RunMotor(Motor motor, float intensity);
+  // The motor stopped and no longer running, then the physical motor.
+  bool HaltMotor(Motor motor);
+  // Runs the physical motor for the first logical motor that starts and stops it when neither runs;
+  // silent while a disc error is up or the program shuts down.
   void UpdateMotors();
 
   int32_t m_channel;
-  bool m_motorOneActive = false;
-  bool m_motorTwoActive = false;
+  // Each logical motor has switched the physical motor on and not stopped since.
+  bool m_motorActive[2] = {false, false};
   bool m_cHeld = false;
   bool m_zHeld = false;
   bool m_bHeld = false;
   RemoteInfo m_info;
 };
 
-// The remotes' status information requests, shared by the four channels: one request at a time.
+// The remotes' status information requests, shared by the four channels: one request at a time. The
+// request's callback runs at interrupt level: it publishes the information it wrote into _wpadInfo
+// through the flag, which the controller's update takes before it reads the information.
 extern WPADInfo _wpadInfo[4];
-extern uint8_t _wpadInfoFlag[4];  // fresh information waiting
-extern bool _wpadInfoCallbackPending;
+extern std::atomic<uint8_t> _wpadInfoFlag[4];  // fresh information waiting
+extern std::atomic<bool> _wpadInfoCallbackPending;
 extern int32_t _wpadInfoUpdate[4];  // frames since the last request
 extern int32_t _wpadInfoPollTime;
-
-// Drive statuses after which a disc error is up (no disc, cover open, wrong disc, retry).
-bool IsDriveStatusInError(int32_t status);
-// Drive statuses that leave the error state as it is (idle, waiting, pausing).
-bool IsDriveStatusNeutral(int32_t status);

@@ -1,7 +1,7 @@
 #include "engine/ngc/EWiiControllerManager.h"
 
 #include "base/memory/QvHeap.h"
-#include "game/app/QTimer.h"
+#include "engine/core/QTimer.h"
 #include "platform/wpad/wpad.h"
 
 EController** _wiiCtrlPads = nullptr;

@@ -122,16 +122,16 @@ class WiiInputTest : public ::testing::Test {
       _wpadInfoFlag[i] = 0;
       _wpadInfoUpdate[i] = 0;
     }
-    savedDt_ = _dt;
-    savedManager_ = _pCtrlMan;
+    m_savedDt = _dt;
+    m_savedManager = _pCtrlMan;
     EController::ResetControllerCount();
-    manager_ = std::make_unique<EWiiControllerManager>();
-    ASSERT_TRUE(manager_->Init());
+    m_manager = std::make_unique<EWiiControllerManager>();
+    ASSERT_TRUE(m_manager->Init());
   }
   void TearDown() override {
-    manager_.reset();
-    _pCtrlMan = savedManager_;
-    _dt = savedDt_;
+    m_manager.reset();
+    _pCtrlMan = m_savedManager;
+    _dt = m_savedDt;
     s_bShuttingDown = false;
     DVDHostReset();
     WPADHostReset();
@@ -143,11 +143,11 @@ class WiiInputTest : public ::testing::Test {
   }
   // One shown frame: the remotes take a sample and the game reads it.
   void Step() {
-    WPADHostAdvance(++frame_);
-    manager_->Update();
+    WPADHostAdvance(++m_frame);
+    m_manager->Update();
   }
   EWiiController& Remote(int channel) {
-    return *static_cast<EWiiController*>(manager_->GetController(uint32_t(channel)));
+    return *static_cast<EWiiController*>(m_manager->GetController(uint32_t(channel)));
   }
   ENgcController& Pad(int channel) { return *ENgcControllerManager::_ngcCtrlPads[channel]; }
   // Commands given to the remote's motor since the log was cleared.
@@ -160,14 +160,14 @@ class WiiInputTest : public ::testing::Test {
     return out;
   }
 
-  std::unique_ptr<EWiiControllerManager> manager_;
-  EControllerManager* savedManager_ = nullptr;
-  float savedDt_ = 0;
-  uint32_t frame_ = 0;
+  std::unique_ptr<EWiiControllerManager> m_manager;
+  EControllerManager* m_savedManager = nullptr;
+  float m_savedDt = 0;
+  uint32_t m_frame = 0;
 };
 
 TEST_F(WiiInputTest, ManagerPublishesItselfAndTheControllerTable) {
-  EXPECT_EQ(_pCtrlMan, manager_.get());
+  EXPECT_EQ(_pCtrlMan, m_manager.get());
   EXPECT_EQ(_wiiCtrlPads, EControllerManager::_ctrlPads);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(Remote(i).GetChannel(), i);
@@ -175,7 +175,7 @@ TEST_F(WiiInputTest, ManagerPublishesItselfAndTheControllerTable) {
     EXPECT_EQ(Pad(i).GetChannel(), i);
     EXPECT_EQ(Pad(i).GetControllerIndex(), uint32_t(i));  // numbered again from 0
   }
-  EXPECT_EQ(manager_->GetController(4), nullptr);
+  EXPECT_EQ(m_manager->GetController(4), nullptr);
 }
 
 TEST_F(WiiInputTest, RemoteButtonsAreDownOnlyInTheFrameOfTheirPressUnlessHeldButtons) {
@@ -192,7 +192,7 @@ TEST_F(WiiInputTest, RemoteButtonsAreDownOnlyInTheFrameOfTheirPressUnlessHeldBut
   };
   for (const Expect& e : frames) {
     Step();
-    SCOPED_TRACE(frame_);
+    SCOPED_TRACE(m_frame);
     EXPECT_EQ(Remote(0).GetBtnDown(0x40, kAll), e.a);
     EXPECT_EQ(Remote(0).GetBtnDown(0x10, kAll), e.b);
     EXPECT_EQ(Remote(0).GetBtnDown(0x200, kAll), e.c);
@@ -223,8 +223,8 @@ TEST_F(WiiInputTest, PointerOffTheScreenReadsMinusOneThousand) {
   Remote(0).GetControllerCursorPosition(&p);
   EXPECT_EQ(p.x, 0.5f);
   EXPECT_EQ(p.y, -0.25f);
-  manager_->ToggleDPD(false);
-  EXPECT_FALSE(manager_->IsDPDEnabled());
+  m_manager->ToggleDPD(false);
+  EXPECT_FALSE(m_manager->IsDPDEnabled());
   Step();
   Remote(0).GetControllerCursorPosition(&p);
   EXPECT_EQ(p.x, -1000.0f);
@@ -245,18 +245,18 @@ TEST_F(WiiInputTest, ASecondRemoteIsDisconnectedAsSoonAsItDeliversASample) {
 TEST_F(WiiInputTest, HomePressIsReportedOncePerSampleAndConsumable) {
   Load("1 remote0 down HOME\n");
   Step();
-  EXPECT_TRUE(manager_->WasHomeButtonPressed(false, 0));
-  EXPECT_FALSE(manager_->WasHomeButtonPressed(false, 1));
-  EXPECT_TRUE(manager_->WasHomeButtonPressed(true, 4));
-  EXPECT_FALSE(manager_->WasHomeButtonPressed(true, 4));
-  EXPECT_FALSE(manager_->WasHomeButtonPressed(false, 0));
+  EXPECT_TRUE(m_manager->WasHomeButtonPressed(false, 0));
+  EXPECT_FALSE(m_manager->WasHomeButtonPressed(false, 1));
+  EXPECT_TRUE(m_manager->WasHomeButtonPressed(true, 4));
+  EXPECT_FALSE(m_manager->WasHomeButtonPressed(true, 4));
+  EXPECT_FALSE(m_manager->WasHomeButtonPressed(false, 0));
 
   Load("1 remote0 up HOME\n3 remote0 down HOME\n");
   Step();
   Step();
-  ASSERT_TRUE(manager_->WasHomeButtonPressed(false, 4));
-  manager_->Update();  // no new sample: the press is not seen a second frame
-  EXPECT_FALSE(manager_->WasHomeButtonPressed(false, 4));
+  ASSERT_TRUE(m_manager->WasHomeButtonPressed(false, 4));
+  m_manager->Update();  // no new sample: the press is not seen a second frame
+  EXPECT_FALSE(m_manager->WasHomeButtonPressed(false, 4));
 }
 
 TEST_F(WiiInputTest, LostOrBusyRemotes) {
@@ -291,8 +291,8 @@ TEST_F(WiiInputTest, StatusInformationIsRequestedEvery400FramesAndTakenOverAtThe
   EXPECT_FALSE(info.batteryNearlyEmpty);
   EXPECT_TRUE(info.attach);
   EXPECT_EQ(info.led, 1);
-  EXPECT_EQ(manager_->GetWPADInfo(0), &info);
-  EXPECT_EQ(manager_->GetWPADInfo(9), nullptr);
+  EXPECT_EQ(m_manager->GetWPADInfo(0), &info);
+  EXPECT_EQ(m_manager->GetWPADInfo(9), nullptr);
 }
 
 // ---- Rumble ------------------------------------------------------------------------------------

@@ -8,8 +8,6 @@
 #include "platform/nand/nand.h"
 #include "platform/os/os.h"
 
-EMemoryCard* _pMemoryCard = nullptr;
-
 const char BANNER_BIN_ENG_FILENAME[] = "/banner_ENG.bin";
 const char BANNER_BIN_FRE_FILENAME[] = "/banner_FRE.bin";
 const char BANNER_BIN_GER_FILENAME[] = "/banner_GER.bin";

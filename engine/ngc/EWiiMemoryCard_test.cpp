@@ -114,86 +114,86 @@ class EWiiMemoryCardTest : public ::testing::Test {
   void SetUp() override {
     std::string pattern = ::testing::TempDir() + "memcard_test_XXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    base_ = pattern;
-    nand_ = base_ + "/nand";
-    disc_ = base_ + "/disc";
-    std::filesystem::create_directories(disc_);
+    m_base = pattern;
+    m_nand = m_base + "/nand";
+    m_disc = m_base + "/disc";
+    std::filesystem::create_directories(m_disc);
     NANDHostReset();
-    NANDHostSetRoot(nand_.c_str());
+    NANDHostSetRoot(m_nand.c_str());
     DVDHostReset();
-    savedDiscRoot_ = DVDHostGetRoot();
-    DVDHostSetRoot(disc_.c_str());
-    english_ = Pattern(EWiiMemoryCard::kBannerBufferSize, 3);
-    french_ = Pattern(EWiiMemoryCard::kBannerBufferSize, 90);
-    WriteHost(disc_ + "/banner_ENG.bin", english_);
-    WriteHost(disc_ + "/banner_FRE.bin", french_);
+    m_savedDiscRoot = DVDHostGetRoot();
+    DVDHostSetRoot(m_disc.c_str());
+    m_english = Pattern(EWiiMemoryCard::kBannerBufferSize, 3);
+    m_french = Pattern(EWiiMemoryCard::kBannerBufferSize, 90);
+    WriteHost(m_disc + "/banner_ENG.bin", m_english);
+    WriteHost(m_disc + "/banner_FRE.bin", m_french);
     EWiiMemoryCard::ForgetExpectedBanner();
-    ASSERT_TRUE(card_.InitMemoryCard());
-    card_.SetLanguage(1);
+    ASSERT_TRUE(m_card.InitMemoryCard());
+    m_card.SetLanguage(1);
   }
   void TearDown() override {
     EWiiMemoryCard::ForgetExpectedBanner();
     NANDHostReset();
     DVDHostReset();
-    DVDHostSetRoot(savedDiscRoot_.c_str());
-    std::filesystem::remove_all(base_);
-    EXPECT_FALSE(card_.IsNandOperationInProgress());
+    DVDHostSetRoot(m_savedDiscRoot.c_str());
+    std::filesystem::remove_all(m_base);
+    EXPECT_FALSE(m_card.IsNandOperationInProgress());
   }
-  std::string Home(const std::string& name) const { return nand_ + "/" + name; }
-  std::string Tmp(const std::string& name) const { return nand_ + "/" + kNANDHostTmpFolder + "/" + name; }
+  std::string Home(const std::string& name) const { return m_nand + "/" + name; }
+  std::string Tmp(const std::string& name) const { return m_nand + "/" + kNANDHostTmpFolder + "/" + name; }
 
-  EWiiMemoryCard card_;
-  std::string base_, nand_, disc_, savedDiscRoot_;
-  Bytes english_, french_;
+  EWiiMemoryCard m_card;
+  std::string m_base, m_nand, m_disc, m_savedDiscRoot;
+  Bytes m_english, m_french;
 };
 
 TEST_F(EWiiMemoryCardTest, ReservedFileHoldsZerosRoundedTo32Bytes) {
-  ASSERT_EQ(card_.CreateFileS("name", Slot(1), 40000), EMC_OPSTATUS_SUCCESS);
+  ASSERT_EQ(m_card.CreateFileS("name", Slot(1), 40000), EMC_OPSTATUS_SUCCESS);
   const Bytes reserved = ReadHost(Home("name-1"));
   EXPECT_EQ(reserved.size(), 40000u);
   EXPECT_TRUE(AllZero(reserved));
   bool isReserved = false;
-  EXPECT_EQ(card_.CheckIfSpaceIsReservedS("name", Slot(1), 40000, isReserved), EMC_OPSTATUS_SUCCESS);
+  EXPECT_EQ(m_card.CheckIfSpaceIsReservedS("name", Slot(1), 40000, isReserved), EMC_OPSTATUS_SUCCESS);
   EXPECT_TRUE(isReserved);
 
-  ASSERT_EQ(card_.CreateFileS("odd", Slot(128), 40001), EMC_OPSTATUS_SUCCESS);
+  ASSERT_EQ(m_card.CreateFileS("odd", Slot(128), 40001), EMC_OPSTATUS_SUCCESS);
   EXPECT_EQ(ReadHost(Home("odd")).size(), 40032u);
 
   bool exists = false;
-  EXPECT_EQ(card_.DoesFileExist("name", Slot(1), exists), EMC_OPSTATUS_SUCCESS);
+  EXPECT_EQ(m_card.DoesFileExist("name", Slot(1), exists), EMC_OPSTATUS_SUCCESS);
   EXPECT_TRUE(exists);
-  EXPECT_EQ(card_.DoesFileExist("name", Slot(2), exists), EMC_OPSTATUS_SUCCESS);
+  EXPECT_EQ(m_card.DoesFileExist("name", Slot(2), exists), EMC_OPSTATUS_SUCCESS);
   EXPECT_FALSE(exists);
 }
 
 TEST_F(EWiiMemoryCardTest, SavesAndLoadsChunksOfAnExistingFile) {
   const Bytes data = Pattern(3000, 7);
-  EXPECT_EQ(card_.SaveDataS("game", Slot(0), 3000, data.data()), EMC_OPSTATUS_NOT_FOUND);  // not created
-  ASSERT_EQ(card_.CreateFileS("game", Slot(0), 8192), EMC_OPSTATUS_SUCCESS);
-  ASSERT_EQ(card_.SaveDataChunkS("game", Slot(0), 4096, 3000, data.data()), EMC_OPSTATUS_SUCCESS);
+  EXPECT_EQ(m_card.SaveDataS("game", Slot(0), 3000, data.data()), EMC_OPSTATUS_NOT_FOUND);  // not created
+  ASSERT_EQ(m_card.CreateFileS("game", Slot(0), 8192), EMC_OPSTATUS_SUCCESS);
+  ASSERT_EQ(m_card.SaveDataChunkS("game", Slot(0), 4096, 3000, data.data()), EMC_OPSTATUS_SUCCESS);
   Bytes back(3000);
-  ASSERT_EQ(card_.LoadDataChunkS("game", Slot(0), 4096, 3000, back.data()), EMC_OPSTATUS_SUCCESS);
+  ASSERT_EQ(m_card.LoadDataChunkS("game", Slot(0), 4096, 3000, back.data()), EMC_OPSTATUS_SUCCESS);
   EXPECT_EQ(back, data);
   Bytes head(4096, 0xEE);
-  ASSERT_EQ(card_.LoadDataS("game", Slot(0), 4096, head.data()), EMC_OPSTATUS_SUCCESS);
+  ASSERT_EQ(m_card.LoadDataS("game", Slot(0), 4096, head.data()), EMC_OPSTATUS_SUCCESS);
   EXPECT_TRUE(AllZero(head));
   EXPECT_EQ(ReadHost(Home("game-0")).size(), 8192u);
 
   Bytes none(16);
-  EXPECT_EQ(card_.LoadDataS("missing", Slot(0), 16, none.data()), EMC_OPSTATUS_NOT_FOUND);
+  EXPECT_EQ(m_card.LoadDataS("missing", Slot(0), 16, none.data()), EMC_OPSTATUS_NOT_FOUND);
 
   // Deleting overwrites the file with zeros and keeps its space.
   bool reserved = true;
-  ASSERT_EQ(card_.CheckIfSpaceIsReservedS("game", Slot(0), 8192, reserved), EMC_OPSTATUS_SUCCESS);
+  ASSERT_EQ(m_card.CheckIfSpaceIsReservedS("game", Slot(0), 8192, reserved), EMC_OPSTATUS_SUCCESS);
   EXPECT_FALSE(reserved);
-  ASSERT_EQ(card_.DeleteDataS("game", Slot(0), 8192), EMC_OPSTATUS_SUCCESS);
-  ASSERT_EQ(card_.CheckIfSpaceIsReservedS("game", Slot(0), 8192, reserved), EMC_OPSTATUS_SUCCESS);
+  ASSERT_EQ(m_card.DeleteDataS("game", Slot(0), 8192), EMC_OPSTATUS_SUCCESS);
+  ASSERT_EQ(m_card.CheckIfSpaceIsReservedS("game", Slot(0), 8192, reserved), EMC_OPSTATUS_SUCCESS);
   EXPECT_TRUE(reserved);
   EXPECT_EQ(ReadHost(Home("game-0")).size(), 8192u);
 }
 
 TEST_F(EWiiMemoryCardTest, AShortReadIsAFailureNotASuccess) {
-  ASSERT_EQ(card_.CreateFileS("short", Slot(128), 96), EMC_OPSTATUS_SUCCESS);
+  ASSERT_EQ(m_card.CreateFileS("short", Slot(128), 96), EMC_OPSTATUS_SUCCESS);
   struct Case {
     uint32_t offset, size;
     EMC_OpStatus status;
@@ -205,16 +205,16 @@ TEST_F(EWiiMemoryCardTest, AShortReadIsAFailureNotASuccess) {
   };
   Bytes buffer(256);
   for (const Case& k : cases) {
-    EXPECT_EQ(card_.LoadDataChunkS("short", Slot(128), k.offset, k.size, buffer.data()), k.status)
+    EXPECT_EQ(m_card.LoadDataChunkS("short", Slot(128), k.offset, k.size, buffer.data()), k.status)
         << k.offset << "+" << k.size;
   }
   // A reservation check over more than the file holds finds it not reserved.
   bool reserved = true;
-  EXPECT_EQ(card_.CheckIfSpaceIsReservedS("short", Slot(128), 2000, reserved), EMC_OPSTATUS_FAILED);
+  EXPECT_EQ(m_card.CheckIfSpaceIsReservedS("short", Slot(128), 2000, reserved), EMC_OPSTATUS_FAILED);
   EXPECT_FALSE(reserved);
-  EXPECT_EQ(card_.CheckIfSpaceIsReservedS("short", Slot(128), 0, reserved), EMC_OPSTATUS_SUCCESS);
+  EXPECT_EQ(m_card.CheckIfSpaceIsReservedS("short", Slot(128), 0, reserved), EMC_OPSTATUS_SUCCESS);
   EXPECT_TRUE(reserved);
-  EXPECT_EQ(card_.CheckIfSpaceIsReservedS("absent", Slot(128), 0, reserved), EMC_OPSTATUS_NOT_FOUND);
+  EXPECT_EQ(m_card.CheckIfSpaceIsReservedS("absent", Slot(128), 0, reserved), EMC_OPSTATUS_NOT_FOUND);
   EXPECT_FALSE(reserved);
 }
 
@@ -227,42 +227,42 @@ TEST_F(EWiiMemoryCardTest, SpaceChecksCountBlocksAndEntries) {
   const Case space[] = {{16384, true}, {16385, true}, {32768, true}, {32769, false}};
   for (const Case& k : space) {
     bool ok = !k.ok;
-    EXPECT_EQ(card_.IsSpaceAvailable(2, k.bytes, ok), EMC_OPSTATUS_SUCCESS);
+    EXPECT_EQ(m_card.IsSpaceAvailable(2, k.bytes, ok), EMC_OPSTATUS_SUCCESS);
     EXPECT_EQ(ok, k.ok) << k.bytes;
   }
   NANDHostSetHomeLimits(1, 3);
   bool ok = true;
-  card_.IsSpaceAvailable(2, 16385u, ok);  // two blocks
+  m_card.IsSpaceAvailable(2, 16385u, ok);  // two blocks
   EXPECT_FALSE(ok);
-  card_.IsSpaceAvailable(2, EMC_SaveType(0), ok);
+  m_card.IsSpaceAvailable(2, EMC_SaveType(0), ok);
   EXPECT_FALSE(ok);
 
   NANDHostSetHomeLimits(100, 3);
-  EXPECT_EQ(card_.IsEnoughFiles(2, 2, ok), EMC_OPSTATUS_SUCCESS);  // three entries
+  EXPECT_EQ(m_card.IsEnoughFiles(2, 2, ok), EMC_OPSTATUS_SUCCESS);  // three entries
   EXPECT_TRUE(ok);
-  card_.IsEnoughFiles(2, 3, ok);
+  m_card.IsEnoughFiles(2, 3, ok);
   EXPECT_FALSE(ok);
 
   // A file too large for the free blocks is refused before anything is created.
   NANDHostSetHomeLimits(2, 3);
-  EXPECT_EQ(card_.CreateFileS("big", Slot(0), 40000), EMC_OPSTATUS_FAILED);
+  EXPECT_EQ(m_card.CreateFileS("big", Slot(0), 40000), EMC_OPSTATUS_FAILED);
   EXPECT_FALSE(std::filesystem::exists(Home("big-0")));
   NANDHostSetDeviceSpace(0, 0);
-  EXPECT_EQ(card_.CreateFileS("small", Slot(0), 100), EMC_OPSTATUS_FAILED);
+  EXPECT_EQ(m_card.CreateFileS("small", Slot(0), 100), EMC_OPSTATUS_FAILED);
   EXPECT_FALSE(std::filesystem::exists(Home("small-0")));
 }
 
 TEST_F(EWiiMemoryCardTest, InjectedFaultsReachTheCallerAsStatuses) {
-  ASSERT_EQ(card_.CreateFileS("save", Slot(1), 4096), EMC_OPSTATUS_SUCCESS);
+  ASSERT_EQ(m_card.CreateFileS("save", Slot(1), 4096), EMC_OPSTATUS_SUCCESS);
   const Bytes data = Pattern(2048, 11);
   Bytes back(2048);
 
   // Busy results are repeated until they stop.
   NANDHostFailNextCall(NANDHostCall::Open, NAND_RESULT_BUSY);
   NANDHostFailNextCall(NANDHostCall::Write, NAND_RESULT_ALLOC_FAILED);
-  EXPECT_EQ(card_.SaveDataS("save", Slot(1), 2048, data.data()), EMC_OPSTATUS_SUCCESS);
+  EXPECT_EQ(m_card.SaveDataS("save", Slot(1), 2048, data.data()), EMC_OPSTATUS_SUCCESS);
   NANDHostFailNextCall(NANDHostCall::Read, NAND_RESULT_BUSY);
-  EXPECT_EQ(card_.LoadDataS("save", Slot(1), 2048, back.data()), EMC_OPSTATUS_SUCCESS);
+  EXPECT_EQ(m_card.LoadDataS("save", Slot(1), 2048, back.data()), EMC_OPSTATUS_SUCCESS);
   EXPECT_EQ(back, data);
 
   struct Case {
@@ -278,7 +278,7 @@ TEST_F(EWiiMemoryCardTest, InjectedFaultsReachTheCallerAsStatuses) {
   };
   for (const Case& k : cases) {
     NANDHostFailNextCall(k.call, k.result);
-    EXPECT_EQ(card_.SaveDataChunkS("save", Slot(1), 32, 64, data.data()), k.status) << k.result;
+    EXPECT_EQ(m_card.SaveDataChunkS("save", Slot(1), 32, 64, data.data()), k.status) << k.result;
   }
   EXPECT_EQ(ReadHost(Home("save-1")), [&] {
     Bytes expected(4096, 0);
@@ -288,43 +288,43 @@ TEST_F(EWiiMemoryCardTest, InjectedFaultsReachTheCallerAsStatuses) {
 
   NANDHostFailNextCall(NANDHostCall::Check, NAND_RESULT_UNKNOWN);
   bool ok = true;
-  EXPECT_EQ(card_.IsSpaceAvailable(2, 100u, ok), EMC_OPSTATUS_FAILED);
+  EXPECT_EQ(m_card.IsSpaceAvailable(2, 100u, ok), EMC_OPSTATUS_FAILED);
   EXPECT_FALSE(ok);
 }
 
 TEST_F(EWiiMemoryCardTest, PowerLostDuringAWriteIsFatalAndKeepsWhatWasWritten) {
-  ASSERT_EQ(card_.CreateFileS("save", Slot(2), 2048), EMC_OPSTATUS_SUCCESS);
+  ASSERT_EQ(m_card.CreateFileS("save", Slot(2), 2048), EMC_OPSTATUS_SUCCESS);
   const Bytes data = Pattern(2048, 5);
   NANDHostCutPowerDuringNextWrite(500);
-  EXPECT_EQ(card_.SaveDataS("save", Slot(2), 2048, data.data()), EMC_OPSTATUS_FATAL);
-  EXPECT_FALSE(card_.IsNandOperationInProgress());
+  EXPECT_EQ(m_card.SaveDataS("save", Slot(2), 2048, data.data()), EMC_OPSTATUS_FATAL);
+  EXPECT_FALSE(m_card.IsNandOperationInProgress());
   Bytes back(2048);
-  EXPECT_EQ(card_.LoadDataS("save", Slot(2), 2048, back.data()), EMC_OPSTATUS_FATAL);  // still dark
-  ASSERT_TRUE(card_.InitMemoryCard());  // the console starts again
-  ASSERT_EQ(card_.LoadDataS("save", Slot(2), 2048, back.data()), EMC_OPSTATUS_SUCCESS);
+  EXPECT_EQ(m_card.LoadDataS("save", Slot(2), 2048, back.data()), EMC_OPSTATUS_FATAL);  // still dark
+  ASSERT_TRUE(m_card.InitMemoryCard());  // the console starts again
+  ASSERT_EQ(m_card.LoadDataS("save", Slot(2), 2048, back.data()), EMC_OPSTATUS_SUCCESS);
   EXPECT_TRUE(std::equal(data.begin(), data.begin() + 500, back.begin()));
   EXPECT_TRUE(AllZero(Bytes(back.begin() + 500, back.end())));
 }
 
 TEST_F(EWiiMemoryCardTest, OperationLocksNestAndEveryOperationEndsItsOwn) {
-  EXPECT_FALSE(card_.IsNandOperationInProgress());
+  EXPECT_FALSE(m_card.IsNandOperationInProgress());
   {
-    EWiiMemoryCard::OperationLock outer(card_);
-    EXPECT_TRUE(card_.IsNandOperationInProgress());
+    EWiiMemoryCard::OperationLock outer(m_card);
+    EXPECT_TRUE(m_card.IsNandOperationInProgress());
     {
-      EWiiMemoryCard::OperationLock inner(card_);
+      EWiiMemoryCard::OperationLock inner(m_card);
       // An operation inside another keeps the count up when it ends.
-      ASSERT_EQ(card_.CreateFileS("x", Slot(0), 32), EMC_OPSTATUS_SUCCESS);
+      ASSERT_EQ(m_card.CreateFileS("x", Slot(0), 32), EMC_OPSTATUS_SUCCESS);
     }
-    EXPECT_TRUE(card_.IsNandOperationInProgress());
+    EXPECT_TRUE(m_card.IsNandOperationInProgress());
   }
-  EXPECT_FALSE(card_.IsNandOperationInProgress());
+  EXPECT_FALSE(m_card.IsNandOperationInProgress());
   // Early returns of failed operations end their count too.
   Bytes b(8);
-  card_.LoadDataS("absent", Slot(0), 8, b.data());
+  m_card.LoadDataS("absent", Slot(0), 8, b.data());
   NANDHostSetDeviceSpace(0, 0);
-  card_.CreateFileS("y", Slot(0), 8);
-  EXPECT_FALSE(card_.IsNandOperationInProgress());
+  m_card.CreateFileS("y", Slot(0), 8);
+  EXPECT_FALSE(m_card.IsNandOperationInProgress());
 }
 
 // ---- Save banner -------------------------------------------------------------------------------
@@ -332,21 +332,21 @@ TEST_F(EWiiMemoryCardTest, OperationLocksNestAndEveryOperationEndsItsOwn) {
 TEST_F(EWiiMemoryCardTest, BannerIsWrittenThroughTmpAndArrivesOnlyComplete) {
   const uint16_t title[] = {'T', 'u', 'k', 's', 0};
   const uint16_t subtitle[] = {'S', 'a', 'v', 'e', 0x00E9, 0};
-  card_.SetComments(title, subtitle);  // kept until the banner is loaded
+  m_card.SetComments(title, subtitle);  // kept until the banner is loaded
 
   // The move into the home directory fails: the whole banner waits under /tmp, none is at home.
   NANDHostFailNextCall(NANDHostCall::Move, NAND_RESULT_UNKNOWN);
-  EXPECT_EQ(card_.CreateBannerFileS(), EMC_OPSTATUS_FAILED);
+  EXPECT_EQ(m_card.CreateBannerFileS(), EMC_OPSTATUS_FAILED);
   EXPECT_FALSE(std::filesystem::exists(Home("banner.bin")));
   EXPECT_EQ(ReadHost(Tmp("banner.bin")).size(), EWiiMemoryCard::kBannerBufferSize);
 
-  ASSERT_EQ(card_.CreateBannerFileS(), EMC_OPSTATUS_SUCCESS);
+  ASSERT_EQ(m_card.CreateBannerFileS(), EMC_OPSTATUS_SUCCESS);
   const Bytes stored = ReadHost(Home("banner.bin"));
   ASSERT_EQ(stored.size(), EWiiMemoryCard::kBannerBufferSize);
   EXPECT_FALSE(std::filesystem::exists(Tmp("banner.bin")));
 
   // The texts are big-endian 16-bit units at 0x20 and 0x60, the rest is the disc's banner.
-  Bytes expected = english_;
+  Bytes expected = m_english;
   const uint16_t* texts[2] = {title, subtitle};
   const uint32_t offsets[2] = {0x20, 0x60};
   for (int t = 0; t < 2; ++t) {
@@ -359,59 +359,59 @@ TEST_F(EWiiMemoryCardTest, BannerIsWrittenThroughTmpAndArrivesOnlyComplete) {
     }
   }
   EXPECT_EQ(stored, expected);
-  EXPECT_EQ(card_.HasABannerFileS(), EMC_OPSTATUS_SUCCESS);
-  EXPECT_EQ(card_.CheckForValidBannerFileS(), EMC_OPSTATUS_SUCCESS);
+  EXPECT_EQ(m_card.HasABannerFileS(), EMC_OPSTATUS_SUCCESS);
+  EXPECT_EQ(m_card.CheckForValidBannerFileS(), EMC_OPSTATUS_SUCCESS);
 
   // Comments set once the banner is loaded go straight into it.
   const uint16_t other[] = {'X', 0};
-  card_.SetComments(other, other);
+  m_card.SetComments(other, other);
   EXPECT_EQ(EWiiMemoryCard::GetExpectedBanner()[0x21], 'X');
-  EXPECT_EQ(card_.CheckForValidBannerFileS(), EMC_OPSTATUS_FAILED);
+  EXPECT_EQ(m_card.CheckForValidBannerFileS(), EMC_OPSTATUS_FAILED);
 }
 
 TEST_F(EWiiMemoryCardTest, BannerOfAnotherLanguageIsInvalidAndReplaced) {
-  EXPECT_EQ(card_.HasABannerFileS(), EMC_OPSTATUS_NOT_FOUND);
-  EXPECT_EQ(card_.CheckForValidBannerFileS(), EMC_OPSTATUS_NOT_FOUND);
-  WriteHost(Home("banner.bin"), french_);
-  EXPECT_EQ(card_.CheckForValidBannerFileS(), EMC_OPSTATUS_FAILED);
-  ASSERT_EQ(card_.CreateBannerFileS(), EMC_OPSTATUS_SUCCESS);
-  EXPECT_EQ(ReadHost(Home("banner.bin")), english_);
-  EXPECT_EQ(card_.CheckForValidBannerFileS(), EMC_OPSTATUS_SUCCESS);
+  EXPECT_EQ(m_card.HasABannerFileS(), EMC_OPSTATUS_NOT_FOUND);
+  EXPECT_EQ(m_card.CheckForValidBannerFileS(), EMC_OPSTATUS_NOT_FOUND);
+  WriteHost(Home("banner.bin"), m_french);
+  EXPECT_EQ(m_card.CheckForValidBannerFileS(), EMC_OPSTATUS_FAILED);
+  ASSERT_EQ(m_card.CreateBannerFileS(), EMC_OPSTATUS_SUCCESS);
+  EXPECT_EQ(ReadHost(Home("banner.bin")), m_english);
+  EXPECT_EQ(m_card.CheckForValidBannerFileS(), EMC_OPSTATUS_SUCCESS);
 
   // A changed byte, or a banner of the wrong length, is not valid.
   ASSERT_TRUE(NANDHostCorruptByte("banner.bin", 1000, 0x10));
-  EXPECT_EQ(card_.CheckForValidBannerFileS(), EMC_OPSTATUS_FAILED);
-  WriteHost(Home("banner.bin"), Bytes(english_.begin(), english_.begin() + 4096));
-  EXPECT_EQ(card_.CheckForValidBannerFileS(), EMC_OPSTATUS_FAILED);
+  EXPECT_EQ(m_card.CheckForValidBannerFileS(), EMC_OPSTATUS_FAILED);
+  WriteHost(Home("banner.bin"), Bytes(m_english.begin(), m_english.begin() + 4096));
+  EXPECT_EQ(m_card.CheckForValidBannerFileS(), EMC_OPSTATUS_FAILED);
 
   // The French card reads the French banner.
   EWiiMemoryCard::ForgetExpectedBanner();
-  card_.SetLanguage(2);
-  ASSERT_EQ(card_.CreateBannerFileS(), EMC_OPSTATUS_SUCCESS);
-  EXPECT_EQ(ReadHost(Home("banner.bin")), french_);
+  m_card.SetLanguage(2);
+  ASSERT_EQ(m_card.CreateBannerFileS(), EMC_OPSTATUS_SUCCESS);
+  EXPECT_EQ(ReadHost(Home("banner.bin")), m_french);
 }
 
 TEST_F(EWiiMemoryCardTest, BannerReadsAreBoundedByTheBannerBuffer) {
-  WriteHost(disc_ + "/banner_ENG.bin", Pattern(EWiiMemoryCard::kBannerBufferSize + 32, 1));
-  card_.LoadExpectedNandBanner();
+  WriteHost(m_disc + "/banner_ENG.bin", Pattern(EWiiMemoryCard::kBannerBufferSize + 32, 1));
+  m_card.LoadExpectedNandBanner();
   EXPECT_EQ(EWiiMemoryCard::GetExpectedBannerSize(), 0u);
-  EXPECT_EQ(card_.CreateBannerFileS(), EMC_OPSTATUS_FAILED);
+  EXPECT_EQ(m_card.CreateBannerFileS(), EMC_OPSTATUS_FAILED);
   EXPECT_FALSE(std::filesystem::exists(Home("banner.bin")));
 
   // A banner smaller than the buffer loads; it is not a valid save banner for the check.
   const Bytes small = Pattern(1000, 4);
-  WriteHost(disc_ + "/banner_ENG.bin", small);
-  card_.LoadExpectedNandBanner();
+  WriteHost(m_disc + "/banner_ENG.bin", small);
+  m_card.LoadExpectedNandBanner();
   ASSERT_EQ(EWiiMemoryCard::GetExpectedBannerSize(), 1000u);
-  ASSERT_EQ(card_.CreateBannerFileS(), EMC_OPSTATUS_SUCCESS);
+  ASSERT_EQ(m_card.CreateBannerFileS(), EMC_OPSTATUS_SUCCESS);
   EXPECT_EQ(ReadHost(Home("banner.bin")), small);
-  EXPECT_EQ(card_.CheckForValidBannerFileS(), EMC_OPSTATUS_FAILED);
+  EXPECT_EQ(m_card.CheckForValidBannerFileS(), EMC_OPSTATUS_FAILED);
 
   // No banner on the disc: nothing to write.
   EWiiMemoryCard::ForgetExpectedBanner();
-  card_.SetLanguage(5);
-  std::filesystem::remove(disc_ + "/banner_ENG.bin");
-  EXPECT_EQ(card_.CreateBannerFileS(), EMC_OPSTATUS_FAILED);
+  m_card.SetLanguage(5);
+  std::filesystem::remove(m_disc + "/banner_ENG.bin");
+  EXPECT_EQ(m_card.CreateBannerFileS(), EMC_OPSTATUS_FAILED);
 }
 
 TEST(EWiiMemoryCardBanner, LanguagesChooseTheirDiscFiles) {

@@ -15,8 +15,6 @@
 #include "platform/dvd/dvd.h"
 #include "platform/vi/vi.h"
 #include "platform/wpad/wpad.h"
-#include "ui/targets/SaveGameTarget.h"
-#include "ui/targets/YulpHomeButton.h"
 
 namespace {
 
@@ -33,24 +31,25 @@ bool s_retraceCallbacksReplaced = false;
 // The freeze thread has been resumed and not yet suspended again.
 bool s_frozen = false;
 alignas(32) uint8_t s_dummyReadLocation[32];
+EventThreadHooks s_hooks;
+
+bool IsBackgroundSaveInProgress() {
+  return s_hooks.isBackgroundSaveInProgress != nullptr && s_hooks.isBackgroundSaveInProgress();
+}
+
+// True when the screens drew over the message and the frame buffer must be shown again.
+bool DiskEjectUpdate() {
+  return s_hooks.diskEjectUpdate != nullptr && s_hooks.diskEjectUpdate() != 0;
+}
 
 // What a drive status does to the disc-error state.
 enum class DriveEffect { kNoChange, kClear, kRaise };
 
 DriveEffect EffectOf(int32_t status) {
-  switch (status) {
-    case DVD_STATE_END:
-    case DVD_STATE_WAITING:
-    case DVD_STATE_PAUSING:
-      return DriveEffect::kNoChange;
-    case DVD_STATE_NO_DISK:
-    case DVD_STATE_COVER_OPEN:
-    case DVD_STATE_WRONG_DISK:
-    case DVD_STATE_RETRY:
-      return DriveEffect::kRaise;
-    default:  // busy, cover closed, motor stopped, ignored, canceled, fatal and unknown values
-      return DriveEffect::kClear;
-  }
+  if (IsDriveStatusInError(status)) return DriveEffect::kRaise;
+  if (IsDriveStatusNeutral(status)) return DriveEffect::kNoChange;
+  // Busy, cover closed, motor stopped, ignored, canceled, fatal and unknown values.
+  return DriveEffect::kClear;
 }
 
 // With interrupts disabled.
@@ -85,7 +84,8 @@ void SleepMilliseconds(unsigned int milliseconds) {
 void RaiseDiskError(int32_t status) {
   s_nPreviousErrorState = status;
   BOOL level = OSDisableInterrupts();
-  // The game's sound player is paused here first once it exists.
+  // PENDING(cSoundPlayer): when the game's sound player exists and is not paused:
+  // SetHasPausedSoundPlayer(true), then its PauseMusic and PauseSounds.
   if (_pActualAudio != nullptr) {
     if (_pActualAudio->IsPlayingMusic()) {
       ENgcEngine::SetHasPausedActualAudio(true);
@@ -96,7 +96,7 @@ void RaiseDiskError(int32_t status) {
     _pActualAudio->Update();
     _pActualAudio->Update();
   }
-  // The playing movie's sound is paused here once the movie player exists.
+  // PENDING(ENgcMovie): ENgcMovie::PauseSound(true) silences the playing movie.
   ENgcEngine::SetIsDisplayingErrorMessage(true);
   gAudioEnabled = 0;
   // No game frame is shown from now on.
@@ -155,11 +155,15 @@ const int32_t sEventIdleThreadPriority = 1;
 OSThread sEventThread;
 OSThread sEventIdleThread;
 OSAlarm sEventAlarm;
-volatile int32_t s_RequestedReset = kResetNone;
+std::atomic<int32_t> s_RequestedReset = kResetNone;
 bool s_DiskError = false;
 int32_t s_nPreviousErrorState = 0;
 uint32_t gNumDiskErrors = 0;
-volatile bool s_doneRead = false;
+std::atomic<bool> s_doneRead = false;
+
+void SetEventThreadHooks(const EventThreadHooks& hooks) { s_hooks = hooks; }
+
+const EventThreadHooks& GetEventThreadHooks() { return s_hooks; }
 
 void StartEventThread() {
   OSCreateThread(&sEventThread, &EventThread, &sEventThread, sEventThreadStack + kStackSize, kStackSize,
@@ -209,14 +213,14 @@ void* EventIdleThread(void*) {
   }
 }
 
-void PowerButtonCallback() { s_RequestedReset = kResetPowerOff; }
+void PowerButtonCallback() { s_RequestedReset.store(kResetPowerOff, std::memory_order_release); }
 
-void ResetCallback() { s_RequestedReset = kResetRestart; }
+void ResetCallback() { s_RequestedReset.store(kResetRestart, std::memory_order_release); }
 
-void RequestReset(ResetType type) { s_RequestedReset = type; }
+void RequestReset(ResetType type) { s_RequestedReset.store(type, std::memory_order_release); }
 
 void ResetCheck() {
-  const int32_t request = s_RequestedReset;
+  const int32_t request = s_RequestedReset.load(std::memory_order_acquire);
   if (request != kResetNone) PerformReset(ResetType(request));
 }
 
@@ -240,8 +244,8 @@ bool PerformReset(ResetType type) {
 
 bool TryPrepareForShutdown() {
   BOOL level = OSDisableInterrupts();
-  const bool allowed = _pEngine != nullptr && _pEngine->CanReset() && !g_backgroundSaveInProgress &&
-                       !_wiiMemCard.IsNandOperationInProgress();
+  const bool allowed = _pEngine != nullptr && _pEngine->CanReset() &&
+                       !IsBackgroundSaveInProgress() && !_wiiMemCard.IsNandOperationInProgress();
   if (!allowed) {
     OSRestoreInterrupts(level);
     return false;
@@ -285,18 +289,17 @@ bool DvdCheck() {
 
   if (s_DiskError) {
     if (DVDGetCommandBlockStatus(&s_forceRead.cb) == DVD_STATE_END) {
-      s_doneRead = false;
+      s_doneRead.store(false, std::memory_order_relaxed);
       DVDReadAsyncPrio(&s_forceRead, s_dummyReadLocation, sizeof s_dummyReadLocation, 0, &ForceReadCallback, 2);
     }
-    if (HomeButton_DiskEjectUpdate() != 0) {
+    if (DiskEjectUpdate()) {
       DCFlushRange(m_xfb, m_fbSize);
       VISetNextFrameBuffer(m_xfb);
       VIFlush();
     }
   }
 
-  if (s_doneRead) {
-    s_doneRead = false;
+  if (s_doneRead.exchange(false, std::memory_order_acquire)) {
     XOSFontShutdown();
     BOOL level = OSDisableInterrupts();
     RestoreRetraceCallbacks();
@@ -309,7 +312,7 @@ bool DvdCheck() {
   return !s_DiskError;
 }
 
-void ForceReadCallback(long, DVDFileInfo*) { s_doneRead = true; }
+void ForceReadCallback(long, DVDFileInfo*) { s_doneRead.store(true, std::memory_order_release); }
 
 void EventPreRetraceCallback(uint32_t) {}
 

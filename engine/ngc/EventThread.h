@@ -13,6 +13,7 @@
 // game thread that is ready (not waiting for its frame) may run during those milliseconds.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/os/os.h"
@@ -27,6 +28,21 @@ enum ResetType : int32_t {
   kResetReturnToMenu = 3,
   kResetReturnToDataManager = 4,
 };
+
+// What the event thread asks of the screens above the engine. They install their answers at
+// start-up (InstallEngineHooks of the screens); a member left null answers "no save runs" and
+// "nothing drawn".
+struct EventThreadHooks {
+  // True while the save screen's write runs on the background thread: no reset or power-off then.
+  bool (*isBackgroundSaveInProgress)() = nullptr;
+  // Called on every pass of the disc-error loop: 1 when it drew into the external frame buffer (the
+  // HOME menu's not-available icon), which is then shown again; 0 otherwise.
+  int (*diskEjectUpdate)() = nullptr;
+};
+
+// Installed before the event thread starts; read by the event thread without a lock.
+void SetEventThreadHooks(const EventThreadHooks& hooks);
+const EventThreadHooks& GetEventThreadHooks();
 
 // Creates the event thread (OS priority 0, detached, its own 4 KiB stack record) and starts it.
 void StartEventThread();
@@ -67,13 +83,15 @@ extern const int32_t sEventIdleThreadPriority;
 extern OSThread sEventThread;
 extern OSThread sEventIdleThread;
 extern OSAlarm sEventAlarm;
-// The pending request, 0 when none.
-extern volatile int32_t s_RequestedReset;
+// The pending request, 0 when none. Stored by the button callbacks at interrupt level and by the
+// game's threads, read by the event thread.
+extern std::atomic<int32_t> s_RequestedReset;
 // A disc-error message is up.
 extern bool s_DiskError;
 // The last drive status that raised or kept an error.
 extern int32_t s_nPreviousErrorState;
 // Disc errors raised since start.
 extern uint32_t gNumDiskErrors;
-// The probe read has completed.
-extern volatile bool s_doneRead;
+// The probe read has completed: set by its completion at interrupt level, taken by the event
+// thread.
+extern std::atomic<bool> s_doneRead;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,10 +17,12 @@
 
 #include "engine/core/EEngine.h"
 #include "engine/core/EEvent.h"
+#include "engine/core/EngineTestSupport.h"
 #include "engine/ngc/DvdErrorMessages.h"
 #include "engine/ngc/ENgcEngine.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/ngc/EWiiMemoryCard.h"
+#include "engine/ngc/NgcTestSupport.h"
 #include "engine/ngc/XOSFont.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/dvd/dvd.h"
@@ -31,32 +34,31 @@
 #include "platform/vi/VIHost.h"
 #include "platform/vi/vi.h"
 #include "platform/wpad/WPADHost.h"
-#include "ui/targets/SaveGameTarget.h"
 
 namespace {
 
 OSTime Ms(int64_t ms) { return OSMillisecondsToTicks(ms); }
 
+using enginetest::RunVirtual;
+
 // When and how the last run ended through one of the calls that leave the program.
-int g_exitStatus = -1;
-OSTime g_exitTime = 0;
+int s_exitStatus = -1;
+OSTime s_exitTime = 0;
 
 void RecordExit(int status) {
-  g_exitStatus = status;
-  g_exitTime = OSGetTime();
+  s_exitStatus = status;
+  s_exitTime = OSGetTime();
 }
 
-int RunVirtual(std::function<void()> body) {
-  OSHostConfig config;
-  config.timeMode = OSTimeMode::Virtual;
-  OSHostSetExitHook(&RecordExit);
-  return OSHostRun(
-      config,
-      [](void* arg) {
-        (*static_cast<std::function<void()>*>(arg))();
-        return 0;
-      },
-      &body);
+// The save screen's flag as the event thread sees it through its hook.
+std::atomic<bool> s_saveRunning = false;
+bool IsSaveRunning() { return s_saveRunning.load(); }
+// Passes of the disc-error loop seen by the HOME menu's hook, and its answer.
+std::atomic<int> s_ejectUpdates = 0;
+std::atomic<int> s_ejectAnswer = 0;
+int CountEjectUpdate() {
+  ++s_ejectUpdates;
+  return s_ejectAnswer.load();
 }
 
 // The frames the video showed: when, which buffer, and a copy of each buffer that no game frame
@@ -108,54 +110,61 @@ OSTime NextTick(OSTime start, OSTime when) {
 }
 
 
+// The console's state that the tests change, as a run starts.
+void ResetConsole() {
+  VIHostReset();
+  GXHostReset();
+  WPADHostReset();
+  SCHostReset();
+  NGCSetLanguage(-1);
+  s_RequestedReset = kResetNone;
+  s_bShuttingDown = false;
+  s_DiskError = false;
+  s_nPreviousErrorState = 0;
+  gNumDiskErrors = 0;
+  s_doneRead = false;
+  ENgcEngine::SetIsDisplayingErrorMessage(false);
+  _pEngine->SetResetAllowed(true);
+  s_saveRunning = false;
+  s_ejectUpdates = 0;
+  s_ejectAnswer = 0;
+  s_exitStatus = -1;
+  s_exitTime = 0;
+}
+
 class EventThreadTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    m_savedHooks = GetEventThreadHooks();
+    EventThreadHooks hooks;
+    hooks.isBackgroundSaveInProgress = &IsSaveRunning;
+    hooks.diskEjectUpdate = &CountEjectUpdate;
+    SetEventThreadHooks(hooks);
+    OSHostSetExitHook(&RecordExit);
+    DVDHostReset();
+    m_savedDiscRoot = DVDHostGetRoot();
+    ResetConsole();
     std::string pattern = ::testing::TempDir() + "event_thread_XXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    disc_ = pattern;
-    std::filesystem::create_directories(disc_ + "/data");
-    std::ofstream(disc_ + "/data/index.ind", std::ios::binary) << std::string(64, 'x');
-    DVDHostReset();
-    savedDiscRoot_ = DVDHostGetRoot();
-    DVDHostSetRoot(disc_.c_str());
-    VIHostReset();
-    GXHostReset();
-    WPADHostReset();
-    SCHostReset();
-    NGCSetLanguage(-1);
-    s_RequestedReset = kResetNone;
-    s_bShuttingDown = false;
-    s_DiskError = false;
-    s_nPreviousErrorState = 0;
-    gNumDiskErrors = 0;
-    s_doneRead = false;
-    ENgcEngine::SetIsDisplayingErrorMessage(false);
-    g_backgroundSaveInProgress = false;
-    _pEngine->SetResetAllowed(true);
-    g_exitStatus = -1;
-    g_exitTime = 0;
-    VIHostAddRetraceListener(&RecordScreen, &screen_);
+    m_disc = pattern;
+    std::filesystem::create_directories(m_disc + "/data");
+    std::ofstream(m_disc + "/data/index.ind", std::ios::binary) << std::string(64, 'x');
+    DVDHostSetRoot(m_disc.c_str());
+    VIHostAddRetraceListener(&RecordScreen, &m_screen);
   }
   void TearDown() override {
     DVDHostReset();
     if (DVDGetCommandBlockStatus(&s_forceRead.cb) != DVD_STATE_BUSY) DVDClose(&s_forceRead);
-    DVDHostSetRoot(savedDiscRoot_.c_str());
-    VIHostReset();
-    GXHostReset();
-    WPADHostReset();
-    SCHostReset();
-    NGCSetLanguage(-1);
-    s_bShuttingDown = false;
-    s_RequestedReset = kResetNone;
-    g_backgroundSaveInProgress = false;
-    _pEngine->SetResetAllowed(true);
-    ENgcEngine::SetIsDisplayingErrorMessage(false);
-    std::filesystem::remove_all(disc_);
+    DVDHostSetRoot(m_savedDiscRoot.c_str());
+    ResetConsole();
+    OSHostSetExitHook(nullptr);
+    SetEventThreadHooks(m_savedHooks);
+    if (!m_disc.empty()) std::filesystem::remove_all(m_disc);
   }
-  Screen screen_;
-  std::string disc_;
-  std::string savedDiscRoot_;
+  Screen m_screen;
+  std::string m_disc;
+  std::string m_savedDiscRoot;
+  EventThreadHooks m_savedHooks;
 };
 
 // ---- Reset, power and leaving the program ------------------------------------------------------
@@ -187,12 +196,12 @@ TEST_F(EventThreadTest, ButtonsAndRequestsLeaveTheProgramTheirWay) {
       OSSleepTicks(Ms(10000));
     });
     EXPECT_EQ(status, k.status);
-    EXPECT_EQ(g_exitStatus, k.status);
+    EXPECT_EQ(s_exitStatus, k.status);
     EXPECT_TRUE(s_bShuttingDown);
     // Prepared at the next wake-up (at once for the launch), then 50 ms and two retraces.
     const OSTime prepared = k.status == kOSExitLaunch ? pressed : NextTick(start, pressed);
-    EXPECT_GE(g_exitTime, prepared + Ms(50));
-    EXPECT_LE(g_exitTime, prepared + Ms(50) + 2 * VIHostGetRetracePeriod() + Ms(1));
+    EXPECT_GE(s_exitTime, prepared + Ms(50));
+    EXPECT_LE(s_exitTime, prepared + Ms(50) + 2 * VIHostGetRetracePeriod() + Ms(1));
   }
 }
 
@@ -211,7 +220,7 @@ TEST_F(EventThreadTest, ResetWaitsForTheFirstWakeUpAfterTheProgramMayStop) {
            delete lock;
          }
        }},
-      {"background save", [](bool on) { g_backgroundSaveInProgress = on; }},
+      {"background save", [](bool on) { s_saveRunning = on; }},
       {"engine may not reset", [](bool on) { _pEngine->SetResetAllowed(!on); }},
   };
   for (const Blocker& b : blockers) {
@@ -234,43 +243,43 @@ TEST_F(EventThreadTest, ResetWaitsForTheFirstWakeUpAfterTheProgramMayStop) {
     });
     EXPECT_EQ(status, kOSExitRestart);
     EXPECT_FALSE(shutDownWhileHeld);
-    EXPECT_EQ(s_RequestedReset, kResetRestart);  // stays pending until performed
+    EXPECT_EQ(s_RequestedReset.load(), kResetRestart);  // stays pending until performed
     const OSTime tick = NextTick(start, released);
     EXPECT_EQ(tick, start + Ms(50));
-    EXPECT_GE(g_exitTime, tick + Ms(50));
-    EXPECT_LE(g_exitTime, tick + Ms(50) + 2 * VIHostGetRetracePeriod() + Ms(1));
+    EXPECT_GE(s_exitTime, tick + Ms(50));
+    EXPECT_LE(s_exitTime, tick + Ms(50) + 2 * VIHostGetRetracePeriod() + Ms(1));
   }
 }
 
 TEST_F(EventThreadTest, ALaunchRefusedWhileTheProgramMayNotStopIsNotRetried) {
   const int status = RunVirtual([&] {
     StartConsole();
-    g_backgroundSaveInProgress = true;
+    s_saveRunning = true;
     ChangeExecutable("mplr.dol", nullptr);
-    g_backgroundSaveInProgress = false;
+    s_saveRunning = false;
     OSSleepTicks(Ms(200));
   });
   EXPECT_EQ(status, 0);  // the run ended by returning from its entry
   EXPECT_FALSE(s_bShuttingDown);
-  EXPECT_EQ(g_exitStatus, -1);
+  EXPECT_EQ(s_exitStatus, -1);
 }
 
 // ---- Disc errors -------------------------------------------------------------------------------
 
 // A game that runs frames through the renderer's pacing until told to stop.
 struct Game {
-  EEvent frameEvent{EEngine::kFrameEventMax};
-  std::vector<OSTime> frameStarts;
-  bool stop = false;
+  EEvent m_frameEvent{EEngine::kFrameEventMax};
+  std::vector<OSTime> m_frameStarts;
+  bool m_stop = false;
 
   void Run() {
-    frameEvent.Signal();
-    frameEvent.Signal();
-    for (int i = 0; !stop; ++i) {
-      frameEvent.Wait(true);
-      frameStarts.push_back(OSGetTime());
+    m_frameEvent.Signal();
+    m_frameEvent.Signal();
+    for (int i = 0; !m_stop; ++i) {
+      m_frameEvent.Wait(true);
+      m_frameStarts.push_back(OSGetTime());
       _ngcRenderer.QueueBeginFrame(i & 1);
-      _ngcRenderer.QueueEndFrame(&frameEvent);
+      _ngcRenderer.QueueEndFrame(&m_frameEvent);
       _ngcRenderer.QueueSwap(i & 1, 1);
     }
   }
@@ -281,7 +290,7 @@ void CompareWithGolden(const Screen& screen, const std::string& name) {
   ASSERT_GT(screen.messageWidth, 0);
   std::vector<uint8_t> rgb;
   ASSERT_TRUE(GXHostXfbToRgb(screen.message.data(), screen.messageWidth, screen.messageHeight, rgb));
-  const std::string dir = std::filesystem::path(__FILE__).parent_path() / "golden";
+  const std::string dir = ngctest::GoldenDir();
   const std::string golden = dir + "/" + name + ".png";
   const std::string actual = ::testing::TempDir() + name + ".png";
   ASSERT_TRUE(GXPngWriteRgb(actual.c_str(), rgb.data(), screen.messageWidth, screen.messageHeight));
@@ -311,6 +320,11 @@ struct DiscErrorRun {
   size_t gameFramesAtRaise = 0;
   size_t gameFramesBeforeRecovery = 0;
   size_t gameFramesAfter = 0;
+  // Calls of the HOME menu's hook by then.
+  int ejectUpdatesAtRaise = -1;
+  int ejectUpdatesUp = -1;
+  int ejectUpdatesAfter = -1;
+  int ejectUpdatesAtEnd = -1;
 };
 
 // Runs a game, opens the cover at 200 ms and lets the drive read again at 700 ms.
@@ -333,25 +347,29 @@ DiscErrorRun RunCoverOpen(Screen& screen, int32_t status) {
               OSResumeThread(&thread);
 
               SleepUntil(r.start + Ms(199));
-              r.gameFramesAtRaise = game.frameStarts.size();
+              r.gameFramesAtRaise = game.m_frameStarts.size();
+              r.ejectUpdatesAtRaise = s_ejectUpdates;
               SleepUntil(r.start + Ms(650));
+              r.ejectUpdatesUp = s_ejectUpdates;
               r.errorUp = s_DiskError && ENgcEngine::IsDisplayingErrorMessage();
               r.frozen = !OSIsThreadSuspended(&sEventIdleThread);
               r.fontLoaded = s_OSFontData != nullptr;
-              r.gameFramesBeforeRecovery = game.frameStarts.size();
+              r.gameFramesBeforeRecovery = game.m_frameStarts.size();
               SleepUntil(r.start + Ms(1100));
               r.errorUpAfter = s_DiskError || ENgcEngine::IsDisplayingErrorMessage();
               r.frozenAfter = !OSIsThreadSuspended(&sEventIdleThread);
-              r.gameFramesAfter = game.frameStarts.size();
-              game.stop = true;
+              r.gameFramesAfter = game.m_frameStarts.size();
+              r.ejectUpdatesAfter = s_ejectUpdates;
+              game.m_stop = true;
               SleepUntil(r.start + Ms(1200));
+              r.ejectUpdatesAtEnd = s_ejectUpdates;
             }),
             0);
   return r;
 }
 
 TEST_F(EventThreadTest, CoverOpenFreezesTheFramesAndShowsTheMessageUntilTheDiscReadsAgain) {
-  const DiscErrorRun r = RunCoverOpen(screen_, DVD_STATE_COVER_OPEN);
+  const DiscErrorRun r = RunCoverOpen(m_screen, DVD_STATE_COVER_OPEN);
   EXPECT_TRUE(r.errorUp);
   EXPECT_TRUE(r.frozen);
   EXPECT_TRUE(r.fontLoaded);
@@ -365,20 +383,39 @@ TEST_F(EventThreadTest, CoverOpenFreezesTheFramesAndShowsTheMessageUntilTheDiscR
   EXPECT_FALSE(r.errorUpAfter);
   EXPECT_FALSE(r.frozenAfter);
   EXPECT_EQ(s_OSFontData, nullptr);
+  // The HOME menu's hook runs on the passes of the disc-error loop only, one a millisecond.
+  EXPECT_EQ(r.ejectUpdatesAtRaise, 0);
+  EXPECT_GT(r.ejectUpdatesUp, 100);
+  EXPECT_EQ(r.ejectUpdatesAtEnd, r.ejectUpdatesAfter);
   // Between the raise (at the wake-up at or after 200 ms, plus two retraces and 33 ms) and the
   // recovery the screen showed one new frame: the message.
-  EXPECT_EQ(screen_.messageFrames, 1);
+  EXPECT_EQ(m_screen.messageFrames, 1);
   int shownWhileUp = 0;
-  for (OSTime t : screen_.times) shownWhileUp += t - r.start > Ms(230) && t - r.start < Ms(700);
+  for (OSTime t : m_screen.times) shownWhileUp += t - r.start > Ms(230) && t - r.start < Ms(700);
   EXPECT_EQ(shownWhileUp, 1);
-  CompareWithGolden(screen_, "disc_error_cover_open_english");
+  CompareWithGolden(m_screen, "disc_error_cover_open_english");
+}
+
+TEST_F(EventThreadTest, WhatTheHomeMenuDrawsOverTheMessageIsShownOnEveryPass) {
+  s_ejectAnswer = 1;
+  const DiscErrorRun r = RunCoverOpen(m_screen, DVD_STATE_COVER_OPEN);
+  EXPECT_TRUE(r.errorUp);
+  EXPECT_FALSE(r.errorUpAfter);
+  // The message buffer goes to the screen again at every retrace while the error is up, not only
+  // once.
+  int shownWhileUp = 0;
+  for (OSTime t : m_screen.times) shownWhileUp += t - r.start > Ms(300) && t - r.start < Ms(650);
+  EXPECT_GE(shownWhileUp, 15);
+  EXPECT_GT(m_screen.messageFrames, 15);
+  // The picture is still the message: the hook drew nothing into it.
+  CompareWithGolden(m_screen, "disc_error_cover_open_english");
 }
 
 TEST_F(EventThreadTest, MessagesFollowTheLanguageAndTheDriveStatus) {
   SCHostSetLanguage(SC_LANG_GERMAN);
-  const DiscErrorRun r = RunCoverOpen(screen_, DVD_STATE_COVER_OPEN);
+  const DiscErrorRun r = RunCoverOpen(m_screen, DVD_STATE_COVER_OPEN);
   EXPECT_TRUE(r.errorUp);
-  CompareWithGolden(screen_, "disc_error_cover_open_german");
+  CompareWithGolden(m_screen, "disc_error_cover_open_german");
 
   // Language override: French, no disc (slot 2: the title on a line of its own).
   Screen french;
@@ -434,7 +471,7 @@ TEST_F(EventThreadTest, ErrorsRaiseOnceAndWaitForTheEngineExceptCoverOpen) {
     EXPECT_EQ(seen[i].errors, checks[i].errors);
     EXPECT_EQ(seen[i].lastStatus, checks[i].lastStatus);
   }
-  EXPECT_EQ(screen_.messageFrames, 2);
+  EXPECT_EQ(m_screen.messageFrames, 2);
 }
 
 TEST_F(EventThreadTest, ResetWhileAMessageIsUpReturnsToTheMenu) {

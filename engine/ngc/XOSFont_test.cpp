@@ -16,21 +16,21 @@ constexpr int kHeight = 120;
 class XOSFontTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    xfb_.assign(kWidth * kHeight * 2 + 8, 0x55);  // 8 guard bytes past the buffer
+    m_xfb.assign(kWidth * kHeight * 2 + 8, 0x55);  // 8 guard bytes past the buffer
     XOSFontStartup();
     ASSERT_NE(s_OSFontData, nullptr);
     EXPECT_EQ(s_OSFontTempArea, nullptr);
-    XOSFontSetXFB(xfb_.data(), kWidth, kWidth * kHeight * 2);
+    XOSFontSetXFB(m_xfb.data(), kWidth, kWidth * kHeight * 2);
     XOSFontClearScreen();
   }
   void TearDown() override {
     XOSFontShutdown();
     EXPECT_EQ(s_OSFontData, nullptr);
-    for (size_t i = xfb_.size() - 8; i < xfb_.size(); ++i) EXPECT_EQ(xfb_[i], 0x55) << "guard " << i;
+    for (size_t i = m_xfb.size() - 8; i < m_xfb.size(); ++i) EXPECT_EQ(m_xfb[i], 0x55) << "guard " << i;
   }
   uint16_t Pixel(int x, int y) const {
     const size_t at = size_t(y * kWidth + x) * 2;
-    return uint16_t(xfb_[at] << 8 | xfb_[at + 1]);
+    return uint16_t(m_xfb[at] << 8 | m_xfb[at + 1]);
   }
   bool Lit(int x, int y) const { return Pixel(x, y) != 0x1080; }
   // The lit pixels in a rectangle.
@@ -49,13 +49,13 @@ class XOSFontTest : public ::testing::Test {
     return width;
   }
 
-  std::vector<uint8_t> xfb_;
+  std::vector<uint8_t> m_xfb;
 };
 
 TEST_F(XOSFontTest, ClearScreenIsBlackWithNeutralChrominance) {
   for (int i = 0; i < kWidth * kHeight * 2; i += 4) {
-    ASSERT_EQ(xfb_[i], 0x10);
-    ASSERT_EQ(xfb_[i + 1], 0x80);
+    ASSERT_EQ(m_xfb[i], 0x10);
+    ASSERT_EQ(m_xfb[i + 1], 0x80);
   }
 }
 

@@ -1,3 +1,3 @@
 #include "ui/targets/SaveGameTarget.h"
 
-bool g_backgroundSaveInProgress = false;
+std::atomic<bool> g_backgroundSaveInProgress = false;

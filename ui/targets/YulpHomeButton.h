@@ -1,6 +1,7 @@
-// The HOME-button menu of the system screens. The menu itself (its driver, layout, sounds and the
-// icon that tells that the menu is not available) arrives with the front-end screens; what exists
-// now is the entry the console's disc-error loop calls.
+// The HOME-button menu of the system screens. What exists of it is the entry the console's
+// disc-error loop calls, through the engine's hook (EngineHooks.h).
+// PENDING(YulpHomeButton): the menu itself (its driver, layout, sounds and the icon that tells that
+// the menu is not available).
 #pragma once
 
 // Called on every pass of the disc-error loop: draws the not-available icon into the frame buffer

@@ -1,5 +1,6 @@
 // A timer of two stamps, in seconds of the engine's system clock: when it started and when it was
-// last read.
+// last read. An engine service: the controller manager keeps one per controller, and the game and
+// its screens time their waits with it.
 #pragma once
 
 #include "base/core/EClock.h"

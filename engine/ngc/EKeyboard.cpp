@@ -1,0 +1,3 @@
+#include "engine/ngc/EKeyboard.h"
+
+EKeyboard* _pKeyboard = nullptr;

@@ -1,0 +1,3 @@
+#include "engine/ngc/EMemoryCard.h"
+
+EMemoryCard* _pMemoryCard = nullptr;
