@@ -6,16 +6,19 @@
 #include "engine/core/EApp.h"
 #include "engine/core/Main.h"
 #include "platform/host/Launcher.h"
+#include "ui/targets/EngineHooks.h"
 
 // Plain new and delete place the game's objects on MainHeap. The platform allocates its own records
 // from the host, so building the heaps (whose lock is an OS mutex) does not come back here.
 bool QvPlainNewOnHeaps() { return true; }
 
-// The program's application object. Until the game's own application class exists, the engine's
-// base application runs: its game hooks do nothing.
+// The program's application object: the engine's base application, whose game hooks do nothing.
+// PENDING(ETuksApp): the game's own application class takes its place.
 EApp _app;
 
 int main(int argc, char** argv) {
+  // The layers above the engine answer its questions through hooks, installed before anything runs.
+  InstallEngineHooks();
   const int status = LauncherMain(argc, argv, &GameMain);
   // The game's static objects still hold threads of the run that has ended: leave without destroying
   // them.
