@@ -8,6 +8,7 @@
 #include "engine/resource/DataResourceTestFile.h"
 #include "engine/resource/ERQuickdata.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "engine/resource/ResourceTypeTable.h"
 #include "platform/os/os.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
@@ -92,7 +93,7 @@ class QuickdataManagerTest : public ::testing::Test {
 
 TEST_F(QuickdataManagerTest, ImagesLoadFromTheArchiveWithTheCurrentLanguage) {
   Run([&] {
-    EXPECT_EQ(_quickdataman.GetTypeId(), 8);
+    EXPECT_EQ(_quickdataman.GetTypeId(), kQuickdatasTypeId);
     EResource* greetings = _quickdataman.AddRef("GREETINGS", nullptr, 0);
     ASSERT_NE(greetings, nullptr);
     EXPECT_EQ(Text(greetings, "Hello"), "Hello");

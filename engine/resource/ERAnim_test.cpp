@@ -18,6 +18,7 @@
 #include "engine/resource/ESoundEventManager.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "engine/resource/ResourceTypeTable.h"
 #include "tools/animation/AnimChannelEncoder.h"
 #include "tools/animation/AnimationWriter.h"
 #include "tools/soundfx/NoteTrackWriter.h"
@@ -193,8 +194,8 @@ TEST_F(AnimTest, KeyedChannelsFromTheArchivePlayTheSameEveryWay) {
   ASSERT_TRUE(disc_.WriteIndex());
 
   const int status = restest::RunWithLoader([&] {
-    _animman.Init("animations");
-    EXPECT_EQ(3, _animman.GetTypeId());
+    restest::ManagerScope animations(_animman, "animations");
+    EXPECT_EQ(kAnimationsTypeId, _animman.GetTypeId());
     auto* anim = static_cast<ERAnim*>(_animman.AddRef("WALK", nullptr, 0));
     ASSERT_NE(nullptr, anim);
     const EAnimNodeDataPos& n0 = anim->GetNodes()[0];

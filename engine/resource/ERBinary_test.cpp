@@ -10,6 +10,7 @@
 #include "engine/resource/EBinaryManager.h"
 #include "engine/resource/ResourceTestSupport.h"
 #include "engine/resource/ERQuickdata.h"
+#include "engine/resource/ResourceTypeTable.h"
 #include "tools/dataresources/BinaryWriter.h"
 
 namespace {
@@ -79,8 +80,8 @@ TEST_F(BinaryTest, BinariesLoadFromTheArchiveAndNeverReadTheNextResource) {
                               {"OBJDB", WriteBinaryResource("OBJDB", WriteEmbeddedImage({0, 0, 0, 20, 'o', 'k', 0, 0}, {16}))}});
   ASSERT_TRUE(files_.WriteIndex());
   const int status = restest::RunWithLoader([&] {
-    _binaryman.Init("binaries");
-    EXPECT_EQ(_binaryman.GetTypeId(), 18);
+    restest::ManagerScope binaries(_binaryman, "binaries");
+    EXPECT_EQ(_binaryman.GetTypeId(), kBinariesTypeId);
     auto* data = static_cast<ERBinary*>(_binaryman.AddRef("DATA", nullptr, 0));
     auto* cut = static_cast<ERBinary*>(_binaryman.AddRef("SHORT", nullptr, 0));
     ASSERT_NE(data, nullptr);

@@ -8,6 +8,7 @@
 #include "engine/resource/ECharacterManager.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "engine/resource/ResourceTypeTable.h"
 #include "tools/animation/CharacterWriter.h"
 
 namespace {
@@ -126,28 +127,30 @@ TEST_F(CharacterTest, DamagedFilesFailCleanly) {
 }
 
 TEST_F(CharacterTest, TheManagerBuildsTheMirrorMapAndBoundsEachCharacter) {
-  CharacterFile sims = TwoBones();
-  sims.nodes.push_back(Bone("r_hand", 0));
+  CharacterFile tukFile = TwoBones();
+  tukFile.nodes.push_back(Bone("r_hand", 0));
   CharacterFile old = TwoBones();
   old.withHeader = false;
   // The headerless character's archive entry is cut short: its length bounds the read.
   std::vector<uint8_t> cut = WriteCharacterFile(old);
   cut.resize(cut.size() - 3);
-  disc_.AddType("characters", {{"SIM", WriteCharacterFile(sims)}, {"OLD", WriteCharacterFile(old)}, {"CUT", cut},
+  disc_.AddType("characters", {{"TUK", WriteCharacterFile(tukFile)},
+                               {"OLD", WriteCharacterFile(old)},
+                               {"CUT", cut},
                                {"NEXT", WriteCharacterFile(old)}});
   ASSERT_TRUE(disc_.WriteIndex());
   const int status = restest::RunWithLoader([&] {
-    _characterman.Init("characters");
-    EXPECT_EQ(6, _characterman.GetTypeId());
-    auto* sim = static_cast<ERCharacter*>(_characterman.AddRef("SIM", nullptr, 0));
-    ASSERT_NE(nullptr, sim);
-    EXPECT_EQ(2u, sim->GetMirrorMap().at(1));
-    EXPECT_EQ(1u, sim->GetMirrorMap().at(2));
+    restest::ManagerScope characters(_characterman, "characters");
+    EXPECT_EQ(kCharactersTypeId, _characterman.GetTypeId());
+    auto* tuk = static_cast<ERCharacter*>(_characterman.AddRef("TUK", nullptr, 0));
+    ASSERT_NE(nullptr, tuk);
+    EXPECT_EQ(2u, tuk->GetMirrorMap().at(1));
+    EXPECT_EQ(1u, tuk->GetMirrorMap().at(2));
     auto* headerless = static_cast<ERCharacter*>(_characterman.AddRef("OLD", nullptr, 0));
     ASSERT_NE(nullptr, headerless);
     EXPECT_EQ(2, headerless->GetNodeCount());
     EXPECT_EQ(nullptr, _characterman.AddRef("CUT", nullptr, 0));
-    _characterman.DelRef(sim, EResourceManager::kDelRefNormal);
+    _characterman.DelRef(tuk, EResourceManager::kDelRefNormal);
     _characterman.DelRef(headerless, EResourceManager::kDelRefNormal);
     _characterman.Shutdown();
   });

@@ -9,6 +9,7 @@
 #include "engine/resource/ESocialAnimationSetManager.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "engine/resource/ResourceTypeTable.h"
 #include "tools/soundfx/NoteTrackWriter.h"
 
 namespace {
@@ -109,10 +110,10 @@ TEST_F(NoteTrackTest, TracksAndSetsLoadFromTheirArchives) {
   disc_.AddType("socialanimationsets", {{"WAVE_SET", WriteSocialAnimationSetFile({"WAVE_SET", 3, {{4, 44}}})}});
   ASSERT_TRUE(disc_.WriteIndex());
   const int status = restest::RunWithLoader([&] {
-    g_notetracksman.Init("notetracks");
-    g_socialanimationsetman.Init("socialanimationsets");
-    EXPECT_EQ(24, g_notetracksman.GetTypeId());
-    EXPECT_EQ(22, g_socialanimationsetman.GetTypeId());
+    restest::ManagerScope notetracks(g_notetracksman, "notetracks");
+    restest::ManagerScope socialanimationsets(g_socialanimationsetman, "socialanimationsets");
+    EXPECT_EQ(kNoteTracksTypeId, g_notetracksman.GetTypeId());
+    EXPECT_EQ(kSocialAnimationSetsTypeId, g_socialanimationsetman.GetTypeId());
     auto* track = static_cast<ERNoteTracks*>(g_notetracksman.AddRef("WAVE_NOTES", nullptr, 0));
     ASSERT_NE(nullptr, track);
     ASSERT_EQ(1, track->GetNoteTracks().GetSize());

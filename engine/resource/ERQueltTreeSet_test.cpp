@@ -9,6 +9,7 @@
 #include "engine/resource/DataResourceTestFile.h"
 #include "engine/resource/EQueltTreeSetMan.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "engine/resource/ResourceTypeTable.h"
 #include "tools/dataresources/TreeSetWriter.h"
 
 namespace {
@@ -168,8 +169,8 @@ TEST_F(TreeSetTest, SetsLoadFromTheArchiveAndBadOnesStayEmpty) {
                                    {"CUT", std::vector<uint8_t>(goodFile.begin(), goodFile.end() - 1)}});
   ASSERT_TRUE(files_.WriteIndex());
   const int status = restest::RunWithLoader([&] {
-    _quelttreesetman.Init("quelttreesets");
-    EXPECT_EQ(_quelttreesetman.GetTypeId(), 15);
+    restest::ManagerScope quelttreesets(_quelttreesetman, "quelttreesets");
+    EXPECT_EQ(_quelttreesetman.GetTypeId(), kQueltTreeSetsTypeId);
     auto* objects = static_cast<ERQueltTreeSet*>(_quelttreesetman.AddRef("OBJECTS", nullptr, 0));
     auto* looped = static_cast<ERQueltTreeSet*>(_quelttreesetman.AddRef("LOOPING", nullptr, 0));
     auto* cut = static_cast<ERQueltTreeSet*>(_quelttreesetman.AddRef("CUT", nullptr, 0));

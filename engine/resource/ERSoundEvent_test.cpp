@@ -14,6 +14,7 @@
 #include "engine/resource/ESoundTrackDataManager.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "engine/resource/ResourceTypeTable.h"
 #include "tools/soundfx/SoundResourceWriter.h"
 
 namespace {
@@ -206,9 +207,9 @@ TEST_F(SoundTest, EventsHoldTheirProgramAndReferenceTheirSamplesFromTheArchives)
   TestSampleManager samples;
   const int status = restest::RunWithLoader([&] {
     samples.Init("samples");
-    g_soundtrackdataman.Init("soundtrackdatas");
-    g_soundeventman.Init("soundevents");
-    EXPECT_EQ(23, g_soundeventman.GetTypeId());
+    restest::ManagerScope soundtrackdatas(g_soundtrackdataman, "soundtrackdatas");
+    restest::ManagerScope soundevents(g_soundeventman, "soundevents");
+    EXPECT_EQ(kSoundEventsTypeId, g_soundeventman.GetTypeId());
     auto* event = static_cast<ERSoundEvent*>(g_soundeventman.AddRef("BANG", nullptr, 0));
     ASSERT_NE(nullptr, event);
     ASSERT_NE(nullptr, event->GetSoundTrackData());
@@ -250,8 +251,8 @@ TEST_F(SoundTest, AmbientScoresLoadFromTheirArchiveWithinTheirEntry) {
   disc_.AddType("ambientscores", {{"RAIN", WriteAmbientScoreFile(rain)}, {"CUT", cut}, {"WIND", WriteAmbientScoreFile(rain)}});
   ASSERT_TRUE(disc_.WriteIndex());
   const int status = restest::RunWithLoader([&] {
-    g_ambientscoreman.Init("ambientscores");
-    EXPECT_EQ(19, g_ambientscoreman.GetTypeId());
+    restest::ManagerScope ambientscores(g_ambientscoreman, "ambientscores");
+    EXPECT_EQ(kAmbientScoresTypeId, g_ambientscoreman.GetTypeId());
     auto* score = static_cast<ERAmbientScore*>(g_ambientscoreman.AddRef("RAIN", nullptr, 0));
     ASSERT_NE(nullptr, score);
     EXPECT_EQ(22u, score->s2);

@@ -8,15 +8,9 @@
 #include "engine/resource/EResLoadCmd.h"
 #include "platform/os/OSHost.h"
 #include "engine/resource/EResource.h"
+#include "engine/resource/ResourceTypeTable.h"
 
 EResourceLoader* _pResLoader = nullptr;
-
-namespace {
-
-// The game's data manager positions its own file for each load.
-constexpr int kDataManagerTypeId = 25;
-
-}  // namespace
 
 EResourceLoaderImpl::EResourceLoaderImpl() {
   m_finished.Create(1, 0);
@@ -205,7 +199,8 @@ EResource* EResourceLoaderImpl::DoLoadResource(EResourceManager* manager, unsign
   bool haveEnd = false;
   uint32_t end = 0;
   if (file != nullptr) {
-    if (manager->GetTypeId() == kDataManagerTypeId) {
+    // The game's data manager has its file positioned for each load.
+    if (manager->GetTypeId() == kTuksDataTypeId) {
       file->Seek(position, EFile::kSeekStart);
     } else {
       end = file->Tell() + length;
@@ -412,7 +407,7 @@ void EResourceLoaderImpl::CloseArchiveFile(EResourceManager* manager) {
 void EResourceLoaderImpl::AddRefDelRefAllResources() {
   EAutoMutex lock(m_managersLock);
   for (EResourceManager* m = m_managers.Head(); m != nullptr; m = m_managers.Next(m)) {
-    if (m->GetTypeId() != 7) continue;
+    if (m->GetTypeId() != kDatasetsTypeId) continue;
     m->AddDelRefAll();
     m->FreeUnreferencedResources();
   }

@@ -7,6 +7,7 @@
 
 #include "base/file/ENgcFileSystem.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "engine/resource/ResourceTypeTable.h"
 
 namespace {
 
@@ -313,11 +314,11 @@ TEST_F(ResourceManagerTest, InitTakesIdAndCapacityFromTheTypeTable) {
     int capacity;
     const char* archive;
   } cases[] = {
-      {"shaders", 1, 800, "DATA/SHADERS.ARC"},
-      {"notetracks", 24, 2400, "DATA/NOTETRAC.ARC"},
-      {"quelttreesets", 15, 600, "DATA/QUELTTRE.ARC"},
-      {"Textures", 0, 16, "DATA/TEXTURES.ARC"},  // names compare exactly
-      {"testres", 0, 16, "DATA/TESTRES.ARC"},
+      {"shaders", kShadersTypeId, 800, "DATA/SHADERS.ARC"},
+      {"notetracks", kNoteTracksTypeId, 2400, "DATA/NOTETRAC.ARC"},
+      {"quelttreesets", kQueltTreeSetsTypeId, 600, "DATA/QUELTTRE.ARC"},
+      {"Textures", kNoResourceTypeId, 16, "DATA/TEXTURES.ARC"},  // names compare exactly
+      {"testres", kNoResourceTypeId, 16, "DATA/TESTRES.ARC"},
   };
   int status = RunWithLoader([&] {
     for (const auto& c : cases) {

@@ -15,6 +15,7 @@
 #include "engine/resource/REffectsSequencer.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "engine/resource/ResourceTypeTable.h"
 #include "tools/resindex/DataHeaderWriter.h"
 #include "tools/soundfx/EffectsWriter.h"
 
@@ -167,13 +168,13 @@ TEST_F(EffectsTest, EmittersHoldTheirTextureFromTheArchives) {
                 {{"ATT", WriteEffectsAttachmentFile({"ATT", 3, {{1, 1, 1, 1}}, {}})}});
   ASSERT_TRUE(disc_.WriteIndex());
   const int status = restest::RunWithLoader([&] {
-    _textureman.Init("textures");
-    g_effectsEmitterMan.Init("effectsEmitters");
-    g_effectsSequencerMan.Init("effectsSequencers");
-    g_effectsAttachmentMan.Init("effectsAttachments");
-    EXPECT_EQ(12, g_effectsEmitterMan.GetTypeId());
-    EXPECT_EQ(13, g_effectsSequencerMan.GetTypeId());
-    EXPECT_EQ(11, g_effectsAttachmentMan.GetTypeId());
+    restest::ManagerScope textures(_textureman, "textures");
+    restest::ManagerScope effectsEmitters(g_effectsEmitterMan, "effectsEmitters");
+    restest::ManagerScope effectsSequencers(g_effectsSequencerMan, "effectsSequencers");
+    restest::ManagerScope effectsAttachments(g_effectsAttachmentMan, "effectsAttachments");
+    EXPECT_EQ(kEffectsEmittersTypeId, g_effectsEmitterMan.GetTypeId());
+    EXPECT_EQ(kEffectsSequencersTypeId, g_effectsSequencerMan.GetTypeId());
+    EXPECT_EQ(kEffectsAttachmentsTypeId, g_effectsAttachmentMan.GetTypeId());
     auto* fresh = static_cast<REffectsEmitter*>(g_effectsEmitterMan.AddRef("NEW", nullptr, 0));
     auto* old = static_cast<REffectsEmitter*>(g_effectsEmitterMan.AddRef("OLD", nullptr, 0));
     auto* bare = static_cast<REffectsEmitter*>(g_effectsEmitterMan.AddRef("BARE", nullptr, 0));

@@ -127,6 +127,24 @@ class TestDisc {
   GlobalIndexWriter index_;
 };
 
+// Initialises one of the engine's global managers for a scope and shuts it down when the scope ends
+// (still enabled), also when an assertion leaves the scope early, so that no test leaves a global
+// manager registered with the loader or holding its archive.
+class ManagerScope {
+ public:
+  ManagerScope(EResourceManager& manager, const char* typeName) : m_manager(manager) {
+    manager.Init(typeName);
+  }
+  ~ManagerScope() {
+    if (m_manager.IsEnabled()) m_manager.Shutdown();
+  }
+  ManagerScope(const ManagerScope&) = delete;
+  ManagerScope& operator=(const ManagerScope&) = delete;
+
+ private:
+  EResourceManager& m_manager;
+};
+
 // Runs body on the initial thread of a virtual-time run, with the loader started before it and shut
 // down after it (the body shuts its managers down first, or lets them go out of scope).
 inline int RunWithLoader(std::function<void()> body) {
