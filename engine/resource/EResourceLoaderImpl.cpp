@@ -25,8 +25,8 @@ EResourceLoaderImpl::~EResourceLoaderImpl() {
 
 bool EResourceLoaderImpl::Init() {
   RetireIfRunEnded();
-  if (m_initialised) return true;
-  m_processing = false;
+  if (m_initialised.load(std::memory_order_acquire)) return true;
+  m_processing.store(false, std::memory_order_release);
   allocateGlobalIndex();
   if (!m_queue.Create(kQueueCapacity)) return false;
   m_finished.Create(1, 0);
@@ -36,8 +36,8 @@ bool EResourceLoaderImpl::Init() {
     return false;
   }
   Start();
-  m_paused = false;
-  m_initialised = true;
+  m_paused.store(false, std::memory_order_release);
+  m_initialised.store(true, std::memory_order_release);
   _pResLoader = this;
   return true;
 }
@@ -58,8 +58,8 @@ void EResourceLoaderImpl::Shutdown() {
     m_queue.Destroy();
   }
   deallocateGlobalIndex();
-  m_initialised = false;
-  m_processing = false;
+  m_initialised.store(false, std::memory_order_release);
+  m_processing.store(false, std::memory_order_release);
 }
 
 void EResourceLoaderImpl::TerminateThread() {
@@ -72,27 +72,27 @@ void EResourceLoaderImpl::TerminateThread() {
 
 int EResourceLoaderImpl::Main() {
   for (;;) {
-    m_processing = false;
+    m_processing.store(false, std::memory_order_release);
     uintptr_t message = 0;
     if (!m_queue.Receive(&message, true)) break;
     // A paused loader holds the command just received until loads are unpaused.
-    while (m_paused) m_pauseEvent.Wait(true);
-    m_processing = true;
+    while (m_paused.load(std::memory_order_acquire)) m_pauseEvent.Wait(true);
+    m_processing.store(true, std::memory_order_release);
     if (!ProcessMessage(reinterpret_cast<EResLoadCmd*>(message))) break;
     EThread::ValidateAllStacks();
   }
-  m_processing = false;
+  m_processing.store(false, std::memory_order_release);
   m_finished.Release();
   return 0;
 }
 
 bool EResourceLoaderImpl::IsRunning() {
   RetireIfRunEnded();
-  return m_initialised;
+  return m_initialised.load(std::memory_order_acquire);
 }
 
 void EResourceLoaderImpl::RetireIfRunEnded() {
-  if (!m_initialised || OSHostIsRunning()) return;
+  if (!m_initialised.load(std::memory_order_acquire) || OSHostIsRunning()) return;
   // The thread went with its run. What it had not served yet is dropped: its files, buffers and events
   // belong to callers of that run. A read or write whose sender waits is the sender's to free.
   uintptr_t message = 0;
@@ -109,13 +109,13 @@ void EResourceLoaderImpl::RetireIfRunEnded() {
   Attach(nullptr);
   m_pauseEvent.Create(1, 0);
   deallocateGlobalIndex();
-  m_initialised = false;
-  m_processing = false;
-  m_paused = false;
+  m_initialised.store(false, std::memory_order_release);
+  m_processing.store(false, std::memory_order_release);
+  m_paused.store(false, std::memory_order_release);
 }
 
 void EResourceLoaderImpl::UnPauseLoads() {
-  m_paused = false;
+  m_paused.store(false, std::memory_order_release);
   m_pauseEvent.Signal();
 }
 
@@ -415,6 +415,7 @@ void EResourceLoaderImpl::AddRefDelRefAllResources() {
 
 bool EResourceLoaderImpl::FreeUnreferencedResources() {
   bool any = false;
+  EAutoMutex lock(m_managersLock);
   for (EResourceManager* m = m_managers.Head(); m != nullptr; m = m_managers.Next(m)) {
     any = m->FreeUnreferencedResources() || any;
   }
@@ -423,6 +424,7 @@ bool EResourceLoaderImpl::FreeUnreferencedResources() {
 
 bool EResourceLoaderImpl::FreeOverFlowUnreferencedResources() {
   bool any = false;
+  EAutoMutex lock(m_managersLock);
   for (EResourceManager* m = m_managers.Head(); m != nullptr; m = m_managers.Next(m)) {
     any = m->FreeOverFlowUnreferencedResources() || any;
   }
@@ -438,6 +440,7 @@ bool EResourceLoaderImpl::FreeUnreferencedResources(const char* name) {
 
 int EResourceLoaderImpl::GetUnreferencedResourceCount() {
   int count = 0;
+  EAutoMutex lock(m_managersLock);
   for (EResourceManager* m = m_managers.Head(); m != nullptr; m = m_managers.Next(m)) {
     count += m->GetUnreferencedResourceCount();
   }
