@@ -12,6 +12,29 @@
 
 EResourceLoader* _pResLoader = nullptr;
 
+namespace {
+
+// A new command of the code for the manager and id; the loader frees it unless its sender waits.
+EResLoadCmd* NewCommand(uint32_t code, bool senderWaits, EResourceManager* manager = nullptr,
+                        uint32_t id = 0) {
+  auto* command = new EResLoadCmd;
+  command->code = code;
+  command->senderWaits = senderWaits;
+  command->manager = manager;
+  command->id = id;
+  return command;
+}
+
+// Fills the command's result record, when it has one, and marks it done.
+void Report(EResLoadCmd* command, uint32_t value, uint32_t count) {
+  if (command->result == nullptr) return;
+  command->result->value = value;
+  command->result->count = count;
+  command->result->done = true;
+}
+
+}  // namespace
+
 EResourceLoaderImpl::EResourceLoaderImpl() {
   m_finished.Create(1, 0);
   _pResLoader = this;
@@ -64,10 +87,7 @@ void EResourceLoaderImpl::Shutdown() {
 
 void EResourceLoaderImpl::TerminateThread() {
   if (!IsRunning()) return;
-  auto* command = new EResLoadCmd;
-  command->code = EResLoadCmd::kQuit;
-  command->senderWaits = false;
-  SendCommand(command);
+  SendCommand(NewCommand(EResLoadCmd::kQuit, false));
 }
 
 int EResourceLoaderImpl::Main() {
@@ -152,11 +172,7 @@ bool EResourceLoaderImpl::ProcessMessage(EResLoadCmd* command) {
         DoLoadResource(command->manager, command->id, command->file, command->position, command->length);
       }
       ValidateStack();
-      if (command->result != nullptr) {
-        command->result->value = command->id;
-        command->result->count = command->length;
-        command->result->done = true;
-      }
+      Report(command, command->id, command->length);
       delete command;
       break;
     }
@@ -173,11 +189,7 @@ bool EResourceLoaderImpl::ProcessMessage(EResLoadCmd* command) {
       }
       // Without a file nothing is transferred, and the count says so.
       command->length = Transfer(command);
-      if (command->result != nullptr) {
-        command->result->value = 0;
-        command->result->count = command->length;
-        command->result->done = true;
-      }
+      Report(command, 0, command->length);
       if (!command->senderWaits) delete command;
       break;
     }
@@ -237,14 +249,10 @@ EResource* EResourceLoaderImpl::Load(EResourceManager* manager, unsigned int id,
   // Without a thread nobody would serve the load; it fails now rather than later with a stale file.
   if (!IsRunning()) return nullptr;
   const bool waits = wait || m_queue.GetCount() >= kForceWaitThreshold;
-  auto* command = new EResLoadCmd;
-  command->code = EResLoadCmd::kLoad;
-  command->manager = manager;
-  command->id = id;
+  EResLoadCmd* command = NewCommand(EResLoadCmd::kLoad, waits, manager, id);
   command->file = file;
   command->position = position;
   command->length = length;
-  command->senderWaits = waits;
   if (manager != nullptr && file == nullptr) manager->GetArchiveFile();
   if (!SendCommand(command)) return nullptr;
   if (!waits) return nullptr;
@@ -255,10 +263,8 @@ EResource* EResourceLoaderImpl::Load(EResourceManager* manager, unsigned int id,
 void EResourceLoaderImpl::FlushCommandQueue() {
   if (EThread::IsCallingThread() || !IsRunning()) return;
   EEvent done(1);
-  auto* command = new EResLoadCmd;
-  command->code = EResLoadCmd::kFlush;
+  EResLoadCmd* command = NewCommand(EResLoadCmd::kFlush, false);
   command->data = &done;
-  command->senderWaits = false;
   // Refused only when there is no queue; then nobody would signal the event.
   if (SendCommand(command)) done.Wait(true);
 }
@@ -278,12 +284,7 @@ void EResourceLoaderImpl::Unload(EResourceManager* manager, unsigned int id) {
     return;
   }
   if (!IsRunning()) return;
-  auto* command = new EResLoadCmd;
-  command->code = EResLoadCmd::kRelease;
-  command->manager = manager;
-  command->id = id;
-  command->senderWaits = false;
-  SendCommand(command);
+  SendCommand(NewCommand(EResLoadCmd::kRelease, false, manager, id));
 }
 
 uint32_t EResourceLoaderImpl::ReadOrWrite(uint32_t code, EFile* file, EResourceManager* manager, void* buffer,
@@ -292,15 +293,12 @@ uint32_t EResourceLoaderImpl::ReadOrWrite(uint32_t code, EFile* file, EResourceM
   // Nothing is transferred and nothing is reported without a thread (the loader thread itself is
   // always served).
   if (!EThread::IsCallingThread() && !IsRunning()) return 0;
-  auto* command = new EResLoadCmd;
-  command->code = code;
-  command->manager = manager;
+  EResLoadCmd* command = NewCommand(code, wait, manager);
   command->file = file;
   command->position = position;
   command->length = length;
   command->data = buffer;
   command->result = result;
-  command->senderWaits = wait;
   if (EThread::IsCallingThread()) {
     if (manager != nullptr) {
       // The manager's archive, waiting and without a result record.
@@ -308,11 +306,7 @@ uint32_t EResourceLoaderImpl::ReadOrWrite(uint32_t code, EFile* file, EResourceM
       command->result = nullptr;
     }
     const uint32_t count = Transfer(command);
-    if (command->result != nullptr) {
-      command->result->value = 0;
-      command->result->count = count;
-      command->result->done = true;
-    }
+    Report(command, 0, count);
     delete command;
     return count;
   }
@@ -396,11 +390,7 @@ void EResourceLoaderImpl::CloseArchiveFile(EResourceManager* manager) {
     manager->CloseArchiveFile();
     return;
   }
-  auto* command = new EResLoadCmd;
-  command->code = EResLoadCmd::kCloseArchive;
-  command->manager = manager;
-  command->senderWaits = false;
-  SendCommand(command);
+  SendCommand(NewCommand(EResLoadCmd::kCloseArchive, false, manager));
   FlushCommandQueue();
 }
 
