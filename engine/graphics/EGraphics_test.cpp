@@ -54,7 +54,25 @@ class RecordingScheduler : public EScheduler {
   EScheduler* m_saved;
 };
 
-TEST(EGraphicsTest, InitStartsTheSchedulerWithABlackBackground) {
+// Puts back the device pointer and the field parity that a test changes, also when an assertion
+// ends the test early.
+class EGraphicsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_savedGfx = _pGfx;
+    m_savedEvenOdd = _evenodd;
+  }
+  void TearDown() override {
+    _pGfx = m_savedGfx;
+    _evenodd = m_savedEvenOdd;
+  }
+
+ private:
+  EGraphics* m_savedGfx = nullptr;
+  uint32_t m_savedEvenOdd = 0;
+};
+
+TEST_F(EGraphicsTest, InitStartsTheSchedulerWithABlackBackground) {
   for (bool schedulerStarts : {true, false}) {
     RecordingScheduler scheduler;
     scheduler.initResult = schedulerStarts;
@@ -71,11 +89,10 @@ TEST(EGraphicsTest, InitStartsTheSchedulerWithABlackBackground) {
   }
 }
 
-TEST(EGraphicsTest, FrameProtocolQueuesSetUpThenCompletionAndSwap) {
+TEST_F(EGraphicsTest, FrameProtocolQueuesSetUpThenCompletionAndSwap) {
   ASSERT_NE(_pEngine, nullptr);
   RecordingScheduler scheduler;
   TestGraphics gfx;
-  const uint32_t savedEvenOdd = _evenodd;
   for (uint32_t parity : {0u, 1u}) {
     scheduler.calls.clear();
     _evenodd = parity;
@@ -87,7 +104,6 @@ TEST(EGraphicsTest, FrameProtocolQueuesSetUpThenCompletionAndSwap) {
     EXPECT_EQ(scheduler.calls,
               (std::vector<std::string>{"Setup " + p, "Completion frame-event", "Swap " + p + " 1"}));
   }
-  _evenodd = savedEvenOdd;
 }
 
 int RunVirtual(std::function<void()> body) {
@@ -117,7 +133,7 @@ class FlushingApp : public EApp {
   EGraphics& m_gfx;
 };
 
-TEST(EGraphicsTest, FlushReachesTheSchedulerOnlyFromTheApplicationThread) {
+TEST_F(EGraphicsTest, FlushReachesTheSchedulerOnlyFromTheApplicationThread) {
   RecordingScheduler scheduler;
   TestGraphics gfx;
   std::vector<std::string> offThread, onThread;
@@ -134,7 +150,7 @@ TEST(EGraphicsTest, FlushReachesTheSchedulerOnlyFromTheApplicationThread) {
   EXPECT_EQ(onThread, std::vector<std::string>{"Flush"});
 }
 
-TEST(EGraphicsTest, WideScreenLayout) {
+TEST_F(EGraphicsTest, WideScreenLayout) {
   TestGraphics gfx;
   EXPECT_FALSE(gfx.GetWiiWideScreen());
   EXPECT_FLOAT_EQ(gfx.GetScreenAspect(), 4.0f / 3.0f);
@@ -147,7 +163,6 @@ TEST(EGraphicsTest, WideScreenLayout) {
       {true, 8.0f / 9.0f, 100.0f, 0.15625f, 16.0f / 9.0f, 100},
       {false, 1.0f, 0.0f, 0.0f, 4.0f / 3.0f, 0},
   };
-  EGraphics* saved = _pGfx;
   _pGfx = &gfx;
   for (const Case& c : cases) {
     gfx.SetWiiWideScreen(c.wide);
@@ -158,12 +173,11 @@ TEST(EGraphicsTest, WideScreenLayout) {
     EXPECT_FLOAT_EQ(gfx.GetScreenAspect(), c.aspect);
     EXPECT_EQ(GetWidescreenOffset(), c.offsetPixels);
   }
-  _pGfx = saved;
   EXPECT_FLOAT_EQ(gfx.SetScreenAspect(2.0f), 4.0f / 3.0f);  // returns the previous aspect
   EXPECT_FLOAT_EQ(gfx.GetScreenAspect(), 2.0f);
 }
 
-TEST(EGraphicsTest, NormalMapMatrixScalesThenTranslates) {
+TEST_F(EGraphicsTest, NormalMapMatrixScalesThenTranslates) {
   TestGraphics gfx;
   gfx.SetUpNormalMapMatrix();
   const EMat4& m = *gfx.GetNormalMapMatrix();
@@ -173,7 +187,7 @@ TEST(EGraphicsTest, NormalMapMatrixScalesThenTranslates) {
   }
 }
 
-TEST(EGraphicsTest, TimingDisplayWithoutASystemFontHoldsNoFont) {
+TEST_F(EGraphicsTest, TimingDisplayWithoutASystemFontHoldsNoFont) {
   TestGraphics gfx;
   gfx.DisplayTiming(true, EVec2(0.1f, 0.2f));
   EXPECT_TRUE(gfx.IsTimingDisplayed());

@@ -75,7 +75,7 @@ TEST(GraphicsResourcesTest, ManagersBuildTheirResourcesFromTheirArchives) {
   ASSERT_TRUE(index.WriteToRoot(disc.root()));
   int status = restest::RunWithLoader([] {
     for (const GraphicsType& t : kTypes) {
-      t.manager->Init(t.typeName);
+      restest::ManagerScope scope(*t.manager, t.typeName);
       EResource* good = t.manager->AddRef("GOOD", nullptr, 0);
       ASSERT_NE(good, nullptr) << t.className;
       EXPECT_EQ(good->GetTypeInfo(), t.typeInfo);

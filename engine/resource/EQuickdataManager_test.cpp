@@ -82,7 +82,7 @@ class QuickdataManagerTest : public ::testing::Test {
   void Run(const std::function<void()>& body) {
     ASSERT_TRUE(files_.WriteIndex());
     EXPECT_EQ(RunWithLoader([&] {
-                _quickdataman.Init("quickdatas");
+                restest::ManagerScope quickdatas(_quickdataman, "quickdatas");
                 body();
                 _quickdataman.Shutdown();
               }),

@@ -264,8 +264,8 @@ TEST_F(AnimTest, LateNotesLengthenTheDuration) {
   ASSERT_TRUE(disc_.WriteIndex());
 
   const int status = restest::RunWithLoader([&] {
-    _animman.Init("animations");
-    g_notetracksman.Init("notetracks");
+    restest::ManagerScope animations(_animman, "animations");
+    restest::ManagerScope notetracks(g_notetracksman, "notetracks");
     EResource* lateNotes = g_notetracksman.AddRef("WALK_NOTES", nullptr, 0);
     EResource* earlyNotes = g_notetracksman.AddRef("STROLL_NOTES", nullptr, 0);
     ASSERT_NE(nullptr, lateNotes);
@@ -327,9 +327,9 @@ TEST_F(AnimTest, PreloadingAnimationsHoldTheSamplesOfTheirSoundNotes) {
   TestSampleManager samples;
   const int status = restest::RunWithLoader([&] {
     samples.Init("samples");
-    g_soundeventman.Init("soundevents");
-    g_notetracksman.Init("notetracks");
-    _animman.Init("animations");
+    restest::ManagerScope soundevents(g_soundeventman, "soundevents");
+    restest::ManagerScope notetracks(g_notetracksman, "notetracks");
+    restest::ManagerScope animations(_animman, "animations");
     EResource* track = g_notetracksman.AddRef("PRELOAD_NOTES", nullptr, 0);
     ASSERT_NE(nullptr, track);
 

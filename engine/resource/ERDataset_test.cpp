@@ -45,8 +45,8 @@ class DatasetTest : public ::testing::Test {
     const int status = RunWithLoader([&] {
       TestResourceManager testman;
       testman.Init("testres");
-      _binaryman.Init("binaries");
-      _datasetman.Init("datasets");
+      restest::ManagerScope binaries(_binaryman, "binaries");
+      restest::ManagerScope datasets(_datasetman, "datasets");
       body(testman);
       _datasetman.Shutdown();
       _binaryman.Shutdown();

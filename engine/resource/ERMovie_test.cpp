@@ -110,7 +110,7 @@ TEST_F(MovieTest, MoviesOfTheArchiveCoverTheirStretchAndLeaveTheArchiveAtItsEnd)
   files_.AddType("movies", {{"INTRO", std::vector<uint8_t>(1000, 1)}, {"OUTRO", std::vector<uint8_t>(40, 2)}});
   ASSERT_TRUE(files_.WriteIndex());
   const int status = restest::RunWithLoader([&] {
-    _movieman.Init("movies");
+    restest::ManagerScope movies(_movieman, "movies");
     EXPECT_TRUE(_movieman.IsStreamedArchive());
     uint32_t position = 0;
     uint32_t length = 0;

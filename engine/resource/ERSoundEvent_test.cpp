@@ -276,7 +276,7 @@ TEST_F(SoundTest, AudioStreamsMarkTheirBytesInTheArchive) {
   ASSERT_EQ(1000u, records[1].length);
   ASSERT_TRUE(disc_.WriteIndex());
   const int status = restest::RunWithLoader([&] {
-    _audiostreamman.Init("audiostreams");
+    restest::ManagerScope audiostreams(_audiostreamman, "audiostreams");
     EXPECT_TRUE(_audiostreamman.IsStreamedArchive());
     auto* stream = static_cast<ERAudioStream*>(_audiostreamman.AddRef("MUSIC", nullptr, 0));
     ASSERT_NE(nullptr, stream);

@@ -40,8 +40,8 @@ class ParticleTest : public ::testing::Test {
   // Runs the body with the model and shader managers started.
   void Run(const std::function<void()>& body) {
     const int status = restest::RunWithLoader([&] {
-      _modelman.Init("models");
-      _shaderman.Init("shaders");
+      restest::ManagerScope models(_modelman, "models");
+      restest::ManagerScope shaders(_shaderman, "shaders");
       body();
       _shaderman.Shutdown();
       _modelman.Shutdown();

@@ -158,7 +158,10 @@ TEST_F(BodyReaderTest, EveryTypeSurvivesCutsAndCorruption) {
   EResourceManager* managers[] = {&g_soundtrackdataman, &_textureman, &_modelman, &_shaderman};
   const char* typeNames[] = {"soundtrackdatas", "textures", "models", "shaders"};
   const int status = restest::RunWithLoader([&] {
-    for (int m = 0; m < 4; ++m) managers[m]->Init(typeNames[m]);
+    restest::ManagerScope soundtrackdatas(*managers[0], typeNames[0]);
+    restest::ManagerScope textures(*managers[1], typeNames[1]);
+    restest::ManagerScope models(*managers[2], typeNames[2]);
+    restest::ManagerScope shaders(*managers[3], typeNames[3]);
     uint32_t seed = 12345;
     for (const auto& t : types) {
       SCOPED_TRACE(t.what);
