@@ -15,12 +15,11 @@
 
 namespace {
 
+using restest::Id;
 using restest::RunWithLoader;
 using restest::TestResource;
 using restest::TestResourceFile;
 using restest::TestResourceManager;
-
-uint32_t Id(const char* name) { return EResourceManager::CalcId(name); }
 
 struct GreetingRow {
   BE<uint32_t> code;

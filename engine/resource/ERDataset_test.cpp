@@ -15,14 +15,12 @@
 
 namespace {
 
+using restest::AsTest;
+using restest::Id;
 using restest::RunWithLoader;
 using restest::TestResource;
 using restest::TestResourceFile;
 using restest::TestResourceManager;
-
-uint32_t Id(const char* name) { return EResourceManager::CalcId(name); }
-
-const TestResource* AsTest(const EResource* r) { return static_cast<const TestResource*>(r); }
 
 // The bundle most tests load: a test resource, an entry of a type nobody manages (with padding), a
 // binary and another test resource.

@@ -12,12 +12,11 @@
 
 namespace {
 
+using restest::Id;
 using restest::RunWithLoader;
 using restest::TestDisc;
 using restest::TestResource;
 using restest::TestResourceManager;
-
-uint32_t Id(const char* name) { return EResourceManager::CalcId(name); }
 
 TEST(EResLoaderMsgPriQueueTest, FirstInFirstOutWithCancellationOfTheNewestLoad) {
   int status = RunWithLoader([] {

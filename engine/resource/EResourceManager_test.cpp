@@ -11,14 +11,12 @@
 
 namespace {
 
+using restest::AsTest;
+using restest::Id;
 using restest::RunWithLoader;
 using restest::TestDisc;
 using restest::TestResource;
 using restest::TestResourceManager;
-
-uint32_t Id(const char* name) { return EResourceManager::CalcId(name); }
-
-TestResource* AsTest(EResource* r) { return static_cast<TestResource*>(r); }
 
 class ResourceManagerTest : public ::testing::Test {
  protected:

@@ -62,6 +62,15 @@ class TestResource : public EResource {
   std::vector<EResource*> subs;
 };
 
+// The id of a resource name (its symbol hash).
+inline uint32_t Id(const char* name) { return EResourceManager::CalcId(name); }
+
+// A resource of the test type.
+inline TestResource* AsTest(EResource* resource) { return static_cast<TestResource*>(resource); }
+inline const TestResource* AsTest(const EResource* resource) {
+  return static_cast<const TestResource*>(resource);
+}
+
 class TestResourceManager : public EResourceManager {
  public:
   // Every id built, in order, and the thread it was built on.
