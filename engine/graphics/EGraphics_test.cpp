@@ -34,21 +34,24 @@ class RecordingScheduler : public EScheduler {
   RecordingScheduler() : m_saved(_pSched) { _pSched = this; }
   ~RecordingScheduler() override { _pSched = m_saved; }
   bool Init() override {
-    calls.push_back("Init");
-    return initResult;
+    m_calls.push_back("Init");
+    return m_initResult;
   }
-  void QueueSetupFrameBuffer(int parity) override { calls.push_back("Setup " + std::to_string(parity)); }
+  void QueueSetupFrameBuffer(int parity) override {
+    m_calls.push_back("Setup " + std::to_string(parity));
+  }
   void QueueSwapBuffer(int parity, int minRetraces) override {
-    calls.push_back("Swap " + std::to_string(parity) + " " + std::to_string(minRetraces));
+    m_calls.push_back("Swap " + std::to_string(parity) + " " + std::to_string(minRetraces));
   }
   void QueueCompletionEvent(EEvent& event) override {
-    calls.push_back(&event == &_pEngine->GetFrameEvent() ? "Completion frame-event" : "Completion other");
+    m_calls.push_back(&event == &_pEngine->GetFrameEvent() ? "Completion frame-event"
+                                                           : "Completion other");
   }
-  void Flush() override { calls.push_back("Flush"); }
+  void Flush() override { m_calls.push_back("Flush"); }
   int GetLastRetraceCount() override { return 1; }
 
-  std::vector<std::string> calls;
-  bool initResult = true;
+  std::vector<std::string> m_calls;
+  bool m_initResult = true;
 
  private:
   EScheduler* m_saved;
@@ -75,11 +78,11 @@ class EGraphicsTest : public ::testing::Test {
 TEST_F(EGraphicsTest, InitStartsTheSchedulerWithABlackBackground) {
   for (bool schedulerStarts : {true, false}) {
     RecordingScheduler scheduler;
-    scheduler.initResult = schedulerStarts;
+    scheduler.m_initResult = schedulerStarts;
     TestGraphics gfx;
     EXPECT_EQ(gfx.Init(), schedulerStarts);
     EXPECT_TRUE(gfx.IsInitialised());
-    EXPECT_EQ(scheduler.calls, std::vector<std::string>{"Init"});
+    EXPECT_EQ(scheduler.m_calls, std::vector<std::string>{"Init"});
     EVec3 colour(1.0f, 1.0f, 1.0f);
     int alpha = 0;
     gfx.GetBackgroundColor(colour, alpha);
@@ -94,14 +97,14 @@ TEST_F(EGraphicsTest, FrameProtocolQueuesSetUpThenCompletionAndSwap) {
   RecordingScheduler scheduler;
   TestGraphics gfx;
   for (uint32_t parity : {0u, 1u}) {
-    scheduler.calls.clear();
+    scheduler.m_calls.clear();
     _evenodd = parity;
     gfx.BeginFrame();
     EXPECT_TRUE(gfx.IsInFrame());
     gfx.EndFrame();
     EXPECT_FALSE(gfx.IsInFrame());
     const std::string p = std::to_string(parity);
-    EXPECT_EQ(scheduler.calls,
+    EXPECT_EQ(scheduler.m_calls,
               (std::vector<std::string>{"Setup " + p, "Completion frame-event", "Swap " + p + " 1"}));
   }
 }
@@ -124,10 +127,10 @@ class FlushingApp : public EApp {
   explicit FlushingApp(EGraphics& gfx) : m_gfx(gfx) {}
   int Main() override {
     m_gfx.Flush();
-    done.Signal();
+    m_done.Signal();
     return 0;
   }
-  EEvent done{1};
+  EEvent m_done{1};
 
  private:
   EGraphics& m_gfx;
@@ -140,10 +143,10 @@ TEST_F(EGraphicsTest, FlushReachesTheSchedulerOnlyFromTheApplicationThread) {
   EXPECT_EQ(RunVirtual([&] {
               FlushingApp app(gfx);
               gfx.Flush();  // on the initial thread
-              offThread = scheduler.calls;
+              offThread = scheduler.m_calls;
               app.CreateAndStartAppThread();
-              app.done.Wait(true);
-              onThread = scheduler.calls;
+              app.m_done.Wait(true);
+              onThread = scheduler.m_calls;
             }),
             0);
   EXPECT_TRUE(offThread.empty());

@@ -70,16 +70,16 @@ class QuickdataManagerTest : public ::testing::Test {
     broken.Build();
     QuickdataFile damaged = broken.GetFile();
     damaged.image.fixups.push_back(0x4000);  // a word far outside the image
-    files_.AddType("quickdatas", {{"GREETINGS", Greetings(0x80500000).Build()},
+    m_files.AddType("quickdatas", {{"GREETINGS", Greetings(0x80500000).Build()},
                                   {"NUMBERS", Numbers().Build()},
                                   {"OTHER", Greetings(0x90000000).Build()},
                                   {"BROKEN", WriteQuickdata(damaged)}});
-    files_.AddType("testres", {{"SLOW", TestResourceFile("SLOW", 5)}});
+    m_files.AddType("testres", {{"SLOW", TestResourceFile("SLOW", 5)}});
   }
   void TearDown() override { _quickdataman.SetCurrentLanguage(0); }
 
   void Run(const std::function<void()>& body) {
-    ASSERT_TRUE(files_.WriteIndex());
+    ASSERT_TRUE(m_files.WriteIndex());
     EXPECT_EQ(RunWithLoader([&] {
                 restest::ManagerScope quickdatas(_quickdataman, "quickdatas");
                 body();
@@ -87,7 +87,7 @@ class QuickdataManagerTest : public ::testing::Test {
               }),
               0);
   }
-  DataResourceTestFiles files_;
+  DataResourceTestFiles m_files;
 };
 
 TEST_F(QuickdataManagerTest, ImagesLoadFromTheArchiveWithTheCurrentLanguage) {
@@ -175,7 +175,7 @@ TEST_F(QuickdataManagerTest, ReloadWaitsForTheLoadInProgress) {
     TestResourceManager testman;
     testman.Init("testres");
     bool loadDone = false;
-    testman.beforeBuild = [&](uint32_t) {
+    testman.m_beforeBuild = [&](uint32_t) {
       OSSleepMilliseconds(50);  // the loader thread is in the middle of a load meanwhile
       loadDone = true;
     };
@@ -199,7 +199,7 @@ TEST_F(QuickdataManagerTest, BuildingAResourceLeavesTheFileAtItsEnd) {
   const std::vector<uint8_t> bytes = Greetings(0x80500000).Build();
   std::vector<uint8_t> withTail = bytes;
   withTail.resize(bytes.size() + 40, 0x77);
-  EFile* file = files_.Open(withTail);
+  EFile* file = m_files.Open(withTail);
   // A length beyond what the image reads: the file still ends up at the resource's end.
   EResource* resource = _quickdataman.AllocateAndLoadResource(file, static_cast<unsigned int>(bytes.size() + 16), 42);
   ASSERT_NE(resource, nullptr);

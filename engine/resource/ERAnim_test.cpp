@@ -59,12 +59,12 @@ AnimationFile SmallAnimation() {
 
 class AnimTest : public ::testing::Test {
  protected:
-  ResourceArchiveTestDisc disc_;
+  ResourceArchiveTestDisc m_disc;
 };
 
 TEST_F(AnimTest, ReadsEveryPartOfTheBody) {
   ERAnim anim;
-  ASSERT_TRUE(anim.Load(disc_.Open(WriteAnimationFile(SmallAnimation()))));
+  ASSERT_TRUE(anim.Load(m_disc.Open(WriteAnimationFile(SmallAnimation()))));
   EXPECT_EQ(90, anim.GetFrameCount());
   EXPECT_EQ(EVec3(0.5f, 2.0f, -1.0f), anim.GetFirstVector());
   EXPECT_EQ(EVec3(3.0f, 4.0f, 5.0f), anim.GetSecondVector());
@@ -118,7 +118,7 @@ TEST_F(AnimTest, DurationIsFramesOverRateInWholeMilliseconds) {
     a.frameCount = c.frames;
     a.rate = c.rate;
     ERAnim anim;
-    ASSERT_TRUE(anim.Load(disc_.Open(WriteAnimationFile(a))));
+    ASSERT_TRUE(anim.Load(m_disc.Open(WriteAnimationFile(a))));
     EXPECT_EQ(c.ms, anim.GetDuration()) << c.frames << " at " << c.rate;
   }
 }
@@ -133,7 +133,7 @@ TEST_F(AnimTest, OtherFilesStayEmptyAndDamagedBodiesFail) {
   // Not accepted: left empty, reported as no failure of the body.
   for (const auto& bytes : {WriteAnimationFile(old), otherType, std::vector<uint8_t>(good.begin(), good.end() - 1)}) {
     ERAnim anim;
-    EXPECT_TRUE(anim.Load(disc_.Open(bytes)));
+    EXPECT_TRUE(anim.Load(m_disc.Open(bytes)));
     EXPECT_EQ(0, anim.GetDuration());
     EXPECT_EQ(0, anim.GetFrameCount());
     EXPECT_EQ(0, anim.GetNodes().GetSize());
@@ -154,16 +154,16 @@ TEST_F(AnimTest, OtherFilesStayEmptyAndDamagedBodiesFail) {
     std::vector<uint8_t> bad = good;
     for (int i = 0; i < 4; ++i) bad[d.offset + i] = uint8_t(d.value >> (24 - 8 * i));
     ERAnim anim;
-    EXPECT_FALSE(anim.Load(disc_.Open(bad))) << d.offset;
+    EXPECT_FALSE(anim.Load(m_disc.Open(bad))) << d.offset;
     EXPECT_EQ(0, anim.GetNodes().GetSize());
     EXPECT_EQ(0, anim.GetChannelBits().GetSize());
     EXPECT_EQ(0, anim.GetDuration());
   }
   // A header whose body runs past the resource's bytes in its archive.
   ERAnim cut;
-  EXPECT_FALSE(cut.Load(disc_.Open(good), uint32_t(good.size() - 1)));
+  EXPECT_FALSE(cut.Load(m_disc.Open(good), uint32_t(good.size() - 1)));
   ERAnim whole;
-  EXPECT_TRUE(whole.Load(disc_.Open(good), uint32_t(good.size())));
+  EXPECT_TRUE(whole.Load(m_disc.Open(good), uint32_t(good.size())));
   EXPECT_EQ(alive + 2, ERAnim::m_allocatedAnims);  // cut and whole
 }
 
@@ -190,8 +190,8 @@ TEST_F(AnimTest, KeyedChannelsFromTheArchivePlayTheSameEveryWay) {
   a.nodes = {{-oneAxis, 0, 1, -visibility, 0, -scalar, 0, 0}, {-rotation, -vector, 0, 0, 0, 0, 0, 0}};
   a.bitCount = enc.BitCount();
   a.bitWords = enc.Words();
-  disc_.AddType("animations", {{"WALK", WriteAnimationFile(a)}});
-  ASSERT_TRUE(disc_.WriteIndex());
+  m_disc.AddType("animations", {{"WALK", WriteAnimationFile(a)}});
+  ASSERT_TRUE(m_disc.WriteIndex());
 
   const int status = restest::RunWithLoader([&] {
     restest::ManagerScope animations(_animman, "animations");
@@ -249,7 +249,8 @@ TEST_F(AnimTest, KeyedChannelsFromTheArchivePlayTheSameEveryWay) {
 TEST_F(AnimTest, LateNotesLengthenTheDuration) {
   NoteTrackFile late{"WALK_NOTES", 4, {{500, 1, "step"}, {3500, 2, "end"}}};
   NoteTrackFile early{"STROLL_NOTES", 4, {{2000, 1, "step"}}};
-  disc_.AddType("notetracks", {{"WALK_NOTES", WriteNoteTrackFile(late)}, {"STROLL_NOTES", WriteNoteTrackFile(early)}});
+  m_disc.AddType("notetracks", {{"WALK_NOTES", WriteNoteTrackFile(late)},
+                                {"STROLL_NOTES", WriteNoteTrackFile(early)}});
   AnimationFile walk;
   walk.frameCount = 90;
   walk.rate = 30.0f;
@@ -258,10 +259,10 @@ TEST_F(AnimTest, LateNotesLengthenTheDuration) {
   stroll.noteTrackId = EResourceManager::CalcId("STROLL_NOTES");
   AnimationFile unloaded = walk;
   unloaded.noteTrackId = EResourceManager::CalcId("NOT_LOADED");
-  disc_.AddType("animations", {{"WALK", WriteAnimationFile(walk)},
+  m_disc.AddType("animations", {{"WALK", WriteAnimationFile(walk)},
                                {"STROLL", WriteAnimationFile(stroll)},
                                {"ALONE", WriteAnimationFile(unloaded)}});
-  ASSERT_TRUE(disc_.WriteIndex());
+  ASSERT_TRUE(m_disc.WriteIndex());
 
   const int status = restest::RunWithLoader([&] {
     restest::ManagerScope animations(_animman, "animations");
@@ -309,20 +310,21 @@ class TestSampleManager : public EAudioSampleManager {
 TEST_F(AnimTest, PreloadingAnimationsHoldTheSamplesOfTheirSoundNotes) {
   const uint32_t sampleA = EResourceManager::CalcId("SAMPLE_A");
   const uint32_t sampleB = EResourceManager::CalcId("SAMPLE_B");
-  disc_.AddType("samples", {{"SAMPLE_A", restest::TestResourceFile("SAMPLE_A", 1)},
+  m_disc.AddType("samples", {{"SAMPLE_A", restest::TestResourceFile("SAMPLE_A", 1)},
                             {"SAMPLE_B", restest::TestResourceFile("SAMPLE_B", 2)}});
   SoundEventFile step;
   step.name = "STEP_SOUND";
   step.hitLists = {{{1, sampleA}, {2, 0}}, {{3, sampleB}}};
-  disc_.AddType("soundevents", {{"STEP_SOUND", WriteSoundEventFile(step)}});
+  m_disc.AddType("soundevents", {{"STEP_SOUND", WriteSoundEventFile(step)}});
   NoteTrackFile notes{"PRELOAD_NOTES", 4, {{100, 5, "step_sound"}, {200, 3, "SAMPLE_B"}}};
-  disc_.AddType("notetracks", {{"PRELOAD_NOTES", WriteNoteTrackFile(notes)}});
+  m_disc.AddType("notetracks", {{"PRELOAD_NOTES", WriteNoteTrackFile(notes)}});
   AnimationFile a;
   a.frameCount = 30;
   a.noteTrackId = EResourceManager::CalcId("PRELOAD_NOTES");
   // One animation under a preloading id, the same bytes under an ordinary one.
-  disc_.AddType("animations", {{ERAnim::kPreloadIds[0], WriteAnimationFile(a)}, {"PLAIN", WriteAnimationFile(a)}});
-  ASSERT_TRUE(disc_.WriteIndex());
+  m_disc.AddType("animations", {{ERAnim::kPreloadIds[0], WriteAnimationFile(a)},
+                                {"PLAIN", WriteAnimationFile(a)}});
+  ASSERT_TRUE(m_disc.WriteIndex());
 
   TestSampleManager samples;
   const int status = restest::RunWithLoader([&] {

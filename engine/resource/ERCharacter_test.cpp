@@ -38,7 +38,7 @@ CharacterFile TwoBones() {
 
 class CharacterTest : public ::testing::Test {
  protected:
-  ResourceArchiveTestDisc disc_;
+  ResourceArchiveTestDisc m_disc;
 };
 
 TEST_F(CharacterTest, ReadsNodesWithAndWithoutTheFileHeader) {
@@ -46,7 +46,7 @@ TEST_F(CharacterTest, ReadsNodesWithAndWithoutTheFileHeader) {
     CharacterFile file = TwoBones();
     file.withHeader = withHeader;
     const std::vector<uint8_t> bytes = WriteCharacterFile(file);
-    EFile* f = disc_.Open(bytes);
+    EFile* f = m_disc.Open(bytes);
     ERCharacter c;
     ASSERT_TRUE(c.Load(*f, 0)) << withHeader;
     // The reader stops right after the character.
@@ -77,7 +77,7 @@ TEST_F(CharacterTest, MirrorBonesPairLeftAndRightByPrefix) {
   CharacterFile file;
   for (const std::string& n : names) file.nodes.push_back(Bone(n));
   ERCharacter c;
-  ASSERT_TRUE(c.Load(*disc_.Open(WriteCharacterFile(file)), 0));
+  ASSERT_TRUE(c.Load(*m_disc.Open(WriteCharacterFile(file)), 0));
   c.SetMirrorAxis(eAnimMirrorAxis(2));
   c.InitializeMirrorBones();
   EXPECT_EQ(kAnimMirrorAxisDefault, c.GetMirrorAxis());
@@ -93,7 +93,7 @@ TEST_F(CharacterTest, DuplicateNamesPairWithTheLaterNode) {
   CharacterFile file;
   file.nodes = {Bone("l_leg"), Bone("r_leg"), Bone("r_leg")};
   ERCharacter c;
-  ASSERT_TRUE(c.Load(*disc_.Open(WriteCharacterFile(file)), 0));
+  ASSERT_TRUE(c.Load(*m_disc.Open(WriteCharacterFile(file)), 0));
   c.InitializeMirrorBones();
   EXPECT_EQ(2u, c.GetMirrorMap().at(0));
   EXPECT_EQ(0u, c.GetMirrorMap().at(2));
@@ -111,19 +111,20 @@ TEST_F(CharacterTest, DamagedFilesFailCleanly) {
     std::vector<uint8_t> bad = good;
     for (int i = 0; i < 4; ++i) bad[d.offset + i] = uint8_t(d.value >> (24 - 8 * i));
     ERCharacter c;
-    EXPECT_FALSE(c.Load(*disc_.Open(bad), 0)) << d.what;
+    EXPECT_FALSE(c.Load(*m_disc.Open(bad), 0)) << d.what;
     EXPECT_EQ(0, c.GetNodeCount());
   }
   // Cut anywhere: the header is no longer accepted, and the bytes read as a headerless character fail
   // too.
   for (size_t cut = 0; cut < good.size(); cut += 7) {
     ERCharacter c;
-    EXPECT_FALSE(c.Load(*disc_.Open(std::vector<uint8_t>(good.begin(), good.begin() + cut)), 0)) << cut;
+    EXPECT_FALSE(c.Load(*m_disc.Open(std::vector<uint8_t>(good.begin(), good.begin() + cut)), 0))
+        << cut;
     EXPECT_EQ(0, c.GetNodeCount());
   }
   // A headerless name without its zero.
   ERCharacter c;
-  EXPECT_FALSE(c.Load(*disc_.Open({'a', 'b', 'c'}), 0));
+  EXPECT_FALSE(c.Load(*m_disc.Open({'a', 'b', 'c'}), 0));
 }
 
 TEST_F(CharacterTest, TheManagerBuildsTheMirrorMapAndBoundsEachCharacter) {
@@ -134,11 +135,11 @@ TEST_F(CharacterTest, TheManagerBuildsTheMirrorMapAndBoundsEachCharacter) {
   // The headerless character's archive entry is cut short: its length bounds the read.
   std::vector<uint8_t> cut = WriteCharacterFile(old);
   cut.resize(cut.size() - 3);
-  disc_.AddType("characters", {{"TUK", WriteCharacterFile(tukFile)},
+  m_disc.AddType("characters", {{"TUK", WriteCharacterFile(tukFile)},
                                {"OLD", WriteCharacterFile(old)},
                                {"CUT", cut},
                                {"NEXT", WriteCharacterFile(old)}});
-  ASSERT_TRUE(disc_.WriteIndex());
+  ASSERT_TRUE(m_disc.WriteIndex());
   const int status = restest::RunWithLoader([&] {
     restest::ManagerScope characters(_characterman, "characters");
     EXPECT_EQ(kCharactersTypeId, _characterman.GetTypeId());
