@@ -12,7 +12,6 @@
 #include "base/EVec3Decomp.h"
 #include "base/EVisInfoDecomp.h"
 #include "base/ScalarDecomp.h"
-#include "engine/ngc/EAudioSampleManager.h"
 #include "engine/resource/EAnimManager.h"
 #include "engine/resource/ENoteTracksManager.h"
 #include "engine/resource/ESoundEventManager.h"
@@ -296,17 +295,6 @@ TEST_F(AnimTest, LateNotesLengthenTheDuration) {
   EXPECT_EQ(0, status);
 }
 
-// The audio samples of a test: the console's sample resources are replaced by test resources.
-class TestSampleManager : public EAudioSampleManager {
- public:
-  EResource* AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) override {
-    auto* sample = new restest::TestResource;
-    sample->SetResId(id);
-    sample->Load(*file);
-    return sample;
-  }
-};
-
 TEST_F(AnimTest, PreloadingAnimationsHoldTheSamplesOfTheirSoundNotes) {
   const uint32_t sampleA = EResourceManager::CalcId("SAMPLE_A");
   const uint32_t sampleB = EResourceManager::CalcId("SAMPLE_B");
@@ -326,7 +314,7 @@ TEST_F(AnimTest, PreloadingAnimationsHoldTheSamplesOfTheirSoundNotes) {
                                 {"PLAIN", WriteAnimationFile(a)}});
   ASSERT_TRUE(m_disc.WriteIndex());
 
-  TestSampleManager samples;
+  restest::TestSampleManager samples;
   const int status = restest::RunWithLoader([&] {
     samples.Init("samples");
     restest::ManagerScope soundevents(g_soundeventman, "soundevents");

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "engine/ngc/EAudioSampleManager.h"
 #include "engine/resource/EAmbientScoreManager.h"
 #include "engine/resource/EAudioStreamManager.h"
 #include "engine/resource/ERAmbientScore.h"
@@ -179,16 +178,6 @@ TEST_F(SoundTest, SoundTrackProgramsAndAmbientScores) {
   EXPECT_FALSE(bounded.Load(m_disc.Open(bytes), uint32_t(bytes.size() - 1)));
 }
 
-class TestSampleManager : public EAudioSampleManager {
- public:
-  EResource* AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) override {
-    auto* sample = new restest::TestResource;
-    sample->SetResId(id);
-    sample->Load(*file);
-    return sample;
-  }
-};
-
 TEST_F(SoundTest, EventsHoldTheirProgramAndReferenceTheirSamplesFromTheArchives) {
   const uint32_t sampleA = EResourceManager::CalcId("HIT_A");
   const uint32_t sampleB = EResourceManager::CalcId("HIT_B");
@@ -210,7 +199,7 @@ TEST_F(SoundTest, EventsHoldTheirProgramAndReferenceTheirSamplesFromTheArchives)
                                  {"AFTER", WriteSoundEventFile(bang)}});
   ASSERT_TRUE(m_disc.WriteIndex());
 
-  TestSampleManager samples;
+  restest::TestSampleManager samples;
   const int status = restest::RunWithLoader([&] {
     samples.Init("samples");
     restest::ManagerScope soundtrackdatas(g_soundtrackdataman, "soundtrackdatas");

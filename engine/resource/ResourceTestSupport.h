@@ -14,6 +14,7 @@
 
 #include "base/file/EFile.h"
 #include "base/stream/EDataHeader.h"
+#include "engine/ngc/EAudioSampleManager.h"
 #include "engine/resource/EResource.h"
 #include "engine/resource/EResourceLoaderImpl.h"
 #include "engine/resource/EResourceManager.h"
@@ -88,6 +89,17 @@ class TestResourceManager : public EResourceManager {
     resource->Load(*file);
     for (uint32_t sub : resource->m_subIds) resource->m_subs.push_back(AddRef(sub, nullptr, 0));
     return resource;
+  }
+};
+
+// The audio samples of a test: the console's sample resources are replaced by test resources.
+class TestSampleManager : public EAudioSampleManager {
+ public:
+  EResource* AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) override {
+    auto* sample = new TestResource;
+    sample->SetResId(id);
+    sample->Load(*file);
+    return sample;
   }
 };
 
