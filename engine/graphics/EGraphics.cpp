@@ -107,8 +107,8 @@ void EGraphics::DisplayTiming(bool on, const EVec2& position) {
 
 void EGraphics::DrawTiming() {
   if (!m_timingDisplay || m_systemFont == nullptr) return;
-  // The two lines ("FPS:" with _fps, "CPU:" with _cputime / _retracetime) are drawn through an
-  // immediate render context and a 2D window, which arrive with the render context.
+  // PENDING(ERC): draws the two lines ("FPS:" with _fps, "CPU:" with _cputime / _retracetime)
+  // through an immediate render context and a 2D window.
 }
 
 int GetWidescreenOffset() { return _pGfx != nullptr ? int(_pGfx->GetWiiWideScreenXOffset()) : 0; }

@@ -8,8 +8,8 @@
 // record and send their lists, and EndFrame (the engine's post-frame step) queues the frame's
 // completion event and the buffer swap.
 //
-// The render contexts, display lists, textures, shaders, render surfaces and movies that the device
-// also creates arrive with the render context; until then the device only paces frames.
+// PENDING(ERC): the device also creates the render contexts, display lists, textures, shaders,
+// render surfaces and movies; without them it only paces frames.
 #pragma once
 
 #include <cstdint>
@@ -74,8 +74,8 @@ class EGraphics : public EGlobalManagerClient {
   virtual void Destroy(EMovie* movie) { FreeMovie(movie); }
   virtual EMovie* AllocMovie() = 0;
   virtual void FreeMovie(EMovie* movie) = 0;
-  // Unbinds the textures of stages 0 and 1. The immediate render context that records this arrives
-  // with the render context; until then there is nothing bound to unbind.
+  // Unbinds the textures of stages 0 and 1; nothing is bound without a render context.
+  // PENDING(ERC): unbinds them through the immediate render context.
   virtual void DeselectTextures() {}
   // Scale (0.5, 0.5, 0) followed by translation (0.5, 0.5, 1).
   virtual void SetUpNormalMapMatrix();

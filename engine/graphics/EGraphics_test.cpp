@@ -34,34 +34,55 @@ class RecordingScheduler : public EScheduler {
   RecordingScheduler() : m_saved(_pSched) { _pSched = this; }
   ~RecordingScheduler() override { _pSched = m_saved; }
   bool Init() override {
-    calls.push_back("Init");
-    return initResult;
+    m_calls.push_back("Init");
+    return m_initResult;
   }
-  void QueueSetupFrameBuffer(int parity) override { calls.push_back("Setup " + std::to_string(parity)); }
+  void QueueSetupFrameBuffer(int parity) override {
+    m_calls.push_back("Setup " + std::to_string(parity));
+  }
   void QueueSwapBuffer(int parity, int minRetraces) override {
-    calls.push_back("Swap " + std::to_string(parity) + " " + std::to_string(minRetraces));
+    m_calls.push_back("Swap " + std::to_string(parity) + " " + std::to_string(minRetraces));
   }
   void QueueCompletionEvent(EEvent& event) override {
-    calls.push_back(&event == &_pEngine->GetFrameEvent() ? "Completion frame-event" : "Completion other");
+    m_calls.push_back(&event == &_pEngine->GetFrameEvent() ? "Completion frame-event"
+                                                           : "Completion other");
   }
-  void Flush() override { calls.push_back("Flush"); }
+  void Flush() override { m_calls.push_back("Flush"); }
   int GetLastRetraceCount() override { return 1; }
 
-  std::vector<std::string> calls;
-  bool initResult = true;
+  std::vector<std::string> m_calls;
+  bool m_initResult = true;
 
  private:
   EScheduler* m_saved;
 };
 
-TEST(EGraphicsTest, InitStartsTheSchedulerWithABlackBackground) {
+// Puts back the device pointer and the field parity that a test changes, also when an assertion
+// ends the test early.
+class EGraphicsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_savedGfx = _pGfx;
+    m_savedEvenOdd = _evenodd;
+  }
+  void TearDown() override {
+    _pGfx = m_savedGfx;
+    _evenodd = m_savedEvenOdd;
+  }
+
+ private:
+  EGraphics* m_savedGfx = nullptr;
+  uint32_t m_savedEvenOdd = 0;
+};
+
+TEST_F(EGraphicsTest, InitStartsTheSchedulerWithABlackBackground) {
   for (bool schedulerStarts : {true, false}) {
     RecordingScheduler scheduler;
-    scheduler.initResult = schedulerStarts;
+    scheduler.m_initResult = schedulerStarts;
     TestGraphics gfx;
     EXPECT_EQ(gfx.Init(), schedulerStarts);
     EXPECT_TRUE(gfx.IsInitialised());
-    EXPECT_EQ(scheduler.calls, std::vector<std::string>{"Init"});
+    EXPECT_EQ(scheduler.m_calls, std::vector<std::string>{"Init"});
     EVec3 colour(1.0f, 1.0f, 1.0f);
     int alpha = 0;
     gfx.GetBackgroundColor(colour, alpha);
@@ -71,23 +92,21 @@ TEST(EGraphicsTest, InitStartsTheSchedulerWithABlackBackground) {
   }
 }
 
-TEST(EGraphicsTest, FrameProtocolQueuesSetUpThenCompletionAndSwap) {
+TEST_F(EGraphicsTest, FrameProtocolQueuesSetUpThenCompletionAndSwap) {
   ASSERT_NE(_pEngine, nullptr);
   RecordingScheduler scheduler;
   TestGraphics gfx;
-  const uint32_t savedEvenOdd = _evenodd;
   for (uint32_t parity : {0u, 1u}) {
-    scheduler.calls.clear();
+    scheduler.m_calls.clear();
     _evenodd = parity;
     gfx.BeginFrame();
     EXPECT_TRUE(gfx.IsInFrame());
     gfx.EndFrame();
     EXPECT_FALSE(gfx.IsInFrame());
     const std::string p = std::to_string(parity);
-    EXPECT_EQ(scheduler.calls,
+    EXPECT_EQ(scheduler.m_calls,
               (std::vector<std::string>{"Setup " + p, "Completion frame-event", "Swap " + p + " 1"}));
   }
-  _evenodd = savedEvenOdd;
 }
 
 int RunVirtual(std::function<void()> body) {
@@ -108,33 +127,33 @@ class FlushingApp : public EApp {
   explicit FlushingApp(EGraphics& gfx) : m_gfx(gfx) {}
   int Main() override {
     m_gfx.Flush();
-    done.Signal();
+    m_done.Signal();
     return 0;
   }
-  EEvent done{1};
+  EEvent m_done{1};
 
  private:
   EGraphics& m_gfx;
 };
 
-TEST(EGraphicsTest, FlushReachesTheSchedulerOnlyFromTheApplicationThread) {
+TEST_F(EGraphicsTest, FlushReachesTheSchedulerOnlyFromTheApplicationThread) {
   RecordingScheduler scheduler;
   TestGraphics gfx;
   std::vector<std::string> offThread, onThread;
   EXPECT_EQ(RunVirtual([&] {
               FlushingApp app(gfx);
               gfx.Flush();  // on the initial thread
-              offThread = scheduler.calls;
+              offThread = scheduler.m_calls;
               app.CreateAndStartAppThread();
-              app.done.Wait(true);
-              onThread = scheduler.calls;
+              app.m_done.Wait(true);
+              onThread = scheduler.m_calls;
             }),
             0);
   EXPECT_TRUE(offThread.empty());
   EXPECT_EQ(onThread, std::vector<std::string>{"Flush"});
 }
 
-TEST(EGraphicsTest, WideScreenLayout) {
+TEST_F(EGraphicsTest, WideScreenLayout) {
   TestGraphics gfx;
   EXPECT_FALSE(gfx.GetWiiWideScreen());
   EXPECT_FLOAT_EQ(gfx.GetScreenAspect(), 4.0f / 3.0f);
@@ -147,7 +166,6 @@ TEST(EGraphicsTest, WideScreenLayout) {
       {true, 8.0f / 9.0f, 100.0f, 0.15625f, 16.0f / 9.0f, 100},
       {false, 1.0f, 0.0f, 0.0f, 4.0f / 3.0f, 0},
   };
-  EGraphics* saved = _pGfx;
   _pGfx = &gfx;
   for (const Case& c : cases) {
     gfx.SetWiiWideScreen(c.wide);
@@ -158,12 +176,11 @@ TEST(EGraphicsTest, WideScreenLayout) {
     EXPECT_FLOAT_EQ(gfx.GetScreenAspect(), c.aspect);
     EXPECT_EQ(GetWidescreenOffset(), c.offsetPixels);
   }
-  _pGfx = saved;
   EXPECT_FLOAT_EQ(gfx.SetScreenAspect(2.0f), 4.0f / 3.0f);  // returns the previous aspect
   EXPECT_FLOAT_EQ(gfx.GetScreenAspect(), 2.0f);
 }
 
-TEST(EGraphicsTest, NormalMapMatrixScalesThenTranslates) {
+TEST_F(EGraphicsTest, NormalMapMatrixScalesThenTranslates) {
   TestGraphics gfx;
   gfx.SetUpNormalMapMatrix();
   const EMat4& m = *gfx.GetNormalMapMatrix();
@@ -173,7 +190,7 @@ TEST(EGraphicsTest, NormalMapMatrixScalesThenTranslates) {
   }
 }
 
-TEST(EGraphicsTest, TimingDisplayWithoutASystemFontHoldsNoFont) {
+TEST_F(EGraphicsTest, TimingDisplayWithoutASystemFontHoldsNoFont) {
   TestGraphics gfx;
   gfx.DisplayTiming(true, EVec2(0.1f, 0.2f));
   EXPECT_TRUE(gfx.IsTimingDisplayed());

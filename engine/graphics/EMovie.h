@@ -22,7 +22,8 @@ class EMovie {
   virtual void Stop() {}
   virtual void Reset() {}
   virtual bool IsFinished() { return true; }
-  // Draws the current frame while the movie plays (through the render context, once it exists).
+  // Draws the current frame while the movie plays.
+  // PENDING(ERC): draws the frame through the render context.
   virtual void Update() {}
 
   int GetStartA() const { return m_startA; }

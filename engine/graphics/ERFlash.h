@@ -1,7 +1,8 @@
 // The vector-UI bundle resource: registered as "ERFlash" (version 0) and built by EFlashManager
 // from its archive.
-// What the resource needs to be registered, placed and read from its archive is here; the vector-UI bundle
-// data itself (its body's format and use) comes with the graphics engine's vector-UI bundles.
+// What the resource needs to be registered, placed and read from its archive is here.
+// PENDING(ERFlash): reads the bundle's archive entries (its movie image, constants, shapes and
+// textures).
 #pragma once
 
 #include <cstddef>

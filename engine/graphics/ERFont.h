@@ -1,6 +1,6 @@
 // The font resource: registered as "ERFont" (version 0) and built by EFontManager from its archive.
-// What the resource needs to be registered, placed and read from its archive is here; the font
-// data itself (its body's format and use) comes with the graphics engine's fonts.
+// What the resource needs to be registered, placed and read from its archive is here.
+// PENDING(ERFont): reads the font's metrics, kerning pairs, sizes and glyph pages from the body.
 #pragma once
 
 #include <cstddef>

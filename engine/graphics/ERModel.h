@@ -1,7 +1,7 @@
 // The model resource: registered as "ERModel" (version 4) and built by EModelManager from its
 // archive.
-// What the resource needs to be registered, placed and read from its archive is here; the model
-// data itself (its body's format and use) comes with the graphics engine's models.
+// What the resource needs to be registered, placed and read from its archive is here.
+// PENDING(ERModel): reads the model's submodels from the body.
 #pragma once
 
 #include <cstddef>

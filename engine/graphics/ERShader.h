@@ -1,7 +1,8 @@
 // The shader resource: registered as "ERShader" (version 2) and built by EShaderManager from its
 // archive.
-// What the resource needs to be registered, placed and read from its archive is here; the shader
-// data itself (its body's format and use) comes with the graphics engine's shaders.
+// What the resource needs to be registered, placed and read from its archive is here.
+// PENDING(ERShader): reads the shader definition of the body and references the textures of its
+// passes.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The texture resource: registered as "ERTexture" (version 0) and built by ETextureManager from its
 // archive.
-// What the resource needs to be registered, placed and read from its archive is here; the texture
-// data itself (its body's format and use) comes with the graphics engine's textures.
+// What the resource needs to be registered, placed and read from its archive is here.
+// PENDING(ERTexture): reads the texture definition and pixels of the body into the texture it owns.
 #pragma once
 
 #include <cstddef>

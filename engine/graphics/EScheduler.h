@@ -4,6 +4,7 @@
 // The one scheduler is reached through _pSched.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "base/thread/EThread.h"
@@ -27,15 +28,16 @@ class EScheduler : public EThread {
   virtual void Flush() = 0;
   virtual int GetLastRetraceCount() = 0;
 
-  // Counted at interrupt level by the video retrace.
-  void IncVBlankCount() { ++m_vblankCount; }
-  void IncFrameCount() { ++m_frameCount; }
-  uint32_t GetVBlankCount() const { return m_vblankCount; }
-  uint32_t GetFrameCount() const { return m_frameCount; }
+  // Counted at interrupt level by the video retrace and read by any thread; the counts order
+  // nothing else.
+  void IncVBlankCount() { m_vblankCount.fetch_add(1, std::memory_order_relaxed); }
+  void IncFrameCount() { m_frameCount.fetch_add(1, std::memory_order_relaxed); }
+  uint32_t GetVBlankCount() const { return m_vblankCount.load(std::memory_order_relaxed); }
+  uint32_t GetFrameCount() const { return m_frameCount.load(std::memory_order_relaxed); }
 
  private:
-  uint32_t m_vblankCount = 0;
-  uint32_t m_frameCount = 0;
+  std::atomic<uint32_t> m_vblankCount{0};
+  std::atomic<uint32_t> m_frameCount{0};
 };
 
 // The scheduler; null before the console's scheduler is constructed.

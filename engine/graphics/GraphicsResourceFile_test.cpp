@@ -33,11 +33,13 @@ struct GraphicsType {
 };
 
 const GraphicsType kTypes[] = {
-    {&_shaderman, "shaders", &ERShader::m_typeInfo, "ERShader", 2, FourCC("SHDR"), 26, 27, 4096},
-    {&_textureman, "textures", &ERTexture::m_typeInfo, "ERTexture", 0, FourCC("TXFL"), 12, 11, 131072},
-    {&_modelman, "models", &ERModel::m_typeInfo, "ERModel", 4, FourCC("MODL"), 57, 75, 65536},
-    {&_fontman, "fonts", &ERFont::m_typeInfo, "ERFont", 0, FourCC("FONT"), 11, 12, 4096},
-    {&_flashman, "flashes", &ERFlash::m_typeInfo, "ERFlash", 0, FourCC("FLSH"), 4, 3, 4096},
+    {&_shaderman, "shaders", &ERShader::m_typeInfo, "ERShader", 2, ERShader::kFileType, 26, 27,
+     4096},
+    {&_textureman, "textures", &ERTexture::m_typeInfo, "ERTexture", 0, ERTexture::kFileType, 12, 11,
+     131072},
+    {&_modelman, "models", &ERModel::m_typeInfo, "ERModel", 4, ERModel::kFileType, 57, 75, 65536},
+    {&_fontman, "fonts", &ERFont::m_typeInfo, "ERFont", 0, ERFont::kFileType, 11, 12, 4096},
+    {&_flashman, "flashes", &ERFlash::m_typeInfo, "ERFlash", 0, ERFlash::kFileType, 4, 3, 4096},
 };
 
 std::vector<uint8_t> File(uint32_t type, uint32_t version, size_t bodySize) {
@@ -75,7 +77,7 @@ TEST(GraphicsResourcesTest, ManagersBuildTheirResourcesFromTheirArchives) {
   ASSERT_TRUE(index.WriteToRoot(disc.root()));
   int status = restest::RunWithLoader([] {
     for (const GraphicsType& t : kTypes) {
-      t.manager->Init(t.typeName);
+      restest::ManagerScope scope(*t.manager, t.typeName);
       EResource* good = t.manager->AddRef("GOOD", nullptr, 0);
       ASSERT_NE(good, nullptr) << t.className;
       EXPECT_EQ(good->GetTypeInfo(), t.typeInfo);
@@ -96,18 +98,18 @@ TEST(GraphicsResourcesTest, ManagersBuildTheirResourcesFromTheirArchives) {
 
 TEST(GraphicsResourcesTest, HeaderReadLeavesTheFileAfterTheBodyOrWhereItWas) {
   DVDTestDisc disc;
-  std::vector<uint8_t> bytes = File(FourCC("SHDR"), 22, 30);
-  const std::vector<uint8_t> second = File(FourCC("SHDR"), 21, 30);
+  std::vector<uint8_t> bytes = File(ERShader::kFileType, 22, 30);
+  const std::vector<uint8_t> second = File(ERShader::kFileType, 21, 30);
   bytes.insert(bytes.end(), second.begin(), second.end());
   disc.Write("X.BIN", bytes);
   int status = restest::RunWithLoader([&] {
     EFile* file = nullptr;
     ASSERT_TRUE(_zemFileSys.Create(file, "X.BIN", "rb", EFile::kDeviceAny, EFile::kAccessAny, 0, 0));
     ERShader shader;
-    EXPECT_TRUE(ReadGraphicsResourceHeader(*file, FourCC("SHDR"), 22, 26, shader));
+    EXPECT_TRUE(ReadGraphicsResourceHeader(*file, ERShader::kFileType, 22, 26, shader));
     EXPECT_EQ(file->Tell(), 52u);
     EXPECT_EQ(shader.GetResSize(), 30u);
-    EXPECT_FALSE(ReadGraphicsResourceHeader(*file, FourCC("SHDR"), 22, 26, shader));
+    EXPECT_FALSE(ReadGraphicsResourceHeader(*file, ERShader::kFileType, 22, 26, shader));
     EXPECT_EQ(file->Tell(), 52u);
     _zemFileSys.Destroy(file);
   });

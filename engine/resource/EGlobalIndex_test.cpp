@@ -40,11 +40,11 @@ class GlobalIndexTest : public ::testing::Test {
     w.AddType(1, "animations", {{10, 1010, 11}});
     return w;
   }
-  void Write(const GlobalIndexWriter& w) { ASSERT_TRUE(w.WriteToRoot(disc_.root())); }
+  void Write(const GlobalIndexWriter& w) { ASSERT_TRUE(w.WriteToRoot(m_disc.root())); }
   void WriteFile(int n, const std::vector<uint8_t>& bytes) {
-    disc_.Write(GlobalIndexWriter::IndexFileName(n), bytes);
+    m_disc.Write(GlobalIndexWriter::IndexFileName(n), bytes);
   }
-  DVDTestDisc disc_;
+  DVDTestDisc m_disc;
 };
 
 TEST_F(GlobalIndexTest, LookupsFindThePositionsOfBothFiles) {

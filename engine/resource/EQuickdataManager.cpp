@@ -16,14 +16,14 @@ EResource* EQuickdataManager::AllocateAndLoadResource(EFile* file, unsigned int 
   resource->SetResId(id);
   if (file == nullptr) return resource;
   const unsigned int start = file->Tell();
-  resource->Load(file, m_currentLanguage);
+  resource->Load(file, GetCurrentLanguage());
   file->Seek(start + length, EFile::kSeekStart);
   return resource;
 }
 
 void EQuickdataManager::SetCurrentLanguage(int language) {
   FreeUnreferencedResources();
-  m_currentLanguage = language;
+  m_currentLanguage.store(language, std::memory_order_relaxed);
 }
 
 void EQuickdataManager::Reload(unsigned int id) {

@@ -3,6 +3,7 @@
 // loaded afterwards; images already loaded keep theirs until reloaded.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/resource/EResourceManager.h"
@@ -22,14 +23,15 @@ class EQuickdataManager : public EResourceManager {
 
   // Frees the unreferenced images, then stores the index.
   void SetCurrentLanguage(int language);
-  int GetCurrentLanguage() const { return m_currentLanguage; }
+  int GetCurrentLanguage() const { return m_currentLanguage.load(std::memory_order_relaxed); }
   // Re-reads a loaded image in place from the archive with the current language. Loads are paused
   // first and the reload waits until the loader has no command in progress, so the archive is never
   // read by two threads at once. Nothing happens for an id that is not loaded.
   void Reload(unsigned int id);
 
  private:
-  int32_t m_currentLanguage = 0;
+  // Set by the game's threads, read by the loader thread for each image it loads.
+  std::atomic<int32_t> m_currentLanguage{0};
 };
 
 extern EQuickdataManager _quickdataman;

@@ -8,18 +8,18 @@
 #include "engine/resource/DataResourceTestFile.h"
 #include "engine/resource/ERQuickdata.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "engine/resource/ResourceTypeTable.h"
 #include "platform/os/os.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
 
 namespace {
 
+using restest::Id;
 using restest::RunWithLoader;
 using restest::TestResource;
 using restest::TestResourceFile;
 using restest::TestResourceManager;
-
-uint32_t Id(const char* name) { return EResourceManager::CalcId(name); }
 
 struct GreetingRow {
   BE<uint32_t> code;
@@ -70,29 +70,29 @@ class QuickdataManagerTest : public ::testing::Test {
     broken.Build();
     QuickdataFile damaged = broken.GetFile();
     damaged.image.fixups.push_back(0x4000);  // a word far outside the image
-    files_.AddType("quickdatas", {{"GREETINGS", Greetings(0x80500000).Build()},
+    m_files.AddType("quickdatas", {{"GREETINGS", Greetings(0x80500000).Build()},
                                   {"NUMBERS", Numbers().Build()},
                                   {"OTHER", Greetings(0x90000000).Build()},
                                   {"BROKEN", WriteQuickdata(damaged)}});
-    files_.AddType("testres", {{"SLOW", TestResourceFile("SLOW", 5)}});
+    m_files.AddType("testres", {{"SLOW", TestResourceFile("SLOW", 5)}});
   }
   void TearDown() override { _quickdataman.SetCurrentLanguage(0); }
 
   void Run(const std::function<void()>& body) {
-    ASSERT_TRUE(files_.WriteIndex());
+    ASSERT_TRUE(m_files.WriteIndex());
     EXPECT_EQ(RunWithLoader([&] {
-                _quickdataman.Init("quickdatas");
+                restest::ManagerScope quickdatas(_quickdataman, "quickdatas");
                 body();
                 _quickdataman.Shutdown();
               }),
               0);
   }
-  DataResourceTestFiles files_;
+  DataResourceTestFiles m_files;
 };
 
 TEST_F(QuickdataManagerTest, ImagesLoadFromTheArchiveWithTheCurrentLanguage) {
   Run([&] {
-    EXPECT_EQ(_quickdataman.GetTypeId(), 8);
+    EXPECT_EQ(_quickdataman.GetTypeId(), kQuickdatasTypeId);
     EResource* greetings = _quickdataman.AddRef("GREETINGS", nullptr, 0);
     ASSERT_NE(greetings, nullptr);
     EXPECT_EQ(Text(greetings, "Hello"), "Hello");
@@ -175,7 +175,7 @@ TEST_F(QuickdataManagerTest, ReloadWaitsForTheLoadInProgress) {
     TestResourceManager testman;
     testman.Init("testres");
     bool loadDone = false;
-    testman.beforeBuild = [&](uint32_t) {
+    testman.m_beforeBuild = [&](uint32_t) {
       OSSleepMilliseconds(50);  // the loader thread is in the middle of a load meanwhile
       loadDone = true;
     };
@@ -199,7 +199,7 @@ TEST_F(QuickdataManagerTest, BuildingAResourceLeavesTheFileAtItsEnd) {
   const std::vector<uint8_t> bytes = Greetings(0x80500000).Build();
   std::vector<uint8_t> withTail = bytes;
   withTail.resize(bytes.size() + 40, 0x77);
-  EFile* file = files_.Open(withTail);
+  EFile* file = m_files.Open(withTail);
   // A length beyond what the image reads: the file still ends up at the resource's end.
   EResource* resource = _quickdataman.AllocateAndLoadResource(file, static_cast<unsigned int>(bytes.size() + 16), 42);
   ASSERT_NE(resource, nullptr);

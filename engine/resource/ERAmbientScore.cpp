@@ -48,33 +48,34 @@ bool ERAmbientSound::Load(EFile* file) {
 ERAmbientScore::~ERAmbientScore() { Clear(); }
 
 void ERAmbientScore::Clear() {
-  delete[] block;
-  block = nullptr;
-  blockLength = 0;
-  sounds.RemoveAll();
+  delete[] m_block;
+  m_block = nullptr;
+  m_blockLength = 0;
+  m_sounds.RemoveAll();
 }
 
 bool ERAmbientScore::Load(EFile* file, unsigned int length) {
   if (file == nullptr) return false;
   Clear();
   ResourceBodyReader in(*file, length);
-  in.U32(s1);
-  in.U32(s2);
-  in.U32(s3);
-  in.U32(blockLength);
-  if (!in.CanHold(blockLength, 1)) in.Fail();
-  if (!in.Failed() && blockLength != 0) {
-    block = new uint8_t[blockLength];
-    in.Bytes(block, blockLength);
+  in.U32(m_s1);
+  in.U32(m_s2);
+  in.U32(m_s3);
+  in.U32(m_blockLength);
+  if (!in.CanHold(m_blockLength, 1)) in.Fail();
+  if (!in.Failed() && m_blockLength != 0) {
+    m_block = new uint8_t[m_blockLength];
+    in.Bytes(m_block, m_blockLength);
   }
-  in.U32(s4);
-  in.U8(s5);
-  in.U8(s6);
-  in.U8(s7);
+  in.U32(m_s4);
+  in.U8(m_s5);
+  in.U8(m_s6);
+  in.U8(m_s7);
   uint32_t count = 0;
   in.U32(count);
-  if (!in.CanHold(count, ERAmbientSound::kMinFileSize) || !sounds.SetSize(int(count), 0)) in.Fail();
-  for (uint32_t i = 0; i < count && !in.Failed(); ++i) sounds[int(i)].Load(in);
+  if (!in.CanHold(count, ERAmbientSound::kMinFileSize) || !m_sounds.SetSize(int(count), 0))
+    in.Fail();
+  for (uint32_t i = 0; i < count && !in.Failed(); ++i) m_sounds[int(i)].Load(in);
   if (!in.Failed()) return true;
   Clear();
   return false;

@@ -46,16 +46,17 @@ class ERAmbientScore : public EResource {
   void Load(EFile& file) override { Load(&file, 0); }
   void Refresh(EFile* file) override;
 
-  uint32_t s1 = 0;
-  uint32_t s2 = 0;
-  uint32_t s3 = 0;
-  uint32_t blockLength = 0;
-  uint8_t* block = nullptr;  // operator new[]
-  uint32_t s4 = 0;
-  uint8_t s5 = 0;
-  uint8_t s6 = 0;
-  uint8_t s7 = 0;
-  TArray<ERAmbientSound> sounds;
+  // The fields, in file order, for the audio to read.
+  uint32_t m_s1 = 0;
+  uint32_t m_s2 = 0;
+  uint32_t m_s3 = 0;
+  uint32_t m_blockLength = 0;
+  uint8_t* m_block = nullptr;  // operator new[]
+  uint32_t m_s4 = 0;
+  uint8_t m_s5 = 0;
+  uint8_t m_s6 = 0;
+  uint8_t m_s7 = 0;
+  TArray<ERAmbientSound> m_sounds;
 
  private:
   void Clear();

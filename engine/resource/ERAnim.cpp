@@ -67,17 +67,13 @@ void ERAnim::Clear() {
 bool ERAnim::Load(EFile* file, unsigned int length) {
   bool ok = true;
   if (file != nullptr) {
-    const uint32_t start = file->Tell();
     EDataHeader header;
-    if (header.Read(*file, kFileType, kVersion, kVersion)) {
-      SetResName(header.GetName());
-      SetResSize(header.GetSize());
-      if (ResourceBodyReader::FitsEntry(file->Tell() - start, header.GetSize(), length)) {
-        ok = LoadFromFile(file, header.GetVersion(), header.GetSize());
-      } else {
-        Clear();
-        ok = false;
-      }
+    const FileHeader found = ReadFileHeader(*file, header, kFileType, kVersion, kVersion, length);
+    if (found == FileHeader::kBody) {
+      ok = LoadFromFile(file, header.GetVersion(), header.GetSize());
+    } else if (found == FileHeader::kOutsideEntry) {
+      Clear();
+      ok = false;
     }
   }
   if (DoWeNeedToPreloadSounds()) PreloadAnimSoundEffects();
@@ -194,26 +190,22 @@ bool ERAnim::DoWeNeedToPreloadSounds() const {
   return GetResId() == kPreloadIds[0] || GetResId() == kPreloadIds[1];
 }
 
-void ERAnim::PreloadAnimSoundEffects() {
+void ERAnim::ForEachSoundNoteEvent(void (ERSoundEvent::*action)()) {
   const EAnimNoteVector& notes = GetAnimNotes();
   for (int i = 0; i < notes.GetSize(); ++i) {
     if (notes[i]->kind != EAnimNote::kSoundNote) continue;
     const uint32_t id = EResourceManager::CalcId(notes[i]->name, true);
     auto* event = static_cast<ERSoundEvent*>(g_soundeventman.AddRef(id, nullptr, 0));
     if (event == nullptr) continue;
-    event->AddRefSoundsEffects();
+    (event->*action)();
     g_soundeventman.DelRef(id, EResourceManager::kDelRefNormal);
   }
 }
 
+void ERAnim::PreloadAnimSoundEffects() {
+  ForEachSoundNoteEvent(&ERSoundEvent::AddRefSoundsEffects);
+}
+
 void ERAnim::FreePreloadedAnimSoundEffects() {
-  const EAnimNoteVector& notes = GetAnimNotes();
-  for (int i = 0; i < notes.GetSize(); ++i) {
-    if (notes[i]->kind != EAnimNote::kSoundNote) continue;
-    const uint32_t id = EResourceManager::CalcId(notes[i]->name, true);
-    auto* event = static_cast<ERSoundEvent*>(g_soundeventman.AddRef(id, nullptr, 0));
-    if (event == nullptr) continue;
-    event->DelRefSoundsEffectsAsync();
-    g_soundeventman.DelRef(id, EResourceManager::kDelRefNormal);
-  }
+  ForEachSoundNoteEvent(&ERSoundEvent::DelRefSoundsEffectsAsync);
 }

@@ -28,6 +28,7 @@
 #include "engine/resource/ERNoteTracks.h"
 
 class EFile;
+class ERSoundEvent;
 class ResourceBodyReader;
 
 // Arrays of animations live in the animation manager's memory, 16-byte aligned.
@@ -135,6 +136,8 @@ class ERAnim : public EResource {
  private:
   bool ReadBody(ResourceBodyReader& in, unsigned int version);
   void Clear();
+  // Runs `action` on the sound event of each sound note, each event referenced around the call.
+  void ForEachSoundNoteEvent(void (ERSoundEvent::*action)());
 
   int32_t m_duration = 0;
   int32_t m_frameCount = 0;

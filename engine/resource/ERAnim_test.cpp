@@ -12,12 +12,12 @@
 #include "base/EVec3Decomp.h"
 #include "base/EVisInfoDecomp.h"
 #include "base/ScalarDecomp.h"
-#include "engine/ngc/EAudioSampleManager.h"
 #include "engine/resource/EAnimManager.h"
 #include "engine/resource/ENoteTracksManager.h"
 #include "engine/resource/ESoundEventManager.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "engine/resource/ResourceTypeTable.h"
 #include "tools/animation/AnimChannelEncoder.h"
 #include "tools/animation/AnimationWriter.h"
 #include "tools/soundfx/NoteTrackWriter.h"
@@ -58,12 +58,12 @@ AnimationFile SmallAnimation() {
 
 class AnimTest : public ::testing::Test {
  protected:
-  ResourceArchiveTestDisc disc_;
+  ResourceArchiveTestDisc m_disc;
 };
 
 TEST_F(AnimTest, ReadsEveryPartOfTheBody) {
   ERAnim anim;
-  ASSERT_TRUE(anim.Load(disc_.Open(WriteAnimationFile(SmallAnimation()))));
+  ASSERT_TRUE(anim.Load(m_disc.Open(WriteAnimationFile(SmallAnimation()))));
   EXPECT_EQ(90, anim.GetFrameCount());
   EXPECT_EQ(EVec3(0.5f, 2.0f, -1.0f), anim.GetFirstVector());
   EXPECT_EQ(EVec3(3.0f, 4.0f, 5.0f), anim.GetSecondVector());
@@ -117,7 +117,7 @@ TEST_F(AnimTest, DurationIsFramesOverRateInWholeMilliseconds) {
     a.frameCount = c.frames;
     a.rate = c.rate;
     ERAnim anim;
-    ASSERT_TRUE(anim.Load(disc_.Open(WriteAnimationFile(a))));
+    ASSERT_TRUE(anim.Load(m_disc.Open(WriteAnimationFile(a))));
     EXPECT_EQ(c.ms, anim.GetDuration()) << c.frames << " at " << c.rate;
   }
 }
@@ -132,7 +132,7 @@ TEST_F(AnimTest, OtherFilesStayEmptyAndDamagedBodiesFail) {
   // Not accepted: left empty, reported as no failure of the body.
   for (const auto& bytes : {WriteAnimationFile(old), otherType, std::vector<uint8_t>(good.begin(), good.end() - 1)}) {
     ERAnim anim;
-    EXPECT_TRUE(anim.Load(disc_.Open(bytes)));
+    EXPECT_TRUE(anim.Load(m_disc.Open(bytes)));
     EXPECT_EQ(0, anim.GetDuration());
     EXPECT_EQ(0, anim.GetFrameCount());
     EXPECT_EQ(0, anim.GetNodes().GetSize());
@@ -153,16 +153,16 @@ TEST_F(AnimTest, OtherFilesStayEmptyAndDamagedBodiesFail) {
     std::vector<uint8_t> bad = good;
     for (int i = 0; i < 4; ++i) bad[d.offset + i] = uint8_t(d.value >> (24 - 8 * i));
     ERAnim anim;
-    EXPECT_FALSE(anim.Load(disc_.Open(bad))) << d.offset;
+    EXPECT_FALSE(anim.Load(m_disc.Open(bad))) << d.offset;
     EXPECT_EQ(0, anim.GetNodes().GetSize());
     EXPECT_EQ(0, anim.GetChannelBits().GetSize());
     EXPECT_EQ(0, anim.GetDuration());
   }
   // A header whose body runs past the resource's bytes in its archive.
   ERAnim cut;
-  EXPECT_FALSE(cut.Load(disc_.Open(good), uint32_t(good.size() - 1)));
+  EXPECT_FALSE(cut.Load(m_disc.Open(good), uint32_t(good.size() - 1)));
   ERAnim whole;
-  EXPECT_TRUE(whole.Load(disc_.Open(good), uint32_t(good.size())));
+  EXPECT_TRUE(whole.Load(m_disc.Open(good), uint32_t(good.size())));
   EXPECT_EQ(alive + 2, ERAnim::m_allocatedAnims);  // cut and whole
 }
 
@@ -189,12 +189,12 @@ TEST_F(AnimTest, KeyedChannelsFromTheArchivePlayTheSameEveryWay) {
   a.nodes = {{-oneAxis, 0, 1, -visibility, 0, -scalar, 0, 0}, {-rotation, -vector, 0, 0, 0, 0, 0, 0}};
   a.bitCount = enc.BitCount();
   a.bitWords = enc.Words();
-  disc_.AddType("animations", {{"WALK", WriteAnimationFile(a)}});
-  ASSERT_TRUE(disc_.WriteIndex());
+  m_disc.AddType("animations", {{"WALK", WriteAnimationFile(a)}});
+  ASSERT_TRUE(m_disc.WriteIndex());
 
   const int status = restest::RunWithLoader([&] {
-    _animman.Init("animations");
-    EXPECT_EQ(3, _animman.GetTypeId());
+    restest::ManagerScope animations(_animman, "animations");
+    EXPECT_EQ(kAnimationsTypeId, _animman.GetTypeId());
     auto* anim = static_cast<ERAnim*>(_animman.AddRef("WALK", nullptr, 0));
     ASSERT_NE(nullptr, anim);
     const EAnimNodeDataPos& n0 = anim->GetNodes()[0];
@@ -248,7 +248,8 @@ TEST_F(AnimTest, KeyedChannelsFromTheArchivePlayTheSameEveryWay) {
 TEST_F(AnimTest, LateNotesLengthenTheDuration) {
   NoteTrackFile late{"WALK_NOTES", 4, {{500, 1, "step"}, {3500, 2, "end"}}};
   NoteTrackFile early{"STROLL_NOTES", 4, {{2000, 1, "step"}}};
-  disc_.AddType("notetracks", {{"WALK_NOTES", WriteNoteTrackFile(late)}, {"STROLL_NOTES", WriteNoteTrackFile(early)}});
+  m_disc.AddType("notetracks", {{"WALK_NOTES", WriteNoteTrackFile(late)},
+                                {"STROLL_NOTES", WriteNoteTrackFile(early)}});
   AnimationFile walk;
   walk.frameCount = 90;
   walk.rate = 30.0f;
@@ -257,14 +258,14 @@ TEST_F(AnimTest, LateNotesLengthenTheDuration) {
   stroll.noteTrackId = EResourceManager::CalcId("STROLL_NOTES");
   AnimationFile unloaded = walk;
   unloaded.noteTrackId = EResourceManager::CalcId("NOT_LOADED");
-  disc_.AddType("animations", {{"WALK", WriteAnimationFile(walk)},
+  m_disc.AddType("animations", {{"WALK", WriteAnimationFile(walk)},
                                {"STROLL", WriteAnimationFile(stroll)},
                                {"ALONE", WriteAnimationFile(unloaded)}});
-  ASSERT_TRUE(disc_.WriteIndex());
+  ASSERT_TRUE(m_disc.WriteIndex());
 
   const int status = restest::RunWithLoader([&] {
-    _animman.Init("animations");
-    g_notetracksman.Init("notetracks");
+    restest::ManagerScope animations(_animman, "animations");
+    restest::ManagerScope notetracks(g_notetracksman, "notetracks");
     EResource* lateNotes = g_notetracksman.AddRef("WALK_NOTES", nullptr, 0);
     EResource* earlyNotes = g_notetracksman.AddRef("STROLL_NOTES", nullptr, 0);
     ASSERT_NE(nullptr, lateNotes);
@@ -294,41 +295,31 @@ TEST_F(AnimTest, LateNotesLengthenTheDuration) {
   EXPECT_EQ(0, status);
 }
 
-// The audio samples of a test: the console's sample resources are replaced by test resources.
-class TestSampleManager : public EAudioSampleManager {
- public:
-  EResource* AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) override {
-    auto* sample = new restest::TestResource;
-    sample->SetResId(id);
-    sample->Load(*file);
-    return sample;
-  }
-};
-
 TEST_F(AnimTest, PreloadingAnimationsHoldTheSamplesOfTheirSoundNotes) {
   const uint32_t sampleA = EResourceManager::CalcId("SAMPLE_A");
   const uint32_t sampleB = EResourceManager::CalcId("SAMPLE_B");
-  disc_.AddType("samples", {{"SAMPLE_A", restest::TestResourceFile("SAMPLE_A", 1)},
+  m_disc.AddType("samples", {{"SAMPLE_A", restest::TestResourceFile("SAMPLE_A", 1)},
                             {"SAMPLE_B", restest::TestResourceFile("SAMPLE_B", 2)}});
   SoundEventFile step;
   step.name = "STEP_SOUND";
   step.hitLists = {{{1, sampleA}, {2, 0}}, {{3, sampleB}}};
-  disc_.AddType("soundevents", {{"STEP_SOUND", WriteSoundEventFile(step)}});
+  m_disc.AddType("soundevents", {{"STEP_SOUND", WriteSoundEventFile(step)}});
   NoteTrackFile notes{"PRELOAD_NOTES", 4, {{100, 5, "step_sound"}, {200, 3, "SAMPLE_B"}}};
-  disc_.AddType("notetracks", {{"PRELOAD_NOTES", WriteNoteTrackFile(notes)}});
+  m_disc.AddType("notetracks", {{"PRELOAD_NOTES", WriteNoteTrackFile(notes)}});
   AnimationFile a;
   a.frameCount = 30;
   a.noteTrackId = EResourceManager::CalcId("PRELOAD_NOTES");
   // One animation under a preloading id, the same bytes under an ordinary one.
-  disc_.AddType("animations", {{ERAnim::kPreloadIds[0], WriteAnimationFile(a)}, {"PLAIN", WriteAnimationFile(a)}});
-  ASSERT_TRUE(disc_.WriteIndex());
+  m_disc.AddType("animations", {{ERAnim::kPreloadIds[0], WriteAnimationFile(a)},
+                                {"PLAIN", WriteAnimationFile(a)}});
+  ASSERT_TRUE(m_disc.WriteIndex());
 
-  TestSampleManager samples;
+  restest::TestSampleManager samples;
   const int status = restest::RunWithLoader([&] {
     samples.Init("samples");
-    g_soundeventman.Init("soundevents");
-    g_notetracksman.Init("notetracks");
-    _animman.Init("animations");
+    restest::ManagerScope soundevents(g_soundeventman, "soundevents");
+    restest::ManagerScope notetracks(g_notetracksman, "notetracks");
+    restest::ManagerScope animations(_animman, "animations");
     EResource* track = g_notetracksman.AddRef("PRELOAD_NOTES", nullptr, 0);
     ASSERT_NE(nullptr, track);
 

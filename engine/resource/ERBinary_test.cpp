@@ -10,6 +10,7 @@
 #include "engine/resource/EBinaryManager.h"
 #include "engine/resource/ResourceTestSupport.h"
 #include "engine/resource/ERQuickdata.h"
+#include "engine/resource/ResourceTypeTable.h"
 #include "tools/dataresources/BinaryWriter.h"
 
 namespace {
@@ -17,9 +18,9 @@ namespace {
 class BinaryTest : public ::testing::Test {
  protected:
   bool Load(ERBinary& binary, const std::vector<uint8_t>& file) {
-    return binary.Load(files_.Open(file), static_cast<unsigned int>(file.size()));
+    return binary.Load(m_files.Open(file), static_cast<unsigned int>(file.size()));
   }
-  DataResourceTestFiles files_;
+  DataResourceTestFiles m_files;
 };
 
 TEST_F(BinaryTest, LoadsTheBlockAlignedAndReplacesAnOldOne) {
@@ -73,14 +74,14 @@ TEST_F(BinaryTest, BinariesLoadFromTheArchiveAndNeverReadTheNextResource) {
   // The header of SHORT claims 100 bytes; its archive entry holds 3, and NEXT follows it.
   std::vector<uint8_t> shortFile = WriteBinaryResource("SHORT", std::vector<uint8_t>(100, 1));
   shortFile.resize(shortFile.size() - 97);
-  files_.AddType("binaries", {{"DATA", WriteBinaryResource("DATA", {7, 8, 9})},
+  m_files.AddType("binaries", {{"DATA", WriteBinaryResource("DATA", {7, 8, 9})},
                               {"SHORT", shortFile},
                               {"NEXT", WriteBinaryResource("NEXT", std::vector<uint8_t>(200, 2))},
                               {"OBJDB", WriteBinaryResource("OBJDB", WriteEmbeddedImage({0, 0, 0, 20, 'o', 'k', 0, 0}, {16}))}});
-  ASSERT_TRUE(files_.WriteIndex());
+  ASSERT_TRUE(m_files.WriteIndex());
   const int status = restest::RunWithLoader([&] {
-    _binaryman.Init("binaries");
-    EXPECT_EQ(_binaryman.GetTypeId(), 18);
+    restest::ManagerScope binaries(_binaryman, "binaries");
+    EXPECT_EQ(_binaryman.GetTypeId(), kBinariesTypeId);
     auto* data = static_cast<ERBinary*>(_binaryman.AddRef("DATA", nullptr, 0));
     auto* cut = static_cast<ERBinary*>(_binaryman.AddRef("SHORT", nullptr, 0));
     ASSERT_NE(data, nullptr);

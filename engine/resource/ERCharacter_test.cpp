@@ -8,6 +8,7 @@
 #include "engine/resource/ECharacterManager.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "engine/resource/ResourceTypeTable.h"
 #include "tools/animation/CharacterWriter.h"
 
 namespace {
@@ -37,7 +38,7 @@ CharacterFile TwoBones() {
 
 class CharacterTest : public ::testing::Test {
  protected:
-  ResourceArchiveTestDisc disc_;
+  ResourceArchiveTestDisc m_disc;
 };
 
 TEST_F(CharacterTest, ReadsNodesWithAndWithoutTheFileHeader) {
@@ -45,7 +46,7 @@ TEST_F(CharacterTest, ReadsNodesWithAndWithoutTheFileHeader) {
     CharacterFile file = TwoBones();
     file.withHeader = withHeader;
     const std::vector<uint8_t> bytes = WriteCharacterFile(file);
-    EFile* f = disc_.Open(bytes);
+    EFile* f = m_disc.Open(bytes);
     ERCharacter c;
     ASSERT_TRUE(c.Load(*f, 0)) << withHeader;
     // The reader stops right after the character.
@@ -76,7 +77,7 @@ TEST_F(CharacterTest, MirrorBonesPairLeftAndRightByPrefix) {
   CharacterFile file;
   for (const std::string& n : names) file.nodes.push_back(Bone(n));
   ERCharacter c;
-  ASSERT_TRUE(c.Load(*disc_.Open(WriteCharacterFile(file)), 0));
+  ASSERT_TRUE(c.Load(*m_disc.Open(WriteCharacterFile(file)), 0));
   c.SetMirrorAxis(eAnimMirrorAxis(2));
   c.InitializeMirrorBones();
   EXPECT_EQ(kAnimMirrorAxisDefault, c.GetMirrorAxis());
@@ -92,7 +93,7 @@ TEST_F(CharacterTest, DuplicateNamesPairWithTheLaterNode) {
   CharacterFile file;
   file.nodes = {Bone("l_leg"), Bone("r_leg"), Bone("r_leg")};
   ERCharacter c;
-  ASSERT_TRUE(c.Load(*disc_.Open(WriteCharacterFile(file)), 0));
+  ASSERT_TRUE(c.Load(*m_disc.Open(WriteCharacterFile(file)), 0));
   c.InitializeMirrorBones();
   EXPECT_EQ(2u, c.GetMirrorMap().at(0));
   EXPECT_EQ(0u, c.GetMirrorMap().at(2));
@@ -110,44 +111,47 @@ TEST_F(CharacterTest, DamagedFilesFailCleanly) {
     std::vector<uint8_t> bad = good;
     for (int i = 0; i < 4; ++i) bad[d.offset + i] = uint8_t(d.value >> (24 - 8 * i));
     ERCharacter c;
-    EXPECT_FALSE(c.Load(*disc_.Open(bad), 0)) << d.what;
+    EXPECT_FALSE(c.Load(*m_disc.Open(bad), 0)) << d.what;
     EXPECT_EQ(0, c.GetNodeCount());
   }
   // Cut anywhere: the header is no longer accepted, and the bytes read as a headerless character fail
   // too.
   for (size_t cut = 0; cut < good.size(); cut += 7) {
     ERCharacter c;
-    EXPECT_FALSE(c.Load(*disc_.Open(std::vector<uint8_t>(good.begin(), good.begin() + cut)), 0)) << cut;
+    EXPECT_FALSE(c.Load(*m_disc.Open(std::vector<uint8_t>(good.begin(), good.begin() + cut)), 0))
+        << cut;
     EXPECT_EQ(0, c.GetNodeCount());
   }
   // A headerless name without its zero.
   ERCharacter c;
-  EXPECT_FALSE(c.Load(*disc_.Open({'a', 'b', 'c'}), 0));
+  EXPECT_FALSE(c.Load(*m_disc.Open({'a', 'b', 'c'}), 0));
 }
 
 TEST_F(CharacterTest, TheManagerBuildsTheMirrorMapAndBoundsEachCharacter) {
-  CharacterFile sims = TwoBones();
-  sims.nodes.push_back(Bone("r_hand", 0));
+  CharacterFile tukFile = TwoBones();
+  tukFile.nodes.push_back(Bone("r_hand", 0));
   CharacterFile old = TwoBones();
   old.withHeader = false;
   // The headerless character's archive entry is cut short: its length bounds the read.
   std::vector<uint8_t> cut = WriteCharacterFile(old);
   cut.resize(cut.size() - 3);
-  disc_.AddType("characters", {{"SIM", WriteCharacterFile(sims)}, {"OLD", WriteCharacterFile(old)}, {"CUT", cut},
+  m_disc.AddType("characters", {{"TUK", WriteCharacterFile(tukFile)},
+                               {"OLD", WriteCharacterFile(old)},
+                               {"CUT", cut},
                                {"NEXT", WriteCharacterFile(old)}});
-  ASSERT_TRUE(disc_.WriteIndex());
+  ASSERT_TRUE(m_disc.WriteIndex());
   const int status = restest::RunWithLoader([&] {
-    _characterman.Init("characters");
-    EXPECT_EQ(6, _characterman.GetTypeId());
-    auto* sim = static_cast<ERCharacter*>(_characterman.AddRef("SIM", nullptr, 0));
-    ASSERT_NE(nullptr, sim);
-    EXPECT_EQ(2u, sim->GetMirrorMap().at(1));
-    EXPECT_EQ(1u, sim->GetMirrorMap().at(2));
+    restest::ManagerScope characters(_characterman, "characters");
+    EXPECT_EQ(kCharactersTypeId, _characterman.GetTypeId());
+    auto* tuk = static_cast<ERCharacter*>(_characterman.AddRef("TUK", nullptr, 0));
+    ASSERT_NE(nullptr, tuk);
+    EXPECT_EQ(2u, tuk->GetMirrorMap().at(1));
+    EXPECT_EQ(1u, tuk->GetMirrorMap().at(2));
     auto* headerless = static_cast<ERCharacter*>(_characterman.AddRef("OLD", nullptr, 0));
     ASSERT_NE(nullptr, headerless);
     EXPECT_EQ(2, headerless->GetNodeCount());
     EXPECT_EQ(nullptr, _characterman.AddRef("CUT", nullptr, 0));
-    _characterman.DelRef(sim, EResourceManager::kDelRefNormal);
+    _characterman.DelRef(tuk, EResourceManager::kDelRefNormal);
     _characterman.DelRef(headerless, EResourceManager::kDelRefNormal);
     _characterman.Shutdown();
   });

@@ -9,19 +9,12 @@
 #include "engine/resource/EResourceLoader.h"
 #include "engine/resource/EResourceManager.h"
 #include "engine/resource/ResourceBounds.h"
+#include "engine/resource/ResourceTypeTable.h"
 #include "platform/os/os.h"
 
 ERESOURCE_DEFINE_TYPE(ERDataset, EResource)
 
 ETypeInfo* gpTypeInfo_ERDataset = ERDataset::RegisterType(0);
-
-namespace {
-
-// Types whose resources are released through the resource itself rather than their manager.
-constexpr int kFlashesTypeId = 9;
-constexpr int kModelsTypeId = 4;
-
-}  // namespace
 
 ERDataset::~ERDataset() { Deallocate(); }
 
@@ -101,7 +94,8 @@ void ERDataset::DelRefSubResources() {
   for (int i = 0; i < m_resources.GetSize(); ++i) {
     ResourceInfo& info = m_resources[i];
     if (info.resource == nullptr) continue;
-    const int type = info.manager != nullptr ? info.manager->GetTypeId() : 0;
+    // Flashes and models are released through the resource itself rather than their manager.
+    const int type = info.manager != nullptr ? info.manager->GetTypeId() : kNoResourceTypeId;
     if (info.manager != nullptr && type != kFlashesTypeId && type != kModelsTypeId) {
       info.manager->DelRef(info.id, EResourceManager::kDelRefNormal);
     } else {

@@ -15,14 +15,12 @@
 
 namespace {
 
+using restest::AsTest;
+using restest::Id;
 using restest::RunWithLoader;
 using restest::TestResource;
 using restest::TestResourceFile;
 using restest::TestResourceManager;
-
-uint32_t Id(const char* name) { return EResourceManager::CalcId(name); }
-
-const TestResource* AsTest(const EResource* r) { return static_cast<const TestResource*>(r); }
 
 // The bundle most tests load: a test resource, an entry of a type nobody manages (with padding), a
 // binary and another test resource.
@@ -41,12 +39,12 @@ class DatasetTest : public ::testing::Test {
 
   // Runs body on a virtual-time run with the loader and the managers of the bundle's types started.
   void Run(const std::function<void(TestResourceManager&)>& body) {
-    ASSERT_TRUE(files_.WriteIndex());
+    ASSERT_TRUE(m_files.WriteIndex());
     const int status = RunWithLoader([&] {
       TestResourceManager testman;
       testman.Init("testres");
-      _binaryman.Init("binaries");
-      _datasetman.Init("datasets");
+      restest::ManagerScope binaries(_binaryman, "binaries");
+      restest::ManagerScope datasets(_datasetman, "datasets");
       body(testman);
       _datasetman.Shutdown();
       _binaryman.Shutdown();
@@ -56,13 +54,13 @@ class DatasetTest : public ::testing::Test {
     EXPECT_EQ(TestResource::s_live, 0);
   }
 
-  DataResourceTestFiles files_;
+  DataResourceTestFiles m_files;
 };
 
 TEST_F(DatasetTest, LoadsEachEntryThroughItsManagerAndSkipsUnknownTypesExactly) {
-  files_.AddType("datasets", {{"BUNDLE", Bundle().Write("BUNDLE")}});
-  files_.AddType("testres", {});
-  files_.AddType("binaries", {});
+  m_files.AddType("datasets", {{"BUNDLE", Bundle().Write("BUNDLE")}});
+  m_files.AddType("testres", {});
+  m_files.AddType("binaries", {});
   Run([&](TestResourceManager& testman) {
     auto* dataset = static_cast<ERDataset*>(_datasetman.AddRef("BUNDLE", nullptr, 0));
     ASSERT_NE(dataset, nullptr);
@@ -80,8 +78,8 @@ TEST_F(DatasetTest, LoadsEachEntryThroughItsManagerAndSkipsUnknownTypesExactly) 
     ASSERT_NE(alpha, nullptr);
     ASSERT_NE(gamma, nullptr);
     ASSERT_NE(blob, nullptr);
-    EXPECT_EQ(AsTest(alpha)->value, 11u);
-    EXPECT_EQ(AsTest(gamma)->value, 33u);
+    EXPECT_EQ(AsTest(alpha)->m_value, 11u);
+    EXPECT_EQ(AsTest(gamma)->m_value, 33u);
     ASSERT_EQ(blob->GetDataSize(), 2u);
     EXPECT_EQ(static_cast<const uint8_t*>(blob->GetData())[1], 0xB1);
     EXPECT_EQ(alpha->GetNumRefs(), 1);
@@ -96,18 +94,18 @@ TEST_F(DatasetTest, LoadsEachEntryThroughItsManagerAndSkipsUnknownTypesExactly) 
 }
 
 TEST_F(DatasetTest, AnEntryAlreadyLoadedIsReferencedAndItsBytesPassedOver) {
-  files_.AddType("datasets", {{"BUNDLE", Bundle().Write("BUNDLE")}});
-  files_.AddType("testres", {{"ALPHA", TestResourceFile("ALPHA", 99)}});
-  files_.AddType("binaries", {});
+  m_files.AddType("datasets", {{"BUNDLE", Bundle().Write("BUNDLE")}});
+  m_files.AddType("testres", {{"ALPHA", TestResourceFile("ALPHA", 99)}});
+  m_files.AddType("binaries", {});
   Run([&](TestResourceManager& testman) {
     EResource* alpha = testman.AddRef("ALPHA", nullptr, 0);
     ASSERT_NE(alpha, nullptr);
     EResource* dataset = _datasetman.AddRef("BUNDLE", nullptr, 0);
     ASSERT_NE(dataset, nullptr);
     EXPECT_EQ(alpha->GetNumRefs(), 2);
-    EXPECT_EQ(AsTest(alpha)->value, 99u) << "the copy in the bundle is not read";
+    EXPECT_EQ(AsTest(alpha)->m_value, 99u) << "the copy in the bundle is not read";
     ASSERT_NE(testman.GetRef("GAMMA"), nullptr);
-    EXPECT_EQ(AsTest(testman.GetRef("GAMMA"))->value, 33u);
+    EXPECT_EQ(AsTest(testman.GetRef("GAMMA"))->m_value, 33u);
 
     // Loaded: nothing more is referenced or freed.
     _datasetman.AddRefAsyncIfNotLoaded("BUNDLE");
@@ -131,13 +129,13 @@ TEST_F(DatasetTest, WalkEndsAtAnEmptyTypeNameOrAnEntryRunningPastTheBody) {
   fewer.SetCount(1);
   DatasetWriter huge = Bundle();
   huge.SetCount(0xFFFFFFFFu);
-  files_.AddType("datasets", {{"EARLY", early.Write("EARLY")},
+  m_files.AddType("datasets", {{"EARLY", early.Write("EARLY")},
                               {"OVERLONG", overlong.Write("OVERLONG")},
                               {"FEWER", fewer.Write("FEWER")},
                               {"HUGE", huge.Write("HUGE")},
                               {"OLD", Bundle().Write("OLD", 12)}});
-  files_.AddType("testres", {});
-  files_.AddType("binaries", {});
+  m_files.AddType("testres", {});
+  m_files.AddType("binaries", {});
   const struct {
     const char* name;
     std::vector<uint32_t> ids;
@@ -176,14 +174,14 @@ bool RecordAndRefuse(unsigned int dataset, unsigned int resource, void* userData
 bool OnlyGamma(unsigned int, unsigned int resource, void*, int) { return resource == Id("GAMMA"); }
 
 TEST_F(DatasetTest, FilterDecidesEachKnownEntryAndTheFileEndsAfterTheLastEntry) {
-  files_.AddType("testres", {});
-  files_.AddType("binaries", {});
+  m_files.AddType("testres", {});
+  m_files.AddType("binaries", {});
   const std::vector<uint8_t> bytes = Bundle().Write("BUNDLE");
   Run([&](TestResourceManager& testman) {
     std::vector<FilterCall> calls;
     ERDataset refused;
     refused.SetResId(0x1234);
-    EFile* file = files_.Open(bytes);
+    EFile* file = m_files.Open(bytes);
     refused.Load(file, static_cast<unsigned int>(bytes.size()), RecordAndRefuse, &calls, 77);
     EXPECT_EQ(refused.GetResourceCount(), 0);
     EXPECT_EQ(file->Tell(), DataResourceTestFiles::kLead + bytes.size());
@@ -196,38 +194,40 @@ TEST_F(DatasetTest, FilterDecidesEachKnownEntryAndTheFileEndsAfterTheLastEntry) 
     EXPECT_FALSE(testman.IsLoaded(Id("ALPHA")));
 
     ERDataset some;
-    some.Load(files_.Open(bytes), static_cast<unsigned int>(bytes.size()), OnlyGamma, nullptr, 0);
+    some.Load(m_files.Open(bytes), static_cast<unsigned int>(bytes.size()), OnlyGamma, nullptr, 0);
     ASSERT_EQ(some.GetResourceCount(), 1);
-    EXPECT_EQ(AsTest(some.GetResourceInfo(0).resource)->value, 33u);
+    EXPECT_EQ(AsTest(some.GetResourceInfo(0).resource)->m_value, 33u);
     EXPECT_FALSE(testman.IsLoaded(Id("ALPHA")));
   });
 }
 
 TEST_F(DatasetTest, TruncatedOrOverlongDatasetsLoadOnlyWholeEntries) {
-  files_.AddType("testres", {});
-  files_.AddType("binaries", {});
+  m_files.AddType("testres", {});
+  m_files.AddType("binaries", {});
   const std::vector<uint8_t> bytes = Bundle().Write("BUNDLE");
   Run([&](TestResourceManager& testman) {
     for (size_t cut = 0; cut < bytes.size(); cut += 3) {
       SCOPED_TRACE(cut);
       const std::vector<uint8_t> part(bytes.begin(), bytes.begin() + cut);
       ERDataset dataset;
-      dataset.Load(files_.Open(part), static_cast<unsigned int>(part.size()), nullptr, nullptr, 0);
+      dataset.Load(m_files.Open(part), static_cast<unsigned int>(part.size()), nullptr, nullptr, 0);
       // The header already rejects a body the file cannot hold.
       EXPECT_EQ(dataset.GetResourceCount(), 0);
     }
     // The whole file, but an archive entry shorter than the header says: nothing is read past it.
     ERDataset shortEntry;
-    shortEntry.Load(files_.Open(bytes), static_cast<unsigned int>(bytes.size() - 1), nullptr, nullptr, 0);
+    shortEntry.Load(m_files.Open(bytes), static_cast<unsigned int>(bytes.size() - 1), nullptr,
+                    nullptr, 0);
     EXPECT_EQ(shortEntry.GetResourceCount(), 0);
     EXPECT_EQ(testman.GetResourceMap().GetCount(), 0);
   });
 }
 
 TEST_F(DatasetTest, SubResourcesCanBeDroppedAndTakenAgain) {
-  files_.AddType("datasets", {{"BUNDLE", Bundle().Write("BUNDLE")}});
-  files_.AddType("testres", {{"ALPHA", TestResourceFile("ALPHA", 11)}, {"GAMMA", TestResourceFile("GAMMA", 33)}});
-  files_.AddType("binaries", {{"BLOB", WriteBinaryResource("BLOB", {1})}});
+  m_files.AddType("datasets", {{"BUNDLE", Bundle().Write("BUNDLE")}});
+  m_files.AddType("testres", {{"ALPHA", TestResourceFile("ALPHA", 11)},
+                              {"GAMMA", TestResourceFile("GAMMA", 33)}});
+  m_files.AddType("binaries", {{"BLOB", WriteBinaryResource("BLOB", {1})}});
   Run([&](TestResourceManager& testman) {
     auto* dataset = static_cast<ERDataset*>(_datasetman.AddRef("BUNDLE", nullptr, 0));
     ASSERT_NE(dataset, nullptr);
@@ -239,7 +239,7 @@ TEST_F(DatasetTest, SubResourcesCanBeDroppedAndTakenAgain) {
     // Referencing loads them again from their archives.
     dataset->AddRefSubResources();
     ASSERT_NE(dataset->GetResourceInfo(2).resource, nullptr);
-    EXPECT_EQ(AsTest(dataset->GetResourceInfo(2).resource)->value, 33u);
+    EXPECT_EQ(AsTest(dataset->GetResourceInfo(2).resource)->m_value, 33u);
     EXPECT_TRUE(dataset->TryIncrementSubResources());
     _datasetman.DelRef(dataset, EResourceManager::kDelRefNormal);
   });

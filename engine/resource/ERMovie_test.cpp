@@ -41,13 +41,13 @@ class FakeMovie : public EMovie {
 
 class FakeGraphics : public EGraphics {
  public:
-  EMovie* AllocMovie() override { return new FakeMovie(*log, opens); }
+  EMovie* AllocMovie() override { return new FakeMovie(*m_log, m_opens); }
   void FreeMovie(EMovie* movie) override {
-    log->calls.push_back("free");
+    m_log->calls.push_back("free");
     delete movie;
   }
-  MovieLog* log = nullptr;
-  bool opens = true;
+  MovieLog* m_log = nullptr;
+  bool m_opens = true;
 };
 
 // One device for the whole program: a graphics device is a global manager client, and destroying one
@@ -61,18 +61,18 @@ class MovieTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_saved = _pGfx;
-    Graphics().log = &m_log;
-    Graphics().opens = true;
+    Graphics().m_log = &m_log;
+    Graphics().m_opens = true;
     _pGfx = &Graphics();
   }
   void TearDown() override { _pGfx = m_saved; }
   MovieLog m_log;
   EGraphics* m_saved = nullptr;
-  DataResourceTestFiles files_;
+  DataResourceTestFiles m_files;
 };
 
 TEST_F(MovieTest, OpenedMovieReceivesTheCallsAndGoesBackToTheDevice) {
-  EFile* file = files_.Open(std::vector<uint8_t>(64, 0));
+  EFile* file = m_files.Open(std::vector<uint8_t>(64, 0));
   {
     ERMovie movie(file, 100, 500, 3);
     ASSERT_NE(movie.GetMovie(), nullptr);
@@ -89,7 +89,7 @@ TEST_F(MovieTest, OpenedMovieReceivesTheCallsAndGoesBackToTheDevice) {
 }
 
 TEST_F(MovieTest, AMovieThatCannotOpenOrNoDeviceLeavesItFinished) {
-  Graphics().opens = false;
+  Graphics().m_opens = false;
   ERMovie failed(nullptr, 0, 10, 0);
   EXPECT_EQ(failed.GetMovie(), nullptr);
   EXPECT_EQ(m_log.live, 0);
@@ -107,10 +107,11 @@ TEST_F(MovieTest, AMovieThatCannotOpenOrNoDeviceLeavesItFinished) {
 }
 
 TEST_F(MovieTest, MoviesOfTheArchiveCoverTheirStretchAndLeaveTheArchiveAtItsEnd) {
-  files_.AddType("movies", {{"INTRO", std::vector<uint8_t>(1000, 1)}, {"OUTRO", std::vector<uint8_t>(40, 2)}});
-  ASSERT_TRUE(files_.WriteIndex());
+  m_files.AddType(
+      "movies", {{"INTRO", std::vector<uint8_t>(1000, 1)}, {"OUTRO", std::vector<uint8_t>(40, 2)}});
+  ASSERT_TRUE(m_files.WriteIndex());
   const int status = restest::RunWithLoader([&] {
-    _movieman.Init("movies");
+    restest::ManagerScope movies(_movieman, "movies");
     EXPECT_TRUE(_movieman.IsStreamedArchive());
     uint32_t position = 0;
     uint32_t length = 0;

@@ -31,12 +31,10 @@ void ERNoteTracks::ClearAnimNoteVector() {
 
 bool ERNoteTracks::Load(EFile* file, unsigned int length) {
   if (file == nullptr) return true;
-  const uint32_t start = file->Tell();
   EDataHeader header;
-  if (!header.Read(*file, kFileType, kVersion, kVersion)) return true;
-  SetResName(header.GetName());
-  SetResSize(header.GetSize());
-  if (!ResourceBodyReader::FitsEntry(file->Tell() - start, header.GetSize(), length)) {
+  const FileHeader found = ReadFileHeader(*file, header, kFileType, kVersion, kVersion, length);
+  if (found == FileHeader::kNone) return true;
+  if (found == FileHeader::kOutsideEntry) {
     ClearAnimNoteVector();
     return false;
   }

@@ -9,13 +9,14 @@
 #include "engine/resource/ESocialAnimationSetManager.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "engine/resource/ResourceTypeTable.h"
 #include "tools/soundfx/NoteTrackWriter.h"
 
 namespace {
 
 class NoteTrackTest : public ::testing::Test {
  protected:
-  ResourceArchiveTestDisc disc_;
+  ResourceArchiveTestDisc m_disc;
 };
 
 TEST_F(NoteTrackTest, NotesKeepTimeKindAndExactlyTheirNamedLength) {
@@ -25,7 +26,7 @@ TEST_F(NoteTrackTest, NotesKeepTimeKindAndExactlyTheirNamedLength) {
                 {-5, 9, "spark", 'Z'},     // a terminator that is not 0 is not part of the name
                 {4000, 2, std::string("ab\0cd", 5)}};
   ERNoteTracks track;
-  ASSERT_TRUE(track.Load(disc_.Open(WriteNoteTrackFile(file))));
+  ASSERT_TRUE(track.Load(m_disc.Open(WriteNoteTrackFile(file))));
   const EAnimNoteVector& notes = track.GetNoteTracks();
   ASSERT_EQ(4, notes.GetSize());
   EXPECT_EQ(250, notes[0]->time);
@@ -38,7 +39,7 @@ TEST_F(NoteTrackTest, NotesKeepTimeKindAndExactlyTheirNamedLength) {
   EXPECT_EQ(4000, notes[3]->time);
 
   // Loading again appends.
-  ASSERT_TRUE(track.Load(disc_.Open(WriteNoteTrackFile(file))));
+  ASSERT_TRUE(track.Load(m_disc.Open(WriteNoteTrackFile(file))));
   EXPECT_EQ(8, track.GetNoteTracks().GetSize());
   track.ClearAnimNoteVector();
   EXPECT_EQ(0, track.GetNoteTracks().GetSize());
@@ -57,18 +58,18 @@ TEST_F(NoteTrackTest, DamagedTracksFailAndOtherVersionsStayEmpty) {
     std::vector<uint8_t> bad = good;
     for (int i = 0; i < 4; ++i) bad[d.offset + i] = uint8_t(d.value >> (24 - 8 * i));
     ERNoteTracks track;
-    EXPECT_FALSE(track.Load(disc_.Open(bad))) << d.offset;
+    EXPECT_FALSE(track.Load(m_disc.Open(bad))) << d.offset;
     EXPECT_EQ(0, track.GetNoteTracks().GetSize());
   }
   NoteTrackFile v3 = file;
   v3.version = 3;
   for (const auto& bytes : {WriteNoteTrackFile(v3), std::vector<uint8_t>(good.begin(), good.end() - 1)}) {
     ERNoteTracks track;
-    EXPECT_TRUE(track.Load(disc_.Open(bytes)));
+    EXPECT_TRUE(track.Load(m_disc.Open(bytes)));
     EXPECT_EQ(0, track.GetNoteTracks().GetSize());
   }
   ERNoteTracks cut;
-  EXPECT_FALSE(cut.Load(disc_.Open(good), uint32_t(good.size() - 1)));
+  EXPECT_FALSE(cut.Load(m_disc.Open(good), uint32_t(good.size() - 1)));
   EXPECT_TRUE(cut.Load(nullptr));
 }
 
@@ -78,7 +79,7 @@ TEST_F(NoteTrackTest, SocialAnimationSetsReadPackedEntries) {
   // Two entries take 10 bytes after their count.
   EXPECT_EQ(14u, bytes.size() - (16 + file.name.size() + 1 + 4));
   ERSocialAnimationSet set;
-  ASSERT_TRUE(set.Load(disc_.Open(bytes)));
+  ASSERT_TRUE(set.Load(m_disc.Open(bytes)));
   ASSERT_EQ(2, set.GetEntries().GetSize());
   EXPECT_EQ(1, set.GetEntries()[0].index);
   EXPECT_EQ(0xAABBCCDDu, set.GetEntries()[0].anim.id);
@@ -88,12 +89,12 @@ TEST_F(NoteTrackTest, SocialAnimationSetsReadPackedEntries) {
   std::vector<uint8_t> tooMany = bytes;
   tooMany[tooMany.size() - 10 - 1] = 3;
   ERSocialAnimationSet broken;
-  EXPECT_FALSE(broken.Load(disc_.Open(tooMany)));
+  EXPECT_FALSE(broken.Load(m_disc.Open(tooMany)));
   EXPECT_EQ(0, broken.GetEntries().GetSize());
   SocialAnimationSetFile v2 = file;
   v2.version = 2;
   ERSocialAnimationSet other;
-  EXPECT_TRUE(other.Load(disc_.Open(WriteSocialAnimationSetFile(v2))));
+  EXPECT_TRUE(other.Load(m_disc.Open(WriteSocialAnimationSetFile(v2))));
   EXPECT_EQ(0, other.GetEntries().GetSize());
   AnimSetIndex empty;
   EXPECT_EQ(0, empty.index);
@@ -103,16 +104,18 @@ TEST_F(NoteTrackTest, SocialAnimationSetsReadPackedEntries) {
 TEST_F(NoteTrackTest, TracksAndSetsLoadFromTheirArchives) {
   std::vector<uint8_t> damaged = WriteNoteTrackFile({"BAD", 4, {{1, 1, "x"}}});
   damaged[damaged.size() - 1 - 1 - 4 - 4 - 4 - 4 + 3] = 2;  // two notes claimed, one there
-  disc_.AddType("notetracks", {{"WAVE_NOTES", WriteNoteTrackFile({"WAVE_NOTES", 4, {{10, 5, "hello"}}})},
-                               {"BAD", damaged},
-                               {"NEXT", WriteNoteTrackFile({"NEXT", 4, {{1, 1, "y"}}})}});
-  disc_.AddType("socialanimationsets", {{"WAVE_SET", WriteSocialAnimationSetFile({"WAVE_SET", 3, {{4, 44}}})}});
-  ASSERT_TRUE(disc_.WriteIndex());
+  m_disc.AddType("notetracks",
+                 {{"WAVE_NOTES", WriteNoteTrackFile({"WAVE_NOTES", 4, {{10, 5, "hello"}}})},
+                  {"BAD", damaged},
+                  {"NEXT", WriteNoteTrackFile({"NEXT", 4, {{1, 1, "y"}}})}});
+  m_disc.AddType("socialanimationsets",
+                 {{"WAVE_SET", WriteSocialAnimationSetFile({"WAVE_SET", 3, {{4, 44}}})}});
+  ASSERT_TRUE(m_disc.WriteIndex());
   const int status = restest::RunWithLoader([&] {
-    g_notetracksman.Init("notetracks");
-    g_socialanimationsetman.Init("socialanimationsets");
-    EXPECT_EQ(24, g_notetracksman.GetTypeId());
-    EXPECT_EQ(22, g_socialanimationsetman.GetTypeId());
+    restest::ManagerScope notetracks(g_notetracksman, "notetracks");
+    restest::ManagerScope socialanimationsets(g_socialanimationsetman, "socialanimationsets");
+    EXPECT_EQ(kNoteTracksTypeId, g_notetracksman.GetTypeId());
+    EXPECT_EQ(kSocialAnimationSetsTypeId, g_socialanimationsetman.GetTypeId());
     auto* track = static_cast<ERNoteTracks*>(g_notetracksman.AddRef("WAVE_NOTES", nullptr, 0));
     ASSERT_NE(nullptr, track);
     ASSERT_EQ(1, track->GetNoteTracks().GetSize());

@@ -9,6 +9,7 @@
 #include "engine/resource/DataResourceTestFile.h"
 #include "engine/resource/EQueltTreeSetMan.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "engine/resource/ResourceTypeTable.h"
 #include "tools/dataresources/TreeSetWriter.h"
 
 namespace {
@@ -17,9 +18,9 @@ class TreeSetTest : public ::testing::Test {
  protected:
   // Loads the file; the loaded set.
   void Load(ERQueltTreeSet& set, const std::vector<uint8_t>& file) {
-    set.Load(files_.Open(file), static_cast<unsigned int>(file.size()));
+    set.Load(m_files.Open(file), static_cast<unsigned int>(file.size()));
   }
-  DataResourceTestFiles files_;
+  DataResourceTestFiles m_files;
 };
 
 TEST_F(TreeSetTest, TreesAreFoundByIdIndexAndNameWhateverTheirCase) {
@@ -163,13 +164,13 @@ TEST_F(TreeSetTest, SetsLoadFromTheArchiveAndBadOnesStayEmpty) {
   looping.AddTree(1, "first", {1});
   looping.AddChunk("BHAV", 2, "zero", {}, 0u);
   const std::vector<uint8_t> goodFile = good.Write("OBJECTS");
-  files_.AddType("quelttreesets", {{"OBJECTS", goodFile},
+  m_files.AddType("quelttreesets", {{"OBJECTS", goodFile},
                                    {"LOOPING", looping.Write("LOOPING")},
                                    {"CUT", std::vector<uint8_t>(goodFile.begin(), goodFile.end() - 1)}});
-  ASSERT_TRUE(files_.WriteIndex());
+  ASSERT_TRUE(m_files.WriteIndex());
   const int status = restest::RunWithLoader([&] {
-    _quelttreesetman.Init("quelttreesets");
-    EXPECT_EQ(_quelttreesetman.GetTypeId(), 15);
+    restest::ManagerScope quelttreesets(_quelttreesetman, "quelttreesets");
+    EXPECT_EQ(_quelttreesetman.GetTypeId(), kQueltTreeSetsTypeId);
     auto* objects = static_cast<ERQueltTreeSet*>(_quelttreesetman.AddRef("OBJECTS", nullptr, 0));
     auto* looped = static_cast<ERQueltTreeSet*>(_quelttreesetman.AddRef("LOOPING", nullptr, 0));
     auto* cut = static_cast<ERQueltTreeSet*>(_quelttreesetman.AddRef("CUT", nullptr, 0));

@@ -146,6 +146,25 @@ const AnyTable* TableAt(const void* image, int index) {
          index;
 }
 
+// The index of `name` among `count` names sorted by strcmp, where nameAt(i) is the i-th; -1 when it
+// is not there. Tables are sorted by their names and rows by theirs.
+template <typename NameAt>
+int FindSortedName(const char* name, int count, NameAt nameAt) {
+  int low = 0;
+  int high = count - 1;
+  while (low <= high) {
+    const int middle = low + (high - low) / 2;
+    const int order = std::strcmp(name, nameAt(middle));
+    if (order == 0) return middle;
+    if (order < 0) {
+      high = middle - 1;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return -1;
+}
+
 uint32_t RowSize(const AnyTable* table) {
   const int32_t size = table->rowSize;
   return size == 0 ? 1u : static_cast<uint32_t>(size);
@@ -333,19 +352,8 @@ int ERQuickdata::GetTableCount() const {
 }
 
 int ERQuickdata::getTableIndex(const char* name) const {
-  int low = 0;
-  int high = GetTableCount() - 1;
-  while (low <= high) {
-    const int middle = low + (high - low) / 2;
-    const int order = std::strcmp(name, TableAt(m_image, middle)->name.get());
-    if (order == 0) return middle;
-    if (order < 0) {
-      high = middle - 1;
-    } else {
-      low = middle + 1;
-    }
-  }
-  return -1;
+  return FindSortedName(name, GetTableCount(),
+                        [this](int i) { return TableAt(m_image, i)->name.get(); });
 }
 
 const void* ERQuickdata::getTable(const char* name) const {
@@ -357,19 +365,7 @@ const void* ERQuickdata::getTable(const char* name) const {
 int ERQuickdata::getRowIndex(const void* tableRecord, const char* name) const {
   const auto* table = static_cast<const AnyTable*>(tableRecord);
   const RelPtr<const char>* names = table->rowNames.get();
-  int low = 0;
-  int high = table->rowCount - 1;
-  while (low <= high) {
-    const int middle = low + (high - low) / 2;
-    const int order = std::strcmp(name, names[middle].get());
-    if (order == 0) return middle;
-    if (order < 0) {
-      high = middle - 1;
-    } else {
-      low = middle + 1;
-    }
-  }
-  return -1;
+  return FindSortedName(name, table->rowCount, [names](int i) { return names[i].get(); });
 }
 
 const void* ERQuickdata::getRow(const void* tableRecord, const char* name) const {

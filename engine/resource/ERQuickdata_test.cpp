@@ -59,22 +59,22 @@ class QuickdataTest : public ::testing::Test {
  protected:
   void TearDown() override {
     _quickdataman.SetCurrentLanguage(0);
-    for (EFile* f : files_) f->Destroy();
+    for (EFile* f : m_files) f->Destroy();
   }
   // A file holding 5 unrelated bytes, then the resource; positioned at the resource.
   EFile* Open(const std::vector<uint8_t>& resource) {
     std::vector<uint8_t> all = {9, 9, 9, 9, 9};
     all.insert(all.end(), resource.begin(), resource.end());
-    const std::string name = "qd" + std::to_string(files_.size()) + ".bin";
-    disc_.Write(name, all);
+    const std::string name = "qd" + std::to_string(m_files.size()) + ".bin";
+    m_disc.Write(name, all);
     EFile* file = ENgcFile::Creator(nullptr, name.c_str(), "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
     EXPECT_NE(file, nullptr);
     file->Seek(5, EFile::kSeekStart);
-    files_.push_back(file);
+    m_files.push_back(file);
     return file;
   }
-  DVDTestDisc disc_;
-  std::vector<EFile*> files_;
+  DVDTestDisc m_disc;
+  std::vector<EFile*> m_files;
 };
 
 TEST_F(QuickdataTest, TablesAndRowsAreFoundByNameAndReadInPlace) {

@@ -37,12 +37,9 @@ void ERSoundEvent::Clear() {
 
 bool ERSoundEvent::Load(EFile* file, unsigned int length) {
   if (file == nullptr) return true;
-  const uint32_t start = file->Tell();
   EDataHeader header;
-  if (!header.Read(*file, kFileType, kVersion, kVersion)) return true;
-  SetResName(header.GetName());
-  SetResSize(header.GetSize());
-  if (!ResourceBodyReader::FitsEntry(file->Tell() - start, header.GetSize(), length)) return false;
+  const FileHeader found = ReadFileHeader(*file, header, kFileType, kVersion, kVersion, length);
+  if (found != FileHeader::kBody) return found == FileHeader::kNone;
 
   ResourceBodyReader in(*file, header.GetSize());
   uint8_t b[15] = {};

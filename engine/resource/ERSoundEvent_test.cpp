@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "engine/ngc/EAudioSampleManager.h"
 #include "engine/resource/EAmbientScoreManager.h"
 #include "engine/resource/EAudioStreamManager.h"
 #include "engine/resource/ERAmbientScore.h"
@@ -14,13 +13,14 @@
 #include "engine/resource/ESoundTrackDataManager.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "engine/resource/ResourceTypeTable.h"
 #include "tools/soundfx/SoundResourceWriter.h"
 
 namespace {
 
 class SoundTest : public ::testing::Test {
  protected:
-  ResourceArchiveTestDisc disc_;
+  ResourceArchiveTestDisc m_disc;
 };
 
 // A sound event with settings: type, A2, A3, control group, A0, B1, A5, B2, A6, C1, C2, C3.
@@ -57,7 +57,7 @@ TEST_F(SoundTest, SettingsArePackedIntoTheTwoWords) {
   };
   for (const auto& c : cases) {
     ERSoundEvent event;
-    ASSERT_TRUE(event.Load(disc_.Open(WriteSoundEventFile(c.file))));
+    ASSERT_TRUE(event.Load(m_disc.Open(WriteSoundEventFile(c.file))));
     EXPECT_EQ(c.wordA, event.GetWordA());
     EXPECT_EQ(c.wordB, event.GetWordB());
     EXPECT_EQ(c.type, event.GetEventType());
@@ -72,7 +72,7 @@ TEST_F(SoundTest, EventsWithoutSettingsKeepOnlyTheirType) {
   file.hasSettings = false;
   file.controlGroup = 2;
   ERSoundEvent event;
-  ASSERT_TRUE(event.Load(disc_.Open(WriteSoundEventFile(file))));
+  ASSERT_TRUE(event.Load(m_disc.Open(WriteSoundEventFile(file))));
   EXPECT_EQ(5u, event.GetEventType());
   EXPECT_EQ(0u, event.GetControlGroup());
   EXPECT_EQ(0, event.GetHitLists().GetSize());
@@ -85,7 +85,7 @@ TEST_F(SoundTest, HitListsAndDamagedEvents) {
   file.controlGroup = 1;
   const std::vector<uint8_t> good = WriteSoundEventFile(file);
   ERSoundEvent event;
-  ASSERT_TRUE(event.Load(disc_.Open(good)));
+  ASSERT_TRUE(event.Load(m_disc.Open(good)));
   ASSERT_EQ(3, event.GetHitLists().GetSize());
   EXPECT_EQ(2, event.GetHitLists()[0].GetSize());
   EXPECT_EQ(0, event.GetHitLists()[1].GetSize());
@@ -102,7 +102,7 @@ TEST_F(SoundTest, HitListsAndDamagedEvents) {
     std::vector<uint8_t> bad = good;
     for (int i = 0; i < 4; ++i) bad[d.offset + i] = uint8_t(d.value >> (24 - 8 * i));
     ERSoundEvent broken;
-    EXPECT_FALSE(broken.Load(disc_.Open(bad))) << d.offset;
+    EXPECT_FALSE(broken.Load(m_disc.Open(bad))) << d.offset;
     EXPECT_EQ(0, broken.GetHitLists().GetSize());
     EXPECT_EQ(0u, broken.GetWordA());
   }
@@ -111,7 +111,7 @@ TEST_F(SoundTest, HitListsAndDamagedEvents) {
   v3.version = 3;
   for (const auto& bytes : {WriteSoundEventFile(v3), std::vector<uint8_t>(good.begin(), good.end() - 2)}) {
     ERSoundEvent other;
-    EXPECT_TRUE(other.Load(disc_.Open(bytes)));
+    EXPECT_TRUE(other.Load(m_disc.Open(bytes)));
     EXPECT_EQ(0u, other.GetWordA());
     EXPECT_EQ(0, other.GetHitLists().GetSize());
   }
@@ -119,7 +119,8 @@ TEST_F(SoundTest, HitListsAndDamagedEvents) {
 
 TEST_F(SoundTest, SoundTrackProgramsAndAmbientScores) {
   ERSoundTrackData program;
-  ASSERT_TRUE(program.Load(disc_.Open(WriteSoundTrackDataFile("track", {0x01020304, 0xA0B0C0D0, 7}))));
+  ASSERT_TRUE(
+      program.Load(m_disc.Open(WriteSoundTrackDataFile("track", {0x01020304, 0xA0B0C0D0, 7}))));
   ASSERT_EQ(3, program.GetProgramSize());
   EXPECT_EQ(0xA0B0C0D0u, program.GetInstruction(1).word);
   // A size that is not a whole number of instructions reads the whole ones and never writes past them.
@@ -127,10 +128,10 @@ TEST_F(SoundTest, SoundTrackProgramsAndAmbientScores) {
   ragged.push_back(0xFF);
   ragged[ragged.size() - 9 - 4 + 3] = 9;  // the size field: 9 bytes
   ERSoundTrackData odd;
-  ASSERT_TRUE(odd.Load(disc_.Open(ragged)));
+  ASSERT_TRUE(odd.Load(m_disc.Open(ragged)));
   EXPECT_EQ(2, odd.GetProgramSize());
   ERSoundTrackData other;
-  EXPECT_TRUE(other.Load(disc_.Open(WriteSoundTrackDataFile("v1", {1, 2}, 1))));
+  EXPECT_TRUE(other.Load(m_disc.Open(WriteSoundTrackDataFile("v1", {1, 2}, 1))));
   EXPECT_EQ(0, other.GetProgramSize());
 
   AmbientScoreFile score;
@@ -146,51 +147,44 @@ TEST_F(SoundTest, SoundTrackProgramsAndAmbientScores) {
   score.sounds = {sound, AmbientScoreFile::Sound()};
   ERAmbientScore loaded;
   const std::vector<uint8_t> bytes = WriteAmbientScoreFile(score);
-  ASSERT_TRUE(loaded.Load(disc_.Open(bytes), 0));
-  EXPECT_EQ(3u, loaded.s3);
-  ASSERT_EQ(3u, loaded.blockLength);
-  EXPECT_EQ(7, loaded.block[2]);
-  EXPECT_EQ(4u, loaded.s4);
-  EXPECT_EQ(77, loaded.s7);
-  ASSERT_EQ(2, loaded.sounds.GetSize());
-  EXPECT_EQ(2.5f, loaded.sounds[0].floats[5]);
-  EXPECT_EQ(99, loaded.sounds[0].bytes[9]);
-  ASSERT_EQ(2, loaded.sounds[0].ids.GetSize());
-  EXPECT_EQ(22u, loaded.sounds[0].ids[1]);
-  EXPECT_EQ(0, loaded.sounds[1].ids.GetSize());
+  ASSERT_TRUE(loaded.Load(m_disc.Open(bytes), 0));
+  EXPECT_EQ(3u, loaded.m_s3);
+  ASSERT_EQ(3u, loaded.m_blockLength);
+  EXPECT_EQ(7, loaded.m_block[2]);
+  EXPECT_EQ(4u, loaded.m_s4);
+  EXPECT_EQ(77, loaded.m_s7);
+  ASSERT_EQ(2, loaded.m_sounds.GetSize());
+  EXPECT_EQ(2.5f, loaded.m_sounds[0].floats[5]);
+  EXPECT_EQ(99, loaded.m_sounds[0].bytes[9]);
+  ASSERT_EQ(2, loaded.m_sounds[0].ids.GetSize());
+  EXPECT_EQ(22u, loaded.m_sounds[0].ids[1]);
+  EXPECT_EQ(0, loaded.m_sounds[1].ids.GetSize());
 
   // No sounds and no block.
   ERAmbientScore empty;
-  ASSERT_TRUE(empty.Load(disc_.Open(WriteAmbientScoreFile(AmbientScoreFile())), 0));
-  EXPECT_EQ(nullptr, empty.block);
-  EXPECT_EQ(0, empty.sounds.GetSize());
+  ASSERT_TRUE(empty.Load(m_disc.Open(WriteAmbientScoreFile(AmbientScoreFile())), 0));
+  EXPECT_EQ(nullptr, empty.m_block);
+  EXPECT_EQ(0, empty.m_sounds.GetSize());
   // Cut short anywhere, or read with a length shorter than the score: it fails and holds nothing.
   for (size_t cut = 0; cut < bytes.size(); ++cut) {
     ERAmbientScore broken;
-    EXPECT_FALSE(broken.Load(disc_.Open(std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut)), 0)) << cut;
-    EXPECT_EQ(nullptr, broken.block);
-    EXPECT_EQ(0, broken.sounds.GetSize());
+    EXPECT_FALSE(
+        broken.Load(m_disc.Open(std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut)), 0))
+        << cut;
+    EXPECT_EQ(nullptr, broken.m_block);
+    EXPECT_EQ(0, broken.m_sounds.GetSize());
   }
   ERAmbientScore bounded;
-  EXPECT_FALSE(bounded.Load(disc_.Open(bytes), uint32_t(bytes.size() - 1)));
+  EXPECT_FALSE(bounded.Load(m_disc.Open(bytes), uint32_t(bytes.size() - 1)));
 }
-
-class TestSampleManager : public EAudioSampleManager {
- public:
-  EResource* AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) override {
-    auto* sample = new restest::TestResource;
-    sample->SetResId(id);
-    sample->Load(*file);
-    return sample;
-  }
-};
 
 TEST_F(SoundTest, EventsHoldTheirProgramAndReferenceTheirSamplesFromTheArchives) {
   const uint32_t sampleA = EResourceManager::CalcId("HIT_A");
   const uint32_t sampleB = EResourceManager::CalcId("HIT_B");
-  disc_.AddType("samples", {{"HIT_A", restest::TestResourceFile("HIT_A", 1)},
+  m_disc.AddType("samples", {{"HIT_A", restest::TestResourceFile("HIT_A", 1)},
                             {"HIT_B", restest::TestResourceFile("HIT_B", 2)}});
-  disc_.AddType("soundtrackdatas", {{"PROGRAM", WriteSoundTrackDataFile("PROGRAM", {1, 2, 3, 4})}});
+  m_disc.AddType("soundtrackdatas",
+                 {{"PROGRAM", WriteSoundTrackDataFile("PROGRAM", {1, 2, 3, 4})}});
   SoundEventFile bang;
   bang.name = "BANG";
   bang.hitLists = {{{0, sampleA}, {0, 0}, {0, sampleB}}, {{0, sampleA}}};
@@ -199,16 +193,18 @@ TEST_F(SoundTest, EventsHoldTheirProgramAndReferenceTheirSamplesFromTheArchives)
   lost.soundTrackId = EResourceManager::CalcId("NO_SUCH_PROGRAM");
   std::vector<uint8_t> damaged = WriteSoundEventFile(bang);
   damaged.resize(damaged.size() - 4);  // the entry holds less than its header claims
-  disc_.AddType("soundevents", {{"BANG", WriteSoundEventFile(bang)}, {"LOST", WriteSoundEventFile(lost)},
-                                {"DAMAGED", damaged}, {"AFTER", WriteSoundEventFile(bang)}});
-  ASSERT_TRUE(disc_.WriteIndex());
+  m_disc.AddType("soundevents", {{"BANG", WriteSoundEventFile(bang)},
+                                 {"LOST", WriteSoundEventFile(lost)},
+                                 {"DAMAGED", damaged},
+                                 {"AFTER", WriteSoundEventFile(bang)}});
+  ASSERT_TRUE(m_disc.WriteIndex());
 
-  TestSampleManager samples;
+  restest::TestSampleManager samples;
   const int status = restest::RunWithLoader([&] {
     samples.Init("samples");
-    g_soundtrackdataman.Init("soundtrackdatas");
-    g_soundeventman.Init("soundevents");
-    EXPECT_EQ(23, g_soundeventman.GetTypeId());
+    restest::ManagerScope soundtrackdatas(g_soundtrackdataman, "soundtrackdatas");
+    restest::ManagerScope soundevents(g_soundeventman, "soundevents");
+    EXPECT_EQ(kSoundEventsTypeId, g_soundeventman.GetTypeId());
     auto* event = static_cast<ERSoundEvent*>(g_soundeventman.AddRef("BANG", nullptr, 0));
     ASSERT_NE(nullptr, event);
     ASSERT_NE(nullptr, event->GetSoundTrackData());
@@ -247,16 +243,18 @@ TEST_F(SoundTest, AmbientScoresLoadFromTheirArchiveWithinTheirEntry) {
   // The entry of CUT ends one byte early; the score after it must not be read in its place.
   std::vector<uint8_t> cut = WriteAmbientScoreFile(rain);
   cut.pop_back();
-  disc_.AddType("ambientscores", {{"RAIN", WriteAmbientScoreFile(rain)}, {"CUT", cut}, {"WIND", WriteAmbientScoreFile(rain)}});
-  ASSERT_TRUE(disc_.WriteIndex());
+  m_disc.AddType(
+      "ambientscores",
+      {{"RAIN", WriteAmbientScoreFile(rain)}, {"CUT", cut}, {"WIND", WriteAmbientScoreFile(rain)}});
+  ASSERT_TRUE(m_disc.WriteIndex());
   const int status = restest::RunWithLoader([&] {
-    g_ambientscoreman.Init("ambientscores");
-    EXPECT_EQ(19, g_ambientscoreman.GetTypeId());
+    restest::ManagerScope ambientscores(g_ambientscoreman, "ambientscores");
+    EXPECT_EQ(kAmbientScoresTypeId, g_ambientscoreman.GetTypeId());
     auto* score = static_cast<ERAmbientScore*>(g_ambientscoreman.AddRef("RAIN", nullptr, 0));
     ASSERT_NE(nullptr, score);
-    EXPECT_EQ(22u, score->s2);
-    ASSERT_EQ(1, score->sounds.GetSize());
-    EXPECT_EQ(7u, score->sounds[0].ids[2]);
+    EXPECT_EQ(22u, score->m_s2);
+    ASSERT_EQ(1, score->m_sounds.GetSize());
+    EXPECT_EQ(7u, score->m_sounds[0].ids[2]);
     EXPECT_EQ(nullptr, g_ambientscoreman.AddRef("CUT", nullptr, 0));
     g_ambientscoreman.DelRef(score, EResourceManager::kDelRefNormal);
     g_ambientscoreman.Shutdown();
@@ -268,14 +266,14 @@ TEST_F(SoundTest, AudioStreamsMarkTheirBytesInTheArchive) {
   std::vector<int16_t> pcm(500);
   for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t(i * 3);
   // Entries: the 5-byte lead, then 4995 bytes, so that the stream starts at 5000.
-  const std::vector<IndexRecord> records = disc_.AddType(
+  const std::vector<IndexRecord> records = m_disc.AddType(
       "audiostreams", {{"PAD", std::vector<uint8_t>(4995, 0)}, {"MUSIC", WriteAudioStreamBytes(pcm)},
                        {"AFTER", std::vector<uint8_t>(10, 1)}});
   ASSERT_EQ(5000u, records[1].position);
   ASSERT_EQ(1000u, records[1].length);
-  ASSERT_TRUE(disc_.WriteIndex());
+  ASSERT_TRUE(m_disc.WriteIndex());
   const int status = restest::RunWithLoader([&] {
-    _audiostreamman.Init("audiostreams");
+    restest::ManagerScope audiostreams(_audiostreamman, "audiostreams");
     EXPECT_TRUE(_audiostreamman.IsStreamedArchive());
     auto* stream = static_cast<ERAudioStream*>(_audiostreamman.AddRef("MUSIC", nullptr, 0));
     ASSERT_NE(nullptr, stream);

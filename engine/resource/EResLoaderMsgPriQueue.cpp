@@ -20,7 +20,8 @@ bool EResLoaderMsgPriQueue::Create(int capacity) {
   }
   m_newest = m_oldest = nullptr;
   m_capacity = capacity;
-  m_waiting = m_peak = m_totalSent = 0;
+  m_waiting.store(0, std::memory_order_relaxed);
+  m_peak = m_totalSent = 0;
   return true;
 }
 
@@ -32,7 +33,7 @@ void EResLoaderMsgPriQueue::Destroy() {
   m_nodes = nullptr;
   m_ownsNodes = false;
   m_newest = m_oldest = m_freeList = nullptr;
-  m_waiting = 0;
+  m_waiting.store(0, std::memory_order_relaxed);
 }
 
 bool EResLoaderMsgPriQueue::Send(uintptr_t message, bool wait) {
@@ -48,9 +49,10 @@ bool EResLoaderMsgPriQueue::Send(uintptr_t message, bool wait) {
     if (m_newest != nullptr) m_newest->newer = node;
     m_newest = node;
     if (m_oldest == nullptr) m_oldest = node;
-    ++m_waiting;
+    const int32_t waiting = m_waiting.load(std::memory_order_relaxed) + 1;
+    m_waiting.store(waiting, std::memory_order_relaxed);
     ++m_totalSent;
-    if (m_waiting > m_peak) m_peak = m_waiting;
+    if (waiting > m_peak) m_peak = waiting;
   }
   m_waitingMessages.Release();
   return true;
@@ -75,14 +77,15 @@ bool EResLoaderMsgPriQueue::Receive(uintptr_t* message, bool wait) {
     node->newer = m_freeList;
     node->older = nullptr;
     m_freeList = node;
-    --m_waiting;
+    m_waiting.store(m_waiting.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
   }
   m_freeSlots.Release();
   return true;
 }
 
 void EResLoaderMsgPriQueue::GetStats(int& waiting, int& peak, int& totalSent, int& capacity) const {
-  waiting = m_waiting;
+  EAutoMutex lock(m_lock);
+  waiting = m_waiting.load(std::memory_order_relaxed);
   peak = m_peak;
   totalSent = m_totalSent;
   capacity = m_capacity;

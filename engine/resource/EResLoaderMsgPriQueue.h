@@ -4,6 +4,7 @@
 // lock while the loader serves another command (IsInQueue, CollapseDelRef).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "base/thread/EMutex.h"
@@ -27,7 +28,8 @@ class EResLoaderMsgPriQueue {
   // The oldest message. With `wait`, waits for one; otherwise false at once when the queue is empty.
   bool Receive(uintptr_t* message, bool wait);
 
-  int GetCount() const { return m_waiting; }
+  // Read without the lock, by any thread.
+  int GetCount() const { return m_waiting.load(std::memory_order_relaxed); }
   void GetStats(int& waiting, int& peak, int& totalSent, int& capacity) const;
   // A waiting load command of the manager and id exists.
   bool IsInQueue(EResourceManager* manager, unsigned int id);
@@ -45,11 +47,12 @@ class EResLoaderMsgPriQueue {
   // Under the lock: the waiting node holding a load of the manager and id, newest first, or null.
   Node* FindLoad(EResourceManager* manager, unsigned int id) const;
 
-  EMutex m_lock;
+  // Guards the lists and the counts; the waiting count is also read without it (GetCount).
+  mutable EMutex m_lock;
   ESemaphore m_freeSlots;
   ESemaphore m_waitingMessages;
   int32_t m_capacity = 0;
-  int32_t m_waiting = 0;
+  std::atomic<int32_t> m_waiting{0};
   int32_t m_peak = 0;
   int32_t m_totalSent = 0;
   Node* m_newest = nullptr;  // the waiting list, newest first

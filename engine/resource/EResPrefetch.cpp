@@ -10,7 +10,7 @@ EResPrefetch::EResPrefetch() {
 }
 
 EResPrefetch::~EResPrefetch() {
-  if (m_queueReady) m_queue.Destroy();
+  if (m_queueReady.load(std::memory_order_acquire)) m_queue.Destroy();
 }
 
 void EResPrefetch::InitSizes() {
@@ -20,24 +20,24 @@ void EResPrefetch::InitSizes() {
 }
 
 bool EResPrefetch::Init() {
-  if (m_initialised) return true;
+  if (m_initialised.load(std::memory_order_acquire)) return true;
   InitSizes();
   if (!m_queue.Create(kQueueSize)) return false;
-  m_queueReady = true;
+  m_queueReady.store(true, std::memory_order_release);
   m_finished.Create(1, 0);
   SetThreadName("Resource Prefetcher");
   if (!Create(kPriority, kStackSize, nullptr)) {
     m_queue.Destroy();
-    m_queueReady = false;
+    m_queueReady.store(false, std::memory_order_release);
     return false;
   }
   Start();
-  m_initialised = true;
+  m_initialised.store(true, std::memory_order_release);
   return true;
 }
 
 void EResPrefetch::Shutdown() {
-  if (!m_initialised) return;
+  if (!m_initialised.load(std::memory_order_acquire)) return;
   Flush();
   TerminateThread();
   if (!EThread::IsCallingThread()) {
@@ -45,12 +45,15 @@ void EResPrefetch::Shutdown() {
     Destroy();
   }
   m_queue.Destroy();
-  m_queueReady = false;
-  m_initialised = false;
+  m_queueReady.store(false, std::memory_order_release);
+  m_initialised.store(false, std::memory_order_release);
 }
 
 bool EResPrefetch::Send(EPrefetchMsg* message) {
-  if (m_queueReady && m_queue.Send(reinterpret_cast<uintptr_t>(message), true)) return true;
+  if (m_queueReady.load(std::memory_order_acquire) &&
+      m_queue.Send(reinterpret_cast<uintptr_t>(message), true)) {
+    return true;
+  }
   delete message;
   return false;
 }
@@ -64,7 +67,10 @@ void EResPrefetch::TerminateThread() {
 void EResPrefetch::Flush() {
   // A begin still waiting in the queue counts as under way: otherwise a shutdown right after it would
   // end the thread in the middle of that prefetch, holding the scratch buffer for good.
-  if ((!m_active && m_queue.IsEmpty()) || EThread::IsCallingThread() || !m_queueReady) return;
+  if ((!IsActive() && m_queue.IsEmpty()) || EThread::IsCallingThread() ||
+      !m_queueReady.load(std::memory_order_acquire)) {
+    return;
+  }
   EEvent done(1);
   auto* message = new EPrefetchMsg;
   message->code = EPrefetchMsg::kFlush;
@@ -85,19 +91,19 @@ void EResPrefetch::ResetState() {
   m_readPos = m_size = m_startPos = 0;
   m_wholeBlocks = m_remainder = m_blocksRead = 0;
   m_writePtr = m_bufferStart = nullptr;
-  m_progress = 0.0f;
-  m_active = false;
+  SetProgress(0.0f);
+  m_active.store(false, std::memory_order_release);
   if (_scratchBuffMan.GetCurrentUser() == this) _scratchBuffMan.ReleaseBuffer(this);
 }
 
 int EResPrefetch::Main() {
   for (;;) {
     uintptr_t word = 0;
-    if (m_active && !m_queue.Receive(&word, false)) {
+    if (IsActive() && !m_queue.Receive(&word, false)) {
       LoadAnotherBlock();
       continue;
     }
-    if (!m_active && !m_queue.Receive(&word, true)) break;
+    if (!IsActive() && !m_queue.Receive(&word, true)) break;
     if (!ProcessMessage(reinterpret_cast<EPrefetchMsg*>(word))) break;
   }
   m_finished.Release();
@@ -118,7 +124,7 @@ bool EResPrefetch::ProcessMessage(EPrefetchMsg* message) {
       if (m_bufferSize != 0) BeginPrefetch(message->manager, message->id);
       break;
     case EPrefetchMsg::kFlush:
-      while (m_active) LoadAnotherBlock();
+      while (IsActive()) LoadAnotherBlock();
       if (message->event != nullptr) message->event->Signal();
       break;
     default:
@@ -136,8 +142,8 @@ void EResPrefetch::BeginPrefetch(EResourceManager* manager, uint32_t id) {
   m_size = manager != nullptr ? manager->GetSize(id) : 0;
   m_wholeBlocks = m_blockSize != 0 ? m_size / m_blockSize : 0;
   m_remainder = m_blockSize != 0 ? m_size % m_blockSize : m_size;
-  m_progress = 0.0f;
-  m_active = true;
+  SetProgress(0.0f);
+  m_active.store(true, std::memory_order_release);
 }
 
 void EResPrefetch::ReadStep(uint32_t bytes) {
@@ -146,33 +152,31 @@ void EResPrefetch::ReadStep(uint32_t bytes) {
   m_readPos += bytes;
 }
 
+void EResPrefetch::Finish() {
+  SetProgress(1.0f);
+  m_active.store(false, std::memory_order_release);
+}
+
 void EResPrefetch::LoadAnotherBlock() {
-  if (!m_active) return;
+  if (!IsActive()) return;
   if (m_size > m_bufferSize) {
     // Only the first buffer-full of a large resource is read ahead.
     if (m_blocksRead < m_blocksPerBuffer) {
       ReadStep(m_blockSize);
       ++m_blocksRead;
-      m_progress = static_cast<float>(m_blocksRead) / static_cast<float>(m_blocksPerBuffer);
+      SetProgress(static_cast<float>(m_blocksRead) / static_cast<float>(m_blocksPerBuffer));
     }
-    if (m_blocksRead >= m_blocksPerBuffer) {
-      m_active = false;
-      m_progress = 1.0f;
-    }
+    if (m_blocksRead >= m_blocksPerBuffer) Finish();
   } else if (m_blocksRead < m_wholeBlocks) {
     ReadStep(m_blockSize);
     ++m_blocksRead;
-    m_progress = static_cast<float>(m_blocksRead) / static_cast<float>(m_wholeBlocks);
-    if (m_remainder == 0 && m_blocksRead == m_wholeBlocks) {
-      m_active = false;
-      m_progress = 1.0f;
-    }
+    SetProgress(static_cast<float>(m_blocksRead) / static_cast<float>(m_wholeBlocks));
+    if (m_remainder == 0 && m_blocksRead == m_wholeBlocks) Finish();
   } else {
     // The bytes after the whole blocks; a resource with nothing left to read ends here too rather than
     // keeping the thread busy for ever.
     if (m_remainder != 0) ReadStep(m_remainder);
-    m_active = false;
-    m_progress = 1.0f;
+    Finish();
   }
 }
 

@@ -5,6 +5,7 @@
 // thread runs and serves its messages but reads nothing.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "base/thread/EMsgQueue.h"
@@ -52,7 +53,7 @@ class EResPrefetch : public EScratchBuffUser, public EThread {
 
   bool AcquireBuffer(void* buffer, unsigned int code) override;
   void ReleasedBuffer(EScratchBuffUser* user) override { ResetState(); }
-  bool CanReleaseBuffer() const { return !m_active && m_queue.IsEmpty(); }
+  bool CanReleaseBuffer() const { return !IsActive() && m_queue.IsEmpty(); }
 
   int Main() override;
   // What a begin message does: takes the scratch buffer and starts reading the resource ahead.
@@ -61,9 +62,9 @@ class EResPrefetch : public EScratchBuffUser, public EThread {
   void LoadAnotherBlock();
   void ResetState();
 
-  bool IsInitialized() const { return m_initialised; }
-  bool IsActive() const { return m_active; }
-  float GetProgress() const { return m_progress; }
+  bool IsInitialized() const { return m_initialised.load(std::memory_order_acquire); }
+  bool IsActive() const { return m_active.load(std::memory_order_acquire); }
+  float GetProgress() const { return m_progress.load(std::memory_order_relaxed); }
   uint32_t GetBlockSize() const { return m_blockSize; }
   uint32_t GetBufferSize() const { return m_bufferSize; }
   uint32_t GetBlocksPerBuffer() const { return m_blocksPerBuffer; }
@@ -74,10 +75,14 @@ class EResPrefetch : public EScratchBuffUser, public EThread {
   // Serves one message; false for a quit.
   bool ProcessMessage(EPrefetchMsg* message);
   void ReadStep(uint32_t bytes);
+  void SetProgress(float progress) { m_progress.store(progress, std::memory_order_relaxed); }
+  // Ends the prefetch under way: progress 1, no longer active.
+  void Finish();
 
   EResPrefetchFile m_file;
   EMsgQueue m_queue;
-  bool m_initialised = false;
+  // Set by the thread that starts and stops the prefetcher, read by any sender.
+  std::atomic<bool> m_initialised{false};
   EResourceManager* m_manager = nullptr;
   uint32_t m_id = 0;
   uint32_t m_readPos = 0;
@@ -91,9 +96,11 @@ class EResPrefetch : public EScratchBuffUser, public EThread {
   uint32_t m_blocksRead = 0;
   uint8_t* m_writePtr = nullptr;
   uint8_t* m_bufferStart = nullptr;
-  float m_progress = 0.0f;
-  bool m_active = false;
-  bool m_queueReady = false;
+  // Written by the prefetcher's thread, read by others: a reader that sees the prefetch ended also
+  // sees the bytes it read.
+  std::atomic<float> m_progress{0.0f};
+  std::atomic<bool> m_active{false};
+  std::atomic<bool> m_queueReady{false};
   ESemaphore m_finished;
 };
 

@@ -21,8 +21,26 @@ class PrefetchingApp : public EApp {
   uint32_t GetScratchBuffSize() override { return 4096; }
 };
 
+// Stops a prefetcher and gives the scratch buffer back at the end of a scope, also when an
+// assertion ends it early, so that no test leaves the engine's prefetcher running or the buffer
+// lent out.
+class PrefetcherScope {
+ public:
+  explicit PrefetcherScope(EResPrefetch& prefetch) : m_prefetch(prefetch) {}
+  ~PrefetcherScope() {
+    if (m_prefetch.IsInitialized()) m_prefetch.Shutdown();
+    m_prefetch.ResetState();
+  }
+  PrefetcherScope(const PrefetcherScope&) = delete;
+  PrefetcherScope& operator=(const PrefetcherScope&) = delete;
+
+ private:
+  EResPrefetch& m_prefetch;
+};
+
 TEST(EResPrefetchTest, WithoutABlockSizeTheThreadRunsAndReadsNothing) {
   int status = RunWithLoader([] {
+    PrefetcherScope scope(_resPrefetch);
     ASSERT_TRUE(_resPrefetch.Init());
     EXPECT_EQ(_resPrefetch.GetBlockSize(), 0u);
     EXPECT_EQ(_resPrefetch.GetBlocksPerBuffer(), 0u);
@@ -57,6 +75,7 @@ TEST(EResPrefetchTest, ReadsWholeBlocksThenTheRemainder) {
     TestResourceManager manager;
     manager.Init("ahead");
     EResPrefetch prefetch;  // stepped by hand: no thread of its own
+    PrefetcherScope scope(prefetch);
     prefetch.InitSizes();
     EXPECT_EQ(prefetch.GetBlocksPerBuffer(), 32u);
     prefetch.BeginPrefetch(&manager, 77);
@@ -118,6 +137,7 @@ TEST(EResPrefetchTest, ThreadFinishesABegunPrefetchBeforeAFlushReturns) {
   int status = RunWithLoader([&] {
     TestResourceManager manager;
     manager.Init("ahead");
+    PrefetcherScope scope(_resPrefetch);
     ASSERT_TRUE(_resPrefetch.Init());
     // With loads paused the prefetcher begins and then waits for its first block.
     _pResLoader->PauseLoads();

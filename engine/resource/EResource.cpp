@@ -5,8 +5,10 @@
 #include "base/EString.h"
 #include "base/file/EFile.h"
 #include "base/memory/QvHeap.h"
+#include "base/stream/EDataHeader.h"
 #include "base/stream/EStream.h"
 #include "engine/resource/EResourceManager.h"
+#include "engine/resource/ResourceBodyReader.h"
 
 ERESOURCE_DEFINE_TYPE(EResource, EStorable)
 
@@ -65,4 +67,17 @@ void EResource::DelRef() {
 
 void EResource::Detach() {
   if (m_owner != nullptr) m_owner->Detach(this);
+}
+
+EResource::FileHeader EResource::ReadFileHeader(EFile& file, EDataHeader& header, uint32_t type,
+                                                uint32_t minimumVersion, uint32_t maximumVersion,
+                                                uint32_t length) {
+  const uint32_t start = file.Tell();
+  if (!header.Read(file, type, minimumVersion, maximumVersion)) return FileHeader::kNone;
+  SetResName(header.GetName());
+  SetResSize(header.GetSize());
+  if (!ResourceBodyReader::FitsEntry(file.Tell() - start, header.GetSize(), length)) {
+    return FileHeader::kOutsideEntry;
+  }
+  return FileHeader::kBody;
 }

@@ -14,6 +14,8 @@
 
 #include "base/stream/EStorable.h"
 
+class EDataHeader;
+class EFile;
 class EResourceManager;
 
 #define ERESOURCE_DECLARE_TYPE(Class)                                            \
@@ -107,6 +109,19 @@ class EResource : public EStorable {
   int GetRevivalCount() const { return m_revivals; }
   void IncRevivals() { ++m_revivals; }
   void DecRevivals() { --m_revivals; }
+
+ protected:
+  // What ReadFileHeader found.
+  enum class FileHeader {
+    kNone,          // no accepted header: the file is back where it was
+    kOutsideEntry,  // the body runs past the resource's entry in its archive
+    kBody,          // the file is at the body
+  };
+  // Reads the resource file header of `type` (versions minimum to maximum) at the file's position
+  // into `header` and takes the resource's name and size from an accepted one, then checks that the
+  // body lies inside the resource's `length` bytes in its archive (0: no length known).
+  FileHeader ReadFileHeader(EFile& file, EDataHeader& header, uint32_t type,
+                            uint32_t minimumVersion, uint32_t maximumVersion, uint32_t length);
 
  private:
   EResourceManager* m_owner;

@@ -8,13 +8,30 @@
 #include "engine/resource/EResLoadCmd.h"
 #include "platform/os/OSHost.h"
 #include "engine/resource/EResource.h"
+#include "engine/resource/ResourceTypeTable.h"
 
 EResourceLoader* _pResLoader = nullptr;
 
 namespace {
 
-// The game's data manager positions its own file for each load.
-constexpr int kDataManagerTypeId = 25;
+// A new command of the code for the manager and id; the loader frees it unless its sender waits.
+EResLoadCmd* NewCommand(uint32_t code, bool senderWaits, EResourceManager* manager = nullptr,
+                        uint32_t id = 0) {
+  auto* command = new EResLoadCmd;
+  command->code = code;
+  command->senderWaits = senderWaits;
+  command->manager = manager;
+  command->id = id;
+  return command;
+}
+
+// Fills the command's result record, when it has one, and marks it done.
+void Report(EResLoadCmd* command, uint32_t value, uint32_t count) {
+  if (command->result == nullptr) return;
+  command->result->value = value;
+  command->result->count = count;
+  command->result->done = true;
+}
 
 }  // namespace
 
@@ -31,8 +48,8 @@ EResourceLoaderImpl::~EResourceLoaderImpl() {
 
 bool EResourceLoaderImpl::Init() {
   RetireIfRunEnded();
-  if (m_initialised) return true;
-  m_processing = false;
+  if (m_initialised.load(std::memory_order_acquire)) return true;
+  m_processing.store(false, std::memory_order_release);
   allocateGlobalIndex();
   if (!m_queue.Create(kQueueCapacity)) return false;
   m_finished.Create(1, 0);
@@ -42,8 +59,8 @@ bool EResourceLoaderImpl::Init() {
     return false;
   }
   Start();
-  m_paused = false;
-  m_initialised = true;
+  m_paused.store(false, std::memory_order_release);
+  m_initialised.store(true, std::memory_order_release);
   _pResLoader = this;
   return true;
 }
@@ -64,41 +81,38 @@ void EResourceLoaderImpl::Shutdown() {
     m_queue.Destroy();
   }
   deallocateGlobalIndex();
-  m_initialised = false;
-  m_processing = false;
+  m_initialised.store(false, std::memory_order_release);
+  m_processing.store(false, std::memory_order_release);
 }
 
 void EResourceLoaderImpl::TerminateThread() {
   if (!IsRunning()) return;
-  auto* command = new EResLoadCmd;
-  command->code = EResLoadCmd::kQuit;
-  command->senderWaits = false;
-  SendCommand(command);
+  SendCommand(NewCommand(EResLoadCmd::kQuit, false));
 }
 
 int EResourceLoaderImpl::Main() {
   for (;;) {
-    m_processing = false;
+    m_processing.store(false, std::memory_order_release);
     uintptr_t message = 0;
     if (!m_queue.Receive(&message, true)) break;
     // A paused loader holds the command just received until loads are unpaused.
-    while (m_paused) m_pauseEvent.Wait(true);
-    m_processing = true;
+    while (m_paused.load(std::memory_order_acquire)) m_pauseEvent.Wait(true);
+    m_processing.store(true, std::memory_order_release);
     if (!ProcessMessage(reinterpret_cast<EResLoadCmd*>(message))) break;
     EThread::ValidateAllStacks();
   }
-  m_processing = false;
+  m_processing.store(false, std::memory_order_release);
   m_finished.Release();
   return 0;
 }
 
 bool EResourceLoaderImpl::IsRunning() {
   RetireIfRunEnded();
-  return m_initialised;
+  return m_initialised.load(std::memory_order_acquire);
 }
 
 void EResourceLoaderImpl::RetireIfRunEnded() {
-  if (!m_initialised || OSHostIsRunning()) return;
+  if (!m_initialised.load(std::memory_order_acquire) || OSHostIsRunning()) return;
   // The thread went with its run. What it had not served yet is dropped: its files, buffers and events
   // belong to callers of that run. A read or write whose sender waits is the sender's to free.
   uintptr_t message = 0;
@@ -115,13 +129,13 @@ void EResourceLoaderImpl::RetireIfRunEnded() {
   Attach(nullptr);
   m_pauseEvent.Create(1, 0);
   deallocateGlobalIndex();
-  m_initialised = false;
-  m_processing = false;
-  m_paused = false;
+  m_initialised.store(false, std::memory_order_release);
+  m_processing.store(false, std::memory_order_release);
+  m_paused.store(false, std::memory_order_release);
 }
 
 void EResourceLoaderImpl::UnPauseLoads() {
-  m_paused = false;
+  m_paused.store(false, std::memory_order_release);
   m_pauseEvent.Signal();
 }
 
@@ -158,11 +172,7 @@ bool EResourceLoaderImpl::ProcessMessage(EResLoadCmd* command) {
         DoLoadResource(command->manager, command->id, command->file, command->position, command->length);
       }
       ValidateStack();
-      if (command->result != nullptr) {
-        command->result->value = command->id;
-        command->result->count = command->length;
-        command->result->done = true;
-      }
+      Report(command, command->id, command->length);
       delete command;
       break;
     }
@@ -179,11 +189,7 @@ bool EResourceLoaderImpl::ProcessMessage(EResLoadCmd* command) {
       }
       // Without a file nothing is transferred, and the count says so.
       command->length = Transfer(command);
-      if (command->result != nullptr) {
-        command->result->value = 0;
-        command->result->count = command->length;
-        command->result->done = true;
-      }
+      Report(command, 0, command->length);
       if (!command->senderWaits) delete command;
       break;
     }
@@ -205,7 +211,8 @@ EResource* EResourceLoaderImpl::DoLoadResource(EResourceManager* manager, unsign
   bool haveEnd = false;
   uint32_t end = 0;
   if (file != nullptr) {
-    if (manager->GetTypeId() == kDataManagerTypeId) {
+    // The game's data manager has its file positioned for each load.
+    if (manager->GetTypeId() == kTuksDataTypeId) {
       file->Seek(position, EFile::kSeekStart);
     } else {
       end = file->Tell() + length;
@@ -242,14 +249,10 @@ EResource* EResourceLoaderImpl::Load(EResourceManager* manager, unsigned int id,
   // Without a thread nobody would serve the load; it fails now rather than later with a stale file.
   if (!IsRunning()) return nullptr;
   const bool waits = wait || m_queue.GetCount() >= kForceWaitThreshold;
-  auto* command = new EResLoadCmd;
-  command->code = EResLoadCmd::kLoad;
-  command->manager = manager;
-  command->id = id;
+  EResLoadCmd* command = NewCommand(EResLoadCmd::kLoad, waits, manager, id);
   command->file = file;
   command->position = position;
   command->length = length;
-  command->senderWaits = waits;
   if (manager != nullptr && file == nullptr) manager->GetArchiveFile();
   if (!SendCommand(command)) return nullptr;
   if (!waits) return nullptr;
@@ -260,10 +263,8 @@ EResource* EResourceLoaderImpl::Load(EResourceManager* manager, unsigned int id,
 void EResourceLoaderImpl::FlushCommandQueue() {
   if (EThread::IsCallingThread() || !IsRunning()) return;
   EEvent done(1);
-  auto* command = new EResLoadCmd;
-  command->code = EResLoadCmd::kFlush;
+  EResLoadCmd* command = NewCommand(EResLoadCmd::kFlush, false);
   command->data = &done;
-  command->senderWaits = false;
   // Refused only when there is no queue; then nobody would signal the event.
   if (SendCommand(command)) done.Wait(true);
 }
@@ -283,12 +284,7 @@ void EResourceLoaderImpl::Unload(EResourceManager* manager, unsigned int id) {
     return;
   }
   if (!IsRunning()) return;
-  auto* command = new EResLoadCmd;
-  command->code = EResLoadCmd::kRelease;
-  command->manager = manager;
-  command->id = id;
-  command->senderWaits = false;
-  SendCommand(command);
+  SendCommand(NewCommand(EResLoadCmd::kRelease, false, manager, id));
 }
 
 uint32_t EResourceLoaderImpl::ReadOrWrite(uint32_t code, EFile* file, EResourceManager* manager, void* buffer,
@@ -297,15 +293,12 @@ uint32_t EResourceLoaderImpl::ReadOrWrite(uint32_t code, EFile* file, EResourceM
   // Nothing is transferred and nothing is reported without a thread (the loader thread itself is
   // always served).
   if (!EThread::IsCallingThread() && !IsRunning()) return 0;
-  auto* command = new EResLoadCmd;
-  command->code = code;
-  command->manager = manager;
+  EResLoadCmd* command = NewCommand(code, wait, manager);
   command->file = file;
   command->position = position;
   command->length = length;
   command->data = buffer;
   command->result = result;
-  command->senderWaits = wait;
   if (EThread::IsCallingThread()) {
     if (manager != nullptr) {
       // The manager's archive, waiting and without a result record.
@@ -313,11 +306,7 @@ uint32_t EResourceLoaderImpl::ReadOrWrite(uint32_t code, EFile* file, EResourceM
       command->result = nullptr;
     }
     const uint32_t count = Transfer(command);
-    if (command->result != nullptr) {
-      command->result->value = 0;
-      command->result->count = count;
-      command->result->done = true;
-    }
+    Report(command, 0, count);
     delete command;
     return count;
   }
@@ -401,18 +390,14 @@ void EResourceLoaderImpl::CloseArchiveFile(EResourceManager* manager) {
     manager->CloseArchiveFile();
     return;
   }
-  auto* command = new EResLoadCmd;
-  command->code = EResLoadCmd::kCloseArchive;
-  command->manager = manager;
-  command->senderWaits = false;
-  SendCommand(command);
+  SendCommand(NewCommand(EResLoadCmd::kCloseArchive, false, manager));
   FlushCommandQueue();
 }
 
 void EResourceLoaderImpl::AddRefDelRefAllResources() {
   EAutoMutex lock(m_managersLock);
   for (EResourceManager* m = m_managers.Head(); m != nullptr; m = m_managers.Next(m)) {
-    if (m->GetTypeId() != 7) continue;
+    if (m->GetTypeId() != kDatasetsTypeId) continue;
     m->AddDelRefAll();
     m->FreeUnreferencedResources();
   }
@@ -420,6 +405,7 @@ void EResourceLoaderImpl::AddRefDelRefAllResources() {
 
 bool EResourceLoaderImpl::FreeUnreferencedResources() {
   bool any = false;
+  EAutoMutex lock(m_managersLock);
   for (EResourceManager* m = m_managers.Head(); m != nullptr; m = m_managers.Next(m)) {
     any = m->FreeUnreferencedResources() || any;
   }
@@ -428,6 +414,7 @@ bool EResourceLoaderImpl::FreeUnreferencedResources() {
 
 bool EResourceLoaderImpl::FreeOverFlowUnreferencedResources() {
   bool any = false;
+  EAutoMutex lock(m_managersLock);
   for (EResourceManager* m = m_managers.Head(); m != nullptr; m = m_managers.Next(m)) {
     any = m->FreeOverFlowUnreferencedResources() || any;
   }
@@ -443,6 +430,7 @@ bool EResourceLoaderImpl::FreeUnreferencedResources(const char* name) {
 
 int EResourceLoaderImpl::GetUnreferencedResourceCount() {
   int count = 0;
+  EAutoMutex lock(m_managersLock);
   for (EResourceManager* m = m_managers.Head(); m != nullptr; m = m_managers.Next(m)) {
     count += m->GetUnreferencedResourceCount();
   }

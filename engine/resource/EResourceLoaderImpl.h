@@ -14,6 +14,8 @@
 // next Init starts afresh.
 #pragma once
 
+#include <atomic>
+
 #include "base/TLinkedList.h"
 #include "base/thread/EMutex.h"
 #include "base/thread/ESemaphore.h"
@@ -68,7 +70,10 @@ class EResourceLoaderImpl : public EResourceLoader, public EThread {
                      EResLoadCmdResult* result) override;
   void GetQueueStats(int& waiting, int& peak, int& totalSent, int& capacity) override;
   int GetQueuedCommandCount() override { return m_queue.GetCount(); }
-  bool IsBusy() override { return m_processing || (!m_paused && m_queue.GetCount() != 0); }
+  bool IsBusy() override {
+    return m_processing.load(std::memory_order_acquire) ||
+           (!m_paused.load(std::memory_order_acquire) && m_queue.GetCount() != 0);
+  }
   EResourceManager* FindResourceManager(const char* name) override;
   void OpenFiles() override;
   void CloseArchiveFile(EResourceManager* manager) override;
@@ -78,10 +83,12 @@ class EResourceLoaderImpl : public EResourceLoader, public EThread {
   bool FreeUnreferencedResources(const char* name) override;
   int GetUnreferencedResourceCount() override;
   int GetUnreferencedResourceCount(const char* name) override;
-  void EnableReloads(bool enable) override { m_reloadsEnabled = enable; }
-  void PauseLoads() override { m_paused = true; }
+  void EnableReloads(bool enable) override {
+    m_reloadsEnabled.store(enable, std::memory_order_release);
+  }
+  void PauseLoads() override { m_paused.store(true, std::memory_order_release); }
   void UnPauseLoads() override;
-  bool AreLoadsPaused() override { return m_paused; }
+  bool AreLoadsPaused() override { return m_paused.load(std::memory_order_acquire); }
 
   int Main() override;
 
@@ -90,7 +97,7 @@ class EResourceLoaderImpl : public EResourceLoader, public EThread {
   EResource* DoLoadResource(EResourceManager* manager, unsigned int id, EFile* file, unsigned int position,
                             unsigned int length);
 
-  bool IsInitialized() const { return m_initialised; }
+  bool IsInitialized() const { return m_initialised.load(std::memory_order_acquire); }
   // Reads the global index again and hands every registered manager its index block.
   void allocateGlobalIndex();
   void deallocateGlobalIndex();
@@ -116,14 +123,18 @@ class EResourceLoaderImpl : public EResourceLoader, public EThread {
   // results untouched), forgets the thread and the queue and frees the index.
   void RetireIfRunEnded();
 
+  // Every walk and change of the list takes m_managersLock.
   ManagerList m_managers;
-  bool m_initialised = false;
   EGlobalIndex m_index;
   EMutex m_managersLock;
   EResLoaderMsgPriQueue m_queue;
-  bool m_reloadsEnabled = false;
-  bool m_processing = false;
-  bool m_paused = false;
+  // Set and read from any thread: a caller's thread starts and stops the loader and pauses it, the
+  // loader thread reports whether it is serving a command. A reader that sees the loader idle (or
+  // stopped) also sees what it did before.
+  std::atomic<bool> m_initialised{false};
+  std::atomic<bool> m_reloadsEnabled{false};
+  std::atomic<bool> m_processing{false};
+  std::atomic<bool> m_paused{false};
   EEvent m_pauseEvent{1};
   // Released by the thread when it leaves, so that Shutdown can take the queue away.
   ESemaphore m_finished;

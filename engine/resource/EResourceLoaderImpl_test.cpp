@@ -12,12 +12,11 @@
 
 namespace {
 
+using restest::Id;
 using restest::RunWithLoader;
 using restest::TestDisc;
 using restest::TestResource;
 using restest::TestResourceManager;
-
-uint32_t Id(const char* name) { return EResourceManager::CalcId(name); }
 
 TEST(EResLoaderMsgPriQueueTest, FirstInFirstOutWithCancellationOfTheNewestLoad) {
   int status = RunWithLoader([] {
@@ -74,10 +73,10 @@ class ResourceLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestResource::s_live = 0;
-    disc_.AddType("testres", {{"ALPHA", 1, {}}, {"BETA", 2, {}}});
-    ASSERT_TRUE(disc_.WriteIndex());
+    m_disc.AddType("testres", {{"ALPHA", 1, {}}, {"BETA", 2, {}}});
+    ASSERT_TRUE(m_disc.WriteIndex());
   }
-  TestDisc disc_;
+  TestDisc m_disc;
 };
 
 // A full queue holds the sender until the loader makes room: nothing is dropped.
@@ -110,11 +109,11 @@ TEST_F(ResourceLoaderTest, PausedLoaderHoldsItsCommandUntilUnpaused) {
     EXPECT_FALSE(_pResLoader->IsBusy()) << "a paused loader with waiting commands is not busy";
     OSSleepMilliseconds(5);  // the loader takes the command and holds it
     EXPECT_EQ(_pResLoader->GetQueuedCommandCount(), 0);
-    EXPECT_TRUE(manager.built.empty());
+    EXPECT_TRUE(manager.m_built.empty());
     _pResLoader->UnPauseLoads();
     EXPECT_FALSE(_pResLoader->AreLoadsPaused());
     _pResLoader->FlushCommandQueue();
-    EXPECT_EQ(manager.built, (std::vector<uint32_t>{Id("ALPHA")}));
+    EXPECT_EQ(manager.m_built, (std::vector<uint32_t>{Id("ALPHA")}));
     manager.Shutdown();
   });
   EXPECT_EQ(status, 0);
@@ -123,23 +122,23 @@ TEST_F(ResourceLoaderTest, PausedLoaderHoldsItsCommandUntilUnpaused) {
 // An in-memory file that records writes.
 class MemoryFile : public EFile {
  public:
-  std::vector<uint8_t> bytes = std::vector<uint8_t>(64, 0);
-  uint32_t position = 0;
+  std::vector<uint8_t> m_bytes = std::vector<uint8_t>(64, 0);
+  uint32_t m_position = 0;
   void Destroy() override {}
   unsigned long Read(void* buffer, unsigned long n) override {
-    n = std::min<unsigned long>(n, bytes.size() - position);
-    std::memcpy(buffer, bytes.data() + position, n);
-    position += static_cast<uint32_t>(n);
+    n = std::min<unsigned long>(n, m_bytes.size() - m_position);
+    std::memcpy(buffer, m_bytes.data() + m_position, n);
+    m_position += static_cast<uint32_t>(n);
     return n;
   }
   unsigned long Write(const void* buffer, unsigned long n) override {
-    n = std::min<unsigned long>(n, bytes.size() - position);
-    std::memcpy(bytes.data() + position, buffer, n);
-    position += static_cast<uint32_t>(n);
+    n = std::min<unsigned long>(n, m_bytes.size() - m_position);
+    std::memcpy(m_bytes.data() + m_position, buffer, n);
+    m_position += static_cast<uint32_t>(n);
     return n;
   }
-  unsigned int Seek(unsigned int offset, SeekType type) override { return position = offset; }
-  unsigned int Tell() const override { return position; }
+  unsigned int Seek(unsigned int offset, SeekType type) override { return m_position = offset; }
+  unsigned int Tell() const override { return m_position; }
   bool Flush() override { return true; }
   int GetLastError() const override { return 0; }
   void* GetSystemHandle() const override { return nullptr; }
@@ -158,7 +157,7 @@ TEST_F(ResourceLoaderTest, ReadsAndWritesOfAFileGoThroughTheQueue) {
     EXPECT_TRUE(result.done);
     EXPECT_EQ(result.count, 5u);
     EXPECT_STREQ(back, "hello");
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(file.bytes.data()) + 60, 4), "hell");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(file.m_bytes.data()) + 60, 4), "hell");
   });
   EXPECT_EQ(status, 0);
 }
@@ -172,7 +171,7 @@ TEST_F(ResourceLoaderTest, ClosedArchiveOpensAgainWhenNeeded) {
     _pResLoader->CloseArchiveFile(&manager);
     EResource* beta = manager.AddRef("BETA", nullptr, 0);
     ASSERT_NE(beta, nullptr);
-    EXPECT_EQ(static_cast<TestResource*>(beta)->value, 2u);
+    EXPECT_EQ(static_cast<TestResource*>(beta)->m_value, 2u);
     _pResLoader->OpenFiles();
     EXPECT_NE(manager.GetArchiveFile(), nullptr);
     manager.Shutdown();
@@ -185,7 +184,9 @@ TEST_F(ResourceLoaderTest, FloatTreeNodesOfTheLoaderThreadComeFromItsPool) {
   EFloatTree tree;
   int status = RunWithLoader([&] {
     TestResourceManager manager;
-    manager.beforeBuild = [&](uint32_t id) { tree.Insert(static_cast<float>(id & 0xFF), id, true); };
+    manager.m_beforeBuild = [&](uint32_t id) {
+      tree.Insert(static_cast<float>(id & 0xFF), id, true);
+    };
     manager.Init("testres");
     tree.Insert(-1.0f, 0, true);
     manager.AddRef("ALPHA", nullptr, 0);
@@ -244,9 +245,9 @@ TEST_F(ResourceLoaderTest, StoppedLoaderRefusesCommandsAndKeepsNoneForItsNextRun
 
     ASSERT_TRUE(_resLoader.Init());
     _pResLoader->FlushCommandQueue();
-    EXPECT_TRUE(manager.built.empty()) << "nothing sent while stopped is served by the new run";
+    EXPECT_TRUE(manager.m_built.empty()) << "nothing sent while stopped is served by the new run";
     EXPECT_NE(manager.AddRef("BETA", nullptr, 0), nullptr);
-    EXPECT_EQ(manager.built, (std::vector<uint32_t>{Id("BETA")}));
+    EXPECT_EQ(manager.m_built, (std::vector<uint32_t>{Id("BETA")}));
     manager.Shutdown();
   });
   EXPECT_EQ(status, 0);
@@ -298,11 +299,11 @@ TEST_F(ResourceLoaderTest, LoaderLeftByAnEndedRunDropsItsCommandsAndStartsAfresh
         if (!_resLoader.Init()) return 100;
         EXPECT_FALSE(_pResLoader->AreLoadsPaused());
         _pResLoader->FlushCommandQueue();
-        EXPECT_TRUE(l.manager->built.empty());
+        EXPECT_TRUE(l.manager->m_built.empty());
         EXPECT_FALSE(l.readResult.done);
         EXPECT_NE(l.manager->GetIndexHeader(), nullptr) << "the index is read again";
         EXPECT_NE(l.manager->AddRef("ALPHA", nullptr, 0), nullptr);
-        EXPECT_EQ(l.manager->built, (std::vector<uint32_t>{Id("ALPHA")}));
+        EXPECT_EQ(l.manager->m_built, (std::vector<uint32_t>{Id("ALPHA")}));
         l.manager->Shutdown();
         _resLoader.Shutdown();
         return 0;

@@ -36,9 +36,11 @@ void EResourceManager::Init(const char* typeName) {
     EAutoMutex lock(m_lock);
     m_resourceMap.SetCapacity(type != nullptr ? type->capacity : kUnknownTypeCapacity, typeName);
   }
-  if (type != nullptr) m_typeId = type->id;
-  if (type != nullptr && type->id == 1) {
-    m_substitutions[CalcId("FEETPORTAL1")] = CalcId("FEETPORTAL1_WII");
+  if (type != nullptr) {
+    m_typeId = type->id;
+    for (const ResourceNameSubstitution& s : type->substitutions) {
+      m_substitutions[CalcId(s.name)] = CalcId(s.replacement);
+    }
   }
   m_enabled = true;
 }

@@ -161,7 +161,7 @@ class EResourceManager {
   EThreadMutex& GetLock() { return m_lock; }
   EResourceMap& GetResourceMap() { return m_resourceMap; }
   FreeResourceManager& GetFreeResources() { return m_freeResources; }
-  // Ids referenced in place of others ("FEETPORTAL1" -> "FEETPORTAL1_WII" for shaders).
+  // The id referenced in place of this one (the type table's substitutions), or the id itself.
   uint32_t SubstituteId(uint32_t id) const;
 
   // Links of the loader's list of managers.

@@ -7,26 +7,27 @@
 
 #include "base/file/ENgcFileSystem.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "engine/resource/ResourceTypeTable.h"
 
 namespace {
 
+using restest::AsTest;
+using restest::Id;
 using restest::RunWithLoader;
 using restest::TestDisc;
 using restest::TestResource;
 using restest::TestResourceManager;
 
-uint32_t Id(const char* name) { return EResourceManager::CalcId(name); }
-
-TestResource* AsTest(EResource* r) { return static_cast<TestResource*>(r); }
-
 class ResourceManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestResource::s_live = 0;
-    disc_.AddType("testres", {{"ALPHA", 1, {}}, {"BETA", 2, {}}, {"GAMMA", 3, {}}, {"HOLDER", 4, {"ALPHA", "BETA"}}});
-    ASSERT_TRUE(disc_.WriteIndex());
+    m_disc.AddType(
+        "testres",
+        {{"ALPHA", 1, {}}, {"BETA", 2, {}}, {"GAMMA", 3, {}}, {"HOLDER", 4, {"ALPHA", "BETA"}}});
+    ASSERT_TRUE(m_disc.WriteIndex());
   }
-  TestDisc disc_;
+  TestDisc m_disc;
 };
 
 TEST_F(ResourceManagerTest, SynchronousAndAsynchronousReferencesLoadOnTheLoaderThread) {
@@ -37,7 +38,7 @@ TEST_F(ResourceManagerTest, SynchronousAndAsynchronousReferencesLoadOnTheLoaderT
     // Synchronous: loaded and returned with one reference.
     EResource* alpha = manager.AddRef("ALPHA", nullptr, 0);
     ASSERT_NE(alpha, nullptr);
-    EXPECT_EQ(AsTest(alpha)->value, 1u);
+    EXPECT_EQ(AsTest(alpha)->m_value, 1u);
     EXPECT_EQ(alpha->GetNumRefs(), 1);
     EXPECT_EQ(alpha->GetResId(), Id("ALPHA"));
     EXPECT_EQ(alpha->GetOwner(), &manager);
@@ -67,8 +68,8 @@ TEST_F(ResourceManagerTest, SynchronousAndAsynchronousReferencesLoadOnTheLoaderT
     _pResLoader->GetQueueStats(waiting, peak, sentAfter, capacity);
     EXPECT_EQ(sentAfter, sentBefore) << "id 0 never reaches the loader";
 
-    EXPECT_EQ(manager.built, (std::vector<uint32_t>{Id("ALPHA"), Id("BETA")}));
-    for (bool onLoader : manager.builtOnLoaderThread) EXPECT_TRUE(onLoader);
+    EXPECT_EQ(manager.m_built, (std::vector<uint32_t>{Id("ALPHA"), Id("BETA")}));
+    for (bool onLoader : manager.m_builtOnLoaderThread) EXPECT_TRUE(onLoader);
     manager.Shutdown();
   });
   EXPECT_EQ(status, 0);
@@ -124,7 +125,7 @@ TEST_F(ResourceManagerTest, ReleaseOfAQueuedLoadCancelsIt) {
     EXPECT_EQ(manager.AddRefAsync("GAMMA"), nullptr);
     manager.DelRefAsync("GAMMA", EResourceManager::kDelRefNormal);
     _pResLoader->FlushCommandQueue();
-    EXPECT_TRUE(manager.built.empty());
+    EXPECT_TRUE(manager.m_built.empty());
     EXPECT_FALSE(manager.IsLoaded(Id("BETA")));
     EXPECT_FALSE(manager.IsLoaded(Id("GAMMA")));
     EXPECT_FALSE(_pResLoader->CollapseDelRef(nullptr, Id("BETA")));
@@ -163,7 +164,7 @@ TEST_F(ResourceManagerTest, LongQueueMakesAnAsynchronousLoadWait) {
       EResource* alpha = manager.AddRefAsync("ALPHA");
       if (waiting >= 244) {
         ASSERT_NE(alpha, nullptr);
-        EXPECT_EQ(AsTest(alpha)->value, 1u);
+        EXPECT_EQ(AsTest(alpha)->m_value, 1u);
         EXPECT_EQ(_pResLoader->GetQueuedCommandCount(), 0);
       } else {
         EXPECT_EQ(alpha, nullptr);
@@ -187,7 +188,7 @@ TEST_F(ResourceManagerTest, ShaderManagerReferencesTheConsoleVariantOfFeetPortal
     manager.Init("shaders");
     EResource* portal = manager.AddRef("FEETPORTAL1", nullptr, 0);
     ASSERT_NE(portal, nullptr);
-    EXPECT_EQ(AsTest(portal)->value, 7u);
+    EXPECT_EQ(AsTest(portal)->m_value, 7u);
     EXPECT_EQ(portal->GetResId(), Id("FEETPORTAL1_WII"));
     EXPECT_EQ(manager.GetRef("FEETPORTAL1_WII"), portal);
     EXPECT_FALSE(manager.IsLoaded(Id("FEETPORTAL1")));
@@ -213,18 +214,18 @@ TEST_F(ResourceManagerTest, LoadFromTheLoaderThreadRunsInline) {
   int status = RunWithLoader([&] {
     TestResourceManager manager;
     int flushesOnLoader = 0;
-    manager.beforeBuild = [&](uint32_t) {
+    manager.m_beforeBuild = [&](uint32_t) {
       _pResLoader->FlushCommandQueue();  // returns at once on the loader thread
       ++flushesOnLoader;
     };
     manager.Init("testres");
     EResource* holder = manager.AddRef("HOLDER", nullptr, 0);
     ASSERT_NE(holder, nullptr);
-    EXPECT_EQ(manager.built, (std::vector<uint32_t>{Id("HOLDER"), Id("ALPHA"), Id("BETA")}));
+    EXPECT_EQ(manager.m_built, (std::vector<uint32_t>{Id("HOLDER"), Id("ALPHA"), Id("BETA")}));
     EXPECT_EQ(flushesOnLoader, 3);
-    ASSERT_EQ(AsTest(holder)->subs.size(), 2u);
-    EXPECT_EQ(AsTest(holder)->subs[0], manager.GetRef("ALPHA"));
-    EXPECT_EQ(AsTest(AsTest(holder)->subs[1])->value, 2u);
+    ASSERT_EQ(AsTest(holder)->m_subs.size(), 2u);
+    EXPECT_EQ(AsTest(holder)->m_subs[0], manager.GetRef("ALPHA"));
+    EXPECT_EQ(AsTest(AsTest(holder)->m_subs[1])->m_value, 2u);
     EXPECT_EQ(TestResource::s_live, 3);
     holder->DelRef();
     EXPECT_EQ(TestResource::s_live, 0);
@@ -248,7 +249,7 @@ TEST_F(ResourceManagerTest, LoaderServesCommandsInTheOrderSent) {
     EXPECT_FALSE(result.done);
     _pResLoader->FlushCommandQueue();
     EXPECT_TRUE(result.done);
-    EXPECT_EQ(manager.built,
+    EXPECT_EQ(manager.m_built,
               (std::vector<uint32_t>{Id("GAMMA"), Id("ALPHA"), Id("BETA"), Id("HOLDER")}));
     manager.Shutdown();
   });
@@ -313,11 +314,11 @@ TEST_F(ResourceManagerTest, InitTakesIdAndCapacityFromTheTypeTable) {
     int capacity;
     const char* archive;
   } cases[] = {
-      {"shaders", 1, 800, "DATA/SHADERS.ARC"},
-      {"notetracks", 24, 2400, "DATA/NOTETRAC.ARC"},
-      {"quelttreesets", 15, 600, "DATA/QUELTTRE.ARC"},
-      {"Textures", 0, 16, "DATA/TEXTURES.ARC"},  // names compare exactly
-      {"testres", 0, 16, "DATA/TESTRES.ARC"},
+      {"shaders", kShadersTypeId, 800, "DATA/SHADERS.ARC"},
+      {"notetracks", kNoteTracksTypeId, 2400, "DATA/NOTETRAC.ARC"},
+      {"quelttreesets", kQueltTreeSetsTypeId, 600, "DATA/QUELTTRE.ARC"},
+      {"Textures", kNoResourceTypeId, 16, "DATA/TEXTURES.ARC"},  // names compare exactly
+      {"testres", kNoResourceTypeId, 16, "DATA/TESTRES.ARC"},
   };
   int status = RunWithLoader([&] {
     for (const auto& c : cases) {
@@ -372,7 +373,7 @@ TEST_F(ResourceManagerTest, AddRefAllLoadsTheIndexInArchiveOrder) {
     TestResourceManager manager;
     manager.Init("walk");
     manager.AddRefAll();
-    EXPECT_EQ(manager.built, (std::vector<uint32_t>{Id("ZULU"), Id("ALPHA"), Id("MIKE")}));
+    EXPECT_EQ(manager.m_built, (std::vector<uint32_t>{Id("ZULU"), Id("ALPHA"), Id("MIKE")}));
     EXPECT_EQ(TestResource::s_live, 3);
     manager.AddDelRefAll();
     EXPECT_EQ(TestResource::s_live, 3) << "each stays with its first reference";
@@ -380,7 +381,7 @@ TEST_F(ResourceManagerTest, AddRefAllLoadsTheIndexInArchiveOrder) {
     EXPECT_EQ(TestResource::s_live, 0);
     manager.AddDelRefAll();
     EXPECT_EQ(TestResource::s_live, 0) << "loaded and released again";
-    EXPECT_EQ(manager.built.size(), 6u);
+    EXPECT_EQ(manager.m_built.size(), 6u);
     manager.Shutdown();
   });
   EXPECT_EQ(status, 0);

@@ -5,7 +5,7 @@
 #include "engine/resource/EResource.h"
 #include "engine/resource/EResourceManager.h"
 
-int gUnsafeToFreeResourceEncountered = 0;
+std::atomic<int> gUnsafeToFreeResourceEncountered{0};
 
 void FreeResourceManager::AddItem(EResource* resource) {
   if (m_managerLock == nullptr || resource == nullptr) return;
@@ -55,7 +55,7 @@ uint32_t FreeResourceManager::MakeSpaceExceptInThisHeap(QvHeap* heap, int n) {
       m_items[i] = m_items[k - 1];
       m_items[k - 1] = item;
       --k;
-      ++gUnsafeToFreeResourceEncountered;
+      gUnsafeToFreeResourceEncountered.fetch_add(1, std::memory_order_relaxed);
       continue;
     }
     chosen[chosenCount++] = item;

@@ -3,6 +3,7 @@
 // ones. Lock order: the manager's lock, then the cache's own.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "base/thread/EMutex.h"
@@ -12,7 +13,8 @@ class EThreadMutex;
 class QvHeap;
 
 // Resources passed over by MakeSpace because they were in the spared heap or not safe to delete.
-extern int gUnsafeToFreeResourceEncountered;
+// Counted under each cache's own lock, so caches walked on different threads count atomically.
+extern std::atomic<int> gUnsafeToFreeResourceEncountered;
 
 class FreeResourceManager {
  public:

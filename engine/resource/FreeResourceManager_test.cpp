@@ -26,34 +26,34 @@ class FreeResourceManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SizedResource::s_deleted = 0;
-    cache_.SetManagerLock(&lock_);
+    m_cache.SetManagerLock(&m_lock);
   }
-  EThreadMutex lock_;
-  FreeResourceManager cache_;
+  EThreadMutex m_lock;
+  FreeResourceManager m_cache;
 };
 
 TEST_F(FreeResourceManagerTest, MakeSpaceFreesTheOldestAndReportsTheirSizes) {
-  cache_.AddItem(new SizedResource(100));
-  cache_.AddItem(new SizedResource(20));
-  EXPECT_EQ(cache_.GetUnreferencedResourceCount(), 2);
-  EXPECT_EQ(cache_.MakeSpace(3), 122u);  // sizes plus one each
+  m_cache.AddItem(new SizedResource(100));
+  m_cache.AddItem(new SizedResource(20));
+  EXPECT_EQ(m_cache.GetUnreferencedResourceCount(), 2);
+  EXPECT_EQ(m_cache.MakeSpace(3), 122u);  // sizes plus one each
   EXPECT_EQ(SizedResource::s_deleted, 2);
-  EXPECT_EQ(cache_.MakeSpace(3), 0u);
+  EXPECT_EQ(m_cache.MakeSpace(3), 0u);
 
   // Only n are freed, oldest first; the rest keep their order.
   std::vector<SizedResource*> items;
   for (uint32_t size : {1u, 2u, 3u, 4u}) {
     items.push_back(new SizedResource(size));
-    cache_.AddItem(items.back());
+    m_cache.AddItem(items.back());
   }
-  EXPECT_EQ(cache_.MakeSpace(2), 5u);
-  ASSERT_EQ(cache_.GetUnreferencedResourceCount(), 2);
-  EXPECT_EQ(cache_.GetItem(0), items[2]);
-  EXPECT_EQ(cache_.GetItem(1), items[3]);
-  EXPECT_TRUE(cache_.RemoveItem(items[2]));
-  EXPECT_FALSE(cache_.RemoveItem(items[2]));
-  EXPECT_EQ(cache_.GetItem(0), items[3]);
-  cache_.MakeSpace(10);
+  EXPECT_EQ(m_cache.MakeSpace(2), 5u);
+  ASSERT_EQ(m_cache.GetUnreferencedResourceCount(), 2);
+  EXPECT_EQ(m_cache.GetItem(0), items[2]);
+  EXPECT_EQ(m_cache.GetItem(1), items[3]);
+  EXPECT_TRUE(m_cache.RemoveItem(items[2]));
+  EXPECT_FALSE(m_cache.RemoveItem(items[2]));
+  EXPECT_EQ(m_cache.GetItem(0), items[3]);
+  m_cache.MakeSpace(10);
   delete items[2];
 }
 
@@ -61,18 +61,18 @@ TEST_F(FreeResourceManagerTest, MakeSpaceFreesTheOldestAndReportsTheirSizes) {
 TEST_F(FreeResourceManagerTest, MakeSpaceExceptInThisHeapSparesThatHeap) {
   auto* unsafe = new SizedResource(5, false);
   auto* plain = new SizedResource(7);
-  cache_.AddItem(unsafe);
-  cache_.AddItem(plain);
+  m_cache.AddItem(unsafe);
+  m_cache.AddItem(plain);
   const int passedBefore = gUnsafeToFreeResourceEncountered;
   // Resources live on MainHeap: sparing it frees nothing.
-  EXPECT_EQ(cache_.MakeSpaceExceptInThisHeap(MainHeap(), 10), 0u);
+  EXPECT_EQ(m_cache.MakeSpaceExceptInThisHeap(MainHeap(), 10), 0u);
   EXPECT_EQ(gUnsafeToFreeResourceEncountered - passedBefore, 2);
-  EXPECT_EQ(cache_.GetUnreferencedResourceCount(), 2);
-  EXPECT_EQ(cache_.MakeSpaceExceptInThisHeap(ResourceHeap(), 10), 8u);
+  EXPECT_EQ(m_cache.GetUnreferencedResourceCount(), 2);
+  EXPECT_EQ(m_cache.MakeSpaceExceptInThisHeap(ResourceHeap(), 10), 8u);
   EXPECT_EQ(gUnsafeToFreeResourceEncountered - passedBefore, 3);
-  ASSERT_EQ(cache_.GetUnreferencedResourceCount(), 1);
-  EXPECT_EQ(cache_.GetItem(0), unsafe);
-  EXPECT_TRUE(cache_.RemoveItem(unsafe));
+  ASSERT_EQ(m_cache.GetUnreferencedResourceCount(), 1);
+  EXPECT_EQ(m_cache.GetItem(0), unsafe);
+  EXPECT_TRUE(m_cache.RemoveItem(unsafe));
   delete unsafe;
 }
 
@@ -81,14 +81,14 @@ TEST_F(FreeResourceManagerTest, FullCacheDeletesTheNextResource) {
   std::vector<SizedResource*> kept;
   for (int i = 0; i < FreeResourceManager::kCapacity; ++i) {
     kept.push_back(new SizedResource(1, false));
-    cache_.AddItem(kept.back());
+    m_cache.AddItem(kept.back());
   }
   EXPECT_EQ(SizedResource::s_deleted, 0);
-  cache_.AddItem(new SizedResource(1));
+  m_cache.AddItem(new SizedResource(1));
   EXPECT_EQ(SizedResource::s_deleted, 1);
-  EXPECT_EQ(cache_.GetUnreferencedResourceCount(), FreeResourceManager::kCapacity);
+  EXPECT_EQ(m_cache.GetUnreferencedResourceCount(), FreeResourceManager::kCapacity);
   for (SizedResource* r : kept) {
-    cache_.RemoveItem(r);
+    m_cache.RemoveItem(r);
     delete r;
   }
 }

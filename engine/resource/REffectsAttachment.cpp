@@ -11,12 +11,10 @@ ETypeInfo* gpTypeInfo_REffectsAttachment = REffectsAttachment::RegisterType(1);
 
 bool REffectsAttachment::Load(EFile* file, unsigned int length) {
   if (file == nullptr) return true;
-  const uint32_t start = file->Tell();
   EDataHeader header;
-  if (!header.Read(*file, kFileType, kVersion, kVersion)) return OldLoad(file, length);
-  SetResName(header.GetName());
-  SetResSize(header.GetSize());
-  if (!ResourceBodyReader::FitsEntry(file->Tell() - start, header.GetSize(), length)) {
+  const FileHeader found = ReadFileHeader(*file, header, kFileType, kVersion, kVersion, length);
+  if (found == FileHeader::kNone) return OldLoad(file, length);
+  if (found == FileHeader::kOutsideEntry) {
     m_nodes.RemoveAll();
     return false;
   }
@@ -32,12 +30,11 @@ bool REffectsAttachment::Load(EFile* file, unsigned int length) {
 }
 
 bool REffectsAttachment::OldLoad(EFile* file, unsigned int length) {
-  const uint32_t start = file->Tell();
   EDataHeader header;
-  if (!header.Read(*file, kFileType, kOldVersion, kOldVersion)) return true;
-  SetResName(header.GetName());
-  SetResSize(header.GetSize());
-  if (!ResourceBodyReader::FitsEntry(file->Tell() - start, header.GetSize(), length)) {
+  const FileHeader found =
+      ReadFileHeader(*file, header, kFileType, kOldVersion, kOldVersion, length);
+  if (found == FileHeader::kNone) return true;
+  if (found == FileHeader::kOutsideEntry) {
     m_nodes.RemoveAll();
     return false;
   }

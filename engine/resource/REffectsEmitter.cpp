@@ -37,15 +37,14 @@ void REffectsEmitter::Deallocate() {
 void REffectsEmitter::Load(EFile* file, unsigned int length) {
   Deallocate();
   if (file == nullptr) return;
-  const uint32_t start = file->Tell();
   EDataHeader header;
-  if (!header.Read(*file, kFileType, kMinVersion, kMaxVersion)) {
+  const FileHeader found =
+      ReadFileHeader(*file, header, kFileType, kMinVersion, kMaxVersion, length);
+  if (found == FileHeader::kNone) {
     OldLoad(file, length);
     return;
   }
-  SetResName(header.GetName());
-  SetResSize(header.GetSize());
-  if (!ResourceBodyReader::FitsEntry(file->Tell() - start, header.GetSize(), length)) return;
+  if (found == FileHeader::kOutsideEntry) return;
   const uint32_t size = header.GetSize();
   m_block = AllocZeroed(size > kMinBlockSize ? size : kMinBlockSize, 64);
   m_initData = reinterpret_cast<Effects::FastParticleEmitterInitData*>(m_block + kEmitterDataSize);
@@ -62,12 +61,10 @@ void REffectsEmitter::Load(EFile* file, unsigned int length) {
 }
 
 void REffectsEmitter::OldLoad(EFile* file, unsigned int length) {
-  const uint32_t start = file->Tell();
   EDataHeader header;
-  if (!header.Read(*file, kFileType, kOldVersion, kOldVersion)) return;
-  SetResName(header.GetName());
-  SetResSize(header.GetSize());
-  if (!ResourceBodyReader::FitsEntry(file->Tell() - start, header.GetSize(), length)) return;
+  const FileHeader found =
+      ReadFileHeader(*file, header, kFileType, kOldVersion, kOldVersion, length);
+  if (found != FileHeader::kBody) return;
   const uint32_t size = header.GetSize();
   // The old record is read at block + 144 whatever the size: a short block is padded with zeros.
   const uint32_t minimum = kEmitterDataSize + kOldInitSize;

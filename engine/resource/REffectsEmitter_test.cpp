@@ -15,6 +15,7 @@
 #include "engine/resource/REffectsSequencer.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "engine/resource/ResourceTypeTable.h"
 #include "tools/resindex/DataHeaderWriter.h"
 #include "tools/soundfx/EffectsWriter.h"
 
@@ -40,13 +41,13 @@ EffectsEmitterFile Emitter(uint32_t version, uint32_t textureId, float value192)
 
 class EffectsTest : public ::testing::Test {
  protected:
-  ResourceArchiveTestDisc disc_;
+  ResourceArchiveTestDisc m_disc;
 };
 
 TEST_F(EffectsTest, AttachmentsOfBothVersions) {
   EffectsAttachmentFile current{"glow", 3, {{1, 2, 0x0304, 0x05060708}, {9, 10, 11, 12}, {0, 0, 0, 0xFFFFFFFF}}, {}};
   REffectsAttachment a;
-  ASSERT_TRUE(a.Load(disc_.Open(WriteEffectsAttachmentFile(current))));
+  ASSERT_TRUE(a.Load(m_disc.Open(WriteEffectsAttachmentFile(current))));
   ASSERT_EQ(3, a.GetNodes().GetSize());  // size 24
   EXPECT_EQ(1, a.GetNodes()[0].n0);
   EXPECT_EQ(2, a.GetNodes()[0].n1);
@@ -66,7 +67,7 @@ TEST_F(EffectsTest, AttachmentsOfBothVersions) {
   o2.value28 = 1;
   EffectsAttachmentFile old{"glow", 1, {}, {o1, o2}};
   REffectsAttachment b;
-  ASSERT_TRUE(b.Load(disc_.Open(WriteEffectsAttachmentFile(old))));  // size 64
+  ASSERT_TRUE(b.Load(m_disc.Open(WriteEffectsAttachmentFile(old))));  // size 64
   ASSERT_EQ(2, b.GetNodes().GetSize());
   EXPECT_EQ(7, b.GetNodes()[0].n0);
   EXPECT_EQ(8, b.GetNodes()[0].n1);
@@ -78,21 +79,21 @@ TEST_F(EffectsTest, AttachmentsOfBothVersions) {
   // Version 2 is neither: the attachment keeps what it had. Refresh empties it first.
   EffectsAttachmentFile v2 = current;
   v2.version = 2;
-  EXPECT_TRUE(b.Load(disc_.Open(WriteEffectsAttachmentFile(v2))));
+  EXPECT_TRUE(b.Load(m_disc.Open(WriteEffectsAttachmentFile(v2))));
   EXPECT_EQ(2, b.GetNodes().GetSize());
-  b.Refresh(disc_.Open(WriteEffectsAttachmentFile(v2)));
+  b.Refresh(m_disc.Open(WriteEffectsAttachmentFile(v2)));
   EXPECT_EQ(0, b.GetNodes().GetSize());
   // A body running past its archive entry fails.
   const std::vector<uint8_t> bytes = WriteEffectsAttachmentFile(current);
   REffectsAttachment cut;
-  EXPECT_FALSE(cut.Load(disc_.Open(bytes), uint32_t(bytes.size() - 8)));
+  EXPECT_FALSE(cut.Load(m_disc.Open(bytes), uint32_t(bytes.size() - 8)));
   EXPECT_EQ(0, cut.GetNodes().GetSize());
 }
 
 TEST_F(EffectsTest, EachEmitterVersionLoadsOrConverts) {
   for (uint32_t version : {1u, 2u, 3u, 4u}) {
     REffectsEmitter e;
-    e.Load(disc_.Open(WriteEffectsEmitterFile(Emitter(version, 0, 3.5f))));
+    e.Load(m_disc.Open(WriteEffectsEmitterFile(Emitter(version, 0, 3.5f))));
     ASSERT_NE(nullptr, e.GetBlock()) << version;
     ASSERT_NE(nullptr, e.GetInitData());
     EXPECT_EQ(uint8_t(200 + 143), e.GetBlock()[143]);
@@ -135,7 +136,7 @@ TEST_F(EffectsTest, ShortBodiesStillGetAWholeBlock) {
   EffectsEmitterFile small = Emitter(3, 0, 1.0f);
   small.initRecord.resize(40);  // 184 bytes in all
   REffectsEmitter e;
-  e.Load(disc_.Open(WriteEffectsEmitterFile(small)));
+  e.Load(m_disc.Open(WriteEffectsEmitterFile(small)));
   ASSERT_NE(nullptr, e.GetBlock());
   // The block is at least 352 bytes; what the file did not fill is zero, so no texture is named.
   EXPECT_EQ(0u, e.GetInitData()->textureId.Get());
@@ -145,35 +146,35 @@ TEST_F(EffectsTest, ShortBodiesStillGetAWholeBlock) {
   EffectsEmitterFile tinyOld = Emitter(1, 0, 0.0f);
   tinyOld.initRecord.resize(10);
   REffectsEmitter old;
-  old.Load(disc_.Open(WriteEffectsEmitterFile(tinyOld)));
+  old.Load(m_disc.Open(WriteEffectsEmitterFile(tinyOld)));
   ASSERT_NE(nullptr, old.GetInitData());
   EXPECT_EQ(0u, old.GetInitData()->textureId.Get());
 
   EffectsEmitterFile v5 = Emitter(5, 0, 0.0f);
   REffectsEmitter none;
-  none.Load(disc_.Open(WriteEffectsEmitterFile(v5)));
+  none.Load(m_disc.Open(WriteEffectsEmitterFile(v5)));
   EXPECT_EQ(nullptr, none.GetBlock());
   EXPECT_EQ(nullptr, none.GetInitData());
 }
 
 TEST_F(EffectsTest, EmittersHoldTheirTextureFromTheArchives) {
   const uint32_t texture = EResourceManager::CalcId("SPARK_TEX");
-  disc_.AddType("textures", {{"SPARK_TEX", TextureFile("SPARK_TEX")}});
-  disc_.AddType("effectsEmitters", {{"NEW", WriteEffectsEmitterFile(Emitter(4, texture, 1.0f))},
+  m_disc.AddType("textures", {{"SPARK_TEX", TextureFile("SPARK_TEX")}});
+  m_disc.AddType("effectsEmitters", {{"NEW", WriteEffectsEmitterFile(Emitter(4, texture, 1.0f))},
                                     {"OLD", WriteEffectsEmitterFile(Emitter(1, texture, 0.0f))},
                                     {"BARE", WriteEffectsEmitterFile(Emitter(2, 0, 1.0f))}});
-  disc_.AddType("effectsSequencers", {{"SEQ", WriteEffectsSequencerFile("SEQ", {1, 2, 3})}});
-  disc_.AddType("effectsAttachments",
+  m_disc.AddType("effectsSequencers", {{"SEQ", WriteEffectsSequencerFile("SEQ", {1, 2, 3})}});
+  m_disc.AddType("effectsAttachments",
                 {{"ATT", WriteEffectsAttachmentFile({"ATT", 3, {{1, 1, 1, 1}}, {}})}});
-  ASSERT_TRUE(disc_.WriteIndex());
+  ASSERT_TRUE(m_disc.WriteIndex());
   const int status = restest::RunWithLoader([&] {
-    _textureman.Init("textures");
-    g_effectsEmitterMan.Init("effectsEmitters");
-    g_effectsSequencerMan.Init("effectsSequencers");
-    g_effectsAttachmentMan.Init("effectsAttachments");
-    EXPECT_EQ(12, g_effectsEmitterMan.GetTypeId());
-    EXPECT_EQ(13, g_effectsSequencerMan.GetTypeId());
-    EXPECT_EQ(11, g_effectsAttachmentMan.GetTypeId());
+    restest::ManagerScope textures(_textureman, "textures");
+    restest::ManagerScope effectsEmitters(g_effectsEmitterMan, "effectsEmitters");
+    restest::ManagerScope effectsSequencers(g_effectsSequencerMan, "effectsSequencers");
+    restest::ManagerScope effectsAttachments(g_effectsAttachmentMan, "effectsAttachments");
+    EXPECT_EQ(kEffectsEmittersTypeId, g_effectsEmitterMan.GetTypeId());
+    EXPECT_EQ(kEffectsSequencersTypeId, g_effectsSequencerMan.GetTypeId());
+    EXPECT_EQ(kEffectsAttachmentsTypeId, g_effectsAttachmentMan.GetTypeId());
     auto* fresh = static_cast<REffectsEmitter*>(g_effectsEmitterMan.AddRef("NEW", nullptr, 0));
     auto* old = static_cast<REffectsEmitter*>(g_effectsEmitterMan.AddRef("OLD", nullptr, 0));
     auto* bare = static_cast<REffectsEmitter*>(g_effectsEmitterMan.AddRef("BARE", nullptr, 0));

@@ -52,13 +52,10 @@ void RParticle::Deallocate() {
 }
 
 bool RParticle::ReadBlock(EFile* file, unsigned int length) {
-  const uint32_t start = file->Tell();
   EDataHeader header;
-  if (header.Read(*file, kFileType, kVersion, kVersion)) {
-    SetResName(header.GetName());
-    SetResSize(header.GetSize());
-    if (header.GetSize() > kBlockSize) return false;
-    if (!ResourceBodyReader::FitsEntry(file->Tell() - start, header.GetSize(), length)) return false;
+  const FileHeader found = ReadFileHeader(*file, header, kFileType, kVersion, kVersion, length);
+  if (found != FileHeader::kNone) {
+    if (found == FileHeader::kOutsideEntry || header.GetSize() > kBlockSize) return false;
     ResourceBodyReader in(*file, header.GetSize());
     return in.Bytes(m_block, header.GetSize());
   }

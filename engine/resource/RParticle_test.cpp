@@ -31,17 +31,19 @@ std::string IdText(const char* name) { return std::to_string(EResourceManager::C
 class ParticleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    disc_.AddType("models", {{"BALL", GraphicsFile(ERModel::kFileType, ERModel::kMinVersion, "BALL")},
-                             {"CUBE", GraphicsFile(ERModel::kFileType, ERModel::kMinVersion, "CUBE")},
-                             {"RING", GraphicsFile(ERModel::kFileType, ERModel::kMinVersion, "RING")}});
-    disc_.AddType("shaders", {{"SMOKE", GraphicsFile(ERShader::kFileType, ERShader::kMinVersion, "SMOKE")}});
-    ASSERT_TRUE(disc_.WriteIndex());
+    m_disc.AddType("models",
+                   {{"BALL", GraphicsFile(ERModel::kFileType, ERModel::kMinVersion, "BALL")},
+                    {"CUBE", GraphicsFile(ERModel::kFileType, ERModel::kMinVersion, "CUBE")},
+                    {"RING", GraphicsFile(ERModel::kFileType, ERModel::kMinVersion, "RING")}});
+    m_disc.AddType("shaders",
+                   {{"SMOKE", GraphicsFile(ERShader::kFileType, ERShader::kMinVersion, "SMOKE")}});
+    ASSERT_TRUE(m_disc.WriteIndex());
   }
   // Runs the body with the model and shader managers started.
   void Run(const std::function<void()>& body) {
     const int status = restest::RunWithLoader([&] {
-      _modelman.Init("models");
-      _shaderman.Init("shaders");
+      restest::ManagerScope models(_modelman, "models");
+      restest::ManagerScope shaders(_shaderman, "shaders");
       body();
       _shaderman.Shutdown();
       _modelman.Shutdown();
@@ -51,7 +53,7 @@ class ParticleTest : public ::testing::Test {
   uint32_t Word(const RParticle& p, uint32_t offset) { return LoadBE32(p.GetBlock() + offset); }
   static uint32_t Record(int i) { return RParticle::kModelRecordOffset + RParticle::kModelRecordSize * i; }
 
-  ResourceArchiveTestDisc disc_;
+  ResourceArchiveTestDisc m_disc;
 };
 
 TEST_F(ParticleTest, ShaderOrSingleModelIsFoundByItsIdText) {
@@ -70,7 +72,7 @@ TEST_F(ParticleTest, ShaderOrSingleModelIsFoundByItsIdText) {
       file.flags = c.flags;
       file.idText = c.idText;
       RParticle p;
-      ASSERT_TRUE(p.Load(disc_.Open(WriteParticleFile(file)), 0));
+      ASSERT_TRUE(p.Load(m_disc.Open(WriteParticleFile(file)), 0));
       EXPECT_EQ(1, p.GetSubResourceCount());
       EResource* sub = p.GetSubResource(0);
       const uint32_t id = c.expected != nullptr ? EResourceManager::CalcId(c.expected) : 0;
@@ -100,7 +102,7 @@ TEST_F(ParticleTest, SeveralModelsAreReleasedAndRevivedAlike) {
     file.modelCount = 3;
     file.modelIdTexts = {IdText("BALL"), IdText("CUBE"), IdText("RING")};
     RParticle p;
-    ASSERT_TRUE(p.Load(disc_.Open(WriteParticleFile(file)), 0));
+    ASSERT_TRUE(p.Load(m_disc.Open(WriteParticleFile(file)), 0));
     ASSERT_EQ(3, p.GetSubResourceCount());
     const char* names[] = {"BALL", "CUBE", "RING"};
     std::vector<EResource*> first;
@@ -138,7 +140,7 @@ TEST_F(ParticleTest, SeveralModelsAreReleasedAndRevivedAlike) {
     for (EResource* r : {ball, cube, ring}) _modelman.DelRef(r, EResourceManager::kDelRefNormal);
 
     // Refresh reads the block again and keeps the sub-resources.
-    p.Refresh(disc_.Open(WriteParticleFile(file)));
+    p.Refresh(m_disc.Open(WriteParticleFile(file)));
     EXPECT_EQ(cube, p.GetSubResource(1));
     EXPECT_EQ(EResourceManager::CalcId("CUBE"), Word(p, Record(1)));
   });
@@ -152,7 +154,7 @@ TEST_F(ParticleTest, HeaderlessParticlesAndDamagedOnes) {
     headerless.idText = IdText("SMOKE");
     headerless.blockSize = 600;
     RParticle p;
-    ASSERT_TRUE(p.Load(disc_.Open(WriteParticleFile(headerless)), 0));
+    ASSERT_TRUE(p.Load(m_disc.Open(WriteParticleFile(headerless)), 0));
     EXPECT_EQ(600u, p.GetResSize());
     ASSERT_NE(nullptr, p.GetSubResource(0));
     EXPECT_EQ(0, p.GetBlock()[1000]);  // beyond the file's bytes the block is zero
@@ -172,14 +174,14 @@ TEST_F(ParticleTest, HeaderlessParticlesAndDamagedOnes) {
                                         shortHeaderless, nameWithoutEnd, WriteParticleFile(headerlessTooBig)};
     for (size_t i = 0; i < std::size(bad); ++i) {
       RParticle broken;
-      EXPECT_FALSE(broken.Load(disc_.Open(bad[i]), 0)) << i;
+      EXPECT_FALSE(broken.Load(m_disc.Open(bad[i]), 0)) << i;
       EXPECT_EQ(nullptr, broken.GetBlock());
       EXPECT_EQ(0, broken.GetSubResourceCount());
     }
     // A header whose body runs past the archive entry.
     const std::vector<uint8_t> good = WriteParticleFile(ParticleFile());
     RParticle cut;
-    EXPECT_FALSE(cut.Load(disc_.Open(good), uint32_t(good.size() - 4)));
+    EXPECT_FALSE(cut.Load(m_disc.Open(good), uint32_t(good.size() - 4)));
   });
 }
 

@@ -35,13 +35,13 @@ namespace {
 
 class BodyReaderTest : public ::testing::Test {
  protected:
-  ResourceArchiveTestDisc disc_;
+  ResourceArchiveTestDisc m_disc;
 };
 
 TEST_F(BodyReaderTest, ReadsBigEndianFieldsUpToItsLimitAndNoFurther) {
   ByteWriter w;
   w.U8(0xAB).U16(0x1234).U32(0xDEADBEEF).F32(-1.5f).String("name").U32(7);
-  EFile* file = disc_.Open(w.bytes());
+  EFile* file = m_disc.Open(w.bytes());
   {
     ResourceBodyReader in(*file, uint32_t(w.size() - 2));
     uint8_t b = 0;
@@ -76,7 +76,7 @@ TEST_F(BodyReaderTest, LargePiecesAndLongStringsCrossTheBuffer) {
   std::string longName(600, 'q');
   ByteWriter w;
   w.U8(1).Bytes(bytes).String(longName).U32(0x01020304);
-  EFile* file = disc_.Open(w.bytes());
+  EFile* file = m_disc.Open(w.bytes());
   ResourceBodyReader in(*file, 0);
   uint8_t first = 0;
   std::vector<uint8_t> got(bytes.size());
@@ -91,7 +91,7 @@ TEST_F(BodyReaderTest, LargePiecesAndLongStringsCrossTheBuffer) {
   EXPECT_EQ(0x01020304u, words[0]);
   EXPECT_EQ(0u, in.Remaining());
   // A string without its zero before the end fails.
-  ResourceBodyReader open(*disc_.Open({'a', 'b'}), 0);
+  ResourceBodyReader open(*m_disc.Open({'a', 'b'}), 0);
   EXPECT_FALSE(open.String(name));
   EXPECT_FALSE(ResourceBodyReader::FitsEntry(20, 81, 100));
   EXPECT_TRUE(ResourceBodyReader::FitsEntry(20, 80, 100));
@@ -153,21 +153,24 @@ TEST_F(BodyReaderTest, EveryTypeSurvivesCutsAndCorruption) {
   };
   // Damaged bodies may name sub-resources: the managers they reference run over an empty index, so
   // every such reference is looked up and found missing.
-  disc_.AddType("unrelated", {});
-  ASSERT_TRUE(disc_.WriteIndex());
+  m_disc.AddType("unrelated", {});
+  ASSERT_TRUE(m_disc.WriteIndex());
   EResourceManager* managers[] = {&g_soundtrackdataman, &_textureman, &_modelman, &_shaderman};
   const char* typeNames[] = {"soundtrackdatas", "textures", "models", "shaders"};
   const int status = restest::RunWithLoader([&] {
-    for (int m = 0; m < 4; ++m) managers[m]->Init(typeNames[m]);
+    restest::ManagerScope soundtrackdatas(*managers[0], typeNames[0]);
+    restest::ManagerScope textures(*managers[1], typeNames[1]);
+    restest::ManagerScope models(*managers[2], typeNames[2]);
+    restest::ManagerScope shaders(*managers[3], typeNames[3]);
     uint32_t seed = 12345;
     for (const auto& t : types) {
       SCOPED_TRACE(t.what);
       for (size_t cut = 0; cut < t.file.size(); cut += 1 + cut / 64) {
         const std::vector<uint8_t> part(t.file.begin(), t.file.begin() + long(cut));
-        t.load(disc_.Open(part), 0);
+        t.load(m_disc.Open(part), 0);
         // The whole file in an entry of `cut` bytes.
-        t.load(disc_.Open(t.file), uint32_t(cut));
-        disc_.CloseAll();
+        t.load(m_disc.Open(t.file), uint32_t(cut));
+        m_disc.CloseAll();
       }
       for (int round = 0; round < 40; ++round) {
         std::vector<uint8_t> bad = t.file;
@@ -175,8 +178,8 @@ TEST_F(BodyReaderTest, EveryTypeSurvivesCutsAndCorruption) {
           seed = seed * 1103515245u + 12345u;
           bad[(seed >> 8) % bad.size()] = uint8_t(seed >> 24);
         }
-        t.load(disc_.Open(bad), uint32_t(bad.size()));
-        disc_.CloseAll();
+        t.load(m_disc.Open(bad), uint32_t(bad.size()));
+        m_disc.CloseAll();
       }
     }
     for (EResourceManager* m : managers) m->Shutdown();

@@ -14,6 +14,7 @@
 
 #include "base/file/EFile.h"
 #include "base/stream/EDataHeader.h"
+#include "engine/ngc/EAudioSampleManager.h"
 #include "engine/resource/EResource.h"
 #include "engine/resource/EResourceLoaderImpl.h"
 #include "engine/resource/EResourceManager.h"
@@ -41,44 +42,64 @@ class TestResource : public EResource {
     EDataHeader header;
     if (!header.Read(file, kTestType, 1, 1)) return;
     unsigned int count = 0;
-    file >> value >> count;
+    file >> m_value >> count;
     for (unsigned int i = 0; i < count && i < 64; ++i) {
       unsigned int id = 0;
       file >> id;
-      subIds.push_back(id);
+      m_subIds.push_back(id);
     }
-    loaded = true;
+    m_loaded = true;
   }
   void DelRefSubResources() override {
-    for (EResource* sub : subs) {
+    for (EResource* sub : m_subs) {
       if (sub != nullptr) sub->DelRef();
     }
-    subs.clear();
+    m_subs.clear();
   }
 
-  unsigned int value = 0;
-  bool loaded = false;
-  std::vector<uint32_t> subIds;
-  std::vector<EResource*> subs;
+  unsigned int m_value = 0;
+  bool m_loaded = false;
+  std::vector<uint32_t> m_subIds;
+  std::vector<EResource*> m_subs;
 };
+
+// The id of a resource name (its symbol hash).
+inline uint32_t Id(const char* name) { return EResourceManager::CalcId(name); }
+
+// A resource of the test type.
+inline TestResource* AsTest(EResource* resource) { return static_cast<TestResource*>(resource); }
+inline const TestResource* AsTest(const EResource* resource) {
+  return static_cast<const TestResource*>(resource);
+}
 
 class TestResourceManager : public EResourceManager {
  public:
   // Every id built, in order, and the thread it was built on.
-  std::vector<uint32_t> built;
-  std::vector<bool> builtOnLoaderThread;
+  std::vector<uint32_t> m_built;
+  std::vector<bool> m_builtOnLoaderThread;
   // Runs on the loader thread before each resource is built.
-  std::function<void(uint32_t id)> beforeBuild;
+  std::function<void(uint32_t id)> m_beforeBuild;
 
   EResource* AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) override {
-    built.push_back(id);
-    builtOnLoaderThread.push_back(_pResLoader != nullptr && _pResLoader->IsCallingThread());
-    if (beforeBuild) beforeBuild(id);
+    m_built.push_back(id);
+    m_builtOnLoaderThread.push_back(_pResLoader != nullptr && _pResLoader->IsCallingThread());
+    if (m_beforeBuild) m_beforeBuild(id);
     auto* resource = new TestResource;
     resource->SetResId(id);
     resource->Load(*file);
-    for (uint32_t sub : resource->subIds) resource->subs.push_back(AddRef(sub, nullptr, 0));
+    for (uint32_t sub : resource->m_subIds) resource->m_subs.push_back(AddRef(sub, nullptr, 0));
     return resource;
+  }
+};
+
+// The audio samples of a test: the console's sample resources are replaced by test resources.
+class TestSampleManager : public EAudioSampleManager {
+ public:
+  EResource* AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) override {
+    auto* sample = new TestResource;
+    sample->SetResId(id);
+    sample->Load(*file);
+    return sample;
   }
 };
 
@@ -112,19 +133,37 @@ class TestDisc {
       for (const std::string& s : r.subs) subIds.push_back(EResourceManager::CalcId(s.c_str()));
       archive.Add(EResourceManager::CalcId(r.name.c_str()), TestResourceFile(r.name, r.value, subIds));
     }
-    index_.AddType(0, typeName, archive.records());
-    disc_.Write(ArchiveWriter::ArchiveName(typeName), archive.bytes());
+    m_index.AddType(0, typeName, archive.records());
+    m_disc.Write(ArchiveWriter::ArchiveName(typeName), archive.bytes());
   }
   // Adds a type to the index whose archive is missing from the disc.
   void AddTypeWithoutArchive(const std::string& typeName, const std::vector<IndexRecord>& records) {
-    index_.AddType(0, typeName, records);
+    m_index.AddType(0, typeName, records);
   }
-  bool WriteIndex() const { return index_.WriteToRoot(disc_.root()); }
-  const DVDTestDisc& disc() const { return disc_; }
+  bool WriteIndex() const { return m_index.WriteToRoot(m_disc.root()); }
+  const DVDTestDisc& disc() const { return m_disc; }
 
  private:
-  DVDTestDisc disc_;
-  GlobalIndexWriter index_;
+  DVDTestDisc m_disc;
+  GlobalIndexWriter m_index;
+};
+
+// Initialises one of the engine's global managers for a scope and shuts it down when the scope ends
+// (still enabled), also when an assertion leaves the scope early, so that no test leaves a global
+// manager registered with the loader or holding its archive.
+class ManagerScope {
+ public:
+  ManagerScope(EResourceManager& manager, const char* typeName) : m_manager(manager) {
+    manager.Init(typeName);
+  }
+  ~ManagerScope() {
+    if (m_manager.IsEnabled()) m_manager.Shutdown();
+  }
+  ManagerScope(const ManagerScope&) = delete;
+  ManagerScope& operator=(const ManagerScope&) = delete;
+
+ private:
+  EResourceManager& m_manager;
 };
 
 // Runs body on the initial thread of a virtual-time run, with the loader started before it and shut

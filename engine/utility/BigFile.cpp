@@ -84,30 +84,30 @@ struct Entry {
 class Walker {
  public:
   Walker(const uint8_t* b, const Layout& l)
-      : b_(b), l_(l), pos_(l.firstEntry), end_(l.headerSize - DebugBlockSize(b, l)) {}
+      : m_bytes(b), m_layout(l), m_pos(l.firstEntry), m_end(l.headerSize - DebugBlockSize(b, l)) {}
 
   bool Next(Entry& e) {
-    if (pos_ >= end_) return false;
-    uint32_t nameAt = pos_ + static_cast<uint32_t>(l_.offsetWidth + l_.sizeWidth);
-    if (nameAt >= l_.headerSize) return Stop();
-    const void* nul = std::memchr(b_ + nameAt, 0, l_.headerSize - nameAt);
+    if (m_pos >= m_end) return false;
+    uint32_t nameAt = m_pos + static_cast<uint32_t>(m_layout.offsetWidth + m_layout.sizeWidth);
+    if (nameAt >= m_layout.headerSize) return Stop();
+    const void* nul = std::memchr(m_bytes + nameAt, 0, m_layout.headerSize - nameAt);
     if (nul == nullptr) return Stop();
-    e.fields = b_ + pos_;
-    e.name = reinterpret_cast<const char*>(b_ + nameAt);
-    pos_ = static_cast<uint32_t>(static_cast<const uint8_t*>(nul) - b_) + 1;
+    e.fields = m_bytes + m_pos;
+    e.name = reinterpret_cast<const char*>(m_bytes + nameAt);
+    m_pos = static_cast<uint32_t>(static_cast<const uint8_t*>(nul) - m_bytes) + 1;
     return true;
   }
 
  private:
   bool Stop() {
-    pos_ = end_;
+    m_pos = m_end;
     return false;
   }
 
-  const uint8_t* b_;
-  const Layout& l_;
-  uint32_t pos_;
-  uint32_t end_;
+  const uint8_t* m_bytes;
+  const Layout& m_layout;
+  uint32_t m_pos;
+  uint32_t m_end;
 };
 
 // True when the whole header lies in the block and its directory holds at least the stored count of

@@ -22,17 +22,17 @@ Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 class Block {
  public:
   explicit Block(const Bytes& bytes, size_t size)
-      : size_(static_cast<uint32_t>(size)), data_(new uint8_t[size == 0 ? 1 : size]) {
-    if (!bytes.empty()) std::memcpy(data_.get(), bytes.data(), std::min(size, bytes.size()));
+      : m_size(static_cast<uint32_t>(size)), m_data(new uint8_t[size == 0 ? 1 : size]) {
+    if (!bytes.empty()) std::memcpy(m_data.get(), bytes.data(), std::min(size, bytes.size()));
   }
   explicit Block(const Bytes& bytes) : Block(bytes, bytes.size()) {}
-  const uint8_t* data() const { return data_.get(); }
-  uint8_t* data() { return data_.get(); }
-  uint32_t size() const { return size_; }
+  const uint8_t* data() const { return m_data.get(); }
+  uint8_t* data() { return m_data.get(); }
+  uint32_t size() const { return m_size; }
 
  private:
-  uint32_t size_;
-  std::unique_ptr<uint8_t[]> data_;
+  uint32_t m_size;
+  std::unique_ptr<uint8_t[]> m_data;
 };
 
 struct FormCase {

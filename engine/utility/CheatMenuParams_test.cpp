@@ -9,8 +9,10 @@ namespace {
 // A derived item as the game's options are, adding a slot of its own.
 class CountingItem : public EDebugMenuItem {
  public:
-  void ButtonPress(EDebugMenuButton b) override { presses += b == kDebugMenuButtonIncrease ? 1 : -1; }
-  int presses = 0;
+  void ButtonPress(EDebugMenuButton b) override {
+    m_presses += b == kDebugMenuButtonIncrease ? 1 : -1;
+  }
+  int m_presses = 0;
 };
 
 TEST(EDebugMenuItem, BaseBehaviour) {
@@ -31,7 +33,7 @@ TEST(EDebugMenuItem, BaseBehaviour) {
   base.ButtonPress(kDebugMenuButtonIncrease);
   base.ButtonPress(kDebugMenuButtonIncrease);
   base.ButtonPress(kDebugMenuButtonDecrease);
-  EXPECT_EQ(1, derived.presses);
+  EXPECT_EQ(1, derived.m_presses);
   EXPECT_EQ(0, _debugmenu.m_count);
   EXPECT_TRUE(_debugmenu.m_items.IsEmpty());
 }

@@ -50,106 +50,106 @@ struct EncodeWork {
 
 class Encoder {
  public:
-  explicit Encoder(EncodeWork& w) : w_(w) {
-    std::memset(w_.window, 0, sizeof w_.window);
-    for (int i = kWindow + 1; i <= kWindow + 256; ++i) w_.right[i] = kNil;
-    for (int i = 0; i < kWindow; ++i) w_.parent[i] = kNil;
+  explicit Encoder(EncodeWork& w) : m_work(w) {
+    std::memset(m_work.window, 0, sizeof m_work.window);
+    for (int i = kWindow + 1; i <= kWindow + 256; ++i) m_work.right[i] = kNil;
+    for (int i = 0; i < kWindow; ++i) m_work.parent[i] = kNil;
   }
 
-  int matchPosition = 0;
-  int matchLength = 0;
+  int m_matchPosition = 0;
+  int m_matchLength = 0;
 
-  // Inserts the string at r and leaves the longest earlier match in matchPosition/matchLength; a
-  // string equal over all 18 bytes takes the older node's place.
+  // Inserts the string at r and leaves the longest earlier match in m_matchPosition/m_matchLength;
+  // a string equal over all 18 bytes takes the older node's place.
   void Insert(int r) {
-    uint8_t* window = w_.window;
+    uint8_t* window = m_work.window;
     const uint8_t* key = &window[r];
     int p = kWindow + 1 + key[0];
     int cmp = 1;
-    w_.right[r] = w_.left[r] = kNil;
-    matchLength = 0;
+    m_work.right[r] = m_work.left[r] = kNil;
+    m_matchLength = 0;
     for (;;) {
       if (cmp >= 0) {
-        if (w_.right[p] == kNil) {
-          w_.right[p] = static_cast<uint16_t>(r);
-          w_.parent[r] = static_cast<uint16_t>(p);
+        if (m_work.right[p] == kNil) {
+          m_work.right[p] = static_cast<uint16_t>(r);
+          m_work.parent[r] = static_cast<uint16_t>(p);
           return;
         }
-        p = w_.right[p];
+        p = m_work.right[p];
       } else {
-        if (w_.left[p] == kNil) {
-          w_.left[p] = static_cast<uint16_t>(r);
-          w_.parent[r] = static_cast<uint16_t>(p);
+        if (m_work.left[p] == kNil) {
+          m_work.left[p] = static_cast<uint16_t>(r);
+          m_work.parent[r] = static_cast<uint16_t>(p);
           return;
         }
-        p = w_.left[p];
+        p = m_work.left[p];
       }
       int i = 1;
       for (; i < kMaxMatch; ++i) {
         cmp = key[i] - window[p + i];
         if (cmp != 0) break;
       }
-      if (i > matchLength) {
-        matchPosition = p;
-        matchLength = i;
+      if (i > m_matchLength) {
+        m_matchPosition = p;
+        m_matchLength = i;
         if (i >= kMaxMatch) break;
       }
     }
     // r replaces p.
-    w_.parent[r] = w_.parent[p];
-    w_.left[r] = w_.left[p];
-    w_.right[r] = w_.right[p];
-    w_.parent[w_.left[p]] = static_cast<uint16_t>(r);
-    w_.parent[w_.right[p]] = static_cast<uint16_t>(r);
-    if (w_.right[w_.parent[p]] == p) {
-      w_.right[w_.parent[p]] = static_cast<uint16_t>(r);
+    m_work.parent[r] = m_work.parent[p];
+    m_work.left[r] = m_work.left[p];
+    m_work.right[r] = m_work.right[p];
+    m_work.parent[m_work.left[p]] = static_cast<uint16_t>(r);
+    m_work.parent[m_work.right[p]] = static_cast<uint16_t>(r);
+    if (m_work.right[m_work.parent[p]] == p) {
+      m_work.right[m_work.parent[p]] = static_cast<uint16_t>(r);
     } else {
-      w_.left[w_.parent[p]] = static_cast<uint16_t>(r);
+      m_work.left[m_work.parent[p]] = static_cast<uint16_t>(r);
     }
-    w_.parent[p] = kNil;
+    m_work.parent[p] = kNil;
   }
 
   void Delete(int p) {
-    if (w_.parent[p] == kNil) return;
+    if (m_work.parent[p] == kNil) return;
     int q;
-    if (w_.right[p] == kNil) {
-      q = w_.left[p];
-    } else if (w_.left[p] == kNil) {
-      q = w_.right[p];
+    if (m_work.right[p] == kNil) {
+      q = m_work.left[p];
+    } else if (m_work.left[p] == kNil) {
+      q = m_work.right[p];
     } else {
       // The rightmost node of the left subtree takes p's place.
-      q = w_.left[p];
-      if (w_.right[q] != kNil) {
+      q = m_work.left[p];
+      if (m_work.right[q] != kNil) {
         do {
-          q = w_.right[q];
-        } while (w_.right[q] != kNil);
-        w_.right[w_.parent[q]] = w_.left[q];
-        w_.parent[w_.left[q]] = w_.parent[q];
-        w_.left[q] = w_.left[p];
-        w_.parent[w_.left[p]] = static_cast<uint16_t>(q);
+          q = m_work.right[q];
+        } while (m_work.right[q] != kNil);
+        m_work.right[m_work.parent[q]] = m_work.left[q];
+        m_work.parent[m_work.left[q]] = m_work.parent[q];
+        m_work.left[q] = m_work.left[p];
+        m_work.parent[m_work.left[p]] = static_cast<uint16_t>(q);
       }
-      w_.right[q] = w_.right[p];
-      w_.parent[w_.right[p]] = static_cast<uint16_t>(q);
+      m_work.right[q] = m_work.right[p];
+      m_work.parent[m_work.right[p]] = static_cast<uint16_t>(q);
     }
-    w_.parent[q] = w_.parent[p];
-    if (w_.right[w_.parent[p]] == p) {
-      w_.right[w_.parent[p]] = static_cast<uint16_t>(q);
+    m_work.parent[q] = m_work.parent[p];
+    if (m_work.right[m_work.parent[p]] == p) {
+      m_work.right[m_work.parent[p]] = static_cast<uint16_t>(q);
     } else {
-      w_.left[w_.parent[p]] = static_cast<uint16_t>(q);
+      m_work.left[m_work.parent[p]] = static_cast<uint16_t>(q);
     }
-    w_.parent[p] = kNil;
+    m_work.parent[p] = kNil;
   }
 
   // Stores a byte at window position s, and in the copy past the window's end for the first 17.
   void Store(int s, uint8_t c) {
-    w_.window[s] = c;
-    if (s < kMaxMatch - 1) w_.window[s + kWindow] = c;
+    m_work.window[s] = c;
+    if (s < kMaxMatch - 1) m_work.window[s + kWindow] = c;
   }
 
-  uint8_t At(int r) const { return w_.window[r]; }
+  uint8_t At(int r) const { return m_work.window[r]; }
 
  private:
-  EncodeWork& w_;
+  EncodeWork& m_work;
 };
 
 int EncodeWith(EncodeWork& work, const unsigned char* in, int inSize, unsigned char* out,
@@ -170,15 +170,15 @@ int EncodeWith(EncodeWork& work, const unsigned char* in, int inSize, unsigned c
   int groupSize = 1;
   unsigned mask = 1;
   do {
-    if (enc.matchLength > len) enc.matchLength = len;
-    if (enc.matchLength < kMinMatch) {
-      enc.matchLength = 1;
+    if (enc.m_matchLength > len) enc.m_matchLength = len;
+    if (enc.m_matchLength < kMinMatch) {
+      enc.m_matchLength = 1;
       group[0] |= static_cast<unsigned char>(mask);
       group[groupSize++] = enc.At(r);
     } else {
-      group[groupSize++] = static_cast<unsigned char>(enc.matchPosition);
-      group[groupSize++] = static_cast<unsigned char>(((enc.matchPosition >> 4) & 0xF0) |
-                                                      (enc.matchLength - kMinMatch));
+      group[groupSize++] = static_cast<unsigned char>(enc.m_matchPosition);
+      group[groupSize++] = static_cast<unsigned char>(((enc.m_matchPosition >> 4) & 0xF0) |
+                                                      (enc.m_matchLength - kMinMatch));
     }
     mask <<= 1;
     if (mask == 0x100) {
@@ -187,7 +187,7 @@ int EncodeWith(EncodeWork& work, const unsigned char* in, int inSize, unsigned c
       groupSize = 1;
       mask = 1;
     }
-    int consumed = enc.matchLength;
+    int consumed = enc.m_matchLength;
     int i = 0;
     for (; i < consumed && in < inEnd; ++i) {
       enc.Delete(s);

@@ -12,20 +12,20 @@ namespace {
 class PyramidFadeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    quad.SetCorner(0, EVec3(-1, 0, 0));
-    quad.SetCorner(1, EVec3(1, 0, 0));
-    quad.SetCorner(2, EVec3(1, 0, 2));
-    quad.SetCorner(3, EVec3(-1, 0, 2));
-    fade.SetInterestFade(PyramidFade::kInterestFadeAll);
-    fade.SetTukPos(EVec3(0, 0, 1));
-    fade.Setup(EVec3(0, -10, 5), quad.GetCorners());
+    m_quad.SetCorner(0, EVec3(-1, 0, 0));
+    m_quad.SetCorner(1, EVec3(1, 0, 0));
+    m_quad.SetCorner(2, EVec3(1, 0, 2));
+    m_quad.SetCorner(3, EVec3(-1, 0, 2));
+    m_fade.SetInterestFade(PyramidFade::kInterestFadeAll);
+    m_fade.SetTukPos(EVec3(0, 0, 1));
+    m_fade.Setup(EVec3(0, -10, 5), m_quad.GetCorners());
   }
   EInstance* Instance(uintptr_t v) { return reinterpret_cast<EInstance*>(v); }
 
-  Quad quad;
-  PyramidFade fade;
+  Quad m_quad;
+  PyramidFade m_fade;
   // Between the camera and the interest area, inside the pyramid.
-  const EBound3 inside{EVec3(-0.3f, -5.2f, 2.6f), EVec3(0.3f, -4.8f, 3.4f)};
+  const EBound3 m_inside{EVec3(-0.3f, -5.2f, 2.6f), EVec3(0.3f, -4.8f, 3.4f)};
 };
 
 TEST_F(PyramidFadeTest, ConstructionDefaults) {
@@ -42,9 +42,9 @@ TEST_F(PyramidFadeTest, ConstructionDefaults) {
 }
 
 TEST_F(PyramidFadeTest, BoxesInsideThePyramidFade) {
-  EXPECT_FALSE(fade.IsOutsideFadeVolume(Instance(0x100), inside, false));
-  fade.SetPointTest(false);
-  EXPECT_FALSE(fade.IsOutsideFadeVolume(Instance(0x100), inside, false));
+  EXPECT_FALSE(m_fade.IsOutsideFadeVolume(Instance(0x100), m_inside, false));
+  m_fade.SetPointTest(false);
+  EXPECT_FALSE(m_fade.IsOutsideFadeVolume(Instance(0x100), m_inside, false));
 }
 
 TEST_F(PyramidFadeTest, BoxesOutsideThePyramidDoNotFade) {
@@ -60,55 +60,57 @@ TEST_F(PyramidFadeTest, BoxesOutsideThePyramidDoNotFade) {
       {"beyond the area", EBound3(EVec3(-0.3f, 1, 0), EVec3(0.3f, 2, 1))},
   };
   for (bool pointTest : {true, false}) {
-    fade.SetPointTest(pointTest);
+    m_fade.SetPointTest(pointTest);
     for (const Case& c : cases)
-      EXPECT_TRUE(fade.IsOutsideFadeVolume(Instance(0x100), c.box, false)) << c.name << " " << pointTest;
+      EXPECT_TRUE(m_fade.IsOutsideFadeVolume(Instance(0x100), c.box, false))
+          << c.name << " " << pointTest;
   }
 }
 
 TEST_F(PyramidFadeTest, FadeTypesAndExcludedInstances) {
-  fade.SetInterestFade(PyramidFade::kInterestFadeNone);
-  EXPECT_TRUE(fade.IsOutsideFadeVolume(Instance(0x100), inside, false));
-  EXPECT_TRUE(fade.IsOutsideFadeVolume(nullptr, inside, false));
+  m_fade.SetInterestFade(PyramidFade::kInterestFadeNone);
+  EXPECT_TRUE(m_fade.IsOutsideFadeVolume(Instance(0x100), m_inside, false));
+  EXPECT_TRUE(m_fade.IsOutsideFadeVolume(nullptr, m_inside, false));
 
-  fade.SetInterestFade(PyramidFade::kInterestFadeSkipInteractive);
-  EXPECT_TRUE(fade.IsOutsideFadeVolume(Instance(0x100), inside, true));
-  EXPECT_FALSE(fade.IsOutsideFadeVolume(Instance(0x100), inside, false));
-  EXPECT_FALSE(fade.IsOutsideFadeVolume(Instance(~uintptr_t(0)), inside, true));  // the all-ones value
+  m_fade.SetInterestFade(PyramidFade::kInterestFadeSkipInteractive);
+  EXPECT_TRUE(m_fade.IsOutsideFadeVolume(Instance(0x100), m_inside, true));
+  EXPECT_FALSE(m_fade.IsOutsideFadeVolume(Instance(0x100), m_inside, false));
+  EXPECT_FALSE(
+      m_fade.IsOutsideFadeVolume(Instance(~uintptr_t(0)), m_inside, true));  // the all-ones value
 
-  fade.SetInterestFade(PyramidFade::kInterestFadeAll);
-  EXPECT_FALSE(fade.IsOutsideFadeVolume(Instance(0x100), inside, true));
-  fade.SetExcludedInstances(Instance(0x100), Instance(0x200));
+  m_fade.SetInterestFade(PyramidFade::kInterestFadeAll);
+  EXPECT_FALSE(m_fade.IsOutsideFadeVolume(Instance(0x100), m_inside, true));
+  m_fade.SetExcludedInstances(Instance(0x100), Instance(0x200));
   for (bool pointTest : {true, false}) {
-    fade.SetPointTest(pointTest);
-    EXPECT_TRUE(fade.IsOutsideFadeVolume(Instance(0x100), inside, false));
-    EXPECT_TRUE(fade.IsOutsideFadeVolume(Instance(0x200), inside, false));
-    EXPECT_FALSE(fade.IsOutsideFadeVolume(Instance(0x300), inside, false));
+    m_fade.SetPointTest(pointTest);
+    EXPECT_TRUE(m_fade.IsOutsideFadeVolume(Instance(0x100), m_inside, false));
+    EXPECT_TRUE(m_fade.IsOutsideFadeVolume(Instance(0x200), m_inside, false));
+    EXPECT_FALSE(m_fade.IsOutsideFadeVolume(Instance(0x300), m_inside, false));
   }
 }
 
 TEST_F(PyramidFadeTest, PointTestComparesDistancesToThePerson) {
   // The person stands closer to the camera than the box: the box is behind the person.
-  fade.SetTukPos(EVec3(0, -8, 5));
-  EXPECT_TRUE(fade.IsOutsideFadeVolume(Instance(0x100), inside, false));
-  fade.SetPointTest(false);  // without the point test the distance does not count
-  EXPECT_FALSE(fade.IsOutsideFadeVolume(Instance(0x100), inside, false));
+  m_fade.SetTukPos(EVec3(0, -8, 5));
+  EXPECT_TRUE(m_fade.IsOutsideFadeVolume(Instance(0x100), m_inside, false));
+  m_fade.SetPointTest(false);  // without the point test the distance does not count
+  EXPECT_FALSE(m_fade.IsOutsideFadeVolume(Instance(0x100), m_inside, false));
 }
 
 TEST_F(PyramidFadeTest, DisabledFadeTreatsEveryBoxAsBeyondTheMidpoint) {
-  fade.SetEnabled(false);
-  EXPECT_TRUE(fade.IsOutsideFadeVolume(Instance(0x100), inside, false));
-  fade.SetEnabled(true);  // the point test is derived again
-  EXPECT_FALSE(fade.IsOutsideFadeVolume(Instance(0x100), inside, false));
+  m_fade.SetEnabled(false);
+  EXPECT_TRUE(m_fade.IsOutsideFadeVolume(Instance(0x100), m_inside, false));
+  m_fade.SetEnabled(true);  // the point test is derived again
+  EXPECT_FALSE(m_fade.IsOutsideFadeVolume(Instance(0x100), m_inside, false));
   // Disabled before the set-up: the set-up derives the disabled point test.
   PyramidFade f;
   f.SetInterestFade(PyramidFade::kInterestFadeAll);
   f.SetEnabled(false);
   f.SetTukPos(EVec3(0, 0, 1));
-  f.Setup(EVec3(0, -10, 5), quad.GetCorners());
-  EXPECT_TRUE(f.IsOutsideFadeVolume(Instance(0x100), inside, false));
+  f.Setup(EVec3(0, -10, 5), m_quad.GetCorners());
+  EXPECT_TRUE(f.IsOutsideFadeVolume(Instance(0x100), m_inside, false));
   f.SetPointTest(false);  // the plane tests still work
-  EXPECT_FALSE(f.IsOutsideFadeVolume(Instance(0x100), inside, false));
+  EXPECT_FALSE(f.IsOutsideFadeVolume(Instance(0x100), m_inside, false));
 }
 
 }  // namespace

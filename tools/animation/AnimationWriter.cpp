@@ -1,5 +1,6 @@
 #include "tools/animation/AnimationWriter.h"
 
+#include "engine/resource/ERAnim.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/DataHeaderWriter.h"
 
@@ -35,9 +36,6 @@ std::vector<uint8_t> WriteAnimationBody(const AnimationFile& anim) {
 }
 
 std::vector<uint8_t> WriteAnimationFile(const AnimationFile& anim) {
-  DataHeaderFields fields;
-  fields.version = anim.version;
-  fields.type = FourCC("ANIM");
-  fields.name = anim.name;
-  return WriteResourceFile(fields, WriteAnimationBody(anim));
+  return WriteResourceFile({.version = anim.version, .type = ERAnim::kFileType, .name = anim.name},
+                           WriteAnimationBody(anim));
 }

@@ -1,5 +1,6 @@
 #include "tools/animation/CharacterWriter.h"
 
+#include "engine/resource/ERCharacter.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/DataHeaderWriter.h"
 
@@ -27,9 +28,6 @@ std::vector<uint8_t> WriteCharacterFile(const CharacterFile& character) {
     w.String(character.name).Bytes(WriteCharacterBody(character));
     return w.take();
   }
-  DataHeaderFields fields;
-  fields.version = 10;
-  fields.type = FourCC("CHRC");
-  fields.name = character.name;
-  return WriteResourceFile(fields, WriteCharacterBody(character));
+  return WriteResourceFile({.version = 10, .type = ERCharacter::kFileType, .name = character.name},
+                           WriteCharacterBody(character));
 }

@@ -18,13 +18,13 @@ void PutAt(std::vector<uint8_t>& out, size_t at, uint64_t value, int width) {
 
 }  // namespace
 
-BigFileWriter::BigFileWriter(int form, int digit) : form_(form), digit_(digit) {}
+BigFileWriter::BigFileWriter(int form, int digit) : m_form(form), m_digit(digit) {}
 
 void BigFileWriter::Add(const std::string& name, const std::vector<uint8_t>& data) {
   Entry e;
   e.name = name;
   e.data = data;
-  entries_.push_back(std::move(e));
+  m_entries.push_back(std::move(e));
 }
 
 void BigFileWriter::AddReference(const std::string& name, uint64_t offset, uint32_t size) {
@@ -33,14 +33,14 @@ void BigFileWriter::AddReference(const std::string& name, uint64_t offset, uint3
   e.reference = true;
   e.offset = offset;
   e.size = size;
-  entries_.push_back(std::move(e));
+  m_entries.push_back(std::move(e));
 }
 
 void BigFileWriter::SetDebugBlock(char letter, int version, uint32_t value) {
-  debug_ = true;
-  debugLetter_ = letter;
-  debugVersion_ = version;
-  debugValue_ = value;
+  m_debug = true;
+  m_debugLetter = letter;
+  m_debugVersion = version;
+  m_debugValue = value;
 }
 
 bool BigFileWriter::Write(std::vector<uint8_t>& out) const {
@@ -48,7 +48,7 @@ bool BigFileWriter::Write(std::vector<uint8_t>& out) const {
   int offsetWidth = 0;
   int sizeWidth = 0;
   uint32_t firstEntry = 16;
-  switch (form_) {
+  switch (m_form) {
     case 1:
       offsetWidth = sizeWidth = 3;
       firstEntry = 6;
@@ -57,51 +57,52 @@ bool BigFileWriter::Write(std::vector<uint8_t>& out) const {
       offsetWidth = sizeWidth = 4;
       break;
     case 3:
-      if (digit_ < 1 || digit_ > 8) return false;
-      offsetWidth = digit_;
-      sizeWidth = digit_ >= 5 ? 4 : digit_;
+      if (m_digit < 1 || m_digit > 8) return false;
+      offsetWidth = m_digit;
+      sizeWidth = m_digit >= 5 ? 4 : m_digit;
       break;
     default:
       return false;
   }
-  if (debug_ && (debugVersion_ < 0 || debugVersion_ > 999 ||
-                 !((debugLetter_ >= 'A' && debugLetter_ <= 'Z') ||
-                   (debugLetter_ >= 'a' && debugLetter_ <= 'z')))) {
+  if (m_debug && (m_debugVersion < 0 || m_debugVersion > 999 ||
+                 !((m_debugLetter >= 'A' && m_debugLetter <= 'Z') ||
+                   (m_debugLetter >= 'a' && m_debugLetter <= 'z')))) {
     return false;
   }
 
-  uint64_t headerSize = firstEntry + (debug_ ? kDebugBlockSize : 0);
-  for (const Entry& e : entries_) {
+  uint64_t headerSize = firstEntry + (m_debug ? kDebugBlockSize : 0);
+  for (const Entry& e : m_entries) {
     if (e.name.find('\0') != std::string::npos) return false;
     headerSize += static_cast<uint64_t>(offsetWidth + sizeWidth) + e.name.size() + 1;
   }
   uint64_t archiveSize = headerSize;
-  for (const Entry& e : entries_) {
+  for (const Entry& e : m_entries) {
     if (!e.reference) archiveSize += e.data.size();
   }
-  if (form_ == 1) {
-    if (headerSize - 4 > 0xFFFF || entries_.size() > 0xFFFF) return false;
-  } else if (headerSize > 0xFFFFFFFFu || archiveSize > 0xFFFFFFFFu || entries_.size() > 0xFFFFFFFFu) {
+  if (m_form == 1) {
+    if (headerSize - 4 > 0xFFFF || m_entries.size() > 0xFFFF) return false;
+  } else if (headerSize > 0xFFFFFFFFu || archiveSize > 0xFFFFFFFFu ||
+             m_entries.size() > 0xFFFFFFFFu) {
     return false;
   }
 
-  if (form_ == 1) {
+  if (m_form == 1) {
     Put(out, 0xC0FB, 2);
     Put(out, headerSize - 4, 2);
-    Put(out, entries_.size(), 2);
+    Put(out, m_entries.size(), 2);
   } else {
-    if (form_ == 2) {
+    if (m_form == 2) {
       out.insert(out.end(), {'B', 'I', 'G', 'F'});
     } else {
-      out.insert(out.end(), {'B', 'I', 'G', static_cast<uint8_t>('0' + digit_)});
+      out.insert(out.end(), {'B', 'I', 'G', static_cast<uint8_t>('0' + m_digit)});
     }
     Put(out, archiveSize, 4);
-    Put(out, entries_.size(), 4);
+    Put(out, m_entries.size(), 4);
     Put(out, headerSize, 4);
   }
 
   uint64_t dataAt = headerSize;
-  for (const Entry& e : entries_) {
+  for (const Entry& e : m_entries) {
     uint64_t offset = e.reference ? e.offset : dataAt;
     uint64_t size = e.reference ? e.size : e.data.size();
     if (!Fits(offset, offsetWidth) || !Fits(size, sizeWidth)) {
@@ -114,16 +115,16 @@ bool BigFileWriter::Write(std::vector<uint8_t>& out) const {
     out.push_back(0);
     if (!e.reference) dataAt += e.data.size();
   }
-  if (debug_) {
+  if (m_debug) {
     size_t at = out.size();
     out.resize(at + kDebugBlockSize);
-    out[at] = static_cast<uint8_t>(debugLetter_);
-    out[at + 1] = static_cast<uint8_t>('0' + debugVersion_ / 100);
-    out[at + 2] = static_cast<uint8_t>('0' + debugVersion_ / 10 % 10);
-    out[at + 3] = static_cast<uint8_t>('0' + debugVersion_ % 10);
-    PutAt(out, at + 4, debugValue_, 4);
+    out[at] = static_cast<uint8_t>(m_debugLetter);
+    out[at + 1] = static_cast<uint8_t>('0' + m_debugVersion / 100);
+    out[at + 2] = static_cast<uint8_t>('0' + m_debugVersion / 10 % 10);
+    out[at + 3] = static_cast<uint8_t>('0' + m_debugVersion % 10);
+    PutAt(out, at + 4, m_debugValue, 4);
   }
-  for (const Entry& e : entries_) {
+  for (const Entry& e : m_entries) {
     if (!e.reference) out.insert(out.end(), e.data.begin(), e.data.end());
   }
   return true;

@@ -39,11 +39,11 @@ class BigFileWriter {
     uint32_t size = 0;
   };
 
-  int form_;
-  int digit_;
-  std::vector<Entry> entries_;
-  bool debug_ = false;
-  char debugLetter_ = 0;
-  int debugVersion_ = 0;
-  uint32_t debugValue_ = 0;
+  int m_form;
+  int m_digit;
+  std::vector<Entry> m_entries;
+  bool m_debug = false;
+  char m_debugLetter = 0;
+  int m_debugVersion = 0;
+  uint32_t m_debugValue = 0;
 };

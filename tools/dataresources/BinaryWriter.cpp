@@ -1,15 +1,12 @@
 #include "tools/dataresources/BinaryWriter.h"
 
+#include "engine/resource/ERBinary.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/DataHeaderWriter.h"
 
 std::vector<uint8_t> WriteBinaryResource(const std::string& name, const std::vector<uint8_t>& block,
                                          uint32_t version) {
-  DataHeaderFields fields;
-  fields.version = version;
-  fields.type = FourCC("BINR");
-  fields.name = name;
-  return WriteResourceFile(fields, block);
+  return WriteResourceFile({.version = version, .type = ERBinary::kFileType, .name = name}, block);
 }
 
 std::vector<uint8_t> WriteEmbeddedImage(const std::vector<uint8_t>& payload, const std::vector<uint32_t>& pointerWords) {

@@ -1,5 +1,6 @@
 #include "tools/dataresources/DatasetWriter.h"
 
+#include "engine/resource/ERDataset.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/DataHeaderWriter.h"
 
@@ -28,9 +29,6 @@ std::vector<uint8_t> DatasetWriter::Body() const {
 }
 
 std::vector<uint8_t> DatasetWriter::Write(const std::string& name, uint32_t version) const {
-  DataHeaderFields fields;
-  fields.version = version;
-  fields.type = FourCC("DTST");
-  fields.name = name;
-  return WriteResourceFile(fields, Body());
+  return WriteResourceFile({.version = version, .type = ERDataset::kFileType, .name = name},
+                           Body());
 }

@@ -1,5 +1,6 @@
 #include "tools/dataresources/TreeSetWriter.h"
 
+#include "engine/resource/ERQueltTreeSet.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/DataHeaderWriter.h"
 
@@ -22,9 +23,6 @@ std::vector<uint8_t> TreeSetWriter::Body() const {
 }
 
 std::vector<uint8_t> TreeSetWriter::Write(const std::string& name, uint32_t version) const {
-  DataHeaderFields fields;
-  fields.version = version;
-  fields.type = FourCC("QELT");
-  fields.name = name;
-  return WriteResourceFile(fields, Body());
+  return WriteResourceFile({.version = version, .type = ERQueltTreeSet::kFileType, .name = name},
+                           Body());
 }

@@ -14,21 +14,6 @@ uint32_t U32At(const std::vector<uint8_t>& b, uint32_t at) {
   return LoadBE32(&b[at]);
 }
 
-std::vector<uint32_t> Decode(const std::vector<uint32_t>& entries) {
-  std::vector<uint32_t> words;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const uint32_t e = entries[i];
-    if ((e & 3) == 1) {
-      for (uint32_t k = 0; k < (e >> 2); ++k) words.push_back(entries[i + 1] + 4 * k);
-      ++i;
-    } else {
-      const uint32_t n = (e & 3) == 0 ? 1 : (e & 3);
-      for (uint32_t k = 0; k < n; ++k) words.push_back((e & ~3u) + 4 * k);
-    }
-  }
-  return words;
-}
-
 TEST(QuickdataImageBuilderTest, SortsTablesAndRowsAndListsEveryPointerWord) {
   QuickdataImageBuilder builder(0x81000000);
   builder.SetName("tuning");
@@ -66,7 +51,7 @@ TEST(QuickdataImageBuilderTest, SortsTablesAndRowsAndListsEveryPointerWord) {
   const auto& spanish = builder.GetFile().languages[1].data;
   EXPECT_EQ(U32At(spanish, 4), languageBase + 12);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(spanish.data() + 12)), "dos!");
-  EXPECT_EQ(Decode(builder.GetFile().image.fixups), layout.imagePointerWords);
+  EXPECT_EQ(DecodeFixups(builder.GetFile().image.fixups), layout.imagePointerWords);
   EXPECT_EQ(U32At(bytes, 20), base);
 }
 

@@ -50,6 +50,27 @@ std::vector<uint8_t> WriteQuickdata(const QuickdataFile& file, QuickdataFileLayo
   return out.take();
 }
 
+std::vector<uint32_t> DecodeFixups(const std::vector<uint32_t>& entries) {
+  std::vector<uint32_t> words;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const uint32_t e = entries[i];
+    switch (e & 3) {
+      case 0:
+        words.push_back(e);
+        break;
+      case 1:
+        if (i + 1 >= entries.size()) return words;
+        for (uint32_t k = 0; k < (e >> 2); ++k) words.push_back(entries[i + 1] + 4 * k);
+        ++i;
+        break;
+      default:
+        for (uint32_t k = 0; k < (e & 3); ++k) words.push_back((e & ~3u) + 4 * k);
+        break;
+    }
+  }
+  return words;
+}
+
 std::vector<uint32_t> EncodeFixups(std::vector<uint32_t> wordOffsets) {
   std::sort(wordOffsets.begin(), wordOffsets.end());
   wordOffsets.erase(std::unique(wordOffsets.begin(), wordOffsets.end()), wordOffsets.end());

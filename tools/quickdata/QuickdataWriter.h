@@ -40,6 +40,9 @@ std::vector<uint8_t> WriteQuickdata(const QuickdataFile& file, QuickdataFileLayo
 // Encodes the offsets of pointer words (any order, each a multiple of 4) as a fix-up list: runs of four
 // or more consecutive words as kind 1, runs of three and two as kinds 3 and 2, single words as kind 0.
 std::vector<uint32_t> EncodeFixups(std::vector<uint32_t> wordOffsets);
+// Expands a fix-up list back into the offsets of its pointer words, in list order, as a reader
+// would; a kind-1 entry without its start entry ends the list.
+std::vector<uint32_t> DecodeFixups(const std::vector<uint32_t>& entries);
 
 // The image size rounded up to 4: where a language block lies in the loaded block.
 inline uint32_t QuickdataLanguageBase(uint32_t imageSize) { return (imageSize + 3) & ~3u; }

@@ -14,27 +14,6 @@ uint32_t U32At(const std::vector<uint8_t>& b, uint32_t at) {
   return LoadBE32(&b[at]);
 }
 
-// Expands a fix-up list back into word offsets, as a reader would.
-std::vector<uint32_t> Decode(const std::vector<uint32_t>& entries) {
-  std::vector<uint32_t> words;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const uint32_t e = entries[i];
-    switch (e & 3) {
-      case 0:
-        words.push_back(e);
-        break;
-      case 1:
-        for (uint32_t k = 0; k < (e >> 2); ++k) words.push_back(entries[i + 1] + 4 * k);
-        ++i;
-        break;
-      default:
-        for (uint32_t k = 0; k < (e & 3); ++k) words.push_back((e & ~3u) + 4 * k);
-        break;
-    }
-  }
-  return words;
-}
-
 TEST(QuickdataWriterTest, FixupListsUseEachKindForItsRunLength) {
   const struct {
     std::vector<uint32_t> words;
@@ -54,7 +33,7 @@ TEST(QuickdataWriterTest, FixupListsUseEachKindForItsRunLength) {
     std::vector<uint32_t> sorted = c.words;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    EXPECT_EQ(Decode(entries), sorted);
+    EXPECT_EQ(DecodeFixups(entries), sorted);
   }
 }
 

@@ -9,7 +9,7 @@
 class ByteWriter {
  public:
   ByteWriter& U8(uint8_t v) {
-    bytes_.push_back(v);
+    m_bytes.push_back(v);
     return *this;
   }
   ByteWriter& U16(uint16_t v) { return U8(static_cast<uint8_t>(v >> 8)).U8(static_cast<uint8_t>(v)); }
@@ -21,23 +21,23 @@ class ByteWriter {
     return U32(bits);
   }
   ByteWriter& Bytes(const std::vector<uint8_t>& b) {
-    bytes_.insert(bytes_.end(), b.begin(), b.end());
+    m_bytes.insert(m_bytes.end(), b.begin(), b.end());
     return *this;
   }
   // The characters and a terminating zero.
   ByteWriter& String(const std::string& s) {
-    bytes_.insert(bytes_.end(), s.begin(), s.end());
+    m_bytes.insert(m_bytes.end(), s.begin(), s.end());
     return U8(0);
   }
   // Overwrites a 32-bit value already written at offset.
   void PatchU32(size_t offset, uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes_[offset + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i) m_bytes[offset + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
   }
 
-  size_t size() const { return bytes_.size(); }
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
-  std::vector<uint8_t> take() { return std::move(bytes_); }
+  size_t size() const { return m_bytes.size(); }
+  const std::vector<uint8_t>& bytes() const { return m_bytes; }
+  std::vector<uint8_t> take() { return std::move(m_bytes); }
 
  private:
-  std::vector<uint8_t> bytes_;
+  std::vector<uint8_t> m_bytes;
 };

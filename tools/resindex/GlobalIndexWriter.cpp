@@ -41,12 +41,12 @@ std::string GlobalIndexWriter::IndexFileName(int file) {
 
 void GlobalIndexWriter::AddType(int file, const std::string& typeName, const std::vector<IndexRecord>& records,
                                 IndexHeader header) {
-  types_.push_back(Type{file, typeName, records, header});
+  m_types.push_back(Type{file, typeName, records, header});
 }
 
 std::vector<uint8_t> GlobalIndexWriter::WriteIndexFile(int file) const {
   std::vector<std::vector<uint8_t>> blocks;
-  for (const Type& t : types_) {
+  for (const Type& t : m_types) {
     if (t.file != file) continue;
     std::vector<uint8_t> name(t.name.begin(), t.name.end());
     name.push_back(0);
@@ -58,7 +58,8 @@ std::vector<uint8_t> GlobalIndexWriter::WriteIndexFile(int file) const {
 
 bool GlobalIndexWriter::WriteToRoot(const std::string& root) const {
   for (int file = 0; file < 2; ++file) {
-    const bool used = std::any_of(types_.begin(), types_.end(), [file](const Type& t) { return t.file == file; });
+    const bool used = std::any_of(m_types.begin(), m_types.end(),
+                                  [file](const Type& t) { return t.file == file; });
     if (used && !WriteDataFile(root, IndexFileName(file), WriteIndexFile(file))) return false;
   }
   return true;
@@ -73,9 +74,9 @@ std::string ArchiveWriter::ArchiveName(const std::string& typeName) {
 }
 
 IndexRecord ArchiveWriter::Add(uint32_t id, const std::vector<uint8_t>& bytes) {
-  IndexRecord r{id, static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(bytes.size())};
-  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-  records_.push_back(r);
+  IndexRecord r{id, static_cast<uint32_t>(m_bytes.size()), static_cast<uint32_t>(bytes.size())};
+  m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+  m_records.push_back(r);
   return r;
 }
 

@@ -52,7 +52,7 @@ class GlobalIndexWriter {
     std::vector<IndexRecord> records;
     IndexHeader header;
   };
-  std::vector<Type> types_;
+  std::vector<Type> m_types;
 };
 
 class ArchiveWriter {
@@ -62,12 +62,12 @@ class ArchiveWriter {
 
   // Appends a resource's bytes; its record (position: the bytes before it).
   IndexRecord Add(uint32_t id, const std::vector<uint8_t>& bytes);
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
-  const std::vector<IndexRecord>& records() const { return records_; }
+  const std::vector<uint8_t>& bytes() const { return m_bytes; }
+  const std::vector<IndexRecord>& records() const { return m_records; }
 
  private:
-  std::vector<uint8_t> bytes_;
-  std::vector<IndexRecord> records_;
+  std::vector<uint8_t> m_bytes;
+  std::vector<IndexRecord> m_records;
 };
 
 // Writes bytes to root/path, making the folders. False when it cannot.

@@ -20,11 +20,11 @@ class StructureWriter {
   void AddGroup(uint32_t key, uint16_t version, const std::vector<std::vector<uint8_t>>& objects);
   // A group of 0 objects (written as added, so before or among the others as the caller chooses).
   void AddEmptyGroup(uint32_t key, uint16_t version) { AddGroup(key, version, {}); }
-  void SetRoot(uint32_t index) { root_ = index; }
+  void SetRoot(uint32_t index) { m_root = index; }
   // Announces another object count than the groups hold (for damaged fixtures).
   void SetCount(uint32_t count) {
-    count_ = count;
-    countSet_ = true;
+    m_count = count;
+    m_countSet = true;
   }
 
   std::vector<uint8_t> Write() const;
@@ -35,8 +35,8 @@ class StructureWriter {
     uint16_t version;
     std::vector<std::vector<uint8_t>> objects;
   };
-  std::vector<Group> groups_;
-  uint32_t root_ = 0;
-  uint32_t count_ = 0;
-  bool countSet_ = false;
+  std::vector<Group> m_groups;
+  uint32_t m_root = 0;
+  uint32_t m_count = 0;
+  bool m_countSet = false;
 };

@@ -1,6 +1,6 @@
 // The sample data set that the program boots with: a disc folder holding what the engine's start-up
-// opens. For now that is the global resource index with an empty index block for every resource type
-// whose manager the engine starts; resources join it as their writers arrive.
+// opens: the global resource index with an empty index block for every resource type whose manager
+// the engine starts.
 #pragma once
 
 #include <string>

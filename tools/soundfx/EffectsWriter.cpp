@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/resource/REffectsAttachment.h"
+#include "engine/resource/REffectsEmitter.h"
+#include "engine/resource/REffectsSequencer.h"
+#include "engine/resource/RParticle.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/DataHeaderWriter.h"
 
@@ -51,31 +55,22 @@ std::vector<uint8_t> WriteEffectsAttachmentFile(const EffectsAttachmentFile& a) 
   } else {
     for (const EffectsAttachmentFile::Node& n : a.nodes) w.U8(n.n0).U8(n.n1).U16(n.n2).U32(n.n3);
   }
-  DataHeaderFields fields;
-  fields.version = a.version;
-  fields.type = FourCC("EATC");
-  fields.name = a.name;
-  return WriteResourceFile(fields, w.bytes());
+  return WriteResourceFile(
+      {.version = a.version, .type = REffectsAttachment::kFileType, .name = a.name}, w.bytes());
 }
 
 std::vector<uint8_t> WriteEffectsEmitterFile(const EffectsEmitterFile& e) {
   std::vector<uint8_t> body(144, 0);
   std::copy_n(e.emitterData.begin(), std::min<size_t>(144, e.emitterData.size()), body.begin());
   body.insert(body.end(), e.initRecord.begin(), e.initRecord.end());
-  DataHeaderFields fields;
-  fields.version = e.version;
-  fields.type = FourCC("EEMT");
-  fields.name = e.name;
-  return WriteResourceFile(fields, body);
+  return WriteResourceFile(
+      {.version = e.version, .type = REffectsEmitter::kFileType, .name = e.name}, body);
 }
 
 std::vector<uint8_t> WriteEffectsSequencerFile(const std::string& name, const std::vector<uint8_t>& body,
                                                uint32_t version) {
-  DataHeaderFields fields;
-  fields.version = version;
-  fields.type = FourCC("ESEQ");
-  fields.name = name;
-  return WriteResourceFile(fields, body);
+  return WriteResourceFile({.version = version, .type = REffectsSequencer::kFileType, .name = name},
+                           body);
 }
 
 std::vector<uint8_t> MakeParticleBlock(const ParticleFile& p) {
@@ -92,11 +87,7 @@ std::vector<uint8_t> MakeParticleBlock(const ParticleFile& p) {
 std::vector<uint8_t> WriteParticleFile(const ParticleFile& p) {
   const std::vector<uint8_t> block = MakeParticleBlock(p);
   if (p.withHeader) {
-    DataHeaderFields fields;
-    fields.version = 2;
-    fields.type = FourCC("PART");
-    fields.name = p.name;
-    return WriteResourceFile(fields, block);
+    return WriteResourceFile({.version = 2, .type = RParticle::kFileType, .name = p.name}, block);
   }
   ByteWriter w;
   for (int i = 0; i < 4; ++i) w.U32(0);

@@ -1,5 +1,7 @@
 #include "tools/soundfx/NoteTrackWriter.h"
 
+#include "engine/resource/ERNoteTracks.h"
+#include "engine/resource/ERSocialAnimationSet.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/DataHeaderWriter.h"
 
@@ -11,20 +13,15 @@ std::vector<uint8_t> WriteNoteTrackFile(const NoteTrackFile& track) {
     for (char c : n.name) w.U8(uint8_t(c));
     w.U8(n.terminator);
   }
-  DataHeaderFields fields;
-  fields.version = track.version;
-  fields.type = 0x58B9D1B0u;
-  fields.name = track.name;
-  return WriteResourceFile(fields, w.bytes());
+  return WriteResourceFile(
+      {.version = track.version, .type = ERNoteTracks::kFileType, .name = track.name}, w.bytes());
 }
 
 std::vector<uint8_t> WriteSocialAnimationSetFile(const SocialAnimationSetFile& set) {
   ByteWriter w;
   w.U32(uint32_t(set.entries.size()));
   for (const SocialAnimationSetFile::Entry& e : set.entries) w.U8(e.index).U32(e.animId);
-  DataHeaderFields fields;
-  fields.version = set.version;
-  fields.type = FourCC("SASS");
-  fields.name = set.name;
-  return WriteResourceFile(fields, w.bytes());
+  return WriteResourceFile(
+      {.version = set.version, .type = ERSocialAnimationSet::kFileType, .name = set.name},
+      w.bytes());
 }

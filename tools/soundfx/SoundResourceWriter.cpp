@@ -1,5 +1,7 @@
 #include "tools/soundfx/SoundResourceWriter.h"
 
+#include "engine/resource/ERSoundEvent.h"
+#include "engine/resource/ERSoundTrackData.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/DataHeaderWriter.h"
 
@@ -16,22 +18,16 @@ std::vector<uint8_t> WriteSoundEventFile(const SoundEventFile& e) {
     }
     w.U32(e.soundTrackId);
   }
-  DataHeaderFields fields;
-  fields.version = e.version;
-  fields.type = FourCC("SEVT");
-  fields.name = e.name;
-  return WriteResourceFile(fields, w.bytes());
+  return WriteResourceFile({.version = e.version, .type = ERSoundEvent::kFileType, .name = e.name},
+                           w.bytes());
 }
 
 std::vector<uint8_t> WriteSoundTrackDataFile(const std::string& name, const std::vector<uint32_t>& program,
                                              uint32_t version) {
   ByteWriter w;
   for (uint32_t instruction : program) w.U32(instruction);
-  DataHeaderFields fields;
-  fields.version = version;
-  fields.type = FourCC("STRD");
-  fields.name = name;
-  return WriteResourceFile(fields, w.bytes());
+  return WriteResourceFile({.version = version, .type = ERSoundTrackData::kFileType, .name = name},
+                           w.bytes());
 }
 
 std::vector<uint8_t> WriteAmbientScoreFile(const AmbientScoreFile& score) {
