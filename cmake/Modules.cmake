@@ -26,8 +26,11 @@ if(TUKS_SANITIZE)
   target_link_options(tuks_options INTERFACE -fsanitize=address,undefined)
   target_compile_definitions(tuks_options INTERFACE TUKS_ASAN=1)
   # Line tables are all a sanitizer report needs to name files and lines; full debug information
-  # doubles the compile time of the sanitizer build.
-  target_compile_options(tuks_options INTERFACE -g1)
+  # doubles the compile time of the sanitizer build. -O1 keeps the instrumented code fast enough for
+  # the tests at two thirds of -O2's compile time. (Set as the configuration's flags, so that a
+  # target's own -O0 still comes last.)
+  set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
 endif()
 
 if(TUKS_TSAN)
@@ -69,6 +72,9 @@ function(tuks_folder_tests name library)
     # Test code is compiled without optimisation: the code under test keeps its own flags, and
     # optimising GoogleTest's assertion macros costs three times the compile time for nothing.
     target_compile_options(${name}_test PRIVATE -O0)
+    if(TUKS_UNITY_TESTS)
+      set_target_properties(${name}_test PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TUKS_UNITY_TESTS})
+    endif()
     tuks_add_gtests(${name}_test)
   endif()
 endfunction()
@@ -99,6 +105,10 @@ function(tuks_module target)
   add_library(${target} STATIC ${lib_sources})
   target_link_libraries(${target} PUBLIC tuks_options ${M_DEPS})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(TUKS_SANITIZE AND folder MATCHES "^tools/")
+    # The writers make small test files: unoptimised, they compile four times faster.
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   tuks_record_module(library ${target} ${folder})
   tuks_record_module(deps ${target} ${M_DEPS})
   tuks_folder_tests(${target} ${target} ${M_TEST_DEPS})
