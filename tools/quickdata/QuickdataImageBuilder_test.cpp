@@ -1,6 +1,6 @@
 #include "tools/quickdata/QuickdataImageBuilder.h"
 
-#include "base/ByteOrder.h"
+#include "tools/resindex/ByteWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,6 @@
 #include "tools/resindex/ByteWriter.h"
 
 namespace {
-
-uint32_t U32At(const std::vector<uint8_t>& b, uint32_t at) {
-  return LoadBE32(&b[at]);
-}
 
 TEST(QuickdataImageBuilderTest, SortsTablesAndRowsAndListsEveryPointerWord) {
   QuickdataImageBuilder builder(0x81000000);
@@ -31,28 +27,28 @@ TEST(QuickdataImageBuilderTest, SortsTablesAndRowsAndListsEveryPointerWord) {
   EXPECT_EQ(layout.tables[1].name, "Middle");
   EXPECT_EQ(layout.tables[2].name, "Zeta");
   EXPECT_EQ(layout.tables[2].rowOrder, (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(U32At(image, layout.tables[2].rows), 1u);
+  EXPECT_EQ(BE32At(image, layout.tables[2].rows), 1u);
   // Row addresses ascend in table order; a table without rows has no row pointers.
   EXPECT_LT(layout.tables[0].rows, layout.tables[2].rows);
-  EXPECT_EQ(U32At(image, layout.tables[1].record + 4), 0u);
-  EXPECT_EQ(U32At(image, layout.tables[1].record + 8), 0u);
-  EXPECT_EQ(U32At(image, 8), 3u);
+  EXPECT_EQ(BE32At(image, layout.tables[1].record + 4), 0u);
+  EXPECT_EQ(BE32At(image, layout.tables[1].record + 8), 0u);
+  EXPECT_EQ(BE32At(image, 8), 3u);
 
   // Every pointer word holds an address of the build inside the loaded block.
   const uint32_t base = 0x81000000;
   const uint32_t languageBase = base + QuickdataLanguageBase(layout.imageSize);
   for (uint32_t word : layout.imagePointerWords) {
-    const uint32_t address = U32At(image, word);
+    const uint32_t address = BE32At(image, word);
     EXPECT_GE(address, base);
     EXPECT_LT(address, languageBase + 8 + 5);
   }
   // The slot pointer aims at slot 1 of the language blocks, and every block's slots at its texts.
-  EXPECT_EQ(U32At(image, layout.tables[0].rows + 4), languageBase + 4);
+  EXPECT_EQ(BE32At(image, layout.tables[0].rows + 4), languageBase + 4);
   const auto& spanish = builder.GetFile().languages[1].data;
-  EXPECT_EQ(U32At(spanish, 4), languageBase + 12);
+  EXPECT_EQ(BE32At(spanish, 4), languageBase + 12);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(spanish.data() + 12)), "dos!");
   EXPECT_EQ(DecodeFixups(builder.GetFile().image.fixups), layout.imagePointerWords);
-  EXPECT_EQ(U32At(bytes, 20), base);
+  EXPECT_EQ(BE32At(bytes, 20), base);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "tools/quickdata/QuickdataWriter.h"
 
-#include "base/ByteOrder.h"
+#include "tools/resindex/ByteWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,6 @@
 
 
 namespace {
-
-uint32_t U32At(const std::vector<uint8_t>& b, uint32_t at) {
-  return LoadBE32(&b[at]);
-}
 
 TEST(QuickdataWriterTest, FixupListsUseEachKindForItsRunLength) {
   const struct {
@@ -54,14 +50,14 @@ TEST(QuickdataWriterTest, DirectoriesPointAtEachBlockAndItsList) {
   const uint32_t first[6] = {24, 78, 4, 88, 8, 0};
   const uint32_t second[6] = {24, 82, 2, 96, 0, 0};
   for (int w = 0; w < 6; ++w) {
-    EXPECT_EQ(U32At(bytes, 4 * w), main[w]) << w;
-    EXPECT_EQ(U32At(bytes, 24 + 4 * w), first[w]) << w;
-    EXPECT_EQ(U32At(bytes, 48 + 4 * w), second[w]) << w;
+    EXPECT_EQ(BE32At(bytes, 4 * w), main[w]) << w;
+    EXPECT_EQ(BE32At(bytes, 24 + 4 * w), first[w]) << w;
+    EXPECT_EQ(BE32At(bytes, 48 + 4 * w), second[w]) << w;
   }
   EXPECT_EQ(bytes[72], 1);
   EXPECT_EQ(bytes[78], 0xA);
   EXPECT_EQ(bytes[82], 0xE);
-  EXPECT_EQ(U32At(bytes, 92), 4u);
+  EXPECT_EQ(BE32At(bytes, 92), 4u);
 }
 
 }  // namespace
