@@ -94,6 +94,33 @@ void BreakPtEvent(void*) {
   if (s_breakPtArmed && cb) cb();
 }
 
+// Interrupts off for a scope. The breakpoint's state (armed, its pending event) changes as one step
+// against BreakPtEvent, which runs at interrupt level: an event posted inside cannot run and clear
+// s_breakPtEvent before its id is kept. Inside an interrupt-level callback, and for a caller that
+// already has interrupts off, this does nothing.
+class InterruptsOff {
+ public:
+  InterruptsOff() : m_level(OSDisableInterrupts()) {}
+  ~InterruptsOff() { OSRestoreInterrupts(m_level); }
+  InterruptsOff(const InterruptsOff&) = delete;
+  InterruptsOff& operator=(const InterruptsOff&) = delete;
+
+ private:
+  BOOL m_level;
+};
+
+// Posts the breakpoint event unless one is pending (interrupts off).
+void PostBreakPtEvent() {
+  if (s_breakPtEvent == 0 && s_breakPtCb.load())
+    s_breakPtEvent = OSHostPostEvent(OSGetTime(), &BreakPtEvent, nullptr);
+}
+
+// Cancels a pending breakpoint event (interrupts off).
+void CancelBreakPtEvent() {
+  const uint64_t old = s_breakPtEvent.exchange(0);
+  if (old != 0) OSHostCancelEvent(old);
+}
+
 uint32_t s_metric0 = 0, s_metric1 = 0;
 
 }  // namespace
@@ -103,29 +130,23 @@ uint32_t s_metric0 = 0, s_metric1 = 0;
 GXFifoObj* GXInit(void* base, uint32_t size) {
   GXGpu& g = G();
   g.Reset();
-  g.fifo.base = static_cast<uint8_t*>(base);
-  g.fifo.size = size;
-  g.fifo.hiWatermark = size > 16384 ? size - 16384 : size;
-  g.fifo.loWatermark = size / 2;
-  g.fifo.readPtr = g.fifo.writePtr = g.fifo.base;
+  GXFifoObj* fifo = g.InitFifo(base, size);
   s_breakPtArmed = false;
   Rec("GXInit", base, size);
-  return &g.fifo;
+  return fifo;
 }
 
 void GXGetFifoLimits(const GXFifoObj* fifo, uint32_t* hi, uint32_t* lo) {
   Rec("GXGetFifoLimits", fifo);
   if (fifo == nullptr) return;
-  if (hi) *hi = fifo->hiWatermark;
-  if (lo) *lo = fifo->loWatermark;
+  G().GetFifoLimits(fifo, hi, lo);
 }
 
-GXFifoObj* GXGetCPUFifo() { return &G().fifo; }
+GXFifoObj* GXGetCPUFifo() { return G().Fifo(); }
 
 void GXGetFifoPtrs(const GXFifoObj* fifo, void** readPtr, void** writePtr) {
   if (fifo == nullptr) return;
-  if (readPtr) *readPtr = fifo->readPtr;
-  if (writePtr) *writePtr = fifo->writePtr;
+  G().GetFifoPtrs(fifo, readPtr, writePtr);
 }
 
 void GXGetGPStatus(GXBool* overhi, GXBool* underlo, GXBool* readIdle, GXBool* cmdIdle, GXBool* brkpt) {
@@ -209,19 +230,18 @@ void GXDrawDone() {
 void GXEnableBreakPt(void* breakPt) {
   Rec("GXEnableBreakPt", breakPt);
   G().FlushPixels();
+  InterruptsOff off;
   s_breakPtArmed = true;
   // The GPU has read every command up to the write pointer already.
-  uint64_t old = s_breakPtEvent.exchange(0);
-  if (old != 0) OSHostCancelEvent(old);
-  if (s_stalled) return;  // reached when the stall ends
-  if (s_breakPtCb.load()) s_breakPtEvent = OSHostPostEvent(OSGetTime(), &BreakPtEvent, nullptr);
+  CancelBreakPtEvent();
+  if (!s_stalled) PostBreakPtEvent();  // else reached when the stall ends
 }
 
 void GXDisableBreakPt() {
   Rec("GXDisableBreakPt");
+  InterruptsOff off;
   s_breakPtArmed = false;
-  uint64_t old = s_breakPtEvent.exchange(0);
-  if (old != 0) OSHostCancelEvent(old);
+  CancelBreakPtEvent();
 }
 
 void GXHostSetStalled(bool stalled) {
@@ -233,9 +253,8 @@ void GXHostSetStalled(bool stalled) {
     if (s_drawSyncCb.load()) OSHostPostEvent(OSGetTime(), &DrawSyncEvent, reinterpret_cast<void*>(uintptr_t(token)));
   }
   if (s_heldDrawDone.exchange(false) && s_drawDoneCb.load()) OSHostPostEvent(OSGetTime(), &DrawDoneEvent, nullptr);
-  if (s_breakPtArmed && s_breakPtEvent == 0 && s_breakPtCb.load()) {
-    s_breakPtEvent = OSHostPostEvent(OSGetTime(), &BreakPtEvent, nullptr);
-  }
+  InterruptsOff off;
+  if (s_breakPtArmed) PostBreakPtEvent();
 }
 
 bool GXHostIsStalled() { return s_stalled; }

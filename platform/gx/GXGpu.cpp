@@ -30,12 +30,35 @@ void GXGpu::Reset() {
   dirty_ = true;
 }
 
+GXFifoObj* GXGpu::InitFifo(void* base, uint32_t size) {
+  std::lock_guard<std::mutex> lock(m_fifoMutex);
+  m_fifo.base = static_cast<uint8_t*>(base);
+  m_fifo.size = size;
+  m_fifo.hiWatermark = size > kFifoHiMargin ? size - kFifoHiMargin : size;
+  m_fifo.loWatermark = size / 2;
+  m_fifo.readPtr = m_fifo.writePtr = m_fifo.base;
+  return &m_fifo;
+}
+
 void GXGpu::Advance(uint32_t bytes) {
-  if (fifo.base == nullptr || fifo.size == 0) return;
-  uint32_t pos = uint32_t(fifo.writePtr - fifo.base);
-  pos = (pos + bytes) % fifo.size;
-  fifo.writePtr = fifo.base + pos;
-  fifo.readPtr = fifo.writePtr;
+  std::lock_guard<std::mutex> lock(m_fifoMutex);
+  if (m_fifo.base == nullptr || m_fifo.size == 0) return;
+  uint32_t pos = uint32_t(m_fifo.writePtr - m_fifo.base);
+  pos = (pos + bytes) % m_fifo.size;
+  m_fifo.writePtr = m_fifo.base + pos;
+  m_fifo.readPtr = m_fifo.writePtr;
+}
+
+void GXGpu::GetFifoLimits(const GXFifoObj* fifo, uint32_t* hi, uint32_t* lo) const {
+  std::lock_guard<std::mutex> lock(m_fifoMutex);
+  if (hi) *hi = fifo->hiWatermark;
+  if (lo) *lo = fifo->loWatermark;
+}
+
+void GXGpu::GetFifoPtrs(const GXFifoObj* fifo, void** readPtr, void** writePtr) const {
+  std::lock_guard<std::mutex> lock(m_fifoMutex);
+  if (readPtr) *readPtr = fifo->readPtr;
+  if (writePtr) *writePtr = fifo->writePtr;
 }
 
 void GXGpu::Begin(int prim, int fmt, int count) {

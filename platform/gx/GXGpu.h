@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/gx/GXCopyUnit.h"
@@ -62,9 +63,17 @@ class GXGpu {
   // Draws everything queued so far (before the EFB is read or texture memory changes).
   void FlushPixels() { raster.Flush(); }
 
-  // FIFO bookkeeping for GXGetFifoPtrs: advances with every call made.
-  GXFifoObj fifo{};
+  // The FIFO: its pointers advance with every call made. Calls come from the application thread
+  // and, in a real-time run, from interrupt-level callbacks on the host timer thread at the same
+  // time, so the FIFO object is read and written under its own lock only (never held across an OS
+  // call, so an interrupt-level callback can always take it).
+  // The high watermark lies this many bytes below the FIFO's end.
+  static constexpr uint32_t kFifoHiMargin = 16384;
+  GXFifoObj* InitFifo(void* base, uint32_t size);
+  GXFifoObj* Fifo() { return &m_fifo; }
   void Advance(uint32_t bytes);
+  void GetFifoLimits(const GXFifoObj* fifo, uint32_t* hi, uint32_t* lo) const;
+  void GetFifoPtrs(const GXFifoObj* fifo, void** readPtr, void** writePtr) const;
 
  private:
   void EnsureState();
@@ -83,6 +92,9 @@ class GXGpu {
   HostVector<GXWindowVertex> window_;
   HostVector<uint8_t> inside_;
   HostVector<int> ref_;  // vertex of the draw -> its transformed vertex
+
+  mutable std::mutex m_fifoMutex;
+  GXFifoObj m_fifo{};
 };
 
 // The one graphics processor of the program.

@@ -24,7 +24,7 @@ uint64_t GXHostRasterizedPixels() {
 
 void GXHostRecordCalls(bool on) { GXGetGpu().recorder.Enable(on); }
 void GXHostClearRecordedCalls() { GXGetGpu().recorder.Clear(); }
-const std::vector<std::string>& GXHostRecordedCalls() { return GXGetGpu().recorder.Calls(); }
+std::vector<std::string> GXHostRecordedCalls() { return GXGetGpu().recorder.Calls(); }
 
 bool GXHostReadEfb(int x, int y, int width, int height, std::vector<uint8_t>& rgb) {
   rgb.clear();
