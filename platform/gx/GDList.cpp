@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gx/GXGpu.h"
+#include "platform/gx/GXHardware.h"
 #include "platform/gx/gd.h"
 
 namespace {
@@ -49,7 +50,7 @@ void GDBegin(uint8_t primitive, uint8_t vtxFmt, uint16_t nverts) {
     std::snprintf(buf, sizeof(buf), "GDBegin(%u, %u, %u)", primitive, vtxFmt, nverts);
     GXGetGpu().recorder.Add(buf);
   }
-  Put(uint8_t((primitive & 0xF8) | (vtxFmt & 7)));
+  Put(uint8_t((primitive & kGXCmdPrimitiveMask) | (vtxFmt & kGXCmdVtxFmtMask)));
   Put(uint8_t(nverts >> 8));
   Put(uint8_t(nverts));
 }

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "platform/gx/GXGpu.h"
+#include "platform/gx/GXHardware.h"
 #include "platform/gx/gx.h"
 #include "platform/os/OSHost.h"
 
@@ -64,7 +65,7 @@ void PutF(float f) {
   Put32(v);
 }
 
-GXTev::Stage* Stage(int stage) { return stage >= 0 && stage < 16 ? &G().tev.stages[stage] : nullptr; }
+GXTev::Stage* Stage(int stage) { return stage >= 0 && stage < kGXMaxTevStages ? &G().tev.stages[stage] : nullptr; }
 
 // Interrupt-level callbacks. The events run at interrupt level, possibly on another host thread
 // than the one that set them, hence atomics.
@@ -488,7 +489,7 @@ void GXLoadTlut(const GXTlutObj* obj, uint32_t tlut) {
 void GXSetNumTevStages(uint8_t n) {
   Rec("GXSetNumTevStages", n);
   GXGpu& g = G();
-  g.tev.numStages = n < 1 ? 1 : n > 16 ? 16 : n;
+  g.tev.numStages = n < 1 ? 1 : n > kGXMaxTevStages ? kGXMaxTevStages : n;
   g.MarkDirty();
 }
 void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, uint32_t map, GXChannelID color) {
@@ -544,7 +545,7 @@ void GXSetTevColor(GXTevRegID reg, GXColor color) {
 void GXSetTevColorS10(GXTevRegID reg, GXColorS10 color) {
   Rec("GXSetTevColorS10", reg, color);
   GXGpu& g = G();
-  auto c11 = [](int16_t v) { return int16_t(v < -1024 ? -1024 : v > 1023 ? 1023 : v); };
+  auto c11 = [](int16_t v) { return int16_t(GXTev::Clamp11(v)); };
   int16_t* r = g.tev.regs[reg & 3];
   r[0] = c11(color.r); r[1] = c11(color.g); r[2] = c11(color.b); r[3] = c11(color.a);
   g.MarkDirty();
@@ -599,8 +600,8 @@ void GXSetIndTexCoordScale(GXIndTexStageID stage, GXIndTexScale scaleS, GXIndTex
   Rec("GXSetIndTexCoordScale", stage, scaleS, scaleT);
   if (stage != GX_INDTEXSTAGE0) return;
   GXGpu& g = G();
-  g.tev.indScaleS = uint8_t(scaleS > 8 ? 8 : scaleS);
-  g.tev.indScaleT = uint8_t(scaleT > 8 ? 8 : scaleT);
+  g.tev.indScaleS = uint8_t(scaleS > GX_ITS_256 ? GX_ITS_256 : scaleS);
+  g.tev.indScaleT = uint8_t(scaleT > GX_ITS_256 ? GX_ITS_256 : scaleT);
   g.MarkDirty();
 }
 void GXSetIndTexMtx(GXIndTexMtxID id, const float offset[2][3], int8_t scaleExp) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gx/GXHardware.h"
 #include "platform/gx/GXPixelEngine.h"
 #include "platform/gx/gx.h"
 
@@ -41,7 +42,7 @@ void PutBe16(uint8_t* p, uint32_t v) {
 
 void GXCopyUnit::Reset() {
   std::memset(clear_, 0, sizeof(clear_));
-  clearZ_ = 0xFFFFFF;
+  clearZ_ = kGXMaxDepth;
   vf_ = false;
   weights_[0] = 0; weights_[1] = 64; weights_[2] = 0;
   texX_ = texY_ = 0; texW_ = texH_ = 0;
@@ -54,7 +55,7 @@ void GXCopyUnit::Reset() {
 
 void GXCopyUnit::SetClear(const uint8_t rgba[4], uint32_t z) {
   std::memcpy(clear_, rgba, 4);
-  clearZ_ = z & 0xFFFFFF;
+  clearZ_ = z & kGXMaxDepth;
 }
 
 void GXCopyUnit::SetFilter(bool aa, const uint8_t pattern[12][2], bool vf, const uint8_t vfilter[7]) {

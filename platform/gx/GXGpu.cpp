@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gx/GXClipper.h"
+#include "platform/gx/GXHardware.h"
 
 GXGpu::GXGpu() : raster(pe) { Reset(); }
 
@@ -93,27 +94,27 @@ void GXGpu::EnsureState() {
   auto st = HostMakeUnique<GXDrawState>();
   st->tev = tev;
   st->pe = peCfg;
-  bool bound[8] = {};
+  bool bound[kGXMaxTexMaps] = {};
   auto bind = [&](int map) {
-    if (map < 0 || map >= 8 || bound[map]) return;
+    if (map < 0 || map >= kGXMaxTexMaps || bound[map]) return;
     st->maps[map] = tex.Bind(map);
     bound[map] = true;
   };
-  int stages = tev.numStages < 1 ? 1 : tev.numStages > 16 ? 16 : tev.numStages;
+  int stages = tev.numStages < 1 ? 1 : tev.numStages > kGXMaxTevStages ? kGXMaxTevStages : tev.numStages;
   st->tev.numStages = stages;
   for (int s = 0; s < stages; ++s) {
     const GXTev::Stage& ts = tev.stages[s];
-    if (ts.map < 8) bind(ts.map);
+    if (ts.map < kGXMaxTexMaps) bind(ts.map);
   }
   if (tev.numIndStages > 0) {
     bind(tev.indMap);
-    if (tev.indCoord < 8) st->coordUsed |= uint8_t(1u << tev.indCoord);
+    if (tev.indCoord < kGXMaxTexCoords) st->coordUsed |= uint8_t(1u << tev.indCoord);
   }
   for (int s = 0; s < stages; ++s) {
     const GXTev::Stage& ts = tev.stages[s];
     if (ts.chan == GX_COLOR0A0 || ts.chan == GX_COLOR0 || ts.chan == GX_ALPHA0) st->chanUsed |= 1;
     if (ts.chan == GX_COLOR1A1 || ts.chan == GX_COLOR1 || ts.chan == GX_ALPHA1) st->chanUsed |= 2;
-    if (ts.map < 8 && ts.coord < 8) {
+    if (ts.map < kGXMaxTexMaps && ts.coord < kGXMaxTexCoords) {
       st->coordUsed |= uint8_t(1u << ts.coord);
       if (st->maps[ts.map].needsLod) st->coordLod |= uint8_t(1u << ts.coord);
     }
@@ -259,14 +260,14 @@ bool GXGpu::RunDisplayList(const uint8_t* list, size_t size) {
   size_t p = 0;
   while (p < size) {
     uint8_t op = list[p];
-    if (op == 0x00 || op == 0x48) {  // no-op, vertex cache invalidation
+    if (op == kGXCmdNop || op == kGXCmdInvalidateVtxCache) {
       ++p;
       continue;
     }
-    if (op >= 0x80 && op <= 0xBF) {
+    if (op >= kGXCmdDrawFirst && op <= kGXCmdDrawLast) {
       if (p + 3 > size) return false;
-      int prim = op & 0xF8;
-      int fmt = op & 7;
+      int prim = op & kGXCmdPrimitiveMask;
+      int fmt = op & kGXCmdVtxFmtMask;
       int count = (int(list[p + 1]) << 8) | list[p + 2];
       p += 3;
       int vsize = loader.VertexSize(fmt);

@@ -32,7 +32,7 @@ void GXLighting::SetAmbColor(int chan, GXColor c) { StoreColor(amb_, chan, c); }
 void GXLighting::SetMatColor(int chan, GXColor c) { StoreColor(mat_, chan, c); }
 
 void GXLighting::LoadLight(const GXLightObj& light, uint32_t lightId) {
-  for (int i = 0; i < 8; ++i)
+  for (int i = 0; i < kNumLights; ++i)
     if (lightId == (1u << i)) lights_[i] = light;
 }
 
@@ -47,7 +47,7 @@ void GXLighting::ShadeChannel(int chan, int first, int last, const float pos[3],
   }
   const uint8_t* amb = c.ambSrc == GX_SRC_VTX ? vtx : amb_[slot];
   float sum[4] = {float(amb[0]), float(amb[1]), float(amb[2]), float(amb[3])};
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < kNumLights; ++i) {
     if (!(c.lightMask & (1u << i))) continue;
     const GXLightObj& l = lights_[i];
     float lx = l.pos[0] - pos[0], ly = l.pos[1] - pos[1], lz = l.pos[2] - pos[2];

@@ -18,6 +18,8 @@ class GXLighting {
     uint8_t attnFn = GX_AF_NONE;
   };
 
+  static constexpr int kNumLights = 8;  // GX_LIGHT0 .. GX_LIGHT7
+
   GXLighting() { Reset(); }
   void Reset();
 
@@ -45,5 +47,5 @@ class GXLighting {
   Channel chans_[4];
   uint8_t amb_[2][4];
   uint8_t mat_[2][4];
-  GXLightObj lights_[8];
+  GXLightObj lights_[kNumLights];
 };

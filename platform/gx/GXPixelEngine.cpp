@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/gx/GXHardware.h"
 #include "platform/gx/GXSelect.h"
 #include "platform/gx/gx.h"
 
@@ -21,7 +22,7 @@ inline bool Compare(int func, uint32_t a, uint32_t b) {
 }
 
 inline uint32_t QuantizeZ(uint32_t z, int pixelFmt) {
-  return pixelFmt == GX_PF_RGB565_Z16 ? (z & 0xFFFF00u) : z;
+  return pixelFmt == GX_PF_RGB565_Z16 ? (z & GXPixelEngine::kDepth16Mask) : z;
 }
 
 // 2^-x for 0 <= x <= 8 from a fixed polynomial, so that fog is the same on every host.
@@ -43,7 +44,7 @@ GXPixelEngine::GXPixelEngine() { Reset(); }
 
 void GXPixelEngine::Reset() {
   color_.assign(size_t(kWidth) * kHeight, 0);
-  depth_.assign(size_t(kWidth) * kHeight, 0xFFFFFF);
+  depth_.assign(size_t(kWidth) * kHeight, kGXMaxDepth);
   poke_ = PokeModes{};
 }
 
@@ -66,7 +67,7 @@ namespace {
 // The fog factor (0..256) of a window depth.
 inline int FogFactorImpl(const GXPixelEngine::Config& c, uint32_t z) {
   if (c.fogType == GX_FOG_NONE) return 0;
-  float d = float(z) / 16777215.0f;
+  float d = float(z) / float(kGXMaxDepth);
   float n = c.fogNear, f = c.fogFar;
   float denom = f - d * (f - n);
   float ze = denom > 0.0f ? n * f / denom : f;
@@ -162,7 +163,7 @@ void FogFactors(const GXPixelEngine::Config& c, int n, const uint32_t* z, int* o
   const float nf = c.fogNear * c.fogFar, far = c.fogFar, span = c.fogFar - c.fogNear;
   const float start = c.fogStart, end = c.fogEnd, range = c.fogEnd - c.fogStart;
   for (int i = 0; i < n; ++i) {
-    float d = float(int32_t(z[i])) / 16777215.0f;  // window depths are 24-bit
+    float d = float(int32_t(z[i])) / float(kGXMaxDepth);  // window depths are 24-bit
     float denom = far - d * span;
     const bool ahead = denom > 0.0f;
     float ze = GXSelect(ahead, nf / GXSelect(ahead, denom, 1.0f), far);
@@ -249,7 +250,7 @@ void GXPixelEngine::Clear(int x, int y, int w, int h, const uint8_t rgba[4], uin
   int x1 = x + w > kWidth ? kWidth : x + w, y1 = y + h > kHeight ? kHeight : y + h;
   const int c[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
   uint32_t v = Reduce(c, pixelFmt);
-  uint32_t zq = QuantizeZ(z & 0xFFFFFF, pixelFmt);
+  uint32_t zq = QuantizeZ(z & kGXMaxDepth, pixelFmt);
   for (int yy = y0; yy < y1; ++yy)
     for (int xx = x0; xx < x1; ++xx) {
       color_[size_t(yy) * kWidth + size_t(xx)] = v;
@@ -273,7 +274,7 @@ void GXPixelEngine::PokeColor(int x, int y, uint32_t argb, int pixelFmt) {
 void GXPixelEngine::PokeZ(int x, int y, uint32_t z, int pixelFmt) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
   size_t i = size_t(y) * kWidth + size_t(x);
-  uint32_t zq = QuantizeZ(z & 0xFFFFFF, pixelFmt);
+  uint32_t zq = QuantizeZ(z & kGXMaxDepth, pixelFmt);
   if (poke_.zEnable && !Compare(poke_.zFunc, zq, depth_[i])) return;
   if (poke_.zUpdate) depth_[i] = zq;
 }

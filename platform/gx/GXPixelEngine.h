@@ -11,26 +11,30 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gx/GXHardware.h"
+#include "platform/gx/gx.h"
 #include "platform/os/HostAlloc.h"
 
 class GXPixelEngine {
  public:
   static constexpr int kWidth = 640;
   static constexpr int kHeight = 528;
+  // The depth bits a 16-bit depth format keeps.
+  static constexpr uint32_t kDepth16Mask = 0xFFFF00;
 
   struct Config {
-    uint8_t alphaComp0 = 7, alphaRef0 = 0, alphaOp = 0, alphaComp1 = 7, alphaRef1 = 0;
-    uint8_t zEnable = 1, zFunc = 3, zUpdate = 1;
+    uint8_t alphaComp0 = GX_ALWAYS, alphaRef0 = 0, alphaOp = GX_AOP_AND, alphaComp1 = GX_ALWAYS, alphaRef1 = 0;
+    uint8_t zEnable = 1, zFunc = GX_LEQUAL, zUpdate = 1;
     uint8_t zBeforeTex = 1;
-    uint8_t blendType = 0, blendSrc = 1, blendDst = 0, logicOp = 3;
+    uint8_t blendType = GX_BM_NONE, blendSrc = GX_BL_ONE, blendDst = GX_BL_ZERO, logicOp = GX_LO_COPY;
     uint8_t colorUpdate = 1, alphaUpdate = 1;
     uint8_t dstAlphaEnable = 0, dstAlpha = 0;
-    uint8_t pixelFmt = 1;  // GX_PF_RGBA6_Z24
-    uint8_t fogType = 0;
+    uint8_t pixelFmt = GX_PF_RGBA6_Z24;
+    uint8_t fogType = GX_FOG_NONE;
     float fogStart = 0, fogEnd = 0, fogNear = 0, fogFar = 0;
     uint8_t fogColor[3] = {};
     // Scissor in screen pixels (inclusive left/top, exclusive right/bottom) and the box offset.
-    int scissorX0 = 0, scissorY0 = 0, scissorX1 = 640, scissorY1 = 528;
+    int scissorX0 = 0, scissorY0 = 0, scissorX1 = kWidth, scissorY1 = kHeight;
     int offsetX = 0, offsetY = 0;
   };
 
@@ -52,27 +56,28 @@ class GXPixelEngine {
     bool PassWith(int idx, uint32_t z) const {
       z &= mask;
       uint32_t& d = depth[size_t(idx)];
-      const bool pass = kFunc == 1 ? z < d : kFunc == 2 ? z == d : kFunc == 3 ? z <= d : kFunc == 4 ? z > d
-                      : kFunc == 5 ? z != d : kFunc == 6 ? z >= d : kFunc != 0;
+      const bool pass = kFunc == GX_LESS ? z < d : kFunc == GX_EQUAL ? z == d : kFunc == GX_LEQUAL ? z <= d
+                      : kFunc == GX_GREATER ? z > d : kFunc == GX_NEQUAL ? z != d : kFunc == GX_GEQUAL ? z >= d
+                      : kFunc != GX_NEVER;
       if (pass && update) d = z;
       return pass;
     }
     bool Pass(int idx, uint32_t z) const {
       if (!active) return true;
       switch (func) {
-        case 0: return PassWith<0>(idx, z);
-        case 1: return PassWith<1>(idx, z);
-        case 2: return PassWith<2>(idx, z);
-        case 3: return PassWith<3>(idx, z);
-        case 4: return PassWith<4>(idx, z);
-        case 5: return PassWith<5>(idx, z);
-        case 6: return PassWith<6>(idx, z);
-        default: return PassWith<7>(idx, z);
+        case GX_NEVER: return PassWith<GX_NEVER>(idx, z);
+        case GX_LESS: return PassWith<GX_LESS>(idx, z);
+        case GX_EQUAL: return PassWith<GX_EQUAL>(idx, z);
+        case GX_LEQUAL: return PassWith<GX_LEQUAL>(idx, z);
+        case GX_GREATER: return PassWith<GX_GREATER>(idx, z);
+        case GX_NEQUAL: return PassWith<GX_NEQUAL>(idx, z);
+        case GX_GEQUAL: return PassWith<GX_GEQUAL>(idx, z);
+        default: return PassWith<GX_ALWAYS>(idx, z);
       }
     }
   };
   DepthTest EarlyDepthTest(const Config& c) {
-    return DepthTest{depth_.data(), c.pixelFmt == 2 ? 0xFFFF00u : 0xFFFFFFFFu, c.zFunc, c.zUpdate != 0,
+    return DepthTest{depth_.data(), c.pixelFmt == GX_PF_RGB565_Z16 ? kDepth16Mask : 0xFFFFFFFFu, c.zFunc, c.zUpdate != 0,
                      c.zBeforeTex && c.zEnable};
   }
   // The rest of the pipeline for a shaded pixel: alpha compare, late depth, fog, blend and write.
@@ -89,10 +94,10 @@ class GXPixelEngine {
 
   // Direct access with the poke modes.
   struct PokeModes {
-    uint8_t blendType = 0, blendSrc = 1, blendDst = 0, logicOp = 3;
-    uint8_t alphaFunc = 7, alphaRef = 0;
+    uint8_t blendType = GX_BM_NONE, blendSrc = GX_BL_ONE, blendDst = GX_BL_ZERO, logicOp = GX_LO_COPY;
+    uint8_t alphaFunc = GX_ALWAYS, alphaRef = 0;
     uint8_t colorUpdate = 1, alphaUpdate = 1;
-    uint8_t zEnable = 0, zFunc = 7, zUpdate = 1;
+    uint8_t zEnable = 0, zFunc = GX_ALWAYS, zUpdate = 1;
   };
   PokeModes& Poke() { return poke_; }
   void PokeColor(int x, int y, uint32_t argb, int pixelFmt);

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <pthread.h>
 
+#include "platform/gx/GXHardware.h"
 #include "platform/gx/GXPixelEngine.h"
 #include "platform/gx/GXTev.h"
 #include "platform/gx/GXTextureUnit.h"
@@ -28,17 +29,17 @@
 
 struct GXDrawState {
   GXTev::Config tev;
-  GXTev::Compiled tevStages[16];  // filled by GXRasterizer::PushState
-  GXTexBinding maps[8];
+  GXTev::Compiled tevStages[kGXMaxTevStages];  // filled by GXRasterizer::PushState
+  GXTexBinding maps[kGXMaxTexMaps];
   GXPixelEngine::Config pe;
   uint8_t coordUsed = 0;  // bit k: some stage reads coordinate k
   uint8_t coordLod = 0;   // bit k: and samples a map that needs its level of detail
   uint8_t chanUsed = 0;   // bit c: some stage reads rasterised colour c
   // Filled by GXRasterizer::PushState: the distinct (coordinate, map) pairs whose level of detail
-  // is computed, and each stage's pair (-1: none).
+  // is computed (one a stage at most), and each stage's pair (-1: none).
   int numLod = 0;
-  uint8_t lodCoord[16] = {}, lodMap[16] = {};
-  int8_t stageLod[16] = {};
+  uint8_t lodCoord[kGXMaxTevStages] = {}, lodMap[kGXMaxTevStages] = {};
+  int8_t stageLod[kGXMaxTevStages] = {};
 };
 
 class GXRasterizer {
@@ -59,7 +60,8 @@ class GXRasterizer {
   // Runs job(ctx, band, bands) once for every band on the drawing threads (band 0 on the caller)
   // and waits; the copy unit splits its rows this way.
   void RunOnBands(void (*job)(void* ctx, int band, int bands), void* ctx);
-  // Threads that draw (1 draws on the caller alone).
+  // Threads that draw (1 draws on the caller alone, up to kMaxThreads).
+  static constexpr int kMaxThreads = 8;
   void SetThreads(int n);
   int Threads() const { return threads_; }
   // Pixels rasterised (inside triangles and scissor, before any test) since construction.
@@ -104,7 +106,7 @@ class GXRasterizer {
   size_t count_ = 0;
   size_t handedOverAt_ = 0;
   Band bands_[kBands];
-  HostUniquePtr<Context> contexts_[8];
+  HostUniquePtr<Context> contexts_[kMaxThreads];
 
   int threads_ = 1;
   // Plain host threads: std::thread would allocate its state with global new.
@@ -113,8 +115,8 @@ class GXRasterizer {
     int index;
     uint64_t seen;
   };
-  pthread_t workers_[8] = {};
-  WorkerStart workerStarts_[8] = {};
+  pthread_t workers_[kMaxThreads] = {};
+  WorkerStart workerStarts_[kMaxThreads] = {};
   int workerCount_ = 0;
   std::mutex mutex_;
   std::condition_variable wake_, done_, idle_;

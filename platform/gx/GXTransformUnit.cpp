@@ -18,10 +18,10 @@ void GXTransformUnit::Reset() {
   std::memset(pos_, 0, sizeof(pos_));
   std::memset(nrm_, 0, sizeof(nrm_));
   std::memset(post_, 0, sizeof(post_));
-  for (int id = 0; id < 61; id += 3) SetIdentityRows(pos_, id);
-  for (int i = 0; i < 10; ++i)
+  for (int id = 0; id <= kLastMtx; id += 3) SetIdentityRows(pos_, id);
+  for (int i = 0; i < kNumNrmMtx; ++i)
     for (int r = 0; r < 3; ++r) nrm_[i][r][r] = 1.0f;
-  for (int id = 0; id < 61; id += 3) SetIdentityRows(post_, id);
+  for (int id = 0; id <= kLastMtx; id += 3) SetIdentityRows(post_, id);
   SetIdentityRows(post_, GX_PTIDENTITY - GX_PTTEXMTX0);
   currentMtx_ = 0;
   ortho_ = true;
@@ -31,7 +31,7 @@ void GXTransformUnit::Reset() {
   zScale_ = 1.0f;
   zOffset_ = 0.0f;
   numTexGens_ = 1;
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < kGXMaxTexCoords; ++i) {
     texGens_[i] = TexGen{};
     texGens_[i].src = uint8_t(GX_TG_TEX0 + i);
   }
@@ -39,12 +39,12 @@ void GXTransformUnit::Reset() {
 }
 
 void GXTransformUnit::LoadPosMtx(const float m[3][4], uint32_t id) {
-  if (id > 61) return;
+  if (id > uint32_t(kLastMtx)) return;
   std::memcpy(pos_[id], m, sizeof(float) * 12);
 }
 
 void GXTransformUnit::LoadNrmMtx(const float m[3][4], uint32_t id) {
-  if (id >= 30) return;
+  if (id >= uint32_t(kNumNrmMtx * 3)) return;
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) nrm_[id / 3][r][c] = m[r][c];
 }
@@ -53,9 +53,9 @@ void GXTransformUnit::LoadTexMtx(const float m[3][4], uint32_t id, bool twoRows)
   int rows = twoRows ? 2 : 3;
   if (id >= GX_PTTEXMTX0 && id <= GX_PTIDENTITY) {
     uint32_t row = id - GX_PTTEXMTX0;
-    if (row + uint32_t(rows) > 64) return;
+    if (row + uint32_t(rows) > uint32_t(kMtxRows)) return;
     for (int r = 0; r < rows; ++r) std::memcpy(post_[row + r], m[r], sizeof(float) * 4);
-  } else if (id + uint32_t(rows) <= 64) {
+  } else if (id + uint32_t(rows) <= uint32_t(kMtxRows)) {
     for (int r = 0; r < rows; ++r) std::memcpy(pos_[id + r], m[r], sizeof(float) * 4);
   }
 }
@@ -71,7 +71,7 @@ void GXTransformUnit::SetProjection(const float m[4][4], bool orthographic) {
 }
 
 void GXTransformUnit::Transform(const GXLoadedVertex& in, GXClipVertex& out) const {
-  const float (*m)[4] = &pos_[in.posMtx > 61 ? 0 : in.posMtx];
+  const float (*m)[4] = &pos_[in.posMtx > kLastMtx ? 0 : in.posMtx];
   float e[3];
   for (int r = 0; r < 3; ++r)
     e[r] = m[r][0] * in.pos[0] + m[r][1] * in.pos[1] + m[r][2] * in.pos[2] + m[r][3];
@@ -86,7 +86,7 @@ void GXTransformUnit::Transform(const GXLoadedVertex& in, GXClipVertex& out) con
     out.clip[2] = proj_[4] * e[2] + proj_[5];
     out.clip[3] = -e[2];
   }
-  const float (*nm)[3] = nrm_[(in.posMtx > 29 ? 0 : in.posMtx) / 3];
+  const float (*nm)[3] = nrm_[(in.posMtx >= kNumNrmMtx * 3 ? 0 : in.posMtx) / 3];
   float n[3];
   for (int r = 0; r < 3; ++r) n[r] = nm[r][0] * in.nrm[0] + nm[r][1] * in.nrm[1] + nm[r][2] * in.nrm[2];
   lighting_.Shade(e, n, in.color, out.color);
@@ -105,7 +105,7 @@ void GXTransformUnit::Transform(const GXLoadedVertex& in, GXClipVertex& out) con
       const float* c = out.color[g.src - GX_TG_COLOR0];
       v[0] = c[0] / 255.0f; v[1] = c[1] / 255.0f;
     }
-    const float (*t)[4] = &pos_[g.mtx > 61 ? 60 : g.mtx];
+    const float (*t)[4] = &pos_[g.mtx > kLastMtx ? int(GX_IDENTITY) : int(g.mtx)];
     float s[3];
     for (int r = 0; r < 2; ++r) s[r] = t[r][0] * v[0] + t[r][1] * v[1] + t[r][2] * v[2] + t[r][3] * v[3];
     s[2] = g.func == GX_TG_MTX3x4

@@ -11,15 +11,22 @@
 class GXTransformUnit {
  public:
   struct TexGen {
-    uint8_t func = 1;      // GXTexGenType
-    uint8_t src = 4;       // GXTexGenSrc
-    uint8_t mtx = 60;      // GXTexMtx
+    uint8_t func = GX_TG_MTX2x4;
+    uint8_t src = GX_TG_TEX0;
+    uint8_t mtx = GX_IDENTITY;
     uint8_t normalize = 0;
-    uint8_t postMtx = 125; // GXPTTexMtx
+    uint8_t postMtx = GX_PTIDENTITY;
   };
   struct Viewport {
     float x = 0, y = 0, w = 640, h = 480, nearZ = 0, farZ = 1;
   };
+
+  // Matrix memory: rows of four floats (a matrix takes 3 rows, or 2 for a 2 x 4 texture matrix),
+  // position and texture matrices in one memory and post-transform matrices in the other; and
+  // the normal matrices.
+  static constexpr int kMtxRows = 64;
+  static constexpr int kLastMtx = kMtxRows - 3;  // the last row a 3-row matrix starts at
+  static constexpr int kNumNrmMtx = 10;          // one per position matrix GX_PNMTX0 .. GX_PNMTX9
 
   GXTransformUnit() { Reset(); }
   void Reset();
@@ -35,24 +42,24 @@ class GXTransformUnit {
   void SetZScaleOffset(float scale, float offset) { zScale_ = scale; zOffset_ = offset; }
   float ZScale() const { return zScale_; }
   float ZOffset() const { return zOffset_; }
-  void SetNumTexGens(int n) { numTexGens_ = n < 0 ? 0 : n > 8 ? 8 : n; }
+  void SetNumTexGens(int n) { numTexGens_ = n < 0 ? 0 : n > kGXMaxTexCoords ? kGXMaxTexCoords : n; }
   int NumTexGens() const { return numTexGens_; }
-  void SetTexGen(int dst, const TexGen& g) { if (dst >= 0 && dst < 8) texGens_[dst] = g; }
+  void SetTexGen(int dst, const TexGen& g) { if (dst >= 0 && dst < kGXMaxTexCoords) texGens_[dst] = g; }
   GXLighting& Lighting() { return lighting_; }
   const GXLighting& Lighting() const { return lighting_; }
 
   void Transform(const GXLoadedVertex& in, GXClipVertex& out) const;
 
  private:
-  float pos_[64][4];   // position and texture matrix rows
-  float nrm_[10][3][3];
-  float post_[64][4];  // post-transform matrix rows
+  float pos_[kMtxRows][4];   // position and texture matrix rows
+  float nrm_[kNumNrmMtx][3][3];
+  float post_[kMtxRows][4];  // post-transform matrix rows
   uint8_t currentMtx_ = 0;
   bool ortho_ = true;
   float proj_[6];      // p00, p02|p03, p11, p12|p13, p22, p23
   Viewport viewport_;
   float zScale_ = 1.0f, zOffset_ = 0.0f;
   int numTexGens_ = 1;
-  TexGen texGens_[8];
+  TexGen texGens_[kGXMaxTexCoords];
   GXLighting lighting_;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/gx/GXHardware.h"
 #include "platform/gx/gx.h"
 
 namespace {
@@ -33,7 +34,7 @@ void GXTriangleSetup::ToWindow(const GXClipVertex& v, const GXTransformUnit::Vie
   float xn = v.clip[0] * iw, yn = v.clip[1] * iw, zn = v.clip[2] * iw;
   out.x = vp.x + vp.w * 0.5f + xn * (vp.w * 0.5f);
   out.y = vp.y + vp.h * 0.5f - yn * (vp.h * 0.5f);
-  double z = (double(vp.farZ) + double(zn) * double(vp.farZ - vp.nearZ)) * 16777215.0;
+  double z = (double(vp.farZ) + double(zn) * double(vp.farZ - vp.nearZ)) * double(kGXMaxDepth);
   out.z = z * double(zScale) + double(zOffset);
   out.invW = iw;
   for (int k = 0; k < 2; ++k)

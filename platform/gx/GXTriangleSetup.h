@@ -16,7 +16,7 @@ constexpr int kGXAttrs = kGXColorAttrs + 3 * kGXMaxTexCoords;
 
 struct GXWindowVertex {
   float x, y;    // window pixels
-  double z;      // 0 .. 16777215
+  double z;      // 0 .. kGXMaxDepth
   float invW;
   float attr[kGXAttrs];
 };
