@@ -607,7 +607,7 @@ void GXSetIndTexCoordScale(GXIndTexStageID stage, GXIndTexScale scaleS, GXIndTex
 void GXSetIndTexMtx(GXIndTexMtxID id, const float offset[2][3], int8_t scaleExp) {
   Rec("GXSetIndTexMtx", id, "mtx", scaleExp);
   int m = id - GX_ITM_0;
-  if (m < 0 || m > 2 || offset == nullptr) return;
+  if (m < 0 || m >= GXTev::kNumIndMtx || offset == nullptr) return;
   GXGpu& g = G();
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 3; ++c) g.tev.indMtx[m][r][c] = offset[r][c];

@@ -112,8 +112,8 @@ void GXGpu::EnsureState() {
   }
   for (int s = 0; s < stages; ++s) {
     const GXTev::Stage& ts = tev.stages[s];
-    if (ts.chan == GX_COLOR0A0 || ts.chan == GX_COLOR0 || ts.chan == GX_ALPHA0) st->chanUsed |= 1;
-    if (ts.chan == GX_COLOR1A1 || ts.chan == GX_COLOR1 || ts.chan == GX_ALPHA1) st->chanUsed |= 2;
+    const int rasColor = GXTev::RasColor(ts.chan);
+    if (rasColor >= 0) st->chanUsed |= uint8_t(1u << rasColor);
     if (ts.map < kGXMaxTexMaps && ts.coord < kGXMaxTexCoords) {
       st->coordUsed |= uint8_t(1u << ts.coord);
       if (st->maps[ts.map].needsLod) st->coordLod |= uint8_t(1u << ts.coord);

@@ -75,6 +75,34 @@ void FlatQuad(float x0, float y0, float x1, float y1, GXColor c) {
   GXEnd();
 }
 
+// The reference for the batches: the stages one after the other on one pixel, each through the
+// scalar stage (GXTev::Execute) on the flat source array. Textured stages (coordinate 0) read
+// texel; stages read rasterised colour ras[0] (colour 0), ras[1] (colour 1) or ras[2] (none).
+void ScalarStages(const GXTev::Config& cfg, const uint8_t texel[4], const int ras[3][4],
+                  int out[4]) {
+  int src[GXTev::kNumSources] = {}, src8[GXTev::kNumSources] = {};
+  for (int r = 0; r < GXTev::kNumRegs; ++r)
+    for (int c = 0; c < 4; ++c) src[GXTev::RegSource(r, c)] = cfg.regs[r][c];
+  src[GXTev::kSrcOne] = 255;
+  src[GXTev::kSrcHalf] = 128;
+  for (int k = 0; k < GXTev::kNumSources; ++k) src8[k] = GXTev::Clamp8(src[k]);
+  GXTev::Compiled cs{};
+  for (int s = 0; s < cfg.numStages; ++s) {
+    const GXTev::Stage& st = cfg.stages[s];
+    GXTev::Compile(cfg, st, cs);
+    const bool hasTex = st.map < kGXMaxTexMaps && st.coord < 1;
+    const int ri = st.chan == GX_COLOR0A0 ? 0 : st.chan == GX_COLOR1A1 ? 1 : 2;
+    for (int c = 0; c < 4; ++c) {
+      src[GXTev::kSrcTex + c] = src8[GXTev::kSrcTex + c] = hasTex ? texel[cs.texSwap[c]] : 0;
+      src[GXTev::kSrcRas + c] = src8[GXTev::kSrcRas + c] = ras[ri][cs.rasSwap[c]];
+      src[GXTev::kSrcKonst + c] = src8[GXTev::kSrcKonst + c] = cs.konst[c];
+    }
+    GXTev::Execute(cs, src, src8);
+  }
+  for (int c = 0; c < 3; ++c) out[c] = GXTev::Clamp8(src[GXTev::RegSource(cs.colorOut, c)]);
+  out[3] = GXTev::Clamp8(src[GXTev::RegSource(cs.alphaOut, 3)]);
+}
+
 TEST(GXRasterizer, BatchedStagesGiveWhatTheScalarStageGives) {
   // Random stage programs over a flat quad of 16 x 16 pixels (four batches of pixels), with a
   // texture of one colour: every pixel must be the pixel engine's result for the scalar stages'
@@ -142,14 +170,7 @@ TEST(GXRasterizer, BatchedStagesGiveWhatTheScalarStageGives) {
                            {material.r, material.g, material.b, material.a},
                            {0, 0, 0, 0}};
     int out[4];
-    GXTev::Run(g.tev,
-               [&](int, const GXTev::Stage& st, GXTev::StageInputs& in) {
-                 const bool hasTex = st.map < 8 && st.coord < 1;
-                 for (int k = 0; k < 4; ++k) in.tex[k] = hasTex ? texel[k] : 0;
-                 const int ri = st.chan == GX_COLOR0A0 ? 0 : st.chan == GX_COLOR1A1 ? 1 : 2;
-                 for (int k = 0; k < 4; ++k) in.ras[k] = ras[ri][k];
-               },
-               out);
+    ScalarStages(g.tev, texel, ras, out);
     GXPixelEngine expected;
     expected.Finish(g.peCfg, 0, 0, out);
     int wrong = 0;
