@@ -376,13 +376,13 @@ TEST(GXCommands, TheRecorderNotesCallsInOrder) {
 }
 
 // Callbacks arrive at interrupt level inside a run.
-uint16_t g_token = 0;
-int g_breaks = 0;
-int g_drawDones = 0;
-void OnDrawDone() { ++g_drawDones; }
-void OnDrawSync(uint16_t token) { g_token = token; }
+uint16_t s_token = 0;
+int s_breaks = 0;
+int s_drawDones = 0;
+void OnDrawDone() { ++s_drawDones; }
+void OnDrawSync(uint16_t token) { s_token = token; }
 void OnBreak() {
-  ++g_breaks;
+  ++s_breaks;
   GXDisableBreakPt();
 }
 
@@ -391,25 +391,25 @@ int CallbackEntry(void*) {
   GXSetBreakPtCallback(&OnBreak);
   GXSetDrawSync(0x1234);
   OSSleepTicks(OSMillisecondsToTicks(1));
-  if (g_token != 0x1234) return 10;
+  if (s_token != 0x1234) return 10;
   GXEnableBreakPt(GXGetCPUFifo()->writePtr);
   OSSleepTicks(OSMillisecondsToTicks(1));
-  if (g_breaks != 1) return 11;
+  if (s_breaks != 1) return 11;
   // Disabled before the GPU gets there: no callback.
   BOOL level = OSDisableInterrupts();
   GXEnableBreakPt(nullptr);
   GXDisableBreakPt();
   OSRestoreInterrupts(level);
   OSSleepTicks(OSMillisecondsToTicks(1));
-  if (g_breaks != 1) return 12;
+  if (s_breaks != 1) return 12;
   GXSetDrawDoneCallback(&OnDrawDone);
   GXDrawDone();
   OSSleepTicks(OSMillisecondsToTicks(1));
-  if (g_drawDones != 1) return 13;
+  if (s_drawDones != 1) return 13;
   GXSetDrawDoneCallback(nullptr);
   GXDrawDone();
   OSSleepTicks(OSMillisecondsToTicks(1));
-  if (g_drawDones != 1) return 14;
+  if (s_drawDones != 1) return 14;
   GXSetDrawSyncCallback(nullptr);
   GXSetBreakPtCallback(nullptr);
   return 0;
@@ -429,13 +429,13 @@ struct StallSeen {
   uint16_t token = 0;
   GXBool readIdle = GX_TRUE, cmdIdle = GX_TRUE;
 };
-StallSeen g_stall;
+StallSeen s_stall;
 void OnStallBreak() {
-  ++g_stall.breaks;
+  ++s_stall.breaks;
   GXDisableBreakPt();
 }
-void OnStallDrawDone() { ++g_stall.drawDones; }
-void OnStallDrawSync(uint16_t token) { g_stall.token = token; }
+void OnStallDrawDone() { ++s_stall.drawDones; }
+void OnStallDrawSync(uint16_t token) { s_stall.token = token; }
 void ReadStatus(StallSeen& seen) {
   GXBool overhi, underlo, brkpt;
   GXGetGPStatus(&overhi, &underlo, &seen.readIdle, &seen.cmdIdle, &brkpt);
@@ -450,7 +450,7 @@ struct StallRun {
 
 int StallEntry(void* arg) {
   auto& run = *static_cast<StallRun*>(arg);
-  g_stall = StallSeen{};
+  s_stall = StallSeen{};
   GXSetDrawSyncCallback(&OnStallDrawSync);
   GXSetDrawDoneCallback(&OnStallDrawDone);
   GXSetBreakPtCallback(&OnStallBreak);
@@ -463,15 +463,15 @@ int StallEntry(void* arg) {
   GXEnableBreakPt(GXGetCPUFifo()->writePtr);
   Pause();
   run.readTokenWhileStalled = GXReadDrawSync();
-  ReadStatus(g_stall);
-  run.whileStalled = g_stall;
+  ReadStatus(s_stall);
+  run.whileStalled = s_stall;
   GXHostSetStalled(false);
   Pause();
-  ReadStatus(g_stall);
-  run.afterRelease = g_stall;
+  ReadStatus(s_stall);
+  run.afterRelease = s_stall;
   GXHostSetStalled(false);  // a second release gives nothing more
   Pause();
-  run.afterSecondRelease = g_stall;
+  run.afterSecondRelease = s_stall;
   GXSetDrawSyncCallback(nullptr);
   GXSetDrawDoneCallback(nullptr);
   GXSetBreakPtCallback(nullptr);

@@ -469,17 +469,17 @@ class SpanWalk {
 
 }  // namespace
 
-GXRasterizer::GXRasterizer(GXPixelEngine& pe) : pe_(pe) {}
+GXRasterizer::GXRasterizer(GXPixelEngine& pe) : m_pe(pe) {}
 
 static_assert(std::is_trivially_destructible_v<GXSetupTriangle>);
 
 GXRasterizer::~GXRasterizer() {
   SetThreads(1);
-  for (GXSetupTriangle*& block : blocks_) {
+  for (GXSetupTriangle*& block : m_blocks) {
     HostFreeBytes(block);  // plain data: nothing to destroy
     block = nullptr;
   }
-  for (Band& band : bands_) {
+  for (Band& band : m_bands) {
     HostFreeBytes(band.bin);
     band.bin = nullptr;
   }
@@ -508,58 +508,58 @@ void GXRasterizer::PushState(HostUniquePtr<GXDrawState> state) {
     }
     st.stageLod[s] = int8_t(slot);
   }
-  states_.push_back(std::move(state));
+  m_states.push_back(std::move(state));
 }
 
 GXSetupTriangle& GXRasterizer::Next() {
-  GXSetupTriangle*& block = blocks_[count_ / kBlock];
+  GXSetupTriangle*& block = m_blocks[m_count / kBlock];
   if (!block) block = HostNewArray<GXSetupTriangle>(kBlock);
-  return block[count_ % kBlock];
+  return block[m_count % kBlock];
 }
 
 void GXRasterizer::Commit() {
-  GXSetupTriangle& t = Queued(count_);
-  t.state = states_.back().get();
+  GXSetupTriangle& t = Queued(m_count);
+  t.state = m_states.back().get();
   // The bands of the EFB rows the triangle covers.
   const int offY = t.state->pe.offsetY;
   int b0 = (t.minY - offY) / kBandRows, b1 = (t.maxY - offY) / kBandRows;
   if (b0 < 0) b0 = 0;
   if (b1 >= kBands) b1 = kBands - 1;
   for (int b = b0; b <= b1; ++b) {
-    Band& band = bands_[b];
+    Band& band = m_bands[b];
     if (!band.bin) band.bin = HostNewArray<uint32_t>(kMaxQueued);
-    band.bin[band.count++] = uint32_t(count_);
+    band.bin[band.count++] = uint32_t(m_count);
   }
-  ++count_;
-  if (count_ >= size_t(kMaxQueued)) {
+  ++m_count;
+  if (m_count >= size_t(kMaxQueued)) {
     Flush();  // bounds the memory of a long frame
-  } else if (threads_ > 1 && count_ - handedOverAt_ >= 256) {
+  } else if (m_threads > 1 && m_count - m_handedOverAt >= 256) {
     HandOver();
   }
 }
 
 void GXRasterizer::HandOver() {
-  for (Band& band : bands_)
+  for (Band& band : m_bands)
     if (band.handedOver.load(std::memory_order_relaxed) != band.count)
       band.handedOver.store(band.count, std::memory_order_release);
-  handedOverAt_ = count_;
-  if (threads_ > 1) {
+  m_handedOverAt = m_count;
+  if (m_threads > 1) {
     {
-      std::lock_guard<std::mutex> lock(mutex_);
-      handedOverWork_ = true;
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_handedOverWork = true;
     }
-    wake_.notify_all();
+    m_wake.notify_all();
   }
 }
 
 GXRasterizer::Context& GXRasterizer::ContextOf(int thread) {
-  if (!contexts_[thread]) contexts_[thread] = HostMakeUnique<Context>();
-  return *contexts_[thread];
+  if (!m_contexts[thread]) m_contexts[thread] = HostMakeUnique<Context>();
+  return *m_contexts[thread];
 }
 
 void GXRasterizer::DrawHandedOver(Context& ctx) {
   for (int b = 0; b < kBands; ++b) {
-    Band& band = bands_[b];
+    Band& band = m_bands[b];
     if (band.drawn.load(std::memory_order_relaxed) >= band.handedOver.load(std::memory_order_relaxed)) continue;
     if (band.busy.exchange(true, std::memory_order_acquire)) continue;
     // Holding the band: draw its triangles handed over so far, in order, and finish their pixels
@@ -572,7 +572,7 @@ void GXRasterizer::DrawHandedOver(Context& ctx) {
       const int y0 = b * kBandRows + st.pe.offsetY;
       n += DrawTriangle(t, st, y0, y0 + kBandRows - 1, ctx);
     }
-    ShadeChunk(ctx, pe_);
+    ShadeChunk(ctx, m_pe);
     band.pixels += n;
     band.drawn.store(end, std::memory_order_relaxed);
     band.busy.store(false, std::memory_order_release);
@@ -580,7 +580,7 @@ void GXRasterizer::DrawHandedOver(Context& ctx) {
 }
 
 bool GXRasterizer::AllDrawn() const {
-  for (const Band& band : bands_)
+  for (const Band& band : m_bands)
     if (band.busy.load(std::memory_order_acquire) || band.drawn.load(std::memory_order_relaxed) < band.count)
       return false;
   return true;
@@ -590,25 +590,25 @@ void GXRasterizer::SetThreads(int n) {
   if (n < 1) n = 1;
   if (n > kMaxThreads) n = kMaxThreads;
   Flush();
-  if (workerCount_ > 0) {
+  if (m_workerCount > 0) {
     {
-      std::lock_guard<std::mutex> lock(mutex_);
-      quit_ = true;
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_quit = true;
     }
-    wake_.notify_all();
-    for (int i = 0; i < workerCount_; ++i) pthread_join(workers_[i], nullptr);
-    workerCount_ = 0;
-    quit_ = false;
+    m_wake.notify_all();
+    for (int i = 0; i < m_workerCount; ++i) pthread_join(m_workers[i], nullptr);
+    m_workerCount = 0;
+    m_quit = false;
   }
-  threads_ = n;
+  m_threads = n;
   // A new worker starts at the current generation: jobs run before it existed are not its own.
   for (int i = 1; i < n; ++i) {
-    workerStarts_[i] = WorkerStart{this, i, generation_};
-    if (pthread_create(&workers_[workerCount_], nullptr, &GXRasterizer::WorkerEntry, &workerStarts_[i]) != 0) {
-      threads_ = i;  // draw with the threads there are
+    m_workerStarts[i] = WorkerStart{this, i, m_generation};
+    if (pthread_create(&m_workers[m_workerCount], nullptr, &GXRasterizer::WorkerEntry, &m_workerStarts[i]) != 0) {
+      m_threads = i;  // draw with the threads there are
       break;
     }
-    ++workerCount_;
+    ++m_workerCount;
   }
 }
 
@@ -622,49 +622,49 @@ void GXRasterizer::WorkerMain(int index, uint64_t seen) {
   for (;;) {
     bool job = false;
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [&] { return quit_ || generation_ != seen || handedOverWork_; });
-      if (quit_) return;
-      if (generation_ != seen) {
-        seen = generation_;
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_wake.wait(lock, [&] { return m_quit || m_generation != seen || m_handedOverWork; });
+      if (m_quit) return;
+      if (m_generation != seen) {
+        seen = m_generation;
         job = true;
       } else {
-        handedOverWork_ = false;
-        ++helpersDrawing_;
+        m_handedOverWork = false;
+        ++m_helpersDrawing;
       }
     }
     if (job) {
-      job_(jobCtx_, index, threads_);
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (--pending_ == 0) done_.notify_all();
+      m_job(m_jobCtx, index, m_threads);
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (--m_pending == 0) m_done.notify_all();
     } else {
       DrawHandedOver(ContextOf(index));
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (--helpersDrawing_ == 0) idle_.notify_all();
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (--m_helpersDrawing == 0) m_idle.notify_all();
     }
   }
 }
 
 void GXRasterizer::RunOnBands(void (*job)(void* ctx, int band, int bands), void* ctx) {
-  if (threads_ <= 1) {
+  if (m_threads <= 1) {
     job(ctx, 0, 1);
     return;
   }
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    job_ = job;
-    jobCtx_ = ctx;
-    pending_ = threads_ - 1;
-    ++generation_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_job = job;
+    m_jobCtx = ctx;
+    m_pending = m_threads - 1;
+    ++m_generation;
   }
-  wake_.notify_all();
-  job(ctx, 0, threads_);
-  std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [&] { return pending_ == 0; });
+  m_wake.notify_all();
+  job(ctx, 0, m_threads);
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_done.wait(lock, [&] { return m_pending == 0; });
 }
 
 void GXRasterizer::Flush() {
-  if (count_ > 0) {
+  if (m_count > 0) {
     HandOver();
     Context& ctx = ContextOf(0);
     // Draw along until every band is done (bands held by a helper are waited for).
@@ -674,32 +674,32 @@ void GXRasterizer::Flush() {
       std::this_thread::yield();
     }
     // Wait until no helper is still looking at the bands, then start the next queue.
-    if (threads_ > 1) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      handedOverWork_ = false;
-      idle_.wait(lock, [&] { return helpersDrawing_ == 0; });
+    if (m_threads > 1) {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_handedOverWork = false;
+      m_idle.wait(lock, [&] { return m_helpersDrawing == 0; });
     }
-    for (Band& band : bands_) {
-      pixels_ += band.pixels;
+    for (Band& band : m_bands) {
+      m_pixels += band.pixels;
       band.pixels = 0;
       band.count = 0;
       band.handedOver.store(0, std::memory_order_relaxed);
       band.drawn.store(0, std::memory_order_relaxed);
     }
     // The states of this queue are freed below; their addresses may come back.
-    for (auto& c : contexts_)
+    for (auto& c : m_contexts)
       if (c) {
         c->state = nullptr;
         c->tev.preparedFor = nullptr;
       }
   }
-  count_ = 0;
-  handedOverAt_ = 0;
-  if (!states_.empty()) {
+  m_count = 0;
+  m_handedOverAt = 0;
+  if (!m_states.empty()) {
     // Keep the last state: triangles that follow without a state change still use it.
-    HostUniquePtr<GXDrawState> last = std::move(states_.back());
-    states_.clear();
-    states_.push_back(std::move(last));
+    HostUniquePtr<GXDrawState> last = std::move(m_states.back());
+    m_states.clear();
+    m_states.push_back(std::move(last));
   }
 }
 
@@ -712,16 +712,16 @@ uint64_t GXRasterizer::DrawTriangle(const GXSetupTriangle& t, const GXDrawState&
   // Pixels of consecutive triangles under one state are shaded together; they are finished in the
   // order they were rasterised, so blending and depth see the same EFB as pixel by pixel.
   if (ch.state != &st || ch.numTex != t.numTex) {
-    ShadeChunk(ch, pe_);
+    ShadeChunk(ch, m_pe);
     ch.state = &st;
     ch.numTex = t.numTex;
   }
-  const GXPixelEngine::DepthTest depthTest = pe_.EarlyDepthTest(st.pe);
+  const GXPixelEngine::DepthTest depthTest = m_pe.EarlyDepthTest(st.pe);
   const int yFirst = t.minY > y0 ? t.minY : y0, yLast = t.maxY < y1 ? t.maxY : y1;
   EdgeBound edges[3];
   StartEdges(t, yFirst, edges);
   // The spans, row by row.
-  SpanWalk walk(t, st, reads, ch, pe_);
+  SpanWalk walk(t, st, reads, ch, m_pe);
   uint64_t pixels = 0;
   for (int y = yFirst; y <= yLast; ++y) {
     int64_t xl, xr;

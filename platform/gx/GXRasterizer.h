@@ -51,7 +51,7 @@ class GXRasterizer {
 
   // Queues a draw state (compiling its TEV stages); triangles added afterwards use it.
   void PushState(HostUniquePtr<GXDrawState> state);
-  bool HasState() const { return !states_.empty(); }
+  bool HasState() const { return !m_states.empty(); }
   // A slot for the next triangle; Commit queues it.
   GXSetupTriangle& Next();
   void Commit();
@@ -63,9 +63,9 @@ class GXRasterizer {
   // Threads that draw (1 draws on the caller alone, up to kMaxThreads).
   static constexpr int kMaxThreads = 8;
   void SetThreads(int n);
-  int Threads() const { return threads_; }
+  int Threads() const { return m_threads; }
   // Pixels rasterised (inside triangles and scissor, before any test) since construction.
-  uint64_t Pixels() const { return pixels_; }
+  uint64_t Pixels() const { return m_pixels; }
 
   static constexpr int kBandRows = 8;
   static constexpr int kBands = (GXPixelEngine::kHeight + kBandRows - 1) / kBandRows;
@@ -86,7 +86,7 @@ class GXRasterizer {
     uint64_t pixels = 0;              // pixels rasterised (the thread holding the band's)
   };
 
-  GXSetupTriangle& Queued(size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+  GXSetupTriangle& Queued(size_t i) { return m_blocks[i / kBlock][i % kBlock]; }
   // Lets the drawing threads draw everything queued so far.
   void HandOver();
   // Draws what has been handed over in every band not held by another thread.
@@ -100,32 +100,32 @@ class GXRasterizer {
   void WorkerMain(int index, uint64_t seen);
   static void* WorkerEntry(void* start);
 
-  GXPixelEngine& pe_;
-  HostVector<HostUniquePtr<GXDrawState>> states_;
-  GXSetupTriangle* blocks_[kMaxQueued / kBlock] = {};
-  size_t count_ = 0;
-  size_t handedOverAt_ = 0;
-  Band bands_[kBands];
-  HostUniquePtr<Context> contexts_[kMaxThreads];
+  GXPixelEngine& m_pe;
+  HostVector<HostUniquePtr<GXDrawState>> m_states;
+  GXSetupTriangle* m_blocks[kMaxQueued / kBlock] = {};
+  size_t m_count = 0;
+  size_t m_handedOverAt = 0;
+  Band m_bands[kBands];
+  HostUniquePtr<Context> m_contexts[kMaxThreads];
 
-  int threads_ = 1;
+  int m_threads = 1;
   // Plain host threads: std::thread would allocate its state with global new.
   struct WorkerStart {
     GXRasterizer* self;
     int index;
     uint64_t seen;
   };
-  pthread_t workers_[kMaxThreads] = {};
-  WorkerStart workerStarts_[kMaxThreads] = {};
-  int workerCount_ = 0;
-  std::mutex mutex_;
-  std::condition_variable wake_, done_, idle_;
-  uint64_t generation_ = 0;
-  void (*job_)(void* ctx, int band, int bands) = nullptr;
-  void* jobCtx_ = nullptr;
-  int pending_ = 0;
-  bool handedOverWork_ = false;  // new triangles were handed over since a helper last looked
-  int helpersDrawing_ = 0;
-  bool quit_ = false;
-  uint64_t pixels_ = 0;
+  pthread_t m_workers[kMaxThreads] = {};
+  WorkerStart m_workerStarts[kMaxThreads] = {};
+  int m_workerCount = 0;
+  std::mutex m_mutex;
+  std::condition_variable m_wake, m_done, m_idle;
+  uint64_t m_generation = 0;
+  void (*m_job)(void* ctx, int band, int bands) = nullptr;
+  void* m_jobCtx = nullptr;
+  int m_pending = 0;
+  bool m_handedOverWork = false;  // new triangles were handed over since a helper last looked
+  int m_helpersDrawing = 0;
+  bool m_quit = false;
+  uint64_t m_pixels = 0;
 };

@@ -170,14 +170,14 @@ TEST(GXRasterizer, BatchedStagesGiveWhatTheScalarStageGives) {
                            {material.r, material.g, material.b, material.a},
                            {0, 0, 0, 0}};
     int out[4];
-    ScalarStages(g.tev, texel, ras, out);
+    ScalarStages(g.m_tev, texel, ras, out);
     GXPixelEngine expected;
-    expected.Finish(g.peCfg, 0, 0, out);
+    expected.Finish(g.m_peCfg, 0, 0, out);
     int wrong = 0;
     for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x) wrong += g.pe.ColorAt(x, y) != expected.ColorAt(0, 0);
+      for (int x = 0; x < 16; ++x) wrong += g.m_pe.ColorAt(x, y) != expected.ColorAt(0, 0);
     ASSERT_EQ(wrong, 0) << "program " << program << ": expected " << std::hex << expected.ColorAt(0, 0) << " got "
-                        << g.pe.ColorAt(0, 0);
+                        << g.m_pe.ColorAt(0, 0);
   }
 }
 
@@ -208,7 +208,7 @@ std::vector<uint32_t> DrawManyBlendedTriangles(int triangles) {
   GXDrawDone();
   std::vector<uint32_t> efb;
   for (int y = 0; y < 120; ++y)
-    for (int x = 0; x < 160; ++x) efb.push_back(GXGetGpu().pe.ColorAt(x, y));
+    for (int x = 0; x < 160; ++x) efb.push_back(GXGetGpu().m_pe.ColorAt(x, y));
   return efb;
 }
 

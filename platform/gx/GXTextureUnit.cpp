@@ -208,21 +208,21 @@ int ToSixteenths(float v) {
 }  // namespace
 
 void GXTextureUnit::Reset() {
-  std::memset(maps_, 0, sizeof(maps_));
-  for (bool& l : loaded_) l = false;
-  for (auto& t : tluts_) t = Tlut{};
-  cache_.clear();
+  std::memset(m_maps, 0, sizeof(m_maps));
+  for (bool& l : m_loaded) l = false;
+  for (auto& t : m_tluts) t = Tlut{};
+  m_cache.clear();
 }
 
 void GXTextureUnit::LoadTexObj(const GXTexObj& obj, int map) {
   if (map < 0 || map >= kGXMaxTexMaps) return;
-  maps_[map] = obj;
-  loaded_[map] = true;
+  m_maps[map] = obj;
+  m_loaded[map] = true;
 }
 
 void GXTextureUnit::LoadTlut(const GXTlutObj& obj, int slot) {
   if (slot < 0 || slot >= kGXNumTluts) return;
-  Tlut& t = tluts_[slot];
+  Tlut& t = m_tluts[slot];
   const uint8_t* src = static_cast<const uint8_t*>(obj.lut);
   size_t n = src ? size_t(obj.entries) * 2 : 0;
   t.bytes.assign(src, src + n);
@@ -232,8 +232,8 @@ void GXTextureUnit::LoadTlut(const GXTlutObj& obj, int slot) {
 
 GXTexBinding GXTextureUnit::Bind(int map) {
   GXTexBinding b;
-  if (map < 0 || map >= kGXMaxTexMaps || !loaded_[map]) return b;
-  const GXTexObj& o = maps_[map];
+  if (map < 0 || map >= kGXMaxTexMaps || !m_loaded[map]) return b;
+  const GXTexObj& o = m_maps[map];
   if (o.image == nullptr || o.width == 0 || o.height == 0) return b;
   bool ci = o.format == GX_TF_C4 || o.format == GX_TF_C8;
   int levels = 1;
@@ -244,10 +244,10 @@ GXTexBinding GXTextureUnit::Bind(int map) {
     int byLod = int(o.maxLod) + 1;
     levels = byLod < maxLevels ? (byLod < 1 ? 1 : byLod) : maxLevels;
   }
-  uint64_t tlutHash = ci ? tluts_[o.tlut % kGXNumTluts].hash : 0;
+  uint64_t tlutHash = ci ? m_tluts[o.tlut % kGXNumTluts].hash : 0;
   Key key{o.image, o.format, o.width, o.height, levels, tlutHash};
-  auto it = cache_.find(key);
-  if (it == cache_.end()) {
+  auto it = m_cache.find(key);
+  if (it == m_cache.end()) {
     auto tex = std::allocate_shared<GXDecodedTexture>(HostAllocator<GXDecodedTexture>());
     tex->levels = levels;
     size_t total = 0;
@@ -262,7 +262,7 @@ GXTexBinding GXTextureUnit::Bind(int map) {
     const uint8_t* src = static_cast<const uint8_t*>(o.image);
     GXPaletteView pal{nullptr, 0, 0};
     if (ci) {
-      const Tlut& t = tluts_[o.tlut % kGXNumTluts];
+      const Tlut& t = m_tluts[o.tlut % kGXNumTluts];
       pal = GXPaletteView{t.bytes.data(), int(t.bytes.size() / 2), t.format};
     }
     for (int l = 0; l < levels; ++l) {
@@ -274,7 +274,7 @@ GXTexBinding GXTextureUnit::Bind(int map) {
     tex->pow2 = (o.width & (o.width - 1)) == 0 && (o.height & (o.height - 1)) == 0;
     tex->wide.resize(total);
     for (size_t i = 0; i < total; ++i) tex->wide[i] = Widen(tex->texels[i]);
-    it = cache_.emplace(key, std::move(tex)).first;
+    it = m_cache.emplace(key, std::move(tex)).first;
   }
   b.tex = it->second;
   b.wrapS = o.wrapS;

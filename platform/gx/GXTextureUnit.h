@@ -42,10 +42,10 @@ class GXTextureUnit {
   void LoadTexObj(const GXTexObj& obj, int map);
   void LoadTlut(const GXTlutObj& obj, int slot);
   // Forgets every decoded texture (bindings already handed out stay valid).
-  void InvalidateAll() { cache_.clear(); }
+  void InvalidateAll() { m_cache.clear(); }
   // The binding of a map for the next draw, decoding the texture when it is not cached.
   GXTexBinding Bind(int map);
-  const GXTexObj& Loaded(int map) const { return maps_[map]; }
+  const GXTexObj& Loaded(int map) const { return m_maps[map]; }
 
   // Samples at (s, t) in normalised coordinates with level of detail lod16 (sixteenths; <= 0 is
   // magnification). out: r, g, b, a.
@@ -57,13 +57,13 @@ class GXTextureUnit {
 
  private:
   using Key = std::tuple<const void*, int, int, int, int, uint64_t>;
-  GXTexObj maps_[kGXMaxTexMaps];
-  bool loaded_[kGXMaxTexMaps];
+  GXTexObj m_maps[kGXMaxTexMaps];
+  bool m_loaded[kGXMaxTexMaps];
   struct Tlut {
     HostVector<uint8_t> bytes;
     int format = GX_TL_RGB5A3;
     uint64_t hash = 0;
   };
-  Tlut tluts_[kGXNumTluts];
-  HostMap<Key, std::shared_ptr<const GXDecodedTexture>> cache_;
+  Tlut m_tluts[kGXNumTluts];
+  HostMap<Key, std::shared_ptr<const GXDecodedTexture>> m_cache;
 };

@@ -90,15 +90,15 @@ bool GXTriangleSetup::Triangle(const GXWindowVertex& a, const GXWindowVertex& b,
   double detD = double(fx[1] - fx[0]) * double(fy[2] - fy[0]) - double(fx[2] - fx[0]) * double(fy[1] - fy[0]);
   float det = float(detD);
   if (coplanar) {
-    out.za = savedZa_;
-    out.zb = savedZb_;
-    out.zc = savedZc_ + savedZa_ * double(fx[0]) + savedZb_ * double(fy[0]);
+    out.za = m_savedZa;
+    out.zb = m_savedZb;
+    out.zc = m_savedZc + m_savedZa * double(fx[0]) + m_savedZb * double(fy[0]);
   } else {
     Plane<double>(fx[0], fy[0], fx[1], fy[1], fx[2], fy[2], v[0]->z, v[1]->z, v[2]->z, detD, out.za,
                   out.zb, out.zc);
-    savedZa_ = out.za;
-    savedZb_ = out.zb;
-    savedZc_ = out.zc - out.za * double(fx[0]) - out.zb * double(fy[0]);
+    m_savedZa = out.za;
+    m_savedZb = out.zb;
+    m_savedZc = out.zc - out.za * double(fx[0]) - out.zb * double(fy[0]);
   }
   out.perspective = !(v[0]->invW == v[1]->invW && v[1]->invW == v[2]->invW);
   out.numTex = uint8_t(numTex);

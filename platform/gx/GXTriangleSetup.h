@@ -56,5 +56,5 @@ class GXTriangleSetup {
            const Bounds& bounds, GXSetupTriangle out[2]);
 
  private:
-  double savedZa_ = 0, savedZb_ = 0, savedZc_ = 0;  // absolute depth plane for co-planar drawing
+  double m_savedZa = 0, m_savedZb = 0, m_savedZc = 0;  // absolute depth plane for co-planar drawing
 };

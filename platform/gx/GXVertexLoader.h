@@ -29,7 +29,7 @@ class GXVertexLoader {
 
   void ClearDesc();
   void SetDesc(int attr, int type);
-  int Desc(int attr) const { return desc_[attr]; }
+  int Desc(int attr) const { return m_desc[attr]; }
   void SetFormat(int fmt, int attr, int count, int type, int frac);
   void SetArray(int attr, const void* base, uint32_t stride);
 
@@ -48,7 +48,7 @@ class GXVertexLoader {
   void LoadOne(int fmt, const uint8_t* p, uint8_t currentMtx, GXLoadedVertex& o) const;
 
  private:
-  uint8_t desc_[kNumAttrs];
-  AttrFormat fmt_[kNumFormats][kNumAttrs];
-  Array arrays_[kNumAttrs];
+  uint8_t m_desc[kNumAttrs];
+  AttrFormat m_fmt[kNumFormats][kNumAttrs];
+  Array m_arrays[kNumAttrs];
 };
