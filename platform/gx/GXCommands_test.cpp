@@ -16,6 +16,21 @@
 
 namespace {
 
+// Whatever a test switches on (the recorder, interrupt-level callbacks, a stall, the current display
+// list) is off again when it ends, even when an assertion failed first.
+class GXCommands : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    GXHostRecordCalls(false);
+    GXHostClearRecordedCalls();
+    GXSetDrawSyncCallback(nullptr);
+    GXSetDrawDoneCallback(nullptr);
+    GXSetBreakPtCallback(nullptr);
+    GDSetCurrent(nullptr);
+    GXHostReset();  // ends a stall
+  }
+};
+
 // A 32 x 32 scene in pixel units, vertex colour straight through, cleared to black.
 void Scene() {
   GXHostReset();
@@ -61,7 +76,7 @@ void IndexedFormat() {
   GXSetArray(GX_VA_CLR0, kCol, 4);
 }
 
-TEST(GXCommands, DisplayListsBuiltWithGDDrawLikeImmediateVertices) {
+TEST_F(GXCommands, DisplayListsBuiltWithGDDrawLikeImmediateVertices) {
   Scene();
   IndexedFormat();
   GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT6, 4);
@@ -99,7 +114,7 @@ TEST(GXCommands, DisplayListsBuiltWithGDDrawLikeImmediateVertices) {
   EXPECT_LT(corner & 255, 40u) << "the red corner";
 }
 
-TEST(GXCommands, DisplayListsStopAtUnknownCommandsAndShortDraws) {
+TEST_F(GXCommands, DisplayListsStopAtUnknownCommandsAndShortDraws) {
   struct Case {
     const char* what;
     std::vector<uint8_t> list;
@@ -129,7 +144,7 @@ TEST(GXCommands, DisplayListsStopAtUnknownCommandsAndShortDraws) {
   EXPECT_EQ(small[0], 0x11);
 }
 
-TEST(GXCommands, PositionMatrixIndicesPickTheMatrixOfEachVertex) {
+TEST_F(GXCommands, PositionMatrixIndicesPickTheMatrixOfEachVertex) {
   Scene();
   Mtx a, b;
   PSMTXIdentity(a);
@@ -157,7 +172,7 @@ TEST(GXCommands, PositionMatrixIndicesPickTheMatrixOfEachVertex) {
   EXPECT_EQ(Peek(30, 20) & 0xFFFFFF, 0u);
 }
 
-TEST(GXCommands, MipmapLevelFollowsTheMinification) {
+TEST_F(GXCommands, MipmapLevelFollowsTheMinification) {
   // 16 x 16 RGB565 texture with 5 levels, each a solid colour.
   const uint8_t colours[5][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}, {0, 255, 255, 255}};
   std::vector<uint8_t> image;
@@ -197,7 +212,7 @@ TEST(GXCommands, MipmapLevelFollowsTheMinification) {
   }
 }
 
-TEST(GXCommands, AnIndirectStageWarpsTheTextureCoordinate) {
+TEST_F(GXCommands, AnIndirectStageWarpsTheTextureCoordinate) {
   // Map 0: 64 x 4, red on the left half, blue on the right. Map 1 (indirect): every texel's alpha
   // 128 + 40, blue 128 - 2, green 128; signed offsets (40, -2, 0) through the identity matrix.
   std::vector<uint8_t> px(64 * 4 * 4), base, bump;
@@ -259,7 +274,7 @@ TEST(GXCommands, AnIndirectStageWarpsTheTextureCoordinate) {
   }
 }
 
-TEST(GXCommands, ScissorOffsetAndNearPlaneClipping) {
+TEST_F(GXCommands, ScissorOffsetAndNearPlaneClipping) {
   Scene();
   GXClearVtxDesc();
   GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
@@ -301,7 +316,7 @@ TEST(GXCommands, ScissorOffsetAndNearPlaneClipping) {
   EXPECT_EQ(Peek(16, 2) & 0xFFFFFF, 0u) << "nothing above the horizon";
 }
 
-TEST(GXCommands, VerticesThatAreNotFiniteDrawNothingWrong) {
+TEST_F(GXCommands, VerticesThatAreNotFiniteDrawNothingWrong) {
   Scene();
   Mtx44 p;
   C_MTXPerspective(p, 60.0f, 1.0f, 1.0f, 10.0f);
@@ -336,7 +351,7 @@ TEST(GXCommands, VerticesThatAreNotFiniteDrawNothingWrong) {
   SUCCEED();
 }
 
-TEST(GXCommands, PeekAndPokeUseThePokeModes) {
+TEST_F(GXCommands, PeekAndPokeUseThePokeModes) {
   Scene();
   GXPokeBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
   GXPokeAlphaMode(GX_ALWAYS, 0);
@@ -354,7 +369,7 @@ TEST(GXCommands, PeekAndPokeUseThePokeModes) {
   EXPECT_EQ(z, 0u);
 }
 
-TEST(GXCommands, TheRecorderNotesCallsInOrder) {
+TEST_F(GXCommands, TheRecorderNotesCallsInOrder) {
   GXHostReset();
   GXHostClearRecordedCalls();
   GXHostRecordCalls(true);
@@ -415,7 +430,7 @@ int CallbackEntry(void*) {
   return 0;
 }
 
-TEST(GXCommands, DrawSyncDrawDoneAndBreakpointCallbacksRunAtInterruptLevel) {
+TEST_F(GXCommands, DrawSyncDrawDoneAndBreakpointCallbacksRunAtInterruptLevel) {
   GXHostReset();
   alignas(32) static uint8_t fifo[65536];
   GXInit(fifo, sizeof(fifo));
@@ -478,7 +493,7 @@ int StallEntry(void* arg) {
   return 0;
 }
 
-TEST(GXCommands, AStalledGpuHoldsItsNoticesUntilReleased) {
+TEST_F(GXCommands, AStalledGpuHoldsItsNoticesUntilReleased) {
   GXHostReset();
   alignas(32) static uint8_t fifo[65536];
   GXInit(fifo, sizeof(fifo));
@@ -506,7 +521,7 @@ TEST(GXCommands, AStalledGpuHoldsItsNoticesUntilReleased) {
   EXPECT_EQ(run.afterRelease.cmdIdle, GX_TRUE);
 }
 
-TEST(GXCommands, ResetEndsAStall) {
+TEST_F(GXCommands, ResetEndsAStall) {
   GXHostReset();
   alignas(32) static uint8_t fifo[65536];
   GXInit(fifo, sizeof(fifo));

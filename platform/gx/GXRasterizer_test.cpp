@@ -16,6 +16,18 @@
 
 namespace {
 
+// Gives the number of drawing threads back when a test ends, however it ends.
+class RenderThreadsGuard {
+ public:
+  RenderThreadsGuard() : m_threads(GXHostGetRenderThreads()) {}
+  ~RenderThreadsGuard() { GXHostSetRenderThreads(m_threads); }
+  RenderThreadsGuard(const RenderThreadsGuard&) = delete;
+  RenderThreadsGuard& operator=(const RenderThreadsGuard&) = delete;
+
+ private:
+  int m_threads;
+};
+
 // A fixed-seed generator, so that every run draws the same cases.
 struct Random {
   uint32_t state;
@@ -213,6 +225,7 @@ std::vector<uint32_t> DrawManyBlendedTriangles(int triangles) {
 }
 
 TEST(GXRasterizer, ThreadsDrawingWhileTrianglesAreSubmittedGiveTheSamePixels) {
+  RenderThreadsGuard threadsGuard;
   // Enough triangles for many hand-overs to the drawing threads, and (the second size) more than
   // the queue holds, so that it is drawn part-way through the frame as well.
   for (int triangles : {3000, GXRasterizer::kMaxQueued + 500}) {
@@ -220,13 +233,14 @@ TEST(GXRasterizer, ThreadsDrawingWhileTrianglesAreSubmittedGiveTheSamePixels) {
     const std::vector<uint32_t> one = DrawManyBlendedTriangles(triangles);
     for (int threads : {2, 3, 8}) {
       GXHostSetRenderThreads(threads);
-      EXPECT_EQ(DrawManyBlendedTriangles(triangles), one) << triangles << " triangles on " << threads << " threads";
+      EXPECT_EQ(DrawManyBlendedTriangles(triangles), one)
+          << triangles << " triangles on " << threads << " threads";
     }
   }
-  GXHostSetRenderThreads(1);
 }
 
 TEST(GXRasterizer, ChangingTheThreadCountAfterADisplayCopyCopiesCorrectly) {
+  RenderThreadsGuard threadsGuard;
   // A display copy hands its lines to the drawing threads; threads started afterwards must not
   // take that finished job for a new one.
   auto frame = [](std::vector<uint8_t>& xfb) {
@@ -250,7 +264,6 @@ TEST(GXRasterizer, ChangingTheThreadCountAfterADisplayCopyCopiesCorrectly) {
     frame(xfb);
     EXPECT_EQ(xfb, expected) << "from " << threads << " to " << threads + 1 << " threads";
   }
-  GXHostSetRenderThreads(1);
 }
 
 }  // namespace
