@@ -60,7 +60,7 @@ inline int Log2Sixteenths(float v) {
 // [k0, k1), each taken at the first pixel centre of its 2 x 2 block.
 void Derivatives(const GXSetupTriangle& t, int c, const int* __restrict x, const int* __restrict y, int k0, int k1,
                  float* __restrict d0, float* __restrict d1, float* __restrict d2, float* __restrict d3) {
-  const int base = kGXColorAttrs + c * 3;
+  const int base = GXTexAttr(c);
   const float pas = t.pa[base], pbs = t.pb[base], pcs = t.pc[base];
   const float pat = t.pa[base + 1], pbt = t.pb[base + 1], pct = t.pc[base + 1];
   const bool qOne = (t.qOne & (1u << c)) != 0;
@@ -273,7 +273,9 @@ void ShadeChunk(Context& ch, GXPixelEngine& pe) {
 // coordinates the stages read, and the levels of detail of the state's (coordinate, map) pairs
 // whose coordinate the triangle has.
 struct TriangleReads {
-  int colorPlane[kGXColorAttrs];
+  struct ColorPlane {
+    int attr, color, channel;
+  } colorPlane[kGXColorAttrs];
   int nColor = 0;
   uint8_t coords = 0;
   int lodSlot[kGXMaxTevStages];
@@ -284,7 +286,7 @@ struct TriangleReads {
 void ReadsOf(const GXSetupTriangle& t, const GXDrawState& st, TriangleReads& r) {
   for (int c = 0; c < kGXMaxColors; ++c)
     if (st.chanUsed & (1u << c))
-      for (int k = 0; k < 4; ++k) r.colorPlane[r.nColor++] = c * 4 + k;
+      for (int k = 0; k < 4; ++k) r.colorPlane[r.nColor++] = {GXColorAttr(c, k), c, k};
   r.coords = uint8_t(st.coordUsed & ((1u << t.numTex) - 1));
   for (int j = 0; j < st.numLod; ++j)
     if (r.coords & (1u << st.lodCoord[j])) {
@@ -308,12 +310,13 @@ void Interpolate(const GXSetupTriangle& t, const GXDrawState& st, const Triangle
     w = ch.w;
   }
   for (int i = 0; i < r.nColor; ++i) {
-    const int p = r.colorPlane[i];
-    ColorRow(k0, k1, fx0, fy, dx, t.pa[p], t.pb[p], t.pc[p], w, ch.ras[p >> 2][p & 3]);
+    const TriangleReads::ColorPlane& cp = r.colorPlane[i];
+    const int p = cp.attr;
+    ColorRow(k0, k1, fx0, fy, dx, t.pa[p], t.pb[p], t.pc[p], w, ch.ras[cp.color][cp.channel]);
   }
   for (int c = 0; c < t.numTex; ++c) {
     if (!(r.coords & (1u << c))) continue;
-    const int base = kGXColorAttrs + c * 3;
+    const int base = GXTexAttr(c);
     // s and t over q: w for a coordinate with q = 1, else its own plane.
     const float* iq = w;
     if (!(t.qOne & (1u << c))) {

@@ -37,10 +37,10 @@ void GXTriangleSetup::ToWindow(const GXClipVertex& v, const GXTransformUnit::Vie
   double z = (double(vp.farZ) + double(zn) * double(vp.farZ - vp.nearZ)) * double(kGXMaxDepth);
   out.z = z * double(zScale) + double(zOffset);
   out.invW = iw;
-  for (int k = 0; k < 2; ++k)
-    for (int i = 0; i < 4; ++i) out.attr[k * 4 + i] = v.color[k][i];
+  for (int k = 0; k < kGXMaxColors; ++k)
+    for (int i = 0; i < 4; ++i) out.attr[GXColorAttr(k, i)] = v.color[k][i];
   for (int t = 0; t < numTex; ++t)
-    for (int i = 0; i < 3; ++i) out.attr[kGXColorAttrs + t * 3 + i] = v.tex[t][i];
+    for (int i = 0; i < 3; ++i) out.attr[GXTexAttr(t) + i] = v.tex[t][i];
 }
 
 bool GXTriangleSetup::Triangle(const GXWindowVertex& a, const GXWindowVertex& b,
@@ -103,7 +103,7 @@ bool GXTriangleSetup::Triangle(const GXWindowVertex& a, const GXWindowVertex& b,
   out.perspective = !(v[0]->invW == v[1]->invW && v[1]->invW == v[2]->invW);
   out.numTex = uint8_t(numTex);
   out.qOne = 0;
-  int nAttr = kGXColorAttrs + numTex * 3;
+  int nAttr = GXTexAttr(numTex);
   if (out.perspective) {
     Plane<float>(fx[0], fy[0], fx[1], fy[1], fx[2], fy[2], v[0]->invW, v[1]->invW, v[2]->invW, det,
                  out.wa, out.wb, out.wc);
@@ -118,7 +118,7 @@ bool GXTriangleSetup::Triangle(const GXWindowVertex& a, const GXWindowVertex& b,
                  out.pc[k]);
   }
   for (int t = 0; t < numTex; ++t) {
-    int q = kGXColorAttrs + t * 3 + 2;
+    int q = GXTexAttr(t) + 2;
     if (v[0]->attr[q] == 1.0f && v[1]->attr[q] == 1.0f && v[2]->attr[q] == 1.0f) out.qOne |= uint8_t(1u << t);
   }
   return true;
