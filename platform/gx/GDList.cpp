@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gx/GXGpu.h"
+#include "platform/gx/GXHardware.h"
 #include "platform/gx/gd.h"
 
 namespace {
@@ -22,7 +23,7 @@ void Put(uint8_t v) {
 }
 
 void Note(const char* call) {
-  GXRecorder& r = GXGetGpu().recorder;
+  GXRecorder& r = GXGetGpu().m_recorder;
   if (r.Enabled()) r.Add(call);
 }
 
@@ -44,12 +45,12 @@ void GDSetCurrent(GDLObj* dl) {
 GDLObj* GDGetCurrent() { return s_current; }
 
 void GDBegin(uint8_t primitive, uint8_t vtxFmt, uint16_t nverts) {
-  if (GXGetGpu().recorder.Enabled()) {
+  if (GXGetGpu().m_recorder.Enabled()) {
     char buf[64];
     std::snprintf(buf, sizeof(buf), "GDBegin(%u, %u, %u)", primitive, vtxFmt, nverts);
-    GXGetGpu().recorder.Add(buf);
+    GXGetGpu().m_recorder.Add(buf);
   }
-  Put(uint8_t((primitive & 0xF8) | (vtxFmt & 7)));
+  Put(uint8_t((primitive & kGXCmdPrimitiveMask) | (vtxFmt & kGXCmdVtxFmtMask)));
   Put(uint8_t(nverts >> 8));
   Put(uint8_t(nverts));
 }

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "platform/gx/GXGpu.h"
+#include "platform/gx/GXHardware.h"
 #include "platform/gx/gx.h"
 #include "platform/os/OSHost.h"
 
@@ -40,13 +41,13 @@ template <typename... A>
 void Rec(const char* name, A... args) {
   GXGpu& g = G();
   g.Advance(4 + 4 * uint32_t(sizeof...(A)));
-  if (!g.recorder.Enabled()) return;
+  if (!g.m_recorder.Enabled()) return;
   std::string s = name;
   s += '(';
   bool first = true;
   ((s += first ? "" : ", ", first = false, AppendArg(s, args)), ...);
   s += ')';
-  g.recorder.Add(std::move(s));
+  g.m_recorder.Add(std::move(s));
 }
 
 void Put8(uint8_t v) { G().Append(&v, 1); }
@@ -64,7 +65,9 @@ void PutF(float f) {
   Put32(v);
 }
 
-GXTev::Stage* Stage(int stage) { return stage >= 0 && stage < 16 ? &G().tev.stages[stage] : nullptr; }
+GXTev::Stage* Stage(int stage) {
+  return stage >= 0 && stage < kGXMaxTevStages ? &G().m_tev.stages[stage] : nullptr;
+}
 
 // Interrupt-level callbacks. The events run at interrupt level, possibly on another host thread
 // than the one that set them, hence atomics.
@@ -94,6 +97,33 @@ void BreakPtEvent(void*) {
   if (s_breakPtArmed && cb) cb();
 }
 
+// Interrupts off for a scope. The breakpoint's state (armed, its pending event) changes as one step
+// against BreakPtEvent, which runs at interrupt level: an event posted inside cannot run and clear
+// s_breakPtEvent before its id is kept. Inside an interrupt-level callback, and for a caller that
+// already has interrupts off, this does nothing.
+class InterruptsOff {
+ public:
+  InterruptsOff() : m_level(OSDisableInterrupts()) {}
+  ~InterruptsOff() { OSRestoreInterrupts(m_level); }
+  InterruptsOff(const InterruptsOff&) = delete;
+  InterruptsOff& operator=(const InterruptsOff&) = delete;
+
+ private:
+  BOOL m_level;
+};
+
+// Posts the breakpoint event unless one is pending (interrupts off).
+void PostBreakPtEvent() {
+  if (s_breakPtEvent == 0 && s_breakPtCb.load())
+    s_breakPtEvent = OSHostPostEvent(OSGetTime(), &BreakPtEvent, nullptr);
+}
+
+// Cancels a pending breakpoint event (interrupts off).
+void CancelBreakPtEvent() {
+  const uint64_t old = s_breakPtEvent.exchange(0);
+  if (old != 0) OSHostCancelEvent(old);
+}
+
 uint32_t s_metric0 = 0, s_metric1 = 0;
 
 }  // namespace
@@ -103,29 +133,23 @@ uint32_t s_metric0 = 0, s_metric1 = 0;
 GXFifoObj* GXInit(void* base, uint32_t size) {
   GXGpu& g = G();
   g.Reset();
-  g.fifo.base = static_cast<uint8_t*>(base);
-  g.fifo.size = size;
-  g.fifo.hiWatermark = size > 16384 ? size - 16384 : size;
-  g.fifo.loWatermark = size / 2;
-  g.fifo.readPtr = g.fifo.writePtr = g.fifo.base;
+  GXFifoObj* fifo = g.InitFifo(base, size);
   s_breakPtArmed = false;
   Rec("GXInit", base, size);
-  return &g.fifo;
+  return fifo;
 }
 
 void GXGetFifoLimits(const GXFifoObj* fifo, uint32_t* hi, uint32_t* lo) {
   Rec("GXGetFifoLimits", fifo);
   if (fifo == nullptr) return;
-  if (hi) *hi = fifo->hiWatermark;
-  if (lo) *lo = fifo->loWatermark;
+  G().GetFifoLimits(fifo, hi, lo);
 }
 
-GXFifoObj* GXGetCPUFifo() { return &G().fifo; }
+GXFifoObj* GXGetCPUFifo() { return G().Fifo(); }
 
 void GXGetFifoPtrs(const GXFifoObj* fifo, void** readPtr, void** writePtr) {
   if (fifo == nullptr) return;
-  if (readPtr) *readPtr = fifo->readPtr;
-  if (writePtr) *writePtr = fifo->writePtr;
+  G().GetFifoPtrs(fifo, readPtr, writePtr);
 }
 
 void GXGetGPStatus(GXBool* overhi, GXBool* underlo, GXBool* readIdle, GXBool* cmdIdle, GXBool* brkpt) {
@@ -145,7 +169,7 @@ void GXPixModeSync() { Rec("GXPixModeSync"); }
 void GXInvalidateTexAll() {
   Rec("GXInvalidateTexAll");
   GXGpu& g = G();
-  g.tex.InvalidateAll();
+  g.m_tex.InvalidateAll();
   g.MarkDirty();
 }
 
@@ -209,19 +233,18 @@ void GXDrawDone() {
 void GXEnableBreakPt(void* breakPt) {
   Rec("GXEnableBreakPt", breakPt);
   G().FlushPixels();
+  InterruptsOff off;
   s_breakPtArmed = true;
   // The GPU has read every command up to the write pointer already.
-  uint64_t old = s_breakPtEvent.exchange(0);
-  if (old != 0) OSHostCancelEvent(old);
-  if (s_stalled) return;  // reached when the stall ends
-  if (s_breakPtCb.load()) s_breakPtEvent = OSHostPostEvent(OSGetTime(), &BreakPtEvent, nullptr);
+  CancelBreakPtEvent();
+  if (!s_stalled) PostBreakPtEvent();  // else reached when the stall ends
 }
 
 void GXDisableBreakPt() {
   Rec("GXDisableBreakPt");
+  InterruptsOff off;
   s_breakPtArmed = false;
-  uint64_t old = s_breakPtEvent.exchange(0);
-  if (old != 0) OSHostCancelEvent(old);
+  CancelBreakPtEvent();
 }
 
 void GXHostSetStalled(bool stalled) {
@@ -233,9 +256,8 @@ void GXHostSetStalled(bool stalled) {
     if (s_drawSyncCb.load()) OSHostPostEvent(OSGetTime(), &DrawSyncEvent, reinterpret_cast<void*>(uintptr_t(token)));
   }
   if (s_heldDrawDone.exchange(false) && s_drawDoneCb.load()) OSHostPostEvent(OSGetTime(), &DrawDoneEvent, nullptr);
-  if (s_breakPtArmed && s_breakPtEvent == 0 && s_breakPtCb.load()) {
-    s_breakPtEvent = OSHostPostEvent(OSGetTime(), &BreakPtEvent, nullptr);
-  }
+  InterruptsOff off;
+  if (s_breakPtArmed) PostBreakPtEvent();
 }
 
 bool GXHostIsStalled() { return s_stalled; }
@@ -262,19 +284,19 @@ void GXReadGPMetric(uint32_t* count0, uint32_t* count1) {
 
 void GXClearVtxDesc() {
   Rec("GXClearVtxDesc");
-  G().loader.ClearDesc();
+  G().m_loader.ClearDesc();
 }
 void GXSetVtxDesc(GXAttr attr, GXAttrType type) {
   Rec("GXSetVtxDesc", attr, type);
-  G().loader.SetDesc(attr, type);
+  G().m_loader.SetDesc(attr, type);
 }
 void GXSetVtxAttrFmt(GXVtxFmt fmt, GXAttr attr, GXCompCnt cnt, GXCompType type, uint8_t frac) {
   Rec("GXSetVtxAttrFmt", fmt, attr, cnt, type, frac);
-  G().loader.SetFormat(fmt, attr, cnt, type, frac);
+  G().m_loader.SetFormat(fmt, attr, cnt, type, frac);
 }
 void GXSetArray(GXAttr attr, const void* base, uint8_t stride) {
   Rec("GXSetArray", attr, base, stride);
-  G().loader.SetArray(attr, base, stride);
+  G().m_loader.SetArray(attr, base, stride);
 }
 void GXBegin(GXPrimitive type, GXVtxFmt fmt, uint16_t nverts) {
   Rec("GXBegin", type, fmt, nverts);
@@ -325,51 +347,51 @@ void GXCallDisplayList(const void* list, uint32_t nbytes) {
 
 void GXSetLineWidth(uint8_t width, uint32_t texOffsets) {
   Rec("GXSetLineWidth", width, texOffsets);
-  G().lineWidth = float(width) / 6.0f;
+  G().m_lineWidth = float(width) / 6.0f;
 }
 void GXSetPointSize(uint8_t size, uint32_t texOffsets) {
   Rec("GXSetPointSize", size, texOffsets);
-  G().pointSize = float(size) / 6.0f;
+  G().m_pointSize = float(size) / 6.0f;
 }
 
 // ---- Transform --------------------------------------------------------------------------------------
 
 void GXLoadPosMtxImm(const Mtx m, uint32_t id) {
   Rec("GXLoadPosMtxImm", "mtx", id);
-  G().xf.LoadPosMtx(m, id);
+  G().m_xf.LoadPosMtx(m, id);
 }
 void GXLoadNrmMtxImm(const Mtx m, uint32_t id) {
   Rec("GXLoadNrmMtxImm", "mtx", id);
-  G().xf.LoadNrmMtx(m, id);
+  G().m_xf.LoadNrmMtx(m, id);
 }
 void GXLoadTexMtxImm(const Mtx m, uint32_t id, GXTexMtxType type) {
   Rec("GXLoadTexMtxImm", "mtx", id, type);
-  G().xf.LoadTexMtx(m, id, type == GX_MTX2x4);
+  G().m_xf.LoadTexMtx(m, id, type == GX_MTX2x4);
 }
 void GXSetCurrentMtx(uint32_t id) {
   Rec("GXSetCurrentMtx", id);
-  G().xf.SetCurrentMtx(id);
+  G().m_xf.SetCurrentMtx(id);
 }
 void GXSetProjection(const Mtx44 m, GXProjectionType type) {
   Rec("GXSetProjection", "mtx", type);
-  G().xf.SetProjection(m, type == GX_ORTHOGRAPHIC);
+  G().m_xf.SetProjection(m, type == GX_ORTHOGRAPHIC);
 }
 void GXSetViewport(float left, float top, float wd, float ht, float nearz, float farz) {
   Rec("GXSetViewport", left, top, wd, ht, nearz, farz);
-  G().xf.SetViewport(GXTransformUnit::Viewport{left, top, wd, ht, nearz, farz});
+  G().m_xf.SetViewport(GXTransformUnit::Viewport{left, top, wd, ht, nearz, farz});
 }
 void GXSetScissor(uint32_t left, uint32_t top, uint32_t wd, uint32_t ht) {
   Rec("GXSetScissor", left, top, wd, ht);
   GXGpu& g = G();
   auto clampU = [](uint32_t v) { return int(v > 4096 ? 4096 : v); };
-  g.peCfg.scissorX0 = clampU(left);
-  g.peCfg.scissorY0 = clampU(top);
-  g.peCfg.scissorX1 = clampU(left) + clampU(wd);
-  g.peCfg.scissorY1 = clampU(top) + clampU(ht);
+  g.m_peCfg.scissorX0 = clampU(left);
+  g.m_peCfg.scissorY0 = clampU(top);
+  g.m_peCfg.scissorX1 = clampU(left) + clampU(wd);
+  g.m_peCfg.scissorY1 = clampU(top) + clampU(ht);
   g.MarkDirty();
 }
 void GXGetScissor(uint32_t* left, uint32_t* top, uint32_t* wd, uint32_t* ht) {
-  const GXPixelEngine::Config& c = G().peCfg;
+  const GXPixelEngine::Config& c = G().m_peCfg;
   if (left) *left = uint32_t(c.scissorX0);
   if (top) *top = uint32_t(c.scissorY0);
   if (wd) *wd = uint32_t(c.scissorX1 - c.scissorX0);
@@ -378,28 +400,28 @@ void GXGetScissor(uint32_t* left, uint32_t* top, uint32_t* wd, uint32_t* ht) {
 void GXSetScissorBoxOffset(int32_t xOffset, int32_t yOffset) {
   Rec("GXSetScissorBoxOffset", xOffset, yOffset);
   GXGpu& g = G();
-  g.peCfg.offsetX = xOffset;
-  g.peCfg.offsetY = yOffset;
+  g.m_peCfg.offsetX = xOffset;
+  g.m_peCfg.offsetY = yOffset;
   g.MarkDirty();
 }
 void GXSetCullMode(GXCullMode mode) {
   Rec("GXSetCullMode", mode);
-  G().cullMode = mode;
+  G().m_cullMode = mode;
 }
 void GXSetCoPlanar(GXBool enable) {
   Rec("GXSetCoPlanar", enable);
-  G().coplanar = enable != 0;
+  G().m_coplanar = enable != 0;
 }
 void GXSetZScaleOffset(float scale, float offset) {
   Rec("GXSetZScaleOffset", scale, offset);
-  G().xf.SetZScaleOffset(scale, offset);
+  G().m_xf.SetZScaleOffset(scale, offset);
 }
 
 // ---- Lighting channels -----------------------------------------------------------------------------
 
 void GXSetNumChans(uint8_t n) {
   Rec("GXSetNumChans", n);
-  G().xf.Lighting().SetNumChans(n);
+  G().m_xf.Lighting().SetNumChans(n);
 }
 void GXSetChanCtrl(GXChannelID chan, GXBool enable, GXColorSrc ambSrc, GXColorSrc matSrc,
                    uint32_t lightMask, GXDiffuseFn diffFn, GXAttnFn attnFn) {
@@ -411,26 +433,26 @@ void GXSetChanCtrl(GXChannelID chan, GXBool enable, GXColorSrc ambSrc, GXColorSr
   c.lightMask = uint8_t(lightMask);
   c.diffFn = uint8_t(diffFn);
   c.attnFn = uint8_t(attnFn);
-  G().xf.Lighting().SetChanCtrl(chan, c);
+  G().m_xf.Lighting().SetChanCtrl(chan, c);
 }
 void GXSetChanAmbColor(GXChannelID chan, GXColor color) {
   Rec("GXSetChanAmbColor", chan, color);
-  G().xf.Lighting().SetAmbColor(chan, color);
+  G().m_xf.Lighting().SetAmbColor(chan, color);
 }
 void GXSetChanMatColor(GXChannelID chan, GXColor color) {
   Rec("GXSetChanMatColor", chan, color);
-  G().xf.Lighting().SetMatColor(chan, color);
+  G().m_xf.Lighting().SetMatColor(chan, color);
 }
 void GXLoadLightObjImm(const GXLightObj* lt, GXLightID light) {
   Rec("GXLoadLightObjImm", lt, light);
-  if (lt) G().xf.Lighting().LoadLight(*lt, light);
+  if (lt) G().m_xf.Lighting().LoadLight(*lt, light);
 }
 
 // ---- Texture-coordinate generation ---------------------------------------------------------------------
 
 void GXSetNumTexGens(uint8_t n) {
   Rec("GXSetNumTexGens", n);
-  G().xf.SetNumTexGens(n);
+  G().m_xf.SetNumTexGens(n);
 }
 void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, uint32_t mtx,
                        GXBool normalize, uint32_t postMtx) {
@@ -441,7 +463,7 @@ void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, uin
   g.mtx = uint8_t(mtx);
   g.normalize = normalize ? 1 : 0;
   g.postMtx = uint8_t(postMtx);
-  G().xf.SetTexGen(dst, g);
+  G().m_xf.SetTexGen(dst, g);
 }
 void GXSetTexCoordGen(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, uint32_t mtx) {
   GXSetTexCoordGen2(dst, func, src, mtx, GX_FALSE, GX_PTIDENTITY);
@@ -453,14 +475,14 @@ void GXLoadTexObj(const GXTexObj* obj, GXTexMapID map) {
   Rec("GXLoadTexObj", obj, map);
   if (obj == nullptr) return;
   GXGpu& g = G();
-  g.tex.LoadTexObj(*obj, map);
+  g.m_tex.LoadTexObj(*obj, map);
   g.MarkDirty();
 }
 void GXLoadTlut(const GXTlutObj* obj, uint32_t tlut) {
   Rec("GXLoadTlut", obj, tlut);
   if (obj == nullptr) return;
   GXGpu& g = G();
-  g.tex.LoadTlut(*obj, int(tlut));
+  g.m_tex.LoadTlut(*obj, int(tlut));
   g.MarkDirty();
 }
 
@@ -469,7 +491,7 @@ void GXLoadTlut(const GXTlutObj* obj, uint32_t tlut) {
 void GXSetNumTevStages(uint8_t n) {
   Rec("GXSetNumTevStages", n);
   GXGpu& g = G();
-  g.tev.numStages = n < 1 ? 1 : n > 16 ? 16 : n;
+  g.m_tev.numStages = n < 1 ? 1 : n > kGXMaxTevStages ? kGXMaxTevStages : n;
   g.MarkDirty();
 }
 void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, uint32_t map, GXChannelID color) {
@@ -518,22 +540,22 @@ void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale 
 void GXSetTevColor(GXTevRegID reg, GXColor color) {
   Rec("GXSetTevColor", reg, color);
   GXGpu& g = G();
-  int16_t* r = g.tev.regs[reg & 3];
+  int16_t* r = g.m_tev.regs[reg & 3];
   r[0] = color.r; r[1] = color.g; r[2] = color.b; r[3] = color.a;
   g.MarkDirty();
 }
 void GXSetTevColorS10(GXTevRegID reg, GXColorS10 color) {
   Rec("GXSetTevColorS10", reg, color);
   GXGpu& g = G();
-  auto c11 = [](int16_t v) { return int16_t(v < -1024 ? -1024 : v > 1023 ? 1023 : v); };
-  int16_t* r = g.tev.regs[reg & 3];
+  auto c11 = [](int16_t v) { return int16_t(GXTev::Clamp11(v)); };
+  int16_t* r = g.m_tev.regs[reg & 3];
   r[0] = c11(color.r); r[1] = c11(color.g); r[2] = c11(color.b); r[3] = c11(color.a);
   g.MarkDirty();
 }
 void GXSetTevKColor(GXTevKColorID id, GXColor color) {
   Rec("GXSetTevKColor", id, color);
   GXGpu& g = G();
-  uint8_t* k = g.tev.konst[id & 3];
+  uint8_t* k = g.m_tev.konst[id & 3];
   k[0] = color.r; k[1] = color.g; k[2] = color.b; k[3] = color.a;
   g.MarkDirty();
 }
@@ -557,7 +579,7 @@ void GXSetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan red, GXTevColorCha
                            GXTevColorChan blue, GXTevColorChan alpha) {
   Rec("GXSetTevSwapModeTable", table, red, green, blue, alpha);
   GXGpu& g = G();
-  uint8_t* t = g.tev.swap[table & 3];
+  uint8_t* t = g.m_tev.swap[table & 3];
   t[0] = uint8_t(red & 3); t[1] = uint8_t(green & 3); t[2] = uint8_t(blue & 3); t[3] = uint8_t(alpha & 3);
   g.MarkDirty();
 }
@@ -565,33 +587,33 @@ void GXSetNumIndStages(uint8_t n) {
   Rec("GXSetNumIndStages", n);
   GXGpu& g = G();
   // One indirect stage is modelled.
-  g.tev.numIndStages = n > 0 ? 1 : 0;
+  g.m_tev.numIndStages = n > 0 ? 1 : 0;
   g.MarkDirty();
 }
 void GXSetIndTexOrder(GXIndTexStageID stage, GXTexCoordID coord, GXTexMapID map) {
   Rec("GXSetIndTexOrder", stage, coord, map);
   if (stage != GX_INDTEXSTAGE0) return;
   GXGpu& g = G();
-  g.tev.indCoord = uint8_t(coord);
-  g.tev.indMap = uint8_t(map);
+  g.m_tev.indCoord = uint8_t(coord);
+  g.m_tev.indMap = uint8_t(map);
   g.MarkDirty();
 }
 void GXSetIndTexCoordScale(GXIndTexStageID stage, GXIndTexScale scaleS, GXIndTexScale scaleT) {
   Rec("GXSetIndTexCoordScale", stage, scaleS, scaleT);
   if (stage != GX_INDTEXSTAGE0) return;
   GXGpu& g = G();
-  g.tev.indScaleS = uint8_t(scaleS > 8 ? 8 : scaleS);
-  g.tev.indScaleT = uint8_t(scaleT > 8 ? 8 : scaleT);
+  g.m_tev.indScaleS = uint8_t(scaleS > GX_ITS_256 ? GX_ITS_256 : scaleS);
+  g.m_tev.indScaleT = uint8_t(scaleT > GX_ITS_256 ? GX_ITS_256 : scaleT);
   g.MarkDirty();
 }
 void GXSetIndTexMtx(GXIndTexMtxID id, const float offset[2][3], int8_t scaleExp) {
   Rec("GXSetIndTexMtx", id, "mtx", scaleExp);
   int m = id - GX_ITM_0;
-  if (m < 0 || m > 2 || offset == nullptr) return;
+  if (m < 0 || m >= GXTev::kNumIndMtx || offset == nullptr) return;
   GXGpu& g = G();
   for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 3; ++c) g.tev.indMtx[m][r][c] = offset[r][c];
-  g.tev.indExp[m] = scaleExp < -32 ? -32 : scaleExp > 32 ? 32 : scaleExp;
+    for (int c = 0; c < 3; ++c) g.m_tev.indMtx[m][r][c] = offset[r][c];
+  g.m_tev.indExp[m] = scaleExp < -32 ? -32 : scaleExp > 32 ? 32 : scaleExp;
   g.MarkDirty();
 }
 void GXSetTevIndWarp(GXTevStageID stage, GXIndTexStageID indStage, GXBool signedOffsets,
@@ -618,44 +640,45 @@ void GXSetTevDirect(GXTevStageID stage) {
 void GXSetAlphaCompare(GXCompare comp0, uint8_t ref0, GXAlphaOp op, GXCompare comp1, uint8_t ref1) {
   Rec("GXSetAlphaCompare", comp0, ref0, op, comp1, ref1);
   GXGpu& g = G();
-  g.peCfg.alphaComp0 = uint8_t(comp0); g.peCfg.alphaRef0 = ref0; g.peCfg.alphaOp = uint8_t(op);
-  g.peCfg.alphaComp1 = uint8_t(comp1); g.peCfg.alphaRef1 = ref1;
+  g.m_peCfg.alphaComp0 = uint8_t(comp0); g.m_peCfg.alphaRef0 = ref0;
+  g.m_peCfg.alphaOp = uint8_t(op);
+  g.m_peCfg.alphaComp1 = uint8_t(comp1); g.m_peCfg.alphaRef1 = ref1;
   g.MarkDirty();
 }
 void GXSetZMode(GXBool compareEnable, GXCompare func, GXBool updateEnable) {
   Rec("GXSetZMode", compareEnable, func, updateEnable);
   GXGpu& g = G();
-  g.peCfg.zEnable = compareEnable ? 1 : 0;
-  g.peCfg.zFunc = uint8_t(func);
-  g.peCfg.zUpdate = updateEnable ? 1 : 0;
+  g.m_peCfg.zEnable = compareEnable ? 1 : 0;
+  g.m_peCfg.zFunc = uint8_t(func);
+  g.m_peCfg.zUpdate = updateEnable ? 1 : 0;
   g.MarkDirty();
 }
 void GXSetZCompLoc(GXBool beforeTexture) {
   Rec("GXSetZCompLoc", beforeTexture);
-  G().peCfg.zBeforeTex = beforeTexture ? 1 : 0;
+  G().m_peCfg.zBeforeTex = beforeTexture ? 1 : 0;
   G().MarkDirty();
 }
 void GXSetBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op) {
   Rec("GXSetBlendMode", type, src, dst, op);
   GXGpu& g = G();
-  g.peCfg.blendType = uint8_t(type); g.peCfg.blendSrc = uint8_t(src);
-  g.peCfg.blendDst = uint8_t(dst); g.peCfg.logicOp = uint8_t(op);
+  g.m_peCfg.blendType = uint8_t(type); g.m_peCfg.blendSrc = uint8_t(src);
+  g.m_peCfg.blendDst = uint8_t(dst); g.m_peCfg.logicOp = uint8_t(op);
   g.MarkDirty();
 }
 void GXSetColorUpdate(GXBool enable) {
   Rec("GXSetColorUpdate", enable);
-  G().peCfg.colorUpdate = enable ? 1 : 0;
+  G().m_peCfg.colorUpdate = enable ? 1 : 0;
   G().MarkDirty();
 }
 void GXSetAlphaUpdate(GXBool enable) {
   Rec("GXSetAlphaUpdate", enable);
-  G().peCfg.alphaUpdate = enable ? 1 : 0;
+  G().m_peCfg.alphaUpdate = enable ? 1 : 0;
   G().MarkDirty();
 }
 void GXSetDstAlpha(GXBool enable, uint8_t alpha) {
   Rec("GXSetDstAlpha", enable, alpha);
-  G().peCfg.dstAlphaEnable = enable ? 1 : 0;
-  G().peCfg.dstAlpha = alpha;
+  G().m_peCfg.dstAlphaEnable = enable ? 1 : 0;
+  G().m_peCfg.dstAlpha = alpha;
   G().MarkDirty();
 }
 void GXSetDither(GXBool enable) { Rec("GXSetDither", enable); }
@@ -664,19 +687,19 @@ void GXSetPixelFmt(GXPixelFmt pixFmt, GXZFmt16 zFmt) {
   GXGpu& g = G();
   if (pixFmt != GX_PF_RGBA6_Z24 && pixFmt != GX_PF_RGB565_Z16) {
     std::fprintf(stderr, "GX: GXSetPixelFmt: pixel format %d is not supported; kept %d\n", int(pixFmt),
-                 int(g.peCfg.pixelFmt));
+                 int(g.m_peCfg.pixelFmt));
     return;
   }
-  g.peCfg.pixelFmt = uint8_t(pixFmt);
+  g.m_peCfg.pixelFmt = uint8_t(pixFmt);
   g.MarkDirty();
 }
 void GXSetFog(GXFogType type, float startZ, float endZ, float nearZ, float farZ, GXColor color) {
   Rec("GXSetFog", type, startZ, endZ, nearZ, farZ, color);
   GXGpu& g = G();
-  g.peCfg.fogType = uint8_t(type);
-  g.peCfg.fogStart = startZ; g.peCfg.fogEnd = endZ;
-  g.peCfg.fogNear = nearZ; g.peCfg.fogFar = farZ;
-  g.peCfg.fogColor[0] = color.r; g.peCfg.fogColor[1] = color.g; g.peCfg.fogColor[2] = color.b;
+  g.m_peCfg.fogType = uint8_t(type);
+  g.m_peCfg.fogStart = startZ; g.m_peCfg.fogEnd = endZ;
+  g.m_peCfg.fogNear = nearZ; g.m_peCfg.fogFar = farZ;
+  g.m_peCfg.fogColor[0] = color.r; g.m_peCfg.fogColor[1] = color.g; g.m_peCfg.fogColor[2] = color.b;
   g.MarkDirty();
 }
 void GXSetFogRangeAdj(GXBool enable, uint16_t center, const GXFogAdjTable* table) {
@@ -688,37 +711,37 @@ void GXSetFogRangeAdj(GXBool enable, uint16_t center, const GXFogAdjTable* table
 void GXSetCopyClear(GXColor color, uint32_t z) {
   Rec("GXSetCopyClear", color, z);
   const uint8_t c[4] = {color.r, color.g, color.b, color.a};
-  G().copy.SetClear(c, z);
+  G().m_copy.SetClear(c, z);
 }
 void GXSetCopyFilter(GXBool aa, const uint8_t samplePattern[12][2], GXBool vf, const uint8_t vfilter[7]) {
   Rec("GXSetCopyFilter", aa, samplePattern, vf, vfilter);
-  G().copy.SetFilter(aa != 0, samplePattern, vf != 0, vfilter);
+  G().m_copy.SetFilter(aa != 0, samplePattern, vf != 0, vfilter);
 }
 void GXSetTexCopySrc(uint16_t left, uint16_t top, uint16_t wd, uint16_t ht) {
   Rec("GXSetTexCopySrc", left, top, wd, ht);
-  G().copy.SetTexSrc(left, top, wd, ht);
+  G().m_copy.SetTexSrc(left, top, wd, ht);
 }
 void GXSetTexCopyDst(uint16_t wd, uint16_t ht, GXTexFmt fmt, GXBool mipmap) {
   Rec("GXSetTexCopyDst", wd, ht, fmt, mipmap);
-  G().copy.SetTexDst(wd, ht, fmt, mipmap != 0);
+  G().m_copy.SetTexDst(wd, ht, fmt, mipmap != 0);
 }
 void GXCopyTex(void* dest, GXBool clear) {
   Rec("GXCopyTex", dest, clear);
   GXGpu& g = G();
   g.FlushPixels();
-  if (!g.copy.CopyTex(g.pe, g.peCfg.pixelFmt, static_cast<uint8_t*>(dest), clear != 0))
+  if (!g.m_copy.CopyTex(g.m_pe, g.m_peCfg.pixelFmt, static_cast<uint8_t*>(dest), clear != 0))
     std::fprintf(stderr, "GX: GXCopyTex: unsupported copy format or empty source; nothing copied\n");
   // Texture memory changed under the decoded textures.
-  g.tex.InvalidateAll();
+  g.m_tex.InvalidateAll();
   g.MarkDirty();
 }
 void GXSetDispCopySrc(uint16_t left, uint16_t top, uint16_t wd, uint16_t ht) {
   Rec("GXSetDispCopySrc", left, top, wd, ht);
-  G().copy.SetDispSrc(left, top, wd, ht);
+  G().m_copy.SetDispSrc(left, top, wd, ht);
 }
 void GXSetDispCopyDst(uint16_t wd, uint16_t ht) {
   Rec("GXSetDispCopyDst", wd, ht);
-  G().copy.SetDispDst(wd, ht);
+  G().m_copy.SetDispDst(wd, ht);
 }
 float GXGetYScaleFactor(uint16_t efbHeight, uint16_t xfbHeight) {
   if (efbHeight == 0) return 1.0f;
@@ -726,11 +749,11 @@ float GXGetYScaleFactor(uint16_t efbHeight, uint16_t xfbHeight) {
 }
 uint32_t GXSetDispCopyYScale(float yScale) {
   Rec("GXSetDispCopyYScale", yScale);
-  return G().copy.SetYScale(yScale);
+  return G().m_copy.SetYScale(yScale);
 }
 void GXSetDispCopyGamma(GXGamma gamma) {
   Rec("GXSetDispCopyGamma", gamma);
-  G().copy.SetGamma(gamma);
+  G().m_copy.SetGamma(gamma);
 }
 void GXCopyDisp(void* dest, GXBool clear) {
   Rec("GXCopyDisp", dest, clear);
@@ -740,7 +763,7 @@ void GXCopyDisp(void* dest, GXBool clear) {
   auto runner = [](void* raster, void (*job)(void*, int, int), void* ctx) {
     static_cast<GXRasterizer*>(raster)->RunOnBands(job, ctx);
   };
-  g.copy.CopyDisp(g.pe, g.peCfg.pixelFmt, static_cast<uint8_t*>(dest), clear != 0, runner, &g.raster);
+  g.m_copy.CopyDisp(g.m_pe, g.m_peCfg.pixelFmt, static_cast<uint8_t*>(dest), clear != 0, runner, &g.m_raster);
 }
 
 // ---- Direct EFB access -------------------------------------------------------------------------------------------
@@ -754,50 +777,50 @@ void GXPeekARGB(uint16_t x, uint16_t y, uint32_t* color) {
     *color = 0;
     return;
   }
-  uint32_t c = g.pe.ColorAt(x, y);
+  uint32_t c = g.m_pe.ColorAt(x, y);
   *color = ((c >> 24) << 24) | ((c & 255) << 16) | (((c >> 8) & 255) << 8) | ((c >> 16) & 255);
 }
 void GXPokeARGB(uint16_t x, uint16_t y, uint32_t color) {
   Rec("GXPokeARGB", x, y, color);
   GXGpu& g = G();
   g.FlushPixels();
-  g.pe.PokeColor(x, y, color, g.peCfg.pixelFmt);
+  g.m_pe.PokeColor(x, y, color, g.m_peCfg.pixelFmt);
 }
 void GXPeekZ(uint16_t x, uint16_t y, uint32_t* z) {
   Rec("GXPeekZ", x, y);
   GXGpu& g = G();
   g.FlushPixels();
   if (z == nullptr) return;
-  *z = x < GXPixelEngine::kWidth && y < GXPixelEngine::kHeight ? g.pe.DepthAt(x, y) : 0;
+  *z = x < GXPixelEngine::kWidth && y < GXPixelEngine::kHeight ? g.m_pe.DepthAt(x, y) : 0;
 }
 void GXPokeZ(uint16_t x, uint16_t y, uint32_t z) {
   Rec("GXPokeZ", x, y, z);
   GXGpu& g = G();
   g.FlushPixels();
-  g.pe.PokeZ(x, y, z, g.peCfg.pixelFmt);
+  g.m_pe.PokeZ(x, y, z, g.m_peCfg.pixelFmt);
 }
 void GXPokeBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op) {
   Rec("GXPokeBlendMode", type, src, dst, op);
-  GXPixelEngine::PokeModes& p = G().pe.Poke();
+  GXPixelEngine::PokeModes& p = G().m_pe.Poke();
   p.blendType = uint8_t(type); p.blendSrc = uint8_t(src); p.blendDst = uint8_t(dst); p.logicOp = uint8_t(op);
 }
 void GXPokeAlphaMode(GXCompare func, uint8_t threshold) {
   Rec("GXPokeAlphaMode", func, threshold);
-  GXPixelEngine::PokeModes& p = G().pe.Poke();
+  GXPixelEngine::PokeModes& p = G().m_pe.Poke();
   p.alphaFunc = uint8_t(func);
   p.alphaRef = threshold;
 }
 void GXPokeColorUpdate(GXBool enable) {
   Rec("GXPokeColorUpdate", enable);
-  G().pe.Poke().colorUpdate = enable ? 1 : 0;
+  G().m_pe.Poke().colorUpdate = enable ? 1 : 0;
 }
 void GXPokeAlphaUpdate(GXBool enable) {
   Rec("GXPokeAlphaUpdate", enable);
-  G().pe.Poke().alphaUpdate = enable ? 1 : 0;
+  G().m_pe.Poke().alphaUpdate = enable ? 1 : 0;
 }
 void GXPokeZMode(GXBool compareEnable, GXCompare func, GXBool updateEnable) {
   Rec("GXPokeZMode", compareEnable, func, updateEnable);
-  GXPixelEngine::PokeModes& p = G().pe.Poke();
+  GXPixelEngine::PokeModes& p = G().m_pe.Poke();
   p.zEnable = compareEnable ? 1 : 0;
   p.zFunc = uint8_t(func);
   p.zUpdate = updateEnable ? 1 : 0;

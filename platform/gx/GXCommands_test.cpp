@@ -16,6 +16,21 @@
 
 namespace {
 
+// Whatever a test switches on (the recorder, interrupt-level callbacks, a stall, the current display
+// list) is off again when it ends, even when an assertion failed first.
+class GXCommands : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    GXHostRecordCalls(false);
+    GXHostClearRecordedCalls();
+    GXSetDrawSyncCallback(nullptr);
+    GXSetDrawDoneCallback(nullptr);
+    GXSetBreakPtCallback(nullptr);
+    GDSetCurrent(nullptr);
+    GXHostReset();  // ends a stall
+  }
+};
+
 // A 32 x 32 scene in pixel units, vertex colour straight through, cleared to black.
 void Scene() {
   GXHostReset();
@@ -61,7 +76,7 @@ void IndexedFormat() {
   GXSetArray(GX_VA_CLR0, kCol, 4);
 }
 
-TEST(GXCommands, DisplayListsBuiltWithGDDrawLikeImmediateVertices) {
+TEST_F(GXCommands, DisplayListsBuiltWithGDDrawLikeImmediateVertices) {
   Scene();
   IndexedFormat();
   GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT6, 4);
@@ -99,7 +114,7 @@ TEST(GXCommands, DisplayListsBuiltWithGDDrawLikeImmediateVertices) {
   EXPECT_LT(corner & 255, 40u) << "the red corner";
 }
 
-TEST(GXCommands, DisplayListsStopAtUnknownCommandsAndShortDraws) {
+TEST_F(GXCommands, DisplayListsStopAtUnknownCommandsAndShortDraws) {
   struct Case {
     const char* what;
     std::vector<uint8_t> list;
@@ -129,7 +144,7 @@ TEST(GXCommands, DisplayListsStopAtUnknownCommandsAndShortDraws) {
   EXPECT_EQ(small[0], 0x11);
 }
 
-TEST(GXCommands, PositionMatrixIndicesPickTheMatrixOfEachVertex) {
+TEST_F(GXCommands, PositionMatrixIndicesPickTheMatrixOfEachVertex) {
   Scene();
   Mtx a, b;
   PSMTXIdentity(a);
@@ -157,7 +172,7 @@ TEST(GXCommands, PositionMatrixIndicesPickTheMatrixOfEachVertex) {
   EXPECT_EQ(Peek(30, 20) & 0xFFFFFF, 0u);
 }
 
-TEST(GXCommands, MipmapLevelFollowsTheMinification) {
+TEST_F(GXCommands, MipmapLevelFollowsTheMinification) {
   // 16 x 16 RGB565 texture with 5 levels, each a solid colour.
   const uint8_t colours[5][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}, {0, 255, 255, 255}};
   std::vector<uint8_t> image;
@@ -197,7 +212,7 @@ TEST(GXCommands, MipmapLevelFollowsTheMinification) {
   }
 }
 
-TEST(GXCommands, AnIndirectStageWarpsTheTextureCoordinate) {
+TEST_F(GXCommands, AnIndirectStageWarpsTheTextureCoordinate) {
   // Map 0: 64 x 4, red on the left half, blue on the right. Map 1 (indirect): every texel's alpha
   // 128 + 40, blue 128 - 2, green 128; signed offsets (40, -2, 0) through the identity matrix.
   std::vector<uint8_t> px(64 * 4 * 4), base, bump;
@@ -259,7 +274,7 @@ TEST(GXCommands, AnIndirectStageWarpsTheTextureCoordinate) {
   }
 }
 
-TEST(GXCommands, ScissorOffsetAndNearPlaneClipping) {
+TEST_F(GXCommands, ScissorOffsetAndNearPlaneClipping) {
   Scene();
   GXClearVtxDesc();
   GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
@@ -301,7 +316,7 @@ TEST(GXCommands, ScissorOffsetAndNearPlaneClipping) {
   EXPECT_EQ(Peek(16, 2) & 0xFFFFFF, 0u) << "nothing above the horizon";
 }
 
-TEST(GXCommands, VerticesThatAreNotFiniteDrawNothingWrong) {
+TEST_F(GXCommands, VerticesThatAreNotFiniteDrawNothingWrong) {
   Scene();
   Mtx44 p;
   C_MTXPerspective(p, 60.0f, 1.0f, 1.0f, 10.0f);
@@ -336,7 +351,7 @@ TEST(GXCommands, VerticesThatAreNotFiniteDrawNothingWrong) {
   SUCCEED();
 }
 
-TEST(GXCommands, PeekAndPokeUseThePokeModes) {
+TEST_F(GXCommands, PeekAndPokeUseThePokeModes) {
   Scene();
   GXPokeBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
   GXPokeAlphaMode(GX_ALWAYS, 0);
@@ -354,7 +369,7 @@ TEST(GXCommands, PeekAndPokeUseThePokeModes) {
   EXPECT_EQ(z, 0u);
 }
 
-TEST(GXCommands, TheRecorderNotesCallsInOrder) {
+TEST_F(GXCommands, TheRecorderNotesCallsInOrder) {
   GXHostReset();
   GXHostClearRecordedCalls();
   GXHostRecordCalls(true);
@@ -376,13 +391,13 @@ TEST(GXCommands, TheRecorderNotesCallsInOrder) {
 }
 
 // Callbacks arrive at interrupt level inside a run.
-uint16_t g_token = 0;
-int g_breaks = 0;
-int g_drawDones = 0;
-void OnDrawDone() { ++g_drawDones; }
-void OnDrawSync(uint16_t token) { g_token = token; }
+uint16_t s_token = 0;
+int s_breaks = 0;
+int s_drawDones = 0;
+void OnDrawDone() { ++s_drawDones; }
+void OnDrawSync(uint16_t token) { s_token = token; }
 void OnBreak() {
-  ++g_breaks;
+  ++s_breaks;
   GXDisableBreakPt();
 }
 
@@ -391,31 +406,31 @@ int CallbackEntry(void*) {
   GXSetBreakPtCallback(&OnBreak);
   GXSetDrawSync(0x1234);
   OSSleepTicks(OSMillisecondsToTicks(1));
-  if (g_token != 0x1234) return 10;
+  if (s_token != 0x1234) return 10;
   GXEnableBreakPt(GXGetCPUFifo()->writePtr);
   OSSleepTicks(OSMillisecondsToTicks(1));
-  if (g_breaks != 1) return 11;
+  if (s_breaks != 1) return 11;
   // Disabled before the GPU gets there: no callback.
   BOOL level = OSDisableInterrupts();
   GXEnableBreakPt(nullptr);
   GXDisableBreakPt();
   OSRestoreInterrupts(level);
   OSSleepTicks(OSMillisecondsToTicks(1));
-  if (g_breaks != 1) return 12;
+  if (s_breaks != 1) return 12;
   GXSetDrawDoneCallback(&OnDrawDone);
   GXDrawDone();
   OSSleepTicks(OSMillisecondsToTicks(1));
-  if (g_drawDones != 1) return 13;
+  if (s_drawDones != 1) return 13;
   GXSetDrawDoneCallback(nullptr);
   GXDrawDone();
   OSSleepTicks(OSMillisecondsToTicks(1));
-  if (g_drawDones != 1) return 14;
+  if (s_drawDones != 1) return 14;
   GXSetDrawSyncCallback(nullptr);
   GXSetBreakPtCallback(nullptr);
   return 0;
 }
 
-TEST(GXCommands, DrawSyncDrawDoneAndBreakpointCallbacksRunAtInterruptLevel) {
+TEST_F(GXCommands, DrawSyncDrawDoneAndBreakpointCallbacksRunAtInterruptLevel) {
   GXHostReset();
   alignas(32) static uint8_t fifo[65536];
   GXInit(fifo, sizeof(fifo));
@@ -429,13 +444,13 @@ struct StallSeen {
   uint16_t token = 0;
   GXBool readIdle = GX_TRUE, cmdIdle = GX_TRUE;
 };
-StallSeen g_stall;
+StallSeen s_stall;
 void OnStallBreak() {
-  ++g_stall.breaks;
+  ++s_stall.breaks;
   GXDisableBreakPt();
 }
-void OnStallDrawDone() { ++g_stall.drawDones; }
-void OnStallDrawSync(uint16_t token) { g_stall.token = token; }
+void OnStallDrawDone() { ++s_stall.drawDones; }
+void OnStallDrawSync(uint16_t token) { s_stall.token = token; }
 void ReadStatus(StallSeen& seen) {
   GXBool overhi, underlo, brkpt;
   GXGetGPStatus(&overhi, &underlo, &seen.readIdle, &seen.cmdIdle, &brkpt);
@@ -450,7 +465,7 @@ struct StallRun {
 
 int StallEntry(void* arg) {
   auto& run = *static_cast<StallRun*>(arg);
-  g_stall = StallSeen{};
+  s_stall = StallSeen{};
   GXSetDrawSyncCallback(&OnStallDrawSync);
   GXSetDrawDoneCallback(&OnStallDrawDone);
   GXSetBreakPtCallback(&OnStallBreak);
@@ -463,22 +478,22 @@ int StallEntry(void* arg) {
   GXEnableBreakPt(GXGetCPUFifo()->writePtr);
   Pause();
   run.readTokenWhileStalled = GXReadDrawSync();
-  ReadStatus(g_stall);
-  run.whileStalled = g_stall;
+  ReadStatus(s_stall);
+  run.whileStalled = s_stall;
   GXHostSetStalled(false);
   Pause();
-  ReadStatus(g_stall);
-  run.afterRelease = g_stall;
+  ReadStatus(s_stall);
+  run.afterRelease = s_stall;
   GXHostSetStalled(false);  // a second release gives nothing more
   Pause();
-  run.afterSecondRelease = g_stall;
+  run.afterSecondRelease = s_stall;
   GXSetDrawSyncCallback(nullptr);
   GXSetDrawDoneCallback(nullptr);
   GXSetBreakPtCallback(nullptr);
   return 0;
 }
 
-TEST(GXCommands, AStalledGpuHoldsItsNoticesUntilReleased) {
+TEST_F(GXCommands, AStalledGpuHoldsItsNoticesUntilReleased) {
   GXHostReset();
   alignas(32) static uint8_t fifo[65536];
   GXInit(fifo, sizeof(fifo));
@@ -506,7 +521,7 @@ TEST(GXCommands, AStalledGpuHoldsItsNoticesUntilReleased) {
   EXPECT_EQ(run.afterRelease.cmdIdle, GX_TRUE);
 }
 
-TEST(GXCommands, ResetEndsAStall) {
+TEST_F(GXCommands, ResetEndsAStall) {
   GXHostReset();
   alignas(32) static uint8_t fifo[65536];
   GXInit(fifo, sizeof(fifo));

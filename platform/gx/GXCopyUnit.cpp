@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gx/GXHardware.h"
 #include "platform/gx/GXPixelEngine.h"
 #include "platform/gx/gx.h"
 
@@ -40,33 +41,33 @@ void PutBe16(uint8_t* p, uint32_t v) {
 }  // namespace
 
 void GXCopyUnit::Reset() {
-  std::memset(clear_, 0, sizeof(clear_));
-  clearZ_ = 0xFFFFFF;
-  vf_ = false;
-  weights_[0] = 0; weights_[1] = 64; weights_[2] = 0;
-  texX_ = texY_ = 0; texW_ = texH_ = 0;
-  dstW_ = dstH_ = 0; dstFmt_ = GX_TF_RGBA8; halve_ = false;
-  dispX_ = dispY_ = 0; dispW_ = 640; dispH_ = 480;
-  xfbW_ = 640; xfbH_ = 480;
-  yScaleStep_ = 256;
-  gamma_ = GX_GM_1_0;
+  std::memset(m_clear, 0, sizeof(m_clear));
+  m_clearZ = kGXMaxDepth;
+  m_vf = false;
+  m_weights[0] = 0; m_weights[1] = 64; m_weights[2] = 0;
+  m_texX = m_texY = 0; m_texW = m_texH = 0;
+  m_dstW = m_dstH = 0; m_dstFmt = GX_TF_RGBA8; m_halve = false;
+  m_dispX = m_dispY = 0; m_dispW = 640; m_dispH = 480;
+  m_xfbW = 640; m_xfbH = 480;
+  m_yScaleStep = 256;
+  m_gamma = GX_GM_1_0;
 }
 
 void GXCopyUnit::SetClear(const uint8_t rgba[4], uint32_t z) {
-  std::memcpy(clear_, rgba, 4);
-  clearZ_ = z & 0xFFFFFF;
+  std::memcpy(m_clear, rgba, 4);
+  m_clearZ = z & kGXMaxDepth;
 }
 
 void GXCopyUnit::SetFilter(bool aa, const uint8_t pattern[12][2], bool vf, const uint8_t vfilter[7]) {
   (void)aa;
   (void)pattern;
-  vf_ = vf && vfilter != nullptr;
-  if (vf_) {
-    weights_[0] = vfilter[0] + vfilter[1];
-    weights_[1] = vfilter[2] + vfilter[3] + vfilter[4];
-    weights_[2] = vfilter[5] + vfilter[6];
+  m_vf = vf && vfilter != nullptr;
+  if (m_vf) {
+    m_weights[0] = vfilter[0] + vfilter[1];
+    m_weights[1] = vfilter[2] + vfilter[3] + vfilter[4];
+    m_weights[2] = vfilter[5] + vfilter[6];
   } else {
-    weights_[0] = 0; weights_[1] = 64; weights_[2] = 0;
+    m_weights[0] = 0; m_weights[1] = 64; m_weights[2] = 0;
   }
 }
 
@@ -74,9 +75,9 @@ uint32_t GXCopyUnit::SetYScale(float scale) {
   float step = scale > 0.0f ? 256.0f / scale : 256.0f;
   if (!(step >= 1.0f)) step = 1.0f;
   if (step > 65536.0f) step = 65536.0f;
-  yScaleStep_ = uint32_t(step);
-  int h = dispH_ > 0 ? dispH_ : 1;
-  return uint32_t((uint32_t(h - 1) * 256u) / yScaleStep_ + 1u);
+  m_yScaleStep = uint32_t(step);
+  int h = m_dispH > 0 ? m_dispH : 1;
+  return uint32_t((uint32_t(h - 1) * 256u) / m_yScaleStep + 1u);
 }
 
 void GXCopyUnit::FilteredPixel(const GXPixelEngine& pe, int x, int y, int top, int bottom,
@@ -90,48 +91,48 @@ void GXCopyUnit::FilteredPixel(const GXPixelEngine& pe, int x, int y, int top, i
     return pe.ColorAt(xx, yy);
   };
   uint32_t c = px(y);
-  if (weights_[0] == 0 && weights_[2] == 0 && weights_[1] == 64) {
+  if (m_weights[0] == 0 && m_weights[2] == 0 && m_weights[1] == 64) {
     for (int k = 0; k < 4; ++k) out[k] = int((c >> (8 * k)) & 255);
     return;
   }
   uint32_t a = px(y - 1), b = px(y + 1);
   for (int k = 0; k < 3; ++k) {
-    int v = (int((a >> (8 * k)) & 255) * weights_[0] + int((c >> (8 * k)) & 255) * weights_[1] +
-             int((b >> (8 * k)) & 255) * weights_[2] + 32) >> 6;
+    int v = (int((a >> (8 * k)) & 255) * m_weights[0] + int((c >> (8 * k)) & 255) * m_weights[1] +
+             int((b >> (8 * k)) & 255) * m_weights[2] + 32) >> 6;
     out[k] = v > 255 ? 255 : v;
   }
   out[3] = int(c >> 24);
 }
 
 bool GXCopyUnit::CopyTex(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool clear) {
-  if (dstFmt_ != GX_TF_RGBA8 && dstFmt_ != GX_TF_RGB565 && dstFmt_ != GX_TF_RGB5A3) return false;
-  if (dest == nullptr || texW_ <= 0 || texH_ <= 0) return false;
-  int outW = halve_ ? texW_ / 2 : texW_;
-  int outH = halve_ ? texH_ / 2 : texH_;
-  if (dstW_ > 0 && dstW_ < outW) outW = dstW_;
-  if (dstH_ > 0 && dstH_ < outH) outH = dstH_;
+  if (m_dstFmt != GX_TF_RGBA8 && m_dstFmt != GX_TF_RGB565 && m_dstFmt != GX_TF_RGB5A3) return false;
+  if (dest == nullptr || m_texW <= 0 || m_texH <= 0) return false;
+  int outW = m_halve ? m_texW / 2 : m_texW;
+  int outH = m_halve ? m_texH / 2 : m_texH;
+  if (m_dstW > 0 && m_dstW < outW) outW = m_dstW;
+  if (m_dstH > 0 && m_dstH < outH) outH = m_dstH;
   int tilesX = (outW + 3) / 4;
-  int tileBytes = dstFmt_ == GX_TF_RGBA8 ? 64 : 32;
-  int bottom = texY_ + texH_;
+  int tileBytes = m_dstFmt == GX_TF_RGBA8 ? 64 : 32;
+  int bottom = m_texY + m_texH;
   for (int y = 0; y < outH; ++y) {
     for (int x = 0; x < outW; ++x) {
       int c[4];
-      if (halve_) {
+      if (m_halve) {
         int sum[4] = {0, 0, 0, 0};
         for (int dy = 0; dy < 2; ++dy)
           for (int dx = 0; dx < 2; ++dx) {
             int p[4];
-            FilteredPixel(pe, texX_ + x * 2 + dx, texY_ + y * 2 + dy, texY_, bottom, p);
+            FilteredPixel(pe, m_texX + x * 2 + dx, m_texY + y * 2 + dy, m_texY, bottom, p);
             for (int k = 0; k < 4; ++k) sum[k] += p[k];
           }
         for (int k = 0; k < 4; ++k) c[k] = (sum[k] + 2) >> 2;
       } else {
-        FilteredPixel(pe, texX_ + x, texY_ + y, texY_, bottom, c);
+        FilteredPixel(pe, m_texX + x, m_texY + y, m_texY, bottom, c);
       }
       if (pixelFmt == GX_PF_RGB565_Z16) c[3] = 255;
       uint8_t* tile = dest + size_t((y / 4) * tilesX + x / 4) * size_t(tileBytes);
       int i = (y % 4) * 4 + (x % 4);
-      switch (dstFmt_) {
+      switch (m_dstFmt) {
         case GX_TF_RGBA8:
           tile[i * 2] = uint8_t(c[3]);
           tile[i * 2 + 1] = uint8_t(c[0]);
@@ -152,7 +153,7 @@ bool GXCopyUnit::CopyTex(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool cl
       }
     }
   }
-  if (clear) pe.Clear(texX_, texY_, texW_, texH_, clear_, clearZ_, pixelFmt);
+  if (clear) pe.Clear(m_texX, m_texY, m_texW, m_texH, m_clear, m_clearZ, pixelFmt);
   return true;
 }
 
@@ -171,7 +172,7 @@ void GXCopyUnit::YcbcrToRgb(int y, int cb, int cr, uint8_t rgb[3]) {
 
 void GXCopyUnit::CopyDisp(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool clear, BandRunner run,
                           void* runnerCtx) {
-  if (dest != nullptr && dispW_ > 0 && dispH_ > 0) {
+  if (dest != nullptr && m_dispW > 0 && m_dispH > 0) {
     struct Job {
       const GXCopyUnit* unit;
       const GXPixelEngine* pe;
@@ -184,27 +185,27 @@ void GXCopyUnit::CopyDisp(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool c
     if (run != nullptr) run(runnerCtx, lines, &job);
     else lines(&job, 0, 1);
   }
-  if (clear) pe.Clear(dispX_, dispY_, dispW_, dispH_, clear_, clearZ_, pixelFmt);
+  if (clear) pe.Clear(m_dispX, m_dispY, m_dispW, m_dispH, m_clear, m_clearZ, pixelFmt);
 }
 
 void GXCopyUnit::CopyDispLines(const GXPixelEngine& pe, uint8_t* dest, int band, int bands) const {
   // Bands of 8 output lines, interleaved.
   auto mine = [&](uint32_t j) { return bands <= 1 || int(j / 8) % bands == band; };
-  uint32_t lines = uint32_t((uint32_t(dispH_ - 1) * 256u) / yScaleStep_ + 1u);
-  int width = dispW_ & ~1;
-  size_t stride = size_t(xfbW_ > 0 ? xfbW_ : dispW_) * 2;
+  uint32_t lines = uint32_t((uint32_t(m_dispH - 1) * 256u) / m_yScaleStep + 1u);
+  int width = m_dispW & ~1;
+  size_t stride = size_t(m_xfbW > 0 ? m_xfbW : m_dispW) * 2;
   uint8_t table[256];
-  for (int i = 0; i < 256; ++i) table[i] = Gamma(i, gamma_);
-  int bottom = dispY_ + dispH_;
-  const bool plain = weights_[0] == 0 && weights_[2] == 0 && weights_[1] == 64 && dispX_ >= 0 &&
-                     dispX_ + width <= GXPixelEngine::kWidth && dispY_ >= 0 && bottom <= GXPixelEngine::kHeight;
+  for (int i = 0; i < 256; ++i) table[i] = Gamma(i, m_gamma);
+  int bottom = m_dispY + m_dispH;
+  const bool plain = m_weights[0] == 0 && m_weights[2] == 0 && m_weights[1] == 64 && m_dispX >= 0 &&
+                     m_dispX + width <= GXPixelEngine::kWidth && m_dispY >= 0 && bottom <= GXPixelEngine::kHeight;
   for (uint32_t j = 0; plain && j < lines; ++j) {
     if (!mine(j)) continue;
     // Unfiltered source inside the EFB: read the row directly.
-    int sy = dispY_ + int((j * yScaleStep_) >> 8);
+    int sy = m_dispY + int((j * m_yScaleStep) >> 8);
     uint8_t* row = dest + j * stride;
     for (int x = 0; x < width; x += 2) {
-      uint32_t c0 = pe.ColorAt(dispX_ + x, sy), c1 = pe.ColorAt(dispX_ + x + 1, sy);
+      uint32_t c0 = pe.ColorAt(m_dispX + x, sy), c1 = pe.ColorAt(m_dispX + x + 1, sy);
       int y0, cb0, cr0, y1, cb1, cr1;
       RgbToYcbcr(table[c0 & 255], table[(c0 >> 8) & 255], table[(c0 >> 16) & 255], &y0, &cb0, &cr0);
       RgbToYcbcr(table[c1 & 255], table[(c1 >> 8) & 255], table[(c1 >> 16) & 255], &y1, &cb1, &cr1);
@@ -217,12 +218,12 @@ void GXCopyUnit::CopyDispLines(const GXPixelEngine& pe, uint8_t* dest, int band,
   }
   for (uint32_t j = 0; !plain && j < lines; ++j) {
     if (!mine(j)) continue;
-    int sy = dispY_ + int((j * yScaleStep_) >> 8);
+    int sy = m_dispY + int((j * m_yScaleStep) >> 8);
     uint8_t* row = dest + j * stride;
     for (int x = 0; x < width; x += 2) {
       int p0[4], p1[4];
-      FilteredPixel(pe, dispX_ + x, sy, dispY_, bottom, p0);
-      FilteredPixel(pe, dispX_ + x + 1, sy, dispY_, bottom, p1);
+      FilteredPixel(pe, m_dispX + x, sy, m_dispY, bottom, p0);
+      FilteredPixel(pe, m_dispX + x + 1, sy, m_dispY, bottom, p1);
       int y0, cb0, cr0, y1, cb1, cr1;
       RgbToYcbcr(table[p0[0]], table[p0[1]], table[p0[2]], &y0, &cb0, &cr0);
       RgbToYcbcr(table[p1[0]], table[p1[1]], table[p1[2]], &y1, &cb1, &cr1);

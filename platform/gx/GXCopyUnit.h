@@ -15,13 +15,15 @@ class GXCopyUnit {
 
   void SetClear(const uint8_t rgba[4], uint32_t z);
   void SetFilter(bool aa, const uint8_t pattern[12][2], bool vf, const uint8_t vfilter[7]);
-  void SetTexSrc(int x, int y, int w, int h) { texX_ = x; texY_ = y; texW_ = w; texH_ = h; }
-  void SetTexDst(int w, int h, int fmt, bool halve) { dstW_ = w; dstH_ = h; dstFmt_ = fmt; halve_ = halve; }
-  void SetDispSrc(int x, int y, int w, int h) { dispX_ = x; dispY_ = y; dispW_ = w; dispH_ = h; }
-  void SetDispDst(int w, int h) { xfbW_ = w; xfbH_ = h; }
+  void SetTexSrc(int x, int y, int w, int h) { m_texX = x; m_texY = y; m_texW = w; m_texH = h; }
+  void SetTexDst(int w, int h, int fmt, bool halve) { m_dstW = w; m_dstH = h; m_dstFmt = fmt; m_halve = halve; }
+  void SetDispSrc(int x, int y, int w, int h) {
+    m_dispX = x; m_dispY = y; m_dispW = w; m_dispH = h;
+  }
+  void SetDispDst(int w, int h) { m_xfbW = w; m_xfbH = h; }
   // Returns the number of lines the display copy writes.
   uint32_t SetYScale(float scale);
-  void SetGamma(int gamma) { gamma_ = gamma; }
+  void SetGamma(int gamma) { m_gamma = gamma; }
 
   // Copies to a texture image; false (nothing written) for a format that cannot be a copy target.
   bool CopyTex(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool clear);
@@ -40,15 +42,15 @@ class GXCopyUnit {
   // Source pixel of the EFB after the vertical filter (rows clamped to [top, bottom)).
   void FilteredPixel(const GXPixelEngine& pe, int x, int y, int top, int bottom, int out[4]) const;
 
-  uint8_t clear_[4];
-  uint32_t clearZ_;
-  bool vf_;
-  int weights_[3];  // rows above, centre, below; sum 64
-  int texX_, texY_, texW_, texH_;
-  int dstW_, dstH_, dstFmt_;
-  bool halve_;
-  int dispX_, dispY_, dispW_, dispH_;
-  int xfbW_, xfbH_;
-  uint32_t yScaleStep_;  // source lines per output line, in 1/256
-  int gamma_;
+  uint8_t m_clear[4];
+  uint32_t m_clearZ;
+  bool m_vf;
+  int m_weights[3];  // rows above, centre, below; sum 64
+  int m_texX, m_texY, m_texW, m_texH;
+  int m_dstW, m_dstH, m_dstFmt;
+  bool m_halve;
+  int m_dispX, m_dispY, m_dispW, m_dispH;
+  int m_xfbW, m_xfbH;
+  uint32_t m_yScaleStep;  // source lines per output line, in 1/256
+  int m_gamma;
 };

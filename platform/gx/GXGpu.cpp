@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "platform/gx/GXClipper.h"
+#include "platform/gx/GXHardware.h"
 
-GXGpu::GXGpu() : raster(pe) { Reset(); }
+GXGpu::GXGpu() : m_raster(m_pe) { Reset(); }
 
 GXGpu& GXGetGpu() {
   static GXGpu gpu;
@@ -13,96 +14,120 @@ GXGpu& GXGetGpu() {
 }
 
 void GXGpu::Reset() {
-  raster.Flush();
-  loader.Reset();
-  xf.Reset();
-  tex.Reset();
-  copy.Reset();
-  tev = GXTev::Config{};
-  peCfg = GXPixelEngine::Config{};
-  pe.Poke() = GXPixelEngine::PokeModes{};
-  cullMode = GX_CULL_BACK;
-  coplanar = false;
-  lineWidth = 1.0f;
-  pointSize = 1.0f;
-  inBegin_ = false;
-  vbuf_.clear();
-  dirty_ = true;
+  m_raster.Flush();
+  m_loader.Reset();
+  m_xf.Reset();
+  m_tex.Reset();
+  m_copy.Reset();
+  m_tev = GXTev::Config{};
+  m_peCfg = GXPixelEngine::Config{};
+  m_pe.Poke() = GXPixelEngine::PokeModes{};
+  m_cullMode = GX_CULL_BACK;
+  m_coplanar = false;
+  m_lineWidth = 1.0f;
+  m_pointSize = 1.0f;
+  m_inBegin = false;
+  m_vbuf.clear();
+  m_dirty = true;
+}
+
+GXFifoObj* GXGpu::InitFifo(void* base, uint32_t size) {
+  std::lock_guard<std::mutex> lock(m_fifoMutex);
+  m_fifo.base = static_cast<uint8_t*>(base);
+  m_fifo.size = size;
+  m_fifo.hiWatermark = size > kFifoHiMargin ? size - kFifoHiMargin : size;
+  m_fifo.loWatermark = size / 2;
+  m_fifo.readPtr = m_fifo.writePtr = m_fifo.base;
+  return &m_fifo;
 }
 
 void GXGpu::Advance(uint32_t bytes) {
-  if (fifo.base == nullptr || fifo.size == 0) return;
-  uint32_t pos = uint32_t(fifo.writePtr - fifo.base);
-  pos = (pos + bytes) % fifo.size;
-  fifo.writePtr = fifo.base + pos;
-  fifo.readPtr = fifo.writePtr;
+  std::lock_guard<std::mutex> lock(m_fifoMutex);
+  if (m_fifo.base == nullptr || m_fifo.size == 0) return;
+  uint32_t pos = uint32_t(m_fifo.writePtr - m_fifo.base);
+  pos = (pos + bytes) % m_fifo.size;
+  m_fifo.writePtr = m_fifo.base + pos;
+  m_fifo.readPtr = m_fifo.writePtr;
+}
+
+void GXGpu::GetFifoLimits(const GXFifoObj* fifo, uint32_t* hi, uint32_t* lo) const {
+  std::lock_guard<std::mutex> lock(m_fifoMutex);
+  if (hi) *hi = fifo->hiWatermark;
+  if (lo) *lo = fifo->loWatermark;
+}
+
+void GXGpu::GetFifoPtrs(const GXFifoObj* fifo, void** readPtr, void** writePtr) const {
+  std::lock_guard<std::mutex> lock(m_fifoMutex);
+  if (readPtr) *readPtr = fifo->readPtr;
+  if (writePtr) *writePtr = fifo->writePtr;
 }
 
 void GXGpu::Begin(int prim, int fmt, int count) {
-  if (inBegin_) std::fprintf(stderr, "GX: GXBegin inside GXBegin; the open draw is dropped\n");
-  inBegin_ = true;
-  prim_ = prim;
-  fmt_ = fmt;
-  count_ = count;
-  vbuf_.clear();
+  if (m_inBegin) std::fprintf(stderr, "GX: GXBegin inside GXBegin; the open draw is dropped\n");
+  m_inBegin = true;
+  m_prim = prim;
+  m_fmt = fmt;
+  m_count = count;
+  m_vbuf.clear();
 }
 
 void GXGpu::Append(const uint8_t* bytes, size_t n) {
-  if (!inBegin_) return;
-  vbuf_.insert(vbuf_.end(), bytes, bytes + n);
+  if (!m_inBegin) return;
+  m_vbuf.insert(m_vbuf.end(), bytes, bytes + n);
 }
 
 void GXGpu::End() {
-  if (!inBegin_) return;
-  inBegin_ = false;
-  if (!Draw(prim_, fmt_, vbuf_.data(), vbuf_.size(), count_))
+  if (!m_inBegin) return;
+  m_inBegin = false;
+  if (!Draw(m_prim, m_fmt, m_vbuf.data(), m_vbuf.size(), m_count))
     std::fprintf(stderr, "GX: GXEnd: %zu bytes do not make %d vertices of format %d; not drawn\n",
-                 vbuf_.size(), count_, fmt_);
+                 m_vbuf.size(), m_count, m_fmt);
 }
 
 GXTriangleSetup::Bounds GXGpu::CurrentBounds() const {
-  return GXTriangleSetup::Bounds{peCfg.scissorX0, peCfg.scissorY0, peCfg.scissorX1, peCfg.scissorY1,
-                                 peCfg.offsetX, peCfg.offsetY};
+  return GXTriangleSetup::Bounds{m_peCfg.scissorX0, m_peCfg.scissorY0, m_peCfg.scissorX1, m_peCfg.scissorY1,
+                                 m_peCfg.offsetX, m_peCfg.offsetY};
 }
 
 void GXGpu::EnsureState() {
-  if (!dirty_ && raster.HasState()) return;
+  if (!m_dirty && m_raster.HasState()) return;
   auto st = HostMakeUnique<GXDrawState>();
-  st->tev = tev;
-  st->pe = peCfg;
-  bool bound[8] = {};
+  st->tev = m_tev;
+  st->pe = m_peCfg;
+  bool bound[kGXMaxTexMaps] = {};
   auto bind = [&](int map) {
-    if (map < 0 || map >= 8 || bound[map]) return;
-    st->maps[map] = tex.Bind(map);
+    if (map < 0 || map >= kGXMaxTexMaps || bound[map]) return;
+    st->maps[map] = m_tex.Bind(map);
     bound[map] = true;
   };
-  int stages = tev.numStages < 1 ? 1 : tev.numStages > 16 ? 16 : tev.numStages;
+  int stages = m_tev.numStages < 1 ? 1 : m_tev.numStages;
+  if (stages > kGXMaxTevStages) stages = kGXMaxTevStages;
   st->tev.numStages = stages;
   for (int s = 0; s < stages; ++s) {
-    const GXTev::Stage& ts = tev.stages[s];
-    if (ts.map < 8) bind(ts.map);
+    const GXTev::Stage& ts = m_tev.stages[s];
+    if (ts.map < kGXMaxTexMaps) bind(ts.map);
   }
-  if (tev.numIndStages > 0) {
-    bind(tev.indMap);
-    if (tev.indCoord < 8) st->coordUsed |= uint8_t(1u << tev.indCoord);
+  if (m_tev.numIndStages > 0) {
+    bind(m_tev.indMap);
+    if (m_tev.indCoord < kGXMaxTexCoords) st->coordUsed |= uint8_t(1u << m_tev.indCoord);
   }
   for (int s = 0; s < stages; ++s) {
-    const GXTev::Stage& ts = tev.stages[s];
-    if (ts.chan == GX_COLOR0A0 || ts.chan == GX_COLOR0 || ts.chan == GX_ALPHA0) st->chanUsed |= 1;
-    if (ts.chan == GX_COLOR1A1 || ts.chan == GX_COLOR1 || ts.chan == GX_ALPHA1) st->chanUsed |= 2;
-    if (ts.map < 8 && ts.coord < 8) {
+    const GXTev::Stage& ts = m_tev.stages[s];
+    const int rasColor = GXTev::RasColor(ts.chan);
+    if (rasColor >= 0) st->chanUsed |= uint8_t(1u << rasColor);
+    if (ts.map < kGXMaxTexMaps && ts.coord < kGXMaxTexCoords) {
       st->coordUsed |= uint8_t(1u << ts.coord);
       if (st->maps[ts.map].needsLod) st->coordLod |= uint8_t(1u << ts.coord);
     }
   }
-  raster.PushState(std::move(st));
-  dirty_ = false;
+  m_raster.PushState(std::move(st));
+  m_dirty = false;
 }
 
 void GXGpu::DrawTriangle(const GXWindowVertex& a, const GXWindowVertex& b, const GXWindowVertex& c,
                          int numTex) {
-  GXSetupTriangle& t = raster.Next();
-  if (setup.Triangle(a, b, c, numTex, cullMode, coplanar, CurrentBounds(), t)) raster.Commit();
+  GXSetupTriangle& t = m_raster.Next();
+  if (m_setup.Triangle(a, b, c, numTex, m_cullMode, m_coplanar, CurrentBounds(), t)) m_raster.Commit();
 }
 
 void GXGpu::ClipAndDraw(const GXClipVertex& a, const GXClipVertex& b, const GXClipVertex& c,
@@ -110,9 +135,9 @@ void GXGpu::ClipAndDraw(const GXClipVertex& a, const GXClipVertex& b, const GXCl
   GXClipVertex poly[GXClipper::kMaxOut];
   int n = GXClipper::ClipTriangle(a, b, c, numTex, poly);
   if (n < 3) return;
-  const GXTransformUnit::Viewport& vp = xf.GetViewport();
+  const GXTransformUnit::Viewport& vp = m_xf.GetViewport();
   GXWindowVertex w[GXClipper::kMaxOut];
-  for (int i = 0; i < n; ++i) GXTriangleSetup::ToWindow(poly[i], vp, xf.ZScale(), xf.ZOffset(), numTex, w[i]);
+  for (int i = 0; i < n; ++i) GXTriangleSetup::ToWindow(poly[i], vp, m_xf.ZScale(), m_xf.ZOffset(), numTex, w[i]);
   // The clipped polygon keeps the triangle's winding; a fan from its first vertex covers it.
   for (int i = 1; i + 1 < n; ++i) DrawTriangle(w[0], w[i], w[i + 1], numTex);
 }
@@ -120,43 +145,43 @@ void GXGpu::ClipAndDraw(const GXClipVertex& a, const GXClipVertex& b, const GXCl
 void GXGpu::DrawLine(const GXClipVertex& a, const GXClipVertex& b, int numTex) {
   GXClipVertex seg[2];
   if (!GXClipper::ClipLine(a, b, numTex, seg)) return;
-  const GXTransformUnit::Viewport& vp = xf.GetViewport();
+  const GXTransformUnit::Viewport& vp = m_xf.GetViewport();
   GXWindowVertex w[2];
-  for (int i = 0; i < 2; ++i) GXTriangleSetup::ToWindow(seg[i], vp, xf.ZScale(), xf.ZOffset(), numTex, w[i]);
+  for (int i = 0; i < 2; ++i) GXTriangleSetup::ToWindow(seg[i], vp, m_xf.ZScale(), m_xf.ZOffset(), numTex, w[i]);
   GXSetupTriangle tris[2];
-  int n = setup.Line(w[0], w[1], lineWidth, numTex, CurrentBounds(), tris);
+  int n = m_setup.Line(w[0], w[1], m_lineWidth, numTex, CurrentBounds(), tris);
   for (int i = 0; i < n; ++i) {
-    raster.Next() = tris[i];
-    raster.Commit();
+    m_raster.Next() = tris[i];
+    m_raster.Commit();
   }
 }
 
 void GXGpu::DrawPoint(const GXClipVertex& a, int numTex) {
   if (!GXClipper::Inside(a)) return;
   GXWindowVertex c;
-  GXTriangleSetup::ToWindow(a, xf.GetViewport(), xf.ZScale(), xf.ZOffset(), numTex, c);
-  float h = pointSize * 0.5f;
+  GXTriangleSetup::ToWindow(a, m_xf.GetViewport(), m_xf.ZScale(), m_xf.ZOffset(), numTex, c);
+  float h = m_pointSize * 0.5f;
   GXWindowVertex q[4] = {c, c, c, c};
   q[0].x -= h; q[0].y -= h;
   q[1].x += h; q[1].y -= h;
   q[2].x += h; q[2].y += h;
   q[3].x -= h; q[3].y += h;
-  GXSetupTriangle& t0 = raster.Next();
-  if (setup.Triangle(q[0], q[1], q[2], numTex, GX_CULL_NONE, false, CurrentBounds(), t0)) raster.Commit();
-  GXSetupTriangle& t1 = raster.Next();
-  if (setup.Triangle(q[0], q[2], q[3], numTex, GX_CULL_NONE, false, CurrentBounds(), t1)) raster.Commit();
+  GXSetupTriangle& t0 = m_raster.Next();
+  if (m_setup.Triangle(q[0], q[1], q[2], numTex, GX_CULL_NONE, false, CurrentBounds(), t0)) m_raster.Commit();
+  GXSetupTriangle& t1 = m_raster.Next();
+  if (m_setup.Triangle(q[0], q[2], q[3], numTex, GX_CULL_NONE, false, CurrentBounds(), t1)) m_raster.Commit();
 }
 
 bool GXGpu::Draw(int prim, int fmt, const uint8_t* data, size_t size, int count) {
-  if (!loader.Check(fmt, size, count)) return false;
+  if (!m_loader.Check(fmt, size, count)) return false;
   int n = count;
-  const uint8_t currentMtx = xf.CurrentMtx();
-  clipped_.resize(size_t(n));
-  window_.resize(size_t(n));
-  inside_.resize(size_t(n));
-  ref_.resize(size_t(n));
-  int numTex = xf.NumTexGens();
-  const GXTransformUnit::Viewport& vp = xf.GetViewport();
+  const uint8_t currentMtx = m_xf.CurrentMtx();
+  m_clipped.resize(size_t(n));
+  m_window.resize(size_t(n));
+  m_inside.resize(size_t(n));
+  m_ref.resize(size_t(n));
+  int numTex = m_xf.NumTexGens();
+  const GXTransformUnit::Viewport& vp = m_xf.GetViewport();
   // Vertices with the same bytes in one draw (the same indices) transform alike: each is transformed
   // once. A small direct-mapped table finds repeats.
   const size_t vsize = n > 0 ? size / size_t(n) : 0;
@@ -176,27 +201,27 @@ bool GXGpu::Draw(int prim, int fmt, const uint8_t* data, size_t size, int count)
       h = int(hv & (kSlots - 1));
       int j = slot[h];
       if (j >= 0 && std::memcmp(data + size_t(j) * vsize, raw, vsize) == 0) {
-        ref_[size_t(i)] = ref_[size_t(j)];
+        m_ref[size_t(i)] = m_ref[size_t(j)];
         continue;
       }
     }
     int u = unique++;
     GXLoadedVertex lv;
-    loader.LoadOne(fmt, raw, currentMtx, lv);
-    xf.Transform(lv, clipped_[size_t(u)]);
-    inside_[size_t(u)] = GXClipper::Inside(clipped_[size_t(u)]) ? 1 : 0;
-    if (inside_[size_t(u)])
-      GXTriangleSetup::ToWindow(clipped_[size_t(u)], vp, xf.ZScale(), xf.ZOffset(), numTex, window_[size_t(u)]);
-    ref_[size_t(i)] = u;
+    m_loader.LoadOne(fmt, raw, currentMtx, lv);
+    m_xf.Transform(lv, m_clipped[size_t(u)]);
+    m_inside[size_t(u)] = GXClipper::Inside(m_clipped[size_t(u)]) ? 1 : 0;
+    if (m_inside[size_t(u)])
+      GXTriangleSetup::ToWindow(m_clipped[size_t(u)], vp, m_xf.ZScale(), m_xf.ZOffset(), numTex, m_window[size_t(u)]);
+    m_ref[size_t(i)] = u;
     if (dedupe) slot[h] = i;
   }
   EnsureState();
   auto tri = [&](int v0, int v1, int v2) {
-    int i0 = ref_[size_t(v0)], i1 = ref_[size_t(v1)], i2 = ref_[size_t(v2)];
-    if (inside_[size_t(i0)] && inside_[size_t(i1)] && inside_[size_t(i2)])
-      DrawTriangle(window_[size_t(i0)], window_[size_t(i1)], window_[size_t(i2)], numTex);
+    int i0 = m_ref[size_t(v0)], i1 = m_ref[size_t(v1)], i2 = m_ref[size_t(v2)];
+    if (m_inside[size_t(i0)] && m_inside[size_t(i1)] && m_inside[size_t(i2)])
+      DrawTriangle(m_window[size_t(i0)], m_window[size_t(i1)], m_window[size_t(i2)], numTex);
     else
-      ClipAndDraw(clipped_[size_t(i0)], clipped_[size_t(i1)], clipped_[size_t(i2)], numTex);
+      ClipAndDraw(m_clipped[size_t(i0)], m_clipped[size_t(i1)], m_clipped[size_t(i2)], numTex);
   };
   switch (prim) {
     case GX_TRIANGLES:
@@ -218,13 +243,13 @@ bool GXGpu::Draw(int prim, int fmt, const uint8_t* data, size_t size, int count)
       }
       break;
     case GX_LINES:
-      for (int i = 0; i + 1 < n; i += 2) DrawLine(clipped_[size_t(ref_[size_t(i)])], clipped_[size_t(ref_[size_t(i + 1)])], numTex);
+      for (int i = 0; i + 1 < n; i += 2) DrawLine(m_clipped[size_t(m_ref[size_t(i)])], m_clipped[size_t(m_ref[size_t(i + 1)])], numTex);
       break;
     case GX_LINESTRIP:
-      for (int i = 0; i + 1 < n; ++i) DrawLine(clipped_[size_t(ref_[size_t(i)])], clipped_[size_t(ref_[size_t(i + 1)])], numTex);
+      for (int i = 0; i + 1 < n; ++i) DrawLine(m_clipped[size_t(m_ref[size_t(i)])], m_clipped[size_t(m_ref[size_t(i + 1)])], numTex);
       break;
     case GX_POINTS:
-      for (int i = 0; i < n; ++i) DrawPoint(clipped_[size_t(ref_[size_t(i)])], numTex);
+      for (int i = 0; i < n; ++i) DrawPoint(m_clipped[size_t(m_ref[size_t(i)])], numTex);
       break;
     default:
       return false;
@@ -236,17 +261,17 @@ bool GXGpu::RunDisplayList(const uint8_t* list, size_t size) {
   size_t p = 0;
   while (p < size) {
     uint8_t op = list[p];
-    if (op == 0x00 || op == 0x48) {  // no-op, vertex cache invalidation
+    if (op == kGXCmdNop || op == kGXCmdInvalidateVtxCache) {
       ++p;
       continue;
     }
-    if (op >= 0x80 && op <= 0xBF) {
+    if (op >= kGXCmdDrawFirst && op <= kGXCmdDrawLast) {
       if (p + 3 > size) return false;
-      int prim = op & 0xF8;
-      int fmt = op & 7;
+      int prim = op & kGXCmdPrimitiveMask;
+      int fmt = op & kGXCmdVtxFmtMask;
       int count = (int(list[p + 1]) << 8) | list[p + 2];
       p += 3;
-      int vsize = loader.VertexSize(fmt);
+      int vsize = m_loader.VertexSize(fmt);
       if (vsize < 0) return false;
       size_t bytes = size_t(vsize) * size_t(count);
       if (bytes > size - p) return false;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/gx/GXCopyUnit.h"
@@ -28,29 +29,29 @@ class GXGpu {
   // The state GXInit establishes (the EFB keeps its pixels).
   void Reset();
 
-  GXVertexLoader loader;
-  GXTransformUnit xf;
-  GXTextureUnit tex;
-  GXPixelEngine pe;
-  GXCopyUnit copy;
-  GXRasterizer raster;
-  GXTriangleSetup setup;
-  GXRecorder recorder;
+  GXVertexLoader m_loader;
+  GXTransformUnit m_xf;
+  GXTextureUnit m_tex;
+  GXPixelEngine m_pe;
+  GXCopyUnit m_copy;
+  GXRasterizer m_raster;
+  GXTriangleSetup m_setup;
+  GXRecorder m_recorder;
 
   // Pixel-stage state for the next draw; setters call MarkDirty.
-  GXTev::Config tev;
-  GXPixelEngine::Config peCfg;
-  void MarkDirty() { dirty_ = true; }
+  GXTev::Config m_tev;
+  GXPixelEngine::Config m_peCfg;
+  void MarkDirty() { m_dirty = true; }
 
-  int cullMode = GX_CULL_BACK;
-  bool coplanar = false;
-  float lineWidth = 1.0f, pointSize = 1.0f;
+  int m_cullMode = GX_CULL_BACK;
+  bool m_coplanar = false;
+  float m_lineWidth = 1.0f, m_pointSize = 1.0f;
 
   // Immediate vertices between GXBegin and GXEnd, as command-stream bytes.
   void Begin(int prim, int fmt, int count);
   void Append(const uint8_t* bytes, size_t n);
   void End();
-  bool InBegin() const { return inBegin_; }
+  bool InBegin() const { return m_inBegin; }
 
   // Draws count vertices of format fmt from command-stream bytes; false when the bytes do not hold
   // them (nothing is drawn).
@@ -60,11 +61,19 @@ class GXGpu {
   bool RunDisplayList(const uint8_t* list, size_t size);
 
   // Draws everything queued so far (before the EFB is read or texture memory changes).
-  void FlushPixels() { raster.Flush(); }
+  void FlushPixels() { m_raster.Flush(); }
 
-  // FIFO bookkeeping for GXGetFifoPtrs: advances with every call made.
-  GXFifoObj fifo{};
+  // The FIFO: its pointers advance with every call made. Calls come from the application thread
+  // and, in a real-time run, from interrupt-level callbacks on the host timer thread at the same
+  // time, so the FIFO object is read and written under its own lock only (never held across an OS
+  // call, so an interrupt-level callback can always take it).
+  // The high watermark lies this many bytes below the FIFO's end.
+  static constexpr uint32_t kFifoHiMargin = 16384;
+  GXFifoObj* InitFifo(void* base, uint32_t size);
+  GXFifoObj* Fifo() { return &m_fifo; }
   void Advance(uint32_t bytes);
+  void GetFifoLimits(const GXFifoObj* fifo, uint32_t* hi, uint32_t* lo) const;
+  void GetFifoPtrs(const GXFifoObj* fifo, void** readPtr, void** writePtr) const;
 
  private:
   void EnsureState();
@@ -75,14 +84,17 @@ class GXGpu {
   void DrawPoint(const GXClipVertex& a, int numTex);
   GXTriangleSetup::Bounds CurrentBounds() const;
 
-  bool dirty_ = true;
-  bool inBegin_ = false;
-  int prim_ = 0, fmt_ = 0, count_ = 0;
-  HostVector<uint8_t> vbuf_;
-  HostVector<GXClipVertex> clipped_;
-  HostVector<GXWindowVertex> window_;
-  HostVector<uint8_t> inside_;
-  HostVector<int> ref_;  // vertex of the draw -> its transformed vertex
+  bool m_dirty = true;
+  bool m_inBegin = false;
+  int m_prim = 0, m_fmt = 0, m_count = 0;
+  HostVector<uint8_t> m_vbuf;
+  HostVector<GXClipVertex> m_clipped;
+  HostVector<GXWindowVertex> m_window;
+  HostVector<uint8_t> m_inside;
+  HostVector<int> m_ref;  // vertex of the draw -> its transformed vertex
+
+  mutable std::mutex m_fifoMutex;
+  GXFifoObj m_fifo{};
 };
 
 // The one graphics processor of the program.

@@ -20,6 +20,16 @@
 
 namespace {
 
+// Tests that draw on several threads get the thread count back when they end, however they end.
+class GXGolden : public ::testing::Test {
+ protected:
+  void SetUp() override { m_threads = GXHostGetRenderThreads(); }
+  void TearDown() override { GXHostSetRenderThreads(m_threads); }
+
+ private:
+  int m_threads = 1;
+};
+
 std::string GoldenPath(const std::string& name) { return std::string(TUKS_GX_GOLDEN_DIR) + "/" + name + ".png"; }
 
 bool UpdateGoldens() {
@@ -136,7 +146,7 @@ void UseTextureStage(GXTexMapID map) {
 
 const GXColor kWhite = {255, 255, 255, 255};
 
-TEST(GXGolden, FlatAndGouraudTrianglesWithDepth) {
+TEST_F(GXGolden, FlatAndGouraudTrianglesWithDepth) {
   BeginScene(64, 64, {20, 20, 40, 255});
   // A flat red triangle in front, a Gouraud triangle behind it that pierces it.
   GXBegin(GX_TRIANGLES, GX_VTXFMT0, 6);
@@ -150,7 +160,7 @@ TEST(GXGolden, FlatAndGouraudTrianglesWithDepth) {
   ExpectGolden("flat_gouraud_depth", 64, 64);
 }
 
-TEST(GXGolden, EachTextureFormatFromItsTiledLayout) {
+TEST_F(GXGolden, EachTextureFormatFromItsTiledLayout) {
   BeginScene(96, 96, {0, 0, 0, 255});
   std::vector<uint8_t> pic = TestPicture(16, 16);
   std::vector<std::vector<uint8_t>> images;
@@ -188,7 +198,7 @@ TEST(GXGolden, EachTextureFormatFromItsTiledLayout) {
   ExpectGolden("texture_formats", 96, 96);
 }
 
-TEST(GXGolden, TwoStageCombineWithKonstColour) {
+TEST_F(GXGolden, TwoStageCombineWithKonstColour) {
   BeginScene(64, 64, {0, 0, 0, 255});
   std::vector<uint8_t> pic = TestPicture(16, 16), img;
   ASSERT_TRUE(GXTexEncode(GX_TF_RGBA8, pic.data(), 16, 16, img));
@@ -220,7 +230,7 @@ TEST(GXGolden, TwoStageCombineWithKonstColour) {
   ExpectGolden("tev_two_stage_konst", 64, 64);
 }
 
-TEST(GXGolden, AlphaCompareAndBlending) {
+TEST_F(GXGolden, AlphaCompareAndBlending) {
   BeginScene(64, 64, {30, 60, 120, 255});
   // Background stripes to blend over.
   for (int i = 0; i < 4; ++i)
@@ -270,7 +280,7 @@ void SetupPerspective(int w, int h) {
   GXSetProjection(p, GX_PERSPECTIVE);
 }
 
-TEST(GXGolden, LitSphereTwoDirectionalThreePointLights) {
+TEST_F(GXGolden, LitSphereTwoDirectionalThreePointLights) {
   BeginScene(128, 96, {10, 10, 10, 255});
   SetupPerspective(128, 96);
   GXSetCullMode(GX_CULL_BACK);
@@ -316,7 +326,7 @@ TEST(GXGolden, LitSphereTwoDirectionalThreePointLights) {
   ExpectGolden("lit_sphere", 128, 96);
 }
 
-TEST(GXGolden, FogOfTheFivePerspectiveTypes) {
+TEST_F(GXGolden, FogOfTheFivePerspectiveTypes) {
   BeginScene(128, 80, {0, 0, 0, 255});
   SetupPerspective(128, 80);
   const GXFogType types[5] = {GX_FOG_PERSP_LIN, GX_FOG_PERSP_EXP, GX_FOG_PERSP_EXP2, GX_FOG_PERSP_REVEXP,
@@ -337,7 +347,7 @@ TEST(GXGolden, FogOfTheFivePerspectiveTypes) {
   ExpectGolden("fog_types", 128, 80);
 }
 
-TEST(GXGolden, EfbCopyToTextureUsedInSecondPass) {
+TEST_F(GXGolden, EfbCopyToTextureUsedInSecondPass) {
   BeginScene(64, 64, {0, 0, 0, 255});
   // First pass: a small picture in the corner.
   GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
@@ -363,7 +373,7 @@ TEST(GXGolden, EfbCopyToTextureUsedInSecondPass) {
   ExpectGolden("efb_copy_second_pass", 64, 64);
 }
 
-TEST(GXGolden, TheSameCommandsGiveIdenticalPngBytesForAnyThreadCount) {
+TEST_F(GXGolden, TheSameCommandsGiveIdenticalPngBytesForAnyThreadCount) {
   std::vector<std::vector<uint8_t>> files;
   for (int threads : {1, 2, 1, 3}) {
     GXHostSetRenderThreads(threads);
@@ -391,7 +401,6 @@ TEST(GXGolden, TheSameCommandsGiveIdenticalPngBytesForAnyThreadCount) {
     ASSERT_TRUE(GXPngEncodeRgb(rgb.data(), 128, 96, png));
     files.push_back(png);
   }
-  GXHostSetRenderThreads(1);
   for (size_t i = 1; i < files.size(); ++i) EXPECT_EQ(files[i], files[0]) << "run " << i;
 }
 
@@ -561,19 +570,18 @@ void DrawRoom(int w, int h) {
     }
 }
 
-TEST(GXGolden, FurnishedRoomInPerspectiveWithMipmapsLightsAndFog) {
+TEST_F(GXGolden, FurnishedRoomInPerspectiveWithMipmapsLightsAndFog) {
   for (int threads : {1, 2, 3}) {
     GXHostSetRenderThreads(threads);
     DrawRoom(160, 120);
     ExpectGolden("furnished_room", 160, 120);
   }
-  GXHostSetRenderThreads(1);
 }
 
 // Strips of a receding floor, each sampled with other filters and wrap modes, some through a
 // projected texture matrix (q is not 1); a non-power-of-two texture; and a blended pane in front
 // compared after texturing.
-TEST(GXGolden, FiltersWrapsAndProjectedCoordinates) {
+TEST_F(GXGolden, FiltersWrapsAndProjectedCoordinates) {
   for (int threads : {1, 2}) {
     GXHostSetRenderThreads(threads);
     BeginScene(160, 96, {0, 0, 0, 255});
@@ -644,10 +652,9 @@ TEST(GXGolden, FiltersWrapsAndProjectedCoordinates) {
     GXEnd();
     ExpectGolden("filters_wraps_projection", 160, 96);
   }
-  GXHostSetRenderThreads(1);
 }
 
-TEST(GXGolden, DisplayCopyOfWhiteGivesStudioRangeAndTheSamePngBytes) {
+TEST_F(GXGolden, DisplayCopyOfWhiteGivesStudioRangeAndTheSamePngBytes) {
   BeginScene(64, 48, {255, 255, 255, 255});
   Quad(16, 16, 48, 32, -0.5f, {0, 0, 0, 255});
   std::vector<uint8_t> xfb(64 * 48 * 2);

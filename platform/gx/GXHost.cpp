@@ -9,22 +9,22 @@
 void GXHostReset() {
   GXGpu& g = GXGetGpu();
   g.Reset();
-  g.pe.Reset();
+  g.m_pe.Reset();
   GXClearStall();
 }
 
-void GXHostSetRenderThreads(int threads) { GXGetGpu().raster.SetThreads(threads); }
-int GXHostGetRenderThreads() { return GXGetGpu().raster.Threads(); }
+void GXHostSetRenderThreads(int threads) { GXGetGpu().m_raster.SetThreads(threads); }
+int GXHostGetRenderThreads() { return GXGetGpu().m_raster.Threads(); }
 
 uint64_t GXHostRasterizedPixels() {
   GXGpu& g = GXGetGpu();
   g.FlushPixels();
-  return g.raster.Pixels();
+  return g.m_raster.Pixels();
 }
 
-void GXHostRecordCalls(bool on) { GXGetGpu().recorder.Enable(on); }
-void GXHostClearRecordedCalls() { GXGetGpu().recorder.Clear(); }
-const std::vector<std::string>& GXHostRecordedCalls() { return GXGetGpu().recorder.Calls(); }
+void GXHostRecordCalls(bool on) { GXGetGpu().m_recorder.Enable(on); }
+void GXHostClearRecordedCalls() { GXGetGpu().m_recorder.Clear(); }
+std::vector<std::string> GXHostRecordedCalls() { return GXGetGpu().m_recorder.Calls(); }
 
 bool GXHostReadEfb(int x, int y, int width, int height, std::vector<uint8_t>& rgb) {
   rgb.clear();
@@ -37,7 +37,7 @@ bool GXHostReadEfb(int x, int y, int width, int height, std::vector<uint8_t>& rg
   rgb.reserve(size_t(x1 - x0) * size_t(y1 - y0) * 3);
   for (int yy = y0; yy < y1; ++yy)
     for (int xx = x0; xx < x1; ++xx) {
-      uint32_t c = g.pe.ColorAt(xx, yy);
+      uint32_t c = g.m_pe.ColorAt(xx, yy);
       rgb.push_back(uint8_t(c));
       rgb.push_back(uint8_t(c >> 8));
       rgb.push_back(uint8_t(c >> 16));

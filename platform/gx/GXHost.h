@@ -24,10 +24,11 @@ int GXHostGetRenderThreads();
 // alpha tests): divided by the frame's pixels it gives the overdraw.
 uint64_t GXHostRasterizedPixels();
 
-// The recorder: with it on, every GX and GD call is noted as "Name(arg, ...)".
+// The recorder: with it on, every GX and GD call is noted as "Name(arg, ...)". The calls read back
+// as a copy (another host thread may be adding to them).
 void GXHostRecordCalls(bool on);
 void GXHostClearRecordedCalls();
-const std::vector<std::string>& GXHostRecordedCalls();
+std::vector<std::string> GXHostRecordedCalls();
 
 // The EFB rectangle (clamped to 640 x 528) as RGB bytes, row by row; false when it is empty.
 bool GXHostReadEfb(int x, int y, int width, int height, std::vector<uint8_t>& rgb);

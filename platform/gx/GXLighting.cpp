@@ -4,18 +4,18 @@
 #include <cstring>
 
 void GXLighting::Reset() {
-  numChans_ = 0;
-  for (auto& c : chans_) c = Channel{};
-  std::memset(amb_, 0, sizeof(amb_));
-  std::memset(mat_, 255, sizeof(mat_));
-  std::memset(lights_, 0, sizeof(lights_));
+  m_numChans = 0;
+  for (auto& c : m_chans) c = Channel{};
+  std::memset(m_amb, 0, sizeof(m_amb));
+  std::memset(m_mat, 255, sizeof(m_mat));
+  std::memset(m_lights, 0, sizeof(m_lights));
 }
 
 void GXLighting::SetChanCtrl(int chan, const Channel& ctrl) {
   switch (chan) {
-    case GX_COLOR0: case GX_COLOR1: case GX_ALPHA0: case GX_ALPHA1: chans_[chan] = ctrl; break;
-    case GX_COLOR0A0: chans_[0] = ctrl; chans_[2] = ctrl; break;
-    case GX_COLOR1A1: chans_[1] = ctrl; chans_[3] = ctrl; break;
+    case GX_COLOR0: case GX_COLOR1: case GX_ALPHA0: case GX_ALPHA1: m_chans[chan] = ctrl; break;
+    case GX_COLOR0A0: m_chans[0] = ctrl; m_chans[2] = ctrl; break;
+    case GX_COLOR1A1: m_chans[1] = ctrl; m_chans[3] = ctrl; break;
     default: break;
   }
 }
@@ -28,28 +28,28 @@ static void StoreColor(uint8_t dst[2][4], int chan, GXColor c) {
   if (alpha) dst[i][3] = c.a;
 }
 
-void GXLighting::SetAmbColor(int chan, GXColor c) { StoreColor(amb_, chan, c); }
-void GXLighting::SetMatColor(int chan, GXColor c) { StoreColor(mat_, chan, c); }
+void GXLighting::SetAmbColor(int chan, GXColor c) { StoreColor(m_amb, chan, c); }
+void GXLighting::SetMatColor(int chan, GXColor c) { StoreColor(m_mat, chan, c); }
 
 void GXLighting::LoadLight(const GXLightObj& light, uint32_t lightId) {
-  for (int i = 0; i < 8; ++i)
-    if (lightId == (1u << i)) lights_[i] = light;
+  for (int i = 0; i < kNumLights; ++i)
+    if (lightId == (1u << i)) m_lights[i] = light;
 }
 
 void GXLighting::ShadeChannel(int chan, int first, int last, const float pos[3], const float nrm[3],
                               const uint8_t vtx[4], float out[4]) const {
-  const Channel& c = chans_[chan];
+  const Channel& c = m_chans[chan];
   int slot = chan & 1;
-  const uint8_t* mat = c.matSrc == GX_SRC_VTX ? vtx : mat_[slot];
+  const uint8_t* mat = c.matSrc == GX_SRC_VTX ? vtx : m_mat[slot];
   if (!c.enable) {
     for (int k = first; k <= last; ++k) out[k] = float(mat[k]);
     return;
   }
-  const uint8_t* amb = c.ambSrc == GX_SRC_VTX ? vtx : amb_[slot];
+  const uint8_t* amb = c.ambSrc == GX_SRC_VTX ? vtx : m_amb[slot];
   float sum[4] = {float(amb[0]), float(amb[1]), float(amb[2]), float(amb[3])};
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < kNumLights; ++i) {
     if (!(c.lightMask & (1u << i))) continue;
-    const GXLightObj& l = lights_[i];
+    const GXLightObj& l = m_lights[i];
     float lx = l.pos[0] - pos[0], ly = l.pos[1] - pos[1], lz = l.pos[2] - pos[2];
     float d2 = lx * lx + ly * ly + lz * lz;
     float d = std::sqrt(d2);
@@ -85,7 +85,7 @@ void GXLighting::Shade(const float eyePos[3], const float eyeNrm[3], const uint8
   float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
   if (len > 0.0f) { n[0] /= len; n[1] /= len; n[2] /= len; }
   for (int i = 0; i < 2; ++i) {
-    if (i >= numChans_) {
+    if (i >= m_numChans) {
       out[i][0] = out[i][1] = out[i][2] = out[i][3] = 0.0f;
       continue;
     }

@@ -18,18 +18,20 @@ class GXLighting {
     uint8_t attnFn = GX_AF_NONE;
   };
 
+  static constexpr int kNumLights = 8;  // GX_LIGHT0 .. GX_LIGHT7
+
   GXLighting() { Reset(); }
   void Reset();
 
-  void SetNumChans(int n) { numChans_ = n < 0 ? 0 : n > 2 ? 2 : n; }
-  int NumChans() const { return numChans_; }
+  void SetNumChans(int n) { m_numChans = n < 0 ? 0 : n > 2 ? 2 : n; }
+  int NumChans() const { return m_numChans; }
   // chan: GX_COLOR0 .. GX_COLOR1A1 (the pair ids set both halves).
   void SetChanCtrl(int chan, const Channel& ctrl);
   void SetAmbColor(int chan, GXColor c);
   void SetMatColor(int chan, GXColor c);
   void LoadLight(const GXLightObj& light, uint32_t lightId);
-  const GXLightObj& Light(int index) const { return lights_[index]; }
-  const Channel& Ctrl(int index) const { return chans_[index]; }
+  const GXLightObj& Light(int index) const { return m_lights[index]; }
+  const Channel& Ctrl(int index) const { return m_chans[index]; }
 
   // eyePos and eyeNrm in view space (the normal need not be unit length); vertex colours 0 and 1;
   // writes the rasterised colours (0..255) of channels 0 and 1.
@@ -41,9 +43,9 @@ class GXLighting {
   void ShadeChannel(int chan, int first, int last, const float pos[3], const float nrm[3],
                     const uint8_t vtx[4], float out[4]) const;
 
-  int numChans_ = 0;
-  Channel chans_[4];
-  uint8_t amb_[2][4];
-  uint8_t mat_[2][4];
-  GXLightObj lights_[8];
+  int m_numChans = 0;
+  Channel m_chans[4];
+  uint8_t m_amb[2][4];
+  uint8_t m_mat[2][4];
+  GXLightObj m_lights[kNumLights];
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gx/GXHardware.h"
 #include "platform/gx/GXTextureDecoder.h"
 #include "platform/gx/gx.h"
 
@@ -11,7 +12,7 @@ uint32_t GXGetTexBufferSize(uint16_t width, uint16_t height, uint32_t format, GX
   if (!mipmap) return GXTexLevelBytes(int(format), width, height);
   uint32_t total = 0;
   int w = width, h = height;
-  for (int level = 0; level < int(maxLod) && level < 11; ++level) {
+  for (int level = 0; level < int(maxLod) && level < kGXMaxTexLevels; ++level) {
     total += GXTexLevelBytes(int(format), w, h);
     if (w == 1 && h == 1) break;
     w = w > 1 ? w / 2 : 1;
@@ -44,7 +45,7 @@ void GXInitTexObj(GXTexObj* obj, const void* image, uint16_t width, uint16_t hei
 void GXInitTexObjCI(GXTexObj* obj, const void* image, uint16_t width, uint16_t height, GXCITexFmt fmt,
                     GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap, uint32_t tlut) {
   GXInitTexObj(obj, image, width, height, fmt, wrapS, wrapT, mipmap);
-  if (obj) obj->tlut = uint8_t(tlut & 15);
+  if (obj) obj->tlut = uint8_t(tlut % kGXNumTluts);
 }
 
 void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt, float minLod, float maxLod,
@@ -73,7 +74,7 @@ void GXInitTexObjWrapMode(GXTexObj* obj, GXTexWrapMode s, GXTexWrapMode t) {
 }
 
 void GXInitTexObjTlut(GXTexObj* obj, uint32_t tlut) {
-  if (obj) obj->tlut = uint8_t(tlut & 15);
+  if (obj) obj->tlut = uint8_t(tlut % kGXNumTluts);
 }
 
 void GXInitTlutObj(GXTlutObj* obj, const void* lut, GXTlutFmt fmt, uint16_t entries) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/gx/GXHardware.h"
 #include "platform/gx/GXSelect.h"
 #include "platform/gx/gx.h"
 
@@ -21,7 +22,7 @@ inline bool Compare(int func, uint32_t a, uint32_t b) {
 }
 
 inline uint32_t QuantizeZ(uint32_t z, int pixelFmt) {
-  return pixelFmt == GX_PF_RGB565_Z16 ? (z & 0xFFFF00u) : z;
+  return pixelFmt == GX_PF_RGB565_Z16 ? (z & GXPixelEngine::kDepth16Mask) : z;
 }
 
 // 2^-x for 0 <= x <= 8 from a fixed polynomial, so that fog is the same on every host.
@@ -42,9 +43,9 @@ inline int Channel(uint32_t c, int k) { return int((c >> (8 * k)) & 255); }
 GXPixelEngine::GXPixelEngine() { Reset(); }
 
 void GXPixelEngine::Reset() {
-  color_.assign(size_t(kWidth) * kHeight, 0);
-  depth_.assign(size_t(kWidth) * kHeight, 0xFFFFFF);
-  poke_ = PokeModes{};
+  m_color.assign(size_t(kWidth) * kHeight, 0);
+  m_depth.assign(size_t(kWidth) * kHeight, kGXMaxDepth);
+  m_poke = PokeModes{};
 }
 
 uint32_t GXPixelEngine::Reduce(const int c[4], int pixelFmt) {
@@ -66,7 +67,7 @@ namespace {
 // The fog factor (0..256) of a window depth.
 inline int FogFactorImpl(const GXPixelEngine::Config& c, uint32_t z) {
   if (c.fogType == GX_FOG_NONE) return 0;
-  float d = float(z) / 16777215.0f;
+  float d = float(z) / float(kGXMaxDepth);
   float n = c.fogNear, f = c.fogFar;
   float denom = f - d * (f - n);
   float ze = denom > 0.0f ? n * f / denom : f;
@@ -162,7 +163,7 @@ void FogFactors(const GXPixelEngine::Config& c, int n, const uint32_t* z, int* o
   const float nf = c.fogNear * c.fogFar, far = c.fogFar, span = c.fogFar - c.fogNear;
   const float start = c.fogStart, end = c.fogEnd, range = c.fogEnd - c.fogStart;
   for (int i = 0; i < n; ++i) {
-    float d = float(int32_t(z[i])) / 16777215.0f;  // window depths are 24-bit
+    float d = float(int32_t(z[i])) / float(kGXMaxDepth);  // window depths are 24-bit
     float denom = far - d * span;
     const bool ahead = denom > 0.0f;
     float ze = GXSelect(ahead, nf / GXSelect(ahead, denom, 1.0f), far);
@@ -201,7 +202,7 @@ void GXPixelEngine::FinishMany(const Config& c, int n, const int* idx, const uin
                             uint16_t(uint16_t(b[i0 + i]) * keep + fogB * f + 128) >> 8, a[i0 + i]};
         packed[i] = Reduce(src, c.pixelFmt);
       }
-      for (int i = 0; i < m; ++i) color_[size_t(idx[i0 + i])] = packed[i];
+      for (int i = 0; i < m; ++i) m_color[size_t(idx[i0 + i])] = packed[i];
     }
     return;
   }
@@ -226,8 +227,8 @@ inline void GXPixelEngine::FinishOne(const Config& c, int idx, uint32_t z, const
   size_t i = size_t(idx);
   if (!c.zBeforeTex && c.zEnable) {
     uint32_t zq = QuantizeZ(z, c.pixelFmt);
-    if (!Compare(c.zFunc, zq, depth_[i])) return;
-    if (c.zUpdate) depth_[i] = zq;
+    if (!Compare(c.zFunc, zq, m_depth[i])) return;
+    if (c.zUpdate) m_depth[i] = zq;
   }
   int src[4] = {color[0], color[1], color[2], color[3]};
   if (c.fogType != GX_FOG_NONE) {
@@ -235,13 +236,13 @@ inline void GXPixelEngine::FinishOne(const Config& c, int idx, uint32_t z, const
     for (int k = 0; k < 3; ++k) src[k] = (src[k] * (256 - f) + c.fogColor[k] * f + 128) >> 8;
   }
   if (!c.colorUpdate && !c.alphaUpdate) return;
-  uint32_t dst = color_[i];
+  uint32_t dst = m_color[i];
   int out[4];
   Blend(c.blendType, c.blendSrc, c.blendDst, c.logicOp, src, dst, out);
   if (c.dstAlphaEnable) out[3] = c.dstAlpha;
   if (!c.colorUpdate) { out[0] = Channel(dst, 0); out[1] = Channel(dst, 1); out[2] = Channel(dst, 2); }
   if (!c.alphaUpdate && !c.dstAlphaEnable) out[3] = Channel(dst, 3);
-  color_[i] = Reduce(out, c.pixelFmt);
+  m_color[i] = Reduce(out, c.pixelFmt);
 }
 
 void GXPixelEngine::Clear(int x, int y, int w, int h, const uint8_t rgba[4], uint32_t z, int pixelFmt) {
@@ -249,31 +250,31 @@ void GXPixelEngine::Clear(int x, int y, int w, int h, const uint8_t rgba[4], uin
   int x1 = x + w > kWidth ? kWidth : x + w, y1 = y + h > kHeight ? kHeight : y + h;
   const int c[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
   uint32_t v = Reduce(c, pixelFmt);
-  uint32_t zq = QuantizeZ(z & 0xFFFFFF, pixelFmt);
+  uint32_t zq = QuantizeZ(z & kGXMaxDepth, pixelFmt);
   for (int yy = y0; yy < y1; ++yy)
     for (int xx = x0; xx < x1; ++xx) {
-      color_[size_t(yy) * kWidth + size_t(xx)] = v;
-      depth_[size_t(yy) * kWidth + size_t(xx)] = zq;
+      m_color[size_t(yy) * kWidth + size_t(xx)] = v;
+      m_depth[size_t(yy) * kWidth + size_t(xx)] = zq;
     }
 }
 
 void GXPixelEngine::PokeColor(int x, int y, uint32_t argb, int pixelFmt) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
   int src[4] = {int((argb >> 16) & 255), int((argb >> 8) & 255), int(argb & 255), int(argb >> 24)};
-  if (!Compare(poke_.alphaFunc, uint32_t(src[3]), poke_.alphaRef)) return;
+  if (!Compare(m_poke.alphaFunc, uint32_t(src[3]), m_poke.alphaRef)) return;
   size_t i = size_t(y) * kWidth + size_t(x);
-  uint32_t dst = color_[i];
+  uint32_t dst = m_color[i];
   int out[4];
-  Blend(poke_.blendType, poke_.blendSrc, poke_.blendDst, poke_.logicOp, src, dst, out);
-  if (!poke_.colorUpdate) { out[0] = Channel(dst, 0); out[1] = Channel(dst, 1); out[2] = Channel(dst, 2); }
-  if (!poke_.alphaUpdate) out[3] = Channel(dst, 3);
-  color_[i] = Reduce(out, pixelFmt);
+  Blend(m_poke.blendType, m_poke.blendSrc, m_poke.blendDst, m_poke.logicOp, src, dst, out);
+  if (!m_poke.colorUpdate) { out[0] = Channel(dst, 0); out[1] = Channel(dst, 1); out[2] = Channel(dst, 2); }
+  if (!m_poke.alphaUpdate) out[3] = Channel(dst, 3);
+  m_color[i] = Reduce(out, pixelFmt);
 }
 
 void GXPixelEngine::PokeZ(int x, int y, uint32_t z, int pixelFmt) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
   size_t i = size_t(y) * kWidth + size_t(x);
-  uint32_t zq = QuantizeZ(z & 0xFFFFFF, pixelFmt);
-  if (poke_.zEnable && !Compare(poke_.zFunc, zq, depth_[i])) return;
-  if (poke_.zUpdate) depth_[i] = zq;
+  uint32_t zq = QuantizeZ(z & kGXMaxDepth, pixelFmt);
+  if (m_poke.zEnable && !Compare(m_poke.zFunc, zq, m_depth[i])) return;
+  if (m_poke.zUpdate) m_depth[i] = zq;
 }

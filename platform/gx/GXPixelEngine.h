@@ -11,26 +11,32 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gx/GXHardware.h"
+#include "platform/gx/gx.h"
 #include "platform/os/HostAlloc.h"
 
 class GXPixelEngine {
  public:
   static constexpr int kWidth = 640;
   static constexpr int kHeight = 528;
+  // The depth bits a 16-bit depth format keeps.
+  static constexpr uint32_t kDepth16Mask = 0xFFFF00;
 
   struct Config {
-    uint8_t alphaComp0 = 7, alphaRef0 = 0, alphaOp = 0, alphaComp1 = 7, alphaRef1 = 0;
-    uint8_t zEnable = 1, zFunc = 3, zUpdate = 1;
+    uint8_t alphaComp0 = GX_ALWAYS, alphaRef0 = 0, alphaOp = GX_AOP_AND;
+    uint8_t alphaComp1 = GX_ALWAYS, alphaRef1 = 0;
+    uint8_t zEnable = 1, zFunc = GX_LEQUAL, zUpdate = 1;
     uint8_t zBeforeTex = 1;
-    uint8_t blendType = 0, blendSrc = 1, blendDst = 0, logicOp = 3;
+    uint8_t blendType = GX_BM_NONE, blendSrc = GX_BL_ONE, blendDst = GX_BL_ZERO;
+    uint8_t logicOp = GX_LO_COPY;
     uint8_t colorUpdate = 1, alphaUpdate = 1;
     uint8_t dstAlphaEnable = 0, dstAlpha = 0;
-    uint8_t pixelFmt = 1;  // GX_PF_RGBA6_Z24
-    uint8_t fogType = 0;
+    uint8_t pixelFmt = GX_PF_RGBA6_Z24;
+    uint8_t fogType = GX_FOG_NONE;
     float fogStart = 0, fogEnd = 0, fogNear = 0, fogFar = 0;
     uint8_t fogColor[3] = {};
     // Scissor in screen pixels (inclusive left/top, exclusive right/bottom) and the box offset.
-    int scissorX0 = 0, scissorY0 = 0, scissorX1 = 640, scissorY1 = 528;
+    int scissorX0 = 0, scissorY0 = 0, scissorX1 = kWidth, scissorY1 = kHeight;
     int offsetX = 0, offsetY = 0;
   };
 
@@ -52,28 +58,33 @@ class GXPixelEngine {
     bool PassWith(int idx, uint32_t z) const {
       z &= mask;
       uint32_t& d = depth[size_t(idx)];
-      const bool pass = kFunc == 1 ? z < d : kFunc == 2 ? z == d : kFunc == 3 ? z <= d : kFunc == 4 ? z > d
-                      : kFunc == 5 ? z != d : kFunc == 6 ? z >= d : kFunc != 0;
+      const bool pass = kFunc == GX_LESS      ? z < d
+                        : kFunc == GX_EQUAL   ? z == d
+                        : kFunc == GX_LEQUAL  ? z <= d
+                        : kFunc == GX_GREATER ? z > d
+                        : kFunc == GX_NEQUAL  ? z != d
+                        : kFunc == GX_GEQUAL  ? z >= d
+                                              : kFunc != GX_NEVER;
       if (pass && update) d = z;
       return pass;
     }
     bool Pass(int idx, uint32_t z) const {
       if (!active) return true;
       switch (func) {
-        case 0: return PassWith<0>(idx, z);
-        case 1: return PassWith<1>(idx, z);
-        case 2: return PassWith<2>(idx, z);
-        case 3: return PassWith<3>(idx, z);
-        case 4: return PassWith<4>(idx, z);
-        case 5: return PassWith<5>(idx, z);
-        case 6: return PassWith<6>(idx, z);
-        default: return PassWith<7>(idx, z);
+        case GX_NEVER: return PassWith<GX_NEVER>(idx, z);
+        case GX_LESS: return PassWith<GX_LESS>(idx, z);
+        case GX_EQUAL: return PassWith<GX_EQUAL>(idx, z);
+        case GX_LEQUAL: return PassWith<GX_LEQUAL>(idx, z);
+        case GX_GREATER: return PassWith<GX_GREATER>(idx, z);
+        case GX_NEQUAL: return PassWith<GX_NEQUAL>(idx, z);
+        case GX_GEQUAL: return PassWith<GX_GEQUAL>(idx, z);
+        default: return PassWith<GX_ALWAYS>(idx, z);
       }
     }
   };
   DepthTest EarlyDepthTest(const Config& c) {
-    return DepthTest{depth_.data(), c.pixelFmt == 2 ? 0xFFFF00u : 0xFFFFFFFFu, c.zFunc, c.zUpdate != 0,
-                     c.zBeforeTex && c.zEnable};
+    const uint32_t mask = c.pixelFmt == GX_PF_RGB565_Z16 ? kDepth16Mask : 0xFFFFFFFFu;
+    return DepthTest{m_depth.data(), mask, c.zFunc, c.zUpdate != 0, c.zBeforeTex && c.zEnable};
   }
   // The rest of the pipeline for a shaded pixel: alpha compare, late depth, fog, blend and write.
   void Finish(const Config& c, int idx, uint32_t z, const int color[4]);
@@ -82,19 +93,20 @@ class GXPixelEngine {
                   const int16_t* b, const int16_t* a);
 
   // Pixel storage, index y * kWidth + x. Colour packed r | g << 8 | b << 16 | a << 24.
-  uint32_t ColorAt(int x, int y) const { return color_[size_t(y) * kWidth + size_t(x)]; }
-  uint32_t DepthAt(int x, int y) const { return depth_[size_t(y) * kWidth + size_t(x)]; }
+  uint32_t ColorAt(int x, int y) const { return m_color[size_t(y) * kWidth + size_t(x)]; }
+  uint32_t DepthAt(int x, int y) const { return m_depth[size_t(y) * kWidth + size_t(x)]; }
   // Fills a rectangle (clamped to the EFB) with a colour reduced to the format, and a depth.
   void Clear(int x, int y, int w, int h, const uint8_t rgba[4], uint32_t z, int pixelFmt);
 
   // Direct access with the poke modes.
   struct PokeModes {
-    uint8_t blendType = 0, blendSrc = 1, blendDst = 0, logicOp = 3;
-    uint8_t alphaFunc = 7, alphaRef = 0;
+    uint8_t blendType = GX_BM_NONE, blendSrc = GX_BL_ONE, blendDst = GX_BL_ZERO;
+    uint8_t logicOp = GX_LO_COPY;
+    uint8_t alphaFunc = GX_ALWAYS, alphaRef = 0;
     uint8_t colorUpdate = 1, alphaUpdate = 1;
-    uint8_t zEnable = 0, zFunc = 7, zUpdate = 1;
+    uint8_t zEnable = 0, zFunc = GX_ALWAYS, zUpdate = 1;
   };
-  PokeModes& Poke() { return poke_; }
+  PokeModes& Poke() { return m_poke; }
   void PokeColor(int x, int y, uint32_t argb, int pixelFmt);
   void PokeZ(int x, int y, uint32_t z, int pixelFmt);
 
@@ -106,7 +118,7 @@ class GXPixelEngine {
   inline void FinishOne(const Config& c, int idx, uint32_t z, const int color[4]);
   static uint32_t Reduce(const int c[4], int pixelFmt);
 
-  HostVector<uint32_t> color_;
-  HostVector<uint32_t> depth_;
-  PokeModes poke_;
+  HostVector<uint32_t> m_color;
+  HostVector<uint32_t> m_depth;
+  PokeModes m_poke;
 };

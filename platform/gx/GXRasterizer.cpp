@@ -3,6 +3,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "platform/gx/GXHardware.h"
 #include "platform/gx/GXSelect.h"
 #include "platform/gx/gx.h"
 
@@ -30,7 +31,8 @@ inline float Reciprocal(float v) {
   return GXSelect(nonZero, 1.0f / GXSelect(nonZero, v, 1.0f), 0.0f);
 }
 
-constexpr int kChunk = 64;
+// Pixels are shaded in chunks of the TEV's batch size.
+constexpr int kChunk = GXTev::kMaxBatch;
 // Rows of per-pixel values have room for a whole group of four past the chunk's last pixel: the
 // interpolation loops run in whole groups (vector code without a scalar remainder) and may fill
 // positions past the pixels gathered so far, which later pixels overwrite.
@@ -42,26 +44,6 @@ inline void ForGroups(int k0, int k1, Body&& body) {
   const int groups = (k1 - k0 + 3) >> 2;
   for (int g = 0; g < groups; ++g)
     for (int j = 0; j < 4; ++j) body(k0 + 4 * g + j);
-}
-
-const int16_t* ConstRow(int v) {
-  static const struct Rows {
-    int16_t zero[kRowLength], one[kRowLength], half[kRowLength];
-    Rows() {
-      for (int i = 0; i < kChunk; ++i) {
-        zero[i] = 0;
-        one[i] = 255;
-        half[i] = 128;
-      }
-    }
-  } rows;
-  return v == 255 ? rows.one : v == 128 ? rows.half : rows.zero;
-}
-
-int RasIndex(int chan) {
-  if (chan == GX_COLOR0A0 || chan == GX_COLOR0 || chan == GX_ALPHA0) return 0;
-  if (chan == GX_COLOR1A1 || chan == GX_COLOR1 || chan == GX_ALPHA1) return 1;
-  return -1;
 }
 
 // log2 of v (> 0) in sixteenths, from the float's exponent and a fixed polynomial of its mantissa;
@@ -78,7 +60,7 @@ inline int Log2Sixteenths(float v) {
 // [k0, k1), each taken at the first pixel centre of its 2 x 2 block.
 void Derivatives(const GXSetupTriangle& t, int c, const int* __restrict x, const int* __restrict y, int k0, int k1,
                  float* __restrict d0, float* __restrict d1, float* __restrict d2, float* __restrict d3) {
-  const int base = kGXColorAttrs + c * 3;
+  const int base = GXTexAttr(c);
   const float pas = t.pa[base], pbs = t.pb[base], pcs = t.pc[base];
   const float pat = t.pa[base + 1], pbt = t.pb[base + 1], pct = t.pc[base + 1];
   const bool qOne = (t.qOne & (1u << c)) != 0;
@@ -168,9 +150,16 @@ void ColorRow(int k0, int k1, const float* __restrict fx0, const float* __restri
 }  // namespace
 
 // A drawing thread's working set: the pixels gathered for shading (those of consecutive spans that
-// passed the early depth test, under one draw state), and the rows the TEV works on. Each TEV stage
-// runs as one loop over the gathered pixels.
+// passed the early depth test, under one draw state), their interpolated attributes, and the rows
+// the texture unit and the TEV work on.
 struct GXRasterizer::Context {
+  Context() {
+    for (int c = 0; c < 4; ++c) {
+      texRows[c] = tex[c];
+      for (int r = 0; r < kGXMaxColors; ++r) rasRows[r][c] = ras[r][c];
+    }
+  }
+
   const GXDrawState* state = nullptr;  // the state the gathered pixels were drawn under
   int numTex = 0;
   int n = 0;
@@ -179,533 +168,193 @@ struct GXRasterizer::Context {
   uint32_t z[kRowLength];
   int x[kRowLength], y[kRowLength], left[kRowLength];
   // The interpolated attributes.
-  int16_t ras[2][4][kRowLength];
+  int16_t ras[kGXMaxColors][4][kRowLength];
   float s[kGXMaxTexCoords][kRowLength], t[kGXMaxTexCoords][kRowLength];
-  int lod[16][kRowLength];  // level of detail of each of the state's (coordinate, map) pairs
+  // The level of detail of each of the state's (coordinate, map) pairs.
+  int lod[kGXMaxTevStages][kRowLength];
   // Interpolation scratch: the position of each pixel's span start relative to the planes' origin,
   // its distance from it, w, and the derivatives of a coordinate.
   float fx0[kRowLength], fy[kRowLength], dx[kRowLength];
   float w[kRowLength], iq[kRowLength];
   float deriv[4][kRowLength];
-  // Shading scratch: the stage's texel and warped coordinates.
+  // Shading: the stage's texel and warped coordinates, the rows of texels and rasterised colours
+  // as the TEV takes them, and the TEV's rows.
   int16_t tex[4][kRowLength];
   float ws[kRowLength], wt[kRowLength];
-  // Register channels written by a stage: two rows each, so that a stage never overwrites a row it
-  // reads; and the clamped copies for stages that do not clamp.
-  int16_t regBuf[16][2][kRowLength];
-  int16_t reg8Buf[16][2][kRowLength];
-  // Rows of constants for constState: register channels before any stage writes them, and the
-  // konst values of each stage.
-  const GXDrawState* constState = nullptr;
-  int16_t regConst[16][kRowLength], reg8Const[16][kRowLength];
-  int16_t konst[16][4][kRowLength];
+  const int16_t* texRows[4];
+  const int16_t* rasRows[kGXMaxColors][4];
+  GXTev::Rows tev;
 };
 
 namespace {
 
 using Context = GXRasterizer::Context;
 
-// Which sources (numbered as GXTev::Compiled numbers them) a stage reads.
-uint32_t StageSources(const GXTev::Compiled& cs) {
-  uint32_t used = 0;
-  for (int i = 0; i < 4; ++i) {
-    for (int c = 0; c < 3; ++c) used |= 1u << cs.colorSrc[i][c];
-    used |= 1u << cs.alphaSrc[i];
-  }
-  return used;
-}
+// ---- Shading: from texture coordinates to the EFB, a stage at a time over a chunk --------------
 
-void FillConstRows(Context& ctx, const GXDrawState& st) {
+// The indirect stage for the gathered pixels: reads the indirect texture at the indirect
+// coordinate and warps stage ts's coordinate c by the offsets its matrix gives, into ch.ws, ch.wt.
+void IndirectStage(Context& ch, const GXDrawState& st, const GXTev::Stage& ts,
+                   const GXTexBinding& b, int c) {
   const GXTev::Config& cfg = st.tev;
-  uint32_t regsRead = 0;
-  for (int s = 0; s < cfg.numStages; ++s) {
-    const GXTev::Compiled& cs = st.tevStages[s];
-    uint32_t used = StageSources(cs);
-    regsRead |= used & 0xFFFF;
-    for (int c = 0; c < 4; ++c) {
-      if (!(used & (1u << (24 + c)))) continue;
-      int16_t* row = ctx.konst[s][c];
-      for (int i = 0; i < kChunk; ++i) row[i] = cs.konst[c];
+  const int n = ch.n, numTex = ch.numTex;
+  for (int i = 0; i < n; ++i) {
+    float su = ch.s[c][i], tu = ch.t[c][i];
+    int ic = cfg.indCoord;
+    int v[4] = {128, 128, 128, 128};
+    if (ic < numTex && cfg.indMap < kGXMaxTexMaps) {
+      float is = ch.s[ic][i] / float(1 << cfg.indScaleS);
+      float it = ch.t[ic][i] / float(1 << cfg.indScaleT);
+      GXTextureUnit::Sample(st.maps[cfg.indMap], is, it, 0, v);
     }
-  }
-  for (int k = 0; k < 16; ++k) {
-    if (!(regsRead & (1u << k))) continue;
-    const int16_t v = cfg.regs[k >> 2][k & 3], v8 = int16_t(GXTev::Clamp8(v));
-    for (int i = 0; i < kChunk; ++i) {
-      ctx.regConst[k][i] = v;
-      ctx.reg8Const[k][i] = v8;
+    int bias = ts.indSigned ? 128 : 0;
+    float o[3] = {float(v[3] - bias), float(v[2] - bias), float(v[1] - bias)};
+    int m = ts.indMtx - GX_ITM_0;
+    if (m >= 0 && m < GXTev::kNumIndMtx) {
+      float scale = std::ldexp(1.0f, cfg.indExp[m]);
+      const float (*mx)[3] = cfg.indMtx[m];
+      float ds = (mx[0][0] * o[0] + mx[0][1] * o[1] + mx[0][2] * o[2]) * scale;
+      float dt = (mx[1][0] * o[0] + mx[1][1] * o[1] + mx[1][2] * o[2]) * scale;
+      float w0 = float(b.tex->width[0]), h0 = float(b.tex->height[0]);
+      if (ts.indReplace) { su = ds / w0; tu = dt / h0; }
+      else { su += ds / w0; tu += dt / h0; }
     }
-  }
-  ctx.constState = &st;
-}
-
-void ClampRow(int n, const int16_t* __restrict in, int16_t* __restrict out) {
-  for (int i = 0; i < n; ++i) out[i] = in[i] < 0 ? int16_t(0) : in[i] > 255 ? int16_t(255) : in[i];
-}
-
-// Texture sampling, the TEV and the pixel engine for the gathered pixels.
-void ShadeChunk(Context& ch, GXPixelEngine& pe) {
-  const int n = ch.n;
-  if (n == 0) return;
-  const GXDrawState& st = *ch.state;
-  if (ch.constState != &st) FillConstRows(ch, st);
-  const int numTex = ch.numTex;
-  const GXTev::Config& cfg = st.tev;
-  static const int16_t kZeroRow[kRowLength] = {};
-  // The current rows of the register channels, full and clamped to 0..255.
-  const int16_t* reg[16];
-  const int16_t* reg8[16];
-  for (int k = 0; k < 16; ++k) {
-    reg[k] = ch.regConst[k];
-    reg8[k] = ch.reg8Const[k];
-  }
-  for (int s = 0; s < cfg.numStages; ++s) {
-    const GXTev::Stage& ts = cfg.stages[s];
-    const GXTev::Compiled& cs = st.tevStages[s];
-    // Texture of the stage.
-    bool hasTex = ts.map < 8 && ts.coord < numTex;
-    if (hasTex) {
-      const GXTexBinding& b = st.maps[ts.map];
-      const int c = ts.coord;
-      const bool ind = ts.indMtx != GX_ITM_OFF && cfg.numIndStages > 0 && b.tex;
-      const float* ss = ch.s[c];
-      const float* tt = ch.t[c];
-      if (ind) {
-        for (int i = 0; i < n; ++i) {
-          float su = ch.s[c][i], tu = ch.t[c][i];
-          int ic = cfg.indCoord;
-          int v[4] = {128, 128, 128, 128};
-          if (ic < numTex && cfg.indMap < 8) {
-            float is = ch.s[ic][i] / float(1 << cfg.indScaleS), it = ch.t[ic][i] / float(1 << cfg.indScaleT);
-            GXTextureUnit::Sample(st.maps[cfg.indMap], is, it, 0, v);
-          }
-          int bias = ts.indSigned ? 128 : 0;
-          float o[3] = {float(v[3] - bias), float(v[2] - bias), float(v[1] - bias)};
-          int m = ts.indMtx - GX_ITM_0;
-          if (m >= 0 && m < 3) {
-            float scale = std::ldexp(1.0f, cfg.indExp[m]);
-            const float (*mx)[3] = cfg.indMtx[m];
-            float ds = (mx[0][0] * o[0] + mx[0][1] * o[1] + mx[0][2] * o[2]) * scale;
-            float dt = (mx[1][0] * o[0] + mx[1][1] * o[1] + mx[1][2] * o[2]) * scale;
-            float w0 = float(b.tex->width[0]), h0 = float(b.tex->height[0]);
-            if (ts.indReplace) { su = ds / w0; tu = dt / h0; }
-            else { su += ds / w0; tu += dt / h0; }
-          }
-          ch.ws[i] = su;
-          ch.wt[i] = tu;
-        }
-        ss = ch.ws;
-        tt = ch.wt;
-      }
-      const int slot = st.stageLod[s];
-      GXTextureUnit::SampleMany(b, n, ss, tt, slot >= 0 ? ch.lod[slot] : nullptr, ch.tex[0], ch.tex[1], ch.tex[2],
-                                ch.tex[3]);
-    }
-    // Source rows of this stage, as the compiled stage numbers them.
-    const int16_t* src[32];
-    const int16_t* src8[32];
-    for (int k = 0; k < 16; ++k) {
-      src[k] = reg[k];
-      src8[k] = reg8[k];
-    }
-    const int ri = RasIndex(ts.chan);
-    for (int c = 0; c < 4; ++c) {
-      src[16 + c] = src8[16 + c] = hasTex ? ch.tex[cs.texSwap[c]] : kZeroRow;
-      src[20 + c] = src8[20 + c] = ri >= 0 ? ch.ras[ri][cs.rasSwap[c]] : kZeroRow;
-      src[24 + c] = src8[24 + c] = ch.konst[s][c];
-    }
-    src[28] = src8[28] = ConstRow(0);
-    src[29] = src8[29] = ConstRow(255);
-    src[30] = src8[30] = ConstRow(128);
-    src[31] = src8[31] = ConstRow(0);
-
-    // The rows this stage writes: the register rows not in use.
-    int dst[4];
-    int16_t* out[4];
-    for (int c = 0; c < 4; ++c) {
-      dst[c] = c == 3 ? cs.alphaOut * 4 + 3 : cs.colorOut * 4 + c;
-      out[c] = ch.regBuf[dst[c]][reg[dst[c]] == ch.regBuf[dst[c]][0] ? 1 : 0];
-    }
-    // Each channel's result, full and clamped to 0..255 (null: clamp out into a free row).
-    const int16_t* result[4];
-    const int16_t* result8[4];
-    if (cs.colorOp <= GX_TEV_SUB && cs.alphaOp <= GX_TEV_SUB) {
-      for (int c = 0; c < 4; ++c) {
-        const bool alpha = c == 3;
-        const uint8_t* in = alpha ? cs.alphaSrc : nullptr;
-        const int ia = alpha ? in[0] : cs.colorSrc[0][c], ib = alpha ? in[1] : cs.colorSrc[1][c];
-        const int ic = alpha ? in[2] : cs.colorSrc[2][c], id = alpha ? in[3] : cs.colorSrc[3][c];
-        const bool clamp = (alpha ? cs.alphaClamp : cs.colorClamp) != 0;
-        const int bias = alpha ? cs.alphaBias : cs.colorBias, scale = alpha ? cs.alphaScale : cs.colorScale;
-        // With a, b and c zero, no bias and no scale the result is d. When d is a row that stays
-        // the same for the whole chunk (rasterised colour, konst, constants; all 0..255), the
-        // result is that row itself.
-        const bool zeroAbc = (ia == 28 || ia == 31) && (ib == 28 || ib == 31) && (ic == 28 || ic == 31);
-        if (zeroAbc && bias == GX_TB_ZERO && scale == GX_CS_SCALE_1 && id >= 20) {
-          result[c] = result8[c] = src[id];
-          continue;
-        }
-        GXTev::CombineRow(n, src8[ia], src8[ib], src8[ic], src[id], alpha ? cs.alphaOp : cs.colorOp, bias, scale,
-                          clamp, out[c]);
-        result[c] = out[c];
-        result8[c] = clamp ? out[c] : nullptr;  // a clamped result is already 0..255
-      }
-    } else {
-      // Compare operations: one pixel at a time through the scalar stage.
-      for (int i = 0; i < n; ++i) {
-        int one[32], one8[32];
-        for (int k = 0; k < 32; ++k) {
-          one[k] = src[k][i];
-          one8[k] = src8[k][i];
-        }
-        GXTev::Execute(cs, one, one8);
-        for (int c = 0; c < 3; ++c) out[c][i] = int16_t(one[cs.colorOut * 4 + c]);
-        out[3][i] = int16_t(one[cs.alphaOut * 4 + 3]);
-      }
-      for (int c = 0; c < 4; ++c) {
-        result[c] = out[c];
-        result8[c] = nullptr;
-      }
-    }
-    for (int c = 0; c < 4; ++c) {
-      const int r = dst[c];
-      if (result8[c] == nullptr) {
-        int16_t* row8 = ch.reg8Buf[r][reg8[r] == ch.reg8Buf[r][0] ? 1 : 0];
-        ClampRow(n, result[c], row8);
-        result8[c] = row8;
-      }
-      reg[r] = result[c];
-      reg8[r] = result8[c];
-    }
-  }
-  const GXTev::Compiled& last = st.tevStages[cfg.numStages - 1];
-  pe.FinishMany(st.pe, n, ch.idx, ch.z, reg8[last.colorOut * 4], reg8[last.colorOut * 4 + 1],
-                reg8[last.colorOut * 4 + 2], reg8[last.alphaOut * 4 + 3]);
-  ch.n = 0;
-}
-
-}  // namespace
-
-GXRasterizer::GXRasterizer(GXPixelEngine& pe) : pe_(pe) {}
-
-static_assert(std::is_trivially_destructible_v<GXSetupTriangle>);
-
-GXRasterizer::~GXRasterizer() {
-  SetThreads(1);
-  for (GXSetupTriangle*& block : blocks_) {
-    HostFreeBytes(block);  // plain data: nothing to destroy
-    block = nullptr;
-  }
-  for (Band& band : bands_) {
-    HostFreeBytes(band.bin);
-    band.bin = nullptr;
+    ch.ws[i] = su;
+    ch.wt[i] = tu;
   }
 }
 
-void GXRasterizer::PushState(HostUniquePtr<GXDrawState> state) {
-  GXDrawState& st = *state;
-  if (st.tev.numStages < 1) st.tev.numStages = 1;
-  if (st.tev.numStages > 16) st.tev.numStages = 16;
-  st.numLod = 0;
-  for (int s = 0; s < st.tev.numStages; ++s) {
-    const GXTev::Stage& ts = st.tev.stages[s];
-    GXTev::Compile(st.tev, ts, st.tevStages[s]);
-    // A stage that samples a map needing its level of detail shares the level of every other stage
-    // with the same coordinate and map.
-    st.stageLod[s] = -1;
-    if (ts.map >= 8 || ts.coord >= kGXMaxTexCoords) continue;
-    const GXTexBinding& b = st.maps[ts.map];
-    if (!b.needsLod || !b.tex || !(st.coordLod & (1u << ts.coord))) continue;
-    int slot = 0;
-    while (slot < st.numLod && !(st.lodCoord[slot] == ts.coord && st.lodMap[slot] == ts.map)) ++slot;
-    if (slot == st.numLod) {
-      st.lodCoord[slot] = ts.coord;
-      st.lodMap[slot] = ts.map;
-      ++st.numLod;
-    }
-    st.stageLod[s] = int8_t(slot);
+// Texture sampling of stage s for the gathered pixels into ch.tex (after the indirect stage when
+// the stage is warped); false when the stage reads no texture.
+bool SampleStage(Context& ch, const GXDrawState& st, int s) {
+  const GXTev::Stage& ts = st.tev.stages[s];
+  if (ts.map >= kGXMaxTexMaps || ts.coord >= ch.numTex) return false;
+  const GXTexBinding& b = st.maps[ts.map];
+  const int c = ts.coord;
+  const float* ss = ch.s[c];
+  const float* tt = ch.t[c];
+  if (ts.indMtx != GX_ITM_OFF && st.tev.numIndStages > 0 && b.tex) {
+    IndirectStage(ch, st, ts, b, c);
+    ss = ch.ws;
+    tt = ch.wt;
   }
-  states_.push_back(std::move(state));
-}
-
-GXSetupTriangle& GXRasterizer::Next() {
-  GXSetupTriangle*& block = blocks_[count_ / kBlock];
-  if (!block) block = HostNewArray<GXSetupTriangle>(kBlock);
-  return block[count_ % kBlock];
-}
-
-void GXRasterizer::Commit() {
-  GXSetupTriangle& t = Queued(count_);
-  t.state = states_.back().get();
-  // The bands of the EFB rows the triangle covers.
-  const int offY = t.state->pe.offsetY;
-  int b0 = (t.minY - offY) / kBandRows, b1 = (t.maxY - offY) / kBandRows;
-  if (b0 < 0) b0 = 0;
-  if (b1 >= kBands) b1 = kBands - 1;
-  for (int b = b0; b <= b1; ++b) {
-    Band& band = bands_[b];
-    if (!band.bin) band.bin = HostNewArray<uint32_t>(kMaxQueued);
-    band.bin[band.count++] = uint32_t(count_);
-  }
-  ++count_;
-  if (count_ >= size_t(kMaxQueued)) {
-    Flush();  // bounds the memory of a long frame
-  } else if (threads_ > 1 && count_ - handedOverAt_ >= 256) {
-    HandOver();
-  }
-}
-
-void GXRasterizer::HandOver() {
-  for (Band& band : bands_)
-    if (band.handedOver.load(std::memory_order_relaxed) != band.count)
-      band.handedOver.store(band.count, std::memory_order_release);
-  handedOverAt_ = count_;
-  if (threads_ > 1) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      handedOverWork_ = true;
-    }
-    wake_.notify_all();
-  }
-}
-
-GXRasterizer::Context& GXRasterizer::ContextOf(int thread) {
-  if (!contexts_[thread]) contexts_[thread] = HostMakeUnique<Context>();
-  return *contexts_[thread];
-}
-
-void GXRasterizer::DrawHandedOver(Context& ctx) {
-  for (int b = 0; b < kBands; ++b) {
-    Band& band = bands_[b];
-    if (band.drawn.load(std::memory_order_relaxed) >= band.handedOver.load(std::memory_order_relaxed)) continue;
-    if (band.busy.exchange(true, std::memory_order_acquire)) continue;
-    // Holding the band: draw its triangles handed over so far, in order, and finish their pixels
-    // before letting go (the next holder may be another thread).
-    const int end = band.handedOver.load(std::memory_order_acquire);
-    uint64_t n = 0;
-    for (int i = band.drawn.load(std::memory_order_relaxed); i < end; ++i) {
-      const GXSetupTriangle& t = Queued(band.bin[i]);
-      const GXDrawState& st = *t.state;
-      const int y0 = b * kBandRows + st.pe.offsetY;
-      n += DrawTriangle(t, st, y0, y0 + kBandRows - 1, ctx);
-    }
-    ShadeChunk(ctx, pe_);
-    band.pixels += n;
-    band.drawn.store(end, std::memory_order_relaxed);
-    band.busy.store(false, std::memory_order_release);
-  }
-}
-
-bool GXRasterizer::AllDrawn() const {
-  for (const Band& band : bands_)
-    if (band.busy.load(std::memory_order_acquire) || band.drawn.load(std::memory_order_relaxed) < band.count)
-      return false;
+  const int slot = st.stageLod[s];
+  GXTextureUnit::SampleMany(b, ch.n, ss, tt, slot >= 0 ? ch.lod[slot] : nullptr, ch.tex[0],
+                            ch.tex[1], ch.tex[2], ch.tex[3]);
   return true;
 }
 
-void GXRasterizer::SetThreads(int n) {
-  if (n < 1) n = 1;
-  if (n > 8) n = 8;
-  Flush();
-  if (workerCount_ > 0) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      quit_ = true;
-    }
-    wake_.notify_all();
-    for (int i = 0; i < workerCount_; ++i) pthread_join(workers_[i], nullptr);
-    workerCount_ = 0;
-    quit_ = false;
-  }
-  threads_ = n;
-  // A new worker starts at the current generation: jobs run before it existed are not its own.
-  for (int i = 1; i < n; ++i) {
-    workerStarts_[i] = WorkerStart{this, i, generation_};
-    if (pthread_create(&workers_[workerCount_], nullptr, &GXRasterizer::WorkerEntry, &workerStarts_[i]) != 0) {
-      threads_ = i;  // draw with the threads there are
-      break;
-    }
-    ++workerCount_;
-  }
+// The pixel engine for the gathered pixels, with the TEV's final colour.
+void FinishPixels(Context& ch, const GXDrawState& st, GXPixelEngine& pe) {
+  const int16_t* color[4];
+  GXTev::OutputRows(st.tev, st.tevStages, ch.tev, color);
+  pe.FinishMany(st.pe, ch.n, ch.idx, ch.z, color[0], color[1], color[2], color[3]);
 }
 
-void* GXRasterizer::WorkerEntry(void* start) {
-  const WorkerStart& s = *static_cast<const WorkerStart*>(start);
-  s.self->WorkerMain(s.index, s.seen);
-  return nullptr;
-}
-
-void GXRasterizer::WorkerMain(int index, uint64_t seen) {
-  for (;;) {
-    bool job = false;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [&] { return quit_ || generation_ != seen || handedOverWork_; });
-      if (quit_) return;
-      if (generation_ != seen) {
-        seen = generation_;
-        job = true;
-      } else {
-        handedOverWork_ = false;
-        ++helpersDrawing_;
-      }
-    }
-    if (job) {
-      job_(jobCtx_, index, threads_);
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (--pending_ == 0) done_.notify_all();
-    } else {
-      DrawHandedOver(ContextOf(index));
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (--helpersDrawing_ == 0) idle_.notify_all();
-    }
-  }
-}
-
-void GXRasterizer::RunOnBands(void (*job)(void* ctx, int band, int bands), void* ctx) {
-  if (threads_ <= 1) {
-    job(ctx, 0, 1);
-    return;
-  }
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    job_ = job;
-    jobCtx_ = ctx;
-    pending_ = threads_ - 1;
-    ++generation_;
-  }
-  wake_.notify_all();
-  job(ctx, 0, threads_);
-  std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [&] { return pending_ == 0; });
-}
-
-void GXRasterizer::Flush() {
-  if (count_ > 0) {
-    HandOver();
-    Context& ctx = ContextOf(0);
-    // Draw along until every band is done (bands held by a helper are waited for).
-    for (;;) {
-      DrawHandedOver(ctx);
-      if (AllDrawn()) break;
-      std::this_thread::yield();
-    }
-    // Wait until no helper is still looking at the bands, then start the next queue.
-    if (threads_ > 1) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      handedOverWork_ = false;
-      idle_.wait(lock, [&] { return helpersDrawing_ == 0; });
-    }
-    for (Band& band : bands_) {
-      pixels_ += band.pixels;
-      band.pixels = 0;
-      band.count = 0;
-      band.handedOver.store(0, std::memory_order_relaxed);
-      band.drawn.store(0, std::memory_order_relaxed);
-    }
-    // The states of this queue are freed below; their addresses may come back.
-    for (auto& c : contexts_)
-      if (c) {
-        c->state = nullptr;
-        c->constState = nullptr;
-      }
-  }
-  count_ = 0;
-  handedOverAt_ = 0;
-  if (!states_.empty()) {
-    // Keep the last state: triangles that follow without a state change still use it.
-    HostUniquePtr<GXDrawState> last = std::move(states_.back());
-    states_.clear();
-    states_.push_back(std::move(last));
-  }
-}
-
-uint64_t GXRasterizer::DrawTriangle(const GXSetupTriangle& t, const GXDrawState& st, int y0, int y1,
-                                    Context& ch) {
-  uint64_t pixels = 0;
-  const GXPixelEngine::Config& pc = st.pe;
-  const int numTex = t.numTex;
-  // The colour channels and texture coordinates the state reads.
-  int colorPlane[kGXColorAttrs];
-  int nColor = 0;
-  for (int c = 0; c < 2; ++c)
-    if (st.chanUsed & (1u << c))
-      for (int k = 0; k < 4; ++k) colorPlane[nColor++] = c * 4 + k;
-  const uint8_t coords = uint8_t(st.coordUsed & ((1u << numTex) - 1));
-  // Levels of detail of the state's pairs whose coordinate this triangle has.
-  int numLod = 0;
-  int lodSlot[16];
-  uint8_t lodCoords = 0;
-  for (int j = 0; j < st.numLod; ++j)
-    if (coords & (1u << st.lodCoord[j])) {
-      lodSlot[numLod++] = j;
-      lodCoords |= uint8_t(1u << st.lodCoord[j]);
-    }
-  // Pixels of consecutive triangles under one state are shaded together; they are finished in the
-  // order they were rasterised, so blending and depth see the same EFB as pixel by pixel.
-  if (ch.state != &st || ch.numTex != numTex) {
-    ShadeChunk(ch, pe_);
-    ch.state = &st;
-    ch.numTex = numTex;
-  }
-  const bool persp = t.perspective;
-
-  // Attributes of the triangle's gathered pixels [k0, k1): each from the values at its span's first
-  // pixel centre (the planes there) and its distance along the span.
-  auto interpolate = [&](int k0, int k1) {
-    if (k0 >= k1) return;
-    const float* fx0 = ch.fx0;
-    const float* fy = ch.fy;
-    const float* dx = ch.dx;
-    SpanPositions(k0, k1, ch.x, ch.y, ch.left, t.ox, t.oy, ch.fx0, ch.fy, ch.dx);
-    const float* w = nullptr;
-    if (persp) {
-      ReciprocalRow(k0, k1, fx0, fy, dx, t.wa, t.wb, t.wc, ch.w);
-      w = ch.w;
-    }
-    for (int i = 0; i < nColor; ++i) {
-      const int p = colorPlane[i];
-      ColorRow(k0, k1, fx0, fy, dx, t.pa[p], t.pb[p], t.pc[p], w, ch.ras[p >> 2][p & 3]);
-    }
-    for (int c = 0; c < numTex; ++c) {
-      if (!(coords & (1u << c))) continue;
-      const int base = kGXColorAttrs + c * 3;
-      // s and t over q: w for a coordinate with q = 1, else its own plane.
-      const float* iq = w;
-      if (!(t.qOne & (1u << c))) {
-        ReciprocalRow(k0, k1, fx0, fy, dx, t.pa[base + 2], t.pb[base + 2], t.pc[base + 2], ch.iq);
-        iq = ch.iq;
-      }
-      PlaneRow(k0, k1, fx0, fy, dx, t.pa[base], t.pb[base], t.pc[base], iq, ch.s[c]);
-      PlaneRow(k0, k1, fx0, fy, dx, t.pa[base + 1], t.pb[base + 1], t.pc[base + 1], iq, ch.t[c]);
-    }
-    // Level of detail per 2 x 2 block of pixels, from the block's first pixel centre.
-    for (int c = 0; c < kGXMaxTexCoords; ++c) {
-      if (!(lodCoords & (1u << c))) continue;
-      Derivatives(t, c, ch.x, ch.y, k0, k1, ch.deriv[0], ch.deriv[1], ch.deriv[2], ch.deriv[3]);
-      for (int j = 0; j < numLod; ++j)
-        if (st.lodCoord[lodSlot[j]] == c)
-          LevelsOfDetail(st.maps[st.lodMap[lodSlot[j]]], ch.deriv[0], ch.deriv[1], ch.deriv[2], ch.deriv[3], k0, k1,
-                         ch.lod[lodSlot[j]]);
-    }
+// Shades the gathered pixels: each TEV stage samples its texture, routes its sources and combines
+// them over the whole chunk; then the pixel engine takes the final colours.
+void ShadeChunk(Context& ch, GXPixelEngine& pe) {
+  if (ch.n == 0) return;
+  const GXDrawState& st = *ch.state;
+  GXTev::PrepareRows(st.tev, st.tevStages, &st, ch.tev);
+  auto inputs = [&](int s, const int16_t* const*& tex, const int16_t* const*& ras) {
+    tex = SampleStage(ch, st, s) ? ch.texRows : nullptr;
+    const int rc = GXTev::RasColor(st.tev.stages[s].chan);
+    ras = rc >= 0 ? ch.rasRows[rc] : nullptr;
   };
+  GXTev::RunRows(st.tev, st.tevStages, ch.n, inputs, ch.tev);
+  FinishPixels(ch, st, pe);
+  ch.n = 0;
+}
 
-  int kTri = ch.n;  // the triangle's first gathered pixel not yet interpolated
-  const GXPixelEngine::DepthTest depthTest = pe_.EarlyDepthTest(pc);
-  const int yFirst = t.minY > y0 ? t.minY : y0, yLast = t.maxY < y1 ? t.maxY : y1;
-  // Edge e is inside where a x >= need(y), a = -16 edy; need falls by 16 edx a row. Each edge's
-  // bound on x, need / a rounded, is kept as an exact quotient and remainder and stepped row by
-  // row (a division for the first row only).
-  struct EdgeBound {
-    int64_t q, r;    // floor(n / d) and n - q d, n = need (a > 0) or -need (a < 0)
-    int64_t dq, dr;  // the same of the change of n a row
-    int64_t d;       // |a|; 0 for a horizontal edge, whose n is need itself
-    int sign;        // 1: a lower bound on x, -1: an upper bound, 0: all or nothing
-  } edges[3];
+// ---- Rasterising: triangle set-up for a band, then the spans row by row -------------------------
+
+// What a triangle's pixels need interpolated under a draw state: the colour planes and texture
+// coordinates the stages read, and the levels of detail of the state's (coordinate, map) pairs
+// whose coordinate the triangle has.
+struct TriangleReads {
+  struct ColorPlane {
+    int attr, color, channel;
+  } colorPlane[kGXColorAttrs];
+  int nColor = 0;
+  uint8_t coords = 0;
+  int lodSlot[kGXMaxTevStages];
+  int numLod = 0;
+  uint8_t lodCoords = 0;
+};
+
+void ReadsOf(const GXSetupTriangle& t, const GXDrawState& st, TriangleReads& r) {
+  for (int c = 0; c < kGXMaxColors; ++c)
+    if (st.chanUsed & (1u << c))
+      for (int k = 0; k < 4; ++k) r.colorPlane[r.nColor++] = {GXColorAttr(c, k), c, k};
+  r.coords = uint8_t(st.coordUsed & ((1u << t.numTex) - 1));
+  for (int j = 0; j < st.numLod; ++j)
+    if (r.coords & (1u << st.lodCoord[j])) {
+      r.lodSlot[r.numLod++] = j;
+      r.lodCoords |= uint8_t(1u << st.lodCoord[j]);
+    }
+}
+
+// Attributes of the triangle's gathered pixels [k0, k1): each from the values at its span's first
+// pixel centre (the planes there) and its distance along the span.
+void Interpolate(const GXSetupTriangle& t, const GXDrawState& st, const TriangleReads& r,
+                 Context& ch, int k0, int k1) {
+  if (k0 >= k1) return;
+  const float* fx0 = ch.fx0;
+  const float* fy = ch.fy;
+  const float* dx = ch.dx;
+  SpanPositions(k0, k1, ch.x, ch.y, ch.left, t.ox, t.oy, ch.fx0, ch.fy, ch.dx);
+  const float* w = nullptr;
+  if (t.perspective) {
+    ReciprocalRow(k0, k1, fx0, fy, dx, t.wa, t.wb, t.wc, ch.w);
+    w = ch.w;
+  }
+  for (int i = 0; i < r.nColor; ++i) {
+    const TriangleReads::ColorPlane& cp = r.colorPlane[i];
+    const int p = cp.attr;
+    ColorRow(k0, k1, fx0, fy, dx, t.pa[p], t.pb[p], t.pc[p], w, ch.ras[cp.color][cp.channel]);
+  }
+  for (int c = 0; c < t.numTex; ++c) {
+    if (!(r.coords & (1u << c))) continue;
+    const int base = GXTexAttr(c);
+    // s and t over q: w for a coordinate with q = 1, else its own plane.
+    const float* iq = w;
+    if (!(t.qOne & (1u << c))) {
+      ReciprocalRow(k0, k1, fx0, fy, dx, t.pa[base + 2], t.pb[base + 2], t.pc[base + 2], ch.iq);
+      iq = ch.iq;
+    }
+    PlaneRow(k0, k1, fx0, fy, dx, t.pa[base], t.pb[base], t.pc[base], iq, ch.s[c]);
+    PlaneRow(k0, k1, fx0, fy, dx, t.pa[base + 1], t.pb[base + 1], t.pc[base + 1], iq, ch.t[c]);
+  }
+  // Level of detail per 2 x 2 block of pixels, from the block's first pixel centre.
+  for (int c = 0; c < kGXMaxTexCoords; ++c) {
+    if (!(r.lodCoords & (1u << c))) continue;
+    Derivatives(t, c, ch.x, ch.y, k0, k1, ch.deriv[0], ch.deriv[1], ch.deriv[2], ch.deriv[3]);
+    for (int j = 0; j < r.numLod; ++j) {
+      const int slot = r.lodSlot[j];
+      if (st.lodCoord[slot] == c)
+        LevelsOfDetail(st.maps[st.lodMap[slot]], ch.deriv[0], ch.deriv[1], ch.deriv[2], ch.deriv[3],
+                       k0, k1, ch.lod[slot]);
+    }
+  }
+}
+
+// Edge e is inside where a x >= need(y), a = -16 edy; need falls by 16 edx a row. Each edge's
+// bound on x, need / a rounded, is kept as an exact quotient and remainder and stepped row by row
+// (a division for the first row only).
+struct EdgeBound {
+  int64_t q, r;    // floor(n / d) and n - q d, n = need (a > 0) or -need (a < 0)
+  int64_t dq, dr;  // the same of the change of n a row
+  int64_t d;       // |a|; 0 for a horizontal edge, whose n is need itself
+  int sign;        // 1: a lower bound on x, -1: an upper bound, 0: all or nothing
+};
+
+// The edges' bounds at row y.
+void StartEdges(const GXSetupTriangle& t, int y, EdgeBound edges[3]) {
   for (int e = 0; e < 3; ++e) {
     EdgeBound& eb = edges[e];
     const int64_t a = -16 * t.edy[e];
-    const int64_t py = int64_t(yFirst) * 16 + 8;
+    const int64_t py = int64_t(y) * 16 + 8;
     const int64_t need = t.bias[e] - (t.edx[e] * (py - t.ey[e]) - t.edy[e] * (8 - t.ex[e]));
     const int64_t step = -16 * t.edx[e];
     eb.sign = a > 0 ? 1 : a < 0 ? -1 : 0;
@@ -722,65 +371,368 @@ uint64_t GXRasterizer::DrawTriangle(const GXSetupTriangle& t, const GXDrawState&
       eb.dr = dn - eb.dq * eb.d;
     }
   }
-  for (int y = yFirst; y <= yLast; ++y) {
-    // The span of x where every edge function is inside.
-    int64_t xl = t.minX, xr = t.maxX;
-    for (EdgeBound& eb : edges) {
-      if (eb.sign > 0) {
-        const int64_t lo = eb.q + (eb.r != 0);  // ceil(need / a)
-        if (lo > xl) xl = lo;
-      } else if (eb.sign < 0) {
-        if (eb.q < xr) xr = eb.q;  // floor(-need / -a)
-      } else if (eb.q > 0) {
-        xl = xr + 1;
-      }
-      eb.q += eb.dq;
-      eb.r += eb.dr;
-      if (eb.d != 0 && eb.r >= eb.d) {
-        ++eb.q;
-        eb.r -= eb.d;
-      }
+}
+
+// The span [xl, xr] of the current row where every edge is inside (empty when xl > xr), within
+// the triangle's bounds; steps the edges on to the next row.
+inline void NextSpan(const GXSetupTriangle& t, EdgeBound edges[3], int64_t& xl, int64_t& xr) {
+  xl = t.minX;
+  xr = t.maxX;
+  for (int e = 0; e < 3; ++e) {
+    EdgeBound& eb = edges[e];
+    if (eb.sign > 0) {
+      const int64_t lo = eb.q + (eb.r != 0);  // ceil(need / a)
+      if (lo > xl) xl = lo;
+    } else if (eb.sign < 0) {
+      if (eb.q < xr) xr = eb.q;  // floor(-need / -a)
+    } else if (eb.q > 0) {
+      xl = xr + 1;
     }
-    if (xl > xr) continue;
-    pixels += uint64_t(xr - xl + 1);
+    eb.q += eb.dq;
+    eb.r += eb.dr;
+    if (eb.d != 0 && eb.r >= eb.d) {
+      ++eb.q;
+      eb.r -= eb.d;
+    }
+  }
+}
+
+// The span stepping of one triangle within a band: the pixels of each span that pass the early
+// depth test are gathered into the chunk; a full chunk is interpolated and shaded at once.
+class SpanWalk {
+  template <int kFunc>
+  using Func = std::integral_constant<int, kFunc>;
+
+ public:
+  SpanWalk(const GXSetupTriangle& t, const GXDrawState& st, const TriangleReads& reads, Context& ch,
+           GXPixelEngine& pe)
+      : m_t(t), m_st(st), m_reads(reads), m_ch(ch), m_pe(pe), m_kTri(ch.n) {}
+
+  // Gathers the pixels [xl, xr] of row y, with the early depth test dt.
+  void Span(int y, int64_t xl, int64_t xr, const GXPixelEngine::DepthTest& dt) {
+    // The compare function is a constant of each gathering loop.
+    auto with = [&](auto func) {
+      Gather(y, xl, xr,
+             [&](int i, uint32_t z) { return dt.PassWith<decltype(func)::value>(i, z); });
+    };
+    switch (!dt.active ? -1 : dt.func > GX_ALWAYS ? int(GX_ALWAYS) : dt.func) {
+      case GX_NEVER: with(Func<GX_NEVER>()); break;
+      case GX_LESS: with(Func<GX_LESS>()); break;
+      case GX_EQUAL: with(Func<GX_EQUAL>()); break;
+      case GX_LEQUAL: with(Func<GX_LEQUAL>()); break;
+      case GX_GREATER: with(Func<GX_GREATER>()); break;
+      case GX_NEQUAL: with(Func<GX_NEQUAL>()); break;
+      case GX_GEQUAL: with(Func<GX_GEQUAL>()); break;
+      case GX_ALWAYS: with(Func<GX_ALWAYS>()); break;
+      default:  // compared late, or not at all
+        Gather(y, xl, xr, [](int, uint32_t) { return true; });
+        break;
+    }
+  }
+  // Interpolates the triangle's pixels still in the chunk (they are shaded with later ones).
+  void Finish() { Interpolate(m_t, m_st, m_reads, m_ch, m_kTri, m_ch.n); }
+
+ private:
+  template <typename Pass>
+  void Gather(int y, int64_t xl, int64_t xr, Pass pass) {
+    const GXSetupTriangle& t = m_t;
+    const GXPixelEngine::Config& pc = m_st.pe;
+    Context& ch = m_ch;
     // Depth at the span's first pixel centre, then stepped along it.
     const float fy = float(y) + 0.5f - t.oy;
     const float fx0 = float(xl) + 0.5f - t.ox;
     const int rowBase = (y - pc.offsetY) * GXPixelEngine::kWidth - pc.offsetX;
     const int left = int(xl);
-    // The pixels that pass the early depth test go on to the chunk.
-    auto gather = [&](auto pass) {
-      double zf = t.zc + t.za * double(fx0) + t.zb * double(fy);
-      for (int64_t xi = xl; xi <= xr; ++xi, zf += t.za) {
-        uint32_t z = zf > 0.0 ? (zf < 16777215.0 ? uint32_t(zf + 0.5) : 16777215u) : 0u;
-        const int idx = rowBase + int(xi);
-        if (!pass(idx, z)) continue;
-        const int k = ch.n++;
-        ch.idx[k] = idx;
-        ch.z[k] = z;
-        ch.x[k] = int(xi);
-        ch.y[k] = y;
-        ch.left[k] = left;
-        if (ch.n == kChunk) {
-          interpolate(kTri, kChunk);
-          ShadeChunk(ch, pe_);
-          kTri = 0;
-        }
+    double zf = t.zc + t.za * double(fx0) + t.zb * double(fy);
+    for (int64_t xi = xl; xi <= xr; ++xi, zf += t.za) {
+      uint32_t z = zf > 0.0 ? (zf < double(kGXMaxDepth) ? uint32_t(zf + 0.5) : kGXMaxDepth) : 0u;
+      const int idx = rowBase + int(xi);
+      if (!pass(idx, z)) continue;
+      const int k = ch.n++;
+      ch.idx[k] = idx;
+      ch.z[k] = z;
+      ch.x[k] = int(xi);
+      ch.y[k] = y;
+      ch.left[k] = left;
+      if (ch.n == kChunk) {
+        Interpolate(t, m_st, m_reads, ch, m_kTri, kChunk);
+        ShadeChunk(ch, m_pe);
+        m_kTri = 0;
       }
-    };
-    const GXPixelEngine::DepthTest& dt = depthTest;
-    switch (!dt.active ? -1 : dt.func > GX_ALWAYS ? int(GX_ALWAYS) : dt.func) {
-      case GX_NEVER: gather([&](int i, uint32_t z) { return dt.PassWith<GX_NEVER>(i, z); }); break;
-      case GX_LESS: gather([&](int i, uint32_t z) { return dt.PassWith<GX_LESS>(i, z); }); break;
-      case GX_EQUAL: gather([&](int i, uint32_t z) { return dt.PassWith<GX_EQUAL>(i, z); }); break;
-      case GX_LEQUAL: gather([&](int i, uint32_t z) { return dt.PassWith<GX_LEQUAL>(i, z); }); break;
-      case GX_GREATER: gather([&](int i, uint32_t z) { return dt.PassWith<GX_GREATER>(i, z); }); break;
-      case GX_NEQUAL: gather([&](int i, uint32_t z) { return dt.PassWith<GX_NEQUAL>(i, z); }); break;
-      case GX_GEQUAL: gather([&](int i, uint32_t z) { return dt.PassWith<GX_GEQUAL>(i, z); }); break;
-      case GX_ALWAYS: gather([&](int i, uint32_t z) { return dt.PassWith<GX_ALWAYS>(i, z); }); break;
-      default: gather([](int, uint32_t) { return true; }); break;  // compared late, or not at all
     }
   }
-  interpolate(kTri, ch.n);
+
+  const GXSetupTriangle& m_t;
+  const GXDrawState& m_st;
+  const TriangleReads& m_reads;
+  Context& m_ch;
+  GXPixelEngine& m_pe;
+  int m_kTri;  // the triangle's first gathered pixel not yet interpolated
+};
+
+}  // namespace
+
+GXRasterizer::GXRasterizer(GXPixelEngine& pe) : m_pe(pe) {}
+
+static_assert(std::is_trivially_destructible_v<GXSetupTriangle>);
+
+GXRasterizer::~GXRasterizer() {
+  SetThreads(1);
+  for (GXSetupTriangle*& block : m_blocks) {
+    HostFreeBytes(block);  // plain data: nothing to destroy
+    block = nullptr;
+  }
+  for (Band& band : m_bands) {
+    HostFreeBytes(band.bin);
+    band.bin = nullptr;
+  }
+}
+
+void GXRasterizer::PushState(HostUniquePtr<GXDrawState> state) {
+  GXDrawState& st = *state;
+  if (st.tev.numStages < 1) st.tev.numStages = 1;
+  if (st.tev.numStages > kGXMaxTevStages) st.tev.numStages = kGXMaxTevStages;
+  st.numLod = 0;
+  for (int s = 0; s < st.tev.numStages; ++s) {
+    const GXTev::Stage& ts = st.tev.stages[s];
+    GXTev::Compile(st.tev, ts, st.tevStages[s]);
+    // A stage that samples a map needing its level of detail shares the level of every other stage
+    // with the same coordinate and map.
+    st.stageLod[s] = -1;
+    if (ts.map >= kGXMaxTexMaps || ts.coord >= kGXMaxTexCoords) continue;
+    const GXTexBinding& b = st.maps[ts.map];
+    if (!b.needsLod || !b.tex || !(st.coordLod & (1u << ts.coord))) continue;
+    int slot = 0;
+    while (slot < st.numLod && !(st.lodCoord[slot] == ts.coord && st.lodMap[slot] == ts.map)) ++slot;
+    if (slot == st.numLod) {
+      st.lodCoord[slot] = ts.coord;
+      st.lodMap[slot] = ts.map;
+      ++st.numLod;
+    }
+    st.stageLod[s] = int8_t(slot);
+  }
+  m_states.push_back(std::move(state));
+}
+
+GXSetupTriangle& GXRasterizer::Next() {
+  GXSetupTriangle*& block = m_blocks[m_count / kBlock];
+  if (!block) block = HostNewArray<GXSetupTriangle>(kBlock);
+  return block[m_count % kBlock];
+}
+
+void GXRasterizer::Commit() {
+  GXSetupTriangle& t = Queued(m_count);
+  t.state = m_states.back().get();
+  // The bands of the EFB rows the triangle covers.
+  const int offY = t.state->pe.offsetY;
+  int b0 = (t.minY - offY) / kBandRows, b1 = (t.maxY - offY) / kBandRows;
+  if (b0 < 0) b0 = 0;
+  if (b1 >= kBands) b1 = kBands - 1;
+  for (int b = b0; b <= b1; ++b) {
+    Band& band = m_bands[b];
+    if (!band.bin) band.bin = HostNewArray<uint32_t>(kMaxQueued);
+    band.bin[band.count++] = uint32_t(m_count);
+  }
+  ++m_count;
+  if (m_count >= size_t(kMaxQueued)) {
+    Flush();  // bounds the memory of a long frame
+  } else if (m_threads > 1 && m_count - m_handedOverAt >= 256) {
+    HandOver();
+  }
+}
+
+void GXRasterizer::HandOver() {
+  for (Band& band : m_bands)
+    if (band.handedOver.load(std::memory_order_relaxed) != band.count)
+      band.handedOver.store(band.count, std::memory_order_release);
+  m_handedOverAt = m_count;
+  if (m_threads > 1) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_handedOverWork = true;
+    }
+    m_wake.notify_all();
+  }
+}
+
+GXRasterizer::Context& GXRasterizer::ContextOf(int thread) {
+  if (!m_contexts[thread]) m_contexts[thread] = HostMakeUnique<Context>();
+  return *m_contexts[thread];
+}
+
+void GXRasterizer::DrawHandedOver(Context& ctx) {
+  for (int b = 0; b < kBands; ++b) {
+    Band& band = m_bands[b];
+    if (band.drawn.load(std::memory_order_relaxed) >= band.handedOver.load(std::memory_order_relaxed)) continue;
+    if (band.busy.exchange(true, std::memory_order_acquire)) continue;
+    // Holding the band: draw its triangles handed over so far, in order, and finish their pixels
+    // before letting go (the next holder may be another thread).
+    const int end = band.handedOver.load(std::memory_order_acquire);
+    uint64_t n = 0;
+    for (int i = band.drawn.load(std::memory_order_relaxed); i < end; ++i) {
+      const GXSetupTriangle& t = Queued(band.bin[i]);
+      const GXDrawState& st = *t.state;
+      const int y0 = b * kBandRows + st.pe.offsetY;
+      n += DrawTriangle(t, st, y0, y0 + kBandRows - 1, ctx);
+    }
+    ShadeChunk(ctx, m_pe);
+    band.pixels += n;
+    band.drawn.store(end, std::memory_order_relaxed);
+    band.busy.store(false, std::memory_order_release);
+  }
+}
+
+bool GXRasterizer::AllDrawn() const {
+  for (const Band& band : m_bands)
+    if (band.busy.load(std::memory_order_acquire) || band.drawn.load(std::memory_order_relaxed) < band.count)
+      return false;
+  return true;
+}
+
+void GXRasterizer::SetThreads(int n) {
+  if (n < 1) n = 1;
+  if (n > kMaxThreads) n = kMaxThreads;
+  Flush();
+  if (m_workerCount > 0) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_quit = true;
+    }
+    m_wake.notify_all();
+    for (int i = 0; i < m_workerCount; ++i) pthread_join(m_workers[i], nullptr);
+    m_workerCount = 0;
+    m_quit = false;
+  }
+  m_threads = n;
+  // A new worker starts at the current generation: jobs run before it existed are not its own.
+  for (int i = 1; i < n; ++i) {
+    m_workerStarts[i] = WorkerStart{this, i, m_generation};
+    if (pthread_create(&m_workers[m_workerCount], nullptr, &GXRasterizer::WorkerEntry, &m_workerStarts[i]) != 0) {
+      m_threads = i;  // draw with the threads there are
+      break;
+    }
+    ++m_workerCount;
+  }
+}
+
+void* GXRasterizer::WorkerEntry(void* start) {
+  const WorkerStart& s = *static_cast<const WorkerStart*>(start);
+  s.self->WorkerMain(s.index, s.seen);
+  return nullptr;
+}
+
+void GXRasterizer::WorkerMain(int index, uint64_t seen) {
+  for (;;) {
+    bool job = false;
+    {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_wake.wait(lock, [&] { return m_quit || m_generation != seen || m_handedOverWork; });
+      if (m_quit) return;
+      if (m_generation != seen) {
+        seen = m_generation;
+        job = true;
+      } else {
+        m_handedOverWork = false;
+        ++m_helpersDrawing;
+      }
+    }
+    if (job) {
+      m_job(m_jobCtx, index, m_threads);
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (--m_pending == 0) m_done.notify_all();
+    } else {
+      DrawHandedOver(ContextOf(index));
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (--m_helpersDrawing == 0) m_idle.notify_all();
+    }
+  }
+}
+
+void GXRasterizer::RunOnBands(void (*job)(void* ctx, int band, int bands), void* ctx) {
+  if (m_threads <= 1) {
+    job(ctx, 0, 1);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_job = job;
+    m_jobCtx = ctx;
+    m_pending = m_threads - 1;
+    ++m_generation;
+  }
+  m_wake.notify_all();
+  job(ctx, 0, m_threads);
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_done.wait(lock, [&] { return m_pending == 0; });
+}
+
+void GXRasterizer::Flush() {
+  if (m_count > 0) {
+    HandOver();
+    Context& ctx = ContextOf(0);
+    // Draw along until every band is done (bands held by a helper are waited for).
+    for (;;) {
+      DrawHandedOver(ctx);
+      if (AllDrawn()) break;
+      std::this_thread::yield();
+    }
+    // Wait until no helper is still looking at the bands, then start the next queue.
+    if (m_threads > 1) {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_handedOverWork = false;
+      m_idle.wait(lock, [&] { return m_helpersDrawing == 0; });
+    }
+    for (Band& band : m_bands) {
+      m_pixels += band.pixels;
+      band.pixels = 0;
+      band.count = 0;
+      band.handedOver.store(0, std::memory_order_relaxed);
+      band.drawn.store(0, std::memory_order_relaxed);
+    }
+    // The states of this queue are freed below; their addresses may come back.
+    for (auto& c : m_contexts)
+      if (c) {
+        c->state = nullptr;
+        c->tev.preparedFor = nullptr;
+      }
+  }
+  m_count = 0;
+  m_handedOverAt = 0;
+  if (!m_states.empty()) {
+    // Keep the last state: triangles that follow without a state change still use it.
+    HostUniquePtr<GXDrawState> last = std::move(m_states.back());
+    m_states.clear();
+    m_states.push_back(std::move(last));
+  }
+}
+
+uint64_t GXRasterizer::DrawTriangle(const GXSetupTriangle& t, const GXDrawState& st, int y0, int y1,
+                                    Context& ch) {
+  // Set-up for the band: what the state reads of the triangle, the chunk's state, the first row's
+  // edge bounds.
+  TriangleReads reads;
+  ReadsOf(t, st, reads);
+  // Pixels of consecutive triangles under one state are shaded together; they are finished in the
+  // order they were rasterised, so blending and depth see the same EFB as pixel by pixel.
+  if (ch.state != &st || ch.numTex != t.numTex) {
+    ShadeChunk(ch, m_pe);
+    ch.state = &st;
+    ch.numTex = t.numTex;
+  }
+  const GXPixelEngine::DepthTest depthTest = m_pe.EarlyDepthTest(st.pe);
+  const int yFirst = t.minY > y0 ? t.minY : y0, yLast = t.maxY < y1 ? t.maxY : y1;
+  EdgeBound edges[3];
+  StartEdges(t, yFirst, edges);
+  // The spans, row by row.
+  SpanWalk walk(t, st, reads, ch, m_pe);
+  uint64_t pixels = 0;
+  for (int y = yFirst; y <= yLast; ++y) {
+    int64_t xl, xr;
+    NextSpan(t, edges, xl, xr);
+    if (xl > xr) continue;
+    pixels += uint64_t(xr - xl + 1);
+    walk.Span(y, xl, xr, depthTest);
+  }
+  walk.Finish();
   return pixels;
 }

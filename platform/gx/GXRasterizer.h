@@ -20,6 +20,7 @@
 #include <mutex>
 #include <pthread.h>
 
+#include "platform/gx/GXHardware.h"
 #include "platform/gx/GXPixelEngine.h"
 #include "platform/gx/GXTev.h"
 #include "platform/gx/GXTextureUnit.h"
@@ -28,17 +29,17 @@
 
 struct GXDrawState {
   GXTev::Config tev;
-  GXTev::Compiled tevStages[16];  // filled by GXRasterizer::PushState
-  GXTexBinding maps[8];
+  GXTev::Compiled tevStages[kGXMaxTevStages];  // filled by GXRasterizer::PushState
+  GXTexBinding maps[kGXMaxTexMaps];
   GXPixelEngine::Config pe;
   uint8_t coordUsed = 0;  // bit k: some stage reads coordinate k
   uint8_t coordLod = 0;   // bit k: and samples a map that needs its level of detail
   uint8_t chanUsed = 0;   // bit c: some stage reads rasterised colour c
   // Filled by GXRasterizer::PushState: the distinct (coordinate, map) pairs whose level of detail
-  // is computed, and each stage's pair (-1: none).
+  // is computed (one a stage at most), and each stage's pair (-1: none).
   int numLod = 0;
-  uint8_t lodCoord[16] = {}, lodMap[16] = {};
-  int8_t stageLod[16] = {};
+  uint8_t lodCoord[kGXMaxTevStages] = {}, lodMap[kGXMaxTevStages] = {};
+  int8_t stageLod[kGXMaxTevStages] = {};
 };
 
 class GXRasterizer {
@@ -50,7 +51,7 @@ class GXRasterizer {
 
   // Queues a draw state (compiling its TEV stages); triangles added afterwards use it.
   void PushState(HostUniquePtr<GXDrawState> state);
-  bool HasState() const { return !states_.empty(); }
+  bool HasState() const { return !m_states.empty(); }
   // A slot for the next triangle; Commit queues it.
   GXSetupTriangle& Next();
   void Commit();
@@ -59,11 +60,12 @@ class GXRasterizer {
   // Runs job(ctx, band, bands) once for every band on the drawing threads (band 0 on the caller)
   // and waits; the copy unit splits its rows this way.
   void RunOnBands(void (*job)(void* ctx, int band, int bands), void* ctx);
-  // Threads that draw (1 draws on the caller alone).
+  // Threads that draw (1 draws on the caller alone, up to kMaxThreads).
+  static constexpr int kMaxThreads = 8;
   void SetThreads(int n);
-  int Threads() const { return threads_; }
+  int Threads() const { return m_threads; }
   // Pixels rasterised (inside triangles and scissor, before any test) since construction.
-  uint64_t Pixels() const { return pixels_; }
+  uint64_t Pixels() const { return m_pixels; }
 
   static constexpr int kBandRows = 8;
   static constexpr int kBands = (GXPixelEngine::kHeight + kBandRows - 1) / kBandRows;
@@ -84,7 +86,7 @@ class GXRasterizer {
     uint64_t pixels = 0;              // pixels rasterised (the thread holding the band's)
   };
 
-  GXSetupTriangle& Queued(size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+  GXSetupTriangle& Queued(size_t i) { return m_blocks[i / kBlock][i % kBlock]; }
   // Lets the drawing threads draw everything queued so far.
   void HandOver();
   // Draws what has been handed over in every band not held by another thread.
@@ -98,32 +100,32 @@ class GXRasterizer {
   void WorkerMain(int index, uint64_t seen);
   static void* WorkerEntry(void* start);
 
-  GXPixelEngine& pe_;
-  HostVector<HostUniquePtr<GXDrawState>> states_;
-  GXSetupTriangle* blocks_[kMaxQueued / kBlock] = {};
-  size_t count_ = 0;
-  size_t handedOverAt_ = 0;
-  Band bands_[kBands];
-  HostUniquePtr<Context> contexts_[8];
+  GXPixelEngine& m_pe;
+  HostVector<HostUniquePtr<GXDrawState>> m_states;
+  GXSetupTriangle* m_blocks[kMaxQueued / kBlock] = {};
+  size_t m_count = 0;
+  size_t m_handedOverAt = 0;
+  Band m_bands[kBands];
+  HostUniquePtr<Context> m_contexts[kMaxThreads];
 
-  int threads_ = 1;
+  int m_threads = 1;
   // Plain host threads: std::thread would allocate its state with global new.
   struct WorkerStart {
     GXRasterizer* self;
     int index;
     uint64_t seen;
   };
-  pthread_t workers_[8] = {};
-  WorkerStart workerStarts_[8] = {};
-  int workerCount_ = 0;
-  std::mutex mutex_;
-  std::condition_variable wake_, done_, idle_;
-  uint64_t generation_ = 0;
-  void (*job_)(void* ctx, int band, int bands) = nullptr;
-  void* jobCtx_ = nullptr;
-  int pending_ = 0;
-  bool handedOverWork_ = false;  // new triangles were handed over since a helper last looked
-  int helpersDrawing_ = 0;
-  bool quit_ = false;
-  uint64_t pixels_ = 0;
+  pthread_t m_workers[kMaxThreads] = {};
+  WorkerStart m_workerStarts[kMaxThreads] = {};
+  int m_workerCount = 0;
+  std::mutex m_mutex;
+  std::condition_variable m_wake, m_done, m_idle;
+  uint64_t m_generation = 0;
+  void (*m_job)(void* ctx, int band, int bands) = nullptr;
+  void* m_jobCtx = nullptr;
+  int m_pending = 0;
+  bool m_handedOverWork = false;  // new triangles were handed over since a helper last looked
+  int m_helpersDrawing = 0;
+  bool m_quit = false;
+  uint64_t m_pixels = 0;
 };

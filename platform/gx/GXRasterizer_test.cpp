@@ -16,6 +16,18 @@
 
 namespace {
 
+// Gives the number of drawing threads back when a test ends, however it ends.
+class RenderThreadsGuard {
+ public:
+  RenderThreadsGuard() : m_threads(GXHostGetRenderThreads()) {}
+  ~RenderThreadsGuard() { GXHostSetRenderThreads(m_threads); }
+  RenderThreadsGuard(const RenderThreadsGuard&) = delete;
+  RenderThreadsGuard& operator=(const RenderThreadsGuard&) = delete;
+
+ private:
+  int m_threads;
+};
+
 // A fixed-seed generator, so that every run draws the same cases.
 struct Random {
   uint32_t state;
@@ -73,6 +85,34 @@ void FlatQuad(float x0, float y0, float x1, float y1, GXColor c) {
   Vertex(x1, y1, c);
   Vertex(x0, y1, c);
   GXEnd();
+}
+
+// The reference for the batches: the stages one after the other on one pixel, each through the
+// scalar stage (GXTev::Execute) on the flat source array. Textured stages (coordinate 0) read
+// texel; stages read rasterised colour ras[0] (colour 0), ras[1] (colour 1) or ras[2] (none).
+void ScalarStages(const GXTev::Config& cfg, const uint8_t texel[4], const int ras[3][4],
+                  int out[4]) {
+  int src[GXTev::kNumSources] = {}, src8[GXTev::kNumSources] = {};
+  for (int r = 0; r < GXTev::kNumRegs; ++r)
+    for (int c = 0; c < 4; ++c) src[GXTev::RegSource(r, c)] = cfg.regs[r][c];
+  src[GXTev::kSrcOne] = 255;
+  src[GXTev::kSrcHalf] = 128;
+  for (int k = 0; k < GXTev::kNumSources; ++k) src8[k] = GXTev::Clamp8(src[k]);
+  GXTev::Compiled cs{};
+  for (int s = 0; s < cfg.numStages; ++s) {
+    const GXTev::Stage& st = cfg.stages[s];
+    GXTev::Compile(cfg, st, cs);
+    const bool hasTex = st.map < kGXMaxTexMaps && st.coord < 1;
+    const int ri = st.chan == GX_COLOR0A0 ? 0 : st.chan == GX_COLOR1A1 ? 1 : 2;
+    for (int c = 0; c < 4; ++c) {
+      src[GXTev::kSrcTex + c] = src8[GXTev::kSrcTex + c] = hasTex ? texel[cs.texSwap[c]] : 0;
+      src[GXTev::kSrcRas + c] = src8[GXTev::kSrcRas + c] = ras[ri][cs.rasSwap[c]];
+      src[GXTev::kSrcKonst + c] = src8[GXTev::kSrcKonst + c] = cs.konst[c];
+    }
+    GXTev::Execute(cs, src, src8);
+  }
+  for (int c = 0; c < 3; ++c) out[c] = GXTev::Clamp8(src[GXTev::RegSource(cs.colorOut, c)]);
+  out[3] = GXTev::Clamp8(src[GXTev::RegSource(cs.alphaOut, 3)]);
 }
 
 TEST(GXRasterizer, BatchedStagesGiveWhatTheScalarStageGives) {
@@ -142,21 +182,14 @@ TEST(GXRasterizer, BatchedStagesGiveWhatTheScalarStageGives) {
                            {material.r, material.g, material.b, material.a},
                            {0, 0, 0, 0}};
     int out[4];
-    GXTev::Run(g.tev,
-               [&](int, const GXTev::Stage& st, GXTev::StageInputs& in) {
-                 const bool hasTex = st.map < 8 && st.coord < 1;
-                 for (int k = 0; k < 4; ++k) in.tex[k] = hasTex ? texel[k] : 0;
-                 const int ri = st.chan == GX_COLOR0A0 ? 0 : st.chan == GX_COLOR1A1 ? 1 : 2;
-                 for (int k = 0; k < 4; ++k) in.ras[k] = ras[ri][k];
-               },
-               out);
+    ScalarStages(g.m_tev, texel, ras, out);
     GXPixelEngine expected;
-    expected.Finish(g.peCfg, 0, 0, out);
+    expected.Finish(g.m_peCfg, 0, 0, out);
     int wrong = 0;
     for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x) wrong += g.pe.ColorAt(x, y) != expected.ColorAt(0, 0);
+      for (int x = 0; x < 16; ++x) wrong += g.m_pe.ColorAt(x, y) != expected.ColorAt(0, 0);
     ASSERT_EQ(wrong, 0) << "program " << program << ": expected " << std::hex << expected.ColorAt(0, 0) << " got "
-                        << g.pe.ColorAt(0, 0);
+                        << g.m_pe.ColorAt(0, 0);
   }
 }
 
@@ -187,11 +220,12 @@ std::vector<uint32_t> DrawManyBlendedTriangles(int triangles) {
   GXDrawDone();
   std::vector<uint32_t> efb;
   for (int y = 0; y < 120; ++y)
-    for (int x = 0; x < 160; ++x) efb.push_back(GXGetGpu().pe.ColorAt(x, y));
+    for (int x = 0; x < 160; ++x) efb.push_back(GXGetGpu().m_pe.ColorAt(x, y));
   return efb;
 }
 
 TEST(GXRasterizer, ThreadsDrawingWhileTrianglesAreSubmittedGiveTheSamePixels) {
+  RenderThreadsGuard threadsGuard;
   // Enough triangles for many hand-overs to the drawing threads, and (the second size) more than
   // the queue holds, so that it is drawn part-way through the frame as well.
   for (int triangles : {3000, GXRasterizer::kMaxQueued + 500}) {
@@ -199,13 +233,14 @@ TEST(GXRasterizer, ThreadsDrawingWhileTrianglesAreSubmittedGiveTheSamePixels) {
     const std::vector<uint32_t> one = DrawManyBlendedTriangles(triangles);
     for (int threads : {2, 3, 8}) {
       GXHostSetRenderThreads(threads);
-      EXPECT_EQ(DrawManyBlendedTriangles(triangles), one) << triangles << " triangles on " << threads << " threads";
+      EXPECT_EQ(DrawManyBlendedTriangles(triangles), one)
+          << triangles << " triangles on " << threads << " threads";
     }
   }
-  GXHostSetRenderThreads(1);
 }
 
 TEST(GXRasterizer, ChangingTheThreadCountAfterADisplayCopyCopiesCorrectly) {
+  RenderThreadsGuard threadsGuard;
   // A display copy hands its lines to the drawing threads; threads started afterwards must not
   // take that finished job for a new one.
   auto frame = [](std::vector<uint8_t>& xfb) {
@@ -229,7 +264,6 @@ TEST(GXRasterizer, ChangingTheThreadCountAfterADisplayCopyCopiesCorrectly) {
     frame(xfb);
     EXPECT_EQ(xfb, expected) << "from " << threads << " to " << threads + 1 << " threads";
   }
-  GXHostSetRenderThreads(1);
 }
 
 }  // namespace

@@ -4,46 +4,50 @@
 
 namespace {
 
-// The konst value of one channel for a selection.
+// The konst value of one channel for a selection (GXTevKColorSel or GXTevKAlphaSel).
 int Konst(const GXTev::Config& cfg, int sel, int channel) {
-  static const int kFractions[8] = {255, 223, 191, 159, 128, 96, 64, 32};
-  if (sel < 8) return kFractions[sel];
-  if (sel >= 0x0C && sel <= 0x0F) return cfg.konst[sel - 0x0C][channel];
-  if (sel >= 0x10 && sel <= 0x1F) return cfg.konst[sel & 3][(sel - 0x10) >> 2];
+  static const int kFractions[8] = {255, 223, 191, 159, 128, 96, 64, 32};  // 1, 7/8, .. 1/8
+  if (sel <= GX_TEV_KCSEL_1_8) return kFractions[sel];
+  if (sel >= GX_TEV_KCSEL_K0 && sel <= GX_TEV_KCSEL_K3)
+    return cfg.konst[sel - GX_TEV_KCSEL_K0][channel];
+  if (sel >= GX_TEV_KCSEL_K0_R && sel <= GX_TEV_KCSEL_K3_A)
+    return cfg.konst[sel & 3][(sel - GX_TEV_KCSEL_K0_R) >> 2];
   return 0;
 }
 
+// The source of input arg (a GXTevColorArg) for one colour channel.
 uint8_t ColorSource(int arg, int channel) {
   switch (arg) {
-    case GX_CC_CPREV: return uint8_t(0 + channel);
-    case GX_CC_APREV: return 3;
-    case GX_CC_C0: return uint8_t(4 + channel);
-    case GX_CC_A0: return 7;
-    case GX_CC_C1: return uint8_t(8 + channel);
-    case GX_CC_A1: return 11;
-    case GX_CC_C2: return uint8_t(12 + channel);
-    case GX_CC_A2: return 15;
-    case GX_CC_TEXC: return uint8_t(16 + channel);
-    case GX_CC_TEXA: return 19;
-    case GX_CC_RASC: return uint8_t(20 + channel);
-    case GX_CC_RASA: return 23;
-    case GX_CC_ONE: return 29;
-    case GX_CC_HALF: return 30;
-    case GX_CC_KONST: return uint8_t(24 + channel);
-    default: return 28;
+    case GX_CC_CPREV: return GXTev::RegSource(GX_TEVPREV, channel);
+    case GX_CC_APREV: return GXTev::RegSource(GX_TEVPREV, 3);
+    case GX_CC_C0: return GXTev::RegSource(GX_TEVREG0, channel);
+    case GX_CC_A0: return GXTev::RegSource(GX_TEVREG0, 3);
+    case GX_CC_C1: return GXTev::RegSource(GX_TEVREG1, channel);
+    case GX_CC_A1: return GXTev::RegSource(GX_TEVREG1, 3);
+    case GX_CC_C2: return GXTev::RegSource(GX_TEVREG2, channel);
+    case GX_CC_A2: return GXTev::RegSource(GX_TEVREG2, 3);
+    case GX_CC_TEXC: return uint8_t(GXTev::kSrcTex + channel);
+    case GX_CC_TEXA: return GXTev::kSrcTex + 3;
+    case GX_CC_RASC: return uint8_t(GXTev::kSrcRas + channel);
+    case GX_CC_RASA: return GXTev::kSrcRas + 3;
+    case GX_CC_ONE: return GXTev::kSrcOne;
+    case GX_CC_HALF: return GXTev::kSrcHalf;
+    case GX_CC_KONST: return uint8_t(GXTev::kSrcKonst + channel);
+    default: return GXTev::kSrcZero;
   }
 }
 
+// The source of alpha input arg (a GXTevAlphaArg).
 uint8_t AlphaSource(int arg) {
   switch (arg) {
-    case GX_CA_APREV: return 3;
-    case GX_CA_A0: return 7;
-    case GX_CA_A1: return 11;
-    case GX_CA_A2: return 15;
-    case GX_CA_TEXA: return 19;
-    case GX_CA_RASA: return 23;
-    case GX_CA_KONST: return 27;
-    default: return 28;
+    case GX_CA_APREV: return GXTev::RegSource(GX_TEVPREV, 3);
+    case GX_CA_A0: return GXTev::RegSource(GX_TEVREG0, 3);
+    case GX_CA_A1: return GXTev::RegSource(GX_TEVREG1, 3);
+    case GX_CA_A2: return GXTev::RegSource(GX_TEVREG2, 3);
+    case GX_CA_TEXA: return GXTev::kSrcTex + 3;
+    case GX_CA_RASA: return GXTev::kSrcRas + 3;
+    case GX_CA_KONST: return GXTev::kSrcKonst + 3;
+    default: return GXTev::kSrcZero;
   }
 }
 
@@ -124,7 +128,7 @@ int GXTev::Combine(int a, int b, int c, int d, int op, int bias, int scale, bool
   return out;
 }
 
-void GXTev::Execute(const Compiled& st, int src[32], int src8[32]) {
+void GXTev::Execute(const Compiled& st, int src[kNumSources], int src8[kNumSources]) {
   int col[4][3];
   for (int i = 0; i < 4; ++i)
     for (int c = 0; c < 3; ++c) col[i][c] = i < 3 ? src8[st.colorSrc[i][c]] : src[st.colorSrc[i][c]];
@@ -157,30 +161,174 @@ void GXTev::Execute(const Compiled& st, int src[32], int src8[32]) {
     resA = st.alphaClamp ? Clamp8(v) : Clamp11(v);
   }
   for (int c = 0; c < 3; ++c) {
-    src[st.colorOut * 4 + c] = resC[c];
-    src8[st.colorOut * 4 + c] = Clamp8(resC[c]);
+    src[RegSource(st.colorOut, c)] = resC[c];
+    src8[RegSource(st.colorOut, c)] = Clamp8(resC[c]);
   }
-  src[st.alphaOut * 4 + 3] = resA;
-  src8[st.alphaOut * 4 + 3] = Clamp8(resA);
+  src[RegSource(st.alphaOut, 3)] = resA;
+  src8[RegSource(st.alphaOut, 3)] = Clamp8(resA);
 }
 
-void GXTev::RunStage(const Config& cfg, const Stage& st, const StageInputs& in, int regs[4][4]) {
-  Compiled c;
-  Compile(cfg, st, c);
-  int src[32], src8[32];
-  for (int r = 0; r < 4; ++r)
-    for (int k = 0; k < 4; ++k) src[r * 4 + k] = regs[r][k];
-  for (int k = 0; k < 4; ++k) {
-    src[16 + k] = in.tex[c.texSwap[k]];
-    src[20 + k] = in.ras[c.rasSwap[k]];
-    src[24 + k] = c.konst[k];
+int GXTev::RasColor(int chan) {
+  if (chan == GX_COLOR0A0 || chan == GX_COLOR0 || chan == GX_ALPHA0) return 0;
+  if (chan == GX_COLOR1A1 || chan == GX_COLOR1 || chan == GX_ALPHA1) return 1;
+  return -1;
+}
+
+// ---- A batch of pixels -------------------------------------------------------------------------
+
+namespace {
+
+// Rows of the constant sources.
+struct ConstantRows {
+  int16_t zero[GXTev::kMaxBatch] = {}, one[GXTev::kMaxBatch] = {}, half[GXTev::kMaxBatch] = {};
+  constexpr ConstantRows() {
+    for (int i = 0; i < GXTev::kMaxBatch; ++i) {
+      one[i] = 255;
+      half[i] = 128;
+    }
   }
-  src[28] = 0;
-  src[29] = 255;
-  src[30] = 128;
-  src[31] = 0;
-  for (int k = 0; k < 32; ++k) src8[k] = Clamp8(src[k]);
-  Execute(c, src, src8);
-  for (int r = 0; r < 4; ++r)
-    for (int k = 0; k < 4; ++k) regs[r][k] = src[r * 4 + k];
+};
+constexpr ConstantRows kConstantRows;
+
+// Which sources a stage reads (bit k: source k).
+uint32_t StageSources(const GXTev::Compiled& cs) {
+  uint32_t used = 0;
+  for (int i = 0; i < 4; ++i) {
+    for (int c = 0; c < 3; ++c) used |= 1u << cs.colorSrc[i][c];
+    used |= 1u << cs.alphaSrc[i];
+  }
+  return used;
+}
+
+void ClampRow(int n, const int16_t* __restrict in, int16_t* __restrict out) {
+  for (int i = 0; i < n; ++i) out[i] = in[i] < 0 ? int16_t(0) : in[i] > 255 ? int16_t(255) : in[i];
+}
+
+// Whether a source's row stays the same through every stage of a batch and holds 0..255 already
+// (rasterised colour, konst values, constants): a stage that passes it through may keep the row
+// itself as its result.
+inline bool SteadyRow(int src) { return src >= GXTev::kSrcRas; }
+
+inline bool IsZero(int src) { return src == GXTev::kSrcZero || src == GXTev::kSrcSpare; }
+
+}  // namespace
+
+void GXTev::PrepareRows(const Config& cfg, const Compiled* stages, const void* key, Rows& rows) {
+  if (rows.preparedFor == key && key != nullptr) return;
+  uint32_t regsRead = 0;
+  for (int s = 0; s < cfg.numStages; ++s) {
+    const Compiled& cs = stages[s];
+    const uint32_t used = StageSources(cs);
+    regsRead |= used & kRegSourceBits;
+    for (int c = 0; c < 4; ++c) {
+      if (!(used & (1u << (kSrcKonst + c)))) continue;
+      int16_t* row = rows.konst[s][c];
+      for (int i = 0; i < kMaxBatch; ++i) row[i] = cs.konst[c];
+    }
+  }
+  for (int k = 0; k < kSrcTex; ++k) {
+    if (!(regsRead & (1u << k))) continue;
+    const int16_t v = cfg.regs[k >> 2][k & 3], v8 = int16_t(Clamp8(v));
+    for (int i = 0; i < kMaxBatch; ++i) {
+      rows.regConst[k][i] = v;
+      rows.reg8Const[k][i] = v8;
+    }
+  }
+  rows.preparedFor = key;
+}
+
+void GXTev::StartRows(Rows& rows) {
+  for (int k = 0; k < kSrcTex; ++k) {
+    rows.reg[k] = rows.regConst[k];
+    rows.reg8[k] = rows.reg8Const[k];
+  }
+}
+
+void GXTev::RouteSources(const Compiled& cs, int stage, const int16_t* const* tex,
+                         const int16_t* const* ras, const Rows& rows, SourceRows& src) {
+  const int16_t* const zero = kConstantRows.zero;
+  for (int k = 0; k < kSrcTex; ++k) {
+    src.full[k] = rows.reg[k];
+    src.clamped[k] = rows.reg8[k];
+  }
+  for (int c = 0; c < 4; ++c) {
+    src.full[kSrcTex + c] = src.clamped[kSrcTex + c] = tex ? tex[cs.texSwap[c]] : zero;
+    src.full[kSrcRas + c] = src.clamped[kSrcRas + c] = ras ? ras[cs.rasSwap[c]] : zero;
+    src.full[kSrcKonst + c] = src.clamped[kSrcKonst + c] = rows.konst[stage][c];
+  }
+  src.full[kSrcZero] = src.clamped[kSrcZero] = zero;
+  src.full[kSrcOne] = src.clamped[kSrcOne] = kConstantRows.one;
+  src.full[kSrcHalf] = src.clamped[kSrcHalf] = kConstantRows.half;
+  src.full[kSrcSpare] = src.clamped[kSrcSpare] = zero;
+}
+
+void GXTev::CombineStage(const Compiled& cs, int n, const SourceRows& src, Rows& rows) {
+  // The register channels this stage writes, and for each a free row (not the one in use).
+  int dst[4];
+  int16_t* out[4];
+  for (int c = 0; c < 4; ++c) {
+    dst[c] = c == 3 ? RegSource(cs.alphaOut, 3) : RegSource(cs.colorOut, c);
+    out[c] = rows.regBuf[dst[c]][rows.reg[dst[c]] == rows.regBuf[dst[c]][0] ? 1 : 0];
+  }
+  // Each channel's result, full and clamped to 0..255 (null: clamp the result into a free row).
+  const int16_t* result[4];
+  const int16_t* result8[4];
+  if (cs.colorOp <= GX_TEV_SUB && cs.alphaOp <= GX_TEV_SUB) {
+    for (int c = 0; c < 4; ++c) {
+      const bool alpha = c == 3;
+      const int ia = alpha ? cs.alphaSrc[0] : cs.colorSrc[0][c];
+      const int ib = alpha ? cs.alphaSrc[1] : cs.colorSrc[1][c];
+      const int ic = alpha ? cs.alphaSrc[2] : cs.colorSrc[2][c];
+      const int id = alpha ? cs.alphaSrc[3] : cs.colorSrc[3][c];
+      const int op = alpha ? cs.alphaOp : cs.colorOp;
+      const bool clamp = (alpha ? cs.alphaClamp : cs.colorClamp) != 0;
+      const int bias = alpha ? cs.alphaBias : cs.colorBias;
+      const int scale = alpha ? cs.alphaScale : cs.colorScale;
+      // With a, b and c zero, no bias and no scale the result is d: a steady row is the result
+      // itself.
+      const bool passD = IsZero(ia) && IsZero(ib) && IsZero(ic) && bias == GX_TB_ZERO &&
+                         scale == GX_CS_SCALE_1;
+      if (passD && SteadyRow(id)) {
+        result[c] = result8[c] = src.full[id];
+        continue;
+      }
+      CombineRow(n, src.clamped[ia], src.clamped[ib], src.clamped[ic], src.full[id], op, bias,
+                 scale, clamp, out[c]);
+      result[c] = out[c];
+      result8[c] = clamp ? out[c] : nullptr;  // a clamped result is already 0..255
+    }
+  } else {
+    // Compare operations: one pixel at a time through the scalar stage.
+    for (int i = 0; i < n; ++i) {
+      int one[kNumSources], one8[kNumSources];
+      for (int k = 0; k < kNumSources; ++k) {
+        one[k] = src.full[k][i];
+        one8[k] = src.clamped[k][i];
+      }
+      Execute(cs, one, one8);
+      for (int c = 0; c < 3; ++c) out[c][i] = int16_t(one[RegSource(cs.colorOut, c)]);
+      out[3][i] = int16_t(one[RegSource(cs.alphaOut, 3)]);
+    }
+    for (int c = 0; c < 4; ++c) {
+      result[c] = out[c];
+      result8[c] = nullptr;
+    }
+  }
+  for (int c = 0; c < 4; ++c) {
+    const int r = dst[c];
+    if (result8[c] == nullptr) {
+      int16_t* row8 = rows.reg8Buf[r][rows.reg8[r] == rows.reg8Buf[r][0] ? 1 : 0];
+      ClampRow(n, result[c], row8);
+      result8[c] = row8;
+    }
+    rows.reg[r] = result[c];
+    rows.reg8[r] = result8[c];
+  }
+}
+
+void GXTev::OutputRows(const Config& cfg, const Compiled* stages, const Rows& rows,
+                       const int16_t* out[4]) {
+  const Compiled& last = stages[cfg.numStages - 1];
+  for (int c = 0; c < 3; ++c) out[c] = rows.reg8[RegSource(last.colorOut, c)];
+  out[3] = rows.reg8[RegSource(last.alphaOut, 3)];
 }

@@ -3,23 +3,65 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include "platform/gx/gx.h"
 
 namespace {
 
+// One pixel through the stages of a configuration on the TEV's batch path (GXTev::RunRows), every
+// stage given the same texel and rasterised colour.
+struct PixelRun {
+  int regs[GXTev::kNumRegs][4];  // the registers after the last stage, full values
+  int out[4];                    // the final colour
+};
+
+PixelRun RunPixel(const GXTev::Config& cfg, const int tex[4] = nullptr,
+                  const int ras[4] = nullptr) {
+  GXTev::Compiled stages[kGXMaxTevStages];
+  for (int s = 0; s < cfg.numStages; ++s) GXTev::Compile(cfg, cfg.stages[s], stages[s]);
+  int16_t texRow[4][GXTev::kMaxBatch] = {}, rasRow[4][GXTev::kMaxBatch] = {};
+  const int16_t* texRows[4];
+  const int16_t* rasRows[4];
+  for (int c = 0; c < 4; ++c) {
+    texRow[c][0] = int16_t(tex ? tex[c] : 0);
+    rasRow[c][0] = int16_t(ras ? ras[c] : 0);
+    texRows[c] = texRow[c];
+    rasRows[c] = rasRow[c];
+  }
+  auto rows = std::make_unique<GXTev::Rows>();
+  GXTev::PrepareRows(cfg, stages, nullptr, *rows);
+  GXTev::RunRows(
+      cfg, stages, 1,
+      [&](int, const int16_t* const*& t, const int16_t* const*& r) {
+        t = texRows;
+        r = rasRows;
+      },
+      *rows);
+  PixelRun run;
+  for (int r = 0; r < GXTev::kNumRegs; ++r)
+    for (int c = 0; c < 4; ++c) run.regs[r][c] = rows->reg[GXTev::RegSource(r, c)][0];
+  const int16_t* out[4];
+  GXTev::OutputRows(cfg, stages, *rows, out);
+  for (int c = 0; c < 4; ++c) run.out[c] = out[c][0];
+  return run;
+}
+
 // Runs one stage whose colour inputs are registers REG0 (a), REG1 (b), REG2 (c) and PREV (d), and
 // returns the red result.
 int Combine(int a, int b, int c, int d, int op, int bias, int scale, bool clamp) {
   GXTev::Config cfg;
-  GXTev::Stage st;
+  GXTev::Stage& st = cfg.stages[0];
   st.colorIn[0] = GX_CC_C0; st.colorIn[1] = GX_CC_C1; st.colorIn[2] = GX_CC_C2; st.colorIn[3] = GX_CC_CPREV;
   st.colorOp = uint8_t(op); st.colorBias = uint8_t(bias); st.colorScale = uint8_t(scale);
   st.colorClamp = clamp; st.colorOut = GX_TEVPREV;
-  int regs[4][4] = {{d, d, d, 0}, {a, a, a, 0}, {b, b, b, 0}, {c, c, c, 0}};
-  GXTev::StageInputs in{};
-  GXTev::RunStage(cfg, st, in, regs);
-  return regs[0][0];
+  const int16_t regs[4][4] = {{int16_t(d), int16_t(d), int16_t(d), 0},
+                              {int16_t(a), int16_t(a), int16_t(a), 0},
+                              {int16_t(b), int16_t(b), int16_t(b), 0},
+                              {int16_t(c), int16_t(c), int16_t(c), 0}};
+  std::memcpy(cfg.regs, regs, sizeof(regs));
+  return RunPixel(cfg).regs[GX_TEVPREV][0];
 }
 
 TEST(GXTev, CombinesWithTheConsoleIntegerRules) {
@@ -107,31 +149,30 @@ TEST(GXTev, KonstSelectionsAndSwapTablesFeedTheInputs) {
       {GX_TEV_KCSEL_1, GX_TEV_KASEL_1_8, {255, 255, 255, 32}},
   };
   for (const Case& c : cases) {
-    GXTev::Stage st;
+    GXTev::Stage& st = cfg.stages[0];
     st.colorIn[0] = st.colorIn[1] = st.colorIn[2] = GX_CC_ZERO;
     st.colorIn[3] = GX_CC_KONST;
     st.alphaIn[0] = st.alphaIn[1] = st.alphaIn[2] = GX_CA_ZERO;
     st.alphaIn[3] = GX_CA_KONST;
     st.kcsel = uint8_t(c.kcsel);
     st.kasel = uint8_t(c.kasel);
-    int regs[4][4] = {};
-    GXTev::StageInputs in{};
-    GXTev::RunStage(cfg, st, in, regs);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(regs[0][k], c.expect[k]) << "sel " << c.kcsel << " channel " << k;
+    const PixelRun run = RunPixel(cfg);
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(run.regs[0][k], c.expect[k]) << "sel " << c.kcsel << " channel " << k;
   }
 
   // Swap table 2 = (blue, blue, blue, alpha) routes the texture's blue into every colour channel.
-  GXTev::Stage st;
+  cfg = GXTev::Config{};
+  GXTev::Stage& st = cfg.stages[0];
   st.colorIn[0] = st.colorIn[1] = st.colorIn[2] = GX_CC_ZERO;
   st.colorIn[3] = GX_CC_TEXC;
   st.texSwap = 2;
   cfg.swap[2][0] = 2; cfg.swap[2][1] = 2; cfg.swap[2][2] = 2; cfg.swap[2][3] = 3;
-  int regs[4][4] = {};
-  GXTev::StageInputs in{{10, 20, 30, 40}, {}};
-  GXTev::RunStage(cfg, st, in, regs);
-  EXPECT_EQ(regs[0][0], 30);
-  EXPECT_EQ(regs[0][1], 30);
-  EXPECT_EQ(regs[0][2], 30);
+  const int texel[4] = {10, 20, 30, 40};
+  const PixelRun run = RunPixel(cfg, texel);
+  EXPECT_EQ(run.regs[0][0], 30);
+  EXPECT_EQ(run.regs[0][1], 30);
+  EXPECT_EQ(run.regs[0][2], 30);
 }
 
 TEST(GXTev, TheLastStageGivesTheClampedOutputAndRegistersCarryOver) {
@@ -147,9 +188,10 @@ TEST(GXTev, TheLastStageGivesTheClampedOutputAndRegistersCarryOver) {
   s1.colorScale = GX_CS_SCALE_2;
   s1.colorClamp = 0;
   s1.colorOut = GX_TEVREG2;
-  int out[4];
-  GXTev::Run(cfg, [](int, const GXTev::Stage&, GXTev::StageInputs& in) { in = GXTev::StageInputs{}; }, out);
-  EXPECT_EQ(out[0], 0);  // -180 clamps to 0 at the output
+  const PixelRun run = RunPixel(cfg);
+  EXPECT_EQ(run.regs[GX_TEVPREV][0], -90);
+  EXPECT_EQ(run.regs[GX_TEVREG2][0], -180);
+  EXPECT_EQ(run.out[0], 0);  // -180 clamps to 0 at the output
 }
 
 }  // namespace

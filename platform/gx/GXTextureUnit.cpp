@@ -140,8 +140,8 @@ void FootprintsOf(const GXDecodedTexture& tex, int n, const float* s, const floa
     else FootprintsOnLevel<kWrapS, kWrapT, false>(tex, level[0], n, s, t, out);
     return;
   }
-  int widths[11], heights[11], offsets[11];
-  for (int l = 0; l < 11; ++l) {
+  int widths[kGXMaxTexLevels], heights[kGXMaxTexLevels], offsets[kGXMaxTexLevels];
+  for (int l = 0; l < kGXMaxTexLevels; ++l) {
     const int k = l < tex.levels ? l : 0;
     widths[l] = tex.width[k];
     heights[l] = tex.height[k];
@@ -208,21 +208,21 @@ int ToSixteenths(float v) {
 }  // namespace
 
 void GXTextureUnit::Reset() {
-  std::memset(maps_, 0, sizeof(maps_));
-  for (bool& l : loaded_) l = false;
-  for (auto& t : tluts_) t = Tlut{};
-  cache_.clear();
+  std::memset(m_maps, 0, sizeof(m_maps));
+  for (bool& l : m_loaded) l = false;
+  for (auto& t : m_tluts) t = Tlut{};
+  m_cache.clear();
 }
 
 void GXTextureUnit::LoadTexObj(const GXTexObj& obj, int map) {
-  if (map < 0 || map >= 8) return;
-  maps_[map] = obj;
-  loaded_[map] = true;
+  if (map < 0 || map >= kGXMaxTexMaps) return;
+  m_maps[map] = obj;
+  m_loaded[map] = true;
 }
 
 void GXTextureUnit::LoadTlut(const GXTlutObj& obj, int slot) {
-  if (slot < 0 || slot >= 16) return;
-  Tlut& t = tluts_[slot];
+  if (slot < 0 || slot >= kGXNumTluts) return;
+  Tlut& t = m_tluts[slot];
   const uint8_t* src = static_cast<const uint8_t*>(obj.lut);
   size_t n = src ? size_t(obj.entries) * 2 : 0;
   t.bytes.assign(src, src + n);
@@ -230,32 +230,24 @@ void GXTextureUnit::LoadTlut(const GXTlutObj& obj, int slot) {
   t.hash = Hash(t.bytes.data(), t.bytes.size()) ^ uint64_t(obj.format) << 60;
 }
 
-uint32_t GXTextureUnit::Texel(const GXDecodedTexture& tex, int level, int x, int y, int wrapS,
-                              int wrapT) {
-  int w = tex.width[level], h = tex.height[level];
-  x = Wrap(x, w, wrapS);
-  y = Wrap(y, h, wrapT);
-  return tex.texels[tex.offset[level] + size_t(y) * size_t(w) + size_t(x)];
-}
-
 GXTexBinding GXTextureUnit::Bind(int map) {
   GXTexBinding b;
-  if (map < 0 || map >= 8 || !loaded_[map]) return b;
-  const GXTexObj& o = maps_[map];
+  if (map < 0 || map >= kGXMaxTexMaps || !m_loaded[map]) return b;
+  const GXTexObj& o = m_maps[map];
   if (o.image == nullptr || o.width == 0 || o.height == 0) return b;
   bool ci = o.format == GX_TF_C4 || o.format == GX_TF_C8;
   int levels = 1;
   if (o.mipmap) {
     int maxLevels = 1;
-    for (int w = o.width, h = o.height; (w > 1 || h > 1) && maxLevels < 11; w >>= 1, h >>= 1)
+    for (int w = o.width, h = o.height; (w > 1 || h > 1) && maxLevels < kGXMaxTexLevels; w >>= 1, h >>= 1)
       ++maxLevels;
     int byLod = int(o.maxLod) + 1;
     levels = byLod < maxLevels ? (byLod < 1 ? 1 : byLod) : maxLevels;
   }
-  uint64_t tlutHash = ci ? tluts_[o.tlut & 15].hash : 0;
+  uint64_t tlutHash = ci ? m_tluts[o.tlut % kGXNumTluts].hash : 0;
   Key key{o.image, o.format, o.width, o.height, levels, tlutHash};
-  auto it = cache_.find(key);
-  if (it == cache_.end()) {
+  auto it = m_cache.find(key);
+  if (it == m_cache.end()) {
     auto tex = std::allocate_shared<GXDecodedTexture>(HostAllocator<GXDecodedTexture>());
     tex->levels = levels;
     size_t total = 0;
@@ -270,7 +262,7 @@ GXTexBinding GXTextureUnit::Bind(int map) {
     const uint8_t* src = static_cast<const uint8_t*>(o.image);
     GXPaletteView pal{nullptr, 0, 0};
     if (ci) {
-      const Tlut& t = tluts_[o.tlut & 15];
+      const Tlut& t = m_tluts[o.tlut % kGXNumTluts];
       pal = GXPaletteView{t.bytes.data(), int(t.bytes.size() / 2), t.format};
     }
     for (int l = 0; l < levels; ++l) {
@@ -282,7 +274,7 @@ GXTexBinding GXTextureUnit::Bind(int map) {
     tex->pow2 = (o.width & (o.width - 1)) == 0 && (o.height & (o.height - 1)) == 0;
     tex->wide.resize(total);
     for (size_t i = 0; i < total; ++i) tex->wide[i] = Widen(tex->texels[i]);
-    it = cache_.emplace(key, std::move(tex)).first;
+    it = m_cache.emplace(key, std::move(tex)).first;
   }
   b.tex = it->second;
   b.wrapS = o.wrapS;

@@ -9,13 +9,14 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/gx/GXHardware.h"
 #include "platform/gx/gx.h"
 #include "platform/os/HostAlloc.h"
 
 struct GXDecodedTexture {
   int levels = 0;
-  int width[11] = {}, height[11] = {};
-  size_t offset[11] = {};
+  int width[kGXMaxTexLevels] = {}, height[kGXMaxTexLevels] = {};
+  size_t offset[kGXMaxTexLevels] = {};
   HostVector<uint32_t> texels;  // every level, packed r | g << 8 | b << 16 | a << 24
   // The same texels with a channel in each 16-bit lane (r | g << 16 | b << 32 | a << 48), so that
   // filtering works on all four channels at once.
@@ -41,10 +42,10 @@ class GXTextureUnit {
   void LoadTexObj(const GXTexObj& obj, int map);
   void LoadTlut(const GXTlutObj& obj, int slot);
   // Forgets every decoded texture (bindings already handed out stay valid).
-  void InvalidateAll() { cache_.clear(); }
+  void InvalidateAll() { m_cache.clear(); }
   // The binding of a map for the next draw, decoding the texture when it is not cached.
   GXTexBinding Bind(int map);
-  const GXTexObj& Loaded(int map) const { return maps_[map]; }
+  const GXTexObj& Loaded(int map) const { return m_maps[map]; }
 
   // Samples at (s, t) in normalised coordinates with level of detail lod16 (sixteenths; <= 0 is
   // magnification). out: r, g, b, a.
@@ -53,18 +54,16 @@ class GXTextureUnit {
   // (null: all 0).
   static void SampleMany(const GXTexBinding& b, int n, const float* s, const float* t, const int* lod16, int16_t* r,
                          int16_t* g, int16_t* bl, int16_t* a);
-  // A texel of a level, with wrapping (exposed for the indirect stage and tests).
-  static uint32_t Texel(const GXDecodedTexture& tex, int level, int x, int y, int wrapS, int wrapT);
 
  private:
   using Key = std::tuple<const void*, int, int, int, int, uint64_t>;
-  GXTexObj maps_[8];
-  bool loaded_[8];
+  GXTexObj m_maps[kGXMaxTexMaps];
+  bool m_loaded[kGXMaxTexMaps];
   struct Tlut {
     HostVector<uint8_t> bytes;
     int format = GX_TL_RGB5A3;
     uint64_t hash = 0;
   };
-  Tlut tluts_[16];
-  HostMap<Key, std::shared_ptr<const GXDecodedTexture>> cache_;
+  Tlut m_tluts[kGXNumTluts];
+  HostMap<Key, std::shared_ptr<const GXDecodedTexture>> m_cache;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/gx/GXHardware.h"
 #include "platform/gx/gx.h"
 
 namespace {
@@ -33,13 +34,13 @@ void GXTriangleSetup::ToWindow(const GXClipVertex& v, const GXTransformUnit::Vie
   float xn = v.clip[0] * iw, yn = v.clip[1] * iw, zn = v.clip[2] * iw;
   out.x = vp.x + vp.w * 0.5f + xn * (vp.w * 0.5f);
   out.y = vp.y + vp.h * 0.5f - yn * (vp.h * 0.5f);
-  double z = (double(vp.farZ) + double(zn) * double(vp.farZ - vp.nearZ)) * 16777215.0;
+  double z = (double(vp.farZ) + double(zn) * double(vp.farZ - vp.nearZ)) * double(kGXMaxDepth);
   out.z = z * double(zScale) + double(zOffset);
   out.invW = iw;
-  for (int k = 0; k < 2; ++k)
-    for (int i = 0; i < 4; ++i) out.attr[k * 4 + i] = v.color[k][i];
+  for (int k = 0; k < kGXMaxColors; ++k)
+    for (int i = 0; i < 4; ++i) out.attr[GXColorAttr(k, i)] = v.color[k][i];
   for (int t = 0; t < numTex; ++t)
-    for (int i = 0; i < 3; ++i) out.attr[kGXColorAttrs + t * 3 + i] = v.tex[t][i];
+    for (int i = 0; i < 3; ++i) out.attr[GXTexAttr(t) + i] = v.tex[t][i];
 }
 
 bool GXTriangleSetup::Triangle(const GXWindowVertex& a, const GXWindowVertex& b,
@@ -89,20 +90,20 @@ bool GXTriangleSetup::Triangle(const GXWindowVertex& a, const GXWindowVertex& b,
   double detD = double(fx[1] - fx[0]) * double(fy[2] - fy[0]) - double(fx[2] - fx[0]) * double(fy[1] - fy[0]);
   float det = float(detD);
   if (coplanar) {
-    out.za = savedZa_;
-    out.zb = savedZb_;
-    out.zc = savedZc_ + savedZa_ * double(fx[0]) + savedZb_ * double(fy[0]);
+    out.za = m_savedZa;
+    out.zb = m_savedZb;
+    out.zc = m_savedZc + m_savedZa * double(fx[0]) + m_savedZb * double(fy[0]);
   } else {
     Plane<double>(fx[0], fy[0], fx[1], fy[1], fx[2], fy[2], v[0]->z, v[1]->z, v[2]->z, detD, out.za,
                   out.zb, out.zc);
-    savedZa_ = out.za;
-    savedZb_ = out.zb;
-    savedZc_ = out.zc - out.za * double(fx[0]) - out.zb * double(fy[0]);
+    m_savedZa = out.za;
+    m_savedZb = out.zb;
+    m_savedZc = out.zc - out.za * double(fx[0]) - out.zb * double(fy[0]);
   }
   out.perspective = !(v[0]->invW == v[1]->invW && v[1]->invW == v[2]->invW);
   out.numTex = uint8_t(numTex);
   out.qOne = 0;
-  int nAttr = kGXColorAttrs + numTex * 3;
+  int nAttr = GXTexAttr(numTex);
   if (out.perspective) {
     Plane<float>(fx[0], fy[0], fx[1], fy[1], fx[2], fy[2], v[0]->invW, v[1]->invW, v[2]->invW, det,
                  out.wa, out.wb, out.wc);
@@ -117,7 +118,7 @@ bool GXTriangleSetup::Triangle(const GXWindowVertex& a, const GXWindowVertex& b,
                  out.pc[k]);
   }
   for (int t = 0; t < numTex; ++t) {
-    int q = kGXColorAttrs + t * 3 + 2;
+    int q = GXTexAttr(t) + 2;
     if (v[0]->attr[q] == 1.0f && v[1]->attr[q] == 1.0f && v[2]->attr[q] == 1.0f) out.qOne |= uint8_t(1u << t);
   }
   return true;

@@ -10,13 +10,16 @@
 
 struct GXDrawState;
 
-// Attribute slots of a window vertex: 8 colour components, then s, t, q of each coordinate.
-constexpr int kGXColorAttrs = 8;
+// Attribute slots of a window vertex (and planes of a set-up triangle): the four components of each
+// rasterised colour, then s, t, q of each texture coordinate.
+constexpr int kGXColorAttrs = 4 * kGXMaxColors;
 constexpr int kGXAttrs = kGXColorAttrs + 3 * kGXMaxTexCoords;
+constexpr int GXColorAttr(int color, int channel) { return 4 * color + channel; }
+constexpr int GXTexAttr(int coord) { return kGXColorAttrs + 3 * coord; }  // + 0 s, 1 t, 2 q
 
 struct GXWindowVertex {
   float x, y;    // window pixels
-  double z;      // 0 .. 16777215
+  double z;      // 0 .. kGXMaxDepth
   float invW;
   float attr[kGXAttrs];
 };
@@ -56,5 +59,5 @@ class GXTriangleSetup {
            const Bounds& bounds, GXSetupTriangle out[2]);
 
  private:
-  double savedZa_ = 0, savedZb_ = 0, savedZc_ = 0;  // absolute depth plane for co-planar drawing
+  double m_savedZa = 0, m_savedZb = 0, m_savedZc = 0;  // absolute depth plane for co-planar drawing
 };

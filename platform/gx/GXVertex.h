@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-constexpr int kGXMaxTexCoords = 8;
-constexpr int kGXMaxColors = 2;
+#include "platform/gx/GXHardware.h"
 
 // Out of the vertex loader: the attributes in model space, as floats.
 struct GXLoadedVertex {

@@ -103,43 +103,43 @@ void ReadColor(const uint8_t* p, int type, bool bigEndian, uint8_t out[4]) {
 }  // namespace
 
 void GXVertexLoader::Reset() {
-  std::memset(desc_, 0, sizeof(desc_));
-  for (auto& f : fmt_)
+  std::memset(m_desc, 0, sizeof(m_desc));
+  for (auto& f : m_fmt)
     for (auto& a : f) a = AttrFormat{};
-  for (auto& a : arrays_) a = Array{};
+  for (auto& a : m_arrays) a = Array{};
 }
 
-void GXVertexLoader::ClearDesc() { std::memset(desc_, 0, sizeof(desc_)); }
+void GXVertexLoader::ClearDesc() { std::memset(m_desc, 0, sizeof(m_desc)); }
 
 void GXVertexLoader::SetDesc(int attr, int type) {
   if (attr < 0 || attr >= kNumAttrs || type < GX_NONE || type > GX_INDEX16) return;
   // Matrix indices are always direct bytes.
   if (attr <= GX_VA_TEX7MTXIDX && type != GX_NONE) type = GX_DIRECT;
-  desc_[attr] = uint8_t(type);
+  m_desc[attr] = uint8_t(type);
 }
 
 void GXVertexLoader::SetFormat(int fmt, int attr, int count, int type, int frac) {
   if (fmt < 0 || fmt >= kNumFormats || attr < GX_VA_POS || attr > GX_VA_TEX7) return;
-  fmt_[fmt][attr] = AttrFormat{uint8_t(count), uint8_t(type), uint8_t(frac & 31)};
+  m_fmt[fmt][attr] = AttrFormat{uint8_t(count), uint8_t(type), uint8_t(frac & 31)};
 }
 
 void GXVertexLoader::SetArray(int attr, const void* base, uint32_t stride) {
   if (attr < 0 || attr >= kNumAttrs) return;
-  arrays_[attr] = Array{static_cast<const uint8_t*>(base), stride};
+  m_arrays[attr] = Array{static_cast<const uint8_t*>(base), stride};
 }
 
 int GXVertexLoader::VertexSize(int fmt) const {
   if (fmt < 0 || fmt >= kNumFormats) return -1;
   int size = 0;
   for (int a = 0; a < kNumAttrs; ++a) {
-    int d = desc_[a];
+    int d = m_desc[a];
     if (d == GX_NONE) continue;
     if (a <= GX_VA_TEX7MTXIDX) { size += 1; continue; }
     if (a > GX_VA_TEX7) continue;
     if (d == GX_INDEX8) size += 1;
     else if (d == GX_INDEX16) size += 2;
     else {
-      int b = ValueBytes(a, fmt_[fmt][a]);
+      int b = ValueBytes(a, m_fmt[fmt][a]);
       if (b == 0) return -1;
       size += b;
     }
@@ -151,7 +151,7 @@ bool GXVertexLoader::Check(int fmt, size_t size, int count) const {
   int vsize = VertexSize(fmt);
   if (vsize < 0 || count < 0 || size != size_t(vsize) * size_t(count)) return false;
   for (int a = GX_VA_POS; a <= GX_VA_TEX7; ++a)
-    if ((desc_[a] == GX_INDEX8 || desc_[a] == GX_INDEX16) && arrays_[a].base == nullptr) return false;
+    if ((m_desc[a] == GX_INDEX8 || m_desc[a] == GX_INDEX16) && m_arrays[a].base == nullptr) return false;
   return true;
 }
 
@@ -172,14 +172,14 @@ void GXVertexLoader::LoadOne(int fmt, const uint8_t* p, uint8_t currentMtx, GXLo
   std::memset(o.color, 255, sizeof(o.color));
   std::memset(o.tex, 0, sizeof(o.tex));
   for (int a = 0; a <= GX_VA_TEX7; ++a) {
-    int d = desc_[a];
+    int d = m_desc[a];
     if (d == GX_NONE) continue;
     if (a <= GX_VA_TEX7MTXIDX) {
       if (a == GX_VA_PNMTXIDX) o.posMtx = uint8_t(*p & 63);
       p += 1;
       continue;
     }
-    const AttrFormat& f = fmt_[fmt][a];
+    const AttrFormat& f = m_fmt[fmt][a];
     const uint8_t* src;
     bool big;
     if (d == GX_DIRECT) {
@@ -189,7 +189,7 @@ void GXVertexLoader::LoadOne(int fmt, const uint8_t* p, uint8_t currentMtx, GXLo
     } else {
       uint32_t index = d == GX_INDEX8 ? p[0] : (uint32_t(p[0]) << 8) | p[1];
       p += d == GX_INDEX8 ? 1 : 2;
-      src = arrays_[a].base + size_t(index) * arrays_[a].stride;
+      src = m_arrays[a].base + size_t(index) * m_arrays[a].stride;
       big = false;
     }
     if (a == GX_VA_CLR0 || a == GX_VA_CLR1) {

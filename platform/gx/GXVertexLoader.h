@@ -11,12 +11,12 @@
 
 class GXVertexLoader {
  public:
-  static constexpr int kNumAttrs = 26;
-  static constexpr int kNumFormats = 8;
+  static constexpr int kNumAttrs = GX_VA_MAX_ATTR;
+  static constexpr int kNumFormats = GX_MAX_VTXFMT;
 
   struct AttrFormat {
-    uint8_t count = 1;  // GXCompCnt
-    uint8_t type = 4;   // GXCompType
+    uint8_t count = GX_POS_XYZ;  // GXCompCnt
+    uint8_t type = GX_F32;       // GXCompType
     uint8_t frac = 0;
   };
   struct Array {
@@ -29,7 +29,7 @@ class GXVertexLoader {
 
   void ClearDesc();
   void SetDesc(int attr, int type);
-  int Desc(int attr) const { return desc_[attr]; }
+  int Desc(int attr) const { return m_desc[attr]; }
   void SetFormat(int fmt, int attr, int count, int type, int frac);
   void SetArray(int attr, const void* base, uint32_t stride);
 
@@ -47,12 +47,8 @@ class GXVertexLoader {
   // Decodes the one vertex at p (format fmt, already checked).
   void LoadOne(int fmt, const uint8_t* p, uint8_t currentMtx, GXLoadedVertex& o) const;
 
-  // Which colour and texture attributes the descriptor enables (for the transform stage's defaults).
-  bool HasNormal() const { return desc_[10] != 0; }
-  bool HasColor(int i) const { return desc_[11 + i] != 0; }
-
  private:
-  uint8_t desc_[kNumAttrs];
-  AttrFormat fmt_[kNumFormats][kNumAttrs];
-  Array arrays_[kNumAttrs];
+  uint8_t m_desc[kNumAttrs];
+  AttrFormat m_fmt[kNumFormats][kNumAttrs];
+  Array m_arrays[kNumAttrs];
 };

@@ -335,7 +335,10 @@ void GXInvalidateVtxCache();
 typedef void (*GXDrawSyncCallback)(uint16_t token);
 typedef void (*GXDrawDoneCallback)();
 typedef void (*GXBreakPtCallback)();
-// Callbacks run at interrupt level (posted through the OS stand-in's host events).
+// Callbacks run at interrupt level (posted through the OS stand-in's host events); in a real-time
+// run that is the host timer thread, at the same time as the application thread's calls. From there
+// the breakpoint may be disabled or armed and the draw-sync token read (the FIFO, the breakpoint and
+// the call recorder are safe from both threads); drawing belongs to the application thread.
 GXDrawSyncCallback GXSetDrawSyncCallback(GXDrawSyncCallback cb);
 GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback cb);
 GXBreakPtCallback GXSetBreakPtCallback(GXBreakPtCallback cb);
