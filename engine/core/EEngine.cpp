@@ -1,5 +1,7 @@
 #include "engine/core/EEngine.h"
 
+#include <atomic>
+
 #include <cstring>
 
 #include "base/EMat4.h"
@@ -196,9 +198,10 @@ void EEngine::RetraceUpdate(float elapsedSeconds) {
   int retraces = int(elapsedSeconds / _retracetime + 0.5f);
   if (retraces < 1) retraces = 1;
   if (retraces > kMaxFrameRetraces) retraces = kMaxFrameRetraces;
-  _d_retraces = retraces;
+  // The retrace callback also stores the count (when it shows a frame): both store it whole.
+  std::atomic_ref<int32_t>(_d_retraces).store(retraces, std::memory_order_relaxed);
   _retracecount += uint32_t(retraces);
-  _dt = float(_d_retraces) * _retracetime;
+  _dt = float(retraces) * _retracetime;
   if (_dt < _frameTimeLimiter) _dt = _frameTimeLimiter;
   _dtlim15 = _dt < kDtLimit15 ? _dt : kDtLimit15;
 }

@@ -1,5 +1,7 @@
 #include "engine/ngc/ENgcRenderer.h"
 
+#include <atomic>
+
 #include <cstring>
 
 #include "base/memory/QvHeap.h"
@@ -421,9 +423,11 @@ void ENgcRenderer::VIPreRetraceCallback(uint32_t retraceCount) {
       s_copyMutex.Release();
       s_frameAvailable = false;
       if (s_frameEvent != nullptr) s_frameEvent->Signal();
-      _d_retraces = int32_t(retraceCount - renderer.m_lastSwapRetrace);
+      // The application thread's frame step writes the same count: both store it whole.
+      const int32_t retraces = int32_t(retraceCount - renderer.m_lastSwapRetrace);
+      std::atomic_ref<int32_t>(_d_retraces).store(retraces, std::memory_order_relaxed);
       if (_pSched != nullptr) _pSched->IncFrameCount();
-      _fps = _tvHZ / _d_retraces;
+      std::atomic_ref<int32_t>(_fps).store(_tvHZ / retraces, std::memory_order_relaxed);
       renderer.m_lastSwapRetrace = retraceCount;
       if (ENgcEngine::IsDisplayingErrorMessage()) {
         ENgcEngine::ResumeMusic();
