@@ -1,5 +1,6 @@
 // Test fixture: a throw-away data root with files written by the test, set as the disc's root, and
-// 32-byte aligned read buffers. The drive is reset on construction.
+// 32-byte aligned read buffers. The drive is reset on construction and on destruction, which also
+// gives the disc back its earlier root.
 #pragma once
 
 #include <unistd.h>
@@ -17,7 +18,7 @@
 
 class DVDTestDisc {
  public:
-  DVDTestDisc() {
+  DVDTestDisc() : m_savedRoot(DVDHostGetRoot()) {
     char pattern[] = "/tmp/dvd_test_XXXXXX";
     base_ = mkdtemp(pattern);
     root_ = base_ + "/disc";
@@ -27,6 +28,7 @@ class DVDTestDisc {
   }
   ~DVDTestDisc() {
     DVDHostReset();
+    DVDHostSetRoot(m_savedRoot.c_str());
     RemoveNow();
   }
   // Removes the folders at once; files already open stay readable. A death test's child calls this
@@ -64,6 +66,7 @@ class DVDTestDisc {
   }
 
  private:
+  std::string m_savedRoot;
   std::string base_;
   std::string root_;
 };

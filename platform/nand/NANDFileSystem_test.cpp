@@ -37,12 +37,14 @@ class NANDFileSystemTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     base_ = pattern;
     root_ = base_ + "/home";
+    m_savedRoot = NANDHostGetRoot();
     NANDHostSetRoot(root_.c_str());
     NANDHostReset();
     ASSERT_EQ(NANDInit(), NAND_RESULT_OK);
   }
   void TearDown() override {
     NANDHostReset();
+    NANDHostSetRoot(m_savedRoot.c_str());
     std::error_code ec;
     std::filesystem::remove_all(base_, ec);
   }
@@ -68,6 +70,7 @@ class NANDFileSystemTest : public ::testing::Test {
   }
 
   std::string base_, root_;
+  std::string m_savedRoot;
 };
 
 TEST_F(NANDFileSystemTest, FilesRoundTripThroughCreateWriteSeekAndRead) {

@@ -88,7 +88,11 @@ TEST(RunTest, LeavingCallsEndTheRunWithTheirStatusAfterTheExitHook) {
       {"launch", [] { OSExecl("mplr.dol", nullptr); }, kOSExitLaunch},
   };
   static std::vector<int> hookCalls;
-  OSHostSetExitHook([](int status) { hookCalls.push_back(status); });
+  // The hook is taken away again however the case ends.
+  struct ExitHookGuard {
+    ExitHookGuard() { OSHostSetExitHook([](int status) { hookCalls.push_back(status); }); }
+    ~ExitHookGuard() { OSHostSetExitHook(nullptr); }
+  } exitHook;
   for (const Case& c : cases) {
     hookCalls.clear();
     RunHarness h;
@@ -107,7 +111,6 @@ TEST(RunTest, LeavingCallsEndTheRunWithTheirStatusAfterTheExitHook) {
     EXPECT_EQ(hookCalls, std::vector<int>{c.status}) << c.name;
     EXPECT_FALSE(after) << c.name;
   }
-  OSHostSetExitHook(nullptr);
   EXPECT_EQ(OSGetResetCode(), 0x80000005u);
 }
 
