@@ -73,6 +73,15 @@ QV_NO_ASAN inline Chunk* PrevOf(const Chunk* c) {
 QV_NO_ASAN inline bool InUse(const Chunk* c) { return (NextOf(c)->size & kPrevInUse) != 0; }
 QV_NO_ASAN inline void SetInUse(Chunk* c) { NextOf(c)->size |= kPrevInUse; }
 QV_NO_ASAN inline void SetFoot(Chunk* c, uint32_t size) { Offset(c, size)->prevSize = size; }
+// Cuts a chunk of c + rest bytes after its first c: the front keeps its previous-in-use flag, the back
+// becomes a chunk of its own that follows one in use, with its foot written. Returns the back.
+QV_NO_ASAN inline Chunk* Split(Chunk* c, uint32_t front, uint32_t rest) {
+  Chunk* back = Offset(c, front);
+  c->size = front | (c->size & kPrevInUse);
+  back->size = rest | kPrevInUse;
+  SetFoot(back, rest);
+  return back;
+}
 inline void* PayloadOf(Chunk* c) { return reinterpret_cast<char*>(c) + kChunkOverhead; }
 inline Chunk* ChunkOf(const void* p) {
   return reinterpret_cast<Chunk*>(const_cast<char*>(static_cast<const char*>(p)) - kChunkOverhead);
@@ -243,21 +252,29 @@ QV_NO_ASAN void GeneralAllocator::InitState() {
   mInitialized = 1;
   if (!mLock) mLock = VxaMutexCreate(mLockBuffer);
   mOptions[kOptionLocking] = 1;
-  for (Chunk*& fast : mFastBins) fast = nullptr;
-  mFastBinMask = 0;
   for (int i = 0; i < kBinCount; ++i) {
     Chunk* head = BinAt(i);
     head->prevSize = 0;
     head->size = 0;
+  }
+  EmptyBins();
+  mCoreList = nullptr;
+  mFastBinWord = 0;
+  SetFastLimit(static_cast<uint32_t>(mOptions[kOptionMaxFastBinRequest]));
+}
+
+// Every bin and fast bin empty, the top the unsorted bin's head (no memory), nothing free.
+QV_NO_ASAN void GeneralAllocator::EmptyBins() {
+  for (Chunk*& fast : mFastBins) fast = nullptr;
+  mFastBinMask = 0;
+  for (int i = 0; i < kBinCount; ++i) {
+    Chunk* head = BinAt(i);
     head->fd = head->bk = BinLink(i);
   }
   for (uint32_t& word : mBinMap) word = 0;
   mTop = BinAt(kUnsortedBin);
   mLastRemainder = nullptr;
-  mCoreList = nullptr;
   mRuntimeFreeMem = 0;
-  mFastBinWord = 0;
-  SetFastLimit(static_cast<uint32_t>(mOptions[kOptionMaxFastBinRequest]));
 }
 
 QV_NO_ASAN bool GeneralAllocator::Init(void* core, uint32_t coreSize, bool mayFreeCore, bool mayTrimCore,
@@ -285,16 +302,7 @@ QV_NO_ASAN void GeneralAllocator::Shutdown() {
       QvAsanUnpoison(block, block->size);
       if (block->flags[2]) ReleaseCore(block);
     }
-    for (int i = 0; i < kBinCount; ++i) {
-      Chunk* head = BinAt(i);
-      head->fd = head->bk = BinLink(i);
-    }
-    for (Chunk*& fast : mFastBins) fast = nullptr;
-    mFastBinMask = 0;
-    for (uint32_t& word : mBinMap) word = 0;
-    mTop = BinAt(kUnsortedBin);
-    mLastRemainder = nullptr;
-    mRuntimeFreeMem = 0;
+    EmptyBins();
   }
   if (lock) {
     mLock = nullptr;
@@ -304,6 +312,13 @@ QV_NO_ASAN void GeneralAllocator::Shutdown() {
 }
 
 // ---- Options and settings -----------------------------------------------------------------------
+
+// A byte count option's value in whole pages, at least one; 0 or less asks for the default.
+QV_NO_ASAN uint32_t GeneralAllocator::OptionPages(int option, int32_t value) const {
+  uint32_t bytes = value <= 0 ? static_cast<uint32_t>(kDefaultOptions[option]) : static_cast<uint32_t>(value);
+  if (bytes < mPageSize) bytes = mPageSize;
+  return RoundUpToPage(bytes, mPageSize);
+}
 
 QV_NO_ASAN bool GeneralAllocator::SetOption(int option, int32_t value) {
   if (option <= 0 || option >= kOptionCount) return false;
@@ -321,16 +336,12 @@ QV_NO_ASAN bool GeneralAllocator::SetOption(int option, int32_t value) {
       mOptions[option] = value ? 1 : 0;
       return true;
     case kOptionCoreIncrement: {
-      uint32_t bytes = value <= 0 ? static_cast<uint32_t>(kDefaultOptions[option]) : static_cast<uint32_t>(value);
-      if (bytes < mPageSize) bytes = mPageSize;
-      mOptions[option] = static_cast<int32_t>(RoundUpToPage(bytes, mPageSize));
+      mOptions[option] = static_cast<int32_t>(OptionPages(option, value));
       if (mOptions[kOptionCoreTrimSize] > mOptions[option]) mOptions[kOptionCoreTrimSize] = mOptions[option];
       return true;
     }
     case kOptionCoreTrimSize: {
-      uint32_t bytes = value <= 0 ? static_cast<uint32_t>(kDefaultOptions[option]) : static_cast<uint32_t>(value);
-      if (bytes < mPageSize) bytes = mPageSize;
-      bytes = RoundUpToPage(bytes, mPageSize);
+      uint32_t bytes = OptionPages(option, value);
       if (bytes > static_cast<uint32_t>(mOptions[kOptionCoreIncrement])) {
         bytes = static_cast<uint32_t>(mOptions[kOptionCoreIncrement]);
       }
@@ -553,10 +564,7 @@ QV_NO_ASAN void* GeneralAllocator::SplitTaken(Chunk* chunk, uint32_t c, bool las
   const uint32_t size = SizeOf(chunk);
   const uint32_t rest = size - c;
   if (rest >= kMinChunkSize) {
-    Chunk* remainder = Offset(chunk, c);
-    chunk->size = c | (chunk->size & kPrevInUse);
-    remainder->size = rest | kPrevInUse;
-    SetFoot(remainder, rest);
+    Chunk* remainder = Split(chunk, c, rest);
     InsertFront(kUnsortedBin, remainder);
     if (lastRemainder) mLastRemainder = remainder;
     mRuntimeFreeMem -= c;
@@ -606,11 +614,7 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
       const uint32_t size = SizeOf(victim);
       // The only chunk: its predecessor is the bin head.
       if (small && victim == mLastRemainder && victim->bk == unsortedLink && size > c + kMinChunkSize) {
-        Chunk* remainder = Offset(victim, c);
-        const uint32_t rest = size - c;
-        victim->size = c | (victim->size & kPrevInUse);
-        remainder->size = rest | kPrevInUse;
-        SetFoot(remainder, rest);
+        Chunk* remainder = Split(victim, c, size - c);
         unsorted->fd = unsorted->bk = ChunkLink(remainder);
         remainder->fd = remainder->bk = unsortedLink;
         mLastRemainder = remainder;
@@ -660,11 +664,7 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
     const uint32_t topSize = SizeOf(mTop);
     if (topSize >= c + kMinChunkSize) {
       Chunk* victim = mTop;
-      Chunk* rest = Offset(victim, c);
-      victim->size = c | (victim->size & kPrevInUse);
-      rest->size = (topSize - c) | kPrevInUse;
-      SetFoot(rest, topSize - c);
-      mTop = rest;
+      mTop = Split(victim, c, topSize - c);
       mRuntimeFreeMem -= c;
       return PayloadOf(victim);
     }
@@ -733,10 +733,7 @@ QV_NO_ASAN void* GeneralAllocator::MallocAlignedInternal(uint32_t n, uint32_t al
     uintptr_t aligned = ((payload + offset + align - 1) & ~uintptr_t{align - 1}) - offset;
     if (aligned - payload < kMinChunkSize) aligned += align;
     const uint32_t lead = static_cast<uint32_t>(aligned - payload);
-    const uint32_t size = SizeOf(chunk);
-    Chunk* moved = Offset(chunk, lead);
-    moved->size = (size - lead) | kPrevInUse;
-    chunk->size = lead | (chunk->size & kPrevInUse);
+    Chunk* moved = Split(chunk, lead, SizeOf(chunk) - lead);
     FreeInternal(PayloadOf(chunk));
     chunk = moved;
   }
@@ -745,22 +742,20 @@ QV_NO_ASAN void* GeneralAllocator::MallocAlignedInternal(uint32_t n, uint32_t al
   const uint32_t size = SizeOf(chunk);
   if (size > c + kMinChunkSize) {
     const uint32_t tailSize = size - c;
-    Chunk* tail = Offset(chunk, c);
-    chunk->size = c | (chunk->size & kPrevInUse);
-    tail->size = tailSize | kPrevInUse;
+    Chunk* tail = Split(chunk, c, tailSize);
     Chunk* after = NextOf(tail);
-    if (after == mTop) {
+    const bool intoTop = after == mTop;
+    if (intoTop || !InUse(after)) {
+      // Merged with the free chunk after it, or with the top, at once (never through a fast bin).
+      if (!intoTop) Unlink(after);
       const uint32_t merged = tailSize + SizeOf(after);
       tail->size = merged | kPrevInUse;
       SetFoot(tail, merged);
-      mTop = tail;
-      mRuntimeFreeMem += tailSize;
-    } else if (!InUse(after)) {
-      Unlink(after);
-      const uint32_t merged = tailSize + SizeOf(after);
-      tail->size = merged | kPrevInUse;
-      SetFoot(tail, merged);
-      InsertFront(kUnsortedBin, tail);
+      if (intoTop) {
+        mTop = tail;
+      } else {
+        InsertFront(kUnsortedBin, tail);
+      }
       mRuntimeFreeMem += tailSize;
     } else {
       FreeInternal(PayloadOf(tail));

@@ -149,6 +149,8 @@ class GeneralAllocator {
 
   uint32_t FastLimit() const { return mFastBinWord & ~7u; }
   void InitState();
+  void EmptyBins();
+  uint32_t OptionPages(int option, int32_t value) const;
   void* MallocInternal(uint32_t n);
   void* MallocAlignedInternal(uint32_t n, uint32_t alignment, uint32_t offset, int flags);
   void FreeInternal(void* p);
