@@ -1,17 +1,7 @@
 #include "base/memory/EFixedPool.h"
 
-#include <cstring>
-
+#include "base/memory/FreeListLink.h"
 #include "base/memory/QvHeap.h"
-
-namespace {
-void* LinkOf(const void* element) {
-  void* next;
-  std::memcpy(&next, element, sizeof(next));
-  return next;
-}
-void SetLink(void* element, void* next) { std::memcpy(element, &next, sizeof(next)); }
-}  // namespace
 
 EFixedPool::EFixedPool()
     : mFreeHead(nullptr),
@@ -32,7 +22,7 @@ void EFixedPool::Init(uint32_t elementSize, uint32_t count, void* storage) {
   char* first = static_cast<char*>(storage);
   for (uint32_t i = 0; i < count; ++i) {
     char* element = first + static_cast<uint64_t>(i) * elementSize;
-    SetLink(element, i + 1 < count ? element + elementSize : mFreeHead);
+    SetFreeListNext(element, i + 1 < count ? element + elementSize : mFreeHead);
   }
   mFreeHead = first;
   mCapacity = count;
@@ -45,7 +35,7 @@ void* EFixedPool::Alloc() {
     ++mFailures;
     return nullptr;
   }
-  mFreeHead = LinkOf(element);
+  mFreeHead = FreeListNext(element);
   ++mAllocs;
   ++mInUse;
   --mNumFree;
@@ -54,7 +44,7 @@ void* EFixedPool::Alloc() {
 
 void EFixedPool::Free(void* element) {
   if (!element) return;
-  SetLink(element, mFreeHead);
+  SetFreeListNext(element, mFreeHead);
   mFreeHead = element;
   ++mFrees;
   --mInUse;

@@ -1,7 +1,6 @@
 #include "base/memory/EGrowPool.h"
 
-#include <cstring>
-
+#include "base/memory/FreeListLink.h"
 #include "base/memory/QvHeap.h"
 
 namespace {
@@ -11,13 +10,6 @@ struct Segment {
   void* freeElements;  // the segment's own free list while unused segments are sought
 };
 static_assert(sizeof(Segment) == EGrowPool::kSegmentHeader, "segment header");
-
-void* LinkOf(const void* element) {
-  void* next;
-  std::memcpy(&next, element, sizeof(next));
-  return next;
-}
-void SetLink(void* element, void* next) { std::memcpy(element, &next, sizeof(next)); }
 
 }  // namespace
 
@@ -40,7 +32,7 @@ void EGrowPool::SetBlockSize(uint32_t size) { mBlockSize = size < kMinBlockSize 
 void* EGrowPool::Alloc() {
   if (mBlockSize == 0) return nullptr;
   if (void* element = mFreeHead) {
-    mFreeHead = LinkOf(element);
+    mFreeHead = FreeListNext(element);
     ++mAllocs;
     ++mInUse;
     --mNumFree;
@@ -65,7 +57,7 @@ void* EGrowPool::Alloc() {
   const uint32_t count = ElementsPerSegment();
   for (uint32_t i = count; i-- > 1;) {
     char* element = first + static_cast<uint64_t>(i) * mBlockSize;
-    SetLink(element, mFreeHead);
+    SetFreeListNext(element, mFreeHead);
     mFreeHead = element;
   }
   mElements += count;
@@ -78,7 +70,7 @@ void* EGrowPool::Alloc() {
 void EGrowPool::Free(void* element) {
   if (!element) return;
   std::memset(element, 0xDD, mBlockSize);
-  SetLink(element, mFreeHead);
+  SetFreeListNext(element, mFreeHead);
   mFreeHead = element;
   ++mFrees;
   --mInUse;
@@ -107,7 +99,7 @@ void EGrowPool::FreeUnusedSegments() {
   if (mBlockSize == 0) return;
   if (OneElementPerAllocation()) {
     for (void* element = mFreeHead; element;) {
-      void* next = LinkOf(element);
+      void* next = FreeListNext(element);
       MainHeap()->Free(element);
       --mElements;
       element = next;
@@ -124,7 +116,7 @@ void EGrowPool::FreeUnusedSegments() {
   }
   void* foreign = nullptr;
   for (void* element = mFreeHead; element;) {
-    void* next = LinkOf(element);
+    void* next = FreeListNext(element);
     Segment* owner = nullptr;
     for (auto* segment = static_cast<Segment*>(mSegmentHead); segment && !owner; segment = segment->next) {
       const char* start = reinterpret_cast<const char*>(segment);
@@ -133,7 +125,7 @@ void EGrowPool::FreeUnusedSegments() {
       }
     }
     void*& list = owner ? owner->freeElements : foreign;
-    SetLink(element, list);
+    SetFreeListNext(element, list);
     list = element;
     element = next;
   }
@@ -146,7 +138,7 @@ void EGrowPool::FreeUnusedSegments() {
   while (segment) {
     Segment* next = segment->next;
     uint32_t freeCount = 0;
-    for (void* element = segment->freeElements; element; element = LinkOf(element)) ++freeCount;
+    for (void* element = segment->freeElements; element; element = FreeListNext(element)) ++freeCount;
     if (freeCount == perSegment) {
       MainHeap()->Free(segment);
       --mSegments;
@@ -154,8 +146,8 @@ void EGrowPool::FreeUnusedSegments() {
       mNumFree -= perSegment;
     } else {
       for (void* element = segment->freeElements; element;) {
-        void* after = LinkOf(element);
-        SetLink(element, mFreeHead);
+        void* after = FreeListNext(element);
+        SetFreeListNext(element, mFreeHead);
         mFreeHead = element;
         element = after;
       }
