@@ -92,6 +92,17 @@ TEST(ERotDecompTest, KeysDecodeAtAnyStartBitIncludingFieldsAcrossWords) {
   }
 }
 
+// The first keyframe of the channel written from bit 0.
+ERotKeyframe FirstKeyframe(const BitWriter& w) {
+  EBitArray bits;
+  w.Load(bits);
+  ERotDecomp d;
+  d.Init(&bits, 0);
+  ERotKeyframe k;
+  d.GetKeyframe(0, k);
+  return k;
+}
+
 TEST(ERotDecompTest, WidthFieldSplitAcrossTheFirstWordBoundary) {
   // The component width 13 = 0b01101 at bit 30: bits 30 and 31 of word 0 hold 0b01, bits 0 to 2 of
   // word 1 hold 0b011.
@@ -99,12 +110,7 @@ TEST(ERotDecompTest, WidthFieldSplitAcrossTheFirstWordBoundary) {
   WriteRot(w, {{0, 0, false, 1, 2, 3, false}, {0, 0, false, 0, 0, 0, false}}, 1, 0, 13);
   EXPECT_EQ(1u, (w.Words()[0] >> 30) & 3u);
   EXPECT_EQ(3u, w.Words()[1] & 7u);
-  EBitArray bits;
-  w.Load(bits);
-  ERotDecomp d;
-  d.Init(&bits, 0);
-  ERotKeyframe k;
-  d.GetKeyframe(0, k);
+  const ERotKeyframe k = FirstKeyframe(w);
   EXPECT_FLOAT_EQ(1.0f / 4095.0f, k.q.x);
   EXPECT_FLOAT_EQ(3.0f / 4095.0f, k.q.z);
 }
@@ -126,12 +132,7 @@ TEST(ERotDecompTest, WIsRebuiltFromTheUnitLength) {
   for (const auto& c : cases) {
     BitWriter w;
     WriteRot(w, {c.key, {0, 0, false, 0, 0, 0, false}}, 1, 0, c.wc);
-    EBitArray bits;
-    w.Load(bits);
-    ERotDecomp d;
-    d.Init(&bits, 0);
-    ERotKeyframe k;
-    d.GetKeyframe(0, k);
+    const ERotKeyframe k = FirstKeyframe(w);
     ExpectQuatNear(c.expected, k.q, 1e-6f, "record");
   }
 }
