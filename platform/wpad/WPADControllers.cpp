@@ -165,7 +165,7 @@ KPADStatus WPADControllers::Sample(int chan) const {
 }
 
 void WPADControllers::Advance(uint32_t shownFrames) {
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   frame = shownFrames;
   ApplyDue(shownFrames);
   for (int chan = 0; chan < kWPADChannels; ++chan) {

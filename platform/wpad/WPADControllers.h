@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/os/OSInterruptsOff.h"
 #include "platform/wpad/WPADHost.h"
 #include "platform/wpad/WPADInputScript.h"
 #include "platform/wpad/kpad.h"
@@ -83,18 +84,6 @@ class WPADControllers {
 
   std::vector<WPADScriptEvent> script_;
   size_t next_ = 0;
-};
-
-// Interrupts off for the scope.
-class WPADInterruptsOff {
- public:
-  WPADInterruptsOff() : level_(OSDisableInterrupts()) {}
-  ~WPADInterruptsOff() { OSRestoreInterrupts(level_); }
-  WPADInterruptsOff(const WPADInterruptsOff&) = delete;
-  WPADInterruptsOff& operator=(const WPADInterruptsOff&) = delete;
-
- private:
-  BOOL level_;
 };
 
 inline bool WPADValidChannel(int32_t chan) { return chan >= 0 && chan < kWPADChannels; }

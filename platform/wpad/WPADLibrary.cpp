@@ -45,7 +45,7 @@ void InfoDone(void* context) {
 }  // namespace
 
 int32_t WPADRegisterAllocator(WPADAlloc alloc, WPADFree free) {
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   g_alloc = alloc;
   g_free = free;
   return WPAD_ERR_NONE;
@@ -53,7 +53,7 @@ int32_t WPADRegisterAllocator(WPADAlloc alloc, WPADFree free) {
 
 int32_t WPADGetInfoAsync(int32_t chan, WPADInfo* info, WPADCallback callback) {
   if (!WPADValidChannel(chan)) return WPAD_ERR_NO_CONTROLLER;
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   WPADRemote& r = WPADControllers::Get().remotes[chan];
   if (!r.connected) return WPAD_ERR_NO_CONTROLLER;
   if (r.error == WPAD_ERR_BUSY || r.infoPending) return WPAD_ERR_BUSY;
@@ -69,7 +69,7 @@ int32_t WPADProbe(int32_t chan, uint32_t* type) {
     if (type != nullptr) *type = WPAD_DEV_NOT_FOUND;
     return WPAD_ERR_NO_CONTROLLER;
   }
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   const WPADRemote& r = WPADControllers::Get().remotes[chan];
   if (!r.connected) {
     if (type != nullptr) *type = WPAD_DEV_NOT_FOUND;
@@ -81,7 +81,7 @@ int32_t WPADProbe(int32_t chan, uint32_t* type) {
 
 void WPADControlMotor(int32_t chan, uint32_t command) {
   if (!WPADValidChannel(chan)) return;
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   WPADControllers& c = WPADControllers::Get();
   c.LogMotor(false, chan, command);
   WPADRemote& r = c.remotes[chan];
@@ -90,14 +90,14 @@ void WPADControlMotor(int32_t chan, uint32_t command) {
 
 void WPADDisconnect(int32_t chan) {
   if (!WPADValidChannel(chan)) return;
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   WPADRemote& r = WPADControllers::Get().remotes[chan];
   r.connected = false;
   r.motor = false;
 }
 
 void KPADInit() {
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   WPADControllers& c = WPADControllers::Get();
   c.ResetLibrary();
   c.ListenToVideo();
@@ -105,7 +105,7 @@ void KPADInit() {
 
 int32_t KPADRead(int32_t chan, KPADStatus* samples, uint32_t length) {
   if (!WPADValidChannel(chan) || samples == nullptr) return 0;
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   WPADRemote& r = WPADControllers::Get().remotes[chan];
   const uint32_t count = r.unread < length ? r.unread : length;
   for (uint32_t i = 0; i < count; ++i) {
@@ -120,13 +120,13 @@ void KPADSetAccParam(int32_t, float, float) {}
 
 void KPADEnableDPD(int32_t chan) {
   if (!WPADValidChannel(chan)) return;
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   WPADControllers::Get().remotes[chan].dpd = true;
 }
 
 void KPADDisableDPD(int32_t chan) {
   if (!WPADValidChannel(chan)) return;
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   WPADControllers::Get().remotes[chan].dpd = false;
 }
 
@@ -135,7 +135,7 @@ void KPADDisableDPD(int32_t chan) {
 bool WPADHostLoadScript(const std::string& text, std::string* error) {
   WPADInputScript script;
   if (!script.Parse(text, error)) return false;
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   WPADControllers& c = WPADControllers::Get();
   c.ResetControllers();
   c.SetScript(script.Events());
@@ -159,29 +159,29 @@ void WPADHostAdvance(uint32_t shownFrames) { WPADControllers::Get().Advance(show
 const HostVector<WPADHostRumble>& WPADHostRumbleLog() { return WPADControllers::Get().log; }
 
 uint64_t WPADHostRumbleCount() {
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   return WPADControllers::Get().logCount;
 }
 
 void WPADHostClearRumbleLog() {
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   WPADControllers::Get().ClearLog();
 }
 
 bool WPADHostMotorOn(int32_t chan) {
   if (!WPADValidChannel(chan)) return false;
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   return WPADControllers::Get().remotes[chan].motor;
 }
 
 bool PADHostMotorOn(int32_t chan) {
   if (!WPADValidChannel(chan)) return false;
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   return WPADControllers::Get().pads[chan].motor;
 }
 
 void WPADHostReset() {
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   WPADControllers& c = WPADControllers::Get();
   c.frame = 0;
   c.SetScript({});
