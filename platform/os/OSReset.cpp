@@ -1,4 +1,6 @@
 // Start-up, reset and power callbacks, and the calls that leave the program.
+#include <utility>
+
 #include "platform/os/OSScheduler.h"
 
 void OSInit() {
@@ -7,16 +9,12 @@ void OSInit() {
 
 OSResetCallback OSSetResetCallback(OSResetCallback callback) {
   auto lock = OSScheduler::Get().Acquire();
-  const OSResetCallback previous = OSScheduler::Get().resetCallback;
-  OSScheduler::Get().resetCallback = callback;
-  return previous;
+  return std::exchange(OSScheduler::Get().resetCallback, callback);
 }
 
 OSPowerCallback OSSetPowerCallback(OSPowerCallback callback) {
   auto lock = OSScheduler::Get().Acquire();
-  const OSPowerCallback previous = OSScheduler::Get().powerCallback;
-  OSScheduler::Get().powerCallback = callback;
-  return previous;
+  return std::exchange(OSScheduler::Get().powerCallback, callback);
 }
 
 uint32_t OSGetResetCode() {

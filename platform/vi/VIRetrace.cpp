@@ -65,6 +65,15 @@ Video& V() {
   return video;
 }
 
+// Sets a setting with interrupts off (retrace handling reads it at interrupt level); the one before.
+template <typename T>
+T SwapSetting(T& setting, T value) {
+  OSInterruptsOff off;
+  const T previous = setting;
+  setting = value;
+  return previous;
+}
+
 // The rate: that of the configured mode's standard, or before any mode the console's own setting.
 OSTime Period(const Video& v) {
   bool fiftyHertz;
@@ -204,19 +213,9 @@ uint32_t VIGetRetraceCount() {
   return V().retraceCount;
 }
 
-VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback) {
-  OSInterruptsOff off;
-  VIRetraceCallback previous = V().pre;
-  V().pre = callback;
-  return previous;
-}
+VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback) { return SwapSetting(V().pre, callback); }
 
-VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback) {
-  OSInterruptsOff off;
-  VIRetraceCallback previous = V().post;
-  V().post = callback;
-  return previous;
-}
+VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback) { return SwapSetting(V().post, callback); }
 
 uint32_t VIGetScanMode() {
   OSInterruptsOff off;
@@ -240,12 +239,7 @@ uint32_t VIGetScanMode() {
   }
 }
 
-uint32_t VISetTimeToDimming(uint32_t time) {
-  OSInterruptsOff off;
-  uint32_t previous = V().dimming;
-  V().dimming = time;
-  return previous;
-}
+uint32_t VISetTimeToDimming(uint32_t time) { return SwapSetting(V().dimming, time); }
 
 // ---- Host side ----------------------------------------------------------------------------------
 
