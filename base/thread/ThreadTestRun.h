@@ -9,21 +9,13 @@
 
 #include "base/thread/EThread.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/OSTestSupport.h"
 
 namespace threadtest {
 
 // Runs `body` on the initial thread (OS priority 16) under virtual time; returns the run's status.
 inline int RunVirtual(std::function<void()> body) {
-  OSHostConfig config;
-  config.timeMode = OSTimeMode::Virtual;
-  config.startTime = OSSecondsToTicks(3600);
-  return OSHostRun(
-      config,
-      [](void* arg) {
-        (*static_cast<std::function<void()>*>(arg))();
-        return 0;
-      },
-      &body);
+  return ostest::RunBody(std::move(body), OSSecondsToTicks(3600));
 }
 
 class LambdaThread : public EThread {

@@ -10,24 +10,14 @@
 #include "platform/dvd/DVDTestDisc.h"
 #include "platform/dvd/dvd.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/OSTestSupport.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
 // Runs body as the initial thread of a virtual-time run starting at time 0; returns the run's status.
-int RunOS(std::function<void()> body) {
-  OSHostConfig config;
-  config.timeMode = OSTimeMode::Virtual;
-  config.startTime = 0;
-  return OSHostRun(
-      config,
-      [](void* arg) {
-        (*static_cast<std::function<void()>*>(arg))();
-        return 0;
-      },
-      &body);
-}
+int RunOS(std::function<void()> body) { return ostest::RunBody(std::move(body), 0); }
 
 OSTime Ms(int64_t ms) { return OSMillisecondsToTicks(ms); }
 

@@ -1,5 +1,5 @@
 // Test helpers for runs of the OS stand-in: run a lambda as the initial thread, spawn named threads
-// running lambdas, and record a trace. Used only by the *_test.cpp files of this folder.
+// running lambdas, and record a trace. Used only by tests (of the stand-in and of the code above it).
 #pragma once
 
 #include <deque>
@@ -18,6 +18,20 @@ struct Task {
 };
 
 inline void* TaskEntry(void* arg) { return static_cast<Task*>(arg)->body(); }
+
+// Runs `body` as the initial thread of a run that starts at console time `start`; the run's status.
+inline int RunBody(std::function<void()> body, OSTime start, OSTimeMode mode = OSTimeMode::Virtual) {
+  OSHostConfig config;
+  config.timeMode = mode;
+  config.startTime = start;
+  return OSHostRun(
+      config,
+      [](void* arg) {
+        (*static_cast<std::function<void()>*>(arg))();
+        return 0;
+      },
+      &body);
+}
 
 // Owns the threads of one run and the trace their bodies write. Threads that are still alive when
 // the run ends never run again, so the records may go away with the harness.

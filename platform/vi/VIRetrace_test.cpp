@@ -10,6 +10,7 @@
 
 #include "platform/gx/gx.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/OSTestSupport.h"
 #include "platform/sc/SCHost.h"
 #include "platform/vi/VIHost.h"
 #include "platform/vi/vi.h"
@@ -20,16 +21,7 @@ constexpr OSTime kSixtyHertz = 60750000 / 60;  // 1,012,500 ticks
 constexpr OSTime kFiftyHertz = 60750000 / 50;  // 1,215,000 ticks
 
 int RunOS(std::function<void()> body, OSTimeMode mode = OSTimeMode::Virtual) {
-  OSHostConfig config;
-  config.timeMode = mode;
-  config.startTime = 1000;
-  return OSHostRun(
-      config,
-      [](void* arg) {
-        (*static_cast<std::function<void()>*>(arg))();
-        return 0;
-      },
-      &body);
+  return ostest::RunBody(std::move(body), 1000, mode);
 }
 
 GXRenderModeObj Mode(uint32_t tvMode, uint16_t fbWidth, uint16_t xfbHeight) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/os/OSHost.h"
+#include "platform/os/OSTestSupport.h"
 #include "platform/vi/VIHost.h"
 #include "platform/vi/vi.h"
 #include "platform/wpad/WPADHost.h"
@@ -17,18 +18,7 @@
 
 namespace {
 
-int RunOS(std::function<void()> body) {
-  OSHostConfig config;
-  config.timeMode = OSTimeMode::Virtual;
-  config.startTime = 500;
-  return OSHostRun(
-      config,
-      [](void* arg) {
-        (*static_cast<std::function<void()>*>(arg))();
-        return 0;
-      },
-      &body);
-}
+int RunOS(std::function<void()> body) { return ostest::RunBody(std::move(body), 500); }
 
 class WPADLibraryTest : public ::testing::Test {
  protected:
