@@ -138,7 +138,9 @@ void EGrowPool::FreeUnusedSegments() {
   while (segment) {
     Segment* next = segment->next;
     uint32_t freeCount = 0;
-    for (void* element = segment->freeElements; element; element = FreeListNext(element)) ++freeCount;
+    for (void* element = segment->freeElements; element; element = FreeListNext(element)) {
+      ++freeCount;
+    }
     if (freeCount == perSegment) {
       MainHeap()->Free(segment);
       --mSegments;

@@ -10,4 +10,6 @@ inline void* FreeListNext(const void* element) {
   return next;
 }
 
-inline void SetFreeListNext(void* element, void* next) { std::memcpy(element, &next, sizeof(next)); }
+inline void SetFreeListNext(void* element, void* next) {
+  std::memcpy(element, &next, sizeof(next));
+}

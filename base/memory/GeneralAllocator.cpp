@@ -73,8 +73,9 @@ QV_NO_ASAN inline Chunk* PrevOf(const Chunk* c) {
 QV_NO_ASAN inline bool InUse(const Chunk* c) { return (NextOf(c)->size & kPrevInUse) != 0; }
 QV_NO_ASAN inline void SetInUse(Chunk* c) { NextOf(c)->size |= kPrevInUse; }
 QV_NO_ASAN inline void SetFoot(Chunk* c, uint32_t size) { Offset(c, size)->prevSize = size; }
-// Cuts a chunk of c + rest bytes after its first c: the front keeps its previous-in-use flag, the back
-// becomes a chunk of its own that follows one in use, with its foot written. Returns the back.
+// Cuts a chunk of front + rest bytes after its first `front` bytes: the front keeps its
+// previous-in-use flag, the back becomes a chunk of its own that follows one in use, with its foot
+// written. Returns the back.
 QV_NO_ASAN inline Chunk* Split(Chunk* c, uint32_t front, uint32_t rest) {
   Chunk* back = Offset(c, front);
   c->size = front | (c->size & kPrevInUse);
@@ -315,7 +316,8 @@ QV_NO_ASAN void GeneralAllocator::Shutdown() {
 
 // A byte count option's value in whole pages, at least one; 0 or less asks for the default.
 QV_NO_ASAN uint32_t GeneralAllocator::OptionPages(int option, int32_t value) const {
-  uint32_t bytes = value <= 0 ? static_cast<uint32_t>(kDefaultOptions[option]) : static_cast<uint32_t>(value);
+  uint32_t bytes =
+      value <= 0 ? static_cast<uint32_t>(kDefaultOptions[option]) : static_cast<uint32_t>(value);
   if (bytes < mPageSize) bytes = mPageSize;
   return RoundUpToPage(bytes, mPageSize);
 }

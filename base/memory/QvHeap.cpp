@@ -270,8 +270,8 @@ void QvHeap::InitializeHeapStatics() {
 namespace {
 
 // One accessor's heap, constructed on its first call with no memory (the heap layout gives it its
-// range later). The sibling's accessor runs first and then the parent's, so both exist before it and
-// outlive it.
+// range later). The sibling's accessor runs first and then the parent's, so both exist before it
+// and outlive it.
 template <class Heap, const char* kName, QvHeap* (*kParent)(), QvHeap* (*kSibling)()>
 Heap* NamedHeap() {
   static Heap* const heap = [] {

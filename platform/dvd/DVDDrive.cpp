@@ -188,7 +188,7 @@ void CheckRead(const char* call, DVDFileInfo* f, void* addr, int32_t length, int
   if (prio < 0 || prio >= kPriorities) {
     OSPanic(__FILE__, __LINE__, "%s: priority %d is not 0 to 3", call, prio);
   }
-  if (f->cb.state == DVD_STATE_BUSY) {
+  if (DVDGetCommandBlockStatus(&f->cb) == DVD_STATE_BUSY) {
     OSPanic(__FILE__, __LINE__, "%s: the file's command block is busy with an earlier read", call);
   }
 }

@@ -1,5 +1,6 @@
 // Test helpers for runs of the OS stand-in: run a lambda as the initial thread, spawn named threads
-// running lambdas, and record a trace. Used only by tests (of the stand-in and of the code above it).
+// running lambdas, and record a trace. Used only by tests (of the stand-in and of the code above
+// it).
 #pragma once
 
 #include <deque>
@@ -20,7 +21,8 @@ struct Task {
 inline void* TaskEntry(void* arg) { return static_cast<Task*>(arg)->body(); }
 
 // Runs `body` as the initial thread of a run that starts at console time `start`; the run's status.
-inline int RunBody(std::function<void()> body, OSTime start, OSTimeMode mode = OSTimeMode::Virtual) {
+inline int RunBody(std::function<void()> body, OSTime start,
+                   OSTimeMode mode = OSTimeMode::Virtual) {
   OSHostConfig config;
   config.timeMode = mode;
   config.startTime = start;

@@ -65,7 +65,8 @@ Video& V() {
   return video;
 }
 
-// Sets a setting with interrupts off (retrace handling reads it at interrupt level); the one before.
+// Sets a setting with interrupts off (the retrace reads it at interrupt level); returns the one
+// before.
 template <typename T>
 T SwapSetting(T& setting, T value) {
   OSInterruptsOff off;
@@ -213,9 +214,13 @@ uint32_t VIGetRetraceCount() {
   return V().retraceCount;
 }
 
-VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback) { return SwapSetting(V().pre, callback); }
+VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback) {
+  return SwapSetting(V().pre, callback);
+}
 
-VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback) { return SwapSetting(V().post, callback); }
+VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback) {
+  return SwapSetting(V().post, callback);
+}
 
 uint32_t VIGetScanMode() {
   OSInterruptsOff off;
