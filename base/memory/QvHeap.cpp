@@ -30,13 +30,14 @@ OSThread* QvHeap::s_WarnHeapFullLastThread = nullptr;
 namespace {
 
 // The one-time memory-manager initialiser: the first allocation builds the heap layout. The layout is
-// never taken down, so once seen built it need not be asked again.
+// never taken down, so once seen built it need not be asked again; a thread that sees the flag also
+// sees the heaps it built.
 std::atomic<bool> s_layoutSeen{false};
 
 inline void EnsureHeapLayout() {
-  if (__builtin_expect(!s_layoutSeen.load(std::memory_order_relaxed), 0)) {
+  if (__builtin_expect(!s_layoutSeen.load(std::memory_order_acquire), 0)) {
     if (!HeapLayoutIsBuilt()) InitHeapLayout();
-    s_layoutSeen.store(true, std::memory_order_relaxed);
+    s_layoutSeen.store(true, std::memory_order_release);
   }
 }
 
