@@ -7,7 +7,7 @@
 
 namespace {
 
-std::vector<int>* gDeleted = nullptr;
+std::vector<int>* s_deleted = nullptr;
 
 struct Node {
   int id;
@@ -15,7 +15,7 @@ struct Node {
   Node* next = nullptr;
   explicit Node(int i) : id(i) {}
   ~Node() {
-    if (gDeleted != nullptr) gDeleted->push_back(id);
+    if (s_deleted != nullptr) s_deleted->push_back(id);
   }
 };
 
@@ -94,8 +94,8 @@ TEST(TLinkedListTest, SinglyLinkedFindsPredecessorsByWalking) {
 // Watches the nodes' destructors while it lives.
 class DeletedWatch {
  public:
-  explicit DeletedWatch(std::vector<int>* deleted) { gDeleted = deleted; }
-  ~DeletedWatch() { gDeleted = nullptr; }
+  explicit DeletedWatch(std::vector<int>* deleted) { s_deleted = deleted; }
+  ~DeletedWatch() { s_deleted = nullptr; }
   DeletedWatch(const DeletedWatch&) = delete;
   DeletedWatch& operator=(const DeletedWatch&) = delete;
 };

@@ -14,7 +14,7 @@ ETypeInfo EStorable::m_typeInfo;
 namespace {
 
 // The root of the registry is registered during static construction.
-const ETypeInfo* const g_storableRegistration = EStorable::RegisterType(0);
+const ETypeInfo* const s_storableRegistration = EStorable::RegisterType(0);
 
 }  // namespace
 

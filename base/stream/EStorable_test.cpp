@@ -249,10 +249,10 @@ TEST_F(StructureTest, DamagedStructuresReadAsNullAndLeaveNothingBehind) {
 class FileStructureTest : public StructureTest {
  protected:
   EFile* OpenWith(const std::vector<uint8_t>& bytes) {
-    disc_.Write("s.bin", bytes);
+    m_disc.Write("s.bin", bytes);
     return ENgcFile::Creator(nullptr, "s.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
   }
-  DVDTestDisc disc_;
+  DVDTestDisc m_disc;
 };
 
 TEST_F(FileStructureTest, StructuresReadFromFiles) {

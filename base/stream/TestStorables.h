@@ -73,7 +73,7 @@ class Leaf : public Node {
   static inline ETypeInfo m_typeInfo{};
 };
 
-inline const ETypeInfo* const g_nodeRegistration = Node::RegisterType(Node::kVersion);
-inline const ETypeInfo* const g_leafRegistration = Leaf::RegisterType(Leaf::kVersion);
+inline const ETypeInfo* const gNodeRegistration = Node::RegisterType(Node::kVersion);
+inline const ETypeInfo* const gLeafRegistration = Leaf::RegisterType(Leaf::kVersion);
 
 }  // namespace teststorables

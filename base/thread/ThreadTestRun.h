@@ -20,14 +20,14 @@ inline int RunVirtual(std::function<void()> body) {
 
 class LambdaThread : public EThread {
  public:
-  explicit LambdaThread(std::function<void()> body) : mBody(std::move(body)) {}
+  explicit LambdaThread(std::function<void()> body) : m_body(std::move(body)) {}
   int Main() override {
-    mBody();
+    m_body();
     return 0;
   }
 
  private:
-  std::function<void()> mBody;
+  std::function<void()> m_body;
 };
 
 // Engine priorities by the OS priority they map to, around the initial thread's 16.
