@@ -148,7 +148,7 @@ TEST(RunTest, ThreadsStillAliveAtTheEndNeverRunAgainAndTheirRecordsAreNotThreads
           OSResumeThread(blocked);
           return 0;
         });
-        std::exit(third.trace.empty() ? 99 : 98);
+        std::exit(third.m_trace.empty() ? 99 : 98);
       },
       testing::ExitedWithCode(99), "not a thread of this run");
 }
@@ -237,7 +237,7 @@ Trace Scenario() {
     log("done");
     return 0;
   });
-  return h.trace;
+  return h.m_trace;
 }
 
 TEST(RunTest, AVirtualRunIsReproducibleEventForEvent) {

@@ -9,17 +9,17 @@ void OSInit() {
 
 OSResetCallback OSSetResetCallback(OSResetCallback callback) {
   auto lock = OSScheduler::Get().Acquire();
-  return std::exchange(OSScheduler::Get().resetCallback, callback);
+  return std::exchange(OSScheduler::Get().m_resetCallback, callback);
 }
 
 OSPowerCallback OSSetPowerCallback(OSPowerCallback callback) {
   auto lock = OSScheduler::Get().Acquire();
-  return std::exchange(OSScheduler::Get().powerCallback, callback);
+  return std::exchange(OSScheduler::Get().m_powerCallback, callback);
 }
 
 uint32_t OSGetResetCode() {
   auto lock = OSScheduler::Get().Acquire();
-  return OSScheduler::Get().resetCode;
+  return OSScheduler::Get().m_resetCode;
 }
 
 void OSShutdownSystem() { OSScheduler::Get().EndRunFromCall(kOSExitPowerOff, true); }
@@ -27,7 +27,7 @@ void OSShutdownSystem() { OSScheduler::Get().EndRunFromCall(kOSExitPowerOff, tru
 void OSRestart(uint32_t resetCode) {
   {
     auto lock = OSScheduler::Get().Acquire();
-    OSScheduler::Get().resetCode = 0x80000000u | resetCode;
+    OSScheduler::Get().m_resetCode = 0x80000000u | resetCode;
   }
   OSScheduler::Get().EndRunFromCall(kOSExitRestart, true);
 }

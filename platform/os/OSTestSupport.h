@@ -39,17 +39,17 @@ inline int RunBody(std::function<void()> body, OSTime start,
 // the run ends never run again, so the records may go away with the harness.
 class RunHarness {
  public:
-  std::vector<std::string> trace;
+  std::vector<std::string> m_trace;
 
-  void Log(std::string line) { trace.push_back(std::move(line)); }
+  void Log(std::string line) { m_trace.push_back(std::move(line)); }
 
   // Creates a suspended thread (call OSResumeThread to start it).
   OSThread* Spawn(const std::string& name, int32_t priority, std::function<void*()> body,
                   uint16_t attr = 0) {
-    Task& task = tasks_.emplace_back();
+    Task& task = m_tasks.emplace_back();
     task.body = std::move(body);
     task.name = name;
-    if (!OSCreateThread(&task.thread, &TaskEntry, &task, stack_ + sizeof(stack_), sizeof(stack_),
+    if (!OSCreateThread(&task.thread, &TaskEntry, &task, m_stack + sizeof(m_stack), sizeof(m_stack),
                         priority, attr)) {
       return nullptr;
     }
@@ -72,15 +72,15 @@ class RunHarness {
   }
 
   int Run(std::function<int()> entry, OSHostConfig config = {}) {
-    entry_ = std::move(entry);
+    m_entry = std::move(entry);
     return OSHostRun(
-        config, [](void* self) { return static_cast<RunHarness*>(self)->entry_(); }, this);
+        config, [](void* self) { return static_cast<RunHarness*>(self)->m_entry(); }, this);
   }
 
  private:
-  std::deque<Task> tasks_;
-  std::function<int()> entry_;
-  alignas(64) char stack_[64]{};  // the game's stacks are only recorded
+  std::deque<Task> m_tasks;
+  std::function<int()> m_entry;
+  alignas(64) char m_stack[64]{};  // the game's stacks are only recorded
 };
 
 }  // namespace ostest

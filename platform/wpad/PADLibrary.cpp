@@ -30,7 +30,7 @@ uint32_t PADRead(PADStatus* status) {
   OSInterruptsOff off;
   uint32_t mask = 0;
   for (int chan = 0; chan < PAD_MAX_CONTROLLERS; ++chan) {
-    const WPADPad& p = WPADControllers::Get().pads[chan];
+    const WPADPad& p = WPADControllers::Get().m_pads[chan];
     PADStatus s{};
     if (p.connected) {
       s.button = p.buttons;
@@ -58,7 +58,7 @@ void PADControlMotor(int32_t chan, uint32_t command) {
   OSInterruptsOff off;
   WPADControllers& c = WPADControllers::Get();
   c.LogMotor(true, chan, command);
-  WPADPad& p = c.pads[chan];
+  WPADPad& p = c.m_pads[chan];
   p.motor = p.connected && command == PAD_MOTOR_RUMBLE;
 }
 

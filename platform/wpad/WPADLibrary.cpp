@@ -12,14 +12,14 @@
 
 namespace {
 
-WPADAlloc g_alloc = nullptr;
-WPADFree g_free = nullptr;
+WPADAlloc s_alloc = nullptr;
+WPADFree s_free = nullptr;
 
 // Completion of a status request, at interrupt level.
 void InfoDone(void* context) {
   WPADControllers& c = WPADControllers::Get();
   WPADRemote* r = static_cast<WPADRemote*>(context);
-  const int32_t chan = static_cast<int32_t>(r - c.remotes);
+  const int32_t chan = static_cast<int32_t>(r - c.m_remotes);
   if (!r->infoPending) return;  // the library was started again meanwhile
   r->infoPending = false;
   WPADCallback callback = r->infoCallback;
@@ -46,15 +46,15 @@ void InfoDone(void* context) {
 
 int32_t WPADRegisterAllocator(WPADAlloc alloc, WPADFree free) {
   OSInterruptsOff off;
-  g_alloc = alloc;
-  g_free = free;
+  s_alloc = alloc;
+  s_free = free;
   return WPAD_ERR_NONE;
 }
 
 int32_t WPADGetInfoAsync(int32_t chan, WPADInfo* info, WPADCallback callback) {
   if (!WPADValidChannel(chan)) return WPAD_ERR_NO_CONTROLLER;
   OSInterruptsOff off;
-  WPADRemote& r = WPADControllers::Get().remotes[chan];
+  WPADRemote& r = WPADControllers::Get().m_remotes[chan];
   if (!r.connected) return WPAD_ERR_NO_CONTROLLER;
   if (r.error == WPAD_ERR_BUSY || r.infoPending) return WPAD_ERR_BUSY;
   r.infoPending = true;
@@ -70,7 +70,7 @@ int32_t WPADProbe(int32_t chan, uint32_t* type) {
     return WPAD_ERR_NO_CONTROLLER;
   }
   OSInterruptsOff off;
-  const WPADRemote& r = WPADControllers::Get().remotes[chan];
+  const WPADRemote& r = WPADControllers::Get().m_remotes[chan];
   if (!r.connected) {
     if (type != nullptr) *type = WPAD_DEV_NOT_FOUND;
     return WPAD_ERR_NO_CONTROLLER;
@@ -84,14 +84,14 @@ void WPADControlMotor(int32_t chan, uint32_t command) {
   OSInterruptsOff off;
   WPADControllers& c = WPADControllers::Get();
   c.LogMotor(false, chan, command);
-  WPADRemote& r = c.remotes[chan];
+  WPADRemote& r = c.m_remotes[chan];
   r.motor = r.connected && command == WPAD_MOTOR_RUMBLE;
 }
 
 void WPADDisconnect(int32_t chan) {
   if (!WPADValidChannel(chan)) return;
   OSInterruptsOff off;
-  WPADRemote& r = WPADControllers::Get().remotes[chan];
+  WPADRemote& r = WPADControllers::Get().m_remotes[chan];
   r.connected = false;
   r.motor = false;
 }
@@ -106,7 +106,7 @@ void KPADInit() {
 int32_t KPADRead(int32_t chan, KPADStatus* samples, uint32_t length) {
   if (!WPADValidChannel(chan) || samples == nullptr) return 0;
   OSInterruptsOff off;
-  WPADRemote& r = WPADControllers::Get().remotes[chan];
+  WPADRemote& r = WPADControllers::Get().m_remotes[chan];
   const uint32_t count = r.unread < length ? r.unread : length;
   for (uint32_t i = 0; i < count; ++i) {
     samples[i] = r.samples[(r.newest + kWPADSampleBuffer - i) % kWPADSampleBuffer];
@@ -121,13 +121,13 @@ void KPADSetAccParam(int32_t, float, float) {}
 void KPADEnableDPD(int32_t chan) {
   if (!WPADValidChannel(chan)) return;
   OSInterruptsOff off;
-  WPADControllers::Get().remotes[chan].dpd = true;
+  WPADControllers::Get().m_remotes[chan].dpd = true;
 }
 
 void KPADDisableDPD(int32_t chan) {
   if (!WPADValidChannel(chan)) return;
   OSInterruptsOff off;
-  WPADControllers::Get().remotes[chan].dpd = false;
+  WPADControllers::Get().m_remotes[chan].dpd = false;
 }
 
 // ---- Host side ----------------------------------------------------------------------------------
@@ -156,11 +156,11 @@ bool WPADHostLoadScriptFile(const char* path, std::string* error) {
 
 void WPADHostAdvance(uint32_t shownFrames) { WPADControllers::Get().Advance(shownFrames); }
 
-const HostVector<WPADHostRumble>& WPADHostRumbleLog() { return WPADControllers::Get().log; }
+const HostVector<WPADHostRumble>& WPADHostRumbleLog() { return WPADControllers::Get().m_log; }
 
 uint64_t WPADHostRumbleCount() {
   OSInterruptsOff off;
-  return WPADControllers::Get().logCount;
+  return WPADControllers::Get().m_logCount;
 }
 
 void WPADHostClearRumbleLog() {
@@ -171,23 +171,23 @@ void WPADHostClearRumbleLog() {
 bool WPADHostMotorOn(int32_t chan) {
   if (!WPADValidChannel(chan)) return false;
   OSInterruptsOff off;
-  return WPADControllers::Get().remotes[chan].motor;
+  return WPADControllers::Get().m_remotes[chan].motor;
 }
 
 bool PADHostMotorOn(int32_t chan) {
   if (!WPADValidChannel(chan)) return false;
   OSInterruptsOff off;
-  return WPADControllers::Get().pads[chan].motor;
+  return WPADControllers::Get().m_pads[chan].motor;
 }
 
 void WPADHostReset() {
   OSInterruptsOff off;
   WPADControllers& c = WPADControllers::Get();
-  c.frame = 0;
+  c.m_frame = 0;
   c.SetScript({});
   c.ResetControllers();
   c.ResetLibrary();
   c.ClearLog();
-  g_alloc = nullptr;
-  g_free = nullptr;
+  s_alloc = nullptr;
+  s_free = nullptr;
 }
