@@ -25,22 +25,22 @@ class BitWriter {
     return Put(bits, 32);
   }
   BitWriter& PutBit(uint32_t b) {
-    if (size_ % 32 == 0) words_.push_back(0);
-    if (b) words_[size_ / 32] |= 1u << (size_ % 32);
-    ++size_;
+    if (m_size % 32 == 0) m_words.push_back(0);
+    if (b) m_words[m_size / 32] |= 1u << (m_size % 32);
+    ++m_size;
     return *this;
   }
-  int Position() const { return size_; }
-  const std::vector<uint32_t>& Words() const { return words_; }
+  int Position() const { return m_size; }
+  const std::vector<uint32_t>& Words() const { return m_words; }
   // The bits written, into the array (size exactly the bits written).
   void Load(EBitArray& array) const {
-    array.SetSize(size_, 0);
-    if (size_ > 0) std::memcpy(array.GetBuffer(), words_.data(), words_.size() * 4);
+    array.SetSize(m_size, 0);
+    if (m_size > 0) std::memcpy(array.GetBuffer(), m_words.data(), m_words.size() * 4);
   }
 
  private:
-  std::vector<uint32_t> words_;
-  int size_ = 0;
+  std::vector<uint32_t> m_words;
+  int m_size = 0;
 };
 
 // Keyed channel fields common to every encoding.

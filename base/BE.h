@@ -57,7 +57,7 @@ class BasicBE {
 
   constexpr T Get() const {
     Bits bits = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) bits = static_cast<Bits>((bits << 8) | mBytes[i]);
+    for (size_t i = 0; i < sizeof(T); ++i) bits = static_cast<Bits>((bits << 8) | m_bytes[i]);
     if constexpr (std::is_same_v<T, bool>) {
       return bits != 0;
     } else if constexpr (std::is_floating_point_v<T>) {
@@ -76,16 +76,16 @@ class BasicBE {
       bits = static_cast<Bits>(value);
     }
     for (size_t i = sizeof(T); i-- > 0;) {
-      mBytes[i] = static_cast<unsigned char>(bits);
+      m_bytes[i] = static_cast<unsigned char>(bits);
       if constexpr (sizeof(T) > 1) bits = static_cast<Bits>(bits >> 8);
     }
   }
 
   // The stored bytes, big-endian.
-  constexpr const unsigned char* Bytes() const { return mBytes; }
+  constexpr const unsigned char* Bytes() const { return m_bytes; }
 
  private:
-  alignas(Align) unsigned char mBytes[sizeof(T)];
+  alignas(Align) unsigned char m_bytes[sizeof(T)];
 };
 
 template <typename T>

@@ -21,18 +21,18 @@ class CountingBitArray : public EBitArray {
  public:
   ~CountingBitArray() override { Deallocate(); }
   void* AllocateMemory(unsigned long bytes) override {
-    ++allocs;
-    lastBytes = bytes;
-    if (failNext) return nullptr;
+    ++m_allocs;
+    m_lastBytes = bytes;
+    if (m_failNext) return nullptr;
     return new uint32_t[bytes / 4];
   }
   void FreeMemory(void* p) override {
-    ++frees;
+    ++m_frees;
     delete[] static_cast<uint32_t*>(p);
   }
-  int allocs = 0, frees = 0;
-  unsigned long lastBytes = 0;
-  bool failNext = false;
+  int m_allocs = 0, m_frees = 0;
+  unsigned long m_lastBytes = 0;
+  bool m_failNext = false;
 };
 
 TEST(EBitArray, FieldsAreReadLeastSignificantBitFirst) {
@@ -95,37 +95,37 @@ TEST(EBitArray, SingleBitsRespectTheSize) {
 TEST(EBitArray, SetSizeAllocatesWholeWordsAndKeepsBits) {
   CountingBitArray a;
   a.SetSize(40, 0);
-  EXPECT_EQ(1, a.allocs);
-  EXPECT_EQ(8ul, a.lastBytes);
+  EXPECT_EQ(1, a.m_allocs);
+  EXPECT_EQ(8ul, a.m_lastBytes);
   EXPECT_EQ(40, a.GetSize());
   EXPECT_EQ(64, a.GetCapacity());
   EXPECT_EQ(2, a.GetElementCount());
   a.Set(0, true);
   a.Set(39, true);
   a.SetSize(100, 0);  // grows: the old bits are copied, the new ones are 0
-  EXPECT_EQ(2, a.allocs);
-  EXPECT_EQ(1, a.frees);
+  EXPECT_EQ(2, a.m_allocs);
+  EXPECT_EQ(1, a.m_frees);
   EXPECT_EQ(128, a.GetCapacity());
   EXPECT_TRUE(a.Get(0));
   EXPECT_TRUE(a.Get(39));
   for (int i = 40; i < 100; ++i) ASSERT_FALSE(a.Get(i)) << i;
   a.SetSize(90, 128);  // same capacity: no allocation
-  EXPECT_EQ(2, a.allocs);
+  EXPECT_EQ(2, a.m_allocs);
   EXPECT_EQ(90, a.GetSize());
 
-  a.failNext = true;
+  a.m_failNext = true;
   a.SetSize(1000, 0);  // a failed allocation changes nothing
   EXPECT_EQ(90, a.GetSize());
   EXPECT_EQ(128, a.GetCapacity());
   EXPECT_TRUE(a.Get(39));
-  a.failNext = false;
+  a.m_failNext = false;
 
   a.SetSize(0, 0);  // frees the storage
-  EXPECT_EQ(2, a.frees);
+  EXPECT_EQ(2, a.m_frees);
   EXPECT_EQ(nullptr, a.GetBuffer());
   EXPECT_EQ(0, a.GetCapacity());
   a.SetSize(0, 0);
-  EXPECT_EQ(2, a.frees);
+  EXPECT_EQ(2, a.m_frees);
 }
 
 TEST(EBitArray, ShrinkingCapacityKeepsTheLeadingWords) {
@@ -134,7 +134,7 @@ TEST(EBitArray, ShrinkingCapacityKeepsTheLeadingWords) {
   a.Set(5, true);
   a.Set(70, true);
   a.SetSize(20, 32);
-  EXPECT_EQ(4ul, a.lastBytes);
+  EXPECT_EQ(4ul, a.m_lastBytes);
   EXPECT_TRUE(a.Get(5));
   EXPECT_FALSE(a.Get(70));
   EXPECT_EQ(20, a.GetSize());

@@ -120,14 +120,18 @@ class EFloatTreePoolTest : public ::testing::Test {
   static bool s_background;
   static bool s_loader;
   void SetUp() override {
+    m_savedIsBackgroundThread = EFloatTreeNode::s_isBackgroundThread;
+    m_savedIsLoaderThread = EFloatTreeNode::s_isLoaderThread;
     s_background = s_loader = false;
     EFloatTreeNode::s_isBackgroundThread = [] { return s_background; };
     EFloatTreeNode::s_isLoaderThread = [] { return s_loader; };
   }
   void TearDown() override {
-    EFloatTreeNode::s_isBackgroundThread = nullptr;
-    EFloatTreeNode::s_isLoaderThread = nullptr;
+    EFloatTreeNode::s_isBackgroundThread = m_savedIsBackgroundThread;
+    EFloatTreeNode::s_isLoaderThread = m_savedIsLoaderThread;
   }
+  bool (*m_savedIsBackgroundThread)() = nullptr;
+  bool (*m_savedIsLoaderThread)() = nullptr;
   // How many blocks the pool can still hand out; it is left as it was.
   static uint32_t FreeBlocks(FastAllocPool& pool) {
     std::vector<void*> taken;

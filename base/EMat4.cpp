@@ -34,34 +34,56 @@ void EMat4::Scale(float x, float y, float z) {
   row[2][2] = z;
 }
 
-void EMat4::RotateX(float a) {
+// Rotations about one axis turn the plane of the other two, p towards q: about x (1, 2), about y
+// (2, 0), about z (0, 1).
+namespace {
+
+void SetPlaneRotation(EMat4& m, int p, int q, float a) {
   float s, c;
   SinCos(a, s, c);
+  m[p][p] = c;
+  m[q][q] = c;
+  m[p][q] = s;
+  m[q][p] = -s;
+}
+
+// Rows p and q turned: the rotation applied before the matrix.
+void PreRotatePlane(EMat4& m, int p, int q, float a) {
+  float s, c;
+  SinCos(a, s, c);
+  for (int j = 0; j < 3; ++j) {
+    const float rp = m[p][j], rq = m[q][j];
+    m[p][j] = c * rp + s * rq;
+    m[q][j] = c * rq - s * rp;
+  }
+}
+
+// Columns p and q turned: the rotation applied after the matrix.
+void PostRotatePlane(EMat4& m, int p, int q, float a) {
+  float s, c;
+  SinCos(a, s, c);
+  for (int i = 0; i < 4; ++i) {
+    const float mp = m[i][p], mq = m[i][q];
+    m[i][p] = mp * c - mq * s;
+    m[i][q] = mp * s + mq * c;
+  }
+}
+
+}  // namespace
+
+void EMat4::RotateX(float a) {
   Id();
-  row[1][1] = c;
-  row[2][2] = c;
-  row[1][2] = s;
-  row[2][1] = -s;
+  SetPlaneRotation(*this, 1, 2, a);
 }
 
 void EMat4::RotateY(float a) {
-  float s, c;
-  SinCos(a, s, c);
   Id();
-  row[0][0] = c;
-  row[2][2] = c;
-  row[2][0] = s;
-  row[0][2] = -s;
+  SetPlaneRotation(*this, 2, 0, a);
 }
 
 void EMat4::RotateZ(float a) {
-  float s, c;
-  SinCos(a, s, c);
   Id();
-  row[0][0] = c;
-  row[1][1] = c;
-  row[0][1] = s;
-  row[1][0] = -s;
+  SetPlaneRotation(*this, 0, 1, a);
 }
 
 void EMat4::Rotate(const EVec3& axis, float a) {
@@ -81,55 +103,15 @@ void EMat4::Rotate(const EVec3& axis, float a) {
   row[2][2] = c + k * z * z;
 }
 
-void EMat4::PreRotateX(float a) {
-  float s, c;
-  SinCos(a, s, c);
-  for (int j = 0; j < 3; ++j) {
-    const float r1 = row[1][j], r2 = row[2][j];
-    row[1][j] = c * r1 + s * r2;
-    row[2][j] = c * r2 - s * r1;
-  }
-}
+void EMat4::PreRotateX(float a) { PreRotatePlane(*this, 1, 2, a); }
 
-void EMat4::PreRotateZ(float a) {
-  float s, c;
-  SinCos(a, s, c);
-  for (int j = 0; j < 3; ++j) {
-    const float r0 = row[0][j], r1 = row[1][j];
-    row[0][j] = c * r0 + s * r1;
-    row[1][j] = c * r1 - s * r0;
-  }
-}
+void EMat4::PreRotateZ(float a) { PreRotatePlane(*this, 0, 1, a); }
 
-void EMat4::PostRotateX(float a) {
-  float s, c;
-  SinCos(a, s, c);
-  for (int i = 0; i < 4; ++i) {
-    const float m1 = row[i][1], m2 = row[i][2];
-    row[i][1] = m1 * c - m2 * s;
-    row[i][2] = m1 * s + m2 * c;
-  }
-}
+void EMat4::PostRotateX(float a) { PostRotatePlane(*this, 1, 2, a); }
 
-void EMat4::PostRotateY(float a) {
-  float s, c;
-  SinCos(a, s, c);
-  for (int i = 0; i < 4; ++i) {
-    const float m0 = row[i][0], m2 = row[i][2];
-    row[i][0] = m0 * c + m2 * s;
-    row[i][2] = m2 * c - m0 * s;
-  }
-}
+void EMat4::PostRotateY(float a) { PostRotatePlane(*this, 2, 0, a); }
 
-void EMat4::PostRotateZ(float a) {
-  float s, c;
-  SinCos(a, s, c);
-  for (int i = 0; i < 4; ++i) {
-    const float m0 = row[i][0], m1 = row[i][1];
-    row[i][0] = m0 * c - m1 * s;
-    row[i][1] = m0 * s + m1 * c;
-  }
-}
+void EMat4::PostRotateZ(float a) { PostRotatePlane(*this, 0, 1, a); }
 
 void EMat4::PreScale(float x, float y, float z) {
   const float f[3] = {x, y, z};

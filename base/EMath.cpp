@@ -16,11 +16,11 @@ void SinCos(float a, float& s, float& c) {
   c = FloatMath::Cos(a);
 }
 
-uint32_t g_rndfState = 1;
+uint32_t gRndfState = 1;
 
 float Rndf() {
-  g_rndfState = g_rndfState * 0x41C64E6Fu + 0x303Bu;
-  return float((g_rndfState >> 16) & 0x7FFFu) / 32768.0f;
+  gRndfState = gRndfState * 0x41C64E6Fu + 0x303Bu;
+  return float((gRndfState >> 16) & 0x7FFFu) / 32768.0f;
 }
 
 float SignedRndf() { return 2.0f * Rndf() - 1.0f; }

@@ -33,7 +33,7 @@ float Rndf();
 // 2 x Rndf() - 1, in [-1, 1).
 float SignedRndf();
 // The generator's state; only Rndf changes it (tests put it back to 1 to replay the sequence).
-extern uint32_t g_rndfState;
+extern uint32_t gRndfState;
 
 // Inverts the n x n matrix whose rows are rows[0] .. rows[n - 1], in place, by Gauss-Jordan
 // elimination with full pivoting. Returns 1, or 0 for a singular matrix (whose contents are then

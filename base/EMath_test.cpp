@@ -7,9 +7,21 @@
 
 namespace {
 
+// Puts the generator's state back as it was, however the case ends.
+class RndfStateGuard {
+ public:
+  RndfStateGuard() : m_saved(gRndfState) {}
+  ~RndfStateGuard() { gRndfState = m_saved; }
+  RndfStateGuard(const RndfStateGuard&) = delete;
+  RndfStateGuard& operator=(const RndfStateGuard&) = delete;
+
+ private:
+  uint32_t m_saved;
+};
+
 TEST(EMath, RndfSequenceFromItsStart) {
-  const uint32_t saved = g_rndfState;
-  g_rndfState = 1;
+  const RndfStateGuard restore;
+  gRndfState = 1;
   EXPECT_EQ(16838.0f / 32768.0f, Rndf());
   EXPECT_EQ(0.51385498046875f, 16838.0f / 32768.0f);
   EXPECT_EQ(8484.0f / 32768.0f, Rndf());
@@ -24,7 +36,6 @@ TEST(EMath, RndfSequenceFromItsStart) {
   EXPECT_GE(lo, -1.0f);
   EXPECT_LT(hi, 1.0f);
   EXPECT_EQ(2.0f * (32767.0f / 32768.0f) - 1.0f, hi);  // the largest value is reached
-  g_rndfState = saved;
 }
 
 TEST(EMath, FixedSquareRootAndHelpers) {

@@ -38,10 +38,10 @@ std::vector<uint8_t> NodeRecordBytes(int32_t version, const std::string& name, i
 class NodeRecordTest : public ::testing::Test {
  protected:
   EFile* OpenFile(const std::vector<uint8_t>& bytes) {
-    disc_.Write("node.bin", bytes);
+    m_disc.Write("node.bin", bytes);
     return ENgcFile::Creator(nullptr, "node.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
   }
-  DVDTestDisc disc_;
+  DVDTestDisc m_disc;
 };
 
 // Each of the three forms reads the same record the same way.

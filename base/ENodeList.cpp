@@ -14,35 +14,35 @@ ENodeListNode* ENodeList::NewNode(uintptr_t value) {
 
 ENodeList::Position ENodeList::AddHead(uintptr_t value) {
   ENodeListNode* node = NewNode(value);
-  if (node != nullptr) mList.AddHead(node);
+  if (node != nullptr) m_list.AddHead(node);
   return node;
 }
 
 ENodeList::Position ENodeList::AddTail(uintptr_t value) {
   ENodeListNode* node = NewNode(value);
-  if (node != nullptr) mList.AddTail(node);
+  if (node != nullptr) m_list.AddTail(node);
   return node;
 }
 
 ENodeList::Position ENodeList::InsertBefore(Position position, uintptr_t value) {
   ENodeListNode* node = NewNode(value);
-  if (node != nullptr) mList.InsertBefore(position, node);
+  if (node != nullptr) m_list.InsertBefore(position, node);
   return node;
 }
 
 ENodeList::Position ENodeList::InsertAfter(Position position, uintptr_t value) {
   ENodeListNode* node = NewNode(value);
-  if (node != nullptr) mList.InsertAfter(position, node);
+  if (node != nullptr) m_list.InsertAfter(position, node);
   return node;
 }
 
 bool ENodeList::AddTail(const ENodeList& other) {
   if (&other == this) return true;
-  ENodeListNode* oldTail = mList.Tail();
+  ENodeListNode* oldTail = m_list.Tail();
   for (Position p = other.Head(); p != nullptr; p = other.Next(p)) {
     if (AddTail(p->data) == nullptr) {
       // Take back what was appended so far.
-      while (mList.Tail() != oldTail) Remove(mList.Tail());
+      while (m_list.Tail() != oldTail) Remove(m_list.Tail());
       return false;
     }
   }
@@ -50,18 +50,18 @@ bool ENodeList::AddTail(const ENodeList& other) {
 }
 
 void ENodeList::Remove(Position position) {
-  mList.Remove(position);
+  m_list.Remove(position);
   delete position;
 }
 
 void ENodeList::RemoveAll() {
-  ENodeListNode* node = mList.Tail();
+  ENodeListNode* node = m_list.Tail();
   while (node != nullptr) {
     ENodeListNode* previous = node->prev;
     delete node;
     node = previous;
   }
-  mList.RemoveAll();
+  m_list.RemoveAll();
 }
 
 ENodeList::Position ENodeList::Search(uintptr_t value) const {
@@ -74,6 +74,6 @@ ENodeList::Position ENodeList::Search(uintptr_t value) const {
 void ENodeList::MoveContents(ENodeList& other) {
   if (&other == this) return;
   RemoveAll();
-  mList.SetHeadAndTail(other.mList.Head(), other.mList.Tail());
-  other.mList.RemoveAll();
+  m_list.SetHeadAndTail(other.m_list.Head(), other.m_list.Tail());
+  other.m_list.RemoveAll();
 }

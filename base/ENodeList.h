@@ -25,15 +25,15 @@ class ENodeList {
   ENodeList(const ENodeList&) = delete;
   ENodeList& operator=(const ENodeList&) = delete;
 
-  Position Head() const { return mList.Head(); }
-  Position Tail() const { return mList.Tail(); }
-  Position Next(Position position) const { return mList.Next(position); }
-  Position Last(Position position) const { return mList.Last(position); }
+  Position Head() const { return m_list.Head(); }
+  Position Tail() const { return m_list.Tail(); }
+  Position Next(Position position) const { return m_list.Next(position); }
+  Position Last(Position position) const { return m_list.Last(position); }
   static bool IsValid(Position position) { return position != nullptr; }
   static uintptr_t GetData(Position position) { return position->data; }
-  bool IsEmpty() const { return mList.IsEmpty(); }
-  int GetCount() const { return mList.GetSize(); }
-  int GetSize() const { return mList.GetSize(); }
+  bool IsEmpty() const { return m_list.IsEmpty(); }
+  int GetCount() const { return m_list.GetSize(); }
+  int GetSize() const { return m_list.GetSize(); }
 
   Position AddHead(uintptr_t value);
   Position AddTail(uintptr_t value);
@@ -56,7 +56,7 @@ class ENodeList {
  private:
   static ENodeListNode* NewNode(uintptr_t value);
 
-  TLinkedList<ENodeListNode, &ENodeListNode::prev, &ENodeListNode::next> mList;
+  TLinkedList<ENodeListNode, &ENodeListNode::prev, &ENodeListNode::next> m_list;
 };
 
 // An ENodeList of values of T (pointers or integers). With `owns` set, DeleteAll also deletes the
@@ -68,7 +68,7 @@ class TNodeList : public ENodeList {
                 "TNodeList holds pointers or integers");
 
  public:
-  explicit TNodeList(bool owns = false) : mOwns(owns) {}
+  explicit TNodeList(bool owns = false) : m_owns(owns) {}
 
   Position AddHead(T value) { return ENodeList::AddHead(ToWord(value)); }
   Position AddTail(T value) { return ENodeList::AddTail(ToWord(value)); }
@@ -81,14 +81,14 @@ class TNodeList : public ENodeList {
   // Deletes the pointed-to objects when the list owns them, then every node.
   void DeleteAll() {
     if constexpr (std::is_pointer_v<T>) {
-      if (mOwns) {
+      if (m_owns) {
         for (Position p = Tail(); p != nullptr; p = Last(p)) delete GetData(p);
       }
     }
     RemoveAll();
   }
 
-  bool Owns() const { return mOwns; }
+  bool Owns() const { return m_owns; }
 
  private:
   static uintptr_t ToWord(T value) {
@@ -107,5 +107,5 @@ class TNodeList : public ENodeList {
     }
   }
 
-  bool mOwns;
+  bool m_owns;
 };

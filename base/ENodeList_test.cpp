@@ -71,9 +71,9 @@ TEST(ENodeListTest, AppendAndMoveContents) {
 }
 
 struct Owned {
-  static inline int live = 0;
-  Owned() { ++live; }
-  ~Owned() { --live; }
+  static inline int s_live = 0;
+  Owned() { ++s_live; }
+  ~Owned() { --s_live; }
 };
 
 TEST(TNodeListTest, DeleteAllDeletesOwnedObjectsButTheDestructorDoesNot) {
@@ -91,18 +91,18 @@ TEST(TNodeListTest, DeleteAllDeletesOwnedObjectsButTheDestructorDoesNot) {
 
     borrowing.DeleteAll();
     EXPECT_TRUE(borrowing.IsEmpty());
-    EXPECT_EQ(Owned::live, 3);
+    EXPECT_EQ(Owned::s_live, 3);
 
     owning.DeleteAll();
     EXPECT_TRUE(owning.IsEmpty());
-    EXPECT_EQ(Owned::live, 0);
+    EXPECT_EQ(Owned::s_live, 0);
 
     objects.clear();
     objects.push_back(new Owned);
     owning.AddTail(objects.back());
   }
   // The owning list's destructor removed its node but kept the object.
-  EXPECT_EQ(Owned::live, 1);
+  EXPECT_EQ(Owned::s_live, 1);
   delete objects[0];
 }
 

@@ -118,24 +118,24 @@ class OneAxisChannelTest : public ::testing::Test {
     // Angles 0.2, 1.4, 2.9, -2.8 (across pi), -1.0, 0.3 in 12 bits over [-pi, pi]; gaps 1 to 6 frames.
     const float range = 6.2831854f, minimum = -3.1415927f;
     auto raw = [&](float a) { return uint32_t(std::lround((a - minimum) / range * 4095.0f)); };
-    keys_ = {{0, 0, raw(0.2f)}, {2, 3, raw(1.4f)}, {0, -5, raw(2.9f)},
+    m_keys = {{0, 0, raw(0.2f)}, {2, 3, raw(1.4f)}, {0, -5, raw(2.9f)},
              {5, 0, raw(-2.8f)}, {3, 7, raw(-1.0f)}, {1, -7, raw(0.3f)}};
     BitWriter w;
     w.Put(0, 3);
-    WriteOneAxis(w, EVec3(0.6f, 0.0f, 0.8f), keys_, 3, 4, 12, range, minimum);
-    w.Load(bits_);
-    d_.Init(&bits_, 3);
+    WriteOneAxis(w, EVec3(0.6f, 0.0f, 0.8f), m_keys, 3, 4, 12, range, minimum);
+    w.Load(m_bits);
+    m_d.Init(&m_bits, 3);
   }
-  std::vector<AngleKey> keys_;
-  EBitArray bits_;
-  ERotDecomp1Dof d_;
+  std::vector<AngleKey> m_keys;
+  EBitArray m_bits;
+  ERotDecomp1Dof m_d;
 };
 
 TEST_F(OneAxisChannelTest, SameRotationForwardsBackwardsAndAfterReset) {
-  ASSERT_EQ(1 + 3 + 1 + 6 + 4 + 2, d_.GetTotalFrames());
+  ASSERT_EQ(1 + 3 + 1 + 6 + 4 + 2, m_d.GetTotalFrames());
   // At a key shared by two segments, playing backwards takes the later segment, whose angles may be
   // a whole turn apart from the earlier one's: the rotation is the same, the quaternion may be negated.
-  animbits::PlayAllWays(d_, d_.GetTotalFrames(), [](const EQuat& ref, const EQuat& got, float t, const char* way) {
+  animbits::PlayAllWays(m_d, m_d.GetTotalFrames(), [](const EQuat& ref, const EQuat& got, float t, const char* way) {
     EXPECT_NEAR(1.0f, std::fabs(ref.Dot(got)), 1e-5f) << way << " t=" << t;
   });
 }
@@ -143,14 +143,14 @@ TEST_F(OneAxisChannelTest, SameRotationForwardsBackwardsAndAfterReset) {
 TEST_F(OneAxisChannelTest, KeysAreHitAndTheOutsideIsTheIdentity) {
   ERotDecomp1DofKeyframe k;
   for (int i = 0; i < 6; ++i) {
-    d_.GetKeyframe(i, k);
-    const EQuat q = d_.GetFrame(float(k.frame));
+    m_d.GetKeyframe(i, k);
+    const EQuat q = m_d.GetFrame(float(k.frame));
     const EQuat expected(EVec3(0.6f, 0.0f, 0.8f), k.angle);
     EXPECT_NEAR(1.0f, std::fabs(q.Dot(expected)), 1e-5f) << i;
   }
-  EXPECT_EQ(d_.GetTotalFrames() - 1, k.frame);
-  EXPECT_TRUE(d_.GetFrame(-0.001f).IsId());
-  EXPECT_TRUE(d_.GetFrame(float(d_.GetTotalFrames() - 1) + 0.001f).IsId());
+  EXPECT_EQ(m_d.GetTotalFrames() - 1, k.frame);
+  EXPECT_TRUE(m_d.GetFrame(-0.001f).IsId());
+  EXPECT_TRUE(m_d.GetFrame(float(m_d.GetTotalFrames() - 1) + 0.001f).IsId());
   ERotDecomp1Dof empty;
   EXPECT_TRUE(empty.GetFrame(0.0f).IsId());
 }

@@ -92,6 +92,17 @@ TEST(ERotDecompTest, KeysDecodeAtAnyStartBitIncludingFieldsAcrossWords) {
   }
 }
 
+// The first keyframe of the channel written from bit 0.
+ERotKeyframe FirstKeyframe(const BitWriter& w) {
+  EBitArray bits;
+  w.Load(bits);
+  ERotDecomp d;
+  d.Init(&bits, 0);
+  ERotKeyframe k;
+  d.GetKeyframe(0, k);
+  return k;
+}
+
 TEST(ERotDecompTest, WidthFieldSplitAcrossTheFirstWordBoundary) {
   // The component width 13 = 0b01101 at bit 30: bits 30 and 31 of word 0 hold 0b01, bits 0 to 2 of
   // word 1 hold 0b011.
@@ -99,12 +110,7 @@ TEST(ERotDecompTest, WidthFieldSplitAcrossTheFirstWordBoundary) {
   WriteRot(w, {{0, 0, false, 1, 2, 3, false}, {0, 0, false, 0, 0, 0, false}}, 1, 0, 13);
   EXPECT_EQ(1u, (w.Words()[0] >> 30) & 3u);
   EXPECT_EQ(3u, w.Words()[1] & 7u);
-  EBitArray bits;
-  w.Load(bits);
-  ERotDecomp d;
-  d.Init(&bits, 0);
-  ERotKeyframe k;
-  d.GetKeyframe(0, k);
+  const ERotKeyframe k = FirstKeyframe(w);
   EXPECT_FLOAT_EQ(1.0f / 4095.0f, k.q.x);
   EXPECT_FLOAT_EQ(3.0f / 4095.0f, k.q.z);
 }
@@ -126,12 +132,7 @@ TEST(ERotDecompTest, WIsRebuiltFromTheUnitLength) {
   for (const auto& c : cases) {
     BitWriter w;
     WriteRot(w, {c.key, {0, 0, false, 0, 0, 0, false}}, 1, 0, c.wc);
-    EBitArray bits;
-    w.Load(bits);
-    ERotDecomp d;
-    d.Init(&bits, 0);
-    ERotKeyframe k;
-    d.GetKeyframe(0, k);
+    const ERotKeyframe k = FirstKeyframe(w);
     ExpectQuatNear(c.expected, k.q, 1e-6f, "record");
   }
 }
@@ -141,34 +142,34 @@ class RotChannelTest : public ::testing::Test {
   // Six keys about changing axes, gaps of 1 to 7 frames, mixed smooth flags and biases.
   void SetUp() override {
     const EVec3 ax(0.0f, 1.0f, 0.0f), az(0.0f, 0.0f, 1.0f), diag(0.57735f, 0.57735f, 0.57735f);
-    keys_ = {Quantised(0, 0, true, ax, 0.0f),     Quantised(3, 5, true, ax, 0.9f),
+    m_keys = {Quantised(0, 0, true, ax, 0.0f),     Quantised(3, 5, true, ax, 0.9f),
              Quantised(0, -3, false, az, 0.4f),   Quantised(6, 0, true, diag, 1.7f),
              Quantised(2, 7, true, diag, 2.5f),   Quantised(4, -7, false, ax, -0.3f)};
     BitWriter w;
-    WriteRot(w, keys_, 3, 4, 15);
-    w.Load(bits_);
-    d_.Init(&bits_, 0);
+    WriteRot(w, m_keys, 3, 4, 15);
+    w.Load(m_bits);
+    m_d.Init(&m_bits, 0);
   }
-  std::vector<RotKey> keys_;
-  EBitArray bits_;
-  ERotDecomp d_;
+  std::vector<RotKey> m_keys;
+  EBitArray m_bits;
+  ERotDecomp m_d;
 };
 
 TEST_F(RotChannelTest, FramesAndNeutralValuesOutsideTheChannel) {
-  ASSERT_TRUE(d_.HasData());
-  EXPECT_EQ(1 + 4 + 1 + 7 + 3 + 5, d_.GetTotalFrames());
-  const float last = float(d_.GetTotalFrames() - 1);
+  ASSERT_TRUE(m_d.HasData());
+  EXPECT_EQ(1 + 4 + 1 + 7 + 3 + 5, m_d.GetTotalFrames());
+  const float last = float(m_d.GetTotalFrames() - 1);
   for (float t : {-0.001f, last + 0.001f, -50.0f, 1e9f, std::nanf("")}) {
-    const EQuat q = d_.GetFrame(t);
+    const EQuat q = m_d.GetFrame(t);
     EXPECT_TRUE(q.IsId()) << t;
   }
   // The last frame is the last key; each key frame gives that key.
   ERotKeyframe k;
   for (int i = 0; i < 6; ++i) {
-    d_.GetKeyframe(i, k);
+    m_d.GetKeyframe(i, k);
     EQuat expected = k.q;
     expected.Normalize();
-    ExpectQuatNear(expected, d_.GetFrame(float(k.frame)), 2e-6f, "key frame");
+    ExpectQuatNear(expected, m_d.GetFrame(float(k.frame)), 2e-6f, "key frame");
   }
   EXPECT_EQ(last, float(k.frame));
 
@@ -177,7 +178,7 @@ TEST_F(RotChannelTest, FramesAndNeutralValuesOutsideTheChannel) {
 }
 
 TEST_F(RotChannelTest, SameValueForwardsBackwardsAndAfterReset) {
-  animbits::PlayAllWays(d_, d_.GetTotalFrames(), [](const EQuat& ref, const EQuat& got, float t, const char* way) {
+  animbits::PlayAllWays(m_d, m_d.GetTotalFrames(), [](const EQuat& ref, const EQuat& got, float t, const char* way) {
     ExpectQuatNear(ref, got, 2e-6f, way);
   });
 }
@@ -185,7 +186,7 @@ TEST_F(RotChannelTest, SameValueForwardsBackwardsAndAfterReset) {
 TEST_F(RotChannelTest, PlainSegmentsAreNormalisedLerpsAndSmoothOnesBend) {
   // The same keys with every smooth flag cleared: each segment is exactly the normalised lerp of its
   // two keys. With the flags (keys 3 and 4 are smooth) the segment between them leaves that chord.
-  std::vector<RotKey> plain = keys_;
+  std::vector<RotKey> plain = m_keys;
   for (RotKey& k : plain) k.smooth = false;
   BitWriter w;
   WriteRot(w, plain, 3, 4, 15);
@@ -202,7 +203,7 @@ TEST_F(RotChannelTest, PlainSegmentsAreNormalisedLerpsAndSmoothOnesBend) {
     expected.LinearBlend(u, a.q, b.q);
     ExpectQuatNear(expected, d.GetFrame(t), 1e-6f, "plain");
     // The smooth channel departs from the chord inside the segment.
-    const EQuat bent = d_.GetFrame(t);
+    const EQuat bent = m_d.GetFrame(t);
     const float away = std::fmax(std::fmax(std::fabs(bent.x - expected.x), std::fabs(bent.y - expected.y)),
                                  std::fmax(std::fabs(bent.z - expected.z), std::fabs(bent.w - expected.w)));
     EXPECT_GT(away, 1e-3f) << u;

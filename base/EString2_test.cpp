@@ -6,21 +6,12 @@
 #include <vector>
 
 #include "base/ELocString.h"
+#include "base/WideTextTestBits.h"
 
 namespace {
 
-std::vector<unsigned short> W(const char* s) {
-  std::vector<unsigned short> v;
-  while (*s) v.push_back(static_cast<unsigned char>(*s++));
-  v.push_back(0);
-  return v;
-}
-
-std::string N(const unsigned short* s) {
-  std::string r;
-  for (; *s; ++s) r.push_back(char(*s));
-  return r;
-}
+using widetext::N;
+using widetext::W;
 
 TEST(EString2, ConstructionAndAssignment) {
   EXPECT_EQ(_estring2Null, static_cast<unsigned short*>(EString2()));

@@ -93,22 +93,22 @@ TEST(EVec3DecompTest, TwoKeysFollowTheChordSmoothOrNot) {
 class VecChannelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    keys_ = {{0, 0, true, 10, 200, 3000},  {4, 2, true, 900, 100, 50},  {0, -3, false, 400, 4000, 70},
+    m_keys = {{0, 0, true, 10, 200, 3000},  {4, 2, true, 900, 100, 50},  {0, -3, false, 400, 4000, 70},
              {6, 0, true, 4095, 0, 2000},  {2, 7, false, 0, 4095, 4095}, {3, -7, true, 1234, 2345, 3456}};
     BitWriter w;
     w.Put(0, 45);
-    WriteVec(w, keys_, 3, 4, 12, EVec3(2.0f, -6.0f, 100.0f), EVec3(-1.0f, 3.0f, 0.5f));
-    w.Load(bits_);
-    d_.Init(&bits_, 45);
+    WriteVec(w, m_keys, 3, 4, 12, EVec3(2.0f, -6.0f, 100.0f), EVec3(-1.0f, 3.0f, 0.5f));
+    w.Load(m_bits);
+    m_d.Init(&m_bits, 45);
   }
-  std::vector<VecKey> keys_;
-  EBitArray bits_;
-  EVec3Decomp d_;
+  std::vector<VecKey> m_keys;
+  EBitArray m_bits;
+  EVec3Decomp m_d;
 };
 
 TEST_F(VecChannelTest, SameValueForwardsBackwardsAndAfterReset) {
-  ASSERT_EQ(1 + 5 + 1 + 7 + 3 + 4, d_.GetTotalFrames());
-  animbits::PlayAllWays(d_, d_.GetTotalFrames(), [](const EVec3& ref, const EVec3& got, float t, const char* way) {
+  ASSERT_EQ(1 + 5 + 1 + 7 + 3 + 4, m_d.GetTotalFrames());
+  animbits::PlayAllWays(m_d, m_d.GetTotalFrames(), [](const EVec3& ref, const EVec3& got, float t, const char* way) {
     ExpectVecNear(ref, got, 1e-4f, way);
   });
 }
@@ -116,20 +116,20 @@ TEST_F(VecChannelTest, SameValueForwardsBackwardsAndAfterReset) {
 TEST_F(VecChannelTest, SmoothSegmentsBendPlainOnesAreLinear) {
   EVec3Keyframe a, b;
   // Keys 4 and 5 are both plain: their segment is the linear blend.
-  d_.GetKeyframe(2, a);
-  d_.GetKeyframe(3, b);
+  m_d.GetKeyframe(2, a);
+  m_d.GetKeyframe(3, b);
   // Key 2 is plain but key 3 is smooth: that segment uses the curve and leaves the chord.
   const float mid = 0.5f * float(a.frame + b.frame);
   EVec3 chord;
   chord.Blend(0.5f, a.value, b.value);
-  const EVec3 bent = d_.GetFrame(mid);
+  const EVec3 bent = m_d.GetFrame(mid);
   EXPECT_GT(std::fabs(bent.x - chord.x) + std::fabs(bent.y - chord.y) + std::fabs(bent.z - chord.z), 1e-2f);
 
-  d_.GetKeyframe(4, a);
-  d_.GetKeyframe(5, b);
+  m_d.GetKeyframe(4, a);
+  m_d.GetKeyframe(5, b);
   ASSERT_EQ(0, a.smooth);
   // Key 5 is smooth: make a copy where both are plain to see the exact blend.
-  std::vector<VecKey> plain = keys_;
+  std::vector<VecKey> plain = m_keys;
   plain[5].smooth = false;
   BitWriter w;
   w.Put(0, 45);
@@ -146,15 +146,15 @@ TEST_F(VecChannelTest, SmoothSegmentsBendPlainOnesAreLinear) {
 }
 
 TEST_F(VecChannelTest, NeutralOutsideAndDamagedChannelsStayEmpty) {
-  const float last = float(d_.GetTotalFrames() - 1);
-  for (float t : {-0.001f, last + 0.001f}) EXPECT_EQ(EVec3(0.0f, 0.0f, 0.0f), d_.GetFrame(t));
+  const float last = float(m_d.GetTotalFrames() - 1);
+  for (float t : {-0.001f, last + 0.001f}) EXPECT_EQ(EVec3(0.0f, 0.0f, 0.0f), m_d.GetFrame(t));
   EVec3Keyframe k;
-  d_.GetKeyframe(5, k);
-  ExpectVecNear(k.value, d_.GetFrame(last), 1e-5f, "last");
+  m_d.GetKeyframe(5, k);
+  ExpectVecNear(k.value, m_d.GetFrame(last), 1e-5f, "last");
 
   EBitArray cut;
-  cut.SetSize(bits_.GetSize() - 5, 0);
-  std::memcpy(cut.GetBuffer(), bits_.GetBuffer(), size_t(cut.GetElementCount()) * 4);
+  cut.SetSize(m_bits.GetSize() - 5, 0);
+  std::memcpy(cut.GetBuffer(), m_bits.GetBuffer(), size_t(cut.GetElementCount()) * 4);
   EVec3Decomp e;
   e.Init(&cut, 45);
   EXPECT_FALSE(e.HasData());

@@ -24,32 +24,32 @@ class RelPtr {
   RelPtr& operator=(const RelPtr&) = delete;
 
   T* get() const {
-    if (mOffset == 0) return nullptr;
+    if (m_offset == 0) return nullptr;
     // The image is used in place: constness belongs to T, as for a plain pointer member.
     const unsigned char* self = reinterpret_cast<const unsigned char*>(this);
-    return reinterpret_cast<T*>(const_cast<unsigned char*>(self + mOffset));
+    return reinterpret_cast<T*>(const_cast<unsigned char*>(self + m_offset));
   }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
-  explicit operator bool() const { return mOffset != 0; }
-  bool IsNull() const { return mOffset == 0; }
+  explicit operator bool() const { return m_offset != 0; }
+  bool IsNull() const { return m_offset == 0; }
 
   // The stored distance, 0 for null.
-  int32_t Distance() const { return mOffset; }
+  int32_t Distance() const { return m_offset; }
 
   // Points the field at a target (null clears it). False, and a null field, when the target is the
   // field itself or too far away for a 32-bit distance.
   bool Set(const T* target) {
-    mOffset = 0;
+    m_offset = 0;
     if (target == nullptr) return true;
     const intptr_t distance = reinterpret_cast<intptr_t>(target) - reinterpret_cast<intptr_t>(this);
     if (distance == 0 || distance < INT32_MIN || distance > INT32_MAX) return false;
-    mOffset = static_cast<int32_t>(distance);
+    m_offset = static_cast<int32_t>(distance);
     return true;
   }
 
  private:
-  int32_t mOffset = 0;
+  int32_t m_offset = 0;
 };
 
 static_assert(sizeof(RelPtr<char>) == 4 && alignof(RelPtr<char>) == 4);
@@ -88,13 +88,13 @@ class ImageRelocator {
   RelocStatus FixRun(uint32_t offset, uint32_t count);
 
   // The block offset of the word that failed last (for messages).
-  uint32_t LastFailedOffset() const { return mLastFailed; }
+  uint32_t LastFailedOffset() const { return m_lastFailed; }
 
  private:
-  unsigned char* mBlock;
-  uint32_t mSize;
-  uint32_t mBuildAddress;
-  uint32_t mRegionBegin;
-  uint32_t mRegionLength;
-  mutable uint32_t mLastFailed = 0;
+  unsigned char* m_block;
+  uint32_t m_size;
+  uint32_t m_buildAddress;
+  uint32_t m_regionBegin;
+  uint32_t m_regionLength;
+  mutable uint32_t m_lastFailed = 0;
 };

@@ -64,42 +64,42 @@ class ScalarChannelTest : public ::testing::Test {
     BitWriter w;
     w.Put(0, 11);
     WriteScalar(w, {{0, 0, 0}, {5, 0, 10}, {5, 3, 2}, {5, -2, 8}}, 3, 3, 4, 1.5f, 0.0f);
-    w.Load(bits_);
-    d_.Init(&bits_, 11);
+    w.Load(m_bits);
+    m_d.Init(&m_bits, 11);
   }
   float Key(int k) {
     ScalarKeyframe key;
-    d_.GetKeyframe(k, key);
+    m_d.GetKeyframe(k, key);
     return key.value;
   }
-  EBitArray bits_;
-  ScalarDecomp d_;
+  EBitArray m_bits;
+  ScalarDecomp m_d;
 };
 
 TEST_F(ScalarChannelTest, FrameByFramePlaybackIsTheSameEveryWay) {
-  ASSERT_EQ(19, d_.GetTotalFrames());
+  ASSERT_EQ(19, m_d.GetTotalFrames());
   // Segments of 6 frames: steps of a quarter frame never skip the tangents (long jumps would).
   animbits::PlayAllWays(
-      d_, d_.GetTotalFrames(),
+      m_d, m_d.GetTotalFrames(),
       [](float ref, float got, float t, const char* way) { EXPECT_NEAR(ref, got, 1e-5f) << way << " t=" << t; },
       false);
-  EXPECT_FALSE(d_.TangentsSkipped());
+  EXPECT_FALSE(m_d.TangentsSkipped());
 }
 
 TEST_F(ScalarChannelTest, LargeStepsInterpolateLinearly) {
   // From frame 1 straight to frame 8 (segment 6..12): 7 frames >= 2, the tangents are skipped.
-  d_.Reset();
-  d_.GetFrame(1.0f);
-  const float v = d_.GetFrame(8.0f);
-  EXPECT_TRUE(d_.TangentsSkipped());
+  m_d.Reset();
+  m_d.GetFrame(1.0f);
+  const float v = m_d.GetFrame(8.0f);
+  EXPECT_TRUE(m_d.TangentsSkipped());
   EXPECT_FLOAT_EQ(Key(1) + (Key(2) - Key(1)) * (2.0f / 6.0f), v);
   // Backwards by more than a third of segment 0..6: linear too.
-  EXPECT_FLOAT_EQ(Key(0) + (Key(1) - Key(0)) * 0.5f, d_.GetFrame(3.0f));
-  EXPECT_TRUE(d_.TangentsSkipped());
+  EXPECT_FLOAT_EQ(Key(0) + (Key(1) - Key(0)) * 0.5f, m_d.GetFrame(3.0f));
+  EXPECT_TRUE(m_d.TangentsSkipped());
   // A small step into the next segment computes the tangents again: the curve is back.
-  d_.GetFrame(5.5f);
-  const float curved = d_.GetFrame(6.5f);
-  EXPECT_FALSE(d_.TangentsSkipped());
+  m_d.GetFrame(5.5f);
+  const float curved = m_d.GetFrame(6.5f);
+  EXPECT_FALSE(m_d.TangentsSkipped());
   EXPECT_GT(std::fabs(curved - (Key(1) + (Key(2) - Key(1)) * (0.5f / 6.0f))), 1e-3f);
 }
 

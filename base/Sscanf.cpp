@@ -11,15 +11,18 @@ int HexValue(char c) {
   return -1;
 }
 
+// Past leading white space and a minus sign, which sets `negative`.
+const char* SkipSpaceAndSign(const char* text, bool& negative) {
+  while (IsSpace(*text)) ++text;
+  negative = *text == '-';
+  return negative ? text + 1 : text;
+}
+
 // The readers below also report how many digits they took, so that the scanner can tell a number
 // from a field with none.
 int ReadInt(const char* text, const char** end, int* digits) {
-  while (IsSpace(*text)) ++text;
-  bool negative = false;
-  if (*text == '-') {
-    negative = true;
-    ++text;
-  }
+  bool negative;
+  text = SkipSpaceAndSign(text, negative);
   uint32_t value = 0;
   int n = 0;
   while (IsDigit(*text)) {
@@ -33,12 +36,8 @@ int ReadInt(const char* text, const char** end, int* digits) {
 }
 
 float ReadFloat(const char* text, const char** end, int* digits) {
-  while (IsSpace(*text)) ++text;
-  bool negative = false;
-  if (*text == '-') {
-    negative = true;
-    ++text;
-  }
+  bool negative;
+  text = SkipSpaceAndSign(text, negative);
   float value = 0.0f;
   int n = 0;
   while (IsDigit(*text)) {

@@ -5,22 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "base/WideTextTestBits.h"
 #include "base/memory/QvHeap.h"
 
 namespace {
 
-std::vector<unsigned short> W(const char* s) {
-  std::vector<unsigned short> v;
-  while (*s) v.push_back(static_cast<unsigned char>(*s++));
-  v.push_back(0);
-  return v;
-}
-
-std::string N(const unsigned short* s) {
-  std::string r;
-  for (; *s; ++s) r.push_back(char(*s));
-  return r;
-}
+using widetext::N;
+using widetext::W;
 
 TEST(StringFunctions, SplitPath) {
   struct Case {

@@ -28,60 +28,60 @@ class TArray {
   ~TArray() { Deallocate(); }
   TArray(const TArray&) = delete;
   TArray& operator=(const TArray&) = delete;
-  TArray(TArray&& other) noexcept : mData(other.mData), mSize(other.mSize), mCapacity(other.mCapacity) {
+  TArray(TArray&& other) noexcept : m_data(other.m_data), m_size(other.m_size), m_capacity(other.m_capacity) {
     other.Init();
   }
   TArray& operator=(TArray&& other) noexcept {
     if (this != &other) {
       Deallocate();
-      mData = other.mData;
-      mSize = other.mSize;
-      mCapacity = other.mCapacity;
+      m_data = other.m_data;
+      m_size = other.m_size;
+      m_capacity = other.m_capacity;
       other.Init();
     }
     return *this;
   }
 
   void Init() {
-    mData = nullptr;
-    mSize = 0;
-    mCapacity = 0;
+    m_data = nullptr;
+    m_size = 0;
+    m_capacity = 0;
   }
 
-  int GetSize() const { return mSize; }
-  int GetCapacity() const { return mCapacity; }
-  T* GetData() { return mData; }
-  const T* GetData() const { return mData; }
-  T& operator[](int index) { return mData[index]; }
-  const T& operator[](int index) const { return mData[index]; }
+  int GetSize() const { return m_size; }
+  int GetCapacity() const { return m_capacity; }
+  T* GetData() { return m_data; }
+  const T* GetData() const { return m_data; }
+  T& operator[](int index) { return m_data[index]; }
+  const T& operator[](int index) const { return m_data[index]; }
 
-  bool Add(const T& item) { return Insert(&item, mSize, 1); }
+  bool Add(const T& item) { return Insert(&item, m_size, 1); }
 
   // Inserts `count` items at `index` (0 .. size), moving the elements from there up. Items that lie
   // inside this array are copied aside first, so inserting an array's own elements is safe.
   bool Insert(const T* items, int index, int count) {
-    if (count < 0 || index < 0 || index > mSize) return false;
+    if (count < 0 || index < 0 || index > m_size) return false;
     if (count == 0) return true;
     const uintptr_t first = reinterpret_cast<uintptr_t>(items);
-    const uintptr_t begin = reinterpret_cast<uintptr_t>(mData);
-    if (mSize > 0 && first + count * sizeof(T) > begin && first < begin + mSize * sizeof(T)) {
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(m_data);
+    if (m_size > 0 && first + count * sizeof(T) > begin && first < begin + m_size * sizeof(T)) {
       TArray aside;
       if (!aside.Insert(items, 0, count)) return false;
-      return Insert(aside.mData, index, count);
+      return Insert(aside.m_data, index, count);
     }
-    const int oldSize = mSize;
+    const int oldSize = m_size;
     if (count > kMaxCapacity - oldSize) return false;
     const int newSize = oldSize + count;
-    if (newSize > mCapacity) {
+    if (newSize > m_capacity) {
       int capacity = 1;
       while (capacity < newSize) capacity <<= 1;
       if (!SetSize(newSize, capacity)) return false;
     } else {
-      Construct(mData + oldSize, count);
-      mSize = newSize;
+      Construct(m_data + oldSize, count);
+      m_size = newSize;
     }
-    if (index != oldSize) CopyReverse(mData + index + count, mData + index, oldSize - index);
-    Copy(mData + index, items, count);
+    if (index != oldSize) CopyReverse(m_data + index + count, m_data + index, oldSize - index);
+    Copy(m_data + index, items, count);
     return true;
   }
 
@@ -94,35 +94,35 @@ class TArray {
       Deallocate();
       return true;
     }
-    if (newCapacity != mCapacity) {
+    if (newCapacity != m_capacity) {
       if (static_cast<uint64_t>(newCapacity) * sizeof(T) > 0xFFFFFFFFu) return false;
       const uint32_t bytes = static_cast<uint32_t>(newCapacity * sizeof(T));
       T* block = static_cast<T*>(alignof(T) > 8 ? Allocator::AllocAligned(bytes, alignof(T))
                                                  : Allocator::Alloc(bytes));
       if (block == nullptr) return false;
-      const int kept = mSize < newSize ? mSize : newSize;
+      const int kept = m_size < newSize ? m_size : newSize;
       Construct(block, kept);
-      for (int i = 0; i < kept; ++i) block[i] = std::move(mData[i]);
-      Destruct(mData, mSize);
-      if (mData != nullptr) Allocator::Free(mData);
-      mData = block;
-      mCapacity = newCapacity;
-      mSize = kept;
-    } else if (newSize < mSize) {
-      Destruct(mData + newSize, mSize - newSize);
-      mSize = newSize;
+      for (int i = 0; i < kept; ++i) block[i] = std::move(m_data[i]);
+      Destruct(m_data, m_size);
+      if (m_data != nullptr) Allocator::Free(m_data);
+      m_data = block;
+      m_capacity = newCapacity;
+      m_size = kept;
+    } else if (newSize < m_size) {
+      Destruct(m_data + newSize, m_size - newSize);
+      m_size = newSize;
     }
-    if (newSize > mSize) {
-      Construct(mData + mSize, newSize - mSize);
-      mSize = newSize;
+    if (newSize > m_size) {
+      Construct(m_data + m_size, newSize - m_size);
+      m_size = newSize;
     }
     return true;
   }
 
   // Destroys the live elements and frees the storage.
   void Deallocate() {
-    Destruct(mData, mSize);
-    if (mData != nullptr) Allocator::Free(mData);
+    Destruct(m_data, m_size);
+    if (m_data != nullptr) Allocator::Free(m_data);
     Init();
   }
   void RemoveAll() { Deallocate(); }
@@ -131,7 +131,7 @@ class TArray {
   void FreeAll()
     requires std::is_same_v<T, unsigned char*> && std::is_same_v<Allocator, TArrayDefaultAllocator>
   {
-    for (int i = 0; i < mSize; ++i) TArrayDefaultAllocator::Free(mData[i]);
+    for (int i = 0; i < m_size; ++i) TArrayDefaultAllocator::Free(m_data[i]);
     RemoveAll();
   }
 
@@ -153,7 +153,7 @@ class TArray {
  private:
   static constexpr int kMaxCapacity = 0x40000000;
 
-  T* mData;
-  int32_t mSize;
-  int32_t mCapacity;
+  T* m_data;
+  int32_t m_size;
+  int32_t m_capacity;
 };

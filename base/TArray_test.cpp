@@ -12,53 +12,57 @@ namespace {
 
 // An allocation policy over the host allocator that counts its calls and can be told to fail.
 struct CountingAllocator {
-  static inline int allocs = 0;
-  static inline int alignedAllocs = 0;
-  static inline int frees = 0;
-  static inline uint32_t lastBytes = 0;
-  static inline bool fail = false;
+  static inline int s_allocs = 0;
+  static inline int s_alignedAllocs = 0;
+  static inline int s_frees = 0;
+  static inline uint32_t s_lastBytes = 0;
+  static inline bool s_fail = false;
 
   static void Reset() {
-    allocs = alignedAllocs = frees = 0;
-    lastBytes = 0;
-    fail = false;
+    s_allocs = s_alignedAllocs = s_frees = 0;
+    s_lastBytes = 0;
+    s_fail = false;
   }
   static void* Alloc(uint32_t bytes) {
-    if (fail) return nullptr;
-    ++allocs;
-    lastBytes = bytes;
+    if (s_fail) return nullptr;
+    ++s_allocs;
+    s_lastBytes = bytes;
     return std::malloc(bytes);
   }
   static void* AllocAligned(uint32_t bytes, uint32_t alignment) {
-    if (fail) return nullptr;
-    ++alignedAllocs;
-    lastBytes = bytes;
+    if (s_fail) return nullptr;
+    ++s_alignedAllocs;
+    s_lastBytes = bytes;
     return std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
   }
   static void Free(void* p) {
-    ++frees;
+    ++s_frees;
     std::free(p);
   }
 };
 
 // An element that counts live objects, so that construction and destruction can be checked.
 struct Tracked {
-  static inline int live = 0;
+  static inline int s_live = 0;
   int value = -1;
-  Tracked() { ++live; }
-  Tracked(int v) : value(v) { ++live; }
-  Tracked(const Tracked& other) : value(other.value) { ++live; }
+  Tracked() { ++s_live; }
+  Tracked(int v) : value(v) { ++s_live; }
+  Tracked(const Tracked& other) : value(other.value) { ++s_live; }
   Tracked& operator=(const Tracked& other) = default;
-  ~Tracked() { --live; }
+  ~Tracked() { --s_live; }
 };
 
 class TArrayTest : public testing::Test {
  protected:
   void SetUp() override {
     CountingAllocator::Reset();
-    Tracked::live = 0;
+    Tracked::s_live = 0;
   }
-  void TearDown() override { EXPECT_EQ(CountingAllocator::allocs + CountingAllocator::alignedAllocs, CountingAllocator::frees); }
+  void TearDown() override {
+    CountingAllocator::s_fail = false;  // a case that made allocations fail may have stopped early
+    EXPECT_EQ(CountingAllocator::s_allocs + CountingAllocator::s_alignedAllocs,
+              CountingAllocator::s_frees);
+  }
 };
 
 template <typename A>
@@ -78,11 +82,11 @@ TEST_F(TArrayTest, AppendsGrowThroughPowersOfTwo) {
   }
   EXPECT_EQ(capacities, (std::vector<int>{1, 2, 4, 4, 8}));
   EXPECT_EQ(Values(a), (std::vector<int>{0, 10, 20, 30, 40}));
-  EXPECT_EQ(CountingAllocator::allocs, 4);
+  EXPECT_EQ(CountingAllocator::s_allocs, 4);
   // Only the live elements exist as objects.
-  EXPECT_EQ(Tracked::live, 5);
+  EXPECT_EQ(Tracked::s_live, 5);
   a.RemoveAll();
-  EXPECT_EQ(Tracked::live, 0);
+  EXPECT_EQ(Tracked::s_live, 0);
   EXPECT_EQ(a.GetData(), nullptr);
   EXPECT_EQ(a.GetCapacity(), 0);
 }
@@ -133,14 +137,14 @@ TEST_F(TArrayTest, SetSizeAndExplicitCapacity) {
   EXPECT_TRUE(a.SetSize(5, 8));
   EXPECT_EQ(a.GetSize(), 5);
   EXPECT_EQ(a.GetCapacity(), 8);
-  EXPECT_EQ(Tracked::live, 5);
+  EXPECT_EQ(Tracked::s_live, 5);
   for (int i = 0; i < 5; ++i) a[i].value = i;
 
   // Same capacity: only the size changes; shrinking destroys the elements past the new size.
   Tracked* storage = a.GetData();
   EXPECT_TRUE(a.SetSize(2, 8));
   EXPECT_EQ(a.GetData(), storage);
-  EXPECT_EQ(Tracked::live, 2);
+  EXPECT_EQ(Tracked::s_live, 2);
   EXPECT_TRUE(a.SetSize(4, 8));
   EXPECT_EQ(Values(a), (std::vector<int>{0, 1, -1, -1}));
 
@@ -148,18 +152,18 @@ TEST_F(TArrayTest, SetSizeAndExplicitCapacity) {
   EXPECT_TRUE(a.SetSize(3, 0));
   EXPECT_EQ(a.GetCapacity(), 3);
   EXPECT_EQ(Values(a), (std::vector<int>{0, 1, -1}));
-  EXPECT_EQ(CountingAllocator::lastBytes, 3 * sizeof(Tracked));
+  EXPECT_EQ(CountingAllocator::s_lastBytes, 3 * sizeof(Tracked));
 
   // A capacity below the size is raised to the size.
   EXPECT_TRUE(a.SetSize(6, 2));
   EXPECT_EQ(a.GetCapacity(), 6);
 
-  int freesBefore = CountingAllocator::frees;
+  int freesBefore = CountingAllocator::s_frees;
   EXPECT_TRUE(a.SetSize(0, 0));
-  EXPECT_EQ(CountingAllocator::frees, freesBefore + 1);
+  EXPECT_EQ(CountingAllocator::s_frees, freesBefore + 1);
   EXPECT_EQ(a.GetData(), nullptr);
   EXPECT_EQ(a.GetCapacity(), 0);
-  EXPECT_EQ(Tracked::live, 0);
+  EXPECT_EQ(Tracked::s_live, 0);
 
   EXPECT_FALSE(a.SetSize(-1, 0));
   EXPECT_FALSE(a.SetSize(0x7FFFFFFF, 0));
@@ -169,16 +173,16 @@ TEST_F(TArrayTest, FailedAllocationLeavesTheArrayAsItWas) {
   TArray<Tracked, CountingAllocator> a;
   for (int i = 0; i < 4; ++i) a.Add(Tracked(i));
   Tracked* storage = a.GetData();
-  CountingAllocator::fail = true;
+  CountingAllocator::s_fail = true;
   EXPECT_FALSE(a.Add(Tracked(99)));
   Tracked items[2] = {Tracked(7), Tracked(8)};
   EXPECT_FALSE(a.Insert(items, 0, 2));
   EXPECT_FALSE(a.SetSize(2, 16));
-  CountingAllocator::fail = false;
+  CountingAllocator::s_fail = false;
   EXPECT_EQ(a.GetData(), storage);
   EXPECT_EQ(a.GetCapacity(), 4);
   EXPECT_EQ(Values(a), (std::vector<int>{0, 1, 2, 3}));
-  EXPECT_EQ(Tracked::live, 4 + 2);
+  EXPECT_EQ(Tracked::s_live, 4 + 2);
   // Growth still works afterwards.
   EXPECT_TRUE(a.Add(Tracked(4)));
   EXPECT_EQ(a.GetCapacity(), 8);
@@ -190,13 +194,13 @@ TEST_F(TArrayTest, OverAlignedElementsUseAlignedAllocation) {
   };
   TArray<KeyPoint, CountingAllocator> keys;
   keys.SetSize(3, 0);
-  EXPECT_EQ(CountingAllocator::alignedAllocs, 1);
-  EXPECT_EQ(CountingAllocator::allocs, 0);
+  EXPECT_EQ(CountingAllocator::s_alignedAllocs, 1);
+  EXPECT_EQ(CountingAllocator::s_allocs, 0);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(keys.GetData()) % 16, 0u);
 
   TArray<int, CountingAllocator> ints;
   ints.Add(1);
-  EXPECT_EQ(CountingAllocator::allocs, 1);
+  EXPECT_EQ(CountingAllocator::s_allocs, 1);
 }
 
 TEST_F(TArrayTest, MoveTakesTheStorage) {

@@ -12,17 +12,17 @@ class TLinkedList {
   static constexpr bool kDoublyLinked = PrevLink != nullptr;
 
   // Constant-initialised, so that a static list is usable during static construction.
-  constexpr TLinkedList() : mHead(nullptr), mTail(nullptr) {}
+  constexpr TLinkedList() : m_head(nullptr), m_tail(nullptr) {}
 
   void Init() {
-    mHead = nullptr;
-    mTail = nullptr;
+    m_head = nullptr;
+    m_tail = nullptr;
   }
   // Forgets every node: no node is freed or unlinked.
   void RemoveAll() { Init(); }
 
-  T* Head() const { return mHead; }
-  T* Tail() const { return mTail; }
+  T* Head() const { return m_head; }
+  T* Tail() const { return m_tail; }
   T* Next(const T* node) const { return node->*NextLink; }
   // The node before `node`, or null.
   T* Last(const T* node) const {
@@ -30,42 +30,42 @@ class TLinkedList {
       return node->*PrevLink;
     } else {
       T* previous = nullptr;
-      for (T* n = mHead; n != nullptr && n != node; n = n->*NextLink) previous = n;
+      for (T* n = m_head; n != nullptr && n != node; n = n->*NextLink) previous = n;
       return previous;
     }
   }
-  bool IsEmpty() const { return mHead == nullptr; }
+  bool IsEmpty() const { return m_head == nullptr; }
   int GetSize() const {
     int size = 0;
-    for (T* n = mHead; n != nullptr; n = n->*NextLink) ++size;
+    for (T* n = m_head; n != nullptr; n = n->*NextLink) ++size;
     return size;
   }
 
   void AddHead(T* node) {
     SetPrev(node, nullptr);
-    node->*NextLink = mHead;
-    if (mHead != nullptr) {
-      SetPrev(mHead, node);
+    node->*NextLink = m_head;
+    if (m_head != nullptr) {
+      SetPrev(m_head, node);
     } else {
-      mTail = node;
+      m_tail = node;
     }
-    mHead = node;
+    m_head = node;
   }
 
   void AddTail(T* node) {
-    SetPrev(node, mTail);
+    SetPrev(node, m_tail);
     node->*NextLink = nullptr;
-    if (mTail != nullptr) {
-      mTail->*NextLink = node;
+    if (m_tail != nullptr) {
+      m_tail->*NextLink = node;
     } else {
-      mHead = node;
+      m_head = node;
     }
-    mTail = node;
+    m_tail = node;
   }
 
   // A null position inserts before the head (InsertBefore) or after the tail (InsertAfter).
   void InsertBefore(T* position, T* node) {
-    if (position == nullptr || position == mHead) {
+    if (position == nullptr || position == m_head) {
       AddHead(node);
       return;
     }
@@ -77,7 +77,7 @@ class TLinkedList {
   }
 
   void InsertAfter(T* position, T* node) {
-    if (position == nullptr || position == mTail) {
+    if (position == nullptr || position == m_tail) {
       AddTail(node);
       return;
     }
@@ -93,19 +93,19 @@ class TLinkedList {
     T* next = node->*NextLink;
     if (previous != nullptr) {
       previous->*NextLink = next;
-    } else if (mHead == node) {
-      mHead = next;
+    } else if (m_head == node) {
+      m_head = next;
     }
     if (next != nullptr) {
       SetPrev(next, previous);
-    } else if (mTail == node) {
-      mTail = previous;
+    } else if (m_tail == node) {
+      m_tail = previous;
     }
   }
 
   // Deletes every node, tail first, then forgets them.
   void DeleteAll() {
-    T* node = mTail;
+    T* node = m_tail;
     while (node != nullptr) {
       T* previous = Last(node);
       delete node;
@@ -115,8 +115,8 @@ class TLinkedList {
   }
 
   void SetHeadAndTail(T* head, T* tail) {
-    mHead = head;
-    mTail = tail;
+    m_head = head;
+    m_tail = tail;
   }
 
  private:
@@ -124,6 +124,6 @@ class TLinkedList {
     if constexpr (kDoublyLinked) node->*PrevLink = previous;
   }
 
-  T* mHead;
-  T* mTail;
+  T* m_head;
+  T* m_tail;
 };

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::vector<int>* gDeleted = nullptr;
+std::vector<int>* s_deleted = nullptr;
 
 struct Node {
   int id;
@@ -15,7 +15,7 @@ struct Node {
   Node* next = nullptr;
   explicit Node(int i) : id(i) {}
   ~Node() {
-    if (gDeleted != nullptr) gDeleted->push_back(id);
+    if (s_deleted != nullptr) s_deleted->push_back(id);
   }
 };
 
@@ -91,9 +91,18 @@ TEST(TLinkedListTest, SinglyLinkedFindsPredecessorsByWalking) {
   ExerciseLinking(list, nodes);
 }
 
+// Watches the nodes' destructors while it lives.
+class DeletedWatch {
+ public:
+  explicit DeletedWatch(std::vector<int>* deleted) { s_deleted = deleted; }
+  ~DeletedWatch() { s_deleted = nullptr; }
+  DeletedWatch(const DeletedWatch&) = delete;
+  DeletedWatch& operator=(const DeletedWatch&) = delete;
+};
+
 TEST(TLinkedListTest, RemoveAllForgetsAndDeleteAllDeletesTailFirst) {
   std::vector<int> deleted;
-  gDeleted = &deleted;
+  const DeletedWatch watch(&deleted);
   DoubleList list;
   for (int i = 0; i < 3; ++i) list.AddTail(new Node(i));
   Node* head = list.Head();
@@ -107,7 +116,6 @@ TEST(TLinkedListTest, RemoveAllForgetsAndDeleteAllDeletesTailFirst) {
   list.DeleteAll();
   EXPECT_EQ(deleted, (std::vector<int>{2, 1, 0}));
   EXPECT_TRUE(list.IsEmpty());
-  gDeleted = nullptr;
 }
 
 }  // namespace

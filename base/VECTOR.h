@@ -27,8 +27,8 @@ class VECTOR {
   bool empty() const { return size() == 0; }
 
   const T* begin() const {
-    if (mOffset == 0) return nullptr;
-    return reinterpret_cast<const T*>(reinterpret_cast<const unsigned char*>(this) + mOffset);
+    if (m_offset == 0) return nullptr;
+    return reinterpret_cast<const T*>(reinterpret_cast<const unsigned char*>(this) + m_offset);
   }
   const T* end() const { return begin() + size(); }
 
@@ -44,16 +44,16 @@ class VECTOR {
   // Points the view at an array (null empties it). False, and an empty view, when the array is too
   // far from the view for a 32-bit distance.
   bool SetData(const T* data) {
-    mOffset = 0;
+    m_offset = 0;
     if (data == nullptr) return true;
     const intptr_t distance = reinterpret_cast<intptr_t>(data) - reinterpret_cast<intptr_t>(this);
     if (distance == 0 || distance < INT32_MIN || distance > INT32_MAX) return false;
-    mOffset = static_cast<int32_t>(distance);
+    m_offset = static_cast<int32_t>(distance);
     return true;
   }
 
  private:
-  int32_t mOffset = 0;
+  int32_t m_offset = 0;
 };
 
 static_assert(sizeof(VECTOR<float>) == 4);

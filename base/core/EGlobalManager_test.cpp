@@ -14,17 +14,17 @@ namespace {
 class LoggingClient : public EGlobalManagerClient {
  public:
   LoggingClient(int order, std::string name, std::vector<std::string>* log)
-      : EGlobalManagerClient(order), mName(std::move(name)), mLog(log) {}
+      : EGlobalManagerClient(order), m_name(std::move(name)), m_log(log) {}
   bool ManagedStartup() override {
-    mLog->push_back("start " + mName);
-    return !fail;
+    m_log->push_back("start " + m_name);
+    return !m_fail;
   }
-  void ManagedShutdown() override { mLog->push_back("stop " + mName); }
-  bool fail = false;
+  void ManagedShutdown() override { m_log->push_back("stop " + m_name); }
+  bool m_fail = false;
 
  private:
-  std::string mName;
-  std::vector<std::string>* mLog;
+  std::string m_name;
+  std::vector<std::string>* m_log;
 };
 
 using Log = std::vector<std::string>;
@@ -34,16 +34,16 @@ class EGlobalManagerTest : public testing::Test {
   void SetUp() override { ASSERT_EQ(EGlobalManager::m_nClients, 0); }
   void TearDown() override {
     EGlobalManagerClient::Shutdown();
-    clients.clear();
+    m_clients.clear();
     EXPECT_EQ(EGlobalManager::m_nClients, 0);
     EXPECT_EQ(EGlobalManager::m_nStartedUpClients, 0);
   }
   LoggingClient* Add(int order, const std::string& name) {
-    clients.push_back(std::make_unique<LoggingClient>(order, name, &log));
-    return clients.back().get();
+    m_clients.push_back(std::make_unique<LoggingClient>(order, name, &m_log));
+    return m_clients.back().get();
   }
-  Log log;
-  std::vector<std::unique_ptr<LoggingClient>> clients;
+  Log m_log;
+  std::vector<std::unique_ptr<LoggingClient>> m_clients;
 };
 
 TEST_F(EGlobalManagerTest, StartsLowestOrderFirstAndShutsDownInReverse) {
@@ -55,21 +55,21 @@ TEST_F(EGlobalManagerTest, StartsLowestOrderFirstAndShutsDownInReverse) {
 
   // Before any start-up, shutdown has nothing to do.
   EGlobalManagerClient::Shutdown();
-  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(m_log.empty());
 
   EXPECT_TRUE(EGlobalManagerClient::Startup());
-  EXPECT_EQ(log, (Log{"start EFrameAllocGroup", "start EFileSystem", "start EGraphics", "start EEngine"}));
+  EXPECT_EQ(m_log, (Log{"start EFrameAllocGroup", "start EFileSystem", "start EGraphics", "start EEngine"}));
 
   // A second start-up calls nobody.
-  log.clear();
+  m_log.clear();
   EXPECT_TRUE(EGlobalManagerClient::Startup());
-  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(m_log.empty());
 
   EGlobalManagerClient::Shutdown();
-  EXPECT_EQ(log, (Log{"stop EEngine", "stop EGraphics", "stop EFileSystem", "stop EFrameAllocGroup"}));
-  log.clear();
+  EXPECT_EQ(m_log, (Log{"stop EEngine", "stop EGraphics", "stop EFileSystem", "stop EFrameAllocGroup"}));
+  m_log.clear();
   EGlobalManagerClient::Shutdown();
-  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(m_log.empty());
 }
 
 TEST_F(EGlobalManagerTest, SortComparesEachPositionWithEveryLaterOne) {
@@ -86,10 +86,10 @@ TEST_F(EGlobalManagerTest, SortComparesEachPositionWithEveryLaterOne) {
   for (const Case& c : cases) {
     for (const auto& [order, name] : c.registered) Add(order, name);
     EXPECT_TRUE(EGlobalManagerClient::Startup());
-    EXPECT_EQ(log, c.started);
+    EXPECT_EQ(m_log, c.started);
     EGlobalManagerClient::Shutdown();
-    clients.clear();
-    log.clear();
+    m_clients.clear();
+    m_log.clear();
   }
 }
 
@@ -97,29 +97,29 @@ TEST_F(EGlobalManagerTest, FailedStartupResumesAtTheFailingClient) {
   Add(2, "2");
   LoggingClient* three = Add(3, "3");
   Add(4, "4");
-  three->fail = true;
+  three->m_fail = true;
 
   EXPECT_FALSE(EGlobalManagerClient::Startup());
-  EXPECT_EQ(log, (Log{"start 2", "start 3"}));
+  EXPECT_EQ(m_log, (Log{"start 2", "start 3"}));
   EXPECT_EQ(EGlobalManager::m_nStartedUpClients, 1);
 
-  log.clear();
-  three->fail = false;
+  m_log.clear();
+  three->m_fail = false;
   EXPECT_TRUE(EGlobalManagerClient::Startup());
-  EXPECT_EQ(log, (Log{"start 3", "start 4"}));
+  EXPECT_EQ(m_log, (Log{"start 3", "start 4"}));
 
-  log.clear();
+  m_log.clear();
   EGlobalManagerClient::Shutdown();
-  EXPECT_EQ(log, (Log{"stop 4", "stop 3", "stop 2"}));
+  EXPECT_EQ(m_log, (Log{"stop 4", "stop 3", "stop 2"}));
 }
 
 TEST_F(EGlobalManagerTest, FailedStartupShutsDownOnlyStartedClients) {
   Add(2, "2");
-  Add(3, "3")->fail = true;
+  Add(3, "3")->m_fail = true;
   EXPECT_FALSE(EGlobalManagerClient::Startup());
-  log.clear();
+  m_log.clear();
   EGlobalManagerClient::Shutdown();
-  EXPECT_EQ(log, (Log{"stop 2"}));
+  EXPECT_EQ(m_log, (Log{"stop 2"}));
 }
 
 TEST_F(EGlobalManagerTest, FirstClientDestroyedShutsTheOthersDownAndLeavesNothingDangling) {
@@ -127,26 +127,26 @@ TEST_F(EGlobalManagerTest, FirstClientDestroyedShutsTheOthersDownAndLeavesNothin
   Add(3, "3");
   Add(4, "4");
   ASSERT_TRUE(EGlobalManagerClient::Startup());
-  log.clear();
+  m_log.clear();
 
   // Destroying the client of order 4: the others are shut down in reverse (its own override is
   // already gone by the time its base destructor runs).
-  clients.pop_back();
-  EXPECT_EQ(log, (Log{"stop 3", "stop 2"}));
+  m_clients.pop_back();
+  EXPECT_EQ(m_log, (Log{"stop 3", "stop 2"}));
   EXPECT_EQ(EGlobalManager::m_nClients, 2);
 
   // A later start-up only reaches live clients.
-  log.clear();
+  m_log.clear();
   EXPECT_TRUE(EGlobalManagerClient::Startup());
-  EXPECT_EQ(log, (Log{"start 2", "start 3"}));
+  EXPECT_EQ(m_log, (Log{"start 2", "start 3"}));
 }
 
 TEST_F(EGlobalManagerTest, TableHoldsAtMost32Clients) {
   for (int i = 0; i < EGlobalManager::kMaxClients + 1; ++i) Add(i, std::to_string(i));
   EXPECT_EQ(EGlobalManager::m_nClients, EGlobalManager::kMaxClients);
   EXPECT_TRUE(EGlobalManagerClient::Startup());
-  EXPECT_EQ(log.size(), static_cast<size_t>(EGlobalManager::kMaxClients));
-  EXPECT_EQ(log.back(), "start 31");
+  EXPECT_EQ(m_log.size(), static_cast<size_t>(EGlobalManager::kMaxClients));
+  EXPECT_EQ(m_log.back(), "start 31");
 }
 
 }  // namespace

@@ -118,8 +118,9 @@ void PathExtension(const char* path, char (&ext)[kMaxPath]) {
 
 }  // namespace
 
-bool EFileSystem::Create(EFile*& file, const char* path, const char* mode, EFile::DeviceType device,
-                         EFile::AccessMode access, unsigned int size1, unsigned int size2) {
+EFileSystem::CreatorFunction EFileSystem::CreatorForPath(const char* path, const char* mode,
+                                                         EFile::DeviceType& device,
+                                                         EFile::AccessMode access) {
   if (!m_initialized) Init(EFile::kDeviceAny);
   uint32_t ioMode;
   ParseMode(mode, ioMode);
@@ -127,21 +128,19 @@ bool EFileSystem::Create(EFile*& file, const char* path, const char* mode, EFile
   ioMode &= ~static_cast<uint32_t>(EFile::kIOAppend);
   char ext[kMaxPath];
   PathExtension(path, ext);
-  CreatorFunction creator = FindCreator(device, ioMode, access, ext);
+  return FindCreator(device, ioMode, access, ext);
+}
+
+bool EFileSystem::Create(EFile*& file, const char* path, const char* mode, EFile::DeviceType device,
+                         EFile::AccessMode access, unsigned int size1, unsigned int size2) {
+  CreatorFunction creator = CreatorForPath(path, mode, device, access);
   file = creator(nullptr, path, mode, device, access, size1, size2);
   return file != nullptr;
 }
 
 bool EFileSystem::Access(const char* path, const char* mode, EFile::DeviceType device, EFile::AccessMode) {
-  if (!m_initialized) Init(EFile::kDeviceAny);
-  uint32_t ioMode;
-  ParseMode(mode, ioMode);
-  if (device == EFile::kDeviceAny) device = m_defaultDevice;
-  ioMode &= ~static_cast<uint32_t>(EFile::kIOAppend);
-  char ext[kMaxPath];
-  PathExtension(path, ext);
   const EFile::AccessMode access = static_cast<EFile::AccessMode>(2);
-  CreatorFunction creator = FindCreator(device, ioMode, access, ext);
+  CreatorFunction creator = CreatorForPath(path, mode, device, access);
   EFile* file = creator(nullptr, path, mode, device, access, 0, 0);
   if (file == nullptr) return false;
   Destroy(file);

@@ -70,6 +70,11 @@ class EFileSystem : public EGlobalManagerClient {
   int GetCreatorCount() const { return m_creators.GetSize(); }
 
  protected:
+  // The creator for opening the path with the mode string on the device (any: the default device,
+  // which is then put in `device`); initialises the file system first when needed.
+  CreatorFunction CreatorForPath(const char* path, const char* mode, EFile::DeviceType& device,
+                                 EFile::AccessMode access);
+
   TArray<FileCreator, TArrayDefaultAllocator> m_creators;
   EFile::DeviceType m_defaultDevice;
   bool m_initialized;

@@ -109,19 +109,19 @@ TEST(EFileSystemDeathTest, NoQualifyingCreatorHalts) {
 class NgcFileSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    disc_.Write("data/index.ind", DVDTestDisc::Pattern(100));
-    ASSERT_TRUE(fs_.Init(EFile::kDeviceAny));
+    m_disc.Write("data/index.ind", DVDTestDisc::Pattern(100));
+    ASSERT_TRUE(m_fs.Init(EFile::kDeviceAny));
   }
-  DVDTestDisc disc_;
-  ENgcFileSystem fs_;
+  DVDTestDisc m_disc;
+  ENgcFileSystem m_fs;
 };
 
 TEST_F(NgcFileSystemTest, InitRegistersTheCreatorsOnce) {
-  EXPECT_EQ(EFile::kDeviceDisc, fs_.GetDefaultDevice());
-  EXPECT_EQ(3, fs_.GetCreatorCount());
-  EXPECT_FALSE(fs_.Init(EFile::kDeviceAny));  // already initialised
-  EXPECT_EQ(3, fs_.GetCreatorCount());        // the repeated registrations are duplicates
-  ASSERT_NE(nullptr, fs_.GetResetList());
+  EXPECT_EQ(EFile::kDeviceDisc, m_fs.GetDefaultDevice());
+  EXPECT_EQ(3, m_fs.GetCreatorCount());
+  EXPECT_FALSE(m_fs.Init(EFile::kDeviceAny));  // already initialised
+  EXPECT_EQ(3, m_fs.GetCreatorCount());        // the repeated registrations are duplicates
+  ASSERT_NE(nullptr, m_fs.GetResetList());
 }
 
 TEST_F(NgcFileSystemTest, ModesChooseDiscOrHostOutput) {
@@ -139,23 +139,23 @@ TEST_F(NgcFileSystemTest, ModesChooseDiscOrHostOutput) {
   };
   for (const auto& c : cases) {
     EFile* file = nullptr;
-    ASSERT_TRUE(fs_.Create(file, c.path, c.mode, EFile::kDeviceAny, EFile::kAccessAny, 0, 0)) << c.mode;
+    ASSERT_TRUE(m_fs.Create(file, c.path, c.mode, EFile::kDeviceAny, EFile::kAccessAny, 0, 0)) << c.mode;
     EXPECT_EQ(c.disc, dynamic_cast<ENgcFile*>(file) != nullptr) << c.mode;
     EXPECT_EQ(!c.disc, dynamic_cast<ETaskivoFile*>(file) != nullptr) << c.mode;
     if (c.disc) {
       EXPECT_EQ(100u, file->GetLength());
     }
-    fs_.Destroy(file);
+    m_fs.Destroy(file);
     EXPECT_EQ(nullptr, file);
   }
 }
 
 TEST_F(NgcFileSystemTest, MissingDiscFileGivesNoFile) {
   EFile* file = reinterpret_cast<EFile*>(&file);
-  EXPECT_FALSE(fs_.Create(file, "data/none.ind", "r", EFile::kDeviceAny, EFile::kAccessAny, 0, 0));
+  EXPECT_FALSE(m_fs.Create(file, "data/none.ind", "r", EFile::kDeviceAny, EFile::kAccessAny, 0, 0));
   EXPECT_EQ(nullptr, file);
-  EXPECT_FALSE(fs_.Access("data/none.ind", "r", EFile::kDeviceAny, EFile::kAccessAny));
-  EXPECT_TRUE(fs_.Access("data/index.ind", "r", EFile::kDeviceAny, EFile::kAccessAny));
+  EXPECT_FALSE(m_fs.Access("data/none.ind", "r", EFile::kDeviceAny, EFile::kAccessAny));
+  EXPECT_TRUE(m_fs.Access("data/index.ind", "r", EFile::kDeviceAny, EFile::kAccessAny));
 }
 
 TEST_F(NgcFileSystemTest, CreateInitialisesAnUninitialisedSystem) {
@@ -171,27 +171,27 @@ TEST_F(NgcFileSystemTest, CreateInitialisesAnUninitialisedSystem) {
 TEST_F(NgcFileSystemTest, ResetListKeepsEachFileOnceAndClosesThemAll) {
   EFile* a = nullptr;
   EFile* b = nullptr;
-  ASSERT_TRUE(fs_.Create(a, "data/index.ind", "r", EFile::kDeviceAny, EFile::kAccessAny, 0, 0));
-  ASSERT_TRUE(fs_.Create(b, "data/index.ind", "r", EFile::kDeviceAny, EFile::kAccessAny, 0, 0));
-  fs_.AddFileToResetList(a);
-  fs_.AddFileToResetList(a);
-  fs_.AddFileToResetList(b);
-  EXPECT_EQ(2, fs_.GetResetList()->GetSize());
-  fs_.DeleteFileFromResetList(a);
-  ASSERT_EQ(1, fs_.GetResetList()->GetSize());
-  EXPECT_EQ(b, (*fs_.GetResetList())[0]);
-  fs_.ShutdownResetList();  // destroys b
-  EXPECT_EQ(nullptr, fs_.GetResetList());
-  fs_.AddFileToResetList(a);  // no list: nothing
-  fs_.Destroy(a);
+  ASSERT_TRUE(m_fs.Create(a, "data/index.ind", "r", EFile::kDeviceAny, EFile::kAccessAny, 0, 0));
+  ASSERT_TRUE(m_fs.Create(b, "data/index.ind", "r", EFile::kDeviceAny, EFile::kAccessAny, 0, 0));
+  m_fs.AddFileToResetList(a);
+  m_fs.AddFileToResetList(a);
+  m_fs.AddFileToResetList(b);
+  EXPECT_EQ(2, m_fs.GetResetList()->GetSize());
+  m_fs.DeleteFileFromResetList(a);
+  ASSERT_EQ(1, m_fs.GetResetList()->GetSize());
+  EXPECT_EQ(b, (*m_fs.GetResetList())[0]);
+  m_fs.ShutdownResetList();  // destroys b
+  EXPECT_EQ(nullptr, m_fs.GetResetList());
+  m_fs.AddFileToResetList(a);  // no list: nothing
+  m_fs.Destroy(a);
 }
 
 TEST_F(NgcFileSystemTest, HardDiskIsNeverReady) {
-  EXPECT_FALSE(fs_.InitHDD(true, "x"));
-  EXPECT_TRUE(fs_.InitHDDFileSystem());
-  EXPECT_FALSE(fs_.HDDIsUnformatted());
-  EXPECT_FALSE(fs_.HDDInitialized());
-  EXPECT_FALSE(fs_.HDDTmpInitialized());
+  EXPECT_FALSE(m_fs.InitHDD(true, "x"));
+  EXPECT_TRUE(m_fs.InitHDDFileSystem());
+  EXPECT_FALSE(m_fs.HDDIsUnformatted());
+  EXPECT_FALSE(m_fs.HDDInitialized());
+  EXPECT_FALSE(m_fs.HDDTmpInitialized());
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ class NgcFileTest : public ::testing::Test {
  protected:
   // Writes a pattern file of n bytes and opens it with the given buffer size (0: the default).
   ENgcFile* Open(uint32_t n, uint32_t bufferSize = 0) {
-    disc_.Write("data/file.bin", DVDTestDisc::Pattern(n));
+    m_disc.Write("data/file.bin", DVDTestDisc::Pattern(n));
     EFile* file = ENgcFile::Creator(nullptr, "data/file.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny, 0,
                                     bufferSize);
     return static_cast<ENgcFile*>(file);
@@ -28,11 +28,11 @@ class NgcFileTest : public ::testing::Test {
       if (got < piece) return out;
     }
   }
-  DVDTestDisc disc_;
+  DVDTestDisc m_disc;
 };
 
 TEST_F(NgcFileTest, CreatorOpensAndNamesTheFile) {
-  disc_.Write("Data/Sub/Name.Ext", DVDTestDisc::Pattern(10));
+  m_disc.Write("Data/Sub/Name.Ext", DVDTestDisc::Pattern(10));
   const EFile::AccessMode access = static_cast<EFile::AccessMode>(1);
   EFile* file = ENgcFile::Creator(nullptr, "data/sub/name.extra", "r", EFile::kDeviceDisc, access, 0, 0);
   EXPECT_EQ(nullptr, file);

@@ -9,8 +9,8 @@ int ETaskivoFile::m_channelCounter = 1;
 
 namespace {
 
-ETaskivoFile::HostSink g_sink = nullptr;
-void* g_sinkContext = nullptr;
+ETaskivoFile::HostSink s_sink = nullptr;
+void* s_sinkContext = nullptr;
 
 bool& FirstFile() {
   static bool firstFile = true;
@@ -20,7 +20,7 @@ bool& FirstFile() {
 // Emits raw text (not a format).
 void EmitText(const char* text, uint32_t length) {
   ZEMDbgTrace("%.*s", static_cast<int>(length), text);
-  if (g_sink != nullptr) g_sink(text, length, g_sinkContext);
+  if (s_sink != nullptr) s_sink(text, length, s_sinkContext);
 }
 
 __attribute__((format(printf, 1, 2))) void Emit(const char* format, ...) {
@@ -37,8 +37,8 @@ __attribute__((format(printf, 1, 2))) void Emit(const char* format, ...) {
 }  // namespace
 
 void ETaskivoFile::SetHostSink(HostSink sink, void* context) {
-  g_sink = sink;
-  g_sinkContext = context;
+  s_sink = sink;
+  s_sinkContext = context;
 }
 
 ETaskivoFile::ETaskivoFile() : m_channel(0), m_lineOpen(false) {

@@ -8,7 +8,7 @@ namespace {
 
 class TaskivoFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { ETaskivoFile::SetHostSink(Capture, &text_); }
+  void SetUp() override { ETaskivoFile::SetHostSink(Capture, &m_text); }
   void TearDown() override { ETaskivoFile::SetHostSink(nullptr, nullptr); }
   static void Capture(const char* text, uint32_t length, void* context) {
     static_cast<std::string*>(context)->append(text, length);
@@ -19,10 +19,10 @@ class TaskivoFileTest : public ::testing::Test {
   }
   std::string Take() {
     std::string t;
-    t.swap(text_);
+    t.swap(m_text);
     return t;
   }
-  std::string text_;
+  std::string m_text;
 };
 
 TEST_F(TaskivoFileTest, ReadModeMakesNoChannel) {
@@ -55,12 +55,15 @@ TEST_F(TaskivoFileTest, OpeningNumbersChannelsAndPrefixesRelativePaths) {
     EXPECT_EQ(open, text.substr(text.size() - open.size()));
     file->Destroy();
   }
-  // The marker that closes every channel of an earlier session comes once, before the first channel.
-  const size_t marker = all.find("<~{all|closeall}~{}~>\n");
+  // The marker that closes every channel of an earlier session comes once, before the first channel
+  // (the search for a second one starts past the whole first marker, whose own text names it).
+  const std::string closeAll = "<~{all|closeall}~{}~>\n";
+  const size_t marker = all.find(closeAll);
   if (first) {
     EXPECT_EQ(0u, marker);
   }
-  EXPECT_EQ(std::string::npos, all.find("closeall", marker == std::string::npos ? 0 : marker + 1));
+  const size_t afterMarker = marker == std::string::npos ? 0 : marker + closeAll.size();
+  EXPECT_EQ(std::string::npos, all.find("closeall", afterMarker));
 }
 
 TEST_F(TaskivoFileTest, WritesAreWrappedLineByLine) {

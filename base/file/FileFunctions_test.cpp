@@ -18,9 +18,9 @@ class FileFunctionsTest : public ::testing::Test {
     // Another test's file system may have shut the global managers down, which empties the creator
     // table; Init registers the console's creators again.
     _zemFileSys.Init(EFile::kDeviceAny);
-    disc_.Write("data/words.bin", {0x12, 0x34, 0x56, 0x78, 0xFF, 0xFF, 0xFF, 0xFE, 0xAB});
+    m_disc.Write("data/words.bin", {0x12, 0x34, 0x56, 0x78, 0xFF, 0xFF, 0xFF, 0xFE, 0xAB});
   }
-  DVDTestDisc disc_;
+  DVDTestDisc m_disc;
 };
 
 TEST_F(FileFunctionsTest, OpenReadSeekTellClose) {

@@ -28,33 +28,33 @@ class AllocPoolManager {
   // search: every heap free asks this first.
   Pool* FindPoolForBlock(const void* address);
 
-  Pool& GetPool(int index) { return mPools[index]; }
-  const void* GetBufferStart() const { return mBufferStart; }
-  const void* GetBufferEnd() const { return mBufferEnd; }
+  Pool& GetPool(int index) { return m_pools[index]; }
+  const void* GetBufferStart() const { return m_bufferStart; }
+  const void* GetBufferEnd() const { return m_bufferEnd; }
   // Pool indexes in ascending address order.
-  const uint8_t* GetAddressOrder() const { return mAddressOrder; }
+  const uint8_t* GetAddressOrder() const { return m_addressOrder; }
 
  private:
-  char* mBufferStart;
-  char* mBufferEnd;
-  Pool mPools[kPoolCount];
-  uint8_t mAddressOrder[kPoolCount];
-  // The buffer in kPartCount parts of 2^mPartShift bytes: for each, the index of the pool that holds
-  // its first byte. A part may end in later pools; FindPoolForBlock moves on from there through
-  // mNextInAddressOrder (the pool laid out after each pool; the last one names itself).
+  char* m_bufferStart;
+  char* m_bufferEnd;
+  Pool m_pools[kPoolCount];
+  uint8_t m_addressOrder[kPoolCount];
+  // The buffer in kPartCount parts of 2^m_partShift bytes: for each, the index of the pool that
+  // holds its first byte. A part may end in later pools; FindPoolForBlock moves on from there
+  // through m_nextInAddressOrder (the pool laid out after each pool; the last one names itself).
   static constexpr int kPartCount = 1024;
-  uint8_t mPartShift;
-  uint8_t mNextInAddressOrder[kPoolCount];
-  uint8_t mPartFirstPool[kPartCount];
+  uint8_t m_partShift;
+  uint8_t m_nextInAddressOrder[kPoolCount];
+  uint8_t m_partFirstPool[kPartCount];
 };
 
 template <class Pool>
 inline Pool* AllocPoolManager<Pool>::FindPoolForBlock(const void* address) {
   const uintptr_t a = reinterpret_cast<uintptr_t>(address);
-  const uintptr_t offset = a - reinterpret_cast<uintptr_t>(mBufferStart);
-  if (offset >= static_cast<uintptr_t>(mBufferEnd - mBufferStart)) return nullptr;
+  const uintptr_t offset = a - reinterpret_cast<uintptr_t>(m_bufferStart);
+  if (offset >= static_cast<uintptr_t>(m_bufferEnd - m_bufferStart)) return nullptr;
   // Pools in between that hold no block end before they start and are passed over.
-  int index = mPartFirstPool[offset >> mPartShift];
-  while (a > reinterpret_cast<uintptr_t>(mPools[index].GetPoolEnd())) index = mNextInAddressOrder[index];
-  return &mPools[index];
+  int index = m_partFirstPool[offset >> m_partShift];
+  while (a > reinterpret_cast<uintptr_t>(m_pools[index].GetPoolEnd())) index = m_nextInAddressOrder[index];
+  return &m_pools[index];
 }

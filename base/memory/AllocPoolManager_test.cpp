@@ -18,20 +18,20 @@ class AllocPoolManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitHeapLayout();
-    for (uint32_t& count : counts) count = 2;
-    ASSERT_TRUE(manager.InitAllocPools(counts));
+    for (uint32_t& count : m_counts) count = 2;
+    ASSERT_TRUE(m_manager.InitAllocPools(m_counts));
   }
-  uint32_t counts[16];
-  Manager manager;
+  uint32_t m_counts[16];
+  Manager m_manager;
 };
 
 TEST_F(AllocPoolManagerTest, PoolsAreLaidOutByAlignmentClass) {
   const uint32_t expectedOrder[16] = {128, 64, 96, 32, 112, 80, 48, 16, 120, 104, 88, 72, 56, 40, 24, 8};
-  const char* address = static_cast<const char*>(manager.GetBufferStart());
+  const char* address = static_cast<const char*>(m_manager.GetBufferStart());
   EXPECT_EQ(reinterpret_cast<uintptr_t>(address) % 64, 0u);
   for (int i = 0; i < 16; ++i) {
     SCOPED_TRACE(expectedOrder[i]);
-    ProtectedAllocPool& pool = manager.GetPool(manager.GetAddressOrder()[i]);
+    ProtectedAllocPool& pool = m_manager.GetPool(m_manager.GetAddressOrder()[i]);
     EXPECT_EQ(pool.GetBlockSize(), expectedOrder[i]);
     EXPECT_EQ(pool.GetPoolStart(), address);
     uint32_t factor = expectedOrder[i] & (~expectedOrder[i] + 1);
@@ -40,13 +40,13 @@ TEST_F(AllocPoolManagerTest, PoolsAreLaidOutByAlignmentClass) {
     EXPECT_GE(pool.GetAlignment(), factor);
     address += pool.GetPoolSize();
   }
-  EXPECT_EQ(manager.GetBufferEnd(), address);
-  EXPECT_FALSE(manager.InitAllocPools(counts));  // only once
+  EXPECT_EQ(m_manager.GetBufferEnd(), address);
+  EXPECT_FALSE(m_manager.InitAllocPools(m_counts));  // only once
 }
 
 TEST_F(AllocPoolManagerTest, RequestsMoveUpToLargerPoolsWhenOneIsEmpty) {
   std::vector<uint32_t> blockSizes;
-  while (void* p = manager.AttemptPoolAlloc(17, 8)) blockSizes.push_back(manager.FindPoolForBlock(p)->GetBlockSize());
+  while (void* p = m_manager.AttemptPoolAlloc(17, 8)) blockSizes.push_back(m_manager.FindPoolForBlock(p)->GetBlockSize());
   // Two blocks from each pool from 24 bytes up, smallest first; then nothing.
   ASSERT_EQ(blockSizes.size(), 28u);
   for (size_t i = 0; i < blockSizes.size(); ++i) EXPECT_EQ(blockSizes[i], 24u + 8u * (i / 2)) << i;
@@ -61,28 +61,30 @@ TEST_F(AllocPoolManagerTest, AlignmentSkipsPoolsAlignedBelowIt) {
   const Case cases[] = {{24, 16, 32}, {24, 8, 24}, {8, 64, 64}, {65, 64, 128}, {100, 32, 128}, {1, 1, 8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.size << " @" << c.alignment);
-    void* p = manager.AttemptPoolAlloc(c.size, c.alignment);
+    void* p = m_manager.AttemptPoolAlloc(c.size, c.alignment);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(manager.FindPoolForBlock(p)->GetBlockSize(), c.blockSize);
+    EXPECT_EQ(m_manager.FindPoolForBlock(p)->GetBlockSize(), c.blockSize);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % c.alignment, 0u);
-    manager.FindPoolForBlock(p)->Free(p);
+    m_manager.FindPoolForBlock(p)->Free(p);
   }
-  EXPECT_EQ(manager.AttemptPoolAlloc(0, 8), nullptr);
-  EXPECT_EQ(manager.AttemptPoolAlloc(129, 8), nullptr);
-  EXPECT_EQ(manager.AttemptPoolAlloc(8, 256), nullptr);  // no pool is aligned beyond its block size
+  EXPECT_EQ(m_manager.AttemptPoolAlloc(0, 8), nullptr);
+  EXPECT_EQ(m_manager.AttemptPoolAlloc(129, 8), nullptr);
+  // No pool is aligned beyond its block size.
+  EXPECT_EQ(m_manager.AttemptPoolAlloc(8, 256), nullptr);
 }
 
 TEST_F(AllocPoolManagerTest, FindPoolForBlockEdges) {
-  const char* start = static_cast<const char*>(manager.GetBufferStart());
-  const char* end = static_cast<const char*>(manager.GetBufferEnd());
-  EXPECT_EQ(manager.FindPoolForBlock(end), nullptr);
-  EXPECT_EQ(manager.FindPoolForBlock(start - 1), nullptr);
-  EXPECT_EQ(manager.FindPoolForBlock(end - 1)->GetBlockSize(), 8u);  // the last pool in address order
-  EXPECT_EQ(manager.FindPoolForBlock(start)->GetBlockSize(), 128u);
+  const char* start = static_cast<const char*>(m_manager.GetBufferStart());
+  const char* end = static_cast<const char*>(m_manager.GetBufferEnd());
+  EXPECT_EQ(m_manager.FindPoolForBlock(end), nullptr);
+  EXPECT_EQ(m_manager.FindPoolForBlock(start - 1), nullptr);
+  // The last pool in address order.
+  EXPECT_EQ(m_manager.FindPoolForBlock(end - 1)->GetBlockSize(), 8u);
+  EXPECT_EQ(m_manager.FindPoolForBlock(start)->GetBlockSize(), 128u);
   for (int i = 0; i < 16; ++i) {
-    ProtectedAllocPool& pool = manager.GetPool(i);
-    EXPECT_EQ(manager.FindPoolForBlock(pool.GetPoolStart()), &pool);
-    EXPECT_EQ(manager.FindPoolForBlock(pool.GetPoolEnd()), &pool);
+    ProtectedAllocPool& pool = m_manager.GetPool(i);
+    EXPECT_EQ(m_manager.FindPoolForBlock(pool.GetPoolStart()), &pool);
+    EXPECT_EQ(m_manager.FindPoolForBlock(pool.GetPoolEnd()), &pool);
   }
 }
 

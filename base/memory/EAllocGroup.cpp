@@ -2,33 +2,33 @@
 
 #include "base/memory/QvHeap.h"
 
-EAllocGroup::EAllocGroup(uint32_t blockSize) : mHeap(MainHeap()), mBlockSize(blockSize), mUsed(2 * blockSize) {}
+EAllocGroup::EAllocGroup(uint32_t blockSize) : m_heap(MainHeap()), m_blockSize(blockSize), m_used(2 * blockSize) {}
 
 EAllocGroup::~EAllocGroup() { DeallocateAll(); }
 
 void* EAllocGroup::Alloc(uint32_t size, uint32_t alignment) {
   if (alignment == 0) alignment = 1;
-  if (size >= mBlockSize || alignment > 32) {
-    void* block = mHeap->MallocAlignedWrapper(size, alignment, 0, 0);
+  if (size >= m_blockSize || alignment > 32) {
+    void* block = m_heap->MallocAlignedWrapper(size, alignment, 0, 0);
     if (!block) return nullptr;
     if (!AddHead(block)) {
-      mHeap->Free(block);
+      m_heap->Free(block);
       return nullptr;
     }
     return block;
   }
-  const uint64_t offset = (uint64_t{mUsed} + alignment - 1) / alignment * alignment;
-  if (offset + size < mBlockSize && Tail()) {
-    mUsed = static_cast<uint32_t>(offset + size);
+  const uint64_t offset = (uint64_t{m_used} + alignment - 1) / alignment * alignment;
+  if (offset + size < m_blockSize && Tail()) {
+    m_used = static_cast<uint32_t>(offset + size);
     return static_cast<char*>(GetData(Tail())) + offset;
   }
-  void* block = mHeap->MallocAlignedWrapper(mBlockSize, 32, 0, 0);
+  void* block = m_heap->MallocAlignedWrapper(m_blockSize, 32, 0, 0);
   if (!block) return nullptr;
   if (!AddTail(block)) {
-    mHeap->Free(block);
+    m_heap->Free(block);
     return nullptr;
   }
-  mUsed = size;
+  m_used = size;
   return block;
 }
 
@@ -39,17 +39,17 @@ void EAllocGroup::RemoveAllocExternal(void* block) {
 }
 
 void EAllocGroup::DeallocateAll() {
-  for (Position position = Tail(); position; position = Last(position)) mHeap->Free(GetData(position));
+  for (Position position = Tail(); position; position = Last(position)) m_heap->Free(GetData(position));
   RemoveAll();
-  mUsed = 2 * mBlockSize;
+  m_used = 2 * m_blockSize;
 }
 
 void EAllocGroup::MoveContents(EAllocGroup& other) {
   if (&other == this) return;
   DeallocateAll();
-  mUsed = other.mUsed;
-  mBlockSize = other.mBlockSize;
-  mHeap = other.mHeap;
+  m_used = other.m_used;
+  m_blockSize = other.m_blockSize;
+  m_heap = other.m_heap;
   TNodeList<void*>::MoveContents(other);
-  other.mUsed = 2 * other.mBlockSize;
+  other.m_used = 2 * other.m_blockSize;
 }

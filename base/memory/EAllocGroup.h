@@ -28,15 +28,15 @@ class EAllocGroup : public TNodeList<void*> {
   // other keeps its block size and heap and starts over.
   void MoveContents(EAllocGroup& other);
 
-  void SetAllocHeap(QvHeap* heap) { mHeap = heap; }
-  QvHeap* GetAllocHeap() const { return mHeap; }
-  uint32_t GetBlockSize() const { return mBlockSize; }
+  void SetAllocHeap(QvHeap* heap) { m_heap = heap; }
+  QvHeap* GetAllocHeap() const { return m_heap; }
+  uint32_t GetBlockSize() const { return m_blockSize; }
   // Bytes used in the newest block; twice the block size when there is none.
-  uint32_t GetUsed() const { return mUsed; }
+  uint32_t GetUsed() const { return m_used; }
   void Validate() {}
 
  private:
-  QvHeap* mHeap;
-  uint32_t mBlockSize;
-  uint32_t mUsed;
+  QvHeap* m_heap;
+  uint32_t m_blockSize;
+  uint32_t m_used;
 };

@@ -1,30 +1,20 @@
 #include "base/memory/EFixedPool.h"
 
-#include <cstring>
-
+#include "base/memory/FreeListLink.h"
 #include "base/memory/QvHeap.h"
 
-namespace {
-void* LinkOf(const void* element) {
-  void* next;
-  std::memcpy(&next, element, sizeof(next));
-  return next;
-}
-void SetLink(void* element, void* next) { std::memcpy(element, &next, sizeof(next)); }
-}  // namespace
-
 EFixedPool::EFixedPool()
-    : mFreeHead(nullptr),
-      mOwnedBuffer(nullptr),
-      mAllocs(0),
-      mFrees(0),
-      mFailures(0),
-      mInUse(0),
-      mNumFree(0),
-      mCapacity(0) {}
+    : m_freeHead(nullptr),
+      m_ownedBuffer(nullptr),
+      m_allocs(0),
+      m_frees(0),
+      m_failures(0),
+      m_inUse(0),
+      m_numFree(0),
+      m_capacity(0) {}
 
 EFixedPool::~EFixedPool() {
-  if (mOwnedBuffer) MainHeap()->Free(mOwnedBuffer);
+  if (m_ownedBuffer) MainHeap()->Free(m_ownedBuffer);
 }
 
 void EFixedPool::Init(uint32_t elementSize, uint32_t count, void* storage) {
@@ -32,31 +22,31 @@ void EFixedPool::Init(uint32_t elementSize, uint32_t count, void* storage) {
   char* first = static_cast<char*>(storage);
   for (uint32_t i = 0; i < count; ++i) {
     char* element = first + static_cast<uint64_t>(i) * elementSize;
-    SetLink(element, i + 1 < count ? element + elementSize : mFreeHead);
+    SetFreeListNext(element, i + 1 < count ? element + elementSize : m_freeHead);
   }
-  mFreeHead = first;
-  mCapacity = count;
-  mNumFree = count;
+  m_freeHead = first;
+  m_capacity = count;
+  m_numFree = count;
 }
 
 void* EFixedPool::Alloc() {
-  void* element = mFreeHead;
+  void* element = m_freeHead;
   if (!element) {
-    ++mFailures;
+    ++m_failures;
     return nullptr;
   }
-  mFreeHead = LinkOf(element);
-  ++mAllocs;
-  ++mInUse;
-  --mNumFree;
+  m_freeHead = FreeListNext(element);
+  ++m_allocs;
+  ++m_inUse;
+  --m_numFree;
   return element;
 }
 
 void EFixedPool::Free(void* element) {
   if (!element) return;
-  SetLink(element, mFreeHead);
-  mFreeHead = element;
-  ++mFrees;
-  --mInUse;
-  ++mNumFree;
+  SetFreeListNext(element, m_freeHead);
+  m_freeHead = element;
+  ++m_frees;
+  --m_inUse;
+  ++m_numFree;
 }

@@ -23,20 +23,20 @@ class EFixedPool {
   // Null is ignored.
   void Free(void* element);
 
-  uint32_t GetAllocCount() const { return mAllocs; }
-  uint32_t GetFreeCount() const { return mFrees; }
-  uint32_t GetFailCount() const { return mFailures; }
-  uint32_t GetNumInUse() const { return mInUse; }
-  uint32_t GetNumFree() const { return mNumFree; }
-  uint32_t GetCapacity() const { return mCapacity; }
+  uint32_t GetAllocCount() const { return m_allocs; }
+  uint32_t GetFreeCount() const { return m_frees; }
+  uint32_t GetFailCount() const { return m_failures; }
+  uint32_t GetNumInUse() const { return m_inUse; }
+  uint32_t GetNumFree() const { return m_numFree; }
+  uint32_t GetCapacity() const { return m_capacity; }
 
  private:
-  void* mFreeHead;
-  void* mOwnedBuffer;  // null in this program's uses
-  uint32_t mAllocs;
-  uint32_t mFrees;
-  uint32_t mFailures;
-  uint32_t mInUse;
-  uint32_t mNumFree;
-  uint32_t mCapacity;
+  void* m_freeHead;
+  void* m_ownedBuffer;  // null in this program's uses
+  uint32_t m_allocs;
+  uint32_t m_frees;
+  uint32_t m_failures;
+  uint32_t m_inUse;
+  uint32_t m_numFree;
+  uint32_t m_capacity;
 };

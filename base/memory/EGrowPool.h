@@ -22,7 +22,7 @@ class EGrowPool {
   EGrowPool& operator=(const EGrowPool&) = delete;
 
   void SetBlockSize(uint32_t size);
-  uint32_t GetBlockSize() const { return mBlockSize; }
+  uint32_t GetBlockSize() const { return m_blockSize; }
 
   // A free element, or one from a new segment (or, for large elements, straight from the heap).
   void* Alloc();
@@ -33,24 +33,24 @@ class EGrowPool {
   // Frees the free elements of large pools, or every segment all of whose elements are free.
   void FreeUnusedSegments();
 
-  uint32_t GetFreeCount() const { return mFrees; }
-  uint32_t GetSegmentCount() const { return mSegments; }
-  uint32_t GetNumInUse() const { return mInUse; }
-  uint32_t GetNumFree() const { return mNumFree; }
-  uint32_t GetNumElements() const { return mElements; }
+  uint32_t GetFreeCount() const { return m_frees; }
+  uint32_t GetSegmentCount() const { return m_segments; }
+  uint32_t GetNumInUse() const { return m_inUse; }
+  uint32_t GetNumFree() const { return m_numFree; }
+  uint32_t GetNumElements() const { return m_elements; }
 
  private:
-  bool OneElementPerAllocation() const { return mBlockSize > kSegmentPayload / 2; }
-  uint32_t ElementsPerSegment() const { return kSegmentPayload / mBlockSize; }
+  bool OneElementPerAllocation() const { return m_blockSize > kSegmentPayload / 2; }
+  uint32_t ElementsPerSegment() const { return kSegmentPayload / m_blockSize; }
 
-  void* mFreeHead;
-  void* mSegmentHead;
-  uint32_t mBlockSize;
-  uint32_t mAllocs;
-  uint32_t mFrees;
-  uint32_t mSegments;
-  uint32_t mInUse;
-  uint32_t mNumFree;
-  uint32_t mElements;
-  QvHeap* mHeap;
+  void* m_freeHead;
+  void* m_segmentHead;
+  uint32_t m_blockSize;
+  uint32_t m_allocs;
+  uint32_t m_frees;
+  uint32_t m_segments;
+  uint32_t m_inUse;
+  uint32_t m_numFree;
+  uint32_t m_elements;
+  QvHeap* m_heap;
 };

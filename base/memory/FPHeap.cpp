@@ -1,17 +1,13 @@
 #include "base/memory/FPHeap.h"
 
-#include "base/memory/AllocPoolManager.h"
 #include "base/memory/HeapFreeMemory.h"
-#include "base/memory/ProtectedAllocPool.h"
 
 FPHeap::FPHeap(const char* name, void* memory, uint32_t size, QvHeap* parent, QvHeap* sibling)
     : QvHeap(name, memory, size, parent, sibling) {}
 
 void* FPHeap::Malloc(uint32_t size, int flags) {
   if (size == 0) return nullptr;
-  if (s_protectedPoolManager) {
-    if (void* block = s_protectedPoolManager->AttemptPoolAlloc(size, 8)) return block;
-  }
+  if (void* block = FromPools(size, 8, 0)) return block;  // whatever the flags ask
   return QvHeap::Malloc(size, flags);
 }
 

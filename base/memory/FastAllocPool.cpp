@@ -12,52 +12,52 @@ typedef uint32_t __attribute__((aligned(1))) PoolWord;
 // an 8-byte block holds both words on a 64-bit host.
 
 FastAllocPool::FastAllocPool(const char* name, void* buffer, uint32_t blockSize, uint32_t blockCount)
-    : mFirst(nullptr),
-      mLast(nullptr),
-      mFreeHead(nullptr),
-      mBlockCount(0),
-      mBlockSize(0),
-      mAlignment(0),
-      mPoolID(QvHeap::s_nNextHeapID++) {
+    : m_first(nullptr),
+      m_last(nullptr),
+      m_freeHead(nullptr),
+      m_blockCount(0),
+      m_blockSize(0),
+      m_alignment(0),
+      m_poolID(QvHeap::s_nNextHeapID++) {
   (void)name;
   if (buffer && blockSize && blockCount) Init(buffer, blockSize, blockCount);
 }
 
 FastAllocPool::~FastAllocPool() {
-  if (mBlockCount) QvAsanUnpoison(mFirst, GetPoolSize());
+  if (m_blockCount) QvAsanUnpoison(m_first, GetPoolSize());
 }
 
 const char* FastAllocPool::GetPoolType() const { return "FastAllocPool"; }
 
 char* FastAllocPool::BlockAt(uint32_t link) const {
-  return link ? mFirst + static_cast<uint64_t>(link - 1) * mBlockSize : nullptr;
+  return link ? m_first + static_cast<uint64_t>(link - 1) * m_blockSize : nullptr;
 }
 
 QV_NO_ASAN void FastAllocPool::Init(void* buffer, uint32_t blockSize, uint32_t blockCount) {
   if (blockSize < 8) blockSize = 8;
-  mFirst = static_cast<char*>(buffer);
-  mBlockSize = blockSize;
-  mBlockCount = blockCount;
-  mLast = mFirst + static_cast<uint64_t>(blockSize) * blockCount - 1;
+  m_first = static_cast<char*>(buffer);
+  m_blockSize = blockSize;
+  m_blockCount = blockCount;
+  m_last = m_first + static_cast<uint64_t>(blockSize) * blockCount - 1;
   const uint32_t bits = blockSize | static_cast<uint32_t>(reinterpret_cast<uintptr_t>(buffer) & 0xFFFFFF);
-  mAlignment = bits & (~bits + 1);
-  mFreeHead = nullptr;
+  m_alignment = bits & (~bits + 1);
+  m_freeHead = nullptr;
   for (uint32_t i = 0; i < blockCount; ++i) {
-    PoolWord* words = reinterpret_cast<PoolWord*>(mFirst + static_cast<uint64_t>(i) * blockSize);
+    PoolWord* words = reinterpret_cast<PoolWord*>(m_first + static_cast<uint64_t>(i) * blockSize);
     words[0] = kFreeStamp;
     words[1] = i;  // the previous block's index + 1, 0 for the first block
-    mFreeHead = reinterpret_cast<char*>(words);
+    m_freeHead = reinterpret_cast<char*>(words);
   }
-  if (blockCount) QvAsanPoison(mFirst, GetPoolSize());
+  if (blockCount) QvAsanPoison(m_first, GetPoolSize());
 }
 
 QV_NO_ASAN void* FastAllocPool::Alloc() {
-  char* block = mFreeHead;
+  char* block = m_freeHead;
   if (!block) return nullptr;
   PoolWord* words = reinterpret_cast<PoolWord*>(block);
-  mFreeHead = BlockAt(words[1]);
+  m_freeHead = BlockAt(words[1]);
   words[0] = kUsedStamp;
-  QvAsanUnpoison(block, mBlockSize);
+  QvAsanUnpoison(block, m_blockSize);
   return block;
 }
 
@@ -66,7 +66,7 @@ QV_NO_ASAN void FastAllocPool::Free(void* block) {
   QvAsanCheckLive(block);
   PoolWord* words = static_cast<PoolWord*>(block);
   words[0] = kFreeStamp;
-  words[1] = mFreeHead ? static_cast<uint32_t>((mFreeHead - mFirst) / mBlockSize) + 1 : 0u;
-  mFreeHead = static_cast<char*>(block);
-  QvAsanPoison(block, mBlockSize);
+  words[1] = m_freeHead ? static_cast<uint32_t>((m_freeHead - m_first) / m_blockSize) + 1 : 0u;
+  m_freeHead = static_cast<char*>(block);
+  QvAsanPoison(block, m_blockSize);
 }

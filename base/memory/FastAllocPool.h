@@ -28,26 +28,26 @@ class FastAllocPool {
   // Null is ignored.
   void Free(void* block);
 
-  void* GetPoolStart() const { return mFirst; }
-  void* GetPoolEnd() const { return mLast; }  // the last byte
-  uint32_t GetPoolSize() const { return mBlockSize * mBlockCount; }
-  uint32_t GetAlignment() const { return mAlignment; }
-  uint32_t GetBlockSize() const { return mBlockSize; }
-  uint32_t GetBlockCount() const { return mBlockCount; }
-  uint8_t GetPoolID() const { return mPoolID; }
+  void* GetPoolStart() const { return m_first; }
+  void* GetPoolEnd() const { return m_last; }  // the last byte
+  uint32_t GetPoolSize() const { return m_blockSize * m_blockCount; }
+  uint32_t GetAlignment() const { return m_alignment; }
+  uint32_t GetBlockSize() const { return m_blockSize; }
+  uint32_t GetBlockCount() const { return m_blockCount; }
+  uint8_t GetPoolID() const { return m_poolID; }
   bool BlockIsInPool(const void* address) const {
     const char* a = static_cast<const char*>(address);
-    return mBlockCount != 0 && a >= mFirst && a <= mLast;
+    return m_blockCount != 0 && a >= m_first && a <= m_last;
   }
 
  private:
   char* BlockAt(uint32_t link) const;
 
-  char* mFirst;
-  char* mLast;
-  char* mFreeHead;
-  uint32_t mBlockCount;
-  uint32_t mBlockSize;
-  uint32_t mAlignment;
-  uint8_t mPoolID;
+  char* m_first;
+  char* m_last;
+  char* m_freeHead;
+  uint32_t m_blockCount;
+  uint32_t m_blockSize;
+  uint32_t m_alignment;
+  uint8_t m_poolID;
 };

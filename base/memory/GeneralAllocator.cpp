@@ -73,6 +73,16 @@ QV_NO_ASAN inline Chunk* PrevOf(const Chunk* c) {
 QV_NO_ASAN inline bool InUse(const Chunk* c) { return (NextOf(c)->size & kPrevInUse) != 0; }
 QV_NO_ASAN inline void SetInUse(Chunk* c) { NextOf(c)->size |= kPrevInUse; }
 QV_NO_ASAN inline void SetFoot(Chunk* c, uint32_t size) { Offset(c, size)->prevSize = size; }
+// Cuts a chunk of front + rest bytes after its first `front` bytes: the front keeps its
+// previous-in-use flag, the back becomes a chunk of its own that follows one in use, with its foot
+// written. Returns the back.
+QV_NO_ASAN inline Chunk* Split(Chunk* c, uint32_t front, uint32_t rest) {
+  Chunk* back = Offset(c, front);
+  c->size = front | (c->size & kPrevInUse);
+  back->size = rest | kPrevInUse;
+  SetFoot(back, rest);
+  return back;
+}
 inline void* PayloadOf(Chunk* c) { return reinterpret_cast<char*>(c) + kChunkOverhead; }
 inline Chunk* ChunkOf(const void* p) {
   return reinterpret_cast<Chunk*>(const_cast<char*>(static_cast<const char*>(p)) - kChunkOverhead);
@@ -144,30 +154,30 @@ static_assert(kLinkBaseSlack / 8 >= kFirstChunkLink, "chunk links stay above the
 }  // namespace
 
 QV_NO_ASAN inline uintptr_t GeneralAllocator::BinLinkBase() const {
-  return reinterpret_cast<uintptr_t>(mBins) - 8;
+  return reinterpret_cast<uintptr_t>(m_bins) - 8;
 }
 
 QV_NO_ASAN inline GeneralAllocator::Chunk* GeneralAllocator::LinkToChunk(uint32_t link) const {
   // Arithmetic, not a branch: whether a link names a bin head follows no pattern a predictor learns.
   const uintptr_t binMask = uintptr_t{0} - uintptr_t{link < kFirstChunkLink};
-  return reinterpret_cast<Chunk*>(mLinkBase + (mBinLinkDelta & binMask) + (uintptr_t{link} << 3));
+  return reinterpret_cast<Chunk*>(m_linkBase + (m_binLinkDelta & binMask) + (uintptr_t{link} << 3));
 }
 
 QV_NO_ASAN inline GeneralAllocator::Chunk* GeneralAllocator::ChunkAt(uint32_t link) const {
-  return reinterpret_cast<Chunk*>(mLinkBase + (uintptr_t{link} << 3));
+  return reinterpret_cast<Chunk*>(m_linkBase + (uintptr_t{link} << 3));
 }
 
 QV_NO_ASAN void GeneralAllocator::SetLinkBase(uintptr_t base) {
-  mLinkBase = base;
-  mBinLinkDelta = BinLinkBase() - base;
+  m_linkBase = base;
+  m_binLinkDelta = BinLinkBase() - base;
 }
 
 QV_NO_ASAN inline uint32_t GeneralAllocator::ChunkLink(const Chunk* chunk) const {
-  return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(chunk) - mLinkBase) >> 3);
+  return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(chunk) - m_linkBase) >> 3);
 }
 
 QV_NO_ASAN inline GeneralAllocator::Chunk* GeneralAllocator::BinAt(int index) const {
-  return const_cast<Chunk*>(&mBins[index]);
+  return const_cast<Chunk*>(&m_bins[index]);
 }
 
 QV_NO_ASAN inline void GeneralAllocator::Unlink(Chunk* chunk) {
@@ -206,63 +216,71 @@ QV_NO_ASAN inline void GeneralAllocator::InsertFront(int bin, Chunk* chunk) {
 
 QV_NO_ASAN GeneralAllocator::GeneralAllocator(void* core, uint32_t coreSize, bool mayFreeCore, bool mayTrimCore,
                                               CoreFreeFunction coreFree, void* coreFreeContext)
-    : mInitialized(0),
-      mFastBinWord(0),
-      mFastBinsEnabled(1),
-      mFastBins(),
-      mFastBinMask(0),
-      mBins(),
-      mTop(nullptr),
-      mLastRemainder(nullptr),
-      mCoreList(nullptr),
-      mBinMap(),
-      mOptions(),
-      mPageSize(kPageSize),
-      mName(),
-      mHeapID(0),
-      mLock(nullptr),
-      mLockBuffer(),
-      mDebugFill{0xDD, 0xDE, 0xCD, 0xAB, 0xFE},
-      mAssertionFunction(nullptr),
-      mAssertionContext(nullptr),
-      mTraceFunction(nullptr),
-      mTraceContext(nullptr),
-      mMallocFailureFunction(nullptr),
-      mMallocFailureContext(nullptr),
-      mRuntimeFreeMem(0),
-      mLinkBase(0),
-      mBinLinkDelta(0) {
+    : m_initialized(0),
+      m_fastBinWord(0),
+      m_fastBinsEnabled(1),
+      m_fastBins(),
+      m_fastBinMask(0),
+      m_bins(),
+      m_top(nullptr),
+      m_lastRemainder(nullptr),
+      m_coreList(nullptr),
+      m_binMap(),
+      m_options(),
+      m_pageSize(kPageSize),
+      m_name(),
+      m_heapID(0),
+      m_lock(nullptr),
+      m_lockBuffer(),
+      m_debugFill{0xDD, 0xDE, 0xCD, 0xAB, 0xFE},
+      m_assertionFunction(nullptr),
+      m_assertionContext(nullptr),
+      m_traceFunction(nullptr),
+      m_traceContext(nullptr),
+      m_mallocFailureFunction(nullptr),
+      m_mallocFailureContext(nullptr),
+      m_runtimeFreeMem(0),
+      m_linkBase(0),
+      m_binLinkDelta(0) {
   SetLinkBase(0);
-  for (int i = 0; i < kOptionCount; ++i) mOptions[i] = kDefaultOptions[i];
+  for (int i = 0; i < kOptionCount; ++i) m_options[i] = kDefaultOptions[i];
   Init(core, coreSize, mayFreeCore, mayTrimCore, coreFree, coreFreeContext);
 }
 
 QV_NO_ASAN GeneralAllocator::~GeneralAllocator() { Shutdown(); }
 
 QV_NO_ASAN void GeneralAllocator::InitState() {
-  mInitialized = 1;
-  if (!mLock) mLock = VxaMutexCreate(mLockBuffer);
-  mOptions[kOptionLocking] = 1;
-  for (Chunk*& fast : mFastBins) fast = nullptr;
-  mFastBinMask = 0;
+  m_initialized = 1;
+  if (!m_lock) m_lock = VxaMutexCreate(m_lockBuffer);
+  m_options[kOptionLocking] = 1;
   for (int i = 0; i < kBinCount; ++i) {
     Chunk* head = BinAt(i);
     head->prevSize = 0;
     head->size = 0;
+  }
+  EmptyBins();
+  m_coreList = nullptr;
+  m_fastBinWord = 0;
+  SetFastLimit(static_cast<uint32_t>(m_options[kOptionMaxFastBinRequest]));
+}
+
+// Every bin and fast bin empty, the top the unsorted bin's head (no memory), nothing free.
+QV_NO_ASAN void GeneralAllocator::EmptyBins() {
+  for (Chunk*& fast : m_fastBins) fast = nullptr;
+  m_fastBinMask = 0;
+  for (int i = 0; i < kBinCount; ++i) {
+    Chunk* head = BinAt(i);
     head->fd = head->bk = BinLink(i);
   }
-  for (uint32_t& word : mBinMap) word = 0;
-  mTop = BinAt(kUnsortedBin);
-  mLastRemainder = nullptr;
-  mCoreList = nullptr;
-  mRuntimeFreeMem = 0;
-  mFastBinWord = 0;
-  SetFastLimit(static_cast<uint32_t>(mOptions[kOptionMaxFastBinRequest]));
+  for (uint32_t& word : m_binMap) word = 0;
+  m_top = BinAt(kUnsortedBin);
+  m_lastRemainder = nullptr;
+  m_runtimeFreeMem = 0;
 }
 
 QV_NO_ASAN bool GeneralAllocator::Init(void* core, uint32_t coreSize, bool mayFreeCore, bool mayTrimCore,
                                        CoreFreeFunction coreFree, void* coreFreeContext) {
-  if (!mInitialized) InitState();
+  if (!m_initialized) InitState();
   if (core || coreSize) return AddCore(core, coreSize, mayFreeCore, mayTrimCore, coreFree, coreFreeContext);
   return true;
 }
@@ -270,34 +288,25 @@ QV_NO_ASAN bool GeneralAllocator::Init(void* core, uint32_t coreSize, bool mayFr
 QV_NO_ASAN void GeneralAllocator::SetFastLimit(uint32_t requestBytes) {
   if (requestBytes > kMaxFastRequest) requestBytes = kMaxFastRequest;
   const uint32_t limit = requestBytes == 0 ? 8u : RequestToChunkSize(requestBytes);
-  mFastBinWord = limit | (mFastBinWord & 1u);
+  m_fastBinWord = limit | (m_fastBinWord & 1u);
 }
 
 QV_NO_ASAN void GeneralAllocator::Shutdown() {
-  void* lock = mLock;
+  void* lock = m_lock;
   if (lock) VxaMutexLock(lock);
-  if (mInitialized) {
-    mInitialized = 0;
+  if (m_initialized) {
+    m_initialized = 0;
     if (GetFastBinChunksExist()) ConsolidateFastBins();
-    while (mCoreList) {
-      CoreBlock* block = mCoreList;
+    while (m_coreList) {
+      CoreBlock* block = m_coreList;
       UnlinkCore(block);
       QvAsanUnpoison(block, block->size);
       if (block->flags[2]) ReleaseCore(block);
     }
-    for (int i = 0; i < kBinCount; ++i) {
-      Chunk* head = BinAt(i);
-      head->fd = head->bk = BinLink(i);
-    }
-    for (Chunk*& fast : mFastBins) fast = nullptr;
-    mFastBinMask = 0;
-    for (uint32_t& word : mBinMap) word = 0;
-    mTop = BinAt(kUnsortedBin);
-    mLastRemainder = nullptr;
-    mRuntimeFreeMem = 0;
+    EmptyBins();
   }
   if (lock) {
-    mLock = nullptr;
+    m_lock = nullptr;
     VxaMutexUnlock(lock);
     VxaMutexDestroy(lock);
   }
@@ -305,116 +314,120 @@ QV_NO_ASAN void GeneralAllocator::Shutdown() {
 
 // ---- Options and settings -----------------------------------------------------------------------
 
+// A byte count option's value in whole pages, at least one; 0 or less asks for the default.
+QV_NO_ASAN uint32_t GeneralAllocator::OptionPages(int option, int32_t value) const {
+  uint32_t bytes =
+      value <= 0 ? static_cast<uint32_t>(kDefaultOptions[option]) : static_cast<uint32_t>(value);
+  if (bytes < m_pageSize) bytes = m_pageSize;
+  return RoundUpToPage(bytes, m_pageSize);
+}
+
 QV_NO_ASAN bool GeneralAllocator::SetOption(int option, int32_t value) {
   if (option <= 0 || option >= kOptionCount) return false;
   switch (option) {
     case kOptionLocking:
       if (value) {
-        if (!mLock) mLock = VxaMutexCreate(mLockBuffer);
-      } else if (mLock) {
-        void* lock = mLock;
+        if (!m_lock) m_lock = VxaMutexCreate(m_lockBuffer);
+      } else if (m_lock) {
+        void* lock = m_lock;
         VxaMutexLock(lock);
-        mLock = nullptr;
+        m_lock = nullptr;
         VxaMutexUnlock(lock);
         VxaMutexDestroy(lock);
       }
-      mOptions[option] = value ? 1 : 0;
+      m_options[option] = value ? 1 : 0;
       return true;
     case kOptionCoreIncrement: {
-      uint32_t bytes = value <= 0 ? static_cast<uint32_t>(kDefaultOptions[option]) : static_cast<uint32_t>(value);
-      if (bytes < mPageSize) bytes = mPageSize;
-      mOptions[option] = static_cast<int32_t>(RoundUpToPage(bytes, mPageSize));
-      if (mOptions[kOptionCoreTrimSize] > mOptions[option]) mOptions[kOptionCoreTrimSize] = mOptions[option];
+      m_options[option] = static_cast<int32_t>(OptionPages(option, value));
+      if (m_options[kOptionCoreTrimSize] > m_options[option]) m_options[kOptionCoreTrimSize] = m_options[option];
       return true;
     }
     case kOptionCoreTrimSize: {
-      uint32_t bytes = value <= 0 ? static_cast<uint32_t>(kDefaultOptions[option]) : static_cast<uint32_t>(value);
-      if (bytes < mPageSize) bytes = mPageSize;
-      bytes = RoundUpToPage(bytes, mPageSize);
-      if (bytes > static_cast<uint32_t>(mOptions[kOptionCoreIncrement])) {
-        bytes = static_cast<uint32_t>(mOptions[kOptionCoreIncrement]);
+      uint32_t bytes = OptionPages(option, value);
+      if (bytes > static_cast<uint32_t>(m_options[kOptionCoreIncrement])) {
+        bytes = static_cast<uint32_t>(m_options[kOptionCoreIncrement]);
       }
-      mOptions[option] = static_cast<int32_t>(bytes);
+      m_options[option] = static_cast<int32_t>(bytes);
       return true;
     }
     case kOptionMaxFastBinRequest: {
-      VxaAutoMutex lock(mLock);
+      VxaAutoMutex lock(m_lock);
       if (GetFastBinChunksExist()) ConsolidateFastBins();
       const uint32_t bytes = value < 0 ? 0u : static_cast<uint32_t>(value);
-      mOptions[option] = static_cast<int32_t>(bytes > kMaxFastRequest ? kMaxFastRequest : bytes);
+      m_options[option] = static_cast<int32_t>(bytes > kMaxFastRequest ? kMaxFastRequest : bytes);
       SetFastLimit(bytes);
       return true;
     }
     case kOptionFastBins: {
-      VxaAutoMutex lock(mLock);
-      if (!value && mFastBinsEnabled && GetFastBinChunksExist()) ConsolidateFastBins();
-      mFastBinsEnabled = value ? 1 : 0;
-      mOptions[option] = value ? 1 : 0;
+      VxaAutoMutex lock(m_lock);
+      if (!value && m_fastBinsEnabled && GetFastBinChunksExist()) ConsolidateFastBins();
+      m_fastBinsEnabled = value ? 1 : 0;
+      m_options[option] = value ? 1 : 0;
       return true;
     }
     default:
-      mOptions[option] = value;
+      m_options[option] = value;
       return true;
   }
 }
 
 QV_NO_ASAN int32_t GeneralAllocator::GetOption(int option) const {
   if (option <= 0 || option >= kOptionCount) return 0;
-  return mOptions[option];
+  return m_options[option];
 }
 
 QV_NO_ASAN void GeneralAllocator::SetAllocatorName(const char* name) {
   size_t i = 0;
   if (name) {
-    for (; i < static_cast<size_t>(kNameLength) && name[i]; ++i) mName[i] = name[i];
+    for (; i < static_cast<size_t>(kNameLength) && name[i]; ++i) m_name[i] = name[i];
   }
-  mName[i] = '\0';
+  m_name[i] = '\0';
 }
 
 QV_NO_ASAN void GeneralAllocator::SetMallocFailureFunction(MallocFailureFunction function, void* context) {
-  VxaAutoMutex lock(mLock);
-  mMallocFailureFunction = function;
-  mMallocFailureContext = context;
+  VxaAutoMutex lock(m_lock);
+  m_mallocFailureFunction = function;
+  m_mallocFailureContext = context;
 }
 
 QV_NO_ASAN void GeneralAllocator::SetAssertionFailureFunction(AssertionFailureFunction function, void* context) {
-  mAssertionFunction = function;
-  mAssertionContext = context;
+  m_assertionFunction = function;
+  m_assertionContext = context;
 }
 
 QV_NO_ASAN void GeneralAllocator::SetTraceFunction(TraceFunction function, void* context) {
-  mTraceFunction = function;
-  mTraceContext = context;
+  m_traceFunction = function;
+  m_traceContext = context;
 }
 
 // ---- Core blocks --------------------------------------------------------------------------------
 
 QV_NO_ASAN bool GeneralAllocator::CoreReachable(const void* core, uint64_t size) const {
-  if (!mLinkBase) return true;
+  if (!m_linkBase) return true;
   const uintptr_t start = reinterpret_cast<uintptr_t>(core);
-  if (start < mLinkBase + kLinkBaseSlack) return false;
-  return start - mLinkBase + size < (uint64_t{1} << 35);
+  if (start < m_linkBase + kLinkBaseSlack) return false;
+  return start - m_linkBase + size < (uint64_t{1} << 35);
 }
 
 QV_NO_ASAN void GeneralAllocator::LinkCore(CoreBlock* block) {
-  if (!mCoreList) {
+  if (!m_coreList) {
     block->next = block->prev = block;
-    mCoreList = block;
+    m_coreList = block;
     return;
   }
-  block->next = mCoreList;
-  block->prev = mCoreList->prev;
-  mCoreList->prev->next = block;
-  mCoreList->prev = block;
+  block->next = m_coreList;
+  block->prev = m_coreList->prev;
+  m_coreList->prev->next = block;
+  m_coreList->prev = block;
 }
 
 QV_NO_ASAN void GeneralAllocator::UnlinkCore(CoreBlock* block) {
   if (block->next == block) {
-    mCoreList = nullptr;
+    m_coreList = nullptr;
   } else {
     block->prev->next = block->next;
     block->next->prev = block->prev;
-    if (mCoreList == block) mCoreList = block->next;
+    if (m_coreList == block) m_coreList = block->next;
   }
   block->next = block->prev = nullptr;
 }
@@ -430,15 +443,15 @@ QV_NO_ASAN bool GeneralAllocator::ReleaseCore(CoreBlock* block) {
 
 QV_NO_ASAN bool GeneralAllocator::AddCore(void* core, uint32_t coreSize, bool mayFreeCore, bool mayTrimCore,
                                           CoreFreeFunction coreFree, void* coreFreeContext) {
-  VxaAutoMutex lock(mLock);
-  if (!mInitialized) InitState();
+  VxaAutoMutex lock(m_lock);
+  if (!m_initialized) InitState();
   if (!core) {
     if (!coreSize) return false;
     return ExtendCore(coreSize);
   }
   if (coreSize < 64) return false;
-  coreSize -= coreSize % mPageSize;
-  if (coreSize < mPageSize) return false;
+  coreSize -= coreSize % m_pageSize;
+  if (coreSize < m_pageSize) return false;
   if (!CoreReachable(core, coreSize)) return false;
 
   char* const start = static_cast<char*>(core);
@@ -450,7 +463,7 @@ QV_NO_ASAN bool GeneralAllocator::AddCore(void* core, uint32_t coreSize, bool ma
   const uint32_t freeSize = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(fence1) - firstAddress);
   if (freeSize < kMinChunkSize) return false;
 
-  if (!mLinkBase) SetLinkBase((reinterpret_cast<uintptr_t>(start) & ~uintptr_t{7}) - kLinkBaseSlack);
+  if (!m_linkBase) SetLinkBase((reinterpret_cast<uintptr_t>(start) & ~uintptr_t{7}) - kLinkBaseSlack);
 
   CoreBlock* block = reinterpret_cast<CoreBlock*>(start);
   block->firstChunk = first;
@@ -471,9 +484,9 @@ QV_NO_ASAN bool GeneralAllocator::AddCore(void* core, uint32_t coreSize, bool ma
   fence2->prevSize = kFenceSize;
   fence2->size = kFenceSize | kPrevInUse;
 
-  if (mTop != BinAt(kUnsortedBin)) InsertFront(kUnsortedBin, mTop);
-  mTop = first;
-  mRuntimeFreeMem += freeSize;
+  if (m_top != BinAt(kUnsortedBin)) InsertFront(kUnsortedBin, m_top);
+  m_top = first;
+  m_runtimeFreeMem += freeSize;
   QvAsanPoison(core, coreSize);
   return true;
 }
@@ -481,14 +494,14 @@ QV_NO_ASAN bool GeneralAllocator::AddCore(void* core, uint32_t coreSize, bool ma
 // Reads the core list without the lock: every heap and pool free asks this, and the named heaps add
 // their one core block at set-up and never add or release one later.
 QV_NO_ASAN void* GeneralAllocator::FindCoreBlockForAddress(const void* address) const {
-  CoreBlock* block = mCoreList;
+  CoreBlock* block = m_coreList;
   if (!block) return nullptr;
   const uintptr_t a = reinterpret_cast<uintptr_t>(address);
   do {
     const uintptr_t start = reinterpret_cast<uintptr_t>(block);
     if (a >= start && a - start < block->size) return block;
     block = block->next;
-  } while (block != mCoreList);
+  } while (block != m_coreList);
   return nullptr;
 }
 
@@ -497,25 +510,25 @@ QV_NO_ASAN void* GeneralAllocator::FindCoreBlockForAddress(const void* address) 
 QV_NO_ASAN bool GeneralAllocator::ExtendCore(uint32_t c) {
   const uint64_t needed = uint64_t{c} + kCoreHeaderSize + 2 * kFenceSize + kMinChunkSize + 16;
   if (needed > 0x7FFFF000u) return false;
-  uint32_t size = RoundUpToPage(static_cast<uint32_t>(needed), mPageSize);
-  if (size < static_cast<uint32_t>(mOptions[kOptionCoreIncrement])) {
-    size = static_cast<uint32_t>(mOptions[kOptionCoreIncrement]);
+  uint32_t size = RoundUpToPage(static_cast<uint32_t>(needed), m_pageSize);
+  if (size < static_cast<uint32_t>(m_options[kOptionCoreIncrement])) {
+    size = static_cast<uint32_t>(m_options[kOptionCoreIncrement]);
   }
   constexpr uintptr_t kHintStep = uintptr_t{1} << 31;
   while (size >= needed) {
     for (uintptr_t attempt = 0; attempt < 9; ++attempt) {
       void* hint =
-          (mLinkBase && attempt < 8) ? reinterpret_cast<void*>(mLinkBase + (attempt + 1) * kHintStep) : nullptr;
+          (m_linkBase && attempt < 8) ? reinterpret_cast<void*>(m_linkBase + (attempt + 1) * kHintStep) : nullptr;
       void* memory = SystemCoreAllocate(hint, size);
       if (!memory) break;
-      const bool others = mCoreList != nullptr;
+      const bool others = m_coreList != nullptr;
       if (CoreReachable(memory, size) && AddCore(memory, size, others, others, nullptr, nullptr)) {
         static_cast<CoreBlock*>(memory)->fromSystem = true;
         return true;
       }
       SystemCoreRelease(memory, size);
     }
-    size = size / 4 * 3 / mPageSize * mPageSize;
+    size = size / 4 * 3 / m_pageSize * m_pageSize;
   }
   return false;
 }
@@ -553,22 +566,19 @@ QV_NO_ASAN void* GeneralAllocator::SplitTaken(Chunk* chunk, uint32_t c, bool las
   const uint32_t size = SizeOf(chunk);
   const uint32_t rest = size - c;
   if (rest >= kMinChunkSize) {
-    Chunk* remainder = Offset(chunk, c);
-    chunk->size = c | (chunk->size & kPrevInUse);
-    remainder->size = rest | kPrevInUse;
-    SetFoot(remainder, rest);
+    Chunk* remainder = Split(chunk, c, rest);
     InsertFront(kUnsortedBin, remainder);
-    if (lastRemainder) mLastRemainder = remainder;
-    mRuntimeFreeMem -= c;
+    if (lastRemainder) m_lastRemainder = remainder;
+    m_runtimeFreeMem -= c;
   } else {
     SetInUse(chunk);
-    mRuntimeFreeMem -= size;
+    m_runtimeFreeMem -= size;
   }
   return PayloadOf(chunk);
 }
 
 QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
-  if (n > kMaxRequest || !mInitialized) return nullptr;
+  if (n > kMaxRequest || !m_initialized) return nullptr;
   const uint32_t c = RequestToChunkSize(n);
   const bool small = c < kSmallLimit;
   const int bin = BinIndex(c);
@@ -577,12 +587,12 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
   uint32_t failures = 0;
   for (;;) {
     // Fast bins: constant time, no coalescing.
-    if (mFastBinsEnabled && c <= FastLimit()) {
-      Chunk*& fast = mFastBins[c / 8 - 2];
+    if (m_fastBinsEnabled && c <= FastLimit()) {
+      Chunk*& fast = m_fastBins[c / 8 - 2];
       if (Chunk* victim = fast) {
         fast = victim->fd ? ChunkAt(victim->fd) : nullptr;
         victim->size &= ~kFastFlags;
-        mRuntimeFreeMem -= c;
+        m_runtimeFreeMem -= c;
         return PayloadOf(victim);
       }
     }
@@ -593,7 +603,7 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
         Chunk* victim = ChunkAt(lastLink);
         UnlinkLast(bin, victim);
         SetInUse(victim);
-        mRuntimeFreeMem -= c;
+        m_runtimeFreeMem -= c;
         return PayloadOf(victim);
       }
     } else if (GetFastBinChunksExist()) {
@@ -605,22 +615,18 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
       Chunk* victim = ChunkAt(victimLink);
       const uint32_t size = SizeOf(victim);
       // The only chunk: its predecessor is the bin head.
-      if (small && victim == mLastRemainder && victim->bk == unsortedLink && size > c + kMinChunkSize) {
-        Chunk* remainder = Offset(victim, c);
-        const uint32_t rest = size - c;
-        victim->size = c | (victim->size & kPrevInUse);
-        remainder->size = rest | kPrevInUse;
-        SetFoot(remainder, rest);
+      if (small && victim == m_lastRemainder && victim->bk == unsortedLink && size > c + kMinChunkSize) {
+        Chunk* remainder = Split(victim, c, size - c);
         unsorted->fd = unsorted->bk = ChunkLink(remainder);
         remainder->fd = remainder->bk = unsortedLink;
-        mLastRemainder = remainder;
-        mRuntimeFreeMem -= c;
+        m_lastRemainder = remainder;
+        m_runtimeFreeMem -= c;
         return PayloadOf(victim);
       }
       UnlinkLast(kUnsortedBin, victim);
       if (size == c) {
         SetInUse(victim);
-        mRuntimeFreeMem -= c;
+        m_runtimeFreeMem -= c;
         return PayloadOf(victim);
       }
       FileChunk(victim);
@@ -639,7 +645,7 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
 
     // The next non-empty bin up, found through the bitmap.
     for (int index = bin + 1; index < kBinCount;) {
-      const uint32_t word = mBinMap[index >> 5] & (~0u << (index & 31));
+      const uint32_t word = m_binMap[index >> 5] & (~0u << (index & 31));
       if (!word) {
         index = (index | 31) + 1;
         continue;
@@ -647,7 +653,7 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
       index = (index & ~31) + __builtin_ctz(word);
       const uint32_t lastLink = BinAt(index)->bk;
       if (lastLink == BinLink(index)) {
-        mBinMap[index >> 5] &= ~(1u << (index & 31));
+        m_binMap[index >> 5] &= ~(1u << (index & 31));
         ++index;
         continue;
       }
@@ -657,15 +663,11 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
     }
 
     // The top chunk.
-    const uint32_t topSize = SizeOf(mTop);
+    const uint32_t topSize = SizeOf(m_top);
     if (topSize >= c + kMinChunkSize) {
-      Chunk* victim = mTop;
-      Chunk* rest = Offset(victim, c);
-      victim->size = c | (victim->size & kPrevInUse);
-      rest->size = (topSize - c) | kPrevInUse;
-      SetFoot(rest, topSize - c);
-      mTop = rest;
-      mRuntimeFreeMem -= c;
+      Chunk* victim = m_top;
+      m_top = Split(victim, c, topSize - c);
+      m_runtimeFreeMem -= c;
       return PayloadOf(victim);
     }
     if (GetFastBinChunksExist()) {
@@ -673,19 +675,19 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
       continue;
     }
 
-    if (mOptions[kOptionCoreExtension] && !mMallocFailureFunction) {
+    if (m_options[kOptionCoreExtension] && !m_mallocFailureFunction) {
       if (ExtendCore(c)) continue;
       return nullptr;
     }
 
     // Out of memory: the failure callback may free some and ask for another try. The lock is released
     // completely around it so that it may take other locks and free memory in any heap.
-    if (!mMallocFailureFunction) return nullptr;
-    if (++failures >= static_cast<uint32_t>(mOptions[kOptionMallocFailureRetryLimit])) return nullptr;
-    const int depth = mLock ? VxaMutexGetLockCount(mLock) : 0;
-    void* lock = mLock;
+    if (!m_mallocFailureFunction) return nullptr;
+    if (++failures >= static_cast<uint32_t>(m_options[kOptionMallocFailureRetryLimit])) return nullptr;
+    const int depth = m_lock ? VxaMutexGetLockCount(m_lock) : 0;
+    void* lock = m_lock;
     for (int i = 0; i < depth; ++i) VxaMutexUnlock(lock);
-    const bool retry = mMallocFailureFunction(this, n, n + 64, mMallocFailureContext);
+    const bool retry = m_mallocFailureFunction(this, n, n + 64, m_mallocFailureContext);
     for (int i = 0; i < depth; ++i) VxaMutexLock(lock);
     if (!retry) return nullptr;
   }
@@ -701,7 +703,7 @@ QV_NO_ASAN GeneralAllocator::Chunk* GeneralAllocator::TakeExactAligned(uint32_t 
       if ((reinterpret_cast<uintptr_t>(PayloadOf(chunk)) + offset) & (alignment - 1)) continue;
       Unlink(chunk);
       SetInUse(chunk);
-      mRuntimeFreeMem -= c;
+      m_runtimeFreeMem -= c;
       return chunk;
     }
   }
@@ -733,10 +735,7 @@ QV_NO_ASAN void* GeneralAllocator::MallocAlignedInternal(uint32_t n, uint32_t al
     uintptr_t aligned = ((payload + offset + align - 1) & ~uintptr_t{align - 1}) - offset;
     if (aligned - payload < kMinChunkSize) aligned += align;
     const uint32_t lead = static_cast<uint32_t>(aligned - payload);
-    const uint32_t size = SizeOf(chunk);
-    Chunk* moved = Offset(chunk, lead);
-    moved->size = (size - lead) | kPrevInUse;
-    chunk->size = lead | (chunk->size & kPrevInUse);
+    Chunk* moved = Split(chunk, lead, SizeOf(chunk) - lead);
     FreeInternal(PayloadOf(chunk));
     chunk = moved;
   }
@@ -745,23 +744,21 @@ QV_NO_ASAN void* GeneralAllocator::MallocAlignedInternal(uint32_t n, uint32_t al
   const uint32_t size = SizeOf(chunk);
   if (size > c + kMinChunkSize) {
     const uint32_t tailSize = size - c;
-    Chunk* tail = Offset(chunk, c);
-    chunk->size = c | (chunk->size & kPrevInUse);
-    tail->size = tailSize | kPrevInUse;
+    Chunk* tail = Split(chunk, c, tailSize);
     Chunk* after = NextOf(tail);
-    if (after == mTop) {
+    const bool intoTop = after == m_top;
+    if (intoTop || !InUse(after)) {
+      // Merged with the free chunk after it, or with the top, at once (never through a fast bin).
+      if (!intoTop) Unlink(after);
       const uint32_t merged = tailSize + SizeOf(after);
       tail->size = merged | kPrevInUse;
       SetFoot(tail, merged);
-      mTop = tail;
-      mRuntimeFreeMem += tailSize;
-    } else if (!InUse(after)) {
-      Unlink(after);
-      const uint32_t merged = tailSize + SizeOf(after);
-      tail->size = merged | kPrevInUse;
-      SetFoot(tail, merged);
-      InsertFront(kUnsortedBin, tail);
-      mRuntimeFreeMem += tailSize;
+      if (intoTop) {
+        m_top = tail;
+      } else {
+        InsertFront(kUnsortedBin, tail);
+      }
+      m_runtimeFreeMem += tailSize;
     } else {
       FreeInternal(PayloadOf(tail));
     }
@@ -782,11 +779,11 @@ QV_NO_ASAN inline GeneralAllocator::Chunk* GeneralAllocator::Coalesce(Chunk* chu
     Unlink(prev);
     chunk = prev;
   }
-  if (next == mTop) {
+  if (next == m_top) {
     size += SizeOf(next);
     chunk->size = size | kPrevInUse;
     SetFoot(chunk, size);
-    mTop = chunk;
+    m_top = chunk;
     return chunk;
   }
   if (!InUse(next)) {
@@ -805,12 +802,12 @@ QV_NO_ASAN void GeneralAllocator::FreeInternal(void* p) {
   if (!p) return;
   Chunk* chunk = ChunkOf(p);
   const uint32_t size = SizeOf(chunk);
-  mRuntimeFreeMem += size;
-  if (mFastBinsEnabled && size <= FastLimit()) {
+  m_runtimeFreeMem += size;
+  if (m_fastBinsEnabled && size <= FastLimit()) {
     const uint32_t index = size / 8 - 2;
-    Chunk*& fast = mFastBins[index];
-    mFastBinWord |= 1u;
-    mFastBinMask |= 1u << index;
+    Chunk*& fast = m_fastBins[index];
+    m_fastBinWord |= 1u;
+    m_fastBinMask |= 1u << index;
     chunk->size |= kFastFlags;
     chunk->fd = fast ? ChunkLink(fast) : 0;
     fast = chunk;
@@ -820,20 +817,20 @@ QV_NO_ASAN void GeneralAllocator::FreeInternal(void* p) {
   Chunk* merged = Coalesce(chunk);
   const uint32_t mergedSize = SizeOf(merged);
   if (mergedSize >= kTrimTriggerSize && IsFence(NextOf(merged)) &&
-      mergedSize >= static_cast<uint32_t>(mOptions[kOptionTrimThreshold])) {
-    TrimCore(static_cast<uint32_t>(mOptions[kOptionTrimPad]));
+      mergedSize >= static_cast<uint32_t>(m_options[kOptionTrimThreshold])) {
+    TrimCore(static_cast<uint32_t>(m_options[kOptionTrimPad]));
   }
 }
 
 QV_NO_ASAN void GeneralAllocator::ConsolidateFastBins() {
-  if (!mFastBinsEnabled) return;
-  if (mFastBinWord == 0) {
-    if (!mInitialized) InitState();
+  if (!m_fastBinsEnabled) return;
+  if (m_fastBinWord == 0) {
+    if (!m_initialized) InitState();
     return;
   }
   // Only the bins that took a chunk since the last consolidation, smallest first.
-  for (uint32_t mask = mFastBinMask; mask; mask &= mask - 1) {
-    Chunk*& fast = mFastBins[__builtin_ctz(mask)];
+  for (uint32_t mask = m_fastBinMask; mask; mask &= mask - 1) {
+    Chunk*& fast = m_fastBins[__builtin_ctz(mask)];
     Chunk* chunk = fast;
     fast = nullptr;
     while (chunk) {
@@ -843,12 +840,12 @@ QV_NO_ASAN void GeneralAllocator::ConsolidateFastBins() {
       chunk = next;
     }
   }
-  mFastBinMask = 0;
-  mFastBinWord &= ~1u;
+  m_fastBinMask = 0;
+  m_fastBinWord &= ~1u;
 }
 
 QV_NO_ASAN void GeneralAllocator::ClearFastBins() {
-  VxaAutoMutex lock(mLock);
+  VxaAutoMutex lock(m_lock);
   ConsolidateFastBins();
 }
 
@@ -857,7 +854,7 @@ QV_NO_ASAN void GeneralAllocator::ClearFastBins() {
 QV_NO_ASAN void GeneralAllocator::FindAndSetNewTopChunk() {
   Chunk* best = nullptr;
   bool settled = false;
-  CoreBlock* block = mCoreList;
+  CoreBlock* block = m_coreList;
   if (block) {
     do {
       for (Chunk* chunk = block->firstChunk; !settled && !IsFence(chunk); chunk = NextOf(chunk)) {
@@ -870,21 +867,21 @@ QV_NO_ASAN void GeneralAllocator::FindAndSetNewTopChunk() {
         }
       }
       block = block->next;
-    } while (!settled && block != mCoreList);
+    } while (!settled && block != m_coreList);
   }
   if (!best) {
-    mTop = BinAt(kUnsortedBin);
+    m_top = BinAt(kUnsortedBin);
     return;
   }
   Unlink(best);
-  if (mLastRemainder == best) mLastRemainder = nullptr;
-  mTop = best;
+  if (m_lastRemainder == best) m_lastRemainder = nullptr;
+  m_top = best;
 }
 
 QV_NO_ASAN uint32_t GeneralAllocator::TrimCore(uint32_t pad) {
   (void)pad;
-  VxaAutoMutex lock(mLock);
-  CoreBlock* block = mCoreList;
+  VxaAutoMutex lock(m_lock);
+  CoreBlock* block = m_coreList;
   if (!block) return 0;
   uint32_t released = 0;
   // Walk a snapshot of the list: released blocks are unlinked as we go.
@@ -892,8 +889,8 @@ QV_NO_ASAN uint32_t GeneralAllocator::TrimCore(uint32_t pad) {
   do {
     ++count;
     block = block->next;
-  } while (block != mCoreList);
-  for (int i = 0; i < count && mCoreList; ++i) {
+  } while (block != m_coreList);
+  for (int i = 0; i < count && m_coreList; ++i) {
     CoreBlock* current = block;
     block = block->next;
     if (!current->flags[1]) continue;
@@ -902,18 +899,18 @@ QV_NO_ASAN uint32_t GeneralAllocator::TrimCore(uint32_t pad) {
     if (fence->size & kPrevInUse) continue;
     Chunk* last = PrevOf(fence);
     if (last != current->firstChunk) continue;
-    const bool heldTop = last == mTop;
+    const bool heldTop = last == m_top;
     if (!heldTop) Unlink(last);
-    if (mLastRemainder == last) mLastRemainder = nullptr;
+    if (m_lastRemainder == last) m_lastRemainder = nullptr;
     UnlinkCore(current);
     const uint32_t chunkSize = SizeOf(last);
     const uint32_t blockSize = current->size;
     QvAsanUnpoison(current, blockSize);
     if (ReleaseCore(current)) {
       released += blockSize;
-      mRuntimeFreeMem -= chunkSize;
+      m_runtimeFreeMem -= chunkSize;
       if (heldTop) {
-        mTop = BinAt(kUnsortedBin);
+        m_top = BinAt(kUnsortedBin);
         FindAndSetNewTopChunk();
       }
     } else {
@@ -931,7 +928,7 @@ QV_NO_ASAN uint32_t GeneralAllocator::ChunkSizeOf(const void* p) const { return 
 
 QV_NO_ASAN void* GeneralAllocator::Malloc(uint32_t size, int flags) {
   (void)flags;
-  VxaAutoMutex lock(mLock);
+  VxaAutoMutex lock(m_lock);
   void* p = MallocInternal(size);
   if (p) QvAsanUnpoison(p, size ? size : 1);
   return p;
@@ -939,7 +936,7 @@ QV_NO_ASAN void* GeneralAllocator::Malloc(uint32_t size, int flags) {
 
 QV_NO_ASAN void* GeneralAllocator::MallocAligned(uint32_t size, uint32_t alignment, uint32_t alignmentOffset,
                                                  int flags) {
-  VxaAutoMutex lock(mLock);
+  VxaAutoMutex lock(m_lock);
   void* p = MallocAlignedInternal(size, alignment, alignmentOffset, flags);
   if (p) QvAsanUnpoison(p, size ? size : 1);
   return p;
@@ -949,7 +946,7 @@ QV_NO_ASAN void* GeneralAllocator::Calloc(uint32_t count, uint32_t size, int fla
   (void)flags;
   const uint64_t total = uint64_t{count} * size;
   if (total > kMaxRequest) return nullptr;  // a product that does not fit is a failure, not a wrap
-  VxaAutoMutex lock(mLock);
+  VxaAutoMutex lock(m_lock);
   void* p = MallocInternal(static_cast<uint32_t>(total));
   if (p) {
     const uint32_t chunkSize = ChunkSizeOf(p);
@@ -964,15 +961,15 @@ QV_NO_ASAN void* GeneralAllocator::Calloc(uint32_t count, uint32_t size, int fla
 QV_NO_ASAN void GeneralAllocator::Free(void* p) {
   if (!p) return;
   QvAsanCheckLive(p);
-  VxaAutoMutex lock(mLock);
+  VxaAutoMutex lock(m_lock);
   QvAsanPoison(p, ChunkSizeOf(p));
   FreeInternal(p);
 }
 
 QV_NO_ASAN uint32_t GeneralAllocator::GetLargestFreeBlock(bool consolidateFirst) {
-  VxaAutoMutex lock(mLock);
+  VxaAutoMutex lock(m_lock);
   if (consolidateFirst && GetFastBinChunksExist()) ConsolidateFastBins();
-  uint32_t largest = SizeOf(mTop);
+  uint32_t largest = SizeOf(m_top);
   for (int bin = kBinCount - 1; bin > kUnsortedBin; --bin) {
     Chunk* head = BinAt(bin);
     if (head->fd != BinLink(bin)) {

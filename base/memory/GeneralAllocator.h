@@ -75,7 +75,7 @@ class GeneralAllocator {
   bool Init(void* core, uint32_t coreSize, bool mayFreeCore, bool mayTrimCore, CoreFreeFunction coreFree,
             void* coreFreeContext);
   void Shutdown();
-  bool IsInitialized() const { return mInitialized != 0; }
+  bool IsInitialized() const { return m_initialized != 0; }
 
   void* Malloc(uint32_t size, int flags = 0);
   void* MallocAligned(uint32_t size, uint32_t alignment, uint32_t alignmentOffset = 0, int flags = 0);
@@ -88,20 +88,20 @@ class GeneralAllocator {
   void* FindCoreBlockForAddress(const void* address) const;
   uint32_t GetLargestFreeBlock(bool consolidateFirst);
   // The sum of the sizes of all free chunks, fast-bin chunks included.
-  int64_t GetRuntimeFreeMem() const { return mRuntimeFreeMem; }
+  int64_t GetRuntimeFreeMem() const { return m_runtimeFreeMem; }
 
   bool SetOption(int option, int32_t value);
   int32_t GetOption(int option) const;
 
   void SetAllocatorName(const char* name);
-  const char* GetAllocatorName() const { return mName; }
-  void SetHeapID(uint8_t id) { mHeapID = id; }
-  uint8_t GetHeapID() const { return mHeapID; }
+  const char* GetAllocatorName() const { return m_name; }
+  void SetHeapID(uint8_t id) { m_heapID = id; }
+  uint8_t GetHeapID() const { return m_heapID; }
   void SetMallocFailureFunction(MallocFailureFunction function, void* context);
   void SetAssertionFailureFunction(AssertionFailureFunction function, void* context);
   void SetTraceFunction(TraceFunction function, void* context);
 
-  bool GetFastBinChunksExist() const { return (mFastBinWord & 1u) != 0; }
+  bool GetFastBinChunksExist() const { return (m_fastBinWord & 1u) != 0; }
   // Consolidates every fast-bin chunk with its free neighbours.
   void ClearFastBins();
   // Releases whole free core blocks that may be freed; returns the bytes released.
@@ -110,21 +110,21 @@ class GeneralAllocator {
   // Holds a lock for a scope; nothing when the lock is null.
   class VxaAutoMutex {
    public:
-    explicit VxaAutoMutex(void* mutex) : mMutex(mutex) {
-      if (mMutex) VxaMutexLock(mMutex);
+    explicit VxaAutoMutex(void* mutex) : m_mutex(mutex) {
+      if (m_mutex) VxaMutexLock(m_mutex);
     }
     ~VxaAutoMutex() {
-      if (mMutex) VxaMutexUnlock(mMutex);
+      if (m_mutex) VxaMutexUnlock(m_mutex);
     }
     VxaAutoMutex(const VxaAutoMutex&) = delete;
     VxaAutoMutex& operator=(const VxaAutoMutex&) = delete;
 
    private:
-    void* mMutex;
+    void* m_mutex;
   };
 
  protected:
-  void* GetLock() const { return mLock; }
+  void* GetLock() const { return m_lock; }
 
  public:
   // Boundary tags of a chunk; the payload starts after the first two words. A bin head has the same
@@ -147,8 +147,10 @@ class GeneralAllocator {
   void SetLinkBase(uintptr_t base);
   Chunk* BinAt(int index) const;
 
-  uint32_t FastLimit() const { return mFastBinWord & ~7u; }
+  uint32_t FastLimit() const { return m_fastBinWord & ~7u; }
   void InitState();
+  void EmptyBins();
+  uint32_t OptionPages(int option, int32_t value) const;
   void* MallocInternal(uint32_t n);
   void* MallocAlignedInternal(uint32_t n, uint32_t alignment, uint32_t offset, int flags);
   void FreeInternal(void* p);
@@ -163,7 +165,7 @@ class GeneralAllocator {
   void InsertBetween(uint32_t beforeLink, uint32_t afterLink, Chunk* chunk);
   void Unlink(Chunk* chunk);
   void UnlinkLast(int bin, Chunk* chunk);
-  void MarkBin(int index) { mBinMap[index >> 5] |= 1u << (index & 31); }
+  void MarkBin(int index) { m_binMap[index >> 5] |= 1u << (index & 31); }
   void SetFastLimit(uint32_t requestBytes);
   bool CoreReachable(const void* core, uint64_t size) const;
   bool ReleaseCore(CoreBlock* block);
@@ -171,32 +173,32 @@ class GeneralAllocator {
   void LinkCore(CoreBlock* block);
   uint32_t ChunkSizeOf(const void* p) const;
 
-  uint8_t mInitialized;
-  uint32_t mFastBinWord;  // largest fast chunk size; bit 0: fast-bin chunks exist
-  uint8_t mFastBinsEnabled;
-  Chunk* mFastBins[kFastBinCount];
-  uint32_t mFastBinMask;  // bit i: fast bin i took a chunk since the last consolidation
-  alignas(8) Chunk mBins[kBinCount];  // bin 1 is the unsorted bin
-  Chunk* mTop;
-  Chunk* mLastRemainder;
-  CoreBlock* mCoreList;  // circular list of core blocks
-  uint32_t mBinMap[4];
-  int32_t mOptions[kOptionCount];
-  uint32_t mPageSize;
-  char mName[kNameLength + 1];
-  uint8_t mHeapID;
-  void* mLock;
-  alignas(8) unsigned char mLockBuffer[32];
-  uint8_t mDebugFill[5];
-  AssertionFailureFunction mAssertionFunction;
-  void* mAssertionContext;
-  TraceFunction mTraceFunction;
-  void* mTraceContext;
-  MallocFailureFunction mMallocFailureFunction;
-  void* mMallocFailureContext;
-  int64_t mRuntimeFreeMem;
-  uintptr_t mLinkBase;      // 0 until the first core block is added
-  uintptr_t mBinLinkDelta;  // BinLinkBase() - mLinkBase
+  uint8_t m_initialized;
+  uint32_t m_fastBinWord;  // largest fast chunk size; bit 0: fast-bin chunks exist
+  uint8_t m_fastBinsEnabled;
+  Chunk* m_fastBins[kFastBinCount];
+  uint32_t m_fastBinMask;  // bit i: fast bin i took a chunk since the last consolidation
+  alignas(8) Chunk m_bins[kBinCount];  // bin 1 is the unsorted bin
+  Chunk* m_top;
+  Chunk* m_lastRemainder;
+  CoreBlock* m_coreList;  // circular list of core blocks
+  uint32_t m_binMap[4];
+  int32_t m_options[kOptionCount];
+  uint32_t m_pageSize;
+  char m_name[kNameLength + 1];
+  uint8_t m_heapID;
+  void* m_lock;
+  alignas(8) unsigned char m_lockBuffer[32];
+  uint8_t m_debugFill[5];
+  AssertionFailureFunction m_assertionFunction;
+  void* m_assertionContext;
+  TraceFunction m_traceFunction;
+  void* m_traceContext;
+  MallocFailureFunction m_mallocFailureFunction;
+  void* m_mallocFailureContext;
+  int64_t m_runtimeFreeMem;
+  uintptr_t m_linkBase;      // 0 until the first core block is added
+  uintptr_t m_binLinkDelta;  // BinLinkBase() - m_linkBase
 };
 
 }  // namespace Allocator

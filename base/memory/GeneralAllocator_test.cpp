@@ -35,25 +35,25 @@ class TestAllocator : public GeneralAllocator {
 class GeneralAllocatorTest : public ::testing::Test {
  protected:
   static constexpr uint32_t kCoreSize = 256 * 1024;
-  GeneralAllocatorTest() : buffer(kCoreSize), allocator(buffer.data, kCoreSize) {
-    allocator.SetOption(GeneralAllocator::kOptionCoreExtension, 0);  // like the named heaps
-    initialFree = allocator.GetRuntimeFreeMem();
+  GeneralAllocatorTest() : m_buffer(kCoreSize), m_allocator(m_buffer.data, kCoreSize) {
+    m_allocator.SetOption(GeneralAllocator::kOptionCoreExtension, 0);  // like the named heaps
+    m_initialFree = m_allocator.GetRuntimeFreeMem();
   }
-  int64_t Used() const { return initialFree - allocator.GetRuntimeFreeMem(); }
+  int64_t Used() const { return m_initialFree - m_allocator.GetRuntimeFreeMem(); }
 
-  Buffer buffer;
-  TestAllocator allocator;
-  int64_t initialFree = 0;
+  Buffer m_buffer;
+  TestAllocator m_allocator;
+  int64_t m_initialFree = 0;
 };
 
 TEST_F(GeneralAllocatorTest, NewCoreIsOneFreeChunkBetweenHeaderAndFences) {
-  EXPECT_TRUE(allocator.IsInitialized());
-  EXPECT_GT(initialFree, kCoreSize - 128);
-  EXPECT_LT(initialFree, kCoreSize);
-  EXPECT_EQ(allocator.GetLargestFreeBlock(false), initialFree);
-  EXPECT_EQ(allocator.FindCoreBlockForAddress(buffer.data + 100), buffer.data);
-  EXPECT_EQ(allocator.FindCoreBlockForAddress(buffer.data + kCoreSize - 1), buffer.data);
-  EXPECT_EQ(allocator.FindCoreBlockForAddress(buffer.data + kCoreSize), nullptr);
+  EXPECT_TRUE(m_allocator.IsInitialized());
+  EXPECT_GT(m_initialFree, kCoreSize - 128);
+  EXPECT_LT(m_initialFree, kCoreSize);
+  EXPECT_EQ(m_allocator.GetLargestFreeBlock(false), m_initialFree);
+  EXPECT_EQ(m_allocator.FindCoreBlockForAddress(m_buffer.data + 100), m_buffer.data);
+  EXPECT_EQ(m_allocator.FindCoreBlockForAddress(m_buffer.data + kCoreSize - 1), m_buffer.data);
+  EXPECT_EQ(m_allocator.FindCoreBlockForAddress(m_buffer.data + kCoreSize), nullptr);
 }
 
 // The request-to-chunk rule, seen as the memory each request takes and as the distance between two
@@ -68,12 +68,12 @@ TEST_F(GeneralAllocatorTest, RequestTakesChunkOfRoundedSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
     EXPECT_EQ(GeneralAllocator::RequestToChunkSize(c.request), c.chunk);
-    const int64_t before = allocator.GetRuntimeFreeMem();
-    char* first = static_cast<char*>(allocator.Malloc(c.request));
-    char* second = static_cast<char*>(allocator.Malloc(c.request));
+    const int64_t before = m_allocator.GetRuntimeFreeMem();
+    char* first = static_cast<char*>(m_allocator.Malloc(c.request));
+    char* second = static_cast<char*>(m_allocator.Malloc(c.request));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(before - allocator.GetRuntimeFreeMem(), 2 * int64_t{c.chunk});
+    EXPECT_EQ(before - m_allocator.GetRuntimeFreeMem(), 2 * int64_t{c.chunk});
     EXPECT_EQ(second - first, c.chunk);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % 8, 0u);
     // Every requested byte is usable.
@@ -86,54 +86,54 @@ TEST_F(GeneralAllocatorTest, RequestTakesChunkOfRoundedSize) {
 TEST_F(GeneralAllocatorTest, ZeroAndHugeRequests) {
   // At the allocator level a zero-byte request still takes a minimum chunk; a request that no chunk
   // can describe fails instead of wrapping.
-  void* zero = allocator.Malloc(0);
+  void* zero = m_allocator.Malloc(0);
   EXPECT_NE(zero, nullptr);
   EXPECT_EQ(Used(), 16);
-  allocator.Free(zero);
-  EXPECT_EQ(allocator.Malloc(0xFFFFFFFFu), nullptr);
-  EXPECT_EQ(allocator.Malloc(0xFFFFFFF8u), nullptr);
-  EXPECT_EQ(allocator.Calloc(0x10000, 0x10000), nullptr);
-  EXPECT_EQ(allocator.MallocAligned(0xFFFFFFF0u, 64), nullptr);
+  m_allocator.Free(zero);
+  EXPECT_EQ(m_allocator.Malloc(0xFFFFFFFFu), nullptr);
+  EXPECT_EQ(m_allocator.Malloc(0xFFFFFFF8u), nullptr);
+  EXPECT_EQ(m_allocator.Calloc(0x10000, 0x10000), nullptr);
+  EXPECT_EQ(m_allocator.MallocAligned(0xFFFFFFF0u, 64), nullptr);
 }
 
 TEST_F(GeneralAllocatorTest, NeighbouringFreedBlocksCoalesce) {
-  char* a = static_cast<char*>(allocator.Malloc(1000));
-  char* b = static_cast<char*>(allocator.Malloc(1000));
-  void* guard = allocator.Malloc(1000);  // keeps a and b from merging into the top
+  char* a = static_cast<char*>(m_allocator.Malloc(1000));
+  char* b = static_cast<char*>(m_allocator.Malloc(1000));
+  void* guard = m_allocator.Malloc(1000);  // keeps a and b from merging into the top
   ASSERT_TRUE(a && b && guard);
-  allocator.Free(a);
-  allocator.Free(b);
+  m_allocator.Free(a);
+  m_allocator.Free(b);
   EXPECT_EQ(Used(), 1008);
   // One chunk of the combined size: a request that needs exactly 2 x 1008 bytes gets it, at a.
   const uint32_t combined = 2 * 1008;
-  void* merged = allocator.Malloc(combined - 4);
+  void* merged = m_allocator.Malloc(combined - 4);
   EXPECT_EQ(merged, a);
-  allocator.Free(merged);
-  allocator.Free(guard);
-  EXPECT_EQ(allocator.GetRuntimeFreeMem(), initialFree);
-  EXPECT_EQ(allocator.GetLargestFreeBlock(true), initialFree);
+  m_allocator.Free(merged);
+  m_allocator.Free(guard);
+  EXPECT_EQ(m_allocator.GetRuntimeFreeMem(), m_initialFree);
+  EXPECT_EQ(m_allocator.GetLargestFreeBlock(true), m_initialFree);
 }
 
 TEST_F(GeneralAllocatorTest, FastBinChunksStayUncoalescedUntilConsolidated) {
-  void* a = allocator.Malloc(24);
-  void* guard = allocator.Malloc(24);
+  void* a = m_allocator.Malloc(24);
+  void* guard = m_allocator.Malloc(24);
   ASSERT_TRUE(a && guard);
-  const int64_t before = allocator.GetRuntimeFreeMem();
-  allocator.Free(a);
-  EXPECT_EQ(allocator.GetRuntimeFreeMem() - before, 32);
-  EXPECT_TRUE(allocator.GetFastBinChunksExist());
+  const int64_t before = m_allocator.GetRuntimeFreeMem();
+  m_allocator.Free(a);
+  EXPECT_EQ(m_allocator.GetRuntimeFreeMem() - before, 32);
+  EXPECT_TRUE(m_allocator.GetFastBinChunksExist());
   // Last in, first out, without any search.
-  EXPECT_EQ(allocator.Malloc(24), a);
-  allocator.Free(a);
+  EXPECT_EQ(m_allocator.Malloc(24), a);
+  m_allocator.Free(a);
   // A large request consolidates the fast bins first.
-  void* large = allocator.Malloc(2000);
+  void* large = m_allocator.Malloc(2000);
   ASSERT_NE(large, nullptr);
-  EXPECT_FALSE(allocator.GetFastBinChunksExist());
-  allocator.Free(large);
-  allocator.Free(guard);
-  allocator.ClearFastBins();
-  EXPECT_FALSE(allocator.GetFastBinChunksExist());
-  EXPECT_EQ(allocator.GetLargestFreeBlock(false), initialFree);
+  EXPECT_FALSE(m_allocator.GetFastBinChunksExist());
+  m_allocator.Free(large);
+  m_allocator.Free(guard);
+  m_allocator.ClearFastBins();
+  EXPECT_FALSE(m_allocator.GetFastBinChunksExist());
+  EXPECT_EQ(m_allocator.GetLargestFreeBlock(false), m_initialFree);
 }
 
 TEST_F(GeneralAllocatorTest, FastBinOptions) {
@@ -163,14 +163,14 @@ TEST_F(GeneralAllocatorTest, FastBinOptions) {
     local.Free(guard);
   }
   // Switching fast bins off consolidates what they hold.
-  void* p = allocator.Malloc(40);
-  void* guard = allocator.Malloc(40);
-  allocator.Free(p);
-  ASSERT_TRUE(allocator.GetFastBinChunksExist());
-  allocator.SetOption(GeneralAllocator::kOptionFastBins, 0);
-  EXPECT_FALSE(allocator.GetFastBinChunksExist());
-  allocator.Free(guard);
-  EXPECT_EQ(allocator.GetLargestFreeBlock(false), initialFree);
+  void* p = m_allocator.Malloc(40);
+  void* guard = m_allocator.Malloc(40);
+  m_allocator.Free(p);
+  ASSERT_TRUE(m_allocator.GetFastBinChunksExist());
+  m_allocator.SetOption(GeneralAllocator::kOptionFastBins, 0);
+  EXPECT_FALSE(m_allocator.GetFastBinChunksExist());
+  m_allocator.Free(guard);
+  EXPECT_EQ(m_allocator.GetLargestFreeBlock(false), m_initialFree);
 }
 
 // Large bins hand out the smallest chunk of the request's bin that fits.
@@ -179,16 +179,16 @@ TEST_F(GeneralAllocatorTest, LargeBinBestFit) {
   void* blocks[3];
   void* guards[3];  // keep the freed blocks apart
   for (int i = 0; i < 3; ++i) {
-    blocks[i] = allocator.Malloc(sizes[i] - 4);
-    guards[i] = allocator.Malloc(100);
+    blocks[i] = m_allocator.Malloc(sizes[i] - 4);
+    guards[i] = m_allocator.Malloc(100);
   }
-  for (void* block : blocks) allocator.Free(block);
-  void* small = allocator.Malloc(600);  // sorts the unsorted chunks into their bins
-  allocator.Free(small);
-  EXPECT_EQ(allocator.Malloc(3150 - 4), blocks[2]);  // 3200 is the smallest that fits 3152
-  EXPECT_EQ(allocator.Malloc(3080 - 4), blocks[1]);  // exact
-  EXPECT_EQ(allocator.Malloc(3300 - 4), blocks[0]);
-  for (void* guard : guards) allocator.Free(guard);
+  for (void* block : blocks) m_allocator.Free(block);
+  void* small = m_allocator.Malloc(600);  // sorts the unsorted chunks into their bins
+  m_allocator.Free(small);
+  EXPECT_EQ(m_allocator.Malloc(3150 - 4), blocks[2]);  // 3200 is the smallest that fits 3152
+  EXPECT_EQ(m_allocator.Malloc(3080 - 4), blocks[1]);  // exact
+  EXPECT_EQ(m_allocator.Malloc(3300 - 4), blocks[0]);
+  for (void* guard : guards) m_allocator.Free(guard);
 }
 
 TEST_F(GeneralAllocatorTest, AlignedAllocationGivesBackLeadAndTail) {
@@ -199,61 +199,61 @@ TEST_F(GeneralAllocatorTest, AlignedAllocationGivesBackLeadAndTail) {
   };
   const Case cases[] = {{100, 16, 0}, {100, 64, 0}, {1, 64, 0},   {300, 128, 0}, {5000, 4096, 0},
                         {100, 64, 8}, {64, 32, 24}, {100, 48, 0}, {40, 8, 16},   {7, 2, 4}};
-  void* spoiler = allocator.Malloc(8);  // keeps the top's payload off every alignment boundary
+  void* spoiler = m_allocator.Malloc(8);  // keeps the top's payload off every alignment boundary
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.size << " aligned to " << c.alignment << " + " << c.offset);
     uint32_t align = 16;
     while (align < c.alignment) align <<= 1;
     const uint32_t offset = (c.offset + 7) & ~7u;
-    const int64_t before = allocator.GetRuntimeFreeMem();
-    char* p = static_cast<char*>(allocator.MallocAligned(c.size, c.alignment, c.offset));
+    const int64_t before = m_allocator.GetRuntimeFreeMem();
+    char* p = static_cast<char*>(m_allocator.MallocAligned(c.size, c.alignment, c.offset));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ((reinterpret_cast<uintptr_t>(p) + offset) % align, 0u);
     // Only the chunk itself (plus at most a minimum chunk kept as its tail) stays taken.
-    const int64_t taken = before - allocator.GetRuntimeFreeMem();
+    const int64_t taken = before - m_allocator.GetRuntimeFreeMem();
     const uint32_t chunk = GeneralAllocator::RequestToChunkSize(c.size);
     EXPECT_GE(taken, chunk);
     EXPECT_LE(taken, chunk + 16);
     std::memset(p, 0x77, c.size);
-    allocator.Free(p);
+    m_allocator.Free(p);
   }
-  allocator.Free(spoiler);
-  allocator.ClearFastBins();
-  EXPECT_EQ(allocator.GetRuntimeFreeMem(), initialFree);
-  EXPECT_EQ(allocator.GetLargestFreeBlock(false), initialFree);
+  m_allocator.Free(spoiler);
+  m_allocator.ClearFastBins();
+  EXPECT_EQ(m_allocator.GetRuntimeFreeMem(), m_initialFree);
+  EXPECT_EQ(m_allocator.GetLargestFreeBlock(false), m_initialFree);
 }
 
 TEST_F(GeneralAllocatorTest, ExactFitFlagTakesFreeChunkOfExactSize) {
-  allocator.SetOption(GeneralAllocator::kOptionFastBins, 0);
+  m_allocator.SetOption(GeneralAllocator::kOptionFastBins, 0);
   // Find a 64-aligned 200-byte block, free it between two guards, and ask for exactly that again.
   std::vector<void*> held;
   char* target = nullptr;
   while (!target) {
-    char* p = static_cast<char*>(allocator.Malloc(196));
+    char* p = static_cast<char*>(m_allocator.Malloc(196));
     held.push_back(p);
     if (reinterpret_cast<uintptr_t>(p) % 64 == 0 && held.size() > 1) target = p;
   }
   held.pop_back();
-  held.push_back(allocator.Malloc(196));  // guard after the target
-  allocator.Free(target);
-  EXPECT_EQ(allocator.MallocAligned(196, 64, 0, GeneralAllocator::kFlagExactFit), target);
-  allocator.Free(target);
+  held.push_back(m_allocator.Malloc(196));  // guard after the target
+  m_allocator.Free(target);
+  EXPECT_EQ(m_allocator.MallocAligned(196, 64, 0, GeneralAllocator::kFlagExactFit), target);
+  m_allocator.Free(target);
   // Without the flag the same request is carved from a larger chunk instead.
-  void* other = allocator.MallocAligned(196, 64, 0, 0);
+  void* other = m_allocator.MallocAligned(196, 64, 0, 0);
   EXPECT_NE(other, target);
-  allocator.Free(other);
-  for (void* p : held) allocator.Free(p);
-  EXPECT_EQ(allocator.GetRuntimeFreeMem(), initialFree);
+  m_allocator.Free(other);
+  for (void* p : held) m_allocator.Free(p);
+  EXPECT_EQ(m_allocator.GetRuntimeFreeMem(), m_initialFree);
 }
 
 TEST_F(GeneralAllocatorTest, CallocZeroesReusedMemory) {
-  char* dirty = static_cast<char*>(allocator.Malloc(300));
+  char* dirty = static_cast<char*>(m_allocator.Malloc(300));
   std::memset(dirty, 0xEE, 300);
-  allocator.Free(dirty);
-  char* clean = static_cast<char*>(allocator.Calloc(30, 10));
+  m_allocator.Free(dirty);
+  char* clean = static_cast<char*>(m_allocator.Calloc(30, 10));
   ASSERT_EQ(clean, dirty);
   for (int i = 0; i < 300; ++i) ASSERT_EQ(clean[i], 0) << i;
-  allocator.Free(clean);
+  m_allocator.Free(clean);
 }
 
 // A random mix of sizes, alignments and frees: blocks never overlap (each keeps its fill), and once
@@ -271,8 +271,8 @@ TEST_F(GeneralAllocatorTest, RandomMixKeepsBlocksIntactAndReturnsToOneChunk) {
     if (allocate) {
       const uint32_t kind = random() % 10;
       const uint32_t size = kind < 6 ? 1 + random() % 96 : kind < 9 ? 97 + random() % 1500 : 2000 + random() % 12000;
-      void* p = (random() % 8 == 0) ? allocator.MallocAligned(size, 16u << (random() % 4), 8 * (random() % 3))
-                                    : allocator.Malloc(size);
+      void* p = (random() % 8 == 0) ? m_allocator.MallocAligned(size, 16u << (random() % 4), 8 * (random() % 3))
+                                    : m_allocator.Malloc(size);
       if (!p) continue;
       const unsigned char fill = static_cast<unsigned char>(random());
       std::memset(p, fill, size);
@@ -281,36 +281,36 @@ TEST_F(GeneralAllocatorTest, RandomMixKeepsBlocksIntactAndReturnsToOneChunk) {
       const size_t index = random() % live.size();
       const Block block = live[index];
       for (uint32_t i = 0; i < block.size; ++i) ASSERT_EQ(block.p[i], block.fill) << "block overwritten";
-      allocator.Free(block.p);
+      m_allocator.Free(block.p);
       live[index] = live.back();
       live.pop_back();
     }
   }
   for (const Block& block : live) {
     for (uint32_t i = 0; i < block.size; ++i) ASSERT_EQ(block.p[i], block.fill) << "block overwritten";
-    allocator.Free(block.p);
+    m_allocator.Free(block.p);
   }
-  EXPECT_EQ(allocator.GetRuntimeFreeMem(), initialFree);
-  EXPECT_EQ(allocator.GetLargestFreeBlock(true), initialFree);
+  EXPECT_EQ(m_allocator.GetRuntimeFreeMem(), m_initialFree);
+  EXPECT_EQ(m_allocator.GetLargestFreeBlock(true), m_initialFree);
   // The whole core can be handed out again in one piece.
-  void* all = allocator.Malloc(static_cast<uint32_t>(initialFree - 16 - 4));
+  void* all = m_allocator.Malloc(static_cast<uint32_t>(m_initialFree - 16 - 4));
   EXPECT_NE(all, nullptr);
 }
 
 TEST_F(GeneralAllocatorTest, ExhaustionAtTheFenceAndLargestFreeBlock) {
   std::vector<void*> blocks;
-  while (void* p = allocator.Malloc(1000)) blocks.push_back(p);
-  const uint32_t topLeft = allocator.GetLargestFreeBlock(true);
+  while (void* p = m_allocator.Malloc(1000)) blocks.push_back(p);
+  const uint32_t topLeft = m_allocator.GetLargestFreeBlock(true);
   EXPECT_LT(topLeft, 1008u + 16u);
   // Free every other block but the last: the largest free block is one of them (or what is left of
   // the top), not their sum.
-  for (size_t i = 0; i + 1 < blocks.size(); i += 2) allocator.Free(blocks[i]);
-  EXPECT_EQ(allocator.GetLargestFreeBlock(true), std::max(1008u, topLeft));
-  EXPECT_EQ(allocator.Malloc(2000), nullptr);
+  for (size_t i = 0; i + 1 < blocks.size(); i += 2) m_allocator.Free(blocks[i]);
+  EXPECT_EQ(m_allocator.GetLargestFreeBlock(true), std::max(1008u, topLeft));
+  EXPECT_EQ(m_allocator.Malloc(2000), nullptr);
   for (size_t i = 0; i < blocks.size(); ++i) {
-    if (i % 2 == 1 || i + 1 == blocks.size()) allocator.Free(blocks[i]);
+    if (i % 2 == 1 || i + 1 == blocks.size()) m_allocator.Free(blocks[i]);
   }
-  EXPECT_EQ(allocator.GetLargestFreeBlock(true), initialFree);
+  EXPECT_EQ(m_allocator.GetLargestFreeBlock(true), m_initialFree);
 }
 
 // ---- Failure callback -----------------------------------------------------------------------------
@@ -344,13 +344,13 @@ bool FreeOnceThenRetry(GeneralAllocator* allocator, uint32_t, uint32_t, void* co
 
 TEST_F(GeneralAllocatorTest, FailureCallbackIsCalled255TimesWithTheLockReleased) {
   CallbackLog log;
-  allocator.SetMallocFailureFunction(AlwaysRetry, &log);
+  m_allocator.SetMallocFailureFunction(AlwaysRetry, &log);
   {
     // Held twice by the caller: the callback still sees it free, and it is held twice again after.
-    GeneralAllocator::VxaAutoMutex outer(allocator.Lock());
-    GeneralAllocator::VxaAutoMutex inner(allocator.Lock());
-    EXPECT_EQ(allocator.Malloc(kCoreSize), nullptr);
-    EXPECT_EQ(allocator.LockCount(), 2);
+    GeneralAllocator::VxaAutoMutex outer(m_allocator.Lock());
+    GeneralAllocator::VxaAutoMutex inner(m_allocator.Lock());
+    EXPECT_EQ(m_allocator.Malloc(kCoreSize), nullptr);
+    EXPECT_EQ(m_allocator.LockCount(), 2);
   }
   EXPECT_EQ(log.calls, 255);
   EXPECT_EQ(log.lockCountSeen, 0);
@@ -358,21 +358,21 @@ TEST_F(GeneralAllocatorTest, FailureCallbackIsCalled255TimesWithTheLockReleased)
   EXPECT_EQ(log.sizePlus64, kCoreSize + 64);
 
   log = CallbackLog();
-  allocator.SetOption(GeneralAllocator::kOptionMallocFailureRetryLimit, 4);
-  EXPECT_EQ(allocator.Malloc(kCoreSize), nullptr);
+  m_allocator.SetOption(GeneralAllocator::kOptionMallocFailureRetryLimit, 4);
+  EXPECT_EQ(m_allocator.Malloc(kCoreSize), nullptr);
   EXPECT_EQ(log.calls, 3);
 }
 
 TEST_F(GeneralAllocatorTest, FailureCallbackThatFreesMemoryLetsTheRequestSucceed) {
-  void* big = allocator.Malloc(200 * 1024);
+  void* big = m_allocator.Malloc(200 * 1024);
   ASSERT_NE(big, nullptr);
   CallbackLog log;
   log.toFree = big;
-  allocator.SetMallocFailureFunction(FreeOnceThenRetry, &log);
-  EXPECT_NE(allocator.Malloc(150 * 1024), nullptr);
+  m_allocator.SetMallocFailureFunction(FreeOnceThenRetry, &log);
+  EXPECT_NE(m_allocator.Malloc(150 * 1024), nullptr);
   EXPECT_EQ(log.calls, 1);
   // A callback that finds nothing to free ends the request at once.
-  EXPECT_EQ(allocator.Malloc(200 * 1024), nullptr);
+  EXPECT_EQ(m_allocator.Malloc(200 * 1024), nullptr);
   EXPECT_EQ(log.calls, 2);
 }
 
@@ -497,13 +497,13 @@ TEST(GeneralAllocatorOptions, StoredAndRounded) {
 using GeneralAllocatorDeathTest = GeneralAllocatorTest;
 
 TEST_F(GeneralAllocatorDeathTest, UseAfterFreeIsCaught) {
-  char* p = static_cast<char*>(allocator.Malloc(200));
-  allocator.Free(p);
+  char* p = static_cast<char*>(m_allocator.Malloc(200));
+  m_allocator.Free(p);
   EXPECT_DEATH(p[10] = 1, "use-after-poison");
 }
 
 TEST_F(GeneralAllocatorDeathTest, OverrunPastTheRequestIsCaught) {
-  char* p = static_cast<char*>(allocator.Malloc(13));
+  char* p = static_cast<char*>(m_allocator.Malloc(13));
   p[12] = 1;  // the last requested byte
   EXPECT_DEATH(p[13] = 1, "use-after-poison");
 }
@@ -527,9 +527,9 @@ TEST(GeneralAllocatorFenceDeathTest, OverrunIntoTheFenceIsCaught) {
 }
 
 TEST_F(GeneralAllocatorDeathTest, DoubleFreeIsCaught) {
-  void* p = allocator.Malloc(100);
-  allocator.Free(p);
-  EXPECT_DEATH(allocator.Free(p), "use-after-poison");
+  void* p = m_allocator.Malloc(100);
+  m_allocator.Free(p);
+  EXPECT_DEATH(m_allocator.Free(p), "use-after-poison");
 }
 #endif
 

@@ -1,5 +1,7 @@
 #include "base/memory/HeapLayout.h"
 
+#include <atomic>
+
 #include "base/memory/FPHeap.h"
 #include "base/memory/QvHeap.h"
 #include "platform/os/OSHost.h"
@@ -7,8 +9,10 @@
 
 namespace {
 
-HeapLayout g_layout = {};
-bool g_layoutBuilt = false;
+HeapLayout s_layout = {};
+// Set once, by the first allocation, before the heaps get their memory (building the pools
+// allocates too); never cleared.
+std::atomic<bool> s_layoutBuilt{false};
 
 constexpr uint32_t kMaxHeapSize = 0x7FFFF000u;  // the largest chunk a heap can describe
 
@@ -90,9 +94,9 @@ QvHeap* HeapForLayoutIndex(int index) {
 }
 
 void InitHeapLayout() {
-  if (g_layoutBuilt) return;
+  if (s_layoutBuilt.load(std::memory_order_acquire)) return;
   // Set first: the pools' buffer is itself allocated from MainHeap while the layout is being built.
-  g_layoutBuilt = true;
+  s_layoutBuilt.store(true, std::memory_order_release);
   // With interrupts off no other thread takes the core before every heap has its memory.
   const BOOL interrupts = OSDisableInterrupts();
   OSInit();
@@ -112,7 +116,7 @@ void InitHeapLayout() {
       HeapForLayoutIndex(i)->Init(entry.start, entry.size);
     }
   }
-  g_layout = layout;
+  s_layout = layout;
   // The whole MEM1 arena belongs to MainHeap now.
   OSSetArenaLo(layout.mem1Hi);
   QvHeap::InitializeHeapStatics();
@@ -120,11 +124,11 @@ void InitHeapLayout() {
   OSRestoreInterrupts(interrupts);
 }
 
-bool HeapLayoutIsBuilt() { return g_layoutBuilt; }
+bool HeapLayoutIsBuilt() { return s_layoutBuilt.load(std::memory_order_acquire); }
 
-const HeapLayout& GetHeapLayout() { return g_layout; }
+const HeapLayout& GetHeapLayout() { return s_layout; }
 
 bool HeapLayoutHoldsAddress(const void* p) {
   const char* a = static_cast<const char*>(p);
-  return (a >= g_layout.mem1Lo && a < g_layout.mem1Hi) || (a >= g_layout.mem2Lo && a < g_layout.mem2Hi);
+  return (a >= s_layout.mem1Lo && a < s_layout.mem1Hi) || (a >= s_layout.mem2Lo && a < s_layout.mem2Hi);
 }

@@ -16,13 +16,13 @@
 namespace {
 
 struct Tracked {
-  static int live;
-  explicit Tracked(int v) : value(v) { ++live; }
-  ~Tracked() { --live; }
+  static int s_live;
+  explicit Tracked(int v) : value(v) { ++s_live; }
+  ~Tracked() { --s_live; }
   int value;
   char payload[200];
 };
-int Tracked::live = 0;
+int Tracked::s_live = 0;
 
 struct alignas(64) Wide {
   char bytes[64];
@@ -40,9 +40,9 @@ TEST_F(HeapOperatorsTest, ObjectsOnAHeapAreDeletedBackToIt) {
     const int64_t before = heap->GetRuntimeFreeMem();
     Tracked* object = new (heap) Tracked(7);
     EXPECT_TRUE(heap->BlockIsInHeap(object));
-    EXPECT_EQ(Tracked::live, 1);
+    EXPECT_EQ(Tracked::s_live, 1);
     delete object;
-    EXPECT_EQ(Tracked::live, 0);
+    EXPECT_EQ(Tracked::s_live, 0);
     heap->Compact();
     EXPECT_EQ(heap->GetRuntimeFreeMem(), before);
 
@@ -50,7 +50,7 @@ TEST_F(HeapOperatorsTest, ObjectsOnAHeapAreDeletedBackToIt) {
     EXPECT_EQ(array[4].value, 5);
     EXPECT_TRUE(heap->BlockIsInHeap(array));
     delete[] array;
-    EXPECT_EQ(Tracked::live, 0);
+    EXPECT_EQ(Tracked::s_live, 0);
 
     Wide* wide = new (heap) Wide;
     EXPECT_EQ(reinterpret_cast<uintptr_t>(wide) % 64, 0u);

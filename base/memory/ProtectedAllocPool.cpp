@@ -10,12 +10,12 @@ ProtectedAllocPool::~ProtectedAllocPool() = default;
 const char* ProtectedAllocPool::GetPoolType() const { return "ProtectedAllocPool"; }
 
 void* ProtectedAllocPool::Alloc() {
-  EAutoMutex lock(mMutex);
+  EAutoMutex lock(m_mutex);
   return FastAllocPool::Alloc();
 }
 
 void ProtectedAllocPool::Free(void* block) {
   if (!block) return;
-  EAutoMutex lock(mMutex);
+  EAutoMutex lock(m_mutex);
   FastAllocPool::Free(block);
 }

@@ -15,5 +15,5 @@ class ProtectedAllocPool : public FastAllocPool {
   void Free(void* block);
 
  private:
-  EMutex mMutex;
+  EMutex m_mutex;
 };

@@ -30,13 +30,14 @@ OSThread* QvHeap::s_WarnHeapFullLastThread = nullptr;
 namespace {
 
 // The one-time memory-manager initialiser: the first allocation builds the heap layout. The layout is
-// never taken down, so once seen built it need not be asked again.
+// never taken down, so once seen built it need not be asked again; a thread that sees the flag also
+// sees the heaps it built.
 std::atomic<bool> s_layoutSeen{false};
 
 inline void EnsureHeapLayout() {
-  if (__builtin_expect(!s_layoutSeen.load(std::memory_order_relaxed), 0)) {
+  if (__builtin_expect(!s_layoutSeen.load(std::memory_order_acquire), 0)) {
     if (!HeapLayoutIsBuilt()) InitHeapLayout();
-    s_layoutSeen.store(true, std::memory_order_relaxed);
+    s_layoutSeen.store(true, std::memory_order_release);
   }
 }
 
@@ -45,7 +46,7 @@ inline void EnsureHeapLayout() {
 // ---- The heap object ----------------------------------------------------------------------------
 
 QvHeap::QvHeap(const char* name, void* memory, uint32_t size, QvHeap* parent, QvHeap* sibling)
-    : GeneralAllocator(), mName(name), mParent(parent), mSibling(sibling) {
+    : GeneralAllocator(), m_name(name), m_parent(parent), m_sibling(sibling) {
   Clear();
   SetHeapID(s_nNextHeapID++);
   Init(memory, size);
@@ -64,23 +65,33 @@ void QvHeap::Clear() {
   SetOption(kOptionReserved10, 0);
 }
 
+void* QvHeap::FromPools(uint32_t size, uint32_t alignment, int flags) {
+  if (size > kMaxPoolRequest || (flags & kFlagSkipPools) || !s_protectedPoolManager) return nullptr;
+  return s_protectedPoolManager->AttemptPoolAlloc(size, alignment);
+}
+
+// Every request kind overflows the same way: this heap's own allocator, then its parent and the
+// parent's ancestors, or its sibling where there is no parent. The last heap of the chain reports
+// the heap full.
+template <class Attempt>
+void* QvHeap::FromChain(uint32_t reportSize, Attempt attempt) {
+  for (QvHeap* heap = this;;) {
+    if (void* block = attempt(*heap)) return block;
+    QvHeap* const next = heap->m_parent ? heap->m_parent : heap->m_sibling;
+    if (!next) heap->WarnHeapFull(reportSize);
+    heap = next;
+  }
+}
+
 void* QvHeap::MallocWrapper(uint32_t size, int flags) {
   EnsureHeapLayout();
   if (size == 0) return nullptr;
-  if (size <= kMaxPoolRequest && !(flags & kFlagSkipPools) && s_protectedPoolManager) {
-    if (void* block = s_protectedPoolManager->AttemptPoolAlloc(size, 8)) return block;
-  }
+  if (void* block = FromPools(size, 8, flags)) return block;
   return Malloc(size, flags);
 }
 
 void* QvHeap::Malloc(uint32_t size, int flags) {
-  if (void* block = GeneralAllocator::Malloc(size, flags)) return block;
-  if (mParent) {
-    if (void* block = mParent->Malloc(size, flags)) return block;
-  } else if (mSibling) {
-    if (void* block = mSibling->Malloc(size, flags)) return block;
-  }
-  WarnHeapFull(size);
+  return FromChain(size, [=](QvHeap& heap) { return heap.GeneralAllocator::Malloc(size, flags); });
 }
 
 void* QvHeap::MallocAlignedWrapper(uint32_t size, uint32_t alignment, uint32_t alignmentOffset, int flags) {
@@ -91,20 +102,14 @@ void* QvHeap::MallocAlignedWrapper(uint32_t size, uint32_t alignment, uint32_t a
   if (rounded > 0xFFFFFFFFu) WarnHeapFull(size);  // no heap can hold it; never wrap to a small block
   const uint32_t roundedSize = static_cast<uint32_t>(rounded);
   if (alignment <= 8) return MallocWrapper(roundedSize, flags);
-  if (!(flags & kFlagSkipPools) && s_protectedPoolManager) {
-    if (void* block = s_protectedPoolManager->AttemptPoolAlloc(roundedSize, alignment)) return block;
-  }
+  if (void* block = FromPools(roundedSize, alignment, flags)) return block;
   return MallocAligned(roundedSize, alignment, alignmentOffset, flags);
 }
 
 void* QvHeap::MallocAligned(uint32_t size, uint32_t alignment, uint32_t alignmentOffset, int flags) {
-  if (void* block = GeneralAllocator::MallocAligned(size, alignment, alignmentOffset, flags)) return block;
-  if (mParent) {
-    if (void* block = mParent->MallocAligned(size, alignment, alignmentOffset, flags)) return block;
-  } else if (mSibling) {
-    if (void* block = mSibling->MallocAligned(size, alignment, alignmentOffset, flags)) return block;
-  }
-  WarnHeapFull(size);
+  return FromChain(size, [=](QvHeap& heap) {
+    return heap.GeneralAllocator::MallocAligned(size, alignment, alignmentOffset, flags);
+  });
 }
 
 void* QvHeap::CallocWrapper(uint32_t count, uint32_t size, int flags) {
@@ -112,11 +117,9 @@ void* QvHeap::CallocWrapper(uint32_t count, uint32_t size, int flags) {
   const uint64_t total = uint64_t{count} * size;
   if (total == 0) return nullptr;
   if (total > 0xFFFFFFFFu) WarnHeapFull(0xFFFFFFFFu);  // a product that does not fit is never wrapped
-  if (!(flags & kFlagSkipPools) && s_protectedPoolManager) {
-    if (void* block = s_protectedPoolManager->AttemptPoolAlloc(static_cast<uint32_t>(total), 8)) {
-      std::memset(block, 0, static_cast<size_t>(total));
-      return block;
-    }
+  if (void* block = FromPools(static_cast<uint32_t>(total), 8, flags)) {
+    std::memset(block, 0, static_cast<size_t>(total));
+    return block;
   }
   return Calloc(count, size, flags);
 }
@@ -124,13 +127,8 @@ void* QvHeap::CallocWrapper(uint32_t count, uint32_t size, int flags) {
 void* QvHeap::Calloc(uint32_t count, uint32_t size, int flags) {
   const uint64_t total = uint64_t{count} * size;
   if (total > 0xFFFFFFFFu) WarnHeapFull(0xFFFFFFFFu);
-  if (void* block = GeneralAllocator::Calloc(count, size, flags)) return block;
-  if (mParent) {
-    if (void* block = mParent->Calloc(count, size, flags)) return block;
-  } else if (mSibling) {
-    if (void* block = mSibling->Calloc(count, size, flags)) return block;
-  }
-  WarnHeapFull(static_cast<uint32_t>(total));
+  return FromChain(static_cast<uint32_t>(total),
+                   [=](QvHeap& heap) { return heap.GeneralAllocator::Calloc(count, size, flags); });
 }
 
 void QvHeap::Free(void* p) {
@@ -148,12 +146,12 @@ bool QvHeap::BlockIsInHeap(const void* p) const { return FindCoreBlockForAddress
 
 QvHeap* QvHeap::FindHeapForAddress(const void* p) const {
   if (BlockIsInHeap(p)) return const_cast<QvHeap*>(this);
-  for (const QvHeap* heap = this; heap; heap = heap->mParent) {
-    if (heap->mParent) {
-      if (QvHeap* found = heap->mParent->FindHeapForAddress(p)) return found;
+  for (const QvHeap* heap = this; heap; heap = heap->m_parent) {
+    if (heap->m_parent) {
+      if (QvHeap* found = heap->m_parent->FindHeapForAddress(p)) return found;
     }
-    if (heap->mSibling) {
-      if (QvHeap* found = heap->mSibling->FindHeapForAddress(p)) return found;
+    if (heap->m_sibling) {
+      if (QvHeap* found = heap->m_sibling->FindHeapForAddress(p)) return found;
     }
   }
   return nullptr;
@@ -227,7 +225,7 @@ void QvHeap::WarnHeapFull(uint32_t size) {
   Printf("                 The Tuks 3 Wii Heap Full\n");
   Printf("%s", kRule);
   Printf("Trying to allocate : %f KB in %s                          \n\n", static_cast<float>(size) * kBytesToKiB,
-         mName);
+         m_name);
   for (const ReportLine& line : kReportLines) {
     Printf(line.freeFormat, static_cast<float>(line.heap()->GetRuntimeFreeMem()) * kBytesToKiB);
   }
@@ -269,96 +267,47 @@ void QvHeap::InitializeHeapStatics() {
 }
 
 // ---- The heaps ----------------------------------------------------------------------------------
-// Each accessor first calls its sibling's and its parent's accessors (in that order), so those exist
-// before it; each heap is constructed with no memory, which the heap layout gives it later.
 
-QvHeap* ResourceHeap() {
-  static QvHeap heap("ResourceHeap", nullptr, 0, nullptr, nullptr);
-  return &heap;
-}
+namespace {
 
-QvHeap* Mem2MainHeap() {
-  static QvHeap* const heap = [] {
-    QvHeap* sibling = AudioHeap();
-    QvHeap* parent = ResourceHeap();
-    static QvHeap instance("Mem2MainHeap", nullptr, 0, parent, sibling);
+// One accessor's heap, constructed on its first call with no memory (the heap layout gives it its
+// range later). The sibling's accessor runs first and then the parent's, so both exist before it
+// and outlive it.
+template <class Heap, const char* kName, QvHeap* (*kParent)(), QvHeap* (*kSibling)()>
+Heap* NamedHeap() {
+  static Heap* const heap = [] {
+    QvHeap* sibling = nullptr;
+    QvHeap* parent = nullptr;
+    if constexpr (kSibling != nullptr) sibling = kSibling();
+    if constexpr (kParent != nullptr) parent = kParent();
+    static Heap instance(kName, nullptr, 0, parent, sibling);
     return &instance;
   }();
   return heap;
 }
 
-QvHeap* MainHeap() {
-  static QvHeap* const heap = [] {
-    QvHeap* parent = Mem2MainHeap();
-    static QvHeap instance("MainHeap", nullptr, 0, parent, nullptr);
-    return &instance;
-  }();
-  return heap;
-}
+constexpr char kResourceHeapName[] = "ResourceHeap";
+constexpr char kMem2MainHeapName[] = "Mem2MainHeap";
+constexpr char kMainHeapName[] = "MainHeap";
+constexpr char kAudioHeapName[] = "AudioHeap";
+constexpr char kShaderHeapName[] = "ShaderHeap";
+constexpr char kAnimationHeapName[] = "AnimationHeap";
+constexpr char kFlashesHeapName[] = "FlashesHeap";
+constexpr char kTextureHeapName[] = "TextureHeap";
+constexpr char kModelHeapName[] = "ModelHeap";
+constexpr char kKelHeapName[] = "KelHeap";
 
-QvHeap* AudioHeap() {
-  static QvHeap* const heap = [] {
-    QvHeap* sibling = ShaderHeap();
-    QvHeap* parent = ResourceHeap();
-    static QvHeap instance("AudioHeap", nullptr, 0, parent, sibling);
-    return &instance;
-  }();
-  return heap;
-}
+}  // namespace
 
-QvHeap* ShaderHeap() {
-  static QvHeap* const heap = [] {
-    QvHeap* sibling = AnimationHeap();
-    QvHeap* parent = ResourceHeap();
-    static QvHeap instance("ShaderHeap", nullptr, 0, parent, sibling);
-    return &instance;
-  }();
-  return heap;
-}
-
+QvHeap* ResourceHeap() { return NamedHeap<QvHeap, kResourceHeapName, nullptr, nullptr>(); }
+QvHeap* Mem2MainHeap() { return NamedHeap<QvHeap, kMem2MainHeapName, ResourceHeap, AudioHeap>(); }
+QvHeap* MainHeap() { return NamedHeap<QvHeap, kMainHeapName, Mem2MainHeap, nullptr>(); }
+QvHeap* AudioHeap() { return NamedHeap<QvHeap, kAudioHeapName, ResourceHeap, ShaderHeap>(); }
+QvHeap* ShaderHeap() { return NamedHeap<QvHeap, kShaderHeapName, ResourceHeap, AnimationHeap>(); }
 QvHeap* AnimationHeap() {
-  static QvHeap* const heap = [] {
-    QvHeap* sibling = FlashesHeap();
-    QvHeap* parent = ResourceHeap();
-    static QvHeap instance("AnimationHeap", nullptr, 0, parent, sibling);
-    return &instance;
-  }();
-  return heap;
+  return NamedHeap<QvHeap, kAnimationHeapName, ResourceHeap, FlashesHeap>();
 }
-
-QvHeap* FlashesHeap() {
-  static QvHeap* const heap = [] {
-    QvHeap* sibling = TextureHeap();
-    QvHeap* parent = ResourceHeap();
-    static QvHeap instance("FlashesHeap", nullptr, 0, parent, sibling);
-    return &instance;
-  }();
-  return heap;
-}
-
-QvHeap* TextureHeap() {
-  static QvHeap* const heap = [] {
-    QvHeap* parent = ModelHeap();
-    static QvHeap instance("TextureHeap", nullptr, 0, parent, nullptr);
-    return &instance;
-  }();
-  return heap;
-}
-
-QvHeap* ModelHeap() {
-  static QvHeap* const heap = [] {
-    QvHeap* parent = ResourceHeap();
-    static QvHeap instance("ModelHeap", nullptr, 0, parent, nullptr);
-    return &instance;
-  }();
-  return heap;
-}
-
-FPHeap* KelHeap() {
-  static FPHeap* const heap = [] {
-    QvHeap* parent = FlashesHeap();
-    static FPHeap instance("KelHeap", nullptr, 0, parent, nullptr);
-    return &instance;
-  }();
-  return heap;
-}
+QvHeap* FlashesHeap() { return NamedHeap<QvHeap, kFlashesHeapName, ResourceHeap, TextureHeap>(); }
+QvHeap* TextureHeap() { return NamedHeap<QvHeap, kTextureHeapName, ModelHeap, nullptr>(); }
+QvHeap* ModelHeap() { return NamedHeap<QvHeap, kModelHeapName, ResourceHeap, nullptr>(); }
+FPHeap* KelHeap() { return NamedHeap<FPHeap, kKelHeapName, FlashesHeap, nullptr>(); }

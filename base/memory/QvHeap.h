@@ -58,9 +58,9 @@ class QvHeap : public Qv::Allocator::GeneralAllocator {
   // Consolidates the fast-bin chunks, if any.
   void Compact();
 
-  const char* GetName() const { return mName; }
-  QvHeap* GetParent() const { return mParent; }
-  QvHeap* GetSibling() const { return mSibling; }
+  const char* GetName() const { return m_name; }
+  QvHeap* GetParent() const { return m_parent; }
+  QvHeap* GetSibling() const { return m_sibling; }
   bool IsInitialized() const { return GeneralAllocator::IsInitialized(); }
 
   // The heap-full report: prints every heap's free memory and halts.
@@ -83,10 +83,20 @@ class QvHeap : public Qv::Allocator::GeneralAllocator {
   static OSThread* s_WarnHeapFullFirstThread;
   static OSThread* s_WarnHeapFullLastThread;
 
+ protected:
+  // The small-block pools' answer to a request of up to 128 bytes (null when they may not or cannot
+  // serve it: flag 16, a larger size, no pools yet, or every candidate pool empty).
+  static void* FromPools(uint32_t size, uint32_t alignment, int flags);
+
  private:
-  const char* mName;
-  QvHeap* mParent;
-  QvHeap* mSibling;
+  // Runs attempt(heap) on this heap and then along its overflow chain; the heap-full report when no
+  // heap of the chain serves it.
+  template <class Attempt>
+  void* FromChain(uint32_t reportSize, Attempt attempt);
+
+  const char* m_name;
+  QvHeap* m_parent;
+  QvHeap* m_sibling;
 };
 
 // The heap of the vector-UI player: its small requests always try the pools first.

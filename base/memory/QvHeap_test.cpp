@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -221,15 +222,15 @@ class OwnHeapsTest : public QvHeapTest {
  protected:
   static constexpr uint32_t kSize = 64 * 1024;
   OwnHeapsTest()
-      : resourceMemory(kSize),
-        modelMemory(kSize),
-        textureMemory(kSize),
-        resource("ResourceHeap", resourceMemory.data, kSize, nullptr, nullptr),
-        model("ModelHeap", modelMemory.data, kSize, &resource, nullptr),
-        texture("TextureHeap", textureMemory.data, kSize, &model, nullptr) {}
+      : m_resourceMemory(kSize),
+        m_modelMemory(kSize),
+        m_textureMemory(kSize),
+        m_resource("ResourceHeap", m_resourceMemory.data, kSize, nullptr, nullptr),
+        m_model("ModelHeap", m_modelMemory.data, kSize, &m_resource, nullptr),
+        m_texture("TextureHeap", m_textureMemory.data, kSize, &m_model, nullptr) {}
 
-  Buffer resourceMemory, modelMemory, textureMemory;
-  QvHeap resource, model, texture;
+  Buffer m_resourceMemory, m_modelMemory, m_textureMemory;
+  QvHeap m_resource, m_model, m_texture;
 };
 
 TEST_F(OwnHeapsTest, RequestsOverflowAlongTheParentChain) {
@@ -237,64 +238,104 @@ TEST_F(OwnHeapsTest, RequestsOverflowAlongTheParentChain) {
     QvHeap* owner;
     int count;
   };
-  const Step steps[] = {{&texture, 6}, {&model, 6}, {&resource, 6}};
+  const Step steps[] = {{&m_texture, 6}, {&m_model, 6}, {&m_resource, 6}};
   std::vector<void*> blocks;
   for (const Step& step : steps) {
-    if (step.owner == &resource) {
+    if (step.owner == &m_resource) {
       // With TextureHeap and ModelHeap full, aligned and zero-filled requests follow the same chain.
-      void* aligned = texture.MallocAligned(6000, 64, 0, 0);
-      EXPECT_TRUE(resource.BlockIsInHeap(aligned));
+      void* aligned = m_texture.MallocAligned(6000, 64, 0, 0);
+      EXPECT_TRUE(m_resource.BlockIsInHeap(aligned));
       EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 64, 0u);
-      void* zeroed = texture.Calloc(60, 100, 0);
-      EXPECT_TRUE(resource.BlockIsInHeap(zeroed));
-      texture.Free(aligned);
-      texture.Free(zeroed);
+      void* zeroed = m_texture.Calloc(60, 100, 0);
+      EXPECT_TRUE(m_resource.BlockIsInHeap(zeroed));
+      m_texture.Free(aligned);
+      m_texture.Free(zeroed);
     }
     for (int i = 0; i < step.count; ++i) {
       SCOPED_TRACE(testing::Message() << step.owner->GetName() << " " << i);
-      void* p = texture.MallocWrapper(10000, 0);
+      void* p = m_texture.MallocWrapper(10000, 0);
       EXPECT_TRUE(step.owner->BlockIsInHeap(p));
-      EXPECT_EQ(texture.FindHeapForAddress(p), step.owner);
+      EXPECT_EQ(m_texture.FindHeapForAddress(p), step.owner);
       blocks.push_back(p);
     }
   }
-  for (void* p : blocks) texture.Free(p);
-  for (QvHeap* heap : {&texture, &model, &resource}) {
+  for (void* p : blocks) m_texture.Free(p);
+  for (QvHeap* heap : {&m_texture, &m_model, &m_resource}) {
     EXPECT_EQ(heap->GetLargestFreeBlock(true), heap->GetRuntimeFreeMem()) << heap->GetName();
   }
 }
 
 TEST_F(OwnHeapsTest, ExhaustedChainReportsAndHalts) {
-  for (int i = 0; i < 18; ++i) texture.MallocWrapper(10000, 0);
+  for (int i = 0; i < 18; ++i) m_texture.MallocWrapper(10000, 0);
   // The report is printed on the standard output; the statement sends it to the error output.
   EXPECT_DEATH(
       {
         dup2(2, 1);
-        texture.MallocWrapper(10000, 0);
+        m_texture.MallocWrapper(10000, 0);
       },
       "Trying to allocate : 9.765625 KB in ResourceHeap.*Space Left in Main Heap : .*Space Left in Model Heap"
       ".*Largest Block Left in Main Heap : .*Largest Block Left in Model Heap : .*QV_DEBUG_BREAK");
   EXPECT_DEATH(
       {
         dup2(2, 1);
-        texture.MallocAligned(20000, 64, 0, 0);
+        m_texture.MallocAligned(20000, 64, 0, 0);
       },
       "in ResourceHeap");
   EXPECT_DEATH(
       {
         dup2(2, 1);
-        model.Calloc(2000, 10, 0);
+        m_model.Calloc(2000, 10, 0);
       },
       "Trying to allocate : 19.531250 KB in ResourceHeap");
 }
 
 TEST_F(OwnHeapsTest, ASiblingServesAHeapWithoutParent) {
   Buffer memory(kSize);
-  QvHeap orphan("Orphan", memory.data, kSize, nullptr, &resource);
+  QvHeap orphan("Orphan", memory.data, kSize, nullptr, &m_resource);
   std::vector<void*> blocks;
   for (int i = 0; i < 7; ++i) blocks.push_back(orphan.MallocWrapper(10000, 0));
-  EXPECT_TRUE(resource.BlockIsInHeap(blocks.back()));
-  EXPECT_EQ(orphan.FindHeapForAddress(blocks.back()), &resource);
+  EXPECT_TRUE(m_resource.BlockIsInHeap(blocks.back()));
+  EXPECT_EQ(orphan.FindHeapForAddress(blocks.back()), &m_resource);
+  for (void* p : blocks) orphan.Free(p);
+}
+
+// The sibling serves only a heap without a parent: a heap with both passes every kind of request to
+// its parent's chain and leaves the sibling alone.
+TEST_F(OwnHeapsTest, AHeapWithAParentNeverAsksItsSibling) {
+  Buffer childMemory(kSize), siblingMemory(kSize);
+  QvHeap sibling("Sibling", siblingMemory.data, kSize, nullptr, nullptr);
+  QvHeap child("Child", childMemory.data, kSize, &m_model, &sibling);
+  const int64_t siblingFree = sibling.GetRuntimeFreeMem();
+  const struct {
+    const char* kind;
+    void* (*take)(QvHeap& heap);
+  } kinds[] = {
+      {"plain", [](QvHeap& heap) { return heap.MallocWrapper(10000, 0); }},
+      {"aligned", [](QvHeap& heap) { return heap.MallocAligned(10000, 64, 0, 0); }},
+      {"zero-filled", [](QvHeap& heap) { return heap.Calloc(100, 100, 0); }},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 8; ++i) blocks.push_back(k.take(child));  // the child holds six
+    EXPECT_EQ(child.FindHeapForAddress(blocks.front()), &child);
+    EXPECT_EQ(child.FindHeapForAddress(blocks.back()), &m_model);
+    EXPECT_EQ(sibling.GetRuntimeFreeMem(), siblingFree);
+    for (void* p : blocks) child.Free(p);
+  }
+}
+
+// A heap without a parent passes a request to its sibling, and from there along the sibling's own
+// chain.
+TEST_F(OwnHeapsTest, ASiblingsOwnChainFollowsIt) {
+  Buffer memory(kSize);
+  QvHeap orphan("Orphan", memory.data, kSize, nullptr, &m_texture);
+  std::vector<void*> blocks;
+  for (int i = 0; i < 20; ++i) blocks.push_back(orphan.MallocWrapper(10000, 0));
+  const QvHeap* const owners[] = {&orphan, &m_texture, &m_model, &m_resource};
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    EXPECT_EQ(orphan.FindHeapForAddress(blocks[i]), owners[std::min<size_t>(i / 6, 3)]) << i;
+  }
   for (void* p : blocks) orphan.Free(p);
 }
 

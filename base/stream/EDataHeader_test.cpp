@@ -22,12 +22,12 @@ class DataHeaderTest : public ::testing::Test {
   EFile* Open(const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> all = {0xEE, 0xEE, 0xEE};
     all.insert(all.end(), bytes.begin(), bytes.end());
-    disc_.Write("res.bin", all);
+    m_disc.Write("res.bin", all);
     EFile* file = ENgcFile::Creator(nullptr, "res.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
     file->Seek(3, EFile::kSeekStart);
     return file;
   }
-  DVDTestDisc disc_;
+  DVDTestDisc m_disc;
 };
 
 // A header built over memory that still holds a live block's address must not free that block.

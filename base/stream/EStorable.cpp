@@ -14,7 +14,7 @@ ETypeInfo EStorable::m_typeInfo;
 namespace {
 
 // The root of the registry is registered during static construction.
-const ETypeInfo* const g_storableRegistration = EStorable::RegisterType(0);
+const ETypeInfo* const s_storableRegistration = EStorable::RegisterType(0);
 
 }  // namespace
 
@@ -63,16 +63,8 @@ class FileSource final : public EStructureReader::Source {
 }  // namespace
 
 EStorable* EFile::ReadStructure(unsigned int count) {
-  const bool wasStreaming = m_streamingStructure;
-  EStructureReadTable* outer = m_readTable;
-  EStructureReadTable table;
-  m_streamingStructure = true;
-  m_readTable = &table;
   FileSource source(*this);
-  EStorable* root = EStructureReader::Read(source, count, table);
-  m_readTable = outer;
-  m_streamingStructure = wasStreaming;
-  return root;
+  return EStructureReader::ReadNested(source, count, m_streamingStructure, m_readTable);
 }
 
 EFile& operator>>(EFile& file, EStorable*& object) {

@@ -68,18 +68,18 @@ TEST_F(StructureTest, NullIsOneZeroWord) {
 TEST_F(StructureTest, GraphsAreWrittenAsTheFormatSays) {
   // Self reference: one object whose reference word is 1; root index 0.
   Node self;
-  self.value = 7;
-  self.a = &self;
+  self.m_value = 7;
+  self.m_a = &self;
   StructureWriter selfExpected;
   selfExpected.AddEmptyGroup(kStorableKey, 0);
   selfExpected.AddGroup(kNodeKey, Node::kVersion, {NodeData(7, 1, 0)});
 
   // Mutual references: each object once, each word the other's index plus 1.
   Node x, y;
-  x.value = 1;
-  x.a = &y;
-  y.value = 2;
-  y.b = &x;
+  x.m_value = 1;
+  x.m_a = &y;
+  y.m_value = 2;
+  y.m_b = &x;
   StructureWriter mutualExpected;
   mutualExpected.AddEmptyGroup(kStorableKey, 0);
   mutualExpected.AddGroup(kNodeKey, Node::kVersion, {NodeData(1, 2, 0), NodeData(2, 0, 1)});
@@ -87,8 +87,8 @@ TEST_F(StructureTest, GraphsAreWrittenAsTheFormatSays) {
   // Objects first met by an object are written right after it, ahead of those queued before:
   // r -> (p, q), p -> s gives r, p, s, q.
   Node r, p, q, s;
-  r.value = 10, p.value = 11, q.value = 12, s.value = 13;
-  r.a = &p, r.b = &q, p.a = &s, s.b = &r;
+  r.m_value = 10, p.m_value = 11, q.m_value = 12, s.m_value = 13;
+  r.m_a = &p, r.m_b = &q, p.m_a = &s, s.m_b = &r;
   StructureWriter orderExpected;
   orderExpected.AddEmptyGroup(kStorableKey, 0);
   orderExpected.AddGroup(kNodeKey, Node::kVersion,
@@ -98,8 +98,8 @@ TEST_F(StructureTest, GraphsAreWrittenAsTheFormatSays) {
   // numbered again in group order: the leaf written second becomes the last.
   Node root, second;
   Leaf leaf;
-  root.value = 20, leaf.value = 21, second.value = 22, leaf.weight = 1.5f;
-  root.a = &leaf, root.b = &second, leaf.a = &root;
+  root.m_value = 20, leaf.m_value = 21, second.m_value = 22, leaf.m_weight = 1.5f;
+  root.m_a = &leaf, root.m_b = &second, leaf.m_a = &root;
   StructureWriter mixedExpected;
   mixedExpected.AddEmptyGroup(kStorableKey, 0);
   mixedExpected.AddGroup(kNodeKey, Node::kVersion, {NodeData(20, 3, 2), NodeData(22, 0, 0)});
@@ -107,7 +107,7 @@ TEST_F(StructureTest, GraphsAreWrittenAsTheFormatSays) {
 
   // A root of a derived class alone: both bases are announced with 0 objects before it.
   Leaf lone;
-  lone.value = 30;
+  lone.m_value = 30;
   StructureWriter loneExpected;
   loneExpected.AddEmptyGroup(kNodeKey, Node::kVersion);
   loneExpected.AddEmptyGroup(kStorableKey, 0);
@@ -137,35 +137,35 @@ TEST_F(StructureTest, GraphsAreWrittenAsTheFormatSays) {
 TEST_F(StructureTest, GraphsRoundTripWithTheirShape) {
   {
     Node self;
-    self.value = 7;
-    self.a = &self;
+    self.m_value = 7;
+    self.m_a = &self;
     EStorable* read = ReadBack(Write(&self));
     ASSERT_TRUE(read != nullptr && read->IsExactType(&Node::m_typeInfo));
     Node* n = static_cast<Node*>(read);
-    EXPECT_EQ(7, n->value);
-    EXPECT_EQ(n, n->a);
-    EXPECT_EQ(nullptr, n->b);
+    EXPECT_EQ(7, n->m_value);
+    EXPECT_EQ(n, n->m_a);
+    EXPECT_EQ(nullptr, n->m_b);
     delete n;
   }
   {
     Node root, second;
     Leaf leaf;
-    root.value = 20, leaf.value = 21, second.value = 22, leaf.weight = -2.25f;
-    root.a = &leaf, root.b = &second, leaf.a = &root, second.b = &leaf;
+    root.m_value = 20, leaf.m_value = 21, second.m_value = 22, leaf.m_weight = -2.25f;
+    root.m_a = &leaf, root.m_b = &second, leaf.m_a = &root, second.m_b = &leaf;
     bool failed = true;
     EStorable* read = ReadBack(Write(&root), &failed);
     EXPECT_FALSE(failed);
     ASSERT_TRUE(read != nullptr && read->IsExactType(&Node::m_typeInfo));
     Node* r = static_cast<Node*>(read);
-    ASSERT_TRUE(r->a != nullptr && r->a->IsExactType(&Leaf::m_typeInfo));
-    Leaf* l = static_cast<Leaf*>(r->a);
-    Node* s = static_cast<Node*>(r->b);
-    EXPECT_EQ(20, r->value);
-    EXPECT_EQ(21, l->value);
-    EXPECT_EQ(-2.25f, l->weight);
-    EXPECT_EQ(22, s->value);
-    EXPECT_EQ(r, l->a);
-    EXPECT_EQ(l, s->b);
+    ASSERT_TRUE(r->m_a != nullptr && r->m_a->IsExactType(&Leaf::m_typeInfo));
+    Leaf* l = static_cast<Leaf*>(r->m_a);
+    Node* s = static_cast<Node*>(r->m_b);
+    EXPECT_EQ(20, r->m_value);
+    EXPECT_EQ(21, l->m_value);
+    EXPECT_EQ(-2.25f, l->m_weight);
+    EXPECT_EQ(22, s->m_value);
+    EXPECT_EQ(r, l->m_a);
+    EXPECT_EQ(l, s->m_b);
     EXPECT_EQ(Leaf::kVersion, Leaf::m_typeInfo.GetReadVersion());
     EXPECT_EQ(Node::kVersion, Node::m_typeInfo.GetReadVersion());
     delete r, delete l, delete s;
@@ -174,16 +174,16 @@ TEST_F(StructureTest, GraphsRoundTripWithTheirShape) {
 
 TEST_F(StructureTest, CreateCopyIsADeepCopy) {
   Node a, b;
-  a.value = 1, b.value = 2;
-  a.a = &b, b.a = &a;
+  a.m_value = 1, b.m_value = 2;
+  a.m_a = &b, b.m_a = &a;
   EStorable* copy = a.CreateCopy();
   ASSERT_NE(nullptr, copy);
   Node* ca = static_cast<Node*>(copy);
-  Node* cb = static_cast<Node*>(ca->a);
+  Node* cb = static_cast<Node*>(ca->m_a);
   EXPECT_NE(&a, ca);
   EXPECT_NE(&b, cb);
-  EXPECT_EQ(2, cb->value);
-  EXPECT_EQ(ca, cb->a);
+  EXPECT_EQ(2, cb->m_value);
+  EXPECT_EQ(ca, cb->m_a);
   delete ca, delete cb;
 }
 
@@ -200,8 +200,8 @@ TEST_F(StructureTest, DamagedStructuresReadAsNullAndLeaveNothingBehind) {
     Node* n = static_cast<Node*>(ReadBack(good));
     ASSERT_NE(nullptr, n);
     EXPECT_EQ(3, Node::s_live);
-    delete n->a;
-    delete n->b;
+    delete n->m_a;
+    delete n->m_b;
     delete n;
   }
 
@@ -249,10 +249,10 @@ TEST_F(StructureTest, DamagedStructuresReadAsNullAndLeaveNothingBehind) {
 class FileStructureTest : public StructureTest {
  protected:
   EFile* OpenWith(const std::vector<uint8_t>& bytes) {
-    disc_.Write("s.bin", bytes);
+    m_disc.Write("s.bin", bytes);
     return ENgcFile::Creator(nullptr, "s.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
   }
-  DVDTestDisc disc_;
+  DVDTestDisc m_disc;
 };
 
 TEST_F(FileStructureTest, StructuresReadFromFiles) {
@@ -260,8 +260,8 @@ TEST_F(FileStructureTest, StructuresReadFromFiles) {
   {
     Node root;
     Leaf leaf;
-    root.value = 5, leaf.value = 6, leaf.weight = 0.5f;
-    root.a = &leaf, leaf.b = &leaf;
+    root.m_value = 5, leaf.m_value = 6, leaf.m_weight = 0.5f;
+    root.m_a = &leaf, leaf.m_b = &leaf;
     bytes = Write(&root);
   }
   bytes.push_back(0x42);  // what follows the structure stays in place
@@ -270,11 +270,11 @@ TEST_F(FileStructureTest, StructuresReadFromFiles) {
   *file >> read;
   ASSERT_NE(nullptr, read);
   Node* r = static_cast<Node*>(read);
-  Leaf* l = static_cast<Leaf*>(r->a);
+  Leaf* l = static_cast<Leaf*>(r->m_a);
   ASSERT_TRUE(l->IsExactType(&Leaf::m_typeInfo));
-  EXPECT_EQ(5, r->value);
-  EXPECT_EQ(0.5f, l->weight);
-  EXPECT_EQ(l, l->b);
+  EXPECT_EQ(5, r->m_value);
+  EXPECT_EQ(0.5f, l->m_weight);
+  EXPECT_EQ(l, l->m_b);
   EXPECT_FALSE(file->IsStreamingStructure());
   unsigned char next = 0;
   EXPECT_EQ(1ul, file->Read(&next, 1));
@@ -301,8 +301,8 @@ TEST_F(FileStructureTest, AStorableReadsTheVersionOfEachClassThenLoads) {
   EXPECT_EQ(9, Leaf::m_typeInfo.GetReadVersion());
   EXPECT_EQ(8, Node::m_typeInfo.GetReadVersion());
   EXPECT_EQ(7, EStorable::m_typeInfo.GetReadVersion());
-  EXPECT_EQ(-4, leaf.value);
-  EXPECT_EQ(3.0f, leaf.weight);
+  EXPECT_EQ(-4, leaf.m_value);
+  EXPECT_EQ(3.0f, leaf.m_weight);
   file->Destroy();
 }
 

@@ -347,15 +347,8 @@ class StreamSource final : public EStructureReader::Source {
 }  // namespace
 
 EStorable* EStream::ReadStructure(unsigned int count) {
-  const bool wasStreaming = m_streamingStructure;
-  EStructureReadTable* outer = m_readTable;
-  EStructureReadTable table;
-  m_streamingStructure = true;
-  m_readTable = &table;
   StreamSource source(*this);
-  EStorable* root = EStructureReader::Read(source, count, table);
-  m_readTable = outer;
-  m_streamingStructure = wasStreaming;
+  EStorable* root = EStructureReader::ReadNested(source, count, m_streamingStructure, m_readTable);
   if (root == nullptr) m_readFailed = true;
   return root;
 }

@@ -117,15 +117,15 @@ TEST(EStream, ReadStringKeepsWhatFitsAndConsumesTheWholeText) {
 // Counts the Write calls it receives.
 class CountingStream : public EStream {
  public:
-  unsigned int GetPos() const override { return static_cast<unsigned int>(bytes.size()); }
+  unsigned int GetPos() const override { return static_cast<unsigned int>(m_bytes.size()); }
   int Read(void*, int) override { return 0; }
   int Write(const void* data, int n) override {
-    pieces.push_back(n);
-    bytes.insert(bytes.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + n);
+    m_pieces.push_back(n);
+    m_bytes.insert(m_bytes.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + n);
     return n;
   }
-  std::vector<int> pieces;
-  std::vector<uint8_t> bytes;
+  std::vector<int> m_pieces;
+  std::vector<uint8_t> m_bytes;
 };
 
 TEST(EMemoryWriteStream, PagesHoldEveryByteAcrossTheirEdges) {
@@ -148,11 +148,11 @@ TEST(EMemoryWriteStream, PagesHoldEveryByteAcrossTheirEdges) {
 
   CountingStream out;
   s.WriteToStream(out, 4000, 5000);  // one piece per page: 96, 4096, 808
-  EXPECT_EQ((std::vector<int>{96, 4096, 808}), out.pieces);
-  EXPECT_EQ(std::vector<uint8_t>(expected.begin() + 4000, expected.begin() + 9000), out.bytes);
-  out.pieces.clear();
+  EXPECT_EQ((std::vector<int>{96, 4096, 808}), out.m_pieces);
+  EXPECT_EQ(std::vector<uint8_t>(expected.begin() + 4000, expected.begin() + 9000), out.m_bytes);
+  out.m_pieces.clear();
   s.WriteToStream(out, static_cast<uint32_t>(expected.size()) - 10, 100);  // cut to what was written
-  EXPECT_EQ((std::vector<int>{10}), out.pieces);
+  EXPECT_EQ((std::vector<int>{10}), out.m_pieces);
 
   EXPECT_EQ(0, s.Read(copy, 1));
   EXPECT_EQ(0u, s.GetRemaining());

@@ -20,6 +20,19 @@ bool ReadWord(EStructureReader::Source& source, uint32_t& value) {
 
 }  // namespace
 
+EStorable* EStructureReader::ReadNested(Source& source, uint32_t count, bool& streaming,
+                                        EStructureReadTable*& current) {
+  const bool wasStreaming = streaming;
+  EStructureReadTable* outer = current;
+  EStructureReadTable table;
+  streaming = true;
+  current = &table;
+  EStorable* root = Read(source, count, table);
+  current = outer;
+  streaming = wasStreaming;
+  return root;
+}
+
 EStorable* EStructureReader::Read(Source& source, uint32_t count, EStructureReadTable& table) {
   // Each object takes at least its separator byte, so a count larger than what is left is corrupt.
   const uint32_t remaining = source.Remaining();

@@ -34,6 +34,11 @@ struct EStructureReader {
 
   // Reads the structure after its object count; `table` is the reader's state while it runs.
   static EStorable* Read(Source& source, uint32_t count, EStructureReadTable& table);
+  // Reads it with a table of its own for an owner (a stream or a file): the owner's streaming flag
+  // is set and its current table is that table while it reads; both are put back after, so
+  // structures may nest.
+  static EStorable* ReadNested(Source& source, uint32_t count, bool& streaming,
+                               EStructureReadTable*& current);
   // The object of a non-zero reference word inside a structure; null (and the table failed) when the
   // word names no object of the table.
   static EStorable* Resolve(EStructureReadTable& table, uint32_t word);

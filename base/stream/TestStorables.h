@@ -26,13 +26,13 @@ class Node : public EStorable {
   const char* GetTypeName() const override { return m_typeInfo.GetName(); }
   uint32_t GetTypeKey() const override { return m_typeInfo.GetKey(); }
   uint16_t GetTypeVersion() const override { return m_typeInfo.GetVersion(); }
-  void Write(EStream& stream) override { stream << value << a << b; }
-  void Read(EStream& stream) override { stream >> value >> a >> b; }
-  void Load(EFile& file) override { file >> value >> a >> b; }
+  void Write(EStream& stream) override { stream << m_value << m_a << m_b; }
+  void Read(EStream& stream) override { stream >> m_value >> m_a >> m_b; }
+  void Load(EFile& file) override { file >> m_value >> m_a >> m_b; }
 
-  int value = 0;
-  EStorable* a = nullptr;
-  EStorable* b = nullptr;
+  int m_value = 0;
+  EStorable* m_a = nullptr;
+  EStorable* m_b = nullptr;
 
   static inline ETypeInfo m_typeInfo{};
   static inline int s_live = 0;
@@ -54,26 +54,26 @@ class Leaf : public Node {
   uint16_t GetTypeVersion() const override { return m_typeInfo.GetVersion(); }
   void Write(EStream& stream) override {
     Node::Write(stream);
-    stream << weight;
+    stream << m_weight;
   }
   void Read(EStream& stream) override {
     Node::Read(stream);
-    stream >> weight;
+    stream >> m_weight;
   }
   void Load(EFile& file) override {
     Node::Load(file);
     unsigned int bits = 0;
     file >> bits;
     static_assert(sizeof(float) == sizeof(unsigned int));
-    __builtin_memcpy(&weight, &bits, sizeof weight);
+    __builtin_memcpy(&m_weight, &bits, sizeof m_weight);
   }
 
-  float weight = 0.0f;
+  float m_weight = 0.0f;
 
   static inline ETypeInfo m_typeInfo{};
 };
 
-inline const ETypeInfo* const g_nodeRegistration = Node::RegisterType(Node::kVersion);
-inline const ETypeInfo* const g_leafRegistration = Leaf::RegisterType(Leaf::kVersion);
+inline const ETypeInfo* const gNodeRegistration = Node::RegisterType(Node::kVersion);
+inline const ETypeInfo* const gLeafRegistration = Leaf::RegisterType(Leaf::kVersion);
 
 }  // namespace teststorables

@@ -8,8 +8,8 @@ namespace Thread {
 template <typename T>
 T AtomicInt<T>::SetValue(T value) {
   BOOL level = OSDisableInterrupts();
-  T previous = mValue;
-  mValue = value;
+  T previous = m_value;
+  m_value = value;
   OSRestoreInterrupts(level);
   return previous;
 }
@@ -17,7 +17,7 @@ T AtomicInt<T>::SetValue(T value) {
 template <typename T>
 T AtomicInt<T>::GetValue() const {
   BOOL level = OSDisableInterrupts();
-  T value = mValue;
+  T value = m_value;
   OSRestoreInterrupts(level);
   return value;
 }
@@ -25,8 +25,8 @@ T AtomicInt<T>::GetValue() const {
 template <typename T>
 T AtomicInt<T>::Increment() {
   BOOL level = OSDisableInterrupts();
-  T value = mValue + 1;
-  mValue = value;
+  T value = m_value + 1;
+  m_value = value;
   OSRestoreInterrupts(level);
   return value;
 }
@@ -34,8 +34,8 @@ T AtomicInt<T>::Increment() {
 template <typename T>
 T AtomicInt<T>::Decrement() {
   BOOL level = OSDisableInterrupts();
-  T value = mValue - 1;
-  mValue = value;
+  T value = m_value - 1;
+  m_value = value;
   OSRestoreInterrupts(level);
   return value;
 }

@@ -1,6 +1,7 @@
 // An integer whose every access is atomic with respect to threads and interrupt handlers: the console
-// has one core, so each access runs with interrupts disabled. Instantiated for int, unsigned int and
-// uint64_t.
+// has one core, so each access runs with interrupts disabled. The interrupt lock orders the
+// accesses on the host too (interrupt-level callbacks take it), so the value is a plain one.
+// Instantiated for int, unsigned int and uint64_t.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,7 @@ class AtomicInt {
   T operator--() { return Decrement(); }
 
  private:
-  volatile T mValue;
+  T m_value;
 };
 
 extern template class AtomicInt<int>;

@@ -5,11 +5,11 @@
 
 class EAutoMutex {
  public:
-  explicit EAutoMutex(EMutex& mutex) : mMutex(mutex) { mMutex.Acquire(ESyncObject::kInfinite); }
-  ~EAutoMutex() { mMutex.Release(); }
+  explicit EAutoMutex(EMutex& mutex) : m_mutex(mutex) { m_mutex.Acquire(ESyncObject::kInfinite); }
+  ~EAutoMutex() { m_mutex.Release(); }
   EAutoMutex(const EAutoMutex&) = delete;
   EAutoMutex& operator=(const EAutoMutex&) = delete;
 
  private:
-  EMutex& mMutex;
+  EMutex& m_mutex;
 };

@@ -26,17 +26,17 @@ class EMsgQueue {
 
   uint32_t GetCount() const;
   bool IsEmpty() const { return GetCount() == 0; }
-  uint32_t GetTotalSent() const { return mTotalSent; }
-  uint32_t GetPeakCount() const { return mPeakCount; }
+  uint32_t GetTotalSent() const { return m_totalSent; }
+  uint32_t GetPeakCount() const { return m_peakCount; }
 
  private:
-  ESemaphore mFreeSlots;
-  ESemaphore mMessages;
-  uint32_t mWriteIndex;
-  uint32_t mReadIndex;
-  uint32_t mCapacity;  // slots plus one
-  uintptr_t* mBuffer;
-  bool mOwnsBuffer;
-  uint32_t mTotalSent;
-  uint32_t mPeakCount;
+  ESemaphore m_freeSlots;
+  ESemaphore m_messages;
+  uint32_t m_writeIndex;
+  uint32_t m_readIndex;
+  uint32_t m_capacity;  // slots plus one
+  uintptr_t* m_buffer;
+  bool m_ownsBuffer;
+  uint32_t m_totalSent;
+  uint32_t m_peakCount;
 };

@@ -1,6 +1,6 @@
 #include "base/thread/EMutex.h"
 
-EMutex::EMutex() { mSemaphore.Create(1, 1); }
+EMutex::EMutex() { m_semaphore.Create(1, 1); }
 
 EMutex::~EMutex() = default;
 

@@ -11,10 +11,10 @@ class EMutex : public ESyncObject {
   EMutex(const EMutex&) = delete;
   EMutex& operator=(const EMutex&) = delete;
 
-  bool Acquire(unsigned int timeout) override { return mSemaphore.Acquire(timeout); }
+  bool Acquire(unsigned int timeout) override { return m_semaphore.Acquire(timeout); }
   // Only the holder releases a mutex, so the semaphore's release for holders applies; a second
   // release of a free mutex is still dropped.
-  bool Release() override { return mSemaphore.ReleaseHeld(); }
+  bool Release() override { return m_semaphore.ReleaseHeld(); }
   using ESyncObject::Release;
   // The same; the source file and line are not used.
   virtual bool Acquire(const char* file, int line, unsigned int timeout);
@@ -25,5 +25,5 @@ class EMutex : public ESyncObject {
   void operator--(int) { Release(); }
 
  private:
-  ESemaphore mSemaphore;
+  ESemaphore m_semaphore;
 };

@@ -1,17 +1,17 @@
 #include "base/thread/ESemaphore.h"
 
-ESemaphore::ESemaphore() : mSemaphore(nullptr), mMaxCount(0), mOSSemaphore{} {}
+ESemaphore::ESemaphore() : m_semaphore(nullptr), m_maxCount(0), m_osSemaphore{} {}
 
 ESemaphore::~ESemaphore() { Destroy(); }
 
 bool ESemaphore::Create(int maxCount, int initialCount) {
-  OSInitSemaphore(&mOSSemaphore, initialCount == -1 ? maxCount : initialCount);
-  mSemaphore = &mOSSemaphore;
-  mMaxCount = maxCount;
+  OSInitSemaphore(&m_osSemaphore, initialCount == -1 ? maxCount : initialCount);
+  m_semaphore = &m_osSemaphore;
+  m_maxCount = maxCount;
   return true;
 }
 
-void ESemaphore::Destroy() { mSemaphore = nullptr; }
+void ESemaphore::Destroy() { m_semaphore = nullptr; }
 
 bool ESemaphore::Release() {
   BOOL level = OSDisableInterrupts();
@@ -21,12 +21,12 @@ bool ESemaphore::Release() {
 }
 
 bool ESemaphore::iRelease() {
-  if (mSemaphore != nullptr && OSGetSemaphoreCount(mSemaphore) < mMaxCount) OSSignalSemaphore(mSemaphore);
+  if (m_semaphore != nullptr && OSGetSemaphoreCount(m_semaphore) < m_maxCount) OSSignalSemaphore(m_semaphore);
   return true;
 }
 
 void ESemaphore::TakeBackSurplus() {
   BOOL level = OSDisableInterrupts();
-  while (OSGetSemaphoreCount(mSemaphore) > mMaxCount) OSTryWaitSemaphore(mSemaphore);
+  while (OSGetSemaphoreCount(m_semaphore) > m_maxCount) OSTryWaitSemaphore(m_semaphore);
   OSRestoreInterrupts(level);
 }

@@ -19,12 +19,12 @@ class ESemaphore : public ESyncObject {
 
   // kInfinite waits for a unit; any other timeout tries once.
   bool Acquire(unsigned int timeout) override {
-    if (mSemaphore == nullptr) return false;
+    if (m_semaphore == nullptr) return false;
     if (timeout == kInfinite) {
-      OSWaitSemaphore(mSemaphore);
+      OSWaitSemaphore(m_semaphore);
       return true;
     }
-    return OSTryWaitSemaphore(mSemaphore) > 0;
+    return OSTryWaitSemaphore(m_semaphore) > 0;
   }
   // Adds a unit unless the count is at the maximum, with interrupts disabled.
   bool Release() override;
@@ -38,8 +38,8 @@ class ESemaphore : public ESyncObject {
   // before it atomically and so tells whether such a release slipped in between, and only then is the
   // surplus taken back.
   bool ReleaseHeld() {
-    if (mSemaphore == nullptr || OSGetSemaphoreCount(mSemaphore) >= mMaxCount) return true;
-    if (OSSignalSemaphore(mSemaphore) >= mMaxCount) TakeBackSurplus();
+    if (m_semaphore == nullptr || OSGetSemaphoreCount(m_semaphore) >= m_maxCount) return true;
+    if (OSSignalSemaphore(m_semaphore) >= m_maxCount) TakeBackSurplus();
     return true;
   }
 
@@ -47,7 +47,7 @@ class ESemaphore : public ESyncObject {
   // Brings a count above the maximum back to it, with interrupts disabled.
   void TakeBackSurplus();
 
-  OSSemaphore* mSemaphore;
-  int32_t mMaxCount;
-  OSSemaphore mOSSemaphore;
+  OSSemaphore* m_semaphore;
+  int32_t m_maxCount;
+  OSSemaphore m_osSemaphore;
 };

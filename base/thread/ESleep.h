@@ -17,6 +17,6 @@ class ESleep {
   static void _tCallback(OSAlarm* alarm, OSContext* context);
 
  private:
-  ESemaphore mSemaphore;
-  OSAlarm mAlarm;
+  ESemaphore m_semaphore;
+  OSAlarm m_alarm;
 };

@@ -28,34 +28,34 @@ void ListRemove(EThread* thread) {
 }  // namespace
 
 EThread::EThread()
-    : mPrevThread(nullptr),
-      mNextThread(nullptr),
-      mOSThread{},
-      mThread(nullptr),
-      mStack(nullptr),
-      mStackSize(0),
-      mOwnsStack(false),
-      mStackFilled(false),
-      mName("") {}
+    : m_prevThread(nullptr),
+      m_nextThread(nullptr),
+      m_osThread{},
+      m_thread(nullptr),
+      m_stack(nullptr),
+      m_stackSize(0),
+      m_ownsStack(false),
+      m_stackFilled(false),
+      m_name("") {}
 
 EThread::~EThread() {
-  if (mThread != nullptr) Destroy();
+  if (m_thread != nullptr) Destroy();
   DeallocateStack();
 }
 
 int EThread::Main() { return 0; }
 
 bool EThread::Create(int priority, uint32_t stackSize, void* stack) {
-  if (mThread != nullptr) return false;
+  if (m_thread != nullptr) return false;
   if (!SetupStack(stackSize, stack)) return false;
-  void* stackTop = static_cast<unsigned char*>(mStack) + mStackSize;
-  if (!OSCreateThread(&mOSThread, ThreadEntryPoint, this, stackTop, mStackSize,
+  void* stackTop = static_cast<unsigned char*>(m_stack) + m_stackSize;
+  if (!OSCreateThread(&m_osThread, ThreadEntryPoint, this, stackTop, m_stackSize,
                       ThreadPrioritiesIndependentToSpecific(priority), OS_THREAD_ATTR_DETACH)) {
     DeallocateStack();
     return false;
   }
-  mThread = &mOSThread;
-  if (mName[0] != '\0') OSSetThreadName(mThread, mName);
+  m_thread = &m_osThread;
+  if (m_name[0] != '\0') OSSetThreadName(m_thread, m_name);
   ListAddTail(this);
   return true;
 }
@@ -63,25 +63,25 @@ bool EThread::Create(int priority, uint32_t stackSize, void* stack) {
 bool EThread::SetupStack(uint32_t size, void* stack) {
   DeallocateStack();
   if (stack != nullptr) {
-    mStack = stack;
-    mOwnsStack = false;
+    m_stack = stack;
+    m_ownsStack = false;
   } else {
-    mStack = MainHeap()->MallocAlignedWrapper(size, 64, 0, 0);
-    if (mStack == nullptr) return false;
-    mOwnsStack = true;
+    m_stack = MainHeap()->MallocAlignedWrapper(size, 64, 0, 0);
+    if (m_stack == nullptr) return false;
+    m_ownsStack = true;
   }
-  mStackSize = size;
-  std::memset(mStack, kStackFill, size);
-  mStackFilled = true;
+  m_stackSize = size;
+  std::memset(m_stack, kStackFill, size);
+  m_stackFilled = true;
   return true;
 }
 
 void EThread::DeallocateStack() {
-  if (mOwnsStack && mStack != nullptr) MainHeap()->Free(mStack);
-  mStack = nullptr;
-  mStackSize = 0;
-  mOwnsStack = false;
-  mStackFilled = false;
+  if (m_ownsStack && m_stack != nullptr) MainHeap()->Free(m_stack);
+  m_stack = nullptr;
+  m_stackSize = 0;
+  m_ownsStack = false;
+  m_stackFilled = false;
 }
 
 void* EThread::ThreadEntryPoint(void* object) {
@@ -90,43 +90,43 @@ void* EThread::ThreadEntryPoint(void* object) {
 }
 
 void EThread::Start() {
-  if (mThread != nullptr) OSResumeThread(mThread);
+  if (m_thread != nullptr) OSResumeThread(m_thread);
 }
 
 void EThread::SetPriority(int priority) {
-  if (mThread != nullptr) OSSetThreadPriority(mThread, ThreadPrioritiesIndependentToSpecific(priority));
+  if (m_thread != nullptr) OSSetThreadPriority(m_thread, ThreadPrioritiesIndependentToSpecific(priority));
 }
 
 void EThread::Attach(OSThread* thread) {
   DeallocateStack();
-  if (mThread != nullptr) ListRemove(this);
-  mThread = thread;
-  if (mThread == nullptr) return;
-  if (mName[0] != '\0') OSSetThreadName(mThread, mName);
+  if (m_thread != nullptr) ListRemove(this);
+  m_thread = thread;
+  if (m_thread == nullptr) return;
+  if (m_name[0] != '\0') OSSetThreadName(m_thread, m_name);
   ListAddTail(this);
 }
 
 void EThread::AttachToCallingThread() { Attach(OSGetCurrentThread()); }
 
 void EThread::Destroy() {
-  if (mThread == nullptr) return;
+  if (m_thread == nullptr) return;
   ListRemove(this);
   if (IsCallingThread()) {
-    mThread = nullptr;
+    m_thread = nullptr;
     OSExitThread(nullptr);
   }
-  OSCancelThread(mThread);
+  OSCancelThread(m_thread);
   DeallocateStack();
-  mThread = nullptr;
+  m_thread = nullptr;
 }
 
-bool EThread::IsCallingThread() const { return mThread != nullptr && mThread == OSGetCurrentThread(); }
+bool EThread::IsCallingThread() const { return m_thread != nullptr && m_thread == OSGetCurrentThread(); }
 
 OSThread* EThread::GetCurrentThreadId() { return OSGetCurrentThread(); }
 
 void EThread::SetThreadName(const char* name) {
-  mName = name != nullptr ? name : "";
-  if (mThread != nullptr) OSSetThreadName(mThread, mName);
+  m_name = name != nullptr ? name : "";
+  if (m_thread != nullptr) OSSetThreadName(m_thread, m_name);
 }
 
 void EThread::PrintAllThreads() {

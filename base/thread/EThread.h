@@ -18,11 +18,11 @@ extern const int PRIORITY_CONVERSION_TABLE[10][2];
 
 class EThread {
   // Links of the global thread list.
-  EThread* mPrevThread;
-  EThread* mNextThread;
+  EThread* m_prevThread;
+  EThread* m_nextThread;
 
  public:
-  using ThreadList = TLinkedList<EThread, &EThread::mPrevThread, &EThread::mNextThread>;
+  using ThreadList = TLinkedList<EThread, &EThread::m_prevThread, &EThread::m_nextThread>;
 
   EThread();
   // Destroys the thread if there is one, then frees an owned stack.
@@ -54,14 +54,14 @@ class EThread {
 
   bool IsCallingThread() const;
   static OSThread* GetCurrentThreadId();
-  OSThread* GetOSThread() const { return mThread; }
-  void* GetStack() const { return mStack; }
-  uint32_t GetStackSize() const { return mStackSize; }
-  bool OwnsStack() const { return mOwnsStack; }
-  bool IsStackFilled() const { return mStackFilled; }
+  OSThread* GetOSThread() const { return m_thread; }
+  void* GetStack() const { return m_stack; }
+  uint32_t GetStackSize() const { return m_stackSize; }
+  bool OwnsStack() const { return m_ownsStack; }
+  bool IsStackFilled() const { return m_stackFilled; }
   // Keeps the pointer (not a copy) and names the OS thread for deadlock reports.
   void SetThreadName(const char* name);
-  const char* GetThreadName() const { return mName; }
+  const char* GetThreadName() const { return m_name; }
 
   void ValidateStack() {}
   static void ValidateAllStacks() {}
@@ -71,13 +71,13 @@ class EThread {
   static int ThreadPrioritiesIndependentToSpecific(int priority);
 
  private:
-  OSThread mOSThread;
-  OSThread* mThread;
-  void* mStack;
-  uint32_t mStackSize;
-  bool mOwnsStack;
-  bool mStackFilled;
-  const char* mName;
+  OSThread m_osThread;
+  OSThread* m_thread;
+  void* m_stack;
+  uint32_t m_stackSize;
+  bool m_ownsStack;
+  bool m_stackFilled;
+  const char* m_name;
 };
 
 // Every EThread that has a thread, in order of creation or attachment.

@@ -1,6 +1,6 @@
 #include "base/thread/EThreadMutex.h"
 
-EThreadMutex::EThreadMutex() : mOwner(nullptr), mNesting(0) {}
+EThreadMutex::EThreadMutex() : m_owner(nullptr), m_nesting(0) {}
 
 EThreadMutex::~EThreadMutex() = default;
 
@@ -8,18 +8,18 @@ bool EThreadMutex::Acquire(unsigned int timeout) {
   OSThread* self = OSGetCurrentThread();
   for (;;) {
     EMutex::Acquire(kInfinite);
-    if (mNesting != 0 && mOwner != self) {
+    if (m_nesting != 0 && m_owner != self) {
       // Held by another thread: wait for the lock proper to come free, then look again.
       EMutex::Release();
-      mLock.Acquire(kInfinite);
-      mLock.Release();
+      m_lock.Acquire(kInfinite);
+      m_lock.Release();
       continue;
     }
-    if (mNesting == 0) {
-      mLock.Acquire(kInfinite);
-      mOwner = self;
+    if (m_nesting == 0) {
+      m_lock.Acquire(kInfinite);
+      m_owner = self;
     }
-    ++mNesting;
+    ++m_nesting;
     EMutex::Release();
     return true;
   }
@@ -27,15 +27,15 @@ bool EThreadMutex::Acquire(unsigned int timeout) {
 
 bool EThreadMutex::Release() {
   EMutex::Acquire(kInfinite);
-  if (mNesting == 0 || mOwner != OSGetCurrentThread()) {
+  if (m_nesting == 0 || m_owner != OSGetCurrentThread()) {
     EMutex::Release();
     return false;
   }
-  if (mNesting == 1) {
-    mLock.Release();
-    mOwner = nullptr;
+  if (m_nesting == 1) {
+    m_lock.Release();
+    m_owner = nullptr;
   }
-  --mNesting;
+  --m_nesting;
   EMutex::Release();
   return true;
 }

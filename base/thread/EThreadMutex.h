@@ -18,7 +18,7 @@ class EThreadMutex : public EMutex {
   using EMutex::Release;
 
  private:
-  EMutex mLock;
-  OSThread* mOwner;
-  int32_t mNesting;
+  EMutex m_lock;
+  OSThread* m_owner;
+  int32_t m_nesting;
 };

@@ -5,27 +5,27 @@
 namespace Qv {
 namespace Thread {
 
-Futex::Futex() : mContention(0), mNesting(0), mOwner(nullptr), mSemaphore{} { OSInitSemaphore(&mSemaphore, 0); }
+Futex::Futex() : m_contention(0), m_nesting(0), m_owner(nullptr), m_semaphore{} { OSInitSemaphore(&m_semaphore, 0); }
 
 void Futex::Lock() {
   OSThread* self = GetThreadId();
-  if (mContention.Increment() == 1) {
-    mOwner = self;
-  } else if (mOwner != self) {
-    OSWaitSemaphore(&mSemaphore);
-    mOwner = self;
+  if (m_contention.Increment() == 1) {
+    m_owner = self;
+  } else if (m_owner != self) {
+    OSWaitSemaphore(&m_semaphore);
+    m_owner = self;
   }
-  ++mNesting;
+  ++m_nesting;
 }
 
 void Futex::Unlock() {
   // Only the owner may unlock; anything else would corrupt the counts.
-  if (mNesting == 0 || mOwner != GetThreadId()) return;
-  if (--mNesting == 0) {
-    mOwner = nullptr;
-    if (mContention.Decrement() != 0) OSSignalSemaphore(&mSemaphore);
+  if (m_nesting == 0 || m_owner != GetThreadId()) return;
+  if (--m_nesting == 0) {
+    m_owner = nullptr;
+    if (m_contention.Decrement() != 0) OSSignalSemaphore(&m_semaphore);
   } else {
-    mContention.Decrement();
+    m_contention.Decrement();
   }
 }
 

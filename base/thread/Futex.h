@@ -21,13 +21,13 @@ class Futex {
   // Does nothing when the calling thread does not hold the lock.
   void Unlock();
 
-  int GetNestingCount() const { return mNesting; }
+  int GetNestingCount() const { return m_nesting; }
 
  private:
-  AtomicInt<unsigned int> mContention;  // threads holding or waiting, each nested lock counted
-  int32_t mNesting;
-  OSThread* mOwner;
-  OSSemaphore mSemaphore;
+  AtomicInt<unsigned int> m_contention;  // threads holding or waiting, each nested lock counted
+  int32_t m_nesting;
+  OSThread* m_owner;
+  OSSemaphore m_semaphore;
 };
 
 }  // namespace Thread

@@ -9,33 +9,25 @@
 
 #include "base/thread/EThread.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/OSTestSupport.h"
 
 namespace threadtest {
 
 // Runs `body` on the initial thread (OS priority 16) under virtual time; returns the run's status.
 inline int RunVirtual(std::function<void()> body) {
-  OSHostConfig config;
-  config.timeMode = OSTimeMode::Virtual;
-  config.startTime = OSSecondsToTicks(3600);
-  return OSHostRun(
-      config,
-      [](void* arg) {
-        (*static_cast<std::function<void()>*>(arg))();
-        return 0;
-      },
-      &body);
+  return ostest::RunBody(std::move(body), OSSecondsToTicks(3600));
 }
 
 class LambdaThread : public EThread {
  public:
-  explicit LambdaThread(std::function<void()> body) : mBody(std::move(body)) {}
+  explicit LambdaThread(std::function<void()> body) : m_body(std::move(body)) {}
   int Main() override {
-    mBody();
+    m_body();
     return 0;
   }
 
  private:
-  std::function<void()> mBody;
+  std::function<void()> m_body;
 };
 
 // Engine priorities by the OS priority they map to, around the initial thread's 16.

@@ -19,6 +19,7 @@
 #include "platform/dvd/dvd.h"
 #include "platform/os/HostAlloc.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/OSInterruptsOff.h"
 
 namespace {
 
@@ -45,18 +46,6 @@ Drive& D() {
   static Drive drive;
   return drive;
 }
-
-// Interrupts off for the scope.
-class InterruptsOff {
- public:
-  InterruptsOff() : level_(OSDisableInterrupts()) {}
-  ~InterruptsOff() { OSRestoreInterrupts(level_); }
-  InterruptsOff(const InterruptsOff&) = delete;
-  InterruptsOff& operator=(const InterruptsOff&) = delete;
-
- private:
-  BOOL level_;
-};
 
 bool HoldsReads(int32_t status) {
   switch (status) {
@@ -199,7 +188,7 @@ void CheckRead(const char* call, DVDFileInfo* f, void* addr, int32_t length, int
   if (prio < 0 || prio >= kPriorities) {
     OSPanic(__FILE__, __LINE__, "%s: priority %d is not 0 to 3", call, prio);
   }
-  if (f->cb.state == DVD_STATE_BUSY) {
+  if (DVDGetCommandBlockStatus(&f->cb) == DVD_STATE_BUSY) {
     OSPanic(__FILE__, __LINE__, "%s: the file's command block is busy with an earlier read", call);
   }
 }
@@ -276,7 +265,7 @@ bool ParseMilliseconds(const std::string& text, int64_t& ms) {
 }  // namespace
 
 void DVDInit() {
-  InterruptsOff off;
+  OSInterruptsOff off;
   for (const Change& c : D().timeline) {
     if (!c.applied) Arm(c);
   }
@@ -287,7 +276,7 @@ int32_t DVDReadPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t o
   if (!OSHostIsRunning()) {
     int32_t status;
     {
-      InterruptsOff off;
+      OSInterruptsOff off;
       status = D().status;
     }
     if (HoldsReads(status)) {
@@ -303,7 +292,7 @@ int32_t DVDReadPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t o
   OSSemaphore done;
   OSInitSemaphore(&done, 0);
   {
-    InterruptsOff off;
+    OSInterruptsOff off;
     Prepare(fileInfo, addr, length, offset, prio, SyncDone, &done);
     Append(&fileInfo->cb);
     PostService();
@@ -318,7 +307,7 @@ BOOL DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t
   if (!OSHostIsRunning()) {
     OSPanic(__FILE__, __LINE__, "DVDReadAsyncPrio: asynchronous reads need a run (OSHostRun)");
   }
-  InterruptsOff off;
+  OSInterruptsOff off;
   fileInfo->callback = callback;
   Prepare(fileInfo, addr, length, offset, prio, AsyncDone, nullptr);
   Append(&fileInfo->cb);
@@ -327,31 +316,31 @@ BOOL DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t
 }
 
 int32_t DVDGetCommandBlockStatus(const DVDCommandBlock* block) {
-  InterruptsOff off;
+  OSInterruptsOff off;
   return block->state;
 }
 
 int32_t DVDGetDriveStatus() {
-  InterruptsOff off;
+  OSInterruptsOff off;
   if (D().status == DVD_STATE_END && !QueueEmpty()) return DVD_STATE_BUSY;
   return D().status;
 }
 
 BOOL DVDSetAutoFatalMessaging(BOOL enable) {
-  InterruptsOff off;
+  OSInterruptsOff off;
   BOOL previous = D().autoFatal ? TRUE : FALSE;
   D().autoFatal = enable != FALSE;
   return previous;
 }
 
 void DVDHostSetDriveStatus(int32_t status) {
-  InterruptsOff off;
+  OSInterruptsOff off;
   ApplyStatus(status);
   if (!HoldsReads(status)) PostService();
 }
 
 void DVDHostScheduleDriveStatus(OSTime when, int32_t status) {
-  InterruptsOff off;
+  OSInterruptsOff off;
   Drive& d = D();
   d.timeline.push_back(Change{when, d.nextChange++, status, false});
   Arm(d.timeline.back());
@@ -383,12 +372,12 @@ bool DVDHostLoadDriveScript(const char* script, OSTime base, std::string* error)
 }
 
 bool DVDHostGetAutoFatalMessaging() {
-  InterruptsOff off;
+  OSInterruptsOff off;
   return D().autoFatal;
 }
 
 void DVDHostReset() {
-  InterruptsOff off;
+  OSInterruptsOff off;
   Drive& d = D();
   while (DVDCommandBlock* b = PopMostUrgent()) b->state = DVD_STATE_END;
   d.status = DVD_STATE_END;

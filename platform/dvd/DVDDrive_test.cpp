@@ -10,24 +10,14 @@
 #include "platform/dvd/DVDTestDisc.h"
 #include "platform/dvd/dvd.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/OSTestSupport.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
 // Runs body as the initial thread of a virtual-time run starting at time 0; returns the run's status.
-int RunOS(std::function<void()> body) {
-  OSHostConfig config;
-  config.timeMode = OSTimeMode::Virtual;
-  config.startTime = 0;
-  return OSHostRun(
-      config,
-      [](void* arg) {
-        (*static_cast<std::function<void()>*>(arg))();
-        return 0;
-      },
-      &body);
-}
+int RunOS(std::function<void()> body) { return ostest::RunBody(std::move(body), 0); }
 
 OSTime Ms(int64_t ms) { return OSMillisecondsToTicks(ms); }
 
@@ -41,19 +31,19 @@ struct Completion {
   int order = -1;
 };
 
-std::vector<Completion*> g_watched;
-int g_completed = 0;
-OSSemaphore g_done;
+std::vector<Completion*> s_watched;
+int s_completed = 0;
+OSSemaphore s_done;
 
 void Watch(std::vector<Completion>& all) {
-  g_watched.clear();
-  for (Completion& c : all) g_watched.push_back(&c);
-  g_completed = 0;
-  OSInitSemaphore(&g_done, 0);
+  s_watched.clear();
+  for (Completion& c : all) s_watched.push_back(&c);
+  s_completed = 0;
+  OSInitSemaphore(&s_done, 0);
 }
 
 void OnRead(long result, DVDFileInfo* file) {
-  for (Completion* c : g_watched) {
+  for (Completion* c : s_watched) {
     if (&c->file != file) continue;
     BOOL level = OSDisableInterrupts();
     c->interruptsWereOff = level == FALSE;
@@ -61,9 +51,9 @@ void OnRead(long result, DVDFileInfo* file) {
     c->done = true;
     c->result = result;
     c->at = OSGetTime();
-    c->order = g_completed++;
+    c->order = s_completed++;
   }
-  OSSignalSemaphore(&g_done);
+  OSSignalSemaphore(&s_done);
 }
 
 TEST(DVDDrive, AsynchronousReadsCompleteThroughTheirCallbackAtInterruptLevel) {
@@ -84,7 +74,7 @@ TEST(DVDDrive, AsynchronousReadsCompleteThroughTheirCallbackAtInterruptLevel) {
     EXPECT_FALSE(c[0].done);
     OSRestoreInterrupts(level);
 
-    OSWaitSemaphore(&g_done);
+    OSWaitSemaphore(&s_done);
     EXPECT_TRUE(c[0].done);
     EXPECT_TRUE(c[0].interruptsWereOff);
     EXPECT_EQ(c[0].result, 300);
@@ -96,7 +86,7 @@ TEST(DVDDrive, AsynchronousReadsCompleteThroughTheirCallbackAtInterruptLevel) {
 
     // A read past the end fails through the same path.
     EXPECT_TRUE(DVDReadAsyncPrio(&c[0].file, buffer.data(), 32, 320, OnRead, 2));
-    OSWaitSemaphore(&g_done);
+    OSWaitSemaphore(&s_done);
     EXPECT_EQ(c[0].result, DVD_RESULT_FATAL_ERROR);
     EXPECT_EQ(DVDGetCommandBlockStatus(&c[0].file.cb), DVD_STATE_FATAL_ERROR);
     DVDClose(&c[0].file);
@@ -111,16 +101,16 @@ struct Chain {
   int reads = 0;
   OSSemaphore done;
 };
-Chain* g_chain = nullptr;
+Chain* s_chain = nullptr;
 
 void ChainRead(long result, DVDFileInfo* file) {
   EXPECT_EQ(result, 32);
   EXPECT_EQ(DVDGetCommandBlockStatus(&file->cb), DVD_STATE_END);
-  if (++g_chain->reads < 3) {
-    EXPECT_TRUE(DVDReadAsyncPrio(file, g_chain->buffer.data() + 32 * g_chain->reads, 32,
-                                 32 * g_chain->reads, ChainRead, 2));
+  if (++s_chain->reads < 3) {
+    EXPECT_TRUE(DVDReadAsyncPrio(file, s_chain->buffer.data() + 32 * s_chain->reads, 32,
+                                 32 * s_chain->reads, ChainRead, 2));
   } else {
-    OSSignalSemaphore(&g_chain->done);
+    OSSignalSemaphore(&s_chain->done);
   }
 }
 
@@ -129,7 +119,7 @@ TEST(DVDDrive, ACallbackMayStartTheNextReadOnItsRecord) {
   disc.Write("f.bin", DVDTestDisc::Pattern(96));
   int status = RunOS([&] {
     Chain chain;
-    g_chain = &chain;
+    s_chain = &chain;
     OSInitSemaphore(&chain.done, 0);
     ASSERT_TRUE(DVDOpen("f.bin", &chain.file));
     EXPECT_TRUE(DVDReadAsyncPrio(&chain.file, chain.buffer.data(), 32, 0, ChainRead, 2));
@@ -208,7 +198,7 @@ TEST(DVDDrive, QueuedReadsCompleteMostUrgentFirstAndInOrderWithinAPriority) {
       EXPECT_TRUE(DVDReadAsyncPrio(&c[i].file, buffer.data() + 32 * i, 32, 4 * i, OnRead, prio[i]));
     }
     DVDHostSetDriveStatus(DVD_STATE_END);
-    for (int i = 0; i < 6; ++i) OSWaitSemaphore(&g_done);
+    for (int i = 0; i < 6; ++i) OSWaitSemaphore(&s_done);
     for (int i = 0; i < 6; ++i) {
       EXPECT_EQ(c[i].order, expectedOrder[i]) << i;
       EXPECT_EQ(c[i].result, 32);
@@ -232,7 +222,7 @@ TEST(DVDDrive, AFatalDriveFailsReadsOrEndsTheProgram) {
     DVDHostSetDriveStatus(DVD_STATE_RETRY);
     EXPECT_TRUE(DVDReadAsyncPrio(&c[0].file, buffer.data(), 32, 0, OnRead, 2));
     DVDHostScheduleDriveStatus(OSGetTime() + Ms(5), DVD_STATE_FATAL_ERROR);
-    OSWaitSemaphore(&g_done);
+    OSWaitSemaphore(&s_done);
     EXPECT_EQ(c[0].result, DVD_RESULT_FATAL_ERROR);
     EXPECT_EQ(DVDGetCommandBlockStatus(&c[0].file.cb), DVD_STATE_FATAL_ERROR);
     EXPECT_EQ(DVDReadPrio(&c[0].file, buffer.data(), 32, 0, 2), DVD_RESULT_FATAL_ERROR);

@@ -117,7 +117,7 @@ BOOL DVDOpen(const char* fileName, DVDFileInfo* fileInfo) {
 }
 
 BOOL DVDClose(DVDFileInfo* fileInfo) {
-  if (fileInfo->cb.state == DVD_STATE_BUSY) {
+  if (DVDGetCommandBlockStatus(&fileInfo->cb) == DVD_STATE_BUSY) {
     OSPanic(__FILE__, __LINE__, "DVDClose: a read is still pending on this file");
   }
   if (fileInfo->hostFile >= 0) close(fileInfo->hostFile);

@@ -1,5 +1,6 @@
 // Test fixture: a throw-away data root with files written by the test, set as the disc's root, and
-// 32-byte aligned read buffers. The drive is reset on construction.
+// 32-byte aligned read buffers. The drive is reset on construction and on destruction, which also
+// gives the disc back its earlier root.
 #pragma once
 
 #include <unistd.h>
@@ -17,34 +18,35 @@
 
 class DVDTestDisc {
  public:
-  DVDTestDisc() {
+  DVDTestDisc() : m_savedRoot(DVDHostGetRoot()) {
     char pattern[] = "/tmp/dvd_test_XXXXXX";
-    base_ = mkdtemp(pattern);
-    root_ = base_ + "/disc";
-    std::filesystem::create_directories(root_);
-    DVDHostSetRoot(root_.c_str());
+    m_base = mkdtemp(pattern);
+    m_root = m_base + "/disc";
+    std::filesystem::create_directories(m_root);
+    DVDHostSetRoot(m_root.c_str());
     DVDHostReset();
   }
   ~DVDTestDisc() {
     DVDHostReset();
+    DVDHostSetRoot(m_savedRoot.c_str());
     RemoveNow();
   }
   // Removes the folders at once; files already open stay readable. A death test's child calls this
   // before it ends the process, which skips the destructor.
   void RemoveNow() const {
     std::error_code ec;
-    std::filesystem::remove_all(base_, ec);
+    std::filesystem::remove_all(m_base, ec);
   }
   DVDTestDisc(const DVDTestDisc&) = delete;
   DVDTestDisc& operator=(const DVDTestDisc&) = delete;
 
-  const std::string& root() const { return root_; }
+  const std::string& root() const { return m_root; }
   // The folder that holds the root: files there are outside the disc.
-  const std::string& outside() const { return base_; }
+  const std::string& outside() const { return m_base; }
 
   // Writes a file under the root (folders created as needed).
   void Write(const std::string& path, const std::vector<uint8_t>& bytes) const {
-    WriteHost(root_ + "/" + path, bytes);
+    WriteHost(m_root + "/" + path, bytes);
   }
   static void WriteHost(const std::string& hostPath, const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(std::filesystem::path(hostPath).parent_path());
@@ -53,7 +55,7 @@ class DVDTestDisc {
     std::fclose(f);
   }
   void Symlink(const std::string& target, const std::string& path) const {
-    std::filesystem::create_symlink(target, root_ + "/" + path);
+    std::filesystem::create_symlink(target, m_root + "/" + path);
   }
 
   // n bytes whose value is their offset modulo 251.
@@ -64,25 +66,26 @@ class DVDTestDisc {
   }
 
  private:
-  std::string base_;
-  std::string root_;
+  std::string m_savedRoot;
+  std::string m_base;
+  std::string m_root;
 };
 
 // A 32-byte aligned buffer, filled with a marker byte.
 class DVDTestBuffer {
  public:
   explicit DVDTestBuffer(size_t size, uint8_t fill = 0xEE)
-      : size_(size), data_(static_cast<uint8_t*>(std::aligned_alloc(32, (size + 31) / 32 * 32 + 32))) {
-    std::memset(data_.get(), fill, (size + 31) / 32 * 32 + 32);
+      : m_size(size), m_data(static_cast<uint8_t*>(std::aligned_alloc(32, (size + 31) / 32 * 32 + 32))) {
+    std::memset(m_data.get(), fill, (size + 31) / 32 * 32 + 32);
   }
-  uint8_t* data() { return data_.get(); }
-  std::vector<uint8_t> bytes(size_t n) const { return std::vector<uint8_t>(data_.get(), data_.get() + n); }
-  size_t size() const { return size_; }
+  uint8_t* data() { return m_data.get(); }
+  std::vector<uint8_t> bytes(size_t n) const { return std::vector<uint8_t>(m_data.get(), m_data.get() + n); }
+  size_t size() const { return m_size; }
 
  private:
   struct Free {
     void operator()(uint8_t* p) const { std::free(p); }
   };
-  size_t size_;
-  std::unique_ptr<uint8_t, Free> data_;
+  size_t m_size;
+  std::unique_ptr<uint8_t, Free> m_data;
 };

@@ -52,7 +52,9 @@ typedef void (*DVDCallback)(long result, DVDFileInfo* fileInfo);
 struct DVDCommandBlock {
   DVDCommandBlock* next;  // links in the drive's queue
   DVDCommandBlock* prev;
-  volatile int32_t state;  // DVD_STATE_...; busy from queueing until the command completes
+  // DVD_STATE_...; busy from queueing until the command completes at interrupt level. Read it with
+  // interrupts off (DVDGetCommandBlockStatus).
+  int32_t state;
   int32_t priority;
   uint32_t offset;  // byte offset in the file
   uint32_t length;  // bytes requested

@@ -10,7 +10,7 @@
 namespace clib {
 namespace {
 
-std::atomic<uint32_t> g_next{1};
+std::atomic<uint32_t> s_next{1};
 
 // Bottom-up merge of two sorted runs [lo, mid) and [mid, hi) of src into dst.
 void Merge(const unsigned char* src, unsigned char* dst, size_t lo, size_t mid, size_t hi,
@@ -36,15 +36,15 @@ void Merge(const unsigned char* src, unsigned char* dst, size_t lo, size_t mid, 
 }  // namespace
 
 int rand() {
-  uint32_t current = g_next.load(std::memory_order_relaxed);
+  uint32_t current = s_next.load(std::memory_order_relaxed);
   uint32_t next;
   do {
     next = current * 1103515245u + 12345u;
-  } while (!g_next.compare_exchange_weak(current, next, std::memory_order_relaxed));
+  } while (!s_next.compare_exchange_weak(current, next, std::memory_order_relaxed));
   return static_cast<int>((next / 65536u) % 32768u);
 }
 
-void srand(unsigned int seed) { g_next.store(seed, std::memory_order_relaxed); }
+void srand(unsigned int seed) { s_next.store(seed, std::memory_order_relaxed); }
 
 void qsort(void* base, size_t count, size_t size, int (*compare)(const void*, const void*)) {
   if (count < 2 || size == 0 || base == nullptr) return;

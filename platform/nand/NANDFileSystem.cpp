@@ -22,7 +22,7 @@ const char kNANDHostTmpFolder[] = "tmp-of-the-console";
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex s_mutex;
 
 const char* const kHomeNames[] = {"title", "00010000", "54554b53", "data"};
 constexpr size_t kHomeDepth = 4;
@@ -107,7 +107,7 @@ NANDFileSystem& NANDFs() {
 }
 
 HostString NANDFileSystem::AreaFolder(bool tmp) const {
-  HostString folder(root.c_str());
+  HostString folder(m_root.c_str());
   if (tmp) folder += HostString("/") + kNANDHostTmpFolder;
   return folder;
 }
@@ -161,15 +161,15 @@ int32_t NANDFileSystem::Resolve(const char* path, Place* place) const {
 }
 
 bool NANDFileSystem::Prepare() {
-  MakeDirectories(root.c_str());
+  MakeDirectories(m_root.c_str());
   struct stat st;
   const HostString tmp = AreaFolder(true);
   if (!LStat(tmp, &st)) ::mkdir(tmp.c_str(), 0755);
-  return LStat(root.c_str(), &st) && LStat(tmp, &st) && S_ISDIR(st.st_mode);
+  return LStat(m_root.c_str(), &st) && LStat(tmp, &st) && S_ISDIR(st.st_mode);
 }
 
 int32_t NANDFileSystem::TakeFault(NANDHostCall call) {
-  int32_t& fault = failNext[static_cast<int>(call)];
+  int32_t& fault = m_failNext[static_cast<int>(call)];
   const int32_t result = fault;
   fault = 0;
   return result;
@@ -177,13 +177,13 @@ int32_t NANDFileSystem::TakeFault(NANDHostCall call) {
 
 NANDFileSystem::OpenFile* NANDFileSystem::Find(const NANDFileInfo* info) {
   if (info == nullptr || info->handle < 1 || info->handle > kMaxOpen) return nullptr;
-  OpenFile& f = open_[info->handle - 1];
+  OpenFile& f = m_open[info->handle - 1];
   if (f.fd < 0 || f.generation != info->generation) return nullptr;
   return &f;
 }
 
 bool NANDFileSystem::IsOpen(const HostString& host) const {
-  for (const OpenFile& f : open_) {
+  for (const OpenFile& f : m_open) {
     if (f.fd >= 0 && f.host == host) return true;
   }
   return false;
@@ -199,31 +199,31 @@ int32_t NANDFileSystem::Fits(bool tmp, int64_t blocks, int64_t entries) const {
   const Usage home = Measure(false);
   const Usage temp = Measure(true);
   if (!tmp) {
-    if (blocks > 0 && int64_t(home.blocks) + blocks > int64_t(homeBlocks)) {
+    if (blocks > 0 && int64_t(home.blocks) + blocks > int64_t(m_homeBlocks)) {
       return NAND_RESULT_MAXBLOCKS;
     }
-    if (entries > 0 && int64_t(home.entries) + entries > int64_t(homeEntries)) {
+    if (entries > 0 && int64_t(home.entries) + entries > int64_t(m_homeEntries)) {
       return NAND_RESULT_MAXFILES;
     }
   }
-  if (blocks > 0 && int64_t(home.blocks + temp.blocks) + blocks > int64_t(deviceBlocks)) {
+  if (blocks > 0 && int64_t(home.blocks + temp.blocks) + blocks > int64_t(m_deviceBlocks)) {
     return NAND_RESULT_MAXBLOCKS;
   }
-  if (entries > 0 && int64_t(home.entries + temp.entries) + entries > int64_t(deviceEntries)) {
+  if (entries > 0 && int64_t(home.entries + temp.entries) + entries > int64_t(m_deviceEntries)) {
     return NAND_RESULT_MAXFILES;
   }
   return NAND_RESULT_OK;
 }
 
 void NANDFileSystem::CloseAll() {
-  for (OpenFile& f : open_) {
+  for (OpenFile& f : m_open) {
     if (f.fd >= 0) ::close(f.fd);
     f = OpenFile{};
   }
 }
 
 int32_t NANDFileSystem::Init() {
-  poweredOff = false;
+  m_poweredOff = false;
   CloseAll();
   if (!Prepare()) return NAND_RESULT_UNKNOWN;
   // The console empties "/tmp" at every start.
@@ -238,10 +238,10 @@ int32_t NANDFileSystem::Check(uint32_t fsBlock, uint32_t inode, uint32_t* answer
   const Usage home = Measure(false);
   const Usage temp = Measure(true);
   uint32_t bits = 0;
-  if (home.blocks + fsBlock > homeBlocks) bits |= NAND_CHECK_HOME_NO_SPACE;
-  if (home.entries + inode > homeEntries) bits |= NAND_CHECK_HOME_NO_INODE;
-  if (home.blocks + temp.blocks + fsBlock > deviceBlocks) bits |= NAND_CHECK_SYS_NO_SPACE;
-  if (home.entries + temp.entries + inode > deviceEntries) bits |= NAND_CHECK_SYS_NO_INODE;
+  if (home.blocks + fsBlock > m_homeBlocks) bits |= NAND_CHECK_HOME_NO_SPACE;
+  if (home.entries + inode > m_homeEntries) bits |= NAND_CHECK_HOME_NO_INODE;
+  if (home.blocks + temp.blocks + fsBlock > m_deviceBlocks) bits |= NAND_CHECK_SYS_NO_SPACE;
+  if (home.entries + temp.entries + inode > m_deviceEntries) bits |= NAND_CHECK_SYS_NO_INODE;
   *answer = bits;
   return NAND_RESULT_OK;
 }
@@ -275,16 +275,16 @@ int32_t NANDFileSystem::Open(const char* path, NANDFileInfo* info, uint8_t acces
   if (!LStat(place.host, &st)) return NAND_RESULT_NOEXISTS;
   if (!S_ISREG(st.st_mode)) return NAND_RESULT_INVALID;
   int slot = 0;
-  while (slot < kMaxOpen && open_[slot].fd >= 0) ++slot;
+  while (slot < kMaxOpen && m_open[slot].fd >= 0) ++slot;
   if (slot == kMaxOpen) return NAND_RESULT_MAXFD;
   const int flags = (access == NAND_ACCESS_READ ? O_RDONLY : O_RDWR) | O_NOFOLLOW | O_CLOEXEC;
   const int fd = ::open(place.host.c_str(), flags);
   if (fd < 0) return NAND_RESULT_UNKNOWN;
-  OpenFile& f = open_[slot];
+  OpenFile& f = m_open[slot];
   f.fd = fd;
   f.access = access;
   f.position = 0;
-  f.generation = nextGeneration_++;
+  f.generation = m_nextGeneration++;
   f.tmp = place.tmp;
   f.host = place.host;
   info->handle = slot + 1;
@@ -340,7 +340,7 @@ int32_t NANDFileSystem::Write(NANDFileInfo* info, const void* buffer, uint32_t l
     if (int32_t result = Fits(f->tmp, more, 0)) return result;
   }
   uint32_t want = length;
-  if (cutArmed) want = std::min(length, cutBytes);
+  if (m_cutArmed) want = std::min(length, m_cutBytes);
   uint32_t done = 0;
   while (done < want) {
     const ssize_t n = ::pwrite(f->fd, static_cast<const uint8_t*>(buffer) + done, want - done,
@@ -348,10 +348,10 @@ int32_t NANDFileSystem::Write(NANDFileInfo* info, const void* buffer, uint32_t l
     if (n <= 0) return NAND_RESULT_UNKNOWN;
     done += static_cast<uint32_t>(n);
   }
-  if (cutArmed) {
+  if (m_cutArmed) {
     // The console goes dark here: what reached the flash stays, every file is closed.
-    cutArmed = false;
-    poweredOff = true;
+    m_cutArmed = false;
+    m_poweredOff = true;
     CloseAll();
     *powerLost = true;
     return NAND_RESULT_FATAL_ERROR;
@@ -421,10 +421,10 @@ int32_t NANDFileSystem::Move(const char* path, const char* destDir) {
   if (from.tmp && !to.tmp) {
     // Into the home directory: its own limits must hold the file (the device total is unchanged).
     const Usage home = Measure(false);
-    if (blocks > replacedBlocks && home.blocks + (blocks - replacedBlocks) > homeBlocks) {
+    if (blocks > replacedBlocks && home.blocks + (blocks - replacedBlocks) > m_homeBlocks) {
       return NAND_RESULT_MAXBLOCKS;
     }
-    if (!replaces && home.entries + 1 > homeEntries) return NAND_RESULT_MAXFILES;
+    if (!replaces && home.entries + 1 > m_homeEntries) return NAND_RESULT_MAXFILES;
   }
   if (::rename(from.host.c_str(), target.c_str()) != 0) return NAND_RESULT_UNKNOWN;
   return NAND_RESULT_OK;
@@ -450,14 +450,14 @@ int32_t NANDFileSystem::GetType(const char* path, uint8_t* type) {
 
 void NANDFileSystem::Reset() {
   CloseAll();
-  for (int32_t& fault : failNext) fault = 0;
-  cutArmed = false;
-  cutBytes = 0;
-  poweredOff = false;
-  homeBlocks = 1024;
-  homeEntries = 32;
-  deviceBlocks = 4096;
-  deviceEntries = 1000;
+  for (int32_t& fault : m_failNext) fault = 0;
+  m_cutArmed = false;
+  m_cutBytes = 0;
+  m_poweredOff = false;
+  m_homeBlocks = 1024;
+  m_homeEntries = 32;
+  m_deviceBlocks = 4096;
+  m_deviceEntries = 1000;
 }
 
 bool NANDFileSystem::CorruptByte(const char* path, uint32_t offset, uint8_t xorMask) {
@@ -482,15 +482,15 @@ namespace {
 // Runs one call under the lock; every call answers NAND_RESULT_FATAL_ERROR while the power is off.
 template <typename F>
 int32_t Call(F f) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  if (NANDFs().poweredOff) return NAND_RESULT_FATAL_ERROR;
+  std::lock_guard<std::mutex> lock(s_mutex);
+  if (NANDFs().m_poweredOff) return NAND_RESULT_FATAL_ERROR;
   return f(NANDFs());
 }
 
 }  // namespace
 
 int32_t NANDInit() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(s_mutex);
   return NANDFs().Init();
 }
 
@@ -549,53 +549,53 @@ int32_t NANDGetType(const char* path, uint8_t* type) {
 // ---- Host side ----------------------------------------------------------------------------------
 
 void NANDHostSetRoot(const char* dir) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  NANDFs().root = (dir != nullptr && *dir != '\0') ? dir : ".";
+  std::lock_guard<std::mutex> lock(s_mutex);
+  NANDFs().m_root = (dir != nullptr && *dir != '\0') ? dir : ".";
 }
 
-const std::string& NANDHostGetRoot() { return NANDFs().root; }
+const std::string& NANDHostGetRoot() { return NANDFs().m_root; }
 
 std::string NANDHostPathOf(const char* nandPath) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(s_mutex);
   NANDFileSystem::Place place;
   if (NANDFs().Resolve(nandPath, &place) != NAND_RESULT_OK) return std::string();
   return std::string(place.host.c_str(), place.host.size());
 }
 
 void NANDHostSetHomeLimits(uint32_t blocks, uint32_t entries) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  NANDFs().homeBlocks = blocks;
-  NANDFs().homeEntries = entries;
+  std::lock_guard<std::mutex> lock(s_mutex);
+  NANDFs().m_homeBlocks = blocks;
+  NANDFs().m_homeEntries = entries;
 }
 
 void NANDHostSetDeviceSpace(uint32_t blocks, uint32_t entries) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  NANDFs().deviceBlocks = blocks;
-  NANDFs().deviceEntries = entries;
+  std::lock_guard<std::mutex> lock(s_mutex);
+  NANDFs().m_deviceBlocks = blocks;
+  NANDFs().m_deviceEntries = entries;
 }
 
 void NANDHostFailNextCall(NANDHostCall call, int32_t result) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  NANDFs().failNext[static_cast<int>(call)] = result;
+  std::lock_guard<std::mutex> lock(s_mutex);
+  NANDFs().m_failNext[static_cast<int>(call)] = result;
 }
 
 void NANDHostCutPowerDuringNextWrite(uint32_t bytes) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  NANDFs().cutArmed = true;
-  NANDFs().cutBytes = bytes;
+  std::lock_guard<std::mutex> lock(s_mutex);
+  NANDFs().m_cutArmed = true;
+  NANDFs().m_cutBytes = bytes;
 }
 
 bool NANDHostIsPoweredOff() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  return NANDFs().poweredOff;
+  std::lock_guard<std::mutex> lock(s_mutex);
+  return NANDFs().m_poweredOff;
 }
 
 bool NANDHostCorruptByte(const char* nandPath, uint32_t offset, uint8_t xorMask) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(s_mutex);
   return NANDFs().CorruptByte(nandPath, offset, xorMask);
 }
 
 void NANDHostReset() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(s_mutex);
   NANDFs().Reset();
 }

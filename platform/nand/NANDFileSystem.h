@@ -51,13 +51,13 @@ class NANDFileSystem {
   void Reset();
   bool CorruptByte(const char* path, uint32_t offset, uint8_t xorMask);
 
-  std::string root = "nand";  // a host setting made before the run
-  uint32_t homeBlocks = 1024, homeEntries = 32;
-  uint32_t deviceBlocks = 4096, deviceEntries = 1000;
-  int32_t failNext[kCalls] = {};  // 0: no fault
-  bool cutArmed = false;
-  uint32_t cutBytes = 0;
-  bool poweredOff = false;
+  std::string m_root = "nand";  // a host setting made before the run
+  uint32_t m_homeBlocks = 1024, m_homeEntries = 32;
+  uint32_t m_deviceBlocks = 4096, m_deviceEntries = 1000;
+  int32_t m_failNext[kCalls] = {};  // 0: no fault
+  bool m_cutArmed = false;
+  uint32_t m_cutBytes = 0;
+  bool m_poweredOff = false;
 
  private:
   struct OpenFile {
@@ -80,8 +80,8 @@ class NANDFileSystem {
   int32_t Fits(bool tmp, int64_t blocks, int64_t entries) const;
   void CloseAll();
 
-  OpenFile open_[kMaxOpen];
-  uint32_t nextGeneration_ = 1;
+  OpenFile m_open[kMaxOpen];
+  uint32_t m_nextGeneration = 1;
 };
 
 NANDFileSystem& NANDFs();

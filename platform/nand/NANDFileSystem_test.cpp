@@ -35,16 +35,18 @@ class NANDFileSystemTest : public ::testing::Test {
   void SetUp() override {
     std::string pattern = ::testing::TempDir() + "nand_test_XXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    base_ = pattern;
-    root_ = base_ + "/home";
-    NANDHostSetRoot(root_.c_str());
+    m_base = pattern;
+    m_root = m_base + "/home";
+    m_savedRoot = NANDHostGetRoot();
+    NANDHostSetRoot(m_root.c_str());
     NANDHostReset();
     ASSERT_EQ(NANDInit(), NAND_RESULT_OK);
   }
   void TearDown() override {
     NANDHostReset();
+    NANDHostSetRoot(m_savedRoot.c_str());
     std::error_code ec;
-    std::filesystem::remove_all(base_, ec);
+    std::filesystem::remove_all(m_base, ec);
   }
 
   // Creates a file holding bytes and closes it.
@@ -67,7 +69,8 @@ class NANDFileSystemTest : public ::testing::Test {
     return b;
   }
 
-  std::string base_, root_;
+  std::string m_base, m_root;
+  std::string m_savedRoot;
 };
 
 TEST_F(NANDFileSystemTest, FilesRoundTripThroughCreateWriteSeekAndRead) {
@@ -77,8 +80,8 @@ TEST_F(NANDFileSystemTest, FilesRoundTripThroughCreateWriteSeekAndRead) {
 
   const Bytes data = Pattern(40000);
   Put("SaveGame-1", data);
-  EXPECT_EQ(HostFile(root_ + "/SaveGame-1"), data);  // the home directory's file, as it is
-  EXPECT_EQ(NANDHostPathOf("SaveGame-1"), root_ + "/SaveGame-1");
+  EXPECT_EQ(HostFile(m_root + "/SaveGame-1"), data);  // the home directory's file, as it is
+  EXPECT_EQ(NANDHostPathOf("SaveGame-1"), m_root + "/SaveGame-1");
 
   // The same file by its absolute path; reads follow the position, short at the end.
   const std::string absolute = std::string(home) + "/SaveGame-1";
@@ -125,7 +128,7 @@ TEST_F(NANDFileSystemTest, MisuseGetsTheConsoleResultCodes) {
   Put("file", Pattern(100));
   Put("other", Pattern(10));
   Put("/tmp/file", Pattern(10));
-  ASSERT_EQ(::mkdir((root_ + "/dir").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((m_root + "/dir").c_str(), 0755), 0);
   NANDFileInfo reader, writer, closed, stale;
   ASSERT_EQ(NANDOpen("file", &reader, NAND_ACCESS_READ), NAND_RESULT_OK);
   ASSERT_EQ(NANDOpen("file", &writer, NAND_ACCESS_WRITE), NAND_RESULT_OK);
@@ -190,11 +193,11 @@ TEST_F(NANDFileSystemTest, MisuseGetsTheConsoleResultCodes) {
 
 TEST_F(NANDFileSystemTest, PathsNeverLeaveTheFolder) {
   // Something outside the folder that a path must never reach.
-  const std::string outside = base_ + "/outside";
+  const std::string outside = m_base + "/outside";
   ASSERT_EQ(::mkdir(outside.c_str(), 0755), 0);
   std::ofstream(outside + "/secret") << "secret";
-  ASSERT_EQ(::symlink(outside.c_str(), (root_ + "/linkdir").c_str()), 0);
-  ASSERT_EQ(::symlink((outside + "/secret").c_str(), (root_ + "/linkfile").c_str()), 0);
+  ASSERT_EQ(::symlink(outside.c_str(), (m_root + "/linkdir").c_str()), 0);
+  ASSERT_EQ(::symlink((outside + "/secret").c_str(), (m_root + "/linkfile").c_str()), 0);
 
   const std::string longName = "abcdefghijklm";  // 13 characters
   const std::string fourNames = "/tmp/aaaaaaaaaaaa/aaaaaaaaaaaa/aaaaaaaaaaaa/aaaaaaaaaaaa/";
@@ -315,7 +318,7 @@ TEST_F(NANDFileSystemTest, ABannerBuiltInTmpReplacesTheOldOneAndTmpEmptiesAtStar
   Put("banner.bin", Pattern(500, 3));
   const Bytes banner = Pattern(61600, 5);
   Put("/tmp/banner.bin", banner);
-  EXPECT_EQ(HostFile(root_ + "/" + kNANDHostTmpFolder + "/banner.bin"), banner);
+  EXPECT_EQ(HostFile(m_root + "/" + kNANDHostTmpFolder + "/banner.bin"), banner);
   char home[NAND_MAX_PATH];
   ASSERT_EQ(NANDGetHomeDir(home), NAND_RESULT_OK);
   ASSERT_EQ(NANDMove("/tmp/banner.bin", home), NAND_RESULT_OK);
@@ -342,7 +345,7 @@ TEST_F(NANDFileSystemTest, ABannerBuiltInTmpReplacesTheOldOneAndTmpEmptiesAtStar
 
 TEST_F(NANDFileSystemTest, AnInjectedFailureHitsOnlyTheNextCallOfItsKind) {
   Put("file", Pattern(64));
-  ASSERT_EQ(::mkdir((root_ + "/dir").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((m_root + "/dir").c_str(), 0755), 0);
   Put("/tmp/moved", Pattern(8));
   NANDFileInfo f;
   ASSERT_EQ(NANDOpen("file", &f, NAND_ACCESS_RW), NAND_RESULT_OK);
@@ -388,7 +391,7 @@ TEST_F(NANDFileSystemTest, AnInjectedFailureHitsOnlyTheNextCallOfItsKind) {
   const Bytes ones(16, 0xFF);
   EXPECT_EQ(NANDWrite(&f, ones.data(), 16), NAND_RESULT_CORRUPT);
   EXPECT_EQ(NANDSeek(&f, 0, NAND_SEEK_CUR), 0);
-  EXPECT_EQ(HostFile(root_ + "/file"), Pattern(64));
+  EXPECT_EQ(HostFile(m_root + "/file"), Pattern(64));
   EXPECT_EQ(NANDWrite(&f, ones.data(), 16), 16);
   NANDHostFailNextCall(NANDHostCall::Close, NAND_RESULT_BUSY);
   EXPECT_EQ(NANDClose(&f), NAND_RESULT_BUSY);
@@ -416,7 +419,7 @@ TEST_F(NANDFileSystemTest, PowerLostDuringAWriteKeepsWhatWasWrittenBeforeIt) {
   EXPECT_FALSE(returned);
   Bytes expect(30, 'B');
   expect.insert(expect.end(), 70, 'A');
-  EXPECT_EQ(HostFile(root_ + "/save"), expect);
+  EXPECT_EQ(HostFile(m_root + "/save"), expect);
 
   // The device stays dark until the next start.
   EXPECT_TRUE(NANDHostIsPoweredOff());
@@ -432,7 +435,7 @@ TEST_F(NANDFileSystemTest, PowerLostDuringAWriteKeepsWhatWasWrittenBeforeIt) {
   NANDHostCutPowerDuringNextWrite(0);
   EXPECT_EQ(NANDWrite(&f, update.data(), 100), NAND_RESULT_FATAL_ERROR);
   EXPECT_TRUE(NANDHostIsPoweredOff());
-  EXPECT_EQ(HostFile(root_ + "/save"), expect);
+  EXPECT_EQ(HostFile(m_root + "/save"), expect);
 }
 
 TEST_F(NANDFileSystemTest, ACorruptedByteIsReadBackChanged) {

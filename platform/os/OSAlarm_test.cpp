@@ -227,7 +227,7 @@ TEST(VirtualTimeTest, ACallbackThatReadiesAMoreUrgentThreadHandsItTheCoreAtTheNe
     h.Log("after");
     return 0;
   });
-  EXPECT_EQ(h.trace, (Trace{"posted", "urgent", "after"}));
+  EXPECT_EQ(h.m_trace, (Trace{"posted", "urgent", "after"}));
 }
 
 TEST(VirtualTimeTest, ACallbackCanSuspendOrCancelTheRunningThreadWhichStopsAtItsNextCall) {
@@ -257,7 +257,7 @@ TEST(VirtualTimeTest, ACallbackCanSuspendOrCancelTheRunningThreadWhichStopsAtIts
     });
     Trace expected = {"worker posts", "worker goes on", "initial"};
     if (!cancel) expected.push_back("worker resumed");
-    EXPECT_EQ(h.trace, expected) << (cancel ? "cancel" : "suspend");
+    EXPECT_EQ(h.m_trace, expected) << (cancel ? "cancel" : "suspend");
   }
 }
 
@@ -408,7 +408,7 @@ TEST(RealTimeTest, SleepsAndAlarmsWakeThreadsInTimeOrder) {
       },
       RealTime());
   EXPECT_EQ(status, 9);
-  EXPECT_EQ(h.trace, (Trace{"short", "alarm", "long"}));
+  EXPECT_EQ(h.m_trace, (Trace{"short", "alarm", "long"}));
 }
 
 TEST(RealTimeTest, APeriodicAlarmHeldOffSkipsTheFiringsItMissedInsteadOfBursting) {

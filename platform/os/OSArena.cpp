@@ -17,9 +17,9 @@ struct Arena {
   std::atomic<void*> hi{nullptr};
 };
 
-Arena g_mem1;
-Arena g_mem2;
-std::once_flag g_arenaOnce;
+Arena s_mem1;
+Arena s_mem2;
+std::once_flag s_arenaOnce;
 
 void* MapArena(size_t size) {
   // A mapping is page aligned, which satisfies the 64-byte alignment the heaps expect, and its
@@ -34,17 +34,17 @@ void* MapArena(size_t size) {
 }
 
 void AllocateArenas() {
-  std::call_once(g_arenaOnce, [] {
+  std::call_once(s_arenaOnce, [] {
     uint32_t factor = OSHostGetConfig().memoryFactor;
     if (factor == 0) factor = 1;
     const size_t size1 = size_t{kOSMem1ArenaSize} * factor;
     const size_t size2 = size_t{kOSMem2ArenaSize} * factor;
     char* mem1 = static_cast<char*>(MapArena(size1));
     char* mem2 = static_cast<char*>(MapArena(size2));
-    g_mem1.lo = mem1;
-    g_mem1.hi = mem1 + size1;
-    g_mem2.lo = mem2;
-    g_mem2.hi = mem2 + size2;
+    s_mem1.lo = mem1;
+    s_mem1.hi = mem1 + size1;
+    s_mem2.lo = mem2;
+    s_mem2.hi = mem2 + size2;
   });
 }
 
@@ -52,33 +52,33 @@ void AllocateArenas() {
 
 void* OSGetMEM1ArenaLo() {
   AllocateArenas();
-  return g_mem1.lo;
+  return s_mem1.lo;
 }
 void* OSGetMEM1ArenaHi() {
   AllocateArenas();
-  return g_mem1.hi;
+  return s_mem1.hi;
 }
 void* OSGetMEM2ArenaLo() {
   AllocateArenas();
-  return g_mem2.lo;
+  return s_mem2.lo;
 }
 void* OSGetMEM2ArenaHi() {
   AllocateArenas();
-  return g_mem2.hi;
+  return s_mem2.hi;
 }
 void OSSetMEM1ArenaLo(void* lo) {
   AllocateArenas();
-  g_mem1.lo = lo;
+  s_mem1.lo = lo;
 }
 void OSSetMEM1ArenaHi(void* hi) {
   AllocateArenas();
-  g_mem1.hi = hi;
+  s_mem1.hi = hi;
 }
 void OSSetMEM2ArenaLo(void* lo) {
   AllocateArenas();
-  g_mem2.lo = lo;
+  s_mem2.lo = lo;
 }
 void OSSetMEM2ArenaHi(void* hi) {
   AllocateArenas();
-  g_mem2.hi = hi;
+  s_mem2.hi = hi;
 }

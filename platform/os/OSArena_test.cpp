@@ -37,7 +37,32 @@ TEST(ArenaTest, ArenasHaveTheConsoleSizesTimesTheFactorAreAlignedAndWritable) {
   EXPECT_EQ(OSGetArenaLo(), OSGetMEM1ArenaLo());
 }
 
+// Puts the four arena bounds back as they were when it was made.
+class ArenaBoundsGuard {
+ public:
+  ArenaBoundsGuard()
+      : m_lo1(OSGetMEM1ArenaLo()),
+        m_hi1(OSGetMEM1ArenaHi()),
+        m_lo2(OSGetMEM2ArenaLo()),
+        m_hi2(OSGetMEM2ArenaHi()) {}
+  ~ArenaBoundsGuard() {
+    OSSetMEM1ArenaLo(m_lo1);
+    OSSetMEM1ArenaHi(m_hi1);
+    OSSetMEM2ArenaLo(m_lo2);
+    OSSetMEM2ArenaHi(m_hi2);
+  }
+  ArenaBoundsGuard(const ArenaBoundsGuard&) = delete;
+  ArenaBoundsGuard& operator=(const ArenaBoundsGuard&) = delete;
+
+ private:
+  void* m_lo1;
+  void* m_hi1;
+  void* m_lo2;
+  void* m_hi2;
+};
+
 TEST(ArenaTest, BoundsCanBeMovedAndStayAcrossRuns) {
+  const ArenaBoundsGuard restore;
   char* lo1 = static_cast<char*>(OSGetMEM1ArenaLo());
   char* hi1 = static_cast<char*>(OSGetMEM1ArenaHi());
   char* lo2 = static_cast<char*>(OSGetMEM2ArenaLo());
@@ -63,10 +88,6 @@ TEST(ArenaTest, BoundsCanBeMovedAndStayAcrossRuns) {
   EXPECT_EQ(seen[1], hi1 - 64);
   EXPECT_EQ(seen[2], lo2 + 128);
   EXPECT_EQ(seen[3], hi2 - 256);
-  OSSetMEM1ArenaLo(lo1);
-  OSSetMEM1ArenaHi(hi1);
-  OSSetMEM2ArenaLo(lo2);
-  OSSetMEM2ArenaHi(hi2);
 }
 
 }  // namespace

@@ -5,7 +5,14 @@
 #include "platform/os/os.h"
 
 namespace {
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer does not model a lone fence (and warns about one); a read-modify-write of a shared
+// word is a full fence on the host as well, and one that it follows.
+std::atomic<uint32_t> s_fenceWord{0};
+void Fence() { s_fenceWord.fetch_add(0, std::memory_order_seq_cst); }
+#else
 void Fence() { std::atomic_thread_fence(std::memory_order_seq_cst); }
+#endif
 }  // namespace
 
 void DCFlushRange(void*, uint32_t) { Fence(); }

@@ -29,7 +29,7 @@ static_assert(sizeof(FontLayout) <= kGlyphOffset, "the widths fit before the gly
 static_assert(kGlyphOffset + uint32_t(kCount) * kGlyphBytes <= OS_FONT_SIZE_ANSI, "the font fits its memory");
 
 // The font OSGetFontTexel draws with.
-const uint8_t* g_font = nullptr;
+const uint8_t* s_font = nullptr;
 
 // Unicode of the Windows-1252 characters 0x80 to 0x9F (0 where the code page has none); 0xA0 to
 // 0xFF are Latin-1 itself.
@@ -114,14 +114,14 @@ BOOL OSLoadFont(OSFontHeader* fontData, void* temp) {
   std::memcpy(base, &layout, sizeof layout);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
-  g_font = base;
+  s_font = base;
   return TRUE;
 }
 
 const char* OSGetFontTexel(const char* string, void* image, int32_t pos, int32_t stride, int32_t* width) {
-  if (g_font == nullptr) OSPanic(__FILE__, __LINE__, "OSGetFontTexel: no font loaded (OSLoadFont)");
+  if (s_font == nullptr) OSPanic(__FILE__, __LINE__, "OSGetFontTexel: no font loaded (OSLoadFont)");
   FontLayout layout;
-  std::memcpy(&layout, g_font, sizeof layout);
+  std::memcpy(&layout, s_font, sizeof layout);
   const int code = static_cast<uint8_t>(string[0]);
   if (code == 0) {
     if (width != nullptr) *width = 0;
@@ -132,7 +132,7 @@ const char* OSGetFontTexel(const char* string, void* image, int32_t pos, int32_t
     return string + 1;
   }
   const int index = code - kFirst;
-  const uint8_t* glyph = g_font + kGlyphOffset + size_t(index) * kGlyphBytes;
+  const uint8_t* glyph = s_font + kGlyphOffset + size_t(index) * kGlyphBytes;
   uint8_t* out = static_cast<uint8_t*>(image);
   for (int y = 0; y < OS_FONT_CELL; ++y) {
     for (int x = 0; x < OS_FONT_CELL; ++x) {

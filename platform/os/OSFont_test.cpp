@@ -36,16 +36,16 @@ Drawn Draw(char c, int stride = OS_FONT_CELL, int pos = 0) {
 class OSFontTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    font_.assign(OS_FONT_SIZE_ANSI, 0xCD);
-    temp_.assign(OS_FONT_ROM_SIZE_ANSI, 0);
+    s_font.assign(OS_FONT_SIZE_ANSI, 0xCD);
+    s_temp.assign(OS_FONT_ROM_SIZE_ANSI, 0);
     ASSERT_EQ(OSGetFontEncode(), OS_FONT_ENCODE_ANSI);
-    ASSERT_TRUE(OSLoadFont(reinterpret_cast<OSFontHeader*>(font_.data()), temp_.data()));
+    ASSERT_TRUE(OSLoadFont(reinterpret_cast<OSFontHeader*>(s_font.data()), s_temp.data()));
   }
-  static std::vector<uint8_t> font_;
-  static std::vector<uint8_t> temp_;
+  static std::vector<uint8_t> s_font;
+  static std::vector<uint8_t> s_temp;
 };
-std::vector<uint8_t> OSFontTest::font_;
-std::vector<uint8_t> OSFontTest::temp_;
+std::vector<uint8_t> OSFontTest::s_font;
+std::vector<uint8_t> OSFontTest::s_temp;
 
 TEST_F(OSFontTest, GlyphsHaveInkAndProportionalWidths) {
   const Drawn a = Draw('A');
@@ -97,8 +97,8 @@ TEST_F(OSFontTest, LoadingAgainGivesTheSameFont) {
   const Drawn after = Draw('g');
   EXPECT_EQ(before.image, after.image);
   EXPECT_EQ(before.width, after.width);
-  ASSERT_TRUE(OSLoadFont(reinterpret_cast<OSFontHeader*>(font_.data()), temp.data()));
-  EXPECT_EQ(std::memcmp(font_.data(), again.data(), 64768), 0);
+  ASSERT_TRUE(OSLoadFont(reinterpret_cast<OSFontHeader*>(s_font.data()), temp.data()));
+  EXPECT_EQ(std::memcmp(s_font.data(), again.data(), 64768), 0);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ void PressReset(void*) {
   OSResetCallback callback;
   {
     auto lock = OSScheduler::Get().Acquire();
-    callback = OSScheduler::Get().resetCallback;
+    callback = OSScheduler::Get().m_resetCallback;
   }
   if (callback != nullptr) callback();
 }
@@ -18,7 +18,7 @@ void PressPower(void*) {
   OSPowerCallback callback;
   {
     auto lock = OSScheduler::Get().Acquire();
-    callback = OSScheduler::Get().powerCallback;
+    callback = OSScheduler::Get().m_powerCallback;
   }
   if (callback != nullptr) callback();
 }

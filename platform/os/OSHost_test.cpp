@@ -88,7 +88,11 @@ TEST(RunTest, LeavingCallsEndTheRunWithTheirStatusAfterTheExitHook) {
       {"launch", [] { OSExecl("mplr.dol", nullptr); }, kOSExitLaunch},
   };
   static std::vector<int> hookCalls;
-  OSHostSetExitHook([](int status) { hookCalls.push_back(status); });
+  // The hook is taken away again however the case ends.
+  struct ExitHookGuard {
+    ExitHookGuard() { OSHostSetExitHook([](int status) { hookCalls.push_back(status); }); }
+    ~ExitHookGuard() { OSHostSetExitHook(nullptr); }
+  } exitHook;
   for (const Case& c : cases) {
     hookCalls.clear();
     RunHarness h;
@@ -107,7 +111,6 @@ TEST(RunTest, LeavingCallsEndTheRunWithTheirStatusAfterTheExitHook) {
     EXPECT_EQ(hookCalls, std::vector<int>{c.status}) << c.name;
     EXPECT_FALSE(after) << c.name;
   }
-  OSHostSetExitHook(nullptr);
   EXPECT_EQ(OSGetResetCode(), 0x80000005u);
 }
 
@@ -145,7 +148,7 @@ TEST(RunTest, ThreadsStillAliveAtTheEndNeverRunAgainAndTheirRecordsAreNotThreads
           OSResumeThread(blocked);
           return 0;
         });
-        std::exit(third.trace.empty() ? 99 : 98);
+        std::exit(third.m_trace.empty() ? 99 : 98);
       },
       testing::ExitedWithCode(99), "not a thread of this run");
 }
@@ -234,7 +237,7 @@ Trace Scenario() {
     log("done");
     return 0;
   });
-  return h.trace;
+  return h.m_trace;
 }
 
 TEST(RunTest, AVirtualRunIsReproducibleEventForEvent) {

@@ -1,4 +1,6 @@
 // Start-up, reset and power callbacks, and the calls that leave the program.
+#include <utility>
+
 #include "platform/os/OSScheduler.h"
 
 void OSInit() {
@@ -7,21 +9,17 @@ void OSInit() {
 
 OSResetCallback OSSetResetCallback(OSResetCallback callback) {
   auto lock = OSScheduler::Get().Acquire();
-  const OSResetCallback previous = OSScheduler::Get().resetCallback;
-  OSScheduler::Get().resetCallback = callback;
-  return previous;
+  return std::exchange(OSScheduler::Get().m_resetCallback, callback);
 }
 
 OSPowerCallback OSSetPowerCallback(OSPowerCallback callback) {
   auto lock = OSScheduler::Get().Acquire();
-  const OSPowerCallback previous = OSScheduler::Get().powerCallback;
-  OSScheduler::Get().powerCallback = callback;
-  return previous;
+  return std::exchange(OSScheduler::Get().m_powerCallback, callback);
 }
 
 uint32_t OSGetResetCode() {
   auto lock = OSScheduler::Get().Acquire();
-  return OSScheduler::Get().resetCode;
+  return OSScheduler::Get().m_resetCode;
 }
 
 void OSShutdownSystem() { OSScheduler::Get().EndRunFromCall(kOSExitPowerOff, true); }
@@ -29,7 +27,7 @@ void OSShutdownSystem() { OSScheduler::Get().EndRunFromCall(kOSExitPowerOff, tru
 void OSRestart(uint32_t resetCode) {
   {
     auto lock = OSScheduler::Get().Acquire();
-    OSScheduler::Get().resetCode = 0x80000000u | resetCode;
+    OSScheduler::Get().m_resetCode = 0x80000000u | resetCode;
   }
   OSScheduler::Get().EndRunFromCall(kOSExitRestart, true);
 }

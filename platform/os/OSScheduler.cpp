@@ -11,7 +11,7 @@ thread_local constinit OSCallerState t_caller;
 
 namespace {
 
-OSContext g_interruptContext{};
+OSContext s_interruptContext{};
 
 constexpr int32_t kInitialPriority = 16;
 
@@ -67,16 +67,16 @@ OSTime HostCalendarTicks() {
 }  // namespace
 
 OSScheduler::OSScheduler() {
-  outside_.state = OS_THREAD_STATE_RUNNING;
-  outside_.priority = outside_.base = kInitialPriority;
-  outside_.name = "Outside";
-  now_ = config_.startTime;
+  m_outside.state = OS_THREAD_STATE_RUNNING;
+  m_outside.priority = m_outside.base = kInitialPriority;
+  m_outside.name = "Outside";
+  m_now = m_config.startTime;
 }
 
 OSThread* OSScheduler::InterruptRecord() {
-  Lock lock(mutex_);
-  if (!active_) return &outside_;
-  return running_ != nullptr ? running_->thread : nullptr;
+  Lock lock(m_mutex);
+  if (!m_active) return &m_outside;
+  return m_running != nullptr ? m_running->thread : nullptr;
 }
 
 // ---- Interrupts
@@ -87,12 +87,12 @@ OSThread* OSScheduler::InterruptRecord() {
 // announces itself first). Waits until the caller may take the lock.
 void OSScheduler::IrqTakeSlow() {
   const bool timer = t_caller.isTimer;
-  if (timer) irqWord_.fetch_or(kIrqTimerWants, std::memory_order_relaxed);
-  std::unique_lock<std::mutex> wait(irqWaitMutex_);
-  uint32_t word = irqWord_.load(std::memory_order_relaxed);
+  if (timer) m_irqWord.fetch_or(kIrqTimerWants, std::memory_order_relaxed);
+  std::unique_lock<std::mutex> wait(m_irqWaitMutex);
+  uint32_t word = m_irqWord.load(std::memory_order_relaxed);
   for (;;) {
     if ((word & kIrqHeld) == 0 && (timer || (word & kIrqTimerWants) == 0)) {
-      if (irqWord_.compare_exchange_weak(word, word | kIrqHeld, std::memory_order_acquire,
+      if (m_irqWord.compare_exchange_weak(word, word | kIrqHeld, std::memory_order_acquire,
                                          std::memory_order_relaxed)) {
         t_caller.irqOwned = true;
         return;
@@ -101,13 +101,13 @@ void OSScheduler::IrqTakeSlow() {
     }
     // The next release sees the flag and wakes every waiter. The flag is set by a compare-exchange
     // against the word that made us wait (a release in between makes it fail and we look again),
-    // and under irqWaitMutex_, which the releaser takes before it notifies.
+    // and under m_irqWaitMutex, which the releaser takes before it notifies.
     if ((word & kIrqWaiters) == 0 &&
-        !irqWord_.compare_exchange_weak(word, word | kIrqWaiters, std::memory_order_relaxed)) {
+        !m_irqWord.compare_exchange_weak(word, word | kIrqWaiters, std::memory_order_relaxed)) {
       continue;
     }
-    irqCv_.wait(wait);
-    word = irqWord_.load(std::memory_order_relaxed);
+    m_irqCv.wait(wait);
+    word = m_irqWord.load(std::memory_order_relaxed);
   }
 }
 
@@ -115,13 +115,13 @@ void OSScheduler::IrqTakeSlow() {
 // announcement, which an emulated thread leaves in place and the timer thread clears with its hold.
 void OSScheduler::IrqGiveSlow() {
   const uint32_t keep = t_caller.isTimer ? 0 : kIrqTimerWants;
-  uint32_t word = irqWord_.load(std::memory_order_relaxed);
-  while (!irqWord_.compare_exchange_weak(word, word & keep, std::memory_order_release,
+  uint32_t word = m_irqWord.load(std::memory_order_relaxed);
+  while (!m_irqWord.compare_exchange_weak(word, word & keep, std::memory_order_release,
                                          std::memory_order_relaxed)) {
   }
   if ((word & kIrqWaiters) != 0) {
-    { std::lock_guard<std::mutex> wait(irqWaitMutex_); }
-    irqCv_.notify_all();
+    { std::lock_guard<std::mutex> wait(m_irqWaitMutex); }
+    m_irqCv.notify_all();
   }
 }
 
@@ -129,42 +129,42 @@ void OSScheduler::IrqGiveSlow() {
 // ------------------------------------------------------------------------------------------
 
 OSTime OSScheduler::Now() const {
-  if (realClock_.load(std::memory_order_acquire)) {
+  if (m_realClock.load(std::memory_order_acquire)) {
     const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                           std::chrono::steady_clock::now() - hostStart_)
+                           std::chrono::steady_clock::now() - m_hostStart)
                            .count();
     // 60.75 ticks per microsecond: ns * 243 / 4000, split to stay far from overflow.
-    return realStart_ + (ns / 4000) * 243 + (ns % 4000) * 243 / 4000;
+    return m_realStart + (ns / 4000) * 243 + (ns % 4000) * 243 / 4000;
   }
-  return now_.load(std::memory_order_acquire);
+  return m_now.load(std::memory_order_acquire);
 }
 
 std::chrono::steady_clock::time_point OSScheduler::HostTimeOf(OSTime when) const {
-  OSTime delta = when - realStart_;
+  OSTime delta = when - m_realStart;
   if (delta < 0) delta = 0;
   const OSTime kLimit = OSTime{1} << 50;  // about seven months: far enough for any wait
   if (delta > kLimit) delta = kLimit;
-  return hostStart_ + std::chrono::nanoseconds((delta / 243) * 4000 + (delta % 243) * 4000 / 243);
+  return m_hostStart + std::chrono::nanoseconds((delta / 243) * 4000 + (delta % 243) * 4000 / 243);
 }
 
 // ---- Delivery
 // --------------------------------------------------------------------------------------
 
 bool OSScheduler::HasDue() const {
-  return !events_.empty() && events_.begin()->first.first <= Now();
+  return !m_events.empty() && m_events.begin()->first.first <= Now();
 }
 
 void OSScheduler::CheckpointSlow() {
   if (t_caller.inInterrupt) return;
   OSHostThread* self = t_caller.self;
-  Lock lock(mutex_);
+  Lock lock(m_mutex);
   if (self == nullptr) {
     // A host thread that is not an emulated thread leaves the note to the running thread.
-    if (active_) return;
+    if (m_active) return;
     // Outside a run the calling thread is the only one: it takes its own due events, and nothing
     // else can be waiting for it.
     if (t_caller.irqOff) return;  // the note stays for the call that enables interrupts
-    attention_ = false;
+    m_attention = false;
     if (!HasDue()) return;
     lock.unlock();
     DeliverDue();
@@ -172,9 +172,9 @@ void OSScheduler::CheckpointSlow() {
   }
   if (self->killed) Park(lock);
   if (t_caller.irqOff) return;  // interrupts are off: the note stays for the call that enables them
-  attention_ = false;
-  if (running_ != self) return;
-  if (config_.timeMode == OSTimeMode::Virtual && HasDue()) {
+  m_attention = false;
+  if (m_running != self) return;
+  if (m_config.timeMode == OSTimeMode::Virtual && HasDue()) {
     lock.unlock();
     DeliverDue();
     lock.lock();
@@ -194,13 +194,13 @@ void OSScheduler::DeliverDue() {
   if (!wasOwned) IrqTake();
   const bool wasInInterrupt = t_caller.inInterrupt;
   t_caller.inInterrupt = true;
-  Lock lock(mutex_);
-  while (!(active_ && ended_) && HasDue()) {
-    auto it = events_.begin();
+  Lock lock(m_mutex);
+  while (!(m_active && m_ended) && HasDue()) {
+    auto it = m_events.begin();
     const uint64_t id = it->first.second;
     const Event event = it->second;
-    events_.erase(it);
-    eventWhen_.erase(id);
+    m_events.erase(it);
+    m_eventWhen.erase(id);
     switch (event.kind) {
       case EventKind::Host:
         lock.unlock();
@@ -222,7 +222,7 @@ void OSScheduler::DeliverDue() {
         }
         if (handler != nullptr) {
           lock.unlock();
-          handler(alarm, &g_interruptContext);
+          handler(alarm, &s_interruptContext);
           lock.lock();
         }
         break;
@@ -235,7 +235,7 @@ void OSScheduler::DeliverDue() {
         break;
     }
   }
-  if (!idleLoopActive_) DispatchIfIdle();
+  if (!m_idleLoopActive) DispatchIfIdle();
   lock.unlock();
   t_caller.inInterrupt = wasInInterrupt;
   if (!wasOwned && t_caller.irqOwned) IrqGive();
@@ -245,9 +245,9 @@ void OSScheduler::DeliverDue() {
 // ---------------------------------------------------------------------------------------
 
 OSHostThread* OSScheduler::Validate(Lock& lock, OSThread* thread, const char* call) {
-  if (thread == &outside_) return nullptr;
+  if (thread == &m_outside) return nullptr;
   OSHostThread* ctl = thread != nullptr ? thread->host : nullptr;
-  if (thread == nullptr || ctl == nullptr || valid_.count(ctl) == 0 || ctl->thread != thread) {
+  if (thread == nullptr || ctl == nullptr || m_valid.count(ctl) == 0 || ctl->thread != thread) {
     lock.unlock();
     OSPanic(__FILE__, __LINE__, "%s: %p is not a thread of this run", call,
             static_cast<void*>(thread));
@@ -260,8 +260,8 @@ void OSScheduler::PanicIfCannotBlock(Lock& lock, const char* call) {
     lock.unlock();
     OSPanic(__FILE__, __LINE__, "%s would block at interrupt level", call);
   }
-  if (t_caller.self == nullptr || !active_) {
-    const bool inRun = active_;
+  if (t_caller.self == nullptr || !m_active) {
+    const bool inRun = m_active;
     lock.unlock();
     OSPanic(__FILE__, __LINE__, "%s would block %s", call,
             inRun ? "a host thread that is not an emulated thread" : "outside a run");
@@ -270,12 +270,12 @@ void OSScheduler::PanicIfCannotBlock(Lock& lock, const char* call) {
 
 OSHostThread* OSScheduler::NewHostThread(OSThread* thread) {
   auto* ctl = HostNew<OSHostThread>();
-  all_.push_back(ctl);
-  valid_.insert(ctl);
+  m_all.push_back(ctl);
+  m_valid.insert(ctl);
   ctl->thread = thread;
-  ctl->runId = active_ ? runId_ : 0;
+  ctl->runId = m_active ? m_runId : 0;
   thread->host = ctl;
-  if (active_) live_.push_back(ctl);
+  if (m_active) m_live.push_back(ctl);
   return ctl;
 }
 
@@ -287,7 +287,7 @@ void* OSScheduler::HostThreadEntry(void* arg) {
 bool OSScheduler::StartHostThread(OSHostThread* ctl) {
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return false;
-  size_t stack = config_.hostStackSize;
+  size_t stack = m_config.hostStackSize;
   if (stack < static_cast<size_t>(PTHREAD_STACK_MIN)) stack = PTHREAD_STACK_MIN;
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   stack = (stack + page - 1) / page * page;
@@ -302,12 +302,12 @@ bool OSScheduler::StartHostThread(OSHostThread* ctl) {
 
 void OSScheduler::RunThread(OSHostThread* ctl) {
   t_caller.self = ctl;
-  Lock lock(mutex_);
-  while (running_ != ctl && !ctl->killed) ctl->cv.wait(lock);
+  Lock lock(m_mutex);
+  while (m_running != ctl && !ctl->killed) ctl->cv.wait(lock);
   if (ctl->killed) {
     // Stopped before it ever ran: no game frame is on this stack, so the host thread simply ends.
     ctl->done = true;
-    endCv_.notify_all();
+    m_endCv.notify_all();
     return;
   }
   ctl->started = true;
@@ -320,7 +320,7 @@ void OSScheduler::RunThread(OSHostThread* ctl) {
     t_caller.irqOff = false;
     EndRun(status);
     Terminate(ctl, nullptr);
-    if (running_ == ctl) running_ = nullptr;
+    if (m_running == ctl) m_running = nullptr;
   } else {
     void* value = ctl->func(ctl->param);
     lock.lock();
@@ -328,22 +328,22 @@ void OSScheduler::RunThread(OSHostThread* ctl) {
     ExitCurrent(lock, ctl, value, false);
   }
   ctl->done = true;
-  endCv_.notify_all();
+  m_endCv.notify_all();
 }
 
 void OSScheduler::MakeReady(OSHostThread* ctl) {
   const int32_t p = ctl->thread->priority;
-  ready_[p].push_back(ctl);
-  readyMask_ |= 1u << p;
+  m_ready[p].push_back(ctl);
+  m_readyMask |= 1u << p;
   ctl->inReady = true;
   ctl->thread->state = OS_THREAD_STATE_READY;
-  if (t_caller.inInterrupt || t_caller.self != running_) attention_ = true;
+  if (t_caller.inInterrupt || t_caller.self != m_running) m_attention = true;
 }
 
 void OSScheduler::MakeReadyFront(OSHostThread* ctl) {
   const int32_t p = ctl->thread->priority;
-  ready_[p].push_front(ctl);
-  readyMask_ |= 1u << p;
+  m_ready[p].push_front(ctl);
+  m_readyMask |= 1u << p;
   ctl->inReady = true;
   ctl->thread->state = OS_THREAD_STATE_READY;
 }
@@ -351,56 +351,56 @@ void OSScheduler::MakeReadyFront(OSHostThread* ctl) {
 void OSScheduler::RemoveReady(OSHostThread* ctl) {
   if (!ctl->inReady) return;
   const int32_t p = ctl->thread->priority;
-  auto& queue = ready_[p];
+  auto& queue = m_ready[p];
   for (auto it = queue.begin(); it != queue.end(); ++it) {
     if (*it == ctl) {
       queue.erase(it);
       break;
     }
   }
-  if (queue.empty()) readyMask_ &= ~(1u << p);
+  if (queue.empty()) m_readyMask &= ~(1u << p);
   ctl->inReady = false;
 }
 
 bool OSScheduler::MoreUrgentReady(int32_t priority) const {
-  return (readyMask_ & ((1u << priority) - 1u)) != 0;
+  return (m_readyMask & ((1u << priority) - 1u)) != 0;
 }
 
 OSHostThread* OSScheduler::PopMostUrgent() {
-  if (readyMask_ == 0) return nullptr;
-  const int p = __builtin_ctz(readyMask_);
-  OSHostThread* ctl = ready_[p].front();
-  ready_[p].pop_front();
-  if (ready_[p].empty()) readyMask_ &= ~(1u << p);
+  if (m_readyMask == 0) return nullptr;
+  const int p = __builtin_ctz(m_readyMask);
+  OSHostThread* ctl = m_ready[p].front();
+  m_ready[p].pop_front();
+  if (m_ready[p].empty()) m_readyMask &= ~(1u << p);
   ctl->inReady = false;
   return ctl;
 }
 
 void OSScheduler::Dispatch(OSHostThread* ctl) {
-  running_ = ctl;
+  m_running = ctl;
   ctl->thread->state = OS_THREAD_STATE_RUNNING;
   ctl->cv.notify_one();
 }
 
 void OSScheduler::DispatchIfIdle() {
-  if (!active_ || ended_ || running_ != nullptr) return;
+  if (!m_active || m_ended || m_running != nullptr) return;
   if (OSHostThread* next = PopMostUrgent()) Dispatch(next);
 }
 
 void OSScheduler::CheckPreempt(Lock& lock) {
   if (t_caller.inInterrupt) {
-    attention_ = true;
+    m_attention = true;
     return;
   }
   OSHostThread* self = t_caller.self;
-  if (self != nullptr && running_ == self) {
+  if (self != nullptr && m_running == self) {
     if (MoreUrgentReady(self->thread->priority)) {
       MakeReadyFront(self);
       SwitchAway(lock, self);
     }
-  } else if (active_) {
+  } else if (m_active) {
     // Another host thread readied someone: the running thread looks at its next call.
-    attention_ = true;
+    m_attention = true;
     DispatchIfIdle();
   }
 }
@@ -418,8 +418,8 @@ void OSScheduler::SwitchAway(Lock& lock, OSHostThread* self) {
   // A thread that gives up the core with interrupts disabled releases the interrupt lock while it
   // waits and takes it back before it goes on, as the console restores a thread's context.
   if (t_caller.irqOwned) IrqGive();
-  if (running_ == self) ScheduleNext(lock);
-  while (running_ != self && !self->killed) self->cv.wait(lock);
+  if (m_running == self) ScheduleNext(lock);
+  while (m_running != self && !self->killed) self->cv.wait(lock);
   if (self->killed) Park(lock);
   self->thread->state = OS_THREAD_STATE_RUNNING;
   if (t_caller.irqOff) {
@@ -431,36 +431,36 @@ void OSScheduler::SwitchAway(Lock& lock, OSHostThread* self) {
 }
 
 void OSScheduler::ScheduleNext(Lock& lock) {
-  running_ = nullptr;
-  if (!active_ || ended_) return;
+  m_running = nullptr;
+  if (!m_active || m_ended) return;
   if (OSHostThread* next = PopMostUrgent()) {
     Dispatch(next);
     return;
   }
-  if (config_.timeMode == OSTimeMode::Virtual) IdleLoop(lock);
+  if (m_config.timeMode == OSTimeMode::Virtual) IdleLoop(lock);
 }
 
 // Every emulated thread is blocked: advance the virtual time base straight to the next event and
 // deliver everything due, until some thread is ready. Nothing scheduled at all is a deadlock.
 void OSScheduler::IdleLoop(Lock& lock) {
-  idleLoopActive_ = true;
-  while (active_ && !ended_ && running_ == nullptr) {
+  m_idleLoopActive = true;
+  while (m_active && !m_ended && m_running == nullptr) {
     if (OSHostThread* next = PopMostUrgent()) {
       Dispatch(next);
       break;
     }
-    if (events_.empty()) {
+    if (m_events.empty()) {
       ReportDeadlock();
       EndRun(kOSExitDeadlock);
       break;
     }
-    const OSTime when = events_.begin()->first.first;
-    if (when > now_.load()) now_.store(when);
+    const OSTime when = m_events.begin()->first.first;
+    if (when > m_now.load()) m_now.store(when);
     lock.unlock();
     DeliverDue();
     lock.lock();
   }
-  idleLoopActive_ = false;
+  m_idleLoopActive = false;
 }
 
 void OSScheduler::Wake(OSHostThread* ctl) {
@@ -474,14 +474,14 @@ void OSScheduler::Wake(OSHostThread* ctl) {
   }
   if (ctl->terminated) return;
   thread->state = OS_THREAD_STATE_READY;
-  if (thread->suspend == 0 && !ctl->inReady && running_ != ctl) MakeReady(ctl);
+  if (thread->suspend == 0 && !ctl->inReady && m_running != ctl) MakeReady(ctl);
 }
 
 void OSScheduler::WakeAll(OSThreadQueue* queue) {
   while (queue->head != nullptr) {
     OSThread* thread = queue->head;
     OSHostThread* ctl = thread->host;
-    if (ctl == nullptr || valid_.count(ctl) == 0) {
+    if (ctl == nullptr || m_valid.count(ctl) == 0) {
       QueueRemove(thread);  // a record that is no longer a thread of this run
       continue;
     }
@@ -504,9 +504,9 @@ void OSScheduler::Terminate(OSHostThread* ctl, void* value) {
   thread->state = (thread->attr & OS_THREAD_ATTR_DETACH) != 0 ? OS_THREAD_STATE_EXITED
                                                               : OS_THREAD_STATE_MORIBUND;
   WakeAll(&thread->queueJoin);
-  for (auto it = live_.begin(); it != live_.end(); ++it) {
+  for (auto it = m_live.begin(); it != m_live.end(); ++it) {
     if (*it == ctl) {
-      live_.erase(it);
+      m_live.erase(it);
       break;
     }
   }
@@ -516,7 +516,7 @@ void OSScheduler::ExitCurrent(Lock& lock, OSHostThread* self, void* value, bool 
   Terminate(self, value);
   if (t_caller.irqOwned) IrqGive();
   t_caller.irqOff = false;
-  if (running_ == self) ScheduleNext(lock);
+  if (m_running == self) ScheduleNext(lock);
   if (park) Park(lock);
 }
 
@@ -527,16 +527,16 @@ void OSScheduler::ExitAndPark(Lock& lock, OSHostThread* self, void* value) {
 
 bool OSScheduler::IsLive(const OSThread* thread) const {
   OSHostThread* ctl = thread->host;
-  return ctl != nullptr && valid_.count(ctl) != 0 && ctl->thread == thread && !ctl->terminated;
+  return ctl != nullptr && m_valid.count(ctl) != 0 && ctl->thread == thread && !ctl->terminated;
 }
 
 void OSScheduler::Discard(OSHostThread* ctl) {
   ctl->terminated = true;
   ctl->killed = true;
-  valid_.erase(ctl);
-  for (auto it = live_.begin(); it != live_.end(); ++it) {
+  m_valid.erase(ctl);
+  for (auto it = m_live.begin(); it != m_live.end(); ++it) {
     if (*it == ctl) {
-      live_.erase(it);
+      m_live.erase(it);
       break;
     }
   }
@@ -550,11 +550,11 @@ void OSScheduler::Park(Lock& lock) {
   t_caller.inInterrupt = false;
   if (t_caller.self != nullptr) {
     t_caller.self->parked = true;
-    if (running_ == t_caller.self) running_ = nullptr;
+    if (m_running == t_caller.self) m_running = nullptr;
   }
-  if (t_caller.isTimer) timerParked_ = true;
-  endCv_.notify_all();
-  for (;;) parkCv_.wait(lock);
+  if (t_caller.isTimer) m_timerParked = true;
+  m_endCv.notify_all();
+  for (;;) m_parkCv.wait(lock);
 }
 
 // ---- Events
@@ -562,10 +562,10 @@ void OSScheduler::Park(Lock& lock) {
 
 uint64_t OSScheduler::Insert(OSTime when, const Event& event) {
   const uint64_t id = NextSequence();
-  events_.emplace(EventKey{when, id}, event);
-  eventWhen_.emplace(id, when);
-  if (when <= Now()) attention_ = true;
-  timerCv_.notify_all();
+  m_events.emplace(EventKey{when, id}, event);
+  m_eventWhen.emplace(id, when);
+  if (when <= Now()) m_attention = true;
+  m_timerCv.notify_all();
   return id;
 }
 
@@ -582,46 +582,46 @@ void OSScheduler::ArmAlarm(OSAlarm* alarm) {
 }
 
 bool OSScheduler::DisarmAlarm(OSAlarm* alarm) {
-  auto when = eventWhen_.find(alarm->sequence);
-  if (when == eventWhen_.end()) return false;
-  auto it = events_.find(EventKey{when->second, alarm->sequence});
-  if (it == events_.end() || it->second.kind != EventKind::Alarm || it->second.alarm != alarm) {
+  auto when = m_eventWhen.find(alarm->sequence);
+  if (when == m_eventWhen.end()) return false;
+  auto it = m_events.find(EventKey{when->second, alarm->sequence});
+  if (it == m_events.end() || it->second.kind != EventKind::Alarm || it->second.alarm != alarm) {
     return false;
   }
-  events_.erase(it);
-  eventWhen_.erase(when);
+  m_events.erase(it);
+  m_eventWhen.erase(when);
   return true;
 }
 
 bool OSScheduler::CancelHostEvent(uint64_t id) {
-  auto when = eventWhen_.find(id);
-  if (when == eventWhen_.end()) return false;
-  auto it = events_.find(EventKey{when->second, id});
-  if (it == events_.end() || it->second.kind != EventKind::Host) return false;
-  events_.erase(it);
-  eventWhen_.erase(when);
+  auto when = m_eventWhen.find(id);
+  if (when == m_eventWhen.end()) return false;
+  auto it = m_events.find(EventKey{when->second, id});
+  if (it == m_events.end() || it->second.kind != EventKind::Host) return false;
+  m_events.erase(it);
+  m_eventWhen.erase(when);
   return true;
 }
 
 void OSScheduler::RemoveEvent(uint64_t id) {
-  auto when = eventWhen_.find(id);
-  if (when == eventWhen_.end()) return;
-  events_.erase(EventKey{when->second, id});
-  eventWhen_.erase(when);
+  auto when = m_eventWhen.find(id);
+  if (when == m_eventWhen.end()) return;
+  m_events.erase(EventKey{when->second, id});
+  m_eventWhen.erase(when);
 }
 
 void OSScheduler::AdvanceOutside(OSTime ticks) {
-  const OSTime target = now_.load() + ticks;
+  const OSTime target = m_now.load() + ticks;
   for (;;) {
-    Lock lock(mutex_);
-    if (!events_.empty() && events_.begin()->first.first <= target) {
-      const OSTime when = events_.begin()->first.first;
-      if (when > now_.load()) now_.store(when);
+    Lock lock(m_mutex);
+    if (!m_events.empty() && m_events.begin()->first.first <= target) {
+      const OSTime when = m_events.begin()->first.first;
+      if (when > m_now.load()) m_now.store(when);
       lock.unlock();
       DeliverDue();
       continue;
     }
-    now_.store(target);
+    m_now.store(target);
     return;
   }
 }
@@ -633,8 +633,8 @@ void OSScheduler::ReportDeadlock() {
   std::fflush(stdout);
   std::fprintf(stderr,
                "OS: deadlock at time base %lld: every thread is blocked and nothing is scheduled\n",
-               static_cast<long long>(now_.load()));
-  for (OSHostThread* ctl : live_) {
+               static_cast<long long>(m_now.load()));
+  for (OSHostThread* ctl : m_live) {
     const OSThread* thread = ctl->thread;
     std::fprintf(stderr, "OS:   \"%s\" (priority %d) ", NameOf(thread),
                  static_cast<int>(thread->priority));
@@ -675,35 +675,35 @@ void OSScheduler::ReportDeadlock() {
 }
 
 bool OSScheduler::EndRun(int status) {
-  if (!active_ || ended_) return false;
-  ended_ = true;
-  status_ = status;
+  if (!m_active || m_ended) return false;
+  m_ended = true;
+  m_status = status;
   // Every thread of the run stops for good: waiting ones when they wake, the one that holds the
   // core (when a callback ends the run in real time) at its next OS call.
-  for (OSHostThread* ctl : live_) {
+  for (OSHostThread* ctl : m_live) {
     ctl->killed = true;
     ctl->cv.notify_all();
   }
-  attention_ = true;
-  endCv_.notify_all();
-  timerCv_.notify_all();
+  m_attention = true;
+  m_endCv.notify_all();
+  m_timerCv.notify_all();
   return true;
 }
 
 void OSScheduler::EndRunFromCall(int status, bool runHook) {
   std::fflush(stdout);
-  Lock lock(mutex_);
-  if (!active_) {
+  Lock lock(m_mutex);
+  if (!m_active) {
     lock.unlock();
-    if (runHook && exitHook_ != nullptr) exitHook_(status);
+    if (runHook && m_exitHook != nullptr) m_exitHook(status);
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(status);
   }
-  if (runHook && exitHook_ != nullptr && !hookRan_ && !ended_) {
-    hookRan_ = true;
+  if (runHook && m_exitHook != nullptr && !m_hookRan && !m_ended) {
+    m_hookRan = true;
     lock.unlock();
-    exitHook_(status);
+    m_exitHook(status);
     std::fflush(stdout);
     lock.lock();
   }
@@ -712,71 +712,71 @@ void OSScheduler::EndRunFromCall(int status, bool runHook) {
 }
 
 void OSScheduler::ResetState(const OSHostConfig& config) {
-  config_ = config;
-  ended_ = false;
-  status_ = 0;
-  hookRan_ = false;
-  running_ = nullptr;
-  for (auto& queue : ready_) queue.clear();
-  readyMask_ = 0;
-  live_.clear();
-  valid_.clear();
-  idleLoopActive_ = false;
-  attention_ = false;
+  m_config = config;
+  m_ended = false;
+  m_status = 0;
+  m_hookRan = false;
+  m_running = nullptr;
+  for (auto& queue : m_ready) queue.clear();
+  m_readyMask = 0;
+  m_live.clear();
+  m_valid.clear();
+  m_idleLoopActive = false;
+  m_attention = false;
   // Every holder of the interrupt lock of the last run has released it or is parked for good.
-  irqWord_ = 0;
-  events_.clear();
-  eventWhen_.clear();
-  resetCallback = nullptr;
-  powerCallback = nullptr;
-  realClock_ = false;
+  m_irqWord = 0;
+  m_events.clear();
+  m_eventWhen.clear();
+  m_resetCallback = nullptr;
+  m_powerCallback = nullptr;
+  m_realClock = false;
   OSTime start = config.startTime;
   if (config.timeMode == OSTimeMode::Real && config.startTimeFromHost) start = HostCalendarTicks();
-  now_ = start;
-  realStart_ = start;
-  hostStart_ = std::chrono::steady_clock::now();
+  m_now = start;
+  m_realStart = start;
+  m_hostStart = std::chrono::steady_clock::now();
 }
 
 void* OSScheduler::TimerEntry(void* scheduler) {
   auto* self = static_cast<OSScheduler*>(scheduler);
-  self->TimerMain(self->timerRun_);
+  self->TimerMain(self->m_timerRun);
   return nullptr;
 }
 
 void OSScheduler::TimerMain(uint64_t run) {
   t_caller.isTimer = true;
-  Lock lock(mutex_);
-  while (!timerStop_ && runId_ == run && !ended_) {
-    if (events_.empty()) {
-      timerCv_.wait(lock);
+  Lock lock(m_mutex);
+  while (!m_timerStop && m_runId == run && !m_ended) {
+    if (m_events.empty()) {
+      m_timerCv.wait(lock);
       continue;
     }
-    const OSTime when = events_.begin()->first.first;
+    const OSTime when = m_events.begin()->first.first;
     if (when > Now()) {
-      timerCv_.wait_until(lock, HostTimeOf(when));
+      m_timerCv.wait_until(lock, HostTimeOf(when));
       continue;
     }
     lock.unlock();
     DeliverDue();
     lock.lock();
   }
-  timerExited_ = true;
-  endCv_.notify_all();
+  m_timerExited = true;
+  m_endCv.notify_all();
 }
 
 int OSScheduler::Run(const OSHostConfig& config, int (*entry)(void*), void* arg) {
-  Lock lock(mutex_);
-  if (active_) {
+  Lock lock(m_mutex);
+  if (m_active) {
     lock.unlock();
     OSPanic(__FILE__, __LINE__, "OSHostRun: a run is already active (runs do not nest)");
   }
   ResetState(config);
-  active_ = true;
-  inRun_ = true;
-  irqShared_ = config.timeMode == OSTimeMode::Real;
-  ++runId_;
+  m_active = true;
+  m_inRun = true;
+  m_irqShared = config.timeMode == OSTimeMode::Real;
+  ++m_runId;
 
-  OSThread* initial = &initialRecord_;
+  OSThread* initial = &m_initialRecord;
   *initial = OSThread{};
   initial->state = OS_THREAD_STATE_READY;
   initial->priority = initial->base = kInitialPriority;
@@ -786,23 +786,23 @@ int OSScheduler::Run(const OSHostConfig& config, int (*entry)(void*), void* arg)
   ctl->initialEntry = entry;
   ctl->initialArg = arg;
   if (!StartHostThread(ctl)) {
-    active_ = false;
-    inRun_ = false;
-    irqShared_ = false;
+    m_active = false;
+    m_inRun = false;
+    m_irqShared = false;
     lock.unlock();
     OSPanic(__FILE__, __LINE__, "OSHostRun: cannot start the initial host thread");
   }
   MakeReady(ctl);
   DispatchIfIdle();
-  timerStop_ = false;
-  timerParked_ = false;
-  timerExited_ = true;
+  m_timerStop = false;
+  m_timerParked = false;
+  m_timerExited = true;
   if (config.timeMode == OSTimeMode::Real) {
-    realClock_ = true;
-    timerExited_ = false;
-    timerRun_ = runId_;
-    timerStarted_ = pthread_create(&timer_, nullptr, &OSScheduler::TimerEntry, this) == 0;
-    if (!timerStarted_) {
+    m_realClock = true;
+    m_timerExited = false;
+    m_timerRun = m_runId;
+    m_timerStarted = pthread_create(&m_timer, nullptr, &OSScheduler::TimerEntry, this) == 0;
+    if (!m_timerStarted) {
       lock.unlock();
       OSPanic(__FILE__, __LINE__, "OSHostRun: cannot start the timer thread");
     }
@@ -810,23 +810,24 @@ int OSScheduler::Run(const OSHostConfig& config, int (*entry)(void*), void* arg)
 
   // The run is over once it has ended and the thread that held the core has stopped running game
   // code (in real time a callback may end the run while a thread runs; it stops at its next call).
-  endCv_.wait(
-      lock, [&] { return ended_ && (running_ == nullptr || running_->parked || running_->done); });
-  const int status = status_;
-  for (OSHostThread* thread : all_) {
-    if (thread->runId == runId_ && !thread->killed) {
+  m_endCv.wait(lock, [&] {
+    return m_ended && (m_running == nullptr || m_running->parked || m_running->done);
+  });
+  const int status = m_status;
+  for (OSHostThread* thread : m_all) {
+    if (thread->runId == m_runId && !thread->killed) {
       thread->killed = true;
       thread->cv.notify_all();
     }
   }
-  timerStop_ = true;
-  timerCv_.notify_all();
-  endCv_.wait(lock, [&] { return timerExited_ || timerParked_; });
-  if (timerStarted_) pthread_detach(timer_);
-  timerStarted_ = false;
+  m_timerStop = true;
+  m_timerCv.notify_all();
+  m_endCv.wait(lock, [&] { return m_timerExited || m_timerParked; });
+  if (m_timerStarted) pthread_detach(m_timer);
+  m_timerStarted = false;
   ResetState(config);
-  active_ = false;
-  inRun_ = false;
-  irqShared_ = false;
+  m_active = false;
+  m_inRun = false;
+  m_irqShared = false;
   return status;
 }

@@ -89,18 +89,18 @@ class OSScheduler {
   // level: the record of the thread that holds the core).
   OSThread* CurrentRecord() {
     if (t_caller.inInterrupt) return InterruptRecord();
-    return t_caller.self != nullptr ? t_caller.self->thread : &outside_;
+    return t_caller.self != nullptr ? t_caller.self->thread : &m_outside;
   }
-  OSThread* OutsideRecord() { return &outside_; }
+  OSThread* OutsideRecord() { return &m_outside; }
   // True when the caller may take the fast paths that rely on no other thread adding waiters: it is
   // the emulated thread that holds the core (not at interrupt level), or the only caller outside a
   // run. CurrentRecord() is then its own record.
   bool OwnsCore() const {
     return !t_caller.inInterrupt &&
-           (t_caller.self != nullptr || !inRun_.load(std::memory_order_relaxed));
+           (t_caller.self != nullptr || !m_inRun.load(std::memory_order_relaxed));
   }
 
-  Lock Acquire() { return Lock(mutex_); }
+  Lock Acquire() { return Lock(m_mutex); }
 
   // ---- Interrupts
   // --------------------------------------------------------------------------------
@@ -136,7 +136,7 @@ class OSScheduler {
   // callback cancelled, suspended or stopped, and gives the core to a more urgent thread that a
   // callback made ready.
   void Checkpoint() {
-    if (attention_.load(std::memory_order_relaxed)) CheckpointSlow();
+    if (m_attention.load(std::memory_order_relaxed)) CheckpointSlow();
   }
   // Delivers every event due now at interrupt level on the calling host thread. Takes the interrupt
   // lock; the caller holds neither lock.
@@ -146,12 +146,12 @@ class OSScheduler {
   // ------------------------------------------------------------ Panics (releasing the lock) on a
   // record that is not a thread of this run; null for the outside record.
   OSHostThread* Validate(Lock& lock, OSThread* thread, const char* call);
-  bool Active() const { return active_; }
-  bool Ended() const { return ended_; }
-  OSHostThread* Running() const { return running_; }
-  uint64_t RunId() const { return runId_; }
-  OSTimeMode Mode() const { return config_.timeMode; }
-  const OSHostConfig& Config() const { return config_; }
+  bool Active() const { return m_active; }
+  bool Ended() const { return m_ended; }
+  OSHostThread* Running() const { return m_running; }
+  uint64_t RunId() const { return m_runId; }
+  OSTimeMode Mode() const { return m_config.timeMode; }
+  const OSHostConfig& Config() const { return m_config; }
 
   OSHostThread* NewHostThread(OSThread* thread);  // a control block, listed for this run
   bool StartHostThread(OSHostThread* ctl);
@@ -177,12 +177,12 @@ class OSScheduler {
   // True when the record is a thread of this run that has not ended.
   bool IsLive(const OSThread* thread) const;
   void Discard(OSHostThread* ctl);  // a control block whose host thread could not start
-  void Notify() { attention_ = true; }
+  void Notify() { m_attention = true; }
   void PanicIfCannotBlock(Lock& lock, const char* call);  // releases the lock to panic
 
   // ---- Events (scheduler mutex held)
   // -------------------------------------------------------------
-  uint64_t NextSequence() { return ++sequence_; }
+  uint64_t NextSequence() { return ++m_sequence; }
   uint64_t PostHostEvent(OSTime when, OSHostEventFunction function, void* context);
   bool CancelHostEvent(uint64_t id);
   uint64_t PostWake(OSTime when, OSHostThread* ctl);
@@ -198,11 +198,11 @@ class OSScheduler {
   // Ends the run (or, outside a run, the process) with a status, from any context. The exit hook
   // runs first when runHook is true.
   [[noreturn]] void EndRunFromCall(int status, bool runHook);
-  void SetExitHook(void (*hook)(int)) { exitHook_ = hook; }
+  void SetExitHook(void (*hook)(int)) { m_exitHook = hook; }
 
-  OSResetCallback resetCallback = nullptr;
-  OSPowerCallback powerCallback = nullptr;
-  uint32_t resetCode = 0;
+  OSResetCallback m_resetCallback = nullptr;
+  OSPowerCallback m_powerCallback = nullptr;
+  uint32_t m_resetCode = 0;
 
  private:
   enum class EventKind : uint8_t { Host, Alarm, Wake };
@@ -222,10 +222,10 @@ class OSScheduler {
   // ever active and the lock is just the caller's own state (t_caller.irqOff), so these do nothing.
   // IrqTake sets t_caller.irqOwned when it took the lock; IrqGive releases it.
   void IrqTake() {
-    if (!irqShared_.load(std::memory_order_relaxed)) return;
+    if (!m_irqShared.load(std::memory_order_relaxed)) return;
     uint32_t expected = 0;
     if (!t_caller.isTimer &&
-        irqWord_.compare_exchange_strong(expected, kIrqHeld, std::memory_order_acquire,
+        m_irqWord.compare_exchange_strong(expected, kIrqHeld, std::memory_order_acquire,
                                          std::memory_order_relaxed)) {
       t_caller.irqOwned = true;
       return;
@@ -236,7 +236,7 @@ class OSScheduler {
     t_caller.irqOwned = false;
     uint32_t expected = kIrqHeld;
     if (!t_caller.isTimer &&
-        irqWord_.compare_exchange_strong(expected, 0, std::memory_order_release,
+        m_irqWord.compare_exchange_strong(expected, 0, std::memory_order_release,
                                          std::memory_order_relaxed)) {
       return;
     }
@@ -261,60 +261,60 @@ class OSScheduler {
   std::chrono::steady_clock::time_point HostTimeOf(OSTime when) const;
 
   // Read by every call, so on a cache line of their own, apart from what the scheduler mutex guards.
-  // attention_: something waits for the running thread's next OS call (an event due in virtual time,
-  // a more urgent thread that a callback readied, a stop, suspension or cancel); inRun_: a run is
-  // active; irqShared_: the run is in real time and irqWord_ is the interrupt lock: kIrqHeld while a
-  // host thread holds it, kIrqWaiters while one waits for it, kIrqTimerWants while the timer thread
-  // waits to deliver or delivers (an emulated thread then lets it go first before it disables
-  // interrupts again, as a pending interrupt is taken first on the console).
+  // m_attention: something waits for the running thread's next OS call (an event due in virtual
+  // time, a more urgent thread that a callback readied, a stop, suspension or cancel); m_inRun: a
+  // run is active; m_irqShared: the run is in real time and m_irqWord is the interrupt lock:
+  // kIrqHeld while a host thread holds it, kIrqWaiters while one waits for it, kIrqTimerWants while
+  // the timer thread waits to deliver or delivers (an emulated thread then lets it go first before
+  // it disables interrupts again, as a pending interrupt is taken first on the console).
   static constexpr uint32_t kIrqHeld = 1;
   static constexpr uint32_t kIrqWaiters = 2;
   static constexpr uint32_t kIrqTimerWants = 4;
-  alignas(64) std::atomic<bool> attention_{false};
-  std::atomic<bool> inRun_{false};
-  std::atomic<bool> irqShared_{false};
-  std::atomic<uint32_t> irqWord_{0};
+  alignas(64) std::atomic<bool> m_attention{false};
+  std::atomic<bool> m_inRun{false};
+  std::atomic<bool> m_irqShared{false};
+  std::atomic<uint32_t> m_irqWord{0};
 
-  alignas(64) std::mutex mutex_;  // the scheduler mutex
-  std::mutex irqWaitMutex_;       // guards the waits for the interrupt lock (irqCv_)
-  std::condition_variable irqCv_;
-  std::condition_variable endCv_;
-  std::condition_variable timerCv_;
-  std::condition_variable parkCv_;  // never signalled on purpose
+  alignas(64) std::mutex m_mutex;  // the scheduler mutex
+  std::mutex m_irqWaitMutex;       // guards the waits for the interrupt lock (m_irqCv)
+  std::condition_variable m_irqCv;
+  std::condition_variable m_endCv;
+  std::condition_variable m_timerCv;
+  std::condition_variable m_parkCv;  // never signalled on purpose
 
-  OSHostConfig config_;
-  bool active_ = false;
-  bool ended_ = false;
-  int status_ = 0;
-  bool hookRan_ = false;
-  uint64_t runId_ = 0;
-  void (*exitHook_)(int) = nullptr;
+  OSHostConfig m_config;
+  bool m_active = false;
+  bool m_ended = false;
+  int m_status = 0;
+  bool m_hookRan = false;
+  uint64_t m_runId = 0;
+  void (*m_exitHook)(int) = nullptr;
 
-  OSHostThread* running_ = nullptr;
-  HostDeque<OSHostThread*> ready_[OS_PRIORITY_MAX + 1];  // front is next
-  uint32_t readyMask_ = 0;
-  HostVector<OSHostThread*> live_;  // threads of this run that have not ended, in creation order
-  HostVector<OSHostThread*> all_;   // every control block ever made
-  HostUnorderedSet<OSHostThread*> valid_;
-  bool idleLoopActive_ = false;
+  OSHostThread* m_running = nullptr;
+  HostDeque<OSHostThread*> m_ready[OS_PRIORITY_MAX + 1];  // front is next
+  uint32_t m_readyMask = 0;
+  HostVector<OSHostThread*> m_live;  // threads of this run that have not ended, in creation order
+  HostVector<OSHostThread*> m_all;   // every control block ever made
+  HostUnorderedSet<OSHostThread*> m_valid;
+  bool m_idleLoopActive = false;
 
-  std::atomic<OSTime> now_{0};  // virtual time and outside-a-run time
-  std::atomic<bool> realClock_{false};
-  OSTime realStart_ = 0;
-  std::chrono::steady_clock::time_point hostStart_;
+  std::atomic<OSTime> m_now{0};  // virtual time and outside-a-run time
+  std::atomic<bool> m_realClock{false};
+  OSTime m_realStart = 0;
+  std::chrono::steady_clock::time_point m_hostStart;
 
-  HostMap<EventKey, Event> events_;
-  HostUnorderedMap<uint64_t, OSTime> eventWhen_;
-  uint64_t sequence_ = 0;
+  HostMap<EventKey, Event> m_events;
+  HostUnorderedMap<uint64_t, OSTime> m_eventWhen;
+  uint64_t m_sequence = 0;
 
   // A plain host thread: std::thread would allocate its state with global new.
-  pthread_t timer_{};
-  bool timerStarted_ = false;
-  uint64_t timerRun_ = 0;  // the run the timer thread serves, set before it starts
-  bool timerStop_ = false;
-  bool timerParked_ = false;
-  bool timerExited_ = true;
+  pthread_t m_timer{};
+  bool m_timerStarted = false;
+  uint64_t m_timerRun = 0;  // the run the timer thread serves, set before it starts
+  bool m_timerStop = false;
+  bool m_timerParked = false;
+  bool m_timerExited = true;
 
-  OSThread outside_{};
-  OSThread initialRecord_{};
+  OSThread m_outside{};
+  OSThread m_initialRecord{};
 };

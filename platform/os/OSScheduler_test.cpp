@@ -58,7 +58,7 @@ TEST(SchedulerTest, SemaphoreSignalHandsTheCoreToAMoreUrgentWaiterAtOnce) {
       OSJoinThread(waiter, nullptr);
       return 0;
     });
-    EXPECT_EQ(h.trace, c.expected) << "waiter priority " << c.waiterPriority;
+    EXPECT_EQ(h.m_trace, c.expected) << "waiter priority " << c.waiterPriority;
   }
 }
 
@@ -91,7 +91,7 @@ TEST(SchedulerTest, EqualPrioritiesRunInArrivalOrderAndInterleaveOnlyAtYieldOrBl
       for (OSThread* t : threads) OSJoinThread(t, nullptr);
       return 0;
     });
-    EXPECT_EQ(h.trace, c.expected) << c.how;
+    EXPECT_EQ(h.m_trace, c.expected) << c.how;
   }
 }
 
@@ -110,7 +110,7 @@ TEST(SchedulerTest, YieldGivesWayOnlyToReadyThreadsOfTheSamePriority) {
     OSJoinThread(lower, nullptr);
     return 0;
   });
-  EXPECT_EQ(h.trace,
+  EXPECT_EQ(h.m_trace,
             (Trace{"yield 1", "after yield 1", "yield 2", "peer", "after yield 2", "lower"}));
 }
 
@@ -141,7 +141,7 @@ TEST(SchedulerTest, ReadiedThreadsJoinTheTailButAPreemptedThreadKeepsItsTurn) {
     for (OSThread* t : {hi, sleeper, first, second}) OSJoinThread(t, nullptr);
     return 0;
   });
-  EXPECT_EQ(h.trace, (Trace{"first starts", "high", "first ends", "second", "sleeper"}));
+  EXPECT_EQ(h.m_trace, (Trace{"first starts", "high", "first ends", "second", "sleeper"}));
 }
 
 TEST(SchedulerTest, SuspendCountsNestAndASuspendedThreadDoesNotRun) {
@@ -196,7 +196,7 @@ TEST(SchedulerTest, AThreadThatSuspendsItselfWaitsUntilResumed) {
     h.Log("initial again");
     return 0;
   });
-  EXPECT_EQ(h.trace, (Trace{"before suspend", "initial", "resumed", "initial again"}));
+  EXPECT_EQ(h.m_trace, (Trace{"before suspend", "initial", "resumed", "initial again"}));
 }
 
 TEST(SchedulerTest, PriorityChangesTakeEffectAtOnce) {
@@ -217,7 +217,8 @@ TEST(SchedulerTest, PriorityChangesTakeEffectAtOnce) {
     OSJoinThread(other, nullptr);
     return 0;
   });
-  EXPECT_EQ(h.trace, (Trace{"raise", "low", "after raise", "lower self", "other", "after lower"}));
+  EXPECT_EQ(h.m_trace,
+            (Trace{"raise", "low", "after raise", "lower self", "other", "after lower"}));
 }
 
 TEST(SchedulerTest, JoinReturnsTheExitValueOnceAndRefusesDetachedThreads) {
@@ -334,7 +335,7 @@ TEST(SchedulerTest, ExitingThreadEndsAndTheRunGoesOn) {
   });
   EXPECT_EQ(status, 3);
   EXPECT_EQ(after, 1);
-  EXPECT_EQ(h.trace, (Trace{"in", "back"}));
+  EXPECT_EQ(h.m_trace, (Trace{"in", "back"}));
 }
 
 TEST(SchedulerTest, MutexIsRecursiveForItsOwnerAndCountsNesting) {
@@ -375,7 +376,7 @@ TEST(SchedulerTest, MutexIsRecursiveForItsOwnerAndCountsNesting) {
     EXPECT_EQ(m.count, 0);
     return 0;
   });
-  EXPECT_EQ(h.trace,
+  EXPECT_EQ(h.m_trace,
             (Trace{"other waits", "unlock to 3", "unlock to 2", "unlock to 1", "unlock to 0",
                    "other owns"}));
 }
@@ -432,7 +433,7 @@ TEST(SchedulerTest, SemaphoreUnitsGoToTheMostUrgentWaitersFirst) {
     }
     return 0;
   });
-  EXPECT_EQ(h.trace, (Trace{"p4", "signal", "p8", "signal", "p12a", "signal", "p12b", "signal"}));
+  EXPECT_EQ(h.m_trace, (Trace{"p4", "signal", "p8", "signal", "p12a", "signal", "p12b", "signal"}));
 }
 
 TEST(SchedulerTest, WakeupReadiesEveryThreadOnTheQueueInPriorityThenArrivalOrder) {
@@ -455,7 +456,7 @@ TEST(SchedulerTest, WakeupReadiesEveryThreadOnTheQueueInPriorityThenArrivalOrder
     EXPECT_EQ(q.head, nullptr);
     return 0;
   });
-  EXPECT_EQ(h.trace, (Trace{"wakeup", "a10", "d15", "after wakeup", "b20", "c20"}));
+  EXPECT_EQ(h.m_trace, (Trace{"wakeup", "a10", "d15", "after wakeup", "b20", "c20"}));
 }
 
 TEST(SchedulerTest, CreateRejectsBadPrioritiesAndMissingFunctions) {

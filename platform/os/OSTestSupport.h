@@ -1,5 +1,6 @@
 // Test helpers for runs of the OS stand-in: run a lambda as the initial thread, spawn named threads
-// running lambdas, and record a trace. Used only by the *_test.cpp files of this folder.
+// running lambdas, and record a trace. Used only by tests (of the stand-in and of the code above
+// it).
 #pragma once
 
 #include <deque>
@@ -19,21 +20,36 @@ struct Task {
 
 inline void* TaskEntry(void* arg) { return static_cast<Task*>(arg)->body(); }
 
+// Runs `body` as the initial thread of a run that starts at console time `start`; the run's status.
+inline int RunBody(std::function<void()> body, OSTime start,
+                   OSTimeMode mode = OSTimeMode::Virtual) {
+  OSHostConfig config;
+  config.timeMode = mode;
+  config.startTime = start;
+  return OSHostRun(
+      config,
+      [](void* arg) {
+        (*static_cast<std::function<void()>*>(arg))();
+        return 0;
+      },
+      &body);
+}
+
 // Owns the threads of one run and the trace their bodies write. Threads that are still alive when
 // the run ends never run again, so the records may go away with the harness.
 class RunHarness {
  public:
-  std::vector<std::string> trace;
+  std::vector<std::string> m_trace;
 
-  void Log(std::string line) { trace.push_back(std::move(line)); }
+  void Log(std::string line) { m_trace.push_back(std::move(line)); }
 
   // Creates a suspended thread (call OSResumeThread to start it).
   OSThread* Spawn(const std::string& name, int32_t priority, std::function<void*()> body,
                   uint16_t attr = 0) {
-    Task& task = tasks_.emplace_back();
+    Task& task = m_tasks.emplace_back();
     task.body = std::move(body);
     task.name = name;
-    if (!OSCreateThread(&task.thread, &TaskEntry, &task, stack_ + sizeof(stack_), sizeof(stack_),
+    if (!OSCreateThread(&task.thread, &TaskEntry, &task, m_stack + sizeof(m_stack), sizeof(m_stack),
                         priority, attr)) {
       return nullptr;
     }
@@ -56,15 +72,15 @@ class RunHarness {
   }
 
   int Run(std::function<int()> entry, OSHostConfig config = {}) {
-    entry_ = std::move(entry);
+    m_entry = std::move(entry);
     return OSHostRun(
-        config, [](void* self) { return static_cast<RunHarness*>(self)->entry_(); }, this);
+        config, [](void* self) { return static_cast<RunHarness*>(self)->m_entry(); }, this);
   }
 
  private:
-  std::deque<Task> tasks_;
-  std::function<int()> entry_;
-  alignas(64) char stack_[64]{};  // the game's stacks are only recorded
+  std::deque<Task> m_tasks;
+  std::function<int()> m_entry;
+  alignas(64) char m_stack[64]{};  // the game's stacks are only recorded
 };
 
 }  // namespace ostest

@@ -14,10 +14,10 @@ constexpr uint8_t kDefaultAspectRatio = SC_ASPECT_RATIO_4x3;
 constexpr uint8_t kDefaultEuRgb60 = 1;
 constexpr uint8_t kDefaultSoundMode = SC_SOUND_MODE_STEREO;
 
-std::atomic<uint8_t> g_language{kDefaultLanguage};
-std::atomic<uint8_t> g_aspectRatio{kDefaultAspectRatio};
-std::atomic<uint8_t> g_euRgb60{kDefaultEuRgb60};
-std::atomic<uint8_t> g_soundMode{kDefaultSoundMode};
+std::atomic<uint8_t> s_language{kDefaultLanguage};
+std::atomic<uint8_t> s_aspectRatio{kDefaultAspectRatio};
+std::atomic<uint8_t> s_euRgb60{kDefaultEuRgb60};
+std::atomic<uint8_t> s_soundMode{kDefaultSoundMode};
 
 struct Word {
   const char* text;
@@ -37,21 +37,21 @@ bool Lookup(const Word* words, int count, const char* word, uint8_t* value) {
 
 }  // namespace
 
-uint8_t SCGetLanguage() { return g_language.load(); }
-uint8_t SCGetAspectRatio() { return g_aspectRatio.load(); }
-uint8_t SCGetEuRgb60Mode() { return g_euRgb60.load(); }
-uint8_t SCGetSoundMode() { return g_soundMode.load(); }
+uint8_t SCGetLanguage() { return s_language.load(); }
+uint8_t SCGetAspectRatio() { return s_aspectRatio.load(); }
+uint8_t SCGetEuRgb60Mode() { return s_euRgb60.load(); }
+uint8_t SCGetSoundMode() { return s_soundMode.load(); }
 
-void SCHostSetLanguage(uint8_t language) { g_language = language; }
-void SCHostSetAspectRatio(uint8_t aspectRatio) { g_aspectRatio = aspectRatio; }
-void SCHostSetEuRgb60Mode(bool on) { g_euRgb60 = on ? 1 : 0; }
-void SCHostSetSoundMode(uint8_t soundMode) { g_soundMode = soundMode; }
+void SCHostSetLanguage(uint8_t language) { s_language = language; }
+void SCHostSetAspectRatio(uint8_t aspectRatio) { s_aspectRatio = aspectRatio; }
+void SCHostSetEuRgb60Mode(bool on) { s_euRgb60 = on ? 1 : 0; }
+void SCHostSetSoundMode(uint8_t soundMode) { s_soundMode = soundMode; }
 
 void SCHostReset() {
-  g_language = kDefaultLanguage;
-  g_aspectRatio = kDefaultAspectRatio;
-  g_euRgb60 = kDefaultEuRgb60;
-  g_soundMode = kDefaultSoundMode;
+  s_language = kDefaultLanguage;
+  s_aspectRatio = kDefaultAspectRatio;
+  s_euRgb60 = kDefaultEuRgb60;
+  s_soundMode = kDefaultSoundMode;
 }
 
 bool SCHostParseLanguage(const char* word, uint8_t* value) {

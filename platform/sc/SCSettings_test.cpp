@@ -7,8 +7,14 @@
 
 namespace {
 
-TEST(SCSettings, DefaultsAreEnglishFourThreeSixtyHertzStereoAndResetRestoresThem) {
-  SCHostReset();
+// Cases start from the defaults and leave them behind, whatever they set.
+class SCSettings : public ::testing::Test {
+ protected:
+  void SetUp() override { SCHostReset(); }
+  void TearDown() override { SCHostReset(); }
+};
+
+TEST_F(SCSettings, DefaultsAreEnglishFourThreeSixtyHertzStereoAndResetRestoresThem) {
   EXPECT_EQ(SCGetLanguage(), SC_LANG_ENGLISH);
   EXPECT_EQ(SCGetAspectRatio(), SC_ASPECT_RATIO_4x3);
   EXPECT_EQ(SCGetEuRgb60Mode(), 1);
@@ -34,7 +40,7 @@ TEST(SCSettings, DefaultsAreEnglishFourThreeSixtyHertzStereoAndResetRestoresThem
   EXPECT_EQ(SCGetSoundMode(), SC_SOUND_MODE_STEREO);
 }
 
-TEST(SCSettings, OptionWordsMapToConsoleCodes) {
+TEST_F(SCSettings, OptionWordsMapToConsoleCodes) {
   struct Case {
     bool (*parse)(const char*, uint8_t*);
     const char* word;

@@ -6,6 +6,7 @@
 // interrupts disabled, which excludes the retrace event.
 #include "platform/gx/gx.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/OSInterruptsOff.h"
 #include "platform/sc/sc.h"
 #include "platform/vi/VIHost.h"
 #include "platform/vi/vi.h"
@@ -64,16 +65,15 @@ Video& V() {
   return video;
 }
 
-class InterruptsOff {
- public:
-  InterruptsOff() : level_(OSDisableInterrupts()) {}
-  ~InterruptsOff() { OSRestoreInterrupts(level_); }
-  InterruptsOff(const InterruptsOff&) = delete;
-  InterruptsOff& operator=(const InterruptsOff&) = delete;
-
- private:
-  BOOL level_;
-};
+// Sets a setting with interrupts off (the retrace reads it at interrupt level); returns the one
+// before.
+template <typename T>
+T SwapSetting(T& setting, T value) {
+  OSInterruptsOff off;
+  const T previous = setting;
+  setting = value;
+  return previous;
+}
 
 // The rate: that of the configured mode's standard, or before any mode the console's own setting.
 OSTime Period(const Video& v) {
@@ -141,7 +141,7 @@ void Retrace(void*) {
 }  // namespace
 
 void VIInit() {
-  InterruptsOff off;
+  OSInterruptsOff off;
   Video& v = V();
   if (v.inRetrace) return;
   // Retraces already running in this run: keep them. (A chain of an earlier run is gone with it.)
@@ -168,13 +168,13 @@ void VIInit() {
 
 void VIConfigure(const GXRenderModeObj* mode) {
   if (mode == nullptr) return;
-  InterruptsOff off;
+  OSInterruptsOff off;
   V().stagedMode = *mode;
   V().modeStaged = true;
 }
 
 void VIFlush() {
-  InterruptsOff off;
+  OSInterruptsOff off;
   Video& v = V();
   if (v.modeStaged) {
     v.flushedMode = v.stagedMode;
@@ -191,13 +191,13 @@ void VIFlush() {
 }
 
 void VISetNextFrameBuffer(void* frameBuffer) {
-  InterruptsOff off;
+  OSInterruptsOff off;
   V().stagedFrameBuffer = frameBuffer;
   V().frameBufferStaged = true;
 }
 
 void VISetBlack(BOOL black) {
-  InterruptsOff off;
+  OSInterruptsOff off;
   V().stagedBlack = black != FALSE;
 }
 
@@ -210,26 +210,20 @@ void VIWaitForRetrace() {
 }
 
 uint32_t VIGetRetraceCount() {
-  InterruptsOff off;
+  OSInterruptsOff off;
   return V().retraceCount;
 }
 
 VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback) {
-  InterruptsOff off;
-  VIRetraceCallback previous = V().pre;
-  V().pre = callback;
-  return previous;
+  return SwapSetting(V().pre, callback);
 }
 
 VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback) {
-  InterruptsOff off;
-  VIRetraceCallback previous = V().post;
-  V().post = callback;
-  return previous;
+  return SwapSetting(V().post, callback);
 }
 
 uint32_t VIGetScanMode() {
-  InterruptsOff off;
+  OSInterruptsOff off;
   const Video& v = V();
   const GXRenderModeObj* mode = nullptr;
   if (v.modeStaged) {
@@ -250,18 +244,13 @@ uint32_t VIGetScanMode() {
   }
 }
 
-uint32_t VISetTimeToDimming(uint32_t time) {
-  InterruptsOff off;
-  uint32_t previous = V().dimming;
-  V().dimming = time;
-  return previous;
-}
+uint32_t VISetTimeToDimming(uint32_t time) { return SwapSetting(V().dimming, time); }
 
 // ---- Host side ----------------------------------------------------------------------------------
 
 bool VIHostAddRetraceListener(VIHostRetraceListener listener, void* context) {
   if (listener == nullptr) return false;
-  InterruptsOff off;
+  OSInterruptsOff off;
   Video& v = V();
   for (int i = 0; i < v.listenerCount; ++i) {
     if (v.listeners[i].function == listener && v.listeners[i].context == context) return true;
@@ -272,7 +261,7 @@ bool VIHostAddRetraceListener(VIHostRetraceListener listener, void* context) {
 }
 
 void VIHostRemoveRetraceListener(VIHostRetraceListener listener, void* context) {
-  InterruptsOff off;
+  OSInterruptsOff off;
   Video& v = V();
   for (int i = 0; i < v.listenerCount; ++i) {
     if (v.listeners[i].function != listener || v.listeners[i].context != context) continue;
@@ -283,29 +272,29 @@ void VIHostRemoveRetraceListener(VIHostRetraceListener listener, void* context) 
 }
 
 void VIHostSetProgressive(bool progressive) {
-  InterruptsOff off;
+  OSInterruptsOff off;
   V().progressiveSetting = progressive;
 }
 
 uint32_t VIHostGetRetraceCount() { return VIGetRetraceCount(); }
 
 uint32_t VIHostGetShownFrames() {
-  InterruptsOff off;
+  OSInterruptsOff off;
   return V().shownFrames;
 }
 
 OSTime VIHostGetRetracePeriod() {
-  InterruptsOff off;
+  OSInterruptsOff off;
   return Period(V());
 }
 
 uint32_t VIHostGetTimeToDimming() {
-  InterruptsOff off;
+  OSInterruptsOff off;
   return V().dimming;
 }
 
 void VIHostReset() {
-  InterruptsOff off;
+  OSInterruptsOff off;
   Video& v = V();
   if (v.eventId != 0) OSHostCancelEvent(v.eventId);
   v = Video{};

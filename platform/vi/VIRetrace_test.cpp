@@ -10,6 +10,7 @@
 
 #include "platform/gx/gx.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/OSTestSupport.h"
 #include "platform/sc/SCHost.h"
 #include "platform/vi/VIHost.h"
 #include "platform/vi/vi.h"
@@ -20,16 +21,7 @@ constexpr OSTime kSixtyHertz = 60750000 / 60;  // 1,012,500 ticks
 constexpr OSTime kFiftyHertz = 60750000 / 50;  // 1,215,000 ticks
 
 int RunOS(std::function<void()> body, OSTimeMode mode = OSTimeMode::Virtual) {
-  OSHostConfig config;
-  config.timeMode = mode;
-  config.startTime = 1000;
-  return OSHostRun(
-      config,
-      [](void* arg) {
-        (*static_cast<std::function<void()>*>(arg))();
-        return 0;
-      },
-      &body);
+  return ostest::RunBody(std::move(body), 1000, mode);
 }
 
 GXRenderModeObj Mode(uint32_t tvMode, uint16_t fbWidth, uint16_t xfbHeight) {
@@ -49,7 +41,7 @@ struct Seen {
   bool atInterruptLevel;
   VIHostRetrace retrace;
 };
-std::vector<Seen> g_seen;
+std::vector<Seen> s_seen;
 
 bool AtInterruptLevel() {
   // Inside interrupt-level code the interrupt lock is already held: disabling reports FALSE.
@@ -59,18 +51,18 @@ bool AtInterruptLevel() {
 }
 
 void RecordPre(uint32_t count) {
-  g_seen.push_back({"pre", count, OSGetTime(), AtInterruptLevel(), {}});
+  s_seen.push_back({"pre", count, OSGetTime(), AtInterruptLevel(), {}});
 }
 void RecordPost(uint32_t count) {
-  g_seen.push_back({"post", count, OSGetTime(), AtInterruptLevel(), {}});
+  s_seen.push_back({"post", count, OSGetTime(), AtInterruptLevel(), {}});
 }
 void RecordListener(const VIHostRetrace& r, void*) {
-  g_seen.push_back({"listener", r.retraceCount, OSGetTime(), AtInterruptLevel(), r});
+  s_seen.push_back({"listener", r.retraceCount, OSGetTime(), AtInterruptLevel(), r});
 }
 
 std::vector<Seen> Only(const char* who) {
   std::vector<Seen> out;
-  for (const Seen& s : g_seen) {
+  for (const Seen& s : s_seen) {
     if (std::string(s.who) == who) out.push_back(s);
   }
   return out;
@@ -81,7 +73,7 @@ class VIRetraceTest : public ::testing::Test {
   void SetUp() override {
     VIHostReset();
     SCHostReset();
-    g_seen.clear();
+    s_seen.clear();
   }
   void TearDown() override {
     VIHostReset();
@@ -109,7 +101,7 @@ TEST_F(VIRetraceTest, RetracesComeExactlyOncePerFieldOfTheChosenStandard) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     VIHostReset();
-    g_seen.clear();
+    s_seen.clear();
     SCHostSetEuRgb60Mode(c.euRgb60);
     OSTime start = 0;
     int status = RunOS([&] {
@@ -152,7 +144,7 @@ TEST_F(VIRetraceTest, CallbacksRunAtInterruptLevelPreThenListenersThenPost) {
   });
   ASSERT_EQ(status, 0);
   std::vector<std::string> order;
-  for (const Seen& s : g_seen) {
+  for (const Seen& s : s_seen) {
     order.push_back(std::string(s.who) + " " + std::to_string(s.count));
     EXPECT_TRUE(s.atInterruptLevel) << s.who;
   }
@@ -168,11 +160,11 @@ TEST_F(VIRetraceTest, NoRetraceRunsInsideAnInterruptsOffSectionInRealTime) {
         VIWaitForRetrace();
         BOOL level = OSDisableInterrupts();
         const uint32_t before = VIGetRetraceCount();
-        const size_t seenBefore = g_seen.size();
+        const size_t seenBefore = s_seen.size();
         // Four fields' worth of host time with interrupts off: the retraces wait.
         std::this_thread::sleep_for(std::chrono::milliseconds(70));
         EXPECT_EQ(VIGetRetraceCount(), before);
-        EXPECT_EQ(g_seen.size(), seenBefore);
+        EXPECT_EQ(s_seen.size(), seenBefore);
         OSRestoreInterrupts(level);
         VIWaitForRetrace();
         // The late retraces are delivered once interrupts are on again, each with its own count.
@@ -228,14 +220,14 @@ TEST_F(VIRetraceTest, WaitForRetraceWakesEveryWaiterAtTheRetraceItself) {
 }
 
 // The renderer's way of showing a frame: set and flush from the pre-retrace callback.
-uint8_t g_bufferA[64], g_bufferB[64], g_bufferC[64];
+uint8_t s_bufferA[64], s_bufferB[64], s_bufferC[64];
 void ShowBFromPre(uint32_t) {
-  VISetNextFrameBuffer(g_bufferB);
+  VISetNextFrameBuffer(s_bufferB);
   VIFlush();
   VISetPreRetraceCallback(nullptr);
 }
 void ShowAFromPost(uint32_t) {
-  VISetNextFrameBuffer(g_bufferA);
+  VISetNextFrameBuffer(s_bufferA);
   VIFlush();
   VISetPostRetraceCallback(nullptr);
 }
@@ -246,14 +238,14 @@ TEST_F(VIRetraceTest, StagedChangesTakeEffectOnlyAtTheRetraceAfterAFlush) {
     VIInit();
     GXRenderModeObj mode = Mode(GX_VI_TVMODE_EURGB60_INT, 600, 456);
     VIConfigure(&mode);
-    VISetNextFrameBuffer(g_bufferA);
+    VISetNextFrameBuffer(s_bufferA);
     VISetBlack(FALSE);
     VIWaitForRetrace();  // 1: nothing flushed yet
     VIFlush();
     VIWaitForRetrace();  // 2: A shown, not black, the mode in effect
     VIWaitForRetrace();  // 3: nothing new
     VISetBlack(TRUE);
-    VISetNextFrameBuffer(g_bufferC);
+    VISetNextFrameBuffer(s_bufferC);
     VIWaitForRetrace();  // 4: staged only
     VIFlush();
     // The pre-retrace callback stages B over C and flushes before the latch: B is shown at once.
@@ -274,9 +266,9 @@ TEST_F(VIRetraceTest, StagedChangesTakeEffectOnlyAtTheRetraceAfterAFlush) {
     int width, height;
   };
   const Expect expect[] = {
-      {nullptr, false, true, 0, 0, 0},        {g_bufferA, true, false, 1, 608, 456},
-      {g_bufferA, false, false, 1, 608, 456}, {g_bufferA, false, false, 1, 608, 456},
-      {g_bufferB, true, true, 2, 608, 456},   {g_bufferA, true, true, 3, 608, 456},
+      {nullptr, false, true, 0, 0, 0},        {s_bufferA, true, false, 1, 608, 456},
+      {s_bufferA, false, false, 1, 608, 456}, {s_bufferA, false, false, 1, 608, 456},
+      {s_bufferB, true, true, 2, 608, 456},   {s_bufferA, true, true, 3, 608, 456},
   };
   for (size_t i = 0; i < seen.size(); ++i) {
     SCOPED_TRACE("retrace " + std::to_string(i + 1));
@@ -308,14 +300,14 @@ TEST_F(VIRetraceTest, SecondInitKeepsTheRunningRetracesAndANewRunStartsAfresh) {
   ASSERT_EQ(pre.size(), 2u);
   EXPECT_EQ(pre[1].time, start + 2 * kSixtyHertz);
 
-  g_seen.clear();
+  s_seen.clear();
   status = RunOS([&] {
     VIInit();  // the chain of the last run is gone: start again, callbacks cleared
     VIWaitForRetrace();
     EXPECT_EQ(VIGetRetraceCount(), 1u);
   });
   ASSERT_EQ(status, 0);
-  EXPECT_TRUE(g_seen.empty());
+  EXPECT_TRUE(s_seen.empty());
 }
 
 TEST_F(VIRetraceTest, ScanModeFollowsTheSettingThenTheConfiguredMode) {
@@ -343,9 +335,9 @@ TEST_F(VIRetraceTest, DimmingSettingReturnsThePreviousOne) {
   EXPECT_EQ(VISetTimeToDimming(VI_DM_DEFAULT), uint32_t(VI_DM_OFF));
 }
 
-int g_removeCalls = 0;
+int s_removeCalls = 0;
 void RemoveMyself(const VIHostRetrace&, void* context) {
-  ++g_removeCalls;
+  ++s_removeCalls;
   VIHostRemoveRetraceListener(&RemoveMyself, context);
 }
 void CountCalls(const VIHostRetrace&, void* context) { ++*static_cast<int*>(context); }
@@ -356,14 +348,14 @@ TEST_F(VIRetraceTest, ListenersAreUniqueBoundedAndMayRemoveThemselves) {
   EXPECT_TRUE(VIHostAddRetraceListener(&CountCalls, &counts[0]));  // already there
   ASSERT_TRUE(VIHostAddRetraceListener(&RemoveMyself, nullptr));
   EXPECT_FALSE(VIHostAddRetraceListener(&CountCalls, &counts[7]));  // ninth
-  g_removeCalls = 0;
+  s_removeCalls = 0;
   int status = RunOS([] {
     VIInit();
     VIWaitForRetrace();
     VIWaitForRetrace();
   });
   ASSERT_EQ(status, 0);
-  EXPECT_EQ(g_removeCalls, 1);
+  EXPECT_EQ(s_removeCalls, 1);
   for (int i = 0; i < 7; ++i) EXPECT_EQ(counts[i], 2) << i;
   EXPECT_EQ(counts[7], 0);
 }

@@ -20,17 +20,17 @@ void Clamp(int8_t* x, int8_t* y, double radius) {
 }  // namespace
 
 BOOL PADInit() {
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   WPADControllers::Get().ListenToVideo();
   return TRUE;
 }
 
 uint32_t PADRead(PADStatus* status) {
   if (status == nullptr) return 0;
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   uint32_t mask = 0;
   for (int chan = 0; chan < PAD_MAX_CONTROLLERS; ++chan) {
-    const WPADPad& p = WPADControllers::Get().pads[chan];
+    const WPADPad& p = WPADControllers::Get().m_pads[chan];
     PADStatus s{};
     if (p.connected) {
       s.button = p.buttons;
@@ -55,10 +55,10 @@ BOOL PADRecalibrate(uint32_t) { return TRUE; }
 
 void PADControlMotor(int32_t chan, uint32_t command) {
   if (!WPADValidChannel(chan)) return;
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   WPADControllers& c = WPADControllers::Get();
   c.LogMotor(true, chan, command);
-  WPADPad& p = c.pads[chan];
+  WPADPad& p = c.m_pads[chan];
   p.motor = p.connected && command == PAD_MOTOR_RUMBLE;
 }
 

@@ -24,7 +24,7 @@ WPADControllers& WPADControllers::Get() {
 
 void WPADControllers::ResetControllers() {
   for (int i = 0; i < kWPADChannels; ++i) {
-    WPADRemote& r = remotes[i];
+    WPADRemote& r = m_remotes[i];
     r.connected = i == 0;
     r.attachment = i == 0 ? WPAD_DEV_FREESTYLE : WPAD_DEV_CORE;
     r.error = WPAD_ERR_NONE;
@@ -35,12 +35,12 @@ void WPADControllers::ResetControllers() {
     r.accel = KPADVec3{0, 0, 0};
     r.battery = 4;
     r.motor = false;
-    pads[i] = WPADPad{};
+    m_pads[i] = WPADPad{};
   }
 }
 
 void WPADControllers::ResetLibrary() {
-  for (WPADRemote& r : remotes) {
+  for (WPADRemote& r : m_remotes) {
     r.dpd = true;
     r.lastHold = 0;
     std::memset(r.samples, 0, sizeof(r.samples));
@@ -53,20 +53,22 @@ void WPADControllers::ResetLibrary() {
 }
 
 void WPADControllers::SetScript(std::vector<WPADScriptEvent> events) {
-  script_ = std::move(events);
-  next_ = 0;
-  ApplyDue(frame);
+  m_script = std::move(events);
+  m_next = 0;
+  ApplyDue(m_frame);
 }
 
 void WPADControllers::ListenToVideo() { VIHostAddRetraceListener(&OnRetrace, nullptr); }
 
 void WPADControllers::ApplyDue(uint32_t shownFrames) {
-  while (next_ < script_.size() && script_[next_].frame <= shownFrames) Apply(script_[next_++]);
+  while (m_next < m_script.size() && m_script[m_next].frame <= shownFrames) {
+    Apply(m_script[m_next++]);
+  }
 }
 
 void WPADControllers::Apply(const WPADScriptEvent& e) {
   if (e.pad) {
-    WPADPad& p = pads[e.channel];
+    WPADPad& p = m_pads[e.channel];
     switch (e.action) {
       case WPADScriptAction::Connect:
         p.connected = true;
@@ -97,7 +99,7 @@ void WPADControllers::Apply(const WPADScriptEvent& e) {
     }
     return;
   }
-  WPADRemote& r = remotes[e.channel];
+  WPADRemote& r = m_remotes[e.channel];
   switch (e.action) {
     case WPADScriptAction::Connect:
       r.connected = true;
@@ -140,7 +142,7 @@ void WPADControllers::Apply(const WPADScriptEvent& e) {
 }
 
 KPADStatus WPADControllers::Sample(int chan) const {
-  const WPADRemote& r = remotes[chan];
+  const WPADRemote& r = m_remotes[chan];
   KPADStatus s{};
   if (!r.connected) {
     s.dev_type = WPAD_DEV_NOT_FOUND;
@@ -165,11 +167,11 @@ KPADStatus WPADControllers::Sample(int chan) const {
 }
 
 void WPADControllers::Advance(uint32_t shownFrames) {
-  WPADInterruptsOff off;
-  frame = shownFrames;
+  OSInterruptsOff off;
+  m_frame = shownFrames;
   ApplyDue(shownFrames);
   for (int chan = 0; chan < kWPADChannels; ++chan) {
-    WPADRemote& r = remotes[chan];
+    WPADRemote& r = m_remotes[chan];
     const KPADStatus s = Sample(chan);
     r.lastHold = s.hold;
     r.newest = (r.newest + 1) % kWPADSampleBuffer;
@@ -179,11 +181,13 @@ void WPADControllers::Advance(uint32_t shownFrames) {
 }
 
 void WPADControllers::LogMotor(bool pad, int32_t chan, uint32_t command) {
-  ++logCount;
-  if (log.size() < kWPADRumbleLogLimit) log.push_back({OSGetTime(), frame, pad, chan, command});
+  ++m_logCount;
+  if (m_log.size() < kWPADRumbleLogLimit) {
+    m_log.push_back({OSGetTime(), m_frame, pad, chan, command});
+  }
 }
 
 void WPADControllers::ClearLog() {
-  log.clear();
-  logCount = 0;
+  m_log.clear();
+  m_logCount = 0;
 }

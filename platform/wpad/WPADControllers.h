@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/os/OSInterruptsOff.h"
 #include "platform/wpad/WPADHost.h"
 #include "platform/wpad/WPADInputScript.h"
 #include "platform/wpad/kpad.h"
@@ -70,31 +71,19 @@ class WPADControllers {
   // The sample the remote on chan produces now.
   KPADStatus Sample(int chan) const;
 
-  WPADRemote remotes[kWPADChannels];
-  WPADPad pads[kWPADChannels];
-  HostVector<WPADHostRumble> log;
-  uint64_t logCount = 0;
-  uint32_t frame = 0;  // shown frames at the last Advance
+  WPADRemote m_remotes[kWPADChannels];
+  WPADPad m_pads[kWPADChannels];
+  HostVector<WPADHostRumble> m_log;
+  uint64_t m_logCount = 0;
+  uint32_t m_frame = 0;  // shown frames at the last Advance
 
  private:
   WPADControllers() { ResetControllers(); }
   void ApplyDue(uint32_t shownFrames);
   void Apply(const WPADScriptEvent& e);
 
-  std::vector<WPADScriptEvent> script_;
-  size_t next_ = 0;
-};
-
-// Interrupts off for the scope.
-class WPADInterruptsOff {
- public:
-  WPADInterruptsOff() : level_(OSDisableInterrupts()) {}
-  ~WPADInterruptsOff() { OSRestoreInterrupts(level_); }
-  WPADInterruptsOff(const WPADInterruptsOff&) = delete;
-  WPADInterruptsOff& operator=(const WPADInterruptsOff&) = delete;
-
- private:
-  BOOL level_;
+  std::vector<WPADScriptEvent> m_script;
+  size_t m_next = 0;
 };
 
 inline bool WPADValidChannel(int32_t chan) { return chan >= 0 && chan < kWPADChannels; }

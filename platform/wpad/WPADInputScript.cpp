@@ -209,7 +209,7 @@ std::string ParseAction(const std::vector<std::string>& w, WPADScriptEvent* e) {
 }  // namespace
 
 bool WPADInputScript::Parse(const std::string& text, std::string* error) {
-  events_.clear();
+  m_events.clear();
   std::vector<WPADScriptEvent> events;
   std::istringstream in(text);
   std::string line;
@@ -238,6 +238,6 @@ bool WPADInputScript::Parse(const std::string& text, std::string* error) {
     lastFrame = e.frame;
     events.push_back(e);
   }
-  events_ = std::move(events);
+  m_events = std::move(events);
   return true;
 }

@@ -39,8 +39,8 @@ class WPADInputScript {
   // Parses the whole text. On failure returns false, leaves the events empty and puts
   // "line N: what is wrong" into *error (when given).
   bool Parse(const std::string& text, std::string* error);
-  const std::vector<WPADScriptEvent>& Events() const { return events_; }
+  const std::vector<WPADScriptEvent>& Events() const { return m_events; }
 
  private:
-  std::vector<WPADScriptEvent> events_;
+  std::vector<WPADScriptEvent> m_events;
 };

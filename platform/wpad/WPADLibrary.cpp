@@ -12,14 +12,14 @@
 
 namespace {
 
-WPADAlloc g_alloc = nullptr;
-WPADFree g_free = nullptr;
+WPADAlloc s_alloc = nullptr;
+WPADFree s_free = nullptr;
 
 // Completion of a status request, at interrupt level.
 void InfoDone(void* context) {
   WPADControllers& c = WPADControllers::Get();
   WPADRemote* r = static_cast<WPADRemote*>(context);
-  const int32_t chan = static_cast<int32_t>(r - c.remotes);
+  const int32_t chan = static_cast<int32_t>(r - c.m_remotes);
   if (!r->infoPending) return;  // the library was started again meanwhile
   r->infoPending = false;
   WPADCallback callback = r->infoCallback;
@@ -45,16 +45,16 @@ void InfoDone(void* context) {
 }  // namespace
 
 int32_t WPADRegisterAllocator(WPADAlloc alloc, WPADFree free) {
-  WPADInterruptsOff off;
-  g_alloc = alloc;
-  g_free = free;
+  OSInterruptsOff off;
+  s_alloc = alloc;
+  s_free = free;
   return WPAD_ERR_NONE;
 }
 
 int32_t WPADGetInfoAsync(int32_t chan, WPADInfo* info, WPADCallback callback) {
   if (!WPADValidChannel(chan)) return WPAD_ERR_NO_CONTROLLER;
-  WPADInterruptsOff off;
-  WPADRemote& r = WPADControllers::Get().remotes[chan];
+  OSInterruptsOff off;
+  WPADRemote& r = WPADControllers::Get().m_remotes[chan];
   if (!r.connected) return WPAD_ERR_NO_CONTROLLER;
   if (r.error == WPAD_ERR_BUSY || r.infoPending) return WPAD_ERR_BUSY;
   r.infoPending = true;
@@ -69,8 +69,8 @@ int32_t WPADProbe(int32_t chan, uint32_t* type) {
     if (type != nullptr) *type = WPAD_DEV_NOT_FOUND;
     return WPAD_ERR_NO_CONTROLLER;
   }
-  WPADInterruptsOff off;
-  const WPADRemote& r = WPADControllers::Get().remotes[chan];
+  OSInterruptsOff off;
+  const WPADRemote& r = WPADControllers::Get().m_remotes[chan];
   if (!r.connected) {
     if (type != nullptr) *type = WPAD_DEV_NOT_FOUND;
     return WPAD_ERR_NO_CONTROLLER;
@@ -81,23 +81,23 @@ int32_t WPADProbe(int32_t chan, uint32_t* type) {
 
 void WPADControlMotor(int32_t chan, uint32_t command) {
   if (!WPADValidChannel(chan)) return;
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   WPADControllers& c = WPADControllers::Get();
   c.LogMotor(false, chan, command);
-  WPADRemote& r = c.remotes[chan];
+  WPADRemote& r = c.m_remotes[chan];
   r.motor = r.connected && command == WPAD_MOTOR_RUMBLE;
 }
 
 void WPADDisconnect(int32_t chan) {
   if (!WPADValidChannel(chan)) return;
-  WPADInterruptsOff off;
-  WPADRemote& r = WPADControllers::Get().remotes[chan];
+  OSInterruptsOff off;
+  WPADRemote& r = WPADControllers::Get().m_remotes[chan];
   r.connected = false;
   r.motor = false;
 }
 
 void KPADInit() {
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   WPADControllers& c = WPADControllers::Get();
   c.ResetLibrary();
   c.ListenToVideo();
@@ -105,8 +105,8 @@ void KPADInit() {
 
 int32_t KPADRead(int32_t chan, KPADStatus* samples, uint32_t length) {
   if (!WPADValidChannel(chan) || samples == nullptr) return 0;
-  WPADInterruptsOff off;
-  WPADRemote& r = WPADControllers::Get().remotes[chan];
+  OSInterruptsOff off;
+  WPADRemote& r = WPADControllers::Get().m_remotes[chan];
   const uint32_t count = r.unread < length ? r.unread : length;
   for (uint32_t i = 0; i < count; ++i) {
     samples[i] = r.samples[(r.newest + kWPADSampleBuffer - i) % kWPADSampleBuffer];
@@ -120,14 +120,14 @@ void KPADSetAccParam(int32_t, float, float) {}
 
 void KPADEnableDPD(int32_t chan) {
   if (!WPADValidChannel(chan)) return;
-  WPADInterruptsOff off;
-  WPADControllers::Get().remotes[chan].dpd = true;
+  OSInterruptsOff off;
+  WPADControllers::Get().m_remotes[chan].dpd = true;
 }
 
 void KPADDisableDPD(int32_t chan) {
   if (!WPADValidChannel(chan)) return;
-  WPADInterruptsOff off;
-  WPADControllers::Get().remotes[chan].dpd = false;
+  OSInterruptsOff off;
+  WPADControllers::Get().m_remotes[chan].dpd = false;
 }
 
 // ---- Host side ----------------------------------------------------------------------------------
@@ -135,7 +135,7 @@ void KPADDisableDPD(int32_t chan) {
 bool WPADHostLoadScript(const std::string& text, std::string* error) {
   WPADInputScript script;
   if (!script.Parse(text, error)) return false;
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   WPADControllers& c = WPADControllers::Get();
   c.ResetControllers();
   c.SetScript(script.Events());
@@ -156,38 +156,38 @@ bool WPADHostLoadScriptFile(const char* path, std::string* error) {
 
 void WPADHostAdvance(uint32_t shownFrames) { WPADControllers::Get().Advance(shownFrames); }
 
-const HostVector<WPADHostRumble>& WPADHostRumbleLog() { return WPADControllers::Get().log; }
+const HostVector<WPADHostRumble>& WPADHostRumbleLog() { return WPADControllers::Get().m_log; }
 
 uint64_t WPADHostRumbleCount() {
-  WPADInterruptsOff off;
-  return WPADControllers::Get().logCount;
+  OSInterruptsOff off;
+  return WPADControllers::Get().m_logCount;
 }
 
 void WPADHostClearRumbleLog() {
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   WPADControllers::Get().ClearLog();
 }
 
 bool WPADHostMotorOn(int32_t chan) {
   if (!WPADValidChannel(chan)) return false;
-  WPADInterruptsOff off;
-  return WPADControllers::Get().remotes[chan].motor;
+  OSInterruptsOff off;
+  return WPADControllers::Get().m_remotes[chan].motor;
 }
 
 bool PADHostMotorOn(int32_t chan) {
   if (!WPADValidChannel(chan)) return false;
-  WPADInterruptsOff off;
-  return WPADControllers::Get().pads[chan].motor;
+  OSInterruptsOff off;
+  return WPADControllers::Get().m_pads[chan].motor;
 }
 
 void WPADHostReset() {
-  WPADInterruptsOff off;
+  OSInterruptsOff off;
   WPADControllers& c = WPADControllers::Get();
-  c.frame = 0;
+  c.m_frame = 0;
   c.SetScript({});
   c.ResetControllers();
   c.ResetLibrary();
   c.ClearLog();
-  g_alloc = nullptr;
-  g_free = nullptr;
+  s_alloc = nullptr;
+  s_free = nullptr;
 }

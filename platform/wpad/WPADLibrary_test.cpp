@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/os/OSHost.h"
+#include "platform/os/OSTestSupport.h"
 #include "platform/vi/VIHost.h"
 #include "platform/vi/vi.h"
 #include "platform/wpad/WPADHost.h"
@@ -17,18 +18,7 @@
 
 namespace {
 
-int RunOS(std::function<void()> body) {
-  OSHostConfig config;
-  config.timeMode = OSTimeMode::Virtual;
-  config.startTime = 500;
-  return OSHostRun(
-      config,
-      [](void* arg) {
-        (*static_cast<std::function<void()>*>(arg))();
-        return 0;
-      },
-      &body);
-}
+int RunOS(std::function<void()> body) { return ostest::RunBody(std::move(body), 500); }
 
 class WPADLibraryTest : public ::testing::Test {
  protected:
@@ -254,15 +244,15 @@ struct InfoSeen {
   OSTime at = 0;
   bool atInterruptLevel = false;
 };
-InfoSeen g_info;
+InfoSeen s_info;
 void OnInfo(int32_t chan, int32_t result) {
   BOOL level = OSDisableInterrupts();
   OSRestoreInterrupts(level);
-  ++g_info.calls;
-  g_info.chan = chan;
-  g_info.result = result;
-  g_info.at = OSGetTime();
-  g_info.atInterruptLevel = level == FALSE;
+  ++s_info.calls;
+  s_info.chan = chan;
+  s_info.result = result;
+  s_info.at = OSGetTime();
+  s_info.atInterruptLevel = level == FALSE;
 }
 
 TEST_F(WPADLibraryTest, StatusInformationArrivesThroughItsCallbackAtInterruptLevel) {
@@ -274,22 +264,22 @@ TEST_F(WPADLibraryTest, StatusInformationArrivesThroughItsCallbackAtInterruptLev
   for (const Case& c : cases) {
     SCOPED_TRACE(c.battery);
     Load("0 remote0 battery " + std::to_string(c.battery) + "\n");
-    g_info = InfoSeen{};
+    s_info = InfoSeen{};
     WPADInfo info{};
     OSTime asked = 0;
     ASSERT_EQ(RunOS([&] {
                 asked = OSGetTime();
                 EXPECT_EQ(WPADGetInfoAsync(0, &info, &OnInfo), WPAD_ERR_NONE);
                 EXPECT_EQ(WPADGetInfoAsync(0, &info, &OnInfo), WPAD_ERR_BUSY);  // one at a time
-                EXPECT_EQ(g_info.calls, 0);
+                EXPECT_EQ(s_info.calls, 0);
                 OSSleepMilliseconds(5);
               }),
               0);
-    EXPECT_EQ(g_info.calls, 1);
-    EXPECT_EQ(g_info.chan, 0);
-    EXPECT_EQ(g_info.result, WPAD_ERR_NONE);
-    EXPECT_EQ(g_info.at, asked + OSMillisecondsToTicks(1));
-    EXPECT_TRUE(g_info.atInterruptLevel);
+    EXPECT_EQ(s_info.calls, 1);
+    EXPECT_EQ(s_info.chan, 0);
+    EXPECT_EQ(s_info.result, WPAD_ERR_NONE);
+    EXPECT_EQ(s_info.at, asked + OSMillisecondsToTicks(1));
+    EXPECT_TRUE(s_info.atInterruptLevel);
     EXPECT_EQ(info.battery, c.battery);
     EXPECT_EQ(info.lowBat, c.lowBat);
     EXPECT_EQ(info.nearempty, c.nearempty);
@@ -302,7 +292,7 @@ TEST_F(WPADLibraryTest, StatusInformationArrivesThroughItsCallbackAtInterruptLev
 
 TEST_F(WPADLibraryTest, StatusRequestsFailWithoutARemoteOrWhenItLeavesInBetween) {
   Load("0 remote0 attach none\n0 remote0 error busy\n0 remote2 connect\n");
-  g_info = InfoSeen{};
+  s_info = InfoSeen{};
   WPADInfo info{};
   info.battery = 77;
   ASSERT_EQ(RunOS([&] {
@@ -310,15 +300,15 @@ TEST_F(WPADLibraryTest, StatusRequestsFailWithoutARemoteOrWhenItLeavesInBetween)
               EXPECT_EQ(WPADGetInfoAsync(0, &info, &OnInfo), WPAD_ERR_BUSY);
               EXPECT_EQ(WPADGetInfoAsync(9, &info, &OnInfo), WPAD_ERR_NO_CONTROLLER);
               OSSleepMilliseconds(5);
-              EXPECT_EQ(g_info.calls, 0);
+              EXPECT_EQ(s_info.calls, 0);
               EXPECT_EQ(WPADGetInfoAsync(2, &info, &OnInfo), WPAD_ERR_NONE);
               WPADDisconnect(2);
               OSSleepMilliseconds(5);
             }),
             0);
-  EXPECT_EQ(g_info.calls, 1);
-  EXPECT_EQ(g_info.chan, 2);
-  EXPECT_EQ(g_info.result, WPAD_ERR_NO_CONTROLLER);
+  EXPECT_EQ(s_info.calls, 1);
+  EXPECT_EQ(s_info.chan, 2);
+  EXPECT_EQ(s_info.result, WPAD_ERR_NO_CONTROLLER);
   EXPECT_EQ(info.battery, 77);  // untouched
 }
 
