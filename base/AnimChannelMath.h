@@ -2,10 +2,10 @@
 // reduction of an angle to within half a turn of another, the check that a channel's records lie
 // inside its bit array, and the walk of a decoder's cursor over its keys.
 //
-// The cursor walks are templates over the decoder, which befriends Cursor: each decoder keeps the same
-// cursor fields (m_bits, m_currentKey, m_startFrame, m_endFrame, m_keyCount, m_totalFrames, m_lastTime)
-// and gives RecordPos, ReadT (a key's frame gap minus one), Reset, ResetEnd, NextSegment and
-// LastSegment.
+// The cursor walks are templates over the decoder, which befriends Cursor: each decoder keeps the
+// same cursor fields (m_bits, m_currentKey, m_startFrame, m_endFrame, m_keyCount, m_totalFrames,
+// m_lastTime) and gives RecordPos, ReadT (a key's frame gap minus one), Reset, ResetEnd,
+// NextSegment and LastSegment.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +27,8 @@ float Hermite(float a0, float a1, float m0, float m1, float u);
 // left alone, and the steps are counted, so that damaged data cannot keep the loop going for ever.
 void BringWithin180(float& a, float ref);
 
-// True when the array holds `records` records of `recordBits` bits from bit `first` on, and `first` is
-// not negative.
+// True when the array holds `records` records of `recordBits` bits from bit `first` on, and `first`
+// is not negative.
 bool RecordsFit(const EBitArray* bits, int64_t first, int64_t records, int64_t recordBits);
 
 // The cursor walks, one friend of each decoder.
@@ -49,7 +49,8 @@ struct Cursor {
     pos = d.RecordPos(k);
   }
 
-  // The cursor on the first segment (just the key when there is one), as if coming from past the end.
+  // The cursor on the first segment (just the key when there is one), as if coming from past the
+  // end.
   template <typename Decoder>
   static void ToStart(Decoder& d) {
     d.m_currentKey = 0;
@@ -59,8 +60,8 @@ struct Cursor {
     d.m_lastTime = kLargestTime;
   }
 
-  // The cursor on the last segment (with a single key, on the first), its values read by readAll, as
-  // if coming from before the start. Nothing happens before the channel has data.
+  // The cursor on the last segment (with a single key, on the first), its values read by readAll,
+  // as if coming from before the start. Nothing happens before the channel has data.
   template <typename Decoder>
   static void ResetEnd(Decoder& d, void (Decoder::*readAll)()) {
     if (d.m_bits == nullptr) return;

@@ -1,6 +1,6 @@
-// Test support for the channel decoders: writes fields into a bit stream the way the channel data is
-// laid out (LSB-first within 32-bit words) and builds small channels field by field. Used only by
-// the *_test.cpp files of this folder.
+// Test support for the channel decoders: writes fields into a bit stream the way the channel data
+// is laid out (LSB-first within 32-bit words) and builds small channels field by field. Used only
+// by the *_test.cpp files of this folder.
 #pragma once
 
 #include <cstdint>
@@ -54,8 +54,8 @@ struct KeyFields {
 namespace animbits {
 
 // Samples the decoder at every quarter frame right after Reset, then plays the same times forwards,
-// backwards and (unless `scattered` is false) in a scattered order on one decoder, and hands each pair
-// (reference, played) to `check`.
+// backwards and (unless `scattered` is false) in a scattered order on one decoder, and hands each
+// pair (reference, played) to `check`.
 template <class Decoder, class Check>
 void PlayAllWays(Decoder& d, int totalFrames, Check check, bool scattered = true) {
   std::vector<float> times;
@@ -66,8 +66,10 @@ void PlayAllWays(Decoder& d, int totalFrames, Check check, bool scattered = true
     reference.push_back(d.GetFrame(t));
   }
   d.Reset();
-  for (size_t i = 0; i < times.size(); ++i) check(reference[i], d.GetFrame(times[i]), times[i], "forwards");
-  for (size_t i = times.size(); i-- > 0;) check(reference[i], d.GetFrame(times[i]), times[i], "backwards");
+  for (size_t i = 0; i < times.size(); ++i)
+    check(reference[i], d.GetFrame(times[i]), times[i], "forwards");
+  for (size_t i = times.size(); i-- > 0;)
+    check(reference[i], d.GetFrame(times[i]), times[i], "backwards");
   // Scattered: long jumps both ways, so that the cursor restarts from either end.
   if (!scattered) return;
   for (size_t n = 0, i = 0; n < times.size(); ++n, i = (i + 37) % times.size())

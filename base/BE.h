@@ -1,12 +1,13 @@
 // Big-endian fields for records that overlay loaded data.
 //
-// `BE<T>` holds the bytes of a T in big-endian order, as the console stored it, and decodes on read and
-// encodes on write, so a record declared with these fields can lie over loaded bytes and be read in
-// place: `row->count` reads like a plain int. T is an integer, an enum, bool, float or double.
+// `BE<T>` holds the bytes of a T in big-endian order, as the console stored it, and decodes on read
+// and encodes on write, so a record declared with these fields can lie over loaded bytes and be
+// read in place: `row->count` reads like a plain int. T is an integer, an enum, bool, float or
+// double.
 //
-// `BE<T>` keeps T's natural alignment, so a record of these fields has the console compiler's layout
-// (including its padding) and can be checked with `static_assert(sizeof(Record) == N)`. `BEU<T>` is the
-// same field with alignment 1, for records that lie at any byte offset.
+// `BE<T>` keeps T's natural alignment, so a record of these fields has the console compiler's
+// layout (including its padding) and can be checked with `static_assert(sizeof(Record) == N)`.
+// `BEU<T>` is the same field with alignment 1, for records that lie at any byte offset.
 //
 // The fields are trivial: a record of them can be copied, zeroed and placed over raw bytes.
 #pragma once
@@ -97,4 +98,5 @@ static_assert(sizeof(BE<uint16_t>) == 2 && alignof(BE<uint16_t>) == 2);
 static_assert(sizeof(BE<uint32_t>) == 4 && alignof(BE<uint32_t>) == 4);
 static_assert(sizeof(BE<float>) == 4 && alignof(BE<float>) == 4);
 static_assert(sizeof(BEU<uint32_t>) == 4 && alignof(BEU<uint32_t>) == 1);
-static_assert(std::is_trivially_copyable_v<BE<uint32_t>> && std::is_trivially_default_constructible_v<BE<float>>);
+static_assert(std::is_trivially_copyable_v<BE<uint32_t>> &&
+              std::is_trivially_default_constructible_v<BE<float>>);

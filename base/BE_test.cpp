@@ -10,7 +10,8 @@ namespace {
 
 enum class Colour : int16_t { kRed = 1, kBlue = -2 };
 
-// A record as the console compiler laid it out: the 16-bit field is followed by two bytes of padding.
+// A record as the console compiler laid it out: the 16-bit field is followed by two bytes of
+// padding.
 struct Row {
   BE<uint16_t> id;
   BE<int32_t> count;
@@ -19,7 +20,8 @@ struct Row {
   BE<double> scale;
 };
 static_assert(sizeof(Row) == 24);
-static_assert(offsetof(Row, count) == 4 && offsetof(Row, weight) == 8 && offsetof(Row, scale) == 16);
+static_assert(offsetof(Row, count) == 4 && offsetof(Row, weight) == 8 &&
+              offsetof(Row, scale) == 16);
 
 struct PackedRow {
   BEU<uint16_t> id;
@@ -66,12 +68,11 @@ TEST(BETest, BoolReadsAnyNonZeroByteAsTrue) {
 }
 
 TEST(BETest, RecordOverlaysLoadedBigEndianBytes) {
-  alignas(8) unsigned char image[24] = {
-      0x00, 0x2A, 0xEE, 0xEE,              // id 42, padding
-      0xFF, 0xFF, 0xFF, 0xFB,              // count -5
-      0x40, 0x20, 0x00, 0x00,              // weight 2.5
-      0x01, 0xEE, 0xEE, 0xEE,              // flag 1, padding
-      0x3F, 0xF8, 0, 0, 0, 0, 0, 0};       // scale 1.5
+  alignas(8) unsigned char image[24] = {0x00, 0x2A, 0xEE, 0xEE,               // id 42, padding
+                                        0xFF, 0xFF, 0xFF, 0xFB,               // count -5
+                                        0x40, 0x20, 0x00, 0x00,               // weight 2.5
+                                        0x01, 0xEE, 0xEE, 0xEE,               // flag 1, padding
+                                        0x3F, 0xF8, 0,    0,    0, 0, 0, 0};  // scale 1.5
   const Row* row = reinterpret_cast<const Row*>(image);
   EXPECT_EQ(row->id, 42);
   EXPECT_EQ(row->count, -5);

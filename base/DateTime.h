@@ -15,12 +15,12 @@ class DateTime {
 
   enum Parameter {
     kParameterYear = 1,
-    kParameterMonth = 2,         // 1 to 12
-    kParameterWeekOfYear = 3,    // (day of year - 1) / 7 + 1
-    kParameterWeekOfMonth = 4,   // (day of month - 1) / 7 + 1
-    kParameterDayOfYear = 5,     // 1 to 366
-    kParameterDayOfMonth = 6,    // 1 to 31
-    kParameterDayOfWeek = 7,     // 1 Sunday to 7 Saturday
+    kParameterMonth = 2,        // 1 to 12
+    kParameterWeekOfYear = 3,   // (day of year - 1) / 7 + 1
+    kParameterWeekOfMonth = 4,  // (day of month - 1) / 7 + 1
+    kParameterDayOfYear = 5,    // 1 to 366
+    kParameterDayOfMonth = 6,   // 1 to 31
+    kParameterDayOfWeek = 7,    // 1 Sunday to 7 Saturday
     kParameterHour = 8,
     kParameterMinute = 9,
     kParameterSecond = 10,

@@ -41,18 +41,20 @@ TEST(DateTime, DayOfYearAndLeapYears) {
     uint32_t y, m, d, dayOfYear, dayOfWeek;
   };
   const Case cases[] = {
-      {2008, 2, 29, 60, 6},   // a Friday
-      {2100, 3, 1, 60, 2},    // 2100 is not a leap year; a Monday
-      {2000, 12, 31, 366, 1}, // a Sunday
-      {2000, 1, 1, 1, 7},     // a Saturday
-      {1900, 3, 1, 60, 5},    // a Thursday
+      {2008, 2, 29, 60, 6},    // a Friday
+      {2100, 3, 1, 60, 2},     // 2100 is not a leap year; a Monday
+      {2000, 12, 31, 366, 1},  // a Sunday
+      {2000, 1, 1, 1, 7},      // a Saturday
+      {1900, 3, 1, 60, 5},     // a Thursday
       {2099, 12, 31, 365, 5},
   };
   for (const Case& c : cases) {
     DateTime t;
     t.Set(c.y, c.m, c.d, 0, 0, 0);
-    EXPECT_EQ(c.dayOfYear, t.GetParameter(DateTime::kParameterDayOfYear)) << c.y << "-" << c.m << "-" << c.d;
-    EXPECT_EQ(c.dayOfWeek, t.GetParameter(DateTime::kParameterDayOfWeek)) << c.y << "-" << c.m << "-" << c.d;
+    EXPECT_EQ(c.dayOfYear, t.GetParameter(DateTime::kParameterDayOfYear))
+        << c.y << "-" << c.m << "-" << c.d;
+    EXPECT_EQ(c.dayOfWeek, t.GetParameter(DateTime::kParameterDayOfWeek))
+        << c.y << "-" << c.m << "-" << c.d;
   }
   EXPECT_TRUE(DateTime::IsLeapYear(2000));
   EXPECT_TRUE(DateTime::IsLeapYear(2008));
@@ -64,7 +66,8 @@ TEST(DateTime, DayOfYearAndLeapYears) {
 TEST(DateTime, MonthCarryAndKeptParts) {
   DateTime t;
   t.Set(2009, 14, 1, 0, 0, 0);
-  ExpectParts(t, {{DateTime::kParameterYear, 2010}, {DateTime::kParameterMonth, 2},
+  ExpectParts(t, {{DateTime::kParameterYear, 2010},
+                  {DateTime::kParameterMonth, 2},
                   {DateTime::kParameterDayOfMonth, 1}});
   t.Set(2009, 25, 3, 0, 0, 0);
   ExpectParts(t, {{DateTime::kParameterYear, 2011}, {DateTime::kParameterMonth, 1}});
@@ -74,11 +77,15 @@ TEST(DateTime, MonthCarryAndKeptParts) {
   t.Set(0, 0, 0, DateTime::kKeep, DateTime::kKeep, DateTime::kKeep);
   EXPECT_EQ(before, t.GetSeconds());
   t.Set(DateTime::kKeep, DateTime::kKeep, DateTime::kKeep, 0, 0, 0);  // 0 is a valid time of day
-  ExpectParts(t, {{DateTime::kParameterDayOfMonth, 15}, {DateTime::kParameterHour, 0},
-                  {DateTime::kParameterMinute, 0}, {DateTime::kParameterSecond, 0}});
+  ExpectParts(t, {{DateTime::kParameterDayOfMonth, 15},
+                  {DateTime::kParameterHour, 0},
+                  {DateTime::kParameterMinute, 0},
+                  {DateTime::kParameterSecond, 0}});
   t.Set(0, 3, 0, DateTime::kKeep, 59, DateTime::kKeep);
-  ExpectParts(t, {{DateTime::kParameterYear, 2009}, {DateTime::kParameterMonth, 3},
-                  {DateTime::kParameterDayOfMonth, 15}, {DateTime::kParameterMinute, 59}});
+  ExpectParts(t, {{DateTime::kParameterYear, 2009},
+                  {DateTime::kParameterMonth, 3},
+                  {DateTime::kParameterDayOfMonth, 15},
+                  {DateTime::kParameterMinute, 59}});
 }
 
 TEST(DateTime, EveryDayFrom1900To2099RoundTrips) {
@@ -96,7 +103,8 @@ TEST(DateTime, EveryDayFrom1900To2099RoundTrips) {
         ASSERT_EQ(y, t.GetParameter(DateTime::kParameterYear)) << y << "-" << m << "-" << d;
         ASSERT_EQ(m, t.GetParameter(DateTime::kParameterMonth)) << y << "-" << m << "-" << d;
         ASSERT_EQ(d, t.GetParameter(DateTime::kParameterDayOfMonth)) << y << "-" << m << "-" << d;
-        ASSERT_EQ(dayOfYear, t.GetParameter(DateTime::kParameterDayOfYear)) << y << "-" << m << "-" << d;
+        ASSERT_EQ(dayOfYear, t.GetParameter(DateTime::kParameterDayOfYear))
+            << y << "-" << m << "-" << d;
         ASSERT_EQ(23u, t.GetParameter(DateTime::kParameterHour));
         ASSERT_EQ(58u, t.GetParameter(DateTime::kParameterSecond));
         // consecutive days are 86400 seconds apart and the weekday advances by one

@@ -1,6 +1,6 @@
-// A growable array of bits that also reads packed bit fields (up to 32 bits, signed or unsigned) and
-// raw floats out of a bit stream. Bit i is the bit of value 1 << (i mod 32) of word i / 32: bits
-// run from the least significant end of each word.
+// A growable array of bits that also reads packed bit fields (up to 32 bits, signed or unsigned)
+// and raw floats out of a bit stream. Bit i is the bit of value 1 << (i mod 32) of word i / 32:
+// bits run from the least significant end of each word.
 #pragma once
 
 #include <cstdint>

@@ -43,12 +43,13 @@ TEST(EBitArray, FieldsAreReadLeastSignificantBitFirst) {
     uint32_t value;
   };
   const Case cases[] = {
-      {0, 32, 0x89ABCDEFu},  {32, 32, 0x01234567u}, {0, 4, 0xFu},    {4, 4, 0xEu},
-      {28, 8, 0x78u},        // top 4 bits of word 0 (8) below the bottom 4 of word 1 (7)
-      {16, 32, 0x456789ABu}, {60, 8, 0xF0u},        {5, 0, 0u},      {63, 1, 0u},
+      {0, 32, 0x89ABCDEFu},  {32, 32, 0x01234567u}, {0, 4, 0xFu},         {4, 4, 0xEu},
+      {28, 8, 0x78u},  // top 4 bits of word 0 (8) below the bottom 4 of word 1 (7)
+      {16, 32, 0x456789ABu}, {60, 8, 0xF0u},        {5, 0, 0u},           {63, 1, 0u},
       {64, 1, 1u},           {31, 2, 0x3u},         {1, 31, 0x44D5E6F7u},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.value, a.Get(c.first, c.count)) << c.first << "+" << c.count;
+  for (const Case& c : cases)
+    EXPECT_EQ(c.value, a.Get(c.first, c.count)) << c.first << "+" << c.count;
   EXPECT_EQ(3, a.GetElementCount());
   EXPECT_EQ(0x89ABCDEFu, a.GetBuffer()[0]);
 }
@@ -60,9 +61,10 @@ TEST(EBitArray, SignedFieldsAndFloats) {
     int first, count;
     int32_t value;
   };
-  const Case cases[] = {{0, 4, -1}, {4, 4, 7}, {3, 4, -1}, {0, 8, 127}, {0, 7, -1},
-                        {6, 2, 1},  {0, 0, 0}, {32, 32, 0x3F800000}};
-  for (const Case& c : cases) EXPECT_EQ(c.value, a.GetSigned(c.first, c.count)) << c.first << "+" << c.count;
+  const Case cases[] = {{0, 4, -1}, {4, 4, 7}, {3, 4, -1}, {0, 8, 127},
+                        {0, 7, -1}, {6, 2, 1}, {0, 0, 0},  {32, 32, 0x3F800000}};
+  for (const Case& c : cases)
+    EXPECT_EQ(c.value, a.GetSigned(c.first, c.count)) << c.first << "+" << c.count;
   EXPECT_EQ(1.0f, a.GetFloat(32));
   FillWords(a, {0x80000000u, 0xC0000000u >> 1});  // a float straddling the two words from bit 31
   EXPECT_EQ(0xC0000001u, a.Get(31, 32));

@@ -111,17 +111,25 @@ bool EBound3::IntersectRay(EVec3 origin, const EVec3& dir, float& t, EVec3& hit)
 }
 
 void EBound3::Clamp2D(EVec3& p) const {
-  if (p.x < min.x) p.x = min.x;
-  else if (p.x > max.x) p.x = max.x;
-  if (p.y < min.y) p.y = min.y;
-  else if (p.y > max.y) p.y = max.y;
+  if (p.x < min.x)
+    p.x = min.x;
+  else if (p.x > max.x)
+    p.x = max.x;
+  if (p.y < min.y)
+    p.y = min.y;
+  else if (p.y > max.y)
+    p.y = max.y;
 }
 
 void EBound3::Clamp2DExclusive(EVec3& p) const {
   constexpr float kBelowOne = 0.9999998807907104f;  // 1 - 2^-23
   const float hx = max.x * kBelowOne, hy = max.y * kBelowOne;
-  if (p.x < min.x) p.x = min.x;
-  else if (p.x > hx) p.x = hx;
-  if (p.y < min.y) p.y = min.y;
-  else if (p.y > hy) p.y = hy;
+  if (p.x < min.x)
+    p.x = min.x;
+  else if (p.x > hx)
+    p.x = hx;
+  if (p.y < min.y)
+    p.y = min.y;
+  else if (p.y > hy)
+    p.y = hy;
 }

@@ -14,8 +14,10 @@ const EBound3 kBox(EVec3(0, 0, 0), EVec3(10, 10, 5));
 TEST(EBound3, ConstructionForms) {
   EXPECT_FALSE(EBound3() != EBound3(EVec3(0, 0, 0), EVec3(0, 0, 0)));
   EXPECT_FALSE(EBound3(EVec3(1, 2, 3)) != EBound3(EVec3(1, 2, 3), EVec3(1, 2, 3)));
-  EXPECT_FALSE(EBound3(EVec3(1, 2, 3), 0.5f) != EBound3(EVec3(0.5f, 1.5f, 2.5f), EVec3(1.5f, 2.5f, 3.5f)));
-  EXPECT_FALSE(EBound3(EBoundSphere(EVec3(1, 1, 1), 2)) != EBound3(EVec3(-1, -1, -1), EVec3(3, 3, 3)));
+  EXPECT_FALSE(EBound3(EVec3(1, 2, 3), 0.5f) !=
+               EBound3(EVec3(0.5f, 1.5f, 2.5f), EVec3(1.5f, 2.5f, 3.5f)));
+  EXPECT_FALSE(EBound3(EBoundSphere(EVec3(1, 1, 1), 2)) !=
+               EBound3(EVec3(-1, -1, -1), EVec3(3, 3, 3)));
   EBound3 b;
   b = EVec3(4, 5, 6);
   EXPECT_EQ(EVec3(4, 5, 6), b.min);
@@ -95,9 +97,9 @@ TEST(EBound3, OverlapTests) {
     bool overlap, overlap2D, exclusive2D;
   };
   const PointCase points[] = {
-      {EVec3(0, 0, 0), true, true, true},       {EVec3(10, 5, 2), true, true, false},
-      {EVec3(5, 10, 2), true, true, false},     {EVec3(5, 5, 6), false, true, true},
-      {EVec3(5, 5, -1), false, true, true},     {EVec3(-0.001f, 5, 2), false, false, false},
+      {EVec3(0, 0, 0), true, true, true},           {EVec3(10, 5, 2), true, true, false},
+      {EVec3(5, 10, 2), true, true, false},         {EVec3(5, 5, 6), false, true, true},
+      {EVec3(5, 5, -1), false, true, true},         {EVec3(-0.001f, 5, 2), false, false, false},
       {EVec3(9.999f, 9.999f, 5), true, true, true},
   };
   for (const PointCase& c : points) {
@@ -154,9 +156,10 @@ TEST(EBound3, RaySlabs) {
       {EVec3(-5, 5, 2), EVec3(1, 0, 0), true, 15, EVec3(10, 5, 2)},
       {EVec3(-5, 5, 2), EVec3(-1, 0, 0), false, 0, EVec3()},
       {EVec3(5, 5, -5), EVec3(0, 0, 1), true, 10, EVec3(5, 5, 5)},
-      {EVec3(5, 5, 2), EVec3(0, 2, 0), true, 2.5f, EVec3(5, 10, 2)},    // from inside: the exit point
-      {EVec3(-5, 12, 2), EVec3(1, 0, 0), false, 0, EVec3()},             // parallel, outside in y
-      {EVec3(-5, 5, 2), EVec3(1, 0.00005f, 0), true, 15, EVec3(10, 5.00075f, 2)},  // y treated as parallel
+      {EVec3(5, 5, 2), EVec3(0, 2, 0), true, 2.5f, EVec3(5, 10, 2)},  // from inside: the exit point
+      {EVec3(-5, 12, 2), EVec3(1, 0, 0), false, 0, EVec3()},          // parallel, outside in y
+      {EVec3(-5, 5, 2), EVec3(1, 0.00005f, 0), true, 15,
+       EVec3(10, 5.00075f, 2)},  // y treated as parallel
       {EVec3(-5, 11, 2), EVec3(1, 0.00005f, 0), false, 0, EVec3()},
       {EVec3(-10, -10, 2), EVec3(1, 1, 0), true, 20, EVec3(10, 10, 2)},
       {EVec3(-10, 0, 2), EVec3(1, 2, 0), false, 0, EVec3()},  // passes beside the box
@@ -182,12 +185,18 @@ TEST(EBoundSphere, CombineAndAssignment) {
     EBoundSphere a, b, out;
   };
   const Case cases[] = {
-      {EBoundSphere(EVec3(1, 2, 3), 2), EBoundSphere(EVec3(1, 2, 3), 2), EBoundSphere(EVec3(1, 2, 3), 2)},
-      {EBoundSphere(EVec3(1, 2, 3), 1), EBoundSphere(EVec3(1, 2, 3), 4), EBoundSphere(EVec3(1, 2, 3), 4)},
-      {EBoundSphere(EVec3(0, 0, 0), 10), EBoundSphere(EVec3(2, 0, 0), 1), EBoundSphere(EVec3(0, 0, 0), 10)},
-      {EBoundSphere(EVec3(2, 0, 0), 1), EBoundSphere(EVec3(0, 0, 0), 10), EBoundSphere(EVec3(0, 0, 0), 10)},
-      {EBoundSphere(EVec3(0, 0, 0), 1), EBoundSphere(EVec3(4, 0, 0), 1), EBoundSphere(EVec3(2, 0, 0), 3)},
-      {EBoundSphere(EVec3(0, 0, 0), 2), EBoundSphere(EVec3(0, 6, 0), 1), EBoundSphere(EVec3(0, 2.5f, 0), 4.5f)},
+      {EBoundSphere(EVec3(1, 2, 3), 2), EBoundSphere(EVec3(1, 2, 3), 2),
+       EBoundSphere(EVec3(1, 2, 3), 2)},
+      {EBoundSphere(EVec3(1, 2, 3), 1), EBoundSphere(EVec3(1, 2, 3), 4),
+       EBoundSphere(EVec3(1, 2, 3), 4)},
+      {EBoundSphere(EVec3(0, 0, 0), 10), EBoundSphere(EVec3(2, 0, 0), 1),
+       EBoundSphere(EVec3(0, 0, 0), 10)},
+      {EBoundSphere(EVec3(2, 0, 0), 1), EBoundSphere(EVec3(0, 0, 0), 10),
+       EBoundSphere(EVec3(0, 0, 0), 10)},
+      {EBoundSphere(EVec3(0, 0, 0), 1), EBoundSphere(EVec3(4, 0, 0), 1),
+       EBoundSphere(EVec3(2, 0, 0), 3)},
+      {EBoundSphere(EVec3(0, 0, 0), 2), EBoundSphere(EVec3(0, 6, 0), 1),
+       EBoundSphere(EVec3(0, 2.5f, 0), 4.5f)},
   };
   for (const Case& c : cases) {
     EBoundSphere s;

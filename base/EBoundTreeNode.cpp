@@ -8,17 +8,21 @@ ETypeInfo EBoundTreeNode::m_typeInfo;
 
 ETypeInfo* gpTypeInfo_EBoundTreeNode = EBoundTreeNode::RegisterType(0);
 
-EBoundTreeNode::EBoundTreeNode() : m_bound(), m_parent(nullptr), m_left(nullptr), m_right(nullptr) {}
+EBoundTreeNode::EBoundTreeNode()
+    : m_bound(), m_parent(nullptr), m_left(nullptr), m_right(nullptr) {}
 
 ETypeInfo* EBoundTreeNode::RegisterType(uint16_t version) {
-  return m_typeInfo.Register(New, Construct, Destruct, version, "EBoundTreeNode", &EStorable::m_typeInfo);
+  return m_typeInfo.Register(New, Construct, Destruct, version, "EBoundTreeNode",
+                             &EStorable::m_typeInfo);
 }
 
 EStorable* EBoundTreeNode::New() { return new EBoundTreeNode(); }
 
 EStorable* EBoundTreeNode::Construct(void* memory) { return ::new (memory) EBoundTreeNode(); }
 
-void EBoundTreeNode::Destruct(EStorable* object) { static_cast<EBoundTreeNode*>(object)->~EBoundTreeNode(); }
+void EBoundTreeNode::Destruct(EStorable* object) {
+  static_cast<EBoundTreeNode*>(object)->~EBoundTreeNode();
+}
 
 bool EBoundTreeNode::IsBoundTreeNode(const EStorable* object) {
   return object != nullptr && object->GetTypeInfo() == &m_typeInfo;
@@ -41,7 +45,9 @@ void EBoundTreeNode::Read(EStream& stream) {
   stream >> m_right;
 }
 
-EStream& operator<<(EStream& stream, EBoundTreeNode* node) { return stream << static_cast<EStorable*>(node); }
+EStream& operator<<(EStream& stream, EBoundTreeNode* node) {
+  return stream << static_cast<EStorable*>(node);
+}
 
 EStream& operator>>(EStream& stream, EBoundTreeNode*& node) {
   EStorable* object = nullptr;

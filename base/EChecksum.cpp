@@ -52,8 +52,9 @@ inline uint32_t Step(uint32_t reg, uint8_t c) {
 }  // namespace
 
 const uint32_t EChecksum::m_table[256] = {
-#define ROW(i) kTable[i], kTable[i + 1], kTable[i + 2], kTable[i + 3], kTable[i + 4], kTable[i + 5], \
-               kTable[i + 6], kTable[i + 7]
+#define ROW(i)                                                                          \
+  kTable[i], kTable[i + 1], kTable[i + 2], kTable[i + 3], kTable[i + 4], kTable[i + 5], \
+      kTable[i + 6], kTable[i + 7]
     ROW(0),   ROW(8),   ROW(16),  ROW(24),  ROW(32),  ROW(40),  ROW(48),  ROW(56),
     ROW(64),  ROW(72),  ROW(80),  ROW(88),  ROW(96),  ROW(104), ROW(112), ROW(120),
     ROW(128), ROW(136), ROW(144), ROW(152), ROW(160), ROW(168), ROW(176), ROW(184),
@@ -68,8 +69,8 @@ uint32_t EChecksum::Compute(const void* data, int length) {
   // Four bytes a step over whole save sections (one look-up per byte, the four independent of each
   // other), then the 0 to 3 that are left. The result equals one byte at a time.
   while (n >= 4) {
-    const uint32_t x = reg ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                              uint32_t(p[3]) << 24);
+    const uint32_t x =
+        reg ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
     reg = kSlices[3][x & 0xFFu] ^ kSlices[2][(x >> 8) & 0xFFu] ^ kSlices[1][(x >> 16) & 0xFFu] ^
           kSlices[0][x >> 24];
     p += 4;

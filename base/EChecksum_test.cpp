@@ -42,8 +42,10 @@ TEST(EChecksum, TableIsTheReflectedPolynomialTable) {
   EXPECT_EQ(0x77073096u, EChecksum::m_table[1]);
   EXPECT_EQ(0xEDB88320u, EChecksum::m_table[128]);
   EXPECT_EQ(0x2D02EF8Du, EChecksum::m_table[255]);
-  // A fresh hash of a leading digit steps '_' in first: the register becomes m_table[160] ^ 0x00FFFFFF.
-  EXPECT_EQ(EChecksum::ComputeSymbol("_", 0), (EChecksum::m_table[160] ^ 0x00FFFFFFu) ^ 0xFFFFFFFFu);
+  // A fresh hash of a leading digit steps '_' in first: the register becomes m_table[160] ^
+  // 0x00FFFFFF.
+  EXPECT_EQ(EChecksum::ComputeSymbol("_", 0),
+            (EChecksum::m_table[160] ^ 0x00FFFFFFu) ^ 0xFFFFFFFFu);
 }
 
 TEST(EChecksum, BlockFormMatchesByteAtATimeForEveryTailLength) {
@@ -69,10 +71,10 @@ TEST(EChecksum, SymbolHashFoldsNamesToLegalSymbolNames) {
       {"ABC", "ABC"},
       {"Chair_Wood-01.mdl", "CHAIR_WOOD_01_MDL"},
       {"a b.c-d_e", "A_B_C_D_E"},
-      {"caf\xE9\x80", "CAF__"},        // bytes of 0x80 and above fold to '_'
-      {"x~!@[`{", "X______"},          // the neighbours of the letter and digit ranges
+      {"caf\xE9\x80", "CAF__"},  // bytes of 0x80 and above fold to '_'
+      {"x~!@[`{", "X______"},    // the neighbours of the letter and digit ranges
       {"Z9z0", "Z9Z0"},
-      {"1abc", "_1ABC"},               // a leading digit gets an underscore in front
+      {"1abc", "_1ABC"},  // a leading digit gets an underscore in front
       {"0", "_0"},
       {"9lives", "_9LIVES"},
       {"_1abc", "_1ABC"},

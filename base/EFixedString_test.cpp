@@ -69,9 +69,9 @@ TEST(EFixedString, ExtractExtension) {
   struct Case {
     const char *path, *ext;
   };
-  const Case cases[] = {{"file.tar.gz", "gz"}, {"dir.x\\file", ""}, {"noext", ""},
+  const Case cases[] = {{"file.tar.gz", "gz"},   {"dir.x\\file", ""},      {"noext", ""},
                         {"dir/file.bin", "bin"}, {"dir.x/file", "x/file"},  // '/' is not looked at
-                        {"trailing.", ""},     {"c:\\a.b\\c.d", "d"}};
+                        {"trailing.", ""},       {"c:\\a.b\\c.d", "d"}};
   for (const Case& c : cases) {
     const TString<260> p(c.path);
     EXPECT_STREQ(c.ext, p.ExtractExtension().c_str()) << c.path;

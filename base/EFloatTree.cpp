@@ -41,8 +41,14 @@ void EFloatTreeNode::operator delete(void* p) {
   }
 }
 
-EFloatTreeNode EFloatTree::m_sentinel = {&EFloatTree::m_sentinel, &EFloatTree::m_sentinel, &EFloatTree::m_sentinel,
-                                         nullptr, nullptr, 0, 0, 0.0f};  // black
+EFloatTreeNode EFloatTree::m_sentinel = {&EFloatTree::m_sentinel,
+                                         &EFloatTree::m_sentinel,
+                                         &EFloatTree::m_sentinel,
+                                         nullptr,
+                                         nullptr,
+                                         0,
+                                         0,
+                                         0.0f};  // black
 
 namespace {
 using Core = TRedBlackTreeCore<EFloatTreeNode, &EFloatTree::m_sentinel>;

@@ -1,12 +1,13 @@
 // An ordered multimap from float keys to word values (an integer or a pointer, so pointer-sized on
-// this host): a red-black tree whose nodes are also chained in key order. Equal keys stay in insertion
-// order along the chain. Nodes come from one of two fixed pools chosen by the calling thread (the
-// background thread's and the resource loader's), and from MainHeap on any other thread or when the
-// pool is used up.
+// this host): a red-black tree whose nodes are also chained in key order. Equal keys stay in
+// insertion order along the chain. Nodes come from one of two fixed pools chosen by the calling
+// thread (the background thread's and the resource loader's), and from MainHeap on any other thread
+// or when the pool is used up.
 //
 //   TFloatTree<ESubModel*> order;
 //   order.Insert(depth, subModel, true);
-//   for (auto n = order.Tail(); n; n = order.Last(n)) Draw(order.GetValue(n));  // largest key first
+//   for (auto n = order.Tail(); n; n = order.Last(n)) Draw(order.GetValue(n));  // largest key
+//   first
 #pragma once
 
 #include <cstddef>
@@ -27,8 +28,8 @@ struct EFloatTreeNode {
   uintptr_t value;
   float key;
 
-  // The pool of the calling thread when it is the background or the loader thread and the pool has a
-  // block; MainHeap otherwise. Null when nothing is left anywhere.
+  // The pool of the calling thread when it is the background or the loader thread and the pool has
+  // a block; MainHeap otherwise. Null when nothing is left anywhere.
   static void* operator new(std::size_t size) noexcept;
   // Back to the pool whose buffer holds the block, or to MainHeap.
   static void operator delete(void* p);
@@ -58,9 +59,9 @@ class EFloatTree {
   // Deletes every node along the chain; the tree is empty.
   void RemoveAll();
 
-  // A key below a node's goes to its left, any other (equal, greater or unordered) to its right. With
-  // duplicates a node is always added; without, an equal key gives null and changes nothing. Null too
-  // when no node can be had.
+  // A key below a node's goes to its left, any other (equal, greater or unordered) to its right.
+  // With duplicates a node is always added; without, an equal key gives null and changes nothing.
+  // Null too when no node can be had.
   Position Insert(float key, Value value, bool allowDuplicates);
   void Remove(Position node);
 
@@ -73,7 +74,8 @@ class EFloatTree {
   int GetSize() const { return m_chain.GetSize(); }
   bool IsEmpty() const { return m_chain.IsEmpty(); }
 
-  // The black node that stands for every missing child and for an empty tree's root. It is only read.
+  // The black node that stands for every missing child and for an empty tree's root. It is only
+  // read.
   static EFloatTreeNode m_sentinel;
 
  private:

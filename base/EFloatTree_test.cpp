@@ -17,13 +17,15 @@ using Pairs = std::vector<std::pair<float, uintptr_t>>;
 
 Pairs Forward(const EFloatTree& tree) {
   Pairs out;
-  for (auto n = tree.Head(); n != nullptr; n = tree.Next(n)) out.emplace_back(tree.GetKey(n), tree.GetValue(n));
+  for (auto n = tree.Head(); n != nullptr; n = tree.Next(n))
+    out.emplace_back(tree.GetKey(n), tree.GetValue(n));
   return out;
 }
 
 Pairs Backward(const EFloatTree& tree) {
   Pairs out;
-  for (auto n = tree.Tail(); n != nullptr; n = tree.Last(n)) out.emplace_back(tree.GetKey(n), tree.GetValue(n));
+  for (auto n = tree.Tail(); n != nullptr; n = tree.Last(n))
+    out.emplace_back(tree.GetKey(n), tree.GetValue(n));
   return out;
 }
 
@@ -61,7 +63,8 @@ TEST(EFloatTreeTest, DuplicatesKeepInsertionOrderBothWays) {
   EXPECT_EQ(tree.GetKey(tree.Head()), -0.5f);
 }
 
-// An unordered key (NaN) is never below any key, so it goes right of everything: the end of the chain.
+// An unordered key (NaN) is never below any key, so it goes right of everything: the end of the
+// chain.
 TEST(EFloatTreeTest, UnorderedKeyGoesToTheEnd) {
   EFloatTree tree;
   tree.Insert(3.0f, 1, true);
@@ -148,8 +151,9 @@ TEST_F(EFloatTreePoolTest, EachThreadFillsItsOwnPoolThenMainHeap) {
     bool background, loader;
     FastAllocPool* pool;  // null: MainHeap only
   };
-  for (const Case& c : {Case{false, false, nullptr}, Case{true, false, &g_EFloatTreeObjectsBackground},
-                        Case{false, true, &g_EFloatTreeObjectsResloader}}) {
+  for (const Case& c :
+       {Case{false, false, nullptr}, Case{true, false, &g_EFloatTreeObjectsBackground},
+        Case{false, true, &g_EFloatTreeObjectsResloader}}) {
     s_background = c.background;
     s_loader = c.loader;
     EFloatTree tree;

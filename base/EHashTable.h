@@ -48,7 +48,8 @@ class EHashTable {
   // of its new bucket. Nothing when the count is unchanged; false (table unchanged) when the array
   // cannot be allocated or the count is not positive.
   bool SetTableSize(int bucketCount);
-  // With n entries: the smallest power of two p >= n (at least 1); p - 1 buckets when p > 1, else 1.
+  // With n entries: the smallest power of two p >= n (at least 1); p - 1 buckets when p > 1,
+  // else 1.
   bool AutoSizeTable();
   int GetTableSize() const { return m_bucketCount; }
   int GetSize() const { return m_chain.GetSize(); }

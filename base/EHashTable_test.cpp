@@ -68,7 +68,8 @@ TEST(EHashTable, AutoSizeTable) {
   struct Case {
     int entries, buckets;
   };
-  const Case cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 3}, {5, 7}, {8, 7}, {9, 15}, {16, 15}, {17, 31}};
+  const Case cases[] = {{0, 1}, {1, 1},  {2, 1},   {3, 3},  {5, 7},
+                        {8, 7}, {9, 15}, {16, 15}, {17, 31}};
   for (const Case& c : cases) {
     EHashTable t;
     for (int i = 0; i < c.entries; ++i) t.Insert(uint32_t(i * 37), uintptr_t(i), false);

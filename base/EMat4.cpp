@@ -194,7 +194,8 @@ void EMat4::Mult4x4(const EMat4& a, const EMat4& b) {
 
 EVec3 EMat4::operator*(const EVec3& v) const {
   EVec3 out;
-  for (int j = 0; j < 3; ++j) out[j] = v.x * row[0][j] + v.y * row[1][j] + v.z * row[2][j] + row[3][j];
+  for (int j = 0; j < 3; ++j)
+    out[j] = v.x * row[0][j] + v.y * row[1][j] + v.z * row[2][j] + row[3][j];
   return out;
 }
 
@@ -266,12 +267,16 @@ void EMat4::LookAtDirect(const EVec3& from, const EVec3& to, float f) {
   // The dot product of two unit vectors can come out a rounding step beyond 1 in magnitude;
   // clamping keeps acos finite, so equal directions give the identity rather than NaN.
   float d = from * to;
-  if (d > 1.0f) d = 1.0f;
-  else if (d < -1.0f) d = -1.0f;
+  if (d > 1.0f)
+    d = 1.0f;
+  else if (d < -1.0f)
+    d = -1.0f;
   const float angle = FloatMath::Acos(d);
   EVec3 axis = from / to;
-  if (axis.Mag() == 0.0f) axis.Set(0.0f, 1.0f, 0.0f);
-  else axis.Normalize();
+  if (axis.Mag() == 0.0f)
+    axis.Set(0.0f, 1.0f, 0.0f);
+  else
+    axis.Normalize();
   Rotate(axis, f * angle);
 }
 

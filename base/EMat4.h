@@ -1,5 +1,5 @@
-// The engine's 4 x 4 matrix: 16 floats row by row, transforming row vectors (v x M). Rows 0, 1 and 2
-// are the images of the x, y and z axes, row 3 the translation; column 3 is (0, 0, 0, 1) for an
+// The engine's 4 x 4 matrix: 16 floats row by row, transforming row vectors (v x M). Rows 0, 1 and
+// 2 are the images of the x, y and z axes, row 3 the translation; column 3 is (0, 0, 0, 1) for an
 // affine matrix.
 #pragma once
 

@@ -303,7 +303,8 @@ TEST(EMat4, HeadingPitchRollOfSingleRotations) {
       (m.*c.rotate)(a);
       float hpr[3];
       m.GetHPR(hpr[0], hpr[1], hpr[2]);
-      for (int k = 0; k < 3; ++k) EXPECT_NEAR(k == c.which ? a : 0.0f, hpr[k], 1e-5f) << c.which << " " << a;
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(k == c.which ? a : 0.0f, hpr[k], 1e-5f) << c.which << " " << a;
     }
   }
 }

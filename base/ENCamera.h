@@ -1,7 +1,7 @@
-// Keyed camera nodes carried by a model: a name, a value kept as it is, and the camera's placement at
-// each key (the record layout and reading rules are those of TKeyedNode), with points of 96 bytes:
-// value (4), vector (12), transform (64, row by row), fov and three floats (16). The camera's name
-// loses every space character when read.
+// Keyed camera nodes carried by a model: a name, a value kept as it is, and the camera's placement
+// at each key (the record layout and reading rules are those of TKeyedNode), with points of 96
+// bytes: value (4), vector (12), transform (64, row by row), fov and three floats (16). The
+// camera's name loses every space character when read.
 #pragma once
 
 #include <cstdint>

@@ -184,7 +184,14 @@ TEST_F(NodeRecordTest, AssignmentCopiesEveryField) {
 
 TEST_F(NodeRecordTest, LightRecordsReadTheirPackedLayout) {
   ByteWriter w;
-  w.U16(uint16_t(int16_t(-2))).U16(0xBEEF).U32(0x01020304).F32(0.1f).F32(0.2f).F32(0.3f).F32(5.0f).F32(6.0f);
+  w.U16(uint16_t(int16_t(-2)))
+      .U16(0xBEEF)
+      .U32(0x01020304)
+      .F32(0.1f)
+      .F32(0.2f)
+      .F32(0.3f)
+      .F32(5.0f)
+      .F32(6.0f);
   for (int i = 0; i < 16; ++i) w.F32(float(i));
   w.F32(1).F32(2).F32(3).F32(4).F32(5).F32(6).F32(7).F32(8).U8(0xA5).F32(9).F32(10).F32(11);
   w.F32(12).F32(13).F32(14).F32(15);

@@ -1,7 +1,7 @@
 // Keyed locator nodes carried by a model (the camera director attaches objects to them): a name, a
 // value kept as it is, and the locator's placement at each key. Same record layout as the camera
-// nodes (see TKeyedNode), with points of 80 bytes: value (4), vector (12), transform (64, row by row).
-// Unlike the camera, a dummy keeps its name as read.
+// nodes (see TKeyedNode), with points of 80 bytes: value (4), vector (12), transform (64, row by
+// row). Unlike the camera, a dummy keeps its name as read.
 #pragma once
 
 #include <cstdint>

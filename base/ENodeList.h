@@ -1,5 +1,6 @@
-// A doubly linked list of word values in nodes of its own (allocated with the global new), and its typed
-// face TNodeList. A value word holds an integer or a pointer, so it is pointer-sized on this host.
+// A doubly linked list of word values in nodes of its own (allocated with the global new), and its
+// typed face TNodeList. A value word holds an integer or a pointer, so it is pointer-sized on this
+// host.
 //
 // Positions are node pointers; null means none. Operations that add a value return the new node, or
 // null (the list unchanged) when the node cannot be allocated.
@@ -40,8 +41,8 @@ class ENodeList {
   // A null position inserts at the head (InsertBefore) or at the tail (InsertAfter).
   Position InsertBefore(Position position, uintptr_t value);
   Position InsertAfter(Position position, uintptr_t value);
-  // Appends copies of every value of another list; false (this list unchanged) when a node cannot be
-  // allocated. Appending a list to itself does nothing.
+  // Appends copies of every value of another list; false (this list unchanged) when a node cannot
+  // be allocated. Appending a list to itself does nothing.
   bool AddTail(const ENodeList& other);
 
   // Unlinks and deletes the node.
@@ -63,8 +64,8 @@ class ENodeList {
 // objects the values point to; the destructor never does.
 template <typename T>
 class TNodeList : public ENodeList {
-  static_assert(sizeof(T) <= sizeof(uintptr_t) && (std::is_pointer_v<T> || std::is_integral_v<T> ||
-                                                   std::is_enum_v<T>),
+  static_assert(sizeof(T) <= sizeof(uintptr_t) &&
+                    (std::is_pointer_v<T> || std::is_integral_v<T> || std::is_enum_v<T>),
                 "TNodeList holds pointers or integers");
 
  public:
@@ -73,8 +74,12 @@ class TNodeList : public ENodeList {
   Position AddHead(T value) { return ENodeList::AddHead(ToWord(value)); }
   Position AddTail(T value) { return ENodeList::AddTail(ToWord(value)); }
   bool AddTail(const TNodeList& other) { return ENodeList::AddTail(other); }
-  Position InsertBefore(Position position, T value) { return ENodeList::InsertBefore(position, ToWord(value)); }
-  Position InsertAfter(Position position, T value) { return ENodeList::InsertAfter(position, ToWord(value)); }
+  Position InsertBefore(Position position, T value) {
+    return ENodeList::InsertBefore(position, ToWord(value));
+  }
+  Position InsertAfter(Position position, T value) {
+    return ENodeList::InsertAfter(position, ToWord(value));
+  }
   static T GetData(Position position) { return FromWord(position->data); }
   Position Search(T value) const { return ENodeList::Search(ToWord(value)); }
 

@@ -8,9 +8,11 @@ namespace {
 
 std::vector<uintptr_t> Values(const ENodeList& list) {
   std::vector<uintptr_t> out;
-  for (ENodeList::Position p = list.Head(); list.IsValid(p); p = list.Next(p)) out.push_back(list.GetData(p));
+  for (ENodeList::Position p = list.Head(); list.IsValid(p); p = list.Next(p))
+    out.push_back(list.GetData(p));
   std::vector<uintptr_t> backward;
-  for (ENodeList::Position p = list.Tail(); list.IsValid(p); p = list.Last(p)) backward.insert(backward.begin(), ENodeList::GetData(p));
+  for (ENodeList::Position p = list.Tail(); list.IsValid(p); p = list.Last(p))
+    backward.insert(backward.begin(), ENodeList::GetData(p));
   EXPECT_EQ(out, backward);
   EXPECT_EQ(list.GetCount(), static_cast<int>(out.size()));
   return out;
@@ -110,7 +112,8 @@ TEST(TNodeListTest, IntegersKeepTheirValues) {
   TNodeList<int> list;
   for (int v : {-1, 0, 2147483647, -2147483647 - 1}) list.AddTail(v);
   std::vector<int> out;
-  for (ENodeList::Position p = list.Head(); p != nullptr; p = list.Next(p)) out.push_back(list.GetData(p));
+  for (ENodeList::Position p = list.Head(); p != nullptr; p = list.Next(p))
+    out.push_back(list.GetData(p));
   EXPECT_EQ(out, (std::vector<int>{-1, 0, 2147483647, -2147483647 - 1}));
   EXPECT_NE(list.Search(-1), nullptr);
   EXPECT_EQ(list.Search(1), nullptr);

@@ -32,10 +32,9 @@ void EQuat::SetEuler(float a, float b, float c) {
 
 EQuat EQuat::operator*(const EQuat& q) const {
   const EQuat& p = *this;
-  return EQuat(p.w * q.x + p.x * q.w + p.z * q.y - p.y * q.z,
-               p.w * q.y + p.y * q.w + p.x * q.z - p.z * q.x,
-               p.w * q.z + p.z * q.w + p.y * q.x - p.x * q.y,
-               p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z);
+  return EQuat(
+      p.w * q.x + p.x * q.w + p.z * q.y - p.y * q.z, p.w * q.y + p.y * q.w + p.x * q.z - p.z * q.x,
+      p.w * q.z + p.z * q.w + p.y * q.x - p.x * q.y, p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z);
 }
 
 float EQuat::Mag() const { return fastsqrtf(MagSq()); }

@@ -58,8 +58,8 @@ TEST(EQuat, ProductMatchesTheMatrixProduct) {
 }
 
 TEST(EQuat, EulerFormsAgreeAndFollowXThenYThenZ) {
-  const float angles[][3] = {{0, 0, 0}, {0.3f, 0, 0}, {0, -0.8f, 0}, {0, 0, 2.0f},
-                             {0.3f, -0.8f, 2.0f}, {3.0f, 1.4f, -2.5f}};
+  const float angles[][3] = {{0, 0, 0},    {0.3f, 0, 0},        {0, -0.8f, 0},
+                             {0, 0, 2.0f}, {0.3f, -0.8f, 2.0f}, {3.0f, 1.4f, -2.5f}};
   for (const auto& a : angles) {
     EQuat product, closed;
     product.Set(a[0], a[1], a[2]);
@@ -108,7 +108,8 @@ TEST(EQuat, NormalizeAndAxisAngle) {
   tiny.ToAxisAngle(axis, a);
   EXPECT_EQ(0.0f, a);
   EXPECT_EQ(EVec3(1, 0, 0), axis);
-  EXPECT_NEAR(-1.2f, EQuat(EVec3(0, 0.6f, 0.8f), 1.2f).ExtractAxisRotation(EVec3(0, -0.6f, -0.8f)), 1e-6f);
+  EXPECT_NEAR(-1.2f, EQuat(EVec3(0, 0.6f, 0.8f), 1.2f).ExtractAxisRotation(EVec3(0, -0.6f, -0.8f)),
+              1e-6f);
 }
 
 TEST(EQuat, SlerpEndsShortestPathAndLinearFallback) {

@@ -1,7 +1,7 @@
 // An ordered map from 32-bit keys to word values (an integer or a pointer, so pointer-sized on this
 // host): a red-black tree whose nodes are also chained in key order, so that iteration needs no
-// recursion. Equal keys, where allowed, stay in insertion order along the chain. Nodes come from the
-// global new, one per entry.
+// recursion. Equal keys, where allowed, stay in insertion order along the chain. Nodes come from
+// the global new, one per entry.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +35,8 @@ class ERedBlackTree {
   // Deletes every node along the chain; the tree is empty.
   void RemoveAll();
 
-  // Without duplicates an existing key gives null and changes nothing. Returns the new node, or null
-  // when none can be allocated.
+  // Without duplicates an existing key gives null and changes nothing. Returns the new node, or
+  // null when none can be allocated.
   Position Insert(uint32_t key, Value value, bool allowDuplicates);
   // Replaces the value of an existing key or adds the key; null only when a node cannot be had.
   Position SetValue(uint32_t key, Value value);

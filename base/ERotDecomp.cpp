@@ -14,8 +14,8 @@ alignas(16) unsigned char s_rotDecompPoolBuffer[ERotDecomp::kPoolBlocks * sizeof
 
 }  // namespace
 
-ProtectedAllocPool g_poolRotAnimDecompObjects("RotAnimDeComp", s_rotDecompPoolBuffer, sizeof(ERotDecomp),
-                                              ERotDecomp::kPoolBlocks);
+ProtectedAllocPool g_poolRotAnimDecompObjects("RotAnimDeComp", s_rotDecompPoolBuffer,
+                                              sizeof(ERotDecomp), ERotDecomp::kPoolBlocks);
 
 ProtectedAllocPool& ERotDecomp::Pool() { return g_poolRotAnimDecompObjects; }
 
@@ -41,7 +41,8 @@ void ERotDecomp::Init(EBitArray* bits, int position) {
   m_bits = nullptr;
   m_keyCount = 0;
   m_totalFrames = 0;
-  if (bits == nullptr || position < 0 || !AnimChannel::RecordsFit(bits, position, 1, kHeaderBits)) return;
+  if (bits == nullptr || position < 0 || !AnimChannel::RecordsFit(bits, position, 1, kHeaderBits))
+    return;
   const int n = int(bits->Get(position, 20));
   const int wt = int(bits->Get(position + 20, 5));
   const int ws = int(bits->Get(position + 25, 5));
@@ -92,7 +93,8 @@ void ERotDecomp::GetQuatVal(int pos, EQuat& q) const {
 
 void ERotDecomp::DecodeKey(int pos, int frame, ERotKeyframe& key) const {
   key.frame = frame;
-  key.bias = m_biasBits != 0 ? float(m_bits->GetSigned(pos + m_tBits, m_biasBits)) * m_biasScale : 0.0f;
+  key.bias =
+      m_biasBits != 0 ? float(m_bits->GetSigned(pos + m_tBits, m_biasBits)) * m_biasScale : 0.0f;
   const int flagPos = pos + m_tBits + m_biasBits;
   key.smooth = uint8_t(m_bits->Get(flagPos, 1));
   GetQuatVal(flagPos + 1, key.q);
@@ -191,9 +193,7 @@ void ERotDecomp::Reset() {
   ReadAllQs();
 }
 
-void ERotDecomp::ResetEnd() {
-  AnimChannel::Cursor::ResetEnd(*this, &ERotDecomp::ReadAllQs);
-}
+void ERotDecomp::ResetEnd() { AnimChannel::Cursor::ResetEnd(*this, &ERotDecomp::ReadAllQs); }
 
 void ERotDecomp::NextSegment(float t) {
   if (!AnimChannel::Cursor::Forward(*this)) return;
@@ -237,7 +237,8 @@ EQuat ERotDecomp::Evaluate(float u) const {
 }
 
 EQuat ERotDecomp::GetFrame(float t) {
-  if (m_bits == nullptr || !(t >= 0.0f) || t > float(m_totalFrames - 1)) return EQuat(0.0f, 0.0f, 0.0f, 1.0f);
+  if (m_bits == nullptr || !(t >= 0.0f) || t > float(m_totalFrames - 1))
+    return EQuat(0.0f, 0.0f, 0.0f, 1.0f);
   if (m_keyCount < 2) return m_q0;
   AnimChannel::Cursor::MoveToSegment(*this, t);
   m_lastTime = t;

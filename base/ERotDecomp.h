@@ -1,15 +1,15 @@
 // Decoder of a compressed rotation channel: keys of bit-packed quaternions (x, y and z of width Wc,
-// the sign of w; w is rebuilt from the unit length), interpolated by nested normalised lerps between
-// each key and its two controls.
+// the sign of w; w is rebuilt from the unit length), interpolated by nested normalised lerps
+// between each key and its two controls.
 //
 // Channel layout, bit offsets from the channel position (the bit after the rotation's encoding
 // selector): 0 N (20 bits), 20 Wt (5), 25 Ws (5), 30 Wc (5, 0 means 32), 35 the N records of
-// R = Wt + Ws + 3 Wc + 2 bits each: t (frames from the previous key minus 1), the bias s, the smooth
-// flag, x, y, z, the sign of w.
+// R = Wt + Ws + 3 Wc + 2 bits each: t (frames from the previous key minus 1), the bias s, the
+// smooth flag, x, y, z, the sign of w.
 //
-// The decoder keeps a cursor on one segment (two consecutive keys) and the last four decoded keys, so
-// that playing forwards or backwards decodes only the records it passes. Decoders come from a pool of
-// 1,050 blocks ("RotAnimDeComp") and fall back to MainHeap when it is empty.
+// The decoder keeps a cursor on one segment (two consecutive keys) and the last four decoded keys,
+// so that playing forwards or backwards decodes only the records it passes. Decoders come from a
+// pool of 1,050 blocks ("RotAnimDeComp") and fall back to MainHeap when it is empty.
 #pragma once
 
 #include <cstddef>
@@ -49,9 +49,9 @@ class ERotDecomp {
 
   ERotDecomp();
 
-  // Reads the header at the bit position, counts the frames and puts the cursor on the first segment.
-  // A channel whose records do not fit in the array (or with no keys) leaves the decoder without data:
-  // it then answers the identity.
+  // Reads the header at the bit position, counts the frames and puts the cursor on the first
+  // segment. A channel whose records do not fit in the array (or with no keys) leaves the decoder
+  // without data: it then answers the identity.
   void Init(EBitArray* bits, int position);
   // The rotation at time t in frames; the identity before frame 0, after the last frame and without
   // data.

@@ -12,18 +12,24 @@ constexpr int kHeaderBits = 195;
 
 }  // namespace
 
-void* ERotDecomp1Dof::operator new(std::size_t size) { return MainHeap()->MallocWrapper(uint32_t(size), 0); }
+void* ERotDecomp1Dof::operator new(std::size_t size) {
+  return MainHeap()->MallocWrapper(uint32_t(size), 0);
+}
 
 void ERotDecomp1Dof::operator delete(void* p) { MainHeap()->Free(p); }
 
-void ERotDecomp1Dof::BringWithin180Degress(float& a, float ref) { AnimChannel::BringWithin180(a, ref); }
+void ERotDecomp1Dof::BringWithin180Degress(float& a, float ref) {
+  AnimChannel::BringWithin180(a, ref);
+}
 
 void ERotDecomp1Dof::Init(EBitArray* bits, int position) {
   m_bits = nullptr;
   m_keyCount = 0;
   m_totalFrames = 0;
-  if (bits == nullptr || position < 0 || !AnimChannel::RecordsFit(bits, position, 1, kHeaderBits)) return;
-  m_axis.Set(bits->GetFloat(position), bits->GetFloat(position + 32), bits->GetFloat(position + 64));
+  if (bits == nullptr || position < 0 || !AnimChannel::RecordsFit(bits, position, 1, kHeaderBits))
+    return;
+  m_axis.Set(bits->GetFloat(position), bits->GetFloat(position + 32),
+             bits->GetFloat(position + 64));
   const int n = int(bits->Get(position + 96, 20));
   const int wt = int(bits->Get(position + 116, 5));
   const int ws = int(bits->Get(position + 121, 5));
@@ -114,7 +120,8 @@ float ERotDecomp1Dof::GetAngle(int outgoing, int k) const {
   BringWithin180Degress(key.angle, prev.angle);
   BringWithin180Degress(next.angle, prev.angle);
   const float span = float(next.frame - prev.frame);
-  const float w = outgoing != 0 ? float(next.frame - key.frame) / span : float(key.frame - prev.frame) / span;
+  const float w =
+      outgoing != 0 ? float(next.frame - key.frame) / span : float(key.frame - prev.frame) / span;
   const float s = key.bias;
   return w * ((1.0f + s) * (key.angle - prev.angle) + (1.0f - s) * (next.angle - key.angle));
 }
@@ -161,7 +168,8 @@ void ERotDecomp1Dof::LastSegment(float t) {
 }
 
 EQuat ERotDecomp1Dof::GetFrame(float t) {
-  if (m_bits == nullptr || !(t >= 0.0f) || t > float(m_totalFrames - 1)) return EQuat(0.0f, 0.0f, 0.0f, 1.0f);
+  if (m_bits == nullptr || !(t >= 0.0f) || t > float(m_totalFrames - 1))
+    return EQuat(0.0f, 0.0f, 0.0f, 1.0f);
   float u = 0.0f;
   if (m_keyCount > 1) {
     AnimChannel::Cursor::MoveToSegment(*this, t);

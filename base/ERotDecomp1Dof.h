@@ -34,8 +34,8 @@ class ERotDecomp1Dof {
 
   ERotDecomp1Dof() : m_bits(nullptr) {}
 
-  // Reads the header and puts the cursor on the first segment. A channel whose records do not fit in
-  // the array (or with no keys) leaves the decoder without data: it then answers the identity.
+  // Reads the header and puts the cursor on the first segment. A channel whose records do not fit
+  // in the array (or with no keys) leaves the decoder without data: it then answers the identity.
   void Init(EBitArray* bits, int position);
   // The rotation at time t in frames; the identity outside 0 .. last frame and without data.
   EQuat GetFrame(float t);

@@ -17,11 +17,16 @@ struct AngleKey {
   uint32_t v;  // raw value field (float bits for width 32)
 };
 
-void WriteOneAxis(BitWriter& w, const EVec3& axis, const std::vector<AngleKey>& keys, int wt, int ws, int wv,
-                  float range, float minimum) {
+void WriteOneAxis(BitWriter& w, const EVec3& axis, const std::vector<AngleKey>& keys, int wt,
+                  int ws, int wv, float range, float minimum) {
   const int wvBits = wv == 0 ? 32 : wv;
   w.PutFloat(axis.x).PutFloat(axis.y).PutFloat(axis.z);
-  w.Put(uint32_t(keys.size()), 20).Put(wt, 5).Put(ws, 5).Put(wv, 5).PutFloat(range).PutFloat(minimum);
+  w.Put(uint32_t(keys.size()), 20)
+      .Put(wt, 5)
+      .Put(ws, 5)
+      .Put(wv, 5)
+      .PutFloat(range)
+      .PutFloat(minimum);
   for (const AngleKey& k : keys) w.Put(k.t, wt).PutSigned(k.bias, ws).Put(k.v, wvBits);
 }
 
@@ -50,7 +55,8 @@ TEST(ERotDecomp1DofTest, AnglesScaleIntoTheRangeOrAreRawFloats) {
   for (const auto& c : cases) {
     BitWriter w;
     w.Put(0, 7);  // the channel need not start on a word
-    WriteOneAxis(w, EVec3(0.0f, 0.0f, 1.0f), {{0, 0, c.raw}, {0, 0, c.raw}}, 1, 0, c.wv, c.range, c.minimum);
+    WriteOneAxis(w, EVec3(0.0f, 0.0f, 1.0f), {{0, 0, c.raw}, {0, 0, c.raw}}, 1, 0, c.wv, c.range,
+                 c.minimum);
     EBitArray bits;
     w.Load(bits);
     ERotDecomp1Dof d;
@@ -70,7 +76,8 @@ TEST(ERotDecomp1DofTest, AnglesScaleIntoTheRangeOrAreRawFloats) {
 
 TEST(ERotDecomp1DofTest, KeysAcrossPlusMinusPiTurnTheShortWay) {
   BitWriter w;
-  WriteOneAxis(w, EVec3(0.0f, 0.0f, 1.0f), {{0, 0, Bits(3.1f)}, {9, 0, Bits(-3.1f)}}, 4, 0, 0, 0.0f, 0.0f);
+  WriteOneAxis(w, EVec3(0.0f, 0.0f, 1.0f), {{0, 0, Bits(3.1f)}, {9, 0, Bits(-3.1f)}}, 4, 0, 0, 0.0f,
+               0.0f);
   EBitArray bits;
   w.Load(bits);
   ERotDecomp1Dof d;
@@ -90,8 +97,9 @@ TEST(ERotDecomp1DofTest, BringWithin180Degrees) {
   const struct {
     float a, ref, expected;
   } cases[] = {
-      {4.0f, 0.0f, 4.0f - 2 * pi},  {-4.0f, 0.0f, -4.0f + 2 * pi}, {3.0f, 0.0f, 3.0f},
-      {20.0f, 0.0f, 20.0f - 6 * pi}, {0.0f, 3.1f, 0.0f},           {-3.1f, 3.1f, -3.1f + 2 * pi},
+      {4.0f, 0.0f, 4.0f - 2 * pi}, {-4.0f, 0.0f, -4.0f + 2 * pi},
+      {3.0f, 0.0f, 3.0f},          {20.0f, 0.0f, 20.0f - 6 * pi},
+      {0.0f, 3.1f, 0.0f},          {-3.1f, 3.1f, -3.1f + 2 * pi},
   };
   for (const auto& c : cases) {
     float a = c.a;
@@ -115,11 +123,12 @@ TEST(ERotDecomp1DofTest, BringWithin180Degrees) {
 class OneAxisChannelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Angles 0.2, 1.4, 2.9, -2.8 (across pi), -1.0, 0.3 in 12 bits over [-pi, pi]; gaps 1 to 6 frames.
+    // Angles 0.2, 1.4, 2.9, -2.8 (across pi), -1.0, 0.3 in 12 bits over [-pi, pi]; gaps 1 to 6
+    // frames.
     const float range = 6.2831854f, minimum = -3.1415927f;
     auto raw = [&](float a) { return uint32_t(std::lround((a - minimum) / range * 4095.0f)); };
-    m_keys = {{0, 0, raw(0.2f)}, {2, 3, raw(1.4f)}, {0, -5, raw(2.9f)},
-             {5, 0, raw(-2.8f)}, {3, 7, raw(-1.0f)}, {1, -7, raw(0.3f)}};
+    m_keys = {{0, 0, raw(0.2f)},  {2, 3, raw(1.4f)},  {0, -5, raw(2.9f)},
+              {5, 0, raw(-2.8f)}, {3, 7, raw(-1.0f)}, {1, -7, raw(0.3f)}};
     BitWriter w;
     w.Put(0, 3);
     WriteOneAxis(w, EVec3(0.6f, 0.0f, 0.8f), m_keys, 3, 4, 12, range, minimum);
@@ -134,10 +143,12 @@ class OneAxisChannelTest : public ::testing::Test {
 TEST_F(OneAxisChannelTest, SameRotationForwardsBackwardsAndAfterReset) {
   ASSERT_EQ(1 + 3 + 1 + 6 + 4 + 2, m_d.GetTotalFrames());
   // At a key shared by two segments, playing backwards takes the later segment, whose angles may be
-  // a whole turn apart from the earlier one's: the rotation is the same, the quaternion may be negated.
-  animbits::PlayAllWays(m_d, m_d.GetTotalFrames(), [](const EQuat& ref, const EQuat& got, float t, const char* way) {
-    EXPECT_NEAR(1.0f, std::fabs(ref.Dot(got)), 1e-5f) << way << " t=" << t;
-  });
+  // a whole turn apart from the earlier one's: the rotation is the same, the quaternion may be
+  // negated.
+  animbits::PlayAllWays(m_d, m_d.GetTotalFrames(),
+                        [](const EQuat& ref, const EQuat& got, float t, const char* way) {
+                          EXPECT_NEAR(1.0f, std::fabs(ref.Dot(got)), 1e-5f) << way << " t=" << t;
+                        });
 }
 
 TEST_F(OneAxisChannelTest, KeysAreHitAndTheOutsideIsTheIdentity) {

@@ -41,8 +41,13 @@ RotKey Quantised(uint32_t t, int32_t bias, bool smooth, const EVec3& axis, float
   EQuat q(axis, angle);
   q.Normalize();
   const float scale = 16383.0f;
-  return {t, bias, smooth, uint32_t(int32_t(std::lround(q.x * scale))), uint32_t(int32_t(std::lround(q.y * scale))),
-          uint32_t(int32_t(std::lround(q.z * scale))), q.w < 0.0f};
+  return {t,
+          bias,
+          smooth,
+          uint32_t(int32_t(std::lround(q.x * scale))),
+          uint32_t(int32_t(std::lround(q.y * scale))),
+          uint32_t(int32_t(std::lround(q.z * scale))),
+          q.w < 0.0f};
 }
 
 void ExpectQuatNear(const EQuat& a, const EQuat& b, float tol, const char* what) {
@@ -54,7 +59,8 @@ void ExpectQuatNear(const EQuat& a, const EQuat& b, float tol, const char* what)
 
 TEST(ERotDecompTest, KeysDecodeAtAnyStartBitIncludingFieldsAcrossWords) {
   // Components of 11 bits (scale 1/1023), biases of 4 bits (scale 1/7). Starting positions put the
-  // width fields and records across word boundaries (a start at 0 splits the 5-bit width at bit 30).
+  // width fields and records across word boundaries (a start at 0 splits the 5-bit width at bit
+  // 30).
   const std::vector<RotKey> keys = {
       {0, 7, true, uint32_t(-1023 & 0x7FF), 0, 0, false},  // x = -1, w = 0
       {4, -7, false, 300, uint32_t(-200 & 0x7FF), 100, true},
@@ -142,9 +148,9 @@ class RotChannelTest : public ::testing::Test {
   // Six keys about changing axes, gaps of 1 to 7 frames, mixed smooth flags and biases.
   void SetUp() override {
     const EVec3 ax(0.0f, 1.0f, 0.0f), az(0.0f, 0.0f, 1.0f), diag(0.57735f, 0.57735f, 0.57735f);
-    m_keys = {Quantised(0, 0, true, ax, 0.0f),     Quantised(3, 5, true, ax, 0.9f),
-             Quantised(0, -3, false, az, 0.4f),   Quantised(6, 0, true, diag, 1.7f),
-             Quantised(2, 7, true, diag, 2.5f),   Quantised(4, -7, false, ax, -0.3f)};
+    m_keys = {Quantised(0, 0, true, ax, 0.0f),   Quantised(3, 5, true, ax, 0.9f),
+              Quantised(0, -3, false, az, 0.4f), Quantised(6, 0, true, diag, 1.7f),
+              Quantised(2, 7, true, diag, 2.5f), Quantised(4, -7, false, ax, -0.3f)};
     BitWriter w;
     WriteRot(w, m_keys, 3, 4, 15);
     w.Load(m_bits);
@@ -178,14 +184,16 @@ TEST_F(RotChannelTest, FramesAndNeutralValuesOutsideTheChannel) {
 }
 
 TEST_F(RotChannelTest, SameValueForwardsBackwardsAndAfterReset) {
-  animbits::PlayAllWays(m_d, m_d.GetTotalFrames(), [](const EQuat& ref, const EQuat& got, float t, const char* way) {
-    ExpectQuatNear(ref, got, 2e-6f, way);
-  });
+  animbits::PlayAllWays(m_d, m_d.GetTotalFrames(),
+                        [](const EQuat& ref, const EQuat& got, float t, const char* way) {
+                          ExpectQuatNear(ref, got, 2e-6f, way);
+                        });
 }
 
 TEST_F(RotChannelTest, PlainSegmentsAreNormalisedLerpsAndSmoothOnesBend) {
-  // The same keys with every smooth flag cleared: each segment is exactly the normalised lerp of its
-  // two keys. With the flags (keys 3 and 4 are smooth) the segment between them leaves that chord.
+  // The same keys with every smooth flag cleared: each segment is exactly the normalised lerp of
+  // its two keys. With the flags (keys 3 and 4 are smooth) the segment between them leaves that
+  // chord.
   std::vector<RotKey> plain = m_keys;
   for (RotKey& k : plain) k.smooth = false;
   BitWriter w;
@@ -204,8 +212,9 @@ TEST_F(RotChannelTest, PlainSegmentsAreNormalisedLerpsAndSmoothOnesBend) {
     ExpectQuatNear(expected, d.GetFrame(t), 1e-6f, "plain");
     // The smooth channel departs from the chord inside the segment.
     const EQuat bent = m_d.GetFrame(t);
-    const float away = std::fmax(std::fmax(std::fabs(bent.x - expected.x), std::fabs(bent.y - expected.y)),
-                                 std::fmax(std::fabs(bent.z - expected.z), std::fabs(bent.w - expected.w)));
+    const float away =
+        std::fmax(std::fmax(std::fabs(bent.x - expected.x), std::fabs(bent.y - expected.y)),
+                  std::fmax(std::fabs(bent.z - expected.z), std::fabs(bent.w - expected.w)));
     EXPECT_GT(away, 1e-3f) << u;
   }
 }

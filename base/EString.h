@@ -40,8 +40,8 @@ class EString {
 
   // Releases the buffer.
   void Empty();
-  // Grows the buffer to hold n characters (never shrinks; 0 empties). False only when the allocation
-  // failed, the string unchanged.
+  // Grows the buffer to hold n characters (never shrinks; 0 empties). False only when the
+  // allocation failed, the string unchanged.
   bool Allocate(int n);
 
   EString operator+(const char* s) const;

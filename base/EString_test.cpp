@@ -31,7 +31,10 @@ TEST(EString, ConstructionForms) {
   EXPECT_STREQ("abc", EString("abc", nullptr).c_str());
   EXPECT_STREQ("def", EString(nullptr, "def").c_str());
   const unsigned short wide[] = {'w', 0x1E9, 'd', 0};
-  EXPECT_STREQ("w\xE9" "d", EString(wide).c_str());  // each unit narrowed to its low byte
+  EXPECT_STREQ(
+      "w\xE9"
+      "d",
+      EString(wide).c_str());  // each unit narrowed to its low byte
   EXPECT_STREQ("-1234", EString(-1234).c_str());
   EXPECT_STREQ("0", EString(0).c_str());
   const EString a("copy me");
@@ -81,7 +84,7 @@ TEST(EString, Comparisons) {
     const char* other;
     int sign, signNoCase;
   };
-  const Case cases[] = {{nullptr, 1, 1}, {"", 1, 1},       {"Beta", 0, 0},  {"beta", -1, 0},
+  const Case cases[] = {{nullptr, 1, 1}, {"", 1, 1},          {"Beta", 0, 0},  {"beta", -1, 0},
                         {"Alpha", 1, 1}, {"Betamax", -1, -1}, {"\xC2", -1, -1}};
   for (const Case& c : cases) {
     const int r = s.Compare(c.other), rn = s.CompareNoCase(c.other);
@@ -100,9 +103,9 @@ TEST(EString, Substrings) {
     const char* expected;
   };
   const Case cases[] = {
-      {s.Left(-5), ""},     {s.Left(0), ""},       {s.Left(3), "abc"},   {s.Left(99), "abcdef"},
-      {s.Right(2), "ef"},   {s.Right(0), ""},      {s.Right(6), "abcdef"},
-      {s.Mid(2, 3), "cde"}, {s.Mid(2, -1), "cdef"}, {s.Mid(6, -1), ""},  {s.Mid(0, 0), ""},
+      {s.Left(-5), ""},       {s.Left(0), ""},    {s.Left(3), "abc"},     {s.Left(99), "abcdef"},
+      {s.Right(2), "ef"},     {s.Right(0), ""},   {s.Right(6), "abcdef"}, {s.Mid(2, 3), "cde"},
+      {s.Mid(2, -1), "cdef"}, {s.Mid(6, -1), ""}, {s.Mid(0, 0), ""},
   };
   for (const Case& c : cases) EXPECT_STREQ(c.expected, c.got.c_str());
   EXPECT_TRUE(s.BeginsWith("abcX", 3));
@@ -164,10 +167,8 @@ TEST(EString, Tokenize) {
     std::vector<std::string> tokens;
   };
   const Case cases[] = {
-      {",a,,b,", ",", {"a", "b"}},
-      {"one two  three", " ", {"one", "two", "three"}},
-      {"a;b c", "; ", {"a", "b", "c"}},
-      {",,,", ",", {}},
+      {",a,,b,", ",", {"a", "b"}},      {"one two  three", " ", {"one", "two", "three"}},
+      {"a;b c", "; ", {"a", "b", "c"}}, {",,,", ",", {}},
       {"solo", ",", {"solo"}},
   };
   for (const Case& c : cases) {

@@ -5,8 +5,10 @@ namespace {
 // Scales, clamps and truncates toward zero; NaN counts as the lower limit.
 inline int ScaleClampTruncate(float v, float scale, float lo, float hi) {
   float s = v * scale;
-  if (!(s >= lo)) s = lo;
-  else if (s > hi) s = hi;
+  if (!(s >= lo))
+    s = lo;
+  else if (s > hi)
+    s = hi;
   return int(s);
 }
 
@@ -15,13 +17,16 @@ inline int ScaleClampTruncate(float v, float scale, float lo, float hi) {
 void EVec3::Clamp(float lo, float hi) {
   for (int i = 0; i < 3; ++i) {
     float& c = (*this)[i];
-    if (c < lo) c = lo;
-    else if (c > hi) c = hi;
+    if (c < lo)
+      c = lo;
+    else if (c > hi)
+      c = hi;
   }
 }
 
 void EVec3::ToU8s(uint8_t* bytes) const {
-  for (int i = 0; i < 3; ++i) bytes[i] = uint8_t(ScaleClampTruncate((*this)[i], 255.0f, 0.0f, 255.0f));
+  for (int i = 0; i < 3; ++i)
+    bytes[i] = uint8_t(ScaleClampTruncate((*this)[i], 255.0f, 0.0f, 255.0f));
 }
 
 void EVec3::ToS8s(int8_t* bytes) const {

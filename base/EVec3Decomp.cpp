@@ -10,7 +10,9 @@ constexpr int kHeaderBits = 227;
 
 }  // namespace
 
-void* EVec3Decomp::operator new(std::size_t size) { return MainHeap()->MallocWrapper(uint32_t(size), 0); }
+void* EVec3Decomp::operator new(std::size_t size) {
+  return MainHeap()->MallocWrapper(uint32_t(size), 0);
+}
 
 void EVec3Decomp::operator delete(void* p) { MainHeap()->Free(p); }
 
@@ -18,7 +20,8 @@ void EVec3Decomp::Init(EBitArray* bits, int position) {
   m_bits = nullptr;
   m_keyCount = 0;
   m_totalFrames = 0;
-  if (bits == nullptr || position < 0 || !AnimChannel::RecordsFit(bits, position, 1, kHeaderBits)) return;
+  if (bits == nullptr || position < 0 || !AnimChannel::RecordsFit(bits, position, 1, kHeaderBits))
+    return;
   const int n = int(bits->Get(position, 20));
   const int wt = int(bits->Get(position + 20, 5));
   const int ws = int(bits->Get(position + 25, 5));
@@ -59,7 +62,8 @@ void EVec3Decomp::FindKey(int k, int& frame, int& pos) const {
 void EVec3Decomp::GetVecVal(int pos, EVec3& v) const {
   const int wc = m_componentBits;
   for (int c = 0; c < 3; ++c) {
-    const float raw = wc < 32 ? float(m_bits->Get(pos + c * wc, wc)) : m_bits->GetFloat(pos + c * wc);
+    const float raw =
+        wc < 32 ? float(m_bits->Get(pos + c * wc, wc)) : m_bits->GetFloat(pos + c * wc);
     v[c] = m_minimum[c] + raw * m_scale[c];
   }
 }
@@ -75,7 +79,8 @@ void EVec3Decomp::GetKeyframe(int k, EVec3Keyframe& key) const {
   int pos = 0;
   FindKey(k, frame, pos);
   key.frame = frame;
-  key.bias = m_biasBits != 0 ? float(m_bits->GetSigned(pos + m_tBits, m_biasBits)) * m_biasScale : 0.0f;
+  key.bias =
+      m_biasBits != 0 ? float(m_bits->GetSigned(pos + m_tBits, m_biasBits)) * m_biasScale : 0.0f;
   const int flagPos = pos + m_tBits + m_biasBits;
   key.smooth = uint8_t(m_bits->Get(flagPos, 1));
   GetVecVal(flagPos + 1, key.value);
@@ -123,7 +128,8 @@ void EVec3Decomp::GetV(int outgoing, int k, EVec3& v) const {
   GetKeyframe(k, key);
   GetKeyframe(k + 1, next);
   const float span = float(next.frame - prev.frame);
-  const float w = outgoing != 0 ? float(next.frame - key.frame) / span : float(key.frame - prev.frame) / span;
+  const float w =
+      outgoing != 0 ? float(next.frame - key.frame) / span : float(key.frame - prev.frame) / span;
   const float s = key.bias;
   v = ((key.value - prev.value) * (1.0f + s) + (next.value - key.value) * (1.0f - s)) * w;
 }
@@ -153,9 +159,7 @@ void EVec3Decomp::Reset() {
   ReadAllVs();
 }
 
-void EVec3Decomp::ResetEnd() {
-  AnimChannel::Cursor::ResetEnd(*this, &EVec3Decomp::ReadAllVs);
-}
+void EVec3Decomp::ResetEnd() { AnimChannel::Cursor::ResetEnd(*this, &EVec3Decomp::ReadAllVs); }
 
 void EVec3Decomp::NextSegment(float t) {
   if (!AnimChannel::Cursor::Forward(*this)) return;
@@ -181,14 +185,16 @@ void EVec3Decomp::LastSegment(float t) {
 }
 
 EVec3 EVec3Decomp::GetFrame(float t) {
-  if (m_bits == nullptr || !(t >= 0.0f) || t > float(m_totalFrames - 1)) return EVec3(0.0f, 0.0f, 0.0f);
+  if (m_bits == nullptr || !(t >= 0.0f) || t > float(m_totalFrames - 1))
+    return EVec3(0.0f, 0.0f, 0.0f);
   if (m_keyCount < 2) return m_v0;
   AnimChannel::Cursor::MoveToSegment(*this, t);
   m_lastTime = t;
   const float u = (t - float(m_startFrame)) / float(m_endFrame - m_startFrame);
   EVec3 result;
   if (m_smooth0 != 0 || m_smooth1 != 0) {
-    for (int c = 0; c < 3; ++c) result[c] = AnimChannel::Hermite(m_v0[c], m_v1[c], m_tangent0[c], m_tangent1[c], u);
+    for (int c = 0; c < 3; ++c)
+      result[c] = AnimChannel::Hermite(m_v0[c], m_v1[c], m_tangent0[c], m_tangent1[c], u);
   } else {
     result.Blend(u, m_v0, m_v1);
   }

@@ -3,9 +3,9 @@
 // Hermite curve when either key of the segment is marked smooth.
 //
 // Channel layout, bit offsets from the channel position: 0 N (20 bits), 20 Wt (5), 25 Ws (5), 30 Wc
-// (5, 0 means 32), 35 range and minimum of x, 99 of y, 163 of z (IEEE singles), 227 the N records of
-// R = Wt + Ws + 1 + 3 Wc bits: t, the bias s, the smooth flag, x, y, z. A component is
-// minimum + v x range / (2^Wc - 1); with Wc = 32 v is an IEEE single and the factor is the range.
+// (5, 0 means 32), 35 range and minimum of x, 99 of y, 163 of z (IEEE singles), 227 the N records
+// of R = Wt + Ws + 1 + 3 Wc bits: t, the bias s, the smooth flag, x, y, z. A component is minimum +
+// v x range / (2^Wc - 1); with Wc = 32 v is an IEEE single and the factor is the range.
 #pragma once
 
 #include <cstddef>
@@ -34,8 +34,9 @@ class EVec3Decomp {
 
   EVec3Decomp() : m_bits(nullptr) {}
 
-  // Reads the header and puts the cursor on the first segment. A channel whose records do not fit in
-  // the array (or with no keys) leaves the decoder without data: it then answers the zero vector.
+  // Reads the header and puts the cursor on the first segment. A channel whose records do not fit
+  // in the array (or with no keys) leaves the decoder without data: it then answers the zero
+  // vector.
   void Init(EBitArray* bits, int position);
   // The vector at time t in frames; zero outside 0 .. last frame and without data.
   EVec3 GetFrame(float t);

@@ -18,13 +18,18 @@ struct VecKey {
   uint32_t x, y, z;  // raw fields (float bits for width 32)
 };
 
-void WriteVec(BitWriter& w, const std::vector<VecKey>& keys, int wt, int ws, int wc, const EVec3& range,
-              const EVec3& minimum) {
+void WriteVec(BitWriter& w, const std::vector<VecKey>& keys, int wt, int ws, int wc,
+              const EVec3& range, const EVec3& minimum) {
   const int wcBits = wc == 0 ? 32 : wc;
   w.Put(uint32_t(keys.size()), 20).Put(wt, 5).Put(ws, 5).Put(wc, 5);
   for (int c = 0; c < 3; ++c) w.PutFloat(range[c]).PutFloat(minimum[c]);
   for (const VecKey& k : keys) {
-    w.Put(k.t, wt).PutSigned(k.bias, ws).Put(k.smooth, 1).Put(k.x, wcBits).Put(k.y, wcBits).Put(k.z, wcBits);
+    w.Put(k.t, wt)
+        .PutSigned(k.bias, ws)
+        .Put(k.smooth, 1)
+        .Put(k.x, wcBits)
+        .Put(k.y, wcBits)
+        .Put(k.z, wcBits);
   }
 }
 
@@ -75,8 +80,8 @@ TEST(EVec3DecompTest, TwoKeysFollowTheChordSmoothOrNot) {
   // With two keys both tangents are the chord, so the Hermite curve is the straight line.
   for (bool smooth : {false, true}) {
     BitWriter w;
-    WriteVec(w, {{0, 0, smooth, 0, 100, 1000}, {9, 0, smooth, 1000, 500, 0}}, 4, 0, 10, EVec3(1000.0f),
-             EVec3(0.0f));
+    WriteVec(w, {{0, 0, smooth, 0, 100, 1000}, {9, 0, smooth, 1000, 500, 0}}, 4, 0, 10,
+             EVec3(1000.0f), EVec3(0.0f));
     EBitArray bits;
     w.Load(bits);
     EVec3Decomp d;
@@ -93,8 +98,9 @@ TEST(EVec3DecompTest, TwoKeysFollowTheChordSmoothOrNot) {
 class VecChannelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_keys = {{0, 0, true, 10, 200, 3000},  {4, 2, true, 900, 100, 50},  {0, -3, false, 400, 4000, 70},
-             {6, 0, true, 4095, 0, 2000},  {2, 7, false, 0, 4095, 4095}, {3, -7, true, 1234, 2345, 3456}};
+    m_keys = {{0, 0, true, 10, 200, 3000},   {4, 2, true, 900, 100, 50},
+              {0, -3, false, 400, 4000, 70}, {6, 0, true, 4095, 0, 2000},
+              {2, 7, false, 0, 4095, 4095},  {3, -7, true, 1234, 2345, 3456}};
     BitWriter w;
     w.Put(0, 45);
     WriteVec(w, m_keys, 3, 4, 12, EVec3(2.0f, -6.0f, 100.0f), EVec3(-1.0f, 3.0f, 0.5f));
@@ -108,9 +114,10 @@ class VecChannelTest : public ::testing::Test {
 
 TEST_F(VecChannelTest, SameValueForwardsBackwardsAndAfterReset) {
   ASSERT_EQ(1 + 5 + 1 + 7 + 3 + 4, m_d.GetTotalFrames());
-  animbits::PlayAllWays(m_d, m_d.GetTotalFrames(), [](const EVec3& ref, const EVec3& got, float t, const char* way) {
-    ExpectVecNear(ref, got, 1e-4f, way);
-  });
+  animbits::PlayAllWays(m_d, m_d.GetTotalFrames(),
+                        [](const EVec3& ref, const EVec3& got, float t, const char* way) {
+                          ExpectVecNear(ref, got, 1e-4f, way);
+                        });
 }
 
 TEST_F(VecChannelTest, SmoothSegmentsBendPlainOnesAreLinear) {
@@ -123,7 +130,8 @@ TEST_F(VecChannelTest, SmoothSegmentsBendPlainOnesAreLinear) {
   EVec3 chord;
   chord.Blend(0.5f, a.value, b.value);
   const EVec3 bent = m_d.GetFrame(mid);
-  EXPECT_GT(std::fabs(bent.x - chord.x) + std::fabs(bent.y - chord.y) + std::fabs(bent.z - chord.z), 1e-2f);
+  EXPECT_GT(std::fabs(bent.x - chord.x) + std::fabs(bent.y - chord.y) + std::fabs(bent.z - chord.z),
+            1e-2f);
 
   m_d.GetKeyframe(4, a);
   m_d.GetKeyframe(5, b);
@@ -141,7 +149,8 @@ TEST_F(VecChannelTest, SmoothSegmentsBendPlainOnesAreLinear) {
   for (float u : {0.25f, 0.5f}) {
     EVec3 expected;
     expected.Blend(u, a.value, b.value);
-    ExpectVecNear(expected, d.GetFrame(float(a.frame) + u * float(b.frame - a.frame)), 1e-5f, "plain");
+    ExpectVecNear(expected, d.GetFrame(float(a.frame) + u * float(b.frame - a.frame)), 1e-5f,
+                  "plain");
   }
 }
 

@@ -132,7 +132,12 @@ TEST(EVec, ByteConversions) {
     float in;
     uint8_t out;
   };
-  const U8Case u8[] = {{-0.5f, 0}, {0.0f, 0}, {0.5f, 127}, {0.999f, 254}, {1.0f, 255}, {3.0f, 255},
+  const U8Case u8[] = {{-0.5f, 0},
+                       {0.0f, 0},
+                       {0.5f, 127},
+                       {0.999f, 254},
+                       {1.0f, 255},
+                       {3.0f, 255},
                        {std::numeric_limits<float>::quiet_NaN(), 0}};
   for (const U8Case& c : u8) {
     uint8_t bytes[4] = {1, 1, 1, 1};
@@ -148,8 +153,8 @@ TEST(EVec, ByteConversions) {
     float in;
     int8_t out;
   };
-  const S8Case s8[] = {{-2.0f, -127}, {-1.0f, -127}, {-0.5f, -63}, {0.0f, 0}, {0.5f, 63}, {1.0f, 127},
-                       {5.0f, 127}};
+  const S8Case s8[] = {{-2.0f, -127}, {-1.0f, -127}, {-0.5f, -63}, {0.0f, 0},
+                       {0.5f, 63},    {1.0f, 127},   {5.0f, 127}};
   for (const S8Case& c : s8) {
     int8_t bytes[3];
     EVec3(c.in).ToS8s(bytes);

@@ -39,7 +39,8 @@ Result ReadHead(Source& source, int pointSize, Head& head) {
   head.count = int32_t(LoadBE32(rest + kNameSize + 4));
   if (head.count < 0) return Result::kDamaged;
   const uint64_t left = source.Remaining();
-  if (left != Source::kUnknown && uint64_t(head.count) * uint64_t(pointSize) > left) return Result::kDamaged;
+  if (left != Source::kUnknown && uint64_t(head.count) * uint64_t(pointSize) > left)
+    return Result::kDamaged;
   return Result::kRead;
 }
 

@@ -1,6 +1,6 @@
-// Reading of the keyed node records that a model carries (cameras and dummies): one big-endian layout
-// from a stream, an open file or a memory buffer. The record is read into locals and handed over only
-// when it is whole, so a damaged record leaves the node as it was.
+// Reading of the keyed node records that a model carries (cameras and dummies): one big-endian
+// layout from a stream, an open file or a memory buffer. The record is read into locals and handed
+// over only when it is whole, so a damaged record leaves the node as it was.
 #pragma once
 
 #include <cstdint>

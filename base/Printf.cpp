@@ -48,8 +48,8 @@ struct FormatData {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Reads decimal digits; stops adding once the value is past the largest accepted field size, so that
-// long digit runs neither overflow nor pass the limit.
+// Reads decimal digits; stops adding once the value is past the largest accepted field size, so
+// that long digit runs neither overflow nor pass the limit.
 const char* ReadDecimal(const char* p, int32_t* value) {
   int32_t v = 0;
   while (IsDigit(*p)) {
@@ -60,8 +60,8 @@ const char* ReadDecimal(const char* p, int32_t* value) {
   return p;
 }
 
-// Reads the conversion directive after a '%'. Returns where reading stopped; *valid tells whether the
-// directive can be converted.
+// Reads the conversion directive after a '%'. Returns where reading stopped; *valid tells whether
+// the directive can be converted.
 const char* ReadFormat8(const char* p, FormatData* fd, va_list* args, bool* valid) {
   fd->alignment = kAlignRight;
   fd->sign = kSignNegativeOnly;
@@ -417,7 +417,8 @@ int WriteDouble(char* out, float value, const FormatData& fd) {
       }
     } else if (negative) {
       bool allZero = true;
-      for (const char* q = first; q < fractionDigits + fracDigits; ++q) allZero = allZero && *q == '0';
+      for (const char* q = first; q < fractionDigits + fracDigits; ++q)
+        allZero = allZero && *q == '0';
       if (allZero) negative = false;
     }
   }
@@ -449,7 +450,8 @@ bool WriteRepeated(PrintfWriter8 writer, void* context, char c, int32_t count) {
   char chunk[32];
   std::memset(chunk, c, sizeof(chunk));
   while (count > 0) {
-    uint32_t n = count < static_cast<int32_t>(sizeof(chunk)) ? count : static_cast<uint32_t>(sizeof(chunk));
+    uint32_t n =
+        count < static_cast<int32_t>(sizeof(chunk)) ? count : static_cast<uint32_t>(sizeof(chunk));
     if (!writer(chunk, n, context)) return false;
     count -= n;
   }
@@ -457,12 +459,14 @@ bool WriteRepeated(PrintfWriter8 writer, void* context, char c, int32_t count) {
 }
 
 // Writes a converted text with the fill its width asks for; adds the characters produced to *count.
-bool WriteField(PrintfWriter8 writer, void* context, const FormatData& fd, const void* text, uint32_t length,
-                bool wide, int* count) {
-  int32_t fill = fd.width > static_cast<int32_t>(length) ? fd.width - static_cast<int32_t>(length) : 0;
+bool WriteField(PrintfWriter8 writer, void* context, const FormatData& fd, const void* text,
+                uint32_t length, bool wide, int* count) {
+  int32_t fill =
+      fd.width > static_cast<int32_t>(length) ? fd.width - static_cast<int32_t>(length) : 0;
   auto writeText = [&](const void* t, uint32_t n) {
     if (n == 0) return true;
-    return wide ? WriteWide(writer, context, static_cast<const uint16_t*>(t), n) : writer(t, n, context);
+    return wide ? WriteWide(writer, context, static_cast<const uint16_t*>(t), n)
+                : writer(t, n, context);
   };
   if (fill == 0) {
     if (!writeText(text, length)) return false;
@@ -543,7 +547,8 @@ int Format(PrintfWriter8 writer, void* context, const char* format, va_list* arg
           UInt128 magnitude = ReadSigned(fd, args, &negative);
           char* end = work + sizeof(work);
           char* text = WriteInteger(end, magnitude, negative, fd);
-          ok = WriteField(writer, context, fd, text, static_cast<uint32_t>(end - text), false, &count);
+          ok = WriteField(writer, context, fd, text, static_cast<uint32_t>(end - text), false,
+                          &count);
           break;
         }
         case 'u':
@@ -554,7 +559,8 @@ int Format(PrintfWriter8 writer, void* context, const char* format, va_list* arg
           UInt128 magnitude = ReadUnsigned(fd, args);
           char* end = work + sizeof(work);
           char* text = WriteInteger(end, magnitude, false, fd);
-          ok = WriteField(writer, context, fd, text, static_cast<uint32_t>(end - text), false, &count);
+          ok = WriteField(writer, context, fd, text, static_cast<uint32_t>(end - text), false,
+                          &count);
           break;
         }
         case 'e':
@@ -583,7 +589,8 @@ int Format(PrintfWriter8 writer, void* context, const char* format, va_list* arg
           } else {
             const char* text = va_arg(*args, const char*);
             if (text == nullptr) text = "(null)";
-            uint32_t length = static_cast<uint32_t>(strnlen(text, static_cast<size_t>(fd.precision)));
+            uint32_t length =
+                static_cast<uint32_t>(strnlen(text, static_cast<size_t>(fd.precision)));
             ok = WriteField(writer, context, fd, text, length, false, &count);
           }
           break;
@@ -633,7 +640,8 @@ bool StringWriter16To8(const void* text, uint32_t count, void* context) {
     uint32_t room = ctx->capacity - ctx->position;
     uint32_t n = count < room ? count : room;
     const uint16_t* units = static_cast<const uint16_t*>(text);
-    for (uint32_t i = 0; i < n; ++i) ctx->buffer[ctx->position + i] = static_cast<char>(units[i] & 0xFF);
+    for (uint32_t i = 0; i < n; ++i)
+      ctx->buffer[ctx->position + i] = static_cast<char>(units[i] & 0xFF);
     ctx->position += n;
   }
   return true;
@@ -651,13 +659,16 @@ int Vsnprintf(char* buffer, unsigned long capacity, const char* format, va_list 
   SnprintfContext8 context;
   context.buffer = buffer;
   context.position = 0;
-  context.capacity = buffer == nullptr ? 0 : capacity > 0xFFFFFFFFul ? 0xFFFFFFFFu : static_cast<uint32_t>(capacity);
+  context.capacity = buffer == nullptr         ? 0
+                     : capacity > 0xFFFFFFFFul ? 0xFFFFFFFFu
+                                               : static_cast<uint32_t>(capacity);
   context.unused = false;
   int length = VprintfCore8(StringWriter8, &context, format, args);
   // A buffer of capacity 0 has no room even for the terminator.
   if (buffer != nullptr && capacity > 0 && length >= 0) {
-    unsigned long at = static_cast<unsigned long>(length) < capacity ? static_cast<unsigned long>(length)
-                                                                     : capacity - 1;
+    unsigned long at = static_cast<unsigned long>(length) < capacity
+                           ? static_cast<unsigned long>(length)
+                           : capacity - 1;
     buffer[at] = '\0';
   }
   return length;

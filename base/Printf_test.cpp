@@ -76,7 +76,8 @@ TEST(PrintfTest, IntegerConversions) {
       {"host long is 64-bit", Fmt("%ld", LONG_MIN), "-9223372036854775808"},
       {"host size_t", Fmt("%zu", SIZE_MAX), "18446744073709551615"},
       {"pointer", Fmt("%p", reinterpret_cast<void*>(0x1234abcdULL)), "0x1234abcd"},
-      {"pointer keeps all bits", Fmt("%p", reinterpret_cast<void*>(0x7fff12345678ULL)), "0x7fff12345678"},
+      {"pointer keeps all bits", Fmt("%p", reinterpret_cast<void*>(0x7fff12345678ULL)),
+       "0x7fff12345678"},
       {"plus on unsigned too", Fmt("%+u", 3u), "+3"},
   };
   ExpectAll(cases, std::size(cases));

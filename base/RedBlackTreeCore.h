@@ -1,7 +1,8 @@
-// The red-black machinery shared by the trees whose nodes are also chained in key order (the float-keyed
-// tree and the 32-bit-keyed map). A node type has `left`, `right`, `parent` (node pointers), `prev` and
-// `next` (the in-order chain), `colour` (1 red, 0 black) and `key`; `Nil` is the tree's shared black
-// sentinel, which stands for every missing child and an empty tree's root and is never written.
+// The red-black machinery shared by the trees whose nodes are also chained in key order (the
+// float-keyed tree and the 32-bit-keyed map). A node type has `left`, `right`, `parent` (node
+// pointers), `prev` and `next` (the in-order chain), `colour` (1 red, 0 black) and `key`; `Nil` is
+// the tree's shared black sentinel, which stands for every missing child and an empty tree's root
+// and is never written.
 //
 // Included only by the trees' own .cpp files, so the template costs nothing elsewhere.
 #pragma once
@@ -13,7 +14,8 @@ struct TRedBlackTreeCore {
   static constexpr uint32_t kRed = 1;
   static constexpr uint32_t kBlack = 0;
 
-  // Deletes every node along the chain (through the node's own operator delete) and empties the tree.
+  // Deletes every node along the chain (through the node's own operator delete) and empties the
+  // tree.
   template <typename Chain>
   static void DeleteAll(Chain& chain, Node*& root) {
     Node* n = chain.Head();
@@ -27,8 +29,8 @@ struct TRedBlackTreeCore {
   }
 
   // Where a new key would hang: false when duplicates are not allowed and the key is present. A key
-  // below a node's goes left, any other (equal, greater or unordered) right, so equal keys keep their
-  // insertion order. parentOut is Nil for an empty tree.
+  // below a node's goes left, any other (equal, greater or unordered) right, so equal keys keep
+  // their insertion order. parentOut is Nil for an empty tree.
   template <typename Key>
   static bool FindLeafParent(Node* root, Key key, bool allowDuplicates, Node*& parentOut) {
     Node* parent = Nil;
@@ -42,8 +44,8 @@ struct TRedBlackTreeCore {
     return true;
   }
 
-  // Hangs the new node z (key already set) under parent as found by FindLeafParent, links it into the
-  // chain beside its parent and rebalances.
+  // Hangs the new node z (key already set) under parent as found by FindLeafParent, links it into
+  // the chain beside its parent and rebalances.
   template <typename Chain>
   static void Attach(Node*& root, Chain& chain, Node* parent, Node* z) {
     z->left = z->right = Nil;

@@ -34,7 +34,6 @@ bool ImageRelocator::SetRegion(uint32_t begin, uint32_t length) {
   return true;
 }
 
-
 RelocStatus ImageRelocator::Check(uint32_t offset) const {
   // 64-bit arithmetic so that no offset near 4 GiB can wrap into the region.
   const uint64_t wordInRegion = offset;
@@ -59,8 +58,8 @@ RelocStatus ImageRelocator::Fix(uint32_t offset) {
   if (status != RelocStatus::kOk) return status;
   unsigned char* p = m_block + m_regionBegin + offset;
   const uint32_t target = LoadBE32(p) - m_buildAddress;
-  const int32_t stored =
-      static_cast<int32_t>(static_cast<int64_t>(target) - static_cast<int64_t>(m_regionBegin + offset));
+  const int32_t stored = static_cast<int32_t>(static_cast<int64_t>(target) -
+                                              static_cast<int64_t>(m_regionBegin + offset));
   std::memcpy(p, &stored, sizeof stored);
   return RelocStatus::kOk;
 }

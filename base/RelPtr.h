@@ -1,10 +1,11 @@
 // Pointers inside loaded images.
 //
-// An image built offline stores each pointer as a 32-bit big-endian address in the address space the
-// image was built for. On this host such a word becomes a relative pointer when the image is
-// relocated: the signed distance in bytes from the word itself to its target, native byte order, with
-// 0 for null. The field resolves from its own address, so no host pointer lives in the image, the
-// image needs no base, and a 32-bit word still suffices. `VECTOR` (base/VECTOR.h) uses the same word.
+// An image built offline stores each pointer as a 32-bit big-endian address in the address space
+// the image was built for. On this host such a word becomes a relative pointer when the image is
+// relocated: the signed distance in bytes from the word itself to its target, native byte order,
+// with 0 for null. The field resolves from its own address, so no host pointer lives in the image,
+// the image needs no base, and a 32-bit word still suffices. `VECTOR` (base/VECTOR.h) uses the same
+// word.
 //
 // Because the distance is relative to the field's own address, a `RelPtr` cannot be copied; records
 // holding one are used in place, by pointer or reference.
@@ -67,24 +68,27 @@ const char* RelocStatusText(RelocStatus status);
 
 // Relocates the pointer words of an image loaded into one block of memory.
 //
-// The block holds `size` bytes laid out exactly as they were when built for `buildAddress` (the image
-// and any blocks that were placed after it). Each word given to `Fix` holds a big-endian 32-bit
-// address inside [buildAddress, buildAddress + size) and becomes the relative pointer to the same
-// byte of the block. Words are counted from the start of the current region (the whole block until
-// `SetRegion` narrows it), so a fix-up list of a sub-block can be applied with its own offsets.
+// The block holds `size` bytes laid out exactly as they were when built for `buildAddress` (the
+// image and any blocks that were placed after it). Each word given to `Fix` holds a big-endian
+// 32-bit address inside [buildAddress, buildAddress + size) and becomes the relative pointer to the
+// same byte of the block. Words are counted from the start of the current region (the whole block
+// until `SetRegion` narrows it), so a fix-up list of a sub-block can be applied with its own
+// offsets.
 class ImageRelocator {
  public:
   ImageRelocator(void* block, uint32_t size, uint32_t buildAddress);
 
-  // Restricts the words that may be fixed to bytes [begin, begin + length) of the block; targets may
-  // still lie anywhere in the block. False (and the region unchanged) when that range is not inside.
+  // Restricts the words that may be fixed to bytes [begin, begin + length) of the block; targets
+  // may still lie anywhere in the block. False (and the region unchanged) when that range is not
+  // inside.
   bool SetRegion(uint32_t begin, uint32_t length);
 
   // What Fix would answer for the word at `offset` of the region, without changing anything.
   RelocStatus Check(uint32_t offset) const;
   // Relocates the word at `offset` of the region.
   RelocStatus Fix(uint32_t offset);
-  // Relocates `count` consecutive words starting at `offset` of the region; stops at the first failure.
+  // Relocates `count` consecutive words starting at `offset` of the region; stops at the first
+  // failure.
   RelocStatus FixRun(uint32_t offset, uint32_t count);
 
   // The block offset of the word that failed last (for messages).

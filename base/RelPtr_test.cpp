@@ -82,7 +82,7 @@ TEST(ImageRelocatorTest, ChecksEveryWordAndLeavesRejectedWordsUntouched) {
     uint32_t offset;                     // word offset within the region
     uint32_t value;                      // big-endian address stored in the word
     RelocStatus expected;
-    int32_t distance;                    // stored on success
+    int32_t distance;  // stored on success
   };
   const Case cases[] = {
       {"first byte of the block", 0, 64, 8, kBuild, RelocStatus::kOk, -8},
@@ -136,7 +136,8 @@ TEST(ImageRelocatorTest, RunStopsAtTheFirstBadWordAndRegionsMustFit) {
   EXPECT_EQ(relocator.FixRun(0, 3), RelocStatus::kTargetOutside);
   EXPECT_EQ(relocator.LastFailedOffset(), 4u);
   EXPECT_EQ(StoredDistance(block, 0), 20);
-  EXPECT_EQ(BE<uint32_t>(kBuild + 24), *reinterpret_cast<const BE<uint32_t>*>(block + 8));  // not reached
+  EXPECT_EQ(BE<uint32_t>(kBuild + 24),
+            *reinterpret_cast<const BE<uint32_t>*>(block + 8));  // not reached
   PutBE32(block, 28, kBuild);
   EXPECT_EQ(relocator.FixRun(28, 2), RelocStatus::kWordOutside);
   EXPECT_EQ(StoredDistance(block, 28), -28);

@@ -12,7 +12,9 @@ constexpr float kSkipShare = 0.3333333432674408f;
 
 }  // namespace
 
-void* ScalarDecomp::operator new(std::size_t size) { return MainHeap()->MallocWrapper(uint32_t(size), 0); }
+void* ScalarDecomp::operator new(std::size_t size) {
+  return MainHeap()->MallocWrapper(uint32_t(size), 0);
+}
 
 void ScalarDecomp::operator delete(void* p) { MainHeap()->Free(p); }
 
@@ -21,7 +23,8 @@ void ScalarDecomp::Init(EBitArray* bits, int position) {
   m_keyCount = 0;
   m_totalFrames = 0;
   m_tangentsSkipped = false;
-  if (bits == nullptr || position < 0 || !AnimChannel::RecordsFit(bits, position, 1, kHeaderBits)) return;
+  if (bits == nullptr || position < 0 || !AnimChannel::RecordsFit(bits, position, 1, kHeaderBits))
+    return;
   const int n = int(bits->Get(position, 20));
   const int wt = int(bits->Get(position + 20, 5));
   const int ws = int(bits->Get(position + 25, 5));
@@ -61,14 +64,17 @@ void ScalarDecomp::GetVal(int pos, float& v) const {
   v = m_minimum + raw * m_scale;
 }
 
-void ScalarDecomp::GetVPoint(int k, float& v) const { GetVal(RecordPos(k) + m_tBits + m_biasBits, v); }
+void ScalarDecomp::GetVPoint(int k, float& v) const {
+  GetVal(RecordPos(k) + m_tBits + m_biasBits, v);
+}
 
 void ScalarDecomp::GetKeyframe(int k, ScalarKeyframe& key) const {
   int frame = 0;
   int pos = 0;
   FindKey(k, frame, pos);
   key.frame = frame;
-  key.bias = m_biasBits != 0 ? float(m_bits->GetSigned(pos + m_tBits, m_biasBits)) * m_biasScale : 0.0f;
+  key.bias =
+      m_biasBits != 0 ? float(m_bits->GetSigned(pos + m_tBits, m_biasBits)) * m_biasScale : 0.0f;
   GetVal(pos + m_tBits + m_biasBits, key.value);
 }
 
@@ -113,7 +119,8 @@ void ScalarDecomp::GetV(int outgoing, int k, float& v) const {
   GetKeyframe(k, key);
   GetKeyframe(k + 1, next);
   const float span = float(next.frame - prev.frame);
-  const float w = outgoing != 0 ? float(next.frame - key.frame) / span : float(key.frame - prev.frame) / span;
+  const float w =
+      outgoing != 0 ? float(next.frame - key.frame) / span : float(key.frame - prev.frame) / span;
   const float s = key.bias;
   v = w * ((1.0f + s) * (key.value - prev.value) + (1.0f - s) * (next.value - key.value));
 }
@@ -144,9 +151,7 @@ void ScalarDecomp::Reset() {
   ReadAllVs();
 }
 
-void ScalarDecomp::ResetEnd() {
-  AnimChannel::Cursor::ResetEnd(*this, &ScalarDecomp::ReadAllVs);
-}
+void ScalarDecomp::ResetEnd() { AnimChannel::Cursor::ResetEnd(*this, &ScalarDecomp::ReadAllVs); }
 
 void ScalarDecomp::NextSegment(float t) {
   if (!AnimChannel::Cursor::Forward(*this)) return;

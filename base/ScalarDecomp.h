@@ -1,13 +1,13 @@
 // Decoder of a compressed scalar channel (morph weights and other per-node scalars): keys of one
-// unsigned value scaled into a range, interpolated by a cubic Hermite curve. When playback jumps over
-// at least a third of the segment it steps into, the step skips the tangents and the segment is
-// interpolated linearly.
+// unsigned value scaled into a range, interpolated by a cubic Hermite curve. When playback jumps
+// over at least a third of the segment it steps into, the step skips the tangents and the segment
+// is interpolated linearly.
 //
 // Channel layout, bit offsets from the channel position: 0 N (20 bits), 20 Wt (5), 25 Ws (5), 30 Wv
-// (5, 0 means 32), 35 range, 67 minimum (IEEE singles), 99 the N records of R = Wt + Ws + Wv bits: t,
-// the bias s, v. The value is minimum + v x range / (2^Wv - 1); with Wv = 32 v is an IEEE single and
-// the factor is the range. Key and frame counts are 16-bit: a channel of more than 32,767 keys or
-// frames is not decoded.
+// (5, 0 means 32), 35 range, 67 minimum (IEEE singles), 99 the N records of R = Wt + Ws + Wv bits:
+// t, the bias s, v. The value is minimum + v x range / (2^Wv - 1); with Wv = 32 v is an IEEE single
+// and the factor is the range. Key and frame counts are 16-bit: a channel of more than 32,767 keys
+// or frames is not decoded.
 #pragma once
 
 #include <cstddef>
@@ -35,9 +35,9 @@ class ScalarDecomp {
 
   ScalarDecomp() : m_bits(nullptr) {}
 
-  // Reads the header, clears the tangent skipping and puts the cursor on the first segment. A channel
-  // whose records do not fit in the array, with no keys or with more than 32,767 keys or frames
-  // leaves the decoder without data: it then answers 0.
+  // Reads the header, clears the tangent skipping and puts the cursor on the first segment. A
+  // channel whose records do not fit in the array, with no keys or with more than 32,767 keys or
+  // frames leaves the decoder without data: it then answers 0.
   void Init(EBitArray* bits, int position);
   // The value at time t in frames; 0 outside 0 .. last frame and without data.
   float GetFrame(float t);

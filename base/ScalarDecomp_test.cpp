@@ -17,10 +17,15 @@ struct ScalarKey {
   uint32_t v;
 };
 
-void WriteScalar(BitWriter& w, const std::vector<ScalarKey>& keys, int wt, int ws, int wv, float range,
-                 float minimum) {
+void WriteScalar(BitWriter& w, const std::vector<ScalarKey>& keys, int wt, int ws, int wv,
+                 float range, float minimum) {
   const int wvBits = wv == 0 ? 32 : wv;
-  w.Put(uint32_t(keys.size()), 20).Put(wt, 5).Put(ws, 5).Put(wv, 5).PutFloat(range).PutFloat(minimum);
+  w.Put(uint32_t(keys.size()), 20)
+      .Put(wt, 5)
+      .Put(ws, 5)
+      .Put(wv, 5)
+      .PutFloat(range)
+      .PutFloat(minimum);
   for (const ScalarKey& k : keys) w.Put(k.t, wt).PutSigned(k.bias, ws).Put(k.v, wvBits);
 }
 
@@ -81,7 +86,9 @@ TEST_F(ScalarChannelTest, FrameByFramePlaybackIsTheSameEveryWay) {
   // Segments of 6 frames: steps of a quarter frame never skip the tangents (long jumps would).
   animbits::PlayAllWays(
       m_d, m_d.GetTotalFrames(),
-      [](float ref, float got, float t, const char* way) { EXPECT_NEAR(ref, got, 1e-5f) << way << " t=" << t; },
+      [](float ref, float got, float t, const char* way) {
+        EXPECT_NEAR(ref, got, 1e-5f) << way << " t=" << t;
+      },
       false);
   EXPECT_FALSE(m_d.TangentsSkipped());
 }
@@ -110,7 +117,8 @@ TEST(ScalarDecompTest, TwoKeysAreAStraightLine) {
   w.Load(bits);
   ScalarDecomp d;
   d.Init(&bits, 0);
-  for (float t : {0.0f, 1.0f, 3.5f, 6.0f, 8.0f}) EXPECT_NEAR(-1.0f + 2.0f * t / 8.0f, d.GetFrame(t), 1e-6f) << t;
+  for (float t : {0.0f, 1.0f, 3.5f, 6.0f, 8.0f})
+    EXPECT_NEAR(-1.0f + 2.0f * t / 8.0f, d.GetFrame(t), 1e-6f) << t;
   EXPECT_EQ(0.0f, d.GetFrame(8.01f));
   EXPECT_EQ(0.0f, d.GetFrame(-0.01f));
 }

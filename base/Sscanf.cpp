@@ -135,7 +135,8 @@ int SscanfTargets(const char* input, const char* format, const ScanTarget* targe
     } else if (conversion == 'x') {
       uint32_t value = 0;
       int digits = 0;
-      for (int v; (v = HexValue(*in)) >= 0; ++in, ++digits) value = (value << 4) | static_cast<uint32_t>(v);
+      for (int v; (v = HexValue(*in)) >= 0; ++in, ++digits)
+        value = (value << 4) | static_cast<uint32_t>(v);
       if (digits == 0) break;
       if (target.pointer != nullptr) *static_cast<uint32_t*>(target.pointer) = value;
       ++done;

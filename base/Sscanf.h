@@ -1,13 +1,13 @@
 // A small scanner and the text-to-number readers of the engine. No locale is consulted.
 //
-// Sscanf(input, format, targets...) supports %c %d %i %e %f %g %s %x, white space in the format (skipped
-// without reading input) and literal characters (which must match the input). A field width ends
-// scanning. The result is the number of conversions done; scanning ends at the first mismatch, at the
-// end of the input, or when a numeric conversion finds no digits.
+// Sscanf(input, format, targets...) supports %c %d %i %e %f %g %s %x, white space in the format
+// (skipped without reading input) and literal characters (which must match the input). A field
+// width ends scanning. The result is the number of conversions done; scanning ends at the first
+// mismatch, at the end of the input, or when a numeric conversion finds no digits.
 //
 // %s stores at most the size of its target less one character and always terminates it: the target
-// must be a character array (its size is the bound); a null pointer skips the conversion, and a plain
-// pointer of unknown size ends scanning without storing anything.
+// must be a character array (its size is the bound); a null pointer skips the conversion, and a
+// plain pointer of unknown size ends scanning without storing anything.
 #pragma once
 
 #include <cstddef>
@@ -38,9 +38,9 @@ template <typename T>
 inline ScanTarget MakeScanTarget(T&& target) {
   using U = std::remove_reference_t<T>;
   if constexpr (std::is_array_v<U>) {
-    return ScanTarget{static_cast<void*>(&target[0]), std::is_same_v<std::remove_cv_t<std::remove_extent_t<U>>, char>
-                                                            ? std::extent_v<U>
-                                                            : 0};
+    return ScanTarget{
+        static_cast<void*>(&target[0]),
+        std::is_same_v<std::remove_cv_t<std::remove_extent_t<U>>, char> ? std::extent_v<U> : 0};
   } else if constexpr (std::is_null_pointer_v<U>) {
     return ScanTarget{nullptr, 0};
   } else {

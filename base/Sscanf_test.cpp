@@ -83,8 +83,8 @@ TEST(TextToNumberTest, Readers) {
     int consumed;
   };
   const IntCase ints[] = {
-      {"42", 42, 2},        {"  -17x", -17, 5}, {"+5", 0, 0},         {"\t\n\f\r 8", 8, 6},
-      {"\v8", 0, 0},        {"-", 0, 1},        {"4294967297", 1, 10}, {"2147483648", INT32_MIN, 10},
+      {"42", 42, 2}, {"  -17x", -17, 5}, {"+5", 0, 0},          {"\t\n\f\r 8", 8, 6},
+      {"\v8", 0, 0}, {"-", 0, 1},        {"4294967297", 1, 10}, {"2147483648", INT32_MIN, 10},
   };
   for (const IntCase& c : ints) {
     const char* end = nullptr;

@@ -22,14 +22,14 @@ constexpr std::array<unsigned char, 256> kUpper = MakeMap('a', 'A');
 }  // namespace
 
 #define QVSTDC_ROW(m, i) m[i], m[i + 1], m[i + 2], m[i + 3], m[i + 4], m[i + 5], m[i + 6], m[i + 7]
-#define QVSTDC_MAP(m)                                                                             \
-  QVSTDC_ROW(m, 0), QVSTDC_ROW(m, 8), QVSTDC_ROW(m, 16), QVSTDC_ROW(m, 24), QVSTDC_ROW(m, 32),    \
-      QVSTDC_ROW(m, 40), QVSTDC_ROW(m, 48), QVSTDC_ROW(m, 56), QVSTDC_ROW(m, 64),                 \
-      QVSTDC_ROW(m, 72), QVSTDC_ROW(m, 80), QVSTDC_ROW(m, 88), QVSTDC_ROW(m, 96),                 \
-      QVSTDC_ROW(m, 104), QVSTDC_ROW(m, 112), QVSTDC_ROW(m, 120), QVSTDC_ROW(m, 128),             \
-      QVSTDC_ROW(m, 136), QVSTDC_ROW(m, 144), QVSTDC_ROW(m, 152), QVSTDC_ROW(m, 160),             \
-      QVSTDC_ROW(m, 168), QVSTDC_ROW(m, 176), QVSTDC_ROW(m, 184), QVSTDC_ROW(m, 192),             \
-      QVSTDC_ROW(m, 200), QVSTDC_ROW(m, 208), QVSTDC_ROW(m, 216), QVSTDC_ROW(m, 224),             \
+#define QVSTDC_MAP(m)                                                                          \
+  QVSTDC_ROW(m, 0), QVSTDC_ROW(m, 8), QVSTDC_ROW(m, 16), QVSTDC_ROW(m, 24), QVSTDC_ROW(m, 32), \
+      QVSTDC_ROW(m, 40), QVSTDC_ROW(m, 48), QVSTDC_ROW(m, 56), QVSTDC_ROW(m, 64),              \
+      QVSTDC_ROW(m, 72), QVSTDC_ROW(m, 80), QVSTDC_ROW(m, 88), QVSTDC_ROW(m, 96),              \
+      QVSTDC_ROW(m, 104), QVSTDC_ROW(m, 112), QVSTDC_ROW(m, 120), QVSTDC_ROW(m, 128),          \
+      QVSTDC_ROW(m, 136), QVSTDC_ROW(m, 144), QVSTDC_ROW(m, 152), QVSTDC_ROW(m, 160),          \
+      QVSTDC_ROW(m, 168), QVSTDC_ROW(m, 176), QVSTDC_ROW(m, 184), QVSTDC_ROW(m, 192),          \
+      QVSTDC_ROW(m, 200), QVSTDC_ROW(m, 208), QVSTDC_ROW(m, 216), QVSTDC_ROW(m, 224),          \
       QVSTDC_ROW(m, 232), QVSTDC_ROW(m, 240), QVSTDC_ROW(m, 248)
 const unsigned char QVSTDC_WLOWER_MAP[256] = {QVSTDC_MAP(kLower)};
 const unsigned char QVSTDC_WUPPER_MAP[256] = {QVSTDC_MAP(kUpper)};
@@ -183,9 +183,12 @@ int CopyUTF8ToUCS2(const char* src, int length, unsigned short* dst, int capacit
       pos += 3;
     } else {
       int skip = 0;
-      if ((c & 0xF8) == 0xF0) skip = 4;
-      else if ((c & 0xFC) == 0xF8) skip = 5;
-      else if ((c & 0xFE) == 0xFC) skip = 6;
+      if ((c & 0xF8) == 0xF0)
+        skip = 4;
+      else if ((c & 0xFC) == 0xF8)
+        skip = 5;
+      else if ((c & 0xFE) == 0xFC)
+        skip = 6;
       if (skip == 0) break;  // a stray continuation byte, 0xFE or 0xFF
       if (!left(skip)) break;
       // Reading to the terminator, the skipped bytes must not run past it.

@@ -16,9 +16,7 @@ extern const unsigned char QVSTDC_WUPPER_MAP[256];
 inline char Tolower(char c) { return char(QVSTDC_WLOWER_MAP[static_cast<unsigned char>(c)]); }
 inline char Toupper(char c) { return char(QVSTDC_WUPPER_MAP[static_cast<unsigned char>(c)]); }
 // Units below 256 through the lower map; others unchanged.
-inline unsigned short Tolower(unsigned short c) {
-  return c < 256 ? QVSTDC_WLOWER_MAP[c] : c;
-}
+inline unsigned short Tolower(unsigned short c) { return c < 256 ? QVSTDC_WLOWER_MAP[c] : c; }
 // In place; returns the text.
 char* Strlwr(char* s);
 
@@ -40,14 +38,15 @@ int Stricmp(const unsigned short* a, const unsigned short* b);
 int Strnicmp(const char* a, const char* b, size_t n);
 
 // UCS-2 to UTF-8: count units (-1: up to the terminator) into at most capacity bytes, terminator
-// included. A character is written only when all of its bytes fit before the terminator's place, so a
-// full buffer never loses a byte or holds part of a sequence. Returns the bytes written (without the
-// terminator); 0 when src or dst is null or capacity is 0.
+// included. A character is written only when all of its bytes fit before the terminator's place, so
+// a full buffer never loses a byte or holds part of a sequence. Returns the bytes written (without
+// the terminator); 0 when src or dst is null or capacity is 0.
 int CopyUCS2ToUTF8(const unsigned short* src, int count, char* dst, int capacity);
 // UTF-8 to UCS-2: length bytes (negative: up to the terminator) into at most capacity units,
-// terminator included. Overlong two-byte forms and stray bytes of three-byte forms give nothing, four-
-// to six-byte forms are skipped, and a stray continuation byte, 0xFE or 0xFF ends the conversion.
-// Returns the units written (without the terminator); 0 when src or dst is null or capacity is 0.
+// terminator included. Overlong two-byte forms and stray bytes of three-byte forms give nothing,
+// four- to six-byte forms are skipped, and a stray continuation byte, 0xFE or 0xFF ends the
+// conversion. Returns the units written (without the terminator); 0 when src or dst is null or
+// capacity is 0.
 int CopyUTF8ToUCS2(const char* src, int length, unsigned short* dst, int capacity);
 
 }  // namespace StdC

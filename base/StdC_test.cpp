@@ -22,7 +22,8 @@ TEST(StdC, CaseMapsAreSevenBit) {
   EXPECT_EQ(char(0xE9), Toupper(char(0xE9)));
   EXPECT_EQ((unsigned short)'q', Tolower((unsigned short)'Q'));
   EXPECT_EQ((unsigned short)0x141, Tolower((unsigned short)0x141));
-  EXPECT_EQ((unsigned short)0x100 + 'A', Tolower((unsigned short)(0x100 + 'A')));  // only units below 256
+  EXPECT_EQ((unsigned short)0x100 + 'A',
+            Tolower((unsigned short)(0x100 + 'A')));  // only units below 256
   char text[] = "MiXeD 123 \xC9";
   EXPECT_EQ(text, Strlwr(text));
   EXPECT_STREQ("mixed 123 \xC9", text);
@@ -34,8 +35,12 @@ TEST(StdC, Comparisons) {
     int cmp, icmp;
   };
   const Case cases[] = {
-      {"abc", "abc", 0, 0},          {"abc", "abd", -1, -1},        {"abd", "abc", 1, 1},
-      {"ABC", "abc", 'A' - 'a', 0},  {"ab", "abc", -'c', -'c'},     {"", "", 0, 0},
+      {"abc", "abc", 0, 0},
+      {"abc", "abd", -1, -1},
+      {"abd", "abc", 1, 1},
+      {"ABC", "abc", 'A' - 'a', 0},
+      {"ab", "abc", -'c', -'c'},
+      {"", "", 0, 0},
       {"\x80", "a", 0x80 - 'a', 0x80 - 'a'},  // bytes compare as unsigned values
       {"\xC9", "\xE9", 0xC9 - 0xE9, 0xC9 - 0xE9},
       {"Zebra", "apple", 'Z' - 'a', 'z' - 'a'},
@@ -91,17 +96,20 @@ TEST(StdC, UCS2ToUTF8) {
   };
   const Case cases[] = {
       {{0xE9, 0}, -1, 3, "\xC3\xA9", 2},
-      {{0xE9, 0}, -1, 2, "", 0},              // a full buffer never holds half a sequence
-      {{'a', 'b', 0}, -1, 2, "a", 1},         // nor loses its last byte to the terminator
+      {{0xE9, 0}, -1, 2, "", 0},       // a full buffer never holds half a sequence
+      {{'a', 'b', 0}, -1, 2, "a", 1},  // nor loses its last byte to the terminator
       {{'a', 'b', 0}, -1, 3, "ab", 2},
       {{0x20AC, 0}, -1, 4, "\xE2\x82\xAC", 3},
       {{0x20AC, 0}, -1, 3, "", 0},
       {{'x', 0x20AC, 'y', 0}, -1, 5, "x\xE2\x82\xAC", 4},
       {{'x', 0x20AC, 'y', 0}, -1, 4, "x", 1},
-      {{0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, 0}, -1, 64,
-       "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF", 11},
-      {{'a', 'b', 'c', 0}, 2, 10, "ab", 2},   // the count limits the source
-      {{'a', 0, 'c', 0}, 3, 10, "a", 1},      // a 0 unit ends it
+      {{0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, 0},
+       -1,
+       64,
+       "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF",
+       11},
+      {{'a', 'b', 'c', 0}, 2, 10, "ab", 2},  // the count limits the source
+      {{'a', 0, 'c', 0}, 3, 10, "a", 1},     // a 0 unit ends it
       {{'a', 0}, -1, 1, "", 0},
   };
   for (const Case& c : cases) {
@@ -137,23 +145,51 @@ TEST(StdC, UTF8ToUCS2) {
   };
   const Case cases[] = {
       {"\xC3\xA9", 2, 8, {0xE9}},
-      {"\xC0\xA9", 2, 8, {}},                    // overlong leads give nothing
-      {"\xC1\xBF" "a", 3, 8, {'a'}},
-      {"\xF0\x9F\x98\x80x", 5, 8, {'x'}},        // four-byte sequences are skipped
+      {"\xC0\xA9", 2, 8, {}},  // overlong leads give nothing
+      {"\xC1\xBF"
+       "a",
+       3,
+       8,
+       {'a'}},
+      {"\xF0\x9F\x98\x80x", 5, 8, {'x'}},  // four-byte sequences are skipped
       {"\xF8\x88\x80\x80\x80y", 6, 8, {'y'}},
       {"\xFC\x84\x80\x80\x80\x80z", 7, 8, {'z'}},
-      {"a\x80" "b", 3, 8, {'a'}},                // a stray continuation byte ends it
-      {"a\xFE" "b", 3, 8, {'a'}},
-      {"a\xFF" "b", 3, 8, {'a'}},
+      {"a\x80"
+       "b",
+       3,
+       8,
+       {'a'}},  // a stray continuation byte ends it
+      {"a\xFE"
+       "b",
+       3,
+       8,
+       {'a'}},
+      {"a\xFF"
+       "b",
+       3,
+       8,
+       {'a'}},
       {"\xE0\xA0\x80", 3, 8, {0x800}},
-      {"\xE0\x9F\xBF" "a", 4, 8, {'a'}},         // overlong three-byte form: skipped
+      {"\xE0\x9F\xBF"
+       "a",
+       4,
+       8,
+       {'a'}},  // overlong three-byte form: skipped
       {"\xED\x9F\xBF", 3, 8, {0xD7FF}},
       {"\xEF\xBF\xBF", 3, 8, {0xFFFF}},
-      {"\xE2\x82" "A", 4, 8, {}},                // invalid third byte swallows it
-      {"a\xE2\x82\xAC", 3, 8, {'a'}},            // fewer than three bytes of the length remain
-      {"\xC3" "AB", 3, 8, {'B'}},                // a bad second byte is skipped with its lead
+      {"\xE2\x82"
+       "A",
+       4,
+       8,
+       {}},                            // invalid third byte swallows it
+      {"a\xE2\x82\xAC", 3, 8, {'a'}},  // fewer than three bytes of the length remain
+      {"\xC3"
+       "AB",
+       3,
+       8,
+       {'B'}},  // a bad second byte is skipped with its lead
       {"abcdef", 3, 8, {'a', 'b', 'c'}},
-      {"abc", 3, 3, {'a', 'b'}},                 // the full buffer keeps its terminator
+      {"abc", 3, 3, {'a', 'b'}},  // the full buffer keeps its terminator
       {"abc", 3, 1, {}},
       {"ab\0cd", 5, 8, {'a', 'b'}},
       {"h\xC3\xA9llo", -1, 16, {'h', 0xE9, 'l', 'l', 'o'}},  // a negative length reads to the end

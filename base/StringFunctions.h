@@ -1,5 +1,5 @@
-// The 16-bit text functions (UCS-2, one unit per character) and the path, copy and number helpers of
-// plain texts.
+// The 16-bit text functions (UCS-2, one unit per character) and the path, copy and number helpers
+// of plain texts.
 #pragma once
 
 #include <cstddef>

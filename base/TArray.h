@@ -28,7 +28,8 @@ class TArray {
   ~TArray() { Deallocate(); }
   TArray(const TArray&) = delete;
   TArray& operator=(const TArray&) = delete;
-  TArray(TArray&& other) noexcept : m_data(other.m_data), m_size(other.m_size), m_capacity(other.m_capacity) {
+  TArray(TArray&& other) noexcept
+      : m_data(other.m_data), m_size(other.m_size), m_capacity(other.m_capacity) {
     other.Init();
   }
   TArray& operator=(TArray&& other) noexcept {
@@ -88,7 +89,8 @@ class TArray {
   // Sets the number of live elements and the capacity (0: the same as the size; never below the
   // size). A new block is allocated when the capacity changes; storage is freed when both are 0.
   bool SetSize(int newSize, int newCapacity) {
-    if (newSize < 0 || newCapacity < 0 || newSize > kMaxCapacity || newCapacity > kMaxCapacity) return false;
+    if (newSize < 0 || newCapacity < 0 || newSize > kMaxCapacity || newCapacity > kMaxCapacity)
+      return false;
     if (newCapacity < newSize) newCapacity = newSize;
     if (newCapacity == 0) {
       Deallocate();
@@ -98,7 +100,7 @@ class TArray {
       if (static_cast<uint64_t>(newCapacity) * sizeof(T) > 0xFFFFFFFFu) return false;
       const uint32_t bytes = static_cast<uint32_t>(newCapacity * sizeof(T));
       T* block = static_cast<T*>(alignof(T) > 8 ? Allocator::AllocAligned(bytes, alignof(T))
-                                                 : Allocator::Alloc(bytes));
+                                                : Allocator::Alloc(bytes));
       if (block == nullptr) return false;
       const int kept = m_size < newSize ? m_size : newSize;
       Construct(block, kept);
@@ -128,9 +130,8 @@ class TArray {
   void RemoveAll() { Deallocate(); }
 
   // Frees every element's block on MainHeap, then empties the array (arrays of owned byte blocks).
-  void FreeAll()
-    requires std::is_same_v<T, unsigned char*> && std::is_same_v<Allocator, TArrayDefaultAllocator>
-  {
+  void FreeAll() requires std::is_same_v<T, unsigned char*> &&
+      std::is_same_v<Allocator, TArrayDefaultAllocator> {
     for (int i = 0; i < m_size; ++i) TArrayDefaultAllocator::Free(m_data[i]);
     RemoveAll();
   }

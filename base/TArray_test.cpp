@@ -99,10 +99,8 @@ TEST_F(TArrayTest, InsertMovesTheTailUp) {
   };
   // Each step works on the result of the one before.
   const Step steps[] = {
-      {0, {1, 2, 3}, {1, 2, 3}},
-      {0, {9}, {9, 1, 2, 3}},
-      {2, {7, 8}, {9, 1, 7, 8, 2, 3}},
-      {6, {5}, {9, 1, 7, 8, 2, 3, 5}},
+      {0, {1, 2, 3}, {1, 2, 3}},       {0, {9}, {9, 1, 2, 3}},
+      {2, {7, 8}, {9, 1, 7, 8, 2, 3}}, {6, {5}, {9, 1, 7, 8, 2, 3, 5}},
       {3, {}, {9, 1, 7, 8, 2, 3, 5}},
   };
   TArray<Tracked, CountingAllocator> a;
@@ -112,7 +110,7 @@ TEST_F(TArrayTest, InsertMovesTheTailUp) {
     EXPECT_EQ(Values(a), step.want) << "insert at " << step.index;
   }
   Tracked one(0);
-  EXPECT_FALSE(a.Insert(&one, 8, 1));   // past the end
+  EXPECT_FALSE(a.Insert(&one, 8, 1));  // past the end
   EXPECT_FALSE(a.Insert(&one, -1, 1));
   EXPECT_FALSE(a.Insert(&one, 0, -1));
   EXPECT_EQ(a.GetSize(), 7);

@@ -57,7 +57,8 @@ template <typename Point, int (*CopyValue)(void*, int, const void*), bool Remove
 TKeyedNode<Point, CopyValue, RemoveSpaces>::~TKeyedNode() = default;
 
 template <typename Point, int (*CopyValue)(void*, int, const void*), bool RemoveSpaces>
-TKeyedNode<Point, CopyValue, RemoveSpaces>::TKeyedNode(const TKeyedNode& other) : value(0), count(0) {
+TKeyedNode<Point, CopyValue, RemoveSpaces>::TKeyedNode(const TKeyedNode& other)
+    : value(0), count(0) {
   std::memset(name, 0, sizeof name);
   *this = other;
 }
@@ -91,7 +92,8 @@ bool TKeyedNode<Point, CopyValue, RemoveSpaces>::Read(EFile* file) {
 }
 
 template <typename Point, int (*CopyValue)(void*, int, const void*), bool RemoveSpaces>
-int TKeyedNode<Point, CopyValue, RemoveSpaces>::Read(const unsigned char* buffer, unsigned int size) {
+int TKeyedNode<Point, CopyValue, RemoveSpaces>::Read(const unsigned char* buffer,
+                                                     unsigned int size) {
   NodeRecord::BufferSource source(buffer, size, CopyValue);
   switch (ReadRecord<TKeyedNode, Point, RemoveSpaces>(source, *this)) {
     case NodeRecord::Result::kRead:

@@ -1,6 +1,6 @@
-// The shape shared by the keyed nodes a model carries (cameras and dummies): a name, a value kept as
-// it is, and a placement at each key. A node reads itself from a stream, an open file or a memory
-// buffer, all in one big-endian layout, and writes itself to a stream:
+// The shape shared by the keyed nodes a model carries (cameras and dummies): a name, a value kept
+// as it is, and a placement at each key. A node reads itself from a stream, an open file or a
+// memory buffer, all in one big-endian layout, and writes itself to a stream:
 //
 //   version (4, must be 0), name (64, NUL-terminated), value (4), count (4), then count points of
 //   Point::kFileSize bytes each.
@@ -9,8 +9,8 @@
 // record whose points run past the data (the point count is checked against what is left before any
 // storage is sized).
 //
-// Point gives kFileSize, Decode(bytes) and Write(stream). CopyValue copies each field out of a memory
-// buffer; with RemoveSpaces the name loses every space character when read.
+// Point gives kFileSize, Decode(bytes) and Write(stream). CopyValue copies each field out of a
+// memory buffer; with RemoveSpaces the name loses every space character when read.
 //
 // The members are defined in TKeyedNode.cpp for the node kinds that exist (ENCamera, ENDummy).
 #pragma once

@@ -1,9 +1,10 @@
 // An intrusive doubly linked list: the node type T carries its own links, named by the template
-// arguments as pointers to members (`TLinkedList<Node, &Node::prev, &Node::next>`). With nullptr as the
-// previous link the list is singly linked (a hash bucket); Last and Remove then walk from the head.
+// arguments as pointers to members (`TLinkedList<Node, &Node::prev, &Node::next>`). With nullptr as
+// the previous link the list is singly linked (a hash bucket); Last and Remove then walk from the
+// head.
 //
-// The list owns no node and does not check that a node is in at most one list through the same links.
-// Remove unlinks a node and leaves the node's own links as they were.
+// The list owns no node and does not check that a node is in at most one list through the same
+// links. Remove unlinks a node and leaves the node's own links as they were.
 #pragma once
 
 template <typename T, T* T::*PrevLink, T* T::*NextLink>

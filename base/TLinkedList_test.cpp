@@ -35,7 +35,8 @@ std::vector<int> Ids(const List& list) {
   std::vector<int> forward;
   for (auto* n = list.Head(); n != nullptr; n = list.Next(n)) forward.push_back(n->id);
   std::vector<int> backward;
-  for (auto* n = list.Tail(); n != nullptr; n = list.Last(n)) backward.insert(backward.begin(), n->id);
+  for (auto* n = list.Tail(); n != nullptr; n = list.Last(n))
+    backward.insert(backward.begin(), n->id);
   EXPECT_EQ(forward, backward);
   EXPECT_EQ(list.GetSize(), static_cast<int>(forward.size()));
   EXPECT_EQ(list.IsEmpty(), forward.empty());

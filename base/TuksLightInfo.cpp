@@ -25,7 +25,11 @@ bool TuksLightInfo::Read(EFile* file) {
 }
 
 TuksLightInfoEx::TuksLightInfoEx()
-    : vector1(0.0f), vector2(0.0f), byteValue(0), vector3(0.0f, 0.0f, 0.0f), values{0.0f, 0.0f, 0.0f, 0.0f} {
+    : vector1(0.0f),
+      vector2(0.0f),
+      byteValue(0),
+      vector3(0.0f, 0.0f, 0.0f),
+      values{0.0f, 0.0f, 0.0f, 0.0f} {
   transform.Id();
 }
 

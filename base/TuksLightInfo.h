@@ -1,5 +1,5 @@
-// Light descriptions carried by a model, from which the model creates its engine lights. Both records
-// are big-endian and packed in a file:
+// Light descriptions carried by a model, from which the model creates its engine lights. Both
+// records are big-endian and packed in a file:
 //   TuksLightInfo (28 bytes): type (2), a 16-bit value (2), a 32-bit value (4), color (12),
 //     intensity (4), a further float (4).
 //   TuksLightInfoEx (125 bytes): transform (64, row by row), two 4-vectors (16 each), a byte, a

@@ -1,10 +1,11 @@
-// A read-only view of a counted array inside loaded data: the element count is the big-endian unsigned
-// 32-bit word stored immediately before the first element.
+// A read-only view of a counted array inside loaded data: the element count is the big-endian
+// unsigned 32-bit word stored immediately before the first element.
 //
-// The view is one 32-bit word so that it can be a field of a record that overlays a loaded image: the
-// signed distance in bytes from the word itself to the first element, native byte order, 0 for no
-// array (an empty vector). Relocating an image rewrites each such word to that distance. Because the
-// distance is relative to the view's own address, a view cannot be copied; pass it by reference.
+// The view is one 32-bit word so that it can be a field of a record that overlays a loaded image:
+// the signed distance in bytes from the word itself to the first element, native byte order, 0 for
+// no array (an empty vector). Relocating an image rewrites each such word to that distance. Because
+// the distance is relative to the view's own address, a view cannot be copied; pass it by
+// reference.
 #pragma once
 
 #include <cstdint>

@@ -43,8 +43,10 @@ TEST(VECTORTest, ReadsTheBigEndianCountBeforeTheFirstElement) {
     int index;
     const uint16_t* want;
   };
-  const IndexCase cases[] = {{0, &image.elements[0]}, {2, &image.elements[2]}, {3, nullptr}, {-1, nullptr}};
-  for (const IndexCase& c : cases) EXPECT_EQ(image.view.VectorGetByIndex(c.index), c.want) << c.index;
+  const IndexCase cases[] = {
+      {0, &image.elements[0]}, {2, &image.elements[2]}, {3, nullptr}, {-1, nullptr}};
+  for (const IndexCase& c : cases)
+    EXPECT_EQ(image.view.VectorGetByIndex(c.index), c.want) << c.index;
 
   // A count of 0x01000000 is read big-endian, not as 1.
   const unsigned char big[4] = {1, 0, 0, 0};

@@ -13,10 +13,14 @@ std::string BUILD_CHANGELIST;
 std::string BUILD_VERSION;
 
 CodeVersionInfoStruct CodeVersionInfoTable[kCodeVersionInfoCount] = {
-    {"BUILD_TIMESTAMP", &BUILD_TIMESTAMP, 0},   {"BUILD_TYPE", &BUILD_TYPE, 1},
-    {"BUILD_OUTPUT", &BUILD_OUTPUT, 2},         {"BUILD_USER", &BUILD_USER, 3},
-    {"BUILD_HOST", &BUILD_HOST, 4},             {"BUILD_NUMBER", &BUILD_NUMBER, 5},
-    {"BUILD_CHANGELIST", &BUILD_CHANGELIST, 6}, {"BUILD_VERSION", &BUILD_VERSION, 7},
+    {"BUILD_TIMESTAMP", &BUILD_TIMESTAMP, 0},
+    {"BUILD_TYPE", &BUILD_TYPE, 1},
+    {"BUILD_OUTPUT", &BUILD_OUTPUT, 2},
+    {"BUILD_USER", &BUILD_USER, 3},
+    {"BUILD_HOST", &BUILD_HOST, 4},
+    {"BUILD_NUMBER", &BUILD_NUMBER, 5},
+    {"BUILD_CHANGELIST", &BUILD_CHANGELIST, 6},
+    {"BUILD_VERSION", &BUILD_VERSION, 7},
 };
 
 }  // namespace VersionInfoNS

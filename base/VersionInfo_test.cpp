@@ -5,11 +5,11 @@
 namespace {
 
 TEST(VersionInfo, TableListsEveryValueByNameAndRow) {
-  const char* names[] = {"BUILD_TIMESTAMP", "BUILD_TYPE", "BUILD_OUTPUT",     "BUILD_USER",
+  const char* names[] = {"BUILD_TIMESTAMP", "BUILD_TYPE",   "BUILD_OUTPUT",     "BUILD_USER",
                          "BUILD_HOST",      "BUILD_NUMBER", "BUILD_CHANGELIST", "BUILD_VERSION"};
-  std::string* values[] = {&VersionInfoNS::BUILD_TIMESTAMP, &VersionInfoNS::BUILD_TYPE,
-                           &VersionInfoNS::BUILD_OUTPUT,    &VersionInfoNS::BUILD_USER,
-                           &VersionInfoNS::BUILD_HOST,      &VersionInfoNS::BUILD_NUMBER,
+  std::string* values[] = {&VersionInfoNS::BUILD_TIMESTAMP,  &VersionInfoNS::BUILD_TYPE,
+                           &VersionInfoNS::BUILD_OUTPUT,     &VersionInfoNS::BUILD_USER,
+                           &VersionInfoNS::BUILD_HOST,       &VersionInfoNS::BUILD_NUMBER,
                            &VersionInfoNS::BUILD_CHANGELIST, &VersionInfoNS::BUILD_VERSION};
   for (int i = 0; i < VersionInfoNS::kCodeVersionInfoCount; ++i) {
     const VersionInfoNS::CodeVersionInfoStruct& row = VersionInfoNS::CodeVersionInfoTable[i];

@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
   // The layers above the engine answer its questions through hooks, installed before anything runs.
   InstallEngineHooks();
   const int status = LauncherMain(argc, argv, &GameMain);
-  // The game's static objects still hold threads of the run that has ended: leave without destroying
-  // them.
+  // The game's static objects still hold threads of the run that has ended: leave without
+  // destroying them.
   std::fflush(nullptr);
   std::_Exit(status);
 }

@@ -44,8 +44,10 @@ struct Console {
 
   // Runs the program through the launcher with these host options added.
   int Run(std::vector<std::string> extra) {
-    std::vector<std::string> args = {"tuks", "--headless", "--time", "virtual", "--data",
-                                     (root / "disc").string(), "--nand", (root / "nand").string()};
+    std::vector<std::string> args = {"tuks",   "--headless",
+                                     "--time", "virtual",
+                                     "--data", (root / "disc").string(),
+                                     "--nand", (root / "nand").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -81,7 +83,8 @@ Screen g_screen;
 void RecordScreen(const VIHostRetrace& retrace, void*) {
   if (!retrace.newFrame) return;
   g_screen.times.push_back(retrace.time);
-  if (ENgcEngine::IsDisplayingErrorMessage() && g_screen.message.empty() && retrace.frameBuffer != nullptr) {
+  if (ENgcEngine::IsDisplayingErrorMessage() && g_screen.message.empty() &&
+      retrace.frameBuffer != nullptr) {
     const auto* bytes = static_cast<const uint8_t*>(retrace.frameBuffer);
     g_screen.message.assign(bytes, bytes + size_t(retrace.width) * size_t(retrace.height) * 2);
     g_screen.width = retrace.width;
@@ -91,7 +94,8 @@ void RecordScreen(const VIHostRetrace& retrace, void*) {
 
 int FramesBetween(int fromMs, int toMs) {
   int n = 0;
-  for (OSTime t : g_screen.times) n += t > OSMillisecondsToTicks(fromMs) && t < OSMillisecondsToTicks(toMs);
+  for (OSTime t : g_screen.times)
+    n += t > OSMillisecondsToTicks(fromMs) && t < OSMillisecondsToTicks(toMs);
   return n;
 }
 
@@ -109,20 +113,21 @@ void CoverOpen() {
   std::vector<uint8_t> golden;
   int width = 0;
   int height = 0;
-  const std::string goldenPath =
-      (std::filesystem::path(__FILE__).parent_path().parent_path() / "engine/ngc/golden" /
-       "disc_error_cover_open_english.png")
-          .string();
+  const std::string goldenPath = (std::filesystem::path(__FILE__).parent_path().parent_path() /
+                                  "engine/ngc/golden" / "disc_error_cover_open_english.png")
+                                     .string();
   if (!g_screen.message.empty() &&
       GXHostXfbToRgb(g_screen.message.data(), g_screen.width, g_screen.height, rgb) &&
       GXPngReadRgb(goldenPath.c_str(), golden, &width, &height)) {
-    picture = width == g_screen.width && height == g_screen.height && rgb == golden ? "golden" : "different";
+    picture = width == g_screen.width && height == g_screen.height && rgb == golden ? "golden"
+                                                                                    : "different";
   }
   // Frames run before the error, one frame (the message) is shown while it is up, frames run again
   // once the disc reads.
-  std::fprintf(stderr, "status %d; errors %u; before %s; while up %d; after %s; message %s\n", status,
-               gNumDiskErrors, FramesBetween(0, 2000) > 20 ? "running" : "STALLED", FramesBetween(2020, 4000),
-               FramesBetween(4200, 6000) > 20 ? "running" : "STALLED", picture.c_str());
+  std::fprintf(stderr, "status %d; errors %u; before %s; while up %d; after %s; message %s\n",
+               status, gNumDiskErrors, FramesBetween(0, 2000) > 20 ? "running" : "STALLED",
+               FramesBetween(2020, 4000), FramesBetween(4200, 6000) > 20 ? "running" : "STALLED",
+               picture.c_str());
   std::_Exit(0);
 }
 

@@ -1,5 +1,6 @@
 // The engine's clock handle. Its time is kept by the clock manager (_pClockMan): Start restarts the
-// clock, GetSec gives the seconds that have run on it since. Without a clock manager a clock reads 0.
+// clock, GetSec gives the seconds that have run on it since. Without a clock manager a clock reads
+// 0.
 #pragma once
 
 #include <cstdint>

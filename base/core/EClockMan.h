@@ -1,5 +1,5 @@
-// The clock-manager interface behind the engine's clocks, and the time-base frequency and conversion
-// coefficients that the platform's clock manager fills in.
+// The clock-manager interface behind the engine's clocks, and the time-base frequency and
+// conversion coefficients that the platform's clock manager fills in.
 #pragma once
 
 #include <cstdint>

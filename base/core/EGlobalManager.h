@@ -14,7 +14,8 @@ class EGlobalManager {
  public:
   static constexpr int kMaxClients = 32;
 
-  // Stores the client at the end of the table. False when the table is full (the client is not kept).
+  // Stores the client at the end of the table. False when the table is full (the client is not
+  // kept).
   static bool Register(EGlobalManagerClient* client, int order);
   // Removes a client (a destroyed client must not stay in the table).
   static void Unregister(EGlobalManagerClient* client);

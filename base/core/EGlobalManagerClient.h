@@ -1,7 +1,7 @@
 // The base of engine singletons that start in a fixed order and shut down in the reverse order. A
 // client registers itself with its start order when constructed; Startup starts every registered
-// client once, lowest order first; Shutdown (also run by the first client destroyed) shuts the started
-// clients down in reverse.
+// client once, lowest order first; Shutdown (also run by the first client destroyed) shuts the
+// started clients down in reverse.
 #pragma once
 
 class EGlobalManagerClient {

@@ -58,7 +58,8 @@ TEST_F(EGlobalManagerTest, StartsLowestOrderFirstAndShutsDownInReverse) {
   EXPECT_TRUE(m_log.empty());
 
   EXPECT_TRUE(EGlobalManagerClient::Startup());
-  EXPECT_EQ(m_log, (Log{"start EFrameAllocGroup", "start EFileSystem", "start EGraphics", "start EEngine"}));
+  EXPECT_EQ(m_log, (Log{"start EFrameAllocGroup", "start EFileSystem", "start EGraphics",
+                        "start EEngine"}));
 
   // A second start-up calls nobody.
   m_log.clear();
@@ -66,7 +67,8 @@ TEST_F(EGlobalManagerTest, StartsLowestOrderFirstAndShutsDownInReverse) {
   EXPECT_TRUE(m_log.empty());
 
   EGlobalManagerClient::Shutdown();
-  EXPECT_EQ(m_log, (Log{"stop EEngine", "stop EGraphics", "stop EFileSystem", "stop EFrameAllocGroup"}));
+  EXPECT_EQ(m_log,
+            (Log{"stop EEngine", "stop EGraphics", "stop EFileSystem", "stop EFrameAllocGroup"}));
   m_log.clear();
   EGlobalManagerClient::Shutdown();
   EXPECT_TRUE(m_log.empty());

@@ -2,11 +2,13 @@
 
 #include <cstring>
 
-#include "base/StringFunctions.h"
 #include "base/ByteOrder.h"
+#include "base/StringFunctions.h"
 #include "base/memory/QvHeap.h"
 
-void* EFile::operator new(size_t size) { return MainHeap()->MallocWrapper(static_cast<uint32_t>(size), 0); }
+void* EFile::operator new(size_t size) {
+  return MainHeap()->MallocWrapper(static_cast<uint32_t>(size), 0);
+}
 
 void EFile::operator delete(void* p) { MainHeap()->Free(p); }
 

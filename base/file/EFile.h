@@ -1,9 +1,9 @@
-// The file interface: every file the engine opens is an EFile made by the file system (EFileSystem).
-// A file knows its modes, its device, its length and the parts of the path it was opened with.
-// File objects live on MainHeap.
+// The file interface: every file the engine opens is an EFile made by the file system
+// (EFileSystem). A file knows its modes, its device, its length and the parts of the path it was
+// opened with. File objects live on MainHeap.
 //
-// The structure reads of storable graphs (ReadStructure and the storable operators) are declared here
-// and implemented with the streams in base/stream.
+// The structure reads of storable graphs (ReadStructure and the storable operators) are declared
+// here and implemented with the streams in base/stream.
 #pragma once
 
 #include <cstddef>

@@ -28,12 +28,12 @@ int ScorePart(uint32_t wanted, uint32_t offered, int weight) {
 }  // namespace
 
 bool EFileSystem::FileCreator::operator==(const FileCreator& other) const {
-  return creator == other.creator && device == other.device && ioMode == other.ioMode && access == other.access &&
-         std::memcmp(extension, other.extension, sizeof extension) == 0;
+  return creator == other.creator && device == other.device && ioMode == other.ioMode &&
+         access == other.access && std::memcmp(extension, other.extension, sizeof extension) == 0;
 }
 
-int EFileSystem::FileCreator::GetScore(uint32_t wantedDevice, uint32_t wantedIO, uint32_t wantedAccess,
-                                       const char* wantedExtension) const {
+int EFileSystem::FileCreator::GetScore(uint32_t wantedDevice, uint32_t wantedIO,
+                                       uint32_t wantedAccess, const char* wantedExtension) const {
   const int deviceScore = ScorePart(wantedDevice, device, 8);
   const int ioScore = ScorePart(wantedIO & 0xFF, ioMode, 4);
   if (deviceScore < 0 || ioScore < 0) return -1;
@@ -41,13 +41,17 @@ int EFileSystem::FileCreator::GetScore(uint32_t wantedDevice, uint32_t wantedIO,
   if (access != kAny && access == wantedAccess) score += 2;
   if (wantedExtension != nullptr) {
     if (*wantedExtension == '.') ++wantedExtension;
-    if (*wantedExtension != 0 && extension[0] != 0 && std::strncmp(wantedExtension, extension, 3) == 0) score += 1;
+    if (*wantedExtension != 0 && extension[0] != 0 &&
+        std::strncmp(wantedExtension, extension, 3) == 0)
+      score += 1;
   }
   return score;
 }
 
 EFileSystem::EFileSystem()
-    : EGlobalManagerClient(kManagerOrder), m_defaultDevice(EFile::kDeviceAny), m_initialized(false),
+    : EGlobalManagerClient(kManagerOrder),
+      m_defaultDevice(EFile::kDeviceAny),
+      m_initialized(false),
       m_hddState{4, 4, 4} {}
 
 EFileSystem::~EFileSystem() {
@@ -65,8 +69,9 @@ bool EFileSystem::Init(EFile::DeviceType device) {
   return true;
 }
 
-bool EFileSystem::RegisterFileCreator(EFile::DeviceType device, uint32_t ioMode, EFile::AccessMode access,
-                                      const char* extension, CreatorFunction creator) {
+bool EFileSystem::RegisterFileCreator(EFile::DeviceType device, uint32_t ioMode,
+                                      EFile::AccessMode access, const char* extension,
+                                      CreatorFunction creator) {
   FileCreator entry;
   entry.creator = creator;
   entry.device = device;
@@ -80,7 +85,8 @@ bool EFileSystem::RegisterFileCreator(EFile::DeviceType device, uint32_t ioMode,
   return true;
 }
 
-EFileSystem::CreatorFunction EFileSystem::FindCreator(uint32_t device, uint32_t ioMode, uint32_t access,
+EFileSystem::CreatorFunction EFileSystem::FindCreator(uint32_t device, uint32_t ioMode,
+                                                      uint32_t access,
                                                       const char* extension) const {
   int best = -1;
   int bestScore = -1;
@@ -138,7 +144,8 @@ bool EFileSystem::Create(EFile*& file, const char* path, const char* mode, EFile
   return file != nullptr;
 }
 
-bool EFileSystem::Access(const char* path, const char* mode, EFile::DeviceType device, EFile::AccessMode) {
+bool EFileSystem::Access(const char* path, const char* mode, EFile::DeviceType device,
+                         EFile::AccessMode) {
   const EFile::AccessMode access = static_cast<EFile::AccessMode>(2);
   CreatorFunction creator = CreatorForPath(path, mode, device, access);
   EFile* file = creator(nullptr, path, mode, device, access, 0, 0);

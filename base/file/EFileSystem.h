@@ -1,6 +1,6 @@
-// The file system: a table of file creators, each registered for a device type, an IO mode, an access
-// mode and an optional extension. Opening a file scores every creator against the request and calls
-// the best one. A global manager client with start order 3.
+// The file system: a table of file creators, each registered for a device type, an IO mode, an
+// access mode and an optional extension. Opening a file scores every creator against the request
+// and calls the best one. A global manager client with start order 3.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,9 @@ class EFileSystem : public EGlobalManagerClient {
  public:
   // Makes a file: (file (always null), path, mode string, device, access mode, first size, second
   // size). The new file or null.
-  typedef EFile* (*CreatorFunction)(EFile* file, const char* path, const char* mode, EFile::DeviceType device,
-                                    EFile::AccessMode access, unsigned int size1, unsigned int size2);
+  typedef EFile* (*CreatorFunction)(EFile* file, const char* path, const char* mode,
+                                    EFile::DeviceType device, EFile::AccessMode access,
+                                    unsigned int size1, unsigned int size2);
 
   struct FileCreator {
     CreatorFunction creator;
@@ -39,7 +40,8 @@ class EFileSystem : public EGlobalManagerClient {
   ~EFileSystem() override;
 
   void ManagedShutdown() override;
-  virtual bool Access(const char* path, const char* mode, EFile::DeviceType device, EFile::AccessMode access);
+  virtual bool Access(const char* path, const char* mode, EFile::DeviceType device,
+                      EFile::AccessMode access);
   virtual bool Create(EFile*& file, const char* path, const char* mode, EFile::DeviceType device,
                       EFile::AccessMode access, unsigned int size1, unsigned int size2);
   // False when already initialised; otherwise starts the global managers and records the default
@@ -53,11 +55,14 @@ class EFileSystem : public EGlobalManagerClient {
   virtual void DeleteFileFromResetList(EFile* file) {}
   virtual void ShutdownResetList() {}
 
-  // Appends the creator unless an equal one is registered; a leading dot of the extension is skipped.
+  // Appends the creator unless an equal one is registered; a leading dot of the extension is
+  // skipped.
   bool RegisterFileCreator(EFile::DeviceType device, uint32_t ioMode, EFile::AccessMode access,
                            const char* extension, CreatorFunction creator);
-  // The best creator for the request (the low 8 bits of the IO mode count); halts when none qualifies.
-  CreatorFunction FindCreator(uint32_t device, uint32_t ioMode, uint32_t access, const char* extension) const;
+  // The best creator for the request (the low 8 bits of the IO mode count); halts when none
+  // qualifies.
+  CreatorFunction FindCreator(uint32_t device, uint32_t ioMode, uint32_t access,
+                              const char* extension) const;
   // 'r' sets 1, 'w' adds 0x10002, 'a' sets 6, '+' sets 3, anywhere in the text.
   static bool ParseMode(const char* mode, uint32_t& ioMode);
   // Destroys the file and clears the caller's pointer.

@@ -15,13 +15,16 @@ namespace {
 
 constexpr uint32_t kAny = 0x80000000u;
 
-EFile* CreatorA(EFile*, const char*, const char*, EFile::DeviceType, EFile::AccessMode, unsigned int, unsigned int) {
+EFile* CreatorA(EFile*, const char*, const char*, EFile::DeviceType, EFile::AccessMode,
+                unsigned int, unsigned int) {
   return nullptr;
 }
-EFile* CreatorB(EFile*, const char*, const char*, EFile::DeviceType, EFile::AccessMode, unsigned int, unsigned int) {
+EFile* CreatorB(EFile*, const char*, const char*, EFile::DeviceType, EFile::AccessMode,
+                unsigned int, unsigned int) {
   return nullptr;
 }
-EFile* CreatorC(EFile*, const char*, const char*, EFile::DeviceType, EFile::AccessMode, unsigned int, unsigned int) {
+EFile* CreatorC(EFile*, const char*, const char*, EFile::DeviceType, EFile::AccessMode,
+                unsigned int, unsigned int) {
   return nullptr;
 }
 
@@ -30,9 +33,8 @@ TEST(EFileSystem, ParseModeSetsTheBitsOfEachLetter) {
     const char* mode;
     uint32_t expected;
   } cases[] = {
-      {"", 0},          {"r", 1},       {"rb", 1},       {"w", 0x10002}, {"wb", 0x10002},
-      {"a", 6},         {"r+", 3},      {"rb+", 3},      {"w+", 0x10003}, {"a+", 7},
-      {"br", 1},        {"x", 0},
+      {"", 0},   {"r", 1},   {"rb", 1},       {"w", 0x10002}, {"wb", 0x10002}, {"a", 6},
+      {"r+", 3}, {"rb+", 3}, {"w+", 0x10003}, {"a+", 7},      {"br", 1},       {"x", 0},
   };
   for (const auto& c : cases) {
     uint32_t mode = 0xDEAD;
@@ -63,13 +65,13 @@ TEST(EFileSystem, CreatorScoresWeighDeviceIOAccessAndExtension) {
       {make(2, 1, kAny, nullptr), 2, 1, kAny, "", 12},  // the disc read of the console's creators
       {make(2, 1, kAny, nullptr), 2, 1, 0, "", 12},
       {make(2, 1, 0, nullptr), 2, 1, 0, "", 14},
-      {make(2, 1, 5, nullptr), 2, 1, 0, "", 12},       // an access mismatch only scores nothing
-      {make(3, 1, kAny, nullptr), 2, 1, 0, "", -1},    // device mismatch disqualifies
-      {make(2, 2, kAny, nullptr), 2, 1, 0, "", -1},    // IO mismatch disqualifies
+      {make(2, 1, 5, nullptr), 2, 1, 0, "", 12},     // an access mismatch only scores nothing
+      {make(3, 1, kAny, nullptr), 2, 1, 0, "", -1},  // device mismatch disqualifies
+      {make(2, 2, kAny, nullptr), 2, 1, 0, "", -1},  // IO mismatch disqualifies
       {make(kAny, 2, kAny, nullptr), 2, 0x10002, 0, "", 4},  // only the IO mode's low byte counts
       {make(kAny, kAny, kAny, "ind"), 2, 1, 0, "ind", 1},
-      {make(kAny, kAny, kAny, "ind"), 2, 1, 0, ".ind", 1},   // a leading dot is skipped
-      {make(kAny, kAny, kAny, "ind"), 2, 1, 0, "indx", 1},   // three characters compared
+      {make(kAny, kAny, kAny, "ind"), 2, 1, 0, ".ind", 1},  // a leading dot is skipped
+      {make(kAny, kAny, kAny, "ind"), 2, 1, 0, "indx", 1},  // three characters compared
       {make(kAny, kAny, kAny, "ind"), 2, 1, 0, "arc", 0},
       {make(kAny, kAny, kAny, nullptr), 2, 1, 0, "ind", 0},
   };
@@ -81,8 +83,10 @@ TEST(EFileSystem, CreatorScoresWeighDeviceIOAccessAndExtension) {
 
 TEST(EFileSystem, FindCreatorTakesTheBestAndTheEarliestOnTies) {
   EFileSystem fs;
-  EXPECT_TRUE(fs.RegisterFileCreator(EFile::kDeviceAny, kAny, EFile::kAccessAny, nullptr, CreatorA));
-  EXPECT_TRUE(fs.RegisterFileCreator(EFile::kDeviceAny, kAny, EFile::kAccessAny, nullptr, CreatorA));
+  EXPECT_TRUE(
+      fs.RegisterFileCreator(EFile::kDeviceAny, kAny, EFile::kAccessAny, nullptr, CreatorA));
+  EXPECT_TRUE(
+      fs.RegisterFileCreator(EFile::kDeviceAny, kAny, EFile::kAccessAny, nullptr, CreatorA));
   EXPECT_TRUE(fs.RegisterFileCreator(EFile::kDeviceAny, kAny, EFile::kAccessAny, ".dat", CreatorA));
   EXPECT_EQ(2, fs.GetCreatorCount());  // the exact duplicate is kept once; another extension is new
   fs.RegisterFileCreator(EFile::kDeviceAny, kAny, EFile::kAccessAny, nullptr, CreatorB);
@@ -91,7 +95,8 @@ TEST(EFileSystem, FindCreatorTakesTheBestAndTheEarliestOnTies) {
   EXPECT_EQ(&CreatorA, fs.FindCreator(7, 2, 0, ""));      // ties at 0: the first registered
   EXPECT_EQ(&CreatorA, fs.FindCreator(7, 2, 0, "dat"));   // the extension adds 1
   EXPECT_EQ(&CreatorC, fs.FindCreator(2, 0x101, 0, ""));  // device and low IO byte: 12
-  EXPECT_EQ(&CreatorA, fs.FindCreator(2, 2, 0, ""));      // the disc creator is disqualified for writing
+  EXPECT_EQ(&CreatorA,
+            fs.FindCreator(2, 2, 0, ""));  // the disc creator is disqualified for writing
 }
 
 TEST(EFileSystemDeathTest, NoQualifyingCreatorHalts) {
@@ -99,7 +104,8 @@ TEST(EFileSystemDeathTest, NoQualifyingCreatorHalts) {
   EXPECT_DEATH(
       {
         EFileSystem fs;
-        fs.RegisterFileCreator(EFile::kDeviceDisc, EFile::kIORead, EFile::kAccessAny, nullptr, CreatorA);
+        fs.RegisterFileCreator(EFile::kDeviceDisc, EFile::kIORead, EFile::kAccessAny, nullptr,
+                               CreatorA);
         fs.FindCreator(3, 1, 0, "");
       },
       "QV_DEBUG_BREAK");
@@ -130,16 +136,15 @@ TEST_F(NgcFileSystemTest, ModesChooseDiscOrHostOutput) {
     const char* mode;
     bool disc;  // else the host-output channel
   } cases[] = {
-      {"data/index.ind", "r", true},
-      {"DATA/INDEX.IND", "rb", true},
+      {"data/index.ind", "r", true},  {"DATA/INDEX.IND", "rb", true},
       {"data/index.ind", "r+", true},  // only the catch-all disc creator qualifies: read-only
-      {"log.txt", "w", false},
-      {"log.txt", "a", false},
+      {"log.txt", "w", false},        {"log.txt", "a", false},
       {"log.txt", "wb", false},
   };
   for (const auto& c : cases) {
     EFile* file = nullptr;
-    ASSERT_TRUE(m_fs.Create(file, c.path, c.mode, EFile::kDeviceAny, EFile::kAccessAny, 0, 0)) << c.mode;
+    ASSERT_TRUE(m_fs.Create(file, c.path, c.mode, EFile::kDeviceAny, EFile::kAccessAny, 0, 0))
+        << c.mode;
     EXPECT_EQ(c.disc, dynamic_cast<ENgcFile*>(file) != nullptr) << c.mode;
     EXPECT_EQ(!c.disc, dynamic_cast<ETaskivoFile*>(file) != nullptr) << c.mode;
     if (c.disc) {
@@ -162,7 +167,8 @@ TEST_F(NgcFileSystemTest, CreateInitialisesAnUninitialisedSystem) {
   ENgcFileSystem fresh;
   EXPECT_FALSE(fresh.IsInitialized());
   EFile* file = nullptr;
-  ASSERT_TRUE(fresh.Create(file, "data/index.ind", "rb", EFile::kDeviceAny, EFile::kAccessAny, 0, 0));
+  ASSERT_TRUE(
+      fresh.Create(file, "data/index.ind", "rb", EFile::kDeviceAny, EFile::kAccessAny, 0, 0));
   EXPECT_TRUE(fresh.IsInitialized());
   EXPECT_EQ(EFile::kDeviceDisc, file->GetDeviceType());
   fresh.Destroy(file);

@@ -8,7 +8,9 @@ namespace {
 
 constexpr int32_t kReadPriority = 2;
 
-uint32_t RoundUp(uint32_t value, uint32_t multiple) { return (value + multiple - 1) / multiple * multiple; }
+uint32_t RoundUp(uint32_t value, uint32_t multiple) {
+  return (value + multiple - 1) / multiple * multiple;
+}
 
 }  // namespace
 
@@ -17,8 +19,8 @@ uint32_t& ENgcFile::TotalRead() {
   return totalRead;
 }
 
-EFile* ENgcFile::Creator(EFile*, const char* path, const char*, DeviceType device, AccessMode access,
-                         unsigned int, unsigned int size2) {
+EFile* ENgcFile::Creator(EFile*, const char* path, const char*, DeviceType device,
+                         AccessMode access, unsigned int, unsigned int size2) {
   ENgcFile* file = new ENgcFile(size2 != 0 ? size2 : kDefaultBufferSize);
   if (!DVDOpen(path, &file->m_fileInfo)) {
     delete file;
@@ -37,7 +39,8 @@ ENgcFile::ENgcFile(uint32_t bufferSize)
       // A refill starts at a 2048-byte boundary up to 2047 bytes before the position, so a smaller
       // buffer (or one that is not a whole number of blocks) could leave nothing to copy.
       m_bufferSize(bufferSize < kBlockSize ? kBlockSize : RoundUp(bufferSize, kBlockSize)),
-      m_buffer(static_cast<uint8_t*>(ResourceHeap()->MallocAlignedWrapper(m_bufferSize, kBlockSize, 0, 0))),
+      m_buffer(static_cast<uint8_t*>(
+          ResourceHeap()->MallocAlignedWrapper(m_bufferSize, kBlockSize, 0, 0))),
       m_bufferOffset(0),
       m_bufferValid(0),
       m_refill(true) {

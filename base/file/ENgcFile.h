@@ -1,6 +1,6 @@
-// A read-only file on the game disc, read through an aligned buffer: each refill reads, synchronously,
-// from the 2048-byte boundary at or below the position, as much as the buffer holds or up to the end
-// of the file (rounded up to 32 bytes, as the drive wants).
+// A read-only file on the game disc, read through an aligned buffer: each refill reads,
+// synchronously, from the 2048-byte boundary at or below the position, as much as the buffer holds
+// or up to the end of the file (rounded up to 32 bytes, as the drive wants).
 //
 // Reads never pass the end of the file: a read is cut to the bytes left, and a disc read that fails
 // ends the read with the bytes copied so far.
@@ -19,10 +19,11 @@ class ENgcFile : public EFile {
 
   // The file system's creator: opens the path on the disc with a buffer of the second size (4096
   // when 0). Null when the file does not open.
-  static EFile* Creator(EFile* file, const char* path, const char* mode, DeviceType device, AccessMode access,
-                        unsigned int size1, unsigned int size2);
+  static EFile* Creator(EFile* file, const char* path, const char* mode, DeviceType device,
+                        AccessMode access, unsigned int size1, unsigned int size2);
 
-  // The buffer of at least bufferSize bytes (rounded up to whole 2048-byte blocks) from ResourceHeap.
+  // The buffer of at least bufferSize bytes (rounded up to whole 2048-byte blocks) from
+  // ResourceHeap.
   explicit ENgcFile(uint32_t bufferSize);
   ~ENgcFile() override;
 

@@ -17,10 +17,13 @@ bool ENgcFileSystem::Init(EFile::DeviceType device) {
   DVDInit();
   const bool started = EFileSystem::Init(device == EFile::kDeviceAny ? EFile::kDeviceDisc : device);
   if (started) {
-    RegisterFileCreator(EFile::kDeviceAny, EFile::kIOAny, EFile::kAccessAny, nullptr, ENgcFile::Creator);
+    RegisterFileCreator(EFile::kDeviceAny, EFile::kIOAny, EFile::kAccessAny, nullptr,
+                        ENgcFile::Creator);
   }
-  RegisterFileCreator(EFile::kDeviceAny, EFile::kIOWrite, EFile::kAccessAny, nullptr, ETaskivoFile::Creator);
-  RegisterFileCreator(EFile::kDeviceDisc, EFile::kIORead, EFile::kAccessAny, nullptr, ENgcFile::Creator);
+  RegisterFileCreator(EFile::kDeviceAny, EFile::kIOWrite, EFile::kAccessAny, nullptr,
+                      ETaskivoFile::Creator);
+  RegisterFileCreator(EFile::kDeviceDisc, EFile::kIORead, EFile::kAccessAny, nullptr,
+                      ENgcFile::Creator);
   InitResetFileList();
   return started;
 }

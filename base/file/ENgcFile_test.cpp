@@ -15,8 +15,8 @@ class NgcFileTest : public ::testing::Test {
   // Writes a pattern file of n bytes and opens it with the given buffer size (0: the default).
   ENgcFile* Open(uint32_t n, uint32_t bufferSize = 0) {
     m_disc.Write("data/file.bin", DVDTestDisc::Pattern(n));
-    EFile* file = ENgcFile::Creator(nullptr, "data/file.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny, 0,
-                                    bufferSize);
+    EFile* file = ENgcFile::Creator(nullptr, "data/file.bin", "r", EFile::kDeviceDisc,
+                                    EFile::kAccessAny, 0, bufferSize);
     return static_cast<ENgcFile*>(file);
   }
   std::vector<uint8_t> ReadAll(EFile* file, uint32_t piece) {
@@ -34,7 +34,8 @@ class NgcFileTest : public ::testing::Test {
 TEST_F(NgcFileTest, CreatorOpensAndNamesTheFile) {
   m_disc.Write("Data/Sub/Name.Ext", DVDTestDisc::Pattern(10));
   const EFile::AccessMode access = static_cast<EFile::AccessMode>(1);
-  EFile* file = ENgcFile::Creator(nullptr, "data/sub/name.extra", "r", EFile::kDeviceDisc, access, 0, 0);
+  EFile* file =
+      ENgcFile::Creator(nullptr, "data/sub/name.extra", "r", EFile::kDeviceDisc, access, 0, 0);
   EXPECT_EQ(nullptr, file);
   file = ENgcFile::Creator(nullptr, "c:/data/sub/name.ext", "r", EFile::kDeviceDisc, access, 0, 0);
   EXPECT_EQ(nullptr, file);  // "c:" is a folder name on the disc, and there is none
@@ -76,7 +77,8 @@ TEST_F(NgcFileTest, ReadsInAnyPiecesGiveTheFile) {
       for (uint32_t piece : pieces) {
         ENgcFile* file = Open(size, buffer);
         ASSERT_NE(nullptr, file);
-        EXPECT_EQ(DVDTestDisc::Pattern(size), ReadAll(file, piece)) << size << " " << buffer << " " << piece;
+        EXPECT_EQ(DVDTestDisc::Pattern(size), ReadAll(file, piece))
+            << size << " " << buffer << " " << piece;
         EXPECT_EQ(size, file->Tell());
         file->Destroy();
       }
@@ -109,7 +111,8 @@ TEST_F(NgcFileTest, SeeksInsideTheBufferReuseItAndOthersRefill) {
     bool refills;
   } cases[] = {
       {2500, EFile::kSeekStart, 2500, false},
-      {static_cast<uint32_t>(-600), EFile::kSeekCurrent, 1901, true},  // before the buffer: 0 .. 4095
+      {static_cast<uint32_t>(-600), EFile::kSeekCurrent, 1901,
+       true},  // before the buffer: 0 .. 4095
       {4000, EFile::kSeekStart, 4000, false},
       {200, EFile::kSeekCurrent, 4201, true},  // past the buffer: 4096 .. 8191
       {3000, EFile::kSeekEnd, 7000, false},    // from the end: length - offset
@@ -138,7 +141,8 @@ TEST_F(NgcFileTest, ReadsStopAtTheEndOfTheFile) {
   std::vector<uint8_t> buffer(200, 0xEE);
   file->Seek(4990, EFile::kSeekStart);
   ASSERT_EQ(10ul, file->Read(buffer.data(), 200));
-  EXPECT_EQ(std::vector<uint8_t>(pattern.end() - 10, pattern.end()), std::vector<uint8_t>(buffer.begin(), buffer.begin() + 10));
+  EXPECT_EQ(std::vector<uint8_t>(pattern.end() - 10, pattern.end()),
+            std::vector<uint8_t>(buffer.begin(), buffer.begin() + 10));
   EXPECT_EQ(0xEE, buffer[10]);  // nothing past the end is copied
   EXPECT_EQ(5000u, file->Tell());
   EXPECT_EQ(0ul, file->Read(buffer.data(), 1));

@@ -48,8 +48,8 @@ ETaskivoFile::ETaskivoFile() : m_channel(0), m_lineOpen(false) {
   }
 }
 
-EFile* ETaskivoFile::Creator(EFile*, const char* path, const char* mode, DeviceType, AccessMode, unsigned int,
-                             unsigned int) {
+EFile* ETaskivoFile::Creator(EFile*, const char* path, const char* mode, DeviceType, AccessMode,
+                             unsigned int, unsigned int) {
   if (mode != nullptr && std::strcmp(mode, "r") == 0) return nullptr;
   ETaskivoFile* file = new ETaskivoFile();
   file->m_channel = m_channelCounter++;
@@ -71,9 +71,11 @@ unsigned long ETaskivoFile::Write(const void* buffer, unsigned long n) {
     const bool complete = newline != nullptr;
     unsigned long length = complete ? static_cast<unsigned long>(newline - start) + 1 : rest;
     if (length > static_cast<unsigned long>(kLineBufferSize)) {
-      Emit("Single line output to a Taskivo file is longer than the %d buffer. It is %d in length. Breaking the "
-           "line.",
-           kLineBufferSize, static_cast<int>(length));
+      Emit(
+          "Single line output to a Taskivo file is longer than the %d buffer. It is %d in length. "
+          "Breaking the "
+          "line.",
+          kLineBufferSize, static_cast<int>(length));
       length = kLineBufferSize;
     }
     if (!m_lineOpen) {

@@ -18,8 +18,8 @@ class ETaskivoFile : public EFile {
   static constexpr int kLineBufferSize = 1000;
 
   // The file system's creator: null when the mode string is exactly "r"; otherwise a new channel.
-  static EFile* Creator(EFile* file, const char* path, const char* mode, DeviceType device, AccessMode access,
-                        unsigned int size1, unsigned int size2);
+  static EFile* Creator(EFile* file, const char* path, const char* mode, DeviceType device,
+                        AccessMode access, unsigned int size1, unsigned int size2);
 
   ETaskivoFile();
   ~ETaskivoFile() override = default;

@@ -26,7 +26,8 @@ class TaskivoFileTest : public ::testing::Test {
 };
 
 TEST_F(TaskivoFileTest, ReadModeMakesNoChannel) {
-  EXPECT_EQ(nullptr, ETaskivoFile::Creator(nullptr, "x.txt", "r", EFile::kDeviceAny, EFile::kAccessAny, 0, 0));
+  EXPECT_EQ(nullptr, ETaskivoFile::Creator(nullptr, "x.txt", "r", EFile::kDeviceAny,
+                                           EFile::kAccessAny, 0, 0));
   EXPECT_EQ("", Take());
 }
 
@@ -94,8 +95,11 @@ TEST_F(TaskivoFileTest, LongLinesAreBroken) {
   const std::string line = std::string(1500, 'x') + "\n";
   EXPECT_EQ(line.size(), file->Write(line.data(), line.size()));
   const std::string expected =
-      "Single line output to a Taskivo file is longer than the 1000 buffer. It is 1501 in length. Breaking the "
-      "line.<~{" + c + "}~{" + std::string(1000, 'x') + "}~>\n<~{" + c + "}~{" + std::string(500, 'x') + "\n}~>\n";
+      "Single line output to a Taskivo file is longer than the 1000 buffer. It is 1501 in length. "
+      "Breaking the "
+      "line.<~{" +
+      c + "}~{" + std::string(1000, 'x') + "}~>\n<~{" + c + "}~{" + std::string(500, 'x') +
+      "\n}~>\n";
   EXPECT_EQ(expected, Take());
   file->Destroy();
 }

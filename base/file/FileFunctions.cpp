@@ -18,7 +18,8 @@ unsigned long efread(void* buffer, unsigned long size, unsigned long count, EFil
 }
 
 int efseek(EFile* file, long offset, int whence) {
-  static const EFile::SeekType kTypes[3] = {EFile::kSeekStart, EFile::kSeekCurrent, EFile::kSeekEnd};
+  static const EFile::SeekType kTypes[3] = {EFile::kSeekStart, EFile::kSeekCurrent,
+                                            EFile::kSeekEnd};
   // A whence outside 0 to 2 seeks from the end, as any seek type other than 0 and 1 does.
   const EFile::SeekType type = (whence >= 0 && whence < 3) ? kTypes[whence] : EFile::kSeekEnd;
   file->Seek(static_cast<unsigned int>(offset), type);

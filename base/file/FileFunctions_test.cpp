@@ -73,7 +73,7 @@ TEST(EFileName, SetNameSplitsThePath) {
       {"data/index.ind", "", "data/", "index", "ind"},
       {"name", "", "", "name", ""},
       {"dir/name.longext", "", "dir/", "name", "lon"},  // at most three characters kept
-      {"abcd:/x.y", "", "abcd:/", "x", "y"},  // a drive is one letter and the colon
+      {"abcd:/x.y", "", "abcd:/", "x", "y"},            // a drive is one letter and the colon
   };
   for (const auto& c : cases) {
     ETaskivoFile file;

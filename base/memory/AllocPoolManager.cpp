@@ -30,12 +30,13 @@ bool AllocPoolManager<Pool>::InitAllocPools(const uint32_t* counts) {
   uint64_t total = 0;
   for (int i = 0; i < kPoolCount; ++i) total += uint64_t{counts[i]} * (i + 1) * 8;
   if (total == 0 || total > 0xFFFFFFFFu) return false;
-  char* buffer = static_cast<char*>(MainHeap()->MallocAlignedWrapper(static_cast<uint32_t>(total), 64, 0, 0));
+  char* buffer =
+      static_cast<char*>(MainHeap()->MallocAlignedWrapper(static_cast<uint32_t>(total), 64, 0, 0));
   if (!buffer) return false;
   m_bufferStart = buffer;
 
-  // By alignment class (64, 32, 16, 8), and inside a class from the largest block size down, so every
-  // pool starts aligned to its block size's largest power-of-two factor, up to 64.
+  // By alignment class (64, 32, 16, 8), and inside a class from the largest block size down, so
+  // every pool starts aligned to its block size's largest power-of-two factor, up to 64.
   bool laidOut[kPoolCount] = {};
   int order = 0;
   char* address = buffer;
@@ -53,7 +54,8 @@ bool AllocPoolManager<Pool>::InitAllocPools(const uint32_t* counts) {
   // The pools lie back to back in address order, so the first pool whose last byte is at or after a
   // part's first byte holds it.
   for (int position = 0; position < kPoolCount; ++position) {
-    m_nextInAddressOrder[m_addressOrder[position]] = m_addressOrder[position + 1 < kPoolCount ? position + 1 : position];
+    m_nextInAddressOrder[m_addressOrder[position]] =
+        m_addressOrder[position + 1 < kPoolCount ? position + 1 : position];
   }
   const uint64_t size = static_cast<uint64_t>(m_bufferEnd - m_bufferStart);
   while (((size - 1) >> m_partShift) >= static_cast<uint64_t>(kPartCount)) ++m_partShift;
@@ -61,7 +63,8 @@ bool AllocPoolManager<Pool>::InitAllocPools(const uint32_t* counts) {
   for (int part = 0; part < kPartCount; ++part) {
     const uint64_t first = uint64_t{static_cast<uint32_t>(part)} << m_partShift;
     while (first < size && position < kPoolCount - 1 &&
-           m_bufferStart + first > static_cast<const char*>(m_pools[m_addressOrder[position]].GetPoolEnd())) {
+           m_bufferStart + first >
+               static_cast<const char*>(m_pools[m_addressOrder[position]].GetPoolEnd())) {
       ++position;
     }
     m_partFirstPool[part] = m_addressOrder[position];
@@ -77,7 +80,8 @@ void* AllocPoolManager<Pool>::AttemptPoolAlloc(uint32_t size, uint32_t alignment
     if (pool.GetAlignment() < alignment) continue;
     if (void* block = pool.Alloc()) {
       // Only the bytes asked for are the caller's.
-      if (size < pool.GetBlockSize()) QvAsanPoison(static_cast<char*>(block) + size, pool.GetBlockSize() - size);
+      if (size < pool.GetBlockSize())
+        QvAsanPoison(static_cast<char*>(block) + size, pool.GetBlockSize() - size);
       return block;
     }
   }

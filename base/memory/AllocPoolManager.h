@@ -1,6 +1,7 @@
-// The sixteen small-block pools in front of the named heaps: pool i serves blocks of (i + 1) * 8 bytes,
-// all carved from one block of MainHeap. Every heap request of up to 128 bytes tries them first and
-// every heap free checks them first. The layout is fixed after start-up and read without a lock.
+// The sixteen small-block pools in front of the named heaps: pool i serves blocks of (i + 1) * 8
+// bytes, all carved from one block of MainHeap. Every heap request of up to 128 bytes tries them
+// first and every heap free checks them first. The layout is fixed after start-up and read without
+// a lock.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +22,12 @@ class AllocPoolManager {
   bool InitAllocPools(const uint32_t* counts);
   // Lays pool i out at the address; returns the address after it.
   char* InitPoolByIndex(int index, const uint32_t* counts, char* address);
-  // A block of at least `size` bytes whose pool is aligned to `alignment`: pool (size - 1) / 8 first,
-  // then every larger pool. Null for sizes of 0 or above 128, or when every candidate is empty.
+  // A block of at least `size` bytes whose pool is aligned to `alignment`: pool (size - 1) / 8
+  // first, then every larger pool. Null for sizes of 0 or above 128, or when every candidate is
+  // empty.
   void* AttemptPoolAlloc(uint32_t size, uint32_t alignment);
-  // The pool that holds the address, or null. Found through a table of the buffer's parts, without a
-  // search: every heap free asks this first.
+  // The pool that holds the address, or null. Found through a table of the buffer's parts, without
+  // a search: every heap free asks this first.
   Pool* FindPoolForBlock(const void* address);
 
   Pool& GetPool(int index) { return m_pools[index]; }
@@ -55,6 +57,7 @@ inline Pool* AllocPoolManager<Pool>::FindPoolForBlock(const void* address) {
   if (offset >= static_cast<uintptr_t>(m_bufferEnd - m_bufferStart)) return nullptr;
   // Pools in between that hold no block end before they start and are passed over.
   int index = m_partFirstPool[offset >> m_partShift];
-  while (a > reinterpret_cast<uintptr_t>(m_pools[index].GetPoolEnd())) index = m_nextInAddressOrder[index];
+  while (a > reinterpret_cast<uintptr_t>(m_pools[index].GetPoolEnd()))
+    index = m_nextInAddressOrder[index];
   return &m_pools[index];
 }

@@ -26,7 +26,8 @@ class AllocPoolManagerTest : public ::testing::Test {
 };
 
 TEST_F(AllocPoolManagerTest, PoolsAreLaidOutByAlignmentClass) {
-  const uint32_t expectedOrder[16] = {128, 64, 96, 32, 112, 80, 48, 16, 120, 104, 88, 72, 56, 40, 24, 8};
+  const uint32_t expectedOrder[16] = {128, 64,  96, 32, 112, 80, 48, 16,
+                                      120, 104, 88, 72, 56,  40, 24, 8};
   const char* address = static_cast<const char*>(m_manager.GetBufferStart());
   EXPECT_EQ(reinterpret_cast<uintptr_t>(address) % 64, 0u);
   for (int i = 0; i < 16; ++i) {
@@ -46,7 +47,8 @@ TEST_F(AllocPoolManagerTest, PoolsAreLaidOutByAlignmentClass) {
 
 TEST_F(AllocPoolManagerTest, RequestsMoveUpToLargerPoolsWhenOneIsEmpty) {
   std::vector<uint32_t> blockSizes;
-  while (void* p = m_manager.AttemptPoolAlloc(17, 8)) blockSizes.push_back(m_manager.FindPoolForBlock(p)->GetBlockSize());
+  while (void* p = m_manager.AttemptPoolAlloc(17, 8))
+    blockSizes.push_back(m_manager.FindPoolForBlock(p)->GetBlockSize());
   // Two blocks from each pool from 24 bytes up, smallest first; then nothing.
   ASSERT_EQ(blockSizes.size(), 28u);
   for (size_t i = 0; i < blockSizes.size(); ++i) EXPECT_EQ(blockSizes[i], 24u + 8u * (i / 2)) << i;
@@ -58,7 +60,8 @@ TEST_F(AllocPoolManagerTest, AlignmentSkipsPoolsAlignedBelowIt) {
     uint32_t alignment;
     uint32_t blockSize;
   };
-  const Case cases[] = {{24, 16, 32}, {24, 8, 24}, {8, 64, 64}, {65, 64, 128}, {100, 32, 128}, {1, 1, 8}};
+  const Case cases[] = {{24, 16, 32},  {24, 8, 24},    {8, 64, 64},
+                        {65, 64, 128}, {100, 32, 128}, {1, 1, 8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.size << " @" << c.alignment);
     void* p = m_manager.AttemptPoolAlloc(c.size, c.alignment);

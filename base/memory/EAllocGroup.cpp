@@ -2,7 +2,8 @@
 
 #include "base/memory/QvHeap.h"
 
-EAllocGroup::EAllocGroup(uint32_t blockSize) : m_heap(MainHeap()), m_blockSize(blockSize), m_used(2 * blockSize) {}
+EAllocGroup::EAllocGroup(uint32_t blockSize)
+    : m_heap(MainHeap()), m_blockSize(blockSize), m_used(2 * blockSize) {}
 
 EAllocGroup::~EAllocGroup() { DeallocateAll(); }
 
@@ -39,7 +40,8 @@ void EAllocGroup::RemoveAllocExternal(void* block) {
 }
 
 void EAllocGroup::DeallocateAll() {
-  for (Position position = Tail(); position; position = Last(position)) m_heap->Free(GetData(position));
+  for (Position position = Tail(); position; position = Last(position))
+    m_heap->Free(GetData(position));
   RemoveAll();
   m_used = 2 * m_blockSize;
 }

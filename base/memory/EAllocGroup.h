@@ -1,6 +1,6 @@
-// Many small allocations carved out of a few blocks of one size, all freed together. Requests at least
-// as large as a block, or aligned to more than 32 bytes, get a block of their own at the list's head;
-// the others are carved from the newest block (the list's tail) or open a new one.
+// Many small allocations carved out of a few blocks of one size, all freed together. Requests at
+// least as large as a block, or aligned to more than 32 bytes, get a block of their own at the
+// list's head; the others are carved from the newest block (the list's tail) or open a new one.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,8 @@ class EAllocGroup : public TNodeList<void*> {
 
   // Null when the heap gives no memory (nothing changes then).
   void* Alloc(uint32_t size, uint32_t alignment);
-  // Adds a caller's block at the list's head, to be freed with the group. False when it cannot be listed.
+  // Adds a caller's block at the list's head, to be freed with the group. False when it cannot be
+  // listed.
   bool AllocExternal(void* block);
   // Takes a block out of the list without freeing it.
   void RemoveAllocExternal(void* block);

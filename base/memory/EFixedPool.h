@@ -14,9 +14,9 @@ class EFixedPool {
   EFixedPool(const EFixedPool&) = delete;
   EFixedPool& operator=(const EFixedPool&) = delete;
 
-  // Chains the count elements of the storage so that the list runs from the first element upward, in
-  // front of what the pool already holds. Nothing happens for null storage or elements too small to
-  // hold a link.
+  // Chains the count elements of the storage so that the list runs from the first element upward,
+  // in front of what the pool already holds. Nothing happens for null storage or elements too small
+  // to hold a link.
   void Init(uint32_t elementSize, uint32_t count, void* storage);
   // The head element, or null (counted as a failure).
   void* Alloc();

@@ -27,7 +27,9 @@ EGrowPool::EGrowPool(QvHeap* heap)
 
 EGrowPool::~EGrowPool() { Reset(); }
 
-void EGrowPool::SetBlockSize(uint32_t size) { m_blockSize = size < kMinBlockSize ? kMinBlockSize : size; }
+void EGrowPool::SetBlockSize(uint32_t size) {
+  m_blockSize = size < kMinBlockSize ? kMinBlockSize : size;
+}
 
 void* EGrowPool::Alloc() {
   if (m_blockSize == 0) return nullptr;
@@ -47,7 +49,8 @@ void* EGrowPool::Alloc() {
     ++m_elements;
     return element;
   }
-  auto* segment = static_cast<Segment*>(heap->MallocAlignedWrapper(kSegmentSize, kSegmentSize, 0, 0));
+  auto* segment =
+      static_cast<Segment*>(heap->MallocAlignedWrapper(kSegmentSize, kSegmentSize, 0, 0));
   if (!segment) return nullptr;
   segment->next = static_cast<Segment*>(m_segmentHead);
   segment->freeElements = nullptr;
@@ -109,8 +112,8 @@ void EGrowPool::FreeUnusedSegments() {
     return;
   }
 
-  // Give every free element to the segment that holds it. Elements that lie in no segment of this pool
-  // (freed into it from elsewhere) stay on the pool's free list.
+  // Give every free element to the segment that holds it. Elements that lie in no segment of this
+  // pool (freed into it from elsewhere) stay on the pool's free list.
   for (auto* segment = static_cast<Segment*>(m_segmentHead); segment; segment = segment->next) {
     segment->freeElements = nullptr;
   }
@@ -118,9 +121,11 @@ void EGrowPool::FreeUnusedSegments() {
   for (void* element = m_freeHead; element;) {
     void* next = FreeListNext(element);
     Segment* owner = nullptr;
-    for (auto* segment = static_cast<Segment*>(m_segmentHead); segment && !owner; segment = segment->next) {
+    for (auto* segment = static_cast<Segment*>(m_segmentHead); segment && !owner;
+         segment = segment->next) {
       const char* start = reinterpret_cast<const char*>(segment);
-      if (static_cast<const char*>(element) >= start && static_cast<const char*>(element) < start + kSegmentSize) {
+      if (static_cast<const char*>(element) >= start &&
+          static_cast<const char*>(element) < start + kSegmentSize) {
         owner = segment;
       }
     }

@@ -1,7 +1,8 @@
-// A pool of equal elements grouped in 4096-byte segments taken from a heap. A segment's first word links
-// to the next segment and its second word is used while unused segments are sought; the rest holds its
-// elements. Elements larger than half a segment are taken from the heap one by one. Free elements are
-// filled with 0xDD and hold a link in their first word, so elements are at least 8 bytes on this host.
+// A pool of equal elements grouped in 4096-byte segments taken from a heap. A segment's first word
+// links to the next segment and its second word is used while unused segments are sought; the rest
+// holds its elements. Elements larger than half a segment are taken from the heap one by one. Free
+// elements are filled with 0xDD and hold a link in their first word, so elements are at least 8
+// bytes on this host.
 #pragma once
 
 #include <cstdint>

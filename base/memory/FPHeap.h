@@ -1,5 +1,5 @@
-// The heap class of the vector-UI player (KelHeap): its requests always try the small-block pools first,
-// whatever the flags, and it has failure callbacks of its own.
+// The heap class of the vector-UI player (KelHeap): its requests always try the small-block pools
+// first, whatever the flags, and it has failure callbacks of its own.
 #pragma once
 
 #include "base/memory/QvHeap.h"

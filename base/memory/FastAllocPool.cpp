@@ -8,10 +8,11 @@ namespace {
 typedef uint32_t __attribute__((aligned(1))) PoolWord;
 }  // namespace
 
-// The second word of a free block names the next free block by its index plus one (0: none), so that
-// an 8-byte block holds both words on a 64-bit host.
+// The second word of a free block names the next free block by its index plus one (0: none), so
+// that an 8-byte block holds both words on a 64-bit host.
 
-FastAllocPool::FastAllocPool(const char* name, void* buffer, uint32_t blockSize, uint32_t blockCount)
+FastAllocPool::FastAllocPool(const char* name, void* buffer, uint32_t blockSize,
+                             uint32_t blockCount)
     : m_first(nullptr),
       m_last(nullptr),
       m_freeHead(nullptr),
@@ -39,7 +40,8 @@ QV_NO_ASAN void FastAllocPool::Init(void* buffer, uint32_t blockSize, uint32_t b
   m_blockSize = blockSize;
   m_blockCount = blockCount;
   m_last = m_first + static_cast<uint64_t>(blockSize) * blockCount - 1;
-  const uint32_t bits = blockSize | static_cast<uint32_t>(reinterpret_cast<uintptr_t>(buffer) & 0xFFFFFF);
+  const uint32_t bits =
+      blockSize | static_cast<uint32_t>(reinterpret_cast<uintptr_t>(buffer) & 0xFFFFFF);
   m_alignment = bits & (~bits + 1);
   m_freeHead = nullptr;
   for (uint32_t i = 0; i < blockCount; ++i) {

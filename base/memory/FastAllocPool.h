@@ -10,8 +10,8 @@ class FastAllocPool {
   static constexpr uint32_t kFreeStamp = 0x45455246u;
   static constexpr uint32_t kUsedStamp = 0x44455355u;
 
-  // Takes the next pool identifier; lays the pool out when buffer, size and count are all given. The
-  // name is not kept.
+  // Takes the next pool identifier; lays the pool out when buffer, size and count are all given.
+  // The name is not kept.
   explicit FastAllocPool(const char* name = nullptr, void* buffer = nullptr, uint32_t blockSize = 0,
                          uint32_t blockCount = 0);
   virtual ~FastAllocPool();
@@ -20,8 +20,8 @@ class FastAllocPool {
 
   virtual const char* GetPoolType() const;
 
-  // Records the range and frees every block in ascending address order, so the free list starts with
-  // the highest block. Blocks are at least 8 bytes.
+  // Records the range and frees every block in ascending address order, so the free list starts
+  // with the highest block. Blocks are at least 8 bytes.
   void Init(void* buffer, uint32_t blockSize, uint32_t blockCount);
   // The head block of the free list, or null.
   void* Alloc();

@@ -56,7 +56,8 @@ TEST(FastAllocPool, BoundsAndAlignment) {
     uint32_t blockSize;
     uint32_t alignment;
   };
-  const Case cases[] = {{0, 24, 8}, {0, 16, 16}, {64, 128, 64}, {0, 256, 256}, {4, 8, 4}, {0, 3, 8}, {32, 284, 4}};
+  const Case cases[] = {{0, 24, 8}, {0, 16, 16}, {64, 128, 64}, {0, 256, 256},
+                        {4, 8, 4},  {0, 3, 8},   {32, 284, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "block " << c.blockSize << " at +" << c.offset);
     FastAllocPool pool(nullptr, buffer.data + c.offset, c.blockSize, 4);

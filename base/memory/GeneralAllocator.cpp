@@ -36,8 +36,9 @@ constexpr uint32_t kFastFlags = 4u | 0x80000000u;
 constexpr uint32_t kSizeMask = 0x7FFFFFF8u;
 constexpr uint32_t kChunkOverhead = 8;  // prior-size and size words before the payload
 constexpr uint32_t kFenceSize = 8;
-constexpr uint32_t kCoreHeaderSize = 64;  // the core block header, rounded up to keep chunks aligned
-constexpr uint32_t kSmallLimit = 512;     // chunks below this size have one bin per size
+constexpr uint32_t kCoreHeaderSize =
+    64;                                // the core block header, rounded up to keep chunks aligned
+constexpr uint32_t kSmallLimit = 512;  // chunks below this size have one bin per size
 constexpr int kUnsortedBin = 1;
 constexpr uint32_t kMaxFastRequest = 80;
 constexpr uint32_t kTrimTriggerSize = 65536;
@@ -68,7 +69,8 @@ QV_NO_ASAN inline Chunk* Offset(const void* c, uint32_t n) {
 }
 QV_NO_ASAN inline Chunk* NextOf(const Chunk* c) { return Offset(c, SizeOf(c)); }
 QV_NO_ASAN inline Chunk* PrevOf(const Chunk* c) {
-  return reinterpret_cast<Chunk*>(const_cast<char*>(reinterpret_cast<const char*>(c)) - c->prevSize);
+  return reinterpret_cast<Chunk*>(const_cast<char*>(reinterpret_cast<const char*>(c)) -
+                                  c->prevSize);
 }
 QV_NO_ASAN inline bool InUse(const Chunk* c) { return (NextOf(c)->size & kPrevInUse) != 0; }
 QV_NO_ASAN inline void SetInUse(Chunk* c) { NextOf(c)->size |= kPrevInUse; }
@@ -109,7 +111,8 @@ inline int BinIndex(uint32_t size) {
 }
 
 void* SystemCoreAllocate(void* hint, uint32_t size) {
-  void* memory = mmap(hint, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  void* memory =
+      mmap(hint, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   return memory == MAP_FAILED ? nullptr : memory;
 }
 
@@ -143,10 +146,11 @@ QV_NO_ASAN uint32_t GeneralAllocator::RequestToChunkSize(uint32_t n) {
 }
 
 // ---- Links --------------------------------------------------------------------------------------
-// A link is a distance in 8-byte units: from 8 bytes below the first bin head for a bin head (bin i is
-// 2i + 1, below kFirstChunkLink), from the link base for a chunk (kFirstChunkLink and above, which the
-// base's slack guarantees), or nothing (0, the end of a fast-bin list). Following a link picks its base
-// arithmetically; where the code knows it follows or makes a chunk link it uses the chunk base alone.
+// A link is a distance in 8-byte units: from 8 bytes below the first bin head for a bin head (bin i
+// is 2i + 1, below kFirstChunkLink), from the link base for a chunk (kFirstChunkLink and above,
+// which the base's slack guarantees), or nothing (0, the end of a fast-bin list). Following a link
+// picks its base arithmetically; where the code knows it follows or makes a chunk link it uses the
+// chunk base alone.
 
 namespace {
 constexpr uint32_t kFirstChunkLink = 2 * GeneralAllocator::kBinCount;
@@ -158,7 +162,8 @@ QV_NO_ASAN inline uintptr_t GeneralAllocator::BinLinkBase() const {
 }
 
 QV_NO_ASAN inline GeneralAllocator::Chunk* GeneralAllocator::LinkToChunk(uint32_t link) const {
-  // Arithmetic, not a branch: whether a link names a bin head follows no pattern a predictor learns.
+  // Arithmetic, not a branch: whether a link names a bin head follows no pattern a predictor
+  // learns.
   const uintptr_t binMask = uintptr_t{0} - uintptr_t{link < kFirstChunkLink};
   return reinterpret_cast<Chunk*>(m_linkBase + (m_binLinkDelta & binMask) + (uintptr_t{link} << 3));
 }
@@ -194,7 +199,8 @@ QV_NO_ASAN inline void GeneralAllocator::UnlinkLast(int bin, Chunk* chunk) {
   LinkToChunk(bkLink)->fd = BinLink(bin);
 }
 
-QV_NO_ASAN inline void GeneralAllocator::InsertBetween(uint32_t beforeLink, uint32_t afterLink, Chunk* chunk) {
+QV_NO_ASAN inline void GeneralAllocator::InsertBetween(uint32_t beforeLink, uint32_t afterLink,
+                                                       Chunk* chunk) {
   const uint32_t link = ChunkLink(chunk);
   chunk->bk = beforeLink;
   chunk->fd = afterLink;
@@ -214,8 +220,9 @@ QV_NO_ASAN inline void GeneralAllocator::InsertFront(int bin, Chunk* chunk) {
 
 // ---- Construction and state ---------------------------------------------------------------------
 
-QV_NO_ASAN GeneralAllocator::GeneralAllocator(void* core, uint32_t coreSize, bool mayFreeCore, bool mayTrimCore,
-                                              CoreFreeFunction coreFree, void* coreFreeContext)
+QV_NO_ASAN GeneralAllocator::GeneralAllocator(void* core, uint32_t coreSize, bool mayFreeCore,
+                                              bool mayTrimCore, CoreFreeFunction coreFree,
+                                              void* coreFreeContext)
     : m_initialized(0),
       m_fastBinWord(0),
       m_fastBinsEnabled(1),
@@ -278,10 +285,12 @@ QV_NO_ASAN void GeneralAllocator::EmptyBins() {
   m_runtimeFreeMem = 0;
 }
 
-QV_NO_ASAN bool GeneralAllocator::Init(void* core, uint32_t coreSize, bool mayFreeCore, bool mayTrimCore,
-                                       CoreFreeFunction coreFree, void* coreFreeContext) {
+QV_NO_ASAN bool GeneralAllocator::Init(void* core, uint32_t coreSize, bool mayFreeCore,
+                                       bool mayTrimCore, CoreFreeFunction coreFree,
+                                       void* coreFreeContext) {
   if (!m_initialized) InitState();
-  if (core || coreSize) return AddCore(core, coreSize, mayFreeCore, mayTrimCore, coreFree, coreFreeContext);
+  if (core || coreSize)
+    return AddCore(core, coreSize, mayFreeCore, mayTrimCore, coreFree, coreFreeContext);
   return true;
 }
 
@@ -339,7 +348,8 @@ QV_NO_ASAN bool GeneralAllocator::SetOption(int option, int32_t value) {
       return true;
     case kOptionCoreIncrement: {
       m_options[option] = static_cast<int32_t>(OptionPages(option, value));
-      if (m_options[kOptionCoreTrimSize] > m_options[option]) m_options[kOptionCoreTrimSize] = m_options[option];
+      if (m_options[kOptionCoreTrimSize] > m_options[option])
+        m_options[kOptionCoreTrimSize] = m_options[option];
       return true;
     }
     case kOptionCoreTrimSize: {
@@ -384,13 +394,15 @@ QV_NO_ASAN void GeneralAllocator::SetAllocatorName(const char* name) {
   m_name[i] = '\0';
 }
 
-QV_NO_ASAN void GeneralAllocator::SetMallocFailureFunction(MallocFailureFunction function, void* context) {
+QV_NO_ASAN void GeneralAllocator::SetMallocFailureFunction(MallocFailureFunction function,
+                                                           void* context) {
   VxaAutoMutex lock(m_lock);
   m_mallocFailureFunction = function;
   m_mallocFailureContext = context;
 }
 
-QV_NO_ASAN void GeneralAllocator::SetAssertionFailureFunction(AssertionFailureFunction function, void* context) {
+QV_NO_ASAN void GeneralAllocator::SetAssertionFailureFunction(AssertionFailureFunction function,
+                                                              void* context) {
   m_assertionFunction = function;
   m_assertionContext = context;
 }
@@ -441,8 +453,9 @@ QV_NO_ASAN bool GeneralAllocator::ReleaseCore(CoreBlock* block) {
   return false;
 }
 
-QV_NO_ASAN bool GeneralAllocator::AddCore(void* core, uint32_t coreSize, bool mayFreeCore, bool mayTrimCore,
-                                          CoreFreeFunction coreFree, void* coreFreeContext) {
+QV_NO_ASAN bool GeneralAllocator::AddCore(void* core, uint32_t coreSize, bool mayFreeCore,
+                                          bool mayTrimCore, CoreFreeFunction coreFree,
+                                          void* coreFreeContext) {
   VxaAutoMutex lock(m_lock);
   if (!m_initialized) InitState();
   if (!core) {
@@ -455,15 +468,18 @@ QV_NO_ASAN bool GeneralAllocator::AddCore(void* core, uint32_t coreSize, bool ma
   if (!CoreReachable(core, coreSize)) return false;
 
   char* const start = static_cast<char*>(core);
-  const uintptr_t firstAddress = (reinterpret_cast<uintptr_t>(start) + kCoreHeaderSize + 7) & ~uintptr_t{7};
+  const uintptr_t firstAddress =
+      (reinterpret_cast<uintptr_t>(start) + kCoreHeaderSize + 7) & ~uintptr_t{7};
   const uintptr_t endAddress = (reinterpret_cast<uintptr_t>(start) + coreSize) & ~uintptr_t{7};
   Chunk* first = reinterpret_cast<Chunk*>(firstAddress);
   Chunk* fence1 = reinterpret_cast<Chunk*>(endAddress - 2 * kFenceSize);
   Chunk* fence2 = reinterpret_cast<Chunk*>(endAddress - kFenceSize);
-  const uint32_t freeSize = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(fence1) - firstAddress);
+  const uint32_t freeSize =
+      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(fence1) - firstAddress);
   if (freeSize < kMinChunkSize) return false;
 
-  if (!m_linkBase) SetLinkBase((reinterpret_cast<uintptr_t>(start) & ~uintptr_t{7}) - kLinkBaseSlack);
+  if (!m_linkBase)
+    SetLinkBase((reinterpret_cast<uintptr_t>(start) & ~uintptr_t{7}) - kLinkBaseSlack);
 
   CoreBlock* block = reinterpret_cast<CoreBlock*>(start);
   block->firstChunk = first;
@@ -505,8 +521,8 @@ QV_NO_ASAN void* GeneralAllocator::FindCoreBlockForAddress(const void* address) 
   return nullptr;
 }
 
-// Core extension takes page-aligned memory straight from the host's virtual memory, near the first core
-// block when there is one, so that its chunks stay within reach of the 32-bit links.
+// Core extension takes page-aligned memory straight from the host's virtual memory, near the first
+// core block when there is one, so that its chunks stay within reach of the 32-bit links.
 QV_NO_ASAN bool GeneralAllocator::ExtendCore(uint32_t c) {
   const uint64_t needed = uint64_t{c} + kCoreHeaderSize + 2 * kFenceSize + kMinChunkSize + 16;
   if (needed > 0x7FFFF000u) return false;
@@ -517,8 +533,9 @@ QV_NO_ASAN bool GeneralAllocator::ExtendCore(uint32_t c) {
   constexpr uintptr_t kHintStep = uintptr_t{1} << 31;
   while (size >= needed) {
     for (uintptr_t attempt = 0; attempt < 9; ++attempt) {
-      void* hint =
-          (m_linkBase && attempt < 8) ? reinterpret_cast<void*>(m_linkBase + (attempt + 1) * kHintStep) : nullptr;
+      void* hint = (m_linkBase && attempt < 8)
+                       ? reinterpret_cast<void*>(m_linkBase + (attempt + 1) * kHintStep)
+                       : nullptr;
       void* memory = SystemCoreAllocate(hint, size);
       if (!memory) break;
       const bool others = m_coreList != nullptr;
@@ -542,8 +559,8 @@ QV_NO_ASAN inline void GeneralAllocator::FileChunk(Chunk* chunk) {
   if (size < kSmallLimit || head->fd == BinLink(bin)) {
     InsertFront(bin, chunk);
   } else {
-    // Decreasing size from the front: behind the last chunk when smaller than it (its whole size word),
-    // otherwise before the first chunk that is not larger.
+    // Decreasing size from the front: behind the last chunk when smaller than it (its whole size
+    // word), otherwise before the first chunk that is not larger.
     const uint32_t lastLink = head->bk;
     if (size < ChunkAt(lastLink)->size) {
       InsertBetween(lastLink, BinLink(bin), chunk);
@@ -560,8 +577,8 @@ QV_NO_ASAN inline void GeneralAllocator::FileChunk(Chunk* chunk) {
   MarkBin(bin);
 }
 
-// Hands out the front c bytes of a chunk taken out of its bin; a remainder of 16 bytes or more becomes
-// the unsorted bin's only chunk.
+// Hands out the front c bytes of a chunk taken out of its bin; a remainder of 16 bytes or more
+// becomes the unsorted bin's only chunk.
 QV_NO_ASAN void* GeneralAllocator::SplitTaken(Chunk* chunk, uint32_t c, bool lastRemainder) {
   const uint32_t size = SizeOf(chunk);
   const uint32_t rest = size - c;
@@ -615,7 +632,8 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
       Chunk* victim = ChunkAt(victimLink);
       const uint32_t size = SizeOf(victim);
       // The only chunk: its predecessor is the bin head.
-      if (small && victim == m_lastRemainder && victim->bk == unsortedLink && size > c + kMinChunkSize) {
+      if (small && victim == m_lastRemainder && victim->bk == unsortedLink &&
+          size > c + kMinChunkSize) {
         Chunk* remainder = Split(victim, c, size - c);
         unsorted->fd = unsorted->bk = ChunkLink(remainder);
         remainder->fd = remainder->bk = unsortedLink;
@@ -635,7 +653,8 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
     // A large request: the smallest chunk of its own bin that fits.
     if (!small) {
       Chunk* head = BinAt(bin);
-      for (Chunk* victim = LinkToChunk(head->bk); victim != head; victim = LinkToChunk(victim->bk)) {
+      for (Chunk* victim = LinkToChunk(head->bk); victim != head;
+           victim = LinkToChunk(victim->bk)) {
         if (SizeOf(victim) >= c) {
           Unlink(victim);
           return SplitTaken(victim, c, false);
@@ -680,10 +699,11 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
       return nullptr;
     }
 
-    // Out of memory: the failure callback may free some and ask for another try. The lock is released
-    // completely around it so that it may take other locks and free memory in any heap.
+    // Out of memory: the failure callback may free some and ask for another try. The lock is
+    // released completely around it so that it may take other locks and free memory in any heap.
     if (!m_mallocFailureFunction) return nullptr;
-    if (++failures >= static_cast<uint32_t>(m_options[kOptionMallocFailureRetryLimit])) return nullptr;
+    if (++failures >= static_cast<uint32_t>(m_options[kOptionMallocFailureRetryLimit]))
+      return nullptr;
     const int depth = m_lock ? VxaMutexGetLockCount(m_lock) : 0;
     void* lock = m_lock;
     for (int i = 0; i < depth; ++i) VxaMutexUnlock(lock);
@@ -693,7 +713,8 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
   }
 }
 
-QV_NO_ASAN GeneralAllocator::Chunk* GeneralAllocator::TakeExactAligned(uint32_t c, uint32_t alignment,
+QV_NO_ASAN GeneralAllocator::Chunk* GeneralAllocator::TakeExactAligned(uint32_t c,
+                                                                       uint32_t alignment,
                                                                        uint32_t offset) {
   const int bins[2] = {kUnsortedBin, BinIndex(c)};
   for (int bin : bins) {
@@ -710,7 +731,8 @@ QV_NO_ASAN GeneralAllocator::Chunk* GeneralAllocator::TakeExactAligned(uint32_t 
   return nullptr;
 }
 
-QV_NO_ASAN void* GeneralAllocator::MallocAlignedInternal(uint32_t n, uint32_t alignment, uint32_t offset, int flags) {
+QV_NO_ASAN void* GeneralAllocator::MallocAlignedInternal(uint32_t n, uint32_t alignment,
+                                                         uint32_t offset, int flags) {
   if (alignment <= 8 && offset == 0) return MallocInternal(n);
   if (n > kMaxRequest || alignment > 0x10000000u || offset > 0x10000000u) return nullptr;
   uint32_t align = 16;
@@ -768,8 +790,8 @@ QV_NO_ASAN void* GeneralAllocator::MallocAlignedInternal(uint32_t n, uint32_t al
 
 // ---- Release ------------------------------------------------------------------------------------
 
-// Merges a free chunk with its free neighbours and files the result in the top or at the front of the
-// unsorted bin; returns the merged chunk.
+// Merges a free chunk with its free neighbours and files the result in the top or at the front of
+// the unsorted bin; returns the merged chunk.
 QV_NO_ASAN inline GeneralAllocator::Chunk* GeneralAllocator::Coalesce(Chunk* chunk) {
   uint32_t size = SizeOf(chunk);
   Chunk* next = Offset(chunk, size);
@@ -894,8 +916,8 @@ QV_NO_ASAN uint32_t GeneralAllocator::TrimCore(uint32_t pad) {
     CoreBlock* current = block;
     block = block->next;
     if (!current->flags[1]) continue;
-    Chunk* fence = reinterpret_cast<Chunk*>(((reinterpret_cast<uintptr_t>(current) + current->size) & ~uintptr_t{7}) -
-                                            2 * kFenceSize);
+    Chunk* fence = reinterpret_cast<Chunk*>(
+        ((reinterpret_cast<uintptr_t>(current) + current->size) & ~uintptr_t{7}) - 2 * kFenceSize);
     if (fence->size & kPrevInUse) continue;
     Chunk* last = PrevOf(fence);
     if (last != current->firstChunk) continue;
@@ -924,7 +946,9 @@ QV_NO_ASAN uint32_t GeneralAllocator::TrimCore(uint32_t pad) {
 
 // ---- Public entry points ------------------------------------------------------------------------
 
-QV_NO_ASAN uint32_t GeneralAllocator::ChunkSizeOf(const void* p) const { return SizeOf(ChunkOf(p)); }
+QV_NO_ASAN uint32_t GeneralAllocator::ChunkSizeOf(const void* p) const {
+  return SizeOf(ChunkOf(p));
+}
 
 QV_NO_ASAN void* GeneralAllocator::Malloc(uint32_t size, int flags) {
   (void)flags;
@@ -934,8 +958,8 @@ QV_NO_ASAN void* GeneralAllocator::Malloc(uint32_t size, int flags) {
   return p;
 }
 
-QV_NO_ASAN void* GeneralAllocator::MallocAligned(uint32_t size, uint32_t alignment, uint32_t alignmentOffset,
-                                                 int flags) {
+QV_NO_ASAN void* GeneralAllocator::MallocAligned(uint32_t size, uint32_t alignment,
+                                                 uint32_t alignmentOffset, int flags) {
   VxaAutoMutex lock(m_lock);
   void* p = MallocAlignedInternal(size, alignment, alignmentOffset, flags);
   if (p) QvAsanUnpoison(p, size ? size : 1);
@@ -979,7 +1003,8 @@ QV_NO_ASAN uint32_t GeneralAllocator::GetLargestFreeBlock(bool consolidateFirst)
     }
   }
   Chunk* unsorted = BinAt(kUnsortedBin);
-  for (Chunk* chunk = LinkToChunk(unsorted->fd); chunk != unsorted; chunk = LinkToChunk(chunk->fd)) {
+  for (Chunk* chunk = LinkToChunk(unsorted->fd); chunk != unsorted;
+       chunk = LinkToChunk(chunk->fd)) {
     if (SizeOf(chunk) > largest) largest = SizeOf(chunk);
   }
   return largest;

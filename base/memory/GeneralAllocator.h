@@ -1,15 +1,15 @@
-// The boundary-tag allocator under every named heap. It manages one or more core blocks as a sequence
-// of chunks, keeps free chunks in size-segregated bins, serves small sizes from fast bins without
-// coalescing, splits the top chunk for new memory and, when it runs out, calls a malloc-failure
-// callback that may free memory and asks for a retry. Every public operation holds the allocator's own
-// recursive lock.
+// The boundary-tag allocator under every named heap. It manages one or more core blocks as a
+// sequence of chunks, keeps free chunks in size-segregated bins, serves small sizes from fast bins
+// without coalescing, splits the top chunk for new memory and, when it runs out, calls a
+// malloc-failure callback that may free memory and asks for a retry. Every public operation holds
+// the allocator's own recursive lock.
 //
-// Chunks keep the console's 32-bit boundary tags (prior-size word, size word), are 8-byte aligned and
-// their size is a multiple of 8, so a request of n bytes takes a chunk of (n + 11) rounded down to 8,
-// at least 16. The links of a free chunk are 32-bit words too: they name a bin head of this allocator or
-// a chunk by its distance from the allocator's link base (the first core block), which is what lets a
-// 16-byte chunk hold two links on a 64-bit host. All core blocks of one allocator therefore lie within
-// 32 GiB above its first core block.
+// Chunks keep the console's 32-bit boundary tags (prior-size word, size word), are 8-byte aligned
+// and their size is a multiple of 8, so a request of n bytes takes a chunk of (n + 11) rounded down
+// to 8, at least 16. The links of a free chunk are 32-bit words too: they name a bin head of this
+// allocator or a chunk by its distance from the allocator's link base (the first core block), which
+// is what lets a 16-byte chunk hold two links on a 64-bit host. All core blocks of one allocator
+// therefore lie within 32 GiB above its first core block.
 #pragma once
 
 #include <cstddef>
@@ -28,11 +28,13 @@ int VxaMutexGetLockCount(void* mutex);
 class GeneralAllocator {
  public:
   // Called with the lock fully released; true asks the allocator to try again.
-  typedef bool (*MallocFailureFunction)(GeneralAllocator* allocator, uint32_t size, uint32_t sizePlus64, void* context);
+  typedef bool (*MallocFailureFunction)(GeneralAllocator* allocator, uint32_t size,
+                                        uint32_t sizePlus64, void* context);
   typedef void (*AssertionFailureFunction)(const char* message, void* context);
   typedef void (*TraceFunction)(const char* message, void* context);
   // Gives a core block back to whoever provided it; false refuses.
-  typedef bool (*CoreFreeFunction)(GeneralAllocator* allocator, void* core, uint32_t size, void* context);
+  typedef bool (*CoreFreeFunction)(GeneralAllocator* allocator, void* core, uint32_t size,
+                                   void* context);
 
   enum Option : int {
     kOptionLocking = 1,
@@ -72,18 +74,19 @@ class GeneralAllocator {
   GeneralAllocator(const GeneralAllocator&) = delete;
   GeneralAllocator& operator=(const GeneralAllocator&) = delete;
 
-  bool Init(void* core, uint32_t coreSize, bool mayFreeCore, bool mayTrimCore, CoreFreeFunction coreFree,
-            void* coreFreeContext);
+  bool Init(void* core, uint32_t coreSize, bool mayFreeCore, bool mayTrimCore,
+            CoreFreeFunction coreFree, void* coreFreeContext);
   void Shutdown();
   bool IsInitialized() const { return m_initialized != 0; }
 
   void* Malloc(uint32_t size, int flags = 0);
-  void* MallocAligned(uint32_t size, uint32_t alignment, uint32_t alignmentOffset = 0, int flags = 0);
+  void* MallocAligned(uint32_t size, uint32_t alignment, uint32_t alignmentOffset = 0,
+                      int flags = 0);
   void* Calloc(uint32_t count, uint32_t size, int flags = 0);
   void Free(void* p);
 
-  bool AddCore(void* core, uint32_t coreSize, bool mayFreeCore, bool mayTrimCore, CoreFreeFunction coreFree,
-               void* coreFreeContext);
+  bool AddCore(void* core, uint32_t coreSize, bool mayFreeCore, bool mayTrimCore,
+               CoreFreeFunction coreFree, void* coreFreeContext);
   // The core block whose range holds the address (its start), or null.
   void* FindCoreBlockForAddress(const void* address) const;
   uint32_t GetLargestFreeBlock(bool consolidateFirst);
@@ -139,9 +142,9 @@ class GeneralAllocator {
 
  private:
   // Links of free chunks (see the comment at the top).
-  Chunk* LinkToChunk(uint32_t link) const;          // any link but 0
-  Chunk* ChunkAt(uint32_t link) const;              // a link known to name a chunk
-  uint32_t ChunkLink(const Chunk* chunk) const;     // a chunk of a core block
+  Chunk* LinkToChunk(uint32_t link) const;       // any link but 0
+  Chunk* ChunkAt(uint32_t link) const;           // a link known to name a chunk
+  uint32_t ChunkLink(const Chunk* chunk) const;  // a chunk of a core block
   static constexpr uint32_t BinLink(int index) { return 2 * static_cast<uint32_t>(index) + 1; }
   uintptr_t BinLinkBase() const;
   void SetLinkBase(uintptr_t base);

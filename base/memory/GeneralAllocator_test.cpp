@@ -18,7 +18,8 @@ namespace {
 
 // A page-aligned buffer of our own, given to an allocator as its core.
 struct Buffer {
-  explicit Buffer(size_t size) : size(size), data(static_cast<char*>(std::aligned_alloc(4096, size))) {}
+  explicit Buffer(size_t size)
+      : size(size), data(static_cast<char*>(std::aligned_alloc(4096, size))) {}
   ~Buffer() { std::free(data); }
   size_t size;
   char* data;
@@ -63,8 +64,9 @@ TEST_F(GeneralAllocatorTest, RequestTakesChunkOfRoundedSize) {
     uint32_t request;
     uint32_t chunk;
   };
-  const Case cases[] = {{1, 16},  {2, 16},  {3, 16},    {4, 16},    {5, 16},    {6, 16},    {12, 16},    {13, 24},
-                        {20, 24}, {21, 32}, {100, 104}, {101, 112}, {500, 504}, {509, 520}, {4000, 4008}};
+  const Case cases[] = {{1, 16},    {2, 16},    {3, 16},    {4, 16},    {5, 16},
+                        {6, 16},    {12, 16},   {13, 24},   {20, 24},   {21, 32},
+                        {100, 104}, {101, 112}, {500, 504}, {509, 520}, {4000, 4008}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
     EXPECT_EQ(GeneralAllocator::RequestToChunkSize(c.request), c.chunk);
@@ -144,15 +146,16 @@ TEST_F(GeneralAllocatorTest, FastBinOptions) {
     bool fastAfterFree;
   };
   const Case cases[] = {
-      {GeneralAllocator::kOptionFastBins, 1, 64, true},              // default limit: 64-byte requests
-      {GeneralAllocator::kOptionFastBins, 1, 69, false},             // 80-byte chunk is above the limit
-      {GeneralAllocator::kOptionFastBins, 0, 24, false},             // fast bins off
+      {GeneralAllocator::kOptionFastBins, 1, 64, true},   // default limit: 64-byte requests
+      {GeneralAllocator::kOptionFastBins, 1, 69, false},  // 80-byte chunk is above the limit
+      {GeneralAllocator::kOptionFastBins, 0, 24, false},  // fast bins off
       {GeneralAllocator::kOptionMaxFastBinRequest, 80, 80, true},    // raised to the cap
       {GeneralAllocator::kOptionMaxFastBinRequest, 500, 88, false},  // capped at 80
       {GeneralAllocator::kOptionMaxFastBinRequest, 0, 8, false},     // no fast binning by size
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "option " << c.option << " = " << c.value << ", request " << c.request);
+    SCOPED_TRACE(testing::Message()
+                 << "option " << c.option << " = " << c.value << ", request " << c.request);
     Buffer core(64 * 1024);
     GeneralAllocator local(core.data, 64 * 1024);
     local.SetOption(c.option, c.value);
@@ -201,7 +204,8 @@ TEST_F(GeneralAllocatorTest, AlignedAllocationGivesBackLeadAndTail) {
                         {100, 64, 8}, {64, 32, 24}, {100, 48, 0}, {40, 8, 16},   {7, 2, 4}};
   void* spoiler = m_allocator.Malloc(8);  // keeps the top's payload off every alignment boundary
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.size << " aligned to " << c.alignment << " + " << c.offset);
+    SCOPED_TRACE(testing::Message()
+                 << c.size << " aligned to " << c.alignment << " + " << c.offset);
     uint32_t align = 16;
     while (align < c.alignment) align <<= 1;
     const uint32_t offset = (c.offset + 7) & ~7u;
@@ -270,9 +274,12 @@ TEST_F(GeneralAllocatorTest, RandomMixKeepsBlocksIntactAndReturnsToOneChunk) {
     const bool allocate = live.empty() || random() % 100 < 55;
     if (allocate) {
       const uint32_t kind = random() % 10;
-      const uint32_t size = kind < 6 ? 1 + random() % 96 : kind < 9 ? 97 + random() % 1500 : 2000 + random() % 12000;
-      void* p = (random() % 8 == 0) ? m_allocator.MallocAligned(size, 16u << (random() % 4), 8 * (random() % 3))
-                                    : m_allocator.Malloc(size);
+      const uint32_t size = kind < 6   ? 1 + random() % 96
+                            : kind < 9 ? 97 + random() % 1500
+                                       : 2000 + random() % 12000;
+      void* p = (random() % 8 == 0)
+                    ? m_allocator.MallocAligned(size, 16u << (random() % 4), 8 * (random() % 3))
+                    : m_allocator.Malloc(size);
       if (!p) continue;
       const unsigned char fill = static_cast<unsigned char>(random());
       std::memset(p, fill, size);
@@ -280,14 +287,16 @@ TEST_F(GeneralAllocatorTest, RandomMixKeepsBlocksIntactAndReturnsToOneChunk) {
     } else {
       const size_t index = random() % live.size();
       const Block block = live[index];
-      for (uint32_t i = 0; i < block.size; ++i) ASSERT_EQ(block.p[i], block.fill) << "block overwritten";
+      for (uint32_t i = 0; i < block.size; ++i)
+        ASSERT_EQ(block.p[i], block.fill) << "block overwritten";
       m_allocator.Free(block.p);
       live[index] = live.back();
       live.pop_back();
     }
   }
   for (const Block& block : live) {
-    for (uint32_t i = 0; i < block.size; ++i) ASSERT_EQ(block.p[i], block.fill) << "block overwritten";
+    for (uint32_t i = 0; i < block.size; ++i)
+      ASSERT_EQ(block.p[i], block.fill) << "block overwritten";
     m_allocator.Free(block.p);
   }
   EXPECT_EQ(m_allocator.GetRuntimeFreeMem(), m_initialFree);
@@ -313,7 +322,7 @@ TEST_F(GeneralAllocatorTest, ExhaustionAtTheFenceAndLargestFreeBlock) {
   EXPECT_EQ(m_allocator.GetLargestFreeBlock(true), m_initialFree);
 }
 
-// ---- Failure callback -----------------------------------------------------------------------------
+// ---- Failure callback ---------------------------------------------------------------------------
 
 struct CallbackLog {
   int calls = 0;
@@ -389,7 +398,7 @@ TEST(GeneralAllocatorNoCore, EveryRequestFailsAfterTheCallback) {
   EXPECT_EQ(allocator.GetRuntimeFreeMem(), 0);
 }
 
-// ---- Core blocks ------------------------------------------------------------------------------------
+// ---- Core blocks --------------------------------------------------------------------------------
 
 struct ReleaseLog {
   int calls = 0;
@@ -441,8 +450,10 @@ TEST(GeneralAllocatorCores, CoreTooSmallIsRefused) {
   Buffer core(8192);
   GeneralAllocator allocator;
   EXPECT_FALSE(allocator.AddCore(core.data, 32, false, false, nullptr, nullptr));
-  EXPECT_FALSE(allocator.AddCore(core.data, 4000, false, false, nullptr, nullptr));       // below one page
-  EXPECT_TRUE(allocator.AddCore(core.data, 8192 + 100, false, false, nullptr, nullptr));  // rounded down
+  EXPECT_FALSE(
+      allocator.AddCore(core.data, 4000, false, false, nullptr, nullptr));  // below one page
+  EXPECT_TRUE(
+      allocator.AddCore(core.data, 8192 + 100, false, false, nullptr, nullptr));  // rounded down
   EXPECT_EQ(allocator.FindCoreBlockForAddress(core.data + 8191), core.data);
 }
 
@@ -473,7 +484,8 @@ TEST(GeneralAllocatorOptions, StoredAndRounded) {
       {GeneralAllocator::kOptionCoreIncrement, 5000, 8192},
       {GeneralAllocator::kOptionCoreIncrement, 0, 8388608},
       {GeneralAllocator::kOptionCoreTrimSize, 100, 4096},
-      {GeneralAllocator::kOptionCoreTrimSize, 16 * 1024 * 1024, 8388608},  // capped at the increment
+      {GeneralAllocator::kOptionCoreTrimSize, 16 * 1024 * 1024,
+       8388608},  // capped at the increment
       {GeneralAllocator::kOptionMaxFastBinRequest, 200, 80},
       {GeneralAllocator::kOptionTrimThreshold, 12345, 12345},
       {GeneralAllocator::kOptionMallocFailureRetryLimit, 10, 10},
@@ -487,11 +499,12 @@ TEST(GeneralAllocatorOptions, StoredAndRounded) {
   }
   EXPECT_FALSE(allocator.SetOption(0, 1));
   EXPECT_FALSE(allocator.SetOption(15, 1));
-  allocator.SetAllocatorName("A name that is much longer than the sixty-four characters kept by the allocator");
+  allocator.SetAllocatorName(
+      "A name that is much longer than the sixty-four characters kept by the allocator");
   EXPECT_EQ(std::strlen(allocator.GetAllocatorName()), 64u);
 }
 
-// ---- AddressSanitizer ------------------------------------------------------------------------------
+// ---- AddressSanitizer ---------------------------------------------------------------------------
 
 #if QV_ASAN
 using GeneralAllocatorDeathTest = GeneralAllocatorTest;
@@ -513,14 +526,15 @@ TEST(GeneralAllocatorFenceDeathTest, OverrunIntoTheFenceIsCaught) {
   Buffer second(64 * 1024);
   GeneralAllocator allocator(first.data, 64 * 1024);
   const uint32_t whole = allocator.GetLargestFreeBlock(false);
-  // A second core moves the first core's only chunk to the unsorted bin, where an exact request takes
-  // it whole: its last usable bytes end at the first fence.
+  // A second core moves the first core's only chunk to the unsorted bin, where an exact request
+  // takes it whole: its last usable bytes end at the first fence.
   ASSERT_TRUE(allocator.AddCore(second.data, 64 * 1024, false, false, nullptr, nullptr));
   char* p = static_cast<char*>(allocator.Malloc(whole - 4));
   ASSERT_EQ(allocator.FindCoreBlockForAddress(p), first.data);
   char* fence = first.data + 64 * 1024 - 16;
   ASSERT_EQ(p + whole - 8, fence);
-  p[whole - 5] = 1;  // the last byte of the block, which shares its word with the fence's prior size
+  p[whole - 5] =
+      1;  // the last byte of the block, which shares its word with the fence's prior size
   EXPECT_DEATH(p[whole - 4] = 1, "use-after-poison");
   EXPECT_DEATH(fence[12] = 1, "use-after-poison");
   allocator.Free(p);

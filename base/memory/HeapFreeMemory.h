@@ -7,16 +7,19 @@
 
 #include "base/memory/GeneralAllocator.h"
 
-bool ResourceHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size, uint32_t sizePlus64,
-                            void* context);
-bool AudioHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size, uint32_t sizePlus64, void* context);
-bool ShaderHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size, uint32_t sizePlus64,
-                          void* context);
-bool AnimationHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size, uint32_t sizePlus64,
-                             void* context);
-bool FlashesHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size, uint32_t sizePlus64,
-                           void* context);
-bool TextureHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size, uint32_t sizePlus64,
-                           void* context);
-bool ModelHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size, uint32_t sizePlus64, void* context);
-bool KelHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size, uint32_t sizePlus64, void* context);
+bool ResourceHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size,
+                            uint32_t sizePlus64, void* context);
+bool AudioHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size,
+                         uint32_t sizePlus64, void* context);
+bool ShaderHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size,
+                          uint32_t sizePlus64, void* context);
+bool AnimationHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size,
+                             uint32_t sizePlus64, void* context);
+bool FlashesHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size,
+                           uint32_t sizePlus64, void* context);
+bool TextureHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size,
+                           uint32_t sizePlus64, void* context);
+bool ModelHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size,
+                         uint32_t sizePlus64, void* context);
+bool KelHeapFreeMemory(Qv::Allocator::GeneralAllocator* allocator, uint32_t size,
+                       uint32_t sizePlus64, void* context);

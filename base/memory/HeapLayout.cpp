@@ -24,15 +24,19 @@ struct FixedHeap {
 
 // The seven heaps after ResourceHeap, in address order.
 constexpr FixedHeap kHeapsAfterResource[] = {
-    {kLayoutModelHeap, "ModelHeap", kModelHeapSize},    {kLayoutTextureHeap, "TextureHeap", kTextureHeapSize},
-    {kLayoutShaderHeap, "ShaderHeap", kShaderHeapSize}, {kLayoutAnimationHeap, "AnimationHeap", kAnimationHeapSize},
-    {kLayoutKelHeap, "KelHeap", kKelHeapSize},          {kLayoutFlashesHeap, "FlashesHeap", kFlashesHeapSize},
+    {kLayoutModelHeap, "ModelHeap", kModelHeapSize},
+    {kLayoutTextureHeap, "TextureHeap", kTextureHeapSize},
+    {kLayoutShaderHeap, "ShaderHeap", kShaderHeapSize},
+    {kLayoutAnimationHeap, "AnimationHeap", kAnimationHeapSize},
+    {kLayoutKelHeap, "KelHeap", kKelHeapSize},
+    {kLayoutFlashesHeap, "FlashesHeap", kFlashesHeapSize},
     {kLayoutAudioHeap, "AudioHeap", kAudioHeapSize},
 };
 
 }  // namespace
 
-HeapLayout ComputeHeapLayout(void* mem1Lo, void* mem1Hi, void* mem2Lo, void* mem2Hi, uint32_t factor) {
+HeapLayout ComputeHeapLayout(void* mem1Lo, void* mem1Hi, void* mem2Lo, void* mem2Hi,
+                             uint32_t factor) {
   HeapLayout layout = {};
   if (factor == 0) factor = 1;
   layout.mem1Lo = static_cast<char*>(mem1Lo);
@@ -46,7 +50,8 @@ HeapLayout ComputeHeapLayout(void* mem1Lo, void* mem1Hi, void* mem2Lo, void* mem
   const uint64_t cap = uint64_t{kUsableMem2Cap} * factor;
   if (mem2Size > cap) mem2Size = cap;
   const uint64_t fixed = uint64_t{kFixedMem2HeapsSize} * factor;
-  if (mem2Size <= fixed || mem1Size == 0 || mem1Size > kMaxHeapSize || mem2Size - fixed > kMaxHeapSize) {
+  if (mem2Size <= fixed || mem1Size == 0 || mem1Size > kMaxHeapSize ||
+      mem2Size - fixed > kMaxHeapSize) {
     return layout;
   }
   layout.mem1Size = static_cast<uint32_t>(mem1Size);
@@ -59,7 +64,8 @@ HeapLayout ComputeHeapLayout(void* mem1Lo, void* mem1Hi, void* mem2Lo, void* mem
   };
   place(kLayoutMem2MainHeap, "Mem2MainHeap", 2, uint64_t{kMem2MainHeapSize} * factor);
   place(kLayoutResourceHeap, "ResourceHeap", 2, mem2Size - fixed);
-  for (const FixedHeap& heap : kHeapsAfterResource) place(heap.index, heap.name, 2, uint64_t{heap.size} * factor);
+  for (const FixedHeap& heap : kHeapsAfterResource)
+    place(heap.index, heap.name, 2, uint64_t{heap.size} * factor);
   at = layout.mem1Lo;
   place(kLayoutMainHeap, "MainHeap", 1, mem1Size);
   layout.valid = true;
@@ -102,10 +108,12 @@ void InitHeapLayout() {
   OSInit();
   OSInitFastCast();
 
-  const HeapLayout layout = ComputeHeapLayout(OSGetMEM1ArenaLo(), OSGetMEM1ArenaHi(), OSGetMEM2ArenaLo(),
-                                              OSGetMEM2ArenaHi(), OSHostGetConfig().memoryFactor);
+  const HeapLayout layout =
+      ComputeHeapLayout(OSGetMEM1ArenaLo(), OSGetMEM1ArenaHi(), OSGetMEM2ArenaLo(),
+                        OSGetMEM2ArenaHi(), OSHostGetConfig().memoryFactor);
   if (!layout.valid) {
-    OSPanic(__FILE__, __LINE__, "the memory arenas cannot hold the heap layout (MEM1 %p-%p, MEM2 %p-%p)",
+    OSPanic(__FILE__, __LINE__,
+            "the memory arenas cannot hold the heap layout (MEM1 %p-%p, MEM2 %p-%p)",
             OSGetMEM1ArenaLo(), OSGetMEM1ArenaHi(), OSGetMEM2ArenaLo(), OSGetMEM2ArenaHi());
   }
   for (int i = 0; i < kHeapLayoutCount; ++i) {
@@ -130,5 +138,6 @@ const HeapLayout& GetHeapLayout() { return s_layout; }
 
 bool HeapLayoutHoldsAddress(const void* p) {
   const char* a = static_cast<const char*>(p);
-  return (a >= s_layout.mem1Lo && a < s_layout.mem1Hi) || (a >= s_layout.mem2Lo && a < s_layout.mem2Hi);
+  return (a >= s_layout.mem1Lo && a < s_layout.mem1Hi) ||
+         (a >= s_layout.mem2Lo && a < s_layout.mem2Hi);
 }

@@ -1,7 +1,7 @@
 // Where the named heaps lie in the console's two memory arenas. MEM2 holds, from its low bound,
 // Mem2MainHeap, ResourceHeap, then ModelHeap, TextureHeap, ShaderHeap, AnimationHeap, KelHeap,
-// FlashesHeap and AudioHeap back to back; ResourceHeap takes what the fixed heaps leave of the usable
-// MEM2 size (the arena's size, capped at 54 MiB). MainHeap takes the whole MEM1 arena.
+// FlashesHeap and AudioHeap back to back; ResourceHeap takes what the fixed heaps leave of the
+// usable MEM2 size (the arena's size, capped at 54 MiB). MainHeap takes the whole MEM1 arena.
 //
 // The fixed sizes and the cap are the console's, multiplied by the host memory factor: host objects
 // with 64-bit pointers are larger, so everything scales by one setting. With factor 1 and a 54 MiB
@@ -57,12 +57,13 @@ struct HeapLayout {
 };
 
 // The layout over the given arena bounds at the given host memory factor (0 counts as 1).
-HeapLayout ComputeHeapLayout(void* mem1Lo, void* mem1Hi, void* mem2Lo, void* mem2Hi, uint32_t factor);
+HeapLayout ComputeHeapLayout(void* mem1Lo, void* mem1Hi, void* mem2Lo, void* mem2Hi,
+                             uint32_t factor);
 
 // Builds the heap layout over the OS arenas once (at the host's memory factor): gives each heap its
-// range, hands the whole MEM1 arena to MainHeap (the arena's low bound becomes its high bound) and sets
-// up the heaps' statics and the small-block pools. Later calls return at once. Halts with a message when
-// the arenas cannot hold the layout.
+// range, hands the whole MEM1 arena to MainHeap (the arena's low bound becomes its high bound) and
+// sets up the heaps' statics and the small-block pools. Later calls return at once. Halts with a
+// message when the arenas cannot hold the layout.
 void InitHeapLayout();
 bool HeapLayoutIsBuilt();
 // The layout that InitHeapLayout built (all zero before).

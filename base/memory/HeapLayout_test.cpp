@@ -48,7 +48,8 @@ TEST(HeapLayout, ResourceHeapTakesWhatTheFixedHeapsLeave) {
       EXPECT_EQ(layout.heaps[i].arena, 2);
       at += layout.heaps[i].size;
     }
-    EXPECT_EQ(static_cast<uint64_t>(at - layout.mem2Lo), std::min<uint64_t>(c.mem2Size, 54 * kMiB * factor));
+    EXPECT_EQ(static_cast<uint64_t>(at - layout.mem2Lo),
+              std::min<uint64_t>(c.mem2Size, 54 * kMiB * factor));
     EXPECT_EQ(layout.heaps[kLayoutMainHeap].start, layout.mem1Lo);
     EXPECT_EQ(layout.heaps[kLayoutMainHeap].size, 24 * kMiB);
   }

@@ -1,5 +1,6 @@
-// The global allocation and deallocation functions. Plain new goes to MainHeap only in a program that
-// defines QvPlainNewOnHeaps() to return true; delete tells heap blocks from host blocks by address.
+// The global allocation and deallocation functions. Plain new goes to MainHeap only in a program
+// that defines QvPlainNewOnHeaps() to return true; delete tells heap blocks from host blocks by
+// address.
 #include "base/memory/HeapOperators.h"
 
 #include <cstdint>
@@ -48,7 +49,8 @@ void* PlainAllocate(std::size_t size, bool mayFail) {
 void* PlainAllocateAligned(std::size_t size, std::align_val_t alignment, bool mayFail) {
   const std::size_t align = static_cast<std::size_t>(alignment);
   if (QvPlainNewOnHeaps() && align <= 0x10000000u) {
-    return MainHeap()->MallocAlignedWrapper(HeapRequestSize(size), static_cast<uint32_t>(align), 0, 0);
+    return MainHeap()->MallocAlignedWrapper(HeapRequestSize(size), static_cast<uint32_t>(align), 0,
+                                            0);
   }
   return HostAllocateAligned(size, align, mayFail);
 }
@@ -76,12 +78,16 @@ void QvFreeAnywhere(void* p) {
   }
 }
 
-// ---- Plain forms ----------------------------------------------------------------------------------
+// ---- Plain forms --------------------------------------------------------------------------------
 
 void* operator new(std::size_t size) { return PlainAllocate(size, false); }
 void* operator new[](std::size_t size) { return PlainAllocate(size, false); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return PlainAllocate(size, true); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return PlainAllocate(size, true); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return PlainAllocate(size, true);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return PlainAllocate(size, true);
+}
 void* operator new(std::size_t size, std::align_val_t alignment) {
   return PlainAllocateAligned(size, alignment, false);
 }
@@ -105,10 +111,14 @@ void operator delete(void* p, std::align_val_t) noexcept { QvFreeAnywhere(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { QvFreeAnywhere(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { QvFreeAnywhere(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { QvFreeAnywhere(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { QvFreeAnywhere(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { QvFreeAnywhere(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  QvFreeAnywhere(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  QvFreeAnywhere(p);
+}
 
-// ---- Forms with a heap ----------------------------------------------------------------------------
+// ---- Forms with a heap --------------------------------------------------------------------------
 
 void* operator new(std::size_t size, QvHeap* heap) { return HeapAllocate(size, heap); }
 void* operator new[](std::size_t size, QvHeap* heap) { return HeapAllocate(size, heap); }
@@ -123,8 +133,8 @@ void operator delete[](void* p, QvHeap*) noexcept { QvFreeAnywhere(p); }
 void operator delete(void* p, std::align_val_t, QvHeap*) noexcept { QvFreeAnywhere(p); }
 void operator delete[](void* p, std::align_val_t, QvHeap*) noexcept { QvFreeAnywhere(p); }
 
-void* operator new[](std::size_t size, const char* name, int flags, unsigned int debugFlags, const char* file,
-                     int line) {
+void* operator new[](std::size_t size, const char* name, int flags, unsigned int debugFlags,
+                     const char* file, int line) {
   (void)name;
   (void)debugFlags;
   (void)file;
@@ -132,13 +142,15 @@ void* operator new[](std::size_t size, const char* name, int flags, unsigned int
   return MainHeap()->MallocWrapper(HeapRequestSize(size), flags);
 }
 
-void* operator new[](std::size_t size, std::size_t alignment, std::size_t alignmentOffset, const char* name, int flags,
-                     unsigned int debugFlags, const char* file, int line) {
+void* operator new[](std::size_t size, std::size_t alignment, std::size_t alignmentOffset,
+                     const char* name, int flags, unsigned int debugFlags, const char* file,
+                     int line) {
   (void)name;
   (void)debugFlags;
   (void)file;
   (void)line;
-  if (alignment > 0x10000000u || alignmentOffset > 0x10000000u) MainHeap()->WarnHeapFull(HeapRequestSize(size));
+  if (alignment > 0x10000000u || alignmentOffset > 0x10000000u)
+    MainHeap()->WarnHeapFull(HeapRequestSize(size));
   return MainHeap()->MallocAlignedWrapper(HeapRequestSize(size), static_cast<uint32_t>(alignment),
                                           static_cast<uint32_t>(alignmentOffset), flags);
 }

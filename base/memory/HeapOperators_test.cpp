@@ -46,7 +46,8 @@ TEST_F(HeapOperatorsTest, ObjectsOnAHeapAreDeletedBackToIt) {
     heap->Compact();
     EXPECT_EQ(heap->GetRuntimeFreeMem(), before);
 
-    Tracked* array = new (heap) Tracked[5]{Tracked(1), Tracked(2), Tracked(3), Tracked(4), Tracked(5)};
+    Tracked* array =
+        new (heap) Tracked[5]{Tracked(1), Tracked(2), Tracked(3), Tracked(4), Tracked(5)};
     EXPECT_EQ(array[4].value, 5);
     EXPECT_TRUE(heap->BlockIsInHeap(array));
     delete[] array;

@@ -2,7 +2,8 @@
 
 #include "base/thread/EAutoMutex.h"
 
-ProtectedAllocPool::ProtectedAllocPool(const char* name, void* buffer, uint32_t blockSize, uint32_t blockCount)
+ProtectedAllocPool::ProtectedAllocPool(const char* name, void* buffer, uint32_t blockSize,
+                                       uint32_t blockCount)
     : FastAllocPool(name, buffer, blockSize, blockCount) {}
 
 ProtectedAllocPool::~ProtectedAllocPool() = default;

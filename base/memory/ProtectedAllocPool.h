@@ -6,8 +6,8 @@
 
 class ProtectedAllocPool : public FastAllocPool {
  public:
-  explicit ProtectedAllocPool(const char* name = nullptr, void* buffer = nullptr, uint32_t blockSize = 0,
-                              uint32_t blockCount = 0);
+  explicit ProtectedAllocPool(const char* name = nullptr, void* buffer = nullptr,
+                              uint32_t blockSize = 0, uint32_t blockCount = 0);
   ~ProtectedAllocPool() override;
 
   const char* GetPoolType() const override;

@@ -29,9 +29,9 @@ OSThread* QvHeap::s_WarnHeapFullLastThread = nullptr;
 
 namespace {
 
-// The one-time memory-manager initialiser: the first allocation builds the heap layout. The layout is
-// never taken down, so once seen built it need not be asked again; a thread that sees the flag also
-// sees the heaps it built.
+// The one-time memory-manager initialiser: the first allocation builds the heap layout. The layout
+// is never taken down, so once seen built it need not be asked again; a thread that sees the flag
+// also sees the heaps it built.
 std::atomic<bool> s_layoutSeen{false};
 
 inline void EnsureHeapLayout() {
@@ -94,19 +94,22 @@ void* QvHeap::Malloc(uint32_t size, int flags) {
   return FromChain(size, [=](QvHeap& heap) { return heap.GeneralAllocator::Malloc(size, flags); });
 }
 
-void* QvHeap::MallocAlignedWrapper(uint32_t size, uint32_t alignment, uint32_t alignmentOffset, int flags) {
+void* QvHeap::MallocAlignedWrapper(uint32_t size, uint32_t alignment, uint32_t alignmentOffset,
+                                   int flags) {
   EnsureHeapLayout();
   if (alignment == 0) alignment = 1;
   const uint64_t rounded = (uint64_t{size} + alignment - 1) & ~uint64_t{alignment - 1};
   if (rounded == 0) return nullptr;
-  if (rounded > 0xFFFFFFFFu) WarnHeapFull(size);  // no heap can hold it; never wrap to a small block
+  if (rounded > 0xFFFFFFFFu)
+    WarnHeapFull(size);  // no heap can hold it; never wrap to a small block
   const uint32_t roundedSize = static_cast<uint32_t>(rounded);
   if (alignment <= 8) return MallocWrapper(roundedSize, flags);
   if (void* block = FromPools(roundedSize, alignment, flags)) return block;
   return MallocAligned(roundedSize, alignment, alignmentOffset, flags);
 }
 
-void* QvHeap::MallocAligned(uint32_t size, uint32_t alignment, uint32_t alignmentOffset, int flags) {
+void* QvHeap::MallocAligned(uint32_t size, uint32_t alignment, uint32_t alignmentOffset,
+                            int flags) {
   return FromChain(size, [=](QvHeap& heap) {
     return heap.GeneralAllocator::MallocAligned(size, alignment, alignmentOffset, flags);
   });
@@ -116,7 +119,8 @@ void* QvHeap::CallocWrapper(uint32_t count, uint32_t size, int flags) {
   EnsureHeapLayout();
   const uint64_t total = uint64_t{count} * size;
   if (total == 0) return nullptr;
-  if (total > 0xFFFFFFFFu) WarnHeapFull(0xFFFFFFFFu);  // a product that does not fit is never wrapped
+  if (total > 0xFFFFFFFFu)
+    WarnHeapFull(0xFFFFFFFFu);  // a product that does not fit is never wrapped
   if (void* block = FromPools(static_cast<uint32_t>(total), 8, flags)) {
     std::memset(block, 0, static_cast<size_t>(total));
     return block;
@@ -224,13 +228,14 @@ void QvHeap::WarnHeapFull(uint32_t size) {
   Printf("%s", kRule);
   Printf("                 The Tuks 3 Wii Heap Full\n");
   Printf("%s", kRule);
-  Printf("Trying to allocate : %f KB in %s                          \n\n", static_cast<float>(size) * kBytesToKiB,
-         m_name);
+  Printf("Trying to allocate : %f KB in %s                          \n\n",
+         static_cast<float>(size) * kBytesToKiB, m_name);
   for (const ReportLine& line : kReportLines) {
     Printf(line.freeFormat, static_cast<float>(line.heap()->GetRuntimeFreeMem()) * kBytesToKiB);
   }
   for (const ReportLine& line : kReportLines) {
-    Printf(line.largestFormat, static_cast<float>(line.heap()->GetLargestFreeBlock(false)) * kBytesToKiB);
+    Printf(line.largestFormat,
+           static_cast<float>(line.heap()->GetLargestFreeBlock(false)) * kBytesToKiB);
   }
   Printf("%s", kRule);
   OSPanic("e_standard_heap", 1179, "QV_DEBUG_BREAK");
@@ -252,9 +257,11 @@ void QvHeap::InitializeHeapStatics() {
   AnimationHeap()->SetMallocFailureFunction(AnimationHeapFreeMemory, nullptr);
   FlashesHeap()->SetMallocFailureFunction(FlashesHeapFreeMemory, nullptr);
 
-  QvHeap* const heaps[] = {MainHeap(),  Mem2MainHeap(), ResourceHeap(),  AudioHeap(),  TextureHeap(),
-                           ModelHeap(), ShaderHeap(),   AnimationHeap(), FlashesHeap()};
-  for (QvHeap* heap : heaps) heap->SetAssertionFailureFunction(QvHeap::AllocatorAssertionFailureFunction, heap);
+  QvHeap* const heaps[] = {MainHeap(),   Mem2MainHeap(),  ResourceHeap(),
+                           AudioHeap(),  TextureHeap(),   ModelHeap(),
+                           ShaderHeap(), AnimationHeap(), FlashesHeap()};
+  for (QvHeap* heap : heaps)
+    heap->SetAssertionFailureFunction(QvHeap::AllocatorAssertionFailureFunction, heap);
 
   // The pool manager is never destroyed: blocks freed by objects that outlive it at exit must still
   // find their pool.

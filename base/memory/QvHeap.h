@@ -1,9 +1,9 @@
-// The named heaps. All memory of the program comes from ten of them, each a general allocator over one
-// fixed range with a name, an optional parent and an optional sibling. A request that a heap's own
-// range cannot satisfy passes to its parent and the parent's ancestors (then to a sibling where there
-// is no parent); a request that no heap of the chain can satisfy prints the heap-full report and halts.
-// Requests of up to 128 bytes go first to one shared set of sixteen small-block pools, whichever heap
-// they name, unless flag 16 is given.
+// The named heaps. All memory of the program comes from ten of them, each a general allocator over
+// one fixed range with a name, an optional parent and an optional sibling. A request that a heap's
+// own range cannot satisfy passes to its parent and the parent's ancestors (then to a sibling where
+// there is no parent); a request that no heap of the chain can satisfy prints the heap-full report
+// and halts. Requests of up to 128 bytes go first to one shared set of sixteen small-block pools,
+// whichever heap they name, unless flag 16 is given.
 //
 //   void* p = MainHeap()->MallocWrapper(size, 0);
 //   MainHeap()->Free(p);              // any heap finds the owner of a block of the others
@@ -43,12 +43,14 @@ class QvHeap : public Qv::Allocator::GeneralAllocator {
   void* MallocWrapper(uint32_t size, int flags);
   // The heap and its overflow chain, without pools.
   void* Malloc(uint32_t size, int flags);
-  void* MallocAlignedWrapper(uint32_t size, uint32_t alignment, uint32_t alignmentOffset, int flags);
+  void* MallocAlignedWrapper(uint32_t size, uint32_t alignment, uint32_t alignmentOffset,
+                             int flags);
   void* MallocAligned(uint32_t size, uint32_t alignment, uint32_t alignmentOffset, int flags);
   // Zero-filled memory; count times size must fit in 32 bits.
   void* CallocWrapper(uint32_t count, uint32_t size, int flags);
   void* Calloc(uint32_t count, uint32_t size, int flags);
-  // Gives a block back to its pool or to the heap that holds it; null and unknown blocks are ignored.
+  // Gives a block back to its pool or to the heap that holds it; null and unknown blocks are
+  // ignored.
   void Free(void* p);
 
   // The heap whose core holds the pointer, searched through parent and sibling links; null if none.
@@ -66,8 +68,8 @@ class QvHeap : public Qv::Allocator::GeneralAllocator {
   // The heap-full report: prints every heap's free memory and halts.
   [[noreturn]] void WarnHeapFull(uint32_t size);
 
-  // Fast bins and failure callbacks of the heaps, then the small-block pools in MainHeap. Called once
-  // after every heap has its memory.
+  // Fast bins and failure callbacks of the heaps, then the small-block pools in MainHeap. Called
+  // once after every heap has its memory.
   static void InitializeHeapStatics();
   static void AllocatorAssertionFailureFunction(const char* message, void* context);
 
@@ -102,8 +104,8 @@ class QvHeap : public Qv::Allocator::GeneralAllocator {
 // The heap of the vector-UI player: its small requests always try the pools first.
 class FPHeap;
 
-// The ten heaps. Each accessor constructs its heap (without memory) on its first call; the heap layout
-// gives them their ranges on the first allocation.
+// The ten heaps. Each accessor constructs its heap (without memory) on its first call; the heap
+// layout gives them their ranges on the first allocation.
 QvHeap* MainHeap();
 QvHeap* Mem2MainHeap();
 QvHeap* ResourceHeap();
@@ -126,7 +128,8 @@ void operator delete[](void* p, QvHeap* heap) noexcept;
 void operator delete(void* p, std::align_val_t alignment, QvHeap* heap) noexcept;
 void operator delete[](void* p, std::align_val_t alignment, QvHeap* heap) noexcept;
 // The forms the standard-container allocator uses: MainHeap with the given flags (or alignment).
-void* operator new[](std::size_t size, const char* name, int flags, unsigned int debugFlags, const char* file,
+void* operator new[](std::size_t size, const char* name, int flags, unsigned int debugFlags,
+                     const char* file, int line);
+void* operator new[](std::size_t size, std::size_t alignment, std::size_t alignmentOffset,
+                     const char* name, int flags, unsigned int debugFlags, const char* file,
                      int line);
-void* operator new[](std::size_t size, std::size_t alignment, std::size_t alignmentOffset, const char* name, int flags,
-                     unsigned int debugFlags, const char* file, int line);

@@ -23,15 +23,18 @@ struct Buffer {
   char* data;
 };
 
-ProtectedAllocPool* PoolOf(const void* p) { return QvHeap::s_protectedPoolManager->FindPoolForBlock(p); }
+ProtectedAllocPool* PoolOf(const void* p) {
+  return QvHeap::s_protectedPoolManager->FindPoolForBlock(p);
+}
 
 class QvHeapTest : public ::testing::Test {
  protected:
   void SetUp() override { InitHeapLayout(); }
 };
 
-QvHeap* const kAllHeaps[] = {MainHeap(),      Mem2MainHeap(), ResourceHeap(), AudioHeap(), ShaderHeap(),
-                             AnimationHeap(), FlashesHeap(),  TextureHeap(),  ModelHeap(), KelHeap()};
+QvHeap* const kAllHeaps[] = {MainHeap(),   Mem2MainHeap(),  ResourceHeap(), AudioHeap(),
+                             ShaderHeap(), AnimationHeap(), FlashesHeap(),  TextureHeap(),
+                             ModelHeap(),  KelHeap()};
 
 TEST_F(QvHeapTest, HeapsAreLinkedAsTheOverflowChainSays) {
   struct Case {
@@ -123,11 +126,13 @@ TEST_F(QvHeapTest, AlignedWrapperRoundsTheSizeAndAsksThePools) {
     uint32_t offset;
     int flags;
   };
-  const Case cases[] = {{100, 64, 0, 16}, {1000, 256, 0, 0}, {5000, 4096, 0, 0}, {40, 16, 0, 0}, {300, 8, 0, 0}};
+  const Case cases[] = {
+      {100, 64, 0, 16}, {1000, 256, 0, 0}, {5000, 4096, 0, 0}, {40, 16, 0, 0}, {300, 8, 0, 0}};
   for (QvHeap* heap : {MainHeap(), TextureHeap(), ResourceHeap()}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << heap->GetName() << " " << c.size << " @" << c.alignment);
-      char* block = static_cast<char*>(heap->MallocAlignedWrapper(c.size, c.alignment, c.offset, c.flags));
+      char* block =
+          static_cast<char*>(heap->MallocAlignedWrapper(c.size, c.alignment, c.offset, c.flags));
       ASSERT_NE(block, nullptr);
       EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % c.alignment, 0u);
       std::memset(block, 0x44, c.size);
@@ -188,7 +193,8 @@ TEST_F(QvHeapTest, PoolBlocksGoBackToTheirPool) {
 
 TEST_F(QvHeapTest, CompactConsolidatesFastBins) {
   std::vector<void*> blocks;
-  for (int i = 0; i < 10; ++i) blocks.push_back(AudioHeap()->MallocWrapper(48, QvHeap::kFlagSkipPools));
+  for (int i = 0; i < 10; ++i)
+    blocks.push_back(AudioHeap()->MallocWrapper(48, QvHeap::kFlagSkipPools));
   for (void* p : blocks) AudioHeap()->Free(p);
   EXPECT_TRUE(AudioHeap()->GetFastBinChunksExist());
   AudioHeap()->Compact();
@@ -216,7 +222,7 @@ TEST_F(QvHeapTest, TextureHeapOverflowsToModelHeapThenResourceHeap) {
   for (void* p : blocks) MainHeap()->Free(p);
 }
 
-// ---- Heaps of our own over our own buffers ---------------------------------------------------------
+// ---- Heaps of our own over our own buffers ------------------------------------------------------
 
 class OwnHeapsTest : public QvHeapTest {
  protected:
@@ -242,7 +248,8 @@ TEST_F(OwnHeapsTest, RequestsOverflowAlongTheParentChain) {
   std::vector<void*> blocks;
   for (const Step& step : steps) {
     if (step.owner == &m_resource) {
-      // With TextureHeap and ModelHeap full, aligned and zero-filled requests follow the same chain.
+      // With TextureHeap and ModelHeap full, aligned and zero-filled requests follow the same
+      // chain.
       void* aligned = m_texture.MallocAligned(6000, 64, 0, 0);
       EXPECT_TRUE(m_resource.BlockIsInHeap(aligned));
       EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 64, 0u);
@@ -273,7 +280,8 @@ TEST_F(OwnHeapsTest, ExhaustedChainReportsAndHalts) {
         dup2(2, 1);
         m_texture.MallocWrapper(10000, 0);
       },
-      "Trying to allocate : 9.765625 KB in ResourceHeap.*Space Left in Main Heap : .*Space Left in Model Heap"
+      "Trying to allocate : 9.765625 KB in ResourceHeap.*Space Left in Main Heap : .*Space Left in "
+      "Model Heap"
       ".*Largest Block Left in Main Heap : .*Largest Block Left in Model Heap : .*QV_DEBUG_BREAK");
   EXPECT_DEATH(
       {
@@ -370,7 +378,8 @@ TEST(QvHeapAsanDeathTest, NamedHeapBlocksAreCheckedLikeMalloc) {
 
   char* poolBlock = static_cast<char*>(TextureHeap()->MallocWrapper(17, 0));
   poolBlock[16] = 1;
-  EXPECT_DEATH(poolBlock[17] = 1, "use-after-poison");  // inside the 24-byte block, past the request
+  EXPECT_DEATH(poolBlock[17] = 1,
+               "use-after-poison");  // inside the 24-byte block, past the request
   TextureHeap()->Free(poolBlock);
   EXPECT_DEATH(poolBlock[0] = 1, "use-after-poison");
   EXPECT_DEATH(TextureHeap()->Free(poolBlock), "use-after-poison");

@@ -14,7 +14,8 @@ void EDataHeader::Clear() {
   m_size = 0;
 }
 
-bool EDataHeader::ReadOnce(EFile& file, uint32_t type, uint32_t minimumVersion, uint32_t maximumVersion) {
+bool EDataHeader::ReadOnce(EFile& file, uint32_t type, uint32_t minimumVersion,
+                           uint32_t maximumVersion) {
   unsigned char fixed[16];
   if (file.Read(fixed, sizeof fixed) != sizeof fixed) return false;
   m_version = LoadBE32(fixed);
@@ -27,7 +28,8 @@ bool EDataHeader::ReadOnce(EFile& file, uint32_t type, uint32_t minimumVersion, 
   const uint32_t left = at < file.GetLength() ? file.GetLength() - at : 0;
   // The name and the body-size word must fit in what is left of the file.
   if (left < 4 || nameLength > left - 4) {
-    OSReport("resource header: a name of %u bytes does not fit the %u bytes left\n", nameLength, left);
+    OSReport("resource header: a name of %u bytes does not fit the %u bytes left\n", nameLength,
+             left);
     return false;
   }
   if (nameLength != 0) {
@@ -44,13 +46,15 @@ bool EDataHeader::ReadOnce(EFile& file, uint32_t type, uint32_t minimumVersion, 
   const uint32_t bodyAt = file.Tell();
   const uint32_t bodyLeft = bodyAt < file.GetLength() ? file.GetLength() - bodyAt : 0;
   if (m_size > bodyLeft) {
-    OSReport("resource header: a body of %u bytes does not fit the %u bytes left\n", m_size, bodyLeft);
+    OSReport("resource header: a body of %u bytes does not fit the %u bytes left\n", m_size,
+             bodyLeft);
     return false;
   }
   return true;
 }
 
-bool EDataHeader::Read(EFile& file, uint32_t type, uint32_t minimumVersion, uint32_t maximumVersion) {
+bool EDataHeader::Read(EFile& file, uint32_t type, uint32_t minimumVersion,
+                       uint32_t maximumVersion) {
   const unsigned int start = file.Tell();
   for (int attempt = 0; attempt < 2; ++attempt) {
     Clear();

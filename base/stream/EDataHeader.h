@@ -27,7 +27,8 @@ class EDataHeader {
   // Reads the header at the file's position and accepts it when its type is the wanted one and its
   // version lies in minimum .. maximum (a rejected header is read once more). Accepted: true, the
   // file at the body. Rejected, or a header that does not fit the file (a name without its zero, a
-  // name or body longer than what is left): false, the header cleared and the file back where it was.
+  // name or body longer than what is left): false, the header cleared and the file back where it
+  // was.
   bool Read(EFile& file, uint32_t type, uint32_t minimumVersion, uint32_t maximumVersion);
 
   // The name, or null when the file gives none.

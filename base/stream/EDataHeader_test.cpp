@@ -18,12 +18,14 @@ constexpr uint32_t kTexture = FourCC("TXFL");
 
 class DataHeaderTest : public ::testing::Test {
  protected:
-  // A file of 3 leading bytes, then the given bytes; the file is positioned after the leading bytes.
+  // A file of 3 leading bytes, then the given bytes; the file is positioned after the leading
+  // bytes.
   EFile* Open(const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> all = {0xEE, 0xEE, 0xEE};
     all.insert(all.end(), bytes.begin(), bytes.end());
     m_disc.Write("res.bin", all);
-    EFile* file = ENgcFile::Creator(nullptr, "res.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
+    EFile* file =
+        ENgcFile::Creator(nullptr, "res.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
     file->Seek(3, EFile::kSeekStart);
     return file;
   }
@@ -35,7 +37,8 @@ TEST_F(DataHeaderTest, ConstructionFreesNothing) {
   char* live = static_cast<char*>(MainHeap()->MallocWrapper(16, 0));
   ASSERT_NE(nullptr, live);
   alignas(EDataHeader) unsigned char storage[sizeof(EDataHeader)];
-  for (size_t i = 0; i + sizeof live <= sizeof storage; i += sizeof live) memcpy(storage + i, &live, sizeof live);
+  for (size_t i = 0; i + sizeof live <= sizeof storage; i += sizeof live)
+    memcpy(storage + i, &live, sizeof live);
   EDataHeader* header = new (storage) EDataHeader;
   EXPECT_EQ(nullptr, header->GetName());
   header->~EDataHeader();
@@ -99,9 +102,12 @@ TEST_F(DataHeaderTest, RejectedOrDamagedHeadersRestoreTheFile) {
       {"name longer than the file", withNameLength(1000), FourCC("MODL"), 57, 74},
       {"name length near 2^32", withNameLength(0xFFFFFFFFu), FourCC("MODL"), 57, 74},
       {"body longer than the file", bodyTooLong, FourCC("MODL"), 57, 74},
-      {"cut in the fixed part", std::vector<uint8_t>(good.begin(), good.begin() + 10), FourCC("MODL"), 57, 74},
-      {"cut in the name", std::vector<uint8_t>(good.begin(), good.begin() + 19), FourCC("MODL"), 57, 74},
-      {"cut before the size", std::vector<uint8_t>(good.begin(), good.begin() + 23), FourCC("MODL"), 57, 74},
+      {"cut in the fixed part", std::vector<uint8_t>(good.begin(), good.begin() + 10),
+       FourCC("MODL"), 57, 74},
+      {"cut in the name", std::vector<uint8_t>(good.begin(), good.begin() + 19), FourCC("MODL"), 57,
+       74},
+      {"cut before the size", std::vector<uint8_t>(good.begin(), good.begin() + 23), FourCC("MODL"),
+       57, 74},
   };
   for (const auto& c : cases) {
     EFile* file = Open(c.bytes);

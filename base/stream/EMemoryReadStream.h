@@ -8,7 +8,8 @@
 
 class EMemoryReadStream : public EStream {
  public:
-  EMemoryReadStream(const void* data, uint32_t size) : m_data(static_cast<const unsigned char*>(data)), m_size(size) {}
+  EMemoryReadStream(const void* data, uint32_t size)
+      : m_data(static_cast<const unsigned char*>(data)), m_size(size) {}
 
   unsigned int GetPos() const override { return m_position; }
   // A null destination reads nothing and does not advance.

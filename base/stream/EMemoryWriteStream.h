@@ -21,14 +21,19 @@ class EMemoryWriteStream : public EStream {
   uint32_t GetRemaining() const override { return 0; }
 
   // Byte i of those written (unchecked).
-  unsigned char& operator[](uint32_t i) { return m_pages[static_cast<int>(i / kPageSize)][i % kPageSize]; }
-  unsigned char operator[](uint32_t i) const { return m_pages[static_cast<int>(i / kPageSize)][i % kPageSize]; }
+  unsigned char& operator[](uint32_t i) {
+    return m_pages[static_cast<int>(i / kPageSize)][i % kPageSize];
+  }
+  unsigned char operator[](uint32_t i) const {
+    return m_pages[static_cast<int>(i / kPageSize)][i % kPageSize];
+  }
 
-  // One MainHeap block holding every byte written; null when it cannot be had (or nothing was written).
+  // One MainHeap block holding every byte written; null when it cannot be had (or nothing was
+  // written).
   unsigned char* AllocAndCopyToBuffer() const;
   static void FreeBuffer(void* buffer);
-  // Writes count bytes from the start offset to the other stream, one page piece per Write; the range
-  // is cut to the bytes written.
+  // Writes count bytes from the start offset to the other stream, one page piece per Write; the
+  // range is cut to the bytes written.
   void WriteToStream(EStream& other, uint32_t start, uint32_t count) const;
 
  private:

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "base/EString.h"
 #include "base/ByteOrder.h"
+#include "base/EString.h"
 #include "base/file/EFile.h"
 #include "base/stream/EMemoryReadStream.h"
 #include "base/stream/EMemoryWriteStream.h"

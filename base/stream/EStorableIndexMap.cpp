@@ -2,8 +2,8 @@
 
 int EStorableIndexMap::Find(const EStorable* object) const {
   const uint32_t key = KeyOf(object);
-  for (ERedBlackTree::Position p = m_tree.Find(key); p != nullptr && ERedBlackTree::GetKey(p) == key;
-       p = m_tree.Next(p)) {
+  for (ERedBlackTree::Position p = m_tree.Find(key);
+       p != nullptr && ERedBlackTree::GetKey(p) == key; p = m_tree.Next(p)) {
     const int ordinal = static_cast<int>(ERedBlackTree::GetValue(p));
     if (m_objects[ordinal] == object) return ordinal;
   }

@@ -1,6 +1,6 @@
 // The object-to-index map of a structure being written: each storable met gets the next ordinal
-// (0, 1, 2, ... in the order they were first met). Host pointers are 64-bit, so the map is an ordered
-// tree on the pointer's low 32 bits with the colliding entries checked one by one.
+// (0, 1, 2, ... in the order they were first met). Host pointers are 64-bit, so the map is an
+// ordered tree on the pointer's low 32 bits with the colliding entries checked one by one.
 #pragma once
 
 #include <cstdint>

@@ -91,11 +91,12 @@ TEST_F(StructureTest, GraphsAreWrittenAsTheFormatSays) {
   r.m_a = &p, r.m_b = &q, p.m_a = &s, s.m_b = &r;
   StructureWriter orderExpected;
   orderExpected.AddEmptyGroup(kStorableKey, 0);
-  orderExpected.AddGroup(kNodeKey, Node::kVersion,
-                         {NodeData(10, 2, 4), NodeData(11, 3, 0), NodeData(13, 0, 1), NodeData(12, 0, 0)});
+  orderExpected.AddGroup(
+      kNodeKey, Node::kVersion,
+      {NodeData(10, 2, 4), NodeData(11, 3, 0), NodeData(13, 0, 1), NodeData(12, 0, 0)});
 
-  // Groups: the empty ones (base classes only announced) first, then those with objects, each object
-  // numbered again in group order: the leaf written second becomes the last.
+  // Groups: the empty ones (base classes only announced) first, then those with objects, each
+  // object numbered again in group order: the leaf written second becomes the last.
   Node root, second;
   Leaf leaf;
   root.m_value = 20, leaf.m_value = 21, second.m_value = 22, leaf.m_weight = 1.5f;
@@ -118,8 +119,9 @@ TEST_F(StructureTest, GraphsAreWrittenAsTheFormatSays) {
     EStorable* root;
     StructureWriter* expected;
   } cases[] = {
-      {"self", &self, &selfExpected},     {"mutual", &x, &mutualExpected}, {"order", &r, &orderExpected},
-      {"mixed", &root, &mixedExpected},   {"lone", &lone, &loneExpected},
+      {"self", &self, &selfExpected}, {"mutual", &x, &mutualExpected},
+      {"order", &r, &orderExpected},  {"mixed", &root, &mixedExpected},
+      {"lone", &lone, &loneExpected},
   };
   for (const auto& c : cases) {
     EMemoryWriteStream stream;
@@ -238,7 +240,9 @@ TEST_F(StructureTest, DamagedStructuresReadAsNullAndLeaveNothingBehind) {
   }
   for (size_t cut = 1; cut < good.size(); ++cut) {
     bool failed = false;
-    EXPECT_EQ(nullptr, ReadBack(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut)), &failed))
+    EXPECT_EQ(nullptr,
+              ReadBack(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut)),
+                       &failed))
         << cut;
     EXPECT_TRUE(failed) << cut;
     EXPECT_EQ(0, Node::s_live) << cut;
@@ -293,8 +297,8 @@ TEST_F(FileStructureTest, StructuresReadFromFiles) {
 
 TEST_F(FileStructureTest, AStorableReadsTheVersionOfEachClassThenLoads) {
   ByteWriter w;
-  w.U16(9).U16(8).U16(7);                       // Leaf, Node, EStorable
-  w.I32(-4).U32(0).U32(0).F32(3.0f);            // Leaf's Load
+  w.U16(9).U16(8).U16(7);             // Leaf, Node, EStorable
+  w.I32(-4).U32(0).U32(0).F32(3.0f);  // Leaf's Load
   EFile* file = OpenWith(w.bytes());
   Leaf leaf;
   *file >> leaf;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/ByteOrder.h"
 #include "base/EBound3.h"
 #include "base/EBoundSphere.h"
 #include "base/EMat4.h"
@@ -9,7 +10,6 @@
 #include "base/EString.h"
 #include "base/EVec3.h"
 #include "base/TArray.h"
-#include "base/ByteOrder.h"
 #include "base/stream/EMemoryWriteStream.h"
 #include "base/stream/EStorable.h"
 #include "base/stream/EStorableIndexMap.h"
@@ -100,7 +100,9 @@ EStream& EStream::operator<<(char value) {
   return *this;
 }
 
-EStream& EStream::operator<<(bool value) { return *this << static_cast<unsigned char>(value ? 1 : 0); }
+EStream& EStream::operator<<(bool value) {
+  return *this << static_cast<unsigned char>(value ? 1 : 0);
+}
 
 EStream& EStream::operator<<(float value) { return *this << FloatToBits(value); }
 
@@ -153,7 +155,9 @@ EStream& operator<<(EStream& stream, const EVec3& v) { return stream << v.x << v
 EStream& operator>>(EStream& stream, EVec3& v) { return stream >> v.x >> v.y >> v.z; }
 EStream& operator<<(EStream& stream, const EBound3& b) { return stream << b.min << b.max; }
 EStream& operator>>(EStream& stream, EBound3& b) { return stream >> b.min >> b.max; }
-EStream& operator<<(EStream& stream, const EBoundSphere& s) { return stream << s.centre << s.radius; }
+EStream& operator<<(EStream& stream, const EBoundSphere& s) {
+  return stream << s.centre << s.radius;
+}
 EStream& operator>>(EStream& stream, EBoundSphere& s) { return stream >> s.centre >> s.radius; }
 
 EStream& operator<<(EStream& stream, const EMat4& m) {

@@ -10,8 +10,9 @@
 // Inside an object's data a reference to another storable is 0 for null, otherwise that object's
 // index plus 1. A reference outside any structure is 0 for null or a whole structure.
 //
-// Reads fail cleanly: a read past the data gives zeros and marks the stream (ReadFailed); a structure
-// with an unregistered type key, a count or index beyond its data, or one that ends early reads as null.
+// Reads fail cleanly: a read past the data gives zeros and marks the stream (ReadFailed); a
+// structure with an unregistered type key, a count or index beyond its data, or one that ends early
+// reads as null.
 #pragma once
 
 #include <cstdint>
@@ -39,9 +40,9 @@ class EStream {
   EStream(const EStream&) = delete;
   EStream& operator=(const EStream&) = delete;
 
-  // Reads characters up to and including a zero byte, storing at most size of them; when the text was
-  // longer than size, a zero goes to index min(size, 80) - 1. The number of characters read including
-  // the zero.
+  // Reads characters up to and including a zero byte, storing at most size of them; when the text
+  // was longer than size, a zero goes to index min(size, 80) - 1. The number of characters read
+  // including the zero.
   virtual int ReadString(char* buffer, int size);
   // Every character and then a zero byte; the number written including the zero.
   virtual int WriteString(const char* text);
@@ -50,8 +51,8 @@ class EStream {
   // The bytes read or written.
   virtual int Read(void* buffer, int n) = 0;
   virtual int Write(const void* buffer, int n) = 0;
-  // Bytes that can still be read (kUnknownRemaining when the stream cannot tell); bounds the counts of
-  // a structure being read.
+  // Bytes that can still be read (kUnknownRemaining when the stream cannot tell); bounds the counts
+  // of a structure being read.
   virtual uint32_t GetRemaining() const { return kUnknownRemaining; }
 
   // Writes the graph reachable from the root as one structure; the bytes written.
@@ -90,11 +91,11 @@ class EStream {
   friend EStream& operator>>(EStream& stream, EStorable*& object);
 
   bool m_streamingStructure;
-  TNodeList<int>* m_fixups;           // positions of references still to be patched
-  TNodeList<EStorable*>* m_pending;   // objects still to be written
-  ENodeListNode* m_insertPoint;       // the pending object after the one being written
-  EStorableIndexMap* m_objectMap;     // object to its place among the referenced objects
-  EStructureReadTable* m_readTable;   // the objects of the structure being read
+  TNodeList<int>* m_fixups;          // positions of references still to be patched
+  TNodeList<EStorable*>* m_pending;  // objects still to be written
+  ENodeListNode* m_insertPoint;      // the pending object after the one being written
+  EStorableIndexMap* m_objectMap;    // object to its place among the referenced objects
+  EStructureReadTable* m_readTable;  // the objects of the structure being read
   bool m_readFailed;
 };
 

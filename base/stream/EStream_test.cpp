@@ -24,8 +24,8 @@ std::vector<uint8_t> Bytes(const EMemoryWriteStream& s) {
 
 TEST(EStream, ValuesAreWrittenBigEndian) {
   EMemoryWriteStream s;
-  s << 0x01020304u << -2 << static_cast<unsigned short>(0xA1B2) << static_cast<unsigned char>(0xC3) << 'z' << true
-    << false << 1.0f;
+  s << 0x01020304u << -2 << static_cast<unsigned short>(0xA1B2) << static_cast<unsigned char>(0xC3)
+    << 'z' << true << false << 1.0f;
   s << EVec3(1.0f, -1.0f, 0.5f);
   s << EBound3(EVec3(1.0f, 2.0f, 3.0f), EVec3(4.0f, 5.0f, 6.0f));
   s << EBoundSphere(EVec3(7.0f, 8.0f, 9.0f), 10.0f);
@@ -86,9 +86,9 @@ TEST(EStream, ReadStringKeepsWhatFitsAndConsumesTheWholeText) {
     int consumed;
     std::string kept;
   } cases[] = {
-      {"abcdef", 4, 7, "abc"},                       // terminator put at index 3
-      {"abc", 4, 4, "abc"},                          // fits exactly with its zero
-      {"abcd", 4, 5, "abc"},                         // one over: cut at index 3
+      {"abcdef", 4, 7, "abc"},                                 // terminator put at index 3
+      {"abc", 4, 4, "abc"},                                    // fits exactly with its zero
+      {"abcd", 4, 5, "abc"},                                   // one over: cut at index 3
       {std::string(100, 'x'), 90, 101, std::string(79, 'x')},  // long texts are cut at 79
       {std::string(100, 'x'), 101, 101, std::string(100, 'x')},
       {"", 4, 1, ""},
@@ -121,7 +121,8 @@ class CountingStream : public EStream {
   int Read(void*, int) override { return 0; }
   int Write(const void* data, int n) override {
     m_pieces.push_back(n);
-    m_bytes.insert(m_bytes.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + n);
+    m_bytes.insert(m_bytes.end(), static_cast<const uint8_t*>(data),
+                   static_cast<const uint8_t*>(data) + n);
     return n;
   }
   std::vector<int> m_pieces;
@@ -133,7 +134,8 @@ TEST(EMemoryWriteStream, PagesHoldEveryByteAcrossTheirEdges) {
   std::vector<uint8_t> expected;
   for (int n : {1, 4094, 3, 10000, 4096}) {
     std::vector<uint8_t> chunk(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) chunk[static_cast<size_t>(i)] = static_cast<uint8_t>((expected.size() + i) * 7);
+    for (int i = 0; i < n; ++i)
+      chunk[static_cast<size_t>(i)] = static_cast<uint8_t>((expected.size() + i) * 7);
     EXPECT_EQ(n, s.Write(chunk.data(), n));
     expected.insert(expected.end(), chunk.begin(), chunk.end());
   }
@@ -151,7 +153,8 @@ TEST(EMemoryWriteStream, PagesHoldEveryByteAcrossTheirEdges) {
   EXPECT_EQ((std::vector<int>{96, 4096, 808}), out.m_pieces);
   EXPECT_EQ(std::vector<uint8_t>(expected.begin() + 4000, expected.begin() + 9000), out.m_bytes);
   out.m_pieces.clear();
-  s.WriteToStream(out, static_cast<uint32_t>(expected.size()) - 10, 100);  // cut to what was written
+  s.WriteToStream(out, static_cast<uint32_t>(expected.size()) - 10,
+                  100);  // cut to what was written
   EXPECT_EQ((std::vector<int>{10}), out.m_pieces);
 
   EXPECT_EQ(0, s.Read(copy, 1));

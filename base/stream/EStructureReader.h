@@ -39,8 +39,8 @@ struct EStructureReader {
   // structures may nest.
   static EStorable* ReadNested(Source& source, uint32_t count, bool& streaming,
                                EStructureReadTable*& current);
-  // The object of a non-zero reference word inside a structure; null (and the table failed) when the
-  // word names no object of the table.
+  // The object of a non-zero reference word inside a structure; null (and the table failed) when
+  // the word names no object of the table.
   static EStorable* Resolve(EStructureReadTable& table, uint32_t word);
 
   // The file's structure state, for the file readers.

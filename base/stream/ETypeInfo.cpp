@@ -17,10 +17,13 @@ bool IsListed(const ETypeInfo* record) {
 
 }  // namespace
 
-uint32_t ETypeInfo::CalcKey(const char* name) { return EChecksum::Compute(name != nullptr ? name : ""); }
+uint32_t ETypeInfo::CalcKey(const char* name) {
+  return EChecksum::Compute(name != nullptr ? name : "");
+}
 
-ETypeInfo* ETypeInfo::Register(CreateFunction create, ConstructFunction construct, DestructFunction destruct,
-                               uint16_t version, const char* name, ETypeInfo* base) {
+ETypeInfo* ETypeInfo::Register(CreateFunction create, ConstructFunction construct,
+                               DestructFunction destruct, uint16_t version, const char* name,
+                               ETypeInfo* base) {
   m_create = create;
   m_construct = construct;
   m_destruct = destruct;
@@ -52,7 +55,8 @@ void ETypeInfo::Insert() {
 
 ETypeInfo* ETypeInfo::Find(uint32_t key) {
   ETypeInfo* node = m_pTreeHead;
-  while (node != nullptr && node->m_key != key) node = key < node->m_key ? node->m_left : node->m_right;
+  while (node != nullptr && node->m_key != key)
+    node = key < node->m_key ? node->m_left : node->m_right;
   return node;
 }
 

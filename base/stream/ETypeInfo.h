@@ -1,7 +1,7 @@
 // The registry of storable classes: one static record per class, keyed by the CRC-32 of the class
-// name, carrying the version this program writes and the version of the data being read. Records are
-// kept in a binary search tree by key (unsigned order; the first registration of a key wins) and in a
-// list of all records, newest first.
+// name, carrying the version this program writes and the version of the data being read. Records
+// are kept in a binary search tree by key (unsigned order; the first registration of a key wins)
+// and in a list of all records, newest first.
 #pragma once
 
 #include <cstdint>

@@ -84,7 +84,8 @@ TEST(ETypeInfo, TheFirstRegistrationOfAKeyWinsAndRepeatsAreHarmless) {
   EXPECT_EQ(3, second.GetVersion());
   EXPECT_EQ(count + 2, ETypeInfo::m_count);
   int listed = 0;
-  for (ETypeInfo* r = ETypeInfo::GetListHead(); r != nullptr && listed < 1000; r = r->GetNext()) ++listed;
+  for (ETypeInfo* r = ETypeInfo::GetListHead(); r != nullptr && listed < 1000; r = r->GetNext())
+    ++listed;
   EXPECT_EQ(ETypeInfo::m_count, listed);
 }
 

@@ -1,6 +1,6 @@
 // Storable classes for the tests of this folder: a node with a value and two references, and a leaf
-// derived from it with one more float. Both count their live objects, so tests can see that a failed
-// read deletes what it made.
+// derived from it with one more float. Both count their live objects, so tests can see that a
+// failed read deletes what it made.
 #pragma once
 
 #include "base/file/EFile.h"
@@ -16,7 +16,8 @@ class Node : public EStorable {
   ~Node() override { --s_live; }
 
   static ETypeInfo* RegisterType(uint16_t version) {
-    return m_typeInfo.Register(New, Construct, Destruct, version, "TestNode", &EStorable::m_typeInfo);
+    return m_typeInfo.Register(New, Construct, Destruct, version, "TestNode",
+                               &EStorable::m_typeInfo);
   }
   static EStorable* New() { return new Node(); }
   static EStorable* Construct(void* memory) { return new (memory) Node(); }

@@ -1,5 +1,5 @@
-// An integer whose every access is atomic with respect to threads and interrupt handlers: the console
-// has one core, so each access runs with interrupts disabled. The interrupt lock orders the
+// An integer whose every access is atomic with respect to threads and interrupt handlers: the
+// console has one core, so each access runs with interrupts disabled. The interrupt lock orders the
 // accesses on the host too (interrupt-level callbacks take it), so the value is a plain one.
 // Instantiated for int, unsigned int and uint64_t.
 #pragma once

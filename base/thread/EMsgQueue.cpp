@@ -5,7 +5,7 @@
 namespace {
 // Keeps the ring's size in bytes within the heap's 32-bit request sizes.
 constexpr int kMaxSlots = 0x0FFFFFFE;
-}
+}  // namespace
 
 EMsgQueue::EMsgQueue()
     : m_writeIndex(0),

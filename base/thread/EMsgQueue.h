@@ -1,6 +1,6 @@
 // A bounded first-in first-out queue of word messages between threads: a ring buffer with one spare
-// slot and two semaphores (free slots, queued messages). Any number of senders and receivers. A message
-// holds an integer or a pointer, so it is pointer-sized on this host.
+// slot and two semaphores (free slots, queued messages). Any number of senders and receivers. A
+// message holds an integer or a pointer, so it is pointer-sized on this host.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// A lock of one unit (a semaphore of maximum 1, created free). Not recursive: a thread that acquires
-// it twice blocks itself. Releasing a free mutex leaves it free.
+// A lock of one unit (a semaphore of maximum 1, created free). Not recursive: a thread that
+// acquires it twice blocks itself. Releasing a free mutex leaves it free.
 #pragma once
 
 #include "base/thread/ESemaphore.h"

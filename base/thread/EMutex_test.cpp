@@ -157,15 +157,13 @@ TEST(EThreadMutexTest, RecursiveForItsOwnerAndExclusiveAcrossThreads) {
     log.push_back("initial released once");
     EXPECT_TRUE(mutex.Release());
     log.push_back("initial released twice");
-    EXPECT_EQ(log, (Log{"initial holds twice", "initial released once", "other acquired", "other released",
-                        "initial released twice"}));
+    EXPECT_EQ(log, (Log{"initial holds twice", "initial released once", "other acquired",
+                        "other released", "initial released twice"}));
 
     // Free again: a third acquire by the initial thread and its release balance out.
     EXPECT_FALSE(mutex.Release());
     EXPECT_TRUE(mutex.Acquire(0));
-    {
-      EAutoMutex nested(mutex);
-    }
+    { EAutoMutex nested(mutex); }
     EXPECT_TRUE(mutex.Release());
     EXPECT_FALSE(mutex.Release());
   });

@@ -21,7 +21,8 @@ bool ESemaphore::Release() {
 }
 
 bool ESemaphore::iRelease() {
-  if (m_semaphore != nullptr && OSGetSemaphoreCount(m_semaphore) < m_maxCount) OSSignalSemaphore(m_semaphore);
+  if (m_semaphore != nullptr && OSGetSemaphoreCount(m_semaphore) < m_maxCount)
+    OSSignalSemaphore(m_semaphore);
   return true;
 }
 

@@ -33,10 +33,10 @@ class ESemaphore : public ESyncObject {
   bool iRelease();
   // The same for a caller that gives back a unit it took (a mutex's holder), without an
   // interrupts-off section. While the caller holds a unit the count stays below the maximum unless
-  // someone gives back a unit they did not take; so looking at the count and then signalling need not
-  // be one atomic step. A count found at the maximum drops the release; the signal returns the count
-  // before it atomically and so tells whether such a release slipped in between, and only then is the
-  // surplus taken back.
+  // someone gives back a unit they did not take; so looking at the count and then signalling need
+  // not be one atomic step. A count found at the maximum drops the release; the signal returns the
+  // count before it atomically and so tells whether such a release slipped in between, and only
+  // then is the surplus taken back.
   bool ReleaseHeld() {
     if (m_semaphore == nullptr || OSGetSemaphoreCount(m_semaphore) >= m_maxCount) return true;
     if (OSSignalSemaphore(m_semaphore) >= m_maxCount) TakeBackSurplus();

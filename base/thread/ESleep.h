@@ -1,5 +1,5 @@
-// Blocks the calling thread for a number of milliseconds: a one-shot OS alarm releases a semaphore on
-// which the thread waits.
+// Blocks the calling thread for a number of milliseconds: a one-shot OS alarm releases a semaphore
+// on which the thread waits.
 #pragma once
 
 #include "base/thread/ESemaphore.h"

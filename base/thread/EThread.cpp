@@ -94,7 +94,8 @@ void EThread::Start() {
 }
 
 void EThread::SetPriority(int priority) {
-  if (m_thread != nullptr) OSSetThreadPriority(m_thread, ThreadPrioritiesIndependentToSpecific(priority));
+  if (m_thread != nullptr)
+    OSSetThreadPriority(m_thread, ThreadPrioritiesIndependentToSpecific(priority));
 }
 
 void EThread::Attach(OSThread* thread) {
@@ -120,7 +121,9 @@ void EThread::Destroy() {
   m_thread = nullptr;
 }
 
-bool EThread::IsCallingThread() const { return m_thread != nullptr && m_thread == OSGetCurrentThread(); }
+bool EThread::IsCallingThread() const {
+  return m_thread != nullptr && m_thread == OSGetCurrentThread();
+}
 
 OSThread* EThread::GetCurrentThreadId() { return OSGetCurrentThread(); }
 

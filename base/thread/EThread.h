@@ -1,6 +1,7 @@
-// The engine's thread object: every worker of the engine derives from it and overrides Main. It owns a
-// stack taken from MainHeap (or uses one it is given), maps an engine priority 0..9 to an OS priority
-// through PRIORITY_CONVERSION_TABLE, and lists itself in the global thread list while it has a thread.
+// The engine's thread object: every worker of the engine derives from it and overrides Main. It
+// owns a stack taken from MainHeap (or uses one it is given), maps an engine priority 0..9 to an OS
+// priority through PRIORITY_CONVERSION_TABLE, and lists itself in the global thread list while it
+// has a thread.
 //
 //   class Worker : public EThread { int Main() override; };
 //   worker.SetThreadName("Worker");
@@ -33,12 +34,12 @@ class EThread {
   // The thread's work; the base does nothing.
   virtual int Main();
 
-  // Sets up the stack and creates the OS thread suspended (detached), listed at the tail of the thread
-  // list. False (stack freed) when the stack cannot be had, the OS refuses, or this object already has
-  // a thread.
+  // Sets up the stack and creates the OS thread suspended (detached), listed at the tail of the
+  // thread list. False (stack freed) when the stack cannot be had, the OS refuses, or this object
+  // already has a thread.
   bool Create(int priority, uint32_t stackSize, void* stack);
-  // Uses the given stack (not owned), or takes `size` bytes aligned to 64 from MainHeap (owned); fills
-  // the stack with 0xDB.
+  // Uses the given stack (not owned), or takes `size` bytes aligned to 64 from MainHeap (owned);
+  // fills the stack with 0xDB.
   bool SetupStack(uint32_t size, void* stack);
   void DeallocateStack();
   static void* ThreadEntryPoint(void* object);
@@ -48,8 +49,8 @@ class EThread {
   // Lists an existing OS thread under this object, without a stack.
   void Attach(OSThread* thread);
   void AttachToCallingThread();
-  // Unlists the object. On its own thread: ends the thread (does not return). Otherwise: cancels the
-  // thread and frees the stack.
+  // Unlists the object. On its own thread: ends the thread (does not return). Otherwise: cancels
+  // the thread and frees the stack.
   void Destroy();
 
   bool IsCallingThread() const;

@@ -1,6 +1,6 @@
 // A recursive mutex: the owning thread may acquire it again; another thread waits until the owner's
-// nesting count returns to 0. The base mutex guards the owner and the nesting count; a second mutex is
-// the lock proper.
+// nesting count returns to 0. The base mutex guards the owner and the nesting count; a second mutex
+// is the lock proper.
 #pragma once
 
 #include "base/thread/EMutex.h"

@@ -35,9 +35,10 @@ TEST(EThreadTest, PriorityConversionTable) {
     int engine;
     int os;
   };
-  const Case cases[] = {{0, 30}, {1, 27}, {2, 26}, {3, 24}, {4, 22}, {5, 24},
+  const Case cases[] = {{0, 30}, {1, 27}, {2, 26}, {3, 24}, {4, 22},  {5, 24},
                         {6, 23}, {7, 18}, {8, 17}, {9, 3},  {10, -1}, {-1, -1}};
-  for (const Case& c : cases) EXPECT_EQ(EThread::ThreadPrioritiesIndependentToSpecific(c.engine), c.os) << c.engine;
+  for (const Case& c : cases)
+    EXPECT_EQ(EThread::ThreadPrioritiesIndependentToSpecific(c.engine), c.os) << c.engine;
 }
 
 TEST(EThreadTest, CreateStartAndDestroy) {
@@ -168,7 +169,8 @@ TEST(EThreadTest, AttachListsAnExistingThreadWithoutAStack) {
     // Attaching again moves the entry instead of listing it twice.
     initial.AttachToCallingThread();
     int entries = 0;
-    for (EThread* t = _threadList.Head(); t != nullptr; t = _threadList.Next(t)) entries += t == &initial;
+    for (EThread* t = _threadList.Head(); t != nullptr; t = _threadList.Next(t))
+      entries += t == &initial;
     EXPECT_EQ(entries, 1);
 
     // Let go of the initial thread before the object goes (destroying it would end this thread).

@@ -5,7 +5,9 @@
 namespace Qv {
 namespace Thread {
 
-Futex::Futex() : m_contention(0), m_nesting(0), m_owner(nullptr), m_semaphore{} { OSInitSemaphore(&m_semaphore, 0); }
+Futex::Futex() : m_contention(0), m_nesting(0), m_owner(nullptr), m_semaphore{} {
+  OSInitSemaphore(&m_semaphore, 0);
+}
 
 void Futex::Lock() {
   OSThread* self = GetThreadId();

@@ -1,5 +1,5 @@
-// A recursive lock for the thread-safe shared pointers: uncontended locking only counts; a thread that
-// finds the lock held by another sleeps on a semaphore until the owner's last unlock wakes it.
+// A recursive lock for the thread-safe shared pointers: uncontended locking only counts; a thread
+// that finds the lock held by another sleeps on a semaphore until the owner's last unlock wakes it.
 #pragma once
 
 #include <cstdint>

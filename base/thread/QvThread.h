@@ -19,8 +19,8 @@ void ThreadSleep(const uint64_t& milliseconds);
 
 class Thread {
  public:
-  static int sDefaultProcessor;            // -2: any processor
-  static uint64_t sDefaultProcessorMask;   // all ones
+  static int sDefaultProcessor;           // -2: any processor
+  static uint64_t sDefaultProcessorMask;  // all ones
 };
 
 }  // namespace Thread

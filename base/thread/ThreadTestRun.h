@@ -1,5 +1,5 @@
-// Test helpers for the thread library: run a body as the initial thread of a virtual-time run, and an
-// EThread that runs a function. Used only by the *_test.cpp files of this folder.
+// Test helpers for the thread library: run a body as the initial thread of a virtual-time run, and
+// an EThread that runs a function. Used only by the *_test.cpp files of this folder.
 #pragma once
 
 #include <functional>

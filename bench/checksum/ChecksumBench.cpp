@@ -25,8 +25,9 @@ const std::vector<uint8_t>& Block() {
 // Names as the resources, textures and localisation keys are named.
 const std::vector<std::string>& Names() {
   static const std::vector<std::string> names = [] {
-    const char* stems[] = {"chair_wood", "Table-Dining", "floor tile", "ui:main_menu", "wall.paint",
-                           "person_body_adult_female", "fx_sparkle", "lot chunk", "3d_tree_oak"};
+    const char* stems[] = {"chair_wood",   "Table-Dining", "floor tile",
+                           "ui:main_menu", "wall.paint",   "person_body_adult_female",
+                           "fx_sparkle",   "lot chunk",    "3d_tree_oak"};
     const char* suffixes[] = {"", "_lod1", ".tga", "-shadow", "_0", "_variant_blue"};
     std::vector<std::string> n;
     for (int i = 0; i < 1000; ++i) {
@@ -69,8 +70,7 @@ void BM_ZlibCrc32Names(benchmark::State& state) {
   const auto& names = Names();
   for (auto _ : state)
     for (const auto& s : names)
-      benchmark::DoNotOptimize(
-          crc32(0L, reinterpret_cast<const Bytef*>(s.data()), uInt(s.size())));
+      benchmark::DoNotOptimize(crc32(0L, reinterpret_cast<const Bytef*>(s.data()), uInt(s.size())));
   state.SetBytesProcessed(int64_t(state.iterations()) * NameBytes());
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(names.size()));
 }

@@ -1,7 +1,8 @@
 // Frame time of the software GPU on a synthetic furnished room at 640 x 480: about 30,000
 // triangles replayed from indexed display lists, four mipmapped textured materials, three TEV
-// stages (rasterised colour, texture, konst tint), two hardware lights (one directional, one point), depth-tested overdraw of about 3, then
-// the display copy to the XFB. Reports ms per frame, pixels per second and the overdraw.
+// stages (rasterised colour, texture, konst tint), two hardware lights (one directional, one
+// point), depth-tested overdraw of about 3, then the display copy to the XFB. Reports ms per frame,
+// pixels per second and the overdraw.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,11 +22,11 @@ namespace {
 constexpr int kW = 640, kH = 480;
 
 struct Mesh {
-  std::vector<float> pos;      // x, y, z
-  std::vector<int8_t> nrm;     // x, y, z, pad
-  std::vector<float> tex;      // s, t
-  std::vector<uint16_t> idx;   // triangle list
-  std::vector<uint8_t> list;   // GX display list over the arrays
+  std::vector<float> pos;     // x, y, z
+  std::vector<int8_t> nrm;    // x, y, z, pad
+  std::vector<float> tex;     // s, t
+  std::vector<uint16_t> idx;  // triangle list
+  std::vector<uint8_t> list;  // GX display list over the arrays
   uint32_t listSize = 0;
   int material = 0;
   float x = 0, y = 0, z = 0, scale = 1;
@@ -38,19 +39,20 @@ void AddVertex(Mesh& m, float x, float y, float z, float nx, float ny, float nz,
 }
 
 // A grid of (nu x nv) quads spanning origin + u + v, facing n.
-void AddGrid(Mesh& m, const float o[3], const float u[3], const float v[3], const float n[3], int nu, int nv,
-             float texScale) {
+void AddGrid(Mesh& m, const float o[3], const float u[3], const float v[3], const float n[3],
+             int nu, int nv, float texScale) {
   uint16_t base = uint16_t(m.pos.size() / 3);
   for (int j = 0; j <= nv; ++j)
     for (int i = 0; i <= nu; ++i) {
       float a = float(i) / float(nu), b = float(j) / float(nv);
-      AddVertex(m, o[0] + u[0] * a + v[0] * b, o[1] + u[1] * a + v[1] * b, o[2] + u[2] * a + v[2] * b, n[0], n[1],
-                n[2], a * texScale, b * texScale);
+      AddVertex(m, o[0] + u[0] * a + v[0] * b, o[1] + u[1] * a + v[1] * b,
+                o[2] + u[2] * a + v[2] * b, n[0], n[1], n[2], a * texScale, b * texScale);
     }
   for (int j = 0; j < nv; ++j)
     for (int i = 0; i < nu; ++i) {
       uint16_t p = uint16_t(base + j * (nu + 1) + i);
-      m.idx.insert(m.idx.end(), {p, uint16_t(p + nu + 2), uint16_t(p + 1), p, uint16_t(p + nu + 1), uint16_t(p + nu + 2)});
+      m.idx.insert(m.idx.end(), {p, uint16_t(p + nu + 2), uint16_t(p + 1), p, uint16_t(p + nu + 1),
+                                 uint16_t(p + nu + 2)});
     }
 }
 
@@ -73,9 +75,11 @@ void AddCylinder(Mesh& m, int segments, int rings) {
   AddVertex(m, 0, 1, 0, 0, 1, 0, 0.5f, 0.5f);
   for (int s = 0; s <= segments; ++s) {
     float a = 2 * kPi * float(s) / float(segments);
-    AddVertex(m, std::cos(a), 1, std::sin(a), 0, 1, 0, 0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a));
+    AddVertex(m, std::cos(a), 1, std::sin(a), 0, 1, 0, 0.5f + 0.5f * std::cos(a),
+              0.5f + 0.5f * std::sin(a));
   }
-  for (int s = 0; s < segments; ++s) m.idx.insert(m.idx.end(), {top, uint16_t(top + 1 + s), uint16_t(top + 2 + s)});
+  for (int s = 0; s < segments; ++s)
+    m.idx.insert(m.idx.end(), {top, uint16_t(top + 1 + s), uint16_t(top + 2 + s)});
 }
 
 void BuildList(Mesh& m) {
@@ -112,7 +116,10 @@ std::vector<uint8_t> MaterialImage(int material) {
       for (int x = 0; x < size; ++x) {
         uint8_t* p = &px[(size_t(y) * size_t(size) + size_t(x)) * 4];
         int u = x * 128 / size, v = y * 128 / size;
-        int stripe = material == 0 ? (u / 16) & 1 : material == 1 ? ((u + v) / 8) & 1 : material == 2 ? (v / 32) & 1 : ((u ^ v) >> 4) & 1;
+        int stripe = material == 0   ? (u / 16) & 1
+                     : material == 1 ? ((u + v) / 8) & 1
+                     : material == 2 ? (v / 32) & 1
+                                     : ((u ^ v) >> 4) & 1;
         p[0] = uint8_t(90 + material * 40 + stripe * 50);
         p[1] = uint8_t(70 + stripe * 60 + (u & 15));
         p[2] = uint8_t(60 + (3 - material) * 30 + (v & 31));
@@ -165,8 +172,10 @@ Room* BuildRoom() {
   }
   for (int i = 0; i < 4; ++i) {
     room.images.push_back(MaterialImage(i));
-    GXInitTexObj(&room.textures[i], room.images.back().data(), 128, 128, GX_TF_RGB565, GX_REPEAT, GX_REPEAT, GX_TRUE);
-    GXInitTexObjLOD(&room.textures[i], GX_LIN_MIP_LIN, GX_LINEAR, 0, 7, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXInitTexObj(&room.textures[i], room.images.back().data(), 128, 128, GX_TF_RGB565, GX_REPEAT,
+                 GX_REPEAT, GX_TRUE);
+    GXInitTexObjLOD(&room.textures[i], GX_LIN_MIP_LIN, GX_LINEAR, 0, 7, 0, GX_FALSE, GX_FALSE,
+                    GX_ANISO_1);
   }
   room.xfb.resize(size_t(kW) * kH * 2);
   return &room;
@@ -212,7 +221,8 @@ void SetupFrame(Room& room, Mtx view) {
   GXSetNumChans(1);
   GXSetChanAmbColor(GX_COLOR0A0, {50, 50, 60, 255});
   GXSetChanMatColor(GX_COLOR0A0, {255, 255, 255, 255});
-  GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0 | GX_LIGHT1, GX_DF_CLAMP, GX_AF_SPOT);
+  GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0 | GX_LIGHT1, GX_DF_CLAMP,
+                GX_AF_SPOT);
   GXSetNumTexGens(1);
   GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
   // Three stages, as the engine programs a lit, tinted, textured material: the rasterised colour,
@@ -248,8 +258,10 @@ void RenderFrame(Room& room, bool frontToBack) {
   Mtx rot;
   PSMTXIdentity(rot);
   float a = 0.12f;
-  rot[1][1] = std::cos(a); rot[1][2] = -std::sin(a);
-  rot[2][1] = std::sin(a); rot[2][2] = std::cos(a);
+  rot[1][1] = std::cos(a);
+  rot[1][2] = -std::sin(a);
+  rot[2][1] = std::sin(a);
+  rot[2][2] = std::cos(a);
   PSMTXTransApply(view, view, 0.0f, -3.0f, -9.0f);
   PSMTXConcat(rot, view, view);
   SetupFrame(room, view);
@@ -267,7 +279,9 @@ void RenderFrame(Room& room, bool frontToBack) {
     model[0][0] = model[2][2] = m.scale * 0.85f;
     model[1][1] = m.scale * 3.6f;
     if (&m == &room.meshes[0]) model[0][0] = model[1][1] = model[2][2] = 1.0f;
-    model[0][3] = m.x; model[1][3] = m.y; model[2][3] = m.z;
+    model[0][3] = m.x;
+    model[1][3] = m.y;
+    model[2][3] = m.z;
     PSMTXConcat(view, model, mv);
     GXLoadPosMtxImm(mv, GX_PNMTX0);
     Mtx nrm;
@@ -305,7 +319,8 @@ void BM_FurnishedRoom(benchmark::State& state) {
   state.counters["pixels_per_s"] = benchmark::Counter(double(pixels), benchmark::Counter::kIsRate);
   GXHostSetRenderThreads(1);
   // TUKS_GX_BENCH_PNG=path writes the last frame's XFB, to look at the scene.
-  if (const char* path = std::getenv("TUKS_GX_BENCH_PNG")) GXHostWriteXfbPng(path, room.xfb.data(), kW, kH);
+  if (const char* path = std::getenv("TUKS_GX_BENCH_PNG"))
+    GXHostWriteXfbPng(path, room.xfb.data(), kW, kH);
 }
 // Arguments: host threads, then 0 back to front or 1 front to back.
 BENCHMARK(BM_FurnishedRoom)

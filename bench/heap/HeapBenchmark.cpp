@@ -6,8 +6,8 @@
 //   build/<dir>/bench/heap/bench_heap --benchmark_repetitions=3 --benchmark_report_aggregates_only
 //
 // Compare the time per step of BM_MainHeap (pools first, then the allocator) and BM_MainHeapNoPools
-// (flag 16: the general allocator alone) with BM_HostMalloc; the goal is BM_MainHeap within 1.5 times
-// BM_HostMalloc. Each benchmark also runs outside an emulated run (the _Outside names).
+// (flag 16: the general allocator alone) with BM_HostMalloc; the goal is BM_MainHeap within 1.5
+// times BM_HostMalloc. Each benchmark also runs outside an emulated run (the _Outside names).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -89,7 +89,8 @@ void BM_MainHeap(benchmark::State& state) {
   InitHeapLayout();
   QvHeap* heap = MainHeap();
   RunPattern(
-      state, [heap](uint32_t size) { return heap->MallocWrapper(size, 0); }, [heap](void* p) { heap->Free(p); });
+      state, [heap](uint32_t size) { return heap->MallocWrapper(size, 0); },
+      [heap](void* p) { heap->Free(p); });
 }
 
 void BM_MainHeapNoPools(benchmark::State& state) {
@@ -166,9 +167,9 @@ void BM_EMutexAcquireRelease(benchmark::State& state) {
   }
 }
 
-// Every benchmark runs twice: on the initial thread of an emulated run in real time, as the game does
-// (where the OS calls may meet the timer thread and take their atomic paths), and outside a run, where
-// the calling thread is the only one (what the unit tests and tools see).
+// Every benchmark runs twice: on the initial thread of an emulated run in real time, as the game
+// does (where the OS calls may meet the timer thread and take their atomic paths), and outside a
+// run, where the calling thread is the only one (what the unit tests and tools see).
 template <void (*Body)(benchmark::State&)>
 void InRun(benchmark::State& state) {
   OSHostConfig config;
@@ -187,8 +188,8 @@ void Outside(benchmark::State& state) {
   Body(state);
 }
 
-#define HEAP_BENCHMARK(name)                                        \
-  BENCHMARK(InRun<name>)->Name(#name)->UseRealTime();               \
+#define HEAP_BENCHMARK(name)                          \
+  BENCHMARK(InRun<name>)->Name(#name)->UseRealTime(); \
   BENCHMARK(Outside<name>)->Name(#name "_Outside")->UseRealTime()
 
 HEAP_BENCHMARK(BM_HostMalloc);

@@ -1,6 +1,6 @@
-// Encode and decode speed of the save sections' LZSS codec on 1 MiB of save-like data: runs of zeros,
-// repeated records with a few changed fields, and text. Throughput is reported as bytes per second of
-// uncompressed data.
+// Encode and decode speed of the save sections' LZSS codec on 1 MiB of save-like data: runs of
+// zeros, repeated records with a few changed fields, and text. Throughput is reported as bytes per
+// second of uncompressed data.
 
 #include <benchmark/benchmark.h>
 
@@ -19,8 +19,8 @@ constexpr size_t kSize = 1 << 20;
 std::vector<unsigned char> SaveLikeData() {
   std::mt19937 rng(2024);
   std::vector<unsigned char> b;
-  const std::string words[] = {"Tuk ",        "household ", "career:chef ", "need:hunger=0.75 ",
-                               "mood=happy ", "lot 12 ",    "\n"};
+  const std::string words[] = {
+      "Tuk ", "household ", "career:chef ", "need:hunger=0.75 ", "mood=happy ", "lot 12 ", "\n"};
   unsigned char record[32] = {0, 0, 0, 1, 0x3F, 0x80, 0, 0, 0, 0, 0, 0x10};
   while (b.size() < kSize) {
     switch (rng() % 3) {
@@ -64,7 +64,8 @@ void BM_LZSSDecode(benchmark::State& state) {
                                           static_cast<int>(packed.size()));
   std::vector<unsigned char> out(kSize);
   for (auto _ : state) {
-    int n = LZSSCompressor::Decode(packed.data(), packedSize, out.data(), static_cast<int>(out.size()));
+    int n =
+        LZSSCompressor::Decode(packed.data(), packedSize, out.data(), static_cast<int>(out.size()));
     benchmark::DoNotOptimize(n);
     benchmark::ClobberMemory();
   }

@@ -1,6 +1,6 @@
 // The play parameters of an animation on a track: its rate in frames per second and the parameters
-// the animation controller reads. An animation resource fills every field but param4 and param12 from
-// its file.
+// the animation controller reads. An animation resource fills every field but param4 and param12
+// from its file.
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,13 @@
 // The background command thread: work that would stall a frame (loading and saving, menu loads,
-// streaming) is packed into a command object and queued; the "Background" thread runs the commands one
-// at a time, in the order they were sent, and disposes of each. Results do not come back through the
-// queue: the sender polls its own state on later frames, or waits for the queue to drain with Flush.
+// streaming) is packed into a command object and queued; the "Background" thread runs the commands
+// one at a time, in the order they were sent, and disposes of each. Results do not come back
+// through the queue: the sender polls its own state on later frames, or waits for the queue to
+// drain with Flush.
 //
 //   _pBackground->ExecuteRoutine(&SaveTheHouse);                    // a plain function
 //   _pBackground->ExecuteRoutine(screen, &SaveScreen::DoSave);      // a member routine
-//   _pBackground->Flush();                                          // every earlier command has run
+//   _pBackground->Flush();                                          // every earlier command has
+//   run
 #pragma once
 
 class EEvent;
@@ -51,15 +53,16 @@ class ExecuteRoutineBackgroundCmd : public BackgroundCmd {
   void (*m_routine)();
 };
 
-// Calls a member routine of an object; the routine receives the command itself as its first argument.
-// With `Owned` 1 the command deletes itself after the run; with 0 its maker owns it and may send the
-// same command again.
+// Calls a member routine of an object; the routine receives the command itself as its first
+// argument. With `Owned` 1 the command deletes itself after the run; with 0 its maker owns it and
+// may send the same command again.
 template <class T, int Owned>
 class ExecuteMemberRoutineBackgroundCmd : public BackgroundCmd {
  public:
   typedef void (T::*Routine)(const void* command, void* unused);
 
-  ExecuteMemberRoutineBackgroundCmd(Routine routine, T* object) : m_routine(routine), m_object(object) {}
+  ExecuteMemberRoutineBackgroundCmd(Routine routine, T* object)
+      : m_routine(routine), m_object(object) {}
   void Execute() override { (m_object->*m_routine)(this, nullptr); }
   void Delete() override {
     if (Owned != 0) delete this;
@@ -80,8 +83,9 @@ class Background {
   // Returns once every command sent before it has run; at once on the background thread itself.
   virtual void Flush() = 0;
   // Queues the command, waiting for room while the queue is full, so that no command is lost. True
-  // when the command was queued (or, sent from the background thread into a full queue, run at once);
-  // false when there is no queue (before Init or after Shutdown): the command is then disposed of.
+  // when the command was queued (or, sent from the background thread into a full queue, run at
+  // once); false when there is no queue (before Init or after Shutdown): the command is then
+  // disposed of.
   virtual bool SendCommand(BackgroundCmd* command) = 0;
   // Commands are waiting.
   virtual bool HasCommand() = 0;

@@ -10,7 +10,9 @@ BackgroundImpl::BackgroundImpl() : m_initialised(false), m_run(true), m_queueRea
   m_finished.Create(1, 0);
   _pBackground = this;
   // Float-tree nodes made on this thread come from its own node pool.
-  EFloatTreeNode::s_isBackgroundThread = [] { return _pBackground != nullptr && _pBackground->IsCallingThread(); };
+  EFloatTreeNode::s_isBackgroundThread = [] {
+    return _pBackground != nullptr && _pBackground->IsCallingThread();
+  };
 }
 
 BackgroundImpl::~BackgroundImpl() {

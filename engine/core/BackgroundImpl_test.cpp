@@ -53,7 +53,8 @@ TEST(BackgroundTest, CommandsRunInOrderOnTheBackgroundThreadAndFlushWaitsForThem
   std::vector<std::string> log;
   int status = RunWithBackground([&] {
     EXPECT_FALSE(_pBackground->IsCallingThread());
-    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(_pBackground->SendCommand(new LoggingCmd(log, std::to_string(i))));
+    for (int i = 1; i <= 3; ++i)
+      EXPECT_TRUE(_pBackground->SendCommand(new LoggingCmd(log, std::to_string(i))));
     // The initial thread is more urgent than the background thread: nothing has run yet.
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(_pBackground->HasCommand());
@@ -77,7 +78,8 @@ TEST(BackgroundTest, FlushInsideACommandReturnsAtOnce) {
     _pBackground->Flush();
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(log, (std::vector<std::string>{"run 1", "flushed inside", "delete 1", "run 2", "delete 2"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"run 1", "flushed inside", "delete 1", "run 2", "delete 2"}));
 }
 
 // A full queue makes the sender wait for room instead of dropping the command: every one of 33
@@ -127,13 +129,15 @@ TEST(BackgroundTest, FullQueueSentFromTheBackgroundThreadRunsTheCommandInline) {
   std::vector<std::string> log;
   int status = RunWithBackground([&] {
     _pBackground->SendCommand(new LoggingCmd(log, "0", [&] {
-      for (int i = 1; i <= 33; ++i) EXPECT_TRUE(_pBackground->SendCommand(new LoggingCmd(log, std::to_string(i))));
+      for (int i = 1; i <= 33; ++i)
+        EXPECT_TRUE(_pBackground->SendCommand(new LoggingCmd(log, std::to_string(i))));
     }));
     _pBackground->Flush();
   });
   EXPECT_EQ(status, 0);
   // The flush command waits behind command 0, so 31 slots are free: 32 and 33 run inline.
-  std::vector<std::string> expected = {"run 0", "run 32", "delete 32", "run 33", "delete 33", "delete 0"};
+  std::vector<std::string> expected = {"run 0",  "run 32",    "delete 32",
+                                       "run 33", "delete 33", "delete 0"};
   std::vector<std::string> queued = RunsAndDeletes(1, 31);
   expected.insert(expected.end(), queued.begin(), queued.end());
   EXPECT_EQ(log, expected);
@@ -191,7 +195,8 @@ TEST(BackgroundTest, ShutdownEndsTheThreadAndLaterCommandsAreDisposedOfUnrun) {
     background->SendCommand(new LoggingCmd(log, "2"));
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(log, (std::vector<std::string>{"run 1", "delete 1", "delete late", "run 2", "delete 2"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"run 1", "delete 1", "delete late", "run 2", "delete 2"}));
 }
 
 // Float-tree nodes made by a background command come from the background pool; the same tree filled

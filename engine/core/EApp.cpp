@@ -19,9 +19,9 @@ EApp* _pApp = nullptr;
 
 namespace {
 
-// The disc check of the frame: true while the frame must be skipped. No disc, cover open, wrong disc
-// and retry raise the error; idle and pausing leave it as it was; every other status clears it (the
-// waiting status too, unlike the console layer's own reading).
+// The disc check of the frame: true while the frame must be skipped. No disc, cover open, wrong
+// disc and retry raise the error; idle and pausing leave it as it was; every other status clears it
+// (the waiting status too, unlike the console layer's own reading).
 bool bWasInError = false;
 
 bool DiscErrorPersists(int32_t status) {
@@ -68,7 +68,9 @@ void EApp::SetupPaths() {
   *m_rootDirectory = root != nullptr ? root : "/";
 }
 
-const char* EApp::GetRootDirectory() { return m_rootDirectory != nullptr ? m_rootDirectory->c_str() : nullptr; }
+const char* EApp::GetRootDirectory() {
+  return m_rootDirectory != nullptr ? m_rootDirectory->c_str() : nullptr;
+}
 
 void EApp::PlayMovie(uint32_t id, int32_t a, int32_t b) {
   if (id == 0) return;
@@ -87,8 +89,8 @@ void EApp::SystemUpdate() {
   // wait for the display included.
   if (DiscErrorPersists(ENgcEngine::NgcDvdGetDriveStatus()) || ENgcEngine::IsResetting()) {
     // The console's event thread freezes the game threads while this lasts. Without it the
-    // application thread polls here: it waits a little each time, so that time passes (and the drive
-    // can change) under virtual time.
+    // application thread polls here: it waits a little each time, so that time passes (and the
+    // drive can change) under virtual time.
     OSSleepTicks(OSMillisecondsToTicks(kSkippedFrameWaitMs));
     return;
   }
@@ -148,7 +150,8 @@ void EApp::SetArgs(int argc, char** argv) {
     char* arg = argv != nullptr ? argv[i] : nullptr;
     if (arg == nullptr) continue;
     if (i > 0 && length + 1 < sizeof m_commandLine) m_commandLine[length++] = ' ';
-    for (const char* c = arg; *c != '\0' && length + 1 < sizeof m_commandLine; ++c) m_commandLine[length++] = *c;
+    for (const char* c = arg; *c != '\0' && length + 1 < sizeof m_commandLine; ++c)
+      m_commandLine[length++] = *c;
     m_commandLine[length] = '\0';
 
     // The argument loses its double quotes, through a buffer of 512 characters.

@@ -6,8 +6,8 @@
 // PostFrameUpdate, Shutdown); the base hooks do nothing.
 //
 // Each frame (SystemUpdate): skip the frame while the disc reports an error or the console resets;
-// stop and start full-screen movies; the engine's pre-frame step; the movie's and the game's update;
-// the engine's post-frame step; the game's post-frame update.
+// stop and start full-screen movies; the engine's pre-frame step; the movie's and the game's
+// update; the engine's post-frame step; the game's post-frame update.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +41,8 @@ class EApp : public EThread {
   // Clears _pApp.
   ~EApp() override;
 
-  // The application thread's body: paths, the game's pre-engine set-up, the engine, the game's Init,
-  // then system updates for ever. Returns only when the engine cannot start.
+  // The application thread's body: paths, the game's pre-engine set-up, the engine, the game's
+  // Init, then system updates for ever. Returns only when the engine cannot start.
   int Main() override;
   // The root directory: the "-rp" argument, else "/".
   virtual void SetupPaths();
@@ -58,7 +58,9 @@ class EApp : public EThread {
   virtual void PlayMovie(uint32_t id, int32_t a, int32_t b);
   // The movie stops at the next system update.
   virtual void StopMovie() { m_movieState = kMovieNone; }
-  virtual bool IsMovieStarting() { return m_movieState == kMovieStarting || m_movieState == kMoviePlaying; }
+  virtual bool IsMovieStarting() {
+    return m_movieState == kMovieStarting || m_movieState == kMoviePlaying;
+  }
   virtual bool IsMoviePlaying() {
     return m_previousMovieState == kMovieStarting || m_previousMovieState == kMoviePlaying;
   }
@@ -85,11 +87,11 @@ class EApp : public EThread {
 
   // Stores the arguments and joins them, blank-separated, into the command line (at most 255
   // characters; longer lines are cut). Each argument loses its double quotes in place; an argument
-  // whose unquoted text is longer than 511 characters is cut there. More than 100 arguments count as
-  // none.
+  // whose unquoted text is longer than 511 characters is cut there. More than 100 arguments count
+  // as none.
   void SetArgs(int argc, char** argv);
-  // With a null name, the first argument (null when there is none). Otherwise the text just behind the
-  // first argument that begins with `name` (compared without regard to case), or null.
+  // With a null name, the first argument (null when there is none). Otherwise the text just behind
+  // the first argument that begins with `name` (compared without regard to case), or null.
   const char* GetArg(const char* name) const;
   int GetArgc() const { return m_argc; }
   char** GetArgv() const { return m_argv; }
@@ -102,7 +104,8 @@ class EApp : public EThread {
   ERMovie* GetCurrentMovie() const { return m_currentMovie; }
   uint32_t GetRequestedMovieId() const { return m_requestedMovieId; }
 
-  // Per-frame counters of costly activities, by kind (0 to 3; other kinds count nothing and read 0).
+  // Per-frame counters of costly activities, by kind (0 to 3; other kinds count nothing and read
+  // 0).
   void IncrementFrameActivityCount(EAppFrameActivity kind);
   int32_t GetFrameActivityCount(EAppFrameActivity kind) const;
   void ResetFrameActivity();

@@ -36,15 +36,15 @@ TEST(EAppArgsTest, GetArgFindsTheFirstArgumentBeginningWithTheName) {
   const Case cases[] = {
       {{}, "-rp", nullptr},
       {{}, nullptr, nullptr},
-      {{"tuks"}, nullptr, "tuks"},                            // a null name gives the first argument
+      {{"tuks"}, nullptr, "tuks"},  // a null name gives the first argument
       {{"tuks", "-rp/data/root"}, "-rp", "/data/root"},
-      {{"tuks", "-RP/Data/Root"}, "-rp", "/Data/Root"},       // the name's case does not matter
-      {{"tuks", "-rp"}, "-rp", ""},                           // an argument equal to the name
-      {{"tuks", "-rpA", "-rpB"}, "-rp", "A"},                 // the first match wins
-      {{"tuks", "-r"}, "-rp", nullptr},                       // shorter than the name
+      {{"tuks", "-RP/Data/Root"}, "-rp", "/Data/Root"},  // the name's case does not matter
+      {{"tuks", "-rp"}, "-rp", ""},                      // an argument equal to the name
+      {{"tuks", "-rpA", "-rpB"}, "-rp", "A"},            // the first match wins
+      {{"tuks", "-r"}, "-rp", nullptr},                  // shorter than the name
       {{"tuks", "lot5", "ngh", "DEFAULT.NGH"}, "LOT", "5"},
       {{"tuks", "-nomovies"}, "-nomovies", ""},
-      {{"tuks", "x-rp/y"}, "-rp", nullptr},                   // only at the start of an argument
+      {{"tuks", "x-rp/y"}, "-rp", nullptr},  // only at the start of an argument
   };
   for (const Case& c : cases) {
     Args args(c.args);
@@ -65,7 +65,7 @@ TEST(EAppArgsTest, SetArgsJoinsTheCommandLineAndTakesTheQuotesOutOfTheArguments)
   EApp app;
   app.SetArgs(args.argc(), args.m_argv.data());
   EXPECT_STREQ(app.GetCommandLine(), "tuks ngh\"My House.NGH\" \"\" -rp/root");  // as given
-  EXPECT_STREQ(args.m_argv[1], "nghMy House.NGH");                                // in place, without
+  EXPECT_STREQ(args.m_argv[1], "nghMy House.NGH");  // in place, without
   EXPECT_STREQ(args.m_argv[2], "");
   EXPECT_EQ(app.GetArgc(), 4);
   EXPECT_EQ(app.GetArgv(), args.m_argv.data());
@@ -142,7 +142,8 @@ TEST(EAppTest, FrameActivityCountsByKindAndResets) {
   }
   app.IncrementFrameActivityCount(Kind(4));  // not a kind: counts nothing
   app.IncrementFrameActivityCount(Kind(-1));
-  for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(app.GetFrameActivityCount(Kind(kind)), increments[kind]);
+  for (int kind = 0; kind < 4; ++kind)
+    EXPECT_EQ(app.GetFrameActivityCount(Kind(kind)), increments[kind]);
   EXPECT_EQ(app.GetFrameActivityCount(Kind(4)), 0);
   app.ResetFrameActivity();
   for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(app.GetFrameActivityCount(Kind(kind)), 0);
@@ -192,15 +193,24 @@ TEST_F(SystemUpdateTest, FramesAreSkippedFromADriveErrorUntilAClearingStatus) {
     bool runs;
   };
   const Step steps[] = {
-      {DVD_STATE_END, true},          {DVD_STATE_PAUSING, true},      // idle, pausing: no error yet
-      {DVD_STATE_COVER_OPEN, false},  {DVD_STATE_END, false},         // idle keeps the error
-      {DVD_STATE_PAUSING, false},     {DVD_STATE_BUSY, true},         // busy clears it
-      {DVD_STATE_NO_DISK, false},     {DVD_STATE_COVER_CLOSED, true},
-      {DVD_STATE_WRONG_DISK, false},  {DVD_STATE_WAITING, true},
-      {DVD_STATE_RETRY, false},       {DVD_STATE_MOTOR_STOPPED, true},
-      {DVD_STATE_RETRY, false},       {DVD_STATE_FATAL_ERROR, true},  // fatal is the console's to show
-      {DVD_STATE_COVER_OPEN, false},  {DVD_STATE_IGNORED, true},
-      {DVD_STATE_NO_DISK, false},     {DVD_STATE_CANCELED, true},
+      {DVD_STATE_END, true},
+      {DVD_STATE_PAUSING, true},  // idle, pausing: no error yet
+      {DVD_STATE_COVER_OPEN, false},
+      {DVD_STATE_END, false},  // idle keeps the error
+      {DVD_STATE_PAUSING, false},
+      {DVD_STATE_BUSY, true},  // busy clears it
+      {DVD_STATE_NO_DISK, false},
+      {DVD_STATE_COVER_CLOSED, true},
+      {DVD_STATE_WRONG_DISK, false},
+      {DVD_STATE_WAITING, true},
+      {DVD_STATE_RETRY, false},
+      {DVD_STATE_MOTOR_STOPPED, true},
+      {DVD_STATE_RETRY, false},
+      {DVD_STATE_FATAL_ERROR, true},  // fatal is the console's to show
+      {DVD_STATE_COVER_OPEN, false},
+      {DVD_STATE_IGNORED, true},
+      {DVD_STATE_NO_DISK, false},
+      {DVD_STATE_CANCELED, true},
   };
   int frames = 0;
   for (const Step& step : steps) {

@@ -1,7 +1,7 @@
 #include "engine/core/EControllerManager.h"
 
-#include "engine/ngc/EController.h"
 #include "engine/core/QTimer.h"
+#include "engine/ngc/EController.h"
 
 EControllerManager* _pCtrlMan = nullptr;
 EController* EControllerManager::_ctrlPads[kControllerCount] = {nullptr, nullptr, nullptr, nullptr};
@@ -9,7 +9,9 @@ QTimer EControllerManager::_ctrlLastActivetime[kControllerCount];
 
 namespace {
 
-bool ValidPlayer(int player) { return player >= 0 && player < EControllerManager::kControllerCount; }
+bool ValidPlayer(int player) {
+  return player >= 0 && player < EControllerManager::kControllerCount;
+}
 
 }  // namespace
 
@@ -84,8 +86,9 @@ void EControllerManager::MapControllerCommands(EBtnToCmdAssoc* table, int count)
   }
 }
 
-bool EControllerManager::GetCmdResultAllCtrl(uint32_t command, MaskGetter eventMask, MaskGetter stateMask,
-                                             bool consume, uint32_t* foundIndex, uint32_t filter) {
+bool EControllerManager::GetCmdResultAllCtrl(uint32_t command, MaskGetter eventMask,
+                                             MaskGetter stateMask, bool consume,
+                                             uint32_t* foundIndex, uint32_t filter) {
   for (int i = 0; i < kControllerCount; ++i) {
     EController* c = _ctrlPads[i];
     if (c == nullptr) continue;
@@ -99,17 +102,20 @@ bool EControllerManager::GetCmdResultAllCtrl(uint32_t command, MaskGetter eventM
   return false;
 }
 
-bool EControllerManager::GetCmdDownAllCtrl(uint32_t command, uint32_t* foundIndex, uint32_t filter) {
-  return GetCmdResultAllCtrl(command, &EController::GetBtnDownMask, &EController::GetBtnDownMask, false,
-                             foundIndex, filter);
+bool EControllerManager::GetCmdDownAllCtrl(uint32_t command, uint32_t* foundIndex,
+                                           uint32_t filter) {
+  return GetCmdResultAllCtrl(command, &EController::GetBtnDownMask, &EController::GetBtnDownMask,
+                             false, foundIndex, filter);
 }
 
-bool EControllerManager::GetCmdPressedAllCtrl(uint32_t command, uint32_t* foundIndex, uint32_t filter) {
+bool EControllerManager::GetCmdPressedAllCtrl(uint32_t command, uint32_t* foundIndex,
+                                              uint32_t filter) {
   return GetCmdResultAllCtrl(command, &EController::GetBtnPressedMask, &EController::GetBtnDownMask,
                              false, foundIndex, filter);
 }
 
-bool EControllerManager::GetCmdPressedExclAllCtrl(uint32_t command, uint32_t* foundIndex, uint32_t filter) {
+bool EControllerManager::GetCmdPressedExclAllCtrl(uint32_t command, uint32_t* foundIndex,
+                                                  uint32_t filter) {
   return GetCmdResultAllCtrl(command, &EController::GetBtnPressedMask, &EController::GetBtnDownMask,
                              true, foundIndex, filter);
 }

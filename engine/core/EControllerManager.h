@@ -1,7 +1,7 @@
-// The engine's entry point to the controllers: the table of the four game controllers (filled by the
-// console's manager), which player uses which controller, the per-frame update and flush of all of
-// them, the game's command table on every controller, and command queries across all four. The one
-// instance is the console's manager, reached through _pCtrlMan.
+// The engine's entry point to the controllers: the table of the four game controllers (filled by
+// the console's manager), which player uses which controller, the per-frame update and flush of all
+// of them, the game's command table on every controller, and command queries across all four. The
+// one instance is the console's manager, reached through _pCtrlMan.
 #pragma once
 
 #include <cstdint>
@@ -52,8 +52,8 @@ class EControllerManager {
 
   // Tries the controllers 0 to 3 until one answers the command; its index goes to *foundIndex when
   // given.
-  bool GetCmdResultAllCtrl(uint32_t command, MaskGetter eventMask, MaskGetter stateMask, bool consume,
-                           uint32_t* foundIndex, uint32_t filter);
+  bool GetCmdResultAllCtrl(uint32_t command, MaskGetter eventMask, MaskGetter stateMask,
+                           bool consume, uint32_t* foundIndex, uint32_t filter);
   bool GetCmdDownAllCtrl(uint32_t command, uint32_t* foundIndex, uint32_t filter);
   bool GetCmdPressedAllCtrl(uint32_t command, uint32_t* foundIndex, uint32_t filter);
   // Consuming: succeeds at most once per controller and frame.

@@ -11,20 +11,20 @@
 #include "base/file/ENgcFileSystem.h"
 #include "base/memory/HeapInfo.h"
 #include "base/thread/ESleep.h"
-#include "engine/core/EFrameAllocGroup.h"
-#include "engine/graphics/EGraphics.h"
-#include "engine/graphics/EScheduler.h"
-#include "engine/ngc/EAudio.h"
-#include "engine/ngc/ENgcRenderer.h"
 #include "engine/core/Background.h"
 #include "engine/core/EControllerManager.h"
+#include "engine/core/EFrameAllocGroup.h"
 #include "engine/graphics/EFlashManager.h"
 #include "engine/graphics/EFontManager.h"
+#include "engine/graphics/EGraphics.h"
 #include "engine/graphics/EModelManager.h"
+#include "engine/graphics/EScheduler.h"
 #include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/ETextureManager.h"
+#include "engine/ngc/EAudio.h"
 #include "engine/ngc/EAudioSampleManager.h"
 #include "engine/ngc/EMemoryCard.h"
+#include "engine/ngc/ENgcRenderer.h"
 #include "engine/resource/EAmbientScoreManager.h"
 #include "engine/resource/EAnimManager.h"
 #include "engine/resource/EAudioStreamManager.h"
@@ -36,14 +36,14 @@
 #include "engine/resource/EQueltTreeSetMan.h"
 #include "engine/resource/EQuickdataManager.h"
 #include "engine/resource/EResPrefetch.h"
+#include "engine/resource/EResourceLoader.h"
+#include "engine/resource/EScratchBuffMan.h"
 #include "engine/resource/ESocialAnimationSetManager.h"
 #include "engine/resource/ESoundEventManager.h"
 #include "engine/resource/ESoundTrackDataManager.h"
 #include "engine/resource/EffectsAttachmentManager.h"
 #include "engine/resource/EffectsEmitterManager.h"
 #include "engine/resource/EffectsSequencerManager.h"
-#include "engine/resource/EResourceLoader.h"
-#include "engine/resource/EScratchBuffMan.h"
 
 EEngine* _pEngine = nullptr;
 
@@ -178,8 +178,8 @@ void EEngine::ExitMovieMode() {
 }
 
 void EEngine::PreFrameUpdate() {
-  // The frame event is signalled each time a frame is shown; with its maximum of 2 the game is never
-  // more than two frames ahead of the display.
+  // The frame event is signalled each time a frame is shown; with its maximum of 2 the game is
+  // never more than two frames ahead of the display.
   m_frameEvent.Wait(true);
   if (_pClockMan != nullptr) _pClockMan->Update();
   m_cpuClock.Start();

@@ -1,8 +1,8 @@
-// The engine object: initialises the engine's subsystems in a fixed order, runs the engine's half of
-// every frame (waits for the display, measures the frame time, opens and closes the graphics frame),
-// shuts the engine's threads down for a console reset, and runs the GPU watchdog on the initial
-// thread. The console's engine (ENgcEngine) derives from it and publishes itself through _pEngine.
-// A global manager client with start order 5.
+// The engine object: initialises the engine's subsystems in a fixed order, runs the engine's half
+// of every frame (waits for the display, measures the frame time, opens and closes the graphics
+// frame), shuts the engine's threads down for a console reset, and runs the GPU watchdog on the
+// initial thread. The console's engine (ENgcEngine) derives from it and publishes itself through
+// _pEngine. A global manager client with start order 5.
 //
 // Per frame, on the application thread:
 //   _pEngine->PreFrameUpdate();   // waits until at most one other frame is ahead of the display
@@ -43,14 +43,14 @@ class EEngine : public EGlobalManagerClient {
   // Clears _pEngine.
   void ManagedShutdown() override;
 
-  // Initialises the subsystems, starts the system and frame clocks and signals the frame event twice
-  // so that the first two frames do not wait. False when a subsystem fails; nothing is shown.
+  // Initialises the subsystems, starts the system and frame clocks and signals the frame event
+  // twice so that the first two frames do not wait. False when a subsystem fails; nothing is shown.
   virtual bool Init();
   // Pause and resume the resource loader's loads.
   virtual void EnterMovieMode();
   virtual void ExitMovieMode();
-  // Waits on the frame event, advances the clocks and the frame counters, sets _dt from the retraces
-  // the frame lasted, begins the graphics frame.
+  // Waits on the frame event, advances the clocks and the frame counters, sets _dt from the
+  // retraces the frame lasted, begins the graphics frame.
   virtual void PreFrameUpdate();
   // Draws the timing display, ends the graphics frame and records the CPU time of the frame.
   virtual void PostFrameUpdate();
@@ -71,8 +71,8 @@ class EEngine : public EGlobalManagerClient {
   virtual void ShutdownResourceManagers();
   virtual void SignalShutdown() {}
 
-  // Converts the measured frame time into whole retraces (1 to 15) and sets _dt from them, never below
-  // 1/30 s.
+  // Converts the measured frame time into whole retraces (1 to 15) and sets _dt from them, never
+  // below 1/30 s.
   void RetraceUpdate(float elapsedSeconds);
   // Has the scheduler signal the frame event once the frame being ended is shown.
   void FrameComplete();
@@ -106,15 +106,15 @@ class EEngine : public EGlobalManagerClient {
 extern EEngine* _pEngine;
 
 // Frame timing, written by the application thread (and _d_retraces also by the video retrace).
-extern float _retracetime;         // seconds of one video retrace
-extern int32_t _d_retraces;        // retraces the last frame lasted, 1 to 15
-extern uint32_t _retracecount;     // running sum of _d_retraces
-extern float _dt;                  // the frame time every update uses, never below 1/30 s
-extern float _dtlim15;             // _dt capped at 1/15 s
-extern float _frameTimeLimiter;    // the lower bound of _dt
-extern uint32_t _framecount;       // frames since start
-extern uint32_t _evenodd;          // 0 or 1, flipped every frame
-extern float _cputime;             // seconds of the last frame's work
+extern float _retracetime;       // seconds of one video retrace
+extern int32_t _d_retraces;      // retraces the last frame lasted, 1 to 15
+extern uint32_t _retracecount;   // running sum of _d_retraces
+extern float _dt;                // the frame time every update uses, never below 1/30 s
+extern float _dtlim15;           // _dt capped at 1/15 s
+extern float _frameTimeLimiter;  // the lower bound of _dt
+extern uint32_t _framecount;     // frames since start
+extern uint32_t _evenodd;        // 0 or 1, flipped every frame
+extern float _cputime;           // seconds of the last frame's work
 extern EMat4 _mId;
 extern EQuat _qId;
 extern EVec3 _vZero;

@@ -40,14 +40,15 @@ TEST_F(RetraceUpdateTest, FrameTimeIsWholeRetracesAndNeverBelowAThirtiethOfASeco
     float dtlim15;
   };
   const Case cases[] = {
-      {kSixty, 0.0167f, 1, _frameTimeLimiter, _frameTimeLimiter},  // one retrace still counts 1/30 s
+      {kSixty, 0.0167f, 1, _frameTimeLimiter,
+       _frameTimeLimiter},  // one retrace still counts 1/30 s
       {kSixty, 0.0333f, 2, 2 * kSixty, 2 * kSixty},
       {kSixty, 0.05f, 3, 3 * kSixty, 3 * kSixty},
-      {kSixty, 0.07f, 4, 4 * kSixty, 0.06666667f},                 // capped for _dtlim15
-      {kSixty, 1.0f, 15, 15 * kSixty, 0.06666667f},                // a stall of a second: 15 retraces
+      {kSixty, 0.07f, 4, 4 * kSixty, 0.06666667f},   // capped for _dtlim15
+      {kSixty, 1.0f, 15, 15 * kSixty, 0.06666667f},  // a stall of a second: 15 retraces
       {kSixty, 0.0f, 1, _frameTimeLimiter, _frameTimeLimiter},
       {kSixty, -0.5f, 1, _frameTimeLimiter, _frameTimeLimiter},
-      {0.02f, 0.02f, 1, _frameTimeLimiter, _frameTimeLimiter},     // 50 Hz: one retrace is 0.02 s
+      {0.02f, 0.02f, 1, _frameTimeLimiter, _frameTimeLimiter},  // 50 Hz: one retrace is 0.02 s
       {0.02f, 0.04f, 2, 0.04f, 0.04f},
       {0.02f, 0.029f, 1, _frameTimeLimiter, _frameTimeLimiter},
       {0.02f, 0.031f, 2, 0.04f, 0.04f},
@@ -152,18 +153,26 @@ class ManagerOrderLoader : public EResourceLoader {
     m_added.emplace_back(manager->GetTypeName());
     return nullptr;
   }
-  void RemoveManager(EResourceManager* manager) override { m_removed.emplace_back(manager->GetTypeName()); }
-  EResource* Load(EResourceManager*, unsigned int, EFile*, unsigned int, unsigned int, bool) override {
+  void RemoveManager(EResourceManager* manager) override {
+    m_removed.emplace_back(manager->GetTypeName());
+  }
+  EResource* Load(EResourceManager*, unsigned int, EFile*, unsigned int, unsigned int,
+                  bool) override {
     return nullptr;
   }
   bool CollapseDelRef(EResourceManager*, unsigned int) override { return false; }
   void Unload(EResourceManager*, unsigned int) override {}
   bool IsInQueue(EResourceManager*, unsigned int) override { return false; }
-  uint32_t ReadData(EFile*, void*, unsigned int, unsigned int, bool, EResLoadCmdResult*) override { return 0; }
-  uint32_t ReadData(EResourceManager*, void*, unsigned int, unsigned int, bool, EResLoadCmdResult*) override {
+  uint32_t ReadData(EFile*, void*, unsigned int, unsigned int, bool, EResLoadCmdResult*) override {
     return 0;
   }
-  uint32_t WriteData(EFile*, void*, unsigned int, unsigned int, bool, EResLoadCmdResult*) override { return 0; }
+  uint32_t ReadData(EResourceManager*, void*, unsigned int, unsigned int, bool,
+                    EResLoadCmdResult*) override {
+    return 0;
+  }
+  uint32_t WriteData(EFile*, void*, unsigned int, unsigned int, bool, EResLoadCmdResult*) override {
+    return 0;
+  }
   void GetQueueStats(int& waiting, int& peak, int& totalSent, int& capacity) override {
     waiting = peak = totalSent = capacity = 0;
   }
@@ -202,21 +211,39 @@ TEST(EEngineTest, ResourceManagersStartAndStopInTheEngineOrder) {
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(initialised);
 
-  const std::vector<std::string> started = {
-      "shaders",      "textures",          "animations",         "models",
-      "characters",   "datasets",          "quickdatas",         "flashes",
-      "effectsAttachments", "effectsEmitters", "effectsSequencers", "fonts",
-      "quelttreesets", "audiostreams",     "movies",             "binaries",
-      "socialanimationsets", "ambientscores", "soundtrackdatas",  "soundevents",
-      "notetracks"};
+  const std::vector<std::string> started = {"shaders",
+                                            "textures",
+                                            "animations",
+                                            "models",
+                                            "characters",
+                                            "datasets",
+                                            "quickdatas",
+                                            "flashes",
+                                            "effectsAttachments",
+                                            "effectsEmitters",
+                                            "effectsSequencers",
+                                            "fonts",
+                                            "quelttreesets",
+                                            "audiostreams",
+                                            "movies",
+                                            "binaries",
+                                            "socialanimationsets",
+                                            "ambientscores",
+                                            "soundtrackdatas",
+                                            "soundevents",
+                                            "notetracks"};
   EXPECT_EQ(loader.m_added, started);
   // The behaviour-tree-set manager stays registered: it is not among those stopped.
-  const std::vector<std::string> stopped = {
-      "flashes",      "datasets",          "audiostreams",       "quickdatas",
-      "binaries",     "movies",            "animations",         "characters",
-      "models",       "fonts",             "shaders",            "textures",
-      "ambientscores", "socialanimationsets", "soundtrackdatas", "soundevents",
-      "notetracks",   "effectsAttachments", "effectsEmitters",   "effectsSequencers"};
+  const std::vector<std::string> stopped = {"flashes",         "datasets",
+                                            "audiostreams",    "quickdatas",
+                                            "binaries",        "movies",
+                                            "animations",      "characters",
+                                            "models",          "fonts",
+                                            "shaders",         "textures",
+                                            "ambientscores",   "socialanimationsets",
+                                            "soundtrackdatas", "soundevents",
+                                            "notetracks",      "effectsAttachments",
+                                            "effectsEmitters", "effectsSequencers"};
   EXPECT_EQ(loader.m_removed, stopped);
 }
 

@@ -1,5 +1,6 @@
-// An event: a counting semaphore that starts with no unit and holds at most `max` of them. Each Signal
-// adds one unit (dropped at the maximum); each Wait takes one, waiting for it or only polling.
+// An event: a counting semaphore that starts with no unit and holds at most `max` of them. Each
+// Signal adds one unit (dropped at the maximum); each Wait takes one, waiting for it or only
+// polling.
 //
 //   EEvent done(1);
 //   worker.Send(&done);   // the worker calls done.Signal() when it has finished

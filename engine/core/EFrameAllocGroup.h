@@ -2,7 +2,8 @@
 // are freed together. Two allocation groups take turns; each frame's Update switches to the other
 // group and frees what it held. A global manager client with start order 2.
 //
-//   EMat4* m = static_cast<EMat4*>(_frag.Alloc(sizeof(EMat4), 16));  // valid until the frame after next
+//   EMat4* m = static_cast<EMat4*>(_frag.Alloc(sizeof(EMat4), 16));  // valid until the frame after
+//   next
 #pragma once
 
 #include <cstdint>

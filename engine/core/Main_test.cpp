@@ -1,7 +1,7 @@
-// The whole start-up and frame loop of the program, from its entry, on the real threads and devices of
-// the platform under virtual time, with a test application in place of the game. Each boot runs in a
-// process of its own (the engine's singletons start once per process) and reports what it saw on
-// stderr; the test checks the report.
+// The whole start-up and frame loop of the program, from its entry, on the real threads and devices
+// of the platform under virtual time, with a test application in place of the game. Each boot runs
+// in a process of its own (the engine's singletons start once per process) and reports what it saw
+// on stderr; the test checks the report.
 #include "engine/core/Main.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +37,8 @@ struct DriveChange {
   int32_t status;
 };
 
-// The game's place: records the hooks' order and, each frame, the frame time and how far the game is
-// ahead of the display; ends the run at the given frame by switching the console off.
+// The game's place: records the hooks' order and, each frame, the frame time and how far the game
+// is ahead of the display; ends the run at the given frame by switching the console off.
 class ProbeApp : public EApp {
  public:
   // Stops at the frame, or at the first frame at or after the console time (milliseconds).
@@ -116,7 +116,8 @@ int Boot(ProbeApp& app, const std::vector<DriveChange>& drive) {
     std::_Exit(3);
   }
   DVDHostSetRoot(disc.string().c_str());
-  for (const DriveChange& change : drive) DVDHostScheduleDriveStatus(OSMillisecondsToTicks(change.ms), change.status);
+  for (const DriveChange& change : drive)
+    DVDHostScheduleDriveStatus(OSMillisecondsToTicks(change.ms), change.status);
   OSHostConfig config;
   config.timeMode = OSTimeMode::Virtual;
   const int status = OSHostRun(config, &Entry, nullptr);
@@ -136,7 +137,8 @@ void BootForFrames() {
   static ProbeApp app(300, 1000000);
   const int status = Boot(app, {});
   char facts[256];
-  std::snprintf(facts, sizeof facts, "hooks %s; root %s; frames %u; shown %d; retraces %u; ahead %d",
+  std::snprintf(facts, sizeof facts,
+                "hooks %s; root %s; frames %u; shown %d; retraces %u; ahead %d",
                 app.m_hooks.c_str(), app.GetRootDirectory(), _framecount, app.m_shownAtStop,
                 app.m_retracesAtStop, app.m_maxAhead);
   Report(app, status, facts);
@@ -147,9 +149,10 @@ TEST(GameMainDeathTest, BootsAndRunsPacedFramesWithTheBaseApplication) {
   // The hooks run in their order; the root comes from "-rp"; frame 300 begins while frame 298 is on
   // the screen (two frames ahead), shown at retrace 2 x 298; the game is never more than two frames
   // ahead and its frame time never below 1/30 s.
-  EXPECT_EXIT(BootForFrames(), testing::ExitedWithCode(0),
-              "^status 0; hooks SetupPaths PreEngineInit Init Update PostFrameUpdate ; root /probe/root; "
-              "frames 300; shown 298; retraces 596; ahead 2\n$");
+  EXPECT_EXIT(
+      BootForFrames(), testing::ExitedWithCode(0),
+      "^status 0; hooks SetupPaths PreEngineInit Init Update PostFrameUpdate ; root /probe/root; "
+      "frames 300; shown 298; retraces 596; ahead 2\n$");
 }
 
 void BootWithDiscErrors() {
@@ -160,10 +163,10 @@ void BootWithDiscErrors() {
   // probe read of the disc comes through: the drive does not read with the cover just closed, so
   // after 3900 the frames come back only at idle (4200).
   const std::vector<DriveChange> drive = {
-      {1000, DVD_STATE_COVER_OPEN},    {1500, DVD_STATE_END},     {1800, DVD_STATE_PAUSING},
-      {2100, DVD_STATE_BUSY},          {2600, DVD_STATE_PAUSING}, {2900, DVD_STATE_END},
-      {3200, DVD_STATE_RETRY},         {3500, DVD_STATE_NO_DISK}, {3700, DVD_STATE_WRONG_DISK},
-      {3900, DVD_STATE_COVER_CLOSED},  {4200, DVD_STATE_END},
+      {1000, DVD_STATE_COVER_OPEN},   {1500, DVD_STATE_END},     {1800, DVD_STATE_PAUSING},
+      {2100, DVD_STATE_BUSY},         {2600, DVD_STATE_PAUSING}, {2900, DVD_STATE_END},
+      {3200, DVD_STATE_RETRY},        {3500, DVD_STATE_NO_DISK}, {3700, DVD_STATE_WRONG_DISK},
+      {3900, DVD_STATE_COVER_CLOSED}, {4200, DVD_STATE_END},
   };
   struct Window {
     int from, to;
@@ -216,8 +219,8 @@ class MovieGraphics : public EGraphics {
 constexpr uint32_t kTestMovieId = 0x4D4F5631;
 constexpr uint32_t kMissingMovieId = 0x4D4F5632;  // not in the movie archive's index
 
-// Plays the test movie from frame 4 until it finishes after frame 6, then asks for a movie that does
-// not exist at frame 11.
+// Plays the test movie from frame 4 until it finishes after frame 6, then asks for a movie that
+// does not exist at frame 11.
 class MovieProbeApp : public ProbeApp {
  public:
   MovieProbeApp() : ProbeApp(14, 1000000) {}
@@ -242,13 +245,15 @@ class MovieProbeApp : public ProbeApp {
     if (frame == 3) PlayMovie(kTestMovieId, 7, 9);
     if (frame == 5) {
       m_refsDuring = m_resource->GetNumRefs();
-      m_effectsOffDuring = _ngcRenderer.GetAA().IsAAForcedOff() && _ngcRenderer.GetFog().IsForceDisabled();
+      m_effectsOffDuring =
+          _ngcRenderer.GetAA().IsAAForcedOff() && _ngcRenderer.GetFog().IsForceDisabled();
       m_loadsPausedDuring = _pResLoader->AreLoadsPaused();
     }
     if (frame == 6 && m_movie != nullptr) m_movie->m_finished = true;
     if (frame == 9) {
       m_refsAfter = m_resource->GetNumRefs();
-      m_effectsOffAfter = _ngcRenderer.GetAA().IsAAForcedOff() || _ngcRenderer.GetFog().IsForceDisabled();
+      m_effectsOffAfter =
+          _ngcRenderer.GetAA().IsAAForcedOff() || _ngcRenderer.GetFog().IsForceDisabled();
       m_loadsPausedAfter = _pResLoader->AreLoadsPaused();
     }
     if (frame == 10) PlayMovie(kMissingMovieId, 1, 1);
@@ -268,13 +273,15 @@ void BootWithMovies() {
   const int status = Boot(app, {});
   char facts[256];
   TestMovie* movie = app.m_movie;
-  std::snprintf(facts, sizeof facts,
-                "setup%s; cleanup%s; playing%s; start %d %d x%d; updates %d; stops %d; references %d %d; "
-                "during %d %d; after %d %d",
-                app.m_setups.c_str(), app.m_cleanups.c_str(), app.m_playing.c_str(), movie ? movie->GetStartA() : -1,
-                movie ? movie->GetStartB() : -1, movie ? movie->m_starts : -1, movie ? movie->m_updates : -1,
-                movie ? movie->m_stops : -1, app.m_refsDuring, app.m_refsAfter, app.m_effectsOffDuring, app.m_loadsPausedDuring,
-                app.m_effectsOffAfter, app.m_loadsPausedAfter);
+  std::snprintf(
+      facts, sizeof facts,
+      "setup%s; cleanup%s; playing%s; start %d %d x%d; updates %d; stops %d; references %d %d; "
+      "during %d %d; after %d %d",
+      app.m_setups.c_str(), app.m_cleanups.c_str(), app.m_playing.c_str(),
+      movie ? movie->GetStartA() : -1, movie ? movie->GetStartB() : -1,
+      movie ? movie->m_starts : -1, movie ? movie->m_updates : -1, movie ? movie->m_stops : -1,
+      app.m_refsDuring, app.m_refsAfter, app.m_effectsOffDuring, app.m_loadsPausedDuring,
+      app.m_effectsOffAfter, app.m_loadsPausedAfter);
   Report(app, status, facts);
 }
 

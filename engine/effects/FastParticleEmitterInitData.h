@@ -1,6 +1,6 @@
 // The 208-byte initialisation record of a particle emitter, as an effects emitter resource holds it
-// (big-endian, as read from its file). The particle system reads the whole record; the resource reads
-// only the texture id and clears the float at 192 for old files.
+// (big-endian, as read from its file). The particle system reads the whole record; the resource
+// reads only the texture id and clears the float at 192 for old files.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
-// A single culling plane a x + b y + c z + d with the box test of the view frustum: for each axis the
-// plane keeps which of a box's six floats (minimum x, y, z, then maximum x, y, z) gives the corner
-// nearest to its negative side, so that one corner decides whether the whole box lies outside.
+// A single culling plane a x + b y + c z + d with the box test of the view frustum: for each axis
+// the plane keeps which of a box's six floats (minimum x, y, z, then maximum x, y, z) gives the
+// corner nearest to its negative side, so that one corner decides whether the whole box lies
+// outside.
 #pragma once
 
 #include <cstdint>

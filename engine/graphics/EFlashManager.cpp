@@ -7,7 +7,8 @@ EFlashManager _flashman;
 
 QvHeap* EFlashManager::GetHeap() { return FlashesHeap(); }
 
-EResource* EFlashManager::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+EResource* EFlashManager::AllocateAndLoadResource(EFile* file, unsigned int length,
+                                                  unsigned int id) {
   auto* resource = new ERFlash();
   resource->SetResId(id);
   if (file != nullptr) {

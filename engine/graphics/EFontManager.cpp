@@ -4,7 +4,8 @@
 
 EFontManager _fontman;
 
-EResource* EFontManager::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+EResource* EFontManager::AllocateAndLoadResource(EFile* file, unsigned int length,
+                                                 unsigned int id) {
   auto* resource = new ERFont();
   resource->SetResId(id);
   if (file != nullptr) {

@@ -1,8 +1,8 @@
 // The engine's graphics device: the frame protocol (begin, end, flush on the GPU scheduler), the
-// screen's size, aspect and widescreen layout, the background colour and the timing display. It holds
-// the platform-neutral part; the console's device (ENgcGraphics) derives from it, starts the renderer,
-// fills in the screen size and publishes itself through _pGfx. A global manager client with start
-// order 4.
+// screen's size, aspect and widescreen layout, the background colour and the timing display. It
+// holds the platform-neutral part; the console's device (ENgcGraphics) derives from it, starts the
+// renderer, fills in the screen size and publishes itself through _pGfx. A global manager client
+// with start order 4.
 //
 // Each frame: BeginFrame (the engine's pre-frame step) queues the frame-buffer set-up, the drawers
 // record and send their lists, and EndFrame (the engine's post-frame step) queues the frame's
@@ -42,8 +42,8 @@ class EGraphics : public EGlobalManagerClient {
   bool ManagedStartup() override { return true; }
   void ManagedShutdown() override {}
 
-  // Marks the device initialised, sets a black background with alpha 255 and a clear request, sets up
-  // the normal-map matrix and starts the GPU scheduler, whose result it returns.
+  // Marks the device initialised, sets a black background with alpha 255 and a clear request, sets
+  // up the normal-map matrix and starts the GPU scheduler, whose result it returns.
   virtual bool Init();
   virtual void Shutdown() {}
   // Queues the frame-buffer set-up for the current field (_evenodd) and marks the device in frame.
@@ -89,7 +89,8 @@ class EGraphics : public EGlobalManagerClient {
   int GetScreenXOffset() const { return m_screenXOffset; }
   int GetScreenYOffset() const { return m_screenYOffset; }
 
-  // Widescreen layout: scale, offset in pixels, offset as a fraction of the screen width and aspect.
+  // Widescreen layout: scale, offset in pixels, offset as a fraction of the screen width and
+  // aspect.
   void SetWiiWideScreen(bool wide);
   bool GetWiiWideScreen() const { return m_wideScreen; }
   float GetWiiWideScreenXScale() const { return m_wideScreenXScale; }

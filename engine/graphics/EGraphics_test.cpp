@@ -1,5 +1,5 @@
-// The graphics device's platform-neutral part: the frame protocol on the scheduler, flushes only from
-// the application thread, the widescreen layout and the normal-map matrix.
+// The graphics device's platform-neutral part: the frame protocol on the scheduler, flushes only
+// from the application thread, the widescreen layout and the normal-map matrix.
 #include "engine/graphics/EGraphics.h"
 
 #include <gtest/gtest.h>
@@ -104,8 +104,8 @@ TEST_F(EGraphicsTest, FrameProtocolQueuesSetUpThenCompletionAndSwap) {
     gfx.EndFrame();
     EXPECT_FALSE(gfx.IsInFrame());
     const std::string p = std::to_string(parity);
-    EXPECT_EQ(scheduler.m_calls,
-              (std::vector<std::string>{"Setup " + p, "Completion frame-event", "Swap " + p + " 1"}));
+    EXPECT_EQ(scheduler.m_calls, (std::vector<std::string>{"Setup " + p, "Completion frame-event",
+                                                           "Swap " + p + " 1"}));
   }
 }
 
@@ -184,7 +184,8 @@ TEST_F(EGraphicsTest, NormalMapMatrixScalesThenTranslates) {
   TestGraphics gfx;
   gfx.SetUpNormalMapMatrix();
   const EMat4& m = *gfx.GetNormalMapMatrix();
-  const float expected[4][4] = {{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 0, 0}, {0.5f, 0.5f, 1.0f, 1.0f}};
+  const float expected[4][4] = {
+      {0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 0, 0}, {0.5f, 0.5f, 1.0f, 1.0f}};
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(m[r][c], expected[r][c]) << r << "," << c;
   }

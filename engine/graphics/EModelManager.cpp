@@ -7,7 +7,8 @@ EModelManager _modelman;
 
 QvHeap* EModelManager::GetHeap() { return ModelHeap(); }
 
-EResource* EModelManager::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+EResource* EModelManager::AllocateAndLoadResource(EFile* file, unsigned int length,
+                                                  unsigned int id) {
   auto* resource = new ERModel();
   resource->SetResId(id);
   if (file != nullptr) {

@@ -1,5 +1,5 @@
-// A full-screen movie of the graphics device: opened from a stretch of a file, started, updated once
-// a frame (drawing its current frame), stopped. The device creates and destroys movies
+// A full-screen movie of the graphics device: opened from a stretch of a file, started, updated
+// once a frame (drawing its current frame), stopped. The device creates and destroys movies
 // (EGraphics::CreateMovie, EGraphics::Destroy); the console's movie player derives from this. The
 // base opens nothing and is finished at once.
 #pragma once
@@ -14,7 +14,9 @@ class EMovie {
   EMovie& operator=(const EMovie&) = delete;
 
   // True when the movie could be opened from `length` bytes of the file at `position`.
-  virtual bool Load(EFile* file, unsigned int position, unsigned int length, unsigned int option) { return false; }
+  virtual bool Load(EFile* file, unsigned int position, unsigned int length, unsigned int option) {
+    return false;
+  }
   virtual void Start(int a, int b) {
     m_startA = a;
     m_startB = b;

@@ -1,7 +1,7 @@
 #include "engine/graphics/ERFlash.h"
 
-#include "engine/graphics/GraphicsResourceFile.h"
 #include "engine/graphics/EFlashManager.h"
+#include "engine/graphics/GraphicsResourceFile.h"
 
 ERESOURCE_DEFINE_TYPE(ERFlash, EResource)
 

@@ -19,8 +19,8 @@ class ERFont : public EResource {
 
   ERFont() = default;
   ERESOURCE_DECLARE_TYPE(ERFont)
-  // Reads the resource file header at the file's position (type "FONT", versions 11 to 11) and passes
-  // over the body; a file of another type or version leaves the resource empty.
+  // Reads the resource file header at the file's position (type "FONT", versions 11 to 11) and
+  // passes over the body; a file of another type or version leaves the resource empty.
   void Load(EFile& file) override;
 
   // The file header's type and accepted versions.

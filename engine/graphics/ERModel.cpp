@@ -1,7 +1,7 @@
 #include "engine/graphics/ERModel.h"
 
-#include "engine/graphics/GraphicsResourceFile.h"
 #include "engine/graphics/EModelManager.h"
+#include "engine/graphics/GraphicsResourceFile.h"
 
 ERESOURCE_DEFINE_TYPE(ERModel, EResource)
 
@@ -12,5 +12,6 @@ void* ERModel::operator new(std::size_t size) { return _modelman.Alloc(size, 8);
 void ERModel::operator delete(void* p) { _modelman.Free(p); }
 
 void ERModel::LoadModel(EFile* file) {
-  if (file != nullptr) m_loaded = ReadGraphicsResourceHeader(*file, kFileType, kMinVersion, kMaxVersion, *this);
+  if (file != nullptr)
+    m_loaded = ReadGraphicsResourceHeader(*file, kFileType, kMinVersion, kMaxVersion, *this);
 }

@@ -19,8 +19,8 @@ class ERModel : public EResource {
 
   ERModel() = default;
   ERESOURCE_DECLARE_TYPE(ERModel)
-  // Reads the resource file header at the file's position (type "MODL", versions 57 to 74) and passes
-  // over the body; a file of another type or version leaves the resource empty.
+  // Reads the resource file header at the file's position (type "MODL", versions 57 to 74) and
+  // passes over the body; a file of another type or version leaves the resource empty.
   void LoadModel(EFile* file);
 
   // The file header's type and accepted versions.

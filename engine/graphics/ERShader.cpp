@@ -1,7 +1,7 @@
 #include "engine/graphics/ERShader.h"
 
-#include "engine/graphics/GraphicsResourceFile.h"
 #include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/GraphicsResourceFile.h"
 
 ERESOURCE_DEFINE_TYPE(ERShader, EResource)
 

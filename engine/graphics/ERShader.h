@@ -20,8 +20,8 @@ class ERShader : public EResource {
 
   ERShader() = default;
   ERESOURCE_DECLARE_TYPE(ERShader)
-  // Reads the resource file header at the file's position (type "SHDR", versions 22 to 26) and passes
-  // over the body; a file of another type or version leaves the resource empty.
+  // Reads the resource file header at the file's position (type "SHDR", versions 22 to 26) and
+  // passes over the body; a file of another type or version leaves the resource empty.
   void Load(EFile& file) override;
 
   // The file header's type and accepted versions.

@@ -1,7 +1,7 @@
 #include "engine/graphics/ERTexture.h"
 
-#include "engine/graphics/GraphicsResourceFile.h"
 #include "engine/graphics/ETextureManager.h"
+#include "engine/graphics/GraphicsResourceFile.h"
 
 ERESOURCE_DEFINE_TYPE(ERTexture, EResource)
 

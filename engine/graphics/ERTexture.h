@@ -19,8 +19,8 @@ class ERTexture : public EResource {
 
   ERTexture() = default;
   ERESOURCE_DECLARE_TYPE(ERTexture)
-  // Reads the resource file header at the file's position (type "TXFL", versions 12 to 12) and passes
-  // over the body; a file of another type or version leaves the resource empty.
+  // Reads the resource file header at the file's position (type "TXFL", versions 12 to 12) and
+  // passes over the body; a file of another type or version leaves the resource empty.
   void Load(EFile& file) override;
 
   // The file header's type and accepted versions.

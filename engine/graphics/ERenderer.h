@@ -1,5 +1,6 @@
 // The base of the console's GPU renderer: a thread object that answers which texture is selected on
-// a stage and runs the full-scene passes of a frame. The console renderer publishes itself as _pRend.
+// a stage and runs the full-scene passes of a frame. The console renderer publishes itself as
+// _pRend.
 #pragma once
 
 #include "base/thread/EThread.h"

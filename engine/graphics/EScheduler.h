@@ -1,7 +1,7 @@
-// The engine's GPU scheduler: the graphics device hands it each frame's commands in order (set up the
-// frame buffer, the frame's completion event, the buffer swap, flushes). The console's scheduler runs
-// every command at once on the calling thread. It counts the video retraces and the frames shown.
-// The one scheduler is reached through _pSched.
+// The engine's GPU scheduler: the graphics device hands it each frame's commands in order (set up
+// the frame buffer, the frame's completion event, the buffer swap, flushes). The console's
+// scheduler runs every command at once on the calling thread. It counts the video retraces and the
+// frames shown. The one scheduler is reached through _pSched.
 #pragma once
 
 #include <atomic>

@@ -7,7 +7,8 @@ EShaderManager _shaderman;
 
 QvHeap* EShaderManager::GetHeap() { return ShaderHeap(); }
 
-EResource* EShaderManager::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+EResource* EShaderManager::AllocateAndLoadResource(EFile* file, unsigned int length,
+                                                   unsigned int id) {
   auto* resource = new ERShader();
   resource->SetResId(id);
   if (file != nullptr) {

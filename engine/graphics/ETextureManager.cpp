@@ -7,7 +7,8 @@ ETextureManager _textureman;
 
 QvHeap* ETextureManager::GetHeap() { return TextureHeap(); }
 
-EResource* ETextureManager::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+EResource* ETextureManager::AllocateAndLoadResource(EFile* file, unsigned int length,
+                                                    unsigned int id) {
   auto* resource = new ERTexture();
   resource->SetResId(id);
   if (file != nullptr) {

@@ -4,8 +4,8 @@
 #include "base/stream/EDataHeader.h"
 #include "engine/resource/EResource.h"
 
-bool ReadGraphicsResourceHeader(EFile& file, uint32_t type, uint32_t minVersion, uint32_t maxVersion,
-                                EResource& resource) {
+bool ReadGraphicsResourceHeader(EFile& file, uint32_t type, uint32_t minVersion,
+                                uint32_t maxVersion, EResource& resource) {
   EDataHeader header;
   if (!header.Read(file, type, minVersion, maxVersion)) return false;
   resource.SetResSize(header.GetSize());

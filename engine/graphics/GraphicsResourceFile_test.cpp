@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "base/file/ENgcFileSystem.h"
 #include "engine/graphics/EFlashManager.h"
 #include "engine/graphics/EFontManager.h"
 #include "engine/graphics/EModelManager.h"
-#include "engine/graphics/EShaderManager.h"
-#include "engine/graphics/ETextureManager.h"
 #include "engine/graphics/ERFlash.h"
 #include "engine/graphics/ERFont.h"
 #include "engine/graphics/ERModel.h"
 #include "engine/graphics/ERShader.h"
 #include "engine/graphics/ERTexture.h"
-#include "base/file/ENgcFileSystem.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
 #include "engine/resource/ResourceTestSupport.h"
 
 namespace {
@@ -104,7 +104,8 @@ TEST(GraphicsResourcesTest, HeaderReadLeavesTheFileAfterTheBodyOrWhereItWas) {
   disc.Write("X.BIN", bytes);
   int status = restest::RunWithLoader([&] {
     EFile* file = nullptr;
-    ASSERT_TRUE(_zemFileSys.Create(file, "X.BIN", "rb", EFile::kDeviceAny, EFile::kAccessAny, 0, 0));
+    ASSERT_TRUE(
+        _zemFileSys.Create(file, "X.BIN", "rb", EFile::kDeviceAny, EFile::kAccessAny, 0, 0));
     ERShader shader;
     EXPECT_TRUE(ReadGraphicsResourceHeader(*file, ERShader::kFileType, 22, 26, shader));
     EXPECT_EQ(file->Tell(), 52u);

@@ -22,7 +22,8 @@ constexpr void FillLatin(uint16_t (&slot)[kNgcDvdErrorUnits], const char16_t (&t
 
 // Slots 2 and 3 hold the same text.
 template <size_t A, size_t B, size_t C>
-constexpr NgcDvdErrorTable LatinTable(const char16_t (&unreadable)[A], const char16_t (&coverOpen)[B],
+constexpr NgcDvdErrorTable LatinTable(const char16_t (&unreadable)[A],
+                                      const char16_t (&coverOpen)[B],
                                       const char16_t (&insertDisc)[C]) {
   NgcDvdErrorTable table{};
   FillLatin(table.slots[0], unreadable);
@@ -40,14 +41,16 @@ constexpr void FillCodes(uint16_t (&slot)[kNgcDvdErrorUnits], const uint16_t (&c
 
 // ディスクを読めませんでした。/ くわしくは、本体の取扱説明書を / お読みください。
 constexpr uint16_t kJapaneseUnreadable[] = {
-    0x8366, 0x8342, 0x8358, 0x834E, 0x82F0, 0x93C7, 0x82DF, 0x82DC, 0x82B9, 0x82F1, 0x82C5, 0x82B5, 0x82BD,
-    0x8142, 0x0A00, 0x82AD, 0x82ED, 0x82B5, 0x82AD, 0x82CD, 0x8141, 0x967B, 0x91CC, 0x82CC, 0x8EE6, 0x88B5,
-    0x90E0, 0x96BE, 0x8F91, 0x82F0, 0x0A00, 0x82A8, 0x93C7, 0x82DD, 0x82AD, 0x82BE, 0x82B3, 0x82A2, 0x8142};
+    0x8366, 0x8342, 0x8358, 0x834E, 0x82F0, 0x93C7, 0x82DF, 0x82DC, 0x82B9, 0x82F1,
+    0x82C5, 0x82B5, 0x82BD, 0x8142, 0x0A00, 0x82AD, 0x82ED, 0x82B5, 0x82AD, 0x82CD,
+    0x8141, 0x967B, 0x91CC, 0x82CC, 0x8EE6, 0x88B5, 0x90E0, 0x96BE, 0x8F91, 0x82F0,
+    0x0A00, 0x82A8, 0x93C7, 0x82DD, 0x82AD, 0x82BE, 0x82B3, 0x82A2, 0x8142};
 // ディスクカバーが開いています。/ ゲームを続ける場合はディスクカバーを / 閉めて下さい。
 constexpr uint16_t kJapaneseCoverOpen[] = {
-    0x8366, 0x8342, 0x8358, 0x834E, 0x834A, 0x836F, 0x815B, 0x82AA, 0x8A4A, 0x82A2, 0x82C4, 0x82A2, 0x82DC, 0x82B7,
-    0x8142, 0x0A00, 0x8351, 0x815B, 0x8380, 0x82F0, 0x91B1, 0x82AF, 0x82E9, 0x8FEA, 0x8D87, 0x82CD, 0x8366, 0x8342,
-    0x8358, 0x834E, 0x834A, 0x836F, 0x815B, 0x82F0, 0x0A00, 0x95C2, 0x82DF, 0x82C4, 0x89BA, 0x82B3, 0x82A2, 0x8142};
+    0x8366, 0x8342, 0x8358, 0x834E, 0x834A, 0x836F, 0x815B, 0x82AA, 0x8A4A, 0x82A2, 0x82C4,
+    0x82A2, 0x82DC, 0x82B7, 0x8142, 0x0A00, 0x8351, 0x815B, 0x8380, 0x82F0, 0x91B1, 0x82AF,
+    0x82E9, 0x8FEA, 0x8D87, 0x82CD, 0x8366, 0x8342, 0x8358, 0x834E, 0x834A, 0x836F, 0x815B,
+    0x82F0, 0x0A00, 0x95C2, 0x82DF, 0x82C4, 0x89BA, 0x82B3, 0x82A2, 0x8142};
 // 「Ｔｕｋｓ」のディスクを / 入れてください。
 constexpr uint16_t kJapaneseInsertDisc[] = {0x8175, 0x8273, 0x8295, 0x828B, 0x8293, 0x8176, 0x82CC,
                                             0x8366, 0x8342, 0x8358, 0x834E, 0x82F0, 0x0A00, 0x93FC,
@@ -56,35 +59,42 @@ constexpr uint16_t kJapaneseInsertDisc[] = {0x8175, 0x8273, 0x8295, 0x828B, 0x82
 }  // namespace
 
 const NgcDvdErrorTable kNgcDvdErrorTables[8] = {
-    LatinTable(u"The disc could not be read.  Refer to the Wii Operations Manual for details.",
-               u"The Disc Cover is open.  If you want to continue the game, please close the Disc Cover.",
-               u"Please insert the Tuks Game Disc."),
-    LatinTable(u"Impossible de lire le disque. Veuillez vous référer au mode d'emploi Wii pour plus de "
-                 u"détails.",
-               u"Le couvercle est ouvert. Pour continuer à jouer, veuillez fermer le couvercle.",
-               u"Veuillez insérer le disque de jeu\nTuks."),
-    LatinTable(u"Diese Disc kann nicht gelesen werden. Bitte lies die Wii-Bedienungsanleitung, um weitere "
-                 u"Informationen zu erhalten.",
-               u"Der Disc-Deckel ist geöffnet. Bitte den Disc-Deckel schließen, um mit dem Spiel "
-                 u"fortzufahren.",
-               u"Bitte lege die Tuks-Disc ein."),
-    LatinTable(u"Impossibile leggere il disco. Per maggiori informazioni, consulta il manuale di istruzioni "
-                 u"della console Wii.",
-               u"Il coperchio del disco è aperto. Se vuoi proseguire nel gioco, chiudi il coperchio del "
-                 u"disco.",
-               u"Inserisci il disco di gioco di Tuks."),
-    LatinTable(u"No se puede leer el disco. Consulta el manual de instrucciones de la consola Wii para "
-                 u"obtener más información.",
-               u"La tapa está abierta. Si quieres seguir jugando, debes cerrar la tapa.",
-               u"Inserta el disco de juego de Tuks."),
+    LatinTable(
+        u"The disc could not be read.  Refer to the Wii Operations Manual for details.",
+        u"The Disc Cover is open.  If you want to continue the game, please close the Disc Cover.",
+        u"Please insert the Tuks Game Disc."),
+    LatinTable(
+        u"Impossible de lire le disque. Veuillez vous référer au mode d'emploi Wii pour plus de "
+        u"détails.",
+        u"Le couvercle est ouvert. Pour continuer à jouer, veuillez fermer le couvercle.",
+        u"Veuillez insérer le disque de jeu\nTuks."),
+    LatinTable(
+        u"Diese Disc kann nicht gelesen werden. Bitte lies die Wii-Bedienungsanleitung, um weitere "
+        u"Informationen zu erhalten.",
+        u"Der Disc-Deckel ist geöffnet. Bitte den Disc-Deckel schließen, um mit dem Spiel "
+        u"fortzufahren.",
+        u"Bitte lege die Tuks-Disc ein."),
+    LatinTable(
+        u"Impossibile leggere il disco. Per maggiori informazioni, consulta il manuale di "
+        u"istruzioni "
+        u"della console Wii.",
+        u"Il coperchio del disco è aperto. Se vuoi proseguire nel gioco, chiudi il coperchio del "
+        u"disco.",
+        u"Inserisci il disco di gioco di Tuks."),
+    LatinTable(
+        u"No se puede leer el disco. Consulta el manual de instrucciones de la consola Wii para "
+        u"obtener más información.",
+        u"La tapa está abierta. Si quieres seguir jugando, debes cerrar la tapa.",
+        u"Inserta el disco de juego de Tuks."),
     LatinTable(u"De disk kan niet worden gelezen. Lees de Wii-handleiding voor meer informatie.",
                u"De disc-deksel is open. Sluit de disc-deksel als je verder wilt spelen.",
                u"Plaats de Tuks-disk."),
-    LatinTable(u"O Disco de Jogo não pode ser lido. Favor ler o Manual de Operações Wii para mais "
-                 u"informações.",
-               u"A Tampa do Disco está aberta. Se deseja continuar a jogar, por favor feche a Tampa do "
-                 u"Disco.",
-               u"Por favor, insira o Disco de Jogo Tuks."),
+    LatinTable(
+        u"O Disco de Jogo não pode ser lido. Favor ler o Manual de Operações Wii para mais "
+        u"informações.",
+        u"A Tampa do Disco está aberta. Se deseja continuar a jogar, por favor feche a Tampa do "
+        u"Disco.",
+        u"Por favor, insira o Disco de Jogo Tuks."),
     [] {
       NgcDvdErrorTable table{};
       FillCodes(table.slots[0], kJapaneseUnreadable);

@@ -35,8 +35,9 @@ TEST_F(DvdErrorMessagesTest, ConsoleLanguagesMapToGameLanguagesUnlessOverridden)
     uint8_t console;
     int game;
   };
-  const Case cases[] = {{SC_LANG_ENGLISH, 1}, {SC_LANG_GERMAN, 3}, {SC_LANG_FRENCH, 2}, {SC_LANG_SPANISH, 5},
-                        {SC_LANG_ITALIAN, 4}, {SC_LANG_DUTCH, 6},  {SC_LANG_JAPANESE, 1}, {9, 1}};
+  const Case cases[] = {
+      {SC_LANG_ENGLISH, 1}, {SC_LANG_GERMAN, 3}, {SC_LANG_FRENCH, 2},   {SC_LANG_SPANISH, 5},
+      {SC_LANG_ITALIAN, 4}, {SC_LANG_DUTCH, 6},  {SC_LANG_JAPANESE, 1}, {9, 1}};
   for (const Case& k : cases) {
     SCHostSetLanguage(k.console);
     EXPECT_EQ(NGCGetLanguage(), k.game) << int(k.console);
@@ -50,7 +51,7 @@ TEST_F(DvdErrorMessagesTest, LanguageChoosesTheTableAndTheDriveStatusTheSlot) {
     int language;
     int table;
   };
-  const Case tables[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3},  {5, 4},  {6, 5},  {13, 6}, {14, 7},
+  const Case tables[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4},  {6, 5},  {13, 6}, {14, 7},
                          {0, 0}, {7, 0}, {8, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}, {99, 0}};
   struct Slot {
     int status;
@@ -71,13 +72,16 @@ TEST_F(DvdErrorMessagesTest, LanguageChoosesTheTableAndTheDriveStatusTheSlot) {
 }
 
 TEST_F(DvdErrorMessagesTest, TablesHoldTheTextsInTheFontsCodePage) {
-  EXPECT_EQ(LowBytes(kNgcDvdErrorEnglish.slots[1]),
-            "The Disc Cover is open.  If you want to continue the game, please close the Disc Cover.");
+  EXPECT_EQ(
+      LowBytes(kNgcDvdErrorEnglish.slots[1]),
+      "The Disc Cover is open.  If you want to continue the game, please close the Disc Cover.");
   EXPECT_EQ(LowBytes(kNgcDvdErrorEnglish.slots[0]),
             "The disc could not be read.  Refer to the Wii Operations Manual for details.");
   // Letters from 0x80 up are Windows-1252 in the low byte with 0xFF above; ASCII has 0.
   EXPECT_EQ(LowBytes(kNgcDvdErrorGerman.slots[1]),
-            "Der Disc-Deckel ist ge\xF6" "ffnet. Bitte den Disc-Deckel schlie\xDF" "en, um mit dem Spiel fortzufahren.");
+            "Der Disc-Deckel ist ge\xF6"
+            "ffnet. Bitte den Disc-Deckel schlie\xDF"
+            "en, um mit dem Spiel fortzufahren.");
   EXPECT_EQ(kNgcDvdErrorGerman.slots[1][22], 0xFFF6);
   EXPECT_EQ(kNgcDvdErrorGerman.slots[1][0], 'D');
   EXPECT_EQ(LowBytes(kNgcDvdErrorPortuguese.slots[0]).substr(0, 20), "O Disco de Jogo n\xE3o ");

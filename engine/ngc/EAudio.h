@@ -1,6 +1,6 @@
-// The engine's audio device: the one sound output, reached through _pActualAudio. The platform layer
-// starts it, updates it every 10 ms, pauses it around disc errors and shuts it down before a reset.
-// The console's device is ENgcAudio.
+// The engine's audio device: the one sound output, reached through _pActualAudio. The platform
+// layer starts it, updates it every 10 ms, pauses it around disc errors and shuts it down before a
+// reset. The console's device is ENgcAudio.
 #pragma once
 
 class EAudio {

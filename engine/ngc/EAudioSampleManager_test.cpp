@@ -12,10 +12,13 @@ namespace {
 // A sample manager that builds nothing: only its memory and cache are looked at.
 class EmptySampleManager : public EAudioSampleManager {
  public:
-  EResource* AllocateAndLoadResource(EFile*, unsigned int, unsigned int) override { return nullptr; }
+  EResource* AllocateAndLoadResource(EFile*, unsigned int, unsigned int) override {
+    return nullptr;
+  }
 };
 
-// On the host's heap, so that this test leaves the named heaps unbuilt for the tests that lay them out.
+// On the host's heap, so that this test leaves the named heaps unbuilt for the tests that lay them
+// out.
 class CachedSample : public EResource {
  public:
   static void* operator new(std::size_t size) { return std::malloc(size); }

@@ -18,7 +18,9 @@ constexpr uint32_t kAllButtons = 0xFFFFFFFFu;
 // The direction bits of a stick: 0x000F0000 for stick 0, 0x00F00000 for stick 1.
 constexpr uint32_t StickDirectionBits(int stick) { return 0x000F0000u << (4 * stick); }
 
-bool ValidStickAxis(int stick, int axis) { return stick >= 0 && stick < 2 && axis >= 0 && axis < 2; }
+bool ValidStickAxis(int stick, int axis) {
+  return stick >= 0 && stick < 2 && axis >= 0 && axis < 2;
+}
 
 }  // namespace
 
@@ -254,7 +256,8 @@ uint32_t EController::GetCmdButtonMask(uint32_t command) const {
   return mask;
 }
 
-bool EController::GetCmdResult(uint32_t command, uint32_t eventMask, uint32_t stateMask, bool consume) {
+bool EController::GetCmdResult(uint32_t command, uint32_t eventMask, uint32_t stateMask,
+                               bool consume) {
   if (consume && m_appData->consumed) return false;
   const EBtnToCmdAssoc* entry = FindFirstCommand(command);
   if (entry == nullptr) return false;
@@ -334,15 +337,21 @@ uint32_t EController::GetFilterMask(uint32_t id) const {
   return mask;
 }
 
-uint32_t EController::GetBtnDownMask(uint32_t filter) { return m_appData->down & ~GetFilterMask(filter); }
-uint32_t EController::GetBtnUpMask(uint32_t filter) { return m_appData->up & ~GetFilterMask(filter); }
+uint32_t EController::GetBtnDownMask(uint32_t filter) {
+  return m_appData->down & ~GetFilterMask(filter);
+}
+uint32_t EController::GetBtnUpMask(uint32_t filter) {
+  return m_appData->up & ~GetFilterMask(filter);
+}
 uint32_t EController::GetBtnPressedMask(uint32_t filter) {
   return m_appData->pressed & ~GetFilterMask(filter);
 }
 uint32_t EController::GetBtnReleasedMask(uint32_t filter) {
   return m_appData->released & ~GetFilterMask(filter);
 }
-uint32_t EController::GetBtnRepeatMask(uint32_t filter) { return m_repeatMask & ~GetFilterMask(filter); }
+uint32_t EController::GetBtnRepeatMask(uint32_t filter) {
+  return m_repeatMask & ~GetFilterMask(filter);
+}
 
 bool EController::GetBtnDown(uint32_t buttons, uint32_t filter) {
   return (GetBtnDownMask(filter) & buttons) == buttons;

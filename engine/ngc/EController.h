@@ -1,15 +1,15 @@
 // The platform-neutral state of one controller, as the whole game reads it: 32 button bits with
 // per-frame edges and auto-repeat, two analogue sticks, a screen pointer, a tilt value, the game's
-// command bindings and a stack of button filters through which a screen hides buttons from the layers
-// below it. It also keeps the state of the controller's two logical rumble motors.
+// command bindings and a stack of button filters through which a screen hides buttons from the
+// layers below it. It also keeps the state of the controller's two logical rumble motors.
 //
 // Per frame the console classes (EWiiController, ENgcController) call ResetControllerData, the
-// Update...Data operations with the frame's samples, and then Update, which copies the incoming data
-// into the application data that every query reads for the rest of the frame.
+// Update...Data operations with the frame's samples, and then Update, which copies the incoming
+// data into the application data that every query reads for the rest of the frame.
 //
 // Button space: the console classes assign the bits; 0x000F0000 are the four directions of stick 0
-// (up, right, down, left) and 0x00F00000 those of stick 1. A filter that hides any direction bit of a
-// stick also hides that stick's axes.
+// (up, right, down, left) and 0x00F00000 those of stick 1. A filter that hides any direction bit of
+// a stick also hides that stick's axes.
 #pragma once
 
 #include <cstdint>

@@ -170,10 +170,10 @@ TEST(EControllerCommands, OneConsumingSuccessPerFrame) {
   const uint32_t pressed = c.GetBtnPressedMask(kAll);
   const uint32_t down = c.GetBtnDownMask(kAll);
   EXPECT_TRUE(c.GetCmdResult(1, pressed, down, true));
-  EXPECT_FALSE(c.GetCmdResult(2, pressed, down, true));   // another command, same frame
+  EXPECT_FALSE(c.GetCmdResult(2, pressed, down, true));  // another command, same frame
   EXPECT_FALSE(c.GetBtnResult(pressed, true, kA));       // consuming button queries too
   EXPECT_FALSE(c.GetBtnResultAny(pressed, true, kA));
-  EXPECT_TRUE(c.GetCmdPressed(2, kAll));                  // non-consuming queries still answer
+  EXPECT_TRUE(c.GetCmdPressed(2, kAll));  // non-consuming queries still answer
   EXPECT_TRUE(c.GetBtnResult(pressed, false, kA | kB));
   // A failing consuming query does not consume.
   Frame(c, kA | kB);

@@ -39,8 +39,8 @@ class EMemoryCard {
   virtual bool CloseForIO(const char* name, const MemoryDevicePort_t& port) { return true; }
   virtual int32_t GetFileRefCount(const char* name, const MemoryDevicePort_t& port) { return 0; }
   // Reads size bytes at offset of an existing file.
-  virtual EMC_OpStatus LoadDataChunkS(const char* name, const MemoryDevicePort_t& port, uint32_t offset,
-                                      uint32_t size, void* buffer) {
+  virtual EMC_OpStatus LoadDataChunkS(const char* name, const MemoryDevicePort_t& port,
+                                      uint32_t offset, uint32_t size, void* buffer) {
     return EMC_OPSTATUS_SUCCESS;
   }
   virtual EMC_OpStatus LoadDataS(const char* name, const MemoryDevicePort_t& port, uint32_t size,
@@ -48,12 +48,14 @@ class EMemoryCard {
   virtual EMC_OpStatus SaveDataS(const char* name, const MemoryDevicePort_t& port, uint32_t size,
                                  const void* data) = 0;
   // Writes size bytes at offset of an existing file.
-  virtual EMC_OpStatus SaveDataChunkS(const char* name, const MemoryDevicePort_t& port, uint32_t offset,
-                                      uint32_t size, const void* data) {
+  virtual EMC_OpStatus SaveDataChunkS(const char* name, const MemoryDevicePort_t& port,
+                                      uint32_t offset, uint32_t size, const void* data) {
     return EMC_OPSTATUS_SUCCESS;
   }
-  virtual EMC_OpStatus DeleteDataS(const char* name, const MemoryDevicePort_t& port, uint32_t size) = 0;
-  virtual EMC_OpStatus CreateFileS(const char* name, const MemoryDevicePort_t& port, uint32_t size) {
+  virtual EMC_OpStatus DeleteDataS(const char* name, const MemoryDevicePort_t& port,
+                                   uint32_t size) = 0;
+  virtual EMC_OpStatus CreateFileS(const char* name, const MemoryDevicePort_t& port,
+                                   uint32_t size) {
     return EMC_OPSTATUS_SUCCESS;
   }
   virtual EMC_OpStatus FormatCardS(MemoryDevice_t device) = 0;
@@ -61,13 +63,16 @@ class EMemoryCard {
   virtual EMC_OpStatus IsSpaceAvailable(MemoryDevice_t device, uint32_t size, bool& ok) = 0;
   virtual EMC_OpStatus IsSpaceAvailable(MemoryDevice_t device, EMC_SaveType type, bool& ok) = 0;
   virtual EMC_OpStatus PollCards(bool wait) { return EMC_OPSTATUS_SUCCESS; }
-  virtual EMC_OpStatus IsPolledCardAvailable(const MemoryDevicePort_t& port) { return EMC_OPSTATUS_SUCCESS; }
+  virtual EMC_OpStatus IsPolledCardAvailable(const MemoryDevicePort_t& port) {
+    return EMC_OPSTATUS_SUCCESS;
+  }
   virtual bool IsCardAvailable(MemoryDevice_t device) = 0;
   virtual bool IsWrongDevice(MemoryDevice_t device) { return false; }
   virtual EMC_OpStatus IsCardFormated(MemoryDevice_t device, bool& formatted) = 0;
   virtual void SetupSaveTypes(EMC_SaveType type, uint32_t size) = 0;
   virtual void SetGameCode(const char* code) = 0;
-  virtual EMC_OpStatus DoesFileExist(const char* name, const MemoryDevicePort_t& port, bool& exists) = 0;
+  virtual EMC_OpStatus DoesFileExist(const char* name, const MemoryDevicePort_t& port,
+                                     bool& exists) = 0;
   virtual bool ValidatePort(const MemoryDevicePort_t& port) = 0;
   virtual bool ValidateDevice(MemoryDevice_t device) = 0;
   virtual EMC_OpStatus GetSectorSize(uint32_t unused, uint32_t& size) = 0;

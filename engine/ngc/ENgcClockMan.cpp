@@ -14,8 +14,10 @@ ENgcClockMan::ENgcClockMan() {
   mfStopwatchCyclesToMinutesCoefficient = mfCPUCyclesToMinutesCoefficient = (1.0f / 60.0f) / f;
   mfStopwatchCyclesToSecondsCoefficient = mfCPUCyclesToSecondsCoefficient = 1.0f / f;
   mfStopwatchCyclesToMillisecondsCoefficient = mfCPUCyclesToMillisecondsCoefficient = 1000.0f / f;
-  mfStopwatchCyclesToMicrosecondsCoefficient = mfCPUCyclesToMicrosecondsCoefficient = 1000000.0f / f;
-  mfStopwatchCyclesToNanosecondsCoefficient = mfCPUCyclesToNanosecondsCoefficient = 1000000000.0f / f;
+  mfStopwatchCyclesToMicrosecondsCoefficient = mfCPUCyclesToMicrosecondsCoefficient =
+      1000000.0f / f;
+  mfStopwatchCyclesToNanosecondsCoefficient = mfCPUCyclesToNanosecondsCoefficient =
+      1000000000.0f / f;
   _pClockMan = this;
 }
 
@@ -30,7 +32,8 @@ void ENgcClockMan::Start(EClock* clock) {
 
 void ENgcClockMan::UpdateClock(EClock* clock) {
   const OSTime now = OSGetTime();
-  int32_t delta = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(clock->mLastTime));
+  int32_t delta =
+      static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(clock->mLastTime));
   if (delta < 0) delta = 0;
   clock->mSeconds += static_cast<float>(delta) / static_cast<float>(mnStopwatchFrequency);
   clock->mLastTime = now;

@@ -1,5 +1,6 @@
 // The console's clock manager: clocks over the OS's 64-bit time base. Constructing it fills the
-// time-base frequency and conversion coefficients of EClockMan and makes it the engine's clock manager.
+// time-base frequency and conversion coefficients of EClockMan and makes it the engine's clock
+// manager.
 #pragma once
 
 #include "base/core/EClockMan.h"
@@ -13,9 +14,9 @@ class ENgcClockMan : public EClockMan {
   void Update() override {}
   // The clock restarts from the current time base with 0 seconds.
   void Start(EClock* clock) override;
-  // Adds the time since the clock's last update and returns its seconds. Only the low 32 bits of the
-  // time base are compared, so a wrap of the low word is counted correctly; a gap of 2^31 ticks or
-  // more between two updates adds nothing.
+  // Adds the time since the clock's last update and returns its seconds. Only the low 32 bits of
+  // the time base are compared, so a wrap of the low word is counted correctly; a gap of 2^31 ticks
+  // or more between two updates adds nothing.
   float GetSec(EClock* clock) override;
   double GetSecDouble(EClock* clock) override;
 

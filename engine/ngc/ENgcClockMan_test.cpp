@@ -82,7 +82,8 @@ TEST(ENgcClockManTest, OnlyTheLowWordsAreCompared) {
     // ... while one tick less counts in full.
     _ngcClockMan.Start(&clock);
     OSSleepTicks((OSTime(1) << 31) - 1);
-    EXPECT_FLOAT_EQ(_ngcClockMan.GetSec(&clock), static_cast<float>((OSTime(1) << 31) - 1) / kFrequency);
+    EXPECT_FLOAT_EQ(_ngcClockMan.GetSec(&clock),
+                    static_cast<float>((OSTime(1) << 31) - 1) / kFrequency);
   });
 }
 

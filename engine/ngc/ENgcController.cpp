@@ -99,7 +99,7 @@ bool ENgcController::UpdateMotorsAfter(bool result) {
 
 void ENgcController::UpdateMotors() {
   bWasInError = DriveErrorAfter(bWasInError, ENgcEngine::NgcDvdGetDriveStatus());
-  const bool run = !ENgcEngine::IsResetting() && !bWasInError && m_vibrate.motorOneIntensity > 0.0f &&
-                   m_vibrate.motorTwoIntensity > 0.0f;
+  const bool run = !ENgcEngine::IsResetting() && !bWasInError &&
+                   m_vibrate.motorOneIntensity > 0.0f && m_vibrate.motorTwoIntensity > 0.0f;
   PADControlMotor(m_channel, run ? PAD_MOTOR_RUMBLE : PAD_MOTOR_STOP);
 }

@@ -3,8 +3,9 @@
 // intensity.
 //
 // Button bits it produces: 0x2 Z, 0x4 L (or the left trigger past 10), 0x8 R (or the right trigger
-// past 10), 0x10 Y, 0x20 X, 0x40 A, 0x80 B, 0x800 START, 0x1000 to 0x8000 the cross up, right, down,
-// left, 0x10000 to 0x80000 the main stick's and 0x100000 to 0x800000 the C stick's directions.
+// past 10), 0x10 Y, 0x20 X, 0x40 A, 0x80 B, 0x800 START, 0x1000 to 0x8000 the cross up, right,
+// down, left, 0x10000 to 0x80000 the main stick's and 0x100000 to 0x800000 the C stick's
+// directions.
 #pragma once
 
 #include <cstdint>

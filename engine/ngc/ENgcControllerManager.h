@@ -17,7 +17,8 @@ class ENgcControllerManager : public EControllerManager {
   // Reads the pads, resets the empty ports, updates each pad's controller, then the base update of
   // the game's four controllers.
   void Update() override;
-  // Starts and recalibrates the pads and makes their four controllers (numbered 0 to 3 again); true.
+  // Starts and recalibrates the pads and makes their four controllers (numbered 0 to 3 again);
+  // true.
   bool Init() override;
   void Shutdown() override {}
 

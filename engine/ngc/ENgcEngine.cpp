@@ -91,10 +91,13 @@ bool ENgcEngine::InitMemoryManager() {
   s_pArena2Lo = layout.mem2Lo;
   s_pArena2Hi = layout.mem2Hi;
 
-  void* dlMemory = ResourceHeap()->MallocAlignedWrapper(kDLPoolEntries * kDLObjectSize + 64, 64, 0, 0);
-  mpDLProtectedPool = new (MainHeap()) ProtectedAllocPool("EDL", dlMemory, kDLObjectSize, kDLPoolEntries);
+  void* dlMemory =
+      ResourceHeap()->MallocAlignedWrapper(kDLPoolEntries * kDLObjectSize + 64, 64, 0, 0);
+  mpDLProtectedPool =
+      new (MainHeap()) ProtectedAllocPool("EDL", dlMemory, kDLObjectSize, kDLPoolEntries);
 
-  mpSwizzledTextureWorkBuffer = TextureHeap()->MallocAlignedWrapper(kTextureWorkBufferSize, 32, 0, 0);
+  mpSwizzledTextureWorkBuffer =
+      TextureHeap()->MallocAlignedWrapper(kTextureWorkBufferSize, 32, 0, 0);
   std::memset(mpSwizzledTextureWorkBuffer, 0, kTextureWorkBufferSize);
   mpTextureWorkBuffer = TextureHeap()->MallocAlignedWrapper(kTextureWorkBufferSize, 32, 0, 0);
   std::memset(mpTextureWorkBuffer, 0, kTextureWorkBufferSize);
@@ -108,9 +111,9 @@ bool ENgcEngine::InitConsole() {
   DVDInit();
   StartEventThread();
 
-  // On the console the open is repeated until the disc can be read. The disc stand-in's files do not
-  // come and go, so a disc without the file would repeat for ever: that is a data folder without the
-  // engine's index, reported as such.
+  // On the console the open is repeated until the disc can be read. The disc stand-in's files do
+  // not come and go, so a disc without the file would repeat for ever: that is a data folder
+  // without the engine's index, reported as such.
   if (!DVDOpen(kProbeFileName, &s_forceRead)) {
     OSPanic(__FILE__, __LINE__, "the disc has no %s: the data folder lacks the resource index",
             kProbeFileName);
@@ -136,7 +139,8 @@ bool ENgcEngine::IsResetting() { return s_bShuttingDown; }
 
 int32_t ENgcEngine::NgcDvdGetDriveStatus() {
   const int32_t status = DVDGetDriveStatus();
-  if ((status == DVD_STATE_NO_DISK || status == DVD_STATE_WRONG_DISK || status == DVD_STATE_RETRY) &&
+  if ((status == DVD_STATE_NO_DISK || status == DVD_STATE_WRONG_DISK ||
+       status == DVD_STATE_RETRY) &&
       _pEngine != nullptr && !_pEngine->CanReset()) {
     return DVD_STATE_PAUSING;
   }

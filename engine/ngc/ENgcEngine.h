@@ -1,13 +1,14 @@
 // The console's engine object, the one engine (_ngcEngine, published through _pEngine). Before the
-// game runs it lays the heaps out over the two memory arenas, makes the display-list pool and the two
-// texture work buffers, starts the disc and opens the resource index once for the disc-error probe; it
-// picks the retrace length for the video standard, switches full-scene anti-aliasing and fog off for
-// full-screen movies, and answers the disc and reset state that the application's frame reads.
+// game runs it lays the heaps out over the two memory arenas, makes the display-list pool and the
+// two texture work buffers, starts the disc and opens the resource index once for the disc-error
+// probe; it picks the retrace length for the video standard, switches full-scene anti-aliasing and
+// fog off for full-screen movies, and answers the disc and reset state that the application's frame
+// reads.
 //
 // This unit also constructs the console's singletons, in this order: the Wii-remote controller
 // manager, the save device, the audio device, the controller-port manager, the engine, the graphics
-// device, the keyboard, the renderer, the renderer's locks and the scheduler. InitConsole starts the
-// console event thread (EventThread.h).
+// device, the keyboard, the renderer, the renderer's locks and the scheduler. InitConsole starts
+// the console event thread (EventThread.h).
 #pragma once
 
 #include <atomic>
@@ -58,8 +59,8 @@ class ENgcEngine : public EEngine {
 
   // The program is being shut down (the frame is skipped from then on).
   static bool IsResetting();
-  // The drive's status, with no disc (4), wrong disc (6) and retry (11) reported as pausing (8) while
-  // the engine may not reset.
+  // The drive's status, with no disc (4), wrong disc (6) and retry (11) reported as pausing (8)
+  // while the engine may not reset.
   static int32_t NgcDvdGetDriveStatus();
   // A disc-error message has been shown and no game frame has been shown since. Set by the event
   // thread, cleared by the retrace callback at interrupt level, read by the game's threads.

@@ -26,7 +26,8 @@ namespace {
 TEST(ENgcEngineMemory, LayoutOverTheArenasAtTheHostFactor) {
   // The console unit's static objects allocate, so the first allocation may already have laid the
   // heaps out and taken MEM1 from the console: its low bound is then the one the layout kept.
-  void* const mem1Lo = HeapLayoutIsBuilt() ? GetHeapLayout().mem1Lo : static_cast<char*>(OSGetMEM1ArenaLo());
+  void* const mem1Lo =
+      HeapLayoutIsBuilt() ? GetHeapLayout().mem1Lo : static_cast<char*>(OSGetMEM1ArenaLo());
   void* const mem1Hi = OSGetMEM1ArenaHi();
   void* const mem2Lo = OSGetMEM2ArenaLo();
   void* const mem2Hi = OSGetMEM2ArenaHi();
@@ -62,8 +63,9 @@ TEST(ENgcEngineMemory, LayoutOverTheArenasAtTheHostFactor) {
 
 TEST(ENgcEngineMemory, TextureWorkBuffersAreZeroedAndAlignedInTextureHeap) {
   ASSERT_TRUE(ENgcEngine::InitMemoryManager());
-  const unsigned char* buffers[] = {static_cast<unsigned char*>(ENgcEngine::GetSwizzledTextureWorkBuffer()),
-                                    static_cast<unsigned char*>(ENgcEngine::GetTextureWorkBuffer())};
+  const unsigned char* buffers[] = {
+      static_cast<unsigned char*>(ENgcEngine::GetSwizzledTextureWorkBuffer()),
+      static_cast<unsigned char*>(ENgcEngine::GetTextureWorkBuffer())};
   EXPECT_LT(buffers[0], buffers[1]);  // the swizzled one first
   for (const unsigned char* buffer : buffers) {
     ASSERT_NE(buffer, nullptr);
@@ -110,8 +112,8 @@ struct ProbeDisc {
   }
 };
 
-// Runs the console's start-up in a run (it starts the console event thread) and ends the process with
-// the run's status.
+// Runs the console's start-up in a run (it starts the console event thread) and ends the process
+// with the run's status.
 [[noreturn]] void ExitWithConsoleRun(int (*entry)(void*)) {
   OSHostConfig config;
   config.timeMode = OSTimeMode::Virtual;
@@ -120,7 +122,8 @@ struct ProbeDisc {
 
 TEST(ENgcEngineConsoleDeathTest, ConsoleOpensTheProbeFileOnceAndHaltsWithoutIt) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // A disc without the resource index: the console would retry for ever; here it halts and says why.
+  // A disc without the resource index: the console would retry for ever; here it halts and says
+  // why.
   EXPECT_DEATH(
       {
         ProbeDisc disc(false);

@@ -1,9 +1,9 @@
-// The console's graphics device: starts the renderer (which fills in the screen size) and passes the
-// background colour on to it as the copy-clear colour. Published through _pGfx.
+// The console's graphics device: starts the renderer (which fills in the screen size) and passes
+// the background colour on to it as the copy-clear colour. Published through _pGfx.
 //
-// PENDING(ENgcRC): the default shader, shadow-map texture, dynamic light maps, censor rectangles and
-// the display-list, context, texture, shader and surface allocators, with the console textures and
-// shaders.
+// PENDING(ENgcRC): the default shader, shadow-map texture, dynamic light maps, censor rectangles
+// and the display-list, context, texture, shader and surface allocators, with the console textures
+// and shaders.
 #pragma once
 
 #include "engine/graphics/EGraphics.h"

@@ -125,7 +125,8 @@ bool ENgcRenderer::InitVideo(int& width, int& height) {
       ResourceHeap()->Free(frameBuffer);
       frameBuffer = nullptr;
     }
-    if (frameBuffer == nullptr) frameBuffer = ResourceHeap()->MallocAlignedWrapper(m_frameBufferSize, 32, 0, 0);
+    if (frameBuffer == nullptr)
+      frameBuffer = ResourceHeap()->MallocAlignedWrapper(m_frameBufferSize, 32, 0, 0);
     ClearToBlack(frameBuffer, m_frameBufferSize);
     DCFlushRange(frameBuffer, m_frameBufferSize);
   }
@@ -158,7 +159,8 @@ bool ENgcRenderer::InitVideo(int& width, int& height) {
   if ((m_renderMode.viTVmode & 1u) != 0) VIWaitForRetrace();
   VISetPreRetraceCallback(&VIPreRetraceCallback);
 
-  // 10. Performance counters (the raw counter-register writes are not modelled by the GPU stand-in).
+  // 10. Performance counters (the raw counter-register writes are not modelled by the GPU
+  // stand-in).
   GXSetGPMetric(35, 22);
 
   // 11. The base lights.
@@ -219,7 +221,9 @@ void ENgcRenderer::InitGXVertexFormats() {
   auto tex = [](int i, GXCompType type, uint8_t frac) {
     return Attr{GXAttr(GX_VA_TEX0 + i), GX_TEX_ST, type, frac};
   };
-  auto set = [](GXVtxFmt fmt, const Attr& a) { GXSetVtxAttrFmt(fmt, a.attr, a.count, a.type, a.frac); };
+  auto set = [](GXVtxFmt fmt, const Attr& a) {
+    GXSetVtxAttrFmt(fmt, a.attr, a.count, a.type, a.frac);
+  };
 
   set(GX_VTXFMT0, pos16);
   set(GX_VTXFMT0, tex(0, GX_U16, 0));
@@ -268,7 +272,8 @@ void ENgcRenderer::InitData() {
 
 void ENgcRenderer::SetClearColor(const EVec3& colour, int unused, bool clear) {
   m_clearEnabled = clear;
-  m_clearColour = GXColor{ColourByte(colour.x), ColourByte(colour.y), ColourByte(colour.z), kClearAlpha};
+  m_clearColour =
+      GXColor{ColourByte(colour.x), ColourByte(colour.y), ColourByte(colour.z), kClearAlpha};
   m_clearDepth = kClearDepth;
   if (m_gxInitialised) GXSetCopyClear(m_clearColour, m_clearDepth);
 }
@@ -285,7 +290,9 @@ const GXRenderModeObj* ENgcRenderer::GetRenderMode() const {
   return m_frameBuffers[0] != nullptr ? &m_renderMode : nullptr;
 }
 
-void* ENgcRenderer::GetExternalFrameBuffer() const { return m_frameBuffers[m_frameBufferIndex ^ 1]; }
+void* ENgcRenderer::GetExternalFrameBuffer() const {
+  return m_frameBuffers[m_frameBufferIndex ^ 1];
+}
 
 int ENgcRenderer::GetMissedVBlankCount() const { return s_frameAvailable ? 0 : s_missedVBlanks; }
 
@@ -309,7 +316,7 @@ void ENgcRenderer::VertexMorphWeightsList(const float* weights) {
   std::memcpy(m_morphWeights, weights, sizeof m_morphWeights);
 }
 
-// ---- Commands --------------------------------------------------------------------------------------
+// ---- Commands -----------------------------------------------------------------------------------
 
 void ENgcRenderer::QueueBeginFrame(int parity) {
   ENgcRendCommand command{ENgcRendCommand::kBeginFrame};
@@ -402,7 +409,7 @@ void ENgcRenderer::Swap(const ENgcRendCommand&) {
 
 void ENgcRenderer::Flush(const ENgcRendCommand&) { GXDrawDone(); }
 
-// ---- Interrupt level ---------------------------------------------------------------------------------
+// ---- Interrupt level ----------------------------------------------------------------------------
 
 void ENgcRenderer::BreakPtCallback() {
   s_frameAvailable = true;
@@ -441,7 +448,8 @@ void ENgcRenderer::VIPreRetraceCallback(uint32_t retraceCount) {
 }
 
 bool IsReadIdle() {
-  GXBool overhi = GX_FALSE, underlo = GX_FALSE, readIdle = GX_TRUE, cmdIdle = GX_TRUE, brkpt = GX_FALSE;
+  GXBool overhi = GX_FALSE, underlo = GX_FALSE, readIdle = GX_TRUE, cmdIdle = GX_TRUE,
+         brkpt = GX_FALSE;
   GXGetGPStatus(&overhi, &underlo, &readIdle, &cmdIdle, &brkpt);
   return readIdle != GX_FALSE;
 }

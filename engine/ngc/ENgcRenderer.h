@@ -1,12 +1,12 @@
-// The console's GPU renderer and the pacing of frames. It sets up the video and the GPU, owns the two
-// external frame buffers, and runs the frame commands that the scheduler hands it: begin frame, end
-// frame, swap, flush. A frame that ends is copied into the current external frame buffer and a GPU
-// breakpoint is armed after its last command; when the GPU reaches it (BreakPtCallback) the frame is
-// finished, and the video retrace callback shows it no sooner than two retraces after the previous
-// one, releases the copy lock and signals the engine's frame event. So the game shows at most 30
-// frames a second at 60 Hz (25 at 50 Hz) and, with a frame event of at most 2, runs at most two
-// frames ahead of the display. The idle thread's watchdog pushes a finished frame through when the
-// GPU stalls for more than 60 retraces.
+// The console's GPU renderer and the pacing of frames. It sets up the video and the GPU, owns the
+// two external frame buffers, and runs the frame commands that the scheduler hands it: begin frame,
+// end frame, swap, flush. A frame that ends is copied into the current external frame buffer and a
+// GPU breakpoint is armed after its last command; when the GPU reaches it (BreakPtCallback) the
+// frame is finished, and the video retrace callback shows it no sooner than two retraces after the
+// previous one, releases the copy lock and signals the engine's frame event. So the game shows at
+// most 30 frames a second at 60 Hz (25 at 50 Hz) and, with a frame event of at most 2, runs at most
+// two frames ahead of the display. The idle thread's watchdog pushes a finished frame through when
+// the GPU stalls for more than 60 retraces.
 //
 // Frame states: ending (copy lock held, breakpoint armed) -> finished (s_frameAvailable) -> shown.
 //
@@ -55,16 +55,16 @@ class ENgcRenderer : public ERenderer {
   void BeginFullScenePass(int pass) override { m_aa.BeginFullScenePass(pass); }
   void EndFullScenePass(int pass) override { m_aa.EndFullScenePass(pass); }
 
-  // Starts the video and the GPU; width and height receive the frame buffer's width and the embedded
-  // frame buffer's height. True.
+  // Starts the video and the GPU; width and height receive the frame buffer's width and the
+  // embedded frame buffer's height. True.
   bool Init(int& width, int& height);
   bool InitVideo(int& width, int& height);
   void InitGX(GXRenderModeObj* mode);
   void InitGXVertexFormats();
   void InitData();
 
-  // The copy-clear colour (alpha kClearAlpha) and whether frames are cleared; sent to the GPU once it
-  // is set up. The integer is not used.
+  // The copy-clear colour (alpha kClearAlpha) and whether frames are cleared; sent to the GPU once
+  // it is set up. The integer is not used.
   void SetClearColor(const EVec3& colour, int unused, bool clear);
   // Shows the current frame buffer, moves to the other and waits for the retrace.
   void CycleToNextFrameBuffer();
@@ -105,7 +105,8 @@ class ENgcRenderer : public ERenderer {
   void Flush();
   void RunCommand(const ENgcRendCommand& command);
 
-  // Interrupt level: the GPU reached the frame's breakpoint; a draw-sync token; every video retrace.
+  // Interrupt level: the GPU reached the frame's breakpoint; a draw-sync token; every video
+  // retrace.
   static void BreakPtCallback();
   static void DrawSyncCallback(uint16_t token);
   static void VIPreRetraceCallback(uint32_t retraceCount);

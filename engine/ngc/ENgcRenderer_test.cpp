@@ -47,7 +47,7 @@ void RecordShown(const VIHostRetrace& retrace, void* context) {
 struct GameLoop {
   EEvent m_frameEvent{EEngine::kFrameEventMax};
   int m_begun = 0;
-  std::vector<int> m_aheadAtBegin;       // frames m_begun minus game frames m_shownFrames, at each begin
+  std::vector<int> m_aheadAtBegin;  // frames m_begun minus game frames m_shownFrames, at each begin
   std::vector<OSTime> m_endReturnedAt;  // when each end-frame command returned
   const ShownFrames* m_shownFrames = nullptr;
 
@@ -148,7 +148,8 @@ TEST_F(ENgcRendererPacing, SlowFramesAreShownAtTheFirstRetraceAfterTheyFinish) {
   EXPECT_EQ(RunVirtual([&] {
               InitVideo();
               ESleep sleep;
-              // Alternately 70 ms and 5 ms of work: more than the display's 33 ms a frame on average.
+              // Alternately 70 ms and 5 ms of work: more than the display's 33 ms a frame on
+              // average.
               loop.Run(12, [&](int i) {
                 sleep.Sleep(i % 2 == 0 ? 70 : 5);
                 retracesSeen.push_back(_d_retraces);
@@ -166,7 +167,8 @@ TEST_F(ENgcRendererPacing, SlowFramesAreShownAtTheFirstRetraceAfterTheyFinish) {
   EXPECT_GT(longer, 0);
   for (size_t i = 0; i < loop.m_aheadAtBegin.size(); ++i) EXPECT_LE(loop.m_aheadAtBegin[i], 2) << i;
   // The retrace callback records the gap of the frame it shows.
-  EXPECT_EQ(uint32_t(_d_retraces), m_shown.retraces.back() - m_shown.retraces[m_shown.retraces.size() - 2]);
+  EXPECT_EQ(uint32_t(_d_retraces),
+            m_shown.retraces.back() - m_shown.retraces[m_shown.retraces.size() - 2]);
   EXPECT_EQ(_fps, 60 / _d_retraces);
 }
 
@@ -222,7 +224,7 @@ TEST_F(ENgcRendererPacing, VideoModeFollowsTheConsoleSettings) {
     EXPECT_EQ(mode.xfbHeight, c.xfbHeight);
     EXPECT_EQ(mode.viXOrigin, 20);  // the picture's placement, with no horizontal overscan
     EXPECT_EQ(mode.viWidth, 680);
-    EXPECT_EQ(mode.aa, 0);          // multisampling stays off
+    EXPECT_EQ(mode.aa, 0);  // multisampling stays off
     EXPECT_EQ(m_width, 640);
     EXPECT_EQ(m_height, mode.efbHeight);
     EXPECT_EQ(_tvHZ, c.tvHz);
@@ -239,7 +241,9 @@ TEST_F(ENgcRendererPacing, MissedRetracesCountOnlyAfterTheFirstFinishedFrame) {
               InitVideo();
               WaitRetraces(5);
               beforeAnyFrame = _ngcRenderer.GetMissedVBlankCount();
-              loop.Run(3, [&](int) { whileFramesRun = std::max(whileFramesRun, _ngcRenderer.GetMissedVBlankCount()); });
+              loop.Run(3, [&](int) {
+                whileFramesRun = std::max(whileFramesRun, _ngcRenderer.GetMissedVBlankCount());
+              });
               WaitRetraces(4);  // frame 3 is shown at the second of these
               afterIdle = _ngcRenderer.GetMissedVBlankCount();
             }),
@@ -276,7 +280,8 @@ TEST_F(ENgcRendererPacing, WatchdogResetsTheCountAfterSixtyOneRetracesWithoutAFi
   ASSERT_EQ(countAfterCheck.size(), 62u);
   // The count grows by one a retrace; the check after the 61st missed retrace resets it.
   const int base = countAfterCheck[0];
-  for (int i = 0; i + 1 < 62 && countAfterCheck[i] != 0; ++i) EXPECT_EQ(countAfterCheck[i], base + i);
+  for (int i = 0; i + 1 < 62 && countAfterCheck[i] != 0; ++i)
+    EXPECT_EQ(countAfterCheck[i], base + i);
   bool reset = false;
   for (int c : countAfterCheck) reset = reset || (c == 0);
   EXPECT_TRUE(reset);
@@ -377,7 +382,7 @@ TEST_F(ENgcRendererPacing, EndFrameCopiesIntoTheCurrentBufferAndArmsTheBreakpoin
   const int brk = find("GXEnableBreakPt(");
   ASSERT_GE(copy, 0);
   ASSERT_GE(brk, 0);
-  EXPECT_LT(copy, brk);  // the breakpoint follows the frame's copy
+  EXPECT_LT(copy, brk);               // the breakpoint follows the frame's copy
   EXPECT_EQ(find("GXCopyTex("), -1);  // no previous-frame copy unless enabled
 }
 
@@ -440,9 +445,11 @@ TEST(NGCRendererFogImplTest, SendsOnlyChangesAndHoldsThemWhileForcedOff) {
   EXPECT_EQ(CountCalls("GXSetFogRangeAdj("), CountCalls("GXSetFog("));
   EXPECT_EQ(fog.GetType(), GX_FOG_PERSP_EXP2);
 
-  const GXFogType expected[] = {GX_FOG_NONE,         GX_FOG_PERSP_LIN,    GX_FOG_PERSP_EXP, GX_FOG_PERSP_EXP2,
-                                GX_FOG_PERSP_REVEXP, GX_FOG_PERSP_REVEXP2, GX_FOG_NONE};
-  for (int type = 0; type <= 6; ++type) EXPECT_EQ(NGCRendererFogImpl::GetGXFogType(type), expected[type]) << type;
+  const GXFogType expected[] = {GX_FOG_NONE,       GX_FOG_PERSP_LIN,    GX_FOG_PERSP_EXP,
+                                GX_FOG_PERSP_EXP2, GX_FOG_PERSP_REVEXP, GX_FOG_PERSP_REVEXP2,
+                                GX_FOG_NONE};
+  for (int type = 0; type <= 6; ++type)
+    EXPECT_EQ(NGCRendererFogImpl::GetGXFogType(type), expected[type]) << type;
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ int ENgcScheduler::Main() {
 
 void ENgcScheduler::QueueSetupFrameBuffer(int parity) { _ngcRenderer.QueueBeginFrame(parity); }
 
-void ENgcScheduler::QueueSwapBuffer(int parity, int minRetraces) { _ngcRenderer.QueueSwap(parity, minRetraces); }
+void ENgcScheduler::QueueSwapBuffer(int parity, int minRetraces) {
+  _ngcRenderer.QueueSwap(parity, minRetraces);
+}
 
 void ENgcScheduler::QueueCompletionEvent(EEvent& event) { _ngcRenderer.QueueEndFrame(&event); }
 

@@ -1,4 +1,5 @@
-// The console's GPU scheduler: every command runs at once on the calling thread through the renderer
+// The console's GPU scheduler: every command runs at once on the calling thread through the
+// renderer
 // (_ngcRenderer). Its own "Scheduler" thread only waits on a message queue that nothing sends to.
 #pragma once
 

@@ -1,4 +1,5 @@
-// The console's scheduler: its waiting thread and the commands it runs at once through the renderer.
+// The console's scheduler: its waiting thread and the commands it runs at once through the
+// renderer.
 #include "engine/ngc/ENgcScheduler.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,13 @@ TEST(ENgcSchedulerTest, StartsItsWaitingThreadOnceAndRunsCommandsAtOnce) {
               ASSERT_NE(thread, nullptr);
               EXPECT_STREQ(thread->name, "Scheduler");
               EXPECT_EQ(thread->priority, 3);  // engine priority 9
-              EXPECT_TRUE(_ngcSched.Init());  // still running: nothing new
+              EXPECT_TRUE(_ngcSched.Init());   // still running: nothing new
               EXPECT_EQ(_ngcSched.GetOSThread(), thread);
               OSSleepMilliseconds(5);  // the thread only waits; nothing sends to it
               EXPECT_FALSE(OSIsThreadTerminated(thread));
 
-              // The frame-buffer set-up runs the renderer's begin frame at once: the device's setting
-              // for the next frame becomes the current one.
+              // The frame-buffer set-up runs the renderer's begin frame at once: the device's
+              // setting for the next frame becomes the current one.
               _ngcGfx.SetNextFrameSetting(5);
               _ngcSched.QueueSetupFrameBuffer(0);
               EXPECT_EQ(_ngcGfx.GetCurrentFrameSetting(), 5);

@@ -29,7 +29,9 @@ void EVibrate::TurnOff(uint8_t port) {
   if (!IsPortInvalid(port)) m_ports[port].hasMotor = false;
 }
 
-bool EVibrate::IsControllerOn(uint8_t port) const { return !IsPortInvalid(port) && m_ports[port].hasMotor; }
+bool EVibrate::IsControllerOn(uint8_t port) const {
+  return !IsPortInvalid(port) && m_ports[port].hasMotor;
+}
 
 bool EVibrate::IsControllerReady(uint8_t port) const { return IsControllerOn(port); }
 

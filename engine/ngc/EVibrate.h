@@ -1,5 +1,5 @@
-// The game's rumble front end: switched on by the game's settings, it remembers which of the ports 0
-// and 1 have a controller with a motor, forwards rumble requests to the controller manager's
+// The game's rumble front end: switched on by the game's settings, it remembers which of the ports
+// 0 and 1 have a controller with a motor, forwards rumble requests to the controller manager's
 // controllers and stops all of them at once. The one instance lives in the game's global state.
 #pragma once
 
@@ -16,8 +16,8 @@ class EVibrate {
   void Disable() { m_on = false; }
   bool IsOn() const { return m_on; }
 
-  // The port's motor flag becomes whether its controller has vibration; false for an invalid port or
-  // a missing controller.
+  // The port's motor flag becomes whether its controller has vibration; false for an invalid port
+  // or a missing controller.
   bool TurnOn(uint8_t port);
   void TurnOff(uint8_t port);
   // Ports 2 and higher.

@@ -4,8 +4,8 @@
 //
 // Button bits it produces: 0x2 button 1, 0x40 A, 0x80 minus, 0x100 button 2, 0x800 plus (each only
 // in the sample that reports its press); 0x10 B, 0x200 nunchuk C, 0x400 nunchuk Z, 0x1000 to 0x8000
-// the cross up, right, down, left (while held); 0x10000 to 0x80000 the nunchuk stick up, right, down,
-// left.
+// the cross up, right, down, left (while held); 0x10000 to 0x80000 the nunchuk stick up, right,
+// down, left.
 #pragma once
 
 #include <atomic>
@@ -50,7 +50,8 @@ class EWiiController : public EController {
   using EController::VibrateMotorOne;
   using EController::VibrateMotorTwo;
 
-  // Takes the frame's newest sample of the remote (the manager runs EController::Update afterwards).
+  // Takes the frame's newest sample of the remote (the manager runs EController::Update
+  // afterwards).
   void Update(const KPADStatus& sample);
   using EController::Update;
 

@@ -1,8 +1,8 @@
 // The console's controller manager as the game sees it: the four game controllers are Wii remotes,
-// read through the KPAD library once a frame (the newest sample of each channel). Only the remote on
-// channel 0 is kept: a remote on another channel is disconnected as soon as it delivers a sample. It
-// also answers the HOME-button and pointer questions of the system screens. The pads of the base
-// class are read as well but are not the game's controllers.
+// read through the KPAD library once a frame (the newest sample of each channel). Only the remote
+// on channel 0 is kept: a remote on another channel is disconnected as soon as it delivers a
+// sample. It also answers the HOME-button and pointer questions of the system screens. The pads of
+// the base class are read as well but are not the game's controllers.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The Wii remotes as game controllers: the button and nunchuk-stick mapping, edges of the remote's
 // buttons, the pointer, keeping only the remote on channel 0, HOME presses, the status information
-// request, and the remote's rumble motor (silenced by disc errors and shut-down). The controller-port
-// pads are read beside them.
+// request, and the remote's rumble motor (silenced by disc errors and shut-down). The
+// controller-port pads are read beside them.
 #include "engine/ngc/EWiiController.h"
 
 #include <gtest/gtest.h>
@@ -184,11 +184,10 @@ TEST_F(WiiInputTest, RemoteButtonsAreDownOnlyInTheFrameOfTheirPressUnlessHeldBut
     bool a, b, c;
   };
   const Expect frames[] = {
-      {false, false, false},  // frame 1
-      {true, true, true},     // frame 2: the press
-      {false, true, true},    // held: A is not reported again
-      {false, true, true},
-      {false, false, false},  // frame 5: let go
+      {false, false, false},                         // frame 1
+      {true, true, true},                            // frame 2: the press
+      {false, true, true},                           // held: A is not reported again
+      {false, true, true},   {false, false, false},  // frame 5: let go
   };
   for (const Expect& e : frames) {
     Step();
@@ -329,8 +328,8 @@ TEST_F(WiiInputTest, AfterADiscErrorTheRemoteStaysSilentUntilTheDriveWorksAgain)
     bool runs;
   };
   const Case cases[] = {
-      {DVD_STATE_COVER_OPEN, false}, {DVD_STATE_END, false},  {DVD_STATE_WAITING, false},
-      {DVD_STATE_PAUSING, false},    {DVD_STATE_BUSY, true},  {DVD_STATE_END, true},
+      {DVD_STATE_COVER_OPEN, false}, {DVD_STATE_END, false},         {DVD_STATE_WAITING, false},
+      {DVD_STATE_PAUSING, false},    {DVD_STATE_BUSY, true},         {DVD_STATE_END, true},
       {DVD_STATE_RETRY, false},      {DVD_STATE_COVER_CLOSED, true},
   };
   for (const Case& k : cases) {
@@ -351,8 +350,9 @@ TEST_F(WiiInputTest, ShuttingDownKeepsTheMotorsOff) {
 }
 
 TEST_F(WiiInputTest, PadsReportButtonsSticksAndRumbleWithBothMotors) {
-  Load("0 pad1 connect\n1 pad1 down A START\n1 pad1 stick 10 30\n1 pad1 cstick 20 0\n"
-       "1 pad1 triggers 11 10\n");
+  Load(
+      "0 pad1 connect\n1 pad1 down A START\n1 pad1 stick 10 30\n1 pad1 cstick 20 0\n"
+      "1 pad1 triggers 11 10\n");
   Step();
   ENgcController& pad = Pad(1);
   EXPECT_TRUE(pad.IsStable());
@@ -382,7 +382,8 @@ TEST(ENgcControllerMapping, PadButtonsTriggersAndStickThresholds) {
     uint32_t bits;
   };
   const Case cases[] = {
-      {PAD_TRIGGER_Z | PAD_BUTTON_X | PAD_BUTTON_Y | PAD_BUTTON_B, 0, 0, 0, 0, 0, 0, 0x2 | 0x20 | 0x10 | 0x80},
+      {PAD_TRIGGER_Z | PAD_BUTTON_X | PAD_BUTTON_Y | PAD_BUTTON_B, 0, 0, 0, 0, 0, 0,
+       0x2 | 0x20 | 0x10 | 0x80},
       {PAD_TRIGGER_L | PAD_TRIGGER_R, 0, 0, 0, 0, 0, 0, 0x4 | 0x8},
       {0, 0, 0, 0, 0, 11, 10, 0x4},  // analogue trigger past 10
       {PAD_BUTTON_UP | PAD_BUTTON_LEFT, 0, 0, 0, 0, 0, 0, 0x1000 | 0x8000},

@@ -81,7 +81,8 @@ class NandFile {
   // Writing fewer bytes than asked is a failure.
   bool Write(const void* buffer, uint32_t size) {
     const int32_t written = RetryWhileBusy([&] { return NANDWrite(&m_info, buffer, size); });
-    m_result = written == int32_t(size) ? NAND_RESULT_OK : (written < 0 ? written : kNandShortTransfer);
+    m_result =
+        written == int32_t(size) ? NAND_RESULT_OK : (written < 0 ? written : kNandShortTransfer);
     return m_result == NAND_RESULT_OK;
   }
 
@@ -97,9 +98,8 @@ class NandFile {
   }
 
   static int32_t Create(const char* path) {
-    return RetryWhileBusy([&] {
-      return NANDCreate(path, NAND_PERM_OWNER_READ | NAND_PERM_OWNER_WRITE, 0);
-    });
+    return RetryWhileBusy(
+        [&] { return NANDCreate(path, NAND_PERM_OWNER_READ | NAND_PERM_OWNER_WRITE, 0); });
   }
 
   // True when the blocks and file entries would fit.
@@ -226,7 +226,8 @@ bool EWiiMemoryCard::CloseForIO(const char*, const MemoryDevicePort_t& port) {
   return port.device == kNandDevice;
 }
 
-void EWiiMemoryCard::AppendSuffixForMultipleSaveGame(char* out, uint32_t capacity, const MemoryDevicePort_t& port,
+void EWiiMemoryCard::AppendSuffixForMultipleSaveGame(char* out, uint32_t capacity,
+                                                     const MemoryDevicePort_t& port,
                                                      const char* name) {
   if (port.slot < 3) {
     Snprintf(out, capacity, "%s-%d", name != nullptr ? name : "", int(port.slot));
@@ -235,38 +236,41 @@ void EWiiMemoryCard::AppendSuffixForMultipleSaveGame(char* out, uint32_t capacit
   }
 }
 
-EMC_OpStatus EWiiMemoryCard::LoadDataChunkS(const char* name, const MemoryDevicePort_t& port, uint32_t offset,
-                                            uint32_t size, void* buffer) {
+EMC_OpStatus EWiiMemoryCard::LoadDataChunkS(const char* name, const MemoryDevicePort_t& port,
+                                            uint32_t offset, uint32_t size, void* buffer) {
   char path[kPathSize];
   AppendSuffixForMultipleSaveGame(path, kPathSize, port, name);
   OperationLock lock(*this);
-  return TransferAt(path, NAND_ACCESS_READ, offset, [&](NandFile& file) { file.Read(buffer, size); });
+  return TransferAt(path, NAND_ACCESS_READ, offset,
+                    [&](NandFile& file) { file.Read(buffer, size); });
 }
 
-EMC_OpStatus EWiiMemoryCard::LoadDataS(const char* name, const MemoryDevicePort_t& port, uint32_t size,
-                                       void* buffer) {
+EMC_OpStatus EWiiMemoryCard::LoadDataS(const char* name, const MemoryDevicePort_t& port,
+                                       uint32_t size, void* buffer) {
   return LoadDataChunkS(name, port, 0, size, buffer);
 }
 
-EMC_OpStatus EWiiMemoryCard::SaveDataChunkS(const char* name, const MemoryDevicePort_t& port, uint32_t offset,
-                                            uint32_t size, const void* data) {
+EMC_OpStatus EWiiMemoryCard::SaveDataChunkS(const char* name, const MemoryDevicePort_t& port,
+                                            uint32_t offset, uint32_t size, const void* data) {
   char path[kPathSize];
   AppendSuffixForMultipleSaveGame(path, kPathSize, port, name);
   OperationLock lock(*this);
   return TransferAt(path, NAND_ACCESS_RW, offset, [&](NandFile& file) { file.Write(data, size); });
 }
 
-EMC_OpStatus EWiiMemoryCard::SaveDataS(const char* name, const MemoryDevicePort_t& port, uint32_t size,
-                                       const void* data) {
+EMC_OpStatus EWiiMemoryCard::SaveDataS(const char* name, const MemoryDevicePort_t& port,
+                                       uint32_t size, const void* data) {
   return SaveDataChunkS(name, port, 0, size, data);
 }
 
-EMC_OpStatus EWiiMemoryCard::DeleteDataS(const char* name, const MemoryDevicePort_t& port, uint32_t size) {
+EMC_OpStatus EWiiMemoryCard::DeleteDataS(const char* name, const MemoryDevicePort_t& port,
+                                         uint32_t size) {
   OperationLock lock(*this);
   return CreateFileS(name, port, size);
 }
 
-EMC_OpStatus EWiiMemoryCard::CreateFileS(const char* name, const MemoryDevicePort_t& port, uint32_t size) {
+EMC_OpStatus EWiiMemoryCard::CreateFileS(const char* name, const MemoryDevicePort_t& port,
+                                         uint32_t size) {
   const uint64_t rounded = (uint64_t(size) + 31) & ~uint64_t(31);
   OperationLock lock(*this);
   char path[kPathSize];
@@ -275,7 +279,8 @@ EMC_OpStatus EWiiMemoryCard::CreateFileS(const char* name, const MemoryDevicePor
     return EMC_OPSTATUS_FAILED;
   }
   const int32_t created = NandFile::Create(path);
-  if (created != NAND_RESULT_OK && created != NAND_RESULT_EXISTS) return NandResultToOpStatus(created);
+  if (created != NAND_RESULT_OK && created != NAND_RESULT_EXISTS)
+    return NandResultToOpStatus(created);
   NandFile file;
   file.Open(path, NAND_ACCESS_RW);
   EMC_OpStatus status = file.Status();
@@ -290,8 +295,9 @@ EMC_OpStatus EWiiMemoryCard::CreateFileS(const char* name, const MemoryDevicePor
   return status;
 }
 
-EMC_OpStatus EWiiMemoryCard::CheckIfSpaceIsReservedS(const char* name, const MemoryDevicePort_t& port,
-                                                     uint32_t size, bool& reserved) {
+EMC_OpStatus EWiiMemoryCard::CheckIfSpaceIsReservedS(const char* name,
+                                                     const MemoryDevicePort_t& port, uint32_t size,
+                                                     bool& reserved) {
   reserved = false;
   char path[kPathSize];
   AppendSuffixForMultipleSaveGame(path, kPathSize, port, name);
@@ -320,7 +326,8 @@ EMC_OpStatus EWiiMemoryCard::IsSpaceAvailable(MemoryDevice_t, uint32_t size, boo
   OperationLock lock(*this);
   uint32_t answer = 0;
   const int32_t result = RetryWhileBusy([&] { return NANDCheck(BlocksFor(size), 2, &answer); });
-  ok = result == NAND_RESULT_OK && (answer & (NAND_CHECK_HOME_NO_SPACE | NAND_CHECK_SYS_NO_SPACE)) == 0;
+  ok = result == NAND_RESULT_OK &&
+       (answer & (NAND_CHECK_HOME_NO_SPACE | NAND_CHECK_SYS_NO_SPACE)) == 0;
   return NandResultToOpStatus(result);
 }
 
@@ -332,7 +339,8 @@ EMC_OpStatus EWiiMemoryCard::IsSpaceAvailable(MemoryDevice_t, EMC_SaveType, bool
 EMC_OpStatus EWiiMemoryCard::IsEnoughFiles(MemoryDevice_t, uint32_t files, bool& ok) {
   uint32_t answer = 0;
   const int32_t result = RetryWhileBusy([&] { return NANDCheck(5, files + 1, &answer); });
-  ok = result == NAND_RESULT_OK && (answer & (NAND_CHECK_HOME_NO_INODE | NAND_CHECK_SYS_NO_INODE)) == 0;
+  ok = result == NAND_RESULT_OK &&
+       (answer & (NAND_CHECK_HOME_NO_INODE | NAND_CHECK_SYS_NO_INODE)) == 0;
   return NandResultToOpStatus(result);
 }
 
@@ -342,7 +350,8 @@ EMC_OpStatus EWiiMemoryCard::IsCardFormated(MemoryDevice_t device, bool& formatt
   return EMC_OPSTATUS_SUCCESS;
 }
 
-EMC_OpStatus EWiiMemoryCard::DoesFileExist(const char* name, const MemoryDevicePort_t& port, bool& exists) {
+EMC_OpStatus EWiiMemoryCard::DoesFileExist(const char* name, const MemoryDevicePort_t& port,
+                                           bool& exists) {
   OperationLock lock(*this);
   char path[kPathSize];
   AppendSuffixForMultipleSaveGame(path, kPathSize, port, name);
@@ -391,8 +400,8 @@ void EWiiMemoryCard::LoadExpectedNandBanner() {
   if (!DVDOpen(fileName, &file)) return;
   const uint32_t length = DVDGetLength(&file);
   if (length == 0 || length > kBannerBufferSize) {
-    OSReport("save banner %s: %u bytes does not fit the banner buffer of %u bytes\n", fileName, length,
-             kBannerBufferSize);
+    OSReport("save banner %s: %u bytes does not fit the banner buffer of %u bytes\n", fileName,
+             length, kBannerBufferSize);
     DVDClose(&file);
     return;
   }
@@ -424,7 +433,8 @@ EMC_OpStatus EWiiMemoryCard::CreateBannerFileS() {
   OperationLock lock(*this);
   {
     const int32_t created = NandFile::Create(BANNER_BIN_TMP_FILENAME);
-    if (created != NAND_RESULT_OK && created != NAND_RESULT_EXISTS) return NandResultToOpStatus(created);
+    if (created != NAND_RESULT_OK && created != NAND_RESULT_EXISTS)
+      return NandResultToOpStatus(created);
     NandFile file;
     if (!file.Open(BANNER_BIN_TMP_FILENAME, NAND_ACCESS_RW)) return file.Status();
     if (!file.Write(_nandBanner, _nandBannerSize)) return file.Status();
@@ -452,7 +462,8 @@ EMC_OpStatus EWiiMemoryCard::CheckForValidBannerFileS() {
   if (!file.GetLength(&length)) return file.Status();
   if (length != kBannerBufferSize || length != _nandBannerSize) return EMC_OPSTATUS_FAILED;
   if (!file.Read(s_storedBanner, length)) return file.Status();
-  return std::memcmp(s_storedBanner, _nandBanner, length) == 0 ? EMC_OPSTATUS_SUCCESS : EMC_OPSTATUS_FAILED;
+  return std::memcmp(s_storedBanner, _nandBanner, length) == 0 ? EMC_OPSTATUS_SUCCESS
+                                                               : EMC_OPSTATUS_FAILED;
 }
 
 const uint8_t* EWiiMemoryCard::GetExpectedBanner() { return _nandBanner; }

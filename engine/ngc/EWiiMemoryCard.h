@@ -51,10 +51,12 @@ class EWiiMemoryCard : public EMemoryCard {
   EMC_OpStatus SaveDataChunkS(const char* name, const MemoryDevicePort_t& port, uint32_t offset,
                               uint32_t size, const void* data) override;
   // Overwrites the file with zeros, keeping its space.
-  EMC_OpStatus DeleteDataS(const char* name, const MemoryDevicePort_t& port, uint32_t size) override;
+  EMC_OpStatus DeleteDataS(const char* name, const MemoryDevicePort_t& port,
+                           uint32_t size) override;
   // Creates the file (an existing one is kept) and fills the size, rounded up to 32 bytes, with
   // zeros; 0 before anything is created when the space does not suffice.
-  EMC_OpStatus CreateFileS(const char* name, const MemoryDevicePort_t& port, uint32_t size) override;
+  EMC_OpStatus CreateFileS(const char* name, const MemoryDevicePort_t& port,
+                           uint32_t size) override;
   EMC_OpStatus FormatCardS(MemoryDevice_t) override { return EMC_OPSTATUS_SUCCESS; }
   EMC_OpStatus UnFormatCardS(MemoryDevice_t) override { return EMC_OPSTATUS_SUCCESS; }
   // Whether the blocks for size bytes (and two file entries) are free.
@@ -64,7 +66,8 @@ class EWiiMemoryCard : public EMemoryCard {
   EMC_OpStatus IsCardFormated(MemoryDevice_t device, bool& formatted) override;
   void SetupSaveTypes(EMC_SaveType, uint32_t) override {}
   void SetGameCode(const char*) override {}
-  EMC_OpStatus DoesFileExist(const char* name, const MemoryDevicePort_t& port, bool& exists) override;
+  EMC_OpStatus DoesFileExist(const char* name, const MemoryDevicePort_t& port,
+                             bool& exists) override;
   // Device 2 and slot 0 to 2, 128 or 333.
   bool ValidatePort(const MemoryDevicePort_t& port) override;
   bool ValidateDevice(MemoryDevice_t device) override { return device == kNandDevice; }
@@ -76,8 +79,8 @@ class EWiiMemoryCard : public EMemoryCard {
   // Whether the file entries (and five blocks) are free.
   EMC_OpStatus IsEnoughFiles(MemoryDevice_t device, uint32_t files, bool& ok);
   // reserved: the file's first size bytes were read and are all zero.
-  EMC_OpStatus CheckIfSpaceIsReservedS(const char* name, const MemoryDevicePort_t& port, uint32_t size,
-                                       bool& reserved);
+  EMC_OpStatus CheckIfSpaceIsReservedS(const char* name, const MemoryDevicePort_t& port,
+                                       uint32_t size, bool& reserved);
   // Writes the banner completely under "/tmp", then moves it into the home directory. 0 without a
   // banner.
   EMC_OpStatus CreateBannerFileS();
@@ -98,8 +101,8 @@ class EWiiMemoryCard : public EMemoryCard {
   bool IsNandOperationInProgress() const { return m_operationsInProgress != 0; }
 
   // The file name with the slot suffix ("-%d" for slots below 3).
-  static void AppendSuffixForMultipleSaveGame(char* out, uint32_t capacity, const MemoryDevicePort_t& port,
-                                              const char* name);
+  static void AppendSuffixForMultipleSaveGame(char* out, uint32_t capacity,
+                                              const MemoryDevicePort_t& port, const char* name);
   // The disc file of the banner for a language.
   static const char* BannerFileNameFor(int language);
 

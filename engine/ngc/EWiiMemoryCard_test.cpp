@@ -51,15 +51,24 @@ TEST(EWiiMemoryCardStatus, NandResultsMapToOperationStatuses) {
     EMC_OpStatus status;
   };
   const Case cases[] = {
-      {NAND_RESULT_OK, EMC_OPSTATUS_SUCCESS},          {17, EMC_OPSTATUS_SUCCESS},
-      {-99, EMC_OPSTATUS_SUCCESS},                     {NAND_RESULT_ALLOC_FAILED, EMC_OPSTATUS_BUSY},
-      {NAND_RESULT_BUSY, EMC_OPSTATUS_BUSY},           {NAND_RESULT_ACCESS, EMC_OPSTATUS_FAILED},
-      {NAND_RESULT_EXISTS, EMC_OPSTATUS_FAILED},       {NAND_RESULT_INVALID, EMC_OPSTATUS_FAILED},
-      {NAND_RESULT_OPENFD, EMC_OPSTATUS_FAILED},       {NAND_RESULT_AUTHENTICATION, EMC_OPSTATUS_FAILED},
-      {NAND_RESULT_UNKNOWN, EMC_OPSTATUS_FAILED},      {NAND_RESULT_FATAL_ERROR, EMC_OPSTATUS_FATAL},
-      {NAND_RESULT_MAXBLOCKS, EMC_OPSTATUS_FULL},      {NAND_RESULT_MAXFD, EMC_OPSTATUS_FULL},
-      {NAND_RESULT_MAXFILES, EMC_OPSTATUS_FULL},       {NAND_RESULT_NOEXISTS, EMC_OPSTATUS_NOT_FOUND},
-      {NAND_RESULT_CORRUPT, EMC_OPSTATUS_CORRUPT},     {NAND_RESULT_ECC_CRIT, EMC_OPSTATUS_CORRUPT},
+      {NAND_RESULT_OK, EMC_OPSTATUS_SUCCESS},
+      {17, EMC_OPSTATUS_SUCCESS},
+      {-99, EMC_OPSTATUS_SUCCESS},
+      {NAND_RESULT_ALLOC_FAILED, EMC_OPSTATUS_BUSY},
+      {NAND_RESULT_BUSY, EMC_OPSTATUS_BUSY},
+      {NAND_RESULT_ACCESS, EMC_OPSTATUS_FAILED},
+      {NAND_RESULT_EXISTS, EMC_OPSTATUS_FAILED},
+      {NAND_RESULT_INVALID, EMC_OPSTATUS_FAILED},
+      {NAND_RESULT_OPENFD, EMC_OPSTATUS_FAILED},
+      {NAND_RESULT_AUTHENTICATION, EMC_OPSTATUS_FAILED},
+      {NAND_RESULT_UNKNOWN, EMC_OPSTATUS_FAILED},
+      {NAND_RESULT_FATAL_ERROR, EMC_OPSTATUS_FATAL},
+      {NAND_RESULT_MAXBLOCKS, EMC_OPSTATUS_FULL},
+      {NAND_RESULT_MAXFD, EMC_OPSTATUS_FULL},
+      {NAND_RESULT_MAXFILES, EMC_OPSTATUS_FULL},
+      {NAND_RESULT_NOEXISTS, EMC_OPSTATUS_NOT_FOUND},
+      {NAND_RESULT_CORRUPT, EMC_OPSTATUS_CORRUPT},
+      {NAND_RESULT_ECC_CRIT, EMC_OPSTATUS_CORRUPT},
   };
   for (const Case& k : cases) EXPECT_EQ(NandResultToOpStatus(k.nand), k.status) << k.nand;
   EXPECT_TRUE(NandIsBusy(NAND_RESULT_BUSY));
@@ -72,7 +81,11 @@ TEST(EWiiMemoryCardNames, SlotsBelowThreeGetASuffix) {
     int slot;
     const char* name;
   };
-  const Case cases[] = {{0, "SaveGame-0"}, {1, "SaveGame-1"}, {2, "SaveGame-2"}, {128, "SaveGame"}, {333, "SaveGame"}};
+  const Case cases[] = {{0, "SaveGame-0"},
+                        {1, "SaveGame-1"},
+                        {2, "SaveGame-2"},
+                        {128, "SaveGame"},
+                        {333, "SaveGame"}};
   for (const Case& k : cases) {
     char out[EWiiMemoryCard::kPathSize];
     EWiiMemoryCard::AppendSuffixForMultipleSaveGame(out, sizeof out, Slot(k.slot), "SaveGame");
@@ -89,9 +102,11 @@ TEST(EWiiMemoryCardNames, PortsAndDevices) {
     MemoryDevicePort_t port;
     bool valid;
   };
-  const Case cases[] = {{Slot(0), true},  {Slot(2), true},       {Slot(128), true}, {Slot(333), true},
-                        {Slot(3), false}, {Slot(-1), false},     {{1, 0}, false},   {{444, 333}, false}};
-  for (const Case& k : cases) EXPECT_EQ(card.ValidatePort(k.port), k.valid) << k.port.device << "/" << k.port.slot;
+  const Case cases[] = {{Slot(0), true},   {Slot(2), true},    {Slot(128), true},
+                        {Slot(333), true}, {Slot(3), false},   {Slot(-1), false},
+                        {{1, 0}, false},   {{444, 333}, false}};
+  for (const Case& k : cases)
+    EXPECT_EQ(card.ValidatePort(k.port), k.valid) << k.port.device << "/" << k.port.slot;
   bool formatted = false;
   EXPECT_EQ(card.IsCardFormated(2, formatted), EMC_OPSTATUS_SUCCESS);
   EXPECT_TRUE(formatted);
@@ -140,7 +155,9 @@ class EWiiMemoryCardTest : public ::testing::Test {
     EXPECT_FALSE(m_card.IsNandOperationInProgress());
   }
   std::string Home(const std::string& name) const { return m_nand + "/" + name; }
-  std::string Tmp(const std::string& name) const { return m_nand + "/" + kNANDHostTmpFolder + "/" + name; }
+  std::string Tmp(const std::string& name) const {
+    return m_nand + "/" + kNANDHostTmpFolder + "/" + name;
+  }
 
   EWiiMemoryCard m_card;
   std::string m_base, m_nand, m_disc, m_savedDiscRoot;
@@ -153,7 +170,8 @@ TEST_F(EWiiMemoryCardTest, ReservedFileHoldsZerosRoundedTo32Bytes) {
   EXPECT_EQ(reserved.size(), 40000u);
   EXPECT_TRUE(AllZero(reserved));
   bool isReserved = false;
-  EXPECT_EQ(m_card.CheckIfSpaceIsReservedS("name", Slot(1), 40000, isReserved), EMC_OPSTATUS_SUCCESS);
+  EXPECT_EQ(m_card.CheckIfSpaceIsReservedS("name", Slot(1), 40000, isReserved),
+            EMC_OPSTATUS_SUCCESS);
   EXPECT_TRUE(isReserved);
 
   ASSERT_EQ(m_card.CreateFileS("odd", Slot(128), 40001), EMC_OPSTATUS_SUCCESS);
@@ -168,7 +186,8 @@ TEST_F(EWiiMemoryCardTest, ReservedFileHoldsZerosRoundedTo32Bytes) {
 
 TEST_F(EWiiMemoryCardTest, SavesAndLoadsChunksOfAnExistingFile) {
   const Bytes data = Pattern(3000, 7);
-  EXPECT_EQ(m_card.SaveDataS("game", Slot(0), 3000, data.data()), EMC_OPSTATUS_NOT_FOUND);  // not created
+  EXPECT_EQ(m_card.SaveDataS("game", Slot(0), 3000, data.data()),
+            EMC_OPSTATUS_NOT_FOUND);  // not created
   ASSERT_EQ(m_card.CreateFileS("game", Slot(0), 8192), EMC_OPSTATUS_SUCCESS);
   ASSERT_EQ(m_card.SaveDataChunkS("game", Slot(0), 4096, 3000, data.data()), EMC_OPSTATUS_SUCCESS);
   Bytes back(3000);
@@ -199,8 +218,8 @@ TEST_F(EWiiMemoryCardTest, AShortReadIsAFailureNotASuccess) {
     EMC_OpStatus status;
   };
   const Case cases[] = {
-      {0, 96, EMC_OPSTATUS_SUCCESS},  {0, 97, EMC_OPSTATUS_FAILED},  {64, 32, EMC_OPSTATUS_SUCCESS},
-      {64, 33, EMC_OPSTATUS_FAILED},  {96, 1, EMC_OPSTATUS_FAILED},  {200, 1, EMC_OPSTATUS_FAILED},
+      {0, 96, EMC_OPSTATUS_SUCCESS}, {0, 97, EMC_OPSTATUS_FAILED}, {64, 32, EMC_OPSTATUS_SUCCESS},
+      {64, 33, EMC_OPSTATUS_FAILED}, {96, 1, EMC_OPSTATUS_FAILED}, {200, 1, EMC_OPSTATUS_FAILED},
       {96, 0, EMC_OPSTATUS_SUCCESS},
   };
   Bytes buffer(256);
@@ -210,11 +229,13 @@ TEST_F(EWiiMemoryCardTest, AShortReadIsAFailureNotASuccess) {
   }
   // A reservation check over more than the file holds finds it not reserved.
   bool reserved = true;
-  EXPECT_EQ(m_card.CheckIfSpaceIsReservedS("short", Slot(128), 2000, reserved), EMC_OPSTATUS_FAILED);
+  EXPECT_EQ(m_card.CheckIfSpaceIsReservedS("short", Slot(128), 2000, reserved),
+            EMC_OPSTATUS_FAILED);
   EXPECT_FALSE(reserved);
   EXPECT_EQ(m_card.CheckIfSpaceIsReservedS("short", Slot(128), 0, reserved), EMC_OPSTATUS_SUCCESS);
   EXPECT_TRUE(reserved);
-  EXPECT_EQ(m_card.CheckIfSpaceIsReservedS("absent", Slot(128), 0, reserved), EMC_OPSTATUS_NOT_FOUND);
+  EXPECT_EQ(m_card.CheckIfSpaceIsReservedS("absent", Slot(128), 0, reserved),
+            EMC_OPSTATUS_NOT_FOUND);
   EXPECT_FALSE(reserved);
 }
 
@@ -299,7 +320,8 @@ TEST_F(EWiiMemoryCardTest, PowerLostDuringAWriteIsFatalAndKeepsWhatWasWritten) {
   EXPECT_EQ(m_card.SaveDataS("save", Slot(2), 2048, data.data()), EMC_OPSTATUS_FATAL);
   EXPECT_FALSE(m_card.IsNandOperationInProgress());
   Bytes back(2048);
-  EXPECT_EQ(m_card.LoadDataS("save", Slot(2), 2048, back.data()), EMC_OPSTATUS_FATAL);  // still dark
+  EXPECT_EQ(m_card.LoadDataS("save", Slot(2), 2048, back.data()),
+            EMC_OPSTATUS_FATAL);         // still dark
   ASSERT_TRUE(m_card.InitMemoryCard());  // the console starts again
   ASSERT_EQ(m_card.LoadDataS("save", Slot(2), 2048, back.data()), EMC_OPSTATUS_SUCCESS);
   EXPECT_TRUE(std::equal(data.begin(), data.begin() + 500, back.begin()));
@@ -419,8 +441,8 @@ TEST(EWiiMemoryCardBanner, LanguagesChooseTheirDiscFiles) {
     int language;
     const char* file;
   };
-  const Case cases[] = {{1, "/banner_ENG.bin"}, {2, "/banner_FRE.bin"}, {3, "/banner_GER.bin"},
-                        {4, "/banner_ITA.bin"}, {5, "/banner_SPA.bin"}, {6, "/banner_DUT.bin"},
+  const Case cases[] = {{1, "/banner_ENG.bin"}, {2, "/banner_FRE.bin"},  {3, "/banner_GER.bin"},
+                        {4, "/banner_ITA.bin"}, {5, "/banner_SPA.bin"},  {6, "/banner_DUT.bin"},
                         {0, "/banner_ENG.bin"}, {13, "/banner_ENG.bin"}, {14, "/banner_ENG.bin"}};
   for (const Case& k : cases) EXPECT_STREQ(EWiiMemoryCard::BannerFileNameFor(k.language), k.file);
 }

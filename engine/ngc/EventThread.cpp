@@ -166,15 +166,15 @@ void SetEventThreadHooks(const EventThreadHooks& hooks) { s_hooks = hooks; }
 const EventThreadHooks& GetEventThreadHooks() { return s_hooks; }
 
 void StartEventThread() {
-  OSCreateThread(&sEventThread, &EventThread, &sEventThread, sEventThreadStack + kStackSize, kStackSize,
-                 sEventThreadPriority, OS_THREAD_ATTR_DETACH);
+  OSCreateThread(&sEventThread, &EventThread, &sEventThread, sEventThreadStack + kStackSize,
+                 kStackSize, sEventThreadPriority, OS_THREAD_ATTR_DETACH);
   OSSetThreadName(&sEventThread, "Console events");
   OSResumeThread(&sEventThread);
 }
 
 void* EventThread(void*) {
-  OSCreateThread(&sEventIdleThread, &EventIdleThread, nullptr, sEventIdleThreadStack + kStackSize, kStackSize,
-                 sEventIdleThreadPriority, OS_THREAD_ATTR_DETACH);
+  OSCreateThread(&sEventIdleThread, &EventIdleThread, nullptr, sEventIdleThreadStack + kStackSize,
+                 kStackSize, sEventIdleThreadPriority, OS_THREAD_ATTR_DETACH);
   OSSetThreadName(&sEventIdleThread, "Disc-error freeze");
   s_frozen = false;
   s_retraceCallbacksReplaced = false;
@@ -290,7 +290,8 @@ bool DvdCheck() {
   if (s_DiskError) {
     if (DVDGetCommandBlockStatus(&s_forceRead.cb) == DVD_STATE_END) {
       s_doneRead.store(false, std::memory_order_relaxed);
-      DVDReadAsyncPrio(&s_forceRead, s_dummyReadLocation, sizeof s_dummyReadLocation, 0, &ForceReadCallback, 2);
+      DVDReadAsyncPrio(&s_forceRead, s_dummyReadLocation, sizeof s_dummyReadLocation, 0,
+                       &ForceReadCallback, 2);
     }
     if (DiskEjectUpdate()) {
       DCFlushRange(m_xfb, m_fbSize);

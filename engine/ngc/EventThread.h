@@ -2,15 +2,16 @@
 // Every 10 ms it updates the audio device, performs a pending reset, power-off, return to the
 // console menu or to the data manager once the program may stop safely (the engine allows it and no
 // save and no internal-memory operation runs), and checks the disc drive. While the drive reports
-// an error (cover open, no disc, wrong disc, unreadable disc) it freezes the game with a busy thread
-// above every game thread, replaces the renderer's retrace callbacks so that no game frame is shown,
-// blanks the screen, draws a localised message straight into the frame buffer with the console's
-// font, and polls until a probe read of the disc succeeds.
+// an error (cover open, no disc, wrong disc, unreadable disc) it freezes the game with a busy
+// thread above every game thread, replaces the renderer's retrace callbacks so that no game frame
+// is shown, blanks the screen, draws a localised message straight into the frame buffer with the
+// console's font, and polls until a probe read of the disc succeeds.
 //
 // Platform note: on the console the freeze thread spins and the event thread polls without waiting
-// while an error is up. In the OS stand-in a thread that never blocks holds the core and, in virtual
-// time, stops the clock, so both sleep a millisecond per pass: time passes as on the console, but a
-// game thread that is ready (not waiting for its frame) may run during those milliseconds.
+// while an error is up. In the OS stand-in a thread that never blocks holds the core and, in
+// virtual time, stops the clock, so both sleep a millisecond per pass: time passes as on the
+// console, but a game thread that is ready (not waiting for its frame) may run during those
+// milliseconds.
 #pragma once
 
 #include <atomic>

@@ -109,7 +109,6 @@ OSTime NextTick(OSTime start, OSTime when) {
   return start + (when - start + tick - 1) / tick * tick;
 }
 
-
 // The console's state that the tests change, as a run starts.
 void ResetConsole() {
   VIHostReset();
@@ -289,7 +288,8 @@ struct Game {
 void CompareWithGolden(const Screen& screen, const std::string& name) {
   ASSERT_GT(screen.messageWidth, 0);
   std::vector<uint8_t> rgb;
-  ASSERT_TRUE(GXHostXfbToRgb(screen.message.data(), screen.messageWidth, screen.messageHeight, rgb));
+  ASSERT_TRUE(
+      GXHostXfbToRgb(screen.message.data(), screen.messageWidth, screen.messageHeight, rgb));
   const std::string dir = ngctest::GoldenDir();
   const std::string golden = dir + "/" + name + ".png";
   const std::string actual = ::testing::TempDir() + name + ".png";
@@ -297,17 +297,20 @@ void CompareWithGolden(const Screen& screen, const std::string& name) {
   const char* update = std::getenv("TUKS_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {
     std::filesystem::create_directories(dir);
-    ASSERT_TRUE(GXPngWriteRgb(golden.c_str(), rgb.data(), screen.messageWidth, screen.messageHeight));
+    ASSERT_TRUE(
+        GXPngWriteRgb(golden.c_str(), rgb.data(), screen.messageWidth, screen.messageHeight));
   }
   std::vector<uint8_t> expected;
   int width = 0;
   int height = 0;
-  ASSERT_TRUE(GXPngReadRgb(golden.c_str(), expected, &width, &height)) << "missing golden " << golden;
+  ASSERT_TRUE(GXPngReadRgb(golden.c_str(), expected, &width, &height))
+      << "missing golden " << golden;
   ASSERT_EQ(width, screen.messageWidth);
   ASSERT_EQ(height, screen.messageHeight);
   size_t differing = 0;
   for (size_t i = 0; i < rgb.size(); ++i) differing += rgb[i] != expected[i];
-  EXPECT_EQ(differing, 0u) << "the message differs from " << golden << "; this run's picture: " << actual;
+  EXPECT_EQ(differing, 0u) << "the message differs from " << golden
+                           << "; this run's picture: " << actual;
 }
 
 struct DiscErrorRun {
@@ -342,8 +345,12 @@ DiscErrorRun RunCoverOpen(Screen& screen, int32_t status) {
               static OSThread thread;
               static uint8_t stack[4096];
               OSCreateThread(
-                  &thread, [](void*) -> void* { s_game->Run(); return nullptr; }, nullptr, stack + sizeof stack,
-                  sizeof stack, 20, 0);
+                  &thread,
+                  [](void*) -> void* {
+                    s_game->Run();
+                    return nullptr;
+                  },
+                  nullptr, stack + sizeof stack, sizeof stack, 20, 0);
               OSResumeThread(&thread);
 
               SleepUntil(r.start + Ms(199));
@@ -441,8 +448,10 @@ TEST_F(EventThreadTest, ErrorsRaiseOnceAndWaitForTheEngineExceptCoverOpen) {
     uint32_t errors;
     int32_t lastStatus;
   };
-  const Step steps[] = {{50, DVD_STATE_NO_DISK, false}, {150, DVD_STATE_NO_DISK, true},
-                        {250, DVD_STATE_COVER_OPEN, true}, {350, DVD_STATE_BUSY, true},
+  const Step steps[] = {{50, DVD_STATE_NO_DISK, false},
+                        {150, DVD_STATE_NO_DISK, true},
+                        {250, DVD_STATE_COVER_OPEN, true},
+                        {350, DVD_STATE_BUSY, true},
                         {450, DVD_STATE_COVER_OPEN, false}};
   const Check checks[] = {{140, false, 0, 0},
                           {240, true, 1, DVD_STATE_NO_DISK},

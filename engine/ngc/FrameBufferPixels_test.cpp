@@ -14,15 +14,17 @@ TEST(FrameBufferPixels, RgbConvertsToStudioRangeYCbCr) {
     uint8_t y, cb, cr;
   };
   const Case cases[] = {
-      {255, 255, 255, 100, 235, 128, 128}, {0, 0, 0, 100, 16, 128, 128},     {255, 0, 0, 100, 81, 90, 239},
-      {128, 128, 128, 100, 125, 128, 128}, {255, 255, 255, 50, 117, 128, 128}, {0, 0, 255, 100, 40, 239, 109},
+      {255, 255, 255, 100, 235, 128, 128}, {0, 0, 0, 100, 16, 128, 128},
+      {255, 0, 0, 100, 81, 90, 239},       {128, 128, 128, 100, 125, 128, 128},
+      {255, 255, 255, 50, 117, 128, 128},  {0, 0, 255, 100, 40, 239, 109},
       {255, 255, 255, 200, 255, 128, 128},  // brightened luminance stops at 255
   };
   for (const Case& k : cases) {
     const uint8_t rgb[3] = {k.r, k.g, k.b};
     uint8_t yuv[3] = {};
     RGBtoYUV(rgb, yuv, k.brightness);
-    EXPECT_EQ(yuv[0], k.y) << int(k.r) << "," << int(k.g) << "," << int(k.b) << " @" << k.brightness;
+    EXPECT_EQ(yuv[0], k.y) << int(k.r) << "," << int(k.g) << "," << int(k.b) << " @"
+                           << k.brightness;
     EXPECT_EQ(yuv[1], k.cb);
     EXPECT_EQ(yuv[2], k.cr);
   }

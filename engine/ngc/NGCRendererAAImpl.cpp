@@ -7,7 +7,8 @@
 
 const uint8_t NGCRendererAAImpl::kVerticalFilterOn[7] = {7, 10, 10, 10, 10, 10, 7};
 const uint8_t NGCRendererAAImpl::kAASamplePatternOn[12][2] = {
-    {3, 3}, {10, 5}, {5, 10}, {7, 2}, {2, 7}, {9, 9}, {7, 2}, {2, 7}, {9, 9}, {3, 3}, {10, 5}, {5, 10},
+    {3, 3}, {10, 5}, {5, 10}, {7, 2}, {2, 7},  {9, 9},
+    {7, 2}, {2, 7},  {9, 9},  {3, 3}, {10, 5}, {5, 10},
 };
 
 NGCRendererAAImpl::NGCRendererAAImpl(GXRenderModeObj& renderMode, void*& currentFrameBuffer)
@@ -22,8 +23,9 @@ void NGCRendererAAImpl::Init() {
   m_renderMode.aa = 0;
   std::memcpy(m_renderMode.sample_pattern, kAASamplePatternOn, sizeof kAASamplePatternOn);
   if (m_prevFrameBuffer == nullptr) {
-    const uint32_t size = GXGetTexBufferSize(uint16_t(m_renderMode.fbWidth / 2),
-                                             uint16_t(m_renderMode.efbHeight / 2), GX_TF_RGB565, GX_FALSE, 0);
+    const uint32_t size =
+        GXGetTexBufferSize(uint16_t(m_renderMode.fbWidth / 2), uint16_t(m_renderMode.efbHeight / 2),
+                           GX_TF_RGB565, GX_FALSE, 0);
     m_prevFrameBuffer = MainHeap()->MallocAlignedWrapper(size, 32, 0, 0);
   }
 }
@@ -45,8 +47,8 @@ void NGCRendererAAImpl::EndFrame() {
 void NGCRendererAAImpl::CheckForPrevFrameCopy() {
   if (!m_prevFrameCopy || m_prevFrameBuffer == nullptr) return;
   GXSetTexCopySrc(0, 0, m_renderMode.fbWidth, m_renderMode.efbHeight);
-  GXSetTexCopyDst(uint16_t(m_renderMode.fbWidth / 2), uint16_t(m_renderMode.efbHeight / 2), GX_TF_RGB565,
-                  GX_TRUE);
+  GXSetTexCopyDst(uint16_t(m_renderMode.fbWidth / 2), uint16_t(m_renderMode.efbHeight / 2),
+                  GX_TF_RGB565, GX_TRUE);
   GXCopyTex(m_prevFrameBuffer, GX_FALSE);
 }
 

@@ -1,7 +1,7 @@
-// The renderer's frame-buffer set-up: prepares the embedded frame buffer for the frame's single scene
-// pass, copies the finished picture into the external frame buffer, and can keep a half-size copy of
-// each finished frame as a texture (for effects that show the previous frame). It installs the
-// anti-aliasing sample pattern and the deflicker filter but keeps multisampling off.
+// The renderer's frame-buffer set-up: prepares the embedded frame buffer for the frame's single
+// scene pass, copies the finished picture into the external frame buffer, and can keep a half-size
+// copy of each finished frame as a texture (for effects that show the previous frame). It installs
+// the anti-aliasing sample pattern and the deflicker filter but keeps multisampling off.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The renderer's fog: keeps the fog type, range, colour and the projection's near and far planes,
-// and sends them to the GPU only when they change. While forced off (movies), GPU fog is switched off
-// and later changes are only stored, to be sent when the force is lifted.
+// and sends them to the GPU only when they change. While forced off (movies), GPU fog is switched
+// off and later changes are only stored, to be sent when the force is lifted.
 #pragma once
 
 #include <cstdint>

@@ -83,7 +83,8 @@ void XOSFontGetWordSize(const uint16_t* text, int& width, int& count) {
     count = 1;
     return;
   }
-  for (uint16_t unit = text[0]; unit != 0 && unit != kSpace && !IsLineBreak(unit); unit = text[count]) {
+  for (uint16_t unit = text[0]; unit != 0 && unit != kSpace && !IsLineBreak(unit);
+       unit = text[count]) {
     width += GlyphWidth(unit);
     ++count;
   }
@@ -111,8 +112,9 @@ void XOSFontGetStringLineSize(const uint16_t* text, int& width, int& count) {
 
 void XOSFontDrawChar(const uint32_t* glyph, int x, int y) {
   // Intensity 0 (black) to 15 (white), Y in the high byte, neutral chrominance in the low one.
-  static const uint16_t kColorLUT[16] = {0x1080, 0x1E80, 0x2C80, 0x3980, 0x4780, 0x5580, 0x6380, 0x7080,
-                                         0x7E80, 0x8C80, 0x9A80, 0xA780, 0xB580, 0xC380, 0xD180, 0xEB80};
+  static const uint16_t kColorLUT[16] = {0x1080, 0x1E80, 0x2C80, 0x3980, 0x4780, 0x5580,
+                                         0x6380, 0x7080, 0x7E80, 0x8C80, 0x9A80, 0xA780,
+                                         0xB580, 0xC380, 0xD180, 0xEB80};
   if (s_OSFontXfb == nullptr || s_OSFontXfbWidth <= 0) return;
   const uint8_t* cell = reinterpret_cast<const uint8_t*>(glyph);
   const int64_t rows = int64_t(s_OSFontXfbSize) / (int64_t(s_OSFontXfbWidth) * 2);

@@ -1,7 +1,8 @@
 // Text drawn straight into a YUV external frame buffer with the console's built-in font, for the
-// disc-error screen, which must draw while the game, its renderer and its fonts are frozen. Texts are
-// 16-bit units whose low byte is the font's character (0x2122 is the trademark sign, character 0x99);
-// 0x000A and 0x0A00 end a line, 0x0009 is a tab, 0 ends the text. Glyph pixels are grey levels.
+// disc-error screen, which must draw while the game, its renderer and its fonts are frozen. Texts
+// are 16-bit units whose low byte is the font's character (0x2122 is the trademark sign, character
+// 0x99); 0x000A and 0x0A00 end a line, 0x0009 is a tab, 0 ends the text. Glyph pixels are grey
+// levels.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +24,8 @@ void XOSFontClearScreen();
 void XOSFontGetWordSize(const uint16_t* text, int& width, int& count);
 // The width of the widest line and the largest number of units in a line.
 void XOSFontGetStringLineSize(const uint16_t* text, int& width, int& count);
-// Copies a glyph cell to the frame buffer at (x, y), each pixel through the grey-level table; pixels
-// outside the frame buffer are not drawn.
+// Copies a glyph cell to the frame buffer at (x, y), each pixel through the grey-level table;
+// pixels outside the frame buffer are not drawn.
 void XOSFontDrawChar(const uint32_t* glyph, int x, int y);
 // Draws the text from (x, y), wrapping words at 48 pixels from the right edge and never starting
 // left of 48 pixels. Returns 0.

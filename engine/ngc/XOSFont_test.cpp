@@ -26,7 +26,8 @@ class XOSFontTest : public ::testing::Test {
   void TearDown() override {
     XOSFontShutdown();
     EXPECT_EQ(s_OSFontData, nullptr);
-    for (size_t i = m_xfb.size() - 8; i < m_xfb.size(); ++i) EXPECT_EQ(m_xfb[i], 0x55) << "guard " << i;
+    for (size_t i = m_xfb.size() - 8; i < m_xfb.size(); ++i)
+      EXPECT_EQ(m_xfb[i], 0x55) << "guard " << i;
   }
   uint16_t Pixel(int x, int y) const {
     const size_t at = size_t(y * kWidth + x) * 2;
@@ -96,10 +97,8 @@ TEST_F(XOSFontTest, WordsEndBeforeSpacesAndLineBreaks) {
     std::vector<uint16_t> measured;
   };
   const Case cases[] = {
-      {{'a', 'b', ' ', 'c', 0}, 2, {'a', 'b'}},
-      {{' ', 'c', 'd', 0}, 1, {' '}},
-      {{'x', 0x000A, 'y', 0}, 1, {'x'}},
-      {{'x', 0x0A00, 'y', 0}, 1, {'x'}},
+      {{'a', 'b', ' ', 'c', 0}, 2, {'a', 'b'}}, {{' ', 'c', 'd', 0}, 1, {' '}},
+      {{'x', 0x000A, 'y', 0}, 1, {'x'}},        {{'x', 0x0A00, 'y', 0}, 1, {'x'}},
       {{0x2122, 'T', 0}, 2, {0x99, 'T'}},  // the trademark unit is character 0x99
   };
   for (const Case& k : cases) {
@@ -118,8 +117,8 @@ TEST_F(XOSFontTest, WordsEndBeforeSpacesAndLineBreaks) {
   int count = 0;
   XOSFontGetStringLineSize(lines, width, count);
   EXPECT_EQ(count, 4);  // the break counts towards the next line
-  EXPECT_EQ(width, std::max({WidthOf('a') + WidthOf('b'), WidthOf('c') + WidthOf('d') + WidthOf('e'),
-                             WidthOf('W')}));
+  EXPECT_EQ(width, std::max({WidthOf('a') + WidthOf('b'),
+                             WidthOf('c') + WidthOf('d') + WidthOf('e'), WidthOf('W')}));
 }
 
 TEST_F(XOSFontTest, TextNeverStartsLeftOfTheMarginAndBreaksItsLines) {

@@ -12,10 +12,14 @@ TEST(ArchivePath, TypeNamesAreCutToEightAndUpperCased) {
     const char* type;
     const char* path;
   } cases[] = {
-      {"quelttreesets", "DATA/QUELTTRE.ARC"}, {"textures", "DATA/TEXTURES.ARC"},
-      {"models", "DATA/MODELS.ARC"},          {"animations", "DATA/ANIMATIO.ARC"},
-      {"effectsAttachments", "DATA/EFFECTSA.ARC"}, {"socialanimationsets", "DATA/SOCIALAN.ARC"},
-      {"fonts", "DATA/FONTS.ARC"},            {"", "DATA/.ARC"},
+      {"quelttreesets", "DATA/QUELTTRE.ARC"},
+      {"textures", "DATA/TEXTURES.ARC"},
+      {"models", "DATA/MODELS.ARC"},
+      {"animations", "DATA/ANIMATIO.ARC"},
+      {"effectsAttachments", "DATA/EFFECTSA.ARC"},
+      {"socialanimationsets", "DATA/SOCIALAN.ARC"},
+      {"fonts", "DATA/FONTS.ARC"},
+      {"", "DATA/.ARC"},
   };
   for (const auto& c : cases) {
     EXPECT_STREQ(c.path, CalcArchivePath(c.type).c_str()) << c.type;

@@ -1,7 +1,7 @@
 // Test fixtures of the data resource tests of this folder: files written to a throw-away disc and
-// opened for reading, positioned after a few unrelated leading bytes so that readers must work from the
-// file's position rather than its start; and a disc of archives with their global index, for loads
-// through the managers and the loader thread.
+// opened for reading, positioned after a few unrelated leading bytes so that readers must work from
+// the file's position rather than its start; and a disc of archives with their global index, for
+// loads through the managers and the loader thread.
 #pragma once
 
 #include <string>
@@ -25,14 +25,15 @@ class DataResourceTestFiles {
     all.insert(all.end(), bytes.begin(), bytes.end());
     const std::string name = "res" + std::to_string(m_files.size()) + ".bin";
     m_disc.Write(name, all);
-    EFile* file = ENgcFile::Creator(nullptr, name.c_str(), "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
+    EFile* file =
+        ENgcFile::Creator(nullptr, name.c_str(), "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
     if (file == nullptr) return nullptr;
     file->Seek(kLead, EFile::kSeekStart);
     m_files.push_back(file);
     return file;
   }
-  // Adds a type's archive, each resource under the symbol hash of its name. A first resource of 3 bytes
-  // keeps every real one away from position 0.
+  // Adds a type's archive, each resource under the symbol hash of its name. A first resource of 3
+  // bytes keeps every real one away from position 0.
   struct Resource {
     std::string name;
     std::vector<uint8_t> bytes;
@@ -40,7 +41,8 @@ class DataResourceTestFiles {
   void AddType(const std::string& typeName, const std::vector<Resource>& resources) {
     ArchiveWriter archive;
     archive.Add(EResourceManager::CalcId("__lead__"), {0xAB, 0xAB, 0xAB});
-    for (const Resource& r : resources) archive.Add(EResourceManager::CalcId(r.name.c_str()), r.bytes);
+    for (const Resource& r : resources)
+      archive.Add(EResourceManager::CalcId(r.name.c_str()), r.bytes);
     m_index.AddType(0, typeName, archive.records());
     m_disc.Write(ArchiveWriter::ArchiveName(typeName), archive.bytes());
   }

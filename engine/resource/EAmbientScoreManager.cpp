@@ -7,7 +7,8 @@ EAmbientScoreManager g_ambientscoreman;
 
 QvHeap* EAmbientScoreManager::GetHeap() { return AudioHeap(); }
 
-EResource* EAmbientScoreManager::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+EResource* EAmbientScoreManager::AllocateAndLoadResource(EFile* file, unsigned int length,
+                                                         unsigned int id) {
   auto* resource = new ERAmbientScore();
   resource->SetResId(id);
   // The score has no file header: its length bounds what is read.

@@ -7,7 +7,8 @@ EAnimManager _animman;
 
 QvHeap* EAnimManager::GetHeap() { return AnimationHeap(); }
 
-EResource* EAnimManager::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+EResource* EAnimManager::AllocateAndLoadResource(EFile* file, unsigned int length,
+                                                 unsigned int id) {
   auto* resource = new ERAnim();
   resource->SetResId(id);
   if (!resource->Load(file, length)) {

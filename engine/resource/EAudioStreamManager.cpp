@@ -5,7 +5,8 @@
 
 EAudioStreamManager _audiostreamman;
 
-EResource* EAudioStreamManager::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+EResource* EAudioStreamManager::AllocateAndLoadResource(EFile* file, unsigned int length,
+                                                        unsigned int id) {
   if (file == nullptr) return nullptr;
   const unsigned int position = file->Tell();
   auto* resource = new ERAudioStream(file, position, position + length - 1);

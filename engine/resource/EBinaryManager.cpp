@@ -7,7 +7,8 @@ EBinaryManager _binaryman;
 
 QvHeap* EBinaryManager::GetHeap() { return ResourceHeap(); }
 
-EResource* EBinaryManager::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+EResource* EBinaryManager::AllocateAndLoadResource(EFile* file, unsigned int length,
+                                                   unsigned int id) {
   auto* resource = new ERBinary();
   resource->SetResId(id);
   if (file != nullptr) resource->Load(file, length);

@@ -4,7 +4,8 @@
 
 ECharacterManager _characterman;
 
-EResource* ECharacterManager::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+EResource* ECharacterManager::AllocateAndLoadResource(EFile* file, unsigned int length,
+                                                      unsigned int id) {
   if (file == nullptr) return nullptr;
   auto* resource = new ERCharacter();
   resource->SetResId(id);

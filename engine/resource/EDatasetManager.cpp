@@ -5,7 +5,8 @@
 
 EDatasetManager _datasetman;
 
-EResource* EDatasetManager::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+EResource* EDatasetManager::AllocateAndLoadResource(EFile* file, unsigned int length,
+                                                    unsigned int id) {
   auto* resource = new ERDataset();
   resource->SetResId(id);
   if (file != nullptr) resource->Load(file, length, nullptr, nullptr, 0);

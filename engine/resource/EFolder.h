@@ -1,7 +1,7 @@
-// A view over a loaded folder of blocks (big-endian words): the block count N, N + 1 offsets from the
-// folder's start (entry N is the folder's size), then the blocks, block i from offset i up to offset
-// i + 1. The view owns nothing and checks nothing; Validate tells whether bytes form a folder that the
-// view may be used on.
+// A view over a loaded folder of blocks (big-endian words): the block count N, N + 1 offsets from
+// the folder's start (entry N is the folder's size), then the blocks, block i from offset i up to
+// offset i + 1. The view owns nothing and checks nothing; Validate tells whether bytes form a
+// folder that the view may be used on.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +23,8 @@ class EFolder {
   const uint8_t* operator[](uint32_t i) const { return m_data + GetBlockOffset(i); }
 
   // True when the size bytes at data hold a folder of at most maxBlocks blocks whose offset table
-  // lies inside them, whose offsets rise from the end of the table and whose last offset is the size.
+  // lies inside them, whose offsets rise from the end of the table and whose last offset is the
+  // size.
   static bool Validate(const void* data, uint32_t size, uint32_t maxBlocks);
 
  private:

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "base/ByteOrder.h"
 #include "base/EString.h"
 #include "base/Printf.h"
-#include "base/ByteOrder.h"
 #include "base/file/EFile.h"
 #include "base/file/ENgcFileSystem.h"
 #include "base/file/FileFunctions.h"
@@ -53,14 +53,15 @@ uint8_t* ReadFolder(EFile* file, const char* path) {
   }
   const uint32_t size = LoadBE32(header + 4 * (count + 1));
   if (size < indexSize || size > file->GetLength()) {
-    OSReport("%s: a folder of %u bytes does not fit its table of %u or the file of %u\n", path, size, indexSize,
-             file->GetLength());
+    OSReport("%s: a folder of %u bytes does not fit its table of %u or the file of %u\n", path,
+             size, indexSize, file->GetLength());
     return nullptr;
   }
   uint8_t* folder = static_cast<uint8_t*>(MainHeap()->MallocWrapper(size, 0));
   std::memcpy(folder, header, indexSize);
   const uint32_t rest = size - indexSize;
-  if (file->Read(folder + indexSize, rest) != rest || !EGlobalIndex::ValidateIndexFolder(folder, size)) {
+  if (file->Read(folder + indexSize, rest) != rest ||
+      !EGlobalIndex::ValidateIndexFolder(folder, size)) {
     OSReport("%s: the index is corrupt\n", path);
     MainHeap()->Free(folder);
     return nullptr;

@@ -1,7 +1,7 @@
-// The global resource index: the two index files DATA/INDEX.IND and DATA/INDEX1.IND, each a folder of
-// blocks in pairs (a type name with its zero, then that type's index block, see EIndexBlock), read
-// whole into MainHeap. The resource loader owns one and hands each resource manager the index block of
-// its type; the pointers point into the loaded folders and stay valid until Deallocate.
+// The global resource index: the two index files DATA/INDEX.IND and DATA/INDEX1.IND, each a folder
+// of blocks in pairs (a type name with its zero, then that type's index block, see EIndexBlock),
+// read whole into MainHeap. The resource loader owns one and hands each resource manager the index
+// block of its type; the pointers point into the loaded folders and stay valid until Deallocate.
 //
 // Either file may be missing. A file that is short or corrupt (more than 62 blocks, offsets that do
 // not rise inside the file, a name without its zero, an index block whose count exceeds it) is
@@ -31,7 +31,9 @@ class EGlobalIndex {
   // then DATA/INDEX1.IND; null when neither has it.
   const uint8_t* GetIndexPointer(const char* typeName) const;
   // Loaded folder n, or null.
-  const uint8_t* GetFolder(int n) const { return (n >= 0 && n < kIndexFileCount) ? m_folders[n] : nullptr; }
+  const uint8_t* GetFolder(int n) const {
+    return (n >= 0 && n < kIndexFileCount) ? m_folders[n] : nullptr;
+  }
 
   // "DATA/INDEX" + the number for n >= 1 + ".IND".
   static void BuildPath(int n, char (&path)[32]);

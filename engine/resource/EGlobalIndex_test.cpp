@@ -22,7 +22,8 @@ struct Position {
 // The position of an id in a type's block, or {~0, ~0} when the lookup fails.
 Position Lookup(const EGlobalIndex& index, const char* type, uint32_t id) {
   Position p{~0u, ~0u};
-  if (!EIndexBlock(index.GetIndexPointer(type)).LookupId(id, p.position, p.length)) return Position{~0u, ~0u};
+  if (!EIndexBlock(index.GetIndexPointer(type)).LookupId(id, p.position, p.length))
+    return Position{~0u, ~0u};
   return p;
 }
 
@@ -57,17 +58,12 @@ TEST_F(GlobalIndexTest, LookupsFindThePositionsOfBothFiles) {
     Position expected;
   } cases[] = {
       {"textures", 10, {100, 1}},  // INDEX.IND wins over INDEX1.IND
-      {"textures", 20, {200, 2}},
-      {"textures", 30, {300, 3}},
+      {"textures", 20, {200, 2}}, {"textures", 30, {300, 3}},
       {"textures", 40, kNone},  // only in the losing block
-      {"TEXTURES", 20, {200, 2}},
-      {"Textures", 30, {300, 3}},
-      {"models", 7, {700, 7}},
-      {"models", 0xFFFFFFF0u, {5000, 50}},
-      {"models", 8, kNone},
-      {"animations", 10, {1010, 11}},
-      {"sounds", 10, kNone},
-      {"", 10, kNone},
+      {"TEXTURES", 20, {200, 2}}, {"Textures", 30, {300, 3}},
+      {"models", 7, {700, 7}},    {"models", 0xFFFFFFF0u, {5000, 50}},
+      {"models", 8, kNone},       {"animations", 10, {1010, 11}},
+      {"sounds", 10, kNone},      {"", 10, kNone},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.expected, Lookup(index, c.type, c.id)) << c.type << " " << c.id;
@@ -103,7 +99,8 @@ TEST_F(GlobalIndexTest, FoldersAtTheEdgesOfTheFormat) {
   // No blocks: 8 bytes, matching nothing.
   WriteFile(0, WriteFolder({}));
   // An odd last block is never looked at, whatever it holds.
-  WriteFile(1, WriteFolder({{'a', 'b', 0}, WriteIndexBlock({{5, 50, 5}}, IndexHeader::New), {'c', 'd'}}));
+  WriteFile(
+      1, WriteFolder({{'a', 'b', 0}, WriteIndexBlock({{5, 50, 5}}, IndexHeader::New), {'c', 'd'}}));
   EGlobalIndex index;
   EXPECT_EQ(2, index.Allocate());
   EXPECT_EQ(8u, EFolder(index.GetFolder(0)).GetDataSize());
@@ -113,7 +110,8 @@ TEST_F(GlobalIndexTest, FoldersAtTheEdgesOfTheFormat) {
 
   // The most blocks a file may hold: 62, i.e. 31 types; the last one is found.
   GlobalIndexWriter full;
-  for (int t = 0; t < 31; ++t) full.AddType(0, "type" + std::to_string(t), {{uint32_t(t), uint32_t(t * 10), 1}});
+  for (int t = 0; t < 31; ++t)
+    full.AddType(0, "type" + std::to_string(t), {{uint32_t(t), uint32_t(t * 10), 1}});
   Write(full);
   EXPECT_EQ(2, index.Allocate());  // frees the folders loaded before
   EXPECT_EQ(62u, EFolder(index.GetFolder(0)).GetCount());
@@ -134,7 +132,7 @@ TEST_F(GlobalIndexTest, ShortOrCorruptFilesAreRejectedWhole) {
   GlobalIndexWriter tooMany;
   for (int t = 0; t < 32; ++t) tooMany.AddType(0, "t" + std::to_string(t), {{1, 2, 3}});
   std::vector<uint8_t> nameWithoutZero = good;
-  nameWithoutZero[4 * (blocks + 2) + 8] = 'x';  // "textures\0": its zero
+  nameWithoutZero[4 * (blocks + 2) + 8] = 'x';          // "textures\0": its zero
   const uint32_t texturesBlock = 4 * (blocks + 2) + 9;  // the new-form block after the name
   const uint32_t modelsBlock = EFolder(good.data()).GetBlockOffset(3);
 
@@ -165,7 +163,8 @@ TEST_F(GlobalIndexTest, ShortOrCorruptFilesAreRejectedWhole) {
     EXPECT_EQ(1, index.Allocate()) << c.name;
     EXPECT_EQ(nullptr, index.GetFolder(0)) << c.name;
     EXPECT_EQ(nullptr, index.GetIndexPointer("models")) << c.name;
-    EXPECT_EQ((Position{9999, 9}), Lookup(index, "textures", 10)) << c.name;  // the second file still serves
+    EXPECT_EQ((Position{9999, 9}), Lookup(index, "textures", 10))
+        << c.name;  // the second file still serves
   }
   // A file with trailing bytes after its folder is whole.
   std::vector<uint8_t> trailing = good;

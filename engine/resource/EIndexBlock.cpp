@@ -9,7 +9,9 @@ uint32_t EIndexBlock::GetIndexSize() const {
   return HasNewHeader() ? LoadBE32(m_block + 4) : LoadBE32(m_block);
 }
 
-uint32_t EIndexBlock::GetKeyByIndex(uint32_t i) const { return LoadBE32(GetIDList() + 4 * static_cast<uint64_t>(i)); }
+uint32_t EIndexBlock::GetKeyByIndex(uint32_t i) const {
+  return LoadBE32(GetIDList() + 4 * static_cast<uint64_t>(i));
+}
 
 int EIndexBlock::BinarySearch(uint32_t id, const uint8_t* list, int count) {
   if (count <= 0) return -1;

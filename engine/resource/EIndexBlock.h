@@ -5,8 +5,8 @@
 // length. The resource manager of the type answers where a resource lies through this view; a null
 // block (a type in no index file) holds nothing and every lookup fails.
 //
-// The global index checks every block when it loads it (Validate), so a view over a loaded block never
-// reads past it.
+// The global index checks every block when it loads it (Validate), so a view over a loaded block
+// never reads past it.
 #pragma once
 
 #include <cstdint>

@@ -60,15 +60,16 @@ TEST(EIndexBlock, BinarySearchFindsTheFirstEqualIdOrNothing) {
     int count;
     int expected;
   } cases[] = {
-      {5, 7, 0},           {10, 7, 1},  // duplicates: the first wins
-      {20, 7, 4},          {0x80000000u, 7, 5},  // compared unsigned
-      {0xFFFFFFFFu, 7, 6}, {4, 7, -1},  // smaller than all
+      {5, 7, 0},           {10, 7, 1},            // duplicates: the first wins
+      {20, 7, 4},          {0x80000000u, 7, 5},   // compared unsigned
+      {0xFFFFFFFFu, 7, 6}, {4, 7, -1},            // smaller than all
       {7, 7, -1},          {0x7FFFFFFFu, 7, -1},  // between two
-      {5, 1, 0},           {10, 1, -1},  // one entry: only it is compared
+      {5, 1, 0},           {10, 1, -1},           // one entry: only it is compared
       {5, 0, -1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.expected, EIndexBlock::BinarySearch(c.id, list, c.count)) << c.id << " in " << c.count;
+    EXPECT_EQ(c.expected, EIndexBlock::BinarySearch(c.id, list, c.count))
+        << c.id << " in " << c.count;
   }
 }
 
@@ -90,7 +91,7 @@ TEST(EIndexBlock, ValidateWantsTheWholeBlock) {
     uint32_t size;
     bool valid;
   } cases[] = {
-      {&oldForm, 28, true}, {&oldForm, 27, false}, {&oldForm, 3, false}, {&newForm, 32, true},
+      {&oldForm, 28, true},  {&oldForm, 27, false}, {&oldForm, 3, false}, {&newForm, 32, true},
       {&newForm, 31, false}, {&newForm, 19, false},  // not even the new header
   };
   for (const auto& c : cases) {

@@ -7,7 +7,8 @@ ENoteTracksManager g_notetracksman;
 
 QvHeap* ENoteTracksManager::GetHeap() { return AnimationHeap(); }
 
-EResource* ENoteTracksManager::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+EResource* ENoteTracksManager::AllocateAndLoadResource(EFile* file, unsigned int length,
+                                                       unsigned int id) {
   auto* resource = new ERNoteTracks();
   resource->SetResId(id);
   if (!resource->Load(file, length)) {

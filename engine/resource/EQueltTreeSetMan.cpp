@@ -7,7 +7,8 @@ EQueltTreeSetMan _quelttreesetman;
 
 QvHeap* EQueltTreeSetMan::GetHeap() { return ResourceHeap(); }
 
-EResource* EQueltTreeSetMan::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+EResource* EQueltTreeSetMan::AllocateAndLoadResource(EFile* file, unsigned int length,
+                                                     unsigned int id) {
   auto* resource = new ERQueltTreeSet();
   resource->SetResId(id);
   if (file != nullptr) resource->Load(file, length);

@@ -1,5 +1,5 @@
-// The manager of the "quelttreesets" resources (ERQueltTreeSet): objects on the main heap, images and
-// tables from the resource heap, archive DATA/QUELTTRE.ARC.
+// The manager of the "quelttreesets" resources (ERQueltTreeSet): objects on the main heap, images
+// and tables from the resource heap, archive DATA/QUELTTRE.ARC.
 #pragma once
 
 #include "engine/resource/EResourceManager.h"

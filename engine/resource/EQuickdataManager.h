@@ -15,8 +15,8 @@ class EQuickdataManager : public EResourceManager {
 
   QvHeap* GetHeap() override;
   bool CanCache(EResource* resource) override { return true; }
-  // A new ERQuickdata with the id, loaded with the current language; the file is then positioned at the
-  // resource's end, whatever the load read.
+  // A new ERQuickdata with the id, loaded with the current language; the file is then positioned at
+  // the resource's end, whatever the load read.
   EResource* AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) override;
 
   using EResourceManager::AddRef;

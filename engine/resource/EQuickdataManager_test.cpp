@@ -58,7 +58,8 @@ std::string Text(EResource* resource, const char* row) {
   auto* qd = static_cast<ERQuickdata*>(resource);
   const ERQTable<GreetingRow>* table = nullptr;
   const GreetingRow* found = nullptr;
-  if (qd == nullptr || !qd->GetTable("Greetings", &table) || !qd->GetRow(table, row, &found)) return "?";
+  if (qd == nullptr || !qd->GetTable("Greetings", &table) || !qd->GetRow(table, row, &found))
+    return "?";
   return found->text->get();
 }
 
@@ -71,9 +72,9 @@ class QuickdataManagerTest : public ::testing::Test {
     QuickdataFile damaged = broken.GetFile();
     damaged.image.fixups.push_back(0x4000);  // a word far outside the image
     m_files.AddType("quickdatas", {{"GREETINGS", Greetings(0x80500000).Build()},
-                                  {"NUMBERS", Numbers().Build()},
-                                  {"OTHER", Greetings(0x90000000).Build()},
-                                  {"BROKEN", WriteQuickdata(damaged)}});
+                                   {"NUMBERS", Numbers().Build()},
+                                   {"OTHER", Greetings(0x90000000).Build()},
+                                   {"BROKEN", WriteQuickdata(damaged)}});
     m_files.AddType("testres", {{"SLOW", TestResourceFile("SLOW", 5)}});
   }
   void TearDown() override { _quickdataman.SetCurrentLanguage(0); }
@@ -201,7 +202,8 @@ TEST_F(QuickdataManagerTest, BuildingAResourceLeavesTheFileAtItsEnd) {
   withTail.resize(bytes.size() + 40, 0x77);
   EFile* file = m_files.Open(withTail);
   // A length beyond what the image reads: the file still ends up at the resource's end.
-  EResource* resource = _quickdataman.AllocateAndLoadResource(file, static_cast<unsigned int>(bytes.size() + 16), 42);
+  EResource* resource =
+      _quickdataman.AllocateAndLoadResource(file, static_cast<unsigned int>(bytes.size() + 16), 42);
   ASSERT_NE(resource, nullptr);
   EXPECT_EQ(resource->GetResId(), 42u);
   EXPECT_EQ(file->Tell(), DataResourceTestFiles::kLead + bytes.size() + 16);

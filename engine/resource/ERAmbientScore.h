@@ -1,9 +1,9 @@
 // An ambient score ("ambientscores"): the description of a background soundscape made of ambient
 // sounds. The audio interprets the fields; the resource only keeps them.
 //
-// File (big-endian, no resource file header): S1, S2, S3 (4 each), the block length L (4), L bytes of
-// block, S4 (4), S5, S6, S7 (1 each), the ambient sound count M (4), M ambient sounds: the id count K
-// (4), six floats (24), ten bytes, K ids (4 each).
+// File (big-endian, no resource file header): S1, S2, S3 (4 each), the block length L (4), L bytes
+// of block, S4 (4), S5, S6, S7 (1 each), the ambient sound count M (4), M ambient sounds: the id
+// count K (4), six floats (24), ten bytes, K ids (4 each).
 #pragma once
 
 #include <cstdint>

@@ -1,19 +1,20 @@
 // The animation resource ("animations"): one skeletal animation. For every node of the skeleton a
-// record of where its channels lie, the morph-weight channels, a table of constant channel values, one
-// bit array holding every keyed channel in the compressed channel encodings, the play parameters, the
-// events and the id of the animation's note track. The animation controller builds one decoder per
-// keyed channel from it.
+// record of where its channels lie, the morph-weight channels, a table of constant channel values,
+// one bit array holding every keyed channel in the compressed channel encodings, the play
+// parameters, the events and the id of the animation's note track. The animation controller builds
+// one decoder per keyed channel from it.
 //
 // A channel reference r: 0 the channel is absent; r > 0 constant, the value at constants[r] (three
 // values from r for a vector); r < 0 keyed at bit -r of the channel bits. For a rotation the bit at
 // -r selects the encoding (1: one-axis ERotDecomp1Dof, 0: ERotDecomp) and the channel starts at
-// -r + 1; vectors are EVec3Decomp, visibility EVisInfoDecomp, scalars and morph weights ScalarDecomp.
+// -r + 1; vectors are EVec3Decomp, visibility EVisInfoDecomp, scalars and morph weights
+// ScalarDecomp.
 //
 // Body (big-endian), after the resource file header (type "ANIM", version 27): frame count, two
-// 3-vectors, node count and node records (eight references each), morph channel count and references
-// (versions above 19), the extra word, constant count and constants, channel bit count B and
-// ceil(B / 32) words, the rate, P2, P3, P7, P8 to P11, P5, P6, the note track id, event count and
-// events (a 4x4 matrix row by row and four words each).
+// 3-vectors, node count and node records (eight references each), morph channel count and
+// references (versions above 19), the extra word, constant count and constants, channel bit count B
+// and ceil(B / 32) words, the rate, P2, P3, P7, P8 to P11, P5, P6, the note track id, event count
+// and events (a 4x4 matrix row by row and four words each).
 #pragma once
 
 #include <cstddef>
@@ -24,8 +25,8 @@
 #include "base/EVec3.h"
 #include "base/TArray.h"
 #include "engine/anim/EAnimDef.h"
-#include "engine/resource/EResource.h"
 #include "engine/resource/ERNoteTracks.h"
+#include "engine/resource/EResource.h"
 
 class EFile;
 class ERSoundEvent;
@@ -92,13 +93,14 @@ class ERAnim : public EResource {
   ~ERAnim() override;
   ERESOURCE_DECLARE_TYPE(ERAnim)
 
-  // Reads the header; when accepted, the body and the duration. Then, whether or not it was accepted,
-  // preloads the sounds of a preloading animation. False only for a body that runs past its data or
-  // past the resource's `length` bytes (0: not known); the animation is then left empty.
+  // Reads the header; when accepted, the body and the duration. Then, whether or not it was
+  // accepted, preloads the sounds of a preloading animation. False only for a body that runs past
+  // its data or past the resource's `length` bytes (0: not known); the animation is then left
+  // empty.
   bool Load(EFile* file, unsigned int length = 0);
   void Load(EFile& file) override { Load(&file); }
-  // Reads a body of `size` bytes (0: up to the end of the file) at the file's position, then sets the
-  // duration. False, and the animation empty, when a count runs past the body.
+  // Reads a body of `size` bytes (0: up to the end of the file) at the file's position, then sets
+  // the duration. False, and the animation empty, when a count runs past the body.
   bool LoadFromFile(EFile* file, unsigned int version, unsigned int size);
   void Refresh(EFile* file) override;
 
@@ -111,8 +113,8 @@ class ERAnim : public EResource {
   void PreloadAnimSoundEffects();
   void FreePreloadedAnimSoundEffects();
 
-  // For a keyed rotation reference: true when the channel rotates about one axis (its selector bit is
-  // set); the channel then starts at -reference + 1.
+  // For a keyed rotation reference: true when the channel rotates about one axis (its selector bit
+  // is set); the channel then starts at -reference + 1.
   bool IsOneAxisRotation(int32_t reference) const { return m_bits.Get(-reference); }
 
   int GetDuration() const { return m_duration; }

@@ -111,7 +111,8 @@ TEST_F(AnimTest, DurationIsFramesOverRateInWholeMilliseconds) {
     int32_t frames;
     float rate;
     int32_t ms;
-  } cases[] = {{90, 30.0f, 3000}, {1, 30.0f, 33}, {45, 60.0f, 750}, {0, 30.0f, 0}, {7, 0.0f, 0}, {10, -0.0f, 0}};
+  } cases[] = {{90, 30.0f, 3000}, {1, 30.0f, 33}, {45, 60.0f, 750},
+               {0, 30.0f, 0},     {7, 0.0f, 0},   {10, -0.0f, 0}};
   for (const auto& c : cases) {
     AnimationFile a;
     a.frameCount = c.frames;
@@ -130,7 +131,8 @@ TEST_F(AnimTest, OtherFilesStayEmptyAndDamagedBodiesFail) {
   otherType[7] = 'X';
   const std::vector<uint8_t> good = WriteAnimationFile(SmallAnimation());
   // Not accepted: left empty, reported as no failure of the body.
-  for (const auto& bytes : {WriteAnimationFile(old), otherType, std::vector<uint8_t>(good.begin(), good.end() - 1)}) {
+  for (const auto& bytes :
+       {WriteAnimationFile(old), otherType, std::vector<uint8_t>(good.begin(), good.end() - 1)}) {
     ERAnim anim;
     EXPECT_TRUE(anim.Load(m_disc.Open(bytes)));
     EXPECT_EQ(0, anim.GetDuration());
@@ -147,8 +149,9 @@ TEST_F(AnimTest, OtherFilesStayEmptyAndDamagedBodiesFail) {
   const struct {
     size_t offset;
     uint32_t value;
-  } damage[] = {{nodeCount, 3},          {nodeCount, 0x7FFFFFFF}, {morphCount, 0x40000000}, {constantCount, 99},
-                {bitCount, 0xFFFFFFFF}, {bitCount, 40 + 64 * 32}, {eventCount, 2},          {eventCount, 0xFFFFFFFF}};
+  } damage[] = {{nodeCount, 3},      {nodeCount, 0x7FFFFFFF}, {morphCount, 0x40000000},
+                {constantCount, 99}, {bitCount, 0xFFFFFFFF},  {bitCount, 40 + 64 * 32},
+                {eventCount, 2},     {eventCount, 0xFFFFFFFF}};
   for (const auto& d : damage) {
     std::vector<uint8_t> bad = good;
     for (int i = 0; i < 4; ++i) bad[d.offset + i] = uint8_t(d.value >> (24 - 8 * i));
@@ -166,27 +169,33 @@ TEST_F(AnimTest, OtherFilesStayEmptyAndDamagedBodiesFail) {
   EXPECT_EQ(alive + 2, ERAnim::m_allocatedAnims);  // cut and whole
 }
 
-// An animation of keyed channels of every kind, loaded from its archive: each channel, decoded where
-// the node records say, gives the same value at every frame played forwards, backwards and after
-// Reset.
+// An animation of keyed channels of every kind, loaded from its archive: each channel, decoded
+// where the node records say, gives the same value at every frame played forwards, backwards and
+// after Reset.
 TEST_F(AnimTest, KeyedChannelsFromTheArchivePlayTheSameEveryWay) {
   AnimChannelEncoder enc;
   enc.Put(0, 100);
   const int oneAxis = enc.AddOneAxisRotation(
-      EVec3(0, 1, 0), {{0, 0.1f}, {3, 1.5f, 0.5f}, {9, -2.9f}, {14, 2.8f, -0.5f}, {20, 0.0f}}, {12, 3});
-  EQuat q0(EVec3(1, 0, 0), 0.2f), q1(EVec3(0, 1, 0), 1.2f), q2(EVec3(0, 0, 1), -0.7f), q3(EVec3(1, 0, 0), 2.0f);
-  const int rotation =
-      enc.AddRotation({{0, q0, 0.0f, true}, {5, q1, 0.5f, true}, {6, q2, -0.5f, false}, {20, q3, 0.0f, true}}, {14, 4});
-  const int vector = enc.AddVec3(
-      {{0, EVec3(0, 0, 0), 0.0f, true}, {2, EVec3(1, 5, -2), 0.0f, true}, {11, EVec3(4, -1, 0)}, {20, EVec3(0, 0, 9), 0.0f, true}},
-      {16, 4});
+      EVec3(0, 1, 0), {{0, 0.1f}, {3, 1.5f, 0.5f}, {9, -2.9f}, {14, 2.8f, -0.5f}, {20, 0.0f}},
+      {12, 3});
+  EQuat q0(EVec3(1, 0, 0), 0.2f), q1(EVec3(0, 1, 0), 1.2f), q2(EVec3(0, 0, 1), -0.7f),
+      q3(EVec3(1, 0, 0), 2.0f);
+  const int rotation = enc.AddRotation(
+      {{0, q0, 0.0f, true}, {5, q1, 0.5f, true}, {6, q2, -0.5f, false}, {20, q3, 0.0f, true}},
+      {14, 4});
+  const int vector = enc.AddVec3({{0, EVec3(0, 0, 0), 0.0f, true},
+                                  {2, EVec3(1, 5, -2), 0.0f, true},
+                                  {11, EVec3(4, -1, 0)},
+                                  {20, EVec3(0, 0, 9), 0.0f, true}},
+                                 {16, 4});
   const int scalar = enc.AddScalar({{0, 0.0f}, {10, 1.0f}, {20, 0.5f}}, {10});
   const int visibility = enc.AddVisibility(std::vector<bool>(21, true));
   ASSERT_EQ(100, oneAxis);
   AnimationFile a;
   a.frameCount = 21;
   a.constants = {0.0f, 7.0f, 8.0f, 9.0f};
-  a.nodes = {{-oneAxis, 0, 1, -visibility, 0, -scalar, 0, 0}, {-rotation, -vector, 0, 0, 0, 0, 0, 0}};
+  a.nodes = {{-oneAxis, 0, 1, -visibility, 0, -scalar, 0, 0},
+             {-rotation, -vector, 0, 0, 0, 0, 0, 0}};
   a.bitCount = enc.BitCount();
   a.bitWords = enc.Words();
   m_disc.AddType("animations", {{"WALK", WriteAnimationFile(a)}});
@@ -200,7 +209,8 @@ TEST_F(AnimTest, KeyedChannelsFromTheArchivePlayTheSameEveryWay) {
     const EAnimNodeDataPos& n0 = anim->GetNodes()[0];
     const EAnimNodeDataPos& n1 = anim->GetNodes()[1];
     EBitArray* bits = &anim->GetChannelBits();
-    // The bit at -reference selects the rotation's encoding: node 0 turns about one axis from bit 101.
+    // The bit at -reference selects the rotation's encoding: node 0 turns about one axis from bit
+    // 101.
     ASSERT_TRUE(anim->IsOneAxisRotation(n0.rotation));
     ASSERT_FALSE(anim->IsOneAxisRotation(n1.rotation));
     EXPECT_EQ(7.0f, anim->GetConstants()[n0.vectorA]);
@@ -215,19 +225,26 @@ TEST_F(AnimTest, KeyedChannelsFromTheArchivePlayTheSameEveryWay) {
     sc->Init(bits, -n0.scalarA);
     EVisInfoDecomp vis;
     vis.Init(bits, -n0.visibility);
-    for (int frames : {axis->GetTotalFrames(), rot->GetTotalFrames(), vec->GetTotalFrames(), sc->GetTotalFrames()})
+    for (int frames : {axis->GetTotalFrames(), rot->GetTotalFrames(), vec->GetTotalFrames(),
+                       sc->GetTotalFrames()})
       EXPECT_EQ(21, frames);
-    animbits::PlayAllWays(*axis, 21, [](const EQuat& ref, const EQuat& got, float t, const char* way) {
-      EXPECT_NEAR(1.0f, std::fabs(ref.Dot(got)), 1e-5f) << way << " t=" << t;
-    });
-    animbits::PlayAllWays(*rot, 21, [](const EQuat& ref, const EQuat& got, float t, const char* way) {
-      EXPECT_NEAR(1.0f, ref.Dot(got), 1e-5f) << way << " t=" << t;
-    });
-    animbits::PlayAllWays(*vec, 21, [](const EVec3& ref, const EVec3& got, float t, const char* way) {
-      EXPECT_NEAR(0.0f, (ref - got).Mag(), 1e-4f) << way << " t=" << t;
-    });
+    animbits::PlayAllWays(*axis, 21,
+                          [](const EQuat& ref, const EQuat& got, float t, const char* way) {
+                            EXPECT_NEAR(1.0f, std::fabs(ref.Dot(got)), 1e-5f) << way << " t=" << t;
+                          });
+    animbits::PlayAllWays(*rot, 21,
+                          [](const EQuat& ref, const EQuat& got, float t, const char* way) {
+                            EXPECT_NEAR(1.0f, ref.Dot(got), 1e-5f) << way << " t=" << t;
+                          });
+    animbits::PlayAllWays(*vec, 21,
+                          [](const EVec3& ref, const EVec3& got, float t, const char* way) {
+                            EXPECT_NEAR(0.0f, (ref - got).Mag(), 1e-4f) << way << " t=" << t;
+                          });
     animbits::PlayAllWays(
-        *sc, 21, [](float ref, float got, float t, const char* way) { EXPECT_NEAR(ref, got, 1e-5f) << way << " t=" << t; },
+        *sc, 21,
+        [](float ref, float got, float t, const char* way) {
+          EXPECT_NEAR(ref, got, 1e-5f) << way << " t=" << t;
+        },
         false);
     EXPECT_TRUE(vis.GetFrame(20.5f));
     // The keys come back where they were put.
@@ -259,8 +276,8 @@ TEST_F(AnimTest, LateNotesLengthenTheDuration) {
   AnimationFile unloaded = walk;
   unloaded.noteTrackId = EResourceManager::CalcId("NOT_LOADED");
   m_disc.AddType("animations", {{"WALK", WriteAnimationFile(walk)},
-                               {"STROLL", WriteAnimationFile(stroll)},
-                               {"ALONE", WriteAnimationFile(unloaded)}});
+                                {"STROLL", WriteAnimationFile(stroll)},
+                                {"ALONE", WriteAnimationFile(unloaded)}});
   ASSERT_TRUE(m_disc.WriteIndex());
 
   const int status = restest::RunWithLoader([&] {
@@ -299,7 +316,7 @@ TEST_F(AnimTest, PreloadingAnimationsHoldTheSamplesOfTheirSoundNotes) {
   const uint32_t sampleA = EResourceManager::CalcId("SAMPLE_A");
   const uint32_t sampleB = EResourceManager::CalcId("SAMPLE_B");
   m_disc.AddType("samples", {{"SAMPLE_A", restest::TestResourceFile("SAMPLE_A", 1)},
-                            {"SAMPLE_B", restest::TestResourceFile("SAMPLE_B", 2)}});
+                             {"SAMPLE_B", restest::TestResourceFile("SAMPLE_B", 2)}});
   SoundEventFile step;
   step.name = "STEP_SOUND";
   step.hitLists = {{{1, sampleA}, {2, 0}}, {{3, sampleB}}};
@@ -329,8 +346,8 @@ TEST_F(AnimTest, PreloadingAnimationsHoldTheSamplesOfTheirSoundNotes) {
 
     EResource* preloading = _animman.AddRef(ERAnim::kPreloadIds[0], nullptr, 0);
     ASSERT_NE(nullptr, preloading);
-    // The samples of the sound note are held; the sound event itself was released again; the note of
-    // another kind is not a sound.
+    // The samples of the sound note are held; the sound event itself was released again; the note
+    // of another kind is not a sound.
     ASSERT_NE(nullptr, samples.GetRef(sampleA));
     EXPECT_EQ(1, samples.GetRef(sampleA)->GetNumRefs());
     EXPECT_EQ(1, samples.GetRef(sampleB)->GetNumRefs());

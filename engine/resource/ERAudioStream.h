@@ -12,7 +12,8 @@ class EFile;
 class ERAudioStream : public EResource {
  public:
   // The stream covers bytes first to last (inclusive) of the archive file.
-  ERAudioStream(EFile* file, unsigned int first, unsigned int last) : m_file(file), m_first(first), m_last(last) {}
+  ERAudioStream(EFile* file, unsigned int first, unsigned int last)
+      : m_file(file), m_first(first), m_last(last) {}
   ~ERAudioStream() override = default;
 
   EFile* GetFile() const { return m_file; }

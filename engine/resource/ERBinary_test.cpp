@@ -8,8 +8,8 @@
 #include "base/RelPtr.h"
 #include "engine/resource/DataResourceTestFile.h"
 #include "engine/resource/EBinaryManager.h"
-#include "engine/resource/ResourceTestSupport.h"
 #include "engine/resource/ERQuickdata.h"
+#include "engine/resource/ResourceTestSupport.h"
 #include "engine/resource/ResourceTypeTable.h"
 #include "tools/dataresources/BinaryWriter.h"
 
@@ -74,10 +74,13 @@ TEST_F(BinaryTest, BinariesLoadFromTheArchiveAndNeverReadTheNextResource) {
   // The header of SHORT claims 100 bytes; its archive entry holds 3, and NEXT follows it.
   std::vector<uint8_t> shortFile = WriteBinaryResource("SHORT", std::vector<uint8_t>(100, 1));
   shortFile.resize(shortFile.size() - 97);
-  m_files.AddType("binaries", {{"DATA", WriteBinaryResource("DATA", {7, 8, 9})},
-                              {"SHORT", shortFile},
-                              {"NEXT", WriteBinaryResource("NEXT", std::vector<uint8_t>(200, 2))},
-                              {"OBJDB", WriteBinaryResource("OBJDB", WriteEmbeddedImage({0, 0, 0, 20, 'o', 'k', 0, 0}, {16}))}});
+  m_files.AddType(
+      "binaries",
+      {{"DATA", WriteBinaryResource("DATA", {7, 8, 9})},
+       {"SHORT", shortFile},
+       {"NEXT", WriteBinaryResource("NEXT", std::vector<uint8_t>(200, 2))},
+       {"OBJDB",
+        WriteBinaryResource("OBJDB", WriteEmbeddedImage({0, 0, 0, 20, 'o', 'k', 0, 0}, {16}))}});
   ASSERT_TRUE(m_files.WriteIndex());
   const int status = restest::RunWithLoader([&] {
     restest::ManagerScope binaries(_binaryman, "binaries");
@@ -93,7 +96,8 @@ TEST_F(BinaryTest, BinariesLoadFromTheArchiveAndNeverReadTheNextResource) {
     // The object database inside a binary relocates once; a second pass changes nothing.
     auto* objects = static_cast<ERBinary*>(_binaryman.AddRef("OBJDB", nullptr, 0));
     ASSERT_NE(objects, nullptr);
-    auto* payload = static_cast<const RelPtr<const char>*>(ERQuickdata::FixupExQuickdataBin(objects));
+    auto* payload =
+        static_cast<const RelPtr<const char>*>(ERQuickdata::FixupExQuickdataBin(objects));
     ASSERT_NE(payload, nullptr);
     EXPECT_STREQ(payload->get(), "ok");
     EXPECT_EQ(ERQuickdata::FixupExQuickdataBin(objects), payload);

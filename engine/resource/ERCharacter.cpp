@@ -48,7 +48,8 @@ bool ERCharacter::Load(EFile& file, unsigned int length) {
   if (header.Read(file, kFileType, kVersion, kVersion)) {
     SetResName(header.GetName());
     ResourceBodyReader in(file, header.GetSize());
-    ok = ResourceBodyReader::FitsEntry(file.Tell() - start, header.GetSize(), length) && ReadBody(in);
+    ok = ResourceBodyReader::FitsEntry(file.Tell() - start, header.GetSize(), length) &&
+         ReadBody(in);
   } else {
     // No accepted header: a headerless character, its name first.
     ResourceBodyReader in(file, length);
@@ -101,7 +102,9 @@ void ERCharacter::Refresh(EFile* file) {
   InitializeMirrorBones();
 }
 
-void ERCharacter::AddMirrorBonePair(unsigned int node, unsigned int mirror) { m_mirrorMap.emplace(node, mirror); }
+void ERCharacter::AddMirrorBonePair(unsigned int node, unsigned int mirror) {
+  m_mirrorMap.emplace(node, mirror);
+}
 
 void ERCharacter::InitializeMirrorBones() {
   std::map<std::string, uint32_t> byName;

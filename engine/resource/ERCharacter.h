@@ -1,12 +1,12 @@
 // The character resource ("characters"): the skeleton of an animated model: its nodes (bones) with
-// their hierarchy, rest transforms and names, a bounding sphere, and a mirror map that pairs each left
-// bone with its right counterpart so that animations can be played mirrored.
+// their hierarchy, rest transforms and names, a bounding sphere, and a mirror map that pairs each
+// left bone with its right counterpart so that animations can be played mirrored.
 //
-// Body (big-endian), after the resource file header (type "CHRC", version 10): node count N, N nodes
-// one right after the other (first word, index count K, K indexes, position (3 floats), orientation
-// (x, y, z, w), flag byte, two 4x4 matrices row by row, zero-terminated name), bounds centre and
-// radius, a further float. A file whose header is not accepted is read as a headerless character: a
-// zero-terminated name, then the same body.
+// Body (big-endian), after the resource file header (type "CHRC", version 10): node count N, N
+// nodes one right after the other (first word, index count K, K indexes, position (3 floats),
+// orientation (x, y, z, w), flag byte, two 4x4 matrices row by row, zero-terminated name), bounds
+// centre and radius, a further float. A file whose header is not accepted is read as a headerless
+// character: a zero-terminated name, then the same body.
 #pragma once
 
 #include <cstddef>
@@ -35,7 +35,11 @@ enum eAnimMirrorAxis : int32_t { kAnimMirrorAxisDefault = 0 };
 
 class ECharacterNode {
  public:
-  ECharacterNode() : firstWord(0), position(0.0f, 0.0f, 0.0f), orientation(0.0f, 0.0f, 0.0f, 1.0f), flag(false) {}
+  ECharacterNode()
+      : firstWord(0),
+        position(0.0f, 0.0f, 0.0f),
+        orientation(0.0f, 0.0f, 0.0f, 1.0f),
+        flag(false) {}
   ECharacterNode(ECharacterNode&&) = default;
   ECharacterNode& operator=(ECharacterNode&&) = default;
 
@@ -67,8 +71,8 @@ class ERCharacter : public EResource {
 
   // Reads the character at the file's position, with or without its file header.
   void Load(EFile& file) override { Load(file, 0); }
-  // The same, reading at most `length` bytes (0: up to the end of the file). False, and the character
-  // empty, when a count or name runs past them.
+  // The same, reading at most `length` bytes (0: up to the end of the file). False, and the
+  // character empty, when a count or name runs past them.
   bool Load(EFile& file, unsigned int length);
   void Refresh(EFile* file) override;
 

@@ -72,8 +72,9 @@ TEST_F(CharacterTest, ReadsNodesWithAndWithoutTheFileHeader) {
 }
 
 TEST_F(CharacterTest, MirrorBonesPairLeftAndRightByPrefix) {
-  const std::vector<std::string> names = {"l_hand", "r_hand", "lefthand", "righthand", "l_foot", "spine",
-                                          "L_arm",  "R_arm",  "l_",       "r_",        "leftx",  "rightx"};
+  const std::vector<std::string> names = {"l_hand", "r_hand", "lefthand", "righthand",
+                                          "l_foot", "spine",  "L_arm",    "R_arm",
+                                          "l_",     "r_",     "leftx",    "rightx"};
   CharacterFile file;
   for (const std::string& n : names) file.nodes.push_back(Bone(n));
   ERCharacter c;
@@ -83,7 +84,8 @@ TEST_F(CharacterTest, MirrorBonesPairLeftAndRightByPrefix) {
   EXPECT_EQ(kAnimMirrorAxisDefault, c.GetMirrorAxis());
   const uint32_t expected[] = {1, 0, 3, 2, 4, 5, 6, 7, 9, 8, 11, 10};
   ASSERT_EQ(names.size(), c.GetMirrorMap().size());
-  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(expected[i], c.GetMirrorMap().at(uint32_t(i))) << names[i];
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(expected[i], c.GetMirrorMap().at(uint32_t(i))) << names[i];
   // A node that already has a partner keeps it.
   c.AddMirrorBonePair(5, 0);
   EXPECT_EQ(5u, c.GetMirrorMap().at(5));
@@ -106,7 +108,9 @@ TEST_F(CharacterTest, DamagedFilesFailCleanly) {
     const char* what;
     size_t offset;
     uint32_t value;
-  } damage[] = {{"node count", body, 0x01000000}, {"node count", body, 3}, {"index count", body + 8, 0x40000000}};
+  } damage[] = {{"node count", body, 0x01000000},
+                {"node count", body, 3},
+                {"index count", body + 8, 0x40000000}};
   for (const auto& d : damage) {
     std::vector<uint8_t> bad = good;
     for (int i = 0; i < 4; ++i) bad[d.offset + i] = uint8_t(d.value >> (24 - 8 * i));
@@ -114,8 +118,8 @@ TEST_F(CharacterTest, DamagedFilesFailCleanly) {
     EXPECT_FALSE(c.Load(*m_disc.Open(bad), 0)) << d.what;
     EXPECT_EQ(0, c.GetNodeCount());
   }
-  // Cut anywhere: the header is no longer accepted, and the bytes read as a headerless character fail
-  // too.
+  // Cut anywhere: the header is no longer accepted, and the bytes read as a headerless character
+  // fail too.
   for (size_t cut = 0; cut < good.size(); cut += 7) {
     ERCharacter c;
     EXPECT_FALSE(c.Load(*m_disc.Open(std::vector<uint8_t>(good.begin(), good.begin() + cut)), 0))
@@ -136,9 +140,9 @@ TEST_F(CharacterTest, TheManagerBuildsTheMirrorMapAndBoundsEachCharacter) {
   std::vector<uint8_t> cut = WriteCharacterFile(old);
   cut.resize(cut.size() - 3);
   m_disc.AddType("characters", {{"TUK", WriteCharacterFile(tukFile)},
-                               {"OLD", WriteCharacterFile(old)},
-                               {"CUT", cut},
-                               {"NEXT", WriteCharacterFile(old)}});
+                                {"OLD", WriteCharacterFile(old)},
+                                {"CUT", cut},
+                                {"NEXT", WriteCharacterFile(old)}});
   ASSERT_TRUE(m_disc.WriteIndex());
   const int status = restest::RunWithLoader([&] {
     restest::ManagerScope characters(_characterman, "characters");

@@ -23,7 +23,8 @@ void ERDataset::Deallocate() {
   m_resources.SetSize(0, 0);
 }
 
-void ERDataset::Load(EFile* file, unsigned int length, ERDatasetFilter filter, void* userData, int userValue) {
+void ERDataset::Load(EFile* file, unsigned int length, ERDatasetFilter filter, void* userData,
+                     int userValue) {
   if (file == nullptr) return;
   const uint32_t start = file->Tell();
   EDataHeader header;
@@ -51,9 +52,11 @@ void ERDataset::Load(EFile* file, unsigned int length, ERDatasetFilter filter, v
     char typeName[kTypeNameSize + 1];
     if (file->Read(typeName, kTypeNameSize) != kTypeNameSize || typeName[0] == 0) break;
     typeName[kTypeNameSize] = 0;
-    EResourceManager* manager = _pResLoader != nullptr ? _pResLoader->FindResourceManager(typeName) : nullptr;
+    EResourceManager* manager =
+        _pResLoader != nullptr ? _pResLoader->FindResourceManager(typeName) : nullptr;
     if (manager != nullptr && length != 0) {
-      _datasetman.SetLoadProgress(static_cast<float>(file->Tell() - start) / static_cast<float>(length));
+      _datasetman.SetLoadProgress(static_cast<float>(file->Tell() - start) /
+                                  static_cast<float>(length));
     }
     unsigned char words[12];
     if (file->Read(words, sizeof words) != sizeof words) break;
@@ -62,7 +65,8 @@ void ERDataset::Load(EFile* file, unsigned int length, ERDatasetFilter filter, v
     const uint32_t padding = LoadBE32(words + 8);
     const uint64_t at = file->Tell();
     if (at + padding + resourceLength > end) {
-      OSReport("dataset: entry %u (%s) of %u bytes runs past the dataset\n", i, typeName, resourceLength);
+      OSReport("dataset: entry %u (%s) of %u bytes runs past the dataset\n", i, typeName,
+               resourceLength);
       break;
     }
     file->Seek(padding, EFile::kSeekCurrent);

@@ -130,10 +130,10 @@ TEST_F(DatasetTest, WalkEndsAtAnEmptyTypeNameOrAnEntryRunningPastTheBody) {
   DatasetWriter huge = Bundle();
   huge.SetCount(0xFFFFFFFFu);
   m_files.AddType("datasets", {{"EARLY", early.Write("EARLY")},
-                              {"OVERLONG", overlong.Write("OVERLONG")},
-                              {"FEWER", fewer.Write("FEWER")},
-                              {"HUGE", huge.Write("HUGE")},
-                              {"OLD", Bundle().Write("OLD", 12)}});
+                               {"OVERLONG", overlong.Write("OVERLONG")},
+                               {"FEWER", fewer.Write("FEWER")},
+                               {"HUGE", huge.Write("HUGE")},
+                               {"OLD", Bundle().Write("OLD", 12)}});
   m_files.AddType("testres", {});
   m_files.AddType("binaries", {});
   const struct {
@@ -152,7 +152,8 @@ TEST_F(DatasetTest, WalkEndsAtAnEmptyTypeNameOrAnEntryRunningPastTheBody) {
       auto* dataset = static_cast<ERDataset*>(_datasetman.AddRef(c.name, nullptr, 0));
       ASSERT_NE(dataset, nullptr);
       std::vector<uint32_t> ids;
-      for (int i = 0; i < dataset->GetResourceCount(); ++i) ids.push_back(dataset->GetResourceInfo(i).id);
+      for (int i = 0; i < dataset->GetResourceCount(); ++i)
+        ids.push_back(dataset->GetResourceInfo(i).id);
       EXPECT_EQ(ids, c.ids);
       _datasetman.DelRef(dataset, EResourceManager::kDelRefNormal);
       EXPECT_EQ(TestResource::s_live, 0);
@@ -167,7 +168,8 @@ struct FilterCall {
 };
 
 bool RecordAndRefuse(unsigned int dataset, unsigned int resource, void* userData, int userValue) {
-  static_cast<std::vector<FilterCall>*>(userData)->push_back({dataset, resource, userData, userValue});
+  static_cast<std::vector<FilterCall>*>(userData)->push_back(
+      {dataset, resource, userData, userValue});
   return false;
 }
 

@@ -1,6 +1,7 @@
-// A movie resource ("movies"): wraps a movie object of the graphics device that plays from a stretch of
-// the movie archive. No data is read when it is made: the movie opens the archive at its position and
-// reads as it plays. A movie that cannot be opened leaves the resource without one, finished at once.
+// A movie resource ("movies"): wraps a movie object of the graphics device that plays from a
+// stretch of the movie archive. No data is read when it is made: the movie opens the archive at its
+// position and reads as it plays. A movie that cannot be opened leaves the resource without one,
+// finished at once.
 #pragma once
 
 #include <cstdint>

@@ -28,7 +28,9 @@ class FakeMovie : public EMovie {
                           std::to_string(option) + (file != nullptr ? " file" : " nofile"));
     return m_opens;
   }
-  void Start(int a, int b) override { m_log.calls.push_back("start " + std::to_string(a) + " " + std::to_string(b)); }
+  void Start(int a, int b) override {
+    m_log.calls.push_back("start " + std::to_string(a) + " " + std::to_string(b));
+  }
   void Stop() override { m_log.calls.push_back("stop"); }
   void Update() override { m_log.calls.push_back("update"); }
   bool IsFinished() override { return m_finished; }
@@ -50,8 +52,8 @@ class FakeGraphics : public EGraphics {
   bool m_opens = true;
 };
 
-// One device for the whole program: a graphics device is a global manager client, and destroying one
-// shuts every global manager down (the file system among them).
+// One device for the whole program: a graphics device is a global manager client, and destroying
+// one shuts every global manager down (the file system among them).
 FakeGraphics& Graphics() {
   static FakeGraphics* graphics = new FakeGraphics;
   return *graphics;
@@ -84,7 +86,8 @@ TEST_F(MovieTest, OpenedMovieReceivesTheCallsAndGoesBackToTheDevice) {
     EXPECT_TRUE(movie.IsFinished());
     EXPECT_EQ(m_log.live, 1);
   }
-  EXPECT_EQ(m_log.calls, (std::vector<std::string>{"load 100 500 3 file", "start 1 2", "update", "stop", "free"}));
+  EXPECT_EQ(m_log.calls, (std::vector<std::string>{"load 100 500 3 file", "start 1 2", "update",
+                                                   "stop", "free"}));
   EXPECT_EQ(m_log.live, 0);
 }
 

@@ -1,10 +1,11 @@
-// A note track ("notetracks"): the timed notes of one animation, each with a time, a kind and a name.
-// The animation system acts on them while the animation plays; the animation resource uses them to
-// extend its duration and to preload the sounds of its sound notes (kind 5, named after a sound event).
+// A note track ("notetracks"): the timed notes of one animation, each with a time, a kind and a
+// name. The animation system acts on them while the animation plays; the animation resource uses
+// them to extend its duration and to preload the sounds of its sound notes (kind 5, named after a
+// sound event).
 //
 // Body (big-endian), after the resource file header (type 0x58B9D1B0, version 4): the note count N,
-// then N notes: time in milliseconds (4), kind (4), name length S (4), S characters and one more byte
-// (the terminator, forced to 0 on reading).
+// then N notes: time in milliseconds (4), kind (4), name length S (4), S characters and one more
+// byte (the terminator, forced to 0 on reading).
 #pragma once
 
 #include <cstddef>
@@ -44,9 +45,9 @@ class ERNoteTracks : public EResource {
   ~ERNoteTracks() override;
   ERESOURCE_DECLARE_TYPE(ERNoteTracks)
 
-  // Reads the header and appends the notes. A header that is not accepted leaves the track as it was
-  // (true); a body whose counts or lengths run past its data, or past the resource's `length` bytes
-  // (0: not known), empties the track (false).
+  // Reads the header and appends the notes. A header that is not accepted leaves the track as it
+  // was (true); a body whose counts or lengths run past its data, or past the resource's `length`
+  // bytes (0: not known), empties the track (false).
   bool Load(EFile* file, unsigned int length = 0);
   void Load(EFile& file) override { Load(&file); }
 

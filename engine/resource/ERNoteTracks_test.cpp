@@ -22,8 +22,8 @@ class NoteTrackTest : public ::testing::Test {
 TEST_F(NoteTrackTest, NotesKeepTimeKindAndExactlyTheirNamedLength) {
   NoteTrackFile file;
   file.notes = {{250, 5, "footstep_l"},
-                {0, 1, ""},                // S = 0: one byte read, an empty name
-                {-5, 9, "spark", 'Z'},     // a terminator that is not 0 is not part of the name
+                {0, 1, ""},             // S = 0: one byte read, an empty name
+                {-5, 9, "spark", 'Z'},  // a terminator that is not 0 is not part of the name
                 {4000, 2, std::string("ab\0cd", 5)}};
   ERNoteTracks track;
   ASSERT_TRUE(track.Load(m_disc.Open(WriteNoteTrackFile(file))));
@@ -63,7 +63,8 @@ TEST_F(NoteTrackTest, DamagedTracksFailAndOtherVersionsStayEmpty) {
   }
   NoteTrackFile v3 = file;
   v3.version = 3;
-  for (const auto& bytes : {WriteNoteTrackFile(v3), std::vector<uint8_t>(good.begin(), good.end() - 1)}) {
+  for (const auto& bytes :
+       {WriteNoteTrackFile(v3), std::vector<uint8_t>(good.begin(), good.end() - 1)}) {
     ERNoteTracks track;
     EXPECT_TRUE(track.Load(m_disc.Open(bytes)));
     EXPECT_EQ(0, track.GetNoteTracks().GetSize());
@@ -121,7 +122,8 @@ TEST_F(NoteTrackTest, TracksAndSetsLoadFromTheirArchives) {
     ASSERT_EQ(1, track->GetNoteTracks().GetSize());
     EXPECT_STREQ("hello", track->GetNoteTracks()[0]->name);
     EXPECT_EQ(nullptr, g_notetracksman.AddRef("BAD", nullptr, 0));
-    auto* set = static_cast<ERSocialAnimationSet*>(g_socialanimationsetman.AddRef("WAVE_SET", nullptr, 0));
+    auto* set =
+        static_cast<ERSocialAnimationSet*>(g_socialanimationsetman.AddRef("WAVE_SET", nullptr, 0));
     ASSERT_NE(nullptr, set);
     EXPECT_EQ(44u, set->GetEntries()[0].anim.id);
     g_notetracksman.DelRef(track, EResourceManager::kDelRefNormal);

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "base/StdC.h"
 #include "base/ByteOrder.h"
+#include "base/StdC.h"
 #include "base/file/EFile.h"
 #include "base/stream/EDataHeader.h"
 #include "engine/resource/EQueltTreeSetMan.h"
@@ -41,10 +41,11 @@ void ERQueltTreeSet::WalkChunks(bool report, Visit visit) {
     header.id = LoadBE16(chunk + 8);
     header.name = reinterpret_cast<char*>(chunk + 12);
     header.data = chunk + kChunkHeaderSize;
-    // A size below the header's would not advance past it (0 would loop for ever); a size past the body
-    // would read beyond it. Either ends the walk.
+    // A size below the header's would not advance past it (0 would loop for ever); a size past the
+    // body would read beyond it. Either ends the walk.
     if (header.size < kChunkHeaderSize || header.size > m_imageSize - offset) {
-      if (report) OSReport("behaviour trees: a chunk of %u bytes at %u ends the walk\n", header.size, offset);
+      if (report)
+        OSReport("behaviour trees: a chunk of %u bytes at %u ends the walk\n", header.size, offset);
       return;
     }
     visit(header);

@@ -1,8 +1,9 @@
-// The behaviour trees of one object namespace as one resource ("quelttreesets"). The body, after the
-// resource file header (type "QELT", version 8), is an IFF image: a 64-byte file header, then chunks of
-// a 76-byte header (type, size including the header, 16-bit id, 64-byte zero-terminated name) and
-// their data. The "BHAV" chunks are the trees; the image is kept whole and a table of the trees, sorted
-// by id, finds a tree by id, by 1-based index or by name (names are lower-cased when loaded).
+// The behaviour trees of one object namespace as one resource ("quelttreesets"). The body, after
+// the resource file header (type "QELT", version 8), is an IFF image: a 64-byte file header, then
+// chunks of a 76-byte header (type, size including the header, 16-bit id, 64-byte zero-terminated
+// name) and their data. The "BHAV" chunks are the trees; the image is kept whole and a table of the
+// trees, sorted by id, finds a tree by id, by 1-based index or by name (names are lower-cased when
+// loaded).
 #pragma once
 
 #include <cstdint>
@@ -39,8 +40,9 @@ class ERQueltTreeSet : public EResource {
   ~ERQueltTreeSet() override;
   ERESOURCE_DECLARE_TYPE(ERQueltTreeSet)
 
-  // Reads the header and the body and builds the table. A header that is not accepted leaves the set
-  // empty. The chunk walk ends at a chunk whose size is below a chunk header's or runs past the body.
+  // Reads the header and the body and builds the table. A header that is not accepted leaves the
+  // set empty. The chunk walk ends at a chunk whose size is below a chunk header's or runs past the
+  // body.
   void Load(EFile* file, unsigned int length);
   // Not supported: halts.
   void Read(EStream& stream) override;

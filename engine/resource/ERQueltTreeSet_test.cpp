@@ -38,7 +38,8 @@ TEST_F(TreeSetTest, TreesAreFoundByIdIndexAndNameWhateverTheirCase) {
   const struct {
     int id;
     int firstByte;  // -1: no tree
-  } lookups[] = {{5, 5}, {42, 42}, {300, 3}, {65535, 0xFF}, {1, -1}, {4, -1}, {43, -1}, {1000, -1}, {-5, -1}};
+  } lookups[] = {{5, 5},  {42, 42}, {300, 3},   {65535, 0xFF}, {1, -1},
+                 {4, -1}, {43, -1}, {1000, -1}, {-5, -1}};
   for (const auto& l : lookups) {
     const unsigned char* data = set.GetBehaviorTree(l.id);
     if (l.firstByte < 0) {
@@ -55,7 +56,8 @@ TEST_F(TreeSetTest, TreesAreFoundByIdIndexAndNameWhateverTheirCase) {
   const struct {
     const char* name;
     int id;
-  } names[] = {{"MAIN", 5}, {"main", 5}, {"Main", 5}, {"EAT_meal", 42}, {"wander", 300}, {"constants", 0}, {"", 0}};
+  } names[] = {{"MAIN", 5},     {"main", 5},      {"Main", 5}, {"EAT_meal", 42},
+               {"wander", 300}, {"constants", 0}, {"", 0}};
   for (const auto& n : names) EXPECT_EQ(set.GetTreeIDByName(n.name), n.id) << n.name;
   EXPECT_EQ(set.GetTreeIDByName(nullptr), 0);
 }
@@ -164,9 +166,10 @@ TEST_F(TreeSetTest, SetsLoadFromTheArchiveAndBadOnesStayEmpty) {
   looping.AddTree(1, "first", {1});
   looping.AddChunk("BHAV", 2, "zero", {}, 0u);
   const std::vector<uint8_t> goodFile = good.Write("OBJECTS");
-  m_files.AddType("quelttreesets", {{"OBJECTS", goodFile},
-                                   {"LOOPING", looping.Write("LOOPING")},
-                                   {"CUT", std::vector<uint8_t>(goodFile.begin(), goodFile.end() - 1)}});
+  m_files.AddType("quelttreesets",
+                  {{"OBJECTS", goodFile},
+                   {"LOOPING", looping.Write("LOOPING")},
+                   {"CUT", std::vector<uint8_t>(goodFile.begin(), goodFile.end() - 1)}});
   ASSERT_TRUE(m_files.WriteIndex());
   const int status = restest::RunWithLoader([&] {
     restest::ManagerScope quelttreesets(_quelttreesetman, "quelttreesets");
@@ -181,7 +184,8 @@ TEST_F(TreeSetTest, SetsLoadFromTheArchiveAndBadOnesStayEmpty) {
     EXPECT_EQ(objects->GetBehaviorTree(12)[0], 0x12);
     EXPECT_EQ(looped->GetTreeCount(), 1);
     EXPECT_EQ(cut->GetTreeCount(), 0);
-    for (EResource* r : {static_cast<EResource*>(objects), static_cast<EResource*>(looped), static_cast<EResource*>(cut)}) {
+    for (EResource* r : {static_cast<EResource*>(objects), static_cast<EResource*>(looped),
+                         static_cast<EResource*>(cut)}) {
       _quelttreesetman.DelRef(r, EResourceManager::kDelRefNormal);
     }
     _quelttreesetman.Shutdown();
@@ -190,7 +194,8 @@ TEST_F(TreeSetTest, SetsLoadFromTheArchiveAndBadOnesStayEmpty) {
 }
 
 TEST(TreeSetOrderTest, CompareIsSignedOnTheFirstWord) {
-  const ERQueltTreeSet::TreeEntry entries[] = {{-1, nullptr, nullptr}, {0, nullptr, nullptr}, {70000, nullptr, nullptr}};
+  const ERQueltTreeSet::TreeEntry entries[] = {
+      {-1, nullptr, nullptr}, {0, nullptr, nullptr}, {70000, nullptr, nullptr}};
   EXPECT_EQ(ERQueltTreeSet::IffMapCompare(&entries[0], &entries[1]), -1);
   EXPECT_EQ(ERQueltTreeSet::IffMapCompare(&entries[2], &entries[1]), 1);
   EXPECT_EQ(ERQueltTreeSet::IffMapCompare(&entries[1], &entries[1]), 0);

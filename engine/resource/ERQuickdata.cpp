@@ -76,7 +76,8 @@ bool SeekExactly(EFile* file, uint64_t position) {
 // Applies one fix-up list to the relocator's current region. Every entry is checked; a short list
 // (the file ends inside it, or a run lacks its start entry) fails too, since the words it leaves
 // unrelocated would not be pointers.
-bool applyFixups(ImageRelocator& relocator, EFile* file, uint32_t start, const EXPORT_DIRECTORY& dir) {
+bool applyFixups(ImageRelocator& relocator, EFile* file, uint32_t start,
+                 const EXPORT_DIRECTORY& dir) {
   if (!SeekExactly(file, static_cast<uint64_t>(start) + dir.fixupOffset)) {
     OSReport("quickdata: cannot seek to a fix-up list at %u\n", dir.fixupOffset);
     return false;
@@ -129,10 +130,13 @@ class BlockBounds {
   // A zero-terminated text starts inside the block and ends before the block does.
   bool HoldsString(const char* s) const {
     if (s == nullptr || !Holds(s, 1)) return false;
-    const size_t left = m_size - static_cast<size_t>(reinterpret_cast<const unsigned char*>(s) - m_block);
+    const size_t left =
+        m_size - static_cast<size_t>(reinterpret_cast<const unsigned char*>(s) - m_block);
     return std::memchr(s, 0, left) != nullptr;
   }
-  bool Aligned4(const void* p) const { return ((static_cast<const unsigned char*>(p) - m_block) & 3) == 0; }
+  bool Aligned4(const void* p) const {
+    return ((static_cast<const unsigned char*>(p) - m_block) & 3) == 0;
+  }
 
  private:
   const unsigned char* m_block;
@@ -142,7 +146,8 @@ class BlockBounds {
 using AnyTable = ERQTable<unsigned char>;
 
 const AnyTable* TableAt(const void* image, int index) {
-  return reinterpret_cast<const AnyTable*>(static_cast<const unsigned char*>(image) + sizeof(ERQImageHeader)) +
+  return reinterpret_cast<const AnyTable*>(static_cast<const unsigned char*>(image) +
+                                           sizeof(ERQImageHeader)) +
          index;
 }
 
@@ -235,14 +240,17 @@ void* ERQuickdata::ReloadXImage(EFile* file, void* buffer, unsigned int& size, i
     return nullptr;
   }
   const uint32_t languages = (main.dataOffset - EXPORT_DIRECTORY::kSize) / EXPORT_DIRECTORY::kSize;
-  // An index past the blocks takes the first one (none when there are none); a negative one takes none.
+  // An index past the blocks takes the first one (none when there are none); a negative one takes
+  // none.
   if (language < 0) {
     language = -1;
   } else if (static_cast<uint32_t>(language) >= languages) {
     language = languages == 0 ? -1 : 0;
   }
-  if (main.dataSize < sizeof(ERQImageHeader) || !FitsFile(file, start, main.dataOffset, main.dataSize)) {
-    OSReport("quickdata: an image of %u bytes at %u does not fit the file\n", main.dataSize, main.dataOffset);
+  if (main.dataSize < sizeof(ERQImageHeader) ||
+      !FitsFile(file, start, main.dataOffset, main.dataSize)) {
+    OSReport("quickdata: an image of %u bytes at %u does not fit the file\n", main.dataSize,
+             main.dataOffset);
     return nullptr;
   }
 
@@ -286,7 +294,8 @@ void* ERQuickdata::ReloadXImage(EFile* file, void* buffer, unsigned int& size, i
   // Padding and the part of the language area the chosen block does not fill read as zero.
   std::memset(block + main.dataSize, 0, size - main.dataSize);
 
-  // The words hold addresses of the build; every image is relocated, since no host address equals one.
+  // The words hold addresses of the build; every image is relocated, since no host address equals
+  // one.
   ImageRelocator relocator(block, size, main.buildAddress);
   relocator.SetRegion(0, main.dataSize);
   if (!applyFixups(relocator, file, start, main)) return fail();
@@ -303,7 +312,8 @@ void* ERQuickdata::ReloadXImage(EFile* file, void* buffer, unsigned int& size, i
   return block;
 }
 
-bool ERQuickdata::ValidateImage(const unsigned char* block, uint32_t blockSize, uint32_t imageSize) {
+bool ERQuickdata::ValidateImage(const unsigned char* block, uint32_t blockSize,
+                                uint32_t imageSize) {
   const BlockBounds bounds(block, blockSize);
   const auto* header = reinterpret_cast<const ERQImageHeader*>(block);
   const int32_t tables = header->tableCount;
@@ -321,7 +331,8 @@ bool ERQuickdata::ValidateImage(const unsigned char* block, uint32_t blockSize, 
     const int32_t count = table->rowCount;
     const int32_t rowSize = table->rowSize;
     bool ok = bounds.HoldsString(table->name.get()) && count >= 0 && rowSize >= 0;
-    if (ok && table->rows) ok = bounds.Holds(table->rows.get(), static_cast<uint64_t>(count) * RowSize(table));
+    if (ok && table->rows)
+      ok = bounds.Holds(table->rows.get(), static_cast<uint64_t>(count) * RowSize(table));
     if (ok && table->rowNames) {
       const RelPtr<const char>* names = table->rowNames.get();
       ok = bounds.Aligned4(names) && bounds.Holds(names, static_cast<uint64_t>(count) * 4);
@@ -338,10 +349,11 @@ bool ERQuickdata::ValidateImage(const unsigned char* block, uint32_t blockSize, 
 bool ERQuickdata::RowsHold(const void* tableRecord, size_t size, size_t alignment) {
   const auto* table = static_cast<const AnyTable*>(tableRecord);
   if (!table->rows || table->rowCount == 0) return true;
-  const bool ok = RowSize(table) >= size && reinterpret_cast<uintptr_t>(table->rows.get()) % alignment == 0;
+  const bool ok =
+      RowSize(table) >= size && reinterpret_cast<uintptr_t>(table->rows.get()) % alignment == 0;
   if (!ok) {
-    OSReport("quickdata: the rows of %s (%u bytes) do not hold records of %u bytes\n", table->name.get(),
-             RowSize(table), static_cast<unsigned>(size));
+    OSReport("quickdata: the rows of %s (%u bytes) do not hold records of %u bytes\n",
+             table->name.get(), RowSize(table), static_cast<unsigned>(size));
   }
   return ok;
 }
@@ -382,14 +394,15 @@ const void* ERQuickdata::getStartAddr(int index) const {
     const AnyTable* table = TableAt(m_image, i);
     if (!table->rows) continue;
     if (i == index) return table->rows.get();
-    return table->rows.get() + static_cast<size_t>(static_cast<int32_t>(table->rowCount)) * RowSize(table);
+    return table->rows.get() +
+           static_cast<size_t>(static_cast<int32_t>(table->rowCount)) * RowSize(table);
   }
   return nullptr;
 }
 
 int ERQuickdata::findTableIndex(const void* address) const {
-  // The last table that starts at or before the address (leading tables without any rows before them
-  // have no start and count as starting before everything, which keeps the order monotonic)...
+  // The last table that starts at or before the address (leading tables without any rows before
+  // them have no start and count as starting before everything, which keeps the order monotonic)...
   const auto at = reinterpret_cast<uintptr_t>(address);
   int low = 0;
   int high = GetTableCount() - 1;
@@ -409,7 +422,8 @@ int ERQuickdata::findTableIndex(const void* address) const {
     const AnyTable* table = TableAt(m_image, i);
     if (!table->rows) continue;
     const auto rows = reinterpret_cast<uintptr_t>(table->rows.get());
-    const uint64_t bytes = static_cast<uint64_t>(static_cast<int32_t>(table->rowCount)) * RowSize(table);
+    const uint64_t bytes =
+        static_cast<uint64_t>(static_cast<int32_t>(table->rowCount)) * RowSize(table);
     if (at >= rows && at - rows < bytes) return i;
   }
   return -1;
@@ -420,7 +434,8 @@ const void* ERQuickdata::findRow(const void* row, unsigned int* index) const {
   const int found = findTableIndex(row);
   if (found < 0) return nullptr;
   const AnyTable* table = TableAt(m_image, found);
-  const uintptr_t offset = reinterpret_cast<uintptr_t>(row) - reinterpret_cast<uintptr_t>(table->rows.get());
+  const uintptr_t offset =
+      reinterpret_cast<uintptr_t>(row) - reinterpret_cast<uintptr_t>(table->rows.get());
   if (offset % RowSize(table) != 0) return nullptr;
   if (index != nullptr) *index = static_cast<unsigned int>(offset / RowSize(table));
   return table;

@@ -1,12 +1,12 @@
-// A quick-data image: read-only named tables of fixed-size rows, built offline for a fixed address and
-// relocated when loaded. Code finds a table by name and a row by name, both by binary search over the
-// names sorted in the image, and reads the row in place as a record of the row type (declared with
-// big-endian fields, base/BE.h, and relative pointers, base/RelPtr.h).
+// A quick-data image: read-only named tables of fixed-size rows, built offline for a fixed address
+// and relocated when loaded. Code finds a table by name and a row by name, both by binary search
+// over the names sorted in the image, and reads the row in place as a record of the row type
+// (declared with big-endian fields, base/BE.h, and relative pointers, base/RelPtr.h).
 //
 // Stored form (big-endian, offsets from the resource's first byte): a main export directory, one
-// directory per language, the image, the language blocks and their fix-up lists. The loaded block holds
-// the image, then (at the image size rounded up to 4) the selected language's block, so the image's
-// pointers into a language block hold whichever language is loaded.
+// directory per language, the image, the language blocks and their fix-up lists. The loaded block
+// holds the image, then (at the image size rounded up to 4) the selected language's block, so the
+// image's pointers into a language block hold whichever language is loaded.
 //
 //   const ERQTable<SkillsData>* table;
 //   const SkillsData* row;
@@ -47,8 +47,8 @@ static_assert(sizeof(ERQImageHeader) == 24);
 // An export directory of the stored form, six words.
 struct EXPORT_DIRECTORY {
   static constexpr uint32_t kSize = 24;
-  uint32_t recordSize;   // always 24
-  uint32_t dataOffset;   // of the image or language block, from the resource's start
+  uint32_t recordSize;  // always 24
+  uint32_t dataOffset;  // of the image or language block, from the resource's start
   uint32_t dataSize;
   uint32_t fixupOffset;  // of the data's fix-up list
   uint32_t fixupSize;
@@ -68,8 +68,9 @@ class ERQuickdata : public EResource {
   ERQuickdata() = default;
   ~ERQuickdata() override;
 
-  // Frees any image, then reads the image at the file's position with the language's block. Sets the
-  // resource size to the loaded block's size. False (and no image) when the resource cannot be read.
+  // Frees any image, then reads the image at the file's position with the language's block. Sets
+  // the resource size to the loaded block's size. False (and no image) when the resource cannot be
+  // read.
   bool Load(EFile* file, int language);
   // Re-reads the image in place with the quick-data manager's language: only an image of the same
   // total size is taken (otherwise nothing changes); a failed read or relocation frees the image.
@@ -87,8 +88,8 @@ class ERQuickdata : public EResource {
   const void* getRow(const void* table, const char* name) const;
   // The table whose rows hold the address at a row boundary (and the row's index), or null.
   const void* findRow(const void* row, unsigned int* index) const;
-  // The table's first row; for a table without rows, the end of the nearest earlier table with rows;
-  // null when there is none.
+  // The table's first row; for a table without rows, the end of the nearest earlier table with
+  // rows; null when there is none.
   const void* getStartAddr(int table) const;
   int GetTableCount() const;
 
@@ -110,7 +111,8 @@ class ERQuickdata : public EResource {
   // On success the table, the row's name (null when the table has no row names) and its index; on
   // failure null, null and -1.
   template <typename T>
-  bool FindRow(const T* row, const ERQTable<T>** table, const char** name, unsigned int* index) const {
+  bool FindRow(const T* row, const ERQTable<T>** table, const char** name,
+               unsigned int* index) const {
     unsigned int i = 0;
     const auto* found = static_cast<const ERQTable<T>*>(findRow(row, &i));
     if (found == nullptr) {
@@ -131,9 +133,10 @@ class ERQuickdata : public EResource {
   }
 
   // Relocates an image embedded in memory (the object database inside a binary): word 1 of the
-  // 16-byte header is the offset of a fix-up table (a count, then that many offsets of words that hold
-  // offsets from `data`) and is cleared once applied, so a second call changes nothing. The payload
-  // after the header, or null for null data or a table or word that does not lie inside `size` bytes.
+  // 16-byte header is the offset of a fix-up table (a count, then that many offsets of words that
+  // hold offsets from `data`) and is cleared once applied, so a second call changes nothing. The
+  // payload after the header, or null for null data or a table or word that does not lie inside
+  // `size` bytes.
   static void* FixupExQuickdata(void* data, unsigned int size);
   static void* FixupExQuickdataBin(ERBinary* binary);
 

@@ -32,8 +32,10 @@ struct MoodRow {
 };
 static_assert(sizeof(MoodRow) == 4);
 
-QdRow Skill(const std::string& name, int32_t level, const std::string& label, uint32_t slot, float weight) {
-  return {name, ByteWriter().I32(level).U32(0).U32(0).F32(weight).take(),
+QdRow Skill(const std::string& name, int32_t level, const std::string& label, uint32_t slot,
+            float weight) {
+  return {name,
+          ByteWriter().I32(level).U32(0).U32(0).F32(weight).take(),
           {{4, QdTarget::String(label)}, {8, QdTarget::LanguageSlot(slot)}}};
 }
 
@@ -67,7 +69,8 @@ class QuickdataTest : public ::testing::Test {
     all.insert(all.end(), resource.begin(), resource.end());
     const std::string name = "qd" + std::to_string(m_files.size()) + ".bin";
     m_disc.Write(name, all);
-    EFile* file = ENgcFile::Creator(nullptr, name.c_str(), "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
+    EFile* file =
+        ENgcFile::Creator(nullptr, name.c_str(), "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
     EXPECT_NE(file, nullptr);
     file->Seek(5, EFile::kSeekStart);
     m_files.push_back(file);
@@ -127,7 +130,8 @@ TEST_F(QuickdataTest, TablesAndRowsAreFoundByNameAndReadInPlace) {
   }
   EXPECT_FALSE(qd.GetRow(skills, nullptr, &none));
   EXPECT_FALSE(qd.GetRow<SkillRow>(nullptr, "Logic", &none));
-  for (const char* name : {"Absent", "Lots", "Zzz", "skills"}) EXPECT_FALSE(qd.GetTable<SkillRow>(name, nullptr)) << name;
+  for (const char* name : {"Absent", "Lots", "Zzz", "skills"})
+    EXPECT_FALSE(qd.GetTable<SkillRow>(name, nullptr)) << name;
   EXPECT_FALSE(qd.GetTable<SkillRow>(nullptr, nullptr));
   // A null out pointer only reports whether the table exists.
   EXPECT_TRUE(qd.GetTable<MoodRow>("Empty", nullptr));
@@ -250,7 +254,9 @@ TEST_F(QuickdataTest, CountedArraysAndRowLinksRelocateLikeAnyPointer) {
   QuickdataImageBuilder b;
   const uint32_t sizes = b.AddBlob(ByteWriter().U32(3).I32(10).I32(-20).I32(30).take());
   b.AddTable("Lots", 8,
-             {{"Beach", std::vector<uint8_t>(8, 0), {{0, QdTarget::Blob(sizes, 4)}, {4, QdTarget::Row("Moods", "Calm")}}}});
+             {{"Beach",
+               std::vector<uint8_t>(8, 0),
+               {{0, QdTarget::Blob(sizes, 4)}, {4, QdTarget::Row("Moods", "Calm")}}}});
   b.AddTable("Moods", 4, {Mood("Calm", 4, 0), Mood("Busy", 5, 1)});
   ERQuickdata qd;
   ASSERT_TRUE(qd.Load(Open(b.Build()), 0));
@@ -326,8 +332,8 @@ TEST_F(QuickdataTest, EveryFixupKindRelocatesItsWords) {
   const struct {
     uint32_t word;
     uint32_t target;
-  } words[] = {{32, 280}, {40, 281}, {44, 282}, {64, 283}, {68, 284}, {72, 285},
-               {256, 286}, {260, 287}, {264, 288}, {100, 289}, {104, 290}, {108, 291}, {112, 292}};
+  } words[] = {{32, 280},  {40, 281},  {44, 282},  {64, 283},  {68, 284},  {72, 285}, {256, 286},
+               {260, 287}, {264, 288}, {100, 289}, {104, 290}, {108, 291}, {112, 292}};
   for (const auto& w : words) put(w.word, kBuild + w.target);
   file.image.fixups = {32, 40 | 2, 64 | 3, 13, 256, (4 << 2) | 1, 100};
   ERQuickdata qd;
@@ -356,31 +362,45 @@ TEST_F(QuickdataTest, DamagedResourcesFailWithoutAnImage) {
 
   const struct {
     const char* what;
-    std::function<void(QuickdataFile&)> damageParts;          // applied before writing
+    std::function<void(QuickdataFile&)> damageParts;         // applied before writing
     std::function<void(std::vector<uint8_t>&)> damageBytes;  // applied to the written bytes
   } cases[] = {
       {"directory size word", nullptr, [&](std::vector<uint8_t>& b) { set32(b, 0, 28); }},
-      {"image offset inside the directory", nullptr, [&](std::vector<uint8_t>& b) { set32(b, 4, 20); }},
-      {"image larger than the file", nullptr, [&](std::vector<uint8_t>& b) { set32(b, 8, 0x7FFFFFF0); }},
-      {"language block larger than the file", nullptr, [&](std::vector<uint8_t>& b) { set32(b, 24 + 8, 0x10000000); }},
+      {"image offset inside the directory", nullptr,
+       [&](std::vector<uint8_t>& b) { set32(b, 4, 20); }},
+      {"image larger than the file", nullptr,
+       [&](std::vector<uint8_t>& b) { set32(b, 8, 0x7FFFFFF0); }},
+      {"language block larger than the file", nullptr,
+       [&](std::vector<uint8_t>& b) { set32(b, 24 + 8, 0x10000000); }},
       {"language directory size word", nullptr, [&](std::vector<uint8_t>& b) { set32(b, 48, 0); }},
-      {"fix-up list offset past the file", nullptr, [&](std::vector<uint8_t>& b) { set32(b, 12, 0x00FFFFFF); }},
+      {"fix-up list offset past the file", nullptr,
+       [&](std::vector<uint8_t>& b) { set32(b, 12, 0x00FFFFFF); }},
       {"fix-up list longer than the file", nullptr,
-       [&](std::vector<uint8_t>& b) { set32(b, 16, static_cast<uint32_t>(4 * good.image.fixups.size() + 64)); }},
-      {"fix-up word outside the image", [&](QuickdataFile& f) { f.image.fixups.push_back(layout.imageSize + 8); }, nullptr},
+       [&](std::vector<uint8_t>& b) {
+         set32(b, 16, static_cast<uint32_t>(4 * good.image.fixups.size() + 64));
+       }},
+      {"fix-up word outside the image",
+       [&](QuickdataFile& f) { f.image.fixups.push_back(layout.imageSize + 8); }, nullptr},
       {"fix-up word straddling the image end",
        [&](QuickdataFile& f) { f.image.fixups.push_back((layout.imageSize & ~3u)); }, nullptr},
       {"run over words that are not pointers",
-       [&](QuickdataFile& f) { f.image.fixups.insert(f.image.fixups.begin(), {(1000u << 2) | 1, 0}); }, nullptr},
-      {"run without its start entry", [&](QuickdataFile& f) { f.image.fixups.push_back((2u << 2) | 1); }, nullptr},
+       [&](QuickdataFile& f) {
+         f.image.fixups.insert(f.image.fixups.begin(), {(1000u << 2) | 1, 0});
+       },
+       nullptr},
+      {"run without its start entry",
+       [&](QuickdataFile& f) { f.image.fixups.push_back((2u << 2) | 1); }, nullptr},
       {"target outside the block",
        [&](QuickdataFile& f) { set32(f.image.data, skillsRecord, build + 0x100000); }, nullptr},
-      {"target below the build address", [&](QuickdataFile& f) { set32(f.image.data, skillsRecord, build - 16); },
-       nullptr},
-      {"language fix-up outside its block", [&](QuickdataFile& f) { f.languages[0].fixups.push_back(64); }, nullptr},
+      {"target below the build address",
+       [&](QuickdataFile& f) { set32(f.image.data, skillsRecord, build - 16); }, nullptr},
+      {"language fix-up outside its block",
+       [&](QuickdataFile& f) { f.languages[0].fixups.push_back(64); }, nullptr},
       {"table count too large", [&](QuickdataFile& f) { set32(f.image.data, 8, 1000); }, nullptr},
-      {"negative table count", [&](QuickdataFile& f) { set32(f.image.data, 8, 0xFFFFFFFF); }, nullptr},
-      {"negative row count", [&](QuickdataFile& f) { set32(f.image.data, skillsRecord + 12, 0xFFFFFFFE); }, nullptr},
+      {"negative table count", [&](QuickdataFile& f) { set32(f.image.data, 8, 0xFFFFFFFF); },
+       nullptr},
+      {"negative row count",
+       [&](QuickdataFile& f) { set32(f.image.data, skillsRecord + 12, 0xFFFFFFFE); }, nullptr},
       {"rows running past the block",
        [&](QuickdataFile& f) { set32(f.image.data, skillsRecord + 12, 100000); }, nullptr},
       {"table name not relocated",
@@ -465,7 +485,8 @@ TEST_F(QuickdataTest, ReloadReadsInPlaceOnlyForTheSameSize) {
 }
 
 TEST(QuickdataFixupExTest, RelocatesAnEmbeddedImageOnce) {
-  // Header, then a payload of a pointer to the string and a pointer back to the pointer, then the table.
+  // Header, then a payload of a pointer to the string and a pointer back to the pointer, then the
+  // table.
   alignas(8) unsigned char data[48] = {};
   auto put = [&](uint32_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) data[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
@@ -501,12 +522,9 @@ TEST(QuickdataFixupExTest, BadTablesFailAndLeaveTheDataAlone) {
     uint32_t tableOffset, count, entry, value;
     uint32_t size;
   } cases[] = {
-      {"table past the data", 60, 1, 16, 24, 48},
-      {"count past the data", 32, 100, 16, 24, 48},
-      {"word past the data", 32, 1, 46, 24, 48},
-      {"misaligned word", 32, 1, 18, 24, 48},
-      {"target past the data", 32, 1, 16, 48, 48},
-      {"data shorter than its header", 0, 0, 0, 0, 12},
+      {"table past the data", 60, 1, 16, 24, 48},  {"count past the data", 32, 100, 16, 24, 48},
+      {"word past the data", 32, 1, 46, 24, 48},   {"misaligned word", 32, 1, 18, 24, 48},
+      {"target past the data", 32, 1, 16, 48, 48}, {"data shorter than its header", 0, 0, 0, 0, 12},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

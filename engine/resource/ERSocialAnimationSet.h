@@ -1,8 +1,8 @@
-// A social animation set ("socialanimationsets"): a list of indexed animation references used by the
-// social animations of persons.
+// A social animation set ("socialanimationsets"): a list of indexed animation references used by
+// the social animations of persons.
 //
-// Body (big-endian), after the resource file header (type "SASS", version 3): the entry count N, then
-// N entries of 5 bytes, not aligned: the index byte and the animation id.
+// Body (big-endian), after the resource file header (type "SASS", version 3): the entry count N,
+// then N entries of 5 bytes, not aligned: the index byte and the animation id.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +33,9 @@ class ERSocialAnimationSet : public EResource {
   ~ERSocialAnimationSet() override = default;
   ERESOURCE_DECLARE_TYPE(ERSocialAnimationSet)
 
-  // Reads the header and appends the entries. A header that is not accepted leaves the set as it was
-  // (true); a count that runs past the body, or a body past the resource's `length` bytes (0: not
-  // known), empties the set (false).
+  // Reads the header and appends the entries. A header that is not accepted leaves the set as it
+  // was (true); a count that runs past the body, or a body past the resource's `length` bytes (0:
+  // not known), empties the set (false).
   bool Load(EFile* file, unsigned int length = 0);
   void Load(EFile& file) override { Load(&file); }
 

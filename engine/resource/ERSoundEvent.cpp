@@ -77,11 +77,14 @@ bool ERSoundEvent::Load(EFile* file, unsigned int length) {
   }
 
   const uint32_t a0 = (uint32_t(b[6]) << 8) | b[7];
-  m_wordA = (a0 << 16) | (uint32_t(b[0] & 0x1F) << 11) | (uint32_t(b[2] & 0x3) << 9) | (uint32_t(b[9] & 0x1) << 8) |
-            (uint32_t(b[3] & 0x1F) << 3) | (uint32_t(b[4] & 0x3) << 1) | uint32_t(b[11] & 0x1);
-  m_wordB = (uint32_t(b[8] & 0x7F) << 25) | (uint32_t(b[10] & 0x3) << 23) | (uint32_t(b[12]) << 8) | b[13];
+  m_wordA = (a0 << 16) | (uint32_t(b[0] & 0x1F) << 11) | (uint32_t(b[2] & 0x3) << 9) |
+            (uint32_t(b[9] & 0x1) << 8) | (uint32_t(b[3] & 0x1F) << 3) |
+            (uint32_t(b[4] & 0x3) << 1) | uint32_t(b[11] & 0x1);
+  m_wordB = (uint32_t(b[8] & 0x7F) << 25) | (uint32_t(b[10] & 0x3) << 23) | (uint32_t(b[12]) << 8) |
+            b[13];
   m_byteC3 = b[14];
-  m_soundTrack = static_cast<ERSoundTrackData*>(g_soundtrackdataman.AddRef(soundTrackId, nullptr, 0));
+  m_soundTrack =
+      static_cast<ERSoundTrackData*>(g_soundtrackdataman.AddRef(soundTrackId, nullptr, 0));
   return true;
 }
 
@@ -107,7 +110,8 @@ void ERSoundEvent::DelRefSoundsEffectsAsync() {
   for (int i = 0; i < m_hitLists.GetSize(); ++i) {
     const SndEvtHitList& list = m_hitLists[i];
     for (int p = 0; p < list.GetSize(); ++p) {
-      if (list[p].sampleId != 0) _pAudiosampleman->DelRefAsync(list[p].sampleId, EResourceManager::kDelRefNormal);
+      if (list[p].sampleId != 0)
+        _pAudiosampleman->DelRefAsync(list[p].sampleId, EResourceManager::kDelRefNormal);
     }
   }
 }

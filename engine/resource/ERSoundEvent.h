@@ -50,10 +50,10 @@ class ERSoundEvent : public EResource {
   ~ERSoundEvent() override;
   ERESOURCE_DECLARE_TYPE(ERSoundEvent)
 
-  // Reads the header and the body, then (for an event with settings) references its sound-track data
-  // through the sound-track manager, loading it if needed. A header that is not accepted leaves the
-  // event as constructed (true); a body that runs past its data, or past the resource's `length` bytes
-  // (0: not known), leaves it so too (false).
+  // Reads the header and the body, then (for an event with settings) references its sound-track
+  // data through the sound-track manager, loading it if needed. A header that is not accepted
+  // leaves the event as constructed (true); a body that runs past its data, or past the resource's
+  // `length` bytes (0: not known), leaves it so too (false).
   bool Load(EFile* file, unsigned int length = 0);
   void Load(EFile& file) override { Load(&file); }
   void Refresh(EFile* file) override;
@@ -67,7 +67,9 @@ class ERSoundEvent : public EResource {
   uint32_t GetWordA() const { return m_wordA; }
   uint32_t GetWordB() const { return m_wordB; }
   uint8_t GetByteC3() const { return m_byteC3; }
-  const TArray<SndEvtHitList, TArrayERSoundEventAllocator>& GetHitLists() const { return m_hitLists; }
+  const TArray<SndEvtHitList, TArrayERSoundEventAllocator>& GetHitLists() const {
+    return m_hitLists;
+  }
   ERSoundTrackData* GetSoundTrackData() const { return m_soundTrack; }
 
  private:

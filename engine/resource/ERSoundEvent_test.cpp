@@ -24,8 +24,9 @@ class SoundTest : public ::testing::Test {
 };
 
 // A sound event with settings: type, A2, A3, control group, A0, B1, A5, B2, A6, C1, C2, C3.
-SoundEventFile Settings(uint8_t type, uint8_t a2, uint8_t a3, uint8_t group, uint16_t a0, uint8_t b1, uint8_t a5,
-                        uint8_t b2, uint8_t a6, uint8_t c1, uint8_t c2, uint8_t c3) {
+SoundEventFile Settings(uint8_t type, uint8_t a2, uint8_t a3, uint8_t group, uint16_t a0,
+                        uint8_t b1, uint8_t a5, uint8_t b2, uint8_t a6, uint8_t c1, uint8_t c2,
+                        uint8_t c3) {
   SoundEventFile e;
   e.eventType = type;
   e.a2 = a2;
@@ -49,11 +50,14 @@ TEST_F(SoundTest, SettingsArePackedIntoTheTwoWords) {
     uint32_t type, group;
   } cases[] = {
       // Every field at its largest: each lands in its own bits.
-      {Settings(0x1F, 3, 0x1F, 3, 0xFFFF, 0x7F, 1, 3, 1, 0xFF, 0xFF, 0xFF), 0xFFFFFFFFu, 0xFF80FFFFu, 31, 3},
+      {Settings(0x1F, 3, 0x1F, 3, 0xFFFF, 0x7F, 1, 3, 1, 0xFF, 0xFF, 0xFF), 0xFFFFFFFFu,
+       0xFF80FFFFu, 31, 3},
       // Only the low bits of each byte are kept: type 0x25 is 5, group 7 is 3.
       {Settings(0x25, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0), 5u << 11 | 3u << 1, 0, 5, 3},
-      {Settings(0, 0xFE, 0xE1, 0, 0x1234, 0, 2, 0, 3, 0, 0, 0), 0x1234u << 16 | 2u << 9 | 1u << 3 | 1u, 0, 0, 0},
-      {Settings(0, 0, 0, 0, 0, 0x81, 0, 6, 0, 0x12, 0x34, 0), 0, 1u << 25 | 2u << 23 | 0x1234u, 0, 0},
+      {Settings(0, 0xFE, 0xE1, 0, 0x1234, 0, 2, 0, 3, 0, 0, 0),
+       0x1234u << 16 | 2u << 9 | 1u << 3 | 1u, 0, 0, 0},
+      {Settings(0, 0, 0, 0, 0, 0x81, 0, 6, 0, 0x12, 0x34, 0), 0, 1u << 25 | 2u << 23 | 0x1234u, 0,
+       0},
   };
   for (const auto& c : cases) {
     ERSoundEvent event;
@@ -109,7 +113,8 @@ TEST_F(SoundTest, HitListsAndDamagedEvents) {
   // Another version, and a file cut short, are not accepted: the event stays as constructed.
   SoundEventFile v3 = file;
   v3.version = 3;
-  for (const auto& bytes : {WriteSoundEventFile(v3), std::vector<uint8_t>(good.begin(), good.end() - 2)}) {
+  for (const auto& bytes :
+       {WriteSoundEventFile(v3), std::vector<uint8_t>(good.begin(), good.end() - 2)}) {
     ERSoundEvent other;
     EXPECT_TRUE(other.Load(m_disc.Open(bytes)));
     EXPECT_EQ(0u, other.GetWordA());
@@ -123,7 +128,8 @@ TEST_F(SoundTest, SoundTrackProgramsAndAmbientScores) {
       program.Load(m_disc.Open(WriteSoundTrackDataFile("track", {0x01020304, 0xA0B0C0D0, 7}))));
   ASSERT_EQ(3, program.GetProgramSize());
   EXPECT_EQ(0xA0B0C0D0u, program.GetInstruction(1).word);
-  // A size that is not a whole number of instructions reads the whole ones and never writes past them.
+  // A size that is not a whole number of instructions reads the whole ones and never writes past
+  // them.
   std::vector<uint8_t> ragged = WriteSoundTrackDataFile("ragged", {5, 6});
   ragged.push_back(0xFF);
   ragged[ragged.size() - 9 - 4 + 3] = 9;  // the size field: 9 bytes
@@ -182,7 +188,7 @@ TEST_F(SoundTest, EventsHoldTheirProgramAndReferenceTheirSamplesFromTheArchives)
   const uint32_t sampleA = EResourceManager::CalcId("HIT_A");
   const uint32_t sampleB = EResourceManager::CalcId("HIT_B");
   m_disc.AddType("samples", {{"HIT_A", restest::TestResourceFile("HIT_A", 1)},
-                            {"HIT_B", restest::TestResourceFile("HIT_B", 2)}});
+                             {"HIT_B", restest::TestResourceFile("HIT_B", 2)}});
   m_disc.AddType("soundtrackdatas",
                  {{"PROGRAM", WriteSoundTrackDataFile("PROGRAM", {1, 2, 3, 4})}});
   SoundEventFile bang;
@@ -266,9 +272,10 @@ TEST_F(SoundTest, AudioStreamsMarkTheirBytesInTheArchive) {
   std::vector<int16_t> pcm(500);
   for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t(i * 3);
   // Entries: the 5-byte lead, then 4995 bytes, so that the stream starts at 5000.
-  const std::vector<IndexRecord> records = m_disc.AddType(
-      "audiostreams", {{"PAD", std::vector<uint8_t>(4995, 0)}, {"MUSIC", WriteAudioStreamBytes(pcm)},
-                       {"AFTER", std::vector<uint8_t>(10, 1)}});
+  const std::vector<IndexRecord> records =
+      m_disc.AddType("audiostreams", {{"PAD", std::vector<uint8_t>(4995, 0)},
+                                      {"MUSIC", WriteAudioStreamBytes(pcm)},
+                                      {"AFTER", std::vector<uint8_t>(10, 1)}});
   ASSERT_EQ(5000u, records[1].position);
   ASSERT_EQ(1000u, records[1].length);
   ASSERT_TRUE(m_disc.WriteIndex());

@@ -25,10 +25,10 @@ class ERSoundTrackData : public EResource {
   ~ERSoundTrackData() override = default;
   ERESOURCE_DECLARE_TYPE(ERSoundTrackData)
 
-  // Reads the header and the program. A header that is not accepted leaves the program empty (true).
-  // A size that is not a whole number of instructions reads the whole instructions and passes over
-  // the bytes left; a program that cannot be read whole, or runs past the resource's `length` bytes
-  // (0: not known), leaves it empty (false).
+  // Reads the header and the program. A header that is not accepted leaves the program empty
+  // (true). A size that is not a whole number of instructions reads the whole instructions and
+  // passes over the bytes left; a program that cannot be read whole, or runs past the resource's
+  // `length` bytes (0: not known), leaves it empty (false).
   bool Load(EFile* file, unsigned int length = 0);
   void Load(EFile& file) override { Load(&file); }
 

@@ -7,8 +7,8 @@
 bool EResLoaderMsgPriQueue::Create(int capacity) {
   Destroy();
   if (capacity <= 0) return false;
-  m_nodes = static_cast<Node*>(
-      MainHeap()->MallocWrapper(static_cast<uint32_t>(capacity) * static_cast<uint32_t>(sizeof(Node)), 0));
+  m_nodes = static_cast<Node*>(MainHeap()->MallocWrapper(
+      static_cast<uint32_t>(capacity) * static_cast<uint32_t>(sizeof(Node)), 0));
   if (m_nodes == nullptr) return false;
   m_ownsNodes = true;
   m_freeSlots.Create(capacity, capacity);
@@ -91,7 +91,8 @@ void EResLoaderMsgPriQueue::GetStats(int& waiting, int& peak, int& totalSent, in
   capacity = m_capacity;
 }
 
-EResLoaderMsgPriQueue::Node* EResLoaderMsgPriQueue::FindLoad(EResourceManager* manager, unsigned int id) const {
+EResLoaderMsgPriQueue::Node* EResLoaderMsgPriQueue::FindLoad(EResourceManager* manager,
+                                                             unsigned int id) const {
   for (Node* n = m_newest; n != nullptr; n = n->older) {
     const auto* command = reinterpret_cast<const EResLoadCmd*>(n->message);
     if (command != nullptr && command->code == EResLoadCmd::kLoad && command->manager == manager &&

@@ -1,7 +1,7 @@
-// The resource loader's command queue: a bounded first-in first-out queue of message words (a command
-// pointer each, so pointer-sized on this host) over a fixed array of nodes, with its own lock, a
-// free-slot semaphore and a waiting-message semaphore. Unlike a plain ring it can be searched under its
-// lock while the loader serves another command (IsInQueue, CollapseDelRef).
+// The resource loader's command queue: a bounded first-in first-out queue of message words (a
+// command pointer each, so pointer-sized on this host) over a fixed array of nodes, with its own
+// lock, a free-slot semaphore and a waiting-message semaphore. Unlike a plain ring it can be
+// searched under its lock while the loader serves another command (IsInQueue, CollapseDelRef).
 #pragma once
 
 #include <atomic>
@@ -25,7 +25,8 @@ class EResLoaderMsgPriQueue {
 
   // With `wait`, waits for a free slot; otherwise false at once when the queue is full.
   bool Send(uintptr_t message, bool wait);
-  // The oldest message. With `wait`, waits for one; otherwise false at once when the queue is empty.
+  // The oldest message. With `wait`, waits for one; otherwise false at once when the queue is
+  // empty.
   bool Receive(uintptr_t* message, bool wait);
 
   // Read without the lock, by any thread.

@@ -65,8 +65,8 @@ void EResPrefetch::TerminateThread() {
 }
 
 void EResPrefetch::Flush() {
-  // A begin still waiting in the queue counts as under way: otherwise a shutdown right after it would
-  // end the thread in the middle of that prefetch, holding the scratch buffer for good.
+  // A begin still waiting in the queue counts as under way: otherwise a shutdown right after it
+  // would end the thread in the middle of that prefetch, holding the scratch buffer for good.
   if ((!IsActive() && m_queue.IsEmpty()) || EThread::IsCallingThread() ||
       !m_queueReady.load(std::memory_order_acquire)) {
     return;
@@ -147,7 +147,8 @@ void EResPrefetch::BeginPrefetch(EResourceManager* manager, uint32_t id) {
 }
 
 void EResPrefetch::ReadStep(uint32_t bytes) {
-  if (m_manager != nullptr && m_writePtr != nullptr) m_manager->ReadData(m_writePtr, m_readPos, bytes);
+  if (m_manager != nullptr && m_writePtr != nullptr)
+    m_manager->ReadData(m_writePtr, m_readPos, bytes);
   if (m_writePtr != nullptr) m_writePtr += bytes;
   m_readPos += bytes;
 }
@@ -173,8 +174,8 @@ void EResPrefetch::LoadAnotherBlock() {
     SetProgress(static_cast<float>(m_blocksRead) / static_cast<float>(m_wholeBlocks));
     if (m_remainder == 0 && m_blocksRead == m_wholeBlocks) Finish();
   } else {
-    // The bytes after the whole blocks; a resource with nothing left to read ends here too rather than
-    // keeping the thread busy for ever.
+    // The bytes after the whole blocks; a resource with nothing left to read ends here too rather
+    // than keeping the thread busy for ever.
     if (m_remainder != 0) ReadStep(m_remainder);
     Finish();
   }

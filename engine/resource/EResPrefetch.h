@@ -1,8 +1,8 @@
-// The resource prefetcher, thread "Resource Prefetcher" (engine priority 6, 8 KiB stack): while it has
-// nothing else to do it reads the first bytes of one resource, block by block, into the engine's
-// scratch buffer, so that a later read of that resource can be served from memory. The block size
-// comes from the application and the buffer from the scratch-buffer manager; with either at 0 the
-// thread runs and serves its messages but reads nothing.
+// The resource prefetcher, thread "Resource Prefetcher" (engine priority 6, 8 KiB stack): while it
+// has nothing else to do it reads the first bytes of one resource, block by block, into the
+// engine's scratch buffer, so that a later read of that resource can be served from memory. The
+// block size comes from the application and the buffer from the scratch-buffer manager; with either
+// at 0 the thread runs and serves its messages but reads nothing.
 #pragma once
 
 #include <atomic>
@@ -42,11 +42,12 @@ class EResPrefetch : public EScratchBuffUser, public EThread {
   // The sizes alone: the buffer's from the scratch-buffer manager, the block size from the
   // application, and how many blocks fit in the buffer.
   void InitSizes();
-  // Finishes a prefetch under way, ends the thread (waiting until it has gone) and destroys the queue.
+  // Finishes a prefetch under way, ends the thread (waiting until it has gone) and destroys the
+  // queue.
   void Shutdown();
   void TerminateThread();
-  // When a prefetch is under way (or messages wait), waits until it has finished; otherwise returns at
-  // once.
+  // When a prefetch is under way (or messages wait), waits until it has finished; otherwise returns
+  // at once.
   void Flush();
   // Queues a message, waiting for room. False when there is no queue (the message is freed).
   bool Send(EPrefetchMsg* message);

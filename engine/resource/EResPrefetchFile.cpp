@@ -4,7 +4,8 @@
 
 #include "engine/resource/EResourceManager.h"
 
-void EResPrefetchFile::SetBuffer(EResourceManager* manager, const void* buffer, uint32_t bytes, uint32_t position) {
+void EResPrefetchFile::SetBuffer(EResourceManager* manager, const void* buffer, uint32_t bytes,
+                                 uint32_t position) {
   m_manager = manager;
   m_bufferStart = static_cast<const uint8_t*>(buffer);
   m_cursor = m_bufferStart;
@@ -30,7 +31,8 @@ unsigned long EResPrefetchFile::Read(void* buffer, unsigned long n) {
   }
   uint32_t got = 0;
   if (m_manager != nullptr) {
-    got = m_manager->ReadData(static_cast<uint8_t*>(buffer) + left, m_position, static_cast<uint32_t>(n - left));
+    got = m_manager->ReadData(static_cast<uint8_t*>(buffer) + left, m_position,
+                              static_cast<uint32_t>(n - left));
   }
   m_position += got;
   return left + got;

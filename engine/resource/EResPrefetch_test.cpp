@@ -61,7 +61,8 @@ TEST(EResPrefetchTest, WithoutABlockSizeTheThreadRunsAndReadsNothing) {
   EXPECT_EQ(status, 0);
 }
 
-// A resource of 10 whole blocks and 100 bytes more (1,380 bytes): the eleventh step reads the rest and ends it.
+// A resource of 10 whole blocks and 100 bytes more (1,380 bytes): the eleventh step reads the rest
+// and ends it.
 TEST(EResPrefetchTest, ReadsWholeBlocksThenTheRemainder) {
   TestDisc disc;
   std::vector<uint8_t> bytes = DVDTestDisc::Pattern(3000);
@@ -93,7 +94,8 @@ TEST(EResPrefetchTest, ReadsWholeBlocksThenTheRemainder) {
     EXPECT_FALSE(active[10]);
     EXPECT_FLOAT_EQ(progress[11], 1.0f);
     const auto* buffer = static_cast<const uint8_t*>(_scratchBuffMan.GetBuffer());
-    EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 1380), std::vector<uint8_t>(bytes.begin() + 250, bytes.begin() + 1630));
+    EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 1380),
+              std::vector<uint8_t>(bytes.begin() + 250, bytes.begin() + 1630));
 
     // The prefetched bytes serve reads, and the archive serves what lies beyond them.
     EResPrefetchFile& file = prefetch.GetPrefetchFile();
@@ -158,7 +160,8 @@ TEST(EResPrefetchTest, ThreadFinishesABegunPrefetchBeforeAFlushReturns) {
     EXPECT_FALSE(_resPrefetch.IsActive());
     EXPECT_FLOAT_EQ(_resPrefetch.GetProgress(), 1.0f);
     const auto* buffer = static_cast<const uint8_t*>(_scratchBuffMan.GetBuffer());
-    EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 530), std::vector<uint8_t>(bytes.begin() + 10, bytes.begin() + 540));
+    EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 530),
+              std::vector<uint8_t>(bytes.begin() + 10, bytes.begin() + 540));
     _resPrefetch.ResetState();
     manager.Shutdown();
   });

@@ -20,7 +20,8 @@ void* EResource::operator new(std::size_t size) {
 
 void EResource::operator delete(void* p) { MainHeap()->Free(p); }
 
-EResource::EResource() : m_owner(nullptr), m_id(0), m_references(1), m_revivals(0), m_sizeWord(kAddFlagBit) {}
+EResource::EResource()
+    : m_owner(nullptr), m_id(0), m_references(1), m_revivals(0), m_sizeWord(kAddFlagBit) {}
 
 EResource::~EResource() {
   if (m_owner != nullptr) m_owner->ResourceDestructing(this);

@@ -1,7 +1,7 @@
-// The base of every engine resource: a reference-counted storable identified by the symbol hash of its
-// name, owned by the manager of its type (EResourceManager) or by nobody. A managed resource's
-// references are counted under its manager's lock; an unmanaged one counts its own and deletes itself
-// when the count reaches 0. Resources keep no names (GetResName is always "N/A").
+// The base of every engine resource: a reference-counted storable identified by the symbol hash of
+// its name, owned by the manager of its type (EResourceManager) or by nobody. A managed resource's
+// references are counted under its manager's lock; an unmanaged one counts its own and deletes
+// itself when the count reaches 0. Resources keep no names (GetResName is always "N/A").
 //
 // A registered resource class declares its registry face with ERESOURCE_DECLARE_TYPE(Class) in its
 // class body and defines it with ERESOURCE_DEFINE_TYPE(Class, Parent) in its source file, then
@@ -18,28 +18,28 @@ class EDataHeader;
 class EFile;
 class EResourceManager;
 
-#define ERESOURCE_DECLARE_TYPE(Class)                                            \
- public:                                                                         \
-  static ETypeInfo m_typeInfo;                                                   \
-  static ETypeInfo* RegisterType(unsigned short version);                        \
-  static EStorable* New();                                                       \
-  static EStorable* Construct(void* memory);                                     \
-  static void Destruct(EStorable* object);                                       \
-  void SafeDelete() override;                                                    \
-  ETypeInfo* GetTypeInfo() const override { return &m_typeInfo; }                \
-  const char* GetTypeName() const override { return m_typeInfo.GetName(); }     \
-  uint32_t GetTypeKey() const override { return m_typeInfo.GetKey(); }           \
+#define ERESOURCE_DECLARE_TYPE(Class)                                       \
+ public:                                                                    \
+  static ETypeInfo m_typeInfo;                                              \
+  static ETypeInfo* RegisterType(unsigned short version);                   \
+  static EStorable* New();                                                  \
+  static EStorable* Construct(void* memory);                                \
+  static void Destruct(EStorable* object);                                  \
+  void SafeDelete() override;                                               \
+  ETypeInfo* GetTypeInfo() const override { return &m_typeInfo; }           \
+  const char* GetTypeName() const override { return m_typeInfo.GetName(); } \
+  uint32_t GetTypeKey() const override { return m_typeInfo.GetKey(); }      \
   uint16_t GetTypeVersion() const override { return m_typeInfo.GetVersion(); }
 
-#define ERESOURCE_DEFINE_TYPE(Class, Parent)                                                  \
-  ETypeInfo Class::m_typeInfo;                                                                \
-  ETypeInfo* Class::RegisterType(unsigned short version) {                                    \
+#define ERESOURCE_DEFINE_TYPE(Class, Parent)                                                   \
+  ETypeInfo Class::m_typeInfo;                                                                 \
+  ETypeInfo* Class::RegisterType(unsigned short version) {                                     \
     return m_typeInfo.Register(Class::New, Class::Construct, Class::Destruct, version, #Class, \
-                               &Parent::m_typeInfo);                                          \
-  }                                                                                           \
-  EStorable* Class::New() { return new Class(); }                                             \
-  EStorable* Class::Construct(void* memory) { return ::new (memory) Class(); }                \
-  void Class::Destruct(EStorable* object) { static_cast<Class*>(object)->~Class(); }          \
+                               &Parent::m_typeInfo);                                           \
+  }                                                                                            \
+  EStorable* Class::New() { return new Class(); }                                              \
+  EStorable* Class::Construct(void* memory) { return ::new (memory) Class(); }                 \
+  void Class::Destruct(EStorable* object) { static_cast<Class*>(object)->~Class(); }           \
   void Class::SafeDelete() { delete this; }
 
 class EResource : public EStorable {
@@ -103,7 +103,9 @@ class EResource : public EStorable {
   // The manager's bookkeeping.
   EResourceManager* GetOwner() const { return m_owner; }
   void SetOwner(EResourceManager* owner) { m_owner = owner; }
-  void SetAddFlag(bool flag) { m_sizeWord = (m_sizeWord & ~kAddFlagBit) | (flag ? kAddFlagBit : 0u); }
+  void SetAddFlag(bool flag) {
+    m_sizeWord = (m_sizeWord & ~kAddFlagBit) | (flag ? kAddFlagBit : 0u);
+  }
   bool GetAddFlag() const { return (m_sizeWord & kAddFlagBit) != 0; }
   // Revivals in progress on the loader thread.
   int GetRevivalCount() const { return m_revivals; }

@@ -1,8 +1,8 @@
-// The resource loader: the single thread through which resources are read from the disc. Managers and
-// a few other parts hand it commands (load, release, read or write raw bytes, close an archive, flush)
-// through a bounded queue served first in, first out; a caller that already runs on the loader thread
-// is served at once without the queue. The loader also owns the global index and the list of
-// registered managers. This is the interface; EResourceLoaderImpl is the thread.
+// The resource loader: the single thread through which resources are read from the disc. Managers
+// and a few other parts hand it commands (load, release, read or write raw bytes, close an archive,
+// flush) through a bounded queue served first in, first out; a caller that already runs on the
+// loader thread is served at once without the queue. The loader also owns the global index and the
+// list of registered managers. This is the interface; EResourceLoaderImpl is the thread.
 #pragma once
 
 #include <cstdint>
@@ -32,19 +32,19 @@ class EResourceLoader {
   virtual const uint8_t* AddManager(EResourceManager* manager) = 0;
   virtual void RemoveManager(EResourceManager* manager) = 0;
   // Loads a resource; see EResourceLoaderImpl.
-  virtual EResource* Load(EResourceManager* manager, unsigned int id, EFile* file, unsigned int position,
-                          unsigned int length, bool wait) = 0;
+  virtual EResource* Load(EResourceManager* manager, unsigned int id, EFile* file,
+                          unsigned int position, unsigned int length, bool wait) = 0;
   // Cancels the newest still-queued load of the manager and id; true when there was one.
   virtual bool CollapseDelRef(EResourceManager* manager, unsigned int id) = 0;
   // Releases the id in order after the commands already queued.
   virtual void Unload(EResourceManager* manager, unsigned int id) = 0;
   virtual bool IsInQueue(EResourceManager* manager, unsigned int id) = 0;
-  virtual uint32_t ReadData(EFile* file, void* buffer, unsigned int position, unsigned int length, bool wait,
-                            EResLoadCmdResult* result) = 0;
-  virtual uint32_t ReadData(EResourceManager* manager, void* buffer, unsigned int position, unsigned int length,
+  virtual uint32_t ReadData(EFile* file, void* buffer, unsigned int position, unsigned int length,
                             bool wait, EResLoadCmdResult* result) = 0;
-  virtual uint32_t WriteData(EFile* file, void* buffer, unsigned int position, unsigned int length, bool wait,
-                             EResLoadCmdResult* result) = 0;
+  virtual uint32_t ReadData(EResourceManager* manager, void* buffer, unsigned int position,
+                            unsigned int length, bool wait, EResLoadCmdResult* result) = 0;
+  virtual uint32_t WriteData(EFile* file, void* buffer, unsigned int position, unsigned int length,
+                             bool wait, EResLoadCmdResult* result) = 0;
   virtual void GetQueueStats(int& waiting, int& peak, int& totalSent, int& capacity) = 0;
   virtual int GetQueuedCommandCount() = 0;
   virtual bool IsBusy() = 0;

@@ -6,9 +6,9 @@
 #include "base/memory/QvHeap.h"
 #include "base/thread/EAutoMutex.h"
 #include "engine/resource/EResLoadCmd.h"
-#include "platform/os/OSHost.h"
 #include "engine/resource/EResource.h"
 #include "engine/resource/ResourceTypeTable.h"
+#include "platform/os/OSHost.h"
 
 EResourceLoader* _pResLoader = nullptr;
 
@@ -39,7 +39,9 @@ EResourceLoaderImpl::EResourceLoaderImpl() {
   m_finished.Create(1, 0);
   _pResLoader = this;
   // Float-tree nodes made on this thread come from its own node pool.
-  EFloatTreeNode::s_isLoaderThread = [] { return _pResLoader != nullptr && _pResLoader->IsCallingThread(); };
+  EFloatTreeNode::s_isLoaderThread = [] {
+    return _pResLoader != nullptr && _pResLoader->IsCallingThread();
+  };
 }
 
 EResourceLoaderImpl::~EResourceLoaderImpl() {
@@ -113,19 +115,21 @@ bool EResourceLoaderImpl::IsRunning() {
 
 void EResourceLoaderImpl::RetireIfRunEnded() {
   if (!m_initialised.load(std::memory_order_acquire) || OSHostIsRunning()) return;
-  // The thread went with its run. What it had not served yet is dropped: its files, buffers and events
-  // belong to callers of that run. A read or write whose sender waits is the sender's to free.
+  // The thread went with its run. What it had not served yet is dropped: its files, buffers and
+  // events belong to callers of that run. A read or write whose sender waits is the sender's to
+  // free.
   uintptr_t message = 0;
   while (m_queue.Receive(&message, false)) {
     auto* command = reinterpret_cast<EResLoadCmd*>(message);
     if (command == nullptr) continue;
-    const bool senderOwns =
-        command->senderWaits && (command->code == EResLoadCmd::kRead || command->code == EResLoadCmd::kWrite);
+    const bool senderOwns = command->senderWaits && (command->code == EResLoadCmd::kRead ||
+                                                     command->code == EResLoadCmd::kWrite);
     if (!senderOwns) delete command;
   }
   m_queue.Destroy();
   // The thread record belongs to the ended run: forgotten without asking the OS about it. The pause
-  // event may still list it as a waiter; made afresh so that the next thread is not confused with it.
+  // event may still list it as a waiter; made afresh so that the next thread is not confused with
+  // it.
   Attach(nullptr);
   m_pauseEvent.Create(1, 0);
   deallocateGlobalIndex();
@@ -149,7 +153,8 @@ uint32_t EResourceLoaderImpl::Transfer(EResLoadCmd* command) {
   EFile* file = command->file;
   if (file == nullptr) return 0;
   file->Seek(command->position, EFile::kSeekStart);
-  if (command->code == EResLoadCmd::kWrite) return static_cast<uint32_t>(file->Write(command->data, command->length));
+  if (command->code == EResLoadCmd::kWrite)
+    return static_cast<uint32_t>(file->Write(command->data, command->length));
   return static_cast<uint32_t>(file->Read(command->data, command->length));
 }
 
@@ -168,8 +173,10 @@ bool EResourceLoaderImpl::ProcessMessage(EResLoadCmd* command) {
       ResourceHeap()->Compact();
       ValidateStack();
       EResource* revived = nullptr;
-      if (command->manager != nullptr && !command->manager->TryIncrementResource(command->id, &revived)) {
-        DoLoadResource(command->manager, command->id, command->file, command->position, command->length);
+      if (command->manager != nullptr &&
+          !command->manager->TryIncrementResource(command->id, &revived)) {
+        DoLoadResource(command->manager, command->id, command->file, command->position,
+                       command->length);
       }
       ValidateStack();
       Report(command, command->id, command->length);
@@ -178,7 +185,8 @@ bool EResourceLoaderImpl::ProcessMessage(EResLoadCmd* command) {
     }
     case EResLoadCmd::kRelease:
       ValidateStack();
-      if (command->manager != nullptr) command->manager->DelRef(command->id, EResourceManager::kDelRefNormal);
+      if (command->manager != nullptr)
+        command->manager->DelRef(command->id, EResourceManager::kDelRefNormal);
       ValidateStack();
       delete command;
       break;
@@ -205,8 +213,9 @@ bool EResourceLoaderImpl::ProcessMessage(EResLoadCmd* command) {
   return true;
 }
 
-EResource* EResourceLoaderImpl::DoLoadResource(EResourceManager* manager, unsigned int id, EFile* file,
-                                               unsigned int position, unsigned int length) {
+EResource* EResourceLoaderImpl::DoLoadResource(EResourceManager* manager, unsigned int id,
+                                               EFile* file, unsigned int position,
+                                               unsigned int length) {
   if (manager == nullptr) return nullptr;
   bool haveEnd = false;
   uint32_t end = 0;
@@ -233,7 +242,8 @@ EResource* EResourceLoaderImpl::DoLoadResource(EResourceManager* manager, unsign
     if (manager->AddResource(resource, id, true)) {
       if (!haveEnd) manager->LogResourceLoad(resource);
     } else {
-      // The id holds another resource already: that one takes the reference and the fresh copy goes.
+      // The id holds another resource already: that one takes the reference and the fresh copy
+      // goes.
       resource->SafeDelete();
       resource = nullptr;
       manager->TryIncrementResource(id, &resource);
@@ -243,8 +253,8 @@ EResource* EResourceLoaderImpl::DoLoadResource(EResourceManager* manager, unsign
   return resource;
 }
 
-EResource* EResourceLoaderImpl::Load(EResourceManager* manager, unsigned int id, EFile* file, unsigned int position,
-                                     unsigned int length, bool wait) {
+EResource* EResourceLoaderImpl::Load(EResourceManager* manager, unsigned int id, EFile* file,
+                                     unsigned int position, unsigned int length, bool wait) {
   if (EThread::IsCallingThread()) return DoLoadResource(manager, id, file, position, length);
   // Without a thread nobody would serve the load; it fails now rather than later with a stale file.
   if (!IsRunning()) return nullptr;
@@ -287,9 +297,9 @@ void EResourceLoaderImpl::Unload(EResourceManager* manager, unsigned int id) {
   SendCommand(NewCommand(EResLoadCmd::kRelease, false, manager, id));
 }
 
-uint32_t EResourceLoaderImpl::ReadOrWrite(uint32_t code, EFile* file, EResourceManager* manager, void* buffer,
-                                          unsigned int position, unsigned int length, bool wait,
-                                          EResLoadCmdResult* result) {
+uint32_t EResourceLoaderImpl::ReadOrWrite(uint32_t code, EFile* file, EResourceManager* manager,
+                                          void* buffer, unsigned int position, unsigned int length,
+                                          bool wait, EResLoadCmdResult* result) {
   // Nothing is transferred and nothing is reported without a thread (the loader thread itself is
   // always served).
   if (!EThread::IsCallingThread() && !IsRunning()) return 0;
@@ -318,18 +328,19 @@ uint32_t EResourceLoaderImpl::ReadOrWrite(uint32_t code, EFile* file, EResourceM
   return count;
 }
 
-uint32_t EResourceLoaderImpl::ReadData(EFile* file, void* buffer, unsigned int position, unsigned int length,
-                                       bool wait, EResLoadCmdResult* result) {
+uint32_t EResourceLoaderImpl::ReadData(EFile* file, void* buffer, unsigned int position,
+                                       unsigned int length, bool wait, EResLoadCmdResult* result) {
   return ReadOrWrite(EResLoadCmd::kRead, file, nullptr, buffer, position, length, wait, result);
 }
 
-uint32_t EResourceLoaderImpl::ReadData(EResourceManager* manager, void* buffer, unsigned int position,
-                                       unsigned int length, bool wait, EResLoadCmdResult* result) {
+uint32_t EResourceLoaderImpl::ReadData(EResourceManager* manager, void* buffer,
+                                       unsigned int position, unsigned int length, bool wait,
+                                       EResLoadCmdResult* result) {
   return ReadOrWrite(EResLoadCmd::kRead, nullptr, manager, buffer, position, length, wait, result);
 }
 
-uint32_t EResourceLoaderImpl::WriteData(EFile* file, void* buffer, unsigned int position, unsigned int length,
-                                        bool wait, EResLoadCmdResult* result) {
+uint32_t EResourceLoaderImpl::WriteData(EFile* file, void* buffer, unsigned int position,
+                                        unsigned int length, bool wait, EResLoadCmdResult* result) {
   return ReadOrWrite(EResLoadCmd::kWrite, file, nullptr, buffer, position, length, wait, result);
 }
 
@@ -374,7 +385,8 @@ EResourceManager* EResourceLoaderImpl::FindResourceManager(const char* name) {
 void EResourceLoaderImpl::OpenFiles() {
   FlushCommandQueue();
   EAutoMutex lock(m_managersLock);
-  for (EResourceManager* m = m_managers.Head(); m != nullptr; m = m_managers.Next(m)) m->GetArchiveFile();
+  for (EResourceManager* m = m_managers.Head(); m != nullptr; m = m_managers.Next(m))
+    m->GetArchiveFile();
 }
 
 void EResourceLoaderImpl::CloseArchiveFile(EResourceManager* manager) {
@@ -457,7 +469,8 @@ void EResourceLoaderImpl::allocateGlobalIndex() {
 void EResourceLoaderImpl::deallocateGlobalIndex() {
   m_index.Deallocate();
   EAutoMutex lock(m_managersLock);
-  for (EResourceManager* m = m_managers.Head(); m != nullptr; m = m_managers.Next(m)) m->SetIndexPointer(nullptr);
+  for (EResourceManager* m = m_managers.Head(); m != nullptr; m = m_managers.Next(m))
+    m->SetIndexPointer(nullptr);
 }
 
 // The engine's one resource loader.

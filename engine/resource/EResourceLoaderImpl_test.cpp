@@ -49,7 +49,8 @@ TEST(EResLoaderMsgPriQueueTest, FirstInFirstOutWithCancellationOfTheNewestLoad) 
     std::vector<uintptr_t> received;
     uintptr_t message = 0;
     while (queue.Receive(&message, false)) received.push_back(message);
-    EXPECT_EQ(received, (std::vector<uintptr_t>{reinterpret_cast<uintptr_t>(&first), reinterpret_cast<uintptr_t>(&second),
+    EXPECT_EQ(received, (std::vector<uintptr_t>{reinterpret_cast<uintptr_t>(&first),
+                                                reinterpret_cast<uintptr_t>(&second),
                                                 reinterpret_cast<uintptr_t>(&other)}));
     // Pointers travel whole in the message words.
     EXPECT_EQ(sizeof(uintptr_t), sizeof(void*));
@@ -148,7 +149,8 @@ TEST_F(ResourceLoaderTest, ReadsAndWritesOfAFileGoThroughTheQueue) {
   int status = RunWithLoader([] {
     MemoryFile file;
     const char text[] = "hello";
-    EXPECT_EQ(_pResLoader->WriteData(&file, const_cast<char*>(text), 60, 5, true, nullptr), 4u) << "cut at the end";
+    EXPECT_EQ(_pResLoader->WriteData(&file, const_cast<char*>(text), 60, 5, true, nullptr), 4u)
+        << "cut at the end";
     EResLoadCmdResult result;
     EXPECT_EQ(_pResLoader->WriteData(&file, const_cast<char*>(text), 10, 5, false, &result), 0u);
     EXPECT_FALSE(result.done);
@@ -232,7 +234,8 @@ TEST_F(ResourceLoaderTest, StoppedLoaderRefusesCommandsAndKeepsNoneForItsNextRun
     char buffer[8] = {};
     EResLoadCmdResult result;
     EXPECT_EQ(manager.AddRefAsync("ALPHA"), nullptr);
-    EXPECT_EQ(manager.AddRef("BETA", nullptr, 0), nullptr) << "a waiting load fails instead of hanging";
+    EXPECT_EQ(manager.AddRef("BETA", nullptr, 0), nullptr)
+        << "a waiting load fails instead of hanging";
     EXPECT_EQ(_pResLoader->Load(&manager, Id("ALPHA"), &file, 0, 4, false), nullptr);
     EXPECT_EQ(_pResLoader->ReadData(&file, buffer, 0, 4, false, &result), 0u);
     EXPECT_EQ(_pResLoader->ReadData(&manager, buffer, 0, 4, true, &result), 0u);
@@ -253,9 +256,9 @@ TEST_F(ResourceLoaderTest, StoppedLoaderRefusesCommandsAndKeepsNoneForItsNextRun
   EXPECT_EQ(status, 0);
 }
 
-// An OS run that ends with the loader started takes its thread along. Commands still waiting then, and
-// requests made before the next start, are dropped: the next loader run never serves them with the
-// files and buffers of the ended run (the sanitizer build reports any use of the freed file).
+// An OS run that ends with the loader started takes its thread along. Commands still waiting then,
+// and requests made before the next start, are dropped: the next loader run never serves them with
+// the files and buffers of the ended run (the sanitizer build reports any use of the freed file).
 TEST_F(ResourceLoaderTest, LoaderLeftByAnEndedRunDropsItsCommandsAndStartsAfresh) {
   TestResourceManager manager;
   struct Left {

@@ -68,14 +68,17 @@ EResource* EResourceManager::addRef(unsigned int id, EFile* file, int length, bo
   id = SubstituteId(id);
   EResource* resource = nullptr;
   if (TryIncrementResource(id, &resource)) {
-    if (file != nullptr && length != 0) file->Seek(static_cast<unsigned int>(length), EFile::kSeekCurrent);
+    if (file != nullptr && length != 0)
+      file->Seek(static_cast<unsigned int>(length), EFile::kSeekCurrent);
     return resource;
   }
   if (_pResLoader == nullptr) return nullptr;
   return _pResLoader->Load(this, id, file, 0, static_cast<unsigned int>(length), wait);
 }
 
-EResource* EResourceManager::AddRef(unsigned int id, EFile* file, int length) { return addRef(id, file, length, true); }
+EResource* EResourceManager::AddRef(unsigned int id, EFile* file, int length) {
+  return addRef(id, file, length, true);
+}
 
 EResource* EResourceManager::AddRef(const char* name, EFile* file, int length) {
   return addRef(CalcId(name), file, length, true);
@@ -83,7 +86,9 @@ EResource* EResourceManager::AddRef(const char* name, EFile* file, int length) {
 
 EResource* EResourceManager::AddRefAsync(unsigned int id) { return addRef(id, nullptr, 0, false); }
 
-EResource* EResourceManager::AddRefAsync(const char* name) { return addRef(CalcId(name), nullptr, 0, false); }
+EResource* EResourceManager::AddRefAsync(const char* name) {
+  return addRef(CalcId(name), nullptr, 0, false);
+}
 
 void EResourceManager::AddRef(EResource* resource) {
   if (resource == nullptr) return;
@@ -95,7 +100,8 @@ EResource* EResourceManager::GetRef(unsigned int id) {
   if (id == 0) return nullptr;
   EAutoMutex lock(m_lock);
   EResource* resource = nullptr;
-  if (!m_resourceMap.Find(id, &resource) || resource == nullptr || resource->GetNumRefs() == 0) return nullptr;
+  if (!m_resourceMap.Find(id, &resource) || resource == nullptr || resource->GetNumRefs() == 0)
+    return nullptr;
   return resource;
 }
 
@@ -180,9 +186,13 @@ void EResourceManager::DelRefAsync(unsigned int id, DelRefMode mode) {
   }
 }
 
-void EResourceManager::DelRefAsync(const char* name, DelRefMode mode) { DelRefAsync(CalcId(name), mode); }
+void EResourceManager::DelRefAsync(const char* name, DelRefMode mode) {
+  DelRefAsync(CalcId(name), mode);
+}
 
-bool EResourceManager::AddResource(EResource* resource, unsigned int id) { return AddResource(resource, id, false); }
+bool EResourceManager::AddResource(EResource* resource, unsigned int id) {
+  return AddResource(resource, id, false);
+}
 
 bool EResourceManager::AddResource(EResource* resource, unsigned int id, bool flag) {
   if (resource == nullptr) return false;
@@ -223,7 +233,9 @@ std::vector<EResourceIndexRecord> RecordsByPosition(const EResourceManager& mana
     if (manager.GetIndexRecord(i, record)) records.push_back(record);
   }
   std::stable_sort(records.begin(), records.end(),
-                   [](const EResourceIndexRecord& a, const EResourceIndexRecord& b) { return a.position < b.position; });
+                   [](const EResourceIndexRecord& a, const EResourceIndexRecord& b) {
+                     return a.position < b.position;
+                   });
   return records;
 }
 
@@ -268,7 +280,8 @@ EFile* EResourceManager::GetArchiveFile() {
     // An archive missing from the disc gives null rather than a wait that could never end.
     EFile* file = nullptr;
     const auto access = static_cast<EFile::AccessMode>(m_streamedArchive ? 1 : 0);
-    if (_zemFileSys.Create(file, m_archivePath, "rb", EFile::kDeviceAny, access, 0, GetNeededFileBufferSize())) {
+    if (_zemFileSys.Create(file, m_archivePath, "rb", EFile::kDeviceAny, access, 0,
+                           GetNeededFileBufferSize())) {
       m_archiveFile = file;
     }
   }
@@ -290,7 +303,8 @@ void EResourceManager::CloseArchiveFile() {
 QvHeap* EResourceManager::GetHeap() { return ResourceHeap(); }
 
 void* EResourceManager::AllocNamed(const char* name, unsigned long size, unsigned int alignment) {
-  return GetHeap()->MallocAlignedWrapper(static_cast<uint32_t>(size), alignment, 0, GetAllocationFlags());
+  return GetHeap()->MallocAlignedWrapper(static_cast<uint32_t>(size), alignment, 0,
+                                         GetAllocationFlags());
 }
 
 void EResourceManager::Free(void* p) {
@@ -302,7 +316,9 @@ uint32_t EResourceManager::MakeSpace() {
   return m_freeResources.MakeSpace(kMakeSpaceCount);
 }
 
-bool EResourceManager::FreeUnreferencedResources() { return m_freeResources.MakeSpace(0x7FFFFF) != 0; }
+bool EResourceManager::FreeUnreferencedResources() {
+  return m_freeResources.MakeSpace(0x7FFFFF) != 0;
+}
 
 bool EResourceManager::FreeOverFlowUnreferencedResources() {
   return m_freeResources.MakeSpaceExceptInThisHeap(GetHeap(), 0x7FFFFF) != 0;

@@ -1,8 +1,8 @@
-// The manager of one resource type: knows the type's name and id, its archive on the disc and its index
-// block, keeps every loaded resource of the type in an id map, counts references, has resources loaded
-// by the resource loader thread (synchronously or not), deletes a resource as soon as its last
-// reference goes, and gives the type's memory from the type's heap. One manager object per type; a
-// resource's id is the symbol hash of its name.
+// The manager of one resource type: knows the type's name and id, its archive on the disc and its
+// index block, keeps every loaded resource of the type in an id map, counts references, has
+// resources loaded by the resource loader thread (synchronously or not), deletes a resource as soon
+// as its last reference goes, and gives the type's memory from the type's heap. One manager object
+// per type; a resource's id is the symbol hash of its name.
 //
 //   EResource* r = _textureman.AddRef("WALLPAPER_01", nullptr, 0);  // loads it and waits
 //   ...
@@ -44,8 +44,8 @@ class EResourceManager {
   virtual bool IsEnable() { return true; }
   // The read buffer asked for when the archive is opened.
   virtual uint32_t GetNeededFileBufferSize() const { return kDefaultFileBufferSize; }
-  // Names the type, registers with the loader (which hands back the type's index block), takes the id
-  // and the id map's capacity from the type table, and enables the manager.
+  // Names the type, registers with the loader (which hands back the type's index block), takes the
+  // id and the id map's capacity from the type table, and enables the manager.
   virtual void Init(const char* typeName);
   virtual void Shutdown();
   // References without waiting: the resource when it is loaded, null when a load had to be queued.
@@ -55,15 +55,15 @@ class EResourceManager {
   // answers false.
   virtual bool PreloadResource(unsigned int id);
   virtual bool PreloadResource(const char* name);
-  // The type's archive, opened for reading on first use; null when it cannot be opened (a later call
-  // tries again).
+  // The type's archive, opened for reading on first use; null when it cannot be opened (a later
+  // call tries again).
   virtual EFile* GetArchiveFile();
   virtual QvHeap* GetHeap();
   virtual int GetAllocationFlags() const { return 0; }
   virtual bool CanCache() { return false; }
   virtual bool CanCache(EResource* resource) { return CanCache(); }
-  // Creates the type's resource object, gives it the id and reads `length` bytes of it from the file's
-  // current position. The new resource, or null.
+  // Creates the type's resource object, gives it the id and reads `length` bytes of it from the
+  // file's current position. The new resource, or null.
   virtual EResource* AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) = 0;
 
   // 0 for a null name and for "undefined" in any case; otherwise the symbol hash of the name.
@@ -71,8 +71,8 @@ class EResourceManager {
 
   // ---- References ----
   // References the resource and waits until it is loaded; null when it cannot be loaded. When it is
-  // already loaded and a file and a length are given, the file moves forward by the length as if the
-  // resource had been read from it.
+  // already loaded and a file and a length are given, the file moves forward by the length as if
+  // the resource had been read from it.
   EResource* AddRef(unsigned int id, EFile* file, int length);
   EResource* AddRef(const char* name, EFile* file, int length);
   // One more reference to a resource the caller already has.
@@ -81,20 +81,20 @@ class EResourceManager {
   EResource* GetRef(unsigned int id);
   EResource* GetRef(const char* name);
   bool IsLoaded(unsigned int id);
-  // References a resource of the id map (reviving one found at count 0 when its sub-resources allow).
-  // False, and *out null, when it is not in the map or cannot be revived.
+  // References a resource of the id map (reviving one found at count 0 when its sub-resources
+  // allow). False, and *out null, when it is not in the map or cannot be revived.
   bool TryIncrementResource(unsigned int id, EResource** out);
-  // A release that finds a queued load of the same id cancels that load instead; otherwise the count
-  // drops and the resource is deleted at 0. A count already at 0 changes nothing.
+  // A release that finds a queued load of the same id cancels that load instead; otherwise the
+  // count drops and the resource is deleted at 0. A count already at 0 changes nothing.
   void DelRef(EResource* resource, DelRefMode mode);
   void DelRef(unsigned int id, DelRefMode mode);
   void DelRef(const char* name, DelRefMode mode);
   // Releases at once when that is safe, else queues the release behind the loader's commands.
   void DelRefAsync(unsigned int id, DelRefMode mode);
   void DelRefAsync(const char* name, DelRefMode mode);
-  // Enters the resource into the id map (owner, id and flag set) and runs its Init. The flag is kept
-  // in the resource and read by nobody. False when the id already holds another resource: the given
-  // one then stays unmanaged and its count unchanged, and it remains the caller's.
+  // Enters the resource into the id map (owner, id and flag set) and runs its Init. The flag is
+  // kept in the resource and read by nobody. False when the id already holds another resource: the
+  // given one then stays unmanaged and its count unchanged, and it remains the caller's.
   bool AddResource(EResource* resource, unsigned int id);
   bool AddResource(EResource* resource, unsigned int id, bool flag);
   // Takes the resource out of the id map; it is then unmanaged.
@@ -108,12 +108,16 @@ class EResourceManager {
 
   // ---- Memory ----
   void* AllocNamed(const char* name, unsigned long size, unsigned int alignment);
-  void* Alloc(unsigned long size, unsigned int alignment) { return AllocNamed(m_typeName, size, alignment); }
+  void* Alloc(unsigned long size, unsigned int alignment) {
+    return AllocNamed(m_typeName, size, alignment);
+  }
   void Free(void* p);
   uint32_t MakeSpace();
   bool FreeUnreferencedResources();
   bool FreeOverFlowUnreferencedResources();
-  int GetUnreferencedResourceCount() const { return m_freeResources.GetUnreferencedResourceCount(); }
+  int GetUnreferencedResourceCount() const {
+    return m_freeResources.GetUnreferencedResourceCount();
+  }
 
   // ---- The index block ----
   bool HasNewHeader() const { return Index().HasNewHeader(); }
@@ -133,10 +137,13 @@ class EResourceManager {
   bool LookupId(uint32_t id, uint32_t& position, uint32_t& length) const {
     return Index().LookupId(id, position, length);
   }
-  static bool LookupId(EResourceManager* manager, uint32_t id, uint32_t& position, uint32_t& length) {
+  static bool LookupId(EResourceManager* manager, uint32_t id, uint32_t& position,
+                       uint32_t& length) {
     return manager != nullptr && manager->LookupId(id, position, length);
   }
-  bool GetIndexRecord(uint32_t i, ResourceIndexRecord& record) const { return Index().GetIndexRecord(i, record); }
+  bool GetIndexRecord(uint32_t i, ResourceIndexRecord& record) const {
+    return Index().GetIndexRecord(i, record);
+  }
   // 0 when the id is not in the index.
   uint32_t GetPos(uint32_t id) const;
   uint32_t GetSize(uint32_t id) const;
@@ -189,6 +196,6 @@ class EResourceManager {
 };
 
 // The work of the resource heaps' free-memory callbacks: false when the manager's cache is empty;
-// otherwise frees cached resources (MakeSpace) until one call frees nothing or three times `size` has
-// been freed, and answers true so that the allocation is tried again.
+// otherwise frees cached resources (MakeSpace) until one call frees nothing or three times `size`
+// has been freed, and answers true so that the allocation is tried again.
 bool FreeMemory(uint32_t size, EResourceManager* manager);

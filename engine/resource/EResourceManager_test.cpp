@@ -262,7 +262,8 @@ TEST_F(ResourceManagerTest, AlreadyLoadedReferenceMovesTheGivenFileAlong) {
     manager.Init("testres");
     EResource* alpha = manager.AddRef("ALPHA", nullptr, 0);
     EFile* file = nullptr;
-    ASSERT_TRUE(_zemFileSys.Create(file, "DATA/TESTRES.ARC", "rb", EFile::kDeviceAny, EFile::kAccessAny, 0, 0));
+    ASSERT_TRUE(_zemFileSys.Create(file, "DATA/TESTRES.ARC", "rb", EFile::kDeviceAny,
+                                   EFile::kAccessAny, 0, 0));
     file->Seek(10, EFile::kSeekStart);
     EXPECT_EQ(manager.AddRef(Id("ALPHA"), file, 24), alpha);
     EXPECT_EQ(file->Tell(), 34u);
@@ -294,7 +295,9 @@ TEST_F(ResourceManagerTest, ReadWithoutAnArchiveReportsNothingRead) {
     _pResLoader->FlushCommandQueue();
     EXPECT_TRUE(result.done);
     EXPECT_EQ(result.count, 0u);
-    EXPECT_EQ(_pResLoader->ReadData(static_cast<EFile*>(nullptr), buffer.data(), 0, 40, true, nullptr), 0u);
+    EXPECT_EQ(
+        _pResLoader->ReadData(static_cast<EFile*>(nullptr), buffer.data(), 0, 40, true, nullptr),
+        0u);
     EXPECT_EQ(buffer[0], 0xEE);
 
     // With an archive the bytes arrive: the header's version word of the first resource.
@@ -337,8 +340,8 @@ TEST_F(ResourceManagerTest, InitTakesIdAndCapacityFromTheTypeTable) {
   EXPECT_EQ(status, 0);
 }
 
-// A second object under a loaded id is not entered: it stays the caller's, unmanaged, and the loaded
-// resource is untouched.
+// A second object under a loaded id is not entered: it stays the caller's, unmanaged, and the
+// loaded resource is untouched.
 TEST_F(ResourceManagerTest, AddResourceKeepsTheFirstObjectOfAnId) {
   int status = RunWithLoader([&] {
     TestResourceManager manager;
@@ -377,7 +380,8 @@ TEST_F(ResourceManagerTest, AddRefAllLoadsTheIndexInArchiveOrder) {
     EXPECT_EQ(TestResource::s_live, 3);
     manager.AddDelRefAll();
     EXPECT_EQ(TestResource::s_live, 3) << "each stays with its first reference";
-    for (const char* name : {"ZULU", "ALPHA", "MIKE"}) manager.DelRef(name, EResourceManager::kDelRefNormal);
+    for (const char* name : {"ZULU", "ALPHA", "MIKE"})
+      manager.DelRef(name, EResourceManager::kDelRefNormal);
     EXPECT_EQ(TestResource::s_live, 0);
     manager.AddDelRefAll();
     EXPECT_EQ(TestResource::s_live, 0) << "loaded and released again";

@@ -1,6 +1,6 @@
 // The id map of a resource manager: a sorted array from resource id to resource (ascending unsigned
-// ids, no duplicates), searched by halving on every reference. It has no lock of its own: every caller
-// holds the owning manager's lock.
+// ids, no duplicates), searched by halving on every reference. It has no lock of its own: every
+// caller holds the owning manager's lock.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +30,8 @@ class EResourceMap {
   // Enters the pair, growing by half when full (or, when growing fails, having the manager free
   // unreferenced resources). False when the id is already there or no room can be made (a map
   // emptied by RemoveAll has no room until its capacity is set again).
-  bool Insert(EResourceManager* manager, uint32_t id, EResource* resource, const char* name = nullptr);
+  bool Insert(EResourceManager* manager, uint32_t id, EResource* resource,
+              const char* name = nullptr);
   // Takes the id out and clears its resource's owner. False when absent.
   bool Remove(uint32_t id);
   // Frees the array (not the resources) and zeroes everything.

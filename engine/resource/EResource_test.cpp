@@ -74,7 +74,8 @@ TEST(EResourceTest, StreamsCarryTheNameOnlyInVersionZero) {
   std::vector<uint8_t> bytes;
   for (uint32_t i = 0; i < out.GetPos(); ++i) bytes.push_back(out[i]);
   const std::string text(bytes.begin(), bytes.end());
-  EXPECT_NE(text.find(std::string("N/A\0\xB7", 5)), std::string::npos) << "the name, then the separator";
+  EXPECT_NE(text.find(std::string("N/A\0\xB7", 5)), std::string::npos)
+      << "the name, then the separator";
 
   EMemoryReadStream in(bytes.data(), static_cast<uint32_t>(bytes.size()));
   EStorable* copy = nullptr;

@@ -1,6 +1,6 @@
-// The engine's shared scratch buffer, lent to one user at a time. The size comes from the application
-// (EApp::GetScratchBuffSize); with a size of 0 there is no buffer. No lock: its users call it from one
-// thread at a time.
+// The engine's shared scratch buffer, lent to one user at a time. The size comes from the
+// application (EApp::GetScratchBuffSize); with a size of 0 there is no buffer. No lock: its users
+// call it from one thread at a time.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +26,8 @@ class EScratchBuffMan {
   EScratchBuffMan(const EScratchBuffMan&) = delete;
   EScratchBuffMan& operator=(const EScratchBuffMan&) = delete;
 
-  // Allocates the buffer (MainHeap, 16-byte aligned) when there is none and the application asks for
-  // a size.
+  // Allocates the buffer (MainHeap, 16-byte aligned) when there is none and the application asks
+  // for a size.
   void Init();
   // Makes the user the current one and hands it the buffer (see the codes of AcquireBuffer); the
   // previous user, if another, is not told. The user's answer to the last AcquireBuffer.

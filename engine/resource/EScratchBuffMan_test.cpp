@@ -9,9 +9,11 @@ namespace {
 
 class RecordingUser : public EScratchBuffUser {
  public:
-  explicit RecordingUser(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
+  explicit RecordingUser(std::string name, std::vector<std::string>& log)
+      : m_name(std::move(name)), m_log(log) {}
   bool AcquireBuffer(void* buffer, unsigned int code) override {
-    m_log.push_back(m_name + " acquire " + std::to_string(code) + (buffer != nullptr ? " buffer" : " null"));
+    m_log.push_back(m_name + " acquire " + std::to_string(code) +
+                    (buffer != nullptr ? " buffer" : " null"));
     return code == 1;
   }
   void ReleasedBuffer(EScratchBuffUser* user) override { m_log.push_back(m_name + " released"); }
@@ -40,9 +42,12 @@ TEST(EScratchBuffManTest, UsersAreToldOfEachHandOver) {
   EXPECT_EQ(manager.GetOwnerFile(), nullptr);
   EXPECT_EQ(log, (std::vector<std::string>{
                      "first acquire 1 null",
-                     "first acquire 0 null", "first acquire 2 null", "first acquire 1 null",
+                     "first acquire 0 null",
+                     "first acquire 2 null",
+                     "first acquire 1 null",
                      // The previous user is not told when another takes the buffer.
-                     "second acquire 2 null", "second acquire 1 null",
+                     "second acquire 2 null",
+                     "second acquire 1 null",
                      "second released",
                  }));
 }

@@ -7,7 +7,8 @@ ESocialAnimationSetManager g_socialanimationsetman;
 
 QvHeap* ESocialAnimationSetManager::GetHeap() { return AnimationHeap(); }
 
-EResource* ESocialAnimationSetManager::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+EResource* ESocialAnimationSetManager::AllocateAndLoadResource(EFile* file, unsigned int length,
+                                                               unsigned int id) {
   auto* resource = new ERSocialAnimationSet();
   resource->SetResId(id);
   if (!resource->Load(file, length)) {

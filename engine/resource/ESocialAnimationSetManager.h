@@ -12,8 +12,8 @@ class ESocialAnimationSetManager : public EResourceManager {
   QvHeap* GetHeap() override;
   bool CanCache(EResource* resource) override { return false; }
   using EResourceManager::CanCache;
-  // A new ERSocialAnimationSet with the id, read from the file's current position; null when its body
-  // is damaged.
+  // A new ERSocialAnimationSet with the id, read from the file's current position; null when its
+  // body is damaged.
   EResource* AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) override;
 };
 

@@ -7,7 +7,8 @@ ESoundEventManager g_soundeventman;
 
 QvHeap* ESoundEventManager::GetHeap() { return AudioHeap(); }
 
-EResource* ESoundEventManager::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+EResource* ESoundEventManager::AllocateAndLoadResource(EFile* file, unsigned int length,
+                                                       unsigned int id) {
   auto* resource = new ERSoundEvent();
   resource->SetResId(id);
   if (!resource->Load(file, length)) {

@@ -4,7 +4,8 @@
 
 ESoundTrackDataManager g_soundtrackdataman;
 
-EResource* ESoundTrackDataManager::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+EResource* ESoundTrackDataManager::AllocateAndLoadResource(EFile* file, unsigned int length,
+                                                           unsigned int id) {
   auto* resource = new ERSoundTrackData();
   resource->SetResId(id);
   if (!resource->Load(file, length)) {

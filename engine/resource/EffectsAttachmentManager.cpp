@@ -7,7 +7,8 @@ EffectsAttachmentManager g_effectsAttachmentMan;
 
 QvHeap* EffectsAttachmentManager::GetHeap() { return ResourceHeap(); }
 
-EResource* EffectsAttachmentManager::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+EResource* EffectsAttachmentManager::AllocateAndLoadResource(EFile* file, unsigned int length,
+                                                             unsigned int id) {
   auto* resource = new REffectsAttachment();
   resource->SetResId(id);
   if (!resource->Load(file, length)) {

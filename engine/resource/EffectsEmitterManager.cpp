@@ -4,7 +4,8 @@
 
 EffectsEmitterManager g_effectsEmitterMan;
 
-EResource* EffectsEmitterManager::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+EResource* EffectsEmitterManager::AllocateAndLoadResource(EFile* file, unsigned int length,
+                                                          unsigned int id) {
   auto* resource = new REffectsEmitter();
   resource->SetResId(id);
   resource->Load(file, length);

@@ -4,7 +4,8 @@
 
 EffectsSequencerManager g_effectsSequencerMan;
 
-EResource* EffectsSequencerManager::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+EResource* EffectsSequencerManager::AllocateAndLoadResource(EFile* file, unsigned int length,
+                                                            unsigned int id) {
   auto* resource = new REffectsSequencer();
   resource->SetResId(id);
   resource->Load(file);

@@ -9,7 +9,6 @@ class EffectsSequencerManager : public EResourceManager {
   EffectsSequencerManager() = default;
   ~EffectsSequencerManager() override = default;
 
-
   // A new REffectsSequencer with the id; only its header is read.
   EResource* AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) override;
 };

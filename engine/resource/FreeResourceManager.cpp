@@ -59,7 +59,8 @@ uint32_t FreeResourceManager::MakeSpaceExceptInThisHeap(QvHeap* heap, int n) {
       continue;
     }
     chosen[chosenCount++] = item;
-    if (EResourceManager* owner = item->GetOwner()) owner->GetResourceMap().Remove(item->GetResId());
+    if (EResourceManager* owner = item->GetOwner())
+      owner->GetResourceMap().Remove(item->GetResId());
     ++i;
   }
   for (int j = k; j < m_count; ++j) m_items[j - k] = m_items[j];

@@ -1,6 +1,6 @@
 // The unreferenced-resource cache of a resource manager: resources that have no reference but stay
-// loaded until memory is needed, in the order they were added (at most 800). MakeSpace frees the oldest
-// ones. Lock order: the manager's lock, then the cache's own.
+// loaded until memory is needed, in the order they were added (at most 800). MakeSpace frees the
+// oldest ones. Lock order: the manager's lock, then the cache's own.
 #pragma once
 
 #include <atomic>
@@ -29,8 +29,8 @@ class FreeResourceManager {
   // Binds the cache to its manager's lock; without one the cache is not usable.
   void SetManagerLock(EThreadMutex* lock) { m_managerLock = lock; }
 
-  // Appends the resource; when the cache is full even after MakeSpace(5), the resource is deleted at
-  // once instead.
+  // Appends the resource; when the cache is full even after MakeSpace(5), the resource is deleted
+  // at once instead.
   void AddItem(EResource* resource);
   // True when the resource was found and taken out; the rest keep their order.
   bool RemoveItem(EResource* resource);

@@ -7,7 +7,9 @@
 
 HDDThread g_hddThread;
 
-HDDThread::HDDThread() : m_arcs{}, m_flags{false, true, false} { std::memset(m_records, 0, sizeof m_records); }
+HDDThread::HDDThread() : m_arcs{}, m_flags{false, true, false} {
+  std::memset(m_records, 0, sizeof m_records);
+}
 
 int HDDThread::GetArcIndex(const char* name) const {
   if (name == nullptr) return -1;

@@ -1,6 +1,6 @@
-// The disk-cache thread: a table of up to 32 archives for which a copy on a development hard disk is
-// current, asked by the resource managers before they open an archive. Its thread is never given work
-// and nothing fills the table on this console, so every archive comes from the disc.
+// The disk-cache thread: a table of up to 32 archives for which a copy on a development hard disk
+// is current, asked by the resource managers before they open an archive. Its thread is never given
+// work and nothing fills the table on this console, so every archive comes from the disc.
 #pragma once
 
 #include <cstdint>

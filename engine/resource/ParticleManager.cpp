@@ -4,7 +4,8 @@
 
 ParticleManager _particleman;
 
-EResource* ParticleManager::AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) {
+EResource* ParticleManager::AllocateAndLoadResource(EFile* file, unsigned int length,
+                                                    unsigned int id) {
   auto* resource = new RParticle();
   resource->SetResId(id);
   if (!resource->Load(file, length)) {

@@ -42,9 +42,9 @@ class REffectsAttachment : public EResource {
   ~REffectsAttachment() override = default;
   ERESOURCE_DECLARE_TYPE(REffectsAttachment)
 
-  // Reads the header and the nodes, of the current or the old version. A header of neither leaves the
-  // attachment as it was (true); nodes that cannot be read whole leave it empty (false).
-  // A body past the resource's `length` bytes (0: not known) is damaged.
+  // Reads the header and the nodes, of the current or the old version. A header of neither leaves
+  // the attachment as it was (true); nodes that cannot be read whole leave it empty (false). A body
+  // past the resource's `length` bytes (0: not known) is damaged.
   bool Load(EFile* file, unsigned int length = 0);
   void Load(EFile& file) override { Load(&file); }
   // Reads an old file: nodes of 32 bytes, each converted (N0, N1 from old bytes 12 and 13, N2 0, N3

@@ -83,15 +83,16 @@ void REffectsEmitter::OldLoad(EFile* file, unsigned int length) {
   AddRefSubResources();
 }
 
-void REffectsEmitter::CopyV1EmitterInitData(Effects::FastParticleEmitterInitData& to, const uint8_t* old) {
+void REffectsEmitter::CopyV1EmitterInitData(Effects::FastParticleEmitterInitData& to,
+                                            const uint8_t* old) {
   // (current offset, old offset, width); every field is copied as its big-endian bytes.
   static const struct {
     uint16_t to, from, width;
   } kFields[] = {
-      {0, 0, 92},     {92, 96, 4},    {96, 100, 2},   {98, 102, 2},   {100, 104, 4},  {104, 108, 4},
-      {108, 124, 4},  {112, 112, 12}, {124, 140, 4},  {128, 128, 12}, {140, 156, 4},  {144, 144, 12},
-      {156, 160, 4},  {160, 176, 4},  {164, 180, 4},  {168, 184, 4},  {172, 188, 4},  {176, 164, 4},
-      {180, 173, 1},  {181, 174, 1},  {184, 192, 4},
+      {0, 0, 92},    {92, 96, 4},    {96, 100, 2},  {98, 102, 2},   {100, 104, 4}, {104, 108, 4},
+      {108, 124, 4}, {112, 112, 12}, {124, 140, 4}, {128, 128, 12}, {140, 156, 4}, {144, 144, 12},
+      {156, 160, 4}, {160, 176, 4},  {164, 180, 4}, {168, 184, 4},  {172, 188, 4}, {176, 164, 4},
+      {180, 173, 1}, {181, 174, 1},  {184, 192, 4},
   };
   uint8_t* bytes = reinterpret_cast<uint8_t*>(&to);
   for (const auto& f : kFields) std::memcpy(bytes + f.to, old + f.from, f.width);

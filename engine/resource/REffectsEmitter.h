@@ -1,11 +1,11 @@
-// An effects emitter ("effectsEmitters"): 144 bytes of emitter data and the emitter's initialisation
-// record, kept as read (big-endian) for the particle system, and the texture the record names, which
-// is referenced while the emitter holds its data.
+// An effects emitter ("effectsEmitters"): 144 bytes of emitter data and the emitter's
+// initialisation record, kept as read (big-endian) for the particle system, and the texture the
+// record names, which is referenced while the emitter holds its data.
 //
 // Body after the resource file header (type "EEMT"): versions 2 to 4, the emitter data and the
 // 208-byte init record in one block (version 2 files get the init record's float at 192 cleared);
-// version 1, the emitter data and an older init record, converted field by field into a record of its
-// own.
+// version 1, the emitter data and an older init record, converted field by field into a record of
+// its own.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,8 @@ class REffectsEmitter : public EResource {
   static constexpr uint32_t kOldVersion = 1;
   static constexpr uint32_t kEmitterDataSize = 144;
   // The block is never smaller than the emitter data and a whole init record.
-  static constexpr uint32_t kMinBlockSize = kEmitterDataSize + Effects::FastParticleEmitterInitData::kSize;
+  static constexpr uint32_t kMinBlockSize =
+      kEmitterDataSize + Effects::FastParticleEmitterInitData::kSize;
   // The old init record's fields reach byte 196.
   static constexpr uint32_t kOldInitSize = 196;
 

@@ -35,7 +35,8 @@ EffectsEmitterFile Emitter(uint32_t version, uint32_t textureId, float value192)
   e.version = version;
   e.emitterData.resize(144);
   for (size_t i = 0; i < 144; ++i) e.emitterData[i] = uint8_t(200 + i);
-  e.initRecord = version == 1 ? MakeOldEmitterInitRecord(textureId) : MakeEmitterInitRecord(textureId, value192);
+  e.initRecord = version == 1 ? MakeOldEmitterInitRecord(textureId)
+                              : MakeEmitterInitRecord(textureId, value192);
   return e;
 }
 
@@ -45,7 +46,8 @@ class EffectsTest : public ::testing::Test {
 };
 
 TEST_F(EffectsTest, AttachmentsOfBothVersions) {
-  EffectsAttachmentFile current{"glow", 3, {{1, 2, 0x0304, 0x05060708}, {9, 10, 11, 12}, {0, 0, 0, 0xFFFFFFFF}}, {}};
+  EffectsAttachmentFile current{
+      "glow", 3, {{1, 2, 0x0304, 0x05060708}, {9, 10, 11, 12}, {0, 0, 0, 0xFFFFFFFF}}, {}};
   REffectsAttachment a;
   ASSERT_TRUE(a.Load(m_disc.Open(WriteEffectsAttachmentFile(current))));
   ASSERT_EQ(3, a.GetNodes().GetSize());  // size 24
@@ -101,7 +103,8 @@ TEST_F(EffectsTest, EachEmitterVersionLoadsOrConverts) {
     if (version == 1) {
       // Converted into a record of its own.
       EXPECT_NE(e.GetBlock() + 144, init);
-      EXPECT_EQ(REffectsEmitter::kOwnInitAllocation, e.GetFlags() & REffectsEmitter::kOwnInitAllocation);
+      EXPECT_EQ(REffectsEmitter::kOwnInitAllocation,
+                e.GetFlags() & REffectsEmitter::kOwnInitAllocation);
       EXPECT_EQ(0.0f, e.GetInitData()->value192.Get());
     } else {
       EXPECT_EQ(e.GetBlock() + 144, init);
@@ -121,11 +124,12 @@ TEST_F(EffectsTest, OldInitRecordsConvertFieldByField) {
   const uint8_t* to = reinterpret_cast<const uint8_t*>(&record);
   const struct {
     int to, from, width;
-  } fields[] = {{0, 0, 92},     {92, 96, 4},    {96, 100, 2},   {98, 102, 2},   {100, 104, 4},  {104, 108, 4},
-                {108, 124, 4},  {112, 112, 12}, {124, 140, 4},  {128, 128, 12}, {140, 156, 4},  {144, 144, 12},
-                {156, 160, 4},  {160, 176, 4},  {164, 180, 4},  {168, 184, 4},  {172, 188, 4},  {176, 164, 4},
-                {180, 173, 1},  {181, 174, 1}};
-  for (const auto& f : fields) EXPECT_EQ(0, std::memcmp(to + f.to, old.data() + f.from, size_t(f.width))) << f.to;
+  } fields[] = {{0, 0, 92},    {92, 96, 4},    {96, 100, 2},   {98, 102, 2},  {100, 104, 4},
+                {104, 108, 4}, {108, 124, 4},  {112, 112, 12}, {124, 140, 4}, {128, 128, 12},
+                {140, 156, 4}, {144, 144, 12}, {156, 160, 4},  {160, 176, 4}, {164, 180, 4},
+                {168, 184, 4}, {172, 188, 4},  {176, 164, 4},  {180, 173, 1}, {181, 174, 1}};
+  for (const auto& f : fields)
+    EXPECT_EQ(0, std::memcmp(to + f.to, old.data() + f.from, size_t(f.width))) << f.to;
   EXPECT_EQ(0x11223344u, record.textureId.Get());
   EXPECT_EQ(0.0f, record.value192.Get());
   // Bytes the old record has no field for are left as they were.
@@ -161,11 +165,11 @@ TEST_F(EffectsTest, EmittersHoldTheirTextureFromTheArchives) {
   const uint32_t texture = EResourceManager::CalcId("SPARK_TEX");
   m_disc.AddType("textures", {{"SPARK_TEX", TextureFile("SPARK_TEX")}});
   m_disc.AddType("effectsEmitters", {{"NEW", WriteEffectsEmitterFile(Emitter(4, texture, 1.0f))},
-                                    {"OLD", WriteEffectsEmitterFile(Emitter(1, texture, 0.0f))},
-                                    {"BARE", WriteEffectsEmitterFile(Emitter(2, 0, 1.0f))}});
+                                     {"OLD", WriteEffectsEmitterFile(Emitter(1, texture, 0.0f))},
+                                     {"BARE", WriteEffectsEmitterFile(Emitter(2, 0, 1.0f))}});
   m_disc.AddType("effectsSequencers", {{"SEQ", WriteEffectsSequencerFile("SEQ", {1, 2, 3})}});
   m_disc.AddType("effectsAttachments",
-                {{"ATT", WriteEffectsAttachmentFile({"ATT", 3, {{1, 1, 1, 1}}, {}})}});
+                 {{"ATT", WriteEffectsAttachmentFile({"ATT", 3, {{1, 1, 1, 1}}, {}})}});
   ASSERT_TRUE(m_disc.WriteIndex());
   const int status = restest::RunWithLoader([&] {
     restest::ManagerScope textures(_textureman, "textures");

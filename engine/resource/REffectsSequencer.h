@@ -1,5 +1,5 @@
-// An effects sequencer ("effectsSequencers"): only its header is read; it holds no data and no other
-// resources.
+// An effects sequencer ("effectsSequencers"): only its header is read; it holds no data and no
+// other resources.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,8 @@ class REffectsSequencer : public EResource {
   ~REffectsSequencer() override = default;
   ERESOURCE_DECLARE_TYPE(REffectsSequencer)
 
-  // Releases its sub-resources (it has none), then reads the header (name and size); the body is not
-  // read.
+  // Releases its sub-resources (it has none), then reads the header (name and size); the body is
+  // not read.
   void Load(EFile* file);
   void Load(EFile& file) override { Load(&file); }
   void Refresh(EFile* file) override;

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "base/ByteOrder.h"
 #include "base/EString.h"
 #include "base/Sscanf.h"
-#include "base/ByteOrder.h"
 #include "base/file/EFile.h"
 #include "base/memory/QvHeap.h"
 #include "base/stream/EDataHeader.h"
@@ -117,8 +117,10 @@ bool RParticle::Load(EFile* file, unsigned int length) {
 }
 
 void RParticle::WriteBack(bool idText) {
-  for (int i = 0; i < m_count; ++i) SetWord(RecordOffset(i), m_slots[i] != nullptr ? m_slots[i]->GetResId() : 0);
-  if (idText && m_count > 0) SetWord(kIdTextOffset, m_slots[0] != nullptr ? m_slots[0]->GetResId() : 0);
+  for (int i = 0; i < m_count; ++i)
+    SetWord(RecordOffset(i), m_slots[i] != nullptr ? m_slots[i]->GetResId() : 0);
+  if (idText && m_count > 0)
+    SetWord(kIdTextOffset, m_slots[0] != nullptr ? m_slots[0]->GetResId() : 0);
 }
 
 void RParticle::DelRefSubResources() {
@@ -137,7 +139,8 @@ void RParticle::AddRefSubResources() {
   if ((flags & kOneModel) != 0) {
     m_slots[0] = _modelman.AddRef(WordAt(RecordOffset(0)), nullptr, 0);
   } else if ((flags & kSeveralModels) != 0) {
-    for (int i = 0; i < m_count; ++i) m_slots[i] = _modelman.AddRef(WordAt(RecordOffset(i)), nullptr, 0);
+    for (int i = 0; i < m_count; ++i)
+      m_slots[i] = _modelman.AddRef(WordAt(RecordOffset(i)), nullptr, 0);
   } else {
     m_slots[0] = _shaderman.AddRef(WordAt(RecordOffset(0)), nullptr, 0);
   }
@@ -147,8 +150,9 @@ void RParticle::AddRefSubResources() {
 bool RParticle::TryIncrementSubResources() {
   if (m_block == nullptr) return true;
   const uint32_t flags = GetFlags();
-  EResourceManager& manager =
-      (flags & (kOneModel | kSeveralModels)) != 0 ? static_cast<EResourceManager&>(_modelman) : _shaderman;
+  EResourceManager& manager = (flags & (kOneModel | kSeveralModels)) != 0
+                                  ? static_cast<EResourceManager&>(_modelman)
+                                  : _shaderman;
   const int count = (flags & kOneModel) != 0 || (flags & kSeveralModels) == 0 ? 1 : m_count;
   for (int i = 0; i < count; ++i) {
     const uint32_t id = WordAt(RecordOffset(i));

@@ -3,10 +3,10 @@
 //
 // Inside the block: at 220 the id of the shader or single model as decimal text; at 264 the flags
 // (0x200000 one model, 0x2000000 several models, neither a shader); at 360 the model count (several
-// models, at most 8); at 364 + 132 i model record i, which begins with its model's id as decimal text.
-// Once a sub-resource is resolved its word (at 220 and the record's first word) holds the resource's
-// id as a big-endian number, and the resource itself is in the particle's slot of the same index, so
-// that a release and a later revival find the same resources by number.
+// models, at most 8); at 364 + 132 i model record i, which begins with its model's id as decimal
+// text. Once a sub-resource is resolved its word (at 220 and the record's first word) holds the
+// resource's id as a big-endian number, and the resource itself is in the particle's slot of the
+// same index, so that a release and a later revival find the same resources by number.
 //
 // File: the resource file header (type "PART", version 2) and the block (at most 1420 bytes); or,
 // without a header, a 20-byte prefix whose last word is a length T, then T bytes: a zero-terminated

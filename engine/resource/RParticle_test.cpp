@@ -51,7 +51,9 @@ class ParticleTest : public ::testing::Test {
     EXPECT_EQ(0, status);
   }
   uint32_t Word(const RParticle& p, uint32_t offset) { return LoadBE32(p.GetBlock() + offset); }
-  static uint32_t Record(int i) { return RParticle::kModelRecordOffset + RParticle::kModelRecordSize * i; }
+  static uint32_t Record(int i) {
+    return RParticle::kModelRecordOffset + RParticle::kModelRecordSize * i;
+  }
 
   ResourceArchiveTestDisc m_disc;
 };
@@ -170,8 +172,9 @@ TEST_F(ParticleTest, HeaderlessParticlesAndDamagedOnes) {
     for (size_t i = 20; i < nameWithoutEnd.size(); ++i) nameWithoutEnd[i] = 'x';
     ParticleFile headerlessTooBig = headerless;
     headerlessTooBig.blockSize = 1500;
-    const std::vector<uint8_t> bad[] = {WriteParticleFile(oversized), WriteParticleFile(tooManyModels),
-                                        shortHeaderless, nameWithoutEnd, WriteParticleFile(headerlessTooBig)};
+    const std::vector<uint8_t> bad[] = {WriteParticleFile(oversized),
+                                        WriteParticleFile(tooManyModels), shortHeaderless,
+                                        nameWithoutEnd, WriteParticleFile(headerlessTooBig)};
     for (size_t i = 0; i < std::size(bad); ++i) {
       RParticle broken;
       EXPECT_FALSE(broken.Load(m_disc.Open(bad[i]), 0)) << i;

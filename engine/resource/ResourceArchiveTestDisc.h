@@ -1,6 +1,7 @@
-// Test fixture of the animation, sound and effects resource tests of this folder: single files opened
-// from a throw-away disc (positioned after a few unrelated bytes), and archives of any resource type,
-// each entry under a name's id or a given id, with the global index the loader reads.
+// Test fixture of the animation, sound and effects resource tests of this folder: single files
+// opened from a throw-away disc (positioned after a few unrelated bytes), and archives of any
+// resource type, each entry under a name's id or a given id, with the global index the loader
+// reads.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,8 @@ class ResourceArchiveTestDisc {
   static constexpr unsigned int kLead = 7;
 
   struct Entry {
-    Entry(const std::string& name, std::vector<uint8_t> b) : id(EResourceManager::CalcId(name.c_str())), bytes(std::move(b)) {}
+    Entry(const std::string& name, std::vector<uint8_t> b)
+        : id(EResourceManager::CalcId(name.c_str())), bytes(std::move(b)) {}
     Entry(uint32_t i, std::vector<uint8_t> b) : id(i), bytes(std::move(b)) {}
     uint32_t id;
     std::vector<uint8_t> bytes;
@@ -35,7 +37,8 @@ class ResourceArchiveTestDisc {
     all.insert(all.end(), bytes.begin(), bytes.end());
     const std::string name = "file" + std::to_string(m_opened++) + ".bin";
     m_disc.Write(name, all);
-    EFile* file = ENgcFile::Creator(nullptr, name.c_str(), "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
+    EFile* file =
+        ENgcFile::Creator(nullptr, name.c_str(), "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
     file->Seek(kLead, EFile::kSeekStart);
     m_files.push_back(file);
     return file;

@@ -2,11 +2,12 @@
 
 #include <cstring>
 
-#include "base/EString.h"
 #include "base/ByteOrder.h"
+#include "base/EString.h"
 #include "base/file/EFile.h"
 
-ResourceBodyReader::ResourceBodyReader(EFile& file, uint32_t limit) : m_file(file), m_start(file.Tell()) {
+ResourceBodyReader::ResourceBodyReader(EFile& file, uint32_t limit)
+    : m_file(file), m_start(file.Tell()) {
   const uint32_t length = file.GetLength();
   const uint32_t left = m_start < length ? length - m_start : 0;
   m_limit = limit == 0 || limit > left ? left : limit;
@@ -41,7 +42,8 @@ bool ResourceBodyReader::Bytes(void* out, uint32_t n) {
     if (m_consumed < m_bufferStart || at >= m_bufferFill) {
       // Large pieces bypass the buffer.
       if (n - done >= kBufferSize) {
-        if (m_file.Tell() != m_start + m_consumed) m_file.Seek(m_start + m_consumed, EFile::kSeekStart);
+        if (m_file.Tell() != m_start + m_consumed)
+          m_file.Seek(m_start + m_consumed, EFile::kSeekStart);
         const uint32_t got = uint32_t(m_file.Read(to != nullptr ? to + done : nullptr, n - done));
         m_bufferFill = 0;
         if (got != n - done) break;

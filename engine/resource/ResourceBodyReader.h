@@ -1,7 +1,7 @@
 // Reads the big-endian fields of a resource body from a file without ever reading past a limit: the
-// body's size from its file header, the length the loader gives, or the rest of the file. Every count
-// read from the data is checked with CanHold before anything is sized by it, so a damaged or truncated
-// file fails cleanly instead of over-reading or asking for absurd amounts of memory.
+// body's size from its file header, the length the loader gives, or the rest of the file. Every
+// count read from the data is checked with CanHold before anything is sized by it, so a damaged or
+// truncated file fails cleanly instead of over-reading or asking for absurd amounts of memory.
 //
 // Reads go through a small buffer; the failure is sticky (a failed read gives zeros and every later
 // read fails too). When the reader goes away the file is left just after the bytes consumed.
@@ -14,15 +14,15 @@ class EString;
 
 class ResourceBodyReader {
  public:
-  // True when a body of `size` bytes after `headerBytes` bytes of resource file header lies inside the
-  // resource's `length` bytes in its archive (0: no length known). A header whose size runs past its
-  // entry would otherwise read the next resource's bytes.
+  // True when a body of `size` bytes after `headerBytes` bytes of resource file header lies inside
+  // the resource's `length` bytes in its archive (0: no length known). A header whose size runs
+  // past its entry would otherwise read the next resource's bytes.
   static bool FitsEntry(uint32_t headerBytes, uint32_t size, uint32_t length) {
     return length == 0 || uint64_t(headerBytes) + size <= length;
   }
 
-  // Reads from the file's current position, at most `limit` bytes (0: up to the end of the file); the
-  // limit is cut to what the file holds.
+  // Reads from the file's current position, at most `limit` bytes (0: up to the end of the file);
+  // the limit is cut to what the file holds.
   ResourceBodyReader(EFile& file, uint32_t limit);
   ~ResourceBodyReader();
   ResourceBodyReader(const ResourceBodyReader&) = delete;
@@ -37,8 +37,8 @@ class ResourceBodyReader {
   // n words, each turned from big-endian into the host's order.
   bool Words(uint32_t* out, uint32_t n);
   bool Skip(uint32_t n);
-  // Bytes up to and including a zero byte, the text (without the zero) into the string; fails when no
-  // zero comes before the limit.
+  // Bytes up to and including a zero byte, the text (without the zero) into the string; fails when
+  // no zero comes before the limit.
   bool String(EString& text);
 
   // True when count items of itemSize bytes can still be read.

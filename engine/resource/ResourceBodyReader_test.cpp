@@ -17,10 +17,10 @@
 #include "engine/resource/ERSocialAnimationSet.h"
 #include "engine/resource/ERSoundEvent.h"
 #include "engine/resource/ERSoundTrackData.h"
+#include "engine/resource/ESoundTrackDataManager.h"
 #include "engine/resource/REffectsAttachment.h"
 #include "engine/resource/REffectsEmitter.h"
 #include "engine/resource/RParticle.h"
-#include "engine/resource/ESoundTrackDataManager.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
 #include "tools/animation/AnimChannelEncoder.h"
@@ -98,8 +98,9 @@ TEST_F(BodyReaderTest, LargePiecesAndLongStringsCrossTheBuffer) {
   EXPECT_TRUE(ResourceBodyReader::FitsEntry(20, 0xFFFFFFFF, 0));
 }
 
-// Every file type of these resources, cut at every length and with bytes overwritten, loads or fails
-// without reading past its data (the sanitizer build checks every access) and without leaking.
+// Every file type of these resources, cut at every length and with bytes overwritten, loads or
+// fails without reading past its data (the sanitizer build checks every access) and without
+// leaking.
 TEST_F(BodyReaderTest, EveryTypeSurvivesCutsAndCorruption) {
   AnimChannelEncoder enc;
   enc.AddScalar({{0, 0.0f}, {3, 1.0f}}, {8});
@@ -134,22 +135,30 @@ TEST_F(BodyReaderTest, EveryTypeSurvivesCutsAndCorruption) {
     std::function<void(EFile*, uint32_t)> load;
   } types[] = {
       {"animation", WriteAnimationFile(anim), [](EFile* f, uint32_t n) { ERAnim().Load(f, n); }},
-      {"character", WriteCharacterFile(character), [](EFile* f, uint32_t n) { ERCharacter().Load(*f, n); }},
+      {"character", WriteCharacterFile(character),
+       [](EFile* f, uint32_t n) { ERCharacter().Load(*f, n); }},
       {"note track", WriteNoteTrackFile({"n", 4, {{1, 5, "abc"}, {2, 1, ""}}}),
        [](EFile* f, uint32_t n) { ERNoteTracks().Load(f, n); }},
       {"social set", WriteSocialAnimationSetFile({"s", 3, {{1, 2}, {3, 4}}}),
        [](EFile* f, uint32_t n) { ERSocialAnimationSet().Load(f, n); }},
-      {"sound event", WriteSoundEventFile(event), [](EFile* f, uint32_t n) { ERSoundEvent().Load(f, n); }},
-      {"sound track", WriteSoundTrackDataFile("t", {1, 2, 3}), [](EFile* f, uint32_t n) { ERSoundTrackData().Load(f, n); }},
-      {"ambient score", WriteAmbientScoreFile(score), [](EFile* f, uint32_t n) { ERAmbientScore().Load(f, n); }},
+      {"sound event", WriteSoundEventFile(event),
+       [](EFile* f, uint32_t n) { ERSoundEvent().Load(f, n); }},
+      {"sound track", WriteSoundTrackDataFile("t", {1, 2, 3}),
+       [](EFile* f, uint32_t n) { ERSoundTrackData().Load(f, n); }},
+      {"ambient score", WriteAmbientScoreFile(score),
+       [](EFile* f, uint32_t n) { ERAmbientScore().Load(f, n); }},
       {"attachment", WriteEffectsAttachmentFile({"a", 3, {{1, 2, 3, 4}}, {}}),
        [](EFile* f, uint32_t n) { REffectsAttachment().Load(f, n); }},
       {"old attachment", WriteEffectsAttachmentFile(oldAttachment),
        [](EFile* f, uint32_t n) { REffectsAttachment().Load(f, n); }},
-      {"emitter", WriteEffectsEmitterFile(emitter), [](EFile* f, uint32_t n) { REffectsEmitter().Load(f, n); }},
-      {"old emitter", WriteEffectsEmitterFile(oldEmitter), [](EFile* f, uint32_t n) { REffectsEmitter().Load(f, n); }},
-      {"particle", WriteParticleFile(particle), [](EFile* f, uint32_t n) { RParticle().Load(f, n); }},
-      {"headerless particle", WriteParticleFile(headerless), [](EFile* f, uint32_t n) { RParticle().Load(f, n); }},
+      {"emitter", WriteEffectsEmitterFile(emitter),
+       [](EFile* f, uint32_t n) { REffectsEmitter().Load(f, n); }},
+      {"old emitter", WriteEffectsEmitterFile(oldEmitter),
+       [](EFile* f, uint32_t n) { REffectsEmitter().Load(f, n); }},
+      {"particle", WriteParticleFile(particle),
+       [](EFile* f, uint32_t n) { RParticle().Load(f, n); }},
+      {"headerless particle", WriteParticleFile(headerless),
+       [](EFile* f, uint32_t n) { RParticle().Load(f, n); }},
   };
   // Damaged bodies may name sub-resources: the managers they reference run over an empty index, so
   // every such reference is looked up and found missing.

@@ -1,10 +1,11 @@
 // Test fixtures of the resource system, used only by the *_test.cpp files of this folder: a test
-// resource type whose files name other resources it holds, its manager, a data root with a generated
-// index and archive, and a virtual-time run with the loader thread started.
+// resource type whose files name other resources it holds, its manager, a data root with a
+// generated index and archive, and a virtual-time run with the loader thread started.
 //
-// A test resource's file is the resource file header (type "TRES", version 1) and a body of big-endian
-// words: a value, a count, then the ids of the resources it holds. Its manager references those
-// resources (synchronously) once it has read the body; on the loader thread that loads them inline.
+// A test resource's file is the resource file header (type "TRES", version 1) and a body of
+// big-endian words: a value, a count, then the ids of the resources it holds. Its manager
+// references those resources (synchronously) once it has read the body; on the loader thread that
+// loads them inline.
 #pragma once
 
 #include <cstdint>
@@ -131,7 +132,8 @@ class TestDisc {
     for (const Resource& r : resources) {
       std::vector<uint32_t> subIds;
       for (const std::string& s : r.subs) subIds.push_back(EResourceManager::CalcId(s.c_str()));
-      archive.Add(EResourceManager::CalcId(r.name.c_str()), TestResourceFile(r.name, r.value, subIds));
+      archive.Add(EResourceManager::CalcId(r.name.c_str()),
+                  TestResourceFile(r.name, r.value, subIds));
     }
     m_index.AddType(0, typeName, archive.records());
     m_disc.Write(ArchiveWriter::ArchiveName(typeName), archive.bytes());

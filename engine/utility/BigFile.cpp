@@ -5,7 +5,7 @@
 namespace {
 
 constexpr uint32_t kForm1Magic = 0xC0FB;
-constexpr uint32_t kForm2Magic = 0x42494746;  // "BIGF"
+constexpr uint32_t kForm2Magic = 0x42494746;   // "BIGF"
 constexpr uint32_t kForm3Prefix = 0x42494700;  // "BIG" and any fourth byte
 constexpr uint32_t kDebugBlockSize = 8;
 
@@ -79,8 +79,8 @@ struct Entry {
 };
 
 // Walks the directory of a header that lies wholly in its block. An entry is taken while it starts
-// before the header end less the debug block; its fields and its terminated name must lie inside the
-// header, else the walk ends there.
+// before the header end less the debug block; its fields and its terminated name must lie inside
+// the header, else the walk ends there.
 class Walker {
  public:
   Walker(const uint8_t* b, const Layout& l)

@@ -101,8 +101,9 @@ TEST_P(BigFileForms, ListsAndFindsEveryEntryWithoutRegardToCase) {
         int found = -1;
         int foundOffset = 0;
         int foundSize = 0;
-        EXPECT_EQ(BIG_locateentryz(a.data(), a.size(), query.c_str(), &found, &foundOffset, &foundSize),
-                  name)
+        EXPECT_EQ(
+            BIG_locateentryz(a.data(), a.size(), query.c_str(), &found, &foundOffset, &foundSize),
+            name)
             << query;
         EXPECT_EQ(found, static_cast<int>(k));
         EXPECT_EQ(foundOffset, offset);
@@ -145,11 +146,13 @@ TEST_P(BigFileForms, HeaderSizeComesFromTheFirstBytesAloneButEntriesNeedTheWhole
   // nothing is found.
   Block exact(bytes, header);
   EXPECT_EQ(BIG_count(exact.data(), exact.size()), kItems.size());
-  EXPECT_NE(BIG_locateentry(exact.data(), exact.size(), "empty", nullptr, nullptr, nullptr), nullptr);
+  EXPECT_NE(BIG_locateentry(exact.data(), exact.size(), "empty", nullptr, nullptr, nullptr),
+            nullptr);
   Block cut(bytes, header - 1);
   EXPECT_EQ(BIG_count(cut.data(), cut.size()), 0u);
   int offset = 5;
-  EXPECT_EQ(BIG_locateentry(cut.data(), cut.size(), "menu.kel", nullptr, &offset, nullptr), nullptr);
+  EXPECT_EQ(BIG_locateentry(cut.data(), cut.size(), "menu.kel", nullptr, &offset, nullptr),
+            nullptr);
   EXPECT_EQ(offset, 0);
 }
 
@@ -289,7 +292,8 @@ TEST(BigFile, DebugBlockNeedsALetterAndThreeDigits) {
     b[header - 5] = c.b3;
     Block a(b);
     int version = -1;
-    EXPECT_EQ(BIG_debuginfo(a.data(), a.size(), &version, nullptr), c.expected) << c.b0 << c.b1 << c.b2 << c.b3;
+    EXPECT_EQ(BIG_debuginfo(a.data(), a.size(), &version, nullptr), c.expected)
+        << c.b0 << c.b1 << c.b2 << c.b3;
     if (c.expected != 0) {
       EXPECT_EQ(version, (c.b1 - '0') * 100 + (c.b2 - '0') * 10 + (c.b3 - '0'));
     }
@@ -303,8 +307,10 @@ TEST(BigFile, CaseFoldingCompare) {
     int sign;
   };
   const Case cases[] = {
-      {"abc", "ABC", 0},   {"Menu.KEL", "menu.kel", 0}, {"abc", "abd", -1}, {"abd", "ABC", 1},
-      {"ab", "abc", -1},   {"abc", "ab", 1},            {"", "", 0},        {"[", "{", -1},
+      {"abc", "ABC", 0},    {"Menu.KEL", "menu.kel", 0},
+      {"abc", "abd", -1},   {"abd", "ABC", 1},
+      {"ab", "abc", -1},    {"abc", "ab", 1},
+      {"", "", 0},          {"[", "{", -1},
       {"\xC4", "\xE4", -1},  // only A to Z fold
   };
   for (const Case& c : cases) {

@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr int kWindow = 4096;                // N: window size
-constexpr int kMaxMatch = 18;                // F: longest match
-constexpr int kMinMatch = 3;                 // shorter matches are sent as literals
-constexpr int kStart = kWindow - kMaxMatch;  // first write position, 4078
-constexpr int kNil = kWindow;                // "no node" in the match tree
+constexpr int kWindow = 4096;                          // N: window size
+constexpr int kMaxMatch = 18;                          // F: longest match
+constexpr int kMinMatch = 3;                           // shorter matches are sent as literals
+constexpr int kStart = kWindow - kMaxMatch;            // first write position, 4078
+constexpr int kNil = kWindow;                          // "no node" in the match tree
 constexpr int kWindowBytes = kWindow + kMaxMatch - 1;  // the copy past the end lets compares run on
 
 // Output cursor that drops what does not fit and remembers that it did.
@@ -39,8 +39,8 @@ int Result(const Sink& sink, const unsigned char* out) {
 }
 
 // The window and the binary search tree over the strings that start in it. Node numbers are window
-// positions; 4097 to 4352 are the roots, one per first byte; kNil is the empty link (its parent slot
-// is scratch space written by the unlink steps).
+// positions; 4097 to 4352 are the roots, one per first byte; kNil is the empty link (its parent
+// slot is scratch space written by the unlink steps).
 struct EncodeWork {
   uint8_t window[kWindowBytes];
   uint16_t left[kWindow + 1];

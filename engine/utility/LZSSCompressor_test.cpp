@@ -38,8 +38,12 @@ Coded Call(Fn fn, const Bytes& in, size_t capacity) {
   return {r, buffer};
 }
 
-Coded Encode(const Bytes& in, size_t capacity) { return Call(LZSSCompressor::Encode, in, capacity); }
-Coded Decode(const Bytes& in, size_t capacity) { return Call(LZSSCompressor::Decode, in, capacity); }
+Coded Encode(const Bytes& in, size_t capacity) {
+  return Call(LZSSCompressor::Encode, in, capacity);
+}
+Coded Decode(const Bytes& in, size_t capacity) {
+  return Call(LZSSCompressor::Decode, in, capacity);
+}
 
 // The largest stream an input can give: every item a literal, one flag byte for every eight.
 size_t WorstCase(size_t n) { return n + (n + 7) / 8; }
@@ -61,7 +65,8 @@ Bytes RandomBytes(size_t n, uint32_t seed) {
 Bytes SaveLike(size_t n, uint32_t seed) {
   std::mt19937 rng(seed);
   Bytes b;
-  const std::string words[] = {"Tuk ", "household ", "career ", "need:hunger ", "mood=happy ", "\n"};
+  const std::string words[] = {"Tuk ",         "household ",  "career ",
+                               "need:hunger ", "mood=happy ", "\n"};
   while (b.size() < n) {
     switch (rng() % 4) {
       case 0:  // a run of zeros or of one byte
@@ -109,10 +114,9 @@ TEST(LZSSCompressor, GoldenStreams) {
        {0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 0x01, 9}},
       // Position 0xFFF, length 18: reads window[4095] (the 18th literal), wraps to window[0] and
       // window[1] (the 19th and 20th), then the bytes the match itself writes from window[2] on.
-      {"match across the window's end",
-       plainWrapped,
-       {0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 0xFF, 9, 10, 11, 12, 13, 14, 15, 16, 0x0F, 17, 18, 19, 20, 0xFF,
-        0xFF}},
+      {"match across the window's end", plainWrapped, {0xFF, 1,  2,  3,  4,  5,    6,   7,  8,
+                                                       0xFF, 9,  10, 11, 12, 13,   14,  15, 16,
+                                                       0x0F, 17, 18, 19, 20, 0xFF, 0xFF}},
       // A match into the zero-filled window before anything was written.
       {"match of the initial zeros", Bytes(5, 0), {0x00, 0x00, 0x02}},
   };
@@ -148,8 +152,8 @@ TEST(LZSSCompressor, StreamsCutShortGiveTheCompletedItems) {
     size_t length;
     std::string plain;
   };
-  const Case cases[] = {{0, ""},     {1, ""},         {2, "a"},         {3, "a"},
-                        {4, "aaaa"}, {5, "aaaab"},    {6, "aaaab"}};
+  const Case cases[] = {{0, ""},     {1, ""},      {2, "a"},    {3, "a"},
+                        {4, "aaaa"}, {5, "aaaab"}, {6, "aaaab"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     Bytes in(stream.begin(), stream.begin() + static_cast<long>(std::min(c.length, stream.size())));
@@ -175,7 +179,8 @@ TEST(LZSSCompressor, RoundTripsKeepEveryByte) {
                            out.resize(n);
                            return out;
                          }}};
-  const size_t sizes[] = {1, 2, 3, 17, 18, 19, 100, 4077, 4078, 4095, 4096, 4097, 4114, 10000, 70000};
+  const size_t sizes[] = {1,    2,    3,    17,   18,   19,    100,  4077,
+                          4078, 4095, 4096, 4097, 4114, 10000, 70000};
   for (const Case& k : kinds) {
     for (size_t n : sizes) {
       SCOPED_TRACE(std::string(k.kind) + " " + std::to_string(n));

@@ -12,7 +12,8 @@ void LineFade::Setup(const EVec3& start, const EVec3& end) {
   m_end = end;
   m_interest = end;
   m_dir = end - start;
-  for (int i = 0; i < 3; ++i) m_invDir[i] = std::fabs(m_dir[i]) > 0.000005f ? 1.0f / m_dir[i] : 10000.0f;
+  for (int i = 0; i < 3; ++i)
+    m_invDir[i] = std::fabs(m_dir[i]) > 0.000005f ? 1.0f / m_dir[i] : 10000.0f;
   if (!m_enabled) {
     m_invDir.Set(10000.0f);
     m_interest.x = -10000.0f;

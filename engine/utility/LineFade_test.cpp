@@ -51,8 +51,8 @@ TEST(LineFade, FlatComponentsUseTheLargeInverse) {
 TEST(LineFade, InterestPointAndDisabling) {
   LineFade f;
   f.Setup(EVec3(0, -10, 5), EVec3(2, 3, 0.5f));
-  EXPECT_TRUE(f.IsInterestPointInside2D(Box(1, 2, 10, 3, 4, 20)));   // height does not count
-  EXPECT_FALSE(f.IsInterestPointInside2D(Box(2, 2, 0, 3, 4, 1)));    // strictly inside only
+  EXPECT_TRUE(f.IsInterestPointInside2D(Box(1, 2, 10, 3, 4, 20)));  // height does not count
+  EXPECT_FALSE(f.IsInterestPointInside2D(Box(2, 2, 0, 3, 4, 1)));   // strictly inside only
   EXPECT_TRUE(f.IsLineIntersected(Box(0, -5, 0, 2, -4, 4)));
 
   f.SetEnabled(false);  // sets the stored segment up again

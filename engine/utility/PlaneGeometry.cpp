@@ -8,7 +8,9 @@ bool IsOnRightOf(EVec2 p, EVec2 a, EVec2 b) {
 
 namespace {
 
-EVec2 Rotated(const EVec2& v, float s, float c) { return EVec2(v.x * c - v.y * s, v.y * c + v.x * s); }
+EVec2 Rotated(const EVec2& v, float s, float c) {
+  return EVec2(v.x * c - v.y * s, v.y * c + v.x * s);
+}
 
 }  // namespace
 

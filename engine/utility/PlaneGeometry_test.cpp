@@ -10,14 +10,15 @@ TEST(PlaneGeometry, IsOnRightOf) {
     bool right;
   };
   const Case cases[] = {
-      {EVec2(1.0f, -1.0f), EVec2(0.0f, 0.0f), EVec2(2.0f, 0.0f), true},   // below a line going +x
+      {EVec2(1.0f, -1.0f), EVec2(0.0f, 0.0f), EVec2(2.0f, 0.0f), true},  // below a line going +x
       {EVec2(1.0f, 1.0f), EVec2(0.0f, 0.0f), EVec2(2.0f, 0.0f), false},
-      {EVec2(1.0f, 0.0f), EVec2(0.0f, 0.0f), EVec2(2.0f, 0.0f), false},   // on the line
-      {EVec2(1.0f, 1.0f), EVec2(2.0f, 0.0f), EVec2(0.0f, 0.0f), true},    // the reversed line
-      {EVec2(1.0f, 5.0f), EVec2(0.0f, 0.0f), EVec2(0.0f, 3.0f), true},    // right of a line going +y
+      {EVec2(1.0f, 0.0f), EVec2(0.0f, 0.0f), EVec2(2.0f, 0.0f), false},  // on the line
+      {EVec2(1.0f, 1.0f), EVec2(2.0f, 0.0f), EVec2(0.0f, 0.0f), true},   // the reversed line
+      {EVec2(1.0f, 5.0f), EVec2(0.0f, 0.0f), EVec2(0.0f, 3.0f), true},   // right of a line going +y
       {EVec2(-1.0f, 5.0f), EVec2(0.0f, 0.0f), EVec2(0.0f, 3.0f), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.right, IsOnRightOf(c.p, c.a, c.b)) << c.p.x << "," << c.p.y;
+  for (const Case& c : cases)
+    EXPECT_EQ(c.right, IsOnRightOf(c.p, c.a, c.b)) << c.p.x << "," << c.p.y;
 }
 
 TEST(PlaneGeometry, IsRectTouchingArc) {
@@ -38,14 +39,15 @@ TEST(PlaneGeometry, IsRectTouchingArc) {
       {"straddling the left edge", EVec2(2.0f, 1.0f), EVec2(3.0f, 3.0f), true},
       {"wide across the arc", EVec2(2.0f, -10.0f), EVec2(3.0f, 10.0f), true},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.touching, IsRectTouchingArc(centre, ahead, quarter, c.mn, c.mx)) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(c.touching, IsRectTouchingArc(centre, ahead, quarter, c.mn, c.mx)) << c.name;
   // A narrower arc misses the rectangle that straddled the wider one's edge.
   EXPECT_FALSE(IsRectTouchingArc(centre, ahead, 0.1f, EVec2(2.0f, 1.0f), EVec2(3.0f, 3.0f)));
 }
 
 TEST(PlaneGeometry, Log2Down) {
-  const int cases[][2] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {7, 2}, {8, 3},
-                          {1023, 9}, {1024, 10}, {0x7FFFFFFF, 30}};
+  const int cases[][2] = {{0, 0}, {1, 0}, {2, 1},    {3, 1},     {4, 2},
+                          {7, 2}, {8, 3}, {1023, 9}, {1024, 10}, {0x7FFFFFFF, 30}};
   for (const auto& c : cases) EXPECT_EQ(c[1], log2down(c[0])) << c[0];
 }
 

@@ -8,7 +8,8 @@
 
 namespace {
 
-// The camera stands 10 behind and 5 above a 2 x 2 interest area in the plane y = 0, looking along +y.
+// The camera stands 10 behind and 5 above a 2 x 2 interest area in the plane y = 0, looking along
+// +y.
 class PyramidFadeTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -22,7 +22,7 @@ TEST(StringBuffer, AppendCutsAtTheCapacity) {
       {"", "xyz", 2, "xy"},
       {"", "xyz", 0, ""},
       {"abc", nullptr, -1, "abc"},
-      {"abcdefg", "h", -1, "abcdefg"},    // already full
+      {"abcdefg", "h", -1, "abcdefg"},  // already full
       {"", "0123456789", -1, "0123456"},
   };
   for (const Case& c : cases) {
@@ -77,12 +77,8 @@ TEST(StringBuffer, Comparisons) {
   };
   const Case cases[] = {
       {"abcd", 4, -1},  // equal over the shorter length: length - count
-      {"abc", 2, 1},
-      {"abc", 3, 0},
-      {"abd", 3, 'c' - 'd'},
-      {"ABC", 3, 0},
-      {"aBa", 3, 'c' - 'a'},
-      {"[", 1, 'a' - '['},  // only A-Z fold: '[' stays below 'a'
+      {"abc", 2, 1},         {"abc", 3, 0},       {"abd", 3, 'c' - 'd'}, {"ABC", 3, 0},
+      {"aBa", 3, 'c' - 'a'}, {"[", 1, 'a' - '['},  // only A-Z fold: '[' stays below 'a'
   };
   for (const Case& c : cases) EXPECT_EQ(c.result, a.compareNoCase(c.text, c.count)) << c.text;
   b.copy("abc");

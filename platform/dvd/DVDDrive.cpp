@@ -1,9 +1,10 @@
 // The drive: the command queue, reads, the scripted status and its timeline.
 //
 // Reads are plain host reads. Each queued command completes from a host event at interrupt level
-// (OSHostPostEvent), most urgent priority first and first come first served within a priority, unless
-// the scripted status is one in which the console's drive cannot read; then the queue waits for the
-// status to change. All drive state is touched with interrupts disabled, which excludes the events.
+// (OSHostPostEvent), most urgent priority first and first come first served within a priority,
+// unless the scripted status is one in which the console's drive cannot read; then the queue waits
+// for the status to change. All drive state is touched with interrupts disabled, which excludes the
+// events.
 
 #include <unistd.h>
 
@@ -158,7 +159,8 @@ void TimelineEvent(void*) {
     Change* next = nullptr;
     for (Change& c : d.timeline) {
       if (c.applied || c.when > now) continue;
-      if (next == nullptr || c.when < next->when || (c.when == next->when && c.order < next->order)) {
+      if (next == nullptr || c.when < next->when ||
+          (c.when == next->when && c.order < next->order)) {
         next = &c;
       }
     }
@@ -175,7 +177,8 @@ void Arm(const Change& c) {
 
 void CheckRead(const char* call, DVDFileInfo* f, void* addr, int32_t length, int32_t offset,
                int32_t prio) {
-  if (f == nullptr || f->hostFile < 0) OSPanic(__FILE__, __LINE__, "%s: the file is not open", call);
+  if (f == nullptr || f->hostFile < 0)
+    OSPanic(__FILE__, __LINE__, "%s: the file is not open", call);
   if (length < 0 || length % 32 != 0) {
     OSPanic(__FILE__, __LINE__, "%s: length %d is not a multiple of 32", call, length);
   }
@@ -271,7 +274,8 @@ void DVDInit() {
   }
 }
 
-int32_t DVDReadPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t offset, int32_t prio) {
+int32_t DVDReadPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t offset,
+                    int32_t prio) {
   CheckRead("DVDReadPrio", fileInfo, addr, length, offset, prio);
   if (!OSHostIsRunning()) {
     int32_t status;
@@ -285,8 +289,8 @@ int32_t DVDReadPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t o
               status);
     }
     Prepare(fileInfo, addr, length, offset, prio, nullptr, nullptr);
-    Complete(&fileInfo->cb, status == DVD_STATE_FATAL_ERROR ? DVD_RESULT_FATAL_ERROR
-                                                           : Execute(&fileInfo->cb));
+    Complete(&fileInfo->cb,
+             status == DVD_STATE_FATAL_ERROR ? DVD_RESULT_FATAL_ERROR : Execute(&fileInfo->cb));
     return fileInfo->cb.result;
   }
   OSSemaphore done;
@@ -367,7 +371,8 @@ bool DVDHostLoadDriveScript(const char* script, OSTime base, std::string* error)
     }
     changes.emplace_back(ms, status);
   }
-  for (const auto& c : changes) DVDHostScheduleDriveStatus(base + OSMillisecondsToTicks(c.first), c.second);
+  for (const auto& c : changes)
+    DVDHostScheduleDriveStatus(base + OSMillisecondsToTicks(c.first), c.second);
   return true;
 }
 

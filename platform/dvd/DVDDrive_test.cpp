@@ -16,7 +16,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Runs body as the initial thread of a virtual-time run starting at time 0; returns the run's status.
+// Runs body as the initial thread of a virtual-time run starting at time 0; returns the run's
+// status.
 int RunOS(std::function<void()> body) { return ostest::RunBody(std::move(body), 0); }
 
 OSTime Ms(int64_t ms) { return OSMillisecondsToTicks(ms); }
@@ -139,10 +140,10 @@ TEST(DVDDrive, ReadsWaitWhileTheDriveCannotReadAndCompleteOnceItCan) {
     bool holds;
   };
   const Case cases[] = {
-      {DVD_STATE_COVER_CLOSED, true}, {DVD_STATE_NO_DISK, true},  {DVD_STATE_COVER_OPEN, true},
+      {DVD_STATE_COVER_CLOSED, true}, {DVD_STATE_NO_DISK, true},       {DVD_STATE_COVER_OPEN, true},
       {DVD_STATE_WRONG_DISK, true},   {DVD_STATE_MOTOR_STOPPED, true}, {DVD_STATE_PAUSING, true},
-      {DVD_STATE_RETRY, true},        {DVD_STATE_END, false},     {DVD_STATE_BUSY, false},
-      {DVD_STATE_WAITING, false},     {DVD_STATE_IGNORED, false}, {DVD_STATE_CANCELED, false},
+      {DVD_STATE_RETRY, true},        {DVD_STATE_END, false},          {DVD_STATE_BUSY, false},
+      {DVD_STATE_WAITING, false},     {DVD_STATE_IGNORED, false},      {DVD_STATE_CANCELED, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.status);
@@ -259,7 +260,8 @@ TEST(DVDDrive, AReadHeldForeverIsADeadlockOfTheRun) {
 TEST(DVDDrive, ScriptsScheduledBeforeTheRunStartWithDVDInit) {
   DVDTestDisc disc;
   std::string error;
-  ASSERT_TRUE(DVDHostLoadDriveScript("10:cover-open, 30:busy\n40:0 50:no-disc 50:11 60:idle", 0, &error))
+  ASSERT_TRUE(
+      DVDHostLoadDriveScript("10:cover-open, 30:busy\n40:0 50:no-disc 50:11 60:idle", 0, &error))
       << error;
   std::vector<int32_t> seen;
   int status = RunOS([&] {

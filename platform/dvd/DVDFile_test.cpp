@@ -48,7 +48,7 @@ TEST(DVDOpen, ResolvesWithoutRegardToCaseAndNeverLeavesTheRoot) {
       {"data//index.ind", "index"},
       {"./data/./INDEX.ind", "index"},
       {"data/sub/file.bin", "nested"},
-      {"alias", "index"},               // a link that stays inside the root
+      {"alias", "index"},  // a link that stays inside the root
       {"ALIAS", "index"},
       {"../secret.txt", nullptr},
       {"data/../../secret.txt", nullptr},
@@ -85,8 +85,10 @@ TEST(DVDOpen, SeveralCaseMatchesResolveToTheExactOrElseTheFirstName) {
     const char* path;
     const char* content;
   };
-  const Case cases[] = {
-      {"Mixed.txt", "mixed"}, {"MIXED.TXT", "upper"}, {"mixed.TXT", "lower"}, {"mixed.txt", "upper"}};
+  const Case cases[] = {{"Mixed.txt", "mixed"},
+                        {"MIXED.TXT", "upper"},
+                        {"mixed.TXT", "lower"},
+                        {"mixed.txt", "upper"}};
   for (const Case& c : cases) {
     Bytes content;
     ASSERT_TRUE(ReadAll(c.path, content)) << c.path;
@@ -108,14 +110,15 @@ TEST(DVDReadPrio, ReadsInsideAndAcrossTheEndOfAFile) {
     int32_t result;  // bytes from the file, or -1
   };
   const Case cases[] = {
-      {0, 32, 32}, {4, 64, 64}, {64, 64, 36}, {96, 32, 4}, {100, 32, -1}, {128, 32, -1}, {0, 0, 0},
-      {200, 0, 0},
+      {0, 32, 32},   {4, 64, 64},   {64, 64, 36}, {96, 32, 4},
+      {100, 32, -1}, {128, 32, -1}, {0, 0, 0},    {200, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.offset) + "+" + std::to_string(c.length));
     DVDTestBuffer buffer(static_cast<size_t>(c.length) + 32);
     EXPECT_EQ(DVDReadPrio(&f, buffer.data(), c.length, c.offset, 2), c.result);
-    EXPECT_EQ(DVDGetCommandBlockStatus(&f.cb), c.result < 0 ? DVD_STATE_FATAL_ERROR : DVD_STATE_END);
+    EXPECT_EQ(DVDGetCommandBlockStatus(&f.cb),
+              c.result < 0 ? DVD_STATE_FATAL_ERROR : DVD_STATE_END);
     if (c.result >= 0) {
       // The file's bytes, zeros for the rest of the length, nothing touched beyond it.
       Bytes expected(file.begin() + c.offset, file.begin() + c.offset + c.result);

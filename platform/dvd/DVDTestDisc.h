@@ -75,11 +75,14 @@ class DVDTestDisc {
 class DVDTestBuffer {
  public:
   explicit DVDTestBuffer(size_t size, uint8_t fill = 0xEE)
-      : m_size(size), m_data(static_cast<uint8_t*>(std::aligned_alloc(32, (size + 31) / 32 * 32 + 32))) {
+      : m_size(size),
+        m_data(static_cast<uint8_t*>(std::aligned_alloc(32, (size + 31) / 32 * 32 + 32))) {
     std::memset(m_data.get(), fill, (size + 31) / 32 * 32 + 32);
   }
   uint8_t* data() { return m_data.get(); }
-  std::vector<uint8_t> bytes(size_t n) const { return std::vector<uint8_t>(m_data.get(), m_data.get() + n); }
+  std::vector<uint8_t> bytes(size_t n) const {
+    return std::vector<uint8_t>(m_data.get(), m_data.get() + n);
+  }
   size_t size() const { return m_size; }
 
  private:

@@ -1,20 +1,21 @@
 // The console's disc as the game calls it: opening files by path, their length, prioritised reads
-// (synchronous, or asynchronous with a callback at interrupt level), command-block and drive status.
-// Our own declarations of the calls the game makes; the host side (data root, scripted drive status)
-// is in platform/dvd/DVDHost.h.
+// (synchronous, or asynchronous with a callback at interrupt level), command-block and drive
+// status. Our own declarations of the calls the game makes; the host side (data root, scripted
+// drive status) is in platform/dvd/DVDHost.h.
 //
 // The disc is a folder on the host, the data root. Paths are taken from the root ("data/index.ind"
-// and "/data/index.ind" name the same file), resolve without regard to case and never leave the root:
+// and "/data/index.ind" name the same file), resolve without regard to case and never leave the
+// root:
 // "..", and symbolic links that lead outside, make a path not found.
 //
 // Rules the console enforces, kept here because the game's buffers are laid out for them: a read's
-// buffer is 32-byte aligned, its length a multiple of 32 and its offset a multiple of 4, its priority
-// 0 (most urgent) to 3, and its command block is not busy with an earlier command. A call that breaks
-// one of them halts the program through OSPanic with a message naming the call.
+// buffer is 32-byte aligned, its length a multiple of 32 and its offset a multiple of 4, its
+// priority 0 (most urgent) to 3, and its command block is not busy with an earlier command. A call
+// that breaks one of them halts the program through OSPanic with a message naming the call.
 //
 // Reads past the end of a file: a read that starts inside the file transfers the bytes up to the
-// file's end, fills the rest of the requested length with zeros and reports the bytes that came from
-// the file; a read that starts at or after the end (with a non-zero length) fails with -1.
+// file's end, fills the rest of the requested length with zeros and reports the bytes that came
+// from the file; a read that starts at or after the end (with a non-zero length) fails with -1.
 #pragma once
 
 #include <cstdint>
@@ -74,17 +75,19 @@ struct DVDFileInfo {
 };
 
 void DVDInit();
-// Opens the file at path on the disc; FALSE when it does not exist (or is not a plain file inside the
-// data root).
+// Opens the file at path on the disc; FALSE when it does not exist (or is not a plain file inside
+// the data root).
 BOOL DVDOpen(const char* fileName, DVDFileInfo* fileInfo);
 // Closes the file. Closing a file whose read is still pending halts through OSPanic.
 BOOL DVDClose(DVDFileInfo* fileInfo);
 inline uint32_t DVDGetLength(const DVDFileInfo* fileInfo) { return fileInfo->length; }
 
 // Reads and waits for the read: the bytes read, or -1. Inside a run the calling thread blocks until
-// the drive completes the read (while the drive reports an error it does not). Outside a run the read
-// happens at once, and a read the drive would hold halts through OSPanic (nothing could ever clear it).
-int32_t DVDReadPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t offset, int32_t prio);
+// the drive completes the read (while the drive reports an error it does not). Outside a run the
+// read happens at once, and a read the drive would hold halts through OSPanic (nothing could ever
+// clear it).
+int32_t DVDReadPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t offset,
+                    int32_t prio);
 // Queues a read and returns TRUE; the callback runs at interrupt level when the read completes.
 // Needs a run (OSHostRun).
 BOOL DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t offset,
@@ -97,5 +100,6 @@ int32_t DVDGetCommandBlockStatus(const DVDCommandBlock* block);
 // queued, else DVD_STATE_END.
 int32_t DVDGetDriveStatus();
 // With auto fatal messaging on, a fatal drive status shows the console's fatal-error screen, which
-// ends the program (OSPanic). Off (the default), reads then fail with -1. Returns the previous value.
+// ends the program (OSPanic). Off (the default), reads then fail with -1. Returns the previous
+// value.
 BOOL DVDSetAutoFatalMessaging(BOOL enable);

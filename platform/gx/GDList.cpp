@@ -57,7 +57,10 @@ void GDBegin(uint8_t primitive, uint8_t vtxFmt, uint16_t nverts) {
 
 void GDEnd() { Note("GDEnd()"); }
 void GDWrite_u8(uint8_t v) { Put(v); }
-void GDWrite_u16(uint16_t v) { Put(uint8_t(v >> 8)); Put(uint8_t(v)); }
+void GDWrite_u16(uint16_t v) {
+  Put(uint8_t(v >> 8));
+  Put(uint8_t(v));
+}
 void GDWrite_u32(uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) Put(uint8_t(v >> s));
 }

@@ -128,7 +128,7 @@ uint32_t s_metric0 = 0, s_metric1 = 0;
 
 }  // namespace
 
-// ---- Initialisation, FIFO and synchronisation ------------------------------------------------------
+// ---- Initialisation, FIFO and synchronisation ---------------------------------------------------
 
 GXFifoObj* GXInit(void* base, uint32_t size) {
   GXGpu& g = G();
@@ -152,7 +152,8 @@ void GXGetFifoPtrs(const GXFifoObj* fifo, void** readPtr, void** writePtr) {
   G().GetFifoPtrs(fifo, readPtr, writePtr);
 }
 
-void GXGetGPStatus(GXBool* overhi, GXBool* underlo, GXBool* readIdle, GXBool* cmdIdle, GXBool* brkpt) {
+void GXGetGPStatus(GXBool* overhi, GXBool* underlo, GXBool* readIdle, GXBool* cmdIdle,
+                   GXBool* brkpt) {
   Rec("GXGetGPStatus");
   G().FlushPixels();
   if (overhi) *overhi = GX_FALSE;
@@ -199,7 +200,8 @@ void GXSetDrawSync(uint16_t token) {
   s_drawSyncToken = token;
   // Everything sent before the token is drawn by now, so the GPU reaches it at once. Events are
   // posted only for a callback to deliver.
-  if (s_drawSyncCb.load()) OSHostPostEvent(OSGetTime(), &DrawSyncEvent, reinterpret_cast<void*>(uintptr_t(token)));
+  if (s_drawSyncCb.load())
+    OSHostPostEvent(OSGetTime(), &DrawSyncEvent, reinterpret_cast<void*>(uintptr_t(token)));
 }
 
 uint16_t GXReadDrawSync() { return s_drawSyncToken; }
@@ -253,9 +255,11 @@ void GXHostSetStalled(bool stalled) {
   if (s_heldDrawSync.exchange(false)) {
     const uint16_t token = s_heldDrawSyncToken;
     s_drawSyncToken = token;
-    if (s_drawSyncCb.load()) OSHostPostEvent(OSGetTime(), &DrawSyncEvent, reinterpret_cast<void*>(uintptr_t(token)));
+    if (s_drawSyncCb.load())
+      OSHostPostEvent(OSGetTime(), &DrawSyncEvent, reinterpret_cast<void*>(uintptr_t(token)));
   }
-  if (s_heldDrawDone.exchange(false) && s_drawDoneCb.load()) OSHostPostEvent(OSGetTime(), &DrawDoneEvent, nullptr);
+  if (s_heldDrawDone.exchange(false) && s_drawDoneCb.load())
+    OSHostPostEvent(OSGetTime(), &DrawDoneEvent, nullptr);
   InterruptsOff off;
   if (s_breakPtArmed) PostBreakPtEvent();
 }
@@ -280,7 +284,7 @@ void GXReadGPMetric(uint32_t* count0, uint32_t* count1) {
   if (count1) *count1 = 0;
 }
 
-// ---- Vertex formats, arrays and submission ----------------------------------------------------------
+// ---- Vertex formats, arrays and submission ------------------------------------------------------
 
 void GXClearVtxDesc() {
   Rec("GXClearVtxDesc");
@@ -306,37 +310,113 @@ void GXEnd() {
   Rec("GXEnd");
   G().End();
 }
-void GXPosition3f32(float x, float y, float z) { Rec("GXPosition3f32", x, y, z); PutF(x); PutF(y); PutF(z); }
-void GXPosition2f32(float x, float y) { Rec("GXPosition2f32", x, y); PutF(x); PutF(y); }
+void GXPosition3f32(float x, float y, float z) {
+  Rec("GXPosition3f32", x, y, z);
+  PutF(x);
+  PutF(y);
+  PutF(z);
+}
+void GXPosition2f32(float x, float y) {
+  Rec("GXPosition2f32", x, y);
+  PutF(x);
+  PutF(y);
+}
 void GXPosition3s16(int16_t x, int16_t y, int16_t z) {
   Rec("GXPosition3s16", x, y, z);
-  Put16(uint16_t(x)); Put16(uint16_t(y)); Put16(uint16_t(z));
+  Put16(uint16_t(x));
+  Put16(uint16_t(y));
+  Put16(uint16_t(z));
 }
-void GXPosition2s16(int16_t x, int16_t y) { Rec("GXPosition2s16", x, y); Put16(uint16_t(x)); Put16(uint16_t(y)); }
-void GXPosition1x8(uint8_t index) { Rec("GXPosition1x8", index); Put8(index); }
-void GXPosition1x16(uint16_t index) { Rec("GXPosition1x16", index); Put16(index); }
-void GXNormal3f32(float x, float y, float z) { Rec("GXNormal3f32", x, y, z); PutF(x); PutF(y); PutF(z); }
+void GXPosition2s16(int16_t x, int16_t y) {
+  Rec("GXPosition2s16", x, y);
+  Put16(uint16_t(x));
+  Put16(uint16_t(y));
+}
+void GXPosition1x8(uint8_t index) {
+  Rec("GXPosition1x8", index);
+  Put8(index);
+}
+void GXPosition1x16(uint16_t index) {
+  Rec("GXPosition1x16", index);
+  Put16(index);
+}
+void GXNormal3f32(float x, float y, float z) {
+  Rec("GXNormal3f32", x, y, z);
+  PutF(x);
+  PutF(y);
+  PutF(z);
+}
 void GXNormal3s8(int8_t x, int8_t y, int8_t z) {
   Rec("GXNormal3s8", x, y, z);
-  Put8(uint8_t(x)); Put8(uint8_t(y)); Put8(uint8_t(z));
+  Put8(uint8_t(x));
+  Put8(uint8_t(y));
+  Put8(uint8_t(z));
 }
-void GXNormal1x8(uint8_t index) { Rec("GXNormal1x8", index); Put8(index); }
-void GXNormal1x16(uint16_t index) { Rec("GXNormal1x16", index); Put16(index); }
+void GXNormal1x8(uint8_t index) {
+  Rec("GXNormal1x8", index);
+  Put8(index);
+}
+void GXNormal1x16(uint16_t index) {
+  Rec("GXNormal1x16", index);
+  Put16(index);
+}
 void GXColor4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   Rec("GXColor4u8", r, g, b, a);
-  Put8(r); Put8(g); Put8(b); Put8(a);
+  Put8(r);
+  Put8(g);
+  Put8(b);
+  Put8(a);
 }
-void GXColor3u8(uint8_t r, uint8_t g, uint8_t b) { Rec("GXColor3u8", r, g, b); Put8(r); Put8(g); Put8(b); }
-void GXColor1u32(uint32_t rgba) { Rec("GXColor1u32", rgba); Put32(rgba); }
-void GXColor1x8(uint8_t index) { Rec("GXColor1x8", index); Put8(index); }
-void GXColor1x16(uint16_t index) { Rec("GXColor1x16", index); Put16(index); }
-void GXTexCoord2f32(float s, float t) { Rec("GXTexCoord2f32", s, t); PutF(s); PutF(t); }
-void GXTexCoord2s16(int16_t s, int16_t t) { Rec("GXTexCoord2s16", s, t); Put16(uint16_t(s)); Put16(uint16_t(t)); }
-void GXTexCoord2u16(uint16_t s, uint16_t t) { Rec("GXTexCoord2u16", s, t); Put16(s); Put16(t); }
-void GXTexCoord2s8(int8_t s, int8_t t) { Rec("GXTexCoord2s8", s, t); Put8(uint8_t(s)); Put8(uint8_t(t)); }
-void GXTexCoord1x8(uint8_t index) { Rec("GXTexCoord1x8", index); Put8(index); }
-void GXTexCoord1x16(uint16_t index) { Rec("GXTexCoord1x16", index); Put16(index); }
-void GXMatrixIndex1x8(uint8_t index) { Rec("GXMatrixIndex1x8", index); Put8(index); }
+void GXColor3u8(uint8_t r, uint8_t g, uint8_t b) {
+  Rec("GXColor3u8", r, g, b);
+  Put8(r);
+  Put8(g);
+  Put8(b);
+}
+void GXColor1u32(uint32_t rgba) {
+  Rec("GXColor1u32", rgba);
+  Put32(rgba);
+}
+void GXColor1x8(uint8_t index) {
+  Rec("GXColor1x8", index);
+  Put8(index);
+}
+void GXColor1x16(uint16_t index) {
+  Rec("GXColor1x16", index);
+  Put16(index);
+}
+void GXTexCoord2f32(float s, float t) {
+  Rec("GXTexCoord2f32", s, t);
+  PutF(s);
+  PutF(t);
+}
+void GXTexCoord2s16(int16_t s, int16_t t) {
+  Rec("GXTexCoord2s16", s, t);
+  Put16(uint16_t(s));
+  Put16(uint16_t(t));
+}
+void GXTexCoord2u16(uint16_t s, uint16_t t) {
+  Rec("GXTexCoord2u16", s, t);
+  Put16(s);
+  Put16(t);
+}
+void GXTexCoord2s8(int8_t s, int8_t t) {
+  Rec("GXTexCoord2s8", s, t);
+  Put8(uint8_t(s));
+  Put8(uint8_t(t));
+}
+void GXTexCoord1x8(uint8_t index) {
+  Rec("GXTexCoord1x8", index);
+  Put8(index);
+}
+void GXTexCoord1x16(uint16_t index) {
+  Rec("GXTexCoord1x16", index);
+  Put16(index);
+}
+void GXMatrixIndex1x8(uint8_t index) {
+  Rec("GXMatrixIndex1x8", index);
+  Put8(index);
+}
 
 void GXCallDisplayList(const void* list, uint32_t nbytes) {
   Rec("GXCallDisplayList", list, nbytes);
@@ -354,7 +434,7 @@ void GXSetPointSize(uint8_t size, uint32_t texOffsets) {
   G().m_pointSize = float(size) / 6.0f;
 }
 
-// ---- Transform --------------------------------------------------------------------------------------
+// ---- Transform ----------------------------------------------------------------------------------
 
 void GXLoadPosMtxImm(const Mtx m, uint32_t id) {
   Rec("GXLoadPosMtxImm", "mtx", id);
@@ -417,7 +497,7 @@ void GXSetZScaleOffset(float scale, float offset) {
   G().m_xf.SetZScaleOffset(scale, offset);
 }
 
-// ---- Lighting channels -----------------------------------------------------------------------------
+// ---- Lighting channels --------------------------------------------------------------------------
 
 void GXSetNumChans(uint8_t n) {
   Rec("GXSetNumChans", n);
@@ -448,7 +528,7 @@ void GXLoadLightObjImm(const GXLightObj* lt, GXLightID light) {
   if (lt) G().m_xf.Lighting().LoadLight(*lt, light);
 }
 
-// ---- Texture-coordinate generation ---------------------------------------------------------------------
+// ---- Texture-coordinate generation --------------------------------------------------------------
 
 void GXSetNumTexGens(uint8_t n) {
   Rec("GXSetNumTexGens", n);
@@ -469,7 +549,7 @@ void GXSetTexCoordGen(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, uint
   GXSetTexCoordGen2(dst, func, src, mtx, GX_FALSE, GX_PTIDENTITY);
 }
 
-// ---- Textures ------------------------------------------------------------------------------------------
+// ---- Textures -----------------------------------------------------------------------------------
 
 void GXLoadTexObj(const GXTexObj* obj, GXTexMapID map) {
   Rec("GXLoadTexObj", obj, map);
@@ -486,7 +566,7 @@ void GXLoadTlut(const GXTlutObj* obj, uint32_t tlut) {
   g.MarkDirty();
 }
 
-// ---- Texture environment ----------------------------------------------------------------------------------
+// ---- Texture environment ------------------------------------------------------------------------
 
 void GXSetNumTevStages(uint8_t n) {
   Rec("GXSetNumTevStages", n);
@@ -508,7 +588,10 @@ void GXSetTevColorIn(GXTevStageID stage, GXTevColorArg a, GXTevColorArg b, GXTev
   Rec("GXSetTevColorIn", stage, a, b, c, d);
   GXTev::Stage* s = Stage(stage);
   if (!s) return;
-  s->colorIn[0] = uint8_t(a); s->colorIn[1] = uint8_t(b); s->colorIn[2] = uint8_t(c); s->colorIn[3] = uint8_t(d);
+  s->colorIn[0] = uint8_t(a);
+  s->colorIn[1] = uint8_t(b);
+  s->colorIn[2] = uint8_t(c);
+  s->colorIn[3] = uint8_t(d);
   G().MarkDirty();
 }
 void GXSetTevAlphaIn(GXTevStageID stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c,
@@ -516,7 +599,10 @@ void GXSetTevAlphaIn(GXTevStageID stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTev
   Rec("GXSetTevAlphaIn", stage, a, b, c, d);
   GXTev::Stage* s = Stage(stage);
   if (!s) return;
-  s->alphaIn[0] = uint8_t(a); s->alphaIn[1] = uint8_t(b); s->alphaIn[2] = uint8_t(c); s->alphaIn[3] = uint8_t(d);
+  s->alphaIn[0] = uint8_t(a);
+  s->alphaIn[1] = uint8_t(b);
+  s->alphaIn[2] = uint8_t(c);
+  s->alphaIn[3] = uint8_t(d);
   G().MarkDirty();
 }
 void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
@@ -524,8 +610,11 @@ void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale 
   Rec("GXSetTevColorOp", stage, op, bias, scale, clamp, out);
   GXTev::Stage* s = Stage(stage);
   if (!s) return;
-  s->colorOp = uint8_t(op); s->colorBias = uint8_t(bias); s->colorScale = uint8_t(scale);
-  s->colorClamp = clamp ? 1 : 0; s->colorOut = uint8_t(out & 3);
+  s->colorOp = uint8_t(op);
+  s->colorBias = uint8_t(bias);
+  s->colorScale = uint8_t(scale);
+  s->colorClamp = clamp ? 1 : 0;
+  s->colorOut = uint8_t(out & 3);
   G().MarkDirty();
 }
 void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
@@ -533,15 +622,21 @@ void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale 
   Rec("GXSetTevAlphaOp", stage, op, bias, scale, clamp, out);
   GXTev::Stage* s = Stage(stage);
   if (!s) return;
-  s->alphaOp = uint8_t(op); s->alphaBias = uint8_t(bias); s->alphaScale = uint8_t(scale);
-  s->alphaClamp = clamp ? 1 : 0; s->alphaOut = uint8_t(out & 3);
+  s->alphaOp = uint8_t(op);
+  s->alphaBias = uint8_t(bias);
+  s->alphaScale = uint8_t(scale);
+  s->alphaClamp = clamp ? 1 : 0;
+  s->alphaOut = uint8_t(out & 3);
   G().MarkDirty();
 }
 void GXSetTevColor(GXTevRegID reg, GXColor color) {
   Rec("GXSetTevColor", reg, color);
   GXGpu& g = G();
   int16_t* r = g.m_tev.regs[reg & 3];
-  r[0] = color.r; r[1] = color.g; r[2] = color.b; r[3] = color.a;
+  r[0] = color.r;
+  r[1] = color.g;
+  r[2] = color.b;
+  r[3] = color.a;
   g.MarkDirty();
 }
 void GXSetTevColorS10(GXTevRegID reg, GXColorS10 color) {
@@ -549,23 +644,35 @@ void GXSetTevColorS10(GXTevRegID reg, GXColorS10 color) {
   GXGpu& g = G();
   auto c11 = [](int16_t v) { return int16_t(GXTev::Clamp11(v)); };
   int16_t* r = g.m_tev.regs[reg & 3];
-  r[0] = c11(color.r); r[1] = c11(color.g); r[2] = c11(color.b); r[3] = c11(color.a);
+  r[0] = c11(color.r);
+  r[1] = c11(color.g);
+  r[2] = c11(color.b);
+  r[3] = c11(color.a);
   g.MarkDirty();
 }
 void GXSetTevKColor(GXTevKColorID id, GXColor color) {
   Rec("GXSetTevKColor", id, color);
   GXGpu& g = G();
   uint8_t* k = g.m_tev.konst[id & 3];
-  k[0] = color.r; k[1] = color.g; k[2] = color.b; k[3] = color.a;
+  k[0] = color.r;
+  k[1] = color.g;
+  k[2] = color.b;
+  k[3] = color.a;
   g.MarkDirty();
 }
 void GXSetTevKColorSel(GXTevStageID stage, GXTevKColorSel sel) {
   Rec("GXSetTevKColorSel", stage, sel);
-  if (GXTev::Stage* s = Stage(stage)) { s->kcsel = uint8_t(sel); G().MarkDirty(); }
+  if (GXTev::Stage* s = Stage(stage)) {
+    s->kcsel = uint8_t(sel);
+    G().MarkDirty();
+  }
 }
 void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel) {
   Rec("GXSetTevKAlphaSel", stage, sel);
-  if (GXTev::Stage* s = Stage(stage)) { s->kasel = uint8_t(sel); G().MarkDirty(); }
+  if (GXTev::Stage* s = Stage(stage)) {
+    s->kasel = uint8_t(sel);
+    G().MarkDirty();
+  }
 }
 void GXSetTevSwapMode(GXTevStageID stage, GXTevSwapSel rasSel, GXTevSwapSel texSel) {
   Rec("GXSetTevSwapMode", stage, rasSel, texSel);
@@ -580,7 +687,10 @@ void GXSetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan red, GXTevColorCha
   Rec("GXSetTevSwapModeTable", table, red, green, blue, alpha);
   GXGpu& g = G();
   uint8_t* t = g.m_tev.swap[table & 3];
-  t[0] = uint8_t(red & 3); t[1] = uint8_t(green & 3); t[2] = uint8_t(blue & 3); t[3] = uint8_t(alpha & 3);
+  t[0] = uint8_t(red & 3);
+  t[1] = uint8_t(green & 3);
+  t[2] = uint8_t(blue & 3);
+  t[3] = uint8_t(alpha & 3);
   g.MarkDirty();
 }
 void GXSetNumIndStages(uint8_t n) {
@@ -635,14 +745,16 @@ void GXSetTevDirect(GXTevStageID stage) {
   }
 }
 
-// ---- Pixel engine -------------------------------------------------------------------------------------------
+// ---- Pixel engine -------------------------------------------------------------------------------
 
 void GXSetAlphaCompare(GXCompare comp0, uint8_t ref0, GXAlphaOp op, GXCompare comp1, uint8_t ref1) {
   Rec("GXSetAlphaCompare", comp0, ref0, op, comp1, ref1);
   GXGpu& g = G();
-  g.m_peCfg.alphaComp0 = uint8_t(comp0); g.m_peCfg.alphaRef0 = ref0;
+  g.m_peCfg.alphaComp0 = uint8_t(comp0);
+  g.m_peCfg.alphaRef0 = ref0;
   g.m_peCfg.alphaOp = uint8_t(op);
-  g.m_peCfg.alphaComp1 = uint8_t(comp1); g.m_peCfg.alphaRef1 = ref1;
+  g.m_peCfg.alphaComp1 = uint8_t(comp1);
+  g.m_peCfg.alphaRef1 = ref1;
   g.MarkDirty();
 }
 void GXSetZMode(GXBool compareEnable, GXCompare func, GXBool updateEnable) {
@@ -661,8 +773,10 @@ void GXSetZCompLoc(GXBool beforeTexture) {
 void GXSetBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op) {
   Rec("GXSetBlendMode", type, src, dst, op);
   GXGpu& g = G();
-  g.m_peCfg.blendType = uint8_t(type); g.m_peCfg.blendSrc = uint8_t(src);
-  g.m_peCfg.blendDst = uint8_t(dst); g.m_peCfg.logicOp = uint8_t(op);
+  g.m_peCfg.blendType = uint8_t(type);
+  g.m_peCfg.blendSrc = uint8_t(src);
+  g.m_peCfg.blendDst = uint8_t(dst);
+  g.m_peCfg.logicOp = uint8_t(op);
   g.MarkDirty();
 }
 void GXSetColorUpdate(GXBool enable) {
@@ -686,8 +800,8 @@ void GXSetPixelFmt(GXPixelFmt pixFmt, GXZFmt16 zFmt) {
   Rec("GXSetPixelFmt", pixFmt, zFmt);
   GXGpu& g = G();
   if (pixFmt != GX_PF_RGBA6_Z24 && pixFmt != GX_PF_RGB565_Z16) {
-    std::fprintf(stderr, "GX: GXSetPixelFmt: pixel format %d is not supported; kept %d\n", int(pixFmt),
-                 int(g.m_peCfg.pixelFmt));
+    std::fprintf(stderr, "GX: GXSetPixelFmt: pixel format %d is not supported; kept %d\n",
+                 int(pixFmt), int(g.m_peCfg.pixelFmt));
     return;
   }
   g.m_peCfg.pixelFmt = uint8_t(pixFmt);
@@ -697,23 +811,28 @@ void GXSetFog(GXFogType type, float startZ, float endZ, float nearZ, float farZ,
   Rec("GXSetFog", type, startZ, endZ, nearZ, farZ, color);
   GXGpu& g = G();
   g.m_peCfg.fogType = uint8_t(type);
-  g.m_peCfg.fogStart = startZ; g.m_peCfg.fogEnd = endZ;
-  g.m_peCfg.fogNear = nearZ; g.m_peCfg.fogFar = farZ;
-  g.m_peCfg.fogColor[0] = color.r; g.m_peCfg.fogColor[1] = color.g; g.m_peCfg.fogColor[2] = color.b;
+  g.m_peCfg.fogStart = startZ;
+  g.m_peCfg.fogEnd = endZ;
+  g.m_peCfg.fogNear = nearZ;
+  g.m_peCfg.fogFar = farZ;
+  g.m_peCfg.fogColor[0] = color.r;
+  g.m_peCfg.fogColor[1] = color.g;
+  g.m_peCfg.fogColor[2] = color.b;
   g.MarkDirty();
 }
 void GXSetFogRangeAdj(GXBool enable, uint16_t center, const GXFogAdjTable* table) {
   Rec("GXSetFogRangeAdj", enable, center, table);
 }
 
-// ---- Frame-buffer copies ----------------------------------------------------------------------------------------
+// ---- Frame-buffer copies ------------------------------------------------------------------------
 
 void GXSetCopyClear(GXColor color, uint32_t z) {
   Rec("GXSetCopyClear", color, z);
   const uint8_t c[4] = {color.r, color.g, color.b, color.a};
   G().m_copy.SetClear(c, z);
 }
-void GXSetCopyFilter(GXBool aa, const uint8_t samplePattern[12][2], GXBool vf, const uint8_t vfilter[7]) {
+void GXSetCopyFilter(GXBool aa, const uint8_t samplePattern[12][2], GXBool vf,
+                     const uint8_t vfilter[7]) {
   Rec("GXSetCopyFilter", aa, samplePattern, vf, vfilter);
   G().m_copy.SetFilter(aa != 0, samplePattern, vf != 0, vfilter);
 }
@@ -730,7 +849,8 @@ void GXCopyTex(void* dest, GXBool clear) {
   GXGpu& g = G();
   g.FlushPixels();
   if (!g.m_copy.CopyTex(g.m_pe, g.m_peCfg.pixelFmt, static_cast<uint8_t*>(dest), clear != 0))
-    std::fprintf(stderr, "GX: GXCopyTex: unsupported copy format or empty source; nothing copied\n");
+    std::fprintf(stderr,
+                 "GX: GXCopyTex: unsupported copy format or empty source; nothing copied\n");
   // Texture memory changed under the decoded textures.
   g.m_tex.InvalidateAll();
   g.MarkDirty();
@@ -763,10 +883,11 @@ void GXCopyDisp(void* dest, GXBool clear) {
   auto runner = [](void* raster, void (*job)(void*, int, int), void* ctx) {
     static_cast<GXRasterizer*>(raster)->RunOnBands(job, ctx);
   };
-  g.m_copy.CopyDisp(g.m_pe, g.m_peCfg.pixelFmt, static_cast<uint8_t*>(dest), clear != 0, runner, &g.m_raster);
+  g.m_copy.CopyDisp(g.m_pe, g.m_peCfg.pixelFmt, static_cast<uint8_t*>(dest), clear != 0, runner,
+                    &g.m_raster);
 }
 
-// ---- Direct EFB access -------------------------------------------------------------------------------------------
+// ---- Direct EFB access --------------------------------------------------------------------------
 
 void GXPeekARGB(uint16_t x, uint16_t y, uint32_t* color) {
   Rec("GXPeekARGB", x, y);
@@ -802,7 +923,10 @@ void GXPokeZ(uint16_t x, uint16_t y, uint32_t z) {
 void GXPokeBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op) {
   Rec("GXPokeBlendMode", type, src, dst, op);
   GXPixelEngine::PokeModes& p = G().m_pe.Poke();
-  p.blendType = uint8_t(type); p.blendSrc = uint8_t(src); p.blendDst = uint8_t(dst); p.logicOp = uint8_t(op);
+  p.blendType = uint8_t(type);
+  p.blendSrc = uint8_t(src);
+  p.blendDst = uint8_t(dst);
+  p.logicOp = uint8_t(op);
 }
 void GXPokeAlphaMode(GXCompare func, uint8_t threshold) {
   Rec("GXPokeAlphaMode", func, threshold);

@@ -16,8 +16,8 @@
 
 namespace {
 
-// Whatever a test switches on (the recorder, interrupt-level callbacks, a stall, the current display
-// list) is off again when it ends, even when an assertion failed first.
+// Whatever a test switches on (the recorder, interrupt-level callbacks, a stall, the current
+// display list) is off again when it ends, even when an assertion failed first.
 class GXCommands : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -174,7 +174,8 @@ TEST_F(GXCommands, PositionMatrixIndicesPickTheMatrixOfEachVertex) {
 
 TEST_F(GXCommands, MipmapLevelFollowsTheMinification) {
   // 16 x 16 RGB565 texture with 5 levels, each a solid colour.
-  const uint8_t colours[5][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}, {0, 255, 255, 255}};
+  const uint8_t colours[5][4] = {
+      {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}, {0, 255, 255, 255}};
   std::vector<uint8_t> image;
   for (int l = 0, s = 16; l < 5; ++l, s /= 2) {
     std::vector<uint8_t> px(size_t(s) * size_t(s) * 4), lvl;
@@ -198,15 +199,20 @@ TEST_F(GXCommands, MipmapLevelFollowsTheMinification) {
     GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
     GXTexObj obj;
     GXInitTexObj(&obj, image.data(), 16, 16, GX_TF_RGB565, GX_REPEAT, GX_REPEAT, GX_TRUE);
-    GXInitTexObjLOD(&obj, GX_NEAR_MIP_NEAR, GX_NEAR, 0.0f, 4.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXInitTexObjLOD(&obj, GX_NEAR_MIP_NEAR, GX_NEAR, 0.0f, 4.0f, 0.0f, GX_FALSE, GX_FALSE,
+                    GX_ANISO_1);
     GXLoadTexObj(&obj, GX_TEXMAP0);
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
     GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
     GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-    GXPosition2f32(0, 0); GXTexCoord2f32(0, 0);
-    GXPosition2f32(c.size, 0); GXTexCoord2f32(1, 0);
-    GXPosition2f32(c.size, c.size); GXTexCoord2f32(1, 1);
-    GXPosition2f32(0, c.size); GXTexCoord2f32(0, 1);
+    GXPosition2f32(0, 0);
+    GXTexCoord2f32(0, 0);
+    GXPosition2f32(c.size, 0);
+    GXTexCoord2f32(1, 0);
+    GXPosition2f32(c.size, c.size);
+    GXTexCoord2f32(1, 1);
+    GXPosition2f32(0, c.size);
+    GXTexCoord2f32(0, 1);
     GXEnd();
     EXPECT_EQ(Peek(0, 0) & 0xFFFFFF, c.expect) << "quad of " << c.size;
   }
@@ -225,16 +231,16 @@ TEST_F(GXCommands, AnIndirectStageWarpsTheTextureCoordinate) {
   ASSERT_TRUE(GXTexEncode(GX_TF_RGBA8, px.data(), 64, 4, base));
   std::vector<uint8_t> b(4 * 4 * 4);
   for (int i = 0; i < 16; ++i) {
-    b[size_t(i) * 4 + 0] = 0;        // red: not read
-    b[size_t(i) * 4 + 1] = 128;      // green: u
-    b[size_t(i) * 4 + 2] = 126;      // blue: t
-    b[size_t(i) * 4 + 3] = 168;      // alpha: s
+    b[size_t(i) * 4 + 0] = 0;    // red: not read
+    b[size_t(i) * 4 + 1] = 128;  // green: u
+    b[size_t(i) * 4 + 2] = 126;  // blue: t
+    b[size_t(i) * 4 + 3] = 168;  // alpha: s
   }
   ASSERT_TRUE(GXTexEncode(GX_TF_RGBA8, b.data(), 4, 4, bump));
   struct Case {
     bool replace;
-    float s;            // the stage's own coordinate
-    uint32_t expect;    // colour at the pixel
+    float s;          // the stage's own coordinate
+    uint32_t expect;  // colour at the pixel
   } cases[] = {
       {true, 0.0f, 0x0000FF},    // replaced by 40 texels: the right half
       {false, 0.0f, 0x0000FF},   // 0 + 40 texels
@@ -261,14 +267,19 @@ TEST_F(GXCommands, AnIndirectStageWarpsTheTextureCoordinate) {
     GXSetIndTexCoordScale(GX_INDTEXSTAGE0, GX_ITS_1, GX_ITS_1);
     const float m[2][3] = {{1, 0, 0}, {0, 1, 0}};
     GXSetIndTexMtx(GX_ITM_0, m, 0);
-    GXSetTevIndWarp(GX_TEVSTAGE0, GX_INDTEXSTAGE0, GX_TRUE, c.replace ? GX_TRUE : GX_FALSE, GX_ITM_0);
+    GXSetTevIndWarp(GX_TEVSTAGE0, GX_INDTEXSTAGE0, GX_TRUE, c.replace ? GX_TRUE : GX_FALSE,
+                    GX_ITM_0);
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
     GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
     GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-    GXPosition2f32(0, 0); GXTexCoord2f32(c.s, 0.5f);
-    GXPosition2f32(1, 0); GXTexCoord2f32(c.s, 0.5f);
-    GXPosition2f32(1, 1); GXTexCoord2f32(c.s, 0.5f);
-    GXPosition2f32(0, 1); GXTexCoord2f32(c.s, 0.5f);
+    GXPosition2f32(0, 0);
+    GXTexCoord2f32(c.s, 0.5f);
+    GXPosition2f32(1, 0);
+    GXTexCoord2f32(c.s, 0.5f);
+    GXPosition2f32(1, 1);
+    GXTexCoord2f32(c.s, 0.5f);
+    GXPosition2f32(0, 1);
+    GXTexCoord2f32(c.s, 0.5f);
     GXEnd();
     EXPECT_EQ(Peek(0, 0) & 0xFFFFFF, c.expect) << "replace " << c.replace << " s " << c.s;
   }
@@ -285,7 +296,8 @@ TEST_F(GXCommands, ScissorOffsetAndNearPlaneClipping) {
   GXSetScissor(8, 8, 16, 16);
   GXSetScissorBoxOffset(8, 8);
   GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-  for (const float* v : {(const float[]){0, 0}, (const float[]){32, 0}, (const float[]){32, 32}, (const float[]){0, 32}}) {
+  for (const float* v : {(const float[]){0, 0}, (const float[]){32, 0}, (const float[]){32, 32},
+                         (const float[]){0, 32}}) {
     GXPosition3f32(v[0], v[1], -0.5f);
     GXColor1u32(0x00FF00FF);
   }
@@ -305,9 +317,12 @@ TEST_F(GXCommands, ScissorOffsetAndNearPlaneClipping) {
   GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
   GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
   GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
-  GXPosition3f32(-1, -1, -2); GXColor1u32(0xFFFFFFFF);
-  GXPosition3f32(1, -1, -2); GXColor1u32(0xFFFFFFFF);
-  GXPosition3f32(0, -1, 5); GXColor1u32(0xFFFFFFFF);  // behind the eye
+  GXPosition3f32(-1, -1, -2);
+  GXColor1u32(0xFFFFFFFF);
+  GXPosition3f32(1, -1, -2);
+  GXColor1u32(0xFFFFFFFF);
+  GXPosition3f32(0, -1, 5);
+  GXColor1u32(0xFFFFFFFF);  // behind the eye
   GXEnd();
   std::vector<uint8_t> rgb = Efb();
   int lit = 0;
@@ -326,13 +341,17 @@ TEST_F(GXCommands, VerticesThatAreNotFiniteDrawNothingWrong) {
   GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
   GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
   GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN(),
+              inf = std::numeric_limits<float>::infinity();
   const float bad[][3] = {{nan, 0, -2}, {0, inf, -2}, {1e30f, -1e30f, -2}, {0, 0, -inf}, {0, 0, 0}};
   for (const auto& b : bad) {
     GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
-    GXPosition3f32(b[0], b[1], b[2]); GXColor1u32(0xFFFFFFFF);
-    GXPosition3f32(1, 0, -2); GXColor1u32(0xFFFFFFFF);
-    GXPosition3f32(0, 1, -2); GXColor1u32(0xFFFFFFFF);
+    GXPosition3f32(b[0], b[1], b[2]);
+    GXColor1u32(0xFFFFFFFF);
+    GXPosition3f32(1, 0, -2);
+    GXColor1u32(0xFFFFFFFF);
+    GXPosition3f32(0, 1, -2);
+    GXColor1u32(0xFFFFFFFF);
     GXEnd();
   }
   // A light placed exactly at a vertex.
@@ -343,9 +362,12 @@ TEST_F(GXCommands, VerticesThatAreNotFiniteDrawNothingWrong) {
   GXLoadLightObjImm(&l, GX_LIGHT0);
   GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP, GX_AF_SPOT);
   GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
-  GXPosition3f32(0, 0, -2); GXColor1u32(0xFFFFFFFF);
-  GXPosition3f32(1, 0, -2); GXColor1u32(0xFFFFFFFF);
-  GXPosition3f32(0, 1, -2); GXColor1u32(0xFFFFFFFF);
+  GXPosition3f32(0, 0, -2);
+  GXColor1u32(0xFFFFFFFF);
+  GXPosition3f32(1, 0, -2);
+  GXColor1u32(0xFFFFFFFF);
+  GXPosition3f32(0, 1, -2);
+  GXColor1u32(0xFFFFFFFF);
   GXEnd();
   GXDrawDone();
   SUCCEED();
@@ -381,10 +403,9 @@ TEST_F(GXCommands, TheRecorderNotesCallsInOrder) {
   GXLoadTexObj(nullptr, GX_TEXMAP1);
   GXHostRecordCalls(false);
   GXSetCullMode(GX_CULL_ALL);
-  const std::vector<std::string> expect = {
-      "GXSetZMode(1, 3, 0)", "GXSetTevColor(2, {1, 2, 3, 4})",
-      "GXSetFog(2, 0.5, 100, 1, 1000, {153, 188, 211, 255})", "GXLoadTexObj(ptr, 1)",
-      "GXLoadTexObj(null, 1)"};
+  const std::vector<std::string> expect = {"GXSetZMode(1, 3, 0)", "GXSetTevColor(2, {1, 2, 3, 4})",
+                                           "GXSetFog(2, 0.5, 100, 1, 1000, {153, 188, 211, 255})",
+                                           "GXLoadTexObj(ptr, 1)", "GXLoadTexObj(null, 1)"};
   EXPECT_EQ(GXHostRecordedCalls(), expect);
   GXHostClearRecordedCalls();
   EXPECT_TRUE(GXHostRecordedCalls().empty());

@@ -20,7 +20,8 @@ float Log2Poly(float v) {
 float Exp2Poly(float x) {
   float fl = std::floor(x);
   float f = x - fl;
-  float p = 1.0f + f * (0.6931472f + f * (0.2402265f + f * (0.0555041f + f * (0.0096181f + f * 0.0013334f))));
+  float p = 1.0f + f * (0.6931472f +
+                        f * (0.2402265f + f * (0.0555041f + f * (0.0096181f + f * 0.0013334f))));
   return std::ldexp(p, int(fl));
 }
 
@@ -44,11 +45,19 @@ void GXCopyUnit::Reset() {
   std::memset(m_clear, 0, sizeof(m_clear));
   m_clearZ = kGXMaxDepth;
   m_vf = false;
-  m_weights[0] = 0; m_weights[1] = 64; m_weights[2] = 0;
-  m_texX = m_texY = 0; m_texW = m_texH = 0;
-  m_dstW = m_dstH = 0; m_dstFmt = GX_TF_RGBA8; m_halve = false;
-  m_dispX = m_dispY = 0; m_dispW = 640; m_dispH = 480;
-  m_xfbW = 640; m_xfbH = 480;
+  m_weights[0] = 0;
+  m_weights[1] = 64;
+  m_weights[2] = 0;
+  m_texX = m_texY = 0;
+  m_texW = m_texH = 0;
+  m_dstW = m_dstH = 0;
+  m_dstFmt = GX_TF_RGBA8;
+  m_halve = false;
+  m_dispX = m_dispY = 0;
+  m_dispW = 640;
+  m_dispH = 480;
+  m_xfbW = 640;
+  m_xfbH = 480;
   m_yScaleStep = 256;
   m_gamma = GX_GM_1_0;
 }
@@ -58,7 +67,8 @@ void GXCopyUnit::SetClear(const uint8_t rgba[4], uint32_t z) {
   m_clearZ = z & kGXMaxDepth;
 }
 
-void GXCopyUnit::SetFilter(bool aa, const uint8_t pattern[12][2], bool vf, const uint8_t vfilter[7]) {
+void GXCopyUnit::SetFilter(bool aa, const uint8_t pattern[12][2], bool vf,
+                           const uint8_t vfilter[7]) {
   (void)aa;
   (void)pattern;
   m_vf = vf && vfilter != nullptr;
@@ -67,7 +77,9 @@ void GXCopyUnit::SetFilter(bool aa, const uint8_t pattern[12][2], bool vf, const
     m_weights[1] = vfilter[2] + vfilter[3] + vfilter[4];
     m_weights[2] = vfilter[5] + vfilter[6];
   } else {
-    m_weights[0] = 0; m_weights[1] = 64; m_weights[2] = 0;
+    m_weights[0] = 0;
+    m_weights[1] = 64;
+    m_weights[2] = 0;
   }
 }
 
@@ -98,7 +110,8 @@ void GXCopyUnit::FilteredPixel(const GXPixelEngine& pe, int x, int y, int top, i
   uint32_t a = px(y - 1), b = px(y + 1);
   for (int k = 0; k < 3; ++k) {
     int v = (int((a >> (8 * k)) & 255) * m_weights[0] + int((c >> (8 * k)) & 255) * m_weights[1] +
-             int((b >> (8 * k)) & 255) * m_weights[2] + 32) >> 6;
+             int((b >> (8 * k)) & 255) * m_weights[2] + 32) >>
+            6;
     out[k] = v > 255 ? 255 : v;
   }
   out[3] = int(c >> 24);
@@ -140,12 +153,13 @@ bool GXCopyUnit::CopyTex(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool cl
           tile[32 + i * 2 + 1] = uint8_t(c[2]);
           break;
         case GX_TF_RGB565:
-          PutBe16(tile + i * 2, (uint32_t(c[0] >> 3) << 11) | (uint32_t(c[1] >> 2) << 5) | uint32_t(c[2] >> 3));
+          PutBe16(tile + i * 2,
+                  (uint32_t(c[0] >> 3) << 11) | (uint32_t(c[1] >> 2) << 5) | uint32_t(c[2] >> 3));
           break;
         default:
           if (c[3] >= 0xE0)
-            PutBe16(tile + i * 2, 0x8000u | (uint32_t(c[0] >> 3) << 10) | (uint32_t(c[1] >> 3) << 5) |
-                                      uint32_t(c[2] >> 3));
+            PutBe16(tile + i * 2, 0x8000u | (uint32_t(c[0] >> 3) << 10) |
+                                      (uint32_t(c[1] >> 3) << 5) | uint32_t(c[2] >> 3));
           else
             PutBe16(tile + i * 2, (uint32_t(c[3] >> 5) << 12) | (uint32_t(c[0] >> 4) << 8) |
                                       (uint32_t(c[1] >> 4) << 4) | uint32_t(c[2] >> 4));
@@ -170,8 +184,8 @@ void GXCopyUnit::YcbcrToRgb(int y, int cb, int cr, uint8_t rgb[3]) {
   for (int k = 0; k < 3; ++k) rgb[k] = uint8_t(v[k] < 0 ? 0 : v[k] > 255 ? 255 : v[k]);
 }
 
-void GXCopyUnit::CopyDisp(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool clear, BandRunner run,
-                          void* runnerCtx) {
+void GXCopyUnit::CopyDisp(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool clear,
+                          BandRunner run, void* runnerCtx) {
   if (dest != nullptr && m_dispW > 0 && m_dispH > 0) {
     struct Job {
       const GXCopyUnit* unit;
@@ -182,8 +196,10 @@ void GXCopyUnit::CopyDisp(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool c
       Job* j = static_cast<Job*>(ctx);
       j->unit->CopyDispLines(*j->pe, j->dest, band, bands);
     };
-    if (run != nullptr) run(runnerCtx, lines, &job);
-    else lines(&job, 0, 1);
+    if (run != nullptr)
+      run(runnerCtx, lines, &job);
+    else
+      lines(&job, 0, 1);
   }
   if (clear) pe.Clear(m_dispX, m_dispY, m_dispW, m_dispH, m_clear, m_clearZ, pixelFmt);
 }
@@ -198,7 +214,8 @@ void GXCopyUnit::CopyDispLines(const GXPixelEngine& pe, uint8_t* dest, int band,
   for (int i = 0; i < 256; ++i) table[i] = Gamma(i, m_gamma);
   int bottom = m_dispY + m_dispH;
   const bool plain = m_weights[0] == 0 && m_weights[2] == 0 && m_weights[1] == 64 && m_dispX >= 0 &&
-                     m_dispX + width <= GXPixelEngine::kWidth && m_dispY >= 0 && bottom <= GXPixelEngine::kHeight;
+                     m_dispX + width <= GXPixelEngine::kWidth && m_dispY >= 0 &&
+                     bottom <= GXPixelEngine::kHeight;
   for (uint32_t j = 0; plain && j < lines; ++j) {
     if (!mine(j)) continue;
     // Unfiltered source inside the EFB: read the row directly.

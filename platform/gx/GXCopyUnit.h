@@ -15,12 +15,28 @@ class GXCopyUnit {
 
   void SetClear(const uint8_t rgba[4], uint32_t z);
   void SetFilter(bool aa, const uint8_t pattern[12][2], bool vf, const uint8_t vfilter[7]);
-  void SetTexSrc(int x, int y, int w, int h) { m_texX = x; m_texY = y; m_texW = w; m_texH = h; }
-  void SetTexDst(int w, int h, int fmt, bool halve) { m_dstW = w; m_dstH = h; m_dstFmt = fmt; m_halve = halve; }
-  void SetDispSrc(int x, int y, int w, int h) {
-    m_dispX = x; m_dispY = y; m_dispW = w; m_dispH = h;
+  void SetTexSrc(int x, int y, int w, int h) {
+    m_texX = x;
+    m_texY = y;
+    m_texW = w;
+    m_texH = h;
   }
-  void SetDispDst(int w, int h) { m_xfbW = w; m_xfbH = h; }
+  void SetTexDst(int w, int h, int fmt, bool halve) {
+    m_dstW = w;
+    m_dstH = h;
+    m_dstFmt = fmt;
+    m_halve = halve;
+  }
+  void SetDispSrc(int x, int y, int w, int h) {
+    m_dispX = x;
+    m_dispY = y;
+    m_dispW = w;
+    m_dispH = h;
+  }
+  void SetDispDst(int w, int h) {
+    m_xfbW = w;
+    m_xfbH = h;
+  }
   // Returns the number of lines the display copy writes.
   uint32_t SetYScale(float scale);
   void SetGamma(int gamma) { m_gamma = gamma; }
@@ -30,8 +46,8 @@ class GXCopyUnit {
   // The lines of the display copy are split into bands; run(job, ctx) must call job(ctx, band,
   // bands) for every band (the rasteriser's threads do it).
   using BandRunner = void (*)(void* runnerCtx, void (*job)(void*, int, int), void* ctx);
-  void CopyDisp(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool clear, BandRunner run = nullptr,
-                void* runnerCtx = nullptr);
+  void CopyDisp(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool clear,
+                BandRunner run = nullptr, void* runnerCtx = nullptr);
 
   // Studio-range conversions used by the display copy and by the host's PNG output.
   static void RgbToYcbcr(int r, int g, int b, int* y, int* cb, int* cr);

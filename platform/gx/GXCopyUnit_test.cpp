@@ -9,7 +9,8 @@
 
 namespace {
 
-void Fill(GXPixelEngine& pe, int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+void Fill(GXPixelEngine& pe, int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b,
+          uint8_t a) {
   const uint8_t c[4] = {r, g, b, a};
   pe.Clear(x, y, w, h, c, 0xFFFFFF, GX_PF_RGB565_Z16);
 }
@@ -18,11 +19,8 @@ TEST(GXCopyUnit, StudioRangeConversion) {
   struct Case {
     int r, g, b, y, cb, cr;
   } cases[] = {
-      {255, 255, 255, 235, 128, 128},
-      {0, 0, 0, 16, 128, 128},
-      {128, 128, 128, 126, 128, 128},
-      {255, 0, 0, 82, 90, 240},
-      {0, 0, 255, 41, 240, 110},
+      {255, 255, 255, 235, 128, 128}, {0, 0, 0, 16, 128, 128},   {128, 128, 128, 126, 128, 128},
+      {255, 0, 0, 82, 90, 240},       {0, 0, 255, 41, 240, 110},
   };
   for (const Case& c : cases) {
     int y, cb, cr;
@@ -62,7 +60,8 @@ TEST(GXCopyUnit, DisplayCopyOfWhiteGivesY235AndClears) {
 TEST(GXCopyUnit, DisplayCopyScalesFiltersAndAppliesGamma) {
   GXPixelEngine pe;
   // Rows alternate black and white.
-  for (int y = 0; y < 8; ++y) Fill(pe, 0, y, 2, 1, (y & 1) ? 255 : 0, (y & 1) ? 255 : 0, (y & 1) ? 255 : 0, 255);
+  for (int y = 0; y < 8; ++y)
+    Fill(pe, 0, y, 2, 1, (y & 1) ? 255 : 0, (y & 1) ? 255 : 0, (y & 1) ? 255 : 0, 255);
   GXCopyUnit copy;
   copy.SetDispSrc(0, 0, 2, 8);
   copy.SetDispDst(2, 8);

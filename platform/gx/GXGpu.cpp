@@ -85,8 +85,8 @@ void GXGpu::End() {
 }
 
 GXTriangleSetup::Bounds GXGpu::CurrentBounds() const {
-  return GXTriangleSetup::Bounds{m_peCfg.scissorX0, m_peCfg.scissorY0, m_peCfg.scissorX1, m_peCfg.scissorY1,
-                                 m_peCfg.offsetX, m_peCfg.offsetY};
+  return GXTriangleSetup::Bounds{m_peCfg.scissorX0, m_peCfg.scissorY0, m_peCfg.scissorX1,
+                                 m_peCfg.scissorY1, m_peCfg.offsetX,   m_peCfg.offsetY};
 }
 
 void GXGpu::EnsureState() {
@@ -127,7 +127,8 @@ void GXGpu::EnsureState() {
 void GXGpu::DrawTriangle(const GXWindowVertex& a, const GXWindowVertex& b, const GXWindowVertex& c,
                          int numTex) {
   GXSetupTriangle& t = m_raster.Next();
-  if (m_setup.Triangle(a, b, c, numTex, m_cullMode, m_coplanar, CurrentBounds(), t)) m_raster.Commit();
+  if (m_setup.Triangle(a, b, c, numTex, m_cullMode, m_coplanar, CurrentBounds(), t))
+    m_raster.Commit();
 }
 
 void GXGpu::ClipAndDraw(const GXClipVertex& a, const GXClipVertex& b, const GXClipVertex& c,
@@ -137,7 +138,8 @@ void GXGpu::ClipAndDraw(const GXClipVertex& a, const GXClipVertex& b, const GXCl
   if (n < 3) return;
   const GXTransformUnit::Viewport& vp = m_xf.GetViewport();
   GXWindowVertex w[GXClipper::kMaxOut];
-  for (int i = 0; i < n; ++i) GXTriangleSetup::ToWindow(poly[i], vp, m_xf.ZScale(), m_xf.ZOffset(), numTex, w[i]);
+  for (int i = 0; i < n; ++i)
+    GXTriangleSetup::ToWindow(poly[i], vp, m_xf.ZScale(), m_xf.ZOffset(), numTex, w[i]);
   // The clipped polygon keeps the triangle's winding; a fan from its first vertex covers it.
   for (int i = 1; i + 1 < n; ++i) DrawTriangle(w[0], w[i], w[i + 1], numTex);
 }
@@ -147,7 +149,8 @@ void GXGpu::DrawLine(const GXClipVertex& a, const GXClipVertex& b, int numTex) {
   if (!GXClipper::ClipLine(a, b, numTex, seg)) return;
   const GXTransformUnit::Viewport& vp = m_xf.GetViewport();
   GXWindowVertex w[2];
-  for (int i = 0; i < 2; ++i) GXTriangleSetup::ToWindow(seg[i], vp, m_xf.ZScale(), m_xf.ZOffset(), numTex, w[i]);
+  for (int i = 0; i < 2; ++i)
+    GXTriangleSetup::ToWindow(seg[i], vp, m_xf.ZScale(), m_xf.ZOffset(), numTex, w[i]);
   GXSetupTriangle tris[2];
   int n = m_setup.Line(w[0], w[1], m_lineWidth, numTex, CurrentBounds(), tris);
   for (int i = 0; i < n; ++i) {
@@ -162,14 +165,20 @@ void GXGpu::DrawPoint(const GXClipVertex& a, int numTex) {
   GXTriangleSetup::ToWindow(a, m_xf.GetViewport(), m_xf.ZScale(), m_xf.ZOffset(), numTex, c);
   float h = m_pointSize * 0.5f;
   GXWindowVertex q[4] = {c, c, c, c};
-  q[0].x -= h; q[0].y -= h;
-  q[1].x += h; q[1].y -= h;
-  q[2].x += h; q[2].y += h;
-  q[3].x -= h; q[3].y += h;
+  q[0].x -= h;
+  q[0].y -= h;
+  q[1].x += h;
+  q[1].y -= h;
+  q[2].x += h;
+  q[2].y += h;
+  q[3].x -= h;
+  q[3].y += h;
   GXSetupTriangle& t0 = m_raster.Next();
-  if (m_setup.Triangle(q[0], q[1], q[2], numTex, GX_CULL_NONE, false, CurrentBounds(), t0)) m_raster.Commit();
+  if (m_setup.Triangle(q[0], q[1], q[2], numTex, GX_CULL_NONE, false, CurrentBounds(), t0))
+    m_raster.Commit();
   GXSetupTriangle& t1 = m_raster.Next();
-  if (m_setup.Triangle(q[0], q[2], q[3], numTex, GX_CULL_NONE, false, CurrentBounds(), t1)) m_raster.Commit();
+  if (m_setup.Triangle(q[0], q[2], q[3], numTex, GX_CULL_NONE, false, CurrentBounds(), t1))
+    m_raster.Commit();
 }
 
 bool GXGpu::Draw(int prim, int fmt, const uint8_t* data, size_t size, int count) {
@@ -182,8 +191,8 @@ bool GXGpu::Draw(int prim, int fmt, const uint8_t* data, size_t size, int count)
   m_ref.resize(size_t(n));
   int numTex = m_xf.NumTexGens();
   const GXTransformUnit::Viewport& vp = m_xf.GetViewport();
-  // Vertices with the same bytes in one draw (the same indices) transform alike: each is transformed
-  // once. A small direct-mapped table finds repeats.
+  // Vertices with the same bytes in one draw (the same indices) transform alike: each is
+  // transformed once. A small direct-mapped table finds repeats.
   const size_t vsize = n > 0 ? size / size_t(n) : 0;
   const bool dedupe = vsize > 0 && vsize <= 16;
   if (n == 0) return true;
@@ -211,7 +220,8 @@ bool GXGpu::Draw(int prim, int fmt, const uint8_t* data, size_t size, int count)
     m_xf.Transform(lv, m_clipped[size_t(u)]);
     m_inside[size_t(u)] = GXClipper::Inside(m_clipped[size_t(u)]) ? 1 : 0;
     if (m_inside[size_t(u)])
-      GXTriangleSetup::ToWindow(m_clipped[size_t(u)], vp, m_xf.ZScale(), m_xf.ZOffset(), numTex, m_window[size_t(u)]);
+      GXTriangleSetup::ToWindow(m_clipped[size_t(u)], vp, m_xf.ZScale(), m_xf.ZOffset(), numTex,
+                                m_window[size_t(u)]);
     m_ref[size_t(i)] = u;
     if (dedupe) slot[h] = i;
   }
@@ -229,8 +239,10 @@ bool GXGpu::Draw(int prim, int fmt, const uint8_t* data, size_t size, int count)
       break;
     case GX_TRIANGLESTRIP:
       for (int i = 2; i < n; ++i) {
-        if (i & 1) tri(i - 1, i - 2, i);
-        else tri(i - 2, i - 1, i);
+        if (i & 1)
+          tri(i - 1, i - 2, i);
+        else
+          tri(i - 2, i - 1, i);
       }
       break;
     case GX_TRIANGLEFAN:
@@ -243,10 +255,14 @@ bool GXGpu::Draw(int prim, int fmt, const uint8_t* data, size_t size, int count)
       }
       break;
     case GX_LINES:
-      for (int i = 0; i + 1 < n; i += 2) DrawLine(m_clipped[size_t(m_ref[size_t(i)])], m_clipped[size_t(m_ref[size_t(i + 1)])], numTex);
+      for (int i = 0; i + 1 < n; i += 2)
+        DrawLine(m_clipped[size_t(m_ref[size_t(i)])], m_clipped[size_t(m_ref[size_t(i + 1)])],
+                 numTex);
       break;
     case GX_LINESTRIP:
-      for (int i = 0; i + 1 < n; ++i) DrawLine(m_clipped[size_t(m_ref[size_t(i)])], m_clipped[size_t(m_ref[size_t(i + 1)])], numTex);
+      for (int i = 0; i + 1 < n; ++i)
+        DrawLine(m_clipped[size_t(m_ref[size_t(i)])], m_clipped[size_t(m_ref[size_t(i + 1)])],
+                 numTex);
       break;
     case GX_POINTS:
       for (int i = 0; i < n; ++i) DrawPoint(m_clipped[size_t(m_ref[size_t(i)])], numTex);

@@ -1,7 +1,8 @@
 // The graphics processor: one object holding every pipeline stage, in the order data flows through
 // them (vertex loader, transform and lighting, clipper, triangle set-up, rasteriser with texture
-// unit and TEV, pixel engine, copy unit), the state being built for the next draw, and the intake of
-// draws from GXBegin/GXEnd and from display lists. The gx.h calls (GXCommands.cpp) write into it.
+// unit and TEV, pixel engine, copy unit), the state being built for the next draw, and the intake
+// of draws from GXBegin/GXEnd and from display lists. The gx.h calls (GXCommands.cpp) write into
+// it.
 #pragma once
 
 #include <cstddef>

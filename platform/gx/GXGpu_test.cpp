@@ -30,7 +30,9 @@ class GXGolden : public ::testing::Test {
   int m_threads = 1;
 };
 
-std::string GoldenPath(const std::string& name) { return std::string(TUKS_GX_GOLDEN_DIR) + "/" + name + ".png"; }
+std::string GoldenPath(const std::string& name) {
+  return std::string(TUKS_GX_GOLDEN_DIR) + "/" + name + ".png";
+}
 
 bool UpdateGoldens() {
   const char* v = std::getenv("TUKS_UPDATE_GOLDEN");
@@ -54,13 +56,13 @@ void ExpectGolden(const std::string& name, int w, int h) {
   size_t differing = 0, first = 0;
   for (size_t i = 0; i < rgb.size(); ++i)
     if (rgb[i] != golden[i] && differing++ == 0) first = i;
-  EXPECT_EQ(differing, 0u) << name << ": first difference at pixel " << first / 3 % size_t(w) << ", "
-                           << first / 3 / size_t(w);
+  EXPECT_EQ(differing, 0u) << name << ": first difference at pixel " << first / 3 % size_t(w)
+                           << ", " << first / 3 / size_t(w);
 }
 
-// A fresh GPU drawing a w x h scene in pixel coordinates (x right, y down, z from 0 near to -1 far),
-// vertices of format 0 with float position, RGBA8 colour and float texture coordinates, colours
-// straight from the vertices, the EFB cleared to clearColor.
+// A fresh GPU drawing a w x h scene in pixel coordinates (x right, y down, z from 0 near to -1
+// far), vertices of format 0 with float position, RGBA8 colour and float texture coordinates,
+// colours straight from the vertices, the EFB cleared to clearColor.
 void BeginScene(int w, int h, GXColor clearColor = {0, 0, 0, 255}) {
   GXHostReset();
   GXSetViewport(0, 0, float(w), float(h), 0, 1);
@@ -167,7 +169,8 @@ TEST_F(GXGolden, EachTextureFormatFromItsTiledLayout) {
   std::vector<uint8_t> palette, indices(16 * 16);
   // Palette: 16 entries of the picture's colours along its diagonal.
   std::vector<uint8_t> palRgba(16 * 4);
-  for (int i = 0; i < 16; ++i) std::memcpy(&palRgba[size_t(i) * 4], &pic[size_t(i * 16 + i) * 4], 4);
+  for (int i = 0; i < 16; ++i)
+    std::memcpy(&palRgba[size_t(i) * 4], &pic[size_t(i * 16 + i) * 4], 4);
   ASSERT_TRUE(GXTexEncodePalette(GX_TL_RGB5A3, palRgba.data(), 16, palette));
   for (int i = 0; i < 256; ++i) indices[size_t(i)] = uint8_t((i % 16 + i / 16) % 16);
   GXTlutObj tlut;
@@ -189,7 +192,8 @@ TEST_F(GXGolden, EachTextureFormatFromItsTiledLayout) {
       GXInitTexObjCI(&obj, images.back().data(), 16, 16, GXCITexFmt(formats[i]), GX_CLAMP, GX_CLAMP,
                      GX_FALSE, GX_TLUT3);
     else
-      GXInitTexObj(&obj, images.back().data(), 16, 16, GXTexFmt(formats[i]), GX_CLAMP, GX_CLAMP, GX_FALSE);
+      GXInitTexObj(&obj, images.back().data(), 16, 16, GXTexFmt(formats[i]), GX_CLAMP, GX_CLAMP,
+                   GX_FALSE);
     GXInitTexObjFilter(&obj, GX_NEAR, GX_NEAR);
     GXLoadTexObj(&obj, GX_TEXMAP0);
     float x = float(i % 3) * 32, y = float(i / 3) * 32;
@@ -329,8 +333,8 @@ TEST_F(GXGolden, LitSphereTwoDirectionalThreePointLights) {
 TEST_F(GXGolden, FogOfTheFivePerspectiveTypes) {
   BeginScene(128, 80, {0, 0, 0, 255});
   SetupPerspective(128, 80);
-  const GXFogType types[5] = {GX_FOG_PERSP_LIN, GX_FOG_PERSP_EXP, GX_FOG_PERSP_EXP2, GX_FOG_PERSP_REVEXP,
-                              GX_FOG_PERSP_REVEXP2};
+  const GXFogType types[5] = {GX_FOG_PERSP_LIN, GX_FOG_PERSP_EXP, GX_FOG_PERSP_EXP2,
+                              GX_FOG_PERSP_REVEXP, GX_FOG_PERSP_REVEXP2};
   Mtx44 p;
   C_MTXPerspective(p, 45.0f, 128.0f / 80.0f, 1.0f, 100.0f);
   for (int i = 0; i < 5; ++i) {
@@ -340,7 +344,8 @@ TEST_F(GXGolden, FogOfTheFivePerspectiveTypes) {
     GXSetScissor(0, uint32_t(i * 16), 128, 16);
     for (int q = 0; q < 8; ++q) {
       float d = 2.0f + float(q) * 38.0f / 7.0f;
-      float x0 = (float(q) / 4.0f - 1.0f) * d / p[0][0], x1 = (float(q + 1) / 4.0f - 1.0f) * d / p[0][0];
+      float x0 = (float(q) / 4.0f - 1.0f) * d / p[0][0],
+            x1 = (float(q + 1) / 4.0f - 1.0f) * d / p[0][0];
       Quad(x0, d, x1, -d, -d, {200, 60, 30, 255});
     }
   }
@@ -438,14 +443,16 @@ IndexedMesh FloorMesh(int n) {
   IndexedMesh m;
   for (int j = 0; j <= n; ++j)
     for (int i = 0; i <= n; ++i) {
-      m.pos.insert(m.pos.end(), {-6.0f + 12.0f * float(i) / float(n), 0.0f, 6.0f - 12.0f * float(j) / float(n)});
+      m.pos.insert(m.pos.end(),
+                   {-6.0f + 12.0f * float(i) / float(n), 0.0f, 6.0f - 12.0f * float(j) / float(n)});
       m.nrm.insert(m.nrm.end(), {0, 127, 0, 0});
       m.tex.insert(m.tex.end(), {3.0f * float(i) / float(n), 3.0f * float(j) / float(n)});
     }
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) {
       uint16_t p = uint16_t(j * (n + 1) + i);
-      m.idx.insert(m.idx.end(), {p, uint16_t(p + n + 2), uint16_t(p + 1), p, uint16_t(p + n + 1), uint16_t(p + n + 2)});
+      m.idx.insert(m.idx.end(), {p, uint16_t(p + n + 2), uint16_t(p + 1), p, uint16_t(p + n + 1),
+                                 uint16_t(p + n + 2)});
     }
   return m;
 }
@@ -503,8 +510,10 @@ void DrawRoom(int w, int h) {
   PSMTXIdentity(view);
   PSMTXIdentity(rot);
   const float tilt = 0.25f;
-  rot[1][1] = std::cos(tilt); rot[1][2] = -std::sin(tilt);
-  rot[2][1] = std::sin(tilt); rot[2][2] = std::cos(tilt);
+  rot[1][1] = std::cos(tilt);
+  rot[1][2] = -std::sin(tilt);
+  rot[2][1] = std::sin(tilt);
+  rot[2][2] = std::cos(tilt);
   PSMTXTransApply(view, view, 0.0f, -2.0f, -7.0f);
   PSMTXConcat(rot, view, view);
   GXLightObj sun, lamp;
@@ -525,7 +534,8 @@ void DrawRoom(int w, int h) {
   GXLoadLightObjImm(&lamp, GX_LIGHT1);
   GXSetChanAmbColor(GX_COLOR0A0, {50, 50, 60, 255});
   GXSetChanMatColor(GX_COLOR0A0, {255, 255, 255, 255});
-  GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0 | GX_LIGHT1, GX_DF_CLAMP, GX_AF_SPOT);
+  GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0 | GX_LIGHT1, GX_DF_CLAMP,
+                GX_AF_SPOT);
   GXSetNumTevStages(3);
   GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
   GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_CPREV, GX_CC_TEXC, GX_CC_ZERO);
@@ -540,11 +550,14 @@ void DrawRoom(int w, int h) {
   GXSetTevAlphaIn(GX_TEVSTAGE2, GX_CA_ZERO, GX_CA_KONST, GX_CA_APREV, GX_CA_ZERO);
   GXSetTevColorOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
   GXSetTevAlphaOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-  static const std::vector<uint8_t> pictures[2] = {MipmappedPicture(32, 0), MipmappedPicture(32, 1)};
+  static const std::vector<uint8_t> pictures[2] = {MipmappedPicture(32, 0),
+                                                   MipmappedPicture(32, 1)};
   GXTexObj materials[2];
   for (int i = 0; i < 2; ++i) {
-    GXInitTexObj(&materials[i], pictures[i].data(), 32, 32, GX_TF_RGB565, GX_REPEAT, GX_REPEAT, GX_TRUE);
-    GXInitTexObjLOD(&materials[i], GX_LIN_MIP_LIN, GX_LINEAR, 0, 5, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXInitTexObj(&materials[i], pictures[i].data(), 32, 32, GX_TF_RGB565, GX_REPEAT, GX_REPEAT,
+                 GX_TRUE);
+    GXInitTexObjLOD(&materials[i], GX_LIN_MIP_LIN, GX_LINEAR, 0, 5, 0, GX_FALSE, GX_FALSE,
+                    GX_ANISO_1);
   }
   static const IndexedMesh floor = FloorMesh(20), column = ColumnMesh();
   auto place = [&](float x, float z, float radius, float height) {
@@ -565,7 +578,8 @@ void DrawRoom(int w, int h) {
   GXLoadTexObj(&materials[1], GX_TEXMAP0);
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col) {
-      place(-3.0f + 3.0f * float(col), -4.0f + 2.5f * float(row), 0.5f + 0.1f * float(col), 1.5f + 0.5f * float(row));
+      place(-3.0f + 3.0f * float(col), -4.0f + 2.5f * float(row), 0.5f + 0.1f * float(col),
+            1.5f + 0.5f * float(row));
       DrawIndexed(column);
     }
 }
@@ -608,9 +622,12 @@ TEST_F(GXGolden, FiltersWrapsAndProjectedCoordinates) {
     };
     Mtx proj;
     PSMTXIdentity(proj);
-    proj[0][0] = 2.0f; proj[0][1] = 0.5f;
+    proj[0][0] = 2.0f;
+    proj[0][1] = 0.5f;
     proj[1][1] = 3.0f;
-    proj[2][0] = 0.3f; proj[2][2] = 0.0f; proj[2][3] = 1.0f;
+    proj[2][0] = 0.3f;
+    proj[2][2] = 0.0f;
+    proj[2][3] = 1.0f;
     GXLoadTexMtxImm(proj, GX_TEXMTX0, GX_MTX3x4);
     UseTextureStage(GX_TEXMAP0);
     for (int i = 0; i < 8; ++i) {

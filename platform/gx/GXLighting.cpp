@@ -13,10 +13,22 @@ void GXLighting::Reset() {
 
 void GXLighting::SetChanCtrl(int chan, const Channel& ctrl) {
   switch (chan) {
-    case GX_COLOR0: case GX_COLOR1: case GX_ALPHA0: case GX_ALPHA1: m_chans[chan] = ctrl; break;
-    case GX_COLOR0A0: m_chans[0] = ctrl; m_chans[2] = ctrl; break;
-    case GX_COLOR1A1: m_chans[1] = ctrl; m_chans[3] = ctrl; break;
-    default: break;
+    case GX_COLOR0:
+    case GX_COLOR1:
+    case GX_ALPHA0:
+    case GX_ALPHA1:
+      m_chans[chan] = ctrl;
+      break;
+    case GX_COLOR0A0:
+      m_chans[0] = ctrl;
+      m_chans[2] = ctrl;
+      break;
+    case GX_COLOR1A1:
+      m_chans[1] = ctrl;
+      m_chans[3] = ctrl;
+      break;
+    default:
+      break;
   }
 }
 
@@ -24,7 +36,11 @@ static void StoreColor(uint8_t dst[2][4], int chan, GXColor c) {
   int i = chan == GX_COLOR1 || chan == GX_ALPHA1 || chan == GX_COLOR1A1 ? 1 : 0;
   bool rgb = chan != GX_ALPHA0 && chan != GX_ALPHA1;
   bool alpha = chan != GX_COLOR0 && chan != GX_COLOR1;
-  if (rgb) { dst[i][0] = c.r; dst[i][1] = c.g; dst[i][2] = c.b; }
+  if (rgb) {
+    dst[i][0] = c.r;
+    dst[i][1] = c.g;
+    dst[i][2] = c.b;
+  }
   if (alpha) dst[i][3] = c.a;
 }
 
@@ -53,11 +69,17 @@ void GXLighting::ShadeChannel(int chan, int first, int last, const float pos[3],
     float lx = l.pos[0] - pos[0], ly = l.pos[1] - pos[1], lz = l.pos[2] - pos[2];
     float d2 = lx * lx + ly * ly + lz * lz;
     float d = std::sqrt(d2);
-    if (d > 0.0f) { lx /= d; ly /= d; lz /= d; }
+    if (d > 0.0f) {
+      lx /= d;
+      ly /= d;
+      lz /= d;
+    }
     float ndotl = nrm[0] * lx + nrm[1] * ly + nrm[2] * lz;
     float diff = 1.0f;
-    if (c.diffFn == GX_DF_SIGN) diff = ndotl;
-    else if (c.diffFn == GX_DF_CLAMP) diff = ndotl > 0.0f ? ndotl : 0.0f;
+    if (c.diffFn == GX_DF_SIGN)
+      diff = ndotl;
+    else if (c.diffFn == GX_DF_CLAMP)
+      diff = ndotl > 0.0f ? ndotl : 0.0f;
     float att = 1.0f;
     if (c.attnFn == GX_AF_SPOT) {
       float cosa = lx * l.dir[0] + ly * l.dir[1] + lz * l.dir[2];
@@ -83,7 +105,11 @@ void GXLighting::Shade(const float eyePos[3], const float eyeNrm[3], const uint8
   float n[3] = {eyeNrm[0], eyeNrm[1], eyeNrm[2]};
   // Lighting uses the direction of the normal only, so normals of any length light alike.
   float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-  if (len > 0.0f) { n[0] /= len; n[1] /= len; n[2] /= len; }
+  if (len > 0.0f) {
+    n[0] /= len;
+    n[1] /= len;
+    n[2] /= len;
+  }
   for (int i = 0; i < 2; ++i) {
     if (i >= m_numChans) {
       out[i][0] = out[i][1] = out[i][2] = out[i][3] = 0.0f;

@@ -42,14 +42,16 @@ void GXInitTexObj(GXTexObj* obj, const void* image, uint16_t width, uint16_t hei
   obj->maxAniso = GX_ANISO_1;
 }
 
-void GXInitTexObjCI(GXTexObj* obj, const void* image, uint16_t width, uint16_t height, GXCITexFmt fmt,
-                    GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap, uint32_t tlut) {
+void GXInitTexObjCI(GXTexObj* obj, const void* image, uint16_t width, uint16_t height,
+                    GXCITexFmt fmt, GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap,
+                    uint32_t tlut) {
   GXInitTexObj(obj, image, width, height, fmt, wrapS, wrapT, mipmap);
   if (obj) obj->tlut = uint8_t(tlut % kGXNumTluts);
 }
 
-void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt, float minLod, float maxLod,
-                     float lodBias, GXBool biasClamp, GXBool doEdgeLod, GXAnisotropy maxAniso) {
+void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt, float minLod,
+                     float maxLod, float lodBias, GXBool biasClamp, GXBool doEdgeLod,
+                     GXAnisotropy maxAniso) {
   if (obj == nullptr) return;
   obj->minFilter = uint8_t(minFilt);
   obj->magFilter = uint8_t(magFilt);
@@ -86,13 +88,17 @@ void GXInitTlutObj(GXTlutObj* obj, const void* lut, GXTlutFmt fmt, uint16_t entr
 
 void GXInitLightPos(GXLightObj* lt, float x, float y, float z) {
   if (!lt) return;
-  lt->pos[0] = x; lt->pos[1] = y; lt->pos[2] = z;
+  lt->pos[0] = x;
+  lt->pos[1] = y;
+  lt->pos[2] = z;
 }
 
 void GXInitLightDir(GXLightObj* lt, float nx, float ny, float nz) {
   if (!lt) return;
   // Kept negated: the cosine is taken against the way from the vertex to the light.
-  lt->dir[0] = -nx; lt->dir[1] = -ny; lt->dir[2] = -nz;
+  lt->dir[0] = -nx;
+  lt->dir[1] = -ny;
+  lt->dir[2] = -nz;
 }
 
 void GXInitLightColor(GXLightObj* lt, GXColor color) {
@@ -101,18 +107,26 @@ void GXInitLightColor(GXLightObj* lt, GXColor color) {
 
 void GXInitLightAttn(GXLightObj* lt, float a0, float a1, float a2, float k0, float k1, float k2) {
   if (!lt) return;
-  lt->a[0] = a0; lt->a[1] = a1; lt->a[2] = a2;
-  lt->k[0] = k0; lt->k[1] = k1; lt->k[2] = k2;
+  lt->a[0] = a0;
+  lt->a[1] = a1;
+  lt->a[2] = a2;
+  lt->k[0] = k0;
+  lt->k[1] = k1;
+  lt->k[2] = k2;
 }
 
 void GXInitLightAttnA(GXLightObj* lt, float a0, float a1, float a2) {
   if (!lt) return;
-  lt->a[0] = a0; lt->a[1] = a1; lt->a[2] = a2;
+  lt->a[0] = a0;
+  lt->a[1] = a1;
+  lt->a[2] = a2;
 }
 
 void GXInitLightAttnK(GXLightObj* lt, float k0, float k1, float k2) {
   if (!lt) return;
-  lt->k[0] = k0; lt->k[1] = k1; lt->k[2] = k2;
+  lt->k[0] = k0;
+  lt->k[1] = k1;
+  lt->k[2] = k2;
 }
 
 void GXInitLightDistAttn(GXLightObj* lt, float refDistance, float refBrightness, GXDistAttnFn fn) {
@@ -122,10 +136,18 @@ void GXInitLightDistAttn(GXLightObj* lt, float refDistance, float refBrightness,
   float r = (1.0f - refBrightness) / refBrightness;
   float k0 = 1.0f, k1 = 0.0f, k2 = 0.0f;
   switch (fn) {
-    case GX_DA_GENTLE: k1 = r / refDistance; break;
-    case GX_DA_MEDIUM: k1 = 0.5f * r / refDistance; k2 = 0.5f * r / (refDistance * refDistance); break;
-    case GX_DA_STEEP: k2 = r / (refDistance * refDistance); break;
-    default: break;
+    case GX_DA_GENTLE:
+      k1 = r / refDistance;
+      break;
+    case GX_DA_MEDIUM:
+      k1 = 0.5f * r / refDistance;
+      k2 = 0.5f * r / (refDistance * refDistance);
+      break;
+    case GX_DA_STEEP:
+      k2 = r / (refDistance * refDistance);
+      break;
+    default:
+      break;
   }
   GXInitLightAttnK(lt, k0, k1, k2);
 }
@@ -136,14 +158,27 @@ void GXInitLightSpot(GXLightObj* lt, float cutoff, GXSpotFn fn) {
   // cos(cutoff) from a fixed series so that every host computes the same coefficients.
   float rad = cutoff * 3.14159265f / 180.0f;
   float x2 = rad * rad;
-  float cr = 1.0f - x2 / 2.0f * (1.0f - x2 / 12.0f * (1.0f - x2 / 30.0f * (1.0f - x2 / 56.0f *
-             (1.0f - x2 / 90.0f))));
+  float cr =
+      1.0f -
+      x2 / 2.0f *
+          (1.0f - x2 / 12.0f * (1.0f - x2 / 30.0f * (1.0f - x2 / 56.0f * (1.0f - x2 / 90.0f))));
   float a0 = 1.0f, a1 = 0.0f, a2 = 0.0f;
   switch (fn) {
-    case GX_SP_FLAT: a0 = -1000.0f * cr; a1 = 1000.0f; break;
-    case GX_SP_COS: a0 = -cr / (1.0f - cr); a1 = 1.0f / (1.0f - cr); break;
-    case GX_SP_COS2: a0 = 0.0f; a1 = -cr / (1.0f - cr); a2 = 1.0f / (1.0f - cr); break;
-    default: break;
+    case GX_SP_FLAT:
+      a0 = -1000.0f * cr;
+      a1 = 1000.0f;
+      break;
+    case GX_SP_COS:
+      a0 = -cr / (1.0f - cr);
+      a1 = 1.0f / (1.0f - cr);
+      break;
+    case GX_SP_COS2:
+      a0 = 0.0f;
+      a1 = -cr / (1.0f - cr);
+      a2 = 1.0f / (1.0f - cr);
+      break;
+    default:
+      break;
   }
   GXInitLightAttnA(lt, a0, a1, a2);
 }

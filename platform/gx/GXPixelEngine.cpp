@@ -10,14 +10,22 @@ namespace {
 
 inline bool Compare(int func, uint32_t a, uint32_t b) {
   switch (func) {
-    case GX_NEVER: return false;
-    case GX_LESS: return a < b;
-    case GX_EQUAL: return a == b;
-    case GX_LEQUAL: return a <= b;
-    case GX_GREATER: return a > b;
-    case GX_NEQUAL: return a != b;
-    case GX_GEQUAL: return a >= b;
-    default: return true;
+    case GX_NEVER:
+      return false;
+    case GX_LESS:
+      return a < b;
+    case GX_EQUAL:
+      return a == b;
+    case GX_LEQUAL:
+      return a <= b;
+    case GX_GREATER:
+      return a > b;
+    case GX_NEQUAL:
+      return a != b;
+    case GX_GEQUAL:
+      return a >= b;
+    default:
+      return true;
   }
 }
 
@@ -31,8 +39,8 @@ float Exp2Neg(float x) {
   if (x >= 24.0f) return 0.0f;
   int i = int(x);
   float f = x - float(i);
-  float p = 1.0f + f * (-0.6931472f + f * (0.2402265f + f * (-0.0555041f + f * (0.0096181f +
-            f * -0.0013334f))));
+  float p = 1.0f + f * (-0.6931472f +
+                        f * (0.2402265f + f * (-0.0555041f + f * (0.0096181f + f * -0.0013334f))));
   return std::ldexp(p, -i);
 }
 
@@ -51,16 +59,25 @@ void GXPixelEngine::Reset() {
 uint32_t GXPixelEngine::Reduce(const int c[4], int pixelFmt) {
   uint32_t r = uint32_t(c[0]), g = uint32_t(c[1]), b = uint32_t(c[2]), a = uint32_t(c[3]);
   if (pixelFmt == GX_PF_RGB565_Z16) {
-    r >>= 3; g >>= 2; b >>= 3;
-    r = (r << 3) | (r >> 2); g = (g << 2) | (g >> 4); b = (b << 3) | (b >> 2);
+    r >>= 3;
+    g >>= 2;
+    b >>= 3;
+    r = (r << 3) | (r >> 2);
+    g = (g << 2) | (g >> 4);
+    b = (b << 3) | (b >> 2);
     a = 255;
   } else {
-    r >>= 2; g >>= 2; b >>= 2; a >>= 2;
-    r = (r << 2) | (r >> 4); g = (g << 2) | (g >> 4); b = (b << 2) | (b >> 4); a = (a << 2) | (a >> 4);
+    r >>= 2;
+    g >>= 2;
+    b >>= 2;
+    a >>= 2;
+    r = (r << 2) | (r >> 4);
+    g = (g << 2) | (g >> 4);
+    b = (b << 2) | (b >> 4);
+    a = (a << 2) | (a >> 4);
   }
   return r | (g << 8) | (b << 16) | (a << 24);
 }
-
 
 namespace {
 
@@ -77,12 +94,23 @@ inline int FogFactorImpl(const GXPixelEngine::Config& c, uint32_t z) {
   if (t > 1.0f) t = 1.0f;
   float v;
   switch (c.fogType) {
-    case GX_FOG_PERSP_LIN: v = t; break;
-    case GX_FOG_PERSP_EXP: v = 1.0f - Exp2Neg(8.0f * t); break;
-    case GX_FOG_PERSP_EXP2: v = 1.0f - Exp2Neg(8.0f * t * t); break;
-    case GX_FOG_PERSP_REVEXP: v = Exp2Neg(8.0f * (1.0f - t)); break;
-    case GX_FOG_PERSP_REVEXP2: v = Exp2Neg(8.0f * (1.0f - t) * (1.0f - t)); break;
-    default: return 0;
+    case GX_FOG_PERSP_LIN:
+      v = t;
+      break;
+    case GX_FOG_PERSP_EXP:
+      v = 1.0f - Exp2Neg(8.0f * t);
+      break;
+    case GX_FOG_PERSP_EXP2:
+      v = 1.0f - Exp2Neg(8.0f * t * t);
+      break;
+    case GX_FOG_PERSP_REVEXP:
+      v = Exp2Neg(8.0f * (1.0f - t));
+      break;
+    case GX_FOG_PERSP_REVEXP2:
+      v = Exp2Neg(8.0f * (1.0f - t) * (1.0f - t));
+      break;
+    default:
+      return 0;
   }
   int fi = int(v * 256.0f + 0.5f);
   return fi < 0 ? 0 : fi > 256 ? 256 : fi;
@@ -99,14 +127,22 @@ void GXPixelEngine::Blend(int type, int srcF, int dstF, int logicOp, const int s
     case GX_BM_BLEND: {
       auto factor = [&](int f, bool forSource, int k) {
         switch (f) {
-          case GX_BL_ZERO: return 0;
-          case GX_BL_ONE: return 255;
-          case GX_BL_SRCCLR: return forSource ? d[k] : s[k];  // destination colour for the source
-          case GX_BL_INVSRCCLR: return 255 - (forSource ? d[k] : s[k]);
-          case GX_BL_SRCALPHA: return s[3];
-          case GX_BL_INVSRCALPHA: return 255 - s[3];
-          case GX_BL_DSTALPHA: return d[3];
-          default: return 255 - d[3];
+          case GX_BL_ZERO:
+            return 0;
+          case GX_BL_ONE:
+            return 255;
+          case GX_BL_SRCCLR:
+            return forSource ? d[k] : s[k];  // destination colour for the source
+          case GX_BL_INVSRCCLR:
+            return 255 - (forSource ? d[k] : s[k]);
+          case GX_BL_SRCALPHA:
+            return s[3];
+          case GX_BL_INVSRCALPHA:
+            return 255 - s[3];
+          case GX_BL_DSTALPHA:
+            return d[3];
+          default:
+            return 255 - d[3];
         }
       };
       for (int k = 0; k < 4; ++k) {
@@ -122,22 +158,54 @@ void GXPixelEngine::Blend(int type, int srcF, int dstF, int logicOp, const int s
       for (int k = 0; k < 4; ++k) {
         int a = s[k], b = d[k], v;
         switch (logicOp) {
-          case GX_LO_CLEAR: v = 0; break;
-          case GX_LO_AND: v = a & b; break;
-          case GX_LO_REVAND: v = a & ~b; break;
-          case GX_LO_COPY: v = a; break;
-          case GX_LO_INVAND: v = ~a & b; break;
-          case GX_LO_NOOP: v = b; break;
-          case GX_LO_XOR: v = a ^ b; break;
-          case GX_LO_OR: v = a | b; break;
-          case GX_LO_NOR: v = ~(a | b); break;
-          case GX_LO_EQUIV: v = ~(a ^ b); break;
-          case GX_LO_INV: v = ~b; break;
-          case GX_LO_REVOR: v = a | ~b; break;
-          case GX_LO_INVCOPY: v = ~a; break;
-          case GX_LO_INVOR: v = ~a | b; break;
-          case GX_LO_NAND: v = ~(a & b); break;
-          default: v = 255; break;
+          case GX_LO_CLEAR:
+            v = 0;
+            break;
+          case GX_LO_AND:
+            v = a & b;
+            break;
+          case GX_LO_REVAND:
+            v = a & ~b;
+            break;
+          case GX_LO_COPY:
+            v = a;
+            break;
+          case GX_LO_INVAND:
+            v = ~a & b;
+            break;
+          case GX_LO_NOOP:
+            v = b;
+            break;
+          case GX_LO_XOR:
+            v = a ^ b;
+            break;
+          case GX_LO_OR:
+            v = a | b;
+            break;
+          case GX_LO_NOR:
+            v = ~(a | b);
+            break;
+          case GX_LO_EQUIV:
+            v = ~(a ^ b);
+            break;
+          case GX_LO_INV:
+            v = ~b;
+            break;
+          case GX_LO_REVOR:
+            v = a | ~b;
+            break;
+          case GX_LO_INVCOPY:
+            v = ~a;
+            break;
+          case GX_LO_INVOR:
+            v = ~a | b;
+            break;
+          case GX_LO_NAND:
+            v = ~(a & b);
+            break;
+          default:
+            v = 255;
+            break;
         }
         out[k] = v & 255;
       }
@@ -148,7 +216,9 @@ void GXPixelEngine::Blend(int type, int srcF, int dstF, int logicOp, const int s
   }
 }
 
-void GXPixelEngine::Finish(const Config& c, int idx, uint32_t z, const int color[4]) { FinishOne(c, idx, z, color); }
+void GXPixelEngine::Finish(const Config& c, int idx, uint32_t z, const int color[4]) {
+  FinishOne(c, idx, z, color);
+}
 
 namespace {
 
@@ -177,10 +247,12 @@ void FogFactors(const GXPixelEngine::Config& c, int n, const uint32_t* z, int* o
 
 }  // namespace
 
-void GXPixelEngine::FinishMany(const Config& c, int n, const int* idx, const uint32_t* z, const int16_t* r,
-                               const int16_t* g, const int16_t* b, const int16_t* a) {
-  const bool alphaPasses = c.alphaComp0 == GX_ALWAYS && c.alphaComp1 == GX_ALWAYS &&
-                           (c.alphaOp == GX_AOP_AND || c.alphaOp == GX_AOP_OR || c.alphaOp == GX_AOP_XNOR);
+void GXPixelEngine::FinishMany(const Config& c, int n, const int* idx, const uint32_t* z,
+                               const int16_t* r, const int16_t* g, const int16_t* b,
+                               const int16_t* a) {
+  const bool alphaPasses =
+      c.alphaComp0 == GX_ALWAYS && c.alphaComp1 == GX_ALWAYS &&
+      (c.alphaOp == GX_AOP_AND || c.alphaOp == GX_AOP_OR || c.alphaOp == GX_AOP_XNOR);
   if (alphaPasses && (c.zBeforeTex || !c.zEnable) && c.blendType == GX_BM_NONE && c.colorUpdate &&
       c.alphaUpdate && !c.dstAlphaEnable) {
     // The common opaque case: fog, then the pixel replaces the EFB's. Colours are worked out in
@@ -191,7 +263,8 @@ void GXPixelEngine::FinishMany(const Config& c, int n, const int* idx, const uin
     const uint16_t fogR = c.fogColor[0], fogG = c.fogColor[1], fogB = c.fogColor[2];
     for (int i0 = 0; i0 < n; i0 += kBatch) {
       const int m = n - i0 < kBatch ? n - i0 : kBatch;
-      if (c.fogType != GX_FOG_NONE) FogFactors(c, m, z + i0, fog);
+      if (c.fogType != GX_FOG_NONE)
+        FogFactors(c, m, z + i0, fog);
       else
         for (int i = 0; i < m; ++i) fog[i] = 0;
       for (int i = 0; i < m; ++i) {
@@ -218,10 +291,18 @@ inline void GXPixelEngine::FinishOne(const Config& c, int idx, uint32_t z, const
   bool p1 = Compare(c.alphaComp1, uint32_t(a), c.alphaRef1);
   bool pass;
   switch (c.alphaOp) {
-    case GX_AOP_AND: pass = p0 && p1; break;
-    case GX_AOP_OR: pass = p0 || p1; break;
-    case GX_AOP_XOR: pass = p0 != p1; break;
-    default: pass = p0 == p1; break;
+    case GX_AOP_AND:
+      pass = p0 && p1;
+      break;
+    case GX_AOP_OR:
+      pass = p0 || p1;
+      break;
+    case GX_AOP_XOR:
+      pass = p0 != p1;
+      break;
+    default:
+      pass = p0 == p1;
+      break;
   }
   if (!pass) return;
   size_t i = size_t(idx);
@@ -240,12 +321,17 @@ inline void GXPixelEngine::FinishOne(const Config& c, int idx, uint32_t z, const
   int out[4];
   Blend(c.blendType, c.blendSrc, c.blendDst, c.logicOp, src, dst, out);
   if (c.dstAlphaEnable) out[3] = c.dstAlpha;
-  if (!c.colorUpdate) { out[0] = Channel(dst, 0); out[1] = Channel(dst, 1); out[2] = Channel(dst, 2); }
+  if (!c.colorUpdate) {
+    out[0] = Channel(dst, 0);
+    out[1] = Channel(dst, 1);
+    out[2] = Channel(dst, 2);
+  }
   if (!c.alphaUpdate && !c.dstAlphaEnable) out[3] = Channel(dst, 3);
   m_color[i] = Reduce(out, c.pixelFmt);
 }
 
-void GXPixelEngine::Clear(int x, int y, int w, int h, const uint8_t rgba[4], uint32_t z, int pixelFmt) {
+void GXPixelEngine::Clear(int x, int y, int w, int h, const uint8_t rgba[4], uint32_t z,
+                          int pixelFmt) {
   int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
   int x1 = x + w > kWidth ? kWidth : x + w, y1 = y + h > kHeight ? kHeight : y + h;
   const int c[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
@@ -266,7 +352,11 @@ void GXPixelEngine::PokeColor(int x, int y, uint32_t argb, int pixelFmt) {
   uint32_t dst = m_color[i];
   int out[4];
   Blend(m_poke.blendType, m_poke.blendSrc, m_poke.blendDst, m_poke.logicOp, src, dst, out);
-  if (!m_poke.colorUpdate) { out[0] = Channel(dst, 0); out[1] = Channel(dst, 1); out[2] = Channel(dst, 2); }
+  if (!m_poke.colorUpdate) {
+    out[0] = Channel(dst, 0);
+    out[1] = Channel(dst, 1);
+    out[2] = Channel(dst, 2);
+  }
   if (!m_poke.alphaUpdate) out[3] = Channel(dst, 3);
   m_color[i] = Reduce(out, pixelFmt);
 }

@@ -71,14 +71,22 @@ class GXPixelEngine {
     bool Pass(int idx, uint32_t z) const {
       if (!active) return true;
       switch (func) {
-        case GX_NEVER: return PassWith<GX_NEVER>(idx, z);
-        case GX_LESS: return PassWith<GX_LESS>(idx, z);
-        case GX_EQUAL: return PassWith<GX_EQUAL>(idx, z);
-        case GX_LEQUAL: return PassWith<GX_LEQUAL>(idx, z);
-        case GX_GREATER: return PassWith<GX_GREATER>(idx, z);
-        case GX_NEQUAL: return PassWith<GX_NEQUAL>(idx, z);
-        case GX_GEQUAL: return PassWith<GX_GEQUAL>(idx, z);
-        default: return PassWith<GX_ALWAYS>(idx, z);
+        case GX_NEVER:
+          return PassWith<GX_NEVER>(idx, z);
+        case GX_LESS:
+          return PassWith<GX_LESS>(idx, z);
+        case GX_EQUAL:
+          return PassWith<GX_EQUAL>(idx, z);
+        case GX_LEQUAL:
+          return PassWith<GX_LEQUAL>(idx, z);
+        case GX_GREATER:
+          return PassWith<GX_GREATER>(idx, z);
+        case GX_NEQUAL:
+          return PassWith<GX_NEQUAL>(idx, z);
+        case GX_GEQUAL:
+          return PassWith<GX_GEQUAL>(idx, z);
+        default:
+          return PassWith<GX_ALWAYS>(idx, z);
       }
     }
   };
@@ -89,8 +97,8 @@ class GXPixelEngine {
   // The rest of the pipeline for a shaded pixel: alpha compare, late depth, fog, blend and write.
   void Finish(const Config& c, int idx, uint32_t z, const int color[4]);
   // Finish for n pixels in order; channel arrays r, g, b, a (each 0..255).
-  void FinishMany(const Config& c, int n, const int* idx, const uint32_t* z, const int16_t* r, const int16_t* g,
-                  const int16_t* b, const int16_t* a);
+  void FinishMany(const Config& c, int n, const int* idx, const uint32_t* z, const int16_t* r,
+                  const int16_t* g, const int16_t* b, const int16_t* a);
 
   // Pixel storage, index y * kWidth + x. Colour packed r | g << 8 | b << 16 | a << 24.
   uint32_t ColorAt(int x, int y) const { return m_color[size_t(y) * kWidth + size_t(x)]; }
@@ -114,7 +122,8 @@ class GXPixelEngine {
   static int FogFactor(const Config& c, uint32_t z);
 
  private:
-  static void Blend(int type, int srcF, int dstF, int logicOp, const int src[4], uint32_t dst, int out[4]);
+  static void Blend(int type, int srcF, int dstF, int logicOp, const int src[4], uint32_t dst,
+                    int out[4]);
   inline void FinishOne(const Config& c, int idx, uint32_t z, const int color[4]);
   static uint32_t Reduce(const int c[4], int pixelFmt);
 

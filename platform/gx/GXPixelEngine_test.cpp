@@ -34,11 +34,15 @@ TEST(GXPixelEngine, AlphaCompareCombinesBothTests) {
   for (const Case& c : cases) {
     GXPixelEngine pe;
     GXPixelEngine::Config cfg = Plain();
-    cfg.alphaComp0 = uint8_t(c.comp0); cfg.alphaRef0 = uint8_t(c.ref0); cfg.alphaOp = uint8_t(c.op);
-    cfg.alphaComp1 = uint8_t(c.comp1); cfg.alphaRef1 = uint8_t(c.ref1);
+    cfg.alphaComp0 = uint8_t(c.comp0);
+    cfg.alphaRef0 = uint8_t(c.ref0);
+    cfg.alphaOp = uint8_t(c.op);
+    cfg.alphaComp1 = uint8_t(c.comp1);
+    cfg.alphaRef1 = uint8_t(c.ref1);
     const int color[4] = {252, 252, 252, c.alpha};
     pe.Finish(cfg, 0, 0, color);
-    EXPECT_EQ(pe.ColorAt(0, 0) != 0, c.pass) << "comp " << c.comp0 << " op " << c.op << " alpha " << c.alpha;
+    EXPECT_EQ(pe.ColorAt(0, 0) != 0, c.pass)
+        << "comp " << c.comp0 << " op " << c.op << " alpha " << c.alpha;
   }
 }
 
@@ -67,7 +71,8 @@ TEST(GXPixelEngine, DepthIsTestedEarlyOrLate) {
     const int color[4] = {255, 255, 255, 255};
     if (pe.EarlyDepth(cfg, 0, c.incoming)) pe.Finish(cfg, 0, c.incoming, color);
     EXPECT_EQ(pe.DepthAt(0, 0), c.depthAfter) << "func " << c.func << " before " << c.before;
-    EXPECT_EQ(pe.ColorAt(0, 0) != 0, c.colourWritten) << "func " << c.func << " before " << c.before;
+    EXPECT_EQ(pe.ColorAt(0, 0) != 0, c.colourWritten)
+        << "func " << c.func << " before " << c.before;
   }
 }
 
@@ -92,17 +97,20 @@ TEST(GXPixelEngine, BlendFactorsSubtractAndLogic) {
   };
   for (const Case& c : cases) {
     GXPixelEngine pe;
-    pe.PokeColor(0, 0, (dst >> 24) << 24 | (dst & 255) << 16 | ((dst >> 8) & 255) << 8 | ((dst >> 16) & 255),
-                 GX_PF_RGBA6_Z24);
+    pe.PokeColor(
+        0, 0, (dst >> 24) << 24 | (dst & 255) << 16 | ((dst >> 8) & 255) << 8 | ((dst >> 16) & 255),
+        GX_PF_RGBA6_Z24);
     ASSERT_EQ(pe.ColorAt(0, 0), dst);
     GXPixelEngine::Config cfg = Plain();
-    cfg.blendType = uint8_t(c.type); cfg.blendSrc = uint8_t(c.srcF); cfg.blendDst = uint8_t(c.dstF);
+    cfg.blendType = uint8_t(c.type);
+    cfg.blendSrc = uint8_t(c.srcF);
+    cfg.blendDst = uint8_t(c.dstF);
     cfg.logicOp = uint8_t(c.op);
     pe.Finish(cfg, 0, 0, src);
     uint32_t got = pe.ColorAt(0, 0);
-    EXPECT_EQ(got, c.expect) << "type " << c.type << " factors " << c.srcF << "/" << c.dstF << " got "
-                             << (got & 255) << "," << ((got >> 8) & 255) << "," << ((got >> 16) & 255) << ","
-                             << (got >> 24);
+    EXPECT_EQ(got, c.expect) << "type " << c.type << " factors " << c.srcF << "/" << c.dstF
+                             << " got " << (got & 255) << "," << ((got >> 8) & 255) << ","
+                             << ((got >> 16) & 255) << "," << (got >> 24);
   }
 }
 
@@ -153,10 +161,10 @@ TEST(GXPixelEngine, FogFactorRunsFromStartToEndDistance) {
     float distance;
     int expect;
   } cases[] = {
-      {GX_FOG_NONE, 30.0f, 0},          {GX_FOG_PERSP_LIN, 5.0f, 0},
-      {GX_FOG_PERSP_LIN, 30.0f, 128},   {GX_FOG_PERSP_LIN, 80.0f, 256},
-      {GX_FOG_PERSP_EXP, 30.0f, 241},   {GX_FOG_PERSP_EXP2, 30.0f, 192},
-      {GX_FOG_PERSP_REVEXP, 30.0f, 16}, {GX_FOG_PERSP_REVEXP2, 30.0f, 64},
+      {GX_FOG_NONE, 30.0f, 0},           {GX_FOG_PERSP_LIN, 5.0f, 0},
+      {GX_FOG_PERSP_LIN, 30.0f, 128},    {GX_FOG_PERSP_LIN, 80.0f, 256},
+      {GX_FOG_PERSP_EXP, 30.0f, 241},    {GX_FOG_PERSP_EXP2, 30.0f, 192},
+      {GX_FOG_PERSP_REVEXP, 30.0f, 16},  {GX_FOG_PERSP_REVEXP2, 30.0f, 64},
       {GX_FOG_PERSP_REVEXP, 50.0f, 256},
   };
   for (const Case& k : cases) {

@@ -58,8 +58,9 @@ inline int Log2Sixteenths(float v) {
 
 // Texture-coordinate derivatives of coordinate c across x and y (normalised units) for pixels
 // [k0, k1), each taken at the first pixel centre of its 2 x 2 block.
-void Derivatives(const GXSetupTriangle& t, int c, const int* __restrict x, const int* __restrict y, int k0, int k1,
-                 float* __restrict d0, float* __restrict d1, float* __restrict d2, float* __restrict d3) {
+void Derivatives(const GXSetupTriangle& t, int c, const int* __restrict x, const int* __restrict y,
+                 int k0, int k1, float* __restrict d0, float* __restrict d1, float* __restrict d2,
+                 float* __restrict d3) {
   const int base = GXTexAttr(c);
   const float pas = t.pa[base], pbs = t.pb[base], pcs = t.pc[base];
   const float pat = t.pa[base + 1], pbt = t.pb[base + 1], pct = t.pc[base + 1];
@@ -74,7 +75,8 @@ void Derivatives(const GXSetupTriangle& t, int c, const int* __restrict x, const
     return;
   }
   // q: 1/w for a coordinate with q = 1, else its own plane.
-  const float qa = qOne ? t.wa : t.pa[base + 2], qb = qOne ? t.wb : t.pb[base + 2], qc = qOne ? t.wc : t.pc[base + 2];
+  const float qa = qOne ? t.wa : t.pa[base + 2], qb = qOne ? t.wb : t.pb[base + 2],
+              qc = qOne ? t.wc : t.pc[base + 2];
   const float ox = t.ox, oy = t.oy;
   const int groups = (k1 - k0 + 3) >> 2;  // whole groups, as ForGroups
   for (int g = 0; g < groups; ++g)
@@ -94,7 +96,8 @@ void Derivatives(const GXSetupTriangle& t, int c, const int* __restrict x, const
 
 // Level of detail (sixteenths) of a map for pixels [k0, k1) from their derivatives.
 void LevelsOfDetail(const GXTexBinding& b, const float* __restrict d0, const float* __restrict d1,
-                    const float* __restrict d2, const float* __restrict d3, int k0, int k1, int* __restrict out) {
+                    const float* __restrict d2, const float* __restrict d3, int k0, int k1,
+                    int* __restrict out) {
   const float w0 = float(b.tex->width[0]), h0 = float(b.tex->height[0]);
   const int bias = b.lodBias16, lo = b.minLod16, hi = b.maxLod16;
   const int groups = (k1 - k0 + 3) >> 2;  // whole groups, as ForGroups
@@ -113,8 +116,9 @@ void LevelsOfDetail(const GXTexBinding& b, const float* __restrict d0, const flo
 // non-overlapping arguments, so that it compiles to plain vector code.
 
 // Each pixel's span start relative to the planes' origin (fx0, fy) and its distance along the span.
-void SpanPositions(int k0, int k1, const int* __restrict x, const int* __restrict y, const int* __restrict left,
-                   float ox, float oy, float* __restrict fx0, float* __restrict fy, float* __restrict dx) {
+void SpanPositions(int k0, int k1, const int* __restrict x, const int* __restrict y,
+                   const int* __restrict left, float ox, float oy, float* __restrict fx0,
+                   float* __restrict fy, float* __restrict dx) {
   ForGroups(k0, k1, [&](int k) {
     fx0[k] = float(left[k]) + 0.5f - ox;
     fy[k] = float(y[k]) + 0.5f - oy;
@@ -124,8 +128,9 @@ void SpanPositions(int k0, int k1, const int* __restrict x, const int* __restric
 
 // A plane (a, b, c) at each pixel: its value at the span start, stepped along the span; times w
 // when w is given.
-void PlaneRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy, const float* __restrict dx,
-              float a, float b, float c, const float* __restrict w, float* __restrict out) {
+void PlaneRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
+              const float* __restrict dx, float a, float b, float c, const float* __restrict w,
+              float* __restrict out) {
   if (w != nullptr)
     ForGroups(k0, k1, [&](int k) { out[k] = ((a * fx0[k] + b * fy[k] + c) + a * dx[k]) * w[k]; });
   else
@@ -139,12 +144,16 @@ void ReciprocalRow(int k0, int k1, const float* __restrict fx0, const float* __r
 }
 
 // A colour plane, times w when w is given, to 0..255.
-void ColorRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy, const float* __restrict dx,
-              float a, float b, float c, const float* __restrict w, int16_t* __restrict out) {
+void ColorRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
+              const float* __restrict dx, float a, float b, float c, const float* __restrict w,
+              int16_t* __restrict out) {
   if (w != nullptr)
-    ForGroups(k0, k1, [&](int k) { out[k] = ClampColor(((a * fx0[k] + b * fy[k] + c) + a * dx[k]) * w[k]); });
+    ForGroups(k0, k1, [&](int k) {
+      out[k] = ClampColor(((a * fx0[k] + b * fy[k] + c) + a * dx[k]) * w[k]);
+    });
   else
-    ForGroups(k0, k1, [&](int k) { out[k] = ClampColor((a * fx0[k] + b * fy[k] + c) + a * dx[k]); });
+    ForGroups(k0, k1,
+              [&](int k) { out[k] = ClampColor((a * fx0[k] + b * fy[k] + c) + a * dx[k]); });
 }
 
 }  // namespace
@@ -212,12 +221,17 @@ void IndirectStage(Context& ch, const GXDrawState& st, const GXTev::Stage& ts,
     int m = ts.indMtx - GX_ITM_0;
     if (m >= 0 && m < GXTev::kNumIndMtx) {
       float scale = std::ldexp(1.0f, cfg.indExp[m]);
-      const float (*mx)[3] = cfg.indMtx[m];
+      const float(*mx)[3] = cfg.indMtx[m];
       float ds = (mx[0][0] * o[0] + mx[0][1] * o[1] + mx[0][2] * o[2]) * scale;
       float dt = (mx[1][0] * o[0] + mx[1][1] * o[1] + mx[1][2] * o[2]) * scale;
       float w0 = float(b.tex->width[0]), h0 = float(b.tex->height[0]);
-      if (ts.indReplace) { su = ds / w0; tu = dt / h0; }
-      else { su += ds / w0; tu += dt / h0; }
+      if (ts.indReplace) {
+        su = ds / w0;
+        tu = dt / h0;
+      } else {
+        su += ds / w0;
+        tu += dt / h0;
+      }
     }
     ch.ws[i] = su;
     ch.wt[i] = tu;
@@ -416,14 +430,30 @@ class SpanWalk {
              [&](int i, uint32_t z) { return dt.PassWith<decltype(func)::value>(i, z); });
     };
     switch (!dt.active ? -1 : dt.func > GX_ALWAYS ? int(GX_ALWAYS) : dt.func) {
-      case GX_NEVER: with(Func<GX_NEVER>()); break;
-      case GX_LESS: with(Func<GX_LESS>()); break;
-      case GX_EQUAL: with(Func<GX_EQUAL>()); break;
-      case GX_LEQUAL: with(Func<GX_LEQUAL>()); break;
-      case GX_GREATER: with(Func<GX_GREATER>()); break;
-      case GX_NEQUAL: with(Func<GX_NEQUAL>()); break;
-      case GX_GEQUAL: with(Func<GX_GEQUAL>()); break;
-      case GX_ALWAYS: with(Func<GX_ALWAYS>()); break;
+      case GX_NEVER:
+        with(Func<GX_NEVER>());
+        break;
+      case GX_LESS:
+        with(Func<GX_LESS>());
+        break;
+      case GX_EQUAL:
+        with(Func<GX_EQUAL>());
+        break;
+      case GX_LEQUAL:
+        with(Func<GX_LEQUAL>());
+        break;
+      case GX_GREATER:
+        with(Func<GX_GREATER>());
+        break;
+      case GX_NEQUAL:
+        with(Func<GX_NEQUAL>());
+        break;
+      case GX_GEQUAL:
+        with(Func<GX_GEQUAL>());
+        break;
+      case GX_ALWAYS:
+        with(Func<GX_ALWAYS>());
+        break;
       default:  // compared late, or not at all
         Gather(y, xl, xr, [](int, uint32_t) { return true; });
         break;
@@ -503,7 +533,8 @@ void GXRasterizer::PushState(HostUniquePtr<GXDrawState> state) {
     const GXTexBinding& b = st.maps[ts.map];
     if (!b.needsLod || !b.tex || !(st.coordLod & (1u << ts.coord))) continue;
     int slot = 0;
-    while (slot < st.numLod && !(st.lodCoord[slot] == ts.coord && st.lodMap[slot] == ts.map)) ++slot;
+    while (slot < st.numLod && !(st.lodCoord[slot] == ts.coord && st.lodMap[slot] == ts.map))
+      ++slot;
     if (slot == st.numLod) {
       st.lodCoord[slot] = ts.coord;
       st.lodMap[slot] = ts.map;
@@ -563,7 +594,9 @@ GXRasterizer::Context& GXRasterizer::ContextOf(int thread) {
 void GXRasterizer::DrawHandedOver(Context& ctx) {
   for (int b = 0; b < kBands; ++b) {
     Band& band = m_bands[b];
-    if (band.drawn.load(std::memory_order_relaxed) >= band.handedOver.load(std::memory_order_relaxed)) continue;
+    if (band.drawn.load(std::memory_order_relaxed) >=
+        band.handedOver.load(std::memory_order_relaxed))
+      continue;
     if (band.busy.exchange(true, std::memory_order_acquire)) continue;
     // Holding the band: draw its triangles handed over so far, in order, and finish their pixels
     // before letting go (the next holder may be another thread).
@@ -584,7 +617,8 @@ void GXRasterizer::DrawHandedOver(Context& ctx) {
 
 bool GXRasterizer::AllDrawn() const {
   for (const Band& band : m_bands)
-    if (band.busy.load(std::memory_order_acquire) || band.drawn.load(std::memory_order_relaxed) < band.count)
+    if (band.busy.load(std::memory_order_acquire) ||
+        band.drawn.load(std::memory_order_relaxed) < band.count)
       return false;
   return true;
 }
@@ -607,7 +641,8 @@ void GXRasterizer::SetThreads(int n) {
   // A new worker starts at the current generation: jobs run before it existed are not its own.
   for (int i = 1; i < n; ++i) {
     m_workerStarts[i] = WorkerStart{this, i, m_generation};
-    if (pthread_create(&m_workers[m_workerCount], nullptr, &GXRasterizer::WorkerEntry, &m_workerStarts[i]) != 0) {
+    if (pthread_create(&m_workers[m_workerCount], nullptr, &GXRasterizer::WorkerEntry,
+                       &m_workerStarts[i]) != 0) {
       m_threads = i;  // draw with the threads there are
       break;
     }

@@ -1,8 +1,8 @@
 // Rasterisation: walks the pixels of set-up triangles row by row (pixel centres, top-left rule),
 // interpolates depth, colours and texture coordinates (perspective-correct), computes each
-// coordinate's level of detail, and runs texture sampling, the TEV and the pixel engine. Pixels that
-// pass the early depth test are gathered in batches of up to 64 and go through each step a batch
-// at a time, in loops the compiler turns into vector code; every pixel still gets exactly the
+// coordinate's level of detail, and runs texture sampling, the TEV and the pixel engine. Pixels
+// that pass the early depth test are gathered in batches of up to 64 and go through each step a
+// batch at a time, in loops the compiler turns into vector code; every pixel still gets exactly the
 // arithmetic it would get alone, and batches are finished in the order their pixels were drawn.
 //
 // Triangles are queued with the draw state they were submitted under. The EFB is split into bands
@@ -13,12 +13,12 @@
 // along on the caller and returns when every band is done.
 #pragma once
 
+#include <pthread.h>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <pthread.h>
 
 #include "platform/gx/GXHardware.h"
 #include "platform/gx/GXPixelEngine.h"
@@ -79,11 +79,11 @@ class GXRasterizer {
   static constexpr int kBlock = 1024;  // triangles are stored in blocks that never move
   struct alignas(64) Band {
     uint32_t* bin = nullptr;         // the queued triangles that touch the band, in order
-    int count = 0;                    // entries in bin (the submitting thread's)
-    std::atomic<int> handedOver{0};   // entries the drawing threads may draw
-    std::atomic<bool> busy{false};    // a thread is drawing the band
-    std::atomic<int> drawn{0};        // entries drawn
-    uint64_t pixels = 0;              // pixels rasterised (the thread holding the band's)
+    int count = 0;                   // entries in bin (the submitting thread's)
+    std::atomic<int> handedOver{0};  // entries the drawing threads may draw
+    std::atomic<bool> busy{false};   // a thread is drawing the band
+    std::atomic<int> drawn{0};       // entries drawn
+    uint64_t pixels = 0;             // pixels rasterised (the thread holding the band's)
   };
 
   GXSetupTriangle& Queued(size_t i) { return m_blocks[i / kBlock][i % kBlock]; }
@@ -95,7 +95,8 @@ class GXRasterizer {
   bool AllDrawn() const;
   Context& ContextOf(int thread);
   // Draws the rows [y0, y1] of a triangle; returns the number of pixels rasterised.
-  uint64_t DrawTriangle(const GXSetupTriangle& t, const GXDrawState& st, int y0, int y1, Context& ctx);
+  uint64_t DrawTriangle(const GXSetupTriangle& t, const GXDrawState& st, int y0, int y1,
+                        Context& ctx);
   // Runs posted jobs and draws handed-over bands; a new thread starts after generation `seen`.
   void WorkerMain(int index, uint64_t seen);
   static void* WorkerEntry(void* start);

@@ -126,10 +126,11 @@ TEST(GXRasterizer, BatchedStagesGiveWhatTheScalarStageGives) {
   for (int i = 0; i < 16; ++i)
     for (int k = 0; k < 4; ++k) rgba[size_t(i * 4 + k)] = texel[k];
   ASSERT_TRUE(GXTexEncode(GX_TF_RGBA8, rgba.data(), 4, 4, image));
-  const int colorOps[] = {GX_TEV_ADD, GX_TEV_SUB, GX_TEV_ADD, GX_TEV_SUB, GX_TEV_COMP_R8_GT, GX_TEV_COMP_GR16_EQ,
+  const int colorOps[] = {GX_TEV_ADD,           GX_TEV_SUB,          GX_TEV_ADD,
+                          GX_TEV_SUB,           GX_TEV_COMP_R8_GT,   GX_TEV_COMP_GR16_EQ,
                           GX_TEV_COMP_BGR24_GT, GX_TEV_COMP_RGB8_GT, GX_TEV_COMP_RGB8_EQ};
-  const int alphaOps[] = {GX_TEV_ADD, GX_TEV_SUB, GX_TEV_ADD, GX_TEV_COMP_A8_GT, GX_TEV_COMP_A8_EQ,
-                          GX_TEV_COMP_R8_EQ};
+  const int alphaOps[] = {GX_TEV_ADD,        GX_TEV_SUB,        GX_TEV_ADD,
+                          GX_TEV_COMP_A8_GT, GX_TEV_COMP_A8_EQ, GX_TEV_COMP_R8_EQ};
   const int chans[] = {GX_COLOR0A0, GX_COLOR1A1, GX_COLOR_NULL};
   for (int program = 0; program < 300; ++program) {
     BeginFlatScene(16, 16);
@@ -142,7 +143,8 @@ TEST(GXRasterizer, BatchedStagesGiveWhatTheScalarStageGives) {
     for (int r = 0; r < 3; ++r) {
       GXColorS10 v = {int16_t(rnd.Below(2048) - 1024), int16_t(rnd.Below(2048) - 1024),
                       int16_t(rnd.Below(2048) - 1024), int16_t(rnd.Below(2048) - 1024)};
-      if (rnd.Below(2)) v = {int16_t(rnd.Byte()), int16_t(rnd.Byte()), int16_t(rnd.Byte()), int16_t(rnd.Byte())};
+      if (rnd.Below(2))
+        v = {int16_t(rnd.Byte()), int16_t(rnd.Byte()), int16_t(rnd.Byte()), int16_t(rnd.Byte())};
       GXSetTevColorS10(GXTevRegID(GX_TEVREG0 + r), v);
       GXSetTevKColor(GXTevKColorID(r), {rnd.Byte(), rnd.Byte(), rnd.Byte(), rnd.Byte()});
     }
@@ -153,22 +155,23 @@ TEST(GXRasterizer, BatchedStagesGiveWhatTheScalarStageGives) {
     for (int s = 0; s < stages; ++s) {
       const GXTevStageID st = GXTevStageID(s);
       const bool textured = rnd.Below(3) != 0;
-      GXSetTevOrder(st, textured ? GX_TEXCOORD0 : GX_TEXCOORD_NULL, textured ? GX_TEXMAP0 : GX_TEXMAP_NULL,
-                    GXChannelID(chans[rnd.Below(3)]));
+      GXSetTevOrder(st, textured ? GX_TEXCOORD0 : GX_TEXCOORD_NULL,
+                    textured ? GX_TEXMAP0 : GX_TEXMAP_NULL, GXChannelID(chans[rnd.Below(3)]));
       // Many stages pass a single input through, the shape the batches shortcut.
       if (rnd.Below(4) == 0)
         GXSetTevColorIn(st, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GXTevColorArg(rnd.Below(16)));
       else
-        GXSetTevColorIn(st, GXTevColorArg(rnd.Below(16)), GXTevColorArg(rnd.Below(16)), GXTevColorArg(rnd.Below(16)),
-                        GXTevColorArg(rnd.Below(16)));
-      GXSetTevAlphaIn(st, GXTevAlphaArg(rnd.Below(8)), GXTevAlphaArg(rnd.Below(8)), GXTevAlphaArg(rnd.Below(8)),
-                      GXTevAlphaArg(rnd.Below(8)));
+        GXSetTevColorIn(st, GXTevColorArg(rnd.Below(16)), GXTevColorArg(rnd.Below(16)),
+                        GXTevColorArg(rnd.Below(16)), GXTevColorArg(rnd.Below(16)));
+      GXSetTevAlphaIn(st, GXTevAlphaArg(rnd.Below(8)), GXTevAlphaArg(rnd.Below(8)),
+                      GXTevAlphaArg(rnd.Below(8)), GXTevAlphaArg(rnd.Below(8)));
       const bool plain = rnd.Below(3) == 0;  // no bias, no scale
-      GXSetTevColorOp(st, GXTevOp(colorOps[rnd.Below(9)]), plain ? GX_TB_ZERO : GXTevBias(rnd.Below(3)),
+      GXSetTevColorOp(st, GXTevOp(colorOps[rnd.Below(9)]),
+                      plain ? GX_TB_ZERO : GXTevBias(rnd.Below(3)),
                       plain ? GX_CS_SCALE_1 : GXTevScale(rnd.Below(4)), GXBool(rnd.Below(2)),
                       GXTevRegID(rnd.Below(4)));
-      GXSetTevAlphaOp(st, GXTevOp(alphaOps[rnd.Below(6)]), GXTevBias(rnd.Below(3)), GXTevScale(rnd.Below(4)),
-                      GXBool(rnd.Below(2)), GXTevRegID(rnd.Below(4)));
+      GXSetTevAlphaOp(st, GXTevOp(alphaOps[rnd.Below(6)]), GXTevBias(rnd.Below(3)),
+                      GXTevScale(rnd.Below(4)), GXBool(rnd.Below(2)), GXTevRegID(rnd.Below(4)));
       GXSetTevKColorSel(st, GXTevKColorSel(rnd.Below(2) ? rnd.Below(8) : 0x0C + rnd.Below(20)));
       GXSetTevKAlphaSel(st, GXTevKAlphaSel(rnd.Below(2) ? rnd.Below(8) : 0x10 + rnd.Below(16)));
       GXSetTevSwapMode(st, GXTevSwapSel(rnd.Below(2)), GXTevSwapSel(rnd.Below(2)));
@@ -188,8 +191,8 @@ TEST(GXRasterizer, BatchedStagesGiveWhatTheScalarStageGives) {
     int wrong = 0;
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x) wrong += g.m_pe.ColorAt(x, y) != expected.ColorAt(0, 0);
-    ASSERT_EQ(wrong, 0) << "program " << program << ": expected " << std::hex << expected.ColorAt(0, 0) << " got "
-                        << g.m_pe.ColorAt(0, 0);
+    ASSERT_EQ(wrong, 0) << "program " << program << ": expected " << std::hex
+                        << expected.ColorAt(0, 0) << " got " << g.m_pe.ColorAt(0, 0);
   }
 }
 
@@ -213,8 +216,10 @@ std::vector<uint32_t> DrawManyBlendedTriangles(int triangles) {
     const float x = float(rnd.Below(150)), y = float(rnd.Below(110));
     GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
     Vertex(x, y, {rnd.Byte(), rnd.Byte(), rnd.Byte(), rnd.Byte()});
-    Vertex(x + 3.0f + float(rnd.Below(12)), y + 1.0f, {rnd.Byte(), rnd.Byte(), rnd.Byte(), rnd.Byte()});
-    Vertex(x + 1.0f, y + 3.0f + float(rnd.Below(12)), {rnd.Byte(), rnd.Byte(), rnd.Byte(), rnd.Byte()});
+    Vertex(x + 3.0f + float(rnd.Below(12)), y + 1.0f,
+           {rnd.Byte(), rnd.Byte(), rnd.Byte(), rnd.Byte()});
+    Vertex(x + 1.0f, y + 3.0f + float(rnd.Below(12)),
+           {rnd.Byte(), rnd.Byte(), rnd.Byte(), rnd.Byte()});
     GXEnd();
   }
   GXDrawDone();

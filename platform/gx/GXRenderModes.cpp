@@ -3,24 +3,87 @@
 
 namespace {
 
-#define GX_SAMPLES_CENTRE {{6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}}
-#define GX_VFILTER_DEFLICKER {8, 8, 10, 12, 10, 8, 8}
-#define GX_VFILTER_NONE {0, 0, 21, 22, 21, 0, 0}
+#define GX_SAMPLES_CENTRE                                                                     \
+  {                                                                                           \
+    {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, { \
+      6, 6                                                                                    \
+    }                                                                                         \
+  }
+#define GX_VFILTER_DEFLICKER \
+  { 8, 8, 10, 12, 10, 8, 8 }
+#define GX_VFILTER_NONE \
+  { 0, 0, 21, 22, 21, 0, 0 }
 
 }  // namespace
 
-GXRenderModeObj GXNtsc480IntDf = {GX_VI_TVMODE_NTSC_INT, 640, 480, 480, 40, 0, 640, 480,
-                                  GX_VI_XFBMODE_DF, 0, 0, GX_SAMPLES_CENTRE, GX_VFILTER_DEFLICKER};
-GXRenderModeObj GXNtsc480Prog = {GX_VI_TVMODE_NTSC_PROG, 640, 480, 480, 40, 0, 640, 480,
-                                 GX_VI_XFBMODE_SF, 0, 0, GX_SAMPLES_CENTRE, GX_VFILTER_NONE};
-GXRenderModeObj GXPal528IntDf = {GX_VI_TVMODE_PAL_INT, 640, 528, 528, 40, 23, 640, 528,
-                                 GX_VI_XFBMODE_DF, 0, 0, GX_SAMPLES_CENTRE, GX_VFILTER_DEFLICKER};
-GXRenderModeObj GXEurgb60Hz480IntDf = {GX_VI_TVMODE_EURGB60_INT, 640, 480, 480, 40, 0, 640, 480,
-                                       GX_VI_XFBMODE_DF, 0, 0, GX_SAMPLES_CENTRE, GX_VFILTER_DEFLICKER};
-GXRenderModeObj GXEurgb60Hz480Prog = {GX_VI_TVMODE_EURGB60_PROG, 640, 480, 480, 40, 0, 640, 480,
-                                      GX_VI_XFBMODE_SF, 0, 0, GX_SAMPLES_CENTRE, GX_VFILTER_NONE};
+GXRenderModeObj GXNtsc480IntDf = {GX_VI_TVMODE_NTSC_INT,
+                                  640,
+                                  480,
+                                  480,
+                                  40,
+                                  0,
+                                  640,
+                                  480,
+                                  GX_VI_XFBMODE_DF,
+                                  0,
+                                  0,
+                                  GX_SAMPLES_CENTRE,
+                                  GX_VFILTER_DEFLICKER};
+GXRenderModeObj GXNtsc480Prog = {GX_VI_TVMODE_NTSC_PROG,
+                                 640,
+                                 480,
+                                 480,
+                                 40,
+                                 0,
+                                 640,
+                                 480,
+                                 GX_VI_XFBMODE_SF,
+                                 0,
+                                 0,
+                                 GX_SAMPLES_CENTRE,
+                                 GX_VFILTER_NONE};
+GXRenderModeObj GXPal528IntDf = {GX_VI_TVMODE_PAL_INT,
+                                 640,
+                                 528,
+                                 528,
+                                 40,
+                                 23,
+                                 640,
+                                 528,
+                                 GX_VI_XFBMODE_DF,
+                                 0,
+                                 0,
+                                 GX_SAMPLES_CENTRE,
+                                 GX_VFILTER_DEFLICKER};
+GXRenderModeObj GXEurgb60Hz480IntDf = {GX_VI_TVMODE_EURGB60_INT,
+                                       640,
+                                       480,
+                                       480,
+                                       40,
+                                       0,
+                                       640,
+                                       480,
+                                       GX_VI_XFBMODE_DF,
+                                       0,
+                                       0,
+                                       GX_SAMPLES_CENTRE,
+                                       GX_VFILTER_DEFLICKER};
+GXRenderModeObj GXEurgb60Hz480Prog = {GX_VI_TVMODE_EURGB60_PROG,
+                                      640,
+                                      480,
+                                      480,
+                                      40,
+                                      0,
+                                      640,
+                                      480,
+                                      GX_VI_XFBMODE_SF,
+                                      0,
+                                      0,
+                                      GX_SAMPLES_CENTRE,
+                                      GX_VFILTER_NONE};
 
-void GXAdjustForOverscan(const GXRenderModeObj* in, GXRenderModeObj* out, uint16_t hor, uint16_t ver) {
+void GXAdjustForOverscan(const GXRenderModeObj* in, GXRenderModeObj* out, uint16_t hor,
+                         uint16_t ver) {
   if (in == nullptr || out == nullptr) return;
   GXRenderModeObj r = *in;
   uint32_t hor2 = uint32_t(hor) * 2, ver2 = uint32_t(ver) * 2;

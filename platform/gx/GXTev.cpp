@@ -18,36 +18,60 @@ int Konst(const GXTev::Config& cfg, int sel, int channel) {
 // The source of input arg (a GXTevColorArg) for one colour channel.
 uint8_t ColorSource(int arg, int channel) {
   switch (arg) {
-    case GX_CC_CPREV: return GXTev::RegSource(GX_TEVPREV, channel);
-    case GX_CC_APREV: return GXTev::RegSource(GX_TEVPREV, 3);
-    case GX_CC_C0: return GXTev::RegSource(GX_TEVREG0, channel);
-    case GX_CC_A0: return GXTev::RegSource(GX_TEVREG0, 3);
-    case GX_CC_C1: return GXTev::RegSource(GX_TEVREG1, channel);
-    case GX_CC_A1: return GXTev::RegSource(GX_TEVREG1, 3);
-    case GX_CC_C2: return GXTev::RegSource(GX_TEVREG2, channel);
-    case GX_CC_A2: return GXTev::RegSource(GX_TEVREG2, 3);
-    case GX_CC_TEXC: return uint8_t(GXTev::kSrcTex + channel);
-    case GX_CC_TEXA: return GXTev::kSrcTex + 3;
-    case GX_CC_RASC: return uint8_t(GXTev::kSrcRas + channel);
-    case GX_CC_RASA: return GXTev::kSrcRas + 3;
-    case GX_CC_ONE: return GXTev::kSrcOne;
-    case GX_CC_HALF: return GXTev::kSrcHalf;
-    case GX_CC_KONST: return uint8_t(GXTev::kSrcKonst + channel);
-    default: return GXTev::kSrcZero;
+    case GX_CC_CPREV:
+      return GXTev::RegSource(GX_TEVPREV, channel);
+    case GX_CC_APREV:
+      return GXTev::RegSource(GX_TEVPREV, 3);
+    case GX_CC_C0:
+      return GXTev::RegSource(GX_TEVREG0, channel);
+    case GX_CC_A0:
+      return GXTev::RegSource(GX_TEVREG0, 3);
+    case GX_CC_C1:
+      return GXTev::RegSource(GX_TEVREG1, channel);
+    case GX_CC_A1:
+      return GXTev::RegSource(GX_TEVREG1, 3);
+    case GX_CC_C2:
+      return GXTev::RegSource(GX_TEVREG2, channel);
+    case GX_CC_A2:
+      return GXTev::RegSource(GX_TEVREG2, 3);
+    case GX_CC_TEXC:
+      return uint8_t(GXTev::kSrcTex + channel);
+    case GX_CC_TEXA:
+      return GXTev::kSrcTex + 3;
+    case GX_CC_RASC:
+      return uint8_t(GXTev::kSrcRas + channel);
+    case GX_CC_RASA:
+      return GXTev::kSrcRas + 3;
+    case GX_CC_ONE:
+      return GXTev::kSrcOne;
+    case GX_CC_HALF:
+      return GXTev::kSrcHalf;
+    case GX_CC_KONST:
+      return uint8_t(GXTev::kSrcKonst + channel);
+    default:
+      return GXTev::kSrcZero;
   }
 }
 
 // The source of alpha input arg (a GXTevAlphaArg).
 uint8_t AlphaSource(int arg) {
   switch (arg) {
-    case GX_CA_APREV: return GXTev::RegSource(GX_TEVPREV, 3);
-    case GX_CA_A0: return GXTev::RegSource(GX_TEVREG0, 3);
-    case GX_CA_A1: return GXTev::RegSource(GX_TEVREG1, 3);
-    case GX_CA_A2: return GXTev::RegSource(GX_TEVREG2, 3);
-    case GX_CA_TEXA: return GXTev::kSrcTex + 3;
-    case GX_CA_RASA: return GXTev::kSrcRas + 3;
-    case GX_CA_KONST: return GXTev::kSrcKonst + 3;
-    default: return GXTev::kSrcZero;
+    case GX_CA_APREV:
+      return GXTev::RegSource(GX_TEVPREV, 3);
+    case GX_CA_A0:
+      return GXTev::RegSource(GX_TEVREG0, 3);
+    case GX_CA_A1:
+      return GXTev::RegSource(GX_TEVREG1, 3);
+    case GX_CA_A2:
+      return GXTev::RegSource(GX_TEVREG2, 3);
+    case GX_CA_TEXA:
+      return GXTev::kSrcTex + 3;
+    case GX_CA_RASA:
+      return GXTev::kSrcRas + 3;
+    case GX_CA_KONST:
+      return GXTev::kSrcKonst + 3;
+    default:
+      return GXTev::kSrcZero;
   }
 }
 
@@ -55,14 +79,22 @@ bool CompareColor(int op, const int a[3], const int b[3], int channel) {
   auto A = [&](int i) { return GXTev::Clamp8(a[i]); };
   auto B = [&](int i) { return GXTev::Clamp8(b[i]); };
   switch (op) {
-    case GX_TEV_COMP_R8_GT: return A(0) > B(0);
-    case GX_TEV_COMP_R8_EQ: return A(0) == B(0);
-    case GX_TEV_COMP_GR16_GT: return (A(1) << 8 | A(0)) > (B(1) << 8 | B(0));
-    case GX_TEV_COMP_GR16_EQ: return (A(1) << 8 | A(0)) == (B(1) << 8 | B(0));
-    case GX_TEV_COMP_BGR24_GT: return (A(2) << 16 | A(1) << 8 | A(0)) > (B(2) << 16 | B(1) << 8 | B(0));
-    case GX_TEV_COMP_BGR24_EQ: return (A(2) << 16 | A(1) << 8 | A(0)) == (B(2) << 16 | B(1) << 8 | B(0));
-    case GX_TEV_COMP_RGB8_GT: return A(channel) > B(channel);
-    default: return A(channel) == B(channel);
+    case GX_TEV_COMP_R8_GT:
+      return A(0) > B(0);
+    case GX_TEV_COMP_R8_EQ:
+      return A(0) == B(0);
+    case GX_TEV_COMP_GR16_GT:
+      return (A(1) << 8 | A(0)) > (B(1) << 8 | B(0));
+    case GX_TEV_COMP_GR16_EQ:
+      return (A(1) << 8 | A(0)) == (B(1) << 8 | B(0));
+    case GX_TEV_COMP_BGR24_GT:
+      return (A(2) << 16 | A(1) << 8 | A(0)) > (B(2) << 16 | B(1) << 8 | B(0));
+    case GX_TEV_COMP_BGR24_EQ:
+      return (A(2) << 16 | A(1) << 8 | A(0)) == (B(2) << 16 | B(1) << 8 | B(0));
+    case GX_TEV_COMP_RGB8_GT:
+      return A(channel) > B(channel);
+    default:
+      return A(channel) == B(channel);
   }
 }
 
@@ -73,10 +105,16 @@ void GXTev::Compile(const Config& cfg, const Stage& st, Compiled& out) {
     for (int c = 0; c < 3; ++c) out.colorSrc[i][c] = ColorSource(st.colorIn[i], c);
     out.alphaSrc[i] = AlphaSource(st.alphaIn[i]);
   }
-  out.colorOp = st.colorOp; out.colorBias = st.colorBias; out.colorScale = st.colorScale;
-  out.colorClamp = st.colorClamp; out.colorOut = st.colorOut & 3;
-  out.alphaOp = st.alphaOp; out.alphaBias = st.alphaBias; out.alphaScale = st.alphaScale;
-  out.alphaClamp = st.alphaClamp; out.alphaOut = st.alphaOut & 3;
+  out.colorOp = st.colorOp;
+  out.colorBias = st.colorBias;
+  out.colorScale = st.colorScale;
+  out.colorClamp = st.colorClamp;
+  out.colorOut = st.colorOut & 3;
+  out.alphaOp = st.alphaOp;
+  out.alphaBias = st.alphaBias;
+  out.alphaScale = st.alphaScale;
+  out.alphaClamp = st.alphaClamp;
+  out.alphaOut = st.alphaOut & 3;
   for (int c = 0; c < 4; ++c) {
     out.texSwap[c] = cfg.swap[st.texSwap & 3][c] & 3;
     out.rasSwap[c] = cfg.swap[st.rasSwap & 3][c] & 3;
@@ -86,8 +124,8 @@ void GXTev::Compile(const Config& cfg, const Stage& st, Compiled& out) {
 }
 
 void GXTev::CombineRow(int n, const int16_t* __restrict a, const int16_t* __restrict b,
-                       const int16_t* __restrict c, const int16_t* __restrict d, int op, int bias, int scale,
-                       bool clamp, int16_t* __restrict out) {
+                       const int16_t* __restrict c, const int16_t* __restrict d, int op, int bias,
+                       int scale, bool clamp, int16_t* __restrict out) {
   // The arithmetic in 16-bit lanes (vector code of eight pixels at a time). With c' = c + (c >> 7)
   // the lerp a (256 - c') + b c' = 256 a + (b - a) c' lies in 0..65280, so it is exact as an
   // unsigned 16-bit value; split it into 256 L + f. With s = -1 for subtraction (else 1) and the
@@ -103,7 +141,8 @@ void GXTev::CombineRow(int n, const int16_t* __restrict a, const int16_t* __rest
     for (int i = 0; i < n; ++i) {
       const int16_t c1 = int16_t(c[i] + (c[i] >> 7));
       const uint16_t lerp = uint16_t(uint16_t(a[i] << 8) + uint16_t((b[i] - a[i]) * c1));
-      const int16_t sl = int16_t(((lerp >> 8) ^ neg) - neg), sf = int16_t(((lerp & 255) ^ neg) - neg);
+      const int16_t sl = int16_t(((lerp >> 8) ^ neg) - neg),
+                    sf = int16_t(((lerp & 255) ^ neg) - neg);
       const int16_t x1 = int16_t(d[i] + sl + addX + 1);
       const int16_t r = int16_t((x1 >> 1) + ((((x1 & 1) << 7) + (sf >> 1)) >> 8));
       out[i] = r < lo ? lo : r > hi ? hi : r;
@@ -122,7 +161,8 @@ void GXTev::CombineRow(int n, const int16_t* __restrict a, const int16_t* __rest
 }
 
 int GXTev::Combine(int a, int b, int c, int d, int op, int bias, int scale, bool clamp) {
-  const int16_t a8 = int16_t(Clamp8(a)), b8 = int16_t(Clamp8(b)), c8 = int16_t(Clamp8(c)), d11 = int16_t(Clamp11(d));
+  const int16_t a8 = int16_t(Clamp8(a)), b8 = int16_t(Clamp8(b)), c8 = int16_t(Clamp8(c)),
+                d11 = int16_t(Clamp11(d));
   int16_t out;
   CombineRow(1, &a8, &b8, &c8, &d11, op, bias, scale, clamp, &out);
   return out;
@@ -131,7 +171,8 @@ int GXTev::Combine(int a, int b, int c, int d, int op, int bias, int scale, bool
 void GXTev::Execute(const Compiled& st, int src[kNumSources], int src8[kNumSources]) {
   int col[4][3];
   for (int i = 0; i < 4; ++i)
-    for (int c = 0; c < 3; ++c) col[i][c] = i < 3 ? src8[st.colorSrc[i][c]] : src[st.colorSrc[i][c]];
+    for (int c = 0; c < 3; ++c)
+      col[i][c] = i < 3 ? src8[st.colorSrc[i][c]] : src[st.colorSrc[i][c]];
   int alp[4];
   for (int i = 0; i < 4; ++i) alp[i] = i < 3 ? src8[st.alphaSrc[i]] : src[st.alphaSrc[i]];
   int resC[3], resA;
@@ -286,8 +327,8 @@ void GXTev::CombineStage(const Compiled& cs, int n, const SourceRows& src, Rows&
       const int scale = alpha ? cs.alphaScale : cs.colorScale;
       // With a, b and c zero, no bias and no scale the result is d: a steady row is the result
       // itself.
-      const bool passD = IsZero(ia) && IsZero(ib) && IsZero(ic) && bias == GX_TB_ZERO &&
-                         scale == GX_CS_SCALE_1;
+      const bool passD =
+          IsZero(ia) && IsZero(ib) && IsZero(ic) && bias == GX_TB_ZERO && scale == GX_CS_SCALE_1;
       if (passD && SteadyRow(id)) {
         result[c] = result8[c] = src.full[id];
         continue;

@@ -20,10 +20,10 @@
 
 class GXTev {
  public:
-  static constexpr int kNumRegs = 4;      // PREV, REG0, REG1, REG2 (GXTevRegID order)
-  static constexpr int kNumKonst = 4;     // GX_KCOLOR0 .. GX_KCOLOR3
+  static constexpr int kNumRegs = 4;   // PREV, REG0, REG1, REG2 (GXTevRegID order)
+  static constexpr int kNumKonst = 4;  // GX_KCOLOR0 .. GX_KCOLOR3
   static constexpr int kNumSwapTables = 4;
-  static constexpr int kNumIndMtx = 3;    // GX_ITM_0 .. GX_ITM_2
+  static constexpr int kNumIndMtx = 3;                   // GX_ITM_0 .. GX_ITM_2
   static constexpr int kRegMin = -1024, kRegMax = 1023;  // register values are signed 11-bit
 
   struct Stage {
@@ -143,8 +143,7 @@ class GXTev {
 };
 
 template <typename Inputs>
-void GXTev::RunRows(const Config& cfg, const Compiled* stages, int n, Inputs&& inputs,
-                    Rows& rows) {
+void GXTev::RunRows(const Config& cfg, const Compiled* stages, int n, Inputs&& inputs, Rows& rows) {
   StartRows(rows);
   for (int s = 0; s < cfg.numStages; ++s) {
     const int16_t* const* tex = nullptr;

@@ -53,9 +53,15 @@ PixelRun RunPixel(const GXTev::Config& cfg, const int tex[4] = nullptr,
 int Combine(int a, int b, int c, int d, int op, int bias, int scale, bool clamp) {
   GXTev::Config cfg;
   GXTev::Stage& st = cfg.stages[0];
-  st.colorIn[0] = GX_CC_C0; st.colorIn[1] = GX_CC_C1; st.colorIn[2] = GX_CC_C2; st.colorIn[3] = GX_CC_CPREV;
-  st.colorOp = uint8_t(op); st.colorBias = uint8_t(bias); st.colorScale = uint8_t(scale);
-  st.colorClamp = clamp; st.colorOut = GX_TEVPREV;
+  st.colorIn[0] = GX_CC_C0;
+  st.colorIn[1] = GX_CC_C1;
+  st.colorIn[2] = GX_CC_C2;
+  st.colorIn[3] = GX_CC_CPREV;
+  st.colorOp = uint8_t(op);
+  st.colorBias = uint8_t(bias);
+  st.colorScale = uint8_t(scale);
+  st.colorClamp = clamp;
+  st.colorOut = GX_TEVPREV;
   const int16_t regs[4][4] = {{int16_t(d), int16_t(d), int16_t(d), 0},
                               {int16_t(a), int16_t(a), int16_t(a), 0},
                               {int16_t(b), int16_t(b), int16_t(b), 0},
@@ -105,7 +111,10 @@ TEST(GXTev, RowsFollowTheStageArithmeticForEveryMode) {
     const int lerp = a * (256 - c1) + b * c1;
     int v = 256 * d + (op == GX_TEV_SUB ? -lerp : lerp);
     v += bias == GX_TB_ADDHALF ? 128 * 256 : bias == GX_TB_SUBHALF ? -128 * 256 : 0;
-    v = scale == GX_CS_SCALE_2 ? v * 2 : scale == GX_CS_SCALE_4 ? v * 4 : scale == GX_CS_DIVIDE_2 ? v >> 1 : v;
+    v = scale == GX_CS_SCALE_2    ? v * 2
+        : scale == GX_CS_SCALE_4  ? v * 4
+        : scale == GX_CS_DIVIDE_2 ? v >> 1
+                                  : v;
     const int r = (v + 128) >> 8;
     const int lo = clamp ? 0 : -1024, hi = clamp ? 255 : 1023;
     return r < lo ? lo : r > hi ? hi : r;
@@ -130,15 +139,19 @@ TEST(GXTev, RowsFollowTheStageArithmeticForEveryMode) {
                 GXTev::CombineRow(256, a, b, c, d, op, bias, scale, clamp, out);
                 for (int i = 0; i < 256; ++i)
                   if (out[i] != rule(av, bv, i, dv, op, bias, scale, clamp) && wrong++ < 5)
-                    ADD_FAILURE() << "a " << av << " b " << bv << " c " << i << " d " << dv << " op " << op
-                                  << " bias " << bias << " scale " << scale << " clamp " << clamp << ": " << out[i];
+                    ADD_FAILURE() << "a " << av << " b " << bv << " c " << i << " d " << dv
+                                  << " op " << op << " bias " << bias << " scale " << scale
+                                  << " clamp " << clamp << ": " << out[i];
               }
   EXPECT_EQ(wrong, 0);
 }
 
 TEST(GXTev, KonstSelectionsAndSwapTablesFeedTheInputs) {
   GXTev::Config cfg;
-  cfg.konst[2][0] = 11; cfg.konst[2][1] = 22; cfg.konst[2][2] = 33; cfg.konst[2][3] = 44;
+  cfg.konst[2][0] = 11;
+  cfg.konst[2][1] = 22;
+  cfg.konst[2][2] = 33;
+  cfg.konst[2][3] = 44;
   struct Case {
     int kcsel, kasel;
     int expect[4];
@@ -167,7 +180,10 @@ TEST(GXTev, KonstSelectionsAndSwapTablesFeedTheInputs) {
   st.colorIn[0] = st.colorIn[1] = st.colorIn[2] = GX_CC_ZERO;
   st.colorIn[3] = GX_CC_TEXC;
   st.texSwap = 2;
-  cfg.swap[2][0] = 2; cfg.swap[2][1] = 2; cfg.swap[2][2] = 2; cfg.swap[2][3] = 3;
+  cfg.swap[2][0] = 2;
+  cfg.swap[2][1] = 2;
+  cfg.swap[2][2] = 2;
+  cfg.swap[2][3] = 3;
   const int texel[4] = {10, 20, 30, 40};
   const PixelRun run = RunPixel(cfg, texel);
   EXPECT_EQ(run.regs[0][0], 30);
@@ -181,10 +197,16 @@ TEST(GXTev, TheLastStageGivesTheClampedOutputAndRegistersCarryOver) {
   cfg.regs[1][0] = -90;  // REG0 red, signed
   // Stage 0: PREV = REG0 + rasterised colour (unclamped); stage 1: REG2 = PREV x 2.
   GXTev::Stage& s0 = cfg.stages[0];
-  s0.colorIn[0] = GX_CC_ZERO; s0.colorIn[1] = GX_CC_ZERO; s0.colorIn[2] = GX_CC_ZERO; s0.colorIn[3] = GX_CC_C0;
+  s0.colorIn[0] = GX_CC_ZERO;
+  s0.colorIn[1] = GX_CC_ZERO;
+  s0.colorIn[2] = GX_CC_ZERO;
+  s0.colorIn[3] = GX_CC_C0;
   s0.colorClamp = 0;
   GXTev::Stage& s1 = cfg.stages[1];
-  s1.colorIn[0] = GX_CC_ZERO; s1.colorIn[1] = GX_CC_ZERO; s1.colorIn[2] = GX_CC_ZERO; s1.colorIn[3] = GX_CC_CPREV;
+  s1.colorIn[0] = GX_CC_ZERO;
+  s1.colorIn[1] = GX_CC_ZERO;
+  s1.colorIn[2] = GX_CC_ZERO;
+  s1.colorIn[3] = GX_CC_CPREV;
   s1.colorScale = GX_CS_SCALE_2;
   s1.colorClamp = 0;
   s1.colorOut = GX_TEVREG2;

@@ -25,11 +25,25 @@ inline uint32_t Be16(const uint8_t* p) { return (uint32_t(p[0]) << 8) | p[1]; }
 
 bool GXTexFormatGetInfo(int format, GXTexFormatInfo* info) {
   switch (format) {
-    case GX_TF_I4: case GX_TF_C4: case GX_TF_CMPR: *info = {8, 8, 4}; return true;
-    case GX_TF_I8: case GX_TF_C8: *info = {8, 4, 8}; return true;
-    case GX_TF_IA8: case GX_TF_RGB565: case GX_TF_RGB5A3: *info = {4, 4, 16}; return true;
-    case GX_TF_RGBA8: *info = {4, 4, 32}; return true;
-    default: return false;
+    case GX_TF_I4:
+    case GX_TF_C4:
+    case GX_TF_CMPR:
+      *info = {8, 8, 4};
+      return true;
+    case GX_TF_I8:
+    case GX_TF_C8:
+      *info = {8, 4, 8};
+      return true;
+    case GX_TF_IA8:
+    case GX_TF_RGB565:
+    case GX_TF_RGB5A3:
+      *info = {4, 4, 16};
+      return true;
+    case GX_TF_RGBA8:
+      *info = {4, 4, 32};
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -43,9 +57,12 @@ uint32_t GXTexLevelBytes(int format, int width, int height) {
 
 uint32_t GXDecodePaletteEntry(uint16_t e, int tlutFormat) {
   switch (tlutFormat) {
-    case GX_TL_IA8: return Pack(e & 0xFF, e & 0xFF, e & 0xFF, e >> 8);
-    case GX_TL_RGB565: return Rgb565(e);
-    default: return Rgb5a3(e);
+    case GX_TL_IA8:
+      return Pack(e & 0xFF, e & 0xFF, e & 0xFF, e >> 8);
+    case GX_TL_RGB565:
+      return Rgb565(e);
+    default:
+      return Rgb5a3(e);
   }
 }
 
@@ -68,14 +85,16 @@ bool GXDecodeTextureLevel(const uint8_t* img, int format, int width, int height,
       const uint8_t* t = img + size_t(ty * tilesX + tx) * size_t(tileBytes);
       int x0 = tx * f.tileW, y0 = ty * f.tileH;
       switch (format) {
-        case GX_TF_I4: case GX_TF_C4:
+        case GX_TF_I4:
+        case GX_TF_C4:
           for (int i = 0; i < 64; ++i) {
             uint32_t v = (t[i >> 1] >> ((i & 1) ? 0 : 4)) & 15;
             uint32_t c = format == GX_TF_I4 ? Pack(E4(v), E4(v), E4(v), E4(v)) : lookup(v);
             put(x0 + (i & 7), y0 + (i >> 3), c);
           }
           break;
-        case GX_TF_I8: case GX_TF_C8:
+        case GX_TF_I8:
+        case GX_TF_C8:
           for (int i = 0; i < 32; ++i) {
             uint32_t v = t[i];
             put(x0 + (i & 7), y0 + (i >> 3), format == GX_TF_I8 ? Pack(v, v, v, v) : lookup(v));
@@ -119,7 +138,8 @@ bool GXDecodeTextureLevel(const uint8_t* img, int format, int width, int height,
             int bx = x0 + (b & 1) * 4, by = y0 + (b >> 1) * 4;
             for (int row = 0; row < 4; ++row) {
               uint32_t bits = blk[4 + row];
-              for (int col = 0; col < 4; ++col) put(bx + col, by + row, pal[(bits >> (6 - col * 2)) & 3]);
+              for (int col = 0; col < 4; ++col)
+                put(bx + col, by + row, pal[(bits >> (6 - col * 2)) & 3]);
             }
           }
           break;

@@ -14,26 +14,45 @@ std::vector<uint8_t> ExactPicture(int format, int w, int h) {
   std::vector<uint8_t> p(size_t(w) * size_t(h) * 4);
   for (int i = 0; i < w * h; ++i) {
     uint8_t* q = &p[size_t(i) * 4];
-    int a = (i * 37) & 255, b = (i * 91 + 17) & 255, c = (i * 53 + 99) & 255, d = (i * 29 + 5) & 255;
+    int a = (i * 37) & 255, b = (i * 91 + 17) & 255, c = (i * 53 + 99) & 255,
+        d = (i * 29 + 5) & 255;
     switch (format) {
-      case GX_TF_RGBA8: q[0] = uint8_t(a); q[1] = uint8_t(b); q[2] = uint8_t(c); q[3] = uint8_t(d); break;
+      case GX_TF_RGBA8:
+        q[0] = uint8_t(a);
+        q[1] = uint8_t(b);
+        q[2] = uint8_t(c);
+        q[3] = uint8_t(d);
+        break;
       case GX_TF_RGB565:
-        q[0] = uint8_t(((a >> 3) << 3) | (a >> 5)); q[1] = uint8_t(((b >> 2) << 2) | (b >> 6));
-        q[2] = uint8_t(((c >> 3) << 3) | (c >> 5)); q[3] = 255;
+        q[0] = uint8_t(((a >> 3) << 3) | (a >> 5));
+        q[1] = uint8_t(((b >> 2) << 2) | (b >> 6));
+        q[2] = uint8_t(((c >> 3) << 3) | (c >> 5));
+        q[3] = 255;
         break;
       case GX_TF_RGB5A3:
         if (i & 1) {  // opaque 5-bit colours
-          q[0] = uint8_t(((a >> 3) << 3) | (a >> 5)); q[1] = uint8_t(((b >> 3) << 3) | (b >> 5));
-          q[2] = uint8_t(((c >> 3) << 3) | (c >> 5)); q[3] = 255;
+          q[0] = uint8_t(((a >> 3) << 3) | (a >> 5));
+          q[1] = uint8_t(((b >> 3) << 3) | (b >> 5));
+          q[2] = uint8_t(((c >> 3) << 3) | (c >> 5));
+          q[3] = 255;
         } else {  // 4-bit colours with 3-bit alpha
-          q[0] = uint8_t((a >> 4) * 17); q[1] = uint8_t((b >> 4) * 17); q[2] = uint8_t((c >> 4) * 17);
+          q[0] = uint8_t((a >> 4) * 17);
+          q[1] = uint8_t((b >> 4) * 17);
+          q[2] = uint8_t((c >> 4) * 17);
           int a3 = (d >> 5) % 7;
           q[3] = uint8_t((a3 << 5) | (a3 << 2) | (a3 >> 1));
         }
         break;
-      case GX_TF_IA8: q[0] = q[1] = q[2] = uint8_t(a); q[3] = uint8_t(d); break;
-      case GX_TF_I8: q[0] = q[1] = q[2] = q[3] = uint8_t(a); break;
-      default: q[0] = q[1] = q[2] = q[3] = uint8_t((a >> 4) * 17); break;  // I4
+      case GX_TF_IA8:
+        q[0] = q[1] = q[2] = uint8_t(a);
+        q[3] = uint8_t(d);
+        break;
+      case GX_TF_I8:
+        q[0] = q[1] = q[2] = q[3] = uint8_t(a);
+        break;
+      default:
+        q[0] = q[1] = q[2] = q[3] = uint8_t((a >> 4) * 17);
+        break;  // I4
     }
   }
   return p;
@@ -53,7 +72,8 @@ TEST(GXTextureDecoder, DirectFormatsRoundTripThroughTheEncoder) {
       for (size_t i = 0; i < out.size(); ++i) {
         uint32_t expect = uint32_t(pic[i * 4]) | uint32_t(pic[i * 4 + 1]) << 8 |
                           uint32_t(pic[i * 4 + 2]) << 16 | uint32_t(pic[i * 4 + 3]) << 24;
-        ASSERT_EQ(out[i], expect) << "format " << f << " size " << s[0] << "x" << s[1] << " texel " << i;
+        ASSERT_EQ(out[i], expect) << "format " << f << " size " << s[0] << "x" << s[1] << " texel "
+                                  << i;
       }
     }
 }
@@ -76,7 +96,8 @@ TEST(GXTextureDecoder, PaletteFormatsLookUpTheirEntries) {
         const uint8_t* p = &palette[(i % 4) * 4];
         uint32_t alpha = tlut == GX_TL_RGB565 ? 255 : p[3];
         uint32_t expect = p[0] | p[1] << 8 | p[2] << 16 | alpha << 24;
-        ASSERT_EQ(out[size_t(i)], expect) << "format " << format << " tlut " << tlut << " texel " << i;
+        ASSERT_EQ(out[size_t(i)], expect)
+            << "format " << format << " tlut " << tlut << " texel " << i;
       }
       EXPECT_EQ(out[63], 0u) << "an index beyond the palette reads transparent black";
     }
@@ -95,8 +116,12 @@ TEST(GXTextureDecoder, CompressedBlocksKeepTwoColourBlocksExactly) {
       int block = (y / 4) * 2 + x / 4;
       p[0] = hi ? 255 : 0;
       p[1] = hi ? uint8_t(block * 64 | block) : 0;  // 6-bit green block * 16, expanded
-      p[2] = hi ? 0 : 255; p[3] = 255;
-      if (block == 3 && !hi) { p[0] = p[1] = p[2] = 0; p[3] = 0; }
+      p[2] = hi ? 0 : 255;
+      p[3] = 255;
+      if (block == 3 && !hi) {
+        p[0] = p[1] = p[2] = 0;
+        p[3] = 0;
+      }
     }
   std::vector<uint8_t> img;
   ASSERT_TRUE(GXTexEncode(GX_TF_CMPR, pic.data(), 8, 8, img));
@@ -126,7 +151,8 @@ TEST(GXTextureDecoder, ImageSizesFollowTheTiles) {
       {1, 1, GX_TF_RGBA8, true, 11, 64},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(GXGetTexBufferSize(uint16_t(c.w), uint16_t(c.h), uint32_t(c.format), c.mip, uint8_t(c.levels)),
+    EXPECT_EQ(GXGetTexBufferSize(uint16_t(c.w), uint16_t(c.h), uint32_t(c.format), c.mip,
+                                 uint8_t(c.levels)),
               c.bytes)
         << c.w << "x" << c.h << " format " << c.format;
 }

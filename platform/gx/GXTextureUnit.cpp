@@ -49,7 +49,8 @@ constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
 // divided by 65536. The horizontal sums stay below 65536, so all four channels go through them
 // in 16-bit lanes of one word; the vertical step needs 32 bits, two channels a word.
 template <bool kLinear>
-inline uint64_t SampleLevel(const GXDecodedTexture& tex, int level, float s, float t, int wrapS, int wrapT) {
+inline uint64_t SampleLevel(const GXDecodedTexture& tex, int level, float s, float t, int wrapS,
+                            int wrapT) {
   const int w = tex.width[level], h = tex.height[level];
   const uint64_t* base = tex.wide.data() + tex.offset[level];
   if (!kLinear) {
@@ -62,7 +63,8 @@ inline uint64_t SampleLevel(const GXDecodedTexture& tex, int level, float s, flo
   int y0 = Wrap(v >> 8, h, wrapT), y1 = Wrap((v >> 8) + 1, h, wrapT);
   const uint64_t* r0 = base + size_t(y0) * size_t(w);
   const uint64_t* r1 = base + size_t(y1) * size_t(w);
-  const uint64_t iu = uint64_t(256 - fu), u1 = uint64_t(fu), iv = uint64_t(256 - fv), v1 = uint64_t(fv);
+  const uint64_t iu = uint64_t(256 - fu), u1 = uint64_t(fu), iv = uint64_t(256 - fv),
+                 v1 = uint64_t(fv);
   const uint64_t top = r0[x0] * iu + r0[x1] * u1, bottom = r1[x0] * iu + r1[x1] * u1;
   const uint64_t round = 32768ull | (32768ull << 32);
   const uint64_t rb = (top & kLanes02) * iv + (bottom & kLanes02) * v1 + round;
@@ -70,8 +72,8 @@ inline uint64_t SampleLevel(const GXDecodedTexture& tex, int level, float s, flo
   return ((rb >> 16) & 0x000000FF000000FFull) | ((ga & 0x00FF000000FF0000ull));
 }
 
-inline uint64_t SampleLevel(const GXDecodedTexture& tex, int level, float s, float t, bool linear, int wrapS,
-                            int wrapT) {
+inline uint64_t SampleLevel(const GXDecodedTexture& tex, int level, float s, float t, bool linear,
+                            int wrapS, int wrapT) {
   return linear ? SampleLevel<true>(tex, level, s, t, wrapS, wrapT)
                 : SampleLevel<false>(tex, level, s, t, wrapS, wrapT);
 }
@@ -82,7 +84,7 @@ inline uint64_t BlendLevels(uint64_t lo, uint64_t hi, int frac) {
   return (sum >> 4) & kLowBytes;
 }
 
-// ---- Sampling many points of a texture whose sides are powers of two ------------------------------
+// ---- Sampling many points of a texture whose sides are powers of two ----------------------------
 //
 // First the coordinate work of a batch of points, as loops without branches (vector code): each
 // point's level, and the four texels and fractions of its bilinear footprint (a nearest sample is a
@@ -92,7 +94,8 @@ inline uint64_t BlendLevels(uint64_t lo, uint64_t hi, int frac) {
 constexpr int kBatch = 64;
 
 struct Footprints {
-  int i00[kBatch], i10[kBatch], i01[kBatch], i11[kBatch];  // texel indices in GXDecodedTexture::wide
+  int i00[kBatch], i10[kBatch], i01[kBatch],
+      i11[kBatch];  // texel indices in GXDecodedTexture::wide
   int fu[kBatch], fv[kBatch];
 };
 
@@ -131,13 +134,15 @@ void FootprintsOnLevel(const GXDecodedTexture& tex, int l, int n, const float* _
 }
 
 template <int kWrapS, int kWrapT>
-void FootprintsOf(const GXDecodedTexture& tex, int n, const float* s, const float* t, const int* level,
-                  const int* linear, Footprints& out) {
+void FootprintsOf(const GXDecodedTexture& tex, int n, const float* s, const float* t,
+                  const int* level, const int* linear, Footprints& out) {
   int differ = 0;
   for (int k = 0; k < n; ++k) differ |= (level[k] ^ level[0]) | (linear[k] ^ linear[0]);
   if (differ == 0) {
-    if (linear[0]) FootprintsOnLevel<kWrapS, kWrapT, true>(tex, level[0], n, s, t, out);
-    else FootprintsOnLevel<kWrapS, kWrapT, false>(tex, level[0], n, s, t, out);
+    if (linear[0])
+      FootprintsOnLevel<kWrapS, kWrapT, true>(tex, level[0], n, s, t, out);
+    else
+      FootprintsOnLevel<kWrapS, kWrapT, false>(tex, level[0], n, s, t, out);
     return;
   }
   int widths[kGXMaxTexLevels], heights[kGXMaxTexLevels], offsets[kGXMaxTexLevels];
@@ -166,18 +171,24 @@ void FootprintsOf(const GXDecodedTexture& tex, int n, const float* s, const floa
 }
 
 template <int kWrapS>
-void FootprintsOf(const GXDecodedTexture& tex, int wrapT, int n, const float* s, const float* t, const int* level,
-                  const int* linear, Footprints& out) {
-  if (wrapT == GX_REPEAT) FootprintsOf<kWrapS, GX_REPEAT>(tex, n, s, t, level, linear, out);
-  else if (wrapT == GX_MIRROR) FootprintsOf<kWrapS, GX_MIRROR>(tex, n, s, t, level, linear, out);
-  else FootprintsOf<kWrapS, GX_CLAMP>(tex, n, s, t, level, linear, out);
+void FootprintsOf(const GXDecodedTexture& tex, int wrapT, int n, const float* s, const float* t,
+                  const int* level, const int* linear, Footprints& out) {
+  if (wrapT == GX_REPEAT)
+    FootprintsOf<kWrapS, GX_REPEAT>(tex, n, s, t, level, linear, out);
+  else if (wrapT == GX_MIRROR)
+    FootprintsOf<kWrapS, GX_MIRROR>(tex, n, s, t, level, linear, out);
+  else
+    FootprintsOf<kWrapS, GX_CLAMP>(tex, n, s, t, level, linear, out);
 }
 
-void FootprintsOf(const GXDecodedTexture& tex, int wrapS, int wrapT, int n, const float* s, const float* t,
-                  const int* level, const int* linear, Footprints& out) {
-  if (wrapS == GX_REPEAT) FootprintsOf<GX_REPEAT>(tex, wrapT, n, s, t, level, linear, out);
-  else if (wrapS == GX_MIRROR) FootprintsOf<GX_MIRROR>(tex, wrapT, n, s, t, level, linear, out);
-  else FootprintsOf<GX_CLAMP>(tex, wrapT, n, s, t, level, linear, out);
+void FootprintsOf(const GXDecodedTexture& tex, int wrapS, int wrapT, int n, const float* s,
+                  const float* t, const int* level, const int* linear, Footprints& out) {
+  if (wrapS == GX_REPEAT)
+    FootprintsOf<GX_REPEAT>(tex, wrapT, n, s, t, level, linear, out);
+  else if (wrapS == GX_MIRROR)
+    FootprintsOf<GX_MIRROR>(tex, wrapT, n, s, t, level, linear, out);
+  else
+    FootprintsOf<GX_CLAMP>(tex, wrapT, n, s, t, level, linear, out);
 }
 
 // The bilinear blend of a footprint, as SampleLevel<true> computes it.
@@ -239,7 +250,8 @@ GXTexBinding GXTextureUnit::Bind(int map) {
   int levels = 1;
   if (o.mipmap) {
     int maxLevels = 1;
-    for (int w = o.width, h = o.height; (w > 1 || h > 1) && maxLevels < kGXMaxTexLevels; w >>= 1, h >>= 1)
+    for (int w = o.width, h = o.height; (w > 1 || h > 1) && maxLevels < kGXMaxTexLevels;
+         w >>= 1, h >>= 1)
       ++maxLevels;
     int byLod = int(o.maxLod) + 1;
     levels = byLod < maxLevels ? (byLod < 1 ? 1 : byLod) : maxLevels;
@@ -285,8 +297,8 @@ GXTexBinding GXTextureUnit::Bind(int map) {
   b.maxLod16 = ToSixteenths(o.maxLod);
   b.lodBias16 = ToSixteenths(o.lodBias);
   bool minUsesMip = o.minFilter >= GX_NEAR_MIP_NEAR && levels > 1;
-  bool minLinear = o.minFilter == GX_LINEAR || o.minFilter == GX_LIN_MIP_NEAR ||
-                   o.minFilter == GX_LIN_MIP_LIN;
+  bool minLinear =
+      o.minFilter == GX_LINEAR || o.minFilter == GX_LIN_MIP_NEAR || o.minFilter == GX_LIN_MIP_LIN;
   b.needsLod = minUsesMip || (minLinear != (o.magFilter == GX_LINEAR));
   return b;
 }
@@ -300,8 +312,8 @@ void GXTextureUnit::Sample(const GXTexBinding& b, float s, float t, int lod16, i
   out[3] = a;
 }
 
-void GXTextureUnit::SampleMany(const GXTexBinding& b, int n, const float* s, const float* t, const int* lod16,
-                               int16_t* r, int16_t* g, int16_t* bl, int16_t* a) {
+void GXTextureUnit::SampleMany(const GXTexBinding& b, int n, const float* s, const float* t,
+                               const int* lod16, int16_t* r, int16_t* g, int16_t* bl, int16_t* a) {
   if (!b.tex) {
     for (int i = 0; i < n; ++i) r[i] = g[i] = bl[i] = a[i] = 0;
     return;
@@ -339,7 +351,8 @@ void GXTextureUnit::SampleMany(const GXTexBinding& b, int n, const float* s, con
           int level = lod >> 4, frac = lod & 15;
           c = SampleLevel(tex, level, s[i], t[i], minLinear, wrapS, wrapT);
           if (frac != 0 && level + 1 < tex.levels)
-            c = BlendLevels(c, SampleLevel(tex, level + 1, s[i], t[i], minLinear, wrapS, wrapT), frac);
+            c = BlendLevels(c, SampleLevel(tex, level + 1, s[i], t[i], minLinear, wrapS, wrapT),
+                            frac);
         }
       }
       put(i, c);

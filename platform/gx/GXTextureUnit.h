@@ -52,8 +52,8 @@ class GXTextureUnit {
   static void Sample(const GXTexBinding& b, float s, float t, int lod16, int out[4]);
   // Samples n points into the channel rows r, g, bl and a; lod16 holds each point's level of detail
   // (null: all 0).
-  static void SampleMany(const GXTexBinding& b, int n, const float* s, const float* t, const int* lod16, int16_t* r,
-                         int16_t* g, int16_t* bl, int16_t* a);
+  static void SampleMany(const GXTexBinding& b, int n, const float* s, const float* t,
+                         const int* lod16, int16_t* r, int16_t* g, int16_t* bl, int16_t* a);
 
  private:
   using Key = std::tuple<const void*, int, int, int, int, uint64_t>;

@@ -20,8 +20,8 @@ struct BoundTexture {
   GXTextureUnit unit;
   GXTexBinding binding;
 
-  BoundTexture(int w, int h, bool mipmap, GXTexFilter minF, GXTexFilter magF, GXTexWrapMode ws, GXTexWrapMode wt,
-               float bias = 0.0f) {
+  BoundTexture(int w, int h, bool mipmap, GXTexFilter minF, GXTexFilter magF, GXTexWrapMode ws,
+               GXTexWrapMode wt, float bias = 0.0f) {
     int lw = w, lh = h;
     for (int level = 0;; ++level) {
       std::vector<uint8_t> rgba(size_t(lw) * size_t(lh) * 4), enc;
@@ -39,7 +39,8 @@ struct BoundTexture {
       lh = lh > 1 ? lh / 2 : 1;
     }
     GXTexObj obj;
-    GXInitTexObj(&obj, image.data(), uint16_t(w), uint16_t(h), GX_TF_RGBA8, ws, wt, mipmap ? GX_TRUE : GX_FALSE);
+    GXInitTexObj(&obj, image.data(), uint16_t(w), uint16_t(h), GX_TF_RGBA8, ws, wt,
+                 mipmap ? GX_TRUE : GX_FALSE);
     GXInitTexObjLOD(&obj, minF, magF, 0.0f, 10.0f, bias, GX_FALSE, GX_FALSE, GX_ANISO_1);
     unit.LoadTexObj(obj, 0);
     binding = unit.Bind(0);
@@ -49,7 +50,8 @@ struct BoundTexture {
 TEST(GXTextureUnit, BilinearWeightsAndRounding) {
   // A 2 x 2 texture, clamped: at texel centres the texels themselves, between them the blend with
   // 8-bit fractions, rounded to nearest.
-  const uint8_t texels[4][4] = {{0, 0, 0, 0}, {255, 100, 10, 255}, {60, 200, 0, 128}, {255, 255, 255, 255}};
+  const uint8_t texels[4][4] = {
+      {0, 0, 0, 0}, {255, 100, 10, 255}, {60, 200, 0, 128}, {255, 255, 255, 255}};
   std::vector<uint8_t> rgba(16), image;
   for (int i = 0; i < 16; ++i) rgba[size_t(i)] = texels[i / 4][i % 4];
   ASSERT_TRUE(GXTexEncode(GX_TF_RGBA8, rgba.data(), 2, 2, image));
@@ -72,7 +74,8 @@ TEST(GXTextureUnit, BilinearWeightsAndRounding) {
   for (const Case& c : cases) {
     int out[4];
     GXTextureUnit::Sample(b, c.s, c.t, 0, out);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(out[k], c.expect[k]) << "(" << c.s << ", " << c.t << ") channel " << k;
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(out[k], c.expect[k]) << "(" << c.s << ", " << c.t << ") channel " << k;
   }
 }
 
@@ -115,8 +118,9 @@ TEST(GXTextureUnit, ManyPointsAtOnceSampleAsEachPointAlone) {
             int one[4];
             GXTextureUnit::Sample(tex.binding, s[i], t[i], lod[i], one);
             ASSERT_TRUE(one[0] == r[i] && one[1] == g[i] && one[2] == b[i] && one[3] == a[i])
-                << size[0] << "x" << size[1] << " filters " << f[0] << "/" << f[1] << " wraps " << ws << "/" << wt
-                << " point " << i << " (" << s[i] << ", " << t[i] << ", lod " << lod[i] << ")";
+                << size[0] << "x" << size[1] << " filters " << f[0] << "/" << f[1] << " wraps "
+                << ws << "/" << wt << " point " << i << " (" << s[i] << ", " << t[i] << ", lod "
+                << lod[i] << ")";
           }
         }
 }

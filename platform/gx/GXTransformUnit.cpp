@@ -71,7 +71,7 @@ void GXTransformUnit::SetProjection(const float m[4][4], bool orthographic) {
 }
 
 void GXTransformUnit::Transform(const GXLoadedVertex& in, GXClipVertex& out) const {
-  const float (*m)[4] = &m_pos[in.posMtx > kLastMtx ? 0 : in.posMtx];
+  const float(*m)[4] = &m_pos[in.posMtx > kLastMtx ? 0 : in.posMtx];
   float e[3];
   for (int r = 0; r < 3; ++r)
     e[r] = m[r][0] * in.pos[0] + m[r][1] * in.pos[1] + m[r][2] * in.pos[2] + m[r][3];
@@ -86,38 +86,50 @@ void GXTransformUnit::Transform(const GXLoadedVertex& in, GXClipVertex& out) con
     out.clip[2] = m_proj[4] * e[2] + m_proj[5];
     out.clip[3] = -e[2];
   }
-  const float (*nm)[3] = m_nrm[(in.posMtx >= kNumNrmMtx * 3 ? 0 : in.posMtx) / 3];
+  const float(*nm)[3] = m_nrm[(in.posMtx >= kNumNrmMtx * 3 ? 0 : in.posMtx) / 3];
   float n[3];
-  for (int r = 0; r < 3; ++r) n[r] = nm[r][0] * in.nrm[0] + nm[r][1] * in.nrm[1] + nm[r][2] * in.nrm[2];
+  for (int r = 0; r < 3; ++r)
+    n[r] = nm[r][0] * in.nrm[0] + nm[r][1] * in.nrm[1] + nm[r][2] * in.nrm[2];
   m_lighting.Shade(e, n, in.color, out.color);
 
   for (int i = 0; i < m_numTexGens; ++i) {
     const TexGen& g = m_texGens[i];
     float v[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     if (g.src == GX_TG_POS) {
-      v[0] = in.pos[0]; v[1] = in.pos[1]; v[2] = in.pos[2];
+      v[0] = in.pos[0];
+      v[1] = in.pos[1];
+      v[2] = in.pos[2];
     } else if (g.src == GX_TG_NRM) {
-      v[0] = in.nrm[0]; v[1] = in.nrm[1]; v[2] = in.nrm[2];
+      v[0] = in.nrm[0];
+      v[1] = in.nrm[1];
+      v[2] = in.nrm[2];
     } else if (g.src >= GX_TG_TEX0 && g.src <= GX_TG_TEX7) {
       v[0] = in.tex[g.src - GX_TG_TEX0][0];
       v[1] = in.tex[g.src - GX_TG_TEX0][1];
     } else if (g.src == GX_TG_COLOR0 || g.src == GX_TG_COLOR1) {
       const float* c = out.color[g.src - GX_TG_COLOR0];
-      v[0] = c[0] / 255.0f; v[1] = c[1] / 255.0f;
+      v[0] = c[0] / 255.0f;
+      v[1] = c[1] / 255.0f;
     }
-    const float (*t)[4] = &m_pos[g.mtx > kLastMtx ? int(GX_IDENTITY) : int(g.mtx)];
+    const float(*t)[4] = &m_pos[g.mtx > kLastMtx ? int(GX_IDENTITY) : int(g.mtx)];
     float s[3];
-    for (int r = 0; r < 2; ++r) s[r] = t[r][0] * v[0] + t[r][1] * v[1] + t[r][2] * v[2] + t[r][3] * v[3];
+    for (int r = 0; r < 2; ++r)
+      s[r] = t[r][0] * v[0] + t[r][1] * v[1] + t[r][2] * v[2] + t[r][3] * v[3];
     s[2] = g.func == GX_TG_MTX3x4
                ? t[2][0] * v[0] + t[2][1] * v[1] + t[2][2] * v[2] + t[2][3] * v[3]
                : 1.0f;
     if (g.normalize) {
       float len = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
-      if (len > 0.0f) { s[0] /= len; s[1] /= len; s[2] /= len; }
+      if (len > 0.0f) {
+        s[0] /= len;
+        s[1] /= len;
+        s[2] /= len;
+      }
     }
-    uint32_t prow = g.postMtx >= GX_PTTEXMTX0 && g.postMtx <= GX_PTIDENTITY ? g.postMtx - GX_PTTEXMTX0
-                                                                         : GX_PTIDENTITY - GX_PTTEXMTX0;
-    const float (*p)[4] = &m_post[prow];
+    uint32_t prow = g.postMtx >= GX_PTTEXMTX0 && g.postMtx <= GX_PTIDENTITY
+                        ? g.postMtx - GX_PTTEXMTX0
+                        : GX_PTIDENTITY - GX_PTTEXMTX0;
+    const float(*p)[4] = &m_post[prow];
     for (int r = 0; r < 3; ++r)
       out.tex[i][r] = p[r][0] * s[0] + p[r][1] * s[1] + p[r][2] * s[2] + p[r][3];
   }

@@ -39,7 +39,10 @@ class GXTransformUnit {
   void SetProjection(const float m[4][4], bool orthographic);
   void SetViewport(const Viewport& vp) { m_viewport = vp; }
   const Viewport& GetViewport() const { return m_viewport; }
-  void SetZScaleOffset(float scale, float offset) { m_zScale = scale; m_zOffset = offset; }
+  void SetZScaleOffset(float scale, float offset) {
+    m_zScale = scale;
+    m_zOffset = offset;
+  }
   float ZScale() const { return m_zScale; }
   float ZOffset() const { return m_zOffset; }
   void SetNumTexGens(int n) {
@@ -55,12 +58,12 @@ class GXTransformUnit {
   void Transform(const GXLoadedVertex& in, GXClipVertex& out) const;
 
  private:
-  float m_pos[kMtxRows][4];   // position and texture matrix rows
+  float m_pos[kMtxRows][4];  // position and texture matrix rows
   float m_nrm[kNumNrmMtx][3][3];
   float m_post[kMtxRows][4];  // post-transform matrix rows
   uint8_t m_currentMtx = 0;
   bool m_ortho = true;
-  float m_proj[6];      // p00, p02|p03, p11, p12|p13, p22, p23
+  float m_proj[6];  // p00, p02|p03, p11, p12|p13, p22, p23
   Viewport m_viewport;
   float m_zScale = 1.0f, m_zOffset = 0.0f;
   int m_numTexGens = 1;

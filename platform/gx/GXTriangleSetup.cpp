@@ -69,10 +69,15 @@ bool GXTriangleSetup::Triangle(const GXWindowVertex& a, const GXWindowVertex& b,
   int64_t sy0 = std::max<int64_t>(bounds.y0, bounds.offY);
   int64_t sx1 = std::min<int64_t>(bounds.x1, bounds.offX + 640) - 1;
   int64_t sy1 = std::min<int64_t>(bounds.y1, bounds.offY + 528) - 1;
-  px0 = std::max(px0, sx0); py0 = std::max(py0, sy0);
-  px1 = std::min(px1, sx1); py1 = std::min(py1, sy1);
+  px0 = std::max(px0, sx0);
+  py0 = std::max(py0, sy0);
+  px1 = std::min(px1, sx1);
+  py1 = std::min(py1, sy1);
   if (px0 > px1 || py0 > py1) return false;
-  out.minX = int(px0); out.maxX = int(px1); out.minY = int(py0); out.maxY = int(py1);
+  out.minX = int(px0);
+  out.maxX = int(px1);
+  out.minY = int(py0);
+  out.maxY = int(py1);
   for (int i = 0; i < 3; ++i) {
     int j = (i + 1) % 3;
     out.ex[i] = X[i];
@@ -84,10 +89,14 @@ bool GXTriangleSetup::Triangle(const GXWindowVertex& a, const GXWindowVertex& b,
   }
   // Planes over the snapped positions.
   float fx[3], fy[3];
-  for (int i = 0; i < 3; ++i) { fx[i] = float(X[i]) / 16.0f; fy[i] = float(Y[i]) / 16.0f; }
+  for (int i = 0; i < 3; ++i) {
+    fx[i] = float(X[i]) / 16.0f;
+    fy[i] = float(Y[i]) / 16.0f;
+  }
   out.ox = fx[0];
   out.oy = fy[0];
-  double detD = double(fx[1] - fx[0]) * double(fy[2] - fy[0]) - double(fx[2] - fx[0]) * double(fy[1] - fy[0]);
+  double detD =
+      double(fx[1] - fx[0]) * double(fy[2] - fy[0]) - double(fx[2] - fx[0]) * double(fy[1] - fy[0]);
   float det = float(detD);
   if (coplanar) {
     out.za = m_savedZa;
@@ -114,12 +123,13 @@ bool GXTriangleSetup::Triangle(const GXWindowVertex& a, const GXWindowVertex& b,
   for (int k = 0; k < nAttr; ++k) {
     float f[3];
     for (int i = 0; i < 3; ++i) f[i] = out.perspective ? v[i]->attr[k] * v[i]->invW : v[i]->attr[k];
-    Plane<float>(fx[0], fy[0], fx[1], fy[1], fx[2], fy[2], f[0], f[1], f[2], det, out.pa[k], out.pb[k],
-                 out.pc[k]);
+    Plane<float>(fx[0], fy[0], fx[1], fy[1], fx[2], fy[2], f[0], f[1], f[2], det, out.pa[k],
+                 out.pb[k], out.pc[k]);
   }
   for (int t = 0; t < numTex; ++t) {
     int q = GXTexAttr(t) + 2;
-    if (v[0]->attr[q] == 1.0f && v[1]->attr[q] == 1.0f && v[2]->attr[q] == 1.0f) out.qOne |= uint8_t(1u << t);
+    if (v[0]->attr[q] == 1.0f && v[1]->attr[q] == 1.0f && v[2]->attr[q] == 1.0f)
+      out.qOne |= uint8_t(1u << t);
   }
   return true;
 }
@@ -130,13 +140,19 @@ int GXTriangleSetup::Line(const GXWindowVertex& a, const GXWindowVertex& b, floa
   if (dx == 0.0f && dy == 0.0f) return 0;
   // Lines widen across their minor axis, by half the width on each side.
   float hx = 0.0f, hy = 0.0f;
-  if (std::fabs(dx) >= std::fabs(dy)) hy = width * 0.5f;
-  else hx = width * 0.5f;
+  if (std::fabs(dx) >= std::fabs(dy))
+    hy = width * 0.5f;
+  else
+    hx = width * 0.5f;
   GXWindowVertex q[4] = {a, a, b, b};
-  q[0].x -= hx; q[0].y -= hy;
-  q[1].x += hx; q[1].y += hy;
-  q[2].x += hx; q[2].y += hy;
-  q[3].x -= hx; q[3].y -= hy;
+  q[0].x -= hx;
+  q[0].y -= hy;
+  q[1].x += hx;
+  q[1].y += hy;
+  q[2].x += hx;
+  q[2].y += hy;
+  q[3].x -= hx;
+  q[3].y -= hy;
   int n = 0;
   if (Triangle(q[0], q[1], q[2], numTex, GX_CULL_NONE, false, bounds, out[n])) ++n;
   if (Triangle(q[0], q[2], q[3], numTex, GX_CULL_NONE, false, bounds, out[n])) ++n;

@@ -1,6 +1,6 @@
 // Triangle set-up: the viewport transform to window coordinates, culling, snapping to 1/16 pixel,
-// the three edge functions with the top-left fill rule, the bounding box inside the scissor, and the
-// planes of depth and of every attribute. Lines become quads of the line width.
+// the three edge functions with the top-left fill rule, the bounding box inside the scissor, and
+// the planes of depth and of every attribute. Lines become quads of the line width.
 #pragma once
 
 #include <cstdint>
@@ -18,24 +18,24 @@ constexpr int GXColorAttr(int color, int channel) { return 4 * color + channel; 
 constexpr int GXTexAttr(int coord) { return kGXColorAttrs + 3 * coord; }  // + 0 s, 1 t, 2 q
 
 struct GXWindowVertex {
-  float x, y;    // window pixels
-  double z;      // 0 .. kGXMaxDepth
+  float x, y;  // window pixels
+  double z;    // 0 .. kGXMaxDepth
   float invW;
   float attr[kGXAttrs];
 };
 
 struct GXSetupTriangle {
-  const GXDrawState* state;        // the draw state it was queued under (set by the rasteriser)
-  int minX, minY, maxX, maxY;      // inclusive pixel bounds, inside scissor and EFB
-  int64_t ex[3], ey[3];            // edge i: a point (1/16 pixel)
-  int64_t edx[3], edy[3];          // and its direction
-  int bias[3];                     // 0 for top-left edges, 1 otherwise
-  float ox, oy;                    // origin of the planes (window pixels)
-  double za, zb, zc;               // depth plane
+  const GXDrawState* state;    // the draw state it was queued under (set by the rasteriser)
+  int minX, minY, maxX, maxY;  // inclusive pixel bounds, inside scissor and EFB
+  int64_t ex[3], ey[3];        // edge i: a point (1/16 pixel)
+  int64_t edx[3], edy[3];      // and its direction
+  int bias[3];                 // 0 for top-left edges, 1 otherwise
+  float ox, oy;                // origin of the planes (window pixels)
+  double za, zb, zc;           // depth plane
   bool perspective;
   uint8_t numTex;
-  uint8_t qOne;                    // bit k: coordinate k has q = 1 at every vertex
-  float wa, wb, wc;                // plane of 1/w (perspective only)
+  uint8_t qOne;      // bit k: coordinate k has q = 1 at every vertex
+  float wa, wb, wc;  // plane of 1/w (perspective only)
   float pa[kGXAttrs], pb[kGXAttrs], pc[kGXAttrs];
 };
 
@@ -50,10 +50,11 @@ class GXTriangleSetup {
                        float zOffset, int numTex, GXWindowVertex& out);
 
   // Sets up one triangle; false when it is culled, degenerate or outside the bounds. cullMode is a
-  // GXCullMode (clockwise on screen is front-facing). With coplanar set, the depth plane of the last
-  // triangle set up without it is used.
+  // GXCullMode (clockwise on screen is front-facing). With coplanar set, the depth plane of the
+  // last triangle set up without it is used.
   bool Triangle(const GXWindowVertex& a, const GXWindowVertex& b, const GXWindowVertex& c,
-                int numTex, int cullMode, bool coplanar, const Bounds& bounds, GXSetupTriangle& out);
+                int numTex, int cullMode, bool coplanar, const Bounds& bounds,
+                GXSetupTriangle& out);
   // Sets up a line of the given width (pixels) as up to two triangles; returns how many.
   int Line(const GXWindowVertex& a, const GXWindowVertex& b, float width, int numTex,
            const Bounds& bounds, GXSetupTriangle out[2]);

@@ -37,7 +37,9 @@ std::vector<int> Coverage(const std::vector<GXWindowVertex>& tris) {
   r.PushState(std::move(st));
   GXTriangleSetup setup;
   for (size_t i = 0; i + 2 < tris.size(); i += 3)
-    if (setup.Triangle(tris[i], tris[i + 1], tris[i + 2], 0, GX_CULL_NONE, false, kBounds, r.Next())) r.Commit();
+    if (setup.Triangle(tris[i], tris[i + 1], tris[i + 2], 0, GX_CULL_NONE, false, kBounds,
+                       r.Next()))
+      r.Commit();
   r.Flush();
   std::vector<int> out(64 * 64);
   for (int y = 0; y < 64; ++y)
@@ -47,10 +49,12 @@ std::vector<int> Coverage(const std::vector<GXWindowVertex>& tris) {
 
 TEST(GXTriangleSetup, SharedEdgesCoverEachPixelOnce) {
   // A square split along its diagonal, a fan around a centre, edges through pixel centres.
-  std::vector<GXWindowVertex> square = {At(4, 4), At(20, 4), At(20, 20), At(4, 4), At(20, 20), At(4, 20)};
+  std::vector<GXWindowVertex> square = {At(4, 4), At(20, 4),  At(20, 20),
+                                        At(4, 4), At(20, 20), At(4, 20)};
   std::vector<GXWindowVertex> fan;
   GXWindowVertex c = At(40.5f, 40.5f);
-  const float ring[6][2] = {{30.5f, 30.5f}, {50.5f, 30.5f}, {55.5f, 40.5f}, {50.5f, 50.5f}, {30.5f, 50.5f}, {25.5f, 40.5f}};
+  const float ring[6][2] = {{30.5f, 30.5f}, {50.5f, 30.5f}, {55.5f, 40.5f},
+                            {50.5f, 50.5f}, {30.5f, 50.5f}, {25.5f, 40.5f}};
   for (int i = 0; i < 6; ++i) {
     fan.push_back(c);
     fan.push_back(At(ring[i][0], ring[i][1]));
@@ -96,13 +100,16 @@ TEST(GXTriangleSetup, CullingFollowsScreenWinding) {
   }
   // Degenerate and out-of-scissor triangles are dropped.
   EXPECT_FALSE(setup.Triangle(a, b, At(20, 0), 0, GX_CULL_NONE, false, kBounds, t));
-  EXPECT_FALSE(setup.Triangle(At(70, 0), At(80, 0), At(70, 10), 0, GX_CULL_NONE, false, kBounds, t));
+  EXPECT_FALSE(
+      setup.Triangle(At(70, 0), At(80, 0), At(70, 10), 0, GX_CULL_NONE, false, kBounds, t));
 }
 
 TEST(GXTriangleSetup, CoplanarTrianglesReuseTheLastDepthPlane) {
   GXTriangleSetup setup;
   GXWindowVertex a = At(0, 0), b = At(10, 0), c = At(0, 10);
-  a.z = 100; b.z = 200; c.z = 300;
+  a.z = 100;
+  b.z = 200;
+  c.z = 300;
   GXSetupTriangle first, second;
   ASSERT_TRUE(setup.Triangle(a, b, c, 0, GX_CULL_NONE, false, kBounds, first));
   GXWindowVertex d = At(2, 2), e = At(8, 2), f = At(2, 8);  // depths 0 would differ

@@ -7,7 +7,7 @@
 
 // Out of the vertex loader: the attributes in model space, as floats.
 struct GXLoadedVertex {
-  uint8_t posMtx;        // position/normal matrix row (from the index attribute or the current one)
+  uint8_t posMtx;  // position/normal matrix row (from the index attribute or the current one)
   float pos[3];
   float nrm[3];
   uint8_t color[kGXMaxColors][4];  // r, g, b, a
@@ -16,7 +16,7 @@ struct GXLoadedVertex {
 
 // Out of transform and lighting: clip-space position and the attributes to interpolate.
 struct GXClipVertex {
-  float clip[4];                    // x, y, z, w
-  float color[kGXMaxColors][4];     // 0..255
-  float tex[kGXMaxTexCoords][3];    // s, t, q
+  float clip[4];                  // x, y, z, w
+  float color[kGXMaxColors][4];   // 0..255
+  float tex[kGXMaxTexCoords][3];  // s, t, q
 };

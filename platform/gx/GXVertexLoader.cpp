@@ -8,19 +8,32 @@ namespace {
 
 int ComponentBytes(int type) {
   switch (type) {
-    case GX_U8: case GX_S8: return 1;
-    case GX_U16: case GX_S16: return 2;
-    case GX_F32: return 4;
-    default: return 0;
+    case GX_U8:
+    case GX_S8:
+      return 1;
+    case GX_U16:
+    case GX_S16:
+      return 2;
+    case GX_F32:
+      return 4;
+    default:
+      return 0;
   }
 }
 
 int ColorBytes(int type) {
   switch (type) {
-    case GX_RGB565: case GX_RGBA4: return 2;
-    case GX_RGB8: case GX_RGBA6: return 3;
-    case GX_RGBX8: case GX_RGBA8: return 4;
-    default: return 0;
+    case GX_RGB565:
+    case GX_RGBA4:
+      return 2;
+    case GX_RGB8:
+    case GX_RGBA6:
+      return 3;
+    case GX_RGBX8:
+    case GX_RGBA8:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -54,10 +67,14 @@ uint32_t ReadWord(const uint8_t* p, int bytes, bool bigEndian) {
 
 float ReadComponent(const uint8_t* p, int type, float scale, bool bigEndian) {
   switch (type) {
-    case GX_U8: return float(p[0]) * scale;
-    case GX_S8: return float(int8_t(p[0])) * scale;
-    case GX_U16: return float(uint16_t(ReadWord(p, 2, bigEndian))) * scale;
-    case GX_S16: return float(int16_t(ReadWord(p, 2, bigEndian))) * scale;
+    case GX_U8:
+      return float(p[0]) * scale;
+    case GX_S8:
+      return float(int8_t(p[0])) * scale;
+    case GX_U16:
+      return float(uint16_t(ReadWord(p, 2, bigEndian))) * scale;
+    case GX_S16:
+      return float(int16_t(ReadWord(p, 2, bigEndian))) * scale;
     default: {
       uint32_t w = ReadWord(p, 4, bigEndian);
       float f;
@@ -75,27 +92,40 @@ void ReadColor(const uint8_t* p, int type, bool bigEndian, uint8_t out[4]) {
   switch (type) {
     case GX_RGB565: {
       uint32_t v = ReadWord(p, 2, bigEndian);
-      out[0] = Expand5(v >> 11); out[1] = Expand6((v >> 5) & 63); out[2] = Expand5(v & 31);
+      out[0] = Expand5(v >> 11);
+      out[1] = Expand6((v >> 5) & 63);
+      out[2] = Expand5(v & 31);
       out[3] = 255;
       break;
     }
-    case GX_RGB8: case GX_RGBX8:
-      out[0] = p[0]; out[1] = p[1]; out[2] = p[2]; out[3] = 255;
+    case GX_RGB8:
+    case GX_RGBX8:
+      out[0] = p[0];
+      out[1] = p[1];
+      out[2] = p[2];
+      out[3] = 255;
       break;
     case GX_RGBA4: {
       uint32_t v = ReadWord(p, 2, bigEndian);
-      out[0] = Expand4(v >> 12); out[1] = Expand4((v >> 8) & 15); out[2] = Expand4((v >> 4) & 15);
+      out[0] = Expand4(v >> 12);
+      out[1] = Expand4((v >> 8) & 15);
+      out[2] = Expand4((v >> 4) & 15);
       out[3] = Expand4(v & 15);
       break;
     }
     case GX_RGBA6: {
       uint32_t v = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-      out[0] = Expand6(v >> 18); out[1] = Expand6((v >> 12) & 63); out[2] = Expand6((v >> 6) & 63);
+      out[0] = Expand6(v >> 18);
+      out[1] = Expand6((v >> 12) & 63);
+      out[2] = Expand6((v >> 6) & 63);
       out[3] = Expand6(v & 63);
       break;
     }
     default:
-      out[0] = p[0]; out[1] = p[1]; out[2] = p[2]; out[3] = p[3];
+      out[0] = p[0];
+      out[1] = p[1];
+      out[2] = p[2];
+      out[3] = p[3];
       break;
   }
 }
@@ -134,10 +164,15 @@ int GXVertexLoader::VertexSize(int fmt) const {
   for (int a = 0; a < kNumAttrs; ++a) {
     int d = m_desc[a];
     if (d == GX_NONE) continue;
-    if (a <= GX_VA_TEX7MTXIDX) { size += 1; continue; }
+    if (a <= GX_VA_TEX7MTXIDX) {
+      size += 1;
+      continue;
+    }
     if (a > GX_VA_TEX7) continue;
-    if (d == GX_INDEX8) size += 1;
-    else if (d == GX_INDEX16) size += 2;
+    if (d == GX_INDEX8)
+      size += 1;
+    else if (d == GX_INDEX16)
+      size += 2;
     else {
       int b = ValueBytes(a, m_fmt[fmt][a]);
       if (b == 0) return -1;
@@ -151,7 +186,8 @@ bool GXVertexLoader::Check(int fmt, size_t size, int count) const {
   int vsize = VertexSize(fmt);
   if (vsize < 0 || count < 0 || size != size_t(vsize) * size_t(count)) return false;
   for (int a = GX_VA_POS; a <= GX_VA_TEX7; ++a)
-    if ((m_desc[a] == GX_INDEX8 || m_desc[a] == GX_INDEX16) && m_arrays[a].base == nullptr) return false;
+    if ((m_desc[a] == GX_INDEX8 || m_desc[a] == GX_INDEX16) && m_arrays[a].base == nullptr)
+      return false;
   return true;
 }
 
@@ -161,14 +197,18 @@ bool GXVertexLoader::Load(int fmt, const uint8_t* data, size_t size, int count, 
   if (!Check(fmt, size, count)) return false;
   out.resize(size_t(count));
   size_t vsize = count > 0 ? size / size_t(count) : 0;
-  for (int v = 0; v < count; ++v) LoadOne(fmt, data + size_t(v) * vsize, currentMtx, out[size_t(v)]);
+  for (int v = 0; v < count; ++v)
+    LoadOne(fmt, data + size_t(v) * vsize, currentMtx, out[size_t(v)]);
   return true;
 }
 
-void GXVertexLoader::LoadOne(int fmt, const uint8_t* p, uint8_t currentMtx, GXLoadedVertex& o) const {
+void GXVertexLoader::LoadOne(int fmt, const uint8_t* p, uint8_t currentMtx,
+                             GXLoadedVertex& o) const {
   o.posMtx = currentMtx;
   o.pos[0] = o.pos[1] = o.pos[2] = 0.0f;
-  o.nrm[0] = 0.0f; o.nrm[1] = 0.0f; o.nrm[2] = 1.0f;
+  o.nrm[0] = 0.0f;
+  o.nrm[1] = 0.0f;
+  o.nrm[2] = 1.0f;
   std::memset(o.color, 255, sizeof(o.color));
   std::memset(o.tex, 0, sizeof(o.tex));
   for (int a = 0; a <= GX_VA_TEX7; ++a) {

@@ -37,8 +37,8 @@ class GXVertexLoader {
   int VertexSize(int fmt) const;
 
   // Decodes count vertices from the stream (big-endian direct data and indices; indexed attributes
-  // read their arrays in host order). Returns false, leaving out empty, when the stream does not hold
-  // exactly count vertices, a format is unusable, or an indexed attribute has no array.
+  // read their arrays in host order). Returns false, leaving out empty, when the stream does not
+  // hold exactly count vertices, a format is unusable, or an indexed attribute has no array.
   bool Load(int fmt, const uint8_t* data, size_t size, int count, uint8_t currentMtx,
             std::vector<GXLoadedVertex>& out) const;
   // Whether size bytes hold exactly count vertices of format fmt with every indexed attribute's

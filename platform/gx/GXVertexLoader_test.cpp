@@ -37,11 +37,15 @@ TEST(GXVertexLoader, DecodesTheGameFormatsDirectAndIndexed) {
   l.SetArray(GX_VA_TEX0, tex, 4);
   std::vector<uint8_t> s;
   // vertex 0: matrix 9, position 1, normal 0, colour, coordinates 1
-  s.push_back(9); Be16(s, 1); s.push_back(0);
+  s.push_back(9);
+  Be16(s, 1);
+  s.push_back(0);
   s.insert(s.end(), {10, 20, 30, 40});
   s.push_back(1);
   // vertex 1: matrix 3, position 0, normal 1, coordinates 0
-  s.push_back(3); Be16(s, 0); s.push_back(1);
+  s.push_back(3);
+  Be16(s, 0);
+  s.push_back(1);
   s.insert(s.end(), {1, 2, 3, 4});
   s.push_back(0);
   std::vector<GXLoadedVertex> out;

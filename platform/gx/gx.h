@@ -1,8 +1,8 @@
 // The graphics processor as the game calls it: vertex formats and arrays, matrix memory, lighting
 // channels, texture-coordinate generation, textures and palettes, the texture environment (TEV),
-// alpha compare, depth, blending, fog, the embedded frame buffer (EFB), copies to textures and to the
-// external frame buffer (XFB), peek and poke, and synchronisation. Our own declarations of the calls,
-// types and constants the game uses, executed by our own deterministic software renderer
+// alpha compare, depth, blending, fog, the embedded frame buffer (EFB), copies to textures and to
+// the external frame buffer (XFB), peek and poke, and synchronisation. Our own declarations of the
+// calls, types and constants the game uses, executed by our own deterministic software renderer
 // (platform/gx/GXGpu.h). The host side (reading frame buffers, PNG files, the call recorder) is in
 // platform/gx/GXHost.h.
 //
@@ -32,7 +32,7 @@ struct GXColorS10 {
   int16_t r, g, b, a;
 };
 
-// ---- Vertex attributes and formats ----------------------------------------------------------------
+// ---- Vertex attributes and formats --------------------------------------------------------------
 enum GXAttr {
   GX_VA_PNMTXIDX = 0,
   GX_VA_TEX0MTXIDX = 1,
@@ -81,7 +81,14 @@ enum GXCompType {
   GX_RGBA8 = 5,
 };
 enum GXVtxFmt {
-  GX_VTXFMT0 = 0, GX_VTXFMT1, GX_VTXFMT2, GX_VTXFMT3, GX_VTXFMT4, GX_VTXFMT5, GX_VTXFMT6, GX_VTXFMT7,
+  GX_VTXFMT0 = 0,
+  GX_VTXFMT1,
+  GX_VTXFMT2,
+  GX_VTXFMT3,
+  GX_VTXFMT4,
+  GX_VTXFMT5,
+  GX_VTXFMT6,
+  GX_VTXFMT7,
   GX_MAX_VTXFMT,
 };
 enum GXPrimitive {
@@ -96,35 +103,79 @@ enum GXPrimitive {
 
 // ---- Matrix memory ------------------------------------------------------------------------------
 enum GXPosNrmMtx {
-  GX_PNMTX0 = 0, GX_PNMTX1 = 3, GX_PNMTX2 = 6, GX_PNMTX3 = 9, GX_PNMTX4 = 12,
-  GX_PNMTX5 = 15, GX_PNMTX6 = 18, GX_PNMTX7 = 21, GX_PNMTX8 = 24, GX_PNMTX9 = 27,
+  GX_PNMTX0 = 0,
+  GX_PNMTX1 = 3,
+  GX_PNMTX2 = 6,
+  GX_PNMTX3 = 9,
+  GX_PNMTX4 = 12,
+  GX_PNMTX5 = 15,
+  GX_PNMTX6 = 18,
+  GX_PNMTX7 = 21,
+  GX_PNMTX8 = 24,
+  GX_PNMTX9 = 27,
 };
 enum GXTexMtx {
-  GX_TEXMTX0 = 30, GX_TEXMTX1 = 33, GX_TEXMTX2 = 36, GX_TEXMTX3 = 39, GX_TEXMTX4 = 42,
-  GX_TEXMTX5 = 45, GX_TEXMTX6 = 48, GX_TEXMTX7 = 51, GX_TEXMTX8 = 54, GX_TEXMTX9 = 57,
+  GX_TEXMTX0 = 30,
+  GX_TEXMTX1 = 33,
+  GX_TEXMTX2 = 36,
+  GX_TEXMTX3 = 39,
+  GX_TEXMTX4 = 42,
+  GX_TEXMTX5 = 45,
+  GX_TEXMTX6 = 48,
+  GX_TEXMTX7 = 51,
+  GX_TEXMTX8 = 54,
+  GX_TEXMTX9 = 57,
   GX_IDENTITY = 60,
 };
 enum GXPTTexMtx {
-  GX_PTTEXMTX0 = 64, GX_PTTEXMTX1 = 67, GX_PTTEXMTX2 = 70, GX_PTTEXMTX3 = 73, GX_PTTEXMTX4 = 76,
-  GX_PTTEXMTX5 = 79, GX_PTTEXMTX6 = 82, GX_PTTEXMTX7 = 85, GX_PTTEXMTX8 = 88, GX_PTTEXMTX9 = 91,
-  GX_PTTEXMTX10 = 94, GX_PTTEXMTX11 = 97, GX_PTTEXMTX12 = 100, GX_PTTEXMTX13 = 103,
-  GX_PTTEXMTX14 = 106, GX_PTTEXMTX15 = 109, GX_PTTEXMTX16 = 112, GX_PTTEXMTX17 = 115,
-  GX_PTTEXMTX18 = 118, GX_PTTEXMTX19 = 121,
+  GX_PTTEXMTX0 = 64,
+  GX_PTTEXMTX1 = 67,
+  GX_PTTEXMTX2 = 70,
+  GX_PTTEXMTX3 = 73,
+  GX_PTTEXMTX4 = 76,
+  GX_PTTEXMTX5 = 79,
+  GX_PTTEXMTX6 = 82,
+  GX_PTTEXMTX7 = 85,
+  GX_PTTEXMTX8 = 88,
+  GX_PTTEXMTX9 = 91,
+  GX_PTTEXMTX10 = 94,
+  GX_PTTEXMTX11 = 97,
+  GX_PTTEXMTX12 = 100,
+  GX_PTTEXMTX13 = 103,
+  GX_PTTEXMTX14 = 106,
+  GX_PTTEXMTX15 = 109,
+  GX_PTTEXMTX16 = 112,
+  GX_PTTEXMTX17 = 115,
+  GX_PTTEXMTX18 = 118,
+  GX_PTTEXMTX19 = 121,
   GX_PTIDENTITY = 125,
 };
 enum GXTexMtxType { GX_MTX3x4 = 0, GX_MTX2x4 = 1 };
 enum GXProjectionType { GX_PERSPECTIVE = 0, GX_ORTHOGRAPHIC = 1 };
 enum GXCullMode { GX_CULL_NONE = 0, GX_CULL_FRONT = 1, GX_CULL_BACK = 2, GX_CULL_ALL = 3 };
 
-// ---- Lighting -------------------------------------------------------------------------------------
+// ---- Lighting -----------------------------------------------------------------------------------
 enum GXChannelID {
-  GX_COLOR0 = 0, GX_COLOR1 = 1, GX_ALPHA0 = 2, GX_ALPHA1 = 3, GX_COLOR0A0 = 4, GX_COLOR1A1 = 5,
-  GX_COLOR_ZERO = 6, GX_COLOR_NULL = 0xFF,
+  GX_COLOR0 = 0,
+  GX_COLOR1 = 1,
+  GX_ALPHA0 = 2,
+  GX_ALPHA1 = 3,
+  GX_COLOR0A0 = 4,
+  GX_COLOR1A1 = 5,
+  GX_COLOR_ZERO = 6,
+  GX_COLOR_NULL = 0xFF,
 };
 enum GXColorSrc { GX_SRC_REG = 0, GX_SRC_VTX = 1 };
 enum GXLightID {
-  GX_LIGHT_NULL = 0, GX_LIGHT0 = 0x01, GX_LIGHT1 = 0x02, GX_LIGHT2 = 0x04, GX_LIGHT3 = 0x08,
-  GX_LIGHT4 = 0x10, GX_LIGHT5 = 0x20, GX_LIGHT6 = 0x40, GX_LIGHT7 = 0x80,
+  GX_LIGHT_NULL = 0,
+  GX_LIGHT0 = 0x01,
+  GX_LIGHT1 = 0x02,
+  GX_LIGHT2 = 0x04,
+  GX_LIGHT3 = 0x08,
+  GX_LIGHT4 = 0x10,
+  GX_LIGHT5 = 0x20,
+  GX_LIGHT6 = 0x40,
+  GX_LIGHT7 = 0x80,
 };
 enum GXDiffuseFn { GX_DF_NONE = 0, GX_DF_SIGN = 1, GX_DF_CLAMP = 2 };
 // Attenuation: GX_AF_SPOT applies the angle and distance terms of the light; GX_AF_NONE none.
@@ -133,9 +184,9 @@ enum GXSpotFn { GX_SP_OFF = 0, GX_SP_FLAT = 1, GX_SP_COS = 2, GX_SP_COS2 = 3 };
 enum GXDistAttnFn { GX_DA_OFF = 0, GX_DA_GENTLE = 1, GX_DA_MEDIUM = 2, GX_DA_STEEP = 3 };
 
 // A light as the lighting unit uses it: position in view space, the negated spot direction, colour,
-// angle coefficients a0..a2 and distance coefficients k0..k2 (attenuation = max(0, a0 + a1 c + a2 c^2)
-// / (k0 + k1 d + k2 d^2), c the cosine between the light's direction and the way to the vertex).
-// The game writes the fields directly in places; keep them plain.
+// angle coefficients a0..a2 and distance coefficients k0..k2 (attenuation = max(0, a0 + a1 c + a2
+// c^2) / (k0 + k1 d + k2 d^2), c the cosine between the light's direction and the way to the
+// vertex). The game writes the fields directly in places; keep them plain.
 struct GXLightObj {
   float pos[3];
   float dir[3];
@@ -144,36 +195,86 @@ struct GXLightObj {
   float k[3];
 };
 
-// ---- Texture-coordinate generation -----------------------------------------------------------------
+// ---- Texture-coordinate generation --------------------------------------------------------------
 enum GXTexCoordID {
-  GX_TEXCOORD0 = 0, GX_TEXCOORD1, GX_TEXCOORD2, GX_TEXCOORD3, GX_TEXCOORD4, GX_TEXCOORD5,
-  GX_TEXCOORD6, GX_TEXCOORD7, GX_MAX_TEXCOORD, GX_TEXCOORD_NULL = 0xFF,
+  GX_TEXCOORD0 = 0,
+  GX_TEXCOORD1,
+  GX_TEXCOORD2,
+  GX_TEXCOORD3,
+  GX_TEXCOORD4,
+  GX_TEXCOORD5,
+  GX_TEXCOORD6,
+  GX_TEXCOORD7,
+  GX_MAX_TEXCOORD,
+  GX_TEXCOORD_NULL = 0xFF,
 };
 enum GXTexGenType { GX_TG_MTX3x4 = 0, GX_TG_MTX2x4 = 1 };
 enum GXTexGenSrc {
-  GX_TG_POS = 0, GX_TG_NRM = 1,
-  GX_TG_TEX0 = 4, GX_TG_TEX1, GX_TG_TEX2, GX_TG_TEX3, GX_TG_TEX4, GX_TG_TEX5, GX_TG_TEX6, GX_TG_TEX7,
-  GX_TG_COLOR0 = 19, GX_TG_COLOR1 = 20,
+  GX_TG_POS = 0,
+  GX_TG_NRM = 1,
+  GX_TG_TEX0 = 4,
+  GX_TG_TEX1,
+  GX_TG_TEX2,
+  GX_TG_TEX3,
+  GX_TG_TEX4,
+  GX_TG_TEX5,
+  GX_TG_TEX6,
+  GX_TG_TEX7,
+  GX_TG_COLOR0 = 19,
+  GX_TG_COLOR1 = 20,
 };
 
-// ---- Textures ---------------------------------------------------------------------------------------
+// ---- Textures -----------------------------------------------------------------------------------
 enum GXTexMapID {
-  GX_TEXMAP0 = 0, GX_TEXMAP1, GX_TEXMAP2, GX_TEXMAP3, GX_TEXMAP4, GX_TEXMAP5, GX_TEXMAP6,
-  GX_TEXMAP7, GX_MAX_TEXMAP, GX_TEXMAP_NULL = 0xFF,
+  GX_TEXMAP0 = 0,
+  GX_TEXMAP1,
+  GX_TEXMAP2,
+  GX_TEXMAP3,
+  GX_TEXMAP4,
+  GX_TEXMAP5,
+  GX_TEXMAP6,
+  GX_TEXMAP7,
+  GX_MAX_TEXMAP,
+  GX_TEXMAP_NULL = 0xFF,
 };
 enum GXTexFmt {
-  GX_TF_I4 = 0x0, GX_TF_I8 = 0x1, GX_TF_IA8 = 0x3, GX_TF_RGB565 = 0x4, GX_TF_RGB5A3 = 0x5,
-  GX_TF_RGBA8 = 0x6, GX_TF_C4 = 0x8, GX_TF_C8 = 0x9, GX_TF_CMPR = 0xE,
+  GX_TF_I4 = 0x0,
+  GX_TF_I8 = 0x1,
+  GX_TF_IA8 = 0x3,
+  GX_TF_RGB565 = 0x4,
+  GX_TF_RGB5A3 = 0x5,
+  GX_TF_RGBA8 = 0x6,
+  GX_TF_C4 = 0x8,
+  GX_TF_C8 = 0x9,
+  GX_TF_CMPR = 0xE,
 };
 typedef GXTexFmt GXCITexFmt;
 enum GXTlutFmt { GX_TL_IA8 = 0, GX_TL_RGB565 = 1, GX_TL_RGB5A3 = 2 };
 enum GXTlut {
-  GX_TLUT0 = 0, GX_TLUT1, GX_TLUT2, GX_TLUT3, GX_TLUT4, GX_TLUT5, GX_TLUT6, GX_TLUT7, GX_TLUT8,
-  GX_TLUT9, GX_TLUT10, GX_TLUT11, GX_TLUT12, GX_TLUT13, GX_TLUT14, GX_TLUT15,
+  GX_TLUT0 = 0,
+  GX_TLUT1,
+  GX_TLUT2,
+  GX_TLUT3,
+  GX_TLUT4,
+  GX_TLUT5,
+  GX_TLUT6,
+  GX_TLUT7,
+  GX_TLUT8,
+  GX_TLUT9,
+  GX_TLUT10,
+  GX_TLUT11,
+  GX_TLUT12,
+  GX_TLUT13,
+  GX_TLUT14,
+  GX_TLUT15,
 };
 enum GXTexWrapMode { GX_CLAMP = 0, GX_REPEAT = 1, GX_MIRROR = 2 };
 enum GXTexFilter {
-  GX_NEAR = 0, GX_LINEAR = 1, GX_NEAR_MIP_NEAR = 2, GX_LIN_MIP_NEAR = 3, GX_NEAR_MIP_LIN = 4,
+  GX_NEAR = 0,
+  GX_LINEAR = 1,
+  GX_NEAR_MIP_NEAR = 2,
+  GX_LIN_MIP_NEAR = 3,
+  GX_NEAR_MIP_LIN = 4,
   GX_LIN_MIP_LIN = 5,
 };
 enum GXAnisotropy { GX_ANISO_1 = 0, GX_ANISO_2 = 1, GX_ANISO_4 = 2 };
@@ -187,7 +288,7 @@ struct GXTexObj {
   uint8_t mipmap;
   uint8_t minFilter, magFilter;
   uint8_t biasClamp, edgeLod, maxAniso;
-  uint8_t tlut;    // GXTlut, for the colour-index formats
+  uint8_t tlut;  // GXTlut, for the colour-index formats
   float minLod, maxLod, lodBias;
 };
 struct GXTlutObj {
@@ -196,26 +297,69 @@ struct GXTlutObj {
   uint16_t entries;
 };
 
-// ---- Texture environment ------------------------------------------------------------------------------
+// ---- Texture environment ------------------------------------------------------------------------
 enum GXTevStageID {
-  GX_TEVSTAGE0 = 0, GX_TEVSTAGE1, GX_TEVSTAGE2, GX_TEVSTAGE3, GX_TEVSTAGE4, GX_TEVSTAGE5,
-  GX_TEVSTAGE6, GX_TEVSTAGE7, GX_TEVSTAGE8, GX_TEVSTAGE9, GX_TEVSTAGE10, GX_TEVSTAGE11,
-  GX_TEVSTAGE12, GX_TEVSTAGE13, GX_TEVSTAGE14, GX_TEVSTAGE15, GX_MAX_TEVSTAGE,
+  GX_TEVSTAGE0 = 0,
+  GX_TEVSTAGE1,
+  GX_TEVSTAGE2,
+  GX_TEVSTAGE3,
+  GX_TEVSTAGE4,
+  GX_TEVSTAGE5,
+  GX_TEVSTAGE6,
+  GX_TEVSTAGE7,
+  GX_TEVSTAGE8,
+  GX_TEVSTAGE9,
+  GX_TEVSTAGE10,
+  GX_TEVSTAGE11,
+  GX_TEVSTAGE12,
+  GX_TEVSTAGE13,
+  GX_TEVSTAGE14,
+  GX_TEVSTAGE15,
+  GX_MAX_TEVSTAGE,
 };
 enum GXTevColorArg {
-  GX_CC_CPREV = 0, GX_CC_APREV, GX_CC_C0, GX_CC_A0, GX_CC_C1, GX_CC_A1, GX_CC_C2, GX_CC_A2,
-  GX_CC_TEXC, GX_CC_TEXA, GX_CC_RASC, GX_CC_RASA, GX_CC_ONE, GX_CC_HALF, GX_CC_KONST, GX_CC_ZERO,
+  GX_CC_CPREV = 0,
+  GX_CC_APREV,
+  GX_CC_C0,
+  GX_CC_A0,
+  GX_CC_C1,
+  GX_CC_A1,
+  GX_CC_C2,
+  GX_CC_A2,
+  GX_CC_TEXC,
+  GX_CC_TEXA,
+  GX_CC_RASC,
+  GX_CC_RASA,
+  GX_CC_ONE,
+  GX_CC_HALF,
+  GX_CC_KONST,
+  GX_CC_ZERO,
 };
 enum GXTevAlphaArg {
-  GX_CA_APREV = 0, GX_CA_A0, GX_CA_A1, GX_CA_A2, GX_CA_TEXA, GX_CA_RASA, GX_CA_KONST, GX_CA_ZERO,
+  GX_CA_APREV = 0,
+  GX_CA_A0,
+  GX_CA_A1,
+  GX_CA_A2,
+  GX_CA_TEXA,
+  GX_CA_RASA,
+  GX_CA_KONST,
+  GX_CA_ZERO,
 };
 // GX_TEV_ADD: out = d + lerp(a, b, c); GX_TEV_SUB: out = d - lerp(a, b, c); the compare operations
 // give d + (a op b ? c : 0), comparing the named channels of a and b.
 enum GXTevOp {
-  GX_TEV_ADD = 0, GX_TEV_SUB = 1,
-  GX_TEV_COMP_R8_GT = 8, GX_TEV_COMP_R8_EQ = 9, GX_TEV_COMP_GR16_GT = 10, GX_TEV_COMP_GR16_EQ = 11,
-  GX_TEV_COMP_BGR24_GT = 12, GX_TEV_COMP_BGR24_EQ = 13, GX_TEV_COMP_RGB8_GT = 14,
-  GX_TEV_COMP_RGB8_EQ = 15, GX_TEV_COMP_A8_GT = 14, GX_TEV_COMP_A8_EQ = 15,
+  GX_TEV_ADD = 0,
+  GX_TEV_SUB = 1,
+  GX_TEV_COMP_R8_GT = 8,
+  GX_TEV_COMP_R8_EQ = 9,
+  GX_TEV_COMP_GR16_GT = 10,
+  GX_TEV_COMP_GR16_EQ = 11,
+  GX_TEV_COMP_BGR24_GT = 12,
+  GX_TEV_COMP_BGR24_EQ = 13,
+  GX_TEV_COMP_RGB8_GT = 14,
+  GX_TEV_COMP_RGB8_EQ = 15,
+  GX_TEV_COMP_A8_GT = 14,
+  GX_TEV_COMP_A8_EQ = 15,
 };
 enum GXTevBias { GX_TB_ZERO = 0, GX_TB_ADDHALF = 1, GX_TB_SUBHALF = 2 };
 enum GXTevScale { GX_CS_SCALE_1 = 0, GX_CS_SCALE_2 = 1, GX_CS_SCALE_4 = 2, GX_CS_DIVIDE_2 = 3 };
@@ -224,54 +368,127 @@ enum GXTevSwapSel { GX_TEV_SWAP0 = 0, GX_TEV_SWAP1, GX_TEV_SWAP2, GX_TEV_SWAP3 }
 enum GXTevColorChan { GX_CH_RED = 0, GX_CH_GREEN = 1, GX_CH_BLUE = 2, GX_CH_ALPHA = 3 };
 enum GXTevKColorID { GX_KCOLOR0 = 0, GX_KCOLOR1, GX_KCOLOR2, GX_KCOLOR3 };
 enum GXTevKColorSel {
-  GX_TEV_KCSEL_1 = 0x00, GX_TEV_KCSEL_7_8 = 0x01, GX_TEV_KCSEL_3_4 = 0x02, GX_TEV_KCSEL_5_8 = 0x03,
-  GX_TEV_KCSEL_1_2 = 0x04, GX_TEV_KCSEL_3_8 = 0x05, GX_TEV_KCSEL_1_4 = 0x06, GX_TEV_KCSEL_1_8 = 0x07,
-  GX_TEV_KCSEL_K0 = 0x0C, GX_TEV_KCSEL_K1 = 0x0D, GX_TEV_KCSEL_K2 = 0x0E, GX_TEV_KCSEL_K3 = 0x0F,
-  GX_TEV_KCSEL_K0_R = 0x10, GX_TEV_KCSEL_K1_R = 0x11, GX_TEV_KCSEL_K2_R = 0x12,
-  GX_TEV_KCSEL_K3_R = 0x13, GX_TEV_KCSEL_K0_G = 0x14, GX_TEV_KCSEL_K1_G = 0x15,
-  GX_TEV_KCSEL_K2_G = 0x16, GX_TEV_KCSEL_K3_G = 0x17, GX_TEV_KCSEL_K0_B = 0x18,
-  GX_TEV_KCSEL_K1_B = 0x19, GX_TEV_KCSEL_K2_B = 0x1A, GX_TEV_KCSEL_K3_B = 0x1B,
-  GX_TEV_KCSEL_K0_A = 0x1C, GX_TEV_KCSEL_K1_A = 0x1D, GX_TEV_KCSEL_K2_A = 0x1E,
+  GX_TEV_KCSEL_1 = 0x00,
+  GX_TEV_KCSEL_7_8 = 0x01,
+  GX_TEV_KCSEL_3_4 = 0x02,
+  GX_TEV_KCSEL_5_8 = 0x03,
+  GX_TEV_KCSEL_1_2 = 0x04,
+  GX_TEV_KCSEL_3_8 = 0x05,
+  GX_TEV_KCSEL_1_4 = 0x06,
+  GX_TEV_KCSEL_1_8 = 0x07,
+  GX_TEV_KCSEL_K0 = 0x0C,
+  GX_TEV_KCSEL_K1 = 0x0D,
+  GX_TEV_KCSEL_K2 = 0x0E,
+  GX_TEV_KCSEL_K3 = 0x0F,
+  GX_TEV_KCSEL_K0_R = 0x10,
+  GX_TEV_KCSEL_K1_R = 0x11,
+  GX_TEV_KCSEL_K2_R = 0x12,
+  GX_TEV_KCSEL_K3_R = 0x13,
+  GX_TEV_KCSEL_K0_G = 0x14,
+  GX_TEV_KCSEL_K1_G = 0x15,
+  GX_TEV_KCSEL_K2_G = 0x16,
+  GX_TEV_KCSEL_K3_G = 0x17,
+  GX_TEV_KCSEL_K0_B = 0x18,
+  GX_TEV_KCSEL_K1_B = 0x19,
+  GX_TEV_KCSEL_K2_B = 0x1A,
+  GX_TEV_KCSEL_K3_B = 0x1B,
+  GX_TEV_KCSEL_K0_A = 0x1C,
+  GX_TEV_KCSEL_K1_A = 0x1D,
+  GX_TEV_KCSEL_K2_A = 0x1E,
   GX_TEV_KCSEL_K3_A = 0x1F,
 };
 enum GXTevKAlphaSel {
-  GX_TEV_KASEL_1 = 0x00, GX_TEV_KASEL_7_8 = 0x01, GX_TEV_KASEL_3_4 = 0x02, GX_TEV_KASEL_5_8 = 0x03,
-  GX_TEV_KASEL_1_2 = 0x04, GX_TEV_KASEL_3_8 = 0x05, GX_TEV_KASEL_1_4 = 0x06, GX_TEV_KASEL_1_8 = 0x07,
-  GX_TEV_KASEL_K0_R = 0x10, GX_TEV_KASEL_K1_R = 0x11, GX_TEV_KASEL_K2_R = 0x12,
-  GX_TEV_KASEL_K3_R = 0x13, GX_TEV_KASEL_K0_G = 0x14, GX_TEV_KASEL_K1_G = 0x15,
-  GX_TEV_KASEL_K2_G = 0x16, GX_TEV_KASEL_K3_G = 0x17, GX_TEV_KASEL_K0_B = 0x18,
-  GX_TEV_KASEL_K1_B = 0x19, GX_TEV_KASEL_K2_B = 0x1A, GX_TEV_KASEL_K3_B = 0x1B,
-  GX_TEV_KASEL_K0_A = 0x1C, GX_TEV_KASEL_K1_A = 0x1D, GX_TEV_KASEL_K2_A = 0x1E,
+  GX_TEV_KASEL_1 = 0x00,
+  GX_TEV_KASEL_7_8 = 0x01,
+  GX_TEV_KASEL_3_4 = 0x02,
+  GX_TEV_KASEL_5_8 = 0x03,
+  GX_TEV_KASEL_1_2 = 0x04,
+  GX_TEV_KASEL_3_8 = 0x05,
+  GX_TEV_KASEL_1_4 = 0x06,
+  GX_TEV_KASEL_1_8 = 0x07,
+  GX_TEV_KASEL_K0_R = 0x10,
+  GX_TEV_KASEL_K1_R = 0x11,
+  GX_TEV_KASEL_K2_R = 0x12,
+  GX_TEV_KASEL_K3_R = 0x13,
+  GX_TEV_KASEL_K0_G = 0x14,
+  GX_TEV_KASEL_K1_G = 0x15,
+  GX_TEV_KASEL_K2_G = 0x16,
+  GX_TEV_KASEL_K3_G = 0x17,
+  GX_TEV_KASEL_K0_B = 0x18,
+  GX_TEV_KASEL_K1_B = 0x19,
+  GX_TEV_KASEL_K2_B = 0x1A,
+  GX_TEV_KASEL_K3_B = 0x1B,
+  GX_TEV_KASEL_K0_A = 0x1C,
+  GX_TEV_KASEL_K1_A = 0x1D,
+  GX_TEV_KASEL_K2_A = 0x1E,
   GX_TEV_KASEL_K3_A = 0x1F,
 };
 
-// ---- Indirect texturing (one indirect stage) -----------------------------------------------------------
+// ---- Indirect texturing (one indirect stage) ----------------------------------------------------
 enum GXIndTexStageID { GX_INDTEXSTAGE0 = 0, GX_INDTEXSTAGE1, GX_INDTEXSTAGE2, GX_INDTEXSTAGE3 };
 enum GXIndTexScale {
-  GX_ITS_1 = 0, GX_ITS_2, GX_ITS_4, GX_ITS_8, GX_ITS_16, GX_ITS_32, GX_ITS_64, GX_ITS_128, GX_ITS_256,
+  GX_ITS_1 = 0,
+  GX_ITS_2,
+  GX_ITS_4,
+  GX_ITS_8,
+  GX_ITS_16,
+  GX_ITS_32,
+  GX_ITS_64,
+  GX_ITS_128,
+  GX_ITS_256,
 };
 enum GXIndTexMtxID { GX_ITM_OFF = 0, GX_ITM_0 = 1, GX_ITM_1 = 2, GX_ITM_2 = 3 };
 
-// ---- Pixel engine ---------------------------------------------------------------------------------------
+// ---- Pixel engine -------------------------------------------------------------------------------
 enum GXCompare {
-  GX_NEVER = 0, GX_LESS = 1, GX_EQUAL = 2, GX_LEQUAL = 3, GX_GREATER = 4, GX_NEQUAL = 5,
-  GX_GEQUAL = 6, GX_ALWAYS = 7,
+  GX_NEVER = 0,
+  GX_LESS = 1,
+  GX_EQUAL = 2,
+  GX_LEQUAL = 3,
+  GX_GREATER = 4,
+  GX_NEQUAL = 5,
+  GX_GEQUAL = 6,
+  GX_ALWAYS = 7,
 };
 enum GXAlphaOp { GX_AOP_AND = 0, GX_AOP_OR = 1, GX_AOP_XOR = 2, GX_AOP_XNOR = 3 };
 enum GXBlendMode { GX_BM_NONE = 0, GX_BM_BLEND = 1, GX_BM_LOGIC = 2, GX_BM_SUBTRACT = 3 };
 enum GXBlendFactor {
-  GX_BL_ZERO = 0, GX_BL_ONE = 1, GX_BL_SRCCLR = 2, GX_BL_INVSRCCLR = 3, GX_BL_SRCALPHA = 4,
-  GX_BL_INVSRCALPHA = 5, GX_BL_DSTALPHA = 6, GX_BL_INVDSTALPHA = 7,
-  GX_BL_DSTCLR = GX_BL_SRCCLR, GX_BL_INVDSTCLR = GX_BL_INVSRCCLR,
+  GX_BL_ZERO = 0,
+  GX_BL_ONE = 1,
+  GX_BL_SRCCLR = 2,
+  GX_BL_INVSRCCLR = 3,
+  GX_BL_SRCALPHA = 4,
+  GX_BL_INVSRCALPHA = 5,
+  GX_BL_DSTALPHA = 6,
+  GX_BL_INVDSTALPHA = 7,
+  GX_BL_DSTCLR = GX_BL_SRCCLR,
+  GX_BL_INVDSTCLR = GX_BL_INVSRCCLR,
 };
 enum GXLogicOp {
-  GX_LO_CLEAR = 0, GX_LO_AND, GX_LO_REVAND, GX_LO_COPY, GX_LO_INVAND, GX_LO_NOOP, GX_LO_XOR,
-  GX_LO_OR, GX_LO_NOR, GX_LO_EQUIV, GX_LO_INV, GX_LO_REVOR, GX_LO_INVCOPY, GX_LO_INVOR, GX_LO_NAND,
+  GX_LO_CLEAR = 0,
+  GX_LO_AND,
+  GX_LO_REVAND,
+  GX_LO_COPY,
+  GX_LO_INVAND,
+  GX_LO_NOOP,
+  GX_LO_XOR,
+  GX_LO_OR,
+  GX_LO_NOR,
+  GX_LO_EQUIV,
+  GX_LO_INV,
+  GX_LO_REVOR,
+  GX_LO_INVCOPY,
+  GX_LO_INVOR,
+  GX_LO_NAND,
   GX_LO_SET,
 };
 enum GXFogType {
-  GX_FOG_NONE = 0, GX_FOG_PERSP_LIN = 2, GX_FOG_PERSP_EXP = 4, GX_FOG_PERSP_EXP2 = 5,
-  GX_FOG_PERSP_REVEXP = 6, GX_FOG_PERSP_REVEXP2 = 7,
+  GX_FOG_NONE = 0,
+  GX_FOG_PERSP_LIN = 2,
+  GX_FOG_PERSP_EXP = 4,
+  GX_FOG_PERSP_EXP2 = 5,
+  GX_FOG_PERSP_REVEXP = 6,
+  GX_FOG_PERSP_REVEXP2 = 7,
 };
 struct GXFogAdjTable {
   uint16_t r[10];
@@ -280,12 +497,15 @@ enum GXPixelFmt { GX_PF_RGBA6_Z24 = 1, GX_PF_RGB565_Z16 = 2 };
 enum GXZFmt16 { GX_ZC_LINEAR = 0, GX_ZC_NEAR = 1, GX_ZC_MID = 2, GX_ZC_FAR = 3 };
 enum GXGamma { GX_GM_1_0 = 0, GX_GM_1_7 = 1, GX_GM_2_2 = 2 };
 
-// ---- Video modes ----------------------------------------------------------------------------------------
+// ---- Video modes --------------------------------------------------------------------------------
 // Television modes as the video interface numbers them: (standard << 2) | scan, scan 0 interlaced,
 // 1 double-strike, 2 progressive; standards NTSC 0, PAL 1, EURGB60 5.
 enum {
-  GX_VI_TVMODE_NTSC_INT = 0, GX_VI_TVMODE_NTSC_PROG = 2, GX_VI_TVMODE_PAL_INT = 4,
-  GX_VI_TVMODE_EURGB60_INT = 20, GX_VI_TVMODE_EURGB60_PROG = 22,
+  GX_VI_TVMODE_NTSC_INT = 0,
+  GX_VI_TVMODE_NTSC_PROG = 2,
+  GX_VI_TVMODE_PAL_INT = 4,
+  GX_VI_TVMODE_EURGB60_INT = 20,
+  GX_VI_TVMODE_EURGB60_PROG = 22,
 };
 enum { GX_VI_XFBMODE_SF = 0, GX_VI_XFBMODE_DF = 1 };
 struct GXRenderModeObj {
@@ -312,7 +532,7 @@ extern GXRenderModeObj GXEurgb60Hz480Prog;
 void GXAdjustForOverscan(const GXRenderModeObj* in, GXRenderModeObj* out, uint16_t hor,
                          uint16_t ver);
 
-// ---- Initialisation, FIFO and synchronisation -------------------------------------------------------------
+// ---- Initialisation, FIFO and synchronisation ---------------------------------------------------
 struct GXFifoObj {
   uint8_t* base;
   uint32_t size;
@@ -325,7 +545,8 @@ GXFifoObj* GXInit(void* base, uint32_t size);
 void GXGetFifoLimits(const GXFifoObj* fifo, uint32_t* hi, uint32_t* lo);
 GXFifoObj* GXGetCPUFifo();
 void GXGetFifoPtrs(const GXFifoObj* fifo, void** readPtr, void** writePtr);
-// overhi, underlo, readIdle, cmdIdle, brkpt: the renderer is synchronous, so the FIFO is always idle.
+// overhi, underlo, readIdle, cmdIdle, brkpt: the renderer is synchronous, so the FIFO is always
+// idle.
 void GXGetGPStatus(GXBool* overhi, GXBool* underlo, GXBool* readIdle, GXBool* cmdIdle,
                    GXBool* brkpt);
 void GXFlush();
@@ -337,8 +558,8 @@ typedef void (*GXDrawDoneCallback)();
 typedef void (*GXBreakPtCallback)();
 // Callbacks run at interrupt level (posted through the OS stand-in's host events); in a real-time
 // run that is the host timer thread, at the same time as the application thread's calls. From there
-// the breakpoint may be disabled or armed and the draw-sync token read (the FIFO, the breakpoint and
-// the call recorder are safe from both threads); drawing belongs to the application thread.
+// the breakpoint may be disabled or armed and the draw-sync token read (the FIFO, the breakpoint
+// and the call recorder are safe from both threads); drawing belongs to the application thread.
 GXDrawSyncCallback GXSetDrawSyncCallback(GXDrawSyncCallback cb);
 GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback cb);
 GXBreakPtCallback GXSetBreakPtCallback(GXBreakPtCallback cb);
@@ -354,7 +575,7 @@ void GXSetGPMetric(uint32_t perf0, uint32_t perf1);
 void GXClearGPMetric();
 void GXReadGPMetric(uint32_t* count0, uint32_t* count1);
 
-// ---- Vertex formats, arrays and submission ---------------------------------------------------------------
+// ---- Vertex formats, arrays and submission ------------------------------------------------------
 void GXClearVtxDesc();
 void GXSetVtxDesc(GXAttr attr, GXAttrType type);
 void GXSetVtxAttrFmt(GXVtxFmt fmt, GXAttr attr, GXCompCnt cnt, GXCompType type, uint8_t frac);
@@ -388,7 +609,7 @@ void GXCallDisplayList(const void* list, uint32_t nbytes);
 void GXSetLineWidth(uint8_t width, uint32_t texOffsets);  // width in sixths of a pixel
 void GXSetPointSize(uint8_t size, uint32_t texOffsets);
 
-// ---- Transform ------------------------------------------------------------------------------------------
+// ---- Transform ----------------------------------------------------------------------------------
 void GXLoadPosMtxImm(const Mtx m, uint32_t id);
 void GXLoadNrmMtxImm(const Mtx m, uint32_t id);
 void GXLoadTexMtxImm(const Mtx m, uint32_t id, GXTexMtxType type);
@@ -405,7 +626,7 @@ void GXSetCoPlanar(GXBool enable);
 // Depth scale and offset applied after the viewport (scale 1, offset 0 leave it unchanged).
 void GXSetZScaleOffset(float scale, float offset);
 
-// ---- Lighting channels ----------------------------------------------------------------------------------
+// ---- Lighting channels --------------------------------------------------------------------------
 void GXSetNumChans(uint8_t n);
 void GXSetChanCtrl(GXChannelID chan, GXBool enable, GXColorSrc ambSrc, GXColorSrc matSrc,
                    uint32_t lightMask, GXDiffuseFn diffFn, GXAttnFn attnFn);
@@ -423,13 +644,13 @@ void GXInitLightDistAttn(GXLightObj* lt, float refDistance, float refBrightness,
 void GXInitLightSpot(GXLightObj* lt, float cutoff, GXSpotFn fn);
 void GXLoadLightObjImm(const GXLightObj* lt, GXLightID light);
 
-// ---- Texture-coordinate generation ---------------------------------------------------------------------
+// ---- Texture-coordinate generation --------------------------------------------------------------
 void GXSetNumTexGens(uint8_t n);
 void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, uint32_t mtx,
                        GXBool normalize, uint32_t postMtx);
 void GXSetTexCoordGen(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, uint32_t mtx);
 
-// ---- Textures ---------------------------------------------------------------------------------------------
+// ---- Textures -----------------------------------------------------------------------------------
 uint32_t GXGetTexBufferSize(uint16_t width, uint16_t height, uint32_t format, GXBool mipmap,
                             uint8_t maxLod);
 void GXInitTexObj(GXTexObj* obj, const void* image, uint16_t width, uint16_t height, GXTexFmt fmt,
@@ -449,17 +670,17 @@ void GXInitTlutObj(GXTlutObj* obj, const void* lut, GXTlutFmt fmt, uint16_t entr
 // it is loaded again).
 void GXLoadTlut(const GXTlutObj* obj, uint32_t tlut);
 
-// ---- Texture environment -----------------------------------------------------------------------------------
+// ---- Texture environment ------------------------------------------------------------------------
 void GXSetNumTevStages(uint8_t n);
 void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, uint32_t map, GXChannelID color);
 void GXSetTevColorIn(GXTevStageID stage, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c,
                      GXTevColorArg d);
 void GXSetTevAlphaIn(GXTevStageID stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c,
                      GXTevAlphaArg d);
-void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale,
-                     GXBool clamp, GXTevRegID out);
-void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale,
-                     GXBool clamp, GXTevRegID out);
+void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
+                     GXTevRegID out);
+void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
+                     GXTevRegID out);
 void GXSetTevColor(GXTevRegID reg, GXColor color);
 void GXSetTevColorS10(GXTevRegID reg, GXColorS10 color);
 void GXSetTevKColor(GXTevKColorID id, GXColor color);
@@ -478,7 +699,7 @@ void GXSetTevIndWarp(GXTevStageID stage, GXIndTexStageID indStage, GXBool signed
                      GXBool replaceMode, GXIndTexMtxID matrix);
 void GXSetTevDirect(GXTevStageID stage);
 
-// ---- Pixel engine -----------------------------------------------------------------------------------------
+// ---- Pixel engine -------------------------------------------------------------------------------
 void GXSetAlphaCompare(GXCompare comp0, uint8_t ref0, GXAlphaOp op, GXCompare comp1, uint8_t ref1);
 void GXSetZMode(GXBool compareEnable, GXCompare func, GXBool updateEnable);
 void GXSetZCompLoc(GXBool beforeTexture);
@@ -488,12 +709,13 @@ void GXSetAlphaUpdate(GXBool enable);
 void GXSetDstAlpha(GXBool enable, uint8_t alpha);
 void GXSetDither(GXBool enable);  // accepted; dithering is not modelled
 void GXSetPixelFmt(GXPixelFmt pixFmt, GXZFmt16 zFmt);
-// Fog on eye distance between startZ and endZ, for a perspective projection with planes nearZ, farZ.
+// Fog on eye distance between startZ and endZ, for a perspective projection with planes nearZ,
+// farZ.
 void GXSetFog(GXFogType type, float startZ, float endZ, float nearZ, float farZ, GXColor color);
 // Range adjustment: accepted and kept; fog is computed without it.
 void GXSetFogRangeAdj(GXBool enable, uint16_t center, const GXFogAdjTable* table);
 
-// ---- Frame-buffer copies ---------------------------------------------------------------------------------------
+// ---- Frame-buffer copies ------------------------------------------------------------------------
 void GXSetCopyClear(GXColor color, uint32_t z);
 void GXSetCopyFilter(GXBool aa, const uint8_t samplePattern[12][2], GXBool vf,
                      const uint8_t vfilter[7]);
@@ -507,7 +729,7 @@ uint32_t GXSetDispCopyYScale(float yScale);  // returns the number of XFB lines
 void GXSetDispCopyGamma(GXGamma gamma);
 void GXCopyDisp(void* dest, GXBool clear);
 
-// ---- Direct EFB access (x, y in EFB pixels; colours 0xAARRGGBB) --------------------------------------------------
+// ---- Direct EFB access (x, y in EFB pixels; colours 0xAARRGGBB) ---------------------------------
 void GXPeekARGB(uint16_t x, uint16_t y, uint32_t* color);
 void GXPokeARGB(uint16_t x, uint16_t y, uint32_t color);
 void GXPeekZ(uint16_t x, uint16_t y, uint32_t* z);

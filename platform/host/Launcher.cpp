@@ -64,8 +64,8 @@ void PressPower() {
 
 // Counts the frames the game shows, writes them as pictures when asked, and ends the run after the
 // requested number. The first frame buffer shown after the video starts is the video start-up's
-// cleared screen, not a frame of the game: it is not counted; nor are frames that the game still shows
-// while it shuts down after the power button.
+// cleared screen, not a frame of the game: it is not counted; nor are frames that the game still
+// shows while it shuts down after the power button.
 void OnRetrace(const VIHostRetrace& retrace, void*) {
   g_run.retraces = retrace.retraceCount;
   g_run.lastTime = retrace.time;
@@ -122,8 +122,8 @@ void PrintSummary(const char* reason, int value, bool withValue) {
   } else {
     std::snprintf(what, sizeof what, "%s", reason);
   }
-  std::printf("stopped: %s; retraces %u; frames %" PRIu64 "; console time %.3f s\n", what, g_run.retraces,
-              g_run.frames, seconds);
+  std::printf("stopped: %s; retraces %u; frames %" PRIu64 "; console time %.3f s\n", what,
+              g_run.retraces, g_run.frames, seconds);
   std::fflush(stdout);
 }
 
@@ -268,8 +268,8 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
   if (!options.inputScript.empty()) {
     std::string error;
     if (!WPADHostLoadScriptFile(options.inputScript.c_str(), &error)) {
-      std::fprintf(stderr, "%s: --input %s: %s\n", argc > 0 ? argv[0] : "launcher", options.inputScript.c_str(),
-                   error.c_str());
+      std::fprintf(stderr, "%s: --input %s: %s\n", argc > 0 ? argv[0] : "launcher",
+                   options.inputScript.c_str(), error.c_str());
       return kLauncherUsageError;
     }
   }

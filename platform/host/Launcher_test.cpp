@@ -182,7 +182,8 @@ void CountPower() {
 int ShowingGame(int, char**) {
   if (g_installPowerCallback) OSSetPowerCallback(&CountPower);
   static GXRenderModeObj mode = GXNtsc480IntDf;
-  for (auto& buffer : g_frameBuffers) buffer.assign(size_t(mode.fbWidth) * mode.xfbHeight * 2, 0x80);
+  for (auto& buffer : g_frameBuffers)
+    buffer.assign(size_t(mode.fbWidth) * mode.xfbHeight * 2, 0x80);
   VIInit();
   VIConfigure(&mode);
   VISetBlack(FALSE);
@@ -209,8 +210,8 @@ TEST(LauncherTest, StopsAfterTheRequestedFramesAndPrintsTheSummary) {
     std::string frames;
     int retraces;
   };
-  // Shown buffers come at retraces 1, 3, 5, ...; the first is not counted as a frame of the game, so
-  // frame N is shown at retrace 2N + 1 and the run ends there, unless the game shows more frames
+  // Shown buffers come at retraces 1, 3, 5, ...; the first is not counted as a frame of the game,
+  // so frame N is shown at retrace 2N + 1 and the run ends there, unless the game shows more frames
   // before it switches off (they are not counted).
   for (const Case& c : {Case{false, 0, "5", 11}, Case{true, 0, "5", 11}, Case{false, 0, "12", 25},
                         Case{true, 3, "5", 18}}) {
@@ -219,13 +220,15 @@ TEST(LauncherTest, StopsAfterTheRequestedFramesAndPrintsTheSummary) {
     g_framesAfterPower = c.framesAfterPower;
     g_installPowerCallback = c.powerCallback;
     int status = -1;
-    const std::string out = RunCapturingStdout({"tuks", "--headless", "--frames", c.frames}, &status);
+    const std::string out =
+        RunCapturingStdout({"tuks", "--headless", "--frames", c.frames}, &status);
     const int n = std::stoi(c.frames);
     EXPECT_EQ(status, kOSExitPowerOff);
     EXPECT_EQ(g_powerCallbacks, c.powerCallback ? 1 : 0);
     char expected[128];
-    std::snprintf(expected, sizeof expected, "stopped: power off; retraces %d; frames %d; console time %.3f s\n",
-                  c.retraces, n, c.retraces / 60.0);
+    std::snprintf(expected, sizeof expected,
+                  "stopped: power off; retraces %d; frames %d; console time %.3f s\n", c.retraces,
+                  n, c.retraces / 60.0);
     EXPECT_EQ(out, expected);
   }
 }
@@ -239,12 +242,15 @@ TEST(LauncherTest, WritesEachCountedFrameAsAPicture) {
       std::filesystem::temp_directory_path() / ("tuks-frames-" + std::to_string(getpid())) / "sub";
   std::filesystem::remove_all(dir.parent_path());
   int status = -1;
-  RunCapturingStdout({"tuks", "--headless", "--frames", "3", "--dump-frames", dir.string()}, &status);
+  RunCapturingStdout({"tuks", "--headless", "--frames", "3", "--dump-frames", dir.string()},
+                     &status);
   EXPECT_EQ(status, kOSExitPowerOff);
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"frame-00001.png", "frame-00002.png", "frame-00003.png"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"frame-00001.png", "frame-00002.png", "frame-00003.png"}));
   std::filesystem::remove_all(dir.parent_path());
 }
 

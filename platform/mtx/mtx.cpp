@@ -184,7 +184,9 @@ void PSVECNormalize(const Vec* src, Vec* unit) {
   PSVECScale(src, unit, inv);
 }
 
-float PSVECDotProduct(const Vec* a, const Vec* b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
+float PSVECDotProduct(const Vec* a, const Vec* b) {
+  return a->x * b->x + a->y * b->y + a->z * b->z;
+}
 
 void PSVECCrossProduct(const Vec* a, const Vec* b, Vec* axb) {
   const Vec r = {a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z, a->x * b->y - a->y * b->x};

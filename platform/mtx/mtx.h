@@ -1,12 +1,12 @@
-// The console's matrix and vector library as the game calls it: our own plain implementations of the
-// calls the game makes, with the console's conventions.
+// The console's matrix and vector library as the game calls it: our own plain implementations of
+// the calls the game makes, with the console's conventions.
 //
 // - `Mtx` is a 3 x 4 matrix stored row by row (float[3][4]) applied to column vectors: a point p
 //   becomes M x (p, 1), so column 3 is the translation and the implied fourth row is (0, 0, 0, 1).
 // - `Mtx44` is a full 4 x 4 matrix stored row by row (float[4][4]), also for column vectors.
 // - The engine's `EMat4` keeps 16 floats row by row for row vectors; its array is the transpose of
-//   the `Mtx44` that does the same transform. A product of two arrays is the same arithmetic in both
-//   conventions, so `PSMTX44Concat` of two `EMat4` arrays gives their `EMat4` product.
+//   the `Mtx44` that does the same transform. A product of two arrays is the same arithmetic in
+//   both conventions, so `PSMTX44Concat` of two `EMat4` arrays gives their `EMat4` product.
 //
 // Every call accepts an output that is also one of its inputs. Arithmetic is single precision in a
 // fixed order of operations (no fused multiply-add), so results are the same on every machine.
@@ -28,7 +28,7 @@ struct Quaternion {
   float x, y, z, w;
 };
 
-// ---- 3 x 4 matrices ------------------------------------------------------------------------------
+// ---- 3 x 4 matrices -----------------------------------------------------------------------------
 void PSMTXIdentity(Mtx m);
 void PSMTXCopy(const Mtx src, Mtx dst);
 // ab = a x b (b applies first to a column vector).
@@ -49,7 +49,7 @@ void PSMTXScaleApply(const Mtx src, Mtx dst, float xS, float yS, float zS);
 // dst = T x src with T = translation(xT, yT, zT): column 3 plus (xT, yT, zT).
 void PSMTXTransApply(const Mtx src, Mtx dst, float xT, float yT, float zT);
 
-// ---- 4 x 4 matrices ------------------------------------------------------------------------------
+// ---- 4 x 4 matrices -----------------------------------------------------------------------------
 void PSMTX44Identity(Mtx44 m);
 void PSMTX44Copy(const Mtx44 src, Mtx44 dst);
 // ab = a x b, the standard product of two row-major 4 x 4 arrays.
@@ -58,11 +58,11 @@ void PSMTX44Concat(const Mtx44 a, const Mtx44 b, Mtx44 ab);
 // Orthographic projection of the graphics processor: x from [l, r] and y from [b, t] to [-1, 1],
 // depth from near n to far f onto [-1, 0] (m22 = -1/(f - n), m23 = -f/(f - n)).
 void C_MTXOrtho(Mtx44 m, float t, float b, float l, float r, float n, float f);
-// Perspective projection: fovY in degrees, the graphics processor's depth convention (m22 = -n/(f - n),
-// m23 = -f n/(f - n), m32 = -1, m33 = 0).
+// Perspective projection: fovY in degrees, the graphics processor's depth convention (m22 = -n/(f -
+// n), m23 = -f n/(f - n), m32 = -1, m33 = 0).
 void C_MTXPerspective(Mtx44 m, float fovY, float aspect, float n, float f);
 
-// ---- 3-vectors -----------------------------------------------------------------------------------
+// ---- 3-vectors ----------------------------------------------------------------------------------
 void PSVECAdd(const Vec* a, const Vec* b, Vec* ab);
 void PSVECSubtract(const Vec* a, const Vec* b, Vec* aMinusB);
 void PSVECScale(const Vec* src, Vec* dst, float scale);

@@ -126,7 +126,8 @@ TEST(Mtx, Concat44IsTheRowMajorProduct) {
 Vec Project(const Mtx44 m, float x, float y, float z) {
   const float in[4] = {x, y, z, 1};
   float out[4];
-  for (int i = 0; i < 4; ++i) out[i] = m[i][0] * in[0] + m[i][1] * in[1] + m[i][2] * in[2] + m[i][3];
+  for (int i = 0; i < 4; ++i)
+    out[i] = m[i][0] * in[0] + m[i][1] * in[1] + m[i][2] * in[2] + m[i][3];
   return {out[0] / out[3], out[1] / out[3], out[2] / out[3]};
 }
 

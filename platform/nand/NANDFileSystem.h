@@ -19,9 +19,9 @@ class NANDFileSystem {
   // A console path resolved to its area and host path.
   struct Place {
     bool tmp = false;  // in "/tmp", else in the home directory
-    HostString nand;  // the absolute console path
-    HostString host;  // the host path
-    HostString name;  // the last name, empty for an area's own directory
+    HostString nand;   // the absolute console path
+    HostString host;   // the host path
+    HostString name;   // the last name, empty for an area's own directory
   };
 
   // Space used by the files of one area.

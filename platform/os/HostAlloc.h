@@ -16,7 +16,8 @@
 #include <utility>
 #include <vector>
 
-void* HostAllocBytes(std::size_t size, std::size_t alignment);  // aborts when the host is out of memory
+void* HostAllocBytes(std::size_t size,
+                     std::size_t alignment);  // aborts when the host is out of memory
 inline void HostFreeBytes(void* p) { std::free(p); }
 
 template <typename T>
@@ -72,7 +73,8 @@ using HostDeque = std::deque<T, HostAllocator<T>>;
 template <typename K, typename V, typename Less = std::less<K>>
 using HostMap = std::map<K, V, Less, HostAllocator<std::pair<const K, V>>>;
 template <typename K, typename V, typename Hash = std::hash<K>>
-using HostUnorderedMap = std::unordered_map<K, V, Hash, std::equal_to<K>, HostAllocator<std::pair<const K, V>>>;
+using HostUnorderedMap =
+    std::unordered_map<K, V, Hash, std::equal_to<K>, HostAllocator<std::pair<const K, V>>>;
 template <typename K, typename Hash = std::hash<K>>
 using HostUnorderedSet = std::unordered_set<K, Hash, std::equal_to<K>, HostAllocator<K>>;
 using HostString = std::basic_string<char, std::char_traits<char>, HostAllocator<char>>;

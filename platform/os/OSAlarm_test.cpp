@@ -492,8 +492,8 @@ TEST(RealTimeTest, UncontendedCallsStayExactWhileHandlersRunAlongside) {
                            });
         OSThread* self = OSGetCurrentThread();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        for (int i = 0; (signalled < 2000 || received < 200) &&
-                        std::chrono::steady_clock::now() < deadline;
+        for (int i = 0;
+             (signalled < 2000 || received < 200) && std::chrono::steady_clock::now() < deadline;
              ++i) {
           // Now and then a wait that blocks until the next handler signals.
           if (i % 1024 == 0 ? OSWaitSemaphore(&toThread) > 0 : OSTryWaitSemaphore(&toThread) > 0) {

@@ -6,8 +6,8 @@
 
 namespace {
 #if defined(__SANITIZE_THREAD__)
-// ThreadSanitizer does not model a lone fence (and warns about one); a read-modify-write of a shared
-// word is a full fence on the host as well, and one that it follows.
+// ThreadSanitizer does not model a lone fence (and warns about one); a read-modify-write of a
+// shared word is a full fence on the host as well, and one that it follows.
 std::atomic<uint32_t> s_fenceWord{0};
 void Fence() { s_fenceWord.fetch_add(0, std::memory_order_seq_cst); }
 #else

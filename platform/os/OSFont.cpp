@@ -26,7 +26,8 @@ struct FontLayout {
   uint8_t widths[kCount];
 };
 static_assert(sizeof(FontLayout) <= kGlyphOffset, "the widths fit before the glyphs");
-static_assert(kGlyphOffset + uint32_t(kCount) * kGlyphBytes <= OS_FONT_SIZE_ANSI, "the font fits its memory");
+static_assert(kGlyphOffset + uint32_t(kCount) * kGlyphBytes <= OS_FONT_SIZE_ANSI,
+              "the font fits its memory");
 
 // The font OSGetFontTexel draws with.
 const uint8_t* s_font = nullptr;
@@ -70,10 +71,12 @@ uint16_t OSGetFontEncode() { return OS_FONT_ENCODE_ANSI; }
 BOOL OSLoadFont(OSFontHeader* fontData, void* temp) {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
-  if (FT_Init_FreeType(&library) != 0) OSPanic(__FILE__, __LINE__, "OSLoadFont: FreeType does not start");
+  if (FT_Init_FreeType(&library) != 0)
+    OSPanic(__FILE__, __LINE__, "OSLoadFont: FreeType does not start");
   if (FT_New_Face(library, kFontPath, 0, &face) != 0) {
     OSPanic(__FILE__, __LINE__,
-            "OSLoadFont: the console font %s is missing or unreadable (Debian package fonts-dejavu-core, "
+            "OSLoadFont: the console font %s is missing or unreadable (Debian package "
+            "fonts-dejavu-core, "
             "installed by scripts/deps.sh)",
             kFontPath);
   }
@@ -118,7 +121,8 @@ BOOL OSLoadFont(OSFontHeader* fontData, void* temp) {
   return TRUE;
 }
 
-const char* OSGetFontTexel(const char* string, void* image, int32_t pos, int32_t stride, int32_t* width) {
+const char* OSGetFontTexel(const char* string, void* image, int32_t pos, int32_t stride,
+                           int32_t* width) {
   if (s_font == nullptr) OSPanic(__FILE__, __LINE__, "OSGetFontTexel: no font loaded (OSLoadFont)");
   FontLayout layout;
   std::memcpy(&layout, s_font, sizeof layout);

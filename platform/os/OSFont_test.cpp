@@ -10,7 +10,8 @@ namespace {
 
 // An I4 image of stride texels a row and 24 rows, in 8 x 8 tiles.
 int Texel(const std::vector<uint8_t>& image, int stride, int x, int y) {
-  const uint8_t b = image[size_t(((y / 8) * (stride / 8) + x / 8) * 32 + (y % 8) * 4 + (x % 8) / 2)];
+  const uint8_t b =
+      image[size_t(((y / 8) * (stride / 8) + x / 8) * 32 + (y % 8) * 4 + (x % 8) / 2)];
   return (x & 1) == 0 ? b >> 4 : b & 0xF;
 }
 

@@ -90,7 +90,9 @@ TEST(RunTest, LeavingCallsEndTheRunWithTheirStatusAfterTheExitHook) {
   static std::vector<int> hookCalls;
   // The hook is taken away again however the case ends.
   struct ExitHookGuard {
-    ExitHookGuard() { OSHostSetExitHook([](int status) { hookCalls.push_back(status); }); }
+    ExitHookGuard() {
+      OSHostSetExitHook([](int status) { hookCalls.push_back(status); });
+    }
     ~ExitHookGuard() { OSHostSetExitHook(nullptr); }
   } exitHook;
   for (const Case& c : cases) {

@@ -93,7 +93,7 @@ void OSScheduler::IrqTakeSlow() {
   for (;;) {
     if ((word & kIrqHeld) == 0 && (timer || (word & kIrqTimerWants) == 0)) {
       if (m_irqWord.compare_exchange_weak(word, word | kIrqHeld, std::memory_order_acquire,
-                                         std::memory_order_relaxed)) {
+                                          std::memory_order_relaxed)) {
         t_caller.irqOwned = true;
         return;
       }
@@ -117,7 +117,7 @@ void OSScheduler::IrqGiveSlow() {
   const uint32_t keep = t_caller.isTimer ? 0 : kIrqTimerWants;
   uint32_t word = m_irqWord.load(std::memory_order_relaxed);
   while (!m_irqWord.compare_exchange_weak(word, word & keep, std::memory_order_release,
-                                         std::memory_order_relaxed)) {
+                                          std::memory_order_relaxed)) {
   }
   if ((word & kIrqWaiters) != 0) {
     { std::lock_guard<std::mutex> wait(m_irqWaitMutex); }

@@ -6,13 +6,13 @@
 // round. Only the emulated thread that holds the core runs game code; every other emulated thread
 // waits on its own condition variable for the core.
 //
-// Fast paths: the calls that neither block nor ready another thread (a free mutex or semaphore unit,
-// a signal nobody waits for, interrupts off and on, the current thread, the per-call checkpoint when
-// nothing is pending) take no host mutex and make no system call. They are sound because only the
-// thread that holds the core adds waiters (it is the only one that can block), so a queue it finds
-// empty stays empty while it works; the counts and owners that interrupt-level callbacks may touch
-// at the same time (real time) change through atomic operations. Everything else takes the
-// scheduler mutex.
+// Fast paths: the calls that neither block nor ready another thread (a free mutex or semaphore
+// unit, a signal nobody waits for, interrupts off and on, the current thread, the per-call
+// checkpoint when nothing is pending) take no host mutex and make no system call. They are sound
+// because only the thread that holds the core adds waiters (it is the only one that can block), so
+// a queue it finds empty stays empty while it works; the counts and owners that interrupt-level
+// callbacks may touch at the same time (real time) change through atomic operations. Everything
+// else takes the scheduler mutex.
 #pragma once
 
 #include <atomic>
@@ -81,7 +81,7 @@ class OSScheduler {
 
   // ---- Context of the calling host thread
   // --------------------------------------------------------
-  static OSHostThread* Self() { return t_caller.self; }  // the emulated thread, or null
+  static OSHostThread* Self() { return t_caller.self; }       // the emulated thread, or null
   static bool InInterrupt() { return t_caller.inInterrupt; }  // inside an interrupt-level callback
   // This host thread's interrupt state is "disabled".
   static bool InterruptsOff() { return t_caller.irqOff || t_caller.inInterrupt; }
@@ -218,15 +218,15 @@ class OSScheduler {
   OSScheduler();
   OSThread* InterruptRecord();
   void CheckpointSlow();
-  // The interrupt lock of a real-time run; in virtual time and outside a run only one host thread is
-  // ever active and the lock is just the caller's own state (t_caller.irqOff), so these do nothing.
-  // IrqTake sets t_caller.irqOwned when it took the lock; IrqGive releases it.
+  // The interrupt lock of a real-time run; in virtual time and outside a run only one host thread
+  // is ever active and the lock is just the caller's own state (t_caller.irqOff), so these do
+  // nothing. IrqTake sets t_caller.irqOwned when it took the lock; IrqGive releases it.
   void IrqTake() {
     if (!m_irqShared.load(std::memory_order_relaxed)) return;
     uint32_t expected = 0;
     if (!t_caller.isTimer &&
         m_irqWord.compare_exchange_strong(expected, kIrqHeld, std::memory_order_acquire,
-                                         std::memory_order_relaxed)) {
+                                          std::memory_order_relaxed)) {
       t_caller.irqOwned = true;
       return;
     }
@@ -237,7 +237,7 @@ class OSScheduler {
     uint32_t expected = kIrqHeld;
     if (!t_caller.isTimer &&
         m_irqWord.compare_exchange_strong(expected, 0, std::memory_order_release,
-                                         std::memory_order_relaxed)) {
+                                          std::memory_order_relaxed)) {
       return;
     }
     IrqGiveSlow();
@@ -260,13 +260,13 @@ class OSScheduler {
   void RunThread(OSHostThread* ctl);
   std::chrono::steady_clock::time_point HostTimeOf(OSTime when) const;
 
-  // Read by every call, so on a cache line of their own, apart from what the scheduler mutex guards.
-  // m_attention: something waits for the running thread's next OS call (an event due in virtual
-  // time, a more urgent thread that a callback readied, a stop, suspension or cancel); m_inRun: a
-  // run is active; m_irqShared: the run is in real time and m_irqWord is the interrupt lock:
-  // kIrqHeld while a host thread holds it, kIrqWaiters while one waits for it, kIrqTimerWants while
-  // the timer thread waits to deliver or delivers (an emulated thread then lets it go first before
-  // it disables interrupts again, as a pending interrupt is taken first on the console).
+  // Read by every call, so on a cache line of their own, apart from what the scheduler mutex
+  // guards. m_attention: something waits for the running thread's next OS call (an event due in
+  // virtual time, a more urgent thread that a callback readied, a stop, suspension or cancel);
+  // m_inRun: a run is active; m_irqShared: the run is in real time and m_irqWord is the interrupt
+  // lock: kIrqHeld while a host thread holds it, kIrqWaiters while one waits for it, kIrqTimerWants
+  // while the timer thread waits to deliver or delivers (an emulated thread then lets it go first
+  // before it disables interrupts again, as a pending interrupt is taken first on the console).
   static constexpr uint32_t kIrqHeld = 1;
   static constexpr uint32_t kIrqWaiters = 2;
   static constexpr uint32_t kIrqTimerWants = 4;

@@ -376,9 +376,8 @@ TEST(SchedulerTest, MutexIsRecursiveForItsOwnerAndCountsNesting) {
     EXPECT_EQ(m.count, 0);
     return 0;
   });
-  EXPECT_EQ(h.m_trace,
-            (Trace{"other waits", "unlock to 3", "unlock to 2", "unlock to 1", "unlock to 0",
-                   "other owns"}));
+  EXPECT_EQ(h.m_trace, (Trace{"other waits", "unlock to 3", "unlock to 2", "unlock to 1",
+                              "unlock to 0", "other owns"}));
 }
 
 TEST(SchedulerTest, UnlockByAThreadThatIsNotTheOwnerChangesNothing) {
@@ -559,7 +558,8 @@ void ExpectUncontendedCallsNeedNoSchedulerMutex(const char* where) {
   // none may leave a note behind that sends every later call to the mutex.
   static std::atomic<int> delivered;
   delivered = 0;
-  OSHostPostEvent(OSGetTime(), [](void*) { ++delivered; }, nullptr);
+  OSHostPostEvent(
+      OSGetTime(), [](void*) { ++delivered; }, nullptr);
   OSYieldThread();  // delivers the event, except in real time where the timer thread does
   if (OSHostIsRunning() && OSHostGetConfig().timeMode == OSTimeMode::Real) {
     while (delivered == 0) OSSleepTicks(OSMicrosecondsToTicks(50));

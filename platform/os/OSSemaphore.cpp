@@ -3,8 +3,8 @@
 //
 // A unit that is there is taken without the scheduler mutex by an atomic decrement, from any
 // context; a signal nobody waits for is an atomic increment when the thread that holds the core
-// makes it (only that thread can add a waiter, so none appears meanwhile). Interrupt-level callbacks
-// may signal or take units at the same time in real time, hence the atomic count.
+// makes it (only that thread can add a waiter, so none appears meanwhile). Interrupt-level
+// callbacks may signal or take units at the same time in real time, hence the atomic count.
 #include <atomic>
 
 #include "platform/os/OSScheduler.h"
@@ -21,9 +21,9 @@ bool HasWaiters(OSSemaphore* sem) {
 int32_t TakeUnit(OSSemaphore* sem) {
   auto count = Count(sem);
   int32_t previous = count.load(std::memory_order_relaxed);
-  while (previous > 0 && !count.compare_exchange_weak(previous, previous - 1,
-                                                       std::memory_order_acquire,
-                                                       std::memory_order_relaxed)) {
+  while (previous > 0 &&
+         !count.compare_exchange_weak(previous, previous - 1, std::memory_order_acquire,
+                                      std::memory_order_relaxed)) {
   }
   return previous;
 }
@@ -66,6 +66,4 @@ int32_t OSSignalSemaphore(OSSemaphore* sem) {
   return previous;
 }
 
-int32_t OSGetSemaphoreCount(OSSemaphore* sem) {
-  return Count(sem).load(std::memory_order_acquire);
-}
+int32_t OSGetSemaphoreCount(OSSemaphore* sem) { return Count(sem).load(std::memory_order_acquire); }

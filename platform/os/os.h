@@ -1,12 +1,12 @@
 // The console operating system as the game calls it: time base, interrupts, threads, semaphores,
 // mutexes, alarms, memory arenas, caches, fast casts, reset and power. Our own declarations of the
-// calls the game makes; the host side (time modes, starting a run, devices posting interrupts) is in
-// platform/os/OSHost.h.
+// calls the game makes; the host side (time modes, starting a run, devices posting interrupts) is
+// in platform/os/OSHost.h.
 //
 // One core: exactly one emulated thread runs at a time, the most urgent ready one (priority 0 most
-// urgent, 31 least), first come first served within a priority, with no time slicing. Interrupt-level
-// callbacks (alarms, and the devices' completions) run under the interrupt lock that
-// OSDisableInterrupts takes.
+// urgent, 31 least), first come first served within a priority, with no time slicing.
+// Interrupt-level callbacks (alarms, and the devices' completions) run under the interrupt lock
+// that OSDisableInterrupts takes.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +29,8 @@ uint32_t OSGetBusClock();  // 243,000,000 Hz, as the console reports it in its b
 
 #define OSTicksToSeconds(ticks) ((ticks) / OS_TIMER_CLOCK)
 #define OSTicksToMilliseconds(ticks) ((ticks) / (OS_TIMER_CLOCK / 1000))
-#define OSTicksToMicroseconds(ticks) (((ticks) * 8) / (OS_TIMER_CLOCK / 125000))
-#define OSSecondsToTicks(sec) ((OSTime)(sec) * OS_TIMER_CLOCK)
+#define OSTicksToMicroseconds(ticks) (((ticks)*8) / (OS_TIMER_CLOCK / 125000))
+#define OSSecondsToTicks(sec) ((OSTime)(sec)*OS_TIMER_CLOCK)
 #define OSMillisecondsToTicks(msec) ((OSTime)(msec) * (OS_TIMER_CLOCK / 1000))
 #define OSMicrosecondsToTicks(usec) (((OSTime)(usec) * (OS_TIMER_CLOCK / 125000)) / 8)
 
@@ -52,13 +52,13 @@ struct OSCalendarTime {
 void OSTicksToCalendarTime(OSTime ticks, OSCalendarTime* td);
 OSTime OSCalendarTimeToTicks(const OSCalendarTime* td);
 
-// ---- Interrupts ----------------------------------------------------------------------------------
+// ---- Interrupts ---------------------------------------------------------------------------------
 // Each returns the previous state: TRUE when interrupts were enabled.
 BOOL OSDisableInterrupts();
 BOOL OSEnableInterrupts();
 BOOL OSRestoreInterrupts(BOOL level);
 
-// ---- Threads -------------------------------------------------------------------------------------
+// ---- Threads ------------------------------------------------------------------------------------
 struct OSThread;
 struct OSThreadQueue {
   OSThread* head;
@@ -87,17 +87,17 @@ struct OSThread {
   OSContext context;
   uint16_t state;
   uint16_t attr;
-  int32_t suspend;        // suspend count; the thread runs only at 0
-  int32_t priority;       // effective priority
-  int32_t base;           // base priority as set by create or OSSetThreadPriority
-  void* val;              // exit value
-  OSThreadQueue* queue;   // queue the thread waits on, or null
-  OSThreadLink link;      // link in that queue
+  int32_t suspend;       // suspend count; the thread runs only at 0
+  int32_t priority;      // effective priority
+  int32_t base;          // base priority as set by create or OSSetThreadPriority
+  void* val;             // exit value
+  OSThreadQueue* queue;  // queue the thread waits on, or null
+  OSThreadLink link;     // link in that queue
   OSThreadQueue queueJoin;
-  void* stackBase;        // as given (top of stack)
+  void* stackBase;  // as given (top of stack)
   uint32_t stackSize;
-  const char* name;       // for reports; null when unnamed
-  OSHostThread* host;     // owned by the stand-in
+  const char* name;    // for reports; null when unnamed
+  OSHostThread* host;  // owned by the stand-in
 };
 
 typedef void* (*OSThreadStartFunction)(void* param);
@@ -127,7 +127,7 @@ void OSInitThreadQueue(OSThreadQueue* queue);
 void OSSleepThread(OSThreadQueue* queue);   // blocks the caller on the queue
 void OSWakeupThread(OSThreadQueue* queue);  // readies every thread on the queue
 
-// ---- Semaphores and mutexes ----------------------------------------------------------------------
+// ---- Semaphores and mutexes ---------------------------------------------------------------------
 struct OSSemaphore {
   int32_t count;
   OSThreadQueue queue;
@@ -149,16 +149,16 @@ void OSLockMutex(OSMutex* mutex);
 void OSUnlockMutex(OSMutex* mutex);
 BOOL OSTryLockMutex(OSMutex* mutex);
 
-// ---- Alarms --------------------------------------------------------------------------------------
+// ---- Alarms -------------------------------------------------------------------------------------
 struct OSAlarm;
 typedef void (*OSAlarmHandler)(OSAlarm* alarm, OSContext* context);
 struct OSAlarm {
   OSAlarmHandler handler;
-  uintptr_t tag;   // pointer-sized on the host: the game stores object pointers here
-  OSTime fire;     // time base of the next firing
+  uintptr_t tag;  // pointer-sized on the host: the game stores object pointers here
+  OSTime fire;    // time base of the next firing
   OSAlarm* prev;
   OSAlarm* next;
-  OSTime period;   // 0 for one-shot
+  OSTime period;  // 0 for one-shot
   OSTime start;
   void* userData;
   uint64_t sequence;  // order of arming, to break ties between alarms due at the same time
@@ -171,7 +171,7 @@ void OSSetAlarmTag(OSAlarm* alarm, uintptr_t tag);
 void OSSetAlarmUserData(OSAlarm* alarm, void* data);
 void* OSGetAlarmUserData(const OSAlarm* alarm);
 
-// ---- Start-up and memory arenas ------------------------------------------------------------------
+// ---- Start-up and memory arenas -----------------------------------------------------------------
 void OSInit();
 void* OSGetMEM1ArenaLo();
 void* OSGetMEM1ArenaHi();
@@ -186,13 +186,13 @@ void OSSetMEM2ArenaHi(void* hi);
 #define OSSetArenaLo OSSetMEM1ArenaLo
 #define OSSetArenaHi OSSetMEM1ArenaHi
 
-// ---- Output and fatal halt -----------------------------------------------------------------------
+// ---- Output and fatal halt ----------------------------------------------------------------------
 void OSReport(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Prints the file, line and message and ends the program with a non-zero status.
 [[noreturn]] void OSPanic(const char* file, int line, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
 
-// ---- Caches (fences on the host) -----------------------------------------------------------------
+// ---- Caches (fences on the host) ----------------------------------------------------------------
 void DCFlushRange(void* addr, uint32_t nBytes);
 void DCFlushRangeNoSync(void* addr, uint32_t nBytes);
 void DCStoreRange(void* addr, uint32_t nBytes);
@@ -201,7 +201,7 @@ void DCInvalidateRange(void* addr, uint32_t nBytes);
 void ICInvalidateRange(void* addr, uint32_t nBytes);
 void PPCSync();
 
-// ---- Fast casts (the paired-single quantised conversions) ----------------------------------------
+// ---- Fast casts (the paired-single quantised conversions) ---------------------------------------
 // Float to integer truncates toward zero and saturates to the target range; NaN gives 0.
 void OSInitFastCast();
 void OSf32tou8(const float* in, uint8_t* out);
@@ -213,7 +213,7 @@ void OSu16tof32(const uint16_t* in, float* out);
 void OSs8tof32(const int8_t* in, float* out);
 void OSs16tof32(const int16_t* in, float* out);
 
-// ---- Reset, power, return to menu, launching another program --------------------------------------
+// ---- Reset, power, return to menu, launching another program ------------------------------------
 typedef void (*OSResetCallback)();
 typedef void (*OSPowerCallback)();
 OSResetCallback OSSetResetCallback(OSResetCallback callback);  // returns the previous one

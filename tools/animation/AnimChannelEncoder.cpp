@@ -42,9 +42,11 @@ uint32_t AnimChannelEncoder::QuantiseUnsigned(float u, int bits) {
   return uint32_t(std::round(std::clamp(double(u), 0.0, 1.0) * top));
 }
 
-int AnimChannelEncoder::FrameBits(const std::vector<int>& frames, const AnimChannelWidths& widths, int maxValueBits) {
+int AnimChannelEncoder::FrameBits(const std::vector<int>& frames, const AnimChannelWidths& widths,
+                                  int maxValueBits) {
   if (frames.empty() || frames.size() >= (1u << 20) || frames[0] != 0) return -1;
-  if (widths.valueBits < 1 || widths.valueBits > maxValueBits || widths.biasBits < 0 || widths.biasBits > 31)
+  if (widths.valueBits < 1 || widths.valueBits > maxValueBits || widths.biasBits < 0 ||
+      widths.biasBits > 31)
     return -1;
   int64_t largest = 0;
   for (size_t i = 1; i < frames.size(); ++i) {
@@ -62,7 +64,8 @@ void AnimChannelEncoder::PutKeyHead(int gap, int frameBits, float bias, int bias
   if (biasBits > 0) Put(uint32_t(QuantiseSigned(bias, biasBits)), biasBits);
 }
 
-int AnimChannelEncoder::AddRotation(const std::vector<AnimRotationKey>& keys, const AnimChannelWidths& widths) {
+int AnimChannelEncoder::AddRotation(const std::vector<AnimRotationKey>& keys,
+                                    const AnimChannelWidths& widths) {
   const int wt = FrameBits(FramesOf(keys), widths, 32);
   if (wt < 0 || widths.valueBits < 2) return -1;
   const int wc = widths.valueBits;
@@ -122,21 +125,24 @@ int AnimChannelEncoder::AddOneAxisRotation(const EVec3& axis, const std::vector<
   return start;
 }
 
-int AnimChannelEncoder::AddVec3(const std::vector<AnimVec3Key>& keys, const AnimChannelWidths& widths) {
+int AnimChannelEncoder::AddVec3(const std::vector<AnimVec3Key>& keys,
+                                const AnimChannelWidths& widths) {
   const int wt = FrameBits(FramesOf(keys), widths, 32);
   if (wt < 0) return -1;
   const int wc = widths.valueBits;
   EVec3 lo = keys[0].value;
   EVec3 hi = keys[0].value;
   for (const AnimVec3Key& k : keys) {
-    for (int c = 0; c < 3; ++c) lo[c] = std::min(lo[c], k.value[c]), hi[c] = std::max(hi[c], k.value[c]);
+    for (int c = 0; c < 3; ++c)
+      lo[c] = std::min(lo[c], k.value[c]), hi[c] = std::max(hi[c], k.value[c]);
   }
   const int start = m_bits;
   Put(uint32_t(keys.size()), 20);
   Put(uint32_t(wt), 5);
   Put(uint32_t(widths.biasBits), 5);
   Put(WidthField(wc), 5);
-  // With raw floats the range is the factor 1 and the minimum 0, so the values are stored as they are.
+  // With raw floats the range is the factor 1 and the minimum 0, so the values are stored as they
+  // are.
   for (int c = 0; c < 3; ++c) {
     PutFloat(wc == 32 ? 1.0f : hi[c] - lo[c]);
     PutFloat(wc == 32 ? 0.0f : lo[c]);
@@ -158,7 +164,8 @@ int AnimChannelEncoder::AddVec3(const std::vector<AnimVec3Key>& keys, const Anim
   return start;
 }
 
-int AnimChannelEncoder::AddScalar(const std::vector<AnimScalarKey>& keys, const AnimChannelWidths& widths) {
+int AnimChannelEncoder::AddScalar(const std::vector<AnimScalarKey>& keys,
+                                  const AnimChannelWidths& widths) {
   const int wt = FrameBits(FramesOf(keys), widths, 32);
   if (wt < 0) return -1;
   const int wv = widths.valueBits;

@@ -1,14 +1,16 @@
-// Encoder of compressed animation channels: packs keys into one bit stream (fields least significant
-// bit first, in 32-bit words) in the five channel encodings the engine's decoders read, and reports
-// where each channel starts so that an animation's node records can refer to it (reference = -bit).
+// Encoder of compressed animation channels: packs keys into one bit stream (fields least
+// significant bit first, in 32-bit words) in the five channel encodings the engine's decoders read,
+// and reports where each channel starts so that an animation's node records can refer to it
+// (reference = -bit).
 //
 //   AnimChannelEncoder enc;
 //   int rot = enc.AddRotation(keys, {.valueBits = 14, .biasBits = 4});   // node.rotation = -rot
 //   int pos = enc.AddVec3(positions, {.valueBits = 16});                  // node.vectorA = -pos
 //   AnimationFile file; file.bitCount = enc.BitCount(); file.bitWords = enc.Words();
 //
-// Keys are given with their frames (strictly increasing, the first at 0); the encoder writes the gaps.
-// A value width of 32 stores raw IEEE singles (for vectors and scalars still scaled by the range).
+// Keys are given with their frames (strictly increasing, the first at 0); the encoder writes the
+// gaps. A value width of 32 stores raw IEEE singles (for vectors and scalars still scaled by the
+// range).
 #pragma once
 
 #include <cstdint>
@@ -59,7 +61,8 @@ class AnimChannelEncoder {
   // selector bit (1 one-axis, 0 quaternion) in front of the channel; for the others the channel's
   // first bit. -1 when the keys cannot be encoded (none, frames not increasing from 0, bad widths).
   int AddRotation(const std::vector<AnimRotationKey>& keys, const AnimChannelWidths& widths);
-  int AddOneAxisRotation(const EVec3& axis, const std::vector<AnimAngleKey>& keys, const AnimChannelWidths& widths);
+  int AddOneAxisRotation(const EVec3& axis, const std::vector<AnimAngleKey>& keys,
+                         const AnimChannelWidths& widths);
   int AddVec3(const std::vector<AnimVec3Key>& keys, const AnimChannelWidths& widths);
   int AddScalar(const std::vector<AnimScalarKey>& keys, const AnimChannelWidths& widths);
   // One bit per frame.
@@ -75,7 +78,8 @@ class AnimChannelEncoder {
 
  private:
   // Checks the frames and widths and returns the width of the gaps (or -1).
-  static int FrameBits(const std::vector<int>& frames, const AnimChannelWidths& widths, int maxValueBits);
+  static int FrameBits(const std::vector<int>& frames, const AnimChannelWidths& widths,
+                       int maxValueBits);
   void PutKeyHead(int gap, int frameBits, float bias, int biasBits);
 
   std::vector<uint32_t> m_words;

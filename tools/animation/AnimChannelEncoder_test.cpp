@@ -36,13 +36,15 @@ TEST(AnimChannelEncoderTest, ChannelsDecodeAtTheirReportedPositions) {
                                             {7, Axis(1, 1, 0, -2.0f), -0.25f, false},
                                             {9, Axis(0, 0, 1, 3.0f), 0.0f, true}};
   const std::vector<AnimAngleKey> angles = {{0, -3.0f, 0.0f}, {2, 3.1f, 1.0f}, {12, 0.5f, -1.0f}};
-  const std::vector<AnimVec3Key> vecs = {{0, EVec3(-1, 2, 300), 0.0f, false}, {4, EVec3(5, 2, -300), 0.5f, true}};
+  const std::vector<AnimVec3Key> vecs = {{0, EVec3(-1, 2, 300), 0.0f, false},
+                                         {4, EVec3(5, 2, -300), 0.5f, true}};
   const std::vector<AnimScalarKey> scalars = {{0, 0.0f}, {1, 1.0f}, {30, 0.25f}};
   const std::vector<bool> visible = {true, false, false, true, true};
 
   enc.Put(0x5, 3);  // channels need not start on a word
   const int rotPos = enc.AddRotation(rot, {.valueBits = 15, .biasBits = 4});
-  const int anglePos = enc.AddOneAxisRotation(EVec3(0, 0, 1), angles, {.valueBits = 12, .biasBits = 3});
+  const int anglePos =
+      enc.AddOneAxisRotation(EVec3(0, 0, 1), angles, {.valueBits = 12, .biasBits = 3});
   const int vecPos = enc.AddVec3(vecs, {.valueBits = 16, .biasBits = 5});
   const int scalarPos = enc.AddScalar(scalars, {.valueBits = 10});
   const int visPos = enc.AddVisibility(visible);
@@ -102,7 +104,8 @@ TEST(AnimChannelEncoderTest, ChannelsDecodeAtTheirReportedPositions) {
 
 TEST(AnimChannelEncoderTest, RawFloatsRoundTripExactly) {
   AnimChannelEncoder enc;
-  const std::vector<AnimVec3Key> vecs = {{0, EVec3(0.1f, -7.25f, 1e6f)}, {3, EVec3(3.3f, 0.0f, -2.5f)}};
+  const std::vector<AnimVec3Key> vecs = {{0, EVec3(0.1f, -7.25f, 1e6f)},
+                                         {3, EVec3(3.3f, 0.0f, -2.5f)}};
   const std::vector<AnimScalarKey> scalars = {{0, 0.123f}, {1, -9.5f}};
   const std::vector<AnimAngleKey> angles = {{0, 1.2345f}, {5, -0.5f}};
   const std::vector<AnimRotationKey> rots = {{0, Axis(1, 2, 3, 0.7f)}, {1, Axis(0, 1, 0, 0.1f)}};
@@ -136,12 +139,12 @@ TEST(AnimChannelEncoderTest, KeysThatCannotBeEncodedAreRefused) {
     std::vector<AnimScalarKey> keys;
     AnimChannelWidths widths;
   } cases[] = {
-      {{}, {}},                                          // no keys
-      {{{1, 0.0f}}, {}},                                 // the first key is not at frame 0
-      {{{0, 0.0f}, {0, 1.0f}}, {}},                      // frames not increasing
-      {{{0, 0.0f}, {5, 1.0f}}, {.frameBits = 2}},        // gap 4 does not fit 2 bits
-      {{{0, 0.0f}}, {.valueBits = 33}},                  // value too wide
-      {{{0, 0.0f}}, {.valueBits = 8, .biasBits = 32}},   // bias too wide
+      {{}, {}},                                         // no keys
+      {{{1, 0.0f}}, {}},                                // the first key is not at frame 0
+      {{{0, 0.0f}, {0, 1.0f}}, {}},                     // frames not increasing
+      {{{0, 0.0f}, {5, 1.0f}}, {.frameBits = 2}},       // gap 4 does not fit 2 bits
+      {{{0, 0.0f}}, {.valueBits = 33}},                 // value too wide
+      {{{0, 0.0f}}, {.valueBits = 8, .biasBits = 32}},  // bias too wide
   };
   for (const auto& c : cases) EXPECT_EQ(-1, enc.AddScalar(c.keys, c.widths));
   EXPECT_EQ(-1, enc.AddRotation({{0, EQuat(0, 0, 0, 1)}}, {.valueBits = 1}));
@@ -153,14 +156,18 @@ TEST(AnimChannelEncoderTest, QuantisationRoundsAndClamps) {
     float v;
     int bits;
     int32_t expected;
-  } signedCases[] = {{1.0f, 8, 127}, {-1.0f, 8, -127}, {0.5f, 8, 64}, {2.0f, 4, 7}, {-0.33f, 16, -10813}};
-  for (const auto& c : signedCases) EXPECT_EQ(c.expected, AnimChannelEncoder::QuantiseSigned(c.v, c.bits)) << c.v;
+  } signedCases[] = {
+      {1.0f, 8, 127}, {-1.0f, 8, -127}, {0.5f, 8, 64}, {2.0f, 4, 7}, {-0.33f, 16, -10813}};
+  for (const auto& c : signedCases)
+    EXPECT_EQ(c.expected, AnimChannelEncoder::QuantiseSigned(c.v, c.bits)) << c.v;
   const struct {
     float u;
     int bits;
     uint32_t expected;
-  } unsignedCases[] = {{0.0f, 8, 0}, {1.0f, 8, 255}, {0.5f, 1, 1}, {-1.0f, 8, 0}, {1.0f, 31, 0x7FFFFFFFu}};
-  for (const auto& c : unsignedCases) EXPECT_EQ(c.expected, AnimChannelEncoder::QuantiseUnsigned(c.u, c.bits)) << c.u;
+  } unsignedCases[] = {
+      {0.0f, 8, 0}, {1.0f, 8, 255}, {0.5f, 1, 1}, {-1.0f, 8, 0}, {1.0f, 31, 0x7FFFFFFFu}};
+  for (const auto& c : unsignedCases)
+    EXPECT_EQ(c.expected, AnimChannelEncoder::QuantiseUnsigned(c.u, c.bits)) << c.u;
 }
 
 }  // namespace

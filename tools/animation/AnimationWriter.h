@@ -1,6 +1,7 @@
-// Writer of animation resource files ("ANIM", version 27): the resource file header and the body the
-// animation resource reads (big-endian). Channel references follow the resource's rule: 0 absent,
-// r > 0 the constant at r, r < 0 keyed at bit -r of the channel bits (AnimChannelEncoder gives them).
+// Writer of animation resource files ("ANIM", version 27): the resource file header and the body
+// the animation resource reads (big-endian). Channel references follow the resource's rule: 0
+// absent, r > 0 the constant at r, r < 0 keyed at bit -r of the channel bits (AnimChannelEncoder
+// gives them).
 #pragma once
 
 #include <array>

@@ -64,7 +64,8 @@ TEST(AnimationWriterTest, CharactersWithAndWithoutHeader) {
   EXPECT_EQ(4u, Word(body, 12));
   c.withHeader = false;
   const std::vector<uint8_t> headerless = WriteCharacterFile(c);
-  EXPECT_EQ(std::vector<uint8_t>({'r', 'i', 'g', 0}), std::vector<uint8_t>(headerless.begin(), headerless.begin() + 4));
+  EXPECT_EQ(std::vector<uint8_t>({'r', 'i', 'g', 0}),
+            std::vector<uint8_t>(headerless.begin(), headerless.begin() + 4));
   EXPECT_EQ(body.size() + 4, headerless.size());
 }
 

@@ -13,7 +13,8 @@ void Put(std::vector<uint8_t>& out, uint64_t value, int width) {
 }
 
 void PutAt(std::vector<uint8_t>& out, size_t at, uint64_t value, int width) {
-  for (int i = 0; i < width; ++i) out[at + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
+  for (int i = 0; i < width; ++i)
+    out[at + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
 }
 
 }  // namespace
@@ -65,8 +66,8 @@ bool BigFileWriter::Write(std::vector<uint8_t>& out) const {
       return false;
   }
   if (m_debug && (m_debugVersion < 0 || m_debugVersion > 999 ||
-                 !((m_debugLetter >= 'A' && m_debugLetter <= 'Z') ||
-                   (m_debugLetter >= 'a' && m_debugLetter <= 'z')))) {
+                  !((m_debugLetter >= 'A' && m_debugLetter <= 'Z') ||
+                    (m_debugLetter >= 'a' && m_debugLetter <= 'z')))) {
     return false;
   }
 

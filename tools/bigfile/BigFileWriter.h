@@ -25,9 +25,9 @@ class BigFileWriter {
   // Ends the header with a debug block.
   void SetDebugBlock(char letter, int version, uint32_t value);
 
-  // Writes the archive into out. False (out emptied) when the archive cannot be written in the chosen
-  // form: an unknown form or digit, a name with a NUL, or a count, header size, offset or size too
-  // large for its field.
+  // Writes the archive into out. False (out emptied) when the archive cannot be written in the
+  // chosen form: an unknown form or digit, a name with a NUL, or a count, header size, offset or
+  // size too large for its field.
   bool Write(std::vector<uint8_t>& out) const;
 
  private:

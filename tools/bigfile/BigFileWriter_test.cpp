@@ -20,34 +20,28 @@ TEST(BigFileWriter, WritesEachFormByteExact) {
     Bytes expected;
   };
   const Case cases[] = {
-      {"short form",
-       1,
-       0,
-       false,
-       {0xC0, 0xFB, 0x00, 0x13,                           // header size 23 - 4
-        0x00, 0x02,                                       // count
-        0x00, 0x00, 0x17, 0x00, 0x00, 0x02, 'a', 0,       // offset 23, size 2, "a"
-        0x00, 0x00, 0x19, 0x00, 0x00, 0x01, 'B', 'c', 0,  // offset 25, size 1, "Bc"
-        'x', 'y', 'z'}},
-      {"BIGF",
-       2,
-       0,
-       false,
-       {'B', 'I', 'G', 'F', 0, 0, 0, 0x28,  // archive size 40
-        0, 0, 0, 2, 0, 0, 0, 0x25,         // count, header size 37
-        0, 0, 0, 0x25, 0, 0, 0, 2, 'a', 0,
-        0, 0, 0, 0x27, 0, 0, 0, 1, 'B', 'c', 0,
-        'x', 'y', 'z'}},
-      {"five-digit form with a debug block",
-       3,
-       5,
-       true,
-       {'B', 'I', 'G', '5', 0, 0, 0, 0x32,  // archive size 50
-        0, 0, 0, 2, 0, 0, 0, 0x2F,         // count, header size 47
-        0, 0, 0, 0, 0x2F, 0, 0, 0, 2, 'a', 0,
-        0, 0, 0, 0, 0x31, 0, 0, 0, 1, 'B', 'c', 0,
-        'Q', '0', '4', '2', 0x12, 0x34, 0x56, 0x78,  // debug block: version 42, value
-        'x', 'y', 'z'}},
+      {"short form", 1, 0, false, {0xC0, 0xFB, 0x00, 0x13,  // header size 23 - 4
+                                   0x00, 0x02,              // count
+                                   0x00, 0x00, 0x17, 0x00, 0x00,
+                                   0x02, 'a',  0,  // offset 23, size 2, "a"
+                                   0x00, 0x00, 0x19, 0x00, 0x00,
+                                   0x01, 'B',  'c',  0,  // offset 25, size 1, "Bc"
+                                   'x',  'y',  'z'}},
+      {"BIGF", 2, 0, false, {'B', 'I',  'G', 'F',  0, 0, 0,   0x28,  // archive size 40
+                             0,   0,    0,   2,    0, 0, 0,   0x25,  // count, header size 37
+                             0,   0,    0,   0x25, 0, 0, 0,   2,    'a', 0,   0,   0,
+                             0,   0x27, 0,   0,    0, 1, 'B', 'c',  0,   'x', 'y', 'z'}},
+      {"five-digit form with a debug block", 3, 5, true, {'B',  'I',  'G',  '5', 0,    0,   0,
+                                                          0x32,  // archive size 50
+                                                          0,    0,    0,    2,   0,    0,   0,
+                                                          0x2F,  // count, header size 47
+                                                          0,    0,    0,    0,   0x2F, 0,   0,
+                                                          0,    2,    'a',  0,   0,    0,   0,
+                                                          0,    0x31, 0,    0,   0,    1,   'B',
+                                                          'c',  0,    'Q',  '0', '4',  '2', 0x12,
+                                                          0x34, 0x56, 0x78,  // debug block: version
+                                                                             // 42, value
+                                                          'x',  'y',  'z'}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

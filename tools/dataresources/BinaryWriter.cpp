@@ -9,7 +9,8 @@ std::vector<uint8_t> WriteBinaryResource(const std::string& name, const std::vec
   return WriteResourceFile({.version = version, .type = ERBinary::kFileType, .name = name}, block);
 }
 
-std::vector<uint8_t> WriteEmbeddedImage(const std::vector<uint8_t>& payload, const std::vector<uint32_t>& pointerWords) {
+std::vector<uint8_t> WriteEmbeddedImage(const std::vector<uint8_t>& payload,
+                                        const std::vector<uint32_t>& pointerWords) {
   ByteWriter out;
   uint32_t tableOffset = 16 + static_cast<uint32_t>(payload.size());
   tableOffset = (tableOffset + 3) & ~3u;

@@ -21,7 +21,9 @@ std::vector<uint8_t> DatasetWriter::Body() const {
     std::copy(e.typeName.begin(), e.typeName.end(), name.begin());
     out.Bytes(name);
     const bool last = i + 1 == m_entries.size();
-    out.U32(e.id).U32(last && m_lastLengthSet ? m_lastLength : static_cast<uint32_t>(e.bytes.size())).U32(e.padding);
+    out.U32(e.id)
+        .U32(last && m_lastLengthSet ? m_lastLength : static_cast<uint32_t>(e.bytes.size()))
+        .U32(e.padding);
     for (uint32_t p = 0; p < e.padding; ++p) out.U8(0xEE);
     out.Bytes(e.bytes);
   }

@@ -7,10 +7,12 @@
 void TreeSetWriter::AddChunk(const std::string& type, uint16_t id, const std::string& name,
                              const std::vector<uint8_t>& data, std::optional<uint32_t> sizeWord) {
   ByteWriter out;
-  for (int i = 0; i < 4; ++i) out.U8(i < static_cast<int>(type.size()) ? static_cast<uint8_t>(type[i]) : ' ');
+  for (int i = 0; i < 4; ++i)
+    out.U8(i < static_cast<int>(type.size()) ? static_cast<uint8_t>(type[i]) : ' ');
   out.U32(sizeWord.value_or(76 + static_cast<uint32_t>(data.size()))).U16(id).U16(0);
   std::vector<uint8_t> field(64, 0);
-  std::copy(name.begin(), name.begin() + static_cast<long>(std::min<size_t>(name.size(), 64)), field.begin());
+  std::copy(name.begin(), name.begin() + static_cast<long>(std::min<size_t>(name.size(), 64)),
+            field.begin());
   out.Bytes(field).Bytes(data);
   m_chunks.insert(m_chunks.end(), out.bytes().begin(), out.bytes().end());
 }

@@ -1,6 +1,7 @@
-// Writer of a behaviour-tree set file: the resource file header (type "QELT", version 8) and an IFF body:
-// a 64-byte file header (zero), then chunks of a 76-byte header (four type characters, the chunk size
-// including the header, a 16-bit id, two unused bytes, a 64-byte zero-padded name) and their data.
+// Writer of a behaviour-tree set file: the resource file header (type "QELT", version 8) and an IFF
+// body: a 64-byte file header (zero), then chunks of a 76-byte header (four type characters, the
+// chunk size including the header, a 16-bit id, two unused bytes, a 64-byte zero-padded name) and
+// their data.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,8 @@ class TreeSetWriter {
   static constexpr uint32_t kVersion = 8;
 
   // Appends a chunk; `sizeWord` replaces the true chunk size (for damaged fixtures).
-  void AddChunk(const std::string& type, uint16_t id, const std::string& name, const std::vector<uint8_t>& data,
-                std::optional<uint32_t> sizeWord = std::nullopt);
+  void AddChunk(const std::string& type, uint16_t id, const std::string& name,
+                const std::vector<uint8_t>& data, std::optional<uint32_t> sizeWord = std::nullopt);
   // A "BHAV" chunk.
   void AddTree(uint16_t id, const std::string& name, const std::vector<uint8_t>& data) {
     AddChunk("BHAV", id, name, data);

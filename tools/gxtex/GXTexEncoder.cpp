@@ -12,11 +12,25 @@ struct Tile {
 
 bool TileOf(int format, Tile* t) {
   switch (format) {
-    case GX_TF_I4: case GX_TF_C4: case GX_TF_CMPR: *t = {8, 8, 32}; return true;
-    case GX_TF_I8: case GX_TF_C8: *t = {8, 4, 32}; return true;
-    case GX_TF_IA8: case GX_TF_RGB565: case GX_TF_RGB5A3: *t = {4, 4, 32}; return true;
-    case GX_TF_RGBA8: *t = {4, 4, 64}; return true;
-    default: return false;
+    case GX_TF_I4:
+    case GX_TF_C4:
+    case GX_TF_CMPR:
+      *t = {8, 8, 32};
+      return true;
+    case GX_TF_I8:
+    case GX_TF_C8:
+      *t = {8, 4, 32};
+      return true;
+    case GX_TF_IA8:
+    case GX_TF_RGB565:
+    case GX_TF_RGB5A3:
+      *t = {4, 4, 32};
+      return true;
+    case GX_TF_RGBA8:
+      *t = {4, 4, 64};
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -25,7 +39,8 @@ uint16_t To565(const uint8_t* p) {
 }
 
 uint16_t To5A3(const uint8_t* p) {
-  if (p[3] >= 0xE0) return uint16_t(0x8000 | ((p[0] >> 3) << 10) | ((p[1] >> 3) << 5) | (p[2] >> 3));
+  if (p[3] >= 0xE0)
+    return uint16_t(0x8000 | ((p[0] >> 3) << 10) | ((p[1] >> 3) << 5) | (p[2] >> 3));
   return uint16_t(((p[3] >> 5) << 12) | ((p[0] >> 4) << 8) | ((p[1] >> 4) << 4) | (p[2] >> 4));
 }
 
@@ -59,17 +74,34 @@ void EncodeBlock(const uint8_t* rgba, int width, int height, int bx, int by, uin
   for (int i = 0; i < 16; ++i) {
     if (transparent && px[i][3] < 128) continue;
     int l = px[i][0] * 299 + px[i][1] * 587 + px[i][2] * 114;
-    if (l < loL) { loL = l; lo = i; }
-    if (l > hiL) { hiL = l; hi = i; }
+    if (l < loL) {
+      loL = l;
+      lo = i;
+    }
+    if (l > hiL) {
+      hiL = l;
+      hi = i;
+    }
   }
   uint16_t c0 = lo >= 0 ? To565(px[hi]) : 0, c1 = lo >= 0 ? To565(px[lo]) : 0;
   if (transparent) {
-    if (c0 > c1) { uint16_t t = c0; c0 = c1; c1 = t; }
+    if (c0 > c1) {
+      uint16_t t = c0;
+      c0 = c1;
+      c1 = t;
+    }
   } else {
-    if (c0 < c1) { uint16_t t = c0; c0 = c1; c1 = t; }
+    if (c0 < c1) {
+      uint16_t t = c0;
+      c0 = c1;
+      c1 = t;
+    }
     if (c0 == c1) {
       // Four-colour mode needs c0 > c1; nudge one end point.
-      if (c1 > 0) --c1; else ++c0;
+      if (c1 > 0)
+        --c1;
+      else
+        ++c0;
     }
   }
   int pal[4][3];
@@ -81,7 +113,10 @@ void EncodeBlock(const uint8_t* rgba, int width, int height, int bx, int by, uin
       pal[3][k] = (pal[0][k] + 2 * pal[1][k]) / 3;
     }
   } else {
-    for (int k = 0; k < 3; ++k) { pal[2][k] = (pal[0][k] + pal[1][k]) / 2; pal[3][k] = 0; }
+    for (int k = 0; k < 3; ++k) {
+      pal[2][k] = (pal[0][k] + pal[1][k]) / 2;
+      pal[3][k] = 0;
+    }
   }
   Be16(out, c0);
   Be16(out + 2, c1);
@@ -98,7 +133,10 @@ void EncodeBlock(const uint8_t* rgba, int width, int height, int bx, int by, uin
         for (int k = 0; k < n; ++k) {
           int d = 0;
           for (int c = 0; c < 3; ++c) d += (p[c] - pal[k][c]) * (p[c] - pal[k][c]);
-          if (d < bestD) { bestD = d; best = k; }
+          if (d < bestD) {
+            bestD = d;
+            best = k;
+          }
         }
       }
       bits = uint8_t(bits | (best << (6 - col * 2)));
@@ -109,7 +147,8 @@ void EncodeBlock(const uint8_t* rgba, int width, int height, int bx, int by, uin
 
 }  // namespace
 
-bool GXTexEncode(int format, const uint8_t* rgba, int width, int height, std::vector<uint8_t>& out) {
+bool GXTexEncode(int format, const uint8_t* rgba, int width, int height,
+                 std::vector<uint8_t>& out) {
   Tile t;
   out.clear();
   if (!TileOf(format, &t) || format == GX_TF_C4 || format == GX_TF_C8 || rgba == nullptr ||
@@ -128,16 +167,30 @@ bool GXTexEncode(int format, const uint8_t* rgba, int width, int height, std::ve
       for (int i = 0; i < t.w * t.h; ++i) {
         int x = tx * t.w + i % t.w, y = ty * t.h + i / t.w;
         static const uint8_t kEmpty[4] = {0, 0, 0, 0};
-        const uint8_t* p = x < width && y < height ? rgba + (size_t(y) * size_t(width) + size_t(x)) * 4
-                                                   : kEmpty;
+        const uint8_t* p =
+            x < width && y < height ? rgba + (size_t(y) * size_t(width) + size_t(x)) * 4 : kEmpty;
         switch (format) {
-          case GX_TF_I4: o[i / 2] = uint8_t(o[i / 2] | ((p[0] >> 4) << ((i & 1) ? 0 : 4))); break;
-          case GX_TF_I8: o[i] = p[0]; break;
-          case GX_TF_IA8: o[i * 2] = p[3]; o[i * 2 + 1] = p[0]; break;
-          case GX_TF_RGB565: Be16(o + i * 2, To565(p)); break;
-          case GX_TF_RGB5A3: Be16(o + i * 2, To5A3(p)); break;
+          case GX_TF_I4:
+            o[i / 2] = uint8_t(o[i / 2] | ((p[0] >> 4) << ((i & 1) ? 0 : 4)));
+            break;
+          case GX_TF_I8:
+            o[i] = p[0];
+            break;
+          case GX_TF_IA8:
+            o[i * 2] = p[3];
+            o[i * 2 + 1] = p[0];
+            break;
+          case GX_TF_RGB565:
+            Be16(o + i * 2, To565(p));
+            break;
+          case GX_TF_RGB5A3:
+            Be16(o + i * 2, To5A3(p));
+            break;
           default:  // RGBA8
-            o[i * 2] = p[3]; o[i * 2 + 1] = p[0]; o[32 + i * 2] = p[1]; o[32 + i * 2 + 1] = p[2];
+            o[i * 2] = p[3];
+            o[i * 2 + 1] = p[0];
+            o[32 + i * 2] = p[1];
+            o[32 + i * 2 + 1] = p[2];
             break;
         }
       }
@@ -160,14 +213,17 @@ bool GXTexEncodeIndexed(int format, const uint8_t* indices, int width, int heigh
       for (int i = 0; i < t.w * t.h; ++i) {
         int x = tx * t.w + i % t.w, y = ty * t.h + i / t.w;
         uint8_t v = x < width && y < height ? indices[size_t(y) * size_t(width) + size_t(x)] : 0;
-        if (format == GX_TF_C4) o[i / 2] = uint8_t(o[i / 2] | ((v & 15) << ((i & 1) ? 0 : 4)));
-        else o[i] = v;
+        if (format == GX_TF_C4)
+          o[i / 2] = uint8_t(o[i / 2] | ((v & 15) << ((i & 1) ? 0 : 4)));
+        else
+          o[i] = v;
       }
     }
   return true;
 }
 
-bool GXTexEncodePalette(int tlutFormat, const uint8_t* rgba, int entries, std::vector<uint8_t>& out) {
+bool GXTexEncodePalette(int tlutFormat, const uint8_t* rgba, int entries,
+                        std::vector<uint8_t>& out) {
   out.clear();
   if (rgba == nullptr || entries <= 0) return false;
   out.resize(size_t(entries) * 2);
@@ -175,10 +231,17 @@ bool GXTexEncodePalette(int tlutFormat, const uint8_t* rgba, int entries, std::v
     const uint8_t* p = rgba + size_t(i) * 4;
     uint16_t v;
     switch (tlutFormat) {
-      case GX_TL_IA8: v = uint16_t((p[3] << 8) | p[0]); break;
-      case GX_TL_RGB565: v = To565(p); break;
-      case GX_TL_RGB5A3: v = To5A3(p); break;
-      default: return false;
+      case GX_TL_IA8:
+        v = uint16_t((p[3] << 8) | p[0]);
+        break;
+      case GX_TL_RGB565:
+        v = To565(p);
+        break;
+      case GX_TL_RGB5A3:
+        v = To5A3(p);
+        break;
+      default:
+        return false;
     }
     Be16(out.data() + size_t(i) * 2, v);
   }

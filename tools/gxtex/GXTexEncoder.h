@@ -15,4 +15,5 @@ bool GXTexEncodeIndexed(int format, const uint8_t* indices, int width, int heigh
                         std::vector<uint8_t>& out);
 
 // A palette of RGBA8 entries in a palette format (GX_TL_IA8, GX_TL_RGB565, GX_TL_RGB5A3).
-bool GXTexEncodePalette(int tlutFormat, const uint8_t* rgba, int entries, std::vector<uint8_t>& out);
+bool GXTexEncodePalette(int tlutFormat, const uint8_t* rgba, int entries,
+                        std::vector<uint8_t>& out);

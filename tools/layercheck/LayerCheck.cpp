@@ -13,11 +13,11 @@ struct LayerPrefix {
   int layer;
 };
 constexpr LayerPrefix kLayerPrefixes[] = {
-    {"platform/", 0}, {"base/", 1},  {"engine/", 2},  {"ui/player/", 3}, {"game/", 4},
-    {"ui/", 5},       {"tools/", 6}, {"tests/", 6},   {"bench/", 6},     {"fuzz/", 6},
-    {"program/", 6},
+    {"platform/", 0}, {"base/", 1},  {"engine/", 2}, {"ui/player/", 3}, {"game/", 4},    {"ui/", 5},
+    {"tools/", 6},    {"tests/", 6}, {"bench/", 6},  {"fuzz/", 6},      {"program/", 6},
 };
-constexpr const char* kLayerNames[] = {"platform", "base", "engine", "ui/player", "game", "ui", "top"};
+constexpr const char* kLayerNames[] = {"platform", "base", "engine", "ui/player",
+                                       "game",     "ui",   "top"};
 constexpr int kTopLayer = 6;
 
 bool StartsWith(const std::string& text, const char* prefix) {
@@ -144,7 +144,8 @@ std::vector<Problem> CheckIncludes(const ModuleGraph& graph, const std::vector<S
       std::vector<std::string> roots = {library};
       if (test) {
         const auto extra = graph.testDeps.find(FolderOf(file.path));
-        if (extra != graph.testDeps.end()) roots.insert(roots.end(), extra->second.begin(), extra->second.end());
+        if (extra != graph.testDeps.end())
+          roots.insert(roots.end(), extra->second.begin(), extra->second.end());
       }
       allowed = Reachable(graph, roots);
     }
@@ -154,8 +155,9 @@ std::vector<Problem> CheckIncludes(const ModuleGraph& graph, const std::vector<S
       const bool testWriter = test && StartsWith(target, "tools/");
       if (targetLayer > layer && !testWriter) {
         problems.push_back({file.path, line,
-                            "includes \"" + target + "\" from the higher layer " + LayerName(targetLayer) +
-                                " (this file is in the " + LayerName(layer) + " layer)"});
+                            "includes \"" + target + "\" from the higher layer " +
+                                LayerName(targetLayer) + " (this file is in the " +
+                                LayerName(layer) + " layer)"});
         continue;
       }
       if (library.empty()) continue;
@@ -201,7 +203,8 @@ std::vector<Problem> FindCycles(const ModuleGraph& graph) {
 }
 
 std::string Format(const Problem& problem) {
-  if (problem.line > 0) return problem.file + ":" + std::to_string(problem.line) + ": " + problem.message;
+  if (problem.line > 0)
+    return problem.file + ":" + std::to_string(problem.line) + ": " + problem.message;
   return problem.file + ": " + problem.message;
 }
 

@@ -22,9 +22,9 @@ bool IsTestFile(const std::string& path);
 
 // The libraries as the build defines them (the modules.txt file the build writes).
 struct ModuleGraph {
-  std::map<std::string, std::string> libraryOfFolder;         // folder -> library
-  std::map<std::string, std::vector<std::string>> deps;       // library -> libraries it names
-  std::map<std::string, std::vector<std::string>> testDeps;   // folder -> what its tests add
+  std::map<std::string, std::string> libraryOfFolder;        // folder -> library
+  std::map<std::string, std::vector<std::string>> deps;      // library -> libraries it names
+  std::map<std::string, std::vector<std::string>> testDeps;  // folder -> what its tests add
 };
 
 // Parses the lines "library <name> <folder>", "deps <name> <dep>...", "testdeps <folder> <dep>...".

@@ -39,9 +39,15 @@ TEST(LayerCheckTest, LayersFollowThePathPrefix) {
     const char* path;
     int layer;
   } cases[] = {
-      {"platform/gx/GXGpu.cpp", 0}, {"base/memory/QvHeap.h", 1},   {"engine/ngc/EventThread.cpp", 2},
-      {"ui/player/Kel.h", 3},       {"game/app/QTimer.h", 4},      {"ui/targets/SaveGameTarget.h", 5},
-      {"tools/resindex/ByteWriter.h", 6}, {"program/HostMain.cpp", 6}, {"gtest/gtest.h", -1},
+      {"platform/gx/GXGpu.cpp", 0},
+      {"base/memory/QvHeap.h", 1},
+      {"engine/ngc/EventThread.cpp", 2},
+      {"ui/player/Kel.h", 3},
+      {"game/app/QTimer.h", 4},
+      {"ui/targets/SaveGameTarget.h", 5},
+      {"tools/resindex/ByteWriter.h", 6},
+      {"program/HostMain.cpp", 6},
+      {"gtest/gtest.h", -1},
       {"EventThread.h", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(c.layer, LayerOf(c.path)) << c.path;
@@ -59,9 +65,11 @@ TEST(LayerCheckTest, AnUpwardIncludeIsReportedWithFileAndLine) {
   };
   const std::vector<std::string> messages = Messages(CheckIncludes(Graph(), files));
   ASSERT_EQ(1u, messages.size());
-  EXPECT_EQ("engine/core/EControllerManager.cpp:4: includes \"game/app/QTimer.h\" from the higher layer game "
-            "(this file is in the engine layer)",
-            messages[0]);
+  EXPECT_EQ(
+      "engine/core/EControllerManager.cpp:4: includes \"game/app/QTimer.h\" from the higher layer "
+      "game "
+      "(this file is in the engine layer)",
+      messages[0]);
 }
 
 TEST(LayerCheckTest, TestsMayUseTheWritersButCodeMayNot) {
@@ -82,16 +90,20 @@ TEST(LayerCheckTest, AnIncludeNeedsTheLibraryAmongTheDependencies) {
   // platform/os is below base, so engine reaches it through base; a library of the same layer that
   // nobody named is not reachable.
   const std::vector<SourceFile> files = {
-      {"engine/core/EEngine.cpp", "#include \"platform/os/os.h\"\n#include \"base/memory/QvHeap.h\"\n"},
-      {"base/memory/QvHeap.cpp", "#include \"base/Strings.h\"\n#include \"base/memory/QvHeap.h\"\n"},
+      {"engine/core/EEngine.cpp",
+       "#include \"platform/os/os.h\"\n#include \"base/memory/QvHeap.h\"\n"},
+      {"base/memory/QvHeap.cpp",
+       "#include \"base/Strings.h\"\n#include \"base/memory/QvHeap.h\"\n"},
       {"platform/os/OSThread.cpp", "#include \"platform/vi/vi.h\"\n"},
   };
   const std::vector<std::string> messages =
       Messages(CheckIncludes(Graph("library video platform/vi\ndeps video plat\n"), files));
   ASSERT_EQ(1u, messages.size());
-  EXPECT_EQ("platform/os/OSThread.cpp:1: includes \"platform/vi/vi.h\" of library video, which plat does not "
-            "depend on",
-            messages[0]);
+  EXPECT_EQ(
+      "platform/os/OSThread.cpp:1: includes \"platform/vi/vi.h\" of library video, which plat does "
+      "not "
+      "depend on",
+      messages[0]);
 }
 
 TEST(LayerCheckTest, LibraryCyclesAreFoundOnce) {

@@ -25,27 +25,32 @@ void PutU32(std::vector<uint8_t>& bytes, uint32_t offset, uint32_t value) {
 
 }  // namespace
 
-void QuickdataImageBuilder::AddTable(std::string name, uint32_t rowSize, std::vector<QdRow> rows, bool withRowNames) {
+void QuickdataImageBuilder::AddTable(std::string name, uint32_t rowSize, std::vector<QdRow> rows,
+                                     bool withRowNames) {
   m_tables.push_back(Table{std::move(name), rowSize, std::move(rows), withRowNames});
 }
 
-uint32_t QuickdataImageBuilder::AddBlob(std::vector<uint8_t> bytes, std::vector<QdPointer> pointers) {
+uint32_t QuickdataImageBuilder::AddBlob(std::vector<uint8_t> bytes,
+                                        std::vector<QdPointer> pointers) {
   m_blobs.push_back(Blob{std::move(bytes), std::move(pointers)});
   return static_cast<uint32_t>(m_blobs.size() - 1);
 }
 
 void QuickdataImageBuilder::AddLanguage(std::vector<std::string> texts) {
-  if (!m_languages.empty() && texts.size() != m_languages[0].size()) Fail("every language needs the same slots");
+  if (!m_languages.empty() && texts.size() != m_languages[0].size())
+    Fail("every language needs the same slots");
   m_languages.push_back(std::move(texts));
 }
 
 std::vector<uint8_t> QuickdataImageBuilder::Build() {
   m_layout = Layout();
   std::vector<Table> tables = m_tables;
-  std::stable_sort(tables.begin(), tables.end(), [](const Table& a, const Table& b) { return a.name < b.name; });
+  std::stable_sort(tables.begin(), tables.end(),
+                   [](const Table& a, const Table& b) { return a.name < b.name; });
   for (Table& t : tables) {
     if (t.withRowNames) {
-      std::stable_sort(t.rows.begin(), t.rows.end(), [](const QdRow& a, const QdRow& b) { return a.name < b.name; });
+      std::stable_sort(t.rows.begin(), t.rows.end(),
+                       [](const QdRow& a, const QdRow& b) { return a.name < b.name; });
     }
   }
 
@@ -96,7 +101,8 @@ std::vector<uint8_t> QuickdataImageBuilder::Build() {
     tl.rowNames = static_cast<uint32_t>(image.size());
     image.resize(image.size() + 4 * t.rows.size(), 0);
     for (size_t r = 0; r < t.rows.size(); ++r) {
-      pending.emplace_back(tl.rowNames + 4 * static_cast<uint32_t>(r), QdTarget::String(t.rows[r].name));
+      pending.emplace_back(tl.rowNames + 4 * static_cast<uint32_t>(r),
+                           QdTarget::String(t.rows[r].name));
     }
   }
   if (!m_name.empty()) pending.emplace_back(4, QdTarget::String(m_name));

@@ -13,8 +13,10 @@ namespace {
 TEST(QuickdataImageBuilderTest, SortsTablesAndRowsAndListsEveryPointerWord) {
   QuickdataImageBuilder builder(0x81000000);
   builder.SetName("tuning");
-  builder.AddTable("Zeta", 4, {{"b", ByteWriter().U32(2).take(), {}}, {"a", ByteWriter().U32(1).take(), {}}});
-  builder.AddTable("Alpha", 8, {{"only", ByteWriter().U32(7).U32(0).take(), {{4, QdTarget::LanguageSlot(1)}}}});
+  builder.AddTable("Zeta", 4,
+                   {{"b", ByteWriter().U32(2).take(), {}}, {"a", ByteWriter().U32(1).take(), {}}});
+  builder.AddTable("Alpha", 8,
+                   {{"only", ByteWriter().U32(7).U32(0).take(), {{4, QdTarget::LanguageSlot(1)}}}});
   builder.AddTable("Middle", 4, {});
   builder.AddLanguage({"one", "two"});
   builder.AddLanguage({"uno", "dos!"});

@@ -28,7 +28,8 @@ std::vector<uint8_t> WriteQuickdata(const QuickdataFile& file, QuickdataFileLayo
   }
 
   ByteWriter out;
-  auto directory = [&](uint32_t dataOffset, const QuickdataBlock& block, uint32_t fixupOffset, uint32_t address) {
+  auto directory = [&](uint32_t dataOffset, const QuickdataBlock& block, uint32_t fixupOffset,
+                       uint32_t address) {
     out.U32(kDirectorySize)
         .U32(dataOffset)
         .U32(static_cast<uint32_t>(block.data.size()))

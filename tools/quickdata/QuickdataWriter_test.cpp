@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <vector>
 
-
 namespace {
 
 TEST(QuickdataWriterTest, FixupListsUseEachKindForItsRunLength) {

@@ -12,8 +12,12 @@ class ByteWriter {
     m_bytes.push_back(v);
     return *this;
   }
-  ByteWriter& U16(uint16_t v) { return U8(static_cast<uint8_t>(v >> 8)).U8(static_cast<uint8_t>(v)); }
-  ByteWriter& U32(uint32_t v) { return U16(static_cast<uint16_t>(v >> 16)).U16(static_cast<uint16_t>(v)); }
+  ByteWriter& U16(uint16_t v) {
+    return U8(static_cast<uint8_t>(v >> 8)).U8(static_cast<uint8_t>(v));
+  }
+  ByteWriter& U32(uint32_t v) {
+    return U16(static_cast<uint16_t>(v >> 16)).U16(static_cast<uint16_t>(v));
+  }
   ByteWriter& I32(int32_t v) { return U32(static_cast<uint32_t>(v)); }
   ByteWriter& F32(float f) {
     uint32_t bits;

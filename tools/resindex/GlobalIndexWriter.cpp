@@ -39,8 +39,8 @@ std::string GlobalIndexWriter::IndexFileName(int file) {
   return file == 0 ? std::string("DATA/INDEX.IND") : "DATA/INDEX" + std::to_string(file) + ".IND";
 }
 
-void GlobalIndexWriter::AddType(int file, const std::string& typeName, const std::vector<IndexRecord>& records,
-                                IndexHeader header) {
+void GlobalIndexWriter::AddType(int file, const std::string& typeName,
+                                const std::vector<IndexRecord>& records, IndexHeader header) {
   m_types.push_back(Type{file, typeName, records, header});
 }
 
@@ -80,7 +80,8 @@ IndexRecord ArchiveWriter::Add(uint32_t id, const std::vector<uint8_t>& bytes) {
   return r;
 }
 
-bool WriteDataFile(const std::string& root, const std::string& path, const std::vector<uint8_t>& bytes) {
+bool WriteDataFile(const std::string& root, const std::string& path,
+                   const std::vector<uint8_t>& bytes) {
   const std::filesystem::path host = std::filesystem::path(root) / path;
   std::error_code ec;
   std::filesystem::create_directories(host.parent_path(), ec);

@@ -41,8 +41,8 @@ class GlobalIndexWriter {
                IndexHeader header = IndexHeader::New);
   // The folder of index file `file`: its types' name and index blocks in the order added.
   std::vector<uint8_t> WriteIndexFile(int file) const;
-  // Writes every index file that has a type under the data root (folders made as needed). False when a
-  // file cannot be written.
+  // Writes every index file that has a type under the data root (folders made as needed). False
+  // when a file cannot be written.
   bool WriteToRoot(const std::string& root) const;
 
  private:
@@ -71,4 +71,5 @@ class ArchiveWriter {
 };
 
 // Writes bytes to root/path, making the folders. False when it cannot.
-bool WriteDataFile(const std::string& root, const std::string& path, const std::vector<uint8_t>& bytes);
+bool WriteDataFile(const std::string& root, const std::string& path,
+                   const std::vector<uint8_t>& bytes);

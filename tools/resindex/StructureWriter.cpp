@@ -2,7 +2,8 @@
 
 #include "tools/resindex/ByteWriter.h"
 
-void StructureWriter::AddGroup(uint32_t key, uint16_t version, const std::vector<std::vector<uint8_t>>& objects) {
+void StructureWriter::AddGroup(uint32_t key, uint16_t version,
+                               const std::vector<std::vector<uint8_t>>& objects) {
   m_groups.push_back(Group{key, version, objects});
 }
 

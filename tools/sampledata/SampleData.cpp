@@ -4,11 +4,18 @@
 
 const std::vector<std::string>& SampleResourceTypes() {
   static const std::vector<std::string> types = {
-      "shaders",           "textures",      "animations",    "models",           "samples",
-      "characters",        "datasets",      "quickdatas",    "flashes",          "effectsAttachments",
-      "effectsEmitters",   "effectsSequencers", "fonts",     "quelttreesets",    "audiostreams",
-      "movies",            "binaries",      "socialanimationsets", "ambientscores", "soundtrackdatas",
-      "soundevents",       "notetracks",    "levels",
+      "shaders",         "textures",
+      "animations",      "models",
+      "samples",         "characters",
+      "datasets",        "quickdatas",
+      "flashes",         "effectsAttachments",
+      "effectsEmitters", "effectsSequencers",
+      "fonts",           "quelttreesets",
+      "audiostreams",    "movies",
+      "binaries",        "socialanimationsets",
+      "ambientscores",   "soundtrackdatas",
+      "soundevents",     "notetracks",
+      "levels",
   };
   return types;
 }
@@ -17,7 +24,8 @@ bool WriteSampleData(const std::string& root, std::string* error) {
   GlobalIndexWriter index;
   for (const std::string& type : SampleResourceTypes()) index.AddType(0, type, {});
   if (!index.WriteToRoot(root)) {
-    if (error != nullptr) *error = "cannot write " + GlobalIndexWriter::IndexFileName(0) + " under " + root;
+    if (error != nullptr)
+      *error = "cannot write " + GlobalIndexWriter::IndexFileName(0) + " under " + root;
     return false;
   }
   return true;

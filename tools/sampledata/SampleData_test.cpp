@@ -32,7 +32,8 @@ TEST(SampleDataTest, IndexListsEveryEngineTypeWithAnEmptyBlock) {
 
   std::ifstream in(root / "DATA" / "INDEX.IND", std::ios::binary);
   ASSERT_TRUE(in.good());
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
   ASSERT_TRUE(EGlobalIndex::ValidateIndexFolder(bytes.data(), uint32_t(bytes.size())));
 
   // Pairs of blocks: the type name, then its index block.
@@ -40,7 +41,8 @@ TEST(SampleDataTest, IndexListsEveryEngineTypeWithAnEmptyBlock) {
   ASSERT_EQ(blocks, 2 * SampleResourceTypes().size());
   std::set<std::string> names;
   for (uint32_t i = 0; i < blocks; i += 2) {
-    const std::string name(reinterpret_cast<const char*>(bytes.data() + BE32(bytes.data() + 4 + 4 * i)));
+    const std::string name(
+        reinterpret_cast<const char*>(bytes.data() + BE32(bytes.data() + 4 + 4 * i)));
     names.insert(name);
     // The engine finds its managers' types by exact name.
     EXPECT_NE(FindResourceType(name.c_str()), nullptr) << name;

@@ -23,7 +23,8 @@ uint32_t FloatBits(float f) {
 }
 
 void PutText(std::vector<uint8_t>& bytes, size_t offset, const std::string& text) {
-  for (size_t i = 0; i < text.size() && offset + i < bytes.size(); ++i) bytes[offset + i] = uint8_t(text[i]);
+  for (size_t i = 0; i < text.size() && offset + i < bytes.size(); ++i)
+    bytes[offset + i] = uint8_t(text[i]);
 }
 
 }  // namespace
@@ -67,19 +68,21 @@ std::vector<uint8_t> WriteEffectsEmitterFile(const EffectsEmitterFile& e) {
       {.version = e.version, .type = REffectsEmitter::kFileType, .name = e.name}, body);
 }
 
-std::vector<uint8_t> WriteEffectsSequencerFile(const std::string& name, const std::vector<uint8_t>& body,
-                                               uint32_t version) {
+std::vector<uint8_t> WriteEffectsSequencerFile(const std::string& name,
+                                               const std::vector<uint8_t>& body, uint32_t version) {
   return WriteResourceFile({.version = version, .type = REffectsSequencer::kFileType, .name = name},
                            body);
 }
 
 std::vector<uint8_t> MakeParticleBlock(const ParticleFile& p) {
   std::vector<uint8_t> block(std::max<uint32_t>(p.blockSize, 364 + 132 * 8), 0);
-  for (size_t i = 0; i < 220; ++i) block[i] = uint8_t(i * 7);  // particle data the resource does not read
+  for (size_t i = 0; i < 220; ++i)
+    block[i] = uint8_t(i * 7);  // particle data the resource does not read
   PutText(block, 220, p.idText);
   PutBE32(block, 264, p.flags);
   PutBE32(block, 360, p.modelCount);
-  for (size_t i = 0; i < p.modelIdTexts.size(); ++i) PutText(block, 364 + 132 * i, p.modelIdTexts[i]);
+  for (size_t i = 0; i < p.modelIdTexts.size(); ++i)
+    PutText(block, 364 + 132 * i, p.modelIdTexts[i]);
   block.resize(p.blockSize);
   return block;
 }

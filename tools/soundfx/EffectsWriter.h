@@ -1,6 +1,6 @@
 // Writers of the effects resources (big-endian): attachments ("EATC", versions 3 and 1), emitters
-// ("EEMT", versions 1 to 4), sequencers ("ESEQ", version 2) and particles ("PART", version 2, or the
-// headerless form).
+// ("EEMT", versions 1 to 4), sequencers ("ESEQ", version 2) and particles ("PART", version 2, or
+// the headerless form).
 #pragma once
 
 #include <cstdint>
@@ -31,8 +31,9 @@ struct EffectsEmitterFile {
   uint32_t version = 4;
   // The 144 bytes of emitter data (cut or padded with zeros).
   std::vector<uint8_t> emitterData;
-  // The init record as it lies in the file: 208 bytes for versions 2 to 4 (see MakeEmitterInitRecord),
-  // the old record for version 1 (MakeOldEmitterInitRecord); written as given.
+  // The init record as it lies in the file: 208 bytes for versions 2 to 4 (see
+  // MakeEmitterInitRecord), the old record for version 1 (MakeOldEmitterInitRecord); written as
+  // given.
   std::vector<uint8_t> initRecord;
 };
 
@@ -54,7 +55,8 @@ std::vector<uint8_t> MakeOldEmitterInitRecord(uint32_t textureId);
 
 std::vector<uint8_t> WriteEffectsAttachmentFile(const EffectsAttachmentFile& attachment);
 std::vector<uint8_t> WriteEffectsEmitterFile(const EffectsEmitterFile& emitter);
-std::vector<uint8_t> WriteEffectsSequencerFile(const std::string& name, const std::vector<uint8_t>& body,
+std::vector<uint8_t> WriteEffectsSequencerFile(const std::string& name,
+                                               const std::vector<uint8_t>& body,
                                                uint32_t version = 2);
 // The particle's block alone, then the whole file.
 std::vector<uint8_t> MakeParticleBlock(const ParticleFile& particle);

@@ -22,7 +22,8 @@ std::vector<uint8_t> WriteSoundEventFile(const SoundEventFile& e) {
                            w.bytes());
 }
 
-std::vector<uint8_t> WriteSoundTrackDataFile(const std::string& name, const std::vector<uint32_t>& program,
+std::vector<uint8_t> WriteSoundTrackDataFile(const std::string& name,
+                                             const std::vector<uint32_t>& program,
                                              uint32_t version) {
   ByteWriter w;
   for (uint32_t instruction : program) w.U32(instruction);

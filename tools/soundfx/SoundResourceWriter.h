@@ -1,4 +1,5 @@
-// Writers of the sound resources (big-endian): sound events ("SEVT", version 2), sound-track programs
+// Writers of the sound resources (big-endian): sound events ("SEVT", version 2), sound-track
+// programs
 // ("STRD", version 2), ambient scores (no file header) and the raw bytes of an audio stream.
 #pragma once
 
@@ -47,7 +48,8 @@ struct AmbientScoreFile {
 
 std::vector<uint8_t> WriteSoundEventFile(const SoundEventFile& event);
 // The program's instructions, 4 bytes each.
-std::vector<uint8_t> WriteSoundTrackDataFile(const std::string& name, const std::vector<uint32_t>& program,
+std::vector<uint8_t> WriteSoundTrackDataFile(const std::string& name,
+                                             const std::vector<uint32_t>& program,
                                              uint32_t version = 2);
 std::vector<uint8_t> WriteAmbientScoreFile(const AmbientScoreFile& score);
 // An audio stream is its archive bytes as they are: 16-bit big-endian samples.

@@ -41,18 +41,25 @@ TEST(SoundFxWriterTest, BodiesAreLaidOutByteForByte) {
     std::vector<uint8_t> body;
     std::vector<uint8_t> expected;
   } cases[] = {
-      {"sound event", Body(WriteSoundEventFile(event), "e"),
-       {1, 1, 2, 3, 4, 0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0x10, 0, 0, 0, 0x20, 0, 0, 0,
-        0x30}},
+      {"sound event",
+       Body(WriteSoundEventFile(event), "e"),
+       {1, 1, 2, 3, 4, 0, 5, 6, 7,    8, 9, 10, 11,   12, 13, 0, 0,   0,
+        1, 0, 0, 0, 1, 0, 0, 0, 0x10, 0, 0, 0,  0x20, 0,  0,  0, 0x30}},
       {"event without settings", Body(WriteSoundEventFile(bare), "e"), {6, 0}},
-      {"note track", Body(WriteNoteTrackFile({"n", 4, {{0x102, 5, "ab", 9}}}), "n"),
+      {"note track",
+       Body(WriteNoteTrackFile({"n", 4, {{0x102, 5, "ab", 9}}}), "n"),
        {0, 0, 0, 1, 0, 0, 1, 2, 0, 0, 0, 5, 0, 0, 0, 2, 'a', 'b', 9}},
-      {"social animation set", Body(WriteSocialAnimationSetFile({"s", 3, {{7, 0x01020304}, {8, 5}}}), "s"),
+      {"social animation set",
+       Body(WriteSocialAnimationSetFile({"s", 3, {{7, 0x01020304}, {8, 5}}}), "s"),
        {0, 0, 0, 2, 7, 1, 2, 3, 4, 8, 0, 0, 0, 5}},
-      {"sound track", Body(WriteSoundTrackDataFile("t", {0xA1B2C3D4}), "t"), {0xA1, 0xB2, 0xC3, 0xD4}},
-      {"attachment", Body(WriteEffectsAttachmentFile({"a", 3, {{1, 2, 0x0304, 0x05060708}}, {}}), "a"),
+      {"sound track",
+       Body(WriteSoundTrackDataFile("t", {0xA1B2C3D4}), "t"),
+       {0xA1, 0xB2, 0xC3, 0xD4}},
+      {"attachment",
+       Body(WriteEffectsAttachmentFile({"a", 3, {{1, 2, 0x0304, 0x05060708}}, {}}), "a"),
        {1, 2, 3, 4, 5, 6, 7, 8}},
-      {"ambient score", WriteAmbientScoreFile({1, 2, 3, {9}, 4, 5, 6, 7, {}}),
+      {"ambient score",
+       WriteAmbientScoreFile({1, 2, 3, {9}, 4, 5, 6, 7, {}}),
        {0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 1, 9, 0, 0, 0, 4, 5, 6, 7, 0, 0, 0, 0}},
       {"audio stream", WriteAudioStreamBytes({0x0102, -2}), {1, 2, 0xFF, 0xFE}},
   };
@@ -82,7 +89,8 @@ TEST(SoundFxWriterTest, OldAttachmentNodesAndParticleFiles) {
   const std::vector<uint8_t> file = WriteParticleFile(p);
   // The 20-byte prefix ends with T, the name and its zero, then the 1420-byte block.
   ASSERT_EQ(20u + 3 + 1420, file.size());
-  EXPECT_EQ(std::vector<uint8_t>({0, 0, 0x05, 0x8F}), std::vector<uint8_t>(file.begin() + 16, file.begin() + 20));
+  EXPECT_EQ(std::vector<uint8_t>({0, 0, 0x05, 0x8F}),
+            std::vector<uint8_t>(file.begin() + 16, file.begin() + 20));
   const uint8_t* block = file.data() + 23;
   EXPECT_EQ('7', block[220]);
   EXPECT_EQ(0x02, block[264]);

@@ -1,6 +1,6 @@
-// layercheck <source root> <modules.txt>: checks every include of the source tree against the layers
-// and the libraries the build defines, and the libraries for cycles. Prints one line per problem,
-// "file:line: message", and exits with 1 if there is any.
+// layercheck <source root> <modules.txt>: checks every include of the source tree against the
+// layers and the libraries the build defines, and the libraries for cycles. Prints one line per
+// problem, "file:line: message", and exits with 1 if there is any.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<layercheck::SourceFile> files;
-  for (const char* top : {"platform", "base", "engine", "game", "ui", "tools", "tests", "bench", "fuzz", "program"}) {
+  for (const char* top :
+       {"platform", "base", "engine", "game", "ui", "tools", "tests", "bench", "fuzz", "program"}) {
     if (!fs::is_directory(root / top)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
       if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
@@ -62,12 +63,15 @@ int main(int argc, char** argv) {
     }
   }
   std::sort(files.begin(), files.end(),
-            [](const layercheck::SourceFile& a, const layercheck::SourceFile& b) { return a.path < b.path; });
+            [](const layercheck::SourceFile& a, const layercheck::SourceFile& b) {
+              return a.path < b.path;
+            });
   std::vector<layercheck::Problem> problems = layercheck::CheckIncludes(graph, files);
   const std::vector<layercheck::Problem> cycles = layercheck::FindCycles(graph);
   problems.insert(problems.end(), cycles.begin(), cycles.end());
-  for (const layercheck::Problem& problem : problems) std::printf("%s\n", layercheck::Format(problem).c_str());
-  std::printf("layercheck: %zu files, %zu libraries, %zu problems\n", files.size(), graph.deps.size(),
-              problems.size());
+  for (const layercheck::Problem& problem : problems)
+    std::printf("%s\n", layercheck::Format(problem).c_str());
+  std::printf("layercheck: %zu files, %zu libraries, %zu problems\n", files.size(),
+              graph.deps.size(), problems.size());
   return problems.empty() ? 0 : 1;
 }
