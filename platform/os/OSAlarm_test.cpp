@@ -417,6 +417,7 @@ TEST(RealTimeTest, APeriodicAlarmHeldOffSkipsTheFiringsItMissedInsteadOfBursting
   fired = 0;
   OSAlarm alarm;
   int afterRelease = 0;
+  int64_t windowMs = 0;
   h.Run(
       [&] {
         OSCreateAlarm(&alarm);
@@ -425,14 +426,19 @@ TEST(RealTimeTest, APeriodicAlarmHeldOffSkipsTheFiringsItMissedInsteadOfBursting
         const BOOL enabled = OSDisableInterrupts();
         std::this_thread::sleep_for(std::chrono::milliseconds(30));  // 30 periods held off
         const int before = fired;
+        const auto released = std::chrono::steady_clock::now();
         OSRestoreInterrupts(enabled);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
         afterRelease = fired - before;
+        // A loaded host may stretch the short wait over whole periods, which then fire as well.
+        const auto window = std::chrono::steady_clock::now() - released;
+        windowMs = std::chrono::ceil<std::chrono::milliseconds>(window).count();
         OSCancelAlarm(&alarm);
         return 0;
       },
       RealTime());
-  EXPECT_LE(afterRelease, 3);
+  // The missed firings give at most one late one, not a burst of thirty.
+  EXPECT_LE(afterRelease, 2 + windowMs) << "over " << windowMs << " ms";
 }
 
 TEST(RealTimeTest, ACallbackCanEndTheRunWhileAThreadRuns) {
