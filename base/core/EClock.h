@@ -7,14 +7,14 @@
 
 class EClock {
  public:
-  constexpr EClock() : mLastTime(0), mSeconds(0.0f) {}
+  constexpr EClock() : m_lastTime(0), m_seconds(0.0f) {}
 
   void Start();
   double GetSec();
 
   // Kept by the clock manager: the time base at the last update, the seconds since the start.
-  int64_t mLastTime;
-  float mSeconds;
+  int64_t m_lastTime;
+  float m_seconds;
 };
 
 // The engine's system clock, started by the engine's Init.

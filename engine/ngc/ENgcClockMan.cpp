@@ -26,25 +26,25 @@ ENgcClockMan::~ENgcClockMan() {
 }
 
 void ENgcClockMan::Start(EClock* clock) {
-  clock->mLastTime = OSGetTime();
-  clock->mSeconds = 0.0f;
+  clock->m_lastTime = OSGetTime();
+  clock->m_seconds = 0.0f;
 }
 
 void ENgcClockMan::UpdateClock(EClock* clock) {
   const OSTime now = OSGetTime();
   int32_t delta =
-      static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(clock->mLastTime));
+      static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(clock->m_lastTime));
   if (delta < 0) delta = 0;
-  clock->mSeconds += static_cast<float>(delta) / static_cast<float>(mnStopwatchFrequency);
-  clock->mLastTime = now;
+  clock->m_seconds += static_cast<float>(delta) / static_cast<float>(mnStopwatchFrequency);
+  clock->m_lastTime = now;
 }
 
 float ENgcClockMan::GetSec(EClock* clock) {
   UpdateClock(clock);
-  return clock->mSeconds;
+  return clock->m_seconds;
 }
 
 double ENgcClockMan::GetSecDouble(EClock* clock) {
   UpdateClock(clock);
-  return static_cast<double>(clock->mSeconds);
+  return static_cast<double>(clock->m_seconds);
 }

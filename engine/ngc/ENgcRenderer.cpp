@@ -11,6 +11,7 @@
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/EScheduler.h"
 #include "engine/ngc/ENgcEngine.h"
+#include "platform/os/OSInterruptsOff.h"
 #include "platform/sc/sc.h"
 #include "platform/vi/vi.h"
 
@@ -39,17 +40,6 @@ int32_t ENgcRenderer::s_missedVBlanks = -1;
 namespace {
 
 int32_t VideoStandardHz() { return (_iVideoMode == 1 && SCGetEuRgb60Mode() == 0) ? 50 : 60; }
-
-class InterruptsOff {
- public:
-  InterruptsOff() : m_level(OSDisableInterrupts()) {}
-  ~InterruptsOff() { OSRestoreInterrupts(m_level); }
-  InterruptsOff(const InterruptsOff&) = delete;
-  InterruptsOff& operator=(const InterruptsOff&) = delete;
-
- private:
-  BOOL m_level;
-};
 
 uint8_t ColourByte(float c) {
   if (!(c > 0.0f)) return 0;
@@ -300,7 +290,7 @@ void ENgcRenderer::ResetMissedVBlankCount() { s_missedVBlanks = 0; }
 
 void ENgcRenderer::CheckRenderFIFOError() {
   // The retrace callback counts at interrupt level; read and reset the count as one step.
-  InterruptsOff off;
+  OSInterruptsOff off;
   if (GetMissedVBlankCount() > kWaitCount) {
     ResetMissedVBlankCount();
     ForceFIFOComplete();
@@ -388,7 +378,7 @@ void ENgcRenderer::EndFrame(const ENgcRendCommand& command) {
   void* writePointer = nullptr;
   GXGetFifoPtrs(GXGetCPUFifo(), &readPointer, &writePointer);
   {
-    InterruptsOff off;
+    OSInterruptsOff off;
     GXEnableBreakPt(writePointer);
     s_breakPointSet = true;
   }

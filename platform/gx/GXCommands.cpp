@@ -10,6 +10,7 @@
 #include "platform/gx/GXHardware.h"
 #include "platform/gx/gx.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/OSInterruptsOff.h"
 
 namespace {
 
@@ -96,21 +97,6 @@ void BreakPtEvent(void*) {
   GXBreakPtCallback cb = s_breakPtCb.load();
   if (s_breakPtArmed && cb) cb();
 }
-
-// Interrupts off for a scope. The breakpoint's state (armed, its pending event) changes as one step
-// against BreakPtEvent, which runs at interrupt level: an event posted inside cannot run and clear
-// s_breakPtEvent before its id is kept. Inside an interrupt-level callback, and for a caller that
-// already has interrupts off, this does nothing.
-class InterruptsOff {
- public:
-  InterruptsOff() : m_level(OSDisableInterrupts()) {}
-  ~InterruptsOff() { OSRestoreInterrupts(m_level); }
-  InterruptsOff(const InterruptsOff&) = delete;
-  InterruptsOff& operator=(const InterruptsOff&) = delete;
-
- private:
-  BOOL m_level;
-};
 
 // Posts the breakpoint event unless one is pending (interrupts off).
 void PostBreakPtEvent() {
@@ -235,7 +221,10 @@ void GXDrawDone() {
 void GXEnableBreakPt(void* breakPt) {
   Rec("GXEnableBreakPt", breakPt);
   G().FlushPixels();
-  InterruptsOff off;
+  // The breakpoint's state (armed, its pending event) changes as one step against BreakPtEvent,
+  // which runs at interrupt level: an event posted inside cannot run and clear s_breakPtEvent
+  // before its id is kept.
+  OSInterruptsOff off;
   s_breakPtArmed = true;
   // The GPU has read every command up to the write pointer already.
   CancelBreakPtEvent();
@@ -244,7 +233,7 @@ void GXEnableBreakPt(void* breakPt) {
 
 void GXDisableBreakPt() {
   Rec("GXDisableBreakPt");
-  InterruptsOff off;
+  OSInterruptsOff off;
   s_breakPtArmed = false;
   CancelBreakPtEvent();
 }
@@ -260,7 +249,7 @@ void GXHostSetStalled(bool stalled) {
   }
   if (s_heldDrawDone.exchange(false) && s_drawDoneCb.load())
     OSHostPostEvent(OSGetTime(), &DrawDoneEvent, nullptr);
-  InterruptsOff off;
+  OSInterruptsOff off;
   if (s_breakPtArmed) PostBreakPtEvent();
 }
 
