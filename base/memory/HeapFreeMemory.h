@@ -1,6 +1,7 @@
 // The heaps' malloc-failure callbacks: each may free unreferenced resources of its heap and returns
-// true to ask the allocator for another try. The resource managers fill them in; until they exist,
-// each finds nothing to free.
+// true to ask the allocator for another try.
+// PENDING(EResourceManager): the resource managers register what each heap can free; until then
+// each callback finds nothing to free.
 #pragma once
 
 #include <cstdint>
