@@ -79,6 +79,13 @@ TEST(EStream, ValuesReadBackAndShortDataReadsAsZero) {
   EXPECT_EQ(0, s.Read(nullptr, 1));
 }
 
+TEST(EMemoryReadStream, AStreamOverNoBufferReadsNothing) {
+  EMemoryReadStream in(nullptr, 0);
+  uint8_t byte = 0x5A;
+  EXPECT_EQ(0, in.Read(&byte, 1));
+  EXPECT_EQ(0x5A, byte);
+}
+
 TEST(EStream, ReadStringKeepsWhatFitsAndConsumesTheWholeText) {
   const struct {
     std::string text;  // written with its zero, then "!" follows
