@@ -145,6 +145,21 @@ bool ERAnim::ReadBody(ResourceBodyReader& in, unsigned int version) {
     if (m_bits.GetSize() != int(bitCount)) return false;
     if (!in.Words(m_bits.GetBuffer(), uint32_t(words))) return false;
   }
+  // A keyed channel's reference names a bit of the channel bits: one beyond them (INT32_MIN among
+  // them, which no count reaches) is damaged data and would be read outside the bits.
+  const auto keyedInside = [bitCount](int32_t r) {
+    return r >= 0 || -int64_t(r) < int64_t(bitCount);
+  };
+  for (int i = 0; i < m_nodes.GetSize(); ++i) {
+    const EAnimNodeDataPos& n = m_nodes[i];
+    for (int32_t r : {n.rotation, n.vectorB, n.vectorA, n.visibility, n.vectorC, n.scalarA,
+                      n.scalarB, n.scalarC}) {
+      if (!keyedInside(r)) return false;
+    }
+  }
+  for (int i = 0; i < m_morphChannels.GetSize(); ++i) {
+    if (!keyedInside(m_morphChannels[i].channel)) return false;
+  }
 
   in.F32(m_animDef.rate);
   in.F32(m_animDef.param2);

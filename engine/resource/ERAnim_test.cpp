@@ -149,9 +149,18 @@ TEST_F(AnimTest, OtherFilesStayEmptyAndDamagedBodiesFail) {
   const struct {
     size_t offset;
     uint32_t value;
-  } damage[] = {{nodeCount, 3},      {nodeCount, 0x7FFFFFFF}, {morphCount, 0x40000000},
-                {constantCount, 99}, {bitCount, 0xFFFFFFFF},  {bitCount, 40 + 64 * 32},
-                {eventCount, 2},     {eventCount, 0xFFFFFFFF}};
+  } damage[] = {{nodeCount, 3},
+                {nodeCount, 0x7FFFFFFF},
+                {morphCount, 0x40000000},
+                {constantCount, 99},
+                {bitCount, 0xFFFFFFFF},
+                {bitCount, 40 + 64 * 32},
+                {eventCount, 2},
+                {eventCount, 0xFFFFFFFF},
+                // Keyed references beyond the 40 channel bits: a node's rotation, a morph channel.
+                {nodeCount + 4, 0x80000000},
+                {nodeCount + 4, uint32_t(-40)},
+                {morphCount + 8, uint32_t(-40)}};
   for (const auto& d : damage) {
     std::vector<uint8_t> bad = good;
     for (int i = 0; i < 4; ++i) bad[d.offset + i] = uint8_t(d.value >> (24 - 8 * i));
