@@ -17,17 +17,24 @@ constexpr std::array<uint32_t, 256> MakeTable() {
 constexpr std::array<uint32_t, 256> kTable = MakeTable();
 
 // For the block form: entry i of table k is the register contribution of byte value i followed by k
-// zero bytes, so that four bytes are folded in with four independent look-ups instead of a chain of
-// four dependent ones. Table 0 is the standard table.
-constexpr std::array<std::array<uint32_t, 256>, 4> MakeSlices() {
-  std::array<std::array<uint32_t, 256>, 4> t{};
+// zero bytes, so that sixteen bytes are folded in with sixteen independent look-ups instead of a
+// chain of sixteen dependent ones. Table 0 is the standard table.
+constexpr int kSliceCount = 16;
+
+constexpr std::array<std::array<uint32_t, 256>, kSliceCount> MakeSlices() {
+  std::array<std::array<uint32_t, 256>, kSliceCount> t{};
   t[0] = kTable;
-  for (int k = 1; k < 4; ++k)
+  for (int k = 1; k < kSliceCount; ++k)
     for (int i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ kTable[t[k - 1][i] & 0xFFu];
   return t;
 }
 
-constexpr std::array<std::array<uint32_t, 256>, 4> kSlices = MakeSlices();
+constexpr std::array<std::array<uint32_t, 256>, kSliceCount> kSlices = MakeSlices();
+
+// Four bytes as a little-endian word whatever the host order; compilers turn this into one load.
+inline uint32_t LoadLittle32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // The folding of the symbol hash, the same as EString::MakeLegalSymbolName.
 constexpr std::array<uint8_t, 256> MakeFold() {
@@ -66,15 +73,28 @@ uint32_t EChecksum::Compute(const void* data, int length) {
   const uint8_t* p = static_cast<const uint8_t*>(data);
   uint32_t reg = 0xFFFFFFFFu;
   int n = length;
-  // Four bytes a step over whole save sections (one look-up per byte, the four independent of each
-  // other), then the 0 to 3 that are left. The result equals one byte at a time.
-  while (n >= 4) {
-    const uint32_t x =
-        reg ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-    reg = kSlices[3][x & 0xFFu] ^ kSlices[2][(x >> 8) & 0xFFu] ^ kSlices[1][(x >> 16) & 0xFFu] ^
-          kSlices[0][x >> 24];
-    p += 4;
-    n -= 4;
+  // Sixteen bytes a step over whole save sections (one look-up per byte, all sixteen independent
+  // of each other), then the 0 to 15 that are left one at a time. The result equals one byte at a
+  // time.
+  const auto& s = kSlices;
+  while (n >= 16) {
+    const uint32_t a = reg ^ LoadLittle32(p);
+    const uint32_t b = LoadLittle32(p + 4);
+    const uint32_t c = LoadLittle32(p + 8);
+    const uint32_t d = LoadLittle32(p + 12);
+    // The twelve look-ups that do not wait on the register are summed in their own tree, so only
+    // four look-ups and one merge stand between one step's register and the next.
+    const uint32_t fromB =
+        (s[11][b & 0xFFu] ^ s[10][(b >> 8) & 0xFFu]) ^ (s[9][(b >> 16) & 0xFFu] ^ s[8][b >> 24]);
+    const uint32_t fromC =
+        (s[7][c & 0xFFu] ^ s[6][(c >> 8) & 0xFFu]) ^ (s[5][(c >> 16) & 0xFFu] ^ s[4][c >> 24]);
+    const uint32_t fromD =
+        (s[3][d & 0xFFu] ^ s[2][(d >> 8) & 0xFFu]) ^ (s[1][(d >> 16) & 0xFFu] ^ s[0][d >> 24]);
+    const uint32_t fromA =
+        (s[15][a & 0xFFu] ^ s[14][(a >> 8) & 0xFFu]) ^ (s[13][(a >> 16) & 0xFFu] ^ s[12][a >> 24]);
+    reg = fromA ^ (fromB ^ fromC ^ fromD);
+    p += 16;
+    n -= 16;
   }
   while (n > 0) {
     reg = Step(reg, *p++);

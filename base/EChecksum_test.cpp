@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -59,6 +60,56 @@ TEST(EChecksum, BlockFormMatchesByteAtATimeForEveryTailLength) {
   const std::string high = "\x80\xE9\xFF";
   EXPECT_EQ(ReferenceCrc(high), EChecksum::Compute(high.c_str()));
   EXPECT_EQ(ReferenceCrc(high), EChecksum::Compute(high.data(), 3));
+}
+
+// The simple one-byte-per-look-up form over the published table, kept as the reference for the
+// multi-byte block form.
+uint32_t BytewiseCrc(const uint8_t* p, size_t n) {
+  uint32_t reg = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) reg = (reg >> 8) ^ EChecksum::m_table[(reg ^ p[i]) & 0xFFu];
+  return reg ^ 0xFFFFFFFFu;
+}
+
+// Bytes that exercise every table entry of every slice: a mixing sequence, not a repeating pattern.
+std::vector<uint8_t> MixedBytes(size_t n, uint32_t seed) {
+  std::vector<uint8_t> b(n);
+  for (uint8_t& x : b) x = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+  return b;
+}
+
+TEST(EChecksum, BlockFormEqualsBytewiseForEveryLengthUpTo64) {
+  const std::vector<uint8_t> data = MixedBytes(64, 7);
+  const std::vector<uint8_t> ones(64, 0xFF), zeros(64, 0);
+  for (size_t len = 0; len <= 64; ++len) {
+    for (const std::vector<uint8_t>* buf : {&data, &ones, &zeros})
+      EXPECT_EQ(BytewiseCrc(buf->data(), len), EChecksum::Compute(buf->data(), int(len)))
+          << "length " << len << " fill " << int((*buf)[0]);
+  }
+}
+
+TEST(EChecksum, BlockFormEqualsBytewiseOnLargeAndUnalignedBuffers) {
+  // One buffer, entered at every offset within a word pair so the wide loads start unaligned, and
+  // of lengths around the step size and well past it.
+  const std::vector<uint8_t> data = MixedBytes((1u << 20) + 64, 2026);
+  const size_t lengths[] = {15, 16, 17, 31, 32, 33, 255, 4096, 4099, 65537, 1u << 20};
+  for (size_t offset = 0; offset < 16; ++offset) {
+    for (size_t len : lengths) {
+      const uint8_t* p = data.data() + offset;
+      EXPECT_EQ(BytewiseCrc(p, len), EChecksum::Compute(p, int(len)))
+          << "offset " << offset << " length " << len;
+    }
+  }
+  // A changed byte anywhere in a long block changes the result (no slice table is skipped).
+  std::vector<uint8_t> copy(data.begin(), data.begin() + 4096);
+  const uint32_t whole = EChecksum::Compute(copy.data(), int(copy.size()));
+  for (size_t at : {0u, 1u, 3u, 4u, 7u, 8u, 12u, 15u, 16u, 2047u, 4095u}) {
+    copy[at] ^= 0x01;
+    EXPECT_NE(whole, EChecksum::Compute(copy.data(), int(copy.size()))) << "byte " << at;
+    EXPECT_EQ(BytewiseCrc(copy.data(), copy.size()),
+              EChecksum::Compute(copy.data(), int(copy.size())))
+        << "byte " << at;
+    copy[at] ^= 0x01;
+  }
 }
 
 TEST(EChecksum, SymbolHashFoldsNamesToLegalSymbolNames) {

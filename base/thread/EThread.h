@@ -64,6 +64,10 @@ class EThread {
   void SetThreadName(const char* name);
   const char* GetThreadName() const { return m_name; }
 
+  // The stack checks. The loaders call them at the points where a thread's stack could have
+  // overrun (ValidateStack around its own work, ValidateAllStacks once a loop for every listed
+  // thread); they check nothing: a stack whose 0xDB fill has been written into is not reported,
+  // and no thread, stack or flag changes.
   void ValidateStack() {}
   static void ValidateAllStacks() {}
   static void PrintAllThreads();

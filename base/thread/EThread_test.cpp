@@ -180,4 +180,53 @@ TEST(EThreadTest, AttachListsAnExistingThreadWithoutAStack) {
   EXPECT_EQ(status, 0);
 }
 
+TEST(EThreadTest, StackChecksLeaveThreadsAndStacksAsTheyAre) {
+  int status = RunVirtual([&] {
+    alignas(64) static unsigned char given[1024];
+    LambdaThread owned([] {}), lent([] {});
+    EThread initial;
+    ASSERT_TRUE(owned.Create(threadtest::kLessUrgent, 4096, nullptr));
+    ASSERT_TRUE(lent.Create(threadtest::kLessUrgent, sizeof(given), given));
+    initial.AttachToCallingThread();
+    // An overrun into the far end of the lent stack's fill.
+    given[0] = 0x00;
+    given[1] = 0x5A;
+
+    std::vector<EThread*> before;
+    for (EThread* t = _threadList.Head(); t != nullptr; t = _threadList.Next(t))
+      before.push_back(t);
+    EThread::ValidateAllStacks();
+    owned.ValidateStack();
+    lent.ValidateStack();
+    initial.ValidateStack();
+    std::vector<EThread*> after;
+    for (EThread* t = _threadList.Head(); t != nullptr; t = _threadList.Next(t)) after.push_back(t);
+
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(given[0], 0x00);
+    EXPECT_EQ(given[1], 0x5A);
+    EXPECT_TRUE(AllBytesAre(given + 2, sizeof(given) - 2, 0xDB));
+    EXPECT_TRUE(AllBytesAre(owned.GetStack(), owned.GetStackSize(), 0xDB));
+    struct Case {
+      const EThread* thread;
+      const void* stack;
+      bool owns;
+      bool filled;
+    };
+    const Case cases[] = {
+        {&owned, owned.GetStack(), true, true},
+        {&lent, given, false, true},
+        {&initial, nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+      EXPECT_EQ(c.thread->GetStack(), c.stack);
+      EXPECT_EQ(c.thread->OwnsStack(), c.owns);
+      EXPECT_EQ(c.thread->IsStackFilled(), c.filled);
+      EXPECT_TRUE(Listed(c.thread));
+    }
+    initial.Attach(nullptr);
+  });
+  EXPECT_EQ(status, 0);
+}
+
 }  // namespace
