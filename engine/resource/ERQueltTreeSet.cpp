@@ -63,7 +63,7 @@ void ERQueltTreeSet::Load(EFile* file, unsigned int length) {
   if (file == nullptr) return;
   const uint32_t start = file->Tell();
   EDataHeader header;
-  if (!header.Read(*file, kFileType, kVersion, kVersion)) return;
+  if (!header.Read(*file, kFileType, kVersion, kVersion, length)) return;
   SetResName(header.GetName());
   SetResSize(header.GetSize());
   const uint32_t size = header.GetSize();
