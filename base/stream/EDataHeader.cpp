@@ -15,7 +15,7 @@ void EDataHeader::Clear() {
 }
 
 bool EDataHeader::ReadOnce(EFile& file, uint32_t type, uint32_t minimumVersion,
-                           uint32_t maximumVersion) {
+                           uint32_t maximumVersion, uint32_t end, bool bounded) {
   unsigned char fixed[16];
   if (file.Read(fixed, sizeof fixed) != sizeof fixed) return false;
   m_version = LoadBE32(fixed);
@@ -25,8 +25,8 @@ bool EDataHeader::ReadOnce(EFile& file, uint32_t type, uint32_t minimumVersion,
   if (m_type != type || m_version < minimumVersion || m_version > maximumVersion) return false;
 
   const uint32_t at = file.Tell();
-  const uint32_t left = at < file.GetLength() ? file.GetLength() - at : 0;
-  // The name and the body-size word must fit in what is left of the file.
+  const uint32_t left = at < end ? end - at : 0;
+  // The name and the body-size word must fit in what is left of the resource.
   if (left < 4 || nameLength > left - 4) {
     OSReport("resource header: a name of %u bytes does not fit the %u bytes left\n", nameLength,
              left);
@@ -43,8 +43,9 @@ bool EDataHeader::ReadOnce(EFile& file, uint32_t type, uint32_t minimumVersion,
   unsigned char sizeWord[4];
   if (file.Read(sizeWord, 4) != 4) return false;
   m_size = LoadBE32(sizeWord);
+  if (bounded) return true;
   const uint32_t bodyAt = file.Tell();
-  const uint32_t bodyLeft = bodyAt < file.GetLength() ? file.GetLength() - bodyAt : 0;
+  const uint32_t bodyLeft = bodyAt < end ? end - bodyAt : 0;
   if (m_size > bodyLeft) {
     OSReport("resource header: a body of %u bytes does not fit the %u bytes left\n", m_size,
              bodyLeft);
@@ -53,13 +54,16 @@ bool EDataHeader::ReadOnce(EFile& file, uint32_t type, uint32_t minimumVersion,
   return true;
 }
 
-bool EDataHeader::Read(EFile& file, uint32_t type, uint32_t minimumVersion,
-                       uint32_t maximumVersion) {
+bool EDataHeader::Read(EFile& file, uint32_t type, uint32_t minimumVersion, uint32_t maximumVersion,
+                       uint32_t length) {
   const unsigned int start = file.Tell();
+  const uint64_t entryEnd = static_cast<uint64_t>(start) + length;
+  const uint32_t end = length == 0 || entryEnd > file.GetLength() ? file.GetLength()
+                                                                  : static_cast<uint32_t>(entryEnd);
   for (int attempt = 0; attempt < 2; ++attempt) {
     Clear();
     file.Seek(start, EFile::kSeekStart);
-    if (ReadOnce(file, type, minimumVersion, maximumVersion)) return true;
+    if (ReadOnce(file, type, minimumVersion, maximumVersion, end, length != 0)) return true;
   }
   Clear();
   file.Seek(start, EFile::kSeekStart);

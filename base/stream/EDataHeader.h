@@ -26,10 +26,13 @@ class EDataHeader {
 
   // Reads the header at the file's position and accepts it when its type is the wanted one and its
   // version lies in minimum .. maximum (a rejected header is read once more). Accepted: true, the
-  // file at the body. Rejected, or a header that does not fit the file (a name without its zero, a
-  // name or body longer than what is left): false, the header cleared and the file back where it
-  // was.
-  bool Read(EFile& file, uint32_t type, uint32_t minimumVersion, uint32_t maximumVersion);
+  // file at the body. Rejected, or a header that does not fit (a name without its zero, a name
+  // longer than what is left): false, the header cleared and the file back where it was.
+  // `length` is the resource's length in its archive: the name and the body-size word must lie
+  // inside it, whatever the bytes after it, and the body's size is left to the caller to hold
+  // against it. With a length of 0 (not known) the file's end bounds the name and the body.
+  bool Read(EFile& file, uint32_t type, uint32_t minimumVersion, uint32_t maximumVersion,
+            uint32_t length = 0);
 
   // The name, or null when the file gives none.
   const char* GetName() const { return m_name; }
@@ -39,7 +42,10 @@ class EDataHeader {
   uint32_t GetSize() const { return m_size; }
 
  private:
-  bool ReadOnce(EFile& file, uint32_t type, uint32_t minimumVersion, uint32_t maximumVersion);
+  // `end`: where the resource's bytes end; `bounded`: the end is an entry's, which the caller also
+  // holds the body against.
+  bool ReadOnce(EFile& file, uint32_t type, uint32_t minimumVersion, uint32_t maximumVersion,
+                uint32_t end, bool bounded);
 
   // Every member starts set: the constructor's Clear() frees m_name.
   char* m_name = nullptr;  // MainHeap

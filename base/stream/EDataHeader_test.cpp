@@ -127,4 +127,40 @@ TEST_F(DataHeaderTest, RejectedOrDamagedHeadersRestoreTheFile) {
   file->Destroy();
 }
 
+// With the resource's length given, the name and the size word must lie inside the resource, so the
+// bytes of whatever follows it in the archive never decide; the body is the caller's to bound.
+TEST_F(DataHeaderTest, TheResourceLengthBoundsTheName) {
+  const std::vector<uint8_t> body = {9, 9, 9, 9};
+  const std::vector<uint8_t> good = WriteResourceFile({57, FourCC("MODL"), 0, "chair", 0}, body);
+  const uint32_t headerBytes = 16 + 6 + 4;
+  std::vector<uint8_t> filler(good.begin(), good.begin() + 19);
+  filler.resize(good.size(), 0xFF);
+  const struct {
+    const char* what;
+    const std::vector<uint8_t>& bytes;
+    uint32_t length;
+    bool accepted;
+  } cases[] = {
+      {"ends in the name, the rest of the file follows", good, 19, false},
+      {"ends in the name, filler follows", filler, 19, false},
+      {"ends in the size word", good, headerBytes - 1, false},
+      {"ends at the body", good, headerBytes, true},
+      {"ends in the body", good, headerBytes + 2, true},
+      {"holds the body", good, static_cast<uint32_t>(good.size()), true},
+      {"claims more than the file", good, 1000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EFile* file = Open(c.bytes);
+    EDataHeader header;
+    EXPECT_EQ(header.Read(*file, FourCC("MODL"), 57, 57, c.length), c.accepted);
+    EXPECT_EQ(file->Tell(), c.accepted ? 3u + headerBytes : 3u);
+    if (c.accepted) {
+      EXPECT_STREQ(header.GetName(), "chair");
+      EXPECT_EQ(header.GetSize(), body.size());
+    }
+    file->Destroy();
+  }
+}
+
 }  // namespace

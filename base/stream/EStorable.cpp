@@ -54,7 +54,10 @@ class FileSource final : public EStructureReader::Source {
     const uint32_t at = m_file.Tell();
     return at < m_file.GetLength() ? m_file.GetLength() - at : 0;
   }
-  void ReadObject(EStorable* object) override { object->Load(m_file); }
+  bool ReadObject(EStorable* object) override {
+    object->Load(m_file);
+    return true;
+  }
 
  private:
   EFile& m_file;

@@ -342,7 +342,15 @@ class StreamSource final : public EStructureReader::Source {
   explicit StreamSource(EStream& stream) : m_stream(stream) {}
   bool ReadBytes(void* buffer, int n) override { return m_stream.Read(buffer, n) == n; }
   uint32_t Remaining() const override { return m_stream.GetRemaining(); }
-  void ReadObject(EStorable* object) override { object->Read(m_stream); }
+  // An object whose Read found its data short or refused it fails the structure.
+  bool ReadObject(EStorable* object) override {
+    const bool failedBefore = m_stream.ReadFailed();
+    m_stream.ClearReadFailed();
+    object->Read(m_stream);
+    const bool ok = !m_stream.ReadFailed();
+    if (failedBefore) m_stream.MarkReadFailed();
+    return ok;
+  }
 
  private:
   EStream& m_stream;

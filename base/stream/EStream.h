@@ -64,6 +64,8 @@ class EStream {
   // True once a typed read or a structure found the data short or corrupt.
   bool ReadFailed() const { return m_readFailed; }
   void ClearReadFailed() { m_readFailed = false; }
+  // For an object's Read that cannot take the data: the structure being read fails.
+  void MarkReadFailed() { m_readFailed = true; }
 
   EStream& operator<<(unsigned int value);
   EStream& operator<<(int value);

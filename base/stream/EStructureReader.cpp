@@ -82,7 +82,11 @@ EStorable* EStructureReader::Read(Source& source, uint32_t count, EStructureRead
   }
 
   for (uint32_t i = 0; i < count && !table.failed; ++i) {
-    source.ReadObject(table.objects[i]);
+    if (!source.ReadObject(table.objects[i])) {
+      OSReport("structure: object %u (%s) cannot be read\n", i, table.objects[i]->GetTypeName());
+      table.failed = true;
+      break;
+    }
     if (table.failed) {
       OSReport("structure: object %u refers outside the %u objects\n", i, count);
       break;

@@ -25,8 +25,8 @@ struct EStructureReader {
     virtual bool ReadBytes(void* buffer, int n) = 0;
     // Bytes left, or 0xFFFFFFFF when unknown.
     virtual uint32_t Remaining() const = 0;
-    // The object's own data (its Read or Load).
-    virtual void ReadObject(EStorable* object) = 0;
+    // The object's own data (its Read or Load); false when the object could not be read.
+    virtual bool ReadObject(EStorable* object) = 0;
 
    protected:
     ~Source() = default;

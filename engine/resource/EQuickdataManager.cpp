@@ -17,7 +17,7 @@ EResource* EQuickdataManager::AllocateAndLoadResource(EFile* file, unsigned int 
   resource->SetResId(id);
   if (file == nullptr) return resource;
   const unsigned int start = file->Tell();
-  resource->Load(file, GetCurrentLanguage());
+  resource->Load(file, GetCurrentLanguage(), length);
   file->Seek(start + length, EFile::kSeekStart);
   return resource;
 }
@@ -46,7 +46,7 @@ void EQuickdataManager::Reload(unsigned int id) {
         LookupId(id, position, length)) {
       EFile* archive = GetArchiveFile();
       if (archive != nullptr && archive->Seek(position, EFile::kSeekStart) == position) {
-        static_cast<ERQuickdata*>(resource)->Reload(archive);
+        static_cast<ERQuickdata*>(resource)->Reload(archive, length);
       }
     }
   }

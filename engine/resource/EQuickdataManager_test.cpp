@@ -211,4 +211,52 @@ TEST_F(QuickdataManagerTest, BuildingAResourceLeavesTheFileAtItsEnd) {
   resource->DelRef();
 }
 
+class QuickdataEntryBoundTest : public ::testing::Test {
+ protected:
+  void TearDown() override { _quickdataman.SetCurrentLanguage(0); }
+};
+
+// An image whose entry ends before its last bytes (the last language's fix-up list), with those
+// bytes as the start of the next entry of the archive: the entry's length bounds the load, so it
+// fails rather than reading on.
+TEST_F(QuickdataEntryBoundTest, AnImageLongerThanItsEntryDoesNotLoad) {
+  const std::vector<uint8_t> whole = Greetings(0x80500000).Build();
+  const struct {
+    const char* name;
+    const char* next;
+    size_t dropped;  // bytes of the image moved into the next entry
+  } cases[] = {{"DROP1", "TAIL1", 1}, {"DROP4", "TAIL4", 4}, {"DROP40", "TAIL40", 40}};
+  std::vector<DataResourceTestFiles::Resource> entries = {{"WHOLE", whole}};
+  for (const auto& c : cases) {
+    ASSERT_LT(c.dropped, whole.size());
+    const auto cut = whole.end() - static_cast<std::ptrdiff_t>(c.dropped);
+    entries.push_back({c.name, std::vector<uint8_t>(whole.begin(), cut)});
+    entries.push_back({c.next, std::vector<uint8_t>(cut, whole.end())});
+  }
+  DataResourceTestFiles files;
+  files.AddType("quickdatas", entries);
+  ASSERT_TRUE(files.WriteIndex());
+  EXPECT_EQ(RunWithLoader([&] {
+              restest::ManagerScope quickdatas(_quickdataman, "quickdatas");
+              _quickdataman.SetCurrentLanguage(2);
+              EResource* complete = _quickdataman.AddRef("WHOLE", nullptr, 0);
+              EXPECT_EQ(Text(complete, "Hello"), "Hallo");
+              for (const auto& c : cases) {
+                SCOPED_TRACE(c.name);
+                EResource* resource = _quickdataman.AddRef(c.name, nullptr, 0);
+                EXPECT_EQ(Text(resource, "Hello"), "?");
+                if (resource != nullptr) {
+                  EXPECT_EQ(static_cast<ERQuickdata*>(resource)->GetImage(), nullptr);
+                  _quickdataman.DelRef(resource, EResourceManager::kDelRefNormal);
+                }
+              }
+              // Bounded by its own entry, a whole image reloads.
+              _quickdataman.Reload(Id("WHOLE"));
+              EXPECT_EQ(Text(complete, "Hello"), "Hallo");
+              _quickdataman.DelRef(complete, EResourceManager::kDelRefNormal);
+              _quickdataman.Shutdown();
+            }),
+            0);
+}
+
 }  // namespace

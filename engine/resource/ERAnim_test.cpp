@@ -178,6 +178,26 @@ TEST_F(AnimTest, OtherFilesStayEmptyAndDamagedBodiesFail) {
   EXPECT_EQ(alive + 2, ERAnim::m_allocatedAnims);  // cut and whole
 }
 
+// A header whose name runs past the resource's bytes is not accepted, whatever the bytes after the
+// resource: the rest of a whole file (which would end the name and give a body size) or filler.
+TEST_F(AnimTest, ANameRunningPastTheResourceIsNotAcceptedWhateverFollows) {
+  const std::vector<uint8_t> good = WriteAnimationFile(SmallAnimation());
+  const uint32_t insideName = 16 + 2;  // the entry ends in the middle of "wave"
+  std::vector<uint8_t> filler(good.begin(), good.begin() + insideName);
+  filler.resize(good.size(), 0xFF);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {{"the next bytes complete the header", good}, {"the next bytes are filler", filler}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ERAnim anim;
+    EXPECT_TRUE(anim.Load(m_disc.Open(c.bytes), insideName));
+    EXPECT_EQ(0, anim.GetFrameCount());
+    EXPECT_EQ(0, anim.GetNodes().GetSize());
+  }
+}
+
 // An animation of keyed channels of every kind, loaded from its archive: each channel, decoded
 // where the node records say, gives the same value at every frame played forwards, backwards and
 // after Reset.

@@ -22,7 +22,7 @@ bool ERBinary::Load(EFile* file, unsigned int length) {
   if (file == nullptr) return false;
   const uint32_t start = file->Tell();
   EDataHeader header;
-  if (!header.Read(*file, kFileType, kVersion, kVersion)) return false;
+  if (!header.Read(*file, kFileType, kVersion, kVersion, length)) return false;
   SetResName(header.GetName());
   SetResSize(header.GetSize());
   const uint32_t size = header.GetSize();

@@ -45,7 +45,7 @@ bool ERCharacter::Load(EFile& file, unsigned int length) {
   EDataHeader header;
   const uint32_t start = file.Tell();
   bool ok;
-  if (header.Read(file, kFileType, kVersion, kVersion)) {
+  if (header.Read(file, kFileType, kVersion, kVersion, length)) {
     SetResName(header.GetName());
     ResourceBodyReader in(file, header.GetSize());
     ok = ResourceBodyReader::FitsEntry(file.Tell() - start, header.GetSize(), length) &&

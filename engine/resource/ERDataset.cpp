@@ -28,7 +28,7 @@ void ERDataset::Load(EFile* file, unsigned int length, ERDatasetFilter filter, v
   if (file == nullptr) return;
   const uint32_t start = file->Tell();
   EDataHeader header;
-  if (!header.Read(*file, kFileType, kVersion, kVersion)) return;
+  if (!header.Read(*file, kFileType, kVersion, kVersion, length)) return;
   // A body longer than the resource would take the next resource's bytes for entries.
   if (!FitsResource(file->Tell() - start, header.GetSize(), length)) return;
   SetResName(header.GetName());
@@ -36,7 +36,7 @@ void ERDataset::Load(EFile* file, unsigned int length, ERDatasetFilter filter, v
   _datasetman.SetLoadProgress(0.0f);
   Deallocate();
 
-  // The body's end bounds every entry (the header has checked that the body fits the file).
+  // The body's end bounds every entry (the body fits the resource, as checked above).
   const uint64_t end = static_cast<uint64_t>(file->Tell()) + header.GetSize();
   unsigned char block[kUnusedBlockSize];
   unsigned int count = 0;

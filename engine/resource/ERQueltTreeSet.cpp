@@ -6,6 +6,7 @@
 #include "base/StdC.h"
 #include "base/file/EFile.h"
 #include "base/stream/EDataHeader.h"
+#include "base/stream/EStream.h"
 #include "engine/resource/EQueltTreeSetMan.h"
 #include "engine/resource/ResourceBounds.h"
 #include "platform/libc/libc.h"
@@ -26,7 +27,11 @@ void ERQueltTreeSet::Deallocate() {
   m_count = 0;
 }
 
-void ERQueltTreeSet::Read(EStream& stream) { OSPanic("e_rquelttreeset", 71, "QV_DEBUG_BREAK"); }
+void ERQueltTreeSet::Read(EStream& stream) {
+  // Sets come only from their archive entries; a stream that names one is refused, not obeyed.
+  OSReport("behaviour trees: a set cannot be read from a stream\n");
+  stream.MarkReadFailed();
+}
 
 void ERQueltTreeSet::Write(EStream& stream) { OSPanic("e_rquelttreeset", 63, "QV_DEBUG_BREAK"); }
 
@@ -58,7 +63,7 @@ void ERQueltTreeSet::Load(EFile* file, unsigned int length) {
   if (file == nullptr) return;
   const uint32_t start = file->Tell();
   EDataHeader header;
-  if (!header.Read(*file, kFileType, kVersion, kVersion)) return;
+  if (!header.Read(*file, kFileType, kVersion, kVersion, length)) return;
   SetResName(header.GetName());
   SetResSize(header.GetSize());
   const uint32_t size = header.GetSize();

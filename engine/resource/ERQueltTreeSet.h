@@ -44,8 +44,9 @@ class ERQueltTreeSet : public EResource {
   // set empty. The chunk walk ends at a chunk whose size is below a chunk header's or runs past the
   // body.
   void Load(EFile* file, unsigned int length);
-  // Not supported: halts.
+  // Not supported: the stream is marked failed, so a structure naming a set fails to read.
   void Read(EStream& stream) override;
+  // Not supported: halts.
   void Write(EStream& stream) override;
 
   // The data of the tree, or null.

@@ -201,16 +201,53 @@ TEST(TreeSetOrderTest, CompareIsSignedOnTheFirstWord) {
   EXPECT_EQ(ERQueltTreeSet::IffMapCompare(&entries[1], &entries[1]), 0);
 }
 
-TEST(TreeSetDeathTest, StreamsAreNotSupported) {
+// A structure of `objects` (type keys, one group each) whose root is the first object.
+std::vector<uint8_t> Structure(const std::vector<uint32_t>& keys) {
+  std::vector<uint8_t> bytes;
+  auto word = [&](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<uint8_t>(v >> shift));
+  };
+  word(static_cast<uint32_t>(keys.size()));
+  for (uint32_t key : keys) {
+    word(key);
+    bytes.push_back(0);  // version
+    bytes.push_back(8);
+    word(1);
+  }
+  for (size_t i = 0; i < keys.size(); ++i) bytes.push_back(0xB7);
+  word(0);
+  return bytes;
+}
+
+TEST(TreeSetStreamTest, StructuresNamingASetFailAndFreeWhatWasBuilt) {
+  const uint32_t set = gpTypeInfo_ERQueltTreeSet->GetKey();
+  const uint32_t plain = EStorable::m_typeInfo.GetKey();
+  const struct {
+    const char* what;
+    std::vector<uint32_t> keys;
+    bool reads;
+  } cases[] = {
+      {"a plain storable", {plain}, true},
+      {"a set alone", {set}, false},
+      {"a set after a storable", {plain, set}, false},
+      {"a set before a storable", {set, plain}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> bytes = Structure(c.keys);
+    EMemoryReadStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    EStorable* root = nullptr;
+    stream >> root;
+    // The objects made before the failure are deleted; the leak checker sees any that are not.
+    EXPECT_EQ(root != nullptr, c.reads);
+    EXPECT_EQ(stream.ReadFailed(), !c.reads);
+    EStorable::SafeDelete(root);
+  }
+}
+
+TEST(TreeSetDeathTest, WritingToAStreamIsNotSupported) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const unsigned char bytes[4] = {};
-  EXPECT_DEATH(
-      {
-        ERQueltTreeSet set;
-        EMemoryReadStream stream(bytes, sizeof bytes);
-        set.Read(stream);
-      },
-      "e_rquelttreeset.*71.*QV_DEBUG_BREAK");
+  unsigned char bytes[4] = {};
   EXPECT_DEATH(
       {
         ERQueltTreeSet set;

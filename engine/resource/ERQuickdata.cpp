@@ -62,10 +62,25 @@ bool ReadDirectory(EFile* file, EXPORT_DIRECTORY& dir) {
   return true;
 }
 
-// True when `length` bytes at `offset` from the resource start `start` lie inside the file.
-bool FitsFile(const EFile* file, uint32_t start, uint32_t offset, uint32_t length) {
-  return static_cast<uint64_t>(start) + offset + length <= file->GetLength();
-}
+// Where a resource's bytes end: `length` bytes after its start `start`, or the file's end when the
+// length is not known (0) or reaches past it.
+class ResourceSpan {
+ public:
+  ResourceSpan(const EFile* file, uint32_t start, uint32_t length) : m_start(start) {
+    const uint64_t fileEnd = file->GetLength();
+    const uint64_t end = static_cast<uint64_t>(start) + length;
+    m_end = length == 0 || end > fileEnd ? fileEnd : end;
+  }
+  // `size` bytes at `offset` from the resource's start lie inside it.
+  bool Holds(uint32_t offset, uint32_t size) const {
+    return static_cast<uint64_t>(m_start) + offset + size <= m_end;
+  }
+  uint32_t Start() const { return m_start; }
+
+ private:
+  uint32_t m_start;
+  uint64_t m_end;
+};
 
 bool SeekExactly(EFile* file, uint64_t position) {
   if (position > UINT32_MAX) return false;
@@ -76,9 +91,14 @@ bool SeekExactly(EFile* file, uint64_t position) {
 // Applies one fix-up list to the relocator's current region. Every entry is checked; a short list
 // (the file ends inside it, or a run lacks its start entry) fails too, since the words it leaves
 // unrelocated would not be pointers.
-bool applyFixups(ImageRelocator& relocator, EFile* file, uint32_t start,
+bool applyFixups(ImageRelocator& relocator, EFile* file, const ResourceSpan& span,
                  const EXPORT_DIRECTORY& dir) {
-  if (!SeekExactly(file, static_cast<uint64_t>(start) + dir.fixupOffset)) {
+  if (!span.Holds(dir.fixupOffset, dir.fixupSize)) {
+    OSReport("quickdata: a fix-up list of %u bytes at %u does not fit the resource\n",
+             dir.fixupSize, dir.fixupOffset);
+    return false;
+  }
+  if (!SeekExactly(file, static_cast<uint64_t>(span.Start()) + dir.fixupOffset)) {
     OSReport("quickdata: cannot seek to a fix-up list at %u\n", dir.fixupOffset);
     return false;
   }
@@ -200,10 +220,10 @@ void ERQuickdata::reset() {
   m_imageSize = 0;
 }
 
-bool ERQuickdata::Load(EFile* file, int language) {
+bool ERQuickdata::Load(EFile* file, int language, unsigned int length) {
   reset();
   unsigned int size = 0;
-  void* image = ReloadXImage(file, nullptr, size, language);
+  void* image = ReloadXImage(file, length, nullptr, size, language);
   if (image == nullptr) return false;
   m_image = image;
   m_imageSize = size;
@@ -211,11 +231,11 @@ bool ERQuickdata::Load(EFile* file, int language) {
   return true;
 }
 
-bool ERQuickdata::Reload(EFile* file) {
+bool ERQuickdata::Reload(EFile* file, unsigned int length) {
   unsigned int size = m_imageSize;
   void* buffer = m_image;
   const bool sizeKnown = buffer != nullptr && size != 0;
-  void* image = ReloadXImage(file, buffer, size, _quickdataman.GetCurrentLanguage());
+  void* image = ReloadXImage(file, length, buffer, size, _quickdataman.GetCurrentLanguage());
   if (image != nullptr) {
     m_image = image;
     m_imageSize = size;
@@ -229,9 +249,11 @@ bool ERQuickdata::Reload(EFile* file) {
   return false;
 }
 
-void* ERQuickdata::ReloadXImage(EFile* file, void* buffer, unsigned int& size, int language) {
+void* ERQuickdata::ReloadXImage(EFile* file, uint32_t length, void* buffer, unsigned int& size,
+                                int language) {
   if (file == nullptr) return nullptr;
   const uint32_t start = file->Tell();
+  const ResourceSpan span(file, start, length);
 
   EXPORT_DIRECTORY main;
   if (!ReadDirectory(file, main)) return nullptr;
@@ -247,9 +269,8 @@ void* ERQuickdata::ReloadXImage(EFile* file, void* buffer, unsigned int& size, i
   } else if (static_cast<uint32_t>(language) >= languages) {
     language = languages == 0 ? -1 : 0;
   }
-  if (main.dataSize < sizeof(ERQImageHeader) ||
-      !FitsFile(file, start, main.dataOffset, main.dataSize)) {
-    OSReport("quickdata: an image of %u bytes at %u does not fit the file\n", main.dataSize,
+  if (main.dataSize < sizeof(ERQImageHeader) || !span.Holds(main.dataOffset, main.dataSize)) {
+    OSReport("quickdata: an image of %u bytes at %u does not fit the resource\n", main.dataSize,
              main.dataOffset);
     return nullptr;
   }
@@ -261,8 +282,8 @@ void* ERQuickdata::ReloadXImage(EFile* file, void* buffer, unsigned int& size, i
     for (uint32_t i = 0; i < languages; ++i) {
       EXPORT_DIRECTORY dir;
       if (!ReadDirectory(file, dir)) return nullptr;
-      if (!FitsFile(file, start, dir.dataOffset, dir.dataSize)) {
-        OSReport("quickdata: language block %u does not fit the file\n", i);
+      if (!span.Holds(dir.dataOffset, dir.dataSize)) {
+        OSReport("quickdata: language block %u does not fit the resource\n", i);
         return nullptr;
       }
       if (i == static_cast<uint32_t>(language)) chosen = dir;
@@ -298,14 +319,14 @@ void* ERQuickdata::ReloadXImage(EFile* file, void* buffer, unsigned int& size, i
   // one.
   ImageRelocator relocator(block, size, main.buildAddress);
   relocator.SetRegion(0, main.dataSize);
-  if (!applyFixups(relocator, file, start, main)) return fail();
+  if (!applyFixups(relocator, file, span, main)) return fail();
 
   if (language >= 0) {
     const uint32_t blockStart = size - largest;
     if (!SeekExactly(file, static_cast<uint64_t>(start) + chosen.dataOffset)) return fail();
     if (file->Read(block + blockStart, chosen.dataSize) != chosen.dataSize) return fail();
     relocator.SetRegion(blockStart, chosen.dataSize);
-    if (!applyFixups(relocator, file, start, chosen)) return fail();
+    if (!applyFixups(relocator, file, span, chosen)) return fail();
   }
 
   if (!ValidateImage(block, size, main.dataSize)) return fail();

@@ -70,11 +70,14 @@ class ERQuickdata : public EResource {
 
   // Frees any image, then reads the image at the file's position with the language's block. Sets
   // the resource size to the loaded block's size. False (and no image) when the resource cannot be
-  // read.
-  bool Load(EFile* file, int language);
-  // Re-reads the image in place with the quick-data manager's language: only an image of the same
-  // total size is taken (otherwise nothing changes); a failed read or relocation frees the image.
-  bool Reload(EFile* file);
+  // read. Every block and fix-up list must lie inside the resource's `length` bytes (0: the length
+  // is not known and the file's end bounds them), so an image that claims more never reads the
+  // next resource of the archive.
+  bool Load(EFile* file, int language, unsigned int length = 0);
+  // Re-reads the image in place with the quick-data manager's language, bounded as Load is: only an
+  // image of the same total size is taken (otherwise nothing changes); a failed read or relocation
+  // frees the image.
+  bool Reload(EFile* file, unsigned int length = 0);
   // Frees the image.
   void reset();
 
@@ -142,7 +145,7 @@ class ERQuickdata : public EResource {
 
  private:
   // Reads the image into `buffer` (a new block when null or `size` is 0). The image, or null.
-  void* ReloadXImage(EFile* file, void* buffer, unsigned int& size, int language);
+  void* ReloadXImage(EFile* file, uint32_t length, void* buffer, unsigned int& size, int language);
   // Checks the table directory of a relocated image: every name, row array and row-name array lies
   // inside the block. False for an image that cannot be searched safely.
   static bool ValidateImage(const unsigned char* block, uint32_t blockSize, uint32_t imageSize);

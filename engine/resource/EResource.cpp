@@ -74,7 +74,7 @@ EResource::FileHeader EResource::ReadFileHeader(EFile& file, EDataHeader& header
                                                 uint32_t minimumVersion, uint32_t maximumVersion,
                                                 uint32_t length) {
   const uint32_t start = file.Tell();
-  if (!header.Read(file, type, minimumVersion, maximumVersion)) return FileHeader::kNone;
+  if (!header.Read(file, type, minimumVersion, maximumVersion, length)) return FileHeader::kNone;
   SetResName(header.GetName());
   SetResSize(header.GetSize());
   if (!ResourceBodyReader::FitsEntry(file.Tell() - start, header.GetSize(), length)) {

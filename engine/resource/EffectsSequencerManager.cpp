@@ -8,6 +8,6 @@ EResource* EffectsSequencerManager::AllocateAndLoadResource(EFile* file, unsigne
                                                             unsigned int id) {
   auto* resource = new REffectsSequencer();
   resource->SetResId(id);
-  resource->Load(file);
+  resource->Load(file, length);
   return resource;
 }

@@ -8,11 +8,11 @@
 ERESOURCE_DEFINE_TYPE(REffectsSequencer, EResource)
 ETypeInfo* gpTypeInfo_REffectsSequencer = REffectsSequencer::RegisterType(1);
 
-void REffectsSequencer::Load(EFile* file) {
+void REffectsSequencer::Load(EFile* file, unsigned int length) {
   Deallocate();
   if (file == nullptr) return;
   EDataHeader header;
-  if (!header.Read(*file, kFileType, kVersion, kVersion)) return;
+  if (!header.Read(*file, kFileType, kVersion, kVersion, length)) return;
   SetResName(header.GetName());
   SetResSize(header.GetSize());
 }

@@ -17,9 +17,9 @@ class REffectsSequencer : public EResource {
   ~REffectsSequencer() override = default;
   ERESOURCE_DECLARE_TYPE(REffectsSequencer)
 
-  // Releases its sub-resources (it has none), then reads the header (name and size); the body is
-  // not read.
-  void Load(EFile* file);
+  // Releases its sub-resources (it has none), then reads the header (name and size), bounded by
+  // the resource's `length` bytes (0: not known); the body is not read.
+  void Load(EFile* file, unsigned int length = 0);
   void Load(EFile& file) override { Load(&file); }
   void Refresh(EFile* file) override;
   void Deallocate() { DelRefSubResources(); }
