@@ -72,9 +72,6 @@ function(tuks_folder_tests name library)
     # Test code is compiled without optimisation: the code under test keeps its own flags, and
     # optimising GoogleTest's assertion macros costs three times the compile time for nothing.
     target_compile_options(${name}_test PRIVATE -O0)
-    if(TUKS_UNITY_TESTS)
-      set_target_properties(${name}_test PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TUKS_UNITY_TESTS})
-    endif()
     tuks_add_gtests(${name}_test)
   endif()
 endfunction()
