@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/ByteOrder.h"
+
 class ByteWriter {
  public:
   ByteWriter& U8(uint8_t v) {
@@ -48,6 +50,5 @@ class ByteWriter {
 
 // The big-endian word at a byte offset of what a writer made (tests read their files back with it).
 inline uint32_t BE32At(const std::vector<uint8_t>& bytes, size_t at) {
-  return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
-         uint32_t(bytes[at + 3]);
+  return LoadBE32(&bytes[at]);
 }
