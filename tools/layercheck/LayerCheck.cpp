@@ -34,8 +34,7 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The library a header or source belongs to: its folder's, or an enclosing folder's (tools/x/main/
-// belongs to no library, but a header in a sub-folder without its own library is its parent's).
+// The library a header or source belongs to: its own folder's, or none (tools/x/main/, program/).
 std::string LibraryOf(const ModuleGraph& graph, const std::string& path) {
   const auto found = graph.libraryOfFolder.find(FolderOf(path));
   return found == graph.libraryOfFolder.end() ? std::string() : found->second;
@@ -84,6 +83,16 @@ int LayerOf(const std::string& path) {
     if (StartsWith(path, entry.prefix)) return entry.layer;
   }
   return -1;
+}
+
+std::vector<std::string> LayerFolders() {
+  std::vector<std::string> folders;
+  for (const LayerPrefix& entry : kLayerPrefixes) {
+    const std::string top =
+        std::string(entry.prefix).substr(0, std::string(entry.prefix).find('/'));
+    if (std::find(folders.begin(), folders.end(), top) == folders.end()) folders.push_back(top);
+  }
+  return folders;
 }
 
 const char* LayerName(int layer) {

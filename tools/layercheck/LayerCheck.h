@@ -15,6 +15,8 @@ namespace layercheck {
 
 // The layer of a path relative to the repository root, or -1 for a path outside the layers.
 int LayerOf(const std::string& path);
+// The top-level folders that hold the layers, in order ("platform", "base", ...).
+std::vector<std::string> LayerFolders();
 // The layer's name, for messages.
 const char* LayerName(int layer);
 // Whether the path is test code.

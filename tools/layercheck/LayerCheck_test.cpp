@@ -51,6 +51,9 @@ TEST(LayerCheckTest, LayersFollowThePathPrefix) {
       {"EventThread.h", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(c.layer, LayerOf(c.path)) << c.path;
+  EXPECT_EQ((std::vector<std::string>{"platform", "base", "engine", "ui", "game", "tools", "tests",
+                                      "bench", "fuzz", "program"}),
+            LayerFolders());
   EXPECT_TRUE(IsTestFile("engine/core/EApp_test.cpp"));
   EXPECT_TRUE(IsTestFile("engine/resource/ResourceTestSupport.h"));
   EXPECT_FALSE(IsTestFile("engine/core/EApp.cpp"));

@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<layercheck::SourceFile> files;
-  for (const char* top :
-       {"platform", "base", "engine", "game", "ui", "tools", "tests", "bench", "fuzz", "program"}) {
+  for (const std::string& top : layercheck::LayerFolders()) {
     if (!fs::is_directory(root / top)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
       if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
