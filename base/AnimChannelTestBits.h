@@ -43,6 +43,13 @@ class BitWriter {
   int m_size = 0;
 };
 
+// The bits of a float, as the channel data stores them.
+inline uint32_t FloatBits(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  return bits;
+}
+
 // Keyed channel fields common to every encoding.
 struct KeyFields {
   uint32_t t;    // frames from the previous key minus 1

@@ -1,4 +1,5 @@
 #include "base/EBoundTreeNode.h"
+#include "base/stream/StreamTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,6 @@
 #include "tools/resindex/ByteWriter.h"
 
 namespace {
-
-std::vector<uint8_t> Bytes(const EMemoryWriteStream& out) {
-  std::vector<uint8_t> bytes;
-  for (uint32_t i = 0; i < out.GetPos(); ++i) bytes.push_back(out[i]);
-  return bytes;
-}
 
 // A root node with a node on its left and a leaf object on its right survives a stream round trip,
 // parent links included.
@@ -29,7 +24,7 @@ TEST(EBoundTreeNodeTest, TreeRoundTripsThroughAStream) {
 
   EMemoryWriteStream out;
   out << &root;
-  std::vector<uint8_t> bytes = Bytes(out);
+  std::vector<uint8_t> bytes = WrittenBytes(out);
   EMemoryReadStream in(bytes.data(), static_cast<uint32_t>(bytes.size()));
   EBoundTreeNode* copy = nullptr;
   in >> copy;

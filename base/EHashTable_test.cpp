@@ -102,19 +102,19 @@ TEST(EHashTable, ResizingKeepsDuplicateOrderWithinBuckets) {
   EXPECT_NE(nullptr, t.Find(7));
 }
 
-struct Thing {
+struct HashedThing {
   int id;
 };
 
 TEST(EHashTable, TypedFace) {
-  Thing a{1}, b{2};
-  THashTable<unsigned int, Thing*> t;
+  HashedThing a{1}, b{2};
+  THashTable<unsigned int, HashedThing*> t;
   t.Insert(10, &a, false);
   t.Insert(247, &b, false);
-  Thing* found = nullptr;
+  HashedThing* found = nullptr;
   ASSERT_NE(nullptr, t.Find(247, &found));
   EXPECT_EQ(&b, found);
-  EXPECT_EQ(&a, (THashTable<unsigned int, Thing*>::GetValue(t.Head())));
+  EXPECT_EQ(&a, (THashTable<unsigned int, HashedThing*>::GetValue(t.Head())));
   t.Remove(t.Find(10));
   EXPECT_EQ(1, t.GetSize());
   EXPECT_EQ(nullptr, t.Find(10, &found));

@@ -168,20 +168,20 @@ TEST(ERedBlackTree, CopyingAndMerging) {
   EXPECT_TRUE(c.IsEmpty());
 }
 
-struct Thing {
+struct TreeThing {
   int id;
 };
 
 TEST(ERedBlackTree, TypedFace) {
-  Thing a{1}, b{2};
-  TRedBlackTree<unsigned int, Thing*> t;
+  TreeThing a{1}, b{2};
+  TRedBlackTree<unsigned int, TreeThing*> t;
   t.Insert(20, &b, false);
   t.Insert(10, &a, false);
-  Thing* found = nullptr;
+  TreeThing* found = nullptr;
   ASSERT_NE(nullptr, t.Find(20, &found));
   EXPECT_EQ(&b, found);
-  EXPECT_EQ(&a, (TRedBlackTree<unsigned int, Thing*>::GetValue(t.Head())));
-  EXPECT_EQ(10u, (TRedBlackTree<unsigned int, Thing*>::GetKey(t.Head())));
+  EXPECT_EQ(&a, (TRedBlackTree<unsigned int, TreeThing*>::GetValue(t.Head())));
+  EXPECT_EQ(10u, (TRedBlackTree<unsigned int, TreeThing*>::GetKey(t.Head())));
   t.SetValue(10, &b);
   t.Find(10, &found);
   EXPECT_EQ(&b, found);

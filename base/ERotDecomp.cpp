@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kHeaderBits = 35;
+constexpr int kRotHeaderBits = 35;
 
 alignas(16) unsigned char s_rotDecompPoolBuffer[ERotDecomp::kPoolBlocks * sizeof(ERotDecomp)];
 
@@ -41,7 +41,7 @@ void ERotDecomp::Init(EBitArray* bits, int position) {
   m_bits = nullptr;
   m_keyCount = 0;
   m_totalFrames = 0;
-  if (bits == nullptr || position < 0 || !AnimChannel::RecordsFit(bits, position, 1, kHeaderBits))
+  if (bits == nullptr || position < 0 || !AnimChannel::RecordsFit(bits, position, 1, kRotHeaderBits))
     return;
   const int n = int(bits->Get(position, 20));
   const int wt = int(bits->Get(position + 20, 5));
@@ -49,7 +49,7 @@ void ERotDecomp::Init(EBitArray* bits, int position) {
   int wc = int(bits->Get(position + 30, 5));
   if (wc == 0) wc = 32;
   const int r = wt + ws + 3 * wc + 2;
-  const int first = position + kHeaderBits;
+  const int first = position + kRotHeaderBits;
   if (n < 1 || !AnimChannel::RecordsFit(bits, first, n, r)) return;
 
   m_firstRecord = first;

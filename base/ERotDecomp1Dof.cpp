@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kHeaderBits = 195;
+constexpr int kOneDofHeaderBits = 195;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ void ERotDecomp1Dof::Init(EBitArray* bits, int position) {
   m_bits = nullptr;
   m_keyCount = 0;
   m_totalFrames = 0;
-  if (bits == nullptr || position < 0 || !AnimChannel::RecordsFit(bits, position, 1, kHeaderBits))
+  if (bits == nullptr || position < 0 || !AnimChannel::RecordsFit(bits, position, 1, kOneDofHeaderBits))
     return;
   m_axis.Set(bits->GetFloat(position), bits->GetFloat(position + 32),
              bits->GetFloat(position + 64));
@@ -38,7 +38,7 @@ void ERotDecomp1Dof::Init(EBitArray* bits, int position) {
   const float range = bits->GetFloat(position + 131);
   const float minimum = bits->GetFloat(position + 163);
   const int r = wt + ws + wv;
-  const int first = position + kHeaderBits;
+  const int first = position + kOneDofHeaderBits;
   if (n < 1 || !AnimChannel::RecordsFit(bits, first, n, r)) return;
 
   m_firstRecord = first;

@@ -30,12 +30,6 @@ void WriteOneAxis(BitWriter& w, const EVec3& axis, const std::vector<AngleKey>& 
   for (const AngleKey& k : keys) w.Put(k.t, wt).PutSigned(k.bias, ws).Put(k.v, wvBits);
 }
 
-uint32_t Bits(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, 4);
-  return b;
-}
-
 // The angle of a rotation about +Z, in (-pi, pi].
 float AngleAboutZ(const EQuat& q) { return 2.0f * std::atan2(q.z, q.w); }
 
@@ -50,7 +44,7 @@ TEST(ERotDecomp1DofTest, AnglesScaleIntoTheRangeOrAreRawFloats) {
       {8, 2.0f, -1.0f, 255, 1.0f},
       {10, 3.0f, 0.5f, 341, 0.5f + 341.0f * 3.0f / 1023.0f},
       // Width 32: the stored float is the angle; range and minimum are ignored.
-      {0, 100.0f, 100.0f, Bits(-2.25f), -2.25f},
+      {0, 100.0f, 100.0f, animbits::FloatBits(-2.25f), -2.25f},
   };
   for (const auto& c : cases) {
     BitWriter w;
@@ -76,8 +70,9 @@ TEST(ERotDecomp1DofTest, AnglesScaleIntoTheRangeOrAreRawFloats) {
 
 TEST(ERotDecomp1DofTest, KeysAcrossPlusMinusPiTurnTheShortWay) {
   BitWriter w;
-  WriteOneAxis(w, EVec3(0.0f, 0.0f, 1.0f), {{0, 0, Bits(3.1f)}, {9, 0, Bits(-3.1f)}}, 4, 0, 0, 0.0f,
-               0.0f);
+  WriteOneAxis(w, EVec3(0.0f, 0.0f, 1.0f),
+               {{0, 0, animbits::FloatBits(3.1f)}, {9, 0, animbits::FloatBits(-3.1f)}}, 4, 0, 0,
+               0.0f, 0.0f);
   EBitArray bits;
   w.Load(bits);
   ERotDecomp1Dof d;
@@ -168,7 +163,8 @@ TEST_F(OneAxisChannelTest, KeysAreHitAndTheOutsideIsTheIdentity) {
 
 TEST(ERotDecomp1DofTest, SingleKeyAndDamagedChannels) {
   BitWriter w;
-  WriteOneAxis(w, EVec3(1.0f, 0.0f, 0.0f), {{0, 0, Bits(0.5f)}}, 2, 2, 0, 0.0f, 0.0f);
+  WriteOneAxis(w, EVec3(1.0f, 0.0f, 0.0f), {{0, 0, animbits::FloatBits(0.5f)}}, 2, 2, 0, 0.0f,
+               0.0f);
   EBitArray bits;
   w.Load(bits);
   ERotDecomp1Dof d;

@@ -30,12 +30,6 @@ void WriteRot(BitWriter& w, const std::vector<RotKey>& keys, int wt, int ws, int
   }
 }
 
-uint32_t Bits(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, 4);
-  return b;
-}
-
 // A unit rotation quantised to 15-bit components (w rebuilt by the decoder, its sign stored).
 RotKey Quantised(uint32_t t, int32_t bias, bool smooth, const EVec3& axis, float angle) {
   EQuat q(axis, angle);
@@ -132,8 +126,14 @@ TEST(ERotDecompTest, WIsRebuiltFromTheUnitLength) {
       {{0, 0, false, 127, 0, 0, true}, 8, {1.0f, 0.0f, 0.0f, 0.0f}},
       {{0, 0, false, 127, 127, 0, true}, 8, {1.0f, 1.0f, 0.0f, 0.0f}},
       // Width 32: the components are the stored floats as they are.
-      {{0, 0, false, Bits(0.6f), Bits(0.0f), Bits(0.0f), false}, 0, {0.6f, 0.0f, 0.0f, 0.8f}},
-      {{0, 0, false, Bits(0.0f), Bits(-0.8f), Bits(0.0f), true}, 0, {0.0f, -0.8f, 0.0f, -0.6f}},
+      {{0, 0, false, animbits::FloatBits(0.6f), animbits::FloatBits(0.0f),
+        animbits::FloatBits(0.0f), false},
+       0,
+       {0.6f, 0.0f, 0.0f, 0.8f}},
+      {{0, 0, false, animbits::FloatBits(0.0f), animbits::FloatBits(-0.8f),
+        animbits::FloatBits(0.0f), true},
+       0,
+       {0.0f, -0.8f, 0.0f, -0.6f}},
   };
   for (const auto& c : cases) {
     BitWriter w;

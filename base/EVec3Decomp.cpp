@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kHeaderBits = 227;
+constexpr int kVec3HeaderBits = 227;
 
 }  // namespace
 
@@ -20,7 +20,7 @@ void EVec3Decomp::Init(EBitArray* bits, int position) {
   m_bits = nullptr;
   m_keyCount = 0;
   m_totalFrames = 0;
-  if (bits == nullptr || position < 0 || !AnimChannel::RecordsFit(bits, position, 1, kHeaderBits))
+  if (bits == nullptr || position < 0 || !AnimChannel::RecordsFit(bits, position, 1, kVec3HeaderBits))
     return;
   const int n = int(bits->Get(position, 20));
   const int wt = int(bits->Get(position + 20, 5));
@@ -28,7 +28,7 @@ void EVec3Decomp::Init(EBitArray* bits, int position) {
   int wc = int(bits->Get(position + 30, 5));
   if (wc == 0) wc = 32;
   const int r = wt + ws + 1 + 3 * wc;
-  const int first = position + kHeaderBits;
+  const int first = position + kVec3HeaderBits;
   if (n < 1 || !AnimChannel::RecordsFit(bits, first, n, r)) return;
 
   const float unit = wc < 32 ? EBitArray::UnsignedBitsToFloatScaler(wc) : 1.0f;

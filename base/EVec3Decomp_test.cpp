@@ -33,12 +33,6 @@ void WriteVec(BitWriter& w, const std::vector<VecKey>& keys, int wt, int ws, int
   }
 }
 
-uint32_t Bits(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, 4);
-  return b;
-}
-
 void ExpectVecNear(const EVec3& a, const EVec3& b, float tol, const char* what) {
   EXPECT_NEAR(a.x, b.x, tol) << what;
   EXPECT_NEAR(a.y, b.y, tol) << what;
@@ -55,7 +49,10 @@ TEST(EVec3DecompTest, ComponentsScaleIntoTheirRanges) {
       {6, {0, 0, false, 0, 63, 21}, {-1.0f, 10.0f, 3.0f - 4.0f * 21.0f / 63.0f}},
       {16, {0, 0, true, 65535, 0, 32768}, {1.0f, 0.0f, 3.0f - 4.0f * 32768.0f / 65535.0f}},
       // Width 32: the stored float is still multiplied by the range and offset by the minimum.
-      {0, {0, 0, false, Bits(0.5f), Bits(-1.0f), Bits(2.0f)}, {0.0f, -10.0f, -5.0f}},
+      {0,
+       {0, 0, false, animbits::FloatBits(0.5f), animbits::FloatBits(-1.0f),
+        animbits::FloatBits(2.0f)},
+       {0.0f, -10.0f, -5.0f}},
   };
   for (const auto& c : cases) {
     BitWriter w;

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kHeaderBits = 99;
+constexpr int kScalarHeaderBits = 99;
 // The share of a segment that a step must jump over for its tangents to be skipped.
 constexpr float kSkipShare = 0.3333333432674408f;
 
@@ -23,7 +23,7 @@ void ScalarDecomp::Init(EBitArray* bits, int position) {
   m_keyCount = 0;
   m_totalFrames = 0;
   m_tangentsSkipped = false;
-  if (bits == nullptr || position < 0 || !AnimChannel::RecordsFit(bits, position, 1, kHeaderBits))
+  if (bits == nullptr || position < 0 || !AnimChannel::RecordsFit(bits, position, 1, kScalarHeaderBits))
     return;
   const int n = int(bits->Get(position, 20));
   const int wt = int(bits->Get(position + 20, 5));
@@ -32,7 +32,7 @@ void ScalarDecomp::Init(EBitArray* bits, int position) {
   if (wv == 0) wv = 32;
   const float range = bits->GetFloat(position + 35);
   const int r = wt + ws + wv;
-  const int first = position + kHeaderBits;
+  const int first = position + kScalarHeaderBits;
   if (n < 1 || n > kMaxCount || !AnimChannel::RecordsFit(bits, first, n, r)) return;
 
   int64_t frames = 0;

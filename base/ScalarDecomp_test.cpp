@@ -29,12 +29,6 @@ void WriteScalar(BitWriter& w, const std::vector<ScalarKey>& keys, int wt, int w
   for (const ScalarKey& k : keys) w.Put(k.t, wt).PutSigned(k.bias, ws).Put(k.v, wvBits);
 }
 
-uint32_t Bits(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, 4);
-  return b;
-}
-
 TEST(ScalarDecompTest, ValuesScaleIntoTheRange) {
   const struct {
     int wv;
@@ -44,7 +38,8 @@ TEST(ScalarDecompTest, ValuesScaleIntoTheRange) {
   } cases[] = {
       {4, 1.5f, -0.5f, 15, 1.0f},
       {9, 1.0f, 0.0f, 73, 73.0f / 511.0f},
-      {0, 4.0f, 1.0f, Bits(0.25f), 2.0f},  // width 32: the float times the range plus the minimum
+      {0, 4.0f, 1.0f, animbits::FloatBits(0.25f),
+       2.0f},  // width 32: the float times the range plus the minimum
   };
   for (const auto& c : cases) {
     BitWriter w;

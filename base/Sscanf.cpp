@@ -2,7 +2,7 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsScanDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -25,7 +25,7 @@ int ReadInt(const char* text, const char** end, int* digits) {
   text = SkipSpaceAndSign(text, negative);
   uint32_t value = 0;
   int n = 0;
-  while (IsDigit(*text)) {
+  while (IsScanDigit(*text)) {
     value = value * 10u + static_cast<uint32_t>(*text - '0');
     ++text;
     ++n;
@@ -40,7 +40,7 @@ float ReadFloat(const char* text, const char** end, int* digits) {
   text = SkipSpaceAndSign(text, negative);
   float value = 0.0f;
   int n = 0;
-  while (IsDigit(*text)) {
+  while (IsScanDigit(*text)) {
     value = value * 10.0f + static_cast<float>(*text - '0');
     ++text;
     ++n;
@@ -48,7 +48,7 @@ float ReadFloat(const char* text, const char** end, int* digits) {
   if (*text == '.') {
     ++text;
     float weight = 0.1f;
-    while (IsDigit(*text)) {
+    while (IsScanDigit(*text)) {
       value = value + weight * static_cast<float>(*text - '0');
       weight = weight / 10.0f;
       ++text;
@@ -90,7 +90,7 @@ int SscanfTargets(const char* input, const char* format, const ScanTarget* targe
     }
     ++f;
     // A field width is not supported: it ends scanning.
-    if (IsDigit(*f)) break;
+    if (IsScanDigit(*f)) break;
     while (IsSpace(*in)) ++in;
     const char conversion = *f;
     if (conversion == '\0') break;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,13 +32,24 @@ using Log = std::vector<std::string>;
 
 class EGlobalManagerTest : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(EGlobalManager::m_nClients, 0); }
+  // Objects of the libraries linked in (such as the program's file system) may have registered
+  // at static initialisation: each case starts from an empty table and gives them back after.
+  void SetUp() override {
+    ASSERT_EQ(EGlobalManager::m_nStartedUpClients, 0);
+    m_savedCount = EGlobalManager::m_nClients;
+    std::copy_n(EGlobalManager::m_clients, m_savedCount, m_saved);
+    EGlobalManager::m_nClients = 0;
+  }
   void TearDown() override {
     EGlobalManagerClient::Shutdown();
     m_clients.clear();
     EXPECT_EQ(EGlobalManager::m_nClients, 0);
     EXPECT_EQ(EGlobalManager::m_nStartedUpClients, 0);
+    std::copy_n(m_saved, m_savedCount, EGlobalManager::m_clients);
+    EGlobalManager::m_nClients = m_savedCount;
   }
+  EGMClientData m_saved[EGlobalManager::kMaxClients] = {};
+  int32_t m_savedCount = 0;
   LoggingClient* Add(int order, const std::string& name) {
     m_clients.push_back(std::make_unique<LoggingClient>(order, name, &m_log));
     return m_clients.back().get();

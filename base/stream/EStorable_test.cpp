@@ -1,4 +1,5 @@
 #include "base/stream/EStorable.h"
+#include "base/stream/StreamTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +23,10 @@ const uint32_t kStorableKey = ETypeInfo::CalcKey("EStorable");
 const uint32_t kNodeKey = ETypeInfo::CalcKey("TestNode");
 const uint32_t kLeafKey = ETypeInfo::CalcKey("TestLeaf");
 
-std::vector<uint8_t> Bytes(const EMemoryWriteStream& s) {
-  std::vector<uint8_t> out(s.GetPos());
-  for (uint32_t i = 0; i < s.GetPos(); ++i) out[i] = s[i];
-  return out;
-}
-
 std::vector<uint8_t> Write(EStorable* root) {
   EMemoryWriteStream s;
   s << root;
-  return Bytes(s);
+  return WrittenBytes(s);
 }
 
 EStorable* ReadBack(const std::vector<uint8_t>& bytes, bool* failed = nullptr) {
@@ -130,7 +125,7 @@ TEST_F(StructureTest, GraphsAreWrittenAsTheFormatSays) {
     std::vector<uint8_t> expected = {0xAA, 0xBB, 0xCC, 0xDD};
     const std::vector<uint8_t> structure = c.expected->Write();
     expected.insert(expected.end(), structure.begin(), structure.end());
-    EXPECT_EQ(expected, Bytes(stream)) << c.name;
+    EXPECT_EQ(expected, WrittenBytes(stream)) << c.name;
     EXPECT_EQ(static_cast<int>(structure.size()), written) << c.name;
     EXPECT_FALSE(stream.IsStreamingStructure());
   }

@@ -1,4 +1,5 @@
 #include "base/stream/EStream.h"
+#include "base/stream/StreamTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,6 @@
 #include "tools/resindex/ByteWriter.h"
 
 namespace {
-
-std::vector<uint8_t> Bytes(const EMemoryWriteStream& s) {
-  std::vector<uint8_t> out(s.GetPos());
-  for (uint32_t i = 0; i < s.GetPos(); ++i) out[i] = s[i];
-  return out;
-}
 
 TEST(EStream, ValuesAreWrittenBigEndian) {
   EMemoryWriteStream s;
@@ -40,7 +35,7 @@ TEST(EStream, ValuesAreWrittenBigEndian) {
   for (float f : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f}) w.F32(f);
   for (int i = 0; i < 16; ++i) w.F32(static_cast<float>(i));  // row by row
   w.String("hi");
-  EXPECT_EQ(w.bytes(), Bytes(s));
+  EXPECT_EQ(w.bytes(), WrittenBytes(s));
 }
 
 TEST(EStream, ValuesReadBackAndShortDataReadsAsZero) {
@@ -147,7 +142,7 @@ TEST(EMemoryWriteStream, PagesHoldEveryByteAcrossTheirEdges) {
     expected.insert(expected.end(), chunk.begin(), chunk.end());
   }
   ASSERT_EQ(expected.size(), s.GetPos());
-  EXPECT_EQ(expected, Bytes(s));
+  EXPECT_EQ(expected, WrittenBytes(s));
   s[4095] = 0x5A;
   expected[4095] = 0x5A;
   unsigned char* copy = s.AllocAndCopyToBuffer();
