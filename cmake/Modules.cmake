@@ -46,6 +46,9 @@ endif()
 # time, so building does not run the sanitizer-instrumented programs.
 include(GoogleTest)
 function(tuks_add_gtests executable)
+  # Every case starts its own process: a position-dependent test program starts in two thirds of
+  # the time, since the loader has no relocations to apply.
+  target_link_options(${executable} PRIVATE -no-pie)
   gtest_discover_tests(${executable} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 600 LABELS ${executable})
 endfunction()
