@@ -125,7 +125,7 @@ TEST_F(ECheatsTest, FreshStartDumpsTheDefaultsEqualToTheGoldenFileWith114MenuIte
   EXPECT_EQ(dumps[0], golden);
   EXPECT_EQ(dumps[1], golden);  // nothing changed in between
 
-  // The Part's own example lines, and a group's blank line.
+  // A line with its tabs before the comment, lines without a comment, and a group's blank line.
   EXPECT_NE(golden.find("sku = 0" + std::string(11, '\t') + "// At game start"), std::string::npos);
   EXPECT_NE(golden.find("\r\nVER = 1.00\r\nVMODE = NTSC\r\n\r\ncheat_version"), std::string::npos);
 }
