@@ -1,0 +1,105 @@
+#include "game/app/BG.h"
+
+#include "base/thread/ESleep.h"
+#include "engine/core/Background.h"
+#include "engine/graphics/EFlashManager.h"
+#include "engine/graphics/ERFlash.h"
+#include "engine/resource/EResourceLoader.h"
+#include "game/app/EGlobal.h"
+
+std::atomic<uint8_t> BG::s_complete = 1;
+BG _bg;
+
+ERFlash* g_pvn7_animated_main_menu = nullptr;
+const uint32_t pvn7_animated_main_menu_id = EResourceManager::CalcId("pvn7_animated_main_menu");
+
+namespace {
+
+constexpr unsigned int kPollSleepMs = 16;
+
+// Marks the job outstanding, then queues its body.
+void StartJob(void (*body)()) {
+  _bg.Start();
+  if (_pBackground != nullptr) _pBackground->ExecuteRoutine(body);
+}
+
+}  // namespace
+
+bool BG::IsComplete() const {
+  ESleep sleep;
+  sleep.Sleep(kPollSleepMs);
+  return s_complete.load(std::memory_order_acquire) != 0;
+}
+
+bool BGCall_IsComplete() { return _bg.IsComplete(); }
+
+void BGCall_InitSystemLoad() { StartJob(&BGExec_InitSystemLoad); }
+void BGExec_InitSystemLoad() {
+  // PENDING(EGlobal): EGlobal::InitSystemLoad().
+  _bg.End();
+}
+
+void BGCall_SetDefaults() { StartJob(&BGExec_SetDefaults); }
+void BGExec_SetDefaults() {
+  // PENDING(EGlobal): EGlobal::SetDefaults().
+  _bg.End();
+}
+
+void BGCall_LoadMenuAnimation() { StartJob(&BGExec_LoadMenuAnimation); }
+void BGExec_LoadMenuAnimation() {
+  g_pvn7_animated_main_menu =
+      static_cast<ERFlash*>(_flashman.AddRef(pvn7_animated_main_menu_id, nullptr, 0));
+  _bg.End();
+}
+
+void BGCall_LoadDefaultNeighborhood() { StartJob(&BGExec_LoadDefaultNeighborhood); }
+void BGExec_LoadDefaultNeighborhood() {
+  // PENDING(GameData): GameData::LoadDefaultNeighborhood().
+  _bg.End();
+}
+
+void BGCall_RUQTargetInit(bool) { StartJob(&BGExec_RUQTargetInit); }
+void BGExec_RUQTargetInit() {
+  // PENDING(UIDB): the mode is the UI database integer "RUQ_mode".
+  // PENDING(GameData): GameData::PrepCreateAFamilyData with EGlobal's new-game flag, then, on the
+  // main heap, the target RUQTargetForMode names (UI::CreateAFamilyTarget, or
+  // UI::CreateATukTarget with its argument), kept in GameData.
+  _bg.End();
+}
+
+int32_t RUQTargetForMode(int32_t ruqMode) {
+  static constexpr int32_t kPersonArgument[5] = {0, 2, 1, 3, 4};
+  if (ruqMode >= 0 && ruqMode < 5) return kPersonArgument[ruqMode];
+  return ruqMode == 5 ? kRUQFamilyTarget : kRUQNoTarget;
+}
+
+void BGCall_LoadHouse() { StartJob(&BGExec_LoadHouse); }
+void BGExec_LoadHouse() {
+  // PENDING(Neighborhood): Neighborhood::LoadHouse with the neighbourhood save file, the current
+  // house's lot number and EGlobal's transition type.
+  _bg.End();
+}
+
+void BGCall_CurHouseInit() { StartJob(&BGExec_CurHouseInit); }
+void BGExec_CurHouseInit() {
+  // PENDING(EHouse): EHouse::Init() on EGlobal's current house.
+  _bg.End();
+}
+
+void BGCall_FlushResQueue() { StartJob(&BGExec_FlushResQueue); }
+void BGExec_FlushResQueue() {
+  if (_pResLoader != nullptr) _pResLoader->FlushCommandQueue();
+  _bg.End();
+}
+
+void BGCall_SetCurHouse() { StartJob(&BGExec_SetCurHouse); }
+void BGExec_SetCurHouse() {
+  const int32_t type = _globals.GetTransitionType();
+  if (type < 1 || type > 6) _globals.SetTransitionType(3);
+  _globals.SetCurHouse(_globals.GetHouseNumberToEnter());
+  _bg.End();
+}
+
+void BGCall_SetGameModeAndResumeSounds() {
+  // PENDING(cSoundPlayer): cSoundPlayer::SetGameMode(1), then cSoundPlayer::ResumeSounds().
+}

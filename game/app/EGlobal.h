@@ -1,0 +1,78 @@
+// The game-wide state: one static instance `_globals` that lives for the whole run and holds what
+// every part of the game reaches without passing it around.
+// PENDING(EGlobal): the selected person, the current house render root, the cameras, the pattern
+// sets and quick-data tables, the UI viewer and service targets, the options record, the lot
+// transition and the flags of the flow states, with SetDefaults, the lookups and the larger parts
+// of Reset. What exists: the player-cheat table and the active cheats, the game-mode identifier,
+// the debug-option record with its registry, and the transition fields that the background jobs
+// use.
+#pragma once
+
+#include <cstdint>
+
+#include "game/app/ZEMCheats.h"
+
+class ECheats;
+
+class EGlobal {
+ public:
+  static constexpr int kPlayerCheatCount = 24;
+  static constexpr int kPlayerCheatLength = 6;
+  // The cheat that toggles nothing.
+  static constexpr int kSoundOnlyCheat = 23;
+
+  // Zeroes the debug-option record and stores its defaults; only cheat 22 is active.
+  EGlobal();
+  ~EGlobal();
+  EGlobal(const EGlobal&) = delete;
+  EGlobal& operator=(const EGlobal&) = delete;
+
+  // Publishes the debug-option record (GetZEMCheats), creates the registry and runs its Init.
+  void LoadPreGlobalRequirements();
+  // Dumps the debug options a second time and deletes the registry; the values stay.
+  void Reset();
+
+  ZEMCheats& GetCheatRecord() { return m_cheats; }
+  ECheats* GetCheats() const { return m_pCheats; }
+
+  // The player-cheat table: the 24 sequences of at most six single-button presses (a shorter one
+  // ends with 0), each cheat's button union and the union of all.
+  void InitPlayerCheats();
+  uint16_t GetPlayerCheatsSequence(int cheat, int step) const;
+  uint16_t GetPlayerCheatsMask(int cheat) const;
+  uint16_t GetAllPlayerCheatsMask() const { return m_allPlayerCheatsMask; }
+  // Bit n of the active set; false for n from 32 on.
+  bool IsPlayerCheatOn(int n) const;
+  // Cheat 23 changes nothing; any other flips its bit.
+  // PENDING(cSoundPlayer): the UI sounds "UI_ASPIRATION_WHEEL" (cheat 23), "UI_SHIMMER" (now on,
+  // except cheats 5 to 8) and "UI_NEMESIS_LOSE" (now off, and cheats 5 to 8).
+  void TogglePlayerCheat(int n);
+  uint32_t GetPlayerCheats() const { return m_activePlayerCheats; }
+  void ClearPlayerCheats() { m_activePlayerCheats = 0; }
+
+  // The game-mode identifier of the current game mode (EGameStateId).
+  uint32_t GetGameStateId() const { return m_gameStateId; }
+  void SetGameStateId(uint32_t id) { m_gameStateId = id; }
+
+  int32_t GetTransitionType() const { return m_transitionType; }
+  void SetTransitionType(int32_t type) { m_transitionType = type; }
+  int32_t GetHouseNumberToEnter() const { return m_houseNumberToEnter; }
+  void SetHouseNumberToEnter(int32_t number) { m_houseNumberToEnter = number; }
+  // PENDING(EHouse): creates the house render root of the house; records the number for now.
+  void SetCurHouse(int32_t houseNumber) { m_curHouseNumber = houseNumber; }
+  int32_t GetCurHouseNumber() const { return m_curHouseNumber; }
+
+ private:
+  uint16_t m_allPlayerCheatsMask = 0;
+  uint16_t m_playerCheatsSequence[kPlayerCheatCount][kPlayerCheatLength] = {};
+  uint16_t m_playerCheatsMask[kPlayerCheatCount] = {};
+  uint32_t m_activePlayerCheats = 1u << 22;
+  uint32_t m_gameStateId = 0;
+  int32_t m_transitionType = 0;
+  int32_t m_houseNumberToEnter = 0;
+  int32_t m_curHouseNumber = 0;
+  ZEMCheats m_cheats;
+  ECheats* m_pCheats = nullptr;
+};
+
+extern EGlobal _globals;

@@ -1,0 +1,3 @@
+#include "game/app/GameData.h"
+
+GameData _gd;

@@ -1,0 +1,46 @@
+// What the loading-screen and controller-monitor machines ask of the screens above the game: the
+// loading screen, the HOME-button menu, the controller-message screen, the system message queue,
+// the generic dialog and the saving dialogs of the pause and main menus. The screens install their
+// answers at start-up (InstallStateMachineScreens of the screens); a member left null does nothing
+// and answers false or null.
+#pragma once
+
+#include <cstdint>
+
+class CLoadingScreen;
+class ERC;
+
+struct StateMachineScreens {
+  // The loading screen: made for a mode with an optional text, updated, drawn in the top-most pass
+  // with an opacity, deleted; and its resources unloaded.
+  CLoadingScreen* (*createLoadingScreen)(int32_t mode, const char* text) = nullptr;
+  void (*deleteLoadingScreen)(CLoadingScreen* screen) = nullptr;
+  void (*updateLoadingScreen)(CLoadingScreen* screen, float dt) = nullptr;
+  void (*drawTopmostLoadingScreen)(CLoadingScreen* screen, ERC* rc, float alpha) = nullptr;
+  void (*unloadLoadingScreenResources)() = nullptr;
+
+  // The HOME-button menu (YulpHomeButton::Disable and Enable).
+  void (*disableHomeButton)(int32_t a, int32_t b) = nullptr;
+  void (*enableHomeButton)() = nullptr;
+
+  // The controller-message screen (TRCTarget): whether it exists and shows a message, its
+  // messages, and the removal of the one showing.
+  bool (*isControllerMessageShowing)() = nullptr;
+  void (*showCoreDialog)(int32_t channel) = nullptr;
+  void (*showExtensionDialog)(int32_t kind, int32_t channel) = nullptr;
+  void (*showUnknownDialog)(int32_t channel) = nullptr;
+  void (*showBatteryLowDialog)(int32_t channel) = nullptr;
+  void (*removeControllerMessage)() = nullptr;
+
+  // The system message queue shows or unloads its dialog 0 (UI::NewTrcTarget).
+  bool (*isSystemMessageShowing)() = nullptr;
+  // The generic dialog has a transition pending (G2DTarget::HasPendingTransition).
+  bool (*hasPendingDialogTransition)() = nullptr;
+  // The saving dialogs (PauseMenuTarget and MainMenuTarget::SpawnSavingGameDialog).
+  void (*spawnPauseMenuSavingDialog)() = nullptr;
+  void (*spawnMainMenuSavingDialog)() = nullptr;
+};
+
+// Installed at start-up, before the machines run; read on the application thread.
+void SetStateMachineScreens(const StateMachineScreens& screens);
+const StateMachineScreens& GetStateMachineScreens();

@@ -1,0 +1,6 @@
+// The screens' answers to what the game's state machines ask of them (the loading screen, the
+// HOME-button menu, the controller messages, the generic dialog). The game program installs them
+// once at start-up, before the state machines run.
+#pragma once
+
+void InstallStateMachineScreens();

@@ -1,0 +1,80 @@
+#include "ui/targets/GameHooks.h"
+
+#include <gtest/gtest.h>
+
+#include "game/statemachine/LoadingScreenStateMachine.h"
+#include "game/statemachine/StateMachineManager.h"
+#include "game/statemachine/StateMachineScreens.h"
+#include "game/statemachine/TRCStateMachine.h"
+#include "ui/targets/CLoadingScreen.h"
+#include "ui/targets/TRCTarget.h"
+#include "ui/targets/YulpHomeButton.h"
+
+namespace {
+
+class GameHooksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_saved = GetStateMachineScreens();
+    InstallStateMachineScreens();
+  }
+  void TearDown() override {
+    TRCTarget::RemoveDialog();
+    YulpHomeButton::Enable();
+    SetStateMachineScreens(m_saved);
+  }
+  StateMachineScreens m_saved;
+};
+
+TEST_F(GameHooksTest, TheLoadingMachineShowsTheLoadingScreenAndSwitchesTheHomeMenu) {
+  StateMachineManager::Startup();
+  {
+    LoadingScreenStateMachine loading;
+    StateMachineManager::AddMachine(&loading);
+    loading.Update(0.1f);
+    CLoadingScreen::LoadResources();
+    loading.SetResourcesToUnload();
+    loading.StartLoad(5, "moving in");
+    ASSERT_NE(loading.GetLoadingScreen(), nullptr);
+    EXPECT_EQ(loading.GetLoadingScreen()->GetMode(), 5);
+    EXPECT_STREQ(loading.GetLoadingScreen()->GetText(), "moving in");
+    loading.Update(0.1f);
+    loading.Update(0.1f);  // in state 2: the HOME menu is off
+    EXPECT_FALSE(YulpHomeButton::IsEnabled());
+    loading.Update(0.1f);
+    loading.Update(0.1f);
+    EXPECT_FLOAT_EQ(loading.GetLoadingScreen()->GetTimeShown(), 0.2f);
+    LoadingScreenStateMachine::LoadFinishing();
+    loading.Update(0.1f);
+    loading.Update(0.1f);
+    EXPECT_EQ(loading.GetLoadingScreen(), nullptr);
+    EXPECT_FALSE(CLoadingScreen::AreResourcesLoaded());
+    loading.Update(0.1f);
+    EXPECT_TRUE(YulpHomeButton::IsEnabled());
+  }
+  StateMachineManager::Shutdown();
+}
+
+TEST_F(GameHooksTest, ControllerMessagesGoToTheControllerMessageScreen) {
+  const StateMachineScreens& screens = GetStateMachineScreens();
+  const struct {
+    void (*show)();
+    const char* text;
+  } cases[] = {
+      {[] { GetStateMachineScreens().showCoreDialog(0); }, "trc_controller_disconnect"},
+      {[] { GetStateMachineScreens().showExtensionDialog(3, 0); }, "trc_nunchuck_disconnect"},
+      {[] { GetStateMachineScreens().showUnknownDialog(0); }, "trc_unknown_extension"},
+      {[] { GetStateMachineScreens().showBatteryLowDialog(0); }, "trc_low_battery"},
+  };
+  for (const auto& c : cases) {
+    c.show();
+    EXPECT_STREQ(TRCTarget::GetShowingText(), c.text);
+    EXPECT_TRUE(IsTRCShowing());
+    EXPECT_TRUE(screens.isControllerMessageShowing());
+    screens.removeControllerMessage();
+    EXPECT_FALSE(IsTRCShowing());
+  }
+  EXPECT_FALSE(screens.hasPendingDialogTransition());
+}
+
+}  // namespace

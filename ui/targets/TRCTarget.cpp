@@ -1,0 +1,3 @@
+#include "ui/targets/TRCTarget.h"
+
+const char* TRCTarget::s_showing = nullptr;
