@@ -28,38 +28,7 @@ namespace {
 
 using gfxtest::TestGraphics;
 
-// Records the commands it is handed; stands in _pSched while a test runs.
-class RecordingScheduler : public EScheduler {
- public:
-  RecordingScheduler() : m_saved(_pSched) { _pSched = this; }
-  ~RecordingScheduler() override { _pSched = m_saved; }
-  bool Init() override {
-    m_calls.push_back("Init");
-    return m_initResult;
-  }
-  void QueueSetupFrameBuffer(int parity) override {
-    m_calls.push_back("Setup " + std::to_string(parity));
-  }
-  void QueueSwapBuffer(int parity, int minRetraces) override {
-    m_calls.push_back("Swap " + std::to_string(parity) + " " + std::to_string(minRetraces));
-  }
-  void QueueCompletionEvent(EEvent& event) override {
-    m_calls.push_back(&event == &_pEngine->GetFrameEvent() ? "Completion frame-event"
-                                                           : "Completion other");
-  }
-  void QueueDisplayList(EDL* list, bool destroyAfter) override {
-    m_calls.push_back("List " + std::to_string(gfxtest::DecodeList(list).size()));
-    if (destroyAfter) _pGfx->Destroy(list);
-  }
-  void Flush() override { m_calls.push_back("Flush"); }
-  int GetLastRetraceCount() override { return 1; }
-
-  std::vector<std::string> m_calls;
-  bool m_initResult = true;
-
- private:
-  EScheduler* m_saved;
-};
+using RecordingScheduler = gfxtest::ReadBackScheduler;
 
 // Puts back the device pointer and the field parity that a test changes, also when an assertion
 // ends the test early.
@@ -236,14 +205,7 @@ struct GfxTestTexture : ETexture {
   void UpdateBegin(ETextureUpdateType) override {}
   void UpdateEnd() override {}
 };
-struct GfxTestSurface : ERenderSurface {
-  void SetBackgroundColor(const EVec3&) override {}
-  void GetImageData(void*) override {}
-  void CopyToTexture(ETexture*) override {}
-  ETexture* GetTexture() override { return nullptr; }
-  void Select() override {}
-  void Deselect() override {}
-};
+using GfxTestSurface = gfxtest::TestSurface;
 
 class CreatingGraphics : public TestGraphics {
  public:

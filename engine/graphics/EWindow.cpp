@@ -459,3 +459,17 @@ void E3DWindow::MakeLineOnPlane(EVec3* out, float z, const EVec3& p) const {
   *out = -d;
   out->z = z - 1.0f;
 }
+
+void E3DWindow::Get3DQuadFromScreenTrapAtZ(float z, const float* trapezoid, EVec3* corners) const {
+  auto through = [&](float x, float y) {
+    EVec3 dir(0.0f, 0.0f, 0.0f);
+    if (!TransformToWorld(EVec2(x, y), dir)) dir.Set(0.0f);
+    return m_cameraPos + m_camera.VectorRotate(dir);
+  };
+  const float topY = trapezoid[0], topHalf = 0.5f * trapezoid[1];
+  const float bottomY = trapezoid[2], bottomHalf = 0.5f * trapezoid[3];
+  MakeLineOnPlane(&corners[0], z, through(0.5f + topHalf, topY));
+  MakeLineOnPlane(&corners[1], z, through(0.5f - topHalf, topY));
+  ProjectToZPlane(&corners[2], z, through(0.5f - bottomHalf, bottomY));
+  ProjectToZPlane(&corners[3], z, through(0.5f + bottomHalf, bottomY));
+}

@@ -166,6 +166,12 @@ class E3DWindow : public EWindow {
   void GetFOVLengths(float* x, float* y) const;
   void ProjectToZPlane(EVec3* out, float z, const EVec3& p) const;
   void MakeLineOnPlane(EVec3* out, float z, const EVec3& p) const;
+  // The ground quad at height z under a screen trapezoid (top y, top width, bottom y, bottom
+  // width, in screen fractions centred on x = 0.5): corners 0 and 1 the top right and left as
+  // lines on the plane, 2 and 3 the bottom left and right projected onto it. A corner whose screen
+  // point lies outside the viewport is taken from the camera position itself.
+  // PENDING(Quad): writes a Quad once that record lives beside the windows.
+  void Get3DQuadFromScreenTrapAtZ(float z, const float* trapezoid, EVec3* corners) const;
 
   const EMat4& GetLookAt() const { return m_view; }
   const EMat4& GetLookAtPos() const { return m_camera; }

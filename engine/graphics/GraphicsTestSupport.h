@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EEngine.h"
 #include "engine/core/EEvent.h"
 #include "engine/graphics/EDL.h"
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/EMovie.h"
 #include "engine/graphics/ERC.h"
+#include "engine/graphics/ERenderSurface.h"
 #include "engine/graphics/EScheduler.h"
 
 namespace gfxtest {
@@ -97,10 +99,14 @@ class ReadBackScheduler : public EScheduler {
   void QueueSwapBuffer(int parity, int minRetraces) override {
     m_calls.push_back("Swap " + std::to_string(parity) + " " + std::to_string(minRetraces));
   }
-  void QueueCompletionEvent(EEvent& event) override { m_calls.push_back("Completion"); }
+  void QueueCompletionEvent(EEvent& event) override {
+    const bool frameEvent = _pEngine != nullptr && &event == &_pEngine->GetFrameEvent();
+    m_calls.push_back(frameEvent ? "Completion frame-event" : "Completion other");
+  }
+  // Logged as "List" and the number of commands (End included).
   void QueueDisplayList(EDL* list, bool destroyAfter) override {
-    m_calls.push_back("List");
     m_lists.push_back(Opcodes(DecodeList(list)));
+    m_calls.push_back("List " + std::to_string(m_lists.back().size()));
     if (m_inspect) m_inspect(list);
     if (destroyAfter) _pGfx->Destroy(list);
   }
@@ -116,6 +122,23 @@ class ReadBackScheduler : public EScheduler {
 
  private:
   EScheduler* m_saved;
+};
+
+// A surface of the size given, whose platform operations do nothing.
+struct TestSurface : ERenderSurface {
+  TestSurface() = default;
+  TestSurface(int width, int height) {
+    ERenderSurfaceDef def;
+    def.m_width = width;
+    def.m_height = height;
+    Create(def);
+  }
+  void SetBackgroundColor(const EVec3&) override {}
+  void GetImageData(void*) override {}
+  void CopyToTexture(ETexture*) override {}
+  ETexture* GetTexture() override { return nullptr; }
+  void Select() override {}
+  void Deselect() override {}
 };
 
 // Publishes a device in _pGfx for one test and puts the previous one back.
