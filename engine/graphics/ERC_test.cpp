@@ -317,7 +317,10 @@ TEST_F(ERCTest, SendExecutesTheListSoFarAndKeepsItsVertexData) {
   rc->Send();  // nothing recorded yet
   EXPECT_TRUE(m_scheduler.m_lists.empty());
   rc->TriStrip(strip, 3);
-  const auto* copy = EDLEntry::GetPtr<const EGEVert>(DecodeList(rc->GetList())[1].entry, 1);
+  // The list is not ended yet: read its second entry (after GeometrySetup) directly.
+  const EDLEntry* stripEntry = &rc->GetList()->GetStart()[1];
+  ASSERT_EQ(stripEntry->GetOp(), EDLOp::TriStrip);
+  const auto* copy = EDLEntry::GetPtr<const EGEVert>(stripEntry, 1);
   rc->Send();
   ASSERT_EQ(m_scheduler.m_lists.size(), 1u);
   EXPECT_EQ(m_scheduler.m_lists[0], (std::vector<int>{40, 0, kEnd}));
