@@ -5,11 +5,14 @@
 // with start order 4.
 //
 // Each frame: BeginFrame (the engine's pre-frame step) queues the frame-buffer set-up, the drawers
-// record and send their lists, and EndFrame (the engine's post-frame step) queues the frame's
-// completion event and the buffer swap.
+// open render contexts (Open), record and close them (Close), and EndFrame (the engine's post-frame
+// step) queues the frame's completion event and the buffer swap. An immediate context's list goes
+// to the scheduler when the context is closed; a display-list context's list goes back to the
+// caller.
 //
-// PENDING(ERC): the device also creates the render contexts, display lists, textures, shaders,
-// render surfaces and movies; without them it only paces frames.
+// The device creates and destroys every graphics object (contexts, display lists, textures,
+// shaders, render surfaces, movies) through allocators that the platform device supplies, and
+// counts the live textures, shaders and surfaces.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +21,19 @@
 #include "base/EVec2.h"
 #include "base/EVec3.h"
 #include "base/core/EGlobalManagerClient.h"
+#include "engine/graphics/EDL.h"
+#include "engine/graphics/TRect.h"
 
 class EMovie;
+class ERC;
+class ERenderSurface;
 class EResource;
+class EShader;
+class EShaderDef;
+class ETexture;
+struct ERenderSurfaceDef;
+struct ETextureDef;
+struct EViewport;
 
 class EGraphics : public EGlobalManagerClient {
  public:
@@ -68,17 +81,107 @@ class EGraphics : public EGlobalManagerClient {
   virtual int GetActualScreenYSize() { return m_screenHeight; }
   virtual int GetMaxTextureXSize() { return 1024; }
   virtual int GetMaxTextureYSize() { return 1024; }
+  // The platform writes a screenshot; none here.
+  virtual bool GetScreenShot(const char* name) { return false; }
+  virtual void GrabFrameBufferChunk32(int x, int y, int w, int h, unsigned int* out, int* pitch) {}
+  // Unbinds the textures of stages 0 and 1 through an immediate context and marks the shaders'
+  // selection stale.
+  virtual void DeselectTextures();
+  virtual void DiscardAllVram() {}
+  virtual void ClearStencilBuffer() {}
+  virtual void DoSwapBuffer(int parity) {}
+  virtual EVec2 GetFrameBufferTextureCoordinate(EVec2 coordinate) { return coordinate; }
+  virtual void ProcessFrameEffects() {}
+  virtual void DoSetupFrameBuffer(int parity) {}
+  virtual void SelectFrameBuffer(int index) {}
+  // Display lists with 4096-byte groups; the platform device replaces this.
+  virtual EDL* AllocDL(RCMode mode);
+  virtual void FreeDL(EDL* list, RCMode mode);
+  // A new context each time, deleted on release; the platform device replaces this.
+  virtual ERC* AllocRC(RCMode mode);
+  virtual void FreeRC(ERC* rc, RCMode mode);
+  // The platform's objects; the platform device supplies them (none here).
+  virtual ETexture* AllocTexture() { return nullptr; }
+  virtual void FreeTexture(ETexture* texture) {}
+  virtual EShader* AllocShader() { return nullptr; }
+  virtual void FreeShader(EShader* shader) {}
+  virtual ERenderSurface* AllocRenderSurface() { return nullptr; }
+  virtual void FreeRenderSurface(ERenderSurface* surface) {}
+  virtual EMovie* AllocMovie() = 0;
+  virtual void FreeMovie(EMovie* movie) = 0;
+  // Scale (0.5, 0.5, 0) followed by translation (0.5, 0.5, 1).
+  virtual void SetUpNormalMapMatrix();
+  virtual ETexture* GetShadowMapTexture() { return nullptr; }
+  virtual ERenderSurface* GetShadowMapRenderSurface() { return nullptr; }
+  // (0, 0, width, height) of the screen; the mode is not used here.
+  virtual void GetOutputRect(TRect<float>& rect, int mode);
+  // Copies `rect` to `out`.
+  virtual void GetScissorRect(TRect<float>* out, TRect<float>& rect, TRect<float>& other) {
+    *out = rect;
+  }
+  // The platform draws the censor rectangles of the frame and clears them.
+  virtual void DrawCensorRects(ERC* rc) {}
+
+  // A context recording in `mode`, or null. An immediate context becomes the device's current one.
+  virtual ERC* Open(RCMode mode);
+  // Ends the context's list and releases the context. An immediate context's list is executed
+  // (and destroyed after it) and null returned; a display-list context's list is returned to the
+  // caller, who owns it.
+  virtual EDL* Close(ERC* rc);
+  virtual ETexture* GetFrameBufferTexture(int index) { return nullptr; }
+  virtual ETexture* GetDepthBufferTexture() { return nullptr; }
+  // Hands the list to the scheduler, which destroys it after execution when asked to.
+  virtual void Execute(EDL* list, bool destroyAfter);
+  virtual void Destroy(EDL* list);
+  virtual bool NeedFlushToDestroy(EDL* list) { return true; }
+
+  // A texture of the platform created from the definition; null (nothing counted) when there is
+  // none or it cannot be created.
+  virtual ETexture* CreateTexture(const ETextureDef& def, bool option);
+  // Deselects both texture stages first when the renderer has the texture selected.
+  virtual void Destroy(ETexture* texture);
+  virtual bool NeedFlushToDestroy(ETexture* texture) { return true; }
+  virtual ERenderSurface* CreateRenderSurface(const ERenderSurfaceDef& def);
+  // Flushes first: the GPU may still draw into the surface.
+  virtual void Destroy(ERenderSurface* surface);
+  virtual bool NeedFlushToDestroy(ERenderSurface* surface) { return true; }
   // A new movie of the platform (AllocMovie), or null; give it back with Destroy.
   virtual EMovie* CreateMovie() { return AllocMovie(); }
   // Gives a movie back (FreeMovie); null is ignored.
   virtual void Destroy(EMovie* movie) { FreeMovie(movie); }
-  virtual EMovie* AllocMovie() = 0;
-  virtual void FreeMovie(EMovie* movie) = 0;
-  // Unbinds the textures of stages 0 and 1; nothing is bound without a render context.
-  // PENDING(ERC): unbinds them through the immediate render context.
-  virtual void DeselectTextures() {}
-  // Scale (0.5, 0.5, 0) followed by translation (0.5, 0.5, 1).
-  virtual void SetUpNormalMapMatrix();
+  virtual bool NeedFlushToDestroy(EMovie* movie) { return true; }
+  virtual int GetLargestAvailableTextureMemoryBlock() { return -1; }
+  virtual EShader* CreateShader(EShaderDef& def);
+  virtual void Destroy(EShader* shader);
+  virtual bool NeedFlushToDestroy(EShader* shader) { return true; }
+  // A 32-byte aligned block from ModelHeap, or null. The name is not used.
+  virtual void* AllocVertexData(unsigned long size, const char* name);
+  // Flushes first, then gives the block back to ModelHeap.
+  virtual void FreeVertexData(void* data);
+
+  EDL* AllocDisplayList(RCMode mode) { return AllocDL(mode); }
+  void DeallocateDL(EDL* list, RCMode mode) { FreeDL(list, mode); }
+  // The context opened in immediate mode and not yet closed, or null.
+  ERC* GetCurrentImmediateRC() const { return m_currentRC; }
+
+  // The viewport that maps normalised device coordinates onto the pixel rectangle, with depth
+  // running from the near value at the near plane to the far value at the far plane and y growing
+  // downwards.
+  void ComputeViewport(EViewport& viewport, const TRect<float>& rect);
+
+  // Censor rectangles of this frame: up to 16; further ones are dropped.
+  static constexpr int kMaxCensorRects = 16;
+  void SetCensorRect(const EVec3& corner0, const EVec3& corner1, bool flag);
+  int GetCensorRectCount() const { return m_censorCount; }
+  bool IsCensorRectActive(int i) const { return m_censorActive[i]; }
+  const EVec3& GetCensorRectCorner0(int i) const { return m_censorCorner0[i]; }
+  const EVec3& GetCensorRectCorner1(int i) const { return m_censorCorner1[i]; }
+  bool GetCensorRectFlag(int i) const { return m_censorFlag[i]; }
+
+  // Live objects made by the create operations.
+  int GetLiveRenderSurfaceCount() const { return m_liveSurfaces; }
+  int GetLiveTextureCount() const { return m_liveTextures; }
+  int GetLiveShaderCount() const { return m_liveShaders; }
 
   int GetScreenXSize() const { return m_screenWidth; }
   int GetScreenYSize() const { return m_screenHeight; }
@@ -128,16 +231,28 @@ class EGraphics : public EGlobalManagerClient {
   int32_t m_screenHeight = -1;
   int32_t m_screenXOffset = 0;
   int32_t m_screenYOffset = 0;
+  int32_t m_unused0 = -1;
+  int32_t m_unused1 = -1;
+  int32_t m_liveSurfaces = 0;
+  int32_t m_liveTextures = 0;
+  int32_t m_liveShaders = 0;
+  int32_t m_liveOther = 0;
   EMat4 m_normalMapMatrix;
   EVec3 m_backgroundColour;
   int32_t m_backgroundAlpha = 255;
   EResource* m_systemFont = nullptr;
   EVec2 m_timingPosition;
+  bool m_censorActive[kMaxCensorRects] = {};
+  EVec3 m_censorCorner0[kMaxCensorRects];
+  EVec3 m_censorCorner1[kMaxCensorRects];
+  bool m_censorFlag[kMaxCensorRects] = {};
+  int32_t m_censorCount = 0;
   float m_screenAspect = kNormalAspect;
   bool m_wideScreen = false;
   float m_wideScreenXScale = 1.0f;
   float m_wideScreenXOffset = 0.0f;
   float m_wideScreenXOffsetScaled = 0.0f;
+  ERC* m_currentRC = nullptr;
   uint8_t m_currentFrameSetting = 0;
   uint8_t m_nextFrameSetting = 0;
 };

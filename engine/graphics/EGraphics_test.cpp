@@ -1,5 +1,6 @@
 // The graphics device's platform-neutral part: the frame protocol on the scheduler, flushes only
-// from the application thread, the widescreen layout and the normal-map matrix.
+// from the application thread, the widescreen layout and the normal-map matrix, contexts, the
+// create and destroy protocols, viewports, censor rectangles, render surfaces and movies.
 #include "engine/graphics/EGraphics.h"
 
 #include <gtest/gtest.h>
@@ -11,51 +12,23 @@
 #include "engine/core/EApp.h"
 #include "engine/core/EEngine.h"
 #include "engine/core/EEvent.h"
+#include "engine/core/EngineTestSupport.h"
 #include "engine/graphics/EMovie.h"
+#include "engine/graphics/ERC.h"
+#include "engine/graphics/ERenderSurface.h"
+#include "engine/graphics/ERenderer.h"
 #include "engine/graphics/EScheduler.h"
+#include "engine/graphics/EShader.h"
+#include "engine/graphics/ETexture.h"
+#include "engine/graphics/EViewport.h"
+#include "engine/graphics/GraphicsTestSupport.h"
 #include "platform/os/OSHost.h"
 
 namespace {
 
-// A device with a 640 x 480 screen whose movies are the base movie.
-class TestGraphics : public EGraphics {
- public:
-  TestGraphics() {
-    m_screenWidth = 640;
-    m_screenHeight = 480;
-  }
-  EMovie* AllocMovie() override { return new EMovie(); }
-  void FreeMovie(EMovie* movie) override { delete movie; }
-};
+using gfxtest::TestGraphics;
 
-// Records the commands it is handed; stands in _pSched while a test runs.
-class RecordingScheduler : public EScheduler {
- public:
-  RecordingScheduler() : m_saved(_pSched) { _pSched = this; }
-  ~RecordingScheduler() override { _pSched = m_saved; }
-  bool Init() override {
-    m_calls.push_back("Init");
-    return m_initResult;
-  }
-  void QueueSetupFrameBuffer(int parity) override {
-    m_calls.push_back("Setup " + std::to_string(parity));
-  }
-  void QueueSwapBuffer(int parity, int minRetraces) override {
-    m_calls.push_back("Swap " + std::to_string(parity) + " " + std::to_string(minRetraces));
-  }
-  void QueueCompletionEvent(EEvent& event) override {
-    m_calls.push_back(&event == &_pEngine->GetFrameEvent() ? "Completion frame-event"
-                                                           : "Completion other");
-  }
-  void Flush() override { m_calls.push_back("Flush"); }
-  int GetLastRetraceCount() override { return 1; }
-
-  std::vector<std::string> m_calls;
-  bool m_initResult = true;
-
- private:
-  EScheduler* m_saved;
-};
+using RecordingScheduler = gfxtest::ReadBackScheduler;
 
 // Puts back the device pointer and the field parity that a test changes, also when an assertion
 // ends the test early.
@@ -96,6 +69,7 @@ TEST_F(EGraphicsTest, FrameProtocolQueuesSetUpThenCompletionAndSwap) {
   ASSERT_NE(_pEngine, nullptr);
   RecordingScheduler scheduler;
   TestGraphics gfx;
+  _pGfx = &gfx;
   for (uint32_t parity : {0u, 1u}) {
     scheduler.m_calls.clear();
     _evenodd = parity;
@@ -104,8 +78,10 @@ TEST_F(EGraphicsTest, FrameProtocolQueuesSetUpThenCompletionAndSwap) {
     gfx.EndFrame();
     EXPECT_FALSE(gfx.IsInFrame());
     const std::string p = std::to_string(parity);
-    EXPECT_EQ(scheduler.m_calls, (std::vector<std::string>{"Setup " + p, "Completion frame-event",
-                                                           "Swap " + p + " 1"}));
+    // The textures are deselected by a list of two Texture commands and End.
+    EXPECT_EQ(scheduler.m_calls,
+              (std::vector<std::string>{"Setup " + p, "List 3", "Completion frame-event",
+                                        "Swap " + p + " 1"}));
   }
 }
 
@@ -205,6 +181,212 @@ TEST_F(EGraphicsTest, TimingDisplayWithoutASystemFontHoldsNoFont) {
   EXPECT_TRUE(movie->IsFinished());  // the base movie opens nothing
   gfx.Destroy(movie);
   gfx.Destroy(static_cast<EMovie*>(nullptr));
+}
+
+TEST_F(EGraphicsTest, ComputeViewportMapsDepthFromNearOneToFarZero) {
+  TestGraphics gfx;
+  EViewport viewport;
+  gfx.ComputeViewport(viewport, TRect<float>(0.0f, 0.0f, 640.0f, 480.0f));
+  EXPECT_EQ(viewport.m_scale, EVec4(320.0f, -240.0f, -0.5f, 1.0f));
+  EXPECT_EQ(viewport.m_offset, EVec4(320.0f, 240.0f, 0.5f, 0.0f));
+  gfx.ComputeViewport(viewport, TRect<float>(100.0f, 50.0f, 300.0f, 150.0f));
+  EXPECT_EQ(viewport.m_scale, EVec4(100.0f, -50.0f, -0.5f, 1.0f));
+  EXPECT_EQ(viewport.m_offset, EVec4(200.0f, 100.0f, 0.5f, 0.0f));
+}
+
+// Textures, shaders and surfaces of a device whose Create results are chosen by the test; logs
+// what is freed.
+struct GfxTestTexture : ETexture {
+  bool m_createResult = true;
+  bool Create(const ETextureDef& def, bool option) override {
+    ETexture::Create(def, option);
+    return m_createResult;
+  }
+  void UpdateBegin(ETextureUpdateType) override {}
+  void UpdateEnd() override {}
+};
+using GfxTestSurface = gfxtest::TestSurface;
+
+class CreatingGraphics : public TestGraphics {
+ public:
+  ETexture* AllocTexture() override {
+    if (!m_allocate) return nullptr;
+    auto* texture = new GfxTestTexture();
+    texture->m_createResult = m_createResult;
+    return texture;
+  }
+  void FreeTexture(ETexture* texture) override {
+    m_log.push_back("FreeTexture");
+    delete texture;
+  }
+  ERenderSurface* AllocRenderSurface() override { return new GfxTestSurface(); }
+  void FreeRenderSurface(ERenderSurface* surface) override {
+    m_log.push_back("FreeSurface");
+    delete surface;
+  }
+  bool m_allocate = true;
+  bool m_createResult = true;
+  std::vector<std::string> m_log;
+};
+
+TEST_F(EGraphicsTest, CreateCountsLiveObjectsAndDestroysWhatFailsToCreate) {
+  CreatingGraphics gfx;
+  _pGfx = &gfx;
+  ETextureDef def;
+  def.m_width = 128;
+  ETexture* texture = gfx.CreateTexture(def, false);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->GetXSize(), 128);
+  EXPECT_EQ(gfx.GetLiveTextureCount(), 1);
+
+  gfx.m_createResult = false;
+  EXPECT_EQ(gfx.CreateTexture(def, false), nullptr);
+  EXPECT_EQ(gfx.GetLiveTextureCount(), 1);
+  EXPECT_EQ(gfx.m_log, std::vector<std::string>{"FreeTexture"});
+  gfx.m_allocate = false;
+  EXPECT_EQ(gfx.CreateTexture(def, false), nullptr);  // nothing allocated, nothing counted
+  EXPECT_EQ(gfx.GetLiveTextureCount(), 1);
+  gfx.Destroy(texture);
+  gfx.Destroy(static_cast<ETexture*>(nullptr));
+  EXPECT_EQ(gfx.GetLiveTextureCount(), 0);
+
+  ERenderSurfaceDef surfaceDef;
+  surfaceDef.m_width = 32;
+  ERenderSurface* surface = gfx.CreateRenderSurface(surfaceDef);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->GetXSize(), 32);
+  EXPECT_EQ(gfx.GetLiveRenderSurfaceCount(), 1);
+  gfx.Destroy(surface);
+  EXPECT_EQ(gfx.GetLiveRenderSurfaceCount(), 0);
+  EXPECT_EQ(gfx.m_log.back(), "FreeSurface");
+}
+
+// A renderer that reports one texture as selected on one stage; stands in _pRend.
+class StageRenderer : public ERenderer {
+ public:
+  StageRenderer(ETexture* texture, int stage) : m_texture(texture), m_stage(stage) {
+    m_saved = _pRend;
+    _pRend = this;
+  }
+  ~StageRenderer() override { _pRend = m_saved; }
+  int Main() override { return 0; }
+  ETexture* GetCurrentTexture(int stage) override { return stage == m_stage ? m_texture : nullptr; }
+
+ private:
+  ETexture* m_texture;
+  int m_stage;
+  ERenderer* m_saved;
+};
+
+TEST_F(EGraphicsTest, DestroyingASelectedTextureDeselectsBothStagesFirst) {
+  RecordingScheduler scheduler;
+  CreatingGraphics gfx;
+  _pGfx = &gfx;
+  ETextureDef def;
+  {
+    enginetest::ScopedPatch<ERenderer*> noRenderer(_pRend, nullptr);
+    ASSERT_EQ(GetCurrentRenderer(), nullptr);  // no renderer: nothing to ask
+    gfx.Destroy(gfx.CreateTexture(def, false));
+    EXPECT_TRUE(scheduler.m_calls.empty());
+  }
+
+  struct Case {
+    int stage;
+    bool deselects;
+  };
+  for (const Case& c : {Case{1, true}, Case{0, true}, Case{2, false}}) {
+    SCOPED_TRACE(c.stage);
+    scheduler.m_calls.clear();
+    ETexture* texture = gfx.CreateTexture(def, false);
+    StageRenderer renderer(texture, c.stage);
+    EShader::m_gLastShaderSet = reinterpret_cast<EShader*>(&renderer);
+    gfx.Destroy(texture);
+    if (c.deselects) {
+      EXPECT_EQ(scheduler.m_calls, std::vector<std::string>{"List 3"});
+      EXPECT_EQ(EShader::m_gLastShaderSet, nullptr);
+    } else {
+      EXPECT_TRUE(scheduler.m_calls.empty());
+    }
+    EShader::m_gLastShaderSet = nullptr;
+  }
+}
+
+TEST_F(EGraphicsTest, SixteenCensorRectanglesAFrame) {
+  TestGraphics gfx;
+  for (int i = 0; i < 17; ++i) {
+    gfx.SetCensorRect(EVec3(float(i), 0.0f, 0.0f), EVec3(float(i) + 1.0f, 2.0f, 0.5f), i % 2 == 0);
+  }
+  EXPECT_EQ(gfx.GetCensorRectCount(), 16);
+  EXPECT_TRUE(gfx.IsCensorRectActive(15));
+  EXPECT_EQ(gfx.GetCensorRectCorner0(15).x, 15.0f);
+  EXPECT_EQ(gfx.GetCensorRectCorner1(3).z, 0.5f);
+  EXPECT_FALSE(gfx.GetCensorRectFlag(15));
+}
+
+TEST_F(EGraphicsTest, ClosingAContextExecutesOrReturnsItsList) {
+  RecordingScheduler scheduler;
+  TestGraphics gfx;
+  _pGfx = &gfx;
+  ERC* immediate = gfx.Open(kRCImmediate);
+  ASSERT_NE(immediate, nullptr);
+  EXPECT_EQ(gfx.GetCurrentImmediateRC(), immediate);
+  immediate->Noop();
+  EXPECT_EQ(gfx.Close(immediate), nullptr);
+  EXPECT_EQ(gfx.GetCurrentImmediateRC(), nullptr);
+  EXPECT_EQ(scheduler.m_calls, std::vector<std::string>{"List 2"});
+
+  ERC* recording = gfx.Open(kRCDisplayList);
+  EXPECT_EQ(gfx.GetCurrentImmediateRC(), nullptr);
+  recording->Noop();
+  EDL* list = gfx.Close(recording);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->IsTerminated());
+  EXPECT_EQ(scheduler.m_calls.size(), 1u);  // nothing executed
+  DeallocateDisplayList(list, false);
+  DeallocateDisplayList(nullptr, true);
+  EXPECT_EQ(gfx.Close(nullptr), nullptr);
+}
+
+TEST(ERenderSurface, SizeAndFormatRules) {
+  GfxTestSurface surface;
+  EXPECT_EQ(surface.GetXSize(), -1);  // not created yet
+  EXPECT_EQ(surface.GetYSize(), -1);
+  TRect<float> rect(9.0f, 9.0f, 9.0f, 9.0f);
+  surface.GetOutputRect(rect);
+  EXPECT_EQ(rect, TRect<float>(0.0f, 0.0f, -1.0f, -1.0f));
+
+  const ERenderSurfaceDef def;
+  EXPECT_EQ(def.m_width, 64);
+  EXPECT_EQ(def.m_height, 64);
+  EXPECT_EQ(def.m_flags, 3u);
+  EXPECT_EQ(def.m_backgroundColour, EVec3(0.0f, 0.0f, 0.0f));
+  EXPECT_TRUE(surface.Create(def));
+  surface.GetOutputRect(rect);
+  EXPECT_EQ(rect, TRect<float>(0.0f, 0.0f, 64.0f, 64.0f));
+  surface.SetFlags(ERenderSurfaceDef::kClearOnSelect);
+  EXPECT_EQ(surface.GetFlags(), 2u);
+}
+
+// A movie that plays until told it has finished.
+class PlayingMovie : public EMovie {
+ public:
+  bool IsFinished() override { return m_finished; }
+  bool m_finished = false;
+};
+
+TEST_F(EGraphicsTest, APlayingMovieDrawsEachFrameAsAListOfItsOwn) {
+  RecordingScheduler scheduler;
+  TestGraphics gfx;
+  _pGfx = &gfx;
+  PlayingMovie movie;
+  movie.Start(3, 4);
+  EXPECT_EQ(movie.GetStartA(), 3);
+  EXPECT_EQ(movie.GetStartB(), 4);
+  movie.Update();
+  EXPECT_EQ(scheduler.m_calls, std::vector<std::string>{"List 2"});  // MovieFrame and End
+  movie.m_finished = true;
+  movie.Update();  // a finished movie opens no context
+  EXPECT_EQ(scheduler.m_calls.size(), 1u);
 }
 
 }  // namespace

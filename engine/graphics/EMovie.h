@@ -1,7 +1,7 @@
 // A full-screen movie of the graphics device: opened from a stretch of a file, started, updated
 // once a frame (drawing its current frame), stopped. The device creates and destroys movies
-// (EGraphics::CreateMovie, EGraphics::Destroy); the console's movie player derives from this. The
-// base opens nothing and is finished at once.
+// (EGraphics::CreateMovie, EGraphics::Destroy); the console's movie player derives from this and
+// keeps Update. The base opens nothing and is finished at once.
 #pragma once
 
 class EFile;
@@ -24,9 +24,9 @@ class EMovie {
   virtual void Stop() {}
   virtual void Reset() {}
   virtual bool IsFinished() { return true; }
-  // Draws the current frame while the movie plays.
-  // PENDING(ERC): draws the frame through the render context.
-  virtual void Update() {}
+  // While the movie plays: records its current frame (MovieFrame) in an immediate context of its
+  // own, which the device executes when it is closed.
+  virtual void Update();
 
   int GetStartA() const { return m_startA; }
   int GetStartB() const { return m_startB; }

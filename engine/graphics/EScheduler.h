@@ -9,6 +9,7 @@
 
 #include "base/thread/EThread.h"
 
+class EDL;
 class EEvent;
 
 class EScheduler : public EThread {
@@ -24,6 +25,10 @@ class EScheduler : public EThread {
   virtual void QueueSwapBuffer(int parity, int minRetraces) = 0;
   // `event` is signalled once the frame ended now has been shown.
   virtual void QueueCompletionEvent(EEvent& event) = 0;
+  // Executes the list after everything queued before it; with `destroyAfter` the list is destroyed
+  // through the graphics device once executed. This base executes nothing and only destroys.
+  // PENDING(ENgcRC): the console's scheduler has the renderer execute the list.
+  virtual void QueueDisplayList(EDL* list, bool destroyAfter);
   // Returns once the GPU has finished everything sent before.
   virtual void Flush() = 0;
   virtual int GetLastRetraceCount() = 0;

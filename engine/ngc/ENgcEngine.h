@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "engine/core/EEngine.h"
+#include "engine/graphics/EDL.h"
 
 class ProtectedAllocPool;
 struct DVDFileInfo;
@@ -23,9 +24,8 @@ class ENgcEngine : public EEngine {
  public:
   // Display-list objects served by the display-list pool.
   static constexpr uint32_t kDLPoolEntries = 4000;
-  // Block size of the display-list pool: room for one host display-list object.
-  // PENDING(EDL): the block size becomes sizeof(EDL).
-  static constexpr uint32_t kDLObjectSize = 256;
+  // Block size of the display-list pool: one display-list object.
+  static constexpr uint32_t kDLObjectSize = sizeof(EDL);
   static constexpr uint32_t kTextureWorkBufferSize = 262144;
   // The file opened at start-up for the disc-error probe.
   static constexpr const char* kProbeFileName = "data/index.ind";

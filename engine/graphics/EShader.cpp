@@ -1,0 +1,3 @@
+#include "engine/graphics/EShader.h"
+
+EShader* EShader::m_gLastShaderSet = nullptr;
