@@ -7,6 +7,7 @@
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/ERenderSurface.h"
 #include "engine/graphics/EShader.h"
+#include "engine/graphics/Quad.h"
 
 static_assert(sizeof(EBound3) == 6 * sizeof(float), "culling reads a box as six floats");
 
@@ -460,7 +461,7 @@ void E3DWindow::MakeLineOnPlane(EVec3* out, float z, const EVec3& p) const {
   out->z = z - 1.0f;
 }
 
-void E3DWindow::Get3DQuadFromScreenTrapAtZ(float z, const float* trapezoid, EVec3* corners) const {
+void E3DWindow::Get3DQuadFromScreenTrapAtZ(float z, const float* trapezoid, Quad* quad) const {
   auto through = [&](float x, float y) {
     EVec3 dir(0.0f, 0.0f, 0.0f);
     if (!TransformToWorld(EVec2(x, y), dir)) dir.Set(0.0f);
@@ -468,8 +469,13 @@ void E3DWindow::Get3DQuadFromScreenTrapAtZ(float z, const float* trapezoid, EVec
   };
   const float topY = trapezoid[0], topHalf = 0.5f * trapezoid[1];
   const float bottomY = trapezoid[2], bottomHalf = 0.5f * trapezoid[3];
-  MakeLineOnPlane(&corners[0], z, through(0.5f + topHalf, topY));
-  MakeLineOnPlane(&corners[1], z, through(0.5f - topHalf, topY));
-  ProjectToZPlane(&corners[2], z, through(0.5f - bottomHalf, bottomY));
-  ProjectToZPlane(&corners[3], z, through(0.5f + bottomHalf, bottomY));
+  EVec3 corner(0.0f);
+  MakeLineOnPlane(&corner, z, through(0.5f + topHalf, topY));
+  quad->SetCorner(0, corner);
+  MakeLineOnPlane(&corner, z, through(0.5f - topHalf, topY));
+  quad->SetCorner(1, corner);
+  ProjectToZPlane(&corner, z, through(0.5f - bottomHalf, bottomY));
+  quad->SetCorner(2, corner);
+  ProjectToZPlane(&corner, z, through(0.5f + bottomHalf, bottomY));
+  quad->SetCorner(3, corner);
 }

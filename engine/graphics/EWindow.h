@@ -24,6 +24,7 @@
 class E3DWindow;
 class ERC;
 class ERenderSurface;
+class Quad;
 
 // Fills the byte offsets into an EBound3 (minimum then maximum, three floats each) of the box
 // corner nearest to the plane's negative side and of the farthest one: per axis, a normal
@@ -170,8 +171,7 @@ class E3DWindow : public EWindow {
   // width, in screen fractions centred on x = 0.5): corners 0 and 1 the top right and left as
   // lines on the plane, 2 and 3 the bottom left and right projected onto it. A corner whose screen
   // point lies outside the viewport is taken from the camera position itself.
-  // PENDING(Quad): writes a Quad once that record lives beside the windows.
-  void Get3DQuadFromScreenTrapAtZ(float z, const float* trapezoid, EVec3* corners) const;
+  void Get3DQuadFromScreenTrapAtZ(float z, const float* trapezoid, Quad* quad) const;
 
   const EMat4& GetLookAt() const { return m_view; }
   const EMat4& GetLookAtPos() const { return m_camera; }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/utility/Quad.h"
+#include "engine/graphics/Quad.h"
 
 namespace {
 
