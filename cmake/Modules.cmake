@@ -19,6 +19,15 @@ target_compile_options(tuks_options INTERFACE ${TUKS_WARNINGS} ${TUKS_FLOAT_FLAG
                        $<$<COMPILE_LANGUAGE:CXX>:${TUKS_ALIGN_FLAGS}>)
 target_include_directories(tuks_options INTERFACE ${PROJECT_SOURCE_DIR})
 find_package(Threads REQUIRED)
+# A faster linker where the host has one: the sanitizer builds link some forty large programs.
+include(CheckLinkerFlag)
+foreach(linker lld gold)
+  check_linker_flag(CXX -fuse-ld=${linker} TUKS_HAS_LD_${linker})
+  if(TUKS_HAS_LD_${linker})
+    target_link_options(tuks_options INTERFACE -fuse-ld=${linker})
+    break()
+  endif()
+endforeach()
 target_link_libraries(tuks_options INTERFACE Threads::Threads)
 if(TUKS_SANITIZE)
   target_compile_options(tuks_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
