@@ -36,6 +36,16 @@ int TextToInteger(const char* s) {
 
 bool HasHexPrefix(const char* s) { return std::strlen(s) >= 3 && s[0] == '0' && s[1] == 'x'; }
 
+// The console C library's atof: a leading decimal number (the host's also reads hexadecimal
+// floats, which the console's does not: "0x10" is the number 0 followed by other text).
+double DecimalAtof(const char* s) {
+  const char* p = s;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  const char* digits = (*p == '+' || *p == '-') ? p + 1 : p;
+  if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) return *p == '-' ? -0.0 : 0.0;
+  return std::strtod(s, nullptr);
+}
+
 const char* StringText(const KelValue* value) {
   // A string object wraps a string value; only plain strings are built so far.
   // PENDING(KelStringObject): give the wrapped string's text for tag 33.
@@ -181,7 +191,7 @@ float KelValue::toFloat() const {
   switch (getVtblIndex()) {
     case kKelTypeString:
     case kKelTypeStringObject:
-      return float(std::atof(StringText(this)));
+      return float(DecimalAtof(StringText(this)));
     case kKelTypeBoolean:
       return static_cast<const KelBoolean*>(this)->GetBool() ? 1.0f : 0.0f;
     case kKelTypeInteger:
@@ -200,7 +210,7 @@ bool KelValue::toBool() const {
       const char* s = StringText(this);
       if (KelGetSwfVersion() == 7) return s[0] != 0;
       if (HasHexPrefix(s)) return std::strtol(s, nullptr, 16) != 0;
-      const double d = std::atof(s);
+      const double d = DecimalAtof(s);
       return d != 0.0 || std::isnan(d);
     }
     case kKelTypeBoolean:

@@ -154,8 +154,10 @@ void QvStringC::AppendBytes(const char* src, uint32_t n) {
   const uint32_t length = uint32_t(GetLength());
   if (length + n > kMaxCapacity) n = kMaxCapacity - length;
   if (n == 0) return;
-  // The source may be this string's own text: hold a reference across the change.
-  StringDataC* hold = m_data;
+  // When the source is this string's own text, hold its record across the change.
+  const bool own = m_data && m_data != &s_EmptyInternalData && src >= m_data->Text() &&
+                   src <= m_data->Text() + m_data->m_capacity;
+  StringDataC* hold = own ? m_data : nullptr;
   AddRefRecord(hold);
   ChangeBuffer(length + n, 0, length, false, length + n);
   if (m_data != &s_EmptyInternalData) {
