@@ -1,15 +1,50 @@
 #include "ui/player/KelGC.h"
 
+#include <cstdint>
+
 #include "ui/player/KelNumberValues.h"
 #include "ui/player/KelPlayer.h"
 #include "ui/player/KelValue.h"
 #include "ui/player/KelValueGC_PoolManager.h"
 #include "ui/player/StringPool.h"
+#include "ui/player/TAVRA_PoolManager.h"
 
 namespace {
 KelValue* s_replaceOld = nullptr;
 KelValue* s_replaceNew = nullptr;
 int s_replaceRemaining = 0;
+
+// Values marked but not yet asked for their references. Marking through nested callbacks would
+// recurse once per value along a chain, and a long chain built by a script would overflow the
+// stack; the pending values wait here instead. The array comes from the host and is kept between
+// collections; when it cannot grow, marking falls back to recursion.
+struct MarkStack {
+  KelValue** items = nullptr;
+  uint32_t count = 0;
+  uint32_t capacity = 0;
+} s_markStack;
+
+bool GrowMarkStack() {
+  const uint32_t capacity = s_markStack.capacity ? s_markStack.capacity * 2 : 1024;
+  auto** items = static_cast<KelValue**>(KelHostAllocate(capacity * sizeof(KelValue*)));
+  if (!items) return false;
+  for (uint32_t i = 0; i < s_markStack.count; ++i) items[i] = s_markStack.items[i];
+  if (s_markStack.items)
+    KelHostFreeSized(s_markStack.items, s_markStack.capacity * sizeof(KelValue*));
+  s_markStack.items = items;
+  s_markStack.capacity = capacity;
+  return true;
+}
+
+void FreeMarkStack() {
+  if (s_markStack.items)
+    KelHostFreeSized(s_markStack.items, s_markStack.capacity * sizeof(KelValue*));
+  s_markStack = MarkStack{};
+}
+
+void DrainMarkStack() {
+  while (s_markStack.count > 0) s_markStack.items[--s_markStack.count]->RegisterReferences();
+}
 
 void ReleaseDeferred() {
   if (gpValuesToRelease) gpValuesToRelease->ReleaseValues();
@@ -23,9 +58,11 @@ void MarkRoots() {
     if (value->getGCRoot() != 0 && !value->getGCMark()) {
       value->setGCMark(true);
       value->RegisterReferences();
+      DrainMarkStack();
     }
   }
   KelRegisterGlobalReferences();
+  DrainMarkStack();
   KelValue::sReferenceRegistrationCb = previous;
 }
 
@@ -68,7 +105,11 @@ void KelGC::sReferenceRegistrationCb(const KelValue*, KelValue*& slot, const cha
   KelValue* value = slot;
   if (!value || value->getGCMark()) return;
   value->setGCMark(true);
-  value->RegisterReferences();
+  if (s_markStack.count == s_markStack.capacity && !GrowMarkStack()) {
+    value->RegisterReferences();
+    return;
+  }
+  s_markStack.items[s_markStack.count++] = value;
 }
 
 void KelGC::CleanUnreachable() {
@@ -87,6 +128,7 @@ void KelGC::CleanAll() {
   ReleaseDeferred();
   FreeUnmarked(true);
   ClearCaches();
+  FreeMarkStack();
 }
 
 void ReferenceReplaceCb(const KelValue* owner, KelValue*& slot, const char*, int kind) {

@@ -10,6 +10,8 @@ class KelGC {
   static void Initialize() {}
   // One full collection: values no root reaches are destroyed.
   static void CleanUnreachable();
+  // (Marking keeps its pending values in a list of its own rather than recursing, so a long chain
+  // of values cannot overflow the stack.)
   // Destroys every collected value.
   static void CleanAll();
   static void sReferenceRegistrationCb(const KelValue* owner, KelValue*& slot, const char* name,

@@ -72,6 +72,35 @@ TEST_F(KelGCTest, ValuesReachedFromRootsAndTheRegistrationTableSurvive) {
   EXPECT_EQ(child->GetNativeHash()->Lookup(&key), child2);
 }
 
+// Marking a chain far longer than the stack could hold as nested calls.
+TEST_F(KelGCTest, ALongChainIsMarkedWithoutDeepRecursion) {
+  KelObject* head = new KelObject();
+  head->setGCRoot(1);
+  head->AddRef();
+  KelObject* tail = head;
+  constexpr int kChain = 100000;
+  for (int i = 0; i < kChain; ++i) {
+    KelObject* next = new KelObject();
+    Link(tail, "next", next);
+    tail = next;
+  }
+  gpValuesToRelease->ReleaseValues();
+  const int before = LiveCollectedValues();
+  KelGC::CleanUnreachable();
+  EXPECT_EQ(LiveCollectedValues(), before);
+  // Cut loose from the root, the whole chain goes.
+  const QvStringC next("next");
+  KelValue* first = head->GetNativeHash()->Lookup(&next);
+  first->AddRef();
+  head->GetNativeHash()->Unset(&next);
+  first->Release();
+  KelValue::sbSuspendRefcountDeletions = true;  // keep counting from freeing the chain first
+  first->Release();
+  KelValue::sbSuspendRefcountDeletions = false;
+  KelGC::CleanUnreachable();
+  EXPECT_EQ(LiveCollectedValues(), before - kChain);
+}
+
 TEST_F(KelGCTest, CollectionRunsOnlyWhenRequestedAndEmptiesTheCaches) {
   KelObject* a = new KelObject();
   Link(a, "self", a);
