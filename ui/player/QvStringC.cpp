@@ -194,7 +194,7 @@ int QvStringC::CompareNoCase(const QvStringC& other) const {
 
 bool QvStringC::EqualNoCaseHash(const QvStringC& other) const {
   if (m_data == other.m_data) return true;
-  if (GetHashValue() != other.GetHashValue()) return false;
+  if (GetHashValue() != other.GetHashValue() || GetLength() != other.GetLength()) return false;
   return Qv::StdC::Stricmp(GetBuffer(), other.GetBuffer()) == 0;
 }
 
