@@ -130,6 +130,7 @@ void _constructBuiltInObjects() {
     KelPrototype* prototype = new KelPrototype();
     if (!prototype) continue;
     KelNativeHash* hash = constructor->GetNativeHashVirtual();
+    if (!hash) continue;
     hash->SetPrototype(prototype);
     if (code == StringPool::kObject) {
       gpObjectPrototype = prototype;

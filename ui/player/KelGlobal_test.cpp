@@ -126,6 +126,63 @@ TEST_F(KelGlobalTest, PrototypeConstructorLinkAndInstanceTest) {
   prototype->Release();
 }
 
+TEST_F(KelGlobalTest, NamesResolveThroughTheChainThenTheGlobals) {
+  KelObject* base = new KelObject();
+  KelObject* object = new KelObject();
+  object->AddRef();
+  object->GetNativeHash()->Set__Proto__(base);
+  const QvStringC inherited("mood"), global("tukCount"), hostName("funds"), missing("nothing");
+  KelInteger* fromBase = KelInteger::Create(1);
+  base->GetNativeHash()->Set(&inherited, fromBase);
+  KelInteger* fromGlobal = KelInteger::Create(2);
+  gpGlobalGlobalObject->Set(&global, fromGlobal);
+  KelInteger* fromHost = KelInteger::Create(3);
+  gpGlobalExtensionObject->GetNativeHash()->Set(&hostName, fromHost);
+  gpGlobalGlobalObject->Set(&hostName, KelInteger::Create(4));
+  EXPECT_EQ(object->findChild(&inherited, nullptr), fromBase);
+  EXPECT_EQ(object->findChild(&global, nullptr), fromGlobal);
+  EXPECT_EQ(object->findChild(&global, object), nullptr);  // looked up on the scope itself
+  EXPECT_EQ(object->findChild(&hostName, nullptr), fromHost);
+  EXPECT_EQ(object->findChild(&missing, nullptr), nullptr);
+  const QvStringC math("Math"), mathLower("math"), ext("extern"), str("String"), target("_target");
+  EXPECT_EQ(object->findChild(&math, nullptr), gpGlobalMathObject);
+  EXPECT_EQ(object->findChild(&mathLower, nullptr), nullptr);  // special names keep their case
+  EXPECT_EQ(object->findChild(&ext, nullptr), gpExternValue);
+  EXPECT_EQ(object->findChild(&str, nullptr), gpGlobalStringObject);
+  EXPECT_EQ(object->findChild(&target, nullptr), nullptr);
+  EXPECT_EQ(gpUndefinedValue->findChild(&global, nullptr), nullptr);
+  // The string value of "String" answers length.
+  const QvStringC length("length");
+  KelValue* n =
+      gpGlobalStringObject->objectMemberLookup(KelString::Create("\xC3\xA9t\xC3\xA9"), &length);
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->toInteger(), 3);
+  object->Release();
+}
+
+// A script can link prototypes into a loop: the walks stop.
+TEST_F(KelGlobalTest, PrototypeLoopsEndTheWalks) {
+  KelObject* a = new KelObject();
+  KelObject* b = new KelObject();
+  a->AddRef();
+  b->AddRef();
+  a->GetNativeHash()->Set__Proto__(b);
+  b->GetNativeHash()->Set__Proto__(a);
+  const QvStringC missing("nothing");
+  EXPECT_EQ(a->findChild(&missing, nullptr), nullptr);
+  EXPECT_FALSE(a->isMCInParentChain());
+  EXPECT_FALSE(a->DoesImplementObject(gpObjectPrototype));
+  KelObject* clip = new KelObject();
+  clip->AddRef();
+  clip->GetNativeHash()->Set__Proto__(gpGlobalMovieclipPrototype);
+  EXPECT_TRUE(clip->isMCInParentChain());
+  EXPECT_TRUE(gpGlobalMovieclipPrototype->isMCInParentChain());
+  a->GetNativeHash()->Unset__Proto__();
+  a->Release();
+  b->Release();
+  clip->Release();
+}
+
 // Starting and stopping the value system leaves both pools without a block in use.
 TEST(KelGlobalLifecycle, InitialiseAndShutDownLeaveEveryPoolEmpty) {
   KelTestHost host(KelTestHost::kPools);

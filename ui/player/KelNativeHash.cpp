@@ -290,11 +290,7 @@ KelHashItem* KelNativeHash::GetNextItem(KelHashItem* item) const {
   return nullptr;
 }
 
-void KelNativeHash::ClearData() {
-  UnsetPrototype();
-  Unset__Proto__();
-  m_eventMask = 0;
-  if (!m_table) return;
+void KelNativeHash::ReleaseTable() {
   // Detach the table first: a release may delete a value whose own table refers back here.
   KelHashItem* table = m_table;
   const int capacity = m_capacity;
@@ -309,22 +305,19 @@ void KelNativeHash::ClearData() {
   FreeTable();
 }
 
+void KelNativeHash::ClearData() {
+  UnsetPrototype();
+  Unset__Proto__();
+  m_eventMask = 0;
+  if (m_table) ReleaseTable();
+}
+
 void KelNativeHash::DestroyGCPointers() {
   UnsetPrototype();
   Unset__Proto__();
   if (!m_table) return;
   m_eventMask = 0;
-  KelHashItem* table = m_table;
-  const int capacity = m_capacity;
-  m_table = nullptr;
-  for (int i = 0; i < capacity; ++i) {
-    KelValue* value = table[i].value;
-    table[i].value = nullptr;
-    if (value) value->Release();
-  }
-  m_table = table;
-  m_capacity = capacity;
-  FreeTable();
+  ReleaseTable();
 }
 
 void KelNativeHash::RegisterReferences(const KelValue* owner) {

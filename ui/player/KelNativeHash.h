@@ -87,6 +87,8 @@ class KelNativeHash {
   static bool IsProtoKey(const QvStringC* key);
   static bool IsPrototypeKey(const QvStringC* key);
   void FreeTable();
+  // Releases every slot's value, then frees the table with its keys.
+  void ReleaseTable();
   void TakeKey(KelHashItem* item, const QvStringC* key);
 
   int32_t m_capacity;

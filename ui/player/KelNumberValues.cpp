@@ -5,8 +5,6 @@
 #include "ui/player/KelInitParmsT.h"
 #include "ui/player/TAVRA_PoolManager.h"
 
-KelFloat* KelFloat::spFirstFree = nullptr;
-KelInteger* KelInteger::spFirstFree = nullptr;
 KelBoolean* KelBoolean::spBooleanFalse = nullptr;
 KelBoolean* KelBoolean::spBooleanTrue = nullptr;
 KelLookup* KelLookup::s_LookupArray = nullptr;
@@ -14,63 +12,41 @@ int KelLookup::s_nMaxLookups = 0;
 KelRegister* KelRegister::s_RegisterArray = nullptr;
 int KelRegister::s_nMaxRegisters = 0;
 
-KelFloat* KelFloat::Create(float value) {
-  if (KelFloat* record = spFirstFree) {
+template <class Derived, class Number, int kTag>
+Derived* KelRecycledNumber<Derived, Number, kTag>::Create(Number value) {
+  if (Derived* record = spFirstFree) {
     spFirstFree = record->m_payload.nextFree;
     record->m_payload.number = value;
     record->ListForRelease();
     return record;
   }
-  return new KelFloat(value);
+  return new Derived(value);
 }
 
-void KelFloat::Destroy() {
+template <class Derived, class Number, int kTag>
+void KelRecycledNumber<Derived, Number, kTag>::Destroy() {
   m_payload.nextFree = spFirstFree;
-  spFirstFree = this;
+  spFirstFree = static_cast<Derived*>(this);
 }
 
-void KelFloat::ClearPool() {
-  while (KelFloat* record = spFirstFree) {
+template <class Derived, class Number, int kTag>
+void KelRecycledNumber<Derived, Number, kTag>::ClearPool() {
+  while (Derived* record = spFirstFree) {
     spFirstFree = record->m_payload.nextFree;
     record->DestroyGCPointers();
     delete record;
   }
 }
 
-int KelFloat::FreeCount() {
+template <class Derived, class Number, int kTag>
+int KelRecycledNumber<Derived, Number, kTag>::FreeCount() {
   int n = 0;
-  for (KelFloat* record = spFirstFree; record; record = record->m_payload.nextFree) ++n;
+  for (Derived* record = spFirstFree; record; record = record->m_payload.nextFree) ++n;
   return n;
 }
 
-KelInteger* KelInteger::Create(int value) {
-  if (KelInteger* record = spFirstFree) {
-    spFirstFree = record->m_payload.nextFree;
-    record->m_payload.number = value;
-    record->ListForRelease();
-    return record;
-  }
-  return new KelInteger(value);
-}
-
-void KelInteger::Destroy() {
-  m_payload.nextFree = spFirstFree;
-  spFirstFree = this;
-}
-
-void KelInteger::ClearPool() {
-  while (KelInteger* record = spFirstFree) {
-    spFirstFree = record->m_payload.nextFree;
-    record->DestroyGCPointers();
-    delete record;
-  }
-}
-
-int KelInteger::FreeCount() {
-  int n = 0;
-  for (KelInteger* record = spFirstFree; record; record = record->m_payload.nextFree) ++n;
-  return n;
-}
+template class KelRecycledNumber<KelFloat, float, kKelTypeFloat>;
+template class KelRecycledNumber<KelInteger, int, kKelTypeInteger>;
 
 KelBoolean::KelBoolean(bool value) : KelValueNoGC(kKelTypeBoolean), m_value(value) {
   setRefCount(kMaxRefCount);

@@ -5,45 +5,45 @@
 
 #include "ui/player/KelValue.h"
 
-class KelFloat : public KelValueNoGC {
+// Numbers recycled through a free list of their kind: while a record is free its payload holds the
+// link to the next free record.
+template <class Derived, class Number, int kTag>
+class KelRecycledNumber : public KelValueNoGC {
  public:
   // A value with count 0 on the release list: from the free list when it has a record.
-  static KelFloat* Create(float value);
+  static Derived* Create(Number value);
   static void ClearPool();
   static int FreeCount();
   void Destroy();
   void DeleteThis() override { Destroy(); }
   void ForceDelete() override { Destroy(); }
-  float GetFloat() const { return m_payload.number; }
 
-  static KelFloat* spFirstFree;
+  static inline Derived* spFirstFree = nullptr;
 
- private:
-  explicit KelFloat(float value) : KelValueNoGC(kKelTypeFloat) { m_payload.number = value; }
+ protected:
+  explicit KelRecycledNumber(Number value) : KelValueNoGC(kTag) { m_payload.number = value; }
   union {
-    float number;
-    KelFloat* nextFree;
+    Number number;
+    Derived* nextFree;
   } m_payload;
 };
 
-class KelInteger : public KelValueNoGC {
+class KelFloat : public KelRecycledNumber<KelFloat, float, kKelTypeFloat> {
  public:
-  static KelInteger* Create(int value);
-  static void ClearPool();
-  static int FreeCount();
-  void Destroy();
-  void DeleteThis() override { Destroy(); }
-  void ForceDelete() override { Destroy(); }
-  int GetInt() const { return m_payload.number; }
-
-  static KelInteger* spFirstFree;
+  float GetFloat() const { return m_payload.number; }
 
  private:
-  explicit KelInteger(int value) : KelValueNoGC(kKelTypeInteger) { m_payload.number = value; }
-  union {
-    int number;
-    KelInteger* nextFree;
-  } m_payload;
+  friend class KelRecycledNumber<KelFloat, float, kKelTypeFloat>;
+  explicit KelFloat(float value) : KelRecycledNumber(value) {}
+};
+
+class KelInteger : public KelRecycledNumber<KelInteger, int, kKelTypeInteger> {
+ public:
+  int GetInt() const { return m_payload.number; }
+
+ private:
+  friend class KelRecycledNumber<KelInteger, int, kKelTypeInteger>;
+  explicit KelInteger(int value) : KelRecycledNumber(value) {}
 };
 
 class KelBoolean : public KelValueNoGC {

@@ -30,7 +30,7 @@ KelValue* KelObject::GetImplementedObjects(int* count) const {
 
 bool KelObject::DoesImplementObject(const KelValue* type) const {
   KelValue* p = m_hash ? m_hash->Get__Proto__() : nullptr;
-  while (p) {
+  for (int steps = 0; p && steps < kMaxProtoChain; ++steps) {
     if (p == type) return true;
     KelNativeHash* hash = p->GetNativeHashVirtual();
     if (!hash) break;

@@ -1,5 +1,6 @@
 #include "ui/player/KelString.h"
 
+#include "ui/player/KelNumberValues.h"
 #include "ui/player/StringPool.h"
 
 KelString* KelString::Create(const char* text) {
@@ -21,7 +22,13 @@ void KelString::Destroy() {
 }
 
 KelValue* KelString::objectMemberLookup(KelValue* context, const QvStringC* name) {
-  // PENDING(KelActionInterpreter): `length` and the string methods, which read their arguments
-  // from the interpreter's value stack.
+  if (!context || !name) return nullptr;
+  if (name->Equal("length")) {
+    QvStringC text;
+    context->toString(text);
+    return KelInteger::Create(text.UTF8_Size());
+  }
+  // PENDING(KelActionInterpreter): the twelve string methods, which read their arguments from the
+  // interpreter's value stack.
   return nullptr;
 }

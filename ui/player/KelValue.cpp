@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/Printf.h"
+#include "ui/player/KelGlobal.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
 #include "ui/player/KelObject.h"
@@ -479,4 +480,66 @@ uint32_t KelGetSizeOfKelValue(const KelValue* value) {
   if (tag < 0 || tag >= kKelTypeCount) return 0;
   // PENDING(KelExtObject): extension objects report their own size.
   return KelValueSizesByVType[tag];
+}
+
+namespace {
+KelValue* NextProto(const KelValue* value) {
+  KelNativeHash* hash = const_cast<KelValue*>(value)->GetNativeHashVirtual();
+  return hash ? hash->Get__Proto__() : nullptr;
+}
+}  // namespace
+
+bool KelValue::isMCInParentChain() const {
+  if (gpGlobalMovieclipPrototype && this == gpGlobalMovieclipPrototype) return true;
+  const KelValue* p = NextProto(this);
+  for (int steps = 0; p && steps < kMaxProtoChain; ++steps) {
+    if (p == gpGlobalMovieclipPrototype) return true;
+    if (p == gpObjectPrototype) return false;
+    p = NextProto(p);
+  }
+  return false;
+}
+
+KelValue* KelValue::findChild(const QvStringC* name, KelValue* object) {
+  if (!name) return nullptr;
+  KelValue* w = object ? object : this;
+  const char* text = name->GetBuffer();
+  struct Special {
+    const char* name;
+    KelValue* value;
+  };
+  // PENDING(KelActionInterpreter): "this" and "super" from the interpreter's stacks.
+  // PENDING(KelCIH): "_root", "_parent" of display objects and the "_level" names.
+  const Special specials[] = {
+      {"_target", nullptr},
+      {"AlternateInput", nullptr},
+      {"Key", gpGlobalKeyObject},
+      {"Math", gpGlobalMathObject},
+      {"Mouse", gpGlobalMouseObject},
+      {"Stage", gpGlobalStageObject},
+      {"extern", gpExternValue},
+      {"_global", gpGlobalGlobalObject},
+      {"String", gpGlobalStringObject},
+      {"_parent", nullptr},
+      {"this", nullptr},
+      {"super", nullptr},
+      {"_root", nullptr},
+  };
+  for (const Special& special : specials) {
+    if (std::strcmp(text, special.name) == 0) return special.value;
+  }
+  if (std::strncmp(text, "_level", 6) == 0 && text[6] >= '0' && text[6] <= '9') return nullptr;
+  if (w->isUndefined()) return nullptr;
+  const KelValue* v = w;
+  for (int steps = 0; v && steps < kMaxProtoChain; ++steps) {
+    KelNativeHash* hash = const_cast<KelValue*>(v)->GetNativeHashVirtual();
+    if (!hash) break;
+    if (KelValue* hit = hash->Lookup(name)) return hit;
+    v = hash->Get__Proto__();
+  }
+  if (gpGlobalExtensionObject) {
+    if (KelValue* hit = gpGlobalExtensionObject->Lookup(name)) return hit;
+  }
+  if (object != this && gpGlobalGlobalObject) return gpGlobalGlobalObject->Lookup(name);
+  return nullptr;
 }

@@ -158,6 +158,15 @@ class KelValue {
   QvStringC urlEncode() const;
   QvStringC urlEncodeCustomRender() const;
 
+  // The value of a name in the scope of this value (or of `object` when given): the special names,
+  // then the member tables along the __proto__ chain, the global extension object and (unless
+  // `object` is this value) the global object; null when nothing has the name.
+  KelValue* findChild(const QvStringC* name, KelValue* object);
+  // True when the __proto__ chain reaches the movie-clip prototype before the object prototype.
+  bool isMCInParentChain() const;
+  // The longest __proto__ chain followed: a script can link prototypes into a loop.
+  static constexpr int kMaxProtoChain = 256;
+
   // The float rule of toInteger: saturating, NaN to the lowest integer, else truncation.
   static int FloatToInteger(float f);
 

@@ -12,6 +12,7 @@
 #include "ui/player/KelObject.h"
 #include "ui/player/KelPlayerTestBits.h"
 #include "ui/player/KelString.h"
+#include "ui/player/KelValuePtrStack.h"
 #include "ui/player/StringPool.h"
 
 namespace {
@@ -278,6 +279,27 @@ TEST_F(KelValueTest, BooleansLookupsAndRegistersAreImmortal) {
   EXPECT_EQ(KelLookup::Create(-2147483647 - 1), nullptr);
   KelRegister::Create(0)->Release();
   EXPECT_EQ(KelRegister::Create(0)->getRefCount(), 4095u);
+}
+
+TEST_F(KelValueTest, ValueStacksReferenceTheirValuesAndRefuseWhenFull) {
+  KelValuePtrStack<KelValue> stack(2);
+  KelObject* a = new KelObject();
+  KelObject* b = new KelObject();
+  EXPECT_TRUE(stack.push(a));
+  EXPECT_TRUE(stack.push(b));
+  EXPECT_FALSE(stack.push(KelInteger::Create(3)));
+  EXPECT_EQ(stack.size(), 2);
+  EXPECT_EQ(stack.top(), b);
+  EXPECT_EQ(stack.at(1), a);
+  EXPECT_EQ(stack.at(2), nullptr);
+  EXPECT_EQ(a->getRefCount(), 1u);
+  a->AddRef();
+  stack.pop();
+  stack.pop();
+  stack.pop();  // empty: nothing happens
+  EXPECT_EQ(stack.size(), 0);
+  EXPECT_EQ(a->getRefCount(), 1u);
+  a->Release();
 }
 
 }  // namespace
