@@ -1,0 +1,252 @@
+#include "ui/host/KelAuxPCZemGL.h"
+
+#include <cstring>
+
+#include "base/core/EClock.h"
+#include "base/memory/FPHeap.h"
+#include "ui/player/KelInitParmsT.h"
+#include "ui/player/KelPlayer.h"
+#include "ui/player/KelString.h"
+#include "ui/player/KelUserFunctions.h"
+
+float colourScale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+float colourTranslate[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+float vertexMatrix[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+uint32_t gnKelUITimeTotal = 0;
+int gKelHostSlotCalls[43] = {};
+
+namespace {
+// PENDING(EGraphics): the graphics' screen size.
+constexpr int kKelScreenWidth = 640;
+constexpr int kKelScreenHeight = 480;
+
+bool s_allocatorStarted = false;
+EClock* s_clock = nullptr;
+
+struct TimerState {
+  EClock* clock = nullptr;
+  float currentSeconds = 0.0f;
+  float previousSeconds = 0.0f;
+  int currentMs = 0;
+  int previousMs = 0;
+  float frameSeconds = 0.0f;
+  int frameMs = 0;
+} s_timer;
+
+void Note(int slot) { ++gKelHostSlotCalls[slot]; }
+
+// Seconds to whole milliseconds, truncated, kept within the int range.
+int SecondsToMs(float seconds) {
+  const float ms = seconds * 1000.0f;
+  if (!(ms > -2147483648.0f)) return ms != ms ? 0 : -2147483647 - 1;
+  if (ms >= 2147483648.0f) return 2147483647;
+  return int(ms);
+}
+
+void myassert(const char*, const char*, unsigned int) {}
+void setBackgroundColour(unsigned int) {}
+void debugPrintStub(const char*, ...) {}
+void debugAddSavedInput(KelSavedInputRecord*, int) {}
+void debugSetScreenGrabPending(const char*) {}
+// PENDING(KelAuxPCZemGL_LoadAnimation): queue the asynchronous movie load.
+void KelAuxPCZemGL_LoadAnimation(const char*, const KelSharedPtr<KelFile>&) { Note(8); }
+// PENDING(KelAuxPCZemGL_FreeAnimation): release the movie's bundle data.
+void KelAuxPCZemGL_FreeAnimation(void*) { Note(9); }
+void KelAuxPCZemGL_FreeConstantTable(void*) {}
+bool areAllTexturesLoaded(void*) { return true; }
+void command(const char*, const char*) {}
+// PENDING(loadVariables): the fixed query text of the extern-variable host.
+KelValue* loadVariables(const char*) {
+  Note(14);
+  return KelString::Create("");
+}
+KelValue* loadVariablesNULL() { return KelString::Create("loadVariablesNULL"); }
+// PENDING(setExternVariable): hand the name to the host's variable owners.
+void setExternVariable(const char*, const char*) { Note(16); }
+// PENDING(getExternVariable): ask the host's variable owners.
+KelValue* getExternVariable(const char*) {
+  Note(17);
+  return KelString::Create("");
+}
+void sendVariables(const char*, const char*, const char*, const char*, int) {}
+// PENDING(allocateString): the text objects and the drawing below.
+void* allocateString(KelAllocateStringParameters*) {
+  Note(19);
+  return nullptr;
+}
+void deallocateString(void*, unsigned int) { Note(20); }
+void drawStringZem(void*, KelMaskRenderOperation, int, int) { Note(21); }
+int loadTexture(void*, int) {
+  Note(22);
+  return -1;
+}
+void freeTexture(int) { Note(23); }
+void bindTexture(void*, int, int) { Note(24); }
+void* loadRenderingUnit(void*, int) {
+  Note(25);
+  return nullptr;
+}
+void freeRenderingUnit(void*) {}
+void setVertexMatrix(KelMatrix*) { Note(27); }
+void setColourTransform(KelCXForm*) { Note(28); }
+void drawRenderingUnit(void*, KelMaskRenderOperation, int) { Note(29); }
+void customControlRender(char*, char*, void*, const char*, KelMaskRenderOperation, int) {
+  Note(30);
+}
+bool pointHitTest(float, float, void*) { return false; }
+void getRealTimeClock(KelSysClock*, bool) {}
+int getBytesTotal(const char*, KelGetBytesEnum) { return 0; }
+int getBytesLoaded(const char*, KelGetBytesEnum) { return 0; }
+float getStageHeight() { return 480.0f; }
+float getStageWidth() { return 640.0f; }
+
+void hardwareInit(int, int) {}
+void _freeFontTable() {}
+
+void FillHostTable() {
+  KelUserFunctions& f = gKelFuncs;
+  f = KelUserFunctions{};
+  f.allocate = KelHostMalloc;
+  f.free = KelHostFreeFunc;
+  f.freeWithSize = nullptr;
+  f.assertionReport = myassert;
+  f.backgroundColour = setBackgroundColour;
+  f.trace = debugPrintStub;
+  f.recordSavedInput = debugAddSavedInput;
+  f.screenGrabPending = debugSetScreenGrabPending;
+  f.loadAnimation = KelAuxPCZemGL_LoadAnimation;
+  f.freeAnimation = KelAuxPCZemGL_FreeAnimation;
+  f.freeConstantTable = KelAuxPCZemGL_FreeConstantTable;
+  f.texturesLoaded = areAllTexturesLoaded;
+  f.command = command;
+  f.loadVariables = loadVariables;
+  f.loadVariablesNoSource = loadVariablesNULL;
+  f.setExternVariable = setExternVariable;
+  f.getExternVariable = getExternVariable;
+  f.sendVariables = sendVariables;
+  f.allocateString = allocateString;
+  f.deallocateString = deallocateString;
+  f.drawString = drawStringZem;
+  f.loadTexture = loadTexture;
+  f.freeTexture = freeTexture;
+  f.bindTexture = bindTexture;
+  f.loadRenderingUnit = loadRenderingUnit;
+  f.freeRenderingUnit = freeRenderingUnit;
+  f.setVertexMatrix = setVertexMatrix;
+  f.setColourTransform = setColourTransform;
+  f.drawRenderingUnit = drawRenderingUnit;
+  f.customControlRender = customControlRender;
+  f.pointHitTest = pointHitTest;
+  f.realTimeClock = getRealTimeClock;
+  f.bytesTotal = getBytesTotal;
+  f.bytesLoaded = getBytesLoaded;
+  f.stageHeight = getStageHeight;
+  f.stageWidth = getStageWidth;
+}
+
+void ResetDrawingState() {
+  for (int i = 0; i < 4; ++i) {
+    colourScale[i] = 1.0f;
+    colourTranslate[i] = 0.0f;
+    for (int j = 0; j < 4; ++j) vertexMatrix[i][j] = i == j ? 1.0f : 0.0f;
+  }
+}
+}  // namespace
+
+void* KelHostMalloc(unsigned long size) {
+  if (size > 0xFFFFFFFFul) return nullptr;
+  return TuksKelMalloc(uint32_t(size));
+}
+
+void KelHostFreeFunc(void* block) { TuksKelFreeFunc(block); }
+
+void KelAuxPCZemGL_Initialize(int width, int height, KelAuxFontList*) {
+  FillHostTable();
+  if (!s_allocatorStarted) {
+    KelAllocatorInitialize(65536, 16384, 65536, 16384);
+    s_allocatorStarted = true;
+  }
+  ResetDrawingState();
+  hardwareInit(width, height);
+  if (!s_clock) s_clock = new EClock();
+  // PENDING(EFontManager): take a reference to the game font into gpFont when its id is valid.
+  // PENDING(KelAuxPCZemGL_LoadAnimation): clear the finished-load list and the 60 movie records.
+  // PENDING(allocateString): clear the text-object table and the 350 texture slots.
+  // PENDING(getExternVariable): clear the UI object slot.
+  // PENDING(EParticleSystem): create the text particle system "textpsys".
+}
+
+void KelAuxPCZemGL_Shutdown() {
+  delete s_clock;
+  s_clock = nullptr;
+  s_timer = TimerState{};
+  if (s_allocatorStarted) {
+    KelAllocatorShutdown();
+    s_allocatorStarted = false;
+  }
+  // PENDING(EFontManager): release gpFont; PENDING(EParticleSystem): the text particle system.
+}
+
+void StartItAll() {
+  KelAuxPCZemGL_Initialize(kKelScreenWidth, kKelScreenHeight, nullptr);
+  KelInitParmsT params;
+  params.words[KelInitParmsT::kReleaseList] = 32768;
+  params.words[KelInitParmsT::kValueStacks] = 128;
+  params.words[KelInitParmsT::kZombieVector] = 10;
+  params.flags[KelInitParmsT::kFlagPrintZombies] = 1;
+  params.words[KelInitParmsT::kLookups] = 2048;
+  KelInitialize(&params, true);
+  // PENDING(CDirtyXmlImpl): create the XML implementor and hand it to KelSetXMLImplementor.
+  KelAuxPCZemGL_TimerInit();
+}
+
+void closeFunc() {
+  KelShutdown(0);
+  KelAuxPCZemGL_Shutdown();
+  _freeFontTable();
+}
+
+bool Timer_Init(EClock* clock) {
+  s_timer = TimerState{};
+  s_timer.clock = clock;
+  if (clock) clock->Start();
+  s_timer.currentSeconds = clock ? float(clock->GetSec()) : 0.0f;
+  s_timer.currentMs = SecondsToMs(s_timer.currentSeconds);
+  s_timer.previousSeconds = s_timer.currentSeconds;
+  s_timer.previousMs = s_timer.currentMs;
+  return true;
+}
+
+void Timer_StartFrame() {
+  s_timer.previousSeconds = s_timer.currentSeconds;
+  s_timer.previousMs = s_timer.currentMs;
+  s_timer.currentSeconds = s_timer.clock ? float(s_timer.clock->GetSec()) : 0.0f;
+  s_timer.currentMs = SecondsToMs(s_timer.currentSeconds);
+  s_timer.frameSeconds = s_timer.currentSeconds - s_timer.previousSeconds;
+  s_timer.frameMs = s_timer.currentMs - s_timer.previousMs;
+  if (s_timer.frameSeconds > 0.5f || s_timer.frameSeconds < 0.0f) {
+    const float now = s_timer.clock ? float(s_timer.clock->GetSec()) : 0.0f;
+    s_timer.currentSeconds = now;
+    s_timer.previousSeconds = now;
+    s_timer.currentMs = SecondsToMs(now);
+    s_timer.previousMs = s_timer.currentMs;
+    s_timer.frameSeconds = 0.0f;
+    s_timer.frameMs = 0;
+  }
+}
+
+int Timer_GetTicks() { return s_timer.frameMs; }
+float Timer_GetFrameSeconds() { return s_timer.frameSeconds; }
+
+void KelAuxPCZemGL_TimerInit() { Timer_Init(s_clock); }
+void KelAuxPCZemGL_TimerStartFrame() { Timer_StartFrame(); }
+int KelAuxPCZemGL_TimerGetTicks() { return Timer_GetTicks(); }
+
+void updateFunc() {
+  KelAuxPCZemGL_TimerStartFrame();
+  int ms = KelAuxPCZemGL_TimerGetTicks();
+  if (ms < 0) ms = 0;
+  if (ms > kKelMaxFrameMilliseconds) ms = kKelMaxFrameMilliseconds;
+  KelUpdate(unsigned(ms), -1);
+  gnKelUITimeTotal += uint32_t(ms);
+}

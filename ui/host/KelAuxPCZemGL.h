@@ -1,0 +1,47 @@
+// The game's side of the movie player's start-up: the host callback table (gKelFuncs) with the
+// host's functions, the player's start-up sizes, start-up and shut-down, the player's memory on
+// KelHeap, and the frame timer that feeds the player its elapsed time.
+#pragma once
+
+#include <cstdint>
+
+class EClock;
+struct KelAuxFontList;
+
+// Fills the table, starts the player's allocator once, resets the colour transform and the vertex
+// matrix and makes the clock. The font list is not used.
+void KelAuxPCZemGL_Initialize(int width, int height, KelAuxFontList* fonts);
+void KelAuxPCZemGL_Shutdown();
+// Starts the player once: table and allocator, player, timer.
+void StartItAll();
+// The player's shut-down, then the host's.
+void closeFunc();
+// One player frame: the frame time in milliseconds, kept within 0..66.
+void updateFunc();
+
+void KelAuxPCZemGL_TimerInit();
+void KelAuxPCZemGL_TimerStartFrame();
+int KelAuxPCZemGL_TimerGetTicks();
+
+// The frame timer over a clock: a frame of more than half a second, or a negative one, counts as 0.
+bool Timer_Init(EClock* clock);
+void Timer_StartFrame();
+int Timer_GetTicks();
+float Timer_GetFrameSeconds();
+
+// The player's memory, on KelHeap: slots 0 and 1. Requests of 4 GiB or more give null.
+void* KelHostMalloc(unsigned long size);
+void KelHostFreeFunc(void* block);
+
+// The longest player step of one frame.
+constexpr int kKelMaxFrameMilliseconds = 66;
+
+// Host state: the colour transform and the vertex matrix the drawing callbacks keep.
+extern float colourScale[4];
+extern float colourTranslate[4];
+extern float vertexMatrix[4][4];
+// The running total of player milliseconds.
+// PENDING(GameGlobals): kept in the game globals once they exist.
+extern uint32_t gnKelUITimeTotal;
+// Calls of the slots whose services are not built yet, by slot.
+extern int gKelHostSlotCalls[43];

@@ -1,0 +1,87 @@
+// Script objects (KelObject, tag 19, and the classes built on it), prototypes (KelPrototype, tag
+// 20) with their link to the super class's constructor, and functions implemented by the player
+// (KelNativeFunction, tag 9).
+#pragma once
+
+#include "ui/player/KelValue.h"
+
+class KelObject : public KelValueWithHash {
+ public:
+  static constexpr int kBuckets = 8;
+  explicit KelObject(int tag = kKelTypeObject, int buckets = kBuckets);
+
+  bool GetHasClass() const override { return m_hasClass; }
+  void SetHasClass(bool hasClass) override { m_hasClass = hasClass; }
+  // "registerClass" (exact case) gives the shared registerClass function; every other name null.
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
+
+  // The interfaces are an array value kept as the member "__INTERFACEs__".
+  void SetImplementedObjects(KelValue* interfaces, int count);
+  KelValue* GetImplementedObjects(int* count) const;
+  // True when the type is on the object's __proto__ chain or among its first `count` interfaces.
+  bool DoesImplementObject(const KelValue* type) const;
+
+  bool getInMainInst() const { return (m_objectWord & kInMainInstBit) != 0; }
+  void setInMainInst(bool on) {
+    m_objectWord = on ? (m_objectWord | kInMainInstBit) : (m_objectWord & ~kInMainInstBit);
+  }
+  int GetInterfaceCount() const { return int(m_objectWord >> 24); }
+
+ private:
+  static constexpr uint32_t kInMainInstBit = 1u << 22;
+  uint32_t m_objectWord;
+  bool m_hasClass;
+};
+
+class KelPrototype : public KelValueWithHash {
+ public:
+  static constexpr int kBuckets = 8;
+  KelPrototype();
+  ~KelPrototype() override;
+
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
+  bool objectMemberSet(KelValue* context, const QvStringC* name, KelValue* value) override;
+  void RegisterReferences() override;
+  void DestroyGCPointers() override;
+
+  KelValue* GetSuperConstructor() const { return m_superConstructor; }
+  void SetSuperConstructor(KelValue* value);
+
+ private:
+  KelValue* m_superConstructor;
+};
+
+// A native routine: this value and the argument count (the arguments are on the interpreter's
+// value stack); gives the result.
+typedef KelValue* (*KelNativeRoutine)(KelValue* self, int argumentCount);
+
+class KelNativeFunction : public KelObject {
+ public:
+  explicit KelNativeFunction(KelNativeRoutine routine);
+  KelNativeRoutine GetRoutine() const { return m_routine; }
+
+ private:
+  KelNativeRoutine m_routine;
+};
+
+// The built-in objects whose members are their own classes' business.
+// PENDING(KelMathObj): the Math members.
+class KelMathObj : public KelObject {
+ public:
+  KelMathObj() : KelObject(kKelTypeMath) {}
+};
+// PENDING(KelKey): the Key members.
+class KelKey : public KelObject {
+ public:
+  KelKey() : KelObject(kKelTypeKey) {}
+};
+// PENDING(KelMouse): the Mouse members.
+class KelMouse : public KelObject {
+ public:
+  KelMouse() : KelObject(kKelTypeMouse) {}
+};
+// PENDING(KelStage): the Stage members.
+class KelStage : public KelObject {
+ public:
+  KelStage() : KelObject(kKelTypeStage) {}
+};

@@ -1,0 +1,143 @@
+#include "ui/player/KelPlayer.h"
+
+#include "ui/player/KelGC.h"
+#include "ui/player/KelGlobal.h"
+#include "ui/player/KelInitParmsT.h"
+#include "ui/player/KelMath.h"
+#include "ui/player/KelNativeHash.h"
+#include "ui/player/KelNumberValues.h"
+#include "ui/player/KelTarget.h"
+#include "ui/player/KelUserFunctions.h"
+#include "ui/player/KelValueGC_PoolManager.h"
+#include "ui/player/StringPool.h"
+
+bool gbGarbageCollectThisFrame = false;
+bool gbKelShuttingDown = false;
+bool gbKelUpdateInitialized = false;
+bool gbKelRenderInitialized = false;
+bool gbKelCommonInitialized = false;
+uint32_t gnCurTick = 0;
+
+namespace {
+constexpr int kClipStackEntries = 128;
+
+void CommonInitialize() {
+  gbKelCommonInitialized = true;
+  // PENDING(KelAnimationTarget): the shared lists sized by word 6.
+  StringPool::Initialize(gKelInitParms.words[KelInitParmsT::kStringPool]);
+  if (!gpValuesToRelease) {
+    gpValuesToRelease = new KelValueVector(gKelInitParms.words[KelInitParmsT::kReleaseList]);
+  }
+}
+
+void CommonShutdown() {
+  delete gpDefaultTarget;
+  gpDefaultTarget = nullptr;
+  gpUpdateTarget = nullptr;
+  gpRenderTarget = nullptr;
+  KelValueShutdownRemaining();
+  StringPool::Teardown();
+  if (gpValuesToRelease) {
+    gpValuesToRelease->ReleaseValues();
+    delete gpValuesToRelease;
+    gpValuesToRelease = nullptr;
+  }
+  KelInteger::ClearPool();
+  KelFloat::ClearPool();
+  StringPool::ClearTemporaryPool();
+  gbKelCommonInitialized = false;
+}
+}  // namespace
+
+void _passthruToMemFree(void* block, unsigned long) {
+  if (gKelFuncs.free) gKelFuncs.free(block);
+}
+
+void KelAllocatorInitialize(uint32_t gcInitial, uint32_t gcGrow, uint32_t nonGcInitial,
+                            uint32_t nonGcGrow) {
+  KelValueGC_PoolManager::StaticInitialize();
+  if (!gpNonGCPoolManager) {
+    gpNonGCPoolManager = new TAVRA_PoolManager(nonGcInitial, nonGcGrow, 4, 256, 0, false, 0, true);
+  }
+  if (!gpGCPoolManager) gpGCPoolManager = new KelValueGC_PoolManager(gcInitial, gcGrow);
+}
+
+void KelAllocatorShutdown() {
+  delete gpNonGCPoolManager;
+  gpNonGCPoolManager = nullptr;
+  delete gpGCPoolManager;
+  gpGCPoolManager = nullptr;
+}
+
+void KelInitialize(const KelInitParmsT* params, bool createTarget) {
+  const KelInitParmsT defaults;
+  if (!params) params = &defaults;
+  if (!gbKelUpdateInitialized) {
+    gKelInitParms = *params;
+    if (!gKelFuncs.freeWithSize) gKelFuncs.freeWithSize = _passthruToMemFree;
+    KelGC::Initialize();
+    if (!gbKelCommonInitialized) CommonInitialize();
+    // PENDING(KelCIH): the zombie vector of word 14.
+    KelValueInitialize();
+    // PENDING(KelActionInterpreter): the interpreter's stacks.
+    if (createTarget) {
+      gpDefaultTarget = new KelTarget(&gKelInitParms);
+      gpUpdateTarget = gpDefaultTarget;
+      gpRenderTarget = gpDefaultTarget;
+    }
+    gbKelUpdateInitialized = true;
+  }
+  if (!gbKelRenderInitialized) {
+    if (!gbKelCommonInitialized) CommonInitialize();
+    KelMath::ClipStackInit(kClipStackEntries);
+    gbKelRenderInitialized = true;
+  }
+}
+
+void KelShutdown(int argument) {
+  if (gbKelUpdateInitialized) {
+    gbKelShuttingDown = true;
+    gbKelUpdateInitialized = false;
+    // PENDING(KelArray): the built-in classes drop their native function objects.
+    gpUpdateTarget = gpDefaultTarget;
+    if (gpDefaultTarget && gpDefaultTarget->GetAnimationTarget()) {
+      gpDefaultTarget->GetAnimationTarget()->PreDestroy();
+      gpDefaultTarget->GetAnimationTarget()->CleanRemList();
+    }
+    KelValueShutdown(argument);
+    KelUpdateZombieVector(true);
+    KelGC::CleanAll();
+    if (gpValuesToRelease) gpValuesToRelease->ReleaseValues();
+    gbKelShuttingDown = false;
+    if (!gbKelRenderInitialized && gbKelCommonInitialized) CommonShutdown();
+  }
+  if (gbKelRenderInitialized) {
+    gbKelRenderInitialized = false;
+    KelMath::ClipStackShutdown();
+    if (!gbKelUpdateInitialized && gbKelCommonInitialized) CommonShutdown();
+  }
+}
+
+void KelUpdate(unsigned int milliseconds, int) {
+  if (!gbKelUpdateInitialized) return;
+  gnCurTick += milliseconds;
+  // PENDING(KelAnimationTarget): advance the levels, run the action queue and the timers.
+  if (gpValuesToRelease) gpValuesToRelease->ReleaseValues();
+  if (gbGarbageCollectThisFrame) {
+    KelGC::CleanUnreachable();
+    gbGarbageCollectThisFrame = false;
+  }
+}
+
+void KelPartialGarbageCollection() { gbGarbageCollectThisFrame = true; }
+
+void KelRegisterGlobalReferences() {
+  for (KelTarget* target = gpDefaultTarget; target; target = target->GetNext()) {
+    if (target->GetAnimationTarget()) target->GetAnimationTarget()->RegisterReferences();
+  }
+  if (gpObjRegistrationHash) gpObjRegistrationHash->RegisterReferences(nullptr);
+}
+
+void KelUpdateZombieVector(bool) {
+  // PENDING(KelCIH): release the zombie instances waiting for release.
+}

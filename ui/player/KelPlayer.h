@@ -1,0 +1,41 @@
+// The player's public start-up, shut-down and per-frame entry points (the part that exists so far:
+// the pools, the value system, the target and the collector).
+#pragma once
+
+#include <cstdint>
+
+struct KelInitParmsT;
+
+// Builds the two pool managers through the host's allocation callback: the collected pool with
+// (gcInitial, gcGrow) and the non-collected pool with (nonGcInitial, nonGcGrow).
+void KelAllocatorInitialize(uint32_t gcInitial, uint32_t gcGrow, uint32_t nonGcInitial,
+                            uint32_t nonGcGrow);
+// Destroys the non-collected manager, then the collected one.
+void KelAllocatorShutdown();
+
+// Starts the player: a null params pointer means the defaults. With createTarget the player
+// instance is built and made the default, update-side and render-side target.
+void KelInitialize(const KelInitParmsT* params, bool createTarget);
+void KelShutdown(int);
+// One player frame: the deferred releases, then the requested collection.
+void KelUpdate(unsigned int milliseconds, int level);
+
+// Asks for a collection at the end of the next update.
+void KelPartialGarbageCollection();
+// Reports the references held outside values: each target's animation target, then the class
+// registration table.
+void KelRegisterGlobalReferences();
+// Releases the zombie instances waiting for release.
+void KelUpdateZombieVector(bool force);
+
+// The sized-free pass-through the player installs when the host leaves slot 2 empty.
+void _passthruToMemFree(void* block, unsigned long size);
+
+extern bool gbGarbageCollectThisFrame;
+// Set while the player shuts down (clearing an instance then skips the work only a running movie
+// needs).
+extern bool gbKelShuttingDown;
+extern bool gbKelUpdateInitialized;
+extern bool gbKelRenderInitialized;
+extern bool gbKelCommonInitialized;
+extern uint32_t gnCurTick;

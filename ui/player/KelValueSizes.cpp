@@ -1,0 +1,57 @@
+// The byte size of each kind of script value, as the collected pool rounds it; the pool's size
+// classes and its walk over the values both use it.
+#include "ui/player/KelGlobal.h"
+#include "ui/player/KelNumberValues.h"
+#include "ui/player/KelObject.h"
+#include "ui/player/KelString.h"
+#include "ui/player/KelValue.h"
+#include "ui/player/TAVRA_PoolManager.h"
+
+namespace {
+constexpr uint16_t Rounded(size_t size) {
+  return uint16_t((size + kPoolGrain - 1) & ~size_t(kPoolGrain - 1));
+}
+}  // namespace
+
+// Kinds whose classes are not built yet have 0.
+const uint16_t KelValueSizesByVType[kKelTypeCount] = {
+    0,                                          // 0
+    Rounded(sizeof(KelString)),                 // 1
+    0,                                          // 2
+    Rounded(sizeof(KelNone)),                   // 3
+    Rounded(sizeof(KelRegister)),               // 4
+    Rounded(sizeof(KelBoolean)),                // 5
+    Rounded(sizeof(KelFloat)),                  // 6
+    Rounded(sizeof(KelInteger)),                // 7
+    Rounded(sizeof(KelLookup)),                 // 8
+    Rounded(sizeof(KelNativeFunction)),         // 9
+    0,                                          // 10 frame stack
+    Rounded(sizeof(KelExtern)),                 // 11
+    0,                                          // 12 display object
+    0,                                          // 13
+    0,                                          // 14 array
+    Rounded(sizeof(KelMathObj)),                // 15
+    Rounded(sizeof(KelKey)),                    // 16
+    Rounded(sizeof(KelGlobal)),                 // 17
+    0,                                          // 18 colour object
+    Rounded(sizeof(KelObject)),                 // 19
+    Rounded(sizeof(KelPrototype)),              // 20
+    0,                                          // 21 date
+    0,                                          // 22 movie clip
+    Rounded(sizeof(KelMouse)),                  // 23
+    0,                                          // 24
+    0,                                          // 25
+    0,                                          // 26
+    0,                                          // 27
+    0,                                          // 28
+    0,                                          // 29
+    Rounded(sizeof(KelGlobalExtensionObject)),  // 30
+    Rounded(sizeof(KelStage)),                  // 31
+    0,                                          // 32
+    0,                                          // 33
+    0,                                          // 34
+    0,                                          // 35
+    0,                                          // 36
+    0,                                          // 37
+    0,                                          // 38
+};
