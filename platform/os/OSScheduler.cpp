@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 thread_local constinit OSCallerState t_caller;
 
@@ -461,6 +462,58 @@ void OSScheduler::IdleLoop(Lock& lock) {
     lock.lock();
   }
   m_idleLoopActive = false;
+}
+
+// A busy wait keeps the core, so in virtual time nothing but the events can change what the
+// spinning thread polls: the pass moves the time base straight to the next one and delivers it
+// (an event already due is delivered where it stands). A more urgent thread that it readies takes
+// the core at once, as an interrupt would hand it over on the console; no less urgent one runs.
+void OSScheduler::SpinPass() {
+  if (t_caller.inInterrupt) {
+    OSPanic(__FILE__, __LINE__, "OSSpinWait: a busy wait at interrupt level never ends");
+  }
+  Checkpoint();
+  OSHostThread* self = t_caller.self;
+  Lock lock(m_mutex);
+  if (t_caller.irqOff) {
+    lock.unlock();
+    OSPanic(__FILE__, __LINE__, "OSSpinWait: a busy wait with interrupts disabled never ends");
+  }
+  const bool virtualRun = m_active && m_config.timeMode == OSTimeMode::Virtual;
+  if ((self == nullptr && m_active) || (m_active && !virtualRun)) {
+    // Real time, or a host thread that is no emulated thread: time passes on its own. A short
+    // pause spares the host's core; the timer thread delivers meanwhile.
+    lock.unlock();
+    struct timespec pause = {0, 50 * 1000};
+    nanosleep(&pause, nullptr);
+    Checkpoint();
+    return;
+  }
+  if (m_events.empty()) {
+    if (!m_active) {
+      lock.unlock();
+      OSPanic(__FILE__, __LINE__, "OSSpinWait: nothing is scheduled, the busy wait never ends");
+    }
+    std::fflush(stdout);
+    std::fprintf(stderr, "OS: \"%s\" spins and nothing is scheduled\n", NameOf(self->thread));
+    ReportDeadlock();
+    EndRun(kOSExitDeadlock);
+    Park(lock);
+  }
+  const OSTime when = m_events.begin()->first.first;
+  if (!m_active) {
+    const OSTime now = m_now.load();
+    lock.unlock();
+    AdvanceOutside(when > now ? when - now : 0);
+    return;
+  }
+  if (when > m_now.load()) m_now.store(when);
+  lock.unlock();
+  DeliverDue();
+  // What the events did to the spinning thread (stopped, cancelled, suspended, overtaken) is
+  // taken up as at any other OS call.
+  m_attention = true;
+  Checkpoint();
 }
 
 void OSScheduler::Wake(OSHostThread* ctl) {

@@ -191,6 +191,8 @@ class OSScheduler {
   void RemoveEvent(uint64_t id);
   // Outside a run: advances the time base by ticks, delivering events on the way.
   void AdvanceOutside(OSTime ticks);
+  // One pass of a busy wait by the caller, which keeps the core (OSSpinWait).
+  void SpinPass();
 
   // ---- Runs
   // --------------------------------------------------------------------------------------
