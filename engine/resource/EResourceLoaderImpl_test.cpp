@@ -315,4 +315,41 @@ TEST_F(ResourceLoaderTest, LoaderLeftByAnEndedRunDropsItsCommandsAndStartsAfresh
   EXPECT_EQ(second, 0);
 }
 
+// Nothing asks the loader between the runs: the next run's Init finds the thread of the earlier
+// run gone and starts a new one instead of taking the loader for running.
+TEST_F(ResourceLoaderTest, NextRunsInitFindsTheEarlierRunsThreadGone) {
+  TestResourceManager manager;
+  OSHostConfig config;
+  config.timeMode = OSTimeMode::Virtual;
+  const int first = OSHostRun(
+      config,
+      [](void* arg) {
+        auto* m = static_cast<TestResourceManager*>(arg);
+        if (!_resLoader.Init()) return 100;
+        m->Init("testres");
+        _pResLoader->PauseLoads();
+        EXPECT_EQ(m->AddRefAsync("ALPHA"), nullptr);
+        OSSleepMilliseconds(5);
+        return 0;  // the run ends with the loader started and paused
+      },
+      &manager);
+  EXPECT_EQ(first, 0);
+
+  const int second = OSHostRun(
+      config,
+      [](void* arg) {
+        auto* m = static_cast<TestResourceManager*>(arg);
+        if (!_resLoader.Init()) return 100;
+        EXPECT_TRUE(OSIsThreadAlive(_resLoader.GetOSThread()));
+        EXPECT_FALSE(_pResLoader->AreLoadsPaused());
+        EXPECT_NE(m->AddRef("BETA", nullptr, 0), nullptr);
+        EXPECT_EQ(m->m_built, (std::vector<uint32_t>{Id("BETA")}));
+        m->Shutdown();
+        _resLoader.Shutdown();
+        return 0;
+      },
+      &manager);
+  EXPECT_EQ(second, 0);
+}
+
 }  // namespace
