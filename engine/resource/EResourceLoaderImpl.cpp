@@ -263,7 +263,7 @@ EResource* EResourceLoaderImpl::Load(EResourceManager* manager, unsigned int id,
   command->file = file;
   command->position = position;
   command->length = length;
-  if (manager != nullptr && file == nullptr) manager->GetArchiveFile();
+  if (manager != nullptr) manager->GetArchiveFile();
   if (!SendCommand(command)) return nullptr;
   if (!waits) return nullptr;
   FlushCommandQueue();

@@ -181,6 +181,32 @@ TEST_F(ResourceLoaderTest, ClosedArchiveOpensAgainWhenNeeded) {
   EXPECT_EQ(status, 0);
 }
 
+// The manager whose archive is asked for by the threads that send loads.
+class ArchiveWatchingManager : public TestResourceManager {
+ public:
+  int m_asksFromSender = 0;
+  EFile* GetArchiveFile() override {
+    if (!_pResLoader->IsCallingThread()) ++m_asksFromSender;
+    return TestResourceManager::GetArchiveFile();
+  }
+};
+
+// A load is sent with the manager's archive open, whether or not it comes with a file of its own.
+TEST_F(ResourceLoaderTest, ALoadOpensTheManagersArchiveEvenWhenGivenAFile) {
+  int status = RunWithLoader([] {
+    ArchiveWatchingManager manager;
+    manager.Init("testres");
+    MemoryFile file;
+    _pResLoader->Load(&manager, Id("ALPHA"), &file, 0, 4, true);
+    EXPECT_EQ(manager.m_asksFromSender, 1);
+    _pResLoader->Load(&manager, Id("BETA"), nullptr, 0, 0, true);
+    EXPECT_EQ(manager.m_asksFromSender, 2);
+    EXPECT_EQ(manager.m_built, (std::vector<uint32_t>{Id("ALPHA"), Id("BETA")}));
+    manager.Shutdown();
+  });
+  EXPECT_EQ(status, 0);
+}
+
 // Float-tree nodes made while a resource loads come from the loader's pool.
 TEST_F(ResourceLoaderTest, FloatTreeNodesOfTheLoaderThreadComeFromItsPool) {
   EFloatTree tree;
