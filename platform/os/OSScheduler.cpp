@@ -151,6 +151,19 @@ std::chrono::steady_clock::time_point OSScheduler::HostTimeOf(OSTime when) const
 // ---- Delivery
 // --------------------------------------------------------------------------------------
 
+constinit std::atomic<OSScheduler*> OSScheduler::s_instance{nullptr};
+
+OSScheduler& OSScheduler::Create() {
+  // Never destroyed: host threads stopped for good keep waiting on its mutex until the process
+  // ends.
+  static OSScheduler* scheduler = [] {
+    auto* made = ::new (HostAllocBytes(sizeof(OSScheduler), alignof(OSScheduler))) OSScheduler();
+    s_instance.store(made, std::memory_order_release);
+    return made;
+  }();
+  return *scheduler;
+}
+
 bool OSScheduler::HasDue() const {
   return !m_events.empty() && m_events.begin()->first.first <= Now();
 }

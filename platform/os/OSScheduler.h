@@ -71,12 +71,13 @@ class OSScheduler {
  public:
   using Lock = std::unique_lock<std::mutex>;
 
+  // Every OS call starts here: one load of a constant-initialised pointer once the scheduler
+  // exists.
   static OSScheduler& Get() {
-    // Never destroyed: host threads stopped for good keep waiting on its mutex until the process
-    // ends.
-    static OSScheduler* scheduler =
-        ::new (HostAllocBytes(sizeof(OSScheduler), alignof(OSScheduler))) OSScheduler();
-    return *scheduler;
+    OSScheduler* scheduler = s_instance.load(std::memory_order_acquire);
+    if (scheduler != nullptr) [[likely]]
+      return *scheduler;
+    return Create();
   }
 
   // ---- Context of the calling host thread
@@ -101,6 +102,10 @@ class OSScheduler {
   }
 
   Lock Acquire() { return Lock(m_mutex); }
+  // No other host thread can touch the OS objects while the caller works: virtual time and outside
+  // a run, where only one host thread is ever active (no timer thread delivers concurrently). Its
+  // fast paths then read and write counts and owners without atomic read-modify-write steps.
+  bool SingleHost() const { return !m_irqShared.load(std::memory_order_relaxed); }
 
   // ---- Interrupts
   // --------------------------------------------------------------------------------
@@ -218,6 +223,7 @@ class OSScheduler {
   using EventKey = std::pair<OSTime, uint64_t>;
 
   OSScheduler();
+  static OSScheduler& Create();
   OSThread* InterruptRecord();
   void CheckpointSlow();
   // The interrupt lock of a real-time run; in virtual time and outside a run only one host thread
@@ -269,6 +275,7 @@ class OSScheduler {
   // lock: kIrqHeld while a host thread holds it, kIrqWaiters while one waits for it, kIrqTimerWants
   // while the timer thread waits to deliver or delivers (an emulated thread then lets it go first
   // before it disables interrupts again, as a pending interrupt is taken first on the console).
+  static constinit std::atomic<OSScheduler*> s_instance;
   static constexpr uint32_t kIrqHeld = 1;
   static constexpr uint32_t kIrqWaiters = 2;
   static constexpr uint32_t kIrqTimerWants = 4;
