@@ -1,6 +1,9 @@
 #include "platform/os/OSScheduler.h"
 
+#include <linux/membarrier.h>
 #include <pthread.h>
+#include <sched.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <climits>
@@ -67,7 +70,19 @@ OSTime HostCalendarTicks() {
 
 }  // namespace
 
+namespace {
+
+bool RegisterProcessBarrier() {
+  return syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+}
+
+// Every thread of the process that runs now passes a full memory barrier before this returns.
+void ProcessBarrier() { syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0); }
+
+}  // namespace
+
 OSScheduler::OSScheduler() {
+  m_asymmetric = RegisterProcessBarrier();
   m_outside.state = OS_THREAD_STATE_RUNNING;
   m_outside.priority = m_outside.base = kInitialPriority;
   m_outside.name = "Outside";
@@ -88,7 +103,15 @@ OSThread* OSScheduler::InterruptRecord() {
 // announces itself first). Waits until the caller may take the lock.
 void OSScheduler::IrqTakeSlow() {
   const bool timer = t_caller.isTimer;
-  if (timer) m_irqWord.fetch_or(kIrqTimerWants, std::memory_order_relaxed);
+  if (timer) {
+    m_irqWord.fetch_or(kIrqTimerWants, std::memory_order_seq_cst);
+    // The thread that holds the core either sees the announcement at its next EnterAlone or is
+    // seen between EnterAlone and LeaveAlone here; the callbacks wait for it to leave.
+    if (m_asymmetric) {
+      ProcessBarrier();
+      while (m_coreAlone.load(std::memory_order_acquire)) sched_yield();
+    }
+  }
   std::unique_lock<std::mutex> wait(m_irqWaitMutex);
   uint32_t word = m_irqWord.load(std::memory_order_relaxed);
   for (;;) {

@@ -106,6 +106,25 @@ class OSScheduler {
   // a run, where only one host thread is ever active (no timer thread delivers concurrently). Its
   // fast paths then read and write counts and owners without atomic read-modify-write steps.
   bool SingleHost() const { return !m_irqShared.load(std::memory_order_relaxed); }
+  // For the thread that holds the core: true when it may read and write a count with plain steps
+  // until LeaveAlone, because no interrupt-level callback can run meanwhile. In real time the
+  // thread announces itself and looks whether the timer thread wants to deliver; the timer thread
+  // makes every thread pass a full barrier (membarrier) after its own announcement and then waits
+  // for the announcement to go, so one of the two always sees the other. False (use atomic steps)
+  // while the timer thread delivers, or where the host offers no such barrier.
+  bool EnterAlone() {
+    if (SingleHost()) return true;
+    if (!m_asymmetric) return false;
+    m_coreAlone.store(true, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if ((m_irqWord.load(std::memory_order_acquire) & kIrqTimerWants) == 0) return true;
+    m_coreAlone.store(false, std::memory_order_relaxed);
+    return false;
+  }
+  void LeaveAlone() {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    m_coreAlone.store(false, std::memory_order_release);
+  }
 
   // ---- Interrupts
   // --------------------------------------------------------------------------------
@@ -283,6 +302,11 @@ class OSScheduler {
   std::atomic<bool> m_inRun{false};
   std::atomic<bool> m_irqShared{false};
   std::atomic<uint32_t> m_irqWord{0};
+  // The thread that holds the core is between EnterAlone and LeaveAlone (real time).
+  std::atomic<bool> m_coreAlone{false};
+  // The host's process-wide barrier (membarrier) is registered: EnterAlone may answer true in real
+  // time.
+  bool m_asymmetric = false;
 
   alignas(64) std::mutex m_mutex;  // the scheduler mutex
   std::mutex m_irqWaitMutex;       // guards the waits for the interrupt lock (m_irqCv)

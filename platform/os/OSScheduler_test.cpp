@@ -602,6 +602,46 @@ TEST(FastPathTest, UncontendedCallsNeedNoSchedulerMutexInARun) {
   }
 }
 
+// In real time the timer thread's callbacks signal a semaphore while the thread that holds the
+// core signals and takes units of it by its fast paths: no unit is lost or made up on either side.
+TEST(FastPathTest, RealTimeCallbacksAndTheCoreHolderShareASemaphoreWithoutLosingUnits) {
+  static OSSemaphore s_sem;
+  static std::atomic<int> s_fired;
+  s_fired = 0;
+  int32_t finalCount = -1;
+  int fired = -1;
+  RunHarness h;
+  OSHostConfig config;
+  config.timeMode = OSTimeMode::Real;
+  h.Run(
+      [&] {
+        OSInitSemaphore(&s_sem, 0);
+        OSAlarm alarm;
+        OSCreateAlarm(&alarm);
+        OSSetPeriodicAlarm(&alarm, OSGetTime(), OSMicrosecondsToTicks(50),
+                           [](OSAlarm*, OSContext*) {
+                             OSSignalSemaphore(&s_sem);
+                             ++s_fired;
+                           });
+        const OSTime end = OSGetTime() + OSMillisecondsToTicks(150);
+        while (OSGetTime() < end) {
+          for (int i = 0; i < 100; ++i) {
+            OSSignalSemaphore(&s_sem);
+            OSWaitSemaphore(&s_sem);
+          }
+        }
+        BOOL level = OSDisableInterrupts();
+        OSCancelAlarm(&alarm);
+        finalCount = OSGetSemaphoreCount(&s_sem);
+        fired = s_fired;
+        OSRestoreInterrupts(level);
+        return 0;
+      },
+      config);
+  EXPECT_GT(fired, 10);
+  EXPECT_EQ(finalCount, fired);
+}
+
 // ---- Busy waits and liveness --------------------------------------------------------------------
 
 // A thread that spins on a flag set by an alarm keeps the core: the less urgent thread that is

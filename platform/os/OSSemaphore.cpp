@@ -4,9 +4,10 @@
 // A unit that is there is taken without the scheduler mutex by an atomic decrement, from any
 // context; a signal nobody waits for is an atomic increment when the thread that holds the core
 // makes it (only that thread can add a waiter, so none appears meanwhile). Interrupt-level
-// callbacks may signal or take units at the same time in real time, hence the atomic count. In
-// virtual time and outside a run no other host thread is active meanwhile, and those steps are a
-// plain read and write of the count.
+// callbacks may signal or take units at the same time in real time, hence the atomic count. For the
+// thread that holds the core those steps are a plain read and write of the count whenever no
+// callback can run meanwhile (OSScheduler::EnterAlone): always in virtual time and outside a run,
+// and in real time while the timer thread does not deliver.
 #include <atomic>
 
 #include "platform/os/OSScheduler.h"
@@ -38,8 +39,11 @@ int32_t TakeUnitAlone(OSSemaphore* sem) {
   return previous;
 }
 
-int32_t TakeUnitFast(const OSScheduler& s, OSSemaphore* sem) {
-  return s.SingleHost() ? TakeUnitAlone(sem) : TakeUnit(sem);
+int32_t TakeUnitFast(OSScheduler& s, OSSemaphore* sem) {
+  if (!s.OwnsCore() || !s.EnterAlone()) return TakeUnit(sem);
+  const int32_t previous = TakeUnitAlone(sem);
+  s.LeaveAlone();
+  return previous;
 }
 
 }  // namespace
@@ -75,9 +79,10 @@ int32_t OSSignalSemaphore(OSSemaphore* sem) {
   s.Checkpoint();
   if (s.OwnsCore() && !HasWaiters(sem)) {
     auto count = Count(sem);
-    if (!s.SingleHost()) return count.fetch_add(1, std::memory_order_release);
+    if (!s.EnterAlone()) return count.fetch_add(1, std::memory_order_release);
     const int32_t previous = count.load(std::memory_order_relaxed);
     count.store(previous + 1, std::memory_order_relaxed);
+    s.LeaveAlone();
     return previous;
   }
   auto lock = s.Acquire();
