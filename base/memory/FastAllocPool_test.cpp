@@ -12,9 +12,9 @@
 
 namespace {
 
-struct Buffer {
-  explicit Buffer(size_t size) : data(static_cast<char*>(std::aligned_alloc(4096, size))) {}
-  ~Buffer() { std::free(data); }
+struct PoolTestBuffer {
+  explicit PoolTestBuffer(size_t size) : data(static_cast<char*>(std::aligned_alloc(4096, size))) {}
+  ~PoolTestBuffer() { std::free(data); }
   char* data;
 };
 
@@ -25,7 +25,7 @@ uint32_t FirstWord(const void* p) {
 }
 
 TEST(FastAllocPool, HandsOutEveryBlockOnceFromTheHighestDown) {
-  Buffer buffer(4096);
+  PoolTestBuffer buffer(4096);
   FastAllocPool pool("test", buffer.data, 24, 10);
   EXPECT_STREQ(pool.GetPoolType(), "FastAllocPool");
   EXPECT_EQ(pool.GetPoolStart(), buffer.data);
@@ -50,7 +50,7 @@ TEST(FastAllocPool, HandsOutEveryBlockOnceFromTheHighestDown) {
 }
 
 TEST(FastAllocPool, BoundsAndAlignment) {
-  Buffer buffer(8192);
+  PoolTestBuffer buffer(8192);
   struct Case {
     size_t offset;
     uint32_t blockSize;
@@ -93,7 +93,7 @@ TEST(FastAllocPool, PoolsTakeIdentifiersFromTheHeapCounter) {
 }
 
 TEST(ProtectedAllocPool, AllocAndFreeUnderItsLock) {
-  Buffer buffer(4096);
+  PoolTestBuffer buffer(4096);
   ProtectedAllocPool pool("EDL", buffer.data, 64, 3);
   void* a = pool.Alloc();
   void* b = pool.Alloc();

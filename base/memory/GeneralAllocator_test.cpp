@@ -17,10 +17,10 @@ using Qv::Allocator::GeneralAllocator;
 namespace {
 
 // A page-aligned buffer of our own, given to an allocator as its core.
-struct CoreBuffer {
-  explicit CoreBuffer(size_t size)
+struct AllocatorCoreBuffer {
+  explicit AllocatorCoreBuffer(size_t size)
       : size(size), data(static_cast<char*>(std::aligned_alloc(4096, size))) {}
-  ~CoreBuffer() { std::free(data); }
+  ~AllocatorCoreBuffer() { std::free(data); }
   size_t size;
   char* data;
 };
@@ -42,7 +42,7 @@ class GeneralAllocatorTest : public ::testing::Test {
   }
   int64_t Used() const { return m_initialFree - m_allocator.GetRuntimeFreeMem(); }
 
-  CoreBuffer m_buffer;
+  AllocatorCoreBuffer m_buffer;
   TestAllocator m_allocator;
   int64_t m_initialFree = 0;
 };
@@ -156,7 +156,7 @@ TEST_F(GeneralAllocatorTest, FastBinOptions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "option " << c.option << " = " << c.value << ", request " << c.request);
-    CoreBuffer core(64 * 1024);
+    AllocatorCoreBuffer core(64 * 1024);
     GeneralAllocator local(core.data, 64 * 1024);
     local.SetOption(c.option, c.value);
     void* p = local.Malloc(c.request);
@@ -414,8 +414,8 @@ bool ReleaseCoreBlock(GeneralAllocator*, void* core, uint32_t, void* context) {
 }
 
 TEST(GeneralAllocatorCores, RequestsSpanSeveralCoresAndWholeFreeCoresAreTrimmed) {
-  CoreBuffer first(64 * 1024);
-  CoreBuffer second(64 * 1024);
+  AllocatorCoreBuffer first(64 * 1024);
+  AllocatorCoreBuffer second(64 * 1024);
   ReleaseLog log;
   GeneralAllocator allocator(first.data, 64 * 1024);
   ASSERT_TRUE(allocator.AddCore(second.data, 64 * 1024, true, true, ReleaseCoreBlock, &log));
@@ -447,7 +447,7 @@ TEST(GeneralAllocatorCores, RequestsSpanSeveralCoresAndWholeFreeCoresAreTrimmed)
 }
 
 TEST(GeneralAllocatorCores, CoreTooSmallIsRefused) {
-  CoreBuffer core(8192);
+  AllocatorCoreBuffer core(8192);
   GeneralAllocator allocator;
   EXPECT_FALSE(allocator.AddCore(core.data, 32, false, false, nullptr, nullptr));
   EXPECT_FALSE(
@@ -522,8 +522,8 @@ TEST_F(GeneralAllocatorDeathTest, OverrunPastTheRequestIsCaught) {
 }
 
 TEST(GeneralAllocatorFenceDeathTest, OverrunIntoTheFenceIsCaught) {
-  CoreBuffer first(64 * 1024);
-  CoreBuffer second(64 * 1024);
+  AllocatorCoreBuffer first(64 * 1024);
+  AllocatorCoreBuffer second(64 * 1024);
   GeneralAllocator allocator(first.data, 64 * 1024);
   const uint32_t whole = allocator.GetLargestFreeBlock(false);
   // A second core moves the first core's only chunk to the unsorted bin, where an exact request

@@ -19,3 +19,8 @@ void HeapInfo::Clear() {
   flags[0] = 0;
   flags[1] = 0;
 }
+
+void HeapUseInfo::Clear() {
+  name = nullptr;
+  heapNumber = 0;
+}

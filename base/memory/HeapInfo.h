@@ -20,3 +20,13 @@ struct HeapInfo {
   // Zeroes the texts, the name and the figures; the display factors become 1.0, 0.08 and 0.58.
   void Clear();
 };
+
+// The memory use of one heap or ring as the engine's memory-use queries report it: which heap it
+// is. This system fills in nothing further.
+struct HeapUseInfo {
+  const char* name;
+  uint32_t heapNumber;
+
+  // Zeroes the name and the number.
+  void Clear();
+};

@@ -17,9 +17,9 @@
 
 namespace {
 
-struct Buffer {
-  explicit Buffer(size_t size) : data(static_cast<char*>(std::aligned_alloc(4096, size))) {}
-  ~Buffer() { std::free(data); }
+struct HeapCoreBuffer {
+  explicit HeapCoreBuffer(size_t size) : data(static_cast<char*>(std::aligned_alloc(4096, size))) {}
+  ~HeapCoreBuffer() { std::free(data); }
   char* data;
 };
 
@@ -235,7 +235,7 @@ class OwnHeapsTest : public QvHeapTest {
         m_model("ModelHeap", m_modelMemory.data, kSize, &m_resource, nullptr),
         m_texture("TextureHeap", m_textureMemory.data, kSize, &m_model, nullptr) {}
 
-  Buffer m_resourceMemory, m_modelMemory, m_textureMemory;
+  HeapCoreBuffer m_resourceMemory, m_modelMemory, m_textureMemory;
   QvHeap m_resource, m_model, m_texture;
 };
 
@@ -298,7 +298,7 @@ TEST_F(OwnHeapsTest, ExhaustedChainReportsAndHalts) {
 }
 
 TEST_F(OwnHeapsTest, ASiblingServesAHeapWithoutParent) {
-  Buffer memory(kSize);
+  HeapCoreBuffer memory(kSize);
   QvHeap orphan("Orphan", memory.data, kSize, nullptr, &m_resource);
   std::vector<void*> blocks;
   for (int i = 0; i < 7; ++i) blocks.push_back(orphan.MallocWrapper(10000, 0));
@@ -310,7 +310,7 @@ TEST_F(OwnHeapsTest, ASiblingServesAHeapWithoutParent) {
 // The sibling serves only a heap without a parent: a heap with both passes every kind of request to
 // its parent's chain and leaves the sibling alone.
 TEST_F(OwnHeapsTest, AHeapWithAParentNeverAsksItsSibling) {
-  Buffer childMemory(kSize), siblingMemory(kSize);
+  HeapCoreBuffer childMemory(kSize), siblingMemory(kSize);
   QvHeap sibling("Sibling", siblingMemory.data, kSize, nullptr, nullptr);
   QvHeap child("Child", childMemory.data, kSize, &m_model, &sibling);
   const int64_t siblingFree = sibling.GetRuntimeFreeMem();
@@ -336,7 +336,7 @@ TEST_F(OwnHeapsTest, AHeapWithAParentNeverAsksItsSibling) {
 // A heap without a parent passes a request to its sibling, and from there along the sibling's own
 // chain.
 TEST_F(OwnHeapsTest, ASiblingsOwnChainFollowsIt) {
-  Buffer memory(kSize);
+  HeapCoreBuffer memory(kSize);
   QvHeap orphan("Orphan", memory.data, kSize, nullptr, &m_texture);
   std::vector<void*> blocks;
   for (int i = 0; i < 20; ++i) blocks.push_back(orphan.MallocWrapper(10000, 0));

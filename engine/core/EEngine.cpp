@@ -2,8 +2,6 @@
 
 #include <atomic>
 
-#include <cstring>
-
 #include "base/EMat4.h"
 #include "base/EQuat.h"
 #include "base/EVec3.h"
@@ -235,16 +233,22 @@ void EEngine::ShutdownThreads(bool signal) {
 }
 
 namespace {
-void ClearHeapInfo(HeapInfo* info, const char* name, uint32_t number) {
+template <typename Info>
+void ClearHeapInfo(Info* info, const char* name, uint32_t number) {
   if (info == nullptr) return;
-  std::memset(static_cast<void*>(info), 0, sizeof(HeapInfo));
+  info->Clear();
   info->name = name;
   info->heapNumber = number;
 }
 }  // namespace
 
+void EEngine::GetMemoryUseSystemInfo(HeapUseInfo* info) { ClearHeapInfo(info, "System Heap", 31); }
 void EEngine::GetSystemHeapInfo(HeapInfo* info) { ClearHeapInfo(info, "System Heap", 31); }
+void EEngine::GetDMARingMemoryUseInfo(HeapUseInfo* info) { ClearHeapInfo(info, "DMA Ring", 28); }
 void EEngine::GetDMARingHeapInfo(HeapInfo* info) { ClearHeapInfo(info, "DMA Ring", 28); }
+void EEngine::GetTextureRingMemoryUseInfo(HeapUseInfo* info) {
+  ClearHeapInfo(info, "Texture Ring", 29);
+}
 void EEngine::GetTextureRingHeapInfo(HeapInfo* info) { ClearHeapInfo(info, "Texture Ring", 29); }
 
 void EEngine::ClearCurrentLevel(ERLevel* level) {

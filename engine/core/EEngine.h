@@ -21,6 +21,7 @@ class EQuat;
 class EVec3;
 class ERLevel;
 struct HeapInfo;
+struct HeapUseInfo;
 
 // The video standard the program is built for: 1 is the 50 Hz standard, whose consoles also offer a
 // 60 Hz mode.
@@ -60,9 +61,13 @@ class EEngine : public EGlobalManagerClient {
   virtual void ShutdownThreads(bool signal);
   virtual void Reboot() {}
   virtual uint32_t GetClockCycles() { return 0; }
-  // Clear the record and fill in its name and heap number.
+  // Clear the record and fill in its name and heap number: "System Heap" 31, "DMA Ring" 28,
+  // "Texture Ring" 29.
+  virtual void GetMemoryUseSystemInfo(HeapUseInfo* info);
   virtual void GetSystemHeapInfo(HeapInfo* info);
+  virtual void GetDMARingMemoryUseInfo(HeapUseInfo* info);
   virtual void GetDMARingHeapInfo(HeapInfo* info);
+  virtual void GetTextureRingMemoryUseInfo(HeapUseInfo* info);
   virtual void GetTextureRingHeapInfo(HeapInfo* info);
   virtual void ResetRingPeakUsage() {}
   virtual bool InitSubsystems();

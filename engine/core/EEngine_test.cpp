@@ -106,9 +106,28 @@ TEST(EEngineTest, StateAccessorsAndHeapRecords) {
     (engine.*c.get)(&info);
     EXPECT_STREQ(info.name, c.name);
     EXPECT_EQ(info.heapNumber, c.number);
-    EXPECT_EQ(info.totalSize, 0u);  // the rest is cleared
+    EXPECT_EQ(info.totalSize, 0u);  // the rest is cleared as HeapInfo::Clear does
     EXPECT_EQ(info.usedSize, 0u);
+    EXPECT_EQ(info.text[0][0], '\0');
+    EXPECT_EQ(info.displayFactors[1], 0.08f);
   }
+
+  struct UseCase {
+    void (EEngine::*get)(HeapUseInfo*);
+    const char* name;
+    uint32_t number;
+  };
+  const UseCase useCases[] = {{&EEngine::GetMemoryUseSystemInfo, "System Heap", 31},
+                              {&EEngine::GetDMARingMemoryUseInfo, "DMA Ring", 28},
+                              {&EEngine::GetTextureRingMemoryUseInfo, "Texture Ring", 29}};
+  for (const UseCase& c : useCases) {
+    HeapUseInfo info;
+    std::memset(static_cast<void*>(&info), 0xAB, sizeof info);
+    (engine.*c.get)(&info);
+    EXPECT_STREQ(info.name, c.name);
+    EXPECT_EQ(info.heapNumber, c.number);
+  }
+  engine.GetMemoryUseSystemInfo(nullptr);  // no record: nothing to fill
 }
 
 TEST(EFrameAllocGroupTest, MemoryLivesForItsFrameAndTheNext) {

@@ -6,6 +6,7 @@
 #include "base/memory/ProtectedAllocPool.h"
 #include "base/memory/QvHeap.h"
 #include "base/thread/EMutex.h"
+#include "engine/core/EngineHeapFreeMemory.h"
 #include "engine/ngc/ENgcAudio.h"
 #include "engine/ngc/ENgcControllerManager.h"
 #include "engine/ngc/ENgcGraphics.h"
@@ -85,6 +86,7 @@ bool ENgcEngine::InitMemoryManager() {
   s_memoryManagerDone = true;
 
   InitHeapLayout();
+  InstallEngineHeapFreeMemory();
   const HeapLayout& layout = GetHeapLayout();
   s_pArenaLo = layout.mem1Lo;
   s_pArenaHi = layout.mem1Hi;

@@ -298,7 +298,15 @@ void ENgcRenderer::CheckRenderFIFOError() {
 }
 
 void ENgcRenderer::ForceFIFOComplete() {
-  if (!IsReadIdle()) s_frameAvailable = true;
+  if (IsReadIdle()) return;
+  s_frameAvailable = true;
+  // The frame counts as finished now: a breakpoint the GPU reached later would show it a second
+  // time, release the copy lock that no frame holds and signal the frame event once more.
+  OSInterruptsOff off;
+  if (s_breakPointSet) {
+    GXDisableBreakPt();
+    s_breakPointSet = false;
+  }
 }
 
 void ENgcRenderer::VertexMorphWeightsList(const float* weights) {

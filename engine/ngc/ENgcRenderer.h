@@ -86,7 +86,8 @@ class ENgcRenderer : public ERenderer {
   void ResetMissedVBlankCount();
   // The GPU watchdog, run by the engine's idle loop.
   void CheckRenderFIFOError();
-  // Marks the pending frame finished when the GPU is still reading commands.
+  // Marks the pending frame finished when the GPU is still reading commands, and disarms its
+  // breakpoint so that the GPU reaching it later does not finish the frame again.
   void ForceFIFOComplete();
 
   void EnablePrevFrameCopy(bool on) { m_aa.EnablePrevFrameCopy(on); }

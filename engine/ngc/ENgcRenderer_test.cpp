@@ -299,6 +299,8 @@ TEST_F(ENgcRendererPacing, WatchdogForcesAStalledGpusFrameOnAfterSixtyOneMissedR
   std::vector<bool> availableAfterCheck;
   size_t shownBeforeStall = 0, shownAfterForce = 0;
   bool eventAfterForce = false, eventBeforeForce = true;
+  size_t shownAfterRecovery = 0;
+  bool eventAfterRecovery = true;
   EXPECT_EQ(RunVirtual([&] {
               InitVideo();
               loop.Run(2, nullptr);
@@ -323,8 +325,12 @@ TEST_F(ENgcRendererPacing, WatchdogForcesAStalledGpusFrameOnAfterSixtyOneMissedR
               WaitRetraces(1);
               shownAfterForce = m_shown.retraces.size();
               eventAfterForce = loop.m_frameEvent.Wait(false);
+              // The GPU reads on and reaches where the breakpoint was: the frame is not shown a
+              // second time and the frame event is not signalled again.
               GXHostSetStalled(false);
               WaitRetraces(3);
+              shownAfterRecovery = m_shown.retraces.size();
+              eventAfterRecovery = loop.m_frameEvent.Wait(false);
             }),
             0);
   ASSERT_GE(missedAtEnd, 0);
@@ -345,6 +351,8 @@ TEST_F(ENgcRendererPacing, WatchdogForcesAStalledGpusFrameOnAfterSixtyOneMissedR
   EXPECT_FALSE(availableAfterCheck[toForce]);
   EXPECT_EQ(shownAfterForce, shownBeforeStall + 1);
   EXPECT_TRUE(eventAfterForce);
+  EXPECT_EQ(shownAfterRecovery, shownAfterForce);
+  EXPECT_FALSE(eventAfterRecovery);
 }
 
 TEST_F(ENgcRendererPacing, EndFrameCopiesIntoTheCurrentBufferAndArmsTheBreakpoint) {

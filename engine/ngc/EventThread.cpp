@@ -190,9 +190,8 @@ void* EventThread(void*) {
       if (_pActualAudio != nullptr) _pActualAudio->Update();
       ResetCheck();
       if (DvdCheck()) break;
-      // While an error is up the console polls without waiting; a millisecond's sleep lets the
-      // stand-in's time pass (see the platform note in the header).
-      OSSleepMilliseconds(1);
+      // While an error is up the console polls without waiting, above every other thread.
+      OSSpinWait();
     }
   }
 }
@@ -207,9 +206,8 @@ void* EventIdleThread(void*) {
   volatile uint32_t counter = 0;
   for (;;) {
     counter = counter + 1;
-    // Stands for the busy loop of the console, which holds the core above every game thread;
-    // sleeping a millisecond lets the stand-in's time pass.
-    OSSleepMilliseconds(1);
+    // Holds the core above every game thread while time runs on.
+    OSSpinWait();
   }
 }
 

@@ -7,11 +7,9 @@
 // is shown, blanks the screen, draws a localised message straight into the frame buffer with the
 // console's font, and polls until a probe read of the disc succeeds.
 //
-// Platform note: on the console the freeze thread spins and the event thread polls without waiting
-// while an error is up. In the OS stand-in a thread that never blocks holds the core and, in
-// virtual time, stops the clock, so both sleep a millisecond per pass: time passes as on the
-// console, but a game thread that is ready (not waiting for its frame) may run during those
-// milliseconds.
+// Platform note: the freeze thread spins and the event thread polls without waiting while an error
+// is up; each pass is an OSSpinWait of the OS stand-in, which keeps the core, so no game thread
+// runs during the freeze, while time runs on to the next interrupt (retrace, disc, alarm).
 #pragma once
 
 #include <atomic>

@@ -102,6 +102,12 @@ void SleepUntil(OSTime when) {
   const OSTime now = OSGetTime();
   if (when > now) OSSleepTicks(when - now);
 }
+// Runs `what` at interrupt level at console time `when`: while a disc error freezes the console no
+// thread below the event thread runs, the test's own included, but interrupts still come.
+void AtTime(OSTime when, std::function<void()>* what) {
+  OSHostPostEvent(
+      when, [](void* context) { (*static_cast<std::function<void()>*>(context))(); }, what);
+}
 // The next 10 ms wake-up of the event thread at or after `when`, for a run that started it at
 // `start`.
 OSTime NextTick(OSTime start, OSTime when) {
@@ -320,6 +326,8 @@ struct DiscErrorRun {
   bool fontLoaded = false;
   bool errorUpAfter = true;
   bool frozenAfter = true;
+  // When the test's thread, asleep until 400 ms (during the freeze), ran again.
+  OSTime testThreadWoke = 0;
   size_t gameFramesAtRaise = 0;
   size_t gameFramesBeforeRecovery = 0;
   size_t gameFramesAfter = 0;
@@ -353,15 +361,20 @@ DiscErrorRun RunCoverOpen(Screen& screen, int32_t status) {
                   nullptr, stack + sizeof stack, sizeof stack, 20, 0);
               OSResumeThread(&thread);
 
+              std::function<void()> whileUp = [&] {
+                r.ejectUpdatesUp = s_ejectUpdates;
+                r.errorUp = s_DiskError && ENgcEngine::IsDisplayingErrorMessage();
+                r.frozen = !OSIsThreadSuspended(&sEventIdleThread);
+                r.fontLoaded = s_OSFontData != nullptr;
+                r.gameFramesBeforeRecovery = game.m_frameStarts.size();
+              };
+              AtTime(r.start + Ms(650), &whileUp);
+
               SleepUntil(r.start + Ms(199));
               r.gameFramesAtRaise = game.m_frameStarts.size();
               r.ejectUpdatesAtRaise = s_ejectUpdates;
-              SleepUntil(r.start + Ms(650));
-              r.ejectUpdatesUp = s_ejectUpdates;
-              r.errorUp = s_DiskError && ENgcEngine::IsDisplayingErrorMessage();
-              r.frozen = !OSIsThreadSuspended(&sEventIdleThread);
-              r.fontLoaded = s_OSFontData != nullptr;
-              r.gameFramesBeforeRecovery = game.m_frameStarts.size();
+              SleepUntil(r.start + Ms(400));
+              r.testThreadWoke = OSGetTime() - r.start;
               SleepUntil(r.start + Ms(1100));
               r.errorUpAfter = s_DiskError || ENgcEngine::IsDisplayingErrorMessage();
               r.frozenAfter = !OSIsThreadSuspended(&sEventIdleThread);
@@ -390,9 +403,13 @@ TEST_F(EventThreadTest, CoverOpenFreezesTheFramesAndShowsTheMessageUntilTheDiscR
   EXPECT_FALSE(r.errorUpAfter);
   EXPECT_FALSE(r.frozenAfter);
   EXPECT_EQ(s_OSFontData, nullptr);
-  // The HOME menu's hook runs on the passes of the disc-error loop only, one a millisecond.
+  // The freeze is exact: the test's thread, due at 400 ms and more urgent than the game, ran only
+  // once the disc read again (the drive busy from 700 ms).
+  EXPECT_EQ(r.testThreadWoke, Ms(700));
+  // The HOME menu's hook runs on the passes of the disc-error loop only, one at each interrupt
+  // (every retrace at least) from the raise at about 233 ms to 650 ms.
   EXPECT_EQ(r.ejectUpdatesAtRaise, 0);
-  EXPECT_GT(r.ejectUpdatesUp, 100);
+  EXPECT_GE(r.ejectUpdatesUp, 24);
   EXPECT_EQ(r.ejectUpdatesAtEnd, r.ejectUpdatesAfter);
   // Between the raise (at the wake-up at or after 200 ms, plus two retraces and 33 ms) and the
   // recovery the screen showed one new frame: the message.
@@ -459,19 +476,26 @@ TEST_F(EventThreadTest, ErrorsRaiseOnceAndWaitForTheEngineExceptCoverOpen) {
                           {440, false, 1, DVD_STATE_COVER_OPEN},
                           {540, true, 2, DVD_STATE_COVER_OPEN}};  // cover open is never deferred
   std::vector<Check> seen;
+  // Steps and checks come at interrupt level: during a freeze no thread of the test would run.
+  std::vector<std::function<void()>> actions;
+  actions.reserve(std::size(steps) + std::size(checks));
   RunVirtual([&] {
     const OSTime start = StartConsole();
-    size_t next = 0;
-    for (const Check& c : checks) {
-      while (next < std::size(steps) && steps[next].ms < c.ms) {
-        SleepUntil(start + Ms(steps[next].ms));
-        _pEngine->SetResetAllowed(steps[next].resetAllowed);
-        DVDHostSetDriveStatus(steps[next].drive);
-        ++next;
-      }
-      SleepUntil(start + Ms(c.ms));
-      seen.push_back({c.ms, s_DiskError, gNumDiskErrors, s_nPreviousErrorState});
+    for (const Step& step : steps) {
+      actions.push_back([&step] { _pEngine->SetResetAllowed(step.resetAllowed); });
+      AtTime(start + Ms(step.ms), &actions.back());
+      DVDHostScheduleDriveStatus(start + Ms(step.ms), step.drive);
     }
+    for (const Check& c : checks) {
+      actions.push_back([&seen, &c] {
+        seen.push_back({c.ms, s_DiskError, gNumDiskErrors, s_nPreviousErrorState});
+      });
+      AtTime(start + Ms(c.ms), &actions.back());
+    }
+    // The disc reads again, so the freeze ends and this thread runs on.
+    DVDHostScheduleDriveStatus(start + Ms(560), DVD_STATE_BUSY);
+    DVDHostScheduleDriveStatus(start + Ms(570), DVD_STATE_END);
+    SleepUntil(start + Ms(700));
   });
   ASSERT_EQ(seen.size(), std::size(checks));
   for (size_t i = 0; i < seen.size(); ++i) {
@@ -487,8 +511,8 @@ TEST_F(EventThreadTest, ResetWhileAMessageIsUpReturnsToTheMenu) {
   const int status = RunVirtual([&] {
     const OSTime start = StartConsole();
     DVDHostScheduleDriveStatus(start + Ms(30), DVD_STATE_COVER_OPEN);
-    SleepUntil(start + Ms(300));
-    OSHostPressResetButton();
+    std::function<void()> press = [] { OSHostPressResetButton(); };
+    AtTime(start + Ms(300), &press);
     OSSleepTicks(Ms(10000));
   });
   EXPECT_EQ(status, kOSExitReturnToMenu);

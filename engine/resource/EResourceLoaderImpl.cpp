@@ -8,7 +8,7 @@
 #include "engine/resource/EResLoadCmd.h"
 #include "engine/resource/EResource.h"
 #include "engine/resource/ResourceTypeTable.h"
-#include "platform/os/OSHost.h"
+#include "platform/os/os.h"
 
 EResourceLoader* _pResLoader = nullptr;
 
@@ -114,10 +114,10 @@ bool EResourceLoaderImpl::IsRunning() {
 }
 
 void EResourceLoaderImpl::RetireIfRunEnded() {
-  if (!m_initialised.load(std::memory_order_acquire) || OSHostIsRunning()) return;
-  // The thread went with its run. What it had not served yet is dropped: its files, buffers and
-  // events belong to callers of that run. A read or write whose sender waits is the sender's to
-  // free.
+  if (!m_initialised.load(std::memory_order_acquire) || OSIsThreadAlive(GetOSThread())) return;
+  // The thread went with its run (the next run may already have begun). What it had not served yet
+  // is dropped: its files, buffers and events belong to callers of that run. A read or write whose
+  // sender waits is the sender's to free.
   uintptr_t message = 0;
   while (m_queue.Receive(&message, false)) {
     auto* command = reinterpret_cast<EResLoadCmd*>(message);
@@ -263,7 +263,7 @@ EResource* EResourceLoaderImpl::Load(EResourceManager* manager, unsigned int id,
   command->file = file;
   command->position = position;
   command->length = length;
-  if (manager != nullptr && file == nullptr) manager->GetArchiveFile();
+  if (manager != nullptr) manager->GetArchiveFile();
   if (!SendCommand(command)) return nullptr;
   if (!waits) return nullptr;
   FlushCommandQueue();

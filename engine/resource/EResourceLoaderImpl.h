@@ -8,11 +8,11 @@
 // the queue.
 //
 // Commands are taken only while the thread runs. Before Init, after Shutdown, and once the OS run
-// that started the thread has ended, a load returns null, a read or write transfers nothing, a
-// release is dropped and a flush returns at once: nothing is kept for a later loader run, which
-// would otherwise serve it with files and buffers that belong to a caller long gone. A loader found
-// left over from an ended run drops the commands still waiting in its queue, unserved, and counts
-// as stopped, so the next Init starts afresh.
+// that started the thread has ended (even when the next run has begun), a load returns null, a read
+// or write transfers nothing, a release is dropped and a flush returns at once: nothing is kept for
+// a later loader run, which would otherwise serve it with files and buffers that belong to a caller
+// long gone. A loader found left over from an ended run drops the commands still waiting in its
+// queue, unserved, and counts as stopped, so the next Init starts afresh.
 #pragma once
 
 #include <atomic>

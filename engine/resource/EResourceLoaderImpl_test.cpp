@@ -181,6 +181,32 @@ TEST_F(ResourceLoaderTest, ClosedArchiveOpensAgainWhenNeeded) {
   EXPECT_EQ(status, 0);
 }
 
+// The manager whose archive is asked for by the threads that send loads.
+class ArchiveWatchingManager : public TestResourceManager {
+ public:
+  int m_asksFromSender = 0;
+  EFile* GetArchiveFile() override {
+    if (!_pResLoader->IsCallingThread()) ++m_asksFromSender;
+    return TestResourceManager::GetArchiveFile();
+  }
+};
+
+// A load is sent with the manager's archive open, whether or not it comes with a file of its own.
+TEST_F(ResourceLoaderTest, ALoadOpensTheManagersArchiveEvenWhenGivenAFile) {
+  int status = RunWithLoader([] {
+    ArchiveWatchingManager manager;
+    manager.Init("testres");
+    MemoryFile file;
+    _pResLoader->Load(&manager, Id("ALPHA"), &file, 0, 4, true);
+    EXPECT_EQ(manager.m_asksFromSender, 1);
+    _pResLoader->Load(&manager, Id("BETA"), nullptr, 0, 0, true);
+    EXPECT_EQ(manager.m_asksFromSender, 2);
+    EXPECT_EQ(manager.m_built, (std::vector<uint32_t>{Id("ALPHA"), Id("BETA")}));
+    manager.Shutdown();
+  });
+  EXPECT_EQ(status, 0);
+}
+
 // Float-tree nodes made while a resource loads come from the loader's pool.
 TEST_F(ResourceLoaderTest, FloatTreeNodesOfTheLoaderThreadComeFromItsPool) {
   EFloatTree tree;
@@ -312,6 +338,43 @@ TEST_F(ResourceLoaderTest, LoaderLeftByAnEndedRunDropsItsCommandsAndStartsAfresh
         return 0;
       },
       &left);
+  EXPECT_EQ(second, 0);
+}
+
+// Nothing asks the loader between the runs: the next run's Init finds the thread of the earlier
+// run gone and starts a new one instead of taking the loader for running.
+TEST_F(ResourceLoaderTest, NextRunsInitFindsTheEarlierRunsThreadGone) {
+  TestResourceManager manager;
+  OSHostConfig config;
+  config.timeMode = OSTimeMode::Virtual;
+  const int first = OSHostRun(
+      config,
+      [](void* arg) {
+        auto* m = static_cast<TestResourceManager*>(arg);
+        if (!_resLoader.Init()) return 100;
+        m->Init("testres");
+        _pResLoader->PauseLoads();
+        EXPECT_EQ(m->AddRefAsync("ALPHA"), nullptr);
+        OSSleepMilliseconds(5);
+        return 0;  // the run ends with the loader started and paused
+      },
+      &manager);
+  EXPECT_EQ(first, 0);
+
+  const int second = OSHostRun(
+      config,
+      [](void* arg) {
+        auto* m = static_cast<TestResourceManager*>(arg);
+        if (!_resLoader.Init()) return 100;
+        EXPECT_TRUE(OSIsThreadAlive(_resLoader.GetOSThread()));
+        EXPECT_FALSE(_pResLoader->AreLoadsPaused());
+        EXPECT_NE(m->AddRef("BETA", nullptr, 0), nullptr);
+        EXPECT_EQ(m->m_built, (std::vector<uint32_t>{Id("BETA")}));
+        m->Shutdown();
+        _resLoader.Shutdown();
+        return 0;
+      },
+      &manager);
   EXPECT_EQ(second, 0);
 }
 

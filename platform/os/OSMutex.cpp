@@ -1,7 +1,10 @@
 // Mutexes, recursive for their owner. Outside a run the owner is the outside thread record.
 //
-// The thread that holds the core locks a free mutex, nests and unlocks without the scheduler mutex:
-// the owner word changes by atomic operations, and the nesting count is only changed by the owner.
+// The thread that holds the core locks a free mutex, nests and unlocks without the scheduler mutex
+// and without atomic read-modify-write steps: no other thread-level call runs meanwhile (one core),
+// and the nesting count is only changed by the owner. Other callers (a host thread that is no
+// emulated thread) change the owner word by compare-and-swap; such a thread must not share a mutex
+// with the emulated threads while they run.
 // Only that thread can add a waiter, so an unlock that finds nobody waiting needs to ready nobody.
 // Mutex calls are thread-level: at interrupt level they act for the thread that holds the core and,
 // in real time, are not atomic with that thread's own mutex calls.
@@ -37,6 +40,22 @@ bool TakeFor(OSMutex* mutex, OSThread* me) {
   return true;
 }
 
+// TakeFor for the thread that holds the core: no other thread-level call can change the owner
+// meanwhile (one core), and interrupt-level mutex calls are not atomic with the core holder's own
+// anyway, so the owner is read and written without a read-modify-write step.
+bool TakeForCoreHolder(OSMutex* mutex, OSThread* me) {
+  auto owner = Owner(mutex);
+  OSThread* current = owner.load(std::memory_order_relaxed);
+  if (current == nullptr) {
+    owner.store(me, std::memory_order_relaxed);
+  } else if (current != me) {
+    return false;
+  }
+  auto nesting = Nesting(mutex);
+  nesting.store(nesting.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  return true;
+}
+
 }  // namespace
 
 void OSInitMutex(OSMutex* mutex) {
@@ -50,7 +69,7 @@ void OSLockMutex(OSMutex* mutex) {
   OSScheduler& s = OSScheduler::Get();
   s.Checkpoint();
   OSThread* me = s.CurrentRecord();
-  if (TakeFor(mutex, me)) return;
+  if (s.OwnsCore() ? TakeForCoreHolder(mutex, me) : TakeFor(mutex, me)) return;
   auto lock = s.Acquire();
   while (!TakeFor(mutex, me)) {
     s.PanicIfCannotBlock(lock, "OSLockMutex");
@@ -86,5 +105,6 @@ void OSUnlockMutex(OSMutex* mutex) {
 BOOL OSTryLockMutex(OSMutex* mutex) {
   OSScheduler& s = OSScheduler::Get();
   s.Checkpoint();
-  return TakeFor(mutex, s.CurrentRecord()) ? TRUE : FALSE;
+  OSThread* me = s.CurrentRecord();
+  return (s.OwnsCore() ? TakeForCoreHolder(mutex, me) : TakeFor(mutex, me)) ? TRUE : FALSE;
 }

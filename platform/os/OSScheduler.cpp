@@ -1,11 +1,15 @@
 #include "platform/os/OSScheduler.h"
 
+#include <linux/membarrier.h>
 #include <pthread.h>
+#include <sched.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 thread_local constinit OSCallerState t_caller;
 
@@ -66,7 +70,19 @@ OSTime HostCalendarTicks() {
 
 }  // namespace
 
+namespace {
+
+bool RegisterProcessBarrier() {
+  return syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+}
+
+// Every thread of the process that runs now passes a full memory barrier before this returns.
+void ProcessBarrier() { syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0); }
+
+}  // namespace
+
 OSScheduler::OSScheduler() {
+  m_asymmetric = RegisterProcessBarrier();
   m_outside.state = OS_THREAD_STATE_RUNNING;
   m_outside.priority = m_outside.base = kInitialPriority;
   m_outside.name = "Outside";
@@ -87,7 +103,15 @@ OSThread* OSScheduler::InterruptRecord() {
 // announces itself first). Waits until the caller may take the lock.
 void OSScheduler::IrqTakeSlow() {
   const bool timer = t_caller.isTimer;
-  if (timer) m_irqWord.fetch_or(kIrqTimerWants, std::memory_order_relaxed);
+  if (timer) {
+    m_irqWord.fetch_or(kIrqTimerWants, std::memory_order_seq_cst);
+    // The thread that holds the core either sees the announcement at its next EnterAlone or is
+    // seen between EnterAlone and LeaveAlone here; the callbacks wait for it to leave.
+    if (m_asymmetric) {
+      ProcessBarrier();
+      while (m_coreAlone.load(std::memory_order_acquire)) sched_yield();
+    }
+  }
   std::unique_lock<std::mutex> wait(m_irqWaitMutex);
   uint32_t word = m_irqWord.load(std::memory_order_relaxed);
   for (;;) {
@@ -149,6 +173,19 @@ std::chrono::steady_clock::time_point OSScheduler::HostTimeOf(OSTime when) const
 
 // ---- Delivery
 // --------------------------------------------------------------------------------------
+
+constinit std::atomic<OSScheduler*> OSScheduler::s_instance{nullptr};
+
+OSScheduler& OSScheduler::Create() {
+  // Never destroyed: host threads stopped for good keep waiting on its mutex until the process
+  // ends.
+  static OSScheduler* scheduler = [] {
+    auto* made = ::new (HostAllocBytes(sizeof(OSScheduler), alignof(OSScheduler))) OSScheduler();
+    s_instance.store(made, std::memory_order_release);
+    return made;
+  }();
+  return *scheduler;
+}
 
 bool OSScheduler::HasDue() const {
   return !m_events.empty() && m_events.begin()->first.first <= Now();
@@ -461,6 +498,58 @@ void OSScheduler::IdleLoop(Lock& lock) {
     lock.lock();
   }
   m_idleLoopActive = false;
+}
+
+// A busy wait keeps the core, so in virtual time nothing but the events can change what the
+// spinning thread polls: the pass moves the time base straight to the next one and delivers it
+// (an event already due is delivered where it stands). A more urgent thread that it readies takes
+// the core at once, as an interrupt would hand it over on the console; no less urgent one runs.
+void OSScheduler::SpinPass() {
+  if (t_caller.inInterrupt) {
+    OSPanic(__FILE__, __LINE__, "OSSpinWait: a busy wait at interrupt level never ends");
+  }
+  Checkpoint();
+  OSHostThread* self = t_caller.self;
+  Lock lock(m_mutex);
+  if (t_caller.irqOff) {
+    lock.unlock();
+    OSPanic(__FILE__, __LINE__, "OSSpinWait: a busy wait with interrupts disabled never ends");
+  }
+  const bool virtualRun = m_active && m_config.timeMode == OSTimeMode::Virtual;
+  if ((self == nullptr && m_active) || (m_active && !virtualRun)) {
+    // Real time, or a host thread that is no emulated thread: time passes on its own. A short
+    // pause spares the host's core; the timer thread delivers meanwhile.
+    lock.unlock();
+    struct timespec pause = {0, 50 * 1000};
+    nanosleep(&pause, nullptr);
+    Checkpoint();
+    return;
+  }
+  if (m_events.empty()) {
+    if (!m_active) {
+      lock.unlock();
+      OSPanic(__FILE__, __LINE__, "OSSpinWait: nothing is scheduled, the busy wait never ends");
+    }
+    std::fflush(stdout);
+    std::fprintf(stderr, "OS: \"%s\" spins and nothing is scheduled\n", NameOf(self->thread));
+    ReportDeadlock();
+    EndRun(kOSExitDeadlock);
+    Park(lock);
+  }
+  const OSTime when = m_events.begin()->first.first;
+  if (!m_active) {
+    const OSTime now = m_now.load();
+    lock.unlock();
+    AdvanceOutside(when > now ? when - now : 0);
+    return;
+  }
+  if (when > m_now.load()) m_now.store(when);
+  lock.unlock();
+  DeliverDue();
+  // What the events did to the spinning thread (stopped, cancelled, suspended, overtaken) is
+  // taken up as at any other OS call.
+  m_attention = true;
+  Checkpoint();
 }
 
 void OSScheduler::Wake(OSHostThread* ctl) {

@@ -71,12 +71,13 @@ class OSScheduler {
  public:
   using Lock = std::unique_lock<std::mutex>;
 
+  // Every OS call starts here: one load of a constant-initialised pointer once the scheduler
+  // exists.
   static OSScheduler& Get() {
-    // Never destroyed: host threads stopped for good keep waiting on its mutex until the process
-    // ends.
-    static OSScheduler* scheduler =
-        ::new (HostAllocBytes(sizeof(OSScheduler), alignof(OSScheduler))) OSScheduler();
-    return *scheduler;
+    OSScheduler* scheduler = s_instance.load(std::memory_order_acquire);
+    if (scheduler != nullptr) [[likely]]
+      return *scheduler;
+    return Create();
   }
 
   // ---- Context of the calling host thread
@@ -101,6 +102,29 @@ class OSScheduler {
   }
 
   Lock Acquire() { return Lock(m_mutex); }
+  // No other host thread can touch the OS objects while the caller works: virtual time and outside
+  // a run, where only one host thread is ever active (no timer thread delivers concurrently). Its
+  // fast paths then read and write counts and owners without atomic read-modify-write steps.
+  bool SingleHost() const { return !m_irqShared.load(std::memory_order_relaxed); }
+  // For the thread that holds the core: true when it may read and write a count with plain steps
+  // until LeaveAlone, because no interrupt-level callback can run meanwhile. In real time the
+  // thread announces itself and looks whether the timer thread wants to deliver; the timer thread
+  // makes every thread pass a full barrier (membarrier) after its own announcement and then waits
+  // for the announcement to go, so one of the two always sees the other. False (use atomic steps)
+  // while the timer thread delivers, or where the host offers no such barrier.
+  bool EnterAlone() {
+    if (SingleHost()) return true;
+    if (!m_asymmetric) return false;
+    m_coreAlone.store(true, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if ((m_irqWord.load(std::memory_order_acquire) & kIrqTimerWants) == 0) return true;
+    m_coreAlone.store(false, std::memory_order_relaxed);
+    return false;
+  }
+  void LeaveAlone() {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    m_coreAlone.store(false, std::memory_order_release);
+  }
 
   // ---- Interrupts
   // --------------------------------------------------------------------------------
@@ -191,6 +215,8 @@ class OSScheduler {
   void RemoveEvent(uint64_t id);
   // Outside a run: advances the time base by ticks, delivering events on the way.
   void AdvanceOutside(OSTime ticks);
+  // One pass of a busy wait by the caller, which keeps the core (OSSpinWait).
+  void SpinPass();
 
   // ---- Runs
   // --------------------------------------------------------------------------------------
@@ -216,6 +242,7 @@ class OSScheduler {
   using EventKey = std::pair<OSTime, uint64_t>;
 
   OSScheduler();
+  static OSScheduler& Create();
   OSThread* InterruptRecord();
   void CheckpointSlow();
   // The interrupt lock of a real-time run; in virtual time and outside a run only one host thread
@@ -267,6 +294,7 @@ class OSScheduler {
   // lock: kIrqHeld while a host thread holds it, kIrqWaiters while one waits for it, kIrqTimerWants
   // while the timer thread waits to deliver or delivers (an emulated thread then lets it go first
   // before it disables interrupts again, as a pending interrupt is taken first on the console).
+  static constinit std::atomic<OSScheduler*> s_instance;
   static constexpr uint32_t kIrqHeld = 1;
   static constexpr uint32_t kIrqWaiters = 2;
   static constexpr uint32_t kIrqTimerWants = 4;
@@ -274,6 +302,11 @@ class OSScheduler {
   std::atomic<bool> m_inRun{false};
   std::atomic<bool> m_irqShared{false};
   std::atomic<uint32_t> m_irqWord{0};
+  // The thread that holds the core is between EnterAlone and LeaveAlone (real time).
+  std::atomic<bool> m_coreAlone{false};
+  // The host's process-wide barrier (membarrier) is registered: EnterAlone may answer true in real
+  // time.
+  bool m_asymmetric = false;
 
   alignas(64) std::mutex m_mutex;  // the scheduler mutex
   std::mutex m_irqWaitMutex;       // guards the waits for the interrupt lock (m_irqCv)

@@ -602,4 +602,154 @@ TEST(FastPathTest, UncontendedCallsNeedNoSchedulerMutexInARun) {
   }
 }
 
+// In real time the timer thread's callbacks signal a semaphore while the thread that holds the
+// core signals and takes units of it by its fast paths: no unit is lost or made up on either side.
+TEST(FastPathTest, RealTimeCallbacksAndTheCoreHolderShareASemaphoreWithoutLosingUnits) {
+  static OSSemaphore s_sem;
+  static std::atomic<int> s_fired;
+  s_fired = 0;
+  int32_t finalCount = -1;
+  int fired = -1;
+  RunHarness h;
+  OSHostConfig config;
+  config.timeMode = OSTimeMode::Real;
+  h.Run(
+      [&] {
+        OSInitSemaphore(&s_sem, 0);
+        OSAlarm alarm;
+        OSCreateAlarm(&alarm);
+        OSSetPeriodicAlarm(&alarm, OSGetTime(), OSMicrosecondsToTicks(50),
+                           [](OSAlarm*, OSContext*) {
+                             OSSignalSemaphore(&s_sem);
+                             ++s_fired;
+                           });
+        const OSTime end = OSGetTime() + OSMillisecondsToTicks(150);
+        while (OSGetTime() < end) {
+          for (int i = 0; i < 100; ++i) {
+            OSSignalSemaphore(&s_sem);
+            OSWaitSemaphore(&s_sem);
+          }
+        }
+        BOOL level = OSDisableInterrupts();
+        OSCancelAlarm(&alarm);
+        finalCount = OSGetSemaphoreCount(&s_sem);
+        fired = s_fired;
+        OSRestoreInterrupts(level);
+        return 0;
+      },
+      config);
+  EXPECT_GT(fired, 10);
+  EXPECT_EQ(finalCount, fired);
+}
+
+// ---- Busy waits and liveness --------------------------------------------------------------------
+
+// A thread that spins on a flag set by an alarm keeps the core: the less urgent thread that is
+// ready all along does not run, and the spin ends at the alarm's time exactly.
+TEST(SpinWaitTest, ASpinningThreadKeepsTheCoreWhileTimeMovesToTheNextEvent) {
+  RunHarness h;
+  OSAlarm alarm;
+  static std::atomic<bool> s_flag;
+  s_flag = false;
+  OSTime spinEnded = 0;
+  OSTime start = 0;
+  int passes = 0;
+  const int status = h.Run([&] {
+    start = OSGetTime();
+    OSCreateAlarm(&alarm);
+    OSSetAlarm(&alarm, OSMillisecondsToTicks(7), [](OSAlarm*, OSContext*) { s_flag = true; });
+    h.Start("Game", 20, [&] { h.Log("game runs"); });
+    h.Start("Spinner", 5, [&] {
+      while (!s_flag.load()) {
+        OSSpinWait();
+        ++passes;
+      }
+      spinEnded = OSGetTime();
+      h.Log("spin ends");
+    });
+    h.Log("initial sleeps");
+    OSSleepMilliseconds(20);
+    h.Log("initial wakes");
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(h.m_trace, (Trace{"spin ends", "initial sleeps", "game runs", "initial wakes"}));
+  EXPECT_EQ(spinEnded - start, OSMillisecondsToTicks(7));
+  EXPECT_EQ(passes, 1) << "one pass reaches the only event";
+}
+
+// An event that readies a more urgent thread hands it the core in the middle of the spin; the
+// spinner goes on afterwards, before any less urgent thread.
+TEST(SpinWaitTest, AMoreUrgentThreadReadiedByAnEventRunsDuringTheSpin) {
+  RunHarness h;
+  static std::atomic<bool> s_flag;
+  s_flag = false;
+  const int status = h.Run([&] {
+    h.Start("Game", 20, [&] { h.Log("game runs"); });
+    h.Start("Urgent", 2, [&] {
+      OSSleepMilliseconds(3);
+      h.Log("urgent wakes");
+      s_flag = true;
+    });
+    h.Start("Spinner", 5, [&] {
+      while (!s_flag.load()) OSSpinWait();
+      h.Log("spin ends");
+    });
+    OSSleepMilliseconds(10);
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(h.m_trace, (Trace{"urgent wakes", "spin ends", "game runs"}));
+}
+
+TEST(SpinWaitTest, SpinningWithNothingScheduledEndsTheRunAsADeadlock) {
+  RunHarness h;
+  testing::internal::CaptureStderr();
+  const int status = h.Run([&] {
+    for (;;) OSSpinWait();
+    return 0;
+  });
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, kOSExitDeadlock);
+  EXPECT_NE(report.find("\"Initial\" spins and nothing is scheduled"), std::string::npos) << report;
+}
+
+TEST(SpinWaitTest, OutsideARunTheSpinAdvancesToTheNextAlarm) {
+  ASSERT_FALSE(OSHostIsRunning());
+  OSAlarm alarm;
+  static std::atomic<bool> s_flag;
+  s_flag = false;
+  const OSTime start = OSGetTime();
+  OSCreateAlarm(&alarm);
+  OSSetAlarm(&alarm, OSMillisecondsToTicks(4), [](OSAlarm*, OSContext*) { s_flag = true; });
+  while (!s_flag.load()) OSSpinWait();
+  EXPECT_EQ(OSGetTime() - start, OSMillisecondsToTicks(4));
+}
+
+TEST(ThreadAliveTest, AThreadIsAliveOnlyInItsOwnRunAndUntilItEnds) {
+  OSThread* worker = nullptr;
+  RunHarness first;
+  first.Run([&] {
+    EXPECT_TRUE(OSIsThreadAlive(OSGetCurrentThread()));
+    OSThread* finished = first.Start("Finished", 10, [] {});
+    EXPECT_FALSE(OSIsThreadAlive(finished)) << "it ran to its end at once";
+    worker = first.Start("Worker", 20, [] {
+      OSSemaphore never;
+      OSInitSemaphore(&never, 0);
+      OSWaitSemaphore(&never);
+    });
+    OSYieldThread();
+    OSSleepMilliseconds(1);
+    EXPECT_TRUE(OSIsThreadAlive(worker)) << "blocked but alive";
+    return 0;
+  });
+  EXPECT_FALSE(OSIsThreadAlive(worker)) << "outside a run";
+  EXPECT_FALSE(OSIsThreadAlive(nullptr));
+  RunHarness second;
+  second.Run([&] {
+    EXPECT_FALSE(OSIsThreadAlive(worker)) << "it went with the earlier run";
+    return 0;
+  });
+}
+
 }  // namespace

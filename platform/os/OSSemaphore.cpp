@@ -4,7 +4,10 @@
 // A unit that is there is taken without the scheduler mutex by an atomic decrement, from any
 // context; a signal nobody waits for is an atomic increment when the thread that holds the core
 // makes it (only that thread can add a waiter, so none appears meanwhile). Interrupt-level
-// callbacks may signal or take units at the same time in real time, hence the atomic count.
+// callbacks may signal or take units at the same time in real time, hence the atomic count. For the
+// thread that holds the core those steps are a plain read and write of the count whenever no
+// callback can run meanwhile (OSScheduler::EnterAlone): always in virtual time and outside a run,
+// and in real time while the timer thread does not deliver.
 #include <atomic>
 
 #include "platform/os/OSScheduler.h"
@@ -28,6 +31,21 @@ int32_t TakeUnit(OSSemaphore* sem) {
   return previous;
 }
 
+// TakeUnit for a caller that no other host thread can meet (OSScheduler::SingleHost).
+int32_t TakeUnitAlone(OSSemaphore* sem) {
+  auto count = Count(sem);
+  const int32_t previous = count.load(std::memory_order_relaxed);
+  if (previous > 0) count.store(previous - 1, std::memory_order_relaxed);
+  return previous;
+}
+
+int32_t TakeUnitFast(OSScheduler& s, OSSemaphore* sem) {
+  if (!s.OwnsCore() || !s.EnterAlone()) return TakeUnit(sem);
+  const int32_t previous = TakeUnitAlone(sem);
+  s.LeaveAlone();
+  return previous;
+}
+
 }  // namespace
 
 void OSInitSemaphore(OSSemaphore* sem, int32_t count) {
@@ -39,7 +57,7 @@ void OSInitSemaphore(OSSemaphore* sem, int32_t count) {
 int32_t OSWaitSemaphore(OSSemaphore* sem) {
   OSScheduler& s = OSScheduler::Get();
   s.Checkpoint();
-  int32_t previous = TakeUnit(sem);
+  int32_t previous = TakeUnitFast(s, sem);
   if (previous > 0) return previous;
   auto lock = s.Acquire();
   for (;;) {
@@ -51,14 +69,22 @@ int32_t OSWaitSemaphore(OSSemaphore* sem) {
 }
 
 int32_t OSTryWaitSemaphore(OSSemaphore* sem) {
-  OSScheduler::Get().Checkpoint();
-  return TakeUnit(sem);
+  OSScheduler& s = OSScheduler::Get();
+  s.Checkpoint();
+  return TakeUnitFast(s, sem);
 }
 
 int32_t OSSignalSemaphore(OSSemaphore* sem) {
   OSScheduler& s = OSScheduler::Get();
   s.Checkpoint();
-  if (s.OwnsCore() && !HasWaiters(sem)) return Count(sem).fetch_add(1, std::memory_order_release);
+  if (s.OwnsCore() && !HasWaiters(sem)) {
+    auto count = Count(sem);
+    if (!s.EnterAlone()) return count.fetch_add(1, std::memory_order_release);
+    const int32_t previous = count.load(std::memory_order_relaxed);
+    count.store(previous + 1, std::memory_order_relaxed);
+    s.LeaveAlone();
+    return previous;
+  }
   auto lock = s.Acquire();
   const int32_t previous = Count(sem).fetch_add(1, std::memory_order_release);
   s.WakeAll(&sem->queue);

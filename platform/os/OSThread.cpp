@@ -227,6 +227,15 @@ void OSSleepTicks(OSTime ticks) {
   s.Block(lock, OSWaitReason::Sleep, nullptr, nullptr);
 }
 
+BOOL OSIsThreadAlive(const OSThread* thread) {
+  if (thread == nullptr) return FALSE;
+  OSScheduler& s = S();
+  auto lock = s.Acquire();
+  return s.Active() && !s.Ended() && s.IsLive(thread) ? TRUE : FALSE;
+}
+
+void OSSpinWait() { S().SpinPass(); }
+
 void OSSetThreadName(OSThread* thread, const char* name) {
   auto lock = S().Acquire();
   thread->name = name;

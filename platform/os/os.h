@@ -123,6 +123,22 @@ void OSSleepTicks(OSTime ticks);
 // Names the thread in deadlock reports (the game's own thread names are set through this).
 void OSSetThreadName(OSThread* thread, const char* name);
 
+// Stand-in calls without a console counterpart: what the console gets for free from running on
+// one real core.
+// TRUE when the record is a thread of the current run that has not ended; FALSE outside a run, for
+// null, and for a record whose thread belonged to an earlier run (such a thread never runs again).
+// A service started once per program tells by this that its thread went with an earlier run.
+BOOL OSIsThreadAlive(const OSThread* thread);
+// One pass of a busy wait (a loop that polls a flag without blocking). The caller keeps the core:
+// no less urgent thread runs while it spins, as on the console. In virtual time the pass moves the
+// time base to the next pending event and delivers it (one already due is delivered at once), so a
+// flag set by an interrupt is seen at the time it is set; a more urgent thread that the event
+// readies takes the core before the pass returns. In real time the pass pauses the host briefly.
+// Outside a run it advances the time to the next event. Spinning at interrupt level, with
+// interrupts disabled, or (virtual time) with nothing scheduled could never end: it panics, or
+// ends the run as a deadlock.
+void OSSpinWait();
+
 void OSInitThreadQueue(OSThreadQueue* queue);
 void OSSleepThread(OSThreadQueue* queue);   // blocks the caller on the queue
 void OSWakeupThread(OSThreadQueue* queue);  // readies every thread on the queue
