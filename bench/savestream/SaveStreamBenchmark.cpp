@@ -1,9 +1,10 @@
 // The save stream's speed: a record mix of about 1 MB (numbers in every form, 8- and 16-bit
 // strings, vectors of records and of pointers) streamed out into a buffer and read back, plain and
-// compressed. Bytes per second are those of the stream.
+// compressed. bytes_per_second counts the record mix (its size as a plain stream);
+// stream_bytes_per_second the bytes of the stream itself (smaller when compressed).
 //
-//   build/bench/bench/savestream/bench_savestream --benchmark_repetitions=3 \
-//       --benchmark_report_aggregates_only
+//   build/bench/bench/savestream/bench_savestream --benchmark_repetitions=5
+//   (add --benchmark_report_aggregates_only for the summary)
 //
 // The goal is above 200 MB/s each way on one core.
 #include <benchmark/benchmark.h>
@@ -127,8 +128,19 @@ void BM_SaveStream(benchmark::State& state, bool compressed, bool reading) {
     }
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+  // Bytes per second of the record mix (its plain stream size); the compressed stream's own rate
+  // is stream_bytes_per_second.
+  ReconBuffer plain;
+  {
+    const bool saved = town.compressed;
+    town.compressed = false;
+    town.DoStream(&plain, 1);
+    town.compressed = saved;
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * plain.GetPosition());
   state.counters["stream_bytes"] = double(bytes.size());
+  state.counters["stream_bytes_per_second"] = benchmark::Counter(
+      double(state.iterations()) * double(bytes.size()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK_CAPTURE(BM_SaveStream, Write, false, false)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "game/simulator/files/ReconBuffer.h"
 
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -70,43 +71,52 @@ bool ReconBuffer::Reserve(int64_t bytes) {
 }
 
 void ReconBuffer::PutBits(uint64_t bits, int count) {
-  while (count > 0) {
-    if (m_bitCursor == 0) {
-      if (m_mode == kWrite) {
-        if (!Reserve(1)) return;
-        m_buffer[m_position] = 0;
-      }
-      ++m_position;
-      m_bitCursor = 0x80;
-    }
-    const int free = FreeBits(m_bitCursor);
-    const int take = count < free ? count : free;
+  // Fills the free low bits of the partly filled byte, then whole new bytes, most significant
+  // first. count is at most 35, so the bits in play fit 64 bits.
+  const int free = FreeBits(m_bitCursor);
+  if (count <= free) {
     if (m_mode == kWrite) {
-      const uint32_t chunk = uint32_t(bits >> (count - take)) & ((1u << take) - 1);
-      m_buffer[m_position - 1] |= static_cast<unsigned char>(chunk << (free - take));
+      m_buffer[m_position - 1] |= static_cast<unsigned char>(bits << (free - count));
     }
-    m_bitCursor >>= take;
-    count -= take;
+    m_bitCursor >>= count;
+    return;
   }
+  const int rest = count - free;
+  const int newBytes = (rest + 7) >> 3;
+  if (m_mode == kWrite) {
+    if (!Reserve(newBytes)) return;
+    if (free) {
+      m_buffer[m_position - 1] |= static_cast<unsigned char>((bits >> rest) & ((1u << free) - 1));
+    }
+    // The remaining bits, left-aligned in the new bytes.
+    const uint64_t tail = (bits & ((uint64_t(1) << rest) - 1)) << (newBytes * 8 - rest);
+    for (int i = 0; i < newBytes; ++i) {
+      m_buffer[m_position + i] = static_cast<unsigned char>(tail >> (8 * (newBytes - 1 - i)));
+    }
+  }
+  m_position += newBytes;
+  const int left = newBytes * 8 - rest;
+  m_bitCursor = left ? 1u << (left - 1) : 0;
 }
 
 uint32_t ReconBuffer::GetBits(int count) {
-  uint32_t value = 0;
-  while (count > 0) {
-    if (m_bitCursor == 0) {
-      if (!Reserve(1)) return 0;
-      ++m_position;
-      m_bitCursor = 0x80;
-    }
-    const int free = FreeBits(m_bitCursor);
-    const int take = count < free ? count : free;
-    const uint32_t chunk =
-        (uint32_t(m_buffer[m_position - 1]) >> (free - take)) & ((1u << take) - 1);
-    value = take == 32 ? chunk : (value << take) | chunk;
-    m_bitCursor >>= take;
-    count -= take;
+  // count is at most 32: the free bits of the current byte and up to five new bytes.
+  const int free = FreeBits(m_bitCursor);
+  if (count <= free) {
+    const uint32_t value =
+        (uint32_t(m_buffer[m_position - 1]) >> (free - count)) & ((uint64_t(1) << count) - 1);
+    m_bitCursor >>= count;
+    return value;
   }
-  return value;
+  const int rest = count - free;
+  const int newBytes = (rest + 7) >> 3;
+  if (!Reserve(newBytes)) return 0;
+  uint64_t window = free ? m_buffer[m_position - 1] & ((1u << free) - 1) : 0;
+  for (int i = 0; i < newBytes; ++i) window = (window << 8) | m_buffer[m_position + i];
+  const int left = newBytes * 8 - rest;
+  m_position += newBytes;
+  m_bitCursor = left ? 1u << (left - 1) : 0;
+  return uint32_t((window >> left) & ((uint64_t(1) << count) - 1));
 }
 
 void ReconBuffer::ReconCompressed(int32_t* value, int scheme) {
@@ -130,6 +140,32 @@ void ReconBuffer::ReconCompressed(int32_t* value, int scheme) {
       return;
     }
     m_failed = true;  // a value no precision of the scheme holds
+    return;
+  }
+  // Fast path: the whole value (at most 35 bits) lies in the eight bytes from the partly read
+  // byte on, so it is decoded from one 64-bit window.
+  const int free = FreeBits(m_bitCursor);
+  const int32_t base = free ? m_position - 1 : m_position;
+  if (int64_t(base) + 8 <= m_size) {
+    uint64_t window;
+    std::memcpy(&window, m_buffer + base, sizeof window);
+    if constexpr (std::endian::native == std::endian::little) window = __builtin_bswap64(window);
+    const int skip = free ? 8 - free : 0;
+    window <<= skip;
+    int used = 1;
+    uint32_t raw = 0;
+    if (window >> 63) {
+      const Precision& p = precision[(window >> 61) & 3];
+      raw = uint32_t((window << 3) >> (64 - p.bits));
+      if (raw & (1u << (p.bits - 1))) raw |= p.signMask;
+      used = 3 + p.bits;
+    }
+    const int total = skip + used;
+    const int bytes = (total + 7) >> 3;
+    const int left = bytes * 8 - total;
+    m_position = base + bytes;
+    m_bitCursor = left ? 1u << (left - 1) : 0;
+    *value = int32_t(raw);
     return;
   }
   if (GetBits(1) == 0) {
@@ -437,7 +473,7 @@ void PlanManager_DoStream(ReconBuffer* stream, int version) {
   stream->Recon16(&count);
   if (!stream->IsReading() || !stream->CountFits(count)) return;
   for (unsigned i = 0; i < count && !stream->Failed(); ++i) {
-    unsigned short dropped;
+    unsigned short dropped = 0;
     stream->Recon16(&dropped);
   }
 }
