@@ -6,6 +6,7 @@
 #include "base/ByteOrderLE.h"
 #include "base/memory/MemoryHandle.h"
 #include "base/memory/QvHeap.h"
+#include "game/simulator/files/iResFile.h"
 
 Memory::HandleNode* ReconBuilder::Compact(ReconObject* object, int version) {
   ReconBuffer counter;
@@ -44,6 +45,31 @@ bool ReconBuilder::Reconstitute(ReconObject* object, Memory::HandleNode* handle,
   object->DoStream(&reader, version);
   Memory::HUnlock(handle);
   return !reader.Failed();
+}
+
+int ReconBuilder::Compact(ReconObject* object, int version, iResFile* file, short id) {
+  Memory::HandleNode* handle = Compact(object, version);
+  if (handle == nullptr) return iResFile::kErrBadBlock;
+  file->Add(handle, object->GetType(), id, "", false);
+  if (const int error = file->GetError(); error != iResFile::kErrNone) {
+    Memory::HFree(handle);
+    return error;
+  }
+  file->Write(handle);
+  if (const int error = file->GetError(); error != iResFile::kErrNone) {
+    file->Remove(handle);
+    return error;
+  }
+  return iResFile::kErrNone;
+}
+
+int ReconBuilder::Reconstitute(ReconObject* object, iResFile* file, short id, int* versionOut) {
+  Memory::HandleNode* handle = file->GetByID(object->GetType(), id, Swizzle);
+  if (handle == nullptr) {
+    const int error = file->GetError();
+    return error != iResFile::kErrNone ? error : iResFile::kErrBadBlock;
+  }
+  return Reconstitute(object, handle, versionOut) ? iResFile::kErrNone : iResFile::kErrBadBlock;
 }
 
 void ReconBuilder::Swizzle(void* data, uint32_t size) {

@@ -13,6 +13,7 @@
 namespace Memory {
 struct HandleNode;
 }
+class iResFile;
 
 // Four-character type tags as 32-bit numbers: 'rsmp' is MakeReconTag('r', 's', 'm', 'p').
 constexpr uint32_t MakeReconTag(char a, char b, char c, char d) {
@@ -53,6 +54,13 @@ class ReconBuilder {
   // version through versionOut when it is not null. False when the handle is shorter than its
   // header or the body does not hold what the object reads.
   bool Reconstitute(ReconObject* object, Memory::HandleNode* handle, int* versionOut);
+  // The object packed and stored in the file as resource (its type, id): 0, -1 when it cannot be
+  // packed, or the file's error code (no resource is left behind then).
+  int Compact(ReconObject* object, int version, iResFile* file, short id);
+  // The object streamed from resource (its type, id) of the file: 0, the file's error code when
+  // there is no such resource (the object is untouched), or -1 when the stored body does not hold
+  // what the object reads.
+  int Reconstitute(ReconObject* object, iResFile* file, short id, int* versionOut);
 
   // The byte-order callback of a resource file: marks the header's first byte and reverses the
   // bytes of the version and type words. Nothing for data shorter than the header.
@@ -72,4 +80,16 @@ template <class T>
 bool ReconLoadObject(T* object, Memory::HandleNode* handle, uint32_t type, int* versionOut) {
   SimpleReconObject<T> recon(object, type);
   return ReconBuilder().Reconstitute(&recon, handle, versionOut);
+}
+
+template <class T>
+int ReconSaveObject(T* object, iResFile* file, uint32_t type, short id, int version) {
+  SimpleReconObject<T> recon(object, type);
+  return ReconBuilder().Compact(&recon, version, file, id);
+}
+
+template <class T>
+int ReconLoadObject(T* object, iResFile* file, uint32_t type, short id, int* versionOut) {
+  SimpleReconObject<T> recon(object, type);
+  return ReconBuilder().Reconstitute(&recon, file, id, versionOut);
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/files/ReconBuilder.h"
 
 // Streams a sequence container (resize, iteration) of T; the pointer only names the type.
 template <class Container, class T>
@@ -151,3 +152,32 @@ class ReconStreamPtrVector {
   std::vector<T*>& m_vector;
   uint32_t m_type;
 };
+
+// A vector stored as one resource of a file through the save stream: the results of
+// ReconLoadObject and ReconSaveObject (0 or an error code).
+template <class T>
+int ReconLoadVector(std::vector<T>& vector, iResFile* file, uint32_t type, short id,
+                    int* versionOut) {
+  ReconStreamVector<T> wrapper(vector, type);
+  return ReconLoadObject(&wrapper, file, type, id, versionOut);
+}
+
+template <class T>
+int ReconSaveVector(std::vector<T>& vector, iResFile* file, uint32_t type, short id, int version) {
+  ReconStreamVector<T> wrapper(vector, type);
+  return ReconSaveObject(&wrapper, file, type, id, version);
+}
+
+template <class T>
+int ReconLoadPtrVector(std::vector<T*>& vector, iResFile* file, uint32_t type, short id,
+                       int* versionOut) {
+  ReconStreamPtrVector<T> wrapper(vector, type);
+  return ReconLoadObject(&wrapper, file, type, id, versionOut);
+}
+
+template <class T>
+int ReconSavePtrVector(std::vector<T*>& vector, iResFile* file, uint32_t type, short id,
+                       int version) {
+  ReconStreamPtrVector<T> wrapper(vector, type);
+  return ReconSaveObject(&wrapper, file, type, id, version);
+}
