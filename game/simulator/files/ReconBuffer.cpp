@@ -295,7 +295,8 @@ void ReconBuffer::SkipString8(uint32_t length) {
   m_position += int32_t(total);
 }
 
-void ReconBuffer::ReconString(BString& text) {
+template <class Text>
+void ReconBuffer::ReconString8(Text& text) {
   if (m_failed) return;
   if (m_compressed) PadBits();
   if (m_mode == kRead) {
@@ -304,7 +305,13 @@ void ReconBuffer::ReconString(BString& text) {
     if (!FindString8(&stored, &length)) return;
     const int32_t start = m_position;
     SkipString8(length);
-    if (!m_failed) text = reinterpret_cast<const char*>(m_buffer + start);
+    if (m_failed) return;
+    const char* read = reinterpret_cast<const char*>(m_buffer + start);
+    if constexpr (std::is_same_v<Text, StringBuffer>) {
+      text.copy(read);
+    } else {
+      text = read;
+    }
     return;
   }
   const uint32_t length = text.length();
@@ -316,26 +323,11 @@ void ReconBuffer::ReconString(BString& text) {
   SkipString8(length);
 }
 
-void ReconBuffer::ReconString(StringBuffer& text) {
-  if (m_failed) return;
-  if (m_compressed) PadBits();
-  if (m_mode == kRead) {
-    const char* stored;
-    uint32_t length;
-    if (!FindString8(&stored, &length)) return;
-    const int32_t start = m_position;
-    SkipString8(length);
-    if (!m_failed) text.copy(reinterpret_cast<const char*>(m_buffer + start));
-    return;
-  }
-  const uint32_t length = text.length();
-  if (m_mode == kWrite) {
-    const int64_t end = int64_t(m_position) + length + 1;
-    if (!Reserve((end & 1) ? length + 2 : length + 1)) return;
-    std::memcpy(m_buffer + m_position, text.c_str(), length + 1);
-  }
-  SkipString8(length);
-}
+void ReconBuffer::ReconString(BString& text) { ReconString8(text); }
+
+// A string longer than the buffer is cut to its capacity by the assignment; the stream still
+// moves past the whole stored string.
+void ReconBuffer::ReconString(StringBuffer& text) { ReconString8(text); }
 
 // 16-bit strings --------------------------------------------------------------------------------
 

@@ -101,7 +101,11 @@ class ReconBuffer {
   // Every number form: plain little-endian elements of U's size, or compressed ones of a scheme.
   template <typename U>
   void ReconValues(U* values, int count, int scheme);
-  bool Reserve(int64_t bytes);  // bounds a plain access of bytes at the position; fails the stream
+  bool Reserve(int64_t bytes);
+  // The 8-bit string forms, for BString and StringBuffer.
+  template <class Text>
+  void ReconString8(
+      Text& text);  // bounds a plain access of bytes at the position; fails the stream
   void PutBits(uint64_t bits, int count);
   uint32_t GetBits(int count);
   void AlignToEven();

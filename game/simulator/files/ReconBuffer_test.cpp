@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -355,9 +356,11 @@ struct ReconMixRecord {
   BString2 wide;
   std::vector<ReconMixItem> items{{1, 2}, {3, 4}, {-5, 600}};
   std::vector<ReconMixItem*> owned;
+  std::map<short, ReconMixItem*> byRoom;
 
   ~ReconMixRecord() {
     for (ReconMixItem* item : owned) delete item;
+    for (auto& [room, item] : byRoom) delete item;
   }
   void DoStream(ReconBuffer* s, int version) {
     s->ReconBool(&compressed);
@@ -375,6 +378,7 @@ struct ReconMixRecord {
     s->ReconString(wide);
     DoContainerStream(items, static_cast<ReconMixItem*>(nullptr), s, version);
     DoPtrVectorStream(owned, s, version);
+    DoPtrMapStream(byRoom, s, version);
     s->ReconMark();
   }
 };
@@ -384,6 +388,7 @@ void FillMixRecord(ReconMixRecord& record, bool compressed) {
   const unsigned short wide[] = {'L', 'o', 't', 0};
   record.wide = wide;
   record.owned = {new ReconMixItem{7, 8}, nullptr, new ReconMixItem{9, 10}};
+  record.byRoom = {{-3, new ReconMixItem{11, 12}}, {40, nullptr}};
 }
 
 // Every stream form, cut at every length, fails cleanly on reading (no read beyond the cut: the
@@ -406,6 +411,9 @@ TEST(ReconBuffer, EveryFormCutAtEveryLengthFailsCleanly) {
       EXPECT_EQ(nullptr, back.owned[1]);
       EXPECT_EQ(10, back.owned[2]->weight);
       EXPECT_EQ(600, back.items[2].weight);
+      ASSERT_EQ(2u, back.byRoom.size());
+      EXPECT_EQ(12, back.byRoom[-3]->weight);
+      EXPECT_EQ(nullptr, back.byRoom[40]);
     }
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
       SCOPED_TRACE(cut);
