@@ -19,6 +19,13 @@ namespace {
 
 constexpr uint32_t kIFFVersion20 = 0x200, kIFFVersion25 = 0x205;
 
+// A block name: at most 63 characters of the text, the rest of the 64 bytes zero.
+void CopyBlockName(char* to, const char* from) {
+  const size_t n = strnlen(from, 63);
+  std::memcpy(to, from, n);
+  std::memset(to + n, 0, 64 - n);
+}
+
 }  // namespace
 
 // Index records -----------------------------------------------------------------------------------
@@ -107,7 +114,7 @@ int IFFResFile2::WriteHeaderAt(uint32_t offset, const BlockHeader& header) {
   StoreBE32(bytes + 4, header.size);
   StoreBE16(bytes + 8, uint16_t(header.id));
   StoreBE16(bytes + 10, header.flags);
-  std::strncpy(reinterpret_cast<char*>(bytes + 12), header.name, 63);
+  CopyBlockName(reinterpret_cast<char*>(bytes + 12), header.name);
   int count = int(kBlockHeaderSize);
   const int result = MemFile::SetPos(int(offset));
   return result != kErrNone ? result : MemFile::WriteBlock(bytes, &count);
@@ -306,7 +313,7 @@ int IFFResFile2::WriteNode(IFFResNode* node, uint32_t type) {
   header.size = n + kBlockHeaderSize;
   header.id = int16_t(node->id);
   header.flags = node->flags;
-  std::strncpy(header.name, node->name.c_str(), 63);
+  CopyBlockName(header.name, node->name.c_str());
   int result = WriteHeaderAt(offset, header);
   node->offset = int32_t(offset);
   int count = int(n);
@@ -803,7 +810,7 @@ void IFFResFile2::SetInfo(Handle handle, short id, const char* name, signed char
   if (changed && node->offset >= 0 && ReadValidHeaderAt(uint32_t(node->offset), &header)) {
     header.id = int16_t(id);
     std::memset(header.name, 0, sizeof header.name);
-    std::strncpy(header.name, node->name.c_str(), 63);
+    CopyBlockName(header.name, node->name.c_str());
     WriteHeaderAt(uint32_t(node->offset), header);
   }
 }
