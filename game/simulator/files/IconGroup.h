@@ -1,0 +1,31 @@
+// The icon sprite groups of thought balloons: each group's sprites are numbered from a first
+// sprite ID; group 0 (and any unknown group) uses the old-style table of 19 sprites.
+#pragma once
+
+class IconGroup {
+ public:
+  enum BalloonType { kBalloonType0 = 0, kBalloonType1 = 1, kBalloonType2 = 2 };
+
+  struct IDMap {
+    int group;
+    int firstSpriteID;  // -1 for none
+  };
+  static const IDMap sIDMaps[15];
+  static const int sOldStyleSpriteIDs[19];
+
+  // A group from 0 to 14 keeps its row; anything else becomes group 0 without a row.
+  explicit IconGroup(int group);
+  // PENDING(StringSet): the group's string-set reference, which stays empty and is released on
+  // destruction.
+
+  int GetGroup() const { return m_group; }
+  // The row's first sprite ID + index; else, for group 0 and 0 <= index <= 18, the old-style
+  // sprite; else 0.
+  int GetSpriteID(int index) const;
+  // Group 1's sprite for the balloon types 0 to 2 (100 to 102); 0 for other types.
+  static int GetBalloonSpriteID(BalloonType type);
+
+ private:
+  int m_group;
+  const IDMap* m_map;
+};
