@@ -7,11 +7,20 @@
 #include "base/stream/EMemoryReadStream.h"
 #include "base/stream/EMemoryWriteStream.h"
 #include "base/stream/TestStorables.h"
+#include "engine/graphics/ERShader.h"
+#include "engine/resource/ERAnim.h"
+#include "engine/resource/ERBinary.h"
+#include "engine/resource/ERQueltTreeSet.h"
 #include "fuzz/FuzzFile.h"
 
 namespace {
 
 using teststorables::Node;
+
+// Resource classes register themselves in the files that define them: naming them here links them
+// in, so that a structure may name them (one that cannot be read from a stream must fail the read).
+const ETypeInfo* const kStructureResourceTypes[] = {
+    &ERQueltTreeSet::m_typeInfo, &ERAnim::m_typeInfo, &ERBinary::m_typeInfo, &ERShader::m_typeInfo};
 
 // Deletes the graph's objects reachable from root through the nodes' references.
 void StructureDelete(EStorable* root) {
@@ -48,6 +57,7 @@ std::vector<uint8_t> StructureWrite(EStorable* root) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (kStructureResourceTypes[0] == nullptr) return 0;
   const std::vector<uint8_t> bytes(data, data + size);
   {
     FuzzFile file(bytes);

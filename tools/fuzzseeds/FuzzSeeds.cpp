@@ -250,7 +250,7 @@ Seeds GraphicsSeeds() {
 }
 
 // Structures of the storable classes the structure target registers ("TestNode": a value and two
-// references; "TestLeaf": a node and a float).
+// references; "TestLeaf": a node and a float), and one naming a resource class.
 Seeds StructureSeeds() {
   const uint32_t storable = ETypeInfo::CalcKey("EStorable");
   const uint32_t node = ETypeInfo::CalcKey("TestNode");
@@ -265,7 +265,12 @@ Seeds StructureSeeds() {
   StructureWriter self;
   self.AddEmptyGroup(storable, 0);
   self.AddGroup(node, 3, {nodeData(7, 1, 0)});
-  return {mixed.Write(), self.Write(), {0, 0, 0, 0}};
+  // A behaviour-tree set named in a structure (the class cannot be read from a stream).
+  StructureWriter trees;
+  trees.AddEmptyGroup(storable, 0);
+  trees.AddEmptyGroup(ETypeInfo::CalcKey("EResource"), 0);
+  trees.AddGroup(ETypeInfo::CalcKey("ERQueltTreeSet"), 0, {ByteWriter().U32(0).U32(0).take()});
+  return {mixed.Write(), self.Write(), trees.Write(), {0, 0, 0, 0}};
 }
 
 Seeds GlobalIndexSeeds() {
