@@ -9,6 +9,7 @@
 #include "engine/graphics/ERShader.h"
 #include "engine/graphics/ERTexture.h"
 #include "engine/utility/LZSSCompressor.h"
+#include "platform/gx/gx.h"
 #include "tools/animation/AnimChannelEncoder.h"
 #include "tools/animation/AnimationWriter.h"
 #include "tools/animation/CharacterWriter.h"
@@ -16,6 +17,7 @@
 #include "tools/dataresources/BinaryWriter.h"
 #include "tools/dataresources/DatasetWriter.h"
 #include "tools/dataresources/TreeSetWriter.h"
+#include "tools/gxtex/GXTexEncoder.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/DataHeaderWriter.h"
@@ -319,6 +321,37 @@ Seeds LzssSeeds() {
   return {out, packedZeros};
 }
 
+// Texture levels (the gxtexture target's header, a palette for the colour-index formats, then the
+// image) of a 12 x 10 gradient in each format the encoder writes.
+Seeds GxTextureSeeds() {
+  const int width = 12, height = 10;
+  std::vector<uint8_t> rgba(width * height * 4), indices(width * height);
+  for (int i = 0; i < width * height; ++i) {
+    rgba[4 * i] = uint8_t(i * 2), rgba[4 * i + 1] = uint8_t(255 - i),
+             rgba[4 * i + 2] = uint8_t(i * 7);
+    rgba[4 * i + 3] = uint8_t(i % 3 == 0 ? 255 : i);
+    indices[i] = uint8_t(i);
+  }
+  std::vector<uint8_t> paletteRgba(256 * 4);
+  for (size_t i = 0; i < paletteRgba.size(); ++i) paletteRgba[i] = uint8_t(i * 13);
+  Seeds seeds;
+  for (int format : {GX_TF_I4, GX_TF_I8, GX_TF_IA8, GX_TF_RGB565, GX_TF_RGB5A3, GX_TF_RGBA8,
+                     GX_TF_CMPR, GX_TF_C4, GX_TF_C8}) {
+    const bool indexed = format == GX_TF_C4 || format == GX_TF_C8;
+    std::vector<uint8_t> image, palette;
+    if (indexed ? !GXTexEncodeIndexed(format, indices.data(), width, height, image) ||
+                      !GXTexEncodePalette(GX_TL_RGB5A3, paletteRgba.data(), 256, palette)
+                : !GXTexEncode(format, rgba.data(), width, height, image)) {
+      continue;
+    }
+    std::vector<uint8_t> seed = {uint8_t(format), width - 1, height - 1, GX_TL_RGB5A3};
+    seed.insert(seed.end(), palette.begin(), palette.end());
+    seed.insert(seed.end(), image.begin(), image.end());
+    seeds.push_back(seed);
+  }
+  return seeds;
+}
+
 // A keyed node record (version 0, a 64-byte name, a value, a count, then the points), as a model
 // carries its cameras (96-byte points) and dummies (80-byte points); and the light records.
 Seeds ModelNodeSeeds() {
@@ -355,6 +388,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"effectssequencer", EffectsSequencerSeeds},
     {"globalindex", GlobalIndexSeeds},
     {"graphics", GraphicsSeeds},
+    {"gxtexture", GxTextureSeeds},
     {"indexblock", IndexBlockSeeds},
     {"lzss", LzssSeeds},
     {"modelnodes", ModelNodeSeeds},
