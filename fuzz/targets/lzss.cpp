@@ -6,7 +6,7 @@
 #include "fuzz/FuzzFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  constexpr int kCapacity = 1 << 16;
+  constexpr int kCapacity = 1 << 14;
   std::vector<unsigned char> in(data, data + size);
   std::vector<unsigned char> out(kCapacity);
   int n = LZSSCompressor::Decode(in.data(), static_cast<int>(in.size()), out.data(), kCapacity);
