@@ -212,6 +212,13 @@ TEST_F(StructureTest, DamagedStructuresReadAsNullAndLeaveNothingBehind) {
   rootOutside.SetRoot(3);
   StructureWriter referenceOutside;
   referenceOutside.AddGroup(kNodeKey, Node::kVersion, {NodeData(1, 2, 0), NodeData(2, 0, 3)});
+  // Objects that the root does not reach could never be freed by whoever takes the root.
+  StructureWriter unreached;
+  unreached.AddGroup(kNodeKey, Node::kVersion,
+                     {NodeData(1, 2, 0), NodeData(2, 0, 0), NodeData(3, 2, 0)});
+  StructureWriter unreachedCycle;
+  unreachedCycle.AddGroup(kNodeKey, Node::kVersion,
+                          {NodeData(1, 0, 1), NodeData(2, 3, 0), NodeData(3, 2, 0)});
   std::vector<uint8_t> negativeGroup = three().Write();
   // The second group's count word (after the count and the first group) becomes -1.
   for (int i = 0; i < 4; ++i) negativeGroup[4 + 10 + 6 + i] = 0xFF;
@@ -226,6 +233,8 @@ TEST_F(StructureTest, DamagedStructuresReadAsNullAndLeaveNothingBehind) {
       {"root index outside", rootOutside.Write()},
       {"reference outside", referenceOutside.Write()},
       {"negative group count", negativeGroup},
+      {"an object the root does not reach", unreached.Write()},
+      {"a cycle the root does not reach", unreachedCycle.Write()},
   };
   for (const auto& c : cases) {
     bool failed = false;

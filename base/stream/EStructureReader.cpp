@@ -1,5 +1,7 @@
 #include "base/stream/EStructureReader.h"
 
+#include <algorithm>
+
 #include "base/ByteOrder.h"
 #include "base/file/EFile.h"
 #include "base/memory/QvHeap.h"
@@ -16,6 +18,28 @@ bool ReadWord(EStructureReader::Source& source, uint32_t& value) {
   if (!source.ReadBytes(bytes, 4)) return false;
   value = LoadBE32(bytes);
   return true;
+}
+
+// True when every object of the table is the root or reached from it through the references read.
+bool ReachesAll(EStructureReadTable& table, uint32_t rootIndex) {
+  auto& refs = table.references;
+  std::sort(refs.begin(), refs.end());
+  std::vector<bool> reached(table.count, false);
+  std::vector<uint32_t> stack = {rootIndex};
+  reached[rootIndex] = true;
+  uint32_t reachedCount = 1;
+  while (!stack.empty()) {
+    const uint32_t from = stack.back();
+    stack.pop_back();
+    auto it = std::lower_bound(refs.begin(), refs.end(), std::make_pair(from, uint32_t{0}));
+    for (; it != refs.end() && it->first == from; ++it) {
+      if (reached[it->second]) continue;
+      reached[it->second] = true;
+      ++reachedCount;
+      stack.push_back(it->second);
+    }
+  }
+  return reachedCount == table.count;
 }
 
 }  // namespace
@@ -82,6 +106,7 @@ EStorable* EStructureReader::Read(Source& source, uint32_t count, EStructureRead
   }
 
   for (uint32_t i = 0; i < count && !table.failed; ++i) {
+    table.reading = i;
     if (!source.ReadObject(table.objects[i])) {
       OSReport("structure: object %u (%s) cannot be read\n", i, table.objects[i]->GetTypeName());
       table.failed = true;
@@ -103,6 +128,10 @@ EStorable* EStructureReader::Read(Source& source, uint32_t count, EStructureRead
     OSReport("structure: no root index within the %u objects\n", count);
     table.failed = true;
   }
+  if (!table.failed && !ReachesAll(table, rootIndex)) {
+    OSReport("structure: the root does not reach every one of the %u objects\n", count);
+    table.failed = true;
+  }
   if (!table.failed) {
     root = table.objects[rootIndex];
   } else {
@@ -111,6 +140,7 @@ EStorable* EStructureReader::Read(Source& source, uint32_t count, EStructureRead
   MainHeap()->Free(table.objects);
   table.objects = nullptr;
   table.count = 0;
+  table.references.clear();
   return root;
 }
 
@@ -120,6 +150,7 @@ EStorable* EStructureReader::Resolve(EStructureReadTable& table, uint32_t word) 
     table.failed = true;
     return nullptr;
   }
+  table.references.emplace_back(table.reading, word - 1);
   return table.objects[word - 1];
 }
 

@@ -2,10 +2,14 @@
 // Load). Every count and index is checked against the data: an unregistered type key, a group or
 // object count beyond what is left, a reference or root index outside the table, or data that ends
 // early make the whole structure fail; the objects made so far are then deleted and the result is
-// null.
+// null. So does an object that the root does not reach through references: the writer writes only
+// what the root reaches, and the reader hands out only the root, so such an object could never be
+// freed.
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class EFile;
 class EStorable;
@@ -15,6 +19,8 @@ struct EStructureReadTable {
   EStorable** objects = nullptr;
   uint32_t count = 0;
   bool failed = false;
+  uint32_t reading = 0;                                   // the object whose data is being read
+  std::vector<std::pair<uint32_t, uint32_t>> references;  // (from, to) object indexes
 };
 
 struct EStructureReader {

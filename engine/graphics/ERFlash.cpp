@@ -13,6 +13,7 @@ void ERFlash::operator delete(void* p) { _flashman.Free(p); }
 
 void ERFlash::Load(EFile* file, unsigned int length) {
   if (file != nullptr && length != 0) {
-    m_loaded = ReadGraphicsResourceHeader(*file, kFileType, kMinVersion, kMaxVersion, *this);
+    m_loaded =
+        ReadGraphicsResourceHeader(*file, kFileType, kMinVersion, kMaxVersion, *this, length);
   }
 }

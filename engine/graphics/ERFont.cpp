@@ -15,6 +15,6 @@ void* ERFont::operator new(std::size_t size) {
 
 void ERFont::operator delete(void* p) { MainHeap()->Free(p); }
 
-void ERFont::Load(EFile& file) {
-  m_loaded = ReadGraphicsResourceHeader(file, kFileType, kMinVersion, kMaxVersion, *this);
+void ERFont::Load(EFile& file, unsigned int length) {
+  m_loaded = ReadGraphicsResourceHeader(file, kFileType, kMinVersion, kMaxVersion, *this, length);
 }

@@ -21,7 +21,10 @@ class ERFont : public EResource {
   ERESOURCE_DECLARE_TYPE(ERFont)
   // Reads the resource file header at the file's position (type "FONT", versions 11 to 11) and
   // passes over the body; a file of another type or version leaves the resource empty.
-  void Load(EFile& file) override;
+  // `length`: the resource's length in its archive, which bounds the header and the body (0: not
+  // known).
+  void Load(EFile& file, unsigned int length);
+  void Load(EFile& file) override { Load(file, 0); }
 
   // The file header's type and accepted versions.
   static constexpr uint32_t kFileType = 0x464F4E54;  // "FONT"

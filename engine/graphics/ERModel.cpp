@@ -11,7 +11,8 @@ void* ERModel::operator new(std::size_t size) { return _modelman.Alloc(size, 8);
 
 void ERModel::operator delete(void* p) { _modelman.Free(p); }
 
-void ERModel::LoadModel(EFile* file) {
+void ERModel::LoadModel(EFile* file, unsigned int length) {
   if (file != nullptr)
-    m_loaded = ReadGraphicsResourceHeader(*file, kFileType, kMinVersion, kMaxVersion, *this);
+    m_loaded =
+        ReadGraphicsResourceHeader(*file, kFileType, kMinVersion, kMaxVersion, *this, length);
 }

@@ -20,8 +20,9 @@ class ERModel : public EResource {
   ERModel() = default;
   ERESOURCE_DECLARE_TYPE(ERModel)
   // Reads the resource file header at the file's position (type "MODL", versions 57 to 74) and
-  // passes over the body; a file of another type or version leaves the resource empty.
-  void LoadModel(EFile* file);
+  // passes over the body; a file of another type or version leaves the resource empty. `length`:
+  // the resource's length in its archive, which bounds the header and the body (0: not known).
+  void LoadModel(EFile* file, unsigned int length = 0);
 
   // The file header's type and accepted versions.
   static constexpr uint32_t kFileType = 0x4D4F444C;  // "MODL"

@@ -11,6 +11,6 @@ void* ERShader::operator new(std::size_t size) { return _shaderman.Alloc(size, 8
 
 void ERShader::operator delete(void* p) { _shaderman.Free(p); }
 
-void ERShader::Load(EFile& file) {
-  m_loaded = ReadGraphicsResourceHeader(file, kFileType, kMinVersion, kMaxVersion, *this);
+void ERShader::Load(EFile& file, unsigned int length) {
+  m_loaded = ReadGraphicsResourceHeader(file, kFileType, kMinVersion, kMaxVersion, *this, length);
 }

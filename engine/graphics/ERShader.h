@@ -22,7 +22,10 @@ class ERShader : public EResource {
   ERESOURCE_DECLARE_TYPE(ERShader)
   // Reads the resource file header at the file's position (type "SHDR", versions 22 to 26) and
   // passes over the body; a file of another type or version leaves the resource empty.
-  void Load(EFile& file) override;
+  // `length`: the resource's length in its archive, which bounds the header and the body (0: not
+  // known).
+  void Load(EFile& file, unsigned int length);
+  void Load(EFile& file) override { Load(file, 0); }
 
   // The file header's type and accepted versions.
   static constexpr uint32_t kFileType = 0x53484452;  // "SHDR"

@@ -11,6 +11,6 @@ void* ERTexture::operator new(std::size_t size) { return _textureman.Alloc(size,
 
 void ERTexture::operator delete(void* p) { _textureman.Free(p); }
 
-void ERTexture::Load(EFile& file) {
-  m_loaded = ReadGraphicsResourceHeader(file, kFileType, kMinVersion, kMaxVersion, *this);
+void ERTexture::Load(EFile& file, unsigned int length) {
+  m_loaded = ReadGraphicsResourceHeader(file, kFileType, kMinVersion, kMaxVersion, *this, length);
 }

@@ -21,7 +21,10 @@ class ERTexture : public EResource {
   ERESOURCE_DECLARE_TYPE(ERTexture)
   // Reads the resource file header at the file's position (type "TXFL", versions 12 to 12) and
   // passes over the body; a file of another type or version leaves the resource empty.
-  void Load(EFile& file) override;
+  // `length`: the resource's length in its archive, which bounds the header and the body (0: not
+  // known).
+  void Load(EFile& file, unsigned int length);
+  void Load(EFile& file) override { Load(file, 0); }
 
   // The file header's type and accepted versions.
   static constexpr uint32_t kFileType = 0x5458464C;  // "TXFL"

@@ -11,6 +11,7 @@ class EResource;
 
 // True when the header at the file's position has the type and a version in the range; the
 // resource's size is then the body's and the file is left after the body. False leaves the file
-// where it was.
+// where it was. `length` is the resource's length in its archive (0: not known): the header and the
+// body must lie inside it, so the bytes of the next resource never decide.
 bool ReadGraphicsResourceHeader(EFile& file, uint32_t type, uint32_t minVersion,
-                                uint32_t maxVersion, EResource& resource);
+                                uint32_t maxVersion, EResource& resource, uint32_t length = 0);

@@ -16,6 +16,7 @@
 #include "engine/graphics/ERTexture.h"
 #include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/ETextureManager.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
 
 namespace {
@@ -115,6 +116,73 @@ TEST(GraphicsResourcesTest, HeaderReadLeavesTheFileAfterTheBodyOrWhereItWas) {
     _zemFileSys.Destroy(file);
   });
   EXPECT_EQ(status, 0);
+}
+
+// Given the resource's length in its archive, each graphics resource reads its header and passes
+// its body only inside that length: an entry that ends in the name or in the body stays empty,
+// whether the bytes after it would complete the header (the rest of the file) or not (filler).
+TEST(GraphicsResourcesTest, TheEntryLengthBoundsTheHeaderAndTheBody) {
+  const struct {
+    const char* className;
+    uint32_t fileType;
+    uint32_t version;
+    bool (*load)(EFile& file, unsigned int length);
+  } loaders[] = {
+      {"ERShader", ERShader::kFileType, 22,
+       [](EFile& f, unsigned int n) {
+         ERShader r;
+         r.Load(f, n);
+         return r.IsLoaded();
+       }},
+      {"ERTexture", ERTexture::kFileType, 12,
+       [](EFile& f, unsigned int n) {
+         ERTexture r;
+         r.Load(f, n);
+         return r.IsLoaded();
+       }},
+      {"ERFont", ERFont::kFileType, 11,
+       [](EFile& f, unsigned int n) {
+         ERFont r;
+         r.Load(f, n);
+         return r.IsLoaded();
+       }},
+      {"ERModel", ERModel::kFileType, 57,
+       [](EFile& f, unsigned int n) {
+         ERModel r;
+         r.LoadModel(&f, n);
+         return r.IsLoaded();
+       }},
+      {"ERFlash", ERFlash::kFileType, 4,
+       [](EFile& f, unsigned int n) {
+         ERFlash r;
+         r.Load(&f, n);
+         return r.IsLoaded();
+       }},
+  };
+  ResourceArchiveTestDisc disc;
+  for (const auto& l : loaders) {
+    const std::vector<uint8_t> good = File(l.fileType, l.version, 30);
+    const uint32_t whole = static_cast<uint32_t>(good.size());  // 16 + "X" + 4 + 30
+    std::vector<uint8_t> filler(good.begin(), good.begin() + 17);
+    filler.resize(good.size(), 0xFF);
+    const struct {
+      const char* what;
+      const std::vector<uint8_t>& bytes;
+      uint32_t length;
+      bool loaded;
+    } cases[] = {
+        {"ends in the name, the rest of the file follows", good, 17, false},
+        {"ends in the name, filler follows", filler, 17, false},
+        {"ends in the body", good, whole - 1, false},
+        {"ends with the body", good, whole, true},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(l.className) + ": " + c.what);
+      EFile* file = disc.Open(c.bytes);
+      EXPECT_EQ(l.load(*file, c.length), c.loaded);
+      EXPECT_EQ(file->Tell(), ResourceArchiveTestDisc::kLead + (c.loaded ? whole : 0));
+    }
+  }
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ bool ERAnim::LoadFromFile(EFile* file, unsigned int version, unsigned int size) 
   if (file == nullptr) return false;
   bool ok;
   {
-    ResourceBodyReader in(*file, size);
+    ResourceBodyReader in(*file, size, ResourceBodyReader::kHeaderSize);
     ok = ReadBody(in, version);
   }
   if (!ok) {

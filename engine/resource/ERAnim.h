@@ -99,7 +99,7 @@ class ERAnim : public EResource {
   // empty.
   bool Load(EFile* file, unsigned int length = 0);
   void Load(EFile& file) override { Load(&file); }
-  // Reads a body of `size` bytes (0: up to the end of the file) at the file's position, then sets
+  // Reads a body of `size` bytes (0: an empty body) at the file's position, then sets
   // the duration. False, and the animation empty, when a count runs past the body.
   bool LoadFromFile(EFile* file, unsigned int version, unsigned int size);
   void Refresh(EFile* file) override;

@@ -47,7 +47,7 @@ bool ERCharacter::Load(EFile& file, unsigned int length) {
   bool ok;
   if (header.Read(file, kFileType, kVersion, kVersion, length)) {
     SetResName(header.GetName());
-    ResourceBodyReader in(file, header.GetSize());
+    ResourceBodyReader in(file, header.GetSize(), ResourceBodyReader::kHeaderSize);
     ok = ResourceBodyReader::FitsEntry(file.Tell() - start, header.GetSize(), length) &&
          ReadBody(in);
   } else {

@@ -39,7 +39,7 @@ bool ERNoteTracks::Load(EFile* file, unsigned int length) {
     return false;
   }
 
-  ResourceBodyReader in(*file, header.GetSize());
+  ResourceBodyReader in(*file, header.GetSize(), ResourceBodyReader::kHeaderSize);
   uint32_t count = 0;
   in.U32(count);
   if (!in.CanHold(count, kMinNoteSize)) in.Fail();

@@ -19,7 +19,7 @@ bool ERSocialAnimationSet::Load(EFile* file, unsigned int length) {
     return false;
   }
 
-  ResourceBodyReader in(*file, header.GetSize());
+  ResourceBodyReader in(*file, header.GetSize(), ResourceBodyReader::kHeaderSize);
   uint32_t count = 0;
   in.U32(count);
   const int first = m_entries.GetSize();

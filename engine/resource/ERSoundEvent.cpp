@@ -41,7 +41,7 @@ bool ERSoundEvent::Load(EFile* file, unsigned int length) {
   const FileHeader found = ReadFileHeader(*file, header, kFileType, kVersion, kVersion, length);
   if (found != FileHeader::kBody) return found == FileHeader::kNone;
 
-  ResourceBodyReader in(*file, header.GetSize());
+  ResourceBodyReader in(*file, header.GetSize(), ResourceBodyReader::kHeaderSize);
   uint8_t b[15] = {};
   in.U8(b[0]);
   in.U8(b[1]);

@@ -17,7 +17,7 @@ bool ERSoundTrackData::Load(EFile* file, unsigned int length) {
   const FileHeader found = ReadFileHeader(*file, header, kFileType, kVersion, kVersion, length);
   if (found != FileHeader::kBody) return found == FileHeader::kNone;
 
-  ResourceBodyReader in(*file, header.GetSize());
+  ResourceBodyReader in(*file, header.GetSize(), ResourceBodyReader::kHeaderSize);
   const uint32_t count = header.GetSize() / 4;
   if (!in.CanHold(count, 4) || !m_program.SetSize(int(count), 0) ||
       !in.Words(reinterpret_cast<uint32_t*>(m_program.GetData()), count)) {

@@ -20,7 +20,7 @@ bool REffectsAttachment::Load(EFile* file, unsigned int length) {
   }
   const uint32_t count = header.GetSize() / sizeof(AttachmentNode);
   if (count == 0) return true;
-  ResourceBodyReader in(*file, header.GetSize());
+  ResourceBodyReader in(*file, header.GetSize(), ResourceBodyReader::kHeaderSize);
   if (!in.CanHold(count, sizeof(AttachmentNode)) || !m_nodes.SetSize(int(count), 0) ||
       !in.Bytes(m_nodes.GetData(), count * uint32_t(sizeof(AttachmentNode)))) {
     m_nodes.RemoveAll();
@@ -39,7 +39,7 @@ bool REffectsAttachment::OldLoad(EFile* file, unsigned int length) {
     return false;
   }
   const uint32_t count = header.GetSize() / sizeof(AttachmentNodeV1);
-  ResourceBodyReader in(*file, header.GetSize());
+  ResourceBodyReader in(*file, header.GetSize(), ResourceBodyReader::kHeaderSize);
   if (!in.CanHold(count, sizeof(AttachmentNodeV1)) || !m_nodes.SetSize(int(count), 0)) {
     m_nodes.RemoveAll();
     return false;

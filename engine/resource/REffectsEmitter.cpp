@@ -50,7 +50,7 @@ void REffectsEmitter::Load(EFile* file, unsigned int length) {
   m_initData = reinterpret_cast<Effects::FastParticleEmitterInitData*>(m_block + kEmitterDataSize);
   m_flags &= ~kOwnInitAllocation;
   {
-    ResourceBodyReader in(*file, size);
+    ResourceBodyReader in(*file, size, ResourceBodyReader::kHeaderSize);
     if (!in.Bytes(m_block, size)) {
       Deallocate();
       return;
@@ -73,7 +73,7 @@ void REffectsEmitter::OldLoad(EFile* file, unsigned int length) {
       AllocZeroed(Effects::FastParticleEmitterInitData::kSize, 16));
   m_flags |= kOwnInitAllocation;
   {
-    ResourceBodyReader in(*file, size);
+    ResourceBodyReader in(*file, size, ResourceBodyReader::kHeaderSize);
     if (!in.Bytes(m_block, size)) {
       Deallocate();
       return;

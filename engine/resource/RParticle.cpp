@@ -56,7 +56,7 @@ bool RParticle::ReadBlock(EFile* file, unsigned int length) {
   const FileHeader found = ReadFileHeader(*file, header, kFileType, kVersion, kVersion, length);
   if (found != FileHeader::kNone) {
     if (found == FileHeader::kOutsideEntry || header.GetSize() > kBlockSize) return false;
-    ResourceBodyReader in(*file, header.GetSize());
+    ResourceBodyReader in(*file, header.GetSize(), ResourceBodyReader::kHeaderSize);
     return in.Bytes(m_block, header.GetSize());
   }
   // Headerless: the prefix, then T bytes holding the name and the block.

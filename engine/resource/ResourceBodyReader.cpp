@@ -13,6 +13,11 @@ ResourceBodyReader::ResourceBodyReader(EFile& file, uint32_t limit)
   m_limit = limit == 0 || limit > left ? left : limit;
 }
 
+ResourceBodyReader::ResourceBodyReader(EFile& file, uint32_t size, HeaderSize)
+    : ResourceBodyReader(file, size) {
+  if (size == 0) m_limit = 0;
+}
+
 ResourceBodyReader::~ResourceBodyReader() {
   // The buffer may have read ahead: leave the file just after what was consumed.
   if (m_file.Tell() != m_start + m_consumed) m_file.Seek(m_start + m_consumed, EFile::kSeekStart);

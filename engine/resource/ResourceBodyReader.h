@@ -24,6 +24,11 @@ class ResourceBodyReader {
   // Reads from the file's current position, at most `limit` bytes (0: up to the end of the file);
   // the limit is cut to what the file holds.
   ResourceBodyReader(EFile& file, uint32_t limit);
+  // Reads the body of exactly `size` bytes that an accepted resource file header gave: a size of 0
+  // is an empty body, never the rest of the file (which holds the next resources of the archive).
+  struct HeaderSize {};
+  static constexpr HeaderSize kHeaderSize{};
+  ResourceBodyReader(EFile& file, uint32_t size, HeaderSize);
   ~ResourceBodyReader();
   ResourceBodyReader(const ResourceBodyReader&) = delete;
   ResourceBodyReader& operator=(const ResourceBodyReader&) = delete;

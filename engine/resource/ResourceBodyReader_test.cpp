@@ -98,6 +98,46 @@ TEST_F(BodyReaderTest, LargePiecesAndLongStringsCrossTheBuffer) {
   EXPECT_TRUE(ResourceBodyReader::FitsEntry(20, 0xFFFFFFFF, 0));
 }
 
+// A header whose body size is 0 has an empty body: its reader gives nothing, and a loader never
+// takes the bytes after the header (the rest of its entry, or the next resources of the archive)
+// for it.
+TEST_F(BodyReaderTest, AHeaderSizeOfZeroIsAnEmptyBody) {
+  EFile* file = m_disc.Open({1, 2, 3, 4});
+  {
+    ResourceBodyReader in(*file, 0, ResourceBodyReader::kHeaderSize);
+    uint8_t b = 0;
+    EXPECT_EQ(0u, in.Remaining());
+    EXPECT_FALSE(in.U8(b));
+  }
+  EXPECT_EQ(ResourceArchiveTestDisc::kLead, file->Tell());
+
+  AnimationFile anim;
+  anim.name = "e";
+  anim.frameCount = 4;
+  SoundEventFile event;
+  event.name = "e";
+  event.hasSettings = false;
+  const struct {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::function<bool(EFile*, uint32_t)> load;
+  } types[] = {
+      {"animation", WriteAnimationFile(anim),
+       [](EFile* f, uint32_t n) { return ERAnim().Load(f, n); }},
+      {"sound event", WriteSoundEventFile(event),
+       [](EFile* f, uint32_t n) { return ERSoundEvent().Load(f, n); }},
+  };
+  for (const auto& t : types) {
+    SCOPED_TRACE(t.what);
+    ASSERT_TRUE(t.load(m_disc.Open(t.file), uint32_t(t.file.size())));
+    std::vector<uint8_t> empty = t.file;
+    const size_t sizeWord = 16 + 2;  // after the fixed fields and the name "e"
+    for (int i = 0; i < 4; ++i) empty[sizeWord + i] = 0;
+    EXPECT_FALSE(t.load(m_disc.Open(empty), uint32_t(empty.size())));
+    EXPECT_FALSE(t.load(m_disc.Open(empty), 0));
+  }
+}
+
 // Every file type of these resources, cut at every length and with bytes overwritten, loads or
 // fails without reading past its data (the sanitizer build checks every access) and without
 // leaking.

@@ -1,0 +1,430 @@
+#include "tools/fuzzseeds/FuzzSeeds.h"
+
+#include <filesystem>
+
+#include "base/stream/ETypeInfo.h"
+#include "engine/graphics/ERFlash.h"
+#include "engine/graphics/ERFont.h"
+#include "engine/graphics/ERModel.h"
+#include "engine/graphics/ERShader.h"
+#include "engine/graphics/ERTexture.h"
+#include "engine/utility/LZSSCompressor.h"
+#include "platform/gx/gx.h"
+#include "tools/animation/AnimChannelEncoder.h"
+#include "tools/animation/AnimationWriter.h"
+#include "tools/animation/CharacterWriter.h"
+#include "tools/bigfile/BigFileWriter.h"
+#include "tools/dataresources/BinaryWriter.h"
+#include "tools/dataresources/DatasetWriter.h"
+#include "tools/dataresources/TreeSetWriter.h"
+#include "tools/gxtex/GXTexEncoder.h"
+#include "tools/quickdata/QuickdataImageBuilder.h"
+#include "tools/resindex/ByteWriter.h"
+#include "tools/resindex/DataHeaderWriter.h"
+#include "tools/resindex/GlobalIndexWriter.h"
+#include "tools/resindex/StructureWriter.h"
+#include "tools/soundfx/EffectsWriter.h"
+#include "tools/soundfx/NoteTrackWriter.h"
+#include "tools/soundfx/SoundResourceWriter.h"
+
+namespace {
+
+using Seeds = std::vector<std::vector<uint8_t>>;
+
+Seeds AnimSeeds() {
+  AnimationFile plain;
+  plain.name = "wave";
+  plain.frameCount = 90;
+  plain.nodes = {{-1, 0, 1, 0, 0, 0, 0, 0}, {0, 4, 1, 0, -33, 2, 0, 0}};
+  plain.morphChannels = {0, -7};
+  plain.constants = {9.0f, 1.0f, 2.0f, 3.0f, 0.75f};
+  plain.bitCount = 40;
+  plain.bitWords = {0x12345678u, 0xABu};
+  plain.noteTrackId = 0x1234;
+  AnimationFile::Event e;
+  e.words[0] = 1;
+  plain.events = {e};
+
+  // Keyed channels of every kind, as the encoder writes them.
+  AnimChannelEncoder enc;
+  enc.Put(0, 100);
+  const int oneAxis =
+      enc.AddOneAxisRotation(EVec3(0, 1, 0), {{0, 0.1f}, {3, 1.5f}, {9, -2.9f}}, {12, 3});
+  const int rotation = enc.AddRotation({{0, EQuat(EVec3(1, 0, 0), 0.2f), 0.0f, true},
+                                        {5, EQuat(EVec3(0, 1, 0), 1.2f), 0.5f, true},
+                                        {9, EQuat(EVec3(0, 0, 1), -0.7f), 0.0f, false}},
+                                       {14, 4});
+  const int vector = enc.AddVec3(
+      {{0, EVec3(0, 0, 0), 0.0f, true}, {4, EVec3(1, 5, -2)}, {9, EVec3(0, 0, 9)}}, {16, 4});
+  const int scalar = enc.AddScalar({{0, 0.0f}, {5, 1.0f}, {9, 0.5f}}, {10});
+  const int visibility = enc.AddVisibility(std::vector<bool>(10, true));
+  AnimationFile keyed;
+  keyed.name = "walk";
+  keyed.frameCount = 10;
+  keyed.constants = {0.0f, 7.0f};
+  keyed.nodes = {{-oneAxis, 0, 1, -visibility, 0, -scalar, 0, 0},
+                 {-rotation, -vector, 0, 0, 0, 0, 0, 0}};
+  keyed.morphChannels = {-scalar};
+  keyed.bitCount = enc.BitCount();
+  keyed.bitWords = enc.Words();
+  return {WriteAnimationFile(plain), WriteAnimationFile(keyed)};
+}
+
+Seeds CharacterSeeds() {
+  CharacterFile c;
+  c.name = "tuk";
+  CharacterFile::Node root;
+  root.name = "root";
+  root.indexes = {1};
+  CharacterFile::Node arm;
+  arm.name = "arm_l";
+  arm.firstWord = 0;
+  arm.position = EVec3(1, 2, 3);
+  arm.flag = true;
+  c.nodes = {root, arm};
+  c.boundsRadius = 2.5f;
+  c.extraFloat = 0.25f;
+  CharacterFile bare = c;
+  bare.withHeader = false;
+  return {WriteCharacterFile(c), WriteCharacterFile(bare)};
+}
+
+Seeds BinarySeeds() {
+  return {
+      WriteBinaryResource("bytes", {1, 2, 3, 4, 5, 6, 7, 8}),
+      WriteBinaryResource("image", WriteEmbeddedImage(ByteWriter().U32(20).U32(7).take(), {16}))};
+}
+
+Seeds DatasetSeeds() {
+  DatasetWriter d;
+  d.Add("notetracks", 0x1111, WriteNoteTrackFile({"steps", 4, {{10, 1, "left"}}}));
+  d.Add("binaries", 0x2222, WriteBinaryResource("b", {9, 9}), 3);
+  d.AddEnd();
+  DatasetWriter empty;
+  return {d.Write("house"), empty.Write("none")};
+}
+
+Seeds TreeSetSeeds() {
+  TreeSetWriter t;
+  t.AddTree(0x1000, "idle", {0, 1, 2, 3, 4, 5, 6, 7});
+  t.AddTree(0x1001, "greet", {7, 6, 5, 4});
+  t.AddChunk("STR#", 0x80, "texts", {'h', 'i', 0});
+  return {t.Write("trees")};
+}
+
+Seeds QuickdataSeeds() {
+  QuickdataImageBuilder b(0x80A40000u);
+  b.SetName("tuning");
+  b.AddTable("Skills", 16,
+             {{"Logic",
+               ByteWriter().I32(3).U32(0).U32(0).F32(0.5f).take(),
+               {{4, QdTarget::String("brainy")}, {8, QdTarget::LanguageSlot(1)}}},
+              {"Cooking",
+               ByteWriter().I32(7).U32(0).U32(0).F32(1.25f).take(),
+               {{4, QdTarget::String("chef")}, {8, QdTarget::LanguageSlot(0)}}}});
+  b.AddTable("Empty", 4, {});
+  b.AddTable(
+      "Moods", 8,
+      {{"Happy", ByteWriter().U16(1).U16(5).U32(0).take(), {{4, QdTarget::Row("Moods", "Angry")}}},
+       {"Angry", ByteWriter().U16(2).U16(0xFFFD).U32(0).take(), {}}});
+  const uint32_t blob = b.AddBlob(ByteWriter().U32(1).U32(0).take(), {{4, QdTarget::Blob(0)}});
+  b.AddTable("Blobs", 4, {{"first", ByteWriter().U32(0).take(), {{0, QdTarget::Blob(blob)}}}});
+  b.AddLanguage({"Cook", "Think"});
+  b.AddLanguage({"Cuisiner", "Penser"});
+  QuickdataImageBuilder small;
+  small.AddTable("A", 4, {{"x", ByteWriter().U32(1).take(), {}}});
+  return {b.Build(), small.Build()};
+}
+
+Seeds SoundEventSeeds() {
+  SoundEventFile s;
+  s.name = "step";
+  s.eventType = 3;
+  s.controlGroup = 1;
+  s.hitLists = {{{1, 0x5555}, {2, 0}}, {{3, 0x6666}}};
+  s.soundTrackId = 0x7777;
+  SoundEventFile bare;
+  bare.name = "bare";
+  bare.hasSettings = false;
+  return {WriteSoundEventFile(s), WriteSoundEventFile(bare)};
+}
+
+Seeds SoundTrackSeeds() {
+  return {WriteSoundTrackDataFile("music", {0x01000010u, 0x02000020u, 0x03000000u, 0}),
+          WriteSoundTrackDataFile("none", {})};
+}
+
+Seeds AmbientScoreSeeds() {
+  AmbientScoreFile a;
+  a.s1 = 1, a.s2 = 2, a.s3 = 3;
+  a.block = {1, 2, 3, 4, 5, 6, 7, 8};
+  a.s4 = 4, a.s5 = 5;
+  AmbientScoreFile::Sound birds;
+  birds.floats[0] = 1.5f;
+  birds.bytes[0] = 2;
+  birds.ids = {0x100, 0x200};
+  a.sounds = {birds, AmbientScoreFile::Sound()};
+  return {WriteAmbientScoreFile(a), WriteAmbientScoreFile(AmbientScoreFile())};
+}
+
+Seeds NoteTrackSeeds() {
+  NoteTrackFile t;
+  t.name = "steps";
+  t.notes = {{0, 1, "left"}, {250, 1, "right"}, {500, 7, "sound_step"}};
+  return {WriteNoteTrackFile(t)};
+}
+
+Seeds SocialAnimSetSeeds() {
+  SocialAnimationSetFile s;
+  s.name = "greetings";
+  s.entries = {{0, 0x1234}, {3, 0x5678}};
+  return {WriteSocialAnimationSetFile(s)};
+}
+
+Seeds EffectsAttachmentSeeds() {
+  EffectsAttachmentFile current;
+  current.name = "smoke";
+  current.nodes = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+  EffectsAttachmentFile old;
+  old.name = "spark";
+  old.version = 1;
+  EffectsAttachmentFile::OldNode n;
+  n.vector0[0] = 1.0f;
+  n.value28 = 9;
+  old.oldNodes = {n};
+  return {WriteEffectsAttachmentFile(current), WriteEffectsAttachmentFile(old)};
+}
+
+Seeds EffectsEmitterSeeds() {
+  EffectsEmitterFile current;
+  current.name = "fire";
+  current.emitterData.assign(144, 0x11);
+  current.initRecord = MakeEmitterInitRecord(0x4444, 2.0f);
+  EffectsEmitterFile old;
+  old.name = "drip";
+  old.version = 1;
+  old.emitterData.assign(144, 0x22);
+  old.initRecord = MakeOldEmitterInitRecord(0x5555);
+  return {WriteEffectsEmitterFile(current), WriteEffectsEmitterFile(old)};
+}
+
+Seeds EffectsSequencerSeeds() {
+  return {WriteEffectsSequencerFile("fireworks", {1, 2, 3, 4, 5, 6, 7, 8})};
+}
+
+Seeds ParticleSeeds() {
+  ParticleFile shader;
+  shader.name = "glow";
+  shader.idText = "12345";
+  ParticleFile model;
+  model.name = "leaf";
+  model.flags = 0x200000;
+  model.idText = "678";
+  ParticleFile models;
+  models.name = "rain";
+  models.flags = 0x2000000;
+  models.modelCount = 2;
+  models.modelIdTexts = {"11", "22"};
+  ParticleFile bare = shader;
+  bare.withHeader = false;
+  return {WriteParticleFile(shader), WriteParticleFile(model), WriteParticleFile(models),
+          WriteParticleFile(bare)};
+}
+
+Seeds GraphicsSeeds() {
+  const struct {
+    uint32_t type;
+    uint32_t version;
+  } kinds[] = {{ERShader::kFileType, ERShader::kMinVersion},
+               {ERTexture::kFileType, ERTexture::kMinVersion},
+               {ERFont::kFileType, ERFont::kMinVersion},
+               {ERModel::kFileType, ERModel::kMaxVersion},
+               {ERFlash::kFileType, ERFlash::kMinVersion}};
+  Seeds seeds;
+  for (const auto& k : kinds) {
+    DataHeaderFields fields;
+    fields.type = k.type;
+    fields.version = k.version;
+    fields.name = "item";
+    seeds.push_back(WriteResourceFile(fields, std::vector<uint8_t>(24, 0x5A)));
+  }
+  return seeds;
+}
+
+// Structures of the storable classes the structure target registers ("TestNode": a value and two
+// references; "TestLeaf": a node and a float), and one naming a resource class.
+Seeds StructureSeeds() {
+  const uint32_t storable = ETypeInfo::CalcKey("EStorable");
+  const uint32_t node = ETypeInfo::CalcKey("TestNode");
+  const uint32_t leaf = ETypeInfo::CalcKey("TestLeaf");
+  auto nodeData = [](int value, uint32_t a, uint32_t b) {
+    return ByteWriter().I32(value).U32(a).U32(b).take();
+  };
+  StructureWriter mixed;
+  mixed.AddEmptyGroup(storable, 0);
+  mixed.AddGroup(node, 3, {nodeData(20, 3, 2), nodeData(22, 0, 0)});
+  mixed.AddGroup(leaf, 5, {ByteWriter().I32(21).U32(1).U32(0).F32(1.5f).take()});
+  StructureWriter self;
+  self.AddEmptyGroup(storable, 0);
+  self.AddGroup(node, 3, {nodeData(7, 1, 0)});
+  // A behaviour-tree set named in a structure (the class cannot be read from a stream).
+  StructureWriter trees;
+  trees.AddEmptyGroup(storable, 0);
+  trees.AddEmptyGroup(ETypeInfo::CalcKey("EResource"), 0);
+  trees.AddGroup(ETypeInfo::CalcKey("ERQueltTreeSet"), 0, {ByteWriter().U32(0).U32(0).take()});
+  return {mixed.Write(), self.Write(), trees.Write(), {0, 0, 0, 0}};
+}
+
+Seeds GlobalIndexSeeds() {
+  GlobalIndexWriter index;
+  index.AddType(0, "animations", {{0x10, 0, 40}, {0x20, 40, 12}});
+  index.AddType(0, "textures", {{0x30, 0, 8}}, IndexHeader::Old);
+  index.AddType(0, "empty", {});
+  return {index.WriteIndexFile(0)};
+}
+
+Seeds IndexBlockSeeds() {
+  return {WriteIndexBlock({{0x10, 0, 40}, {0x20, 40, 12}, {0x20, 52, 1}}, IndexHeader::New),
+          WriteIndexBlock({{0x30, 0, 8}}, IndexHeader::Old), WriteIndexBlock({}, IndexHeader::New)};
+}
+
+Seeds BigFileSeeds() {
+  Seeds seeds;
+  const struct {
+    int form;
+    int digit;
+  } forms[] = {{1, 4}, {2, 4}, {3, 3}, {3, 6}};
+  for (const auto& f : forms) {
+    BigFileWriter w(f.form, f.digit);
+    w.Add("house.bin", {1, 2, 3, 4});
+    w.Add("Garden/Tree.bin", {5, 6});
+    w.AddReference("elsewhere", 0x100, 0xFFFFFFFFu);
+    if (f.form != 1) w.SetDebugBlock('V', 123, 0xBEEF);
+    std::vector<uint8_t> out;
+    if (w.Write(out)) seeds.push_back(out);
+  }
+  return seeds;
+}
+
+Seeds LzssSeeds() {
+  std::string text = "The Tuks of Maple Lane had a party; the Tuks of Maple Lane had a party. ";
+  for (int i = 0; i < 4; ++i) text += text;
+  std::vector<unsigned char> in(text.begin(), text.end());
+  std::vector<uint8_t> out(in.size() * 2 + 16);
+  const int n = LZSSCompressor::Encode(in.data(), static_cast<int>(in.size()), out.data(),
+                                       static_cast<int>(out.size()));
+  out.resize(n > 0 ? n : 0);
+  std::vector<unsigned char> zeros(300, 0);
+  std::vector<uint8_t> packedZeros(700);
+  const int z = LZSSCompressor::Encode(zeros.data(), 300, packedZeros.data(), 700);
+  packedZeros.resize(z > 0 ? z : 0);
+  return {out, packedZeros};
+}
+
+// Texture levels (the gxtexture target's header, a palette for the colour-index formats, then the
+// image) of a 12 x 10 gradient in each format the encoder writes.
+Seeds GxTextureSeeds() {
+  const int width = 12, height = 10;
+  std::vector<uint8_t> rgba(width * height * 4), indices(width * height);
+  for (int i = 0; i < width * height; ++i) {
+    rgba[4 * i] = uint8_t(i * 2), rgba[4 * i + 1] = uint8_t(255 - i),
+             rgba[4 * i + 2] = uint8_t(i * 7);
+    rgba[4 * i + 3] = uint8_t(i % 3 == 0 ? 255 : i);
+    indices[i] = uint8_t(i);
+  }
+  std::vector<uint8_t> paletteRgba(256 * 4);
+  for (size_t i = 0; i < paletteRgba.size(); ++i) paletteRgba[i] = uint8_t(i * 13);
+  Seeds seeds;
+  for (int format : {GX_TF_I4, GX_TF_I8, GX_TF_IA8, GX_TF_RGB565, GX_TF_RGB5A3, GX_TF_RGBA8,
+                     GX_TF_CMPR, GX_TF_C4, GX_TF_C8}) {
+    const bool indexed = format == GX_TF_C4 || format == GX_TF_C8;
+    std::vector<uint8_t> image, palette;
+    if (indexed ? !GXTexEncodeIndexed(format, indices.data(), width, height, image) ||
+                      !GXTexEncodePalette(GX_TL_RGB5A3, paletteRgba.data(), 256, palette)
+                : !GXTexEncode(format, rgba.data(), width, height, image)) {
+      continue;
+    }
+    std::vector<uint8_t> seed = {uint8_t(format), width - 1, height - 1, GX_TL_RGB5A3};
+    seed.insert(seed.end(), palette.begin(), palette.end());
+    seed.insert(seed.end(), image.begin(), image.end());
+    seeds.push_back(seed);
+  }
+  return seeds;
+}
+
+// A keyed node record (version 0, a 64-byte name, a value, a count, then the points), as a model
+// carries its cameras (96-byte points) and dummies (80-byte points); and the light records.
+Seeds ModelNodeSeeds() {
+  auto record = [](const std::string& name, int points, int pointSize) {
+    ByteWriter w;
+    w.U32(0);
+    std::vector<uint8_t> field(64, 0);
+    std::copy(name.begin(), name.end(), field.begin());
+    w.Bytes(field).U32(5).U32(static_cast<uint32_t>(points));
+    for (int p = 0; p < points; ++p)
+      for (int i = 0; i < pointSize / 4; ++i) w.F32(float(p * 100 + i));
+    return w.take();
+  };
+  std::vector<uint8_t> light;
+  {
+    ByteWriter w;
+    w.U16(2).U16(7).U32(9).F32(1).F32(0.5f).F32(0.25f).F32(3).F32(4);
+    for (int i = 0; i < 16 + 8; ++i) w.F32(float(i));
+    w.U8(1).F32(1).F32(2).F32(3).F32(5).F32(6).F32(7).F32(8);
+    light = w.take();
+  }
+  return {record("camera one", 2, 96), record("dummy", 3, 80), light};
+}
+
+const std::vector<FuzzSeedSet> kSets = {
+    {"ambientscore", AmbientScoreSeeds},
+    {"anim", AnimSeeds},
+    {"bigfile", BigFileSeeds},
+    {"binary", BinarySeeds},
+    {"character", CharacterSeeds},
+    {"dataset", DatasetSeeds},
+    {"effectsattachment", EffectsAttachmentSeeds},
+    {"effectsemitter", EffectsEmitterSeeds},
+    {"effectssequencer", EffectsSequencerSeeds},
+    {"globalindex", GlobalIndexSeeds},
+    {"graphics", GraphicsSeeds},
+    {"gxtexture", GxTextureSeeds},
+    {"indexblock", IndexBlockSeeds},
+    {"lzss", LzssSeeds},
+    {"modelnodes", ModelNodeSeeds},
+    {"notetracks", NoteTrackSeeds},
+    {"particle", ParticleSeeds},
+    {"quickdata", QuickdataSeeds},
+    {"socialanimset", SocialAnimSetSeeds},
+    {"soundevent", SoundEventSeeds},
+    {"soundtrack", SoundTrackSeeds},
+    {"structure", StructureSeeds},
+    {"treeset", TreeSetSeeds},
+};
+
+}  // namespace
+
+const std::vector<FuzzSeedSet>& FuzzSeedSets() { return kSets; }
+
+bool WriteFuzzSeeds(const std::string& folder, std::string* error) {
+  namespace fs = std::filesystem;
+  for (const FuzzSeedSet& set : kSets) {
+    const fs::path dir = fs::path(folder) / set.target;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir, ec);
+    if (ec) {
+      *error = "cannot make " + dir.string() + ": " + ec.message();
+      return false;
+    }
+    const Seeds seeds = set.make();
+    for (size_t i = 0; i < seeds.size(); ++i) {
+      const std::string name = "seed-" + std::to_string(i);
+      if (!WriteDataFile(dir.string(), name, seeds[i])) {
+        *error = "cannot write " + (dir / name).string();
+        return false;
+      }
+    }
+  }
+  return true;
+}
