@@ -9,7 +9,7 @@ EResource* EFontManager::AllocateAndLoadResource(EFile* file, unsigned int lengt
   auto* resource = new ERFont();
   resource->SetResId(id);
   if (file != nullptr) {
-    resource->Load(*file);
+    resource->Load(*file, length);
   }
   return resource;
 }

@@ -12,7 +12,7 @@ EResource* EModelManager::AllocateAndLoadResource(EFile* file, unsigned int leng
   auto* resource = new ERModel();
   resource->SetResId(id);
   if (file != nullptr) {
-    resource->LoadModel(file);
+    resource->LoadModel(file, length);
   }
   return resource;
 }

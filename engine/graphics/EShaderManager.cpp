@@ -12,7 +12,7 @@ EResource* EShaderManager::AllocateAndLoadResource(EFile* file, unsigned int len
   auto* resource = new ERShader();
   resource->SetResId(id);
   if (file != nullptr) {
-    resource->Load(*file);
+    resource->Load(*file, length);
   }
   return resource;
 }

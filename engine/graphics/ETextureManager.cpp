@@ -12,7 +12,7 @@ EResource* ETextureManager::AllocateAndLoadResource(EFile* file, unsigned int le
   auto* resource = new ERTexture();
   resource->SetResId(id);
   if (file != nullptr) {
-    resource->Load(*file);
+    resource->Load(*file, length);
   }
   return resource;
 }
