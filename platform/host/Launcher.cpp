@@ -203,6 +203,10 @@ LauncherParse ParseLauncherArguments(int argc, char** argv, HostOptions* options
         }
         value = argv[++i];
       }
+      if (*value == '\0') {
+        *message = "host option " + name + " needs a value, not an empty one";
+        return LauncherParse::Error;
+      }
     } else {
       *message = "unknown host option " + name + " (see --help; put game arguments after --)";
       return LauncherParse::Error;
@@ -268,8 +272,7 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
   if (!options.inputScript.empty()) {
     std::string error;
     if (!WPADHostLoadScriptFile(options.inputScript.c_str(), &error)) {
-      std::fprintf(stderr, "%s: --input %s: %s\n", argc > 0 ? argv[0] : "launcher",
-                   options.inputScript.c_str(), error.c_str());
+      std::fprintf(stderr, "%s: --input: %s\n", argc > 0 ? argv[0] : "launcher", error.c_str());
       return kLauncherUsageError;
     }
   }

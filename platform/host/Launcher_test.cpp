@@ -110,6 +110,9 @@ TEST(LauncherTest, RejectsBadHostOptionsWithAMessage) {
       {{"tuks", "--frames", "99999999999999999999999"}, "99999"},
       {{"tuks", "--headless=yes"}, "no value"},
       {{"tuks", "--data", "d", "--bogus=1", "--", "x"}, "--bogus"},
+      {{"tuks", "--input="}, "--input needs a value"},
+      {{"tuks", "--input", ""}, "--input needs a value"},
+      {{"tuks", "--dump-frames="}, "--dump-frames needs a value"},
   };
   for (const Case& c : cases) {
     Args args(c.args);
@@ -285,14 +288,23 @@ TEST(LauncherTest, NandAndInputOptionsReachTheirStandIns) {
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(NANDHostGetRoot(), nand);
 
-  // A script that cannot be read or parsed stops the launcher before the game runs.
+  // A script that cannot be read or parsed, a directory, or no file name stops the launcher
+  // before the game runs, with a message naming the file.
   std::ofstream(script) << "0 remote0 jump\n";
-  for (const std::string& path : {script, (dir / "missing.txt").string()}) {
-    Args bad({"tuks", "--headless", "--input", path});
+  const std::string missing = (dir / "missing.txt").string();
+  struct Bad {
+    std::string arg;
+    std::string says;
+  };
+  for (const Bad& bad : {Bad{"--input=" + script, script + ": line 1: unknown action 'jump'"},
+                         Bad{"--input=" + missing, "cannot read the input script " + missing},
+                         Bad{"--input=" + dir.string(), dir.string() + " is a directory"},
+                         Bad{"--input=", "--input needs a value"}}) {
+    Args args({"tuks", "--headless", bad.arg});
     testing::internal::CaptureStderr();
-    EXPECT_EQ(LauncherMain(bad.argc(), bad.argv.data(), &InputReadingGame), kLauncherUsageError);
+    EXPECT_EQ(LauncherMain(args.argc(), args.argv.data(), &InputReadingGame), kLauncherUsageError);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("--input " + path), std::string::npos) << err;
+    EXPECT_NE(err.find(bad.says), std::string::npos) << err;
   }
   WPADHostReset();
   std::filesystem::remove_all(dir);

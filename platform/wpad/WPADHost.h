@@ -45,6 +45,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/os/HostAlloc.h"
@@ -52,9 +53,13 @@
 
 // Replaces the script and puts every controller back to the state without a script, then applies
 // the events of frame 0 (and of frames already shown). False, with nothing changed and "line N:
-// ..." in *error when given, when the text does not parse.
-bool WPADHostLoadScript(const std::string& text, std::string* error);
-// The same from a file; an unreadable file is an error too.
+// ..." in *error when given, when the text does not parse. The script's text and events are kept
+// in host memory, never in the game's heaps.
+bool WPADHostLoadScript(std::string_view text, std::string* error);
+// The same from a file. A missing or unreadable file, a directory or other file that is not a
+// regular one, and a file larger than kWPADHostScriptSizeLimit are errors too; every error message
+// names the file.
+constexpr uint64_t kWPADHostScriptSizeLimit = 16u << 20;
 bool WPADHostLoadScriptFile(const char* path, std::string* error);
 
 // Applies the script's events due at shownFrames and takes one sample of every remote channel. The

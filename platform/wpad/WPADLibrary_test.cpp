@@ -2,6 +2,11 @@
 // frame, probes, status information through a callback at interrupt level, rumble, and the video
 // interface's retraces driving the samples inside a run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <cstdio>
 #include <functional>
@@ -390,11 +395,57 @@ TEST_F(WPADLibraryTest, ScriptFilesLoadAndUnreadableOnesAreReported) {
   EXPECT_EQ(WPADProbe(3, nullptr), WPAD_ERR_NONE);
   std::remove(path.c_str());
   EXPECT_FALSE(WPADHostLoadScriptFile(path.c_str(), &error));
-  EXPECT_EQ(error, "cannot read the input script " + path);
+  EXPECT_EQ(error, "cannot read the input script " + path + ": No such file or directory");
   // A script that does not parse changes nothing.
   EXPECT_FALSE(WPADHostLoadScript("0 remote0 connect\n0 remote5 connect\n", &error));
   EXPECT_EQ(error, "line 2: unknown device 'remote5' (remote0 to remote3, pad0 to pad3)");
   EXPECT_EQ(WPADProbe(0, nullptr), WPAD_ERR_NO_CONTROLLER);
+}
+
+// What is no script is refused before it is read, with a message naming the file: a directory, a
+// pipe, a file beyond the limit (a sparse one: nothing of it is written or read), no name at all.
+TEST_F(WPADLibraryTest, ScriptFilesThatAreNoScriptsAreRefusedByName) {
+  const std::string dir = ::testing::TempDir() + "wpad_script_dir_" + std::to_string(getpid());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string pipe = dir + "/pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string large = dir + "/large.txt";
+  std::ofstream(large).close();
+  std::filesystem::resize_file(large, kWPADHostScriptSizeLimit + 1);
+  const std::string fits = dir + "/fits.txt";
+  {
+    const std::string line = "0 remote1 connect\n";
+    std::ofstream(fits) << line << std::string(kWPADHostScriptSizeLimit - line.size(), '\n');
+  }
+
+  struct Case {
+    std::string path;
+    std::string error;
+  };
+  const Case cases[] = {
+      {dir, "the input script " + dir + " is a directory"},
+      {pipe, "the input script " + pipe + " is not a regular file"},
+      {large, "the input script " + large + " has 16777217 bytes, more than the 16 MiB an " +
+                  "input script may have"},
+      {"", "the input script needs a file name"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(WPADHostLoadScriptFile(c.path.c_str(), &error)) << c.path;
+    EXPECT_EQ(error, c.error);
+  }
+  std::string error;
+  EXPECT_TRUE(WPADHostLoadScriptFile(fits.c_str(), &error)) << error;
+  EXPECT_EQ(WPADProbe(1, nullptr), WPAD_ERR_NONE);
+  // A line that does not parse is reported with the file's name; a long word is cut.
+  std::ofstream(fits) << "\n0 remote0 jump\n" << std::string(100, 'x') << "\n";
+  EXPECT_FALSE(WPADHostLoadScriptFile(fits.c_str(), &error));
+  EXPECT_EQ(error, fits + ": line 2: unknown action 'jump' for a remote");
+  std::ofstream(fits) << std::string(100, 'x') << "\n";
+  EXPECT_FALSE(WPADHostLoadScriptFile(fits.c_str(), &error));
+  EXPECT_EQ(error, fits + ": line 1: '" + std::string(40, 'x') + "...' is not a frame number");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
