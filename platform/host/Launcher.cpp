@@ -144,6 +144,38 @@ bool ParseCount(const char* text, uint64_t* out) {
   return true;
 }
 
+const char* const kValueOptions[] = {"--data",   "--nand",        "--time",
+                                     "--frames", "--dump-frames", "--input"};
+const char* const kFlagOptions[] = {"--headless", "--help"};
+
+// "--name" of "--name=value".
+std::string OptionName(const char* arg) {
+  std::string name = arg;
+  const size_t eq = name.find('=');
+  if (eq != std::string::npos) name.resize(eq);
+  return name;
+}
+
+bool IsValueOption(const std::string& name) {
+  for (const char* option : kValueOptions) {
+    if (name == option) return true;
+  }
+  return false;
+}
+
+bool IsFlagOption(const std::string& name) {
+  for (const char* option : kFlagOptions) {
+    if (name == option) return true;
+  }
+  return false;
+}
+
+bool IsHostOption(const char* arg) {
+  if (std::strcmp(arg, "-h") == 0) return true;
+  const std::string name = OptionName(arg);
+  return IsValueOption(name) || IsFlagOption(name);
+}
+
 }  // namespace
 
 std::string LauncherUsage(const char* program) {
@@ -162,9 +194,11 @@ std::string LauncherUsage(const char* program) {
       "  --headless          run without a window\n"
       "  --dump-frames DIR   write every shown frame as a PNG file into DIR\n"
       "  --input FILE        play controller input from a script\n"
-      "  --help              print this text\n"
+      "  -h, --help          print this text\n"
       "  --                  end of host options; everything after goes to the game\n"
-      "Options take their value as the next argument or after '=' (--data=DIR).\n";
+      "Options take their value as the next argument or after '=' (--data=DIR). The game's\n"
+      "arguments begin at the first argument that does not start with --; a host option among\n"
+      "them is refused unless it follows --.\n";
   return text;
 }
 
@@ -173,29 +207,25 @@ LauncherParse ParseLauncherArguments(int argc, char** argv, HostOptions* options
   gameArgv->clear();
   gameArgv->push_back(argc > 0 ? argv[0] : nullptr);
   int i = 1;
+  bool endMarked = false;
   for (; i < argc; ++i) {
     const char* arg = argv[i];
     if (std::strcmp(arg, "--") == 0) {
       ++i;
+      endMarked = true;
       break;
     }
+    if (std::strcmp(arg, "-h") == 0) return LauncherParse::Help;
     if (std::strncmp(arg, "--", 2) != 0) break;  // the game's own arguments begin
 
-    std::string name = arg;
-    const char* value = nullptr;
-    const size_t eq = name.find('=');
-    if (eq != std::string::npos) {
-      value = arg + eq + 1;
-      name.resize(eq);
-    }
-    const bool flag = name == "--headless" || name == "--help";
-    if (flag) {
+    const std::string name = OptionName(arg);
+    const char* value = name.size() < std::strlen(arg) ? arg + name.size() + 1 : nullptr;
+    if (IsFlagOption(name)) {
       if (value != nullptr) {
         *message = "host option " + name + " takes no value";
         return LauncherParse::Error;
       }
-    } else if (name == "--data" || name == "--nand" || name == "--time" || name == "--frames" ||
-               name == "--dump-frames" || name == "--input") {
+    } else if (IsValueOption(name)) {
       if (value == nullptr) {
         if (i + 1 >= argc) {
           *message = "host option " + name + " needs a value";
@@ -240,7 +270,16 @@ LauncherParse ParseLauncherArguments(int argc, char** argv, HostOptions* options
       }
     }
   }
-  for (; i < argc; ++i) gameArgv->push_back(argv[i]);
+  // A host option among the game's arguments is a mistake (it would reach the game, and a --frames
+  // there would never end the run), unless "--" said that everything after it is the game's.
+  for (; i < argc; ++i) {
+    if (!endMarked && IsHostOption(argv[i])) {
+      *message = "host option " + OptionName(argv[i]) + " after the game's argument " +
+                 (*gameArgv)[1] + "; put host options first, or game arguments after --";
+      return LauncherParse::Error;
+    }
+    gameArgv->push_back(argv[i]);
+  }
   gameArgv->push_back(nullptr);
   return LauncherParse::Run;
 }

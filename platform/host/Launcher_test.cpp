@@ -63,9 +63,10 @@ TEST(LauncherTest, ParsesHostOptionsAndPassesTheRestToTheGame) {
   const Case cases[] = {
       {{"tuks"}, {"tuks"}},
       {{"tuks", "-rp", "/x"}, {"tuks", "-rp", "/x"}},
-      {{"tuks", "--data", "d1", "--nand=n1", "-rp", "/x", "--data", "late"},
-       {"tuks", "-rp", "/x", "--data", "late"}},  // after the first game argument all is the game's
-      {{"tuks", "--headless", "--", "--data", "g"}, {"tuks", "--data", "g"}},
+      {{"tuks", "--data", "d1", "--nand=n1", "-rp", "/x", "--late", "-h2"},
+       {"tuks", "-rp", "/x", "--late", "-h2"}},  // after the first game argument all is the game's
+      {{"tuks", "--headless", "--", "--data", "g", "-h"}, {"tuks", "--data", "g", "-h"}},
+      {{"tuks", "--", "-rp", "--frames", "1"}, {"tuks", "-rp", "--frames", "1"}},
       {{"tuks", "--frames", "120", "--time", "virtual", "--"}, {"tuks"}},
       {{"tuks", "--dump-frames", "out", "--input=script.txt", "game"}, {"tuks", "game"}},
   };
@@ -111,6 +112,13 @@ TEST(LauncherTest, RejectsBadHostOptionsWithAMessage) {
       {{"tuks", "--headless=yes"}, "no value"},
       {{"tuks", "--data", "d", "--bogus=1", "--", "x"}, "--bogus"},
       {{"tuks", "--input="}, "--input needs a value"},
+      // Host options after the game's first argument would reach the game.
+      {{"tuks", "-rp", "/x", "--frames", "60"},
+       "host option --frames after the game's argument -rp; put host options first, or game "
+       "arguments after --"},
+      {{"tuks", "game", "--headless"}, "host option --headless after the game's argument game"},
+      {{"tuks", "game", "--data=d"}, "host option --data after"},
+      {{"tuks", "game", "-h"}, "host option -h after"},
       {{"tuks", "--input", ""}, "--input needs a value"},
       {{"tuks", "--dump-frames="}, "--dump-frames needs a value"},
   };
@@ -159,13 +167,15 @@ TEST(LauncherTest, UnknownOptionAndHelpDoNotRunTheGame) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("unknown host option --nope"), std::string::npos) << err;
 
-  Args help({"tuks", "--help"});
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(LauncherMain(help.argc(), help.argv.data(), &RecordingGame), 0);
-  const std::string out = testing::internal::GetCapturedStdout();
-  for (const char* option : {"--data", "--nand", "--time", "--frames", "--headless",
-                             "--dump-frames", "--input", "--help", "--  "}) {
-    EXPECT_NE(out.find(option), std::string::npos) << option;
+  for (const char* helpOption : {"--help", "-h"}) {
+    Args help({"tuks", "--data", "d", helpOption});
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(LauncherMain(help.argc(), help.argv.data(), &RecordingGame), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    for (const char* option : {"--data", "--nand", "--time", "--frames", "--headless",
+                               "--dump-frames", "--input", "-h, --help", "--  "}) {
+      EXPECT_NE(out.find(option), std::string::npos) << option;
+    }
   }
   EXPECT_EQ(g_seenArgc, 0);
 }
