@@ -14,7 +14,9 @@ struct HostOptions {
   // --time virtual|real. When not given: virtual for headless runs, real otherwise.
   bool timeModeGiven = false;
   OSTimeMode timeMode = OSTimeMode::Real;
-  uint64_t frames = 0;        // --frames N: stop after N frames by pressing power; 0 runs on
+  // --frames N: stop after N frames by pressing power; 0 runs until the window closes or the game
+  // switches off (refused for a headless run without an input script).
+  uint64_t frames = 0;
   bool headless = false;      // --headless: no window
   std::string dumpFramesDir;  // --dump-frames DIR: write shown frames there; empty writes none
   std::string inputScript;    // --input FILE: controller timeline; empty for none

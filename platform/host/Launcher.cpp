@@ -190,7 +190,9 @@ std::string LauncherUsage(const char* program) {
       "  --time virtual|real time base: virtual advances only when every thread waits, and runs\n"
       "                      are reproducible; real follows the host clock\n"
       "                      (default: virtual with --headless, real otherwise)\n"
-      "  --frames N          press power after N frames (default: 0, run until the game ends)\n"
+      "  --frames N          press power after N frames; 0 runs until the window closes or the\n"
+      "                      game switches off (default: 0; a headless run without --input\n"
+      "                      needs N above 0)\n"
       "  --headless          run without a window\n"
       "  --dump-frames DIR   write every shown frame as a PNG file into DIR\n"
       "  --input FILE        play controller input from a script\n"
@@ -269,6 +271,14 @@ LauncherParse ParseLauncherArguments(int argc, char** argv, HostOptions* options
         return LauncherParse::Error;
       }
     }
+  }
+  // Without a window or a script nothing but the game can end a run of no frame limit, and the
+  // game alone runs for ever.
+  if (options->headless && options->frames == 0 && options->inputScript.empty()) {
+    *message =
+        "a headless run without an input script needs --frames N with N above 0 (it would run "
+        "for ever)";
+    return LauncherParse::Error;
   }
   // A host option among the game's arguments is a mistake (it would reach the game, and a --frames
   // there would never end the run), unless "--" said that everything after it is the game's.

@@ -65,7 +65,10 @@ TEST(LauncherTest, ParsesHostOptionsAndPassesTheRestToTheGame) {
       {{"tuks", "-rp", "/x"}, {"tuks", "-rp", "/x"}},
       {{"tuks", "--data", "d1", "--nand=n1", "-rp", "/x", "--late", "-h2"},
        {"tuks", "-rp", "/x", "--late", "-h2"}},  // after the first game argument all is the game's
-      {{"tuks", "--headless", "--", "--data", "g", "-h"}, {"tuks", "--data", "g", "-h"}},
+      {{"tuks", "--headless", "--frames=1", "--", "--data", "g", "-h"},
+       {"tuks", "--data", "g", "-h"}},
+      {{"tuks", "--frames", "0"}, {"tuks"}},  // with a window: until it closes
+      {{"tuks", "--headless", "--frames", "0", "--input", "in.txt"}, {"tuks"}},
       {{"tuks", "--", "-rp", "--frames", "1"}, {"tuks", "-rp", "--frames", "1"}},
       {{"tuks", "--frames", "120", "--time", "virtual", "--"}, {"tuks"}},
       {{"tuks", "--dump-frames", "out", "--input=script.txt", "game"}, {"tuks", "game"}},
@@ -112,6 +115,9 @@ TEST(LauncherTest, RejectsBadHostOptionsWithAMessage) {
       {{"tuks", "--headless=yes"}, "no value"},
       {{"tuks", "--data", "d", "--bogus=1", "--", "x"}, "--bogus"},
       {{"tuks", "--input="}, "--input needs a value"},
+      // Nothing would end these runs.
+      {{"tuks", "--headless"}, "a headless run without an input script needs --frames N"},
+      {{"tuks", "--headless", "--frames=0", "game"}, "(it would run for ever)"},
       // Host options after the game's first argument would reach the game.
       {{"tuks", "-rp", "/x", "--frames", "60"},
        "host option --frames after the game's argument -rp; put host options first, or game "
@@ -149,7 +155,7 @@ int RecordingGame(int argc, char** argv) {
 }
 
 TEST(LauncherTest, RunsTheGameOnTheInitialThreadAndReturnsItsStatus) {
-  Args args({"tuks", "--headless", "--data", "somewhere", "-rp", "/root"});
+  Args args({"tuks", "--headless", "--frames=9", "--data", "somewhere", "-rp", "/root"});
   const int status = LauncherMain(args.argc(), args.argv.data(), &RecordingGame);
   EXPECT_EQ(status, 7);
   EXPECT_EQ(g_seenArgc, 3);
@@ -269,7 +275,7 @@ TEST(LauncherTest, WritesEachCountedFrameAsAPicture) {
 
 TEST(LauncherTest, DataOptionSetsTheDiscRootAndTheSummaryNamesAReturningGame) {
   VIHostReset();
-  Args args({"tuks", "--headless", "--data", "/some/disc"});
+  Args args({"tuks", "--headless", "--frames=9", "--data", "/some/disc"});
   testing::internal::CaptureStdout();
   EXPECT_EQ(LauncherMain(args.argc(), args.argv.data(), &RecordingGame), 7);
   const std::string out = testing::internal::GetCapturedStdout();
@@ -292,7 +298,7 @@ TEST(LauncherTest, NandAndInputOptionsReachTheirStandIns) {
   const std::string script = (dir / "input.txt").string();
   std::ofstream(script) << "# press A from the start\n0 remote0 down A\n";
   const std::string nand = (dir / "nand").string();
-  Args args({"tuks", "--headless", "--nand", nand, "--input", script});
+  Args args({"tuks", "--headless", "--frames=9", "--nand", nand, "--input", script});
   testing::internal::CaptureStdout();
   EXPECT_EQ(LauncherMain(args.argc(), args.argv.data(), &InputReadingGame), 11);
   testing::internal::GetCapturedStdout();
@@ -310,7 +316,7 @@ TEST(LauncherTest, NandAndInputOptionsReachTheirStandIns) {
                          Bad{"--input=" + missing, "cannot read the input script " + missing},
                          Bad{"--input=" + dir.string(), dir.string() + " is a directory"},
                          Bad{"--input=", "--input needs a value"}}) {
-    Args args({"tuks", "--headless", bad.arg});
+    Args args({"tuks", "--headless", "--frames=9", bad.arg});
     testing::internal::CaptureStderr();
     EXPECT_EQ(LauncherMain(args.argc(), args.argv.data(), &InputReadingGame), kLauncherUsageError);
     const std::string err = testing::internal::GetCapturedStderr();
