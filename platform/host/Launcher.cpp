@@ -21,6 +21,7 @@ namespace {
 // initial thread (the game's entry returning) and by the exit hook.
 struct RunRecord {
   const HostOptions* options = nullptr;
+  const char* program = "tuks";
   OSTime startTime = 0;
   OSTime lastTime = 0;
   uint32_t retraces = 0;
@@ -30,6 +31,7 @@ struct RunRecord {
   bool entryReturned = false;
   int entryValue = 0;
   bool summaryPrinted = false;
+  bool dumpFailed = false;  // a frame could not be written: the run ends with kLauncherIoError
 };
 RunRecord g_run;
 
@@ -82,10 +84,21 @@ void OnRetrace(const VIHostRetrace& retrace, void*) {
     char path[4096];
     const int n = std::snprintf(path, sizeof path, "%s/frame-%05" PRIu64 ".png",
                                 options.dumpFramesDir.c_str(), g_run.frames);
-    if (n < 0 || size_t(n) >= sizeof path ||
-        !GXHostWriteXfbPng(path, retrace.frameBuffer, retrace.width, retrace.height)) {
-      std::fprintf(stderr, "launcher: cannot write frame %" PRIu64 " into %s\n", g_run.frames,
-                   options.dumpFramesDir.c_str());
+    const char* reason = nullptr;
+    errno = 0;
+    if (n < 0 || size_t(n) >= sizeof path) {
+      reason = "the path is too long";
+    } else if (!GXHostWriteXfbPng(path, retrace.frameBuffer, retrace.width, retrace.height)) {
+      reason = errno != 0 ? std::strerror(errno) : "the picture could not be encoded";
+    }
+    if (reason != nullptr) {
+      // The dumps would have a gap: the run ends here, through the power button, and the program
+      // reports the failure in its exit status.
+      std::fprintf(stderr, "%s: cannot write frame %" PRIu64 " as %s: %s\n", g_run.program,
+                   g_run.frames, n > 0 && size_t(n) < sizeof path ? path : "(too long)", reason);
+      g_run.dumpFailed = true;
+      PressPower();
+      return;
     }
   }
   if (options.frames != 0 && g_run.frames >= options.frames) PressPower();
@@ -329,13 +342,15 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
     std::error_code error;
     std::filesystem::create_directories(options.dumpFramesDir, error);
     if (error) {
-      std::fprintf(stderr, "%s: cannot make %s: %s\n", argc > 0 ? argv[0] : "launcher",
-                   options.dumpFramesDir.c_str(), error.message().c_str());
-      return kLauncherUsageError;
+      std::fprintf(stderr, "%s: cannot make the frame folder %s: %s\n",
+                   argc > 0 ? argv[0] : "launcher", options.dumpFramesDir.c_str(),
+                   error.message().c_str());
+      return kLauncherIoError;
     }
   }
   g_run = RunRecord{};
   g_run.options = &options;
+  g_run.program = argc > 0 ? argv[0] : "tuks";
   VIHostAddRetraceListener(&OnRetrace, nullptr);
   OSHostSetExitHook(&OnExit);
 
@@ -347,5 +362,5 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
   } else {
     PrintSummary(ReasonOfStatus(status), 0, false);
   }
-  return status;
+  return g_run.dumpFailed ? kLauncherIoError : status;
 }

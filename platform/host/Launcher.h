@@ -10,6 +10,8 @@ struct HostOptions;
 
 // Exit status for a command line that the launcher cannot use.
 constexpr int kLauncherUsageError = 64;
+// Exit status for frame dumps that cannot be written (the run ends at the first such frame).
+constexpr int kLauncherIoError = 74;
 
 int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**));
 

@@ -273,6 +273,44 @@ TEST(LauncherTest, WritesEachCountedFrameAsAPicture) {
   std::filesystem::remove_all(dir.parent_path());
 }
 
+// A frame that cannot be written ends the run at once with exit status 74 and the reason; a frame
+// folder that cannot be made stops the run before it starts.
+TEST(LauncherTest, FrameDumpsThatCannotBeWrittenEndTheRunWithTheReason) {
+  VIHostReset();
+  g_installPowerCallback = false;
+  g_powerCallbacks = 0;
+  g_framesAfterPower = 0;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tuks-badframes-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "frame-00002.png");  // frame 2's name is taken
+  int status = -1;
+  testing::internal::CaptureStderr();
+  const std::string out = RunCapturingStdout(
+      {"tuks", "--headless", "--frames", "5", "--dump-frames", dir.string()}, &status);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, kLauncherIoError);
+  EXPECT_NE(err.find("cannot write frame 2 as " + (dir / "frame-00002.png").string() +
+                     ": Is a directory"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(out, "stopped: power off; retraces 5; frames 2; console time 0.083 s\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "frame-00001.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "frame-00003.png"));
+
+  std::ofstream(dir / "file") << "in the way";
+  VIHostReset();
+  const std::string under = (dir / "file" / "frames").string();
+  testing::internal::CaptureStderr();
+  RunCapturingStdout({"tuks", "--headless", "--frames", "5", "--dump-frames", under}, &status);
+  const std::string made = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, kLauncherIoError);
+  EXPECT_NE(made.find("cannot make the frame folder " + under + ": Not a directory"),
+            std::string::npos)
+      << made;
+  std::filesystem::remove_all(dir);
+}
+
 TEST(LauncherTest, DataOptionSetsTheDiscRootAndTheSummaryNamesAReturningGame) {
   VIHostReset();
   Args args({"tuks", "--headless", "--frames=9", "--data", "/some/disc"});
