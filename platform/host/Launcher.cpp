@@ -1,7 +1,11 @@
 #include "platform/host/Launcher.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,8 +36,34 @@ struct RunRecord {
   int entryValue = 0;
   bool summaryPrinted = false;
   bool dumpFailed = false;  // a frame could not be written: the run ends with kLauncherIoError
+  int summaryFd = -1;       // the program's standard output while the run's output goes elsewhere
 };
 RunRecord g_run;
+
+// Writes "<program>: <message>" and a line end to the standard error. The message may hold text
+// from the command line and from files: control characters are shown escaped (\x1b), so a file
+// cannot move the terminal's cursor or colour it. Allocates nothing: it also reports from the
+// retrace at interrupt level.
+__attribute__((format(printf, 1, 2))) void Complain(const char* format, ...) {
+  char text[4096];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::fflush(stdout);
+  std::fputs(g_run.program, stderr);
+  std::fputs(": ", stderr);
+  for (const char* p = text; *p != '\0'; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == 0x7f) {
+      std::fprintf(stderr, "\\x%02x", c);
+    } else {
+      std::fputc(c, stderr);
+    }
+  }
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
 
 struct GameCall {
   int (*gameMain)(int, char**);
@@ -94,8 +124,8 @@ void OnRetrace(const VIHostRetrace& retrace, void*) {
     if (reason != nullptr) {
       // The dumps would have a gap: the run ends here, through the power button, and the program
       // reports the failure in its exit status.
-      std::fprintf(stderr, "%s: cannot write frame %" PRIu64 " as %s: %s\n", g_run.program,
-                   g_run.frames, n > 0 && size_t(n) < sizeof path ? path : "(too long)", reason);
+      Complain("cannot write frame %" PRIu64 " as %s: %s", g_run.frames,
+               n > 0 && size_t(n) < sizeof path ? path : "(too long)", reason);
       g_run.dumpFailed = true;
       PressPower();
       return;
@@ -135,10 +165,43 @@ void PrintSummary(const char* reason, int value, bool withValue) {
   } else {
     std::snprintf(what, sizeof what, "%s", reason);
   }
-  std::printf("stopped: %s; retraces %u; frames %" PRIu64 "; console time %.3f s\n", what,
-              g_run.retraces, g_run.frames, seconds);
+  char line[160];
+  const int n = std::snprintf(line, sizeof line,
+                              "stopped: %s; retraces %u; frames %" PRIu64 "; console time %.3f s\n",
+                              what, g_run.retraces, g_run.frames, seconds);
+  if (n <= 0) return;
   std::fflush(stdout);
+  const int fd = g_run.summaryFd >= 0 ? g_run.summaryFd : STDOUT_FILENO;
+  size_t done = 0;
+  const size_t size = std::min(size_t(n), sizeof line - 1);
+  while (done < size) {
+    const ssize_t wrote = write(fd, line + done, size - done);
+    if (wrote <= 0 && errno != EINTR) break;
+    if (wrote > 0) done += size_t(wrote);
+  }
 }
+
+// While the game runs, what it and the platform print on the standard output (reports, the
+// heap-full table) goes to the standard error with the other diagnostics: the standard output
+// keeps only the summary line.
+class RunOutputToStderr {
+ public:
+  RunOutputToStderr() {
+    std::fflush(stdout);
+    g_run.summaryFd = dup(STDOUT_FILENO);
+    if (g_run.summaryFd >= 0) dup2(STDERR_FILENO, STDOUT_FILENO);
+  }
+  ~RunOutputToStderr() {
+    std::fflush(stdout);
+    if (g_run.summaryFd >= 0) {
+      dup2(g_run.summaryFd, STDOUT_FILENO);
+      close(g_run.summaryFd);
+      g_run.summaryFd = -1;
+    }
+  }
+  RunOutputToStderr(const RunOutputToStderr&) = delete;
+  RunOutputToStderr& operator=(const RunOutputToStderr&) = delete;
+};
 
 // Runs when the game leaves through a power-off, restart, return to the menu or program launch.
 void OnExit(int status) {
@@ -309,6 +372,9 @@ LauncherParse ParseLauncherArguments(int argc, char** argv, HostOptions* options
 
 int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
   HostOptions& options = GetHostOptions();
+  options = HostOptions{};  // nothing of an earlier run's command line
+  g_run = RunRecord{};
+  g_run.program = argc > 0 && argv[0] != nullptr ? argv[0] : "tuks";
   std::vector<char*> gameArgv;
   std::string message;
   switch (ParseLauncherArguments(argc, argv, &options, &gameArgv, &message)) {
@@ -317,7 +383,7 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
       std::fflush(stdout);
       return 0;
     case LauncherParse::Error:
-      std::fprintf(stderr, "%s: %s\n", argc > 0 ? argv[0] : "launcher", message.c_str());
+      Complain("%s", message.c_str());
       return kLauncherUsageError;
     case LauncherParse::Run:
       break;
@@ -334,7 +400,7 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
   if (!options.inputScript.empty()) {
     std::string error;
     if (!WPADHostLoadScriptFile(options.inputScript.c_str(), &error)) {
-      std::fprintf(stderr, "%s: --input: %s\n", argc > 0 ? argv[0] : "launcher", error.c_str());
+      Complain("--input: %s", error.c_str());
       return kLauncherUsageError;
     }
   }
@@ -342,25 +408,26 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
     std::error_code error;
     std::filesystem::create_directories(options.dumpFramesDir, error);
     if (error) {
-      std::fprintf(stderr, "%s: cannot make the frame folder %s: %s\n",
-                   argc > 0 ? argv[0] : "launcher", options.dumpFramesDir.c_str(),
-                   error.message().c_str());
+      Complain("cannot make the frame folder %s: %s", options.dumpFramesDir.c_str(),
+               error.message().c_str());
       return kLauncherIoError;
     }
   }
-  g_run = RunRecord{};
   g_run.options = &options;
-  g_run.program = argc > 0 ? argv[0] : "tuks";
   VIHostAddRetraceListener(&OnRetrace, nullptr);
   OSHostSetExitHook(&OnExit);
 
   GameCall call{gameMain, &gameArgv};
-  const int status = OSHostRun(config, &RunGame, &call);
-  VIHostRemoveRetraceListener(&OnRetrace, nullptr);
-  if (g_run.entryReturned) {
-    PrintSummary("game returned", g_run.entryValue, true);
-  } else {
-    PrintSummary(ReasonOfStatus(status), 0, false);
+  int status = 0;
+  {
+    RunOutputToStderr output;
+    status = OSHostRun(config, &RunGame, &call);
+    VIHostRemoveRetraceListener(&OnRetrace, nullptr);
+    if (g_run.entryReturned) {
+      PrintSummary("game returned", g_run.entryValue, true);
+    } else {
+      PrintSummary(ReasonOfStatus(status), 0, false);
+    }
   }
   return g_run.dumpFailed ? kLauncherIoError : status;
 }

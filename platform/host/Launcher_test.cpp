@@ -14,6 +14,7 @@
 #include "platform/host/HostOptions.h"
 #include "platform/nand/NANDHost.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/os.h"
 #include "platform/vi/VIHost.h"
 #include "platform/vi/vi.h"
 #include "platform/wpad/WPADHost.h"
@@ -308,6 +309,55 @@ TEST(LauncherTest, FrameDumpsThatCannotBeWrittenEndTheRunWithTheReason) {
   EXPECT_NE(made.find("cannot make the frame folder " + under + ": Not a directory"),
             std::string::npos)
       << made;
+  std::filesystem::remove_all(dir);
+}
+
+// What the game prints goes to the standard error; the standard output keeps the summary line.
+int ReportingGame(int, char**) {
+  OSReport("a report of the game\n");
+  std::printf("plain output\n");
+  return 5;
+}
+
+TEST(LauncherTest, StandardOutputKeepsOnlyTheSummaryLine) {
+  VIHostReset();
+  Args args({"tuks", "--headless", "--frames=9"});
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(LauncherMain(args.argc(), args.argv.data(), &ReportingGame), 5);
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out, "stopped: game returned 5; retraces 0; frames 0; console time 0.000 s\n");
+  EXPECT_EQ(err, "a report of the game\nplain output\n");
+  // Printing after the run reaches the standard output again.
+  testing::internal::CaptureStdout();
+  std::printf("after\n");
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "after\n");
+}
+
+// Text from files and the command line is shown with its control characters escaped.
+TEST(LauncherTest, DiagnosticsShowControlCharactersEscaped) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tuks-escape-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string script = (dir / "input.txt").string();
+  std::ofstream(script) << "0 remote0 \x1b[2Jjump\r\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string shown;
+  };
+  for (const Case& c : {Case{{"tuks", "--headless", "--input", script},
+                             "unknown action '\\x1b[2Jjump' for a remote"},
+                        Case{{"tuks", "--be\x07ll"}, "unknown host option --be\\x07ll"}}) {
+    Args args(c.args);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LauncherMain(args.argc(), args.argv.data(), &RecordingGame), kLauncherUsageError);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.shown), std::string::npos) << err;
+    EXPECT_EQ(err.find_first_of("\x1b\x07\r"), std::string::npos);
+    EXPECT_EQ(err.find('\n'), err.size() - 1);
+  }
   std::filesystem::remove_all(dir);
 }
 
