@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cinttypes>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +67,40 @@ __attribute__((format(printf, 1, 2))) void Complain(const char* format, ...) {
   std::fflush(stderr);
 }
 
+// Set by SIGINT and SIGTERM (and by the window's close): the next retrace presses the power button,
+// so the game shuts down as on the console and the summary and frame dumps are complete.
+std::atomic<bool> g_powerRequested{false};
+
+void OnStopSignal(int) {
+  g_powerRequested.store(true);
+  // A second signal ends the program at once, should the game not answer the first.
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+}
+
+// SIGINT and SIGTERM press the power button while the run lasts.
+class StopSignalsPressPower {
+ public:
+  StopSignalsPressPower() {
+    g_powerRequested.store(false);
+    struct sigaction action {};
+    action.sa_handler = &OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &m_oldInt);
+    sigaction(SIGTERM, &action, &m_oldTerm);
+  }
+  ~StopSignalsPressPower() {
+    sigaction(SIGINT, &m_oldInt, nullptr);
+    sigaction(SIGTERM, &m_oldTerm, nullptr);
+  }
+  StopSignalsPressPower(const StopSignalsPressPower&) = delete;
+  StopSignalsPressPower& operator=(const StopSignalsPressPower&) = delete;
+
+ private:
+  struct sigaction m_oldInt {};
+  struct sigaction m_oldTerm {};
+};
+
 struct GameCall {
   int (*gameMain)(int, char**);
   std::vector<char*>* argv;
@@ -101,6 +137,10 @@ void PressPower() {
 void OnRetrace(const VIHostRetrace& retrace, void*) {
   g_run.retraces = retrace.retraceCount;
   g_run.lastTime = retrace.time;
+  if (g_powerRequested.load() && !g_run.powerPressed) {
+    PressPower();
+    return;
+  }
   if (!retrace.newFrame || g_run.powerPressed) return;
   if (!g_run.sawStartupScreen) {
     g_run.sawStartupScreen = true;
@@ -421,6 +461,7 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
   int status = 0;
   {
     RunOutputToStderr output;
+    StopSignalsPressPower signals;
     status = OSHostRun(config, &RunGame, &call);
     VIHostRemoveRetraceListener(&OnRetrace, nullptr);
     if (g_run.entryReturned) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -272,6 +273,56 @@ TEST(LauncherTest, WritesEachCountedFrameAsAPicture) {
   EXPECT_EQ(names,
             (std::vector<std::string>{"frame-00001.png", "frame-00002.png", "frame-00003.png"}));
   std::filesystem::remove_all(dir.parent_path());
+}
+
+// SIGINT and SIGTERM press the power button: the game shuts down, the summary is printed and every
+// counted frame is in the dumps.
+int g_signalAtFrame = 0;
+int g_signal = 0;
+int SignalledGame(int, char**) {
+  static GXRenderModeObj mode = GXNtsc480IntDf;
+  for (auto& buffer : g_frameBuffers)
+    buffer.assign(size_t(mode.fbWidth) * mode.xfbHeight * 2, 0x80);
+  VIInit();
+  VIConfigure(&mode);
+  VISetBlack(FALSE);
+  for (int i = 0;; ++i) {
+    if (i == g_signalAtFrame) std::raise(g_signal);
+    VISetNextFrameBuffer(g_frameBuffers[i & 1].data());
+    VIFlush();
+    VIWaitForRetrace();
+    VIWaitForRetrace();
+  }
+}
+
+TEST(LauncherTest, StopSignalsEndTheRunThroughThePowerButton) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tuks-signal-" + std::to_string(getpid()));
+  for (int signal : {SIGINT, SIGTERM}) {
+    VIHostReset();
+    std::filesystem::remove_all(dir);
+    g_signal = signal;
+    g_signalAtFrame = 4;
+    Args args({"tuks", "--headless", "--frames=1000", "--dump-frames", dir.string()});
+    testing::internal::CaptureStdout();
+    const int status = LauncherMain(args.argc(), args.argv.data(), &SignalledGame);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, kOSExitPowerOff);
+    // Buffers 1 to 4 are shown by retrace 7 (3 counted frames); the signal comes after retrace
+    // 8, and the power button is pressed at the next retrace, before the fifth is counted.
+    EXPECT_EQ(out, "stopped: power off; retraces 9; frames 3; console time 0.150 s\n") << signal;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      (void)entry;
+      ++files;
+    }
+    EXPECT_EQ(files, 3);
+    // The program's own handling is back after the run.
+    struct sigaction now {};
+    sigaction(signal, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // A frame that cannot be written ends the run at once with exit status 74 and the reason; a frame
