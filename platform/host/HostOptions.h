@@ -20,12 +20,20 @@ struct HostOptions {
   bool headless = false;      // --headless: no window
   std::string dumpFramesDir;  // --dump-frames DIR: write shown frames there; empty writes none
   std::string inputScript;    // --input FILE: controller timeline; empty for none
+  // --draw-threads N: host threads the GPU stand-in draws with (1 to kHostMaxDrawThreads); 0 takes
+  // HostDefaultDrawThreads. The pixels are the same for any number.
+  int drawThreads = 0;
 
   OSTimeMode EffectiveTimeMode() const {
     if (timeModeGiven) return timeMode;
     return headless ? OSTimeMode::Virtual : OSTimeMode::Real;
   }
 };
+
+constexpr int kHostMaxDrawThreads = 8;
+// The drawing threads a run starts unless told: the host's cores less one (the game's own thread
+// keeps one), at least 1 and at most 4. cores is what the host reports, 0 when it does not know.
+int HostDefaultDrawThreads(unsigned cores);
 
 // The process's options record, filled by LauncherMain.
 HostOptions& GetHostOptions();

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "platform/dvd/DVDHost.h"
 #include "platform/gx/GXHost.h"
@@ -260,8 +261,8 @@ bool ParseCount(const char* text, uint64_t* out) {
   return true;
 }
 
-const char* const kValueOptions[] = {"--data",   "--nand",        "--time",
-                                     "--frames", "--dump-frames", "--input"};
+const char* const kValueOptions[] = {"--data",        "--nand",  "--time",        "--frames",
+                                     "--dump-frames", "--input", "--draw-threads"};
 const char* const kFlagOptions[] = {"--headless", "--help"};
 
 // "--name" of "--name=value".
@@ -312,6 +313,9 @@ std::string LauncherUsage(const char* program) {
       "  --headless          run without a window\n"
       "  --dump-frames DIR   write every shown frame as a PNG file into DIR\n"
       "  --input FILE        play controller input from a script\n"
+      "  --draw-threads N    host threads that draw the frames, 1 to 8; the pictures are the\n"
+      "                      same for any number (default: the host's cores less one, at\n"
+      "                      most 4)\n"
       "  -h, --help          print this text\n"
       "  --                  end of host options; everything after goes to the game\n"
       "Options take their value as the next argument or after '=' (--data=DIR). The game's\n"
@@ -381,6 +385,14 @@ LauncherParse ParseLauncherArguments(int argc, char** argv, HostOptions* options
         return LauncherParse::Error;
       }
       options->timeModeGiven = true;
+    } else if (name == "--draw-threads") {
+      uint64_t threads = 0;
+      if (!ParseCount(value, &threads) || threads < 1 || threads > kHostMaxDrawThreads) {
+        *message = "--draw-threads takes a whole number from 1 to " +
+                   std::to_string(kHostMaxDrawThreads) + ", not " + value;
+        return LauncherParse::Error;
+      }
+      options->drawThreads = int(threads);
     } else if (name == "--frames") {
       if (!ParseCount(value, &options->frames)) {
         *message = std::string("--frames takes a whole number, not ") + value;
@@ -462,7 +474,12 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
   {
     RunOutputToStderr output;
     StopSignalsPressPower signals;
+    const int drawThreadsBefore = GXHostGetRenderThreads();
+    GXHostSetRenderThreads(options.drawThreads != 0
+                               ? options.drawThreads
+                               : HostDefaultDrawThreads(std::thread::hardware_concurrency()));
     status = OSHostRun(config, &RunGame, &call);
+    GXHostSetRenderThreads(drawThreadsBefore);
     VIHostRemoveRetraceListener(&OnRetrace, nullptr);
     if (g_run.entryReturned) {
       PrintSummary("game returned", g_run.entryValue, true);

@@ -4,15 +4,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/dvd/DVDHost.h"
+#include "platform/gx/GXHost.h"
 #include "platform/gx/gx.h"
 #include "platform/host/HostOptions.h"
+#include "platform/mtx/mtx.h"
 #include "platform/nand/NANDHost.h"
 #include "platform/os/OSHost.h"
 #include "platform/os/os.h"
@@ -100,6 +104,34 @@ TEST(LauncherTest, ParsesHostOptionsAndPassesTheRestToTheGame) {
   EXPECT_EQ(options.EffectiveTimeMode(), OSTimeMode::Real);  // given explicitly, despite headless
   EXPECT_EQ(options.dumpFramesDir, "frames");
   EXPECT_EQ(options.inputScript, "in.txt");
+  EXPECT_EQ(options.drawThreads, 0);  // the host's default
+}
+
+TEST(LauncherTest, DrawingThreadsDefaultToTheCoresLessOneAtMostFourAndAnOptionSetsThem) {
+  const std::pair<unsigned, int> defaults[] = {{0, 1}, {1, 1}, {2, 1}, {3, 2},
+                                               {4, 3}, {5, 4}, {8, 4}, {64, 4}};
+  for (const auto& [cores, threads] : defaults) {
+    EXPECT_EQ(HostDefaultDrawThreads(cores), threads) << cores;
+  }
+  for (const char* count : {"1", "3", "8"}) {
+    Args args({"tuks", "--draw-threads", count});
+    HostOptions options;
+    std::vector<char*> game;
+    std::string message;
+    ASSERT_EQ(ParseLauncherArguments(args.argc(), args.argv.data(), &options, &game, &message),
+              LauncherParse::Run);
+    EXPECT_EQ(options.drawThreads, std::stoi(count));
+  }
+  for (const char* count : {"0", "9", "two"}) {
+    Args args({"tuks", "--draw-threads", count});
+    HostOptions options;
+    std::vector<char*> game;
+    std::string message;
+    EXPECT_EQ(ParseLauncherArguments(args.argc(), args.argv.data(), &options, &game, &message),
+              LauncherParse::Error);
+    EXPECT_EQ(message,
+              std::string("--draw-threads takes a whole number from 1 to 8, not ") + count);
+  }
 }
 
 TEST(LauncherTest, RejectsBadHostOptionsWithAMessage) {
@@ -217,11 +249,16 @@ int ShowingGame(int, char**) {
   }
 }
 
-std::string RunCapturingStdout(std::vector<std::string> argv, int* status) {
+std::string RunCapturingStdoutWith(std::vector<std::string> argv, int (*game)(int, char**),
+                                   int* status) {
   Args args(std::move(argv));
   testing::internal::CaptureStdout();
-  *status = LauncherMain(args.argc(), args.argv.data(), &ShowingGame);
+  *status = LauncherMain(args.argc(), args.argv.data(), game);
   return testing::internal::GetCapturedStdout();
+}
+
+std::string RunCapturingStdout(std::vector<std::string> argv, int* status) {
+  return RunCapturingStdoutWith(std::move(argv), &ShowingGame, status);
 }
 
 TEST(LauncherTest, StopsAfterTheRequestedFramesAndPrintsTheSummary) {
@@ -410,6 +447,91 @@ TEST(LauncherTest, DiagnosticsShowControlCharactersEscaped) {
     EXPECT_EQ(err.find('\n'), err.size() - 1);
   }
   std::filesystem::remove_all(dir);
+}
+
+// A game that draws a fan of coloured triangles into each frame and shows it; it notes how many
+// threads draw.
+int g_drawThreadsSeen = 0;
+int DrawingGame(int, char**) {
+  g_drawThreadsSeen = GXHostGetRenderThreads();
+  static GXRenderModeObj mode = GXNtsc480IntDf;
+  alignas(32) static uint8_t fifo[65536];
+  GXInit(fifo, sizeof fifo);
+  for (auto& buffer : g_frameBuffers) buffer.assign(size_t(mode.fbWidth) * mode.xfbHeight * 2, 0);
+  VIInit();
+  VIConfigure(&mode);
+  VISetBlack(FALSE);
+  GXSetViewport(0, 0, mode.fbWidth, mode.efbHeight, 0, 1);
+  GXSetScissor(0, 0, mode.fbWidth, mode.efbHeight);
+  GXSetDispCopySrc(0, 0, mode.fbWidth, mode.efbHeight);
+  GXSetDispCopyDst(mode.fbWidth, mode.xfbHeight);
+  Mtx44 p;
+  C_MTXOrtho(p, 0, float(mode.efbHeight), 0, float(mode.fbWidth), 0, 1);
+  GXSetProjection(p, GX_ORTHOGRAPHIC);
+  GXSetCullMode(GX_CULL_NONE);
+  GXSetNumChans(1);
+  GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+  GXSetNumTexGens(0);
+  GXSetNumTevStages(1);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+  GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+  GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+  for (int frame = 0;; ++frame) {
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3 * 12);
+    for (int t = 0; t < 12; ++t) {
+      const float a = float(t + frame) * 0.5236f, b = a + 0.4f;
+      GXPosition3f32(320, 240, 0);
+      GXColor4u8(uint8_t(20 * t), uint8_t(255 - 20 * t), uint8_t(40 * frame), 255);
+      GXPosition3f32(320 + 300 * std::cos(a), 240 + 230 * std::sin(a), 0);
+      GXColor4u8(255, uint8_t(10 * t), 0, 255);
+      GXPosition3f32(320 + 300 * std::cos(b), 240 + 230 * std::sin(b), 0);
+      GXColor4u8(0, 0, 255, 255);
+    }
+    GXEnd();
+    GXCopyDisp(g_frameBuffers[frame & 1].data(), GX_TRUE);
+    GXDrawDone();
+    VISetNextFrameBuffer(g_frameBuffers[frame & 1].data());
+    VIFlush();
+    VIWaitForRetrace();
+    VIWaitForRetrace();
+  }
+}
+
+// The program draws with several threads in either time mode, and the frames are the same bytes.
+TEST(LauncherTest, FramesAreTheSameForAnyNumberOfDrawingThreadsInEitherTimeMode) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("tuks-threads-" + std::to_string(getpid()));
+  std::map<std::string, std::vector<std::string>> dumps;
+  for (const char* time : {"virtual", "real"}) {
+    for (const char* threads : {"1", "4"}) {
+      VIHostReset();
+      const std::filesystem::path dir = root / (std::string(time) + threads);
+      int status = -1;
+      g_drawThreadsSeen = 0;
+      RunCapturingStdoutWith({"tuks", "--headless", "--time", time, "--frames=3", "--draw-threads",
+                              threads, "--dump-frames", dir.string()},
+                             &DrawingGame, &status);
+      EXPECT_EQ(status, kOSExitPowerOff);
+      EXPECT_EQ(g_drawThreadsSeen, std::stoi(threads));
+      for (int frame = 1; frame <= 3; ++frame) {
+        std::ifstream in(dir / ("frame-0000" + std::to_string(frame) + ".png"), std::ios::binary);
+        dumps[std::string(time) + threads].emplace_back(std::istreambuf_iterator<char>(in),
+                                                        std::istreambuf_iterator<char>());
+      }
+    }
+  }
+  ASSERT_EQ(dumps["virtual1"].size(), 3u);
+  EXPECT_FALSE(dumps["virtual1"][0].empty());
+  EXPECT_NE(dumps["virtual1"][0], dumps["virtual1"][1]);  // the frames differ from each other
+  for (const char* other : {"virtual4", "real1", "real4"})
+    EXPECT_EQ(dumps[other], dumps["virtual1"]) << other;
+  std::filesystem::remove_all(root);
 }
 
 TEST(LauncherTest, DataOptionSetsTheDiscRootAndTheSummaryNamesAReturningGame) {
