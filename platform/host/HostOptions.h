@@ -23,6 +23,9 @@ struct HostOptions {
   // --draw-threads N: host threads the GPU stand-in draws with (1 to kHostMaxDrawThreads); 0 takes
   // HostDefaultDrawThreads. The pixels are the same for any number.
   int drawThreads = 0;
+  std::string controlsFile;  // --controls FILE: the window's bindings over the default ones
+  bool aspectGiven = false;  // --aspect 4:3|16:9: the console's aspect setting
+  uint8_t aspectRatio = 0;   // SC_ASPECT_RATIO_ value
 
   OSTimeMode EffectiveTimeMode() const {
     if (timeModeGiven) return timeMode;

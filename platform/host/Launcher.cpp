@@ -1,5 +1,7 @@
 #include "platform/host/Launcher.h"
 
+#include <SDL.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,9 +18,12 @@
 
 #include "platform/dvd/DVDHost.h"
 #include "platform/gx/GXHost.h"
+#include "platform/host/HostControls.h"
 #include "platform/host/HostOptions.h"
+#include "platform/host/HostWindow.h"
 #include "platform/nand/NANDHost.h"
 #include "platform/os/OSHost.h"
+#include "platform/sc/SCHost.h"
 #include "platform/vi/VIHost.h"
 #include "platform/wpad/WPADHost.h"
 
@@ -40,6 +45,7 @@ struct RunRecord {
   bool summaryPrinted = false;
   bool dumpFailed = false;  // a frame could not be written: the run ends with kLauncherIoError
   int summaryFd = -1;       // the program's standard output while the run's output goes elsewhere
+  HostWindow* window = nullptr;  // the window of a run with one
 };
 RunRecord g_run;
 
@@ -135,7 +141,7 @@ void PressPower() {
 // requested number. The first frame buffer shown after the video starts is the video start-up's
 // cleared screen, not a frame of the game: it is not counted; nor are frames that the game still
 // shows while it shuts down after the power button.
-void OnRetrace(const VIHostRetrace& retrace, void*) {
+void CountAndDump(const VIHostRetrace& retrace) {
   g_run.retraces = retrace.retraceCount;
   g_run.lastTime = retrace.time;
   if (g_powerRequested.load() && !g_run.powerPressed) {
@@ -173,6 +179,48 @@ void OnRetrace(const VIHostRetrace& retrace, void*) {
     }
   }
   if (options.frames != 0 && g_run.frames >= options.frames) PressPower();
+}
+
+void OnRetrace(const VIHostRetrace& retrace, void*) {
+  CountAndDump(retrace);
+  if (g_run.window != nullptr) g_run.window->OnRetrace(retrace, g_run.frames);
+}
+
+// The window's side of a run: the game runs on a host thread of its own while the main thread
+// serves the window.
+struct WindowRun {
+  OSHostConfig config;
+  GameCall* call = nullptr;
+  int status = 0;
+  std::atomic<bool> finished{false};
+};
+WindowRun* g_windowRun = nullptr;
+
+void* RunOnItsOwnThread(void* arg) {
+  auto* run = static_cast<WindowRun*>(arg);
+  run->status = OSHostRun(run->config, &RunGame, run->call);
+  run->finished.store(true);
+  SDL_Event wake{};
+  wake.type = SDL_USEREVENT;
+  SDL_PushEvent(&wake);
+  return nullptr;
+}
+
+bool WindowRunFinished() { return g_windowRun->finished.load(); }
+void WindowClosed() { g_powerRequested.store(true); }
+
+// Runs the game while the window shows it; the run's status, or -1 when no thread could start.
+int RunWithWindow(HostWindow& window, const OSHostConfig& config, GameCall* call) {
+  WindowRun run;
+  run.config = config;
+  run.call = call;
+  g_windowRun = &run;
+  pthread_t thread;
+  if (pthread_create(&thread, nullptr, &RunOnItsOwnThread, &run) != 0) return -1;
+  window.Loop(&WindowRunFinished, &WindowClosed);
+  pthread_join(thread, nullptr);
+  g_windowRun = nullptr;
+  return run.status;
 }
 
 const char* ReasonOfStatus(int status) {
@@ -261,8 +309,9 @@ bool ParseCount(const char* text, uint64_t* out) {
   return true;
 }
 
-const char* const kValueOptions[] = {"--data",        "--nand",  "--time",        "--frames",
-                                     "--dump-frames", "--input", "--draw-threads"};
+const char* const kValueOptions[] = {"--data",         "--nand",        "--time",
+                                     "--frames",       "--dump-frames", "--input",
+                                     "--draw-threads", "--controls",    "--aspect"};
 const char* const kFlagOptions[] = {"--headless", "--help"};
 
 // "--name" of "--name=value".
@@ -295,6 +344,8 @@ bool IsHostOption(const char* arg) {
 
 }  // namespace
 
+uint32_t LauncherWindowId() { return g_run.window != nullptr ? g_run.window->SdlWindowId() : 0; }
+
 std::string LauncherUsage(const char* program) {
   std::string text = "usage: ";
   text += program != nullptr ? program : "tuks";
@@ -313,6 +364,9 @@ std::string LauncherUsage(const char* program) {
       "  --headless          run without a window\n"
       "  --dump-frames DIR   write every shown frame as a PNG file into DIR\n"
       "  --input FILE        play controller input from a script\n"
+      "  --aspect 4:3|16:9   the console's aspect setting; the window shows the picture so\n"
+      "                      (default: 4:3)\n"
+      "  --controls FILE     the window's controls: bindings over the default ones below\n"
       "  --draw-threads N    host threads that draw the frames, 1 to 8; the pictures are the\n"
       "                      same for any number (default: the host's cores less one, at\n"
       "                      most 4)\n"
@@ -320,7 +374,22 @@ std::string LauncherUsage(const char* program) {
       "  --                  end of host options; everything after goes to the game\n"
       "Options take their value as the next argument or after '=' (--data=DIR). The game's\n"
       "arguments begin at the first argument that does not start with --; a host option among\n"
-      "them is refused unless it follows --.\n";
+      "them is refused unless it follows --.\n"
+      "\n"
+      "Without --headless a window shows the frames in real time; closing it presses the\n"
+      "console's power button (so do SIGINT and SIGTERM). Screenshots go into the --dump-frames\n"
+      "folder, else into out/. The window's controls, as a --controls file writes them (SOURCE\n"
+      "TARGET...; see platform/host/HostControls.h):\n";
+  // The default bindings, indented.
+  const char* line = HostDefaultControlsText();
+  while (*line != '\0') {
+    const char* end = std::strchr(line, '\n');
+    if (end == nullptr) end = line + std::strlen(line);
+    text += "  ";
+    text.append(line, end);
+    text += "\n";
+    line = *end != '\0' ? end + 1 : end;
+  }
   return text;
 }
 
@@ -385,6 +454,14 @@ LauncherParse ParseLauncherArguments(int argc, char** argv, HostOptions* options
         return LauncherParse::Error;
       }
       options->timeModeGiven = true;
+    } else if (name == "--controls") {
+      options->controlsFile = value;
+    } else if (name == "--aspect") {
+      if (!SCHostParseAspectRatio(value, &options->aspectRatio)) {
+        *message = std::string("--aspect takes 4:3 or 16:9, not ") + value;
+        return LauncherParse::Error;
+      }
+      options->aspectGiven = true;
     } else if (name == "--draw-threads") {
       uint64_t threads = 0;
       if (!ParseCount(value, &threads) || threads < 1 || threads > kHostMaxDrawThreads) {
@@ -465,6 +542,29 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
       return kLauncherIoError;
     }
   }
+  if (options.aspectGiven) SCHostSetAspectRatio(options.aspectRatio);
+
+  // Only a run with a window touches SDL's video.
+  HostWindow window;
+  if (!options.headless) {
+    HostWindowConfig windowConfig;
+    if (!options.controlsFile.empty()) {
+      std::string error;
+      if (!windowConfig.controls.ApplyFile(options.controlsFile.c_str(), &error)) {
+        Complain("--controls: %s", error.c_str());
+        return kLauncherUsageError;
+      }
+    }
+    windowConfig.screenshotDir = options.dumpFramesDir.empty() ? "out" : options.dumpFramesDir;
+    std::error_code made;
+    std::filesystem::create_directories(windowConfig.screenshotDir, made);
+    std::string error;
+    if (!window.Open(windowConfig, &error)) {
+      Complain("%s (--headless runs without one)", error.c_str());
+      return kLauncherNoWindow;
+    }
+    g_run.window = &window;
+  }
   g_run.options = &options;
   VIHostAddRetraceListener(&OnRetrace, nullptr);
   OSHostSetExitHook(&OnExit);
@@ -478,7 +578,8 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
     GXHostSetRenderThreads(options.drawThreads != 0
                                ? options.drawThreads
                                : HostDefaultDrawThreads(std::thread::hardware_concurrency()));
-    status = OSHostRun(config, &RunGame, &call);
+    status = g_run.window != nullptr ? RunWithWindow(window, config, &call)
+                                     : OSHostRun(config, &RunGame, &call);
     GXHostSetRenderThreads(drawThreadsBefore);
     VIHostRemoveRetraceListener(&OnRetrace, nullptr);
     if (g_run.entryReturned) {
@@ -487,5 +588,7 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
       PrintSummary(ReasonOfStatus(status), 0, false);
     }
   }
+  g_run.window = nullptr;
+  window.Close();
   return g_run.dumpFailed ? kLauncherIoError : status;
 }

@@ -67,6 +67,26 @@ bool WPADHostLoadScriptFile(const char* path, std::string* error);
 // directly.
 void WPADHostAdvance(uint32_t shownFrames);
 
+// Controls from the host's own devices (a window's keyboard, mouse and game controllers). Each call
+// sets what the remote or controller port on chan gives from its next sample on, replacing what
+// the script set for the same fields; call it at interrupt level (a retrace listener) or with
+// interrupts disabled.
+struct WPADHostRemoteInput {
+  uint32_t held = 0;  // WPAD_BUTTON_ bits (C and Z count only while a nunchuk is attached)
+  bool pointerOn = false;
+  float pointerX = 0, pointerY = 0;          // -1 to 1, left and top -1
+  float stickX = 0, stickY = 0;              // nunchuk stick, -1 to 1, right and up positive
+  float accelX = 0, accelY = 0, accelZ = 0;  // nunchuk acceleration in g
+};
+void WPADHostSetRemoteInput(int32_t chan, const WPADHostRemoteInput& input);
+struct WPADHostPadInput {
+  bool connected = false;
+  uint16_t buttons = 0;  // PAD_ bits
+  int8_t stickX = 0, stickY = 0, cstickX = 0, cstickY = 0;
+  uint8_t triggerL = 0, triggerR = 0;
+};
+void WPADHostSetPadInput(int32_t chan, const WPADHostPadInput& input);
+
 // One motor command, as given to WPADControlMotor or PADControlMotor.
 struct WPADHostRumble {
   OSTime time;     // console time of the call

@@ -195,6 +195,32 @@ bool WPADHostLoadScriptFile(const char* path, std::string* error) {
   return true;
 }
 
+void WPADHostSetRemoteInput(int32_t chan, const WPADHostRemoteInput& input) {
+  if (!WPADValidChannel(chan)) return;
+  OSInterruptsOff off;
+  WPADRemote& r = WPADControllers::Get().m_remotes[chan];
+  r.held = input.held;
+  r.pointerOn = input.pointerOn;
+  if (input.pointerOn) r.pointer = KPADVec2{input.pointerX, input.pointerY};
+  r.stick = KPADVec2{input.stickX, input.stickY};
+  r.accel = KPADVec3{input.accelX, input.accelY, input.accelZ};
+}
+
+void WPADHostSetPadInput(int32_t chan, const WPADHostPadInput& input) {
+  if (!WPADValidChannel(chan)) return;
+  OSInterruptsOff off;
+  WPADPad& p = WPADControllers::Get().m_pads[chan];
+  p.connected = input.connected;
+  p.buttons = input.connected ? input.buttons : 0;
+  p.stick[0] = input.stickX;
+  p.stick[1] = input.stickY;
+  p.cstick[0] = input.cstickX;
+  p.cstick[1] = input.cstickY;
+  p.triggers[0] = input.triggerL;
+  p.triggers[1] = input.triggerR;
+  if (!input.connected) p.motor = false;
+}
+
 void WPADHostAdvance(uint32_t shownFrames) { WPADControllers::Get().Advance(shownFrames); }
 
 const HostVector<WPADHostRumble>& WPADHostRumbleLog() { return WPADControllers::Get().m_log; }
