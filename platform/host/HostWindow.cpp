@@ -83,6 +83,11 @@ HostWindow::~HostWindow() {
 bool HostWindow::Open(const HostWindowConfig& config, std::string* error) {
   State& s = *m_state;
   s.config = config;
+  // SDL's software renderer and a plain X framebuffer: the GPU drivers' renderers load C++
+  // libraries (and start threads) whose allocations would reach the game program's operator new,
+  // and so the game's heaps, from threads the OS stand-in does not know.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
     if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -93,7 +98,7 @@ bool HostWindow::Open(const HostWindowConfig& config, std::string* error) {
   const int width = wide ? kWindowHeight * 16 / 9 : kWindowHeight * 4 / 3;
   s.window = SDL_CreateWindow(config.title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
                               kWindowHeight, SDL_WINDOW_RESIZABLE);
-  if (s.window != nullptr) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+  if (s.window != nullptr) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
   if (s.renderer == nullptr) {
     if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
     Close();
