@@ -19,6 +19,7 @@
 #include "platform/vi/vi.h"
 #include "platform/wpad/WPADHost.h"
 #include "platform/wpad/kpad.h"
+#include "platform/wpad/pad.h"
 #include "platform/wpad/wpad.h"
 
 namespace {
@@ -446,6 +447,51 @@ TEST_F(WPADLibraryTest, ScriptFilesThatAreNoScriptsAreRefusedByName) {
   EXPECT_FALSE(WPADHostLoadScriptFile(fits.c_str(), &error));
   EXPECT_EQ(error, fits + ": line 1: '" + std::string(40, 'x') + "...' is not a frame number");
   std::filesystem::remove_all(dir);
+}
+
+// The window's devices set the remote's buttons, pointer, stick and acceleration and the controller
+// port's state; the next sample has them, with the edges of the buttons.
+TEST_F(WPADLibraryTest, HostDevicesSetTheRemoteAndThePad) {
+  WPADHostRemoteInput remote;
+  remote.held = WPAD_BUTTON_A | WPAD_BUTTON_Z;
+  remote.pointerOn = true;
+  remote.pointerX = 0.5f;
+  remote.pointerY = -0.25f;
+  remote.stickX = -1.0f;
+  remote.accelY = 2.5f;
+  WPADHostSetRemoteInput(0, remote);
+  WPADHostAdvance(1);
+  std::vector<KPADStatus> s = Read(0);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].hold, uint32_t(WPAD_BUTTON_A | WPAD_BUTTON_Z));
+  EXPECT_EQ(s[0].trig, uint32_t(WPAD_BUTTON_A | WPAD_BUTTON_Z));
+  EXPECT_EQ(s[0].dpd_valid_fg, 2);
+  EXPECT_EQ(s[0].pos.x, 0.5f);
+  EXPECT_EQ(s[0].pos.y, -0.25f);
+  EXPECT_EQ(s[0].ex_status.fs.stick.x, -1.0f);
+  EXPECT_EQ(s[0].ex_status.fs.acc.y, 2.5f);
+  remote.held = 0;
+  remote.pointerOn = false;
+  WPADHostSetRemoteInput(0, remote);
+  WPADHostAdvance(2);
+  s = Read(0);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].release, uint32_t(WPAD_BUTTON_A | WPAD_BUTTON_Z));
+  EXPECT_EQ(s[0].dpd_valid_fg, 0);
+
+  WPADHostPadInput pad;
+  pad.connected = true;
+  pad.buttons = PAD_BUTTON_START;
+  pad.stickX = -128;
+  pad.triggerR = 255;
+  WPADHostSetPadInput(1, pad);
+  PADStatus status[4];
+  PADRead(status);
+  EXPECT_EQ(status[1].err, PAD_ERR_NONE);
+  EXPECT_EQ(status[1].button, uint16_t(PAD_BUTTON_START));
+  EXPECT_EQ(status[1].stickX, -128);
+  EXPECT_EQ(status[1].triggerR, 255);
+  EXPECT_EQ(status[0].err, PAD_ERR_NO_CONTROLLER);
 }
 
 }  // namespace
