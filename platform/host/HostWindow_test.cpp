@@ -4,8 +4,6 @@
 // never starts SDL's video.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -17,6 +15,7 @@
 #include "platform/gx/GXPngWriter.h"
 #include "platform/gx/gx.h"
 #include "platform/host/HostOptions.h"
+#include "platform/host/HostTestDisplay.h"
 #include "platform/host/Launcher.h"
 #include "platform/os/OSHost.h"
 #include "platform/vi/VIHost.h"
@@ -25,62 +24,6 @@
 #include "platform/wpad/kpad.h"
 
 namespace {
-
-// A virtual X display for the test's process, or the reason there is none.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    int fds[2];
-    if (pipe(fds) != 0) {
-      m_failure = "no pipe";
-      return;
-    }
-    m_pid = fork();
-    if (m_pid == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    if (m_pid < 0) {
-      close(fds[0]);
-      m_failure = "cannot start a process";
-      return;
-    }
-    // Xvfb writes its display number once it accepts clients.
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 20000) > 0) {
-      char c;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) {
-      m_failure = "Xvfb did not start (is Debian's xvfb installed?)";
-      Stop();
-      return;
-    }
-    m_display = ":" + number;
-  }
-  ~VirtualDisplay() { Stop(); }
-  const std::string& Display() const { return m_display; }
-  const std::string& Failure() const { return m_failure; }
-
- private:
-  void Stop() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGTERM);
-      waitpid(m_pid, nullptr, 0);
-      m_pid = -1;
-    }
-  }
-  pid_t m_pid = -1;
-  std::string m_display;
-  std::string m_failure;
-};
 
 // The game of the window test: shows a new picture every other retrace, presses the space key
 // once it has shown a few frames, waits to see remote A held, asks for a screenshot, then closes
@@ -159,7 +102,7 @@ int WindowGame(int, char**) {
 }
 
 TEST(HostWindowTest, ShowsTheFramesTakesKeysAsButtonsAndClosesThroughThePowerButton) {
-  VirtualDisplay display;
+  HostTestDisplay display;
   if (display.Display().empty()) GTEST_SKIP() << "no virtual display: " << display.Failure();
   setenv("DISPLAY", display.Display().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
