@@ -312,6 +312,9 @@ bool ParseCount(const char* text, uint64_t* out) {
 const char* const kValueOptions[] = {"--data",         "--nand",        "--time",
                                      "--frames",       "--dump-frames", "--input",
                                      "--draw-threads", "--controls",    "--aspect"};
+// Where frame dumps and screenshots go unless told: a folder the repository's .gitignore names.
+const char* const kDefaultOutputDir = "out";
+
 const char* const kFlagOptions[] = {"--headless", "--help"};
 
 // "--name" of "--name=value".
@@ -362,7 +365,7 @@ std::string LauncherUsage(const char* program) {
       "                      game switches off (default: 0; a headless run without --input\n"
       "                      needs N above 0)\n"
       "  --headless          run without a window\n"
-      "  --dump-frames DIR   write every shown frame as a PNG file into DIR\n"
+      "  --dump-frames [DIR] write every shown frame as a PNG file into DIR (without DIR: out)\n"
       "  --input FILE        play controller input from a script\n"
       "  --aspect 4:3|16:9   the console's aspect setting; the window shows the picture so\n"
       "                      (default: 4:3)\n"
@@ -417,6 +420,10 @@ LauncherParse ParseLauncherArguments(int argc, char** argv, HostOptions* options
         return LauncherParse::Error;
       }
     } else if (IsValueOption(name)) {
+      if (value == nullptr && name == "--dump-frames" &&
+          (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0)) {
+        value = kDefaultOutputDir;  // frame dumps without a folder go where git does not look
+      }
       if (value == nullptr) {
         if (i + 1 >= argc) {
           *message = "host option " + name + " needs a value";
@@ -555,7 +562,8 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
         return kLauncherUsageError;
       }
     }
-    windowConfig.screenshotDir = options.dumpFramesDir.empty() ? "out" : options.dumpFramesDir;
+    windowConfig.screenshotDir =
+        options.dumpFramesDir.empty() ? kDefaultOutputDir : options.dumpFramesDir;
     std::error_code made;
     std::filesystem::create_directories(windowConfig.screenshotDir, made);
     std::string error;

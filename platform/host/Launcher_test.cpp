@@ -74,6 +74,7 @@ TEST(LauncherTest, ParsesHostOptionsAndPassesTheRestToTheGame) {
       {{"tuks", "--headless", "--frames=1", "--", "--data", "g", "-h"},
        {"tuks", "--data", "g", "-h"}},
       {{"tuks", "--frames", "0"}, {"tuks"}},  // with a window: until it closes
+      {{"tuks", "--dump-frames", "--frames=1", "g"}, {"tuks", "g"}},
       {{"tuks", "--headless", "--frames", "0", "--input", "in.txt"}, {"tuks"}},
       {{"tuks", "--", "-rp", "--frames", "1"}, {"tuks", "-rp", "--frames", "1"}},
       {{"tuks", "--frames", "120", "--time", "virtual", "--"}, {"tuks"}},
@@ -105,6 +106,17 @@ TEST(LauncherTest, ParsesHostOptionsAndPassesTheRestToTheGame) {
   EXPECT_EQ(options.dumpFramesDir, "frames");
   EXPECT_EQ(options.inputScript, "in.txt");
   EXPECT_EQ(options.drawThreads, 0);  // the host's default
+
+  // Frame dumps without a folder go into out/, which git ignores.
+  for (const std::vector<std::string>& line :
+       {std::vector<std::string>{"tuks", "--dump-frames"},
+        std::vector<std::string>{"tuks", "--dump-frames", "--frames=2"}}) {
+    Args bare(line);
+    HostOptions dumps;
+    ASSERT_EQ(ParseLauncherArguments(bare.argc(), bare.argv.data(), &dumps, &game, &message),
+              LauncherParse::Run);
+    EXPECT_EQ(dumps.dumpFramesDir, "out");
+  }
 }
 
 TEST(LauncherTest, DrawingThreadsDefaultToTheCoresLessOneAtMostFourAndAnOptionSetsThem) {
