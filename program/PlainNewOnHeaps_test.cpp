@@ -21,6 +21,8 @@
 #include "platform/nand/nand.h"
 #include "platform/os/OSHost.h"
 #include "platform/os/os.h"
+#include "platform/wpad/WPADHost.h"
+#include "platform/wpad/kpad.h"
 
 bool QvPlainNewOnHeaps() { return true; }
 
@@ -164,6 +166,57 @@ TEST(PlainNewOnHeaps, PlatformCallsTakeNoHeapMemory) {
   EXPECT_EQ(g_run.freeAfterGx, g_run.freeBefore);
   EXPECT_EQ(g_run.freeAfterFiles, g_run.freeBefore);
 
+  const std::string cleanup = std::string("rm -rf ") + root;
+  EXPECT_EQ(std::system(cleanup.c_str()), 0);
+}
+
+// An input script of two megabytes (a long play session) is read and kept in host memory: loading
+// it inside a run leaves MainHeap's free memory as it was, and its events still play.
+std::string g_scriptPath;
+struct ScriptRun {
+  int64_t freeBefore = 0;
+  int64_t freeAfter = 0;
+  bool loaded = false;
+  std::string error;
+  uint32_t heldAtLastFrame = 0;
+} g_script;
+
+int LoadScriptEntry(void*) {
+  QvHeap* heap = MainHeap();
+  char* plain = new char[16];  // the heaps exist and plain new lands there
+  delete[] plain;
+  g_script.freeBefore = heap->GetRuntimeFreeMem();
+  g_script.loaded = WPADHostLoadScriptFile(g_scriptPath.c_str(), &g_script.error);
+  g_script.freeAfter = heap->GetRuntimeFreeMem();
+  WPADHostAdvance(0xFFFFFFFFu);
+  KPADStatus sample[1];
+  if (KPADRead(0, sample, 1) == 1) g_script.heldAtLastFrame = sample[0].hold;
+  return 0;
+}
+
+TEST(PlainNewOnHeaps, InputScriptOfTwoMegabytesTakesNoHeapMemory) {
+  char root[] = "/tmp/plainnewscriptXXXXXX";
+  ASSERT_NE(mkdtemp(root), nullptr);
+  g_scriptPath = std::string(root) + "/input.txt";
+  {
+    FILE* f = std::fopen(g_scriptPath.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    uint32_t frame = 0;
+    for (long written = 0; written < 2l * 1024 * 1024; ++frame) {
+      written += std::fprintf(f, "%u remote0 down A\n%u remote0 up A\n", frame, frame + 1);
+    }
+    std::fprintf(f, "%u remote0 down B\n", frame + 1);
+    std::fclose(f);
+  }
+  WPADHostReset();
+  OSHostConfig config;
+  config.timeMode = OSTimeMode::Virtual;
+  ASSERT_EQ(OSHostRun(config, &LoadScriptEntry, nullptr), 0);
+  EXPECT_TRUE(g_script.loaded) << g_script.error;
+  EXPECT_GT(g_script.freeBefore, 0);
+  EXPECT_EQ(g_script.freeAfter, g_script.freeBefore);
+  EXPECT_EQ(g_script.heldAtLastFrame, uint32_t(WPAD_BUTTON_B));
+  WPADHostReset();
   const std::string cleanup = std::string("rm -rf ") + root;
   EXPECT_EQ(std::system(cleanup.c_str()), 0);
 }

@@ -238,7 +238,12 @@ void QvHeap::WarnHeapFull(uint32_t size) {
            static_cast<float>(line.heap()->GetLargestFreeBlock(false)) * kBytesToKiB);
   }
   Printf("%s", kRule);
-  OSPanic("e_standard_heap", 1179, "QV_DEBUG_BREAK");
+  // The halt says in plain words which heap was short and by how much.
+  OSPanic("e_standard_heap", 1179,
+          "QV_DEBUG_BREAK: heap full: the game asked %s for %u bytes (%.1f KB) and it has no "
+          "free block that large (largest free block: %u bytes); the game's data needs more "
+          "memory than this heap has",
+          m_name, size, double(size) / 1024.0, GetLargestFreeBlock(false));
 }
 
 // ---- Statics ------------------------------------------------------------------------------------

@@ -4,3 +4,8 @@ HostOptions& GetHostOptions() {
   static HostOptions options;
   return options;
 }
+
+int HostDefaultDrawThreads(unsigned cores) {
+  if (cores <= 2) return 1;
+  return cores - 1 > 4 ? 4 : int(cores - 1);
+}

@@ -14,16 +14,29 @@ struct HostOptions {
   // --time virtual|real. When not given: virtual for headless runs, real otherwise.
   bool timeModeGiven = false;
   OSTimeMode timeMode = OSTimeMode::Real;
-  uint64_t frames = 0;        // --frames N: stop after N frames by pressing power; 0 runs on
+  // --frames N: stop after N frames by pressing power; 0 runs until the window closes or the game
+  // switches off (refused for a headless run without an input script).
+  uint64_t frames = 0;
   bool headless = false;      // --headless: no window
   std::string dumpFramesDir;  // --dump-frames DIR: write shown frames there; empty writes none
   std::string inputScript;    // --input FILE: controller timeline; empty for none
+  // --draw-threads N: host threads the GPU stand-in draws with (1 to kHostMaxDrawThreads); 0 takes
+  // HostDefaultDrawThreads. The pixels are the same for any number.
+  int drawThreads = 0;
+  std::string controlsFile;  // --controls FILE: the window's bindings over the default ones
+  bool aspectGiven = false;  // --aspect 4:3|16:9: the console's aspect setting
+  uint8_t aspectRatio = 0;   // SC_ASPECT_RATIO_ value
 
   OSTimeMode EffectiveTimeMode() const {
     if (timeModeGiven) return timeMode;
     return headless ? OSTimeMode::Virtual : OSTimeMode::Real;
   }
 };
+
+constexpr int kHostMaxDrawThreads = 8;
+// The drawing threads a run starts unless told: the host's cores less one (the game's own thread
+// keeps one), at least 1 and at most 4. cores is what the host reports, 0 when it does not know.
+int HostDefaultDrawThreads(unsigned cores);
 
 // The process's options record, filled by LauncherMain.
 HostOptions& GetHostOptions();

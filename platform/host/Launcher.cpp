@@ -1,17 +1,29 @@
 #include "platform/host/Launcher.h"
 
+#include <SDL.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cinttypes>
+#include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "platform/dvd/DVDHost.h"
 #include "platform/gx/GXHost.h"
+#include "platform/host/HostControls.h"
 #include "platform/host/HostOptions.h"
+#include "platform/host/HostWindow.h"
 #include "platform/nand/NANDHost.h"
 #include "platform/os/OSHost.h"
+#include "platform/sc/SCHost.h"
 #include "platform/vi/VIHost.h"
 #include "platform/wpad/WPADHost.h"
 
@@ -21,6 +33,7 @@ namespace {
 // initial thread (the game's entry returning) and by the exit hook.
 struct RunRecord {
   const HostOptions* options = nullptr;
+  const char* program = "tuks";
   OSTime startTime = 0;
   OSTime lastTime = 0;
   uint32_t retraces = 0;
@@ -30,8 +43,70 @@ struct RunRecord {
   bool entryReturned = false;
   int entryValue = 0;
   bool summaryPrinted = false;
+  bool dumpFailed = false;  // a frame could not be written: the run ends with kLauncherIoError
+  int summaryFd = -1;       // the program's standard output while the run's output goes elsewhere
+  HostWindow* window = nullptr;  // the window of a run with one
 };
 RunRecord g_run;
+
+// Writes "<program>: <message>" and a line end to the standard error. The message may hold text
+// from the command line and from files: control characters are shown escaped (\x1b), so a file
+// cannot move the terminal's cursor or colour it. Allocates nothing: it also reports from the
+// retrace at interrupt level.
+__attribute__((format(printf, 1, 2))) void Complain(const char* format, ...) {
+  char text[4096];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::fflush(stdout);
+  std::fputs(g_run.program, stderr);
+  std::fputs(": ", stderr);
+  for (const char* p = text; *p != '\0'; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == 0x7f) {
+      std::fprintf(stderr, "\\x%02x", c);
+    } else {
+      std::fputc(c, stderr);
+    }
+  }
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+// Set by SIGINT and SIGTERM (and by the window's close): the next retrace presses the power button,
+// so the game shuts down as on the console and the summary and frame dumps are complete.
+std::atomic<bool> g_powerRequested{false};
+
+void OnStopSignal(int) {
+  g_powerRequested.store(true);
+  // A second signal ends the program at once, should the game not answer the first.
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+}
+
+// SIGINT and SIGTERM press the power button while the run lasts.
+class StopSignalsPressPower {
+ public:
+  StopSignalsPressPower() {
+    g_powerRequested.store(false);
+    struct sigaction action {};
+    action.sa_handler = &OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &m_oldInt);
+    sigaction(SIGTERM, &action, &m_oldTerm);
+  }
+  ~StopSignalsPressPower() {
+    sigaction(SIGINT, &m_oldInt, nullptr);
+    sigaction(SIGTERM, &m_oldTerm, nullptr);
+  }
+  StopSignalsPressPower(const StopSignalsPressPower&) = delete;
+  StopSignalsPressPower& operator=(const StopSignalsPressPower&) = delete;
+
+ private:
+  struct sigaction m_oldInt {};
+  struct sigaction m_oldTerm {};
+};
 
 struct GameCall {
   int (*gameMain)(int, char**);
@@ -66,9 +141,13 @@ void PressPower() {
 // requested number. The first frame buffer shown after the video starts is the video start-up's
 // cleared screen, not a frame of the game: it is not counted; nor are frames that the game still
 // shows while it shuts down after the power button.
-void OnRetrace(const VIHostRetrace& retrace, void*) {
+void CountAndDump(const VIHostRetrace& retrace) {
   g_run.retraces = retrace.retraceCount;
   g_run.lastTime = retrace.time;
+  if (g_powerRequested.load() && !g_run.powerPressed) {
+    PressPower();
+    return;
+  }
   if (!retrace.newFrame || g_run.powerPressed) return;
   if (!g_run.sawStartupScreen) {
     g_run.sawStartupScreen = true;
@@ -82,13 +161,66 @@ void OnRetrace(const VIHostRetrace& retrace, void*) {
     char path[4096];
     const int n = std::snprintf(path, sizeof path, "%s/frame-%05" PRIu64 ".png",
                                 options.dumpFramesDir.c_str(), g_run.frames);
-    if (n < 0 || size_t(n) >= sizeof path ||
-        !GXHostWriteXfbPng(path, retrace.frameBuffer, retrace.width, retrace.height)) {
-      std::fprintf(stderr, "launcher: cannot write frame %" PRIu64 " into %s\n", g_run.frames,
-                   options.dumpFramesDir.c_str());
+    const char* reason = nullptr;
+    errno = 0;
+    if (n < 0 || size_t(n) >= sizeof path) {
+      reason = "the path is too long";
+    } else if (!GXHostWriteXfbPng(path, retrace.frameBuffer, retrace.width, retrace.height)) {
+      reason = errno != 0 ? std::strerror(errno) : "the picture could not be encoded";
+    }
+    if (reason != nullptr) {
+      // The dumps would have a gap: the run ends here, through the power button, and the program
+      // reports the failure in its exit status.
+      Complain("cannot write frame %" PRIu64 " as %s: %s", g_run.frames,
+               n > 0 && size_t(n) < sizeof path ? path : "(too long)", reason);
+      g_run.dumpFailed = true;
+      PressPower();
+      return;
     }
   }
   if (options.frames != 0 && g_run.frames >= options.frames) PressPower();
+}
+
+void OnRetrace(const VIHostRetrace& retrace, void*) {
+  CountAndDump(retrace);
+  if (g_run.window != nullptr) g_run.window->OnRetrace(retrace, g_run.frames);
+}
+
+// The window's side of a run: the game runs on a host thread of its own while the main thread
+// serves the window.
+struct WindowRun {
+  OSHostConfig config;
+  GameCall* call = nullptr;
+  int status = 0;
+  std::atomic<bool> finished{false};
+};
+WindowRun* g_windowRun = nullptr;
+
+void* RunOnItsOwnThread(void* arg) {
+  auto* run = static_cast<WindowRun*>(arg);
+  run->status = OSHostRun(run->config, &RunGame, run->call);
+  run->finished.store(true);
+  SDL_Event wake{};
+  wake.type = SDL_USEREVENT;
+  SDL_PushEvent(&wake);
+  return nullptr;
+}
+
+bool WindowRunFinished() { return g_windowRun->finished.load(); }
+void WindowClosed() { g_powerRequested.store(true); }
+
+// Runs the game while the window shows it; the run's status, or -1 when no thread could start.
+int RunWithWindow(HostWindow& window, const OSHostConfig& config, GameCall* call) {
+  WindowRun run;
+  run.config = config;
+  run.call = call;
+  g_windowRun = &run;
+  pthread_t thread;
+  if (pthread_create(&thread, nullptr, &RunOnItsOwnThread, &run) != 0) return -1;
+  window.Loop(&WindowRunFinished, &WindowClosed);
+  pthread_join(thread, nullptr);
+  g_windowRun = nullptr;
+  return run.status;
 }
 
 const char* ReasonOfStatus(int status) {
@@ -122,10 +254,43 @@ void PrintSummary(const char* reason, int value, bool withValue) {
   } else {
     std::snprintf(what, sizeof what, "%s", reason);
   }
-  std::printf("stopped: %s; retraces %u; frames %" PRIu64 "; console time %.3f s\n", what,
-              g_run.retraces, g_run.frames, seconds);
+  char line[160];
+  const int n = std::snprintf(line, sizeof line,
+                              "stopped: %s; retraces %u; frames %" PRIu64 "; console time %.3f s\n",
+                              what, g_run.retraces, g_run.frames, seconds);
+  if (n <= 0) return;
   std::fflush(stdout);
+  const int fd = g_run.summaryFd >= 0 ? g_run.summaryFd : STDOUT_FILENO;
+  size_t done = 0;
+  const size_t size = std::min(size_t(n), sizeof line - 1);
+  while (done < size) {
+    const ssize_t wrote = write(fd, line + done, size - done);
+    if (wrote <= 0 && errno != EINTR) break;
+    if (wrote > 0) done += size_t(wrote);
+  }
 }
+
+// While the game runs, what it and the platform print on the standard output (reports, the
+// heap-full table) goes to the standard error with the other diagnostics: the standard output
+// keeps only the summary line.
+class RunOutputToStderr {
+ public:
+  RunOutputToStderr() {
+    std::fflush(stdout);
+    g_run.summaryFd = dup(STDOUT_FILENO);
+    if (g_run.summaryFd >= 0) dup2(STDERR_FILENO, STDOUT_FILENO);
+  }
+  ~RunOutputToStderr() {
+    std::fflush(stdout);
+    if (g_run.summaryFd >= 0) {
+      dup2(g_run.summaryFd, STDOUT_FILENO);
+      close(g_run.summaryFd);
+      g_run.summaryFd = -1;
+    }
+  }
+  RunOutputToStderr(const RunOutputToStderr&) = delete;
+  RunOutputToStderr& operator=(const RunOutputToStderr&) = delete;
+};
 
 // Runs when the game leaves through a power-off, restart, return to the menu or program launch.
 void OnExit(int status) {
@@ -144,7 +309,45 @@ bool ParseCount(const char* text, uint64_t* out) {
   return true;
 }
 
+const char* const kValueOptions[] = {"--data",         "--nand",        "--time",
+                                     "--frames",       "--dump-frames", "--input",
+                                     "--draw-threads", "--controls",    "--aspect"};
+// Where frame dumps and screenshots go unless told: a folder the repository's .gitignore names.
+const char* const kDefaultOutputDir = "out";
+
+const char* const kFlagOptions[] = {"--headless", "--help"};
+
+// "--name" of "--name=value".
+std::string OptionName(const char* arg) {
+  std::string name = arg;
+  const size_t eq = name.find('=');
+  if (eq != std::string::npos) name.resize(eq);
+  return name;
+}
+
+bool IsValueOption(const std::string& name) {
+  for (const char* option : kValueOptions) {
+    if (name == option) return true;
+  }
+  return false;
+}
+
+bool IsFlagOption(const std::string& name) {
+  for (const char* option : kFlagOptions) {
+    if (name == option) return true;
+  }
+  return false;
+}
+
+bool IsHostOption(const char* arg) {
+  if (std::strcmp(arg, "-h") == 0) return true;
+  const std::string name = OptionName(arg);
+  return IsValueOption(name) || IsFlagOption(name);
+}
+
 }  // namespace
+
+uint32_t LauncherWindowId() { return g_run.window != nullptr ? g_run.window->SdlWindowId() : 0; }
 
 std::string LauncherUsage(const char* program) {
   std::string text = "usage: ";
@@ -158,13 +361,38 @@ std::string LauncherUsage(const char* program) {
       "  --time virtual|real time base: virtual advances only when every thread waits, and runs\n"
       "                      are reproducible; real follows the host clock\n"
       "                      (default: virtual with --headless, real otherwise)\n"
-      "  --frames N          press power after N frames (default: 0, run until the game ends)\n"
+      "  --frames N          press power after N frames; 0 runs until the window closes or the\n"
+      "                      game switches off (default: 0; a headless run without --input\n"
+      "                      needs N above 0)\n"
       "  --headless          run without a window\n"
-      "  --dump-frames DIR   write every shown frame as a PNG file into DIR\n"
+      "  --dump-frames [DIR] write every shown frame as a PNG file into DIR (without DIR: out)\n"
       "  --input FILE        play controller input from a script\n"
-      "  --help              print this text\n"
+      "  --aspect 4:3|16:9   the console's aspect setting; the window shows the picture so\n"
+      "                      (default: 4:3)\n"
+      "  --controls FILE     the window's controls: bindings over the default ones below\n"
+      "  --draw-threads N    host threads that draw the frames, 1 to 8; the pictures are the\n"
+      "                      same for any number (default: the host's cores less one, at\n"
+      "                      most 4)\n"
+      "  -h, --help          print this text\n"
       "  --                  end of host options; everything after goes to the game\n"
-      "Options take their value as the next argument or after '=' (--data=DIR).\n";
+      "Options take their value as the next argument or after '=' (--data=DIR). The game's\n"
+      "arguments begin at the first argument that does not start with --; a host option among\n"
+      "them is refused unless it follows --.\n"
+      "\n"
+      "Without --headless a window shows the frames in real time; closing it presses the\n"
+      "console's power button (so do SIGINT and SIGTERM). Screenshots go into the --dump-frames\n"
+      "folder, else into out/. The window's controls, as a --controls file writes them (SOURCE\n"
+      "TARGET...; see platform/host/HostControls.h):\n";
+  // The default bindings, indented.
+  const char* line = HostDefaultControlsText();
+  while (*line != '\0') {
+    const char* end = std::strchr(line, '\n');
+    if (end == nullptr) end = line + std::strlen(line);
+    text += "  ";
+    text.append(line, end);
+    text += "\n";
+    line = *end != '\0' ? end + 1 : end;
+  }
   return text;
 }
 
@@ -173,35 +401,39 @@ LauncherParse ParseLauncherArguments(int argc, char** argv, HostOptions* options
   gameArgv->clear();
   gameArgv->push_back(argc > 0 ? argv[0] : nullptr);
   int i = 1;
+  bool endMarked = false;
   for (; i < argc; ++i) {
     const char* arg = argv[i];
     if (std::strcmp(arg, "--") == 0) {
       ++i;
+      endMarked = true;
       break;
     }
+    if (std::strcmp(arg, "-h") == 0) return LauncherParse::Help;
     if (std::strncmp(arg, "--", 2) != 0) break;  // the game's own arguments begin
 
-    std::string name = arg;
-    const char* value = nullptr;
-    const size_t eq = name.find('=');
-    if (eq != std::string::npos) {
-      value = arg + eq + 1;
-      name.resize(eq);
-    }
-    const bool flag = name == "--headless" || name == "--help";
-    if (flag) {
+    const std::string name = OptionName(arg);
+    const char* value = name.size() < std::strlen(arg) ? arg + name.size() + 1 : nullptr;
+    if (IsFlagOption(name)) {
       if (value != nullptr) {
         *message = "host option " + name + " takes no value";
         return LauncherParse::Error;
       }
-    } else if (name == "--data" || name == "--nand" || name == "--time" || name == "--frames" ||
-               name == "--dump-frames" || name == "--input") {
+    } else if (IsValueOption(name)) {
+      if (value == nullptr && name == "--dump-frames" &&
+          (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0)) {
+        value = kDefaultOutputDir;  // frame dumps without a folder go where git does not look
+      }
       if (value == nullptr) {
         if (i + 1 >= argc) {
           *message = "host option " + name + " needs a value";
           return LauncherParse::Error;
         }
         value = argv[++i];
+      }
+      if (*value == '\0') {
+        *message = "host option " + name + " needs a value, not an empty one";
+        return LauncherParse::Error;
       }
     } else {
       *message = "unknown host option " + name + " (see --help; put game arguments after --)";
@@ -229,6 +461,22 @@ LauncherParse ParseLauncherArguments(int argc, char** argv, HostOptions* options
         return LauncherParse::Error;
       }
       options->timeModeGiven = true;
+    } else if (name == "--controls") {
+      options->controlsFile = value;
+    } else if (name == "--aspect") {
+      if (!SCHostParseAspectRatio(value, &options->aspectRatio)) {
+        *message = std::string("--aspect takes 4:3 or 16:9, not ") + value;
+        return LauncherParse::Error;
+      }
+      options->aspectGiven = true;
+    } else if (name == "--draw-threads") {
+      uint64_t threads = 0;
+      if (!ParseCount(value, &threads) || threads < 1 || threads > kHostMaxDrawThreads) {
+        *message = "--draw-threads takes a whole number from 1 to " +
+                   std::to_string(kHostMaxDrawThreads) + ", not " + value;
+        return LauncherParse::Error;
+      }
+      options->drawThreads = int(threads);
     } else if (name == "--frames") {
       if (!ParseCount(value, &options->frames)) {
         *message = std::string("--frames takes a whole number, not ") + value;
@@ -236,13 +484,33 @@ LauncherParse ParseLauncherArguments(int argc, char** argv, HostOptions* options
       }
     }
   }
-  for (; i < argc; ++i) gameArgv->push_back(argv[i]);
+  // Without a window or a script nothing but the game can end a run of no frame limit, and the
+  // game alone runs for ever.
+  if (options->headless && options->frames == 0 && options->inputScript.empty()) {
+    *message =
+        "a headless run without an input script needs --frames N with N above 0 (it would run "
+        "for ever)";
+    return LauncherParse::Error;
+  }
+  // A host option among the game's arguments is a mistake (it would reach the game, and a --frames
+  // there would never end the run), unless "--" said that everything after it is the game's.
+  for (; i < argc; ++i) {
+    if (!endMarked && IsHostOption(argv[i])) {
+      *message = "host option " + OptionName(argv[i]) + " after the game's argument " +
+                 (*gameArgv)[1] + "; put host options first, or game arguments after --";
+      return LauncherParse::Error;
+    }
+    gameArgv->push_back(argv[i]);
+  }
   gameArgv->push_back(nullptr);
   return LauncherParse::Run;
 }
 
 int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
   HostOptions& options = GetHostOptions();
+  options = HostOptions{};  // nothing of an earlier run's command line
+  g_run = RunRecord{};
+  g_run.program = argc > 0 && argv[0] != nullptr ? argv[0] : "tuks";
   std::vector<char*> gameArgv;
   std::string message;
   switch (ParseLauncherArguments(argc, argv, &options, &gameArgv, &message)) {
@@ -251,7 +519,7 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
       std::fflush(stdout);
       return 0;
     case LauncherParse::Error:
-      std::fprintf(stderr, "%s: %s\n", argc > 0 ? argv[0] : "launcher", message.c_str());
+      Complain("%s", message.c_str());
       return kLauncherUsageError;
     case LauncherParse::Run:
       break;
@@ -268,8 +536,7 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
   if (!options.inputScript.empty()) {
     std::string error;
     if (!WPADHostLoadScriptFile(options.inputScript.c_str(), &error)) {
-      std::fprintf(stderr, "%s: --input %s: %s\n", argc > 0 ? argv[0] : "launcher",
-                   options.inputScript.c_str(), error.c_str());
+      Complain("--input: %s", error.c_str());
       return kLauncherUsageError;
     }
   }
@@ -277,23 +544,59 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
     std::error_code error;
     std::filesystem::create_directories(options.dumpFramesDir, error);
     if (error) {
-      std::fprintf(stderr, "%s: cannot make %s: %s\n", argc > 0 ? argv[0] : "launcher",
-                   options.dumpFramesDir.c_str(), error.message().c_str());
-      return kLauncherUsageError;
+      Complain("cannot make the frame folder %s: %s", options.dumpFramesDir.c_str(),
+               error.message().c_str());
+      return kLauncherIoError;
     }
   }
-  g_run = RunRecord{};
+  if (options.aspectGiven) SCHostSetAspectRatio(options.aspectRatio);
+
+  // Only a run with a window touches SDL's video.
+  HostWindow window;
+  if (!options.headless) {
+    HostWindowConfig windowConfig;
+    if (!options.controlsFile.empty()) {
+      std::string error;
+      if (!windowConfig.controls.ApplyFile(options.controlsFile.c_str(), &error)) {
+        Complain("--controls: %s", error.c_str());
+        return kLauncherUsageError;
+      }
+    }
+    windowConfig.screenshotDir =
+        options.dumpFramesDir.empty() ? kDefaultOutputDir : options.dumpFramesDir;
+    std::error_code made;
+    std::filesystem::create_directories(windowConfig.screenshotDir, made);
+    std::string error;
+    if (!window.Open(windowConfig, &error)) {
+      Complain("%s (--headless runs without one)", error.c_str());
+      return kLauncherNoWindow;
+    }
+    g_run.window = &window;
+  }
   g_run.options = &options;
   VIHostAddRetraceListener(&OnRetrace, nullptr);
   OSHostSetExitHook(&OnExit);
 
   GameCall call{gameMain, &gameArgv};
-  const int status = OSHostRun(config, &RunGame, &call);
-  VIHostRemoveRetraceListener(&OnRetrace, nullptr);
-  if (g_run.entryReturned) {
-    PrintSummary("game returned", g_run.entryValue, true);
-  } else {
-    PrintSummary(ReasonOfStatus(status), 0, false);
+  int status = 0;
+  {
+    RunOutputToStderr output;
+    StopSignalsPressPower signals;
+    const int drawThreadsBefore = GXHostGetRenderThreads();
+    GXHostSetRenderThreads(options.drawThreads != 0
+                               ? options.drawThreads
+                               : HostDefaultDrawThreads(std::thread::hardware_concurrency()));
+    status = g_run.window != nullptr ? RunWithWindow(window, config, &call)
+                                     : OSHostRun(config, &RunGame, &call);
+    GXHostSetRenderThreads(drawThreadsBefore);
+    VIHostRemoveRetraceListener(&OnRetrace, nullptr);
+    if (g_run.entryReturned) {
+      PrintSummary("game returned", g_run.entryValue, true);
+    } else {
+      PrintSummary(ReasonOfStatus(status), 0, false);
+    }
   }
-  return status;
+  g_run.window = nullptr;
+  window.Close();
+  return g_run.dumpFailed ? kLauncherIoError : status;
 }

@@ -10,8 +10,15 @@ struct HostOptions;
 
 // Exit status for a command line that the launcher cannot use.
 constexpr int kLauncherUsageError = 64;
+// Exit status for frame dumps that cannot be written (the run ends at the first such frame).
+constexpr int kLauncherIoError = 74;
+// Exit status for a run with a window when no window can be opened (no display).
+constexpr int kLauncherNoWindow = 69;
 
 int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**));
+
+// The SDL id of the current run's window; 0 without one. For tests that send the window events.
+uint32_t LauncherWindowId();
 
 enum class LauncherParse { Run, Help, Error };
 

@@ -4,16 +4,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/dvd/DVDHost.h"
+#include "platform/gx/GXHost.h"
 #include "platform/gx/gx.h"
 #include "platform/host/HostOptions.h"
+#include "platform/mtx/mtx.h"
 #include "platform/nand/NANDHost.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/os.h"
 #include "platform/vi/VIHost.h"
 #include "platform/vi/vi.h"
 #include "platform/wpad/WPADHost.h"
@@ -63,9 +69,14 @@ TEST(LauncherTest, ParsesHostOptionsAndPassesTheRestToTheGame) {
   const Case cases[] = {
       {{"tuks"}, {"tuks"}},
       {{"tuks", "-rp", "/x"}, {"tuks", "-rp", "/x"}},
-      {{"tuks", "--data", "d1", "--nand=n1", "-rp", "/x", "--data", "late"},
-       {"tuks", "-rp", "/x", "--data", "late"}},  // after the first game argument all is the game's
-      {{"tuks", "--headless", "--", "--data", "g"}, {"tuks", "--data", "g"}},
+      {{"tuks", "--data", "d1", "--nand=n1", "-rp", "/x", "--late", "-h2"},
+       {"tuks", "-rp", "/x", "--late", "-h2"}},  // after the first game argument all is the game's
+      {{"tuks", "--headless", "--frames=1", "--", "--data", "g", "-h"},
+       {"tuks", "--data", "g", "-h"}},
+      {{"tuks", "--frames", "0"}, {"tuks"}},  // with a window: until it closes
+      {{"tuks", "--dump-frames", "--frames=1", "g"}, {"tuks", "g"}},
+      {{"tuks", "--headless", "--frames", "0", "--input", "in.txt"}, {"tuks"}},
+      {{"tuks", "--", "-rp", "--frames", "1"}, {"tuks", "-rp", "--frames", "1"}},
       {{"tuks", "--frames", "120", "--time", "virtual", "--"}, {"tuks"}},
       {{"tuks", "--dump-frames", "out", "--input=script.txt", "game"}, {"tuks", "game"}},
   };
@@ -94,6 +105,45 @@ TEST(LauncherTest, ParsesHostOptionsAndPassesTheRestToTheGame) {
   EXPECT_EQ(options.EffectiveTimeMode(), OSTimeMode::Real);  // given explicitly, despite headless
   EXPECT_EQ(options.dumpFramesDir, "frames");
   EXPECT_EQ(options.inputScript, "in.txt");
+  EXPECT_EQ(options.drawThreads, 0);  // the host's default
+
+  // Frame dumps without a folder go into out/, which git ignores.
+  for (const std::vector<std::string>& line :
+       {std::vector<std::string>{"tuks", "--dump-frames"},
+        std::vector<std::string>{"tuks", "--dump-frames", "--frames=2"}}) {
+    Args bare(line);
+    HostOptions dumps;
+    ASSERT_EQ(ParseLauncherArguments(bare.argc(), bare.argv.data(), &dumps, &game, &message),
+              LauncherParse::Run);
+    EXPECT_EQ(dumps.dumpFramesDir, "out");
+  }
+}
+
+TEST(LauncherTest, DrawingThreadsDefaultToTheCoresLessOneAtMostFourAndAnOptionSetsThem) {
+  const std::pair<unsigned, int> defaults[] = {{0, 1}, {1, 1}, {2, 1}, {3, 2},
+                                               {4, 3}, {5, 4}, {8, 4}, {64, 4}};
+  for (const auto& [cores, threads] : defaults) {
+    EXPECT_EQ(HostDefaultDrawThreads(cores), threads) << cores;
+  }
+  for (const char* count : {"1", "3", "8"}) {
+    Args args({"tuks", "--draw-threads", count});
+    HostOptions options;
+    std::vector<char*> game;
+    std::string message;
+    ASSERT_EQ(ParseLauncherArguments(args.argc(), args.argv.data(), &options, &game, &message),
+              LauncherParse::Run);
+    EXPECT_EQ(options.drawThreads, std::stoi(count));
+  }
+  for (const char* count : {"0", "9", "two"}) {
+    Args args({"tuks", "--draw-threads", count});
+    HostOptions options;
+    std::vector<char*> game;
+    std::string message;
+    EXPECT_EQ(ParseLauncherArguments(args.argc(), args.argv.data(), &options, &game, &message),
+              LauncherParse::Error);
+    EXPECT_EQ(message,
+              std::string("--draw-threads takes a whole number from 1 to 8, not ") + count);
+  }
 }
 
 TEST(LauncherTest, RejectsBadHostOptionsWithAMessage) {
@@ -110,6 +160,19 @@ TEST(LauncherTest, RejectsBadHostOptionsWithAMessage) {
       {{"tuks", "--frames", "99999999999999999999999"}, "99999"},
       {{"tuks", "--headless=yes"}, "no value"},
       {{"tuks", "--data", "d", "--bogus=1", "--", "x"}, "--bogus"},
+      {{"tuks", "--input="}, "--input needs a value"},
+      // Nothing would end these runs.
+      {{"tuks", "--headless"}, "a headless run without an input script needs --frames N"},
+      {{"tuks", "--headless", "--frames=0", "game"}, "(it would run for ever)"},
+      // Host options after the game's first argument would reach the game.
+      {{"tuks", "-rp", "/x", "--frames", "60"},
+       "host option --frames after the game's argument -rp; put host options first, or game "
+       "arguments after --"},
+      {{"tuks", "game", "--headless"}, "host option --headless after the game's argument game"},
+      {{"tuks", "game", "--data=d"}, "host option --data after"},
+      {{"tuks", "game", "-h"}, "host option -h after"},
+      {{"tuks", "--input", ""}, "--input needs a value"},
+      {{"tuks", "--dump-frames="}, "--dump-frames needs a value"},
   };
   for (const Case& c : cases) {
     Args args(c.args);
@@ -138,7 +201,7 @@ int RecordingGame(int argc, char** argv) {
 }
 
 TEST(LauncherTest, RunsTheGameOnTheInitialThreadAndReturnsItsStatus) {
-  Args args({"tuks", "--headless", "--data", "somewhere", "-rp", "/root"});
+  Args args({"tuks", "--headless", "--frames=9", "--data", "somewhere", "-rp", "/root"});
   const int status = LauncherMain(args.argc(), args.argv.data(), &RecordingGame);
   EXPECT_EQ(status, 7);
   EXPECT_EQ(g_seenArgc, 3);
@@ -156,13 +219,15 @@ TEST(LauncherTest, UnknownOptionAndHelpDoNotRunTheGame) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("unknown host option --nope"), std::string::npos) << err;
 
-  Args help({"tuks", "--help"});
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(LauncherMain(help.argc(), help.argv.data(), &RecordingGame), 0);
-  const std::string out = testing::internal::GetCapturedStdout();
-  for (const char* option : {"--data", "--nand", "--time", "--frames", "--headless",
-                             "--dump-frames", "--input", "--help", "--  "}) {
-    EXPECT_NE(out.find(option), std::string::npos) << option;
+  for (const char* helpOption : {"--help", "-h"}) {
+    Args help({"tuks", "--data", "d", helpOption});
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(LauncherMain(help.argc(), help.argv.data(), &RecordingGame), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    for (const char* option : {"--data", "--nand", "--time", "--frames", "--headless",
+                               "--dump-frames", "--input", "-h, --help", "--  "}) {
+      EXPECT_NE(out.find(option), std::string::npos) << option;
+    }
   }
   EXPECT_EQ(g_seenArgc, 0);
 }
@@ -196,11 +261,16 @@ int ShowingGame(int, char**) {
   }
 }
 
-std::string RunCapturingStdout(std::vector<std::string> argv, int* status) {
+std::string RunCapturingStdoutWith(std::vector<std::string> argv, int (*game)(int, char**),
+                                   int* status) {
   Args args(std::move(argv));
   testing::internal::CaptureStdout();
-  *status = LauncherMain(args.argc(), args.argv.data(), &ShowingGame);
+  *status = LauncherMain(args.argc(), args.argv.data(), game);
   return testing::internal::GetCapturedStdout();
+}
+
+std::string RunCapturingStdout(std::vector<std::string> argv, int* status) {
+  return RunCapturingStdoutWith(std::move(argv), &ShowingGame, status);
 }
 
 TEST(LauncherTest, StopsAfterTheRequestedFramesAndPrintsTheSummary) {
@@ -254,9 +324,231 @@ TEST(LauncherTest, WritesEachCountedFrameAsAPicture) {
   std::filesystem::remove_all(dir.parent_path());
 }
 
+// SIGINT and SIGTERM press the power button: the game shuts down, the summary is printed and every
+// counted frame is in the dumps.
+int g_signalAtFrame = 0;
+int g_signal = 0;
+int SignalledGame(int, char**) {
+  static GXRenderModeObj mode = GXNtsc480IntDf;
+  for (auto& buffer : g_frameBuffers)
+    buffer.assign(size_t(mode.fbWidth) * mode.xfbHeight * 2, 0x80);
+  VIInit();
+  VIConfigure(&mode);
+  VISetBlack(FALSE);
+  for (int i = 0;; ++i) {
+    if (i == g_signalAtFrame) std::raise(g_signal);
+    VISetNextFrameBuffer(g_frameBuffers[i & 1].data());
+    VIFlush();
+    VIWaitForRetrace();
+    VIWaitForRetrace();
+  }
+}
+
+TEST(LauncherTest, StopSignalsEndTheRunThroughThePowerButton) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tuks-signal-" + std::to_string(getpid()));
+  for (int signal : {SIGINT, SIGTERM}) {
+    VIHostReset();
+    std::filesystem::remove_all(dir);
+    g_signal = signal;
+    g_signalAtFrame = 4;
+    Args args({"tuks", "--headless", "--frames=1000", "--dump-frames", dir.string()});
+    testing::internal::CaptureStdout();
+    const int status = LauncherMain(args.argc(), args.argv.data(), &SignalledGame);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, kOSExitPowerOff);
+    // Buffers 1 to 4 are shown by retrace 7 (3 counted frames); the signal comes after retrace
+    // 8, and the power button is pressed at the next retrace, before the fifth is counted.
+    EXPECT_EQ(out, "stopped: power off; retraces 9; frames 3; console time 0.150 s\n") << signal;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      (void)entry;
+      ++files;
+    }
+    EXPECT_EQ(files, 3);
+    // The program's own handling is back after the run.
+    struct sigaction now {};
+    sigaction(signal, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// A frame that cannot be written ends the run at once with exit status 74 and the reason; a frame
+// folder that cannot be made stops the run before it starts.
+TEST(LauncherTest, FrameDumpsThatCannotBeWrittenEndTheRunWithTheReason) {
+  VIHostReset();
+  g_installPowerCallback = false;
+  g_powerCallbacks = 0;
+  g_framesAfterPower = 0;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tuks-badframes-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "frame-00002.png");  // frame 2's name is taken
+  int status = -1;
+  testing::internal::CaptureStderr();
+  const std::string out = RunCapturingStdout(
+      {"tuks", "--headless", "--frames", "5", "--dump-frames", dir.string()}, &status);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, kLauncherIoError);
+  EXPECT_NE(err.find("cannot write frame 2 as " + (dir / "frame-00002.png").string() +
+                     ": Is a directory"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(out, "stopped: power off; retraces 5; frames 2; console time 0.083 s\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "frame-00001.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "frame-00003.png"));
+
+  std::ofstream(dir / "file") << "in the way";
+  VIHostReset();
+  const std::string under = (dir / "file" / "frames").string();
+  testing::internal::CaptureStderr();
+  RunCapturingStdout({"tuks", "--headless", "--frames", "5", "--dump-frames", under}, &status);
+  const std::string made = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, kLauncherIoError);
+  EXPECT_NE(made.find("cannot make the frame folder " + under + ": Not a directory"),
+            std::string::npos)
+      << made;
+  std::filesystem::remove_all(dir);
+}
+
+// What the game prints goes to the standard error; the standard output keeps the summary line.
+int ReportingGame(int, char**) {
+  OSReport("a report of the game\n");
+  std::printf("plain output\n");
+  return 5;
+}
+
+TEST(LauncherTest, StandardOutputKeepsOnlyTheSummaryLine) {
+  VIHostReset();
+  Args args({"tuks", "--headless", "--frames=9"});
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(LauncherMain(args.argc(), args.argv.data(), &ReportingGame), 5);
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out, "stopped: game returned 5; retraces 0; frames 0; console time 0.000 s\n");
+  EXPECT_EQ(err, "a report of the game\nplain output\n");
+  // Printing after the run reaches the standard output again.
+  testing::internal::CaptureStdout();
+  std::printf("after\n");
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "after\n");
+}
+
+// Text from files and the command line is shown with its control characters escaped.
+TEST(LauncherTest, DiagnosticsShowControlCharactersEscaped) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tuks-escape-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string script = (dir / "input.txt").string();
+  std::ofstream(script) << "0 remote0 \x1b[2Jjump\r\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string shown;
+  };
+  for (const Case& c : {Case{{"tuks", "--headless", "--input", script},
+                             "unknown action '\\x1b[2Jjump' for a remote"},
+                        Case{{"tuks", "--be\x07ll"}, "unknown host option --be\\x07ll"}}) {
+    Args args(c.args);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LauncherMain(args.argc(), args.argv.data(), &RecordingGame), kLauncherUsageError);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.shown), std::string::npos) << err;
+    EXPECT_EQ(err.find_first_of("\x1b\x07\r"), std::string::npos);
+    EXPECT_EQ(err.find('\n'), err.size() - 1);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// A game that draws a fan of coloured triangles into each frame and shows it; it notes how many
+// threads draw.
+int g_drawThreadsSeen = 0;
+int DrawingGame(int, char**) {
+  g_drawThreadsSeen = GXHostGetRenderThreads();
+  static GXRenderModeObj mode = GXNtsc480IntDf;
+  alignas(32) static uint8_t fifo[65536];
+  GXInit(fifo, sizeof fifo);
+  for (auto& buffer : g_frameBuffers) buffer.assign(size_t(mode.fbWidth) * mode.xfbHeight * 2, 0);
+  VIInit();
+  VIConfigure(&mode);
+  VISetBlack(FALSE);
+  GXSetViewport(0, 0, mode.fbWidth, mode.efbHeight, 0, 1);
+  GXSetScissor(0, 0, mode.fbWidth, mode.efbHeight);
+  GXSetDispCopySrc(0, 0, mode.fbWidth, mode.efbHeight);
+  GXSetDispCopyDst(mode.fbWidth, mode.xfbHeight);
+  Mtx44 p;
+  C_MTXOrtho(p, 0, float(mode.efbHeight), 0, float(mode.fbWidth), 0, 1);
+  GXSetProjection(p, GX_ORTHOGRAPHIC);
+  GXSetCullMode(GX_CULL_NONE);
+  GXSetNumChans(1);
+  GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+  GXSetNumTexGens(0);
+  GXSetNumTevStages(1);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+  GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+  GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+  for (int frame = 0;; ++frame) {
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3 * 12);
+    for (int t = 0; t < 12; ++t) {
+      const float a = float(t + frame) * 0.5236f, b = a + 0.4f;
+      GXPosition3f32(320, 240, 0);
+      GXColor4u8(uint8_t(20 * t), uint8_t(255 - 20 * t), uint8_t(40 * frame), 255);
+      GXPosition3f32(320 + 300 * std::cos(a), 240 + 230 * std::sin(a), 0);
+      GXColor4u8(255, uint8_t(10 * t), 0, 255);
+      GXPosition3f32(320 + 300 * std::cos(b), 240 + 230 * std::sin(b), 0);
+      GXColor4u8(0, 0, 255, 255);
+    }
+    GXEnd();
+    GXCopyDisp(g_frameBuffers[frame & 1].data(), GX_TRUE);
+    GXDrawDone();
+    VISetNextFrameBuffer(g_frameBuffers[frame & 1].data());
+    VIFlush();
+    VIWaitForRetrace();
+    VIWaitForRetrace();
+  }
+}
+
+// The program draws with several threads in either time mode, and the frames are the same bytes.
+TEST(LauncherTest, FramesAreTheSameForAnyNumberOfDrawingThreadsInEitherTimeMode) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("tuks-threads-" + std::to_string(getpid()));
+  std::map<std::string, std::vector<std::string>> dumps;
+  for (const char* time : {"virtual", "real"}) {
+    for (const char* threads : {"1", "4"}) {
+      VIHostReset();
+      const std::filesystem::path dir = root / (std::string(time) + threads);
+      int status = -1;
+      g_drawThreadsSeen = 0;
+      RunCapturingStdoutWith({"tuks", "--headless", "--time", time, "--frames=3", "--draw-threads",
+                              threads, "--dump-frames", dir.string()},
+                             &DrawingGame, &status);
+      EXPECT_EQ(status, kOSExitPowerOff);
+      EXPECT_EQ(g_drawThreadsSeen, std::stoi(threads));
+      for (int frame = 1; frame <= 3; ++frame) {
+        std::ifstream in(dir / ("frame-0000" + std::to_string(frame) + ".png"), std::ios::binary);
+        dumps[std::string(time) + threads].emplace_back(std::istreambuf_iterator<char>(in),
+                                                        std::istreambuf_iterator<char>());
+      }
+    }
+  }
+  ASSERT_EQ(dumps["virtual1"].size(), 3u);
+  EXPECT_FALSE(dumps["virtual1"][0].empty());
+  EXPECT_NE(dumps["virtual1"][0], dumps["virtual1"][1]);  // the frames differ from each other
+  for (const char* other : {"virtual4", "real1", "real4"})
+    EXPECT_EQ(dumps[other], dumps["virtual1"]) << other;
+  std::filesystem::remove_all(root);
+}
+
 TEST(LauncherTest, DataOptionSetsTheDiscRootAndTheSummaryNamesAReturningGame) {
   VIHostReset();
-  Args args({"tuks", "--headless", "--data", "/some/disc"});
+  Args args({"tuks", "--headless", "--frames=9", "--data", "/some/disc"});
   testing::internal::CaptureStdout();
   EXPECT_EQ(LauncherMain(args.argc(), args.argv.data(), &RecordingGame), 7);
   const std::string out = testing::internal::GetCapturedStdout();
@@ -279,20 +571,29 @@ TEST(LauncherTest, NandAndInputOptionsReachTheirStandIns) {
   const std::string script = (dir / "input.txt").string();
   std::ofstream(script) << "# press A from the start\n0 remote0 down A\n";
   const std::string nand = (dir / "nand").string();
-  Args args({"tuks", "--headless", "--nand", nand, "--input", script});
+  Args args({"tuks", "--headless", "--frames=9", "--nand", nand, "--input", script});
   testing::internal::CaptureStdout();
   EXPECT_EQ(LauncherMain(args.argc(), args.argv.data(), &InputReadingGame), 11);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(NANDHostGetRoot(), nand);
 
-  // A script that cannot be read or parsed stops the launcher before the game runs.
+  // A script that cannot be read or parsed, a directory, or no file name stops the launcher
+  // before the game runs, with a message naming the file.
   std::ofstream(script) << "0 remote0 jump\n";
-  for (const std::string& path : {script, (dir / "missing.txt").string()}) {
-    Args bad({"tuks", "--headless", "--input", path});
+  const std::string missing = (dir / "missing.txt").string();
+  struct Bad {
+    std::string arg;
+    std::string says;
+  };
+  for (const Bad& bad : {Bad{"--input=" + script, script + ": line 1: unknown action 'jump'"},
+                         Bad{"--input=" + missing, "cannot read the input script " + missing},
+                         Bad{"--input=" + dir.string(), dir.string() + " is a directory"},
+                         Bad{"--input=", "--input needs a value"}}) {
+    Args args({"tuks", "--headless", "--frames=9", bad.arg});
     testing::internal::CaptureStderr();
-    EXPECT_EQ(LauncherMain(bad.argc(), bad.argv.data(), &InputReadingGame), kLauncherUsageError);
+    EXPECT_EQ(LauncherMain(args.argc(), args.argv.data(), &InputReadingGame), kLauncherUsageError);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("--input " + path), std::string::npos) << err;
+    EXPECT_NE(err.find(bad.says), std::string::npos) << err;
   }
   WPADHostReset();
   std::filesystem::remove_all(dir);

@@ -52,7 +52,7 @@ void WPADControllers::ResetLibrary() {
   }
 }
 
-void WPADControllers::SetScript(std::vector<WPADScriptEvent> events) {
+void WPADControllers::SetScript(HostVector<WPADScriptEvent> events) {
   m_script = std::move(events);
   m_next = 0;
   ApplyDue(m_frame);

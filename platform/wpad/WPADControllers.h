@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/os/OSInterruptsOff.h"
 #include "platform/wpad/WPADHost.h"
@@ -60,7 +59,7 @@ class WPADControllers {
   // Sample buffers, running information requests, pointing sensors.
   void ResetLibrary();
   // Replaces the script and applies the events due at the frame already shown.
-  void SetScript(std::vector<WPADScriptEvent> events);
+  void SetScript(HostVector<WPADScriptEvent> events);
   // Applies the events due at shownFrames, then takes one sample of every channel.
   void Advance(uint32_t shownFrames);
   // Registers Advance with the video interface's retraces (once).
@@ -82,7 +81,7 @@ class WPADControllers {
   void ApplyDue(uint32_t shownFrames);
   void Apply(const WPADScriptEvent& e);
 
-  std::vector<WPADScriptEvent> m_script;
+  HostVector<WPADScriptEvent> m_script;
   size_t m_next = 0;
 };
 

@@ -45,6 +45,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/os/HostAlloc.h"
@@ -52,15 +53,39 @@
 
 // Replaces the script and puts every controller back to the state without a script, then applies
 // the events of frame 0 (and of frames already shown). False, with nothing changed and "line N:
-// ..." in *error when given, when the text does not parse.
-bool WPADHostLoadScript(const std::string& text, std::string* error);
-// The same from a file; an unreadable file is an error too.
+// ..." in *error when given, when the text does not parse. The script's text and events are kept
+// in host memory, never in the game's heaps.
+bool WPADHostLoadScript(std::string_view text, std::string* error);
+// The same from a file. A missing or unreadable file, a directory or other file that is not a
+// regular one, and a file larger than kWPADHostScriptSizeLimit are errors too; every error message
+// names the file.
+constexpr uint64_t kWPADHostScriptSizeLimit = 16u << 20;
 bool WPADHostLoadScriptFile(const char* path, std::string* error);
 
 // Applies the script's events due at shownFrames and takes one sample of every remote channel. The
 // video interface calls this at every retrace once KPADInit or PADInit has run; tests may call it
 // directly.
 void WPADHostAdvance(uint32_t shownFrames);
+
+// Controls from the host's own devices (a window's keyboard, mouse and game controllers). Each call
+// sets what the remote or controller port on chan gives from its next sample on, replacing what
+// the script set for the same fields; call it at interrupt level (a retrace listener) or with
+// interrupts disabled.
+struct WPADHostRemoteInput {
+  uint32_t held = 0;  // WPAD_BUTTON_ bits (C and Z count only while a nunchuk is attached)
+  bool pointerOn = false;
+  float pointerX = 0, pointerY = 0;          // -1 to 1, left and top -1
+  float stickX = 0, stickY = 0;              // nunchuk stick, -1 to 1, right and up positive
+  float accelX = 0, accelY = 0, accelZ = 0;  // nunchuk acceleration in g
+};
+void WPADHostSetRemoteInput(int32_t chan, const WPADHostRemoteInput& input);
+struct WPADHostPadInput {
+  bool connected = false;
+  uint16_t buttons = 0;  // PAD_ bits
+  int8_t stickX = 0, stickY = 0, cstickX = 0, cstickY = 0;
+  uint8_t triggerL = 0, triggerR = 0;
+};
+void WPADHostSetPadInput(int32_t chan, const WPADHostPadInput& input);
 
 // One motor command, as given to WPADControlMotor or PADControlMotor.
 struct WPADHostRumble {

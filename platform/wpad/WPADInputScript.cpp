@@ -1,5 +1,6 @@
 // Parsing of input scripts. Numbers are read with std::from_chars, so the host's locale never
-// changes what a script means.
+// changes what a script means. The text is read in place (words are views into it) and the events
+// go to host memory: a long script takes nothing from the game's heaps.
 #include "platform/wpad/WPADInputScript.h"
 
 #include <cctype>
@@ -37,16 +38,33 @@ const Name kAttachments[] = {{"none", WPAD_DEV_CORE},
 const Name kErrors[] = {
     {"none", WPAD_ERR_NONE}, {"busy", WPAD_ERR_BUSY}, {"transfer", WPAD_ERR_TRANSFER}};
 
-std::string Lower(std::string s) {
+// A word of the script as an error message shows it: in quotes, and cut after 40 characters (a
+// file that is no script may hold a single word of megabytes).
+std::string Quote(std::string_view word) {
+  constexpr size_t kShown = 40;
+  if (word.size() <= kShown) return "'" + std::string(word) + "'";
+  return "'" + std::string(word.substr(0, kShown)) + "...'";
+}
+
+// Words are compared without regard to case and without copying them.
+bool SameWord(std::string_view word, std::string_view lower) {
+  if (word.size() != lower.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(word[i])) != lower[i]) return false;
+  }
+  return true;
+}
+
+std::string Lower(std::string_view word) {
+  std::string s(word);
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
 
 template <size_t N>
-bool Find(const Name (&names)[N], const std::string& word, int32_t* value) {
-  const std::string lower = Lower(word);
+bool Find(const Name (&names)[N], std::string_view word, int32_t* value) {
   for (const Name& n : names) {
-    if (lower == n.text) {
+    if (SameWord(word, n.text)) {
       *value = n.value;
       return true;
     }
@@ -54,13 +72,13 @@ bool Find(const Name (&names)[N], const std::string& word, int32_t* value) {
   return false;
 }
 
-bool ParseUnsigned(const std::string& word, uint32_t* value) {
+bool ParseUnsigned(std::string_view word, uint32_t* value) {
   const char* end = word.data() + word.size();
   auto [ptr, ec] = std::from_chars(word.data(), end, *value);
   return ec == std::errc() && ptr == end;
 }
 
-bool ParseInt(const std::string& word, int32_t min, int32_t max, int32_t* value) {
+bool ParseInt(std::string_view word, int32_t min, int32_t max, int32_t* value) {
   const char* end = word.data() + word.size();
   int32_t v = 0;
   auto [ptr, ec] = std::from_chars(word.data(), end, v);
@@ -69,7 +87,7 @@ bool ParseInt(const std::string& word, int32_t min, int32_t max, int32_t* value)
   return true;
 }
 
-bool ParseFloat(const std::string& word, float min, float max, float* value) {
+bool ParseFloat(std::string_view word, float min, float max, float* value) {
   const char* end = word.data() + word.size();
   float v = 0;
   auto [ptr, ec] = std::from_chars(word.data(), end, v);
@@ -78,25 +96,43 @@ bool ParseFloat(const std::string& word, float min, float max, float* value) {
   return true;
 }
 
-// Splits a line into words, dropping a comment.
-std::vector<std::string> Words(const std::string& line) {
-  std::string text = line.substr(0, line.find('#'));
-  std::istringstream in(text);
-  std::vector<std::string> words;
-  std::string word;
-  while (in >> word) words.push_back(word);
+// The words of one line, a comment dropped. A line has at most kMaxWords words that matter; more
+// only make the line wrong, so the count goes on while the views stop.
+constexpr size_t kMaxWords = 20;
+struct LineWords {
+  std::string_view word[kMaxWords];
+  size_t count = 0;
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  std::string_view operator[](size_t i) const { return word[i]; }
+};
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+LineWords Words(std::string_view line) {
+  line = line.substr(0, line.find('#'));
+  LineWords words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsSpace(line[i])) ++i;
+    const size_t start = i;
+    while (i < line.size() && !IsSpace(line[i])) ++i;
+    if (i > start) {
+      if (words.count < kMaxWords) words.word[words.count] = line.substr(start, i - start);
+      ++words.count;
+    }
+  }
   return words;
 }
 
-bool ParseDevice(const std::string& word, WPADScriptEvent* e) {
-  const std::string lower = Lower(word);
-  std::string digits;
-  if (lower.rfind("remote", 0) == 0) {
+bool ParseDevice(std::string_view word, WPADScriptEvent* e) {
+  std::string_view digits;
+  if (word.size() > 6 && SameWord(word.substr(0, 6), "remote")) {
     e->pad = false;
-    digits = lower.substr(6);
-  } else if (lower.rfind("pad", 0) == 0) {
+    digits = word.substr(6);
+  } else if (word.size() > 3 && SameWord(word.substr(0, 3), "pad")) {
     e->pad = true;
-    digits = lower.substr(3);
+    digits = word.substr(3);
   } else {
     return false;
   }
@@ -106,9 +142,10 @@ bool ParseDevice(const std::string& word, WPADScriptEvent* e) {
 }
 
 // Parses the action and its values; returns an empty string or what is wrong.
-std::string ParseAction(const std::vector<std::string>& w, WPADScriptEvent* e) {
-  if (w.size() < 3) return "missing action after '" + w[1] + "'";
-  const std::string action = Lower(w[2]);
+std::string ParseAction(const LineWords& w, WPADScriptEvent* e) {
+  if (w.size() < 3) return "missing action after " + Quote(w[1]);
+  if (w.size() > kMaxWords) return "more than " + std::to_string(kMaxWords) + " words";
+  const std::string action = Lower(w[2].substr(0, 16));  // no action name is longer
   const size_t values = w.size() - 3;
   auto count = [&](size_t n) -> std::string {
     if (values == n) return "";
@@ -120,7 +157,7 @@ std::string ParseAction(const std::vector<std::string>& w, WPADScriptEvent* e) {
     for (size_t i = 0; i < n; ++i) {
       if (!ParseFloat(w[3 + i], min, max, out[i])) {
         std::ostringstream m;
-        m << "'" << w[3 + i] << "' is not a number from " << min << " to " << max;
+        m << Quote(w[3 + i]) << " is not a number from " << min << " to " << max;
         return m.str();
       }
     }
@@ -131,7 +168,7 @@ std::string ParseAction(const std::vector<std::string>& w, WPADScriptEvent* e) {
     int32_t* out[2] = {&e->ix, &e->iy};
     for (size_t i = 0; i < 2; ++i) {
       if (!ParseInt(w[3 + i], min, max, out[i])) {
-        return "'" + w[3 + i] + "' is not a whole number from " + std::to_string(min) + " to " +
+        return Quote(w[3 + i]) + " is not a whole number from " + std::to_string(min) + " to " +
                std::to_string(max);
       }
     }
@@ -139,7 +176,9 @@ std::string ParseAction(const std::vector<std::string>& w, WPADScriptEvent* e) {
   };
   auto word = [&](const auto& names, const char* what) -> std::string {
     if (std::string wrong = count(1); !wrong.empty()) return wrong;
-    if (!Find(names, w[3], &e->value)) return "unknown " + std::string(what) + " '" + w[3] + "'";
+    if (!Find(names, w[3], &e->value)) {
+      return "unknown " + std::string(what) + " " + Quote(w[3]);
+    }
     return "";
   };
 
@@ -153,14 +192,16 @@ std::string ParseAction(const std::vector<std::string>& w, WPADScriptEvent* e) {
     for (size_t i = 3; i < w.size(); ++i) {
       int32_t bit = 0;
       bool known = e->pad ? Find(kPadButtons, w[i], &bit) : Find(kRemoteButtons, w[i], &bit);
-      if (!known) return "unknown button '" + w[i] + "' for a " + (e->pad ? "pad" : "remote");
+      if (!known) {
+        return "unknown button " + Quote(w[i]) + " for a " + (e->pad ? "pad" : "remote");
+      }
       e->buttons |= static_cast<uint32_t>(bit);
     }
     return "";
   }
   if (!e->pad) {
     if (action == "pointer") {
-      if (values == 1 && Lower(w[3]) == "off") {
+      if (values == 1 && SameWord(w[3], "off")) {
         e->action = WPADScriptAction::PointerOff;
         return "";
       }
@@ -186,14 +227,16 @@ std::string ParseAction(const std::vector<std::string>& w, WPADScriptEvent* e) {
     if (action == "battery") {
       e->action = WPADScriptAction::Battery;
       if (std::string wrong = count(1); !wrong.empty()) return wrong;
-      if (!ParseInt(w[3], 0, 4, &e->value)) return "battery level '" + w[3] + "' is not 0 to 4";
+      if (!ParseInt(w[3], 0, 4, &e->value)) {
+        return "battery level " + Quote(w[3]) + " is not 0 to 4";
+      }
       return "";
     }
     if (action == "error") {
       e->action = WPADScriptAction::Error;
       return word(kErrors, "error");
     }
-    return "unknown action '" + w[2] + "' for a remote";
+    return "unknown action " + Quote(w[2]) + " for a remote";
   }
   if (action == "stick" || action == "cstick") {
     e->action = action == "stick" ? WPADScriptAction::Stick : WPADScriptAction::CStick;
@@ -203,36 +246,41 @@ std::string ParseAction(const std::vector<std::string>& w, WPADScriptEvent* e) {
     e->action = WPADScriptAction::Triggers;
     return ints(0, 255);
   }
-  return "unknown action '" + w[2] + "' for a pad";
+  return "unknown action " + Quote(w[2]) + " for a pad";
 }
 
 }  // namespace
 
-bool WPADInputScript::Parse(const std::string& text, std::string* error) {
+bool WPADInputScript::Parse(std::string_view text, std::string* error) {
   m_events.clear();
-  std::vector<WPADScriptEvent> events;
-  std::istringstream in(text);
-  std::string line;
+  HostVector<WPADScriptEvent> events;
   int number = 0;
   uint32_t lastFrame = 0;
   auto fail = [&](const std::string& what) {
     if (error != nullptr) *error = "line " + std::to_string(number) + ": " + what;
     return false;
   };
-  while (std::getline(in, line)) {
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(at, end - at);
+    at = end + 1;
     ++number;
-    std::vector<std::string> w = Words(line);
+    const LineWords w = Words(line);
     if (w.empty()) continue;
     WPADScriptEvent e;
     e.line = number;
-    if (!ParseUnsigned(w[0], &e.frame)) return fail("'" + w[0] + "' is not a frame number");
+    if (!ParseUnsigned(w[0], &e.frame)) {
+      return fail(Quote(w[0]) + " is not a frame number");
+    }
     if (e.frame < lastFrame) {
       return fail("frame " + std::to_string(e.frame) + " comes after frame " +
                   std::to_string(lastFrame));
     }
     if (w.size() < 2) return fail("missing device after the frame");
     if (!ParseDevice(w[1], &e)) {
-      return fail("unknown device '" + w[1] + "' (remote0 to remote3, pad0 to pad3)");
+      return fail("unknown device " + Quote(w[1]) + " (remote0 to remote3, pad0 to pad3)");
     }
     if (std::string wrong = ParseAction(w, &e); !wrong.empty()) return fail(wrong);
     lastFrame = e.frame;

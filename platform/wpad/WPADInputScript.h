@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
+
+#include "platform/os/HostAlloc.h"
 
 enum class WPADScriptAction : uint8_t {
   Connect,
@@ -38,9 +40,11 @@ class WPADInputScript {
  public:
   // Parses the whole text. On failure returns false, leaves the events empty and puts
   // "line N: what is wrong" into *error (when given).
-  bool Parse(const std::string& text, std::string* error);
-  const std::vector<WPADScriptEvent>& Events() const { return m_events; }
+  // The events are kept in host memory.
+  bool Parse(std::string_view text, std::string* error);
+  const HostVector<WPADScriptEvent>& Events() const { return m_events; }
+  HostVector<WPADScriptEvent> TakeEvents() { return std::move(m_events); }
 
  private:
-  std::vector<WPADScriptEvent> m_events;
+  HostVector<WPADScriptEvent> m_events;
 };

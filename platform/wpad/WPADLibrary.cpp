@@ -1,6 +1,9 @@
 // The remote and sampling calls, and the host side of the input stand-ins.
-#include <fstream>
-#include <sstream>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/os/OSHost.h"
 #include "platform/vi/VIHost.h"
@@ -132,26 +135,90 @@ void KPADDisableDPD(int32_t chan) {
 
 // ---- Host side ----------------------------------------------------------------------------------
 
-bool WPADHostLoadScript(const std::string& text, std::string* error) {
+bool WPADHostLoadScript(std::string_view text, std::string* error) {
   WPADInputScript script;
   if (!script.Parse(text, error)) return false;
   OSInterruptsOff off;
   WPADControllers& c = WPADControllers::Get();
   c.ResetControllers();
-  c.SetScript(script.Events());
+  c.SetScript(script.TakeEvents());
   return true;
 }
 
 bool WPADHostLoadScriptFile(const char* path, std::string* error) {
-  std::ifstream in(path != nullptr ? path : "", std::ios::binary);
-  if (!in) {
-    if (error != nullptr)
-      *error = std::string("cannot read the input script ") + (path ? path : "");
+  const std::string name = path != nullptr ? path : "";
+  auto fail = [&](const std::string& what) {
+    if (error != nullptr) *error = what;
+    return false;
+  };
+  if (name.empty()) return fail("the input script needs a file name");
+  // The file is checked before it is read: a directory, a device or a pipe is no script, and a
+  // file beyond the limit is refused before any of it is held in memory.
+  struct stat info {};
+  if (stat(name.c_str(), &info) != 0) {
+    return fail("cannot read the input script " + name + ": " + std::strerror(errno));
+  }
+  if (S_ISDIR(info.st_mode)) return fail("the input script " + name + " is a directory");
+  if (!S_ISREG(info.st_mode)) return fail("the input script " + name + " is not a regular file");
+  if (uint64_t(info.st_size) > kWPADHostScriptSizeLimit) {
+    return fail("the input script " + name + " has " + std::to_string(info.st_size) +
+                " bytes, more than the " + std::to_string(kWPADHostScriptSizeLimit >> 20) +
+                " MiB an input script may have");
+  }
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (file == nullptr) {
+    return fail("cannot read the input script " + name + ": " + std::strerror(errno));
+  }
+  // The text lives in host memory; reading stops at the limit should the file grow meanwhile.
+  HostString text;
+  char block[65536];
+  size_t got = 0;
+  bool tooLarge = false;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+    if (text.size() + got > kWPADHostScriptSizeLimit) {
+      tooLarge = true;
+      break;
+    }
+    text.append(block, got);
+  }
+  const bool readError = std::ferror(file) != 0;
+  std::fclose(file);
+  if (readError) return fail("cannot read the input script " + name);
+  if (tooLarge) {
+    return fail("the input script " + name + " has more than the " +
+                std::to_string(kWPADHostScriptSizeLimit >> 20) + " MiB an input script may have");
+  }
+  if (!WPADHostLoadScript(std::string_view(text.data(), text.size()), error)) {
+    if (error != nullptr) *error = name + ": " + *error;
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return WPADHostLoadScript(text.str(), error);
+  return true;
+}
+
+void WPADHostSetRemoteInput(int32_t chan, const WPADHostRemoteInput& input) {
+  if (!WPADValidChannel(chan)) return;
+  OSInterruptsOff off;
+  WPADRemote& r = WPADControllers::Get().m_remotes[chan];
+  r.held = input.held;
+  r.pointerOn = input.pointerOn;
+  if (input.pointerOn) r.pointer = KPADVec2{input.pointerX, input.pointerY};
+  r.stick = KPADVec2{input.stickX, input.stickY};
+  r.accel = KPADVec3{input.accelX, input.accelY, input.accelZ};
+}
+
+void WPADHostSetPadInput(int32_t chan, const WPADHostPadInput& input) {
+  if (!WPADValidChannel(chan)) return;
+  OSInterruptsOff off;
+  WPADPad& p = WPADControllers::Get().m_pads[chan];
+  p.connected = input.connected;
+  p.buttons = input.connected ? input.buttons : 0;
+  p.stick[0] = input.stickX;
+  p.stick[1] = input.stickY;
+  p.cstick[0] = input.cstickX;
+  p.cstick[1] = input.cstickY;
+  p.triggers[0] = input.triggerL;
+  p.triggers[1] = input.triggerR;
+  if (!input.connected) p.motor = false;
 }
 
 void WPADHostAdvance(uint32_t shownFrames) { WPADControllers::Get().Advance(shownFrames); }

@@ -2,6 +2,11 @@
 // frame, probes, status information through a callback at interrupt level, rumble, and the video
 // interface's retraces driving the samples inside a run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <cstdio>
 #include <functional>
@@ -14,6 +19,7 @@
 #include "platform/vi/vi.h"
 #include "platform/wpad/WPADHost.h"
 #include "platform/wpad/kpad.h"
+#include "platform/wpad/pad.h"
 #include "platform/wpad/wpad.h"
 
 namespace {
@@ -390,11 +396,102 @@ TEST_F(WPADLibraryTest, ScriptFilesLoadAndUnreadableOnesAreReported) {
   EXPECT_EQ(WPADProbe(3, nullptr), WPAD_ERR_NONE);
   std::remove(path.c_str());
   EXPECT_FALSE(WPADHostLoadScriptFile(path.c_str(), &error));
-  EXPECT_EQ(error, "cannot read the input script " + path);
+  EXPECT_EQ(error, "cannot read the input script " + path + ": No such file or directory");
   // A script that does not parse changes nothing.
   EXPECT_FALSE(WPADHostLoadScript("0 remote0 connect\n0 remote5 connect\n", &error));
   EXPECT_EQ(error, "line 2: unknown device 'remote5' (remote0 to remote3, pad0 to pad3)");
   EXPECT_EQ(WPADProbe(0, nullptr), WPAD_ERR_NO_CONTROLLER);
+}
+
+// What is no script is refused before it is read, with a message naming the file: a directory, a
+// pipe, a file beyond the limit (a sparse one: nothing of it is written or read), no name at all.
+TEST_F(WPADLibraryTest, ScriptFilesThatAreNoScriptsAreRefusedByName) {
+  const std::string dir = ::testing::TempDir() + "wpad_script_dir_" + std::to_string(getpid());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string pipe = dir + "/pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string large = dir + "/large.txt";
+  std::ofstream(large).close();
+  std::filesystem::resize_file(large, kWPADHostScriptSizeLimit + 1);
+  const std::string fits = dir + "/fits.txt";
+  {
+    const std::string line = "0 remote1 connect\n";
+    std::ofstream(fits) << line << std::string(kWPADHostScriptSizeLimit - line.size(), '\n');
+  }
+
+  struct Case {
+    std::string path;
+    std::string error;
+  };
+  const Case cases[] = {
+      {dir, "the input script " + dir + " is a directory"},
+      {pipe, "the input script " + pipe + " is not a regular file"},
+      {large, "the input script " + large + " has 16777217 bytes, more than the 16 MiB an " +
+                  "input script may have"},
+      {"", "the input script needs a file name"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(WPADHostLoadScriptFile(c.path.c_str(), &error)) << c.path;
+    EXPECT_EQ(error, c.error);
+  }
+  std::string error;
+  EXPECT_TRUE(WPADHostLoadScriptFile(fits.c_str(), &error)) << error;
+  EXPECT_EQ(WPADProbe(1, nullptr), WPAD_ERR_NONE);
+  // A line that does not parse is reported with the file's name; a long word is cut.
+  std::ofstream(fits) << "\n0 remote0 jump\n" << std::string(100, 'x') << "\n";
+  EXPECT_FALSE(WPADHostLoadScriptFile(fits.c_str(), &error));
+  EXPECT_EQ(error, fits + ": line 2: unknown action 'jump' for a remote");
+  std::ofstream(fits) << std::string(100, 'x') << "\n";
+  EXPECT_FALSE(WPADHostLoadScriptFile(fits.c_str(), &error));
+  EXPECT_EQ(error, fits + ": line 1: '" + std::string(40, 'x') + "...' is not a frame number");
+  std::filesystem::remove_all(dir);
+}
+
+// The window's devices set the remote's buttons, pointer, stick and acceleration and the controller
+// port's state; the next sample has them, with the edges of the buttons.
+TEST_F(WPADLibraryTest, HostDevicesSetTheRemoteAndThePad) {
+  WPADHostRemoteInput remote;
+  remote.held = WPAD_BUTTON_A | WPAD_BUTTON_Z;
+  remote.pointerOn = true;
+  remote.pointerX = 0.5f;
+  remote.pointerY = -0.25f;
+  remote.stickX = -1.0f;
+  remote.accelY = 2.5f;
+  WPADHostSetRemoteInput(0, remote);
+  WPADHostAdvance(1);
+  std::vector<KPADStatus> s = Read(0);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].hold, uint32_t(WPAD_BUTTON_A | WPAD_BUTTON_Z));
+  EXPECT_EQ(s[0].trig, uint32_t(WPAD_BUTTON_A | WPAD_BUTTON_Z));
+  EXPECT_EQ(s[0].dpd_valid_fg, 2);
+  EXPECT_EQ(s[0].pos.x, 0.5f);
+  EXPECT_EQ(s[0].pos.y, -0.25f);
+  EXPECT_EQ(s[0].ex_status.fs.stick.x, -1.0f);
+  EXPECT_EQ(s[0].ex_status.fs.acc.y, 2.5f);
+  remote.held = 0;
+  remote.pointerOn = false;
+  WPADHostSetRemoteInput(0, remote);
+  WPADHostAdvance(2);
+  s = Read(0);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].release, uint32_t(WPAD_BUTTON_A | WPAD_BUTTON_Z));
+  EXPECT_EQ(s[0].dpd_valid_fg, 0);
+
+  WPADHostPadInput pad;
+  pad.connected = true;
+  pad.buttons = PAD_BUTTON_START;
+  pad.stickX = -128;
+  pad.triggerR = 255;
+  WPADHostSetPadInput(1, pad);
+  PADStatus status[4];
+  PADRead(status);
+  EXPECT_EQ(status[1].err, PAD_ERR_NONE);
+  EXPECT_EQ(status[1].button, uint16_t(PAD_BUTTON_START));
+  EXPECT_EQ(status[1].stickX, -128);
+  EXPECT_EQ(status[1].triggerR, 255);
+  EXPECT_EQ(status[0].err, PAD_ERR_NO_CONTROLLER);
 }
 
 }  // namespace

@@ -1,0 +1,469 @@
+#include "platform/host/HostWindow.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "platform/gx/GXCopyUnit.h"
+#include "platform/gx/GXPngWriter.h"
+#include "platform/os/HostAlloc.h"
+#include "platform/sc/sc.h"
+#include "platform/wpad/WPADHost.h"
+#include "platform/wpad/pad.h"
+
+namespace {
+
+constexpr int kMaxControllers = 4;
+// A shaken remote swings its nunchuk's acceleration between these, one way per retrace.
+constexpr float kShakeG = 2.5f;
+// The window's first size: the picture's height, its width from the aspect.
+constexpr int kWindowHeight = 480;
+
+// What the devices give, as the window's thread sees them.
+struct DeviceState {
+  bool used = false;  // any control was used: from then on the window drives remote 0
+  uint32_t remoteHeld = 0;
+  bool shake = false;
+  bool pointerOn = false;
+  float pointerX = 0, pointerY = 0;
+  int stickKeys[4] = {};  // up, down, left, right held
+  float stickAxisX = 0, stickAxisY = 0;
+  bool padUsed = false;
+  uint16_t padButtons = 0;
+  float padAxes[6] = {};  // stick x y, c-stick x y, triggers l r: -1..1 or 0..1
+};
+
+}  // namespace
+
+struct HostWindow::State {
+  HostWindowConfig config;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0, textureHeight = 0;
+  SDL_GameController* controllers[kMaxControllers] = {};
+  bool fullscreen = false;
+
+  // Shared with the retrace, under the mutex.
+  std::mutex mutex;
+  HostVector<uint8_t> frame;  // the XFB shown (YUV 4:2:2)
+  int frameWidth = 0, frameHeight = 0;
+  bool black = true;
+  uint64_t frameSerial = 0;  // changes with every frame or blanking handed over
+  uint64_t frameNumber = 0;
+  bool wide = false;  // 16:9
+  DeviceState devices;
+  bool motor = false;
+  uint32_t retraces = 0;
+
+  // The window's thread only.
+  uint64_t shownSerial = 0;
+  uint64_t shownNumber = 0;
+  HostVector<uint8_t> yuv;
+  int yuvWidth = 0, yuvHeight = 0;
+  HostVector<uint8_t> rgb;
+  bool shownWide = false;
+  bool motorRunning = false;
+  DeviceState local;
+  SDL_Rect picture{0, 0, 0, 0};
+};
+
+HostWindow::HostWindow() : m_state(HostNew<State>()) {}
+
+HostWindow::~HostWindow() {
+  Close();
+  HostDelete(m_state);
+}
+
+bool HostWindow::Open(const HostWindowConfig& config, std::string* error) {
+  State& s = *m_state;
+  s.config = config;
+  // SDL's software renderer and a plain X framebuffer: the GPU drivers' renderers load C++
+  // libraries (and start threads) whose allocations would reach the game program's operator new,
+  // and so the game's heaps, from threads the OS stand-in does not know.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  const bool wide = SCGetAspectRatio() == SC_ASPECT_RATIO_16x9;
+  s.wide = s.shownWide = wide;
+  const int width = wide ? kWindowHeight * 16 / 9 : kWindowHeight * 4 / 3;
+  s.window = SDL_CreateWindow(config.title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                              kWindowHeight, SDL_WINDOW_RESIZABLE);
+  if (s.window != nullptr) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  if (s.renderer == nullptr) {
+    if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+    Close();
+    return false;
+  }
+  // PENDING(AXHost): open SDL's audio device here (32 kHz, stereo, 16-bit) and feed it from the
+  // mixer's output, once the audio stand-in exists; until then no audio device is opened.
+  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(s.renderer);
+  SDL_RenderPresent(s.renderer);
+  return true;
+}
+
+void HostWindow::Close() {
+  State& s = *m_state;
+  for (SDL_GameController*& c : s.controllers) {
+    if (c != nullptr) SDL_GameControllerClose(c);
+    c = nullptr;
+  }
+  if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
+  if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
+  if (s.window != nullptr) SDL_DestroyWindow(s.window);
+  const bool wasOpen = s.window != nullptr;
+  s.texture = nullptr;
+  s.renderer = nullptr;
+  s.window = nullptr;
+  if (wasOpen) SDL_Quit();
+}
+
+uint32_t HostWindow::SdlWindowId() const {
+  return m_state->window != nullptr ? SDL_GetWindowID(m_state->window) : 0;
+}
+
+// ---- The retrace's side ---------------------------------------------------------------------
+
+void HostWindow::OnRetrace(const VIHostRetrace& retrace, uint64_t frameNumber) {
+  State& s = *m_state;
+  DeviceState devices;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ++s.retraces;
+    s.wide = SCGetAspectRatio() == SC_ASPECT_RATIO_16x9;
+    const bool blackChanged = retrace.black != s.black;
+    if ((retrace.newFrame || blackChanged) && retrace.frameBuffer != nullptr) {
+      const size_t size = size_t(retrace.width) * size_t(retrace.height) * 2;
+      s.frame.resize(size);
+      std::memcpy(s.frame.data(), retrace.frameBuffer, size);
+      s.frameWidth = retrace.width;
+      s.frameHeight = retrace.height;
+      s.black = retrace.black;
+      s.frameNumber = frameNumber;
+      ++s.frameSerial;
+    } else if (blackChanged) {
+      s.black = retrace.black;
+      ++s.frameSerial;
+    }
+    devices = s.devices;
+    s.motor = WPADHostMotorOn(0) || PADHostMotorOn(0);
+  }
+  if (devices.used) {
+    WPADHostRemoteInput remote;
+    remote.held = devices.remoteHeld;
+    remote.pointerOn = devices.pointerOn;
+    remote.pointerX = devices.pointerX;
+    remote.pointerY = devices.pointerY;
+    const float keyX = float(devices.stickKeys[3] - devices.stickKeys[2]);
+    const float keyY = float(devices.stickKeys[0] - devices.stickKeys[1]);
+    remote.stickX = keyX != 0 ? keyX : devices.stickAxisX;
+    remote.stickY = keyY != 0 ? keyY : devices.stickAxisY;
+    if (devices.shake) remote.accelY = (s.retraces & 1) ? kShakeG : -kShakeG;
+    WPADHostSetRemoteInput(0, remote);
+  }
+  if (devices.padUsed) {
+    WPADHostPadInput pad;
+    pad.connected = true;
+    pad.buttons = devices.padButtons;
+    auto stick = [](float v) {
+      return int8_t(std::lround(std::fmax(-1.f, std::fmin(1.f, v)) * 127));
+    };
+    auto trigger = [](float v) {
+      return uint8_t(std::lround(std::fmax(0.f, std::fmin(1.f, v)) * 255));
+    };
+    pad.stickX = stick(devices.padAxes[0]);
+    pad.stickY = stick(devices.padAxes[1]);
+    pad.cstickX = stick(devices.padAxes[2]);
+    pad.cstickY = stick(devices.padAxes[3]);
+    pad.triggerL = trigger(devices.padAxes[4]);
+    pad.triggerR = trigger(devices.padAxes[5]);
+    WPADHostSetPadInput(0, pad);
+  }
+}
+
+// ---- The window's side ----------------------------------------------------------------------
+
+namespace {
+
+// The picture's place in the window: as large as fits with the console's aspect, centred.
+SDL_Rect PictureRect(int windowWidth, int windowHeight, bool wide) {
+  const double aspect = wide ? 16.0 / 9.0 : 4.0 / 3.0;
+  int w = windowWidth, h = int(std::lround(windowWidth / aspect));
+  if (h > windowHeight) {
+    h = windowHeight;
+    w = int(std::lround(windowHeight * aspect));
+  }
+  return SDL_Rect{(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};
+}
+
+void PressDigital(DeviceState& d, const HostControlAction& a, bool down) {
+  auto set = [down](uint32_t& bits, uint32_t bit) { bits = down ? (bits | bit) : (bits & ~bit); };
+  switch (a.target) {
+    case HostControlTarget::RemoteButton:
+    case HostControlTarget::NunchukButton:
+      set(d.remoteHeld, a.bits);
+      d.used = true;
+      break;
+    case HostControlTarget::NunchukUp:
+    case HostControlTarget::NunchukDown:
+    case HostControlTarget::NunchukLeft:
+    case HostControlTarget::NunchukRight:
+      d.stickKeys[int(a.target) - int(HostControlTarget::NunchukUp)] = down ? 1 : 0;
+      d.used = true;
+      break;
+    case HostControlTarget::Shake:
+      d.shake = down;
+      d.used = true;
+      break;
+    case HostControlTarget::PadButton: {
+      uint32_t bits = d.padButtons;
+      set(bits, a.bits);
+      d.padButtons = uint16_t(bits);
+      d.padUsed = true;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+bool HostWindow::Screenshot(char* path, size_t capacity) {
+  State& s = *m_state;
+  if (s.renderer == nullptr) return false;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(s.renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+  // What the window shows, drawn again and read back before it is presented.
+  SDL_RenderClear(s.renderer);
+  if (s.texture != nullptr) SDL_RenderCopy(s.renderer, s.texture, nullptr, &s.picture);
+  HostVector<uint8_t> pixels(size_t(w) * size_t(h) * 3);
+  const bool read =
+      SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_RGB24, pixels.data(), w * 3) == 0;
+  SDL_RenderPresent(s.renderer);
+  if (!read) return false;
+  const int n = std::snprintf(path, capacity, "%s/screenshot-%05" PRIu64 ".png",
+                              s.config.screenshotDir.c_str(), s.shownNumber);
+  if (n < 0 || size_t(n) >= capacity) return false;
+  return GXPngWriteRgb(path, pixels.data(), w, h);
+}
+
+void HostWindow::Loop(bool (*finished)(), void (*onClose)()) {
+  State& s = *m_state;
+  while (!finished()) {
+    SDL_Event e;
+    bool screenshot = false;
+    if (SDL_WaitEventTimeout(&e, 4)) {
+      do {
+        switch (e.type) {
+          case SDL_QUIT:
+            onClose();
+            break;
+          case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) onClose();
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) s.local.pointerOn = false;
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+              s.shownSerial = 0;  // draw again
+            }
+            break;
+          case SDL_KEYDOWN:
+          case SDL_KEYUP:
+          case SDL_MOUSEBUTTONDOWN:
+          case SDL_MOUSEBUTTONUP:
+          case SDL_CONTROLLERBUTTONDOWN:
+          case SDL_CONTROLLERBUTTONUP: {
+            const bool down = e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN ||
+                              e.type == SDL_CONTROLLERBUTTONDOWN;
+            const HostControlBinding* b = nullptr;
+            if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+              if (e.key.repeat) break;
+              b = s.config.controls.Find(HostControlSource::Key, e.key.keysym.scancode);
+            } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+              b = s.config.controls.Find(HostControlSource::Mouse, e.button.button);
+            } else {
+              b = s.config.controls.Find(HostControlSource::Button, e.cbutton.button);
+            }
+            if (b == nullptr) break;
+            for (int i = 0; i < b->count; ++i) {
+              const HostControlAction& a = b->actions[i];
+              if (a.target == HostControlTarget::Screenshot) {
+                screenshot = screenshot || down;
+              } else if (a.target == HostControlTarget::Fullscreen) {
+                if (down) {
+                  s.fullscreen = !s.fullscreen;
+                  SDL_SetWindowFullscreen(s.window,
+                                          s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                }
+              } else {
+                PressDigital(s.local, a, down);
+              }
+            }
+            break;
+          }
+          case SDL_MOUSEMOTION: {
+            const SDL_Rect& r = s.picture;
+            if (r.w > 0 && r.h > 0) {
+              s.local.pointerOn = true;
+              s.local.pointerX =
+                  std::fmax(-1.f, std::fmin(1.f, 2.f * float(e.motion.x - r.x) / float(r.w) - 1.f));
+              s.local.pointerY =
+                  std::fmax(-1.f, std::fmin(1.f, 2.f * float(e.motion.y - r.y) / float(r.h) - 1.f));
+              s.local.used = true;
+            }
+            break;
+          }
+          case SDL_CONTROLLERAXISMOTION: {
+            const HostControlBinding* b =
+                s.config.controls.Find(HostControlSource::Axis, e.caxis.axis);
+            if (b == nullptr) break;
+            const float v = float(e.caxis.value) / 32767.f;
+            // Controllers count down as positive; the console counts up as positive.
+            const bool vertical = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY ||
+                                  e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY;
+            for (int i = 0; i < b->count; ++i) {
+              const HostControlAction& a = b->actions[i];
+              DeviceState& d = s.local;
+              switch (a.target) {
+                case HostControlTarget::PointerX:
+                  d.pointerOn = true;
+                  d.pointerX = v;
+                  d.used = true;
+                  break;
+                case HostControlTarget::PointerY:
+                  d.pointerOn = true;
+                  d.pointerY = v;
+                  d.used = true;
+                  break;
+                case HostControlTarget::NunchukStickX:
+                  d.stickAxisX = v;
+                  d.used = true;
+                  break;
+                case HostControlTarget::NunchukStickY:
+                  d.stickAxisY = vertical ? -v : v;
+                  d.used = true;
+                  break;
+                case HostControlTarget::PadStickX:
+                case HostControlTarget::PadStickY:
+                case HostControlTarget::PadCStickX:
+                case HostControlTarget::PadCStickY:
+                case HostControlTarget::PadTriggerL:
+                case HostControlTarget::PadTriggerR: {
+                  const int index = int(a.target) - int(HostControlTarget::PadStickX);
+                  const bool yAxis = a.target == HostControlTarget::PadStickY ||
+                                     a.target == HostControlTarget::PadCStickY;
+                  d.padAxes[index] = yAxis && vertical ? -v : v;
+                  d.padUsed = true;
+                  break;
+                }
+                default:
+                  PressDigital(d, a, v > 0.5f);
+                  break;
+              }
+            }
+            break;
+          }
+          case SDL_CONTROLLERDEVICEADDED:
+            for (SDL_GameController*& c : s.controllers) {
+              if (c == nullptr) {
+                c = SDL_GameControllerOpen(e.cdevice.which);
+                break;
+              }
+            }
+            break;
+          case SDL_CONTROLLERDEVICEREMOVED:
+            for (SDL_GameController*& c : s.controllers) {
+              if (c != nullptr &&
+                  SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == e.cdevice.which) {
+                SDL_GameControllerClose(c);
+                c = nullptr;
+              }
+            }
+            break;
+          default:
+            break;
+        }
+      } while (SDL_PollEvent(&e));
+    }
+
+    // Hand the controls over, take the newest frame.
+    bool present = false;
+    bool motor = false;
+    {
+      std::lock_guard<std::mutex> lock(s.mutex);
+      s.devices = s.local;
+      motor = s.motor;
+      if (s.frameSerial != s.shownSerial || s.wide != s.shownWide) {
+        s.shownSerial = s.frameSerial;
+        s.shownWide = s.wide;
+        s.shownNumber = s.frameNumber;
+        present = true;
+        s.yuv.clear();
+        if (!s.black) s.yuv.assign(s.frame.begin(), s.frame.end());
+        s.yuvWidth = s.frameWidth;
+        s.yuvHeight = s.frameHeight;
+      }
+    }
+    if (present) {
+      if (s.yuv.empty()) {
+        s.rgb.clear();
+      } else {
+        const int w = s.yuvWidth, h = s.yuvHeight;
+        s.rgb.resize(size_t(w) * size_t(h) * 3);
+        for (int y = 0; y < h; ++y) {
+          const uint8_t* in = s.yuv.data() + size_t(y) * size_t(w) * 2;
+          uint8_t* out = s.rgb.data() + size_t(y) * size_t(w) * 3;
+          for (int x = 0; x + 1 < w; x += 2, in += 4, out += 6) {
+            GXCopyUnit::YcbcrToRgb(in[0], in[1], in[3], out);
+            GXCopyUnit::YcbcrToRgb(in[2], in[1], in[3], out + 3);
+          }
+        }
+        if (s.texture == nullptr || s.textureWidth != w || s.textureHeight != h) {
+          if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
+          s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB24,
+                                        SDL_TEXTUREACCESS_STREAMING, w, h);
+          s.textureWidth = w;
+          s.textureHeight = h;
+        }
+      }
+    }
+    if (present) {
+      int ww = 0, wh = 0;
+      SDL_GetRendererOutputSize(s.renderer, &ww, &wh);
+      s.picture = PictureRect(ww, wh, s.shownWide);
+      SDL_RenderClear(s.renderer);
+      if (!s.rgb.empty() && s.texture != nullptr) {
+        SDL_UpdateTexture(s.texture, nullptr, s.rgb.data(), s.textureWidth * 3);
+        SDL_RenderCopy(s.renderer, s.texture, nullptr, &s.picture);
+      } else if (s.texture != nullptr) {
+        SDL_DestroyTexture(s.texture);  // a blank screen: nothing to draw again
+        s.texture = nullptr;
+        s.textureWidth = s.textureHeight = 0;
+      }
+      SDL_RenderPresent(s.renderer);
+    }
+    if (screenshot) {
+      char path[4096];
+      if (!Screenshot(path, sizeof path)) {
+        std::fprintf(stderr, "cannot write a screenshot into %s\n", s.config.screenshotDir.c_str());
+      }
+    }
+    if (motor != s.motorRunning) {
+      s.motorRunning = motor;
+      for (SDL_GameController* c : s.controllers) {
+        if (c != nullptr)
+          SDL_GameControllerRumble(c, motor ? 0xFFFF : 0, motor ? 0xFFFF : 0, motor ? 60000 : 0);
+      }
+    }
+  }
+}
