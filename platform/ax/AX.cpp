@@ -64,6 +64,7 @@ inline int32_t NextSample(AXPB& pb) {
   if (address == a.endAddress) {
     if (a.loopFlag == 0) {
       pb.state = AX_PB_STATE_STOP;
+      a.currentAddress = a.loopAddress;
       return sample;
     }
     uint64_t loop = a.loopAddress;
@@ -87,20 +88,115 @@ inline int32_t NextSample(AXPB& pb) {
   return sample;
 }
 
-inline int32_t Interpolate(uint32_t type, const int32_t h[4], int64_t t) {
+// Decodes `count` input samples of a running ADPCM voice into dst, as NextSample would one by
+// one, keeping the decoder state in locals (the data reads may alias anything). Returns the
+// samples decoded before the voice stopped.
+uint32_t DecodeAdpcm(AXPB& pb, int32_t* dst, uint32_t count) {
+  AXPBADDR& a = pb.addr;
+  uint64_t address = a.currentAddress;
+  const uint64_t end = a.endAddress;
+  uint32_t ps = pb.adpcm.pred_scale;
+  int32_t c1 = static_cast<int16_t>(pb.adpcm.a[(ps >> 4) & 7][0]);
+  int32_t c2 = static_cast<int16_t>(pb.adpcm.a[(ps >> 4) & 7][1]);
+  int32_t shift = ps & 0x0F;
+  int32_t y1 = static_cast<int16_t>(pb.adpcm.yn1);
+  int32_t y2 = static_cast<int16_t>(pb.adpcm.yn2);
+  uint32_t n = 0;
+  auto header = [&](uint64_t at) {
+    ps = *reinterpret_cast<const uint8_t*>(at >> 1);
+    c1 = static_cast<int16_t>(pb.adpcm.a[(ps >> 4) & 7][0]);
+    c2 = static_cast<int16_t>(pb.adpcm.a[(ps >> 4) & 7][1]);
+    shift = ps & 0x0F;
+  };
+  bool stopped = false;
+  while (n < count) {
+    // A whole frame before the end: its 14 samples without the per-sample checks.
+    if ((address & 15) == 2 && end > address + 13 && count - n >= kDspAdpcmFrameSamples) {
+      const uint8_t* bytes = reinterpret_cast<const uint8_t*>(address >> 1);
+      for (uint32_t j = 0; j < 7; ++j) {
+        const int32_t hi = ((bytes[j] >> 4) ^ 8) - 8;
+        const int32_t lo = ((bytes[j] & 0x0F) ^ 8) - 8;
+        const int16_t s0 = DspAdpcmDecodeSample(hi, shift, c1, c2, y1, y2);
+        const int16_t s1 = DspAdpcmDecodeSample(lo, shift, c1, c2, s0, y1);
+        dst[n++] = s0;
+        dst[n++] = s1;
+        y2 = s0;
+        y1 = s1;
+      }
+      address += 14;
+      header(address);
+      address += 2;
+      continue;
+    }
+    const uint8_t byte = *reinterpret_cast<const uint8_t*>(address >> 1);
+    int32_t nibble = (address & 1) != 0 ? (byte & 0x0F) : (byte >> 4);
+    nibble = (nibble ^ 8) - 8;
+    const int16_t sample = DspAdpcmDecodeSample(nibble, shift, c1, c2, y1, y2);
+    y2 = y1;
+    y1 = sample;
+    dst[n++] = sample;
+    if (address == end) {
+      if (a.loopFlag == 0) {
+        address = a.loopAddress;
+        stopped = true;
+        break;
+      }
+      uint64_t loop = a.loopAddress;
+      if ((loop & 15) < 2) loop = (loop & ~uint64_t{15}) + 2;
+      header(loop & ~uint64_t{15});
+      if (pb.type != AX_PB_TYPE_STREAM) {
+        y1 = static_cast<int16_t>(pb.adpcmLoop.loop_yn1);
+        y2 = static_cast<int16_t>(pb.adpcmLoop.loop_yn2);
+      }
+      address = loop;
+      continue;
+    }
+    ++address;
+    if ((address & 15) == 0) {
+      header(address);
+      address += 2;
+    }
+  }
+  a.currentAddress = address;
+  pb.adpcm.pred_scale = static_cast<uint16_t>(ps);
+  pb.adpcm.yn1 = static_cast<uint16_t>(y1);
+  pb.adpcm.yn2 = static_cast<uint16_t>(y2);
+  if (stopped) pb.state = AX_PB_STATE_STOP;
+  return n;
+}
+
+// Rounds to the nearest integer (halves away from zero below, up above) and holds it to 16 bits.
+inline int32_t RoundClamp16(float v) {
+  if (v >= 32767.0f) return 32767;
+  if (v <= -32768.0f) return -32768;
+  return static_cast<int32_t>(v + 32768.5f) - 32768;
+}
+
+// The output between h[1] and h[2] at fraction t (16 bits).
+inline int32_t Interpolate(uint32_t type, const float* h, uint32_t t) {
   switch (type) {
     case AX_SRC_TYPE_NONE:
-      return h[1];
-    case AX_SRC_TYPE_LINEAR:
-      return h[1] + static_cast<int32_t>(((h[2] - h[1]) * t) >> 16);
-    default: {
-      // Catmull-Rom through h[0..3], between h[1] and h[2], all terms doubled.
-      const int64_t a = -h[0] + 3 * h[1] - 3 * h[2] + h[3];
-      const int64_t b = 2 * h[0] - 5 * h[1] + 4 * h[2] - h[3];
-      const int64_t c = -h[0] + h[2];
-      const int64_t v = ((((((a * t) >> 16) + b) * t) >> 16) + c) * t >> 16;
-      return DspAdpcmClamp16(h[1] + static_cast<int32_t>(v >> 1));
+      return static_cast<int32_t>(h[1]);
+    case AX_SRC_TYPE_LINEAR: {
+      const float x = static_cast<float>(t) * (1.0f / 65536.0f);
+      return RoundClamp16(h[1] + (h[2] - h[1]) * x);
     }
+    default: {
+      // Catmull-Rom through h[0..3].
+      const float x = static_cast<float>(t) * (1.0f / 65536.0f);
+      const float a = -0.5f * h[0] + 1.5f * h[1] - 1.5f * h[2] + 0.5f * h[3];
+      const float b = h[0] - 2.5f * h[1] + 2.0f * h[2] - 0.5f * h[3];
+      const float c = 0.5f * (h[2] - h[0]);
+      return RoundClamp16(((a * x + b) * x + c) * x + h[1]);
+    }
+  }
+}
+
+template <uint32_t kType>
+void Convert(const float* in, uint32_t at, uint32_t ratio, int32_t* out) {
+  for (uint32_t i = 0; i < kAIFrameSamples; ++i) {
+    out[i] = Interpolate(kType, in + (at >> 16), at & 0xFFFF);
+    at += ratio;
   }
 }
 
@@ -116,24 +212,36 @@ void RenderVoice(AXVPB& v, int32_t bus[6][kAIFrameSamples]) {
   uint32_t ratio = (uint32_t{pb.src.ratioHi} << 16) | pb.src.ratioLo;
   if (pb.srcSelect == AX_SRC_TYPE_NONE) ratio = 0x10000;
   if (ratio >= kAXMaxSrcRatio) ratio = kAXMaxSrcRatio - 1;
-  uint32_t frac = pb.src.currentAddressFrac;
-  int32_t h[4];
-  for (int i = 0; i < 4; ++i) h[i] = static_cast<int16_t>(pb.src.last_samples[i]);
-  int32_t out[kAIFrameSamples];
-  const uint32_t type = pb.srcSelect;
-  for (uint32_t i = 0; i < kAIFrameSamples; ++i) {
-    out[i] = Interpolate(type, h, frac);
-    frac += ratio;
-    for (uint32_t n = frac >> 16; n != 0; --n) {
-      h[0] = h[1];
-      h[1] = h[2];
-      h[2] = h[3];
-      h[3] = pb.state == AX_PB_STATE_RUN ? NextSample(pb) : 0;
-    }
-    frac &= 0xFFFF;
+  const uint32_t frac = pb.src.currentAddressFrac;
+  // The input this frame: the four samples kept from the last frame, then the new ones.
+  const uint32_t count = static_cast<uint32_t>((frac + uint64_t{ratio} * kAIFrameSamples) >> 16);
+  constexpr uint32_t kMaxIn = 4 + (kAXMaxSrcRatio >> 16) * kAIFrameSamples + 1;
+  int32_t decoded[kMaxIn];
+  float in[kMaxIn];
+  for (int i = 0; i < 4; ++i) decoded[i] = static_cast<int16_t>(pb.src.last_samples[i]);
+  uint32_t n = 0;
+  if (pb.addr.format == AX_PB_FORMAT_ADPCM) {
+    n = DecodeAdpcm(pb, decoded + 4, count);
+  } else {
+    for (; n < count && pb.state == AX_PB_STATE_RUN; ++n) decoded[4 + n] = NextSample(pb);
   }
-  pb.src.currentAddressFrac = static_cast<uint16_t>(frac);
-  for (int i = 0; i < 4; ++i) pb.src.last_samples[i] = static_cast<uint16_t>(h[i]);
+  for (; n < count; ++n) decoded[4 + n] = 0;
+  for (uint32_t i = 0; i < count + 4; ++i) in[i] = static_cast<float>(decoded[i]);
+  int32_t out[kAIFrameSamples];
+  switch (pb.srcSelect) {
+    case AX_SRC_TYPE_NONE:
+      Convert<AX_SRC_TYPE_NONE>(in, frac, ratio, out);
+      break;
+    case AX_SRC_TYPE_LINEAR:
+      Convert<AX_SRC_TYPE_LINEAR>(in, frac, ratio, out);
+      break;
+    default:
+      Convert<AX_SRC_TYPE_4TAP_16K>(in, frac, ratio, out);
+      break;
+  }
+  const uint32_t at = static_cast<uint32_t>(frac + uint64_t{ratio} * kAIFrameSamples);
+  pb.src.currentAddressFrac = static_cast<uint16_t>(at & 0xFFFF);
+  for (int i = 0; i < 4; ++i) pb.src.last_samples[i] = static_cast<uint16_t>(decoded[count + i]);
 
   const uint16_t* levels = &pb.mix.vL;
   for (int b = 0; b < 6; ++b) {

@@ -5,9 +5,11 @@
 //
 // Addresses are host memory addresses in the unit of the format: nibbles for ADPCM (twice the byte
 // address), samples for PCM16 (half the byte address), bytes for PCM8. A voice's current address
-// is the next sample to play; it plays through the end address inclusive, then jumps to the loop
-// address when the loop flag is set and otherwise stops. A non-streaming ADPCM voice takes its
-// history from its loop context when it loops; a streaming one keeps its history.
+// is the next sample to play; it plays through the end address inclusive, then goes on at the loop
+// address when the loop flag is set; otherwise it stops there (its current address then reads the
+// loop address, as if it had run into the data there, so a one-shot may point its loop address at
+// silence and recognise its end by it). A non-streaming ADPCM voice takes its history from its loop
+// context when it loops; a streaming one keeps its history.
 //
 // Each frame, at interrupt level: the frame callback (AXRegisterCallback) runs first, then every
 // running voice renders 96 output samples at 32 kHz. Voice parameters are changed with interrupts

@@ -242,7 +242,7 @@ std::vector<uint8_t> TwoChannels(const std::vector<int16_t>& left,
 std::vector<uint8_t> WriteSampleResource(const std::vector<int16_t>& left,
                                          const std::vector<int16_t>* right, uint32_t sampleRate,
                                          bool looping) {
-  return TwoChannels(left, right, sampleRate, looping, 1);
+  return TwoChannels(left, right, sampleRate, looping, kDspAdpcmFrameBytes);
 }
 
 uint32_t AudioStreamPaddedSamples(uint32_t count) { return (count + 55) / 56 * 56; }

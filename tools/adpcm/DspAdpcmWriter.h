@@ -39,7 +39,8 @@ std::vector<uint8_t> WriteDspHeader(const DspAdpcmChannel& channel);
 bool ReadDspHeader(const uint8_t* bytes, size_t size, DspAdpcmChannel& channel);
 
 // A sample resource: mono (header and data) or stereo (two halves of equal size, each a header
-// and its data). `looping` sets the looping word of every header.
+// and its data), each channel's data whole 8-byte frames (the audio hardware reads them aligned).
+// `looping` sets the looping word of every header.
 std::vector<uint8_t> WriteSampleResource(const std::vector<int16_t>& left,
                                          const std::vector<int16_t>* right, uint32_t sampleRate,
                                          bool looping);
