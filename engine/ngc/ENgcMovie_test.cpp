@@ -163,10 +163,11 @@ TEST_F(MoviePlayerTest, CoverOpenPausesThePictureAndClosingResumesIt) {
     drawn = movie.GetNextFrame();
     for (int n = 0; n < 20; ++n) VIWaitForRetrace();
     finished = movie.IsFinished();
-    // The drive reports the cover closed (any status but idle, waiting or pausing): play on.
+    // The drive reports the cover closed (any status but idle, waiting or pausing): play on. The
+    // reads wait until the drive is idle again, 5 ms later.
     DVDHostSetDriveStatus(DVD_STATE_COVER_CLOSED);
+    DVDHostScheduleDriveStatus(OSGetTime() + OSMillisecondsToTicks(5), DVD_STATE_END);
     movie.GetNextFrame();
-    DVDHostSetDriveStatus(DVD_STATE_END);
     VIWaitForRetrace();
     movie.GetNextFrame();
     after = movie.GetLastFrame();
