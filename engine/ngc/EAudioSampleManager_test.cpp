@@ -28,7 +28,8 @@ class CachedSample : public EResource {
 };
 
 TEST(EAudioSampleManagerTest, PublishesItselfAndFreesUpTo25CachedSamples) {
-  EXPECT_EQ(_pAudiosampleman, nullptr);
+  // The console's manager is published at start-up; a second one takes its place while it lives.
+  EAudioSampleManager* const console = _pAudiosampleman;
   {
     EmptySampleManager manager;
     EXPECT_EQ(_pAudiosampleman, &manager);
@@ -45,6 +46,7 @@ TEST(EAudioSampleManagerTest, PublishesItselfAndFreesUpTo25CachedSamples) {
     EXPECT_EQ(CachedSample::s_deleted, 30);
   }
   EXPECT_EQ(_pAudiosampleman, nullptr);
+  _pAudiosampleman = console;
 }
 
 }  // namespace

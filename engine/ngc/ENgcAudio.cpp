@@ -1,7 +1,83 @@
 #include "engine/ngc/ENgcAudio.h"
 
+#include "base/ByteOrder.h"
+#include "base/file/EFile.h"
+#include "base/memory/QvHeap.h"
+#include "base/thread/EAutoMutex.h"
+#include "engine/ngc/ENgcAudioSampleManager.h"
+#include "engine/ngc/ENgcEngine.h"
+#include "engine/ngc/ENgcSFXStreamer.h"
+#include "engine/resource/EAudioStreamManager.h"
+#include "engine/resource/ERAudioStream.h"
+#include "platform/ax/ai.h"
+#include "platform/ax/ax.h"
+#include "platform/ax/mix.h"
+#include "platform/sc/sc.h"
+
+NGCStreamInfo ENgcAudio_streams[ENgcAudio::kRecordCount];
+uint8_t dspHeader[96];
+int32_t ActiveSFXHandles[ENgcAudio::kEffectSlots];
+ERSampledata* ActiveSFXSamples[ENgcAudio::kEffectSlots];
+bool ActiveSFXWasPlaying[ENgcAudio::kEffectSlots];
+
+namespace {
+
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+ENgcSFXStreamer* s_sfx = nullptr;
+ENGCAudioStreamer* s_streamer = nullptr;
+
+bool Live(const NGCStreamInfo& r) { return r.resourceId != kNone && r.streamHandle != kNone; }
+
+void ReleaseStream(uint32_t id) { _audiostreamman.DelRef(id, EResourceManager::kDelRefNormal); }
+
+int Truncated(float v) { return static_cast<int>(v); }
+
+float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+}  // namespace
+
+ENgcSFXStreamer* ENgcAudio::GetSFXStreamer() { return s_sfx; }
+ENGCAudioStreamer* ENgcAudio::GetAudioStreamer() { return s_streamer; }
+
+void AudioFrameCallback() {
+  if (gAudioEnabled == 0) return;
+  MIXUpdateSettings();
+  if (s_streamer != nullptr) s_streamer->Update();
+  if (s_sfx != nullptr) s_sfx->Update();
+}
+
 void ENgcAudio::InitAudio() {
   if (gAudioEnabled == 0 || gAudioInitialised != 0) return;
+  AIInit(nullptr);
+  AXInit();
+  MIXInit();
+  AXRegisterCallback(&AudioFrameCallback);
+  switch (SCGetSoundMode()) {
+    case SC_SOUND_MODE_MONO:
+      AXSetMode(AX_MODE_DPL2);
+      MIXSetSoundMode(MIX_SOUND_MODE_MONO);
+      m_surround = false;
+      break;
+    case SC_SOUND_MODE_STEREO:
+      AXSetMode(AX_MODE_STEREO);
+      MIXSetSoundMode(MIX_SOUND_MODE_STEREO);
+      m_surround = false;
+      break;
+    default:
+      AXSetMode(AX_MODE_DPL2);
+      MIXSetSoundMode(MIX_SOUND_MODE_DPL2);
+      m_surround = true;
+      break;
+  }
+  if (s_sfx == nullptr) s_sfx = new (MainHeap()) ENgcSFXStreamer();
+  if (s_streamer == nullptr) s_streamer = new (MainHeap()) ENGCAudioStreamer(m_surround);
+  for (NGCStreamInfo& r : ENgcAudio_streams) {
+    r.resourceId = kNone;
+    r.secondWord = kNone;
+    r.streamHandle = kNone;
+  }
+  for (int32_t& h : ActiveSFXHandles) h = -1;
   m_musicPaused = false;
   gAudioInitialised = 1;
 }
@@ -9,4 +85,285 @@ void ENgcAudio::InitAudio() {
 void ENgcAudio::Shutdown() {
   if (gAudioEnabled == 0 || gAudioInitialised == 0) return;
   gAudioInitialised = 0;
+  delete s_streamer;
+  s_streamer = nullptr;
+  delete s_sfx;
+  s_sfx = nullptr;
+  AXRegisterCallback(nullptr);
+  MIXQuit();
+  AXQuit();
+}
+
+void ENgcAudio::FreeRecord(int index) {
+  NGCStreamInfo& r = ENgcAudio_streams[index];
+  ReleaseStream(r.resourceId);
+  r.resourceId = kNone;
+  r.streamHandle = kNone;
+}
+
+void ENgcAudio::Update() {
+  if (gAudioEnabled == 0 || gAudioInitialised == 0 || ENgcEngine::IsDisplayingErrorMessage()) {
+    return;
+  }
+  EAutoMutex lock(m_recordLock);
+  for (int i = 0; i < kRecordCount; ++i) {
+    const NGCStreamInfo& r = ENgcAudio_streams[i];
+    if (!Live(r) || s_streamer->IsActive(static_cast<int>(r.streamHandle))) continue;
+    const uint32_t handle = r.streamHandle;
+    FreeRecord(i);
+    for (int j = i + 1; j < kRecordCount; ++j) {
+      if (Live(ENgcAudio_streams[j]) && ENgcAudio_streams[j].streamHandle == handle) FreeRecord(j);
+    }
+  }
+}
+
+bool ENgcAudio::FillRecord(NGCStreamInfo& record, EFile* file, uint32_t dataOffset, uint32_t room,
+                           bool looping) {
+  const uint32_t bytes = LoadBE32(dspHeader + kDspNibbleCount) / 2;
+  if (bytes > room) return false;
+  record.file = file;
+  record.dataOffset = dataOffset;
+  record.dataLength = bytes & ~31u;
+  record.sampleRate = static_cast<uint16_t>(LoadBE32(dspHeader + kDspSampleRate));
+  record.flags = looping ? NGCStreamInfo::kLoop : 0;
+  for (int i = 0; i < 16; ++i)
+    record.coefs[i] = static_cast<int16_t>(LoadBE16(dspHeader + kDspCoefs + 2 * i));
+  record.gain = LoadBE16(dspHeader + kDspGain);
+  record.predScale = LoadBE16(dspHeader + kDspPredScale);
+  record.history1 = LoadBE16(dspHeader + kDspHistory1);
+  record.history2 = LoadBE16(dspHeader + kDspHistory2);
+  return true;
+}
+
+void ENgcAudio::PlayMusic(const EPMDesc& desc) {
+  if (gAudioEnabled == 0 || s_streamer == nullptr) return;
+  StopMusic();
+  int a = -1;
+  int b = -1;
+  for (int i = 0; i < kRecordCount && b < 0; ++i) {
+    if (ENgcAudio_streams[i].resourceId != kNone) continue;
+    (a < 0 ? a : b) = i;
+  }
+  if (b >= 0) {
+    auto* resource = static_cast<ERAudioStream*>(_audiostreamman.AddRef(desc.m_id, nullptr, 0));
+    {
+      EAutoMutex lock(m_recordLock);
+      ENgcAudio_streams[a].resourceId = desc.m_id;
+      ENgcAudio_streams[a].streamHandle = kNone;
+    }
+    if (resource == nullptr) {
+      ENgcAudio_streams[a].resourceId = kNone;
+      return;
+    }
+    EFile* file = resource->GetFile();
+    const uint32_t first = resource->GetFirst();
+    const uint64_t size = uint64_t{resource->GetLast()} - first + 1;
+    bool ok = file != nullptr && resource->GetLast() >= first && size >= sizeof(dspHeader) &&
+              file->Seek(first, EFile::kSeekStart) == first &&
+              file->Read(dspHeader, sizeof(dspHeader)) == sizeof(dspHeader);
+    const uint64_t c = LoadBE32(dspHeader + kDspNibbleCount) / 2;
+    const bool stereo = ok && int64_t(size) - 96 - int64_t(c) >= int64_t(c);
+    if (ok && !stereo) {
+      ok = FillRecord(ENgcAudio_streams[a], file, first + 96, static_cast<uint32_t>(size - 96),
+                      desc.m_looping);
+      if (ok) s_streamer->Allocate(&ENgcAudio_streams[a], 127, 63);
+    } else if (ok) {
+      const uint32_t half = static_cast<uint32_t>(size / 2);
+      ok = FillRecord(ENgcAudio_streams[a], file, first + 96, half - 96, desc.m_looping);
+      if (ok) {
+        _audiostreamman.AddRef(resource);
+        {
+          EAutoMutex lock(m_recordLock);
+          ENgcAudio_streams[b].resourceId = desc.m_id;
+          ENgcAudio_streams[b].streamHandle = kNone;
+        }
+        ok = file->Seek(first + half, EFile::kSeekStart) == first + half &&
+             file->Read(dspHeader, sizeof(dspHeader)) == sizeof(dspHeader) &&
+             FillRecord(ENgcAudio_streams[b], file, first + half + 96,
+                        static_cast<uint32_t>(size - half - 96), desc.m_looping);
+        if (ok) s_streamer->AllocateStereo(&ENgcAudio_streams[a], &ENgcAudio_streams[b], 127);
+      }
+    }
+    for (int r : {a, b}) {
+      if (ENgcAudio_streams[r].resourceId != kNone && ENgcAudio_streams[r].streamHandle == kNone) {
+        FreeRecord(r);
+      }
+    }
+  }
+  m_musicPaused = false;
+  SetMusicVolume(GetMusicVolume());
+}
+
+void ENgcAudio::StopMusic() {
+  if (gAudioEnabled == 0 || s_streamer == nullptr) return;
+  EAutoMutex lock(m_recordLock);
+  for (int i = 0; i < kRecordCount; ++i) {
+    if (!Live(ENgcAudio_streams[i])) continue;
+    s_streamer->Free(static_cast<int>(ENgcAudio_streams[i].streamHandle));
+    FreeRecord(i);
+  }
+}
+
+void ENgcAudio::PauseMusic() {
+  if (gAudioEnabled == 0 || s_streamer == nullptr) return;
+  m_musicPaused = true;
+  for (const NGCStreamInfo& r : ENgcAudio_streams) {
+    if (Live(r)) s_streamer->Pause(static_cast<int>(r.streamHandle));
+  }
+}
+
+void ENgcAudio::ResumeMusic() {
+  if (gAudioEnabled == 0 || s_streamer == nullptr) return;
+  m_musicPaused = false;
+  for (const NGCStreamInfo& r : ENgcAudio_streams) {
+    if (Live(r)) s_streamer->Resume(static_cast<int>(r.streamHandle));
+  }
+}
+
+int ENgcAudio::MusicLevel(float v) {
+  const float d = 1.0f - v;
+  return Truncated(127.0f * v * (1.0f + d * d));
+}
+
+void ENgcAudio::SetMusicVolume(float volume) {
+  m_musicVolume = Clamp(volume, 0.0f, 1.0f);
+  if (gAudioEnabled == 0 || s_streamer == nullptr) return;
+  const int level = MusicLevel(m_musicVolume);
+  for (const NGCStreamInfo& r : ENgcAudio_streams) {
+    if (Live(r)) s_streamer->SetVolume(static_cast<int>(r.streamHandle), level);
+  }
+}
+
+void ENgcAudio::SetMusicPan(float pan) {
+  m_musicPan = Clamp(pan, -1.0f, 1.0f);
+  if (gAudioEnabled == 0 || s_streamer == nullptr) return;
+  for (const NGCStreamInfo& r : ENgcAudio_streams) {
+    if (Live(r))
+      s_streamer->SetPan(static_cast<int>(r.streamHandle), Truncated(63 + 63 * m_musicPan));
+  }
+}
+
+void ENgcAudio::SetMusicSpan(float span) {
+  if (!m_surround) return;
+  m_musicSpan = Clamp(span, -1.0f, 1.0f);
+  if (gAudioEnabled == 0 || s_streamer == nullptr) return;
+  for (const NGCStreamInfo& r : ENgcAudio_streams) {
+    if (Live(r)) {
+      s_streamer->SetSpan(static_cast<int>(r.streamHandle), Truncated(63 + 63 * m_musicSpan));
+    }
+  }
+}
+
+bool ENgcAudio::IsPlayingMusic() {
+  return gAudioEnabled != 0 && s_streamer != nullptr && s_streamer->AnyIsActive() && !m_musicPaused;
+}
+
+void ENgcAudio::PauseFX() {
+  if (s_sfx == nullptr) return;
+  for (int i = 0; i < kEffectSlots; ++i) {
+    if (ActiveSFXHandles[i] == -1) continue;
+    ActiveSFXWasPlaying[i] = s_sfx->IsPlaying(ActiveSFXHandles[i]);
+    s_sfx->Pause(ActiveSFXHandles[i]);
+  }
+}
+
+void ENgcAudio::ResumeFX() {
+  if (s_sfx == nullptr) return;
+  for (int i = 0; i < kEffectSlots; ++i) {
+    if (ActiveSFXHandles[i] != -1 && ActiveSFXWasPlaying[i]) {
+      s_sfx->Play(ActiveSFXHandles[i], ActiveSFXSamples[i]);
+    }
+  }
+}
+
+EVoice* ENgcAudio::AudioAllocVoice() { return new (MainHeap()) EVoice(); }
+
+void ENgcAudio::FreeVoice(EVoice* voice) {
+  if (voice == nullptr) return;
+  UnbindVoice(voice);
+  delete voice;
+}
+
+void ENgcAudio::AudioBindVoice(EVoice* voice, unsigned int sampleId) {
+  if (voice == nullptr) return;
+  if (gAudioEnabled == 0) {
+    voice->m_failed = true;
+    voice->m_bound = true;
+    voice->m_effectHandle = -1;
+    return;
+  }
+  if (voice->m_effectHandle != -1) UnbindVoice(voice);
+  {
+    EAutoMutex lock(m_voiceLock);
+    ERSampledata* sample = nullptr;
+    if (sampleId != 0 && _pAudiosampleman != nullptr) {
+      sample = static_cast<ERSampledata*>(_pAudiosampleman->AddRef(sampleId, nullptr, 0));
+    }
+    if (sample != nullptr && sample->GetData() != nullptr && s_sfx != nullptr) {
+      voice->m_effectHandle = s_sfx->Allocate(sample, 127);
+    }
+    voice->m_sample = sample;
+    if (voice->m_effectHandle == -1) {
+      voice->m_failed = true;
+    } else {
+      voice->m_failed = false;
+      for (int i = 0; i < kEffectSlots; ++i) {
+        if (ActiveSFXHandles[i] == -1) {
+          ActiveSFXHandles[i] = voice->m_effectHandle;
+          ActiveSFXSamples[i] = sample;
+          break;
+        }
+      }
+    }
+  }
+  voice->m_bound = true;
+}
+
+void ENgcAudio::UnbindVoice(EVoice* voice) {
+  if (voice == nullptr) return;
+  EAutoMutex lock(m_voiceLock);
+  if (voice->m_effectHandle != -1) {
+    if (s_sfx != nullptr) s_sfx->Free(voice->m_effectHandle);
+    for (int i = 0; i < kEffectSlots; ++i) {
+      if (ActiveSFXHandles[i] == voice->m_effectHandle) {
+        ActiveSFXHandles[i] = -1;
+        break;
+      }
+    }
+  }
+  if (voice->m_sample != nullptr && _pAudiosampleman != nullptr) {
+    _pAudiosampleman->DelRef(voice->m_sample, EResourceManager::kDelRefNormal);
+  }
+  voice->m_sample = nullptr;
+  voice->m_effectHandle = -1;
+}
+
+void ENgcAudio::SetVoiceState(EVoice* voice, const EVoiceDesc& desc) {
+  if (voice == nullptr || voice->m_failed || s_sfx == nullptr) return;
+  const int h = voice->m_effectHandle;
+  if ((desc.m_flags & EVoiceDesc::kPlaying) != 0) {
+    if (desc.m_playing) {
+      s_sfx->Play(h, voice->m_sample);
+    } else {
+      s_sfx->Pause(h);
+    }
+  }
+  if ((desc.m_flags & EVoiceDesc::kPitch) != 0) s_sfx->SetPitchBend(h, desc.m_pitch);
+  if ((desc.m_flags & EVoiceDesc::kLeftVolume) != 0) s_sfx->SetVolume(h, desc.m_leftVolume);
+  if ((desc.m_flags & EVoiceDesc::kPan) != 0) s_sfx->SetPan(h, desc.m_pan);
+  if ((desc.m_flags & EVoiceDesc::kSpan) != 0 && m_surround) s_sfx->SetSpan(h, desc.m_span);
+}
+
+void ENgcAudio::GetVoiceState(EVoice* voice, EVoiceDesc& desc) {
+  if (voice == nullptr) return;
+  voice->m_playing = false;
+  if (voice->m_effectHandle != -1 && s_sfx != nullptr) {
+    voice->m_playing = s_sfx->IsPlaying(voice->m_effectHandle);
+  }
+  desc.m_flags = 0x1F;
+  desc.m_looping = voice->m_sample != nullptr && voice->m_sample->IsLooping();
+  desc.m_playing = voice->m_playing;
+  desc.m_pitch = voice->m_pitch;
+  desc.m_leftVolume = voice->m_leftVolume;
+  desc.m_rightVolume = voice->m_rightVolume;
 }

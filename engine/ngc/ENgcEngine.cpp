@@ -8,9 +8,11 @@
 #include "base/thread/EMutex.h"
 #include "engine/core/EngineHeapFreeMemory.h"
 #include "engine/ngc/ENgcAudio.h"
+#include "engine/ngc/ENgcAudioSampleManager.h"
 #include "engine/ngc/ENgcControllerManager.h"
 #include "engine/ngc/ENgcGraphics.h"
 #include "engine/ngc/ENgcKeyboard.h"
+#include "engine/ngc/ENgcMovie.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/ngc/ENgcScheduler.h"
 #include "engine/ngc/EWiiControllerManager.h"
@@ -37,6 +39,7 @@ DVDFileInfo s_forceRead;
 EWiiControllerManager _wiiCtrlman;
 EWiiMemoryCard _wiiMemCard;
 ENgcAudio _ngcAudio;
+ENgcAudioSampleManager _ngcAudioSampleMan;
 ENgcControllerManager _ngcctrlman;
 ENgcEngine _ngcEngine;
 ENgcGraphics _ngcGfx;
@@ -157,5 +160,5 @@ void ENgcEngine::ResumeMusic() {
   if (_pActualAudio != nullptr && m_PausedActualAudio) _pActualAudio->ResumeMusic();
   m_PausedActualAudio = false;
   if (_pActualAudio != nullptr) _pActualAudio->ResumeFX();
-  // PENDING(ENgcMovie): ENgcMovie::PauseSound(false) lets the playing movie be heard again.
+  ENgcMovie::PauseSound(false);
 }

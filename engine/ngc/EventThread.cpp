@@ -7,6 +7,7 @@
 #include "engine/ngc/EAudio.h"
 #include "engine/ngc/ENgcAudio.h"
 #include "engine/ngc/ENgcEngine.h"
+#include "engine/ngc/ENgcMovie.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/ngc/EWiiControllerManager.h"
 #include "engine/ngc/EWiiMemoryCard.h"
@@ -96,7 +97,7 @@ void RaiseDiskError(int32_t status) {
     _pActualAudio->Update();
     _pActualAudio->Update();
   }
-  // PENDING(ENgcMovie): ENgcMovie::PauseSound(true) silences the playing movie.
+  ENgcMovie::PauseSound(true);
   ENgcEngine::SetIsDisplayingErrorMessage(true);
   gAudioEnabled = 0;
   // No game frame is shown from now on.

@@ -1,0 +1,464 @@
+// The voice mixer: voice blocks, their decoding and sample-rate conversion, and the frame render.
+#include <cstring>
+
+#include "platform/ax/AXHost.h"
+#include "platform/ax/DspAdpcm.h"
+#include "platform/ax/ai.h"
+#include "platform/ax/ax.h"
+#include "platform/os/OSInterruptsOff.h"
+
+namespace {
+
+struct AuxBus {
+  AXAuxCallback callback = nullptr;
+  void* context = nullptr;
+};
+
+struct Mixer {
+  bool initialised = false;
+  bool registered = false;  // the frame function is installed as the DMA callback
+  AXUserCallback callback = nullptr;
+  uint32_t mode = AX_MODE_STEREO;
+  AXVPB voices[kAXMaxVoices] = {};
+  uint64_t acquireOrder[kAXMaxVoices] = {};
+  uint64_t acquisitions = 0;
+  AuxBus aux[2];
+};
+
+Mixer& M() {
+  static Mixer mixer;
+  return mixer;
+}
+
+// Reads the next input sample of a running voice and moves its current address on; stops the
+// voice after its end address when it does not loop.
+inline int32_t NextSample(AXPB& pb) {
+  AXPBADDR& a = pb.addr;
+  const uint64_t address = a.currentAddress;
+  int32_t sample;
+  switch (a.format) {
+    case AX_PB_FORMAT_PCM16: {
+      const uint8_t* p = reinterpret_cast<const uint8_t*>(address * 2);
+      sample = static_cast<int16_t>((p[0] << 8) | p[1]);
+      break;
+    }
+    case AX_PB_FORMAT_PCM8:
+      sample = static_cast<int8_t>(*reinterpret_cast<const uint8_t*>(address)) * 256;
+      break;
+    default: {
+      const uint8_t byte = *reinterpret_cast<const uint8_t*>(address >> 1);
+      int32_t nibble = (address & 1) != 0 ? (byte & 0x0F) : (byte >> 4);
+      nibble = (nibble ^ 8) - 8;
+      const uint32_t ps = pb.adpcm.pred_scale;
+      const uint32_t predictor = (ps >> 4) & 7;
+      const int16_t s = DspAdpcmDecodeSample(
+          nibble, ps & 0x0F, static_cast<int16_t>(pb.adpcm.a[predictor][0]),
+          static_cast<int16_t>(pb.adpcm.a[predictor][1]), static_cast<int16_t>(pb.adpcm.yn1),
+          static_cast<int16_t>(pb.adpcm.yn2));
+      pb.adpcm.yn2 = pb.adpcm.yn1;
+      pb.adpcm.yn1 = static_cast<uint16_t>(s);
+      sample = s;
+      break;
+    }
+  }
+  if (address == a.endAddress) {
+    if (a.loopFlag == 0) {
+      pb.state = AX_PB_STATE_STOP;
+      a.currentAddress = a.loopAddress;
+      return sample;
+    }
+    uint64_t loop = a.loopAddress;
+    if (a.format == AX_PB_FORMAT_ADPCM) {
+      if ((loop & 15) < 2) loop = (loop & ~uint64_t{15}) + 2;
+      pb.adpcm.pred_scale = *reinterpret_cast<const uint8_t*>((loop & ~uint64_t{15}) >> 1);
+      if (pb.type != AX_PB_TYPE_STREAM) {
+        pb.adpcm.yn1 = pb.adpcmLoop.loop_yn1;
+        pb.adpcm.yn2 = pb.adpcmLoop.loop_yn2;
+      }
+    }
+    a.currentAddress = loop;
+    return sample;
+  }
+  uint64_t next = address + 1;
+  if (a.format == AX_PB_FORMAT_ADPCM && (next & 15) == 0) {
+    pb.adpcm.pred_scale = *reinterpret_cast<const uint8_t*>(next >> 1);
+    next += 2;
+  }
+  a.currentAddress = next;
+  return sample;
+}
+
+// Decodes `count` input samples of a running ADPCM voice into dst, as NextSample would one by
+// one, keeping the decoder state in locals (the data reads may alias anything). Returns the
+// samples decoded before the voice stopped.
+uint32_t DecodeAdpcm(AXPB& pb, int32_t* dst, uint32_t count) {
+  AXPBADDR& a = pb.addr;
+  uint64_t address = a.currentAddress;
+  const uint64_t end = a.endAddress;
+  uint32_t ps = pb.adpcm.pred_scale;
+  int32_t c1 = static_cast<int16_t>(pb.adpcm.a[(ps >> 4) & 7][0]);
+  int32_t c2 = static_cast<int16_t>(pb.adpcm.a[(ps >> 4) & 7][1]);
+  int32_t shift = ps & 0x0F;
+  int32_t y1 = static_cast<int16_t>(pb.adpcm.yn1);
+  int32_t y2 = static_cast<int16_t>(pb.adpcm.yn2);
+  uint32_t n = 0;
+  auto header = [&](uint64_t at) {
+    ps = *reinterpret_cast<const uint8_t*>(at >> 1);
+    c1 = static_cast<int16_t>(pb.adpcm.a[(ps >> 4) & 7][0]);
+    c2 = static_cast<int16_t>(pb.adpcm.a[(ps >> 4) & 7][1]);
+    shift = ps & 0x0F;
+  };
+  bool stopped = false;
+  while (n < count) {
+    // A whole frame before the end: its 14 samples without the per-sample checks.
+    if ((address & 15) == 2 && end > address + 13 && count - n >= kDspAdpcmFrameSamples) {
+      const uint8_t* bytes = reinterpret_cast<const uint8_t*>(address >> 1);
+      for (uint32_t j = 0; j < 7; ++j) {
+        const int32_t hi = ((bytes[j] >> 4) ^ 8) - 8;
+        const int32_t lo = ((bytes[j] & 0x0F) ^ 8) - 8;
+        const int16_t s0 = DspAdpcmDecodeSample(hi, shift, c1, c2, y1, y2);
+        const int16_t s1 = DspAdpcmDecodeSample(lo, shift, c1, c2, s0, y1);
+        dst[n++] = s0;
+        dst[n++] = s1;
+        y2 = s0;
+        y1 = s1;
+      }
+      address += 14;
+      header(address);
+      address += 2;
+      continue;
+    }
+    const uint8_t byte = *reinterpret_cast<const uint8_t*>(address >> 1);
+    int32_t nibble = (address & 1) != 0 ? (byte & 0x0F) : (byte >> 4);
+    nibble = (nibble ^ 8) - 8;
+    const int16_t sample = DspAdpcmDecodeSample(nibble, shift, c1, c2, y1, y2);
+    y2 = y1;
+    y1 = sample;
+    dst[n++] = sample;
+    if (address == end) {
+      if (a.loopFlag == 0) {
+        address = a.loopAddress;
+        stopped = true;
+        break;
+      }
+      uint64_t loop = a.loopAddress;
+      if ((loop & 15) < 2) loop = (loop & ~uint64_t{15}) + 2;
+      header(loop & ~uint64_t{15});
+      if (pb.type != AX_PB_TYPE_STREAM) {
+        y1 = static_cast<int16_t>(pb.adpcmLoop.loop_yn1);
+        y2 = static_cast<int16_t>(pb.adpcmLoop.loop_yn2);
+      }
+      address = loop;
+      continue;
+    }
+    ++address;
+    if ((address & 15) == 0) {
+      header(address);
+      address += 2;
+    }
+  }
+  a.currentAddress = address;
+  pb.adpcm.pred_scale = static_cast<uint16_t>(ps);
+  pb.adpcm.yn1 = static_cast<uint16_t>(y1);
+  pb.adpcm.yn2 = static_cast<uint16_t>(y2);
+  if (stopped) pb.state = AX_PB_STATE_STOP;
+  return n;
+}
+
+// Rounds to the nearest integer (halves away from zero below, up above) and holds it to 16 bits.
+inline int32_t RoundClamp16(float v) {
+  if (v >= 32767.0f) return 32767;
+  if (v <= -32768.0f) return -32768;
+  return static_cast<int32_t>(v + 32768.5f) - 32768;
+}
+
+// The output between h[1] and h[2] at fraction t (16 bits).
+inline int32_t Interpolate(uint32_t type, const float* h, uint32_t t) {
+  switch (type) {
+    case AX_SRC_TYPE_NONE:
+      return static_cast<int32_t>(h[1]);
+    case AX_SRC_TYPE_LINEAR: {
+      const float x = static_cast<float>(t) * (1.0f / 65536.0f);
+      return RoundClamp16(h[1] + (h[2] - h[1]) * x);
+    }
+    default: {
+      // Catmull-Rom through h[0..3].
+      const float x = static_cast<float>(t) * (1.0f / 65536.0f);
+      const float a = -0.5f * h[0] + 1.5f * h[1] - 1.5f * h[2] + 0.5f * h[3];
+      const float b = h[0] - 2.5f * h[1] + 2.0f * h[2] - 0.5f * h[3];
+      const float c = 0.5f * (h[2] - h[0]);
+      return RoundClamp16(((a * x + b) * x + c) * x + h[1]);
+    }
+  }
+}
+
+template <uint32_t kType>
+void Convert(const float* in, uint32_t at, uint32_t ratio, int32_t* out) {
+  for (uint32_t i = 0; i < kAIFrameSamples; ++i) {
+    out[i] = Interpolate(kType, in + (at >> 16), at & 0xFFFF);
+    at += ratio;
+  }
+}
+
+inline int32_t CombinedGain(uint32_t volume, uint32_t level) {
+  const uint32_t g = (volume * level) >> 15;
+  return static_cast<int32_t>(g > 0xFFFF ? 0xFFFF : g);
+}
+
+// Renders one frame of a running voice into the buses (left, right; aux A left/right; aux B
+// left/right), 96 samples each.
+void RenderVoice(AXVPB& v, int32_t bus[6][kAIFrameSamples]) {
+  AXPB& pb = v.pb;
+  uint32_t ratio = (uint32_t{pb.src.ratioHi} << 16) | pb.src.ratioLo;
+  if (pb.srcSelect == AX_SRC_TYPE_NONE) ratio = 0x10000;
+  if (ratio >= kAXMaxSrcRatio) ratio = kAXMaxSrcRatio - 1;
+  const uint32_t frac = pb.src.currentAddressFrac;
+  // The input this frame: the four samples kept from the last frame, then the new ones.
+  const uint32_t count = static_cast<uint32_t>((frac + uint64_t{ratio} * kAIFrameSamples) >> 16);
+  constexpr uint32_t kMaxIn = 4 + (kAXMaxSrcRatio >> 16) * kAIFrameSamples + 1;
+  int32_t decoded[kMaxIn];
+  float in[kMaxIn];
+  for (int i = 0; i < 4; ++i) decoded[i] = static_cast<int16_t>(pb.src.last_samples[i]);
+  uint32_t n = 0;
+  if (pb.addr.format == AX_PB_FORMAT_ADPCM) {
+    n = DecodeAdpcm(pb, decoded + 4, count);
+  } else {
+    for (; n < count && pb.state == AX_PB_STATE_RUN; ++n) decoded[4 + n] = NextSample(pb);
+  }
+  for (; n < count; ++n) decoded[4 + n] = 0;
+  for (uint32_t i = 0; i < count + 4; ++i) in[i] = static_cast<float>(decoded[i]);
+  int32_t out[kAIFrameSamples];
+  switch (pb.srcSelect) {
+    case AX_SRC_TYPE_NONE:
+      Convert<AX_SRC_TYPE_NONE>(in, frac, ratio, out);
+      break;
+    case AX_SRC_TYPE_LINEAR:
+      Convert<AX_SRC_TYPE_LINEAR>(in, frac, ratio, out);
+      break;
+    default:
+      Convert<AX_SRC_TYPE_4TAP_16K>(in, frac, ratio, out);
+      break;
+  }
+  const uint32_t at = static_cast<uint32_t>(frac + uint64_t{ratio} * kAIFrameSamples);
+  pb.src.currentAddressFrac = static_cast<uint16_t>(at & 0xFFFF);
+  for (int i = 0; i < 4; ++i) pb.src.last_samples[i] = static_cast<uint16_t>(decoded[count + i]);
+
+  const uint16_t* levels = &pb.mix.vL;
+  for (int b = 0; b < 6; ++b) {
+    const int32_t g = CombinedGain(pb.ve.currentVolume, levels[b]);
+    if (g == 0) continue;
+    int32_t* dst = bus[b];
+    for (uint32_t i = 0; i < kAIFrameSamples; ++i) dst[i] += (out[i] * g) >> 15;
+  }
+}
+
+void Frame() {
+  Mixer& m = M();
+  if (!m.initialised) return;
+  if (m.callback != nullptr) m.callback();
+  int32_t bus[6][kAIFrameSamples] = {};
+  for (AXVPB& v : m.voices) {
+    if (v.priority != AX_PRIORITY_FREE && v.pb.state == AX_PB_STATE_RUN) RenderVoice(v, bus);
+  }
+  for (int a = 0; a < 2; ++a) {
+    int32_t* left = bus[2 + 2 * a];
+    int32_t* right = bus[3 + 2 * a];
+    if (m.aux[a].callback == nullptr) continue;
+    int32_t surround[kAIFrameSamples] = {};
+    int32_t* data[3] = {left, right, surround};
+    m.aux[a].callback(data, m.aux[a].context);
+    for (uint32_t i = 0; i < kAIFrameSamples; ++i) {
+      bus[0][i] += left[i];
+      bus[1][i] += right[i];
+    }
+  }
+  int16_t* frame = AIGetDMAStartAddr();
+  for (uint32_t i = 0; i < kAIFrameSamples; ++i) {
+    frame[2 * i] = DspAdpcmClamp16(frame[2 * i] + bus[0][i]);
+    frame[2 * i + 1] = DspAdpcmClamp16(frame[2 * i + 1] + bus[1][i]);
+  }
+}
+
+void ClearVoice(AXVPB& v, uint32_t index) {
+  std::memset(&v, 0, sizeof(v));
+  v.index = index;
+  v.pb.ve.currentVolume = 0x8000;
+  v.pb.srcSelect = AX_SRC_TYPE_4TAP_16K;
+  v.pb.src.ratioHi = 1;
+}
+
+}  // namespace
+
+void AXInit() {
+  OSInterruptsOff off;
+  Mixer& m = M();
+  if (m.initialised) return;
+  for (uint32_t i = 0; i < kAXMaxVoices; ++i) ClearVoice(m.voices[i], i);
+  m.callback = nullptr;
+  m.initialised = true;
+  if (!m.registered) {
+    AIRegisterDMACallback(&Frame);
+    m.registered = true;
+  }
+}
+
+void AXQuit() {
+  OSInterruptsOff off;
+  Mixer& m = M();
+  m.initialised = false;
+  m.callback = nullptr;
+  for (uint32_t i = 0; i < kAXMaxVoices; ++i) ClearVoice(m.voices[i], i);
+}
+
+bool AXIsInit() { return M().initialised; }
+
+AXUserCallback AXRegisterCallback(AXUserCallback callback) {
+  OSInterruptsOff off;
+  const AXUserCallback previous = M().callback;
+  M().callback = callback;
+  return previous;
+}
+
+void AXSetMode(uint32_t mode) { M().mode = mode; }
+uint32_t AXGetMode() { return M().mode; }
+
+void AXRegisterAuxACallback(AXAuxCallback callback, void* context) {
+  OSInterruptsOff off;
+  M().aux[0] = {callback, context};
+}
+
+void AXRegisterAuxBCallback(AXAuxCallback callback, void* context) {
+  OSInterruptsOff off;
+  M().aux[1] = {callback, context};
+}
+
+AXVPB* AXAcquireVoice(uint32_t priority, AXVoiceCallback callback, uintptr_t userContext) {
+  if (priority == AX_PRIORITY_FREE || priority > AX_PRIORITY_HIGHEST) return nullptr;
+  OSInterruptsOff off;
+  Mixer& m = M();
+  if (!m.initialised) return nullptr;
+  AXVPB* chosen = nullptr;
+  for (AXVPB& v : m.voices) {
+    if (v.priority == AX_PRIORITY_FREE) {
+      chosen = &v;
+      break;
+    }
+  }
+  if (chosen == nullptr) {
+    // The least urgent voice below the priority asked for; the latest acquired among equals.
+    for (AXVPB& v : m.voices) {
+      if (v.priority >= priority) continue;
+      if (chosen == nullptr || v.priority < chosen->priority ||
+          (v.priority == chosen->priority &&
+           m.acquireOrder[v.index] > m.acquireOrder[chosen->index])) {
+        chosen = &v;
+      }
+    }
+    if (chosen == nullptr) return nullptr;
+    if (chosen->callback != nullptr) chosen->callback(chosen);
+  }
+  ClearVoice(*chosen, chosen->index);
+  chosen->priority = priority;
+  chosen->callback = callback;
+  chosen->userContext = userContext;
+  m.acquireOrder[chosen->index] = ++m.acquisitions;
+  return chosen;
+}
+
+void AXFreeVoice(AXVPB* voice) {
+  if (voice == nullptr) return;
+  OSInterruptsOff off;
+  ClearVoice(*voice, voice->index);
+}
+
+void AXSetVoicePriority(AXVPB* voice, uint32_t priority) {
+  OSInterruptsOff off;
+  if (priority != AX_PRIORITY_FREE && priority <= AX_PRIORITY_HIGHEST) voice->priority = priority;
+}
+
+void AXSetVoiceState(AXVPB* voice, uint32_t state) {
+  OSInterruptsOff off;
+  voice->pb.state = state;
+}
+
+void AXSetVoiceType(AXVPB* voice, uint32_t type) {
+  OSInterruptsOff off;
+  voice->pb.type = type;
+}
+
+void AXSetVoiceAddr(AXVPB* voice, const AXPBADDR* addr) {
+  OSInterruptsOff off;
+  voice->pb.addr = *addr;
+}
+
+void AXSetVoiceLoopAddr(AXVPB* voice, uint64_t address) {
+  OSInterruptsOff off;
+  voice->pb.addr.loopAddress = address;
+}
+
+void AXSetVoiceEndAddr(AXVPB* voice, uint64_t address) {
+  OSInterruptsOff off;
+  voice->pb.addr.endAddress = address;
+}
+
+void AXSetVoiceLoop(AXVPB* voice, uint16_t loop) {
+  OSInterruptsOff off;
+  voice->pb.addr.loopFlag = loop;
+}
+
+void AXSetVoiceAdpcm(AXVPB* voice, const AXPBADPCM* adpcm) {
+  OSInterruptsOff off;
+  voice->pb.adpcm = *adpcm;
+}
+
+void AXSetVoiceAdpcmLoop(AXVPB* voice, const AXPBADPCMLOOP* loop) {
+  OSInterruptsOff off;
+  voice->pb.adpcmLoop = *loop;
+}
+
+void AXSetVoiceSrcType(AXVPB* voice, uint32_t type) {
+  OSInterruptsOff off;
+  voice->pb.srcSelect = type;
+}
+
+void AXSetVoiceSrc(AXVPB* voice, const AXPBSRC* src) {
+  OSInterruptsOff off;
+  voice->pb.src = *src;
+}
+
+void AXSetVoiceSrcRatio(AXVPB* voice, float ratio) {
+  if (!(ratio > 0.0f)) ratio = 0.0f;
+  if (ratio > 8.0f) ratio = 8.0f;
+  uint32_t fixed = static_cast<uint32_t>(ratio * 65536.0f);
+  if (fixed >= kAXMaxSrcRatio) fixed = kAXMaxSrcRatio - 1;
+  OSInterruptsOff off;
+  voice->pb.src.ratioHi = static_cast<uint16_t>(fixed >> 16);
+  voice->pb.src.ratioLo = static_cast<uint16_t>(fixed);
+}
+
+void AXSetVoiceVe(AXVPB* voice, const AXPBVE* ve) {
+  OSInterruptsOff off;
+  voice->pb.ve = *ve;
+}
+
+void AXSetVoiceMix(AXVPB* voice, const AXPBMIX* mix) {
+  OSInterruptsOff off;
+  voice->pb.mix = *mix;
+}
+
+void AXHostResetMixChannels();
+
+void AXHostResetVoices() {
+  {
+    OSInterruptsOff off;
+    Mixer& m = M();
+    m.initialised = false;
+    m.registered = false;
+    m.callback = nullptr;
+    m.mode = AX_MODE_STEREO;
+    m.aux[0] = {};
+    m.aux[1] = {};
+    for (uint32_t i = 0; i < kAXMaxVoices; ++i) ClearVoice(m.voices[i], i);
+  }
+  AXHostResetMixChannels();
+}

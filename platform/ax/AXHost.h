@@ -1,0 +1,32 @@
+// The host side of the audio stand-in: where the 32 kHz stereo output goes and how tests drive the
+// frames. Nothing of the game calls this.
+//
+// Output: every frame the audio interface plays (see ai.h) is appended, as interleaved left/right
+// 16-bit samples, to the capture buffer while capture is on (tests), and to the WAV file while a
+// dump is open (the launcher's --dump-audio): 16-bit PCM, 2 channels, 32000 Hz, little-endian.
+// Under virtual time the same run gives the same file, byte for byte.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Capture into memory (off by default). Turning it on starts an empty buffer.
+void AXHostSetCapture(bool on);
+// The frames captured since capture began or the last take; the buffer is emptied.
+std::vector<int16_t> AXHostTakeCapture();
+
+// Opens (creates or truncates) the WAV file at path and writes every following frame to it; false
+// when it cannot be created (nothing is then written). A dump already open is finished first.
+bool AXHostOpenWavDump(const char* path);
+// Writes the final sizes into the header and closes the file; false when no dump was open or a
+// write failed. The sizes are also kept up to date as frames are written, so a run that ends
+// without finishing still leaves a playable file.
+bool AXHostCloseWavDump();
+
+// Runs `count` audio frames now, as the frame interrupt would (tests outside a run).
+void AIHostRunFrames(uint32_t count);
+// Stops the frames and forgets everything: voices, callbacks, mixer channels, capture (not an open
+// dump). For tests.
+void AXHostReset();
+// Frames played since AIInit.
+uint64_t AIHostGetFrameCount();

@@ -1,0 +1,40 @@
+// The console's 4-bit DSP-ADPCM coding: 8-byte frames of 14 samples, each frame a header byte
+// (predictor index in the high nibble, scale exponent in the low one) and 14 signed nibbles. A
+// sample is predicted from the two before it with one of eight coefficient pairs (s16, 2048 = 1.0):
+//   sample = clamp16((((nibble << scale) << 11) + c1 * h1 + c2 * h2 + 1024) >> 11)
+// Addresses count nibbles: a frame holds 16, the first two being its header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr uint32_t kDspAdpcmFrameBytes = 8;
+constexpr uint32_t kDspAdpcmFrameSamples = 14;
+constexpr uint32_t kDspAdpcmFrameNibbles = 16;
+
+inline int16_t DspAdpcmClamp16(int32_t v) {
+  return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
+}
+
+// One sample from its signed nibble (-8..7), the frame's scale exponent and predictor pair.
+inline int16_t DspAdpcmDecodeSample(int32_t nibble, int32_t scaleShift, int32_t c1, int32_t c2,
+                                    int32_t h1, int32_t h2) {
+  const int32_t v = ((nibble * (1 << scaleShift)) * 2048 + c1 * h1 + c2 * h2 + 1024) >> 11;
+  return DspAdpcmClamp16(v);
+}
+
+// The nibble count of `samples` samples: whole frames of 16 and a last frame of its samples + 2.
+inline uint32_t DspAdpcmNibblesForSamples(uint32_t samples) {
+  const uint32_t whole = samples / kDspAdpcmFrameSamples;
+  const uint32_t rest = samples % kDspAdpcmFrameSamples;
+  return whole * kDspAdpcmFrameNibbles + (rest != 0 ? rest + 2 : 0);
+}
+
+// Bytes that hold `nibbles` nibbles.
+inline uint32_t DspAdpcmBytesForNibbles(uint32_t nibbles) { return (nibbles + 1) / 2; }
+
+// Decodes up to `samples` samples from `bytes` bytes of frames into out, starting with the
+// history h1 (the sample before) and h2 (the one before that); the frames' own headers give
+// predictor and scale. Stops at the end of the data. Returns the samples decoded.
+uint32_t DspAdpcmDecode(const uint8_t* data, size_t bytes, uint32_t samples,
+                        const int16_t coefs[16], int16_t h1, int16_t h2, int16_t* out);
