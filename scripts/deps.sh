@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libsquish-dev libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev fonts-dejavu-core
-          libsdl2-dev "$@")
+          libsdl2-dev lld "$@")
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -17,7 +17,6 @@ namespace {
 
 using S = ENGCAudioStreamer;
 constexpr const char* kArchive = "data/audiostr.arc";
-constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 NgcIrqLock StreamLock() { return {ENGCAudioStreamer_irq_counter, ENGCAudioStreamer_old_irq_state}; }
 
@@ -48,7 +47,7 @@ Stream* GetFree() {
     };
     do {
       ++next_stream_handle;
-      if (next_stream_handle == kNone) ++next_stream_handle;
+      if (next_stream_handle == NGCStreamInfo::kNone) ++next_stream_handle;
     } while (taken(next_stream_handle) || next_stream_handle == s.handle);
     if (s.voice != nullptr) MIXSetInput(s.voice, kMIXSilence);
     s.state = 1;
@@ -354,7 +353,7 @@ int ENGCAudioStreamer::Allocate(NGCStreamInfo* info, int volume, int pan) {
   }
   if (s == nullptr || !OpenAndRead(*s, first)) {
     if (s != nullptr) Release(*s);
-    info->streamHandle = kNone;
+    info->streamHandle = NGCStreamInfo::kNone;
     return -1;
   }
   info->streamHandle = s->handle;
@@ -386,7 +385,7 @@ int ENGCAudioStreamer::AllocateStereo(NGCStreamInfo* left, NGCStreamInfo* right,
     }
   }
   if (l == nullptr) {
-    left->streamHandle = right->streamHandle = kNone;
+    left->streamHandle = right->streamHandle = NGCStreamInfo::kNone;
     return -1;
   }
   const bool leftOk = OpenAndRead(*l, firstL);
@@ -406,7 +405,7 @@ int ENGCAudioStreamer::AllocateStereo(NGCStreamInfo* left, NGCStreamInfo* right,
       }
     }
     Release(*r);
-    left->streamHandle = right->streamHandle = kNone;
+    left->streamHandle = right->streamHandle = NGCStreamInfo::kNone;
     return -1;
   }
   left->streamHandle = l->handle;

@@ -33,6 +33,8 @@ struct NGCStreamInfo {
   uint32_t streamHandle;  // 0xFFFFFFFF: no stream
 
   static constexpr uint16_t kLoop = 0x8000;
+  // A free record's resource id and a record's stream handle when no stream plays it.
+  static constexpr uint32_t kNone = 0xFFFFFFFFu;
 };
 
 struct Stream {

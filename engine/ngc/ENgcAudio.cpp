@@ -22,12 +22,12 @@ bool ActiveSFXWasPlaying[ENgcAudio::kEffectSlots];
 
 namespace {
 
-constexpr uint32_t kNone = 0xFFFFFFFFu;
-
 ENgcSFXStreamer* s_sfx = nullptr;
 ENGCAudioStreamer* s_streamer = nullptr;
 
-bool Live(const NGCStreamInfo& r) { return r.resourceId != kNone && r.streamHandle != kNone; }
+bool Live(const NGCStreamInfo& r) {
+  return r.resourceId != NGCStreamInfo::kNone && r.streamHandle != NGCStreamInfo::kNone;
+}
 
 void ReleaseStream(uint32_t id) { _audiostreamman.DelRef(id, EResourceManager::kDelRefNormal); }
 
@@ -73,9 +73,9 @@ void ENgcAudio::InitAudio() {
   if (s_sfx == nullptr) s_sfx = new (MainHeap()) ENgcSFXStreamer();
   if (s_streamer == nullptr) s_streamer = new (MainHeap()) ENGCAudioStreamer(m_surround);
   for (NGCStreamInfo& r : ENgcAudio_streams) {
-    r.resourceId = kNone;
-    r.secondWord = kNone;
-    r.streamHandle = kNone;
+    r.resourceId = NGCStreamInfo::kNone;
+    r.secondWord = NGCStreamInfo::kNone;
+    r.streamHandle = NGCStreamInfo::kNone;
   }
   for (int32_t& h : ActiveSFXHandles) h = -1;
   m_musicPaused = false;
@@ -97,8 +97,8 @@ void ENgcAudio::Shutdown() {
 void ENgcAudio::FreeRecord(int index) {
   NGCStreamInfo& r = ENgcAudio_streams[index];
   ReleaseStream(r.resourceId);
-  r.resourceId = kNone;
-  r.streamHandle = kNone;
+  r.resourceId = NGCStreamInfo::kNone;
+  r.streamHandle = NGCStreamInfo::kNone;
 }
 
 void ENgcAudio::Update() {
@@ -141,7 +141,7 @@ void ENgcAudio::PlayMusic(const EPMDesc& desc) {
   int a = -1;
   int b = -1;
   for (int i = 0; i < kRecordCount && b < 0; ++i) {
-    if (ENgcAudio_streams[i].resourceId != kNone) continue;
+    if (ENgcAudio_streams[i].resourceId != NGCStreamInfo::kNone) continue;
     (a < 0 ? a : b) = i;
   }
   if (b >= 0) {
@@ -149,10 +149,10 @@ void ENgcAudio::PlayMusic(const EPMDesc& desc) {
     {
       EAutoMutex lock(m_recordLock);
       ENgcAudio_streams[a].resourceId = desc.m_id;
-      ENgcAudio_streams[a].streamHandle = kNone;
+      ENgcAudio_streams[a].streamHandle = NGCStreamInfo::kNone;
     }
     if (resource == nullptr) {
-      ENgcAudio_streams[a].resourceId = kNone;
+      ENgcAudio_streams[a].resourceId = NGCStreamInfo::kNone;
       return;
     }
     EFile* file = resource->GetFile();
@@ -175,7 +175,7 @@ void ENgcAudio::PlayMusic(const EPMDesc& desc) {
         {
           EAutoMutex lock(m_recordLock);
           ENgcAudio_streams[b].resourceId = desc.m_id;
-          ENgcAudio_streams[b].streamHandle = kNone;
+          ENgcAudio_streams[b].streamHandle = NGCStreamInfo::kNone;
         }
         ok = file->Seek(first + half, EFile::kSeekStart) == first + half &&
              file->Read(dspHeader, sizeof(dspHeader)) == sizeof(dspHeader) &&
@@ -185,7 +185,8 @@ void ENgcAudio::PlayMusic(const EPMDesc& desc) {
       }
     }
     for (int r : {a, b}) {
-      if (ENgcAudio_streams[r].resourceId != kNone && ENgcAudio_streams[r].streamHandle == kNone) {
+      if (ENgcAudio_streams[r].resourceId != NGCStreamInfo::kNone &&
+          ENgcAudio_streams[r].streamHandle == NGCStreamInfo::kNone) {
         FreeRecord(r);
       }
     }

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/ax/AXHost.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/gx/GXHost.h"
 #include "platform/host/HostControls.h"
@@ -294,6 +295,7 @@ class RunOutputToStderr {
 
 // Runs when the game leaves through a power-off, restart, return to the menu or program launch.
 void OnExit(int status) {
+  AXHostCloseWavDump();
   g_run.lastTime = OSGetTime();
   g_run.retraces = VIHostGetRetraceCount();
   PrintSummary(ReasonOfStatus(status), 0, false);
@@ -309,9 +311,9 @@ bool ParseCount(const char* text, uint64_t* out) {
   return true;
 }
 
-const char* const kValueOptions[] = {"--data",         "--nand",        "--time",
-                                     "--frames",       "--dump-frames", "--input",
-                                     "--draw-threads", "--controls",    "--aspect"};
+const char* const kValueOptions[] = {
+    "--data",        "--nand",       "--time",     "--frames",       "--input",
+    "--dump-frames", "--dump-audio", "--controls", "--draw-threads", "--aspect"};
 // Where frame dumps and screenshots go unless told: a folder the repository's .gitignore names.
 const char* const kDefaultOutputDir = "out";
 
@@ -366,6 +368,8 @@ std::string LauncherUsage(const char* program) {
       "                      needs N above 0)\n"
       "  --headless          run without a window\n"
       "  --dump-frames [DIR] write every shown frame as a PNG file into DIR (without DIR: out)\n"
+      "  --dump-audio FILE   write the console's sound output into FILE as a WAV file (32 kHz,\n"
+      "                      16-bit stereo)\n"
       "  --input FILE        play controller input from a script\n"
       "  --aspect 4:3|16:9   the console's aspect setting; the window shows the picture so\n"
       "                      (default: 4:3)\n"
@@ -449,6 +453,8 @@ LauncherParse ParseLauncherArguments(int argc, char** argv, HostOptions* options
       options->nandRoot = value;
     } else if (name == "--dump-frames") {
       options->dumpFramesDir = value;
+    } else if (name == "--dump-audio") {
+      options->dumpAudioFile = value;
     } else if (name == "--input") {
       options->inputScript = value;
     } else if (name == "--time") {
@@ -550,6 +556,11 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
     }
   }
   if (options.aspectGiven) SCHostSetAspectRatio(options.aspectRatio);
+  if (!options.dumpAudioFile.empty() && !AXHostOpenWavDump(options.dumpAudioFile.c_str())) {
+    Complain("cannot write the sound output to %s: %s", options.dumpAudioFile.c_str(),
+             std::strerror(errno));
+    return kLauncherIoError;
+  }
 
   // Only a run with a window touches SDL's video.
   HostWindow window;
@@ -589,6 +600,7 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
     status = g_run.window != nullptr ? RunWithWindow(window, config, &call)
                                      : OSHostRun(config, &RunGame, &call);
     GXHostSetRenderThreads(drawThreadsBefore);
+    AXHostCloseWavDump();
     VIHostRemoveRetraceListener(&OnRetrace, nullptr);
     if (g_run.entryReturned) {
       PrintSummary("game returned", g_run.entryValue, true);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ax/AXHost.h"
+#include "platform/ax/ai.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/gx/GXHost.h"
 #include "platform/gx/gx.h"
@@ -322,6 +324,59 @@ TEST(LauncherTest, WritesEachCountedFrameAsAPicture) {
   EXPECT_EQ(names,
             (std::vector<std::string>{"frame-00001.png", "frame-00002.png", "frame-00003.png"}));
   std::filesystem::remove_all(dir.parent_path());
+}
+
+// A game whose audio interface runs while it shows frames.
+int SoundingGame(int argc, char** argv) {
+  AIInit(nullptr);
+  return ShowingGame(argc, argv);
+}
+
+uint32_t WavWord(const std::string& bytes, size_t at) {
+  return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+         uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+}
+
+TEST(LauncherTest, DumpsTheSoundOutputAsAWavFileTheSameInEveryRun) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tuks-audio-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::string files[2];
+  for (int run = 0; run < 2; ++run) {
+    AXHostReset();
+    VIHostReset();
+    g_installPowerCallback = false;
+    g_powerCallbacks = 0;
+    g_framesAfterPower = 0;
+    const std::string path = (dir / ("run" + std::to_string(run) + ".wav")).string();
+    int status = -1;
+    RunCapturingStdoutWith({"tuks", "--headless", "--frames", "5", "--dump-audio", path},
+                           &SoundingGame, &status);
+    EXPECT_EQ(status, kOSExitPowerOff);
+    std::ifstream in(path, std::ios::binary);
+    files[run].assign(std::istreambuf_iterator<char>(in), {});
+  }
+  AXHostReset();
+  const std::string& wav = files[0];
+  ASSERT_GE(wav.size(), 44u);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(8, 4), "WAVE");
+  EXPECT_EQ(WavWord(wav, 4), wav.size() - 8);
+  EXPECT_EQ(WavWord(wav, 24), 32000u);  // sample rate
+  // Whole frames of 96 stereo samples, one every 3 ms of console time.
+  EXPECT_EQ(WavWord(wav, 40), wav.size() - 44);
+  EXPECT_GT(wav.size() - 44, 0u);
+  EXPECT_EQ((wav.size() - 44) % (96 * 4), 0u);
+  EXPECT_EQ(files[1], files[0]);
+
+  // A file that cannot be written ends the launch before the game runs.
+  int status = -1;
+  RunCapturingStdoutWith(
+      {"tuks", "--headless", "--frames", "5", "--dump-audio", dir.string() + "/none/x.wav"},
+      &SoundingGame, &status);
+  EXPECT_EQ(status, kLauncherIoError);
+  std::filesystem::remove_all(dir);
 }
 
 // SIGINT and SIGTERM press the power button: the game shuts down, the summary is printed and every
