@@ -1,0 +1,6 @@
+#include "game/world/CameraManager.h"
+
+CameraManager& CameraManager::GetSingleton() {
+  static CameraManager s_cameraManager;
+  return s_cameraManager;
+}
