@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/EVec3.h"
+#include "game/world/TuksCameraParameters.h"
 
 class ETuksCam {
  public:
@@ -27,6 +28,8 @@ class ETuksCam {
   float GetCurZoomRatio() const { return m_zoomRatio; }
   void SetZoom(float ratio) { m_zoomRatio = ratio; }
   float GetNearPlane() const { return m_nearPlane; }
+  TuksCameraParameters& GetParameters() { return m_parameters; }
+  const TuksCameraParameters& GetParameters() const { return m_parameters; }
   // May move the cursor back into the allowed area.
   void ValidateCursorPosition(EVec3* position) { (void)position; }
 
@@ -37,4 +40,5 @@ class ETuksCam {
   float m_rotAng = 0.0f;
   float m_zoomRatio = 0.0f;
   float m_nearPlane = 1.0f;
+  TuksCameraParameters m_parameters;
 };
