@@ -103,7 +103,7 @@ void MoveCursorAlongCameraTargetVector(EVec3& position, EVec2& stick, ETuksCam* 
   }
   const float t = _dt < kCursorFrameTimeLimit ? _dt : kCursorFrameTimeLimit;
   EVec3 move(t * speed * stick.x, t * speed * stick.y, 0.0f);
-  const TuksCameraParameters& parameters = camera->GetParameters();
+  const TuksCameraParameters& parameters = ETuksCam::s_params;
   const float boost = parameters.cursorBoostThreshold * parameters.cursorBoostThreshold;
   for (int axis = 0; axis < 2; ++axis) {
     if (stick[axis] > boost || stick[axis] < -boost) move[axis] *= parameters.cursorBoostFactor;

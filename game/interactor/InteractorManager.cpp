@@ -60,8 +60,8 @@ void InitializeInteractorModule() {
 }
 
 void ShutdownInteractorModule() {
-  CameraManager::GetSingleton().SetCamera(nullptr);
-  CameraManager::GetSingleton().SetCamera(nullptr);
+  CameraManager::GetSingleton()->SetCamera(nullptr);
+  CameraManager::GetSingleton()->SetCamera(nullptr);
   InteractorManager::GetSingleton().Shutdown();
 }
 
@@ -209,7 +209,7 @@ bool InteractorManager::IsPlayerUsingObject(int player) {
 }
 
 void InteractorManager::UpdateActivePlayerInteractors(float dt) {
-  ETuksCam* camera = CameraManager::GetSingleton().GetCamera();
+  ETuksCam* camera = CameraManager::GetSingleton()->GetCamera();
   for (int player = 0; player < m_params.numPlayers; ++player) {
     ActiveInteractor& active = m_activeInteractors[std::size_t(player)];
     PendingChange& pending = m_pendingChanges[std::size_t(player)];

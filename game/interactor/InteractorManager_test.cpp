@@ -191,7 +191,7 @@ TEST_F(InteractorManagerTest, BuildAndBuyTypesAndTheCameraDuringCalls) {
   Init(1, 2);
   ETuksCam camera;
   camera.SetZoom(0.5f);
-  CameraManager::GetSingleton().SetCamera(&camera);
+  CameraManager::GetSingleton()->SetCamera(&camera);
   for (int type = 0; type < kInteractorTypeCount; ++type) {
     if (type == kEmptySlot8 || type == kEmptySlot10) continue;
     ASSERT_TRUE(Manager().ChangeActiveInteractor(ManagerRequest(InteractorType(type), 0)));
@@ -214,7 +214,7 @@ TEST_F(InteractorManagerTest, BuildAndBuyTypesAndTheCameraDuringCalls) {
   EXPECT_EQ(Manager().GetPlayerInteractorInfo(0).extents, EVec2(2.0f, 3.0f));
   EXPECT_EQ(active->GetPrevPos(), EVec3(4.0f, 6.0f, 1.0f));
   ShutdownInteractorModule();
-  EXPECT_EQ(CameraManager::GetSingleton().GetCamera(), nullptr);
+  EXPECT_EQ(CameraManager::GetSingleton()->GetCamera(), nullptr);
   EXPECT_FALSE(Manager().IsInitialized());
   EXPECT_EQ(InteractorManager::GetInputManager(), nullptr);
 }

@@ -1,6 +1,11 @@
 #include "game/world/CameraManager.h"
 
-CameraManager& CameraManager::GetSingleton() {
-  static CameraManager s_cameraManager;
-  return s_cameraManager;
+CameraManager* CameraManager::s_pCameraManager = nullptr;
+
+CameraManager* CameraManager::GetSingleton() {
+  if (s_pCameraManager == nullptr) {
+    s_pCameraManager = new CameraManager;
+    s_pCameraManager->Initialize();
+  }
+  return s_pCameraManager;
 }

@@ -10,6 +10,9 @@
 
 class ETuksCam {
  public:
+  // The tuning record shared by every camera.
+  static TuksCameraParameters s_params;
+
   // Mode 3 is the top-down blueprint camera, 2 the normal build/buy camera.
   using CameraMode = int;
 
@@ -28,8 +31,6 @@ class ETuksCam {
   float GetCurZoomRatio() const { return m_zoomRatio; }
   void SetZoom(float ratio) { m_zoomRatio = ratio; }
   float GetNearPlane() const { return m_nearPlane; }
-  TuksCameraParameters& GetParameters() { return m_parameters; }
-  const TuksCameraParameters& GetParameters() const { return m_parameters; }
   // May move the cursor back into the allowed area.
   void ValidateCursorPosition(EVec3* position) { (void)position; }
 
@@ -40,5 +41,4 @@ class ETuksCam {
   float m_rotAng = 0.0f;
   float m_zoomRatio = 0.0f;
   float m_nearPlane = 1.0f;
-  TuksCameraParameters m_parameters;
 };

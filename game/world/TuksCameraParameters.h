@@ -1,4 +1,4 @@
-// The game camera's tunables.
+// The game camera's tunables, one record shared by every camera (ETuksCam::s_params).
 // PENDING(TuksCameraParameters): the zoom, tilt, speed and fade tunables of the camera itself; only
 // the cursor boost that the cursor movers read exists so far.
 #pragma once
