@@ -200,6 +200,40 @@ TEST_F(InteractorInputTest, IdleTimeGrowsWithoutInputAndStopsWhenDisabled) {
   EXPECT_FLOAT_EQ(m_first.GetIdleTime(), 2 * kInputTestDt);
 }
 
+// The manager feeds the sessions of the active interactors before their update, and a change of
+// tool while the latched command is held gives the new tool no press until it is seen up.
+TEST_F(InteractorInputTest, ManagerFeedsTheActiveToolsSessionBeforeItsUpdate) {
+  std::string log;
+  RecordingInteractorGuard guard(&log);
+  const Button buttons[] = {{79, 5}, {5, 0}};
+  RecordingInteractor::s_sessionButtons = buttons;
+  RecordingInteractor::s_sessionButtonCount = 2;
+  InteractorManager& manager = InteractorManager::GetSingleton();
+  InteractorManager::InteractorParams numbers;
+  numbers.numPlayers = 1;
+  numbers.maxPlayers = 2;
+  manager.Initialize(numbers);
+  Interactor::InteractorParams request;
+  request.type = kGrabManipulator;
+  request.playerId = 0;
+  ASSERT_TRUE(manager.ChangeActiveInteractor(request));
+  Load("2 remote0 down C B\n3 remote0 up B\n4 remote0 up C\n5 remote0 down C\n");
+  const auto managerFrame = [&] {
+    log.clear();
+    WPADHostAdvance(++m_frame);
+    m_controllers->Update();
+    manager.Update(kInputTestDt);
+    return log;
+  };
+  EXPECT_EQ(managerFrame(), "0:3 start; 0:3 update; ");  // the session opens after the feeding
+  EXPECT_EQ(managerFrame(), "P0(1) P5(1) 0:3 update; ");
+  request.type = kPlaceManipulator;
+  ASSERT_TRUE(manager.ChangeActiveInteractor(request));
+  EXPECT_EQ(managerFrame(), "R0(0) 0:3 stop; 0:7 start; 0:7 update; ");
+  EXPECT_EQ(managerFrame(), "R5(0) 0:7 update; ");
+  EXPECT_EQ(managerFrame(), "P5(1) 0:7 update; ");
+}
+
 TEST(InteractorCompactMap, KeepsKeysSortedOverwritesAndErases) {
   tukstd::compact_map<int, char> map;
   EXPECT_EQ(map.find(3), map.end());

@@ -22,8 +22,19 @@ class RecordingInteractor : public Interactor {
   void OnStart(const InteractorParams* params) override {
     if (params != nullptr) m_playerId = params->playerId;
     Log("start");
+    if (s_sessionButtons != nullptr && InteractorManager::GetInputManager() != nullptr) {
+      m_logCommands = true;
+      InteractorManager::GetInputManager()->OpenSession(m_playerId, this, s_sessionButtonCount,
+                                                        s_sessionButtons, 0, nullptr,
+                                                        "RecordingInteractor", 100);
+    }
   }
-  void OnStop() override { Log("stop"); }
+  void OnStop() override {
+    Log("stop");
+    if (s_sessionButtons != nullptr && InteractorManager::GetInputManager() != nullptr) {
+      InteractorManager::GetInputManager()->CloseSession(m_playerId);
+    }
+  }
   void Update(float dt) override {
     Interactor::Update(dt);
     Log("update");
@@ -47,6 +58,10 @@ class RecordingInteractor : public Interactor {
   }
   void PreDraw(InteractorVisualizer&) override {}
   void Draw(InteractorVisualizer&) override {}
+
+  // When set, every recording interactor opens an input session with these buttons while active.
+  static inline const InteractorInputManager::ButtonSemantic* s_sessionButtons = nullptr;
+  static inline int s_sessionButtonCount = 0;
 
   // The slot answers SameNotify like the tools that keep their own parameters.
   void AnswerSameNotifyOnlyForOwnField() { m_sameNotifyAlways = false; }
@@ -98,6 +113,8 @@ class RecordingInteractorGuard {
     InteractorManager::SetInteractorFactory(m_savedFactory);
     InteractorInputManager::ResetCommandLatch();
     RecordingInteractorSets::s_log = nullptr;
+    RecordingInteractor::s_sessionButtons = nullptr;
+    RecordingInteractor::s_sessionButtonCount = 0;
   }
   RecordingInteractorGuard(const RecordingInteractorGuard&) = delete;
   RecordingInteractorGuard& operator=(const RecordingInteractorGuard&) = delete;
