@@ -1,0 +1,138 @@
+#include "game/interactor/CursorGeometry.h"
+
+#include <cmath>
+
+#include "base/EMat4.h"
+#include "engine/core/EEngine.h"
+#include "game/world/ETuksCam.h"
+
+namespace InteractorModule {
+
+namespace {
+
+// Tile points count 16 fractional units a tile.
+// PENDING(FTilePt): the snapping goes through FTilePt and FInt once the world objects exist.
+constexpr int kTileFractionUnits = 16;
+constexpr int kTileMiddleFraction = 8;
+constexpr float kCursorFrameTimeLimit = 0.1f;
+constexpr float kCursorPi = 3.14159265358979f;
+// cos(67.5 degrees): a one-tile step goes along an axis within 67.5 degrees of it.
+constexpr float kOneTileStepCosine = 0.3827f;
+constexpr float kOneTileCentreStep = 1.42f;
+constexpr int kBlueprintCameraMode = 3;
+
+float CursorTileUnitsToFloat(int units) { return float(units) / float(kTileFractionUnits); }
+
+// Turns a move about the vertical axis as the camera sees it (a row vector times the rotation).
+EVec3 TurnCursorMoveToCamera(const EVec3& move, const ETuksCam& camera) {
+  float angle;
+  if (camera.GetMode() == kBlueprintCameraMode) {
+    angle = (camera.GetRotAng() - 90.0f) * (kCursorPi / 180.0f);
+  } else {
+    EVec3 forward = camera.GetTarget() - camera.GetEye();
+    forward.Normalize();
+    angle = -std::atan2(forward.x, forward.y);
+  }
+  EMat4 rotation;
+  rotation.RotateZ(angle);
+  return move * rotation;
+}
+
+}  // namespace
+
+void SnapPositionToTile(const EVec3& in, EVec3& out, IMSnapType type) {
+  if (type == kSnapNone) {
+    out.x = in.x;
+    out.y = in.y;
+    out.z = in.z;
+    return;
+  }
+  int first = int(in.x) * kTileFractionUnits;
+  int second = int(in.y) * kTileFractionUnits;
+  switch (type) {
+    case kSnapTileCenter:
+      first += kTileMiddleFraction;
+      second += kTileMiddleFraction;
+      break;
+    case kSnapTileCorner:
+      first = int(in.x + 0.5f) * kTileFractionUnits;
+      second = int(in.y + 0.5f) * kTileFractionUnits;
+      break;
+    case kSnapFirstWholeSecondMiddle:
+      second += kTileMiddleFraction;
+      break;
+    case kSnapFirstMiddleSecondWhole:
+      first += kTileMiddleFraction;
+      break;
+    default:
+      break;
+  }
+  out.x = CursorTileUnitsToFloat(first);
+  out.y = CursorTileUnitsToFloat(second);
+  out.z = in.z;
+}
+
+float GetCameraRelativeStickAngle(EVec2& stick, ETuksCam* camera, float* stickAngle) {
+  // Without a camera the stick is taken as it is.
+  float h = 0.0f;
+  if (camera != nullptr) {
+    EVec3 heading = camera->GetTarget() - camera->GetEye();
+    heading.z = 0.0f;
+    heading.Normalize();
+    h = std::atan2(heading.y, heading.x);
+  }
+  EVec2 direction = stick;
+  direction.Normalize();
+  const float s = std::atan2(-direction.y, -direction.x);
+  if (stickAngle != nullptr) *stickAngle = s;
+  float angle = s + h;
+  if (angle > kCursorPi) {
+    angle -= 2.0f * kCursorPi;
+  } else if (angle < -kCursorPi) {
+    angle += 2.0f * kCursorPi;
+  }
+  return angle;
+}
+
+void MoveCursorAlongCameraTargetVector(EVec3& position, EVec2& stick, ETuksCam* camera,
+                                       float speed) {
+  if (camera == nullptr) return;
+  if (camera->GetMode() != kBlueprintCameraMode) {
+    stick.x *= std::fabs(stick.x);
+    stick.y *= std::fabs(stick.y);
+  }
+  const float t = _dt < kCursorFrameTimeLimit ? _dt : kCursorFrameTimeLimit;
+  EVec3 move(t * speed * stick.x, t * speed * stick.y, 0.0f);
+  const TuksCameraParameters& parameters = ETuksCam::s_params;
+  const float boost = parameters.cursorBoostThreshold * parameters.cursorBoostThreshold;
+  for (int axis = 0; axis < 2; ++axis) {
+    if (stick[axis] > boost || stick[axis] < -boost) move[axis] *= parameters.cursorBoostFactor;
+  }
+  if (move.x != 0.0f || move.y != 0.0f || move.z != 0.0f) {
+    position += TurnCursorMoveToCamera(move, *camera);
+  }
+  camera->ValidateCursorPosition(&position);
+}
+
+void MoveCursorOneTileAlongCameraTargetVector(EVec3& position, EVec2& stick, ETuksCam* camera,
+                                              IMSnapType type) {
+  if (camera == nullptr) return;
+  EVec3 step(stick.x, stick.y, 0.0f);
+  SnapPositionToTile(position, position, type);
+  step.Normalize();
+  if (step.x != 0.0f || step.y != 0.0f) {
+    step = TurnCursorMoveToCamera(step, *camera);
+    if (type == kSnapTileCorner) {
+      if (step.x > kOneTileStepCosine) position.x += 1.0f;
+      if (step.x < -kOneTileStepCosine) position.x -= 1.0f;
+      if (step.y > kOneTileStepCosine) position.y += 1.0f;
+      if (step.y < -kOneTileStepCosine) position.y -= 1.0f;
+    } else if (type == kSnapTileCenter) {
+      position += step * kOneTileCentreStep;
+      SnapPositionToTile(position, position, kSnapTileCenter);
+    }
+  }
+  camera->ValidateCursorPosition(&position);
+}
+
+}  // namespace InteractorModule

@@ -1,0 +1,38 @@
+// Cursor geometry: free functions that snap an interactor's cursor to the tile grid, move it
+// relative to the camera and tell where it lies. Cursor positions are in the cursor's world order;
+// lot and tile queries take their first two components swapped.
+#pragma once
+
+#include "base/EVec2.h"
+#include "base/EVec3.h"
+
+class ETuksCam;
+
+namespace InteractorModule {
+
+enum IMSnapType : int {
+  kSnapNone = 0,
+  kSnapTileCenter = 1,
+  kSnapTileCorner = 2,
+  // The first component whole, the second at the tile's middle.
+  kSnapFirstWholeSecondMiddle = 3,
+  // The first component at the tile's middle, the second whole.
+  kSnapFirstMiddleSecondWhole = 4,
+};
+
+// Snaps the first two components by type; the height is copied. In and out may be the same.
+void SnapPositionToTile(const EVec3& in, EVec3& out, IMSnapType type);
+// The stick's angle turned by the camera's heading, in [-pi, pi]; the stick's own angle goes to
+// *stickAngle when given.
+float GetCameraRelativeStickAngle(EVec2& stick, ETuksCam* camera, float* stickAngle);
+// Moves the cursor by the stick along the camera's heading at the speed (tiles per second), then
+// lets the camera validate it. Outside camera mode 3 the stick gets a square response (the
+// caller's stick is changed).
+void MoveCursorAlongCameraTargetVector(EVec3& position, EVec2& stick, ETuksCam* camera,
+                                       float speed);
+// Snaps the cursor, then steps it one tile in the stick's direction relative to the camera (snap
+// types 1 and 2), then lets the camera validate it.
+void MoveCursorOneTileAlongCameraTargetVector(EVec3& position, EVec2& stick, ETuksCam* camera,
+                                              IMSnapType type);
+
+}  // namespace InteractorModule

@@ -1,0 +1,118 @@
+// Cursor geometry: the snap types, the camera-relative cursor moves with their square response,
+// boost and frame-time limit, and the one-tile steps.
+#include "game/interactor/CursorGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/EEngine.h"
+#include "game/world/ETuksCam.h"
+
+namespace InteractorModule {
+namespace {
+
+TEST(CursorGeometry, SnapTypesMoveTheFirstTwoComponentsAndKeepTheHeight) {
+  struct SnapCase {
+    IMSnapType type;
+    float x, y;
+  };
+  const SnapCase cases[] = {
+      {kSnapNone, 3.9f, 7.2f},
+      {kSnapTileCenter, 3.5f, 7.5f},
+      {kSnapTileCorner, 4.0f, 7.0f},
+      {kSnapFirstWholeSecondMiddle, 3.0f, 7.5f},
+      {kSnapFirstMiddleSecondWhole, 3.5f, 7.0f},
+  };
+  for (const SnapCase& c : cases) {
+    EVec3 out(0.0f, 0.0f, 0.0f);
+    SnapPositionToTile(EVec3(3.9f, 7.2f, 2.25f), out, c.type);
+    EXPECT_EQ(out, EVec3(c.x, c.y, 2.25f)) << c.type;
+  }
+  EVec3 same(3.9f, 7.2f, 1.0f);  // in and out may be one vector
+  SnapPositionToTile(same, same, kSnapTileCorner);
+  EXPECT_EQ(same, EVec3(4.0f, 7.0f, 1.0f));
+}
+
+class CursorMoveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_savedDt = _dt;
+    _dt = 0.05f;
+    // Looking along the second axis: no turn outside mode 3.
+    m_camera.SetEye(EVec3(0.0f, -10.0f, 10.0f));
+    m_camera.SetTarget(EVec3(0.0f, 0.0f, 0.0f));
+  }
+  void TearDown() override { _dt = m_savedDt; }
+
+  ETuksCam m_camera;
+  float m_savedDt = 0;
+};
+
+TEST_F(CursorMoveTest, StickMovesWithSquareResponseBoostAndAFrameTimeLimit) {
+  struct MoveCase {
+    float stickX, dt, expectedX;
+  };
+  const MoveCase cases[] = {
+      {0.5f, 0.05f, 0.25f * 4.0f * 0.05f},
+      {0.5f, 0.5f, 0.25f * 4.0f * 0.1f},           // as if 0.1 s
+      {0.9f, 0.05f, 0.81f * 4.0f * 0.05f * 1.5f},  // beyond 0.64 after squaring: boosted
+      {-0.9f, 0.05f, -0.81f * 4.0f * 0.05f * 1.5f},
+  };
+  for (const MoveCase& c : cases) {
+    _dt = c.dt;
+    EVec3 position(10.0f, 10.0f, 1.0f);
+    EVec2 stick(c.stickX, 0.0f);
+    MoveCursorAlongCameraTargetVector(position, stick, &m_camera, 4.0f);
+    EXPECT_NEAR(position.x, 10.0f + c.expectedX, 1e-5f) << c.stickX << " " << c.dt;
+    EXPECT_NEAR(position.y, 10.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(stick.x, c.stickX * std::fabs(c.stickX));  // the caller's stick changed
+  }
+  EVec3 still(1.0f, 2.0f, 3.0f);
+  EVec2 stick(0.5f, 0.5f);
+  MoveCursorAlongCameraTargetVector(still, stick, nullptr, 4.0f);
+  EXPECT_EQ(still, EVec3(1.0f, 2.0f, 3.0f));
+}
+
+TEST_F(CursorMoveTest, BlueprintCameraTurnsByItsRotationAngleWithoutSquaring) {
+  m_camera.SetMode(3);
+  m_camera.SetRotAng(180.0f);  // a quarter turn
+  EVec3 position(10.0f, 10.0f, 0.0f);
+  EVec2 stick(0.5f, 0.0f);
+  MoveCursorAlongCameraTargetVector(position, stick, &m_camera, 4.0f);
+  EXPECT_FLOAT_EQ(stick.x, 0.5f);
+  EXPECT_NEAR(position.x, 10.0f, 1e-5f);
+  EXPECT_NEAR(std::fabs(position.y - 10.0f), 0.5f * 4.0f * 0.05f, 1e-5f);
+}
+
+TEST_F(CursorMoveTest, OneTileStepsAlongTheCameraHeading) {
+  EVec3 corner(3.9f, 7.2f, 1.0f);
+  EVec2 diagonal(1.0f, 1.0f);
+  MoveCursorOneTileAlongCameraTargetVector(corner, diagonal, &m_camera, kSnapTileCorner);
+  EXPECT_EQ(corner, EVec3(5.0f, 8.0f, 1.0f));  // both components by one tile
+  EVec3 nearAxis(3.9f, 7.2f, 1.0f);
+  EVec2 mostlyX(1.0f, 0.3f);  // within 22.5 degrees of the first axis
+  MoveCursorOneTileAlongCameraTargetVector(nearAxis, mostlyX, &m_camera, kSnapTileCorner);
+  EXPECT_EQ(nearAxis, EVec3(5.0f, 7.0f, 1.0f));
+  EVec3 centre(3.2f, 7.9f, 1.0f);
+  EVec2 along(-1.0f, 0.0f);
+  MoveCursorOneTileAlongCameraTargetVector(centre, along, &m_camera, kSnapTileCenter);
+  EXPECT_EQ(centre, EVec3(2.5f, 7.5f, 1.0f));
+  EVec3 rest(3.2f, 7.9f, 1.0f);
+  EVec2 none(0.0f, 0.0f);
+  MoveCursorOneTileAlongCameraTargetVector(rest, none, &m_camera, kSnapTileCenter);
+  EXPECT_EQ(rest, EVec3(3.5f, 7.5f, 1.0f));  // snapped only
+}
+
+TEST_F(CursorMoveTest, StickAngleIsTurnedByTheCameraHeadingIntoMinusPiToPi) {
+  float own = 0.0f;
+  EVec2 stick(0.0f, -1.0f);
+  // Heading along +y (pi/2); the stick's own angle atan2(1, 0) = pi/2; together pi.
+  EXPECT_NEAR(GetCameraRelativeStickAngle(stick, &m_camera, &own), 3.14159265f, 1e-5f);
+  EXPECT_NEAR(own, 1.5707963f, 1e-5f);
+  EVec2 back(1.0f, -1.0f);  // own angle 3 pi / 4, plus pi / 2, wraps to -3 pi / 4
+  EXPECT_NEAR(GetCameraRelativeStickAngle(back, &m_camera, nullptr), -2.3561945f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace InteractorModule

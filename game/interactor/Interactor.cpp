@@ -1,0 +1,103 @@
+#include "game/interactor/Interactor.h"
+
+#include "game/world/ETuksCam.h"
+
+namespace InteractorModule {
+
+namespace {
+
+// The interactor commands of the pointer's screen position.
+constexpr int kInteractorPointerXCommand = 29;
+constexpr int kInteractorPointerYCommand = 30;
+
+}  // namespace
+
+void Interactor::Update(float dt) {
+  (void)dt;
+  m_prevPosition = m_position;
+  // PENDING(PyramidFade): PyramidFade::SetInterestFade(m_interestFadeType).
+}
+
+void Interactor::GetInteractorInfo(InteractorInfo& info) {
+  info.position = EVec2(m_position.x, m_position.y);
+  info.extents = m_extents;
+}
+
+void Interactor::UpdateObjectHighlights(EIObjectMan* objectManager) {
+  (void)objectManager;
+  // PENDING(ObjectModule): ObjectModule::TurnOffAllHighlights(m_playerId).
+}
+
+void Interactor::OnCommandReleased(InteractorCommand command) {
+  if (command == kInteractorPointerXCommand) {
+    m_pointer.x = 0.0f;
+  } else if (command == kInteractorPointerYCommand) {
+    m_pointer.y = 0.0f;
+  }
+}
+
+void Interactor::OnCommandUpdate(InteractorCommand command, float value) {
+  if (command == kInteractorPointerXCommand) {
+    m_pointer.x = value;
+  } else if (command == kInteractorPointerYCommand) {
+    m_pointer.y = value;
+  }
+}
+
+void Interactor::ResetInputState() {
+  m_stick0.Set(0.0f);
+  m_stick1.Set(0.0f);
+  m_stick0Centered = true;
+  m_stick1Centered = true;
+}
+
+float Interactor::GetSelectionRadius() {
+  if (m_attachedCamera == nullptr) return 0.0f;
+  return 0.35f + (1.0f - 0.35f) * m_attachedCamera->GetCurZoomRatio();
+}
+
+void Interactor::SnapToPos(const EVec3& position) {
+  m_snappedPosition = position;
+  m_snapped = true;
+}
+
+void Interactor::OnChangeStory(int story) {
+  // PENDING(LotsLayout): the upper bound is the story count of the player's logical lot
+  // (LotsLayout::GetPlayerLogicalLot, LogicalLot::GetNbStory), and a valid story moves the cursor
+  // height to GetElevatedHeightOfStory(*this).
+  if (story < 1) {
+    // PENDING(UISimulatorSupport): play_sound of EResourceManager::CalcId("UI_OUT_OF_BOUNDS",
+    // true).
+    return;
+  }
+  m_actualStory = story;
+}
+
+void Interactor::SetBaseCursorStateAndHighlight(CursorState state, bool highlight) {
+  m_baseCursorState = state;
+  if (!BlockInteractorUpdate()) {
+    // PENDING(CURTarget): CURTarget::SetCursorHighlight(highlight).
+    (void)highlight;
+  }
+}
+
+bool Interactor::BlockInteractorUpdate() {
+  // PENDING(InGameArbiter): false while the in-game arbiter's pie menu exists and reports
+  // UI::PieMenu::IsMenuAvailable and no modal dialog of the 2D screen is open. Neither exists yet,
+  // so the update stays blocked.
+  return true;
+}
+
+void Interactor::ClampActualStoryToLot() {
+  // PENDING(LotsLayout): a story above the player's lot's story count becomes that count.
+  if (m_actualStory < 1) m_actualStory = 1;
+}
+
+void Interactor::NotifyClient(ClientNotificationState state, CallbackData& data,
+                              const InteractorParams& params) {
+  data.state = state;
+  data.clientData = params.clientData;
+  params.notifyCallback(&data);
+}
+
+}  // namespace InteractorModule

@@ -1,0 +1,3 @@
+#include "game/world/ETuksCam.h"
+
+TuksCameraParameters ETuksCam::s_params;

@@ -1,0 +1,44 @@
+// The game camera, as far as the interactors read it: its eye and target, its mode, its rotation
+// angle, its zoom ratio, and its near plane.
+// PENDING(ETuksCam): the camera's own movement, zoom and tilt control, its parameters and
+// ValidateCursorPosition's keeping of the cursor inside the lot; for now the camera holds the
+// values that its setters give it and validation leaves the cursor where it is.
+#pragma once
+
+#include "base/EVec3.h"
+#include "game/world/TuksCameraParameters.h"
+
+class ETuksCam {
+ public:
+  // The tuning record shared by every camera.
+  static TuksCameraParameters s_params;
+
+  // Mode 3 is the top-down blueprint camera, 2 the normal build/buy camera.
+  using CameraMode = int;
+
+  ETuksCam() : m_eye(0.0f, 0.0f, 0.0f), m_target(0.0f, 0.0f, 0.0f) {}
+
+  CameraMode GetMode() const { return m_mode; }
+  void SetMode(CameraMode mode) { m_mode = mode; }
+  const EVec3& GetTarget() const { return m_target; }
+  void SetTarget(const EVec3& target) { m_target = target; }
+  const EVec3& GetEye() const { return m_eye; }
+  void SetEye(const EVec3& eye) { m_eye = eye; }
+  // Degrees.
+  float GetRotAng() const { return m_rotAng; }
+  void SetRotAng(float degrees) { m_rotAng = degrees; }
+  // 0 (closest) to 1.
+  float GetCurZoomRatio() const { return m_zoomRatio; }
+  void SetZoom(float ratio) { m_zoomRatio = ratio; }
+  float GetNearPlane() const { return m_nearPlane; }
+  // May move the cursor back into the allowed area.
+  void ValidateCursorPosition(EVec3* position) { (void)position; }
+
+ private:
+  CameraMode m_mode = 0;
+  EVec3 m_eye;
+  EVec3 m_target;
+  float m_rotAng = 0.0f;
+  float m_zoomRatio = 0.0f;
+  float m_nearPlane = 1.0f;
+};
