@@ -57,6 +57,15 @@ uint8_t* ReadFolder(EFile* file, const char* path) {
              size, indexSize, file->GetLength());
     return nullptr;
   }
+  // A well-formed index may still be larger than the game can hold: say so instead of halting on a
+  // full heap (a block costs its size and at most this much of the heap's bookkeeping).
+  constexpr uint32_t kChunkOverhead = 32;
+  const uint32_t room = MainHeap()->GetLargestFreeBlock(true);
+  if (uint64_t{size} + kChunkOverhead > room) {
+    OSReport("%s: an index of %u bytes is larger than the %u bytes the main heap can give it\n",
+             path, size, room);
+    return nullptr;
+  }
   uint8_t* folder = static_cast<uint8_t*>(MainHeap()->MallocWrapper(size, 0));
   std::memcpy(folder, header, indexSize);
   const uint32_t rest = size - indexSize;

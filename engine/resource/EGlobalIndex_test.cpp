@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,25 @@ TEST_F(GlobalIndexTest, ShortOrCorruptFilesAreRejectedWhole) {
   EGlobalIndex index;
   EXPECT_EQ(1, index.Allocate());
   EXPECT_EQ((Position{700, 7}), Lookup(index, "models", 7));
+}
+
+TEST_F(GlobalIndexTest, AnIndexLargerThanTheMainHeapCanHoldIsRefusedWithAMessage) {
+  // A well-formed index whose folder (a name block and a 1 GiB second block) is far larger than
+  // the main heap: the file is sparse, so only its table is written.
+  const uint32_t size = 1u << 30;
+  std::vector<uint8_t> table = {0, 0, 0, 2, 0, 0, 0, 16, 0, 0, 0, 17};
+  table.insert(table.end(),
+               {uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8), uint8_t(size), 0});
+  WriteFile(0, table);
+  std::filesystem::resize_file(
+      std::filesystem::path(m_disc.root()) / GlobalIndexWriter::IndexFileName(0), size);
+  WriteFile(1, TwoFiles().WriteIndexFile(1));
+  testing::internal::CaptureStdout();
+  EGlobalIndex index;
+  EXPECT_EQ(1, index.Allocate());
+  const std::string report = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(nullptr, index.GetFolder(0));
+  EXPECT_NE(report.find("is larger than the"), std::string::npos) << report;
 }
 
 TEST_F(GlobalIndexTest, LoadsInsideARunOfTheSystem) {

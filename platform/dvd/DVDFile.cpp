@@ -107,7 +107,15 @@ BOOL DVDOpen(const char* fileName, DVDFileInfo* fileInfo) {
   int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return FALSE;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(UINT32_MAX)) {
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return FALSE;
+  }
+  // A disc holds regular files whose length fits 32 bits: anything else is refused, saying why, so
+  // that it is not taken for a missing file.
+  if (!S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(UINT32_MAX)) {
+    OSReport("DVDOpen: %s is %s\n", fileName,
+             S_ISREG(st.st_mode) ? "larger than a disc file can be (4 GiB)" : "not a regular file");
     close(fd);
     return FALSE;
   }

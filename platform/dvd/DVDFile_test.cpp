@@ -1,6 +1,7 @@
 // Opening files and synchronous reads outside a run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,28 @@ TEST(DVDOpen, ResolvesWithoutRegardToCaseAndNeverLeavesTheRoot) {
   }
   DVDFileInfo f;
   EXPECT_FALSE(DVDOpen(nullptr, &f));
+}
+
+TEST(DVDOpen, FilesNoDiscCanHoldAreRefusedSayingWhy) {
+  DVDTestDisc disc;
+  disc.Write("big.bin", Text("x"));
+  disc.Write("Folder/keep", Text("x"));
+  // Sparse: the host file claims 5 GiB without holding them.
+  std::filesystem::resize_file(std::filesystem::path(disc.root()) / "big.bin", 5ull << 30);
+  const struct {
+    const char* path;
+    const char* report;
+  } cases[] = {
+      {"big.bin", "DVDOpen: big.bin is larger than a disc file can be (4 GiB)\n"},
+      {"Folder", "DVDOpen: Folder is not a regular file\n"},
+      {"missing.bin", ""},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    DVDFileInfo f;
+    EXPECT_FALSE(DVDOpen(c.path, &f)) << c.path;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.report) << c.path;
+  }
 }
 
 TEST(DVDOpen, SeveralCaseMatchesResolveToTheExactOrElseTheFirstName) {
