@@ -60,6 +60,7 @@ void ClearToBlack(void* frameBuffer, uint32_t size) {
 
 ENgcRenderer::ENgcRenderer() : m_aa(m_renderMode, m_currentFrameBuffer) {
   PSMTXIdentity(m_worldMatrix);
+  ResetExecutionState();
   _pRend = this;
   _tvHZ = VideoStandardHz();
 }

@@ -1,5 +1,7 @@
 #include "engine/ngc/ENgcScheduler.h"
 
+#include "engine/graphics/EDL.h"
+#include "engine/graphics/EGraphics.h"
 #include "engine/ngc/ENgcRenderer.h"
 
 ENgcScheduler::ENgcScheduler() { _pSched = this; }
@@ -29,6 +31,12 @@ int ENgcScheduler::Main() {
     m_poolLock.Acquire(ESyncObject::kInfinite);
     m_poolLock.Release();
   }
+}
+
+void ENgcScheduler::QueueDisplayList(EDL* list, bool destroyAfter) {
+  if (list == nullptr) return;
+  if (list->GetStart() != nullptr) _ngcRenderer.Execute(list->GetStart());
+  if (destroyAfter && _pGfx != nullptr) _pGfx->Destroy(list);
 }
 
 void ENgcScheduler::QueueSetupFrameBuffer(int parity) { _ngcRenderer.QueueBeginFrame(parity); }

@@ -22,6 +22,8 @@ class ENgcScheduler : public EScheduler {
   bool Init() override;
   // Receives and drops messages for ever.
   int Main() override;
+  // Executes the list at once on the renderer; with `destroyAfter` the device then destroys it.
+  void QueueDisplayList(EDL* list, bool destroyAfter) override;
   void QueueSetupFrameBuffer(int parity) override;
   void QueueSwapBuffer(int parity, int minRetraces) override;
   void QueueCompletionEvent(EEvent& event) override;
