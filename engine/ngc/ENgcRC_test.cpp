@@ -6,15 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/graphics/ETexture.h"
 #include "engine/graphics/EViewport.h"
 #include "engine/graphics/GraphicsTestSupport.h"
 #include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/NgcTestSupport.h"
 #include "platform/gx/GXHost.h"
+#include "platform/gx/GXPngWriter.h"
+#include "platform/mtx/mtx.h"
 
 namespace {
 
@@ -470,6 +477,136 @@ TEST_F(NgcRCTest, MorphedPositionsEqualAHandComputation) {
   // Replays morph from the same base.
   Run(list);
   EXPECT_EQ(positions[0], 12);
+}
+
+// An 8 x 8 intensity checkerboard of 2 x 2 squares (an 8-wide I8 image is one column of tiles, so
+// its bytes are row by row).
+class RcCheckerTexture : public ETexture {
+ public:
+  RcCheckerTexture() {
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) m_pixels[y * 8 + x] = ((x / 2 + y / 2) & 1) != 0 ? 235 : 70;
+    GXInitTexObj(&m_object, m_pixels, 8, 8, GX_TF_I8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXInitTexObjFilter(&m_object, GX_NEAR, GX_NEAR);
+  }
+  void Select(int map) override { GXLoadTexObj(&m_object, GXTexMapID(map)); }
+  void UpdateBegin(ETextureUpdateType) override {}
+  void UpdateEnd() override {}
+
+ private:
+  alignas(32) uint8_t m_pixels[64];
+  GXTexObj m_object;
+};
+
+// The engine matrix of a GX 4 x 4 matrix (the engine's rows are the GX columns).
+EMat4 RcEngineMatrix(const Mtx44 m) {
+  EMat4 out;
+  for (int c = 0; c < 4; ++c) out[c] = EVec4(m[0][c], m[1][c], m[2][c], m[3][c]);
+  return out;
+}
+
+// A textured strip with shaded vertex colours and a skinned ribbon bent between two matrices,
+// both recorded through the render context and executed, against the reviewed picture.
+TEST_F(NgcRCTest, TexturedStripAndSkinnedMeshMatchTheGoldenPicture) {
+  constexpr int kWidth = 320;
+  constexpr int kHeight = 240;
+  ENgcRC rc;
+  rc.Init(kRCImmediate);
+  EViewport viewport;
+  viewport.m_scale = EVec4(kWidth / 2.0f, -kHeight / 2.0f, 1.0f, 1.0f);
+  viewport.m_offset = EVec4(kWidth / 2.0f, kHeight / 2.0f, 0.0f, 0.0f);
+  rc.Viewport(&viewport);
+  TRect<float> scissor(0.0f, 0.0f, kWidth - 2.0f, kHeight - 2.0f);
+  rc.Scissor(&scissor);
+  Mtx44 ortho;
+  C_MTXOrtho(ortho, 0.0f, float(kHeight), 0.0f, float(kWidth), 0.0f, 10.0f);
+  const EMat4 projection = RcEngineMatrix(ortho);
+  rc.ProjectionMatrix(&projection);
+  EMat4 identity;
+  identity.Id();
+  rc.ViewMatrix(&identity, 0, 0.0f);
+  rc.SetGeometryModes(0);  // no culling
+  rc.ModelMatrices(&identity, 1);
+
+  // The textured strip: a quad of two triangles, colours from warm to cool, texture repeated 4x.
+  const float stripPositions[16] = {20, 20, -1, 0, 20, 200, -1, 0, 140, 20, -1, 0, 140, 200, -1, 0};
+  const float stripTexcoords[8] = {0, 0, 0, 4, 4, 0, 4, 4};
+  const unsigned char stripColours[16] = {255, 200, 120, 255, 255, 120, 80,  255,
+                                          120, 200, 255, 255, 80,  255, 160, 255};
+  auto strip = Recorder();
+  strip->TriStrip(4, stripPositions, stripTexcoords, stripColours, nullptr, nullptr, nullptr,
+                  false);
+  EDL* stripList = Finish(*strip);
+
+  // The skinned ribbon: 2 x 8 vertices along x, weights moving from matrix 0 (in place) to matrix
+  // 1 (rotated by 30 degrees about the ribbon's start and lifted).
+  constexpr int kRibbon = 16;
+  float ribbonPositions[kRibbon * 4];
+  unsigned char ribbonColours[kRibbon * 4];
+  unsigned char ribbonWeights[kRibbon * 4];
+  for (int i = 0; i < kRibbon; ++i) {
+    const int column = i / 2;
+    const float t = column / 7.0f;
+    float* p = ribbonPositions + 4 * i;
+    p[0] = 170.0f + 130.0f * t;
+    p[1] = (i & 1) != 0 ? 190.0f : 160.0f;
+    p[2] = -1.0f;
+    p[3] = 0.0f;
+    unsigned char* c = ribbonColours + 4 * i;
+    c[0] = uint8_t(60 + 180 * t);
+    c[1] = 90;
+    c[2] = uint8_t(240 - 180 * t);
+    c[3] = 255;
+    unsigned char* w = ribbonWeights + 4 * i;
+    w[1] = uint8_t(std::lround(255.0f * t));
+    w[0] = uint8_t(255 - w[1]);
+    w[2] = w[3] = 0;
+  }
+  EMat4 bones[2];
+  bones[0].Id();
+  bones[1].Id();
+  const float angle = -0.5236f;
+  bones[1][0] = EVec4(std::cos(angle), std::sin(angle), 0.0f, 0.0f);
+  bones[1][1] = EVec4(-std::sin(angle), std::cos(angle), 0.0f, 0.0f);
+  // Rotation about (170, 175), then up by 20 pixels.
+  const float cx = 170.0f, cy = 175.0f;
+  bones[1][3] = EVec4(cx - cx * std::cos(angle) + cy * std::sin(angle),
+                      cy - cx * std::sin(angle) - cy * std::cos(angle) - 20.0f, 0.0f, 1.0f);
+  auto ribbon = Recorder();
+  ribbon->TriStrip(kRibbon, ribbonPositions, nullptr, ribbonColours, nullptr, ribbonWeights,
+                   nullptr, false);
+  EDL* ribbonList = Finish(*ribbon);
+
+  RcCheckerTexture checker;
+  rc.Texture(&checker, 0);
+  _ngcRenderer.Execute(stripList->GetStart());
+  rc.Texture(nullptr, 0);
+  rc.ModelMatrices(bones, 2);
+  _ngcRenderer.Execute(ribbonList->GetStart());
+  GXDrawDone();
+
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(GXHostReadEfb(0, 0, kWidth, kHeight, rgb));
+  const std::string dir = ngctest::GoldenDir();
+  const std::string name = "ngc_rc_strip_and_skin";
+  const std::string golden = dir + "/" + name + ".png";
+  const std::string actual = ::testing::TempDir() + name + ".png";
+  ASSERT_TRUE(GXPngWriteRgb(actual.c_str(), rgb.data(), kWidth, kHeight));
+  const char* update = std::getenv("TUKS_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(GXPngWriteRgb(golden.c_str(), rgb.data(), kWidth, kHeight));
+  }
+  std::vector<uint8_t> expected;
+  int width = 0, height = 0;
+  ASSERT_TRUE(GXPngReadRgb(golden.c_str(), expected, &width, &height)) << "missing " << golden;
+  ASSERT_EQ(width, kWidth);
+  ASSERT_EQ(height, kHeight);
+  size_t differing = 0;
+  for (size_t i = 0; i < rgb.size(); ++i) differing += rgb[i] != expected[i];
+  EXPECT_EQ(differing, 0u) << "the picture differs from " << golden << "; this run: " << actual;
+  rc.Terminate();
+  delete rc.DetachList();
 }
 
 }  // namespace
