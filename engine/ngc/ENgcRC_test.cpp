@@ -18,6 +18,7 @@
 #include "engine/graphics/EViewport.h"
 #include "engine/graphics/GraphicsTestSupport.h"
 #include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/ENgcScheduler.h"
 #include "engine/ngc/NgcTestSupport.h"
 #include "platform/gx/GXHost.h"
 #include "platform/gx/GXPngWriter.h"
@@ -607,6 +608,32 @@ TEST_F(NgcRCTest, TexturedStripAndSkinnedMeshMatchTheGoldenPicture) {
   EXPECT_EQ(differing, 0u) << "the picture differs from " << golden << "; this run: " << actual;
   rc.Terminate();
   delete rc.DetachList();
+}
+
+// The scheduler's display-list command executes the list and then deallocates it when asked.
+TEST_F(NgcRCTest, SchedulerExecutesQueuedListsAndFreesThem) {
+  auto rc = Recorder();
+  EGEVert v[3];
+  v[2].m_position.z = 4.0f;
+  rc->TriStrip(v, 3);
+  rc->Terminate();
+  EDL* list = rc->DetachList();
+  GXHostClearRecordedCalls();
+  GXHostRecordCalls(true);
+  _ngcSched.QueueDisplayList(list, true);  // freed by the device (ASan sees a double free)
+  GXHostRecordCalls(false);
+  EXPECT_TRUE(RcHasCall(GXHostRecordedCalls(), "GXPosition3f32(0, 0, 4)"));
+}
+
+TEST_F(NgcRCTest, ClearRectFillsOnlyItsRectangleWhateverTheDepthTest) {
+  GXSetZMode(GX_TRUE, GX_NEVER, GX_FALSE);
+  _ngcRenderer.ClearRect(EVec4(10.0f, 10.0f, 50.0f, 30.0f), EVec4(1.0f, 0.0f, 0.0f, 1.0f));
+  GXDrawDone();
+  std::vector<uint8_t> inside, outside;
+  ASSERT_TRUE(GXHostReadEfb(20, 20, 1, 1, inside));
+  ASSERT_TRUE(GXHostReadEfb(60, 20, 1, 1, outside));
+  EXPECT_EQ(inside, (std::vector<uint8_t>{255, 0, 0}));
+  EXPECT_EQ(outside, (std::vector<uint8_t>{0, 0, 0}));
 }
 
 }  // namespace

@@ -21,8 +21,10 @@
 
 #include "base/EMat4.h"
 #include "base/EVec3.h"
+#include "base/EVec4.h"
 #include "engine/graphics/EDL.h"
 #include "engine/graphics/ERenderer.h"
+#include "engine/graphics/EShader.h"
 #include "engine/ngc/NGCRendererAAImpl.h"
 #include "engine/ngc/NGCRendererFogImpl.h"
 #include "platform/gx/gx.h"
@@ -39,6 +41,14 @@ struct ENgcRendCommand {
   int32_t parity = 0;       // begin frame, swap: the frame-buffer parity
   int32_t minRetraces = 0;  // swap
   EEvent* event = nullptr;  // end frame: signalled when the frame is shown
+  EDL* list = nullptr;      // display list: executed, then deallocated when `free` is set
+  bool free = false;
+};
+
+// A light of the dynamic light map as the renderer keeps it.
+struct ENgcSoftwareLight {
+  EVec4 colour{0.0f, 0.0f, 0.0f, 0.0f};
+  EVec4 direction{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 class ENgcRenderer : public ERenderer {
@@ -48,6 +58,7 @@ class ENgcRenderer : public ERenderer {
   static constexpr int kWaitCount = 60;
   static constexpr int kMorphWeightCount = 24;
   static constexpr int kCurrentTextureCount = 8;
+  static constexpr int kSoftwareLightCount = 16;
   static constexpr uint32_t kClearDepth = 0xFFFFFF;
   static constexpr uint8_t kClearAlpha = 127;
 
@@ -170,9 +181,22 @@ class ENgcRenderer : public ERenderer {
   const uint32_t* GetScissorRequest() const { return m_scissor; }
   const EMat4& GetWindowMatrix() const { return m_windowMatrix; }
   void ResetExecutionState();
+  // Fills the pixel rectangle (x0, y0, x1, y1) with the colour, whatever the depth and alpha
+  // state; the state is put back afterwards.
+  void ClearRect(const EVec4& rect, const EVec4& colour);
+  // Sends the requested state to the GPU.
+  void ApplyRenderStates() { ApplyMatrices(kApplyModel); }
+  // PENDING(DynamicLightmap): copies the 16 lights of the dynamic light map into the software
+  // lights (colour scaled by the light scale, direction normalised); on below the light count.
+  void UpdateSoftwareLight() {}
+  const ENgcSoftwareLight& GetSoftwareLight(int i) const { return m_softwareLights[i]; }
+  const EMaterial& GetDefaultMaterial() const { return m_defaultMaterial; }
+  float GetLightScale() const { return m_lightScale; }
+  int GetTevSetting() const { return m_tevSetting; }
 
   // The scheduler's commands, each run at once on the calling thread.
   void QueueBeginFrame(int parity);
+  void QueueDisplayList(EDL* list, bool free);
   void QueueEndFrame(EEvent* event);
   void QueueSwap(int parity, int minRetraces);
   void Flush();
@@ -222,6 +246,11 @@ class ENgcRenderer : public ERenderer {
   uint8_t m_softwareLightCount = 0;
   bool m_morphWeightsEnabled = true;
   float m_morphWeights[kMorphWeightCount] = {};
+  // Set by construction; read by the texture-environment set-up.
+  int32_t m_tevSetting = -1;
+  EMaterial m_defaultMaterial;
+  float m_lightScale = 1.0f;
+  ENgcSoftwareLight m_softwareLights[kSoftwareLightCount];
   ETexture* m_currentTextures[kCurrentTextureCount] = {};
   NGCRendererAAImpl m_aa;
   NGCRendererFogImpl m_fog;
@@ -234,6 +263,7 @@ class ENgcRenderer : public ERenderer {
   void StopList(const char* fault);
   void SkipEntries(int count) { m_cursor += count; }
   void SetGeometryModesFrom(uint32_t modes, int how);
+  void RestoreDepthMode();
 
   void HStub(EDLEntry* e);
   void HSkip3(EDLEntry* e);
@@ -289,6 +319,8 @@ class ENgcRenderer : public ERenderer {
   Mtx m_viewInvXpose;
   Mtx m_textureMatrix;
   EMat4 m_windowMatrix;
+  Mtx44 m_projection;
+  GXProjectionType m_projectionType = GX_PERSPECTIVE;
   bool m_matricesChanged = true;
   int m_appliedHow = -1;
   uint32_t m_geometryModes = 0;
@@ -309,6 +341,10 @@ class ENgcRenderer : public ERenderer {
 
 // Lets the render context record geometry as prebuilt GPU display lists.
 extern bool _ngcUseGXDisplayList;
+// The colour the GPU shows while it waits (white).
+extern GXColor _gxWaitColor;
+// Scales every light's contribution (colour 0xFF, 0xFF, 0xFF, 0x7F at start).
+extern GXColor s_diffSpecMatColor;
 // Serialises the building of GPU display lists.
 extern EMutex _ngcCreateGXMutex;
 extern GXLightObj gBaseDirLightObj;

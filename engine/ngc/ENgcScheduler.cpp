@@ -1,7 +1,5 @@
 #include "engine/ngc/ENgcScheduler.h"
 
-#include "engine/graphics/EDL.h"
-#include "engine/graphics/EGraphics.h"
 #include "engine/ngc/ENgcRenderer.h"
 
 ENgcScheduler::ENgcScheduler() { _pSched = this; }
@@ -34,9 +32,7 @@ int ENgcScheduler::Main() {
 }
 
 void ENgcScheduler::QueueDisplayList(EDL* list, bool destroyAfter) {
-  if (list == nullptr) return;
-  if (list->GetStart() != nullptr) _ngcRenderer.Execute(list->GetStart());
-  if (destroyAfter && _pGfx != nullptr) _pGfx->Destroy(list);
+  _ngcRenderer.QueueDisplayList(list, destroyAfter);
 }
 
 void ENgcScheduler::QueueSetupFrameBuffer(int parity) { _ngcRenderer.QueueBeginFrame(parity); }
@@ -48,3 +44,9 @@ void ENgcScheduler::QueueSwapBuffer(int parity, int minRetraces) {
 void ENgcScheduler::QueueCompletionEvent(EEvent& event) { _ngcRenderer.QueueEndFrame(&event); }
 
 void ENgcScheduler::Flush() { _ngcRenderer.Flush(); }
+
+void ENgcScheduler::TextureLoadsComplete(ESchedCommand*) {}
+
+void ENgcScheduler::RenderingComplete(ESchedCommand*) {}
+
+void ENgcScheduler::RendFrameComplete(ESchedCommand*) {}

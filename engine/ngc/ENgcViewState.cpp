@@ -59,6 +59,8 @@ void ENgcRenderer::ResetExecutionState() {
   PSMTXIdentity(m_viewInvXpose);
   PSMTXIdentity(m_textureMatrix);
   m_windowMatrix.Id();
+  PSMTX44Identity(m_projection);
+  m_projectionType = GX_ORTHOGRAPHIC;
   for (EMat4& m : m_palette) m.Id();
   m_matricesChanged = true;
   m_appliedHow = -1;
@@ -145,7 +147,9 @@ void ENgcRenderer::HProjectionMatrix(EDLEntry* e) {
   ViewEMatToMtx44(*m, projection);
   const float a = (*m)[2].z, b = (*m)[3].z;
   if (a != 0.0f && a != 1.0f) m_fog.SetProjNearFarValues(b / (a - 1.0f), b / a);
-  GXSetProjection(projection, projection[3][3] == 0.0f ? GX_PERSPECTIVE : GX_ORTHOGRAPHIC);
+  PSMTX44Copy(projection, m_projection);
+  m_projectionType = projection[3][3] == 0.0f ? GX_PERSPECTIVE : GX_ORTHOGRAPHIC;
+  GXSetProjection(m_projection, m_projectionType);
 }
 
 void ENgcRenderer::HWindowMatrix(EDLEntry* e) {
@@ -239,8 +243,63 @@ void ENgcRenderer::HRestoreState(EDLEntry*) {
   m_cullMode = m_savedState.cullMode;
   std::memcpy(m_zBytes, m_savedState.zBytes, sizeof m_zBytes);
   GXSetCullMode(GXCullMode(m_cullMode));
+  RestoreDepthMode();
+}
+
+void ENgcRenderer::RestoreDepthMode() {
   const GXCompare compare = m_zBytes[1] < 7 ? kViewZCompareMap[m_zBytes[1]] : GX_LEQUAL;
   GXSetZMode(m_zBytes[0] != 0 ? GX_TRUE : GX_FALSE, compare, m_zBytes[2] == 0 ? GX_TRUE : GX_FALSE);
+}
+
+void ENgcRenderer::ClearRect(const EVec4& rect, const EVec4& colour) {
+  const GXRenderModeObj* mode = GetRenderMode();
+  const float width = mode != nullptr ? float(mode->fbWidth) : 640.0f;
+  const float height = mode != nullptr ? float(mode->efbHeight) : 480.0f;
+  const float x0 = rect.x / width, y0 = rect.y / height;
+  const float x1 = rect.z / width, y1 = rect.w / height;
+  auto channel = [](float c) { return uint8_t(c <= 0.0f ? 0 : (c >= 1.0f ? 255 : c * 255.0f)); };
+  // The whole screen, depth and alpha tests off, the vertex colour straight through.
+  GXSetViewport(0.0f, 0.0f, width, height, 0.0f, 1.0f);
+  GXSetZMode(GX_FALSE, GX_ALWAYS, GX_TRUE);
+  GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+  GXSetNumChans(1);
+  GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_VTX, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE,
+                GX_AF_NONE);
+  GXSetNumTexGens(0);
+  GXSetNumTevStages(1);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+  GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+  GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  // Rectangle projection: 0 to 1 across the screen, through the world matrix of slot 15.
+  Mtx44 rectProjection;
+  C_MTXOrtho(rectProjection, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, -1.001f);
+  GXSetProjection(rectProjection, GX_ORTHOGRAPHIC);
+  GXSetCurrentMtx(GX_PNMTX5);
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  const uint8_t r = channel(colour.x), g = channel(colour.y), b = channel(colour.z);
+  const uint8_t a = channel(colour.w);
+  GXBegin(GX_QUADS, GX_VTXFMT4, 4);
+  GXPosition3f32(x0, y0, 0.0f);
+  GXColor4u8(r, g, b, a);
+  GXPosition3f32(x1, y0, 0.0f);
+  GXColor4u8(r, g, b, a);
+  GXPosition3f32(x1, y1, 0.0f);
+  GXColor4u8(r, g, b, a);
+  GXPosition3f32(x0, y1, 0.0f);
+  GXColor4u8(r, g, b, a);
+  GXEnd();
+  // Back to the requested state.
+  GXSetViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3], m_viewport[4],
+                m_viewport[5]);
+  GXSetProjection(m_projection, m_projectionType);
+  GXSetCurrentMtx(GX_PNMTX0);
+  RestoreDepthMode();
+  m_tevDirty = true;
+  m_lightingDirty = true;
 }
 
 void ENgcRenderer::ApplyMatrices(int how) {
