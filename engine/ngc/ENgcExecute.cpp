@@ -139,14 +139,16 @@ void ENgcRenderer::ExecuteEntry(EDLEntry* entry) {
 
 void* ENgcRenderer::CreateGXDisplayList(EDL* list, uint8_t primitive, uint8_t format, int count,
                                         int indexCount, const unsigned short* indices, bool normals,
-                                        bool colours, bool texcoords, bool twoSets,
-                                        uint32_t& size) {
+                                        bool colours, bool texcoords, bool twoSets, uint32_t& size,
+                                        const int16_t* matrixPositions, int strideUnit) {
   size = 0;
   if (list == nullptr || count <= 0 || indexCount <= 0 || indexCount > 0xFFFF) return nullptr;
   const bool wide = ExecIndexType(count) == GX_INDEX16;
   const int attributes =
       1 + (normals ? 1 : 0) + (colours ? 1 : 0) + (texcoords ? (twoSets ? 2 : 1) : 0);
-  const uint32_t bytes = 3u + uint32_t(indexCount) * uint32_t(attributes) * (wide ? 2u : 1u);
+  const uint32_t perVertex =
+      uint32_t(attributes) * (wide ? 2u : 1u) + (matrixPositions != nullptr ? 1u : 0u);
+  const uint32_t bytes = 3u + uint32_t(indexCount) * perVertex;
   const uint32_t rounded = (bytes + 31u) & ~31u;
   void* memory = list->Alloc(rounded, 32);
   if (memory == nullptr) return nullptr;
@@ -159,6 +161,8 @@ void* ENgcRenderer::CreateGXDisplayList(EDL* list, uint8_t primitive, uint8_t fo
   for (int i = 0; i < indexCount; ++i) {
     int v = indices != nullptr ? indices[i] : i;
     if (v >= count) v = count - 1;
+    if (matrixPositions != nullptr)
+      GDWrite_u8(uint8_t(3 * (matrixPositions[v * strideUnit + 3] & 3)));
     for (int a = 0; a < attributes; ++a) {
       if (wide) {
         GDWrite_u16(uint16_t(v));

@@ -216,7 +216,8 @@ void ENgcRC::RecordShortStrip(int indexCount, int count, const unsigned short* i
   if (count <= 0 || positions == nullptr) return;
   if (indices != nullptr && indexCount <= 0) return;
   const bool twoSets = (flags & 1) != 0;
-  const bool buildList = _ngcUseGXDisplayList && weights == nullptr;
+  const bool matrixPerVertex = (flags & 2) != 0;
+  const bool buildList = _ngcUseGXDisplayList && (weights == nullptr || matrixPerVertex);
   std::vector<uint8_t> gathered[5];
   if (indices != nullptr && !buildList) {
     RcGather(positions, strideUnit * 2, indices, indexCount, count, gathered[0]);
@@ -255,11 +256,12 @@ void ENgcRC::RecordShortStrip(int indexCount, int count, const unsigned short* i
   if (buildList && m_list != nullptr) {
     gxList = _ngcRenderer.CreateGXDisplayList(
         m_list, kRcStripPrimitive, GX_VTXFMT6, count, indices != nullptr ? indexCount : count,
-        indices, normals != nullptr, colours != nullptr, texcoords != nullptr, twoSets, size);
+        indices, normals != nullptr, colours != nullptr, texcoords != nullptr, twoSets, size,
+        matrixPerVertex ? static_cast<const int16_t*>(arrays[0].dst) : nullptr, strideUnit);
   }
   PPCSync();
   e->m_op = uint8_t(EDLOp::TriStripPackedInt);
-  e->m_arg = flags;
+  e->m_arg = gxList != nullptr ? flags : uint8_t(flags & ~2u);
   e->SetCount(n);
   EDLEntry::SetWord(e, 1, gxList != nullptr ? size : 0);
   EDLEntry::SetInt(e, 2, strideUnit);
@@ -309,9 +311,7 @@ void ENgcRC::TriStripRefNumWeights(int strideUnit, int count, const short* posit
                                    const unsigned char* weights, short**, bool twoSets,
                                    bool blend) {
   if (strideUnit <= 0) strideUnit = 4;
-  // PENDING(ENgcRenderer): the GX list with a palette matrix per vertex; until then a strip with
-  // weights is skinned on the processor.
-  const uint8_t flags = uint8_t((twoSets ? 1 : 0) | (blend ? 4 : 0));
+  const uint8_t flags = uint8_t((twoSets ? 1 : 0) | (weights != nullptr ? 2 : 0) | (blend ? 4 : 0));
   RecordShortStrip(0, count, nullptr, positions, texcoords, colours, normals, weights, flags,
                    strideUnit, uint8_t(weightCount), false);
 }

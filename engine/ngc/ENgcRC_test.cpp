@@ -438,6 +438,7 @@ TEST_F(NgcRCTest, SkinnedVerticesEqualAHandComputation) {
   const short shortPositions[4] = {1, 2, 3, 0};
   const signed char normal[4] = {0, 64, 0, 0};
   const unsigned char oneWeight[4] = {0, 255, 0, 0};
+  _ngcUseGXDisplayList = false;
   auto rc16 = Recorder();
   rc16->TriStripRefNumWeights(4, 1, shortPositions, nullptr, nullptr, normal, 1, oneWeight, nullptr,
                               false, false);
@@ -445,6 +446,29 @@ TEST_F(NgcRCTest, SkinnedVerticesEqualAHandComputation) {
   EXPECT_TRUE(RcHasCall(calls16, "GXBegin(152, 3, 1)"));
   EXPECT_TRUE(RcHasCall(calls16, "GXPosition3f32(2, 4, 6)"));
   EXPECT_TRUE(RcHasCall(calls16, "GXNormal3s8(0, 127, 0)"));
+}
+
+// With a GX list, a weighted 16-bit strip gives each vertex the palette matrix named by the low
+// two bits of its fourth position value, and the four slots are loaded as position matrices.
+TEST_F(NgcRCTest, WeightedStripListNamesAPaletteMatrixPerVertex) {
+  const short positions[12] = {0, 0, 0, 1, 10, 0, 0, 6, 0, 10, 0, 3};
+  const unsigned char weights[12] = {};
+  auto rc = Recorder();
+  rc->TriStripRefNumWeights(4, 3, positions, nullptr, nullptr, nullptr, 1, weights, nullptr, false,
+                            false);
+  EDL* list = Finish(*rc);
+  const EDLEntry* e = list->GetStart();
+  while (e->GetOp() != EDLOp::TriStripPackedInt) ++e;
+  EXPECT_EQ(e->m_arg & 2, 2);
+  const auto* gx = EDLEntry::GetPtr<const uint8_t>(e, 9);
+  ASSERT_NE(gx, nullptr);
+  // Per vertex: the matrix index, then the 8-bit position index.
+  const std::vector<uint8_t> body(gx + 3, gx + 9);
+  EXPECT_EQ(body, (std::vector<uint8_t>{3, 0, 6, 1, 9, 2}));
+  const auto calls = Run(list);
+  EXPECT_TRUE(RcHasCall(calls, "GXSetVtxDesc(0, 1)"));
+  EXPECT_TRUE(RcHasCall(calls, "GXLoadPosMtxImm(ptr, 9)"));
+  EXPECT_TRUE(RcHasCall(calls, "GXCallDisplayList(ptr, 32)"));
 }
 
 TEST_F(NgcRCTest, MorphedPositionsEqualAHandComputation) {
