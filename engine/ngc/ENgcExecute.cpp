@@ -475,31 +475,21 @@ void ExecDeclareIndexedArrays(bool shortData, int strideUnit, const void* positi
 
 // GX display-list packets (5 entries): words 1 count, 2 stride unit, 3 positions, 4 texture
 // coordinates, 5 colours, 6 normals, 7 the GX list, 8 its size.
-void ENgcRenderer::HGXDisplayList(EDLEntry* e) {
+void ENgcRenderer::DrawGXListPacket(EDLEntry* e, bool shortData) {
   SkipEntries(4);
   const void* gxList = ExecPtr<void>(e, 7);
   if (gxList == nullptr) return;
   int stride = EDLEntry::GetInt(e, 2);
   if (stride <= 0) stride = 4;
   SetupDraw();
-  ExecDeclareIndexedArrays(false, stride, ExecPtr<void>(e, 3), ExecPtr<void>(e, 4),
+  ExecDeclareIndexedArrays(shortData, stride, ExecPtr<void>(e, 3), ExecPtr<void>(e, 4),
                            ExecPtr<void>(e, 5), ExecPtr<void>(e, 6), e->m_arg & 1);
   ApplyMatrices(kApplyModel);
   GXCallDisplayList(gxList, uint32_t(EDLEntry::GetWord(e, 8)));
 }
 
-void ENgcRenderer::HGXDisplayListInt(EDLEntry* e) {
-  SkipEntries(4);
-  const void* gxList = ExecPtr<void>(e, 7);
-  if (gxList == nullptr) return;
-  int stride = EDLEntry::GetInt(e, 2);
-  if (stride <= 0) stride = 4;
-  SetupDraw();
-  ExecDeclareIndexedArrays(true, stride, ExecPtr<void>(e, 3), ExecPtr<void>(e, 4),
-                           ExecPtr<void>(e, 5), ExecPtr<void>(e, 6), e->m_arg & 1);
-  ApplyMatrices(kApplyModel);
-  GXCallDisplayList(gxList, uint32_t(EDLEntry::GetWord(e, 8)));
-}
+void ENgcRenderer::HGXDisplayList(EDLEntry* e) { DrawGXListPacket(e, false); }
+void ENgcRenderer::HGXDisplayListInt(EDLEntry* e) { DrawGXListPacket(e, true); }
 
 // Triangle-list packets (4 entries): words 1 count, 2 positions, 3 texture coordinates, 4
 // colours, 5 normals, 6 weights or the GX list's size, 7 the GX list.

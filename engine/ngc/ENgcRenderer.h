@@ -263,6 +263,7 @@ class ENgcRenderer : public ERenderer {
   void DrawPacked(uint8_t primitive, int count, const float* positions, const float* texcoords,
                   const uint8_t* colours, const int8_t* normals, uintptr_t weightsOrSize,
                   const void* gxList, bool twoSets);
+  void DrawGXListPacket(EDLEntry* entry, bool shortData);
   void StopList(const char* fault);
   void SkipEntries(int count) { m_cursor += count; }
   void SetGeometryModesFrom(uint32_t modes, int how);
