@@ -2,6 +2,7 @@
 
 #include "base/memory/QvHeap.h"
 #include "engine/graphics/EMovie.h"
+#include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderer.h"
 
 bool _ngcPerfStatsEnabled = false;
@@ -27,6 +28,24 @@ void ENgcGraphics::EndFrame() {
 void ENgcGraphics::SetBackgroundColor(const EVec3& colour, int alpha, bool clearRequest) {
   EGraphics::SetBackgroundColor(colour, alpha, clearRequest);
   _ngcRenderer.SetClearColor(colour, alpha, clearRequest);
+}
+
+namespace {
+
+ENgcRC& ImmediateRC() {
+  static ENgcRC* s_immediate = new ENgcRC();
+  return *s_immediate;
+}
+
+}  // namespace
+
+ERC* ENgcGraphics::AllocRC(RCMode mode) {
+  if (mode == kRCDisplayList) return new (MainHeap()) ENgcRC();
+  return &ImmediateRC();
+}
+
+void ENgcGraphics::FreeRC(ERC* rc, RCMode mode) {
+  if (mode == kRCDisplayList) delete rc;
 }
 
 EMovie* ENgcGraphics::AllocMovie() { return new (MainHeap()) EMovie(); }

@@ -1,9 +1,9 @@
 // The console's graphics device: starts the renderer (which fills in the screen size) and passes
 // the background colour on to it as the copy-clear colour. Published through _pGfx.
 //
-// PENDING(ENgcRC): the default shader, shadow-map texture, dynamic light maps, censor rectangles
-// and the display-list, context, texture, shader and surface allocators, with the console textures
-// and shaders.
+// PENDING(ENgcTexture): the default shader, shadow-map texture, dynamic light maps, censor
+// rectangles and the display-list, texture, shader and surface allocators, with the console
+// textures and shaders.
 #pragma once
 
 #include "engine/graphics/EGraphics.h"
@@ -19,6 +19,10 @@ class ENgcGraphics : public EGraphics {
   bool Init() override;
   void EndFrame() override;
   void SetBackgroundColor(const EVec3& colour, int alpha, bool clearRequest) override;
+  // Mode 1: a new console render context on MainHeap; any other mode: the one shared immediate
+  // context. FreeRC destroys only mode-1 contexts.
+  ERC* AllocRC(RCMode mode) override;
+  void FreeRC(ERC* rc, RCMode mode) override;
   // A movie on MainHeap: the base movie, which opens nothing and reports itself finished.
   // PENDING(ENgcMovie): the console's movie player.
   EMovie* AllocMovie() override;

@@ -16,6 +16,8 @@
 #include "platform/vi/vi.h"
 
 bool _ngcUseGXDisplayList = true;
+GXColor _gxWaitColor = {255, 255, 255, 255};
+GXColor s_diffSpecMatColor = {0xFF, 0xFF, 0xFF, 0x7F};
 GXLightObj gBaseDirLightObj;
 GXLightObj gBasePointLightObj;
 int32_t _tvHZ = 60;
@@ -60,6 +62,7 @@ void ClearToBlack(void* frameBuffer, uint32_t size) {
 
 ENgcRenderer::ENgcRenderer() : m_aa(m_renderMode, m_currentFrameBuffer) {
   PSMTXIdentity(m_worldMatrix);
+  ResetExecutionState();
   _pRend = this;
   _tvHZ = VideoStandardHz();
 }
@@ -159,8 +162,9 @@ bool ENgcRenderer::InitVideo(int& width, int& height) {
   GXInitLightDistAttn(&gBaseDirLightObj, 0.0f, 0.5f, GX_DA_OFF);
   GXInitLightAttnA(&gBasePointLightObj, 1.0f, 0.0f, 0.0f);
 
-  // 12. The screen shape of the console's setting. (13: the full-screen viewport is InitGX's.)
+  // 12. The screen shape of the console's setting; 13. the full-screen viewport.
   if (_pGfx != nullptr) _pGfx->SetWiiWideScreen(SCGetAspectRatio() == SC_ASPECT_RATIO_16x9);
+  SetViewport(0.0f, 0.0f, float(width), float(height));
   return true;
 }
 
@@ -254,6 +258,9 @@ void ENgcRenderer::InitData() {
   m_tevDirty = true;
   m_lightingDirty = true;
   m_softwareLightCount = 0;
+  m_defaultMaterial = EMaterial();
+  m_lightScale = 1.0f;
+  for (ENgcSoftwareLight& light : m_softwareLights) light = ENgcSoftwareLight();
   PSMTXIdentity(m_worldMatrix);
   for (ETexture*& texture : m_currentTextures) texture = nullptr;
   // PENDING(ENgcRenderStateCache): the default material, light scale and light vectors, the state
@@ -316,6 +323,13 @@ void ENgcRenderer::VertexMorphWeightsList(const float* weights) {
 
 // ---- Commands -----------------------------------------------------------------------------------
 
+void ENgcRenderer::QueueDisplayList(EDL* list, bool free) {
+  ENgcRendCommand command{ENgcRendCommand::kDisplayList};
+  command.list = list;
+  command.free = free;
+  RunCommand(command);
+}
+
 void ENgcRenderer::QueueBeginFrame(int parity) {
   ENgcRendCommand command{ENgcRendCommand::kBeginFrame};
   command.parity = parity;
@@ -351,8 +365,13 @@ void ENgcRenderer::RunCommand(const ENgcRendCommand& command) {
     case ENgcRendCommand::kFlush:
       Flush(command);
       break;
+    case ENgcRendCommand::kDisplayList:
+      if (command.list != nullptr) {
+        if (command.list->GetStart() != nullptr) Execute(command.list->GetStart());
+        if (command.free && _pGfx != nullptr) _pGfx->DeallocateDL(command.list, kRCImmediate);
+      }
+      break;
     default:
-      // PENDING(ENgcRC): a display list is executed by the render context's entry dispatch.
       break;
   }
 }
@@ -393,6 +412,8 @@ void ENgcRenderer::EndFrame(const ENgcRendCommand& command) {
 
   m_frameBufferIndex ^= 1;
   m_currentFrameBuffer = m_frameBuffers[m_frameBufferIndex];
+  // The frame's depth mode again for the next frame.
+  RestoreDepthMode();
   m_tevDirty = true;
   m_lightingDirty = true;
 }

@@ -10,15 +10,21 @@
 //
 // Frame states: ending (copy lock held, breakpoint armed) -> finished (s_frameAvailable) -> shown.
 //
-// The frame protocol here needs none of the render context's parts:
-// PENDING(ENgcRC): the render state cache, the texture-environment stages, the lighting and the
-// execution of recorded display lists.
+// Recorded display lists are executed entry by entry through a table of handlers, one per entry
+// code (ENgcExecute.cpp); the view, matrix and mode handlers are in ENgcViewState.cpp, the software
+// skinning and vertex morphing in ENgcSkinning.cpp.
+// PENDING(ENgcRenderStateCache): requested state applied at each draw; until then the handlers set
+// the GPU at once and only the matrices wait for the next draw.
 #pragma once
 
 #include <cstdint>
 
+#include "base/EMat4.h"
 #include "base/EVec3.h"
+#include "base/EVec4.h"
+#include "engine/graphics/EDL.h"
 #include "engine/graphics/ERenderer.h"
+#include "engine/graphics/EShader.h"
 #include "engine/ngc/NGCRendererAAImpl.h"
 #include "engine/ngc/NGCRendererFogImpl.h"
 #include "platform/gx/gx.h"
@@ -26,6 +32,7 @@
 class EEvent;
 class EMutex;
 class ETexture;
+struct EGEVert;
 
 // A command of the scheduler: its type and arguments.
 struct ENgcRendCommand {
@@ -34,6 +41,14 @@ struct ENgcRendCommand {
   int32_t parity = 0;       // begin frame, swap: the frame-buffer parity
   int32_t minRetraces = 0;  // swap
   EEvent* event = nullptr;  // end frame: signalled when the frame is shown
+  EDL* list = nullptr;      // display list: executed, then deallocated when `free` is set
+  bool free = false;
+};
+
+// A light of the dynamic light map as the renderer keeps it.
+struct ENgcSoftwareLight {
+  EVec4 colour{0.0f, 0.0f, 0.0f, 0.0f};
+  EVec4 direction{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 class ENgcRenderer : public ERenderer {
@@ -43,6 +58,7 @@ class ENgcRenderer : public ERenderer {
   static constexpr int kWaitCount = 60;
   static constexpr int kMorphWeightCount = 24;
   static constexpr int kCurrentTextureCount = 8;
+  static constexpr int kSoftwareLightCount = 16;
   static constexpr uint32_t kClearDepth = 0xFFFFFF;
   static constexpr uint8_t kClearAlpha = 127;
 
@@ -99,8 +115,92 @@ class ENgcRenderer : public ERenderer {
   void VertexMorphWeightsList(const float* weights);
   const float* GetMorphWeights() const { return m_morphWeights; }
 
+  // ---- Display-list execution ----
+  static constexpr int kEntryCodeCount = 77;
+  static constexpr int kReturnStackSize = 10;
+  static constexpr int kPaletteSize = 248;
+  static constexpr int kStageCount = 8;
+  using Handler = void (ENgcRenderer::*)(EDLEntry* entry);
+
+  // Runs the list from `first` to its End. A code of 77 or more ends it; a code with no handler
+  // or a list nested deeper than the return stack stops it with a message (GetExecuteFault).
+  void Execute(EDLEntry* first);
+  // The message of the fault that stopped the last Execute, or null.
+  const char* GetExecuteFault() const { return m_executeFault; }
+  int GetReturnDepth() const { return m_returnDepth; }
+  static Handler GetHandler(int code);
+  // Runs one entry (with its packet's further entries after it) outside any list: the console
+  // render context's state operations.
+  void ExecuteEntry(EDLEntry* entry);
+  // Builds into `list` a GX display list drawing `indexCount` vertices, those of `indices` or 0
+  // to indexCount - 1, from indexed arrays of `count` vertices (8-bit indices below 255 vertices,
+  // else 16-bit): position, then normal, colour and one or two texture sets when present. Returns
+  // it with its size (a multiple of 32), or null when the list has no memory. With
+  // `matrixPositions` (16-bit positions of `strideUnit` x 2 bytes a vertex) each vertex first
+  // names its position matrix: 3 x the low 2 bits of its fourth position value.
+  static void* CreateGXDisplayList(EDL* list, uint8_t primitive, uint8_t format, int count,
+                                   int indexCount, const unsigned short* indices, bool normals,
+                                   bool colours, bool texcoords, bool twoSets, uint32_t& size,
+                                   const int16_t* matrixPositions = nullptr, int strideUnit = 4);
+
+  // Immediate drawing, also used by the console render context.
+  void TriStrip(const EGEVert* vertices, int count);
+  void LineList(const EGEVert* vertices, int count);
+  void LineStrip(const EGEVert* vertices, int count);
+  // Float packets: positions 4 floats a vertex, texture coordinates 2 (4 with two sets), colours
+  // RGBA8, normals 4 signed bytes. `weightsOrSize` is the weights without a GX list, its size with.
+  void TriStripPacked(int count, const float* positions, const float* texcoords,
+                      const uint8_t* colours, const int8_t* normals, uintptr_t weightsOrSize,
+                      const void* gxList, bool twoSets);
+  void QuadList(int count, const float* positions, const float* texcoords, const uint8_t* colours,
+                const int8_t* normals, uintptr_t weightsOrSize, const void* gxList, bool twoSets);
+  // Software skinning between the four current model matrices (ENgcSkinning.cpp).
+  void WeightedBlend(uint8_t primitive, int count, const float* positions, const int8_t* normals,
+                     const float* texcoords, const uint8_t* colours, const uint8_t* weights,
+                     bool twoSets);
+  void WeightedBlendInt(uint8_t primitive, int strideUnit, int count, const int16_t* positions,
+                        const int8_t* normals, const int16_t* texcoords, const uint8_t* colours,
+                        const uint8_t* weights, bool twoSets);
+  void SetVertexMorphing(bool on) { m_morphWeightsEnabled = on; }
+  bool IsVertexMorphingOn() const { return m_morphWeightsEnabled; }
+
+  // View state and matrices (ENgcViewState.cpp).
+  void SetViewport(float x, float y, float w, float h);
+  void ModelMatrices(const EMat4* matrices, int count);
+  void ModelMatrixIndex(int slot, int index);
+  int SetTexture(ETexture* texture, int stage);
+  // Sends the matrices a draw needs when they changed since the last draw: view x model matrix 0
+  // (kApplyModel), view x model matrix i into position matrix i for the four slots (kApplyPalette),
+  // or the view alone for vertices skinned on the processor (kApplyViewOnly).
+  static constexpr int kApplyModel = 0;
+  static constexpr int kApplyPalette = 1;
+  static constexpr int kApplyViewOnly = 2;
+  void ApplyMatrices(int how);
+  const Mtx& GetModelMatrix(int slot) const { return m_modelMatrices[slot]; }
+  const Mtx& GetViewMatrix() const { return m_viewMatrix; }
+  uint32_t GetGeometryModes() const { return m_geometryModes; }
+  uint32_t GetRasterModes() const { return m_rasterModes; }
+  int GetCullMode() const { return m_cullMode; }
+  const float* GetViewportRequest() const { return m_viewport; }
+  const uint32_t* GetScissorRequest() const { return m_scissor; }
+  const EMat4& GetWindowMatrix() const { return m_windowMatrix; }
+  void ResetExecutionState();
+  // Fills the pixel rectangle (x0, y0, x1, y1) with the colour, whatever the depth and alpha
+  // state; the state is put back afterwards.
+  void ClearRect(const EVec4& rect, const EVec4& colour);
+  // Sends the requested state to the GPU.
+  void ApplyRenderStates() { ApplyMatrices(kApplyModel); }
+  // PENDING(DynamicLightmap): copies the 16 lights of the dynamic light map into the software
+  // lights (colour scaled by the light scale, direction normalised); on below the light count.
+  void UpdateSoftwareLight() {}
+  const ENgcSoftwareLight& GetSoftwareLight(int i) const { return m_softwareLights[i]; }
+  const EMaterial& GetDefaultMaterial() const { return m_defaultMaterial; }
+  float GetLightScale() const { return m_lightScale; }
+  int GetTevSetting() const { return m_tevSetting; }
+
   // The scheduler's commands, each run at once on the calling thread.
   void QueueBeginFrame(int parity);
+  void QueueDisplayList(EDL* list, bool free);
   void QueueEndFrame(EEvent* event);
   void QueueSwap(int parity, int minRetraces);
   void Flush();
@@ -150,13 +250,106 @@ class ENgcRenderer : public ERenderer {
   uint8_t m_softwareLightCount = 0;
   bool m_morphWeightsEnabled = true;
   float m_morphWeights[kMorphWeightCount] = {};
+  // Set by construction; read by the texture-environment set-up.
+  int32_t m_tevSetting = -1;
+  EMaterial m_defaultMaterial;
+  float m_lightScale = 1.0f;
+  ENgcSoftwareLight m_softwareLights[kSoftwareLightCount];
   ETexture* m_currentTextures[kCurrentTextureCount] = {};
   NGCRendererAAImpl m_aa;
   NGCRendererFogImpl m_fog;
+
+  // ---- Display-list execution ----
+  void SetupDraw();
+  void DrawPacked(uint8_t primitive, int count, const float* positions, const float* texcoords,
+                  const uint8_t* colours, const int8_t* normals, uintptr_t weightsOrSize,
+                  const void* gxList, bool twoSets);
+  void DrawGXListPacket(EDLEntry* entry, bool shortData);
+  void StopList(const char* fault);
+  void SkipEntries(int count) { m_cursor += count; }
+  void SetGeometryModesFrom(uint32_t modes, int how);
+  void RestoreDepthMode();
+
+  void HStub(EDLEntry* e);
+  void HSkip3(EDLEntry* e);
+  void HSkip5(EDLEntry* e);
+  void HTriStrip(EDLEntry* e);
+  void HQuadList(EDLEntry* e);
+  void HDisplayList(EDLEntry* e);
+  void HGoto(EDLEntry* e);
+  void HEnd(EDLEntry* e);
+  void HNoHandler(EDLEntry* e);
+  void HLineList(EDLEntry* e);
+  void HLineStrip(EDLEntry* e);
+  void HTriStripPacked(EDLEntry* e);
+  void HTriStripPackedInt(EDLEntry* e);
+  void HTexInvalidateAll(EDLEntry* e);
+  void HGXDisplayList(EDLEntry* e);
+  void HGXDisplayListInt(EDLEntry* e);
+  void HTriListInt(EDLEntry* e);
+  void HTriList(EDLEntry* e);
+  void HVertexMorph(EDLEntry* e);
+  void HVertexMorphEnd(EDLEntry* e);
+  void HViewport(EDLEntry* e);
+  void HScissor(EDLEntry* e);
+  void HClipRect(EDLEntry* e);
+  void HModelMatrices(EDLEntry* e);
+  void HModelMatrixIndices(EDLEntry* e);
+  void HViewMatrix(EDLEntry* e);
+  void HProjectionMatrix(EDLEntry* e);
+  void HWindowMatrix(EDLEntry* e);
+  void HTextureMatrix(EDLEntry* e);
+  void HTexture(EDLEntry* e);
+  void HEnableGeometryModes(EDLEntry* e);
+  void HDisableGeometryModes(EDLEntry* e);
+  void HSetGeometryModes(EDLEntry* e);
+  void HEnableRasterModes(EDLEntry* e);
+  void HDisableRasterModes(EDLEntry* e);
+  void HSetRasterModes(EDLEntry* e);
+  void HZTest(EDLEntry* e);
+  void HAlphaTest(EDLEntry* e);
+  void HSaveState(EDLEntry* e);
+  void HRestoreState(EDLEntry* e);
+
+  EDLEntry* m_cursor = nullptr;
+  bool m_stop = false;
+  const char* m_executeFault = nullptr;
+  EDLEntry* m_returnStack[kReturnStackSize] = {};
+  int m_returnDepth = 0;
+  EDL* m_executingList = nullptr;
+  EMat4 m_palette[kPaletteSize];
+  int m_paletteCount = 0;
+  Mtx m_modelMatrices[4];
+  Mtx m_viewMatrix;
+  Mtx m_viewInvXpose;
+  Mtx m_textureMatrix;
+  EMat4 m_windowMatrix;
+  Mtx44 m_projection;
+  GXProjectionType m_projectionType = GX_PERSPECTIVE;
+  bool m_matricesChanged = true;
+  int m_appliedHow = -1;
+  uint32_t m_geometryModes = 0;
+  uint32_t m_rasterModes = 0;
+  int m_cullMode = 0;
+  uint8_t m_zBytes[3] = {1, 2, 0};
+  float m_viewport[6] = {0.0f, 0.0f, 640.0f, 480.0f, 0.0f, 1.0f};
+  uint32_t m_scissor[4] = {0, 0, 640, 480};
+  uint8_t m_boundStages = 0;
+  bool m_vertexBlend = false;
+  struct SavedState {
+    uint32_t geometryModes, rasterModes;
+    int cullMode;
+    uint8_t zBytes[3];
+  };
+  SavedState m_savedState{};
 };
 
 // Lets the render context record geometry as prebuilt GPU display lists.
 extern bool _ngcUseGXDisplayList;
+// The colour the GPU shows while it waits (white).
+extern GXColor _gxWaitColor;
+// Scales every light's contribution (colour 0xFF, 0xFF, 0xFF, 0x7F at start).
+extern GXColor s_diffSpecMatColor;
 // Serialises the building of GPU display lists.
 extern EMutex _ngcCreateGXMutex;
 extern GXLightObj gBaseDirLightObj;

@@ -31,6 +31,10 @@ int ENgcScheduler::Main() {
   }
 }
 
+void ENgcScheduler::QueueDisplayList(EDL* list, bool destroyAfter) {
+  _ngcRenderer.QueueDisplayList(list, destroyAfter);
+}
+
 void ENgcScheduler::QueueSetupFrameBuffer(int parity) { _ngcRenderer.QueueBeginFrame(parity); }
 
 void ENgcScheduler::QueueSwapBuffer(int parity, int minRetraces) {
@@ -40,3 +44,9 @@ void ENgcScheduler::QueueSwapBuffer(int parity, int minRetraces) {
 void ENgcScheduler::QueueCompletionEvent(EEvent& event) { _ngcRenderer.QueueEndFrame(&event); }
 
 void ENgcScheduler::Flush() { _ngcRenderer.Flush(); }
+
+void ENgcScheduler::TextureLoadsComplete(ESchedCommand*) {}
+
+void ENgcScheduler::RenderingComplete(ESchedCommand*) {}
+
+void ENgcScheduler::RendFrameComplete(ESchedCommand*) {}

@@ -7,6 +7,8 @@
 #include "base/thread/EMutex.h"
 #include "engine/graphics/EScheduler.h"
 
+struct ESchedCommand;
+
 class ENgcScheduler : public EScheduler {
  public:
   static constexpr int kQueueSlots = 10;
@@ -22,11 +24,17 @@ class ENgcScheduler : public EScheduler {
   bool Init() override;
   // Receives and drops messages for ever.
   int Main() override;
+  // Executes the list at once on the renderer; with `destroyAfter` the device then deallocates it.
+  void QueueDisplayList(EDL* list, bool destroyAfter) override;
   void QueueSetupFrameBuffer(int parity) override;
   void QueueSwapBuffer(int parity, int minRetraces) override;
   void QueueCompletionEvent(EEvent& event) override;
   void Flush() override;
   int GetLastRetraceCount() override { return 1; }
+  // Completion notices of queued commands: nothing is queued on this console, so they do nothing.
+  void TextureLoadsComplete(ESchedCommand* command);
+  void RenderingComplete(ESchedCommand* command);
+  void RendFrameComplete(ESchedCommand* command);
 
  private:
   EMsgQueue m_queue;

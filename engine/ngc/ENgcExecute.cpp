@@ -1,0 +1,552 @@
+// Execution of recorded display lists: the walk over the entries, the table of handlers and the
+// geometry handlers. The packets' layouts are those the console render context writes (ENgcRC.h);
+// the commands of the generic render context keep the lengths it records them with.
+#include <cstring>
+
+#include "base/thread/EMutex.h"
+#include "engine/graphics/ERC.h"
+#include "engine/ngc/ENgcRenderer.h"
+#include "platform/gx/gd.h"
+#include "platform/os/os.h"
+
+namespace {
+
+constexpr uint8_t kExecFormatEGEVert = GX_VTXFMT2;
+constexpr uint8_t kExecFormatFloat = GX_VTXFMT7;
+constexpr uint8_t kExecFormatShort = GX_VTXFMT6;
+
+// The index type of arrays of `count` vertices: 8-bit indices address at most 255 entries, and
+// 255 is kept free, so from 255 vertices on the indices are 16-bit.
+GXAttrType ExecIndexType(int count) { return count >= 255 ? GX_INDEX16 : GX_INDEX8; }
+
+template <typename T>
+const T* ExecPtr(const EDLEntry* e, int word) {
+  return EDLEntry::GetPtr<const T>(e, word);
+}
+
+// The low byte of a 32-bit integer as a signed byte (the EGEVert normal and colour fields).
+int8_t ExecLowSigned(int32_t v) { return int8_t(uint8_t(v)); }
+
+}  // namespace
+
+ENgcRenderer::Handler ENgcRenderer::GetHandler(int code) {
+  using R = ENgcRenderer;
+  static const Handler s_jumpTable[kEntryCodeCount] = {
+      &R::HTriStrip,              // 0
+      &R::HStub,                  // 1 TriFan
+      &R::HStub,                  // 2 TriList
+      &R::HQuadList,              // 3
+      &R::HStub,                  // 4 PointList
+      &R::HStub,                  // 5 SpriteList
+      &R::HDisplayList,           // 6
+      &R::HGoto,                  // 7
+      &R::HEnd,                   // 8
+      &R::HViewport,              // 9
+      &R::HNoHandler,             // 10: never recorded
+      &R::HScissor,               // 11
+      &R::HModelMatrices,         // 12
+      &R::HViewMatrix,            // 13
+      &R::HProjectionMatrix,      // 14
+      &R::HWindowMatrix,          // 15
+      &R::HTextureMatrix,         // 16
+      &R::HTexture,               // 17
+      &R::HEnableGeometryModes,   // 18
+      &R::HDisableGeometryModes,  // 19
+      &R::HSetGeometryModes,      // 20
+      &R::HEnableRasterModes,     // 21
+      &R::HDisableRasterModes,    // 22
+      &R::HSetRasterModes,        // 23
+      &R::HStub,                  // 24 Lights: PENDING(ENgcRenderer): the lighting handlers
+      &R::HStub,                  // 25 SendGSDisplayList
+      &R::HLineList,              // 26
+      &R::HLineStrip,             // 27
+      &R::HSaveState,             // 28
+      &R::HRestoreState,          // 29
+      &R::HStub,                  // 30 CallbackParam
+      &R::HStub,                  // 31 Callback
+      &R::HStub,                  // 32 GEList
+      &R::HStub,                  // 33 Rect: PENDING(ENgcRenderer): rectangles (7 more entries)
+      &R::HModelMatrixIndices,    // 34
+      &R::HStub,                  // 35 Material: PENDING(ENgcRenderer): the lighting handlers
+      &R::HStub,                  // 36 MipMapSetup
+      &R::HStub,                  // 37 RecalcMatrices
+      &R::HStub,                  // 38 Debug
+      &R::HStub,                  // 39 SetMipMap
+      &R::HStub,                  // 40 GeometrySetup: the stages are set up at each draw
+      &R::HStub,                  // 41 DirectRect: PENDING(ENgcRenderer): rectangles
+      &R::HTriStripPacked,        // 42
+      &R::HZTest,                 // 43
+      &R::HAlphaTest,             // 44
+      &R::HStub,                  // 45 RenderSurface: PENDING(ENgcRenderSurface)
+      &R::HSkip3,                 // 46 Vertex
+      &R::HStub,                  // 47 TriIndexed
+      &R::HStub,                  // 48 SaveImageData
+      &R::HSkip3,                 // 49 PointListPacked
+      &R::HSkip3,                 // 50 SpriteListPacked: PENDING(ENgcRenderer): sprites
+      &R::HStub,                  // 51 SetCombineMode: PENDING(ENgcShader): the render passes
+      &R::HStub,                  // 52 SetBlendMode: PENDING(ENgcShader): the render passes
+      &R::HStub,                  // 53 NoOp
+      &R::HClipRect,              // 54
+      &R::HStub,                  // 55 MovieFrame: PENDING(ENgcMovie)
+      &R::HTriStripPackedInt,     // 56
+      &R::HStub,                  // 57 VerifyMpg
+      &R::HSkip3,                 // 58 RectList: PENDING(ENgcRenderer): rectangles
+      &R::HSkip3,                 // 59 RectListRot
+      &R::HStub,                  // 60 ParticleList
+      &R::HStub,                  // 61 ParticleListRot
+      &R::HSkip5,                 // 62 LineStreakList (6 entries here)
+      &R::HStub,                  // 63 SetAlpha
+      &R::HSkip3,                 // 64 CopyScreenToTexture (4 entries as recorded here)
+      &R::HStub,                  // 65 Stencil: PENDING(ENgcRenderer): destination alpha
+      &R::HTexInvalidateAll,      // 66
+      &R::HGXDisplayListInt,      // 67
+      &R::HGXDisplayList,         // 68
+      &R::HTriListInt,            // 69
+      &R::HTriList,               // 70
+      &R::HStub,                  // 71 ScreenTriList: PENDING(ENgcRenderer): 2 more entries
+      &R::HStub,                  // 72 ReadMetrics
+      &R::HStub,                  // 73 Shader: PENDING(ENgcShader)
+      &R::HStub,                  // 74 ScrambleRect: PENDING(ENgcRenderer): 2 more entries
+      &R::HVertexMorph,           // 75
+      &R::HVertexMorphEnd,        // 76
+  };
+  if (code < 0 || code >= kEntryCodeCount) return nullptr;
+  return s_jumpTable[code];
+}
+
+void ENgcRenderer::Execute(EDLEntry* first) {
+  m_cursor = first;
+  m_stop = false;
+  m_executeFault = nullptr;
+  while (!m_stop && m_cursor != nullptr) {
+    EDLEntry* entry = m_cursor;
+    const int code = entry->m_op;
+    ++m_cursor;
+    if (code >= kEntryCodeCount) return;
+    (this->*GetHandler(code))(entry);
+  }
+}
+
+void ENgcRenderer::ExecuteEntry(EDLEntry* entry) {
+  if (entry == nullptr || entry->m_op >= kEntryCodeCount) return;
+  EDLEntry* const cursor = m_cursor;
+  const bool stop = m_stop;
+  m_cursor = entry + 1;
+  (this->*GetHandler(entry->m_op))(entry);
+  m_cursor = cursor;
+  m_stop = stop;
+}
+
+void* ENgcRenderer::CreateGXDisplayList(EDL* list, uint8_t primitive, uint8_t format, int count,
+                                        int indexCount, const unsigned short* indices, bool normals,
+                                        bool colours, bool texcoords, bool twoSets, uint32_t& size,
+                                        const int16_t* matrixPositions, int strideUnit) {
+  size = 0;
+  if (list == nullptr || count <= 0 || indexCount <= 0 || indexCount > 0xFFFF) return nullptr;
+  const bool wide = ExecIndexType(count) == GX_INDEX16;
+  const int attributes =
+      1 + (normals ? 1 : 0) + (colours ? 1 : 0) + (texcoords ? (twoSets ? 2 : 1) : 0);
+  const uint32_t perVertex =
+      uint32_t(attributes) * (wide ? 2u : 1u) + (matrixPositions != nullptr ? 1u : 0u);
+  const uint32_t bytes = 3u + uint32_t(indexCount) * perVertex;
+  const uint32_t rounded = (bytes + 31u) & ~31u;
+  void* memory = list->Alloc(rounded, 32);
+  if (memory == nullptr) return nullptr;
+  _ngcCreateGXMutex.Acquire(ESyncObject::kInfinite);
+  GDLObj* const previous = GDGetCurrent();
+  GDLObj object;
+  GDInitGDLObj(&object, memory, rounded);
+  GDSetCurrent(&object);
+  GDBegin(primitive, format, uint16_t(indexCount));
+  for (int i = 0; i < indexCount; ++i) {
+    int v = indices != nullptr ? indices[i] : i;
+    if (v >= count) v = count - 1;
+    if (matrixPositions != nullptr)
+      GDWrite_u8(uint8_t(3 * (matrixPositions[v * strideUnit + 3] & 3)));
+    for (int a = 0; a < attributes; ++a) {
+      if (wide) {
+        GDWrite_u16(uint16_t(v));
+      } else {
+        GDWrite_u8(uint8_t(v));
+      }
+    }
+  }
+  GDEnd();
+  GDPadCurr32();
+  GDFlushCurrToMem();
+  size = GDGetCurrOffset();
+  GDSetCurrent(previous);
+  _ngcCreateGXMutex.Release();
+  DCStoreRangeNoSync(memory, size);
+  return memory;
+}
+
+void ENgcRenderer::StopList(const char* fault) {
+  m_executeFault = fault;
+  OSReport("display list stopped: %s\n", fault);
+  // The lists that called this one are abandoned with it.
+  m_returnDepth = 0;
+  m_stop = true;
+}
+
+void ENgcRenderer::HStub(EDLEntry*) {}
+void ENgcRenderer::HSkip3(EDLEntry*) { SkipEntries(3); }
+void ENgcRenderer::HSkip5(EDLEntry*) { SkipEntries(ERC::kLineStreakEntries - 1); }
+void ENgcRenderer::HNoHandler(EDLEntry*) { StopList("entry code 10 has no handler"); }
+
+void ENgcRenderer::HDisplayList(EDLEntry* e) {
+  EDL* list = EDLEntry::GetPtr<EDL>(e, 1);
+  if (list == nullptr || list->GetStart() == nullptr) return;
+  if (m_returnDepth >= kReturnStackSize) {
+    StopList("display lists nested deeper than the return stack");
+    return;
+  }
+  m_returnStack[m_returnDepth++] = m_cursor;
+  m_executingList = list;
+  m_cursor = list->GetStart();
+}
+
+void ENgcRenderer::HGoto(EDLEntry* e) { m_cursor = EDLEntry::GetPtr<EDLEntry>(e, 1); }
+
+void ENgcRenderer::HEnd(EDLEntry*) {
+  if (m_returnDepth > 0) {
+    m_cursor = m_returnStack[--m_returnDepth];
+  } else {
+    m_stop = true;
+  }
+}
+
+void ENgcRenderer::HTexInvalidateAll(EDLEntry*) { GXInvalidateTexAll(); }
+
+// ---- Drawing ------------------------------------------------------------------------------------
+
+void ENgcRenderer::SetupDraw() {
+  // PENDING(ENgcRenderer): SetupLightAndTevStages with the lights, the material and the shader's
+  // passes. Until then one stage: the rasterised colour, modulated by stage 0's texture if bound.
+  GXSetNumChans(1);
+  GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE,
+                GX_AF_NONE);
+  GXSetNumTevStages(1);
+  const bool textured = m_currentTextures[0] != nullptr;
+  GXSetNumTexGens(textured ? 1 : 0);
+  if (textured) {
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO);
+  } else {
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+  }
+  GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  GXClearVtxDesc();
+}
+
+void ENgcRenderer::TriStrip(const EGEVert* v, int count) {
+  if ((m_geometryModes & 0x40u) != 0 || v == nullptr || count <= 0) return;
+  SetupDraw();
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  ApplyMatrices(kApplyModel);
+  GXBegin(GX_TRIANGLESTRIP, GXVtxFmt(kExecFormatEGEVert), uint16_t(count));
+  for (int i = 0; i < count; ++i) {
+    const EGEVert& p = v[i];
+    GXPosition3f32(p.m_position.x, p.m_position.y, p.m_position.z);
+    GXNormal3s8(ExecLowSigned(p.m_normal[0]), ExecLowSigned(p.m_normal[1]),
+                ExecLowSigned(p.m_normal[2]));
+    GXColor4u8(uint8_t(p.m_colour[0]), uint8_t(p.m_colour[1]), uint8_t(p.m_colour[2]),
+               uint8_t(p.m_colour[3]));
+    GXTexCoord2f32(p.m_texcoord.x, p.m_texcoord.y);
+  }
+  GXEnd();
+}
+
+namespace {
+
+void ExecLines(GXPrimitive primitive, const EGEVert* v, int count) {
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  GXBegin(primitive, GXVtxFmt(kExecFormatEGEVert), uint16_t(count));
+  for (int i = 0; i < count; ++i) {
+    GXPosition3f32(v[i].m_position.x, v[i].m_position.y, v[i].m_position.z);
+    GXColor4u8(uint8_t(v[i].m_colour[0]), uint8_t(v[i].m_colour[1]), uint8_t(v[i].m_colour[2]),
+               uint8_t(v[i].m_colour[3]));
+  }
+  GXEnd();
+}
+
+}  // namespace
+
+void ENgcRenderer::LineList(const EGEVert* v, int count) {
+  if (v == nullptr || count <= 0) return;
+  SetupDraw();
+  ApplyMatrices(kApplyModel);
+  ExecLines(GX_LINES, v, count);
+}
+
+void ENgcRenderer::LineStrip(const EGEVert* v, int count) {
+  if (v == nullptr || count < 2) return;
+  SetupDraw();
+  ApplyMatrices(kApplyModel);
+  ExecLines(GX_LINESTRIP, v, count);
+}
+
+void ENgcRenderer::HTriStrip(EDLEntry* e) { TriStrip(ExecPtr<EGEVert>(e, 1), e->GetCount()); }
+void ENgcRenderer::HLineList(EDLEntry* e) { LineList(ExecPtr<EGEVert>(e, 1), e->GetCount()); }
+void ENgcRenderer::HLineStrip(EDLEntry* e) { LineStrip(ExecPtr<EGEVert>(e, 1), e->GetCount()); }
+
+void ENgcRenderer::DrawPacked(uint8_t primitive, int count, const float* positions,
+                              const float* texcoords, const uint8_t* colours, const int8_t* normals,
+                              uintptr_t weightsOrSize, const void* gxList, bool twoSets) {
+  if (count <= 0 || positions == nullptr) return;
+  SetupDraw();
+  const GXAttrType type = gxList == nullptr ? GX_DIRECT : ExecIndexType(count);
+  GXSetVtxDesc(GX_VA_POS, type);
+  if (normals != nullptr) GXSetVtxDesc(GX_VA_NRM, type);
+  if (colours != nullptr) GXSetVtxDesc(GX_VA_CLR0, type);
+  if (texcoords != nullptr) GXSetVtxDesc(GX_VA_TEX0, type);
+  if (texcoords != nullptr && twoSets) GXSetVtxDesc(GX_VA_TEX1, type);
+  if (gxList != nullptr) {
+    GXSetArray(GX_VA_POS, positions, 16);
+    if (normals != nullptr) GXSetArray(GX_VA_NRM, normals, 4);
+    if (colours != nullptr) GXSetArray(GX_VA_CLR0, colours, 4);
+    if (texcoords != nullptr) GXSetArray(GX_VA_TEX0, texcoords, twoSets ? 16 : 8);
+    if (texcoords != nullptr && twoSets) GXSetArray(GX_VA_TEX1, texcoords + 2, 16);
+    ApplyMatrices(kApplyModel);
+    GXCallDisplayList(gxList, uint32_t(weightsOrSize));
+    return;
+  }
+  const auto* weights = reinterpret_cast<const uint8_t*>(weightsOrSize);
+  if (weights != nullptr && primitive == GX_TRIANGLESTRIP) {
+    ApplyMatrices(kApplyViewOnly);
+    WeightedBlend(primitive, count, positions, normals, texcoords, colours, weights, twoSets);
+    return;
+  }
+  ApplyMatrices(kApplyModel);
+  GXBegin(GXPrimitive(primitive), GXVtxFmt(kExecFormatFloat), uint16_t(count));
+  const int texStride = twoSets ? 4 : 2;
+  for (int i = 0; i < count; ++i) {
+    const float* p = positions + 4 * i;
+    GXPosition3f32(p[0], p[1], p[2]);
+    if (normals != nullptr) GXNormal3s8(normals[4 * i], normals[4 * i + 1], normals[4 * i + 2]);
+    if (colours != nullptr) {
+      const uint8_t* c = colours + 4 * i;
+      GXColor4u8(c[0], c[1], c[2], c[3]);
+    }
+    if (texcoords != nullptr) {
+      const float* t = texcoords + texStride * i;
+      GXTexCoord2f32(t[0], t[1]);
+      if (twoSets) GXTexCoord2f32(t[2], t[3]);
+    }
+  }
+  GXEnd();
+}
+
+void ENgcRenderer::TriStripPacked(int count, const float* positions, const float* texcoords,
+                                  const uint8_t* colours, const int8_t* normals,
+                                  uintptr_t weightsOrSize, const void* gxList, bool twoSets) {
+  DrawPacked(GX_TRIANGLESTRIP, count, positions, texcoords, colours, normals, weightsOrSize, gxList,
+             twoSets);
+}
+
+void ENgcRenderer::QuadList(int count, const float* positions, const float* texcoords,
+                            const uint8_t* colours, const int8_t* normals, uintptr_t weightsOrSize,
+                            const void* gxList, bool twoSets) {
+  DrawPacked(GX_QUADS, count, positions, texcoords, colours, normals, weightsOrSize, gxList,
+             twoSets);
+}
+
+// Float strip and quad packets: word 1 count, 2 positions, 3 texture coordinates, 4 colours, 5
+// normals, 6 weights or the GX list's size, 7 the GX list; byte 1 the two-sets flag.
+void ENgcRenderer::HTriStripPacked(EDLEntry* e) {
+  TriStripPacked(EDLEntry::GetInt(e, 1), ExecPtr<float>(e, 2), ExecPtr<float>(e, 3),
+                 ExecPtr<uint8_t>(e, 4), ExecPtr<int8_t>(e, 5), EDLEntry::GetWord(e, 6),
+                 ExecPtr<void>(e, 7), e->m_arg & 1);
+  SkipEntries(3);
+}
+
+void ENgcRenderer::HQuadList(EDLEntry* e) {
+  QuadList(EDLEntry::GetInt(e, 1), ExecPtr<float>(e, 2), ExecPtr<float>(e, 3),
+           ExecPtr<uint8_t>(e, 4), ExecPtr<int8_t>(e, 5), EDLEntry::GetWord(e, 6),
+           ExecPtr<void>(e, 7), e->m_arg & 1);
+  SkipEntries(3);
+}
+
+// 16-bit strip packet (5 entries): count in the 16-bit field; word 1 the GX list's size, 2 the
+// stride unit, 3 positions, 4 texture coordinates, 5 colours, 6 normals, 7 weights, 8 the caller's
+// byte, 9 the GX list. Flags: bit 0 two sets, bit 1 matrix index per vertex, bit 2 vertex blend.
+void ENgcRenderer::HTriStripPackedInt(EDLEntry* e) {
+  const int count = e->GetCount();
+  const bool twoSets = (e->m_arg & 1) != 0;
+  const uint32_t size = uint32_t(EDLEntry::GetWord(e, 1));
+  int stride = EDLEntry::GetInt(e, 2);
+  if (stride <= 0) stride = 4;
+  const auto* positions = ExecPtr<int16_t>(e, 3);
+  const auto* texcoords = ExecPtr<int16_t>(e, 4);
+  const auto* colours = ExecPtr<uint8_t>(e, 5);
+  const auto* normals = ExecPtr<int8_t>(e, 6);
+  const auto* weights = ExecPtr<uint8_t>(e, 7);
+  const void* gxList = ExecPtr<void>(e, 9);
+  SkipEntries(4);
+  m_vertexBlend = (e->m_arg & 4) != 0;
+  if (count > 0 && positions != nullptr) {
+    if (weights != nullptr && gxList == nullptr) {
+      SetupDraw();
+      WeightedBlendInt(GX_TRIANGLESTRIP, stride, count, positions, normals, texcoords, colours,
+                       weights, twoSets);
+    } else {
+      SetupDraw();
+      const GXAttrType type = gxList == nullptr ? GX_DIRECT : ExecIndexType(count);
+      GXSetVtxDesc(GX_VA_POS, type);
+      if (normals != nullptr) GXSetVtxDesc(GX_VA_NRM, type);
+      if (colours != nullptr) GXSetVtxDesc(GX_VA_CLR0, type);
+      if (texcoords != nullptr) GXSetVtxDesc(GX_VA_TEX0, type);
+      if (texcoords != nullptr && twoSets) GXSetVtxDesc(GX_VA_TEX1, type);
+      if (gxList != nullptr) {
+        const bool perVertexMatrix = (e->m_arg & 2) != 0;
+        if (perVertexMatrix) GXSetVtxDesc(GX_VA_PNMTXIDX, GX_DIRECT);
+        GXSetArray(GX_VA_POS, positions, uint8_t(stride * 2));
+        if (normals != nullptr) GXSetArray(GX_VA_NRM, normals, uint8_t(stride));
+        if (colours != nullptr) GXSetArray(GX_VA_CLR0, colours, 4);
+        if (texcoords != nullptr) GXSetArray(GX_VA_TEX0, texcoords, twoSets ? 8 : 4);
+        if (texcoords != nullptr && twoSets) GXSetArray(GX_VA_TEX1, texcoords + 2, 8);
+        ApplyMatrices(perVertexMatrix ? kApplyPalette : kApplyModel);
+        GXCallDisplayList(gxList, size);
+      } else {
+        ApplyMatrices(kApplyModel);
+        GXBegin(GX_TRIANGLESTRIP, GXVtxFmt(kExecFormatShort), uint16_t(count));
+        const int texStride = twoSets ? 4 : 2;
+        for (int i = 0; i < count; ++i) {
+          const int16_t* p = positions + stride * i;
+          GXPosition3s16(p[0], p[1], p[2]);
+          if (normals != nullptr) {
+            const int8_t* n = normals + stride * i;
+            GXNormal3s8(n[0], n[1], n[2]);
+          }
+          if (colours != nullptr) {
+            const uint8_t* c = colours + 4 * i;
+            GXColor1u32(uint32_t(c[0]) << 24 | uint32_t(c[1]) << 16 | uint32_t(c[2]) << 8 | c[3]);
+          }
+          if (texcoords != nullptr) {
+            const int16_t* t = texcoords + texStride * i;
+            GXTexCoord2s16(t[0], t[1]);
+            if (twoSets) GXTexCoord2s16(t[2], t[3]);
+          }
+        }
+        GXEnd();
+      }
+    }
+  }
+  m_vertexBlend = false;
+}
+
+namespace {
+
+// The arrays of a GX display-list packet: all declared with 16-bit indices.
+void ExecDeclareIndexedArrays(bool shortData, int strideUnit, const void* positions,
+                              const void* texcoords, const void* colours, const void* normals,
+                              bool twoSets) {
+  GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+  GXSetArray(GX_VA_POS, positions, uint8_t(strideUnit * (shortData ? 2 : 4)));
+  if (normals != nullptr) {
+    GXSetVtxDesc(GX_VA_NRM, GX_INDEX16);
+    GXSetArray(GX_VA_NRM, normals, uint8_t(strideUnit));
+  }
+  if (colours != nullptr) {
+    GXSetVtxDesc(GX_VA_CLR0, GX_INDEX16);
+    GXSetArray(GX_VA_CLR0, colours, 4);
+  }
+  if (texcoords != nullptr) {
+    const int set = shortData ? 4 : 8;
+    GXSetVtxDesc(GX_VA_TEX0, GX_INDEX16);
+    GXSetArray(GX_VA_TEX0, texcoords, uint8_t(twoSets ? 2 * set : set));
+    if (twoSets) {
+      GXSetVtxDesc(GX_VA_TEX1, GX_INDEX16);
+      GXSetArray(GX_VA_TEX1, static_cast<const uint8_t*>(texcoords) + set, uint8_t(2 * set));
+    }
+  }
+}
+
+}  // namespace
+
+// GX display-list packets (5 entries): words 1 count, 2 stride unit, 3 positions, 4 texture
+// coordinates, 5 colours, 6 normals, 7 the GX list, 8 its size.
+void ENgcRenderer::DrawGXListPacket(EDLEntry* e, bool shortData) {
+  SkipEntries(4);
+  const void* gxList = ExecPtr<void>(e, 7);
+  if (gxList == nullptr) return;
+  int stride = EDLEntry::GetInt(e, 2);
+  if (stride <= 0) stride = 4;
+  SetupDraw();
+  ExecDeclareIndexedArrays(shortData, stride, ExecPtr<void>(e, 3), ExecPtr<void>(e, 4),
+                           ExecPtr<void>(e, 5), ExecPtr<void>(e, 6), e->m_arg & 1);
+  ApplyMatrices(kApplyModel);
+  GXCallDisplayList(gxList, uint32_t(EDLEntry::GetWord(e, 8)));
+}
+
+void ENgcRenderer::HGXDisplayList(EDLEntry* e) { DrawGXListPacket(e, false); }
+void ENgcRenderer::HGXDisplayListInt(EDLEntry* e) { DrawGXListPacket(e, true); }
+
+// Triangle-list packets (4 entries): words 1 count, 2 positions, 3 texture coordinates, 4
+// colours, 5 normals, 6 weights or the GX list's size, 7 the GX list.
+void ENgcRenderer::HTriList(EDLEntry* e) {
+  DrawPacked(GX_TRIANGLES, EDLEntry::GetInt(e, 1), ExecPtr<float>(e, 2), ExecPtr<float>(e, 3),
+             ExecPtr<uint8_t>(e, 4), ExecPtr<int8_t>(e, 5), EDLEntry::GetWord(e, 6),
+             ExecPtr<void>(e, 7), false);
+  SkipEntries(3);
+}
+
+void ENgcRenderer::HTriListInt(EDLEntry* e) {
+  SkipEntries(3);
+  const int count = EDLEntry::GetInt(e, 1);
+  const bool twoSets = (e->m_arg & 1) != 0;
+  const auto* positions = ExecPtr<int16_t>(e, 2);
+  const auto* texcoords = ExecPtr<int16_t>(e, 3);
+  const auto* colours = ExecPtr<uint8_t>(e, 4);
+  const auto* normals = ExecPtr<int8_t>(e, 5);
+  const void* gxList = ExecPtr<void>(e, 7);
+  if (count <= 0 || positions == nullptr) return;
+  SetupDraw();
+  if (gxList == nullptr && EDLEntry::GetWord(e, 6) != 0) {
+    WeightedBlendInt(GX_TRIANGLES, 4, count, positions, normals, texcoords, colours,
+                     ExecPtr<uint8_t>(e, 6), twoSets);
+    return;
+  }
+  const GXAttrType type = gxList == nullptr ? GX_DIRECT : ExecIndexType(count);
+  GXSetVtxDesc(GX_VA_POS, type);
+  if (normals != nullptr) GXSetVtxDesc(GX_VA_NRM, type);
+  if (colours != nullptr) GXSetVtxDesc(GX_VA_CLR0, type);
+  if (texcoords != nullptr) GXSetVtxDesc(GX_VA_TEX0, type);
+  if (texcoords != nullptr && twoSets) GXSetVtxDesc(GX_VA_TEX1, type);
+  if (gxList != nullptr) {
+    GXSetArray(GX_VA_POS, positions, 8);
+    if (normals != nullptr) GXSetArray(GX_VA_NRM, normals, 4);
+    if (colours != nullptr) GXSetArray(GX_VA_CLR0, colours, 4);
+    if (texcoords != nullptr) GXSetArray(GX_VA_TEX0, texcoords, twoSets ? 8 : 4);
+    if (texcoords != nullptr && twoSets) GXSetArray(GX_VA_TEX1, texcoords + 2, 8);
+    ApplyMatrices(kApplyModel);
+    GXCallDisplayList(gxList, uint32_t(EDLEntry::GetWord(e, 6)));
+    return;
+  }
+  ApplyMatrices(kApplyModel);
+  GXBegin(GX_TRIANGLES, GXVtxFmt(kExecFormatShort), uint16_t(count));
+  const int texStride = twoSets ? 4 : 2;
+  for (int i = 0; i < count; ++i) {
+    GXPosition3s16(positions[4 * i], positions[4 * i + 1], positions[4 * i + 2]);
+    if (normals != nullptr) GXNormal3s8(normals[4 * i], normals[4 * i + 1], normals[4 * i + 2]);
+    if (colours != nullptr) {
+      const uint8_t* c = colours + 4 * i;
+      GXColor4u8(c[0], c[1], c[2], c[3]);
+    }
+    if (texcoords != nullptr) {
+      const int16_t* t = texcoords + texStride * i;
+      GXTexCoord2s16(t[0], t[1]);
+      if (twoSets) GXTexCoord2s16(t[2], t[3]);
+    }
+  }
+  GXEnd();
+}

@@ -1,0 +1,663 @@
+// The console render context and the execution of its lists: each entry kind reaches the GPU
+// stand-in with the expected calls (seen through the call recorder), index widths, nested lists and
+// their depth limit, the entries execution skips, the view state, and the processor-side skinning
+// and morphing checked against hand computations.
+#include "engine/ngc/ENgcRC.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/ETexture.h"
+#include "engine/graphics/EViewport.h"
+#include "engine/graphics/GraphicsTestSupport.h"
+#include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/ENgcScheduler.h"
+#include "engine/ngc/NgcTestSupport.h"
+#include "platform/gx/GXHost.h"
+#include "platform/gx/GXPngWriter.h"
+#include "platform/mtx/mtx.h"
+
+namespace {
+
+using gfxtest::ScopedDevice;
+using gfxtest::TestGraphics;
+
+// The calls recorded whose text starts with `prefix`.
+std::vector<std::string> RcCallsStarting(const std::vector<std::string>& calls,
+                                         const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& c : calls)
+    if (c.rfind(prefix, 0) == 0) out.push_back(c);
+  return out;
+}
+
+bool RcHasCall(const std::vector<std::string>& calls, const std::string& call) {
+  for (const std::string& c : calls)
+    if (c == call) return true;
+  return false;
+}
+
+// A recording context on a test device; the renderer's execution state starts afresh and the
+// GX-list switch is put back afterwards.
+class NgcRCTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    GXHostReset();
+    _ngcRenderer.InitGXVertexFormats();
+    _ngcRenderer.ResetExecutionState();
+    _ngcRenderer.SetVertexMorphing(true);
+    m_savedUseList = _ngcUseGXDisplayList;
+  }
+  void TearDown() override {
+    GXHostRecordCalls(false);
+    GXHostClearRecordedCalls();
+    _ngcUseGXDisplayList = m_savedUseList;
+    for (EDL* list : m_lists) delete list;
+  }
+
+  std::unique_ptr<ENgcRC> Recorder() {
+    auto rc = std::make_unique<ENgcRC>();
+    rc->Init(kRCDisplayList);
+    return rc;
+  }
+  // Ends the recording; the list is freed by the fixture.
+  EDL* Finish(ENgcRC& rc) {
+    rc.Terminate();
+    EDL* list = rc.DetachList();
+    m_lists.push_back(list);
+    return list;
+  }
+  // Executes the list with the recorder on and returns the calls.
+  std::vector<std::string> Run(EDL* list) {
+    GXHostClearRecordedCalls();
+    GXHostRecordCalls(true);
+    _ngcRenderer.Execute(list->GetStart());
+    GXHostRecordCalls(false);
+    return GXHostRecordedCalls();
+  }
+
+  TestGraphics m_gfx;
+  ScopedDevice m_device{m_gfx};
+  std::vector<EDL*> m_lists;
+  bool m_savedUseList = true;
+};
+
+// Three vertices of each array form.
+const float kRcPositions[12] = {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1};
+const float kRcTexcoords[6] = {0, 0, 1, 0, 0, 1};
+const unsigned char kRcColours[12] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255};
+const signed char kRcNormals[12] = {0, 0, 127, 0, 0, 0, 127, 0, 0, 0, 127, 0};
+const short kRcShortPositions[12] = {0, 0, 0, 0, 10, 0, 0, 0, 0, 10, 0, 0};
+const short kRcShortTexcoords[6] = {0, 0, 4096, 0, 0, 4096};
+
+TEST_F(NgcRCTest, EachGeometryEntryKindMakesItsGXCalls) {
+  struct Case {
+    const char* name;
+    void (*record)(ENgcRC&);
+    bool useGXList;
+    std::vector<std::string> expected;  // in this order among the calls
+  };
+  // Strips of three vertices in formats 7 and 6, two 16-bit indices a vertex.
+  static const unsigned char kGxList[32] = {0x98 | 7, 0, 3, 0, 0, 0, 0, 0, 1, 0, 1, 0, 2, 0, 2};
+  static const unsigned char kGxListShort[32] = {0x98 | 6, 0, 3, 0, 0, 0, 0, 0,
+                                                 1,        0, 1, 0, 2, 0, 2};
+  const Case cases[] = {
+      {"EGEVert strip",
+       [](ENgcRC& rc) {
+         EGEVert v[3];
+         rc.TriStrip(v, 3);
+       },
+       true,
+       {"GXSetVtxDesc(9, 1)", "GXBegin(152, 2, 3)", "GXPosition3f32(0, 0, 0)",
+        "GXNormal3s8(0, 0, 0)", "GXColor4u8(0, 0, 0, 0)", "GXTexCoord2f32(0, 0)", "GXEnd()"}},
+      {"float strip with GX list",
+       [](ENgcRC& rc) {
+         rc.TriStrip(3, kRcPositions, kRcTexcoords, kRcColours, kRcNormals, nullptr, nullptr,
+                     false);
+       },
+       true,
+       {"GXSetVtxDesc(9, 2)", "GXSetVtxDesc(10, 2)", "GXSetVtxDesc(11, 2)", "GXSetVtxDesc(13, 2)",
+        "GXSetArray(9, ptr, 16)", "GXSetArray(10, ptr, 4)", "GXSetArray(11, ptr, 4)",
+        "GXSetArray(13, ptr, 8)", "GXCallDisplayList(ptr, 32)"}},
+      {"float strip drawn vertex by vertex",
+       [](ENgcRC& rc) {
+         rc.TriStrip(3, kRcPositions, kRcTexcoords, kRcColours, kRcNormals, nullptr, nullptr,
+                     false);
+       },
+       false,
+       {"GXSetVtxDesc(9, 1)", "GXBegin(152, 7, 3)", "GXPosition3f32(0, 0, 0)",
+        "GXNormal3s8(0, 0, 127)", "GXColor4u8(255, 0, 0, 255)", "GXTexCoord2f32(0, 0)",
+        "GXPosition3f32(1, 0, 0)", "GXEnd()"}},
+      {"float quads",
+       [](ENgcRC& rc) {
+         rc.QuadList(3, kRcPositions, nullptr, kRcColours, nullptr, nullptr, false);
+       },
+       false,
+       {"GXBegin(128, 7, 3)", "GXPosition3f32(0, 0, 0)", "GXColor4u8(255, 0, 0, 255)"}},
+      {"16-bit strip with GX list",
+       [](ENgcRC& rc) {
+         rc.TriStrip(3, kRcShortPositions, kRcShortTexcoords, kRcColours, kRcNormals, nullptr,
+                     nullptr, false);
+       },
+       true,
+       {"GXSetVtxDesc(9, 2)", "GXSetArray(9, ptr, 8)", "GXSetArray(10, ptr, 4)",
+        "GXSetArray(13, ptr, 4)", "GXCallDisplayList(ptr, 32)"}},
+      {"16-bit strip direct",
+       [](ENgcRC& rc) {
+         rc.TriStrip(3, kRcShortPositions, kRcShortTexcoords, kRcColours, nullptr, nullptr, nullptr,
+                     false);
+       },
+       false,
+       {"GXBegin(152, 6, 3)", "GXPosition3s16(0, 0, 0)", "GXColor1u32(4278190335)",
+        "GXTexCoord2s16(0, 0)", "GXPosition3s16(10, 0, 0)"}},
+      {"16-bit triangle list",
+       [](ENgcRC& rc) {
+         rc.TriList(3, kRcShortPositions, kRcShortTexcoords, nullptr, nullptr, nullptr, false);
+       },
+       false,
+       {"GXBegin(144, 6, 3)", "GXPosition3s16(0, 10, 0)", "GXTexCoord2s16(0, 4096)"}},
+      {"float GX display-list strip",
+       [](ENgcRC& rc) {
+         rc.TriStripDL(kGxList, 32, 3, kRcPositions, kRcTexcoords, nullptr, nullptr);
+       },
+       true,
+       {"GXSetVtxDesc(9, 3)", "GXSetArray(9, ptr, 16)", "GXSetVtxDesc(13, 3)",
+        "GXSetArray(13, ptr, 8)", "GXCallDisplayList(ptr, 32)"}},
+      {"16-bit GX display-list strip",
+       [](ENgcRC& rc) {
+         rc.TriStripDL(kGxListShort, 32, 3, kRcShortPositions, nullptr, kRcColours, nullptr);
+       },
+       true,
+       {"GXSetVtxDesc(9, 3)", "GXSetArray(9, ptr, 8)", "GXSetVtxDesc(11, 3)",
+        "GXCallDisplayList(ptr, 32)"}},
+      {"line list",
+       [](ENgcRC& rc) {
+         EGEVert v[2];
+         v[1].m_position.x = 5.0f;
+         rc.LineList(v, 2);
+       },
+       true,
+       {"GXBegin(168, 2, 2)", "GXPosition3f32(0, 0, 0)", "GXPosition3f32(5, 0, 0)"}},
+      {"texture-cache invalidate",
+       [](ENgcRC& rc) { rc.TextureCacheInvalidate(); },
+       true,
+       {"GXInvalidateTexAll()"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    _ngcUseGXDisplayList = c.useGXList;
+    auto rc = Recorder();
+    c.record(*rc);
+    const std::vector<std::string> calls = Run(Finish(*rc));
+    size_t at = 0;
+    for (const std::string& want : c.expected) {
+      while (at < calls.size() && calls[at] != want) ++at;
+      ASSERT_LT(at, calls.size()) << "missing in order: " << want;
+      ++at;
+    }
+  }
+}
+
+TEST_F(NgcRCTest, GXListIndicesAreEightBitUpTo254VerticesAnd16BitFrom255) {
+  for (int count : {254, 255}) {
+    SCOPED_TRACE(count);
+    std::vector<float> positions(size_t(count) * 4, 0.0f);
+    auto rc = Recorder();
+    rc->TriStrip(count, positions.data(), nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    EDL* list = Finish(*rc);
+    const EDLEntry* e = list->GetStart();
+    while (e->GetOp() != EDLOp::TriStripPacked) ++e;
+    const auto* gx = EDLEntry::GetPtr<const uint8_t>(e, 7);
+    ASSERT_NE(gx, nullptr);
+    const uint32_t size = uint32_t(EDLEntry::GetWord(e, 6));
+    const bool wide = count >= 255;
+    EXPECT_EQ(size, (3u + uint32_t(count) * (wide ? 2u : 1u) + 31u) & ~31u);
+    EXPECT_EQ(gx[0], 0x98 | 7);
+    EXPECT_EQ(gx[1] << 8 | gx[2], count);
+    // The last vertex's index, big-endian when 16-bit.
+    if (wide) {
+      EXPECT_EQ(gx[3 + 2 * (count - 1)] << 8 | gx[4 + 2 * (count - 1)], count - 1);
+    } else {
+      EXPECT_EQ(gx[3 + count - 1], count - 1);
+    }
+    const auto calls = Run(list);
+    EXPECT_TRUE(RcHasCall(calls, wide ? "GXSetVtxDesc(9, 3)" : "GXSetVtxDesc(9, 2)"));
+  }
+}
+
+// An indexed strip without a GX list still draws the triangles its index list names.
+TEST_F(NgcRCTest, IndexedStripWithoutGXListDrawsItsIndexedVertices) {
+  const float positions[12] = {0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
+  const unsigned short indices[4] = {2, 0, 1, 2};
+  const unsigned char weights[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0};
+  for (bool withWeights : {false, true}) {
+    SCOPED_TRACE(withWeights);
+    _ngcUseGXDisplayList = withWeights;  // with weights no GX list is built either way
+    auto rc = Recorder();
+    rc->TriStrip(4, 3, indices, positions, nullptr, nullptr, nullptr,
+                 withWeights ? weights : nullptr);
+    const auto drawn = RcCallsStarting(Run(Finish(*rc)), "GXPosition3f32");
+    const std::vector<std::string> expected = {"GXPosition3f32(2, 0, 0)", "GXPosition3f32(0, 0, 0)",
+                                               "GXPosition3f32(1, 0, 0)",
+                                               "GXPosition3f32(2, 0, 0)"};
+    EXPECT_EQ(drawn, expected);
+  }
+}
+
+TEST_F(NgcRCTest, NestedListsReturnAndTheDepthLimitStopsTheList) {
+  auto strip = [](ENgcRC& rc, float x) {
+    EGEVert v[3];
+    v[0].m_position.x = x;
+    rc.TriStrip(v, 3);
+  };
+  // Inner list between two strips of the outer one: it returns to the entry after the call.
+  auto inner = Recorder();
+  strip(*inner, 2.0f);
+  EDL* innerList = Finish(*inner);
+  auto outer = Recorder();
+  strip(*outer, 1.0f);
+  outer->DisplayList(innerList);
+  strip(*outer, 3.0f);
+  const auto first = RcCallsStarting(Run(Finish(*outer)), "GXPosition3f32(");
+  ASSERT_EQ(first.size(), 9u);
+  EXPECT_EQ(first[0], "GXPosition3f32(1, 0, 0)");
+  EXPECT_EQ(first[3], "GXPosition3f32(2, 0, 0)");
+  EXPECT_EQ(first[6], "GXPosition3f32(3, 0, 0)");
+  EXPECT_EQ(_ngcRenderer.GetReturnDepth(), 0);
+  EXPECT_EQ(_ngcRenderer.GetExecuteFault(), nullptr);
+
+  // A chain of calls: 10 nested calls draw the innermost strip, 11 stop the list.
+  for (int depth : {10, 11}) {
+    SCOPED_TRACE(depth);
+    auto last = Recorder();
+    strip(*last, 7.0f);
+    EDL* list = Finish(*last);
+    for (int i = 0; i < depth; ++i) {
+      auto caller = Recorder();
+      caller->DisplayList(list);
+      strip(*caller, 8.0f);
+      list = Finish(*caller);
+    }
+    const auto calls = Run(list);
+    const bool stopped = depth > ENgcRenderer::kReturnStackSize;
+    EXPECT_EQ(RcHasCall(calls, "GXPosition3f32(7, 0, 0)"), !stopped);
+    EXPECT_EQ(RcHasCall(calls, "GXPosition3f32(8, 0, 0)"), !stopped);
+    EXPECT_EQ(_ngcRenderer.GetExecuteFault() != nullptr, stopped);
+    EXPECT_EQ(_ngcRenderer.GetReturnDepth(), 0);
+  }
+}
+
+TEST_F(NgcRCTest, CodeTenAndCodesFrom77StopTheList) {
+  for (int code : {10, 77, 200}) {
+    SCOPED_TRACE(code);
+    auto rc = Recorder();
+    rc->Noop();
+    EGEVert v[3];
+    rc->TriStrip(v, 3);
+    EDL* list = Finish(*rc);
+    list->GetStart()->m_op = uint8_t(code);
+    const auto calls = Run(list);
+    EXPECT_TRUE(RcCallsStarting(calls, "GXBegin").empty());
+    EXPECT_EQ(_ngcRenderer.GetExecuteFault() != nullptr, code == 10);
+  }
+}
+
+// Skipped entries leave the cursor after their packet; the strip that follows draws.
+TEST_F(NgcRCTest, SkippedEntriesStepOverTheirPackets) {
+  auto rc = Recorder();
+  EVec4 colour(1, 1, 1, 1);
+  EGELineStreak streaks[2] = {};
+  const float positions[8] = {};
+  rc->Vertex(2, 0, positions, nullptr, nullptr, nullptr, nullptr);
+  rc->ERC::PointList(2, positions, nullptr, nullptr, nullptr, nullptr);
+  rc->LineStreakList(2, colour, colour, streaks);
+  rc->ClipRect(TRect<float>(0, 0, 10, 10));
+  rc->Debug(1, 2);
+  EGEVert v[3];
+  v[0].m_position.y = 9.0f;
+  rc->TriStrip(v, 3);
+  const auto calls = Run(Finish(*rc));
+  EXPECT_EQ(RcCallsStarting(calls, "GXBegin"), std::vector<std::string>{"GXBegin(152, 2, 3)"});
+  EXPECT_TRUE(RcHasCall(calls, "GXPosition3f32(0, 9, 0)"));
+}
+
+TEST_F(NgcRCTest, ViewStateAndMatrices) {
+  ENgcRC rc;
+  rc.Init(kRCImmediate);
+  GXHostRecordCalls(true);
+  // The screen viewport: scale (320, -240), offset (320, 240).
+  EViewport viewport;
+  viewport.m_scale = EVec4(320.0f, -240.0f, 1.0f, 1.0f);
+  viewport.m_offset = EVec4(320.0f, 240.0f, 0.0f, 0.0f);
+  rc.Viewport(&viewport);
+  const float* vp = _ngcRenderer.GetViewportRequest();
+  EXPECT_EQ(vp[0], 0.0f);
+  EXPECT_EQ(vp[1], 0.0f);
+  EXPECT_EQ(vp[2], 640.0f);
+  EXPECT_EQ(vp[3], 480.0f);
+  EXPECT_TRUE(RcHasCall(GXHostRecordedCalls(), "GXSetViewport(0, 0, 640, 480, 0, 1)"));
+
+  // Scissor widths: -3 gives 0, 10 gives 12.
+  TRect<float> narrow(4.0f, 5.0f, 1.0f, 15.0f);
+  rc.Scissor(&narrow);
+  EXPECT_EQ(_ngcRenderer.GetScissorRequest()[2], 0u);
+  TRect<float> wide(4.0f, 5.0f, 14.0f, 15.0f);
+  rc.Scissor(&wide);
+  EXPECT_EQ(_ngcRenderer.GetScissorRequest()[0], 4u);
+  EXPECT_EQ(_ngcRenderer.GetScissorRequest()[2], 12u);
+
+  // Palette entry 0 and the identity of index 255.
+  EMat4 palette[2];
+  palette[0].Id();
+  palette[1].Id();
+  palette[0][3] = EVec4(5.0f, 6.0f, 7.0f, 1.0f);  // translation row
+  rc.ModelMatrices(palette, 2);
+  EXPECT_EQ(_ngcRenderer.GetModelMatrix(0)[0][3], 5.0f);
+  EXPECT_EQ(_ngcRenderer.GetModelMatrix(0)[2][3], 7.0f);
+  EXPECT_EQ(rc.GetHighestMatrixIndex(), 1);
+  rc.ModelMatrixIndex(0, 255);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(_ngcRenderer.GetModelMatrix(0)[r][c], r == c ? 1 : 0);
+  rc.ModelMatrixIndex(1, 248);
+  EXPECT_EQ(rc.GetHighestMatrixIndex(), 1);
+  rc.ModelMatrixIndex(1, 247);
+  EXPECT_EQ(rc.GetHighestMatrixIndex(), 247);
+
+  // The cull table: the same resulting bits give different modes through enable, disable, set.
+  rc.SetGeometryModes(0x6);
+  EXPECT_EQ(_ngcRenderer.GetCullMode(), GX_CULL_ALL);
+  rc.DisableGeometryModes(0x1);
+  EXPECT_EQ(_ngcRenderer.GetCullMode(), GX_CULL_NONE);
+  rc.EnableGeometryModes(0x0);
+  EXPECT_EQ(_ngcRenderer.GetCullMode(), GX_CULL_ALL);
+  rc.SetGeometryModes(0x4);
+  EXPECT_EQ(_ngcRenderer.GetCullMode(), GX_CULL_BACK);
+  rc.EnableGeometryModes(0x0);
+  EXPECT_EQ(_ngcRenderer.GetCullMode(), GX_CULL_FRONT);
+
+  // Alpha references are scaled by 255 and clamped.
+  GXHostClearRecordedCalls();
+  rc.AlphaTest(true, 5, 1.5f, 0);
+  rc.AlphaTest(true, 2, -0.2f, 0);
+  const std::vector<std::string> alpha = {"GXSetAlphaCompare(6, 255, 0, 7, 0)",
+                                          "GXSetAlphaCompare(1, 0, 0, 7, 0)"};
+  EXPECT_EQ(RcCallsStarting(GXHostRecordedCalls(), "GXSetAlphaCompare"), alpha);
+  rc.Terminate();
+  delete rc.DetachList();
+}
+
+// Reads the three floats of "GXPosition3f32(x, y, z)".
+bool RcParsePosition(const std::string& call, float out[3]) {
+  return std::sscanf(call.c_str(), "GXPosition3f32(%f, %f, %f)", &out[0], &out[1], &out[2]) == 3;
+}
+
+TEST_F(NgcRCTest, SkinnedVerticesEqualAHandComputation) {
+  // Slot 0 translates by (10, 20, 30); slot 1 scales by 2.
+  EMat4 palette[2];
+  palette[0].Id();
+  palette[1].Id();
+  palette[0][3] = EVec4(10.0f, 20.0f, 30.0f, 1.0f);
+  palette[1][0] = EVec4(2.0f, 0.0f, 0.0f, 0.0f);
+  palette[1][1] = EVec4(0.0f, 2.0f, 0.0f, 0.0f);
+  palette[1][2] = EVec4(0.0f, 0.0f, 2.0f, 0.0f);
+  _ngcRenderer.ModelMatrices(palette, 2);
+  _ngcRenderer.ModelMatrixIndex(0, 0);
+  _ngcRenderer.ModelMatrixIndex(1, 1);
+
+  // Vertex 0: weights 255 on both (full strength each); vertex 1: 51 and 204; vertex 2: none.
+  const float positions[12] = {1, 2, 3, 0, 1, 0, 0, 0, 4, 5, 6, 0};
+  const unsigned char weights[12] = {255, 255, 0, 0, 51, 204, 0, 0, 0, 0, 0, 0};
+  const signed char normals[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  auto rc = Recorder();
+  rc->TriStripRef(3, positions, nullptr, nullptr, normals, weights, nullptr, false);
+  const auto calls = Run(Finish(*rc));
+  const auto drawn = RcCallsStarting(calls, "GXPosition3f32");
+  ASSERT_EQ(drawn.size(), 3u);
+  const float expected[3][3] = {
+      {(1 + 10) + 2 * 1, (2 + 20) + 2 * 2, (3 + 30) + 2 * 3},
+      {0.2f * 11 + 0.8f * 2, 0.2f * 20, 0.2f * 30},
+      {0, 0, 0},
+  };
+  for (int v = 0; v < 3; ++v) {
+    float got[3];
+    ASSERT_TRUE(RcParsePosition(drawn[v], got)) << drawn[v];
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], expected[v][k], 1e-4f) << v << " " << k;
+  }
+  // A zero normal sum is sent as (0, 0, 0); the GPU applies the view only.
+  EXPECT_TRUE(RcHasCall(calls, "GXNormal3s8(0, 0, 0)"));
+  EXPECT_TRUE(RcHasCall(calls, "GXBegin(152, 7, 3)"));
+
+  // 16-bit data: the same palette, normals skinned by the rotation part and normalised to 127.
+  const short shortPositions[4] = {1, 2, 3, 0};
+  const signed char normal[4] = {0, 64, 0, 0};
+  const unsigned char oneWeight[4] = {0, 255, 0, 0};
+  _ngcUseGXDisplayList = false;
+  auto rc16 = Recorder();
+  rc16->TriStripRefNumWeights(4, 1, shortPositions, nullptr, nullptr, normal, 1, oneWeight, nullptr,
+                              false, false);
+  const auto calls16 = Run(Finish(*rc16));
+  EXPECT_TRUE(RcHasCall(calls16, "GXBegin(152, 3, 1)"));
+  EXPECT_TRUE(RcHasCall(calls16, "GXPosition3f32(2, 4, 6)"));
+  EXPECT_TRUE(RcHasCall(calls16, "GXNormal3s8(0, 127, 0)"));
+}
+
+// With a GX list, a weighted 16-bit strip gives each vertex the palette matrix named by the low
+// two bits of its fourth position value, and the four slots are loaded as position matrices.
+TEST_F(NgcRCTest, WeightedStripListNamesAPaletteMatrixPerVertex) {
+  const short positions[12] = {0, 0, 0, 1, 10, 0, 0, 6, 0, 10, 0, 3};
+  const unsigned char weights[12] = {};
+  auto rc = Recorder();
+  rc->TriStripRefNumWeights(4, 3, positions, nullptr, nullptr, nullptr, 1, weights, nullptr, false,
+                            false);
+  EDL* list = Finish(*rc);
+  const EDLEntry* e = list->GetStart();
+  while (e->GetOp() != EDLOp::TriStripPackedInt) ++e;
+  EXPECT_EQ(e->m_arg & 2, 2);
+  const auto* gx = EDLEntry::GetPtr<const uint8_t>(e, 9);
+  ASSERT_NE(gx, nullptr);
+  // Per vertex: the matrix index, then the 8-bit position index.
+  const std::vector<uint8_t> body(gx + 3, gx + 9);
+  EXPECT_EQ(body, (std::vector<uint8_t>{3, 0, 6, 1, 9, 2}));
+  const auto calls = Run(list);
+  EXPECT_TRUE(RcHasCall(calls, "GXSetVtxDesc(0, 1)"));
+  EXPECT_TRUE(RcHasCall(calls, "GXLoadPosMtxImm(ptr, 9)"));
+  EXPECT_TRUE(RcHasCall(calls, "GXCallDisplayList(ptr, 32)"));
+}
+
+TEST_F(NgcRCTest, MorphedPositionsEqualAHandComputation) {
+  float morphWeights[ENgcRenderer::kMorphWeightCount] = {};
+  morphWeights[2] = 0.5f;
+  morphWeights[5] = 0.25f;
+  _ngcRenderer.VertexMorphWeightsList(morphWeights);
+  short positions[4] = {10, 20, 30, 77};
+  short d0[4] = {4, 0, 0, 2};
+  short d1[4] = {0, 0, 0, 99};  // zero delta: its weight index is not read
+  short d2[4] = {0, -8, 2, 5};
+  short base[4] = {};
+  short* targets[4] = {d0, d1, d2, base};
+  auto rc = Recorder();
+  rc->VertexMorphAndSyncCache(1, positions, targets);
+  rc->VertexMorphAndSyncCacheEnd();
+  EDL* list = Finish(*rc);
+  EXPECT_EQ(base[0], 10);
+
+  _ngcRenderer.SetVertexMorphing(false);
+  positions[0] = 1;
+  Run(list);
+  EXPECT_EQ(positions[0], 1) << "morphing off leaves the array";
+
+  _ngcRenderer.SetVertexMorphing(true);
+  Run(list);
+  EXPECT_EQ(positions[0], 12);  // 10 + 0.5 x 4
+  EXPECT_EQ(positions[1], 18);  // 20 + 0.25 x -8
+  EXPECT_EQ(positions[2], 30);  // 30 + 0.25 x 2 = 30.5, truncated
+  EXPECT_EQ(positions[3], 77);  // the fourth value keeps its content
+  // Replays morph from the same base.
+  Run(list);
+  EXPECT_EQ(positions[0], 12);
+}
+
+// An 8 x 8 intensity checkerboard of 2 x 2 squares (an 8-wide I8 image is one column of tiles, so
+// its bytes are row by row).
+class RcCheckerTexture : public ETexture {
+ public:
+  RcCheckerTexture() {
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) m_pixels[y * 8 + x] = ((x / 2 + y / 2) & 1) != 0 ? 235 : 70;
+    GXInitTexObj(&m_object, m_pixels, 8, 8, GX_TF_I8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXInitTexObjFilter(&m_object, GX_NEAR, GX_NEAR);
+  }
+  void Select(int map) override { GXLoadTexObj(&m_object, GXTexMapID(map)); }
+  void UpdateBegin(ETextureUpdateType) override {}
+  void UpdateEnd() override {}
+
+ private:
+  alignas(32) uint8_t m_pixels[64];
+  GXTexObj m_object;
+};
+
+// The engine matrix of a GX 4 x 4 matrix (the engine's rows are the GX columns).
+EMat4 RcEngineMatrix(const Mtx44 m) {
+  EMat4 out;
+  for (int c = 0; c < 4; ++c) out[c] = EVec4(m[0][c], m[1][c], m[2][c], m[3][c]);
+  return out;
+}
+
+// A textured strip with shaded vertex colours and a skinned ribbon bent between two matrices,
+// both recorded through the render context and executed, against the reviewed picture.
+TEST_F(NgcRCTest, TexturedStripAndSkinnedMeshMatchTheGoldenPicture) {
+  constexpr int kWidth = 320;
+  constexpr int kHeight = 240;
+  ENgcRC rc;
+  rc.Init(kRCImmediate);
+  EViewport viewport;
+  viewport.m_scale = EVec4(kWidth / 2.0f, -kHeight / 2.0f, 1.0f, 1.0f);
+  viewport.m_offset = EVec4(kWidth / 2.0f, kHeight / 2.0f, 0.0f, 0.0f);
+  rc.Viewport(&viewport);
+  TRect<float> scissor(0.0f, 0.0f, kWidth - 2.0f, kHeight - 2.0f);
+  rc.Scissor(&scissor);
+  Mtx44 ortho;
+  C_MTXOrtho(ortho, 0.0f, float(kHeight), 0.0f, float(kWidth), 0.0f, 10.0f);
+  const EMat4 projection = RcEngineMatrix(ortho);
+  rc.ProjectionMatrix(&projection);
+  EMat4 identity;
+  identity.Id();
+  rc.ViewMatrix(&identity, 0, 0.0f);
+  rc.SetGeometryModes(0);  // no culling
+  rc.ModelMatrices(&identity, 1);
+
+  // The textured strip: a quad of two triangles, colours from warm to cool, texture repeated 4x.
+  const float stripPositions[16] = {20, 20, -1, 0, 20, 200, -1, 0, 140, 20, -1, 0, 140, 200, -1, 0};
+  const float stripTexcoords[8] = {0, 0, 0, 4, 4, 0, 4, 4};
+  const unsigned char stripColours[16] = {255, 200, 120, 255, 255, 120, 80,  255,
+                                          120, 200, 255, 255, 80,  255, 160, 255};
+  auto strip = Recorder();
+  strip->TriStrip(4, stripPositions, stripTexcoords, stripColours, nullptr, nullptr, nullptr,
+                  false);
+  EDL* stripList = Finish(*strip);
+
+  // The skinned ribbon: 2 x 8 vertices along x, weights moving from matrix 0 (in place) to matrix
+  // 1 (rotated by 30 degrees about the ribbon's start and lifted).
+  constexpr int kRibbon = 16;
+  float ribbonPositions[kRibbon * 4];
+  unsigned char ribbonColours[kRibbon * 4];
+  unsigned char ribbonWeights[kRibbon * 4];
+  for (int i = 0; i < kRibbon; ++i) {
+    const int column = i / 2;
+    const float t = column / 7.0f;
+    float* p = ribbonPositions + 4 * i;
+    p[0] = 170.0f + 130.0f * t;
+    p[1] = (i & 1) != 0 ? 190.0f : 160.0f;
+    p[2] = -1.0f;
+    p[3] = 0.0f;
+    unsigned char* c = ribbonColours + 4 * i;
+    c[0] = uint8_t(60 + 180 * t);
+    c[1] = 90;
+    c[2] = uint8_t(240 - 180 * t);
+    c[3] = 255;
+    unsigned char* w = ribbonWeights + 4 * i;
+    w[1] = uint8_t(std::lround(255.0f * t));
+    w[0] = uint8_t(255 - w[1]);
+    w[2] = w[3] = 0;
+  }
+  EMat4 bones[2];
+  bones[0].Id();
+  bones[1].Id();
+  const float angle = -0.5236f;
+  bones[1][0] = EVec4(std::cos(angle), std::sin(angle), 0.0f, 0.0f);
+  bones[1][1] = EVec4(-std::sin(angle), std::cos(angle), 0.0f, 0.0f);
+  // Rotation about (170, 175), then up by 20 pixels.
+  const float cx = 170.0f, cy = 175.0f;
+  bones[1][3] = EVec4(cx - cx * std::cos(angle) + cy * std::sin(angle),
+                      cy - cx * std::sin(angle) - cy * std::cos(angle) - 20.0f, 0.0f, 1.0f);
+  auto ribbon = Recorder();
+  ribbon->TriStrip(kRibbon, ribbonPositions, nullptr, ribbonColours, nullptr, ribbonWeights,
+                   nullptr, false);
+  EDL* ribbonList = Finish(*ribbon);
+
+  RcCheckerTexture checker;
+  rc.Texture(&checker, 0);
+  _ngcRenderer.Execute(stripList->GetStart());
+  rc.Texture(nullptr, 0);
+  rc.ModelMatrices(bones, 2);
+  _ngcRenderer.Execute(ribbonList->GetStart());
+  GXDrawDone();
+
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(GXHostReadEfb(0, 0, kWidth, kHeight, rgb));
+  const std::string dir = ngctest::GoldenDir();
+  const std::string name = "ngc_rc_strip_and_skin";
+  const std::string golden = dir + "/" + name + ".png";
+  const std::string actual = ::testing::TempDir() + name + ".png";
+  ASSERT_TRUE(GXPngWriteRgb(actual.c_str(), rgb.data(), kWidth, kHeight));
+  const char* update = std::getenv("TUKS_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(GXPngWriteRgb(golden.c_str(), rgb.data(), kWidth, kHeight));
+  }
+  std::vector<uint8_t> expected;
+  int width = 0, height = 0;
+  ASSERT_TRUE(GXPngReadRgb(golden.c_str(), expected, &width, &height)) << "missing " << golden;
+  ASSERT_EQ(width, kWidth);
+  ASSERT_EQ(height, kHeight);
+  size_t differing = 0;
+  for (size_t i = 0; i < rgb.size(); ++i) differing += rgb[i] != expected[i];
+  EXPECT_EQ(differing, 0u) << "the picture differs from " << golden << "; this run: " << actual;
+  rc.Terminate();
+  delete rc.DetachList();
+}
+
+// The scheduler's display-list command executes the list and then deallocates it when asked.
+TEST_F(NgcRCTest, SchedulerExecutesQueuedListsAndFreesThem) {
+  auto rc = Recorder();
+  EGEVert v[3];
+  v[2].m_position.z = 4.0f;
+  rc->TriStrip(v, 3);
+  rc->Terminate();
+  EDL* list = rc->DetachList();
+  GXHostClearRecordedCalls();
+  GXHostRecordCalls(true);
+  _ngcSched.QueueDisplayList(list, true);  // freed by the device (ASan sees a double free)
+  GXHostRecordCalls(false);
+  EXPECT_TRUE(RcHasCall(GXHostRecordedCalls(), "GXPosition3f32(0, 0, 4)"));
+}
+
+TEST_F(NgcRCTest, ClearRectFillsOnlyItsRectangleWhateverTheDepthTest) {
+  GXSetZMode(GX_TRUE, GX_NEVER, GX_FALSE);
+  _ngcRenderer.ClearRect(EVec4(10.0f, 10.0f, 50.0f, 30.0f), EVec4(1.0f, 0.0f, 0.0f, 1.0f));
+  GXDrawDone();
+  std::vector<uint8_t> inside, outside;
+  ASSERT_TRUE(GXHostReadEfb(20, 20, 1, 1, inside));
+  ASSERT_TRUE(GXHostReadEfb(60, 20, 1, 1, outside));
+  EXPECT_EQ(inside, (std::vector<uint8_t>{255, 0, 0}));
+  EXPECT_EQ(outside, (std::vector<uint8_t>{0, 0, 0}));
+}
+
+}  // namespace

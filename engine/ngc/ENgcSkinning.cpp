@@ -1,0 +1,152 @@
+// Processor-side vertex work of the console renderer: skinning between the four current model
+// matrices by per-vertex weights, and morphing of a position array from its base copy by three
+// weighted delta sets.
+#include <cmath>
+
+#include "engine/ngc/ENgcRenderer.h"
+#include "platform/os/os.h"
+
+namespace {
+
+constexpr float kSkinWeightScale = 1.0f / 255.0f;
+
+// Normalises n to length 127 and sends it as signed bytes; a zero sum is sent as (0, 0, 0).
+void SkinSendNormal(const Vec& n) {
+  Vec out = {0.0f, 0.0f, 0.0f};
+  if (PSVECMag(&n) != 0.0f) {
+    PSVECNormalize(&n, &out);
+    PSVECScale(&out, &out, 127.0f);
+  }
+  GXNormal3s8(int8_t(out.x), int8_t(out.y), int8_t(out.z));
+}
+
+// P and N blended from the four matrices; `skinNormal` false keeps n unchanged.
+void SkinBlend(const Mtx (&matrices)[4], const uint8_t* w, const Vec& p, const Vec* n, Vec& outP,
+               Vec& outN, bool skinNormal) {
+  outP = {0.0f, 0.0f, 0.0f};
+  outN = {0.0f, 0.0f, 0.0f};
+  for (int i = 0; i < 4; ++i) {
+    if (w[i] == 0) continue;
+    const float f = float(w[i]) * kSkinWeightScale;
+    Vec t;
+    PSMTXMultVec(matrices[i], &p, &t);
+    PSVECScale(&t, &t, f);
+    PSVECAdd(&outP, &t, &outP);
+    if (n != nullptr && skinNormal) {
+      PSMTXMultVecSR(matrices[i], n, &t);
+      PSVECScale(&t, &t, f);
+      PSVECAdd(&outN, &t, &outN);
+    }
+  }
+  if (n != nullptr && !skinNormal) outN = *n;
+}
+
+}  // namespace
+
+// Normals of 16-bit data are skinned with the positions.
+static bool s_skinNormals = true;
+
+void ENgcRenderer::WeightedBlend(uint8_t primitive, int count, const float* positions,
+                                 const int8_t* normals, const float* texcoords,
+                                 const uint8_t* colours, const uint8_t* weights, bool twoSets) {
+  GXBegin(GXPrimitive(primitive), GX_VTXFMT7, uint16_t(count));
+  const int texStride = twoSets ? 4 : 2;
+  for (int v = 0; v < count; ++v) {
+    const float* q = positions + 4 * v;
+    const Vec p = {q[0], q[1], q[2]};
+    Vec n = {0.0f, 0.0f, 0.0f};
+    if (normals != nullptr)
+      n = {float(normals[4 * v]), float(normals[4 * v + 1]), float(normals[4 * v + 2])};
+    Vec outP, outN;
+    SkinBlend(m_modelMatrices, weights + 4 * v, p, normals != nullptr ? &n : nullptr, outP, outN,
+              true);
+    GXPosition3f32(outP.x, outP.y, outP.z);
+    if (normals != nullptr) SkinSendNormal(outN);
+    if (colours != nullptr) {
+      const uint8_t* c = colours + 4 * v;
+      GXColor4u8(c[0], c[1], c[2], c[3]);
+    }
+    if (texcoords != nullptr) {
+      const float* t = texcoords + texStride * v;
+      GXTexCoord2f32(t[0], t[1]);
+      if (twoSets) GXTexCoord2f32(t[2], t[3]);
+    }
+  }
+  GXEnd();
+}
+
+void ENgcRenderer::WeightedBlendInt(uint8_t primitive, int strideUnit, int count,
+                                    const int16_t* positions, const int8_t* normals,
+                                    const int16_t* texcoords, const uint8_t* colours,
+                                    const uint8_t* weights, bool twoSets) {
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  if (normals != nullptr) GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+  if (colours != nullptr) GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  if (texcoords != nullptr) GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  if (texcoords != nullptr && twoSets) GXSetVtxDesc(GX_VA_TEX1, GX_DIRECT);
+  // The GPU applies only the view to the skinned positions.
+  ApplyMatrices(kApplyViewOnly);
+  GXBegin(GXPrimitive(primitive), GX_VTXFMT3, uint16_t(count));
+  const int texStride = twoSets ? 4 : 2;
+  for (int v = 0; v < count; ++v) {
+    const int16_t* q = positions + strideUnit * v;
+    const Vec p = {float(q[0]), float(q[1]), float(q[2])};
+    Vec n = {0.0f, 0.0f, 0.0f};
+    if (normals != nullptr) {
+      const int8_t* m = normals + strideUnit * v;
+      n = {float(m[0]), float(m[1]), float(m[2])};
+    }
+    Vec outP, outN;
+    SkinBlend(m_modelMatrices, weights + 4 * v, p, normals != nullptr ? &n : nullptr, outP, outN,
+              s_skinNormals);
+    GXPosition3f32(outP.x, outP.y, outP.z);
+    if (normals != nullptr) SkinSendNormal(outN);
+    if (colours != nullptr) {
+      const uint8_t* c = colours + 4 * v;
+      GXColor4u8(c[0], c[1], c[2], c[3]);
+    }
+    if (texcoords != nullptr) {
+      const int16_t* t = texcoords + texStride * v;
+      GXTexCoord2s16(t[0], t[1]);
+      if (twoSets) GXTexCoord2s16(t[2], t[3]);
+    }
+  }
+  GXEnd();
+}
+
+// Morph packet (4 entries): count in the 16-bit field; word 2 the output positions, 3 to 5 the
+// three delta arrays, 6 the base copy; 4 signed 16-bit values a vertex each, a delta's fourth value
+// naming its weight.
+void ENgcRenderer::HVertexMorph(EDLEntry* e) {
+  SkipEntries(3);
+  if (!m_morphWeightsEnabled) return;
+  const int count = e->GetCount();
+  auto* out = EDLEntry::GetPtr<int16_t>(e, 2);
+  const int16_t* deltas[3] = {EDLEntry::GetPtr<const int16_t>(e, 3),
+                              EDLEntry::GetPtr<const int16_t>(e, 4),
+                              EDLEntry::GetPtr<const int16_t>(e, 5)};
+  const auto* base = EDLEntry::GetPtr<const int16_t>(e, 6);
+  if (out == nullptr || base == nullptr || count <= 0) return;
+  for (int v = 0; v < count; ++v) {
+    float sum[3] = {float(base[4 * v]), float(base[4 * v + 1]), float(base[4 * v + 2])};
+    for (const int16_t* d : deltas) {
+      if (d == nullptr) continue;
+      const int16_t* dv = d + 4 * v;
+      if (dv[0] == 0 && dv[1] == 0 && dv[2] == 0) continue;
+      // Weight indices outside the 24 weights contribute nothing.
+      const int index = dv[3];
+      if (index < 0 || index >= kMorphWeightCount) continue;
+      const float w = m_morphWeights[index];
+      for (int k = 0; k < 3; ++k) sum[k] += w * float(dv[k]);
+    }
+    for (int k = 0; k < 3; ++k) {
+      const float clamped = std::fmax(-32768.0f, std::fmin(32767.0f, sum[k]));
+      out[4 * v + k] = int16_t(clamped);
+    }
+  }
+  DCStoreRangeNoSync(out, uint32_t(count) * 8u);
+}
+
+void ENgcRenderer::HVertexMorphEnd(EDLEntry*) {
+  if (m_morphWeightsEnabled) PPCSync();
+}
