@@ -2,6 +2,7 @@
 
 #include "base/memory/QvHeap.h"
 #include "engine/graphics/EMovie.h"
+#include "engine/ngc/ENgcMovie.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderer.h"
 
@@ -48,6 +49,6 @@ void ENgcGraphics::FreeRC(ERC* rc, RCMode mode) {
   if (mode == kRCDisplayList) delete rc;
 }
 
-EMovie* ENgcGraphics::AllocMovie() { return new (MainHeap()) EMovie(); }
+EMovie* ENgcGraphics::AllocMovie() { return new (MainHeap()) ENgcMovie(); }
 
 void ENgcGraphics::FreeMovie(EMovie* movie) { delete movie; }
