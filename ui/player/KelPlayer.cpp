@@ -1,5 +1,7 @@
 #include "ui/player/KelPlayer.h"
 
+#include "ui/player/KelActionInterpreter.h"
+
 #include "ui/player/KelGC.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelInitParmsT.h"
@@ -79,7 +81,7 @@ void KelInitialize(const KelInitParmsT* params, bool createTarget) {
     if (!gbKelCommonInitialized) CommonInitialize();
     // PENDING(KelCIH): the zombie vector of word 14.
     KelValueInitialize();
-    // PENDING(KelActionInterpreter): the interpreter's stacks.
+    gKelActionInterpreter.initialize(&gKelInitParms);
     if (createTarget) {
       gpDefaultTarget = new KelTarget(&gKelInitParms);
       gpUpdateTarget = gpDefaultTarget;
@@ -104,6 +106,7 @@ void KelShutdown(int argument) {
       gpDefaultTarget->GetAnimationTarget()->PreDestroy();
       gpDefaultTarget->GetAnimationTarget()->CleanRemList();
     }
+    gKelActionInterpreter.shutdown();
     KelValueShutdown(argument);
     KelUpdateZombieVector(true);
     KelGC::CleanAll();

@@ -1,5 +1,7 @@
 #include "ui/player/KelValue.h"
 
+#include "ui/player/KelActionInterpreter.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -508,7 +510,7 @@ KelValue* KelValue::findChild(const QvStringC* name, KelValue* object) {
     const char* name;
     KelValue* value;
   };
-  // PENDING(KelActionInterpreter): "this" and "super" from the interpreter's stacks.
+  // PENDING(KelActionInterpreter): "super" from the interpreter's construction stack.
   // PENDING(KelCIH): "_root", "_parent" of display objects and the "_level" names.
   const Special specials[] = {
       {"_target", nullptr},
@@ -521,7 +523,7 @@ KelValue* KelValue::findChild(const QvStringC* name, KelValue* object) {
       {"_global", gpGlobalGlobalObject},
       {"String", gpGlobalStringObject},
       {"_parent", nullptr},
-      {"this", nullptr},
+      {"this", gKelActionInterpreter.GetThis()},
       {"super", nullptr},
       {"_root", nullptr},
   };
