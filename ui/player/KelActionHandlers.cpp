@@ -940,11 +940,18 @@ struct KelActionHandlers {
     const QvStringC name(text);
     in.stackPush(in.getVariable(c.contextClip, c.target, &name));
   }
+  // Reads the member named by the record's text straight away: the same as pushing the text and
+  // GetMember, without making a string value.
   static void PushStringGetMember(I& in, C& c) {
-    if (const char* text = RecordText(in, c)) {
-      PushText(in, text);
-      GetMember(in, c);
+    const char* text = RecordText(in, c);
+    if (!text) return;
+    KelValue* object = A(in, 0);
+    const QvStringC name(text);
+    if (object->isString() && !object->ContainsNativeHashVirtual()) {
+      return Replace(in, 1, object->objectMemberLookup(object, &name));
     }
+    object = in.valueToObject(c.contextClip, c.target, object);
+    Replace(in, 1, object ? MemberGet(object, &name) : nullptr);
   }
   static void PushStringSetVar(I& in, C& c) {
     if (const char* text = RecordText(in, c)) {
