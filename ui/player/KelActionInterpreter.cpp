@@ -165,6 +165,27 @@ void KelActionInterpreter::shutdown() {
   m_fault = false;
 }
 
+void KelActionInterpreter::RegisterReferences() {
+  KelReferenceRegistrationCb cb = KelValue::sReferenceRegistrationCb;
+  if (!cb) return;
+  for (int i = 0; i < m_count; ++i) cb(nullptr, m_stack[i], "ValueStack", 0);
+  for (int i = 0; i < m_thisCount; ++i) cb(nullptr, m_thisStack[i], "ThisStack", 0);
+  for (int i = 0; i < m_registerCount; ++i) {
+    if (m_registers[i] != gpUndefinedValue) cb(nullptr, m_registers[i], "Register", 0);
+  }
+  if (m_thrown) cb(nullptr, m_thrown, "Thrown", 0);
+  if (m_currentScope) {
+    KelValue* scope = m_currentScope;
+    cb(nullptr, scope, "Scope", 0);
+    m_currentScope = static_cast<KelFrameStack*>(scope);
+  }
+  if (m_currentFunction) {
+    KelValue* function = m_currentFunction;
+    cb(nullptr, function, "Function", 0);
+    m_currentFunction = static_cast<KelScriptFunction*>(function);
+  }
+}
+
 // ---- stacks ----
 
 bool KelActionInterpreter::stackPush(KelValue* value) {

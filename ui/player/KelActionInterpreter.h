@@ -87,6 +87,8 @@ class KelActionInterpreter {
 
   void initialize(const KelInitParmsT* params);
   void shutdown();
+  // Reports the values the stacks, registers and running calls hold to the collector.
+  void RegisterReferences();
   bool IsInitialized() const { return m_stack != nullptr; }
 
   // Runs one stream of `image` for `context`. `length` -1: runs to End; else the byte length of a

@@ -9,6 +9,7 @@
 
 #include "tools/kelasm/KelAsm.h"
 #include "ui/player/KelActionStream.h"
+#include "ui/player/KelGC.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelPlayerTestBits.h"
@@ -440,6 +441,46 @@ TEST_F(KelActionInterpreterTest, FunctionsArgumentsResultsAndClosures) {
   )"),
             (std::vector<std::string>{"KelTrace: 7", "KelTrace: undefined", "KelTrace: 2",
                                       "KelTrace: undefined"}));
+}
+
+TEST_F(KelActionInterpreterTest, ClosuresSurviveACollection) {
+  m_context->incGCRoot();
+  // Both images stay loaded, as a movie's image does while its functions live.
+  ActionScript define(R"(
+    DefineFunction "makeCounter"
+      PushString "n"
+      Push0
+      DefineLocal
+      DefineFunction ""
+        PushString "n"
+        PushStringGetVar "n"
+        Increment
+        SetVariable
+        PushStringGetVar "n"
+        Return
+      EndFunction
+      Return
+    EndFunction
+    PushString "c"
+    Push0
+    PushString "makeCounter"
+    CallFunction
+    SetVariable
+    PushByte 77
+    StoreRegister 4
+    Pop
+  )");
+  ActionScript use(
+      "Push0\nPushString \"c\"\nCallFunction\nTrace\nPush0\nPushString \"c\"\n"
+      "CallFunction\nTrace\nPush reg:4\nTrace");
+  ASSERT_TRUE(define.Resolved() && use.Resolved());
+  gKelActionInterpreter.runStream(&define.Image(), define.Image().base, m_context, -1);
+  KelGC::CleanUnreachable();
+  s_actionTraceLines.clear();
+  gKelActionInterpreter.runStream(&use.Image(), use.Image().base, m_context, -1);
+  EXPECT_EQ(s_actionTraceLines,
+            (std::vector<std::string>{"KelTrace: 1", "KelTrace: 2", "KelTrace: 77"}));
+  m_context->decGCRoot();
 }
 
 TEST_F(KelActionInterpreterTest, RegistersOfTheSecondFormArePerCall) {

@@ -139,6 +139,7 @@ void KelRegisterGlobalReferences() {
     if (target->GetAnimationTarget()) target->GetAnimationTarget()->RegisterReferences();
   }
   if (gpObjRegistrationHash) gpObjRegistrationHash->RegisterReferences(nullptr);
+  gKelActionInterpreter.RegisterReferences();
 }
 
 void KelUpdateZombieVector(bool) {
