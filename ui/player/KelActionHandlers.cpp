@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelArray.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
@@ -389,7 +390,7 @@ struct KelActionHandlers {
       const QvStringC name = Text(a);
       function = in.getVariable(c.contextClip, c.target, &name);
     }
-    // PENDING(KelArray): an array names its element 0 as the function.
+    if (function->isArray()) function = static_cast<KelArray*>(function)->get(0);
     function->AddRef();
     in.stackPop(2);
     in.callFunction(c.contextClip, function, count);
@@ -425,7 +426,16 @@ struct KelActionHandlers {
           in.stackPop(1);
           --count;
         }
-        // PENDING(KelArray): "apply" spreads an array argument.
+        if (strcasecmp(text, "apply") == 0 && count >= 1 && A(in, 0)->isArray()) {
+          // The array's elements become the arguments, element 0 on top.
+          auto* list = static_cast<KelArray*>(A(in, 0));
+          list->AddRef();
+          in.stackPop(1);
+          const int n = list->GetCount();
+          for (int i = n - 1; i >= 0; --i) in.stackPush(list->get(i));
+          count += n - 1;
+          list->Release();
+        }
         function->AddRef();
         in.callFunction(self, function, count);
         function->Release();
@@ -447,9 +457,25 @@ struct KelActionHandlers {
       in.stackPop(count);
       return nullptr;
     }
-    // PENDING(KelArray, KelDate, KelError): the built-in kinds by constructor name.
-    (void)name;
-    auto* object = new KelObject();
+    // PENDING(KelDate, KelError, KelStringObject): the other built-in kinds by name.
+    KelObject* object = nullptr;
+    if (strcasecmp(name, "Array") == 0) {
+      auto* array = new KelArray();
+      if (array) {
+        KelValue* first = A(in, 0);
+        if (count == 1 &&
+            ((first->isInteger() && first->toInteger() >= 0) ||
+             (first->isFloat() && first->toFloat() == std::floor(first->toFloat())))) {
+          const int length = first->toInteger();
+          if (length > 0) array->set(length - 1, gpUndefinedValue);
+        } else {
+          for (int i = 0; i < count; ++i) array->set(i, A(in, i));
+        }
+      }
+      object = array;
+    } else {
+      object = new KelObject();
+    }
     if (!object) {
       in.stackPop(count);
       return nullptr;
@@ -501,11 +527,15 @@ struct KelActionHandlers {
     }
     Replace(in, 1 + 2 * count, object);
   }
-  // PENDING(KelArray): array creation.
   static void InitArray(I& in, C&) {
     int count = A(in, 0)->toInteger();
+    const int available = in.stackSize() - in.frameBase() - 1;
     if (count < 0) count = 0;
-    ReplaceUndefined(in, 1 + count);
+    if (count > available) count = available;
+    auto* array = new KelArray();
+    if (!array) return ReplaceUndefined(in, 1 + count);
+    for (int i = 0; i < count; ++i) array->set(i, A(in, 1 + i));
+    Replace(in, 1 + count, array);
   }
   static void TypeOf(I& in, C&) {
     KelValue* a = A(in, 0);

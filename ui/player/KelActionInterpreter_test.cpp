@@ -559,6 +559,80 @@ TEST_F(KelActionInterpreterTest, CallAndApplyPassThis) {
             (std::vector<std::string>{"KelTrace: T!", "KelTrace: T?"}));
 }
 
+TEST_F(KelActionInterpreterTest, ArraysIndexPushPopJoinAndApply) {
+  EXPECT_EQ(Run(R"(
+    PushString "a"
+    Push int:30 int:20 int:10 int:3
+    InitArray
+    SetVariable
+    ; a[0], a.length
+    PushStringGetVar "a"
+    PushStringGetMember "0"
+    Trace
+    PushStringGetVar "a"
+    PushStringGetMember "length"
+    Trace
+    ; a.push(40, 50) gives the new length; a.pop() gives 50
+    Push int:50 int:40 int:2
+    PushStringGetVar "a"
+    PushString "push"
+    CallMethod
+    Trace
+    Push0
+    PushStringGetVar "a"
+    PushString "pop"
+    CallMethod
+    Trace
+    ; a[1] = "x"; a.join("-")
+    PushStringGetVar "a"
+    Push str:"1" str:"x"
+    SetMember
+    PushString "-"
+    Push1
+    PushStringGetVar "a"
+    PushString "join"
+    CallMethod
+    Trace
+    ; a set far beyond the length limit is refused
+    PushStringGetVar "a"
+    Push str:"100000" int:1
+    SetMember
+    PushStringGetVar "a"
+    PushStringGetMember "length"
+    Trace
+    ; new Array(3) has length 3; new Array(1, 2) holds its arguments
+    Push int:3 int:1 str:"Array"
+    NewObject
+    PushStringGetMember "length"
+    Trace
+    Push int:2 int:1 int:2 str:"Array"
+    NewObject
+    PushStringGetMember "1"
+    Trace
+  )"),
+            (std::vector<std::string>{"KelTrace: 10", "KelTrace: 3", "KelTrace: 5", "KelTrace: 50",
+                                      "KelTrace: 10-x-30-40", "KelTrace: 4", "KelTrace: 3",
+                                      "KelTrace: 2"}));
+  // f.apply(null, [7, 5]) spreads the array into the arguments.
+  EXPECT_EQ(Run(R"(
+    DefineFunction "sub" a b
+      PushStringGetVar "a"
+      PushStringGetVar "b"
+      Subtract
+      Return
+    EndFunction
+    Push int:5 int:7 int:2
+    InitArray
+    PushUndefined
+    PushByte 2
+    PushStringGetVar "sub"
+    PushString "apply"
+    CallMethod
+    Trace
+  )"),
+            (std::vector<std::string>{"KelTrace: 2"}));
+}
+
 TEST_F(KelActionInterpreterTest, FaultsEndTheScriptCleanly) {
   // An invalid opcode ends the stream with a message.
   EXPECT_EQ(Run("PushByte 1\nTrace\nOp 0x2D\nPushByte 2\nTrace"),

@@ -1,6 +1,7 @@
 #include "ui/player/KelPlayer.h"
 
 #include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelArray.h"
 
 #include "ui/player/KelGC.h"
 #include "ui/player/KelGlobal.h"
@@ -100,7 +101,8 @@ void KelShutdown(int argument) {
   if (gbKelUpdateInitialized) {
     gbKelShuttingDown = true;
     gbKelUpdateInitialized = false;
-    // PENDING(KelArray): the built-in classes drop their native function objects.
+    // PENDING(KelDate, KelXML): the other built-in classes drop their native function objects.
+    KelArray::CleanNativeFunctions();
     gpUpdateTarget = gpDefaultTarget;
     if (gpDefaultTarget && gpDefaultTarget->GetAnimationTarget()) {
       gpDefaultTarget->GetAnimationTarget()->PreDestroy();

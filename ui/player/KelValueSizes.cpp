@@ -1,6 +1,7 @@
 // The byte size of each kind of script value, as the collected pool rounds it; the pool's size
 // classes and its walk over the values both use it.
 #include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelArray.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelNumberValues.h"
 #include "ui/player/KelObject.h"
@@ -30,7 +31,7 @@ const uint16_t KelValueSizesByVType[kKelTypeCount] = {
     Rounded(sizeof(KelExtern)),                 // 11
     0,                                          // 12 display object
     0,                                          // 13
-    0,                                          // 14 array
+    Rounded(sizeof(KelArray)),                  // 14
     Rounded(sizeof(KelMathObj)),                // 15
     Rounded(sizeof(KelKey)),                    // 16
     Rounded(sizeof(KelGlobal)),                 // 17
