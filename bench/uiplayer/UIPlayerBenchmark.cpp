@@ -177,9 +177,10 @@ void BM_FullCollection(benchmark::State& state) {
 BENCHMARK(BM_FullCollection)->Unit(benchmark::kMillisecond);
 
 // An assembled script loop run by the action interpreter: per iteration a function call (whose
-// body adds), a register store, a member set and a member get, a comparison and a branch.
+// body adds), a register store, a member set and a member get, an array push, index and pop, a
+// comparison and a branch.
 // kActionOpcodesPerIteration counts the opcodes executed per iteration, the body's included.
-constexpr int kActionOpcodesPerIteration = 16;
+constexpr int kActionOpcodesPerIteration = 27;
 constexpr int kActionIterations = 10000000 / kActionOpcodesPerIteration;
 
 void BM_ActionLoop(benchmark::State& state) {
@@ -193,6 +194,10 @@ void BM_ActionLoop(benchmark::State& state) {
     PushString "o"
     Push int:0 str:"Object"
     NewObject
+    SetVariable
+    PushString "arr"
+    Push int:0
+    InitArray
     SetVariable
     Push int:0
     StoreRegister 1
@@ -208,6 +213,17 @@ void BM_ActionLoop(benchmark::State& state) {
       PushStringGetVar "o"
       PushStringGetMember "p"
       Pop
+      Push reg:1 int:1
+      PushStringGetVar "arr"
+      PushString "push"
+      CallMethodPop
+      PushStringGetVar "arr"
+      PushStringGetMember "0"
+      Pop
+      Push int:0
+      PushStringGetVar "arr"
+      PushString "pop"
+      CallMethodPop
       Push reg:1 int:)" + std::to_string(kActionIterations) +
                               R"(
       LessThan
