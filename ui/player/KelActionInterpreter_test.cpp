@@ -60,6 +60,29 @@ class ActionScript {
   bool m_resolved = false;
 };
 
+// Stores in "c" a function that counts in a variable of the call that made it.
+constexpr const char* kActionCounterListing = R"(
+    DefineFunction "makeCounter"
+      PushString "n"
+      Push0
+      DefineLocal
+      DefineFunction ""
+        PushString "n"
+        PushStringGetVar "n"
+        Increment
+        SetVariable
+        PushStringGetVar "n"
+        Return
+      EndFunction
+      Return
+    EndFunction
+    PushString "c"
+    Push0
+    PushString "makeCounter"
+    CallFunction
+    SetVariable
+)";
+
 class KelActionInterpreterTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -408,25 +431,8 @@ TEST_F(KelActionInterpreterTest, FunctionsArgumentsResultsAndClosures) {
     TypeOf
     Trace
     ; a counter kept in the enclosing call's scope
-    DefineFunction "makeCounter"
-      PushString "n"
-      Push0
-      DefineLocal
-      DefineFunction ""
-        PushString "n"
-        PushStringGetVar "n"
-        Increment
-        SetVariable
-        PushStringGetVar "n"
-        Return
-      EndFunction
-      Return
-    EndFunction
-    PushString "c"
-    Push0
-    PushString "makeCounter"
-    CallFunction
-    SetVariable
+)" + std::string(kActionCounterListing) +
+                R"(
     Push0
     PushString "c"
     CallFuncAndPop
@@ -446,26 +452,7 @@ TEST_F(KelActionInterpreterTest, FunctionsArgumentsResultsAndClosures) {
 TEST_F(KelActionInterpreterTest, ClosuresSurviveACollection) {
   m_context->incGCRoot();
   // Both images stay loaded, as a movie's image does while its functions live.
-  ActionScript define(R"(
-    DefineFunction "makeCounter"
-      PushString "n"
-      Push0
-      DefineLocal
-      DefineFunction ""
-        PushString "n"
-        PushStringGetVar "n"
-        Increment
-        SetVariable
-        PushStringGetVar "n"
-        Return
-      EndFunction
-      Return
-    EndFunction
-    PushString "c"
-    Push0
-    PushString "makeCounter"
-    CallFunction
-    SetVariable
+  ActionScript define(std::string(kActionCounterListing) + R"(
     PushByte 77
     StoreRegister 4
     Pop
