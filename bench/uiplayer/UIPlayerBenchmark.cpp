@@ -1,6 +1,7 @@
 // The movie player's value layer: member get and set on objects of 8, 64 and 1,000 members, string
 // concatenation, number-to-string conversion, and a full collection over 100,000 values. The goal
-// for a member access is under 50 ns on one core.
+// for a member access is under 50 ns on one core. The action loop reports opcodes per second
+// (items per second); its goal is over 50 million.
 //
 //   build/bench/bench/uiplayer/bench_uiplayer --benchmark_repetitions=3
 //   --benchmark_report_aggregates_only
@@ -10,8 +11,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "tools/kelasm/KelAsm.h"
+#include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelActionStream.h"
 #include "ui/player/KelGC.h"
 #include "ui/player/KelInitParmsT.h"
 #include "ui/player/KelNativeHash.h"
@@ -170,6 +175,83 @@ void BM_FullCollection(benchmark::State& state) {
   root->Release();
 }
 BENCHMARK(BM_FullCollection)->Unit(benchmark::kMillisecond);
+
+// An assembled script loop run by the action interpreter: per iteration a function call (whose
+// body adds), a register store, a member set and a member get, an array push, index and pop, a
+// comparison and a branch.
+// kActionOpcodesPerIteration counts the opcodes executed per iteration, the body's included.
+constexpr int kActionOpcodesPerIteration = 27;
+constexpr int kActionIterations = 10000000 / kActionOpcodesPerIteration;
+
+void BM_ActionLoop(benchmark::State& state) {
+  BenchPlayer player;
+  const std::string listing = R"(
+    DefineFunction2 "inc" flags:0 1:x
+      Push reg:1 int:1
+      Add
+      Return
+    EndFunction
+    PushString "o"
+    Push int:0 str:"Object"
+    NewObject
+    SetVariable
+    PushString "arr"
+    Push int:0
+    InitArray
+    SetVariable
+    Push int:0
+    StoreRegister 1
+    Pop
+    loop:
+      Push reg:1 int:1 str:"inc"
+      CallFunction
+      StoreRegister 1
+      Pop
+      PushStringGetVar "o"
+      Push str:"p" reg:1
+      SetMember
+      PushStringGetVar "o"
+      PushStringGetMember "p"
+      Pop
+      Push reg:1 int:1
+      PushStringGetVar "arr"
+      PushString "push"
+      CallMethodPop
+      PushStringGetVar "arr"
+      PushStringGetMember "0"
+      Pop
+      Push int:0
+      PushStringGetVar "arr"
+      PushString "pop"
+      CallMethodPop
+      Push reg:1 int:)" + std::to_string(kActionIterations) +
+                              R"(
+      LessThan
+      BranchIfTrue loop
+  )";
+  KelAsmOutput assembled = KelAssemble(listing);
+  if (!assembled.error.empty()) {
+    state.SkipWithError(assembled.error.c_str());
+    return;
+  }
+  std::vector<uint8_t> bytes = assembled.image;
+  KelActionImage image{bytes.data(), uint32_t(bytes.size())};
+  uint32_t counter = 0;
+  KelResolveStream(image, 0, assembled.constants.data(), uint32_t(assembled.constants.size()),
+                   counter);
+  auto* context = new KelObject();
+  context->AddRef();
+  for (auto _ : state) {
+    gKelActionInterpreter.runStream(&image, image.base, context, -1);
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(kActionIterations) *
+                          kActionOpcodesPerIteration);
+  context->Release();
+  counter = 0;
+  KelUnresolveStream(image, 0, counter);
+  KelFreeActionImage(image);
+}
+BENCHMARK(BM_ActionLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include "ui/player/KelPlayer.h"
 
+#include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelArray.h"
+
 #include "ui/player/KelGC.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelInitParmsT.h"
@@ -79,7 +82,7 @@ void KelInitialize(const KelInitParmsT* params, bool createTarget) {
     if (!gbKelCommonInitialized) CommonInitialize();
     // PENDING(KelCIH): the zombie vector of word 14.
     KelValueInitialize();
-    // PENDING(KelActionInterpreter): the interpreter's stacks.
+    gKelActionInterpreter.initialize(&gKelInitParms);
     if (createTarget) {
       gpDefaultTarget = new KelTarget(&gKelInitParms);
       gpUpdateTarget = gpDefaultTarget;
@@ -98,12 +101,14 @@ void KelShutdown(int argument) {
   if (gbKelUpdateInitialized) {
     gbKelShuttingDown = true;
     gbKelUpdateInitialized = false;
-    // PENDING(KelArray): the built-in classes drop their native function objects.
+    // PENDING(KelDate, KelXML): the other built-in classes drop their native function objects.
+    KelArray::CleanNativeFunctions();
     gpUpdateTarget = gpDefaultTarget;
     if (gpDefaultTarget && gpDefaultTarget->GetAnimationTarget()) {
       gpDefaultTarget->GetAnimationTarget()->PreDestroy();
       gpDefaultTarget->GetAnimationTarget()->CleanRemList();
     }
+    gKelActionInterpreter.shutdown();
     KelValueShutdown(argument);
     KelUpdateZombieVector(true);
     KelGC::CleanAll();
@@ -136,6 +141,7 @@ void KelRegisterGlobalReferences() {
     if (target->GetAnimationTarget()) target->GetAnimationTarget()->RegisterReferences();
   }
   if (gpObjRegistrationHash) gpObjRegistrationHash->RegisterReferences(nullptr);
+  gKelActionInterpreter.RegisterReferences();
 }
 
 void KelUpdateZombieVector(bool) {

@@ -1,5 +1,7 @@
 #include "ui/player/KelValue.h"
 
+#include "ui/player/KelActionInterpreter.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -504,31 +506,40 @@ KelValue* KelValue::findChild(const QvStringC* name, KelValue* object) {
   if (!name) return nullptr;
   KelValue* w = object ? object : this;
   const char* text = name->GetBuffer();
-  struct Special {
-    const char* name;
-    KelValue* value;
-  };
-  // PENDING(KelActionInterpreter): "this" and "super" from the interpreter's stacks.
+  // PENDING(KelActionInterpreter): "super" from the interpreter's construction stack.
   // PENDING(KelCIH): "_root", "_parent" of display objects and the "_level" names.
-  const Special specials[] = {
-      {"_target", nullptr},
-      {"AlternateInput", nullptr},
-      {"Key", gpGlobalKeyObject},
-      {"Math", gpGlobalMathObject},
-      {"Mouse", gpGlobalMouseObject},
-      {"Stage", gpGlobalStageObject},
-      {"extern", gpExternValue},
-      {"_global", gpGlobalGlobalObject},
-      {"String", gpGlobalStringObject},
-      {"_parent", nullptr},
-      {"this", nullptr},
-      {"super", nullptr},
-      {"_root", nullptr},
+  // The special names, in the order they are tested; a name is compared only when its first
+  // character matches (most lookups match none).
+  static const char* const kSpecialNames[] = {
+      "_target", "AlternateInput", "Key",     "Math", "Mouse", "Stage", "extern",
+      "_global", "String",         "_parent", "this", "super", "_root",
   };
-  for (const Special& special : specials) {
-    if (std::strcmp(text, special.name) == 0) return special.value;
+  for (int i = 0; i < int(sizeof kSpecialNames / sizeof kSpecialNames[0]); ++i) {
+    if (text[0] != kSpecialNames[i][0] || std::strcmp(text, kSpecialNames[i]) != 0) continue;
+    switch (i) {
+      case 2:
+        return gpGlobalKeyObject;
+      case 3:
+        return gpGlobalMathObject;
+      case 4:
+        return gpGlobalMouseObject;
+      case 5:
+        return gpGlobalStageObject;
+      case 6:
+        return gpExternValue;
+      case 7:
+        return gpGlobalGlobalObject;
+      case 8:
+        return gpGlobalStringObject;
+      case 10:
+        return gKelActionInterpreter.GetThis();
+      default:
+        return nullptr;
+    }
   }
-  if (std::strncmp(text, "_level", 6) == 0 && text[6] >= '0' && text[6] <= '9') return nullptr;
+  if (text[0] == '_' && std::strncmp(text, "_level", 6) == 0 && text[6] >= '0' && text[6] <= '9') {
+    return nullptr;
+  }
   if (w->isUndefined()) return nullptr;
   const KelValue* v = w;
   for (int steps = 0; v && steps < kMaxProtoChain; ++steps) {

@@ -1,5 +1,7 @@
 // The byte size of each kind of script value, as the collected pool rounds it; the pool's size
 // classes and its walk over the values both use it.
+#include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelArray.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelNumberValues.h"
 #include "ui/player/KelObject.h"
@@ -25,11 +27,11 @@ const uint16_t KelValueSizesByVType[kKelTypeCount] = {
     Rounded(sizeof(KelInteger)),                // 7
     Rounded(sizeof(KelLookup)),                 // 8
     Rounded(sizeof(KelNativeFunction)),         // 9
-    0,                                          // 10 frame stack
+    Rounded(sizeof(KelFrameStack)),             // 10
     Rounded(sizeof(KelExtern)),                 // 11
     0,                                          // 12 display object
     0,                                          // 13
-    0,                                          // 14 array
+    Rounded(sizeof(KelArray)),                  // 14
     Rounded(sizeof(KelMathObj)),                // 15
     Rounded(sizeof(KelKey)),                    // 16
     Rounded(sizeof(KelGlobal)),                 // 17
@@ -49,8 +51,8 @@ const uint16_t KelValueSizesByVType[kKelTypeCount] = {
     Rounded(sizeof(KelStage)),                  // 31
     0,                                          // 32
     0,                                          // 33
-    0,                                          // 34
-    0,                                          // 35
+    Rounded(sizeof(KelScriptFunction)),         // 34
+    Rounded(sizeof(KelScriptFunction)),         // 35
     0,                                          // 36
     0,                                          // 37
     0,                                          // 38

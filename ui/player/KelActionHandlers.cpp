@@ -1,0 +1,1169 @@
+// The opcode handlers of the action interpreter and their table.
+#include <strings.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelArray.h"
+#include "ui/player/KelGlobal.h"
+#include "ui/player/KelNativeHash.h"
+#include "ui/player/KelNumberValues.h"
+#include "ui/player/KelPlayer.h"
+#include "ui/player/KelString.h"
+#include "ui/player/KelUserFunctions.h"
+#include "ui/player/StringPool.h"
+
+struct KelActionHandlers {
+  using I = KelActionInterpreter;
+  using C = LocalContextT;
+
+  // ---- helpers ----
+  static KelValue* A(I& in, int i) { return in.stackAt(i); }
+  static void PushInt(I& in, int v) { in.stackPush(KelInteger::Create(v)); }
+  static void PushFloat(I& in, float v) { in.stackPush(KelFloat::Create(v)); }
+  static void PushBool(I& in, bool v) { in.stackPush(KelBoolean::Create(v)); }
+  static void PushText(I& in, const char* text) { in.stackPush(KelString::Create(text)); }
+  static void Replace(I& in, int n, KelValue* v) { in.stackPopAndPush(n, v); }
+  static void ReplaceInt(I& in, int n, int v) { Replace(in, n, KelInteger::Create(v)); }
+  static void ReplaceFloat(I& in, int n, float v) { Replace(in, n, KelFloat::Create(v)); }
+  static void ReplaceBool(I& in, int n, bool v) { Replace(in, n, KelBoolean::Create(v)); }
+  static void ReplaceUndefined(I& in, int n) { Replace(in, n, gpUndefinedValue); }
+  static bool V7() { return KelGetSwfVersion() == 7; }
+  static bool V7Undefined(KelValue* a, KelValue* b) {
+    return V7() && (a->isUndefined() || (b && b->isUndefined()));
+  }
+  static void FlushIfEmpty(I& in) {
+    if (in.stackSize() == 0 && gpValuesToRelease) gpValuesToRelease->ReleaseValues();
+  }
+  static QvStringC Text(KelValue* v) {
+    QvStringC out;
+    v->toString(out);
+    return out;
+  }
+  static bool IsNumber(const KelValue* v) { return v->isInteger() || v->isFloat(); }
+
+  // The number test: numbers and booleans pass, a string when all of it reads as a number.
+  static bool PassesNumberTest(KelValue* v) {
+    if (IsNumber(v) || v->isBoolean()) return true;
+    if (!v->isString()) return false;
+    const QvStringC text = Text(v);
+    const char* s = text.GetBuffer();
+    if (!s || !*s) return false;
+    char* end = nullptr;
+    std::strtod(s, &end);
+    return end && end != s && *end == '\0';
+  }
+  static bool FloatLike(KelValue* v) {
+    return v->isFloat() || (v->isString() && std::strchr(Text(v).GetBuffer(), '.'));
+  }
+
+  // An aligned record of `size` bytes at the instruction pointer; null (and the script ends) when
+  // it would leave the image.
+  static const uint8_t* Record(I& in, C& c, uint32_t size) {
+    const uint8_t* base = c.image->base;
+    const uint32_t at = (uint32_t(c.ip - base) + 3) & ~3u;
+    if (at > c.image->size || c.image->size - at < size) {
+      in.Fault("operand past the end of the byte-code");
+      c.ip = base + c.image->size;
+      return nullptr;
+    }
+    c.ip = base + at + size;
+    return base + at;
+  }
+  static const uint8_t* Inline(I& in, C& c, uint32_t size) {
+    const uint8_t* at = c.ip;
+    if (uint32_t(c.image->base + c.image->size - at) < size) {
+      in.Fault("operand past the end of the byte-code");
+      c.ip = c.image->base + c.image->size;
+      return nullptr;
+    }
+    c.ip += size;
+    return at;
+  }
+  // A text referenced from the image; null when it does not end inside the image.
+  static const char* ImageText(const C& c, uint32_t offset) {
+    if (offset == 0 || offset >= c.image->size) return nullptr;
+    const char* text = reinterpret_cast<const char*>(c.image->base + offset);
+    return std::memchr(text, 0, c.image->size - offset) ? text : nullptr;
+  }
+  static KelValue* PoolItem(I& in, uint32_t i) {
+    return i < in.m_pool.count && in.m_pool.items[i] ? in.m_pool.items[i] : gpUndefinedValue;
+  }
+  static void Branch(I& in, C& c, const uint8_t* field, bool take) {
+    if (take) {
+      const int64_t target = int64_t(field + 4 - c.image->base) + int32_t(KelReadU32(field));
+      if (target < 0 || target > int64_t(c.image->size)) {
+        in.Fault("branch outside the byte-code");
+        return;
+      }
+      c.ip = c.image->base + target;
+    }
+  }
+
+  // Members along the __proto__ chain, after the value's own handling.
+  static KelValue* MemberGet(KelValue* object, const QvStringC* name) {
+    if (KelValue* hit = object->objectMemberLookup(object, name)) return hit;
+    KelValue* v = object;
+    for (int steps = 0; v && steps < KelValue::kMaxProtoChain; ++steps) {
+      KelNativeHash* hash = v->GetNativeHashVirtual();
+      if (!hash) break;
+      if (KelValue* hit = hash->Lookup(name)) return hit;
+      v = hash->Get__Proto__();
+    }
+    return nullptr;
+  }
+  static void MemberSet(KelValue* object, const QvStringC* name, KelValue* value) {
+    if (object->objectMemberSet(object, name, value)) return;
+    if (KelNativeHash* hash = object->GetNativeHashVirtual()) hash->Set(name, value);
+  }
+
+  // ---- opcodes without operands ----
+  static void Invalid(I& in, C&) { in.Fault("invalid opcode"); }
+  static void Nop(I&, C&) {}
+  static void End(I&, C& c) { c.returned = true; }
+  // PENDING(KelCIH): frame control of the context clip.
+  static void FrameControl(I&, C&) {}
+
+  template <int kOp>
+  static void Arithmetic(I& in, C&) {
+    KelValue* a = A(in, 0);
+    KelValue* b = A(in, 1);
+    if (V7Undefined(a, b)) return ReplaceUndefined(in, 2);
+    if (a->isInteger() && b->isInteger()) {
+      const uint32_t x = uint32_t(b->toInteger()), y = uint32_t(a->toInteger());
+      return ReplaceInt(in, 2, int(kOp == 0 ? x + y : kOp == 1 ? x - y : x * y));
+    }
+    const float x = b->toFloat(), y = a->toFloat();
+    ReplaceFloat(in, 2, kOp == 0 ? x + y : kOp == 1 ? x - y : x * y);
+  }
+  static void Divide(I& in, C&) {
+    KelValue* a = A(in, 0);
+    KelValue* b = A(in, 1);
+    if (V7Undefined(a, b) || a->toFloat() == 0.0f) return ReplaceUndefined(in, 2);
+    ReplaceFloat(in, 2, b->toFloat() / a->toFloat());
+  }
+  static void Modulo(I& in, C&) {
+    KelValue* a = A(in, 0);
+    KelValue* b = A(in, 1);
+    if (V7Undefined(a, b) || a->toFloat() == 0.0f) return ReplaceUndefined(in, 2);
+    ReplaceFloat(in, 2, std::fmod(b->toFloat(), a->toFloat()));
+  }
+  static void Equals(I& in, C&) {
+    KelValue* a = A(in, 0);
+    KelValue* b = A(in, 1);
+    if (V7Undefined(a, b)) return ReplaceUndefined(in, 2);
+    if (a->isInteger() && b->isInteger())
+      return ReplaceBool(in, 2, a->toInteger() == b->toInteger());
+    ReplaceBool(in, 2, std::fabs(a->toFloat() - b->toFloat()) < 0.001f);
+  }
+  static void LessThan(I& in, C&) {
+    KelValue* a = A(in, 0);
+    KelValue* b = A(in, 1);
+    if (V7Undefined(a, b)) return ReplaceUndefined(in, 2);
+    if (a->isInteger() && b->isInteger())
+      return ReplaceBool(in, 2, b->toInteger() < a->toInteger());
+    ReplaceBool(in, 2, b->toFloat() < a->toFloat());
+  }
+  template <bool kOr>
+  static void Logic(I& in, C&) {
+    KelValue* a = A(in, 0);
+    KelValue* b = A(in, 1);
+    if (V7Undefined(a, b)) return ReplaceUndefined(in, 2);
+    bool x, y;
+    if (a->isInteger() && b->isInteger()) {
+      x = b->toInteger() != 0;
+      y = a->toInteger() != 0;
+    } else {
+      x = b->toFloat() != 0.0f;
+      y = a->toFloat() != 0.0f;
+    }
+    ReplaceBool(in, 2, kOr ? (x || y) : (x && y));
+  }
+  static void Not(I& in, C&) { ReplaceBool(in, 1, !A(in, 0)->toBool()); }
+  static void StringEquals(I& in, C&) {
+    KelValue* a = A(in, 0);
+    KelValue* b = A(in, 1);
+    if (V7() && (a->isUndefined() || b->isUndefined())) {
+      if (a->isUndefined() && b->isUndefined()) return ReplaceBool(in, 2, true);
+      return ReplaceUndefined(in, 2);
+    }
+    ReplaceBool(in, 2, std::strcmp(Text(a).GetBuffer(), Text(b).GetBuffer()) == 0);
+  }
+  static void StringLength(I& in, C&) {
+    ReplaceInt(in, 1, int(std::strlen(Text(A(in, 0)).GetBuffer())));
+  }
+  static int Utf8Length(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  }
+  // The byte offset of character `index` in `s` (the end when there are fewer characters).
+  static size_t Utf8Offset(const char* s, long index) {
+    size_t at = 0;
+    while (index-- > 0 && s[at]) {
+      const int n = Utf8Length(static_cast<unsigned char>(s[at]));
+      for (int k = 0; k < n && s[at]; ++k) ++at;
+    }
+    return at;
+  }
+  static void SubString(I& in, C&) {
+    const int count = A(in, 0)->toInteger();
+    long index = long(A(in, 1)->toInteger()) - 1;
+    if (index < 0) index = 0;
+    const QvStringC text = Text(A(in, 2));
+    const char* s = text.GetBuffer();
+    if (count == 0) return Replace(in, 3, KelString::Create(""));
+    const size_t from = Utf8Offset(s, index);
+    const size_t to = count < 0 ? std::strlen(s) : from + Utf8Offset(s + from, count);
+    QvStringC part;
+    part.Append(s + from, unsigned(to - from));
+    Replace(in, 3, KelString::Create(part.GetBuffer()));
+  }
+  static void Pop(I& in, C&) {
+    const bool last = in.stackSize() == 1;
+    in.stackPop(1);
+    if (last && gpValuesToRelease) gpValuesToRelease->ReleaseValues();
+  }
+  static void ToInteger(I& in, C&) {
+    KelValue* a = A(in, 0);
+    if (V7() && a->isUndefined()) return ReplaceUndefined(in, 1);
+    ReplaceInt(in, 1, a->toInteger());
+  }
+  static void GetVariable(I& in, C& c) {
+    KelValue* a = A(in, 0);
+    if (a->isUndefined()) return;
+    const QvStringC name = Text(a);
+    Replace(in, 1, in.getVariable(c.contextClip, c.target, &name));
+  }
+  static void SetVariable(I& in, C& c) {
+    const QvStringC name = Text(A(in, 1));
+    in.setVariable(c.contextClip, c.target, &name, A(in, 0), true);
+    in.stackPop(2);
+    FlushIfEmpty(in);
+  }
+  static void SetTargetSlot(C& c, KelValue* object) {
+    if (object) object->AddRef();
+    if (c.target) c.target->Release();
+    c.target = object;
+    c.targetEnd = nullptr;
+  }
+  static void SetTarget2(I& in, C& c) {
+    KelValue* a = A(in, 0);
+    const QvStringC name = Text(a);
+    // PENDING(KelCIH): paths through the display list; names resolve as variables for now.
+    SetTargetSlot(c, *name.GetBuffer() ? in.valueToObject(c.contextClip, nullptr, a) : nullptr);
+    in.stackPop(1);
+  }
+  static void StringAdd(I& in, C&) {
+    QvStringC joined = Text(A(in, 1));
+    joined += Text(A(in, 0));
+    Replace(in, 2, KelString::Create(joined.GetBuffer()));
+  }
+  static const QvStringC* PropertyName(KelValue* index) {
+    static const char* const kNames[22] = {
+        "_x",           "_y",           "_xscale",       "_yscale",       "_currentframe",
+        "_totalframes", "_alpha",       "_visible",      "_width",        "_height",
+        "_rotation",    "_target",      "_framesloaded", "_name",         "_droptarget",
+        "_url",         "_highquality", "_focusrect",    "_soundbuftime", "_quality",
+        "_xmouse",      "_ymouse"};
+    static QvStringC s_names[22];
+    const int i = index->toInteger();
+    if (i < 0 || i >= 22) return nullptr;
+    if (s_names[i].IsEmpty()) s_names[i] = kNames[i];
+    return &s_names[i];
+  }
+  static void GetProperty(I& in, C& c) {
+    const QvStringC* name = PropertyName(A(in, 0));
+    KelValue* object = in.valueToObject(c.contextClip, c.target, A(in, 1));
+    Replace(in, 2, object && name ? in.getVariable(object, nullptr, name) : gpUndefinedValue);
+  }
+  static void SetProperty(I& in, C& c) {
+    const QvStringC* name = PropertyName(A(in, 1));
+    KelValue* object = in.valueToObject(c.contextClip, c.target, A(in, 2));
+    if (object && name) in.setVariable(object, nullptr, name, A(in, 0), true);
+    in.stackPop(3);
+  }
+  // PENDING(KelCIH): clip duplication, removal and dragging.
+  static void Pop3(I& in, C&) { in.stackPop(3); }
+  static void Pop1(I& in, C&) { in.stackPop(1); }
+  static void StartDrag(I& in, C&) { in.stackPop(A(in, 2)->isInteger() ? 7 : 3); }
+  static void Trace(I& in, C&) {
+    const QvStringC text = Text(A(in, 0));
+    if (gKelFuncs.trace) {
+      QvStringC line("KelTrace: ");
+      line += text;
+      line += "\n";
+      gKelFuncs.trace("%s", line.GetBuffer());
+    }
+    in.stackPop(1);
+  }
+  static void Throw(I& in, C&) {
+    in.throwValue(A(in, 0));
+    in.stackPop(1);
+  }
+  static bool IsInstance(KelValue* object, KelValue* constructor) {
+    KelNativeHash* ctorHash = constructor->GetNativeHashVirtual();
+    KelValue* prototype = ctorHash ? ctorHash->GetPrototype() : nullptr;
+    if (!prototype) return false;
+    KelValue* v = object;
+    for (int steps = 0; v && steps < KelValue::kMaxProtoChain; ++steps) {
+      KelNativeHash* hash = v->GetNativeHashVirtual();
+      if (!hash) return false;
+      v = hash->Get__Proto__();
+      if (v == prototype) return true;
+    }
+    if (object->getVtblIndex() == kKelTypeObject) {
+      return static_cast<KelObject*>(object)->DoesImplementObject(prototype);
+    }
+    return false;
+  }
+  static void CastOp(I& in, C&) {
+    const int n = in.stackSize() - in.frameBase();
+    if (n < 2) return ReplaceUndefined(in, n);
+    KelValue* a = A(in, 0);
+    Replace(in, 2, IsInstance(a, A(in, 1)) ? a : gpUndefinedValue);
+  }
+  static void InstanceOf(I& in, C&) {
+    const int n = in.stackSize() - in.frameBase();
+    if (n < 2) return ReplaceUndefined(in, n);
+    ReplaceBool(in, 2, IsInstance(A(in, 1), A(in, 0)));
+  }
+  // PENDING(KelArray): the interface list needs arrays; the operands are consumed.
+  static void ImplementsOp(I& in, C&) {
+    const int count = A(in, 1)->toInteger();
+    in.stackPop(2 + (count > 0 ? count : 0));
+  }
+  static void Random(I& in, C&) {
+    KelValue* a = A(in, 0);
+    if (a->isUndefined()) return ReplaceInt(in, 1, 0);
+    in.m_randomState = in.m_randomState * 1664525u + 1013904223u;
+    const uint32_t max = uint32_t(a->toInteger());
+    // A maximum of 0 gives 0 rather than a remainder by zero.
+    ReplaceInt(in, 1, max == 0 ? 0 : int((in.m_randomState >> 1) % max));
+  }
+  static void AsciiToChar(I& in, C&) {
+    KelValue* a = A(in, 0);
+    if (a->isUndefined()) return ReplaceUndefined(in, 1);
+    const char text[2] = {char(a->toInteger()), 0};
+    Replace(in, 1, KelString::Create(text));
+  }
+  static void GetTimer(I& in, C&) { PushInt(in, int(gnCurTick)); }
+  static void Delete(I& in, C&) {
+    const QvStringC name = Text(A(in, 0));
+    if (KelNativeHash* hash = A(in, 1)->GetNativeHashVirtual()) hash->Unset(&name);
+    ReplaceInt(in, 2, 1);
+  }
+  static void Delete2(I& in, C& c) {
+    const QvStringC name = Text(A(in, 0));
+    in.setVariable(c.contextClip, c.target, &name, nullptr, true);
+    ReplaceInt(in, 1, 1);
+  }
+  static void DefineLocal(I& in, C& c) {
+    const QvStringC name = Text(A(in, 1));
+    in.setVariable(c.contextClip, c.target, &name, A(in, 0), false);
+    in.stackPop(2);
+  }
+  static void DefineLocal2(I& in, C& c) {
+    const QvStringC name = Text(A(in, 0));
+    if (in.m_currentFunction) {
+      KelFrameStack* local = in.LocalScope();
+      if (local && !local->GetNativeHash()->Lookup(&name)) {
+        local->GetNativeHash()->Set(&name, gpUndefinedValue);
+      }
+    } else if (in.getVariable(c.contextClip, c.target, &name)->isUndefined()) {
+      in.setVariable(c.contextClip, c.target, &name, gpUndefinedValue, false);
+    }
+    in.stackPop(1);
+  }
+  static void Return(I& in, C& c) {
+    if (in.stackSize() == in.frameBase()) in.stackPush(gpUndefinedValue);
+    c.returned = true;
+  }
+
+  // ---- calls and objects ----
+  static void CallFunction(I& in, C& c) {
+    KelValue* a = A(in, 0);
+    const int count = A(in, 1)->toInteger();
+    KelValue* function = a;
+    if (a->isString()) {
+      const QvStringC name = Text(a);
+      function = in.getVariable(c.contextClip, c.target, &name);
+    }
+    if (function->isArray()) function = static_cast<KelArray*>(function)->get(0);
+    function->AddRef();
+    in.stackPop(2);
+    in.callFunction(c.contextClip, function, count);
+    function->Release();
+  }
+  static void CallMethod(I& in, C& c) {
+    KelValue* a = A(in, 0);
+    KelValue* object = A(in, 1);
+    KelValue* countValue = A(in, 2);
+    int count = countValue->toInteger();
+    if (object->isUndefined()) {
+      in.stackPop(3 + (count > 0 ? count : 0));
+      return (void)in.stackPush(gpUndefinedValue);
+    }
+    KelValue* function = nullptr;
+    KelValue* self = object;
+    object->AddRef();
+    if (a->isUndefined()) {
+      // PENDING(KelPrototype): super calls through the construction stack.
+      function = object;
+    } else {
+      const QvStringC name = Text(a);
+      function = MemberGet(object, &name);
+      const char* text = name.GetBuffer();
+      if ((!function || function->isUndefined()) &&
+          (strcasecmp(text, "call") == 0 || strcasecmp(text, "apply") == 0)) {
+        function = object;
+        in.stackPop(3);
+        self = gpUndefinedValue;
+        if (count >= 1) {
+          self = A(in, 0);
+          self->AddRef();
+          in.stackPop(1);
+          --count;
+        }
+        if (strcasecmp(text, "apply") == 0 && count >= 1 && A(in, 0)->isArray()) {
+          // The array's elements become the arguments, element 0 on top.
+          auto* list = static_cast<KelArray*>(A(in, 0));
+          list->AddRef();
+          in.stackPop(1);
+          const int n = list->GetCount();
+          for (int i = n - 1; i >= 0; --i) in.stackPush(list->get(i));
+          count += n - 1;
+          list->Release();
+        }
+        function->AddRef();
+        in.callFunction(self, function, count);
+        function->Release();
+        self->Release();
+        object->Release();
+        return;
+      }
+    }
+    if (!function) function = gpUndefinedValue;
+    function->AddRef();
+    in.stackPop(3);
+    in.callFunction(self, function, count);
+    function->Release();
+    object->Release();
+  }
+  // A new object made by `constructor` with `count` arguments on the stack; they are consumed.
+  static KelValue* Construct(I& in, KelValue* constructor, const char* name, int count) {
+    if (!constructor || constructor->isUndefined() || !constructor->GetNativeHashVirtual()) {
+      in.stackPop(count);
+      return nullptr;
+    }
+    // PENDING(KelDate, KelError, KelStringObject): the other built-in kinds by name.
+    KelObject* object = nullptr;
+    if (strcasecmp(name, "Array") == 0) {
+      auto* array = new KelArray();
+      if (array) {
+        KelValue* first = A(in, 0);
+        if (count == 1 &&
+            ((first->isInteger() && first->toInteger() >= 0) ||
+             (first->isFloat() && first->toFloat() == std::floor(first->toFloat())))) {
+          const int length = first->toInteger();
+          if (length > 0) array->set(length - 1, gpUndefinedValue);
+        } else {
+          for (int i = 0; i < count; ++i) array->set(i, A(in, i));
+        }
+      }
+      object = array;
+    } else {
+      object = new KelObject();
+    }
+    if (!object) {
+      in.stackPop(count);
+      return nullptr;
+    }
+    object->AddRef();
+    KelNativeHash* ctorHash = constructor->GetNativeHashVirtual();
+    if (!ctorHash->GetPrototype()) {
+      auto* prototype = new KelPrototype();
+      if (prototype) {
+        prototype->SetSuperConstructor(constructor);
+        ctorHash->SetPrototype(prototype);
+      }
+    }
+    object->SetHasClass(true);
+    if (ctorHash->GetPrototype()) object->GetNativeHash()->Set__Proto__(ctorHash->GetPrototype());
+    in.callFunction(object, constructor, count);
+    in.stackPop(1);
+    return object;
+  }
+  static void PushConstructed(I& in, KelValue* object) {
+    in.stackPush(object);
+    if (object) object->Release();
+  }
+  static void NewObject(I& in, C& c) {
+    const QvStringC name = Text(A(in, 0));
+    const int count = A(in, 1)->toInteger();
+    in.stackPop(2);
+    KelValue* constructor = in.getVariable(c.contextClip, c.target, &name);
+    PushConstructed(in, Construct(in, constructor, name.GetBuffer(), count));
+  }
+  static void NewMethod(I& in, C&) {
+    const QvStringC name = Text(A(in, 0));
+    KelValue* object = A(in, 1);
+    const int count = A(in, 2)->toInteger();
+    KelValue* constructor = object->isUndefined() ? nullptr : MemberGet(object, &name);
+    in.stackPop(3);
+    PushConstructed(in, Construct(in, constructor, name.GetBuffer(), count));
+  }
+  static void InitObject(I& in, C&) {
+    int count = A(in, 0)->toInteger();
+    const int available = (in.stackSize() - in.frameBase() - 1) / 2;
+    if (count < 0) count = 0;
+    if (count > available) count = available;
+    auto* object = new KelObject();
+    if (!object) return ReplaceUndefined(in, 1 + 2 * count);
+    for (int i = 0; i < count; ++i) {
+      const QvStringC name = Text(A(in, 2 + 2 * i));
+      object->GetNativeHash()->Set(&name, A(in, 1 + 2 * i));
+    }
+    Replace(in, 1 + 2 * count, object);
+  }
+  static void InitArray(I& in, C&) {
+    int count = A(in, 0)->toInteger();
+    const int available = in.stackSize() - in.frameBase() - 1;
+    if (count < 0) count = 0;
+    if (count > available) count = available;
+    auto* array = new KelArray();
+    if (!array) return ReplaceUndefined(in, 1 + count);
+    for (int i = 0; i < count; ++i) array->set(i, A(in, 1 + i));
+    Replace(in, 1 + count, array);
+  }
+  static void TypeOf(I& in, C&) {
+    KelValue* a = A(in, 0);
+    const char* type = "";
+    if (a->isUndefined())
+      type = "undefined";
+    else if (IsNumber(a))
+      type = "number";
+    else if (a->isBoolean())
+      type = "boolean";
+    else if (a->isString())
+      type = "string";
+    else if (a->isObject() || a->isArray())
+      type = "object";
+    else if (a->isCIH())
+      type = "movieclip";  // PENDING(KelCIH): levels and other clip kinds
+    else if (a->isScriptFunction() || a->isNativeFunction())
+      type = "function";
+    else if (a->ContainsNativeHashVirtual())
+      type = "object";
+    Replace(in, 1, KelString::Create(type));
+  }
+  // PENDING(KelCIH): target paths of clips.
+  static void TargetPath(I& in, C& c) {
+    KelValue* object = in.valueToObject(c.contextClip, c.target, A(in, 0));
+    Replace(in, 1, object ? static_cast<KelValue*>(KelString::Create("")) : gpUndefinedValue);
+  }
+  static void Enumerate(I& in, C& c) {
+    KelValue* a = A(in, 0);
+    KelValue* object = a;
+    if (a->isString()) {
+      const QvStringC name = Text(a);
+      object = in.getVariable(c.contextClip, c.target, &name);
+    }
+    object->AddRef();
+    Replace(in, 1, gpUndefinedValue);
+    KelValue* v = object;
+    for (int steps = 0; v && steps < KelValue::kMaxProtoChain; ++steps) {
+      KelNativeHash* hash = v->GetNativeHashVirtual();
+      if (!hash) break;
+      for (KelHashItem* item = hash->GetFirstItem(); item; item = hash->GetNextItem(item)) {
+        const char* key = item->key.GetBuffer();
+        if (strcasecmp(key, "__proto__") == 0 || strcasecmp(key, "prototype") == 0) continue;
+        PushText(in, key);
+      }
+      v = hash->Get__Proto__();
+    }
+    object->Release();
+  }
+  static void Add2(I& in, C&) {
+    KelValue* a = A(in, 0);
+    KelValue* b = A(in, 1);
+    if (a->isString() || b->isString()) {
+      QvStringC joined = Text(b);
+      joined += Text(a);
+      return Replace(in, 2, KelString::Create(joined.GetBuffer()));
+    }
+    if (V7Undefined(a, b)) return ReplaceUndefined(in, 2);
+    if ((a->isInteger() || b->isInteger()) && !a->isFloat() && !b->isFloat()) {
+      return ReplaceInt(in, 2, int(uint32_t(b->toInteger()) + uint32_t(a->toInteger())));
+    }
+    ReplaceFloat(in, 2, b->toFloat() + a->toFloat());
+  }
+  // b compared with a: <0, 0, >0; `undefined` when either is not a number.
+  static void Compare(I& in, bool greater) {
+    KelValue* a = A(in, 0);
+    KelValue* b = A(in, 1);
+    if (a->isString() && b->isString()) {
+      const int order = std::strcmp(Text(b).GetBuffer(), Text(a).GetBuffer());
+      return ReplaceBool(in, 2, greater ? order > 0 : order < 0);
+    }
+    if (V7Undefined(a, b) || !PassesNumberTest(a) || !PassesNumberTest(b)) {
+      return ReplaceUndefined(in, 2);
+    }
+    if (a->isFloat() || b->isFloat() || FloatLike(a) || FloatLike(b)) {
+      return ReplaceBool(in, 2,
+                         greater ? b->toFloat() > a->toFloat() : b->toFloat() < a->toFloat());
+    }
+    ReplaceBool(in, 2, greater ? b->toInteger() > a->toInteger() : b->toInteger() < a->toInteger());
+  }
+  static void LessThan2(I& in, C&) { Compare(in, false); }
+  static void Greater(I& in, C&) { Compare(in, true); }
+  static bool Equal2(KelValue* a, KelValue* b) {
+    if (V7() && (a->isUndefined() || b->isUndefined())) return a->isUndefined() && b->isUndefined();
+    const auto simple = [](KelValue* v) { return IsNumber(v) || v->isBoolean() || v->isString(); };
+    if ((!simple(a) || !simple(b)) && a->getVtblIndex() != b->getVtblIndex()) {
+      return a->isUndefined() && b->isUndefined();
+    }
+    if (a->isUndefined()) return true;
+    if (a->isInteger() && b->isInteger()) return a->toInteger() == b->toInteger();
+    if (a->isFloat() && b->isFloat()) return a->toFloat() == b->toFloat();
+    if (a->isString() && b->isString()) {
+      return std::strcmp(Text(a).GetBuffer(), Text(b).GetBuffer()) == 0;
+    }
+    if ((IsNumber(a) && PassesNumberTest(b)) || (IsNumber(b) && PassesNumberTest(a))) {
+      if (a->isInteger() && !FloatLike(b)) return a->toInteger() == b->toInteger();
+      if (b->isInteger() && !FloatLike(a)) return a->toInteger() == b->toInteger();
+      return std::fabs(a->toFloat() - b->toFloat()) < 0.001f;
+    }
+    if (a->isString() && !b->isBoolean()) {
+      return std::strcmp(Text(a).GetBuffer(), Text(b).GetBuffer()) == 0;
+    }
+    if ((a->isBoolean() && !b->isString()) || (b->isBoolean() && !a->isString())) {
+      return a->toInteger() == b->toInteger();
+    }
+    return a == b;
+  }
+  static void Equals2(I& in, C&) { ReplaceBool(in, 2, Equal2(A(in, 0), A(in, 1))); }
+  static bool StrictEqual(KelValue* a, KelValue* b) {
+    if (V7() && (a->isUndefined() || b->isUndefined())) return a->isUndefined() && b->isUndefined();
+    if (IsNumber(a) && IsNumber(b)) {
+      if (a->isInteger() && b->isInteger()) return a->toInteger() == b->toInteger();
+      return std::fabs(a->toFloat() - b->toFloat()) < 0.001f;
+    }
+    if (a->isString() && b->isString()) {
+      return strcasecmp(Text(a).GetBuffer(), Text(b).GetBuffer()) == 0;
+    }
+    if (a->getVtblIndex() != b->getVtblIndex()) return false;
+    if (a->isBoolean()) return a->toInteger() == b->toInteger();
+    return a == b;
+  }
+  static void StrictEquals(I& in, C&) { ReplaceBool(in, 2, StrictEqual(A(in, 0), A(in, 1))); }
+  static void ToNumber(I& in, C&) {
+    KelValue* a = A(in, 0);
+    if (IsNumber(a)) return;
+    if (!PassesNumberTest(a) || (V7() && a->isUndefined())) return ReplaceUndefined(in, 1);
+    if (FloatLike(a)) return ReplaceFloat(in, 1, a->toFloat());
+    ReplaceInt(in, 1, a->toInteger());
+  }
+  static void ToString(I& in, C&) {
+    KelValue* a = A(in, 0);
+    if (a->isString()) return;
+    Replace(in, 1, KelString::Create(Text(a).GetBuffer()));
+  }
+  static void PushDuplicate(I& in, C&) { in.stackPush(A(in, 0)); }
+  static void StackSwap(I& in, C&) {
+    KelValue* a = A(in, 0);
+    KelValue* b = A(in, 1);
+    a->AddRef();
+    b->AddRef();
+    in.stackPop(2);
+    in.stackPush(a);
+    in.stackPush(b);
+    a->Release();
+    b->Release();
+  }
+  static void GetMember(I& in, C& c) {
+    const QvStringC name = Text(A(in, 0));
+    KelValue* object = A(in, 1);
+    if (object->isString() && !object->ContainsNativeHashVirtual()) {
+      return Replace(in, 2, object->objectMemberLookup(object, &name));
+    }
+    object = in.valueToObject(c.contextClip, c.target, object);
+    KelValue* hit = object ? MemberGet(object, &name) : nullptr;
+    Replace(in, 2, hit);
+  }
+  static void SetMember(I& in, C&) {
+    const QvStringC name = Text(A(in, 1));
+    KelValue* object = A(in, 2);
+    if (!object->isUndefined()) MemberSet(object, &name, A(in, 0));
+    in.stackPop(3);
+    FlushIfEmpty(in);
+  }
+  template <int kStep>
+  static void Step(I& in, C&) {
+    KelValue* a = A(in, 0);
+    if (V7() && a->isUndefined()) return ReplaceUndefined(in, 1);
+    if (a->isInteger()) return ReplaceInt(in, 1, int(uint32_t(a->toInteger()) + uint32_t(kStep)));
+    ReplaceFloat(in, 1, a->toFloat() + float(kStep));
+  }
+  template <int kOp>
+  static void Bits(I& in, C&) {
+    KelValue* a = A(in, 0);
+    KelValue* b = A(in, 1);
+    if (V7Undefined(a, b)) return ReplaceUndefined(in, 2);
+    const int32_t x = b->toInteger();
+    const int32_t y = a->toInteger();
+    const int shift = y & 63;
+    int32_t r = 0;
+    switch (kOp) {
+      case 0:
+        r = x & y;
+        break;
+      case 1:
+        r = x | y;
+        break;
+      case 2:
+        r = x ^ y;
+        break;
+      case 3:
+        r = shift >= 32 ? 0 : int32_t(uint32_t(x) << shift);
+        break;
+      default:
+        r = shift >= 32 ? (x < 0 ? -1 : 0) : (x >> shift);
+        break;
+    }
+    ReplaceInt(in, 2, r);
+  }
+  static void Extends(I& in, C&) {
+    KelValue* super = A(in, 0);
+    KelValue* sub = A(in, 1);
+    KelNativeHash* superHash = super->GetNativeHashVirtual();
+    KelNativeHash* subHash = sub->GetNativeHashVirtual();
+    if (superHash && sub->isScriptFunction() && subHash) {
+      if (!subHash->GetPrototype()) {
+        if (auto* prototype = new KelPrototype()) subHash->SetPrototype(prototype);
+      }
+      if (auto* prototype = static_cast<KelPrototype*>(subHash->GetPrototype())) {
+        prototype->SetSuperConstructor(super);
+        super->SetHasClass(true);
+        sub->SetHasClass(true);
+        if (superHash->GetPrototype()) {
+          prototype->GetNativeHash()->Set__Proto__(superHash->GetPrototype());
+        }
+      }
+    }
+    in.stackPop(2);
+  }
+  static void PushThis(I& in, C&) { PushText(in, "this"); }
+  static void PushGlobal(I& in, C&) { PushText(in, "_global"); }
+  static void Push0(I& in, C&) { PushInt(in, 0); }
+  static void Push1(I& in, C&) { PushInt(in, 1); }
+  static void PushTrue(I& in, C&) { PushBool(in, true); }
+  static void PushFalse(I& in, C&) { PushBool(in, false); }
+  static void PushUndefined(I& in, C&) { in.stackPush(gpUndefinedValue); }
+  static void PushThisVariable(I& in, C& c) {
+    in.stackPush(in.getVariable(c.contextClip, c.target, StringPool::GetString(StringPool::kThis)));
+  }
+  static void PushGlobalVariable(I& in, C&) { in.stackPush(gpGlobalGlobalObject); }
+  static void PushZeroSetVar(I& in, C& c) {
+    PushInt(in, 0);
+    SetVariable(in, c);
+  }
+  static void CallFuncAndPop(I& in, C& c) {
+    CallFunction(in, c);
+    if (!in.IsStopping()) in.stackPop(1);
+    FlushIfEmpty(in);
+  }
+  static void CallFuncSetVar(I& in, C& c) {
+    CallFunction(in, c);
+    if (!in.IsStopping()) SetVariable(in, c);
+  }
+  static void CallMethodPop(I& in, C& c) {
+    CallMethod(in, c);
+    if (!in.IsStopping()) in.stackPop(1);
+    FlushIfEmpty(in);
+  }
+  static void CallMethodSetVar(I& in, C& c) {
+    CallMethod(in, c);
+    if (!in.IsStopping()) SetVariable(in, c);
+  }
+
+  // ---- opcodes with operands ----
+  static void GotoFrame(I& in, C& c) {
+    if (!Record(in, c, 4)) return;
+    // PENDING(KelCIH): the jump of the target or context clip.
+    FlushIfEmpty(in);
+  }
+  static void SkipWord(I& in, C& c) { Record(in, c, 4); }
+  static void GetUrl(I& in, C& c) {
+    const uint8_t* r = Record(in, c, 8);
+    if (!r) return;
+    const char* url = ImageText(c, KelReadU32(r));
+    const char* target = ImageText(c, KelReadU32(r + 4));
+    if (url && std::strncmp(url, "FSCommand:", 10) == 0 && gKelFuncs.command) {
+      gKelFuncs.command(url + 10, target ? target : "");
+    }
+    // PENDING(KelLinker): loading movies by URL.
+  }
+  static void GetUrl2(I& in, C&) {
+    const QvStringC url = Text(A(in, 1));
+    const QvStringC target = Text(A(in, 0));
+    if (std::strncmp(url.GetBuffer(), "FSCommand:", 10) == 0 && gKelFuncs.command) {
+      gKelFuncs.command(url.GetBuffer() + 10, target.GetBuffer());
+    }
+    // PENDING(KelLinker): movie loads and variable loads.
+    in.stackPop(2);
+  }
+  static void StoreRegister(I& in, C& c) {
+    const uint8_t* r = Record(in, c, 4);
+    if (r) in.SetRegisterValue(int(KelReadU32(r)), A(in, 0));
+  }
+  // The items of a Push or DefineDictionary record, checked against the image and value table.
+  static bool Items(I& in, C& c, uint32_t* count, const uint8_t** slots) {
+    const uint8_t* r = Record(in, c, 8);
+    if (!r) return false;
+    *count = KelReadU32(r);
+    const uint32_t array = KelReadU32(r + 4);
+    const uint32_t size = c.image->size;
+    if (*count && (array == 0 || array > size || (size - array) / 4 < *count)) {
+      in.Fault("item array past the end of the byte-code");
+      return false;
+    }
+    *slots = c.image->base + array;
+    return true;
+  }
+  static void DefineDictionary(I& in, C& c) {
+    uint32_t count = 0;
+    const uint8_t* slots = nullptr;
+    if (!Items(in, c, &count, &slots)) return;
+    // The slots hold consecutive indices into the value table: the pool is that run of values.
+    const uint32_t first = count ? KelReadU32(slots) : 0;
+    if (count && (first >= c.image->valueCount || c.image->valueCount - first < count)) {
+      in.m_pool = {};
+      return;
+    }
+    in.m_pool = {count, count ? c.image->values + first : nullptr};
+  }
+  static void Push(I& in, C& c) {
+    uint32_t count = 0;
+    const uint8_t* slots = nullptr;
+    if (!Items(in, c, &count, &slots)) return;
+    for (uint32_t i = 0; i < count && !in.IsStopping(); ++i) {
+      in.stackPushIndirect(KelImageItem(*c.image, KelReadU32(slots + 4 * i)));
+    }
+  }
+  static void SetTarget(I& in, C& c) {
+    const uint8_t* r = Record(in, c, 4);
+    if (!r) return;
+    const char* name = ImageText(c, KelReadU32(r));
+    if (!name || !*name) return SetTargetSlot(c, nullptr);
+    // PENDING(KelCIH): "/" and ".." walks through the display list.
+    const QvStringC key(name);
+    KelValue* found = in.getVariable(c.contextClip, nullptr, &key);
+    SetTargetSlot(c, found && found->ContainsNativeHashVirtual() ? found : nullptr);
+  }
+  template <bool kSecond>
+  static void DefineFunction(I& in, C& c) {
+    const uint32_t size = kSecond ? kKelFunction2RecordSize : kKelFunctionRecordSize;
+    const uint8_t* r = Record(in, c, size);
+    if (!r) return;
+    const uint32_t length = KelReadU32(r + (kSecond ? 16 : 12));
+    if (uint32_t(c.image->base + c.image->size - c.ip) < length) {
+      return in.Fault("function body past the end of the byte-code");
+    }
+    c.ip += length;
+    auto* function = new KelScriptFunction(kSecond, c.image, r, in.m_pool, c.contextClip,
+                                           in.m_currentFunction ? in.LocalScope() : nullptr);
+    if (!function) return in.Fault("out of memory");
+    const char* name = ImageText(c, KelReadU32(r));
+    if (name && *name) {
+      const QvStringC key(name);
+      in.setVariable(c.contextClip, c.target, &key, function, true);
+    } else {
+      in.stackPush(function);
+    }
+  }
+  static void Try(I& in, C& c) {
+    const uint8_t* r = Record(in, c, kKelTryRecordSize);
+    if (!r) return;
+    const uint32_t lengths[3] = {KelReadU32(r), KelReadU32(r + 4), KelReadU32(r + 8)};
+    const uint8_t flags = r[12];
+    const uint64_t total = uint64_t(lengths[0]) + lengths[1] + lengths[2];
+    if (uint64_t(c.image->base + c.image->size - c.ip) < total) {
+      return in.Fault("try blocks past the end of the byte-code");
+    }
+    const uint8_t* block = c.ip;
+    c.ip += total;
+    const int noted = in.stackSize();
+    in.runStream(c.image, block, c.contextClip, int32_t(lengths[0]));
+    if (in.hasThrownValue() && (flags & 1)) {
+      KelValue* caught = in.getThrownValue();
+      caught->AddRef();
+      in.clearThrownValue();
+      if (flags & 4) {
+        in.SetRegisterValue(r[15], caught);
+      } else if (const char* name = ImageText(c, KelReadU32(r + 16))) {
+        const QvStringC key(name);
+        in.setVariable(c.contextClip, nullptr, &key, caught, in.m_currentFunction == nullptr);
+      }
+      caught->Release();
+      in.runStream(c.image, block + lengths[0], c.contextClip, int32_t(lengths[1]));
+    }
+    if (flags & 2) {
+      KelValue* kept = in.getThrownValue();
+      if (kept) kept->AddRef();
+      in.clearThrownValue();
+      in.runStream(c.image, block + lengths[0] + lengths[1], c.contextClip, int32_t(lengths[2]));
+      if (kept) {
+        if (!in.hasThrownValue()) in.throwValue(kept);
+        kept->Release();
+      }
+    }
+    in.stackPop(in.stackSize() - noted);
+  }
+  static void With(I& in, C& c) {
+    const uint8_t* r = Record(in, c, 4);
+    if (!r) return;
+    const uint32_t length = KelReadU32(r);
+    if (uint32_t(c.image->base + c.image->size - c.ip) < length) {
+      return in.Fault("with block past the end of the byte-code");
+    }
+    const uint8_t* blockEnd = c.ip + length;
+    KelValue* a = A(in, 0);
+    if (a->isUndefined()) {
+      SetTargetSlot(c, nullptr);
+      c.ip = blockEnd;
+    } else {
+      SetTargetSlot(c, in.valueToObject(c.contextClip, c.target, a));
+      c.targetEnd = blockEnd;
+    }
+    in.stackPop(1);
+  }
+  template <int kKind>  // 0 always, 1 if true, 2 if false
+  static void BranchOp(I& in, C& c) {
+    const uint8_t* r = Record(in, c, 4);
+    if (!r) return;
+    bool take = true;
+    if (kKind != 0) {
+      take = A(in, 0)->toBool() == (kKind == 1);
+      in.stackPop(1);
+    }
+    Branch(in, c, r, take);
+    FlushIfEmpty(in);
+  }
+  // PENDING(KelCIH): frame calls and jumps by frame or label.
+  static void GotoFrame2(I& in, C& c) {
+    if (Record(in, c, 4)) in.stackPop(1);
+  }
+  static const char* RecordText(I& in, C& c) {
+    const uint8_t* r = Record(in, c, 4);
+    if (!r) return nullptr;
+    const char* text = ImageText(c, KelReadU32(r));
+    return text ? text : "";
+  }
+  static void PushString(I& in, C& c) {
+    if (const char* text = RecordText(in, c)) PushText(in, text);
+  }
+  static void PushStringGetVar(I& in, C& c) {
+    const char* text = RecordText(in, c);
+    if (!text) return;
+    const QvStringC name(text);
+    in.stackPush(in.getVariable(c.contextClip, c.target, &name));
+  }
+  // Reads the member named by the record's text straight away: the same as pushing the text and
+  // GetMember, without making a string value.
+  static void PushStringGetMember(I& in, C& c) {
+    const char* text = RecordText(in, c);
+    if (!text) return;
+    KelValue* object = A(in, 0);
+    const QvStringC name(text);
+    if (object->isString() && !object->ContainsNativeHashVirtual()) {
+      return Replace(in, 1, object->objectMemberLookup(object, &name));
+    }
+    object = in.valueToObject(c.contextClip, c.target, object);
+    Replace(in, 1, object ? MemberGet(object, &name) : nullptr);
+  }
+  static void PushStringSetVar(I& in, C& c) {
+    if (const char* text = RecordText(in, c)) {
+      PushText(in, text);
+      SetVariable(in, c);
+    }
+  }
+  static void PushStringSetMember(I& in, C& c) {
+    if (const char* text = RecordText(in, c)) {
+      PushText(in, text);
+      SetMember(in, c);
+    }
+  }
+  static void PushDictByte(I& in, C& c) {
+    if (const uint8_t* p = Inline(in, c, 1)) in.stackPush(PoolItem(in, p[0]));
+  }
+  static void PushDictWord(I& in, C& c) {
+    if (const uint8_t* p = Inline(in, c, 2)) in.stackPush(PoolItem(in, KelReadU16(p)));
+  }
+  static void DictGetVar(I& in, C& c) {
+    const uint8_t* p = Inline(in, c, 1);
+    if (!p) return;
+    const QvStringC name = Text(PoolItem(in, p[0]));
+    in.stackPush(in.getVariable(c.contextClip, c.target, &name));
+  }
+  template <void (*kThen)(KelActionInterpreter&, LocalContextT&)>
+  static void DictThen(I& in, C& c) {
+    const uint8_t* p = Inline(in, c, 1);
+    if (!p) return;
+    in.stackPush(PoolItem(in, p[0]));
+    kThen(in, c);
+  }
+  static void PushFloatOp(I& in, C& c) {
+    const uint8_t* p = Inline(in, c, 4);
+    if (!p) return;
+    const uint32_t bits = KelReadU32(p);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    PushFloat(in, f);
+  }
+  static void PushByte(I& in, C& c) {
+    if (const uint8_t* p = Inline(in, c, 1)) PushInt(in, int8_t(p[0]));
+  }
+  static void PushWord(I& in, C& c) {
+    if (const uint8_t* p = Inline(in, c, 2)) PushInt(in, int16_t(KelReadU16(p)));
+  }
+  static void PushDWord(I& in, C& c) {
+    if (const uint8_t* p = Inline(in, c, 4)) PushInt(in, int32_t(KelReadU32(p)));
+  }
+};
+
+namespace {
+
+using H = KelActionHandlers;
+
+constexpr std::array<KelActionHandler, 256> KelBuildHandlerTable() {
+  std::array<KelActionHandler, 256> t{};
+  for (auto& slot : t) slot = &H::Invalid;
+  t[0x00] = &H::End;
+  for (int op : {0x04, 0x05, 0x06, 0x07}) t[op] = &H::FrameControl;
+  for (int op : {0x08, 0x09, 0x29, 0x31, 0x32, 0x35, 0x36, 0x37, 0x65, 0x8A}) t[op] = &H::Nop;
+  t[0x0A] = &H::Arithmetic<0>;
+  t[0x0B] = &H::Arithmetic<1>;
+  t[0x0C] = &H::Arithmetic<2>;
+  t[0x0D] = &H::Divide;
+  t[0x0E] = &H::Equals;
+  t[0x0F] = &H::LessThan;
+  t[0x10] = &H::Logic<false>;
+  t[0x11] = &H::Logic<true>;
+  t[0x12] = &H::Not;
+  t[0x13] = &H::StringEquals;
+  t[0x14] = &H::StringLength;
+  t[0x15] = &H::SubString;
+  t[0x17] = &H::Pop;
+  t[0x18] = &H::ToInteger;
+  t[0x1C] = &H::GetVariable;
+  t[0x1D] = &H::SetVariable;
+  t[0x20] = &H::SetTarget2;
+  t[0x21] = &H::StringAdd;
+  t[0x22] = &H::GetProperty;
+  t[0x23] = &H::SetProperty;
+  t[0x24] = &H::Pop3;
+  t[0x25] = &H::Pop1;
+  t[0x26] = &H::Trace;
+  t[0x27] = &H::StartDrag;
+  t[0x28] = &H::Nop;  // PENDING(KelAnimationTarget): releasing the drag clip
+  t[0x2A] = &H::Throw;
+  t[0x2B] = &H::CastOp;
+  t[0x2C] = &H::ImplementsOp;
+  t[0x30] = &H::Random;
+  t[0x33] = &H::AsciiToChar;
+  t[0x34] = &H::GetTimer;
+  t[0x3A] = &H::Delete;
+  t[0x3B] = &H::Delete2;
+  t[0x3C] = &H::DefineLocal;
+  t[0x3D] = &H::CallFunction;
+  t[0x3E] = &H::Return;
+  t[0x3F] = &H::Modulo;
+  t[0x40] = &H::NewObject;
+  t[0x41] = &H::DefineLocal2;
+  t[0x42] = &H::InitArray;
+  t[0x43] = &H::InitObject;
+  t[0x44] = &H::TypeOf;
+  t[0x45] = &H::TargetPath;
+  t[0x46] = &H::Enumerate;
+  t[0x47] = &H::Add2;
+  t[0x48] = &H::LessThan2;
+  t[0x49] = &H::Equals2;
+  t[0x4A] = &H::ToNumber;
+  t[0x4B] = &H::ToString;
+  t[0x4C] = &H::PushDuplicate;
+  t[0x4D] = &H::StackSwap;
+  t[0x4E] = &H::GetMember;
+  t[0x4F] = &H::SetMember;
+  t[0x50] = &H::Step<1>;
+  t[0x51] = &H::Step<-1>;
+  t[0x52] = &H::CallMethod;
+  t[0x53] = &H::NewMethod;
+  t[0x54] = &H::InstanceOf;
+  t[0x55] = &H::Enumerate;
+  t[0x56] = &H::PushThis;
+  t[0x58] = &H::PushGlobal;
+  t[0x59] = &H::Push0;
+  t[0x5A] = &H::Push1;
+  t[0x5B] = &H::CallFuncAndPop;
+  t[0x5C] = &H::CallFuncSetVar;
+  t[0x5D] = &H::CallMethodPop;
+  t[0x5E] = &H::CallMethodSetVar;
+  t[0x60] = &H::Bits<0>;
+  t[0x61] = &H::Bits<1>;
+  t[0x62] = &H::Bits<2>;
+  t[0x63] = &H::Bits<3>;
+  t[0x64] = &H::Bits<4>;
+  t[0x66] = &H::StrictEquals;
+  t[0x67] = &H::Greater;
+  t[0x69] = &H::Extends;
+  t[0x70] = &H::PushThisVariable;
+  t[0x71] = &H::PushGlobalVariable;
+  t[0x72] = &H::PushZeroSetVar;
+  t[0x73] = &H::PushTrue;
+  t[0x74] = &H::PushFalse;
+  t[0x75] = &H::PushUndefined;
+  t[0x76] = &H::PushUndefined;
+  t[0x81] = &H::GotoFrame;
+  t[0x83] = &H::GetUrl;
+  t[0x87] = &H::StoreRegister;
+  t[0x88] = &H::DefineDictionary;
+  t[0x8B] = &H::SetTarget;
+  t[0x8C] = &H::SkipWord;  // PENDING(KelCIH): GotoLabel
+  t[0x8E] = &H::DefineFunction<true>;
+  t[0x8F] = &H::Try;
+  t[0x94] = &H::With;
+  t[0x96] = &H::Push;
+  t[0x99] = &H::BranchOp<0>;
+  t[0x9A] = &H::GetUrl2;
+  t[0x9B] = &H::DefineFunction<false>;
+  t[0x9D] = &H::BranchOp<1>;
+  t[0x9E] = &H::Pop1;  // PENDING(KelCIH): CallFrame
+  t[0x9F] = &H::GotoFrame2;
+  t[0xA1] = &H::PushString;
+  t[0xA2] = &H::PushDictByte;
+  t[0xA3] = &H::PushDictWord;
+  t[0xA4] = &H::PushStringGetVar;
+  t[0xA5] = &H::PushStringGetMember;
+  t[0xA6] = &H::PushStringSetVar;
+  t[0xA7] = &H::PushStringSetMember;
+  t[0xAE] = &H::DictGetVar;
+  t[0xAF] = &H::DictThen<&H::GetMember>;
+  t[0xB0] = &H::DictThen<&H::CallFuncAndPop>;
+  t[0xB1] = &H::DictThen<&H::CallFuncSetVar>;
+  t[0xB2] = &H::DictThen<&H::CallMethodPop>;
+  t[0xB3] = &H::DictThen<&H::CallMethodSetVar>;
+  t[0xB4] = &H::PushFloatOp;
+  t[0xB5] = &H::PushByte;
+  t[0xB6] = &H::PushWord;
+  t[0xB7] = &H::PushDWord;
+  t[0xB8] = &H::BranchOp<2>;
+  return t;
+}
+
+constexpr std::array<KelActionHandler, 256> kKelHandlerTable = KelBuildHandlerTable();
+
+}  // namespace
+
+const KelActionHandler* const KelActionInterpreter::sGlobalTable = kKelHandlerTable.data();

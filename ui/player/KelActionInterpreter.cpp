@@ -1,0 +1,518 @@
+#include "ui/player/KelActionInterpreter.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "ui/player/KelGlobal.h"
+#include "ui/player/KelInitParmsT.h"
+#include "ui/player/KelNativeHash.h"
+#include "ui/player/KelNumberValues.h"
+#include "ui/player/KelUserFunctions.h"
+#include "ui/player/StringPool.h"
+#include "ui/player/TAVRA_PoolManager.h"
+
+KelActionInterpreter gKelActionInterpreter;
+
+namespace {
+
+KelValue** KelAllocateSlots(int count) {
+  if (count <= 0 || !gpNonGCPoolManager) return nullptr;
+  return static_cast<KelValue**>(gpNonGCPoolManager->Allocate(uint32_t(count) * sizeof(KelValue*)));
+}
+
+void KelFreeSlots(KelValue** slots, int count) {
+  if (slots && gpNonGCPoolManager) {
+    gpNonGCPoolManager->Deallocate(slots, uint32_t(count) * sizeof(KelValue*));
+  }
+}
+
+int KelParamOr(const KelInitParmsT* params, int word, int fallback) {
+  return params && params->words[word] > 0 ? params->words[word] : fallback;
+}
+
+}  // namespace
+
+// ---- frame stacks and script functions ----
+
+KelFrameStack::KelFrameStack(KelFrameStack* parent)
+    : KelObject(kKelTypeFrameStack), m_parent(parent) {
+  if (m_parent) m_parent->AddRef();
+}
+
+void KelFrameStack::RegisterReferences() {
+  KelObject::RegisterReferences();
+  if (m_parent && sReferenceRegistrationCb) {
+    KelValue* slot = m_parent;
+    sReferenceRegistrationCb(this, slot, "ParentScope", 0);
+    m_parent = static_cast<KelFrameStack*>(slot);
+  }
+}
+
+void KelFrameStack::DestroyGCPointers() {
+  if (KelFrameStack* parent = m_parent) {
+    m_parent = nullptr;
+    parent->Release();
+  }
+  KelObject::DestroyGCPointers();
+}
+
+KelScriptFunction::KelScriptFunction(bool secondForm, KelActionImage* image, const uint8_t* record,
+                                     KelConstantPool pool, KelValue* owner, KelFrameStack* scope)
+    : KelObject(secondForm ? kKelTypeScriptFunction2 : kKelTypeScriptFunction1),
+      m_image(image),
+      m_record(record),
+      m_pool(pool),
+      m_owner(owner),
+      m_scope(scope) {
+  if (m_owner) m_owner->AddRef();
+  if (m_scope) m_scope->AddRef();
+}
+
+void KelScriptFunction::RegisterReferences() {
+  KelObject::RegisterReferences();
+  if (!sReferenceRegistrationCb) return;
+  if (m_scope) {
+    KelValue* slot = m_scope;
+    sReferenceRegistrationCb(this, slot, "ParentScope", 0);
+    m_scope = static_cast<KelFrameStack*>(slot);
+  }
+  if (m_owner) sReferenceRegistrationCb(this, m_owner, "CIH", 0);
+}
+
+void KelScriptFunction::DestroyGCPointers() {
+  if (KelValue* scope = m_scope) {
+    m_scope = nullptr;
+    scope->Release();
+  }
+  if (KelValue* owner = m_owner) {
+    m_owner = nullptr;
+    owner->Release();
+  }
+  KelObject::DestroyGCPointers();
+}
+
+uint32_t KelScriptFunction::GetParameterCount() const { return KelReadU32(m_record + 4); }
+uint16_t KelScriptFunction::GetFlags() const {
+  return IsSecondForm() ? KelReadU16(m_record + 10) : 0;
+}
+uint32_t KelScriptFunction::GetBodyLength() const {
+  return KelReadU32(m_record + (IsSecondForm() ? 16 : 12));
+}
+const uint8_t* KelScriptFunction::GetBody() const {
+  return m_record + (IsSecondForm() ? kKelFunction2RecordSize : kKelFunctionRecordSize);
+}
+
+const char* KelScriptFunction::GetParameter(uint32_t i, uint32_t* reg) const {
+  const uint32_t stride = IsSecondForm() ? 8 : 4;
+  const uint32_t array = KelReadU32(m_record + (IsSecondForm() ? 12 : 8));
+  const uint32_t size = m_image->size;
+  *reg = 0;
+  if (array == 0 || array > size || (size - array) / stride <= i) return nullptr;
+  const uint8_t* entry = m_image->base + array + stride * i;
+  if (IsSecondForm()) *reg = KelReadU32(entry);
+  const uint32_t name = KelReadU32(entry + stride - 4);
+  if (name == 0 || name >= size || !std::memchr(m_image->base + name, 0, size - name)) {
+    return nullptr;
+  }
+  return reinterpret_cast<const char*>(m_image->base + name);
+}
+
+// ---- set-up ----
+
+KelValue* KelActionInterpreter::Undefined() { return gpUndefinedValue; }
+
+void KelActionInterpreter::initialize(const KelInitParmsT* params) {
+  shutdown();
+  m_capacity = KelParamOr(params, KelInitParmsT::kBasePointerStack, kDefaultValueStack);
+  m_thisCapacity = KelParamOr(params, KelInitParmsT::kValueStacks, kDefaultPointerStack);
+  m_registerCount = KelParamOr(params, KelInitParmsT::kRegisters, kDefaultRegisters);
+  m_stack = KelAllocateSlots(m_capacity);
+  m_thisStack = KelAllocateSlots(m_thisCapacity);
+  m_registers = KelAllocateSlots(m_registerCount);
+  if (!m_stack || !m_thisStack || !m_registers) {
+    shutdown();
+    return;
+  }
+  for (int i = 0; i < m_registerCount; ++i) m_registers[i] = gpUndefinedValue;
+  m_count = m_frameBase = m_thisCount = m_registerBase = m_registerFrameCount = m_depth = 0;
+  m_pool = {};
+  m_currentFunction = nullptr;
+  m_currentScope = nullptr;
+  m_fault = false;
+}
+
+void KelActionInterpreter::shutdown() {
+  if (m_stack) {
+    m_frameBase = 0;
+    while (m_count > 0) m_stack[--m_count]->Release();
+  }
+  while (m_thisCount > 0) PopThis();
+  if (m_registers) {
+    for (int i = 0; i < m_registerCount; ++i) {
+      if (m_registers[i] != gpUndefinedValue && m_registers[i]) m_registers[i]->Release();
+    }
+  }
+  clearThrownValue();
+  KelFreeSlots(m_stack, m_capacity);
+  KelFreeSlots(m_thisStack, m_thisCapacity);
+  KelFreeSlots(m_registers, m_registerCount);
+  m_stack = m_thisStack = m_registers = nullptr;
+  m_capacity = m_thisCapacity = m_registerCount = 0;
+  m_count = m_frameBase = m_thisCount = m_registerBase = m_registerFrameCount = 0;
+  m_pool = {};
+  m_currentFunction = nullptr;
+  m_currentScope = nullptr;
+  m_fault = false;
+}
+
+void KelActionInterpreter::RegisterReferences() {
+  KelReferenceRegistrationCb cb = KelValue::sReferenceRegistrationCb;
+  if (!cb) return;
+  for (int i = 0; i < m_count; ++i) cb(nullptr, m_stack[i], "ValueStack", 0);
+  for (int i = 0; i < m_thisCount; ++i) cb(nullptr, m_thisStack[i], "ThisStack", 0);
+  for (int i = 0; i < m_registerCount; ++i) {
+    if (m_registers[i] != gpUndefinedValue) cb(nullptr, m_registers[i], "Register", 0);
+  }
+  if (m_thrown) cb(nullptr, m_thrown, "Thrown", 0);
+  if (m_currentScope) {
+    KelValue* scope = m_currentScope;
+    cb(nullptr, scope, "Scope", 0);
+    m_currentScope = static_cast<KelFrameStack*>(scope);
+  }
+  if (m_currentFunction) {
+    KelValue* function = m_currentFunction;
+    cb(nullptr, function, "Function", 0);
+    m_currentFunction = static_cast<KelScriptFunction*>(function);
+  }
+}
+
+// ---- stacks ----
+
+bool KelActionInterpreter::stackPush(KelValue* value) {
+  if (!value) value = gpUndefinedValue;
+  if (m_count >= m_capacity) {
+    Fault("value stack overflow");
+    return false;
+  }
+  value->AddRef();
+  m_stack[m_count++] = value;
+  return true;
+}
+
+void KelActionInterpreter::stackPushIndirect(KelValue* value) {
+  if (value->isRegister()) {
+    value = GetRegisterValue(static_cast<KelRegister*>(value)->GetRegister());
+  } else if (value->isLookup()) {
+    const uint32_t i = uint32_t(static_cast<KelLookup*>(value)->GetIndex());
+    value = i < m_pool.count ? m_pool.items[i] : gpUndefinedValue;
+  }
+  stackPush(value);
+}
+
+void KelActionInterpreter::stackPop(int n) {
+  while (n-- > 0 && m_count > m_frameBase) m_stack[--m_count]->Release();
+}
+
+void KelActionInterpreter::stackPopAndPush(int n, KelValue* value) {
+  if (!value) value = gpUndefinedValue;
+  value->AddRef();
+  stackPop(n);
+  stackPush(value);
+  value->Release();
+}
+
+bool KelActionInterpreter::PushThis(KelValue* value) {
+  if (m_thisCount >= m_thisCapacity) {
+    Fault("calls nested too deeply");
+    return false;
+  }
+  if (!value) value = gpUndefinedValue;
+  value->AddRef();
+  m_thisStack[m_thisCount++] = value;
+  return true;
+}
+
+void KelActionInterpreter::PopThis() {
+  if (m_thisCount > 0) m_thisStack[--m_thisCount]->Release();
+}
+
+// ---- exceptions and faults ----
+
+void KelActionInterpreter::throwValue(KelValue* value) {
+  if (!value) value = gpUndefinedValue;
+  value->AddRef();
+  clearThrownValue();
+  m_thrown = value;
+}
+
+void KelActionInterpreter::clearThrownValue() {
+  if (KelValue* thrown = m_thrown) {
+    m_thrown = nullptr;
+    thrown->Release();
+  }
+}
+
+void KelActionInterpreter::Fault(const char* message) {
+  if (!m_fault && gKelFuncs.trace) gKelFuncs.trace("KelError: %s\n", message);
+  m_fault = true;
+}
+
+// ---- registers ----
+
+KelValue* KelActionInterpreter::GetRegisterValue(int i) const {
+  const int slot = m_registerBase + i;
+  return i >= 0 && slot < m_registerCount ? m_registers[slot] : gpUndefinedValue;
+}
+
+void KelActionInterpreter::SetRegisterValue(int i, KelValue* value) {
+  const int slot = m_registerBase + i;
+  if (i < 0 || slot >= m_registerCount) return;
+  if (!value) value = gpUndefinedValue;
+  value->AddRef();
+  KelValue* old = m_registers[slot];
+  m_registers[slot] = value;
+  if (old) old->Release();
+  if (i + 1 > m_registerFrameCount) m_registerFrameCount = i + 1;
+}
+
+KelFrameStack* KelActionInterpreter::LocalScope() {
+  if (!m_currentFunction) return nullptr;
+  if (!m_currentScope) {
+    m_currentScope = new KelFrameStack(m_currentFunction->GetScope());
+    if (m_currentScope) m_currentScope->AddRef();
+  }
+  return m_currentScope;
+}
+
+// ---- variables ----
+
+namespace {
+
+KelValue* KelLookupInChain(KelFrameStack* scope, const QvStringC* name, KelFrameStack** where) {
+  for (int steps = 0; scope && steps < KelValue::kMaxProtoChain; ++steps) {
+    if (KelValue* hit = scope->GetNativeHash()->Lookup(name)) {
+      if (where) *where = scope;
+      return hit;
+    }
+    scope = scope->GetParent();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+KelValue* KelActionInterpreter::getVariable(KelValue* base, KelValue* scope,
+                                            const QvStringC* name) {
+  if (m_currentFunction) {
+    KelFrameStack* chain = m_currentScope ? m_currentScope : m_currentFunction->GetScope();
+    if (KelValue* hit = KelLookupInChain(chain, name, nullptr)) return hit;
+  }
+  for (KelValue* context : {scope, base}) {
+    if (!context || context->isUndefined()) continue;
+    if (KelValue* hit = context->objectMemberLookup(context, name)) return hit;
+    // The scope object answers only for its own members; the base also for the globals.
+    if (KelValue* hit = context->findChild(name, context == scope ? context : nullptr)) return hit;
+  }
+  if (gKelFuncs.variableNotFound) gKelFuncs.variableNotFound(name->GetBuffer());
+  return gpUndefinedValue;
+}
+
+void KelActionInterpreter::setVariable(KelValue* base, KelValue* scope, const QvStringC* name,
+                                       KelValue* value, bool assign) {
+  if (m_currentFunction) {
+    if (!assign) {
+      KelFrameStack* local = LocalScope();
+      if (!local) return;
+      if (value)
+        local->GetNativeHash()->Set(name, value);
+      else
+        local->GetNativeHash()->Unset(name);
+      return;
+    }
+    KelFrameStack* chain = m_currentScope ? m_currentScope : m_currentFunction->GetScope();
+    KelFrameStack* where = nullptr;
+    if (KelLookupInChain(chain, name, &where)) {
+      if (value)
+        where->GetNativeHash()->Set(name, value);
+      else
+        where->GetNativeHash()->Unset(name);
+      return;
+    }
+  }
+  KelValue* context = scope ? scope : base;
+  if (!context || context->isUndefined()) return;
+  if (context->objectMemberSet(context, name, value)) return;
+  KelNativeHash* hash = context->GetNativeHashVirtual();
+  if (!hash) return;
+  if (value)
+    hash->Set(name, value);
+  else
+    hash->Unset(name);
+}
+
+KelValue* KelActionInterpreter::valueToObject(KelValue* base, KelValue* scope, KelValue* value) {
+  if (!value || value->isUndefined()) return nullptr;
+  if (value->ContainsNativeHashVirtual()) return value;
+  if (value->isString() && !value->isUndefined()) {
+    QvStringC name;
+    value->toString(name);
+    KelValue* found = getVariable(base, scope, &name);
+    return found && found->ContainsNativeHashVirtual() ? found : nullptr;
+  }
+  return nullptr;
+}
+
+// ---- running ----
+
+const uint8_t* KelActionInterpreter::runStream(KelActionImage* image, const uint8_t* stream,
+                                               KelValue* context, int32_t length) {
+  if (!m_stack || !image || !stream) return stream;
+  const bool unbounded = length < 0;
+  if (unbounded && !PushThis(context)) return stream;
+  LocalContextT local;
+  local.ip = stream;
+  local.image = image;
+  local.contextClip = context;
+  const uint8_t* imageEnd = image->base + image->size;
+  local.end = unbounded ? imageEnd : stream + length;
+  if (local.end > imageEnd) local.end = imageEnd;
+  const int savedBase = m_frameBase;
+  m_frameBase = m_count;
+  ++m_depth;
+  for (;;) {
+    if (m_thrown || m_fault) break;
+    if (local.targetEnd && local.ip >= local.targetEnd) {
+      if (local.target) local.target->Release();
+      local.target = nullptr;
+      local.targetEnd = nullptr;
+    }
+    if (local.returned) {
+      if (local.lastOpcode == 0 && !unbounded) stackPush(gpUndefinedValue);
+      break;
+    }
+    if (local.ip >= local.end) {
+      // Off the end of a body returns undefined; a stream without End stops at the image's end.
+      if (!unbounded) stackPush(gpUndefinedValue);
+      break;
+    }
+    const uint8_t opcode = *local.ip++;
+    local.lastOpcode = opcode;
+    sGlobalTable[opcode](*this, local);
+  }
+  const int n = m_count - m_frameBase;
+  if (!unbounded && n > 1 && !m_thrown && !m_fault) {
+    // Keep the result (the top) and drop the values below it.
+    KelValue* result = m_stack[m_count - 1];
+    for (int i = m_count - 2; i >= m_frameBase; --i) m_stack[i]->Release();
+    m_stack[m_frameBase] = result;
+    m_count = m_frameBase + 1;
+  } else if (unbounded || m_thrown || m_fault) {
+    stackPop(n);
+  }
+  if (local.target) local.target->Release();
+  m_frameBase = savedBase;
+  --m_depth;
+  if (unbounded) PopThis();
+  if (m_depth == 0) {
+    // The outermost entry discards an uncaught value and ends a fault.
+    clearThrownValue();
+    m_fault = false;
+  }
+  if ((m_count == 0 || (m_count == 1 && m_stack[0]->isUndefined())) && gpValuesToRelease) {
+    gpValuesToRelease->ReleaseValues();
+  }
+  return local.ip;
+}
+
+void KelActionInterpreter::callFunction(KelValue* thisObject, KelValue* function,
+                                        int argumentCount) {
+  const int available = m_count - m_frameBase;
+  if (argumentCount < 0) argumentCount = 0;
+  if (argumentCount > available) argumentCount = available;
+  const int callBase = m_count - argumentCount;
+  if (function && function->isNativeFunction()) {
+    const KelConstantPool saved = m_pool;
+    KelValue* result = static_cast<KelNativeFunction*>(function)->GetRoutine()(
+        thisObject ? thisObject : gpUndefinedValue, argumentCount);
+    stackPopAndPush(argumentCount, result);
+    m_pool = saved;
+  } else if (function && function->isScriptFunction() &&
+             function->getVtblIndex() != kKelTypeScriptFunctionBlock) {
+    auto* callee = static_cast<KelScriptFunction*>(function);
+    KelValue* owner = callee->GetOwner();
+    // PENDING(KelCIH): a call is also dead when its defining clip left the stage.
+    if (!owner || owner->isUndefined()) {
+      stackPopAndPush(argumentCount, gpUndefinedValue);
+      return;
+    }
+    if (!PushThis(thisObject)) return;
+    callee->AddRef();
+    const KelConstantPool savedPool = m_pool;
+    KelScriptFunction* savedFunction = m_currentFunction;
+    KelFrameStack* savedScope = m_currentScope;
+    m_pool = callee->GetPool();
+    m_currentFunction = callee;
+    m_currentScope = nullptr;
+    const int savedRegisterBase = m_registerBase;
+    const int savedRegisterCount = m_registerFrameCount;
+    if (callee->IsSecondForm()) {
+      m_registerBase += m_registerFrameCount;
+      m_registerFrameCount = 0;
+      const uint16_t flags = callee->GetFlags();
+      int next = 1;
+      if ((flags & 1) && !(flags & 2)) {
+        SetRegisterValue(next++,
+                         thisObject
+                             ? thisObject
+                             : owner->findChild(StringPool::GetString(StringPool::kThis), nullptr));
+      }
+      // PENDING(KelArray): preloading "arguments" (flag bit 2) needs arrays.
+      if ((flags & 16) && !(flags & 32)) {
+        SetRegisterValue(next++,
+                         getVariable(owner, nullptr, StringPool::GetString(StringPool::kSuper)));
+      }
+      // PENDING(KelCIH): "_root" and "_parent" (bits 6, 7) come with display objects.
+      if (flags & 256) SetRegisterValue(next++, gpGlobalGlobalObject);
+    }
+    const uint32_t parameters = callee->GetParameterCount();
+    const int k = int(parameters < uint32_t(argumentCount) ? parameters : uint32_t(argumentCount));
+    for (uint32_t i = 0; i < parameters && i < 256; ++i) {
+      uint32_t reg = 0;
+      const char* name = callee->GetParameter(i, &reg);
+      KelValue* value = int(i) < k ? stackAt(int(i)) : gpUndefinedValue;
+      if (reg != 0) {
+        SetRegisterValue(int(reg), value);
+      } else if (name) {
+        const QvStringC key(name);
+        setVariable(owner, nullptr, &key, value, false);
+      }
+    }
+    stackPop(argumentCount);
+    runStream(callee->GetImage(), callee->GetBody(), owner, int32_t(callee->GetBodyLength()));
+    if (callee->IsSecondForm()) {
+      for (int i = 0; i < m_registerFrameCount; ++i) {
+        const int slot = m_registerBase + i;
+        if (slot >= m_registerCount) break;
+        KelValue* old = m_registers[slot];
+        m_registers[slot] = gpUndefinedValue;
+        old->Release();
+      }
+      m_registerBase = savedRegisterBase;
+      m_registerFrameCount = savedRegisterCount;
+    }
+    if (m_currentScope) m_currentScope->Release();
+    m_currentScope = savedScope;
+    m_currentFunction = savedFunction;
+    m_pool = savedPool;
+    callee->Release();
+    PopThis();
+  } else {
+    stackPopAndPush(argumentCount, gpUndefinedValue);
+  }
+  if (m_thrown || m_fault) {
+    const int savedBase = m_frameBase;
+    m_frameBase = callBase < savedBase ? callBase : savedBase;
+    stackPop(m_count - callBase);
+    m_frameBase = savedBase;
+  }
+}

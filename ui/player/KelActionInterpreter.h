@@ -1,0 +1,169 @@
+// The action interpreter: runs byte-code streams of a resolved action image on one value stack,
+// with a 185-slot handler table, the constant pool, registers, try/catch/finally, script
+// functions with closures, and calls.
+//
+// Limits end the running script with a message to the host's trace instead of overrunning: a full
+// value stack, calls nested past the this stack, an invalid opcode. Reads are guarded: a pop below
+// the running stream's frame base gives undefined, a constant-pool index past the pool gives
+// undefined, a register outside the register block reads undefined and is not written.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/player/KelActionOpcodes.h"
+#include "ui/player/KelActionStream.h"
+#include "ui/player/KelObject.h"
+
+class KelActionInterpreter;
+class KelFrameStack;
+class KelScriptFunction;
+struct KelInitParmsT;
+
+struct KelConstantPool {
+  uint32_t count = 0;
+  KelValue* const* items = nullptr;
+};
+
+struct LocalContextT {
+  const uint8_t* ip = nullptr;
+  const uint8_t* end = nullptr;  // null for a stream that ends at End
+  KelActionImage* image = nullptr;
+  KelValue* contextClip = nullptr;
+  KelValue* target = nullptr;  // the scope object of With / SetTarget
+  const uint8_t* targetEnd = nullptr;
+  bool returned = false;
+  uint8_t lastOpcode = 0;
+};
+
+typedef void (*KelActionHandler)(KelActionInterpreter& interpreter, LocalContextT& context);
+
+// The local variables of one call, linked to the scope the function was defined in.
+class KelFrameStack : public KelObject {
+ public:
+  explicit KelFrameStack(KelFrameStack* parent);
+  void RegisterReferences() override;
+  void DestroyGCPointers() override;
+  KelFrameStack* GetParent() const { return m_parent; }
+
+ private:
+  KelFrameStack* m_parent;
+};
+
+// A function defined by DefineFunction (tag 34) or DefineFunction2 (tag 35): its record in the
+// image, the pool it captured, its owner (the context it was defined in) and its enclosing scope.
+class KelScriptFunction : public KelObject {
+ public:
+  KelScriptFunction(bool secondForm, KelActionImage* image, const uint8_t* record,
+                    KelConstantPool pool, KelValue* owner, KelFrameStack* scope);
+  void RegisterReferences() override;
+  void DestroyGCPointers() override;
+
+  bool IsSecondForm() const { return getVtblIndex() == kKelTypeScriptFunction2; }
+  KelActionImage* GetImage() const { return m_image; }
+  const uint8_t* GetRecord() const { return m_record; }
+  const uint8_t* GetBody() const;
+  uint32_t GetBodyLength() const;
+  uint32_t GetParameterCount() const;
+  // Parameter i: its register (0 for a named local) and its name (null when outside the image).
+  const char* GetParameter(uint32_t i, uint32_t* reg) const;
+  uint16_t GetFlags() const;
+  const KelConstantPool& GetPool() const { return m_pool; }
+  KelValue* GetOwner() const { return m_owner; }
+  KelFrameStack* GetScope() const { return m_scope; }
+
+ private:
+  KelActionImage* m_image;
+  const uint8_t* m_record;
+  KelConstantPool m_pool;
+  KelValue* m_owner;
+  KelFrameStack* m_scope;
+};
+
+class KelActionInterpreter {
+ public:
+  static constexpr int kDefaultValueStack = 384;
+  static constexpr int kDefaultPointerStack = 32;
+  static constexpr int kDefaultRegisters = 128;
+
+  void initialize(const KelInitParmsT* params);
+  void shutdown();
+  // Reports the values the stacks, registers and running calls hold to the collector.
+  void RegisterReferences();
+  bool IsInitialized() const { return m_stack != nullptr; }
+
+  // Runs one stream of `image` for `context`. `length` -1: runs to End; else the byte length of a
+  // bounded stream, whose result is left on the stack. Gives where the stream stopped.
+  const uint8_t* runStream(KelActionImage* image, const uint8_t* stream, KelValue* context,
+                           int32_t length);
+  // Calls `function` with `argumentCount` arguments on the stack (argument 0 on top); the arguments
+  // are replaced by the result (nothing when a value is thrown).
+  void callFunction(KelValue* thisObject, KelValue* function, int argumentCount);
+
+  // Stack operations. A push on a full stack ends the script; reads below the frame base give the
+  // undefined value; pops never go below the frame base.
+  bool stackPush(KelValue* value);
+  void stackPushIndirect(KelValue* value);
+  void stackPop(int n);
+  void stackPopAndPush(int n, KelValue* value);
+  KelValue* stackAt(int i) const {
+    return i >= 0 && i < m_count - m_frameBase ? m_stack[m_count - 1 - i] : Undefined();
+  }
+  int stackSize() const { return m_count; }
+  int frameBase() const { return m_frameBase; }
+
+  // Exceptions; a fault (a broken limit) stops every running stream like an uncaught throw.
+  void throwValue(KelValue* value);
+  bool hasThrownValue() const { return m_thrown != nullptr; }
+  KelValue* getThrownValue() const { return m_thrown; }
+  void clearThrownValue();
+  void Fault(const char* message);
+  bool IsStopping() const { return m_thrown != nullptr || m_fault; }
+  bool HasFault() const { return m_fault; }
+
+  // Registers of the current register frame; outside the block: undefined / no store.
+  KelValue* GetRegisterValue(int i) const;
+  void SetRegisterValue(int i, KelValue* value);
+
+  // Variables: from the scope chain of the running function, the scope object, the context and its
+  // prototype chain, and the global object. A null value removes the name.
+  KelValue* getVariable(KelValue* base, KelValue* scope, const QvStringC* name);
+  void setVariable(KelValue* base, KelValue* scope, const QvStringC* name, KelValue* value,
+                   bool assign);
+  // The object a value stands for: itself with a member table, a string names a variable.
+  KelValue* valueToObject(KelValue* base, KelValue* scope, KelValue* value);
+  // The object answering "this" (the top of the this stack), or null.
+  KelValue* GetThis() const { return m_thisCount > 0 ? m_thisStack[m_thisCount - 1] : nullptr; }
+
+  KelConstantPool m_pool;
+  KelScriptFunction* m_currentFunction = nullptr;
+  KelFrameStack* m_currentScope = nullptr;  // the running call's local scope (null until used)
+  uint32_t m_randomState = 0x2545F491u;
+
+  static KelValue* Undefined();
+  // 185 opcode slots, padded to 256 so that any byte indexes it: empty slots end the script.
+  static const KelActionHandler* const sGlobalTable;
+  // The running call's local scope, created on first use.
+  KelFrameStack* LocalScope();
+
+ private:
+  friend struct KelActionHandlers;
+  bool PushThis(KelValue* value);
+  void PopThis();
+
+  KelValue** m_stack = nullptr;
+  int m_count = 0;
+  int m_capacity = 0;
+  int m_frameBase = 0;
+  KelValue** m_thisStack = nullptr;
+  int m_thisCount = 0;
+  int m_thisCapacity = 0;
+  KelValue** m_registers = nullptr;
+  int m_registerCount = 0;
+  int m_registerBase = 0;
+  int m_registerFrameCount = 0;
+  KelValue* m_thrown = nullptr;
+  bool m_fault = false;
+  int m_depth = 0;
+};
+
+extern KelActionInterpreter gKelActionInterpreter;
