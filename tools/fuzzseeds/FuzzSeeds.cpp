@@ -11,6 +11,7 @@
 #include "engine/graphics/ERTexture.h"
 #include "engine/utility/LZSSCompressor.h"
 #include "platform/gx/gx.h"
+#include "tools/adpcm/DspAdpcmWriter.h"
 #include "tools/animation/AnimChannelEncoder.h"
 #include "tools/animation/AnimationWriter.h"
 #include "tools/animation/CharacterWriter.h"
@@ -182,6 +183,17 @@ std::vector<uint8_t> SaveStreamPacked(int version, bool full) {
   std::vector<uint8_t> bytes(data, data + Memory::HGetSize(handle));
   Memory::HFree(handle);
   return bytes;
+}
+
+// Mono and stereo, looping or not, short and longer than one 8 KB block.
+Seeds SampleSeeds() {
+  const std::vector<int16_t> tone = MakeTone(700, 320.0, 32000, 10000.0);
+  const std::vector<int16_t> other = MakeTone(700, 500.0, 32000, 6000.0);
+  const std::vector<int16_t> longTone = MakeTone(20000, 200.0, 22050, 12000.0);
+  return {WriteSampleResource(tone, nullptr, 32000, false),
+          WriteSampleResource(tone, &other, 32000, true),
+          WriteSampleResource(longTone, nullptr, 22050, true),
+          WriteSampleResource(MakeTone(14, 1000.0, 32000, 100.0), nullptr, 32000, false)};
 }
 
 Seeds SaveStreamSeeds() {
@@ -449,6 +461,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"notetracks", NoteTrackSeeds},
     {"particle", ParticleSeeds},
     {"quickdata", QuickdataSeeds},
+    {"samples", SampleSeeds},
     {"savestream", SaveStreamSeeds},
     {"socialanimset", SocialAnimSetSeeds},
     {"soundevent", SoundEventSeeds},
