@@ -22,6 +22,7 @@
 #include "tools/fuzzseeds/SaveStreamRecord.h"
 #include "tools/gxtex/GXTexEncoder.h"
 #include "tools/iff/IffWriter.h"
+#include "tools/movie/MovieWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/DataHeaderWriter.h"
@@ -127,6 +128,22 @@ Seeds IffSeeds() {
   IffWriter empty;
   return {iff.Build(), iff.Build(IffWriter::kVersion25, false), iff.Build(IffWriter::kVersion20),
           empty.Build()};
+}
+
+// Small pictures: video alone with the frame offset table, and video with stereo sound without it.
+Seeds MovieSeeds() {
+  MovieFile plain;
+  plain.width = 32;
+  plain.height = 16;
+  for (uint32_t i = 0; i < 3; ++i) plain.frames.push_back(MakeMovieFrame(32, 16, i));
+  MovieFile sound = plain;
+  sound.withOffsetTable = false;
+  sound.channels = 2;
+  sound.frequency = 8000;
+  sound.frameRate = 10.0f;
+  for (uint32_t i = 0; i < 2 * 2400; ++i) sound.audio.push_back(int16_t(i * 37));
+  sound.quality = 50;
+  return {WriteMovie(plain), WriteMovie(sound)};
 }
 
 Seeds QuickdataSeeds() {
@@ -458,6 +475,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"indexblock", IndexBlockSeeds},
     {"lzss", LzssSeeds},
     {"modelnodes", ModelNodeSeeds},
+    {"movie", MovieSeeds},
     {"notetracks", NoteTrackSeeds},
     {"particle", ParticleSeeds},
     {"quickdata", QuickdataSeeds},
