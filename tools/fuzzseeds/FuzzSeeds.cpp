@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "base/memory/MemoryHandle.h"
 #include "base/stream/ETypeInfo.h"
 #include "engine/graphics/ERFlash.h"
 #include "engine/graphics/ERFont.h"
@@ -10,6 +11,7 @@
 #include "engine/graphics/ERTexture.h"
 #include "engine/utility/LZSSCompressor.h"
 #include "platform/gx/gx.h"
+#include "tools/adpcm/DspAdpcmWriter.h"
 #include "tools/animation/AnimChannelEncoder.h"
 #include "tools/animation/AnimationWriter.h"
 #include "tools/animation/CharacterWriter.h"
@@ -17,7 +19,10 @@
 #include "tools/dataresources/BinaryWriter.h"
 #include "tools/dataresources/DatasetWriter.h"
 #include "tools/dataresources/TreeSetWriter.h"
+#include "tools/fuzzseeds/SaveStreamRecord.h"
 #include "tools/gxtex/GXTexEncoder.h"
+#include "tools/iff/IffWriter.h"
+#include "tools/movie/MovieWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/DataHeaderWriter.h"
@@ -112,6 +117,35 @@ Seeds TreeSetSeeds() {
   return {t.Write("trees")};
 }
 
+// With and without the map, the old form, languages, the other byte order and free blocks.
+Seeds IffSeeds() {
+  IffWriter iff;
+  iff.AddResource(IffType("STR#"), 128, "names", {'T', 'u', 'k', 0});
+  iff.AddResource(IffType("STR#"), 129, "Names", {1, 2}, 3);
+  iff.AddFreeBlock(100);
+  iff.AddResource(IffType("OBJD"), -5, "chair", {0, 1, 2, 3, 4, 5, 6, 7}, 0, true);
+  iff.AddResource(IffType("BHAV"), 4096, "hidden", {9});
+  IffWriter empty;
+  return {iff.Build(), iff.Build(IffWriter::kVersion25, false), iff.Build(IffWriter::kVersion20),
+          empty.Build()};
+}
+
+// Small pictures: video alone with the frame offset table, and video with stereo sound without it.
+Seeds MovieSeeds() {
+  MovieFile plain;
+  plain.width = 32;
+  plain.height = 16;
+  for (uint32_t i = 0; i < 3; ++i) plain.frames.push_back(MakeMovieFrame(32, 16, i));
+  MovieFile sound = plain;
+  sound.withOffsetTable = false;
+  sound.channels = 2;
+  sound.frequency = 8000;
+  sound.frameRate = 10.0f;
+  for (uint32_t i = 0; i < 2 * 2400; ++i) sound.audio.push_back(int16_t(i * 37));
+  sound.quality = 50;
+  return {WriteMovie(plain), WriteMovie(sound)};
+}
+
 Seeds QuickdataSeeds() {
   QuickdataImageBuilder b(0x80A40000u);
   b.SetName("tuning");
@@ -134,6 +168,54 @@ Seeds QuickdataSeeds() {
   QuickdataImageBuilder small;
   small.AddTable("A", 4, {{"x", ByteWriter().U32(1).take(), {}}});
   return {b.Build(), small.Build()};
+}
+
+// Packed records of each version, one at a time (the record's map parts are shared).
+std::vector<uint8_t> SaveStreamPacked(int version, bool full) {
+  SaveStreamRecord r;
+  r.m_count = full ? 0x01020304 : 0;
+  r.m_flags[0] = 7;
+  r.m_awake = full;
+  r.m_name = BString("Tuk");
+  const unsigned short title[] = {'H', 'o', 'm', 'e', 0};
+  r.m_title = BString2(title);
+  if (full) {
+    r.m_parts.resize(2);
+    r.m_parts[0].m_mood = -3;
+    r.m_parts[1].m_weight = 1.5f;
+    r.m_parts[1].m_label = BString("arm");
+    r.m_owned = {new SaveStreamPart(), nullptr};
+    r.m_owned[0]->m_mood = 9;
+    r.m_byId[4] = new SaveStreamMapPart();
+    r.m_byId[4]->m_label = BString("four");
+    r.m_byId[-2] = nullptr;
+    r.m_packed[0] = 1;
+    r.m_packed[1] = -1000;
+    r.m_packed[2] = 0x7FFFFFFF;
+    r.m_small[1] = 300;
+  }
+  Memory::HandleNode* handle = ReconSaveObject(&r, SaveStreamRecord::kType, version);
+  if (handle == nullptr) return {};
+  const uint8_t* data = static_cast<const uint8_t*>(Memory::HLock(handle));
+  std::vector<uint8_t> bytes(data, data + Memory::HGetSize(handle));
+  Memory::HFree(handle);
+  return bytes;
+}
+
+// Mono and stereo, looping or not, short and longer than one 8 KB block.
+Seeds SampleSeeds() {
+  const std::vector<int16_t> tone = MakeTone(700, 320.0, 32000, 10000.0);
+  const std::vector<int16_t> other = MakeTone(700, 500.0, 32000, 6000.0);
+  const std::vector<int16_t> longTone = MakeTone(20000, 200.0, 22050, 12000.0);
+  return {WriteSampleResource(tone, nullptr, 32000, false),
+          WriteSampleResource(tone, &other, 32000, true),
+          WriteSampleResource(longTone, nullptr, 22050, true),
+          WriteSampleResource(MakeTone(14, 1000.0, 32000, 100.0), nullptr, 32000, false)};
+}
+
+Seeds SaveStreamSeeds() {
+  return {SaveStreamPacked(1, true), SaveStreamPacked(2, true), SaveStreamPacked(3, true),
+          SaveStreamPacked(3, false)};
 }
 
 Seeds SoundEventSeeds() {
@@ -389,12 +471,16 @@ const std::vector<FuzzSeedSet> kSets = {
     {"globalindex", GlobalIndexSeeds},
     {"graphics", GraphicsSeeds},
     {"gxtexture", GxTextureSeeds},
+    {"iff", IffSeeds},
     {"indexblock", IndexBlockSeeds},
     {"lzss", LzssSeeds},
     {"modelnodes", ModelNodeSeeds},
+    {"movie", MovieSeeds},
     {"notetracks", NoteTrackSeeds},
     {"particle", ParticleSeeds},
     {"quickdata", QuickdataSeeds},
+    {"samples", SampleSeeds},
+    {"savestream", SaveStreamSeeds},
     {"socialanimset", SocialAnimSetSeeds},
     {"soundevent", SoundEventSeeds},
     {"soundtrack", SoundTrackSeeds},
