@@ -26,6 +26,8 @@ struct Interface {
   FILE* wav = nullptr;
   uint32_t wavDataBytes = 0;
   bool wavFailed = false;
+  AXHostOutputSink sink = nullptr;
+  void* sinkContext = nullptr;
 };
 
 Interface& A() {
@@ -67,6 +69,7 @@ bool WriteWavHeader(Interface& a) {
 
 void Output(Interface& a) {
   if (a.capture) a.captured.insert(a.captured.end(), a.frame, a.frame + kAIFrameSamples * 2);
+  if (a.sink != nullptr) a.sink(a.frame, kAIFrameSamples * 2, a.sinkContext);
   if (a.wav != nullptr && !a.wavFailed) {
     uint8_t bytes[kAIFrameSamples * 4];
     for (uint32_t i = 0; i < kAIFrameSamples * 2; ++i) {
@@ -155,6 +158,12 @@ bool AXHostCloseWavDump() {
   ok = std::fclose(a.wav) == 0 && ok;
   a.wav = nullptr;
   return ok;
+}
+
+void AXHostSetOutputSink(AXHostOutputSink sink, void* context) {
+  OSInterruptsOff off;
+  A().sink = sink;
+  A().sinkContext = context;
 }
 
 void AIHostRunFrames(uint32_t count) {

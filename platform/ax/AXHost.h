@@ -23,6 +23,12 @@ bool AXHostOpenWavDump(const char* path);
 // without finishing still leaves a playable file.
 bool AXHostCloseWavDump();
 
+// A sink that takes every frame played, as it is played (at interrupt level): `samples` holds
+// `count` interleaved left/right 16-bit samples. One sink at a time; null removes it. The
+// launcher's window sends the frames to the host's sound device through it.
+typedef void (*AXHostOutputSink)(const int16_t* samples, uint32_t count, void* context);
+void AXHostSetOutputSink(AXHostOutputSink sink, void* context);
+
 // Runs `count` audio frames now, as the frame interrupt would (tests outside a run).
 void AIHostRunFrames(uint32_t count);
 // Stops the frames and forgets everything: voices, callbacks, mixer channels, capture (not an open

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/ax/AXHost.h"
 #include "platform/gx/GXCopyUnit.h"
 #include "platform/gx/GXPngWriter.h"
 #include "platform/os/HostAlloc.h"
@@ -48,6 +49,9 @@ struct HostWindow::State {
   int textureWidth = 0, textureHeight = 0;
   SDL_GameController* controllers[kMaxControllers] = {};
   bool fullscreen = false;
+  // The sound device (0: none) and the bytes of sound handed to it.
+  SDL_AudioDeviceID sound = 0;
+  std::atomic<uint64_t> soundBytes{0};
 
   // Shared with the retrace, under the mutex.
   std::mutex mutex;
@@ -80,6 +84,42 @@ HostWindow::~HostWindow() {
   HostDelete(m_state);
 }
 
+namespace {
+
+// At most this much sound waits in the device's queue: a run whose console time goes faster than
+// the host's (virtual time) drops frames rather than falling ever further behind.
+constexpr uint32_t kMaxQueuedSoundBytes = 32000 * 4 / 4;  // a quarter of a second
+
+void QueueSound(const int16_t* samples, uint32_t count, void* context) {
+  auto* s = static_cast<HostWindow::State*>(context);
+  const uint32_t bytes = count * sizeof(int16_t);
+  if (SDL_GetQueuedAudioSize(s->sound) + bytes > kMaxQueuedSoundBytes) return;
+  if (SDL_QueueAudio(s->sound, samples, bytes) == 0) s->soundBytes += bytes;
+}
+
+// The console's output, 32 kHz 16-bit stereo, goes to the host's default sound device as the mixer
+// plays it. Without a sound device the window still opens, silent.
+void OpenSound(HostWindow::State& s) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
+    return;
+  }
+  SDL_AudioSpec want{};
+  want.freq = 32000;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 512;
+  s.sound = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (s.sound == 0) {
+    std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
+    return;
+  }
+  AXHostSetOutputSink(&QueueSound, &s);
+  SDL_PauseAudioDevice(s.sound, 0);
+}
+
+}  // namespace
+
 bool HostWindow::Open(const HostWindowConfig& config, std::string* error) {
   State& s = *m_state;
   s.config = config;
@@ -104,8 +144,7 @@ bool HostWindow::Open(const HostWindowConfig& config, std::string* error) {
     Close();
     return false;
   }
-  // PENDING(AXHost): open SDL's audio device here (32 kHz, stereo, 16-bit) and feed it from the
-  // mixer's output, once the audio stand-in exists; until then no audio device is opened.
+  OpenSound(s);
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
   SDL_RenderPresent(s.renderer);
@@ -114,6 +153,11 @@ bool HostWindow::Open(const HostWindowConfig& config, std::string* error) {
 
 void HostWindow::Close() {
   State& s = *m_state;
+  if (s.sound != 0) {
+    AXHostSetOutputSink(nullptr, nullptr);
+    SDL_CloseAudioDevice(s.sound);
+    s.sound = 0;
+  }
   for (SDL_GameController*& c : s.controllers) {
     if (c != nullptr) SDL_GameControllerClose(c);
     c = nullptr;
@@ -127,6 +171,8 @@ void HostWindow::Close() {
   s.window = nullptr;
   if (wasOpen) SDL_Quit();
 }
+
+uint64_t HostWindow::SoundBytesQueued() const { return m_state->soundBytes.load(); }
 
 uint32_t HostWindow::SdlWindowId() const {
   return m_state->window != nullptr ? SDL_GetWindowID(m_state->window) : 0;

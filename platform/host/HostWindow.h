@@ -8,7 +8,8 @@
 // level): it hands over the frame shown and takes the controls. Nothing on the window's side
 // allocates from the game's heaps.
 //
-// Only a run with a window opens one: the headless path never initialises SDL's video.
+// Only a run with a window opens one: the headless path never initialises SDL's video or sound. The
+// window also sends the console's sound to the host's default sound device (silent without one).
 #pragma once
 
 #include <cstddef>
@@ -47,6 +48,9 @@ class HostWindow {
   // Writes what the window shows into screenshot-<frame>.png of the screenshot folder; the path
   // into path[0 .. capacity-1]. False when it cannot.
   bool Screenshot(char* path, size_t capacity);
+
+  // Bytes of sound handed to the host's sound device since the window opened (tests).
+  uint64_t SoundBytesQueued() const;
 
   // The window's SDL id (for tests that send it events).
   uint32_t SdlWindowId() const;

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/ax/AXHost.h"
 #include "platform/gx/GXPngWriter.h"
 #include "platform/gx/gx.h"
 #include "platform/host/HostOptions.h"
 #include "platform/host/HostTestDisplay.h"
+#include "platform/host/HostWindow.h"
 #include "platform/host/Launcher.h"
 #include "platform/os/OSHost.h"
 #include "platform/vi/VIHost.h"
@@ -144,6 +146,27 @@ TEST(HostWindowTest, ShowsTheFramesTakesKeysAsButtonsAndClosesThroughThePowerBut
   EXPECT_EQ(dumpH, 480);
   EXPECT_TRUE(shot == dumped) << "screenshot-" << number << " differs from its frame dump";
   if (std::getenv("TUKS_KEEP_WINDOW_SHOTS") == nullptr) std::filesystem::remove_all(dir);
+}
+
+// The window sends every frame the audio interface plays to the host's sound device (here SDL's
+// dummy device), and stops when it closes.
+TEST(HostWindowTest, TheSoundOutputGoesToTheSoundDeviceWhileTheWindowIsOpen) {
+  HostTestDisplay display;
+  if (display.Display().empty()) GTEST_SKIP() << "no virtual display: " << display.Failure();
+  setenv("DISPLAY", display.Display().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  AXHostReset();
+  HostWindow window;
+  std::string error;
+  ASSERT_TRUE(window.Open(HostWindowConfig{}, &error)) << error;
+  AIHostRunFrames(10);  // ten frames of 96 stereo samples
+  EXPECT_EQ(window.SoundBytesQueued(), 10u * 96 * 2 * 2);
+  window.Close();
+  AIHostRunFrames(5);  // nothing is sent once the window is closed
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  AXHostReset();
+  unsetenv("SDL_AUDIODRIVER");
 }
 
 int QuietGame(int, char**) { return 3; }
