@@ -446,9 +446,12 @@ void ENgcRenderer::VIPreRetraceCallback(uint32_t retraceCount) {
     if (retraceCount > renderer.m_lastSwapRetrace + 1) {
       VISetNextFrameBuffer(s_frameXfb);
       VIFlush();
+      // The frame's event is taken before the copy lock goes: the next frame's end may take the
+      // lock at once and put its own event there.
+      EEvent* shownEvent = s_frameEvent;
       s_copyMutex.Release();
       s_frameAvailable = false;
-      if (s_frameEvent != nullptr) s_frameEvent->Signal();
+      if (shownEvent != nullptr) shownEvent->Signal();
       // The application thread's frame step writes the same count: both store it whole.
       const int32_t retraces = int32_t(retraceCount - renderer.m_lastSwapRetrace);
       std::atomic_ref<int32_t>(_d_retraces).store(retraces, std::memory_order_relaxed);
