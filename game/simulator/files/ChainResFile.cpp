@@ -370,9 +370,9 @@ int IFFBehResFile::Open(const StringBuffer& name) {
 
 // The sequential file ---------------------------------------------------------------------------
 
-bool TryCatExtension(StackString<1024>& name, const SeqResFile::OpenSpec* spec) {
-  const char* ext = spec->extension;
-  if (spec->kind == 0 || std::strlen(ext) < 2 || ext[0] != '.') return false;
+bool TryCatExtension(StackString<1024>& name, const SeqResFile::OpenSpec* entry) {
+  const char* ext = entry->extension;
+  if (entry->kind == 0 || std::strlen(ext) < 2 || ext[0] != '.') return false;
   StackString<1024> dir, file, current;
   SplitPath(name.c_str(), dir, file, current);
   if (current.length() != 0) return Qv::StdC::Stricmp(current.c_str(), ext) == 0;
@@ -417,12 +417,12 @@ int SeqResFile::Open(const StringBuffer& name) {
   Close();
   int result = kErrNoMemberFile;
   bool opened = false;
-  for (int s = 0; s < kMaxSpecs && m_specs[s].kind != 0; ++s) {
-    iResFile* member = CreateIResFile(m_specs[s].kind);
+  for (int s = 0; s < kMemberListSize && m_memberList[s].kind != 0; ++s) {
+    iResFile* member = CreateIResFile(m_memberList[s].kind);
     if (member == nullptr) continue;
     StackString<1024> fitted;
     fitted.copy(name);
-    if (!TryCatExtension(fitted, &m_specs[s])) {
+    if (!TryCatExtension(fitted, &m_memberList[s])) {
       delete member;
       continue;
     }
@@ -433,7 +433,7 @@ int SeqResFile::Open(const StringBuffer& name) {
     }
     opened = true;
     AddFile(member);
-    if (m_specs[s].kind == 2) {
+    if (m_memberList[s].kind == 2) {
       for (uint32_t type : kChainBehaviorTypes) AddProhibitedType(member, type);
     }
   }
@@ -445,18 +445,18 @@ int SeqResFile::Create(const StringBuffer& name) {
   bool created = false;
   const char* used[8];
   int usedCount = 0;
-  for (int s = 0; s < kMaxSpecs && m_specs[s].kind != 0; ++s) {
+  for (int s = 0; s < kMemberListSize && m_memberList[s].kind != 0; ++s) {
     bool seen = false;
     for (int u = 0; u < usedCount; ++u) {
-      seen = seen || Qv::StdC::Stricmp(used[u], m_specs[s].extension) == 0;
+      seen = seen || Qv::StdC::Stricmp(used[u], m_memberList[s].extension) == 0;
     }
     if (seen) continue;
-    if (usedCount < 8) used[usedCount++] = m_specs[s].extension;
-    iResFile* member = CreateIResFile(m_specs[s].kind);
+    if (usedCount < 8) used[usedCount++] = m_memberList[s].extension;
+    iResFile* member = CreateIResFile(m_memberList[s].kind);
     if (member == nullptr) continue;
     StackString<1024> fitted;
     fitted.copy(name);
-    if (TryCatExtension(fitted, &m_specs[s])) {
+    if (TryCatExtension(fitted, &m_memberList[s])) {
       result = member->Create(fitted);
       created = created || result == kErrNone;
     }
@@ -467,12 +467,12 @@ int SeqResFile::Create(const StringBuffer& name) {
 
 int SeqResFile::Delete(const StringBuffer& name) {
   int result = kErrNone;
-  for (int s = 0; s < kMaxSpecs && m_specs[s].kind != 0; ++s) {
-    iResFile* member = CreateIResFile(m_specs[s].kind);
+  for (int s = 0; s < kMemberListSize && m_memberList[s].kind != 0; ++s) {
+    iResFile* member = CreateIResFile(m_memberList[s].kind);
     if (member == nullptr) continue;
     StackString<1024> fitted;
     fitted.copy(name);
-    if (TryCatExtension(fitted, &m_specs[s])) {
+    if (TryCatExtension(fitted, &m_memberList[s])) {
       if (const int r = member->Delete(fitted); r != kErrNone) result = r;
     }
     delete member;

@@ -1,7 +1,7 @@
 // Resource files made of member files. ChainResFile answers each query from up to eight member
 // files in order and routes additions to the first writable member that accepts the type (a
 // member either refuses the types of its list or accepts only them). SeqResFile opens its own
-// members from one base name, one per open specification (member kind and extension); a plain
+// members from one base name, one per entry of its member list (member kind and extension); a plain
 // IFF member is kept from taking the behaviour types, which belong to the behaviour member.
 #pragma once
 
@@ -104,7 +104,7 @@ class IFFBehResFile : public IFFResFile2 {
 class SeqResFile : public ChainResFile {
  public:
   static constexpr int kSCID = 14;
-  static constexpr int kMaxSpecs = 9;
+  static constexpr int kMemberListSize = 9;
   static constexpr int kErrNoMemberFile = -250;
 
   struct OpenSpec {
@@ -122,8 +122,8 @@ class SeqResFile : public ChainResFile {
   int Close() override;
   int GetFileName(StringBuffer& name) override;
 
-  // The list of open specifications (empty at construction).
-  OpenSpec* GetOpenSpecs() { return m_specs; }
+  // The member list: kind and extension of each member to open (empty at construction).
+  OpenSpec* GetMemberList() { return m_memberList; }
 
   // A member object of the kind (null for an unknown kind).
   static iResFile* CreateIResFile(int32_t kind);
@@ -131,10 +131,10 @@ class SeqResFile : public ChainResFile {
  private:
   void DestroyMembers();
 
-  OpenSpec m_specs[kMaxSpecs];
+  OpenSpec m_memberList[kMemberListSize];
 };
 
-// Fits the name to the spec: false for kind 0 or an extension that is empty, one character long or
-// without its leading '.'. A name with an extension fits when it is the spec's (case ignored); a
-// name without one gets the spec's appended, unless it has no file-name part.
-bool TryCatExtension(StackString<1024>& name, const SeqResFile::OpenSpec* spec);
+// Fits the name to a member-list entry: false for kind 0 or an extension that is empty, one
+// character long or without its leading '.'. A name with an extension fits when it is the entry's
+// (case ignored); a name without one gets the entry's appended, unless it has no file-name part.
+bool TryCatExtension(StackString<1024>& name, const SeqResFile::OpenSpec* entry);

@@ -110,8 +110,8 @@ TEST_F(ChainFixture, MembersAnswerInOrder) {
 
 TEST_F(ChainFixture, SequentialFileFindsWhatItsMembersHold) {
   SeqResFile seq;
-  seq.GetOpenSpecs()[0] = {2, ".iff"};
-  seq.GetOpenSpecs()[1] = {3, ".bhv"};
+  seq.GetMemberList()[0] = {2, ".iff"};
+  seq.GetMemberList()[1] = {3, ".bhv"};
   ASSERT_EQ(0, seq.Open(StackString<64>("first")));
   EXPECT_EQ(2, seq.CountFiles());
   IFFResFile2 plain;
