@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "platform/gx/GXTextureDecoder.h"
 #include "platform/gx/gx.h"
 
 namespace {
@@ -10,28 +11,12 @@ struct Tile {
   int w, h, bytes;
 };
 
+// The tile of a format as the texture unit reads it; false for a format it does not know.
 bool TileOf(int format, Tile* t) {
-  switch (format) {
-    case GX_TF_I4:
-    case GX_TF_C4:
-    case GX_TF_CMPR:
-      *t = {8, 8, 32};
-      return true;
-    case GX_TF_I8:
-    case GX_TF_C8:
-      *t = {8, 4, 32};
-      return true;
-    case GX_TF_IA8:
-    case GX_TF_RGB565:
-    case GX_TF_RGB5A3:
-      *t = {4, 4, 32};
-      return true;
-    case GX_TF_RGBA8:
-      *t = {4, 4, 64};
-      return true;
-    default:
-      return false;
-  }
+  GXTexFormatInfo info;
+  if (!GXTexFormatGetInfo(format, &info)) return false;
+  *t = {info.tileW, info.tileH, info.tileW * info.tileH * info.bitsPerTexel / 8};
+  return true;
 }
 
 uint16_t To565(const uint8_t* p) {
