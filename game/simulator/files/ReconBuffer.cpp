@@ -4,7 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "base/ByteOrderLE.h"
+#include "base/ByteOrder.h"
 #include "engine/utility/StringBuffer.h"
 #include "game/simulator/files/BString.h"
 #include "game/simulator/files/BString2.h"

@@ -3,7 +3,7 @@
 #include <bit>
 #include <utility>
 
-#include "base/ByteOrderLE.h"
+#include "base/ByteOrder.h"
 #include "base/memory/MemoryHandle.h"
 #include "base/memory/QvHeap.h"
 #include "game/simulator/files/iResFile.h"
