@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/ByteOrder.h"
 #include "base/memory/QvHeap.h"
 #include "engine/graphics/EGraphics.h"
 #include "engine/ngc/EAudio.h"
@@ -315,11 +316,8 @@ bool ENgcMovie::PlayerPrepare(int frame, int flags, int audioTrack) {
         DVDReadPrio(&p.fileInfo, s_scratch, 32, static_cast<int32_t>(aligned), 2) < 8) {
       return false;
     }
-    auto be = [](const uint8_t* b) {
-      return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
-    };
-    const uint32_t from = be(s_scratch);
-    const uint32_t to = be(s_scratch + 4);
+    const uint32_t from = LoadBE32(s_scratch);
+    const uint32_t to = LoadBE32(s_scratch + 4);
     if (to < from || from > p.header.movieDataSize) return false;
     p.readPosition = p.header.movieDataOffsets + from;
     p.readSize = to - from;
