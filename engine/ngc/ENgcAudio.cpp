@@ -1,12 +1,12 @@
 #include "engine/ngc/ENgcAudio.h"
 
-#include "base/ByteOrder.h"
 #include "base/file/EFile.h"
 #include "base/memory/QvHeap.h"
 #include "base/thread/EAutoMutex.h"
 #include "engine/ngc/ENgcAudioSampleManager.h"
 #include "engine/ngc/ENgcEngine.h"
 #include "engine/ngc/ENgcSFXStreamer.h"
+#include "engine/ngc/MusicStreamLayout.h"
 #include "engine/resource/EAudioStreamManager.h"
 #include "engine/resource/ERAudioStream.h"
 #include "platform/ax/ai.h"
@@ -117,24 +117,6 @@ void ENgcAudio::Update() {
   }
 }
 
-bool ENgcAudio::FillRecord(NGCStreamInfo& record, EFile* file, uint32_t dataOffset, uint32_t room,
-                           bool looping) {
-  const uint32_t bytes = LoadBE32(dspHeader + kDspNibbleCount) / 2;
-  if (bytes > room) return false;
-  record.file = file;
-  record.dataOffset = dataOffset;
-  record.dataLength = bytes & ~31u;
-  record.sampleRate = static_cast<uint16_t>(LoadBE32(dspHeader + kDspSampleRate));
-  record.flags = looping ? NGCStreamInfo::kLoop : 0;
-  for (int i = 0; i < 16; ++i)
-    record.coefs[i] = static_cast<int16_t>(LoadBE16(dspHeader + kDspCoefs + 2 * i));
-  record.gain = LoadBE16(dspHeader + kDspGain);
-  record.predScale = LoadBE16(dspHeader + kDspPredScale);
-  record.history1 = LoadBE16(dspHeader + kDspHistory1);
-  record.history2 = LoadBE16(dspHeader + kDspHistory2);
-  return true;
-}
-
 void ENgcAudio::PlayMusic(const EPMDesc& desc) {
   if (gAudioEnabled == 0 || s_streamer == nullptr) return;
   StopMusic();
@@ -161,15 +143,14 @@ void ENgcAudio::PlayMusic(const EPMDesc& desc) {
     bool ok = file != nullptr && resource->GetLast() >= first && size >= sizeof(dspHeader) &&
               file->Seek(first, EFile::kSeekStart) == first &&
               file->Read(dspHeader, sizeof(dspHeader)) == sizeof(dspHeader);
-    const uint64_t c = LoadBE32(dspHeader + kDspNibbleCount) / 2;
-    const bool stereo = ok && int64_t(size) - 96 - int64_t(c) >= int64_t(c);
-    if (ok && !stereo) {
-      ok = FillRecord(ENgcAudio_streams[a], file, first + 96, static_cast<uint32_t>(size - 96),
-                      desc.m_looping);
+    const MusicStreamLayout layout = ok ? PlanMusicStream(dspHeader, size) : MusicStreamLayout{};
+    if (layout.channels == 1) {
+      ok = FillMusicRecord(ENgcAudio_streams[a], dspHeader, file, first + kMusicHeaderSize,
+                           layout.firstRoom, desc.m_looping);
       if (ok) s_streamer->Allocate(&ENgcAudio_streams[a], 127, 63);
-    } else if (ok) {
-      const uint32_t half = static_cast<uint32_t>(size / 2);
-      ok = FillRecord(ENgcAudio_streams[a], file, first + 96, half - 96, desc.m_looping);
+    } else if (layout.channels == 2) {
+      ok = FillMusicRecord(ENgcAudio_streams[a], dspHeader, file, first + kMusicHeaderSize,
+                           layout.firstRoom, desc.m_looping);
       if (ok) {
         _audiostreamman.AddRef(resource);
         {
@@ -177,10 +158,11 @@ void ENgcAudio::PlayMusic(const EPMDesc& desc) {
           ENgcAudio_streams[b].resourceId = desc.m_id;
           ENgcAudio_streams[b].streamHandle = NGCStreamInfo::kNone;
         }
-        ok = file->Seek(first + half, EFile::kSeekStart) == first + half &&
+        const uint32_t second = first + layout.secondStart;
+        ok = file->Seek(second, EFile::kSeekStart) == second &&
              file->Read(dspHeader, sizeof(dspHeader)) == sizeof(dspHeader) &&
-             FillRecord(ENgcAudio_streams[b], file, first + half + 96,
-                        static_cast<uint32_t>(size - half - 96), desc.m_looping);
+             FillMusicRecord(ENgcAudio_streams[b], dspHeader, file, second + kMusicHeaderSize,
+                             layout.secondRoom, desc.m_looping);
         if (ok) s_streamer->AllocateStereo(&ENgcAudio_streams[a], &ENgcAudio_streams[b], 127);
       }
     }

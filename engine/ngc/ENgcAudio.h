@@ -65,9 +65,6 @@ class ENgcAudio : public EAudio {
  private:
   // The loudness curve: trunc(127 v (1 + (1 - v)^2)).
   static int MusicLevel(float v);
-  // Fills a record from the header in dspHeader; false when its data do not fit in `room` bytes.
-  bool FillRecord(NGCStreamInfo& record, EFile* file, uint32_t dataOffset, uint32_t room,
-                  bool looping);
   void FreeRecord(int index);
 
   float m_musicVolume = 1.0f;

@@ -213,6 +213,14 @@ Seeds SampleSeeds() {
           WriteSampleResource(MakeTone(14, 1000.0, 32000, 100.0), nullptr, 32000, false)};
 }
 
+Seeds MusicStreamSeeds() {
+  const std::vector<int16_t> tone = MakeTone(3000, 320.0, 32000, 10000.0);
+  const std::vector<int16_t> other = MakeTone(3000, 500.0, 32000, 6000.0);
+  return {WriteAudioStreamResource(tone, nullptr, 32000),
+          WriteAudioStreamResource(tone, &other, 32000),
+          WriteAudioStreamResource(MakeTone(14, 1000.0, 32000, 100.0), nullptr, 32000)};
+}
+
 Seeds SaveStreamSeeds() {
   return {SaveStreamPacked(1, true), SaveStreamPacked(2, true), SaveStreamPacked(3, true),
           SaveStreamPacked(3, false)};
@@ -476,6 +484,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"lzss", LzssSeeds},
     {"modelnodes", ModelNodeSeeds},
     {"movie", MovieSeeds},
+    {"musicstream", MusicStreamSeeds},
     {"notetracks", NoteTrackSeeds},
     {"particle", ParticleSeeds},
     {"quickdata", QuickdataSeeds},
