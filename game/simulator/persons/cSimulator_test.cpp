@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <vector>
 
+#include "engine/ngc/EController.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/SimUtils.h"
 #include "game/simulator/objects/cXObject.h"
@@ -261,6 +264,88 @@ TEST(SimulatorTest, TheRecordRestoresGlobalsSeedTickAndPause) {
     sim.DoStream(&shortRecord, 226);
     EXPECT_TRUE(shortRecord.Failed()) << cut;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A controller whose samples count as arriving without error.
+class ListenTestController : public EController {
+ public:
+  ListenTestController() { m_status = 0x7; }
+  void Frame(uint32_t buttons) {
+    ResetControllerData(true);
+    UpdateButtonData(buttons);
+    Update();
+  }
+};
+
+// An object whose listen tree records its calls and may remove its own listener.
+struct ListeningObject : cXObject {
+  explicit ListeningObject(short id) { SetObjectID(id); }
+  bool RunTree(int entryPoint, short stackObject, short* params) override {
+    calls.push_back({entryPoint, stackObject, params[0]});
+    if (onTree) onTree();
+    return true;
+  }
+  std::vector<std::array<int, 3>> calls;
+  std::function<void()> onTree;
+};
+
+struct ListenControllerGuard {
+  explicit ListenControllerGuard(EController* c) { cSimulator::s_listenController = c; }
+  ~ListenControllerGuard() { cSimulator::s_listenController = nullptr; }
+};
+
+TEST(SimulatorListenTest, ListenersHearTheSelectedPersonsCommands) {
+  SimulatorTestWorld world;
+  cSimulator& sim = world.simulator;
+  sim.ReleasePause();
+  // Without a controller, a listener that must be turned on at once is refused.
+  EXPECT_FALSE(sim.AddListener(40, 0, 7, 1));
+  ListenTestController pad;
+  EBtnToCmdAssoc table[] = {{7, 0x40}};
+  pad.SetCommandMap(table, 1);
+  ListenControllerGuard guard(&pad);
+  ListeningObject radio(40);
+  world.objects.AddObject(&radio);
+  sim.SetGlobal(cSimulator::kSelectedPerson, 5);
+  EXPECT_TRUE(sim.AddListener(40, 5, 7, 2));
+  EXPECT_TRUE(sim.AddListener(40, 5, 7, 3));  // the same object, person and command: kept once
+  ASSERT_EQ(sim.GetListeners().size(), 1u);
+  _dt = 1.0f / 60.0f;
+  pad.Frame(0);
+  sim.Simulate();  // the selected person becomes the listening one: its packets turn on
+  sim.RestoreTrueDt();
+  EXPECT_TRUE(sim.GetListeners()[0].active);
+  pad.Frame(0x40);
+  sim.Simulate();
+  sim.RestoreTrueDt();
+  ASSERT_EQ(radio.calls.size(), 1u);
+  EXPECT_EQ(radio.calls[0], (std::array<int, 3>{33, 5, 2}));
+  // Removing the listener from inside its own tree only marks it until the walk ends.
+  radio.onTree = [&] {
+    sim.RemoveListener(40, 5, 7, 0);
+    EXPECT_EQ(sim.GetListeners().size(), 1u);
+  };
+  pad.Frame(0);
+  pad.Frame(0x40);
+  sim.Simulate();
+  sim.RestoreTrueDt();
+  EXPECT_EQ(radio.calls.size(), 2u);
+  EXPECT_TRUE(sim.GetListeners().empty());
+  // A listener whose object is gone is dropped at the next walk.
+  ListeningObject lamp(41);
+  world.objects.AddObject(&lamp);
+  EXPECT_TRUE(sim.AddListener(41, 5, 7, 0));
+  world.objects.RemoveObject(&lamp);
+  pad.Frame(0);
+  pad.Frame(0x40);
+  sim.Simulate();
+  sim.RestoreTrueDt();
+  EXPECT_TRUE(sim.GetListeners().empty());
+  EXPECT_TRUE(lamp.calls.empty());
 }
 
 }  // namespace
