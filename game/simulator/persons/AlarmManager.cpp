@@ -1,0 +1,143 @@
+#include "game/simulator/persons/AlarmManager.h"
+
+#include "base/memory/QvHeap.h"
+#include "game/simulator/persons/Globs.h"
+
+unsigned int Alarm::smAlarmIdCounter = 0;
+const GameTime AlarmManager::NullRepeatLength = GameTime(0);
+
+Alarm::Alarm(AlarmType kind, const GameTime& alarmTime, const GameTime& repeatInterval,
+             bool repeating, unsigned int eventId)
+    : m_repeating(repeating),
+      m_repeatInterval(repeatInterval),
+      m_alarmTime(alarmTime),
+      m_eventId(eventId) {
+  SetNewAlarmId(kind);
+}
+
+void Alarm::SetNewAlarmId(AlarmType kind) {
+  m_alarmId = (smAlarmIdCounter++ << 2) | static_cast<unsigned int>(kind);
+}
+
+AlarmListener::~AlarmListener() {
+  if (AlarmManager* manager = GetAlarmManager()) manager->RemoveAlarm(this);
+}
+
+void CodeAlarm::SendAlarm() {
+  if (m_listener != nullptr) m_listener->OnAlarmReceive(this);
+}
+
+void QueltAlarm::SendAlarm() {
+  // PENDING(cXObject): look the object up (a multi-tile object's interaction leader in its place)
+  // and run the check tree with this tree id, the object as the stack object; nothing when the
+  // object no longer exists.
+}
+
+void InteractionAlarm::SetInteraction(short personId, short entryIndex, short objectId,
+                                      short priority, short iconObjectId, bool continuation,
+                                      bool pushToHead, bool runAsSub, bool carryNameOver) {
+  m_param = {personId,     entryIndex, objectId, priority,     iconObjectId,
+             continuation, pushToHead, runAsSub, carryNameOver};
+}
+
+void InteractionAlarm::SendAlarm() {
+  // PENDING(cXPerson): look up the person and the target, build the Interaction for (person,
+  // target, entry index, priority) with the icon object and the four flags, and AddAction it;
+  // nothing when either is missing.
+}
+
+AlarmManager::~AlarmManager() {
+  for (auto& [time, alarm] : m_alarms) delete alarm;
+  m_alarms.clear();
+  m_ids.clear();
+}
+
+unsigned int AlarmManager::AddCodeAlarm(bool repeating, const GameTime& alarmTime,
+                                        const GameTime& repeatInterval, AlarmListener* listener,
+                                        unsigned int eventId) {
+  return AddAlarm(new (MainHeap())
+                      CodeAlarm(alarmTime, repeatInterval, repeating, listener, eventId));
+}
+
+unsigned int AlarmManager::AddTreeAlarm(bool repeating, const GameTime& alarmTime,
+                                        const GameTime& repeatInterval, short objectId,
+                                        short treeId) {
+  return AddAlarm(new (MainHeap())
+                      QueltAlarm(alarmTime, repeatInterval, repeating, objectId, treeId));
+}
+
+unsigned int AlarmManager::AddInteractionAlarm(bool repeating, const GameTime& alarmTime,
+                                               const GameTime& repeatInterval,
+                                               const InteractionAlarmParam& p) {
+  auto* alarm = new (MainHeap()) InteractionAlarm(alarmTime, repeatInterval, repeating);
+  alarm->SetInteraction(p.personId, p.entryIndex, p.objectId, p.priority, p.iconObjectId,
+                        p.continuation, p.pushToHead, p.runAsSub, p.carryNameOver);
+  return AddAlarm(alarm);
+}
+
+unsigned int AlarmManager::AddAlarm(Alarm* alarm) {
+  if (alarm == nullptr) return kNoAlarm;
+  if (alarm->IsRepeating() && alarm->GetRepeatInterval().GetSecondsSinceEpoch() <= 0) {
+    delete alarm;
+    return kNoAlarm;
+  }
+  InternalAddSortedAlarm(alarm);
+  return alarm->GetId();
+}
+
+void AlarmManager::InternalAddSortedAlarm(Alarm* alarm) {
+  const int time = alarm->GetAlarmTime();
+  // Just before the first alarm whose time is not earlier.
+  m_ids[alarm->GetId()] = m_alarms.emplace_hint(m_alarms.lower_bound(time), time, alarm);
+}
+
+bool AlarmManager::RemoveAlarm(unsigned int id) {
+  auto found = m_ids.find(id);
+  if (found == m_ids.end()) return false;
+  Alarm* alarm = found->second->second;
+  m_alarms.erase(found->second);
+  m_ids.erase(found);
+  delete alarm;
+  return true;
+}
+
+bool AlarmManager::RemoveAlarm(AlarmListener* listener) {
+  bool removed = false;
+  for (auto it = m_alarms.begin(); it != m_alarms.end();) {
+    Alarm* alarm = it->second;
+    if ((alarm->GetId() & 3u) == kCodeAlarm &&
+        static_cast<CodeAlarm*>(alarm)->GetAlarmListener() == listener) {
+      it = m_alarms.erase(it);
+      m_ids.erase(alarm->GetId());
+      delete alarm;
+      removed = true;
+    } else {
+      ++it;
+    }
+  }
+  return removed;
+}
+
+const Alarm* AlarmManager::FindAlarm(unsigned int id) const {
+  auto found = m_ids.find(id);
+  return found == m_ids.end() ? nullptr : found->second->second;
+}
+
+void AlarmManager::UpdateAlarmManager() {
+  const int now = GameTime::Now();
+  while (!m_alarms.empty() && m_alarms.begin()->first <= now) {
+    Alarm* alarm = m_alarms.begin()->second;
+    const unsigned int id = alarm->GetId();
+    alarm->SendAlarm();
+    auto found = m_ids.find(id);
+    if (found == m_ids.end()) continue;  // removed and deleted by its own delivery
+    m_alarms.erase(found->second);
+    if (alarm->IsRepeating()) {
+      alarm->AddRepeatAlarmTime();
+      InternalAddSortedAlarm(alarm);
+    } else {
+      m_ids.erase(found);
+      delete alarm;
+    }
+  }
+}

@@ -1,0 +1,626 @@
+#include "game/simulator/persons/cSimulator.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/EEngine.h"
+#include "engine/ngc/EController.h"
+#include "engine/resource/EDatasetManager.h"
+#include "engine/resource/EQuickdataManager.h"
+#include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/files/SimUtils.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/AlarmManager.h"
+#include "game/simulator/persons/Globs.h"
+
+const float cSimulator::SPEED_MULTIPLIER_REGULAR = 1.0f;
+int cSimulator::TICKS_PER_MINUTE = 30;
+int cSimulator::TICKS_PER_HOUR = 1800;
+bool cSimulator::bSkipATimeAdvance = false;
+EController* cSimulator::s_listenController = nullptr;
+bool (*cSimulator::s_buildBuyActive)() = nullptr;
+
+namespace {
+
+// The object that asks for the neighbouring lot's datasets to be preloaded when a person comes
+// near.
+constexpr uint32_t kLotPreloadObjectGuid = 0xA09E02A9u;
+constexpr int kListenEntryPoint = 33;
+constexpr int kBuildModeEntryPoint = 34;
+
+int CurrentLanguage() { return _quickdataman.GetCurrentLanguage(); }
+
+}  // namespace
+
+cSimulator::cSimulator() { m_globals[kMode] = kModeNone; }
+
+cSimulator::~cSimulator() {
+  // PENDING(PassiveInfluenceSystem): deleted with the simulator.
+  m_listeners.clear();
+}
+
+bool cSimulator::DoCommand(short command, int argument) {
+  switch (command) {
+    case 131:  // an out-of-world object is about to be killed
+      if (argument == m_currentObjectId) m_currentObjectId = argument + 1;
+      return true;
+    case 135:
+      RemoveAllListeners();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void cSimulator::Init() {
+  std::fill(std::begin(m_globals), std::end(m_globals), short{0});
+  m_lotValue = 8500;
+  m_archValue = 0;
+  m_objectsValue = 0;
+  m_stalled = false;
+  m_currentObjectId = 0;
+  m_ticks = 0;
+  SetGameTime(GameTime::GameStartYear, GameTime::GameStartMonth, GameTime::GameStartDay,
+              GameTime::GameStartHour, GameTime::GameStartMinute, GameTime::GameStartSecond);
+  m_globals[kSpeedAfterLoad] = -1;
+  m_globals[kLanguage] = static_cast<short>(CurrentLanguage());
+  m_globals[kFreeWillOverride] = -1;
+  m_globals[kAlwaysFour] = 4;
+  IncPause();
+  m_simulationSeed = GetSRandSeed();
+  SetSpeed(kSpeedNormal);
+  m_globals[kKeptAcrossLoad] = 3;
+  // PENDING(PassiveInfluenceSystem): a new passive influence system on the main heap.
+  m_listenerWalk = false;
+  m_listeningPerson = 0;
+  m_listenerFilterOn = false;
+  m_activeEvents = 0;
+  m_listenerFilterId = 0;
+  m_listenersSuspended = false;
+  // PENDING(StoryProgressionManager): its instance is made here.
+  // PENDING(cXObject): the dialog override code becomes 4.
+}
+
+short cSimulator::GetGlobal(short i) const {
+  if (static_cast<uint16_t>(i) >= kGlobalCount || i == kCheatsLow) return 0;
+  return m_globals[i];
+}
+
+void cSimulator::SetGlobal(short i, short v) {
+  if (static_cast<uint16_t>(i) < kGlobalCount) m_globals[i] = v;
+}
+
+bool cSimulator::GetGlobalRef(short i, short** out) {
+  if (static_cast<uint16_t>(i) >= kGlobalCount || i == 11 || i == kCheatsHigh || i == kCheatsLow)
+    return false;
+  *out = &m_globals[i];
+  return true;
+}
+
+bool cSimulator::IsPausedAtAll() const { return m_streaming || m_globals[kPauseFlags] != 0; }
+
+bool cSimulator::IsStopped() const { return !m_inSimulate && m_currentObjectId != 0; }
+
+float cSimulator::TranslateSpeedToFloat(int s) {
+  switch (s) {
+    case kSpeedNormal:
+      return 1.0f;
+    case kSpeedSlow:
+      return 0.5f;
+    case kSpeedFast:
+      return 5.0f;
+    case kSpeedFastest:
+      return 30.0f;
+    default:
+      return 1.0f;
+  }
+}
+
+void cSimulator::UpdateSpeed() {
+  m_speedMultiplier =
+      IsPausedAtAll() || IsStopped() ? 0.0f : TranslateSpeedToFloat(m_globals[kSpeed]);
+}
+
+void cSimulator::SetSpeed(TukSpeed s) {
+  if (!m_fastForwardEnabled && IsInFastFowardState(s)) s = kSpeedNormal;
+  m_globals[kSpeed] = static_cast<short>(s);
+  UpdateSpeed();
+  m_accumulator = 0.0f;
+}
+
+void cSimulator::SetFastForwardEnable(bool enable) {
+  m_fastForwardEnabled = enable;
+  int speed = m_globals[kSpeed];
+  if (!enable && IsInFastFowardState(speed)) speed = kSpeedNormal;
+  SetSpeed(static_cast<TukSpeed>(speed));
+  // PENDING(LiveModeHUD): NotifySimulatorSpeedChanged(2) at -4, (0) at 0, (1) at -2 and -3.
+}
+
+void cSimulator::IncPause() {
+  if (m_pauseCount == 0) Pause();
+  ++m_pauseCount;
+}
+
+void cSimulator::ReleasePause() {
+  if (m_pauseCount == 1) Resume();
+  if (m_pauseCount >= 1) --m_pauseCount;
+}
+
+void cSimulator::Pause() {
+  m_globals[kPauseFlags] = static_cast<short>(m_globals[kPauseFlags] | 1);
+  m_speedMultiplier = 0.0f;
+  // PENDING(LiveModeHUD): NotifySimulatorSpeedChanged(2).
+}
+
+void cSimulator::Resume() {
+  if (IsPaused()) {
+    m_accumulator = 0.0f;
+    ApplyInitalObjectDepreciation();
+  }
+  m_globals[kPauseFlags] = static_cast<short>(m_globals[kPauseFlags] & ~1);
+  UpdateSpeed();
+  // PENDING(LiveModeHUD): NotifySimulatorSpeedChanged(0).
+}
+
+void cSimulator::ApplyInitalObjectDepreciation() {
+  if (m_globals[kNoDepreciation] != 0) return;
+  // PENDING(cXObject): every object whose current value is still at least its definition's price
+  // depreciates.
+}
+
+void cSimulator::SetGameTime(short year, short month, short day, short hour, short minute,
+                             short second) {
+  m_globals[kYear] = year;
+  m_globals[kMonth] = month;
+  m_globals[kDay] = day;
+  m_globals[kHour] = hour;
+  m_globals[kMinute] = minute;
+  m_globals[kSecond] = second;
+  m_currentTime = GameTime(year, month, day, hour, minute, second);
+  m_globals[kTimeOfDay] = static_cast<short>(ComputeTimeOfDay());
+}
+
+void cSimulator::SetGameTime(GameTime t) {
+  short y, mo, d, h, mi, s;
+  t.GetTimeParts(y, mo, d, h, mi, s);
+  SetGameTime(y, mo, d, h, mi, s);
+}
+
+GameTime::TimeOfDay cSimulator::ComputeTimeOfDay() const {
+  return GameTime::ComputeTimeOfDay(m_globals[kHour]);
+}
+
+void cSimulator::Simulate() {
+  m_inSimulate = true;
+  UpdateSpeed();
+  ListenForInputs();
+  float frameMs = 1000.0f * _dt;
+  if (frameMs >= kMaxFrameMilliseconds) frameMs = kMaxFrameMilliseconds;
+  if (!IsPausedAtAll()) {
+    m_accumulator += frameMs * m_speedMultiplier;
+    const float excess = m_accumulator - kMaxAccumulated;
+    if (excess > 0.0f) {
+      m_accumulator = kMaxAccumulated;
+      frameMs -= excess / m_speedMultiplier;
+    }
+  }
+  m_savedDt = _dt;
+  _dt = 0.001f * frameMs;
+  if (!IsPausedAtAll()) {
+    while (m_accumulator >= kTickMilliseconds) {
+      m_accumulator -= kTickMilliseconds;
+      SimulateOneTick();
+      m_stalled = false;
+      if (IsPausedAtAll()) m_accumulator = 0.0f;
+    }
+  } else {
+    SimulateOneTick();
+  }
+  m_inSimulate = false;
+  UpdateSpeed();
+}
+
+void cSimulator::RestoreTrueDt() {
+  _dt = m_savedDt;
+  m_savedDt = -1.0f;
+}
+
+bool cSimulator::SimulateOneTick() {
+  const unsigned int savedSeed = GetSRandSeed();
+  SetSRandSeed(m_simulationSeed);
+  const bool result = TickAllObjects();
+  m_simulationSeed = GetSRandSeed();
+  SetSRandSeed(savedSeed);
+
+  bool hourChanged = false;
+  bool dayChanged = false;
+  if (!IsPaused()) {
+    ++m_ticks;
+    UpdateGameTime(2, hourChanged, dayChanged);
+    if (AlarmManager* alarms = GetAlarmManager()) alarms->UpdateAlarmManager();
+    // PENDING(SpawnerManager): UpdateSpawnerManager.
+    // PENDING(ConversationManager): UpdateConversations.
+  } else if (m_globals[kSpeed] != kSpeedPause) {
+    SetSpeed(kSpeedNormal);
+  }
+  // PENDING(PassiveInfluenceSystem): CheckObjects(1), also while paused.
+  if (ObjectModule* objects = GetObjectModule()) objects->PostTuk(IsPausedAtAll());
+  CheckForGameTimeChangeThresholds(hourChanged, dayChanged);
+  return result;
+}
+
+void cSimulator::CheckForGameTimeChangeThresholds(bool hourChanged, bool dayChanged) {
+  // PENDING(House): on a day change the house computes and stores its lot data.
+  (void)dayChanged;
+  if (hourChanged && ComputeTimeOfDay() != m_globals[kTimeOfDay]) {
+    m_globals[kTimeOfDay] = static_cast<short>(ComputeTimeOfDay());
+    GlobalDispatch(136, 0);
+  }
+}
+
+bool cSimulator::TickAllObjects() {
+  const bool pausedRun =
+      IsPausedAtAll() || (m_globals[kMode] != kModeLive && m_globals[kCurrentHouse] != 0);
+  const bool buildBuy = s_buildBuyActive != nullptr && s_buildBuyActive();
+  if (buildBuy && !m_buildBuy) {
+    m_buildBuy = true;
+    NotifyBuildModeObjects(1);
+  } else if (m_buildBuy && !buildBuy) {
+    m_buildBuy = false;
+    NotifyBuildModeObjects(0);
+  }
+  bool result = true;
+  if (ObjectModule* objects = GetObjectModule()) {
+    // Copies: simulating an object may change the lists.
+    const std::vector<cXObject*> persons = objects->GetPersonList();
+    for (cXObject* o : persons)
+      if (!SimulateObject(o, pausedRun)) result = false;
+    // PENDING(ViewableRegionManager): the streamed-in objects that are not persons, in the set's
+    // order.
+    const std::vector<cXObject*> outOfWorld = objects->GetOutOfWorldList();
+    for (cXObject* o : outOfWorld)
+      if (!SimulateObject(o, pausedRun)) result = false;
+  }
+  m_currentObjectId = 0;
+  UpdateSpeed();
+  // PENDING(cXPerson): reset the per-tick counts of routed and trapped persons.
+  return result;
+}
+
+bool cSimulator::SimulateObject(cXObject* o, bool pausedRun) {
+  m_currentObjectId = o->GetObjectID();
+  if (o->GetDefinitionGUID() == kLotPreloadObjectGuid) {
+    // PENDING(cXObject): when the selected person is within 4 tiles, preload the lot named by the
+    // object's attribute 0.
+  }
+  if (o->TestFlag(cXObject::kFlagError)) {
+    if (o->GetTreeError() != 0) {
+      o->HandleError();
+      return false;
+    }
+    o->SetFlag(cXObject::kFlagError, false);
+  }
+  if (!o->TestFlag(cXObject::kFlagSimulate)) return true;
+  if (pausedRun && !o->TestFlag(cXObject::kFlagRunsWhilePaused)) return true;
+  if (o->GetIdleCounter() > 0) {
+    o->SetIdleCounter(static_cast<short>(o->GetIdleCounter() - 1));
+    return true;
+  }
+  if (!o->Simulate(m_ticks)) return false;
+  if (o->GetTreeError() != 0) {
+    o->HandleError();
+    return false;
+  }
+  return true;
+}
+
+void cSimulator::UpdateGameTime(short seconds, bool& hourChanged, bool& dayChanged) {
+  short* g = m_globals;
+  if (bSkipATimeAdvance) {
+    bSkipATimeAdvance = false;
+  } else {
+    g[kSecond] = static_cast<short>(g[kSecond] + seconds);
+  }
+  if (g[kSecond] >= 60) {
+    g[kSecond] = static_cast<short>(g[kSecond] - 60);
+    ++g[kMinute];
+    if (g[kMinute] >= 60) {
+      g[kMinute] = static_cast<short>(g[kMinute] - 60);
+      ++g[kHour];
+      hourChanged = true;
+      if (g[kHour] >= 24) {
+        ++g[kDaysElapsed];
+        g[kHour] = static_cast<short>(g[kHour] - 24);
+        ++g[kDay];
+        dayChanged = true;
+        if (ObjectModule* objects = GetObjectModule()) objects->DayChanged();
+        if (g[kDay] > 28) {
+          g[kDay] = 1;
+          ++g[kMonth];
+          if (g[kMonth] > 12) {
+            g[kMonth] = 1;
+            ++g[kYear];
+          }
+          g[kDaysInMonth] = 28;
+        }
+      }
+    }
+  }
+  if (EndOfGameChallengeDue()) {
+    // PENDING(LiveModeHUD): show the lifetime-happiness window in mode 1, its close bound to the
+    // end of the game challenge (game-flow request 1); the window ignores repeats while showing.
+  }
+  m_currentTime = GameTime(g[kYear], g[kMonth], g[kDay], g[kHour], g[kMinute], g[kSecond]);
+}
+
+bool cSimulator::EndOfGameChallengeDue() const {
+  const short month = m_globals[kMonth], day = m_globals[kDay];
+  const short hour = m_globals[kHour], minute = m_globals[kMinute];
+  if (month > 2) return true;
+  if (month < 2) return false;
+  if (day != 23) return day > 23;
+  if (hour != 6) return hour > 6;
+  return minute >= 30;
+}
+
+void cSimulator::PreLoadLotDataset(int lot) {
+  if (lot == 0 || lot == m_preloadedLot) return;
+  if (m_preloadedLot != 0) PostDelRefLotDataset();
+  m_preloadedLot = lot;
+  char name[32];
+  for (const char* format : {"housepre%02d", "housepre%02db", "housepre%02dc"}) {
+    std::snprintf(name, sizeof(name), format, lot);
+    _datasetman.AddRefAsync(name);
+  }
+}
+
+void cSimulator::PostDelRefLotDataset() {
+  if (m_preloadedLot == 0) return;
+  char name[32];
+  for (const char* format : {"housepre%02d", "housepre%02db", "housepre%02dc"}) {
+    std::snprintf(name, sizeof(name), format, m_preloadedLot);
+    _datasetman.DelRefAsync(name, EResourceManager::kDelRefNormal);
+  }
+  m_preloadedLot = 0;
+}
+
+void cSimulator::NotifyBuildModeObjects(int on) {
+  // PENDING(cXObject): every live object with a tree at entry point 34 runs it with parameter 0 =
+  // on.
+  (void)on;
+  (void)kBuildModeEntryPoint;
+}
+
+// ---- Controller-input listeners ------------------------------------------------------------
+
+bool cSimulator::TurnOnEvent(ListenPacket& p) {
+  if (s_listenController == nullptr) return false;
+  if (p.active) return true;
+  if (!m_listenerFilterOn) StartListenerFilter();
+  s_listenController->AddCmdToFilter(m_listenerFilterId, p.command);
+  p.active = true;
+  ++m_activeEvents;
+  return true;
+}
+
+bool cSimulator::TurnOffEvent(ListenPacket& p) {
+  if (s_listenController == nullptr) return false;
+  if (!p.active) return true;
+  s_listenController->RemoveCmdFromFilter(m_listenerFilterId, p.command);
+  p.active = false;
+  --m_activeEvents;
+  return true;
+}
+
+void cSimulator::StartListenerFilter() {
+  if (s_listenController == nullptr || m_listenerFilterId != 0) return;
+  m_listenerFilterId = s_listenController->AddFilter(0, "ListenForInput", 150);
+  m_listenerFilterOn = true;
+}
+
+void cSimulator::StopListenerFilter() {
+  if (s_listenController == nullptr) return;
+  if (m_listenerFilterId != 0) s_listenController->RemoveFilter(m_listenerFilterId);
+  m_listenerFilterId = 0;
+  m_listenerFilterOn = false;
+}
+
+bool cSimulator::AddListener(uint16_t objectId, uint16_t personId, uint32_t command,
+                             uint16_t inputIndex) {
+  for (const ListenPacket& p : m_listeners) {
+    if (p.objectId == objectId && p.personId == personId && p.command == command) return true;
+  }
+  ListenPacket packet;
+  packet.objectId = objectId;
+  packet.personId = personId;
+  packet.command = command;
+  packet.inputIndex = inputIndex;
+  if (personId == m_listeningPerson && !TurnOnEvent(packet)) return false;
+  m_listeners.push_back(packet);
+  return true;
+}
+
+void cSimulator::RemoveListener(uint16_t objectId, uint16_t personId, uint32_t command,
+                                uint16_t inputIndex) {
+  (void)inputIndex;  // takes no part in the match
+  auto it = std::find_if(m_listeners.begin(), m_listeners.end(), [&](const ListenPacket& p) {
+    return p.objectId == objectId && p.personId == personId && p.command == command;
+  });
+  if (it == m_listeners.end()) return;
+  if (m_listenerWalk) {
+    it->removePending = true;
+    return;
+  }
+  TurnOffEvent(*it);
+  m_listeners.erase(it);
+  if (m_listeners.empty()) {
+    StopListenerFilter();
+    m_listeningPerson = 0;
+  }
+}
+
+void cSimulator::RemoveAllForListener(uint16_t objectId) {
+  for (size_t i = 0; i < m_listeners.size();) {
+    ListenPacket& p = m_listeners[i];
+    if (p.objectId != objectId) {
+      ++i;
+    } else if (m_listenerWalk) {
+      p.removePending = true;
+      ++i;
+    } else {
+      TurnOffEvent(p);
+      m_listeners.erase(m_listeners.begin() + static_cast<long>(i));
+    }
+  }
+  if (m_listeners.empty()) {
+    StopListenerFilter();
+    m_listeningPerson = 0;
+  }
+}
+
+void cSimulator::RemoveAllListeners() {
+  for (ListenPacket& p : m_listeners) TurnOffEvent(p);
+  m_listeners.clear();
+  m_listeningPerson = 0;
+  StopListenerFilter();
+}
+
+void cSimulator::ListenForInputs() {
+  if (m_listeners.empty()) return;
+  const uint16_t previous = m_listeningPerson;
+  m_listeningPerson = static_cast<uint16_t>(m_globals[kSelectedPerson]);
+  if (IsPausedAtAll()) {
+    StopListenerFilter();
+    m_listenersSuspended = true;
+  } else if (m_listenersSuspended) {
+    StartListenerFilter();
+    for (ListenPacket& p : m_listeners) {
+      if (p.personId != m_listeningPerson) continue;
+      if (p.active) --m_activeEvents;
+      p.active = false;
+      TurnOnEvent(p);
+    }
+    m_listenersSuspended = false;
+  }
+  if (m_listeningPerson != previous) {
+    for (ListenPacket& p : m_listeners) {
+      if (previous != 0 && p.personId == previous) TurnOffEvent(p);
+    }
+    for (ListenPacket& p : m_listeners) {
+      if (m_listeningPerson != 0 && p.personId == m_listeningPerson) TurnOnEvent(p);
+    }
+    if (m_activeEvents == 0 && m_listenerFilterOn) StopListenerFilter();
+    return;
+  }
+  if (!m_listenerFilterOn) return;
+  // By index: a listener's tree may add packets while they are walked.
+  for (size_t i = 0; i < m_listeners.size(); ++i) {
+    if (m_listeners[i].active) CheckForEvent(m_listeners[i]);
+  }
+  for (size_t i = 0; i < m_listeners.size();) {
+    if (m_listeners[i].removePending) {
+      TurnOffEvent(m_listeners[i]);
+      m_listeners.erase(m_listeners.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+  if (m_activeEvents == 0) StopListenerFilter();
+}
+
+void cSimulator::CheckForEvent(ListenPacket& p) {
+  if (!p.active || m_listenerFilterId == 0 || s_listenController == nullptr) return;
+  if (!s_listenController->GetCmdPressed(p.command, m_listenerFilterId)) return;
+  ObjectModule* objects = GetObjectModule();
+  cXObject* object =
+      objects != nullptr ? objects->GetObject(static_cast<short>(p.objectId)) : nullptr;
+  if (object == nullptr) {
+    p.removePending = true;
+    return;
+  }
+  const uint16_t personId = p.personId;
+  short params[1] = {static_cast<short>(p.inputIndex)};
+  m_listenerWalk = true;
+  object->RunTree(kListenEntryPoint, static_cast<short>(personId), params);
+  m_listenerWalk = false;
+}
+
+// ---- The 'TUKI' record ---------------------------------------------------------------------
+
+void cSimulator::DoStream(ReconBuffer* b, int version) {
+  const bool reading = b->IsReading();
+  m_streaming = true;
+  m_speedMultiplier = 0.0f;
+  const short pauseFlags = m_globals[kPauseFlags];
+  const short freeWillOverride = m_globals[kFreeWillOverride];
+  const short liveValue = m_globals[kLiveValue];
+
+  b->Recon16(m_globals, kGlobalCount);
+  short* g = m_globals;
+  if (reading) {
+    if (g[kYear] < 2010) {
+      g[kYear] = GameTime::GameStartYear;
+      g[kMonth] = GameTime::GameStartMonth;
+      g[kDay] = GameTime::GameStartDay;
+      g[kHour] = 6;
+      g[kMinute] = 30;
+      g[kSecond] = 0;
+    }
+    m_currentTime = GameTime(g[kYear], g[kMonth], g[kDay], g[kHour], g[kMinute], g[kSecond]);
+    g[kPauseFlags] = static_cast<short>((pauseFlags & 2) | 1);
+    g[kFreeWillOverride] = freeWillOverride;
+  }
+  g[kLiveValue] = liveValue;
+  g[kLanguage] = static_cast<short>(CurrentLanguage());
+  g[kAlwaysFour] = 4;
+
+  b->Recon32(&m_ticks);
+  if (reading) m_ticks = 1;
+  short currentObject = static_cast<short>(m_currentObjectId);
+  b->Recon16(&currentObject);
+  m_currentObjectId = currentObject;
+  int reserved = 0;
+  b->Recon32(&reserved);
+  if (version >= 101) {
+    reserved = 0;
+    b->Recon32(&reserved);
+  }
+  b->Recon32(&m_simulationSeed);
+  unsigned int sharedSeed = GetSRandSeed();
+  b->Recon32(&sharedSeed);
+  if (!b->Failed()) SetSRandSeed(sharedSeed);
+  if (version < 101) {
+    reserved = 0;
+    b->Recon32(&reserved);
+  }
+  b->ReconInt(&m_lotValue);
+  b->ReconInt(&m_objectsValue);
+  b->ReconInt(&m_archValue);
+  g[kArchLow] = static_cast<short>(m_archValue % 10000);
+  g[kArchHigh] = static_cast<short>(m_archValue / 10000);
+  g[kObjectsLow] = static_cast<short>(m_objectsValue % 10000);
+  g[kObjectsHigh] = static_cast<short>(m_objectsValue / 10000);
+  if (version < 101) {
+    for (int i = 0; i < 6; ++i) {
+      int discarded[9] = {};
+      b->Recon32(&discarded[0]);
+      b->ReconInt(discarded + 1, 8);
+    }
+  }
+  if (reading) {
+    if (version < 64 || !IsValidSpeed(g[kSpeedAfterLoad])) {
+      g[kSpeedAfterLoad] = 0;
+      g[kSpeed] = 0;
+    }
+    SetSpeed(static_cast<TukSpeed>(g[kSpeedAfterLoad]));
+    g[kDaysInMonth] = 28;
+    // PENDING(cXObject): global 30 takes the current free-will setting.
+  }
+  // PENDING(PassiveInfluenceSystem): version >= 92, its DoStream.
+  // PENDING(RelationshipManager): version >= 160, its DoStream and, after reading,
+  // CheckConsistency. PENDING(ConversationManager): version >= 187, its DoStream.
+  // PENDING(SpawnerManager): version >= 194, its DoStream.
+  m_streaming = false;
+  UpdateSpeed();
+}

@@ -1,0 +1,351 @@
+#include "game/simulator/persons/cSimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "engine/ngc/EController.h"
+#include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/files/SimUtils.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/SimulatorTestBits.h"
+
+namespace {
+
+// An object that counts its steps and may fail them.
+struct CountingObject : cXObject {
+  explicit CountingObject(short id, bool person = false) : person(person) { SetObjectID(id); }
+  bool IsPerson() const override { return person; }
+  bool Simulate(int tick) override {
+    steps.push_back(tick);
+    if (failWith != 0) SetTreeError(failWith);
+    return true;
+  }
+  void HandleError() override {
+    ++errorsHandled;
+    SetTreeError(0);
+  }
+  bool person;
+  short failWith = 0;
+  int errorsHandled = 0;
+  std::vector<int> steps;
+};
+
+// Counts time-of-day broadcasts.
+struct TimeOfDayWatcher : Commander {
+  bool DoCommand(short command, int) override {
+    if (command == 136) ++changes;
+    return false;
+  }
+  int changes = 0;
+};
+
+TEST(SimulatorTest, SixtyFramesASecondAdvanceAnHourIn1800Ticks) {
+  SimulatorTestWorld world;
+  cSimulator& sim = world.simulator;
+  sim.ReleasePause();
+  ASSERT_FALSE(sim.IsPausedAtAll());
+  _dt = 1.0f / 60.0f;
+  int frames = 0;
+  while (sim.GetTicks() < 1800) {
+    const int before = sim.GetTicks();
+    sim.Simulate();
+    ASSERT_LE(sim.GetTicks() - before, 1) << "two ticks in one 60 Hz frame";
+    sim.RestoreTrueDt();
+    ++frames;
+  }
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kHour), 7);
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kMinute), 30);
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kSecond), 0);
+  EXPECT_EQ(int(sim.GetCurrentGameTime()), 3600);
+  EXPECT_NEAR(frames, 1800 * 42 * 60 / 1000, 2);  // about 75.6 s of frames
+}
+
+TEST(SimulatorTest, FastestSpeedRunsManyTicksAndClampsLongFrames) {
+  SimulatorTestWorld world;
+  cSimulator& sim = world.simulator;
+  sim.ReleasePause();
+  sim.SetSpeed(cSimulator::kSpeedFastest);
+  _dt = 1.0f / 30.0f;
+  sim.Simulate();  // 33.3 ms x 30 = 1000 ms: 23 ticks, 34 ms left over
+  EXPECT_EQ(sim.GetTicks(), 23);
+  EXPECT_NEAR(_dt, 1.0f / 30.0f, 1e-6);
+  sim.RestoreTrueDt();
+  _dt = 0.1f;  // counts as 66.67 ms: 2000.1 ms more, 34 + 2000.1 = 48 ticks
+  sim.Simulate();
+  EXPECT_EQ(sim.GetTicks(), 23 + 48);
+  EXPECT_NEAR(_dt, 0.06667f, 1e-6);  // the rest of the frame sees the clamped time
+  sim.RestoreTrueDt();
+  EXPECT_FLOAT_EQ(_dt, 0.1f);
+}
+
+TEST(SimulatorTest, TheClockRollsIntoTheNextYear) {
+  SimulatorTestWorld world;
+  cSimulator& sim = world.simulator;
+  TimeOfDayWatcher watcher;
+  sim.ReleasePause();
+  sim.SetGameTime(2010, 12, 28, 23, 59, 58);
+  const short daysBefore = sim.GetGlobal(cSimulator::kDaysElapsed);
+  bool hour = false, day = false;
+  sim.UpdateGameTime(2, hour, day);
+  EXPECT_TRUE(hour);
+  EXPECT_TRUE(day);
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kYear), 2011);
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kMonth), 1);
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kDay), 1);
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kHour), 0);
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kMinute), 0);
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kSecond), 0);
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kDaysElapsed), daysBefore + 1);
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kDaysInMonth), 28);
+  EXPECT_EQ(int(sim.GetCurrentGameTime()), int(GameTime(2011, 1, 1, 0, 0, 0)));
+  // A tick with the skip flag adds nothing; through a whole tick the night class is broadcast
+  // once when 18:59:58 becomes 19:00.
+  cSimulator::bSkipATimeAdvance = true;
+  sim.SimulateOneTick();
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kSecond), 0);
+  sim.SetGameTime(2011, 1, 1, 18, 59, 58);
+  EXPECT_EQ(sim.GetTimeOfDay(), GameTime::kEvening);
+  sim.SimulateOneTick();
+  EXPECT_EQ(sim.GetTimeOfDay(), GameTime::kNight);
+  EXPECT_EQ(watcher.changes, 1);
+  // The end of the game challenge: month 2, day 23, 06:30 of any year, until month 12.
+  sim.SetGameTime(2013, 2, 23, 6, 29, 0);
+  EXPECT_FALSE(sim.EndOfGameChallengeDue());
+  sim.SetGameTime(2013, 2, 23, 6, 30, 0);
+  EXPECT_TRUE(sim.EndOfGameChallengeDue());
+  sim.SetGameTime(2014, 1, 2, 6, 30, 0);
+  EXPECT_FALSE(sim.EndOfGameChallengeDue());
+}
+
+TEST(SimulatorTest, ObjectsRunPersonsFirstAndErrorsAreHandled) {
+  SimulatorTestWorld world;
+  cSimulator& sim = world.simulator;
+  CountingObject thing(7), person(3, true), napping(9), broken(11);
+  napping.SetIdleCounter(2);
+  broken.failWith = 5;
+  for (cXObject* o : {static_cast<cXObject*>(&thing), static_cast<cXObject*>(&person),
+                      static_cast<cXObject*>(&napping), static_cast<cXObject*>(&broken)})
+    world.objects.AddObject(o);
+  sim.ReleasePause();
+  EXPECT_FALSE(sim.SimulateOneTick());  // the broken object fails its tick; the others still run
+  EXPECT_EQ(broken.errorsHandled, 1);
+  EXPECT_EQ(person.steps, (std::vector<int>{0}));
+  EXPECT_EQ(thing.steps, (std::vector<int>{0}));
+  EXPECT_TRUE(napping.steps.empty());
+  EXPECT_EQ(napping.GetIdleCounter(), 1);
+  EXPECT_EQ(sim.GetCurrentObjectId(), 0);
+  // Paused: one tick a frame, only objects that run while paused; clock and ticks stand still,
+  // and a fast speed drops to normal.
+  broken.failWith = 0;
+  sim.SetSpeed(cSimulator::kSpeedFast);
+  sim.IncPause();
+  person.SetFlag(cXObject::kFlagRunsWhilePaused, true);
+  const int ticks = sim.GetTicks();
+  const GameTime time = sim.GetCurrentGameTime();
+  _dt = 1.0f / 60.0f;
+  for (int i = 0; i < 3; ++i) {
+    sim.Simulate();
+    sim.RestoreTrueDt();
+  }
+  EXPECT_EQ(person.steps.size(), 4u);
+  EXPECT_EQ(thing.steps.size(), 1u);
+  EXPECT_EQ(sim.GetTicks(), ticks);
+  EXPECT_EQ(int(sim.GetCurrentGameTime()), int(time));
+  EXPECT_EQ(sim.GetSpeed(), cSimulator::kSpeedNormal);
+  // The objects' draws from the shared generator follow the simulator's seed only.
+  SetSRandSeed(1234);
+  sim.SimulateOneTick();
+  EXPECT_EQ(GetSRandSeed(), 1234u);
+}
+
+TEST(SimulatorTest, SpeedPauseAndGlobalsFollowTheirRules) {
+  SimulatorTestWorld world;
+  cSimulator& sim = world.simulator;
+  EXPECT_EQ(sim.GetPauseCount(), 1u);
+  EXPECT_TRUE(sim.IsPausedAtAll());
+  EXPECT_EQ(sim.GetTimeOfDay(), GameTime::kMorning);
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kSpeedAfterLoad), -1);
+  sim.IncPause();
+  sim.ReleasePause();
+  EXPECT_TRUE(sim.IsPausedAtAll());
+  sim.ReleasePause();
+  EXPECT_FALSE(sim.IsPausedAtAll());
+  sim.ReleasePause();  // never below 0
+  EXPECT_EQ(sim.GetPauseCount(), 0u);
+  sim.SetFastForwardEnable(false);
+  sim.SetSpeed(cSimulator::kSpeedFast);
+  EXPECT_EQ(sim.GetSpeed(), 0);
+  sim.SetFastForwardEnable(true);
+  sim.SetSpeed(cSimulator::kSpeedFastest);
+  sim.UpdateSpeed();
+  EXPECT_FLOAT_EQ(sim.GetSpeedMultiplier(), 30.0f);
+  sim.SetFastForwardEnable(false);
+  EXPECT_EQ(sim.GetSpeed(), 0);
+  short* ref = nullptr;
+  for (short refused : {11, 32, 46, 48, -1}) EXPECT_FALSE(sim.GetGlobalRef(refused, &ref));
+  ASSERT_TRUE(sim.GetGlobalRef(20, &ref));
+  *ref = 77;
+  EXPECT_EQ(sim.GetGlobal(20), 77);
+  sim.SetGlobal(46, 9);
+  EXPECT_EQ(sim.GetGlobal(46), 0);
+  // The object being simulated is killed: the current id moves past it.
+  EXPECT_TRUE(sim.DoCommand(131, 0));
+  EXPECT_EQ(sim.GetCurrentObjectId(), 1);
+  EXPECT_FALSE(sim.DoCommand(140, 0));
+}
+
+std::vector<uint8_t> WriteSimulatorRecord(cSimulator& sim, int version) {
+  ReconBuffer counter;
+  sim.DoStream(&counter, version);
+  std::vector<uint8_t> bytes(static_cast<size_t>(counter.GetPosition()));
+  ReconBuffer out(bytes.data(), static_cast<int>(bytes.size()), ReconBuffer::kWrite);
+  sim.DoStream(&out, version);
+  EXPECT_FALSE(out.Failed());
+  return bytes;
+}
+
+TEST(SimulatorTest, TheRecordRestoresGlobalsSeedTickAndPause) {
+  std::vector<uint8_t> record;
+  {
+    SimulatorTestWorld world;
+    cSimulator& sim = world.simulator;
+    sim.ReleasePause();
+    sim.SetGameTime(2012, 5, 17, 14, 3, 44);
+    sim.SetGlobal(20, 123);
+    sim.SetGlobal(cSimulator::kSpeedAfterLoad, cSimulator::kSpeedFast);
+    sim.SetGlobal(cSimulator::kPauseFlags, 2);
+    sim.SetArchValue(123456);
+    sim.SetObjectsValue(98765);
+    for (int i = 0; i < 5; ++i) sim.SimulateOneTick();
+    SetSRandSeed(4242);
+    record = WriteSimulatorRecord(sim, 226);
+    EXPECT_EQ(record.size(), 48u * 2 + 4 + 2 + 4 + 4 + 4 + 4 + 12);
+  }
+  SimulatorTestWorld world;
+  cSimulator& sim = world.simulator;
+  sim.SetGlobal(25, 61);  // keeps its live value
+  sim.SetGlobal(cSimulator::kFreeWillOverride, 1);
+  SetSRandSeed(1);
+  ReconBuffer in(record.data(), static_cast<int>(record.size()), ReconBuffer::kRead);
+  sim.DoStream(&in, 226);
+  ASSERT_FALSE(in.Failed());
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kYear), 2012);
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kHour), 14);
+  EXPECT_EQ(int(sim.GetCurrentGameTime()), int(GameTime(2012, 5, 17, 14, 3, 44)));
+  EXPECT_EQ(sim.GetGlobal(20), 123);
+  EXPECT_EQ(sim.GetGlobal(25), 61);
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kFreeWillOverride), 1);
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kPauseFlags), 1);  // bit 1 is live, bit 0 set by the load
+  EXPECT_TRUE(sim.IsPausedAtAll());
+  EXPECT_EQ(sim.GetTicks(), 1);
+  EXPECT_EQ(sim.GetSpeed(), cSimulator::kSpeedFast);
+  EXPECT_EQ(GetSRandSeed(), 4242u);
+  EXPECT_EQ(sim.GetArchValue(), 123456);
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kArchLow), 3456);
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kArchHigh), 12);
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kObjectsLow), 8765);
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kDaysInMonth), 28);
+
+  // An old record: an invalid saved speed and a year before the game began.
+  std::vector<uint8_t> old = record;
+  old[2 * cSimulator::kSpeedAfterLoad] = 7;
+  old[2 * cSimulator::kYear] = 0;
+  old[2 * cSimulator::kYear + 1] = 0;
+  ReconBuffer again(old.data(), static_cast<int>(old.size()), ReconBuffer::kRead);
+  sim.DoStream(&again, 226);
+  EXPECT_EQ(sim.GetSpeed(), 0);
+  EXPECT_EQ(int(sim.GetCurrentGameTime()), 0);
+  // A record cut short fails the load.
+  for (size_t cut : {size_t{0}, size_t{50}, record.size() - 1}) {
+    ReconBuffer shortRecord(record.data(), static_cast<int>(cut), ReconBuffer::kRead);
+    sim.DoStream(&shortRecord, 226);
+    EXPECT_TRUE(shortRecord.Failed()) << cut;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A controller whose samples count as arriving without error.
+class ListenTestController : public EController {
+ public:
+  ListenTestController() { m_status = 0x7; }
+  void Frame(uint32_t buttons) {
+    ResetControllerData(true);
+    UpdateButtonData(buttons);
+    Update();
+  }
+};
+
+// An object whose listen tree records its calls and may remove its own listener.
+struct ListeningObject : cXObject {
+  explicit ListeningObject(short id) { SetObjectID(id); }
+  bool RunTree(int entryPoint, short stackObject, short* params) override {
+    calls.push_back({entryPoint, stackObject, params[0]});
+    if (onTree) onTree();
+    return true;
+  }
+  std::vector<std::array<int, 3>> calls;
+  std::function<void()> onTree;
+};
+
+struct ListenControllerGuard {
+  explicit ListenControllerGuard(EController* c) { cSimulator::s_listenController = c; }
+  ~ListenControllerGuard() { cSimulator::s_listenController = nullptr; }
+};
+
+TEST(SimulatorListenTest, ListenersHearTheSelectedPersonsCommands) {
+  SimulatorTestWorld world;
+  cSimulator& sim = world.simulator;
+  sim.ReleasePause();
+  // Without a controller, a listener that must be turned on at once is refused.
+  EXPECT_FALSE(sim.AddListener(40, 0, 7, 1));
+  ListenTestController pad;
+  EBtnToCmdAssoc table[] = {{7, 0x40}};
+  pad.SetCommandMap(table, 1);
+  ListenControllerGuard guard(&pad);
+  ListeningObject radio(40);
+  world.objects.AddObject(&radio);
+  sim.SetGlobal(cSimulator::kSelectedPerson, 5);
+  EXPECT_TRUE(sim.AddListener(40, 5, 7, 2));
+  EXPECT_TRUE(sim.AddListener(40, 5, 7, 3));  // the same object, person and command: kept once
+  ASSERT_EQ(sim.GetListeners().size(), 1u);
+  _dt = 1.0f / 60.0f;
+  pad.Frame(0);
+  sim.Simulate();  // the selected person becomes the listening one: its packets turn on
+  sim.RestoreTrueDt();
+  EXPECT_TRUE(sim.GetListeners()[0].active);
+  pad.Frame(0x40);
+  sim.Simulate();
+  sim.RestoreTrueDt();
+  ASSERT_EQ(radio.calls.size(), 1u);
+  EXPECT_EQ(radio.calls[0], (std::array<int, 3>{33, 5, 2}));
+  // Removing the listener from inside its own tree only marks it until the walk ends.
+  radio.onTree = [&] {
+    sim.RemoveListener(40, 5, 7, 0);
+    EXPECT_EQ(sim.GetListeners().size(), 1u);
+  };
+  pad.Frame(0);
+  pad.Frame(0x40);
+  sim.Simulate();
+  sim.RestoreTrueDt();
+  EXPECT_EQ(radio.calls.size(), 2u);
+  EXPECT_TRUE(sim.GetListeners().empty());
+  // A listener whose object is gone is dropped at the next walk.
+  ListeningObject lamp(41);
+  world.objects.AddObject(&lamp);
+  EXPECT_TRUE(sim.AddListener(41, 5, 7, 0));
+  world.objects.RemoveObject(&lamp);
+  pad.Frame(0);
+  pad.Frame(0x40);
+  sim.Simulate();
+  sim.RestoreTrueDt();
+  EXPECT_TRUE(sim.GetListeners().empty());
+  EXPECT_TRUE(lamp.calls.empty());
+}
+
+}  // namespace
