@@ -1,0 +1,12 @@
+#include "game/simulator/persons/Neighbor.h"
+
+#include "game/simulator/needs/Skills.h"
+
+Neighbor::Neighbor() : m_skills(new Simulation::Skills::SkillManager(this)) {}
+
+Neighbor::~Neighbor() = default;
+
+void Neighbor::SetTukType(int tukType) {
+  m_tukType = tukType;
+  m_ageType = tukType >= kBaby && tukType <= kElder ? 1u << tukType : 0u;
+}
