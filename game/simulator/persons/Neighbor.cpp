@@ -1,8 +1,12 @@
 #include "game/simulator/persons/Neighbor.h"
 
+#include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/Skills.h"
 
-Neighbor::Neighbor() : m_skills(new Simulation::Skills::SkillManager(this)) {}
+Neighbor::Neighbor(int tukType) : m_skills(new Simulation::Skills::SkillManager(this)) {
+  SetTukType(tukType);
+  m_commodities.reset(new Simulation::CommodityManager(this));
+}
 
 Neighbor::~Neighbor() = default;
 

@@ -1,12 +1,15 @@
-// The persistent record of a person. Started with what the skills read of it (age type, person
-// kind, the live person, the skill manager it owns); the rest of the record (its 109 fields,
-// family, relationships, inventory and save stream) grows here.
+// The persistent record of a person. Started with what the needs read of it (age type, person
+// kind, the live person, the commodity and skill managers it owns, and the person's situation); the
+// rest of the record (its 109 fields, family, relationships, inventory and save stream) grows here.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 class cXObject;
+namespace Simulation {
+class CommodityManager;
+}
 namespace Simulation::Skills {
 class SkillManager;
 }
@@ -24,8 +27,8 @@ class Neighbor {
     kAgeElder = 32
   };
 
-  Neighbor();
-  ~Neighbor();
+  explicit Neighbor(int tukType = kAdult);
+  virtual ~Neighbor();
   Neighbor(const Neighbor&) = delete;
   Neighbor& operator=(const Neighbor&) = delete;
 
@@ -37,10 +40,26 @@ class Neighbor {
   cXObject* GetPersonObject() const { return m_person; }
   void SetPersonObject(cXObject* person) { m_person = person; }
   Simulation::Skills::SkillManager* GetSkillManager() const { return m_skills.get(); }
+  Simulation::CommodityManager* GetCommodityManager() const { return m_commodities.get(); }
+
+  // The person's situation as the needs read it.
+  // PENDING(Neighbor): asleep, at work and at home come from the live person's state and the
+  // lots; pregnancy and its hunger-and-bladder rule from the record's fields.
+  virtual bool IsAsleep() const { return false; }
+  virtual bool IsAtWork() const { return false; }
+  virtual bool IsAtHome() const { return false; }
+  virtual bool IsPregnant() const { return false; }
+  virtual bool ShouldDecayHungerAndBladderFasterForPregnancy() const { return false; }
+  // PENDING(MoodletManager): whether the person has the moodlet now.
+  virtual bool HasMoodlet(int moodletName) const {
+    (void)moodletName;
+    return false;
+  }
 
  private:
   int m_tukType = kAdult;
   uint32_t m_ageType = kAgeAdult;
   cXObject* m_person = nullptr;
   std::unique_ptr<Simulation::Skills::SkillManager> m_skills;
+  std::unique_ptr<Simulation::CommodityManager> m_commodities;
 };
