@@ -4,6 +4,7 @@
 // they were added.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

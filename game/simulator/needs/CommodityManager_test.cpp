@@ -1,0 +1,213 @@
+#include "game/simulator/needs/CommodityManager.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/file/ENgcFile.h"
+#include "engine/resource/ERQuickdata.h"
+#include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/needs/CommodityTuning.h"
+#include "game/simulator/needs/Skills.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/SimulatorTestBits.h"
+#include "platform/dvd/DVDTestDisc.h"
+#include "tools/quickdata/QuickdataImageBuilder.h"
+#include "tools/resindex/ByteWriter.h"
+
+namespace {
+
+using namespace Simulation;
+
+CommodityKind Kind(uint32_t v) { return static_cast<CommodityKind>(v); }
+
+// A person record whose situation the test sets.
+struct SituatedTuk : Neighbor {
+  explicit SituatedTuk(int tukType = kAdult) : Neighbor(tukType) { SetPersonObject(&body); }
+  bool IsAsleep() const override { return asleep; }
+  bool IsAtWork() const override { return atWork; }
+  bool IsAtHome() const override { return atHome; }
+  cXObject body;
+  bool asleep = false, atWork = false, atHome = false;
+};
+
+TEST(CommodityManagerTest, DefaultsAndTheSpareValue) {
+  Neighbor adult, baby(Neighbor::kBaby);
+  CommodityManager& m = *adult.GetCommodityManager();
+  EXPECT_EQ(m.GetCount(), 12);
+  EXPECT_EQ(baby.GetCommodityManager()->GetCount(), 16);
+  EXPECT_FLOAT_EQ(m.GetCommodity(Kind(0x01000008)), 100);
+  EXPECT_FLOAT_EQ(m.GetCommodity(Kind(0x01000009)), -100);
+  EXPECT_FLOAT_EQ(m.GetCommodity(Kind(0x01000001)), 100);
+  m.SetCommodity(kCommodityNone, 37);
+  EXPECT_FLOAT_EQ(m.GetCommodity(kCommodityNone), 100);
+  *m.GetCommodityRef(kCommodityNone) = 37;
+  EXPECT_FLOAT_EQ(m.GetCommodity(kCommodityNone), 37);
+  EXPECT_FLOAT_EQ(m.GetCommodity(Kind(0x01000011)), 0);  // a baby motive an adult does not hold
+  EXPECT_EQ(m.GetCommodityRef(Kind(0x01000011)), nullptr);
+  m.SetCommodity(Kind(0x01000001), 250);
+  EXPECT_FLOAT_EQ(m[Kind(0x01000001)], 100);                                // clamped
+  EXPECT_FLOAT_EQ(m.UpdateCommodity(Kind(0x01000001), -150, false), -150);  // unclamped result
+  EXPECT_FLOAT_EQ(m[Kind(0x01000001)], -100);
+}
+
+TEST(CommodityManagerTest, DecayEverySixtyTicks) {
+  SituatedTuk tuk;
+  CommodityManager& m = *tuk.GetCommodityManager();
+  const CommodityKind hunger = Kind(0x01000001), energy = Kind(0x01000002), fun = Kind(0x01000004),
+                      bladder = Kind(0x01000000);
+  m.UpdateCommodities(1000);  // the first call only stores its tick
+  EXPECT_FLOAT_EQ(m[hunger], 100);
+  m.UpdateCommodities(1060);  // two game minutes; 48 hours without tuning
+  const float step = 200.0f * (1.0f / 30.0f) / 48.0f;
+  EXPECT_NEAR(m[hunger], 100 - step, 1e-4);
+  EXPECT_NEAR(step, 0.139f, 1e-3);
+
+  m.SetCommodity(hunger, -80);
+  m.SetCommodity(energy, -60);
+  m.SetCommodity(fun, 50);
+  tuk.atWork = true;
+  m.UpdateCommodities(1120);
+  EXPECT_NEAR(m[hunger], -80 - step * 0.333333f, 1e-4);  // below -75: a third
+  EXPECT_NEAR(m[energy], -60 - step * 0.5f, 1e-4);       // at work: half
+  EXPECT_NEAR(m[fun], 50 - step / 1.2f, 1e-4);           // fun at work: decay time x 1.2
+
+  tuk.atWork = false;
+  tuk.asleep = true;
+  m.SetCommodity(fun, 50);
+  m.SetCommodity(hunger, 50);
+  m.SetCommodity(bladder, 50);
+  m.UpdateCommodities(1180);
+  EXPECT_FLOAT_EQ(m[fun], 50);                  // asleep: only hunger and bladder
+  EXPECT_NEAR(m[hunger], 50 - step / 2, 1e-4);  // at twice the decay time
+  EXPECT_NEAR(m[bladder], 50 - step / 2, 1e-4);
+
+  tuk.asleep = false;
+  tuk.atHome = true;
+  m.UpdateCommodities(1240);
+  EXPECT_NEAR(m[Kind(0x01000009)], -100 + step, 1e-4);  // be at home rises at home
+  EXPECT_FLOAT_EQ(m[Kind(0x01000008)], 100);            // work never decays
+
+  // An invitation is passed over (no current lot) without stopping the others.
+  ASSERT_TRUE(m.AddCommodity(Kind(0x01000016)));
+  m.SetCommodity(hunger, 0);
+  m.UpdateCommodities(1300);
+  EXPECT_NEAR(m[hunger], -step, 1e-4);
+  EXPECT_FLOAT_EQ(m[Kind(0x01000016)], 100);
+}
+
+TEST(CommodityManagerTest, TraitsAndSkillMarkers) {
+  SituatedTuk tuk;
+  CommodityManager& m = *tuk.GetCommodityManager();
+  Skills::SkillManager& skills = *tuk.GetSkillManager();
+  ASSERT_TRUE(m.AddCommodity(Kind(0x1100000E)));  // logic and chess learners
+  EXPECT_FLOAT_EQ(skills.GetSkill(Skills::kChess)->GetMultiplierBonus(), 0.25f);
+  EXPECT_FALSE(m.AddCommodity(Kind(0x1100000E)));  // held
+  EXPECT_FALSE(m.AddCommodity(Kind(0x1100002A)));  // unavailable
+  EXPECT_FLOAT_EQ(skills.GetSkill(Skills::kChess)->GetMultiplierBonus(), 0.25f);
+  EXPECT_TRUE(m.RemoveCommodity(Kind(0x1100000E)));
+  EXPECT_FLOAT_EQ(skills.GetSkill(Skills::kChess)->GetMultiplierBonus(), 0.0f);
+  EXPECT_FALSE(m.RemoveCommodity(Kind(0x1100000E)));
+
+  m.AddCommodity(Kind(0x11000001));
+  m.AddCommodity(Kind(0x11000002));
+  m.RandomizeExistingTraits(5);
+  std::vector<CommodityKind> traits;
+  m.GetTraits(traits);
+  EXPECT_EQ(traits.size(), 5u);
+  for (CommodityKind t : traits) {
+    EXPECT_NE(t, Kind(0x11000001));
+    EXPECT_NE(t, Kind(0x11000002));
+    EXPECT_FALSE(IsTraitUnavailable(t));
+  }
+  m.RemoveAllTraits();
+  EXPECT_EQ(m.GetTraitCount(), 0);
+
+  // A skill's first level, raised on the bus for this person, adds its marker once.
+  Events::EventManager bus;
+  Globs::pEventManager = &bus;
+  m.InitialSetup();
+  bus.Notify(32, 2, &tuk.body);
+  bus.Notify(32, 2, &tuk.body);
+  cXObject stranger;
+  bus.Notify(32, 3, &stranger);
+  EXPECT_TRUE(m.HasCommodity(Kind(0x10000002)));
+  EXPECT_FALSE(m.HasCommodity(Kind(0x10000003)));
+  bus.RemoveEvents(&m);
+  Globs::pEventManager = nullptr;
+}
+
+TEST(CommodityManagerTest, TheSavedRecordByVersion) {
+  Neighbor tuk;
+  CommodityManager& m = *tuk.GetCommodityManager();
+  m.SetCommodity(Kind(0x01000001), -42.5f);
+  m.AddCommodity(Kind(0x11000003));
+  std::vector<uint8_t> bytes(512);
+  ReconBuffer out(bytes.data(), int(bytes.size()), ReconBuffer::kWrite);
+  m.DoStream(&out, 226);
+  ASSERT_FALSE(out.Failed());
+  EXPECT_EQ(out.GetPosition(), 4 + 13 * 8);
+
+  Neighbor copy;
+  ReconBuffer in(bytes.data(), out.GetPosition(), ReconBuffer::kRead);
+  copy.GetCommodityManager()->DoStream(&in, 226);
+  EXPECT_FALSE(in.Failed());
+  EXPECT_FLOAT_EQ((*copy.GetCommodityManager())[Kind(0x01000001)], -42.5f);
+  EXPECT_TRUE(copy.GetCommodityManager()->HasCommodity(Kind(0x11000003)));
+
+  Neighbor old;
+  ReconBuffer oldIn(bytes.data(), out.GetPosition(), ReconBuffer::kRead);
+  old.GetCommodityManager()->DoStream(&oldIn, 141);
+  EXPECT_EQ(oldIn.GetPosition(), 0);
+  EXPECT_FLOAT_EQ((*old.GetCommodityManager())[Kind(0x01000001)], 100);
+
+  std::vector<uint8_t> bad(bytes.begin(), bytes.begin() + out.GetPosition());
+  bad[3] = 0x40;  // a count of a billion
+  Neighbor damaged;
+  ReconBuffer badIn(bad.data(), int(bad.size()), ReconBuffer::kRead);
+  damaged.GetCommodityManager()->DoStream(&badIn, 226);
+  EXPECT_TRUE(badIn.Failed());
+}
+
+TEST(CommodityManagerTest, AutoSatisfactionFollowsTheDailyCurve) {
+  // Fun's daily curve: 0 at midnight rising to 96 at 24:00, so the value reads the hour x 4.
+  QuickdataImageBuilder b;
+  ByteWriter blob;
+  blob.U32(4).F32(0).F32(0).F32(24).F32(96);
+  const uint32_t curve = b.AddBlob(blob.take());
+  b.AddTable(
+      "CommodityTuningData", 28,
+      {{"fun",
+        ByteWriter().U32(0x01000004).U8(4).U8(0).U16(1).F32(20).F32(0).F32(0).U32(0).U32(0).take(),
+        {{24, QdTarget::Blob(curve, 4)}}}});
+  DVDTestDisc disc;
+  disc.Write("daily.bin", b.Build());
+  EFile* file =
+      ENgcFile::Creator(nullptr, "daily.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
+  ERQuickdata db;
+  ASSERT_TRUE(file != nullptr && db.Load(file, 0));
+  CommodityTuning::Initialize(&db);
+  {
+    SimulatorTestWorld world;
+    world.simulator.SetGameTime(2010, 1, 3, 14, 0, 0);
+    SituatedTuk tuk;
+    CommodityManager& m = *tuk.GetCommodityManager();
+    const Commodity& fun = m.GetCommodities().at(0x01000004);
+    m.UpdateCommodities(100);
+    m.AutoSatisfyCommodities();
+    EXPECT_NEAR(m[Kind(0x01000004)], 4.0f * (14.0f + fun.GetPersonalOffset()), 1e-3);
+    const int next = m.GetNextAutoSatisfyTime();
+    EXPECT_GE(next - int(GameTime::Now()), 5 * 60);
+    EXPECT_LE(next - int(GameTime::Now()), 68 * 60);
+    m.AutoSatisfyCommodities();  // not yet due: nothing changes
+    // The next decay step after an auto-satisfaction only stores its tick.
+    const float before = m[Kind(0x01000001)];
+    m.UpdateCommodities(160);
+    EXPECT_FLOAT_EQ(m[Kind(0x01000001)], before);
+  }
+  CommodityTuning::Clear();
+  file->Destroy();
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+#include "game/simulator/needs/Skills.h"
+
+#include <algorithm>
+
+#include "engine/resource/ERQuickdata.h"
+#include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/needs/EventManager.h"
+#include "game/simulator/needs/QuickdataBounds.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighbor.h"
+
+namespace Simulation::Skills {
+
+std::map<SkillNames, const SkillsData*> SkillManager::smSkillData;
+bool SkillManager::mSkillDataInitialized = false;
+
+namespace {
+
+constexpr Events::EventID kSkillLevelEvent = 32;
+constexpr Events::EventID kAthleticMasteryEvent = 46;
+
+void NotifySkillEvent(Neighbor* owner, Events::EventID id, unsigned int type) {
+  if (Events::EventManager* bus = GetEventManager())
+    bus->Notify(id, type, owner != nullptr ? owner->GetPersonObject() : nullptr);
+}
+
+}  // namespace
+
+// ---- Skill ----------------------------------------------------------------------------------
+
+SkillNames Skill::GetSkillID() const {
+  return m_data == nullptr ? kNoSkill : static_cast<SkillNames>(m_data->skill);
+}
+
+bool Skill::IsBoostByLogicSkill() const { return m_data != nullptr && m_data->boostedByLogic; }
+
+int Skill::GetMaximumLevel() const {
+  if (m_data == nullptr) return 10;
+  if (m_owner != nullptr && m_owner->GetTukType() == Neighbor::kChild) return m_data->childMaxLevel;
+  return m_data->maxLevel;
+}
+
+void Skill::GetAccumulatedLevelPoints(unsigned* totals, unsigned char maxLevel) const {
+  unsigned sum = 0;
+  for (int k = 0; k < 10; ++k) {
+    if (m_data != nullptr && k < maxLevel) sum += m_data->levelPoints[k];
+    totals[k] = sum;
+  }
+}
+
+int Skill::GetCurrentLevel() const {
+  if (m_data == nullptr) return 0;
+  const int max = GetMaximumLevel();
+  unsigned totals[10];
+  GetAccumulatedLevelPoints(totals, static_cast<unsigned char>(max));
+  for (int k = max; k >= 1; --k) {
+    if (static_cast<float>(totals[k - 1]) <= m_points) return k;
+  }
+  return 0;
+}
+
+int Skill::GetCurrentLevelProgress() const {
+  if (m_data == nullptr) return 0;
+  const int max = GetMaximumLevel();
+  const int level = GetCurrentLevel();
+  if (level >= max) return 0;
+  unsigned totals[10];
+  GetAccumulatedLevelPoints(totals, static_cast<unsigned char>(max));
+  const int64_t next = totals[level];
+  const int64_t points = static_cast<int64_t>(m_points);
+  const int64_t base = level == 0 ? 0 : totals[level - 1];
+  const int64_t span = next - base;
+  if (span <= 0) return 0;
+  return static_cast<int>((points - base) * 100 / span);
+}
+
+float Skill::ComputeMultiplier() const {
+  float multiplier = m_multiplierBonus;
+  const SkillManager* manager = m_owner != nullptr ? m_owner->GetSkillManager() : nullptr;
+  if (manager != nullptr) {
+    multiplier += manager->GetOverallSkillMultiplier();
+    if (IsBoostByLogicSkill()) multiplier += 0.025f * float(manager->GetCurrentLevel(kLogic));
+  }
+  // PENDING(RewardManager): plus the custom value of lifetime reward 5 when the person owns it.
+  return multiplier;
+}
+
+void Skill::AddSkillPoints(float amount, bool applyMultiplier, bool showProgress) {
+  const uint32_t ageType = m_owner != nullptr ? m_owner->GetAgeType() : 0;
+  if ((GetAvailableAgeGroup() & ageType) == 0) return;
+  const int before = GetCurrentLevel();
+  if (before >= GetMaximumLevel()) return;
+  // PENDING(ObjectModule): for the selected person, tutorial 19 "tutorial.skills" when the skill
+  // has no points yet.
+  const float pointsBefore = m_points;
+  m_points += amount * (applyMultiplier ? ComputeMultiplier() : 1.0f);
+  WishNotify(static_cast<unsigned char>(before));
+  if (m_data != nullptr) {
+    unsigned totals[10];
+    GetAccumulatedLevelPoints(totals, static_cast<unsigned char>(GetMaximumLevel()));
+    const float top = static_cast<float>(totals[9]);
+    m_points = std::clamp(m_points, 0.0f, top);
+  }
+  if (showProgress && m_points > pointsBefore) {
+    // PENDING(cXObject): the selected person's object runs "Skill - Show Progress" (code, 0).
+  }
+  UpdateOnSkillIncrease(static_cast<unsigned char>(before));
+}
+
+void Skill::UpdateOnSkillIncrease(unsigned char before) {
+  const int level = GetCurrentLevel();
+  if (level <= before) return;
+  const SkillNames code = GetSkillID();
+  NotifySkillEvent(m_owner, kSkillLevelEvent, static_cast<unsigned int>(code));
+  if (level >= 10 && code == kAthletic) NotifySkillEvent(m_owner, kAthleticMasteryEvent, 0);
+  // PENDING(Neighbor): guitar updates the known compositions, cooking the known recipes.
+  // PENDING(LiveModeHUD): for a shown skill of the player's family: tutorial 20
+  // "tutorial.skillunlocked" at level 1 for the selected person, then the tree "Skill Levelup TNS"
+  // with (code, level).
+  AddSkillTopic(before == 0, code);
+  WishNotifySkillUp(before, static_cast<unsigned char>(level));
+}
+
+void Skill::WishNotify(unsigned char before) {
+  // PENDING(WishManager): when the level before was not 0, wish 35230 with code + 1.
+  (void)before;
+}
+
+void Skill::WishNotifySkillUp(unsigned char before, unsigned char now) {
+  // PENDING(WishManager): wish 23847 (from level 0) or 45135 with code + 1; wish 62317 with code
+  // + 1 and the level; from level 10, wish 24784 with code + 1.
+  (void)before;
+  (void)now;
+}
+
+void Skill::AddSkillTopic(bool firstLevel, SkillNames skill) {
+  // PENDING(SocialManager): on the first level athletic adds topic 36, cooking 141, fishing 142;
+  // on any level painting 33, writing 34, guitar 35, charisma 190.
+  (void)firstLevel;
+  (void)skill;
+}
+
+uint32_t Skill::GetCategory() const {
+  if (m_data == nullptr) return 0;
+  uint32_t bits = 0;
+  for (int i = 0; i < 7; ++i)
+    if (m_data->category[i]) bits |= 1u << i;
+  return bits;
+}
+
+uint32_t Skill::GetAvailableAgeGroup() const {
+  if (m_data == nullptr) return 0;
+  uint32_t bits = 0;
+  for (int i = 0; i < 5; ++i)
+    if (m_data->ageGroups[i]) bits |= Neighbor::kAgeChild << i;
+  return bits;
+}
+
+void Skill::DoStream(ReconBuffer* b, int version) {
+  (void)version;
+  b->ReconFloat(&m_points);
+}
+
+// ---- SkillManager -----------------------------------------------------------------------------
+
+SkillManager::SkillManager(Neighbor* owner) : m_owner(owner) {
+  for (int i = 0; i < kSkillCount; ++i)
+    m_skills[i] = new Skill(owner, GetSkillQData(static_cast<SkillNames>(i)));
+}
+
+SkillManager::~SkillManager() {
+  for (Skill* s : m_skills) delete s;
+}
+
+void SkillManager::CreateSkillTable(const ERQuickdata* objectsDatabase) {
+  ParseSkillData(objectsDatabase);
+}
+
+void SkillManager::ParseSkillData(const ERQuickdata* objectsDatabase) {
+  if (mSkillDataInitialized) return;
+  mSkillDataInitialized = true;
+  const ERQTable<SkillsData>* table = nullptr;
+  if (objectsDatabase == nullptr || !objectsDatabase->GetTable<SkillsData>("SkillsData", &table))
+    return;
+  const QuickdataRows<SkillsData> rows(*objectsDatabase, table);
+  for (int i = 0; i < rows.Count(); ++i) {
+    const SkillsData& row = rows[i];
+    if (row.skill >= kSkillCount || row.maxLevel > 10 || row.childMaxLevel > row.maxLevel) continue;
+    smSkillData.emplace(static_cast<SkillNames>(row.skill), &row);  // the first row of a code wins
+  }
+}
+
+void SkillManager::DestroySkillTable() {
+  mSkillDataInitialized = false;
+  smSkillData.clear();
+}
+
+const SkillsData* SkillManager::GetSkillQData(SkillNames skill) {
+  auto found = smSkillData.find(skill);
+  return found == smSkillData.end() ? nullptr : found->second;
+}
+
+void SkillManager::AddSkillPoints(SkillNames skill, float points, bool applyMultiplier,
+                                  bool showProgress) {
+  if (InRange(skill)) m_skills[skill]->AddSkillPoints(points, applyMultiplier, showProgress);
+}
+
+int SkillManager::GetCurrentLevel(SkillNames skill) const {
+  return InRange(skill) ? m_skills[skill]->GetCurrentLevel() : 0;
+}
+
+int SkillManager::GetMaximumLevel(SkillNames skill) const {
+  return InRange(skill) ? m_skills[skill]->GetMaximumLevel() : 10;
+}
+
+int SkillManager::GetCurrentLevelProgress(SkillNames skill) const {
+  return InRange(skill) ? m_skills[skill]->GetCurrentLevelProgress() : 0;
+}
+
+uint32_t SkillManager::GetCategory(SkillNames skill) const {
+  return InRange(skill) ? m_skills[skill]->GetCategory() : 0;
+}
+
+uint32_t SkillManager::GetAvailableAgeGroup(SkillNames skill) const {
+  return InRange(skill) ? m_skills[skill]->GetAvailableAgeGroup() : 0;
+}
+
+Skill* SkillManager::GetSkill(SkillNames skill) const {
+  return InRange(skill) ? m_skills[skill] : nullptr;
+}
+
+int SkillManager::GetNumberOfSkillsPocessed() const {
+  int count = 0;
+  for (const Skill* s : m_skills) count += s->GetCurrentLevel() > 0;
+  return count;
+}
+
+bool SkillManager::CanTakeClass(SkillNames skill) const {
+  if (!InRange(skill) || m_owner == nullptr) return false;
+  return (m_skills[skill]->GetAvailableAgeGroup() & m_owner->GetAgeType()) != 0;
+}
+
+void SkillManager::ChangeSkillMultiplier(SkillNames skill, float amount) {
+  if (InRange(skill)) m_skills[skill]->ChangeSkillMultiplier(amount);
+}
+
+bool SkillManager::GetSkillData(SkillNames skill, short selector, short* out) const {
+  int value = 0;
+  bool known = true;
+  switch (selector) {
+    case 0:
+      value = static_cast<int>(GetAvailableAgeGroup(skill));
+      break;
+    case 1:
+      value = GetCurrentLevel(skill);
+      break;
+    case 2:
+      value = GetCurrentLevelProgress(skill);
+      break;
+    case 3:
+      value = GetMaximumLevel(skill);
+      break;
+    case 4:
+      value = static_cast<int>(GetCategory(skill));
+      break;
+    default:
+      known = false;
+      break;
+  }
+  if (out != nullptr) *out = static_cast<short>(value);
+  return known;
+}
+
+void SkillManager::HandlePassiveSkillIncrements(const std::vector<SkillIncrement>& increments,
+                                                float factor) {
+  for (const SkillIncrement& inc : increments)
+    AddSkillPoints(inc.skill, float(inc.amount) * factor, true, true);
+}
+
+void SkillManager::DoStream(ReconBuffer* b, int version) {
+  DoStreamSkills(b, version, kSkillCount);
+  if (version < 172) return;
+  int count = static_cast<int>(m_skillFlags.size());
+  b->Recon32(&count);
+  if (b->IsReading()) {
+    // A count the remaining data cannot hold fails the load.
+    if (count < 0 || !b->CountFits(count)) {
+      b->Fail();
+      return;
+    }
+    for (int i = 0; i < count && !b->Failed(); ++i) {
+      int code = 0;
+      bool flag = false;
+      b->Recon32(&code);
+      b->ReconBool(&flag);
+      if (!b->Failed()) m_skillFlags[static_cast<SkillNames>(code)] = flag;
+    }
+    return;
+  }
+  for (auto& [code, flag] : m_skillFlags) {
+    int value = code;
+    b->Recon32(&value);
+    b->ReconBool(&flag);
+  }
+}
+
+void SkillManager::DoStreamSkills(ReconBuffer* b, int version, int count) {
+  if (version < 137) return;
+  for (int i = 0; i < count && i < kSkillCount; ++i) m_skills[i]->DoStream(b, version);
+}
+
+}  // namespace Simulation::Skills

@@ -1,0 +1,177 @@
+#include "game/simulator/needs/Skills.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/file/ENgcFile.h"
+#include "engine/resource/ERQuickdata.h"
+#include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/needs/EventManager.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "platform/dvd/DVDTestDisc.h"
+#include "tools/quickdata/QuickdataImageBuilder.h"
+#include "tools/resindex/ByteWriter.h"
+
+namespace {
+
+using namespace Simulation::Skills;
+
+struct SkillRowSpec {
+  uint8_t code;
+  uint8_t maxLevel, childMax;
+  std::vector<uint32_t> points;  // per level
+  uint8_t ages;                  // bits: child, teen, young adult, adult, elder
+  bool logic = false;
+  bool hidden = false;
+};
+
+std::vector<uint8_t> SkillsImage(const std::vector<SkillRowSpec>& specs) {
+  QuickdataImageBuilder b;
+  std::vector<QdRow> rows;
+  int n = 0;
+  for (const SkillRowSpec& s : specs) {
+    ByteWriter w;
+    w.U8(s.code);
+    for (int i = 0; i < 7; ++i) w.U8(0);
+    for (int i = 0; i < 7; ++i) w.U8(i == 5 && s.hidden ? 1 : (i == 0 ? 1 : 0));
+    w.U8(s.logic).U8(s.maxLevel).U8(s.childMax).U8(0).U8(0);
+    for (int i = 0; i < 10; ++i) w.U32(i < int(s.points.size()) ? s.points[size_t(i)] : 0);
+    for (int i = 0; i < 5; ++i) w.U8((s.ages >> i) & 1);
+    w.U8(0).U8(0).U8(0).U32(0).U32(0).U32(0);
+    rows.push_back({"s" + std::to_string(100 + n++), w.take(), {}});
+  }
+  b.AddTable("SkillsData", 80, rows);
+  return b.Build();
+}
+
+struct LevelCounter : Simulation::Events::EventListener {
+  int ProcessEvent(Simulation::Events::EventID id, unsigned int type,
+                   const Simulation::Events::EventNotifyParams&) override {
+    heard.push_back({id, type});
+    return 1;
+  }
+  std::vector<std::pair<int, unsigned>> heard;
+};
+
+class SkillsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_disc.Write("skills.bin",
+                 SkillsImage({{kCooking, 3, 3, {100, 200, 300}, 0x1F},
+                              {kLogic, 10, 10, {10, 10, 10, 10, 10, 10, 10, 10, 10, 10}, 0x1F},
+                              {kPainting, 8, 5, {1, 1, 1, 1, 1, 1, 1, 1}, 0x1F, true},
+                              {kChess, 3, 3, {10, 10, 10}, 0x18},  // adults and elders
+                              {kCooking, 2, 2, {5, 5}, 0x1F},      // a second row: ignored
+                              {kGuitar, 11, 3, {1}, 0x1F},         // maximum above 10: skipped
+                              {20, 3, 3, {1}, 0x1F}}));            // code out of range: skipped
+    m_file =
+        ENgcFile::Creator(nullptr, "skills.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
+    ASSERT_TRUE(m_file != nullptr && m_db.Load(m_file, 0));
+    SkillManager::CreateSkillTable(&m_db);
+    Globs::pEventManager = &m_bus;
+  }
+  void TearDown() override {
+    Globs::pEventManager = nullptr;
+    SkillManager::DestroySkillTable();
+    if (m_file != nullptr) m_file->Destroy();
+  }
+  DVDTestDisc m_disc;
+  EFile* m_file = nullptr;
+  ERQuickdata m_db;
+  Simulation::Events::EventManager m_bus;
+};
+
+TEST_F(SkillsTest, PointsLevelsProgressAndTheLevelEvent) {
+  EXPECT_EQ(SkillManager::GetSkillQData(kCooking)->maxLevel, 3);
+  EXPECT_EQ(SkillManager::GetSkillQData(kGuitar), nullptr);
+  Neighbor tuk;
+  LevelCounter counter;
+  m_bus.AddEvent(&counter, 32, Simulation::Events::kAnyEventType);
+  SkillManager& skills = *tuk.GetSkillManager();
+  const struct {
+    float add;
+    int level, progress;
+  } steps[] = {{299, 1, 99}, {1, 2, 0}, {300, 3, 0}};
+  for (const auto& s : steps) {
+    skills.AddSkillPoints(kCooking, s.add, false, false);
+    EXPECT_EQ(skills.GetCurrentLevel(kCooking), s.level) << s.add;
+    EXPECT_EQ(skills.GetCurrentLevelProgress(kCooking), s.progress) << s.add;
+  }
+  EXPECT_EQ(counter.heard, (std::vector<std::pair<int, unsigned>>{{32, 2}, {32, 2}, {32, 2}}));
+  skills.AddSkillPoints(kCooking, 10000, false, false);  // at the maximum: nothing more
+  EXPECT_FLOAT_EQ(skills.GetSkill(kCooking)->GetCurrentPoints(), 600);
+  EXPECT_EQ(skills.GetNumberOfSkillsPocessed(), 1);
+  // Out of range.
+  EXPECT_EQ(skills.GetCurrentLevel(static_cast<SkillNames>(14)), 0);
+  EXPECT_EQ(skills.GetMaximumLevel(static_cast<SkillNames>(14)), 10);
+  skills.AddSkillPoints(static_cast<SkillNames>(14), 100, false, false);
+  // A skill without a row never rises.
+  skills.AddSkillPoints(kGuitar, 100, false, false);
+  EXPECT_EQ(skills.GetCurrentLevel(kGuitar), 0);
+  EXPECT_EQ(skills.GetSkill(kGuitar)->GetSkillID(), kNoSkill);
+  short value = -1;
+  EXPECT_TRUE(skills.GetSkillData(kCooking, 3, &value));
+  EXPECT_EQ(value, 3);
+  EXPECT_FALSE(skills.GetSkillData(kCooking, 9, &value));
+  EXPECT_EQ(value, 0);
+  m_bus.RemoveEvents(&counter);
+}
+
+TEST_F(SkillsTest, AgeLimitsAndTheLearningMultiplier) {
+  Neighbor child, teen, adult;
+  child.SetTukType(Neighbor::kChild);
+  teen.SetTukType(Neighbor::kTeen);
+  child.GetSkillManager()->AddSkillPoints(kPainting, 100, false, false);
+  adult.GetSkillManager()->AddSkillPoints(kPainting, 100, false, false);
+  EXPECT_EQ(child.GetSkillManager()->GetCurrentLevel(kPainting), 5);  // the child maximum
+  EXPECT_EQ(adult.GetSkillManager()->GetCurrentLevel(kPainting), 8);
+  EXPECT_FALSE(teen.GetSkillManager()->CanTakeClass(kChess));
+  teen.GetSkillManager()->AddSkillPoints(kChess, 100, false, false);
+  EXPECT_FLOAT_EQ(teen.GetSkillManager()->GetSkill(kChess)->GetCurrentPoints(), 0);
+  EXPECT_TRUE(adult.GetSkillManager()->CanTakeClass(kChess));
+
+  // Logic at level 6 adds 0.15 to a logic-boosted skill's multiplier (cooking is not boosted).
+  SkillManager& skills = *adult.GetSkillManager();
+  skills.AddSkillPoints(kLogic, 60, false, false);
+  ASSERT_EQ(skills.GetCurrentLevel(kLogic), 6);
+  EXPECT_FLOAT_EQ(skills.GetSkill(kLogic)->ComputeMultiplier(), 1.0f);
+  skills.ChangeSkillMultiplier(kCooking, 0.5f);
+  EXPECT_FLOAT_EQ(skills.GetSkill(kCooking)->ComputeMultiplier(), 1.5f);
+  skills.AddSkillPoints(kCooking, 100, true, false);
+  EXPECT_FLOAT_EQ(skills.GetSkill(kCooking)->GetCurrentPoints(), 150);
+  skills.HandlePassiveSkillIncrements({{kCooking, 10}, {kNoSkill, 99}}, 2.0f);
+  EXPECT_FLOAT_EQ(skills.GetSkill(kCooking)->GetCurrentPoints(), 180);
+}
+
+TEST_F(SkillsTest, TheSavedRecordByVersion) {
+  Neighbor tuk;
+  tuk.GetSkillManager()->AddSkillPoints(kCooking, 250, false, false);
+  tuk.GetSkillManager()->AddSkillPoints(kLogic, 42, false, false);
+  std::vector<uint8_t> bytes(200);
+  ReconBuffer out(bytes.data(), int(bytes.size()), ReconBuffer::kWrite);
+  tuk.GetSkillManager()->DoStream(&out, 226);
+  ASSERT_FALSE(out.Failed());
+  EXPECT_EQ(out.GetPosition(), 14 * 4 + 4);  // the points, then an empty flag map
+
+  for (const auto& [version, cooking] : {std::pair{226, 250.0f}, {171, 250.0f}, {136, 0.0f}}) {
+    Neighbor copy;
+    ReconBuffer in(bytes.data(), out.GetPosition(), ReconBuffer::kRead);
+    copy.GetSkillManager()->DoStream(&in, version);
+    EXPECT_FALSE(in.Failed()) << version;
+    EXPECT_FLOAT_EQ(copy.GetSkillManager()->GetSkill(kCooking)->GetCurrentPoints(), cooking)
+        << version;
+  }
+  // A flag map claiming more entries than the data hold fails the load.
+  std::vector<uint8_t> bad(bytes.begin(), bytes.begin() + out.GetPosition());
+  bad[14 * 4] = 0xFF;
+  bad[14 * 4 + 1] = 0xFF;
+  Neighbor damaged;
+  ReconBuffer in(bad.data(), int(bad.size()), ReconBuffer::kRead);
+  damaged.GetSkillManager()->DoStream(&in, 226);
+  EXPECT_TRUE(in.Failed());
+}
+
+}  // namespace
