@@ -10,6 +10,9 @@ class cXObject;
 namespace Simulation {
 class CommodityManager;
 }
+namespace Simulation::Mood {
+class MoodManager;
+}
 namespace Simulation::Skills {
 class SkillManager;
 }
@@ -41,6 +44,12 @@ class Neighbor {
   void SetPersonObject(cXObject* person) { m_person = person; }
   Simulation::Skills::SkillManager* GetSkillManager() const { return m_skills.get(); }
   Simulation::CommodityManager* GetCommodityManager() const { return m_commodities.get(); }
+  Simulation::Mood::MoodManager* GetMoodManager() const { return m_mood.get(); }
+  float GetLifetimeHappiness() const { return m_lifetimeHappiness; }
+  void AddLifetimeHappiness(float amount) { m_lifetimeHappiness += amount; }
+  bool HasTrait(uint32_t trait) const;
+  // PENDING(Neighbor): ghosts get no moodlets.
+  virtual bool IsGhost() const { return false; }
 
   // The person's situation as the needs read it.
   // PENDING(Neighbor): asleep, at work and at home come from the live person's state and the
@@ -62,4 +71,6 @@ class Neighbor {
   cXObject* m_person = nullptr;
   std::unique_ptr<Simulation::Skills::SkillManager> m_skills;
   std::unique_ptr<Simulation::CommodityManager> m_commodities;
+  std::unique_ptr<Simulation::Mood::MoodManager> m_mood;
+  float m_lifetimeHappiness = 0.0f;
 };
