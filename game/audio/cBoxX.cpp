@@ -62,6 +62,8 @@ bool cBoxX::Init() {
 }
 
 void cBoxX::Shutdown() {
+  // PENDING(AmbientScorePlayer): shut the score player down and destroy it.
+  if (m_hitMan != nullptr) m_hitMan->Shutdown();
   delete m_hitMan;  // clears g_pHitMan
   m_hitMan = nullptr;
   delete m_hitTimer;

@@ -223,6 +223,29 @@ TEST_F(BoxTest, PauseCountsNest) {
   EXPECT_EQ(g_pBoxX->GetMusicPauseCount(), 0);
 }
 
+TEST_F(BoxTest, APausedPositionalEffectStaysStillWhileTheListenerMoves) {
+  const uint32_t tone = AddToneSample("HUM7", 500.0);
+  ERSoundEvent* event = AddPositional("SHOWER", tone);
+  m_world.m_positions[4] = EVec3(0.0f, 8.0f, 0.0f);
+  ASSERT_TRUE(m_player->PlayBySource("SHOWER", 4, -400, false));
+  Frame(4);
+  m_player->PauseSFX();
+  const int before = TrackOf(event)->RegisterVal(9);
+  Frame();
+  AXHostTakeCapture();
+  // The recompute gives the paused track a new volume; its voice must not start again.
+  m_camera.SetEye(EVec3(0.0f, 2.0f, 2.0f));
+  m_player->NotifyViewChange();
+  EXPECT_NE(TrackOf(event)->RegisterVal(9), before);
+  Frame(3);
+  EXPECT_EQ(SideHz(AXHostTakeCapture(), 0), 0.0);
+  m_player->ResumeSFX();
+  Frame(3);
+  AXHostTakeCapture();
+  Frame(3);
+  EXPECT_NEAR(SideHz(AXHostTakeCapture(), 0), 500.0, 30.0);
+}
+
 TEST_F(BoxTest, TheConsoleLayerPausesAndResumesThePlayerAroundADiscError) {
   ASSERT_NE(gPauseSoundPlayer, nullptr);
   EXPECT_TRUE(gPauseSoundPlayer());

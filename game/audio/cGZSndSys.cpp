@@ -179,7 +179,8 @@ void cGZSnd::SetVolumeInternal(int volume) {
     EVoiceDesc desc;
     desc.SetLeftVolume(static_cast<float>(volume) / 1024.0f);
     desc.SetRightVolume(static_cast<float>(volume) / 1024.0f);
-    desc.SetPitch(cAudioInfo::SpeedMultiplier());
+    // A paused effect keeps its pitch of 0: a volume change must not set it going again.
+    desc.SetPitch(m_paused ? 0.0f : cAudioInfo::SpeedMultiplier());
     _pActualAudio->SetVoiceState(m_voice, desc);
   }
   m_currentVolume = volume;
