@@ -172,4 +172,29 @@ TEST_F(TrackTest, ProbabilityZeroNeverStartsAndNoRestartIgnoresASecondPlay) {
   EXPECT_EQ(TrackOf(once)->RegisterVal(4), 1);
 }
 
+TEST_F(TrackTest, ASequenceGroupFadesOutTheEventThatHadIt) {
+  const uint32_t a = AddToneSample("TONE_G", 400.0);
+  const uint32_t b = AddToneSample("TONE_H", 800.0);
+  const char* program = "set r1, 5\nsequence r1\nnoteon\nset r8, 30000\nwait r8\n";
+  ERSoundEvent* first = AddEvent("RADIO_SONG", EventSettings({{a}}), program);
+  ERSoundEvent* second = AddEvent("RADIO_NEWS", EventSettings({{b}}), program);
+  ASSERT_TRUE(m_player->PlayBySource("RADIO_SONG", 0, -400, false));
+  Frame(3);
+  ASSERT_TRUE(TrackOf(first)->IsPlaying());
+  ASSERT_TRUE(m_player->PlayBySource("RADIO_NEWS", 0, -400, false));
+  Frame(2);
+  // The song fades by 200 a tick (the step turned towards the target of 0); the news plays on.
+  EXPECT_EQ(TrackOf(first)->RegisterVal(14), 9);
+  EXPECT_EQ(TrackOf(first)->RegisterVal(16), -200);
+  EXPECT_LT(TrackOf(first)->RegisterVal(9), 1024);
+  // Faded to silence; the song's own program decides when it ends.
+  Frame(8);
+  EXPECT_EQ(TrackOf(first)->RegisterVal(9), 0);
+  EXPECT_EQ(TrackOf(first)->RegisterVal(12), 0);
+  EXPECT_TRUE(TrackOf(second)->IsPlaying());
+  AXHostTakeCapture();
+  Frame(4);
+  EXPECT_NEAR(SideHz(AXHostTakeCapture(), 0), 800.0, 30.0);
+}
+
 }  // namespace
