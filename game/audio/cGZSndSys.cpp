@@ -376,10 +376,10 @@ void cGZSndSys::SetActiveMusic(cGZMusic* music) {
   bool ours = false;
   for (cGZMusic* m = m_musics; m != nullptr; m = m->m_next) ours = ours || m == music;
   if (!ours) return;
-  if (m_activeMusic != nullptr && m_activeMusic != music && _pActualAudio != nullptr) {
-    _pActualAudio->StopMusic();
+  if (m_activeMusic != nullptr && m_activeMusic != music) {
+    if (_pActualAudio != nullptr) _pActualAudio->StopMusic();
+    m_activeMusic = nullptr;
   }
-  m_activeMusic = nullptr;
   m_countdown = 0;
   music->Play();
 }
@@ -503,8 +503,10 @@ void cGZSndSys::UpdateMusic() {
       _pActualAudio->SetMusicVolume(0.0f);
       _pActualAudio->SetMusicPan(0.0f);
       _pActualAudio->StopMusic();
+      // The active music starts again on the stopped channel, fading in.
       if (m_activeMusic != nullptr) {
         cGZMusic* music = m_activeMusic;
+        m_activeMusic = nullptr;
         music->FadeVolume(0, music->m_volume, 50);
         music->Play();
       }

@@ -181,6 +181,40 @@ TEST_F(ModeTest, ModeFiveBypassesTheMixerAndAMovieBlocksModeChanges) {
   cAudioInfo::SetWorld(&m_world);
 }
 
+// Two radios play their streams (patches without a sample) in the music group: the louder one
+// has the device's one music channel.
+TEST_F(ModeTest, OnlyTheLoudestPositionalMusicSourcePlays) {
+  const uint32_t rock = ModeTrackId("STREAM_ROCK");
+  const uint32_t jazz = ModeTrackId("STREAM_JAZZ");
+  SoundEventFile radio = EventSettings({});
+  radio.controlGroup = 2;
+  radio.a2 = 1;
+  radio.c3 = 120;
+  radio.hitLists = {{{rock, 0}}};
+  ERSoundEvent* rockEvent = AddEvent("RADIO_ROCK", radio, "noteon\nset r8, 30000\nwait r8\n");
+  radio.hitLists = {{{jazz, 0}}};
+  AddEvent("RADIO_JAZZ", radio, "noteon\nset r8, 30000\nwait r8\n");
+  m_world.m_positions[11] = EVec3(0.0f, 5.0f, 0.0f);   // 2 from the listener
+  m_world.m_positions[12] = EVec3(0.0f, 15.0f, 0.0f);  // 12 from it
+  Frame();  // the music fade of entering the live mode ends while nothing plays
+  ASSERT_FALSE(Modes().IsFadingMusic());
+  ASSERT_TRUE(m_player->PlayBySource("RADIO_ROCK", 11, -400, false));
+  Frame(3);
+  ASSERT_TRUE(m_player->PlayBySource("RADIO_JAZZ", 12, -400, false));
+  Frame(3);
+  ASSERT_FALSE(m_audio->m_played.empty());
+  EXPECT_EQ(m_audio->m_played.back(), rock);
+  EXPECT_TRUE(m_audio->m_playing);
+  EXPECT_EQ(g_pBoxX->CurrentMusicSource().event, rockEvent);
+  // The jazz radio comes close: it takes the channel.
+  m_world.m_positions[12] = EVec3(0.0f, 3.5f, 0.0f);
+  m_world.m_positions[11] = EVec3(0.0f, 14.0f, 0.0f);
+  Frame(3);
+  EXPECT_EQ(m_audio->m_played.back(), jazz);
+  EXPECT_TRUE(m_audio->m_playing);
+  EXPECT_EQ(g_pBoxX->CurrentMusicSource().instance, 12);
+}
+
 TEST(SoundPlayerAlone, WithoutInitialisingPauseAndModeStillAnswer) {
   cSoundPlayer player;
   player.PauseSounds();
