@@ -154,8 +154,7 @@ int32_t ENgcEngine::NgcDvdGetDriveStatus() {
 
 void ENgcEngine::ResumeMusic() {
   gAudioEnabled = 1;
-  // PENDING(cSoundPlayer): when the sound player exists and m_PausedSoundPlayer is set, its
-  // ResumeSounds then ResumeMusic.
+  if (m_PausedSoundPlayer && gResumeSoundPlayer != nullptr) gResumeSoundPlayer();
   m_PausedSoundPlayer = false;
   if (_pActualAudio != nullptr && m_PausedActualAudio) _pActualAudio->ResumeMusic();
   m_PausedActualAudio = false;

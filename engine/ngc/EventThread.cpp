@@ -85,8 +85,8 @@ void SleepMilliseconds(unsigned int milliseconds) {
 void RaiseDiskError(int32_t status) {
   s_nPreviousErrorState = status;
   BOOL level = OSDisableInterrupts();
-  // PENDING(cSoundPlayer): when the game's sound player exists and is not paused:
-  // SetHasPausedSoundPlayer(true), then its PauseMusic and PauseSounds.
+  if (gPauseSoundPlayer != nullptr && gPauseSoundPlayer())
+    ENgcEngine::SetHasPausedSoundPlayer(true);
   if (_pActualAudio != nullptr) {
     if (_pActualAudio->IsPlayingMusic()) {
       ENgcEngine::SetHasPausedActualAudio(true);
@@ -163,6 +163,9 @@ uint32_t gNumDiskErrors = 0;
 std::atomic<bool> s_doneRead = false;
 
 void SetEventThreadHooks(const EventThreadHooks& hooks) { s_hooks = hooks; }
+
+bool (*gPauseSoundPlayer)() = nullptr;
+void (*gResumeSoundPlayer)() = nullptr;
 
 const EventThreadHooks& GetEventThreadHooks() { return s_hooks; }
 

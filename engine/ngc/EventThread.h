@@ -41,6 +41,12 @@ struct EventThreadHooks {
 
 // Installed before the event thread starts; read by the event thread without a lock.
 void SetEventThreadHooks(const EventThreadHooks& hooks);
+
+// The game's sound player as a disc error pauses it and the recovery resumes it; installed by the
+// sound player (null while there is none). The pause answers false when the player was paused
+// already, so that the recovery leaves it paused.
+extern bool (*gPauseSoundPlayer)();
+extern void (*gResumeSoundPlayer)();
 const EventThreadHooks& GetEventThreadHooks();
 
 // Creates the event thread (OS priority 0, detached, its own 4 KiB stack record) and starts it.

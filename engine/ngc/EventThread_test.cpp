@@ -388,8 +388,28 @@ DiscErrorRun RunCoverOpen(Screen& screen, int32_t status) {
   return r;
 }
 
+int s_soundPlayerPauses = 0;
+int s_soundPlayerResumes = 0;
+
+// Stands in for the game's sound player, not paused before, while it lives.
+struct SoundPlayerHooksGuard {
+  SoundPlayerHooksGuard() {
+    s_soundPlayerPauses = s_soundPlayerResumes = 0;
+    gPauseSoundPlayer = [] { return ++s_soundPlayerPauses > 0; };
+    gResumeSoundPlayer = [] { ++s_soundPlayerResumes; };
+  }
+  ~SoundPlayerHooksGuard() {
+    gPauseSoundPlayer = nullptr;
+    gResumeSoundPlayer = nullptr;
+  }
+};
+
 TEST_F(EventThreadTest, CoverOpenFreezesTheFramesAndShowsTheMessageUntilTheDiscReadsAgain) {
+  SoundPlayerHooksGuard soundPlayer;
   const DiscErrorRun r = RunCoverOpen(m_screen, DVD_STATE_COVER_OPEN);
+  // The sound player was paused by the error and resumed by the recovery.
+  EXPECT_EQ(s_soundPlayerPauses, 1);
+  EXPECT_EQ(s_soundPlayerResumes, 1);
   EXPECT_TRUE(r.errorUp);
   EXPECT_TRUE(r.frozen);
   EXPECT_TRUE(r.fontLoaded);
