@@ -38,7 +38,9 @@ const SinCosEntry kSinCosTable[kSinCosEntries] = {
 const SinCosEntry* s_pSinCosTable = kSinCosTable;
 
 void SetSeed2(int seed) {
-  gRand = seed;
+  // The generator stays at 0 from a seed of 0 or 2^31 - 1 (0 modulo its modulus), which would make
+  // every random number 0: such a seed starts from 1 instead.
+  gRand = seed == 0 || seed == 0x7FFFFFFF ? 1 : seed;
   gRandIndexk2 = kRandTableSize2;
   for (uint32_t& word : gRandTable2) word = uint32_t(PMRand());
 }

@@ -50,6 +50,13 @@ TEST(EffectsMathTest, LaggedGeneratorAddsTheWordThreeAheadWithWrapAround) {
     EXPECT_EQ(gRandTable2[i], uint32_t(state));
   }
   EXPECT_EQ(gRandIndexk2, kRandTableSize2);
+  // A clock count of 0 (or 2^31 - 1) would leave the generator at 0 for ever: it starts from 1.
+  for (int degenerate : {0, 0x7FFFFFFF}) {
+    SetSeed2(degenerate);
+    EXPECT_EQ(gRandTable2[0], 16807u);
+    PreComputeRand32Table();
+    EXPECT_NE(Rand2(), Rand2());
+  }
 }
 
 TEST(EffectsMathTest, FrameTableRepeatsForTheSameSeedAndWrapsAfter128Reads) {
