@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <memory>
@@ -395,6 +396,116 @@ TEST(FastParticleEmitterTest, PreRollFillsTheRingAsARunningEmitterWould) {
   ASSERT_EQ(emitter->GetLiveCount(), 8);
   const float ages[4] = {1.0f, 0.75f, 0.5f, 0.25f};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(emitter->GetParticleAge(i), ages[i / 2]) << i;
+}
+
+TEST(FastParticleEmitterTest, BirthShapesStayInsideTheirVolumes) {
+  using F = FastParticleEmitter;
+  struct Case {
+    const char* name;
+    uint32_t flagsA, flagsB;
+    float radiusRange;
+    // Distance of a particle's birth position from the centre, in extents (2 on each axis).
+    float lowest, highest;
+    bool boxMeasure;  // the largest coordinate in extents instead of the length
+  };
+  const Case cases[] = {
+      {"box", F::kVolume, 0, 0.0f, 0.0f, 1.0f, true},
+      {"hollow box", F::kVolume | F::kVolumeHollow, 0, 1.0f, 0.5f, 1.0f, true},
+      {"sphere surface", F::kVolume | F::kVolumeSphere, 0, 0.0f, 0.99f, 1.01f, false},
+      {"hollow filled sphere", F::kVolume | F::kVolumeSphere | F::kVolumeFilled | F::kVolumeHollow,
+       0, 1.0f, 0.5f, 1.0f, false},
+  };
+  for (const Case& c : cases) {
+    EmitterRecordValues e;
+    e.burstCount = 64;
+    e.maxLive = 64;
+    e.flagsA = c.flagsA;
+    e.flagsB = c.flagsB;
+    e.radiusRange = c.radiusRange;
+    e.volumeExtents[0] = e.volumeExtents[1] = e.volumeExtents[2] = 2.0f;
+    EmitterResource resource(ParticleRecordValues(), e);
+    SeedFrame(21);
+    auto emitter = StartedEmitter(resource);
+    EmitterFrame(*emitter);
+    ASSERT_EQ(emitter->GetLiveCount(), 64) << c.name;
+    float low = 10.0f, high = 0.0f;
+    for (int i = 0; i < 64; ++i) {
+      const float* p = emitter->GetParticle(i).position;
+      const float measure =
+          c.boxMeasure ? std::max({std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2])}) / 2.0f
+                       : std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]) / 2.0f;
+      low = std::min(low, measure);
+      high = std::max(high, measure);
+    }
+    EXPECT_GE(low, c.lowest) << c.name;
+    EXPECT_LE(high, c.highest) << c.name;
+    EXPECT_GT(high - low, c.boxMeasure || c.radiusRange > 0.0f ? 0.1f : 0.0f) << c.name;
+  }
+
+  // The area-even band: every launch direction lies between the two elevations.
+  EmitterRecordValues band;
+  band.burstCount = 40;
+  band.maxLive = 48;
+  band.speed = 1.0f;
+  band.elevation = 0.2f;
+  band.elevationRange = 0.6f;
+  band.azimuthRange = 6.2831855f;
+  band.flagsB = F::kAreaEvenBand;
+  EmitterResource resource(ParticleRecordValues(), band);
+  auto emitter = StartedEmitter(resource);
+  EmitterFrame(*emitter);
+  ASSERT_EQ(emitter->GetLiveCount(), 40);
+  for (int i = 0; i < 40; ++i) {
+    const float z = emitter->GetParticle(i).velocity[2];
+    EXPECT_GE(z, std::sin(0.2f) - 2e-3f) << i;
+    EXPECT_LE(z, std::sin(0.8f) + 2e-3f) << i;
+  }
+}
+
+TEST(FastParticleEmitterTest, ParentPositionOnlyWorldSpaceAndFrameEndLifetime) {
+  EMat4 parent;
+  parent.Id();
+  parent.RotateZ(1.0f);  // ignored in the position-only mode
+  parent[3] = EVec4(10.0f, 20.0f, 30.0f, 1.0f);
+
+  EmitterRecordValues e;
+  e.offset[0] = 1.0f, e.offset[1] = 2.0f, e.offset[2] = 3.0f;
+  e.flagsA = FastParticleEmitter::kParentPositionOnly;
+  EmitterResource positionOnly(ParticleRecordValues(), e);
+  auto emitter = StartedEmitter(positionOnly);
+  emitter->SetParentTransform(parent);
+  EmitterFrame(*emitter);
+  EXPECT_EQ(emitter->GetWorldPos(), EVec3(11.0f, 23.0f, 28.0f));  // (x, z, -y) of the offset
+
+  // World-space particles are born at the emitter's world position; the drawing matrix is then
+  // the identity.
+  e.flagsA = FastParticleEmitter::kWorldSpace;
+  e.burstCount = 2;
+  EmitterResource worldSpace(ParticleRecordValues(), e);
+  emitter = StartedEmitter(worldSpace);
+  parent.Id();
+  parent[3] = EVec4(10.0f, 20.0f, 30.0f, 1.0f);
+  emitter->SetParentTransform(parent);
+  EmitterFrame(*emitter);
+  ASSERT_EQ(emitter->GetLiveCount(), 2);
+  EXPECT_EQ(emitter->GetParticle(0).position[0], 11.0f);
+  EXPECT_EQ(emitter->GetParticle(0).position[2], 33.0f);
+  EXPECT_EQ(emitter->GetWorldPos(), EVec3(0.0f, 0.0f, 0.0f));
+
+  // Lifetimes ending on a whole frame: frameTime x (1 + trunc(lifetime x frameRate)) = 0.3 s.
+  EmitterRecordValues frames;
+  frames.lifetime = 0.25f;
+  frames.frameTime = 0.1f;
+  frames.frameRate = 10.0f;
+  frames.burstInterval = -1.0f;
+  frames.flagsA = FastParticleEmitter::kDieOnLastFrame;
+  EmitterResource frameEnd(ParticleRecordValues(), frames);
+  emitter = StartedEmitter(frameEnd);
+  EmitterFrame(*emitter, 0.01f);  // born
+  EmitterFrame(*emitter, 0.28f);
+  EXPECT_EQ(emitter->GetLiveCount(), 1);  // 0.28: past the lifetime, not past the frame end
+  EmitterFrame(*emitter, 0.03f);
+  EXPECT_EQ(emitter->GetLiveCount(), 0);
 }
 
 }  // namespace
