@@ -12,6 +12,8 @@
 #include "engine/core/Background.h"
 #include "engine/core/EControllerManager.h"
 #include "engine/core/EFrameAllocGroup.h"
+#include "engine/effects/EffectsManager.h"
+#include "engine/effects/EffectsMath.h"
 #include "engine/graphics/EFlashManager.h"
 #include "engine/graphics/EFontManager.h"
 #include "engine/graphics/EGraphics.h"
@@ -86,8 +88,9 @@ bool EEngine::Init() {
   // The first two frames do not wait for the display.
   m_frameEvent.Signal();
   m_frameEvent.Signal();
-  // PENDING(Effects): seed the effects' random generator with GetClockCycles() and fill its table
-  // (Effects::SetSeed2, Effects::PreComputeRand32Table).
+  // The effects' random numbers start from the clock.
+  Effects::SetSeed2(int(GetClockCycles()));
+  Effects::PreComputeRand32Table();
   m_initialised = true;
   return true;
 }
@@ -98,7 +101,7 @@ bool EEngine::InitSubsystems() {
   if (_pGfx == nullptr || !_pGfx->Init()) return false;
   _scratchBuffMan.Init();
   if (!InitResourceManagers()) return false;
-  // PENDING(Effects): Effects::InitializeEffectsSystem().
+  Effects::InitializeEffectsSystem();
   // A controller manager or save device that exists and cannot start ends the start-up.
   if (_pCtrlMan != nullptr && !_pCtrlMan->Init()) return false;
   if (_pMemoryCard != nullptr && !_pMemoryCard->InitMemoryCard()) return false;
@@ -227,7 +230,7 @@ void EEngine::Idle() {
 void EEngine::ShutdownThreads(bool signal) {
   if (_pCtrlMan != nullptr) _pCtrlMan->Shutdown();
   if (_pActualAudio != nullptr) _pActualAudio->Shutdown();
-  // PENDING(Effects): Effects::ShutdownEffectsSystem().
+  Effects::ShutdownEffectsSystem();
   ShutdownResourceManagers();
   if (signal) SignalShutdown();
 }
