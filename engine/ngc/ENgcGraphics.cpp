@@ -5,6 +5,7 @@
 #include "engine/ngc/ENgcMovie.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/ENgcTexture.h"
 
 bool _ngcPerfStatsEnabled = false;
 bool _ngcDrawPerfStats = false;
@@ -52,3 +53,7 @@ void ENgcGraphics::FreeRC(ERC* rc, RCMode mode) {
 EMovie* ENgcGraphics::AllocMovie() { return new (MainHeap()) ENgcMovie(); }
 
 void ENgcGraphics::FreeMovie(EMovie* movie) { delete movie; }
+
+ETexture* ENgcGraphics::AllocTexture() { return new ENgcTexture(); }
+
+void ENgcGraphics::FreeTexture(ETexture* texture) { delete texture; }

@@ -28,6 +28,10 @@ class ENgcGraphics : public EGraphics {
   EMovie* AllocMovie() override;
   // Destroys the movie; null is ignored.
   void FreeMovie(EMovie* movie) override;
+
+  // Console textures (ENgcTexture), in the texture manager's memory.
+  ETexture* AllocTexture() override;
+  void FreeTexture(ETexture* texture) override;
 };
 
 // GPU performance counters: sampled when the first is set, drawn at frame end when both are.

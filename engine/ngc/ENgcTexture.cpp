@@ -129,7 +129,17 @@ void* ENgcTextureBase::UpdateMipLevel(int level, int& rowBytes, int& rows) {
   } else if (m_linear != nullptr) {
     base = m_linear;
   } else if (m_updateType != 0) {
+    // A new linear copy starts as the image: a read sees the pixels, and a write that touches only
+    // part of a level converts the rest back unchanged.
     m_linear = AllocTextureMemory(GetImageSize());
+    if (m_linear != nullptr) {
+      std::memset(m_linear, 0, GetImageSize());
+      for (int i = 0; i < GetLevelCount(); ++i) {
+        int w, h;
+        const uint32_t offset = ComputeMipLevelOffset(i, w, h);
+        UnswizzleImage(m_image + offset, w, h, m_linear + offset);
+      }
+    }
     base = m_linear != nullptr ? m_linear : m_image;
   } else {
     base = m_image;
@@ -281,7 +291,8 @@ void ENgcTextureC8_32::UnswizzleImage(const uint8_t* src, int w, int h, uint8_t*
 // ---- 32-bit palettes --------------------------------------------------------------------------
 
 ENgcTexturePalette32::~ENgcTexturePalette32() {
-  if ((m_def.m_flags & kFlagSwizzled) == 0) {
+  // Halves of the palette memory go with it; the swizzle flag may have changed since Create.
+  if (!m_halvesInPaletteMemory) {
     FreeTextureMemory(m_paletteA);
     FreeTextureMemory(m_paletteB);
   }
@@ -295,6 +306,7 @@ bool ENgcTexturePalette32::Create(const ETextureDef& def, bool useWorkBuffers) {
     if (m_paletteMemory == nullptr || GetPaletteBytes() < 2 * half) return false;
     m_paletteA = m_paletteMemory;
     m_paletteB = m_paletteMemory + half;
+    m_halvesInPaletteMemory = true;
     return true;
   }
   m_paletteA = AllocTextureMemory(NgcRoundUp(half, 32));
@@ -353,7 +365,7 @@ void ENgcTexturePalette32::Select(int ignored, int map) {
 
 void ENgcTextureC4_32::UpdateEnd() {
   if (m_updateType != 1) {
-    if ((m_def.m_flags & kFlagSwizzled) == 0) RebuildPalettes(m_paletteMemory);
+    if ((m_def.m_flags & kFlagSwizzled) == 0) RebuildPalettes(RGBAPalette());
     FlushPalettes();
   }
   ENgcTextureBase::UpdateEnd();
@@ -385,13 +397,12 @@ void ENgcTextureC8_32::UpdateEnd() {
   if (m_updateType != 1) {
     const bool swizzled = (m_def.m_flags & kFlagSwizzled) != 0;
     if (!swizzled || m_rebuiltPalette != nullptr) {
-      RebuildPalettes(m_rebuiltPalette != nullptr ? m_rebuiltPalette : m_paletteMemory);
-      if (m_rebuiltPalette != nullptr) {
-        // Keep the edited entries in the RGBA8 palette too, where the GPU layout does not use it.
-        if (!swizzled && m_paletteMemory != nullptr)
-          std::memcpy(m_paletteMemory, m_rebuiltPalette,
-                      std::min<uint32_t>(GetPaletteBytes(), 4u * m_def.m_paletteSize));
-      }
+      RebuildPalettes(m_rebuiltPalette != nullptr ? m_rebuiltPalette : RGBAPalette());
+      // Keep the edited entries in the RGBA8 palette too, so that a later update rebuilds the
+      // GPU's palettes from them rather than from the entries before the edit.
+      if (m_rebuiltPalette != nullptr && RGBAPalette() != nullptr)
+        std::memcpy(m_paletteMemory, m_rebuiltPalette,
+                    std::min<uint32_t>(GetPaletteBytes(), 4u * m_def.m_paletteSize));
     }
     FlushPalettes();
   }

@@ -170,12 +170,16 @@ class ENgcTexturePalette32 : public ENgcTextureBase {
   // Palettes A and B from the RGBA8 palette at `rgba`, flushed.
   void RebuildPalettes(const uint8_t* rgba);
   void FlushPalettes();
+  // The RGBA8 palette in the palette memory; null when the memory holds palettes A and B instead.
+  uint8_t* RGBAPalette() const { return m_halvesInPaletteMemory ? nullptr : m_paletteMemory; }
 
   GXTexObj m_texObjB{};
   GXTlutObj m_tlutObjB{};
   GXTlut m_paletteSlotB = GX_TLUT0;
   uint8_t* m_paletteA = nullptr;
   uint8_t* m_paletteB = nullptr;
+  // Palettes A and B are the two halves of the palette memory (created in GPU layout).
+  bool m_halvesInPaletteMemory = false;
 };
 
 class ENgcTextureC4_32 : public ENgcTexturePalette32 {

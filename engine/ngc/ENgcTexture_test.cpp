@@ -216,6 +216,27 @@ TEST(ENgcTexture, ReadUpdatesLeaveTheImageAndClearedSwizzleRoundTrips) {
   EXPECT_EQ(std::memcmp(format->GetImageMemory() + 2, tiled.data() + 2, tiled.size() - 2), 0);
 }
 
+TEST(ENgcTexture, AFreshLinearCopyStartsAsTheImage) {
+  // Without flag 0x800 the linear copy is dropped after each update; the next update's new copy
+  // holds the image, so a read sees the pixels and a partial write keeps the rest.
+  auto texture = TexMake(TexDef(0x82, 8, 8, 16));
+  const std::vector<uint8_t> linear = TexPattern(8 * 8 * 2, 5);
+  TexWriteLevel0(*texture, linear);
+  ENgcTextureBase* format = texture->GetFormat();
+  EXPECT_EQ(format->GetLinearCopy(), nullptr);
+  texture->UpdateBegin(ETextureUpdateType(2));
+  int rowBytes = 0, rows = 0;
+  auto* level = static_cast<uint8_t*>(texture->UpdateMipLevel(0, rowBytes, rows));
+  EXPECT_EQ(std::memcmp(level, linear.data(), linear.size()), 0);
+  level[0] = 0xEE;
+  texture->UpdateEnd();
+  std::vector<uint8_t> expected = linear;
+  expected[0] = 0xEE;
+  std::vector<uint8_t> tiled(expected.size());
+  ENgcTextureUtil::SwizzleToRGB5A3(expected.data(), 8, 8, tiled.data());
+  EXPECT_EQ(std::memcmp(format->GetImageMemory(), tiled.data(), tiled.size()), 0);
+}
+
 TEST(ENgcTexture, PaletteSlotsAreTakenInTurnAndWrapAfterSixteen) {
   GXHostReset();
   ENgcTextureBase::ResetPaletteLocation();
