@@ -4,6 +4,7 @@
 #include "engine/graphics/EMovie.h"
 #include "engine/ngc/ENgcMovie.h"
 #include "engine/ngc/ENgcRC.h"
+#include "engine/ngc/ENgcRenderSurface.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/ngc/ENgcTexture.h"
 
@@ -57,3 +58,7 @@ void ENgcGraphics::FreeMovie(EMovie* movie) { delete movie; }
 ETexture* ENgcGraphics::AllocTexture() { return new ENgcTexture(); }
 
 void ENgcGraphics::FreeTexture(ETexture* texture) { delete texture; }
+
+ERenderSurface* ENgcGraphics::AllocRenderSurface() { return new (MainHeap()) ENgcRenderSurface(); }
+
+void ENgcGraphics::FreeRenderSurface(ERenderSurface* surface) { delete surface; }

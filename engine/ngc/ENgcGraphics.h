@@ -32,6 +32,9 @@ class ENgcGraphics : public EGraphics {
   // Console textures (ENgcTexture), in the texture manager's memory.
   ETexture* AllocTexture() override;
   void FreeTexture(ETexture* texture) override;
+  // Console render surfaces (ENgcRenderSurface), on MainHeap.
+  ERenderSurface* AllocRenderSurface() override;
+  void FreeRenderSurface(ERenderSurface* surface) override;
 };
 
 // GPU performance counters: sampled when the first is set, drawn at frame end when both are.
