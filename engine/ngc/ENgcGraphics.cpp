@@ -4,7 +4,9 @@
 #include "engine/graphics/EMovie.h"
 #include "engine/ngc/ENgcMovie.h"
 #include "engine/ngc/ENgcRC.h"
+#include "engine/ngc/ENgcRenderSurface.h"
 #include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/ENgcTexture.h"
 
 bool _ngcPerfStatsEnabled = false;
 bool _ngcDrawPerfStats = false;
@@ -52,3 +54,11 @@ void ENgcGraphics::FreeRC(ERC* rc, RCMode mode) {
 EMovie* ENgcGraphics::AllocMovie() { return new (MainHeap()) ENgcMovie(); }
 
 void ENgcGraphics::FreeMovie(EMovie* movie) { delete movie; }
+
+ETexture* ENgcGraphics::AllocTexture() { return new ENgcTexture(); }
+
+void ENgcGraphics::FreeTexture(ETexture* texture) { delete texture; }
+
+ERenderSurface* ENgcGraphics::AllocRenderSurface() { return new (MainHeap()) ENgcRenderSurface(); }
+
+void ENgcGraphics::FreeRenderSurface(ERenderSurface* surface) { delete surface; }

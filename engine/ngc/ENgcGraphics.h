@@ -28,6 +28,13 @@ class ENgcGraphics : public EGraphics {
   EMovie* AllocMovie() override;
   // Destroys the movie; null is ignored.
   void FreeMovie(EMovie* movie) override;
+
+  // Console textures (ENgcTexture), in the texture manager's memory.
+  ETexture* AllocTexture() override;
+  void FreeTexture(ETexture* texture) override;
+  // Console render surfaces (ENgcRenderSurface), on MainHeap.
+  ERenderSurface* AllocRenderSurface() override;
+  void FreeRenderSurface(ERenderSurface* surface) override;
 };
 
 // GPU performance counters: sampled when the first is set, drawn at frame end when both are.

@@ -263,6 +263,7 @@ void ENgcRenderer::InitData() {
   for (ENgcSoftwareLight& light : m_softwareLights) light = ENgcSoftwareLight();
   PSMTXIdentity(m_worldMatrix);
   for (ETexture*& texture : m_currentTextures) texture = nullptr;
+  m_stateCache.InitToDefaults(m_renderMode.fbWidth, m_renderMode.efbHeight);
   // PENDING(ENgcRenderStateCache): the default material, light scale and light vectors, the state
   // cache's defaults for the video size, the lighting equation and the texture-environment stages.
 }

@@ -25,6 +25,7 @@
 #include "engine/graphics/EDL.h"
 #include "engine/graphics/ERenderer.h"
 #include "engine/graphics/EShader.h"
+#include "engine/ngc/ENgcRenderStateCache.h"
 #include "engine/ngc/NGCRendererAAImpl.h"
 #include "engine/ngc/NGCRendererFogImpl.h"
 #include "platform/gx/gx.h"
@@ -111,6 +112,7 @@ class ENgcRenderer : public ERenderer {
   void ForceDisableFog(bool on) { m_fog.ForceDisable(on); }
   NGCRendererAAImpl& GetAA() { return m_aa; }
   NGCRendererFogImpl& GetFog() { return m_fog; }
+  ENgcRenderStateCache& GetStateCache() { return m_stateCache; }
   // Copies the 24 morph weights while morphing is enabled.
   void VertexMorphWeightsList(const float* weights);
   const float* GetMorphWeights() const { return m_morphWeights; }
@@ -342,6 +344,8 @@ class ENgcRenderer : public ERenderer {
     uint8_t zBytes[3];
   };
   SavedState m_savedState{};
+  // The GPU state the handlers request, sent at the next draw.
+  ENgcRenderStateCache m_stateCache;
 };
 
 // Lets the render context record geometry as prebuilt GPU display lists.

@@ -1,5 +1,9 @@
 #include "engine/ngc/FrameBufferPixels.h"
 
+#include "engine/ngc/ENgcRenderer.h"
+#include "platform/gx/gx.h"
+#include "platform/mtx/mtx.h"
+
 int XfbWidth = 0;
 uint32_t m_fbSize = 0;
 uint8_t* m_xfb = nullptr;
@@ -39,4 +43,28 @@ void XFONTDrawRGBPixel(const uint8_t* rgb, int baseX, int baseY, int x, int y) {
   RGBtoYUV(rgb, yuv, 100);
   m_xfb[offset] = yuv[0];
   m_xfb[offset + 1] = (column & 1) == 0 ? yuv[1] : yuv[2];
+}
+
+void TexCopySetup(int width, int height) {
+  static const uint8_t kNoPattern[12][2] = {};
+  static const uint8_t kNoFilter[7] = {};
+  GXSetViewport(0.0f, 0.0f, float(width), float(height), 0.0f, 1.0f);
+  GXSetScissor(0, 0, uint32_t(width), uint32_t(height));
+  GXSetTexCopySrc(0, 0, uint16_t(width), uint16_t(height));
+  GXSetTexCopyDst(uint16_t(width), uint16_t(height), GX_TF_RGBA8, GX_FALSE);
+  GXSetCopyFilter(GX_FALSE, kNoPattern, GX_FALSE, kNoFilter);
+}
+
+void TexCopyResetEFB() {
+  const GXRenderModeObj* mode = _ngcRenderer.GetRenderMode();
+  if (mode == nullptr) return;
+  GXSetViewport(0.0f, 0.0f, float(mode->fbWidth), float(mode->efbHeight), 0.0f, 1.0f);
+  GXSetScissor(0, 0, mode->fbWidth, mode->efbHeight);
+  GXSetCopyFilter(mode->aa, mode->sample_pattern, GX_TRUE, mode->vfilter);
+}
+
+void SetOrthoProjection(float top, float bottom, float left, float right, float nearZ, float farZ) {
+  Mtx44 projection;
+  C_MTXOrtho(projection, top, bottom, left, right, nearZ, farZ);
+  GXSetProjection(projection, GX_ORTHOGRAPHIC);
 }

@@ -43,13 +43,18 @@ TEST(FrameBufferPixels, PixelsCarryCbInEvenAndCrInOddColumnsAndStayInsideTheBuff
   EXPECT_EQ(xfb[(2 * kWidth + 2) * 2 + 1], 90);
   EXPECT_EQ(xfb[(2 * kWidth + 3) * 2], 81);
   EXPECT_EQ(xfb[(2 * kWidth + 3) * 2 + 1], 239);
+  // White lands as studio-range white: Y 235, Cb 128.
+  const uint8_t white[3] = {255, 255, 255};
+  XFONTDrawRGBPixel(white, 0, 3, 4, 0);
+  EXPECT_EQ(xfb[(3 * kWidth + 4) * 2], 235);
+  EXPECT_EQ(xfb[(3 * kWidth + 4) * 2 + 1], 128);
   // Outside the buffer nothing is written.
   XFONTDrawRGBPixel(red, 0, 0, kWidth, 0);
   XFONTDrawRGBPixel(red, 0, 0, 0, kHeight);
   XFONTDrawRGBPixel(red, -1, 0, 0, 0);
   int changed = 0;
   for (uint8_t v : xfb) changed += v != 0xAA;
-  EXPECT_EQ(changed, 4);
+  EXPECT_EQ(changed, 6);
   XFONTSetFrameBuffer(nullptr);
 }
 
