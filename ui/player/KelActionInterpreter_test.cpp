@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/kelasm/KelAsm.h"
 #include "ui/player/KelActionStream.h"
+#include "ui/player/KelActionTestBits.h"
 #include "ui/player/KelGC.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelNativeHash.h"
@@ -17,48 +17,6 @@
 #include "ui/player/StringPool.h"
 
 namespace {
-
-std::vector<std::string> s_actionTraceLines;
-
-void ActionTraceCapture(const char* format, ...) {
-  char buffer[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  std::string text(buffer);
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  s_actionTraceLines.push_back(text);
-}
-
-// A listing assembled and resolved into an action image that lives as long as the object.
-class ActionScript {
- public:
-  explicit ActionScript(const std::string& listing) : m_asm(KelAssemble(listing)) {
-    EXPECT_EQ(m_asm.error, "") << listing;
-    m_bytes = m_asm.image;
-    m_image.base = m_bytes.data();
-    m_image.size = uint32_t(m_bytes.size());
-    uint32_t counter = 0;
-    m_resolved = KelResolveStream(m_image, 0, m_asm.constants.data(),
-                                  uint32_t(m_asm.constants.size()), counter);
-  }
-  ~ActionScript() {
-    uint32_t counter = 0;
-    KelUnresolveStream(m_image, 0, counter);
-    KelFreeActionImage(m_image);
-  }
-  bool Resolved() const { return m_resolved; }
-  KelActionImage& Image() { return m_image; }
-  const std::vector<uint8_t>& Bytes() const { return m_bytes; }
-  const KelAsmOutput& Assembled() const { return m_asm; }
-
- private:
-  KelAsmOutput m_asm;
-  std::vector<uint8_t> m_bytes;
-  KelActionImage m_image;
-  bool m_resolved = false;
-};
 
 // Stores in "c" a function that counts in a variable of the call that made it.
 constexpr const char* kActionCounterListing = R"(
@@ -83,33 +41,7 @@ constexpr const char* kActionCounterListing = R"(
     SetVariable
 )";
 
-class KelActionInterpreterTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    s_actionTraceLines.clear();
-    gKelFuncs.trace = ActionTraceCapture;
-    m_context = new KelObject();
-    m_context->AddRef();
-  }
-  void TearDown() override {
-    m_context->Release();
-    s_actionTraceLines.clear();
-  }
-
-  // Runs a listing as a frame stream for the context object; gives the trace lines.
-  std::vector<std::string> Run(const std::string& listing, int version = 6) {
-    KelSetSwfVersion(version);
-    s_actionTraceLines.clear();
-    ActionScript script(listing);
-    EXPECT_TRUE(script.Resolved());
-    gKelActionInterpreter.runStream(&script.Image(), script.Image().base, m_context, -1);
-    EXPECT_EQ(gKelActionInterpreter.stackSize(), 0);
-    return s_actionTraceLines;
-  }
-
-  KelTestHost m_host{KelTestHost::kPlayer};
-  KelObject* m_context = nullptr;
-};
+using KelActionInterpreterTest = KelActionTest;
 
 TEST_F(KelActionInterpreterTest, ResolveThenUnresolveGivesTheSameBytes) {
   const std::string listing = R"(

@@ -1,5 +1,7 @@
 #include "ui/player/KelValue.h"
 
+#include "ui/player/KelArray.h"
+
 #include "ui/player/KelActionInterpreter.h"
 
 #include <cerrno>
@@ -284,8 +286,7 @@ void KelValue::toString(QvStringC& out) const {
       out = "No Instance Name";
       return;
     case kKelTypeArray:
-      // PENDING(KelArray): the elements joined with ",".
-      out.Clear();
+      static_cast<const KelArray*>(this)->toString(out, ",");
       return;
     case kKelTypeMath:
     case kKelTypeKey:
