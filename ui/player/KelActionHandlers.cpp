@@ -45,17 +45,7 @@ struct KelActionHandlers {
   }
   static bool IsNumber(const KelValue* v) { return v->isInteger() || v->isFloat(); }
 
-  // The number test: numbers and booleans pass, a string when all of it reads as a number.
-  static bool PassesNumberTest(KelValue* v) {
-    if (IsNumber(v) || v->isBoolean()) return true;
-    if (!v->isString()) return false;
-    const QvStringC text = Text(v);
-    const char* s = text.GetBuffer();
-    if (!s || !*s) return false;
-    char* end = nullptr;
-    std::strtod(s, &end);
-    return end && end != s && *end == '\0';
-  }
+  static bool PassesNumberTest(KelValue* v) { return !I::_isNaN(v); }
   static bool FloatLike(KelValue* v) {
     return v->isFloat() || (v->isString() && std::strchr(Text(v).GetBuffer(), '.'));
   }
@@ -800,18 +790,25 @@ struct KelActionHandlers {
     if (!r) return;
     const char* url = ImageText(c, KelReadU32(r));
     const char* target = ImageText(c, KelReadU32(r + 4));
-    if (url && std::strncmp(url, "FSCommand:", 10) == 0 && gKelFuncs.command) {
-      gKelFuncs.command(url + 10, target ? target : "");
-    }
+    if (I::isFSCommand(url)) return I::doFSCommand(url, target);
     // PENDING(KelLinker): loading movies by URL.
   }
-  static void GetUrl2(I& in, C&) {
+  static void GetUrl2(I& in, C& c) {
     const QvStringC url = Text(A(in, 1));
-    const QvStringC target = Text(A(in, 0));
-    if (std::strncmp(url.GetBuffer(), "FSCommand:", 10) == 0 && gKelFuncs.command) {
-      gKelFuncs.command(url.GetBuffer() + 10, target.GetBuffer());
+    KelValue* target = A(in, 0);
+    if (I::isFSCommand(url.GetBuffer())) {
+      I::doFSCommand(url.GetBuffer(), Text(target).GetBuffer());
+    } else if (url.IsEmpty() || QvStringC(url).EndWithRemoveIgnoreCase(".swf")) {
+      // PENDING(KelLinker): movie loads into the target's level or clip.
+    } else {
+      if (target->isString()) {
+        const QvStringC name = Text(target);
+        target = in.getVariable(c.contextClip, c.target, &name);
+      }
+      target->AddRef();
+      in.loadVariables(target, nullptr, url.GetBuffer());
+      target->Release();
     }
-    // PENDING(KelLinker): movie loads and variable loads.
     in.stackPop(2);
   }
   static void StoreRegister(I& in, C& c) {

@@ -134,6 +134,9 @@ void KelActionInterpreter::initialize(const KelInitParmsT* params) {
     return;
   }
   for (int i = 0; i < m_registerCount; ++i) m_registers[i] = gpUndefinedValue;
+  m_timerCount = KelParamOr(params, KelInitParmsT::kIntervalTimers, kDefaultIntervalTimers);
+  m_timers = new KelIntervalTimer[size_t(m_timerCount)];
+  m_nextTimerId = 0;
   m_count = m_frameBase = m_thisCount = m_registerBase = m_registerFrameCount = m_depth = 0;
   m_pool = {};
   m_currentFunction = nullptr;
@@ -153,6 +156,10 @@ void KelActionInterpreter::shutdown() {
     }
   }
   clearThrownValue();
+  for (int i = 0; i < m_timerCount; ++i) ClearTimer(m_timers[i]);
+  delete[] m_timers;
+  m_timers = nullptr;
+  m_timerCount = 0;
   KelFreeSlots(m_stack, m_capacity);
   KelFreeSlots(m_thisStack, m_thisCapacity);
   KelFreeSlots(m_registers, m_registerCount);
@@ -174,6 +181,13 @@ void KelActionInterpreter::RegisterReferences() {
     if (m_registers[i] != gpUndefinedValue) cb(nullptr, m_registers[i], "Register", 0);
   }
   if (m_thrown) cb(nullptr, m_thrown, "Thrown", 0);
+  for (int i = 0; i < m_timerCount; ++i) {
+    KelIntervalTimer& timer = m_timers[i];
+    if (!timer.active) continue;
+    cb(nullptr, timer.function, "TimerFunction", 0);
+    cb(nullptr, timer.context, "TimerContext", 0);
+    cb(nullptr, timer.parameters, "TimerParameters", 0);
+  }
   if (m_currentScope) {
     KelValue* scope = m_currentScope;
     cb(nullptr, scope, "Scope", 0);

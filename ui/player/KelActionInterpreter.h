@@ -79,11 +79,24 @@ class KelScriptFunction : public KelObject {
   KelFrameStack* m_scope;
 };
 
+// An interval timer slot: calls its function (a method of its context, when one is given) with its
+// parameters every `interval` milliseconds.
+struct KelIntervalTimer {
+  int32_t active = 0;
+  KelValue* function = nullptr;  // one reference
+  float interval = 0.0f;
+  float remaining = 0.0f;
+  KelValue* context = nullptr;     // one reference
+  KelValue* parameters = nullptr;  // an array of the extra arguments; one reference
+  int32_t id = 0;
+};
+
 class KelActionInterpreter {
  public:
   static constexpr int kDefaultValueStack = 384;
   static constexpr int kDefaultPointerStack = 32;
   static constexpr int kDefaultRegisters = 128;
+  static constexpr int kDefaultIntervalTimers = 64;
 
   void initialize(const KelInitParmsT* params);
   void shutdown();
@@ -134,6 +147,38 @@ class KelActionInterpreter {
   // The object answering "this" (the top of the this stack), or null.
   KelValue* GetThis() const { return m_thisCount > 0 ? m_thisStack[m_thisCount - 1] : nullptr; }
 
+  // The global functions (argument 0 on top of the value stack) and their helpers.
+  static KelValue* cbCallMethod_setInterval(KelValue* self, int count);
+  static KelValue* cbCallMethod_clearInterval(KelValue* self, int count);
+  static KelValue* cbCallMethod_isNaN(KelValue* self, int count);
+  static KelValue* cbCallMethod_escape(KelValue* self, int count);
+  static KelValue* cbCallMethod_unescape(KelValue* self, int count);
+  static KelValue* cbCallMethod_boolean(KelValue* self, int count);
+  static KelValue* cbCallMethod_ASSetPropFlags(KelValue* self, int count);
+  static KelValue* cbCallMethod_registerClass(KelValue* self, int count);
+  // The number test: true when the value is not a number.
+  static bool _isNaN(const KelValue* value);
+  // URL encoding of every byte but ASCII letters and digits ("%" and upper-case hex), in place.
+  static void _escape(QvStringC& text);
+  // "+" to a space and "%hh" pairs to their byte, in place.
+  static void _unEscape(QvStringC& text);
+  static char _escape2Char(char high, char low);
+  static bool isFSCommand(const char* url);
+  // Sends the command after "FSCommand:" and its argument to the host.
+  static void doFSCommand(const char* url, const char* argument);
+  // One name=value pair of `text`: gives where the next pair starts, or null when the pair has no
+  // "=" (decoding ends).
+  static const char* urlDecode(const char* text, QvStringC& name, QvStringC& value);
+  // Asks the host for the text of `url` and sets each of its name=value pairs on `target`.
+  void loadVariables(KelValue* target, KelValue* scope, const char* url);
+
+  // The interval timers: `elapsed` milliseconds pass; each timer that falls due is called once.
+  void RunIntervalTimers(float elapsed);
+  int IntervalTimerCount() const { return m_timerCount; }
+  const KelIntervalTimer* IntervalTimer(int i) const {
+    return i >= 0 && i < m_timerCount ? &m_timers[i] : nullptr;
+  }
+
   KelConstantPool m_pool;
   KelScriptFunction* m_currentFunction = nullptr;
   KelFrameStack* m_currentScope = nullptr;  // the running call's local scope (null until used)
@@ -164,6 +209,11 @@ class KelActionInterpreter {
   KelValue* m_thrown = nullptr;
   bool m_fault = false;
   int m_depth = 0;
+  KelIntervalTimer* m_timers = nullptr;
+  int m_timerCount = 0;
+  int32_t m_nextTimerId = 0;
+
+  static void ClearTimer(KelIntervalTimer& timer);
 };
 
 extern KelActionInterpreter gKelActionInterpreter;

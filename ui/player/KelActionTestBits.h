@@ -81,6 +81,10 @@ class KelActionTest : public ::testing::Test {
     return s_actionTraceLines;
   }
 
+  // Runs a prepared script as a frame stream of the context object, keeping the trace lines.
+  void RunScript(ActionScript& script) {
+    gKelActionInterpreter.runStream(&script.Image(), script.Image().base, m_context, -1);
+  }
   // Pushes the arguments (Push items, argument 0 first) and their count for a call.
   static std::string ArgumentsListing(const std::vector<std::string>& args) {
     std::string listing = "Push";
