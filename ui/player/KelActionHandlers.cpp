@@ -292,19 +292,18 @@ struct KelActionHandlers {
     in.throwValue(A(in, 0));
     in.stackPop(1);
   }
+  // isObjectOfType: the instance test of an object against a constructor.
   static bool IsInstance(KelValue* object, KelValue* constructor) {
     KelNativeHash* ctorHash = constructor->GetNativeHashVirtual();
-    KelValue* prototype = ctorHash ? ctorHash->GetPrototype() : nullptr;
-    if (!prototype) return false;
-    KelValue* v = object;
-    for (int steps = 0; v && steps < KelValue::kMaxProtoChain; ++steps) {
-      KelNativeHash* hash = v->GetNativeHashVirtual();
-      if (!hash) return false;
-      v = hash->Get__Proto__();
-      if (v == prototype) return true;
+    if (object->GetNativeHashVirtual() && ctorHash) {
+      KelValue* prototype = ctorHash->GetPrototype();
+      if (!prototype) return false;
+      if (object->isObject())
+        return static_cast<KelObject*>(object)->DoesImplementObject(prototype);
+      return ProtoChainHas(object, prototype);
     }
-    if (object->getVtblIndex() == kKelTypeObject) {
-      return static_cast<KelObject*>(object)->DoesImplementObject(prototype);
+    if (!object->isScriptFunction() && !object->isObject()) {
+      return object->getVtblIndex() == constructor->getVtblIndex();
     }
     return false;
   }
@@ -319,10 +318,31 @@ struct KelActionHandlers {
     if (n < 2) return ReplaceUndefined(in, n);
     ReplaceBool(in, 2, IsInstance(A(in, 1), A(in, 0)));
   }
-  // PENDING(KelArray): the interface list needs arrays; the operands are consumed.
+  // The constructor a records the prototypes of the count interfaces below it.
   static void ImplementsOp(I& in, C&) {
-    const int count = A(in, 1)->toInteger();
-    in.stackPop(2 + (count > 0 ? count : 0));
+    KelValue* constructor = A(in, 0);
+    int count = A(in, 1)->toInteger();
+    const int available = in.stackSize() - in.frameBase() - 2;
+    if (count < 0) count = 0;
+    if (count > available) count = available < 0 ? 0 : available;
+    KelNativeHash* hash = constructor->GetNativeHashVirtual();
+    if (hash && (constructor->isScriptFunction() || constructor->isNativeFunction())) {
+      auto* interfaces = new KelArray();
+      for (int i = 0; interfaces && i < count; ++i) {
+        KelNativeHash* face = A(in, 2 + i)->GetNativeHashVirtual();
+        if (!face) {
+          interfaces->set(i, gpUndefinedValue);
+          continue;
+        }
+        if (!face->GetPrototype()) {
+          if (auto* prototype = new KelPrototype()) face->SetPrototype(prototype);
+        }
+        interfaces->set(i, face->GetPrototype());
+      }
+      const QvStringC key("__INTERFACES__");
+      if (interfaces) hash->Set(&key, interfaces);
+    }
+    in.stackPop(2 + count);
   }
   static void Random(I& in, C&) {
     KelValue* a = A(in, 0);
@@ -386,6 +406,36 @@ struct KelActionHandlers {
     in.callFunction(c.contextClip, function, count);
     function->Release();
   }
+  // The value the name "super" has for the stream's context clip.
+  static KelValue* StreamSuper(I& in, C& c) {
+    return in.getVariable(c.contextClip, nullptr, StringPool::GetString(StringPool::kSuper));
+  }
+  // Takes `this` and the count for a call or apply made through CallMethod on a function
+  // itself; gives the (possibly lowered) count. The count operand is already off the stack.
+  static int CallThis(I& in, KelValue* countValue, int count, KelValue** self) {
+    if (IsNumber(countValue)) {
+      if (count < 1) {
+        *self = gpUndefinedValue;
+        return count;
+      }
+      *self = A(in, 0);
+      (*self)->AddRef();
+      in.stackPop(1);
+      return count - 1;
+    }
+    // A count that is no number: it stands for `this`, and the top holds the count.
+    *self = countValue;
+    count = A(in, 0)->toInteger();
+    if (count >= 2) {
+      if (!A(in, 1)->isUndefined()) *self = A(in, 1);
+      (*self)->AddRef();
+      in.stackPop(2);
+      return count - 1;
+    }
+    (*self)->AddRef();
+    in.stackPop(1);
+    return count;
+  }
   static void CallMethod(I& in, C& c) {
     KelValue* a = A(in, 0);
     KelValue* object = A(in, 1);
@@ -396,93 +446,200 @@ struct KelActionHandlers {
       return (void)in.stackPush(gpUndefinedValue);
     }
     KelValue* function = nullptr;
-    KelValue* self = object;
-    object->AddRef();
+    KelValue* superObject = nullptr;
+    QvStringC name;
     if (a->isUndefined()) {
-      // PENDING(KelPrototype): super calls through the construction stack.
-      function = object;
-    } else {
-      const QvStringC name = Text(a);
-      function = MemberGet(object, &name);
-      const char* text = name.GetBuffer();
-      if ((!function || function->isUndefined()) &&
-          (strcasecmp(text, "call") == 0 || strcasecmp(text, "apply") == 0)) {
+      // A super call: on a prototype, its super constructor for the object under construction.
+      name = *StringPool::GetString(StringPool::kSuper);
+      if (object->isPrototype()) {
+        function = static_cast<KelPrototype*>(object)->GetSuperConstructor();
+        KelValue* constructing = in.ConstructionTop();
+        if (constructing && constructing->ContainsNativeHashVirtual()) superObject = constructing;
+      } else {
         function = object;
-        in.stackPop(3);
-        self = gpUndefinedValue;
-        if (count >= 1) {
-          self = A(in, 0);
-          self->AddRef();
-          in.stackPop(1);
-          --count;
-        }
-        if (strcasecmp(text, "apply") == 0 && count >= 1 && A(in, 0)->isArray()) {
-          // The array's elements become the arguments, element 0 on top.
-          auto* list = static_cast<KelArray*>(A(in, 0));
-          list->AddRef();
-          in.stackPop(1);
-          const int n = list->GetCount();
-          for (int i = n - 1; i >= 0; --i) in.stackPush(list->get(i));
-          count += n - 1;
-          list->Release();
-        }
-        function->AddRef();
-        in.callFunction(self, function, count);
-        function->Release();
-        self->Release();
-        object->Release();
-        return;
+      }
+    } else {
+      a->toString(name);
+    }
+    if (!in.PushThis(c.contextClip)) return;
+    object->AddRef();
+    countValue->AddRef();
+    in.stackPop(3);
+    if (!function || function->isUndefined()) function = MemberGet(object, &name);
+    if (!function || function->isUndefined()) function = object->findChild(&name, nullptr);
+    KelValue* self = object;
+    self->AddRef();
+    const char* text = name.GetBuffer();
+    const bool isCall = strcasecmp(text, "call") == 0;
+    const bool isApply = !isCall && strcasecmp(text, "apply") == 0;
+    if ((!function || function->isUndefined()) && (isCall || isApply)) {
+      function = object;
+      self->Release();
+      count = CallThis(in, countValue, count, &self);
+      if (isApply && count >= 1 && A(in, 0)->isArray()) {
+        // The array's elements become the arguments, element 0 on top.
+        auto* list = static_cast<KelArray*>(A(in, 0));
+        list->AddRef();
+        in.stackPop(1);
+        const int n = list->GetCount();
+        for (int i = n - 1; i >= 0 && !in.IsStopping(); --i) in.stackPush(list->get(i));
+        count += n - 1;
+        list->Release();
       }
     }
     if (!function) function = gpUndefinedValue;
     function->AddRef();
-    in.stackPop(3);
-    in.callFunction(self, function, count);
+    // An instance of a class: its class code runs for it (the class-instance stack).
+    bool pushedInstance = false;
+    if (object->GetHasClass()) {
+      KelValue* top = in.ClassInstanceTop();
+      KelValue* instance = nullptr;
+      if (!top) {
+        instance = object;
+        if (object == StreamSuper(in, c)) {
+          instance =
+              in.getVariable(c.contextClip, nullptr, StringPool::GetString(StringPool::kThis));
+        }
+      } else if (object == top || !ProtoChainHas(top, object)) {
+        // PENDING(KelCIH): a clip whose display-list parent is the top also counts.
+        instance = object;
+      }
+      if (instance && in.PushClassInstance(instance)) {
+        pushedInstance = true;
+        if (instance->isObject()) static_cast<KelObject*>(instance)->setInMainInst(true);
+      }
+    }
+    KelValue* passSuper = superObject;
+    KelScriptFunction* rebound = nullptr;
+    KelValue* savedOwner = nullptr;
+    if (self == object && object->isMCInParentChain()) {
+      passSuper = nullptr;
+      if (object == gpGlobalMovieclipPrototype && in.ThisAt(1)) {
+        self->Release();
+        self = in.ThisAt(1);
+        self->AddRef();
+      } else if (function->isScriptFunction() &&
+                 function->getVtblIndex() != kKelTypeScriptFunctionBlock &&
+                 object == StreamSuper(in, c)) {
+        // A super method of a clip class runs for the calling clip.
+        rebound = static_cast<KelScriptFunction*>(function);
+        savedOwner = rebound->SwapOwner(c.contextClip);
+      }
+    }
+    if (!in.IsStopping()) in.callFunction(self, function, count, passSuper);
+    if (rebound) {
+      if (KelValue* lent = rebound->SwapOwner(savedOwner)) lent->Release();
+      if (savedOwner) savedOwner->Release();
+    }
+    if (pushedInstance) {
+      KelValue* instance = in.ClassInstanceTop();
+      if (instance->isObject()) static_cast<KelObject*>(instance)->setInMainInst(false);
+      in.PopClassInstance();
+    }
     function->Release();
+    self->Release();
+    in.PopThis();
     object->Release();
+    countValue->Release();
   }
-  // A new object made by `constructor` with `count` arguments on the stack; they are consumed.
-  static KelValue* Construct(I& in, KelValue* constructor, const char* name, int count) {
-    if (!constructor || constructor->isUndefined() || !constructor->GetNativeHashVirtual()) {
+  static bool ProtoChainHas(KelValue* value, KelValue* target) {
+    KelNativeHash* hash = value->GetNativeHashVirtual();
+    KelValue* p = hash ? hash->Get__Proto__() : nullptr;
+    for (int steps = 0; p && steps < KelValue::kMaxProtoChain; ++steps) {
+      if (p == target) return true;
+      hash = p->GetNativeHashVirtual();
+      p = hash ? hash->Get__Proto__() : nullptr;
+    }
+    return false;
+  }
+  // A new object of the kind the constructor's name gives, from `count` arguments on the stack.
+  static KelObject* MakeObject(I& in, KelValue* base, const char* name, int count) {
+    const auto arg = [&in, count](int i) { return i < count ? A(in, i) : gpUndefinedValue; };
+    if (strcasecmp(name, "Array") == 0) {
+      auto* array = new KelArray();
+      if (!array) return nullptr;
+      KelValue* first = A(in, 0);
+      if (count == 1 && ((first->isInteger() && first->toInteger() >= 0) ||
+                         (first->isFloat() && first->toFloat() == std::floor(first->toFloat())))) {
+        const int length = first->toInteger();
+        if (length > 0) array->set(length - 1, gpUndefinedValue);
+      } else {
+        for (int i = 0; i < count; ++i) array->set(i, A(in, i));
+      }
+      return array;
+    }
+    if (strcasecmp(name, "String") == 0) {
+      auto* object = new KelStringObject();
+      if (!object) return nullptr;
+      object->setString(KelString::Create(count == 1 ? Text(A(in, 0)).GetBuffer() : ""));
+      return object;
+    }
+    // The seven date fields are read (-1 for each missing one) and not kept.
+    if (strcasecmp(name, "Date") == 0) return new KelDate();
+    // PENDING(KelTextFormat): the record from the 13 arguments (values, a float, integers).
+    if (strcasecmp(name, "TextFormat") == 0) return new KelTextFormat();
+    if (strcasecmp(name, "Color") == 0) {
+      KelValue* target = arg(0);
+      if (target->isString()) {
+        target = in.valueToObject(base, nullptr, target);
+      }
+      return new KelScriptColour(target);
+    }
+    if (strcasecmp(name, "MovieClip") == 0) return new KelMovieClip();
+    // PENDING(KelXml): the document parsed from argument 0.
+    if (strcasecmp(name, "XML") == 0) return new KelXml();
+    if (strcasecmp(name, "Error") == 0) {
+      return count >= 1 ? new KelError(Text(A(in, 0)).GetBuffer()) : new KelError();
+    }
+    return new KelObject();
+  }
+  // _createObject: a new object made by `constructor` with `count` arguments on the stack, which
+  // are consumed; the caller gets one reference. Null when the constructor cannot make objects.
+  static KelValue* Construct(I& in, KelValue* base, KelValue* constructor, const char* name,
+                             int count) {
+    if (count < 0) count = 0;
+    if (!constructor || constructor->isUndefined() || !constructor->CanCreateScriptObject()) {
       in.stackPop(count);
       return nullptr;
     }
-    // PENDING(KelDate, KelError, KelStringObject): the other built-in kinds by name.
-    KelObject* object = nullptr;
-    if (strcasecmp(name, "Array") == 0) {
-      auto* array = new KelArray();
-      if (array) {
-        KelValue* first = A(in, 0);
-        if (count == 1 &&
-            ((first->isInteger() && first->toInteger() >= 0) ||
-             (first->isFloat() && first->toFloat() == std::floor(first->toFloat())))) {
-          const int length = first->toInteger();
-          if (length > 0) array->set(length - 1, gpUndefinedValue);
-        } else {
-          for (int i = 0; i < count; ++i) array->set(i, A(in, i));
-        }
-      }
-      object = array;
-    } else {
-      object = new KelObject();
-    }
+    KelObject* object = MakeObject(in, base, name, count);
     if (!object) {
       in.stackPop(count);
       return nullptr;
     }
     object->AddRef();
-    KelNativeHash* ctorHash = constructor->GetNativeHashVirtual();
-    if (!ctorHash->GetPrototype()) {
-      auto* prototype = new KelPrototype();
-      if (prototype) {
-        prototype->SetSuperConstructor(constructor);
-        ctorHash->SetPrototype(prototype);
+    constructor->AddRef();
+    object->SetHasClass(true);
+    object->setInMainInst(true);
+    // The global string value constructs string objects but has no member table of its own.
+    if (KelNativeHash* ctorHash = constructor->GetNativeHashVirtual()) {
+      if (!ctorHash->GetPrototype()) {
+        if (auto* prototype = new KelPrototype()) {
+          prototype->SetSuperConstructor(constructor);
+          ctorHash->SetPrototype(prototype);
+        }
+      }
+      if (KelValue* prototype = ctorHash->GetPrototype()) {
+        object->GetNativeHash()->Set__Proto__(prototype);
+      }
+      if (constructor->isObject() || constructor->isScriptFunction()) {
+        const QvStringC key("__INTERFACES__");
+        KelValue* interfaces = ctorHash->Lookup(&key);
+        if (interfaces && interfaces->isArray()) {
+          object->SetImplementedObjects(interfaces, static_cast<KelArray*>(interfaces)->GetCount());
+        }
       }
     }
-    object->SetHasClass(true);
-    if (ctorHash->GetPrototype()) object->GetNativeHash()->Set__Proto__(ctorHash->GetPrototype());
-    in.callFunction(object, constructor, count);
-    in.stackPop(1);
+    if (in.PushThis(object)) {
+      if (in.PushConstruction(object)) {
+        in.callFunction(object, constructor, count);
+        in.PopConstruction();
+        if (!in.IsStopping()) in.stackPop(1);
+      }
+      in.PopThis();
+    }
+    object->setInMainInst(false);
+    constructor->Release();
     return object;
   }
   static void PushConstructed(I& in, KelValue* object) {
@@ -494,28 +651,37 @@ struct KelActionHandlers {
     const int count = A(in, 1)->toInteger();
     in.stackPop(2);
     KelValue* constructor = in.getVariable(c.contextClip, c.target, &name);
-    PushConstructed(in, Construct(in, constructor, name.GetBuffer(), count));
+    PushConstructed(in, Construct(in, c.contextClip, constructor, name.GetBuffer(), count));
   }
   static void NewMethod(I& in, C&) {
     const QvStringC name = Text(A(in, 0));
     KelValue* object = A(in, 1);
     const int count = A(in, 2)->toInteger();
+    object->AddRef();
     KelValue* constructor = object->isUndefined() ? nullptr : MemberGet(object, &name);
+    if (constructor) constructor->AddRef();
     in.stackPop(3);
-    PushConstructed(in, Construct(in, constructor, name.GetBuffer(), count));
+    PushConstructed(in, Construct(in, object, constructor, name.GetBuffer(), count));
+    if (constructor) constructor->Release();
+    object->Release();
   }
-  static void InitObject(I& in, C&) {
+  // An object literal: made by the Object constructor, then given its members.
+  static void InitObject(I& in, C& c) {
     int count = A(in, 0)->toInteger();
     const int available = (in.stackSize() - in.frameBase() - 1) / 2;
     if (count < 0) count = 0;
     if (count > available) count = available;
-    auto* object = new KelObject();
+    KelValue* constructor =
+        in.getVariable(c.contextClip, nullptr, StringPool::GetString(StringPool::kObject));
+    KelValue* object = Construct(in, c.contextClip, constructor, "object", 0);
+    if (!object && (object = new KelObject())) object->AddRef();
     if (!object) return ReplaceUndefined(in, 1 + 2 * count);
     for (int i = 0; i < count; ++i) {
       const QvStringC name = Text(A(in, 2 + 2 * i));
-      object->GetNativeHash()->Set(&name, A(in, 1 + 2 * i));
+      object->GetNativeHashVirtual()->Set(&name, A(in, 1 + 2 * i));
     }
     Replace(in, 1 + 2 * count, object);
+    object->Release();
   }
   static void InitArray(I& in, C&) {
     int count = A(in, 0)->toInteger();

@@ -66,6 +66,11 @@ KelScriptFunction::KelScriptFunction(bool secondForm, KelActionImage* image, con
       m_scope(scope) {
   if (m_owner) m_owner->AddRef();
   if (m_scope) m_scope->AddRef();
+  // Its instances' prototype, which inherits from the object prototype.
+  if (auto* prototype = new KelPrototype()) {
+    m_hash->SetPrototype(prototype);
+    if (gpObjectPrototype) prototype->GetNativeHash()->Set__Proto__(gpObjectPrototype);
+  }
 }
 
 void KelScriptFunction::RegisterReferences() {
@@ -128,8 +133,10 @@ void KelActionInterpreter::initialize(const KelInitParmsT* params) {
   m_registerCount = KelParamOr(params, KelInitParmsT::kRegisters, kDefaultRegisters);
   m_stack = KelAllocateSlots(m_capacity);
   m_thisStack = KelAllocateSlots(m_thisCapacity);
+  m_instanceStack = KelAllocateSlots(m_thisCapacity);
+  m_constructStack = KelAllocateSlots(m_thisCapacity);
   m_registers = KelAllocateSlots(m_registerCount);
-  if (!m_stack || !m_thisStack || !m_registers) {
+  if (!m_stack || !m_thisStack || !m_instanceStack || !m_constructStack || !m_registers) {
     shutdown();
     return;
   }
@@ -150,6 +157,8 @@ void KelActionInterpreter::shutdown() {
     while (m_count > 0) m_stack[--m_count]->Release();
   }
   while (m_thisCount > 0) PopThis();
+  while (m_instanceCount > 0) PopClassInstance();
+  while (m_constructCount > 0) PopConstruction();
   if (m_registers) {
     for (int i = 0; i < m_registerCount; ++i) {
       if (m_registers[i] != gpUndefinedValue && m_registers[i]) m_registers[i]->Release();
@@ -162,6 +171,9 @@ void KelActionInterpreter::shutdown() {
   m_timerCount = 0;
   KelFreeSlots(m_stack, m_capacity);
   KelFreeSlots(m_thisStack, m_thisCapacity);
+  KelFreeSlots(m_instanceStack, m_thisCapacity);
+  KelFreeSlots(m_constructStack, m_thisCapacity);
+  m_instanceStack = m_constructStack = nullptr;
   KelFreeSlots(m_registers, m_registerCount);
   m_stack = m_thisStack = m_registers = nullptr;
   m_capacity = m_thisCapacity = m_registerCount = 0;
@@ -177,6 +189,8 @@ void KelActionInterpreter::RegisterReferences() {
   if (!cb) return;
   for (int i = 0; i < m_count; ++i) cb(nullptr, m_stack[i], "ValueStack", 0);
   for (int i = 0; i < m_thisCount; ++i) cb(nullptr, m_thisStack[i], "ThisStack", 0);
+  for (int i = 0; i < m_instanceCount; ++i) cb(nullptr, m_instanceStack[i], "ClassInstance", 0);
+  for (int i = 0; i < m_constructCount; ++i) cb(nullptr, m_constructStack[i], "Construction", 0);
   for (int i = 0; i < m_registerCount; ++i) {
     if (m_registers[i] != gpUndefinedValue) cb(nullptr, m_registers[i], "Register", 0);
   }
@@ -244,6 +258,21 @@ bool KelActionInterpreter::PushThis(KelValue* value) {
   value->AddRef();
   m_thisStack[m_thisCount++] = value;
   return true;
+}
+
+bool KelActionInterpreter::PushSlot(KelValue** stack, int& count, KelValue* value) {
+  if (!stack || count >= m_thisCapacity) {
+    Fault("calls nested too deeply");
+    return false;
+  }
+  if (!value) value = gpUndefinedValue;
+  value->AddRef();
+  stack[count++] = value;
+  return true;
+}
+
+void KelActionInterpreter::PopSlot(KelValue** stack, int& count) {
+  if (count > 0) stack[--count]->Release();
 }
 
 void KelActionInterpreter::PopThis() {
@@ -376,6 +405,35 @@ KelValue* KelActionInterpreter::valueToObject(KelValue* base, KelValue* scope, K
   return nullptr;
 }
 
+// ---- script functions ----
+
+void KelActionInterpreter::PreloadRegisters(uint16_t flags, KelValue* owner, KelValue* thisObject,
+                                            KelValue* superObject) {
+  // Each flag that is set takes the next register from 1, in this order.
+  int next = 1;
+  const auto name = [](int code) { return StringPool::GetString(code); };
+  const auto store = [this, &next](KelValue* value) { SetRegisterValue(next++, value); };
+  if (flags & kPreloadThis) {
+    store(superObject ? superObject : owner->findChild(name(StringPool::kThis), nullptr));
+  }
+  if (flags & kPreloadArguments) store(gpUndefinedValue);
+  if (flags & kPreloadSuper) {
+    KelValue* super =
+        thisObject ? thisObject->findChild(name(StringPool::kSuper), nullptr) : nullptr;
+    if (!super || super->isUndefined()) super = owner->findChild(name(StringPool::kSuper), nullptr);
+    store(super);
+  }
+  if (flags & kPreloadRoot) {
+    const QvStringC root("_root");
+    store(owner->findChild(&root, nullptr));
+  }
+  if (flags & kPreloadParent) {
+    const QvStringC parent("_parent");
+    store(owner->findChild(&parent, nullptr));
+  }
+  if (flags & kPreloadGlobal) store(gpGlobalGlobalObject);
+}
+
 // ---- running ----
 
 const uint8_t* KelActionInterpreter::runStream(KelActionImage* image, const uint8_t* stream,
@@ -438,8 +496,8 @@ const uint8_t* KelActionInterpreter::runStream(KelActionImage* image, const uint
   return local.ip;
 }
 
-void KelActionInterpreter::callFunction(KelValue* thisObject, KelValue* function,
-                                        int argumentCount) {
+void KelActionInterpreter::callFunction(KelValue* thisObject, KelValue* function, int argumentCount,
+                                        KelValue* superObject) {
   const int available = m_count - m_frameBase;
   if (argumentCount < 0) argumentCount = 0;
   if (argumentCount > available) argumentCount = available;
@@ -472,21 +530,7 @@ void KelActionInterpreter::callFunction(KelValue* thisObject, KelValue* function
     if (callee->IsSecondForm()) {
       m_registerBase += m_registerFrameCount;
       m_registerFrameCount = 0;
-      const uint16_t flags = callee->GetFlags();
-      int next = 1;
-      if ((flags & 1) && !(flags & 2)) {
-        SetRegisterValue(next++,
-                         thisObject
-                             ? thisObject
-                             : owner->findChild(StringPool::GetString(StringPool::kThis), nullptr));
-      }
-      // PENDING(KelArray): preloading "arguments" (flag bit 2) needs arrays.
-      if ((flags & 16) && !(flags & 32)) {
-        SetRegisterValue(next++,
-                         getVariable(owner, nullptr, StringPool::GetString(StringPool::kSuper)));
-      }
-      // PENDING(KelCIH): "_root" and "_parent" (bits 6, 7) come with display objects.
-      if (flags & 256) SetRegisterValue(next++, gpGlobalGlobalObject);
+      PreloadRegisters(callee->GetFlags(), owner, thisObject, superObject);
     }
     const uint32_t parameters = callee->GetParameterCount();
     const int k = int(parameters < uint32_t(argumentCount) ? parameters : uint32_t(argumentCount));

@@ -69,6 +69,14 @@ class KelScriptFunction : public KelObject {
   uint16_t GetFlags() const;
   const KelConstantPool& GetPool() const { return m_pool; }
   KelValue* GetOwner() const { return m_owner; }
+  // Makes `owner` (one reference added) the defining context; gives the previous one with its
+  // reference, which the caller releases.
+  KelValue* SwapOwner(KelValue* owner) {
+    if (owner) owner->AddRef();
+    KelValue* previous = m_owner;
+    m_owner = owner;
+    return previous;
+  }
   KelFrameStack* GetScope() const { return m_scope; }
 
  private:
@@ -110,7 +118,10 @@ class KelActionInterpreter {
                            int32_t length);
   // Calls `function` with `argumentCount` arguments on the stack (argument 0 on top); the arguments
   // are replaced by the result (nothing when a value is thrown).
-  void callFunction(KelValue* thisObject, KelValue* function, int argumentCount);
+  // `superObject`, when given, is what a second-form function finds in its "this" register (the
+  // object under construction, for a super call).
+  void callFunction(KelValue* thisObject, KelValue* function, int argumentCount,
+                    KelValue* superObject = nullptr);
 
   // Stack operations. A push on a full stack ends the script; reads below the frame base give the
   // undefined value; pops never go below the frame base.
@@ -146,6 +157,26 @@ class KelActionInterpreter {
   KelValue* valueToObject(KelValue* base, KelValue* scope, KelValue* value);
   // The object answering "this" (the top of the this stack), or null.
   KelValue* GetThis() const { return m_thisCount > 0 ? m_thisStack[m_thisCount - 1] : nullptr; }
+  // The i-th entry of the this stack from the top, or null.
+  KelValue* ThisAt(int i) const {
+    return i >= 0 && i < m_thisCount ? m_thisStack[m_thisCount - 1 - i] : nullptr;
+  }
+  // The class-instance stack (instances whose class code runs) and the construction stack
+  // (objects whose constructor runs). A push on a full stack ends the script.
+  KelValue* ClassInstanceTop() const {
+    return m_instanceCount > 0 ? m_instanceStack[m_instanceCount - 1] : nullptr;
+  }
+  KelValue* ConstructionTop() const {
+    return m_constructCount > 0 ? m_constructStack[m_constructCount - 1] : nullptr;
+  }
+  bool PushClassInstance(KelValue* value) {
+    return PushSlot(m_instanceStack, m_instanceCount, value);
+  }
+  void PopClassInstance() { PopSlot(m_instanceStack, m_instanceCount); }
+  bool PushConstruction(KelValue* value) {
+    return PushSlot(m_constructStack, m_constructCount, value);
+  }
+  void PopConstruction() { PopSlot(m_constructStack, m_constructCount); }
 
   // The global functions (argument 0 on top of the value stack) and their helpers.
   static KelValue* cbCallMethod_setInterval(KelValue* self, int count);
@@ -194,6 +225,17 @@ class KelActionInterpreter {
   friend struct KelActionHandlers;
   bool PushThis(KelValue* value);
   void PopThis();
+  // The registers a second-form function asks for, from register 1 (null stores undefined).
+  void PreloadRegisters(uint16_t flags, KelValue* owner, KelValue* thisObject,
+                        KelValue* superObject);
+  static constexpr uint16_t kPreloadThis = 1u << 0;
+  static constexpr uint16_t kPreloadArguments = 1u << 2;
+  static constexpr uint16_t kPreloadSuper = 1u << 4;
+  static constexpr uint16_t kPreloadRoot = 1u << 6;
+  static constexpr uint16_t kPreloadParent = 1u << 7;
+  static constexpr uint16_t kPreloadGlobal = 1u << 8;
+  bool PushSlot(KelValue** stack, int& count, KelValue* value);
+  void PopSlot(KelValue** stack, int& count);
 
   KelValue** m_stack = nullptr;
   int m_count = 0;
@@ -202,6 +244,10 @@ class KelActionInterpreter {
   KelValue** m_thisStack = nullptr;
   int m_thisCount = 0;
   int m_thisCapacity = 0;
+  KelValue** m_instanceStack = nullptr;  // both with the this stack's capacity
+  int m_instanceCount = 0;
+  KelValue** m_constructStack = nullptr;
+  int m_constructCount = 0;
   KelValue** m_registers = nullptr;
   int m_registerCount = 0;
   int m_registerBase = 0;

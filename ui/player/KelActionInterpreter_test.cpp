@@ -622,3 +622,278 @@ TEST_F(KelActionInterpreterTest, BadStreamsFailResolutionCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Animal(n) sets this.name; Tuk extends Animal, calls super(n) and overrides speak with a call of
+// super.speak().
+constexpr const char* kActionClassListing = R"(
+    DefineFunction2 "Animal" flags:0x1 0:n
+      Push reg:1 str:"name"
+      PushStringGetVar "n"
+      SetMember
+    EndFunction
+    PushStringGetVar "Animal"
+    PushStringGetMember "prototype"
+    PushString "speak"
+    DefineFunction2 "" flags:0x1
+      PushString "I am "
+      Push reg:1
+      PushStringGetMember "name"
+      Add2
+      Return
+    EndFunction
+    SetMember
+    DefineFunction2 "Tuk" flags:0x11 0:n
+      PushStringGetVar "n"
+      Push int:1 reg:2
+      PushUndefined
+      CallMethod
+      Pop
+    EndFunction
+    PushStringGetVar "Tuk"
+    PushStringGetVar "Animal"
+    Extends
+    PushStringGetVar "Tuk"
+    PushStringGetMember "prototype"
+    PushString "speak"
+    DefineFunction2 "" flags:0x10
+      Push int:0 reg:1 str:"speak"
+      CallMethod
+      PushString "!"
+      Add2
+      Return
+    EndFunction
+    SetMember
+    PushString "t"
+    Push str:"Bo" int:1 str:"Tuk"
+    NewObject
+    SetVariable
+)";
+
+TEST_F(KelActionInterpreterTest, ClassesCallTheirSuperConstructorAndSuperMethods) {
+  EXPECT_EQ(Run(std::string(kActionClassListing) + R"(
+    PushStringGetVar "t"
+    PushStringGetMember "name"
+    Trace
+    Push int:0
+    PushStringGetVar "t"
+    PushString "speak"
+    CallMethod
+    Trace
+    PushStringGetVar "t"
+    PushStringGetVar "Animal"
+    InstanceOf
+    Trace
+    ; The super constructor set the name on the new object, not on a prototype.
+    PushStringGetVar "Tuk"
+    PushStringGetMember "prototype"
+    PushStringGetMember "name"
+    TypeOf
+    Trace
+  )"),
+            (std::vector<std::string>{"KelTrace: Bo", "KelTrace: I am Bo!", "KelTrace: true",
+                                      "KelTrace: undefined"}));
+}
+
+TEST_F(KelActionInterpreterTest, InterfacesAndInstanceTests) {
+  EXPECT_EQ(Run(R"(
+    DefineFunction "IWalker"
+    EndFunction
+    DefineFunction "IRunner"
+    EndFunction
+    DefineFunction "Walker"
+    EndFunction
+    PushStringGetVar "IWalker"
+    Push int:1
+    PushStringGetVar "Walker"
+    ImplementsOp
+    PushString "w"
+    Push int:0 str:"Walker"
+    NewObject
+    SetVariable
+    PushStringGetVar "w"
+    PushStringGetVar "IWalker"
+    InstanceOf
+    Trace
+    PushStringGetVar "w"
+    PushStringGetVar "IRunner"
+    InstanceOf
+    Trace
+    PushStringGetVar "IWalker"
+    PushStringGetVar "w"
+    CastOp
+    TypeOf
+    Trace
+    ; An object literal inherits from Object; a number is no Array.
+    Push int:0
+    InitObject
+    PushStringGetVar "Object"
+    InstanceOf
+    Trace
+    Push int:5
+    PushStringGetVar "Array"
+    InstanceOf
+    Trace
+  )"),
+            (std::vector<std::string>{"KelTrace: true", "KelTrace: false", "KelTrace: object",
+                                      "KelTrace: true", "KelTrace: false"}));
+}
+
+TEST_F(KelActionInterpreterTest, BuiltInConstructions) {
+  EXPECT_EQ(
+      Run(R"(
+    Push int:1 int:2 int:2 str:"Date"
+    NewObject
+    Trace
+    Push int:0 str:"Error"
+    NewObject
+    StoreRegister 1
+    PushStringGetMember "message"
+    Push reg:1
+    PushStringGetMember "name"
+    StringAdd
+    Trace
+    Push str:"bad" int:1 str:"Error"
+    NewObject
+    StoreRegister 1
+    Trace
+    Push reg:1 str:"message" int:5
+    SetMember
+    Push reg:1 str:"code" int:7
+    SetMember
+    Push reg:1
+    PushStringGetMember "message"
+    Trace
+    Push int:0 reg:1 str:"toString"
+    CallMethod
+    Trace
+    Push str:"abc" int:1 str:"String"
+    NewObject
+    StoreRegister 1
+    PushStringGetMember "length"
+    Trace
+    Push int:1 int:1 reg:1 str:"charAt"
+    CallMethod
+    Trace
+    Push reg:1 str:"extra" str:"e"
+    SetMember
+    Push reg:1
+    PushStringGetMember "extra"
+    Push reg:1
+    StringAdd
+    Trace
+    Push float:3.5 int:1 str:"Array"
+    NewObject
+    Trace
+    Push str:"3" int:1 str:"Array"
+    NewObject
+    Trace
+    Push int:0 str:"MovieClip"
+    NewObject
+    Trace
+    Push int:1 int:0 str:"NoSuchClass"
+    NewObject
+    TypeOf
+    Trace
+  )"),
+      (std::vector<std::string>{"KelTrace: [object Date]", "KelTrace: ErrorError", "KelTrace: bad",
+                                "KelTrace: 5", "KelTrace: code=7", "KelTrace: 3", "KelTrace: b",
+                                "KelTrace: eabc", "KelTrace: 3.500000", "KelTrace: 3",
+                                "KelTrace: [MovieClip]", "KelTrace: undefined"}));
+}
+
+TEST_F(KelActionInterpreterTest, SecondFormPreloadsTakeRegistersInOrder) {
+  EXPECT_EQ(Run(R"(
+    PushGlobalVariable
+    Push str:"mark" str:"G"
+    SetMember
+    PushString "o"
+    Push str:"name" str:"O" int:1
+    InitObject
+    SetVariable
+    PushStringGetVar "o"
+    PushString "both"
+    DefineFunction2 "" flags:0x101
+      Push reg:1
+      PushStringGetMember "name"
+      Push reg:2
+      PushStringGetMember "mark"
+      StringAdd
+      Return
+    EndFunction
+    SetMember
+    PushStringGetVar "o"
+    PushString "global"
+    DefineFunction2 "" flags:0x100
+      Push reg:1
+      PushStringGetMember "mark"
+      Return
+    EndFunction
+    SetMember
+    PushStringGetVar "o"
+    PushString "arguments"
+    DefineFunction2 "" flags:0x105
+      Push reg:2
+      TypeOf
+      Push reg:3
+      PushStringGetMember "mark"
+      StringAdd
+      Return
+    EndFunction
+    SetMember
+    Push int:0 str:"o"
+    GetVariable
+    PushString "both"
+    CallMethod
+    Trace
+    Push int:0 str:"o"
+    GetVariable
+    PushString "global"
+    CallMethod
+    Trace
+    Push int:0 str:"o"
+    GetVariable
+    PushString "arguments"
+    CallMethod
+    Trace
+  )"),
+            (std::vector<std::string>{"KelTrace: OG", "KelTrace: G", "KelTrace: undefinedG"}));
+}
+
+TEST_F(KelActionInterpreterTest, ShiftedAndPoppedElementsOutliveTheArray) {
+  EXPECT_EQ(Run(R"(
+    PushString "a"
+    Push str:"x" int:1 int:1
+    InitObject
+    Push str:"x" int:2 int:1
+    InitObject
+    Push int:2
+    InitArray
+    SetVariable
+    PushString "first"
+    Push int:0
+    PushStringGetVar "a"
+    PushString "shift"
+    CallMethod
+    SetVariable
+    PushString "last"
+    Push int:0
+    PushStringGetVar "a"
+    PushString "pop"
+    CallMethod
+    SetVariable
+    PushString "a"
+    PushUndefined
+    SetVariable
+    PushStringGetVar "first"
+    PushStringGetMember "x"
+    PushStringGetVar "last"
+    PushStringGetMember "x"
+    Add2
+    Trace
+  )"),
+            (std::vector<std::string>{"KelTrace: 3"}));
+}
+
+}  // namespace

@@ -184,6 +184,9 @@ void KelValueInitialize() {
 }
 
 void KelValueShutdown(int) {
+  // The method values of strings and errors, made on first use.
+  KelString::CleanNativeFunctions();
+  KelError::CleanNativeFunctions();
   if (gpObjRegistrationHash) {
     KelNativeHash* hash = gpObjRegistrationHash;
     gpObjRegistrationHash = nullptr;

@@ -9,7 +9,6 @@
 #include "ui/player/KelMath.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
-#include "ui/player/KelString.h"
 #include "ui/player/KelTarget.h"
 #include "ui/player/KelUserFunctions.h"
 #include "ui/player/KelValueGC_PoolManager.h"
@@ -104,7 +103,6 @@ void KelShutdown(int argument) {
     gbKelUpdateInitialized = false;
     // PENDING(KelDate, KelXML): the other built-in classes drop their native function objects.
     KelArray::CleanNativeFunctions();
-    KelString::CleanNativeFunctions();
     gpUpdateTarget = gpDefaultTarget;
     if (gpDefaultTarget && gpDefaultTarget->GetAnimationTarget()) {
       gpDefaultTarget->GetAnimationTarget()->PreDestroy();
