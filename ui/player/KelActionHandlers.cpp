@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ui/player/KelActionClips.h"
 #include "ui/player/KelActionInterpreter.h"
 #include "ui/player/KelArray.h"
 #include "ui/player/KelGlobal.h"
@@ -114,8 +115,18 @@ struct KelActionHandlers {
   static void Invalid(I& in, C&) { in.Fault("invalid opcode"); }
   static void Nop(I&, C&) {}
   static void End(I&, C& c) { c.returned = true; }
-  // PENDING(KelCIH): frame control of the context clip.
-  static void FrameControl(I&, C&) {}
+  static void NextFrame(I&, C& c) {
+    if (KelClipActions* clips = KelGetClipActions()) clips->NextFrame(c.contextClip);
+  }
+  static void PrevFrame(I&, C& c) {
+    if (KelClipActions* clips = KelGetClipActions()) clips->PrevFrame(c.contextClip);
+  }
+  static void Play(I&, C& c) {
+    if (KelClipActions* clips = KelGetClipActions()) clips->Play(c.contextClip, c.target);
+  }
+  static void Stop(I&, C& c) {
+    if (KelClipActions* clips = KelGetClipActions()) clips->Stop(c.contextClip);
+  }
 
   template <int kOp>
   static void Arithmetic(I& in, C&) {
@@ -241,8 +252,13 @@ struct KelActionHandlers {
   static void SetTarget2(I& in, C& c) {
     KelValue* a = A(in, 0);
     const QvStringC name = Text(a);
-    // PENDING(KelCIH): paths through the display list; names resolve as variables for now.
-    SetTargetSlot(c, *name.GetBuffer() ? in.valueToObject(c.contextClip, nullptr, a) : nullptr);
+    KelValue* found = nullptr;
+    if (*name.GetBuffer()) {
+      KelClipActions* clips = KelGetClipActions();
+      found = clips ? clips->FindTarget(c.contextClip, name.GetBuffer())
+                    : in.valueToObject(c.contextClip, nullptr, a);
+    }
+    SetTargetSlot(c, found);
     in.stackPop(1);
   }
   static void StringAdd(I& in, C&) {
@@ -274,10 +290,29 @@ struct KelActionHandlers {
     if (object && name) in.setVariable(object, nullptr, name, A(in, 0), true);
     in.stackPop(3);
   }
-  // PENDING(KelCIH): clip duplication, removal and dragging.
-  static void Pop3(I& in, C&) { in.stackPop(3); }
-  static void Pop1(I& in, C&) { in.stackPop(1); }
-  static void StartDrag(I& in, C&) { in.stackPop(A(in, 2)->isInteger() ? 7 : 3); }
+  static void CloneSprite(I& in, C& c) {
+    if (KelClipActions* clips = KelGetClipActions()) {
+      clips->CloneSprite(c.contextClip, c.target, A(in, 2), A(in, 1), A(in, 0)->toInteger());
+    }
+    in.stackPop(3);
+  }
+  static void RemoveSprite(I& in, C& c) {
+    KelClipActions* clips = KelGetClipActions();
+    if (clips && !A(in, 0)->isUndefined()) clips->RemoveSprite(c.contextClip, c.target, A(in, 0));
+    in.stackPop(1);
+  }
+  static void StartDrag(I& in, C& c) {
+    const bool bounded = A(in, 2)->isInteger();
+    if (KelClipActions* clips = KelGetClipActions()) {
+      const float bounds[4] = {A(in, 6)->toFloat(), A(in, 5)->toFloat(), A(in, 4)->toFloat(),
+                               A(in, 3)->toFloat()};
+      clips->StartDrag(c.contextClip, A(in, 0), !A(in, 1)->isInteger(), bounded ? bounds : nullptr);
+    }
+    in.stackPop(bounded ? 7 : 3);
+  }
+  static void StopDrag(I&, C&) {
+    if (KelClipActions* clips = KelGetClipActions()) clips->StopDrag();
+  }
   static void Trace(I& in, C&) {
     const QvStringC text = Text(A(in, 0));
     if (gKelFuncs.trace) {
@@ -470,9 +505,10 @@ struct KelActionHandlers {
     KelValue* self = object;
     self->AddRef();
     const char* text = name.GetBuffer();
-    const bool isCall = strcasecmp(text, "call") == 0;
-    const bool isApply = !isCall && strcasecmp(text, "apply") == 0;
-    if ((!function || function->isUndefined()) && (isCall || isApply)) {
+    const bool missing = !function || function->isUndefined();
+    const bool isCall = missing && strcasecmp(text, "call") == 0;
+    const bool isApply = missing && !isCall && strcasecmp(text, "apply") == 0;
+    if (isCall || isApply) {
       function = object;
       self->Release();
       count = CallThis(in, countValue, count, &self);
@@ -714,10 +750,13 @@ struct KelActionHandlers {
       type = "object";
     Replace(in, 1, KelString::Create(type));
   }
-  // PENDING(KelCIH): target paths of clips.
   static void TargetPath(I& in, C& c) {
     KelValue* object = in.valueToObject(c.contextClip, c.target, A(in, 0));
-    Replace(in, 1, object ? static_cast<KelValue*>(KelString::Create("")) : gpUndefinedValue);
+    if (!object) return ReplaceUndefined(in, 1);
+    QvStringC path;
+    KelClipActions* clips = KelGetClipActions();
+    if (clips && !clips->GetTargetPath(object, path)) path.Clear();
+    Replace(in, 1, KelString::Create(path.GetBuffer()));
   }
   static void Enumerate(I& in, C& c) {
     KelValue* a = A(in, 0);
@@ -946,26 +985,42 @@ struct KelActionHandlers {
 
   // ---- opcodes with operands ----
   static void GotoFrame(I& in, C& c) {
-    if (!Record(in, c, 4)) return;
-    // PENDING(KelCIH): the jump of the target or context clip.
+    const uint8_t* r = Record(in, c, 4);
+    if (!r) return;
+    if (KelClipActions* clips = KelGetClipActions()) {
+      clips->GotoFrame(c.contextClip, c.target, int32_t(KelReadU32(r)), false);
+    }
     FlushIfEmpty(in);
   }
-  static void SkipWord(I& in, C& c) { Record(in, c, 4); }
+  static void GotoLabel(I& in, C& c) {
+    const char* label = RecordText(in, c);
+    KelClipActions* clips = KelGetClipActions();
+    if (label && clips) clips->GotoLabel(c.contextClip, c.target, label);
+  }
   static void GetUrl(I& in, C& c) {
     const uint8_t* r = Record(in, c, 8);
     if (!r) return;
     const char* url = ImageText(c, KelReadU32(r));
     const char* target = ImageText(c, KelReadU32(r + 4));
     if (I::isFSCommand(url)) return I::doFSCommand(url, target);
-    // PENDING(KelLinker): loading movies by URL.
+    if (KelClipActions* clips = KelGetClipActions()) {
+      clips->LoadMovie(c.contextClip, url ? url : "", target ? target : "");
+    }
   }
   static void GetUrl2(I& in, C& c) {
     const QvStringC url = Text(A(in, 1));
     KelValue* target = A(in, 0);
     if (I::isFSCommand(url.GetBuffer())) {
       I::doFSCommand(url.GetBuffer(), Text(target).GetBuffer());
-    } else if (url.IsEmpty() || QvStringC(url).EndWithRemoveIgnoreCase(".swf")) {
-      // PENDING(KelLinker): movie loads into the target's level or clip.
+    } else if (QvStringC movie = url; movie.IsEmpty() || movie.EndWithRemoveIgnoreCase(".swf")) {
+      // A movie load: a target naming a variable that holds a clip goes by the clip's path.
+      if (KelClipActions* clips = KelGetClipActions()) {
+        QvStringC where = Text(target);
+        KelValue* named = in.getVariable(c.contextClip, c.target, &where);
+        QvStringC path;
+        if (clips->GetTargetPath(named, path)) where = path;
+        clips->LoadMovie(c.contextClip, movie.GetBuffer(), where.GetBuffer());
+      }
     } else {
       if (target->isString()) {
         const QvStringC name = Text(target);
@@ -1020,7 +1075,9 @@ struct KelActionHandlers {
     if (!r) return;
     const char* name = ImageText(c, KelReadU32(r));
     if (!name || !*name) return SetTargetSlot(c, nullptr);
-    // PENDING(KelCIH): "/" and ".." walks through the display list.
+    if (KelClipActions* clips = KelGetClipActions()) {
+      return SetTargetSlot(c, clips->FindTarget(c.contextClip, name));
+    }
     const QvStringC key(name);
     KelValue* found = in.getVariable(c.contextClip, nullptr, &key);
     SetTargetSlot(c, found && found->ContainsNativeHashVirtual() ? found : nullptr);
@@ -1114,9 +1171,18 @@ struct KelActionHandlers {
     Branch(in, c, r, take);
     FlushIfEmpty(in);
   }
-  // PENDING(KelCIH): frame calls and jumps by frame or label.
   static void GotoFrame2(I& in, C& c) {
-    if (Record(in, c, 4)) in.stackPop(1);
+    const uint8_t* r = Record(in, c, 4);
+    if (!r) return;
+    if (KelClipActions* clips = KelGetClipActions()) {
+      clips->GotoFrame2(c.contextClip, c.target, A(in, 0), KelReadU32(r) != 0);
+    }
+    in.stackPop(1);
+  }
+  static void CallFrame(I& in, C& c) {
+    if (KelClipActions* clips = KelGetClipActions())
+      clips->CallFrame(c.contextClip, c.target, A(in, 0));
+    in.stackPop(1);
   }
   static const char* RecordText(I& in, C& c) {
     const uint8_t* r = Record(in, c, 4);
@@ -1130,7 +1196,7 @@ struct KelActionHandlers {
   static void PushStringGetVar(I& in, C& c) {
     const char* text = RecordText(in, c);
     if (!text) return;
-    const QvStringC name(text);
+    const QvStringC name = *in.NameOf(text);
     in.stackPush(in.getVariable(c.contextClip, c.target, &name));
   }
   // Reads the member named by the record's text straight away: the same as pushing the text and
@@ -1139,13 +1205,14 @@ struct KelActionHandlers {
     const char* text = RecordText(in, c);
     if (!text) return;
     KelValue* object = A(in, 0);
-    const QvStringC name(text);
+    const QvStringC name = *in.NameOf(text);
     if (object->isString() && !object->ContainsNativeHashVirtual()) {
       return Replace(in, 1, object->objectMemberLookup(object, &name));
     }
     object = in.valueToObject(c.contextClip, c.target, object);
     Replace(in, 1, object ? MemberGet(object, &name) : nullptr);
   }
+  // The record's text is the value set.
   static void PushStringSetVar(I& in, C& c) {
     if (const char* text = RecordText(in, c)) {
       PushText(in, text);
@@ -1204,7 +1271,10 @@ constexpr std::array<KelActionHandler, 256> KelBuildHandlerTable() {
   std::array<KelActionHandler, 256> t{};
   for (auto& slot : t) slot = &H::Invalid;
   t[0x00] = &H::End;
-  for (int op : {0x04, 0x05, 0x06, 0x07}) t[op] = &H::FrameControl;
+  t[0x04] = &H::NextFrame;
+  t[0x05] = &H::PrevFrame;
+  t[0x06] = &H::Play;
+  t[0x07] = &H::Stop;
   for (int op : {0x08, 0x09, 0x29, 0x31, 0x32, 0x35, 0x36, 0x37, 0x65, 0x8A}) t[op] = &H::Nop;
   t[0x0A] = &H::Arithmetic<0>;
   t[0x0B] = &H::Arithmetic<1>;
@@ -1226,11 +1296,11 @@ constexpr std::array<KelActionHandler, 256> KelBuildHandlerTable() {
   t[0x21] = &H::StringAdd;
   t[0x22] = &H::GetProperty;
   t[0x23] = &H::SetProperty;
-  t[0x24] = &H::Pop3;
-  t[0x25] = &H::Pop1;
+  t[0x24] = &H::CloneSprite;
+  t[0x25] = &H::RemoveSprite;
   t[0x26] = &H::Trace;
   t[0x27] = &H::StartDrag;
-  t[0x28] = &H::Nop;  // PENDING(KelAnimationTarget): releasing the drag clip
+  t[0x28] = &H::StopDrag;
   t[0x2A] = &H::Throw;
   t[0x2B] = &H::CastOp;
   t[0x2C] = &H::ImplementsOp;
@@ -1293,7 +1363,7 @@ constexpr std::array<KelActionHandler, 256> KelBuildHandlerTable() {
   t[0x87] = &H::StoreRegister;
   t[0x88] = &H::DefineDictionary;
   t[0x8B] = &H::SetTarget;
-  t[0x8C] = &H::SkipWord;  // PENDING(KelCIH): GotoLabel
+  t[0x8C] = &H::GotoLabel;
   t[0x8E] = &H::DefineFunction<true>;
   t[0x8F] = &H::Try;
   t[0x94] = &H::With;
@@ -1302,7 +1372,7 @@ constexpr std::array<KelActionHandler, 256> KelBuildHandlerTable() {
   t[0x9A] = &H::GetUrl2;
   t[0x9B] = &H::DefineFunction<false>;
   t[0x9D] = &H::BranchOp<1>;
-  t[0x9E] = &H::Pop1;  // PENDING(KelCIH): CallFrame
+  t[0x9E] = &H::CallFrame;
   t[0x9F] = &H::GotoFrame2;
   t[0xA1] = &H::PushString;
   t[0xA2] = &H::PushDictByte;

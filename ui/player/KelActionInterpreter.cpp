@@ -166,6 +166,7 @@ void KelActionInterpreter::shutdown() {
   }
   clearThrownValue();
   for (int i = 0; i < m_timerCount; ++i) ClearTimer(m_timers[i]);
+  for (NameCacheEntry& entry : m_names) entry = NameCacheEntry{};
   delete[] m_timers;
   m_timers = nullptr;
   m_timerCount = 0;
@@ -325,6 +326,18 @@ KelFrameStack* KelActionInterpreter::LocalScope() {
     if (m_currentScope) m_currentScope->AddRef();
   }
   return m_currentScope;
+}
+
+const QvStringC* KelActionInterpreter::NameOf(const char* text) {
+  const uintptr_t key = reinterpret_cast<uintptr_t>(text);
+  NameCacheEntry& entry = m_names[((key >> 2) ^ (key >> 11)) & (kNameCacheSize - 1)];
+  // The text is compared as well: an image may be freed and another loaded at the same place.
+  if (entry.text != text || std::strcmp(entry.name.GetBuffer(), text) != 0) {
+    entry.name = text;
+    entry.name.UpdateHashValue();
+    entry.text = text;
+  }
+  return &entry.name;
 }
 
 // ---- variables ----

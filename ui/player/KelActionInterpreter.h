@@ -218,6 +218,9 @@ class KelActionInterpreter {
   static KelValue* Undefined();
   // 185 opcode slots, padded to 256 so that any byte indexes it: empty slots end the script.
   static const KelActionHandler* const sGlobalTable;
+  // The name a text of a running image stands for, with its hash computed: kept in a small cache
+  // so that a name executed again makes no string. Copy it before running further script.
+  const QvStringC* NameOf(const char* text);
   // The running call's local scope, created on first use.
   KelFrameStack* LocalScope();
 
@@ -255,6 +258,12 @@ class KelActionInterpreter {
   KelValue* m_thrown = nullptr;
   bool m_fault = false;
   int m_depth = 0;
+  struct NameCacheEntry {
+    const char* text = nullptr;
+    QvStringC name;
+  };
+  static constexpr int kNameCacheSize = 256;
+  NameCacheEntry m_names[kNameCacheSize];
   KelIntervalTimer* m_timers = nullptr;
   int m_timerCount = 0;
   int32_t m_nextTimerId = 0;

@@ -9,7 +9,7 @@ KelObject::KelObject(int tag, int buckets)
     : KelValueWithHash(tag, buckets), m_objectWord(0), m_hasClass(false) {}
 
 KelValue* KelObject::objectMemberLookup(KelValue*, const QvStringC* name) {
-  if (name && name->Equal("registerClass")) return gpObjRegistrationFunc;
+  if (name && name->GetLength() == 13 && name->Equal("registerClass")) return gpObjRegistrationFunc;
   return nullptr;
 }
 

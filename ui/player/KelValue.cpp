@@ -561,7 +561,23 @@ KelValue* KelValue::findChild(const QvStringC* name, KelValue* object) {
       "_target", "AlternateInput", "Key",     "Math", "Mouse", "Stage", "extern",
       "_global", "String",         "_parent", "this", "super", "_root",
   };
-  for (int i = 0; i < int(sizeof kSpecialNames / sizeof kSpecialNames[0]); ++i) {
+  // Most names start with none of their first characters.
+  bool special = false;
+  switch (text[0]) {
+    case '_':
+    case 'A':
+    case 'K':
+    case 'M':
+    case 'S':
+    case 'e':
+    case 't':
+    case 's':
+      special = true;
+      break;
+    default:
+      break;
+  }
+  for (int i = 0; special && i < int(sizeof kSpecialNames / sizeof kSpecialNames[0]); ++i) {
     if (text[0] != kSpecialNames[i][0] || std::strcmp(text, kSpecialNames[i]) != 0) continue;
     switch (i) {
       case 2:
