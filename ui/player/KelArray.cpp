@@ -223,14 +223,7 @@ constexpr KelNativeRoutine kArrayRoutines[kArrayMethodCount] = {
     KelArrayReverse, KelArraySort, KelArraySplice, KelArraySlice, KelArraySortOn};
 
 KelValue* KelArrayMethod(int which) {
-  if (!s_arrayMethods[which]) {
-    auto* function = new KelNativeFunction(kArrayRoutines[which]);
-    if (!function) return nullptr;
-    function->setGCRoot(1);
-    function->AddRef();
-    s_arrayMethods[which] = function;
-  }
-  return s_arrayMethods[which];
+  return KelNativeFunction::Method(s_arrayMethods[which], kArrayRoutines[which]);
 }
 
 // A member name that is entirely a decimal number, as strtol reads it.
@@ -466,11 +459,5 @@ void KelArray::DestroyGCPointers() {
 }
 
 void KelArray::CleanNativeFunctions() {
-  for (KelNativeFunction*& function : s_arrayMethods) {
-    if (!function) continue;
-    function->setGCRoot(0);
-    KelNativeFunction* released = function;
-    function = nullptr;
-    released->Release();
-  }
+  for (KelNativeFunction*& function : s_arrayMethods) KelNativeFunction::DropMethod(function);
 }

@@ -92,6 +92,24 @@ KelNativeFunction::KelNativeFunction(KelNativeRoutine routine)
   SetAllowDelayedDeletion(false);
 }
 
+KelNativeFunction* KelNativeFunction::Method(KelNativeFunction*& slot, KelNativeRoutine routine) {
+  if (!slot) {
+    slot = new KelNativeFunction(routine);
+    if (!slot) return nullptr;
+    slot->setGCRoot(1);
+    slot->AddRef();
+  }
+  return slot;
+}
+
+void KelNativeFunction::DropMethod(KelNativeFunction*& slot) {
+  if (KelNativeFunction* function = slot) {
+    slot = nullptr;
+    function->setGCRoot(0);
+    function->Release();
+  }
+}
+
 namespace {
 KelNativeFunction* s_errorToString = nullptr;
 
@@ -110,13 +128,7 @@ KelValue* KelError::objectMemberLookup(KelValue*, const QvStringC* name) {
   if (name->Equal("message")) return KelString::Create(m_message.GetBuffer());
   if (name->Equal("name")) return KelString::Create(m_name.GetBuffer());
   if (!name->Equal("toString")) return nullptr;
-  if (!s_errorToString) {
-    s_errorToString = new KelNativeFunction(KelErrorToString);
-    if (!s_errorToString) return nullptr;
-    s_errorToString->setGCRoot(1);
-    s_errorToString->AddRef();
-  }
-  return s_errorToString;
+  return KelNativeFunction::Method(s_errorToString, KelErrorToString);
 }
 
 bool KelError::objectMemberSet(KelValue*, const QvStringC* name, KelValue* value) {
@@ -130,13 +142,7 @@ bool KelError::objectMemberSet(KelValue*, const QvStringC* name, KelValue* value
   return true;
 }
 
-void KelError::CleanNativeFunctions() {
-  if (KelNativeFunction* function = s_errorToString) {
-    s_errorToString = nullptr;
-    function->setGCRoot(0);
-    function->Release();
-  }
-}
+void KelError::CleanNativeFunctions() { KelNativeFunction::DropMethod(s_errorToString); }
 
 KelStringObject::~KelStringObject() {
   if (m_string) m_string->Release();

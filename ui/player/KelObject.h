@@ -59,6 +59,11 @@ class KelNativeFunction : public KelObject {
  public:
   explicit KelNativeFunction(KelNativeRoutine routine);
   KelNativeRoutine GetRoutine() const { return m_routine; }
+  // A built-in method value kept in `slot`: made on first use with GC root count 1 and one
+  // reference held by the slot; null when it cannot be made.
+  static KelNativeFunction* Method(KelNativeFunction*& slot, KelNativeRoutine routine);
+  // Lets the slot's value go and clears the slot.
+  static void DropMethod(KelNativeFunction*& slot);
 
  private:
   KelNativeRoutine m_routine;

@@ -209,24 +209,11 @@ KelValue* KelString::objectMemberLookup(KelValue* context, const QvStringC* name
     if (text[0] != kStringMethodNames[i][0] || std::strcmp(text, kStringMethodNames[i]) != 0) {
       continue;
     }
-    if (!s_stringMethods[i]) {
-      auto* function = new KelNativeFunction(kStringRoutines[i]);
-      if (!function) return nullptr;
-      function->setGCRoot(1);
-      function->AddRef();
-      s_stringMethods[i] = function;
-    }
-    return s_stringMethods[i];
+    return KelNativeFunction::Method(s_stringMethods[i], kStringRoutines[i]);
   }
   return nullptr;
 }
 
 void KelString::CleanNativeFunctions() {
-  for (KelNativeFunction*& function : s_stringMethods) {
-    if (!function) continue;
-    function->setGCRoot(0);
-    KelNativeFunction* released = function;
-    function = nullptr;
-    released->Release();
-  }
+  for (KelNativeFunction*& function : s_stringMethods) KelNativeFunction::DropMethod(function);
 }
