@@ -1097,7 +1097,7 @@ struct KelActionHandlers {
     if (!function) return in.Fault("out of memory");
     const char* name = ImageText(c, KelReadU32(r));
     if (name && *name) {
-      const QvStringC key(name);
+      const QvStringC key = *in.NameOf(name);
       in.setVariable(c.contextClip, c.target, &key, function, true);
     } else {
       in.stackPush(function);
@@ -1191,7 +1191,7 @@ struct KelActionHandlers {
     return text ? text : "";
   }
   static void PushString(I& in, C& c) {
-    if (const char* text = RecordText(in, c)) PushText(in, text);
+    if (const char* text = RecordText(in, c)) in.stackPush(in.StringOf(text));
   }
   static void PushStringGetVar(I& in, C& c) {
     const char* text = RecordText(in, c);

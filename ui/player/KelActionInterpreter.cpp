@@ -7,6 +7,7 @@
 #include "ui/player/KelInitParmsT.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
+#include "ui/player/KelString.h"
 #include "ui/player/KelUserFunctions.h"
 #include "ui/player/StringPool.h"
 #include "ui/player/TAVRA_PoolManager.h"
@@ -166,7 +167,7 @@ void KelActionInterpreter::shutdown() {
   }
   clearThrownValue();
   for (int i = 0; i < m_timerCount; ++i) ClearTimer(m_timers[i]);
-  for (NameCacheEntry& entry : m_names) entry = NameCacheEntry{};
+  for (NameCacheEntry& entry : m_names) ClearNameEntry(entry);
   delete[] m_timers;
   m_timers = nullptr;
   m_timerCount = 0;
@@ -244,10 +245,15 @@ void KelActionInterpreter::stackPop(int n) {
 
 void KelActionInterpreter::stackPopAndPush(int n, KelValue* value) {
   if (!value) value = gpUndefinedValue;
+  // The stack's reference is taken first (the value may be one of those popped) and handed over.
   value->AddRef();
   stackPop(n);
-  stackPush(value);
-  value->Release();
+  if (m_count >= m_capacity) {
+    Fault("value stack overflow");
+    value->Release();
+    return;
+  }
+  m_stack[m_count++] = value;
 }
 
 bool KelActionInterpreter::PushThis(KelValue* value) {
@@ -328,16 +334,46 @@ KelFrameStack* KelActionInterpreter::LocalScope() {
   return m_currentScope;
 }
 
-const QvStringC* KelActionInterpreter::NameOf(const char* text) {
+KelActionInterpreter::NameCacheEntry& KelActionInterpreter::NameEntry(const char* text) {
   const uintptr_t key = reinterpret_cast<uintptr_t>(text);
   NameCacheEntry& entry = m_names[((key >> 2) ^ (key >> 11)) & (kNameCacheSize - 1)];
   // The text is compared as well: an image may be freed and another loaded at the same place.
   if (entry.text != text || std::strcmp(entry.name.GetBuffer(), text) != 0) {
-    entry.name = text;
+    ClearNameEntry(entry);
+    // The interned text's record when there is one: keys stored from the byte-code's constants
+    // then match by record, without comparing texts.
+    if (KelString* interned = StringPool::FindInPool(text)) {
+      entry.name = interned->GetInternalString();
+    } else {
+      entry.name = text;
+    }
     entry.name.UpdateHashValue();
     entry.text = text;
   }
-  return &entry.name;
+  return entry;
+}
+
+void KelActionInterpreter::ClearNameEntry(NameCacheEntry& entry) {
+  entry.text = nullptr;
+  entry.name = QvStringC();
+  if (KelValue* value = entry.value) {
+    entry.value = nullptr;
+    value->Release();
+  }
+}
+
+const QvStringC* KelActionInterpreter::NameOf(const char* text) { return &NameEntry(text).name; }
+
+KelValue* KelActionInterpreter::StringOf(const char* text) {
+  NameCacheEntry& entry = NameEntry(text);
+  if (!entry.value) {
+    KelString* string = KelString::Create();
+    if (!string) return gpUndefinedValue;
+    string->GetInternalString() = entry.name;
+    string->AddRef();
+    entry.value = string;
+  }
+  return entry.value;
 }
 
 // ---- variables ----

@@ -221,6 +221,9 @@ class KelActionInterpreter {
   // The name a text of a running image stands for, with its hash computed: kept in a small cache
   // so that a name executed again makes no string. Copy it before running further script.
   const QvStringC* NameOf(const char* text);
+  // The string value of such a text, shared by every push of it (its record is the name's, so a
+  // member stored under it is found again by record).
+  KelValue* StringOf(const char* text);
   // The running call's local scope, created on first use.
   KelFrameStack* LocalScope();
 
@@ -261,7 +264,10 @@ class KelActionInterpreter {
   struct NameCacheEntry {
     const char* text = nullptr;
     QvStringC name;
+    KelValue* value = nullptr;  // one reference
   };
+  NameCacheEntry& NameEntry(const char* text);
+  static void ClearNameEntry(NameCacheEntry& entry);
   static constexpr int kNameCacheSize = 256;
   NameCacheEntry m_names[kNameCacheSize];
   KelIntervalTimer* m_timers = nullptr;
