@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ui/player/KelActionClips.h"
 #include "ui/player/KelActionInterpreter.h"
 #include "ui/player/KelArray.h"
 #include "ui/player/KelGlobal.h"
@@ -45,17 +46,7 @@ struct KelActionHandlers {
   }
   static bool IsNumber(const KelValue* v) { return v->isInteger() || v->isFloat(); }
 
-  // The number test: numbers and booleans pass, a string when all of it reads as a number.
-  static bool PassesNumberTest(KelValue* v) {
-    if (IsNumber(v) || v->isBoolean()) return true;
-    if (!v->isString()) return false;
-    const QvStringC text = Text(v);
-    const char* s = text.GetBuffer();
-    if (!s || !*s) return false;
-    char* end = nullptr;
-    std::strtod(s, &end);
-    return end && end != s && *end == '\0';
-  }
+  static bool PassesNumberTest(KelValue* v) { return !I::_isNaN(v); }
   static bool FloatLike(KelValue* v) {
     return v->isFloat() || (v->isString() && std::strchr(Text(v).GetBuffer(), '.'));
   }
@@ -124,8 +115,18 @@ struct KelActionHandlers {
   static void Invalid(I& in, C&) { in.Fault("invalid opcode"); }
   static void Nop(I&, C&) {}
   static void End(I&, C& c) { c.returned = true; }
-  // PENDING(KelCIH): frame control of the context clip.
-  static void FrameControl(I&, C&) {}
+  static void NextFrame(I&, C& c) {
+    if (KelClipActions* clips = KelGetClipActions()) clips->NextFrame(c.contextClip);
+  }
+  static void PrevFrame(I&, C& c) {
+    if (KelClipActions* clips = KelGetClipActions()) clips->PrevFrame(c.contextClip);
+  }
+  static void Play(I&, C& c) {
+    if (KelClipActions* clips = KelGetClipActions()) clips->Play(c.contextClip, c.target);
+  }
+  static void Stop(I&, C& c) {
+    if (KelClipActions* clips = KelGetClipActions()) clips->Stop(c.contextClip);
+  }
 
   template <int kOp>
   static void Arithmetic(I& in, C&) {
@@ -251,8 +252,13 @@ struct KelActionHandlers {
   static void SetTarget2(I& in, C& c) {
     KelValue* a = A(in, 0);
     const QvStringC name = Text(a);
-    // PENDING(KelCIH): paths through the display list; names resolve as variables for now.
-    SetTargetSlot(c, *name.GetBuffer() ? in.valueToObject(c.contextClip, nullptr, a) : nullptr);
+    KelValue* found = nullptr;
+    if (*name.GetBuffer()) {
+      KelClipActions* clips = KelGetClipActions();
+      found = clips ? clips->FindTarget(c.contextClip, name.GetBuffer())
+                    : in.valueToObject(c.contextClip, nullptr, a);
+    }
+    SetTargetSlot(c, found);
     in.stackPop(1);
   }
   static void StringAdd(I& in, C&) {
@@ -284,10 +290,29 @@ struct KelActionHandlers {
     if (object && name) in.setVariable(object, nullptr, name, A(in, 0), true);
     in.stackPop(3);
   }
-  // PENDING(KelCIH): clip duplication, removal and dragging.
-  static void Pop3(I& in, C&) { in.stackPop(3); }
-  static void Pop1(I& in, C&) { in.stackPop(1); }
-  static void StartDrag(I& in, C&) { in.stackPop(A(in, 2)->isInteger() ? 7 : 3); }
+  static void CloneSprite(I& in, C& c) {
+    if (KelClipActions* clips = KelGetClipActions()) {
+      clips->CloneSprite(c.contextClip, c.target, A(in, 2), A(in, 1), A(in, 0)->toInteger());
+    }
+    in.stackPop(3);
+  }
+  static void RemoveSprite(I& in, C& c) {
+    KelClipActions* clips = KelGetClipActions();
+    if (clips && !A(in, 0)->isUndefined()) clips->RemoveSprite(c.contextClip, c.target, A(in, 0));
+    in.stackPop(1);
+  }
+  static void StartDrag(I& in, C& c) {
+    const bool bounded = A(in, 2)->isInteger();
+    if (KelClipActions* clips = KelGetClipActions()) {
+      const float bounds[4] = {A(in, 6)->toFloat(), A(in, 5)->toFloat(), A(in, 4)->toFloat(),
+                               A(in, 3)->toFloat()};
+      clips->StartDrag(c.contextClip, A(in, 0), !A(in, 1)->isInteger(), bounded ? bounds : nullptr);
+    }
+    in.stackPop(bounded ? 7 : 3);
+  }
+  static void StopDrag(I&, C&) {
+    if (KelClipActions* clips = KelGetClipActions()) clips->StopDrag();
+  }
   static void Trace(I& in, C&) {
     const QvStringC text = Text(A(in, 0));
     if (gKelFuncs.trace) {
@@ -302,19 +327,18 @@ struct KelActionHandlers {
     in.throwValue(A(in, 0));
     in.stackPop(1);
   }
+  // isObjectOfType: the instance test of an object against a constructor.
   static bool IsInstance(KelValue* object, KelValue* constructor) {
     KelNativeHash* ctorHash = constructor->GetNativeHashVirtual();
-    KelValue* prototype = ctorHash ? ctorHash->GetPrototype() : nullptr;
-    if (!prototype) return false;
-    KelValue* v = object;
-    for (int steps = 0; v && steps < KelValue::kMaxProtoChain; ++steps) {
-      KelNativeHash* hash = v->GetNativeHashVirtual();
-      if (!hash) return false;
-      v = hash->Get__Proto__();
-      if (v == prototype) return true;
+    if (object->GetNativeHashVirtual() && ctorHash) {
+      KelValue* prototype = ctorHash->GetPrototype();
+      if (!prototype) return false;
+      if (object->isObject())
+        return static_cast<KelObject*>(object)->DoesImplementObject(prototype);
+      return ProtoChainHas(object, prototype);
     }
-    if (object->getVtblIndex() == kKelTypeObject) {
-      return static_cast<KelObject*>(object)->DoesImplementObject(prototype);
+    if (!object->isScriptFunction() && !object->isObject()) {
+      return object->getVtblIndex() == constructor->getVtblIndex();
     }
     return false;
   }
@@ -329,10 +353,31 @@ struct KelActionHandlers {
     if (n < 2) return ReplaceUndefined(in, n);
     ReplaceBool(in, 2, IsInstance(A(in, 1), A(in, 0)));
   }
-  // PENDING(KelArray): the interface list needs arrays; the operands are consumed.
+  // The constructor a records the prototypes of the count interfaces below it.
   static void ImplementsOp(I& in, C&) {
-    const int count = A(in, 1)->toInteger();
-    in.stackPop(2 + (count > 0 ? count : 0));
+    KelValue* constructor = A(in, 0);
+    int count = A(in, 1)->toInteger();
+    const int available = in.stackSize() - in.frameBase() - 2;
+    if (count < 0) count = 0;
+    if (count > available) count = available < 0 ? 0 : available;
+    KelNativeHash* hash = constructor->GetNativeHashVirtual();
+    if (hash && (constructor->isScriptFunction() || constructor->isNativeFunction())) {
+      auto* interfaces = new KelArray();
+      for (int i = 0; interfaces && i < count; ++i) {
+        KelNativeHash* face = A(in, 2 + i)->GetNativeHashVirtual();
+        if (!face) {
+          interfaces->set(i, gpUndefinedValue);
+          continue;
+        }
+        if (!face->GetPrototype()) {
+          if (auto* prototype = new KelPrototype()) face->SetPrototype(prototype);
+        }
+        interfaces->set(i, face->GetPrototype());
+      }
+      const QvStringC key("__INTERFACES__");
+      if (interfaces) hash->Set(&key, interfaces);
+    }
+    in.stackPop(2 + count);
   }
   static void Random(I& in, C&) {
     KelValue* a = A(in, 0);
@@ -396,6 +441,36 @@ struct KelActionHandlers {
     in.callFunction(c.contextClip, function, count);
     function->Release();
   }
+  // The value the name "super" has for the stream's context clip.
+  static KelValue* StreamSuper(I& in, C& c) {
+    return in.getVariable(c.contextClip, nullptr, StringPool::GetString(StringPool::kSuper));
+  }
+  // Takes `this` and the count for a call or apply made through CallMethod on a function
+  // itself; gives the (possibly lowered) count. The count operand is already off the stack.
+  static int CallThis(I& in, KelValue* countValue, int count, KelValue** self) {
+    if (IsNumber(countValue)) {
+      if (count < 1) {
+        *self = gpUndefinedValue;
+        return count;
+      }
+      *self = A(in, 0);
+      (*self)->AddRef();
+      in.stackPop(1);
+      return count - 1;
+    }
+    // A count that is no number: it stands for `this`, and the top holds the count.
+    *self = countValue;
+    count = A(in, 0)->toInteger();
+    if (count >= 2) {
+      if (!A(in, 1)->isUndefined()) *self = A(in, 1);
+      (*self)->AddRef();
+      in.stackPop(2);
+      return count - 1;
+    }
+    (*self)->AddRef();
+    in.stackPop(1);
+    return count;
+  }
   static void CallMethod(I& in, C& c) {
     KelValue* a = A(in, 0);
     KelValue* object = A(in, 1);
@@ -406,93 +481,201 @@ struct KelActionHandlers {
       return (void)in.stackPush(gpUndefinedValue);
     }
     KelValue* function = nullptr;
-    KelValue* self = object;
-    object->AddRef();
+    KelValue* superObject = nullptr;
+    QvStringC name;
     if (a->isUndefined()) {
-      // PENDING(KelPrototype): super calls through the construction stack.
-      function = object;
-    } else {
-      const QvStringC name = Text(a);
-      function = MemberGet(object, &name);
-      const char* text = name.GetBuffer();
-      if ((!function || function->isUndefined()) &&
-          (strcasecmp(text, "call") == 0 || strcasecmp(text, "apply") == 0)) {
+      // A super call: on a prototype, its super constructor for the object under construction.
+      name = *StringPool::GetString(StringPool::kSuper);
+      if (object->isPrototype()) {
+        function = static_cast<KelPrototype*>(object)->GetSuperConstructor();
+        KelValue* constructing = in.ConstructionTop();
+        if (constructing && constructing->ContainsNativeHashVirtual()) superObject = constructing;
+      } else {
         function = object;
-        in.stackPop(3);
-        self = gpUndefinedValue;
-        if (count >= 1) {
-          self = A(in, 0);
-          self->AddRef();
-          in.stackPop(1);
-          --count;
-        }
-        if (strcasecmp(text, "apply") == 0 && count >= 1 && A(in, 0)->isArray()) {
-          // The array's elements become the arguments, element 0 on top.
-          auto* list = static_cast<KelArray*>(A(in, 0));
-          list->AddRef();
-          in.stackPop(1);
-          const int n = list->GetCount();
-          for (int i = n - 1; i >= 0; --i) in.stackPush(list->get(i));
-          count += n - 1;
-          list->Release();
-        }
-        function->AddRef();
-        in.callFunction(self, function, count);
-        function->Release();
-        self->Release();
-        object->Release();
-        return;
+      }
+    } else {
+      a->toString(name);
+    }
+    if (!in.PushThis(c.contextClip)) return;
+    object->AddRef();
+    countValue->AddRef();
+    in.stackPop(3);
+    if (!function || function->isUndefined()) function = MemberGet(object, &name);
+    if (!function || function->isUndefined()) function = object->findChild(&name, nullptr);
+    KelValue* self = object;
+    self->AddRef();
+    const char* text = name.GetBuffer();
+    const bool missing = !function || function->isUndefined();
+    const bool isCall = missing && strcasecmp(text, "call") == 0;
+    const bool isApply = missing && !isCall && strcasecmp(text, "apply") == 0;
+    if (isCall || isApply) {
+      function = object;
+      self->Release();
+      count = CallThis(in, countValue, count, &self);
+      if (isApply && count >= 1 && A(in, 0)->isArray()) {
+        // The array's elements become the arguments, element 0 on top.
+        auto* list = static_cast<KelArray*>(A(in, 0));
+        list->AddRef();
+        in.stackPop(1);
+        const int n = list->GetCount();
+        for (int i = n - 1; i >= 0 && !in.IsStopping(); --i) in.stackPush(list->get(i));
+        count += n - 1;
+        list->Release();
       }
     }
     if (!function) function = gpUndefinedValue;
     function->AddRef();
-    in.stackPop(3);
-    in.callFunction(self, function, count);
+    // An instance of a class: its class code runs for it (the class-instance stack).
+    bool pushedInstance = false;
+    if (object->GetHasClass()) {
+      KelValue* top = in.ClassInstanceTop();
+      KelValue* instance = nullptr;
+      if (!top) {
+        instance = object;
+        if (object == StreamSuper(in, c)) {
+          instance =
+              in.getVariable(c.contextClip, nullptr, StringPool::GetString(StringPool::kThis));
+        }
+      } else if (object == top || !ProtoChainHas(top, object)) {
+        // PENDING(KelCIH): a clip whose display-list parent is the top also counts.
+        instance = object;
+      }
+      if (instance && in.PushClassInstance(instance)) {
+        pushedInstance = true;
+        if (instance->isObject()) static_cast<KelObject*>(instance)->setInMainInst(true);
+      }
+    }
+    KelValue* passSuper = superObject;
+    KelScriptFunction* rebound = nullptr;
+    KelValue* savedOwner = nullptr;
+    if (self == object && object->isMCInParentChain()) {
+      passSuper = nullptr;
+      if (object == gpGlobalMovieclipPrototype && in.ThisAt(1)) {
+        self->Release();
+        self = in.ThisAt(1);
+        self->AddRef();
+      } else if (function->isScriptFunction() &&
+                 function->getVtblIndex() != kKelTypeScriptFunctionBlock &&
+                 object == StreamSuper(in, c)) {
+        // A super method of a clip class runs for the calling clip.
+        rebound = static_cast<KelScriptFunction*>(function);
+        savedOwner = rebound->SwapOwner(c.contextClip);
+      }
+    }
+    if (!in.IsStopping()) in.callFunction(self, function, count, passSuper);
+    if (rebound) {
+      if (KelValue* lent = rebound->SwapOwner(savedOwner)) lent->Release();
+      if (savedOwner) savedOwner->Release();
+    }
+    if (pushedInstance) {
+      KelValue* instance = in.ClassInstanceTop();
+      if (instance->isObject()) static_cast<KelObject*>(instance)->setInMainInst(false);
+      in.PopClassInstance();
+    }
     function->Release();
+    self->Release();
+    in.PopThis();
     object->Release();
+    countValue->Release();
   }
-  // A new object made by `constructor` with `count` arguments on the stack; they are consumed.
-  static KelValue* Construct(I& in, KelValue* constructor, const char* name, int count) {
-    if (!constructor || constructor->isUndefined() || !constructor->GetNativeHashVirtual()) {
+  static bool ProtoChainHas(KelValue* value, KelValue* target) {
+    KelNativeHash* hash = value->GetNativeHashVirtual();
+    KelValue* p = hash ? hash->Get__Proto__() : nullptr;
+    for (int steps = 0; p && steps < KelValue::kMaxProtoChain; ++steps) {
+      if (p == target) return true;
+      hash = p->GetNativeHashVirtual();
+      p = hash ? hash->Get__Proto__() : nullptr;
+    }
+    return false;
+  }
+  // A new object of the kind the constructor's name gives, from `count` arguments on the stack.
+  static KelObject* MakeObject(I& in, KelValue* base, const char* name, int count) {
+    const auto arg = [&in, count](int i) { return i < count ? A(in, i) : gpUndefinedValue; };
+    if (strcasecmp(name, "Array") == 0) {
+      auto* array = new KelArray();
+      if (!array) return nullptr;
+      KelValue* first = A(in, 0);
+      if (count == 1 && ((first->isInteger() && first->toInteger() >= 0) ||
+                         (first->isFloat() && first->toFloat() == std::floor(first->toFloat())))) {
+        const int length = first->toInteger();
+        if (length > 0) array->set(length - 1, gpUndefinedValue);
+      } else {
+        for (int i = 0; i < count; ++i) array->set(i, A(in, i));
+      }
+      return array;
+    }
+    if (strcasecmp(name, "String") == 0) {
+      auto* object = new KelStringObject();
+      if (!object) return nullptr;
+      object->setString(KelString::Create(count == 1 ? Text(A(in, 0)).GetBuffer() : ""));
+      return object;
+    }
+    // The seven date fields are read (-1 for each missing one) and not kept.
+    if (strcasecmp(name, "Date") == 0) return new KelDate();
+    // PENDING(KelTextFormat): the record from the 13 arguments (values, a float, integers).
+    if (strcasecmp(name, "TextFormat") == 0) return new KelTextFormat();
+    if (strcasecmp(name, "Color") == 0) {
+      KelValue* target = arg(0);
+      if (target->isString()) {
+        target = in.valueToObject(base, nullptr, target);
+      }
+      return new KelScriptColour(target);
+    }
+    if (strcasecmp(name, "MovieClip") == 0) return new KelMovieClip();
+    // PENDING(KelXml): the document parsed from argument 0.
+    if (strcasecmp(name, "XML") == 0) return new KelXml();
+    if (strcasecmp(name, "Error") == 0) {
+      return count >= 1 ? new KelError(Text(A(in, 0)).GetBuffer()) : new KelError();
+    }
+    return new KelObject();
+  }
+  // _createObject: a new object made by `constructor` with `count` arguments on the stack, which
+  // are consumed; the caller gets one reference. Null when the constructor cannot make objects.
+  static KelValue* Construct(I& in, KelValue* base, KelValue* constructor, const char* name,
+                             int count) {
+    if (count < 0) count = 0;
+    if (!constructor || constructor->isUndefined() || !constructor->CanCreateScriptObject()) {
       in.stackPop(count);
       return nullptr;
     }
-    // PENDING(KelDate, KelError, KelStringObject): the other built-in kinds by name.
-    KelObject* object = nullptr;
-    if (strcasecmp(name, "Array") == 0) {
-      auto* array = new KelArray();
-      if (array) {
-        KelValue* first = A(in, 0);
-        if (count == 1 &&
-            ((first->isInteger() && first->toInteger() >= 0) ||
-             (first->isFloat() && first->toFloat() == std::floor(first->toFloat())))) {
-          const int length = first->toInteger();
-          if (length > 0) array->set(length - 1, gpUndefinedValue);
-        } else {
-          for (int i = 0; i < count; ++i) array->set(i, A(in, i));
-        }
-      }
-      object = array;
-    } else {
-      object = new KelObject();
-    }
+    KelObject* object = MakeObject(in, base, name, count);
     if (!object) {
       in.stackPop(count);
       return nullptr;
     }
     object->AddRef();
-    KelNativeHash* ctorHash = constructor->GetNativeHashVirtual();
-    if (!ctorHash->GetPrototype()) {
-      auto* prototype = new KelPrototype();
-      if (prototype) {
-        prototype->SetSuperConstructor(constructor);
-        ctorHash->SetPrototype(prototype);
+    constructor->AddRef();
+    object->SetHasClass(true);
+    object->setInMainInst(true);
+    // The global string value constructs string objects but has no member table of its own.
+    if (KelNativeHash* ctorHash = constructor->GetNativeHashVirtual()) {
+      if (!ctorHash->GetPrototype()) {
+        if (auto* prototype = new KelPrototype()) {
+          prototype->SetSuperConstructor(constructor);
+          ctorHash->SetPrototype(prototype);
+        }
+      }
+      if (KelValue* prototype = ctorHash->GetPrototype()) {
+        object->GetNativeHash()->Set__Proto__(prototype);
+      }
+      if (constructor->isObject() || constructor->isScriptFunction()) {
+        const QvStringC key("__INTERFACES__");
+        KelValue* interfaces = ctorHash->Lookup(&key);
+        if (interfaces && interfaces->isArray()) {
+          object->SetImplementedObjects(interfaces, static_cast<KelArray*>(interfaces)->GetCount());
+        }
       }
     }
-    object->SetHasClass(true);
-    if (ctorHash->GetPrototype()) object->GetNativeHash()->Set__Proto__(ctorHash->GetPrototype());
-    in.callFunction(object, constructor, count);
-    in.stackPop(1);
+    if (in.PushThis(object)) {
+      if (in.PushConstruction(object)) {
+        in.callFunction(object, constructor, count);
+        in.PopConstruction();
+        if (!in.IsStopping()) in.stackPop(1);
+      }
+      in.PopThis();
+    }
+    object->setInMainInst(false);
+    constructor->Release();
     return object;
   }
   static void PushConstructed(I& in, KelValue* object) {
@@ -504,28 +687,37 @@ struct KelActionHandlers {
     const int count = A(in, 1)->toInteger();
     in.stackPop(2);
     KelValue* constructor = in.getVariable(c.contextClip, c.target, &name);
-    PushConstructed(in, Construct(in, constructor, name.GetBuffer(), count));
+    PushConstructed(in, Construct(in, c.contextClip, constructor, name.GetBuffer(), count));
   }
   static void NewMethod(I& in, C&) {
     const QvStringC name = Text(A(in, 0));
     KelValue* object = A(in, 1);
     const int count = A(in, 2)->toInteger();
+    object->AddRef();
     KelValue* constructor = object->isUndefined() ? nullptr : MemberGet(object, &name);
+    if (constructor) constructor->AddRef();
     in.stackPop(3);
-    PushConstructed(in, Construct(in, constructor, name.GetBuffer(), count));
+    PushConstructed(in, Construct(in, object, constructor, name.GetBuffer(), count));
+    if (constructor) constructor->Release();
+    object->Release();
   }
-  static void InitObject(I& in, C&) {
+  // An object literal: made by the Object constructor, then given its members.
+  static void InitObject(I& in, C& c) {
     int count = A(in, 0)->toInteger();
     const int available = (in.stackSize() - in.frameBase() - 1) / 2;
     if (count < 0) count = 0;
     if (count > available) count = available;
-    auto* object = new KelObject();
+    KelValue* constructor =
+        in.getVariable(c.contextClip, nullptr, StringPool::GetString(StringPool::kObject));
+    KelValue* object = Construct(in, c.contextClip, constructor, "object", 0);
+    if (!object && (object = new KelObject())) object->AddRef();
     if (!object) return ReplaceUndefined(in, 1 + 2 * count);
     for (int i = 0; i < count; ++i) {
       const QvStringC name = Text(A(in, 2 + 2 * i));
-      object->GetNativeHash()->Set(&name, A(in, 1 + 2 * i));
+      object->GetNativeHashVirtual()->Set(&name, A(in, 1 + 2 * i));
     }
     Replace(in, 1 + 2 * count, object);
+    object->Release();
   }
   static void InitArray(I& in, C&) {
     int count = A(in, 0)->toInteger();
@@ -558,10 +750,13 @@ struct KelActionHandlers {
       type = "object";
     Replace(in, 1, KelString::Create(type));
   }
-  // PENDING(KelCIH): target paths of clips.
   static void TargetPath(I& in, C& c) {
     KelValue* object = in.valueToObject(c.contextClip, c.target, A(in, 0));
-    Replace(in, 1, object ? static_cast<KelValue*>(KelString::Create("")) : gpUndefinedValue);
+    if (!object) return ReplaceUndefined(in, 1);
+    QvStringC path;
+    KelClipActions* clips = KelGetClipActions();
+    if (clips && !clips->GetTargetPath(object, path)) path.Clear();
+    Replace(in, 1, KelString::Create(path.GetBuffer()));
   }
   static void Enumerate(I& in, C& c) {
     KelValue* a = A(in, 0);
@@ -790,28 +985,51 @@ struct KelActionHandlers {
 
   // ---- opcodes with operands ----
   static void GotoFrame(I& in, C& c) {
-    if (!Record(in, c, 4)) return;
-    // PENDING(KelCIH): the jump of the target or context clip.
+    const uint8_t* r = Record(in, c, 4);
+    if (!r) return;
+    if (KelClipActions* clips = KelGetClipActions()) {
+      clips->GotoFrame(c.contextClip, c.target, int32_t(KelReadU32(r)), false);
+    }
     FlushIfEmpty(in);
   }
-  static void SkipWord(I& in, C& c) { Record(in, c, 4); }
+  static void GotoLabel(I& in, C& c) {
+    const char* label = RecordText(in, c);
+    KelClipActions* clips = KelGetClipActions();
+    if (label && clips) clips->GotoLabel(c.contextClip, c.target, label);
+  }
   static void GetUrl(I& in, C& c) {
     const uint8_t* r = Record(in, c, 8);
     if (!r) return;
     const char* url = ImageText(c, KelReadU32(r));
     const char* target = ImageText(c, KelReadU32(r + 4));
-    if (url && std::strncmp(url, "FSCommand:", 10) == 0 && gKelFuncs.command) {
-      gKelFuncs.command(url + 10, target ? target : "");
+    if (I::isFSCommand(url)) return I::doFSCommand(url, target);
+    if (KelClipActions* clips = KelGetClipActions()) {
+      clips->LoadMovie(c.contextClip, url ? url : "", target ? target : "");
     }
-    // PENDING(KelLinker): loading movies by URL.
   }
-  static void GetUrl2(I& in, C&) {
+  static void GetUrl2(I& in, C& c) {
     const QvStringC url = Text(A(in, 1));
-    const QvStringC target = Text(A(in, 0));
-    if (std::strncmp(url.GetBuffer(), "FSCommand:", 10) == 0 && gKelFuncs.command) {
-      gKelFuncs.command(url.GetBuffer() + 10, target.GetBuffer());
+    KelValue* target = A(in, 0);
+    if (I::isFSCommand(url.GetBuffer())) {
+      I::doFSCommand(url.GetBuffer(), Text(target).GetBuffer());
+    } else if (QvStringC movie = url; movie.IsEmpty() || movie.EndWithRemoveIgnoreCase(".swf")) {
+      // A movie load: a target naming a variable that holds a clip goes by the clip's path.
+      if (KelClipActions* clips = KelGetClipActions()) {
+        QvStringC where = Text(target);
+        KelValue* named = in.getVariable(c.contextClip, c.target, &where);
+        QvStringC path;
+        if (clips->GetTargetPath(named, path)) where = path;
+        clips->LoadMovie(c.contextClip, movie.GetBuffer(), where.GetBuffer());
+      }
+    } else {
+      if (target->isString()) {
+        const QvStringC name = Text(target);
+        target = in.getVariable(c.contextClip, c.target, &name);
+      }
+      target->AddRef();
+      in.loadVariables(target, nullptr, url.GetBuffer());
+      target->Release();
     }
-    // PENDING(KelLinker): movie loads and variable loads.
     in.stackPop(2);
   }
   static void StoreRegister(I& in, C& c) {
@@ -857,7 +1075,9 @@ struct KelActionHandlers {
     if (!r) return;
     const char* name = ImageText(c, KelReadU32(r));
     if (!name || !*name) return SetTargetSlot(c, nullptr);
-    // PENDING(KelCIH): "/" and ".." walks through the display list.
+    if (KelClipActions* clips = KelGetClipActions()) {
+      return SetTargetSlot(c, clips->FindTarget(c.contextClip, name));
+    }
     const QvStringC key(name);
     KelValue* found = in.getVariable(c.contextClip, nullptr, &key);
     SetTargetSlot(c, found && found->ContainsNativeHashVirtual() ? found : nullptr);
@@ -877,7 +1097,7 @@ struct KelActionHandlers {
     if (!function) return in.Fault("out of memory");
     const char* name = ImageText(c, KelReadU32(r));
     if (name && *name) {
-      const QvStringC key(name);
+      const QvStringC key = *in.NameOf(name);
       in.setVariable(c.contextClip, c.target, &key, function, true);
     } else {
       in.stackPush(function);
@@ -951,9 +1171,18 @@ struct KelActionHandlers {
     Branch(in, c, r, take);
     FlushIfEmpty(in);
   }
-  // PENDING(KelCIH): frame calls and jumps by frame or label.
   static void GotoFrame2(I& in, C& c) {
-    if (Record(in, c, 4)) in.stackPop(1);
+    const uint8_t* r = Record(in, c, 4);
+    if (!r) return;
+    if (KelClipActions* clips = KelGetClipActions()) {
+      clips->GotoFrame2(c.contextClip, c.target, A(in, 0), KelReadU32(r) != 0);
+    }
+    in.stackPop(1);
+  }
+  static void CallFrame(I& in, C& c) {
+    if (KelClipActions* clips = KelGetClipActions())
+      clips->CallFrame(c.contextClip, c.target, A(in, 0));
+    in.stackPop(1);
   }
   static const char* RecordText(I& in, C& c) {
     const uint8_t* r = Record(in, c, 4);
@@ -962,12 +1191,12 @@ struct KelActionHandlers {
     return text ? text : "";
   }
   static void PushString(I& in, C& c) {
-    if (const char* text = RecordText(in, c)) PushText(in, text);
+    if (const char* text = RecordText(in, c)) in.stackPush(in.StringOf(text));
   }
   static void PushStringGetVar(I& in, C& c) {
     const char* text = RecordText(in, c);
     if (!text) return;
-    const QvStringC name(text);
+    const QvStringC name = *in.NameOf(text);
     in.stackPush(in.getVariable(c.contextClip, c.target, &name));
   }
   // Reads the member named by the record's text straight away: the same as pushing the text and
@@ -976,13 +1205,14 @@ struct KelActionHandlers {
     const char* text = RecordText(in, c);
     if (!text) return;
     KelValue* object = A(in, 0);
-    const QvStringC name(text);
+    const QvStringC name = *in.NameOf(text);
     if (object->isString() && !object->ContainsNativeHashVirtual()) {
       return Replace(in, 1, object->objectMemberLookup(object, &name));
     }
     object = in.valueToObject(c.contextClip, c.target, object);
     Replace(in, 1, object ? MemberGet(object, &name) : nullptr);
   }
+  // The record's text is the value set.
   static void PushStringSetVar(I& in, C& c) {
     if (const char* text = RecordText(in, c)) {
       PushText(in, text);
@@ -1041,7 +1271,10 @@ constexpr std::array<KelActionHandler, 256> KelBuildHandlerTable() {
   std::array<KelActionHandler, 256> t{};
   for (auto& slot : t) slot = &H::Invalid;
   t[0x00] = &H::End;
-  for (int op : {0x04, 0x05, 0x06, 0x07}) t[op] = &H::FrameControl;
+  t[0x04] = &H::NextFrame;
+  t[0x05] = &H::PrevFrame;
+  t[0x06] = &H::Play;
+  t[0x07] = &H::Stop;
   for (int op : {0x08, 0x09, 0x29, 0x31, 0x32, 0x35, 0x36, 0x37, 0x65, 0x8A}) t[op] = &H::Nop;
   t[0x0A] = &H::Arithmetic<0>;
   t[0x0B] = &H::Arithmetic<1>;
@@ -1063,11 +1296,11 @@ constexpr std::array<KelActionHandler, 256> KelBuildHandlerTable() {
   t[0x21] = &H::StringAdd;
   t[0x22] = &H::GetProperty;
   t[0x23] = &H::SetProperty;
-  t[0x24] = &H::Pop3;
-  t[0x25] = &H::Pop1;
+  t[0x24] = &H::CloneSprite;
+  t[0x25] = &H::RemoveSprite;
   t[0x26] = &H::Trace;
   t[0x27] = &H::StartDrag;
-  t[0x28] = &H::Nop;  // PENDING(KelAnimationTarget): releasing the drag clip
+  t[0x28] = &H::StopDrag;
   t[0x2A] = &H::Throw;
   t[0x2B] = &H::CastOp;
   t[0x2C] = &H::ImplementsOp;
@@ -1130,7 +1363,7 @@ constexpr std::array<KelActionHandler, 256> KelBuildHandlerTable() {
   t[0x87] = &H::StoreRegister;
   t[0x88] = &H::DefineDictionary;
   t[0x8B] = &H::SetTarget;
-  t[0x8C] = &H::SkipWord;  // PENDING(KelCIH): GotoLabel
+  t[0x8C] = &H::GotoLabel;
   t[0x8E] = &H::DefineFunction<true>;
   t[0x8F] = &H::Try;
   t[0x94] = &H::With;
@@ -1139,7 +1372,7 @@ constexpr std::array<KelActionHandler, 256> KelBuildHandlerTable() {
   t[0x9A] = &H::GetUrl2;
   t[0x9B] = &H::DefineFunction<false>;
   t[0x9D] = &H::BranchOp<1>;
-  t[0x9E] = &H::Pop1;  // PENDING(KelCIH): CallFrame
+  t[0x9E] = &H::CallFrame;
   t[0x9F] = &H::GotoFrame2;
   t[0xA1] = &H::PushString;
   t[0xA2] = &H::PushDictByte;

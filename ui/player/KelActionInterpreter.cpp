@@ -7,6 +7,7 @@
 #include "ui/player/KelInitParmsT.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
+#include "ui/player/KelString.h"
 #include "ui/player/KelUserFunctions.h"
 #include "ui/player/StringPool.h"
 #include "ui/player/TAVRA_PoolManager.h"
@@ -66,6 +67,11 @@ KelScriptFunction::KelScriptFunction(bool secondForm, KelActionImage* image, con
       m_scope(scope) {
   if (m_owner) m_owner->AddRef();
   if (m_scope) m_scope->AddRef();
+  // Its instances' prototype, which inherits from the object prototype.
+  if (auto* prototype = new KelPrototype()) {
+    m_hash->SetPrototype(prototype);
+    if (gpObjectPrototype) prototype->GetNativeHash()->Set__Proto__(gpObjectPrototype);
+  }
 }
 
 void KelScriptFunction::RegisterReferences() {
@@ -128,12 +134,17 @@ void KelActionInterpreter::initialize(const KelInitParmsT* params) {
   m_registerCount = KelParamOr(params, KelInitParmsT::kRegisters, kDefaultRegisters);
   m_stack = KelAllocateSlots(m_capacity);
   m_thisStack = KelAllocateSlots(m_thisCapacity);
+  m_instanceStack = KelAllocateSlots(m_thisCapacity);
+  m_constructStack = KelAllocateSlots(m_thisCapacity);
   m_registers = KelAllocateSlots(m_registerCount);
-  if (!m_stack || !m_thisStack || !m_registers) {
+  if (!m_stack || !m_thisStack || !m_instanceStack || !m_constructStack || !m_registers) {
     shutdown();
     return;
   }
   for (int i = 0; i < m_registerCount; ++i) m_registers[i] = gpUndefinedValue;
+  m_timerCount = KelParamOr(params, KelInitParmsT::kIntervalTimers, kDefaultIntervalTimers);
+  m_timers = new KelIntervalTimer[size_t(m_timerCount)];
+  m_nextTimerId = 0;
   m_count = m_frameBase = m_thisCount = m_registerBase = m_registerFrameCount = m_depth = 0;
   m_pool = {};
   m_currentFunction = nullptr;
@@ -147,14 +158,24 @@ void KelActionInterpreter::shutdown() {
     while (m_count > 0) m_stack[--m_count]->Release();
   }
   while (m_thisCount > 0) PopThis();
+  while (m_instanceCount > 0) PopClassInstance();
+  while (m_constructCount > 0) PopConstruction();
   if (m_registers) {
     for (int i = 0; i < m_registerCount; ++i) {
       if (m_registers[i] != gpUndefinedValue && m_registers[i]) m_registers[i]->Release();
     }
   }
   clearThrownValue();
+  for (int i = 0; i < m_timerCount; ++i) ClearTimer(m_timers[i]);
+  for (NameCacheEntry& entry : m_names) ClearNameEntry(entry);
+  delete[] m_timers;
+  m_timers = nullptr;
+  m_timerCount = 0;
   KelFreeSlots(m_stack, m_capacity);
   KelFreeSlots(m_thisStack, m_thisCapacity);
+  KelFreeSlots(m_instanceStack, m_thisCapacity);
+  KelFreeSlots(m_constructStack, m_thisCapacity);
+  m_instanceStack = m_constructStack = nullptr;
   KelFreeSlots(m_registers, m_registerCount);
   m_stack = m_thisStack = m_registers = nullptr;
   m_capacity = m_thisCapacity = m_registerCount = 0;
@@ -170,10 +191,19 @@ void KelActionInterpreter::RegisterReferences() {
   if (!cb) return;
   for (int i = 0; i < m_count; ++i) cb(nullptr, m_stack[i], "ValueStack", 0);
   for (int i = 0; i < m_thisCount; ++i) cb(nullptr, m_thisStack[i], "ThisStack", 0);
+  for (int i = 0; i < m_instanceCount; ++i) cb(nullptr, m_instanceStack[i], "ClassInstance", 0);
+  for (int i = 0; i < m_constructCount; ++i) cb(nullptr, m_constructStack[i], "Construction", 0);
   for (int i = 0; i < m_registerCount; ++i) {
     if (m_registers[i] != gpUndefinedValue) cb(nullptr, m_registers[i], "Register", 0);
   }
   if (m_thrown) cb(nullptr, m_thrown, "Thrown", 0);
+  for (int i = 0; i < m_timerCount; ++i) {
+    KelIntervalTimer& timer = m_timers[i];
+    if (!timer.active) continue;
+    cb(nullptr, timer.function, "TimerFunction", 0);
+    cb(nullptr, timer.context, "TimerContext", 0);
+    cb(nullptr, timer.parameters, "TimerParameters", 0);
+  }
   if (m_currentScope) {
     KelValue* scope = m_currentScope;
     cb(nullptr, scope, "Scope", 0);
@@ -215,10 +245,15 @@ void KelActionInterpreter::stackPop(int n) {
 
 void KelActionInterpreter::stackPopAndPush(int n, KelValue* value) {
   if (!value) value = gpUndefinedValue;
+  // The stack's reference is taken first (the value may be one of those popped) and handed over.
   value->AddRef();
   stackPop(n);
-  stackPush(value);
-  value->Release();
+  if (m_count >= m_capacity) {
+    Fault("value stack overflow");
+    value->Release();
+    return;
+  }
+  m_stack[m_count++] = value;
 }
 
 bool KelActionInterpreter::PushThis(KelValue* value) {
@@ -230,6 +265,21 @@ bool KelActionInterpreter::PushThis(KelValue* value) {
   value->AddRef();
   m_thisStack[m_thisCount++] = value;
   return true;
+}
+
+bool KelActionInterpreter::PushSlot(KelValue** stack, int& count, KelValue* value) {
+  if (!stack || count >= m_thisCapacity) {
+    Fault("calls nested too deeply");
+    return false;
+  }
+  if (!value) value = gpUndefinedValue;
+  value->AddRef();
+  stack[count++] = value;
+  return true;
+}
+
+void KelActionInterpreter::PopSlot(KelValue** stack, int& count) {
+  if (count > 0) stack[--count]->Release();
 }
 
 void KelActionInterpreter::PopThis() {
@@ -282,6 +332,48 @@ KelFrameStack* KelActionInterpreter::LocalScope() {
     if (m_currentScope) m_currentScope->AddRef();
   }
   return m_currentScope;
+}
+
+KelActionInterpreter::NameCacheEntry& KelActionInterpreter::NameEntry(const char* text) {
+  const uintptr_t key = reinterpret_cast<uintptr_t>(text);
+  NameCacheEntry& entry = m_names[((key >> 2) ^ (key >> 11)) & (kNameCacheSize - 1)];
+  // The text is compared as well: an image may be freed and another loaded at the same place.
+  if (entry.text != text || std::strcmp(entry.name.GetBuffer(), text) != 0) {
+    ClearNameEntry(entry);
+    // The interned text's record when there is one: keys stored from the byte-code's constants
+    // then match by record, without comparing texts.
+    if (KelString* interned = StringPool::FindInPool(text)) {
+      entry.name = interned->GetInternalString();
+    } else {
+      entry.name = text;
+    }
+    entry.name.UpdateHashValue();
+    entry.text = text;
+  }
+  return entry;
+}
+
+void KelActionInterpreter::ClearNameEntry(NameCacheEntry& entry) {
+  entry.text = nullptr;
+  entry.name = QvStringC();
+  if (KelValue* value = entry.value) {
+    entry.value = nullptr;
+    value->Release();
+  }
+}
+
+const QvStringC* KelActionInterpreter::NameOf(const char* text) { return &NameEntry(text).name; }
+
+KelValue* KelActionInterpreter::StringOf(const char* text) {
+  NameCacheEntry& entry = NameEntry(text);
+  if (!entry.value) {
+    KelString* string = KelString::Create();
+    if (!string) return gpUndefinedValue;
+    string->GetInternalString() = entry.name;
+    string->AddRef();
+    entry.value = string;
+  }
+  return entry.value;
 }
 
 // ---- variables ----
@@ -362,6 +454,35 @@ KelValue* KelActionInterpreter::valueToObject(KelValue* base, KelValue* scope, K
   return nullptr;
 }
 
+// ---- script functions ----
+
+void KelActionInterpreter::PreloadRegisters(uint16_t flags, KelValue* owner, KelValue* thisObject,
+                                            KelValue* superObject) {
+  // Each flag that is set takes the next register from 1, in this order.
+  int next = 1;
+  const auto name = [](int code) { return StringPool::GetString(code); };
+  const auto store = [this, &next](KelValue* value) { SetRegisterValue(next++, value); };
+  if (flags & kPreloadThis) {
+    store(superObject ? superObject : owner->findChild(name(StringPool::kThis), nullptr));
+  }
+  if (flags & kPreloadArguments) store(gpUndefinedValue);
+  if (flags & kPreloadSuper) {
+    KelValue* super =
+        thisObject ? thisObject->findChild(name(StringPool::kSuper), nullptr) : nullptr;
+    if (!super || super->isUndefined()) super = owner->findChild(name(StringPool::kSuper), nullptr);
+    store(super);
+  }
+  if (flags & kPreloadRoot) {
+    const QvStringC root("_root");
+    store(owner->findChild(&root, nullptr));
+  }
+  if (flags & kPreloadParent) {
+    const QvStringC parent("_parent");
+    store(owner->findChild(&parent, nullptr));
+  }
+  if (flags & kPreloadGlobal) store(gpGlobalGlobalObject);
+}
+
 // ---- running ----
 
 const uint8_t* KelActionInterpreter::runStream(KelActionImage* image, const uint8_t* stream,
@@ -424,8 +545,8 @@ const uint8_t* KelActionInterpreter::runStream(KelActionImage* image, const uint
   return local.ip;
 }
 
-void KelActionInterpreter::callFunction(KelValue* thisObject, KelValue* function,
-                                        int argumentCount) {
+void KelActionInterpreter::callFunction(KelValue* thisObject, KelValue* function, int argumentCount,
+                                        KelValue* superObject) {
   const int available = m_count - m_frameBase;
   if (argumentCount < 0) argumentCount = 0;
   if (argumentCount > available) argumentCount = available;
@@ -458,21 +579,7 @@ void KelActionInterpreter::callFunction(KelValue* thisObject, KelValue* function
     if (callee->IsSecondForm()) {
       m_registerBase += m_registerFrameCount;
       m_registerFrameCount = 0;
-      const uint16_t flags = callee->GetFlags();
-      int next = 1;
-      if ((flags & 1) && !(flags & 2)) {
-        SetRegisterValue(next++,
-                         thisObject
-                             ? thisObject
-                             : owner->findChild(StringPool::GetString(StringPool::kThis), nullptr));
-      }
-      // PENDING(KelArray): preloading "arguments" (flag bit 2) needs arrays.
-      if ((flags & 16) && !(flags & 32)) {
-        SetRegisterValue(next++,
-                         getVariable(owner, nullptr, StringPool::GetString(StringPool::kSuper)));
-      }
-      // PENDING(KelCIH): "_root" and "_parent" (bits 6, 7) come with display objects.
-      if (flags & 256) SetRegisterValue(next++, gpGlobalGlobalObject);
+      PreloadRegisters(callee->GetFlags(), owner, thisObject, superObject);
     }
     const uint32_t parameters = callee->GetParameterCount();
     const int k = int(parameters < uint32_t(argumentCount) ? parameters : uint32_t(argumentCount));

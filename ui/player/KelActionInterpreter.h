@@ -69,6 +69,14 @@ class KelScriptFunction : public KelObject {
   uint16_t GetFlags() const;
   const KelConstantPool& GetPool() const { return m_pool; }
   KelValue* GetOwner() const { return m_owner; }
+  // Makes `owner` (one reference added) the defining context; gives the previous one with its
+  // reference, which the caller releases.
+  KelValue* SwapOwner(KelValue* owner) {
+    if (owner) owner->AddRef();
+    KelValue* previous = m_owner;
+    m_owner = owner;
+    return previous;
+  }
   KelFrameStack* GetScope() const { return m_scope; }
 
  private:
@@ -79,11 +87,24 @@ class KelScriptFunction : public KelObject {
   KelFrameStack* m_scope;
 };
 
+// An interval timer slot: calls its function (a method of its context, when one is given) with its
+// parameters every `interval` milliseconds.
+struct KelIntervalTimer {
+  int32_t active = 0;
+  KelValue* function = nullptr;  // one reference
+  float interval = 0.0f;
+  float remaining = 0.0f;
+  KelValue* context = nullptr;     // one reference
+  KelValue* parameters = nullptr;  // an array of the extra arguments; one reference
+  int32_t id = 0;
+};
+
 class KelActionInterpreter {
  public:
   static constexpr int kDefaultValueStack = 384;
   static constexpr int kDefaultPointerStack = 32;
   static constexpr int kDefaultRegisters = 128;
+  static constexpr int kDefaultIntervalTimers = 64;
 
   void initialize(const KelInitParmsT* params);
   void shutdown();
@@ -97,7 +118,10 @@ class KelActionInterpreter {
                            int32_t length);
   // Calls `function` with `argumentCount` arguments on the stack (argument 0 on top); the arguments
   // are replaced by the result (nothing when a value is thrown).
-  void callFunction(KelValue* thisObject, KelValue* function, int argumentCount);
+  // `superObject`, when given, is what a second-form function finds in its "this" register (the
+  // object under construction, for a super call).
+  void callFunction(KelValue* thisObject, KelValue* function, int argumentCount,
+                    KelValue* superObject = nullptr);
 
   // Stack operations. A push on a full stack ends the script; reads below the frame base give the
   // undefined value; pops never go below the frame base.
@@ -133,6 +157,58 @@ class KelActionInterpreter {
   KelValue* valueToObject(KelValue* base, KelValue* scope, KelValue* value);
   // The object answering "this" (the top of the this stack), or null.
   KelValue* GetThis() const { return m_thisCount > 0 ? m_thisStack[m_thisCount - 1] : nullptr; }
+  // The i-th entry of the this stack from the top, or null.
+  KelValue* ThisAt(int i) const {
+    return i >= 0 && i < m_thisCount ? m_thisStack[m_thisCount - 1 - i] : nullptr;
+  }
+  // The class-instance stack (instances whose class code runs) and the construction stack
+  // (objects whose constructor runs). A push on a full stack ends the script.
+  KelValue* ClassInstanceTop() const {
+    return m_instanceCount > 0 ? m_instanceStack[m_instanceCount - 1] : nullptr;
+  }
+  KelValue* ConstructionTop() const {
+    return m_constructCount > 0 ? m_constructStack[m_constructCount - 1] : nullptr;
+  }
+  bool PushClassInstance(KelValue* value) {
+    return PushSlot(m_instanceStack, m_instanceCount, value);
+  }
+  void PopClassInstance() { PopSlot(m_instanceStack, m_instanceCount); }
+  bool PushConstruction(KelValue* value) {
+    return PushSlot(m_constructStack, m_constructCount, value);
+  }
+  void PopConstruction() { PopSlot(m_constructStack, m_constructCount); }
+
+  // The global functions (argument 0 on top of the value stack) and their helpers.
+  static KelValue* cbCallMethod_setInterval(KelValue* self, int count);
+  static KelValue* cbCallMethod_clearInterval(KelValue* self, int count);
+  static KelValue* cbCallMethod_isNaN(KelValue* self, int count);
+  static KelValue* cbCallMethod_escape(KelValue* self, int count);
+  static KelValue* cbCallMethod_unescape(KelValue* self, int count);
+  static KelValue* cbCallMethod_boolean(KelValue* self, int count);
+  static KelValue* cbCallMethod_ASSetPropFlags(KelValue* self, int count);
+  static KelValue* cbCallMethod_registerClass(KelValue* self, int count);
+  // The number test: true when the value is not a number.
+  static bool _isNaN(const KelValue* value);
+  // URL encoding of every byte but ASCII letters and digits ("%" and upper-case hex), in place.
+  static void _escape(QvStringC& text);
+  // "+" to a space and "%hh" pairs to their byte, in place.
+  static void _unEscape(QvStringC& text);
+  static char _escape2Char(char high, char low);
+  static bool isFSCommand(const char* url);
+  // Sends the command after "FSCommand:" and its argument to the host.
+  static void doFSCommand(const char* url, const char* argument);
+  // One name=value pair of `text`: gives where the next pair starts, or null when the pair has no
+  // "=" (decoding ends).
+  static const char* urlDecode(const char* text, QvStringC& name, QvStringC& value);
+  // Asks the host for the text of `url` and sets each of its name=value pairs on `target`.
+  void loadVariables(KelValue* target, KelValue* scope, const char* url);
+
+  // The interval timers: `elapsed` milliseconds pass; each timer that falls due is called once.
+  void RunIntervalTimers(float elapsed);
+  int IntervalTimerCount() const { return m_timerCount; }
+  const KelIntervalTimer* IntervalTimer(int i) const {
+    return i >= 0 && i < m_timerCount ? &m_timers[i] : nullptr;
+  }
 
   KelConstantPool m_pool;
   KelScriptFunction* m_currentFunction = nullptr;
@@ -142,6 +218,12 @@ class KelActionInterpreter {
   static KelValue* Undefined();
   // 185 opcode slots, padded to 256 so that any byte indexes it: empty slots end the script.
   static const KelActionHandler* const sGlobalTable;
+  // The name a text of a running image stands for, with its hash computed: kept in a small cache
+  // so that a name executed again makes no string. Copy it before running further script.
+  const QvStringC* NameOf(const char* text);
+  // The string value of such a text, shared by every push of it (its record is the name's, so a
+  // member stored under it is found again by record).
+  KelValue* StringOf(const char* text);
   // The running call's local scope, created on first use.
   KelFrameStack* LocalScope();
 
@@ -149,6 +231,17 @@ class KelActionInterpreter {
   friend struct KelActionHandlers;
   bool PushThis(KelValue* value);
   void PopThis();
+  // The registers a second-form function asks for, from register 1 (null stores undefined).
+  void PreloadRegisters(uint16_t flags, KelValue* owner, KelValue* thisObject,
+                        KelValue* superObject);
+  static constexpr uint16_t kPreloadThis = 1u << 0;
+  static constexpr uint16_t kPreloadArguments = 1u << 2;
+  static constexpr uint16_t kPreloadSuper = 1u << 4;
+  static constexpr uint16_t kPreloadRoot = 1u << 6;
+  static constexpr uint16_t kPreloadParent = 1u << 7;
+  static constexpr uint16_t kPreloadGlobal = 1u << 8;
+  bool PushSlot(KelValue** stack, int& count, KelValue* value);
+  void PopSlot(KelValue** stack, int& count);
 
   KelValue** m_stack = nullptr;
   int m_count = 0;
@@ -157,6 +250,10 @@ class KelActionInterpreter {
   KelValue** m_thisStack = nullptr;
   int m_thisCount = 0;
   int m_thisCapacity = 0;
+  KelValue** m_instanceStack = nullptr;  // both with the this stack's capacity
+  int m_instanceCount = 0;
+  KelValue** m_constructStack = nullptr;
+  int m_constructCount = 0;
   KelValue** m_registers = nullptr;
   int m_registerCount = 0;
   int m_registerBase = 0;
@@ -164,6 +261,20 @@ class KelActionInterpreter {
   KelValue* m_thrown = nullptr;
   bool m_fault = false;
   int m_depth = 0;
+  struct NameCacheEntry {
+    const char* text = nullptr;
+    QvStringC name;
+    KelValue* value = nullptr;  // one reference
+  };
+  NameCacheEntry& NameEntry(const char* text);
+  static void ClearNameEntry(NameCacheEntry& entry);
+  static constexpr int kNameCacheSize = 256;
+  NameCacheEntry m_names[kNameCacheSize];
+  KelIntervalTimer* m_timers = nullptr;
+  int m_timerCount = 0;
+  int32_t m_nextTimerId = 0;
+
+  static void ClearTimer(KelIntervalTimer& timer);
 };
 
 extern KelActionInterpreter gKelActionInterpreter;

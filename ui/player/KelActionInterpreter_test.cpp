@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/kelasm/KelAsm.h"
 #include "ui/player/KelActionStream.h"
+#include "ui/player/KelActionTestBits.h"
 #include "ui/player/KelGC.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelNativeHash.h"
@@ -17,48 +17,6 @@
 #include "ui/player/StringPool.h"
 
 namespace {
-
-std::vector<std::string> s_actionTraceLines;
-
-void ActionTraceCapture(const char* format, ...) {
-  char buffer[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  std::string text(buffer);
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  s_actionTraceLines.push_back(text);
-}
-
-// A listing assembled and resolved into an action image that lives as long as the object.
-class ActionScript {
- public:
-  explicit ActionScript(const std::string& listing) : m_asm(KelAssemble(listing)) {
-    EXPECT_EQ(m_asm.error, "") << listing;
-    m_bytes = m_asm.image;
-    m_image.base = m_bytes.data();
-    m_image.size = uint32_t(m_bytes.size());
-    uint32_t counter = 0;
-    m_resolved = KelResolveStream(m_image, 0, m_asm.constants.data(),
-                                  uint32_t(m_asm.constants.size()), counter);
-  }
-  ~ActionScript() {
-    uint32_t counter = 0;
-    KelUnresolveStream(m_image, 0, counter);
-    KelFreeActionImage(m_image);
-  }
-  bool Resolved() const { return m_resolved; }
-  KelActionImage& Image() { return m_image; }
-  const std::vector<uint8_t>& Bytes() const { return m_bytes; }
-  const KelAsmOutput& Assembled() const { return m_asm; }
-
- private:
-  KelAsmOutput m_asm;
-  std::vector<uint8_t> m_bytes;
-  KelActionImage m_image;
-  bool m_resolved = false;
-};
 
 // Stores in "c" a function that counts in a variable of the call that made it.
 constexpr const char* kActionCounterListing = R"(
@@ -83,33 +41,7 @@ constexpr const char* kActionCounterListing = R"(
     SetVariable
 )";
 
-class KelActionInterpreterTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    s_actionTraceLines.clear();
-    gKelFuncs.trace = ActionTraceCapture;
-    m_context = new KelObject();
-    m_context->AddRef();
-  }
-  void TearDown() override {
-    m_context->Release();
-    s_actionTraceLines.clear();
-  }
-
-  // Runs a listing as a frame stream for the context object; gives the trace lines.
-  std::vector<std::string> Run(const std::string& listing, int version = 6) {
-    KelSetSwfVersion(version);
-    s_actionTraceLines.clear();
-    ActionScript script(listing);
-    EXPECT_TRUE(script.Resolved());
-    gKelActionInterpreter.runStream(&script.Image(), script.Image().base, m_context, -1);
-    EXPECT_EQ(gKelActionInterpreter.stackSize(), 0);
-    return s_actionTraceLines;
-  }
-
-  KelTestHost m_host{KelTestHost::kPlayer};
-  KelObject* m_context = nullptr;
-};
+using KelActionInterpreterTest = KelActionTest;
 
 TEST_F(KelActionInterpreterTest, ResolveThenUnresolveGivesTheSameBytes) {
   const std::string listing = R"(
@@ -687,6 +619,281 @@ TEST_F(KelActionInterpreterTest, BadStreamsFailResolutionCleanly) {
   gKelActionInterpreter.runStream(&cutImage, cutImage.base, m_context, -1);
   EXPECT_EQ(s_actionTraceLines,
             (std::vector<std::string>{"KelError: operand past the end of the byte-code"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Animal(n) sets this.name; Tuk extends Animal, calls super(n) and overrides speak with a call of
+// super.speak().
+constexpr const char* kActionClassListing = R"(
+    DefineFunction2 "Animal" flags:0x1 0:n
+      Push reg:1 str:"name"
+      PushStringGetVar "n"
+      SetMember
+    EndFunction
+    PushStringGetVar "Animal"
+    PushStringGetMember "prototype"
+    PushString "speak"
+    DefineFunction2 "" flags:0x1
+      PushString "I am "
+      Push reg:1
+      PushStringGetMember "name"
+      Add2
+      Return
+    EndFunction
+    SetMember
+    DefineFunction2 "Tuk" flags:0x11 0:n
+      PushStringGetVar "n"
+      Push int:1 reg:2
+      PushUndefined
+      CallMethod
+      Pop
+    EndFunction
+    PushStringGetVar "Tuk"
+    PushStringGetVar "Animal"
+    Extends
+    PushStringGetVar "Tuk"
+    PushStringGetMember "prototype"
+    PushString "speak"
+    DefineFunction2 "" flags:0x10
+      Push int:0 reg:1 str:"speak"
+      CallMethod
+      PushString "!"
+      Add2
+      Return
+    EndFunction
+    SetMember
+    PushString "t"
+    Push str:"Bo" int:1 str:"Tuk"
+    NewObject
+    SetVariable
+)";
+
+TEST_F(KelActionInterpreterTest, ClassesCallTheirSuperConstructorAndSuperMethods) {
+  EXPECT_EQ(Run(std::string(kActionClassListing) + R"(
+    PushStringGetVar "t"
+    PushStringGetMember "name"
+    Trace
+    Push int:0
+    PushStringGetVar "t"
+    PushString "speak"
+    CallMethod
+    Trace
+    PushStringGetVar "t"
+    PushStringGetVar "Animal"
+    InstanceOf
+    Trace
+    ; The super constructor set the name on the new object, not on a prototype.
+    PushStringGetVar "Tuk"
+    PushStringGetMember "prototype"
+    PushStringGetMember "name"
+    TypeOf
+    Trace
+  )"),
+            (std::vector<std::string>{"KelTrace: Bo", "KelTrace: I am Bo!", "KelTrace: true",
+                                      "KelTrace: undefined"}));
+}
+
+TEST_F(KelActionInterpreterTest, InterfacesAndInstanceTests) {
+  EXPECT_EQ(Run(R"(
+    DefineFunction "IWalker"
+    EndFunction
+    DefineFunction "IRunner"
+    EndFunction
+    DefineFunction "Walker"
+    EndFunction
+    PushStringGetVar "IWalker"
+    Push int:1
+    PushStringGetVar "Walker"
+    ImplementsOp
+    PushString "w"
+    Push int:0 str:"Walker"
+    NewObject
+    SetVariable
+    PushStringGetVar "w"
+    PushStringGetVar "IWalker"
+    InstanceOf
+    Trace
+    PushStringGetVar "w"
+    PushStringGetVar "IRunner"
+    InstanceOf
+    Trace
+    PushStringGetVar "IWalker"
+    PushStringGetVar "w"
+    CastOp
+    TypeOf
+    Trace
+    ; An object literal inherits from Object; a number is no Array.
+    Push int:0
+    InitObject
+    PushStringGetVar "Object"
+    InstanceOf
+    Trace
+    Push int:5
+    PushStringGetVar "Array"
+    InstanceOf
+    Trace
+  )"),
+            (std::vector<std::string>{"KelTrace: true", "KelTrace: false", "KelTrace: object",
+                                      "KelTrace: true", "KelTrace: false"}));
+}
+
+TEST_F(KelActionInterpreterTest, BuiltInConstructions) {
+  EXPECT_EQ(
+      Run(R"(
+    Push int:1 int:2 int:2 str:"Date"
+    NewObject
+    Trace
+    Push int:0 str:"Error"
+    NewObject
+    StoreRegister 1
+    PushStringGetMember "message"
+    Push reg:1
+    PushStringGetMember "name"
+    StringAdd
+    Trace
+    Push str:"bad" int:1 str:"Error"
+    NewObject
+    StoreRegister 1
+    Trace
+    Push reg:1 str:"message" int:5
+    SetMember
+    Push reg:1 str:"code" int:7
+    SetMember
+    Push reg:1
+    PushStringGetMember "message"
+    Trace
+    Push int:0 reg:1 str:"toString"
+    CallMethod
+    Trace
+    Push str:"abc" int:1 str:"String"
+    NewObject
+    StoreRegister 1
+    PushStringGetMember "length"
+    Trace
+    Push int:1 int:1 reg:1 str:"charAt"
+    CallMethod
+    Trace
+    Push reg:1 str:"extra" str:"e"
+    SetMember
+    Push reg:1
+    PushStringGetMember "extra"
+    Push reg:1
+    StringAdd
+    Trace
+    Push float:3.5 int:1 str:"Array"
+    NewObject
+    Trace
+    Push str:"3" int:1 str:"Array"
+    NewObject
+    Trace
+    Push int:0 str:"MovieClip"
+    NewObject
+    Trace
+    Push int:1 int:0 str:"NoSuchClass"
+    NewObject
+    TypeOf
+    Trace
+  )"),
+      (std::vector<std::string>{"KelTrace: [object Date]", "KelTrace: ErrorError", "KelTrace: bad",
+                                "KelTrace: 5", "KelTrace: code=7", "KelTrace: 3", "KelTrace: b",
+                                "KelTrace: eabc", "KelTrace: 3.500000", "KelTrace: 3",
+                                "KelTrace: [MovieClip]", "KelTrace: undefined"}));
+}
+
+TEST_F(KelActionInterpreterTest, SecondFormPreloadsTakeRegistersInOrder) {
+  EXPECT_EQ(Run(R"(
+    PushGlobalVariable
+    Push str:"mark" str:"G"
+    SetMember
+    PushString "o"
+    Push str:"name" str:"O" int:1
+    InitObject
+    SetVariable
+    PushStringGetVar "o"
+    PushString "both"
+    DefineFunction2 "" flags:0x101
+      Push reg:1
+      PushStringGetMember "name"
+      Push reg:2
+      PushStringGetMember "mark"
+      StringAdd
+      Return
+    EndFunction
+    SetMember
+    PushStringGetVar "o"
+    PushString "global"
+    DefineFunction2 "" flags:0x100
+      Push reg:1
+      PushStringGetMember "mark"
+      Return
+    EndFunction
+    SetMember
+    PushStringGetVar "o"
+    PushString "arguments"
+    DefineFunction2 "" flags:0x105
+      Push reg:2
+      TypeOf
+      Push reg:3
+      PushStringGetMember "mark"
+      StringAdd
+      Return
+    EndFunction
+    SetMember
+    Push int:0 str:"o"
+    GetVariable
+    PushString "both"
+    CallMethod
+    Trace
+    Push int:0 str:"o"
+    GetVariable
+    PushString "global"
+    CallMethod
+    Trace
+    Push int:0 str:"o"
+    GetVariable
+    PushString "arguments"
+    CallMethod
+    Trace
+  )"),
+            (std::vector<std::string>{"KelTrace: OG", "KelTrace: G", "KelTrace: undefinedG"}));
+}
+
+TEST_F(KelActionInterpreterTest, ShiftedAndPoppedElementsOutliveTheArray) {
+  EXPECT_EQ(Run(R"(
+    PushString "a"
+    Push str:"x" int:1 int:1
+    InitObject
+    Push str:"x" int:2 int:1
+    InitObject
+    Push int:2
+    InitArray
+    SetVariable
+    PushString "first"
+    Push int:0
+    PushStringGetVar "a"
+    PushString "shift"
+    CallMethod
+    SetVariable
+    PushString "last"
+    Push int:0
+    PushStringGetVar "a"
+    PushString "pop"
+    CallMethod
+    SetVariable
+    PushString "a"
+    PushUndefined
+    SetVariable
+    PushStringGetVar "first"
+    PushStringGetMember "x"
+    PushStringGetVar "last"
+    PushStringGetMember "x"
+    Add2
+    Trace
+  )"),
+            (std::vector<std::string>{"KelTrace: 3"}));
 }
 
 }  // namespace

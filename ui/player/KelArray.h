@@ -9,6 +9,8 @@ class KelArray : public KelObject {
   // The longest array a script may make: a set beyond it is refused, so a script cannot take the
   // player's heap with one huge index.
   static constexpr int kMaxLength = 1 << 16;
+  // The deepest nesting of arrays converted to text (deeper ones give the empty text).
+  static constexpr int kMaxTextDepth = 32;
 
   KelArray();
   ~KelArray() override;
@@ -25,6 +27,17 @@ class KelArray : public KelObject {
   void toString(QvStringC& out, const char* separator) const;
   // Removes and gives the last element (the array's reference goes to the release list).
   KelValue* Pop();
+  // Removes and gives the first element, moving the others down (the reference as for Pop).
+  KelValue* Shift();
+  // Inserts n values item(0) .. item(n-1) at `at`, moving the elements from there up; false when
+  // the array would grow past kMaxLength.
+  bool Insert(int at, int n, KelValue* (*item)(int));
+  // Moves n elements from `at` into the array `into` (from its index 0); the elements after them
+  // move down and the count drops by n.
+  void MoveOut(int at, int n, KelArray* into);
+  void Reverse();
+  // Orders the elements by `compare` (negative: the first argument comes first).
+  void Sort(int (*compare)(KelValue*, KelValue*));
 
   KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
   bool objectMemberSet(KelValue* context, const QvStringC* name, KelValue* value) override;

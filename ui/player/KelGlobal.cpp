@@ -1,5 +1,6 @@
 #include "ui/player/KelGlobal.h"
 
+#include "ui/player/KelActionInterpreter.h"
 #include "ui/player/KelCXForm.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
@@ -36,10 +37,6 @@ const int kKelConstructorNameCodes[9] = {
 
 namespace {
 KelValue* _constructorObject(KelValue*, int) { return gpUndefinedValue; }
-
-// PENDING(KelActionInterpreter): the bodies of the global functions and of registerClass read
-// their arguments from the interpreter's value stack; until then they give the undefined value.
-KelValue* InterpreterGlobalFunction(KelValue*, int) { return gpUndefinedValue; }
 
 template <class T>
 T* MakeRoot(T* value) {
@@ -142,7 +139,8 @@ void _constructBuiltInObjects() {
     constructor->setGCRoot(1);
     prototype->setGCRoot(1);
   }
-  gpObjRegistrationFunc = MakeRoot(new KelNativeFunction(InterpreterGlobalFunction));
+  gpObjRegistrationFunc =
+      MakeRoot(new KelNativeFunction(KelActionInterpreter::cbCallMethod_registerClass));
   if (gpValuesToRelease) gpValuesToRelease->ReleaseValues();
 }
 
@@ -168,16 +166,27 @@ void KelValueInitialize() {
   gIdentityCXForm.m_scale.SetValue(0xFFFFFFFFu);
   gIdentityCXForm.m_translate.SetValue(0);
   gIdentityMatrix = KelMatrix{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
-  KelNativeFunction** functions[] = {&gpCBsetInterval, &gpCBclearInterval, &gpCBisNaN,
-                                     &gpCBunescape,    &gpCBescape,        &gpCBboolean,
-                                     &gpASSetPropFlags};
-  for (KelNativeFunction** function : functions) {
-    *function = MakeRoot(new KelNativeFunction(InterpreterGlobalFunction));
+  using I = KelActionInterpreter;
+  const struct {
+    KelNativeFunction** function;
+    KelNativeRoutine routine;
+  } functions[] = {{&gpCBsetInterval, I::cbCallMethod_setInterval},
+                   {&gpCBclearInterval, I::cbCallMethod_clearInterval},
+                   {&gpCBisNaN, I::cbCallMethod_isNaN},
+                   {&gpCBunescape, I::cbCallMethod_unescape},
+                   {&gpCBescape, I::cbCallMethod_escape},
+                   {&gpCBboolean, I::cbCallMethod_boolean},
+                   {&gpASSetPropFlags, I::cbCallMethod_ASSetPropFlags}};
+  for (const auto& entry : functions) {
+    *entry.function = MakeRoot(new KelNativeFunction(entry.routine));
   }
   if (gpValuesToRelease) gpValuesToRelease->ReleaseValues();
 }
 
 void KelValueShutdown(int) {
+  // The method values of strings and errors, made on first use.
+  KelString::CleanNativeFunctions();
+  KelError::CleanNativeFunctions();
   if (gpObjRegistrationHash) {
     KelNativeHash* hash = gpObjRegistrationHash;
     gpObjRegistrationHash = nullptr;

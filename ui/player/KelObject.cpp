@@ -1,13 +1,15 @@
 #include "ui/player/KelObject.h"
 
+#include "ui/player/KelArray.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelNativeHash.h"
+#include "ui/player/KelString.h"
 
 KelObject::KelObject(int tag, int buckets)
     : KelValueWithHash(tag, buckets), m_objectWord(0), m_hasClass(false) {}
 
 KelValue* KelObject::objectMemberLookup(KelValue*, const QvStringC* name) {
-  if (name && name->Equal("registerClass")) return gpObjRegistrationFunc;
+  if (name && name->GetLength() == 13 && name->Equal("registerClass")) return gpObjRegistrationFunc;
   return nullptr;
 }
 
@@ -36,8 +38,13 @@ bool KelObject::DoesImplementObject(const KelValue* type) const {
     if (!hash) break;
     p = hash->Get__Proto__();
   }
-  if (GetInterfaceCount() == 0) return false;
-  // PENDING(KelArray): search the first GetInterfaceCount() elements of the interface array.
+  int count = 0;
+  KelValue* interfaces = GetImplementedObjects(&count);
+  if (!interfaces || !interfaces->isArray()) return false;
+  const auto* list = static_cast<const KelArray*>(interfaces);
+  for (int i = 0; i < count && i < list->GetCount(); ++i) {
+    if (list->GetAt(i) == type) return true;
+  }
   return false;
 }
 
@@ -83,4 +90,91 @@ void KelPrototype::DestroyGCPointers() {
 KelNativeFunction::KelNativeFunction(KelNativeRoutine routine)
     : KelObject(kKelTypeNativeFunction, 8), m_routine(routine) {
   SetAllowDelayedDeletion(false);
+}
+
+KelNativeFunction* KelNativeFunction::Method(KelNativeFunction*& slot, KelNativeRoutine routine) {
+  if (!slot) {
+    slot = new KelNativeFunction(routine);
+    if (!slot) return nullptr;
+    slot->setGCRoot(1);
+    slot->AddRef();
+  }
+  return slot;
+}
+
+void KelNativeFunction::DropMethod(KelNativeFunction*& slot) {
+  if (KelNativeFunction* function = slot) {
+    slot = nullptr;
+    function->setGCRoot(0);
+    function->Release();
+  }
+}
+
+namespace {
+KelNativeFunction* s_errorToString = nullptr;
+
+// The error's own members as name=value pairs.
+KelValue* KelErrorToString(KelValue* self, int) {
+  if (!self || self->getVtblIndex() != kKelTypeError) return gpUndefinedValue;
+  return KelString::Create(self->urlEncode().GetBuffer());
+}
+}  // namespace
+
+KelError::KelError(const char* message)
+    : KelObject(kKelTypeError), m_message(message ? message : "Error"), m_name("Error") {}
+
+KelValue* KelError::objectMemberLookup(KelValue*, const QvStringC* name) {
+  if (!name) return nullptr;
+  if (name->Equal("message")) return KelString::Create(m_message.GetBuffer());
+  if (name->Equal("name")) return KelString::Create(m_name.GetBuffer());
+  if (!name->Equal("toString")) return nullptr;
+  return KelNativeFunction::Method(s_errorToString, KelErrorToString);
+}
+
+bool KelError::objectMemberSet(KelValue*, const QvStringC* name, KelValue* value) {
+  if (!name) return false;
+  QvStringC* field = name->Equal("message") ? &m_message : name->Equal("name") ? &m_name : nullptr;
+  if (!field) return false;
+  if (value)
+    value->toString(*field);
+  else
+    field->Clear();
+  return true;
+}
+
+void KelError::CleanNativeFunctions() { KelNativeFunction::DropMethod(s_errorToString); }
+
+KelStringObject::~KelStringObject() {
+  if (m_string) m_string->Release();
+}
+
+void KelStringObject::setString(KelValue* string) {
+  if (string) string->AddRef();
+  if (m_string) m_string->Release();
+  m_string = string;
+}
+
+KelValue* KelStringObject::objectMemberLookup(KelValue* context, const QvStringC* name) {
+  if (m_string) {
+    if (KelValue* hit = m_string->objectMemberLookup(context, name)) return hit;
+  }
+  return KelObject::objectMemberLookup(context, name);
+}
+
+KelScriptColour::KelScriptColour(KelValue* target)
+    : KelObject(kKelTypeScriptColour), m_target(target && target->isCIH() ? target : nullptr) {
+  if (m_target) m_target->AddRef();
+}
+
+void KelScriptColour::RegisterReferences() {
+  KelObject::RegisterReferences();
+  if (m_target && sReferenceRegistrationCb) sReferenceRegistrationCb(this, m_target, "Target", 0);
+}
+
+void KelScriptColour::DestroyGCPointers() {
+  if (KelValue* target = m_target) {
+    m_target = nullptr;
+    target->Release();
+  }
+  KelObject::DestroyGCPointers();
 }

@@ -59,6 +59,11 @@ class KelNativeFunction : public KelObject {
  public:
   explicit KelNativeFunction(KelNativeRoutine routine);
   KelNativeRoutine GetRoutine() const { return m_routine; }
+  // A built-in method value kept in `slot`: made on first use with GC root count 1 and one
+  // reference held by the slot; null when it cannot be made.
+  static KelNativeFunction* Method(KelNativeFunction*& slot, KelNativeRoutine routine);
+  // Lets the slot's value go and clears the slot.
+  static void DropMethod(KelNativeFunction*& slot);
 
  private:
   KelNativeRoutine m_routine;
@@ -84,4 +89,72 @@ class KelMouse : public KelObject {
 class KelStage : public KelObject {
  public:
   KelStage() : KelObject(kKelTypeStage) {}
+};
+
+// A date (tag 21): the constructor's arguments are taken but no fields are kept.
+class KelDate : public KelObject {
+ public:
+  KelDate() : KelObject(kKelTypeDate) {}
+};
+
+// A script object of class MovieClip (tag 22), not a clip on a display list.
+class KelMovieClip : public KelObject {
+ public:
+  KelMovieClip() : KelObject(kKelTypeMovieClip) {}
+};
+
+// An error (tag 32): its message and name, and the toString method.
+class KelError : public KelObject {
+ public:
+  // Without a message both texts are "Error".
+  explicit KelError(const char* message = nullptr);
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
+  bool objectMemberSet(KelValue* context, const QvStringC* name, KelValue* value) override;
+  const QvStringC& GetMessage() const { return m_message; }
+  static void CleanNativeFunctions();
+
+ private:
+  QvStringC m_message;
+  QvStringC m_name;
+};
+
+// A string object (tag 33): wraps a string value, whose members it answers first.
+class KelStringObject : public KelObject {
+ public:
+  KelStringObject() : KelObject(kKelTypeStringObject), m_string(nullptr) {}
+  ~KelStringObject() override;
+  void setString(KelValue* string);
+  KelValue* GetString() const { return m_string; }
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
+
+ private:
+  KelValue* m_string;
+};
+
+// A colour object (tag 18) for a clip or text field: its target, or null.
+// PENDING(KelScriptColour): getRGB, setRGB, getTransform and setTransform on the target.
+class KelScriptColour : public KelObject {
+ public:
+  explicit KelScriptColour(KelValue* target);
+  void RegisterReferences() override;
+  void DestroyGCPointers() override;
+  KelValue* GetTarget() const { return m_target; }
+
+ private:
+  KelValue* m_target;
+};
+
+// A text format object (tag 28).
+// PENDING(KelTextFormat): the format record made from the constructor's 13 arguments, and its
+// members.
+class KelTextFormat : public KelObject {
+ public:
+  KelTextFormat() : KelObject(kKelTypeTextFormat) {}
+};
+
+// An XML document (tag 25).
+// PENDING(KelXml): parsing the source text into nodes, and the document members.
+class KelXml : public KelObject {
+ public:
+  KelXml() : KelObject(kKelTypeXml) {}
 };

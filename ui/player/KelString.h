@@ -12,7 +12,9 @@ class KelString : public KelValueNoGC {
   void Destroy();
   void DeleteThis() override { Destroy(); }
   void ForceDelete() override { Destroy(); }
+  // "length" and the twelve methods (charAt .. toUpperCase), whose values are made on first use.
   KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
+  static void CleanNativeFunctions();
 
   const QvStringC& GetInternalString() const { return m_text; }
   QvStringC& GetInternalString() { return m_text; }

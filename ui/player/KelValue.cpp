@@ -1,5 +1,7 @@
 #include "ui/player/KelValue.h"
 
+#include "ui/player/KelArray.h"
+
 #include "ui/player/KelActionInterpreter.h"
 
 #include <cerrno>
@@ -50,8 +52,11 @@ double DecimalAtof(const char* s) {
 }
 
 const char* StringText(const KelValue* value) {
-  // A string object wraps a string value; only plain strings are built so far.
-  // PENDING(KelStringObject): give the wrapped string's text for tag 33.
+  // A string object gives the text of the string value it wraps.
+  if (value->getVtblIndex() == kKelTypeStringObject) {
+    value = static_cast<const KelStringObject*>(value)->GetString();
+    if (!value) return "";
+  }
   if (value->getVtblIndex() == kKelTypeString) {
     return static_cast<const KelString*>(value)->GetInternalString().GetBuffer();
   }
@@ -284,8 +289,7 @@ void KelValue::toString(QvStringC& out) const {
       out = "No Instance Name";
       return;
     case kKelTypeArray:
-      // PENDING(KelArray): the elements joined with ",".
-      out.Clear();
+      static_cast<const KelArray*>(this)->toString(out, ",");
       return;
     case kKelTypeMath:
     case kKelTypeKey:
@@ -318,8 +322,7 @@ void KelValue::toString(QvStringC& out) const {
       out = "[GlobalExtension]";
       return;
     case kKelTypeError:
-      // PENDING(KelError): the error's message text.
-      out.Clear();
+      out = static_cast<const KelError*>(this)->GetMessage();
       return;
     case kKelTypeStringObject:
       out = StringText(this);
@@ -491,6 +494,51 @@ KelValue* NextProto(const KelValue* value) {
 }
 }  // namespace
 
+namespace {
+
+// True when `target` is on the __proto__ chain of `value`'s member tables.
+bool KelProtoChainHas(const KelValue* value, const KelValue* target) {
+  const KelValue* p = NextProto(value);
+  for (int steps = 0; p && steps < KelValue::kMaxProtoChain; ++steps) {
+    if (p == target) return true;
+    p = NextProto(p);
+  }
+  return false;
+}
+
+}  // namespace
+
+KelValue* KelValue::ThisInScope() {
+  KelValue* top = gKelActionInterpreter.GetThis();
+  if (!top || top == this) return top;
+  KelValue* instance = gKelActionInterpreter.ClassInstanceTop();
+  if (instance && !instance->isUndefined()) {
+    if (instance == top) return top;
+    if (KelProtoChainHas(instance, top)) return instance;
+  }
+  if (KelProtoChainHas(this, top)) return this;
+  return top;
+}
+
+KelValue* KelValue::SuperInScope() {
+  KelValue* top = gKelActionInterpreter.GetThis();
+  KelValue* p = top ? NextProto(top) : nullptr;
+  if (!p) return gpUndefinedValue;
+  KelValue* above = NextProto(p);
+  if (!above) above = gpUndefinedValue;
+  // PENDING(KelCIH): a display object's own rules (its in-constructor state).
+  if (top != this && !top->isCIH() && top->isMCInParentChain()) {
+    const bool mainInstance = top->isObject() && static_cast<KelObject*>(top)->getInMainInst();
+    return mainInstance && p->GetNativeHashVirtual() ? above : p;
+  }
+  if (top->isPrototype()) return p;
+  if (p->isPrototype() && static_cast<KelPrototype*>(p)->GetSuperConstructor()) {
+    if (gKelActionInterpreter.ClassInstanceTop() != top) return p;
+    return top->isObject() && top->GetHasClass() ? above : p;
+  }
+  return above;
+}
+
 bool KelValue::isMCInParentChain() const {
   if (gpGlobalMovieclipPrototype && this == gpGlobalMovieclipPrototype) return true;
   const KelValue* p = NextProto(this);
@@ -506,7 +554,6 @@ KelValue* KelValue::findChild(const QvStringC* name, KelValue* object) {
   if (!name) return nullptr;
   KelValue* w = object ? object : this;
   const char* text = name->GetBuffer();
-  // PENDING(KelActionInterpreter): "super" from the interpreter's construction stack.
   // PENDING(KelCIH): "_root", "_parent" of display objects and the "_level" names.
   // The special names, in the order they are tested; a name is compared only when its first
   // character matches (most lookups match none).
@@ -514,7 +561,23 @@ KelValue* KelValue::findChild(const QvStringC* name, KelValue* object) {
       "_target", "AlternateInput", "Key",     "Math", "Mouse", "Stage", "extern",
       "_global", "String",         "_parent", "this", "super", "_root",
   };
-  for (int i = 0; i < int(sizeof kSpecialNames / sizeof kSpecialNames[0]); ++i) {
+  // Most names start with none of their first characters.
+  bool special = false;
+  switch (text[0]) {
+    case '_':
+    case 'A':
+    case 'K':
+    case 'M':
+    case 'S':
+    case 'e':
+    case 't':
+    case 's':
+      special = true;
+      break;
+    default:
+      break;
+  }
+  for (int i = 0; special && i < int(sizeof kSpecialNames / sizeof kSpecialNames[0]); ++i) {
     if (text[0] != kSpecialNames[i][0] || std::strcmp(text, kSpecialNames[i]) != 0) continue;
     switch (i) {
       case 2:
@@ -532,7 +595,9 @@ KelValue* KelValue::findChild(const QvStringC* name, KelValue* object) {
       case 8:
         return gpGlobalStringObject;
       case 10:
-        return gKelActionInterpreter.GetThis();
+        return ThisInScope();
+      case 11:
+        return SuperInScope();
       default:
         return nullptr;
     }

@@ -162,6 +162,10 @@ class KelValue {
   // then the member tables along the __proto__ chain, the global extension object and (unless
   // `object` is this value) the global object; null when nothing has the name.
   KelValue* findChild(const QvStringC* name, KelValue* object);
+  // The special names "this" and "super" seen from this value: from the this stack, the
+  // class-instance stack and the __proto__ chains.
+  KelValue* ThisInScope();
+  KelValue* SuperInScope();
   // True when the __proto__ chain reaches the movie-clip prototype before the object prototype.
   bool isMCInParentChain() const;
   // The longest __proto__ chain followed: a script can link prototypes into a loop.

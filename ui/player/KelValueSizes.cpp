@@ -35,22 +35,22 @@ const uint16_t KelValueSizesByVType[kKelTypeCount] = {
     Rounded(sizeof(KelMathObj)),                // 15
     Rounded(sizeof(KelKey)),                    // 16
     Rounded(sizeof(KelGlobal)),                 // 17
-    0,                                          // 18 colour object
+    Rounded(sizeof(KelScriptColour)),           // 18
     Rounded(sizeof(KelObject)),                 // 19
     Rounded(sizeof(KelPrototype)),              // 20
-    0,                                          // 21 date
-    0,                                          // 22 movie clip
+    Rounded(sizeof(KelDate)),                   // 21
+    Rounded(sizeof(KelMovieClip)),              // 22
     Rounded(sizeof(KelMouse)),                  // 23
     0,                                          // 24
-    0,                                          // 25
+    Rounded(sizeof(KelXml)),                    // 25
     0,                                          // 26
     0,                                          // 27
-    0,                                          // 28
+    Rounded(sizeof(KelTextFormat)),             // 28
     0,                                          // 29
     Rounded(sizeof(KelGlobalExtensionObject)),  // 30
     Rounded(sizeof(KelStage)),                  // 31
-    0,                                          // 32
-    0,                                          // 33
+    Rounded(sizeof(KelError)),                  // 32
+    Rounded(sizeof(KelStringObject)),           // 33
     Rounded(sizeof(KelScriptFunction)),         // 34
     Rounded(sizeof(KelScriptFunction)),         // 35
     0,                                          // 36

@@ -164,18 +164,26 @@ void StringPool::Teardown() {
   }
 }
 
-KelString* StringPool::GetFromPool(const char* text) {
+KelString* StringPool::FindInPool(const char* text) {
   if (!text) text = "";
   if (!spPool) return nullptr;
   const uint16_t hash = QvStringC::CalculateHashValue(text);
-  KelString*& bucket = spPool[hash % spPoolSize];
-  for (KelString* string = bucket; string; string = string->GetNext()) {
+  for (KelString* string = spPool[hash % spPoolSize]; string; string = string->GetNext()) {
     const QvStringC& own = string->GetInternalString();
-    if (own.GetHashValue() == hash && own.Equal(text)) {
-      string->incGCRoot();
-      return string;
-    }
+    if (own.GetHashValue() == hash && own.Equal(text)) return string;
   }
+  return nullptr;
+}
+
+KelString* StringPool::GetFromPool(const char* text) {
+  if (!text) text = "";
+  if (!spPool) return nullptr;
+  if (KelString* string = FindInPool(text)) {
+    string->incGCRoot();
+    return string;
+  }
+  const uint16_t hash = QvStringC::CalculateHashValue(text);
+  KelString*& bucket = spPool[hash % spPoolSize];
   KelString* string = KelString::Create(text);
   if (!string) return nullptr;
   string->GetInternalString().CalculateHashValue();

@@ -36,6 +36,8 @@ class StringPool {
   static const char* GetConstantText(int code);
   // The interned string value of a text: one more interning reference on a hit.
   static KelString* GetFromPool(const char* text);
+  // The interned string value of a text, or null; no reference is added.
+  static KelString* FindInPool(const char* text);
   static void RemoveFromPool(KelString* string);
   // Frees the records on the string free list.
   static void ClearTemporaryPool();
