@@ -1,15 +1,20 @@
 // The console's graphics device: starts the renderer (which fills in the screen size) and passes
-// the background colour on to it as the copy-clear colour. Published through _pGfx.
+// the background colour on to it as the copy-clear colour, hands out display lists and render
+// contexts, draws the frame's censor rectangles and, when switched on, reads the GPU's performance
+// counters at frame end. Published through _pGfx.
 //
-// PENDING(ENgcTexture): the default shader, shadow-map texture, dynamic light maps, censor
-// rectangles and the display-list, texture, shader and surface allocators, with the console
-// textures and shaders.
+// PENDING(ENgcTexture): the default shader, shadow-map texture, dynamic light maps and the
+// texture, shader and surface allocators, with the console textures and shaders.
 #pragma once
+
+#include <cstdint>
 
 #include "engine/graphics/EGraphics.h"
 
 class ENgcGraphics : public EGraphics {
  public:
+  static constexpr int kDisplayListBlockSize = 1024;
+
   // Publishes the device in _pGfx.
   ENgcGraphics();
   // Clears _pGfx.
@@ -23,12 +28,36 @@ class ENgcGraphics : public EGraphics {
   // context. FreeRC destroys only mode-1 contexts.
   ERC* AllocRC(RCMode mode) override;
   void FreeRC(ERC* rc, RCMode mode) override;
+  // A display list from the display-list pool whose groups take 1,024-byte blocks. FreeDL ignores
+  // null.
+  EDL* AllocDL(RCMode mode) override;
+  void FreeDL(EDL* list, RCMode mode) override;
+  // Each censor rectangle of the frame as a scrambled rectangle from its first corner to its
+  // second, at the second's depth; then none are left.
+  void DrawCensorRects(ERC* rc) override;
+  ETexture* GetShadowMapTexture() override { return m_shadowMap; }
+  // The shader that ZClear selects: it writes depth and leaves the colours.
+  EShader* GetDefaultShader() const { return m_defaultShader; }
   // A movie on MainHeap: the base movie, which opens nothing and reports itself finished.
   // PENDING(ENgcMovie): the console's movie player.
   EMovie* AllocMovie() override;
   // Destroys the movie; null is ignored.
   void FreeMovie(EMovie* movie) override;
+
+ private:
+  ETexture* m_shadowMap = nullptr;
+  EShader* m_defaultShader = nullptr;
 };
+
+// One GPU performance counter: its value, sample count, metric number and label.
+struct ENgcPerfStat {
+  uint32_t value;
+  uint32_t samples;
+  int metric;
+  const char* label;
+};
+constexpr int _ngcPerf0StatCount = 12;
+extern ENgcPerfStat _ngcPerf0Stats[_ngcPerf0StatCount];
 
 // GPU performance counters: sampled when the first is set, drawn at frame end when both are.
 extern bool _ngcPerfStatsEnabled;

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/ELights.h"
+#include "engine/graphics/EShader.h"
 #include "engine/graphics/ETexture.h"
+#include "engine/ngc/ENgcGraphics.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "platform/os/os.h"
 
@@ -455,6 +458,77 @@ void ENgcRC::VertexMorphAndSyncCacheEnd() {
   EndCommand();
 }
 
+void ENgcRC::RecordGXListStrip(uint8_t code, const unsigned char* gxList, int size, int strideUnit,
+                               int count, const void* positions, uint32_t positionBytes,
+                               const void* texcoords, uint32_t texBytes,
+                               const unsigned char* colours, uint32_t colourBytes,
+                               const signed char* normals, uint32_t normalBytes, bool twoSets,
+                               bool blend) {
+  if (size < 0 || gxList == nullptr || count <= 0) return;
+  if (m_list != nullptr) m_list->m_vertexCount += count;
+  BeginCommand(kKindGeometry, kPrimTriStrip);
+  EDLEntry* e = NewEntry(kIntPacketEntries);
+  if (e == nullptr) {
+    EndCommand();
+    return;
+  }
+  RcStore(positions, positionBytes);
+  RcStore(texcoords, texBytes);
+  RcStore(colours, colourBytes);
+  RcStore(normals, normalBytes);
+  RcStore(gxList, uint32_t(size));
+  PPCSync();
+  e->m_op = code;
+  e->m_arg = uint8_t((twoSets ? 1 : 0) | (blend ? 4 : 0));
+  e->SetCount(0);
+  EDLEntry::SetInt(e, 1, count);
+  EDLEntry::SetInt(e, 2, strideUnit);
+  EDLEntry::SetPtr(e, 3, positions);
+  EDLEntry::SetPtr(e, 4, texcoords);
+  EDLEntry::SetPtr(e, 5, colours);
+  EDLEntry::SetPtr(e, 6, normals);
+  EDLEntry::SetPtr(e, 7, gxList);
+  EDLEntry::SetWord(e, 8, uint32_t(size));
+  EndCommand();
+}
+
+namespace {
+
+uint32_t RcBytes(int count, uint32_t perElement) {
+  return count > 0 ? uint32_t(count) * perElement : 0u;
+}
+
+}  // namespace
+
+void ENgcRC::TriStripDLRef(const unsigned char* gxList, int size, int strideUnit, int count,
+                           const short* positions, int texCount, const short* texcoords,
+                           int colourCount, const unsigned char* colours, int normalCount,
+                           const signed char* normals, bool twoSets, bool blend) {
+  if (strideUnit <= 0) strideUnit = 4;
+  const uint32_t unit = uint32_t(strideUnit);
+  RecordGXListStrip(67, gxList, size, strideUnit, count, positions, RcBytes(count, unit * 2u),
+                    texcoords, RcBytes(texCount, twoSets ? 8u : 4u), colours,
+                    RcBytes(colourCount, 4u), normals, RcBytes(normalCount, unit), twoSets, blend);
+}
+
+void ENgcRC::TriStripDLRef(const unsigned char* gxList, int size, int strideUnit, int count,
+                           const float* positions, int texCount, const float* texcoords,
+                           int colourCount, const unsigned char* colours, int normalCount,
+                           const signed char* normals, bool twoSets, bool blend) {
+  if (strideUnit <= 0) strideUnit = 4;
+  const uint32_t unit = uint32_t(strideUnit);
+  RecordGXListStrip(68, gxList, size, strideUnit, count, positions, RcBytes(count, unit * 4u),
+                    texcoords, RcBytes(texCount, twoSets ? 16u : 8u), colours,
+                    RcBytes(colourCount, 4u), normals, RcBytes(normalCount, unit), twoSets, blend);
+}
+
+void ENgcRC::SpriteList(int count, const float* corners, const float* texRects,
+                        const unsigned char* colours, const signed char* normals,
+                        const unsigned char* weights) {
+  _ngcRenderer.SpriteListPacked(count, corners, texRects, colours,
+                                reinterpret_cast<const int8_t*>(normals), weights);
+}
+
 void ENgcRC::TextureCacheInvalidate() {
   if (BeginState(EDLOp(66)) != nullptr) EndCommand();
 }
@@ -630,3 +704,113 @@ void ENgcRC::VertexMorphWeightsList(float* weights) {
 }
 
 void ENgcRC::SetVertexMorphingOnOrOff(bool on) { _ngcRenderer.SetVertexMorphing(on); }
+
+void ENgcRC::Lights(ELights* lights) {
+  EDLEntry e = RcEntry(24, RcWord(lights));
+  if (lights != nullptr) {
+    e.m_arg = uint8_t(lights->numDirLights);
+    e.m_byte2 = uint8_t(lights->numPointLights);
+  }
+  RunState(e);
+}
+
+void ENgcRC::Material(EMaterial* material) {
+  EDLEntry e = RcEntry(35, RcWord(material));
+  RunState(e);
+}
+
+void ENgcRC::Rect(const EVec2& corner0, const EVec2& corner1, const EVec2& texcoord0,
+                  const EVec2& texcoord1, const EVec4& colour, float depth) {
+  EDLEntry e[8] = {RcEntry(33)};
+  const float values[13] = {corner0.x,   corner0.y,   corner1.x,   corner1.y, texcoord0.x,
+                            texcoord0.y, texcoord1.x, texcoord1.y, colour.x,  colour.y,
+                            colour.z,    colour.w,    depth};
+  for (int i = 0; i < 13; ++i) EDLEntry::SetFloat(e, 2 + i, values[i]);
+  RunState(e[0]);
+}
+
+void ENgcRC::RunRectList(int code, int count, float* rects, const EVec4& colour, float depth) {
+  if (count <= 0) return;
+  EDLEntry e[4] = {RcEntry(code, RcWord(rects))};
+  e[0].SetCount(unsigned(count));
+  for (int i = 0; i < 4; ++i) EDLEntry::SetFloat(e, 2 + i, colour[i]);
+  EDLEntry::SetFloat(e, 6, depth);
+  RunState(e[0]);
+}
+
+void ENgcRC::RectList(int count, float* rects, const EVec4& colour, float depth) {
+  RunRectList(58, count, rects, colour, depth);
+}
+
+void ENgcRC::RectListRot(int count, float* rects, const EVec4& colour, float depth) {
+  RunRectList(59, count, rects, colour, depth);
+}
+
+void ENgcRC::DirectRect(const EVec2& corner0, const EVec2& corner1, const EVec4& colour,
+                        float depth) {
+  EDLEntry e[6] = {RcEntry(41)};
+  const float values[9] = {corner0.x, corner0.y, corner1.x, corner1.y, colour.x,
+                           colour.y,  colour.z,  colour.w,  depth};
+  for (int i = 0; i < 9; ++i) EDLEntry::SetFloat(e, 2 + i, values[i]);
+  RunState(e[0]);
+}
+
+void ENgcRC::RecalcMatrices(int x, int y) {
+  EDLEntry e = RcEntry(37, 0, uint8_t(x), uint8_t(y));
+  RunState(e);
+}
+
+void ENgcRC::Stencil(int writeMode, int blendMode, int alphaValue) {
+  EDLEntry e = RcEntry(65, 0, uint8_t(writeMode), uint8_t(blendMode), uint8_t(alphaValue));
+  RunState(e);
+}
+
+void ENgcRC::RenderSurface(ERenderSurface* surface, int x) {
+  EDLEntry e = RcEntry(45, RcWord(surface), uint8_t(x));
+  RunState(e);
+}
+
+void ENgcRC::SetCombineMode(int mode, int pass) {
+  EDLEntry e = RcEntry(51, uint32_t(mode));
+  e.SetCount(unsigned(pass));
+  RunState(e);
+}
+
+void ENgcRC::SetBlendMode(int a, int b, int c, int d, float alpha, int e) {
+  const uint32_t alphaByte = uint32_t(int(255.0f * alpha)) & 0xFFu;
+  const uint32_t word =
+      uint32_t(a) | uint32_t(b) << 2 | uint32_t(c) << 4 | uint32_t(d) << 6 | alphaByte << 8;
+  EDLEntry entry = RcEntry(52, word);
+  entry.SetCount(unsigned(e));
+  RunState(entry);
+}
+
+void ENgcRC::ZClear(float x0, float y0, float x1, float y1, float depth) {
+  if (EShader* shader = _ngcGfx.GetDefaultShader()) shader->Select(this, 0);
+  AlphaTest(true, 1, 0.5f, 0);
+  ZTest(true, 1, 0, 0);
+  SetRasterModes(0x40, 0);
+  // (A - B) x C + D with A = B: the destination stays.
+  SetBlendMode(2, 2, 2, 1, 0.0f, 0);
+  SetCombineMode(0, 0);
+  Texture(nullptr, 0);
+  Texture(nullptr, 1);
+  Rect(EVec2(x0, y0), EVec2(x1, y1), EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f),
+       EVec4(1.0f, 1.0f, 1.0f, 1.0f), depth);
+  AlphaTest(true, 5, 0.5f, 0);
+  ZTest(true, 2, 0, 0);
+}
+
+void ENgcRC::SetAlpha(float alpha) { _ngcRenderer.SetAlpha(alpha); }
+
+void ENgcRC::SetFogType(FogType type, float start, float end) {
+  _ngcRenderer.SetFogType(type, start, end);
+}
+
+void ENgcRC::SetFogValues(float value, const EVec4& colour) {
+  _ngcRenderer.SetFogValues(value, colour);
+}
+
+void ENgcRC::ScrambleRect(const EVec2& p0, const EVec2& p1, float z) {
+  _ngcRenderer.ScrambleRect(p0, p1, z);
+}

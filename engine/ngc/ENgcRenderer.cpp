@@ -16,6 +16,7 @@
 #include "platform/vi/vi.h"
 
 bool _ngcUseGXDisplayList = true;
+bool _UseMultiPassShaders = true;
 GXColor _gxWaitColor = {255, 255, 255, 255};
 GXColor s_diffSpecMatColor = {0xFF, 0xFF, 0xFF, 0x7F};
 GXLightObj gBaseDirLightObj;
