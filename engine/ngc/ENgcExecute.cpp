@@ -3,6 +3,7 @@
 // the commands of the generic render context keep the lengths it records them with.
 #include <cstring>
 
+#include "base/memory/QvHeap.h"
 #include "base/thread/EMutex.h"
 #include "engine/graphics/ERC.h"
 #include "engine/ngc/ENgcRenderer.h"
@@ -150,8 +151,15 @@ void* ENgcRenderer::CreateGXDisplayList(EDL* list, uint8_t primitive, uint8_t fo
       uint32_t(attributes) * (wide ? 2u : 1u) + (matrixPositions != nullptr ? 1u : 0u);
   const uint32_t bytes = 3u + uint32_t(indexCount) * perVertex;
   const uint32_t rounded = (bytes + 31u) & ~31u;
-  void* memory = list->Alloc(rounded, 32);
+  // A block of its own from the list's heap, freed with the list.
+  QvHeap* heap = list->GetAllocHeap();
+  if (heap == nullptr) return nullptr;
+  void* memory = heap->MallocAlignedWrapper(rounded, 32, 0, 0);
   if (memory == nullptr) return nullptr;
+  if (!list->AllocExternal(memory)) {
+    heap->Free(memory);
+    return nullptr;
+  }
   _ngcCreateGXMutex.Acquire(ESyncObject::kInfinite);
   GDLObj* const previous = GDGetCurrent();
   GDLObj object;

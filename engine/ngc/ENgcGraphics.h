@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/graphics/EGraphics.h"
+#include "platform/gx/gx.h"
 
 class ENgcGraphics : public EGraphics {
  public:
@@ -38,6 +39,16 @@ class ENgcGraphics : public EGraphics {
   ETexture* GetShadowMapTexture() override { return m_shadowMap; }
   // The shader that ZClear selects: it writes depth and leaves the colours.
   EShader* GetDefaultShader() const { return m_defaultShader; }
+  // The frame buffer set up for drawing the shadow map: dithering off, 24-bit depth, cleared to
+  // black over 639 x 448, destination alpha written, no depth test, a 5-pixel border scissored off.
+  void PrepareFrameBufferToRenderShadow(ERC* rc);
+  // The shadow drawn into the shadow-map texture; the usual writes, depth test and scissor again.
+  void CopyFrameBufferToShadowTexture(ERC* rc);
+  // The two 32 x 32 RGBA8 maps of the lighting (0: linear filtering, 1: nearest, the sphere bump
+  // map); their images are null until Init.
+  static constexpr int kDynamicMapSize = 32;
+  GXTexObj* GetDynamicMap(int i) { return &m_dynamicMaps[i].object; }
+  const void* GetDynamicMapImage(int i) const { return m_dynamicMaps[i].image; }
   // A movie on MainHeap: the base movie, which opens nothing and reports itself finished.
   // PENDING(ENgcMovie): the console's movie player.
   EMovie* AllocMovie() override;
@@ -45,8 +56,15 @@ class ENgcGraphics : public EGraphics {
   void FreeMovie(EMovie* movie) override;
 
  private:
+  void InitDynamicMaps();
+
   ETexture* m_shadowMap = nullptr;
   EShader* m_defaultShader = nullptr;
+  struct DynamicMap {
+    GXTexObj object{};
+    void* image = nullptr;
+  };
+  DynamicMap m_dynamicMaps[2];
 };
 
 // One GPU performance counter: its value, sample count, metric number and label.

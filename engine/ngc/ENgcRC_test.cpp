@@ -1031,4 +1031,45 @@ TEST_F(NgcRCTest, DeviceHandsOutListsAndForgetsItsCensorRectangles) {
   EXPECT_EQ(device.GetShadowMapTexture(), nullptr);
 }
 
+// The shadow pass: the frame buffer is cleared and set up for destination alpha without depth
+// test inside a border, then put back.
+TEST_F(NgcRCTest, ShadowPassSetsUpTheFrameBufferAndPutsItBack) {
+  ENgcRC rc;
+  rc.Init(kRCImmediate);
+  GXHostClearRecordedCalls();
+  GXHostRecordCalls(true);
+  _ngcGfx.PrepareFrameBufferToRenderShadow(&rc);
+  GXHostRecordCalls(false);
+  auto calls = GXHostRecordedCalls();
+  const std::vector<std::string> prepare = {"GXSetDither(0)",
+                                            "GXSetPixelFmt(1, 0)",
+                                            "GXSetScissorBoxOffset(0, 0)",
+                                            "GXBegin(128, 4, 4)",
+                                            "GXSetColorUpdate(1)",
+                                            "GXSetAlphaUpdate(0)",
+                                            "GXSetDstAlpha(1, 64)",
+                                            "GXSetBlendMode(1, 1, 0, 0)",
+                                            "GXSetZMode(0, 3, 1)",
+                                            "GXSetViewport(0, 0, 639, 448, 0, 1)",
+                                            "GXSetScissor(5, 5, 626, 435)"};
+  size_t at = 0;
+  for (const std::string& want : prepare) {
+    while (at < calls.size() && calls[at] != want) ++at;
+    ASSERT_LT(at, calls.size()) << "missing in order: " << want;
+    ++at;
+  }
+  GXHostClearRecordedCalls();
+  GXHostRecordCalls(true);
+  _ngcGfx.CopyFrameBufferToShadowTexture(&rc);
+  GXHostRecordCalls(false);
+  calls = GXHostRecordedCalls();
+  EXPECT_TRUE(RcHasCall(calls, "GXSetAlphaUpdate(1)"));
+  EXPECT_TRUE(RcHasCall(calls, "GXSetDstAlpha(1, 0)"));
+  EXPECT_TRUE(RcHasCall(calls, "GXSetZMode(1, 3, 1)"));
+  EXPECT_EQ(RcCallsStarting(calls, "GXSetScissor("),
+            std::vector<std::string>{"GXSetScissor(0, 0, 642, 482)"});
+  rc.Terminate();
+  delete rc.DetachList();
+}
+
 }  // namespace

@@ -137,7 +137,8 @@ class ENgcRenderer : public ERenderer {
   // Builds into `list` a GX display list drawing `indexCount` vertices, those of `indices` or 0
   // to indexCount - 1, from indexed arrays of `count` vertices (8-bit indices below 255 vertices,
   // else 16-bit): position, then normal, colour and one or two texture sets when present. Returns
-  // it with its size (a multiple of 32), or null when the list has no memory. With
+  // it with its size (a multiple of 32), or null when the list's heap has no memory; the block is
+  // the list's own external block, freed with it. With
   // `matrixPositions` (16-bit positions of `strideUnit` x 2 bytes a vertex) each vertex first
   // names its position matrix: 3 x the low 2 bits of its fourth position value.
   static void* CreateGXDisplayList(EDL* list, uint8_t primitive, uint8_t format, int count,
