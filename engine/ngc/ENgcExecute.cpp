@@ -73,7 +73,7 @@ ENgcRenderer::Handler ENgcRenderer::GetHandler(int code) {
       &R::HStub,                  // 37 RecalcMatrices
       &R::HStub,                  // 38 Debug
       &R::HStub,                  // 39 SetMipMap
-      &R::HStub,                  // 40 GeometrySetup: the stages are set up at each draw
+      &R::HGeometrySetup,         // 40
       &R::HDirectRect,            // 41
       &R::HTriStripPacked,        // 42
       &R::HZTest,                 // 43
@@ -258,6 +258,13 @@ void ENgcRenderer::SetupLightAndTevStages() {
   m_vertexBlendJustOn = false;
 }
 
+// The lighting equation and the stages at once, not at the next draw.
+void ENgcRenderer::HGeometrySetup(EDLEntry*) {
+  SetupLightAndTevStages();
+  m_tevDirty = false;
+  m_lightingDirty = false;
+}
+
 bool ENgcRenderer::DeclareSecondSet(bool twoSets, GXAttrType type) {
   if (!m_secondTexCoordSet) return false;
   if (!twoSets) {
@@ -420,7 +427,8 @@ void ENgcRenderer::HTriStripPackedInt(EDLEntry* e) {
   SkipEntries(4);
   EnableVertexBlend((e->m_arg & 4) != 0);
   if (count > 0 && positions != nullptr) {
-    if (weights != nullptr && gxList == nullptr) {
+    // The person-creation visuals skin on the processor even where a GX list exists.
+    if (weights != nullptr && (gxList == nullptr || ImproveRuqVisualsHack)) {
       SetupDraw();
       WeightedBlendInt(GX_TRIANGLESTRIP, stride, count, positions, normals, texcoords, colours,
                        weights, twoSets);

@@ -814,3 +814,9 @@ void ENgcRC::SetFogValues(float value, const EVec4& colour) {
 void ENgcRC::ScrambleRect(const EVec2& p0, const EVec2& p1, float z) {
   _ngcRenderer.ScrambleRect(p0, p1, z);
 }
+
+void* ENgcRC::ParticleListBegin(unsigned int count, unsigned int flags) {
+  return _ngcRenderer.ParticleListBegin(count, flags);
+}
+
+void ENgcRC::ParticleListEnd(unsigned int count) { _ngcRenderer.ParticleListEnd(count); }

@@ -104,6 +104,8 @@ class ENgcRC : public ERC {
   void SetAlpha(float alpha) override;
   void SetFogType(FogType type, float start, float end) override;
   void SetFogValues(float value, const EVec4& colour) override;
+  void* ParticleListBegin(unsigned int count, unsigned int flags) override;
+  void ParticleListEnd(unsigned int count) override;
   void VertexMorphWeightsList(float* weights) override;
   void SetVertexMorphingOnOrOff(bool on) override;
   void EndCommand() override;

@@ -479,6 +479,15 @@ TEST_F(NgcRCTest, WeightedStripListNamesAPaletteMatrixPerVertex) {
   EXPECT_TRUE(RcHasCall(calls, "GXSetVtxDesc(0, 1)"));
   EXPECT_TRUE(RcHasCall(calls, "GXLoadPosMtxImm(ptr, 9)"));
   EXPECT_TRUE(RcHasCall(calls, "GXCallDisplayList(ptr, 32)"));
+
+  // While persons are being created the same strip is skinned on the processor instead.
+  struct HackGuard {
+    HackGuard() { ImproveRuqVisualsHack = true; }
+    ~HackGuard() { ImproveRuqVisualsHack = false; }
+  } hack;
+  const auto skinned = Run(list);
+  EXPECT_TRUE(RcCallsStarting(skinned, "GXCallDisplayList").empty());
+  EXPECT_EQ(RcCallsStarting(skinned, "GXBegin"), std::vector<std::string>{"GXBegin(152, 3, 3)"});
 }
 
 TEST_F(NgcRCTest, MorphedPositionsEqualAHandComputation) {
@@ -1070,6 +1079,23 @@ TEST_F(NgcRCTest, ShadowPassSetsUpTheFrameBufferAndPutsItBack) {
             std::vector<std::string>{"GXSetScissor(0, 0, 642, 482)"});
   rc.Terminate();
   delete rc.DetachList();
+}
+
+// A GeometrySetup entry sets the stages up at once and leaves nothing marked for the next draw.
+TEST_F(NgcRCTest, GeometrySetupEntrySetsTheStagesUpAtOnce) {
+  RcCheckerTexture checker;
+  _ngcRenderer.SetTexture(&checker, 0);
+  EXPECT_TRUE(_ngcRenderer.IsStagesModified());
+  auto rc = Recorder();
+  rc->ERC::GeometrySetup();
+  EDL* list = Finish(*rc);
+  ASSERT_EQ(list->GetStart()->GetOp(), EDLOp::GeometrySetup);
+  const auto calls = Run(list);
+  EXPECT_TRUE(RcHasCall(calls, "GXSetNumTevStages(1)"));
+  EXPECT_TRUE(RcHasCall(calls, "GXSetNumTexGens(1)"));
+  EXPECT_FALSE(_ngcRenderer.IsStagesModified());
+  EXPECT_FALSE(_ngcRenderer.IsLightingModified());
+  _ngcRenderer.SetTexture(nullptr, 0);
 }
 
 }  // namespace

@@ -179,6 +179,10 @@ class ENgcRenderer : public ERenderer {
   // PENDING(ENgcRenderer): the mosaic over the frame-buffer region p0 to p1 at depth z (the
   // rectangle work); until then nothing is drawn.
   void ScrambleRect(const EVec2& p0, const EVec2& p1, float z);
+  // PENDING(ENgcRenderer): the particle lists of the lighting work: Begin gives the memory the
+  // caller writes its particles into (none until then), End draws them.
+  void* ParticleListBegin(unsigned int count, unsigned int flags) { return nullptr; }
+  void ParticleListEnd(unsigned int count) {}
   // Calls a prebuilt GX display list with the requested state; once per render pass when the
   // shader's passes are drawn one after another.
   void NgcGXDisplayListApplyAndCall(const void* gxList, uint32_t size);
@@ -369,6 +373,7 @@ class ENgcRenderer : public ERenderer {
   void HSaveState(EDLEntry* e);
   void HRestoreState(EDLEntry* e);
   void HSpriteListPacked(EDLEntry* e);
+  void HGeometrySetup(EDLEntry* e);
   void HScreenTriList(EDLEntry* e);
   void HScrambleRect(EDLEntry* e);
   void HRect(EDLEntry* e);
@@ -428,6 +433,9 @@ class ENgcRenderer : public ERenderer {
 extern bool _ngcUseGXDisplayList;
 // Lets display lists draw a shader's render passes one after another.
 extern bool _UseMultiPassShaders;
+// Set by the game while persons are being created: weighted 16-bit strips are skinned on the
+// processor even when they have a GX list.
+extern bool ImproveRuqVisualsHack;
 // The colour the GPU shows while it waits (white).
 extern GXColor _gxWaitColor;
 // Scales every light's contribution (colour 0xFF, 0xFF, 0xFF, 0x7F at start).
