@@ -551,6 +551,31 @@ EMat4 RcEngineMatrix(const Mtx44 m) {
 
 // A textured strip with shaded vertex colours and a skinned ribbon bent between two matrices,
 // both recorded through the render context and executed, against the reviewed picture.
+// Compares the EFB's top-left width x height pixels with the reviewed golden picture `name`
+// (TUKS_UPDATE_GOLDEN=1 rewrites it; look at it before accepting it).
+void RcExpectGolden(const std::string& name, int width, int height) {
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(GXHostReadEfb(0, 0, width, height, rgb));
+  const std::string dir = ngctest::GoldenDir();
+  const std::string golden = dir + "/" + name + ".png";
+  const std::string actual = ::testing::TempDir() + name + ".png";
+  ASSERT_TRUE(GXPngWriteRgb(actual.c_str(), rgb.data(), width, height));
+  const char* update = std::getenv("TUKS_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(GXPngWriteRgb(golden.c_str(), rgb.data(), width, height));
+  }
+  std::vector<uint8_t> expected;
+  int pngWidth = 0, pngHeight = 0;
+  ASSERT_TRUE(GXPngReadRgb(golden.c_str(), expected, &pngWidth, &pngHeight))
+      << "missing " << golden;
+  ASSERT_EQ(pngWidth, width);
+  ASSERT_EQ(pngHeight, height);
+  size_t differing = 0;
+  for (size_t i = 0; i < rgb.size(); ++i) differing += rgb[i] != expected[i];
+  EXPECT_EQ(differing, 0u) << "the picture differs from " << golden << "; this run: " << actual;
+}
+
 TEST_F(NgcRCTest, TexturedStripAndSkinnedMeshMatchTheGoldenPicture) {
   constexpr int kWidth = 320;
   constexpr int kHeight = 240;
@@ -629,26 +654,7 @@ TEST_F(NgcRCTest, TexturedStripAndSkinnedMeshMatchTheGoldenPicture) {
   _ngcRenderer.Execute(ribbonList->GetStart());
   GXDrawDone();
 
-  std::vector<uint8_t> rgb;
-  ASSERT_TRUE(GXHostReadEfb(0, 0, kWidth, kHeight, rgb));
-  const std::string dir = ngctest::GoldenDir();
-  const std::string name = "ngc_rc_strip_and_skin";
-  const std::string golden = dir + "/" + name + ".png";
-  const std::string actual = ::testing::TempDir() + name + ".png";
-  ASSERT_TRUE(GXPngWriteRgb(actual.c_str(), rgb.data(), kWidth, kHeight));
-  const char* update = std::getenv("TUKS_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    std::filesystem::create_directories(dir);
-    ASSERT_TRUE(GXPngWriteRgb(golden.c_str(), rgb.data(), kWidth, kHeight));
-  }
-  std::vector<uint8_t> expected;
-  int width = 0, height = 0;
-  ASSERT_TRUE(GXPngReadRgb(golden.c_str(), expected, &width, &height)) << "missing " << golden;
-  ASSERT_EQ(width, kWidth);
-  ASSERT_EQ(height, kHeight);
-  size_t differing = 0;
-  for (size_t i = 0; i < rgb.size(); ++i) differing += rgb[i] != expected[i];
-  EXPECT_EQ(differing, 0u) << "the picture differs from " << golden << "; this run: " << actual;
+  RcExpectGolden("ngc_rc_strip_and_skin", kWidth, kHeight);
   rc.Terminate();
   delete rc.DetachList();
 }
@@ -1096,6 +1102,51 @@ TEST_F(NgcRCTest, GeometrySetupEntrySetsTheStagesUpAtOnce) {
   EXPECT_FALSE(_ngcRenderer.IsStagesModified());
   EXPECT_FALSE(_ngcRenderer.IsLightingModified());
   _ngcRenderer.SetTexture(nullptr, 0);
+}
+
+// Sprites seen through a shifted view and screen triangles over the video area, both textured:
+// the sprites are upright quads whose colour runs from the first corner's to the second's.
+TEST_F(NgcRCTest, SpritesAndScreenTrianglesMatchTheGoldenPicture) {
+  constexpr int kWidth = 640;
+  constexpr int kHeight = 480;
+  ENgcRC rc;
+  rc.Init(kRCImmediate);
+  _ngcRenderer.SetViewport(0.0f, 0.0f, float(kWidth), float(kHeight));
+  TRect<float> scissor(0.0f, 0.0f, kWidth - 2.0f, kHeight - 2.0f);
+  rc.Scissor(&scissor);
+  Mtx44 ortho;
+  C_MTXOrtho(ortho, 0.0f, float(kHeight), 0.0f, float(kWidth), 0.0f, 10.0f);
+  const EMat4 projection = RcEngineMatrix(ortho);
+  rc.ProjectionMatrix(&projection);
+  EMat4 view;
+  view.Id();
+  view[3] = EVec4(40.0f, 20.0f, 0.0f, 1.0f);  // everything 40 right and 20 down
+  rc.ViewMatrix(&view, 0, 0.0f);
+  rc.SetGeometryModes(0);
+  RcCheckerTexture checker;
+  rc.Texture(&checker, 0);
+
+  // Three sprites of growing size along the top; the texture repeats once per 16 pixels.
+  const float corners[24] = {20,  20,  -1, 0, 84,  84, -1, 0, 110, 20,  -1, 0,
+                             206, 116, -1, 0, 230, 20, -1, 0, 358, 148, -1, 0};
+  const float texRects[12] = {0, 0, 4, 4, 0, 0, 6, 6, 0, 0, 8, 8};
+  const unsigned char colours[24] = {255, 60,  60,  255, 255, 220, 60,  255, 60,  255, 60,  255,
+                                     60,  220, 255, 255, 200, 60,  255, 255, 255, 255, 255, 255};
+  rc.SpriteList(6, corners, texRects, colours, nullptr, nullptr);
+
+  // Two screen triangles forming a square in the lower right, whatever the view.
+  const float screen[18] = {0.55f, 0.55f, 0.0f, 0.95f, 0.55f, 0.0f, 0.55f, 0.95f, 0.0f,
+                            0.95f, 0.55f, 0.0f, 0.95f, 0.95f, 0.0f, 0.55f, 0.95f, 0.0f};
+  const float screenTex[12] = {0, 0, 4, 0, 0, 4, 4, 0, 4, 4, 0, 4};
+  const unsigned char screenColours[24] = {255, 160, 80,  255, 255, 160, 80,  255,
+                                           255, 160, 80,  255, 80,  160, 255, 255,
+                                           80,  160, 255, 255, 80,  160, 255, 255};
+  _ngcRenderer.ScreenTriList(6, screen, screenTex, screenColours);
+  GXDrawDone();
+  RcExpectGolden("ngc_rc_sprites_and_screen_triangles", kWidth, kHeight);
+  rc.Texture(nullptr, 0);
+  rc.Terminate();
+  delete rc.DetachList();
 }
 
 }  // namespace
