@@ -11,6 +11,13 @@
 #include "engine/ngc/ENgcRenderer.h"
 #include "platform/os/os.h"
 
+// The arrays of one packet, in the order they are laid out when copied.
+struct RcArray {
+  const void* src;
+  uint32_t bytes;
+  const void* dst;
+};
+
 namespace {
 
 constexpr int kRcAlign = 32;
@@ -24,13 +31,6 @@ uint32_t RcRound32(uint32_t n) { return (n + 31u) & ~31u; }
 void RcStore(const void* p, uint32_t bytes) {
   if (p != nullptr && bytes != 0) DCStoreRangeNoSync(const_cast<void*>(p), bytes);
 }
-
-// The arrays of one packet, in the order they are laid out when copied.
-struct RcArray {
-  const void* src;
-  uint32_t bytes;
-  const void* dst;
-};
 
 // Copies the present arrays into one 32-byte-aligned piece of the list's memory, each on a 32-byte
 // boundary, in the order given; an absent array stays null. False when the list has no memory.
@@ -319,66 +319,6 @@ void ENgcRC::TriStripRefNumWeights(int strideUnit, int count, const short* posit
                    strideUnit, uint8_t(weightCount), false);
 }
 
-void ENgcRC::TriStripDL(const unsigned char* gxList, int size, int count, const float* positions,
-                        const float* texcoords, const unsigned char* colours,
-                        const signed char* normals) {
-  if (size < 0 || gxList == nullptr || count <= 0) return;
-  const uint32_t n = uint32_t(count);
-  RcArray arrays[4] = {{positions, n * 16u, nullptr},
-                       {texcoords, n * 8u, nullptr},
-                       {colours, n * 4u, nullptr},
-                       {normals, n * 4u, nullptr}};
-  if (m_list != nullptr) m_list->m_vertexCount += count;
-  BeginCommand(kKindGeometry, kPrimTriStrip);
-  EDLEntry* e = NewEntry(kIntPacketEntries);
-  if (e == nullptr || !RcCopyArrays(*this, arrays, 4)) {
-    if (e != nullptr) e->m_op = uint8_t(EDLOp::NoOp);
-    EndCommand();
-    return;
-  }
-  for (const RcArray& a : arrays) RcStore(a.dst, a.bytes);
-  RcStore(gxList, uint32_t(size));
-  PPCSync();
-  e->m_op = 68;
-  e->m_arg = 0;
-  e->SetCount(0);
-  EDLEntry::SetInt(e, 1, count);
-  EDLEntry::SetInt(e, 2, 4);
-  for (int i = 0; i < 4; ++i) EDLEntry::SetPtr(e, 3 + i, arrays[i].dst);
-  EDLEntry::SetPtr(e, 7, gxList);
-  EDLEntry::SetWord(e, 8, uint32_t(size));
-  EndCommand();
-}
-
-void ENgcRC::TriStripDL(const unsigned char* gxList, int size, int count, const short* positions,
-                        const short* texcoords, const unsigned char* colours,
-                        const signed char* normals) {
-  if (size < 0 || gxList == nullptr || count <= 0) return;
-  if (m_list != nullptr) m_list->m_vertexCount += count;
-  BeginCommand(kKindGeometry, kPrimTriStrip);
-  EDLEntry* e = NewEntry(kIntPacketEntries);
-  if (e == nullptr) {
-    EndCommand();
-    return;
-  }
-  const void* copies[4] = {AllocAndCopy(positions, count * 8), AllocAndCopy(texcoords, count * 4),
-                           AllocAndCopy(colours, count * 4), AllocAndCopy(normals, count * 4)};
-  const uint32_t bytes[4] = {uint32_t(count) * 8u, uint32_t(count) * 4u, uint32_t(count) * 4u,
-                             uint32_t(count) * 4u};
-  for (int i = 0; i < 4; ++i) RcStore(copies[i], bytes[i]);
-  RcStore(gxList, uint32_t(size));
-  PPCSync();
-  e->m_op = 67;
-  e->m_arg = 0;
-  e->SetCount(0);
-  EDLEntry::SetInt(e, 1, count);
-  EDLEntry::SetInt(e, 2, 4);
-  for (int i = 0; i < 4; ++i) EDLEntry::SetPtr(e, 3 + i, copies[i]);
-  EDLEntry::SetPtr(e, 7, gxList);
-  EDLEntry::SetWord(e, 8, uint32_t(size));
-  EndCommand();
-}
-
 void ENgcRC::TriList(int count, const short* positions, const short* texcoords,
                      const unsigned char* colours, const signed char* normals,
                      const unsigned char* weights, bool twoSets) {
@@ -458,38 +398,35 @@ void ENgcRC::VertexMorphAndSyncCacheEnd() {
   EndCommand();
 }
 
-void ENgcRC::RecordGXListStrip(uint8_t code, const unsigned char* gxList, int size, int strideUnit,
-                               int count, const void* positions, uint32_t positionBytes,
-                               const void* texcoords, uint32_t texBytes,
-                               const unsigned char* colours, uint32_t colourBytes,
-                               const signed char* normals, uint32_t normalBytes, bool twoSets,
-                               bool blend) {
-  if (size < 0 || gxList == nullptr || count <= 0) return;
+bool ENgcRC::RecordGXListStrip(uint8_t code, const unsigned char* gxList, int size, int strideUnit,
+                               int count, RcArray (&arrays)[4], ArrayCopy copy, uint8_t flags) {
+  if (size < 0 || gxList == nullptr || count <= 0) return false;
   if (m_list != nullptr) m_list->m_vertexCount += count;
   BeginCommand(kKindGeometry, kPrimTriStrip);
   EDLEntry* e = NewEntry(kIntPacketEntries);
-  if (e == nullptr) {
-    EndCommand();
-    return;
+  bool held = e != nullptr;
+  if (held && copy == ArrayCopy::kOnePiece) held = RcCopyArrays(*this, arrays, 4);
+  if (held && copy == ArrayCopy::kEach) {
+    for (RcArray& a : arrays) a.dst = AllocAndCopy(a.src, int(a.bytes));
   }
-  RcStore(positions, positionBytes);
-  RcStore(texcoords, texBytes);
-  RcStore(colours, colourBytes);
-  RcStore(normals, normalBytes);
+  if (!held) {
+    if (e != nullptr) e->m_op = uint8_t(EDLOp::NoOp);
+    EndCommand();
+    return false;
+  }
+  for (const RcArray& a : arrays) RcStore(a.dst, a.bytes);
   RcStore(gxList, uint32_t(size));
   PPCSync();
   e->m_op = code;
-  e->m_arg = uint8_t((twoSets ? 1 : 0) | (blend ? 4 : 0));
+  e->m_arg = flags;
   e->SetCount(0);
   EDLEntry::SetInt(e, 1, count);
   EDLEntry::SetInt(e, 2, strideUnit);
-  EDLEntry::SetPtr(e, 3, positions);
-  EDLEntry::SetPtr(e, 4, texcoords);
-  EDLEntry::SetPtr(e, 5, colours);
-  EDLEntry::SetPtr(e, 6, normals);
+  for (int i = 0; i < 4; ++i) EDLEntry::SetPtr(e, 3 + i, arrays[i].dst);
   EDLEntry::SetPtr(e, 7, gxList);
   EDLEntry::SetWord(e, 8, uint32_t(size));
   EndCommand();
+  return true;
 }
 
 namespace {
@@ -498,7 +435,32 @@ uint32_t RcBytes(int count, uint32_t perElement) {
   return count > 0 ? uint32_t(count) * perElement : 0u;
 }
 
+uint8_t RcGXListFlags(bool twoSets, bool blend) {
+  return uint8_t((twoSets ? 1 : 0) | (blend ? 4 : 0));
+}
+
 }  // namespace
+
+// The arrays in packet order: positions, texture coordinates, colours, normals.
+void ENgcRC::TriStripDL(const unsigned char* gxList, int size, int count, const float* positions,
+                        const float* texcoords, const unsigned char* colours,
+                        const signed char* normals) {
+  RcArray arrays[4] = {{positions, RcBytes(count, 16u), nullptr},
+                       {texcoords, RcBytes(count, 8u), nullptr},
+                       {colours, RcBytes(count, 4u), nullptr},
+                       {normals, RcBytes(count, 4u), nullptr}};
+  RecordGXListStrip(68, gxList, size, 4, count, arrays, ArrayCopy::kOnePiece, 0);
+}
+
+void ENgcRC::TriStripDL(const unsigned char* gxList, int size, int count, const short* positions,
+                        const short* texcoords, const unsigned char* colours,
+                        const signed char* normals) {
+  RcArray arrays[4] = {{positions, RcBytes(count, 8u), nullptr},
+                       {texcoords, RcBytes(count, 4u), nullptr},
+                       {colours, RcBytes(count, 4u), nullptr},
+                       {normals, RcBytes(count, 4u), nullptr}};
+  RecordGXListStrip(67, gxList, size, 4, count, arrays, ArrayCopy::kEach, 0);
+}
 
 void ENgcRC::TriStripDLRef(const unsigned char* gxList, int size, int strideUnit, int count,
                            const short* positions, int texCount, const short* texcoords,
@@ -506,9 +468,12 @@ void ENgcRC::TriStripDLRef(const unsigned char* gxList, int size, int strideUnit
                            const signed char* normals, bool twoSets, bool blend) {
   if (strideUnit <= 0) strideUnit = 4;
   const uint32_t unit = uint32_t(strideUnit);
-  RecordGXListStrip(67, gxList, size, strideUnit, count, positions, RcBytes(count, unit * 2u),
-                    texcoords, RcBytes(texCount, twoSets ? 8u : 4u), colours,
-                    RcBytes(colourCount, 4u), normals, RcBytes(normalCount, unit), twoSets, blend);
+  RcArray arrays[4] = {{positions, RcBytes(count, unit * 2u), positions},
+                       {texcoords, RcBytes(texCount, twoSets ? 8u : 4u), texcoords},
+                       {colours, RcBytes(colourCount, 4u), colours},
+                       {normals, RcBytes(normalCount, unit), normals}};
+  RecordGXListStrip(67, gxList, size, strideUnit, count, arrays, ArrayCopy::kNone,
+                    RcGXListFlags(twoSets, blend));
 }
 
 void ENgcRC::TriStripDLRef(const unsigned char* gxList, int size, int strideUnit, int count,
@@ -517,9 +482,12 @@ void ENgcRC::TriStripDLRef(const unsigned char* gxList, int size, int strideUnit
                            const signed char* normals, bool twoSets, bool blend) {
   if (strideUnit <= 0) strideUnit = 4;
   const uint32_t unit = uint32_t(strideUnit);
-  RecordGXListStrip(68, gxList, size, strideUnit, count, positions, RcBytes(count, unit * 4u),
-                    texcoords, RcBytes(texCount, twoSets ? 16u : 8u), colours,
-                    RcBytes(colourCount, 4u), normals, RcBytes(normalCount, unit), twoSets, blend);
+  RcArray arrays[4] = {{positions, RcBytes(count, unit * 4u), positions},
+                       {texcoords, RcBytes(texCount, twoSets ? 16u : 8u), texcoords},
+                       {colours, RcBytes(colourCount, 4u), colours},
+                       {normals, RcBytes(normalCount, unit), normals}};
+  RecordGXListStrip(68, gxList, size, strideUnit, count, arrays, ArrayCopy::kNone,
+                    RcGXListFlags(twoSets, blend));
 }
 
 void ENgcRC::SpriteList(int count, const float* corners, const float* texRects,

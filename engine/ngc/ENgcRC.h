@@ -27,6 +27,7 @@
 #include "engine/graphics/ERC.h"
 
 class ENgcShader;
+struct RcArray;
 
 class ENgcRC : public ERC {
  public:
@@ -180,9 +181,9 @@ class ENgcRC : public ERC {
                         unsigned char byteValue, bool copy);
   void RunState(EDLEntry& entry);
   void RunRectList(int code, int count, float* rects, const EVec4& colour, float depth);
-  void RecordGXListStrip(uint8_t code, const unsigned char* gxList, int size, int strideUnit,
-                         int count, const void* positions, uint32_t positionBytes,
-                         const void* texcoords, uint32_t texBytes, const unsigned char* colours,
-                         uint32_t colourBytes, const signed char* normals, uint32_t normalBytes,
-                         bool twoSets, bool blend);
+  // How a GX-list strip holds its vertex arrays: the caller's, copied into one piece of the
+  // list's memory, or copied one by one.
+  enum class ArrayCopy { kNone, kOnePiece, kEach };
+  bool RecordGXListStrip(uint8_t code, const unsigned char* gxList, int size, int strideUnit,
+                         int count, RcArray (&arrays)[4], ArrayCopy copy, uint8_t flags);
 };
