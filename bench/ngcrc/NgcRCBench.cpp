@@ -3,8 +3,10 @@
 // 200 vertices prebuilt as GX display lists and every fourth is a float strip of 48 vertices
 // skinned on the processor between 4 bone matrices. BM_RecordFrame records the frame through ENgcRC
 // into a display list (and frees it); BM_ExecuteFrame executes the recorded list into the GX
-// stand-in. All faces are culled, so the rasteriser draws nothing and the times are the game's
-// side: recording, dispatch, state, vertex submission and skinning, and the GPU's vertex work.
+// stand-in. All faces are culled, so nothing reaches the pixels. BM_ExecuteFrame/0 runs with the
+// stand-in's vertex work switched off (GXHostSetRasterizerEnabled): the time is the game's side
+// alone (dispatch, state, vertex submission and skinning); BM_ExecuteFrame/1 adds the stand-in's
+// vertex loading, transform and set-up.
 //
 //   build/<dir>/bench/ngcrc/bench_ngcrc --benchmark_repetitions=3
 //   --benchmark_report_aggregates_only
@@ -143,16 +145,18 @@ void BM_RecordFrame(benchmark::State& state) {
 void BM_ExecuteFrame(benchmark::State& state) {
   BenchScene scene;
   EDL* list = scene.Record();
+  GXHostSetRasterizerEnabled(state.range(0) != 0);
   for (auto _ : state) {
     _ngcRenderer.Execute(list->GetStart());
     GXDrawDone();
   }
   state.counters["rasterised_pixels"] = double(GXHostRasterizedPixels());
+  GXHostSetRasterizerEnabled(true);
   delete list;
 }
 
 }  // namespace
 
 BENCHMARK(BM_RecordFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ExecuteFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExecuteFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

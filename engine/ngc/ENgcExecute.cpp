@@ -3,6 +3,7 @@
 // the commands of the generic render context keep the lengths it records them with.
 #include <cstring>
 
+#include "base/memory/QvHeap.h"
 #include "base/thread/EMutex.h"
 #include "engine/graphics/ERC.h"
 #include "engine/ngc/ENgcRenderer.h"
@@ -65,15 +66,15 @@ ENgcRenderer::Handler ENgcRenderer::GetHandler(int code) {
       &R::HStub,                  // 30 CallbackParam
       &R::HStub,                  // 31 Callback
       &R::HStub,                  // 32 GEList
-      &R::HStub,                  // 33 Rect: PENDING(ENgcRenderer): rectangles (7 more entries)
+      &R::HRect,                  // 33
       &R::HModelMatrixIndices,    // 34
       &R::HStub,                  // 35 Material: PENDING(ENgcRenderer): the lighting handlers
       &R::HStub,                  // 36 MipMapSetup
       &R::HStub,                  // 37 RecalcMatrices
       &R::HStub,                  // 38 Debug
       &R::HStub,                  // 39 SetMipMap
-      &R::HStub,                  // 40 GeometrySetup: the stages are set up at each draw
-      &R::HStub,                  // 41 DirectRect: PENDING(ENgcRenderer): rectangles
+      &R::HGeometrySetup,         // 40
+      &R::HDirectRect,            // 41
       &R::HTriStripPacked,        // 42
       &R::HZTest,                 // 43
       &R::HAlphaTest,             // 44
@@ -82,9 +83,9 @@ ENgcRenderer::Handler ENgcRenderer::GetHandler(int code) {
       &R::HStub,                  // 47 TriIndexed
       &R::HStub,                  // 48 SaveImageData
       &R::HSkip3,                 // 49 PointListPacked
-      &R::HSkip3,                 // 50 SpriteListPacked: PENDING(ENgcRenderer): sprites
-      &R::HStub,                  // 51 SetCombineMode: PENDING(ENgcShader): the render passes
-      &R::HStub,                  // 52 SetBlendMode: PENDING(ENgcShader): the render passes
+      &R::HSpriteListPacked,      // 50
+      &R::HSetCombineMode,        // 51
+      &R::HSetBlendMode,          // 52
       &R::HStub,                  // 53 NoOp
       &R::HClipRect,              // 54
       &R::HStub,                  // 55 MovieFrame: PENDING(ENgcMovie)
@@ -97,16 +98,16 @@ ENgcRenderer::Handler ENgcRenderer::GetHandler(int code) {
       &R::HSkip5,                 // 62 LineStreakList (6 entries here)
       &R::HStub,                  // 63 SetAlpha
       &R::HSkip3,                 // 64 CopyScreenToTexture (4 entries as recorded here)
-      &R::HStub,                  // 65 Stencil: PENDING(ENgcRenderer): destination alpha
+      &R::HStencil,               // 65
       &R::HTexInvalidateAll,      // 66
       &R::HGXDisplayListInt,      // 67
       &R::HGXDisplayList,         // 68
       &R::HTriListInt,            // 69
       &R::HTriList,               // 70
-      &R::HStub,                  // 71 ScreenTriList: PENDING(ENgcRenderer): 2 more entries
+      &R::HScreenTriList,         // 71
       &R::HStub,                  // 72 ReadMetrics
       &R::HStub,                  // 73 Shader: PENDING(ENgcShader)
-      &R::HStub,                  // 74 ScrambleRect: PENDING(ENgcRenderer): 2 more entries
+      &R::HScrambleRect,          // 74
       &R::HVertexMorph,           // 75
       &R::HVertexMorphEnd,        // 76
   };
@@ -150,8 +151,15 @@ void* ENgcRenderer::CreateGXDisplayList(EDL* list, uint8_t primitive, uint8_t fo
       uint32_t(attributes) * (wide ? 2u : 1u) + (matrixPositions != nullptr ? 1u : 0u);
   const uint32_t bytes = 3u + uint32_t(indexCount) * perVertex;
   const uint32_t rounded = (bytes + 31u) & ~31u;
-  void* memory = list->Alloc(rounded, 32);
+  // A block of its own from the list's heap, freed with the list.
+  QvHeap* heap = list->GetAllocHeap();
+  if (heap == nullptr) return nullptr;
+  void* memory = heap->MallocAlignedWrapper(rounded, 32, 0, 0);
   if (memory == nullptr) return nullptr;
+  if (!list->AllocExternal(memory)) {
+    heap->Free(memory);
+    return nullptr;
+  }
   _ngcCreateGXMutex.Acquire(ESyncObject::kInfinite);
   GDLObj* const previous = GDGetCurrent();
   GDLObj object;
@@ -221,8 +229,14 @@ void ENgcRenderer::HTexInvalidateAll(EDLEntry*) { GXInvalidateTexAll(); }
 // ---- Drawing ------------------------------------------------------------------------------------
 
 void ENgcRenderer::SetupDraw() {
-  // PENDING(ENgcRenderer): SetupLightAndTevStages with the lights, the material and the shader's
-  // passes. Until then one stage: the rasterised colour, modulated by stage 0's texture if bound.
+  SetupLightAndTevStages();
+  GXClearVtxDesc();
+}
+
+void ENgcRenderer::SetupLightAndTevStages() {
+  // PENDING(ENgcRenderer): the lighting equation from the lights and the material, and the stages
+  // from the shader's passes. Until then one stage: the rasterised colour, modulated by stage 0's
+  // texture if bound.
   GXSetNumChans(1);
   GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE,
                 GX_AF_NONE);
@@ -241,7 +255,24 @@ void ENgcRenderer::SetupDraw() {
   }
   GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
   GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-  GXClearVtxDesc();
+  m_vertexBlendJustOn = false;
+}
+
+// The lighting equation and the stages at once, not at the next draw.
+void ENgcRenderer::HGeometrySetup(EDLEntry*) {
+  SetupLightAndTevStages();
+  m_tevDirty = false;
+  m_lightingDirty = false;
+}
+
+bool ENgcRenderer::DeclareSecondSet(bool twoSets, GXAttrType type) {
+  if (!m_secondTexCoordSet) return false;
+  if (!twoSets) {
+    m_secondTexCoordSet = false;
+    return false;
+  }
+  GXSetVtxDesc(GX_VA_TEX1, type);
+  return true;
 }
 
 void ENgcRenderer::TriStrip(const EGEVert* v, int count) {
@@ -309,7 +340,9 @@ void ENgcRenderer::DrawPacked(uint8_t primitive, int count, const float* positio
   if (normals != nullptr) GXSetVtxDesc(GX_VA_NRM, type);
   if (colours != nullptr) GXSetVtxDesc(GX_VA_CLR0, type);
   if (texcoords != nullptr) GXSetVtxDesc(GX_VA_TEX0, type);
-  if (texcoords != nullptr && twoSets) GXSetVtxDesc(GX_VA_TEX1, type);
+  // The GX list holds a second index when the packet has two sets, whatever the flag says.
+  const bool second = texcoords != nullptr && DeclareSecondSet(twoSets, type);
+  if (gxList != nullptr && texcoords != nullptr && twoSets) GXSetVtxDesc(GX_VA_TEX1, type);
   if (gxList != nullptr) {
     GXSetArray(GX_VA_POS, positions, 16);
     if (normals != nullptr) GXSetArray(GX_VA_NRM, normals, 4);
@@ -340,7 +373,7 @@ void ENgcRenderer::DrawPacked(uint8_t primitive, int count, const float* positio
     if (texcoords != nullptr) {
       const float* t = texcoords + texStride * i;
       GXTexCoord2f32(t[0], t[1]);
-      if (twoSets) GXTexCoord2f32(t[2], t[3]);
+      if (second) GXTexCoord2f32(t[2], t[3]);
     }
   }
   GXEnd();
@@ -392,9 +425,10 @@ void ENgcRenderer::HTriStripPackedInt(EDLEntry* e) {
   const auto* weights = ExecPtr<uint8_t>(e, 7);
   const void* gxList = ExecPtr<void>(e, 9);
   SkipEntries(4);
-  m_vertexBlend = (e->m_arg & 4) != 0;
+  EnableVertexBlend((e->m_arg & 4) != 0);
   if (count > 0 && positions != nullptr) {
-    if (weights != nullptr && gxList == nullptr) {
+    // The person-creation visuals skin on the processor even where a GX list exists.
+    if (weights != nullptr && (gxList == nullptr || ImproveRuqVisualsHack)) {
       SetupDraw();
       WeightedBlendInt(GX_TRIANGLESTRIP, stride, count, positions, normals, texcoords, colours,
                        weights, twoSets);
@@ -405,7 +439,8 @@ void ENgcRenderer::HTriStripPackedInt(EDLEntry* e) {
       if (normals != nullptr) GXSetVtxDesc(GX_VA_NRM, type);
       if (colours != nullptr) GXSetVtxDesc(GX_VA_CLR0, type);
       if (texcoords != nullptr) GXSetVtxDesc(GX_VA_TEX0, type);
-      if (texcoords != nullptr && twoSets) GXSetVtxDesc(GX_VA_TEX1, type);
+      const bool second = texcoords != nullptr && DeclareSecondSet(twoSets, type);
+      if (gxList != nullptr && texcoords != nullptr && twoSets) GXSetVtxDesc(GX_VA_TEX1, type);
       if (gxList != nullptr) {
         const bool perVertexMatrix = (e->m_arg & 2) != 0;
         if (perVertexMatrix) GXSetVtxDesc(GX_VA_PNMTXIDX, GX_DIRECT);
@@ -434,14 +469,14 @@ void ENgcRenderer::HTriStripPackedInt(EDLEntry* e) {
           if (texcoords != nullptr) {
             const int16_t* t = texcoords + texStride * i;
             GXTexCoord2s16(t[0], t[1]);
-            if (twoSets) GXTexCoord2s16(t[2], t[3]);
+            if (second) GXTexCoord2s16(t[2], t[3]);
           }
         }
         GXEnd();
       }
     }
   }
-  m_vertexBlend = false;
+  EnableVertexBlend(false);
 }
 
 namespace {
@@ -481,11 +516,38 @@ void ENgcRenderer::DrawGXListPacket(EDLEntry* e, bool shortData) {
   if (gxList == nullptr) return;
   int stride = EDLEntry::GetInt(e, 2);
   if (stride <= 0) stride = 4;
+  EnableVertexBlend((e->m_arg & 4) != 0);
+  // A 16-bit model blends its vertices only when its shader draws more than one pass.
+  if (shortData && m_vertexBlend && m_passCount <= 1) EnableVertexBlend(false);
   SetupDraw();
   ExecDeclareIndexedArrays(shortData, stride, ExecPtr<void>(e, 3), ExecPtr<void>(e, 4),
                            ExecPtr<void>(e, 5), ExecPtr<void>(e, 6), e->m_arg & 1);
-  ApplyMatrices(kApplyModel);
-  GXCallDisplayList(gxList, uint32_t(EDLEntry::GetWord(e, 8)));
+  NgcGXDisplayListApplyAndCall(gxList, uint32_t(EDLEntry::GetWord(e, 8)));
+  EnableVertexBlend(false);
+}
+
+void ENgcRenderer::NgcGXDisplayListApplyAndCall(const void* gxList, uint32_t size) {
+  const bool multiPass = !m_vertexBlend && (m_passes[1].blendEquation & 0x10) == 0 &&
+                         _UseMultiPassShaders && !m_shadowTextureInUse &&
+                         (m_geometryModes & 0x4000u) == 0 && m_passCount >= 2;
+  if (!multiPass) {
+    ApplyMatrices(kApplyModel);
+    GXCallDisplayList(gxList, size);
+    return;
+  }
+  for (int pass = 0; pass < m_passCount && pass < kMaxRenderPasses; ++pass) {
+    SetShaderPass(pass);
+    // PENDING(NGCRendererTevImpl): UpdateTEVStagesSimple for this pass, the alpha and the shadow.
+    ApplyMatrices(kApplyModel);
+    GXCallDisplayList(gxList, size);
+  }
+}
+
+void ENgcRenderer::EnableVertexBlend(bool on) {
+  const bool blend = on && !m_shadowTextureInUse;
+  if (blend && !m_vertexBlend) m_vertexBlendJustOn = true;
+  if (blend != m_vertexBlend) m_tevDirty = true;
+  m_vertexBlend = blend;
 }
 
 void ENgcRenderer::HGXDisplayList(EDLEntry* e) { DrawGXListPacket(e, false); }
@@ -549,4 +611,112 @@ void ENgcRenderer::HTriListInt(EDLEntry* e) {
     }
   }
   GXEnd();
+}
+
+// ---- Sprites and screen triangles ---------------------------------------------------------------
+
+void ENgcRenderer::SpriteListPacked(int count, const float* corners, const float* texRects,
+                                    const uint8_t* colours, const int8_t*, const uint8_t*) {
+  // Two corner points a sprite; an odd last point has no partner and is not drawn.
+  const int sprites = count / 2;
+  if (sprites <= 0 || corners == nullptr || texRects == nullptr || colours == nullptr) return;
+  SetupDraw();
+  // The corners are in view space once transformed here: the untransformed slot draws them.
+  GXSetCurrentMtx(GX_PNMTX5);
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  GXBegin(GX_QUADS, GXVtxFmt(kExecFormatFloat), uint16_t(sprites * 4));
+  for (int i = 0; i < sprites; ++i) {
+    const float* p0 = corners + 8 * i;
+    const float* p1 = p0 + 4;
+    const Vec v0 = {p0[0], p0[1], p0[2]}, v1 = {p1[0], p1[1], p1[2]};
+    Vec q0, q1;
+    PSMTXMultVec(m_viewMatrix, &v0, &q0);
+    PSMTXMultVec(m_viewMatrix, &v1, &q1);
+    const float* t = texRects + 4 * i;
+    const uint8_t* c0 = colours + 8 * i;
+    const uint8_t* c1 = c0 + 4;
+    auto corner = [](float x, float y, float z, const uint8_t* c, float s, float tc) {
+      GXPosition3f32(x, y, z);
+      GXColor4u8(c[0], c[1], c[2], c[3]);
+      GXTexCoord2f32(s, tc);
+    };
+    corner(q0.x, q0.y, q0.z, c0, t[0], t[1]);
+    corner(q0.x, q1.y, q0.z, c0, t[0], t[3]);
+    corner(q1.x, q1.y, q1.z, c1, t[2], t[3]);
+    corner(q1.x, q0.y, q1.z, c1, t[2], t[1]);
+  }
+  GXEnd();
+  GXSetCurrentMtx(GX_PNMTX0);
+}
+
+// Sprite packet (4 entries): word 1 the number of corner points, 2 corners, 3 texture rectangles,
+// 4 colours, 5 normals, 6 weights.
+void ENgcRenderer::HSpriteListPacked(EDLEntry* e) {
+  SpriteListPacked(EDLEntry::GetInt(e, 1), ExecPtr<float>(e, 2), ExecPtr<float>(e, 3),
+                   ExecPtr<uint8_t>(e, 4), ExecPtr<int8_t>(e, 5), ExecPtr<uint8_t>(e, 6));
+  SkipEntries(3);
+}
+
+void ENgcRenderer::ScreenTriList(int count, const float* positions, const float* texcoords,
+                                 const uint8_t* colours) {
+  if (count <= 0 || positions == nullptr || m_currentTextures[0] == nullptr) return;
+  SaveModes();
+  m_geometryModes &= ~0x8u;  // lighting off
+  m_lightingDirty = true;
+  const GXRenderModeObj* mode = GetRenderMode();
+  const uint16_t width = mode != nullptr ? mode->viWidth : 640;
+  const uint16_t height = mode != nullptr ? mode->viHeight : 480;
+  GXSetViewport(0.0f, 0.0f, float(width), float(height), 0.0f, 1.0f);
+  GXSetScissor(0, 0, width, height);
+  SetupDraw();
+  // PENDING(ENgcRenderStateCache): the cache's rectangle projection (projection mode 0).
+  Mtx44 rectProjection;
+  C_MTXOrtho(rectProjection, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, -1.001f);
+  GXSetProjection(rectProjection, GX_ORTHOGRAPHIC);
+  GXSetCurrentMtx(GX_PNMTX5);
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  if (colours != nullptr) GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  if (texcoords != nullptr) GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  GXBegin(GX_TRIANGLES, GXVtxFmt(kExecFormatEGEVert), uint16_t(count));
+  for (int i = 0; i < count; ++i) {
+    GXPosition3f32(positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]);
+    if (colours != nullptr) {
+      const uint8_t* c = colours + 4 * i;
+      GXColor4u8(c[0], c[1], c[2], c[3]);
+    }
+    if (texcoords != nullptr) GXTexCoord2f32(texcoords[2 * i], texcoords[2 * i + 1]);
+  }
+  GXEnd();
+  GXSetViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3], m_viewport[4],
+                m_viewport[5]);
+  GXSetScissor(m_scissor[0], m_scissor[1], m_scissor[2], m_scissor[3]);
+  GXSetProjection(m_projection, m_projectionType);
+  GXSetCurrentMtx(GX_PNMTX0);
+  RestoreModes();
+  m_lightingDirty = true;
+}
+
+// Screen triangle packet (3 entries): words 1 count, 2 positions, 3 texture coordinates, 4 colours.
+void ENgcRenderer::HScreenTriList(EDLEntry* e) {
+  SkipEntries(2);
+  ScreenTriList(EDLEntry::GetInt(e, 1), ExecPtr<float>(e, 2), ExecPtr<float>(e, 3),
+                ExecPtr<uint8_t>(e, 4));
+}
+
+// ---- Rectangles ---------------------------------------------------------------------------------
+
+// PENDING(ENgcRenderer): the rectangle handlers draw their inline rectangle; until then each steps
+// over its packet so that the entries after it execute.
+void ENgcRenderer::HRect(EDLEntry*) { SkipEntries(7); }
+void ENgcRenderer::HDirectRect(EDLEntry*) { SkipEntries(5); }
+
+void ENgcRenderer::ScrambleRect(const EVec2&, const EVec2&, float) {}
+
+// ScrambleRect packet (3 entries): word 1 z, then p0 (x, y) and p1 (x, y).
+void ENgcRenderer::HScrambleRect(EDLEntry* e) {
+  SkipEntries(2);
+  ScrambleRect(EVec2(EDLEntry::GetFloat(e, 2), EDLEntry::GetFloat(e, 3)),
+               EVec2(EDLEntry::GetFloat(e, 4), EDLEntry::GetFloat(e, 5)), EDLEntry::GetFloat(e, 1));
 }

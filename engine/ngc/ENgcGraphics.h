@@ -1,15 +1,21 @@
 // The console's graphics device: starts the renderer (which fills in the screen size) and passes
-// the background colour on to it as the copy-clear colour. Published through _pGfx.
+// the background colour on to it as the copy-clear colour, hands out display lists and render
+// contexts, draws the frame's censor rectangles and, when switched on, reads the GPU's performance
+// counters at frame end. Published through _pGfx.
 //
-// PENDING(ENgcTexture): the default shader, shadow-map texture, dynamic light maps, censor
-// rectangles and the display-list, texture, shader and surface allocators, with the console
-// textures and shaders.
+// PENDING(ENgcTexture): the default shader, shadow-map texture, dynamic light maps and the
+// texture, shader and surface allocators, with the console textures and shaders.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/graphics/EGraphics.h"
+#include "platform/gx/gx.h"
 
 class ENgcGraphics : public EGraphics {
  public:
+  static constexpr int kDisplayListBlockSize = 1024;
+
   // Publishes the device in _pGfx.
   ENgcGraphics();
   // Clears _pGfx.
@@ -23,6 +29,26 @@ class ENgcGraphics : public EGraphics {
   // context. FreeRC destroys only mode-1 contexts.
   ERC* AllocRC(RCMode mode) override;
   void FreeRC(ERC* rc, RCMode mode) override;
+  // A display list from the display-list pool whose groups take 1,024-byte blocks. FreeDL ignores
+  // null.
+  EDL* AllocDL(RCMode mode) override;
+  void FreeDL(EDL* list, RCMode mode) override;
+  // Each censor rectangle of the frame as a scrambled rectangle from its first corner to its
+  // second, at the second's depth; then none are left.
+  void DrawCensorRects(ERC* rc) override;
+  ETexture* GetShadowMapTexture() override { return m_shadowMap; }
+  // The shader that ZClear selects: it writes depth and leaves the colours.
+  EShader* GetDefaultShader() const { return m_defaultShader; }
+  // The frame buffer set up for drawing the shadow map: dithering off, 24-bit depth, cleared to
+  // black over 639 x 448, destination alpha written, no depth test, a 5-pixel border scissored off.
+  void PrepareFrameBufferToRenderShadow(ERC* rc);
+  // The shadow drawn into the shadow-map texture; the usual writes, depth test and scissor again.
+  void CopyFrameBufferToShadowTexture(ERC* rc);
+  // The two 32 x 32 RGBA8 maps of the lighting (0: linear filtering, 1: nearest, the sphere bump
+  // map); their images are null until Init.
+  static constexpr int kDynamicMapSize = 32;
+  GXTexObj* GetDynamicMap(int i) { return &m_dynamicMaps[i].object; }
+  const void* GetDynamicMapImage(int i) const { return m_dynamicMaps[i].image; }
   // A movie on MainHeap: the base movie, which opens nothing and reports itself finished.
   // PENDING(ENgcMovie): the console's movie player.
   EMovie* AllocMovie() override;
@@ -35,7 +61,28 @@ class ENgcGraphics : public EGraphics {
   // Console render surfaces (ENgcRenderSurface), on MainHeap.
   ERenderSurface* AllocRenderSurface() override;
   void FreeRenderSurface(ERenderSurface* surface) override;
+
+ private:
+  void InitDynamicMaps();
+
+  ETexture* m_shadowMap = nullptr;
+  EShader* m_defaultShader = nullptr;
+  struct DynamicMap {
+    GXTexObj object{};
+    void* image = nullptr;
+  };
+  DynamicMap m_dynamicMaps[2];
 };
+
+// One GPU performance counter: its value, sample count, metric number and label.
+struct ENgcPerfStat {
+  uint32_t value;
+  uint32_t samples;
+  int metric;
+  const char* label;
+};
+constexpr int _ngcPerf0StatCount = 12;
+extern ENgcPerfStat _ngcPerf0Stats[_ngcPerf0StatCount];
 
 // GPU performance counters: sampled when the first is set, drawn at frame end when both are.
 extern bool _ngcPerfStatsEnabled;

@@ -4,9 +4,19 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/ELights.h"
+#include "engine/graphics/EShader.h"
 #include "engine/graphics/ETexture.h"
+#include "engine/ngc/ENgcGraphics.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "platform/os/os.h"
+
+// The arrays of one packet, in the order they are laid out when copied.
+struct RcArray {
+  const void* src;
+  uint32_t bytes;
+  const void* dst;
+};
 
 namespace {
 
@@ -21,13 +31,6 @@ uint32_t RcRound32(uint32_t n) { return (n + 31u) & ~31u; }
 void RcStore(const void* p, uint32_t bytes) {
   if (p != nullptr && bytes != 0) DCStoreRangeNoSync(const_cast<void*>(p), bytes);
 }
-
-// The arrays of one packet, in the order they are laid out when copied.
-struct RcArray {
-  const void* src;
-  uint32_t bytes;
-  const void* dst;
-};
 
 // Copies the present arrays into one 32-byte-aligned piece of the list's memory, each on a 32-byte
 // boundary, in the order given; an absent array stays null. False when the list has no memory.
@@ -316,66 +319,6 @@ void ENgcRC::TriStripRefNumWeights(int strideUnit, int count, const short* posit
                    strideUnit, uint8_t(weightCount), false);
 }
 
-void ENgcRC::TriStripDL(const unsigned char* gxList, int size, int count, const float* positions,
-                        const float* texcoords, const unsigned char* colours,
-                        const signed char* normals) {
-  if (size < 0 || gxList == nullptr || count <= 0) return;
-  const uint32_t n = uint32_t(count);
-  RcArray arrays[4] = {{positions, n * 16u, nullptr},
-                       {texcoords, n * 8u, nullptr},
-                       {colours, n * 4u, nullptr},
-                       {normals, n * 4u, nullptr}};
-  if (m_list != nullptr) m_list->m_vertexCount += count;
-  BeginCommand(kKindGeometry, kPrimTriStrip);
-  EDLEntry* e = NewEntry(kIntPacketEntries);
-  if (e == nullptr || !RcCopyArrays(*this, arrays, 4)) {
-    if (e != nullptr) e->m_op = uint8_t(EDLOp::NoOp);
-    EndCommand();
-    return;
-  }
-  for (const RcArray& a : arrays) RcStore(a.dst, a.bytes);
-  RcStore(gxList, uint32_t(size));
-  PPCSync();
-  e->m_op = 68;
-  e->m_arg = 0;
-  e->SetCount(0);
-  EDLEntry::SetInt(e, 1, count);
-  EDLEntry::SetInt(e, 2, 4);
-  for (int i = 0; i < 4; ++i) EDLEntry::SetPtr(e, 3 + i, arrays[i].dst);
-  EDLEntry::SetPtr(e, 7, gxList);
-  EDLEntry::SetWord(e, 8, uint32_t(size));
-  EndCommand();
-}
-
-void ENgcRC::TriStripDL(const unsigned char* gxList, int size, int count, const short* positions,
-                        const short* texcoords, const unsigned char* colours,
-                        const signed char* normals) {
-  if (size < 0 || gxList == nullptr || count <= 0) return;
-  if (m_list != nullptr) m_list->m_vertexCount += count;
-  BeginCommand(kKindGeometry, kPrimTriStrip);
-  EDLEntry* e = NewEntry(kIntPacketEntries);
-  if (e == nullptr) {
-    EndCommand();
-    return;
-  }
-  const void* copies[4] = {AllocAndCopy(positions, count * 8), AllocAndCopy(texcoords, count * 4),
-                           AllocAndCopy(colours, count * 4), AllocAndCopy(normals, count * 4)};
-  const uint32_t bytes[4] = {uint32_t(count) * 8u, uint32_t(count) * 4u, uint32_t(count) * 4u,
-                             uint32_t(count) * 4u};
-  for (int i = 0; i < 4; ++i) RcStore(copies[i], bytes[i]);
-  RcStore(gxList, uint32_t(size));
-  PPCSync();
-  e->m_op = 67;
-  e->m_arg = 0;
-  e->SetCount(0);
-  EDLEntry::SetInt(e, 1, count);
-  EDLEntry::SetInt(e, 2, 4);
-  for (int i = 0; i < 4; ++i) EDLEntry::SetPtr(e, 3 + i, copies[i]);
-  EDLEntry::SetPtr(e, 7, gxList);
-  EDLEntry::SetWord(e, 8, uint32_t(size));
-  EndCommand();
-}
-
 void ENgcRC::TriList(int count, const short* positions, const short* texcoords,
                      const unsigned char* colours, const signed char* normals,
                      const unsigned char* weights, bool twoSets) {
@@ -453,6 +396,105 @@ void ENgcRC::VertexMorphAndSyncCacheEnd() {
     e->m_data = 0;
   }
   EndCommand();
+}
+
+bool ENgcRC::RecordGXListStrip(uint8_t code, const unsigned char* gxList, int size, int strideUnit,
+                               int count, RcArray (&arrays)[4], ArrayCopy copy, uint8_t flags) {
+  if (size < 0 || gxList == nullptr || count <= 0) return false;
+  if (m_list != nullptr) m_list->m_vertexCount += count;
+  BeginCommand(kKindGeometry, kPrimTriStrip);
+  EDLEntry* e = NewEntry(kIntPacketEntries);
+  bool held = e != nullptr;
+  if (held && copy == ArrayCopy::kOnePiece) held = RcCopyArrays(*this, arrays, 4);
+  if (held && copy == ArrayCopy::kEach) {
+    for (RcArray& a : arrays) a.dst = AllocAndCopy(a.src, int(a.bytes));
+  }
+  if (!held) {
+    if (e != nullptr) e->m_op = uint8_t(EDLOp::NoOp);
+    EndCommand();
+    return false;
+  }
+  for (const RcArray& a : arrays) RcStore(a.dst, a.bytes);
+  RcStore(gxList, uint32_t(size));
+  PPCSync();
+  e->m_op = code;
+  e->m_arg = flags;
+  e->SetCount(0);
+  EDLEntry::SetInt(e, 1, count);
+  EDLEntry::SetInt(e, 2, strideUnit);
+  for (int i = 0; i < 4; ++i) EDLEntry::SetPtr(e, 3 + i, arrays[i].dst);
+  EDLEntry::SetPtr(e, 7, gxList);
+  EDLEntry::SetWord(e, 8, uint32_t(size));
+  EndCommand();
+  return true;
+}
+
+namespace {
+
+uint32_t RcBytes(int count, uint32_t perElement) {
+  return count > 0 ? uint32_t(count) * perElement : 0u;
+}
+
+uint8_t RcGXListFlags(bool twoSets, bool blend) {
+  return uint8_t((twoSets ? 1 : 0) | (blend ? 4 : 0));
+}
+
+}  // namespace
+
+// The arrays in packet order: positions, texture coordinates, colours, normals.
+void ENgcRC::TriStripDL(const unsigned char* gxList, int size, int count, const float* positions,
+                        const float* texcoords, const unsigned char* colours,
+                        const signed char* normals) {
+  RcArray arrays[4] = {{positions, RcBytes(count, 16u), nullptr},
+                       {texcoords, RcBytes(count, 8u), nullptr},
+                       {colours, RcBytes(count, 4u), nullptr},
+                       {normals, RcBytes(count, 4u), nullptr}};
+  RecordGXListStrip(68, gxList, size, 4, count, arrays, ArrayCopy::kOnePiece, 0);
+}
+
+void ENgcRC::TriStripDL(const unsigned char* gxList, int size, int count, const short* positions,
+                        const short* texcoords, const unsigned char* colours,
+                        const signed char* normals) {
+  RcArray arrays[4] = {{positions, RcBytes(count, 8u), nullptr},
+                       {texcoords, RcBytes(count, 4u), nullptr},
+                       {colours, RcBytes(count, 4u), nullptr},
+                       {normals, RcBytes(count, 4u), nullptr}};
+  RecordGXListStrip(67, gxList, size, 4, count, arrays, ArrayCopy::kEach, 0);
+}
+
+void ENgcRC::TriStripDLRef(const unsigned char* gxList, int size, int strideUnit, int count,
+                           const short* positions, int texCount, const short* texcoords,
+                           int colourCount, const unsigned char* colours, int normalCount,
+                           const signed char* normals, bool twoSets, bool blend) {
+  if (strideUnit <= 0) strideUnit = 4;
+  const uint32_t unit = uint32_t(strideUnit);
+  RcArray arrays[4] = {{positions, RcBytes(count, unit * 2u), positions},
+                       {texcoords, RcBytes(texCount, twoSets ? 8u : 4u), texcoords},
+                       {colours, RcBytes(colourCount, 4u), colours},
+                       {normals, RcBytes(normalCount, unit), normals}};
+  RecordGXListStrip(67, gxList, size, strideUnit, count, arrays, ArrayCopy::kNone,
+                    RcGXListFlags(twoSets, blend));
+}
+
+void ENgcRC::TriStripDLRef(const unsigned char* gxList, int size, int strideUnit, int count,
+                           const float* positions, int texCount, const float* texcoords,
+                           int colourCount, const unsigned char* colours, int normalCount,
+                           const signed char* normals, bool twoSets, bool blend) {
+  if (strideUnit <= 0) strideUnit = 4;
+  const uint32_t unit = uint32_t(strideUnit);
+  RcArray arrays[4] = {{positions, RcBytes(count, unit * 4u), positions},
+                       {texcoords, RcBytes(texCount, twoSets ? 16u : 8u), texcoords},
+                       {colours, RcBytes(colourCount, 4u), colours},
+                       {normals, RcBytes(normalCount, unit), normals}};
+  RecordGXListStrip(68, gxList, size, strideUnit, count, arrays, ArrayCopy::kNone,
+                    RcGXListFlags(twoSets, blend));
+}
+
+void ENgcRC::SpriteList(int count, const float* corners, const float* texRects,
+                        const unsigned char* colours, const signed char* normals,
+                        const unsigned char* weights) {
+  _ngcRenderer.SpriteListPacked(count, corners, texRects, colours,
+                                reinterpret_cast<const int8_t*>(normals), weights);
 }
 
 void ENgcRC::TextureCacheInvalidate() {
@@ -630,3 +672,119 @@ void ENgcRC::VertexMorphWeightsList(float* weights) {
 }
 
 void ENgcRC::SetVertexMorphingOnOrOff(bool on) { _ngcRenderer.SetVertexMorphing(on); }
+
+void ENgcRC::Lights(ELights* lights) {
+  EDLEntry e = RcEntry(24, RcWord(lights));
+  if (lights != nullptr) {
+    e.m_arg = uint8_t(lights->numDirLights);
+    e.m_byte2 = uint8_t(lights->numPointLights);
+  }
+  RunState(e);
+}
+
+void ENgcRC::Material(EMaterial* material) {
+  EDLEntry e = RcEntry(35, RcWord(material));
+  RunState(e);
+}
+
+void ENgcRC::Rect(const EVec2& corner0, const EVec2& corner1, const EVec2& texcoord0,
+                  const EVec2& texcoord1, const EVec4& colour, float depth) {
+  EDLEntry e[8] = {RcEntry(33)};
+  const float values[13] = {corner0.x,   corner0.y,   corner1.x,   corner1.y, texcoord0.x,
+                            texcoord0.y, texcoord1.x, texcoord1.y, colour.x,  colour.y,
+                            colour.z,    colour.w,    depth};
+  for (int i = 0; i < 13; ++i) EDLEntry::SetFloat(e, 2 + i, values[i]);
+  RunState(e[0]);
+}
+
+void ENgcRC::RunRectList(int code, int count, float* rects, const EVec4& colour, float depth) {
+  if (count <= 0) return;
+  EDLEntry e[4] = {RcEntry(code, RcWord(rects))};
+  e[0].SetCount(unsigned(count));
+  for (int i = 0; i < 4; ++i) EDLEntry::SetFloat(e, 2 + i, colour[i]);
+  EDLEntry::SetFloat(e, 6, depth);
+  RunState(e[0]);
+}
+
+void ENgcRC::RectList(int count, float* rects, const EVec4& colour, float depth) {
+  RunRectList(58, count, rects, colour, depth);
+}
+
+void ENgcRC::RectListRot(int count, float* rects, const EVec4& colour, float depth) {
+  RunRectList(59, count, rects, colour, depth);
+}
+
+void ENgcRC::DirectRect(const EVec2& corner0, const EVec2& corner1, const EVec4& colour,
+                        float depth) {
+  EDLEntry e[6] = {RcEntry(41)};
+  const float values[9] = {corner0.x, corner0.y, corner1.x, corner1.y, colour.x,
+                           colour.y,  colour.z,  colour.w,  depth};
+  for (int i = 0; i < 9; ++i) EDLEntry::SetFloat(e, 2 + i, values[i]);
+  RunState(e[0]);
+}
+
+void ENgcRC::RecalcMatrices(int x, int y) {
+  EDLEntry e = RcEntry(37, 0, uint8_t(x), uint8_t(y));
+  RunState(e);
+}
+
+void ENgcRC::Stencil(int writeMode, int blendMode, int alphaValue) {
+  EDLEntry e = RcEntry(65, 0, uint8_t(writeMode), uint8_t(blendMode), uint8_t(alphaValue));
+  RunState(e);
+}
+
+void ENgcRC::RenderSurface(ERenderSurface* surface, int x) {
+  EDLEntry e = RcEntry(45, RcWord(surface), uint8_t(x));
+  RunState(e);
+}
+
+void ENgcRC::SetCombineMode(int mode, int pass) {
+  EDLEntry e = RcEntry(51, uint32_t(mode));
+  e.SetCount(unsigned(pass));
+  RunState(e);
+}
+
+void ENgcRC::SetBlendMode(int a, int b, int c, int d, float alpha, int e) {
+  const uint32_t alphaByte = uint32_t(int(255.0f * alpha)) & 0xFFu;
+  const uint32_t word =
+      uint32_t(a) | uint32_t(b) << 2 | uint32_t(c) << 4 | uint32_t(d) << 6 | alphaByte << 8;
+  EDLEntry entry = RcEntry(52, word);
+  entry.SetCount(unsigned(e));
+  RunState(entry);
+}
+
+void ENgcRC::ZClear(float x0, float y0, float x1, float y1, float depth) {
+  if (EShader* shader = _ngcGfx.GetDefaultShader()) shader->Select(this, 0);
+  AlphaTest(true, 1, 0.5f, 0);
+  ZTest(true, 1, 0, 0);
+  SetRasterModes(0x40, 0);
+  // (A - B) x C + D with A = B: the destination stays.
+  SetBlendMode(2, 2, 2, 1, 0.0f, 0);
+  SetCombineMode(0, 0);
+  Texture(nullptr, 0);
+  Texture(nullptr, 1);
+  Rect(EVec2(x0, y0), EVec2(x1, y1), EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f),
+       EVec4(1.0f, 1.0f, 1.0f, 1.0f), depth);
+  AlphaTest(true, 5, 0.5f, 0);
+  ZTest(true, 2, 0, 0);
+}
+
+void ENgcRC::SetAlpha(float alpha) { _ngcRenderer.SetAlpha(alpha); }
+
+void ENgcRC::SetFogType(FogType type, float start, float end) {
+  _ngcRenderer.SetFogType(type, start, end);
+}
+
+void ENgcRC::SetFogValues(float value, const EVec4& colour) {
+  _ngcRenderer.SetFogValues(value, colour);
+}
+
+void ENgcRC::ScrambleRect(const EVec2& p0, const EVec2& p1, float z) {
+  _ngcRenderer.ScrambleRect(p0, p1, z);
+}
+
+void* ENgcRC::ParticleListBegin(unsigned int count, unsigned int flags) {
+  return _ngcRenderer.ParticleListBegin(count, flags);
+}
+
+void ENgcRC::ParticleListEnd(unsigned int count) { _ngcRenderer.ParticleListEnd(count); }

@@ -27,6 +27,7 @@
 #include "engine/graphics/ERC.h"
 
 class ENgcShader;
+struct RcArray;
 
 class ENgcRC : public ERC {
  public:
@@ -81,6 +82,31 @@ class ENgcRC : public ERC {
   void RestoreState() override;
   void ZTest(bool enable, int compare, int noWrite, int x) override;
   void AlphaTest(bool enable, int compare, float reference, int x) override;
+  // Sprites are drawn at once in both modes.
+  void SpriteList(int count, const float* corners, const float* texRects,
+                  const unsigned char* colours, const signed char* normals,
+                  const unsigned char* weights) override;
+  void Lights(ELights* lights) override;
+  void Material(EMaterial* material) override;
+  void Rect(const EVec2& corner0, const EVec2& corner1, const EVec2& texcoord0,
+            const EVec2& texcoord1, const EVec4& colour, float depth) override;
+  void RectList(int count, float* rects, const EVec4& colour, float depth) override;
+  void RectListRot(int count, float* rects, const EVec4& colour, float depth) override;
+  void DirectRect(const EVec2& corner0, const EVec2& corner1, const EVec4& colour,
+                  float depth) override;
+  void RecalcMatrices(int x, int y) override;
+  void Stencil(int writeMode, int blendMode, int alphaValue) override;
+  void RenderSurface(ERenderSurface* surface, int x) override;
+  void SetCombineMode(int mode, int pass) override;
+  void SetBlendMode(int a, int b, int c, int d, float alpha, int e) override;
+  // Draws a depth-only rectangle through the device's depth-clear shader: the depth becomes
+  // `depth` over the rectangle, the colours stay.
+  void ZClear(float x0, float y0, float x1, float y1, float depth) override;
+  void SetAlpha(float alpha) override;
+  void SetFogType(FogType type, float start, float end) override;
+  void SetFogValues(float value, const EVec4& colour) override;
+  void* ParticleListBegin(unsigned int count, unsigned int flags) override;
+  void ParticleListEnd(unsigned int count) override;
   void VertexMorphWeightsList(float* weights) override;
   void SetVertexMorphingOnOrOff(bool on) override;
   void EndCommand() override;
@@ -116,6 +142,18 @@ class ENgcRC : public ERC {
   virtual void TriList(int count, const short* positions, const short* texcoords,
                        const unsigned char* colours, const signed char* normals,
                        const unsigned char* weights, bool twoSets);
+  // Strips drawn by the caller's GX display list from the caller's arrays, which must stay as they
+  // are while the list is replayed; `strideUnit` as for the 16-bit strip packet (4 when 0).
+  virtual void TriStripDLRef(const unsigned char* gxList, int size, int strideUnit, int count,
+                             const short* positions, int texCount, const short* texcoords,
+                             int colourCount, const unsigned char* colours, int normalCount,
+                             const signed char* normals, bool twoSets, bool blend);
+  void TriStripDLRef(const unsigned char* gxList, int size, int strideUnit, int count,
+                     const float* positions, int texCount, const float* texcoords, int colourCount,
+                     const unsigned char* colours, int normalCount, const signed char* normals,
+                     bool twoSets, bool blend);
+  // The mosaic over p0 to p1 at depth z, drawn at once.
+  virtual void ScrambleRect(const EVec2& p0, const EVec2& p1, float z);
   virtual void TextureCacheInvalidate();
   virtual void ReadMetrics();
   // Morphs `positions` (n x 4 shorts) from a base copy taken now by targets[0..2] (the deltas);
@@ -142,4 +180,10 @@ class ENgcRC : public ERC {
                         const unsigned char* weights, uint8_t flags, int strideUnit,
                         unsigned char byteValue, bool copy);
   void RunState(EDLEntry& entry);
+  void RunRectList(int code, int count, float* rects, const EVec4& colour, float depth);
+  // How a GX-list strip holds its vertex arrays: the caller's, copied into one piece of the
+  // list's memory, or copied one by one.
+  enum class ArrayCopy { kNone, kOnePiece, kEach };
+  bool RecordGXListStrip(uint8_t code, const unsigned char* gxList, int size, int strideUnit,
+                         int count, RcArray (&arrays)[4], ArrayCopy copy, uint8_t flags);
 };

@@ -6,17 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/ELights.h"
 #include "engine/graphics/ETexture.h"
 #include "engine/graphics/EViewport.h"
 #include "engine/graphics/GraphicsTestSupport.h"
+#include "engine/ngc/ENgcGraphics.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/ngc/ENgcScheduler.h"
 #include "engine/ngc/NgcTestSupport.h"
@@ -320,6 +324,12 @@ TEST_F(NgcRCTest, SkippedEntriesStepOverTheirPackets) {
   rc->LineStreakList(2, colour, colour, streaks);
   rc->ClipRect(TRect<float>(0, 0, 10, 10));
   rc->Debug(1, 2);
+  // Rectangle packets as the generic recorder writes them (8, 6 and 4 entries).
+  float rects[16] = {};
+  rc->ERC::Rect(EVec2(0, 0), EVec2(1, 1), EVec2(0, 0), EVec2(1, 1), colour, 0.0f);
+  rc->ERC::DirectRect(EVec2(0, 0), EVec2(1, 1), colour, 0.0f);
+  rc->ERC::RectList(1, rects, colour, 0.0f);
+  rc->ERC::RectListRot(1, rects, colour, 0.0f);
   EGEVert v[3];
   v[0].m_position.y = 9.0f;
   rc->TriStrip(v, 3);
@@ -469,6 +479,15 @@ TEST_F(NgcRCTest, WeightedStripListNamesAPaletteMatrixPerVertex) {
   EXPECT_TRUE(RcHasCall(calls, "GXSetVtxDesc(0, 1)"));
   EXPECT_TRUE(RcHasCall(calls, "GXLoadPosMtxImm(ptr, 9)"));
   EXPECT_TRUE(RcHasCall(calls, "GXCallDisplayList(ptr, 32)"));
+
+  // While persons are being created the same strip is skinned on the processor instead.
+  struct HackGuard {
+    HackGuard() { ImproveRuqVisualsHack = true; }
+    ~HackGuard() { ImproveRuqVisualsHack = false; }
+  } hack;
+  const auto skinned = Run(list);
+  EXPECT_TRUE(RcCallsStarting(skinned, "GXCallDisplayList").empty());
+  EXPECT_EQ(RcCallsStarting(skinned, "GXBegin"), std::vector<std::string>{"GXBegin(152, 3, 3)"});
 }
 
 TEST_F(NgcRCTest, MorphedPositionsEqualAHandComputation) {
@@ -532,6 +551,31 @@ EMat4 RcEngineMatrix(const Mtx44 m) {
 
 // A textured strip with shaded vertex colours and a skinned ribbon bent between two matrices,
 // both recorded through the render context and executed, against the reviewed picture.
+// Compares the EFB's top-left width x height pixels with the reviewed golden picture `name`
+// (TUKS_UPDATE_GOLDEN=1 rewrites it; look at it before accepting it).
+void RcExpectGolden(const std::string& name, int width, int height) {
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(GXHostReadEfb(0, 0, width, height, rgb));
+  const std::string dir = ngctest::GoldenDir();
+  const std::string golden = dir + "/" + name + ".png";
+  const std::string actual = ::testing::TempDir() + name + ".png";
+  ASSERT_TRUE(GXPngWriteRgb(actual.c_str(), rgb.data(), width, height));
+  const char* update = std::getenv("TUKS_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(GXPngWriteRgb(golden.c_str(), rgb.data(), width, height));
+  }
+  std::vector<uint8_t> expected;
+  int pngWidth = 0, pngHeight = 0;
+  ASSERT_TRUE(GXPngReadRgb(golden.c_str(), expected, &pngWidth, &pngHeight))
+      << "missing " << golden;
+  ASSERT_EQ(pngWidth, width);
+  ASSERT_EQ(pngHeight, height);
+  size_t differing = 0;
+  for (size_t i = 0; i < rgb.size(); ++i) differing += rgb[i] != expected[i];
+  EXPECT_EQ(differing, 0u) << "the picture differs from " << golden << "; this run: " << actual;
+}
+
 TEST_F(NgcRCTest, TexturedStripAndSkinnedMeshMatchTheGoldenPicture) {
   constexpr int kWidth = 320;
   constexpr int kHeight = 240;
@@ -610,26 +654,7 @@ TEST_F(NgcRCTest, TexturedStripAndSkinnedMeshMatchTheGoldenPicture) {
   _ngcRenderer.Execute(ribbonList->GetStart());
   GXDrawDone();
 
-  std::vector<uint8_t> rgb;
-  ASSERT_TRUE(GXHostReadEfb(0, 0, kWidth, kHeight, rgb));
-  const std::string dir = ngctest::GoldenDir();
-  const std::string name = "ngc_rc_strip_and_skin";
-  const std::string golden = dir + "/" + name + ".png";
-  const std::string actual = ::testing::TempDir() + name + ".png";
-  ASSERT_TRUE(GXPngWriteRgb(actual.c_str(), rgb.data(), kWidth, kHeight));
-  const char* update = std::getenv("TUKS_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    std::filesystem::create_directories(dir);
-    ASSERT_TRUE(GXPngWriteRgb(golden.c_str(), rgb.data(), kWidth, kHeight));
-  }
-  std::vector<uint8_t> expected;
-  int width = 0, height = 0;
-  ASSERT_TRUE(GXPngReadRgb(golden.c_str(), expected, &width, &height)) << "missing " << golden;
-  ASSERT_EQ(width, kWidth);
-  ASSERT_EQ(height, kHeight);
-  size_t differing = 0;
-  for (size_t i = 0; i < rgb.size(); ++i) differing += rgb[i] != expected[i];
-  EXPECT_EQ(differing, 0u) << "the picture differs from " << golden << "; this run: " << actual;
+  RcExpectGolden("ngc_rc_strip_and_skin", kWidth, kHeight);
   rc.Terminate();
   delete rc.DetachList();
 }
@@ -658,6 +683,470 @@ TEST_F(NgcRCTest, ClearRectFillsOnlyItsRectangleWhateverTheDepthTest) {
   ASSERT_TRUE(GXHostReadEfb(60, 20, 1, 1, outside));
   EXPECT_EQ(inside, (std::vector<uint8_t>{255, 0, 0}));
   EXPECT_EQ(outside, (std::vector<uint8_t>{0, 0, 0}));
+}
+
+// Writes a console packet of `entries` entries by hand: code, flag byte, words from 1 on.
+void RcHandPacket(ENgcRC& rc, int code, int entries, uint8_t flags,
+                  const std::vector<uintptr_t>& words) {
+  rc.BeginCommand(ERC::kKindGeometry, 0);
+  EDLEntry* e = rc.NewEntry(entries);
+  ASSERT_NE(e, nullptr);
+  e->m_op = uint8_t(code);
+  e->m_arg = flags;
+  e->SetCount(0);
+  for (size_t i = 0; i < words.size(); ++i) EDLEntry::SetWord(e, int(i) + 1, words[i]);
+  rc.EndCommand();
+}
+
+template <typename T>
+uintptr_t RcAddress(const T* p) {
+  return reinterpret_cast<uintptr_t>(p);
+}
+
+// The screen-triangle and scramble packets have no recorder of their own here; written by hand
+// they draw (or, without a texture on stage 0, do not) and step over their 3 entries.
+TEST_F(NgcRCTest, ScreenTrianglesDrawOnlyWithATextureAndScrambleStepsOver) {
+  const float positions[9] = {0.25f, 0.25f, 0.0f, 0.75f, 0.25f, 0.0f, 0.25f, 0.75f, 0.0f};
+  const float texcoords[6] = {0, 0, 1, 0, 0, 1};
+  RcCheckerTexture checker;
+  for (bool textured : {false, true}) {
+    SCOPED_TRACE(textured);
+    _ngcRenderer.SetTexture(textured ? &checker : nullptr, 0);
+    auto rc = Recorder();
+    RcHandPacket(*rc, 71, 3, 0, {3, RcAddress(positions), RcAddress(texcoords), 0});
+    RcHandPacket(*rc, 74, 3, 0, {std::bit_cast<uint32_t>(0.5f), 0, 0, 0, 0});
+    EGEVert v[3];
+    v[0].m_position.y = 9.0f;
+    rc->TriStrip(v, 3);
+    const auto calls = Run(Finish(*rc));
+    std::vector<std::string> begins = {"GXBegin(152, 2, 3)"};
+    if (textured) begins.insert(begins.begin(), "GXBegin(144, 2, 3)");
+    EXPECT_EQ(RcCallsStarting(calls, "GXBegin"), begins);
+    EXPECT_TRUE(RcHasCall(calls, "GXPosition3f32(0, 9, 0)"));
+    EXPECT_EQ(RcHasCall(calls, "GXPosition3f32(0.75, 0.25, 0)"), textured);
+    if (textured) {
+      // The whole video area while the triangles draw, the requested viewport afterwards.
+      const auto viewports = RcCallsStarting(calls, "GXSetViewport");
+      ASSERT_EQ(viewports.size(), 2u);
+      EXPECT_EQ(viewports[0], "GXSetViewport(0, 0, 640, 480, 0, 1)");
+    }
+  }
+  _ngcRenderer.SetTexture(nullptr, 0);
+}
+
+// Sprites: drawn at once by the console context in both modes, and from the generic packet; the
+// corners go through the view matrix, the quad faces the screen.
+TEST_F(NgcRCTest, SpritesAreQuadsOfTheirViewSpaceCorners) {
+  const float corners[8] = {1, 2, 3, 0, 5, 7, 3, 0};
+  const float texRects[4] = {0.0f, 0.25f, 0.5f, 1.0f};
+  const unsigned char colours[8] = {10, 20, 30, 40, 50, 60, 70, 80};
+  EMat4 view;
+  view.Id();
+  view[3] = EVec4(100.0f, 0.0f, 0.0f, 1.0f);
+  const std::vector<std::string> expected = {
+      "GXBegin(128, 7, 4)",         "GXPosition3f32(101, 2, 3)",
+      "GXColor4u8(10, 20, 30, 40)", "GXTexCoord2f32(0, 0.25)",
+      "GXPosition3f32(101, 7, 3)",  "GXColor4u8(10, 20, 30, 40)",
+      "GXTexCoord2f32(0, 1)",       "GXPosition3f32(105, 7, 3)",
+      "GXColor4u8(50, 60, 70, 80)", "GXTexCoord2f32(0.5, 1)",
+      "GXPosition3f32(105, 2, 3)",  "GXColor4u8(50, 60, 70, 80)",
+      "GXTexCoord2f32(0.5, 0.25)",  "GXEnd()"};
+  auto drawn = [&expected](const std::vector<std::string>& calls) {
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+      if (c.rfind("GXBegin", 0) == 0 || c.rfind("GXPosition", 0) == 0 ||
+          c.rfind("GXColor", 0) == 0 || c.rfind("GXTexCoord", 0) == 0 || c == "GXEnd()")
+        out.push_back(c);
+    return out;
+  };
+  for (bool packet : {false, true}) {
+    SCOPED_TRACE(packet);
+    auto rc = Recorder();
+    rc->ViewMatrix(&view, 0, 0.0f);
+    GXHostClearRecordedCalls();
+    GXHostRecordCalls(true);
+    if (packet) {
+      rc->ERC::SpriteList(2, corners, texRects, colours, nullptr, nullptr);
+    } else {
+      rc->SpriteList(2, corners, texRects, colours, nullptr, nullptr);
+    }
+    GXHostRecordCalls(false);
+    const auto atOnce = GXHostRecordedCalls();
+    EDL* list = Finish(*rc);
+    EXPECT_EQ(list->GetStart()->GetOp(), packet ? EDLOp::SpriteListPacked : EDLOp::End);
+    const auto calls = packet ? Run(list) : atOnce;
+    EXPECT_EQ(drawn(calls), expected);
+    // Drawn through the untransformed slot, then back to the model slot.
+    const auto slots = RcCallsStarting(calls, "GXSetCurrentMtx");
+    EXPECT_EQ(slots, (std::vector<std::string>{"GXSetCurrentMtx(15)", "GXSetCurrentMtx(0)"}));
+  }
+}
+
+// The state operations of the console context take effect at once and record nothing, in both
+// modes; each reaches the renderer with the fields it encodes.
+TEST_F(NgcRCTest, StateOperationsActAtOnceAndRecordNothing) {
+  ELights lights{};
+  EMaterial material;
+  float rects[16] = {};
+  const EVec4 white(1, 1, 1, 1);
+  struct Case {
+    const char* name;
+    std::function<void(ENgcRC&)> call;
+    std::vector<std::string> calls;  // expected among the GX calls, in order
+  };
+  const Case cases[] = {
+      {"Stencil: colour on, alpha off, destination alpha 64, blend by destination alpha",
+       [](ENgcRC& rc) { rc.Stencil(1, 2, 1); },
+       {"GXSetColorUpdate(1)", "GXSetAlphaUpdate(0)", "GXSetDstAlpha(1, 64)",
+        "GXSetBlendMode(1, 6, 7, 0)"}},
+      {"Stencil: back to normal writes",
+       [](ENgcRC& rc) { rc.Stencil(0, 0, 0); },
+       {"GXSetColorUpdate(1)", "GXSetAlphaUpdate(1)", "GXSetDstAlpha(1, 0)",
+        "GXSetBlendMode(1, 1, 0, 0)"}},
+      {"Stencil: unknown modes change nothing", [](ENgcRC& rc) { rc.Stencil(3, 3, 0); }, {}},
+      {"SetBlendMode", [](ENgcRC& rc) { rc.SetBlendMode(2, 2, 2, 1, 0.5f, 9); }, {}},
+      {"SetCombineMode", [](ENgcRC& rc) { rc.SetCombineMode(3, 1); }, {}},
+      {"Rect",
+       [&](ENgcRC& rc) {
+         rc.Rect(EVec2(0, 0), EVec2(1, 1), EVec2(0, 0), EVec2(1, 1), white, 0.5f);
+       },
+       {}},
+      {"DirectRect", [&](ENgcRC& rc) { rc.DirectRect(EVec2(0, 0), EVec2(1, 1), white, 0.5f); }, {}},
+      {"RectList", [&](ENgcRC& rc) { rc.RectList(2, rects, white, 0.5f); }, {}},
+      {"RectListRot", [&](ENgcRC& rc) { rc.RectListRot(1, rects, white, 0.5f); }, {}},
+      {"Lights", [&](ENgcRC& rc) { rc.Lights(&lights); }, {}},
+      {"Material", [&](ENgcRC& rc) { rc.Material(&material); }, {}},
+      {"RecalcMatrices", [](ENgcRC& rc) { rc.RecalcMatrices(1, 2); }, {}},
+      {"RenderSurface", [](ENgcRC& rc) { rc.RenderSurface(nullptr, 1); }, {}},
+      {"SetAlpha", [](ENgcRC& rc) { rc.SetAlpha(0.25f); }, {}},
+  };
+  for (RCMode mode : {kRCDisplayList, kRCImmediate}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (mode == kRCImmediate ? " (immediate)" : ""));
+      _ngcRenderer.ResetExecutionState();
+      ENgcRC rc;
+      rc.Init(mode);
+      GXHostClearRecordedCalls();
+      GXHostRecordCalls(true);
+      c.call(rc);
+      GXHostRecordCalls(false);
+      const auto calls = GXHostRecordedCalls();
+      size_t at = 0;
+      for (const std::string& want : c.calls) {
+        while (at < calls.size() && calls[at] != want) ++at;
+        ASSERT_LT(at, calls.size()) << "missing in order: " << want;
+        ++at;
+      }
+      if (c.calls.empty()) {
+        EXPECT_TRUE(RcCallsStarting(calls, "GXSetDstAlpha").empty());
+      }
+      rc.Terminate();
+      std::unique_ptr<EDL> list(rc.DetachList());
+      if (list != nullptr) {
+        EXPECT_EQ(list->GetStart()->GetOp(), EDLOp::End);
+      }
+    }
+  }
+  // The pass state the last two cases left (the renderer state is not reset between them here).
+  _ngcRenderer.ResetExecutionState();
+  ENgcRC rc;
+  rc.Init(kRCDisplayList);
+  rc.SetBlendMode(2, 2, 2, 1, 0.5f, 9);
+  rc.SetCombineMode(3, 1);
+  rc.SetAlpha(0.25f);
+  EXPECT_EQ(_ngcRenderer.GetRenderPass(0).blendEquation, 0x6A);
+  EXPECT_EQ(_ngcRenderer.GetRenderPass(0).blendAlpha, 127);
+  EXPECT_EQ(_ngcRenderer.GetRenderPass(1).combineMode, 3);
+  EXPECT_EQ(_ngcRenderer.GetAlpha(), 0.25f);
+  EXPECT_TRUE(_ngcRenderer.IsStagesModified());
+  rc.Terminate();
+  delete rc.DetachList();
+}
+
+// ZClear writes depth only: the depth-clear blend (the destination stays), always-passing depth
+// with writes, no textures; afterwards the usual depth and alpha tests.
+TEST_F(NgcRCTest, ZClearDrawsThroughTheDestinationKeepingBlendAndRestoresTheTests) {
+  RcCheckerTexture checker;
+  ENgcRC rc;
+  rc.Init(kRCImmediate);
+  rc.Texture(&checker, 1);
+  GXHostClearRecordedCalls();
+  GXHostRecordCalls(true);
+  rc.ZClear(0.0f, 0.0f, 1.0f, 1.0f, 0.5f);
+  GXHostRecordCalls(false);
+  const auto calls = GXHostRecordedCalls();
+  EXPECT_EQ(RcCallsStarting(calls, "GXSetZMode"),
+            (std::vector<std::string>{"GXSetZMode(1, 7, 1)", "GXSetZMode(1, 3, 1)"}));
+  EXPECT_EQ(RcCallsStarting(calls, "GXSetAlphaCompare"),
+            (std::vector<std::string>{"GXSetAlphaCompare(7, 127, 0, 7, 0)",
+                                      "GXSetAlphaCompare(6, 127, 0, 7, 0)"}));
+  EXPECT_EQ(_ngcRenderer.GetRenderPass(0).blendEquation, 0x6A);
+  EXPECT_EQ(_ngcRenderer.GetRasterModes(), 0x40u);
+  EXPECT_EQ(_ngcRenderer.GetCurrentTexture(0), nullptr);
+  EXPECT_EQ(_ngcRenderer.GetCurrentTexture(1), nullptr);
+  rc.Terminate();
+  delete rc.DetachList();
+}
+
+// Prebuilt GX lists are called once per render pass when the shader's passes draw one after
+// another, and once when anything rules that out.
+TEST_F(NgcRCTest, GXListPacketsCallTheirListOncePerPassWhenPassesApply) {
+  static const unsigned char kGxList[32] = {0x98 | 7, 0, 3, 0, 0, 0, 0, 0, 1, 0, 1, 0, 2, 0, 2};
+  static const unsigned char kGxListShort[32] = {0x98 | 6, 0, 3, 0, 0, 0, 0, 0,
+                                                 1,        0, 1, 0, 2, 0, 2};
+  ENgcRenderer::RenderPass passes[2];
+  passes[0].flags = 0x18;  // depth compare and write
+  passes[1].flags = 0x0C;  // depth compare, no write; alpha test
+  passes[1].alphaReference = 0.5f;
+  struct Case {
+    const char* name;
+    int passCount;
+    uint8_t secondEquation;
+    uint32_t geometryModes;
+    bool blend, shortData;
+    int calls;
+  };
+  const Case cases[] = {
+      {"two passes", 2, 0, 0, false, false, 2},
+      {"one pass", 1, 0, 0, false, false, 1},
+      {"second pass's C field odd", 2, 0x10, 0, false, false, 1},
+      {"geometry mode 0x4000", 2, 0, 0x4000, false, false, 1},
+      {"vertex blend", 2, 0, 0, true, false, 1},
+      {"16-bit, two passes", 2, 0, 0, false, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    _ngcRenderer.ResetExecutionState();
+    passes[1].blendEquation = c.secondEquation;
+    _ngcRenderer.SetRenderPasses(passes, c.passCount);
+    auto rc = Recorder();
+    rc->SetGeometryModes(c.geometryModes);
+    if (c.shortData) {
+      rc->TriStripDLRef(kGxListShort, 32, 4, 3, kRcShortPositions, 3, nullptr, 3, kRcColours, 0,
+                        nullptr, false, c.blend);
+    } else {
+      rc->TriStripDLRef(kGxList, 32, 4, 3, kRcPositions, 3, nullptr, 3, kRcColours, 0, nullptr,
+                        false, c.blend);
+    }
+    const auto calls = Run(Finish(*rc));
+    EXPECT_EQ(RcCallsStarting(calls, "GXCallDisplayList").size(), size_t(c.calls));
+    if (c.calls == 2) {
+      // Each pass sets its depth and alpha test before its call.
+      EXPECT_EQ(RcCallsStarting(calls, "GXSetZMode"),
+                (std::vector<std::string>{"GXSetZMode(1, 3, 1)", "GXSetZMode(1, 3, 0)"}));
+      EXPECT_TRUE(RcHasCall(calls, "GXSetAlphaCompare(6, 127, 0, 7, 0)"));
+    }
+    EXPECT_FALSE(_ngcRenderer.IsVertexBlendOn());
+  }
+}
+
+TEST_F(NgcRCTest, ShaderPassDepthFunctionAndAlphaReference) {
+  struct Case {
+    const char* name;
+    bool coPlanar, mask;
+    float reference;
+    std::string zMode, alpha;
+  };
+  const Case cases[] = {
+      {"plain", false, false, 0.5f, "GXSetZMode(1, 3, 1)", "GXSetAlphaCompare(6, 127, 0, 7, 0)"},
+      {"co-planar", true, false, 0.5f, "GXSetZMode(1, 2, 1)", "GXSetAlphaCompare(6, 127, 0, 7, 0)"},
+      {"co-planar mask", true, true, 0.5f, "GXSetZMode(1, 3, 1)",
+       "GXSetAlphaCompare(6, 127, 0, 7, 0)"},
+      {"tiny reference rounds up to 1", false, false, 0.002f, "GXSetZMode(1, 3, 1)",
+       "GXSetAlphaCompare(6, 1, 0, 7, 0)"},
+      {"zero reference", false, false, 0.0f, "GXSetZMode(1, 3, 1)",
+       "GXSetAlphaCompare(6, 0, 0, 7, 0)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    _ngcRenderer.ResetExecutionState();
+    _ngcRenderer.SetCoPlanarMode(c.coPlanar);
+    if (c.mask) _ngcRenderer.BeginDrawCoPlanarMask();
+    ENgcRenderer::RenderPass pass;
+    pass.rasterModes = 0x40;
+    pass.flags = 0x1C;
+    pass.alphaReference = c.reference;
+    GXHostClearRecordedCalls();
+    GXHostRecordCalls(true);
+    _ngcRenderer.SetRenderPasses(&pass, 1);
+    GXHostRecordCalls(false);
+    const auto calls = GXHostRecordedCalls();
+    EXPECT_EQ(RcCallsStarting(calls, "GXSetZMode"), std::vector<std::string>{c.zMode});
+    EXPECT_EQ(RcCallsStarting(calls, "GXSetAlphaCompare"), std::vector<std::string>{c.alpha});
+    EXPECT_EQ(_ngcRenderer.GetRasterModes(), 0x40u);
+  }
+  _ngcRenderer.SetCoPlanarMode(false);
+}
+
+// The second texture-coordinate set is sent while the renderer's flag is on; a packet with one
+// set turns the flag off.
+TEST_F(NgcRCTest, SecondTextureSetFollowsTheRenderersFlag) {
+  const float twoSets[12] = {0, 0, 0.5f, 0.5f, 1, 0, 0.75f, 0.5f, 0, 1, 0.5f, 0.75f};
+  struct Case {
+    bool flag, packetTwoSets;
+    bool sent, flagAfter;
+  };
+  const Case cases[] = {
+      {false, true, false, false}, {true, true, true, true}, {true, false, false, false}};
+  _ngcUseGXDisplayList = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flag " << c.flag << ", two sets " << c.packetTwoSets);
+    _ngcRenderer.SetSecondTexCoordSet(c.flag);
+    auto rc = Recorder();
+    rc->TriStrip(3, kRcPositions, c.packetTwoSets ? twoSets : kRcTexcoords, nullptr, nullptr,
+                 nullptr, nullptr, c.packetTwoSets);
+    const auto calls = Run(Finish(*rc));
+    EXPECT_EQ(RcHasCall(calls, "GXSetVtxDesc(14, 1)"), c.sent);
+    EXPECT_EQ(RcHasCall(calls, "GXTexCoord2f32(0.75, 0.5)"), c.sent);
+    EXPECT_EQ(RcCallsStarting(calls, "GXTexCoord2f32").size(), c.sent ? 6u : 3u);
+    EXPECT_EQ(_ngcRenderer.IsSecondTexCoordSetOn(), c.flagAfter);
+  }
+  _ngcRenderer.SetSecondTexCoordSet(false);
+}
+
+// The referencing GX-list strips point at the caller's arrays and carry the flags and the stride.
+TEST_F(NgcRCTest, ReferencedGXListStripsCarryTheCallersArrays) {
+  static const unsigned char kGxList[32] = {0x98 | 6, 0, 3, 0, 0, 0, 0, 0, 1, 0, 1, 0, 2, 0, 2};
+  const short positions[18] = {0, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0};
+  auto rc = Recorder();
+  rc->TriStripDLRef(kGxList, 32, 6, 3, positions, 0, nullptr, 3, kRcColours, 0, nullptr, false,
+                    true);
+  rc->TriStripDLRef(kGxList, -1, 6, 3, positions, 0, nullptr, 3, kRcColours, 0, nullptr, false,
+                    true);
+  EDL* list = Finish(*rc);
+  const EDLEntry* e = list->GetStart();
+  ASSERT_EQ(e->m_op, 67);
+  EXPECT_EQ(e->m_arg, 4);  // vertex blend
+  EXPECT_EQ(EDLEntry::GetInt(e, 1), 3);
+  EXPECT_EQ(EDLEntry::GetInt(e, 2), 6);
+  EXPECT_EQ(EDLEntry::GetPtr<const short>(e, 3), positions);
+  EXPECT_EQ(EDLEntry::GetPtr<const unsigned char>(e, 7), kGxList);
+  EXPECT_EQ(EDLEntry::GetWord(e, 8), 32u);
+  EXPECT_EQ(list->GetVertexCount(), 3) << "the negative size records nothing";
+  EXPECT_EQ((e + 5)->GetOp(), EDLOp::End);
+  const auto calls = Run(list);
+  EXPECT_TRUE(RcHasCall(calls, "GXSetArray(9, ptr, 12)"));  // stride unit 6 x 2 bytes
+  EXPECT_EQ(RcCallsStarting(calls, "GXCallDisplayList").size(), 1u);
+}
+
+// The device's censor rectangles are drawn through the context and then forgotten.
+TEST_F(NgcRCTest, DeviceHandsOutListsAndForgetsItsCensorRectangles) {
+  ENgcGraphics& device = _ngcGfx;
+  device.SetCensorRect(EVec3(0.1f, 0.1f, 0.0f), EVec3(0.2f, 0.3f, 0.5f), true);
+  ENgcRC rc;
+  rc.Init(kRCImmediate);
+  device.DrawCensorRects(&rc);
+  EXPECT_EQ(device.GetCensorRectCount(), 0);
+  rc.Terminate();
+  delete rc.DetachList();
+  EDL* list = device.AllocDL(kRCDisplayList);
+  ASSERT_NE(list, nullptr);
+  device.FreeDL(list, kRCDisplayList);
+  device.FreeDL(nullptr, kRCDisplayList);
+  EXPECT_EQ(device.GetShadowMapTexture(), nullptr);
+}
+
+// The shadow pass: the frame buffer is cleared and set up for destination alpha without depth
+// test inside a border, then put back.
+TEST_F(NgcRCTest, ShadowPassSetsUpTheFrameBufferAndPutsItBack) {
+  ENgcRC rc;
+  rc.Init(kRCImmediate);
+  GXHostClearRecordedCalls();
+  GXHostRecordCalls(true);
+  _ngcGfx.PrepareFrameBufferToRenderShadow(&rc);
+  GXHostRecordCalls(false);
+  auto calls = GXHostRecordedCalls();
+  const std::vector<std::string> prepare = {"GXSetDither(0)",
+                                            "GXSetPixelFmt(1, 0)",
+                                            "GXSetScissorBoxOffset(0, 0)",
+                                            "GXBegin(128, 4, 4)",
+                                            "GXSetColorUpdate(1)",
+                                            "GXSetAlphaUpdate(0)",
+                                            "GXSetDstAlpha(1, 64)",
+                                            "GXSetBlendMode(1, 1, 0, 0)",
+                                            "GXSetZMode(0, 3, 1)",
+                                            "GXSetViewport(0, 0, 639, 448, 0, 1)",
+                                            "GXSetScissor(5, 5, 626, 435)"};
+  size_t at = 0;
+  for (const std::string& want : prepare) {
+    while (at < calls.size() && calls[at] != want) ++at;
+    ASSERT_LT(at, calls.size()) << "missing in order: " << want;
+    ++at;
+  }
+  GXHostClearRecordedCalls();
+  GXHostRecordCalls(true);
+  _ngcGfx.CopyFrameBufferToShadowTexture(&rc);
+  GXHostRecordCalls(false);
+  calls = GXHostRecordedCalls();
+  EXPECT_TRUE(RcHasCall(calls, "GXSetAlphaUpdate(1)"));
+  EXPECT_TRUE(RcHasCall(calls, "GXSetDstAlpha(1, 0)"));
+  EXPECT_TRUE(RcHasCall(calls, "GXSetZMode(1, 3, 1)"));
+  EXPECT_EQ(RcCallsStarting(calls, "GXSetScissor("),
+            std::vector<std::string>{"GXSetScissor(0, 0, 642, 482)"});
+  rc.Terminate();
+  delete rc.DetachList();
+}
+
+// A GeometrySetup entry sets the stages up at once and leaves nothing marked for the next draw.
+TEST_F(NgcRCTest, GeometrySetupEntrySetsTheStagesUpAtOnce) {
+  RcCheckerTexture checker;
+  _ngcRenderer.SetTexture(&checker, 0);
+  EXPECT_TRUE(_ngcRenderer.IsStagesModified());
+  auto rc = Recorder();
+  rc->ERC::GeometrySetup();
+  EDL* list = Finish(*rc);
+  ASSERT_EQ(list->GetStart()->GetOp(), EDLOp::GeometrySetup);
+  const auto calls = Run(list);
+  EXPECT_TRUE(RcHasCall(calls, "GXSetNumTevStages(1)"));
+  EXPECT_TRUE(RcHasCall(calls, "GXSetNumTexGens(1)"));
+  EXPECT_FALSE(_ngcRenderer.IsStagesModified());
+  EXPECT_FALSE(_ngcRenderer.IsLightingModified());
+  _ngcRenderer.SetTexture(nullptr, 0);
+}
+
+// Sprites seen through a shifted view and screen triangles over the video area, both textured:
+// the sprites are upright quads whose colour runs from the first corner's to the second's.
+TEST_F(NgcRCTest, SpritesAndScreenTrianglesMatchTheGoldenPicture) {
+  constexpr int kWidth = 640;
+  constexpr int kHeight = 480;
+  ENgcRC rc;
+  rc.Init(kRCImmediate);
+  _ngcRenderer.SetViewport(0.0f, 0.0f, float(kWidth), float(kHeight));
+  TRect<float> scissor(0.0f, 0.0f, kWidth - 2.0f, kHeight - 2.0f);
+  rc.Scissor(&scissor);
+  Mtx44 ortho;
+  C_MTXOrtho(ortho, 0.0f, float(kHeight), 0.0f, float(kWidth), 0.0f, 10.0f);
+  const EMat4 projection = RcEngineMatrix(ortho);
+  rc.ProjectionMatrix(&projection);
+  EMat4 view;
+  view.Id();
+  view[3] = EVec4(40.0f, 20.0f, 0.0f, 1.0f);  // everything 40 right and 20 down
+  rc.ViewMatrix(&view, 0, 0.0f);
+  rc.SetGeometryModes(0);
+  RcCheckerTexture checker;
+  rc.Texture(&checker, 0);
+
+  // Three sprites of growing size along the top; the texture repeats once per 16 pixels.
+  const float corners[24] = {20,  20,  -1, 0, 84,  84, -1, 0, 110, 20,  -1, 0,
+                             206, 116, -1, 0, 230, 20, -1, 0, 358, 148, -1, 0};
+  const float texRects[12] = {0, 0, 4, 4, 0, 0, 6, 6, 0, 0, 8, 8};
+  const unsigned char colours[24] = {255, 60,  60,  255, 255, 220, 60,  255, 60,  255, 60,  255,
+                                     60,  220, 255, 255, 200, 60,  255, 255, 255, 255, 255, 255};
+  rc.SpriteList(6, corners, texRects, colours, nullptr, nullptr);
+
+  // Two screen triangles forming a square in the lower right, whatever the view.
+  const float screen[18] = {0.55f, 0.55f, 0.0f, 0.95f, 0.55f, 0.0f, 0.55f, 0.95f, 0.0f,
+                            0.95f, 0.55f, 0.0f, 0.95f, 0.95f, 0.0f, 0.55f, 0.95f, 0.0f};
+  const float screenTex[12] = {0, 0, 4, 0, 0, 4, 4, 0, 4, 4, 0, 4};
+  const unsigned char screenColours[24] = {255, 160, 80,  255, 255, 160, 80,  255,
+                                           255, 160, 80,  255, 80,  160, 255, 255,
+                                           80,  160, 255, 255, 80,  160, 255, 255};
+  _ngcRenderer.ScreenTriList(6, screen, screenTex, screenColours);
+  GXDrawDone();
+  RcExpectGolden("ngc_rc_sprites_and_screen_triangles", kWidth, kHeight);
+  rc.Texture(nullptr, 0);
+  rc.Terminate();
+  delete rc.DetachList();
 }
 
 }  // namespace

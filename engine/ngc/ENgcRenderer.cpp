@@ -16,6 +16,8 @@
 #include "platform/vi/vi.h"
 
 bool _ngcUseGXDisplayList = true;
+bool _UseMultiPassShaders = true;
+bool ImproveRuqVisualsHack = false;
 GXColor _gxWaitColor = {255, 255, 255, 255};
 GXColor s_diffSpecMatColor = {0xFF, 0xFF, 0xFF, 0x7F};
 GXLightObj gBaseDirLightObj;

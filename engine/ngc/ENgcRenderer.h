@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "base/EMat4.h"
+#include "base/EVec2.h"
 #include "base/EVec3.h"
 #include "base/EVec4.h"
 #include "engine/graphics/EDL.h"
@@ -34,6 +35,7 @@ class EEvent;
 class EMutex;
 class ETexture;
 struct EGEVert;
+enum FogType : int32_t;
 
 // A command of the scheduler: its type and arguments.
 struct ENgcRendCommand {
@@ -137,7 +139,8 @@ class ENgcRenderer : public ERenderer {
   // Builds into `list` a GX display list drawing `indexCount` vertices, those of `indices` or 0
   // to indexCount - 1, from indexed arrays of `count` vertices (8-bit indices below 255 vertices,
   // else 16-bit): position, then normal, colour and one or two texture sets when present. Returns
-  // it with its size (a multiple of 32), or null when the list has no memory. With
+  // it with its size (a multiple of 32), or null when the list's heap has no memory; the block is
+  // the list's own external block, freed with it. With
   // `matrixPositions` (16-bit positions of `strideUnit` x 2 bytes a vertex) each vertex first
   // names its position matrix: 3 x the low 2 bits of its fourth position value.
   static void* CreateGXDisplayList(EDL* list, uint8_t primitive, uint8_t format, int count,
@@ -165,6 +168,36 @@ class ENgcRenderer : public ERenderer {
                         const uint8_t* weights, bool twoSets);
   void SetVertexMorphing(bool on) { m_morphWeightsEnabled = on; }
   bool IsVertexMorphingOn() const { return m_morphWeightsEnabled; }
+  // Sprites: `count` corner points, two a sprite (4 floats each), a texture rectangle s0, t0, s1,
+  // t1 and two RGBA8 colours a sprite. Both corners go through the view matrix on the processor and
+  // each sprite is drawn as one quad facing the screen. Normals and weights are not used.
+  void SpriteListPacked(int count, const float* corners, const float* texRects,
+                        const uint8_t* colours, const int8_t* normals, const uint8_t* weights);
+  // Screen triangles: positions 3 floats a vertex in the rectangle projection's 0 to 1 units,
+  // texture coordinates 2 floats, colours RGBA8. Drawn over the whole video area, and only while
+  // stage 0 has a texture.
+  void ScreenTriList(int count, const float* positions, const float* texcoords,
+                     const uint8_t* colours);
+  // PENDING(ENgcRenderer): the mosaic over the frame-buffer region p0 to p1 at depth z (the
+  // rectangle work); until then nothing is drawn.
+  void ScrambleRect(const EVec2& p0, const EVec2& p1, float z);
+  // PENDING(ENgcRenderer): the particle lists of the lighting work: Begin gives the memory the
+  // caller writes its particles into (none until then), End draws them.
+  void* ParticleListBegin(unsigned int count, unsigned int flags) { return nullptr; }
+  void ParticleListEnd(unsigned int count) {}
+  // Calls a prebuilt GX display list with the requested state; once per render pass when the
+  // shader's passes are drawn one after another.
+  void NgcGXDisplayListApplyAndCall(const void* gxList, uint32_t size);
+  // Vertex blending between the palette matrices of a draw; refused while the shadow texture is in
+  // use. Switching it on marks it as just switched on for the stage set-up.
+  void EnableVertexBlend(bool on);
+  bool IsVertexBlendOn() const { return m_vertexBlend; }
+  bool IsVertexBlendJustOn() const { return m_vertexBlendJustOn; }
+  void SetShadowTextureInUse(bool on) { m_shadowTextureInUse = on; }
+  // Set by the texture-coordinate set-up for the modes that read a second coordinate set: packets
+  // with two sets then send their second set too; a packet with one set turns it off.
+  void SetSecondTexCoordSet(bool on) { m_secondTexCoordSet = on; }
+  bool IsSecondTexCoordSetOn() const { return m_secondTexCoordSet; }
 
   // View state and matrices (ENgcViewState.cpp).
   void SetViewport(float x, float y, float w, float h);
@@ -199,6 +232,35 @@ class ENgcRenderer : public ERenderer {
   const EMaterial& GetDefaultMaterial() const { return m_defaultMaterial; }
   float GetLightScale() const { return m_lightScale; }
   int GetTevSetting() const { return m_tevSetting; }
+
+  // Shading state of the render passes (ENgcViewState.cpp). Room for two passes.
+  static constexpr int kMaxRenderPasses = 2;
+  struct RenderPass {
+    uint16_t rasterModes = 0;
+    // 0x4 alpha test, 0x8 depth compare, 0x10 depth write, 0x40 animated texture offset.
+    uint8_t flags = 0x18;
+    // Four 2-bit fields A, B, C, D of (A - B) x C + D, from bit 0 up.
+    uint8_t blendEquation = 0;
+    float alphaReference = 0.0f;
+    uint8_t blendAlpha = 255;
+    uint8_t combineMode = 0;
+  };
+  // PENDING(ENgcShader): SetShader copies the shader's pass definitions, material and texture
+  // matrices; until the console shaders exist the passes are set by SetRenderPasses.
+  void SetRenderPasses(const RenderPass* passes, int count);
+  int GetRenderPassCount() const { return m_passCount; }
+  const RenderPass& GetRenderPass(int i) const { return m_passes[i]; }
+  // Raster modes, depth mode and alpha compare of pass i.
+  void SetShaderPass(int pass);
+  void SetAlpha(float alpha);
+  float GetAlpha() const { return m_alpha; }
+  void SetCoPlanarMode(bool on);
+  void BeginDrawCoPlanarMask() { m_coPlanarMask = true; }
+  void EndDrawCoPlanarMask() { m_coPlanarMask = false; }
+  void SetFogType(FogType type, float start, float end);
+  void SetFogValues(float value, const EVec4& colour);
+  bool IsStagesModified() const { return m_tevDirty; }
+  bool IsLightingModified() const { return m_lightingDirty; }
 
   // The scheduler's commands, each run at once on the calling thread.
   void QueueBeginFrame(int parity);
@@ -312,6 +374,21 @@ class ENgcRenderer : public ERenderer {
   void HAlphaTest(EDLEntry* e);
   void HSaveState(EDLEntry* e);
   void HRestoreState(EDLEntry* e);
+  void HSpriteListPacked(EDLEntry* e);
+  void HGeometrySetup(EDLEntry* e);
+  void HScreenTriList(EDLEntry* e);
+  void HScrambleRect(EDLEntry* e);
+  void HRect(EDLEntry* e);
+  void HDirectRect(EDLEntry* e);
+  void HStencil(EDLEntry* e);
+  void HSetCombineMode(EDLEntry* e);
+  void HSetBlendMode(EDLEntry* e);
+  void SetupLightAndTevStages();
+  void SaveModes();
+  void RestoreModes();
+  // Declares texture 1 for a packet with or without a second set (see SetSecondTexCoordSet); true
+  // when the packet's second set is sent.
+  bool DeclareSecondSet(bool twoSets, GXAttrType type);
 
   EDLEntry* m_cursor = nullptr;
   bool m_stop = false;
@@ -346,10 +423,23 @@ class ENgcRenderer : public ERenderer {
   SavedState m_savedState{};
   // The GPU state the handlers request, sent at the next draw.
   ENgcRenderStateCache m_stateCache;
+  bool m_vertexBlendJustOn = false;
+  bool m_shadowTextureInUse = false;
+  bool m_secondTexCoordSet = false;
+  int m_passCount = 1;
+  RenderPass m_passes[kMaxRenderPasses];
+  float m_alpha = 1.0f;
+  bool m_coPlanar = false;
+  bool m_coPlanarMask = false;
 };
 
 // Lets the render context record geometry as prebuilt GPU display lists.
 extern bool _ngcUseGXDisplayList;
+// Lets display lists draw a shader's render passes one after another.
+extern bool _UseMultiPassShaders;
+// Set by the game while persons are being created: weighted 16-bit strips are skinned on the
+// processor even when they have a GX list.
+extern bool ImproveRuqVisualsHack;
 // The colour the GPU shows while it waits (white).
 extern GXColor _gxWaitColor;
 // Scales every light's contribution (colour 0xFF, 0xFF, 0xFF, 0x7F at start).

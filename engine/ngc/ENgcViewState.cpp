@@ -72,6 +72,14 @@ void ENgcRenderer::ResetExecutionState() {
   m_zBytes[2] = 0;
   m_boundStages = 0;
   m_vertexBlend = false;
+  m_vertexBlendJustOn = false;
+  m_shadowTextureInUse = false;
+  m_secondTexCoordSet = false;
+  m_passCount = 1;
+  for (RenderPass& pass : m_passes) pass = RenderPass();
+  m_alpha = 1.0f;
+  m_coPlanar = false;
+  m_coPlanarMask = false;
 }
 
 void ENgcRenderer::SetViewport(float x, float y, float w, float h) {
@@ -230,14 +238,17 @@ void ENgcRenderer::HAlphaTest(EDLEntry* e) {
 
 // PENDING(ENgcRenderStateCache): the cache saves the depth, alpha, geometry and raster state; here
 // the geometry and raster modes and the depth bytes.
-void ENgcRenderer::HSaveState(EDLEntry*) {
+void ENgcRenderer::HSaveState(EDLEntry*) { SaveModes(); }
+void ENgcRenderer::HRestoreState(EDLEntry*) { RestoreModes(); }
+
+void ENgcRenderer::SaveModes() {
   m_savedState.geometryModes = m_geometryModes;
   m_savedState.rasterModes = m_rasterModes;
   m_savedState.cullMode = m_cullMode;
   std::memcpy(m_savedState.zBytes, m_zBytes, sizeof m_zBytes);
 }
 
-void ENgcRenderer::HRestoreState(EDLEntry*) {
+void ENgcRenderer::RestoreModes() {
   m_geometryModes = m_savedState.geometryModes;
   m_rasterModes = m_savedState.rasterModes;
   m_cullMode = m_savedState.cullMode;
@@ -319,4 +330,93 @@ void ENgcRenderer::ApplyMatrices(int how) {
     }
   }
   GXSetCurrentMtx(GX_PNMTX0);
+}
+
+// ---- Destination alpha, render passes, overall alpha, co-planar drawing, fog ------------------
+
+// Writes destination alpha (there is no stencil): byte 1 the write mode, 2 the blend mode, 3 the
+// destination-alpha value selector.
+void ENgcRenderer::HStencil(EDLEntry* e) {
+  SetupLightAndTevStages();
+  const uint8_t dstAlpha = e->m_byte3 == 1 ? 64 : 0;
+  static constexpr bool kUpdates[3][2] = {{true, true}, {true, false}, {false, true}};
+  if (e->m_arg < 3) {
+    GXSetColorUpdate(kUpdates[e->m_arg][0] ? GX_TRUE : GX_FALSE);
+    GXSetAlphaUpdate(kUpdates[e->m_arg][1] ? GX_TRUE : GX_FALSE);
+    GXSetDstAlpha(GX_TRUE, dstAlpha);
+  }
+  // PENDING(ENgcRenderStateCache): the factors go into the cache's blend record.
+  static constexpr GXBlendFactor kFactors[3][2] = {{GX_BL_ONE, GX_BL_ZERO},
+                                                   {GX_BL_INVDSTALPHA, GX_BL_DSTALPHA},
+                                                   {GX_BL_DSTALPHA, GX_BL_INVDSTALPHA}};
+  if (e->m_byte2 < 3)
+    GXSetBlendMode(GX_BM_BLEND, kFactors[e->m_byte2][0], kFactors[e->m_byte2][1], GX_LO_CLEAR);
+}
+
+// Bytes 2-3 the pass, word the combine mode.
+void ENgcRenderer::HSetCombineMode(EDLEntry* e) {
+  const int pass = e->GetCount();
+  if (pass >= kMaxRenderPasses) return;
+  const uint8_t mode = uint8_t(e->m_data);
+  if (m_passes[pass].combineMode != mode) {
+    m_passes[pass].combineMode = mode;
+    m_tevDirty = true;
+  }
+}
+
+// Word: the blend equation | the blend alpha << 8, for pass 0.
+void ENgcRenderer::HSetBlendMode(EDLEntry* e) {
+  m_passes[0].blendEquation = uint8_t(e->m_data);
+  m_passes[0].blendAlpha = uint8_t(e->m_data >> 8);
+  m_tevDirty = true;
+}
+
+void ENgcRenderer::SetRenderPasses(const RenderPass* passes, int count) {
+  if (passes == nullptr || count <= 0) return;
+  // Two passes fit; a definition of more draws its first two.
+  m_passCount = count < kMaxRenderPasses ? count : kMaxRenderPasses;
+  for (int i = 0; i < m_passCount; ++i) m_passes[i] = passes[i];
+  SetShaderPass(0);
+  m_tevDirty = true;
+}
+
+void ENgcRenderer::SetShaderPass(int pass) {
+  if (pass < 0 || pass >= m_passCount) return;
+  const RenderPass& p = m_passes[pass];
+  m_rasterModes = p.rasterModes;
+  const GXCompare depth = m_coPlanar && !m_coPlanarMask ? GX_EQUAL : GX_LEQUAL;
+  GXSetZMode((p.flags & 0x8) != 0 ? GX_TRUE : GX_FALSE, depth,
+             (p.flags & 0x10) != 0 ? GX_TRUE : GX_FALSE);
+  if ((p.flags & 0x4) != 0) {
+    float scaled = 255.0f * p.alphaReference;
+    scaled = scaled > 255.0f ? 255.0f : scaled;
+    int reference = scaled > 0.0f ? int(scaled) : 0;
+    // A reference above 0 that truncates to 0 still rejects fully transparent pixels.
+    if (reference == 0 && p.alphaReference > 0.0f) reference = 1;
+    GXSetAlphaCompare(GX_GEQUAL, uint8_t(reference), GX_AOP_AND, GX_ALWAYS, 0);
+    GXSetZCompLoc(GX_FALSE);
+  } else {
+    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+    GXSetZCompLoc(GX_TRUE);
+  }
+}
+
+void ENgcRenderer::SetAlpha(float alpha) {
+  m_alpha = alpha;
+  m_tevDirty = true;
+}
+
+void ENgcRenderer::SetCoPlanarMode(bool on) {
+  m_coPlanar = on;
+  GXSetCoPlanar(on ? GX_TRUE : GX_FALSE);
+}
+
+void ENgcRenderer::SetFogType(FogType type, float start, float end) {
+  m_fog.SetFogType(int(type), start, end);
+}
+
+void ENgcRenderer::SetFogValues(float value, const EVec4& colour) {
+  uint8_t bytes[4];
+  colour.ToU8s(bytes);
+  m_fog.SetFogValues(value, GXColor{bytes[0], bytes[1], bytes[2], bytes[3]});
 }

@@ -27,6 +27,7 @@ class GXCommands : public ::testing::Test {
     GXSetDrawDoneCallback(nullptr);
     GXSetBreakPtCallback(nullptr);
     GDSetCurrent(nullptr);
+    GXHostSetRasterizerEnabled(true);
     GXHostReset();  // ends a stall
   }
 };
@@ -142,6 +143,35 @@ TEST_F(GXCommands, DisplayListsStopAtUnknownCommandsAndShortDraws) {
   EXPECT_TRUE(GDOverflowed());
   EXPECT_EQ(GDGetCurrOffset(), 4u);
   EXPECT_EQ(small[0], 0x11);
+}
+
+TEST_F(GXCommands, WithTheRasterizerOffDrawsChangeNoPixelUntilItIsBackOn) {
+  // The same strip immediately and from a display list of index bytes.
+  alignas(32) uint8_t list[32] = {0x98 | 6, 0, 4, 0, 0, 0, 0, 1, 1, 0, 2, 2, 0, 3, 3};
+  auto draw = [&list] {
+    IndexedFormat();
+    GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT6, 4);
+    for (uint8_t i = 0; i < 4; ++i) {
+      GXPosition1x16(i);
+      GXColor1x8(i);
+    }
+    GXEnd();
+    GXCallDisplayList(list, sizeof(list));
+  };
+  Scene();
+  GXHostSetRasterizerEnabled(false);
+  GXHostReset();  // keeps the setting
+  EXPECT_FALSE(GXHostIsRasterizerEnabled());
+  Scene();
+  const uint64_t before = GXHostRasterizedPixels();
+  draw();
+  EXPECT_EQ(GXHostRasterizedPixels(), before);
+  EXPECT_EQ(Peek(16, 16), Peek(0, 0)) << "the cleared colour";
+
+  GXHostSetRasterizerEnabled(true);
+  draw();
+  EXPECT_GT(GXHostRasterizedPixels(), before + 2u * 28u * 28u);
+  EXPECT_NE(Peek(16, 16), Peek(0, 0));
 }
 
 TEST_F(GXCommands, PositionMatrixIndicesPickTheMatrixOfEachVertex) {

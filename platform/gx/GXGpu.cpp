@@ -183,6 +183,7 @@ void GXGpu::DrawPoint(const GXClipVertex& a, int numTex) {
 
 bool GXGpu::Draw(int prim, int fmt, const uint8_t* data, size_t size, int count) {
   if (!m_loader.Check(fmt, size, count)) return false;
+  if (!m_rasterizerEnabled) return true;
   int n = count;
   const uint8_t currentMtx = m_xf.CurrentMtx();
   m_clipped.resize(size_t(n));

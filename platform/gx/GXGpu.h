@@ -44,6 +44,8 @@ class GXGpu {
   GXPixelEngine::Config m_peCfg;
   void MarkDirty() { m_dirty = true; }
 
+  // Off: draws are checked but neither transformed nor rasterised (GXHostSetRasterizerEnabled).
+  bool m_rasterizerEnabled = true;
   int m_cullMode = GX_CULL_BACK;
   bool m_coplanar = false;
   float m_lineWidth = 1.0f, m_pointSize = 1.0f;

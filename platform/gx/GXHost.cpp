@@ -16,6 +16,9 @@ void GXHostReset() {
 void GXHostSetRenderThreads(int threads) { GXGetGpu().m_raster.SetThreads(threads); }
 int GXHostGetRenderThreads() { return GXGetGpu().m_raster.Threads(); }
 
+void GXHostSetRasterizerEnabled(bool on) { GXGetGpu().m_rasterizerEnabled = on; }
+bool GXHostIsRasterizerEnabled() { return GXGetGpu().m_rasterizerEnabled; }
+
 uint64_t GXHostRasterizedPixels() {
   GXGpu& g = GXGetGpu();
   g.FlushPixels();

@@ -20,6 +20,13 @@ bool GXHostIsStalled();
 void GXHostSetRenderThreads(int threads);
 int GXHostGetRenderThreads();
 
+// The vertex work behind each draw (loading, transform, clipping, set-up and rasterising): on at
+// start. Switched off, a draw's bytes are still checked against its vertex format and the GPU's
+// state still changes, but nothing is transformed or drawn, so that a benchmark measures the side
+// that submits the vertices. GXHostReset keeps the setting.
+void GXHostSetRasterizerEnabled(bool on);
+bool GXHostIsRasterizerEnabled();
+
 // Pixels rasterised since the program started (inside triangles and the scissor, before depth and
 // alpha tests): divided by the frame's pixels it gives the overdraw.
 uint64_t GXHostRasterizedPixels();
