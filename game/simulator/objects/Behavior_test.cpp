@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/utility/StackString.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectDataBehaviorConstants.h"
 #include "game/simulator/objects/ObjectDataBehaviorTree.h"
+#include "game/simulator/objects/ObjectDataObjDefinition.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
+#include "tools/iff/IffWriter.h"
 
 namespace {
 
@@ -195,6 +198,107 @@ TEST_F(BehaviorTest, ConstantsComeFromTheNamespaceOfTheirId) {
   EXPECT_FALSE(m_behavior->GetConstants(4097, &global));
   EXPECT_FALSE(m_behavior->GetConstants(100, &global));
   EXPECT_FALSE(m_behavior->GetConstants(4096, nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// The same trees from 'BHAV' resources of IFF files, with the IFF provider as the namespaces'
+// default.
+class IffBehaviorTest : public ObjectDataTest {
+ protected:
+  void SetUp() override {
+    AddRequiredNamespaces(m_db);
+    m_db.Namespace("desk");
+    ASSERT_TRUE(Start(m_db));
+    m_desk = Namespace("desk");
+    const uint32_t global = ObjectFolder::GetGlobNamespaceID();
+    IffWriter globalFile;
+    globalFile.AddResource(IffType("BHAV"), 256, "Idle", BehaviorTestTree(4, {1, 2}).Bytes());
+    AddIffMember(global, "global.iff", globalFile.Build());
+    IffWriter deskFile;
+    deskFile.AddResource(IffType("BHAV"), 4096, "Write", BehaviorTestTree(6, {256}).Bytes());
+    std::vector<uint8_t> cut = BehaviorTestTree(1, {1, 2, 3}).Bytes();
+    cut.resize(cut.size() - 1);
+    deskFile.AddResource(IffType("BHAV"), 4097, "Cut", cut);
+    deskFile.AddResource(IffType("OBJD"), 5, "desk", std::vector<uint8_t>(196, 0x11));
+    deskFile.AddResource(IffType("OBJD"), 6, "stub", std::vector<uint8_t>(100, 0x22));
+    AddIffMember(m_desk, "desk.iff", deskFile.Build());
+    for (uint32_t ns : {global, m_desk})
+      GetSmartDataFactory()->SetDataProvider(kIID_DefaultProvider, {ns, 0},
+                                             ISmartDataFactory::kIFF);
+
+    m_selector.SetNamespaceID(m_desk);
+    m_selector.SetResFileData(m_folder->FindResFileByString("desk"));
+    ASSERT_TRUE(
+        GetSmartDataFactory()->CreateObject(kIID_Behavior, m_desk, m_behavior.AsPPVoidParam()));
+    m_behavior->Init(nullptr, &m_selector);
+  }
+  void TearDown() override {
+    m_behavior = nullptr;
+    ObjectDataTest::TearDown();
+  }
+
+  ObjectDatabaseWriter m_db;
+  uint32_t m_desk = 0;
+  ObjSelector m_selector;
+  ConsoleAutoRefCount<Behavior> m_behavior;
+};
+
+TEST_F(IffBehaviorTest, TreesComeFromBhavResourcesAndSaveBack) {
+  EXPECT_NE(dynamic_cast<IFFBehavior*>(m_behavior.get()), nullptr);
+  EXPECT_EQ(m_behavior->CountTrees(Behavior::kLocal), 2);
+  EXPECT_EQ(m_behavior->CountTrees(Behavior::kGlobal), 1);
+  EXPECT_EQ(m_behavior->CountTrees(Behavior::kSemiGlobal), 0);  // no semi-global namespace
+  EXPECT_EQ(m_behavior->GetTreeIDByName("write"), 4096);
+  EXPECT_EQ(m_behavior->GetTreeIDByName("IDLE"), 256);
+  EXPECT_EQ(m_behavior->GetTreeIDByName("lean"), 0);
+
+  ConsoleAutoRefCount<ObjectDataBehaviorTree> tree;
+  ASSERT_TRUE(m_behavior->GetTreeByIndex(1, Behavior::kLocal, tree.AsPPTypeParam()));
+  EXPECT_NE(dynamic_cast<IFFBehaviorTree*>(tree.get()), nullptr);
+  EXPECT_EQ(tree->GetResID(), 4096);
+  EXPECT_EQ(tree->GetTreeVersion(), 6);
+  ASSERT_EQ(tree->GetNumNodes(), 1);
+  EXPECT_EQ(tree->GetNode(0)->GetTreeID(), 256);
+  StackString<64> name;
+  ASSERT_TRUE(tree->GetResourceName(name));
+  EXPECT_STREQ(name.c_str(), "Write");
+  EXPECT_EQ(m_behavior->GetCumulativeTreeVersion(4096), (6 << 16) + 6 + 4);
+
+  // A resource shorter than the nodes it counts is no tree.
+  EXPECT_FALSE(m_behavior->GetTree(4097, tree.AsPPTypeParam(), true));
+  EXPECT_FALSE(m_behavior->GetTree(4098, tree.AsPPTypeParam(), true));
+
+  ASSERT_TRUE(m_behavior->GetTree(4096, tree.AsPPTypeParam(), true));
+  ASSERT_TRUE(tree->SaveDataByID({m_desk, 4200}));
+  ConsoleAutoRefCount<ObjectDataBehaviorTree> back;
+  ASSERT_TRUE(m_behavior->GetTree(4200, back.AsPPTypeParam(), true));
+  EXPECT_EQ(back->GetTreeVersion(), 6);
+  EXPECT_EQ(back->GetNode(0)->GetTreeID(), 256);
+  EXPECT_EQ(m_behavior->CountTrees(Behavior::kLocal), 3);
+}
+
+TEST_F(IffBehaviorTest, DefinitionsComeFromWholeObjdResources) {
+  ConsoleAutoRefCount<ObjectDataObjDefinition> holder(new ObjectDataObjDefinition);
+  ASSERT_TRUE(holder->LoadFromIFFByID(m_desk, 5));
+  EXPECT_EQ(holder->GetResID(), 5);
+  EXPECT_EQ(static_cast<uint32_t>(holder->GetData()->guid), 0x11111111u);
+  StackString<64> name;
+  ASSERT_TRUE(holder->GetResourceName(&name));
+  EXPECT_STREQ(name.c_str(), "desk");
+  EXPECT_FALSE(holder->LoadFromIFFByID(m_desk, 6));  // 100 bytes: not a definition
+  EXPECT_FALSE(holder->LoadFromIFFByID(m_desk, 7));
+
+  ObjDefinition record{};
+  record.guid = 0x5005;
+  holder->SetObjDefinition(&record, false);
+  name.copy("copy");
+  ASSERT_TRUE(holder->SaveToIFFFile(m_desk, 7, name));
+  ASSERT_TRUE(holder->LoadFromIFFByID(m_desk, 7));
+  EXPECT_EQ(static_cast<int32_t>(holder->GetData()->guid), 0x5005);
+  EXPECT_FALSE(holder->SaveToIFFFile(ObjectFolder::kNoNamespace, 7, name));
 }
 
 }  // namespace

@@ -4,9 +4,6 @@
 
 #include "base/memory/FastAllocPool.h"
 #include "base/memory/MemoryHandle.h"
-#include "game/simulator/files/IFFResFile2.h"
-#include "game/simulator/files/MemFileTestDevice.h"
-#include "game/simulator/files/QuickResFile.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
 #include "tools/iff/IffWriter.h"
 
@@ -77,15 +74,8 @@ TEST_F(BehaviorConstantsTest, QuickDataConstantsComeFromTheirPoolAndThenTheHeap)
 class IffConstantsTest : public BehaviorConstantsTest {
  protected:
   void AddIffMember(const std::vector<uint8_t>& bytes) {
-    m_device.files["oven.iff"] = bytes;
-    auto* iff = new IFFResFile2;
-    StackString<64> name("oven.iff");
-    ASSERT_EQ(iff->Open(name), 0);
-    auto* file = static_cast<QuickResFile*>(m_folder->GetFileByID(m_oven));
-    ASSERT_NE(file, nullptr);
-    file->AddFile(iff);  // the quick file destroys its members
+    ObjectDataTest::AddIffMember(m_oven, "oven.iff", bytes);
   }
-  MemFileTestDevice m_device;
 };
 
 TEST_F(IffConstantsTest, BconHeadersGiveCountAndTuningAndShortResourcesFail) {

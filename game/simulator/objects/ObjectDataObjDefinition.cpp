@@ -52,9 +52,13 @@ bool ObjectDataObjDefinition::LoadFromIFFByID(unsigned int namespaceID, short id
   if (file == nullptr) return false;
   iResFile::Handle handle = file->GetByID(kResourceType, id, nullptr);
   if (handle == nullptr) return false;
-  // A resource too short for a whole record is not a definition.
-  if (Memory::HGetSize(handle) < kRecordSize) return false;
-  m_record = static_cast<const ObjDefinition*>(Memory::HLock(handle));
+  // A resource too short for a whole record, or not aligned as one, is not a definition.
+  const void* data = Memory::HLock(handle);
+  if (Memory::HGetSize(handle) < kRecordSize ||
+      reinterpret_cast<uintptr_t>(data) % alignof(ObjDefinition) != 0) {
+    return false;
+  }
+  m_record = static_cast<const ObjDefinition*>(data);
   Memory::HUnlock(handle);
   StackString<64> name;
   file->GetName(handle, name);

@@ -14,6 +14,10 @@
 #include "engine/resource/EQueltTreeSetMan.h"
 #include "engine/resource/ERBinary.h"
 #include "engine/resource/ERQueltTreeSet.h"
+#include "engine/utility/StackString.h"
+#include "game/simulator/files/ChainResFile.h"
+#include "game/simulator/files/MemFileTestDevice.h"
+#include "game/simulator/files/QuickResFile.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/ResFile.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
@@ -65,6 +69,19 @@ class ObjectDataTest : public ::testing::Test {
 
   // The catalogue goes, and the resources leave the managers (which are not running, so releases
   // do not delete them).
+  // Opens a behaviour IFF file of these bytes (a file of the test device) and adds it as a member of the
+  // namespace's quick file, which then answers resource queries from it and destroys it.
+  void AddIffMember(uint32_t namespaceID, const std::string& fileName,
+                    const std::vector<uint8_t>& bytes) {
+    m_device.files[fileName] = bytes;
+    auto* iff = new IFFBehResFile;  // keeps the behaviour types too
+    StackString<64> name(fileName.c_str());
+    ASSERT_EQ(iff->Open(name), 0);
+    auto* file = static_cast<QuickResFile*>(m_folder->GetFileByID(namespaceID));
+    ASSERT_NE(file, nullptr);
+    file->AddFile(iff);
+  }
+
   void TearDown() override {
     m_folder.reset();
     for (ERQueltTreeSet* set : m_sets) {
@@ -80,6 +97,7 @@ class ObjectDataTest : public ::testing::Test {
   }
 
   DataResourceTestFiles m_files;
+  MemFileTestDevice m_device;
   std::unique_ptr<ObjectFolder> m_folder;
   std::vector<ERQueltTreeSet*> m_sets;
   ERBinary* m_binary = nullptr;
