@@ -18,10 +18,10 @@ int Behavior::s_cacheTreesRefCount = 0;
 
 namespace {
 
-constexpr unsigned int kNoNamespace = 0xFFFFFFFFu;
+constexpr unsigned int kBehaviorNoNamespace = 0xFFFFFFFFu;
 
 // A reference on the tree set of a build-file entry, or null.
-ERQueltTreeSet* ReferenceTreeSet(const ResFile* entry) {
+ERQueltTreeSet* BehaviorTreeSetRef(const ResFile* entry) {
   const uint32_t id = entry != nullptr ? static_cast<uint32_t>(entry->treeSetID) : 0;
   if (id == 0) return nullptr;
   return static_cast<ERQueltTreeSet*>(_quelttreesetman.AddRef(id, nullptr, 0));
@@ -76,11 +76,11 @@ int Behavior::GetBaseID(int treeClass) {
 }
 
 unsigned int Behavior::GetNamespaceID() const {
-  return m_selector != nullptr ? m_selector->GetNamespaceID() : kNoNamespace;
+  return m_selector != nullptr ? m_selector->GetNamespaceID() : kBehaviorNoNamespace;
 }
 
 unsigned int Behavior::GetSemiGlobalNamespaceID() const {
-  return m_selector != nullptr ? m_selector->GetSemiNamespaceID() : kNoNamespace;
+  return m_selector != nullptr ? m_selector->GetSemiNamespaceID() : kBehaviorNoNamespace;
 }
 
 unsigned int Behavior::GetGlobNamespaceID() { return ObjectFolder::GetGlobNamespaceID(); }
@@ -94,14 +94,14 @@ unsigned int Behavior::GetResFileID(short treeID) {
     case kSemiGlobal:
       return GetSemiGlobalNamespaceID();
     default:
-      return kNoNamespace;
+      return kBehaviorNoNamespace;
   }
 }
 
 bool Behavior::GetTree(short treeID, ObjectDataBehaviorTree** tree, bool load) {
   if (tree == nullptr) return false;
   const unsigned int ns = GetResFileID(treeID);
-  if (ns == kNoNamespace) return false;
+  if (ns == kBehaviorNoNamespace) return false;
   const ObjectDataID id(ns, static_cast<uint16_t>(treeID));
   if (*tree == nullptr && !GetSmartDataFactory()->CreateObject(kIID_ObjectDataBehaviorTree, id,
                                                                reinterpret_cast<void**>(tree))) {
@@ -196,10 +196,10 @@ ResourceBehavior::~ResourceBehavior() {
 void ResourceBehavior::Init(Language* language, ObjSelector* selector) {
   Behavior::Init(language, selector);
   const ResFile* local = selector != nullptr ? selector->GetResFileData() : nullptr;
-  m_localSet = ReferenceTreeSet(local);
+  m_localSet = BehaviorTreeSetRef(local);
   if (local != nullptr && local->semiGlobal)
-    m_semiGlobalSet = ReferenceTreeSet(local->semiGlobal.get());
-  m_globalSet = ReferenceTreeSet(GetNamespaceResFile(GetGlobNamespaceID()));
+    m_semiGlobalSet = BehaviorTreeSetRef(local->semiGlobal.get());
+  m_globalSet = BehaviorTreeSetRef(GetNamespaceResFile(GetGlobNamespaceID()));
 }
 
 ERQueltTreeSet* ResourceBehavior::SetOfClass(short treeClass) const {
@@ -240,21 +240,21 @@ short ResourceBehavior::GetTreeIDByName(const char* name) {
 namespace {
 
 // The file of the namespace of a class's first tree ID, or null.
-iResFile* ClassFile(Behavior& behavior, short treeClass) {
+iResFile* BehaviorClassFile(Behavior& behavior, short treeClass) {
   if (treeClass < Behavior::kGlobal || treeClass > Behavior::kSemiGlobal) return nullptr;
   const unsigned int ns = behavior.GetResFileID(static_cast<short>(Behavior::GetBaseID(treeClass)));
-  return ns != kNoNamespace ? GetNamespaceFile(ns) : nullptr;
+  return ns != kBehaviorNoNamespace ? GetNamespaceFile(ns) : nullptr;
 }
 
 }  // namespace
 
 int IFFBehavior::CountTrees(short treeClass) {
-  iResFile* file = ClassFile(*this, treeClass);
+  iResFile* file = BehaviorClassFile(*this, treeClass);
   return file != nullptr ? file->Count(ObjectDataBehaviorTree::kType) : 0;
 }
 
 bool IFFBehavior::GetTreeByIndex(int index, short treeClass, ObjectDataBehaviorTree** out) {
-  iResFile* file = ClassFile(*this, treeClass);
+  iResFile* file = BehaviorClassFile(*this, treeClass);
   iResFile::Handle handle = file != nullptr ? file->GetByIndex(ObjectDataBehaviorTree::kType,
                                                                static_cast<short>(index), nullptr)
                                             : nullptr;
@@ -266,7 +266,7 @@ bool IFFBehavior::GetTreeByIndex(int index, short treeClass, ObjectDataBehaviorT
 
 short IFFBehavior::GetTreeIDByName(const char* name) {
   for (short treeClass : {kLocal, kSemiGlobal, kGlobal}) {
-    iResFile* file = ClassFile(*this, treeClass);
+    iResFile* file = BehaviorClassFile(*this, treeClass);
     iResFile::Handle handle =
         file != nullptr ? file->GetByName(ObjectDataBehaviorTree::kType, name, nullptr) : nullptr;
     if (handle == nullptr) continue;

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "base/memory/FastAllocPool.h"
 #include "engine/utility/StackString.h"
+#include "game/simulator/objects/NamespaceSelector.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectDataBehaviorConstants.h"
 #include "game/simulator/objects/ObjectDataBehaviorTree.h"
 #include "game/simulator/objects/ObjectDataObjDefinition.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
 #include "tools/iff/IffWriter.h"
+
+extern FastAllocPool g_poolResourceBehaviorTree;
 
 namespace {
 
@@ -124,6 +128,43 @@ TEST_F(BehaviorTest, TheNodeCacheKeepsThreeTreesAndReloadsTheLeastRecentlyUsed) 
   EXPECT_EQ(CachedIDs().back(), 4500);
   EXPECT_FALSE(m_behavior->GetNodeRef(4500, 0, &node));
   EXPECT_EQ(CachedIDs().front(), 4500);
+}
+
+TEST_F(BehaviorTest, TreeObjectsReadTheNamespacesSetOwnedOrThroughItsSelector) {
+  const uint32_t local = Namespace("chair");
+  const uint32_t semi = Namespace("seating");
+  auto* localSet =
+      static_cast<ERQueltTreeSet*>(_quelttreesetman.GetRef(m_db.Namespace("chair").TreeSetID()));
+  ASSERT_NE(localSet, nullptr);
+  const int refs = localSet->GetNumRefs();
+
+  auto* made = new ResourceBehaviorTree;
+  ConsoleAutoRefCount<ResourceBehaviorTree> tree(made);
+  ASSERT_TRUE(tree->LoadFromDataID({local, 4096}));
+  EXPECT_EQ(tree->GetTreeSet(), localSet);
+  EXPECT_EQ(localSet->GetNumRefs(), refs + 1);  // the tree's own reference
+  ASSERT_TRUE(tree->LoadFromDataID({local, 4097}));
+  EXPECT_EQ(localSet->GetNumRefs(), refs + 1);  // the same set, read again
+  ASSERT_TRUE(tree->LoadFromIndex(local, 2));
+  EXPECT_EQ(tree->GetDataID(), ObjectDataID(local, 4097));
+  EXPECT_FALSE(tree->LoadFromIndex(local, 9));
+  EXPECT_FALSE(tree->LoadFromDataID({local, 4500}));
+
+  // The cheap reload leaves the set with the namespace's selector, which keeps one reference.
+  NamespaceSelector* selector = m_folder->GetNamespaceSelector(semi);
+  EXPECT_EQ(selector->GetTreeSetResource(), nullptr);
+  ASSERT_TRUE(tree->GetFromDataID({semi, 8192}));
+  ASSERT_NE(selector->GetTreeSetResource(), nullptr);
+  EXPECT_EQ(tree->GetTreeSet(), selector->GetTreeSetResource());
+  EXPECT_EQ(tree->GetNode(0), nullptr);
+  EXPECT_EQ(tree->GetTreeVersion(), 5);
+
+  // The pool of five blocks holds the cache's three trees, this one and one more.
+  EXPECT_TRUE(g_poolResourceBehaviorTree.BlockIsInPool(made));
+  ConsoleAutoRefCount<ResourceBehaviorTree> fifth(new ResourceBehaviorTree);
+  ConsoleAutoRefCount<ResourceBehaviorTree> sixth(new ResourceBehaviorTree);
+  EXPECT_TRUE(g_poolResourceBehaviorTree.BlockIsInPool(fifth.get()));
+  EXPECT_FALSE(g_poolResourceBehaviorTree.BlockIsInPool(sixth.get()));
 }
 
 TEST_F(BehaviorTest, ARecordShorterThanItsNodesIsNoTree) {

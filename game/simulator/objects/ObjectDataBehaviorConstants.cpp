@@ -1,12 +1,12 @@
 #include "game/simulator/objects/ObjectDataBehaviorConstants.h"
 
 #include "base/ByteOrder.h"
-#include "base/memory/FastAllocPool.h"
 #include "base/memory/MemoryHandle.h"
 #include "base/memory/QvHeap.h"
 #include "engine/utility/StackString.h"
 #include "game/simulator/files/iResFile.h"
 #include "game/simulator/objects/ObjectDataFiles.h"
+#include "game/simulator/objects/ObjectDataPool.h"
 #include "game/simulator/objects/ResFile.h"
 
 namespace {
@@ -58,19 +58,10 @@ short ObjectDataBehaviorConstants::GetValue(int i) {
 // ---- QuickDataBehaviorConstants ----
 
 void* QuickDataBehaviorConstants::operator new(std::size_t size) {
-  void* block = size == sizeof(QuickDataBehaviorConstants) ? g_poolQdBcon.Alloc() : nullptr;
-  if (block == nullptr) block = MainHeap()->MallocWrapper(static_cast<uint32_t>(size), 0);
-  return block;
+  return ObjectDataPoolAlloc(g_poolQdBcon, size, sizeof(QuickDataBehaviorConstants));
 }
 
-void QuickDataBehaviorConstants::operator delete(void* p) {
-  if (p == nullptr) return;
-  if (g_poolQdBcon.BlockIsInPool(p)) {
-    g_poolQdBcon.Free(p);
-  } else {
-    MainHeap()->Free(p);
-  }
-}
+void QuickDataBehaviorConstants::operator delete(void* p) { ObjectDataPoolFree(g_poolQdBcon, p); }
 
 bool QuickDataBehaviorConstants::LoadFromDataID(const ObjectDataID& id) {
   m_id = id;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/ByteOrder.h"
-#include "base/memory/FastAllocPool.h"
 #include "base/memory/MemoryHandle.h"
 #include "base/memory/QvHeap.h"
 #include "engine/resource/EQueltTreeSetMan.h"
@@ -12,6 +11,7 @@
 #include "game/simulator/files/iResFile.h"
 #include "game/simulator/objects/NamespaceSelector.h"
 #include "game/simulator/objects/ObjectDataFiles.h"
+#include "game/simulator/objects/ObjectDataPool.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/ResFile.h"
 
@@ -100,18 +100,11 @@ const BehaviorNode* ObjectDataBehaviorTree::GetNode(int index) const {
 // ---- ResourceBehaviorTree ----
 
 void* ResourceBehaviorTree::operator new(std::size_t size) {
-  void* block = size == sizeof(ResourceBehaviorTree) ? g_poolResourceBehaviorTree.Alloc() : nullptr;
-  if (block == nullptr) block = MainHeap()->MallocWrapper(static_cast<uint32_t>(size), 0);
-  return block;
+  return ObjectDataPoolAlloc(g_poolResourceBehaviorTree, size, sizeof(ResourceBehaviorTree));
 }
 
 void ResourceBehaviorTree::operator delete(void* p) {
-  if (p == nullptr) return;
-  if (g_poolResourceBehaviorTree.BlockIsInPool(p)) {
-    g_poolResourceBehaviorTree.Free(p);
-  } else {
-    MainHeap()->Free(p);
-  }
+  ObjectDataPoolFree(g_poolResourceBehaviorTree, p);
 }
 
 ResourceBehaviorTree::~ResourceBehaviorTree() { ReleaseOwnedSet(); }

@@ -69,8 +69,8 @@ class ObjectDataTest : public ::testing::Test {
 
   // The catalogue goes, and the resources leave the managers (which are not running, so releases
   // do not delete them).
-  // Opens a behaviour IFF file of these bytes (a file of the test device) and adds it as a member of the
-  // namespace's quick file, which then answers resource queries from it and destroys it.
+  // Opens a behaviour IFF file of these bytes (a file of the test device) and adds it as a member
+  // of the namespace's quick file, which then answers resource queries from it and destroys it.
   void AddIffMember(uint32_t namespaceID, const std::string& fileName,
                     const std::vector<uint8_t>& bytes) {
     m_device.files[fileName] = bytes;

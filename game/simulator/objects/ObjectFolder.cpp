@@ -12,7 +12,7 @@
 
 namespace {
 
-ObjectFolder* s_folder = nullptr;
+ObjectFolder* s_objectFolder = nullptr;
 
 // Text equality without regard to ASCII case.
 bool ObjectFolderSameName(const char* a, const char* b) {
@@ -32,7 +32,7 @@ const char* const gTemplatePersonName = "template_person";
 const char* const gTemplateBabyName = "pvn7_baby";
 uint32_t ObjectFolder::fGlobalFileID = ObjectFolder::kNoNamespace;
 
-ObjectFolder* GetObjectFolder() { return s_folder; }
+ObjectFolder* GetObjectFolder() { return s_objectFolder; }
 
 // ---- FileAllocator ----
 
@@ -74,12 +74,12 @@ template class FileAllocator<QuickResFile>;
 // ---- ObjectFolder ----
 
 ObjectFolder::ObjectFolder() {
-  if (s_folder == nullptr) s_folder = this;
+  if (s_objectFolder == nullptr) s_objectFolder = this;
 }
 
 ObjectFolder::~ObjectFolder() {
   Destroy();
-  if (s_folder == this) s_folder = nullptr;
+  if (s_objectFolder == this) s_objectFolder = nullptr;
 }
 
 void ObjectFolder::Init(const char* root, bool skip) {

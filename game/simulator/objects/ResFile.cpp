@@ -57,8 +57,8 @@ class ResFileImageBounds {
   uint32_t m_size;
 };
 
-bool CheckEntry(const ResFileImageBounds& image, const ResFile& e, const ResFile* entries,
-                uint32_t count) {
+bool CheckResFileEntry(const ResFileImageBounds& image, const ResFile& e, const ResFile* entries,
+                       uint32_t count) {
   auto vectorOnly = [&](const auto& record) { return image.Vector(record.refs); };
   auto strings = [&](const AStringSet& set) {
     return image.Records(set.strings, [&](const RelPtr<const char>& s) { return image.Text(s); });
@@ -111,7 +111,7 @@ bool ResFile::CheckImage(const void* image, uint32_t size, const ResFile** entri
     return false;
   }
   for (uint32_t i = 0; i < n; ++i) {
-    if (!CheckEntry(bounds, first[i], first, n)) {
+    if (!CheckResFileEntry(bounds, first[i], first, n)) {
       OSReport("objects: build-file entry %u reaches outside the image\n", i);
       return false;
     }
