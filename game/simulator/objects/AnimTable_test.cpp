@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/simulator/objects/CatalogResource.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
 #include "game/simulator/objects/SoundInfo.h"
 
@@ -15,7 +17,9 @@ class ObjectTablesTest : public ObjectDataTest {
         .AddAnimTable(2, {0xA1, 0xA2, 0xA3})
         .AddAnimTable(5, {})
         .AddSound(30, 0x300)
-        .AddSound(10, 0x100);
+        .AddSound(10, 0x100)
+        .AddCatalog(7, 0x71, 0x72, 0x73)
+        .AddCatalog(-3, 0x31, 0x32, 0x33);
     ASSERT_TRUE(Start(m_db));
     m_piano = Namespace("piano");
   }
@@ -56,6 +60,31 @@ TEST_F(ObjectTablesTest, SoundInformationLoadsByIdAndByOneBasedIndex) {
   EXPECT_EQ(sound->GetSoundID(), 0x100u);
   EXPECT_FALSE(sound->LoadFromIndex(m_piano, 3));
   EXPECT_FALSE(sound->SaveDataByID({m_piano, 10}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectTablesTest, CatalogueRecordsLoadByIdFromTheSelectorsEntry) {
+  ObjSelector selector;
+  CatalogResourceImpl resource;
+  EXPECT_EQ(resource.Load(&selector, 7, false), -1);  // a selector without entry
+  selector.SetResFileData(m_folder->FindResFileByString("piano"));
+  ASSERT_EQ(resource.Load(&selector, 7, true), 0);
+  ASSERT_NE(resource.GetRecord(), nullptr);
+  EXPECT_EQ(static_cast<uint32_t>(resource.GetRecord()->description.key), 0x72u);
+  ASSERT_EQ(resource.Load(&selector, -3, false), 0);
+  EXPECT_EQ(static_cast<uint32_t>(resource.GetRecord()->shortName.key), 0x33u);
+  // A catalogue ID that is not in the file leaves no record and no texts.
+  EXPECT_EQ(resource.Load(&selector, 8, false), -1);
+  EXPECT_EQ(resource.GetRecord(), nullptr);
+  EXPECT_EQ(resource.GetName(false), nullptr);
+  EXPECT_EQ(resource.GetDescription(true), nullptr);
+  EXPECT_EQ(resource.GetShortName(false), nullptr);
+  EXPECT_EQ(resource.Load(nullptr, 7, false), -1);
+  CatalogResource::DestroyInstance(CatalogResource::CreateInstance());
+  CatalogResource::DestroyInstance(nullptr);
 }
 
 }  // namespace
