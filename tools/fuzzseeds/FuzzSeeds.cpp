@@ -23,6 +23,7 @@
 #include "tools/gxtex/GXTexEncoder.h"
 #include "tools/iff/IffWriter.h"
 #include "tools/movie/MovieWriter.h"
+#include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/DataHeaderWriter.h"
@@ -466,6 +467,37 @@ Seeds ModelNodeSeeds() {
   return {record("camera one", 2, 96), record("dummy", 3, 80), light};
 }
 
+Seeds ObjDbSeeds() {
+  ObjDbTreeTableEntry sit;
+  sit.checkTree = 4097;
+  sit.ads.resize(1);
+  sit.ads[0].id = 3;
+  ObjDbTreeTableEntry stand;
+  stand.index = 1;
+  ObjectDatabaseWriter small;
+  small.Namespace("global").AddConstants(256, {1, 2}).AddStrings(1, {"hello"});
+  small.Namespace("lamp").SemiGlobal("global").AddSound(4, 9);
+  ObjectDatabaseWriter full;
+  full.Namespace("global").AddFloatConstants(1, {{"low attenuation", 0.5f}, {"high", 2.0f}});
+  full.Namespace("chair")
+      .AddObject(2, 0x1002)
+      .AddObject(1, 0x1001)
+      .AddAnimTable(1, {5, 6})
+      .AddPropTable(3, {{1, 2, 3}})
+      .AddStrings(1, {"sit", "stand"})
+      .AddLocStrings(2, {7, 8})
+      .AddSound(1, 99)
+      .AddCatalog(1, 1, 2, 3)
+      .AddConstants(4096, {3, 4, 5})
+      .AddTreeTable(1, 0, {sit, stand})
+      .AddSlotList(1, {{0, 3}, {0, 0}})
+      .AddFunctions(1, {256, 4096})
+      .SemiGlobal("seating")
+      .ServicePersonRow("Maid");
+  full.Namespace("seating");
+  return {small.BuildImage(), full.BuildImage(), ObjectDatabaseWriter().BuildImage()};
+}
+
 const std::vector<FuzzSeedSet> kSets = {
     {"ambientscore", AmbientScoreSeeds},
     {"anim", AnimSeeds},
@@ -486,6 +518,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"movie", MovieSeeds},
     {"musicstream", MusicStreamSeeds},
     {"notetracks", NoteTrackSeeds},
+    {"objdb", ObjDbSeeds},
     {"particle", ParticleSeeds},
     {"quickdata", QuickdataSeeds},
     {"samples", SampleSeeds},

@@ -19,3 +19,10 @@ bool FileList::ReleaseRef(iResFile* file) {
   m_files.erase(it);
   return true;
 }
+
+std::vector<iResFile*> FileList::TakeAll() {
+  std::vector<iResFile*> files;
+  for (const auto& [entry, rec] : m_files) files.push_back(rec.file);
+  m_files.clear();
+  return files;
+}

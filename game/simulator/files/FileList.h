@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 class iResFile;
 
@@ -21,6 +22,8 @@ class FileList {
   // One reference less; true when the last went and the record was erased (false for an unknown
   // entry).
   bool ReleaseRef(iResFile* file);
+  // Every file of the list, and the list emptied.
+  std::vector<iResFile*> TakeAll();
 
  private:
   std::map<const void*, FileRec> m_files;

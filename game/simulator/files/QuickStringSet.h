@@ -1,0 +1,61 @@
+// Numbered string sets of the object catalogue's build file, as object-data items: an 8-bit set
+// and a 16-bit (localised) set of a namespace's entry, strings counted from 1.
+//
+// PENDING(StringSet): the localised strings (GetLocString, LoadLocRes), descriptions, names and the
+// writing operations, which do nothing for quick data.
+#pragma once
+
+#include <cstdint>
+
+#include "game/simulator/objects/IObjectDataResource.h"
+#include "game/simulator/objects/SmartDataFactory.h"
+
+struct AStringSet;
+struct WStringSet;
+class iResFile;
+
+class StringSet : public IObjectDataResource {
+ public:
+  // A new QuickStringSet (no reference taken).
+  static StringSet* CreateInstance();
+  // Destroys a set (nothing for null).
+  static void DestroyInstance(StringSet* set);
+
+  // The 8-bit set's count, else the 16-bit set's, else 0.
+  virtual int Count(char language) = 0;
+  virtual int size() = 0;
+  // The 8-bit set's string i (from 1), null outside or without a set.
+  virtual const char* GetString(int i, char language) = 0;
+  // Takes the 8-bit set with the ID of the file's entry (both sets forgotten first).
+  virtual void SetInfo(iResFile* file, short id) = 0;
+  virtual int LoadRes(unsigned int fileID, short id) = 0;
+  // The 8-bit set's ID, 0 without one.
+  virtual short GetID() = 0;
+};
+
+class QuickStringSet : public ConsoleUnknownImpl<StringSet, kIID_StringSet> {
+ public:
+  static StringSet* CreateInstance() { return new QuickStringSet; }
+
+  ObjectDataID GetDataID() override { return ObjectDataID(0xFFFFFFFFu, 0); }
+  // True when the namespace's entry has the set.
+  bool LoadFromDataID(const ObjectDataID& id) override;
+  // The 8-bit set at the 1-based index of the entry's sets.
+  bool LoadFromIndex(unsigned int namespaceID, int index) override;
+  bool SaveDataByID(const ObjectDataID& id) override { return false; }
+  bool GetResourceName(StringBuffer& name) override { return false; }
+  bool SetResourceName(const StringBuffer& name) override { return false; }
+  uint32_t GetDataSourceType() override { return kDataSourceQuickData; }
+
+  int Count(char language) override;
+  int size() override { return Count(0); }
+  const char* GetString(int i, char language) override;
+  void SetInfo(iResFile* file, short id) override;
+  // SetInfo through the catalogue's file of the ID; 0.
+  int LoadRes(unsigned int fileID, short id) override;
+  short GetID() override;
+
+ private:
+  const WStringSet* m_locSet = nullptr;
+  const AStringSet* m_set = nullptr;
+};
