@@ -11,9 +11,10 @@ void* ERFlash::operator new(std::size_t size) { return _flashman.Alloc(size, 8);
 
 void ERFlash::operator delete(void* p) { _flashman.Free(p); }
 
-void ERFlash::Load(EFile* file, unsigned int length) {
+bool ERFlash::Load(EFile* file, unsigned int length) {
   if (file != nullptr && length != 0) {
     m_loaded =
         ReadGraphicsResourceHeader(*file, kFileType, kMinVersion, kMaxVersion, *this, length);
   }
+  return m_loaded;
 }

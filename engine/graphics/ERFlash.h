@@ -22,7 +22,7 @@ class ERFlash : public EResource {
   ERESOURCE_DECLARE_TYPE(ERFlash)
   // Reads the resource file header at the file's position (type "FLSH", version 4) and passes over
   // the body, within `length` bytes; a file of another type or version leaves the resource empty.
-  void Load(EFile* file, unsigned int length);
+  bool Load(EFile* file, unsigned int length);
   using EResource::Load;
 
   // The file header's type and accepted versions.
