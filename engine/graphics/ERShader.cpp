@@ -702,8 +702,8 @@ void ERShader::CreateEShaderForTexture(ETexture* texture) {
     resource->SetResSize(uint32_t(uint64_t(t.m_width) * (t.m_bitsPerImagePixel / 8) * t.m_height +
                                   uint64_t(t.m_paletteSize) * (t.m_bitsPerPaletteEntry / 8)));
   }
+  // A new resource holds one reference: the shader resource's.
   resource->Attach(texture);
-  resource->AddRef();
   if (m_passTextures.GetSize() == 0) ResizePassArrays(1);
   m_passTextures[0] = resource;
   m_passTextureIds[0] = resource->GetResId();
