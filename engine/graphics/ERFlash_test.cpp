@@ -103,6 +103,7 @@ TEST_F(FlashTest, DamagedOrCutBundlesFailWithoutAnArchive) {
   const std::vector<uint8_t> file = WriteFlashBundleFile(MenuBundle());
   const size_t header = file.size() - BE32At(file, 16 + 9);
   for (size_t cut = 1; cut < file.size(); ++cut) {
+    m_disc.CloseAll();  // each open file holds a buffer
     ERFlash flash;
     EXPECT_FALSE(flash.Load(m_disc.Open(file), uint32_t(cut))) << cut;
     EXPECT_EQ(flash.GetArchive(), nullptr);

@@ -18,6 +18,7 @@
 #include "engine/graphics/ETextureManager.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "tools/gfxres/FlashBundleWriter.h"
 #include "tools/gfxres/FontWriter.h"
 #include "tools/gfxres/ShaderWriter.h"
 #include "tools/gfxres/TextureWriter.h"
@@ -78,7 +79,10 @@ std::vector<uint8_t> GoodFile(uint32_t type, size_t bodySize) {
     return WriteFontFile(font);
   }
   if (type == ERModel::kFileType) return File(type, 57, bodySize);
-  return File(type, 4, bodySize);
+  FlashBundleFile bundle;
+  bundle.name = "X";
+  bundle.entries = {{"movie", {1, 2, 3}}};
+  return WriteFlashBundleFile(bundle);
 }
 
 // The body size of a file made by GoodFile.
