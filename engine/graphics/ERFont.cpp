@@ -66,8 +66,13 @@ bool ERFont::Load(EFile& file, unsigned int length) {
   } else {
     // No header: the resource's name comes first, then the data to the end of the entry.
     EString name;
-    ResourceBodyReader nameReader(file, FontBodyLimit(file, start, length));
-    if (!nameReader.String(name)) {
+    bool named = false;
+    {
+      // The reader reads ahead; the file is after the name once it is gone.
+      ResourceBodyReader nameReader(file, FontBodyLimit(file, start, length));
+      named = nameReader.String(name);
+    }
+    if (!named) {
       file.Seek(start, EFile::kSeekStart);
       return false;
     }
