@@ -1,5 +1,7 @@
 #include "engine/graphics/EShader.h"
 
+#include <cmath>
+
 #include "base/thread/EAutoMutex.h"
 #include "base/thread/EMutex.h"
 #include "engine/graphics/EGraphics.h"
@@ -14,6 +16,22 @@ EMutex& EShader::GetUpdateListMutex() {
   static EMutex s_mutex;
   return s_mutex;
 }
+
+namespace {
+
+// The offset brought back into [-1, 1] as by subtracting 1 while above 1 and adding 1 while below
+// -1. Far outside the range (a huge scroll speed) one step does what the steps would, since adding
+// 1 no longer changes such a value; a value that is not finite starts again at 0.
+float WrapScrollOffset(float c) {
+  if (!std::isfinite(c)) return 0.0f;
+  if (c > 16.0f) c -= std::ceil(c - 1.0f);
+  if (c < -16.0f) c -= std::floor(c + 1.0f);
+  while (c > 1.0f) c -= 1.0f;
+  while (c < -1.0f) c += 1.0f;
+  return c;
+}
+
+}  // namespace
 
 // ---- definitions ---------------------------------------------------------------------------
 
@@ -183,10 +201,7 @@ void EShader::Update(float dt) {
       EVec2& offset = m_update->m_offsets[i];
       offset.x += dt * pass.m_scrollSpeed.x;
       offset.y += dt * pass.m_scrollSpeed.y;
-      for (float* c : {&offset.x, &offset.y}) {
-        while (*c > 1.0f) *c -= 1.0f;
-        while (*c < -1.0f) *c += 1.0f;
-      }
+      for (float* c : {&offset.x, &offset.y}) *c = WrapScrollOffset(*c);
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/graphics/GraphicsResourceTestSupport.h"
@@ -103,6 +104,16 @@ TEST_F(ShaderAnimationTest, ScrollOffsetsComeBackIntoTheUnitRange) {
     EXPECT_FLOAT_EQ(offset.y, expectY[i]) << i;
   }
   EXPECT_EQ(shader->GetShaderUpdate()->m_offsets[1], EVec2(0.0f, 0.0f));
+  // A speed so large that adding 1 no longer changes the offset still ends in the range (and
+  // ends at all); one that is not finite starts the offset again.
+  shader->GetShaderDef().m_passes[0].m_scrollSpeed = EVec2(1.0e30f, -37.25f);
+  shader->Update(1.0f);
+  EXPECT_GE(offset.x, -1.0f);
+  EXPECT_LE(offset.x, 1.0f);
+  EXPECT_FLOAT_EQ(offset.y, -0.25f);  // -1 - 37.25 = -38.25, brought back by 37
+  shader->GetShaderDef().m_passes[0].m_scrollSpeed = EVec2(INFINITY, 0.0f);
+  shader->Update(1.0f);
+  EXPECT_EQ(offset.x, 0.0f);
   shader->RemoveFromUpdateList();
   EXPECT_EQ(shader->GetShaderUpdate(), nullptr);
   EXPECT_TRUE(EShader::m_updateList.IsEmpty());
