@@ -8,8 +8,10 @@ EResource* EFontManager::AllocateAndLoadResource(EFile* file, unsigned int lengt
                                                  unsigned int id) {
   auto* resource = new ERFont();
   resource->SetResId(id);
-  if (file != nullptr) {
-    resource->Load(*file, length);
+  // A file that cannot be read gives no resource.
+  if (file != nullptr && !resource->Load(*file, length)) {
+    resource->SafeDelete();
+    return nullptr;
   }
   return resource;
 }

@@ -11,8 +11,10 @@ EResource* EShaderManager::AllocateAndLoadResource(EFile* file, unsigned int len
                                                    unsigned int id) {
   auto* resource = new ERShader();
   resource->SetResId(id);
-  if (file != nullptr) {
-    resource->Load(*file, length);
+  // A file that cannot be read gives no resource.
+  if (file != nullptr && !resource->Load(*file, length)) {
+    resource->SafeDelete();
+    return nullptr;
   }
   return resource;
 }

@@ -6,11 +6,19 @@
 #include <cstddef>
 #include <cstdint>
 
-// The definition of a texture: size, pixel and palette formats, mip count and flags.
+// The definition of a texture: size, pixel and palette formats, mip count and flags. Its 32 bytes
+// start every texture file (big-endian) and every texture entry of a UI bundle (the 16-bit fields
+// and the flags little-endian there).
 struct ETextureDef {
+  static constexpr uint32_t kFileSize = 32;
+  // Flag bits.
+  static constexpr uint32_t kTileBits = 0x3;
+  static constexpr uint32_t kSwizzled = 0x80;
+  static constexpr uint32_t kClearedAtLoad = 0x800;
+
   uint32_t m_reserved0 = 0;
   uint32_t m_reserved1 = 0;
-  uint32_t m_flags = 0;  // 0x3 tiling bits, 0x80 swizzled
+  uint32_t m_flags = 0;
   uint32_t m_reserved2 = 0;
   uint16_t m_width = 64;
   uint16_t m_height = 64;
@@ -20,10 +28,30 @@ struct ETextureDef {
   uint8_t m_paletteFormat = 0;  // 0: no palette
   uint8_t m_bitsPerImagePixel = 32;
   uint8_t m_bitsPerPaletteEntry = 0;
-  const char* m_name = nullptr;  // the resource's name, set when loaded
+  const char* m_name = nullptr;  // the resource's name, set when loaded; not read from the bytes
+
+  // Fills the fields from the 32 stored bytes; `littleEndian` reads the size fields and the flags
+  // in the little-endian order of the UI bundles.
+  void ReadFrom(const uint8_t* bytes, bool littleEndian = false);
+  // The levels to read: the mip count, at least 1.
+  int GetLevelCount() const { return m_mipCount > 1 ? m_mipCount : 1; }
+  // The bytes of one row of a level `width` pixels wide.
+  uint32_t GetRowBytes(uint32_t width) const {
+    return uint32_t((uint64_t(width) * m_bitsPerImagePixel + 7) / 8);
+  }
+  // The palette's bytes in a file.
+  uint32_t GetPaletteBytes() const {
+    return uint32_t((uint64_t(m_paletteSize) * m_bitsPerPaletteEntry + 7) / 8);
+  }
+  // Level pixels are stored raw (not run-length coded): at most 4 bits a pixel, 32-bit RGBA, the
+  // console's block format and the format the console cannot store.
+  bool IsStoredRaw() const {
+    return m_bitsPerImagePixel <= 4 || m_imageFormat == 1 || m_imageFormat == 0x81 ||
+           m_imageFormat == 0x8F;
+  }
 };
 
-enum ETextureUpdateType : int32_t {};
+enum ETextureUpdateType : int32_t { kTextureUpdateAll = 2 };
 
 class ETexture {
  public:
@@ -46,19 +74,22 @@ class ETexture {
   virtual void Invalidate() {}
   virtual void DisableMipmapping() {}
   virtual void UpdateBegin(ETextureUpdateType type) = 0;
-  // The destination of a mip level's pixels and its pitch in bytes; none here.
+  // The destination of a mip level's pixels, its pitch in bytes and the rows it holds; none here.
   virtual void* UpdateMipLevel(int level, int& pitch, int& rows) { return nullptr; }
+  // The destination of the palette; none here.
   virtual void* UpdatePalette() { return nullptr; }
   virtual void* UpdatePaletteDeswizzled() { return UpdatePalette(); }
-  virtual void ClearTileFlags() { m_def.m_flags &= ~0x3u; }
-  virtual void ClearSwizzleFlag() { m_def.m_flags &= ~0x80u; }
-  virtual void SetSwizzleFlag() { m_def.m_flags |= 0x80u; }
+  virtual void ClearTileFlags() { m_def.m_flags &= ~ETextureDef::kTileBits; }
+  virtual void ClearSwizzleFlag() { m_def.m_flags &= ~ETextureDef::kSwizzled; }
+  virtual void SetSwizzleFlag() { m_def.m_flags |= ETextureDef::kSwizzled; }
   virtual void UpdateEnd() = 0;
   // Copies the definition.
   virtual bool Create(const ETextureDef& def, bool option) {
     m_def = def;
     return true;
   }
+  // Prints "base test\n".
+  virtual void Test1(int a, int b, int c, int d);
   virtual void Validate() {}
 
   // The render context takes only textures that are alive.

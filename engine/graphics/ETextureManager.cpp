@@ -11,8 +11,10 @@ EResource* ETextureManager::AllocateAndLoadResource(EFile* file, unsigned int le
                                                     unsigned int id) {
   auto* resource = new ERTexture();
   resource->SetResId(id);
-  if (file != nullptr) {
-    resource->Load(*file, length);
+  // A file that cannot be read gives no resource.
+  if (file != nullptr && !resource->Load(*file, length)) {
+    resource->SafeDelete();
+    return nullptr;
   }
   return resource;
 }

@@ -18,8 +18,16 @@
 #include "engine/graphics/ETextureManager.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "tools/gfxres/FlashBundleWriter.h"
+#include "tools/gfxres/FontWriter.h"
+#include "tools/gfxres/ShaderWriter.h"
+#include "tools/gfxres/TextureWriter.h"
 
 namespace {
+
+// A small well-formed file of each type, from the writers (a junk body for the models, whose
+// loader only reads the header).
+std::vector<uint8_t> GoodFile(uint32_t type, size_t bodySize);
 
 struct GraphicsType {
   EResourceManager* manager;
@@ -51,6 +59,35 @@ std::vector<uint8_t> File(uint32_t type, uint32_t version, size_t bodySize) {
   return WriteResourceFile(fields, std::vector<uint8_t>(bodySize, 0x5A));
 }
 
+std::vector<uint8_t> GoodFile(uint32_t type, size_t bodySize) {
+  if (type == ERShader::kFileType) {
+    ShaderFile shader;
+    shader.name = "X";
+    return WriteShaderFile(shader);
+  }
+  if (type == ERTexture::kFileType) {
+    TextureFile texture;
+    texture.name = "X";
+    texture.width = texture.height = 2;
+    texture.levels = {std::vector<uint8_t>(16, 7)};
+    return WriteTextureFile(texture);
+  }
+  if (type == ERFont::kFileType) {
+    FontFile font;
+    font.name = "X";
+    font.sizes.resize(1);
+    return WriteFontFile(font);
+  }
+  if (type == ERModel::kFileType) return File(type, 57, bodySize);
+  FlashBundleFile bundle;
+  bundle.name = "X";
+  bundle.entries = {{"movie", {1, 2, 3}}};
+  return WriteFlashBundleFile(bundle);
+}
+
+// The body size of a file made by GoodFile.
+uint32_t GoodBodySize(const std::vector<uint8_t>& file) { return BE32At(file, 16 + 2); }
+
 TEST(GraphicsResourcesTest, RegisteredUnderTheirNamesAndVersions) {
   for (const GraphicsType& t : kTypes) {
     EXPECT_STREQ(t.typeInfo->GetName(), t.className);
@@ -69,7 +106,7 @@ TEST(GraphicsResourcesTest, ManagersBuildTheirResourcesFromTheirArchives) {
   GlobalIndexWriter index;
   for (const GraphicsType& t : kTypes) {
     ArchiveWriter archive;
-    archive.Add(EResourceManager::CalcId("GOOD"), File(t.fileType, t.goodVersion, 40));
+    archive.Add(EResourceManager::CalcId("GOOD"), GoodFile(t.fileType, 40));
     archive.Add(EResourceManager::CalcId("BAD"), File(t.fileType, t.badVersion, 40));
     archive.Add(EResourceManager::CalcId("OTHER"), File(FourCC("ZZZZ"), t.goodVersion, 40));
     index.AddType(0, t.typeName, archive.records());
@@ -82,9 +119,16 @@ TEST(GraphicsResourcesTest, ManagersBuildTheirResourcesFromTheirArchives) {
       EResource* good = t.manager->AddRef("GOOD", nullptr, 0);
       ASSERT_NE(good, nullptr) << t.className;
       EXPECT_EQ(good->GetTypeInfo(), t.typeInfo);
-      EXPECT_EQ(good->GetResSize(), 40u) << t.className << ": the body's size";
-      for (const char* empty : {"BAD", "OTHER"}) {
-        EResource* r = t.manager->AddRef(empty, nullptr, 0);
+      if (t.manager == &_modelman) {
+        EXPECT_EQ(good->GetResSize(), 40u) << t.className << ": the body's size";
+      }
+      for (const char* bad : {"BAD", "OTHER"}) {
+        EResource* r = t.manager->AddRef(bad, nullptr, 0);
+        if (t.manager != &_modelman) {
+          // A file that cannot be read gives no resource.
+          EXPECT_EQ(r, nullptr) << t.className;
+          continue;
+        }
         ASSERT_NE(r, nullptr) << t.className;
         EXPECT_EQ(r->GetResSize(), 20u + 2u + 40u) << t.className << ": the archive length";
         r->DelRef();
@@ -161,8 +205,9 @@ TEST(GraphicsResourcesTest, TheEntryLengthBoundsTheHeaderAndTheBody) {
   };
   ResourceArchiveTestDisc disc;
   for (const auto& l : loaders) {
-    const std::vector<uint8_t> good = File(l.fileType, l.version, 30);
-    const uint32_t whole = static_cast<uint32_t>(good.size());  // 16 + "X" + 4 + 30
+    const std::vector<uint8_t> good = GoodFile(l.fileType, 30);
+    const uint32_t whole = static_cast<uint32_t>(good.size());  // 16 + "X" + 4 + the body
+    ASSERT_EQ(whole, 16u + 2u + 4u + GoodBodySize(good));
     std::vector<uint8_t> filler(good.begin(), good.begin() + 17);
     filler.resize(good.size(), 0xFF);
     const struct {

@@ -21,12 +21,19 @@
 
 namespace {
 
+// A 1 x 1 texture of 32-bit pixels: its 32-byte definition (width and height at 16 and 18, format
+// 1 and 32 bits a pixel at 24 and 26) and its one pixel.
 std::vector<uint8_t> TextureFile(const std::string& name) {
   DataHeaderFields fields;
   fields.version = ERTexture::kMinVersion;
   fields.type = ERTexture::kFileType;
   fields.name = name;
-  return WriteResourceFile(fields, {1, 2, 3, 4});
+  std::vector<uint8_t> body(32 + 4, 0);
+  body[17] = 1;
+  body[19] = 1;
+  body[24] = 1;
+  body[26] = 32;
+  return WriteResourceFile(fields, body);
 }
 
 EffectsEmitterFile Emitter(uint32_t version, uint32_t textureId, float value192) {

@@ -20,6 +20,7 @@
 #include "tools/dataresources/DatasetWriter.h"
 #include "tools/dataresources/TreeSetWriter.h"
 #include "tools/fuzzseeds/SaveStreamRecord.h"
+#include "tools/gfxres/GraphicsFuzzSeeds.h"
 #include "tools/gxtex/GXTexEncoder.h"
 #include "tools/iff/IffWriter.h"
 #include "tools/movie/MovieWriter.h"
@@ -339,6 +340,8 @@ Seeds GraphicsSeeds() {
     fields.name = "item";
     seeds.push_back(WriteResourceFile(fields, std::vector<uint8_t>(24, 0x5A)));
   }
+  const Seeds written = GraphicsResourceFuzzSeeds();
+  seeds.insert(seeds.end(), written.begin(), written.end());
   return seeds;
 }
 
@@ -502,12 +505,14 @@ const std::vector<FuzzSeedSet> kSets = {
     {"ambientscore", AmbientScoreSeeds},
     {"anim", AnimSeeds},
     {"bigfile", BigFileSeeds},
+    {"bundle", BundleFuzzSeeds},
     {"binary", BinarySeeds},
     {"character", CharacterSeeds},
     {"dataset", DatasetSeeds},
     {"effectsattachment", EffectsAttachmentSeeds},
     {"effectsemitter", EffectsEmitterSeeds},
     {"effectssequencer", EffectsSequencerSeeds},
+    {"font", FontFuzzSeeds},
     {"globalindex", GlobalIndexSeeds},
     {"graphics", GraphicsSeeds},
     {"gxtexture", GxTextureSeeds},
@@ -523,10 +528,12 @@ const std::vector<FuzzSeedSet> kSets = {
     {"quickdata", QuickdataSeeds},
     {"samples", SampleSeeds},
     {"savestream", SaveStreamSeeds},
+    {"shader", ShaderFuzzSeeds},
     {"socialanimset", SocialAnimSetSeeds},
     {"soundevent", SoundEventSeeds},
     {"soundtrack", SoundTrackSeeds},
     {"structure", StructureSeeds},
+    {"texture", TextureFuzzSeeds},
     {"treeset", TreeSetSeeds},
 };
 

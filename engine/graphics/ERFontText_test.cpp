@@ -1,0 +1,174 @@
+// A line of text in a font generated from the console's built-in glyphs, drawn through a render
+// context and executed by the console renderer into a picture compared with the reviewed golden
+// picture (TUKS_UPDATE_GOLDEN=1 rewrites it). The console renderer does not execute the rectangle
+// lists of text yet, so each recorded rectangle is handed to it as a textured strip of the same
+// corners and texture coordinates.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/EDL.h"
+#include "engine/graphics/ERFont.h"
+#include "engine/graphics/ETexture.h"
+#include "engine/graphics/EViewport.h"
+#include "engine/graphics/GraphicsResourceTestSupport.h"
+#include "engine/ngc/ENgcRC.h"
+#include "engine/ngc/ENgcRenderer.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
+#include "platform/gx/GXHost.h"
+#include "platform/gx/GXPngWriter.h"
+#include "platform/mtx/mtx.h"
+#include "tools/gfxres/FontGenerator.h"
+
+namespace {
+
+// The glyph page as the graphics processor samples it.
+class TextPageTexture : public ETexture {
+ public:
+  TextPageTexture(std::vector<uint8_t> texels, int width, int height)
+      : m_texels(std::move(texels)) {
+    m_memory.reset(new (std::align_val_t(32)) uint8_t[m_texels.size()]);
+    std::copy(m_texels.begin(), m_texels.end(), m_memory.get());
+    GXInitTexObj(&m_object, m_memory.get(), uint16_t(width), uint16_t(height), GX_TF_I4, GX_CLAMP,
+                 GX_CLAMP, GX_FALSE);
+    GXInitTexObjFilter(&m_object, GX_NEAR, GX_NEAR);
+  }
+  void Select(int map) override { GXLoadTexObj(&m_object, GXTexMapID(map)); }
+  void UpdateBegin(ETextureUpdateType) override {}
+  void UpdateEnd() override {}
+
+ private:
+  struct AlignedDelete {
+    void operator()(uint8_t* p) const { ::operator delete[](p, std::align_val_t(32)); }
+  };
+  std::vector<uint8_t> m_texels;
+  std::unique_ptr<uint8_t[], AlignedDelete> m_memory;
+  GXTexObj m_object;
+};
+
+EMat4 TextEngineMatrix(const Mtx44 m) {
+  EMat4 out;
+  for (int c = 0; c < 4; ++c) out[c] = EVec4(m[0][c], m[1][c], m[2][c], m[3][c]);
+  return out;
+}
+
+std::string TextGoldenDir() {
+  namespace fs = std::filesystem;
+  const fs::path beside = fs::path(__FILE__).parent_path() / "golden";
+  if (beside.is_absolute()) return beside.string();
+  std::error_code error;
+  for (fs::path dir = fs::current_path(error); !dir.empty(); dir = dir.parent_path()) {
+    if (fs::is_directory(dir / beside, error)) return (dir / beside).lexically_normal().string();
+    if (dir == dir.root_path()) break;
+  }
+  return beside.string();
+}
+
+TEST(FontTextTest, ALineInAGeneratedFontMatchesTheGoldenPicture) {
+  constexpr int kWidth = 320;
+  constexpr int kHeight = 64;
+  GXHostReset();
+  _ngcRenderer.InitGXVertexFormats();
+  _ngcRenderer.ResetExecutionState();
+  gfxrestest::ResourceGraphics gfx;
+  ResourceArchiveTestDisc disc;
+
+  const GeneratedFont generated = GenerateFont("Tuks play!", 0);
+  ERFont font;
+  ASSERT_TRUE(font.Load(*disc.Open(WriteFontFile(generated.font)), 0));
+  font.SetColor(EVec4(1.0f, 0.85f, 0.4f, 1.0f));
+
+  // The text, recorded into a display list.
+  ENgcRC text;
+  text.Init(kRCDisplayList);
+  EVec2 size;
+  font.Draw(&text, "Tuks play!", EVec2(kWidth / 2.0f, kHeight / 2.0f), kFontAlignCenterX,
+            kFontAlignCenterY, &size);
+  text.Terminate();
+  std::unique_ptr<EDL> list(text.DetachList());
+  EXPECT_GT(size.x, 80.0f);
+
+  // Its rectangles, as strips for the renderer.
+  std::vector<float> positions, texcoords;
+  std::vector<unsigned char> colours;
+  int rects = 0;
+  for (const gfxtest::Command& c : gfxtest::DecodeList(list.get())) {
+    if (c.op != EDLOp::RectList) continue;
+    const float* r = EDLEntry::GetPtr<const float>(c.entry, 1);
+    unsigned char rgba[4];
+    for (int k = 0; k < 4; ++k) rgba[k] = uint8_t(EDLEntry::GetFloat(c.entry, 2 + k) * 255.0f);
+    for (int i = 0; i < c.entry->GetCount(); ++i, r += 8, ++rects) {
+      const float corners[4][4] = {{r[0], r[1], r[4], r[7]},
+                                   {r[0], r[3], r[4], r[5]},
+                                   {r[2], r[1], r[6], r[7]},
+                                   {r[2], r[3], r[6], r[5]}};
+      for (const auto& v : corners) {
+        positions.insert(positions.end(), {v[0], v[1], -1.0f, 0.0f});
+        texcoords.insert(texcoords.end(), {v[2], v[3]});
+        colours.insert(colours.end(), rgba, rgba + 4);
+      }
+    }
+  }
+  ASSERT_EQ(rects, 10) << "one rectangle a glyph; the space has a glyph too";
+
+  ENgcRC rc;
+  rc.Init(kRCImmediate);
+  EViewport viewport;
+  viewport.m_scale = EVec4(kWidth / 2.0f, -kHeight / 2.0f, 1.0f, 1.0f);
+  viewport.m_offset = EVec4(kWidth / 2.0f, kHeight / 2.0f, 0.0f, 0.0f);
+  rc.Viewport(&viewport);
+  TRect<float> scissor(0.0f, 0.0f, kWidth - 2.0f, kHeight - 2.0f);
+  rc.Scissor(&scissor);
+  Mtx44 ortho;
+  C_MTXOrtho(ortho, 0.0f, float(kHeight), 0.0f, float(kWidth), 0.0f, 10.0f);
+  const EMat4 projection = TextEngineMatrix(ortho);
+  rc.ProjectionMatrix(&projection);
+  EMat4 identity;
+  identity.Id();
+  rc.ViewMatrix(&identity, 0, 0.0f);
+  rc.SetGeometryModes(0);
+  rc.ModelMatrices(&identity, 1);
+  TextPageTexture page(generated.page, generated.pageWidth, generated.pageHeight);
+  rc.Texture(&page, 0);
+  std::vector<std::unique_ptr<EDL>> strips;
+  for (int i = 0; i < rects; ++i) {
+    ENgcRC strip;
+    strip.Init(kRCDisplayList);
+    strip.TriStrip(4, &positions[size_t(16 * i)], &texcoords[size_t(8 * i)],
+                   &colours[size_t(16 * i)], nullptr, nullptr, nullptr, false);
+    strip.Terminate();
+    strips.emplace_back(strip.DetachList());
+    _ngcRenderer.Execute(strips.back()->GetStart());
+  }
+  rc.Texture(nullptr, 0);
+  GXDrawDone();
+
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(GXHostReadEfb(0, 0, kWidth, kHeight, rgb));
+  const std::string dir = TextGoldenDir();
+  const std::string name = "font_text_line";
+  const std::string golden = dir + "/" + name + ".png";
+  const std::string actual = ::testing::TempDir() + name + ".png";
+  ASSERT_TRUE(GXPngWriteRgb(actual.c_str(), rgb.data(), kWidth, kHeight));
+  const char* update = std::getenv("TUKS_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(GXPngWriteRgb(golden.c_str(), rgb.data(), kWidth, kHeight));
+  }
+  std::vector<uint8_t> expected;
+  int width = 0, height = 0;
+  ASSERT_TRUE(GXPngReadRgb(golden.c_str(), expected, &width, &height)) << "missing " << golden;
+  ASSERT_EQ(width, kWidth);
+  ASSERT_EQ(height, kHeight);
+  size_t differing = 0;
+  for (size_t i = 0; i < rgb.size(); ++i) differing += rgb[i] != expected[i];
+  EXPECT_EQ(differing, 0u) << "the picture differs from " << golden << "; this run: " << actual;
+  rc.Terminate();
+  delete rc.DetachList();
+}
+
+}  // namespace
