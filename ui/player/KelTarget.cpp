@@ -1,6 +1,8 @@
 #include "ui/player/KelTarget.h"
 
 #include "ui/player/KelInitParmsT.h"
+#include "ui/player/KelLinker.h"
+#include "ui/player/KelLoader.h"
 #include "ui/player/KelPlayer.h"
 #include "ui/player/TAVRA_PoolManager.h"
 

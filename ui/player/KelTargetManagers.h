@@ -1,4 +1,4 @@
-// The four run-time managers a player target owns. Only their life cycle exists so far.
+// The run-time managers a player target owns (the loader and linker have headers of their own).
 #pragma once
 
 #include <cstddef>
@@ -25,11 +25,8 @@ class KelAnimationTarget : public KelNonGCObject {
   int m_maxIntervalTimers;
 };
 
-// PENDING(KelLoader): the movie file list; deleting it cancels every file it lists.
-class KelLoader : public KelNonGCObject {};
-
-// PENDING(KelLinker): the entry list and the pending-file array.
-class KelLinker : public KelNonGCObject {};
+class KelLoader;  // ui/player/KelLoader.h
+class KelLinker;  // ui/player/KelLinker.h
 
 // PENDING(KelBCRenderTreeManager): the render tree.
 class KelBCRenderTreeManager : public KelNonGCObject {

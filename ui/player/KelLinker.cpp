@@ -1,0 +1,25 @@
+#include "ui/player/KelLinker.h"
+
+#include "ui/player/KelSavedInputs.h"
+#include "ui/player/KelTarget.h"
+
+KelLinker::~KelLinker() { m_pending.clear(); }
+
+void KelLinker::Notify(const KelSharedPtr<KelFile>& file) {
+  for (int i = 0; i < m_pending.size(); ++i) {
+    if (m_pending[i] == file) return;
+  }
+  m_pending.push_back(file);
+}
+
+bool KelLinker::isFileImported(const KelSharedPtr<KelFile>&) const { return false; }
+
+void KelLinker::Update() {
+  KelTarget* target = GetTarget();
+  if (target && target->GetLoader()) target->GetLoader()->Update();
+  if (gbSavedInputsPlayback && gpSavedInputCheckpoints &&
+      !gpSavedInputCheckpoints->CanLinkPendingFiles()) {
+    return;
+  }
+  if (gbSavedInputsPlayback && gpSavedInputCheckpoints) gpSavedInputCheckpoints->AllLinked();
+}
