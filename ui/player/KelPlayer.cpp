@@ -9,6 +9,7 @@
 #include "ui/player/KelMath.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
+#include "ui/player/KelSavedInputs.h"
 #include "ui/player/KelTarget.h"
 #include "ui/player/KelUserFunctions.h"
 #include "ui/player/KelValueGC_PoolManager.h"
@@ -83,6 +84,7 @@ void KelInitialize(const KelInitParmsT* params, bool createTarget) {
     // PENDING(KelCIH): the zombie vector of word 14.
     KelValueInitialize();
     gKelActionInterpreter.initialize(&gKelInitParms);
+    if (!gpSavedInputCheckpoints) gpSavedInputCheckpoints = new KelSavedInputCheckpoints();
     if (createTarget) {
       gpDefaultTarget = new KelTarget(&gKelInitParms);
       gpUpdateTarget = gpDefaultTarget;
@@ -111,6 +113,8 @@ void KelShutdown(int argument) {
     gKelActionInterpreter.shutdown();
     KelValueShutdown(argument);
     KelUpdateZombieVector(true);
+    delete gpSavedInputCheckpoints;
+    gpSavedInputCheckpoints = nullptr;
     KelGC::CleanAll();
     if (gpValuesToRelease) gpValuesToRelease->ReleaseValues();
     gbKelShuttingDown = false;
