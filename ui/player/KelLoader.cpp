@@ -160,6 +160,10 @@ void KelLoader::CompleteLoad(const KelSharedPtr<KelFile>& file, void* image, uin
   file->setState(KelFile::kResolved);
 }
 
+void KelLoader::FailLoad(const KelSharedPtr<KelFile>& file) {
+  if (file && file->GetState() == KelFile::kLoading) file->setState(KelFile::kFailed);
+}
+
 void KelLoader::CancelPreloadedAnimation(const QvStringC& name) {
   KelSharedPtr<KelFile> file(findFile(name));
   if (!file) return;
@@ -222,4 +226,9 @@ void KelCompleteAnimationAsyncLoad(const KelSharedPtr<KelFile>& file, void* imag
   if (target && target->GetLoader()) {
     target->GetLoader()->CompleteLoad(file, image, imageSize, constFile, constSize, userData);
   }
+}
+
+void KelFailAnimationAsyncLoad(const KelSharedPtr<KelFile>& file) {
+  KelTarget* target = GetTarget();
+  if (target && target->GetLoader()) target->GetLoader()->FailLoad(file);
 }

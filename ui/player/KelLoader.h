@@ -201,6 +201,8 @@ class KelLoader : public KelNonGCObject {
   // does nothing; a bad image or constant file fails the load (message, host data given back).
   void CompleteLoad(const KelSharedPtr<KelFile>& file, void* image, uint32_t imageSize,
                     void* constFile, uint32_t constSize, void* userData);
+  // The host could not load the file: it leaves the list on the next update and never attaches.
+  void FailLoad(const KelSharedPtr<KelFile>& file);
   void CancelPreloadedAnimation(const QvStringC& name);
   void Invalidate(KelFile* file);
   // Copies a reference to each listed file into out, at most capacity; gives the number copied.
@@ -218,3 +220,5 @@ void GlobalNotificationFunction(const KelSharedPtr<KelFile>& file);
 void KelCompleteAnimationAsyncLoad(const KelSharedPtr<KelFile>& file, void* image,
                                    uint32_t imageSize, void* constFile, uint32_t constSize,
                                    void* userData);
+// The host's report that it cannot load a file it was asked for.
+void KelFailAnimationAsyncLoad(const KelSharedPtr<KelFile>& file);
