@@ -22,6 +22,7 @@
 #include "tools/fuzzseeds/SaveStreamRecord.h"
 #include "tools/gxtex/GXTexEncoder.h"
 #include "tools/iff/IffWriter.h"
+#include "tools/kelmovie/KelMovieSeeds.h"
 #include "tools/movie/MovieWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
@@ -473,6 +474,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"gxtexture", GxTextureSeeds},
     {"iff", IffSeeds},
     {"indexblock", IndexBlockSeeds},
+    {"kelmovie", KelMovieSeeds},
     {"lzss", LzssSeeds},
     {"modelnodes", ModelNodeSeeds},
     {"movie", MovieSeeds},

@@ -21,5 +21,8 @@ void KelLinker::Update() {
       !gpSavedInputCheckpoints->CanLinkPendingFiles()) {
     return;
   }
+  // PENDING(KelCIH): attach each pending file to the clips whose entries wait for it.
   if (gbSavedInputsPlayback && gpSavedInputCheckpoints) gpSavedInputCheckpoints->AllLinked();
+  // PENDING(KelAnimationTarget): run the queued actions when files were attached.
+  m_pending.clear();
 }

@@ -73,36 +73,6 @@ void KelFreeHostArray(T*& array, int count) {
   array = nullptr;
 }
 
-// Calls f(streamOffset) for every action stream of a timeline, in walk order.
-template <class F>
-void KelForEachStream(const KelCharacterAnimation& movie, const KelMovie& timeline, F f) {
-  for (int frame = 0; frame < timeline.GetFrameCount(); ++frame) {
-    for (int i = 0; i < timeline.GetControlCount(frame); ++i) {
-      const uint32_t control = timeline.GetControl(frame, i);
-      switch (int32_t(movie.Word(control))) {
-        case kKelControlFrameAction:
-          if (movie.Word(control + 4)) f(movie.Word(control + 4));
-          break;
-        case kKelControlInitAction:
-          if (movie.Word(control + 8)) f(movie.Word(control + 8));
-          break;
-        case kKelControlPlaceObject:
-          if (const uint32_t set = movie.Word(control + kKelPlaceClipActions)) {
-            const int count = int32_t(movie.Word(set));
-            const uint32_t table = movie.Word(set + 4);
-            for (int r = 0; r < count; ++r) {
-              const uint32_t stream = movie.Word(table + kKelEventActionBlockSize * r + 8);
-              if (stream) f(stream);
-            }
-          }
-          break;
-        default:
-          break;
-      }
-    }
-  }
-}
-
 }  // namespace
 
 bool KelImageRange(uint32_t size, uint32_t offset, uint64_t length) {
@@ -135,7 +105,7 @@ KelMovie::~KelMovie() {
 
 int KelMovie::GetControlCount(int frame) const {
   if (frame < 0 || frame >= m_frameCount) return 0;
-  return int32_t(m_owner->Word(m_frameTable + kKelFrameSize * uint32_t(frame)));
+  return m_owner->Table(m_frameTable + kKelFrameSize * uint32_t(frame), 4, nullptr);
 }
 
 uint32_t KelMovie::GetControl(int frame, int i) const {
@@ -149,29 +119,22 @@ int KelMovie::labelToFrame(const QvStringC* label) const {
   return frame ? frame->toInteger() : -1;
 }
 
-bool KelMovie::resolve(const uint8_t* constFile, uint32_t constSize, uint32_t* counter) {
+bool KelMovie::resolve() {
   m_labels = new KelNativeHash(2);
-  bool good = m_labels != nullptr;
+  if (!m_labels) return false;
   for (int frame = 0; frame < m_frameCount; ++frame) {
     for (int i = 0; i < GetControlCount(frame); ++i) {
       const uint32_t control = GetControl(frame, i);
-      if (int32_t(m_owner->Word(control)) == kKelControlFrameLabel && m_labels) {
-        const QvStringC label(m_owner->String(m_owner->Word(control + 4)));
+      if (int32_t(m_owner->Word(control)) == kKelControlFrameLabel) {
+        const QvStringC label(m_owner->Text(m_owner->Word(control + 4)));
         m_labels->Set(&label, KelInteger::Create(frame));
       }
     }
   }
-  KelForEachStream(*m_owner, *this, [&](uint32_t stream) {
-    if (good)
-      good = KelResolveStream(*m_owner->GetActionImage(), stream, constFile, constSize, *counter);
-  });
-  return good;
+  return true;
 }
 
-void KelMovie::unresolve(uint32_t* counter) {
-  KelForEachStream(*m_owner, *this, [&](uint32_t stream) {
-    KelUnresolveStream(*m_owner->GetActionImage(), stream, *counter);
-  });
+void KelMovie::unresolve() {
   // Init actions that ran get their positive sprite id back.
   for (int frame = 0; frame < m_frameCount; ++frame) {
     for (int i = 0; i < GetControlCount(frame); ++i) {
@@ -198,12 +161,30 @@ KelCharacterAnimation::KelCharacterAnimation(uint8_t* image, uint32_t imageSize,
 
 KelCharacterAnimation::~KelCharacterAnimation() = default;
 
-uint32_t KelCharacterAnimation::Word(uint32_t offset) const { return KelReadU32(m_image + offset); }
+// Reads and writes are checked against the image at every use: item slots of the byte-code are
+// rewritten at resolution, and a damaged image may lay them over the records checked before.
+uint32_t KelCharacterAnimation::Word(uint32_t offset) const {
+  return KelImageRange(m_imageSize, offset, 4) ? KelReadU32(m_image + offset) : 0;
+}
 void KelCharacterAnimation::SetWord(uint32_t offset, uint32_t value) {
-  KelWriteU32(m_image + offset, value);
+  if (KelImageRange(m_imageSize, offset, 4)) KelWriteU32(m_image + offset, value);
 }
 const char* KelCharacterAnimation::String(uint32_t offset) const {
-  return offset ? reinterpret_cast<const char*>(m_image + offset) : nullptr;
+  if (!offset) return nullptr;
+  if (!KelImageString(m_image, m_imageSize, offset)) return "";
+  return reinterpret_cast<const char*>(m_image + offset);
+}
+const char* KelCharacterAnimation::Text(uint32_t offset) const {
+  const char* text = String(offset);
+  return text ? text : "";
+}
+int KelCharacterAnimation::Table(uint32_t at, uint32_t recordSize, uint32_t* table) const {
+  const int32_t count = int32_t(Word(at));
+  const uint32_t start = Word(at + 4);
+  if (count <= 0 || (start & 3) || !KelImageRange(m_imageSize, start, uint64_t(count) * recordSize))
+    return 0;
+  if (table) *table = start;
+  return count;
 }
 
 int KelCharacterAnimation::GetStageWidth() const { return int32_t(Word(m_main + 28)); }
@@ -220,25 +201,25 @@ KelCharacter* KelCharacterAnimation::GetCharacter(int id) const {
 }
 
 const char* KelCharacterAnimation::GetImportMovieName(int i) const {
-  return String(Word(Word(m_main + 44) + kKelImportSize * uint32_t(i)));
+  return Text(Word(m_importTable + kKelImportSize * uint32_t(i)));
 }
 const char* KelCharacterAnimation::GetImportExportName(int i) const {
-  return String(Word(Word(m_main + 44) + kKelImportSize * uint32_t(i) + 4));
+  return Text(Word(m_importTable + kKelImportSize * uint32_t(i) + 4));
 }
 int KelCharacterAnimation::GetImportCharacterId(int i) const {
-  return int32_t(Word(Word(m_main + 44) + kKelImportSize * uint32_t(i) + 8));
+  return int32_t(Word(m_importTable + kKelImportSize * uint32_t(i) + 8));
 }
 KelFile* KelCharacterAnimation::GetImportFile(int i) const {
   return m_importFiles && i >= 0 && i < m_importCount ? m_importFiles[i].Get() : nullptr;
 }
 const char* KelCharacterAnimation::GetExportName(int i) const {
-  return String(Word(Word(m_main + 52) + kKelExportSize * uint32_t(i)));
+  return Text(Word(m_exportTable + kKelExportSize * uint32_t(i)));
 }
 int32_t KelCharacterAnimation::GetExportId(int i) const {
-  return int32_t(Word(Word(m_main + 52) + kKelExportSize * uint32_t(i) + 4));
+  return int32_t(Word(m_exportTable + kKelExportSize * uint32_t(i) + 4));
 }
 void KelCharacterAnimation::SetExportId(int i, int32_t id) {
-  SetWord(Word(m_main + 52) + kKelExportSize * uint32_t(i) + 4, uint32_t(id));
+  SetWord(m_exportTable + kKelExportSize * uint32_t(i) + 4, uint32_t(id));
 }
 
 int KelCharacterAnimation::UnmapCharacter(const KelCharacter* character) const {
@@ -300,6 +281,14 @@ bool KelCharacterAnimation::Check(const uint8_t* constFile, uint32_t constSize) 
     KelMovieTrace(what, offset);
     return false;
   };
+  // Streams are listed in walk order (counted first, then recorded): resolution and unresolution
+  // use this list, so both see the same streams whatever the item slots overwrite.
+  auto stream = [&](uint32_t offset) {
+    if (!offset) return;
+    if (m_streams) m_streams[m_streamCount] = offset;
+    ++m_streamCount;
+  };
+  m_streamCount = 0;
   auto timeline = [&](uint32_t movie) {
     if (!table(movie, kKelFrameSize, "frame table")) return false;
     const int frames = int32_t(Word(movie));
@@ -313,12 +302,17 @@ bool KelCharacterAnimation::Check(const uint8_t* constFile, uint32_t constSize) 
         const int32_t type = int32_t(Word(control));
         if (!range(control, KelControlRecordSize(type), "control")) return false;
         if (type == kKelControlFrameLabel && !text(Word(control + 4), true, "label")) return false;
+        if (type == kKelControlFrameAction) stream(Word(control + 4));
+        if (type == kKelControlInitAction) stream(Word(control + 8));
         if (type == kKelControlPlaceObject) {
           if (!text(Word(control + kKelPlaceName), false, "instance name")) return false;
           const uint32_t set = Word(control + kKelPlaceClipActions);
           if (set && (!range(set, 8, "clip actions") ||
                       !table(set, kKelEventActionBlockSize, "clip actions"))) {
             return false;
+          }
+          for (int r = 0, n = set ? int32_t(Word(set)) : 0; r < n; ++r) {
+            stream(Word(Word(set + 4) + kKelEventActionBlockSize * uint32_t(r) + 8));
           }
         }
       }
@@ -412,8 +406,12 @@ KelCharacterAnimation* KelCharacterAnimation::Resolve(uint8_t* image, uint32_t i
   const uint32_t main = KelReadU32(constFile + kKelConstMainCharacterWord);
   auto* movie = new KelCharacterAnimation(image, imageSize, main);
   if (!movie) return nullptr;
-  if (!movie->Check(constFile, constSize) ||
-      !movie->Fixup(constFile, constSize, userData, loader)) {
+  bool checked = movie->Check(constFile, constSize);
+  if (checked && movie->m_streamCount > 0) {
+    movie->m_streams = KelHostArray<uint32_t>(movie->m_streamCount);
+    checked = movie->m_streams && movie->Check(constFile, constSize);
+  }
+  if (!checked || !movie->Fixup(constFile, constSize, userData, loader)) {
     movie->Release(true);
     delete movie;
     return nullptr;
@@ -433,10 +431,9 @@ bool KelCharacterAnimation::Fixup(const uint8_t* constFile, uint32_t constSize, 
     KelMovieTrace("no memory", 0);
     return false;
   }
+  m_importTable = Word(m_main + 44);
+  m_exportTable = Word(m_main + 52);
   const uint32_t characters = Word(m_main + 24);
-  bool good = true;
-  uint32_t counter = 0;
-  m_streamsResolved = true;
   for (int id = 0; id < m_characterCount; ++id) {
     const uint32_t record = Word(characters + 4 * uint32_t(id));
     if (!record) continue;
@@ -456,16 +453,20 @@ bool KelCharacterAnimation::Fixup(const uint8_t* constFile, uint32_t constSize, 
       case kKelCharSprite:
       case kKelCharAnimation:
         c.timeline = new KelMovie(this, record + 8);
-        if (!c.timeline) return false;
-        if (good) good = c.timeline->resolve(constFile, constSize, &counter);
+        if (!c.timeline || !c.timeline->resolve()) return false;
         break;
       default:
         break;
     }
   }
-  if (!good) {
-    KelMovieTrace("byte-code", 0);
-    return false;
+  uint32_t counter = 0;
+  m_resolvedStreams = 0;
+  for (int i = 0; i < m_streamCount; ++i) {
+    ++m_resolvedStreams;
+    if (!KelResolveStream(m_actions, m_streams[i], constFile, constSize, counter)) {
+      KelMovieTrace("byte-code", m_streams[i]);
+      return false;
+    }
   }
   for (int i = 0; i < m_importCount; ++i) {
     if (loader) m_importFiles[i] = loader->Load(QvStringC(GetImportMovieName(i)));
@@ -476,7 +477,9 @@ bool KelCharacterAnimation::Fixup(const uint8_t* constFile, uint32_t constSize, 
 void KelCharacterAnimation::Link(void* userData) {
   for (int i = 0; i < m_importCount; ++i) {
     KelFile* file = GetImportFile(i);
-    m_table[GetImportCharacterId(i)] = file ? file->FindExport(GetImportExportName(i)) : nullptr;
+    const int id = GetImportCharacterId(i);
+    if (id < 1 || id >= m_characterCount) continue;
+    m_table[id] = file ? file->FindExport(GetImportExportName(i)) : nullptr;
   }
   for (int id = 0; id < m_characterCount; ++id) {
     KelCharacter* c = m_table[id];
@@ -492,11 +495,16 @@ void KelCharacterAnimation::Link(void* userData) {
 
 void KelCharacterAnimation::Release(bool restore) {
   uint32_t counter = 0;
+  for (int i = 0; restore && i < m_resolvedStreams; ++i) {
+    KelUnresolveStream(m_actions, m_streams[i], counter);
+  }
+  m_resolvedStreams = 0;
+  KelFreeHostArray(m_streams, m_streamCount);
   for (int id = 0; m_characters && id < m_characterCount; ++id) {
     KelCharacter& c = m_characters[id];
     if (!c.movie) continue;
     if (c.timeline) {
-      if (restore && m_streamsResolved) c.timeline->unresolve(&counter);
+      if (restore) c.timeline->unresolve();
       delete c.timeline;
       c.timeline = nullptr;
     }
@@ -514,7 +522,6 @@ void KelCharacterAnimation::Release(bool restore) {
   KelFreeHostArray(m_table, m_characterCount);
   KelFreeHostArray(m_characters, m_characterCount);
   KelFreeActionImage(m_actions);
-  m_streamsResolved = false;
 }
 
 void KelCharacterAnimation::Unresolve() {

@@ -119,8 +119,10 @@ class KelMovie : public KelNonGCObject {
   int labelToFrame(const QvStringC* label) const;
   KelNativeHash* GetLabels() const { return m_labels; }
 
-  bool resolve(const uint8_t* constFile, uint32_t constSize, uint32_t* counter);
-  void unresolve(uint32_t* counter);
+  // Builds the frame-label table; unresolve gives init actions that ran their positive id back and
+  // deletes the table. The timeline's byte-code is resolved by its movie.
+  bool resolve();
+  void unresolve();
 
  private:
   KelCharacterAnimation* m_owner;
@@ -178,10 +180,16 @@ class KelCharacterAnimation : public KelNonGCObject {
   // The id, in the imported movie, of the character the import names, or -1.
   int GetIDFromImportFile(int importIndex) const;
 
-  // The text at an image offset (checked at resolution), or null for offset 0.
+  // The text at an image offset: null for offset 0, "" when it does not end inside the image.
   const char* String(uint32_t offset) const;
+  // The same, "" for offset 0.
+  const char* Text(uint32_t offset) const;
+  // A field of the image; outside the image reads give 0 and writes do nothing.
   uint32_t Word(uint32_t offset) const;
   void SetWord(uint32_t offset, uint32_t value);
+  // A count at `at` with its table offset after it: the count, or 0 when the table does not lie
+  // inside the image; the table's offset into *table.
+  int Table(uint32_t at, uint32_t recordSize, uint32_t* table) const;
 
  private:
   KelCharacterAnimation(uint8_t* image, uint32_t imageSize, uint32_t main);
@@ -200,8 +208,12 @@ class KelCharacterAnimation : public KelNonGCObject {
   KelCharacter** m_table = nullptr;      // the character table: local, imported or null
   int m_importCount = 0;
   int m_exportCount = 0;
+  uint32_t m_importTable = 0;
+  uint32_t m_exportTable = 0;
   KelSharedPtr<KelFile>* m_importFiles = nullptr;
-  bool m_streamsResolved = false;
+  uint32_t* m_streams = nullptr;  // every action stream, in walk order
+  int m_streamCount = 0;
+  int m_resolvedStreams = 0;
 };
 
 // Byte checks shared by resolution and the stream walk.
