@@ -22,7 +22,10 @@
 #include "ui/player/KelTargetManagers.h"
 
 class KelCharacterAnimation;
+class KelCIH;
+class KelDisplayList;
 class KelFile;
+class KelPseudoDisplayList;
 class KelMovie;
 class KelNativeHash;
 class QvStringC;
@@ -124,6 +127,14 @@ class KelMovie : public KelNonGCObject {
   bool resolve();
   void unresolve();
 
+  // Run-time: the frame's init actions (once each), background colour, placements and removals
+  // on the owner's display list.
+  void doFrameControls(KelDisplayList* list, KelCIH* owner, int frame) const;
+  void runFrameActions(KelCIH* owner, int frame) const;
+  void queueFrameActions(KelCIH* owner, int frame) const;
+  // Adds the frame's placements and removals to a pseudo display list (frame jumps).
+  void DoTemporaryFrameControls(KelPseudoDisplayList* list, int frame) const;
+
  private:
   KelCharacterAnimation* m_owner;
   uint32_t m_offset;
@@ -179,6 +190,16 @@ class KelCharacterAnimation : public KelNonGCObject {
   KelCharacter* FindExport(const char* name) const;
   // The id, in the imported movie, of the character the import names, or -1.
   int GetIDFromImportFile(int importIndex) const;
+
+  // Runs init actions once: those of the characters a placed sprite places on its frame 0, then
+  // its own (in the movie that defines it, when imported).
+  void ExecuteInitActions(KelCIH* parent, int characterId);
+  void ExecuteInitAction(KelCIH* instance, int spriteId);
+  void ExportClassDefinitionAssets(KelCIH* instance);
+  // Re-arms the init actions and class definitions.
+  void ResetInitIndicators();
+  // Runs a stream of this image on an instance now.
+  void RunStream(uint32_t stream, KelCIH* instance);
 
   // The text at an image offset: null for offset 0, "" when it does not end inside the image.
   const char* String(uint32_t offset) const;

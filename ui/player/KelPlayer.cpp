@@ -1,6 +1,7 @@
 #include "ui/player/KelPlayer.h"
 
 #include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelArray.h"
 
 #include "ui/player/KelGC.h"
@@ -27,7 +28,7 @@ constexpr int kClipStackEntries = 128;
 
 void CommonInitialize() {
   gbKelCommonInitialized = true;
-  // PENDING(KelAnimationTarget): the shared lists sized by word 6.
+  KelAnimationTarget::SetupStaticData(gKelInitParms);
   StringPool::Initialize(gKelInitParms.words[KelInitParmsT::kStringPool]);
   if (!gpValuesToRelease) {
     gpValuesToRelease = new KelValueVector(gKelInitParms.words[KelInitParmsT::kReleaseList]);
@@ -40,6 +41,7 @@ void CommonShutdown() {
   gpUpdateTarget = nullptr;
   gpRenderTarget = nullptr;
   KelValueShutdownRemaining();
+  KelAnimationTarget::CleanupStaticData();
   StringPool::Teardown();
   if (gpValuesToRelease) {
     gpValuesToRelease->ReleaseValues();
@@ -127,10 +129,15 @@ void KelShutdown(int argument) {
   }
 }
 
-void KelUpdate(unsigned int milliseconds, int) {
+void KelUpdate(unsigned int milliseconds, int level) {
   if (!gbKelUpdateInitialized) return;
-  gnCurTick += milliseconds;
-  // PENDING(KelAnimationTarget): advance the levels, run the action queue and the timers.
+  KelAnimationTarget* stage = KelGetAnimationTarget();
+  if (stage) {
+    const uint32_t levels = level < 0 || level > 31 ? 0xFFFFFFFFu : 1u << level;
+    stage->Update(milliseconds, levels);
+  } else {
+    gnCurTick += milliseconds;
+  }
   if (gpValuesToRelease) gpValuesToRelease->ReleaseValues();
   if (gbGarbageCollectThisFrame) {
     KelGC::CleanUnreachable();

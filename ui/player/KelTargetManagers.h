@@ -11,22 +11,9 @@ struct KelNonGCObject {
   static void operator delete(void* p, size_t size);
 };
 
-// PENDING(KelAnimationTarget): the stage with its levels, action queue, timers and inputs.
-class KelAnimationTarget : public KelNonGCObject {
- public:
-  explicit KelAnimationTarget(const KelTargetInitParams& params);
-  void PreDestroy() {}
-  void CleanRemList() {}
-  // Reports the values the stage holds (timers, listener sets) to the registration callback.
-  void RegisterReferences() {}
-  int GetMaxIntervalTimers() const { return m_maxIntervalTimers; }
-
- private:
-  int m_maxIntervalTimers;
-};
-
-class KelLoader;  // ui/player/KelLoader.h
-class KelLinker;  // ui/player/KelLinker.h
+class KelAnimationTarget;  // ui/player/KelAnimationTarget.h
+class KelLoader;           // ui/player/KelLoader.h
+class KelLinker;           // ui/player/KelLinker.h
 
 // PENDING(KelBCRenderTreeManager): the render tree.
 class KelBCRenderTreeManager : public KelNonGCObject {
