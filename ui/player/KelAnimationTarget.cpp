@@ -46,6 +46,8 @@ void KelFreePoolArray(T*& array, int count) {
   array = nullptr;
 }
 
+// Instance slots are reported as kind 2 (left alone by reference replacement): they are typed
+// instance pointers, reported through a copy.
 void KelReport(const KelValue* owner, KelValue*& slot, const char* label, int kind) {
   if (slot && KelValue::sReferenceRegistrationCb) {
     KelValue::sReferenceRegistrationCb(owner, slot, label, kind);
@@ -228,7 +230,7 @@ void KelActionQueueC::RegisterReferences() {
     KelActionPool& entry = m_entries[i];
     if (entry.kind == 1) {
       KelValue* slot = entry.pCIH;
-      KelReport(nullptr, slot, "KelAnimationPoolData::action.pCIH", 1);
+      KelReport(nullptr, slot, "KelAnimationPoolData::action.pCIH", 2);
     } else if (entry.kind == 2) {
       KelReport(nullptr, entry.pContext, "KelAnimationPoolData::function.pContext", 0);
       KelReport(nullptr, entry.pFuncDef, "KelAnimationPoolData::function.pFuncDef", 0);
@@ -503,10 +505,10 @@ void KelAnimationTarget::Update(uint32_t milliseconds, uint32_t levels) {
 
 void KelAnimationTarget::RegisterReferences() {
   KelValue* mask = mpInputMask;
-  KelReport(nullptr, mask, "KelAnimationTarget::mpInputMask", 1);
+  KelReport(nullptr, mask, "KelAnimationTarget::mpInputMask", 2);
   for (int i = 0; i < snNewInsts; ++i) {
     KelValue* slot = sapNewInsts[i];
-    KelReport(nullptr, slot, "KelAnimationTarget::mapNewInsts", 1);
+    KelReport(nullptr, slot, "KelAnimationTarget::mapNewInsts", 2);
   }
   for (int i = 0; i < m_listenerSet->capacity(); ++i) {
     KelReport(nullptr, m_listenerSet->slots()[i], "KelAnimationTarget::mListenerSet.aElements", 0);
@@ -517,7 +519,7 @@ void KelAnimationTarget::RegisterReferences() {
   }
   for (int i = 0; i < m_inputSet->capacity(); ++i) {
     KelValue* slot = m_inputSet->slots()[i];
-    KelReport(nullptr, slot, "KelAnimationTarget::inputSet.aElements", 1);
+    KelReport(nullptr, slot, "KelAnimationTarget::inputSet.aElements", 2);
   }
   if (m_displayList.getState()) m_displayList.getState()->RegisterReferences(nullptr);
   m_queue->RegisterReferences();
@@ -533,6 +535,6 @@ void KelAnimationTarget::RegisterReferences() {
   }
   for (int i = 0; i < snDelayedReleaseCount; ++i) {
     KelValue* slot = sapDelayedReleaseList[i];
-    KelReport(nullptr, slot, "apDelayedReleaseList[i]", 1);
+    KelReport(nullptr, slot, "apDelayedReleaseList[i]", 2);
   }
 }

@@ -120,7 +120,11 @@ void KelCIH::ClearCIH(bool destroy) {
     sprite->GetDisplayList().clear(destroy);
   }
   if (KelNativeHash* members = GetNativeHashVirtual()) members->DestroyGCPointers();
-  if (getRefCount() > 1) m_state = kReferenced;
+  // Beyond the references of its display list and of its name in the parent, script holds it.
+  uint32_t own = m_next || m_previous || (m_parent && m_parent->GetFirstChild() == this) ? 1 : 0;
+  KelNativeHash* parentMembers = m_parent ? m_parent->GetNativeHashVirtual() : nullptr;
+  if (parentMembers && !m_name.IsEmpty() && parentMembers->Lookup(&m_name) == this) ++own;
+  if (getRefCount() > own) m_state = kReferenced;
 }
 
 bool KelCIH::HasEvent(uint32_t mask) const {

@@ -155,7 +155,8 @@ void KelDisplayListState::RegisterReferences(const KelValue* owner) {
   for (KelCIH* at = m_first; at; at = at->GetDisplayListNext()) {
     KelValue* slot = at;
     if (KelValue::sReferenceRegistrationCb) {
-      KelValue::sReferenceRegistrationCb(owner, slot, "KelDisplayListState::DisplayListItem", 1);
+      // Kind 2: the list's links are not slots a replacement could rewrite.
+      KelValue::sReferenceRegistrationCb(owner, slot, "KelDisplayListState::DisplayListItem", 2);
     }
   }
 }

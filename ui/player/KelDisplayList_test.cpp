@@ -78,12 +78,14 @@ timeline
     background 0x224466
     place depth:1 char:1 name:"dot" matrix:1,0,0,1,5,5
     place depth:2 char:1 name:"keep"
+    place depth:3 char:1 name:"stay" matrix:1,0,0,1,1,0
     action
       Push str:"seen" str:"frame one"
       SetVariable
     end
   frame
     move depth:1 matrix:1,0,0,1,7,7
+    move depth:3 matrix:1,0,0,1,9,0
   frame
     remove depth:1
     remove depth:2
@@ -123,6 +125,15 @@ TEST_F(KelStageTest, AMovieTicksItsPlacementsMovesAndRemovalsFrameByFrame) {
   ASSERT_NE(At(level, 2), nullptr);
   EXPECT_EQ(At(level, 2)->GetInstanceName(), QvStringC("swap"));
 
+  // A clip at a script depth is left alone by the jump below.
+  KelCIH* scripted = level->GetSpriteInstBase()->GetDisplayList().placeObject(
+      nullptr, kKelScriptDepthBase, At(level, 2)->GetCharacter(), nullptr, level, 0, -1,
+      KelPlacement{}, nullptr);
+  ASSERT_NE(scripted, nullptr);
+  KelCIH* stay = At(level, 3);
+  ASSERT_NE(stay, nullptr);
+  EXPECT_EQ(stay->GetCharacterInst()->GetRenderData().matrix.tx, 9.0f);
+
   // Frame 3, then back to frame 0: the jump re-creates what frame 0 placed.
   KelUpdate(20, -1);
   EXPECT_EQ(Frame(level), 0);
@@ -131,6 +142,9 @@ TEST_F(KelStageTest, AMovieTicksItsPlacementsMovesAndRemovalsFrameByFrame) {
   ASSERT_NE(At(level, 2), nullptr);
   EXPECT_EQ(At(level, 2)->GetInstanceName(), QvStringC("keep"));
   EXPECT_EQ(At(level, 2)->GetCharacter()->id, 1);
+  EXPECT_EQ(At(level, 3), stay);  // same frame, same character: kept, with frame 0's matrix
+  EXPECT_EQ(stay->GetCharacterInst()->GetRenderData().matrix.tx, 1.0f);
+  EXPECT_EQ(At(level, kKelScriptDepthBase), scripted);
   EXPECT_EQ(StageTestHost::s_backgrounds.size(), 1u);  // the background is set once
 
   const QvStringC last("last");
@@ -255,7 +269,7 @@ TEST_F(KelStageTest, AFrameStampSkipsActionsQueuedForAnotherFrame) {
   KelCIH* level = Level(0);
   ASSERT_NE(level, nullptr);
   KelCharacterAnimation* movie = level->GetCharacter()->movie;
-  const uint32_t action = movie->GetTimeline()->GetControl(0, 3);
+  const uint32_t action = movie->GetTimeline()->GetControl(0, 4);
   ASSERT_EQ(int32_t(movie->Word(action)), kKelControlFrameAction);
   const struct {
     int stamp;

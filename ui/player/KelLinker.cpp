@@ -128,11 +128,10 @@ KelCIH* KelLinker::ConvertToZombie(KelCIH* cih) {
   }
   fresh->GetCharacterInst()->MoveRenderDataFrom(cih->GetCharacterInst());
   KelCIH* before = cih->GetDisplayListPrevious();
-  cih->AddRef();
   if (list) {
+    // The list's reference stays with the zombie, which lives on outside the list.
     list->removeItem(cih);
     list->insert(before, fresh);
-    cih->Release();  // the list's reference moved to the fresh instance
   }
   cih->setIsDefined(true);
   cih->setGCRoot(1);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ui/player/KelPlayerTestBits.h"
+#include "ui/player/KelString.h"
+#include "ui/player/TextFormat.h"
 
 namespace {
 
@@ -45,6 +47,45 @@ TEST(KelSavedInputCheckpointsTest, ExpectedMoviesHoldBackLinkingUntilLoaded) {
   EXPECT_EQ(checkpoints.GetCount(), 3);  // the growable array went past its two inner places
   checkpoints.AllLinked();
   EXPECT_EQ(checkpoints.GetCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextFormatTest, ArgumentsSpecifyWhatTheyGiveAndCopiesTakeOnlyThat) {
+  KelTestHost host(KelTestHost::kPlayer);
+  const struct {
+    const char* align;  // null: undefined
+    int alignment;
+  } aligns[] = {{"right", 1}, {"center", 2},  {"left", 0}, {"true", 0},
+                {"Right", 3}, {"justify", 3}, {nullptr, 3}};
+  for (const auto& a : aligns) {
+    KelValue* align =
+        a.align ? static_cast<KelValue*>(KelString::Create(a.align)) : gpUndefinedValue;
+    const TextFormat format(gpUndefinedValue, 12.0f, 0xFF0000u, 1, 0, 7, 0, 0, align, 1, 2, 3, 0);
+    EXPECT_EQ(format.m_alignment, a.alignment) << (a.align ? a.align : "undefined");
+    EXPECT_EQ(format.m_style, TextFormat::kNoStyle + TextFormat::kBoldSpecified +
+                                  TextFormat::kBold + TextFormat::kItalicSpecified);
+    EXPECT_TRUE(format.m_font.IsEmpty());
+  }
+
+  // A copy of a format that specifies only italic replaces the whole style word.
+  TextFormat target(KelString::Create("TuksSans"), 10.0f, 0x112233u, 1, 1, 1, 0, 0,
+                    KelString::Create("center"), 4, 5, 6, 0);
+  const TextFormat italicOnly(gpUndefinedValue, -1.0f, 0xFFFFFFFFu, 9, 1, 9, 0, 0, gpUndefinedValue,
+                              -1, -1, -1, 0);
+  target.copyTextFormatObj(&italicOnly);
+  EXPECT_EQ(target.m_style,
+            TextFormat::kNoStyle + TextFormat::kItalicSpecified + TextFormat::kItalic);
+  EXPECT_EQ(target.m_font, QvStringC("TuksSans"));
+  EXPECT_EQ(target.m_size, 10.0f);
+  EXPECT_EQ(target.m_alignment, TextFormat::kCenter);
+  EXPECT_EQ(target.m_leftMargin, 4);
+
+  const TextFormat copy(&target);
+  EXPECT_EQ(copy.m_colour, 0x112233u);
+  EXPECT_EQ(copy.m_indent, 6);
 }
 
 }  // namespace
