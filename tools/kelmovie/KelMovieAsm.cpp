@@ -154,7 +154,22 @@ bool KelMovieAssembler::Fields(const std::vector<std::string>& tokens, size_t fr
   for (size_t i = from; i < tokens.size(); ++i) {
     const size_t colon = tokens[i].find(':');
     if (colon == std::string::npos) return Fail("key:value expected, not '" + tokens[i] + "'");
-    out[tokens[i].substr(0, colon)] = KelMovieUnquote(tokens[i].substr(colon + 1));
+    const std::string key = tokens[i].substr(0, colon);
+    const std::string value = KelMovieUnquote(tokens[i].substr(colon + 1));
+    // Every field but the texts is numbers, separated by ',' (lists) or '/' (glyph pairs).
+    if (key != "name" && key != "text" && key != "var" && key != "label" && key != "version") {
+      std::string part;
+      for (size_t at = 0; at <= value.size(); ++at) {
+        if (at < value.size() && value[at] != ',' && value[at] != '/') {
+          part += value[at];
+          continue;
+        }
+        double ignored = 0;
+        if (!Number(part, ignored)) return false;
+        part.clear();
+      }
+    }
+    out[key] = value;
   }
   return true;
 }

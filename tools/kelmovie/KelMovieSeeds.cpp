@@ -11,12 +11,12 @@ std::vector<uint8_t> KelMoviePackInput(const KelMovieOutput& movie) {
   return input;
 }
 
-std::vector<std::vector<uint8_t>> KelMovieSeeds() {
-  const char* const sources[] = {
-      // Every record kind, with byte-code in each kind of action.
-      R"(movie version:7 period:40
+// Every kind of record and control, with byte-code in frame actions, init actions and clip
+// actions of several timelines.
+const char* const kKelMovieEveryKind = R"(
+movie version:7 width:320 height:240 period:40
 shape 1 bounds:0,0,16,16
-text 2 bounds:0,0,100,20 font:3 text:"Hello" var:"greeting"
+text 2 bounds:0,0,100,20 font:3 align:1 size:10 multiline:1 wrap:0 text:"Hello" var:"greeting"
 font 3 name:"TuksSans" glyphs:1,1
 image 4
 morph 6 start:1 end:1
@@ -35,6 +35,7 @@ sprite 8
     label "Second"
     remove depth:1
 end
+other 9 kind:4
 export 8 "TukClip"
 export 1 "__Packages.Tuk"
 timeline
@@ -49,17 +50,28 @@ timeline
     place depth:1 char:8 name:"clip" matrix:1,0,0,1,10,20 cxform:0xFF808080,0
     onclip events:0x200 key:0
       Push str:"loaded" bool:1
-      DefineFunction2 "wave" flags:0x0 1:who
-        Push reg:1
-        Return
-      EndFunction
+      Pop
+      Pop
+    end
+    action
+      Push str:"frame one" reg:1 undef pool:0
+      Pop
+      Pop
+      Pop
       Pop
     end
   frame
-    move depth:1 matrix:2,0,0,2,0,0
+    label "intro"
     control 6 1 2 3
+    move depth:1 matrix:2,0,0,2,0,0
+  frame
+    label "Outro"
 end
-)",
+)";
+
+std::vector<std::vector<uint8_t>> KelMovieSeeds() {
+  const char* const sources[] = {
+      kKelMovieEveryKind,
       // A movie importing another's export.
       R"(import 1 "tuk_lib" "TukShape"
 timeline

@@ -7,5 +7,8 @@
 
 struct KelMovieOutput;
 
+// A movie source with every kind of character record and control.
+extern const char* const kKelMovieEveryKind;
+
 std::vector<uint8_t> KelMoviePackInput(const KelMovieOutput& movie);
 std::vector<std::vector<uint8_t>> KelMovieSeeds();

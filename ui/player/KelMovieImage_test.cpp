@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/kelmovie/KelMovieAsm.h"
+#include "tools/kelmovie/KelMovieSeeds.h"
 #include "ui/player/KelActionOpcodes.h"
 #include "ui/player/KelLoader.h"
 #include "ui/player/KelNativeHash.h"
@@ -74,66 +75,8 @@ class KelMovieImageTest : public ::testing::Test {
   KelTestHost m_host{KelTestHost::kPlayer};
 };
 
-// Every kind of record and control, with byte-code in frame actions, init actions and clip
-// actions of several timelines.
-const char* const kMovieImageEverything = R"(
-movie version:7 width:320 height:240 period:40
-shape 1 bounds:0,0,16,16
-text 2 bounds:0,0,100,20 font:3 align:1 size:10 multiline:1 wrap:0 text:"Hello" var:"greeting"
-font 3 name:"TuksSans" glyphs:1,1
-image 4
-morph 6 start:1 end:1
-statictext 7 bounds:0,0,50,10
-  record font:3 x:1 y:2 height:10 glyphs:0/120,1/140
-end
-sprite 8
-  frame
-    place depth:1 char:1 name:"dot"
-    action
-      Push str:"inner" float:0
-      Pop
-      Pop
-    end
-  frame
-    label "Second"
-    remove depth:1
-end
-other 9 kind:4
-export 8 "TukClip"
-export 1 "__Packages.Tuk"
-timeline
-  frame
-    label "Intro"
-    background 0x336699
-    init 8
-      Push str:"init" int:1
-      Pop
-      Pop
-    end
-    place depth:1 char:8 name:"clip" matrix:1,0,0,1,10,20 cxform:0xFF808080,0
-    onclip events:0x200 key:0
-      Push str:"loaded" bool:1
-      Pop
-      Pop
-    end
-    action
-      Push str:"frame one" reg:1 undef pool:0
-      Pop
-      Pop
-      Pop
-      Pop
-    end
-  frame
-    label "intro"
-    control 6 1 2 3
-    move depth:1 matrix:2,0,0,2,0,0
-  frame
-    label "Outro"
-end
-)";
-
 TEST_F(KelMovieImageTest, ResolveThenUnresolveGivesTheFileBytesBack) {
-  KelMovieOutput out = Assemble(kMovieImageEverything);
+  KelMovieOutput out = Assemble(kKelMovieEveryKind);
   const std::vector<uint8_t> fileImage = out.image, fileConstants = out.constants;
   KelCharacterAnimation* movie = Resolve(out);
   ASSERT_NE(movie, nullptr);
@@ -155,7 +98,7 @@ TEST_F(KelMovieImageTest, ResolveThenUnresolveGivesTheFileBytesBack) {
 }
 
 TEST_F(KelMovieImageTest, ResolvedRecordsReadInPlace) {
-  KelMovieOutput out = Assemble(kMovieImageEverything);
+  KelMovieOutput out = Assemble(kKelMovieEveryKind);
   KelCharacterAnimation* movie = Resolve(out);
   ASSERT_NE(movie, nullptr);
   EXPECT_EQ(movie->GetStageWidth(), 320);
@@ -189,7 +132,7 @@ TEST_F(KelMovieImageTest, ResolvedRecordsReadInPlace) {
 }
 
 TEST_F(KelMovieImageTest, LabelsAreFoundWithoutRegardToCaseAndTheLaterFrameWins) {
-  KelMovieOutput out = Assemble(kMovieImageEverything);
+  KelMovieOutput out = Assemble(kKelMovieEveryKind);
   KelCharacterAnimation* movie = Resolve(out);
   ASSERT_NE(movie, nullptr);
   const struct {
@@ -221,7 +164,7 @@ TEST_F(KelMovieImageTest, VersionDigitFollowsAColonAtByteEight) {
 }
 
 TEST_F(KelMovieImageTest, ANegatedExportIdIsReadByItsAbsoluteValueAndBoundsChecked) {
-  KelMovieOutput out = Assemble(kMovieImageEverything);
+  KelMovieOutput out = Assemble(kKelMovieEveryKind);
   KelCharacterAnimation* movie = Resolve(out);
   ASSERT_NE(movie, nullptr);
   movie->SetExportId(0, -8);  // its class definition has run
@@ -237,7 +180,7 @@ TEST_F(KelMovieImageTest, ANegatedExportIdIsReadByItsAbsoluteValueAndBoundsCheck
 // Damaged images and constant files are refused with a message, keep nothing and free what they
 // took from the host.
 TEST_F(KelMovieImageTest, DamagedImagesAreRefused) {
-  const KelMovieOutput good = Assemble(kMovieImageEverything);
+  const KelMovieOutput good = Assemble(kKelMovieEveryKind);
   const uint32_t main = good.mainCharacter;
   const uint32_t table = KelReadU32(&good.image[main + 24]);
   const uint32_t sprite = KelReadU32(&good.image[table + 4 * 8]);
@@ -277,7 +220,7 @@ TEST_F(KelMovieImageTest, DamagedImagesAreRefused) {
 }
 
 TEST_F(KelMovieImageTest, TruncatedImagesAndUnterminatedStringsAreRefused) {
-  const KelMovieOutput good = Assemble(kMovieImageEverything);
+  const KelMovieOutput good = Assemble(kKelMovieEveryKind);
   // Cut the image at many lengths: every cut loses a record, a string or a stream's End.
   for (size_t length = 0; length < good.image.size(); length += 7) {
     KelMovieOutput bad = good;
