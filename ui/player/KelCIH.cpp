@@ -2,8 +2,10 @@
 
 #include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelCharacterInst.h"
+#include "ui/player/KelLinker.h"
 #include "ui/player/KelMovieImage.h"
 #include "ui/player/KelNativeHash.h"
+#include "ui/player/KelTarget.h"
 
 KelCIH::KelCIH(KelCharacter* character, KelCIH* parent)
     : KelValueGC(kKelTypeCIH, DisplayObjectForm{}), m_parent(parent) {
@@ -110,7 +112,8 @@ void KelCIH::Remove(bool) {
     stage->GetActionPool()->RemoveActionFor(this);
     stage->RemoveTimerFunctions(this);
   }
-  // PENDING(KelLinker): cancel a load waiting for this clip; the unload clip event.
+  if (GetTarget() && GetTarget()->GetLinker()) GetTarget()->GetLinker()->CancelLoad(this);
+  // PENDING(KelCIH): the unload clip event.
   if (KelCharacterSpriteInstBase* sprite = GetSpriteInstBase())
     sprite->GetDisplayList().clear(false);
 }

@@ -123,6 +123,13 @@ TEST_F(KelLinkerTest, UnloadingEmptiesTheClipAndLoadingALevelWithNothingWaits) {
   EXPECT_TRUE(Linker()->GetEntries().Empty() ||
               (*Linker()->GetEntries().Begin())->GetTarget() != left);
 
+  // A clip removed while it waits for a movie no longer waits.
+  KelCIH* right = Child(2);
+  Linker()->Load(QvStringC("tuk_part"), right);
+  EXPECT_FALSE(Linker()->findThingy(right) == Linker()->GetEntries().End());
+  m_level->GetSpriteInstBase()->GetDisplayList().removeObject(right);
+  EXPECT_TRUE(Linker()->findThingy(right) == Linker()->GetEntries().End());
+
   // "" into a level only marks it waiting.
   Linker()->Load(QvStringC(""), m_level);
   EXPECT_EQ(m_level->GetCIHState(), KelCIH::kWaiting);
