@@ -23,6 +23,7 @@
 #include "tools/gfxres/GraphicsFuzzSeeds.h"
 #include "tools/gxtex/GXTexEncoder.h"
 #include "tools/iff/IffWriter.h"
+#include "tools/kelmovie/KelMovieSeeds.h"
 #include "tools/movie/MovieWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
@@ -518,6 +519,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"gxtexture", GxTextureSeeds},
     {"iff", IffSeeds},
     {"indexblock", IndexBlockSeeds},
+    {"kelmovie", KelMovieSeeds},
     {"lzss", LzssSeeds},
     {"modelnodes", ModelNodeSeeds},
     {"movie", MovieSeeds},

@@ -4,6 +4,7 @@
 
 #include "base/core/EClock.h"
 #include "base/memory/FPHeap.h"
+#include "ui/host/KelAuxAsyncLoad.h"
 #include "ui/player/KelInitParmsT.h"
 #include "ui/player/KelPlayer.h"
 #include "ui/player/KelString.h"
@@ -48,10 +49,6 @@ void setBackgroundColour(unsigned int) {}
 void debugPrintStub(const char*, ...) {}
 void debugAddSavedInput(KelSavedInputRecord*, int) {}
 void debugSetScreenGrabPending(const char*) {}
-// PENDING(KelAuxPCZemGL_LoadAnimation): queue the asynchronous movie load.
-void KelAuxPCZemGL_LoadAnimation(const char*, const KelSharedPtr<KelFile>&) { Note(8); }
-// PENDING(KelAuxPCZemGL_FreeAnimation): release the movie's bundle data.
-void KelAuxPCZemGL_FreeAnimation(void*) { Note(9); }
 void KelAuxPCZemGL_FreeConstantTable(void*) {}
 bool areAllTexturesLoaded(void*) { return true; }
 void command(const char*, const char*) {}
@@ -170,7 +167,7 @@ void KelAuxPCZemGL_Initialize(int width, int height, KelAuxFontList*) {
   hardwareInit(width, height);
   if (!s_clock) s_clock = new EClock();
   // PENDING(EFontManager): take a reference to the game font into gpFont when its id is valid.
-  // PENDING(KelAuxPCZemGL_LoadAnimation): clear the finished-load list and the 60 movie records.
+  KelAuxResetAsyncLoads();
   // PENDING(allocateString): clear the text-object table and the 350 texture slots.
   // PENDING(getExternVariable): clear the UI object slot.
   // PENDING(EParticleSystem): create the text particle system "textpsys".

@@ -98,17 +98,20 @@ TEST_F(KelAuxPCZemGLTest, FramesAreCappedAtSixtySixMillisecondsAndStallsCostNoth
     uint32_t playerMs;
   } steps[] = {{0.016f, 16}, {0.070f, 66}, {0.6f, 0}, {0.033f, 33}};
   uint32_t expectedTick = tick;
+  uint32_t expectedTotal = total;
   for (const Step& step : steps) {
     m_clockMan.m_seconds += step.advance;
     updateFunc();
-    expectedTick += step.playerMs;
+    expectedTick += 1;  // without a movie, each player update counts one tick
+    expectedTotal += step.playerMs;
+    EXPECT_EQ(gnKelUITimeTotal, expectedTotal) << step.advance;
     EXPECT_EQ(gnCurTick, expectedTick) << step.advance;
   }
   EXPECT_EQ(gnKelUITimeTotal - total, 16u + 66u + 0u + 33u);
   // A clock that goes backwards also costs nothing.
   m_clockMan.m_seconds -= 5.0f;
   updateFunc();
-  EXPECT_EQ(gnCurTick, expectedTick);
+  EXPECT_EQ(gnCurTick, expectedTick + 1);
   EXPECT_EQ(Timer_GetTicks(), 0);
   closeFunc();
 }

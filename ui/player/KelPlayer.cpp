@@ -1,6 +1,7 @@
 #include "ui/player/KelPlayer.h"
 
 #include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelArray.h"
 
 #include "ui/player/KelGC.h"
@@ -9,6 +10,7 @@
 #include "ui/player/KelMath.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
+#include "ui/player/KelSavedInputs.h"
 #include "ui/player/KelTarget.h"
 #include "ui/player/KelUserFunctions.h"
 #include "ui/player/KelValueGC_PoolManager.h"
@@ -26,7 +28,7 @@ constexpr int kClipStackEntries = 128;
 
 void CommonInitialize() {
   gbKelCommonInitialized = true;
-  // PENDING(KelAnimationTarget): the shared lists sized by word 6.
+  KelAnimationTarget::SetupStaticData(gKelInitParms);
   StringPool::Initialize(gKelInitParms.words[KelInitParmsT::kStringPool]);
   if (!gpValuesToRelease) {
     gpValuesToRelease = new KelValueVector(gKelInitParms.words[KelInitParmsT::kReleaseList]);
@@ -39,6 +41,7 @@ void CommonShutdown() {
   gpUpdateTarget = nullptr;
   gpRenderTarget = nullptr;
   KelValueShutdownRemaining();
+  KelAnimationTarget::CleanupStaticData();
   StringPool::Teardown();
   if (gpValuesToRelease) {
     gpValuesToRelease->ReleaseValues();
@@ -83,6 +86,7 @@ void KelInitialize(const KelInitParmsT* params, bool createTarget) {
     // PENDING(KelCIH): the zombie vector of word 14.
     KelValueInitialize();
     gKelActionInterpreter.initialize(&gKelInitParms);
+    if (!gpSavedInputCheckpoints) gpSavedInputCheckpoints = new KelSavedInputCheckpoints();
     if (createTarget) {
       gpDefaultTarget = new KelTarget(&gKelInitParms);
       gpUpdateTarget = gpDefaultTarget;
@@ -111,6 +115,8 @@ void KelShutdown(int argument) {
     gKelActionInterpreter.shutdown();
     KelValueShutdown(argument);
     KelUpdateZombieVector(true);
+    delete gpSavedInputCheckpoints;
+    gpSavedInputCheckpoints = nullptr;
     KelGC::CleanAll();
     if (gpValuesToRelease) gpValuesToRelease->ReleaseValues();
     gbKelShuttingDown = false;
@@ -123,10 +129,15 @@ void KelShutdown(int argument) {
   }
 }
 
-void KelUpdate(unsigned int milliseconds, int) {
+void KelUpdate(unsigned int milliseconds, int level) {
   if (!gbKelUpdateInitialized) return;
-  gnCurTick += milliseconds;
-  // PENDING(KelAnimationTarget): advance the levels, run the action queue and the timers.
+  KelAnimationTarget* stage = KelGetAnimationTarget();
+  if (stage) {
+    const uint32_t levels = level < 0 || level > 31 ? 0xFFFFFFFFu : 1u << level;
+    stage->Update(milliseconds, levels);
+  } else {
+    gnCurTick += milliseconds;
+  }
   if (gpValuesToRelease) gpValuesToRelease->ReleaseValues();
   if (gbGarbageCollectThisFrame) {
     KelGC::CleanUnreachable();

@@ -1,6 +1,9 @@
 #include "ui/player/KelTarget.h"
 
+#include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelInitParmsT.h"
+#include "ui/player/KelLinker.h"
+#include "ui/player/KelLoader.h"
 #include "ui/player/KelPlayer.h"
 #include "ui/player/TAVRA_PoolManager.h"
 
@@ -17,9 +20,6 @@ void* KelNonGCObject::operator new(size_t size) noexcept {
 void KelNonGCObject::operator delete(void* p, size_t size) {
   if (gpNonGCPoolManager) gpNonGCPoolManager->Deallocate(p, uint32_t(size));
 }
-
-KelAnimationTarget::KelAnimationTarget(const KelTargetInitParams& params)
-    : m_maxIntervalTimers(params.maxIntervalTimers) {}
 
 KelTargetInitParams::KelTargetInitParams()
     : maxIntervalTimers(64),

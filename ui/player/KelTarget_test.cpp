@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelPlayerTestBits.h"
 #include "ui/player/TAVRA_PoolManager.h"
 

@@ -1,0 +1,162 @@
+#include "ui/host/KelAuxAsyncLoad.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "ui/player/KelLoader.h"
+#include "ui/player/KelPlayer.h"
+#include "ui/player/KelUserFunctions.h"
+
+KelAuxLayerInfo gKelAuxLayerInfo[kKelAuxMovieRecords];
+
+namespace {
+
+// One request: the name asked for, its movie record, the player's file and the two blocks.
+struct KelAuxLoadRecord {
+  char name[256] = {};
+  KelAuxLayerInfo* layer = nullptr;
+  KelSharedPtr<KelFile> file;
+  uint8_t* image = nullptr;
+  uint32_t imageSize = 0;
+  uint8_t* constFile = nullptr;
+  uint32_t constSize = 0;
+};
+
+struct LoadingFlashItems {
+  KelAuxLoadRecord* record = nullptr;
+  const char* baseName = nullptr;  // inside the record's name
+};
+
+Queue<LoadingFlashItems, kKelAuxLoadQueueSize> s_loadingQueue;
+KelAuxLoadRecord* s_finished[kKelAuxLoadQueueSize];
+uint32_t s_finishedCount = 0;
+bool bKelAuxAsyncFlashLoadQueueEmpty = true;
+KelAuxMovieBundles* s_bundles = nullptr;
+const char* gszFlashInitFile = nullptr;
+bool gbFinishedFlashInit = false;
+
+void KelAuxRefuse(const char* name, const char* why, const KelSharedPtr<KelFile>& file) {
+  std::fprintf(stderr, "movie load of '%s' refused: %s\n", name, why);
+  KelFailAnimationAsyncLoad(file);
+}
+
+void KelAuxFreeLayer(KelAuxLayerInfo* layer) {
+  if (!layer) return;
+  if (layer->bundle && s_bundles) s_bundles->DelRef(layer->bundle);
+  *layer = KelAuxLayerInfo{};
+}
+
+}  // namespace
+
+void KelAuxSetMovieBundles(KelAuxMovieBundles* bundles) { s_bundles = bundles; }
+KelAuxMovieBundles* KelAuxGetMovieBundles() { return s_bundles; }
+
+bool GetKelAuxAsyncFlashLoadQueueEmpty() { return bKelAuxAsyncFlashLoadQueueEmpty; }
+void SetKelAuxAsyncFlashLoadQueueEmpty(bool empty) { bKelAuxAsyncFlashLoadQueueEmpty = empty; }
+uint32_t KelAuxPendingLoads() { return s_loadingQueue.Count(); }
+
+void KelAuxPCZemGL_LoadAnimation(const char* name, const KelSharedPtr<KelFile>& file) {
+  // PENDING(KelFlushInputQueue): flush the player's input queue first.
+  KelAuxCheckFlashLoadingForBeingDone();
+  if (!s_bundles) return KelAuxRefuse(name, "no bundles", file);
+  if (s_loadingQueue.Count() >= kKelAuxLoadQueueSize) {
+    return KelAuxRefuse(name, "256 loads pending", file);
+  }
+  KelAuxLayerInfo* layer = nullptr;
+  for (KelAuxLayerInfo& candidate : gKelAuxLayerInfo) {
+    if (candidate.inUse == 0) {
+      layer = &candidate;
+      break;
+    }
+  }
+  if (!layer) return KelAuxRefuse(name, "all 60 movie records in use", file);
+  layer->inUse = 1;
+  auto* record = new KelAuxLoadRecord;
+  std::snprintf(record->name, sizeof record->name, "%s", name);
+  record->layer = layer;
+  record->file = file;
+  const char* base = record->name;
+  for (const char* p = record->name; *p; ++p) {
+    if (*p == '/' || *p == '\\') base = p + 1;
+  }
+  s_bundles->AddRefAsync(base);
+  s_loadingQueue.Enqueue(LoadingFlashItems{record, base});
+  bKelAuxAsyncFlashLoadQueueEmpty = false;
+}
+
+void KelAuxCheckFlashLoadingForBeingDone() {
+  while (!s_loadingQueue.IsEmpty()) {
+    LoadingFlashItems& item = s_loadingQueue.Peek(0);
+    KelAuxMovieBundle* bundle = s_bundles ? s_bundles->GetRef(item.baseName) : nullptr;
+    if (!bundle) break;  // later requests wait behind the head
+    KelAuxLoadRecord* record = item.record;
+    record->layer->bundle = bundle;
+    char entry[272];
+    std::snprintf(entry, sizeof entry, "%s.kel", item.baseName);
+    const bool image = bundle->GetDataSection(entry, &record->image, &record->imageSize);
+    std::snprintf(entry, sizeof entry, "%s.const", item.baseName);
+    const bool constants = bundle->GetDataSection(entry, &record->constFile, &record->constSize);
+    if (image && constants) {
+      record->layer->image = record->image;
+      record->layer->imageSize = record->imageSize;
+      // PENDING(_loadGeometry): the movie's geometry entry.
+      s_finished[s_finishedCount++] = record;
+      KelAuxPCZemGL_FinishAsyncLoads();
+      // PENDING(KelCallFunction): the root movie's "handleSWFLoadComplete" with the base name.
+    } else {
+      KelAuxRefuse(record->name, "bundle without its image or constant file", record->file);
+      KelAuxFreeLayer(record->layer);
+      delete record;
+    }
+    s_loadingQueue.Dequeue(nullptr);
+  }
+  if (s_loadingQueue.IsEmpty() && !bKelAuxAsyncFlashLoadQueueEmpty) {
+    bKelAuxAsyncFlashLoadQueueEmpty = true;
+  }
+}
+
+void KelAuxPCZemGL_FinishAsyncLoads() {
+  for (uint32_t i = 0; i < s_finishedCount; ++i) {
+    KelAuxLoadRecord* record = s_finished[i];
+    KelCompleteAnimationAsyncLoad(record->file, record->image, record->imageSize, record->constFile,
+                                  record->constSize, record->layer);
+    record->file.Reset();
+    delete record;
+  }
+  s_finishedCount = 0;
+}
+
+void KelAuxPCZemGL_FreeAnimation(void* hostHandle) {
+  auto* layer = static_cast<KelAuxLayerInfo*>(hostHandle);
+  if (layer < gKelAuxLayerInfo || layer >= gKelAuxLayerInfo + kKelAuxMovieRecords) return;
+  KelAuxFreeLayer(layer);
+}
+
+bool KelAuxPCZemGL_WaitOn(const char* name) {
+  gbFinishedFlashInit = false;
+  gszFlashInitFile = name;
+  for (int pass = 0; !gbFinishedFlashInit && pass < kKelAuxWaitOnPasses; ++pass) {
+    KelAuxCheckFlashLoadingForBeingDone();
+    KelUpdate(1, -1);
+  }
+  gszFlashInitFile = nullptr;
+  if (!gbFinishedFlashInit) std::fprintf(stderr, "movie '%s' never became ready\n", name);
+  return gbFinishedFlashInit;
+}
+
+void KelAuxMovieSignalledReady(const char* name) {
+  if (gszFlashInitFile && name && std::strcmp(name, gszFlashInitFile) == 0) {
+    gbFinishedFlashInit = true;
+  }
+}
+
+void KelAuxResetAsyncLoads() {
+  LoadingFlashItems item;
+  while (s_loadingQueue.Dequeue(&item)) {
+    KelAuxFreeLayer(item.record->layer);
+    delete item.record;
+  }
+  s_loadingQueue.Clear();
+  for (KelAuxLayerInfo& layer : gKelAuxLayerInfo) KelAuxFreeLayer(&layer);
+  bKelAuxAsyncFlashLoadQueueEmpty = true;
+}

@@ -1,0 +1,101 @@
+// The host's movie loads: the player asks for a movie by name (host slot 8); the host starts the
+// asynchronous load of the movie's bundle, queues the request (at most 256 pending), completes
+// requests strictly in request order as their bundles arrive, and hands each movie's image and
+// constant file (the bundle entries "<name>.kel" and "<name>.const") back to the player.
+//
+// What does not fit is refused with a message and reported to the player as a failed load: a
+// request beyond the 256 pending ones, a request made while all 60 movie records are in use, a
+// bundle without its image or constant file. The ready wait gives up after a bounded number of
+// player steps, or once the awaited movie can no longer arrive.
+#pragma once
+
+#include <cstdint>
+
+class KelFile;
+template <class T>
+class KelSharedPtr;
+
+// One arrived bundle: its entries by name.
+class KelAuxMovieBundle {
+ public:
+  virtual ~KelAuxMovieBundle() = default;
+  // The entry's bytes, or false when the bundle has no such entry.
+  virtual bool GetDataSection(const char* entry, uint8_t** data, uint32_t* size) = 0;
+};
+
+// Where bundles come from: the engine's bundle manager in the game, assembled movies in tests.
+class KelAuxMovieBundles {
+ public:
+  virtual ~KelAuxMovieBundles() = default;
+  // Starts loading the bundle of a movie's base name.
+  virtual void AddRefAsync(const char* baseName) = 0;
+  // The bundle once it has arrived, with a reference for the caller; null before.
+  virtual KelAuxMovieBundle* GetRef(const char* baseName) = 0;
+  virtual void DelRef(KelAuxMovieBundle* bundle) = 0;
+};
+
+// The bundle source the loads use (null: every request is refused).
+void KelAuxSetMovieBundles(KelAuxMovieBundles* bundles);
+KelAuxMovieBundles* KelAuxGetMovieBundles();
+
+// A movie record: the host's data of one loaded movie (its bundle and image).
+struct KelAuxLayerInfo {
+  int32_t inUse = 0;
+  KelAuxMovieBundle* bundle = nullptr;
+  uint8_t* image = nullptr;
+  uint32_t imageSize = 0;
+  // PENDING(KelAuxLayerInfo): the character table, geometry and textures of the host's drawing.
+};
+constexpr int kKelAuxMovieRecords = 60;
+extern KelAuxLayerInfo gKelAuxLayerInfo[kKelAuxMovieRecords];
+
+// A ring of N elements with two counters that only grow.
+template <class T, uint32_t N>
+class Queue {
+ public:
+  Queue() { Clear(); }
+  bool Enqueue(const T& item) {
+    if (Count() >= N) return false;
+    m_items[m_tail++ % N] = item;
+    return true;
+  }
+  bool Dequeue(T* item) {
+    if (m_tail <= m_head) return false;
+    if (item) *item = m_items[m_head % N];
+    ++m_head;
+    return true;
+  }
+  T& Peek(uint32_t i) { return m_items[(m_head + i) % N]; }
+  uint32_t Count() const { return m_tail - m_head; }
+  bool IsEmpty() const { return m_tail <= m_head; }
+  void Clear() { m_head = m_tail = 0; }
+
+ private:
+  T m_items[N] = {};
+  uint32_t m_head = 0;
+  uint32_t m_tail = 0;
+};
+
+constexpr uint32_t kKelAuxLoadQueueSize = 256;
+
+// Host slot 8: starts a load and keeps its own reference to the file.
+void KelAuxPCZemGL_LoadAnimation(const char* name, const KelSharedPtr<KelFile>& file);
+// Completes every request at the head of the queue whose bundle has arrived.
+void KelAuxCheckFlashLoadingForBeingDone();
+// Hands the finished loads to the player.
+void KelAuxPCZemGL_FinishAsyncLoads();
+// Host slot 9: releases a movie record.
+void KelAuxPCZemGL_FreeAnimation(void* hostHandle);
+// Waits, stepping the player one millisecond per pass, until the movie sets "<name>_ready". False
+// when the wait ends without it.
+bool KelAuxPCZemGL_WaitOn(const char* name);
+// The passes a ready wait makes at most (one player millisecond each).
+constexpr int kKelAuxWaitOnPasses = 20000;
+// Called when the movie sets "<name>_ready".
+void KelAuxMovieSignalledReady(const char* name);
+
+bool GetKelAuxAsyncFlashLoadQueueEmpty();
+void SetKelAuxAsyncFlashLoadQueueEmpty(bool empty);
+uint32_t KelAuxPendingLoads();
+// Drops every pending request and frees every movie record (host shut-down).
+void KelAuxResetAsyncLoads();

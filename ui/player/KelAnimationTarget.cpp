@@ -1,0 +1,540 @@
+#include "ui/player/KelAnimationTarget.h"
+
+#include <new>
+
+#include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelCIH.h"
+#include "ui/player/KelCharacterInst.h"
+#include "ui/player/KelGC.h"
+#include "ui/player/KelInitParmsT.h"
+#include "ui/player/KelLinker.h"
+#include "ui/player/KelMovieImage.h"
+#include "ui/player/KelPlayer.h"
+#include "ui/player/KelSavedInputs.h"
+#include "ui/player/KelTarget.h"
+#include "ui/player/TAVRA_PoolManager.h"
+
+int KelAnimationTarget::siMaxNewMovieClips = 0;
+KelCIH** KelAnimationTarget::sapNewInsts = nullptr;
+int KelAnimationTarget::snNewInsts = 0;
+KelCIH** KelAnimationTarget::sapDelayedReleaseList = nullptr;
+int KelAnimationTarget::snDelayedReleaseCount = 0;
+
+KelAnimationTarget* KelGetAnimationTarget() {
+  KelTarget* target = GetTarget();
+  return target ? target->GetAnimationTarget() : nullptr;
+}
+
+namespace {
+
+template <class T>
+T* KelPoolArray(int count) {
+  if (count <= 0 || !gpNonGCPoolManager) return nullptr;
+  void* block = gpNonGCPoolManager->Allocate(uint32_t(sizeof(T)) * uint32_t(count));
+  if (!block) return nullptr;
+  T* array = static_cast<T*>(block);
+  for (int i = 0; i < count; ++i) new (&array[i]) T();
+  return array;
+}
+
+template <class T>
+void KelFreePoolArray(T*& array, int count) {
+  if (!array) return;
+  for (int i = 0; i < count; ++i) array[i].~T();
+  if (gpNonGCPoolManager)
+    gpNonGCPoolManager->Deallocate(array, uint32_t(sizeof(T)) * uint32_t(count));
+  array = nullptr;
+}
+
+// Instance slots are reported as kind 2 (left alone by reference replacement): they are typed
+// instance pointers, reported through a copy.
+void KelReport(const KelValue* owner, KelValue*& slot, const char* label, int kind) {
+  if (slot && KelValue::sReferenceRegistrationCb) {
+    KelValue::sReferenceRegistrationCb(owner, slot, label, kind);
+  }
+}
+
+int s_timerIds = 0;
+
+}  // namespace
+
+// ---- KelValueSet ----
+
+template <class T>
+KelValueSet<T>::KelValueSet(int capacity) {
+  if (capacity > 0 && capacity <= 0xFFFF) {
+    m_slots = KelPoolArray<T>(capacity);
+    if (m_slots) m_capacity = uint16_t(capacity);
+  }
+}
+
+template <class T>
+KelValueSet<T>::~KelValueSet() {
+  int released = 0;
+  for (int i = 0; i < m_capacity && released < m_count; ++i) {
+    if (m_slots[i]) {
+      m_slots[i]->Release();
+      ++released;
+    }
+  }
+  KelFreePoolArray(m_slots, m_capacity);
+}
+
+template <class T>
+bool KelValueSet<T>::add(T value) {
+  for (int i = 0; i < m_capacity; ++i) {
+    if (!m_slots[i]) {
+      value->AddRef();
+      m_slots[i] = value;
+      ++m_count;
+      return true;
+    }
+  }
+  return false;
+}
+
+template <class T>
+bool KelValueSet<T>::has(T value) const {
+  for (int i = 0; i < m_capacity; ++i) {
+    if (m_slots[i] == value) return true;
+  }
+  return false;
+}
+
+template <class T>
+void KelValueSet<T>::clear() {
+  for (int i = 0; i < m_capacity; ++i) m_slots[i] = nullptr;
+  m_count = 0;
+}
+
+template class KelValueSet<KelValue*>;
+template class KelValueSet<KelCIH*>;
+
+// ---- KelActionQueueC ----
+
+KelActionQueueC::KelActionQueueC(int capacity)
+    : m_capacity(capacity > 1 ? capacity : 2), m_entries(KelPoolArray<KelActionPool>(m_capacity)) {
+  if (!m_entries) m_capacity = 1;  // no room: every add is refused
+}
+
+KelActionQueueC::~KelActionQueueC() {
+  ClearActions();
+  if (m_capacity > 1) KelFreePoolArray(m_entries, m_capacity);
+}
+
+void KelActionQueueC::Fill(KelActionPool& entry, KelActionImage* image, uint32_t stream,
+                           KelCIH* cih, KelInput input) {
+  entry = KelActionPool{};
+  entry.kind = 1;
+  entry.input = input;
+  KelCharacterSpriteInstBase* sprite = cih ? cih->GetSpriteInstBase() : nullptr;
+  entry.frameStamp = sprite ? sprite->GetFrameStamp() : 0;
+  entry.image = image;
+  entry.stream = stream;
+  entry.pCIH = cih;
+  if (cih) cih->AddRef();
+}
+
+void KelActionQueueC::Fill(KelActionPool& entry, KelValue* self, KelValue* function, int count,
+                           KelInput input) {
+  entry = KelActionPool{};
+  entry.kind = 2;
+  entry.input = input;
+  entry.pContext = self;
+  entry.pFuncDef = function;
+  entry.argumentCount = count;
+  if (self) self->AddRef();
+  if (function) function->AddRef();
+}
+
+bool KelActionQueueC::AddActionBack(KelActionImage* image, uint32_t stream, KelCIH* cih,
+                                    KelInput input) {
+  if (m_capacity < 2 || Next(m_end) == m_first) return false;
+  Fill(m_entries[m_end], image, stream, cih, input);
+  m_end = Next(m_end);
+  return true;
+}
+
+bool KelActionQueueC::AddActionFront(KelActionImage* image, uint32_t stream, KelCIH* cih,
+                                     KelInput input) {
+  if (m_capacity < 2 || Previous(m_first) == m_end) return false;
+  m_first = Previous(m_first);
+  Fill(m_entries[m_first], image, stream, cih, input);
+  return true;
+}
+
+bool KelActionQueueC::AddFunctionBack(KelValue* self, KelValue* function, int count,
+                                      KelInput input) {
+  if (m_capacity < 2 || Next(m_end) == m_first) return false;
+  Fill(m_entries[m_end], self, function, count, input);
+  m_end = Next(m_end);
+  return true;
+}
+
+bool KelActionQueueC::AddFunctionFront(KelValue* self, KelValue* function, int count,
+                                       KelInput input) {
+  if (m_capacity < 2 || Previous(m_first) == m_end) return false;
+  m_first = Previous(m_first);
+  Fill(m_entries[m_first], self, function, count, input);
+  return true;
+}
+
+void KelActionQueueC::RemoveActionFor(KelCIH* cih) {
+  for (int i = m_first; i != m_end; i = Next(i)) {
+    KelActionPool& entry = m_entries[i];
+    if (entry.kind != 1 || entry.pCIH != cih || i == m_current) continue;
+    if (entry.pCIH) entry.pCIH->Release();
+    entry = KelActionPool{};
+    if (i < m_end) {
+      for (int j = i; j + 1 < m_end; ++j) m_entries[j] = m_entries[j + 1];
+      m_end = Previous(m_end);
+      m_entries[m_end] = KelActionPool{};
+      if (m_current > i && m_current <= m_end) --m_current;
+    } else if (i == m_first) {
+      m_first = Next(m_first);
+    } else {
+      for (int j = i; j > m_first; --j) m_entries[j] = m_entries[j - 1];
+      m_entries[m_first] = KelActionPool{};
+      if (m_current >= m_first && m_current < i) ++m_current;
+      m_first = Next(m_first);
+    }
+    return;
+  }
+}
+
+void KelActionQueueC::ClearActions() {
+  for (int i = 0; m_capacity > 1 && i < m_capacity; ++i) {
+    KelActionPool& entry = m_entries[i];
+    if (entry.kind == 1 && entry.pCIH) entry.pCIH->Release();
+    if (entry.kind == 2) {
+      if (entry.pContext) entry.pContext->Release();
+      if (entry.pFuncDef) entry.pFuncDef->Release();
+    }
+    entry = KelActionPool{};
+  }
+  m_first = m_end = 0;
+  m_current = -1;
+}
+
+int KelActionQueueC::GetDequeSize() const {
+  const int size = m_end - m_first;
+  return size < 0 ? size + m_capacity : size;
+}
+
+KelActionPool* KelActionQueueC::GetDequeLocation(int i) {
+  return &m_entries[(m_first + i) % m_capacity];
+}
+
+void KelActionQueueC::RegisterReferences() {
+  for (int i = m_first; m_capacity > 1 && i != m_end; i = Next(i)) {
+    KelActionPool& entry = m_entries[i];
+    if (entry.kind == 1) {
+      KelValue* slot = entry.pCIH;
+      KelReport(nullptr, slot, "KelAnimationPoolData::action.pCIH", 2);
+    } else if (entry.kind == 2) {
+      KelReport(nullptr, entry.pContext, "KelAnimationPoolData::function.pContext", 0);
+      KelReport(nullptr, entry.pFuncDef, "KelAnimationPoolData::function.pFuncDef", 0);
+    }
+  }
+}
+
+// ---- KelIntervalTimer ----
+
+void KelIntervalTimer::CleanParams() {
+  while (pParams && pParams->size() > 0) pParams->pop();
+}
+
+void KelIntervalTimer::Stop() {
+  if (pCBFunction) pCBFunction->Release();
+  if (pContext) pContext->Release();
+  CleanParams();
+  pCBFunction = pContext = nullptr;
+  id = 0;
+}
+
+int KelIntervalTimer::GenerateId() { return ++s_timerIds; }
+
+// ---- KelAnimationTarget ----
+
+void KelAnimationTarget::SetupStaticData(const KelInitParmsT& params) {
+  CleanupStaticData();
+  siMaxNewMovieClips = params.words[KelInitParmsT::kNewClipsPerFrame];
+  if (siMaxNewMovieClips <= 0) siMaxNewMovieClips = 2048;
+  sapNewInsts = KelPoolArray<KelCIH*>(siMaxNewMovieClips);
+  sapDelayedReleaseList = KelPoolArray<KelCIH*>(siMaxNewMovieClips);
+  if (!sapNewInsts || !sapDelayedReleaseList) CleanupStaticData();
+}
+
+void KelAnimationTarget::CleanupStaticData() {
+  KelFreePoolArray(sapNewInsts, siMaxNewMovieClips);
+  KelFreePoolArray(sapDelayedReleaseList, siMaxNewMovieClips);
+  siMaxNewMovieClips = 0;
+  snNewInsts = 0;
+  snDelayedReleaseCount = 0;
+}
+
+KelAnimationTarget::KelAnimationTarget(const KelTargetInitParams& params)
+    : m_maxIntervalTimers(params.maxIntervalTimers),
+      m_maxQueuedInputs(params.maxQueuedInputs),
+      m_queue(new KelActionQueueC(params.actionQueueCapacity)),
+      m_listenerSet(new KelValueSet<KelValue*>(params.listenerCapacity)),
+      m_inputSet(new KelValueSet<KelCIH*>(params.inputSetCapacity)),
+      m_displayList(nullptr),
+      m_timers(KelPoolArray<KelIntervalTimer>(params.maxIntervalTimers)),
+      m_mouseListenerSet(new KelValueSet<KelValue*>(params.listenerCapacity)) {
+  if (!m_timers) m_maxIntervalTimers = 0;
+  // PENDING(KelInputQueue): the queued inputs and the per-controller pointer state.
+}
+
+KelAnimationTarget::~KelAnimationTarget() {
+  for (int i = 0; i < m_maxIntervalTimers; ++i) {
+    m_timers[i].CleanParams();
+    if (m_timers[i].pParams) {
+      m_timers[i].pParams->~KelValuePtrStack<KelValue>();
+      gpNonGCPoolManager->Deallocate(m_timers[i].pParams, sizeof(KelValuePtrStack<KelValue>));
+    }
+  }
+  KelFreePoolArray(m_timers, m_maxIntervalTimers);
+  delete m_queue;
+  delete m_mouseListenerSet;
+  m_displayList.PreDestroy();
+  delete m_inputSet;
+  delete m_listenerSet;
+}
+
+void KelAnimationTarget::PreDestroy() {
+  for (int i = 0; i < m_maxIntervalTimers; ++i) {
+    KelIntervalTimer& timer = m_timers[i];
+    if (!timer.id) continue;
+    timer.Stop();
+  }
+  for (KelValueSet<KelValue*>* set : {m_listenerSet, m_mouseListenerSet}) {
+    for (int i = 0; i < set->capacity(); ++i) {
+      if (set->at(i)) set->at(i)->Release();
+    }
+    set->clear();
+  }
+  m_queue->ClearActions();
+  m_displayList.PreDestroy();
+}
+
+int KelAnimationTarget::IncNewInstSize() {
+  if (snNewInsts >= siMaxNewMovieClips || !sapNewInsts) return -1;
+  return snNewInsts++;
+}
+
+void KelAnimationTarget::AddNewInst(KelCIH* cih) {
+  const int slot = IncNewInstSize();
+  if (slot < 0) return;
+  cih->AddRef();
+  sapNewInsts[slot] = cih;
+}
+
+void KelAnimationTarget::TickNewInsts() {
+  for (int i = 0; i < snNewInsts; ++i) {
+    KelCIH* cih = sapNewInsts[i];
+    if (!cih) continue;
+    KelCharacterSpriteInstBase* sprite = cih->GetSpriteInstBase();
+    if (sprite && sprite->GetCurrentFrame() == -1 && cih->getIsDefined()) cih->tick();
+    sapNewInsts[i] = nullptr;
+    cih->Release();
+  }
+  snNewInsts = 0;
+}
+
+int KelAnimationTarget::AddToRemList(KelCIH* cih) {
+  if (cih->IsInRemList() || !sapDelayedReleaseList) return 0;
+  if (snDelayedReleaseCount >= siMaxNewMovieClips) CleanRemList();
+  int slot = 0;
+  while (slot < snDelayedReleaseCount && sapDelayedReleaseList[slot]) ++slot;
+  if (slot == snDelayedReleaseCount) ++snDelayedReleaseCount;
+  cih->AddRef();
+  cih->SetInRemList(true);
+  sapDelayedReleaseList[slot] = cih;
+  return 1;
+}
+
+void KelAnimationTarget::CleanRemList() {
+  for (int i = 0; i < snDelayedReleaseCount; ++i) {
+    KelCIH* cih = sapDelayedReleaseList[i];
+    sapDelayedReleaseList[i] = nullptr;
+    if (!cih) continue;
+    cih->SetInRemList(false);
+    if (cih->GetCIHState() == KelCIH::kReferenced) continue;
+    if (cih->getRefCount() > 1) {
+      cih->PreDestroy();
+      cih->DestroyGCPointers();
+      if (cih->getRefCount() > 1) ReplaceReferences(cih, nullptr);
+    }
+    cih->Release();
+  }
+  snDelayedReleaseCount = 0;
+}
+
+void KelAnimationTarget::RemoveTimerFunctions(KelCIH* cih) {
+  for (int i = 0; i < m_maxIntervalTimers; ++i) {
+    KelIntervalTimer& timer = m_timers[i];
+    if (!timer.id || !timer.pCBFunction || !timer.pCBFunction->isScriptFunction()) continue;
+    auto* function = static_cast<KelScriptFunction*>(timer.pCBFunction);
+    if (function->GetOwner() != cih) continue;
+    timer.Stop();
+  }
+}
+
+int KelAnimationTarget::SetInterval(KelValue* function, KelValue* context, float interval) {
+  for (int i = 0; i < m_maxIntervalTimers; ++i) {
+    KelIntervalTimer& timer = m_timers[i];
+    if (timer.id) continue;
+    if (!timer.pParams && gpNonGCPoolManager) {
+      void* block = gpNonGCPoolManager->Allocate(sizeof(KelValuePtrStack<KelValue>));
+      if (block) timer.pParams = new (block) KelValuePtrStack<KelValue>(6);
+    }
+    timer.id = KelIntervalTimer::GenerateId();
+    timer.pCBFunction = function;
+    function->AddRef();
+    timer.pContext = context ? context : KelActionInterpreter::Undefined();
+    timer.pContext->AddRef();
+    timer.interval = interval;
+    timer.remaining = interval;
+    return timer.id;
+  }
+  return 0;
+}
+
+void KelAnimationTarget::ClearInterval(int id) {
+  for (int i = 0; id && i < m_maxIntervalTimers; ++i) {
+    KelIntervalTimer& timer = m_timers[i];
+    if (timer.id != id) continue;
+    timer.Stop();
+  }
+}
+
+void KelAnimationTarget::TickIntervalTimers(int periodMs) {
+  for (int i = 0; i < m_maxIntervalTimers; ++i) {
+    KelIntervalTimer& timer = m_timers[i];
+    if (!timer.id) continue;
+    timer.remaining -= float(periodMs);
+    if (!(timer.remaining < 0.0f)) continue;
+    KelValue* owner = nullptr;
+    if (timer.pCBFunction && timer.pCBFunction->isScriptFunction()) {
+      owner = static_cast<KelScriptFunction*>(timer.pCBFunction)->GetOwner();
+    }
+    const KelCIH* ownerClip = owner && owner->isCIH(true) ? static_cast<KelCIH*>(owner) : nullptr;
+    const bool callable =
+        (timer.pCBFunction && timer.pCBFunction->isNativeFunction()) ||
+        (owner && owner->getIsDefined() && !(ownerClip && ownerClip->IsLevelInst()));
+    if (!callable) {
+      timer.Stop();
+      continue;
+    }
+    KelValue* self = timer.pContext && !timer.pContext->isUndefined() ? timer.pContext : owner;
+    if (self) self->AddRef();
+    const int count = timer.pParams ? timer.pParams->size() : 0;
+    for (int a = count - 1; a >= 0; --a) gKelActionInterpreter.stackPush(timer.pParams->at(a));
+    timer.remaining += timer.interval;
+    const int base = gKelActionInterpreter.stackSize() - count;
+    gKelActionInterpreter.callFunction(self, timer.pCBFunction, count);
+    gKelActionInterpreter.stackPop(gKelActionInterpreter.stackSize() - base);
+    if (self) self->Release();
+  }
+}
+
+void KelAnimationTarget::RunActions() {
+  CleanRemList();
+  KelActionQueueC& queue = *m_queue;
+  for (int i = queue.m_first; queue.m_capacity > 1 && i != queue.m_end;
+       i = i + 1 == queue.m_capacity ? 0 : i + 1) {
+    queue.m_current = i;
+    KelActionPool entry = queue.m_entries[i];
+    if (entry.kind == 1) {
+      KelCIH* cih = entry.pCIH;
+      bool skip = !cih || cih->isUndefined() || cih->IsLevelInst() ||
+                  cih->GetCIHState() == KelCIH::kWaiting;
+      KelCharacterSpriteInstBase* sprite = cih ? cih->GetSpriteInstBase() : nullptr;
+      if (!skip && entry.frameStamp < 0 && sprite &&
+          sprite->GetCurrentFrame() != -entry.frameStamp) {
+        skip = true;
+      }
+      if (!skip && entry.image && entry.stream < entry.image->size) {
+        const int base = gKelActionInterpreter.stackSize();
+        gKelActionInterpreter.runStream(entry.image, entry.image->base + entry.stream, cih, -1);
+        if (gKelActionInterpreter.stackSize() > base) {
+          gKelActionInterpreter.stackPop(gKelActionInterpreter.stackSize() - base);
+        }
+        TickNewInsts();
+      }
+    } else if (entry.kind == 2) {
+      // PENDING(KelInputQueue): the pointer arguments of a button input.
+      const int base = gKelActionInterpreter.stackSize();
+      gKelActionInterpreter.callFunction(entry.pContext, entry.pFuncDef, 0);
+      gKelActionInterpreter.stackPop(gKelActionInterpreter.stackSize() - base);
+    }
+  }
+  queue.m_current = -1;
+  TickNewInsts();
+  queue.ClearActions();
+  CleanRemList();
+}
+
+void KelAnimationTarget::Update(uint32_t milliseconds, uint32_t levels) {
+  KelCIH* root = m_displayList.First();
+  KelCharacterAnimationInst* movie = root ? root->GetAnimationInst() : nullptr;
+  KelLinker* linker = GetTarget() ? GetTarget()->GetLinker() : nullptr;
+  if (!movie) {
+    if (linker) linker->Update();
+    ++gnCurTick;
+    return;
+  }
+  const KelCharacterAnimation* definition = movie->GetCharacter()->movie;
+  const int period = definition->GetFramePeriod() > 0 ? definition->GetFramePeriod() : 1;
+  uint32_t remainder = uint32_t(movie->m_timeRemainder) + milliseconds;
+  while (remainder >= uint32_t(period)) {
+    TickIntervalTimers(period);
+    m_displayList.tick(levels, true);
+    RunActions();
+    // PENDING(KelInputQueue): ProcessInputs.
+    if ((levels & 1) && linker) linker->Update();
+    gnCurTick += uint32_t(period);
+    remainder -= uint32_t(period);
+    KelCIH* first = m_displayList.First();
+    movie = first ? first->GetAnimationInst() : nullptr;
+    if (!movie || gbSavedInputsEnabled) break;
+  }
+  if (movie) movie->m_timeRemainder = int32_t(remainder);
+}
+
+void KelAnimationTarget::RegisterReferences() {
+  KelValue* mask = mpInputMask;
+  KelReport(nullptr, mask, "KelAnimationTarget::mpInputMask", 2);
+  for (int i = 0; i < snNewInsts; ++i) {
+    KelValue* slot = sapNewInsts[i];
+    KelReport(nullptr, slot, "KelAnimationTarget::mapNewInsts", 2);
+  }
+  for (int i = 0; i < m_listenerSet->capacity(); ++i) {
+    KelReport(nullptr, m_listenerSet->slots()[i], "KelAnimationTarget::mListenerSet.aElements", 0);
+  }
+  for (int i = 0; i < m_mouseListenerSet->capacity(); ++i) {
+    KelReport(nullptr, m_mouseListenerSet->slots()[i],
+              "KelAnimationTarget::mMouseListenerSet.aElements", 0);
+  }
+  for (int i = 0; i < m_inputSet->capacity(); ++i) {
+    KelValue* slot = m_inputSet->slots()[i];
+    KelReport(nullptr, slot, "KelAnimationTarget::inputSet.aElements", 2);
+  }
+  if (m_displayList.getState()) m_displayList.getState()->RegisterReferences(nullptr);
+  m_queue->RegisterReferences();
+  for (int i = 0; i < m_maxIntervalTimers; ++i) {
+    KelIntervalTimer& timer = m_timers[i];
+    if (!timer.id) continue;
+    KelReport(nullptr, timer.pCBFunction, "KelAnimationTarget::maIntervalTimers[i].pCBFunction", 0);
+    KelReport(nullptr, timer.pContext, "KelAnimationTarget::maIntervalTimers[i].pContext", 0);
+    for (int a = 0; timer.pParams && a < timer.pParams->size(); ++a) {
+      KelValue* slot = timer.pParams->at(a);
+      KelReport(nullptr, slot, "KelAnimationTarget::maIntervalTimers[i].pParams", 0);
+    }
+  }
+  for (int i = 0; i < snDelayedReleaseCount; ++i) {
+    KelValue* slot = sapDelayedReleaseList[i];
+    KelReport(nullptr, slot, "apDelayedReleaseList[i]", 2);
+  }
+}

@@ -1,0 +1,151 @@
+#include "ui/player/KelCIH.h"
+
+#include "ui/player/KelAnimationTarget.h"
+#include "ui/player/KelCharacterInst.h"
+#include "ui/player/KelLinker.h"
+#include "ui/player/KelMovieImage.h"
+#include "ui/player/KelNativeHash.h"
+#include "ui/player/KelTarget.h"
+
+KelCIH::KelCIH(KelCharacter* character, KelCIH* parent)
+    : KelValueGC(kKelTypeCIH, DisplayObjectForm{}), m_parent(parent) {
+  setIsDefined(true);
+  if (character && (character->type == kKelCharSprite || character->type == kKelCharAnimation)) {
+    m_characterInst = new KelCharacterSpriteInst(character, this);
+  } else {
+    m_characterInst = KelCharacterInst::CreateCharacterInst(character);
+  }
+}
+
+KelCIH::~KelCIH() {
+  if (m_characterInst) m_characterInst->PreDestroy();
+  delete m_characterInst;
+}
+
+KelNativeHash* KelCIH::GetNativeHashVirtual() {
+  return m_characterInst ? m_characterInst->GetNativeHash() : nullptr;
+}
+
+void KelCIH::PreDestroy() {
+  if (m_characterInst) m_characterInst->PreDestroy();
+}
+
+void KelCIH::DestroyGCPointers() {
+  if (KelNativeHash* members = GetNativeHashVirtual()) members->DestroyGCPointers();
+}
+
+void KelCIH::RegisterReferences() {
+  if (KelNativeHash* members = GetNativeHashVirtual()) members->RegisterReferences(this);
+  if (KelCharacterSpriteInstBase* sprite = GetSpriteInstBase()) {
+    if (sprite->GetDisplayList().getState()) {
+      sprite->GetDisplayList().getState()->RegisterReferences(this);
+    }
+  }
+}
+
+KelCIH* KelCIH::GetFirstChild() const {
+  KelCharacterSpriteInstBase* sprite = GetSpriteInstBase();
+  return sprite ? sprite->GetDisplayList().First() : nullptr;
+}
+
+int KelCIH::GetDepth() const {
+  return m_characterInst ? m_characterInst->GetRenderData().depth : 0;
+}
+
+void KelCIH::SetDepth(int depth) {
+  if (m_characterInst) m_characterInst->GetRenderData().depth = int16_t(depth);
+}
+
+void KelCIH::SetCharacterInst(KelCharacterInst* inst, bool destroyOld) {
+  if (inst == m_characterInst) return;
+  KelCharacterInst* old = m_characterInst;
+  m_characterInst = inst;
+  if (old && destroyOld) {
+    old->PreDestroy();
+    delete old;
+  }
+}
+
+KelCharacter* KelCIH::GetCharacter() const {
+  return m_characterInst ? m_characterInst->GetCharacter() : nullptr;
+}
+
+bool KelCIH::IsSpriteInstBase() const { return m_characterInst && m_characterInst->IsSpriteBase(); }
+bool KelCIH::IsLevelInst() const {
+  return m_characterInst && m_characterInst->GetCharacterType() == kKelLevelType;
+}
+bool KelCIH::IsAnimationInst() const { return m_characterInst && m_characterInst->IsAnimation(); }
+bool KelCIH::IsDynamicTextInst() const {
+  return m_characterInst && m_characterInst->GetCharacterType() == kKelCharDynamicText;
+}
+KelCharacterSpriteInstBase* KelCIH::GetSpriteInstBase() const {
+  return IsSpriteInstBase() ? static_cast<KelCharacterSpriteInstBase*>(m_characterInst) : nullptr;
+}
+KelCharacterAnimationInst* KelCIH::GetAnimationInst() const {
+  return IsAnimationInst() ? static_cast<KelCharacterAnimationInst*>(m_characterInst) : nullptr;
+}
+KelCharacterTextInst* KelCIH::GetDynamicTextInst() const {
+  return IsDynamicTextInst() ? static_cast<KelCharacterTextInst*>(m_characterInst) : nullptr;
+}
+
+KelCharacterAnimationInst* KelCIH::GetRootAnimation() const {
+  for (const KelCIH* at = this; at; at = at->m_parent) {
+    if (KelCharacterAnimationInst* movie = at->GetAnimationInst()) return movie;
+  }
+  return nullptr;
+}
+
+KelCIH* KelCIH::GetRootInstance() {
+  KelCIH* at = this;
+  while (at->m_parent) at = at->m_parent;
+  return at;
+}
+
+bool KelCIH::tick() {
+  KelCharacterSpriteInstBase* sprite = GetSpriteInstBase();
+  return sprite ? sprite->tick(this) : false;
+}
+
+void KelCIH::Remove(bool) {
+  setIsDefined(false);
+  if (KelAnimationTarget* stage = KelGetAnimationTarget()) {
+    stage->GetActionPool()->RemoveActionFor(this);
+    stage->RemoveTimerFunctions(this);
+  }
+  if (GetTarget() && GetTarget()->GetLinker()) GetTarget()->GetLinker()->CancelLoad(this);
+  // PENDING(KelCIH): the unload clip event.
+  if (KelCharacterSpriteInstBase* sprite = GetSpriteInstBase())
+    sprite->GetDisplayList().clear(false);
+}
+
+void KelCIH::ClearCIH(bool destroy) {
+  if (KelCharacterSpriteInstBase* sprite = GetSpriteInstBase()) {
+    sprite->GetDisplayList().clear(destroy);
+  }
+  if (KelNativeHash* members = GetNativeHashVirtual()) members->DestroyGCPointers();
+  // Beyond the references of its display list and of its name in the parent, script holds it.
+  uint32_t own = m_next || m_previous || (m_parent && m_parent->GetFirstChild() == this) ? 1 : 0;
+  KelNativeHash* parentMembers = m_parent ? m_parent->GetNativeHashVirtual() : nullptr;
+  if (parentMembers && !m_name.IsEmpty() && parentMembers->Lookup(&m_name) == this) ++own;
+  if (getRefCount() > own) m_state = kReferenced;
+}
+
+bool KelCIH::HasEvent(uint32_t mask) const {
+  KelCharacterSpriteInstBase* sprite = GetSpriteInstBase();
+  return sprite && (sprite->GetClipActionMask() & mask) != 0;
+}
+
+void KelCIH::queueClipEvents(uint32_t events) {
+  KelCharacterSpriteInstBase* sprite = GetSpriteInstBase();
+  KelAnimationTarget* stage = KelGetAnimationTarget();
+  if (!sprite || !stage || !sprite->GetClipEventSet()) return;
+  KelCharacterAnimation* movie = sprite->GetClipEventMovie();
+  uint32_t table = 0;
+  const int count = movie->Table(sprite->GetClipEventSet(), kKelEventActionBlockSize, &table);
+  for (int i = 0; i < count; ++i) {
+    const uint32_t block = table + kKelEventActionBlockSize * uint32_t(i);
+    if (movie->Word(block) & events) {
+      stage->AddActionBack(movie->GetActionImage(), movie->Word(block + 8), this);
+    }
+  }
+}

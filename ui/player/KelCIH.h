@@ -1,0 +1,93 @@
+// A clip instance: the script-visible value of everything a display list shows (tag 12). It owns
+// one character instance (the per-instance state of its character), sits in its parent's display
+// list through its own links, and answers script members through its character instance's member
+// table.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/player/KelValue.h"
+
+class KelCharacterInst;
+class KelCharacterSpriteInstBase;
+class KelCharacterAnimationInst;
+class KelCharacterTextInst;
+struct KelCharacter;
+
+class KelCIH : public KelValueGC {
+ public:
+  // States: 0 normal, 1 still referenced after clearing, 3 leaving or waiting for a movie.
+  enum State : int { kNormal = 0, kReferenced = 1, kWaiting = 3 };
+
+  // A new instance for the character (null: an empty level) under `parent`.
+  KelCIH(KelCharacter* character, KelCIH* parent);
+  ~KelCIH() override;
+
+  KelNativeHash* GetNativeHashVirtual() override;
+  bool ContainsNativeHashVirtual() const override { return true; }
+  void PreDestroy() override;
+  void DestroyGCPointers() override;
+  void RegisterReferences() override;
+
+  int GetCIHState() const { return m_state; }
+  void SetCIHState(int state) { m_state = state; }
+  bool GetASChanged() const { return m_scriptChanged; }
+  void SetASChanged(bool changed) { m_scriptChanged = changed; }
+  int GetCreatedOnFrame() const { return m_createdOnFrame; }
+  void SetCreatedOnFrame(int frame) { m_createdOnFrame = frame; }
+  bool IsInRemList() const { return m_inRemList; }
+  void SetInRemList(bool in) { m_inRemList = in; }
+  bool IsInserted() const { return m_inserted; }
+  void SetIsInserted() { m_inserted = true; }
+  void SetDirtyState(bool, bool) {}  // PENDING(KelBCRenderTreeManager): the render tree's flags
+
+  KelCIH* GetDisplayListParent() const { return m_parent; }
+  void SetDisplayListParent(KelCIH* parent) { m_parent = parent; }
+  KelCIH* GetDisplayListNext() const { return m_next; }
+  KelCIH* GetDisplayListPrevious() const { return m_previous; }
+  void SetDisplayListNext(KelCIH* next) { m_next = next; }
+  void SetDisplayListPrevious(KelCIH* previous) { m_previous = previous; }
+  KelCIH* GetFirstChild() const;
+  int GetDepth() const;
+  void SetDepth(int depth);
+
+  KelCharacterInst* GetCharacterInst() const { return m_characterInst; }
+  // Installs a character instance; with destroyOld the previous one is deleted.
+  void SetCharacterInst(KelCharacterInst* inst, bool destroyOld);
+  KelCharacter* GetCharacter() const;
+  bool IsSpriteInstBase() const;
+  bool IsLevelInst() const;
+  bool IsAnimationInst() const;
+  bool IsDynamicTextInst() const;
+  KelCharacterSpriteInstBase* GetSpriteInstBase() const;
+  KelCharacterAnimationInst* GetAnimationInst() const;
+  KelCharacterTextInst* GetDynamicTextInst() const;
+  // The movie instance of the level this instance belongs to (or of itself), or null.
+  KelCharacterAnimationInst* GetRootAnimation() const;
+  KelCIH* GetRootInstance();
+
+  const QvStringC& GetInstanceName() const { return m_name; }
+  void SetInstanceName(const QvStringC& name) { m_name = name; }
+
+  // Advances a sprite one frame; true when it changed.
+  bool tick();
+  // Leaves the display list: the instance becomes removed (defined flag clear).
+  void Remove(bool runUnload);
+  // Drops what the instance holds: its display list and member table.
+  void ClearCIH(bool destroy);
+  // Queues the instance's clip-event handlers for the events.
+  void queueClipEvents(uint32_t events);
+  bool HasEvent(uint32_t mask) const;
+
+ private:
+  KelCharacterInst* m_characterInst = nullptr;
+  KelCIH* m_parent;
+  KelCIH* m_next = nullptr;
+  KelCIH* m_previous = nullptr;
+  QvStringC m_name;
+  int m_state = kNormal;
+  int m_createdOnFrame = -1;
+  bool m_scriptChanged = false;
+  bool m_inRemList = false;
+  bool m_inserted = false;
+};

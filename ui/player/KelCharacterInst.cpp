@@ -1,0 +1,168 @@
+#include "ui/player/KelCharacterInst.h"
+
+#include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelCIH.h"
+#include "ui/player/KelGlobal.h"
+#include "ui/player/KelMovieImage.h"
+#include "ui/player/KelNativeHash.h"
+#include "ui/player/KelString.h"
+#include "ui/player/StringPool.h"
+
+KelRenderData::KelRenderData() { cxform.m_scale.SetValue(0xFFFFFFFFu); }
+
+KelCharacterInst* KelCharacterInst::CreateCharacterInst(KelCharacter* character) {
+  if (!character) return new KelCharacterInst(nullptr);  // a level
+  switch (character->type) {
+    case kKelCharShape:
+    case kKelCharStaticText:
+      return new KelCharacterInst(character);
+    case kKelCharDynamicText:
+      return new KelCharacterTextInst(character);
+    case kKelCharMorph:
+      return new KelCharacterMorphInst(character);
+    default:
+      return nullptr;  // sprites need their owner: KelCIH makes them
+  }
+}
+
+KelCharacterInst::KelCharacterInst(KelCharacter* character)
+    : m_character(character), m_type(character ? (character->type & 0x3F) : kKelLevelType) {}
+
+KelCharacterInst::~KelCharacterInst() {
+  if (m_members) {
+    m_members->DestroyGCPointers();
+    delete m_members;
+  }
+}
+
+void KelCharacterInst::SetCharacter(KelCharacter* character) {
+  m_character = character;
+  m_type = character ? (character->type & 0x3F) : kKelLevelType;
+}
+
+void KelCharacterInst::MoveRenderDataFrom(KelCharacterInst* other) {
+  CopyRenderDataFrom(other);
+  if (other->m_members) {
+    if (m_members) {
+      m_members->DestroyGCPointers();
+      delete m_members;
+    }
+    m_members = other->m_members;
+    other->m_members = nullptr;
+  }
+}
+
+KelCharacterSpriteInstBase::KelCharacterSpriteInstBase(KelCharacter* character, KelCIH* owner)
+    : KelCharacterInst(character), m_displayList(owner) {
+  m_members = new KelNativeHash(8);
+  // Sprites inherit from the movie-clip class.
+  const QvStringC* movieclip = StringPool::GetString(48);
+  KelValue* clipClass =
+      gpGlobalGlobalObject && movieclip ? gpGlobalGlobalObject->Lookup(movieclip) : nullptr;
+  KelNativeHash* classMembers = clipClass ? clipClass->GetNativeHashVirtual() : nullptr;
+  if (m_members && classMembers && classMembers->GetPrototype()) {
+    m_members->Set__Proto__(classMembers->GetPrototype());
+  }
+}
+
+KelCharacterSpriteInstBase::~KelCharacterSpriteInstBase() = default;
+
+KelMovie* KelCharacterSpriteInstBase::GetTimeline() const {
+  return m_character ? m_character->timeline : nullptr;
+}
+
+bool KelCharacterSpriteInstBase::tick(KelCIH* owner) {
+  m_frameStamp = 0;
+  KelMovie* timeline = GetTimeline();
+  if (!timeline || timeline->GetFrameCount() == 0) return false;
+  if (m_currentFrame >= 0 && !(GetSpriteFlags() & kKelSpritePlaying)) return false;
+  int next = m_currentFrame + 1;
+  if (next >= timeline->GetFrameCount()) {
+    if (timeline->GetFrameCount() == 1) return false;  // a single frame stays
+    next = 0;
+  }
+  GotoFrame(owner, next);
+  return true;
+}
+
+void KelCharacterSpriteInstBase::GotoFrame(KelCIH* owner, int frame) {
+  KelMovie* timeline = GetTimeline();
+  if (!timeline || frame < 0 || frame >= timeline->GetFrameCount()) return;
+  if (frame > m_currentFrame) {
+    for (int f = m_currentFrame + 1; f <= frame; ++f) {
+      m_currentFrame = f;
+      timeline->doFrameControls(&m_displayList, owner, f);
+    }
+  } else if (frame < m_currentFrame) {
+    KelPseudoDisplayList pseudo(owner, timeline->GetOwner());
+    for (int f = 0; f <= frame; ++f) timeline->DoTemporaryFrameControls(&pseudo, f);
+    m_currentFrame = frame;
+    m_displayList.mergeState(&pseudo, m_members, false);
+  } else {
+    return;
+  }
+  timeline->queueFrameActions(owner, frame);
+}
+
+KelCharacterAnimationInst::KelCharacterAnimationInst(KelCharacter* mainCharacter,
+                                                     const KelSharedPtr<KelFile>& file,
+                                                     KelCIH* owner)
+    : KelCharacterSpriteInstBase(mainCharacter, owner), m_file(file) {}
+
+KelCharacterAnimationInst::~KelCharacterAnimationInst() {
+  if (m_character && m_character->movie) m_character->movie->ResetInitIndicators();
+  GetDisplayList().clear(false);
+  m_character = nullptr;
+  m_file.Reset();
+}
+
+int KelCharacterAnimationInst::GetSwfVersion() const {
+  const KelFile* file = m_file.Get();
+  return file && file->GetMainCharacter() ? file->GetMainCharacter()->GetSwfVersion() : 6;
+}
+
+namespace {
+// The scope of a text field's variable: the first sprite-based instance up from the owner.
+KelCIH* KelTextScope(KelCIH* owner) {
+  KelCIH* scope = owner;
+  while (scope && !scope->IsSpriteInstBase() && scope->GetDisplayListParent()) {
+    scope = scope->GetDisplayListParent();
+  }
+  return scope;
+}
+}  // namespace
+
+void KelCharacterTextInst::SetText(KelCIH* owner) {
+  if (m_variable.IsEmpty()) return;
+  if (m_variable.c_str()[0] == '$') {
+    m_text = m_variable;
+    return;
+  }
+  KelCIH* scope = KelTextScope(owner);
+  KelValue* value = scope ? gKelActionInterpreter.getVariable(scope, scope, &m_variable) : nullptr;
+  if (value && !value->isUndefined()) {
+    value->toString(m_text);
+    return;
+  }
+  const char* initial = m_character ? m_character->movie->Text(m_character->Word(52)) : "";
+  m_text = initial;
+  if (scope) {
+    gKelActionInterpreter.setVariable(scope, scope, &m_variable, KelString::Create(initial), true);
+  }
+}
+
+bool KelCharacterTextInst::UpdateText(KelCIH* owner) {
+  if (m_variable.IsEmpty() || m_variable.c_str()[0] == '$') return false;
+  KelCIH* scope = KelTextScope(owner);
+  KelValue* value = scope ? gKelActionInterpreter.getVariable(scope, scope, &m_variable) : nullptr;
+  QvStringC candidate;
+  if (value && !value->isUndefined()) {
+    value->toString(candidate);
+  } else {
+    candidate = m_character ? m_character->movie->Text(m_character->Word(52)) : "";
+  }
+  if (candidate == m_text) return false;
+  m_text = candidate;
+  m_stateFlags = (m_stateFlags & ~1u) | 2u;
+  return true;
+}

@@ -1,0 +1,156 @@
+// Character instances: the per-instance state of the character (definition) a clip instance shows.
+// Shapes, static and dynamic text, morphs, levels (no character), sprites with their own display
+// list and timeline position, and the movie instance the linker puts into a clip or level.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/player/KelCXForm.h"
+#include "ui/player/KelDisplayList.h"
+#include "ui/player/KelLoader.h"
+#include "ui/player/KelTargetManagers.h"
+#include "ui/player/QvStringC.h"
+
+class KelCIH;
+class KelMovie;
+class KelNativeHash;
+struct KelCharacter;
+
+// The character type of an instance without a character (a level).
+constexpr int kKelLevelType = 15;
+
+// Clip events.
+enum : uint32_t {
+  kKelEventInitialize = 0x200,
+  kKelEventConstruct = 0x40000,
+  kKelEventsNotInit = 0xBFDFF,
+  kKelEventsInput = 0xBFCF8,
+};
+
+// Sprite flags (the low 8 bits of the sprite word).
+enum : uint32_t {
+  kKelSpritePlaying = 0x80,
+  kKelSpriteCreatedFlags = 0xC0,
+};
+
+// What the renderer draws an instance with.
+// PENDING(KelRenderItem): kept in the instance's render item once the render tree exists.
+struct KelRenderData {
+  KelMatrix matrix = {1, 0, 0, 1, 0, 0};
+  KelCXForm cxform;
+  int32_t depth = 0;
+  int32_t clipDepth = -1;
+  float ratio = 0.0f;
+  bool createdDynamic = false;
+  KelRenderData();
+};
+
+class KelCharacterInst : public KelNonGCObject {
+ public:
+  static KelCharacterInst* CreateCharacterInst(KelCharacter* character);
+  explicit KelCharacterInst(KelCharacter* character);
+  virtual ~KelCharacterInst();
+  virtual void PreDestroy() {}
+  virtual bool IsSpriteBase() const { return false; }
+  virtual bool IsAnimation() const { return false; }
+
+  KelCharacter* GetCharacter() const { return m_character; }
+  void SetCharacter(KelCharacter* character);
+  int GetCharacterType() const { return m_type; }
+  KelNativeHash* GetNativeHash() const { return m_members; }
+  void SetNativeHash(KelNativeHash* members) { m_members = members; }
+  KelRenderData& GetRenderData() { return m_render; }
+  const KelRenderData& GetRenderData() const { return m_render; }
+  void SetClipDepth(int depth) { m_render.clipDepth = depth; }
+  int GetClipDepth() const { return m_render.clipDepth; }
+  void CopyRenderDataFrom(const KelCharacterInst* other) { m_render = other->m_render; }
+  void MoveRenderDataFrom(KelCharacterInst* other);
+
+ protected:
+  KelCharacter* m_character;
+  int m_type;
+  KelNativeHash* m_members = nullptr;
+  KelRenderData m_render;
+};
+
+class KelCharacterSpriteInstBase : public KelCharacterInst {
+ public:
+  KelCharacterSpriteInstBase(KelCharacter* character, KelCIH* owner);
+  ~KelCharacterSpriteInstBase() override;
+  void PreDestroy() override { m_displayList.PreDestroy(); }
+  bool IsSpriteBase() const override { return true; }
+
+  KelMovie* GetTimeline() const;
+  int GetCurrentFrame() const { return m_currentFrame; }
+  void SetCurrentFrame(int frame) { m_currentFrame = frame; }
+  uint32_t GetSpriteFlags() const { return m_spriteWord & 0xFF; }
+  void SetSpriteFlags(uint32_t flags) { m_spriteWord = (m_spriteWord & ~0xFFu) | (flags & 0xFF); }
+  uint32_t GetClipActionMask() const { return m_spriteWord >> 8; }
+  void SetClipAction(uint32_t mask) { m_spriteWord |= (mask << 8); }
+  void RemoveClipAction(uint32_t mask) { m_spriteWord &= ~(mask << 8); }
+  uint32_t GetClipEventSet() const { return m_clipEvents; }
+  KelCharacterAnimation* GetClipEventMovie() const { return m_clipEventMovie; }
+  void SetClipEventSet(KelCharacterAnimation* movie, uint32_t set) {
+    m_clipEventMovie = movie;
+    m_clipEvents = set;
+  }
+  KelDisplayList& GetDisplayList() { return m_displayList; }
+  int GetFrameStamp() const { return m_frameStamp; }
+  void SetFrameStamp(int stamp) { m_frameStamp = stamp; }
+
+  // One frame step of the timeline: the next frame's controls and actions (the first frame after
+  // the last is frame 0, reached as a jump). True when the frame changed.
+  bool tick(KelCIH* owner);
+  // Shows a frame: forward by running the frames between, backward by merging the target
+  // frame's placements. Queues the frame's actions.
+  void GotoFrame(KelCIH* owner, int frame);
+
+ private:
+  int m_currentFrame = -1;
+  uint32_t m_spriteWord = kKelSpriteCreatedFlags;
+  KelCharacterAnimation* m_clipEventMovie = nullptr;
+  uint32_t m_clipEvents = 0;
+  KelDisplayList m_displayList;
+  int m_frameStamp = 0;
+};
+
+class KelCharacterSpriteInst : public KelCharacterSpriteInstBase {
+ public:
+  using KelCharacterSpriteInstBase::KelCharacterSpriteInstBase;
+};
+
+// A movie put into a clip or level by the linker: it keeps the movie file alive.
+class KelCharacterAnimationInst : public KelCharacterSpriteInstBase {
+ public:
+  KelCharacterAnimationInst(KelCharacter* mainCharacter, const KelSharedPtr<KelFile>& file,
+                            KelCIH* owner);
+  ~KelCharacterAnimationInst() override;
+  bool IsAnimation() const override { return true; }
+  int GetSwfVersion() const;
+  KelFile* GetFile() const { return m_file.Get(); }
+  int32_t m_timeRemainder = 0;
+
+ private:
+  KelSharedPtr<KelFile> m_file;
+};
+
+class KelCharacterTextInst : public KelCharacterInst {
+ public:
+  using KelCharacterInst::KelCharacterInst;
+  // Binds the field to its variable: shows the variable's text, or creates the variable.
+  void SetText(KelCIH* owner);
+  // Shows the variable's current text; true when the text changed.
+  bool UpdateText(KelCIH* owner);
+  const QvStringC& GetText() const { return m_text; }
+  // PENDING(KelRenderItemDynamicText): text, variable name and state flags live in the render item.
+  QvStringC m_text;
+  QvStringC m_variable;
+  int m_alignment = 0;
+  uint32_t m_stateFlags = 0;
+};
+
+class KelCharacterMorphInst : public KelCharacterInst {
+ public:
+  using KelCharacterInst::KelCharacterInst;
+  float m_ratio = 0.0f;
+};

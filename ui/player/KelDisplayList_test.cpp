@@ -1,0 +1,288 @@
+#include "ui/player/KelDisplayList.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/kelmovie/KelMovieAsm.h"
+#include "ui/player/KelAnimationTarget.h"
+#include "ui/player/KelCIH.h"
+#include "ui/player/KelCharacterInst.h"
+#include "ui/player/KelLinker.h"
+#include "ui/player/KelMovieImage.h"
+#include "ui/player/KelNativeHash.h"
+#include "ui/player/KelObject.h"
+#include "ui/player/KelPlayerTestBits.h"
+#include "ui/player/KelTarget.h"
+
+namespace {
+
+// A host whose movie loads complete at once, from movies assembled by the test.
+struct StageTestHost {
+  static inline std::map<std::string, KelMovieOutput>* s_movies = nullptr;
+  static inline std::vector<unsigned> s_backgrounds;
+};
+
+void StageTestLoad(const char* name, const KelSharedPtr<KelFile>& file) {
+  auto it = StageTestHost::s_movies->find(name);
+  if (it == StageTestHost::s_movies->end()) return;
+  KelMovieOutput& movie = it->second;
+  KelCompleteAnimationAsyncLoad(file, movie.image.data(), uint32_t(movie.image.size()),
+                                movie.constants.data(), uint32_t(movie.constants.size()), nullptr);
+}
+void StageTestBackground(unsigned colour) { StageTestHost::s_backgrounds.push_back(colour); }
+
+class KelStageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StageTestHost::s_movies = &m_movies;
+    StageTestHost::s_backgrounds.clear();
+    gKelFuncs.loadAnimation = StageTestLoad;
+    gKelFuncs.backgroundColour = StageTestBackground;
+  }
+  void TearDown() override { StageTestHost::s_movies = nullptr; }
+
+  void Add(const std::string& name, const std::string& source) {
+    m_movies[name] = KelAssembleMovie(source);
+    ASSERT_EQ(m_movies[name].error, "") << name;
+  }
+  KelAnimationTarget* Stage() { return GetTarget()->GetAnimationTarget(); }
+  KelCIH* Level(int level) {
+    return Stage()->GetDisplayList()->getState()->findInst(level, nullptr);
+  }
+  static KelCIH* At(KelCIH* clip, int depth) {
+    return clip->GetSpriteInstBase()->GetDisplayList().getState()->findInst(depth, nullptr);
+  }
+  static int Frame(KelCIH* clip) { return clip->GetSpriteInstBase()->GetCurrentFrame(); }
+  static std::string Member(KelCIH* clip, const char* name) {
+    const QvStringC key(name);
+    KelValue* value = clip->GetNativeHashVirtual()->Lookup(&key);
+    if (!value) return "(none)";
+    QvStringC text;
+    value->toString(text);
+    return text.c_str();
+  }
+
+  std::map<std::string, KelMovieOutput> m_movies;  // outlives the player below
+  KelTestHost m_host{KelTestHost::kPlayer};
+};
+
+const char* const kStageTimeline = R"(
+movie period:10
+shape 1 bounds:0,0,4,4
+shape 2 bounds:0,0,8,8
+timeline
+  frame
+    background 0x224466
+    place depth:1 char:1 name:"dot" matrix:1,0,0,1,5,5
+    place depth:2 char:1 name:"keep"
+    place depth:3 char:1 name:"stay" matrix:1,0,0,1,1,0
+    action
+      Push str:"seen" str:"frame one"
+      SetVariable
+    end
+  frame
+    move depth:1 matrix:1,0,0,1,7,7
+    move depth:3 matrix:1,0,0,1,9,0
+  frame
+    remove depth:1
+    remove depth:2
+    place depth:2 char:2 name:"swap"
+  frame
+    label "Last"
+end
+)";
+
+TEST_F(KelStageTest, AMovieTicksItsPlacementsMovesAndRemovalsFrameByFrame) {
+  Add("tuk_stage", kStageTimeline);
+  KelLoadAnimation("tuk_stage.SWF", "_level0");
+  KelUpdate(0, -1);  // no movie yet: the linker loads and attaches it, showing frame 0
+  KelCIH* level = Level(0);
+  ASSERT_NE(level, nullptr);
+  ASSERT_TRUE(level->IsAnimationInst());
+  EXPECT_EQ(Frame(level), 0);
+  KelCIH* dot = At(level, 1);
+  ASSERT_NE(dot, nullptr);
+  EXPECT_EQ(dot->GetCharacterInst()->GetRenderData().matrix.tx, 5.0f);
+  const QvStringC dotName("dot");
+  EXPECT_EQ(level->GetNativeHashVirtual()->Lookup(&dotName), dot);
+  EXPECT_EQ(Member(level, "seen"), "frame one");  // the attach ran the queued frame actions
+  EXPECT_EQ(StageTestHost::s_backgrounds, std::vector<unsigned>{0x224466});
+
+  KelUpdate(9, -1);  // less than a period: no step
+  EXPECT_EQ(Frame(level), 0);
+  KelUpdate(1, -1);
+  EXPECT_EQ(Frame(level), 1);
+  EXPECT_EQ(At(level, 1), dot);  // moved, not replaced
+  EXPECT_EQ(dot->GetCharacterInst()->GetRenderData().matrix.tx, 7.0f);
+
+  KelUpdate(10, -1);
+  EXPECT_EQ(Frame(level), 2);
+  EXPECT_EQ(At(level, 1), nullptr);
+  EXPECT_EQ(Member(level, "dot"), "(none)");
+  ASSERT_NE(At(level, 2), nullptr);
+  EXPECT_EQ(At(level, 2)->GetInstanceName(), QvStringC("swap"));
+
+  // A clip at a script depth is left alone by the jump below.
+  KelCIH* scripted = level->GetSpriteInstBase()->GetDisplayList().placeObject(
+      nullptr, kKelScriptDepthBase, At(level, 2)->GetCharacter(), nullptr, level, 0, -1,
+      KelPlacement{}, nullptr);
+  ASSERT_NE(scripted, nullptr);
+  KelCIH* stay = At(level, 3);
+  ASSERT_NE(stay, nullptr);
+  EXPECT_EQ(stay->GetCharacterInst()->GetRenderData().matrix.tx, 9.0f);
+
+  // Frame 3, then back to frame 0: the jump re-creates what frame 0 placed.
+  KelUpdate(20, -1);
+  EXPECT_EQ(Frame(level), 0);
+  ASSERT_NE(At(level, 1), nullptr);
+  EXPECT_EQ(At(level, 1)->GetCharacterInst()->GetRenderData().matrix.tx, 5.0f);
+  ASSERT_NE(At(level, 2), nullptr);
+  EXPECT_EQ(At(level, 2)->GetInstanceName(), QvStringC("keep"));
+  EXPECT_EQ(At(level, 2)->GetCharacter()->id, 1);
+  EXPECT_EQ(At(level, 3), stay);  // same frame, same character: kept, with frame 0's matrix
+  EXPECT_EQ(stay->GetCharacterInst()->GetRenderData().matrix.tx, 1.0f);
+  EXPECT_EQ(At(level, kKelScriptDepthBase), scripted);
+  EXPECT_EQ(StageTestHost::s_backgrounds.size(), 1u);  // the background is set once
+
+  const QvStringC last("last");
+  EXPECT_EQ(level->GetCharacter()->timeline->labelToFrame(&last), 3);
+}
+
+TEST_F(KelStageTest, ALongUpdateStepsSeveralFramesAndKeepsTheRemainder) {
+  Add("tuk_stage", kStageTimeline);
+  KelLoadAnimation("tuk_stage", "_level0");
+  KelUpdate(0, -1);
+  KelCIH* level = Level(0);
+  ASSERT_NE(level, nullptr);
+  KelUpdate(25, -1);
+  EXPECT_EQ(Frame(level), 2);
+  EXPECT_EQ(level->GetAnimationInst()->m_timeRemainder, 5);
+  KelUpdate(5, -1);
+  EXPECT_EQ(Frame(level), 3);
+}
+
+const char* const kStageInitActions = R"(
+movie period:10
+shape 1 bounds:0,0,4,4
+sprite 2
+  frame
+    place depth:1 char:1
+end
+timeline
+  frame
+    init 2
+      Push str:"log" str:"log"
+      GetVariable
+      Push str:"i"
+      StringAdd
+      SetVariable
+    end
+    place depth:1 char:2 name:"tuk"
+  frame
+  frame
+    remove depth:1
+end
+)";
+
+TEST_F(KelStageTest, InitActionsRunOnceWhateverTheTimelineDoes) {
+  Add("tuk_init", kStageInitActions);
+  KelLoadAnimation("tuk_init", "_level0");
+  KelUpdate(0, -1);
+  KelCIH* level = Level(0);
+  ASSERT_NE(level, nullptr);
+  const std::string once = Member(level, "log");
+  EXPECT_NE(once, "(none)");
+  KelUpdate(60, -1);  // two loops: the sprite is removed and placed again
+  EXPECT_EQ(Frame(level), 0);
+  EXPECT_NE(At(level, 1), nullptr);
+  EXPECT_EQ(Member(level, "log"), once);
+}
+
+// A native function that counts its calls.
+int s_stageTimerCalls = 0;
+KelValue* StageTestTimer(KelValue*, int) {
+  ++s_stageTimerCalls;
+  return nullptr;
+}
+
+TEST_F(KelStageTest, TimersFireOnTheStepsTheirIntervalReaches) {
+  Add("tuk_timer", "movie period:33\ntimeline\nframe\nframe\nend\n");
+  KelLoadAnimation("tuk_timer", "_level0");
+  KelUpdate(0, -1);
+  ASSERT_NE(Level(0), nullptr);
+  const struct {
+    float interval;
+    std::vector<int> steps;
+  } cases[] = {{30.0f, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, {100.0f, {4, 7, 10}}};
+  for (const auto& c : cases) {
+    auto* function = new KelNativeFunction(StageTestTimer);
+    function->AddRef();
+    const int id = Stage()->SetInterval(function, nullptr, c.interval);
+    EXPECT_GT(id, 0);
+    std::vector<int> fired;
+    for (int step = 1; step <= 10; ++step) {
+      const int before = s_stageTimerCalls;
+      KelUpdate(33, -1);
+      if (s_stageTimerCalls != before) fired.push_back(step);
+    }
+    EXPECT_EQ(fired, c.steps) << c.interval;
+    Stage()->ClearInterval(id);
+    function->Release();
+  }
+}
+
+TEST_F(KelStageTest, TheActionQueueHoldsOneLessThanItsCapacity) {
+  KelCIH* clip = new KelCIH(nullptr, nullptr);
+  clip->AddRef();
+  KelActionQueueC queue(256);
+  int queued = 0;
+  for (int i = 0; i < 300; ++i) queued += queue.AddActionBack(nullptr, uint32_t(i), clip, {});
+  EXPECT_EQ(queued, 255);
+  EXPECT_EQ(queue.GetDequeSize(), 255);
+  EXPECT_FALSE(queue.AddActionFront(nullptr, 0, clip, {}));
+  EXPECT_EQ(clip->getRefCount(), 256u);  // a dropped entry takes no reference
+
+  // Removing an instance's first entry leaves its later ones.
+  queue.ClearActions();
+  KelCIH* other = new KelCIH(nullptr, nullptr);
+  other->AddRef();
+  queue.AddActionBack(nullptr, 1, clip, {});
+  queue.AddActionBack(nullptr, 2, other, {});
+  queue.AddActionBack(nullptr, 3, clip, {});
+  queue.RemoveActionFor(clip);
+  ASSERT_EQ(queue.GetDequeSize(), 2);
+  EXPECT_EQ(queue.GetDequeLocation(0)->stream, 2u);
+  EXPECT_EQ(queue.GetDequeLocation(1)->stream, 3u);
+  queue.ClearActions();
+  EXPECT_EQ(clip->getRefCount(), 1u);
+  other->Release();
+  clip->Release();
+}
+
+TEST_F(KelStageTest, AFrameStampSkipsActionsQueuedForAnotherFrame) {
+  Add("tuk_stage", kStageTimeline);
+  KelLoadAnimation("tuk_stage", "_level0");
+  KelUpdate(0, -1);
+  KelCIH* level = Level(0);
+  ASSERT_NE(level, nullptr);
+  KelCharacterAnimation* movie = level->GetCharacter()->movie;
+  const uint32_t action = movie->GetTimeline()->GetControl(0, 4);
+  ASSERT_EQ(int32_t(movie->Word(action)), kKelControlFrameAction);
+  const struct {
+    int stamp;
+    bool runs;
+  } cases[] = {{0, true}, {-1, false}};
+  const QvStringC seen("seen");
+  for (const auto& c : cases) {
+    level->GetNativeHashVirtual()->Unset(&seen);
+    level->GetSpriteInstBase()->SetFrameStamp(c.stamp);
+    Stage()->AddActionBack(movie->GetActionImage(), movie->Word(action + 4), level);
+    Stage()->RunActions();
+    EXPECT_EQ(Member(level, "seen") == "frame one", c.runs) << c.stamp;
+  }
+}
+
+}  // namespace

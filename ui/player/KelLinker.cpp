@@ -1,0 +1,225 @@
+#include "ui/player/KelLinker.h"
+
+#include <strings.h>
+#include <cstdlib>
+#include <cstring>
+
+#include "ui/player/KelAnimationTarget.h"
+#include "ui/player/KelCIH.h"
+#include "ui/player/KelCharacterInst.h"
+#include "ui/player/KelGC.h"
+#include "ui/player/KelMovieImage.h"
+#include "ui/player/KelPlayer.h"
+#include "ui/player/KelSavedInputs.h"
+#include "ui/player/KelTarget.h"
+#include "ui/player/KelUserFunctions.h"
+
+namespace {
+KelLoader* KelCurrentLoader() {
+  KelTarget* target = GetTarget();
+  return target ? target->GetLoader() : nullptr;
+}
+}  // namespace
+
+KelLinker::~KelLinker() {
+  m_pending.clear();
+  m_entries.Clear();
+}
+
+void KelLinker::Notify(const KelSharedPtr<KelFile>& file) {
+  for (int i = 0; i < m_pending.size(); ++i) {
+    if (m_pending[i] == file) return;
+  }
+  m_pending.push_back(file);
+}
+
+bool KelLinker::isFileImported(const KelSharedPtr<KelFile>& file) const {
+  for (auto it = m_entries.Begin(); !(it == m_entries.End()); ++it) {
+    const KelFile* entryFile = (*it)->GetFile().Get();
+    if (entryFile && entryFile->isFileImported(file)) return true;
+  }
+  return false;
+}
+
+KelLinker::Entries::iterator KelLinker::findThingy(KelCIH* target) const {
+  for (auto it = m_entries.Begin(); !(it == m_entries.End()); ++it) {
+    if ((*it)->GetTarget() == target) return it;
+  }
+  return m_entries.End();
+}
+
+void KelLinker::CancelLoad(KelCIH* target) {
+  auto it = findThingy(target);
+  if (!(it == m_entries.End())) m_entries.Erase(it);
+}
+
+void KelLinker::Load(const QvStringC& name, const QvStringC& targetPath) {
+  KelAnimationTarget* stage = KelGetAnimationTarget();
+  const char* path = targetPath.c_str();
+  if (!stage || std::strncmp(path, "_level", 6) != 0) return;  // PENDING(getVariable): clip paths
+  char* end = nullptr;
+  const long level = std::strtol(path + 6, &end, 10);
+  if (end == path + 6 || *end || level < 0 || level > 31) return;
+  KelDisplayListState* root = stage->GetDisplayList()->getState();
+  if (!root) return;
+  KelCIH* target = root->findInst(int(level), nullptr);
+  if (!target) target = root->insert(int(level), nullptr, nullptr);
+  if (target) Load(name, target);
+}
+
+void KelLinker::Load(const QvStringC& name, KelCIH* target) {
+  KelLoader* loader = KelCurrentLoader();
+  if (!target || !loader) return;
+  KelSharedPtr<KelFile> file;
+  if (!name.IsEmpty()) {
+    file = loader->IsLoaded(name);
+    if (file) {
+      Notify(file);
+    } else {
+      file = loader->Load(name);
+      if (file && file->GetState() == KelFile::kUnloadMarker) {
+        file->setState(file->GetPrevState());
+        if (file->GetState() == KelFile::kReady) Notify(file);
+      }
+    }
+  }
+  target->setIsDefined(true);
+  target->SetCIHState(KelCIH::kWaiting);
+  target->SetDirtyState(false, false);
+  CancelLoad(target);
+  if (file) {
+    m_entries.PushFront(KelSharedPtr<KelLinkerThingy>(new KelLinkerThingy(file, target)));
+    return;
+  }
+  if (target->IsLevelInst()) return;
+  if (KelCharacterAnimationInst* movie = target->GetAnimationInst()) {
+    KelSharedPtr<KelFile> shown(movie->GetFile());
+    shown->setState(KelFile::kUnloadMarker);
+    m_entries.PushFront(KelSharedPtr<KelLinkerThingy>(new KelLinkerThingy(shown, target)));
+  } else {
+    KelSharedPtr<KelFile> placeholder(new KelFile(name));
+    if (!placeholder) return;
+    placeholder->setState(KelFile::kUnloadMarker);
+    m_entries.PushFront(KelSharedPtr<KelLinkerThingy>(new KelLinkerThingy(placeholder, target)));
+  }
+}
+
+KelCIH* KelLinker::ConvertToZombie(KelCIH* cih) {
+  if (cih->GetCIHState() != KelCIH::kReferenced) {
+    cih->SetCIHState(KelCIH::kWaiting);
+    return cih;
+  }
+  auto it = findThingy(cih);
+  if (!(it == m_entries.End())) {
+    KelSharedPtr<KelFile> file = (*it)->GetFile();
+    if (file && file->GetState() != KelFile::kHeldByZombies) {
+      m_entries.Erase(it);
+      file->setState(KelFile::kHeldByZombies);
+    }
+  }
+  KelCIH* parent = cih->GetDisplayListParent();
+  auto* fresh = new KelCIH(nullptr, parent);
+  if (!fresh) return cih;
+  KelDisplayListState* list = nullptr;
+  if (parent && parent->GetSpriteInstBase()) {
+    list = parent->GetSpriteInstBase()->GetDisplayList().getState();
+  } else if (KelGetAnimationTarget()) {
+    list = KelGetAnimationTarget()->GetDisplayList()->getState();
+  }
+  fresh->GetCharacterInst()->MoveRenderDataFrom(cih->GetCharacterInst());
+  KelCIH* before = cih->GetDisplayListPrevious();
+  if (list) {
+    // The list's reference stays with the zombie, which lives on outside the list.
+    list->removeItem(cih);
+    list->insert(before, fresh);
+  }
+  cih->setIsDefined(true);
+  cih->setGCRoot(1);
+  ReplaceReferences(cih, fresh);
+  return fresh;
+}
+
+void KelLinker::Attach(const KelSharedPtr<KelFile>& file) {
+  for (auto it = m_entries.Begin(); !(it == m_entries.End()); ++it) {
+    KelSharedPtr<KelLinkerThingy> entry = *it;
+    if (!(entry->GetFile() == file) || entry->IsAttachedToMovie()) continue;
+    KelCIH* target = entry->GetTarget();
+    KelCharacterAnimation* main = file->GetMainCharacter();
+    if (!target || !main) continue;
+    auto* instance = new KelCharacterAnimationInst(main->GetMainCharacter(), file, target);
+    if (!instance) continue;
+    if (KelGetSwfVersion() == 0) KelSetSwfVersion(instance->GetSwfVersion());
+    if (KelCharacterInst* old = target->GetCharacterInst()) {
+      if (old->GetNativeHash()) target->ClearCIH(true);
+      instance->GetRenderData().depth = old->GetRenderData().depth;
+    }
+    target->SetCIHState(KelCIH::kNormal);
+    target->SetCharacterInst(instance, true);
+    target->setIsDefined(true);
+    instance->SetCurrentFrame(-1);
+    instance->SetSpriteFlags(instance->GetSpriteFlags() | kKelSpritePlaying);
+    target->SetDirtyState(true, false);
+    target->tick();
+    target->SetDirtyState(true, true);
+    entry->SetAttachedToMovie(true);
+    if (gKelFuncs.movieAttached) {
+      gKelFuncs.movieAttached(file->GetName().c_str(), target->GetInstanceName().c_str());
+    }
+    // PENDING(KelSavedInputRecord): while recording, the attach record (tick, kind 6, name).
+  }
+}
+
+void KelLinker::Update() {
+  if (KelLoader* loader = KelCurrentLoader()) loader->Update();
+  if (gbSavedInputsPlayback && gpSavedInputCheckpoints &&
+      !gpSavedInputCheckpoints->CanLinkPendingFiles()) {
+    return;
+  }
+  int n = m_pending.size();
+  // Unloads.
+  for (auto it = m_entries.Begin(); !(it == m_entries.End());) {
+    KelSharedPtr<KelLinkerThingy> entry = *it;
+    KelCIH* target = entry->GetTarget();
+    if (!target || !entry->GetFile() || entry->GetFile()->GetState() != KelFile::kUnloadMarker) {
+      ++it;
+      continue;
+    }
+    const int depth = target->GetDepth();
+    target->SetCIHState(KelCIH::kNormal);
+    target->ClearCIH(false);
+    if (target->GetCIHState() == KelCIH::kReferenced) {
+      KelCIH* fresh = ConvertToZombie(target);
+      fresh->SetDepth(depth);
+    } else {
+      target->SetCharacterInst(KelCharacterInst::CreateCharacterInst(nullptr), true);
+      target->SetDepth(depth);
+      m_entries.Erase(it);
+    }
+    it = m_entries.Begin();
+    if (it == m_entries.End()) break;
+    ++it;
+  }
+  // Attaches: a first frame may ask for more movies, which join the walk.
+  for (int i = 0; i < m_pending.size(); ++i) {
+    KelSharedPtr<KelFile> file = m_pending[i];
+    Attach(file);
+    if (m_pending.size() != n) {
+      n = m_pending.size();
+      i = -1;
+    }
+  }
+  if (gbSavedInputsPlayback && gpSavedInputCheckpoints) gpSavedInputCheckpoints->AllLinked();
+  if (n > 0) {
+    m_pending.clear();
+    if (KelAnimationTarget* stage = KelGetAnimationTarget()) stage->RunActions();
+  }
+}
+
+void KelLoadAnimation(const char* name, const char* level) {
+  KelTarget* target = GetTarget();
+  if (!name || !level || !target || !target->GetLinker()) return;
+  QvStringC movie(name);
+  const int length = movie.GetLength();
+  if (length >= 4 && strcasecmp(name + length - 4, ".swf") == 0) movie = movie.Left(length - 4);
+  target->GetLinker()->Load(movie, QvStringC(level));
+}

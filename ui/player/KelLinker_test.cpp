@@ -1,0 +1,159 @@
+#include "ui/player/KelLinker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/kelmovie/KelMovieAsm.h"
+#include "ui/player/KelAnimationTarget.h"
+#include "ui/player/KelCIH.h"
+#include "ui/player/KelCharacterInst.h"
+#include "ui/player/KelNativeHash.h"
+#include "ui/player/KelPlayerTestBits.h"
+#include "ui/player/KelTarget.h"
+
+namespace {
+
+// A host that completes loads at once from assembled movies and counts the requests.
+struct LinkerTestHost {
+  static inline std::map<std::string, KelMovieOutput>* s_movies = nullptr;
+  static inline std::vector<std::string> s_requests;
+};
+
+void LinkerTestLoad(const char* name, const KelSharedPtr<KelFile>& file) {
+  LinkerTestHost::s_requests.push_back(name);
+  auto it = LinkerTestHost::s_movies->find(name);
+  if (it == LinkerTestHost::s_movies->end()) return;
+  KelMovieOutput& movie = it->second;
+  KelCompleteAnimationAsyncLoad(file, movie.image.data(), uint32_t(movie.image.size()),
+                                movie.constants.data(), uint32_t(movie.constants.size()), nullptr);
+}
+
+class KelLinkerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LinkerTestHost::s_movies = &m_movies;
+    LinkerTestHost::s_requests.clear();
+    gKelFuncs.loadAnimation = LinkerTestLoad;
+    Add("tuk_stage", R"(
+movie period:10
+sprite 1
+  frame
+end
+timeline
+  frame
+    place depth:1 char:1 name:"left"
+    place depth:2 char:1 name:"right"
+end
+)");
+    Add("tuk_part", R"(
+movie period:10
+shape 1 bounds:0,0,2,2
+timeline
+  frame
+    place depth:5 char:1 name:"bit"
+end
+)");
+    KelLoadAnimation("tuk_stage", "_level0");
+    KelUpdate(0, -1);
+    m_level = Stage()->GetDisplayList()->getState()->findInst(0, nullptr);
+    ASSERT_NE(m_level, nullptr);
+  }
+  void TearDown() override { LinkerTestHost::s_movies = nullptr; }
+
+  void Add(const std::string& name, const std::string& source) {
+    m_movies[name] = KelAssembleMovie(source);
+    ASSERT_EQ(m_movies[name].error, "") << name;
+  }
+  KelAnimationTarget* Stage() { return GetTarget()->GetAnimationTarget(); }
+  KelLinker* Linker() { return GetTarget()->GetLinker(); }
+  KelCIH* Child(int depth) {
+    return m_level->GetSpriteInstBase()->GetDisplayList().getState()->findInst(depth, nullptr);
+  }
+
+  std::map<std::string, KelMovieOutput> m_movies;
+  KelTestHost m_host{KelTestHost::kPlayer};
+  KelCIH* m_level = nullptr;
+};
+
+TEST_F(KelLinkerTest, OneMovieInTwoClipsIsLoadedOnceAndAttachedTwice) {
+  KelCIH* left = Child(1);
+  KelCIH* right = Child(2);
+  ASSERT_TRUE(left && right);
+  Linker()->Load(QvStringC("tuk_part"), left);
+  Linker()->Load(QvStringC("tuk_part"), right);
+  EXPECT_EQ(left->GetCIHState(), KelCIH::kWaiting);
+  Linker()->Update();
+  ASSERT_TRUE(left->IsAnimationInst());
+  ASSERT_TRUE(right->IsAnimationInst());
+  EXPECT_NE(left->GetCharacterInst(), right->GetCharacterInst());
+  EXPECT_EQ(left->GetAnimationInst()->GetFile(), right->GetAnimationInst()->GetFile());
+  EXPECT_EQ(left->GetCIHState(), KelCIH::kNormal);
+  EXPECT_EQ(left->GetDepth(), 1);
+  EXPECT_NE(left->GetFirstChild(), nullptr);  // its first frame ran at once
+  EXPECT_EQ(
+      std::count(LinkerTestHost::s_requests.begin(), LinkerTestHost::s_requests.end(), "tuk_part"),
+      1);
+
+  // A movie already ready attaches on the next update without asking the host.
+  const size_t requests = LinkerTestHost::s_requests.size();
+  KelLoadAnimation("tuk_part.swf", "_level3");
+  Linker()->Update();
+  KelCIH* level3 = Stage()->GetDisplayList()->getState()->findInst(3, nullptr);
+  ASSERT_NE(level3, nullptr);
+  EXPECT_TRUE(level3->IsAnimationInst());
+  EXPECT_EQ(LinkerTestHost::s_requests.size(), requests);
+}
+
+TEST_F(KelLinkerTest, UnloadingEmptiesTheClipAndLoadingALevelWithNothingWaits) {
+  KelCIH* left = Child(1);
+  Linker()->Load(QvStringC("tuk_part"), left);
+  Linker()->Update();
+  ASSERT_TRUE(left->IsAnimationInst());
+  KelSharedPtr<KelFile> file(left->GetAnimationInst()->GetFile());
+  Linker()->Load(QvStringC(""), left);
+  EXPECT_EQ(file->GetState(), KelFile::kUnloadMarker);
+  Linker()->Update();
+  EXPECT_EQ(Child(1), left);
+  EXPECT_TRUE(left->IsLevelInst());
+  EXPECT_EQ(left->GetDepth(), 1);
+  EXPECT_TRUE(Linker()->GetEntries().Empty() ||
+              (*Linker()->GetEntries().Begin())->GetTarget() != left);
+
+  // A clip removed while it waits for a movie no longer waits.
+  KelCIH* right = Child(2);
+  Linker()->Load(QvStringC("tuk_part"), right);
+  EXPECT_FALSE(Linker()->findThingy(right) == Linker()->GetEntries().End());
+  m_level->GetSpriteInstBase()->GetDisplayList().removeObject(right);
+  EXPECT_TRUE(Linker()->findThingy(right) == Linker()->GetEntries().End());
+
+  // "" into a level only marks it waiting.
+  Linker()->Load(QvStringC(""), m_level);
+  EXPECT_EQ(m_level->GetCIHState(), KelCIH::kWaiting);
+  EXPECT_TRUE(m_level->IsAnimationInst());
+}
+
+TEST_F(KelLinkerTest, AnUnloadedClipThatScriptStillHoldsBecomesAZombie) {
+  KelCIH* left = Child(1);
+  Linker()->Load(QvStringC("tuk_part"), left);
+  Linker()->Update();
+  KelSharedPtr<KelFile> file(left->GetAnimationInst()->GetFile());
+  left->AddRef();  // a script variable holds the clip
+  Linker()->Load(QvStringC(""), left);
+  Linker()->Update();
+  KelCIH* fresh = Child(1);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, left);
+  EXPECT_EQ(fresh->GetDepth(), 1);
+  EXPECT_EQ(file->GetState(), KelFile::kHeldByZombies);
+  const QvStringC name("left");
+  EXPECT_EQ(m_level->GetNativeHashVirtual()->Lookup(&name), fresh);  // references moved
+  EXPECT_TRUE(left->getIsDefined());
+  left->setGCRoot(0);
+  left->Release();
+}
+
+}  // namespace
