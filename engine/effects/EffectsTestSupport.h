@@ -3,14 +3,13 @@
 // Used only by *_test.cpp files.
 #pragma once
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "engine/effects/EffectsMath.h"
 #include "engine/effects/FastParticleEmitter.h"
 #include "engine/resource/REffectsEmitter.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
+#include "platform/gx/GXGoldenCheck.h"
 #include "tools/particles/ParticleEmitterWriter.h"
 
 namespace fxtest {
@@ -40,18 +39,7 @@ inline void SeedFrame(int seed) {
   Effects::PreComputeRand32Table();
 }
 
-// The golden folder beside this file (engine/effects/golden). A path the compiler was given
-// relative to the folder it ran in is looked for from the working folder and each folder above.
-inline std::string GoldenDir() {
-  namespace fs = std::filesystem;
-  const fs::path beside = fs::path(__FILE__).parent_path() / "golden";
-  if (beside.is_absolute()) return beside.string();
-  std::error_code error;
-  for (fs::path dir = fs::current_path(error); !dir.empty(); dir = dir.parent_path()) {
-    if (fs::is_directory(dir / beside, error)) return (dir / beside).lexically_normal().string();
-    if (dir == dir.root_path()) break;
-  }
-  return beside.string();
-}
+// The golden folder beside this file (engine/effects/golden).
+inline std::string GoldenDir() { return gxgolden::GoldenDirBeside(__FILE__); }
 
 }  // namespace fxtest

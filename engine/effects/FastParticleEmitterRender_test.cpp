@@ -17,6 +17,7 @@
 #include "engine/graphics/GraphicsTestSupport.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderer.h"
+#include "platform/gx/GXGoldenCheck.h"
 #include "platform/gx/GXHost.h"
 #include "platform/gx/GXPngWriter.h"
 #include "platform/mtx/mtx.h"
@@ -304,9 +305,6 @@ TEST(FastParticleGoldenTest, FountainOverThirtyFramesMatchesTheReviewedPictures)
   rc.SetGeometryModes(0);
   rc.Texture(nullptr, 0);
 
-  const std::string dir = fxtest::GoldenDir();
-  const char* update = std::getenv("TUKS_UPDATE_GOLDEN");
-  const bool write = update != nullptr && std::string(update) == "1";
   EVec3 ambient(1.0f, 0.9f, 0.8f);
   for (int frame = 1; frame <= 30; ++frame) {
     Effects::PreComputeRand32Table();
@@ -319,19 +317,8 @@ TEST(FastParticleGoldenTest, FountainOverThirtyFramesMatchesTheReviewedPictures)
     GXDrawDone();
     std::vector<uint8_t> rgb;
     ASSERT_TRUE(GXHostReadEfb(0, 0, kWidth, kHeight, rgb));
-    const std::string name = "fountain_frame" + std::to_string(frame);
-    const std::string golden = dir + "/" + name + ".png";
-    const std::string actual = ::testing::TempDir() + name + ".png";
-    ASSERT_TRUE(GXPngWriteRgb(actual.c_str(), rgb.data(), kWidth, kHeight));
-    if (write) ASSERT_TRUE(GXPngWriteRgb(golden.c_str(), rgb.data(), kWidth, kHeight));
-    std::vector<uint8_t> expected;
-    int width = 0, height = 0;
-    ASSERT_TRUE(GXPngReadRgb(golden.c_str(), expected, &width, &height)) << "missing " << golden;
-    ASSERT_EQ(width, kWidth);
-    ASSERT_EQ(height, kHeight);
-    size_t differing = 0;
-    for (size_t i = 0; i < rgb.size(); ++i) differing += rgb[i] != expected[i];
-    EXPECT_EQ(differing, 0u) << "the picture differs from " << golden << "; this run: " << actual;
+    EXPECT_TRUE(gxgolden::MatchesGolden(
+        fxtest::GoldenDir(), "fountain_frame" + std::to_string(frame), rgb, kWidth, kHeight));
   }
   rc.Terminate();
   delete rc.DetachList();

@@ -24,6 +24,7 @@
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/ngc/ENgcScheduler.h"
 #include "engine/ngc/NgcTestSupport.h"
+#include "platform/gx/GXGoldenCheck.h"
 #include "platform/gx/GXHost.h"
 #include "platform/gx/GXPngWriter.h"
 #include "platform/mtx/mtx.h"
@@ -556,24 +557,7 @@ EMat4 RcEngineMatrix(const Mtx44 m) {
 void RcExpectGolden(const std::string& name, int width, int height) {
   std::vector<uint8_t> rgb;
   ASSERT_TRUE(GXHostReadEfb(0, 0, width, height, rgb));
-  const std::string dir = ngctest::GoldenDir();
-  const std::string golden = dir + "/" + name + ".png";
-  const std::string actual = ::testing::TempDir() + name + ".png";
-  ASSERT_TRUE(GXPngWriteRgb(actual.c_str(), rgb.data(), width, height));
-  const char* update = std::getenv("TUKS_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    std::filesystem::create_directories(dir);
-    ASSERT_TRUE(GXPngWriteRgb(golden.c_str(), rgb.data(), width, height));
-  }
-  std::vector<uint8_t> expected;
-  int pngWidth = 0, pngHeight = 0;
-  ASSERT_TRUE(GXPngReadRgb(golden.c_str(), expected, &pngWidth, &pngHeight))
-      << "missing " << golden;
-  ASSERT_EQ(pngWidth, width);
-  ASSERT_EQ(pngHeight, height);
-  size_t differing = 0;
-  for (size_t i = 0; i < rgb.size(); ++i) differing += rgb[i] != expected[i];
-  EXPECT_EQ(differing, 0u) << "the picture differs from " << golden << "; this run: " << actual;
+  EXPECT_TRUE(gxgolden::MatchesGolden(ngctest::GoldenDir(), name, rgb, width, height));
 }
 
 TEST_F(NgcRCTest, TexturedStripAndSkinnedMeshMatchTheGoldenPicture) {

@@ -15,6 +15,7 @@
 #include "engine/graphics/EGraphics.h"
 #include "engine/ngc/ENgcTexture.h"
 #include "engine/ngc/NgcTestSupport.h"
+#include "platform/gx/GXGoldenCheck.h"
 #include "platform/gx/GXHost.h"
 #include "platform/gx/GXPngWriter.h"
 #include "platform/mtx/mtx.h"
@@ -219,24 +220,8 @@ TEST_F(ENgcRenderSurfaceTest, ASurfaceUsedAsATextureMatchesTheGoldenPicture) {
 
   std::vector<uint8_t> rgb;
   ASSERT_TRUE(GXHostReadEfb(0, 0, kWidth, kHeight, rgb));
-  const std::string dir = ngctest::GoldenDir();
-  const std::string name = "render_surface_as_texture";
-  const std::string golden = dir + "/" + name + ".png";
-  const std::string actual = ::testing::TempDir() + name + ".png";
-  ASSERT_TRUE(GXPngWriteRgb(actual.c_str(), rgb.data(), kWidth, kHeight));
-  const char* update = std::getenv("TUKS_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    std::filesystem::create_directories(dir);
-    ASSERT_TRUE(GXPngWriteRgb(golden.c_str(), rgb.data(), kWidth, kHeight));
-  }
-  std::vector<uint8_t> expected;
-  int width = 0, height = 0;
-  ASSERT_TRUE(GXPngReadRgb(golden.c_str(), expected, &width, &height)) << "missing " << golden;
-  ASSERT_EQ(width, kWidth);
-  ASSERT_EQ(height, kHeight);
-  size_t differing = 0;
-  for (size_t i = 0; i < rgb.size(); ++i) differing += rgb[i] != expected[i];
-  EXPECT_EQ(differing, 0u) << "the picture differs from " << golden << "; this run: " << actual;
+  EXPECT_TRUE(gxgolden::MatchesGolden(ngctest::GoldenDir(), "render_surface_as_texture", rgb,
+                                      kWidth, kHeight));
 }
 
 }  // namespace

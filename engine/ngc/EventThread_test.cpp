@@ -26,6 +26,7 @@
 #include "engine/ngc/XOSFont.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/dvd/dvd.h"
+#include "platform/gx/GXGoldenCheck.h"
 #include "platform/gx/GXHost.h"
 #include "platform/gx/GXPngWriter.h"
 #include "platform/os/OSHost.h"
@@ -296,27 +297,8 @@ void CompareWithGolden(const Screen& screen, const std::string& name) {
   std::vector<uint8_t> rgb;
   ASSERT_TRUE(
       GXHostXfbToRgb(screen.message.data(), screen.messageWidth, screen.messageHeight, rgb));
-  const std::string dir = ngctest::GoldenDir();
-  const std::string golden = dir + "/" + name + ".png";
-  const std::string actual = ::testing::TempDir() + name + ".png";
-  ASSERT_TRUE(GXPngWriteRgb(actual.c_str(), rgb.data(), screen.messageWidth, screen.messageHeight));
-  const char* update = std::getenv("TUKS_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    std::filesystem::create_directories(dir);
-    ASSERT_TRUE(
-        GXPngWriteRgb(golden.c_str(), rgb.data(), screen.messageWidth, screen.messageHeight));
-  }
-  std::vector<uint8_t> expected;
-  int width = 0;
-  int height = 0;
-  ASSERT_TRUE(GXPngReadRgb(golden.c_str(), expected, &width, &height))
-      << "missing golden " << golden;
-  ASSERT_EQ(width, screen.messageWidth);
-  ASSERT_EQ(height, screen.messageHeight);
-  size_t differing = 0;
-  for (size_t i = 0; i < rgb.size(); ++i) differing += rgb[i] != expected[i];
-  EXPECT_EQ(differing, 0u) << "the message differs from " << golden
-                           << "; this run's picture: " << actual;
+  EXPECT_TRUE(gxgolden::MatchesGolden(ngctest::GoldenDir(), name, rgb, screen.messageWidth,
+                                      screen.messageHeight));
 }
 
 struct DiscErrorRun {
