@@ -212,9 +212,9 @@ void KelActionInterpreter::loadVariables(KelValue* target, KelValue* scope, cons
   }
 }
 
-void KelActionInterpreter::ClearTimer(KelIntervalTimer& timer) {
+void KelActionInterpreter::ClearTimer(KelScriptTimer& timer) {
   KelValue* held[3] = {timer.function, timer.context, timer.parameters};
-  timer = KelIntervalTimer{};
+  timer = KelScriptTimer{};
   for (KelValue* value : held) {
     if (value) value->Release();
   }
@@ -225,7 +225,7 @@ KelValue* KelActionInterpreter::cbCallMethod_setInterval(KelValue*, int count) {
   KelValue* first = KelGlobalArgument(0);
   if (count <= 0 || first->isUndefined()) return gpUndefinedValue;
   const int32_t id = ++in.m_nextTimerId;
-  KelIntervalTimer* timer = nullptr;
+  KelScriptTimer* timer = nullptr;
   for (int i = 0; i < in.m_timerCount && !timer; ++i) {
     if (!in.m_timers[i].active) timer = &in.m_timers[i];
   }
@@ -269,7 +269,7 @@ KelValue* KelActionInterpreter::cbCallMethod_clearInterval(KelValue*, int count)
 void KelActionInterpreter::RunIntervalTimers(float elapsed) {
   if (!m_stack) return;
   for (int i = 0; i < m_timerCount; ++i) {
-    KelIntervalTimer& timer = m_timers[i];
+    KelScriptTimer& timer = m_timers[i];
     if (!timer.active) continue;
     timer.remaining -= elapsed;
     if (timer.remaining > 0.0f) continue;

@@ -143,7 +143,7 @@ void KelActionInterpreter::initialize(const KelInitParmsT* params) {
   }
   for (int i = 0; i < m_registerCount; ++i) m_registers[i] = gpUndefinedValue;
   m_timerCount = KelParamOr(params, KelInitParmsT::kIntervalTimers, kDefaultIntervalTimers);
-  m_timers = new KelIntervalTimer[size_t(m_timerCount)];
+  m_timers = new KelScriptTimer[size_t(m_timerCount)];
   m_nextTimerId = 0;
   m_count = m_frameBase = m_thisCount = m_registerBase = m_registerFrameCount = m_depth = 0;
   m_pool = {};
@@ -198,7 +198,7 @@ void KelActionInterpreter::RegisterReferences() {
   }
   if (m_thrown) cb(nullptr, m_thrown, "Thrown", 0);
   for (int i = 0; i < m_timerCount; ++i) {
-    KelIntervalTimer& timer = m_timers[i];
+    KelScriptTimer& timer = m_timers[i];
     if (!timer.active) continue;
     cb(nullptr, timer.function, "TimerFunction", 0);
     cb(nullptr, timer.context, "TimerContext", 0);

@@ -87,9 +87,11 @@ class KelScriptFunction : public KelObject {
   KelFrameStack* m_scope;
 };
 
-// An interval timer slot: calls its function (a method of its context, when one is given) with its
-// parameters every `interval` milliseconds.
-struct KelIntervalTimer {
+// An interval timer slot of the script's setInterval: calls its function (a method of its context,
+// when one is given) with its parameters every `interval` milliseconds.
+// PENDING(KelAnimationTarget): setInterval and clearInterval belong on the animation target's timers
+// (SetInterval/ClearInterval, ticked with the player's frames); these slots go once they do.
+struct KelScriptTimer {
   int32_t active = 0;
   KelValue* function = nullptr;  // one reference
   float interval = 0.0f;
@@ -206,7 +208,7 @@ class KelActionInterpreter {
   // The interval timers: `elapsed` milliseconds pass; each timer that falls due is called once.
   void RunIntervalTimers(float elapsed);
   int IntervalTimerCount() const { return m_timerCount; }
-  const KelIntervalTimer* IntervalTimer(int i) const {
+  const KelScriptTimer* IntervalTimer(int i) const {
     return i >= 0 && i < m_timerCount ? &m_timers[i] : nullptr;
   }
 
@@ -270,11 +272,11 @@ class KelActionInterpreter {
   static void ClearNameEntry(NameCacheEntry& entry);
   static constexpr int kNameCacheSize = 256;
   NameCacheEntry m_names[kNameCacheSize];
-  KelIntervalTimer* m_timers = nullptr;
+  KelScriptTimer* m_timers = nullptr;
   int m_timerCount = 0;
   int32_t m_nextTimerId = 0;
 
-  static void ClearTimer(KelIntervalTimer& timer);
+  static void ClearTimer(KelScriptTimer& timer);
 };
 
 extern KelActionInterpreter gKelActionInterpreter;
