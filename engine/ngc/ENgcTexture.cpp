@@ -25,6 +25,26 @@ uint8_t* NgcTextureWorkBuffer(bool linear) {
 
 uint32_t NgcRoundUp(uint32_t v, uint32_t to) { return (v + to - 1) / to * to; }
 
+constexpr uint32_t kMaxTextureSide = 1024;
+constexpr int kMaxTextureLevels = 11;
+
+// Bits per texel of a tiled format.
+int NgcFormatBits(GXTexFmt format) {
+  switch (format) {
+    case GX_TF_I4:
+    case GX_TF_C4:
+    case GX_TF_CMPR:
+      return 4;
+    case GX_TF_I8:
+    case GX_TF_C8:
+      return 8;
+    case GX_TF_RGBA8:
+      return 32;
+    default:
+      return 16;
+  }
+}
+
 }  // namespace
 
 // ---- ENgcTextureBase --------------------------------------------------------------------------
@@ -67,8 +87,9 @@ uint32_t ENgcTextureBase::ComputeMipLevelOffset(int level, int& w, int& h) const
   uint32_t offset = 0;
   const uint32_t bpp = uint32_t(GetBitsPerPixel());
   for (int i = 0;; ++i) {
-    w = int(NgcRoundUp(uint32_t(m_def.m_width) >> i, m_tileW));
-    h = int(NgcRoundUp(uint32_t(m_def.m_height) >> i, m_tileH));
+    // Past 31 halvings every side is 0 (a level count from a damaged file may be that large).
+    w = int(NgcRoundUp(i < 32 ? uint32_t(m_def.m_width) >> i : 0u, m_tileW));
+    h = int(NgcRoundUp(i < 32 ? uint32_t(m_def.m_height) >> i : 0u, m_tileH));
     if (i == level) return offset;
     offset += (bpp * uint32_t(w) * uint32_t(h) + 7) / 8;
   }
@@ -91,6 +112,15 @@ bool ENgcTextureBase::Create(const ETextureDef& def, bool useWorkBuffers) {
   // nothing to hold it.
   if (imageSize == 0) return false;
   if (useWorkBuffers && imageSize > kWorkBufferLimit) return false;
+  // The graphics processor takes at most 1024 x 1024 texels and 11 levels: a larger definition
+  // (from a damaged file) is refused before any memory is asked for.
+  if (m_def.m_width > kMaxTextureSide || m_def.m_height > kMaxTextureSide ||
+      GetLevelCount() > kMaxTextureLevels) {
+    return false;
+  }
+  // The image is sized by the definition's bits per pixel and converted by the format's tiles:
+  // the two must agree, or a conversion would walk past the image.
+  if (GetBitsPerPixel() != NgcFormatBits(m_gxFormat)) return false;
   m_counted = true;
   m_countedBytes = imageSize;
   ++_ngcTexCount;

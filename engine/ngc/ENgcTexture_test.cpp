@@ -79,6 +79,19 @@ TEST(ENgcTexture, ImageSizesFollowTheTilesAndMipLevels) {
     ENgcTexture texture;
     EXPECT_FALSE(texture.Create(TexDef(code, 8, 8, 8), false)) << code;
   }
+  // Definitions the graphics processor cannot hold (from damaged files) are refused before any
+  // memory is asked for: sides over 1024, more than 11 levels, bits per pixel that disagree with
+  // the format's tiles (the conversions would walk past the image), levels past 31 halvings.
+  const Case refused[] = {
+      {0x01, 2048, 16, 32, 1, 0}, {0x01, 16, 8192, 32, 1, 0}, {0x82, 64, 64, 16, 12, 0},
+      {0x84, 16, 16, 4, 1, 0},    {0x82, 16, 16, 32, 1, 0},   {0x01, 8, 8, 32, 255, 0},
+  };
+  for (const Case& c : refused) {
+    ENgcTexture texture;
+    ETextureDef def = TexDef(c.format, c.w, c.h, c.bpp, c.mips);
+    if (c.format == 0x84) def.m_paletteSize = 16, def.m_bitsPerPaletteEntry = 16;
+    EXPECT_FALSE(texture.Create(def, false)) << c.format << " " << c.w << "x" << c.h;
+  }
 }
 
 // Every format with a linear form: the tiled image decodes to the linear pixels, and unswizzling

@@ -170,7 +170,7 @@ TEST_F(GXCommands, WithTheRasterizerOffDrawsChangeNoPixelUntilItIsBackOn) {
 
   GXHostSetRasterizerEnabled(true);
   draw();
-  EXPECT_GT(GXHostRasterizedPixels(), before + 2u * 28u * 28u);
+  EXPECT_GE(GXHostRasterizedPixels(), before + 2u * 28u * 28u);  // two 28 x 28 quads at least
   EXPECT_NE(Peek(16, 16), Peek(0, 0));
 }
 
