@@ -689,6 +689,39 @@ TEST_F(MoodletStreamTest, InstanceRecordLayout) {
   EXPECT_EQ(WriteMoodletRecord(m, 164), oldForm);
 }
 
+// The exact bytes of a delayed moodlet and of a source list.
+TEST(MoodletRecordTest, TimerAndSourceRecordLayout) {
+  auto written = [](auto& record) {
+    std::vector<uint8_t> bytes(64);
+    ReconBuffer writer(bytes.data(), int(bytes.size()), ReconBuffer::kWrite);
+    record.DoStream(&writer, 200);
+    bytes.resize(size_t(writer.GetPosition()));
+    return bytes;
+  };
+  MoodletTimer timer(kSleepy, 1800, -5, 7200, true, 3, Origin(5));
+  EXPECT_EQ(written(timer), (std::vector<uint8_t>{164,  0,    0,    0,     // name
+                                                  3,    0,    0,    0,     // axis
+                                                  0xFB, 0xFF, 0xFF, 0xFF,  // effect
+                                                  0x20, 0x1C, 0,    0,     // timeout 7200
+                                                  0x08, 0x07, 0,    0,     // delay 1800
+                                                  5,    0,    0,    0,     // origin
+                                                  1}));                    // paused
+  Manager::MoodletSourcesList list;
+  list.AddOther(new Manager::MoodletSourceInfo(0x01020304, -20, Origin(7), true, -1));
+  list.TimeoutSources(0);
+  EXPECT_EQ(written(list), (std::vector<uint8_t>{0xEC, 0xFF, 0xFF, 0xFF,  // mood -20
+                                                 7,    0,    0,    0,     // origin
+                                                 0xFF, 0xFF, 0xFF, 0xFF,  // max timeout: unlimited
+                                                 208,  0,    0,    0,     // name
+                                                 1,    0,    0,    0,     // other sources: one
+                                                 1,    0,    0,    0,     // present
+                                                 4,    3,    2,    1,     // id
+                                                 1,                       // in inventory
+                                                 7,    0,    0,    0,     // origin
+                                                 0xFF, 0xFF, 0xFF, 0xFF,  // time left
+                                                 0,    0,    0,    0}));  // first sources: none
+}
+
 TEST_F(MoodletStreamTest, DamagedRecordsFailTheLoad) {
   Manager& m = Moodlets();
   FillSaved(m);
