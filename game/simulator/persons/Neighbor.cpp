@@ -2,12 +2,19 @@
 
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/MoodManager.h"
+#include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/needs/Skills.h"
 
 Neighbor::Neighbor(int tukType) : m_skills(new Simulation::Skills::SkillManager(this)) {
   SetTukType(tukType);
   m_commodities.reset(new Simulation::CommodityManager(this));
   m_mood.reset(new Simulation::Mood::MoodManager(this));
+  m_moodlets.reset(new Simulation::Moodlets::MoodletManager(this));
+}
+
+bool Neighbor::HasMoodlet(int moodletName) const {
+  return m_moodlets != nullptr &&
+         m_moodlets->HasElement(static_cast<Simulation::Moodlets::MoodletNames>(moodletName));
 }
 
 bool Neighbor::HasTrait(uint32_t trait) const {

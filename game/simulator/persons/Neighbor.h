@@ -13,6 +13,9 @@ class CommodityManager;
 namespace Simulation::Mood {
 class MoodManager;
 }
+namespace Simulation::Moodlets {
+class MoodletManager;
+}
 namespace Simulation::Skills {
 class SkillManager;
 }
@@ -45,6 +48,7 @@ class Neighbor {
   Simulation::Skills::SkillManager* GetSkillManager() const { return m_skills.get(); }
   Simulation::CommodityManager* GetCommodityManager() const { return m_commodities.get(); }
   Simulation::Mood::MoodManager* GetMoodManager() const { return m_mood.get(); }
+  Simulation::Moodlets::MoodletManager* GetMoodletManager() const { return m_moodlets.get(); }
   float GetLifetimeHappiness() const { return m_lifetimeHappiness; }
   void AddLifetimeHappiness(float amount) { m_lifetimeHappiness += amount; }
   bool HasTrait(uint32_t trait) const;
@@ -59,11 +63,8 @@ class Neighbor {
   virtual bool IsAtHome() const { return false; }
   virtual bool IsPregnant() const { return false; }
   virtual bool ShouldDecayHungerAndBladderFasterForPregnancy() const { return false; }
-  // PENDING(MoodletManager): whether the person has the moodlet now.
-  virtual bool HasMoodlet(int moodletName) const {
-    (void)moodletName;
-    return false;
-  }
+  // Whether the person has an active instance of the moodlet now.
+  virtual bool HasMoodlet(int moodletName) const;
 
  private:
   int m_tukType = kAdult;
@@ -72,5 +73,6 @@ class Neighbor {
   std::unique_ptr<Simulation::Skills::SkillManager> m_skills;
   std::unique_ptr<Simulation::CommodityManager> m_commodities;
   std::unique_ptr<Simulation::Mood::MoodManager> m_mood;
+  std::unique_ptr<Simulation::Moodlets::MoodletManager> m_moodlets;
   float m_lifetimeHappiness = 0.0f;
 };
