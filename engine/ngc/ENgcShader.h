@@ -21,7 +21,8 @@ class ENgcShader : public EShader {
   ~ENgcShader() override;
 
   // Nothing when this shader was selected last; else it becomes the last, its textures go to
-  // stages 0 to pass count - 1 and the shader to the render context.
+  // stages 0 to pass count - 1 and the shader to the render context. `rc` is a console render
+  // context (ENgcRC), as every context of the console's graphics device is.
   void Select(ERC* rc, unsigned int flags) override;
   // Stage 0 without a texture and the shader, whatever was selected last; the shader selected last
   // stays as it was.
