@@ -106,7 +106,7 @@ ENgcRenderer::Handler ENgcRenderer::GetHandler(int code) {
       &R::HTriList,               // 70
       &R::HScreenTriList,         // 71
       &R::HStub,                  // 72 ReadMetrics
-      &R::HStub,                  // 73 Shader: PENDING(ENgcShader)
+      &R::HShader,                // 73
       &R::HScrambleRect,          // 74
       &R::HVertexMorph,           // 75
       &R::HVertexMorphEnd,        // 76

@@ -8,6 +8,7 @@
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderSurface.h"
 #include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/ENgcShader.h"
 #include "engine/ngc/ENgcTexture.h"
 #include "platform/os/os.h"
 
@@ -34,14 +35,27 @@ ENgcGraphics::~ENgcGraphics() {
 bool ENgcGraphics::Init() {
   if (!EGraphics::Init()) return false;
   if (!_ngcRenderer.Init(m_screenWidth, m_screenHeight)) return false;
-  // PENDING(ENgcShader): the default shader, one pass: raster modes 0x40, blend equation 0x6A
-  // (the destination stays), the pass byte whose default is 24 set to 16, a float field 0.0 and a
-  // byte field 0, the definition's first flag set.
+  CreateDefaultShader();
   // PENDING(ENgcTexture): the shadow map "*ShadowMap*", 639 x 448, format 0x8B, 16 bits a pixel,
   // flag 0x80 (the image memory already holds the GPU layout).
   InitDynamicMaps();
   // PENDING(FrameBufferPixels): GenerateSphereBumpMap into the second map and DynamicLightmapInit.
   return true;
+}
+
+void ENgcGraphics::CreateDefaultShader() {
+  if (m_defaultShader != nullptr) return;
+  EShaderDef def;
+  EShaderRenderPassDef& pass = def.m_passes[0];
+  pass.m_renderStates = EShaderRenderPassDef::kAlphaBlend;
+  // (A - B) x C + D with A = B = zero and D the destination: the colours stay.
+  pass.m_blendMode = 0x6A;
+  // Depth written, not compared; no alpha test.
+  pass.m_zAlphaBits = EShaderRenderPassDef::kZWrite;
+  pass.m_alphaThreshold = 0.0f;
+  pass.m_alpha = 0;
+  def.m_surfaceFlags |= 0x1;
+  m_defaultShader = CreateShader(def);
 }
 
 void ENgcGraphics::InitDynamicMaps() {
@@ -150,6 +164,10 @@ void ENgcGraphics::FreeMovie(EMovie* movie) { delete movie; }
 ETexture* ENgcGraphics::AllocTexture() { return new ENgcTexture(); }
 
 void ENgcGraphics::FreeTexture(ETexture* texture) { delete texture; }
+
+EShader* ENgcGraphics::AllocShader() { return new ENgcShader(); }
+
+void ENgcGraphics::FreeShader(EShader* shader) { delete shader; }
 
 ERenderSurface* ENgcGraphics::AllocRenderSurface() { return new (MainHeap()) ENgcRenderSurface(); }
 

@@ -3,8 +3,7 @@
 // contexts, draws the frame's censor rectangles and, when switched on, reads the GPU's performance
 // counters at frame end. Published through _pGfx.
 //
-// PENDING(ENgcTexture): the default shader, shadow-map texture, dynamic light maps and the
-// texture, shader and surface allocators, with the console textures and shaders.
+// PENDING(ENgcTexture): the shadow-map texture, with the console textures.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +36,10 @@ class ENgcGraphics : public EGraphics {
   // second, at the second's depth; then none are left.
   void DrawCensorRects(ERC* rc) override;
   ETexture* GetShadowMapTexture() override { return m_shadowMap; }
-  // The shader that ZClear selects: it writes depth and leaves the colours.
+  // The shader that ZClear selects: it writes depth and leaves the colours. Made by Init (once):
+  // one pass blending the destination onto itself, depth written without a depth compare.
   EShader* GetDefaultShader() const { return m_defaultShader; }
+  void CreateDefaultShader();
   // The frame buffer set up for drawing the shadow map: dithering off, 24-bit depth, cleared to
   // black over 639 x 448, destination alpha written, no depth test, a 5-pixel border scissored off.
   void PrepareFrameBufferToRenderShadow(ERC* rc);
@@ -58,6 +59,9 @@ class ENgcGraphics : public EGraphics {
   // Console textures (ENgcTexture), in the texture manager's memory.
   ETexture* AllocTexture() override;
   void FreeTexture(ETexture* texture) override;
+  // Console shaders (ENgcShader), in the shader manager's memory. FreeShader ignores null.
+  EShader* AllocShader() override;
+  void FreeShader(EShader* shader) override;
   // Console render surfaces (ENgcRenderSurface), on MainHeap.
   ERenderSurface* AllocRenderSurface() override;
   void FreeRenderSurface(ERenderSurface* surface) override;

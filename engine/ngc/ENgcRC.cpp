@@ -9,6 +9,7 @@
 #include "engine/graphics/ETexture.h"
 #include "engine/ngc/ENgcGraphics.h"
 #include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/ENgcShader.h"
 #include "platform/os/os.h"
 
 // The arrays of one packet, in the order they are laid out when copied.
@@ -613,6 +614,11 @@ void ENgcRC::TextureMatrix(const EMat4* m, ETCTransformSource source, bool a, bo
 void ENgcRC::Texture(ETexture* texture, int stage) {
   if (texture != nullptr && !texture->IsValid()) return;
   _ngcRenderer.SetTexture(texture, stage);
+}
+
+void ENgcRC::Shader(ENgcShader* shader, unsigned int flags) {
+  if (shader == nullptr || !shader->IsValid()) return;
+  _ngcRenderer.SetShader(shader, flags);
 }
 
 void ENgcRC::EnableGeometryModes(unsigned int bits) {

@@ -154,6 +154,9 @@ class ENgcRC : public ERC {
                      bool twoSets, bool blend);
   // The mosaic over p0 to p1 at depth z, drawn at once.
   virtual void ScrambleRect(const EVec2& p0, const EVec2& p1, float z);
+  // Selects a valid shader into the renderer at once (ENgcRenderer::SetShader); others are
+  // ignored.
+  virtual void Shader(ENgcShader* shader, unsigned int flags);
   virtual void TextureCacheInvalidate();
   virtual void ReadMetrics();
   // Morphs `positions` (n x 4 shorts) from a base copy taken now by targets[0..2] (the deltas);

@@ -33,6 +33,7 @@
 
 class EEvent;
 class EMutex;
+class ENgcShader;
 class ETexture;
 struct EGEVert;
 enum FogType : int32_t;
@@ -245,9 +246,21 @@ class ENgcRenderer : public ERenderer {
     uint8_t blendAlpha = 255;
     uint8_t combineMode = 0;
   };
-  // PENDING(ENgcShader): SetShader copies the shader's pass definitions, material and texture
-  // matrices; until the console shaders exist the passes are set by SetRenderPasses.
+  // The passes a shader draws (at most the first two), then pass 0's state.
   void SetRenderPasses(const RenderPass* passes, int count);
+  // Selects a shader (ENgcShader.cpp): its material and lighting, its passes and each pass's
+  // texture-coordinate matrix. An invalid shader is ignored. The flags are not read.
+  void SetShader(ENgcShader* shader, unsigned int flags);
+  void SetCurrentShader(ENgcShader* shader) { m_currentShader = shader; }
+  ENgcShader* GetCurrentShader() const { return m_currentShader; }
+  // Pass i's texture-coordinate matrix: scale, then offset, then the animated offset.
+  const EMat4& GetPassTextureMatrix(int i) const { return m_passTextureMatrices[i]; }
+  // Geometry-mode bit 0x8; lighting is marked modified when it changes.
+  void SetLightingOn();
+  void SetLightingOff();
+  // The grey level (0 to 127) shadows are drawn with.
+  void SetShadowAlpha(uint8_t alpha) { m_shadowAlpha = alpha; }
+  uint8_t GetShadowAlpha() const { return m_shadowAlpha; }
   int GetRenderPassCount() const { return m_passCount; }
   const RenderPass& GetRenderPass(int i) const { return m_passes[i]; }
   // Raster modes, depth mode and alpha compare of pass i.
@@ -383,6 +396,7 @@ class ENgcRenderer : public ERenderer {
   void HStencil(EDLEntry* e);
   void HSetCombineMode(EDLEntry* e);
   void HSetBlendMode(EDLEntry* e);
+  void HShader(EDLEntry* e);
   void SetupLightAndTevStages();
   void SaveModes();
   void RestoreModes();
@@ -431,6 +445,9 @@ class ENgcRenderer : public ERenderer {
   float m_alpha = 1.0f;
   bool m_coPlanar = false;
   bool m_coPlanarMask = false;
+  ENgcShader* m_currentShader = nullptr;
+  EMat4 m_passTextureMatrices[kMaxRenderPasses];
+  uint8_t m_shadowAlpha = 0x20;
 };
 
 // Lets the render context record geometry as prebuilt GPU display lists.
