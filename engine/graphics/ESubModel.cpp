@@ -1,0 +1,507 @@
+#include "engine/graphics/ESubModel.h"
+
+#include <cstring>
+#include <utility>
+
+#include "base/ByteOrder.h"
+#include "base/memory/QvHeap.h"
+#include "engine/graphics/EDL.h"
+#include "engine/graphics/EGraphics.h"
+#include "engine/graphics/EModelManager.h"
+#include "engine/graphics/ERModel.h"
+#include "engine/graphics/ERShader.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/resource/ResourceBodyReader.h"
+#include "platform/os/os.h"
+
+void* TArrayERModelAllocator::Alloc(uint32_t bytes) { return _modelman.Alloc(bytes, 16); }
+void* TArrayERModelAllocator::AllocAligned(uint32_t bytes, uint32_t alignment) {
+  return _modelman.Alloc(bytes, alignment < 16 ? 16 : alignment);
+}
+void TArrayERModelAllocator::Free(void* p) { _modelman.Free(p); }
+
+namespace {
+
+// The smallest strip-set record: flags, shader id, strip count, bias, end tag.
+constexpr uint64_t kMinStripSetRecord = 17;
+
+// Vertex memory comes from the graphics device; without one, from the model heap as the device's
+// own default does.
+void* VertexDataAllocation(uint32_t size) {
+  if (size == 0) return nullptr;
+  if (_pGfx != nullptr) return _pGfx->AllocVertexData(size, nullptr);
+  return ModelHeap()->MallocAlignedWrapper(size, 32, 0, 0);
+}
+
+void VertexDataDeallocation(void* p) {
+  if (p == nullptr) return;
+  if (_pGfx != nullptr) {
+    _pGfx->FreeVertexData(p);
+  } else {
+    ModelHeap()->Free(p);
+  }
+}
+
+template <class T>
+void FreeVertexData(T*& p) {
+  VertexDataDeallocation(p);
+  p = nullptr;
+}
+
+// `count` values of `valueBytes` bytes (1, 2 or 4) into new vertex memory, turned into the host's
+// order. False, with nothing kept, when the body cannot give them.
+template <class T>
+bool ReadStream(ResourceBodyReader& body, uint64_t count, uint32_t valueBytes, T*& out) {
+  out = nullptr;
+  if (count == 0) return true;
+  if (!body.CanHold(count, valueBytes)) {
+    body.Fail();
+    return false;
+  }
+  const uint32_t bytes = uint32_t(count * valueBytes);
+  auto* data = static_cast<uint8_t*>(VertexDataAllocation(bytes));
+  if (data == nullptr || !body.Bytes(data, bytes)) {
+    VertexDataDeallocation(data);
+    body.Fail();
+    return false;
+  }
+  for (uint64_t i = 0; i < count; ++i) {
+    uint8_t* v = data + i * valueBytes;
+    if (valueBytes == 2) {
+      const uint16_t h = LoadBE16(v);
+      std::memcpy(v, &h, 2);
+    } else if (valueBytes == 4) {
+      const uint32_t h = LoadBE32(v);
+      std::memcpy(v, &h, 4);
+    }
+  }
+  DCStoreRange(data, bytes);
+  out = reinterpret_cast<T*>(data);
+  return true;
+}
+
+void ReleaseShader(ERShader*& shader) {
+  if (shader != nullptr) {
+    if (shader->IsManaged()) {
+      _shaderman.DelRef(shader, EResourceManager::kDelRefNormal);
+    } else {
+      shader->DelRef();
+    }
+  }
+  shader = nullptr;
+}
+
+}  // namespace
+
+// ---- strips ---------------------------------------------------------------------------------
+
+uint16_t ESMSStrip::IndexAt(uint32_t entry, uint32_t which) const {
+  return LoadBE16(indexData + (uint64_t(entry) * indexStride + which) * 2);
+}
+
+void ESMSStrip::OverrideVertexPrimitives(const ESMSStrip* source) {
+  positions = source->positions;
+  texcoords = source->texcoords;
+  normals = source->normals;
+  colours = source->colours;
+  positionCount = source->positionCount;
+  normalCount = source->normalCount;
+  colourCount = source->colourCount;
+  texcoordCount = source->texcoordCount;
+}
+
+// ---- strip sets -----------------------------------------------------------------------------
+
+void* ESubModelShader::operator new(std::size_t size) {
+  return TArrayDefaultAllocator::AllocAligned(uint32_t(size), 8);
+}
+void ESubModelShader::operator delete(void* p) { TArrayDefaultAllocator::Free(p); }
+
+ESubModelShader::~ESubModelShader() { Deallocate(); }
+
+ESubModelShader& ESubModelShader::operator=(ESubModelShader&& other) noexcept {
+  if (this == &other) return *this;
+  Deallocate();
+  std::swap(m_displayList, other.m_displayList);
+  std::swap(m_components, other.m_components);
+  std::swap(m_shader, other.m_shader);
+  std::swap(m_shaderId, other.m_shaderId);
+  std::swap(m_flags, other.m_flags);
+  m_strips = std::move(other.m_strips);
+  std::swap(m_parent, other.m_parent);
+  std::swap(m_mipMapBias, other.m_mipMapBias);
+  std::swap(m_authoredBox, other.m_authoredBox);
+  std::swap(m_quadTreeLevel, other.m_quadTreeLevel);
+  std::swap(m_quadrant, other.m_quadrant);
+  std::swap(m_cellSizeX, other.m_cellSizeX);
+  std::swap(m_cellSizeY, other.m_cellSizeY);
+  std::swap(m_cellOffset, other.m_cellOffset);
+  std::swap(m_index, other.m_index);
+  return *this;
+}
+
+bool ESubModelShader::OwnsStreams() const {
+  return m_parent == nullptr || m_parent->GetVertexSource() == nullptr ||
+         m_parent->GetVertexSource() == this;
+}
+
+void ESubModelShader::DeallocateDisplayList() {
+  if (m_displayList != nullptr) ::DeallocateDisplayList(m_displayList, true);
+  m_displayList = nullptr;
+}
+
+void ESubModelShader::DeallocateStripData(ESMSStrip& strip, bool keep) {
+  if (strip.indexBlock != nullptr) {
+    strip.indexData = nullptr;
+    FreeVertexData(strip.indexBlock);
+  }
+  const bool owns = OwnsStreams();
+  if (owns) {
+    VertexDataDeallocation(strip.texcoords);
+    VertexDataDeallocation(strip.normals);
+    VertexDataDeallocation(strip.colours);
+  }
+  // Weights are the strip's own even when its other streams come from a vertex source.
+  VertexDataDeallocation(strip.weights);
+  if (!keep) {
+    FreeVertexData(strip.vertexFlags);
+    if (owns) FreeVertexData(strip.positions);
+  }
+  for (int16_t*& block : strip.morphDeltas) FreeVertexData(block);
+  strip.texcoords = nullptr;
+  strip.normals = nullptr;
+  strip.colours = nullptr;
+  strip.weights = nullptr;
+}
+
+void ESubModelShader::FreeStripResource(bool keep) {
+  for (int i = 0; i < m_strips.GetSize(); ++i) DeallocateStripData(m_strips[i], keep);
+  if (!keep) m_strips.RemoveAll();
+}
+
+void ESubModelShader::Deallocate() {
+  DeallocateDisplayList();
+  ReleaseShader(m_shader);
+  FreeStripResource(false);
+  // PENDING(ESubModelShader): the morph strips and morph-target arrays are released here.
+}
+
+bool ESubModelShader::ShouldFullyAnimate() const {
+  return m_parent != nullptr && m_parent->ShouldFullyAnimate();
+}
+
+void ESubModelShader::AddRefSubResources() {
+  if (m_shaderId != 0 && m_shader == nullptr)
+    m_shader = static_cast<ERShader*>(_shaderman.AddRef(m_shaderId, nullptr, 0));
+}
+
+void ESubModelShader::DelRefSubResources() { ReleaseShader(m_shader); }
+
+bool ESubModelShader::TryIncrementSubResources() {
+  if (m_shaderId == 0) return true;
+  EResource* shader = nullptr;
+  if (!_shaderman.TryIncrementResource(m_shaderId, &shader)) return false;
+  m_shader = static_cast<ERShader*>(shader);
+  return true;
+}
+
+bool ESubModelShader::Read(ResourceBodyReader& body, uint32_t version) {
+  Deallocate();
+  uint32_t stripCount = 0;
+  if (!body.U32(m_flags) || !body.U32(m_shaderId)) return false;
+  m_components = (m_flags & kSeparateCounts) != 0 ? 3 : 4;
+  if (m_shaderId != 0) m_shader = static_cast<ERShader*>(_shaderman.AddRef(m_shaderId, nullptr, 0));
+  if (!body.U32(stripCount) || !body.CanHold(stripCount, 1)) return false;
+  if (!m_strips.SetSize(int(stripCount), int(stripCount))) return false;
+  for (int i = 0; i < m_strips.GetSize(); ++i) {
+    m_strips[i] = ESMSStrip();
+    std::memset(m_strips[i].palette, 0, sizeof(m_strips[i].palette));
+  }
+  if (!body.Skip(stripCount) || !body.F32(m_mipMapBias)) return false;
+  if (version >= 66) {
+    float box[6];
+    for (float& f : box)
+      if (!body.F32(f)) return false;
+    m_authoredBox = EBound3(EVec3(box[0], box[1], box[2]), EVec3(box[3], box[4], box[5]));
+    if (!body.U32(m_quadTreeLevel) || !body.I32(m_quadrant) || !body.F32(m_cellSizeX) ||
+        !body.F32(m_cellSizeY))
+      return false;
+  }
+  if (version >= 68 && (!body.F32(m_cellOffset.x) || !body.F32(m_cellOffset.y))) return false;
+
+  uint32_t current = 0;
+  uint8_t section = 0;
+  bool readWeights = false;
+  bool paletteOrSection = false;
+  for (;;) {
+    uint8_t tag = 0;
+    if (!body.U8(tag)) return false;
+    if (tag == 6) break;
+    ESMSStrip* strip = current < stripCount ? &m_strips[int(current)] : nullptr;
+    switch (tag) {
+      case 0:
+        // Strip data with no strip left to fill cannot be placed: the record is damaged.
+        if (strip == nullptr || !ReadStrip(body, version, *strip, readWeights)) return false;
+        ++current;
+        if (current < stripCount) m_strips[int(current)].skinnedSection = section;
+        break;
+      case 1: {
+        uint16_t index = 0;
+        uint8_t slot = 0;
+        if (!body.U16(index) || !body.U8(slot)) return false;
+        paletteOrSection = true;
+        // Four slots at most: a slot outside them, or one past the fourth, is not stored.
+        if (strip != nullptr && slot < 4 && strip->paletteCount < 4) {
+          strip->palette[slot] = uint8_t(index & 0xFF);
+          ++strip->paletteCount;
+          strip->hasPalette = 1;
+        }
+        break;
+      }
+      case 2:
+      case 3:
+        section = tag == 2 ? 1 : 0;
+        readWeights = tag == 2;
+        paletteOrSection = true;
+        if (strip != nullptr) strip->skinnedSection = section;
+        break;
+      case 4:
+      case 5:
+        readWeights = tag == 4;
+        break;
+      default:
+        break;
+    }
+  }
+  if (stripCount == 1 && !paletteOrSection) m_flags |= kSimple;
+  return !body.Failed();
+}
+
+bool ESubModelShader::ReadStrip(ResourceBodyReader& body, uint32_t version, ESMSStrip& strip,
+                                bool weights) {
+  uint32_t count = 0;
+  if (!body.U32(count)) return false;
+  strip.positionCount = strip.normalCount = strip.colourCount = strip.texcoordCount = count;
+  if ((m_flags & kSeparateCounts) != 0 &&
+      (!body.U32(strip.normalCount) || !body.U32(strip.colourCount) ||
+       !body.U32(strip.texcoordCount)))
+    return false;
+  const bool shortData = (m_flags & kShortData) != 0;
+  const uint32_t valueBytes = shortData ? 2 : 4;
+  const uint32_t texValues = (m_flags & kTwoTexcoordSets) != 0 ? 4 : 2;
+  if (!ReadStream(body, uint64_t(count) * m_components, valueBytes, strip.positions)) return false;
+  if ((m_flags & kTexcoords) != 0 &&
+      !ReadStream(body, uint64_t(strip.texcoordCount) * texValues, valueBytes, strip.texcoords))
+    return false;
+  if ((m_flags & kColours) != 0 &&
+      !ReadStream(body, uint64_t(strip.colourCount) * 4, 1, strip.colours))
+    return false;
+  if ((m_flags & kNormals) != 0 &&
+      !ReadStream(body, uint64_t(strip.normalCount) * m_components, 1, strip.normals))
+    return false;
+  if (weights) {
+    if (!ReadStream(body, uint64_t(count) * 4, 1, strip.weights)) return false;
+    if (strip.hasPalette == 0 && strip.weights != nullptr) {
+      for (uint32_t column = 0; column < 4; ++column) {
+        for (uint32_t v = 0; v < count; ++v) {
+          if (strip.weights[v * 4 + column] != 0) {
+            strip.palette[strip.paletteCount++] = uint8_t(column);
+            break;
+          }
+        }
+      }
+    }
+  }
+  if (version >= 60 && (m_flags & kMorphDeltas) != 0) {
+    for (int16_t*& block : strip.morphDeltas)
+      if (!ReadStream(body, uint64_t(count) * 4, 2, block)) return false;
+    // Value k of vertex v in block j becomes value j of vertex v in block k.
+    for (uint32_t v = 0; v < count; ++v) {
+      for (int j = 0; j < 4; ++j) {
+        for (int k = j + 1; k < 4; ++k)
+          std::swap(strip.morphDeltas[j][v * 4 + k], strip.morphDeltas[k][v * 4 + j]);
+      }
+    }
+  }
+  if ((m_flags & kIndexed) != 0) return ReadIndices(body, version, strip);
+  // The draw count is 16-bit: a longer strip cannot be drawn as it is stored.
+  if (count > 0xFFFF) return false;
+  strip.drawCount = uint16_t(count);
+  return true;
+}
+
+bool ESubModelShader::ReadIndices(ResourceBodyReader& body, uint32_t version, ESMSStrip& strip) {
+  uint8_t stride = 0;
+  uint32_t start = 0;
+  if (!body.U32(strip.indexCount) || !body.U8(stride) || !body.U32(strip.indexBlockSize) ||
+      !body.U32(start))
+    return false;
+  strip.indexStride = stride;
+  // The entries must lie inside the block, and each entry holds at least the position's index.
+  if (strip.indexCount > 0xFFFF || (strip.indexCount > 0 && stride == 0) ||
+      start > strip.indexBlockSize ||
+      uint64_t(strip.indexCount) * stride * 2 > strip.indexBlockSize - start)
+    return false;
+  if (!ReadStream(body, strip.indexBlockSize, 1, strip.indexBlock)) return false;
+  strip.indexData = strip.indexBlock != nullptr ? strip.indexBlock + start : nullptr;
+  uint8_t flagsPresent = 1;
+  if (version >= 74 && !body.U8(flagsPresent)) return false;
+  if (version >= 63 && flagsPresent != 0 &&
+      !ReadStream(body, uint64_t(strip.indexCount), 2, strip.vertexFlags))
+    return false;
+  strip.drawCount = uint16_t(strip.indexCount);
+  return true;
+}
+
+bool ESubModelShader::IndicesFit() const {
+  const bool twoSets = (m_flags & kTwoTexcoordSets) != 0;
+  for (int s = 0; s < m_strips.GetSize(); ++s) {
+    const ESMSStrip& strip = m_strips[s];
+    // The streams an entry indexes, in their order in the entry.
+    uint32_t counts[5];
+    uint32_t streams = 0;
+    counts[streams++] = strip.positions != nullptr ? strip.positionCount : 0;
+    if (strip.normals != nullptr) counts[streams++] = strip.normalCount;
+    if (strip.colours != nullptr) counts[streams++] = strip.colourCount;
+    if (strip.texcoords != nullptr) counts[streams++] = strip.texcoordCount;
+    if (strip.texcoords != nullptr && twoSets) counts[streams++] = strip.texcoordCount;
+    if ((m_flags & kIndexed) == 0) {
+      // A strip drawn without indices reads every stream it has for each vertex it draws.
+      for (uint32_t i = 0; i < streams; ++i)
+        if (strip.drawCount > counts[i]) return false;
+      continue;
+    }
+    const uint32_t checked = strip.indexStride < streams ? strip.indexStride : streams;
+    for (uint32_t e = 0; e < strip.indexCount; ++e) {
+      for (uint32_t i = 0; i < checked; ++i)
+        if (strip.IndexAt(e, i) >= counts[i]) return false;
+    }
+  }
+  return true;
+}
+
+// ---- submodels ------------------------------------------------------------------------------
+
+ESubModel::~ESubModel() { Release(); }
+
+void ESubModel::Release() {
+  // The strip sets first: they ask whether their streams are the vertex source's.
+  m_stripSets.RemoveAll();
+  delete m_vertexSource;
+  m_vertexSource = nullptr;
+  m_quadTrees.RemoveAll();
+}
+
+ESubModel& ESubModel::operator=(ESubModel&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  std::swap(m_vertexSource, other.m_vertexSource);
+  m_stripSets = std::move(other.m_stripSets);
+  std::swap(m_nodeIndex, other.m_nodeIndex);
+  std::swap(m_parent, other.m_parent);
+  m_quadTrees = std::move(other.m_quadTrees);
+  std::swap(m_visible, other.m_visible);
+  for (int i = 0; i < m_stripSets.GetSize(); ++i) m_stripSets[i].SetParent(this);
+  if (m_vertexSource != nullptr) m_vertexSource->SetParent(this);
+  return *this;
+}
+
+bool ESubModel::ShouldFullyAnimate() const {
+  return m_parent != nullptr && m_parent->ShouldFullyAnimate();
+}
+
+bool ESubModel::Read(ResourceBodyReader& body, uint32_t version) {
+  Release();
+  if (!body.I32(m_nodeIndex)) return false;
+  if (version >= 67) {
+    uint32_t roots = 0;
+    if (!body.U32(roots) || !body.CanHold(roots, 28) ||
+        !m_quadTrees.SetSize(int(roots), int(roots)))
+      return false;
+    for (int i = 0; i < m_quadTrees.GetSize(); ++i) {
+      ESubModelQuadTreeRoot& root = m_quadTrees[i];
+      float box[6];
+      if (!body.U32(root.key)) return false;
+      for (float& f : box)
+        if (!body.F32(f)) return false;
+      root.box = EBound3(EVec3(box[0], box[1], box[2]), EVec3(box[3], box[4], box[5]));
+    }
+  }
+  // The vertex source is published only once every strip set is read and fed from it, so that
+  // until then each strip set frees the streams it read itself.
+  ESubModelShader* source = nullptr;
+  const bool read = ReadStripSets(body, version, source);
+  if (!read) {
+    delete source;
+    return false;
+  }
+  m_vertexSource = source;
+  if (m_vertexSource != nullptr && !m_vertexSource->IndicesFit()) return false;
+  for (int i = 0; i < m_stripSets.GetSize(); ++i)
+    if (!m_stripSets[i].IndicesFit()) return false;
+  return true;
+}
+
+bool ESubModel::ReadStripSets(ResourceBodyReader& body, uint32_t version,
+                              ESubModelShader*& source) {
+  if (version >= 73) {
+    uint8_t hasSource = 0;
+    if (!body.U8(hasSource)) return false;
+    if (hasSource != 0) {
+      source = new ESubModelShader();
+      if (source == nullptr) return false;
+      source->SetParent(this);
+      // The source feeds the others from its first strip.
+      if (!source->Read(body, version) || source->m_strips.GetSize() == 0) return false;
+    }
+  }
+  uint32_t count = 0;
+  if (!body.U32(count) || !body.CanHold(count, kMinStripSetRecord) ||
+      !m_stripSets.SetSize(int(count), int(count)))
+    return false;
+  for (int i = 0; i < m_stripSets.GetSize(); ++i) {
+    m_stripSets[i].SetParent(this);
+    if (!m_stripSets[i].Read(body, version)) return false;
+  }
+  if (source == nullptr) return true;
+  const ESMSStrip& first = source->m_strips[0];
+  // Per-vertex data of a strip's own (weights, morph deltas) must match the source's vertices.
+  for (int i = 0; i < m_stripSets.GetSize(); ++i) {
+    const ESubModelShader& set = m_stripSets[i];
+    for (int s = 0; s < set.m_strips.GetSize(); ++s) {
+      const ESMSStrip& strip = set.m_strips[s];
+      const bool ownVertexData = strip.weights != nullptr || strip.morphDeltas[0] != nullptr;
+      if (ownVertexData && strip.positionCount != first.positionCount) return false;
+    }
+  }
+  for (int i = 0; i < m_stripSets.GetSize(); ++i) {
+    ESubModelShader& set = m_stripSets[i];
+    for (int s = 0; s < set.m_strips.GetSize(); ++s) {
+      ESMSStrip& strip = set.m_strips[s];
+      // Streams a fed strip read for itself would be lost by the override: freed here.
+      FreeVertexData(strip.positions);
+      FreeVertexData(strip.texcoords);
+      FreeVertexData(strip.normals);
+      FreeVertexData(strip.colours);
+      strip.OverrideVertexPrimitives(&first);
+    }
+  }
+  return true;
+}
+
+void ESubModel::AddRefSubResources() {
+  for (int i = 0; i < m_stripSets.GetSize(); ++i) m_stripSets[i].AddRefSubResources();
+}
+
+void ESubModel::DelRefSubResources() {
+  for (int i = 0; i < m_stripSets.GetSize(); ++i) m_stripSets[i].DelRefSubResources();
+}
+
+bool ESubModel::TryIncrementSubResources() {
+  for (int i = 0; i < m_stripSets.GetSize(); ++i) {
+    if (m_stripSets[i].TryIncrementSubResources()) continue;
+    for (int j = i - 1; j >= 0; --j) m_stripSets[j].DelRefSubResources();
+    return false;
+  }
+  return true;
+}
