@@ -439,6 +439,13 @@ TEST_F(ModelResourceTest, OnlyTheFourBoneModelFullyAnimates) {
   }
 }
 
+TEST_F(ModelResourceTest, TheFuzzSeedsLoad) {
+  for (const std::vector<uint8_t>& seed : ModelFuzzSeeds()) {
+    ASSERT_TRUE(LoadBytes(seed));
+    EXPECT_EQ(m_model.GetShaderCount(), 2);
+  }
+}
+
 // ---- damaged files ---------------------------------------------------------------------------
 
 // A model file whose body is `body` as it stands.

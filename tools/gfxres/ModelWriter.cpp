@@ -181,3 +181,54 @@ std::vector<uint8_t> WriteModelFile(const ModelFile& m) {
   fields.name = m.name;
   return WriteResourceFile(fields, WriteModelBody(m));
 }
+
+std::vector<std::vector<uint8_t>> ModelFuzzSeeds() {
+  // A 16-bit indexed quad with every stream, a skinned float strip with morph deltas and palette
+  // records, in versions from the oldest to the newest; the newest with a vertex source, nodes,
+  // lights and a volume.
+  ModelStripSet quad;
+  quad.flags = kShortData | kTexcoords | kColours | kNormals | kIndexed;
+  ModelStrip q;
+  q.positions = {0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 1, 1, 1, 0, 1, 1};
+  q.texcoords = {0, 0, 1, 0, 0, 1, 1, 1};
+  q.colours.assign(16, 200);
+  q.normals = {0, 127, 0, 0, 0, 127, 0, 0, 0, 127, 0, 0, 0, 127, 0, 0};
+  q.indices = ModelIndexBlock({{0, 0, 0, 0}, {1, 1, 1, 1}, {2, 2, 2, 2}, {3, 3, 3, 3}});
+  quad.strips = {q};
+  ModelStripSet skinned;
+  skinned.flags = kMorphDeltas;
+  ModelStrip s;
+  s.tags = {ModelTag{2}, ModelPaletteTag(4, 0), ModelPaletteTag(5, 1)};
+  s.positions.assign(16, 0.5f);
+  s.weights = {255, 0, 0, 0, 128, 127, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0};
+  for (auto& block : s.morphDeltas) block.assign(16, 16);
+  skinned.strips = {s, s};
+  skinned.strips[1].tags = {ModelTag{3}};
+  skinned.strips[1].weights.clear();
+  std::vector<std::vector<uint8_t>> seeds;
+  for (uint32_t version : {57u, 66u, 69u, 74u}) {
+    ModelFile m;
+    m.version = version;
+    ModelSubModel sub;
+    sub.nodeIndex = 1;
+    sub.quadTrees = {ModelQuadTreeRoot{1, {0, 0, 0, 1, 1, 1}}};
+    sub.stripSets = {quad, skinned};
+    m.subModels = {sub};
+    m.loadFlags = 0x03;
+    if (version == 74) {
+      m.subModels[0].vertexSource = quad;
+      m.subModels[0].vertexSource->flags &= ~kIndexed;
+      m.dummies = {ModelNode{0, "HOOK", 1, {std::vector<uint32_t>(20, 0)}}};
+      m.cameras = {ModelNode{0, "VIEW", 2, {std::vector<uint32_t>(24, 0)}}};
+      m.lights.resize(1);
+      m.lightsEx.resize(1);
+      ModelVolume v;
+      v.u = v.v = v.w = 3;
+      v.frames = 2;
+      v.points.assign(2 * 27 * 3, 0.25f);
+      m.volumes = {v};
+    }
+    seeds.push_back(WriteModelFile(m));
+  }
+  return seeds;
+}

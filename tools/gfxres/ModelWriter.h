@@ -150,3 +150,5 @@ struct ModelFile {
 
 std::vector<uint8_t> WriteModelBody(const ModelFile& model);
 std::vector<uint8_t> WriteModelFile(const ModelFile& model);
+// Seed files of the fuzz targets that read models.
+std::vector<std::vector<uint8_t>> ModelFuzzSeeds();
