@@ -231,9 +231,27 @@ void ERModel::FinishLoad(uint8_t flags) {
   f[kMdfDontCull] = (flags & 0x80) != 0;
   f[kMdfLoadBit3] = (flags & 0x08) != 0;
   // PENDING(EQuadTree): the quad trees of every submodel are built here.
-  // PENDING(ESubModelShader): unless kMdfNoDisplayLists is set, every strip set records its
-  // display list here (name = the resource name, the metadata, 1e8, -1e8) and raises
-  // m_usesAlphaShader for an alpha-blended shader.
+  if (f[kMdfNoDisplayLists] == 0) {
+    ESMBuildDisplayListData data;
+    data.name = GetResName();
+    data.metadata = &m_metadata;
+    data.nearValue = 1e8f;
+    data.farValue = -1e8f;
+    for (int i = 0; i < m_subModels.GetSize(); ++i) m_subModels[i].BuildDisplayList(&data);
+    m_usesAlphaShader = data.usesAlphaShader;
+  }
+}
+
+void ERModel::Draw(ERC* rc) {
+  for (int i = 0; i < m_subModels.GetSize(); ++i) m_subModels[i].Draw(rc);
+}
+
+void ERModel::DrawGeometry(ERC* rc) {
+  for (int i = 0; i < m_subModels.GetSize(); ++i) m_subModels[i].DrawGeometry(rc);
+}
+
+void ERModel::DrawAsShadow(ERC* rc) {
+  for (int i = 0; i < m_subModels.GetSize(); ++i) m_subModels[i].DrawAsShadow(rc);
 }
 
 bool ERModel::HasModifiableColor() const {

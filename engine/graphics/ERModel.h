@@ -27,6 +27,7 @@
 
 class EFile;
 class EMat4;
+class ERC;
 
 // Model metadata: fifteen flags, all 0 at construction.
 struct MdfData {
@@ -130,6 +131,13 @@ class ERModel : public EResource {
   uint8_t GetLoadFlags() const { return m_loadFlags; }
   bool IsMorphDirty() const { return m_morphDirty; }
   void SetMorphDirtyFlag(bool dirty) { m_morphDirty = dirty; }
+
+  // Each loops over the submodels in order.
+  void Draw(ERC* rc);
+  void DrawGeometry(ERC* rc);
+  void DrawAsShadow(ERC* rc);
+  // PENDING(ERModel): DrawHierarchical, which sends the node matrices and draws the submodels
+  // whose animation node is shown, depth-sorted when the model asks for it.
 
   void CalcOrientedBoundSphere(const EMat4& m, EBoundSphere& out) const;
   void CalcOrientedBoundBox(const EMat4& m, EBound3& out) const;

@@ -533,6 +533,12 @@ TEST_F(ModelResourceTest, DamagedRecordsFailTheLoad) {
          s.weights.assign(8, 1);
          s.indices = ModelIndexBlock({{0, 0, 0, 0}});
        }},
+      {"a fed strip set of float data from a 16-bit source",
+       [](ModelFile& m) {
+         m.version = 73;
+         m.subModels[0].vertexSource = ModelQuadStripSet();
+         m.subModels[0].stripSets[0].flags &= ~kShort;
+       }},
       {"a vertex source without strips",
        [](ModelFile& m) {
          m.version = 73;

@@ -11,8 +11,11 @@
 #include "engine/graphics/ERModel.h"
 #include "engine/graphics/ERShader.h"
 #include "engine/graphics/EShaderManager.h"
+#include "engine/ngc/ENgcRC.h"
 #include "engine/resource/ResourceBodyReader.h"
 #include "platform/os/os.h"
+
+bool _UseCPUSmoothSkins = false;
 
 void* TArrayERModelAllocator::Alloc(uint32_t bytes) { return _modelman.Alloc(bytes, 16); }
 void* TArrayERModelAllocator::AllocAligned(uint32_t bytes, uint32_t alignment) {
@@ -380,6 +383,125 @@ bool ESubModelShader::IndicesFit() const {
   return true;
 }
 
+// ---- display lists and drawing ---------------------------------------------------------------
+
+void ESubModelShader::BuildDisplayList(ESMBuildDisplayListData* data) {
+  DeallocateDisplayList();
+  if (_pGfx == nullptr) return;
+  ERC* rc = _pGfx->Open(kRCDisplayList);
+  if (rc == nullptr) return;
+  rc->SetName(data != nullptr && data->name != nullptr ? data->name : "");
+  // Texture-coordinate modes 0, 2, 3 and 7 draw the colours as they are.
+  bool modulate = false;
+  if (m_shader != nullptr && m_shader->GetShader() != nullptr) {
+    const EShaderDef& def = m_shader->GetShader()->GetShaderDef();
+    if (def.m_passes.GetSize() > 0) {
+      const uint8_t mode = def.m_passes[0].m_modes[1];
+      modulate = mode != 0 && mode != 2 && mode != 3 && mode != 7;
+    }
+  }
+  rc->EnableColorModulation(modulate);
+  auto* ngc = dynamic_cast<ENgcRC*>(rc);
+  for (int i = 0; i < m_strips.GetSize(); ++i)
+    CreateVertexMorphRCPrimitive(m_strips[i].drawCount, rc, &m_strips[i]);
+  if (ngc != nullptr) ngc->VertexMorphAndSyncCacheEnd();
+  for (int i = 0; i < m_strips.GetSize(); ++i) {
+    ESMSStrip& strip = m_strips[i];
+    if (strip.paletteCount > 0) {
+      for (int slot = 0; slot < strip.paletteCount && slot < 4; ++slot)
+        rc->ModelMatrixIndex(slot, strip.palette[slot]);
+    }
+    CreateRCPrimitive(strip.drawCount, rc, &strip, true, false, true);
+  }
+  rc->EnableColorModulation(false);
+  m_displayList = _pGfx->Close(rc);
+  if (data != nullptr && m_shader != nullptr && m_shader->GetShader() != nullptr &&
+      m_shader->GetShader()->IsAlphaShader())
+    data->usesAlphaShader = true;
+}
+
+int ESubModelShader::CreateRCPrimitive(unsigned int count, ERC* rc, ESMSStrip* strip, bool, bool,
+                                       bool) {
+  if (count < 3 || rc == nullptr || strip == nullptr) return 0;
+  auto* ngc = dynamic_cast<ENgcRC*>(rc);
+  const bool twoSets = (m_flags & kTwoTexcoordSets) != 0;
+  const bool blend = m_shader != nullptr && m_shader->IsVertexBlendEnabled();
+  const bool shortData = (m_flags & kShortData) != 0;
+  const int components = int(m_components);
+  if ((m_flags & kIndexed) != 0) {
+    if (ngc == nullptr || strip->indexBlock == nullptr) return 0;
+    const bool tex = (m_flags & kTexcoords) != 0;
+    const bool col = (m_flags & kColours) != 0;
+    const bool nrm = (m_flags & kNormals) != 0;
+    const int texCount = tex ? int(strip->texcoordCount) : 0;
+    const int colCount = col ? int(strip->colourCount) : 0;
+    const int nrmCount = nrm ? int(strip->normalCount) : 0;
+    if (shortData) {
+      ngc->TriStripDLRef(strip->indexBlock, int(strip->indexBlockSize), components,
+                         int(strip->positionCount), static_cast<const short*>(strip->positions),
+                         texCount, tex ? static_cast<const short*>(strip->texcoords) : nullptr,
+                         colCount, col ? strip->colours : nullptr, nrmCount,
+                         nrm ? reinterpret_cast<const signed char*>(strip->normals) : nullptr,
+                         twoSets, blend);
+    } else {
+      ngc->TriStripDLRef(strip->indexBlock, int(strip->indexBlockSize), components,
+                         int(strip->positionCount), static_cast<const float*>(strip->positions),
+                         texCount, tex ? static_cast<const float*>(strip->texcoords) : nullptr,
+                         colCount, col ? strip->colours : nullptr, nrmCount,
+                         nrm ? reinterpret_cast<const signed char*>(strip->normals) : nullptr,
+                         twoSets, blend);
+    }
+    return int(count) - 2;
+  }
+  const auto* normals = reinterpret_cast<const signed char*>(strip->normals);
+  short** morph = reinterpret_cast<short**>(strip->morphDeltas);
+  if (shortData) {
+    if (ngc == nullptr) return 0;
+    const int weightCount =
+        (ShouldFullyAnimate() || _UseCPUSmoothSkins) ? int(strip->paletteCount) : 1;
+    ngc->TriStripRefNumWeights(components, int(strip->positionCount),
+                               static_cast<const short*>(strip->positions),
+                               static_cast<const short*>(strip->texcoords), strip->colours, normals,
+                               weightCount, strip->weights, morph, twoSets, blend);
+    return int(count) - 2;
+  }
+  // The float strip reads four values a position: a strip of three would be read past its end.
+  if (components != 4) return 0;
+  rc->TriStripRef(int(strip->positionCount), static_cast<const float*>(strip->positions),
+                  static_cast<const float*>(strip->texcoords), strip->colours, normals,
+                  strip->weights, morph, twoSets);
+  return int(count) - 2;
+}
+
+void ESubModelShader::CreateVertexMorphRCPrimitive(unsigned int count, ERC* rc, ESMSStrip* strip) {
+  auto* ngc = dynamic_cast<ENgcRC*>(rc);
+  if (count < 3 || ngc == nullptr || strip == nullptr) return;
+  for (int16_t* block : strip->morphDeltas)
+    if (block == nullptr) return;
+  // The morph copies four values a vertex: positions of three would be read past their end.
+  if ((m_flags & kIndexed) != 0 || (m_flags & kShortData) == 0 || m_components != 4) return;
+  ngc->VertexMorphAndSyncCache(int(strip->positionCount), static_cast<short*>(strip->positions),
+                               reinterpret_cast<short**>(strip->morphDeltas));
+}
+
+void ESubModelShader::Draw(ERC* rc) {
+  if (m_displayList == nullptr || m_shader == nullptr || rc == nullptr) return;
+  m_shader->Select(rc, 0);
+  rc->SetMipMap(m_mipMapBias, 0);
+  rc->DisplayList(m_displayList);
+}
+
+void ESubModelShader::DrawGeometry(ERC* rc) {
+  rc->SetMipMap(m_mipMapBias, 0);
+  rc->DisplayList(m_displayList);
+}
+
+void ESubModelShader::DrawAsShadow(ERC* rc) {
+  if (m_shader != nullptr) m_shader->SelectForShadowMask(rc);
+  rc->SetMipMap(m_mipMapBias, 0);
+  rc->DisplayList(m_displayList);
+}
+
 // ---- submodels ------------------------------------------------------------------------------
 
 ESubModel::~ESubModel() { Release(); }
@@ -465,9 +587,13 @@ bool ESubModel::ReadStripSets(ResourceBodyReader& body, uint32_t version,
   }
   if (source == nullptr) return true;
   const ESMSStrip& first = source->m_strips[0];
-  // Per-vertex data of a strip's own (weights, morph deltas) must match the source's vertices.
+  // A fed strip set reads the source's streams in its own layout, which must be the source's; and
+  // per-vertex data of a strip's own (weights, morph deltas) must match the source's vertices.
+  constexpr uint32_t kLayout = ESubModelShader::kShortData | ESubModelShader::kTwoTexcoordSets |
+                               ESubModelShader::kSeparateCounts;
   for (int i = 0; i < m_stripSets.GetSize(); ++i) {
     const ESubModelShader& set = m_stripSets[i];
+    if ((set.m_flags & kLayout) != (source->m_flags & kLayout)) return false;
     for (int s = 0; s < set.m_strips.GetSize(); ++s) {
       const ESMSStrip& strip = set.m_strips[s];
       const bool ownVertexData = strip.weights != nullptr || strip.morphDeltas[0] != nullptr;
@@ -487,6 +613,22 @@ bool ESubModel::ReadStripSets(ResourceBodyReader& body, uint32_t version,
     }
   }
   return true;
+}
+
+void ESubModel::BuildDisplayList(ESMBuildDisplayListData* data) {
+  for (int i = 0; i < m_stripSets.GetSize(); ++i) m_stripSets[i].BuildDisplayList(data);
+}
+
+void ESubModel::Draw(ERC* rc) {
+  for (int i = 0; i < m_stripSets.GetSize(); ++i) m_stripSets[i].Draw(rc);
+}
+
+void ESubModel::DrawGeometry(ERC* rc) {
+  for (int i = 0; i < m_stripSets.GetSize(); ++i) m_stripSets[i].DrawGeometry(rc);
+}
+
+void ESubModel::DrawAsShadow(ERC* rc) {
+  for (int i = 0; i < m_stripSets.GetSize(); ++i) m_stripSets[i].DrawAsShadow(rc);
 }
 
 void ESubModel::AddRefSubResources() {

@@ -22,10 +22,15 @@
 #include "base/TArray.h"
 
 class EDL;
+class ERC;
 class ERModel;
 class ERShader;
 class ESubModel;
 class ResourceBodyReader;
+struct ESMBuildDisplayListData;
+
+// Every skinned 16-bit strip blends all the weights of its palette (a debug option).
+extern bool _UseCPUSmoothSkins;
 
 // Allocation policy of every array inside a model: the model manager's heap.
 struct TArrayERModelAllocator {
@@ -101,6 +106,23 @@ class ESubModelShader {
   bool TryIncrementSubResources();
   bool ShouldFullyAnimate() const;
 
+  // Records the strips into a display list of their own (destroying the one before) and raises
+  // the record's alpha flag for an alpha-blended shader.
+  void BuildDisplayList(ESMBuildDisplayListData* data);
+  // Records one strip; the triangles recorded (count - 2), 0 for fewer than 3 vertices. The strip
+  // primitives are the console context's: another context records nothing.
+  int CreateRCPrimitive(unsigned int count, ERC* rc, ESMSStrip* strip, bool, bool, bool);
+  // Records the vertex-morph command of a non-indexed 16-bit strip with all four morph deltas.
+  void CreateVertexMorphRCPrimitive(unsigned int count, ERC* rc, ESMSStrip* strip);
+  // Selects the shader, sets the mip-map bias and replays the display list; nothing without a
+  // display list, a shader or a context.
+  void Draw(ERC* rc);
+  // The same without selecting the shader.
+  void DrawGeometry(ERC* rc);
+  // The same with the shader's shadow-mask selection.
+  void DrawAsShadow(ERC* rc);
+  void DrawWireFrame(ERC* rc) {}
+
   EDL* GetDisplayList() const { return m_displayList; }
   uint32_t GetComponents() const { return m_components; }
   ERShader* GetShader() const { return m_shader; }
@@ -166,6 +188,11 @@ class ESubModel {
   bool TryIncrementSubResources();
   bool ShouldFullyAnimate() const;
   bool HasModifiableColor() const { return false; }
+  // Each applies the strip sets' operation of the same name, in order.
+  void BuildDisplayList(ESMBuildDisplayListData* data);
+  void Draw(ERC* rc);
+  void DrawGeometry(ERC* rc);
+  void DrawAsShadow(ERC* rc);
 
   const ESubModelShader* GetVertexSource() const { return m_vertexSource; }
   const TArray<ESubModelShader, TArrayERModelAllocator>& GetStripSets() const {

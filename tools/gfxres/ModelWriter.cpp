@@ -216,8 +216,10 @@ std::vector<std::vector<uint8_t>> ModelFuzzSeeds() {
     m.subModels = {sub};
     m.loadFlags = 0x03;
     if (version == 74) {
+      // The fed strip sets take the source's 16-bit layout.
       m.subModels[0].vertexSource = quad;
       m.subModels[0].vertexSource->flags &= ~kIndexed;
+      m.subModels[0].stripSets[1].flags |= kShortData;
       m.dummies = {ModelNode{0, "HOOK", 1, {std::vector<uint32_t>(20, 0)}}};
       m.cameras = {ModelNode{0, "VIEW", 2, {std::vector<uint32_t>(24, 0)}}};
       m.lights.resize(1);
