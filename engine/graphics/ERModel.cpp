@@ -242,6 +242,15 @@ void ERModel::FinishLoad(uint8_t flags) {
   }
 }
 
+void ERModel::TransformModelUV(const EVec2& scaleA, const EVec2& offsetA, unsigned int shaderId,
+                               const EVec2& scaleB, const EVec2& offsetB, bool applyOffset) {
+  if (m_uvTransformed) return;
+  m_uvTransformed = true;
+  for (int i = 0; i < m_subModels.GetSize(); ++i)
+    m_subModels[i].TransformModelUV(scaleA, offsetA, shaderId, scaleB, offsetB, IsWeldable(),
+                                    applyOffset);
+}
+
 void ERModel::Draw(ERC* rc) {
   for (int i = 0; i < m_subModels.GetSize(); ++i) m_subModels[i].Draw(rc);
 }

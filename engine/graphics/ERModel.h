@@ -132,6 +132,10 @@ class ERModel : public EResource {
   bool IsMorphDirty() const { return m_morphDirty; }
   void SetMorphDirtyFlag(bool dirty) { m_morphDirty = dirty; }
 
+  // Transforms the texture coordinates of every strip set once per model (see
+  // ESubModelShader::TransformModelUV); later calls change nothing.
+  void TransformModelUV(const EVec2& scaleA, const EVec2& offsetA, unsigned int shaderId,
+                        const EVec2& scaleB, const EVec2& offsetB, bool applyOffset);
   // Each loops over the submodels in order.
   void Draw(ERC* rc);
   void DrawGeometry(ERC* rc);

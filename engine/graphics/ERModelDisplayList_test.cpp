@@ -175,4 +175,50 @@ TEST_F(ModelDisplayListTest, ModelsWithoutDisplayListsRecordNothing) {
   EXPECT_EQ(StripSet(0).GetStrips()[0].indexCount, 4u) << "the strips are read all the same";
 }
 
+TEST_F(ModelDisplayListTest, TextureCoordinatesAreTransformedOncePerModel) {
+  ModelStripSet plain = ModelListQuad();
+  plain.strips[0].texcoords = {0.5f, 0.5f, -1.0f, 2.0f, 0, 0, 0, 0};
+  ModelStripSet chosen = plain;
+  chosen.shaderId = 77;
+  ModelStripSet morphed = ModelListSkinned();
+  morphed.flags |= ESubModelShader::kTexcoords;
+  morphed.strips[0].texcoords.assign(8, 0.5f);
+  const struct {
+    bool applyOffset;
+    int16_t plainU, plainV, chosenU;
+  } cases[] = {
+      // 0.5 x 0.5 + 0.25 = 0.5; 0.5 x 2 + 1 = 2 (8192); with B: 0.5 x 3 = 1.5.
+      {true, 2048, 8192, 6144},
+      {false, 1024, 4096, 6144},
+  };
+  for (const auto& c : cases) {
+    Load(ModelOf({plain, chosen, morphed}));
+    const auto* before = static_cast<const int16_t*>(StripSet(0).GetStrips()[0].texcoords);
+    m_model.TransformModelUV(EVec2(0.5f, 2.0f), EVec2(0.25f, 1.0f), 77, EVec2(3.0f, 3.0f),
+                             EVec2(0.0f, 0.0f), c.applyOffset);
+    const auto* t0 = static_cast<const int16_t*>(StripSet(0).GetStrips()[0].texcoords);
+    const auto* t1 = static_cast<const int16_t*>(StripSet(1).GetStrips()[0].texcoords);
+    EXPECT_EQ(t0, before) << "in place";
+    EXPECT_EQ(t0[0], c.plainU);
+    EXPECT_EQ(t0[1], c.plainV);
+    EXPECT_EQ(t0[2], c.applyOffset ? -1024 : -2048) << "-1 x 0.5 (+ 0.25)";
+    EXPECT_EQ(t1[0], c.chosenU);
+    // The rebuilt list draws the strips without the morph pass.
+    ASSERT_NE(StripSet(2).GetDisplayList(), nullptr);
+    EXPECT_TRUE(ModelListCommands(StripSet(2).GetDisplayList(), kMorph).empty());
+    EXPECT_EQ(ModelListCommands(StripSet(2).GetDisplayList(), kStrip16).size(), 1u);
+    // A second call changes nothing.
+    m_model.TransformModelUV(EVec2(2.0f, 2.0f), EVec2(0.0f, 0.0f), 0, EVec2(2.0f, 2.0f),
+                             EVec2(0.0f, 0.0f), true);
+    EXPECT_EQ(t0[0], c.plainU);
+  }
+  // Scale 1 and offset 0 leave the coordinates and the list untouched.
+  Load(ModelOf({plain}));
+  const EDL* list = StripSet(0).GetDisplayList();
+  m_model.TransformModelUV(EVec2(1.0f, 1.0f), EVec2(0.0f, 0.0f), 0, EVec2(1.0f, 1.0f),
+                           EVec2(0.0f, 0.0f), true);
+  EXPECT_EQ(StripSet(0).GetDisplayList(), list);
+  EXPECT_EQ(static_cast<const int16_t*>(StripSet(0).GetStrips()[0].texcoords)[0], 2048);
+}
+
 }  // namespace

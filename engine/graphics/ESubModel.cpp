@@ -386,11 +386,22 @@ bool ESubModelShader::IndicesFit() const {
 // ---- display lists and drawing ---------------------------------------------------------------
 
 void ESubModelShader::BuildDisplayList(ESMBuildDisplayListData* data) {
+  RecordDisplayList(data != nullptr && data->name != nullptr ? data->name : "", true);
+  if (data != nullptr && m_shader != nullptr && m_shader->GetShader() != nullptr &&
+      m_shader->GetShader()->IsAlphaShader())
+    data->usesAlphaShader = true;
+}
+
+void ESubModelShader::BuildDisplayList(bool, const char* name, bool, float, float) {
+  RecordDisplayList(name != nullptr ? name : "", false);
+}
+
+void ESubModelShader::RecordDisplayList(const char* name, bool morphs) {
   DeallocateDisplayList();
   if (_pGfx == nullptr) return;
   ERC* rc = _pGfx->Open(kRCDisplayList);
   if (rc == nullptr) return;
-  rc->SetName(data != nullptr && data->name != nullptr ? data->name : "");
+  rc->SetName(name);
   // Texture-coordinate modes 0, 2, 3 and 7 draw the colours as they are.
   bool modulate = false;
   if (m_shader != nullptr && m_shader->GetShader() != nullptr) {
@@ -401,23 +412,68 @@ void ESubModelShader::BuildDisplayList(ESMBuildDisplayListData* data) {
     }
   }
   rc->EnableColorModulation(modulate);
-  auto* ngc = dynamic_cast<ENgcRC*>(rc);
-  for (int i = 0; i < m_strips.GetSize(); ++i)
-    CreateVertexMorphRCPrimitive(m_strips[i].drawCount, rc, &m_strips[i]);
-  if (ngc != nullptr) ngc->VertexMorphAndSyncCacheEnd();
+  if (morphs) {
+    for (int i = 0; i < m_strips.GetSize(); ++i)
+      CreateVertexMorphRCPrimitive(m_strips[i].drawCount, rc, &m_strips[i]);
+    if (auto* ngc = dynamic_cast<ENgcRC*>(rc)) ngc->VertexMorphAndSyncCacheEnd();
+  }
   for (int i = 0; i < m_strips.GetSize(); ++i) {
     ESMSStrip& strip = m_strips[i];
-    if (strip.paletteCount > 0) {
-      for (int slot = 0; slot < strip.paletteCount && slot < 4; ++slot)
-        rc->ModelMatrixIndex(slot, strip.palette[slot]);
-    }
+    for (int slot = 0; slot < strip.paletteCount && slot < 4; ++slot)
+      rc->ModelMatrixIndex(slot, strip.palette[slot]);
     CreateRCPrimitive(strip.drawCount, rc, &strip, true, false, true);
   }
   rc->EnableColorModulation(false);
   m_displayList = _pGfx->Close(rc);
-  if (data != nullptr && m_shader != nullptr && m_shader->GetShader() != nullptr &&
-      m_shader->GetShader()->IsAlphaShader())
-    data->usesAlphaShader = true;
+}
+
+namespace {
+
+// value x scale (+ offset), through 12 fraction bits for 16-bit data, truncated toward zero and
+// held inside the 16-bit range.
+int16_t ModelUVFixed(int16_t value, float scale, float offset) {
+  const float scaled = (float(value) / 4096.0f * scale + offset) * 4096.0f;
+  if (!(scaled == scaled)) return 0;
+  if (scaled >= 32767.0f) return 32767;
+  if (scaled <= -32768.0f) return -32768;
+  return int16_t(scaled);
+}
+
+}  // namespace
+
+void ESubModelShader::TransformModelUV(const EVec2& scaleA, const EVec2& offsetA,
+                                       unsigned int shaderId, const EVec2& scaleB,
+                                       const EVec2& offsetB, bool weldable, bool applyOffset) {
+  const bool useB = m_shaderId == shaderId;
+  const EVec2& scale = useB ? scaleB : scaleA;
+  const EVec2& offset = useB ? offsetB : offsetA;
+  if (scale.x == 1.0f && scale.y == 1.0f && offset.x == 0.0f && offset.y == 0.0f) return;
+  const float ox = applyOffset ? offset.x : 0.0f;
+  const float oy = applyOffset ? offset.y : 0.0f;
+  const uint64_t perEntry = (m_flags & kTwoTexcoordSets) != 0 ? 4 : 2;
+  if (OwnsStreams()) {
+    for (int i = 0; i < m_strips.GetSize(); ++i) {
+      ESMSStrip& strip = m_strips[i];
+      if (strip.texcoords == nullptr) continue;
+      const uint64_t values = uint64_t(strip.texcoordCount) * perEntry;
+      if ((m_flags & kShortData) != 0) {
+        auto* t = static_cast<int16_t*>(strip.texcoords);
+        for (uint64_t v = 0; v + 1 < values; v += 2) {
+          t[v] = ModelUVFixed(t[v], scale.x, ox);
+          t[v + 1] = ModelUVFixed(t[v + 1], scale.y, oy);
+        }
+      } else {
+        auto* t = static_cast<float*>(strip.texcoords);
+        for (uint64_t v = 0; v + 1 < values; v += 2) {
+          t[v] = t[v] * scale.x + ox;
+          t[v + 1] = t[v + 1] * scale.y + oy;
+        }
+      }
+    }
+  }
+  const ERModel* model = m_parent != nullptr ? m_parent->GetParent() : nullptr;
+  if (model != nullptr && model->GetMetadata().flags[ERModel::kMdfNoDisplayLists] == 0)
+    BuildDisplayList(false, "", false, 0.0f, 0.0f);
 }
 
 int ESubModelShader::CreateRCPrimitive(unsigned int count, ERC* rc, ESMSStrip* strip, bool, bool,
@@ -617,6 +673,14 @@ bool ESubModel::ReadStripSets(ResourceBodyReader& body, uint32_t version,
 
 void ESubModel::BuildDisplayList(ESMBuildDisplayListData* data) {
   for (int i = 0; i < m_stripSets.GetSize(); ++i) m_stripSets[i].BuildDisplayList(data);
+}
+
+void ESubModel::TransformModelUV(const EVec2& scaleA, const EVec2& offsetA, unsigned int shaderId,
+                                 const EVec2& scaleB, const EVec2& offsetB, bool weldable,
+                                 bool applyOffset) {
+  for (int i = 0; i < m_stripSets.GetSize(); ++i)
+    m_stripSets[i].TransformModelUV(scaleA, offsetA, shaderId, scaleB, offsetB, weldable,
+                                    applyOffset);
 }
 
 void ESubModel::Draw(ERC* rc) {

@@ -109,6 +109,15 @@ class ESubModelShader {
   // Records the strips into a display list of their own (destroying the one before) and raises
   // the record's alpha flag for an alpha-blended shader.
   void BuildDisplayList(ESMBuildDisplayListData* data);
+  // The same without the vertex-morph pass and without the alpha flag, named `name` (the other
+  // arguments have no effect): the rebuild after a texture-coordinate transform.
+  void BuildDisplayList(bool, const char* name, bool, float, float);
+  // Scales (and with applyOffset offsets) every texture coordinate in place: by scaleB and
+  // offsetB when the strip set's shader id is shaderId, else by scaleA and offsetA; nothing for
+  // scale (1, 1) and offset (0, 0). The display list is rebuilt unless the model has none. A
+  // strip set fed by a vertex source leaves the source's shared coordinates alone.
+  void TransformModelUV(const EVec2& scaleA, const EVec2& offsetA, unsigned int shaderId,
+                        const EVec2& scaleB, const EVec2& offsetB, bool weldable, bool applyOffset);
   // Records one strip; the triangles recorded (count - 2), 0 for fewer than 3 vertices. The strip
   // primitives are the console context's: another context records nothing.
   int CreateRCPrimitive(unsigned int count, ERC* rc, ESMSStrip* strip, bool, bool, bool);
@@ -138,6 +147,7 @@ class ESubModelShader {
 
  private:
   friend class ESubModel;
+  void RecordDisplayList(const char* name, bool morphs);
   bool ReadStrip(ResourceBodyReader& body, uint32_t version, ESMSStrip& strip, bool weights);
   bool ReadIndices(ResourceBodyReader& body, uint32_t version, ESMSStrip& strip);
   void DeallocateStripData(ESMSStrip& strip, bool keep);
@@ -190,6 +200,8 @@ class ESubModel {
   bool HasModifiableColor() const { return false; }
   // Each applies the strip sets' operation of the same name, in order.
   void BuildDisplayList(ESMBuildDisplayListData* data);
+  void TransformModelUV(const EVec2& scaleA, const EVec2& offsetA, unsigned int shaderId,
+                        const EVec2& scaleB, const EVec2& offsetB, bool weldable, bool applyOffset);
   void Draw(ERC* rc);
   void DrawGeometry(ERC* rc);
   void DrawAsShadow(ERC* rc);
