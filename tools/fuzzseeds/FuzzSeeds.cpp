@@ -21,6 +21,7 @@
 #include "tools/dataresources/TreeSetWriter.h"
 #include "tools/fuzzseeds/SaveStreamRecord.h"
 #include "tools/gfxres/GraphicsFuzzSeeds.h"
+#include "tools/gfxres/ModelWriter.h"
 #include "tools/gxtex/GXTexEncoder.h"
 #include "tools/iff/IffWriter.h"
 #include "tools/kelmovie/KelMovieSeeds.h"
@@ -343,6 +344,7 @@ Seeds GraphicsSeeds() {
   }
   const Seeds written = GraphicsResourceFuzzSeeds();
   seeds.insert(seeds.end(), written.begin(), written.end());
+  for (std::vector<uint8_t>& model : ModelFuzzSeeds()) seeds.push_back(std::move(model));
   return seeds;
 }
 
