@@ -20,6 +20,7 @@
 #include "engine/resource/ResourceTestSupport.h"
 #include "tools/gfxres/FlashBundleWriter.h"
 #include "tools/gfxres/FontWriter.h"
+#include "tools/gfxres/ModelWriter.h"
 #include "tools/gfxres/ShaderWriter.h"
 #include "tools/gfxres/TextureWriter.h"
 
@@ -78,7 +79,12 @@ std::vector<uint8_t> GoodFile(uint32_t type, size_t bodySize) {
     font.sizes.resize(1);
     return WriteFontFile(font);
   }
-  if (type == ERModel::kFileType) return File(type, 57, bodySize);
+  if (type == ERModel::kFileType) {
+    ModelFile model;
+    model.version = 57;
+    model.name = "X";
+    return WriteModelFile(model);
+  }
   FlashBundleFile bundle;
   bundle.name = "X";
   bundle.entries = {{"movie", {1, 2, 3}}};
@@ -120,7 +126,8 @@ TEST(GraphicsResourcesTest, ManagersBuildTheirResourcesFromTheirArchives) {
       ASSERT_NE(good, nullptr) << t.className;
       EXPECT_EQ(good->GetTypeInfo(), t.typeInfo);
       if (t.manager == &_modelman) {
-        EXPECT_EQ(good->GetResSize(), 40u) << t.className << ": the body's size";
+        EXPECT_EQ(good->GetResSize(), GoodBodySize(GoodFile(t.fileType, 40)))
+            << t.className << ": the body's size";
       }
       for (const char* bad : {"BAD", "OTHER"}) {
         EResource* r = t.manager->AddRef(bad, nullptr, 0);
