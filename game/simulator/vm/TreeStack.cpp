@@ -74,7 +74,8 @@ void FreeValues(short* values, int count) {
 
 void StackElem::SetBreak(bool on) {
   if (IsMarker()) return;
-  m_treeWord = on ? static_cast<short>(m_treeWord | 0x8000) : static_cast<short>(m_treeWord & 0x7FFF);
+  m_treeWord =
+      on ? static_cast<short>(m_treeWord | 0x8000) : static_cast<short>(m_treeWord & 0x7FFF);
 }
 
 short StackElem::GetLocal(int index) const {

@@ -1,8 +1,8 @@
-// Frames of the behaviour-tree interpreter and the stack that holds them. A frame is one active tree
-// call: the tree, the node it runs, the object it works on, the progress of a waiting primitive and
-// the call's parameters and locals. Frames come from a fixed pool of 10,500 and parameter or local
-// arrays of up to eight values from a pool of 8,000 chunks, so calling a tree takes nothing from the
-// heap; a larger array comes from the heap.
+// Frames of the behaviour-tree interpreter and the stack that holds them. A frame is one active
+// tree call: the tree, the node it runs, the object it works on, the progress of a waiting
+// primitive and the call's parameters and locals. Frames come from a fixed pool of 10,500 and
+// parameter or local arrays of up to eight values from a pool of 8,000 chunks, so calling a tree
+// takes nothing from the heap; a larger array comes from the heap.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,9 @@ class StackElem {
   static constexpr int kChunkValues = 8;  // values of one pooled chunk
 
   // The tree ID, -1 for a marker frame.
-  short GetTreeID() const { return m_treeWord == -1 ? -1 : static_cast<short>(m_treeWord & 0x7FFF); }
+  short GetTreeID() const {
+    return m_treeWord == -1 ? -1 : static_cast<short>(m_treeWord & 0x7FFF);
+  }
   // Keeps the break mark.
   void SetTreeID(short id) {
     m_treeWord = static_cast<short>((m_treeWord & 0x8000) | (id & 0x7FFF));

@@ -1,8 +1,8 @@
 // The behaviour-tree interpreter. Every world object and person is its own interpreter with its own
-// frame stack: once per tick `Simulate` steps nodes until a primitive yields, an error is latched or
-// the per-tick step limit is reached. A node runs one primitive (the object's `TryElement`) or calls
-// another tree, then branches to its true or false target or returns from its tree. Check trees run
-// to completion inside one call, on top of the object's current stack.
+// frame stack: once per tick `Simulate` steps nodes until a primitive yields, an error is latched
+// or the per-tick step limit is reached. A node runs one primitive (the object's `TryElement`) or
+// calls another tree, then branches to its true or false target or returns from its tree. Check
+// trees run to completion inside one call, on top of the object's current stack.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +44,7 @@ extern uint8_t g_bTreeAssert;
 
 class TreeTuk {
  public:
-  static constexpr int kDefaultArgs = 8;  // values a call without arguments passes
+  static constexpr int kDefaultArgs = 8;             // values a call without arguments passes
   static constexpr uint8_t kTreeTypeStartAtArg = 4;  // a tree of this type starts at its 1st arg
 
   static short sMaxIterations;  // steps of one tick before error 1101
