@@ -42,6 +42,8 @@ class StackElem {
   void SetCurNode(short node) { m_curNode = node; }
   short GetStackObject() const { return m_stackObject; }
   void SetStackObject(short id) { m_stackObject = id; }
+  // The stack-object field itself, for operands that write it.
+  short* GetStackObjectRef() { return &m_stackObject; }
   Behavior* GetBehavior() const { return m_behavior; }
   void SetBehavior(Behavior* behavior) { m_behavior = behavior; }
   int GetPrimState() const { return m_primState; }
