@@ -9,6 +9,7 @@
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectDataBehaviorTree.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
+#include "game/simulator/objects/cXObject.h"
 
 namespace {
 
@@ -605,6 +606,77 @@ TEST_F(TreeTukTest, OldStackRecordGivesFourParametersAndNoLocals) {
   ReconBuffer none(bytes.data(), 0, ReconBuffer::kRead);
   EXPECT_TRUE(m_tuk.GetStack().ReconStream(&none, 10, &finder));
   EXPECT_EQ(m_tuk.GetStackSize(), 1);
+}
+
+// A world object whose opcode 0 waits for the next tick (the real wait primitive needs the
+// live-object manager); everything else goes to the world object's dispatch.
+class TreeTukTestObject : public cXObject {
+ public:
+  int TryElement(StackElem* frame, int code, const uint8_t* operands) override {
+    if (code != 0) return cXObject::TryElement(frame, code, operands);
+    if (frame->GetPrimState() != 0) return kTreeTrue;
+    frame->SetPrimState(1);
+    return kTreeYield;
+  }
+};
+
+// An expression node: left owner/data, operator, right owner/data.
+ObjDbNode TreeTukTestExpr(uint8_t t, uint8_t f, int8_t leftOwner, int16_t leftData, int op,
+                          int8_t rightOwner, int16_t rightData) {
+  std::array<uint8_t, 16> ops = TreeTukTestWords({leftData, rightData});
+  ops[5] = static_cast<uint8_t>(op);
+  ops[6] = static_cast<uint8_t>(leftOwner);
+  ops[7] = static_cast<uint8_t>(rightOwner);
+  return TreeTukTestNode(2, t, f, ops);
+}
+
+TEST_F(TreeTukTest, WorldObjectCountsThroughItsTreesTickByTick) {
+  // main: temp 0 += 1; call "step" with temp 0 as an operand (it doubles its parameter through
+  // a local into temp 1); while temp 0 < 100 wait for the next tick and start over, else run
+  // opcode 1.
+  std::array<uint8_t, 16> callArgs = TreeTukTestWords({0});
+  callArgs[8] = 8;  // temp 0
+  callArgs[12] = 0x04;
+  Lamp()
+      .AddTree(4096, "main",
+               TreeTukTestTree(
+                   {TreeTukTestExpr(1, 1, 8, 0, 3, 7, 1), TreeTukTestNode(4097, 2, 2, callArgs),
+                    TreeTukTestExpr(3, 4, 8, 0, 1, 7, 100), TreeTukTestNode(0, 0, 0),
+                    TreeTukTestNode(1, 0, 0)},
+                   0, 1))
+      .AddTree(4097, "step",
+               TreeTukTestTree(
+                   {TreeTukTestExpr(1, 1, 25, 0, 5, 9, 0), TreeTukTestExpr(2, 2, 25, 0, 6, 7, 2),
+                    TreeTukTestExpr(kTreeTukTestRetTrue, 0, 8, 1, 5, 25, 0)},
+                   1, 1));
+  StartLamp();
+  TreeTukTestObject lamp;
+  lamp.SetBehavior(m_behavior.get());
+  lamp.SetMainTreeID(4096);
+  lamp.HandleError();  // starts the stack on the main tree
+  for (int tick = 1; tick < 100; ++tick) {
+    lamp.SetIdleCounter(2);
+    ASSERT_TRUE(lamp.Simulate(tick)) << tick;
+    EXPECT_EQ(lamp.GetTemp(0), tick);
+    EXPECT_EQ(lamp.GetTemp(1), 2 * tick);
+    EXPECT_EQ(lamp.GetIdleCounter(), 1);  // a good tick lowers the countdown
+    EXPECT_EQ(lamp.GetIterations(), tick == 1 ? 7 : 8);
+  }
+  // The 100th tick runs opcode 1, which the plain object has no handler for.
+  lamp.SetIdleCounter(2);
+  EXPECT_FALSE(lamp.Simulate(100));
+  EXPECT_EQ(lamp.GetTreeError(), cXObject::kErrUnknownPrimitive);
+  EXPECT_EQ(lamp.GetIdleCounter(), 2);
+  // Handling the error starts the stack over on the main tree.
+  lamp.HandleError();
+  EXPECT_EQ(lamp.GetTreeError(), 0);
+  ASSERT_EQ(lamp.GetStackSize(), 1);
+  EXPECT_EQ(lamp.GetCurElem()->GetCurNode(), 0);
+  lamp.SetTemp(0, 0);
+  EXPECT_TRUE(lamp.Simulate(101));
+  EXPECT_EQ(lamp.GetTemp(0), 1);
+  EXPECT_EQ(lamp.GetIterations(), 7);
+  lamp.GetStack().Reset();
 }
 
 }  // namespace
