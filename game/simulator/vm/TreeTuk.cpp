@@ -233,7 +233,8 @@ bool TreeTuk::HandleBreakpoint(StackElem* frame, const BehaviorNode* node) {
   return DoNodeAction(frame) != kStepFailed;
 }
 
-bool TreeTuk::RunCheckTree(Behavior* source, short stackObject, short treeID, short* args) {
+bool TreeTuk::RunCheckTree(Behavior* source, short stackObject, short treeID, short* args,
+                           int argCount) {
   if (m_error != 0) return false;
   StackElem markerTemplate;
   markerTemplate.SetTreeWord(-1);
@@ -243,7 +244,7 @@ bool TreeTuk::RunCheckTree(Behavior* source, short stackObject, short treeID, sh
     FailExhausted();
     return false;
   }
-  if (!Gosub(source, args, treeID, false, args != nullptr ? kDefaultArgs : 0)) {
+  if (!Gosub(source, args, treeID, false, argCount)) {
     if (m_poolExhausted) {
       FailExhausted();
       return false;

@@ -76,8 +76,10 @@ class TreeTuk {
   // Clears the frame's break mark and performs one step of that frame.
   virtual bool HandleBreakpoint(StackElem* frame, const BehaviorNode* node);
   // Runs the tree to completion now on top of the stack; its result. False when an error is
-  // latched, the tree cannot be entered, it fails or it yields.
-  virtual bool RunCheckTree(Behavior* source, short stackObject, short treeID, short* args);
+  // latched, the tree cannot be entered, it fails or it yields. `args` holds `argCount` values
+  // (null: the default arguments).
+  virtual bool RunCheckTree(Behavior* source, short stackObject, short treeID, short* args,
+                            int argCount = kDefaultArgs);
   // Reserves room for frames and takes the default arguments (kDefaultArgs values, kept).
   virtual void Initialize(int frames, short* defaultArgs);
   // One tick; true when it ended normally (a yield, or an empty stack without main tree).
@@ -95,8 +97,9 @@ class TreeTuk {
   virtual bool HasMainTreeTuk() { return !m_noMainTree; }
   virtual void SetNoMainTreeTuk(bool on) { m_noMainTree = on; }
 
-  bool RunOneTickTree(Behavior* source, short stackObject, short treeID, short* args) {
-    return RunCheckTree(source, stackObject, treeID, args);
+  bool RunOneTickTree(Behavior* source, short stackObject, short treeID, short* args,
+                      int argCount = kDefaultArgs) {
+    return RunCheckTree(source, stackObject, treeID, args, argCount);
   }
   // Pushes a frame for the tree (null source: the top frame's; null args: the default arguments,
   // else `argCount` values). False when it cannot be entered; raises nothing, except when a pool is

@@ -393,7 +393,9 @@ class TreeTukCheckTest : public TreeTukTest {
                  TreeTukTestTree({TreeTukTestNode(kOpHalt, kTreeTukTestRetTrue, 0)}))
         .AddTree(4101, "checkBadOperand",
                  TreeTukTestTree({TreeTukTestNode(4102, 0, 0, badOperand)}))
-        .AddTree(4102, "fails", TreeTukTestTree({TreeTukTestNode(kOpFail, 0, 0)}));
+        .AddTree(4102, "fails", TreeTukTestTree({TreeTukTestNode(kOpFail, 0, 0)}))
+        .AddTree(4103, "checkArgs",
+                 TreeTukTestTree({TreeTukTestNode(kOpRecord, kTreeTukTestRetTrue, 0)}, 6));
     StartLamp();
     m_tuk.Reset(m_behavior.get(), 4096);
     ASSERT_TRUE(m_tuk.Simulate(0));
@@ -414,6 +416,12 @@ TEST_F(TreeTukCheckTest, ReturnsItsLastBranchAndLeavesTheObjectAsItWas) {
     EXPECT_EQ(m_tuk.GetIterations(), 2);
     EXPECT_TRUE(TreeTuk::IsExecutingInMainTuk());
   }
+  // Arguments reach the check tree's parameters; those the caller does not give are 0.
+  short args[4] = {1, 2, 3, 4};
+  EXPECT_TRUE(m_tuk.RunCheckTree(m_behavior.get(), 33, 4103, args, 4));
+  EXPECT_EQ(m_tuk.m_recorded, (std::vector<short>{1, 2, 3, 4, 0, 0}));
+  EXPECT_TRUE(m_tuk.RunCheckTree(m_behavior.get(), 33, 4103, nullptr));
+  EXPECT_EQ(m_tuk.m_recorded, (std::vector<short>{11, 12, 13, 14, 15, 16}));
   // The object's own tree goes on where it was.
   m_tuk.m_count = 0;
   EXPECT_TRUE(m_tuk.Simulate(1));
