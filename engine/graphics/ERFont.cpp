@@ -33,8 +33,12 @@ ERFont::~ERFont() { Deallocate(); }
 
 namespace {
 
-// The integer part of v + 0.5.
-float FontSnap(float v) { return float(int(v + 0.5f)); }
+// The integer part of v + 0.5. Values beyond the integers' range (from a damaged font's metrics)
+// are whole already and stay as they are, as does NaN: converting them to int is undefined.
+float FontSnap(float v) {
+  if (!(v > -2147483520.0f && v < 2147483520.0f)) return v;
+  return float(int(v + 0.5f));
+}
 
 uint32_t FontBodyLimit(EFile& file, uint32_t start, uint32_t length) {
   const uint32_t at = file.Tell();
@@ -361,7 +365,8 @@ EVec2 ERFont::DoDraw(ERC* rc, const unsigned short* text, EVec2 pos, bool snapX,
       }
       if (n != 0) {
         float k = float(fd.GetKerning(c, n)) * W;
-        if (aligned) k = float(int(k >= 0.0f ? k + 0.5f : k - 0.5f));
+        if (aligned && k > -2147483520.0f && k < 2147483520.0f)
+          k = float(int(k >= 0.0f ? k + 0.5f : k - 0.5f));
         pen += k * s;
       }
     }
@@ -541,7 +546,9 @@ void ERFont::Draw(ERC* rc, const char* text, const EVec2& pos, EFontAlignX align
 void ERFont::DrawDs(ERC* rc, const unsigned short* text, const EVec2& pos, EFontAlignX alignX,
                     EFontAlignY alignY, EVec2* outSize, float shadowOffset, float shadowAlpha,
                     bool normalized) {
-  const float offset = shadowOffset < 1.0f ? 1.0f : float(int(shadowOffset));
+  const float offset = !(shadowOffset >= 1.0f)        ? 1.0f
+                       : shadowOffset < 2147483520.0f ? float(int(shadowOffset))
+                                                      : shadowOffset;
   const float px = _pGfx != nullptr ? _pGfx->GetXPixelSize() : 0.0f;
   const float py = _pGfx != nullptr ? _pGfx->GetYPixelSize() : 0.0f;
   const EVec4 colour = m_colour;
