@@ -178,8 +178,10 @@ class ENgcRenderer : public ERenderer {
   // stage 0 has a texture.
   void ScreenTriList(int count, const float* positions, const float* texcoords,
                      const uint8_t* colours);
-  // PENDING(ENgcRenderer): the mosaic over the frame-buffer region p0 to p1 at depth z (the
-  // rectangle work); until then nothing is drawn.
+  // Hides the frame-buffer region p0 to p1 (rectangle units) behind a mosaic: blocks of 16, 9
+  // or 4 pixels by the region's size, each filled with one of its pixels picked from a seed that
+  // changes six times a second, at depth z. Waits for the GPU, then reads and writes the embedded
+  // frame buffer within the scissor.
   void ScrambleRect(const EVec2& p0, const EVec2& p1, float z);
   // PENDING(ENgcRenderer): the particle lists of the lighting work: Begin gives the memory the
   // caller writes its particles into (none until then), End draws them.
@@ -380,6 +382,12 @@ class ENgcRenderer : public ERenderer {
   void HScrambleRect(EDLEntry* e);
   void HRect(EDLEntry* e);
   void HDirectRect(EDLEntry* e);
+  void HRectList(EDLEntry* e);
+  void HRectListRot(EDLEntry* e);
+  // The rectangles' frame: modes saved, lighting off, the rectangle projection, the matrix slot,
+  // direct position, (normal,) colour and texture 0; End puts the state back.
+  void BeginRectDraw(uint32_t matrixSlot, bool normals);
+  void EndRectDraw();
   void HStencil(EDLEntry* e);
   void HSetCombineMode(EDLEntry* e);
   void HSetBlendMode(EDLEntry* e);
@@ -437,6 +445,8 @@ class ENgcRenderer : public ERenderer {
 extern bool _ngcUseGXDisplayList;
 // Lets display lists draw a shader's render passes one after another.
 extern bool _UseMultiPassShaders;
+// The block size in pixels of the last mosaic (8 before the first).
+extern uint32_t _ngcScrambleRectPixels;
 // Set by the game while persons are being created: weighted 16-bit strips are skinned on the
 // processor even when they have a GX list.
 extern bool ImproveRuqVisualsHack;
