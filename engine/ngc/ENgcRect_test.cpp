@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,7 +51,7 @@ class RectHalfTexture : public ETexture {
     m_def.m_height = 8;
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) m_pixels[y * 8 + x] = y == 0 ? 255 : (x < 4 ? 40 : 200);
-    GXInitTexObj(&m_object, m_pixels, 8, 8, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObj(&m_object, m_pixels, 8, 8, GX_TF_I8, GX_REPEAT, GX_REPEAT, GX_FALSE);
     GXInitTexObjFilter(&m_object, GX_NEAR, GX_NEAR);
   }
   void Select(int map) override { GXLoadTexObj(&m_object, GXTexMapID(map)); }
@@ -345,6 +346,74 @@ TEST_F(NgcRectTest, ScrambleRectStaysInTheScissorAndTheFrameBuffer) {
     ASSERT_LT(x, 640);
     ASSERT_LT(y, 480);
   }
+}
+
+// Compares the viewport's pixels with the reviewed golden picture `name` (TUKS_UPDATE_GOLDEN=1
+// rewrites it; look at it before accepting it).
+void RectExpectGolden(const std::string& name) {
+  const std::vector<uint8_t> rgb = RectReadView();
+  const std::string dir = ngctest::GoldenDir();
+  const std::string golden = dir + "/" + name + ".png";
+  const std::string actual = ::testing::TempDir() + name + ".png";
+  ASSERT_TRUE(GXPngWriteRgb(actual.c_str(), rgb.data(), kRectViewWidth, kRectViewHeight));
+  const char* update = std::getenv("TUKS_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(GXPngWriteRgb(golden.c_str(), rgb.data(), kRectViewWidth, kRectViewHeight));
+  }
+  std::vector<uint8_t> expected;
+  int width = 0, height = 0;
+  ASSERT_TRUE(GXPngReadRgb(golden.c_str(), expected, &width, &height)) << "missing " << golden;
+  ASSERT_EQ(width, kRectViewWidth);
+  ASSERT_EQ(height, kRectViewHeight);
+  size_t differing = 0;
+  for (size_t i = 0; i < rgb.size(); ++i) differing += rgb[i] != expected[i];
+  EXPECT_EQ(differing, 0u) << "the picture differs from " << golden << "; this run: " << actual;
+}
+
+// A textured backdrop tinted by its colour, a list of coloured tiles, a list of turned bars, the
+// texture drawn at its size and mirrored, and a mosaic over part of the backdrop.
+TEST_F(NgcRectTest, RectanglesAndMosaicMatchTheGoldenPicture) {
+  RectHalfTexture texture;
+  m_rc.Texture(&texture, 0);
+  m_rc.Rect(EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f), EVec2(0.0f, 0.0f), EVec2(4.0f, 3.0f),
+            EVec4(0.6f, 0.8f, 1.0f, 1.0f), 0.0f);
+  m_rc.DirectRect(EVec2(0.05f, 0.05f), EVec2(8.0f, 8.0f), EVec4(1.0f, 1.0f, 1.0f, 1.0f), 0.0f);
+  m_rc.DirectRect(EVec2(0.25f, 0.05f), EVec2(-8.0f, 8.0f), EVec4(1.0f, 1.0f, 1.0f, 1.0f), 0.0f);
+  m_rc.Texture(nullptr, 0);
+  float tiles[4 * 8];
+  for (int i = 0; i < 4; ++i) {
+    const float x = 0.55f + 0.1f * float(i);
+    const float tile[8] = {x, 0.1f, x + 0.08f, 0.3f, 0, 0, 1, 1};
+    std::copy(tile, tile + 8, tiles + 8 * i);
+  }
+  m_rc.RectList(4, tiles, EVec4(1.0f, 0.4f, 0.1f, 1.0f), 0.0f);
+  float bars[3 * 16];
+  for (int i = 0; i < 3; ++i) {
+    const float angle = 0.4f * float(i + 1);
+    const float x = 0.15f + 0.25f * float(i);
+    const float bar[16] = {x,
+                           0.6f,
+                           x + 0.2f,
+                           0.66f,
+                           0,
+                           0,
+                           1,
+                           1,
+                           std::cos(angle),
+                           std::sin(angle),
+                           0.0f,
+                           0,
+                           -std::sin(angle),
+                           std::cos(angle),
+                           0.05f,
+                           0};
+    std::copy(bar, bar + 16, bars + 16 * i);
+  }
+  m_rc.RectListRot(3, bars, EVec4(0.2f, 0.9f, 0.3f, 1.0f), 0.0f);
+  GXDrawDone();
+  m_rc.ScrambleRect(EVec2(0.1f, 0.2f), EVec2(0.2f, 0.3f), 0.0f);
+  RectExpectGolden("ngc_rectangles_and_mosaic");
 }
 
 }  // namespace
