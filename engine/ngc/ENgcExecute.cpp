@@ -78,7 +78,7 @@ ENgcRenderer::Handler ENgcRenderer::GetHandler(int code) {
       &R::HTriStripPacked,        // 42
       &R::HZTest,                 // 43
       &R::HAlphaTest,             // 44
-      &R::HStub,                  // 45 RenderSurface: PENDING(ENgcRenderSurface)
+      &R::HRenderSurface,         // 45
       &R::HSkip3,                 // 46 Vertex
       &R::HStub,                  // 47 TriIndexed
       &R::HStub,                  // 48 SaveImageData

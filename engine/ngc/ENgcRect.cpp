@@ -63,8 +63,22 @@ void RectEMatToMtx(const EMat4& m, Mtx out) {
 
 }  // namespace
 
+ENgcRenderer::SavedState ENgcRenderer::CurrentModes() const {
+  return SavedState{
+      m_geometryModes, m_rasterModes, m_cullMode, {m_zBytes[0], m_zBytes[1], m_zBytes[2]}};
+}
+
+void ENgcRenderer::PutBackModes(const SavedState& modes) {
+  m_geometryModes = modes.geometryModes;
+  m_rasterModes = modes.rasterModes;
+  m_cullMode = modes.cullMode;
+  for (int i = 0; i < 3; ++i) m_zBytes[i] = modes.zBytes[i];
+  GXSetCullMode(GXCullMode(m_cullMode));
+  RestoreDepthMode();
+}
+
 void ENgcRenderer::BeginRectDraw(uint32_t matrixSlot, bool normals) {
-  SaveModes();
+  m_rectSavedState = CurrentModes();
   m_geometryModes &= ~0x8u;  // lighting off
   m_lightingDirty = true;
   SetupLightAndTevStages();
@@ -83,7 +97,7 @@ void ENgcRenderer::BeginRectDraw(uint32_t matrixSlot, bool normals) {
 void ENgcRenderer::EndRectDraw() {
   GXSetViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3], m_viewport[4],
                 m_viewport[5]);
-  RestoreModes();
+  PutBackModes(m_rectSavedState);
   GXSetProjection(m_projection, m_projectionType);
   GXSetCurrentMtx(GX_PNMTX0);
 }

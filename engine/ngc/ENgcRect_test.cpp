@@ -160,6 +160,18 @@ TEST_F(NgcRectTest, RectSendsItsFourCornersWithColourNormalAndDepthInTheRectangl
   EXPECT_EQ(viewports.back(), "GXSetViewport(0, 0, 320, 240, 0, 1)");
 }
 
+// A rectangle between a list's SaveState and RestoreState leaves the saved modes alone.
+TEST_F(NgcRectTest, RectKeepsTheModesTheListSaved) {
+  m_rc.SetRasterModes(0x10, 0);
+  m_rc.SaveState();
+  m_rc.SetRasterModes(0x20, 0);
+  m_rc.Rect(EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f), EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f),
+            EVec4(1.0f, 1.0f, 1.0f, 1.0f), 0.0f);
+  EXPECT_EQ(_ngcRenderer.GetRasterModes(), 0x20u);
+  m_rc.RestoreState();
+  EXPECT_EQ(_ngcRenderer.GetRasterModes(), 0x10u);
+}
+
 // DirectRect: the texture at its size in video pixels (640 x 480 without a render mode), a
 // negative scale mirroring it; no texture, nothing drawn; depth 0 whatever the packet says.
 TEST_F(NgcRectTest, DirectRectDrawsTheTextureAtItsPixelSizeAndMirrorsOnNegativeScale) {

@@ -33,6 +33,7 @@
 
 class EEvent;
 class EMutex;
+class ERenderSurface;
 class ETexture;
 struct EGEVert;
 enum FogType : int32_t;
@@ -222,6 +223,12 @@ class ENgcRenderer : public ERenderer {
   const uint32_t* GetScissorRequest() const { return m_scissor; }
   const EMat4& GetWindowMatrix() const { return m_windowMatrix; }
   void ResetExecutionState();
+  // Ends drawing into the current render surface (its picture goes to its texture, the modes
+  // found when it began come back) and begins drawing into `surface`: depth off, cleared to its
+  // background colour when its flags ask for it. Null ends surface drawing and puts back the
+  // render mode's display copy filter.
+  void SelectRenderSurface(ERenderSurface* surface);
+  ERenderSurface* GetRenderSurface() const { return m_renderSurface; }
   // Fills the pixel rectangle (x0, y0, x1, y1) with the colour, whatever the depth and alpha
   // state; the state is put back afterwards.
   void ClearRect(const EVec4& rect, const EVec4& colour);
@@ -388,6 +395,7 @@ class ENgcRenderer : public ERenderer {
   // direct position, (normal,) colour and texture 0; End puts the state back.
   void BeginRectDraw(uint32_t matrixSlot, bool normals);
   void EndRectDraw();
+  void HRenderSurface(EDLEntry* e);
   void HStencil(EDLEntry* e);
   void HSetCombineMode(EDLEntry* e);
   void HSetBlendMode(EDLEntry* e);
@@ -429,6 +437,14 @@ class ENgcRenderer : public ERenderer {
     uint8_t zBytes[3];
   };
   SavedState m_savedState{};
+  // The modes a rectangle found (it leaves the list's saved modes alone) and those found when
+  // surface drawing began.
+  SavedState CurrentModes() const;
+  // Puts the modes back and sends the cull and depth modes.
+  void PutBackModes(const SavedState& modes);
+  SavedState m_rectSavedState{};
+  SavedState m_surfaceSavedState{};
+  ERenderSurface* m_renderSurface = nullptr;
   // The GPU state the handlers request, sent at the next draw.
   ENgcRenderStateCache m_stateCache;
   bool m_vertexBlendJustOn = false;
