@@ -88,7 +88,7 @@ ENgcRenderer::Handler ENgcRenderer::GetHandler(int code) {
       &R::HSetBlendMode,          // 52
       &R::HStub,                  // 53 NoOp
       &R::HClipRect,              // 54
-      &R::HStub,                  // 55 MovieFrame: PENDING(ENgcMovie)
+      &R::HMovieFrame,            // 55
       &R::HTriStripPackedInt,     // 56
       &R::HStub,                  // 57 VerifyMpg
       &R::HRectList,              // 58

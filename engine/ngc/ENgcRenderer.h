@@ -229,6 +229,15 @@ class ENgcRenderer : public ERenderer {
   // render mode's display copy filter.
   void SelectRenderSurface(ERenderSurface* surface);
   ERenderSurface* GetRenderSurface() const { return m_renderSurface; }
+  // Draws a Y'CbCr frame at (x, y) in frame-buffer pixels: Y' width x height bytes, Cb and Cr
+  // (width / 2) x (height / 2), converted to RGB by the texture-environment stages. The state is
+  // put back afterwards.
+  void DrawYCbCrFrame(const uint8_t* planeY, const uint8_t* planeCb, const uint8_t* planeCr,
+                      int width, int height, int x, int y);
+  // Follows the drive status for the movie-frame entry; true while movie frames are not drawn
+  // (no disc, cover open, wrong disc, retry until another state than idle or pausing).
+  static bool UpdateMovieFramePause();
+  static bool IsMovieFramePaused();
   // Fills the pixel rectangle (x0, y0, x1, y1) with the colour, whatever the depth and alpha
   // state; the state is put back afterwards.
   void ClearRect(const EVec4& rect, const EVec4& colour);
@@ -396,6 +405,7 @@ class ENgcRenderer : public ERenderer {
   void BeginRectDraw(uint32_t matrixSlot, bool normals);
   void EndRectDraw();
   void HRenderSurface(EDLEntry* e);
+  void HMovieFrame(EDLEntry* e);
   void HStencil(EDLEntry* e);
   void HSetCombineMode(EDLEntry* e);
   void HSetBlendMode(EDLEntry* e);
