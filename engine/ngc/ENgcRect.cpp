@@ -140,19 +140,41 @@ void ENgcRenderer::HDirectRect(EDLEntry* e) {
   EndRectDraw();
 }
 
+namespace {
+
 // RectList and RectListRot packets (4 entries): bytes 2-3 the count, word 1 the rectangles,
 // words 2-5 the colour, 6 z.
+struct RectListPacket {
+  int count;
+  const float* rects;
+  RectColour colour;
+  float z;
+  explicit RectListPacket(const EDLEntry* e)
+      : count(e->GetCount()),
+        rects(EDLEntry::GetPtr<const float>(e, 1)),
+        colour(RectPacketColour(e, 2)),
+        z(EDLEntry::GetFloat(e, 6)) {}
+};
+
+// A quad list counts its vertices in 16 bits: longer lists go in several.
+constexpr int kRectsPerBegin = 0xFFFF / 4;
+
+}  // namespace
+
 void ENgcRenderer::HRectList(EDLEntry* e) {
   SkipEntries(3);
-  const int count = e->GetCount();
-  const float* rects = EDLEntry::GetPtr<const float>(e, 1);
-  if (rects == nullptr && count > 0) return;
-  const RectColour colour = RectPacketColour(e, 2);
-  const float z = EDLEntry::GetFloat(e, 6);
+  const RectListPacket list(e);
+  if (list.rects == nullptr && list.count > 0) return;
   BeginRectDraw(GX_PNMTX5, false);
-  GXBegin(GX_QUADS, GXVtxFmt(kRectFormat), uint16_t(count * 4));
-  for (int i = 0; i < count; ++i) RectCorners(rects + 8 * i, z, false, colour);
-  GXEnd();
+  int first = 0;
+  do {
+    const int n = std::min(list.count - first, kRectsPerBegin);
+    GXBegin(GX_QUADS, GXVtxFmt(kRectFormat), uint16_t(n * 4));
+    for (int i = first; i < first + n; ++i)
+      RectCorners(list.rects + 8 * i, list.z, false, list.colour);
+    GXEnd();
+    first += n;
+  } while (first < list.count);
   EndRectDraw();
 }
 
@@ -160,11 +182,10 @@ void ENgcRenderer::HRectList(EDLEntry* e) {
 // translation: 16 floats a rectangle, the 8 of RectList, then a, b, tx, (pad), c, d, ty, (pad).
 void ENgcRenderer::HRectListRot(EDLEntry* e) {
   SkipEntries(3);
-  const int count = e->GetCount();
-  const float* rects = EDLEntry::GetPtr<const float>(e, 1);
-  if (rects == nullptr && count > 0) return;
-  const RectColour colour = RectPacketColour(e, 2);
-  const float z = EDLEntry::GetFloat(e, 6);
+  const RectListPacket list(e);
+  if (list.rects == nullptr && list.count > 0) return;
+  const int count = list.count;
+  const float* rects = list.rects;
   BeginRectDraw(GX_PNMTX3, false);
   for (int i = 0; i < count; ++i) {
     const float* r = rects + 16 * i;
@@ -180,7 +201,7 @@ void ENgcRenderer::HRectListRot(EDLEntry* e) {
     RectEMatToMtx(m, gx);
     GXLoadPosMtxImm(gx, GX_PNMTX3);
     GXBegin(GX_QUADS, GXVtxFmt(kRectFormat), 4);
-    RectCorners(r, z, false, colour);
+    RectCorners(r, list.z, false, list.colour);
     GXEnd();
   }
   EndRectDraw();

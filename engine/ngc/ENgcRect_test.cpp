@@ -257,6 +257,18 @@ TEST_F(NgcRectTest, RectListsBeginOneQuadListForAllTheirRectangles) {
   }
 }
 
+// More rectangles than a 16-bit vertex count holds go in several quad lists.
+TEST_F(NgcRectTest, LongRectListSplitsIntoQuadListsOfSixteenBitCounts) {
+  const std::vector<float> rects(size_t(20000) * 8, 0.0f);
+  const auto calls = Recorded([&] {
+    RectHandPacket(58, 4, 20000,
+                   {reinterpret_cast<uintptr_t>(rects.data()), RectFloatWord(1.0f),
+                    RectFloatWord(1.0f), RectFloatWord(1.0f), RectFloatWord(1.0f), 0});
+  });
+  EXPECT_EQ(RectCallsStarting(calls, {"GXBegin"}),
+            (std::vector<std::string>{"GXBegin(128, 2, 65532)", "GXBegin(128, 2, 14468)"}));
+}
+
 // A long bar turned a quarter about its centre and moved right stands upright; the next
 // rectangle of the list, with the identity, stays where it is.
 TEST_F(NgcRectTest, RectListRotTurnsEachRectangleAboutItsOwnCentre) {
