@@ -117,6 +117,8 @@ void ENgcRenderer::DrawYCbCrFrame(const uint8_t* planeY, const uint8_t* planeCb,
       !red.Build(planeCr, width / 2, height / 2))
     return;
   // The textures of stages 0 and 1 give way to the planes and come back afterwards.
+  for (int stage = 0; stage < 2; ++stage)
+    if (m_currentTextures[stage] != nullptr) m_currentTextures[stage]->Unlock();
   MovieFrameStages();
   const GXRenderModeObj* mode = GetRenderMode();
   const uint16_t fbWidth = mode != nullptr ? mode->fbWidth : 640;
@@ -171,8 +173,11 @@ void ENgcRenderer::DrawYCbCrFrame(const uint8_t* planeY, const uint8_t* planeCb,
   m_lightingDirty = true;
   GXSetAlphaUpdate(GX_TRUE);
   GXSetNumChans(1);
-  for (int stage = 0; stage < 2; ++stage)
-    if (m_currentTextures[stage] != nullptr) m_currentTextures[stage]->Select(stage);
+  for (int stage = 0; stage < 2; ++stage) {
+    if (m_currentTextures[stage] == nullptr) continue;
+    m_currentTextures[stage]->Select(stage);
+    m_currentTextures[stage]->Lock();
+  }
   SetOrthoProjectionMode(false);
 }
 

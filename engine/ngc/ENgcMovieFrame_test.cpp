@@ -89,25 +89,34 @@ TEST_F(NgcMovieFrameTest, KnownColoursComeOutOfTheStagesWithinOneStep) {
   EXPECT_EQ(rgb, (std::vector<uint8_t>{0, 0, 0}));
 }
 
-// A texture that counts the maps it is selected at.
+// A texture that notes the maps it is selected at and its unlocks (u) and locks (l).
 class MovieCountingTexture : public ETexture {
  public:
   void Select(int map) override { selected.push_back(map); }
+  bool Lock() override {
+    locks += 'l';
+    return true;
+  }
+  void Unlock() override { locks += 'u'; }
   void UpdateBegin(ETextureUpdateType) override {}
   void UpdateEnd() override {}
   std::vector<int> selected;
+  std::string locks;
 };
 
 // After the frame: the requested viewport and scissor, the drawing matrix, one texture
 // coordinate, alpha updates and one colour channel again, and the textures of stages 0 and 1
-// selected again at their stages.
+// unlocked while the planes draw, then selected again at their stages and locked.
 TEST_F(NgcMovieFrameTest, FramePutsTheStateBackAndSelectsTheStageTexturesAgain) {
   _ngcRenderer.SetViewport(10.0f, 20.0f, 300.0f, 200.0f);
   MovieCountingTexture first, second;
   _ngcRenderer.SetTexture(&first, 0);
   _ngcRenderer.SetTexture(&second, 1);
-  first.selected.clear();
-  second.selected.clear();
+  // Binding locked them: only what the frame does counts.
+  for (MovieCountingTexture* t : {&first, &second}) {
+    t->selected.clear();
+    t->locks.clear();
+  }
   const MovieBarsFrame frame({{10, 20, 30}});
   GXHostClearRecordedCalls();
   GXHostRecordCalls(true);
@@ -130,6 +139,8 @@ TEST_F(NgcMovieFrameTest, FramePutsTheStateBackAndSelectsTheStageTexturesAgain) 
   EXPECT_TRUE(_ngcRenderer.IsStagesModified());
   EXPECT_EQ(first.selected, std::vector<int>{0});
   EXPECT_EQ(second.selected, std::vector<int>{1});
+  EXPECT_EQ(first.locks, "ul");
+  EXPECT_EQ(second.locks, "ul");
   _ngcRenderer.SetTexture(nullptr, 0);
   _ngcRenderer.SetTexture(nullptr, 1);
 }
