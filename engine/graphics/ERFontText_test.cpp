@@ -1,8 +1,9 @@
 // A line of text in a font generated from the console's built-in glyphs, drawn through a render
 // context and executed by the console renderer into a picture compared with the reviewed golden
-// picture (TUKS_UPDATE_GOLDEN=1 rewrites it). The console renderer does not execute the rectangle
-// lists of text yet, so each recorded rectangle is handed to it as a textured strip of the same
-// corners and texture coordinates.
+// picture (TUKS_UPDATE_GOLDEN=1 rewrites it). The text's rectangles are recorded, then each is
+// handed to the renderer as a textured strip of the same corners, the glyph page's rows taken top
+// down: the generated page is stored top row first, while the console's rectangles put a texture's
+// first row at their lower edge (drawn as rectangles the line comes out upside down).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -68,6 +69,15 @@ std::string TextGoldenDir() {
   return beside.string();
 }
 
+// The console context draws rectangle lists at once; this one records them, as a list does on
+// other consoles.
+class TextRecordingRC : public ENgcRC {
+ public:
+  void RectList(int count, float* rects, const EVec4& colour, float depth) override {
+    ERC::RectList(count, rects, colour, depth);
+  }
+};
+
 TEST(FontTextTest, ALineInAGeneratedFontMatchesTheGoldenPicture) {
   constexpr int kWidth = 320;
   constexpr int kHeight = 64;
@@ -83,7 +93,7 @@ TEST(FontTextTest, ALineInAGeneratedFontMatchesTheGoldenPicture) {
   font.SetColor(EVec4(1.0f, 0.85f, 0.4f, 1.0f));
 
   // The text, recorded into a display list.
-  ENgcRC text;
+  TextRecordingRC text;
   text.Init(kRCDisplayList);
   EVec2 size;
   font.Draw(&text, "Tuks play!", EVec2(kWidth / 2.0f, kHeight / 2.0f), kFontAlignCenterX,

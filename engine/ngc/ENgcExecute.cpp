@@ -78,7 +78,7 @@ ENgcRenderer::Handler ENgcRenderer::GetHandler(int code) {
       &R::HTriStripPacked,        // 42
       &R::HZTest,                 // 43
       &R::HAlphaTest,             // 44
-      &R::HStub,                  // 45 RenderSurface: PENDING(ENgcRenderSurface)
+      &R::HRenderSurface,         // 45
       &R::HSkip3,                 // 46 Vertex
       &R::HStub,                  // 47 TriIndexed
       &R::HStub,                  // 48 SaveImageData
@@ -88,11 +88,11 @@ ENgcRenderer::Handler ENgcRenderer::GetHandler(int code) {
       &R::HSetBlendMode,          // 52
       &R::HStub,                  // 53 NoOp
       &R::HClipRect,              // 54
-      &R::HStub,                  // 55 MovieFrame: PENDING(ENgcMovie)
+      &R::HMovieFrame,            // 55
       &R::HTriStripPackedInt,     // 56
       &R::HStub,                  // 57 VerifyMpg
-      &R::HSkip3,                 // 58 RectList: PENDING(ENgcRenderer): rectangles
-      &R::HSkip3,                 // 59 RectListRot
+      &R::HRectList,              // 58
+      &R::HRectListRot,           // 59
       &R::HStub,                  // 60 ParticleList
       &R::HStub,                  // 61 ParticleListRot
       &R::HSkip5,                 // 62 LineStreakList (6 entries here)
@@ -703,20 +703,4 @@ void ENgcRenderer::HScreenTriList(EDLEntry* e) {
   SkipEntries(2);
   ScreenTriList(EDLEntry::GetInt(e, 1), ExecPtr<float>(e, 2), ExecPtr<float>(e, 3),
                 ExecPtr<uint8_t>(e, 4));
-}
-
-// ---- Rectangles ---------------------------------------------------------------------------------
-
-// PENDING(ENgcRenderer): the rectangle handlers draw their inline rectangle; until then each steps
-// over its packet so that the entries after it execute.
-void ENgcRenderer::HRect(EDLEntry*) { SkipEntries(7); }
-void ENgcRenderer::HDirectRect(EDLEntry*) { SkipEntries(5); }
-
-void ENgcRenderer::ScrambleRect(const EVec2&, const EVec2&, float) {}
-
-// ScrambleRect packet (3 entries): word 1 z, then p0 (x, y) and p1 (x, y).
-void ENgcRenderer::HScrambleRect(EDLEntry* e) {
-  SkipEntries(2);
-  ScrambleRect(EVec2(EDLEntry::GetFloat(e, 2), EDLEntry::GetFloat(e, 3)),
-               EVec2(EDLEntry::GetFloat(e, 4), EDLEntry::GetFloat(e, 5)), EDLEntry::GetFloat(e, 1));
 }

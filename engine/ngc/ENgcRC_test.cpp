@@ -325,7 +325,8 @@ TEST_F(NgcRCTest, SkippedEntriesStepOverTheirPackets) {
   rc->LineStreakList(2, colour, colour, streaks);
   rc->ClipRect(TRect<float>(0, 0, 10, 10));
   rc->Debug(1, 2);
-  // Rectangle packets as the generic recorder writes them (8, 6 and 4 entries).
+  // Rectangle packets as the generic recorder writes them (8, 6 and 4 entries): each draws its
+  // quads (the DirectRect nothing, stage 0 has no texture) and the strip after them still runs.
   float rects[16] = {};
   rc->ERC::Rect(EVec2(0, 0), EVec2(1, 1), EVec2(0, 0), EVec2(1, 1), colour, 0.0f);
   rc->ERC::DirectRect(EVec2(0, 0), EVec2(1, 1), colour, 0.0f);
@@ -335,7 +336,9 @@ TEST_F(NgcRCTest, SkippedEntriesStepOverTheirPackets) {
   v[0].m_position.y = 9.0f;
   rc->TriStrip(v, 3);
   const auto calls = Run(Finish(*rc));
-  EXPECT_EQ(RcCallsStarting(calls, "GXBegin"), std::vector<std::string>{"GXBegin(152, 2, 3)"});
+  EXPECT_EQ(RcCallsStarting(calls, "GXBegin"),
+            (std::vector<std::string>{"GXBegin(128, 2, 4)", "GXBegin(128, 2, 4)",
+                                      "GXBegin(128, 2, 4)", "GXBegin(152, 2, 3)"}));
   EXPECT_TRUE(RcHasCall(calls, "GXPosition3f32(0, 9, 0)"));
 }
 
@@ -859,8 +862,11 @@ TEST_F(NgcRCTest, ZClearDrawsThroughTheDestinationKeepingBlendAndRestoresTheTest
   rc.ZClear(0.0f, 0.0f, 1.0f, 1.0f, 0.5f);
   GXHostRecordCalls(false);
   const auto calls = GXHostRecordedCalls();
+  // The rectangle puts back the depth mode it found (the always-passing one) after its quad.
   EXPECT_EQ(RcCallsStarting(calls, "GXSetZMode"),
-            (std::vector<std::string>{"GXSetZMode(1, 7, 1)", "GXSetZMode(1, 3, 1)"}));
+            (std::vector<std::string>{"GXSetZMode(1, 7, 1)", "GXSetZMode(1, 7, 1)",
+                                      "GXSetZMode(1, 3, 1)"}));
+  EXPECT_EQ(RcCallsStarting(calls, "GXBegin"), std::vector<std::string>{"GXBegin(128, 2, 4)"});
   EXPECT_EQ(RcCallsStarting(calls, "GXSetAlphaCompare"),
             (std::vector<std::string>{"GXSetAlphaCompare(7, 127, 0, 7, 0)",
                                       "GXSetAlphaCompare(6, 127, 0, 7, 0)"}));

@@ -34,6 +34,7 @@
 class EEvent;
 class EMutex;
 class ENgcShader;
+class ERenderSurface;
 class ETexture;
 struct EGEVert;
 enum FogType : int32_t;
@@ -179,8 +180,10 @@ class ENgcRenderer : public ERenderer {
   // stage 0 has a texture.
   void ScreenTriList(int count, const float* positions, const float* texcoords,
                      const uint8_t* colours);
-  // PENDING(ENgcRenderer): the mosaic over the frame-buffer region p0 to p1 at depth z (the
-  // rectangle work); until then nothing is drawn.
+  // Hides the frame-buffer region p0 to p1 (rectangle units) behind a mosaic: blocks of 16, 9
+  // or 4 pixels by the region's size, each filled with one of its pixels picked from a seed that
+  // changes six times a second, at depth z. Waits for the GPU, then reads and writes the embedded
+  // frame buffer within the scissor.
   void ScrambleRect(const EVec2& p0, const EVec2& p1, float z);
   // PENDING(ENgcRenderer): the particle lists of the lighting work: Begin gives the memory the
   // caller writes its particles into (none until then), End draws them.
@@ -221,6 +224,21 @@ class ENgcRenderer : public ERenderer {
   const uint32_t* GetScissorRequest() const { return m_scissor; }
   const EMat4& GetWindowMatrix() const { return m_windowMatrix; }
   void ResetExecutionState();
+  // Ends drawing into the current render surface (its picture goes to its texture, the modes
+  // found when it began come back) and begins drawing into `surface`: depth off, cleared to its
+  // background colour when its flags ask for it. Null ends surface drawing and puts back the
+  // render mode's display copy filter.
+  void SelectRenderSurface(ERenderSurface* surface);
+  ERenderSurface* GetRenderSurface() const { return m_renderSurface; }
+  // Draws a Y'CbCr frame at (x, y) in frame-buffer pixels: Y' width x height bytes, Cb and Cr
+  // (width / 2) x (height / 2), converted to RGB by the texture-environment stages. The state is
+  // put back afterwards.
+  void DrawYCbCrFrame(const uint8_t* planeY, const uint8_t* planeCb, const uint8_t* planeCr,
+                      int width, int height, int x, int y);
+  // Follows the drive status for the movie-frame entry; true while movie frames are not drawn
+  // (no disc, cover open, wrong disc, retry until another state than idle or pausing).
+  static bool UpdateMovieFramePause();
+  static bool IsMovieFramePaused();
   // Fills the pixel rectangle (x0, y0, x1, y1) with the colour, whatever the depth and alpha
   // state; the state is put back afterwards.
   void ClearRect(const EVec4& rect, const EVec4& colour);
@@ -393,6 +411,14 @@ class ENgcRenderer : public ERenderer {
   void HScrambleRect(EDLEntry* e);
   void HRect(EDLEntry* e);
   void HDirectRect(EDLEntry* e);
+  void HRectList(EDLEntry* e);
+  void HRectListRot(EDLEntry* e);
+  // The rectangles' frame: modes saved, lighting off, the rectangle projection, the matrix slot,
+  // direct position, (normal,) colour and texture 0; End puts the state back.
+  void BeginRectDraw(uint32_t matrixSlot, bool normals);
+  void EndRectDraw();
+  void HRenderSurface(EDLEntry* e);
+  void HMovieFrame(EDLEntry* e);
   void HStencil(EDLEntry* e);
   void HSetCombineMode(EDLEntry* e);
   void HSetBlendMode(EDLEntry* e);
@@ -435,6 +461,14 @@ class ENgcRenderer : public ERenderer {
     uint8_t zBytes[3];
   };
   SavedState m_savedState{};
+  // The modes a rectangle found (it leaves the list's saved modes alone) and those found when
+  // surface drawing began.
+  SavedState CurrentModes() const;
+  // Puts the modes back and sends the cull and depth modes.
+  void PutBackModes(const SavedState& modes);
+  SavedState m_rectSavedState{};
+  SavedState m_surfaceSavedState{};
+  ERenderSurface* m_renderSurface = nullptr;
   // The GPU state the handlers request, sent at the next draw.
   ENgcRenderStateCache m_stateCache;
   bool m_vertexBlendJustOn = false;
@@ -454,6 +488,8 @@ class ENgcRenderer : public ERenderer {
 extern bool _ngcUseGXDisplayList;
 // Lets display lists draw a shader's render passes one after another.
 extern bool _UseMultiPassShaders;
+// The block size in pixels of the last mosaic (8 before the first).
+extern uint32_t _ngcScrambleRectPixels;
 // Set by the game while persons are being created: weighted 16-bit strips are skinned on the
 // processor even when they have a GX list.
 extern bool ImproveRuqVisualsHack;

@@ -1,0 +1,193 @@
+// Movie frames: the MovieFrame entry draws the frame due of a playing movie, its Y', Cb and Cr
+// planes as three intensity textures that four texture-environment stages turn into RGB:
+//   R = Y' + 1.404 Cr - 180,  B = Y' + 1.772 Cb - 228 (in the colour, stage 1 doubling),
+//   G = Y' + 135 - 0.345 Cb - 0.714 Cr (carried in the alpha),
+// and the last stage puts the green from the alpha between red and blue. Nothing is drawn while
+// the disc is unavailable.
+#include <vector>
+
+#include "engine/graphics/ETexture.h"
+
+#include "engine/ngc/ENgcMovie.h"
+#include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/ENgcTextureUtil.h"
+#include "platform/dvd/dvd.h"
+
+namespace {
+
+// Set while the drive reports no disc, an open cover, a wrong disc or a retry; kept from frame to
+// frame until another state than idle or pausing clears it.
+bool s_movieFramePaused = false;
+
+// A plane's tiles as the texture unit reads them (8 x 4 intensity tiles); rows and columns past
+// the plane repeat its last ones.
+struct MovieFramePlane {
+  std::vector<uint8_t> tiles;
+  GXTexObj object;
+  bool Build(const uint8_t* plane, int width, int height) {
+    if (plane == nullptr || width <= 0 || height <= 0) return false;
+    const int paddedW = (width + 7) & ~7, paddedH = (height + 3) & ~3;
+    std::vector<uint8_t> linear(size_t(paddedW) * size_t(paddedH));
+    for (int y = 0; y < paddedH; ++y) {
+      const uint8_t* row = plane + size_t(y < height ? y : height - 1) * size_t(width);
+      for (int x = 0; x < paddedW; ++x)
+        linear[size_t(y) * paddedW + x] = row[x < width ? x : width - 1];
+    }
+    tiles.resize(linear.size());
+    ENgcTextureUtil::SwizzleTiles(linear.data(), paddedW, paddedH, tiles.data(), 8, 4, 8);
+    GXInitTexObj(&object, tiles.data(), uint16_t(width), uint16_t(height), GX_TF_I8, GX_CLAMP,
+                 GX_CLAMP, GX_FALSE);
+    GXInitTexObjFilter(&object, GX_LINEAR, GX_LINEAR);
+    return true;
+  }
+};
+
+void MovieFrameStages() {
+  GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
+  GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K0_A);
+  GXSetTevKColorSel(GX_TEVSTAGE1, GX_TEV_KCSEL_K1);
+  GXSetTevKAlphaSel(GX_TEVSTAGE1, GX_TEV_KASEL_K1_A);
+  GXSetTevKColorSel(GX_TEVSTAGE3, GX_TEV_KCSEL_K2);
+  GXSetTevColorS10(GX_TEVREG2, GXColorS10{-90, 0, -114, 135});
+  GXSetTevKColor(GX_KCOLOR0, GXColor{0, 0, 226, 88});
+  GXSetTevKColor(GX_KCOLOR1, GXColor{179, 0, 0, 182});
+  GXSetTevKColor(GX_KCOLOR2, GXColor{255, 0, 255, 128});
+  GXInvalidateTexAll();
+}
+
+void MovieFrameProgramme() {
+  GXSetNumTexGens(2);
+  GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+  GXSetTexCoordGen2(GX_TEXCOORD1, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+  GXSetNumTevStages(4);
+  // Stage 0: Cb x K0 + register 2; alpha register 2 - Cb x K0a.
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR_NULL);
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_C2);
+  GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_FALSE, GX_TEVPREV);
+  GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_KONST, GX_CA_A2);
+  GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_1, GX_FALSE, GX_TEVPREV);
+  // Stage 1: (Cr x K1 + previous) x 2; alpha previous - Cr x K1a.
+  GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD1, GX_TEXMAP2, GX_COLOR_NULL);
+  GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_CPREV);
+  GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_FALSE, GX_TEVPREV);
+  GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_TEXA, GX_CA_KONST, GX_CA_APREV);
+  GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_1, GX_FALSE, GX_TEVPREV);
+  // Stage 2: Y' added to both.
+  GXSetTevOrder(GX_TEVSTAGE2, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+  GXSetTevColorIn(GX_TEVSTAGE2, GX_CC_ZERO, GX_CC_TEXC, GX_CC_ONE, GX_CC_CPREV);
+  GXSetTevColorOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  GXSetTevAlphaIn(GX_TEVSTAGE2, GX_CA_TEXA, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+  GXSetTevAlphaOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  // Stage 3: red and blue from the colour, green from the alpha (K2 = 255, 0, 255).
+  GXSetTevOrder(GX_TEVSTAGE3, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+  GXSetTevColorIn(GX_TEVSTAGE3, GX_CC_APREV, GX_CC_CPREV, GX_CC_KONST, GX_CC_ZERO);
+  GXSetTevColorOp(GX_TEVSTAGE3, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  GXSetTevAlphaIn(GX_TEVSTAGE3, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO);
+  GXSetTevAlphaOp(GX_TEVSTAGE3, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  for (int stage = 0; stage < 4; ++stage)
+    GXSetTevSwapMode(GXTevStageID(stage), GX_TEV_SWAP0, GX_TEV_SWAP0);
+}
+
+}  // namespace
+
+bool ENgcRenderer::IsMovieFramePaused() { return s_movieFramePaused; }
+
+bool ENgcRenderer::UpdateMovieFramePause() {
+  switch (DVDGetDriveStatus()) {
+    case DVD_STATE_NO_DISK:
+    case DVD_STATE_COVER_OPEN:
+    case DVD_STATE_WRONG_DISK:
+    case DVD_STATE_RETRY:
+      s_movieFramePaused = true;
+      break;
+    case DVD_STATE_END:
+    case DVD_STATE_PAUSING:
+      break;
+    default:
+      s_movieFramePaused = false;
+      break;
+  }
+  return s_movieFramePaused;
+}
+
+void ENgcRenderer::DrawYCbCrFrame(const uint8_t* planeY, const uint8_t* planeCb,
+                                  const uint8_t* planeCr, int width, int height, int x, int y) {
+  MovieFramePlane luma, blue, red;
+  if (!luma.Build(planeY, width, height) || !blue.Build(planeCb, width / 2, height / 2) ||
+      !red.Build(planeCr, width / 2, height / 2))
+    return;
+  // The textures of stages 0 and 1 give way to the planes and come back afterwards.
+  for (int stage = 0; stage < 2; ++stage)
+    if (m_currentTextures[stage] != nullptr) m_currentTextures[stage]->Unlock();
+  MovieFrameStages();
+  const GXRenderModeObj* mode = GetRenderMode();
+  const uint16_t fbWidth = mode != nullptr ? mode->fbWidth : 640;
+  const uint16_t efbHeight = mode != nullptr ? mode->efbHeight : 480;
+  SetOrthoProjectionMode(true);
+  const SavedState found = CurrentModes();
+  m_geometryModes = 0x180;
+  m_rasterModes = 0x10;
+  GXSetViewport(0.0f, 0.0f, float(fbWidth), float(efbHeight), 0.0f, 1.0f);
+  GXSetScissor(0, 0, fbWidth, efbHeight);
+  // PENDING(ENgcRenderStateCache): the cache's screen projection with its wide-screen sides.
+  Mtx44 screen;
+  C_MTXOrtho(screen, 0.0f, float(efbHeight), 0.0f, float(fbWidth), 0.0f, -1.001f);
+  GXSetProjection(screen, GX_ORTHOGRAPHIC);
+  GXSetCurrentMtx(GX_PNMTX5);
+  GXSetZMode(GX_TRUE, GX_ALWAYS, GX_FALSE);
+  GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+  GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+  GXSetZCompLoc(GX_TRUE);
+  for (GXChannelID channel : {GX_COLOR0, GX_ALPHA0, GX_COLOR1, GX_ALPHA1})
+    GXSetChanCtrl(channel, GX_FALSE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+  MovieFrameProgramme();
+  GXLoadTexObj(&luma.object, GX_TEXMAP0);
+  GXLoadTexObj(&blue.object, GX_TEXMAP1);
+  GXLoadTexObj(&red.object, GX_TEXMAP2);
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  GXSetAlphaUpdate(GX_FALSE);
+  GXSetNumChans(0);
+  const float x0 = float(x), y0 = float(y), x1 = float(x + width), y1 = float(y + height);
+  GXBegin(GX_QUADS, GX_VTXFMT5, 4);
+  GXPosition3f32(x0, y0, 0.0f);
+  GXTexCoord2f32(0.0f, 0.0f);
+  GXPosition3f32(x1, y0, 0.0f);
+  GXTexCoord2f32(1.0f, 0.0f);
+  GXPosition3f32(x1, y1, 0.0f);
+  GXTexCoord2f32(1.0f, 1.0f);
+  GXPosition3f32(x0, y1, 0.0f);
+  GXTexCoord2f32(0.0f, 1.0f);
+  GXEnd();
+  // The planes are read by the GPU: wait before their memory goes.
+  GXDrawDone();
+  GXSetNumTexGens(1);
+  GXSetViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3], m_viewport[4],
+                m_viewport[5]);
+  GXSetScissor(m_scissor[0], m_scissor[1], m_scissor[2], m_scissor[3]);
+  PutBackModes(found);
+  GXSetProjection(m_projection, m_projectionType);
+  GXSetCurrentMtx(GX_PNMTX0);
+  m_tevDirty = true;
+  m_lightingDirty = true;
+  GXSetAlphaUpdate(GX_TRUE);
+  GXSetNumChans(1);
+  for (int stage = 0; stage < 2; ++stage) {
+    if (m_currentTextures[stage] == nullptr) continue;
+    m_currentTextures[stage]->Select(stage);
+    m_currentTextures[stage]->Lock();
+  }
+  SetOrthoProjectionMode(false);
+}
+
+// MovieFrame entry: word 1 the movie.
+void ENgcRenderer::HMovieFrame(EDLEntry* e) {
+  auto* movie = EDLEntry::GetPtr<ENgcMovie>(e, 1);
+  if (UpdateMovieFramePause() || movie == nullptr) return;
+  if (!movie->GetNextFrame()) return;
+  THPVideoInfo info{};
+  if (!movie->PlayerGetVideoInfo(&info)) return;
+  DrawYCbCrFrame(movie->GetPlaneY(), movie->GetPlaneCb(), movie->GetPlaneCr(), int(info.xSize),
+                 int(info.ySize), int(movie->GetDrawX()), int(movie->GetDrawY()));
+}
