@@ -357,7 +357,8 @@ EVec2 ERFont::DoDraw(ERC* rc, const unsigned short* text, EVec2 pos, bool snapX,
       const unsigned int n = text[i + 1];
       if (const EFontCharacter* g = m_size->FindCharacter(c)) {
         const float x0 = pen - 1.0f;
-        const float x1 = x0 + float(g->m_right - g->m_left) * W * t;
+        // The glyph width in 64 bits: a damaged font may hold edges far apart.
+        const float x1 = x0 + float(int64_t{g->m_right} - g->m_left) * W * t;
         emit(*g, i, x0, x1);
         pen = x1 - 1.0f;
       } else {

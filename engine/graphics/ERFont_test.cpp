@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -398,6 +399,27 @@ TEST_F(FontTest, EffectsChangeTheGlyphMatrix) {
   fontFXcommand copy = jitter;
   ERFont::ProcessFontFX(&copy, &m, 0);
   EXPECT_NE(copy.m_p1, 17) << "the next glyph's seed";
+}
+
+}  // namespace
+
+namespace {
+
+// Metrics at the edges of their ranges (as a damaged font may hold them) measure and draw without
+// an overflowing conversion or subtraction: the sanitizers stop the test otherwise.
+TEST_F(FontTest, ExtremeMetricsMeasureWithoutOverflow) {
+  FontFile f = FontTestFile();
+  f.sizes = {FontTestSize(16, "AV")};
+  f.sizes[0].glyphs[0].left = INT32_MIN;
+  f.sizes[0].glyphs[0].right = INT32_MAX;
+  f.kerning = {{'A', 'V', INT32_MAX}};
+  f.missingGlyphAdvance = INT32_MAX;
+  ERFont& font = LoadFont(f);
+  font.SetSize(16.0f, 3.0e9f);
+  const EVec2 size = font.GetStringSize("AVx");
+  EXPECT_FALSE(size.x == 0.0f);
+  FontRecorder rc;
+  font.Draw(&rc, "AVx", EVec2(0.0f, 0.0f));
 }
 
 }  // namespace
