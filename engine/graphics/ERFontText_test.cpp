@@ -6,8 +6,6 @@
 // first row at their lower edge (drawn as rectangles the line comes out upside down).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
+#include "platform/gx/GXGoldenCheck.h"
 #include "platform/gx/GXHost.h"
 #include "platform/gx/GXPngWriter.h"
 #include "platform/mtx/mtx.h"
@@ -57,17 +56,7 @@ EMat4 TextEngineMatrix(const Mtx44 m) {
   return out;
 }
 
-std::string TextGoldenDir() {
-  namespace fs = std::filesystem;
-  const fs::path beside = fs::path(__FILE__).parent_path() / "golden";
-  if (beside.is_absolute()) return beside.string();
-  std::error_code error;
-  for (fs::path dir = fs::current_path(error); !dir.empty(); dir = dir.parent_path()) {
-    if (fs::is_directory(dir / beside, error)) return (dir / beside).lexically_normal().string();
-    if (dir == dir.root_path()) break;
-  }
-  return beside.string();
-}
+std::string TextGoldenDir() { return gxgolden::GoldenDirBeside(__FILE__); }
 
 // The console context draws rectangle lists at once; this one records them, as a list does on
 // other consoles.
@@ -159,24 +148,7 @@ TEST(FontTextTest, ALineInAGeneratedFontMatchesTheGoldenPicture) {
 
   std::vector<uint8_t> rgb;
   ASSERT_TRUE(GXHostReadEfb(0, 0, kWidth, kHeight, rgb));
-  const std::string dir = TextGoldenDir();
-  const std::string name = "font_text_line";
-  const std::string golden = dir + "/" + name + ".png";
-  const std::string actual = ::testing::TempDir() + name + ".png";
-  ASSERT_TRUE(GXPngWriteRgb(actual.c_str(), rgb.data(), kWidth, kHeight));
-  const char* update = std::getenv("TUKS_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    std::filesystem::create_directories(dir);
-    ASSERT_TRUE(GXPngWriteRgb(golden.c_str(), rgb.data(), kWidth, kHeight));
-  }
-  std::vector<uint8_t> expected;
-  int width = 0, height = 0;
-  ASSERT_TRUE(GXPngReadRgb(golden.c_str(), expected, &width, &height)) << "missing " << golden;
-  ASSERT_EQ(width, kWidth);
-  ASSERT_EQ(height, kHeight);
-  size_t differing = 0;
-  for (size_t i = 0; i < rgb.size(); ++i) differing += rgb[i] != expected[i];
-  EXPECT_EQ(differing, 0u) << "the picture differs from " << golden << "; this run: " << actual;
+  EXPECT_TRUE(gxgolden::MatchesGolden(TextGoldenDir(), "font_text_line", rgb, kWidth, kHeight));
   rc.Terminate();
   delete rc.DetachList();
 }

@@ -8,8 +8,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +20,7 @@
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/ngc/NgcTestSupport.h"
+#include "platform/gx/GXGoldenCheck.h"
 #include "platform/gx/GXHost.h"
 #include "platform/gx/GXPngWriter.h"
 
@@ -376,23 +375,8 @@ TEST_F(NgcRectTest, ScrambleRectStaysInTheScissorAndTheFrameBuffer) {
 // rewrites it; look at it before accepting it).
 void RectExpectGolden(const std::string& name) {
   const std::vector<uint8_t> rgb = RectReadView();
-  const std::string dir = ngctest::GoldenDir();
-  const std::string golden = dir + "/" + name + ".png";
-  const std::string actual = ::testing::TempDir() + name + ".png";
-  ASSERT_TRUE(GXPngWriteRgb(actual.c_str(), rgb.data(), kRectViewWidth, kRectViewHeight));
-  const char* update = std::getenv("TUKS_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    std::filesystem::create_directories(dir);
-    ASSERT_TRUE(GXPngWriteRgb(golden.c_str(), rgb.data(), kRectViewWidth, kRectViewHeight));
-  }
-  std::vector<uint8_t> expected;
-  int width = 0, height = 0;
-  ASSERT_TRUE(GXPngReadRgb(golden.c_str(), expected, &width, &height)) << "missing " << golden;
-  ASSERT_EQ(width, kRectViewWidth);
-  ASSERT_EQ(height, kRectViewHeight);
-  size_t differing = 0;
-  for (size_t i = 0; i < rgb.size(); ++i) differing += rgb[i] != expected[i];
-  EXPECT_EQ(differing, 0u) << "the picture differs from " << golden << "; this run: " << actual;
+  EXPECT_TRUE(
+      gxgolden::MatchesGolden(ngctest::GoldenDir(), name, rgb, kRectViewWidth, kRectViewHeight));
 }
 
 // A textured backdrop tinted by its colour, a list of coloured tiles, a list of turned bars, the
