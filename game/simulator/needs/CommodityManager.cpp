@@ -61,11 +61,6 @@ constexpr TraitSkills kTraitSkillRaises[] = {
     {0x11000033, {Skills::kGuitar, Skills::kNoSkill}},
 };
 
-bool Holds(const Neighbor* record, uint32_t kind) {
-  const CommodityManager* m = record != nullptr ? record->GetCommodityManager() : nullptr;
-  return m != nullptr && m->HasCommodity(static_cast<CommodityKind>(kind));
-}
-
 }  // namespace
 
 const float gkFastEnergyDecayModifier[8] = {0.6f, 0.5f, 0.45f, 0.4f, 0.45f, 0.5f, 0.6f, 0.7f};
@@ -134,11 +129,11 @@ void Commodity::Update(float hours, const Neighbor* record) {
     // PENDING(FBA): when the person must return home, be-at-home decays in half the time; energy
     // decays faster by gkFastEnergyDecayModifier for each hour the person is overdue for bed.
     if (m_kind == kBeAtHome && record->IsAtHome()) t = -t;
-    if (m_kind == kSocial && Holds(record, kTraitLoner)) t *= kLonerTraitSocialDecayModifier;
+    if (m_kind == kSocial && record->HasTrait(kTraitLoner)) t *= kLonerTraitSocialDecayModifier;
     if (m_kind == kFun && record->IsAtWork()) {
-      if (Holds(record, kTraitWorkaholic)) {
+      if (record->HasTrait(kTraitWorkaholic)) {
         t *= cWorkaholicFunDecayAtWorkMultiplier;
-      } else if (Holds(record, kTraitEasyGoing)) {
+      } else if (record->HasTrait(kTraitEasyGoing)) {
         t *= cEasyGoingFunDecayAtWorkMultiplier;
       } else {
         t *= cFunDecayAtWorkMultiplier;

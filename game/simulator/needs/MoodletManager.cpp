@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <set>
 
 #include "base/BE.h"
@@ -65,12 +64,6 @@ constexpr uint32_t kTraitNegativeOnAxisTwoB = 0x11000029;
 constexpr int kNoTimedSource = -9999999;
 
 // The row's text, or null when it does not lie whole inside the image.
-const char* TextInImage(const ERQuickdata& db, const RelPtr<const char>& field) {
-  const char* text = field.get();
-  if (text == nullptr || !SpanInImage(db, text, 1)) return nullptr;
-  const auto* end = static_cast<const char*>(db.GetImage()) + db.GetImageSize();
-  return std::memchr(text, '\0', static_cast<size_t>(end - text)) != nullptr ? text : nullptr;
-}
 
 void FillFromRow(Moodlet* type, const MoodletsDataRow& row, const ERQuickdata& db, int index) {
   type->MoodletGuid(MoodletNames(row.guid));
@@ -91,7 +84,7 @@ void FillFromRow(Moodlet* type, const MoodletsDataRow& row, const ERQuickdata& d
   type->SolveTime(row.solveTime);
   type->IsExtreme(row.extreme == 1);
   if (row.facialIdle) {
-    const char* idle = TextInImage(db, row.facialIdle);
+    const char* idle = TextInImage(db, row.facialIdle.get());
     if (idle == nullptr)
       OSReport("MoodletsData: row %d has a facial idle outside the image\n", index);
     type->AddFacialIdle(idle);

@@ -1,7 +1,5 @@
 #include "game/simulator/needs/NameBank.h"
 
-#include <cstring>
-
 #include "base/RelPtr.h"
 #include "engine/resource/ERQuickdata.h"
 #include "game/simulator/needs/QuickdataBounds.h"
@@ -24,10 +22,8 @@ bool ReadNameTable(const ERQuickdata& db, const char* table, std::vector<EString
   if (rows.Count() == 0) return false;
   out.clear();
   for (int i = 0; i < rows.Count(); ++i) {
-    const char* name = rows[i].get();
-    if (name == nullptr || !SpanInImage(db, name, 1)) return false;
-    const auto* end = static_cast<const char*>(db.GetImage()) + db.GetImageSize();
-    if (std::memchr(name, '\0', static_cast<size_t>(end - name)) == nullptr) return false;
+    const char* name = TextInImage(db, rows[i].get());
+    if (name == nullptr) return false;
     out.emplace_back(name);
   }
   return true;

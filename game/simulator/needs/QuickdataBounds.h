@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "base/VECTOR.h"
 #include "engine/resource/ERQuickdata.h"
@@ -17,6 +18,13 @@ inline bool SpanInImage(const ERQuickdata& image, const void* start, uint64_t by
   if (base == nullptr || at < base) return false;
   const uint64_t offset = static_cast<uint64_t>(at - base);
   return offset <= image.GetImageSize() && bytes <= image.GetImageSize() - offset;
+}
+
+// The text when it starts inside the image and its terminator lies inside it too; else null.
+inline const char* TextInImage(const ERQuickdata& image, const char* text) {
+  if (text == nullptr || !SpanInImage(image, text, 1)) return nullptr;
+  const auto* end = static_cast<const char*>(image.GetImage()) + image.GetImageSize();
+  return std::memchr(text, '\0', static_cast<size_t>(end - text)) != nullptr ? text : nullptr;
 }
 
 // An empty vector, or its count word and elements inside the image.

@@ -57,12 +57,7 @@ int GameTime::GetDeltaSeconds() const { return WrapSeconds(int64_t{Now().m_secon
 
 GameTime GameTime::Now() {
   const cSimulator* sim = GetSimulator();
-  if (sim == nullptr) return GameTime();
-  GameTime t;
-  t.m_seconds =
-      WrapSeconds(SecondsOfParts(sim->GetGlobal(8), sim->GetGlobal(7), sim->GetGlobal(1),
-                                 sim->GetGlobal(0), sim->GetGlobal(5), sim->GetGlobal(6)));
-  return t;
+  return sim != nullptr ? sim->ClockTime() : GameTime();
 }
 
 void GameTime::GetTimeParts(short& year, short& month, short& day, short& hour, short& minute,

@@ -177,7 +177,7 @@ void cSimulator::SetGameTime(short year, short month, short day, short hour, sho
   m_globals[kHour] = hour;
   m_globals[kMinute] = minute;
   m_globals[kSecond] = second;
-  m_currentTime = GameTime(year, month, day, hour, minute, second);
+  m_currentTime = ClockTime();
   m_globals[kTimeOfDay] = static_cast<short>(ComputeTimeOfDay());
 }
 
@@ -351,7 +351,7 @@ void cSimulator::UpdateGameTime(short seconds, bool& hourChanged, bool& dayChang
     // PENDING(LiveModeHUD): show the lifetime-happiness window in mode 1, its close bound to the
     // end of the game challenge (game-flow request 1); the window ignores repeats while showing.
   }
-  m_currentTime = GameTime(g[kYear], g[kMonth], g[kDay], g[kHour], g[kMinute], g[kSecond]);
+  m_currentTime = ClockTime();
 }
 
 bool cSimulator::EndOfGameChallengeDue() const {
@@ -567,7 +567,7 @@ void cSimulator::DoStream(ReconBuffer* b, int version) {
       g[kMinute] = 30;
       g[kSecond] = 0;
     }
-    m_currentTime = GameTime(g[kYear], g[kMonth], g[kDay], g[kHour], g[kMinute], g[kSecond]);
+    m_currentTime = ClockTime();
     g[kPauseFlags] = static_cast<short>((pauseFlags & 2) | 1);
     g[kFreeWillOverride] = freeWillOverride;
   }

@@ -105,6 +105,11 @@ class cSimulator : public Commander {
   int GetTicks() const { return m_ticks; }
   uint32_t GetPauseCount() const { return m_pauseCount; }
   GameTime& GetCurrentGameTime() { return m_currentTime; }
+  // The game time the clock globals (year, month, day, hour, minute, second) give now.
+  GameTime ClockTime() const {
+    return GameTime(m_globals[kYear], m_globals[kMonth], m_globals[kDay], m_globals[kHour],
+                    m_globals[kMinute], m_globals[kSecond]);
+  }
   int GetLotValue() const { return m_lotValue; }
   int GetArchValue() const { return m_archValue; }
   int GetObjectsValue() const { return m_objectsValue; }
