@@ -117,6 +117,16 @@ class cXObject : public TreeTuk {
     if (index >= 0 && index < kNumTemps) m_temps[index] = value;
   }
 
+  // Object data slots 0-73: read 0 and drop writes outside them.
+  // PENDING(QueltVariableSet): the attribute store with its category maps and cache.
+  static constexpr int kNumDataSlots = 74;
+  short GetData(int index) const {
+    return index >= 0 && index < kNumDataSlots ? m_data[index] : 0;
+  }
+  void SetData(int index, short value) {
+    if (index >= 0 && index < kNumDataSlots) m_data[index] = value;
+  }
+
  protected:
   // Takes a value out of a float reference: rounded half away from zero.
   static short RoundCommodity(float value);
@@ -131,6 +141,7 @@ class cXObject : public TreeTuk {
   short m_idleCounter = 0;
   uint32_t m_definitionGuid = 0;
   short m_temps[kNumTemps] = {};
+  short m_data[kNumDataSlots] = {};
   short m_adScratch = 0;  // what advertisement operands of a check tree read and write
   Behavior* m_behavior = nullptr;
   short m_mainTreeId = 0;
