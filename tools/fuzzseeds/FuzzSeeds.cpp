@@ -19,6 +19,7 @@
 #include "tools/dataresources/BinaryWriter.h"
 #include "tools/dataresources/DatasetWriter.h"
 #include "tools/dataresources/TreeSetWriter.h"
+#include "tools/fuzzseeds/PersonRecordWorld.h"
 #include "tools/fuzzseeds/SaveStreamRecord.h"
 #include "tools/gfxres/GraphicsFuzzSeeds.h"
 #include "tools/gfxres/ModelWriter.h"
@@ -223,6 +224,33 @@ Seeds MusicStreamSeeds() {
   return {WriteAudioStreamResource(tone, nullptr, 32000),
           WriteAudioStreamResource(tone, &other, 32000),
           WriteAudioStreamResource(MakeTone(14, 1000.0, 32000, 100.0), nullptr, 32000)};
+}
+
+// A person with moodlets (timed, paused, delayed, with sources), commodities and skill points,
+// saved at versions on both sides of the record's format changes; the first two bytes are the
+// version.
+Seeds PersonRecordSeeds() {
+  using namespace Simulation::Moodlets;
+  PersonRecordWorld world;
+  Seeds seeds;
+  for (int version : {149, 150, 165, 167, 172, 200, 226}) {
+    Neighbor tuk;
+    MoodletManager& m = *tuk.GetMoodletManager();
+    m.AddElement(MoodletNames(93), -10, 700, 3, Origin(12));
+    m.AddElementPaused(MoodletNames(203), Origin(2), -1);
+    m.AddElement(MoodletNames(164), Origin(5));
+    m.AddElement(MoodletNames(122), -20, Origin(7), 31, false);
+    m.AddElement(MoodletNames(122), -30, Origin(8), 32, true);
+    tuk.GetCommodityManager()->SetCommodity(static_cast<Simulation::CommodityKind>(0x01000001),
+                                            -42.5f);
+    tuk.GetCommodityManager()->AddCommodity(static_cast<Simulation::CommodityKind>(0x11000003));
+    tuk.GetSkillManager()->AddSkillPoints(Simulation::Skills::SkillNames(1), 250.0f, false, false);
+    std::vector<uint8_t> bytes = {uint8_t((version - 100) >> 8), uint8_t(version - 100)};
+    const std::vector<uint8_t> record = WritePersonRecord(tuk, version);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    seeds.push_back(bytes);
+  }
+  return seeds;
 }
 
 Seeds SaveStreamSeeds() {
@@ -529,6 +557,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"notetracks", NoteTrackSeeds},
     {"objdb", ObjDbSeeds},
     {"particle", ParticleSeeds},
+    {"personrecord", PersonRecordSeeds},
     {"quickdata", QuickdataSeeds},
     {"samples", SampleSeeds},
     {"savestream", SaveStreamSeeds},
