@@ -253,6 +253,22 @@ Seeds PersonRecordSeeds() {
   return seeds;
 }
 
+// The simulator's record and the life-span setting, saved at versions on both sides of their
+// format changes (64, 101, 192); the first two bytes are the version.
+Seeds SimulatorRecordSeeds() {
+  PersonRecordWorld world;
+  LifeSpan::GetSingleton()->SetLifespan(kLifeSpanLong);
+  Seeds seeds;
+  for (int version : {60, 64, 100, 101, 191, 192, 226}) {
+    std::vector<uint8_t> bytes = {uint8_t(version >> 8), uint8_t(version)};
+    const std::vector<uint8_t> record = WriteSimulatorRecord(world.Simulator(), version);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    seeds.push_back(bytes);
+  }
+  LifeSpan::DestroySingleton();
+  return seeds;
+}
+
 Seeds SaveStreamSeeds() {
   return {SaveStreamPacked(1, true), SaveStreamPacked(2, true), SaveStreamPacked(3, true),
           SaveStreamPacked(3, false)};
@@ -562,6 +578,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"samples", SampleSeeds},
     {"savestream", SaveStreamSeeds},
     {"shader", ShaderFuzzSeeds},
+    {"simulatorrecord", SimulatorRecordSeeds},
     {"socialanimset", SocialAnimSetSeeds},
     {"soundevent", SoundEventSeeds},
     {"soundtrack", SoundTrackSeeds},

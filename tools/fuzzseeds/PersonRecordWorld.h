@@ -1,6 +1,6 @@
-// What the person-record fuzz target and its seeds share: a simulator world with a moodlet table of
-// a few types, and the person record's saved parts streamed in the order the record keeps them
-// (moodlets, commodities, skills).
+// What the person-record and simulator-record fuzz targets and their seeds share: a simulator
+// world with a moodlet table of a few types, the person record's saved parts streamed in the
+// order the record keeps them (moodlets, commodities, skills), and the simulator's own record.
 #pragma once
 
 #include <vector>
@@ -10,11 +10,13 @@
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/EventManager.h"
+#include "game/simulator/needs/LifeSpan.h"
 #include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/needs/Skills.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/persons/cSimulator.h"
 #include "platform/dvd/DVDTestDisc.h"
 #include "tools/quickdata/MoodletTableWriter.h"
 
@@ -44,6 +46,7 @@ class PersonRecordWorld {
   }
   PersonRecordWorld(const PersonRecordWorld&) = delete;
   PersonRecordWorld& operator=(const PersonRecordWorld&) = delete;
+  cSimulator& Simulator() { return m_world.simulator; }
 
  private:
   SimulatorTestWorld m_world;
@@ -67,6 +70,23 @@ inline std::vector<uint8_t> WritePersonRecord(Neighbor& tuk, int version) {
   std::vector<uint8_t> bytes(size_t(counter.GetPosition()));
   ReconBuffer writer(bytes.data(), int(bytes.size()), ReconBuffer::kWrite);
   StreamPersonRecord(tuk, &writer, version);
+  if (writer.Failed()) bytes.clear();
+  return bytes;
+}
+
+// The simulator's own saved part (its globals, clock, seeds and values) and the life-span setting,
+// as the save file keeps them.
+inline void StreamSimulatorRecord(cSimulator& simulator, ReconBuffer* stream, int version) {
+  simulator.DoStream(stream, version);
+  if (!stream->Failed()) LifeSpan::GetSingleton()->DoStream(stream, version);
+}
+
+inline std::vector<uint8_t> WriteSimulatorRecord(cSimulator& simulator, int version) {
+  ReconBuffer counter;
+  StreamSimulatorRecord(simulator, &counter, version);
+  std::vector<uint8_t> bytes(size_t(counter.GetPosition()));
+  ReconBuffer writer(bytes.data(), int(bytes.size()), ReconBuffer::kWrite);
+  StreamSimulatorRecord(simulator, &writer, version);
   if (writer.Failed()) bytes.clear();
   return bytes;
 }
