@@ -670,6 +670,32 @@ TEST(MoodletRecordTest, TimerAndSourceRecordLayout) {
                                                  0,    0,    0,    0}));  // first sources: none
 }
 
+// A source list made for a name and then marked absent by a later entry of the same name is
+// destroyed by the load (it leaked before: the leak checker of the sanitizer build sees it).
+TEST_F(MoodletStreamTest, ASourceListMarkedAbsentAgainIsDestroyed) {
+  Manager::MoodletSourcesList empty;
+  std::vector<uint8_t> list(64);
+  ReconBuffer writer(list.data(), int(list.size()), ReconBuffer::kWrite);
+  empty.DoStream(&writer, 200);
+  list.resize(size_t(writer.GetPosition()));
+
+  auto le = [](std::vector<uint8_t>& bytes, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
+  };
+  std::vector<uint8_t> bytes;
+  le(bytes, 0);  // instances
+  le(bytes, 0);  // timers
+  le(bytes, 2);  // sources: two entries of one name
+  le(bytes, 1), le(bytes, uint32_t(kHungry));
+  bytes.insert(bytes.end(), list.begin(), list.end());
+  le(bytes, 0), le(bytes, uint32_t(kHungry));
+  le(bytes, 0);                              // passive moodlets
+  le(bytes, 0), le(bytes, 0), le(bytes, 0);  // romance time, markers
+  ASSERT_TRUE(ReadMoodletRecord(Moodlets(), bytes, 200));
+  const auto found = Moodlets().Sources().find(kHungry);
+  EXPECT_TRUE(found == Moodlets().Sources().end() || found->second == nullptr);
+}
+
 TEST_F(MoodletStreamTest, DamagedRecordsFailTheLoad) {
   Manager& m = Moodlets();
   FillSaved(m);
