@@ -256,6 +256,9 @@ void cXObject::Cleanup(cXObject* person) {
   SetData(62, 0);
   SetDataBit(8, 0x20, false);
   if (GetTreeID(kEntryCleanup) != 0) {
+    // The cleanup tree runs as a check tree, which a latched error would refuse: the error it
+    // cleans up after goes first.
+    ClearError();
     RunTree(kEntryCleanup, 0, nullptr);
     TreeTuk::Reset(GetBehavior(), GetMainTreeID());
   } else {
