@@ -15,6 +15,7 @@
 
 class CatalogResource;
 class ObjSelector;
+class ObjectFolder;
 struct ObjDefinition;
 
 class cXObject : public TreeTuk {
@@ -142,20 +143,25 @@ class cXObject : public TreeTuk {
   QueltVariableSet& GetVariableSet() { return m_vars; }
 
   // --- Identity, definition and entry points.
-  // Entry points the object runs itself.
-  enum ObjEntryPoint : int {
-    kEntryInit = 0,
-    kEntryMain = 1,
-    kEntryLoad = 2,
-    kEntryCleanup = 3,
-    kEntryPostInit = 35,
-  };
+  // Entry points the object runs itself (indexes 0-35 of the definition's function table).
+  static constexpr int kEntryInit = 0;
+  static constexpr int kEntryMain = 1;
+  static constexpr int kEntryLoad = 2;
+  static constexpr int kEntryCleanup = 3;
+  static constexpr int kEntryPostInit = 35;
   static constexpr int kNumEntryPoints = 36;
   static short GetGlobalInitTreeID() { return 271; }
   static short GetGlobalMainTreeID() { return 391; }
 
+  // A person's footprint width in sixteenths of a tile.
+  static constexpr int gPersonWidth = 6;
+  // The tile step of object directions 0-7 (0 is (0, -1), clockwise); index 8 is the tile itself.
+  static constexpr int sXDirTable[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+  static constexpr int sYDirTable[9] = {-1, -1, 0, 1, 1, 1, 0, -1, 0};
+
   short GetID() const { return m_objectId; }
   ObjSelector* GetSelector() const { return m_selector; }
+  ObjectFolder* GetFolder() const;
   // The selector's definition record; null without selector.
   const ObjDefinition* GetDef() const;
   // The definition's object type code (offset 18), 0 without definition.
@@ -163,9 +169,6 @@ class cXObject : public TreeTuk {
   // The entry point's tree: the selector's function table, else the global init and main trees
   // for entry points 0 and 1; 0 for none.
   short GetTreeID(int entryPoint) const;
-  bool RunTree(ObjEntryPoint entryPoint, short stackObject, short* params) {
-    return RunTree(static_cast<int>(entryPoint), stackObject, params);
-  }
   cXObject* GetNext() const { return m_next; }
   void SetNext(cXObject* next) { m_next = next; }
 
@@ -299,6 +302,7 @@ class cXObject : public TreeTuk {
   // After the manager gave the object its ID: frames, slots, the attribute store, nowhere at
   // level 1, the object array, the dialog; then initialisation is done.
   virtual void Initialize();
+  using TreeTuk::Initialize;
   // A new object: the creation date from the simulator's clock globals.
   virtual void JustBorn();
   // Back to the state after its init tree: data kept where the object needs it, arrays and

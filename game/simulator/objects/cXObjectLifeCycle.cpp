@@ -104,6 +104,8 @@ void cXObject::DestroyObject() {
 
 const ObjDefinition* cXObject::GetDef() const { return m_definition; }
 
+ObjectFolder* cXObject::GetFolder() const { return GetObjectFolder(); }
+
 short cXObject::GetType() const { return ObjectDefWord(GetDef(), kDefType); }
 
 short cXObject::GetTreeID(int entryPoint) const {

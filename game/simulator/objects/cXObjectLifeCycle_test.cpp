@@ -167,6 +167,12 @@ TEST_F(cXObjectLifeTest, ConstructionSizesTheArraysFromTheDefinition) {
   EXPECT_EQ(plain.GetElevation(), -100.0f);
   EXPECT_EQ(plain.GetType(), 1);
   EXPECT_FALSE(plain.IsInitDone());
+  // Before Initialize its slots answer with the defaults of its category, and take writes.
+  EXPECT_EQ(plain.GetData(23), 2);
+  plain.SetData(41, 9);
+  plain.SetData(12, -4);
+  EXPECT_EQ(plain.GetData(41), 9);
+  EXPECT_EQ(plain.GetData(12), -4);
 
   LifeTestObject* lamp = MakeLamp(1, 9);
   EXPECT_EQ(lamp->GetNumAttr(), 12);
