@@ -390,6 +390,16 @@ TEST_F(cXObjectLifeTest, FlagsDialogsAndFreeWill) {
   lamp->SetDialogValue(2);
   EXPECT_EQ(lamp->GetDialogValue(3), 2);
   EXPECT_EQ(lamp->GetDialogValue(4), -1);
+  // A dialog's override code is taken only while a modal dialog shows; true or false end it.
+  cXObject::SetOverrideDialogReturnCode(kTreeYield);
+  EXPECT_EQ(cXObject::overrideDialogReturnCode, 0);
+  cXObject::sbModalDialogDisplayed = true;
+  cXObject::SetOverrideDialogReturnCode(kTreeYield);
+  EXPECT_EQ(cXObject::overrideDialogReturnCode, kTreeYield);
+  EXPECT_TRUE(cXObject::sbModalDialogDisplayed);
+  cXObject::SetOverrideDialogReturnCode(kTreeFalse);
+  EXPECT_EQ(cXObject::overrideDialogReturnCode, kTreeFalse);
+  EXPECT_FALSE(cXObject::sbModalDialogDisplayed);
   cXObject::SetFreeWill(false);
   EXPECT_EQ(m_sim.m_globals[30], 0);
   cXObject::SetFreeWill(true);
