@@ -364,6 +364,9 @@ class cXObject : public TreeTuk {
   Behavior* m_behavior = nullptr;
   short m_mainTreeId = 0;
 
+  // PENDING(StreamFlaggedObject): the second base, with the streaming flags (loaded, loading,
+  // unloading).
+  // PENDING(EAnimController): the embedded animation controller and the last downward ray hit.
   ObjSelector* m_selector = nullptr;
   const ObjDefinition* m_definition = nullptr;
   std::vector<short> m_attributes;
