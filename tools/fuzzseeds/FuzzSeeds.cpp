@@ -10,6 +10,8 @@
 #include "engine/graphics/ERShader.h"
 #include "engine/graphics/ERTexture.h"
 #include "engine/utility/LZSSCompressor.h"
+#include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/objects/QueltVariableSet.h"
 #include "platform/gx/gx.h"
 #include "tools/adpcm/DspAdpcmWriter.h"
 #include "tools/animation/AnimChannelEncoder.h"
@@ -517,6 +519,29 @@ Seeds ModelNodeSeeds() {
   return {record("camera one", 2, 96), record("dummy", 3, 80), light};
 }
 
+// The object data save record: the form byte, the type code, then the record of a store with
+// values of its own (cached, forced, differing from its category's and back to them).
+std::vector<uint8_t> ObjectDataRecord(int version, int type) {
+  QueltVariableSet vars;
+  vars.Initialize(type, 12, 3);
+  const short writes[][2] = {{1, 6},   {8, 0x4020}, {23, 4}, {23, 2}, {41, 180},
+                             {12, -3}, {67, 1},     {72, 9}, {73, 2}, {39, -70}};
+  for (const auto& w : writes) vars.WriteVar(w[0], w[1]);
+  ReconBuffer count;
+  vars.ReconStream(&count, version);
+  std::vector<uint8_t> bytes(2 + count.GetPosition());
+  bytes[0] = version >= QueltVariableSet::kWideKeysVersion ? 0 : 1;
+  bytes[1] = static_cast<uint8_t>(type);
+  ReconBuffer out(bytes.data() + 2, count.GetPosition(), ReconBuffer::kWrite);
+  vars.ReconStream(&out, version);
+  return bytes;
+}
+
+Seeds ObjectDataSeeds() {
+  return {ObjectDataRecord(149, 1), ObjectDataRecord(148, 1), ObjectDataRecord(149, 8),
+          ObjectDataRecord(149, 19)};
+}
+
 Seeds ObjDbSeeds() {
   ObjDbTreeTableEntry sit;
   sit.checkTree = 4097;
@@ -572,6 +597,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"musicstream", MusicStreamSeeds},
     {"notetracks", NoteTrackSeeds},
     {"objdb", ObjDbSeeds},
+    {"objectdata", ObjectDataSeeds},
     {"particle", ParticleSeeds},
     {"personrecord", PersonRecordSeeds},
     {"quickdata", QuickdataSeeds},

@@ -76,9 +76,12 @@ bool IsReadOnlyOwner(short owner) {
 
 }  // namespace
 
-cXObject::cXObject() { TreeTuk::Initialize(0, m_temps); }
+cXObject::cXObject(ObjSelector* selector, const ObjDefinition* definition)
+    : m_selector(selector), m_definition(definition) {
+  Construct();
+}
 
-cXObject::~cXObject() = default;
+cXObject::~cXObject() { Destruct(); }
 
 bool cXObject::Simulate(int tick) {
   // PENDING(cXObject): every object gets its definition's behaviour; until then an object
@@ -90,13 +93,25 @@ bool cXObject::Simulate(int tick) {
   return true;
 }
 
-void cXObject::HandleError() { Reset(m_behavior, m_mainTreeId); }
+void cXObject::HandleError() {
+  // An object without selector has no life cycle to clean up (the interpreter's own tests make
+  // such objects): its stack starts over on its main tree.
+  if (m_selector == nullptr) {
+    SetMiscFlag(kMiscErrorLatched, false);
+    TreeTuk::Reset(GetBehavior(), GetMainTreeID());
+    return;
+  }
+  if (!GetMiscFlag(kMiscErrorLatched)) return;
+  SetMiscFlag(kMiscErrorLatched, false);
+  if (GetError() == 0) return;
+  // PENDING(ObjectModule): every person cleans up its use of the object (CleanupPeople) first.
+  Cleanup(nullptr);
+}
 
 bool cXObject::RunTree(int entryPoint, short stackObject, short* params) {
-  (void)entryPoint;
-  (void)stackObject;
-  (void)params;
-  return false;
+  const short tree = GetTreeID(entryPoint);
+  if (tree == 0) return false;
+  return RunCheckTree(GetBehavior(), stackObject, tree, params);
 }
 
 int cXObject::TryElement(StackElem* frame, int code, const uint8_t* operands) {
