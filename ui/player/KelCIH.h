@@ -71,6 +71,14 @@ class KelCIH : public KelValueGC {
 
   // Advances a sprite one frame; true when it changed.
   bool tick();
+  // Shows frame `frame` (0-based) of a sprite-based instance and queues its actions; nothing for
+  // other kinds, a frame outside the timeline or the current frame.
+  void jumpToFrame(int frame);
+  bool IsPlaying() const;
+  void SetIsPlaying(bool playing);
+  // The class constructor of this instance is running.
+  bool IsInCtor() const { return m_inCtor; }
+  void SetInCtor(bool inCtor) { m_inCtor = inCtor; }
   // Leaves the display list: the instance becomes removed (defined flag clear).
   void Remove(bool runUnload);
   // Drops what the instance holds: its display list and member table.
@@ -90,4 +98,5 @@ class KelCIH : public KelValueGC {
   bool m_scriptChanged = false;
   bool m_inRemList = false;
   bool m_inserted = false;
+  bool m_inCtor = false;
 };
