@@ -204,7 +204,8 @@ void KelStageClipActions::GotoFrame2(KelValue* contextClip, KelValue* target, Ke
   KelCIH* named = nullptr;
   const int number = KelFrameOperand(contextClip, target, frame, &named);
   if (number < 0) return;
-  GotoFrame(contextClip, target, number, play);
+  // A "clip:label" operand moves the clip whose timeline holds the label.
+  GotoFrame(named ? named : contextClip, named ? nullptr : target, number, play);
 }
 
 KelValue* KelStageClipActions::FindTarget(KelValue* contextClip, const char* path) {

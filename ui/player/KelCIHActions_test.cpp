@@ -1,0 +1,349 @@
+#include "ui/player/KelCIHActions.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/kelmovie/KelMovieAsm.h"
+#include "ui/player/KelActionTestBits.h"
+#include "ui/player/KelAnimationTarget.h"
+#include "ui/player/KelCIH.h"
+#include "ui/player/KelCharacterInst.h"
+#include "ui/player/KelLinker.h"
+#include "ui/player/KelMovieImage.h"
+#include "ui/player/KelNativeHash.h"
+#include "ui/player/KelTarget.h"
+
+namespace {
+
+// A host whose movie loads complete at once, from movies assembled by the test.
+struct ClipScriptHost {
+  static inline std::map<std::string, KelMovieOutput>* s_movies = nullptr;
+};
+
+void ClipScriptLoad(const char* name, const KelSharedPtr<KelFile>& file) {
+  auto it = ClipScriptHost::s_movies->find(name);
+  if (it == ClipScriptHost::s_movies->end()) return;
+  KelMovieOutput& movie = it->second;
+  KelCompleteAnimationAsyncLoad(file, movie.image.data(), uint32_t(movie.image.size()),
+                                movie.constants.data(), uint32_t(movie.constants.size()), nullptr);
+}
+
+// Level 0 shows a sprite "tuk" (four frames: "dot" placed on the first, removed on the third; the
+// second, labelled "Walk", sets "walked") and an unnamed shape at depth 2.
+const char* const kClipScriptMovie = R"(
+movie period:10
+shape 1 bounds:0,0,4,4
+sprite 2
+  frame
+    place depth:1 char:1 name:"dot"
+  frame
+    label "Walk"
+    action
+      Push str:"walked" str:"yes"
+      SetVariable
+    end
+  frame
+    remove depth:1
+  frame
+end
+timeline
+  frame
+    place depth:1 char:2 name:"tuk" matrix:1,0,0,1,10,20
+    place depth:2 char:1
+  frame
+end
+)";
+
+class KelClipScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClipScriptHost::s_movies = &m_movies;
+    gKelFuncs.loadAnimation = ClipScriptLoad;
+    gKelFuncs.trace = ActionTraceCapture;
+    s_actionTraceLines.clear();
+    Add("tuk_clips", kClipScriptMovie);
+    KelLoadAnimation("tuk_clips", "_level0");
+    KelUpdate(0, -1);
+    m_level = KelLevelClip(0);
+    ASSERT_NE(m_level, nullptr);
+    m_tuk = Child(m_level, 1);
+    ASSERT_NE(m_tuk, nullptr);
+    ASSERT_EQ(Frame(m_tuk), 0);
+  }
+  void TearDown() override {
+    ClipScriptHost::s_movies = nullptr;
+    s_actionTraceLines.clear();
+  }
+
+  void Add(const std::string& name, const std::string& source) {
+    m_movies[name] = KelAssembleMovie(source);
+    ASSERT_EQ(m_movies[name].error, "") << name;
+  }
+  // Runs a listing as a frame stream of `clip`, then the actions it queued; gives the trace.
+  // The script stays alive until the test ends (the functions it defines point into it).
+  std::vector<std::string> Run(KelCIH* clip, const std::string& listing) {
+    s_actionTraceLines.clear();
+    m_scripts.push_back(std::make_unique<ActionScript>(listing));
+    ActionScript& script = *m_scripts.back();
+    EXPECT_TRUE(script.Resolved());
+    gKelActionInterpreter.runStream(&script.Image(), script.Image().base, clip, -1);
+    EXPECT_EQ(gKelActionInterpreter.stackSize(), 0);
+    KelGetAnimationTarget()->RunActions();
+    return s_actionTraceLines;
+  }
+  static KelCIH* Child(KelCIH* clip, int depth) {
+    return clip->GetSpriteInstBase()->GetDisplayList().getState()->findInst(depth, nullptr);
+  }
+  static int Frame(KelCIH* clip) { return clip->GetSpriteInstBase()->GetCurrentFrame(); }
+  static std::string Member(KelCIH* clip, const char* name) {
+    const QvStringC key(name);
+    KelValue* value = clip->GetNativeHashVirtual()->Lookup(&key);
+    if (!value) return "(none)";
+    QvStringC text;
+    value->toString(text);
+    return text.c_str();
+  }
+
+  std::map<std::string, KelMovieOutput> m_movies;  // outlives the player below
+  KelTestHost m_host{KelTestHost::kPlayer};
+  KelCIH* m_level = nullptr;
+  KelCIH* m_tuk = nullptr;
+  std::vector<std::unique_ptr<ActionScript>> m_scripts;
+};
+
+TEST_F(KelClipScriptTest, FrameOpcodesMoveAndStopTheClipTheyName) {
+  const struct {
+    bool fromTuk;  // run for "tuk" itself, else for the level
+    const char* listing;
+    int frame;
+    bool playing;
+  } cases[] = {
+      {false, "SetTarget \"tuk\"\nGotoFrame 2\nSetTarget \"\"", 2, false},
+      {false, "SetTarget \"tuk\"\nGotoLabel \"walk\"", 1, false},
+      {false, "SetTarget \"tuk\"\nGotoLabel \"nowhere\"", 0, true},
+      {false, "Push str:\"tuk:WALK\"\nGotoFrame2 1", 1, true},
+      {false, "Push str:\"tuk:nowhere\"\nGotoFrame2 0", 0, true},
+      {false, "SetTarget \"tuk\"\nPush int:3\nGotoFrame2 0", 3, false},
+      {false, "SetTarget \"tuk\"\nPush float:1.0\nGotoFrame2 0", 0,
+       true},                                                            // a float names no frame
+      {false, "PushString \"tuk\"\nSetTarget2\nGotoFrame 9", 0, false},  // past the end: stops
+      {true, "NextFrame\nNextFrame", 2, false},
+      {true, "PrevFrame", 0, false},
+      {true, "Stop", 0, false},
+      {true, "Stop\nPlay", 0, true},
+      {false, "SetTarget \"tuk\"\nStop\nSetTarget \"\"", 0, true},  // Stop ignores the target
+  };
+  for (const auto& c : cases) {
+    m_tuk->jumpToFrame(0);
+    m_tuk->SetIsPlaying(true);
+    ASSERT_EQ(Frame(m_tuk), 0);
+    Run(c.fromTuk ? m_tuk : m_level, c.listing);
+    EXPECT_EQ(Frame(m_tuk), c.frame) << c.listing;
+    EXPECT_EQ(m_tuk->IsPlaying(), c.playing) << c.listing;
+  }
+}
+
+TEST_F(KelClipScriptTest, JumpsReplayPlacementsAndQueueTheFrameActions) {
+  Run(m_level, "SetTarget \"tuk\"\nGotoFrame 3");  // two frames forward past the removal
+  EXPECT_EQ(Child(m_tuk, 1), nullptr);
+  EXPECT_EQ(Member(m_tuk, "dot"), "(none)");
+  Run(m_level, "SetTarget \"tuk\"\nGotoFrame 0");  // backward: re-created from frame 0
+  ASSERT_NE(Child(m_tuk, 1), nullptr);
+  EXPECT_EQ(Child(m_tuk, 1)->GetInstanceName(), QvStringC("dot"));
+  EXPECT_EQ(Member(m_tuk, "walked"), "(none)");
+  Run(m_level, "SetTarget \"tuk\"\nGotoLabel \"Walk\"");
+  EXPECT_EQ(Member(m_tuk, "walked"), "yes");  // the frame's actions ran for the clip
+  ASSERT_NE(Child(m_tuk, 1), nullptr);        // one frame forward keeps what is there
+
+  // CallFrame runs the labelled frame's actions for the clip without moving it.
+  m_tuk->jumpToFrame(3);
+  const QvStringC walked("walked");
+  m_tuk->GetNativeHashVirtual()->Unset(&walked);
+  Run(m_level, "Push str:\"tuk:walk\"\nCallFrame");
+  EXPECT_EQ(Member(m_tuk, "walked"), "yes");
+  EXPECT_EQ(Frame(m_tuk), 3);
+}
+
+TEST_F(KelClipScriptTest, VariableNamesFollowDottedAndSlashPaths) {
+  Run(m_level, "Push str:\"tuk.speed\" int:5\nSetVariable");
+  EXPECT_EQ(Member(m_tuk, "speed"), "5");
+  EXPECT_EQ(Member(m_level, "tuk.speed"), "(none)");
+  const struct {
+    bool fromTuk;
+    const char* name;
+    const char* value;
+  } cases[] = {
+      {false, "tuk.speed", "5"},
+      {false, "/tuk:speed", "5"},
+      {false, "tuk/speed", "5"},
+      {false, "_level0.tuk.speed", "5"},
+      {false, "_root.tuk.speed", "5"},
+      {true, "_parent.tuk.speed", "5"},
+      {true, "../tuk:speed", "5"},
+      {true, "_root.tuk.dot._parent.speed", "5"},
+      {false, "nobody.speed", "undefined"},
+      {false, "tuk.", "undefined"},  // a "." at the end names nothing
+      {false, "_level7.tuk.speed", "undefined"},
+      {true, "_parent", "_level0"},
+      {true, "/", "_level0"},
+      {false, "/tuk", "_level0.tuk"},
+      {false, "_level0", "_level0"},
+  };
+  for (const auto& c : cases) {
+    const std::string listing = std::string("Push str:\"") + c.name +
+                                "\"\nGetVariable\nTrace\nPush str:\"" + c.name +
+                                "\"\nGetVariable\nTargetPath\nTrace\n";
+    const std::vector<std::string> lines = Run(c.fromTuk ? m_tuk : m_level, listing);
+    ASSERT_EQ(lines.size(), 2u) << c.name;
+    // A clip traces by its target path; other values by their text.
+    const bool clip = lines[1] != "KelTrace: " && lines[1] != "KelTrace: undefined";
+    EXPECT_EQ(clip ? lines[1] : lines[0], std::string("KelTrace: ") + c.value) << c.name;
+  }
+  // A write whose path names no object is dropped.
+  Run(m_level, "Push str:\"nobody.speed\" int:1\nSetVariable");
+  EXPECT_EQ(Member(m_level, "nobody.speed"), "(none)");
+  EXPECT_EQ(Member(m_level, "speed"), "(none)");
+}
+
+TEST_F(KelClipScriptTest, TargetPathsNameUnnamedClipsByTheirDepth) {
+  KelCIH* shape = Child(m_level, 2);
+  ASSERT_NE(shape, nullptr);
+  QvStringC dot, slash;
+  KelGetClipName(shape, dot);
+  KelGetClipSlashName(shape, slash);
+  EXPECT_EQ(std::string(dot.c_str()), "_level0.instance2");
+  EXPECT_EQ(std::string(slash.c_str()), "/instance2");
+  EXPECT_EQ(Member(m_level, "instance2"), "No Instance Name");  // now a member of its parent
+  KelGetClipSlashName(m_level, slash);
+  EXPECT_EQ(std::string(slash.c_str()), "/");
+  KelGetClipSlashName(Child(m_tuk, 1), slash);
+  EXPECT_EQ(std::string(slash.c_str()), "/tuk/dot");
+
+  // Another level: its name leads both forms.
+  KelCIH* level3 =
+      KelGetAnimationTarget()->GetDisplayList()->getState()->insert(3, nullptr, nullptr);
+  ASSERT_NE(level3, nullptr);
+  KelGetClipName(level3, dot);
+  KelGetClipSlashName(level3, slash);
+  EXPECT_EQ(std::string(dot.c_str()), "_level3");
+  EXPECT_EQ(std::string(slash.c_str()), "_level3");
+}
+
+TEST_F(KelClipScriptTest, TypeOfTellsClipKindsApart) {
+  KelGetAnimationTarget()->GetDisplayList()->getState()->insert(5, nullptr, nullptr);
+  EXPECT_EQ(Run(m_level, R"(
+    Push str:"tuk"
+    GetVariable
+    TypeOf
+    Trace
+    Push str:"_level0"
+    GetVariable
+    TypeOf
+    Trace
+    Push str:"_level5"
+    GetVariable
+    TypeOf
+    Trace
+    Push str:"instance2"
+    GetVariable
+    TypeOf
+    Trace
+  )"),
+            (std::vector<std::string>{"KelTrace: movieclip", "KelTrace: movieclip",
+                                      "KelTrace: undefined", "KelTrace: undefined"}));
+  QvStringC name;
+  KelGetClipName(Child(m_level, 2), name);  // names the shape "instance2"
+  EXPECT_EQ(Run(m_level, "Push str:\"instance2\"\nGetVariable\nTypeOf\nTrace"),
+            std::vector<std::string>{"KelTrace: object"});
+}
+
+TEST_F(KelClipScriptTest, DuplicatedClipsCopyTheSourceAndCanBeRemoved) {
+  m_tuk->GetCharacterInst()->GetRenderData().matrix.tx = 33.0f;
+  Run(m_level, "Push str:\"tuk\" str:\"tuk2\" int:16390\nCloneSprite");
+  KelCIH* copy = Child(m_level, 16390);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, m_tuk);
+  EXPECT_EQ(copy->GetInstanceName(), QvStringC("tuk2"));
+  EXPECT_EQ(copy->GetCharacter(), m_tuk->GetCharacter());
+  EXPECT_EQ(copy->GetDepth(), 16390);
+  EXPECT_EQ(copy->GetCharacterInst()->GetRenderData().matrix.tx, 33.0f);
+  EXPECT_EQ(Frame(copy), 0);  // it ran its first frame
+  EXPECT_NE(Child(copy, 1), nullptr);
+  const QvStringC copyName("tuk2");
+  EXPECT_EQ(m_level->GetNativeHashVirtual()->Lookup(&copyName), copy);
+
+  // A frame jump of the parent leaves a script-made clip alone.
+  m_level->jumpToFrame(1);
+  m_level->jumpToFrame(0);
+  EXPECT_EQ(Child(m_level, 16390), copy);
+
+  Run(m_level, "Push str:\"tuk2\"\nRemoveSprite");
+  EXPECT_EQ(Child(m_level, 16390), nullptr);
+  EXPECT_EQ(Member(m_level, "tuk2"), "(none)");
+  // Clips without a parent are neither duplicated nor removed.
+  Run(m_level, "Push str:\"_level0\" str:\"copy\" int:16391\nCloneSprite");
+  Run(m_level, "Push str:\"_level0\"\nRemoveSprite");
+  EXPECT_EQ(KelLevelClip(0), m_level);
+  EXPECT_EQ(Member(m_level, "copy"), "(none)");
+}
+
+TEST_F(KelClipScriptTest, DraggingHoldsTheClipAndItsBounds) {
+  KelAnimationTarget* stage = KelGetAnimationTarget();
+  const uint32_t held = m_tuk->getRefCount();
+  Run(m_level, "Push int:1 int:2 int:30 int:40 int:1 int:0 str:\"tuk\"\nStartDragMovie");
+  EXPECT_EQ(stage->GetDragMC(), m_tuk);
+  EXPECT_EQ(m_tuk->getRefCount(), held + 1);
+  const KelDragRecord& drag = stage->GetDragRecord();
+  EXPECT_EQ(drag.left, 1.0f);
+  EXPECT_EQ(drag.top, 2.0f);
+  EXPECT_EQ(drag.right, 30.0f);
+  EXPECT_EQ(drag.bottom, 40.0f);
+  EXPECT_EQ(drag.offsetX, 0.0f);
+  // Unbounded, keeping the grab offset: the pointer (at the origin) minus the clip's position.
+  Run(m_level, "Push undef str:\"no\" str:\"tuk\"\nStartDragMovie");
+  EXPECT_EQ(drag.left, -9999.0f);
+  EXPECT_EQ(drag.offsetX, -10.0f);
+  EXPECT_EQ(drag.offsetY, -20.0f);
+  Run(m_level, "StopDragMovie");
+  EXPECT_EQ(stage->GetDragMC(), nullptr);
+  EXPECT_EQ(m_tuk->getRefCount(), held);
+}
+
+TEST_F(KelClipScriptTest, MovieLoadsReachClipPathsAndLevels) {
+  Add("tuk_part",
+      "movie period:10\nshape 1 bounds:0,0,2,2\ntimeline\nframe\n"
+      "place depth:5 char:1 name:\"bit\"\nend\n");
+  Run(m_level, "Push str:\"tuk_part.SWF\" str:\"tuk\"\nGetUrl2");
+  Run(m_level, "GetUrl \"tuk_part.swf\" \"_level2\"");
+  KelUpdate(10, -1);  // the linker attaches at the end of a frame step
+  KelCIH* loaded = Child(m_level, 1);
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_TRUE(loaded->IsAnimationInst());
+  EXPECT_NE(Child(loaded, 5), nullptr);
+  KelCIH* level2 = KelLevelClip(2);
+  ASSERT_NE(level2, nullptr);
+  ASSERT_TRUE(level2->IsAnimationInst());
+  EXPECT_NE(Child(level2, 5), nullptr);
+}
+
+TEST_F(KelClipScriptTest, AFunctionWhoseClipLeftTheStageIsDead) {
+  // "tuk" defines g on its parent; the call works until tuk is removed.
+  Run(m_tuk, R"(
+    Push str:"_parent.g"
+    DefineFunction ""
+      Push int:7
+      Return
+    EndFunction
+    SetVariable
+  )");
+  const std::string call = "Push int:0 str:\"g\"\nCallFunction\nTrace\n";
+  EXPECT_EQ(Run(m_level, call), std::vector<std::string>{"KelTrace: 7"});
+  m_level->GetSpriteInstBase()->GetDisplayList().removeObject(m_tuk);
+  EXPECT_EQ(Run(m_level, call), std::vector<std::string>{"KelTrace: undefined"});
+}
+
+}  // namespace
