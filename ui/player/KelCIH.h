@@ -14,8 +14,28 @@ class KelCharacterAnimationInst;
 class KelCharacterTextInst;
 struct KelCharacter;
 
+// The built-in characters script-made instances are made from.
+struct KelCharacterHelper {
+  // An empty sprite (no frames) of level 0's movie, for createEmptyMovieClip; null before a
+  // movie is on level 0.
+  static KelCharacter* GetKelMovieCharacter();
+};
+
 class KelCIH : public KelValueGC {
  public:
+  // The transform codes of GetProceduralProperty and SetProceduralProperty.
+  enum KelProceduralProperty : int {
+    kPropertyX = 0,
+    kPropertyY = 1,
+    kPropertyXScale = 2,
+    kPropertyYScale = 3,
+    kPropertyWidth = 4,
+    kPropertyHeight = 5,
+    kPropertyRotation = 6,
+    kPropertyAlpha = 7,
+    kPropertyVisible = 11,
+  };
+
   // States: 0 normal, 1 still referenced after clearing, 3 leaving or waiting for a movie.
   enum State : int { kNormal = 0, kReferenced = 1, kWaiting = 3 };
 
@@ -28,6 +48,15 @@ class KelCIH : public KelValueGC {
   void PreDestroy() override;
   void DestroyGCPointers() override;
   void RegisterReferences() override;
+  // The built-in properties, global functions and methods (exact case), or null; and the writes
+  // of the built-in properties and event handlers (false: store it as an ordinary member).
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
+  bool objectMemberSet(KelValue* context, const QvStringC* name, KelValue* value) override;
+  // Lets the shared method values go (player shutdown).
+  static void CleanNativeFunctions();
+  // Transforms in script units (scales, alpha in percent, rotation in degrees); -1 for other codes.
+  float GetProceduralProperty(int property) const;
+  void SetProceduralProperty(int property, float value, bool scriptChanged);
 
   int GetCIHState() const { return m_state; }
   void SetCIHState(int state) { m_state = state; }
@@ -99,4 +128,6 @@ class KelCIH : public KelValueGC {
   bool m_inRemList = false;
   bool m_inserted = false;
   bool m_inCtor = false;
+  bool m_hasRotation = false;
+  float m_rotation = 0.0f;  // the last rotation a script set, in degrees
 };

@@ -50,6 +50,7 @@ sprite 2
     remove depth:1
   frame
 end
+export 2 "TukPart"
 timeline
   frame
     place depth:1 char:2 name:"tuk" matrix:1,0,0,1,10,20
@@ -344,6 +345,155 @@ TEST_F(KelClipScriptTest, AFunctionWhoseClipLeftTheStageIsDead) {
   EXPECT_EQ(Run(m_level, call), std::vector<std::string>{"KelTrace: 7"});
   m_level->GetSpriteInstBase()->GetDisplayList().removeObject(m_tuk);
   EXPECT_EQ(Run(m_level, call), std::vector<std::string>{"KelTrace: undefined"});
+}
+
+TEST_F(KelClipScriptTest, BuiltInPropertiesReadAndWriteTheInstance) {
+  const struct {
+    const char* name;
+    const char* set;  // a Push item, or null to only read
+    const char* read;
+  } cases[] = {
+      {"_x", nullptr, "10"},
+      {"_currentframe", nullptr, "1"},
+      {"_totalframes", nullptr, "4"},
+      {"_framesloaded", nullptr, "4"},
+      {"_target", nullptr, "/tuk"},
+      {"_url", nullptr, "_level0.tuk"},
+      {"_name", nullptr, "tuk"},
+      {"_visible", nullptr, "true"},
+      {"_x", "int:15", "15"},
+      {"_rotation", "int:270", "-90"},
+      {"_rotation", "int:-270", "90"},
+      {"_rotation", "int:180", "180"},
+      {"_xscale", "int:0", "0.010000"},
+      {"_xscale", "int:-100", "-100"},
+      {"_alpha", "int:150", "100"},
+      {"_alpha", "int:-20", "0"},
+      {"_visible", "float:0.5", "false"},
+      {"_visible", "float:0.6", "true"},
+      {"_X", "int:3", "3"},  // built-in names match in their exact case only
+      {"_x", nullptr, "15"},
+  };
+  for (const auto& c : cases) {
+    std::string listing;
+    if (c.set)
+      listing += std::string("Push str:\"tuk.") + c.name + "\" " + c.set + "\nSetVariable\n";
+    listing += std::string("Push str:\"tuk.") + c.name + "\"\nGetVariable\nTrace\n";
+    EXPECT_EQ(Run(m_level, listing), std::vector<std::string>{std::string("KelTrace: ") + c.read})
+        << c.name << " " << (c.set ? c.set : "");
+  }
+  EXPECT_EQ(m_tuk->GetCharacterInst()->GetRenderData().matrix.tx, 15.0f);
+  EXPECT_EQ(Member(m_tuk, "_X"), "3");  // an ordinary member
+  EXPECT_TRUE(m_tuk->GetASChanged());
+
+  // Renaming moves the instance's entry in its parent.
+  Run(m_level, "Push str:\"tuk._name\" str:\"runner\"\nSetVariable");
+  const QvStringC oldName("tuk"), newName("runner");
+  EXPECT_EQ(m_level->GetNativeHashVirtual()->Lookup(&oldName), nullptr);
+  EXPECT_EQ(m_level->GetNativeHashVirtual()->Lookup(&newName), m_tuk);
+
+  // Event handlers are stored and flagged; a null one clears the flag.
+  Run(m_level, "Push str:\"runner.onEnterFrame\"\nDefineFunction \"\"\nEndFunction\nSetVariable");
+  EXPECT_TRUE(m_tuk->GetNativeHashVirtual()->HasEventHandler(0x2));
+  Run(m_level, "Push str:\"runner.onEnterFrame\" undef\nSetVariable");
+  EXPECT_FALSE(m_tuk->GetNativeHashVirtual()->HasEventHandler(0x2));
+  EXPECT_EQ(Run(m_level, "Push str:\"runner.onEnterFrame\"\nGetVariable\nTypeOf\nTrace"),
+            std::vector<std::string>{"KelTrace: undefined"});
+  // The clip hands out the shared global functions.
+  EXPECT_EQ(Run(m_level, "Push str:\"runner.setInterval\"\nGetVariable\nTypeOf\nTrace"),
+            std::vector<std::string>{"KelTrace: function"});
+}
+
+TEST_F(KelClipScriptTest, ClipMethodsJumpDuplicateAttachAndStack) {
+  // tuk.name(args...), its result traced (a clip by its target path).
+  const auto call = [this](const char* method, const std::vector<std::string>& args,
+                           bool path = false) {
+    std::string listing = "Push";
+    for (auto it = args.rbegin(); it != args.rend(); ++it) listing += " " + *it;
+    listing += " int:" + std::to_string(args.size()) + "\nPush str:\"tuk\"\nGetVariable\n";
+    listing += std::string("PushString \"") + method + "\"\nCallMethod\n";
+    listing += path ? "TargetPath\nTrace\n" : "Trace\n";
+    const std::vector<std::string> lines = Run(m_level, listing);
+    return lines.empty() ? std::string() : lines.back();
+  };
+  call("gotoAndStop", {"str:\"walk\""});
+  EXPECT_EQ(Frame(m_tuk), 1);
+  EXPECT_FALSE(m_tuk->IsPlaying());
+  call("gotoAndStop", {"int:0"});  // no frame 0: nothing
+  call("gotoAndPlay", {"str:\"nowhere\""});
+  EXPECT_EQ(Frame(m_tuk), 1);
+  EXPECT_FALSE(m_tuk->IsPlaying());
+  call("gotoAndPlay", {"int:3"});
+  EXPECT_EQ(Frame(m_tuk), 2);
+  EXPECT_TRUE(m_tuk->IsPlaying());
+  call("prevFrame", {});
+  EXPECT_EQ(Frame(m_tuk), 1);
+  EXPECT_FALSE(m_tuk->IsPlaying());
+  call("play", {});
+  EXPECT_TRUE(m_tuk->IsPlaying());
+
+  EXPECT_EQ(call("duplicateMovieClip", {"str:\"twin\"", "int:5"}, true), "KelTrace: _level0.twin");
+  KelCIH* twin = Child(m_level, kKelScriptDepthBase + 5);
+  ASSERT_NE(twin, nullptr);
+  EXPECT_EQ(Run(m_level,
+                "Push int:0 str:\"twin\"\nGetVariable\nPushString \"getDepth\"\n"
+                "CallMethod\nTrace"),
+            std::vector<std::string>{"KelTrace: 5"});
+  // To a free depth it moves; onto a taken one it swaps.
+  call("swapDepths", {"int:7"});
+  EXPECT_EQ(m_tuk->GetDepth(), kKelScriptDepthBase + 7);
+  call("swapDepths", {"int:5"});
+  EXPECT_EQ(m_tuk->GetDepth(), kKelScriptDepthBase + 5);
+  EXPECT_EQ(twin->GetDepth(), kKelScriptDepthBase + 7);
+
+  // attachMovie finds the export without regard to case and sets the init object's members.
+  const std::vector<std::string> attached = Run(m_level, R"(
+    Push str:"speed" int:3 int:1
+    InitObject
+    Push int:9 str:"part" str:"tukpart" int:4 str:"tuk"
+    GetVariable
+    PushString "attachMovie"
+    CallMethod
+    TargetPath
+    Trace
+  )");
+  EXPECT_EQ(attached, std::vector<std::string>{"KelTrace: _level0.tuk.part"});
+  KelCIH* part = Child(m_tuk, kKelScriptDepthBase + 9);
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(Member(part, "speed"), "3");
+  EXPECT_EQ(Frame(part), 0);
+  EXPECT_EQ(call("attachMovie", {"str:\"nothing\"", "str:\"x\"", "int:10"}), "KelTrace: undefined");
+
+  EXPECT_EQ(call("createEmptyMovieClip", {"str:\"box\"", "int:11"}, true),
+            "KelTrace: _level0.tuk.box");
+  EXPECT_EQ(Child(m_tuk, kKelScriptDepthBase + 11)->GetSpriteInstBase()->GetTimeline(), nullptr);
+
+  // A point of a clip at (10, 20) on a root at the origin.
+  EXPECT_EQ(Run(m_level, R"(
+    Push str:"p" str:"x" int:1 str:"y" int:2 int:2
+    InitObject
+    SetVariable
+    Push str:"p"
+    GetVariable
+    Push int:1 str:"tuk"
+    GetVariable
+    PushString "localToGlobal"
+    CallMethod
+    Pop
+    Push str:"p.x"
+    GetVariable
+    Trace
+    Push str:"p.y"
+    GetVariable
+    Trace
+  )"),
+            (std::vector<std::string>{"KelTrace: 11", "KelTrace: 22"}));
+
+  EXPECT_EQ(Run(m_level,
+                "Push int:0 str:\"twin\"\nGetVariable\nPushString \"removeMovieClip\"\n"
+                "CallMethod\nPop"),
+            std::vector<std::string>{});
+  EXPECT_EQ(Child(m_level, kKelScriptDepthBase + 7), nullptr);
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ struct KelRenderData {
   int32_t clipDepth = -1;
   float ratio = 0.0f;
   bool createdDynamic = false;
+  bool visible = true;
   KelRenderData();
 };
 

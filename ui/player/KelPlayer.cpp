@@ -3,6 +3,7 @@
 #include "ui/player/KelActionInterpreter.h"
 #include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelArray.h"
+#include "ui/player/KelCIH.h"
 
 #include "ui/player/KelGC.h"
 #include "ui/player/KelGlobal.h"
@@ -107,6 +108,7 @@ void KelShutdown(int argument) {
     gbKelUpdateInitialized = false;
     // PENDING(KelDate, KelXML): the other built-in classes drop their native function objects.
     KelArray::CleanNativeFunctions();
+    KelCIH::CleanNativeFunctions();
     gpUpdateTarget = gpDefaultTarget;
     if (gpDefaultTarget && gpDefaultTarget->GetAnimationTarget()) {
       gpDefaultTarget->GetAnimationTarget()->PreDestroy();
