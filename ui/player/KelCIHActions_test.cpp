@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,8 @@
 #include "ui/player/KelLinker.h"
 #include "ui/player/KelMovieImage.h"
 #include "ui/player/KelNativeHash.h"
+#include "ui/player/KelPlayer.h"
+#include "ui/player/KelSavedInputs.h"
 #include "ui/player/KelTarget.h"
 
 namespace {
@@ -494,6 +497,71 @@ TEST_F(KelClipScriptTest, ClipMethodsJumpDuplicateAttachAndStack) {
                 "CallMethod\nPop"),
             std::vector<std::string>{});
   EXPECT_EQ(Child(m_level, kKelScriptDepthBase + 7), nullptr);
+}
+
+std::vector<std::vector<uint8_t>> s_clipScriptRecords;
+void ClipScriptRecord(KelSavedInputRecord* record, int size) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(record);
+  s_clipScriptRecords.emplace_back(bytes, bytes + size);
+}
+
+// Saved-input recording switched on for the life of the object.
+struct ClipScriptRecording {
+  ClipScriptRecording() {
+    s_clipScriptRecords.clear();
+    gKelFuncs.recordSavedInput = ClipScriptRecord;
+    gbSavedInputsEnabled = true;
+  }
+  ~ClipScriptRecording() {
+    gbSavedInputsEnabled = false;
+    gKelFuncs.recordSavedInput = nullptr;
+  }
+};
+
+TEST_F(KelClipScriptTest, HostLoadsReachClipPathsAndRecordTheirAttach) {
+  Add("tuk_part", "movie period:10\ntimeline\nframe\nend\n");
+  {
+    ClipScriptRecording recording;
+    KelLoadAnimation("tuk_part.swf", "_level0.tuk");
+    KelLoadAnimation("tuk_part.swf", "_level0.nobody");  // names no clip: nothing
+    KelUpdate(10, -1);
+    ASSERT_EQ(s_clipScriptRecords.size(), 1u);
+  }
+  ASSERT_TRUE(Child(m_level, 1)->IsAnimationInst());
+  const std::vector<uint8_t>& record = s_clipScriptRecords[0];
+  ASSERT_EQ(record.size(), 16u);  // tick, kind, "tuk_part" and its terminator, padded
+  uint32_t tick = 0;
+  std::memcpy(&tick, record.data(), 4);
+  EXPECT_EQ(tick + 10, gnCurTick);  // taken before the step advanced the tick
+  EXPECT_EQ(record[4], 6);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 5)), "tuk_part");
+}
+
+TEST_F(KelClipScriptTest, TheHostCallsScriptFunctionsOfTheRootOrAPath) {
+  Run(m_level, R"(
+    DefineFunction "handleSWFLoadComplete" name
+      Push str:"loaded"
+      PushStringGetVar "name"
+      SetVariable
+      PushStringGetVar "name"
+      PushString "!"
+      StringAdd
+      Return
+    EndFunction
+  )");
+  char result[5] = "xxxx";
+  KelCallFunction("handleSWFLoadComplete", result, sizeof result, nullptr, 1, "tuk_part");
+  EXPECT_EQ(Member(m_level, "loaded"), "tuk_part");
+  EXPECT_EQ(std::string(result), "tuk_");  // cut to the buffer
+  KelCallFunction("handleSWFLoadComplete", result, sizeof result, "_level0", 1, "again");
+  EXPECT_EQ(Member(m_level, "loaded"), "again");
+  EXPECT_EQ(std::string(result), "agai");
+  // A path that names nothing: no function, an undefined result.
+  char none[16] = "";
+  KelCallFunction("handleSWFLoadComplete", none, sizeof none, "nobody", 1, "lost");
+  EXPECT_EQ(Member(m_level, "loaded"), "again");
+  EXPECT_EQ(std::string(none), "undefined");
+  EXPECT_EQ(gKelActionInterpreter.stackSize(), 0);
 }
 
 }  // namespace
