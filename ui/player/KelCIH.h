@@ -14,6 +14,13 @@ class KelCharacterAnimationInst;
 class KelCharacterTextInst;
 struct KelCharacter;
 
+struct KelMatrix;
+
+// A rectangle {left, top, right, bottom}.
+struct KelRect {
+  float left, top, right, bottom;
+};
+
 // The built-in characters script-made instances are made from.
 struct KelCharacterHelper {
   // An empty sprite (no frames) of level 0's movie, for createEmptyMovieClip; null before a
@@ -56,6 +63,10 @@ class KelCIH : public KelValueGC {
   static void CleanNativeFunctions();
   // Transforms in script units (scales, alpha in percent, rotation in degrees); -1 for other codes.
   float GetProceduralProperty(int property) const;
+  // The instance's bounds in its parent's space (all zeros when there is nothing to measure);
+  // the second form grows `rect` by the bounds under `given` (applied after the position).
+  void GetBoundingRect(KelRect* rect) const;
+  void GetBoundingRect(const KelMatrix& given, KelRect* rect) const;
   void SetProceduralProperty(int property, float value, bool scriptChanged);
 
   int GetCIHState() const { return m_state; }

@@ -113,6 +113,25 @@ void KelGetClipSlashName(KelCIH* clip, QvStringC& out) {
   if (out.IsEmpty()) out = "/";
 }
 
+void KelStartDrag(KelCIH* clip, bool keepOffset, const float* bounds) {
+  KelAnimationTarget* stage = KelGetAnimationTarget();
+  if (!clip || !clip->GetCharacterInst() || !stage) return;
+  stage->SetDragMC(clip);
+  KelDragRecord& drag = stage->GetDragRecord();
+  drag = KelDragRecord{};
+  if (keepOffset) {
+    const KelMatrix& matrix = clip->GetCharacterInst()->GetRenderData().matrix;
+    drag.offsetX = float(stage->GetPointerX()) - matrix.tx;
+    drag.offsetY = float(stage->GetPointerY()) - matrix.ty;
+  }
+  if (bounds) {
+    drag.left = bounds[0];
+    drag.top = bounds[1];
+    drag.right = bounds[2];
+    drag.bottom = bounds[3];
+  }
+}
+
 KelCIH* KelCloneSprite(KelValue* contextClip, KelValue* scope, KelValue* source,
                        const QvStringC& name, int depth, KelValue* initObject) {
   KelCIH* original = KelAsClip(gKelActionInterpreter.valueToObject(contextClip, scope, source));
@@ -253,30 +272,13 @@ void KelStageClipActions::RemoveSprite(KelValue* contextClip, KelValue* scope, K
 
 void KelStageClipActions::StartDrag(KelValue* contextClip, KelValue* target, bool keepOffset,
                                     const float* bounds) {
-  KelAnimationTarget* stage = KelGetAnimationTarget();
-  if (!stage) return;
   KelValue* object = target;
   if (target->isString()) {
     QvStringC path;
     target->toString(path);
     object = gKelActionInterpreter.getVariable(contextClip, nullptr, &path);
   }
-  KelCIH* clip = KelAsClip(object);
-  if (!clip || !clip->GetCharacterInst()) return;
-  stage->SetDragMC(clip);
-  KelDragRecord& drag = stage->GetDragRecord();
-  drag = KelDragRecord{};
-  if (keepOffset) {
-    const KelMatrix& matrix = clip->GetCharacterInst()->GetRenderData().matrix;
-    drag.offsetX = float(stage->GetPointerX()) - matrix.tx;
-    drag.offsetY = float(stage->GetPointerY()) - matrix.ty;
-  }
-  if (bounds) {
-    drag.left = bounds[0];
-    drag.top = bounds[1];
-    drag.right = bounds[2];
-    drag.bottom = bounds[3];
-  }
+  KelStartDrag(KelAsClip(object), keepOffset, bounds);
 }
 
 void KelStageClipActions::StopDrag() {

@@ -27,6 +27,10 @@ void KelGetClipSlashName(KelCIH* clip, QvStringC& out);
 KelCIH* KelCloneSprite(KelValue* contextClip, KelValue* scope, KelValue* source,
                        const QvStringC& name, int depth, KelValue* initObject);
 
+// The clip becomes the current player's dragged clip: with keepOffset it keeps its offset from
+// the pointer; `bounds` (left, top, right, bottom), when given, is the rectangle it stays in.
+void KelStartDrag(KelCIH* clip, bool keepOffset, const float* bounds);
+
 class KelStageClipActions final : public KelClipActions {
  public:
   void NextFrame(KelValue* contextClip) override;

@@ -18,22 +18,10 @@
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelPlayer.h"
 #include "ui/player/KelSavedInputs.h"
+#include "ui/player/KelStageTestBits.h"
 #include "ui/player/KelTarget.h"
 
 namespace {
-
-// A host whose movie loads complete at once, from movies assembled by the test.
-struct ClipScriptHost {
-  static inline std::map<std::string, KelMovieOutput>* s_movies = nullptr;
-};
-
-void ClipScriptLoad(const char* name, const KelSharedPtr<KelFile>& file) {
-  auto it = ClipScriptHost::s_movies->find(name);
-  if (it == ClipScriptHost::s_movies->end()) return;
-  KelMovieOutput& movie = it->second;
-  KelCompleteAnimationAsyncLoad(file, movie.image.data(), uint32_t(movie.image.size()),
-                                movie.constants.data(), uint32_t(movie.constants.size()), nullptr);
-}
 
 // Level 0 shows a sprite "tuk" (four frames: "dot" placed on the first, removed on the third; the
 // second, labelled "Walk", sets "walked") and an unnamed shape at depth 2.
@@ -65,8 +53,8 @@ end
 class KelClipScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClipScriptHost::s_movies = &m_movies;
-    gKelFuncs.loadAnimation = ClipScriptLoad;
+    KelStageTestMovies::s_movies = &m_movies;
+    gKelFuncs.loadAnimation = KelStageTestLoad;
     gKelFuncs.trace = ActionTraceCapture;
     s_actionTraceLines.clear();
     Add("tuk_clips", kClipScriptMovie);
@@ -79,7 +67,7 @@ class KelClipScriptTest : public ::testing::Test {
     ASSERT_EQ(Frame(m_tuk), 0);
   }
   void TearDown() override {
-    ClipScriptHost::s_movies = nullptr;
+    KelStageTestMovies::s_movies = nullptr;
     s_actionTraceLines.clear();
   }
 
@@ -99,18 +87,9 @@ class KelClipScriptTest : public ::testing::Test {
     KelGetAnimationTarget()->RunActions();
     return s_actionTraceLines;
   }
-  static KelCIH* Child(KelCIH* clip, int depth) {
-    return clip->GetSpriteInstBase()->GetDisplayList().getState()->findInst(depth, nullptr);
-  }
-  static int Frame(KelCIH* clip) { return clip->GetSpriteInstBase()->GetCurrentFrame(); }
-  static std::string Member(KelCIH* clip, const char* name) {
-    const QvStringC key(name);
-    KelValue* value = clip->GetNativeHashVirtual()->Lookup(&key);
-    if (!value) return "(none)";
-    QvStringC text;
-    value->toString(text);
-    return text.c_str();
-  }
+  static KelCIH* Child(KelCIH* clip, int depth) { return KelStageChild(clip, depth); }
+  static int Frame(KelCIH* clip) { return KelStageFrame(clip); }
+  static std::string Member(KelCIH* clip, const char* name) { return KelStageMember(clip, name); }
 
   std::map<std::string, KelMovieOutput> m_movies;  // outlives the player below
   KelTestHost m_host{KelTestHost::kPlayer};
@@ -435,6 +414,18 @@ TEST_F(KelClipScriptTest, ClipMethodsJumpDuplicateAttachAndStack) {
   call("play", {});
   EXPECT_TRUE(m_tuk->IsPlaying());
 
+  // startDrag(true): the origin under the pointer, free; with a grab offset and a rectangle.
+  KelAnimationTarget* stage = KelGetAnimationTarget();
+  call("startDrag", {"bool:1"});
+  EXPECT_EQ(stage->GetDragMC(), m_tuk);
+  EXPECT_EQ(stage->GetDragRecord().offsetX, 0.0f);
+  EXPECT_EQ(stage->GetDragRecord().right, -9999.0f);
+  call("startDrag", {"bool:0", "int:0", "int:0", "int:100"});
+  EXPECT_EQ(stage->GetDragRecord().offsetX, -10.0f);
+  EXPECT_EQ(stage->GetDragRecord().right, 100.0f);
+  EXPECT_EQ(stage->GetDragRecord().bottom, 0.0f);  // not given
+  Run(m_level, "StopDragMovie");
+
   EXPECT_EQ(call("duplicateMovieClip", {"str:\"twin\"", "int:5"}, true), "KelTrace: _level0.twin");
   KelCIH* twin = Child(m_level, kKelScriptDepthBase + 5);
   ASSERT_NE(twin, nullptr);
@@ -562,6 +553,55 @@ TEST_F(KelClipScriptTest, TheHostCallsScriptFunctionsOfTheRootOrAPath) {
   EXPECT_EQ(Member(m_level, "loaded"), "again");
   EXPECT_EQ(std::string(none), "undefined");
   EXPECT_EQ(gKelActionInterpreter.stackSize(), 0);
+}
+
+bool s_clipScriptShapeHit = false;
+bool ClipScriptPointHit(float, float, void*) { return s_clipScriptShapeHit; }
+
+TEST_F(KelClipScriptTest, BoundsSizeHitTestsAndGetBounds) {
+  // tuk (at 10, 20) holds a 4 x 4 shape at its origin.
+  const auto trace = [this](const std::string& listing) {
+    const std::vector<std::string> lines = Run(m_level, listing + "Trace\n");
+    return lines.empty() ? std::string() : lines.back().substr(10);
+  };
+  const auto get = [&](const char* name) {
+    return trace(std::string("Push str:\"") + name + "\"\nGetVariable\n");
+  };
+  const auto hit = [&](const std::string& args) {
+    return trace("Push " + args + "\nPush str:\"tuk\"\nGetVariable\nPushString \"hitTest\"\n" +
+                 "CallMethod\n");
+  };
+  EXPECT_EQ(get("tuk._width"), "4");
+  EXPECT_EQ(get("tuk._height"), "4");
+  EXPECT_EQ(hit("int:21 int:11 int:2"), "1");
+  EXPECT_EQ(hit("int:19 int:11 int:2"), "0");
+  EXPECT_EQ(hit("str:\"instance2\" int:1"), "0");  // a name is no instance
+  QvStringC name;
+  KelGetClipName(Child(m_level, 2), name);  // names the shape so that script reaches it
+  EXPECT_EQ(trace("Push str:\"_level0.instance2\"\nGetVariable\nPush int:1 str:\"tuk\"\n"
+                  "GetVariable\nPushString \"hitTest\"\nCallMethod\n"),
+            "0");
+  gKelFuncs.pointHitTest = ClipScriptPointHit;
+  s_clipScriptShapeHit = true;
+  EXPECT_EQ(hit("bool:1 int:0 int:0 int:3"), "1");  // with the shape flag the host decides
+  gKelFuncs.pointHitTest = nullptr;
+
+  // getBounds: in the parent's space less the reference's translation.
+  EXPECT_EQ(trace("Push int:0 str:\"tuk\"\nGetVariable\nPushString \"getBounds\"\nCallMethod\n"
+                  "PushString \"xMax\"\nGetMember\n"),
+            "4");
+  EXPECT_EQ(trace("Push str:\"_level0\"\nGetVariable\nPush int:1 str:\"tuk\"\nGetVariable\n"
+                  "PushString \"getBounds\"\nCallMethod\nPushString \"yMin\"\nGetMember\n"),
+            "20");
+
+  // Setting the width scales; a negative width changes nothing; the scale keeps a floor.
+  Run(m_level, "Push str:\"tuk._width\" int:8\nSetVariable");
+  EXPECT_EQ(get("tuk._xscale"), "200");
+  EXPECT_EQ(get("tuk._width"), "8");
+  Run(m_level, "Push str:\"tuk._width\" int:-5\nSetVariable");
+  EXPECT_EQ(get("tuk._width"), "8");
+  Run(m_level, "Push str:\"tuk._height\" float:0.001\nSetVariable");
+  EXPECT_EQ(get("tuk._yscale"), "1.132257");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // call on them, and the event-handler members.
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "ui/player/KelObject.h"
 #include "ui/player/KelString.h"
 #include "ui/player/KelTarget.h"
+#include "ui/player/KelUserFunctions.h"
 
 namespace {
 
@@ -316,21 +318,11 @@ KelValue* KelLoadVariablesMethod(KelValue* self, int count) {
 }
 
 KelValue* KelStartDragMethod(KelValue* self, int count) {
-  KelCIH* clip = KelAsClip(self);
-  KelAnimationTarget* stage = KelGetAnimationTarget();
-  if (!clip || !clip->GetCharacterInst() || !stage) return gpUndefinedValue;
-  stage->SetDragMC(clip);
-  KelDragRecord& drag = stage->GetDragRecord();
-  drag = KelDragRecord{};
-  if (!(count >= 1 && KelMethodArgument(0)->toInteger() != 0)) {
-    const KelMatrix& matrix = clip->GetCharacterInst()->GetRenderData().matrix;
-    drag.offsetX = float(stage->GetPointerX()) - matrix.tx;
-    drag.offsetY = float(stage->GetPointerY()) - matrix.ty;
-  }
-  if (count > 1) {
-    float* edges[4] = {&drag.left, &drag.top, &drag.right, &drag.bottom};
-    for (int i = 0; i < 4; ++i) *edges[i] = i + 1 < count ? KelMethodArgument(i + 1)->toFloat() : 0;
-  }
+  // Arguments: lock centre, then left, top, right and bottom (those not given are 0).
+  float bounds[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 4 && i + 1 < count; ++i) bounds[i] = KelMethodArgument(i + 1)->toFloat();
+  const bool lockCentre = count >= 1 && KelMethodArgument(0)->toInteger() != 0;
+  KelStartDrag(KelAsClip(self), !lockCentre, count > 1 ? bounds : nullptr);
   return gpUndefinedValue;
 }
 
@@ -358,8 +350,65 @@ KelValue* KelLocalToGlobal(KelValue* self, int count) {
   return gpUndefinedValue;
 }
 
+KelValue* KelGetBounds(KelValue* self, int count) {
+  KelCIH* clip = KelAsClip(self);
+  if (!clip || count > 1 || (count == 1 && KelMethodArgument(0)->isUndefined())) {
+    return gpUndefinedValue;
+  }
+  KelCIH* reference = count == 1 ? KelAsClip(KelMethodArgument(0)) : clip;
+  if (!reference) reference = clip;
+  KelRect bounds;
+  clip->GetBoundingRect(&bounds);
+  float tx = 0.0f, ty = 0.0f;
+  if (reference->GetCharacterInst()) {
+    tx = reference->GetCharacterInst()->GetRenderData().matrix.tx;
+    ty = reference->GetCharacterInst()->GetRenderData().matrix.ty;
+  }
+  auto* result = new KelObject();
+  KelNativeHash* members = result ? result->GetNativeHashVirtual() : nullptr;
+  if (!members) return gpUndefinedValue;
+  const struct {
+    const char* name;
+    float value;
+  } edges[] = {{"xMax", bounds.right - tx},
+               {"xMin", bounds.left - tx},
+               {"yMax", bounds.bottom - ty},
+               {"yMin", bounds.top - ty}};
+  for (const auto& edge : edges) {
+    const QvStringC name(edge.name);
+    members->Set(&name, KelFloatValue(edge.value));
+  }
+  return result;
+}
+
+KelValue* KelHitTest(KelValue* self, int count) {
+  KelCIH* clip = KelAsClip(self);
+  bool hit = false;
+  KelRect bounds;
+  if (clip) clip->GetBoundingRect(&bounds);
+  if (clip && count == 1) {
+    if (KelCIH* other = KelAsClip(KelMethodArgument(0))) {
+      KelRect o;
+      other->GetBoundingRect(&o);
+      hit = o.left <= bounds.right && o.right >= bounds.left && o.bottom >= bounds.top &&
+            o.top <= bounds.bottom;
+    }
+  } else if (clip && count >= 2) {
+    const float x = KelMethodArgument(0)->toFloat();
+    const float y = KelMethodArgument(1)->toFloat();
+    const bool shape = count >= 3 && KelMethodArgument(2)->toInteger() != 0;
+    if (shape) {
+      KelCharacter* character = clip->GetCharacter();
+      hit = gKelFuncs.pointHitTest && character && gKelFuncs.pointHitTest(x, y, character->unit);
+    } else {
+      hit = bounds.left <= x && x <= bounds.right && bounds.top <= y && y <= bounds.bottom;
+    }
+  }
+  return KelInteger::Create(hit ? 1 : 0);
+}
+
 // The routine of each method, by member index - 100 (null: not available yet).
-// PENDING(KelCharacterHelper): createTextField; PENDING(KelRenderingContext): getBounds, hitTest;
+// PENDING(KelCharacterHelper): createTextField;
 // PENDING(KelRenderItem): setMask and the text formats; PENDING(KelHost): getBytesLoaded/Total.
 const KelNativeRoutine kKelMethodRoutines[kMethodCount] = {KelAttachMovie,
                                                            KelDuplicateMovieClip,
@@ -378,8 +427,8 @@ const KelNativeRoutine kKelMethodRoutines[kMethodCount] = {KelAttachMovie,
                                                            nullptr,
                                                            KelGetDepth,
                                                            KelCreateEmptyMovieClip,
-                                                           nullptr,
-                                                           nullptr,
+                                                           KelGetBounds,
+                                                           KelHitTest,
                                                            KelRemoveMovieClip,
                                                            KelSwapDepths,
                                                            KelUnloadMovie,
@@ -424,6 +473,68 @@ void KelCIH::CleanNativeFunctions() {
   for (KelNativeFunction*& method : s_kelMethods) KelNativeFunction::DropMethod(method);
 }
 
+namespace {
+
+// B applied first, then A.
+KelMatrix KelMultMatrix(const KelMatrix& a, const KelMatrix& b) {
+  return KelMatrix{a.a * b.a + a.c * b.b,          a.b * b.a + a.d * b.b,
+                   a.a * b.c + a.c * b.d,          a.b * b.c + a.d * b.d,
+                   a.a * b.tx + a.c * b.ty + a.tx, a.b * b.tx + a.d * b.ty + a.ty};
+}
+
+void KelExpandRect(KelRect* rect, float x, float y) {
+  if (x < rect->left) rect->left = x;
+  if (x > rect->right) rect->right = x;
+  if (y < rect->top) rect->top = y;
+  if (y > rect->bottom) rect->bottom = y;
+}
+
+float KelRecordFloat(const KelCharacter* character, uint32_t at) {
+  const uint32_t bits = character->Word(at);
+  float value = 0.0f;
+  std::memcpy(&value, &bits, 4);
+  return std::isfinite(value) ? value : 0.0f;
+}
+
+constexpr float kKelEmptyEdge = 3.4028235e38f;
+
+}  // namespace
+
+void KelCIH::GetBoundingRect(KelRect* rect) const {
+  *rect = KelRect{kKelEmptyEdge, kKelEmptyEdge, -kKelEmptyEdge, -kKelEmptyEdge};
+  GetBoundingRect(KelMatrix{1, 0, 0, 1, 0, 0}, rect);
+  if (rect->left > rect->right || rect->top > rect->bottom) *rect = KelRect{0, 0, 0, 0};
+}
+
+void KelCIH::GetBoundingRect(const KelMatrix& given, KelRect* rect) const {
+  if (!m_characterInst || IsLevelInst()) return;
+  const KelMatrix m = KelMultMatrix(given, m_characterInst->GetRenderData().matrix);
+  if (KelCharacterSpriteInstBase* sprite = GetSpriteInstBase()) {
+    int steps = 0;
+    for (KelCIH* at = sprite->GetDisplayList().First(); at && steps < 65536;
+         at = at->GetDisplayListNext(), ++steps) {
+      if (at->getIsDefined() && !at->IsLevelInst() && at->GetCharacterInst() &&
+          at->GetCharacterInst()->GetClipDepth() <= 0) {
+        at->GetBoundingRect(m, rect);
+      }
+    }
+    return;
+  }
+  const KelCharacter* character = GetCharacter();
+  const int type = m_characterInst->GetCharacterType();
+  if (!character ||
+      (type != kKelCharShape && type != kKelCharStaticText && type != kKelCharDynamicText)) {
+    return;
+  }
+  const float left = KelRecordFloat(character, 8), top = KelRecordFloat(character, 12);
+  const float right = KelRecordFloat(character, 16), bottom = KelRecordFloat(character, 20);
+  for (const float x : {left, right}) {
+    for (const float y : {top, bottom}) {
+      KelExpandRect(rect, m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty);
+    }
+  }
+}
+
 float KelCIH::GetProceduralProperty(int property) const {
   if (!m_characterInst) return -1.0f;
   const KelRenderData& render = m_characterInst->GetRenderData();
@@ -442,6 +553,14 @@ float KelCIH::GetProceduralProperty(int property) const {
       if (KelUnrotated(m)) return 0.0f;
       const float degrees = std::acos(KelCosTheta(m)) * 57.29578f;
       return m.b < 0.0f ? -degrees : degrees;
+    }
+    case kPropertyWidth:
+    case kPropertyHeight: {
+      KelRect bounds;
+      GetBoundingRect(&bounds);
+      const float size =
+          property == kPropertyWidth ? bounds.right - bounds.left : bounds.bottom - bounds.top;
+      return size > 0.0f ? size : 0.0f;
     }
     case kPropertyAlpha:
       return float(render.cxform.m_scale.GetValue(0)) * 100.0f / 255.0f;
@@ -477,6 +596,26 @@ void KelCIH::SetProceduralProperty(int property, float value, bool scriptChanged
       } else {
         m.c = -s * m.b / length;
         m.d = s * m.a / length;
+      }
+      break;
+    }
+    case kPropertyWidth:
+    case kPropertyHeight: {
+      if (value < 0.0f) break;
+      if (value == 0.0f) value = 0.0001f;
+      const float size = GetProceduralProperty(property);
+      if (size == 0.0f) break;
+      const float ratio = std::max(value / size, 0.0001f);
+      const bool width = property == kPropertyWidth;
+      if (KelUnrotated(m)) {
+        const float scale = std::max(100.0f * (width ? m.a : m.d) * ratio, 1.1322573f);
+        SetProceduralProperty(width ? kPropertyXScale : kPropertyYScale, scale, true);
+      } else if (width) {
+        m.a *= ratio;
+        m.b *= ratio;
+      } else {
+        m.c *= ratio;
+        m.d *= ratio;
       }
       break;
     }
@@ -536,6 +675,10 @@ KelValue* KelCIH::objectMemberLookup(KelValue* context, const QvStringC* name) {
       return KelFloatValue(float(timeline ? timeline->GetFrameCount() : 0));
     case kMemberAlpha:
       return KelFloatValue(GetProceduralProperty(kPropertyAlpha));
+    case kMemberWidth:
+      return KelFloatValue(GetProceduralProperty(kPropertyWidth));
+    case kMemberHeight:
+      return KelFloatValue(GetProceduralProperty(kPropertyHeight));
     case kMemberVisible:
       return KelBoolean::Create(GetProceduralProperty(kPropertyVisible) == 1.0f);
     case kMemberRotation:
@@ -577,7 +720,6 @@ KelValue* KelCIH::objectMemberLookup(KelValue* context, const QvStringC* name) {
     if (!kKelMethodRoutines[slot]) return nullptr;
     return KelNativeFunction::Method(s_kelMethods[slot], kKelMethodRoutines[slot]);
   }
-  // PENDING(KelRenderingContext): _width and _height need the instance's bounds.
   return nullptr;
 }
 
@@ -600,12 +742,16 @@ bool KelCIH::objectMemberSet(KelValue* context, const QvStringC* name, KelValue*
     case kMemberYScale:
     case kMemberRotation:
     case kMemberAlpha:
+    case kMemberWidth:
+    case kMemberHeight:
     case kMemberVisible: {
       if (undefined) return false;
       const int property = index == kMemberXScale     ? kPropertyXScale
                            : index == kMemberYScale   ? kPropertyYScale
                            : index == kMemberRotation ? kPropertyRotation
                            : index == kMemberAlpha    ? kPropertyAlpha
+                           : index == kMemberWidth    ? kPropertyWidth
+                           : index == kMemberHeight   ? kPropertyHeight
                                                       : kPropertyVisible;
       SetProceduralProperty(property, value->toFloat(), true);
       return true;
