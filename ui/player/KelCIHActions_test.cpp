@@ -186,6 +186,24 @@ TEST_F(KelClipScriptTest, VariableNamesFollowDottedAndSlashPaths) {
     const bool clip = lines[1] != "KelTrace: " && lines[1] != "KelTrace: undefined";
     EXPECT_EQ(clip ? lines[1] : lines[0], std::string("KelTrace: ") + c.value) << c.name;
   }
+  // Member reads of the clip names, as "clip._parent" compiles.
+  EXPECT_EQ(Run(m_level, R"(
+    Push str:"tuk"
+    GetVariable
+    PushString "_parent"
+    GetMember
+    TargetPath
+    Trace
+    Push str:"tuk.dot"
+    GetVariable
+    PushString "_root"
+    GetMember
+    PushString "tuk"
+    GetMember
+    TargetPath
+    Trace
+  )"),
+            (std::vector<std::string>{"KelTrace: _level0", "KelTrace: _level0.tuk"}));
   // A write whose path names no object is dropped.
   Run(m_level, "Push str:\"nobody.speed\" int:1\nSetVariable");
   EXPECT_EQ(Member(m_level, "nobody.speed"), "(none)");

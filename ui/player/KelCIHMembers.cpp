@@ -655,7 +655,9 @@ void KelCIH::SetProceduralProperty(int property, float value, bool scriptChanged
 KelValue* KelCIH::objectMemberLookup(KelValue* context, const QvStringC* name) {
   // PENDING(KelCharacterTextInst): a text field's own members come first.
   const int index = KelSpriteMembersIndex(name);
-  if (!index || !context || context->getVtblIndex() != kKelTypeCIH) return nullptr;
+  if (!context || context->getVtblIndex() != kKelTypeCIH) return nullptr;
+  // "_root", "_parent" and the levels answer member reads too (clip._parent).
+  if (!index) return name && name->c_str()[0] == '_' ? KelFindClipName(this, name) : nullptr;
   KelCharacterSpriteInstBase* sprite = GetSpriteInstBase();
   KelMovie* timeline = sprite ? sprite->GetTimeline() : nullptr;
   QvStringC text;
