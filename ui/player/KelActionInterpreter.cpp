@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ui/player/KelCIH.h"
+#include "ui/player/KelCIHActions.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelInitParmsT.h"
 #include "ui/player/KelNativeHash.h"
@@ -142,9 +144,6 @@ void KelActionInterpreter::initialize(const KelInitParmsT* params) {
     return;
   }
   for (int i = 0; i < m_registerCount; ++i) m_registers[i] = gpUndefinedValue;
-  m_timerCount = KelParamOr(params, KelInitParmsT::kIntervalTimers, kDefaultIntervalTimers);
-  m_timers = new KelScriptTimer[size_t(m_timerCount)];
-  m_nextTimerId = 0;
   m_count = m_frameBase = m_thisCount = m_registerBase = m_registerFrameCount = m_depth = 0;
   m_pool = {};
   m_currentFunction = nullptr;
@@ -166,11 +165,7 @@ void KelActionInterpreter::shutdown() {
     }
   }
   clearThrownValue();
-  for (int i = 0; i < m_timerCount; ++i) ClearTimer(m_timers[i]);
   for (NameCacheEntry& entry : m_names) ClearNameEntry(entry);
-  delete[] m_timers;
-  m_timers = nullptr;
-  m_timerCount = 0;
   KelFreeSlots(m_stack, m_capacity);
   KelFreeSlots(m_thisStack, m_thisCapacity);
   KelFreeSlots(m_instanceStack, m_thisCapacity);
@@ -197,13 +192,6 @@ void KelActionInterpreter::RegisterReferences() {
     if (m_registers[i] != gpUndefinedValue) cb(nullptr, m_registers[i], "Register", 0);
   }
   if (m_thrown) cb(nullptr, m_thrown, "Thrown", 0);
-  for (int i = 0; i < m_timerCount; ++i) {
-    KelScriptTimer& timer = m_timers[i];
-    if (!timer.active) continue;
-    cb(nullptr, timer.function, "TimerFunction", 0);
-    cb(nullptr, timer.context, "TimerContext", 0);
-    cb(nullptr, timer.parameters, "TimerParameters", 0);
-  }
   if (m_currentScope) {
     KelValue* scope = m_currentScope;
     cb(nullptr, scope, "Scope", 0);
@@ -393,15 +381,106 @@ KelValue* KelLookupInChain(KelFrameStack* scope, const QvStringC* name, KelFrame
 
 }  // namespace
 
-KelValue* KelActionInterpreter::getVariable(KelValue* base, KelValue* scope,
-                                            const QvStringC* name) {
-  if (m_currentFunction) {
+namespace {
+
+// True when a name holds a character below "0" or a ":" (then it may be a path).
+bool KelIsPathName(const QvStringC* name) {
+  for (const char* at = name->c_str(); *at; ++at) {
+    if (static_cast<unsigned char>(*at) < '0' || *at == ':') return true;
+  }
+  return false;
+}
+
+// One segment of a path walk: ".." is the parent clip, the clip names and the children of `at`
+// (looked up on `scope` instead when given).
+KelValue* KelPathChild(KelValue* at, KelValue* scope, const QvStringC& segment) {
+  KelValue* w = scope ? scope : at;
+  if (!w || w->isUndefined()) return nullptr;
+  if (std::strcmp(segment.c_str(), "..") == 0) {
+    KelCIH* clip = KelAsClip(w);
+    return clip ? clip->GetDisplayListParent() : nullptr;
+  }
+  KelValue* hit = KelFindClipName(w, &segment);
+  if (!hit) hit = at->findChild(&segment, scope);
+  return hit && !hit->isUndefined() ? hit : nullptr;
+}
+
+}  // namespace
+
+bool KelActionInterpreter::getContext(KelValue* base, KelValue* scope, const QvStringC* path,
+                                      KelValue** object, QvStringC* name, bool* absolute) {
+  constexpr unsigned kMaxSegment = 255;
+  *object = nullptr;
+  name->Clear();
+  if (absolute) *absolute = false;
+  const char* at = path->c_str();
+  KelValue* current = base;
+  KelValue* firstScope = scope;
+  if (*at == '/') {
+    current = KelLevelClip(0);
+    firstScope = nullptr;
+    if (absolute) *absolute = true;
+    ++at;
+    if (!current) return false;
+  }
+  QvStringC segment;
+  const auto step = [&]() {
+    KelValue* child = KelPathChild(current, firstScope, segment);
+    firstScope = nullptr;
+    segment.Clear();
+    current = child;
+    return child != nullptr;
+  };
+  while (*at) {
+    if (at[0] == '.' && at[1] == '.') {
+      segment += "..";
+      at += 2;
+    } else if (*at == '.' || *at == '/') {
+      if (*at == '.' && at[1] == 0) return false;
+      ++at;
+      if (segment.IsEmpty() && at[-1] == '/') continue;
+      if (!step()) return false;
+    } else if (*at == ':') {
+      if (!segment.IsEmpty() && !step()) return false;
+      *object = current;
+      *name = at + 1;
+      return true;
+    } else {
+      segment.Append(at, 1);
+      ++at;
+    }
+    if (segment.GetLength() > kMaxSegment) return false;
+  }
+  *object = firstScope ? firstScope : current;
+  *name = segment;
+  return *object != nullptr;
+}
+
+KelValue* KelActionInterpreter::getVariable(KelValue* base, KelValue* scope, const QvStringC* name,
+                                            bool noPath) {
+  if (!noPath && KelIsPathName(name)) {
+    KelValue* context = nullptr;
+    QvStringC last;
+    bool absolute = false;
+    KelValue* found = gpUndefinedValue;
+    if (getContext(base, scope, name, &context, &last, &absolute) && !context->isUndefined()) {
+      if (last.IsEmpty()) return context;
+      KelValue* child = absolute ? KelPathChild(context, nullptr, last) : nullptr;
+      found = child ? child : getVariable(context, nullptr, &last, true);
+    }
+    // A path that found nothing through the scope object is tried again without it.
+    if (found->isUndefined() && scope) return getVariable(base, nullptr, name);
+    return found;
+  }
+  // The running function's scopes answer plain names only (not the last name of a path).
+  if (m_currentFunction && !noPath) {
     KelFrameStack* chain = m_currentScope ? m_currentScope : m_currentFunction->GetScope();
     if (KelValue* hit = KelLookupInChain(chain, name, nullptr)) return hit;
   }
   for (KelValue* context : {scope, base}) {
     if (!context || context->isUndefined()) continue;
     if (KelValue* hit = context->objectMemberLookup(context, name)) return hit;
+    if (KelValue* hit = KelFindClipName(context, name)) return hit;
     // The scope object answers only for its own members; the base also for the globals.
     if (KelValue* hit = context->findChild(name, context == scope ? context : nullptr)) return hit;
   }
@@ -410,8 +489,15 @@ KelValue* KelActionInterpreter::getVariable(KelValue* base, KelValue* scope,
 }
 
 void KelActionInterpreter::setVariable(KelValue* base, KelValue* scope, const QvStringC* name,
-                                       KelValue* value, bool assign) {
-  if (m_currentFunction) {
+                                       KelValue* value, bool assign, bool noPath) {
+  if (!noPath && KelIsPathName(name)) {
+    KelValue* context = nullptr;
+    QvStringC last;
+    if (!getContext(base, scope, name, &context, &last) || context->isUndefined()) return;
+    if (!last.IsEmpty()) setVariable(context, nullptr, &last, value, assign, true);
+    return;
+  }
+  if (m_currentFunction && !noPath) {
     if (!assign) {
       KelFrameStack* local = LocalScope();
       if (!local) return;
@@ -474,11 +560,13 @@ void KelActionInterpreter::PreloadRegisters(uint16_t flags, KelValue* owner, Kel
   }
   if (flags & kPreloadRoot) {
     const QvStringC root("_root");
-    store(owner->findChild(&root, nullptr));
+    KelValue* clip = KelFindClipName(owner, &root);
+    store(clip ? clip : owner->findChild(&root, nullptr));
   }
   if (flags & kPreloadParent) {
     const QvStringC parent("_parent");
-    store(owner->findChild(&parent, nullptr));
+    KelValue* clip = KelFindClipName(owner, &parent);
+    store(clip ? clip : owner->findChild(&parent, nullptr));
   }
   if (flags & kPreloadGlobal) store(gpGlobalGlobalObject);
 }
@@ -561,8 +649,14 @@ void KelActionInterpreter::callFunction(KelValue* thisObject, KelValue* function
              function->getVtblIndex() != kKelTypeScriptFunctionBlock) {
     auto* callee = static_cast<KelScriptFunction*>(function);
     KelValue* owner = callee->GetOwner();
-    // PENDING(KelCIH): a call is also dead when its defining clip left the stage.
-    if (!owner || owner->isUndefined()) {
+    // A call is dead when its defining clip left the stage, waits for a movie or is an empty
+    // level; the function forgets that clip.
+    const KelCIH* ownerClip =
+        owner && owner->getVtblIndex() == kKelTypeCIH ? static_cast<const KelCIH*>(owner) : nullptr;
+    if (!owner || owner->isUndefined() ||
+        (ownerClip && (ownerClip->GetCIHState() == KelCIH::kWaiting ||
+                       (ownerClip->IsLevelInst() && ownerClip->GetCIHState() <= 1)))) {
+      if (owner) callee->SwapOwner(gpUndefinedValue)->Release();
       stackPopAndPush(argumentCount, gpUndefinedValue);
       return;
     }

@@ -87,26 +87,11 @@ class KelScriptFunction : public KelObject {
   KelFrameStack* m_scope;
 };
 
-// An interval timer slot of the script's setInterval: calls its function (a method of its context,
-// when one is given) with its parameters every `interval` milliseconds.
-// PENDING(KelAnimationTarget): setInterval and clearInterval belong on the animation target's timers
-// (SetInterval/ClearInterval, ticked with the player's frames); these slots go once they do.
-struct KelScriptTimer {
-  int32_t active = 0;
-  KelValue* function = nullptr;  // one reference
-  float interval = 0.0f;
-  float remaining = 0.0f;
-  KelValue* context = nullptr;     // one reference
-  KelValue* parameters = nullptr;  // an array of the extra arguments; one reference
-  int32_t id = 0;
-};
-
 class KelActionInterpreter {
  public:
   static constexpr int kDefaultValueStack = 384;
   static constexpr int kDefaultPointerStack = 32;
   static constexpr int kDefaultRegisters = 128;
-  static constexpr int kDefaultIntervalTimers = 64;
 
   void initialize(const KelInitParmsT* params);
   void shutdown();
@@ -152,9 +137,17 @@ class KelActionInterpreter {
 
   // Variables: from the scope chain of the running function, the scope object, the context and its
   // prototype chain, and the global object. A null value removes the name.
-  KelValue* getVariable(KelValue* base, KelValue* scope, const QvStringC* name);
+  // A name holding path characters ("a.b", "/a/b", "../a", "clip:name") is first split into the
+  // object the path names and a final name, unless noPath is set; a write whose path names no
+  // object is dropped.
+  KelValue* getVariable(KelValue* base, KelValue* scope, const QvStringC* name,
+                        bool noPath = false);
   void setVariable(KelValue* base, KelValue* scope, const QvStringC* name, KelValue* value,
-                   bool assign);
+                   bool assign, bool noPath = false);
+  // The object a path names (from `base`, the first segment looked up on `scope` when given; a
+  // leading "/" starts at level 0's root) and the final name; false when the walk finds none.
+  bool getContext(KelValue* base, KelValue* scope, const QvStringC* path, KelValue** object,
+                  QvStringC* name, bool* absolute = nullptr);
   // The object a value stands for: itself with a member table, a string names a variable.
   KelValue* valueToObject(KelValue* base, KelValue* scope, KelValue* value);
   // The object answering "this" (the top of the this stack), or null.
@@ -204,13 +197,6 @@ class KelActionInterpreter {
   static const char* urlDecode(const char* text, QvStringC& name, QvStringC& value);
   // Asks the host for the text of `url` and sets each of its name=value pairs on `target`.
   void loadVariables(KelValue* target, KelValue* scope, const char* url);
-
-  // The interval timers: `elapsed` milliseconds pass; each timer that falls due is called once.
-  void RunIntervalTimers(float elapsed);
-  int IntervalTimerCount() const { return m_timerCount; }
-  const KelScriptTimer* IntervalTimer(int i) const {
-    return i >= 0 && i < m_timerCount ? &m_timers[i] : nullptr;
-  }
 
   KelConstantPool m_pool;
   KelScriptFunction* m_currentFunction = nullptr;
@@ -272,11 +258,6 @@ class KelActionInterpreter {
   static void ClearNameEntry(NameCacheEntry& entry);
   static constexpr int kNameCacheSize = 256;
   NameCacheEntry m_names[kNameCacheSize];
-  KelScriptTimer* m_timers = nullptr;
-  int m_timerCount = 0;
-  int32_t m_nextTimerId = 0;
-
-  static void ClearTimer(KelScriptTimer& timer);
 };
 
 extern KelActionInterpreter gKelActionInterpreter;
