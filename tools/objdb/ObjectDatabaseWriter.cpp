@@ -89,6 +89,32 @@ ObjDbNamespace& ObjDbNamespace::AddObject(int16_t definitionID, int32_t guid,
   return *this;
 }
 
+ObjDbNamespace& ObjDbNamespace::SetDataSet(int16_t definitionID, std::vector<uint8_t> record) {
+  record.resize(std::max<size_t>(record.size(), 32), 0);
+  m_dataSets[definitionID] = std::move(record);
+  return *this;
+}
+
+std::vector<uint8_t> ObjDbDefinitionRecord(std::initializer_list<std::pair<int, int16_t>> words) {
+  std::vector<uint8_t> record(196, 0);
+  for (const auto& [offset, value] : words) {
+    if (offset < 0 || offset + 2 > 196) continue;
+    record[offset] = static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8);
+    record[offset + 1] = static_cast<uint8_t>(value);
+  }
+  return record;
+}
+
+std::vector<uint8_t> ObjDbSlot::Bytes() const {
+  ByteWriter out;
+  out.U16(static_cast<uint16_t>(kind)).U16(0).F32(x).F32(y).F32(altitude);
+  out.I32(maxSize).I32(objectFlags).I32(stdHeight);
+  for (int32_t m : multipliers) out.I32(m);
+  out.I32(routingFlags).I32(snapTarget).I32(minDist).I32(maxDist).I32(optimalDist);
+  out.F32(gradient).I32(facing).I32(resolution).I32(last);
+  return out.take();
+}
+
 ObjDbNamespace& ObjDbNamespace::AddAnimTable(int16_t id, std::vector<uint32_t> animRefs) {
   m_animTables[id] = std::move(animRefs);
   return *this;
@@ -208,9 +234,16 @@ std::vector<uint8_t> ObjectDatabaseWriter::BuildImage(Layout* layout) const {
     // 0x00: definitions.
     const uint32_t definitions = img.Vector(ns.m_objects.size(), 196);
     img.Pointer(e + 0x00, definitions);
+    out.definitions[ns.Name()] = definitions;
     uint32_t v = definitions;
     for (const auto& [id, record] : ns.m_objects) {
       img.Bytes(v, record);
+      auto set = ns.m_dataSets.find(id);
+      if (set != ns.m_dataSets.end()) {
+        const uint32_t at = img.Alloc(set->second.size(), 4);
+        img.Bytes(at, set->second);
+        img.Pointer(v + 192, at);
+      }
       v += 196;
     }
 
