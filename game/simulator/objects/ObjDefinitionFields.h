@@ -47,6 +47,9 @@ inline int32_t TypeAttributeGUID(const ObjDefinition& def) {
 // every such record lies inside the build file (kDataSetSize bytes, 4-byte aligned) before use.
 constexpr uint32_t kDataSetSize = 32;
 inline const unsigned char* DataSet(const ObjDefinition& def) { return def.link.get(); }
+// Every definition's data-set record of the entries lies whole inside the image of `size` bytes
+// and is 4-byte aligned; false (with a report) at the first that does not.
+bool CheckDataSets(const void* image, uint32_t size, const ResFile* entries, uint32_t count);
 // Its byte 8 marks a swimming pool; its s32 at 28 is the picture shader ID.
 bool IsPoolDataSet(const ObjDefinition& def);
 uint32_t DataSetShaderID(const ObjDefinition& def);

@@ -124,22 +124,6 @@ void ObjectFolder::Init(const char* root, bool skip) {
   Dispatch(kCommandCatalogueChanged, 0);
 }
 
-bool ObjectFolder::CheckDataSets() const {
-  for (uint32_t i = 0; i < m_entryCount; ++i) {
-    for (const ObjDefinition& def : m_entries[i].definitions) {
-      const unsigned char* set = ObjDefFields::DataSet(def);
-      if (set == nullptr) continue;
-      if (set < m_image ||
-          static_cast<uint64_t>(set - m_image) + ObjDefFields::kDataSetSize > m_imageSize ||
-          reinterpret_cast<uintptr_t>(set) % 4 != 0) {
-        OSReport("objects: a definition of build-file entry %u points outside the image\n", i);
-        return false;
-      }
-    }
-  }
-  return true;
-}
-
 void ObjectFolder::LoadDatabase() {
   // Every tree set stays loaded.
   _quelttreesetman.AddRefAll();
@@ -157,7 +141,8 @@ void ObjectFolder::LoadDatabase() {
     m_entries = entries;
     m_entryCount = count;
   }
-  if (m_entries == nullptr || !CheckDataSets()) {
+  if (m_entries == nullptr ||
+      !ObjDefFields::CheckDataSets(m_image, m_imageSize, m_entries, m_entryCount)) {
     // A build file that does not check out is dropped whole.
     _binaryman.DelRef(m_buildFile, EResourceManager::kDelRefNormal);
     m_buildFile = nullptr;

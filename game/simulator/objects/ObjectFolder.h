@@ -220,8 +220,6 @@ class ObjectFolder {
 
  private:
   static void Dispatch(short command, int argument);
-  // Every definition's data-set record lies inside the image.
-  bool CheckDataSets() const;
   // Inserts at the head of the GUID's bucket.
   void InsertSelector(ObjSelector* selector);
   // Unlinks the selector from its bucket; false when it is not there.
