@@ -1,5 +1,10 @@
 #include "game/simulator/objects/Slot.h"
 
+#include <algorithm>
+
+#include "engine/utility/StackString.h"
+#include "game/simulator/files/ReconStream.h"
+#include "game/simulator/files/iResFile.h"
 #include "game/simulator/objects/ObjectDataFiles.h"
 #include "game/simulator/objects/ResFile.h"
 
@@ -10,6 +15,12 @@ constexpr int kSpritePopEnd = 10;
 constexpr int kSpritePopPeak = 7;
 constexpr int kSpriteFadeStart = 20;
 constexpr int kSpriteFadeEnd = 70;
+
+// Routing flags of records older than version 9 that stood for facings.
+constexpr int32_t kOldFacingAnyBit = 1 << 9;
+constexpr int32_t kOldFacingAwayBit = 1 << 10;
+// Records older than version 10 count distances in whole tiles.
+constexpr int kSixteenthsPerTile = 16;
 
 }  // namespace
 
@@ -33,6 +44,105 @@ SlotDescriptor::SlotDescriptor() {
   facing = routing.GetFacingDirection();
   resolution = routing.GetResolution();
   last = routing.GetLastValue();
+}
+
+// The fields each version stores, in order:
+//   3 and later: kind (16-bit); x, y, altitude (floats); the three multipliers; the routing flags;
+//     from 4 the snap target; from 5 the minimum, maximum and optimal distance, the object maximum
+//     size and flags; from 7 the gradient; from 8 the standard height; from 9 the facing; from 10
+//     the resolution; from 168 the last value.
+//   0 to 2: x, y (floats); the altitude (a float, or in version 0 a 16-bit integer); the kind;
+//     in version 2 one more 16-bit value, ignored (written as 0). Such a record read has no
+//     multipliers and no routing flags.
+// Reading a record older than version 9 turns routing flag 9 into any facing, else flag 10 into
+// facing away; older than 10, the distances and gradient it stored count whole tiles and are
+// converted to sixteenths. Fields a record does not store keep their values, so their defaults
+// are not converted. Below version 168 a read record has no last value.
+void SlotDescriptor::DoStream(ReconBuffer* stream, int version) {
+  short k = kind;
+  float fx = x, fy = y, alt = altitude;
+  int32_t mult[3] = {multipliers[0], multipliers[1], multipliers[2]};
+  int32_t flags = routingFlags, snap = snapTarget, minD = minDist, maxD = maxDist,
+          optD = optimalDist, size = maxSize, objFlags = objectFlags, height = stdHeight,
+          face = facing, res = resolution, lastValue = last;
+  float grad = gradient;
+  const bool reading = stream->IsReading();
+  if (version >= 3) {
+    stream->Recon16(&k);
+    stream->ReconFloat(&fx);
+    stream->ReconFloat(&fy);
+    stream->ReconFloat(&alt);
+    stream->Recon32(mult, 3);
+    stream->Recon32(&flags);
+    if (version >= 4) stream->Recon32(&snap);
+    if (version >= 5) {
+      stream->Recon32(&minD);
+      stream->Recon32(&maxD);
+      stream->Recon32(&optD);
+      stream->Recon32(&size);
+      stream->Recon32(&objFlags);
+    }
+    if (version >= 7) stream->ReconFloat(&grad);
+    if (version >= 8) stream->Recon32(&height);
+    if (version >= 9) stream->Recon32(&face);
+    if (version >= 10) stream->Recon32(&res);
+    if (version >= kStreamVersion) stream->Recon32(&lastValue);
+  } else {
+    stream->ReconFloat(&fx);
+    stream->ReconFloat(&fy);
+    if (version == 0) {
+      short whole = static_cast<short>(alt);
+      stream->Recon16(&whole);
+      alt = whole;
+    } else {
+      stream->ReconFloat(&alt);
+    }
+    stream->Recon16(&k);
+    if (version == 2) {
+      short ignored = 0;
+      stream->Recon16(&ignored);
+    }
+    if (reading) {
+      mult[0] = mult[1] = mult[2] = 0;
+      flags = 0;
+    }
+  }
+  if (!reading || stream->Failed()) return;
+  if (version < 9) {
+    if ((flags & kOldFacingAnyBit) != 0) {
+      face = RoutingSlot::kFacingAny;
+      flags &= ~kOldFacingAnyBit;
+    } else if ((flags & kOldFacingAwayBit) != 0) {
+      face = RoutingSlot::kFacingAway;
+      flags &= ~kOldFacingAwayBit;
+    }
+  }
+  if (version < 10) {
+    if (version >= 5) {
+      minD *= kSixteenthsPerTile;
+      maxD *= kSixteenthsPerTile;
+      optD *= kSixteenthsPerTile;
+    }
+    if (version >= 7) grad /= kSixteenthsPerTile;
+  }
+  if (version < kStreamVersion) lastValue = 0;
+  kind = k;
+  x = fx;
+  y = fy;
+  altitude = alt;
+  for (int i = 0; i < 3; ++i) multipliers[i] = mult[i];
+  routingFlags = flags;
+  snapTarget = snap;
+  minDist = minD;
+  maxDist = maxD;
+  optimalDist = optD;
+  maxSize = size;
+  objectFlags = objFlags;
+  stdHeight = height;
+  gradient = grad;
+  facing = face;
+  resolution = res;
+  last = lastValue;
 }
 
 // ---- ObjectSlot ----
@@ -332,4 +442,73 @@ bool SlotLoader::Load(short listID, std::vector<ObjectSlot>* objectSlots,
     }
   }
   return true;
+}
+
+// ---- Slot lists ----
+
+bool ObjectDataSlotDescList::GetResourceName(StringBuffer& name) {
+  if (m_name.empty()) return false;
+  name.copy(m_name.c_str());
+  return true;
+}
+
+bool ObjectDataSlotDescList::SetResourceName(const StringBuffer& name) {
+  m_name.assign(name.c_str(),
+                std::min(std::char_traits<char>::length(name.c_str()), kMaxNameLength));
+  return true;
+}
+
+bool IFFSlotDescList::Read(iResFile* file, void* handle) {
+  StackString<64> name;
+  file->GetName(static_cast<iResFile::Handle>(handle), name);
+  m_name = name.c_str();
+  short id = 0;
+  file->GetID(static_cast<iResFile::Handle>(handle), &id);
+  std::vector<SlotDescriptor> slots;
+  if (ReconLoadVector(slots, file, kType, id, &m_loadedVersion) != 0) return false;
+  m_slots = std::move(slots);
+  return true;
+}
+
+bool IFFSlotDescList::LoadFromDataID(const ObjectDataID& id) {
+  m_id = id;
+  iResFile* file = GetNamespaceFile(id.GetNamespaceID());
+  iResFile::Handle handle =
+      file != nullptr ? file->GetByID(kType, static_cast<short>(id.GetResourceID()), nullptr)
+                      : nullptr;
+  return handle != nullptr && Read(file, handle);
+}
+
+bool IFFSlotDescList::LoadFromIndex(unsigned int namespaceID, int index) {
+  iResFile* file = GetNamespaceFile(namespaceID);
+  iResFile::Handle handle =
+      file != nullptr ? file->GetByIndex(kType, static_cast<short>(index), nullptr) : nullptr;
+  if (handle == nullptr) return false;
+  short id = 0;
+  file->GetID(handle, &id);
+  m_id = ObjectDataID(namespaceID, static_cast<uint16_t>(id));
+  return Read(file, handle);
+}
+
+bool IFFSlotDescList::SaveDataByID(const ObjectDataID& id) {
+  iResFile* file = GetNamespaceFile(id.GetNamespaceID());
+  if (file == nullptr) return false;
+  return ReconSaveVector(m_slots, file, kType, static_cast<short>(id.GetResourceID()),
+                         SlotDescriptor::kStreamVersion) == 0;
+}
+
+bool IFFSlotDescList::AddSlot(SlotDescriptor& descriptor) {
+  m_slots.push_back(descriptor);
+  return true;
+}
+
+bool IFFSlotDescList::RemoveSlot(int index) {
+  if (index < 0 || index >= GetNumSlots()) return false;
+  m_slots.erase(m_slots.begin() + index);
+  return true;
+}
+
+const SlotDescriptor* IFFSlotDescList::GetSlot(int index) {
+  if (index < 0 || index >= GetNumSlots()) return nullptr;
+  return &m_slots[static_cast<size_t>(index)];
 }

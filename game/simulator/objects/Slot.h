@@ -4,17 +4,23 @@
 // is an object-data item of 76-byte descriptors, read in place from quick data; `SlotLoader` turns
 // it into the three vectors of live slots of a world object.
 //
-// PENDING(IFFSlotDescList): slot lists of 'SLOT' resources with the descriptor stream.
+// Slot lists of IFF files are 'SLOT' resources: the descriptor vector packed through the save
+// stream (a 32-bit count, then each descriptor as its record's version stores it).
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include <string>
 
 #include "base/BE.h"
 #include "game/simulator/objects/IObjectDataResource.h"
 #include "game/simulator/objects/SmartDataFactory.h"
 
 class ObjSelector;
+class ReconBuffer;
+class iResFile;
+class StringBuffer;
 class cXObject;
 struct SlotDescList;
 
@@ -42,8 +48,15 @@ struct SlotDescriptor {
   BE<int32_t> resolution;  // routing slot
   BE<int32_t> last;        // object slot: bone index; routing slot: its last value
 
+  // The version 'SLOT' resources are written with: every field.
+  static constexpr int kStreamVersion = 168;
+
   // Kind -1, zero offsets and object fields, the routing fields of a default routing slot.
   SlotDescriptor();
+
+  // Reads, writes or counts the descriptor as a record of that version stores it (see Slot.cpp);
+  // a read record of an older version is brought to the current units and flags.
+  void DoStream(ReconBuffer* stream, int version);
 };
 static_assert(sizeof(SlotDescriptor) == 76);
 
@@ -286,6 +299,12 @@ class SpriteSlot : public Slot {
 // A definition's slot list.
 class ObjectDataSlotDescList : public IObjectDataResource {
  public:
+  static constexpr size_t kMaxNameLength = 64;
+
+  // False when the list has no name.
+  bool GetResourceName(StringBuffer& name) override;
+  // Keeps at most 64 characters.
+  bool SetResourceName(const StringBuffer& name) override;
   virtual bool AddSlot(SlotDescriptor& descriptor) = 0;
   virtual bool RemoveSlot(int index) = 0;
   virtual int GetNumSlots() = 0;
@@ -293,6 +312,10 @@ class ObjectDataSlotDescList : public IObjectDataResource {
   virtual const SlotDescriptor* GetSlot(int index) = 0;
   virtual int GetStringSetID() = 0;
   virtual void SetStringSetID(int id) = 0;
+
+ protected:
+  std::string m_name;
+  ObjectDataID m_id;
 };
 
 class QuickDataSlotDescList
@@ -306,8 +329,6 @@ class QuickDataSlotDescList
   // The list at the 1-based index.
   bool LoadFromIndex(unsigned int namespaceID, int index) override;
   bool SaveDataByID(const ObjectDataID& id) override { return false; }
-  bool GetResourceName(StringBuffer& name) override { return false; }
-  bool SetResourceName(const StringBuffer& name) override { return false; }
   uint32_t GetDataSourceType() override { return kDataSourceQuickData; }
 
   bool AddSlot(SlotDescriptor& descriptor) override { return false; }
@@ -318,8 +339,42 @@ class QuickDataSlotDescList
   void SetStringSetID(int id) override {}
 
  private:
-  ObjectDataID m_id;
   const SlotDescList* m_record = nullptr;
+};
+
+class IFFSlotDescList
+    : public ConsoleUnknownImpl<ObjectDataSlotDescList, kIID_ObjectDataSlotDescList> {
+ public:
+  static constexpr uint32_t kType = 0x534C4F54;  // 'SLOT'
+
+  static IFFSlotDescList* CreateInstance() { return new IFFSlotDescList; }
+
+  ObjectDataID GetDataID() override { return m_id; }
+  // Stores the ID; the 'SLOT' resource of the ID read through the save stream: true when it was
+  // found and held what the stream reads.
+  bool LoadFromDataID(const ObjectDataID& id) override;
+  // The resource at the index; the ID comes from the file.
+  bool LoadFromIndex(unsigned int namespaceID, int index) override;
+  // Writes the list back as a packed 'SLOT' resource of the ID.
+  bool SaveDataByID(const ObjectDataID& id) override;
+  uint32_t GetDataSourceType() override { return kDataSourceIFF; }
+
+  bool AddSlot(SlotDescriptor& descriptor) override;
+  // False outside the list.
+  bool RemoveSlot(int index) override;
+  int GetNumSlots() override { return static_cast<int>(m_slots.size()); }
+  const SlotDescriptor* GetSlot(int index) override;
+  int GetStringSetID() override { return 0; }
+  void SetStringSetID(int id) override {}
+
+  // The version the last read resource was stored with.
+  int GetLoadedVersion() const { return m_loadedVersion; }
+
+ private:
+  bool Read(iResFile* file, void* handle);
+
+  std::vector<SlotDescriptor> m_slots;
+  int m_loadedVersion = 0;
 };
 
 class SlotLoader {

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/utility/StackString.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
 #include "game/simulator/objects/cXObject.h"
+#include "tools/iff/IffWriter.h"
 
 namespace {
 
@@ -306,6 +308,178 @@ TEST_F(SlotTest, SpritesPopFadeAndStepThroughTheirFrames) {
   blink.Tick(0.25f);
   EXPECT_EQ(blink.GetSpriteID(), 44);
   EXPECT_EQ(blink.GetAlternateSpriteID(), 43);
+}
+
+// The bytes of a 'SLOT' resource: the packed-object header (0, the version, the type), the
+// descriptor count, then the fields, all least significant byte first.
+class SlotTestResource {
+ public:
+  explicit SlotTestResource(int version) {
+    U32(0).U32(static_cast<uint32_t>(version)).U32(IFFSlotDescList::kType);
+  }
+  SlotTestResource& U16(uint16_t v) {
+    m_bytes.push_back(static_cast<uint8_t>(v));
+    m_bytes.push_back(static_cast<uint8_t>(v >> 8));
+    return *this;
+  }
+  SlotTestResource& U32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) m_bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    return *this;
+  }
+  SlotTestResource& F32(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return U32(bits);
+  }
+  const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+
+ private:
+  std::vector<uint8_t> m_bytes;
+};
+
+class SlotResourceTest : public ObjectDataTest {
+ protected:
+  void SetUp() override {
+    AddRequiredNamespaces(m_db);
+    m_db.Namespace("counter");
+  }
+
+  // Starts the catalogue with the resources in an IFF member of the "counter" namespace.
+  void StartWith(const std::vector<std::pair<int16_t, SlotTestResource>>& resources) {
+    IffWriter iff;
+    for (const auto& [id, resource] : resources)
+      iff.AddResource(IFFSlotDescList::kType, id, "slots", resource.Bytes());
+    ASSERT_TRUE(Start(m_db));
+    AddIffMember(Namespace("counter"), "counter.iff", iff.Build());
+  }
+
+  // The first descriptor of the resource, or null when it does not load.
+  const SlotDescriptor* Load(int16_t id) {
+    m_list = IFFSlotDescList::CreateInstance();
+    if (!m_list->LoadFromDataID({Namespace("counter"), static_cast<uint16_t>(id)})) return nullptr;
+    return m_list->GetSlot(0);
+  }
+
+  ObjectDatabaseWriter m_db;
+  ConsoleAutoRefCount<IFFSlotDescList> m_list;
+};
+
+TEST_F(SlotResourceTest, OlderRecordsAreBroughtToTheCurrentUnitsAndFlags) {
+  // Version 9: no resolution; distances and gradient in whole tiles.
+  SlotTestResource v9(9);
+  v9.U32(1).U16(3).F32(1.0f).F32(2.0f).F32(0.5f).U32(1).U32(2).U32(3).U32(0x15).U32(2);
+  v9.U32(1).U32(3).U32(2).U32(40).U32(6).F32(0.5f).U32(4).U32(0xFFFFFFFF);
+  // Version 6: no gradient; facing bit 9 means any facing.
+  SlotTestResource v6(6);
+  v6.U32(1).U16(3).F32(0).F32(0).F32(0).U32(0).U32(0).U32(0).U32(0x201).U32(0xFFFFFFFF);
+  v6.U32(2).U32(4).U32(3).U32(0).U32(0);
+  // Version 8: facing bit 10 means facing away.
+  SlotTestResource v8(8);
+  v8.U32(1).U16(3).F32(0).F32(0).F32(0).U32(0).U32(0).U32(0).U32(0x401).U32(0xFFFFFFFF);
+  v8.U32(1).U32(1).U32(1).U32(0).U32(0).F32(0.25f).U32(2);
+  // Version 0: the altitude as a whole number; version 2: one more ignored word.
+  SlotTestResource v0(0);
+  v0.U32(1).F32(1.5f).F32(-1.0f).U16(2).U16(0);
+  SlotTestResource v2(2);
+  v2.U32(1).F32(0.5f).F32(0.25f).F32(0.75f).U16(1).U16(0x7777);
+  // A count the body cannot hold.
+  SlotTestResource truncated(168);
+  truncated.U32(3).U16(0);
+  StartWith({{9, v9}, {6, v6}, {8, v8}, {0, v0}, {2, v2}, {5, truncated}});
+
+  const SlotDescriptor* d = Load(9);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(m_list->GetLoadedVersion(), 9);
+  EXPECT_EQ(static_cast<int16_t>(d->kind), 3);
+  EXPECT_FLOAT_EQ(d->y, 2.0f);
+  EXPECT_EQ(static_cast<int32_t>(d->multipliers[2]), 3);
+  EXPECT_EQ(static_cast<int32_t>(d->routingFlags), 0x15);
+  EXPECT_EQ(static_cast<int32_t>(d->snapTarget), 2);
+  EXPECT_EQ(static_cast<int32_t>(d->minDist), 16);
+  EXPECT_EQ(static_cast<int32_t>(d->maxDist), 48);
+  EXPECT_EQ(static_cast<int32_t>(d->optimalDist), 32);
+  EXPECT_EQ(static_cast<int32_t>(d->maxSize), 40);
+  EXPECT_EQ(static_cast<int32_t>(d->objectFlags), 6);
+  EXPECT_FLOAT_EQ(d->gradient, 0.5f / 16);
+  EXPECT_EQ(static_cast<int32_t>(d->stdHeight), 4);
+  EXPECT_EQ(static_cast<int32_t>(d->facing), -1);
+  EXPECT_EQ(static_cast<int32_t>(d->resolution), 16);  // not stored: kept
+  EXPECT_EQ(static_cast<int32_t>(d->last), 0);
+
+  d = Load(6);
+  ASSERT_NE(d, nullptr);
+  EXPECT_FLOAT_EQ(d->gradient, 0.1875f);  // not stored: the default stays
+  EXPECT_EQ(static_cast<int32_t>(d->minDist), 32);
+  EXPECT_EQ(static_cast<int32_t>(d->maxDist), 64);
+  EXPECT_EQ(static_cast<int32_t>(d->optimalDist), 48);
+  EXPECT_EQ(static_cast<int32_t>(d->facing), RoutingSlot::kFacingAny);
+  EXPECT_EQ(static_cast<int32_t>(d->routingFlags), 1);
+
+  d = Load(8);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(static_cast<int32_t>(d->facing), RoutingSlot::kFacingAway);
+  EXPECT_EQ(static_cast<int32_t>(d->routingFlags), 1);
+  EXPECT_EQ(static_cast<int32_t>(d->stdHeight), 2);
+
+  d = Load(0);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(static_cast<int16_t>(d->kind), 0);
+  EXPECT_FLOAT_EQ(d->x, 1.5f);
+  EXPECT_FLOAT_EQ(d->altitude, 2.0f);
+  EXPECT_EQ(static_cast<int32_t>(d->routingFlags), 0);
+  EXPECT_EQ(static_cast<int32_t>(d->multipliers[0]), 0);
+
+  d = Load(2);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(static_cast<int16_t>(d->kind), 1);
+  EXPECT_FLOAT_EQ(d->altitude, 0.75f);
+  EXPECT_EQ(m_list->GetNumSlots(), 1);
+
+  EXPECT_EQ(Load(5), nullptr);  // three descriptors promised, none there
+  EXPECT_EQ(Load(7), nullptr);  // no such resource
+}
+
+TEST_F(SlotResourceTest, ListsAreEditedAndSavedWithEveryField) {
+  StartWith({});
+  const uint32_t counter = Namespace("counter");
+  ConsoleAutoRefCount<IFFSlotDescList> list(IFFSlotDescList::CreateInstance());
+  SlotDescriptor routing = SlotTestDescriptor(SlotTestRouting());
+  SlotDescriptor held = SlotTestDescriptor(SlotTestObject());
+  EXPECT_TRUE(list->AddSlot(routing));
+  EXPECT_TRUE(list->AddSlot(held));
+  EXPECT_TRUE(list->AddSlot(routing));
+  EXPECT_FALSE(list->RemoveSlot(3));
+  EXPECT_FALSE(list->RemoveSlot(-1));
+  EXPECT_TRUE(list->RemoveSlot(2));
+  StackString<64> name("counter slots");
+  StackString<64> out;
+  EXPECT_FALSE(list->GetResourceName(out));
+  EXPECT_TRUE(list->SetResourceName(name));
+  EXPECT_TRUE(list->GetResourceName(out));
+  EXPECT_STREQ(out.c_str(), "counter slots");
+  ASSERT_TRUE(list->SaveDataByID({counter, 12}));
+
+  // Read back through the data factory's IFF source and the slot loader.
+  GetSmartDataFactory()->SetDataProvider(kIID_ObjectDataSlotDescList, {counter, 0},
+                                         ISmartDataFactory::kIFF);
+  std::vector<ObjectSlot> objects;
+  std::vector<RoutingSlot> routes;
+  const bool loaded = SlotLoader(counter).Load(12, &objects, &routes, nullptr, nullptr);
+  GetSmartDataFactory()->SetDataProvider(kIID_ObjectDataSlotDescList, {counter, 0},
+                                         ISmartDataFactory::kNone);
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(objects.size(), 1u);
+  ASSERT_EQ(routes.size(), 1u);
+  SlotDescriptor written;
+  routes[0].WriteSlot(&written);
+  EXPECT_EQ(SlotTestBytes(written), SlotTestBytes(routing));
+
+  ConsoleAutoRefCount<IFFSlotDescList> again(IFFSlotDescList::CreateInstance());
+  ASSERT_TRUE(again->LoadFromDataID({counter, 12}));
+  EXPECT_EQ(again->GetLoadedVersion(), SlotDescriptor::kStreamVersion);
+  ASSERT_EQ(again->GetNumSlots(), 2);
+  EXPECT_EQ(SlotTestBytes(*again->GetSlot(1)), SlotTestBytes(held));
+  EXPECT_EQ(again->GetSlot(2), nullptr);
 }
 
 }  // namespace

@@ -113,8 +113,8 @@ bool SmartDataFactory::CreateObjectFromProvider(uint32_t iid, tDataProvider prov
         made = TreeTableQuickData::CreateInstance();
       break;
     case kIID_ObjectDataSlotDescList:
-      // PENDING(IFFSlotDescList): slot lists of IFF files.
       if (provider == kQuickData) made = QuickDataSlotDescList::CreateInstance();
+      if (provider == kIFF) made = IFFSlotDescList::CreateInstance();
       break;
     case kIID_ObjFnTable:
       if (provider == kQuickData) made = ObjFnTableQuickData::CreateInstance();

@@ -72,7 +72,7 @@ TEST(SmartDataFactoryTest, EachInterfaceAndProviderMakesItsClass) {
       {kIID_ObjectDataSlotDescList, -1, FactoryTypeName<QuickDataSlotDescList>()},
       {kIID_ObjFnTable, -1, FactoryTypeName<ObjFnTableQuickData>()},
       {kIID_ITreeTable, ISmartDataFactory::kIFF, ""},
-      {kIID_ObjectDataSlotDescList, ISmartDataFactory::kIFF, ""},
+      {kIID_ObjectDataSlotDescList, ISmartDataFactory::kIFF, FactoryTypeName<IFFSlotDescList>()},
       // Sources without a class for the interface, and templates that make nothing.
       {kIID_Behavior, ISmartDataFactory::kQuickData, ""},
       {kIID_ObjectDataBehaviorConstants, ISmartDataFactory::kResource, ""},
