@@ -6,6 +6,7 @@
 #include "engine/resource/EResourceManager.h"
 #include "tools/dataresources/BinaryWriter.h"
 #include "tools/dataresources/TreeSetWriter.h"
+#include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
 
 namespace {
@@ -438,4 +439,26 @@ std::vector<uint8_t> ObjectDatabaseWriter::TreeSetFile(const std::string& name) 
     if (ns.Name() == name) return ns.TreeSetFile();
   }
   return {};
+}
+
+ObjectDatabaseWriter& ObjectDatabaseWriter::AddServicePerson(const std::string& row,
+                                                             uint32_t nameKey, uint32_t shaderID) {
+  m_servicePersons[row] = {nameKey, shaderID};
+  return *this;
+}
+
+std::vector<uint8_t> ObjectDatabaseWriter::BuildObjectsDatabase() const {
+  QuickdataImageBuilder b;
+  b.SetName(kObjectsDatabase);
+  return b.Build();
+}
+
+std::vector<uint8_t> ObjectDatabaseWriter::BuildCreationDatabase() const {
+  QuickdataImageBuilder b;
+  b.SetName(kCreationDatabase);
+  std::vector<QdRow> rows;
+  for (const auto& [name, fields] : m_servicePersons)
+    rows.push_back({name, ByteWriter().U32(fields.first).U32(fields.second).take(), {}});
+  b.AddTable(kServicePersonTable, kServicePersonRowSize, std::move(rows));
+  return b.Build();
 }

@@ -183,6 +183,20 @@ class ObjectDatabaseWriter {
  public:
   static constexpr uint32_t kHeaderSize = 16;
   static constexpr uint32_t kEntrySize = 76;
+  // The quick-data databases the catalogue references besides the build file.
+  static constexpr const char* kObjectsDatabase = "TUKSOBJECTS";
+  static constexpr const char* kCreationDatabase = "CREATEATUK";
+  static constexpr const char* kServicePersonTable = "Tuk::NPC";
+  // The rows of the service-person table are opaque to the catalogue: 8 bytes (a localised name
+  // key and a shader ID) here.
+  static constexpr uint32_t kServicePersonRowSize = 8;
+
+  // A row of the service-person table of the creation database.
+  ObjectDatabaseWriter& AddServicePerson(const std::string& row, uint32_t nameKey,
+                                         uint32_t shaderID);
+  // The quick-data resource files of the two databases.
+  std::vector<uint8_t> BuildObjectsDatabase() const;
+  std::vector<uint8_t> BuildCreationDatabase() const;
 
   // The namespace of that name, made (as the next entry) on first use.
   ObjDbNamespace& Namespace(const std::string& name);
@@ -207,4 +221,5 @@ class ObjectDatabaseWriter {
  private:
   // A deque: references handed out stay valid as namespaces are added.
   std::deque<ObjDbNamespace> m_namespaces;
+  std::map<std::string, std::pair<uint32_t, uint32_t>> m_servicePersons;
 };

@@ -5,7 +5,7 @@
 // table are loaded on first use and dropped again when the last instance goes.
 //
 // PENDING(ObjSelector): thumbnails, the person description and skin names come with person
-// appearance; the service-person record with the creation database.
+// appearance.
 #pragma once
 
 #include <cstdint>
@@ -134,6 +134,10 @@ class ObjSelector {
   void GetUserFullName(BString2& out) const;
   void FreeUserNames();
 
+  // The row of the creation database's service-person table, or null for ordinary objects.
+  const void* GetServiceNPC() const { return m_servicePerson; }
+  void SetServiceNPC(const void* row) { m_servicePerson = row; }
+
   // ---- Catalogue bookkeeping ----
   int GetInstanceCount() const { return m_instanceCount; }
   void SetInstanceCount(int count) { m_instanceCount = count; }
@@ -178,6 +182,7 @@ class ObjSelector {
   std::unique_ptr<BString2> m_userFirstName;
   std::unique_ptr<BString2> m_userLastName;
   bool m_userMadePerson = false;
+  const void* m_servicePerson = nullptr;
   int m_dataRequested = 0;
   int m_preloaded = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/resource/EBinaryManager.h"
 #include "engine/resource/EQueltTreeSetMan.h"
+#include "engine/resource/EQuickdataManager.h"
 #include "engine/resource/ERBinary.h"
 #include "engine/resource/ERQuickdata.h"
 #include "engine/utility/StackString.h"
@@ -40,6 +41,10 @@ const char* const ObjectFolder::kObjectDefBuildFileName = "allobjects.odf";
 const char* const gTemplatePersonName = "template_person";
 const char* const gTemplateBabyName = "pvn7_baby";
 const char* const gTemplateUserName = "UserDefined";
+const char* const gNPCTable_BabyRowName = "Baby";
+const char* const ObjectFolder::kObjectsDatabaseName = "TUKSOBJECTS";
+const char* const ObjectFolder::kCreationDatabaseName = "CREATEATUK";
+const char* const ObjectFolder::kServicePersonTableName = "Tuk::NPC";
 uint32_t ObjectFolder::fGlobalFileID = ObjectFolder::kNoNamespace;
 ObjectFolder::GlobalDispatchFn ObjectFolder::s_globalDispatch = nullptr;
 
@@ -127,7 +132,12 @@ void ObjectFolder::Init(const char* root, bool skip) {
 void ObjectFolder::LoadDatabase() {
   // Every tree set stays loaded.
   _quelttreesetman.AddRefAll();
-  // PENDING(ObjectFolder): the databases "TUKSOBJECTS" and "CREATEATUK" and the "Tuk::NPC" table.
+  m_objectsDatabase = static_cast<ERQuickdata*>(
+      _quickdataman.AddRef(EResourceManager::CalcId(kObjectsDatabaseName, true), nullptr, 0));
+  m_creationDatabase = static_cast<ERQuickdata*>(
+      _quickdataman.AddRef(EResourceManager::CalcId(kCreationDatabaseName, true), nullptr, 0));
+  if (m_objectsDatabase == nullptr || m_creationDatabase == nullptr) return;
+  m_servicePersonTable = m_creationDatabase->getTable(kServicePersonTableName);
   EResource* resource = _binaryman.AddRef(kObjectDefBuildFileName, nullptr, 0);
   if (resource == nullptr) return;
   m_buildFile = static_cast<ERBinary*>(resource);
@@ -172,20 +182,31 @@ void ObjectFolder::MakeSelectors() {
     // The selectors of the entry's definitions share this reference to its file.
     iResFile* file = m_fileAllocator->Get(&entry);
     if (file != nullptr) m_entryFiles.push_back(file);
-    // PENDING(ObjectFolder): the entry's service-person row of "Tuk::NPC".
+    const void* row =
+        entry.servicePersonRow ? GetServicePersonRow(entry.servicePersonRow.get()) : nullptr;
     for (const ObjDefinition& def : entry.definitions)
-      AddSelector(&def, entry.GetName(), entry.GetName(), &entry, def.GetID());
+      AddSelector(&def, entry.GetName(), entry.GetName(), &entry, def.GetID(), row);
   }
 }
 
+const void* ObjectFolder::GetServicePersonRow(const char* name) const {
+  if (m_creationDatabase == nullptr || m_servicePersonTable == nullptr || name == nullptr ||
+      *name == 0) {
+    return nullptr;
+  }
+  return m_creationDatabase->getRow(m_servicePersonTable, name);
+}
+
 bool ObjectFolder::AddSelector(const ObjDefinition* def, const char* name, const char* path,
-                               const ResFile* entry, short defID) {
+                               const ResFile* entry, short defID, const void* servicePerson) {
   if (def == nullptr) return false;
   if (m_skip && ObjDefFields::Word(*def, ObjDefFields::kSkip) != 0) return false;
   auto* selector = new ObjSelector;
   selector->GetDefinitionHolder() = def;
   selector->SetFolder(this);
   selector->SetResFileData(entry);
+  // PENDING(ObjectFolder): the user first name from the row's localised name.
+  selector->SetServiceNPC(servicePerson);
   selector->SetNamespaceID(GetNamespaceID(entry));
   selector->SetSemiNamespaceID(entry != nullptr && entry->semiGlobal
                                    ? GetNamespaceID(entry->semiGlobal.get())
@@ -256,12 +277,19 @@ void ObjectFolder::Destroy() {
   m_openedByID.clear();
   m_globalFile = nullptr;
   m_fileAllocator.reset();
+  m_servicePersonTable = nullptr;
+  if (m_creationDatabase != nullptr)
+    _quickdataman.DelRef(m_creationDatabase, EResourceManager::kDelRefNormal);
+  m_creationDatabase = nullptr;
   if (m_buildFile != nullptr) _binaryman.DelRef(m_buildFile, EResourceManager::kDelRefNormal);
   m_buildFile = nullptr;
   m_image = nullptr;
   m_imageSize = 0;
   m_entries = nullptr;
   m_entryCount = 0;
+  if (m_objectsDatabase != nullptr)
+    _quickdataman.DelRef(m_objectsDatabase, EResourceManager::kDelRefNormal);
+  m_objectsDatabase = nullptr;
   m_typeAttrBlocks.clear();
   m_guid16Map.clear();
   m_templatePerson = nullptr;
@@ -588,6 +616,7 @@ void ObjectFolder::DestroySelector(ObjSelector* selector) {
     m_fileAllocator->Release(selector->GetOpenFile());
   selector->SetFile(nullptr);
   selector->SetBehavior(nullptr, nullptr);
+  selector->SetServiceNPC(nullptr);
   selector->GetDefinitionHolder().Reset();
   selector->DestroyCatalogResource();
   selector->DropFnTable();
@@ -621,7 +650,7 @@ ObjSelector* ObjectFolder::AddUserSelector(int guid, short id, bool baby) {
   selector->SetDefID(kUserDefID);
   selector->SetLocation(ObjSelector::kUserMade);
   FinishSelector(selector);
-  // PENDING(ObjectFolder): a baby's service-person record, row "Baby" of "Tuk::NPC".
+  if (baby) selector->SetServiceNPC(GetServicePersonRow(gNPCTable_BabyRowName));
   InsertSelector(selector);
   return selector;
 }

@@ -12,9 +12,8 @@
 // that a selector goes (149) through the global command dispatch, which the simulator installs
 // (SetGlobalDispatch): this library lies below the simulator's.
 //
-// PENDING(ObjectFolder): the quick-data databases "TUKSOBJECTS" and "CREATEATUK" with the
-// service-person table, the skill lookup, the save-file numbering, and the background data loads
-// of selectors (EGlobal::LoadSelectorData).
+// PENDING(ObjectFolder): the skill lookup, the save-file numbering, the rumble rows of the objects
+// database, and the background data loads of selectors (EGlobal::LoadSelectorData).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +25,7 @@
 #include "game/simulator/files/FileList.h"
 
 class ERBinary;
+class ERQuickdata;
 struct ObjDefinition;
 class NamespaceSelector;
 class QuickResFile;
@@ -53,9 +53,10 @@ class FileAllocator {
 };
 using QuickFileAllocator = FileAllocator<QuickResFile>;
 
-extern const char* const gTemplatePersonName;  // "template_person"
-extern const char* const gTemplateBabyName;    // "pvn7_baby"
-extern const char* const gTemplateUserName;    // "UserDefined"
+extern const char* const gTemplatePersonName;    // "template_person"
+extern const char* const gTemplateBabyName;      // "pvn7_baby"
+extern const char* const gTemplateUserName;      // "UserDefined"
+extern const char* const gNPCTable_BabyRowName;  // "Baby"
 
 class ITreeTable;
 class ObjSelector;
@@ -86,6 +87,9 @@ class ObjectFolder {
  public:
   static constexpr uint32_t kNoNamespace = 0xFFFFFFFFu;
   static const char* const kObjectDefBuildFileName;
+  static const char* const kObjectsDatabaseName;     // "TUKSOBJECTS"
+  static const char* const kCreationDatabaseName;    // "CREATEATUK"
+  static const char* const kServicePersonTableName;  // "Tuk::NPC"
   // The global entry's namespace ID; -1 until loaded.
   static uint32_t fGlobalFileID;
   static uint32_t GetGlobNamespaceID() { return fGlobalFileID; }
@@ -119,11 +123,18 @@ class ObjectFolder {
   // References the build file, checks it and takes its entries, then makes the selectors; stops at
   // the first missing or bad item, leaving what was loaded so far.
   void LoadDatabase();
-  // One selector per definition of every entry, in entry order.
+  // One selector per definition of every entry, in entry order; an entry naming a row of the
+  // service-person table gives its selectors that row.
   void MakeSelectors();
   // A selector for the definition (none, and false, for a skipped one).
   bool AddSelector(const ObjDefinition* def, const char* name, const char* path,
-                   const ResFile* entry, short defID);
+                   const ResFile* entry, short defID, const void* servicePerson = nullptr);
+
+  ERQuickdata* GetObjectsDatabase() const { return m_objectsDatabase; }
+  ERQuickdata* GetCreationDatabase() const { return m_creationDatabase; }
+  // The row of the service-person table of that name, or null (no table, no name, no row). Its
+  // layout belongs to the persons' appearance.
+  const void* GetServicePersonRow(const char* name) const;
 
   // ---- Selectors ----
   // The selector with the GUID, or null; a found selector moves to the head of its bucket.
@@ -241,6 +252,9 @@ class ObjectFolder {
   std::unique_ptr<QuickFileAllocator> m_fileAllocator;
   iResFile* m_globalFile = nullptr;
   ERBinary* m_buildFile = nullptr;
+  ERQuickdata* m_objectsDatabase = nullptr;
+  ERQuickdata* m_creationDatabase = nullptr;
+  const void* m_servicePersonTable = nullptr;
   const unsigned char* m_image = nullptr;
   uint32_t m_imageSize = 0;
   const ResFile* m_entries = nullptr;

@@ -397,4 +397,39 @@ TEST_F(ObjectFolderSelectorTest, TheLastInstanceReleasesTheSelectorsData) {
   EXPECT_EQ(lamp->GetHeldTreeTable(), nullptr);
 }
 
+TEST_F(ObjectFolderSelectorTest, ServicePersonsTakeTheirRowOfTheCreationDatabase) {
+  ObjectDatabaseWriter db;
+  AddRequiredNamespaces(db);
+  db.AddServicePerson("Maid", 0x11, 0x22).AddServicePerson("Baby", 0x33, 0x44);
+  db.Namespace("maid").AddObject(1, 0x8001).ServicePersonRow("Maid");
+  db.Namespace("butler").AddObject(1, 0x8002).ServicePersonRow("Butler");  // no such row
+  db.Namespace("pvn7_baby").AddObject(1, 0x7201);
+  db.Namespace("template_person").AddObject(1, 0x7101);
+  ASSERT_TRUE(Start(db));
+  ASSERT_NE(m_folder->GetObjectsDatabase(), nullptr);
+  const void* maid = m_folder->GetServicePersonRow("Maid");
+  ASSERT_NE(maid, nullptr);
+  EXPECT_EQ(LoadBE32(maid), 0x11u);
+  EXPECT_EQ(m_folder->GetSelectorByGUID(0x8001)->GetServiceNPC(), maid);
+  EXPECT_EQ(m_folder->GetSelectorByGUID(0x8002)->GetServiceNPC(), nullptr);
+  EXPECT_EQ(m_folder->GetSelectorByGUID(0x7101)->GetServiceNPC(), nullptr);
+  EXPECT_EQ(m_folder->GetServicePersonRow(""), nullptr);
+  // A baby made by the player is the service person "Baby".
+  ObjSelector* baby = m_folder->AddUserSelector(0x6101, 1, true);
+  ASSERT_NE(baby, nullptr);
+  EXPECT_EQ(baby->GetServiceNPC(), m_folder->GetServicePersonRow("Baby"));
+  EXPECT_EQ(m_folder->AddUserSelector(0x6102, 2, false)->GetServiceNPC(), nullptr);
+}
+
+TEST_F(ObjectFolderSelectorTest, WithoutTheCreationDatabaseNoSelectorIsMade) {
+  ObjectDatabaseWriter db;
+  AddRequiredNamespaces(db);
+  db.Namespace("chair").AddObject(1, 0x1001);
+  m_withCreationDatabase = false;
+  ASSERT_TRUE(Start(db));
+  EXPECT_EQ(m_folder->CountSelectors(), 0);
+  EXPECT_EQ(m_folder->CountEntries(), 0u);
+  EXPECT_EQ(m_commands, (Commands{{137, 0}}));
+}
+
 }  // namespace
