@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/EString.h"
+#include "base/StringFunctions.h"
 #include "engine/utility/StringBuffer.h"
 #include "game/simulator/files/BString2.h"
 #include "game/simulator/objects/AnimTable.h"
@@ -122,12 +124,13 @@ void ObjSelector::SetTreeTable(ITreeTable* table) { m_treeTable = table; }
 
 void ObjSelector::DropTreeTable() { m_treeTable = nullptr; }
 
-AnimTable* ObjSelector::GetAnimTable(int index) {
-  if (index < 0 || index >= kNumAnimTables) return nullptr;
-  AnimTable*& slot = m_animTables[index];
+namespace {
+
+// The table in the slot, loaded on first use; a table that does not load leaves the slot empty.
+AnimTable* ObjSelectorAnimTable(AnimTable*& slot, uint32_t namespaceID, int index) {
   if (slot == nullptr) {
     slot = AnimTable::CreateInstance();
-    if (slot->Load(m_namespaceID, static_cast<short>(kFirstAnimTableID + index)) != 0) {
+    if (slot->Load(namespaceID, static_cast<short>(kFirstAnimTableID + index)) != 0) {
       AnimTable::DestroyInstance(slot);
       slot = nullptr;
     }
@@ -135,17 +138,16 @@ AnimTable* ObjSelector::GetAnimTable(int index) {
   return slot;
 }
 
+}  // namespace
+
+AnimTable* ObjSelector::GetAnimTable(int index) {
+  if (index < 0 || index >= kNumAnimTables) return nullptr;
+  return ObjSelectorAnimTable(m_animTables[index], m_namespaceID, index);
+}
+
 AnimTable* ObjSelector::GetSemiAnimTable(int index) {
   if (index < 0 || index >= kNumAnimTables || m_semiNamespaceID == kNoNamespace) return nullptr;
-  AnimTable*& slot = m_semiAnimTables[index];
-  if (slot == nullptr) {
-    slot = AnimTable::CreateInstance();
-    if (slot->Load(m_semiNamespaceID, static_cast<short>(kFirstAnimTableID + index)) != 0) {
-      AnimTable::DestroyInstance(slot);
-      slot = nullptr;
-    }
-  }
-  return slot;
+  return ObjSelectorAnimTable(m_semiAnimTables[index], m_semiNamespaceID, index);
 }
 
 int ObjSelector::GetNewAnimTableIndex(int tukType) {
@@ -197,21 +199,52 @@ void ObjSelector::DestroyCatalogResource() {
   m_catalog = nullptr;
 }
 
-int ObjSelector::CountTypeAttributes() const {
+CatalogResource* ObjSelector::GetMasterCatalogResource() {
+  ObjSelector* master = GetMasterSelector();
+  return master != nullptr ? master->GetSelectorCatalogResource() : GetSelectorCatalogResource();
+}
+
+const unsigned short* ObjSelector::GetSelectorCatalogName(bool flag) {
+  return GetMasterCatalogResource()->GetName(flag);
+}
+
+const unsigned short* ObjSelector::GetSelectorCatalogDescription(bool flag) {
+  return GetMasterCatalogResource()->GetDescription(flag);
+}
+
+void ObjSelector::GetSkinName(EString& out, bool npc) const {
+  if (npc) {
+    out.Format("%08x_npc", static_cast<uint32_t>(GetGUID()));
+  } else {
+    char first[33];
+    char last[33];
+    CopyWStringToCharStr(GetUserName().c_str(), first, sizeof first);
+    CopyWStringToCharStr(GetUserLastName().c_str(), last, sizeof last);
+    out.Format("%s_%s", first, last);
+  }
+  out.MakeLegalSymbolName();
+}
+
+uint32_t ObjSelector::GetShaderId() const {
   const ObjDefinition* def = GetDefinition();
-  const ObjectTypeAttrBlock* block =
-      m_folder != nullptr && def != nullptr
-          ? m_folder->GetTypeAttrBlock(ObjDefFields::TypeAttributeGUID(*def))
-          : nullptr;
+  if (GetIsPerson()) return FromUserObject() ? static_cast<uint32_t>(GetGUID()) : 0;
+  return def != nullptr ? ObjDefFields::DataSetShaderID(*def) : 0;
+}
+
+const ObjectTypeAttrBlock* ObjSelector::GetTypeAttrBlock() const {
+  const ObjDefinition* def = GetDefinition();
+  return m_folder != nullptr && def != nullptr
+             ? m_folder->GetTypeAttrBlock(ObjDefFields::TypeAttributeGUID(*def))
+             : nullptr;
+}
+
+int ObjSelector::CountTypeAttributes() const {
+  const ObjectTypeAttrBlock* block = GetTypeAttrBlock();
   return block != nullptr ? block->GetNumAttr() : 0;
 }
 
 const int16_t* ObjSelector::GetTypeAttributes() const {
-  const ObjDefinition* def = GetDefinition();
-  const ObjectTypeAttrBlock* block =
-      m_folder != nullptr && def != nullptr
-          ? m_folder->GetTypeAttrBlock(ObjDefFields::TypeAttributeGUID(*def))
-          : nullptr;
+  const ObjectTypeAttrBlock* block = GetTypeAttrBlock();
   return block != nullptr ? block->GetAttributes() : nullptr;
 }
 

@@ -19,10 +19,12 @@
 class AnimTable;
 class BString2;
 class Behavior;
+class EString;
 class CatalogResource;
 class ITreeTable;
 class Language;
 class ObjectFolder;
+class ObjectTypeAttrBlock;
 class StringBuffer;
 class iResFile;
 struct ObjDefinition;
@@ -118,6 +120,9 @@ class ObjSelector {
   // Forgets the cached resource without destroying it.
   void ClearCachedSelectorCatalogResource() { m_catalog = nullptr; }
   void DestroyCatalogResource();
+  // The texts of the master selector's catalogue resource; null without them.
+  const unsigned short* GetSelectorCatalogName(bool flag);
+  const unsigned short* GetSelectorCatalogDescription(bool flag);
 
   // The attributes of the catalogue's type-attribute block for this definition.
   int CountTypeAttributes() const;
@@ -138,6 +143,15 @@ class ObjSelector {
   const void* GetServiceNPC() const { return m_servicePerson; }
   void SetServiceNPC(const void* row) { m_servicePerson = row; }
 
+  // The skin's symbol name: "<GUID in 8 hex digits>_npc" with the flag, else "<first>_<last>"
+  // (each name cut to 32 8-bit characters); made a legal symbol name.
+  void GetSkinName(EString& out, bool npc) const;
+  // The picture shader: for a person the GUID when a person description exists (PENDING: a service
+  // person's shader from its row); for other objects the data-set record's, 0 without one.
+  uint32_t GetShaderId() const;
+  // No person has a shader of its own.
+  static uint32_t GetNpcShaderId(int, const void*, bool) { return 0; }
+
   // ---- Catalogue bookkeeping ----
   int GetInstanceCount() const { return m_instanceCount; }
   void SetInstanceCount(int count) { m_instanceCount = count; }
@@ -156,6 +170,9 @@ class ObjSelector {
   void SetBucketLink(ObjSelector* next) { m_bucketLink = next; }
 
  private:
+  CatalogResource* GetMasterCatalogResource();
+  const ObjectTypeAttrBlock* GetTypeAttrBlock() const;
+
   ObjSelector* m_bucketLink = nullptr;
   int m_instanceCount = 0;
   iResFile* m_file = nullptr;

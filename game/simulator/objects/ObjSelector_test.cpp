@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "base/EString.h"
 #include "game/simulator/files/BString2.h"
 #include "game/simulator/objects/Behavior.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
@@ -179,6 +180,15 @@ TEST_F(ObjSelectorTest, FlagsWordAndUserNames) {
   selector.SetUserLastName(BString2(lee));
   selector.GetUserFullName(full);
   EXPECT_EQ(full, BString2(annLee));
+  EString skin;
+  selector.GetSkinName(skin, false);
+  EXPECT_STREQ(skin.c_str(), "ANN_LEE");
+  // Each name is cut to 32 characters.
+  std::vector<unsigned short> longName(40, 'b');
+  longName.push_back(0);
+  selector.SetUserName(BString2(longName.data()));
+  selector.GetSkinName(skin, false);
+  EXPECT_EQ(skin.GetLength(), 32 + 1 + 3);
   EXPECT_EQ(ObjSelector::GetNewAnimTableIndex(6), 6);
   EXPECT_EQ(ObjSelector::GetNewAnimTableIndex(1), 1);
   EXPECT_EQ(ObjSelector::GetNewAnimTableIndex(3), 0);

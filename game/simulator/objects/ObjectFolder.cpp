@@ -406,7 +406,11 @@ ObjSelector* ObjectFolder::GetNextSelector(ObjSelector* selector) const {
   int bucket = 0;
   if (selector != nullptr) {
     const int guid = selector->GetGUID();
-    ObjSelector* at = Find(guid);
+    // The selector itself in its bucket: a second selector of the same GUID (the build file may
+    // hold one) would otherwise lead back to the first and the walk would never end.
+    ObjSelector* at = m_buckets[guid & 0xFF];
+    while (at != nullptr && at != selector) at = at->GetBucketLink();
+    if (at == nullptr) at = Find(guid);
     if (at == nullptr) return nullptr;
     if (at->GetBucketLink() != nullptr) return at->GetBucketLink();
     bucket = (guid & 0xFF) + 1;
@@ -527,6 +531,12 @@ iResFile* ObjectFolder::OpenResFile(ObjSelector* selector) {
   return file;
 }
 
+void ObjectFolder::ReleaseSelectorFile(ObjSelector* selector) {
+  if (selector->GetOpenFile() != nullptr && m_fileAllocator != nullptr)
+    m_fileAllocator->Release(selector->GetOpenFile());
+  selector->SetFile(nullptr);
+}
+
 void ObjectFolder::GetTreeTable(ObjSelector* selector) {
   if (selector == nullptr) return;
   const short id = selector->GetEffectiveTreeTableID();
@@ -556,19 +566,22 @@ void ObjectFolder::forceDataPreload(ObjSelector* selector, bool flag) {
   if (selector->GetOpenFile() == nullptr) OpenResFile(selector);
 }
 
-void ObjectFolder::ForceDataPreload(ObjSelector* selector, bool flag) {
+bool ObjectFolder::ForceDataPreload(ObjSelector* selector, bool flag) {
   const ObjDefinition* def = selector != nullptr ? selector->GetDefinition() : nullptr;
-  if (def == nullptr) return;
+  if (selector == nullptr) return true;
+  if (def == nullptr) return selector->IsPreloaded();
   if (ObjDefFields::DataSet(*def) != nullptr) {
     forceDataPreload(selector, flag);
-    return;
+    return selector->IsPreloaded();
   }
+  // A group master whose parts carry the data.
   for (ObjSelector* s = GetNextSelector(nullptr); s != nullptr; s = GetNextSelector(s)) {
     if (ObjectFolderSameGroup(selector, s, def) &&
         ObjDefFields::DataSet(*s->GetDefinition()) != nullptr) {
       forceDataPreload(s, flag);
     }
   }
+  return AllPartsPreloaded(selector);
 }
 
 void ObjectFolder::CreatingInstance(ObjSelector* selector) {
@@ -591,9 +604,7 @@ void ObjectFolder::UnloadData(ObjSelector* selector) {
   selector->DropTreeTable();
   selector->DestroyCatalogResource();
   selector->DropFnTable();
-  if (selector->GetOpenFile() != nullptr && m_fileAllocator != nullptr)
-    m_fileAllocator->Release(selector->GetOpenFile());
-  selector->SetFile(nullptr);
+  ReleaseSelectorFile(selector);
   // PENDING(EGlobal): EGlobal::UnloadSelectorData(selector).
   if (selector->GetDataRequested()) {
     selector->SetDataRequested(false);
@@ -612,9 +623,7 @@ void ObjectFolder::DestroySelector(ObjSelector* selector) {
   if (selector->GetDataRequested()) selector->SetDataRequested(false);
   selector->DropTreeTable();
   selector->DestroyOwnAnimTables();
-  if (selector->GetOpenFile() != nullptr && m_fileAllocator != nullptr)
-    m_fileAllocator->Release(selector->GetOpenFile());
-  selector->SetFile(nullptr);
+  ReleaseSelectorFile(selector);
   selector->SetBehavior(nullptr, nullptr);
   selector->SetServiceNPC(nullptr);
   selector->GetDefinitionHolder().Reset();

@@ -141,7 +141,8 @@ class ObjectFolder {
   ObjSelector* GetSelectorByGUID(int guid);
   // The first selector, in iteration order, whose name equals the text without regard to case.
   ObjSelector* GetSelectorByName(const char* name) const;
-  // Null: the first selector; otherwise the one after it (found again by its GUID), or null.
+  // Null: the first selector; otherwise the one after it in iteration order (a selector not in the
+  // list: after the one of its GUID), or null.
   ObjSelector* GetNextSelector(ObjSelector* selector) const;
   int CountSelectors() const;
   ObjSelector* GetPlaceholder() { return GetSelectorByGUID(kPlaceholderGUID); }
@@ -166,7 +167,9 @@ class ObjectFolder {
   void GetTreeTable(ObjSelector* selector);
 
   // ---- Instances and data ----
-  void ForceDataPreload(ObjSelector* selector, bool flag);
+  // Requests the selector's data (or, for a group master without data set, its parts'): whether
+  // it has all arrived; true for null.
+  bool ForceDataPreload(ObjSelector* selector, bool flag);
   void forceDataPreload(ObjSelector* selector, bool flag);
   void CreatingInstance(ObjSelector* selector);
   void DeletingInstance(ObjSelector* selector);
@@ -235,6 +238,8 @@ class ObjectFolder {
   void InsertSelector(ObjSelector* selector);
   // Unlinks the selector from its bucket; false when it is not there.
   bool UnlinkSelector(ObjSelector* selector);
+  // The selector's reference to its file goes back to the allocator.
+  void ReleaseSelectorFile(ObjSelector* selector);
   // Releases everything the selector holds and deletes it.
   void DestroySelector(ObjSelector* selector);
   // The selector's language, behaviour and type-attribute block.

@@ -208,6 +208,20 @@ TEST_F(ObjectFolderSelectorTest, AFoundSelectorMovesToTheHeadOfItsBucket) {
   EXPECT_EQ(m_folder->GetPlaceholder(), nullptr);
 }
 
+TEST_F(ObjectFolderSelectorTest, TwoSelectorsOfOneGuidAreBothWalkedAndTheLaterIsFound) {
+  ObjectDatabaseWriter db;
+  AddRequiredNamespaces(db);
+  db.Namespace("lamp").AddObject(1, 0x100).AddObject(2, 0x200);
+  db.Namespace("lamp2").AddObject(1, 0x100);
+  ASSERT_TRUE(Start(db));
+  ObjSelector* later = m_folder->GetSelectorByGUID(0x100);
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(later->GetNamespaceID(), Namespace("lamp2"));
+  // The walk visits both and ends.
+  EXPECT_EQ(IterationOrder(), (std::vector<int>{0x100, 0x200, 0x100}));
+  EXPECT_EQ(m_folder->CountSelectors(), 3);
+}
+
 TEST_F(ObjectFolderSelectorTest, MultiTileFamiliesStayInTheirFileAndGroup) {
   using F = ObjDefFields::Fields;
   ObjectDatabaseWriter db;
@@ -310,7 +324,10 @@ TEST_F(ObjectFolderSelectorTest, TypeAttributeBlocksFollowTheDefinitionsCounts) 
 TEST_F(ObjectFolderSelectorTest, ADataSetRecordReachingPastTheImageFailsTheLoad) {
   ObjectDatabaseWriter db;
   AddRequiredNamespaces(db);
-  db.Namespace("pool").AddObject(1, 0x5001).SetDataSet(1, {0, 0, 0, 0, 0, 0, 0, 0, 1});
+  std::vector<uint8_t> dataSet(32, 0);
+  dataSet[8] = 1;      // a swimming pool
+  dataSet[31] = 0x2A;  // shader 42
+  db.Namespace("pool").AddObject(1, 0x5001).SetDataSet(1, dataSet).AddObject(2, 0x5002);
   ObjectDatabaseWriter::Layout layout;
   std::vector<uint8_t> image = db.BuildImage(&layout);
   const uint32_t pointer = layout.definitions.at("pool") + 192;
@@ -318,6 +335,8 @@ TEST_F(ObjectFolderSelectorTest, ADataSetRecordReachingPastTheImageFailsTheLoad)
     ASSERT_TRUE(StartWith(WriteBinaryResource("allobjects.odf", image), db));
     const ObjDefinition* def = m_folder->GetSelectorByGUID(0x5001)->GetDefinition();
     EXPECT_TRUE(ObjDefFields::IsPoolDataSet(*def));
+    EXPECT_EQ(m_folder->GetSelectorByGUID(0x5001)->GetShaderId(), 42u);
+    EXPECT_EQ(m_folder->GetSelectorByGUID(0x5002)->GetShaderId(), 0u);
     TearDown();
     SetUp();
   }
