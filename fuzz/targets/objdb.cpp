@@ -4,12 +4,14 @@
 // advertisements, the scratch entry copied from them, slot descriptors made into live slots,
 // entry-point records). Each searched vector finds only records of the key it was asked for, and a
 // check that passes leaves nothing outside the image to read (the sanitizers watch every byte
-// read).
+// read). The same bytes are also read as the body of a 'SLOT' resource of slot descriptors in each
+// version's layout: a count the body cannot hold fails the stream instead of growing the list.
 #include <cstring>
 #include <vector>
 
 #include "engine/resource/ERQuickdata.h"
 #include "fuzz/FuzzFile.h"
+#include "game/simulator/files/ReconStream.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ResFile.h"
 #include "game/simulator/objects/Slot.h"
@@ -114,8 +116,20 @@ void ObjDbWalk(const ResFile& e) {
 
 }  // namespace
 
+// The bytes as a stream of slot descriptors of that version.
+void ObjDbReadSlotStream(const uint8_t* data, size_t size, int version) {
+  std::vector<uint8_t> body(data, data + size);
+  ReconBuffer stream(body.data(), static_cast<int>(body.size()), ReconBuffer::kRead);
+  std::vector<SlotDescriptor> slots;
+  DoContainerStream(slots, static_cast<SlotDescriptor*>(nullptr), &stream, version);
+  if (slots.size() > size) FuzzFail("more descriptors than bytes");
+  for (const SlotDescriptor& d : slots) g_objdbSink = g_objdbSink + uint32_t(d.minDist);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 0xFFFFFFFFu) return 0;
+  if (size > 0x7FFFFFFFu) return 0;
+  for (int version : {0, 2, 6, 9, SlotDescriptor::kStreamVersion})
+    ObjDbReadSlotStream(data, size, version);
   // The binary manager's blocks are 8-byte aligned.
   std::vector<uint64_t> block((size + 7) / 8 + 1);
   if (size != 0) std::memcpy(block.data(), data, size);

@@ -519,7 +519,9 @@ Seeds ObjDbSeeds() {
       .SemiGlobal("seating")
       .ServicePersonRow("Maid");
   full.Namespace("seating");
-  return {small.BuildImage(), full.BuildImage(), ObjectDatabaseWriter().BuildImage()};
+  // The body of a 'SLOT' resource, which the target also reads.
+  return {small.BuildImage(), full.BuildImage(), ObjectDatabaseWriter().BuildImage(),
+          ObjDbSlotListBody({routing, held, sprite})};
 }
 
 const std::vector<FuzzSeedSet> kSets = {

@@ -116,6 +116,35 @@ std::vector<uint8_t> ObjDbSlot::Bytes() const {
   return out.take();
 }
 
+std::vector<uint8_t> ObjDbSlotListBody(const std::vector<ObjDbSlot>& slots) {
+  std::vector<uint8_t> out;
+  auto u16 = [&](uint32_t v) {
+    for (int i = 0; i < 2; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto f32 = [&](float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    u32(bits);
+  };
+  u32(static_cast<uint32_t>(slots.size()));
+  for (const ObjDbSlot& s : slots) {
+    u16(static_cast<uint16_t>(s.kind));
+    f32(s.x);
+    f32(s.y);
+    f32(s.altitude);
+    for (int32_t m : s.multipliers) u32(static_cast<uint32_t>(m));
+    for (int32_t v : {s.routingFlags, s.snapTarget, s.minDist, s.maxDist, s.optimalDist, s.maxSize,
+                      s.objectFlags})
+      u32(static_cast<uint32_t>(v));
+    f32(s.gradient);
+    for (int32_t v : {s.stdHeight, s.facing, s.resolution, s.last}) u32(static_cast<uint32_t>(v));
+  }
+  return out;
+}
+
 ObjDbNamespace& ObjDbNamespace::AddAnimTable(int16_t id, std::vector<uint32_t> animRefs) {
   m_animTables[id] = std::move(animRefs);
   return *this;

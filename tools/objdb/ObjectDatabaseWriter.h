@@ -95,6 +95,10 @@ struct ObjDbSlot {
   std::vector<uint8_t> Bytes() const;
 };
 
+// The body of a 'SLOT' resource as the save stream writes it at version 168 (least significant byte
+// first): the descriptor count, then every field of each descriptor.
+std::vector<uint8_t> ObjDbSlotListBody(const std::vector<ObjDbSlot>& slots);
+
 class ObjDbNamespace {
  public:
   struct PropRef {

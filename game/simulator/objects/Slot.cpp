@@ -20,7 +20,7 @@ constexpr int kSpriteFadeEnd = 70;
 constexpr int32_t kOldFacingAnyBit = 1 << 9;
 constexpr int32_t kOldFacingAwayBit = 1 << 10;
 // Records older than version 10 count distances in whole tiles.
-constexpr int kSixteenthsPerTile = 16;
+constexpr uint32_t kSixteenthsPerTile = 16;
 
 }  // namespace
 
@@ -119,11 +119,12 @@ void SlotDescriptor::DoStream(ReconBuffer* stream, int version) {
   }
   if (version < 10) {
     if (version >= 5) {
-      minD *= kSixteenthsPerTile;
-      maxD *= kSixteenthsPerTile;
-      optD *= kSixteenthsPerTile;
+      // In 32 bits as the record's own arithmetic: a damaged distance wraps instead of
+      // overflowing.
+      for (int32_t* d : {&minD, &maxD, &optD})
+        *d = static_cast<int32_t>(static_cast<uint32_t>(*d) * kSixteenthsPerTile);
     }
-    if (version >= 7) grad /= kSixteenthsPerTile;
+    if (version >= 7) grad /= static_cast<float>(kSixteenthsPerTile);
   }
   if (version < kStreamVersion) lastValue = 0;
   kind = k;

@@ -89,7 +89,10 @@ class ObjectSlot : public Slot {
   int GetHeight() const { return m_stdHeight; }
   // Stores the standard height; an altitude of 0.0 follows it (see Slot.cpp).
   void SetHeight(int height);
-  static int GetHeightMask(int height) { return 1 << (height - 1); }
+  // The bit of a height: 1 << (height - 1); 0 for heights outside 1-32.
+  static int GetHeightMask(int height) {
+    return height >= 1 && height <= 32 ? static_cast<int>(1u << (height - 1)) : 0;
+  }
   int GetMaxSize() const { return m_maxSize; }
   int GetFlags() const { return m_flags; }
   bool IsFreePos() const { return (m_flags & kFreePos) != 0; }

@@ -244,6 +244,9 @@ TEST_F(SlotTest, AnObjectSlotsHeightSetsAnUnsetAltitude) {
   raised.SetHeight(0);
   EXPECT_EQ(raised.GetHeight(), 5);
   EXPECT_EQ(ObjectSlot::GetHeightMask(3), 4);
+  EXPECT_EQ(ObjectSlot::GetHeightMask(32), static_cast<int>(0x80000000u));
+  EXPECT_EQ(ObjectSlot::GetHeightMask(0), 0);
+  EXPECT_EQ(ObjectSlot::GetHeightMask(40), 0);
 }
 
 TEST_F(SlotTest, SpritesPopFadeAndStepThroughTheirFrames) {
@@ -331,6 +334,10 @@ class SlotTestResource {
     std::memcpy(&bits, &f, sizeof bits);
     return U32(bits);
   }
+  SlotTestResource& Append(const std::vector<uint8_t>& bytes) {
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    return *this;
+  }
   const std::vector<uint8_t>& Bytes() const { return m_bytes; }
 
  private:
@@ -382,10 +389,14 @@ TEST_F(SlotResourceTest, OlderRecordsAreBroughtToTheCurrentUnitsAndFlags) {
   v0.U32(1).F32(1.5f).F32(-1.0f).U16(2).U16(0);
   SlotTestResource v2(2);
   v2.U32(1).F32(0.5f).F32(0.25f).F32(0.75f).U16(1).U16(0x7777);
+  // Version 5 with a damaged distance: the conversion wraps in 32 bits.
+  SlotTestResource v5(5);
+  v5.U32(1).U16(3).F32(0).F32(0).F32(0).U32(0).U32(0).U32(0).U32(0).U32(0xFFFFFFFF);
+  v5.U32(0x10FFFFFF).U32(1).U32(1).U32(0).U32(0);
   // A count the body cannot hold.
   SlotTestResource truncated(168);
   truncated.U32(3).U16(0);
-  StartWith({{9, v9}, {6, v6}, {8, v8}, {0, v0}, {2, v2}, {5, truncated}});
+  StartWith({{9, v9}, {6, v6}, {8, v8}, {0, v0}, {2, v2}, {5, truncated}, {15, v5}});
 
   const SlotDescriptor* d = Load(9);
   ASSERT_NE(d, nullptr);
@@ -435,12 +446,26 @@ TEST_F(SlotResourceTest, OlderRecordsAreBroughtToTheCurrentUnitsAndFlags) {
   EXPECT_FLOAT_EQ(d->altitude, 0.75f);
   EXPECT_EQ(m_list->GetNumSlots(), 1);
 
+  d = Load(15);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(static_cast<int32_t>(d->minDist), static_cast<int32_t>(0x0FFFFFF0u));
+  EXPECT_EQ(static_cast<int32_t>(d->maxDist), 16);
+
   EXPECT_EQ(Load(5), nullptr);  // three descriptors promised, none there
   EXPECT_EQ(Load(7), nullptr);  // no such resource
 }
 
 TEST_F(SlotResourceTest, ListsAreEditedAndSavedWithEveryField) {
-  StartWith({});
+  SlotTestResource stored(SlotDescriptor::kStreamVersion);
+  stored.Append(ObjDbSlotListBody({SlotTestRouting(), SlotTestObject()}));
+  StartWith({{20, stored}});
+  // The writer's body holds every field as the list reads it.
+  const SlotDescriptor* first = Load(20);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(SlotTestBytes(*first), SlotTestBytes(SlotTestDescriptor(SlotTestRouting())));
+  EXPECT_EQ(SlotTestBytes(*m_list->GetSlot(1)),
+            SlotTestBytes(SlotTestDescriptor(SlotTestObject())));
+
   const uint32_t counter = Namespace("counter");
   ConsoleAutoRefCount<IFFSlotDescList> list(IFFSlotDescList::CreateInstance());
   SlotDescriptor routing = SlotTestDescriptor(SlotTestRouting());
