@@ -4,7 +4,7 @@
 // catalogue (ObjectFolder) fills, owns and destroys every selector; the function table and the tree
 // table are loaded on first use and dropped again when the last instance goes.
 //
-// PENDING(ObjSelector): thumbnails, the person description and skin names come with person
+// PENDING(ObjSelector): thumbnails, the person description and the live person come with person
 // appearance.
 #pragma once
 
