@@ -549,6 +549,21 @@ Seeds ObjDbSeeds() {
   sit.ads[0].id = 3;
   ObjDbTreeTableEntry stand;
   stand.index = 1;
+  stand.flags = 0x40041;
+  stand.attenuation = 0;
+  stand.customAttenuation = 0.5f;
+  stand.activation = 0x12345678;
+  stand.ads = {{.personality = 1, .minimum = 5, .range = 3, .id = 2},
+               {.personality = 0, .minimum = 0, .range = 0, .id = 4},
+               {.personality = 2, .minimum = 7, .range = 1, .id = 2}};
+  ObjDbSlot routing;
+  routing.kind = 3;
+  routing.routingFlags = 0x15;
+  ObjDbSlot held;
+  held.kind = 0;
+  held.stdHeight = 3;
+  ObjDbSlot sprite;
+  sprite.kind = 1;
   ObjectDatabaseWriter small;
   small.Namespace("global").AddConstants(256, {1, 2}).AddStrings(1, {"hello"});
   small.Namespace("lamp").SemiGlobal("global").AddSound(4, 9);
@@ -566,11 +581,16 @@ Seeds ObjDbSeeds() {
       .AddConstants(4096, {3, 4, 5})
       .AddTreeTable(1, 0, {sit, stand})
       .AddSlotList(1, {{0, 3}, {0, 0}})
+      .AddSlotList(2, {routing.Bytes(), held.Bytes(), sprite.Bytes()})
+      .AddObject(3, 0x1003, ObjDbDefinitionRecord({{14, -1}, {20, 2}, {22, -1}, {180, 2}}))
+      .SetDataSet(3, {0, 0, 0, 0, 0, 0, 0, 0, 1})
       .AddFunctions(1, {256, 4096})
       .SemiGlobal("seating")
       .ServicePersonRow("Maid");
   full.Namespace("seating");
-  return {small.BuildImage(), full.BuildImage(), ObjectDatabaseWriter().BuildImage()};
+  // The body of a 'SLOT' resource, which the target also reads.
+  return {small.BuildImage(), full.BuildImage(), ObjectDatabaseWriter().BuildImage(),
+          ObjDbSlotListBody({routing, held, sprite})};
 }
 
 const std::vector<FuzzSeedSet> kSets = {
