@@ -2,7 +2,12 @@
 // expression primitive.
 #include "game/simulator/objects/cXObject.h"
 
+#include <array>
 #include <cmath>
+
+#include "game/simulator/objects/Behavior.h"
+#include "game/simulator/objects/ObjectDataBehaviorConstants.h"
+#include "game/simulator/vm/XObjLang.h"
 
 namespace {
 
@@ -78,11 +83,61 @@ bool IsReadOnlyOwner(short owner) {
 
 }  // namespace
 
+ObjectOperandHooks cXObject::sOperandHooks;
+
+namespace {
+
+// Opcode to primitive. Opcodes whose primitives are not built yet have no entry and raise the
+// unknown-primitive error like the opcodes that never have one on a plain object.
+using Primitive = int (*)(cXObject& object, StackElem* frame, const uint8_t* operands);
+
+constexpr Primitive kExpression = [](cXObject& object, StackElem*, const uint8_t* operands) {
+  return object.TryExpression(operands);
+};
+
+// PENDING(cXObject): the primitives of the other opcodes: 0 idle, 1 generic call, 4 grab, 5 drop,
+// 7 update, 8 random, 9 burn, 10 tutorial, 11-12 distance and direction, 13 push action, 14 find
+// functional object, 15 tree break, 16 find good location, 18 kill object, 19 person in area,
+// 20 functional tree, 21 audio sync, 23 sound, 24 and 26 relationships, 25 budget, 28 named tree,
+// 29 commodity delta, 31 set to next, 32 object type, 35 user event, 36 dialog, 39 input,
+// 40 camera, 41 balloon, 42-43 create and drop onto, 44 animate, 46 snap, 47 plans, 48 kill
+// sounds, 49 notify stack object, 50 action string, 51 preload, 52 room effect, 53 check object,
+// 55 animate object, 56 goal, 57-60 HUD, 61 particles, 63 memory, 65 passive influence, 66-67
+// wishes, 68 custom UI, 69 lot transition, 70 inventory, 72 snap object, 74 moodlet, 75 career,
+// 76 cooking, 77 tree alarm, 78 opportunity, 79 socialization, 81 lifetime reward, 82 ownership.
+// Opcodes 3, 6, 17, 22, 27, 30, 33, 34, 37, 38, 45, 54, 62, 64, 71, 73 and 80 have no primitive
+// on a plain object (persons and vehicles claim some of them).
+constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
+  std::array<Primitive, cXObject::kMaxOpcode + 1> table{};
+  table[2] = kExpression;
+  return table;
+}();
+
+constexpr int kNumGlobals = 48;
+constexpr short kGlobalSelectedPerson = 3;  // writing it switches the player's person
+// Globals the simulator computes (a time value and the two halves of the player's cheats): they
+// have no storage, and writes leave them unchanged.
+bool IsComputedGlobal(short i) { return i == 11 || i == 32 || i == 46; }
+constexpr int kMaxDefinitionField = 97;
+constexpr int kDataIdleStatusRead = 25;  // reading this data slot clears the idle status
+constexpr int kNumOldPersonData = 80;
+constexpr int kNumRecordData = 109;
+constexpr int kFirstNeighborhoodVariable = 1;
+constexpr int kLastNeighborhoodVariable = 35;
+constexpr int kNumSkills = 14;
+constexpr int kMaxRoomQuery = 4;
+constexpr int kRoomOutside = 251;  // with room 0, the outside: no room record
+
+}  // namespace
+
 int cXObject::TryElement(StackElem* frame, int code, const uint8_t* operands) {
-  // PENDING(cXObject): the handlers of the other opcodes, each with its own primitive.
-  if (code == 2) return TryExpression(operands);
-  RaiseError(kErrUnknownPrimitive);
-  return kTreeError;
+  const Primitive primitive =
+      static_cast<unsigned>(code) <= kMaxOpcode ? kPrimitives[code] : nullptr;
+  if (primitive == nullptr) {
+    RaiseError(kErrUnknownPrimitive);
+    return kTreeError;
+  }
+  return primitive(*this, frame, operands);
 }
 
 int cXObject::OperandError(short code) {
@@ -98,6 +153,31 @@ bool cXObject::IsCommodityOwner(short owner) {
          (owner >= kOwnerMyMotive && owner <= kOwnerStackObjSkill);
 }
 
+cXObject* cXObject::GetObjectFromID(short id) const {
+  if (id == 0 || sOperandHooks.findObject == nullptr) return nullptr;
+  return sOperandHooks.findObject(id);
+}
+
+cXObject* cXObject::GetStackObj() {
+  const StackElem* frame = GetCurElem();
+  return frame == nullptr ? nullptr : GetObjectFromID(frame->GetStackObject());
+}
+
+int cXObject::ReadConstant(short setID, int index, short* value) {
+  const StackElem* frame = GetCurElem();
+  Behavior* source =
+      frame != nullptr && frame->GetBehavior() != nullptr ? frame->GetBehavior() : m_behavior;
+  ObjectDataBehaviorConstants* constants = nullptr;
+  if (source == nullptr || !source->GetConstants(setID, &constants) || constants == nullptr)
+    return OperandError(kErrNoSuchConstant);
+  const bool inSet = index >= 0 && index < constants->CountValues();
+  if (inSet) *value = constants->GetValue(index);
+  constants->Release();
+  return inSet ? 1 : OperandError(kErrNoSuchConstant);
+}
+
+int cXObject::NotBuilt() { return OperandError(kErrBadOwner); }
+
 int cXObject::InterpValue(short owner, short data, const short** ref, float** floatRef,
                           short* value, short** spare) {
   const short* local = nullptr;
@@ -107,7 +187,77 @@ int cXObject::InterpValue(short owner, short data, const short** ref, float** fl
   if (spare != nullptr) *spare = nullptr;
   StackElem* frame = GetCurElem();
   short result = 0;
+  // A value held behind accessors: the scratch word stands in for its storage.
+  auto scratch = [&](short v) {
+    m_operandScratch = v;
+    *ref = &m_operandScratch;
+  };
+  auto tempIndex = [&](short t, short* out) {
+    if (t < 0 || t >= kNumTemps) return false;
+    *out = m_temps[t];
+    return true;
+  };
+  auto paramValue = [&](short p, short* out) {
+    if (frame == nullptr || p < 0 || p >= frame->GetNumParams()) return false;
+    *out = frame->GetParams()[p];
+    return true;
+  };
   switch (owner) {
+    case kOwnerMyAttribute:
+      if (data < 0 || data >= GetNumAttr()) return OperandError(kErrBadAttributeIndex);
+      scratch(GetAttr(data));
+      break;
+    case kOwnerStackObjAttribute:
+    case kOwnerStackObjSemiAttribute:
+    case kOwnerStackObjStaticAttribute:
+    case kOwnerStackObjAttributeByParam:
+    case kOwnerStackObjSemiAttributeByParam: {
+      short index = data;
+      if ((owner == kOwnerStackObjAttributeByParam ||
+           owner == kOwnerStackObjSemiAttributeByParam) &&
+          !paramValue(data, &index))
+        return OperandError(kErrBadParamIndex);
+      cXObject* object = GetStackObj();
+      if (object == nullptr) return OperandError(kErrNoStackObjectOperand);
+      short v = 0;
+      if (!object->ReadAttribute(AttributeKind(owner), index, &v))
+        return OperandError(kErrBadAttributeIndex);
+      scratch(v);
+      break;
+    }
+    case kOwnerMySemiAttribute:
+    case kOwnerMyStaticAttribute: {
+      short v = 0;
+      if (!ReadAttribute(AttributeKind(owner), data, &v))
+        return OperandError(kErrBadAttributeIndex);
+      scratch(v);
+      break;
+    }
+    case kOwnerMyData:
+    case kOwnerStackObjData: {
+      cXObject* object = this;
+      if (owner == kOwnerStackObjData) {
+        object = GetStackObj();
+        if (object == nullptr) return OperandError(kErrNoStackObject);
+      }
+      if (!object->ContainsData(data)) return OperandError(kErrNoSuchDataField);
+      if (data == kDataIdleStatusRead) object->SetIdleCounter(0);
+      scratch(object->GetData(data));
+      break;
+    }
+    case kOwnerGlobal: {
+      if (data < 0 || data >= kNumGlobals) return OperandError(kErrBadGlobalIndex);
+      short* storage = nullptr;
+      short v = 0;
+      if (sOperandHooks.getGlobal != nullptr && sOperandHooks.getGlobal(data, &storage, &v) &&
+          storage != nullptr) {
+        *ref = storage;
+      } else {
+        // A computed global takes a write and keeps its value.
+        scratch(v);
+      }
+      break;
+    }
     case kOwnerLiteral:
       result = data;
       break;
@@ -116,9 +266,9 @@ int cXObject::InterpValue(short owner, short data, const short** ref, float** fl
       *ref = &m_temps[data];
       break;
     case kOwnerTempByTemp: {
-      if (data < 0 || data >= kNumTemps) return OperandError(kErrBadTempIndex);
-      const short index = m_temps[data];
-      if (index < 0 || index >= kNumTemps) return OperandError(kErrBadTempIndex);
+      short index = 0;
+      if (!tempIndex(data, &index) || index < 0 || index >= kNumTemps)
+        return OperandError(kErrBadTempIndex);
       *ref = &m_temps[index];
       break;
     }
@@ -145,34 +295,320 @@ int cXObject::InterpValue(short owner, short data, const short** ref, float** fl
       m_adScratch = 0;
       *ref = &m_adScratch;
       break;
+    case kOwnerStackObjTemp: {
+      cXObject* object = GetStackObj();
+      if (object == nullptr) return OperandError(kErrNoStackObjectOperand);
+      if (data < 0 || data >= kNumTemps) return OperandError(kErrBadTempIndex);
+      *ref = &object->m_temps[data];
+      break;
+    }
+    case kOwnerMySlot:
+      // PENDING(ObjectSlot): the containment slots; until they exist an object holds none.
+      return OperandError(kErrNoSuchSlot);
+    case kOwnerStackObjSlot:
+      if (GetStackObj() == nullptr) return OperandError(kErrNoStackObject);
+      return OperandError(kErrNoSuchSlot);
+    case kOwnerStackObjDefinition:
+      if (data < 0 || data > kMaxDefinitionField) return OperandError(kErrBadDefinitionIndex);
+      if (GetStackObj() == nullptr) return OperandError(kErrNoStackObjectOperand);
+      // PENDING(ObjSelector): the 16-bit fields of the stack object's definition.
+      return NotBuilt();
+    case kOwnerConstant:
+    case kOwnerConstantByTemp: {
+      short setID = 0;
+      int index = 0;
+      if (owner == kOwnerConstant) {
+        if (!XObjLang::GetConstantsID(data, &setID, &index))
+          return OperandError(kErrNoSuchConstant);
+      } else {
+        setID = m_temps[0];
+        index = data;
+      }
+      if (index == XObjLang::kIndexFromTemp) index = m_temps[owner == kOwnerConstant ? 0 : 1];
+      if (ReadConstant(setID, index, &result) != 1) return -1;
+      break;
+    }
+    case kOwnerStackObjArrayByTemp: {
+      short index = 0;
+      if (!tempIndex(data, &index)) return OperandError(kErrBadTempIndex);
+      if (GetStackObj() == nullptr) return OperandError(kErrNoStackObjectOperand);
+      // PENDING(cXObject): the object array sized from the definition; until it exists every
+      // object's array is empty.
+      return OperandError(kErrBadArrayIndex);
+    }
+    case kOwnerStackObjHasEntryPoint:
+      if (GetStackObj() == nullptr) return OperandError(kErrNoStackObjectOperand);
+      // PENDING(cXObject): whether the stack object's function table names a tree for the entry
+      // point.
+      return NotBuilt();
+    case kOwnerMyTypeAttribute:
+    case kOwnerStackObjTypeAttribute:
+      if (owner == kOwnerStackObjTypeAttribute && GetStackObj() == nullptr)
+        return OperandError(kErrNoStackObjectOperand);
+      // PENDING(ObjSelector): the type attributes of the selector; none exist yet.
+      return OperandError(kErrBadTypeAttributeIndex);
     case 39:
     case 40:
     case 41:
     case 67:
       result = 0;
       break;
-    case 68:
-      result = 1;
+    case kOwnerStackObjIsPerson:
+    case kOwnerStackObjIsNotPerson: {
+      cXObject* object = GetStackObj();
+      if (object == nullptr) return OperandError(kErrNoStackObject);
+      // PENDING(cXPerson): a person without a person description also raises 28.
+      if (!object->IsPerson()) return OperandError(kErrNotAPerson);
+      result = owner == kOwnerStackObjIsPerson ? 9 : 0;
       break;
+    }
+    case kOwnerStackObjQueuedAction: {
+      cXObject* object = GetStackObj();
+      if (object == nullptr || !object->IsPerson()) return OperandError(kErrNotAPerson);
+      if (data < 0 || data > 3) return OperandError(kErrNoSuchDataField);
+      // PENDING(cXPerson): the entries of the person's action queue.
+      return NotBuilt();
+    }
+    case kOwnerMyPersonData:
+    case kOwnerMyPersonDataByTemp:
+    case kOwnerStackObjPersonData:
+    case kOwnerStackObjPersonDataByTemp: {
+      const bool mine = owner == kOwnerMyPersonData || owner == kOwnerMyPersonDataByTemp;
+      const bool byTemp =
+          owner == kOwnerMyPersonDataByTemp || owner == kOwnerStackObjPersonDataByTemp;
+      cXObject* object = this;
+      short index = data;
+      if (mine && !IsPerson()) return OperandError(kErrNotAPerson);
+      if (byTemp && !tempIndex(data, &index)) return OperandError(kErrBadTempIndex);
+      if (index < 0 || index >= kNumPersonData) return OperandError(kErrBadPersonDataIndex);
+      if (!mine) {
+        object = GetStackObj();
+        if (object == nullptr) return OperandError(kErrNoStackObject);
+        if (!object->IsPerson()) return OperandError(kErrNotAPerson);
+      }
+      short* fields = object->GetPersonDataArray();
+      if (fields == nullptr) return OperandError(kErrNotAPerson);
+      *ref = fields + index;
+      break;
+    }
     case kOwnerRabbitHoleName:
       result = data >= 0 && data <= 13 ? static_cast<short>(data + 1) : 0;
       break;
+    case 68:
+      result = 1;
+      break;
     default:
-      // PENDING(cXObject): the attribute store, the stack object's operands, globals, persons,
-      // commodities, constants, rooms, careers and tokens resolve their owners here.
-      return OperandError(kErrBadOwner);
+      if (owner < 0 || owner > kMaxOwner) return OperandError(kErrBadOwner);
+      if (PersonOrWorldOperand(owner, data, &result) != 1) return -1;
+      break;
   }
   if (*ref != nullptr) result = **ref;
   if (value != nullptr) *value = result;
   return 1;
 }
 
+int cXObject::AttributeKind(short owner) {
+  switch (owner) {
+    case kOwnerMySemiAttribute:
+    case kOwnerStackObjSemiAttribute:
+    case kOwnerStackObjSemiAttributeByParam:
+      return kSemiAttributes;
+    case kOwnerMyStaticAttribute:
+    case kOwnerStackObjStaticAttribute:
+      return kStaticAttributes;
+    default:
+      return kBaseAttributes;
+  }
+}
+
+bool cXObject::ReadAttribute(int kind, int index, short* value) const {
+  switch (kind) {
+    case kSemiAttributes:
+      if (index < 0 || index >= GetNumSemiAttr()) return false;
+      *value = GetSemiAttr(index);
+      return true;
+    case kStaticAttributes:
+      if (index < 0 || index >= GetNumStaticAttr()) return false;
+      *value = GetStaticAttr(index);
+      return true;
+    default:
+      if (index < 0 || index >= GetNumAttr()) return false;
+      *value = GetAttr(index);
+      return true;
+  }
+}
+
+bool cXObject::WriteAttribute(int kind, int index, short value) {
+  short old = 0;
+  if (!ReadAttribute(kind, index, &old)) return false;
+  if (kind == kSemiAttributes) {
+    SetSemiAttr(index, value);
+  } else if (kind == kStaticAttributes) {
+    SetStaticAttr(index, value);
+  } else {
+    SetAttr(index, value);
+  }
+  return true;
+}
+
+int cXObject::PersonOrWorldOperand(short owner, short data, short* value) {
+  // The checks these operands make in their order; what lies behind them (the person's records
+  // and commodities, rooms, careers, tokens, the neighbourhood, books) is reached once it exists.
+  auto temp = [&](short t, short* out) {
+    if (t < 0 || t >= kNumTemps) return false;
+    *out = m_temps[t];
+    return true;
+  };
+  auto stackPerson = [&](short* error) {
+    cXObject* object = GetStackObj();
+    *error = object == nullptr ? kErrNoStackObject : (object->IsPerson() ? 0 : kErrNotAPerson);
+    return *error == 0;
+  };
+  short error = 0;
+  short index = data;
+  switch (owner) {
+    case kOwnerMyMotiveOld:
+    case kOwnerMyMotive:
+    case kOwnerMyTrait:
+    case kOwnerMySkill:
+      if (!IsPerson()) return OperandError(kErrNotAPerson);
+      // PENDING(CommodityManager): the commodity kind's check (26), the person's float (125).
+      return NotBuilt();
+    case kOwnerStackObjMotiveOld:
+    case kOwnerStackObjMotive:
+    case kOwnerStackObjTrait:
+    case kOwnerStackObjSkill:
+      if (!stackPerson(&error)) return OperandError(error);
+      return NotBuilt();
+    case kOwnerStackObjCommodityOldByTemp:
+      if (!temp(data, &index)) return OperandError(kErrBadTempIndex);
+      if (!stackPerson(&error)) return OperandError(error);
+      return NotBuilt();
+    case kOwnerMyPersonDataOld:
+    case kOwnerMyPersonDataOldByTemp:
+      if (!IsPerson()) return OperandError(kErrNotAPerson);
+      if (owner == kOwnerMyPersonDataOldByTemp && !temp(data, &index))
+        return OperandError(kErrBadTempIndex);
+      if (index < 0 || index >= kNumOldPersonData) return OperandError(kErrBadPersonDataIndex);
+      // PENDING(cXPerson): the old person-data index maps of the person and its record.
+      return NotBuilt();
+    case kOwnerStackObjPersonDataOld:
+      if (index < 0 || index >= kNumOldPersonData) return OperandError(kErrBadPersonDataIndex);
+      if (!stackPerson(&error)) return OperandError(error);
+      return NotBuilt();
+    case kOwnerStackObjPersonDataOldByTemp:
+      if (!stackPerson(&error)) return OperandError(error);
+      if (!temp(data, &index)) return OperandError(kErrBadTempIndex);
+      if (index < 0 || index >= kNumOldPersonData) return OperandError(kErrBadPersonDataIndex);
+      return NotBuilt();
+    case kOwnerRoomByTemp: {
+      const int room = m_temps[0] & 0xFF;
+      if (room == 0 || room == kRoomOutside) {
+        if (data < 0 || data > kMaxRoomQuery) return OperandError(kErrBadRoomQuery);
+        *value = data == 1 ? 1 : 0;
+        return 1;
+      }
+      // PENDING(Room): the lot's rooms; until they exist only the outside answers.
+      return OperandError(kErrNoSuchRoom);
+    }
+    case kOwnerNeighborhoodVariable:
+      if (data < kFirstNeighborhoodVariable || data > kLastNeighborhoodVariable)
+        return OperandError(kErrBadNeighborhoodVariable);
+      // PENDING(Neighborhood): the neighbourhood variables.
+      return NotBuilt();
+    default:
+      break;
+  }
+  if (owner >= kOwnerMyRecordData && owner <= kOwnerMyRecordData + 11) {
+    // Owners 58 to 63 are 52 to 57 again.
+    const short kind = static_cast<short>((owner - kOwnerMyRecordData) % 6 + kOwnerMyRecordData);
+    const bool byTemp = kind == kOwnerMyRecordDataByTemp ||
+                        kind == kOwnerStackObjRecordDataByTemp ||
+                        kind == kOwnerNeighborRecordDataByTemp;
+    if (byTemp && !temp(data, &index)) return OperandError(kErrBadTempIndex);
+    if (kind == kOwnerMyRecordData || kind == kOwnerMyRecordDataByTemp) {
+      if (!IsPerson()) return OperandError(kErrNotAPerson);
+      if (index < 0 || index >= kNumRecordData) return OperandError(kErrBadPersonDataIndex);
+    } else {
+      if (index < 0 || index >= kNumRecordData) return OperandError(kErrBadPersonDataIndex);
+      if (kind != kOwnerNeighborRecordData && kind != kOwnerNeighborRecordDataByTemp &&
+          !stackPerson(&error))
+        return OperandError(error);
+    }
+    // PENDING(Neighbor): the person-data fields of the person records.
+    return NotBuilt();
+  }
+  if (owner == kOwnerMySkillData || owner == kOwnerStackObjSkillData) {
+    if (m_temps[0] < 0 || m_temps[0] >= kNumSkills) return OperandError(kErrBadSkill);
+    if (owner == kOwnerMySkillData ? !IsPerson() : !stackPerson(&error))
+      return OperandError(owner == kOwnerMySkillData ? short{kErrNotAPerson} : error);
+    // PENDING(SkillManager): the skill data of the person's record.
+    return NotBuilt();
+  }
+  // PENDING(cXObject): the neighbourhood data (24, 46), person-record definitions and fields
+  // (32, 38), careers (33, 71), ingredient and inventory tokens (42, 66) and books (78).
+  return NotBuilt();
+}
+
 int cXObject::InterpWriteValue(short owner, short data, const short** ref, short value) {
   if (owner < 0 || owner > kMaxOwner || IsReadOnlyOwner(owner)) return OperandError(kErrBadOwner);
-  // PENDING(cXObject): owners 3, 4, 6 and 52 write through the attribute store, the simulator's
-  // globals and the person records.
-  if (ref != nullptr && *ref != nullptr) *const_cast<short*>(*ref) = value;
-  return 1;
+  const bool hasRef = ref != nullptr && *ref != nullptr;
+  switch (owner) {
+    case kOwnerMyData:
+    case kOwnerStackObjData: {
+      cXObject* object = this;
+      if (owner == kOwnerStackObjData) {
+        object = GetStackObj();
+        if (object == nullptr) return OperandError(kErrNoStackObjectOperand);
+      }
+      if (!object->ContainsData(data)) return OperandError(kErrNoSuchDataField);
+      object->SetData(data, value);
+      return 1;
+    }
+    case kOwnerGlobal:
+      if (data < 0 || data >= kNumGlobals) return OperandError(kErrBadGlobalIndex);
+      if (data == kGlobalSelectedPerson) {
+        cXObject* person = GetObjectFromID(value);
+        if (person == nullptr) return OperandError(kErrNoSuchObject);
+        if (!person->IsPerson()) return OperandError(kErrNotAPerson);
+        if (sOperandHooks.switchPerson != nullptr) sOperandHooks.switchPerson(person);
+        return 1;
+      }
+      if (IsComputedGlobal(data)) return 1;
+      if (sOperandHooks.setGlobal != nullptr) sOperandHooks.setGlobal(data, value);
+      return 1;
+    case kOwnerMyRecordData:
+      if (!IsPerson()) return OperandError(kErrNotAPerson);
+      if (data < 0 || data >= kNumRecordData) return OperandError(kErrBadPersonDataIndex);
+      // PENDING(Neighbor): SetNeighborPersonData on the person's record.
+      return NotBuilt();
+    case kOwnerMyAttribute:
+    case kOwnerMySemiAttribute:
+    case kOwnerMyStaticAttribute:
+      // The reference was the scratch word: the value goes back through the accessors.
+      if (hasRef) WriteAttribute(AttributeKind(owner), data, value);
+      return 1;
+    case kOwnerStackObjAttribute:
+    case kOwnerStackObjSemiAttribute:
+    case kOwnerStackObjStaticAttribute:
+    case kOwnerStackObjAttributeByParam:
+    case kOwnerStackObjSemiAttributeByParam: {
+      if (!hasRef) return 1;
+      short index = data;
+      if (owner == kOwnerStackObjAttributeByParam || owner == kOwnerStackObjSemiAttributeByParam) {
+        const StackElem* frame = GetCurElem();
+        if (frame == nullptr || data < 0 || data >= frame->GetNumParams()) return 1;
+        index = frame->GetParams()[data];
+      }
+      cXObject* object = GetStackObj();
+      if (object != nullptr) object->WriteAttribute(AttributeKind(owner), index, value);
+      return 1;
+    }
+    default:
+      // Everything else is stored through its reference; without one nothing changes.
+      if (hasRef) *const_cast<short*>(*ref) = value;
+      return 1;
+  }
 }
 
 void cXObject::GetShortComboValue(uint8_t combo, short* owner, short* data) {

@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "game/simulator/objects/Behavior.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/ObjectDataTestSupport.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/vm/XObjLang.h"
+
+namespace {
+
+// A person: its own person-data fields.
+class OperandTestPerson : public cXObject {
+ public:
+  bool IsPerson() const override { return true; }
+  short* GetPersonDataArray() override { return m_personData; }
+  short m_personData[kNumPersonData] = {};
+};
+
+// An object whose opcode 0 waits for the next tick; everything else goes to the world object.
+class OperandTestObject : public cXObject {
+ public:
+  int TryElement(StackElem* frame, int code, const uint8_t* operands) override {
+    if (code != 0) return cXObject::TryElement(frame, code, operands);
+    if (frame->GetPrimState() != 0) return kTreeTrue;
+    frame->SetPrimState(1);
+    return kTreeYield;
+  }
+};
+
+// The simulation above the objects as the operands see it: live objects by ID, 48 globals of
+// which 11, 32 and 46 are computed, and the switches of the player's person.
+struct OperandTestWorld {
+  static inline std::map<short, cXObject*> objects;
+  static inline short globals[48] = {};
+  static inline std::vector<short> switchedTo;
+
+  static cXObject* Find(short id) {
+    const auto it = objects.find(id);
+    return it == objects.end() ? nullptr : it->second;
+  }
+  static bool Global(short i, short** ref, short* value) {
+    if (i == 11 || i == 32 || i == 46) {
+      *value = static_cast<short>(1000 + i);
+      return false;
+    }
+    *ref = &globals[i];
+    return true;
+  }
+  static void SetGlobal(short i, short value) { globals[i] = value; }
+  static void Switch(cXObject* person) { switchedTo.push_back(person->GetObjectID()); }
+};
+
+// Installs the test world's hooks and puts the previous ones back.
+class OperandHooksGuard {
+ public:
+  OperandHooksGuard() : m_saved(cXObject::sOperandHooks) {
+    cXObject::sOperandHooks = {&OperandTestWorld::Find, &OperandTestWorld::Global,
+                               &OperandTestWorld::SetGlobal, &OperandTestWorld::Switch};
+  }
+  ~OperandHooksGuard() {
+    cXObject::sOperandHooks = m_saved;
+    OperandTestWorld::objects.clear();
+    OperandTestWorld::switchedTo.clear();
+    for (short& g : OperandTestWorld::globals) g = 0;
+  }
+
+ private:
+  ObjectOperandHooks m_saved;
+};
+
+std::array<uint8_t, 16> OperandTestExpression(short leftOwner, short leftData, int op,
+                                              short rightOwner, short rightData) {
+  std::array<uint8_t, 16> b{};
+  b[0] = static_cast<uint8_t>(static_cast<uint16_t>(leftData) >> 8);
+  b[1] = static_cast<uint8_t>(leftData);
+  b[2] = static_cast<uint8_t>(static_cast<uint16_t>(rightData) >> 8);
+  b[3] = static_cast<uint8_t>(rightData);
+  b[5] = static_cast<uint8_t>(op);
+  b[6] = static_cast<uint8_t>(leftOwner);
+  b[7] = static_cast<uint8_t>(rightOwner);
+  return b;
+}
+
+constexpr int kAssign = 5;
+constexpr int kEqual = 2;
+constexpr short kMe = 1, kChair = 2, kTuk = 3, kNobody = 99;
+
+class cXObjectOperandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_bTreeAssert = 0;
+    m_me.SetObjectID(kMe);
+    m_chair.SetObjectID(kChair);
+    m_tuk.SetObjectID(kTuk);
+    OperandTestWorld::objects = {{kMe, &m_me}, {kChair, &m_chair}, {kTuk, &m_tuk}};
+    StackElem templ;
+    templ.SetTreeWord(4096);
+    ASSERT_NE(m_me.GetStack().Push(templ, 2, 2, nullptr, 0), nullptr);
+  }
+  void TearDown() override { m_me.GetStack().Reset(); }
+
+ public:
+  OperandHooksGuard m_hooks;
+  cXObject m_me;
+  cXObject m_chair;
+  OperandTestPerson m_tuk;
+
+ protected:
+  void SetStackObject(short id) { m_me.GetCurElem()->SetStackObject(id); }
+  // Runs the expression on my object; its result, with the error it latched (0 for none).
+  int Run(const std::array<uint8_t, 16>& block) {
+    m_me.ClearError();
+    return m_me.TryExpression(block.data());
+  }
+};
+
+TEST_F(cXObjectOperandsTest, OwnersTakeWritesWhereTheirValuesLive) {
+  SetStackObject(kChair);
+  m_me.GetCurElem()->SetParam(1, 5);
+  const struct {
+    short owner, data, stackObject;
+    short (*stored)(cXObjectOperandsTest&);
+  } cases[] = {
+      {0, 7, kChair, [](cXObjectOperandsTest& t) { return t.m_me.GetAttr(7); }},
+      {1, 2, kChair, [](cXObjectOperandsTest& t) { return t.m_chair.GetAttr(2); }},
+      {22, 1, kChair, [](cXObjectOperandsTest& t) { return t.m_chair.GetAttr(5); }},
+      {3, 11, kChair, [](cXObjectOperandsTest& t) { return t.m_me.GetData(11); }},
+      {4, 40, kChair, [](cXObjectOperandsTest& t) { return t.m_chair.GetData(40); }},
+      {6, 5, kChair, [](cXObjectOperandsTest&) { return OperandTestWorld::globals[5]; }},
+      {13, 6, kChair, [](cXObjectOperandsTest& t) { return t.m_chair.GetTemp(6); }},
+      {50, 35, kTuk, [](cXObjectOperandsTest& t) { return t.m_tuk.m_personData[35]; }},
+      {25, 1, kChair, [](cXObjectOperandsTest& t) { return t.m_me.GetCurElem()->GetLocal(1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.owner);
+    SetStackObject(c.stackObject);
+    EXPECT_EQ(Run(OperandTestExpression(c.owner, c.data, kAssign, 7, 123)), kTreeTrue);
+    EXPECT_EQ(m_me.GetError(), 0);
+    EXPECT_EQ(c.stored(*this), 123);
+    // The value reads back through the same operand, and arithmetic goes through it too.
+    EXPECT_EQ(Run(OperandTestExpression(c.owner, c.data, 3, 7, -23)), kTreeTrue);
+    EXPECT_EQ(Run(OperandTestExpression(c.owner, c.data, kEqual, 7, 100)), kTreeTrue);
+    EXPECT_EQ(c.stored(*this), 100);
+  }
+  // Person data by a temp's index: temp 2 holds 4.
+  m_me.SetTemp(2, 4);
+  SetStackObject(kTuk);
+  EXPECT_EQ(Run(OperandTestExpression(51, 2, kAssign, 7, -9)), kTreeTrue);
+  EXPECT_EQ(m_tuk.m_personData[4], -9);
+  // Reads that have no storage.
+  m_me.SetTemp(0, 0x0300);  // room 0 (the outside) in the low byte
+  const struct {
+    short owner, data, stackObject, value;
+  } reads[] = {{43, 0, kTuk, 9},   {44, 0, kTuk, 0},      {23, 1, kChair, 1},
+               {23, 3, kChair, 0}, {6, 11, kChair, 1011}, {6, 46, kChair, 1046}};
+  for (const auto& r : reads) {
+    SCOPED_TRACE(r.owner);
+    SetStackObject(r.stackObject);
+    EXPECT_EQ(Run(OperandTestExpression(8, 7, kAssign, r.owner, r.data)), kTreeTrue);
+    EXPECT_EQ(m_me.GetTemp(7), r.value);
+  }
+}
+
+TEST_F(cXObjectOperandsTest, BadOperandsRaiseTheirErrorsInOrder) {
+  m_me.GetCurElem()->SetParam(0, 99);  // an attribute index past the eight attributes
+  const struct {
+    short owner, data, stackObject, temp0, error;
+  } cases[] = {
+      {1, 0, 0, 0, 10},       {1, 8, kChair, 0, 6},    {1, -1, kChair, 0, 6},
+      {2, 0, 0, 0, 6},        {5, 0, 0, 0, 10},        {5, 0, kChair, 0, 6},
+      {64, 0, 0, 0, 6},       {65, 0, kNobody, 0, 10}, {80, 2, kChair, 0, 8},
+      {80, 0, 0, 0, 10},      {22, 2, kChair, 0, 8},   {22, 0, kChair, 0, 6},
+      {22, 0, 0, 0, 10},      {0, 8, 0, 0, 6},         {0, -32768, 0, 0, 6},
+      {3, 74, 0, 0, 7},       {3, -1, 0, 0, 7},        {4, 0, 0, 0, 21},
+      {4, 80, kChair, 0, 7},  {6, 48, 0, 0, 63},       {6, -1, 0, 0, 63},
+      {13, 0, 0, 0, 10},      {13, 8, kChair, 0, 2},   {16, 0, 0, 0, 21},
+      {16, 0, kChair, 0, 27}, {20, 0, 0, 0, 27},       {21, 98, kChair, 0, 35},
+      {21, -1, 0, 0, 35},     {21, 0, 0, 0, 10},       {23, 5, 0, 0x0100, 41},
+      {23, 0, 0, 7, 40},      {26, 0x6000, 0, 0, 47},  {27, 8, 0, 0, 2},
+      {27, 0, 0, 0, 10},      {27, 0, kChair, 0, 50},  {34, 0, 0, 0, 60},
+      {34, 36, 0, 0, 60},     {36, 0, 0, 0, 64},       {37, 0, 0, 0, 10},
+      {43, 0, 0, 0, 21},      {44, 0, kChair, 0, 28},  {47, 0, kChair, 0, 28},
+      {47, 4, kTuk, 0, 7},    {48, 0, 0, 0, 28},       {49, 8, 0, 0, 28},
+      {50, 36, 0, 0, 33},     {50, 0, 0, 0, 21},       {50, 0, kChair, 0, 28},
+      {51, 8, kTuk, 0, 2},    {51, 0, 0, 36, 33},      {18, 0, 0, 0, 28},
+      {19, 80, 0, 0, 33},     {19, 0, 0, 0, 21},       {30, 0, 0, 0, 28},
+      {31, 0, kChair, 0, 28}, {15, 0, 0, 0, 21},       {17, 8, kTuk, 0, 2},
+      {14, 0, 0, 0, 28},      {72, 0, 0, 0, 28},       {73, 0, kChair, 0, 28},
+      {52, 0, 0, 0, 28},      {53, 8, 0, 0, 2},        {54, 109, 0, 0, 33},
+      {54, 0, 0, 0, 21},      {55, 0, kTuk, 200, 33},  {56, -1, 0, 0, 33},
+      {58, 0, 0, 0, 28},      {60, 0, kChair, 0, 28},  {63, 8, 0, 0, 2},
+      {69, 0, 0, 14, 115},    {69, 0, 0, 13, 28},      {70, 0, 0, 0, 21},
+      {81, 0, 0, 0, 9},       {-1, 0, 0, 0, 9},        {-128, 0, 0, 0, 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "owner " << c.owner << " data " << c.data);
+    SetStackObject(c.stackObject);
+    m_me.SetTemp(0, c.temp0);
+    g_bTreeAssert = 0;
+    EXPECT_EQ(Run(OperandTestExpression(8, 7, kAssign, c.owner, c.data)), kTreeError);
+    EXPECT_EQ(m_me.GetError(), c.error);
+    EXPECT_EQ(g_bTreeAssert, 1);
+  }
+}
+
+TEST_F(cXObjectOperandsTest, ReadOnlyOwnersRefuseWrites) {
+  const std::vector<short> readOnly = {7,  14, 15, 16, 17, 20, 21, 23, 26, 32, 33, 35,
+                                       38, 39, 40, 41, 42, 43, 44, 45, 47, 66, 67, 68,
+                                       69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79};
+  m_me.SetTemp(0, 5);
+  for (short owner = 0; owner <= cXObject::kMaxOwner; ++owner) {
+    SCOPED_TRACE(owner);
+    m_me.ClearError();
+    const short* ref = nullptr;
+    const bool refused = std::find(readOnly.begin(), readOnly.end(), owner) != readOnly.end();
+    const int written = m_me.InterpWriteValue(owner, 0, &ref, 1);
+    if (refused) {
+      EXPECT_EQ(written, -1);
+      EXPECT_EQ(m_me.GetError(), cXObject::kErrBadOwner);
+    } else {
+      EXPECT_NE(m_me.GetError(), cXObject::kErrBadOwner);
+    }
+  }
+  EXPECT_EQ(m_me.GetTemp(0), 5);
+}
+
+TEST_F(cXObjectOperandsTest, DataSlotAndGlobalSideEffects) {
+  // Reading data slot 25 clears the idle status of the object read.
+  SetStackObject(kChair);
+  m_me.SetIdleCounter(4);
+  m_chair.SetIdleCounter(6);
+  EXPECT_EQ(Run(OperandTestExpression(8, 0, kAssign, 3, 24)), kTreeTrue);
+  EXPECT_EQ(m_me.GetIdleCounter(), 4);
+  EXPECT_EQ(Run(OperandTestExpression(8, 0, kAssign, 4, 25)), kTreeTrue);
+  EXPECT_EQ(m_chair.GetIdleCounter(), 0);
+  EXPECT_EQ(m_me.GetIdleCounter(), 4);
+  EXPECT_EQ(Run(OperandTestExpression(8, 0, kAssign, 3, 25)), kTreeTrue);
+  EXPECT_EQ(m_me.GetIdleCounter(), 0);
+
+  // A computed global keeps its value; a write of it still succeeds.
+  EXPECT_EQ(Run(OperandTestExpression(6, 46, kAssign, 7, 1)), kTreeTrue);
+  EXPECT_EQ(m_me.GetError(), 0);
+  EXPECT_EQ(Run(OperandTestExpression(6, 46, kEqual, 7, 1046)), kTreeTrue);
+  // Global 3 switches the player's person: the ID must name a live object that is a person.
+  EXPECT_EQ(Run(OperandTestExpression(6, 3, kAssign, 7, kNobody)), kTreeError);
+  EXPECT_EQ(m_me.GetError(), cXObject::kErrNoSuchObject);
+  EXPECT_EQ(Run(OperandTestExpression(6, 3, kAssign, 7, kChair)), kTreeError);
+  EXPECT_EQ(m_me.GetError(), cXObject::kErrNotAPerson);
+  EXPECT_TRUE(OperandTestWorld::switchedTo.empty());
+  EXPECT_EQ(Run(OperandTestExpression(6, 3, kAssign, 7, kTuk)), kTreeTrue);
+  EXPECT_EQ(OperandTestWorld::switchedTo, std::vector<short>{kTuk});
+
+  // Without the simulation above the objects there is no stack object and no stored global.
+  cXObject::sOperandHooks = {};
+  EXPECT_EQ(Run(OperandTestExpression(1, 0, kEqual, 7, 0)), kTreeError);
+  EXPECT_EQ(m_me.GetError(), cXObject::kErrNoStackObjectOperand);
+  EXPECT_EQ(Run(OperandTestExpression(6, 5, kAssign, 7, 3)), kTreeTrue);
+  EXPECT_EQ(Run(OperandTestExpression(6, 5, kEqual, 7, 0)), kTreeTrue);
+}
+
+TEST_F(cXObjectOperandsTest, OpcodesWithoutPrimitiveRaiseUnknownPrimitive) {
+  const auto block = OperandTestExpression(8, 0, kAssign, 7, 4);
+  for (int code : {0, 1, 3, 44, 82, 83, 255, 4096, -1}) {
+    SCOPED_TRACE(code);
+    m_me.ClearError();
+    EXPECT_EQ(m_me.TryElement(m_me.GetCurElem(), code, block.data()), kTreeError);
+    EXPECT_EQ(m_me.GetError(), cXObject::kErrUnknownPrimitive);
+  }
+  EXPECT_EQ(m_me.TryElement(m_me.GetCurElem(), 2, block.data()), kTreeTrue);
+  EXPECT_EQ(m_me.GetTemp(0), 4);
+}
+
+TEST(XObjLangTest, ConstantReferencesSplitIntoSetAndIndex) {
+  const struct {
+    uint16_t data;
+    bool valid;
+    short set;
+    int index;
+  } cases[] = {
+      {0x0000, true, 4096, 0},
+      {(1 << 7) | 2, true, 4097, 2},
+      {(1 << 13) | (3 << 7) | 5, true, 8195, 5},
+      {(2 << 13) | (63 << 7) | 127, true, 256 + 63, 127},
+      {0x8000 | (2 << 13) | (1 << 7), true, 256 + 65, 0},  // bit 15 is the set's seventh bit
+      {3 << 13, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    short set = 0;
+    int index = -1;
+    EXPECT_EQ(XObjLang::GetConstantsID(static_cast<short>(c.data), &set, &index), c.valid);
+    if (!c.valid) continue;
+    EXPECT_EQ(set, c.set);
+    EXPECT_EQ(index, c.index);
+  }
+}
+
+// Trees of the object database writer reading constants and the stack object's attributes.
+class cXObjectOperandTreeTest : public ObjectDataTest {
+ protected:
+  static ObjDbNode Expr(uint8_t t, uint8_t f, int8_t leftOwner, int16_t leftData, int op,
+                        int8_t rightOwner, int16_t rightData) {
+    return {.code = 2,
+            .trueTarget = t,
+            .falseTarget = f,
+            .operands = OperandTestExpression(leftOwner, leftData, op, rightOwner, rightData)};
+  }
+  static ObjDbTree Tree(std::vector<ObjDbNode> nodes) {
+    ObjDbTree tree;
+    tree.nodes = std::move(nodes);
+    return tree;
+  }
+  void Start() {
+    ASSERT_TRUE(ObjectDataTest::Start(m_db));
+    m_selector.SetNamespaceID(Namespace("lamp"));
+    m_selector.SetSemiNamespaceID(ObjectFolder::kNoNamespace);
+    m_selector.SetResFileData(m_folder->FindResFileByString("lamp"));
+    ASSERT_TRUE(GetSmartDataFactory()->CreateObject(kIID_Behavior, Namespace("lamp"),
+                                                    m_behavior.AsPPVoidParam()));
+    m_behavior->Init(nullptr, &m_selector);
+  }
+  void TearDown() override {
+    m_lamp.GetStack().Reset();
+    m_behavior = nullptr;
+    ObjectDataTest::TearDown();
+  }
+
+  OperandHooksGuard m_hooks;
+  ObjectDatabaseWriter m_db;
+  ObjSelector m_selector;
+  ConsoleAutoRefCount<Behavior> m_behavior;
+  OperandTestObject m_lamp;
+  cXObject m_chair;
+};
+
+TEST_F(cXObjectOperandTreeTest, TreesReadConstantsAndWriteTheStackObject) {
+  AddRequiredNamespaces(m_db);
+  m_db.Namespace("global").AddConstants(259, {-4, 8});
+  // Constant references: set 4097 index 2 (own file), set 259 index 1 (global file), set 4097
+  // index from temp 0, and set 4097 (temp 0) index 1 by temp.
+  const int16_t own2 = (1 << 7) | 2, global1 = (2 << 13) | (3 << 7) | 1, ownByTemp = (1 << 7) | 127;
+  m_db.Namespace("lamp")
+      .AddConstants(4097, {10, 20, 30})
+      .AddTree(4096, "main",
+               Tree({Expr(1, 1, 0, 0, kAssign, 26, own2),                // attr 0 := 30
+                     Expr(2, 2, 0, 1, kAssign, 26, global1),             // attr 1 := 8
+                     Expr(3, 3, 8, 0, kAssign, 7, 1),                    // temp 0 := 1
+                     Expr(4, 4, 0, 2, kAssign, 26, ownByTemp),           // attr 2 := 20
+                     Expr(5, 5, 8, 0, kAssign, 7, 4097),                 // temp 0 := 4097
+                     Expr(6, 6, 0, 3, kAssign, 45, 1),                   // attr 3 := 20
+                     Expr(7, 7, 10, 0, kAssign, 7, kChair),              // stack object := chair
+                     Expr(8, 8, 1, 4, 3, 0, 0),                          // chair attr 4 += attr 0
+                     {.code = 0, .trueTarget = 0, .falseTarget = 0}}));  // wait, then start over
+  Start();
+  m_lamp.SetObjectID(kMe);
+  m_chair.SetObjectID(kChair);
+  OperandTestWorld::objects = {{kMe, &m_lamp}, {kChair, &m_chair}};
+  m_lamp.SetBehavior(m_behavior.get());
+  m_lamp.SetMainTreeID(4096);
+  m_lamp.HandleError();
+  for (int tick = 1; tick <= 3; ++tick) {
+    ASSERT_TRUE(m_lamp.Simulate(tick)) << m_lamp.GetTreeError();
+    EXPECT_EQ(m_chair.GetAttr(4), 30 * tick);
+  }
+  EXPECT_EQ(m_lamp.GetAttr(0), 30);
+  EXPECT_EQ(m_lamp.GetAttr(1), 8);
+  EXPECT_EQ(m_lamp.GetAttr(2), 20);
+  EXPECT_EQ(m_lamp.GetAttr(3), 20);
+
+  // A set that does not exist and an index past a set fail the tick with error 47.
+  const struct {
+    int16_t data;
+    short temp0;
+  } bad[] = {{(5 << 7) | 0, 0}, {(1 << 7) | 3, 0}, {ownByTemp, -1}, {ownByTemp, 3}};
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.data);
+    m_lamp.ClearError();
+    m_lamp.SetTemp(0, b.temp0);
+    const auto block = OperandTestExpression(8, 1, kAssign, 26, b.data);
+    EXPECT_EQ(m_lamp.TryExpression(block.data()), kTreeError);
+    EXPECT_EQ(m_lamp.GetTreeError(), cXObject::kErrNoSuchConstant);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "game/simulator/persons/Globs.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/SimulatorTestBits.h"
+
+namespace {
+
+class GlobsTestPerson : public cXObject {
+ public:
+  bool IsPerson() const override { return true; }
+};
+
+std::array<uint8_t, 16> GlobsTestExpression(short leftOwner, short leftData, int op,
+                                            short rightOwner, short rightData) {
+  std::array<uint8_t, 16> b{};
+  b[0] = static_cast<uint8_t>(static_cast<uint16_t>(leftData) >> 8);
+  b[1] = static_cast<uint8_t>(leftData);
+  b[2] = static_cast<uint8_t>(static_cast<uint16_t>(rightData) >> 8);
+  b[3] = static_cast<uint8_t>(rightData);
+  b[5] = static_cast<uint8_t>(op);
+  b[6] = static_cast<uint8_t>(leftOwner);
+  b[7] = static_cast<uint8_t>(rightOwner);
+  return b;
+}
+
+// The operands of every object reach the game's live objects and simulator globals.
+TEST(GlobsTest, ObjectOperandsReachTheLiveObjectsAndGlobals) {
+  SimulatorTestWorld world;
+  cXObject lamp;
+  cXObject chair;
+  GlobsTestPerson tuk;
+  lamp.SetObjectID(1);
+  chair.SetObjectID(2);
+  tuk.SetObjectID(3);
+  for (cXObject* o : {&lamp, &chair, static_cast<cXObject*>(&tuk)}) world.objects.AddObject(o);
+  StackElem templ;
+  ASSERT_NE(lamp.GetStack().Push(templ, 0, 0, nullptr, 0), nullptr);
+  lamp.GetCurElem()->SetStackObject(2);
+
+  // chair's temp 3 := the simulator's minute; global 9 := 77.
+  world.simulator.SetGlobal(cSimulator::kMinute, 42);
+  auto run = [&](const std::array<uint8_t, 16>& b) { return lamp.TryExpression(b.data()); };
+  EXPECT_EQ(run(GlobsTestExpression(13, 3, 5, 6, cSimulator::kMinute)), kTreeTrue);
+  EXPECT_EQ(chair.GetTemp(3), 42);
+  EXPECT_EQ(run(GlobsTestExpression(6, 9, 5, 7, 77)), kTreeTrue);
+  EXPECT_EQ(world.simulator.GetGlobal(9), 77);
+  // Global 3 takes only a live person.
+  EXPECT_EQ(run(GlobsTestExpression(6, 3, 5, 7, 2)), kTreeError);
+  EXPECT_EQ(lamp.GetError(), cXObject::kErrNotAPerson);
+  lamp.ClearError();
+  EXPECT_EQ(run(GlobsTestExpression(6, 3, 5, 7, 3)), kTreeTrue);
+  EXPECT_EQ(world.simulator.GetGlobal(cSimulator::kSelectedPerson), 3);
+  // An object that left the manager is no stack object any more.
+  world.objects.RemoveObject(&chair);
+  EXPECT_EQ(run(GlobsTestExpression(13, 3, 5, 7, 1)), kTreeError);
+  EXPECT_EQ(lamp.GetError(), cXObject::kErrNoStackObjectOperand);
+  lamp.GetStack().Reset();
+}
+
+}  // namespace
