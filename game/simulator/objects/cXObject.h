@@ -9,6 +9,11 @@
 #include "game/simulator/objects/ObjectOperandHooks.h"
 #include "game/simulator/vm/TreeTuk.h"
 
+class Neighbor;
+namespace Simulation {
+class CommodityManager;
+}
+
 class cXObject : public TreeTuk {
  public:
   // Object flags the tick reads.
@@ -227,6 +232,9 @@ class cXObject : public TreeTuk {
   // not a person.
   static constexpr int kNumPersonData = 36;
   virtual short* GetPersonDataArray() { return nullptr; }
+  // A person's commodities and its person record; null for an object that is not a person.
+  virtual Simulation::CommodityManager* GetCommodityManager() { return nullptr; }
+  virtual Neighbor* GetNeighbor() { return nullptr; }
 
  protected:
   // Takes a value out of a float reference: rounded half away from zero.
@@ -246,6 +254,8 @@ class cXObject : public TreeTuk {
   // Constant `index` of the constant set through the running tree's behaviour: 1, or -1 after
   // error 47.
   int ReadConstant(short setID, int index, short* value);
+  // The commodity owners: 1 with the value and the float's reference, or -1 after an error.
+  int CommodityOperand(short owner, short data, float** floatRef, short* value);
   // The person, record and world owners: 1 with the value, or -1 after an error.
   int PersonOrWorldOperand(short owner, short data, short* value);
 

@@ -397,6 +397,17 @@ int cXObject::InterpValue(short owner, short data, const short** ref, float** fl
     case 68:
       result = 1;
       break;
+    case kOwnerMyMotiveOld:
+    case kOwnerStackObjMotiveOld:
+    case kOwnerStackObjCommodityOldByTemp:
+    case kOwnerMyMotive:
+    case kOwnerStackObjMotive:
+    case kOwnerMyTrait:
+    case kOwnerStackObjTrait:
+    case kOwnerMySkill:
+    case kOwnerStackObjSkill:
+      if (CommodityOperand(owner, data, floatRef, &result) != 1) return -1;
+      break;
     default:
       if (owner < 0 || owner > kMaxOwner) return OperandError(kErrBadOwner);
       if (PersonOrWorldOperand(owner, data, &result) != 1) return -1;
@@ -451,6 +462,61 @@ bool cXObject::WriteAttribute(int kind, int index, short value) {
   return true;
 }
 
+int cXObject::CommodityOperand(short owner, short data, float** floatRef, short* value) {
+  using Numbering = ObjectOperandHooks::CommodityNumbering;
+  if (sOperandHooks.commodityKind == nullptr || sOperandHooks.commodityRef == nullptr)
+    return NotBuilt();
+  Numbering numbering = ObjectOperandHooks::kOldMotive;
+  bool stackObject = true;
+  bool ofRecord = true;
+  short number = data;
+  switch (owner) {
+    case kOwnerMyMotiveOld:
+      stackObject = false;
+      [[fallthrough]];
+    case kOwnerStackObjMotiveOld:
+      ofRecord = false;
+      break;
+    case kOwnerStackObjCommodityOldByTemp:
+      if (data < 0 || data >= kNumTemps) return OperandError(kErrBadTempIndex);
+      number = m_temps[data];
+      numbering = ObjectOperandHooks::kOldCommodity;
+      ofRecord = false;
+      break;
+    case kOwnerMyMotive:
+    case kOwnerStackObjMotive:
+      numbering = ObjectOperandHooks::kMotive;
+      stackObject = owner == kOwnerStackObjMotive;
+      break;
+    case kOwnerMyTrait:
+    case kOwnerStackObjTrait:
+      numbering = ObjectOperandHooks::kTrait;
+      stackObject = owner == kOwnerStackObjTrait;
+      break;
+    default:
+      numbering = ObjectOperandHooks::kSkill;
+      stackObject = owner == kOwnerStackObjSkill;
+      break;
+  }
+  uint32_t kind = 0;
+  const bool validKind = sOperandHooks.commodityKind(numbering, number, &kind);
+  // The old stack-object motive finds its stack object before it checks the kind.
+  if (!validKind && owner != kOwnerStackObjMotiveOld) return OperandError(kErrBadCommodity);
+  cXObject* person = this;
+  if (stackObject) {
+    person = GetStackObj();
+    if (person == nullptr) return OperandError(kErrNoStackObject);
+  }
+  if (!person->IsPerson()) return OperandError(kErrNotAPerson);
+  if (!validKind) return OperandError(kErrBadCommodity);
+  float* commodity = sOperandHooks.commodityRef(person, kind, ofRecord);
+  // A commodity the person lacks has nothing to read, whatever the numbering.
+  if (commodity == nullptr) return OperandError(kErrNoCommodity);
+  if (floatRef != nullptr) *floatRef = commodity;
+  *value = RoundCommodity(*commodity);
+  return 1;
+}
+
 int cXObject::PersonOrWorldOperand(short owner, short data, short* value) {
   // The checks these operands make in their order; what lies behind them (the person's records
   // and commodities, rooms, careers, tokens, the neighbourhood, books) is reached once it exists.
@@ -467,23 +533,6 @@ int cXObject::PersonOrWorldOperand(short owner, short data, short* value) {
   short error = 0;
   short index = data;
   switch (owner) {
-    case kOwnerMyMotiveOld:
-    case kOwnerMyMotive:
-    case kOwnerMyTrait:
-    case kOwnerMySkill:
-      if (!IsPerson()) return OperandError(kErrNotAPerson);
-      // PENDING(CommodityManager): the commodity kind's check (26), the person's float (125).
-      return NotBuilt();
-    case kOwnerStackObjMotiveOld:
-    case kOwnerStackObjMotive:
-    case kOwnerStackObjTrait:
-    case kOwnerStackObjSkill:
-      if (!stackPerson(&error)) return OperandError(error);
-      return NotBuilt();
-    case kOwnerStackObjCommodityOldByTemp:
-      if (!temp(data, &index)) return OperandError(kErrBadTempIndex);
-      if (!stackPerson(&error)) return OperandError(error);
-      return NotBuilt();
     case kOwnerMyPersonDataOld:
     case kOwnerMyPersonDataOldByTemp:
       if (!IsPerson()) return OperandError(kErrNotAPerson);

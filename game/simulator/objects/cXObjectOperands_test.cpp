@@ -14,12 +14,14 @@
 
 namespace {
 
-// A person: its own person-data fields.
+// A person: its own person-data fields, its own commodities and its record's.
 class OperandTestPerson : public cXObject {
  public:
   bool IsPerson() const override { return true; }
   short* GetPersonDataArray() override { return m_personData; }
   short m_personData[kNumPersonData] = {};
+  std::map<uint32_t, float> m_own;
+  std::map<uint32_t, float> m_record;
 };
 
 // An object whose opcode 0 waits for the next tick; everything else goes to the world object.
@@ -54,14 +56,36 @@ struct OperandTestWorld {
   }
   static void SetGlobal(short i, short value) { globals[i] = value; }
   static void Switch(cXObject* person) { switchedTo.push_back(person->GetObjectID()); }
+  // Old numbers 1 to 7 are motives 1 to 7; motives 0-23, traits 0-52 and skills 0-12.
+  static bool Kind(ObjectOperandHooks::CommodityNumbering numbering, short n, uint32_t* kind) {
+    const struct {
+      uint32_t first;
+      short count;
+    } ranges[] = {
+        {0x01000000, 8}, {0x01000000, 8}, {0x01000000, 24}, {0x11000000, 53}, {0x10000000, 13}};
+    if (numbering <= ObjectOperandHooks::kOldCommodity && n == 0) {
+      *kind = 0;
+      return true;
+    }
+    if (n < 0 || n >= ranges[numbering].count) return false;
+    *kind = ranges[numbering].first + static_cast<uint32_t>(n);
+    return true;
+  }
+  static float* Commodity(cXObject* person, uint32_t kind, bool ofRecord) {
+    auto* tuk = static_cast<OperandTestPerson*>(person);
+    auto& held = ofRecord ? tuk->m_record : tuk->m_own;
+    const auto it = held.find(kind);
+    return it == held.end() ? nullptr : &it->second;
+  }
 };
 
 // Installs the test world's hooks and puts the previous ones back.
 class OperandHooksGuard {
  public:
   OperandHooksGuard() : m_saved(cXObject::sOperandHooks) {
-    cXObject::sOperandHooks = {&OperandTestWorld::Find, &OperandTestWorld::Global,
-                               &OperandTestWorld::SetGlobal, &OperandTestWorld::Switch};
+    cXObject::sOperandHooks = {&OperandTestWorld::Find,      &OperandTestWorld::Global,
+                               &OperandTestWorld::SetGlobal, &OperandTestWorld::Switch,
+                               &OperandTestWorld::Kind,      &OperandTestWorld::Commodity};
   }
   ~OperandHooksGuard() {
     cXObject::sOperandHooks = m_saved;
@@ -190,8 +214,8 @@ TEST_F(cXObjectOperandsTest, BadOperandsRaiseTheirErrorsInOrder) {
       {50, 36, 0, 0, 33},     {50, 0, 0, 0, 21},       {50, 0, kChair, 0, 28},
       {51, 8, kTuk, 0, 2},    {51, 0, 0, 36, 33},      {18, 0, 0, 0, 28},
       {19, 80, 0, 0, 33},     {19, 0, 0, 0, 21},       {30, 0, 0, 0, 28},
-      {31, 0, kChair, 0, 28}, {15, 0, 0, 0, 21},       {17, 8, kTuk, 0, 2},
-      {14, 0, 0, 0, 28},      {72, 0, 0, 0, 28},       {73, 0, kChair, 0, 28},
+      {31, 0, kChair, 0, 28},
+
       {52, 0, 0, 0, 28},      {53, 8, 0, 0, 2},        {54, 109, 0, 0, 33},
       {54, 0, 0, 0, 21},      {55, 0, kTuk, 200, 33},  {56, -1, 0, 0, 33},
       {58, 0, 0, 0, 28},      {60, 0, kChair, 0, 28},  {63, 8, 0, 0, 2},
@@ -262,6 +286,51 @@ TEST_F(cXObjectOperandsTest, DataSlotAndGlobalSideEffects) {
   EXPECT_EQ(m_me.GetError(), cXObject::kErrNoStackObjectOperand);
   EXPECT_EQ(Run(OperandTestExpression(6, 5, kAssign, 7, 3)), kTreeTrue);
   EXPECT_EQ(Run(OperandTestExpression(6, 5, kEqual, 7, 0)), kTreeTrue);
+}
+
+TEST_F(cXObjectOperandsTest, CommoditiesReadRoundedAndWriteClampedFloats) {
+  m_tuk.m_record = {{0x01000003, 41.5f}, {0x11000002, -7.4f}, {0x10000004, 3.0f}};
+  m_tuk.m_own = {{0x01000005, -12.5f}};
+  SetStackObject(kTuk);
+  const struct {
+    short owner, data, temp2, value;
+  } reads[] = {{73, 3, 0, 42}, {75, 2, 0, -7}, {77, 4, 0, 3}, {15, 5, 0, -13}, {17, 2, 5, -13}};
+  for (const auto& r : reads) {
+    SCOPED_TRACE(r.owner);
+    m_me.SetTemp(2, r.temp2);
+    EXPECT_EQ(Run(OperandTestExpression(8, 7, kAssign, r.owner, r.data)), kTreeTrue);
+    EXPECT_EQ(m_me.GetTemp(7), r.value);
+  }
+  // Writes change the float, clamped to -100..100.
+  EXPECT_EQ(Run(OperandTestExpression(73, 3, kAssign, 7, 150)), kTreeTrue);
+  EXPECT_FLOAT_EQ(m_tuk.m_record[0x01000003], 100.0f);
+  EXPECT_EQ(Run(OperandTestExpression(15, 5, 4, 7, 120)), kTreeTrue);
+  EXPECT_FLOAT_EQ(m_tuk.m_own[0x01000005], -100.0f);
+  EXPECT_EQ(Run(OperandTestExpression(75, 2, 11, 7, 0)), kTreeTrue);  // -6.4 rounds to -6 < 0
+  EXPECT_FLOAT_EQ(m_tuk.m_record[0x11000002], -6.4f);
+
+  // Errors in their order: the kind first (but after the stack object for owner 15), then the
+  // stack object, the person, and a commodity the person lacks.
+  const struct {
+    short owner, data, stackObject, temp2, error;
+  } cases[] = {
+      {72, 24, 0, 0, 26},     {72, 0, 0, 0, 28},     {73, -1, 0, 0, 26},    {73, 0, 0, 0, 21},
+      {73, 0, kChair, 0, 28}, {73, 0, kTuk, 0, 125}, {74, 53, kTuk, 0, 26}, {76, 13, kTuk, 0, 26},
+      {77, 0, kTuk, 0, 125},  {14, 8, 0, 0, 26},     {14, 1, 0, 0, 28},     {15, 8, 0, 0, 21},
+      {15, 8, kChair, 0, 28}, {15, 8, kTuk, 0, 26},  {15, 1, kTuk, 0, 125}, {17, 9, kTuk, 0, 2},
+      {17, 2, kTuk, 8, 26},   {17, 2, 0, 1, 21},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "owner " << c.owner << " data " << c.data);
+    SetStackObject(c.stackObject);
+    m_me.SetTemp(2, c.temp2);
+    EXPECT_EQ(Run(OperandTestExpression(8, 7, kAssign, c.owner, c.data)), kTreeError);
+    EXPECT_EQ(m_me.GetError(), c.error);
+  }
+  // The null kind of the old numberings reads whatever the person holds for it.
+  m_tuk.m_own[0] = 100.0f;
+  SetStackObject(kTuk);
+  EXPECT_EQ(Run(OperandTestExpression(15, 0, kEqual, 7, 100)), kTreeTrue);
 }
 
 TEST_F(cXObjectOperandsTest, OpcodesWithoutPrimitiveRaiseUnknownPrimitive) {

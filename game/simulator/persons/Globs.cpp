@@ -1,7 +1,10 @@
 #include "game/simulator/persons/Globs.h"
 
+#include "game/simulator/needs/CommodityKind.h"
+#include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
 
 cSimulator* Globs::pSimulator = nullptr;
@@ -44,11 +47,55 @@ void SwitchToPerson(cXObject* person) {
   SetSimulatorGlobal(cSimulator::kSelectedPerson, person->GetObjectID());
 }
 
+bool CommodityKindOf(ObjectOperandHooks::CommodityNumbering numbering, short number,
+                     uint32_t* kind) {
+  using namespace Simulation;
+  CommodityKind k = kCommodityNone;
+  bool valid = false;
+  switch (numbering) {
+    case ObjectOperandHooks::kOldMotive:
+      k = GetCommodityKindFromOldIndex(number);
+      valid = k == kCommodityNone || IsMotive(k);
+      break;
+    case ObjectOperandHooks::kOldCommodity:
+      k = GetCommodityKindFromOldIndex(number);
+      valid = k == kCommodityNone || IsValidCommodity(k);
+      break;
+    case ObjectOperandHooks::kMotive:
+      k = static_cast<CommodityKind>(kFirstMotive + static_cast<uint16_t>(number));
+      valid = number >= 0 && IsMotive(k);
+      break;
+    case ObjectOperandHooks::kTrait:
+      k = static_cast<CommodityKind>(kFirstTrait + static_cast<uint16_t>(number));
+      valid = number >= 0 && IsTrait(k);
+      break;
+    case ObjectOperandHooks::kSkill:
+      k = static_cast<CommodityKind>(kFirstSkill + static_cast<uint16_t>(number));
+      valid = number >= 0 && IsSkill(k);
+      break;
+  }
+  *kind = k;
+  return valid;
+}
+
+float* PersonCommodity(cXObject* person, uint32_t kind, bool ofRecord) {
+  Simulation::CommodityManager* commodities = nullptr;
+  if (!ofRecord) {
+    commodities = person->GetCommodityManager();
+  } else if (Neighbor* record = person->GetNeighbor()) {
+    commodities = record->GetCommodityManager();
+  }
+  if (commodities == nullptr) return nullptr;
+  return commodities->GetCommodityRef(static_cast<Simulation::CommodityKind>(kind));
+}
+
 const bool s_operandHooksInstalled = [] {
   cXObject::sOperandHooks.findObject = &FindLiveObject;
   cXObject::sOperandHooks.getGlobal = &GetSimulatorGlobal;
   cXObject::sOperandHooks.setGlobal = &SetSimulatorGlobal;
   cXObject::sOperandHooks.switchPerson = &SwitchToPerson;
+  cXObject::sOperandHooks.commodityKind = &CommodityKindOf;
+  cXObject::sOperandHooks.commodityRef = &PersonCommodity;
   return true;
 }();
 

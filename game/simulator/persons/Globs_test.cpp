@@ -5,14 +5,23 @@
 #include <array>
 #include <cstdint>
 
+#include "game/simulator/needs/CommodityKind.h"
+#include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 
 namespace {
 
+// A person with a record, whose own commodities are its record's.
 class GlobsTestPerson : public cXObject {
  public:
   bool IsPerson() const override { return true; }
+  Neighbor* GetNeighbor() override { return &m_record; }
+  Simulation::CommodityManager* GetCommodityManager() override {
+    return m_record.GetCommodityManager();
+  }
+  Neighbor m_record;
 };
 
 std::array<uint8_t, 16> GlobsTestExpression(short leftOwner, short leftData, int op,
@@ -55,6 +64,28 @@ TEST(GlobsTest, ObjectOperandsReachTheLiveObjectsAndGlobals) {
   lamp.ClearError();
   EXPECT_EQ(run(GlobsTestExpression(6, 3, 5, 7, 3)), kTreeTrue);
   EXPECT_EQ(world.simulator.GetGlobal(cSimulator::kSelectedPerson), 3);
+  // The person's motive 2 reads rounded and
+  // takes clamped writes; a trait the person lacks raises 125, a skill number past the skills 26.
+  using Simulation::CommodityKind;
+  const auto motive = static_cast<CommodityKind>(Simulation::kFirstMotive + 2);
+  Simulation::CommodityManager* needs = tuk.m_record.GetCommodityManager();
+  ASSERT_NE(needs->GetCommodityRef(motive), nullptr);
+  needs->SetCommodity(motive, 12.5f);
+  lamp.GetCurElem()->SetStackObject(3);
+  EXPECT_EQ(run(GlobsTestExpression(8, 0, 5, 73, 2)), kTreeTrue);
+  EXPECT_EQ(lamp.GetTemp(0), 13);
+  EXPECT_EQ(run(GlobsTestExpression(73, 2, 3, 7, 500)), kTreeTrue);
+  EXPECT_FLOAT_EQ(needs->GetCommodity(motive), 100.0f);
+  const auto trait = static_cast<CommodityKind>(Simulation::kFirstTrait + 3);
+  ASSERT_FALSE(needs->HasCommodity(trait));
+  EXPECT_EQ(run(GlobsTestExpression(8, 0, 5, 75, 3)), kTreeError);
+  EXPECT_EQ(lamp.GetError(), cXObject::kErrNoCommodity);
+  lamp.ClearError();
+  EXPECT_EQ(run(GlobsTestExpression(8, 0, 5, 77, Simulation::kSkillCommodityCount)), kTreeError);
+  EXPECT_EQ(lamp.GetError(), cXObject::kErrBadCommodity);
+  lamp.ClearError();
+  lamp.GetCurElem()->SetStackObject(2);
+
   // An object that left the manager is no stack object any more.
   world.objects.RemoveObject(&chair);
   EXPECT_EQ(run(GlobsTestExpression(13, 3, 5, 7, 1)), kTreeError);
