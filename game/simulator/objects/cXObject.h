@@ -256,8 +256,9 @@ class cXObject : public TreeTuk {
   int ReadConstant(short setID, int index, short* value);
   // The commodity owners: 1 with the value and the float's reference, or -1 after an error.
   int CommodityOperand(short owner, short data, float** floatRef, short* value);
-  // The person, record and world owners: 1 with the value, or -1 after an error.
-  int PersonOrWorldOperand(short owner, short data, short* value);
+  // The person-record, neighbourhood, room, career, token and book owners: 1 with the value (and
+  // its storage in *ref when it has one), or -1 after an error.
+  int PersonOrWorldOperand(short owner, short data, const short** ref, short* value);
 
   short m_objectId = 0;
   uint16_t m_flags = kFlagSimulate;

@@ -366,8 +366,14 @@ int cXObject::InterpValue(short owner, short data, const short** ref, float** fl
       cXObject* object = GetStackObj();
       if (object == nullptr || !object->IsPerson()) return OperandError(kErrNotAPerson);
       if (data < 0 || data > 3) return OperandError(kErrNoSuchDataField);
-      // PENDING(cXPerson): the entries of the person's action queue.
-      return NotBuilt();
+      if (sOperandHooks.queuedAction == nullptr) return NotBuilt();
+      short stackObject = 0;
+      short tableIndex = 0;
+      if (!sOperandHooks.queuedAction(object, data / 2, &stackObject, &tableIndex))
+        result = -1;
+      else
+        result = data % 2 == 0 ? stackObject : tableIndex;
+      break;
     }
     case kOwnerMyPersonData:
     case kOwnerMyPersonDataByTemp:
@@ -410,7 +416,7 @@ int cXObject::InterpValue(short owner, short data, const short** ref, float** fl
       break;
     default:
       if (owner < 0 || owner > kMaxOwner) return OperandError(kErrBadOwner);
-      if (PersonOrWorldOperand(owner, data, &result) != 1) return -1;
+      if (PersonOrWorldOperand(owner, data, ref, &result) != 1) return -1;
       break;
   }
   if (*ref != nullptr) result = **ref;
@@ -517,86 +523,242 @@ int cXObject::CommodityOperand(short owner, short data, float** floatRef, short*
   return 1;
 }
 
-int cXObject::PersonOrWorldOperand(short owner, short data, short* value) {
-  // The checks these operands make in their order; what lies behind them (the person's records
-  // and commodities, rooms, careers, tokens, the neighbourhood, books) is reached once it exists.
+namespace {
+
+uint16_t RowWord(const uint8_t* row, int offset) {
+  return static_cast<uint16_t>((row[offset] << 8) | row[offset + 1]);
+}
+
+uint32_t RowLong(const uint8_t* row, int offset) {
+  return (uint32_t{RowWord(row, offset)} << 16) | RowWord(row, offset + 2);
+}
+
+// Bytes an ingredient-token, inventory-token and book row must hold for their fields.
+constexpr int kIngredientRowBytes = 28;
+constexpr int kInventoryRowBytes = 16;
+constexpr int kBookRowByte = 4;
+
+}  // namespace
+
+int cXObject::PersonOrWorldOperand(short owner, short data, const short** ref, short* value) {
+  const ObjectOperandHooks& hooks = sOperandHooks;
   auto temp = [&](short t, short* out) {
     if (t < 0 || t >= kNumTemps) return false;
     *out = m_temps[t];
     return true;
   };
-  auto stackPerson = [&](short* error) {
+  // The stack object as a person: null with the error code when it is missing or no person.
+  auto stackPerson = [&](short* error) -> cXObject* {
     cXObject* object = GetStackObj();
     *error = object == nullptr ? kErrNoStackObject : (object->IsPerson() ? 0 : kErrNotAPerson);
-    return *error == 0;
+    return *error == 0 ? object : nullptr;
+  };
+  // The record whose ID is in the current frame's stack-object field.
+  auto frameRecordID = [&]() -> short {
+    const StackElem* frame = GetCurElem();
+    return frame == nullptr ? 0 : frame->GetStackObject();
+  };
+  // An old person-data index: the person's own field when its map has it, else the record's.
+  auto oldField = [&](short old, bool tryOwn, bool* own, short* field) {
+    if (old < 0 || old >= kNumOldPersonData || hooks.oldPersonDataField == nullptr) return false;
+    *own = tryOwn && (*field = hooks.oldPersonDataField(old, true)) >= 0;
+    if (!*own) *field = hooks.oldPersonDataField(old, false);
+    return *field >= 0;
+  };
+  auto recordField = [&](short* fields, short field) {
+    if (fields == nullptr) return OperandError(kErrBadPersonDataIndex);
+    *ref = fields + field;
+    return 1;
   };
   short error = 0;
   short index = data;
   switch (owner) {
     case kOwnerMyPersonDataOld:
     case kOwnerMyPersonDataOldByTemp:
-      if (!IsPerson()) return OperandError(kErrNotAPerson);
-      if (owner == kOwnerMyPersonDataOldByTemp && !temp(data, &index))
-        return OperandError(kErrBadTempIndex);
-      if (index < 0 || index >= kNumOldPersonData) return OperandError(kErrBadPersonDataIndex);
-      // PENDING(cXPerson): the old person-data index maps of the person and its record.
-      return NotBuilt();
     case kOwnerStackObjPersonDataOld:
-      if (index < 0 || index >= kNumOldPersonData) return OperandError(kErrBadPersonDataIndex);
-      if (!stackPerson(&error)) return OperandError(error);
-      return NotBuilt();
-    case kOwnerStackObjPersonDataOldByTemp:
-      if (!stackPerson(&error)) return OperandError(error);
-      if (!temp(data, &index)) return OperandError(kErrBadTempIndex);
-      if (index < 0 || index >= kNumOldPersonData) return OperandError(kErrBadPersonDataIndex);
-      return NotBuilt();
+    case kOwnerStackObjPersonDataOldByTemp: {
+      if (hooks.oldPersonDataField == nullptr || hooks.recordPersonData == nullptr)
+        return NotBuilt();
+      bool own = false;
+      short field = -1;
+      cXObject* person = this;
+      if (owner == kOwnerStackObjPersonDataOld) {
+        if (!oldField(data, true, &own, &field)) return OperandError(kErrBadPersonDataIndex);
+        if ((person = stackPerson(&error)) == nullptr) return OperandError(error);
+      } else {
+        if (owner == kOwnerStackObjPersonDataOldByTemp) {
+          if ((person = stackPerson(&error)) == nullptr) return OperandError(error);
+        } else if (!IsPerson()) {
+          return OperandError(kErrNotAPerson);
+        }
+        if (owner != kOwnerMyPersonDataOld && !temp(data, &index))
+          return OperandError(kErrBadTempIndex);
+        if (!oldField(index, true, &own, &field)) return OperandError(kErrBadPersonDataIndex);
+      }
+      short* fields = own ? person->GetPersonDataArray() : hooks.recordPersonData(person);
+      if (own && field >= kNumPersonData) return OperandError(kErrBadPersonDataIndex);
+      if (!own && field >= kNumRecordData) return OperandError(kErrBadPersonDataIndex);
+      return recordField(fields, field);
+    }
+    case kOwnerNeighborPersonDataOld: {
+      if (hooks.oldPersonDataField == nullptr || hooks.neighborPersonData == nullptr)
+        return NotBuilt();
+      short* fields = hooks.neighborPersonData(frameRecordID());
+      if (fields == nullptr) return OperandError(kErrNoSuchNeighbor);
+      bool own = false;
+      short field = -1;
+      if (!oldField(data, false, &own, &field) || field >= kNumRecordData)
+        return OperandError(kErrBadPersonDataIndex);
+      *value = fields[field];
+      return 1;
+    }
     case kOwnerRoomByTemp: {
       const int room = m_temps[0] & 0xFF;
-      if (room == 0 || room == kRoomOutside) {
-        if (data < 0 || data > kMaxRoomQuery) return OperandError(kErrBadRoomQuery);
-        *value = data == 1 ? 1 : 0;
-        return 1;
+      ObjectOperandHooks::RoomQuery query;
+      const bool outside = room == 0 || room == kRoomOutside;
+      if (!outside) {
+        if (hooks.room == nullptr) return NotBuilt();
+        if (!hooks.room(this, room, &query)) return OperandError(kErrNoSuchRoom);
       }
-      // PENDING(Room): the lot's rooms; until they exist only the outside answers.
-      return OperandError(kErrNoSuchRoom);
+      switch (data) {
+        case 0:
+          *value = outside ? 0 : static_cast<short>(query.ambientLight * 100.0f);
+          return 1;
+        case 1:
+          *value = outside ? 1 : 0;
+          return 1;
+        case 2:
+          *value = outside ? 0 : 1;
+          return 1;
+        case 3:
+          *value = outside ? 0 : static_cast<short>(query.area);
+          return 1;
+        case 4:
+          *value = outside ? 0 : static_cast<short>(query.environmentScore);
+          return 1;
+        default:
+          return OperandError(kErrBadRoomQuery);
+      }
     }
-    case kOwnerNeighborhoodVariable:
+    case kOwnerNeighborData: {
+      if (hooks.neighborData == nullptr) return NotBuilt();
+      short* storage = nullptr;
+      *value = hooks.neighborData(frameRecordID(), data, &storage);
+      *ref = storage;
+      return 1;
+    }
+    case kOwnerCareerData: {
+      if (hooks.careerData == nullptr) return NotBuilt();
+      switch (hooks.careerData(m_temps[0], m_temps[1], data, value)) {
+        case ObjectOperandHooks::kNoSuchCareer:
+          return OperandError(kErrNoSuchCareer);
+        case ObjectOperandHooks::kNoCareerField:
+          return OperandError(kErrNoCareerData);
+        default:
+          return 1;
+      }
+    }
+    case kOwnerNeighborhoodVariable: {
       if (data < kFirstNeighborhoodVariable || data > kLastNeighborhoodVariable)
         return OperandError(kErrBadNeighborhoodVariable);
-      // PENDING(Neighborhood): the neighbourhood variables.
+      short* variable =
+          hooks.neighborhoodVariable == nullptr ? nullptr : hooks.neighborhoodVariable(data);
+      if (variable == nullptr) return NotBuilt();
+      *ref = variable;
+      return 1;
+    }
+    case kOwnerNeighborDefinition:
+      // PENDING(ObjSelector): the definition fields of a person record's selector.
       return NotBuilt();
+    case kOwnerIngredientToken:
+    case kOwnerInventoryToken: {
+      const bool ingredient = owner == kOwnerIngredientToken;
+      auto* rowOf = ingredient ? hooks.ingredientToken : hooks.inventoryToken;
+      if (rowOf == nullptr) return NotBuilt();
+      const uint8_t* row = nullptr;
+      int size = 0;
+      // A row too short for its fields counts as missing.
+      if (!rowOf(m_temps[0], &row, &size) || row == nullptr ||
+          size < (ingredient ? kIngredientRowBytes : kInventoryRowBytes))
+        return OperandError(kErrNoSuchToken);
+      uint32_t v = 0;
+      if (ingredient) {
+        if (data == 0) v = RowWord(row, 2);
+        if (data >= 1 && data <= 3) v = RowLong(row, 16 + 4 * (data - 1));
+      } else {
+        if (data == 1) v = RowWord(row, 14);
+        if (data == 2 || data == 3) v = RowLong(row, 4) >> (data == 3 ? 16 : 0);
+        if (data == 4 || data == 5) v = RowLong(row, 0) >> (data == 5 ? 16 : 0);
+      }
+      *value = static_cast<short>(v & 0xFFFF);
+      return 1;
+    }
+    case kOwnerFamilyData: {
+      if (hooks.familyData == nullptr) return NotBuilt();
+      short* storage = nullptr;
+      if (!hooks.familyData(frameRecordID(), data, &storage, value))
+        return OperandError(kErrNoSuchNeighbor);
+      *ref = storage;
+      return 1;
+    }
+    case kOwnerCareerConstant:
+      if (hooks.careerConstant == nullptr) return NotBuilt();
+      // A constant the careers do not have reads 0.
+      if (!hooks.careerConstant(data, value)) *value = 0;
+      return 1;
+    case kOwnerBookData: {
+      if (hooks.bookRow == nullptr) return NotBuilt();
+      const uint8_t* row = nullptr;
+      int size = 0;
+      // A row outside the table reads 0 rather than memory past it.
+      *value = hooks.bookRow(data, &row, &size) && row != nullptr && size > kBookRowByte
+                   ? row[kBookRowByte]
+                   : 0;
+      return 1;
+    }
+    case kOwnerMySkillData:
+    case kOwnerStackObjSkillData: {
+      if (m_temps[0] < 0 || m_temps[0] >= kNumSkills) return OperandError(kErrBadSkill);
+      cXObject* person = this;
+      if (owner == kOwnerStackObjSkillData) {
+        if ((person = stackPerson(&error)) == nullptr) return OperandError(error);
+      } else if (!IsPerson()) {
+        return OperandError(kErrNotAPerson);
+      }
+      if (hooks.skillData == nullptr) return NotBuilt();
+      if (!hooks.skillData(person, m_temps[0], data, value)) return OperandError(kErrNoSkillData);
+      return 1;
+    }
     default:
       break;
   }
-  if (owner >= kOwnerMyRecordData && owner <= kOwnerMyRecordData + 11) {
-    // Owners 58 to 63 are 52 to 57 again.
-    const short kind = static_cast<short>((owner - kOwnerMyRecordData) % 6 + kOwnerMyRecordData);
-    const bool byTemp = kind == kOwnerMyRecordDataByTemp ||
-                        kind == kOwnerStackObjRecordDataByTemp ||
-                        kind == kOwnerNeighborRecordDataByTemp;
-    if (byTemp && !temp(data, &index)) return OperandError(kErrBadTempIndex);
-    if (kind == kOwnerMyRecordData || kind == kOwnerMyRecordDataByTemp) {
-      if (!IsPerson()) return OperandError(kErrNotAPerson);
-      if (index < 0 || index >= kNumRecordData) return OperandError(kErrBadPersonDataIndex);
-    } else {
-      if (index < 0 || index >= kNumRecordData) return OperandError(kErrBadPersonDataIndex);
-      if (kind != kOwnerNeighborRecordData && kind != kOwnerNeighborRecordDataByTemp &&
-          !stackPerson(&error))
-        return OperandError(error);
-    }
-    // PENDING(Neighbor): the person-data fields of the person records.
-    return NotBuilt();
+  // Owners 52 to 63: the person records' fields (58 to 63 are 52 to 57 again).
+  const short kind = static_cast<short>((owner - kOwnerMyRecordData) % 6 + kOwnerMyRecordData);
+  const bool byTemp = kind == kOwnerMyRecordDataByTemp || kind == kOwnerStackObjRecordDataByTemp ||
+                      kind == kOwnerNeighborRecordDataByTemp;
+  if (byTemp && !temp(data, &index)) return OperandError(kErrBadTempIndex);
+  const bool inRange = index >= 0 && index < kNumRecordData;
+  if (kind == kOwnerMyRecordData || kind == kOwnerMyRecordDataByTemp) {
+    if (!IsPerson()) return OperandError(kErrNotAPerson);
+    if (!inRange) return OperandError(kErrBadPersonDataIndex);
+    if (hooks.recordPersonData == nullptr) return NotBuilt();
+    short* fields = hooks.recordPersonData(this);
+    if (fields == nullptr) return OperandError(kErrNotAPerson);
+    return recordField(fields, index);
   }
-  if (owner == kOwnerMySkillData || owner == kOwnerStackObjSkillData) {
-    if (m_temps[0] < 0 || m_temps[0] >= kNumSkills) return OperandError(kErrBadSkill);
-    if (owner == kOwnerMySkillData ? !IsPerson() : !stackPerson(&error))
-      return OperandError(owner == kOwnerMySkillData ? short{kErrNotAPerson} : error);
-    // PENDING(SkillManager): the skill data of the person's record.
-    return NotBuilt();
+  if (!inRange) return OperandError(kErrBadPersonDataIndex);
+  if (kind == kOwnerNeighborRecordData || kind == kOwnerNeighborRecordDataByTemp) {
+    if (hooks.neighborPersonData == nullptr) return NotBuilt();
+    short* fields = hooks.neighborPersonData(frameRecordID());
+    if (fields == nullptr) return OperandError(kErrNoSuchNeighbor);
+    return recordField(fields, index);
   }
-  // PENDING(cXObject): the neighbourhood data (24, 46), person-record definitions and fields
-  // (32, 38), careers (33, 71), ingredient and inventory tokens (42, 66) and books (78).
-  return NotBuilt();
+  cXObject* person = stackPerson(&error);
+  if (person == nullptr) return OperandError(error);
+  if (hooks.recordPersonData == nullptr) return NotBuilt();
+  short* fields = hooks.recordPersonData(person);
+  if (fields == nullptr) return OperandError(kErrNotAPerson);
+  return recordField(fields, index);
 }
 
 int cXObject::InterpWriteValue(short owner, short data, const short** ref, short value) {
@@ -629,8 +791,9 @@ int cXObject::InterpWriteValue(short owner, short data, const short** ref, short
     case kOwnerMyRecordData:
       if (!IsPerson()) return OperandError(kErrNotAPerson);
       if (data < 0 || data >= kNumRecordData) return OperandError(kErrBadPersonDataIndex);
-      // PENDING(Neighbor): SetNeighborPersonData on the person's record.
-      return NotBuilt();
+      if (sOperandHooks.setRecordPersonData == nullptr) return NotBuilt();
+      sOperandHooks.setRecordPersonData(this, data, value);
+      return 1;
     case kOwnerMyAttribute:
     case kOwnerMySemiAttribute:
     case kOwnerMyStaticAttribute:

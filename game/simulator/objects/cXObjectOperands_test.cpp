@@ -20,6 +20,7 @@ class OperandTestPerson : public cXObject {
   bool IsPerson() const override { return true; }
   short* GetPersonDataArray() override { return m_personData; }
   short m_personData[kNumPersonData] = {};
+  short m_recordData[109] = {};
   std::map<uint32_t, float> m_own;
   std::map<uint32_t, float> m_record;
 };
@@ -34,6 +35,9 @@ class OperandTestObject : public cXObject {
     return kTreeYield;
   }
 };
+
+// Object IDs of the tests.
+constexpr short kMe = 1, kChair = 2, kTuk = 3, kNobody = 99;
 
 // The simulation above the objects as the operands see it: live objects by ID, 48 globals of
 // which 11, 32 and 46 are computed, and the switches of the player's person.
@@ -77,21 +81,127 @@ struct OperandTestWorld {
     const auto it = held.find(kind);
     return it == held.end() ? nullptr : &it->second;
   }
+
+  // Person records: every test person has one; record 50 is a record without a live person.
+  static constexpr short kRecord = 50, kRecordWithoutFamily = 51;
+  static inline short neighborFields[109] = {};
+  static inline std::vector<std::array<short, 2>> recordWrites;
+  static short* RecordFields(cXObject* person) {
+    auto* tuk = dynamic_cast<OperandTestPerson*>(person);
+    return tuk == nullptr ? nullptr : tuk->m_recordData;
+  }
+  static short* NeighborFields(short id) { return id == kRecord ? neighborFields : nullptr; }
+  static void SetRecordField(cXObject* person, short field, short value) {
+    recordWrites.push_back({field, value});
+    RecordFields(person)[field] = value;
+  }
+  // Old indexes 0-9 but 3 map to own fields 10-19, old 10-79 to record fields 30-99.
+  static short OldField(short old, bool own) {
+    if (own) return old < 10 && old != 3 ? static_cast<short>(old + 10) : -1;
+    return old >= 10 ? static_cast<short>(old + 20) : -1;
+  }
+  static bool SkillData(cXObject*, short skill, short field, short* out) {
+    if (skill != 2 || field != 1) return false;
+    *out = 77;
+    return true;
+  }
+  // One queued action: stack object 2, tree-table entry 5.
+  static bool QueuedAction(cXObject*, int entry, short* stackObject, short* tableIndex) {
+    if (entry != 0) return false;
+    *stackObject = kChair;
+    *tableIndex = 5;
+    return true;
+  }
+  static inline short neighborhood[36] = {};
+  static short* NeighborhoodVariable(short i) { return &neighborhood[i]; }
+  static inline short neighborData0 = 0;
+  static short NeighborData(short id, short field, short** ref) {
+    if (field == 0) *ref = &neighborData0;
+    return field == 0 ? neighborData0 : static_cast<short>(id * 100 + field);
+  }
+  static bool FamilyData(short id, short field, short** ref, short* value) {
+    if (id != kRecord && id != kRecordWithoutFamily) return false;
+    *value = id == kRecord ? static_cast<short>(7 + field) : 0;
+    return true;
+  }
+  static bool Room(cXObject*, int room, ObjectOperandHooks::RoomQuery* out) {
+    if (room != 5) return false;
+    *out = {0.456f, 12, 3.9f};
+    return true;
+  }
+  static ObjectOperandHooks::CareerData Career(short career, short level, short field, short* out) {
+    if (career != 1) return ObjectOperandHooks::kNoSuchCareer;
+    if (field < 0 || field >= 3) return ObjectOperandHooks::kNoCareerField;
+    *out = static_cast<short>(level * 10 + field);
+    return ObjectOperandHooks::kCareerField;
+  }
+  static bool CareerConstant(short index, short* out) {
+    *out = 444;
+    return index == 4;
+  }
+  // Token 9 has a full row; token 8's row is too short for its fields.
+  static inline std::array<uint8_t, 28> ingredientRow = {
+      0x00, 0x09, 0x12, 0x34, 0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+      0,    0,    0xAA, 0xBB, 0x80, 0x01, 0x00, 0x01, 0x00, 0x02, 0xFF, 0xFF, 0xFF, 0xFE};
+  static inline std::array<uint8_t, 16> inventoryRow = {
+      0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0, 0, 0, 0, 0, 0, 0x01, 0x02};
+  static bool IngredientRow(short id, const uint8_t** row, int* size) {
+    if (id != 8 && id != 9) return false;
+    *row = ingredientRow.data();
+    *size = id == 9 ? 28 : 27;
+    return true;
+  }
+  static bool InventoryRow(short id, const uint8_t** row, int* size) {
+    if (id != 9) return false;
+    *row = inventoryRow.data();
+    *size = 16;
+    return true;
+  }
+  static inline std::array<uint8_t, 20> bookRow = {0, 0, 0, 0, 200};
+  static bool BookRow(short row, const uint8_t** bytes, int* size) {
+    if (row != 1) return false;
+    *bytes = bookRow.data();
+    *size = 20;
+    return true;
+  }
 };
 
 // Installs the test world's hooks and puts the previous ones back.
 class OperandHooksGuard {
  public:
   OperandHooksGuard() : m_saved(cXObject::sOperandHooks) {
-    cXObject::sOperandHooks = {&OperandTestWorld::Find,      &OperandTestWorld::Global,
-                               &OperandTestWorld::SetGlobal, &OperandTestWorld::Switch,
-                               &OperandTestWorld::Kind,      &OperandTestWorld::Commodity};
+    using W = OperandTestWorld;
+    cXObject::sOperandHooks = {&W::Find,
+                               &W::Global,
+                               &W::SetGlobal,
+                               &W::Switch,
+                               &W::Kind,
+                               &W::Commodity,
+                               &W::RecordFields,
+                               &W::NeighborFields,
+                               &W::SetRecordField,
+                               &W::OldField,
+                               &W::SkillData,
+                               &W::QueuedAction,
+                               &W::NeighborhoodVariable,
+                               &W::NeighborData,
+                               &W::FamilyData,
+                               &W::Room,
+                               &W::Career,
+                               &W::CareerConstant,
+                               &W::IngredientRow,
+                               &W::InventoryRow,
+                               &W::BookRow};
   }
   ~OperandHooksGuard() {
     cXObject::sOperandHooks = m_saved;
     OperandTestWorld::objects.clear();
     OperandTestWorld::switchedTo.clear();
+    OperandTestWorld::recordWrites.clear();
     for (short& g : OperandTestWorld::globals) g = 0;
+    for (short& f : OperandTestWorld::neighborFields) f = 0;
+    for (short& v : OperandTestWorld::neighborhood) v = 0;
+    OperandTestWorld::neighborData0 = 0;
   }
 
  private:
@@ -113,7 +223,6 @@ std::array<uint8_t, 16> OperandTestExpression(short leftOwner, short leftData, i
 
 constexpr int kAssign = 5;
 constexpr int kEqual = 2;
-constexpr short kMe = 1, kChair = 2, kTuk = 3, kNobody = 99;
 
 class cXObjectOperandsTest : public ::testing::Test {
  protected:
@@ -196,31 +305,36 @@ TEST_F(cXObjectOperandsTest, BadOperandsRaiseTheirErrorsInOrder) {
   const struct {
     short owner, data, stackObject, temp0, error;
   } cases[] = {
-      {1, 0, 0, 0, 10},       {1, 8, kChair, 0, 6},    {1, -1, kChair, 0, 6},
-      {2, 0, 0, 0, 6},        {5, 0, 0, 0, 10},        {5, 0, kChair, 0, 6},
-      {64, 0, 0, 0, 6},       {65, 0, kNobody, 0, 10}, {80, 2, kChair, 0, 8},
-      {80, 0, 0, 0, 10},      {22, 2, kChair, 0, 8},   {22, 0, kChair, 0, 6},
-      {22, 0, 0, 0, 10},      {0, 8, 0, 0, 6},         {0, -32768, 0, 0, 6},
-      {3, 74, 0, 0, 7},       {3, -1, 0, 0, 7},        {4, 0, 0, 0, 21},
-      {4, 80, kChair, 0, 7},  {6, 48, 0, 0, 63},       {6, -1, 0, 0, 63},
-      {13, 0, 0, 0, 10},      {13, 8, kChair, 0, 2},   {16, 0, 0, 0, 21},
-      {16, 0, kChair, 0, 27}, {20, 0, 0, 0, 27},       {21, 98, kChair, 0, 35},
-      {21, -1, 0, 0, 35},     {21, 0, 0, 0, 10},       {23, 5, 0, 0x0100, 41},
-      {23, 0, 0, 7, 40},      {26, 0x6000, 0, 0, 47},  {27, 8, 0, 0, 2},
-      {27, 0, 0, 0, 10},      {27, 0, kChair, 0, 50},  {34, 0, 0, 0, 60},
-      {34, 36, 0, 0, 60},     {36, 0, 0, 0, 64},       {37, 0, 0, 0, 10},
-      {43, 0, 0, 0, 21},      {44, 0, kChair, 0, 28},  {47, 0, kChair, 0, 28},
-      {47, 4, kTuk, 0, 7},    {48, 0, 0, 0, 28},       {49, 8, 0, 0, 28},
-      {50, 36, 0, 0, 33},     {50, 0, 0, 0, 21},       {50, 0, kChair, 0, 28},
-      {51, 8, kTuk, 0, 2},    {51, 0, 0, 36, 33},      {18, 0, 0, 0, 28},
-      {19, 80, 0, 0, 33},     {19, 0, 0, 0, 21},       {30, 0, 0, 0, 28},
+      {1, 0, 0, 0, 10},         {1, 8, kChair, 0, 6},    {1, -1, kChair, 0, 6},
+      {2, 0, 0, 0, 6},          {5, 0, 0, 0, 10},        {5, 0, kChair, 0, 6},
+      {64, 0, 0, 0, 6},         {65, 0, kNobody, 0, 10}, {80, 2, kChair, 0, 8},
+      {80, 0, 0, 0, 10},        {22, 2, kChair, 0, 8},   {22, 0, kChair, 0, 6},
+      {22, 0, 0, 0, 10},        {0, 8, 0, 0, 6},         {0, -32768, 0, 0, 6},
+      {3, 74, 0, 0, 7},         {3, -1, 0, 0, 7},        {4, 0, 0, 0, 21},
+      {4, 80, kChair, 0, 7},    {6, 48, 0, 0, 63},       {6, -1, 0, 0, 63},
+      {13, 0, 0, 0, 10},        {13, 8, kChair, 0, 2},   {16, 0, 0, 0, 21},
+      {16, 0, kChair, 0, 27},   {20, 0, 0, 0, 27},       {21, 98, kChair, 0, 35},
+      {21, -1, 0, 0, 35},       {21, 0, 0, 0, 10},       {23, 5, 0, 0x0100, 41},
+      {23, 0, 0, 7, 40},        {26, 0x6000, 0, 0, 47},  {27, 8, 0, 0, 2},
+      {27, 0, 0, 0, 10},        {27, 0, kChair, 0, 50},  {34, 0, 0, 0, 60},
+      {34, 36, 0, 0, 60},       {36, 0, 0, 0, 64},       {37, 0, 0, 0, 10},
+      {43, 0, 0, 0, 21},        {44, 0, kChair, 0, 28},  {47, 0, kChair, 0, 28},
+      {47, 4, kTuk, 0, 7},      {48, 0, 0, 0, 28},       {49, 8, 0, 0, 28},
+      {50, 36, 0, 0, 33},       {50, 0, 0, 0, 21},       {50, 0, kChair, 0, 28},
+      {51, 8, kTuk, 0, 2},      {51, 0, 0, 36, 33},      {18, 0, 0, 0, 28},
+      {19, 80, 0, 0, 33},       {19, 0, 0, 0, 21},       {30, 0, 0, 0, 28},
       {31, 0, kChair, 0, 28},
 
-      {52, 0, 0, 0, 28},      {53, 8, 0, 0, 2},        {54, 109, 0, 0, 33},
-      {54, 0, 0, 0, 21},      {55, 0, kTuk, 200, 33},  {56, -1, 0, 0, 33},
-      {58, 0, 0, 0, 28},      {60, 0, kChair, 0, 28},  {63, 8, 0, 0, 2},
-      {69, 0, 0, 14, 115},    {69, 0, 0, 13, 28},      {70, 0, 0, 0, 21},
-      {81, 0, 0, 0, 9},       {-1, 0, 0, 0, 9},        {-128, 0, 0, 0, 9},
+      {52, 0, 0, 0, 28},        {53, 8, 0, 0, 2},        {54, 109, 0, 0, 33},
+      {54, 0, 0, 0, 21},        {55, 0, kTuk, 200, 33},  {56, -1, 0, 0, 33},
+      {58, 0, 0, 0, 28},        {60, 0, kChair, 0, 28},  {63, 8, 0, 0, 2},
+      {69, 0, 0, 14, 115},      {69, 0, 0, 13, 28},      {70, 0, 0, 0, 21},
+      {19, 3, kTuk, 0, 33},     {31, 8, kTuk, 0, 2},     {31, 0, kTuk, 3, 33},
+      {32, 10, kNobody, 0, 56}, {32, 5, 50, 0, 33},      {56, 0, kNobody, 0, 56},
+      {57, 8, 50, 0, 2},        {70, 0, kTuk, 3, 117},   {33, 0, 0, 2, 57},
+      {33, 3, 0, 1, 58},        {42, 0, 0, 7, 94},       {42, 0, 0, 8, 94},
+      {66, 0, 0, 8, 94},        {46, 0, kNobody, 0, 56}, {38, 0, 50, 0, 9},
+      {81, 0, 0, 0, 9},         {-1, 0, 0, 0, 9},        {-128, 0, 0, 0, 9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "owner " << c.owner << " data " << c.data);
@@ -331,6 +445,88 @@ TEST_F(cXObjectOperandsTest, CommoditiesReadRoundedAndWriteClampedFloats) {
   m_tuk.m_own[0] = 100.0f;
   SetStackObject(kTuk);
   EXPECT_EQ(Run(OperandTestExpression(15, 0, kEqual, 7, 100)), kTreeTrue);
+}
+
+TEST_F(cXObjectOperandsTest, PersonRecordsAndTheWorldReadThroughTheirOwners) {
+  using W = OperandTestWorld;
+  m_tuk.m_personData[15] = 33;
+  m_tuk.m_recordData[32] = -4;
+  m_tuk.m_recordData[100] = 91;
+  W::neighborFields[30] = -8;
+  W::neighborFields[108] = 17;
+  const struct {
+    short owner, data, stackObject, temp0, temp1, value;
+  } cases[] = {
+      {23, 0, 0, 0x0105, 0, 45},  // room 5 (low byte of temp 0): ambient light 0.456
+      {23, 1, 0, 0x0105, 0, 0},
+      {23, 2, 0, 0x0105, 0, 1},
+      {23, 3, 0, 0x0105, 0, 12},
+      {23, 4, 0, 0x0105, 0, 3},
+      {23, 1, 0, 251, 0, 1},
+      {23, 2, 0, 251, 0, 0},
+      {24, 3, W::kRecord, 0, 0, 5003},
+      {32, 10, W::kRecord, 0, 0, -8},  // old 10: record field 30
+      {33, 2, 0, 1, 4, 42},            // career 1, level 4, field 2
+      {42, 0, 0, 9, 0, 0x1234},
+      {42, 1, 0, 9, 0, -32767},
+      {42, 2, 0, 9, 0, 2},
+      {42, 3, 0, 9, 0, -2},
+      {42, 4, 0, 9, 0, 0},
+      {66, 0, 0, 9, 0, 0},
+      {66, 1, 0, 9, 0, 0x0102},
+      {66, 2, 0, 9, 0, 0x7788},
+      {66, 3, 0, 9, 0, 0x5566},
+      {66, 4, 0, 9, 0, 0x3344},
+      {66, 5, 0, 9, 0, 0x1122},
+      {66, 6, 0, 9, 0, 0},
+      {46, 2, W::kRecord, 0, 0, 9},
+      {46, 2, W::kRecordWithoutFamily, 0, 0, 0},
+      {47, 0, kTuk, 0, 0, kChair},
+      {47, 1, kTuk, 0, 0, 5},
+      {47, 2, kTuk, 0, 0, -1},
+      {47, 3, kTuk, 0, 0, -1},
+      {71, 4, 0, 0, 0, 444},
+      {71, 5, 0, 0, 0, 0},
+      {78, 1, 0, 0, 0, 200},
+      {78, 2, 0, 0, 0, 0},
+      {70, 1, kTuk, 2, 0, 77},
+      {19, 5, kTuk, 0, 0, 33},   // old 5: the person's own field 15
+      {19, 12, kTuk, 0, 0, -4},  // old 12: the record's field 32
+      {31, 1, kTuk, 0, 12, -4},
+      {54, 100, kTuk, 0, 0, 91},
+      {55, 0, kTuk, 100, 0, 91},
+      {56, 108, W::kRecord, 0, 0, 17},
+      {62, 108, W::kRecord, 0, 0, 17},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "owner " << c.owner << " data " << c.data);
+    SetStackObject(c.stackObject);
+    m_me.SetTemp(0, c.temp0);
+    m_me.SetTemp(1, c.temp1);
+    EXPECT_EQ(Run(OperandTestExpression(8, 7, kAssign, c.owner, c.data)), kTreeTrue);
+    EXPECT_EQ(m_me.GetError(), 0);
+    EXPECT_EQ(m_me.GetTemp(7), c.value);
+  }
+  // Writes: through the fields' storage, and the own record's field through the record.
+  SetStackObject(kTuk);
+  EXPECT_EQ(Run(OperandTestExpression(54, 7, kAssign, 7, 61)), kTreeTrue);
+  EXPECT_EQ(m_tuk.m_recordData[7], 61);
+  EXPECT_EQ(Run(OperandTestExpression(19, 5, 3, 7, 1)), kTreeTrue);
+  EXPECT_EQ(m_tuk.m_personData[15], 34);
+  EXPECT_EQ(Run(OperandTestExpression(34, 35, kAssign, 7, -3)), kTreeTrue);
+  EXPECT_EQ(W::neighborhood[35], -3);
+  SetStackObject(W::kRecord);
+  EXPECT_EQ(Run(OperandTestExpression(24, 0, kAssign, 7, 8)), kTreeTrue);
+  EXPECT_EQ(W::neighborData0, 8);
+  EXPECT_EQ(Run(OperandTestExpression(57, 0, kAssign, 7, 6)), kTreeTrue);  // field temp 0 = 0
+  EXPECT_EQ(W::neighborFields[0], 6);
+  const short* ref = nullptr;
+  EXPECT_EQ(m_tuk.InterpWriteValue(52, 108, &ref, 12), 1);
+  EXPECT_EQ(W::recordWrites, (std::vector<std::array<short, 2>>{{108, 12}}));
+  EXPECT_EQ(m_tuk.InterpWriteValue(52, 109, &ref, 12), -1);
+  EXPECT_EQ(m_tuk.GetError(), cXObject::kErrBadPersonDataIndex);
+  EXPECT_EQ(m_me.InterpWriteValue(52, 0, &ref, 12), -1);
+  EXPECT_EQ(m_me.GetError(), cXObject::kErrNotAPerson);
 }
 
 TEST_F(cXObjectOperandsTest, OpcodesWithoutPrimitiveRaiseUnknownPrimitive) {

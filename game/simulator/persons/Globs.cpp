@@ -89,6 +89,9 @@ float* PersonCommodity(cXObject* person, uint32_t kind, bool ofRecord) {
   return commodities->GetCommodityRef(static_cast<Simulation::CommodityKind>(kind));
 }
 
+// PENDING(Neighbor): the records' person-data fields, their old-index maps, skill data and the
+// persons' action queues install their operand hooks when the records hold them; the
+// neighbourhood, rooms, careers, tokens and books install theirs from their own layers.
 const bool s_operandHooksInstalled = [] {
   cXObject::sOperandHooks.findObject = &FindLiveObject;
   cXObject::sOperandHooks.getGlobal = &GetSimulatorGlobal;
