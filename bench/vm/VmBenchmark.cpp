@@ -18,6 +18,7 @@
 #include "game/simulator/objects/Behavior.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/objects/OperandTestSupport.h"
 #include "game/simulator/objects/SmartDataFactory.h"
 #include "game/simulator/objects/cXObject.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
@@ -27,39 +28,16 @@ namespace {
 constexpr int kObjects = 1000;
 constexpr int kTicks = 1000;
 
-// An object whose opcode 0 waits for the next tick (the wait primitive proper needs the whole
-// simulation); every other opcode goes to the world object's dispatch.
-class BenchObject : public cXObject {
- public:
-  int TryElement(StackElem* frame, int code, const uint8_t* operands) override {
-    if (code != 0) return cXObject::TryElement(frame, code, operands);
-    if (frame->GetPrimState() != 0) {
-      frame->SetPrimState(0);
-      return kTreeTrue;
-    }
-    frame->SetPrimState(1);
-    return kTreeYield;
-  }
-};
-
 enum BenchOwner : int8_t { kAttr = 0, kLiteral = 7, kTemp = 8, kParam = 9, kLocal = 25 };
 enum BenchOp : int { kGreater = 0, kAdd = 3, kSub = 4, kAssign = 5, kMul = 6, kDiv = 7 };
 enum BenchOp2 : int { kIncLess = 11, kMod = 12, kAnd = 13, kOr = 18 };
 
 ObjDbNode Expr(uint8_t t, uint8_t f, int8_t leftOwner, int16_t leftData, int op, int8_t rightOwner,
                int16_t rightData) {
-  ObjDbNode node;
-  node.code = 2;
-  node.trueTarget = t;
-  node.falseTarget = f;
-  node.operands[0] = static_cast<uint8_t>(static_cast<uint16_t>(leftData) >> 8);
-  node.operands[1] = static_cast<uint8_t>(leftData);
-  node.operands[2] = static_cast<uint8_t>(static_cast<uint16_t>(rightData) >> 8);
-  node.operands[3] = static_cast<uint8_t>(rightData);
-  node.operands[5] = static_cast<uint8_t>(op);
-  node.operands[6] = static_cast<uint8_t>(leftOwner);
-  node.operands[7] = static_cast<uint8_t>(rightOwner);
-  return node;
+  return {.code = 2,
+          .trueTarget = t,
+          .falseTarget = f,
+          .operands = ExpressionOperands(leftOwner, leftData, op, rightOwner, rightData)};
 }
 
 // main (4096): 17 nodes, then the yield; it calls "step" (4097, 2 nodes) with temp 0 as its
@@ -160,9 +138,9 @@ class BenchCatalogue {
 
 void BM_ObjectsStepTheirTrees(benchmark::State& state) {
   BenchCatalogue catalogue;
-  std::vector<std::unique_ptr<BenchObject>> objects;
+  std::vector<std::unique_ptr<WaitingTestObject>> objects;
   for (int i = 0; i < kObjects; ++i) {
-    auto object = std::make_unique<BenchObject>();
+    auto object = std::make_unique<WaitingTestObject>();
     object->SetObjectID(static_cast<short>(i + 1));
     object->SetBehavior(catalogue.GetBehavior());
     object->SetMainTreeID(4096);
@@ -188,7 +166,8 @@ void BM_ObjectsStepTheirTrees(benchmark::State& state) {
   state.counters["nodes_per_tick_per_object"] =
       static_cast<double>(nodes) / (static_cast<double>(state.iterations()) * kTicks * kObjects);
 }
-BENCHMARK(BM_ObjectsStepTheirTrees)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Timed by CPU time: the rate is the work of the one core, whatever else the machine runs.
+BENCHMARK(BM_ObjectsStepTheirTrees)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

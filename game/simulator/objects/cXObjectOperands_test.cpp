@@ -9,6 +9,7 @@
 #include "game/simulator/objects/Behavior.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
+#include "game/simulator/objects/OperandTestSupport.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/vm/XObjLang.h"
 
@@ -23,17 +24,6 @@ class OperandTestPerson : public cXObject {
   short m_recordData[109] = {};
   std::map<uint32_t, float> m_own;
   std::map<uint32_t, float> m_record;
-};
-
-// An object whose opcode 0 waits for the next tick; everything else goes to the world object.
-class OperandTestObject : public cXObject {
- public:
-  int TryElement(StackElem* frame, int code, const uint8_t* operands) override {
-    if (code != 0) return cXObject::TryElement(frame, code, operands);
-    if (frame->GetPrimState() != 0) return kTreeTrue;
-    frame->SetPrimState(1);
-    return kTreeYield;
-  }
 };
 
 // Object IDs of the tests.
@@ -208,19 +198,6 @@ class OperandHooksGuard {
   ObjectOperandHooks m_saved;
 };
 
-std::array<uint8_t, 16> OperandTestExpression(short leftOwner, short leftData, int op,
-                                              short rightOwner, short rightData) {
-  std::array<uint8_t, 16> b{};
-  b[0] = static_cast<uint8_t>(static_cast<uint16_t>(leftData) >> 8);
-  b[1] = static_cast<uint8_t>(leftData);
-  b[2] = static_cast<uint8_t>(static_cast<uint16_t>(rightData) >> 8);
-  b[3] = static_cast<uint8_t>(rightData);
-  b[5] = static_cast<uint8_t>(op);
-  b[6] = static_cast<uint8_t>(leftOwner);
-  b[7] = static_cast<uint8_t>(rightOwner);
-  return b;
-}
-
 constexpr int kAssign = 5;
 constexpr int kEqual = 2;
 
@@ -273,18 +250,18 @@ TEST_F(cXObjectOperandsTest, OwnersTakeWritesWhereTheirValuesLive) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.owner);
     SetStackObject(c.stackObject);
-    EXPECT_EQ(Run(OperandTestExpression(c.owner, c.data, kAssign, 7, 123)), kTreeTrue);
+    EXPECT_EQ(Run(ExpressionOperands(c.owner, c.data, kAssign, 7, 123)), kTreeTrue);
     EXPECT_EQ(m_me.GetError(), 0);
     EXPECT_EQ(c.stored(*this), 123);
     // The value reads back through the same operand, and arithmetic goes through it too.
-    EXPECT_EQ(Run(OperandTestExpression(c.owner, c.data, 3, 7, -23)), kTreeTrue);
-    EXPECT_EQ(Run(OperandTestExpression(c.owner, c.data, kEqual, 7, 100)), kTreeTrue);
+    EXPECT_EQ(Run(ExpressionOperands(c.owner, c.data, 3, 7, -23)), kTreeTrue);
+    EXPECT_EQ(Run(ExpressionOperands(c.owner, c.data, kEqual, 7, 100)), kTreeTrue);
     EXPECT_EQ(c.stored(*this), 100);
   }
   // Person data by a temp's index: temp 2 holds 4.
   m_me.SetTemp(2, 4);
   SetStackObject(kTuk);
-  EXPECT_EQ(Run(OperandTestExpression(51, 2, kAssign, 7, -9)), kTreeTrue);
+  EXPECT_EQ(Run(ExpressionOperands(51, 2, kAssign, 7, -9)), kTreeTrue);
   EXPECT_EQ(m_tuk.m_personData[4], -9);
   // Reads that have no storage.
   m_me.SetTemp(0, 0x0300);  // room 0 (the outside) in the low byte
@@ -295,7 +272,7 @@ TEST_F(cXObjectOperandsTest, OwnersTakeWritesWhereTheirValuesLive) {
   for (const auto& r : reads) {
     SCOPED_TRACE(r.owner);
     SetStackObject(r.stackObject);
-    EXPECT_EQ(Run(OperandTestExpression(8, 7, kAssign, r.owner, r.data)), kTreeTrue);
+    EXPECT_EQ(Run(ExpressionOperands(8, 7, kAssign, r.owner, r.data)), kTreeTrue);
     EXPECT_EQ(m_me.GetTemp(7), r.value);
   }
 }
@@ -341,7 +318,7 @@ TEST_F(cXObjectOperandsTest, BadOperandsRaiseTheirErrorsInOrder) {
     SetStackObject(c.stackObject);
     m_me.SetTemp(0, c.temp0);
     g_bTreeAssert = 0;
-    EXPECT_EQ(Run(OperandTestExpression(8, 7, kAssign, c.owner, c.data)), kTreeError);
+    EXPECT_EQ(Run(ExpressionOperands(8, 7, kAssign, c.owner, c.data)), kTreeError);
     EXPECT_EQ(m_me.GetError(), c.error);
     EXPECT_EQ(g_bTreeAssert, 1);
   }
@@ -373,33 +350,33 @@ TEST_F(cXObjectOperandsTest, DataSlotAndGlobalSideEffects) {
   SetStackObject(kChair);
   m_me.SetIdleCounter(4);
   m_chair.SetIdleCounter(6);
-  EXPECT_EQ(Run(OperandTestExpression(8, 0, kAssign, 3, 24)), kTreeTrue);
+  EXPECT_EQ(Run(ExpressionOperands(8, 0, kAssign, 3, 24)), kTreeTrue);
   EXPECT_EQ(m_me.GetIdleCounter(), 4);
-  EXPECT_EQ(Run(OperandTestExpression(8, 0, kAssign, 4, 25)), kTreeTrue);
+  EXPECT_EQ(Run(ExpressionOperands(8, 0, kAssign, 4, 25)), kTreeTrue);
   EXPECT_EQ(m_chair.GetIdleCounter(), 0);
   EXPECT_EQ(m_me.GetIdleCounter(), 4);
-  EXPECT_EQ(Run(OperandTestExpression(8, 0, kAssign, 3, 25)), kTreeTrue);
+  EXPECT_EQ(Run(ExpressionOperands(8, 0, kAssign, 3, 25)), kTreeTrue);
   EXPECT_EQ(m_me.GetIdleCounter(), 0);
 
   // A computed global keeps its value; a write of it still succeeds.
-  EXPECT_EQ(Run(OperandTestExpression(6, 46, kAssign, 7, 1)), kTreeTrue);
+  EXPECT_EQ(Run(ExpressionOperands(6, 46, kAssign, 7, 1)), kTreeTrue);
   EXPECT_EQ(m_me.GetError(), 0);
-  EXPECT_EQ(Run(OperandTestExpression(6, 46, kEqual, 7, 1046)), kTreeTrue);
+  EXPECT_EQ(Run(ExpressionOperands(6, 46, kEqual, 7, 1046)), kTreeTrue);
   // Global 3 switches the player's person: the ID must name a live object that is a person.
-  EXPECT_EQ(Run(OperandTestExpression(6, 3, kAssign, 7, kNobody)), kTreeError);
+  EXPECT_EQ(Run(ExpressionOperands(6, 3, kAssign, 7, kNobody)), kTreeError);
   EXPECT_EQ(m_me.GetError(), cXObject::kErrNoSuchObject);
-  EXPECT_EQ(Run(OperandTestExpression(6, 3, kAssign, 7, kChair)), kTreeError);
+  EXPECT_EQ(Run(ExpressionOperands(6, 3, kAssign, 7, kChair)), kTreeError);
   EXPECT_EQ(m_me.GetError(), cXObject::kErrNotAPerson);
   EXPECT_TRUE(OperandTestWorld::switchedTo.empty());
-  EXPECT_EQ(Run(OperandTestExpression(6, 3, kAssign, 7, kTuk)), kTreeTrue);
+  EXPECT_EQ(Run(ExpressionOperands(6, 3, kAssign, 7, kTuk)), kTreeTrue);
   EXPECT_EQ(OperandTestWorld::switchedTo, std::vector<short>{kTuk});
 
   // Without the simulation above the objects there is no stack object and no stored global.
   cXObject::sOperandHooks = {};
-  EXPECT_EQ(Run(OperandTestExpression(1, 0, kEqual, 7, 0)), kTreeError);
+  EXPECT_EQ(Run(ExpressionOperands(1, 0, kEqual, 7, 0)), kTreeError);
   EXPECT_EQ(m_me.GetError(), cXObject::kErrNoStackObjectOperand);
-  EXPECT_EQ(Run(OperandTestExpression(6, 5, kAssign, 7, 3)), kTreeTrue);
-  EXPECT_EQ(Run(OperandTestExpression(6, 5, kEqual, 7, 0)), kTreeTrue);
+  EXPECT_EQ(Run(ExpressionOperands(6, 5, kAssign, 7, 3)), kTreeTrue);
+  EXPECT_EQ(Run(ExpressionOperands(6, 5, kEqual, 7, 0)), kTreeTrue);
 }
 
 TEST_F(cXObjectOperandsTest, CommoditiesReadRoundedAndWriteClampedFloats) {
@@ -412,15 +389,15 @@ TEST_F(cXObjectOperandsTest, CommoditiesReadRoundedAndWriteClampedFloats) {
   for (const auto& r : reads) {
     SCOPED_TRACE(r.owner);
     m_me.SetTemp(2, r.temp2);
-    EXPECT_EQ(Run(OperandTestExpression(8, 7, kAssign, r.owner, r.data)), kTreeTrue);
+    EXPECT_EQ(Run(ExpressionOperands(8, 7, kAssign, r.owner, r.data)), kTreeTrue);
     EXPECT_EQ(m_me.GetTemp(7), r.value);
   }
   // Writes change the float, clamped to -100..100.
-  EXPECT_EQ(Run(OperandTestExpression(73, 3, kAssign, 7, 150)), kTreeTrue);
+  EXPECT_EQ(Run(ExpressionOperands(73, 3, kAssign, 7, 150)), kTreeTrue);
   EXPECT_FLOAT_EQ(m_tuk.m_record[0x01000003], 100.0f);
-  EXPECT_EQ(Run(OperandTestExpression(15, 5, 4, 7, 120)), kTreeTrue);
+  EXPECT_EQ(Run(ExpressionOperands(15, 5, 4, 7, 120)), kTreeTrue);
   EXPECT_FLOAT_EQ(m_tuk.m_own[0x01000005], -100.0f);
-  EXPECT_EQ(Run(OperandTestExpression(75, 2, 11, 7, 0)), kTreeTrue);  // -6.4 rounds to -6 < 0
+  EXPECT_EQ(Run(ExpressionOperands(75, 2, 11, 7, 0)), kTreeTrue);  // -6.4 rounds to -6 < 0
   EXPECT_FLOAT_EQ(m_tuk.m_record[0x11000002], -6.4f);
 
   // Errors in their order: the kind first (but after the stack object for owner 15), then the
@@ -438,13 +415,13 @@ TEST_F(cXObjectOperandsTest, CommoditiesReadRoundedAndWriteClampedFloats) {
     SCOPED_TRACE(testing::Message() << "owner " << c.owner << " data " << c.data);
     SetStackObject(c.stackObject);
     m_me.SetTemp(2, c.temp2);
-    EXPECT_EQ(Run(OperandTestExpression(8, 7, kAssign, c.owner, c.data)), kTreeError);
+    EXPECT_EQ(Run(ExpressionOperands(8, 7, kAssign, c.owner, c.data)), kTreeError);
     EXPECT_EQ(m_me.GetError(), c.error);
   }
   // The null kind of the old numberings reads whatever the person holds for it.
   m_tuk.m_own[0] = 100.0f;
   SetStackObject(kTuk);
-  EXPECT_EQ(Run(OperandTestExpression(15, 0, kEqual, 7, 100)), kTreeTrue);
+  EXPECT_EQ(Run(ExpressionOperands(15, 0, kEqual, 7, 100)), kTreeTrue);
 }
 
 TEST_F(cXObjectOperandsTest, PersonRecordsAndTheWorldReadThroughTheirOwners) {
@@ -503,22 +480,22 @@ TEST_F(cXObjectOperandsTest, PersonRecordsAndTheWorldReadThroughTheirOwners) {
     SetStackObject(c.stackObject);
     m_me.SetTemp(0, c.temp0);
     m_me.SetTemp(1, c.temp1);
-    EXPECT_EQ(Run(OperandTestExpression(8, 7, kAssign, c.owner, c.data)), kTreeTrue);
+    EXPECT_EQ(Run(ExpressionOperands(8, 7, kAssign, c.owner, c.data)), kTreeTrue);
     EXPECT_EQ(m_me.GetError(), 0);
     EXPECT_EQ(m_me.GetTemp(7), c.value);
   }
   // Writes: through the fields' storage, and the own record's field through the record.
   SetStackObject(kTuk);
-  EXPECT_EQ(Run(OperandTestExpression(54, 7, kAssign, 7, 61)), kTreeTrue);
+  EXPECT_EQ(Run(ExpressionOperands(54, 7, kAssign, 7, 61)), kTreeTrue);
   EXPECT_EQ(m_tuk.m_recordData[7], 61);
-  EXPECT_EQ(Run(OperandTestExpression(19, 5, 3, 7, 1)), kTreeTrue);
+  EXPECT_EQ(Run(ExpressionOperands(19, 5, 3, 7, 1)), kTreeTrue);
   EXPECT_EQ(m_tuk.m_personData[15], 34);
-  EXPECT_EQ(Run(OperandTestExpression(34, 35, kAssign, 7, -3)), kTreeTrue);
+  EXPECT_EQ(Run(ExpressionOperands(34, 35, kAssign, 7, -3)), kTreeTrue);
   EXPECT_EQ(W::neighborhood[35], -3);
   SetStackObject(W::kRecord);
-  EXPECT_EQ(Run(OperandTestExpression(24, 0, kAssign, 7, 8)), kTreeTrue);
+  EXPECT_EQ(Run(ExpressionOperands(24, 0, kAssign, 7, 8)), kTreeTrue);
   EXPECT_EQ(W::neighborData0, 8);
-  EXPECT_EQ(Run(OperandTestExpression(57, 0, kAssign, 7, 6)), kTreeTrue);  // field temp 0 = 0
+  EXPECT_EQ(Run(ExpressionOperands(57, 0, kAssign, 7, 6)), kTreeTrue);  // field temp 0 = 0
   EXPECT_EQ(W::neighborFields[0], 6);
   const short* ref = nullptr;
   EXPECT_EQ(m_tuk.InterpWriteValue(52, 108, &ref, 12), 1);
@@ -530,7 +507,7 @@ TEST_F(cXObjectOperandsTest, PersonRecordsAndTheWorldReadThroughTheirOwners) {
 }
 
 TEST_F(cXObjectOperandsTest, OpcodesWithoutPrimitiveRaiseUnknownPrimitive) {
-  const auto block = OperandTestExpression(8, 0, kAssign, 7, 4);
+  const auto block = ExpressionOperands(8, 0, kAssign, 7, 4);
   for (int code : {0, 1, 3, 44, 82, 83, 255, 4096, -1}) {
     SCOPED_TRACE(code);
     m_me.ClearError();
@@ -574,7 +551,7 @@ class cXObjectOperandTreeTest : public ObjectDataTest {
     return {.code = 2,
             .trueTarget = t,
             .falseTarget = f,
-            .operands = OperandTestExpression(leftOwner, leftData, op, rightOwner, rightData)};
+            .operands = ExpressionOperands(leftOwner, leftData, op, rightOwner, rightData)};
   }
   static ObjDbTree Tree(std::vector<ObjDbNode> nodes) {
     ObjDbTree tree;
@@ -600,7 +577,7 @@ class cXObjectOperandTreeTest : public ObjectDataTest {
   ObjectDatabaseWriter m_db;
   ObjSelector m_selector;
   ConsoleAutoRefCount<Behavior> m_behavior;
-  OperandTestObject m_lamp;
+  WaitingTestObject m_lamp;
   cXObject m_chair;
 };
 
@@ -647,7 +624,7 @@ TEST_F(cXObjectOperandTreeTest, TreesReadConstantsAndWriteTheStackObject) {
     SCOPED_TRACE(b.data);
     m_lamp.ClearError();
     m_lamp.SetTemp(0, b.temp0);
-    const auto block = OperandTestExpression(8, 1, kAssign, 26, b.data);
+    const auto block = ExpressionOperands(8, 1, kAssign, 26, b.data);
     EXPECT_EQ(m_lamp.TryExpression(block.data()), kTreeError);
     EXPECT_EQ(m_lamp.GetTreeError(), cXObject::kErrNoSuchConstant);
   }

@@ -7,6 +7,7 @@
 
 #include "game/simulator/needs/CommodityKind.h"
 #include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/objects/OperandTestSupport.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
@@ -23,19 +24,6 @@ class GlobsTestPerson : public cXObject {
   }
   Neighbor m_record;
 };
-
-std::array<uint8_t, 16> GlobsTestExpression(short leftOwner, short leftData, int op,
-                                            short rightOwner, short rightData) {
-  std::array<uint8_t, 16> b{};
-  b[0] = static_cast<uint8_t>(static_cast<uint16_t>(leftData) >> 8);
-  b[1] = static_cast<uint8_t>(leftData);
-  b[2] = static_cast<uint8_t>(static_cast<uint16_t>(rightData) >> 8);
-  b[3] = static_cast<uint8_t>(rightData);
-  b[5] = static_cast<uint8_t>(op);
-  b[6] = static_cast<uint8_t>(leftOwner);
-  b[7] = static_cast<uint8_t>(rightOwner);
-  return b;
-}
 
 // The operands of every object reach the game's live objects and simulator globals.
 TEST(GlobsTest, ObjectOperandsReachTheLiveObjectsAndGlobals) {
@@ -54,15 +42,15 @@ TEST(GlobsTest, ObjectOperandsReachTheLiveObjectsAndGlobals) {
   // chair's temp 3 := the simulator's minute; global 9 := 77.
   world.simulator.SetGlobal(cSimulator::kMinute, 42);
   auto run = [&](const std::array<uint8_t, 16>& b) { return lamp.TryExpression(b.data()); };
-  EXPECT_EQ(run(GlobsTestExpression(13, 3, 5, 6, cSimulator::kMinute)), kTreeTrue);
+  EXPECT_EQ(run(ExpressionOperands(13, 3, 5, 6, cSimulator::kMinute)), kTreeTrue);
   EXPECT_EQ(chair.GetTemp(3), 42);
-  EXPECT_EQ(run(GlobsTestExpression(6, 9, 5, 7, 77)), kTreeTrue);
+  EXPECT_EQ(run(ExpressionOperands(6, 9, 5, 7, 77)), kTreeTrue);
   EXPECT_EQ(world.simulator.GetGlobal(9), 77);
   // Global 3 takes only a live person.
-  EXPECT_EQ(run(GlobsTestExpression(6, 3, 5, 7, 2)), kTreeError);
+  EXPECT_EQ(run(ExpressionOperands(6, 3, 5, 7, 2)), kTreeError);
   EXPECT_EQ(lamp.GetError(), cXObject::kErrNotAPerson);
   lamp.ClearError();
-  EXPECT_EQ(run(GlobsTestExpression(6, 3, 5, 7, 3)), kTreeTrue);
+  EXPECT_EQ(run(ExpressionOperands(6, 3, 5, 7, 3)), kTreeTrue);
   EXPECT_EQ(world.simulator.GetGlobal(cSimulator::kSelectedPerson), 3);
   // The person's motive 2 reads rounded and
   // takes clamped writes; a trait the person lacks raises 125, a skill number past the skills 26.
@@ -72,23 +60,23 @@ TEST(GlobsTest, ObjectOperandsReachTheLiveObjectsAndGlobals) {
   ASSERT_NE(needs->GetCommodityRef(motive), nullptr);
   needs->SetCommodity(motive, 12.5f);
   lamp.GetCurElem()->SetStackObject(3);
-  EXPECT_EQ(run(GlobsTestExpression(8, 0, 5, 73, 2)), kTreeTrue);
+  EXPECT_EQ(run(ExpressionOperands(8, 0, 5, 73, 2)), kTreeTrue);
   EXPECT_EQ(lamp.GetTemp(0), 13);
-  EXPECT_EQ(run(GlobsTestExpression(73, 2, 3, 7, 500)), kTreeTrue);
+  EXPECT_EQ(run(ExpressionOperands(73, 2, 3, 7, 500)), kTreeTrue);
   EXPECT_FLOAT_EQ(needs->GetCommodity(motive), 100.0f);
   const auto trait = static_cast<CommodityKind>(Simulation::kFirstTrait + 3);
   ASSERT_FALSE(needs->HasCommodity(trait));
-  EXPECT_EQ(run(GlobsTestExpression(8, 0, 5, 75, 3)), kTreeError);
+  EXPECT_EQ(run(ExpressionOperands(8, 0, 5, 75, 3)), kTreeError);
   EXPECT_EQ(lamp.GetError(), cXObject::kErrNoCommodity);
   lamp.ClearError();
-  EXPECT_EQ(run(GlobsTestExpression(8, 0, 5, 77, Simulation::kSkillCommodityCount)), kTreeError);
+  EXPECT_EQ(run(ExpressionOperands(8, 0, 5, 77, Simulation::kSkillCommodityCount)), kTreeError);
   EXPECT_EQ(lamp.GetError(), cXObject::kErrBadCommodity);
   lamp.ClearError();
   lamp.GetCurElem()->SetStackObject(2);
 
   // An object that left the manager is no stack object any more.
   world.objects.RemoveObject(&chair);
-  EXPECT_EQ(run(GlobsTestExpression(13, 3, 5, 7, 1)), kTreeError);
+  EXPECT_EQ(run(ExpressionOperands(13, 3, 5, 7, 1)), kTreeError);
   EXPECT_EQ(lamp.GetError(), cXObject::kErrNoStackObjectOperand);
   lamp.GetStack().Reset();
 }
