@@ -9,14 +9,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/simulator/objects/ObjectOperandHooks.h"
 #include "game/simulator/objects/QueltVariableSet.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/vm/TreeTuk.h"
 
 class CatalogResource;
+class Neighbor;
 class ObjSelector;
 class ObjectFolder;
 struct ObjDefinition;
+namespace Simulation {
+class CommodityManager;
+}
 
 class cXObject : public TreeTuk {
  public:
@@ -31,10 +36,14 @@ class cXObject : public TreeTuk {
   static constexpr int kMaxOpcode = 82;
   static constexpr int kMaxOwner = 80;
 
-  // Operand owner codes resolved here.
+  // Operand owner codes.
   enum Owner : short {
     kOwnerMyAttribute = 0,
+    kOwnerStackObjAttribute = 1,
+    kOwnerMySemiAttribute = 2,
     kOwnerMyData = 3,
+    kOwnerStackObjData = 4,
+    kOwnerStackObjSemiAttribute = 5,
     kOwnerGlobal = 6,
     kOwnerLiteral = 7,
     kOwnerTemp = 8,
@@ -42,15 +51,63 @@ class cXObject : public TreeTuk {
     kOwnerStackObjID = 10,
     kOwnerTempByTemp = 11,
     kOwnerAdRange = 12,
+    kOwnerStackObjTemp = 13,
     kOwnerMyMotiveOld = 14,
     kOwnerStackObjMotiveOld = 15,
+    kOwnerStackObjSlot = 16,
     kOwnerStackObjCommodityOldByTemp = 17,
+    kOwnerMyPersonDataOld = 18,
+    kOwnerStackObjPersonDataOld = 19,
+    kOwnerMySlot = 20,
+    kOwnerStackObjDefinition = 21,
+    kOwnerStackObjAttributeByParam = 22,
+    kOwnerRoomByTemp = 23,
+    kOwnerNeighborData = 24,
     kOwnerLocal = 25,
+    kOwnerConstant = 26,
+    kOwnerStackObjArrayByTemp = 27,
     kOwnerAdPersonality = 28,
     kOwnerAdMinimum = 29,
+    kOwnerMyPersonDataOldByTemp = 30,
+    kOwnerStackObjPersonDataOldByTemp = 31,
+    kOwnerNeighborPersonDataOld = 32,
+    kOwnerCareerData = 33,
+    kOwnerNeighborhoodVariable = 34,
+    kOwnerStackObjHasEntryPoint = 35,
+    kOwnerMyTypeAttribute = 36,
+    kOwnerStackObjTypeAttribute = 37,
+    kOwnerNeighborDefinition = 38,
+    kOwnerIngredientToken = 42,
+    kOwnerStackObjIsPerson = 43,
+    kOwnerStackObjIsNotPerson = 44,
+    kOwnerConstantByTemp = 45,
+    kOwnerFamilyData = 46,
+    kOwnerStackObjQueuedAction = 47,
+    kOwnerMyPersonData = 48,
+    kOwnerMyPersonDataByTemp = 49,
+    kOwnerStackObjPersonData = 50,
+    kOwnerStackObjPersonDataByTemp = 51,
+    kOwnerMyRecordData = 52,
+    kOwnerMyRecordDataByTemp = 53,
+    kOwnerStackObjRecordData = 54,
+    kOwnerStackObjRecordDataByTemp = 55,
+    kOwnerNeighborRecordData = 56,
+    kOwnerNeighborRecordDataByTemp = 57,
+    kOwnerMyStaticAttribute = 64,
+    kOwnerStackObjStaticAttribute = 65,
+    kOwnerInventoryToken = 66,
+    kOwnerMySkillData = 69,
+    kOwnerStackObjSkillData = 70,
+    kOwnerCareerConstant = 71,
     kOwnerMyMotive = 72,
+    kOwnerStackObjMotive = 73,
+    kOwnerMyTrait = 74,
+    kOwnerStackObjTrait = 75,
+    kOwnerMySkill = 76,
     kOwnerStackObjSkill = 77,
+    kOwnerBookData = 78,
     kOwnerRabbitHoleName = 79,
+    kOwnerStackObjSemiAttributeByParam = 80,
   };
 
   // Error codes of the dispatch, the operands and the expression primitive.
@@ -67,7 +124,27 @@ class cXObject : public TreeTuk {
     kErrBadStackObjectOperand = 15,
     kErrNotWritable = 19,
     kErrNoStackObject = 21,
+    kErrBadCommodity = 26,
+    kErrNoSuchSlot = 27,
+    kErrNotAPerson = 28,
+    kErrBadPersonDataIndex = 33,
+    kErrBadDefinitionIndex = 35,
     kErrDivideByZero = 38,
+    kErrNoSuchRoom = 40,
+    kErrBadRoomQuery = 41,
+    kErrNoSuchConstant = 47,
+    kErrBadArrayIndex = 50,
+    kErrNoSuchObject = 51,
+    kErrNoSuchNeighbor = 56,
+    kErrNoSuchCareer = 57,
+    kErrNoCareerData = 58,
+    kErrBadNeighborhoodVariable = 60,
+    kErrBadGlobalIndex = 63,
+    kErrBadTypeAttributeIndex = 64,
+    kErrNoSuchToken = 94,
+    kErrBadSkill = 115,
+    kErrNoSkillData = 117,
+    kErrNoCommodity = 125,
   };
 
   // Construction from the object's selector and the definition record it holds.
@@ -330,6 +407,20 @@ class cXObject : public TreeTuk {
   // Permits destruction and destroys the object (made with new).
   void DestroyObject();
 
+  // What the operands reach of the simulation above the objects (installed by the persons layer).
+  static ObjectOperandHooks sOperandHooks;
+  // The live object with the id (null for 0, an unknown id, or no live-object manager).
+  cXObject* GetObjectFromID(short id) const;
+  // The object named by the current frame's stack-object field, null when there is none.
+  cXObject* GetStackObj();
+  // The person's own person-data fields (kNumPersonData of them); null for an object that is
+  // not a person.
+  static constexpr int kNumPersonData = 36;
+  virtual short* GetPersonDataArray() { return nullptr; }
+  // A person's commodities and its person record; null for an object that is not a person.
+  virtual Simulation::CommodityManager* GetCommodityManager() { return nullptr; }
+  virtual Neighbor* GetNeighbor() { return nullptr; }
+
  protected:
   // Takes a value out of a float reference: rounded half away from zero.
   static short RoundCommodity(float value);
@@ -353,6 +444,21 @@ class cXObject : public TreeTuk {
 
   // Raises the code and gives -1.
   int OperandError(short code);
+  // An operand whose owner is not reached yet: the bad-owner error.
+  int NotBuilt();
+  enum AttributeArray { kBaseAttributes, kSemiAttributes, kStaticAttributes };
+  static int AttributeKind(short owner);
+  // False for an index outside the array.
+  bool ReadAttribute(int kind, int index, short* value) const;
+  bool WriteAttribute(int kind, int index, short value);
+  // Constant `index` of the constant set through the running tree's behaviour: 1, or -1 after
+  // error 47.
+  int ReadConstant(short setID, int index, short* value);
+  // The commodity owners: 1 with the value and the float's reference, or -1 after an error.
+  int CommodityOperand(short owner, short data, float** floatRef, short* value);
+  // The person-record, neighbourhood, room, career, token and book owners: 1 with the value (and
+  // its storage in *ref when it has one), or -1 after an error.
+  int PersonOrWorldOperand(short owner, short data, const short** ref, short* value);
 
   short m_objectId = 0;
   uint16_t m_flags = kFlagSimulate;
@@ -361,6 +467,9 @@ class cXObject : public TreeTuk {
   short m_temps[kNumTemps] = {};
   QueltVariableSet m_vars;
   short m_adScratch = 0;  // what advertisement operands of a check tree read and write
+  // The reference an operand gets when its value is held behind accessors (attributes, data
+  // slots, computed values): writes go back through the accessors by owner and data.
+  short m_operandScratch = 0;
   Behavior* m_behavior = nullptr;
   short m_mainTreeId = 0;
 
