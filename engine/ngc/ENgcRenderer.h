@@ -512,6 +512,12 @@ class ENgcRenderer : public ERenderer {
   void SetColour(uint32_t colour);
   uint32_t GetColour() const { return m_colour; }
   NGCRendererTevImpl& GetTev() { return m_tev; }
+  // The movie frame's set-up (the planes' stages, screen projection, modes), one frame's quad
+  // from its Y', Cb and Cr planes at (x, y) in frame-buffer pixels, and the state put back.
+  void BeginYCbCrFrame();
+  void DrawYCbCrQuad(const uint8_t* planeY, const uint8_t* planeCb, const uint8_t* planeCr,
+                     int width, int height, int x, int y);
+  void EndYCbCrFrame();
   // Memory for `count` particles (none for 0 or more than one list can draw); `value` is kept.
   void* ParticleListBegin(unsigned int count, unsigned int value);
   // Draws the first `count` particles as quads facing the screen and frees the memory.
@@ -535,6 +541,7 @@ class ENgcRenderer : public ERenderer {
   Particle* m_particles = nullptr;
   unsigned int m_particleCapacity = 0;
   unsigned int m_particleValue = 0;
+  SavedState m_movieFrameSavedState{};
 };
 
 // Lets the render context record geometry as prebuilt GPU display lists.
