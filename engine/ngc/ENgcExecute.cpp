@@ -512,7 +512,7 @@ void ENgcRenderer::NgcGXDisplayListApplyAndCall(const void* gxList, uint32_t siz
   }
   for (int pass = 0; pass < m_passCount && pass < kMaxRenderPasses; ++pass) {
     SetShaderPass(pass);
-    // PENDING(NGCRendererTevImpl): UpdateTEVStagesSimple for this pass, the alpha and the shadow.
+    SetupPassStages(pass);
     ApplyMatrices(kApplyModel);
     GXCallDisplayList(gxList, size);
   }

@@ -223,6 +223,17 @@ void ENgcRenderer::SetupLightAndTevStages() {
   if (rebuilt) SendShadingState();
 }
 
+void ENgcRenderer::SetupPassStages(int pass) {
+  m_stateCache.SetGeometryModes(m_geometryModes);
+  m_stateCache.SetRasterModes(m_rasterModes);
+  FillLayerDefs();
+  m_tev.UpdateTEVStagesSimple(m_passCount, pass, m_alpha, m_shadowTextureInUse);
+  m_rasterModes = (m_rasterModes & ~NGCRendererTevImpl::kRasterBlend) |
+                  (m_stateCache.GetRasterModes() & NGCRendererTevImpl::kRasterBlend);
+  SendShadingState();
+  m_tevDirty = true;
+}
+
 void ENgcRenderer::SendShadingState() {
   const ENgcRenderStateCache& cache = m_stateCache;
   GXSetNumChans(1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/ETexture.h"
 #include "engine/graphics/EViewport.h"
 #include "engine/graphics/GraphicsTestSupport.h"
 #include "engine/ngc/ENgcRC.h"
@@ -280,6 +281,35 @@ TEST_F(NgcLightingTest, ParticlesDrawAsQuadsAndFreeTheirMemory) {
             0);
   // More particles than one quad list holds get no memory.
   EXPECT_EQ(_ngcRenderer.ParticleListBegin(0x4000, 0), nullptr);
+}
+
+// A prebuilt GX list drawn pass by pass: each pass gets its own programme, its texture at the map
+// after the layers below, before the list is called.
+TEST_F(NgcLightingTest, PassByPassListsGetEachPassesStages) {
+  class LitTexture : public ETexture {
+   public:
+    void UpdateBegin(ETextureUpdateType) override {}
+    void UpdateEnd() override {}
+  } base, over;
+  _ngcRenderer.SetTexture(&base, 0);
+  _ngcRenderer.SetTexture(&over, 1);
+  ENgcRenderer::RenderPass passes[2];
+  passes[1].rasterModes = 0x40;
+  passes[1].blendEquation = 0x48;
+  _ngcRenderer.SetRenderPasses(passes, 2);
+  alignas(32) static const uint8_t kNops[32] = {};
+  const auto calls = Recorded([] { _ngcRenderer.NgcGXDisplayListApplyAndCall(kNops, 32); });
+  std::vector<std::string> seen;
+  for (const std::string& c : calls)
+    if (c.rfind("GXCallDisplayList", 0) == 0 || c.rfind("GXSetTevOrder(1,", 0) == 0 ||
+        c.rfind("GXSetBlendMode", 0) == 0)
+      seen.push_back(c);
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"GXSetTevOrder(1, 0, 0, 255)", "GXSetBlendMode(0, 0, 0, 0)",
+                                      "GXCallDisplayList(ptr, 32)", "GXSetTevOrder(1, 1, 1, 255)",
+                                      "GXSetBlendMode(1, 4, 1, 0)", "GXCallDisplayList(ptr, 32)"}));
+  _ngcRenderer.SetTexture(nullptr, 1);
+  _ngcRenderer.SetTexture(nullptr, 0);
 }
 
 }  // namespace

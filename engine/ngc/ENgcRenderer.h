@@ -528,6 +528,9 @@ class ENgcRenderer : public ERenderer {
   void HMaterial(EDLEntry* e);
   // The pass definitions as the stage set-up reads them, from the passes and the current shader.
   void FillLayerDefs();
+  // The stages of one pass of a prebuilt GX list drawn pass by pass; the full programme is built
+  // again at the next draw.
+  void SetupPassStages(int pass);
   // PENDING(ENgcRenderStateCache): the handlers apply the cache before each draw; until then the
   // shading groups the cache received are sent from here.
   void SendShadingState();
