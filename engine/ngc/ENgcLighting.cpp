@@ -6,6 +6,9 @@
 
 #include "base/memory/QvHeap.h"
 #include "engine/graphics/EDL.h"
+#include "engine/graphics/ERTexture.h"
+#include "engine/graphics/ETextureManager.h"
+#include "engine/ngc/DynamicLightmap.h"
 #include "engine/ngc/ENgcGraphics.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/ngc/ENgcShader.h"
@@ -269,6 +272,58 @@ void ENgcRenderer::SendShadingState() {
     GXSetBlendMode(blend.type, blend.src, blend.dst, blend.op);
   else
     GXSetBlendMode(GX_BM_NONE, GX_BL_ZERO, GX_BL_ZERO, GX_LO_CLEAR);
+}
+
+// ---- The software light map --------------------------------------------------------------------
+
+void ENgcRenderer::UpdateSoftwareLight() {
+  for (int i = 0; i < kLightmapLightCount; ++i) {
+    LightmapLight& light = DynamicLightmapGetLight(i);
+    if (i >= m_softwareLightCount || i >= kSoftwareLightCount) {
+      light.flags &= ~LightmapLight::kEnabled;
+      continue;
+    }
+    const ENgcSoftwareLight& source = m_softwareLights[i];
+    light.flags |= LightmapLight::kEnabled;
+    light.colour = GXColor{LightingByte(source.colour.x * m_lightScale),
+                           LightingByte(source.colour.y * m_lightScale),
+                           LightingByte(source.colour.z * m_lightScale), 255};
+    Vec d = {source.direction.x, source.direction.y, source.direction.z};
+    if (d.x * d.x + d.y * d.y + d.z * d.z > 0.0f) PSVECNormalize(&d, &d);
+    light.direction[0] = d.x, light.direction[1] = d.y, light.direction[2] = d.z;
+  }
+}
+
+void ENgcRenderer::RenderLightMap(ERC* rc) {
+  if (_UseHardwareLight) return;
+  // The ramp is referenced once and kept for the program's life.
+  if (m_lightRamp == nullptr) {
+    m_lightRamp = static_cast<ERTexture*>(
+        _textureman.AddRef(EResourceManager::CalcId("LIGHT_RAMP_64X64_SPEC0", true), nullptr, 0));
+  }
+  if (m_lightRamp != nullptr) m_lightRamp->Select(rc, 0);
+  m_stateCache.SaveViewportState();
+  m_stateCache.SaveState();
+  const ENgcRSBlendMode blend = m_stateCache.GetBlendMode();
+  if (void* image = const_cast<void*>(_ngcGfx.GetDynamicMapImage(0)))
+    RenderLightMap_BumpMap(image, ENgcGraphics::kDynamicMapSize, ENgcGraphics::kDynamicMapSize,
+                           *_ngcGfx.GetDynamicMap(1));
+  m_stateCache.SetBlendMode(blend.type, blend.src, blend.dst, blend.op);
+  InitGXVertexFormats();
+  m_stateCache.RestoreState();
+  m_stateCache.RestoreViewportState();
+  m_stateCache.Invalidate();
+  ApplyRenderStates();
+  // PENDING(ENgcRenderStateCache): until the handlers apply the cache, the renderer's own viewport,
+  // scissor and projection go back to the GPU, and the stages and lighting are sent again.
+  GXSetViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3], m_viewport[4],
+                m_viewport[5]);
+  GXSetScissor(m_scissor[0], m_scissor[1], m_scissor[2], m_scissor[3]);
+  GXSetProjection(m_projection, m_projectionType);
+  GXSetCurrentMtx(GX_PNMTX0);
+  m_matricesChanged = true;
+  m_tevDirty = true;
+  m_lightingDirty = true;
 }
 
 // ---- Particles ----------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "engine/graphics/ETexture.h"
 #include "engine/graphics/EViewport.h"
 #include "engine/graphics/GraphicsTestSupport.h"
+#include "engine/ngc/DynamicLightmap.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "platform/gx/GXHost.h"
@@ -310,6 +311,33 @@ TEST_F(NgcLightingTest, PassByPassListsGetEachPassesStages) {
                                       "GXSetBlendMode(1, 4, 1, 0)", "GXCallDisplayList(ptr, 32)"}));
   _ngcRenderer.SetTexture(nullptr, 1);
   _ngcRenderer.SetTexture(nullptr, 0);
+}
+
+// The light map: nothing while hardware lighting is on; off, the software lights (none here) leave
+// every light of the map off, and the rendering puts back the cache's blend and state and the
+// renderer's viewport.
+TEST_F(NgcLightingTest, LightMapOnlyWithoutHardwareLightsAndPutsTheStateBack) {
+  DynamicLightmapInit();
+  ASSERT_NE(DynamicLightmapGetLight(0).flags & LightmapLight::kEnabled, 0u);
+  EXPECT_TRUE(Recorded([&] { _ngcRenderer.RenderLightMap(&m_rc); }).empty());
+
+  struct HardwareLightOff {
+    HardwareLightOff() { _UseHardwareLight = false; }
+    ~HardwareLightOff() { _UseHardwareLight = true; }
+  } off;
+  _ngcRenderer.SetupSunMoon(nullptr);
+  for (int i = 0; i < kLightmapLightCount; ++i)
+    EXPECT_EQ(DynamicLightmapGetLight(i).flags & LightmapLight::kEnabled, 0u) << i;
+  ENgcRenderStateCache& cache = _ngcRenderer.GetStateCache();
+  cache.SetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE, GX_LO_CLEAR);
+  const int depth = ENgcRenderStateCache::GetStateStackDepth();
+  const auto calls = Recorded([&] { _ngcRenderer.RenderLightMap(&m_rc); });
+  EXPECT_EQ(ENgcRenderStateCache::GetStateStackDepth(), depth);
+  EXPECT_EQ(cache.GetBlendMode().src, GX_BL_SRCALPHA);
+  EXPECT_EQ(cache.GetBlendMode().dst, GX_BL_ONE);
+  EXPECT_TRUE(cache.IsInvalid() || !cache.IsModified());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "GXSetViewport(0, 0, 320, 240, 0, 1)"),
+            calls.end());
 }
 
 }  // namespace

@@ -36,7 +36,9 @@
 class EEvent;
 class EMutex;
 class ENgcShader;
+class ERC;
 class ERenderSurface;
+class ERTexture;
 class ETexture;
 struct EGEVert;
 enum FogType : int32_t;
@@ -242,9 +244,9 @@ class ENgcRenderer : public ERenderer {
   void ClearRect(const EVec4& rect, const EVec4& colour);
   // Sends the requested state to the GPU.
   void ApplyRenderStates() { ApplyMatrices(kApplyModel); }
-  // PENDING(DynamicLightmap): copies the 16 lights of the dynamic light map into the software
-  // lights (colour scaled by the light scale, direction normalised); on below the light count.
-  void UpdateSoftwareLight() {}
+  // Copies the software lights into the 16 lights of the dynamic light map (colour scaled by the
+  // light scale, direction normalised); those from the software-light count on are off.
+  void UpdateSoftwareLight();
   const ENgcSoftwareLight& GetSoftwareLight(int i) const { return m_softwareLights[i]; }
   const EMaterial& GetDefaultMaterial() const { return m_defaultMaterial; }
   float GetLightScale() const { return m_lightScale; }
@@ -518,6 +520,9 @@ class ENgcRenderer : public ERenderer {
   void DrawYCbCrQuad(const uint8_t* planeY, const uint8_t* planeCb, const uint8_t* planeCr,
                      int width, int height, int x, int y);
   void EndYCbCrFrame();
+  // With hardware lighting off: the light texture rendered again from the dynamic light map's
+  // lights through the light ramp texture; the cache's state and viewport are put back.
+  void RenderLightMap(ERC* rc);
   // Memory for `count` particles (none for 0 or more than one list can draw); `value` is kept.
   void* ParticleListBegin(unsigned int count, unsigned int value);
   // Draws the first `count` particles as quads facing the screen and frees the memory.
@@ -545,6 +550,7 @@ class ENgcRenderer : public ERenderer {
   unsigned int m_particleCapacity = 0;
   unsigned int m_particleValue = 0;
   SavedState m_movieFrameSavedState{};
+  ERTexture* m_lightRamp = nullptr;
 };
 
 // Lets the render context record geometry as prebuilt GPU display lists.
