@@ -29,7 +29,7 @@ GXColor LightingProduct(const EVec4& material, const EVec3& light) {
                  LightingByte(material.z * light.z), 255};
 }
 
-constexpr GXColor kLightingWhite = {255, 255, 255, 255};
+constexpr GXColor _gxWhite = {255, 255, 255, 255};
 // Far enough that every vertex sees a directional light from the same direction.
 constexpr float kLightingFarAway = -3402823.5f;
 
@@ -57,14 +57,14 @@ void ENgcRenderer::SetLights(int dirCount, int pointCount, const ELights* lights
   if (dirCount < 0) dirCount = 0;
   if (dirCount > ELights::kMaxDirLights) dirCount = ELights::kMaxDirLights;
   if (pointCount < 0) pointCount = 0;
-  if (pointCount > kMaxPointLights) pointCount = kMaxPointLights;
+  if (pointCount > max_nb_point_lights) pointCount = max_nb_point_lights;
   m_dirLightCount = uint8_t(dirCount);
   m_pointLightCount = uint8_t(pointCount);
   if (lights != nullptr) {
     m_lights = *lights;
-    for (int i = 0; i < dirCount; ++i) m_lights.dir[i].colour *= kDiffuseLightMultiplier;
-    for (int i = 0; i < pointCount; ++i) m_lights.point[i].colour *= kDiffuseLightMultiplier;
-    m_lights.ambient.colour *= kAmbientLightMultiplier;
+    for (int i = 0; i < dirCount; ++i) m_lights.dir[i].colour *= _gxDiffuseLightMultiplier;
+    for (int i = 0; i < pointCount; ++i) m_lights.point[i].colour *= _gxDiffuseLightMultiplier;
+    m_lights.ambient.colour *= _gxAmbientLightMultiplier;
   } else {
     m_lights.ambient.colour = EVec3(0.0f, 0.0f, 0.0f);
   }
@@ -133,9 +133,9 @@ void ENgcRenderer::UpdateLightingEquation() {
   if (!hardware) {
     channel(GX_COLOR0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_CLAMP, GX_AF_NONE);
     channel(GX_ALPHA0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_CLAMP, GX_AF_NONE);
-    colours(kLightingWhite, kLightingWhite);
+    colours(_gxWhite, _gxWhite);
     if (!_UseHardwareLight && (lit || m_vertexBlend)) {
-      colours(LightingProduct(m_defaultMaterial.m_colour1, ambientLight), kLightingWhite);
+      colours(LightingProduct(m_defaultMaterial.m_colour1, ambientLight), _gxWhite);
       m_tev.SetLightTexture(m_softwareLightCount != 0 && _ngcGfx.GetDynamicMapImage(0) != nullptr
                                 ? _ngcGfx.GetDynamicMap(0)
                                 : nullptr);
@@ -147,7 +147,7 @@ void ENgcRenderer::UpdateLightingEquation() {
   }
 
   // Hardware lights: directional lights from index 0, point lights after them.
-  colours(LightingProduct(m_defaultMaterial.m_colour1, ambientLight), kLightingWhite);
+  colours(LightingProduct(m_defaultMaterial.m_colour1, ambientLight), _gxWhite);
   uint32_t mask = 0;
   int index = 0;
   for (int i = 0; i < m_dirLightCount && index < ENgcRenderStateCache::kLights; ++i) {

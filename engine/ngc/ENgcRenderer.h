@@ -485,9 +485,6 @@ class ENgcRenderer : public ERenderer {
 
   // ---- Lighting, particles and the texture-environment set-up (ENgcLighting.cpp) ----
  public:
-  static constexpr float kDiffuseLightMultiplier = 1.39f;
-  static constexpr float kAmbientLightMultiplier = 1.0f;
-  static constexpr int kMaxPointLights = 4;
   static constexpr int kParticleBytes = 64;
   // A particle as the effects write it: position, half-width and half-height, colour bytes in the
   // low byte of each word (alpha doubled when drawn) and the texture corners.
@@ -553,6 +550,11 @@ class ENgcRenderer : public ERenderer {
   ERTexture* m_lightRamp = nullptr;
 };
 
+// Applied to the colours of the directional and point lights in use, and to the ambient light.
+constexpr float _gxDiffuseLightMultiplier = 1.39f;
+constexpr float _gxAmbientLightMultiplier = 1.0f;
+// Point lights a light set keeps.
+constexpr int max_nb_point_lights = 4;
 // Lets the render context record geometry as prebuilt GPU display lists.
 extern bool _ngcUseGXDisplayList;
 // Lets display lists draw a shader's render passes one after another.
