@@ -12,6 +12,7 @@
 
 #include "ui/player/KelActionOpcodes.h"
 #include "ui/player/KelActionStream.h"
+#include "ui/player/KelNumberValues.h"
 #include "ui/player/KelObject.h"
 
 class KelActionInterpreter;
@@ -89,8 +90,8 @@ class KelScriptFunction : public KelObject {
 
 // An interval timer slot of the script's setInterval: calls its function (a method of its context,
 // when one is given) with its parameters every `interval` milliseconds.
-// PENDING(KelAnimationTarget): setInterval and clearInterval belong on the animation target's timers
-// (SetInterval/ClearInterval, ticked with the player's frames); these slots go once they do.
+// PENDING(KelAnimationTarget): setInterval and clearInterval belong on the animation target's
+// timers (SetInterval/ClearInterval, ticked with the player's frames); these slots go once they do.
 struct KelScriptTimer {
   int32_t active = 0;
   KelValue* function = nullptr;  // one reference
@@ -129,6 +130,18 @@ class KelActionInterpreter {
   // undefined value; pops never go below the frame base.
   bool stackPush(KelValue* value);
   void stackPushIndirect(KelValue* value);
+  // What an item of a Push stands for: a register's value, a pool entry for a lookup, else the
+  // item itself (the undefined value for none).
+  KelValue* ItemValue(KelValue* item) const {
+    if (!item) return gpUndefinedValue;
+    if (item->isRegister()) return GetRegisterValue(static_cast<KelRegister*>(item)->GetRegister());
+    if (item->isLookup()) {
+      const uint32_t i = uint32_t(static_cast<KelLookup*>(item)->GetIndex());
+      KelValue* entry = i < m_pool.count ? m_pool.items[i] : nullptr;
+      return entry ? entry : gpUndefinedValue;
+    }
+    return item;
+  }
   void stackPop(int n);
   void stackPopAndPush(int n, KelValue* value);
   KelValue* stackAt(int i) const {
@@ -147,7 +160,11 @@ class KelActionInterpreter {
   bool HasFault() const { return m_fault; }
 
   // Registers of the current register frame; outside the block: undefined / no store.
-  KelValue* GetRegisterValue(int i) const;
+  KelValue* GetRegisterValue(int i) const {
+    const int slot = m_registerBase + i;
+    KelValue* value = i >= 0 && slot < m_registerCount ? m_registers[slot] : nullptr;
+    return value ? value : gpUndefinedValue;
+  }
   void SetRegisterValue(int i, KelValue* value);
 
   // Variables: from the scope chain of the running function, the scope object, the context and its
@@ -267,6 +284,7 @@ class KelActionInterpreter {
     const char* text = nullptr;
     QvStringC name;
     KelValue* value = nullptr;  // one reference
+    uint32_t generation = 0;    // the image generation the text was last compared in
   };
   NameCacheEntry& NameEntry(const char* text);
   static void ClearNameEntry(NameCacheEntry& entry);

@@ -9,6 +9,8 @@
 #include "ui/player/KelValue.h"
 #include "ui/player/StringPool.h"
 
+uint32_t gKelActionImageGeneration = 0;
+
 namespace {
 
 // Walks a stream to its End, calling `onSlot(slotAddress)` for every item slot. False when a record
@@ -130,6 +132,7 @@ KelValue* KelConstantValue(const uint8_t* constFile, uint32_t constSize, uint32_
 
 bool KelResolveStream(KelActionImage& image, uint32_t streamOffset, const uint8_t* constFile,
                       uint32_t constSize, uint32_t& counter) {
+  ++gKelActionImageGeneration;
   bool good = true;
   const bool walked = KelWalkStream(image, streamOffset, [&](uint8_t* slot) {
     const uint32_t index = KelReadU32(slot);
@@ -157,6 +160,7 @@ bool KelResolveStream(KelActionImage& image, uint32_t streamOffset, const uint8_
 }
 
 bool KelUnresolveStream(KelActionImage& image, uint32_t streamOffset, uint32_t& counter) {
+  ++gKelActionImageGeneration;
   return KelWalkStream(image, streamOffset, [&](uint8_t* slot) {
     const uint32_t index = KelReadU32(slot);
     if (index < image.valueCount && image.values[index]) {
@@ -172,6 +176,7 @@ bool KelUnresolveStream(KelActionImage& image, uint32_t streamOffset, uint32_t& 
 }
 
 void KelFreeActionImage(KelActionImage& image) {
+  ++gKelActionImageGeneration;
   if (image.values && gKelFuncs.free) gKelFuncs.free(image.values);
   image.values = nullptr;
   image.valueCount = image.valueCapacity = 0;

@@ -20,6 +20,11 @@ struct KelActionImage {
   uint32_t valueCapacity = 0;
 };
 
+// Moves on with every resolution, un-resolution and freeing of an image: what was cached from the
+// bytes of a running image (the interpreter's names of its texts) is checked again after a change,
+// since another image may then lie at the same place.
+extern uint32_t gKelActionImageGeneration;
+
 // Resolves the stream at `streamOffset`. False when the walk leaves the image, an item indexes past
 // the constant table, or an item has a kind the byte-code does not use (such an item becomes the
 // undefined value, so the stream can still be un-resolved).

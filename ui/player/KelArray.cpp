@@ -229,6 +229,17 @@ KelValue* KelArrayMethod(int which) {
 // A member name that is entirely a decimal number, as strtol reads it.
 bool KelArrayIndexName(const char* text, int* index) {
   if (!text || !*text) return false;
+  // Up to nine plain digits (the usual index) read directly; any other form as strtol reads it.
+  int digits = 0;
+  int value9 = 0;
+  while (digits < 9 && text[digits] >= '0' && text[digits] <= '9') {
+    value9 = value9 * 10 + (text[digits] - '0');
+    ++digits;
+  }
+  if (digits <= 9 && text[digits] == '\0') {
+    *index = value9 > KelArray::kMaxLength ? KelArray::kMaxLength : value9;
+    return true;
+  }
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
   if (!end || *end != '\0') return false;
