@@ -321,10 +321,8 @@ KelFrameStack* KelActionInterpreter::LocalScope() {
   return m_currentScope;
 }
 
-KelActionInterpreter::NameCacheEntry& KelActionInterpreter::NameEntry(const char* text) {
-  const uintptr_t key = reinterpret_cast<uintptr_t>(text);
-  NameCacheEntry& entry = m_names[((key >> 2) ^ (key >> 11)) & (kNameCacheSize - 1)];
-  if (entry.text == text && entry.generation == gKelActionImageGeneration) return entry;
+KelActionInterpreter::NameCacheEntry& KelActionInterpreter::RefreshNameEntry(NameCacheEntry& entry,
+                                                                             const char* text) {
   // After a change to any image the text is compared as well: an image may be freed and another
   // loaded at the same place.
   entry.generation = gKelActionImageGeneration;
@@ -334,6 +332,10 @@ KelActionInterpreter::NameCacheEntry& KelActionInterpreter::NameEntry(const char
     // then match by record, without comparing texts.
     if (KelString* interned = StringPool::FindInPool(text)) {
       entry.name = interned->GetInternalString();
+    } else if (const NameCacheEntry* same = SameNameEntry(text)) {
+      // Another place in the byte-code with the same text: one record for both, so that a member
+      // stored through one is found through the other by record.
+      entry.name = same->name;
     } else {
       entry.name = text;
     }
@@ -341,6 +343,20 @@ KelActionInterpreter::NameCacheEntry& KelActionInterpreter::NameEntry(const char
     entry.text = text;
   }
   return entry;
+}
+
+const KelActionInterpreter::NameCacheEntry* KelActionInterpreter::SameNameEntry(
+    const char* text) const {
+  const size_t length = std::strlen(text);
+  const uint16_t hash = QvStringC::CalculateHashValue(text);
+  for (const NameCacheEntry& other : m_names) {
+    if (!other.text || size_t(other.name.GetLength()) != length) continue;
+    if (other.name.GetHashValue() == hash &&
+        std::memcmp(other.name.GetBuffer(), text, length) == 0) {
+      return &other;
+    }
+  }
+  return nullptr;
 }
 
 void KelActionInterpreter::ClearNameEntry(NameCacheEntry& entry) {
@@ -352,18 +368,13 @@ void KelActionInterpreter::ClearNameEntry(NameCacheEntry& entry) {
   }
 }
 
-const QvStringC* KelActionInterpreter::NameOf(const char* text) { return &NameEntry(text).name; }
-
-KelValue* KelActionInterpreter::StringOf(const char* text) {
-  NameCacheEntry& entry = NameEntry(text);
-  if (!entry.value) {
-    KelString* string = KelString::Create();
-    if (!string) return gpUndefinedValue;
-    string->GetInternalString() = entry.name;
-    string->AddRef();
-    entry.value = string;
-  }
-  return entry.value;
+KelValue* KelActionInterpreter::MakeStringOf(NameCacheEntry& entry) {
+  KelString* string = KelString::Create();
+  if (!string) return gpUndefinedValue;
+  string->GetInternalString() = entry.name;
+  string->AddRef();
+  entry.value = string;
+  return string;
 }
 
 // ---- variables ----

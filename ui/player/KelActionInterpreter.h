@@ -239,10 +239,13 @@ class KelActionInterpreter {
   static const KelActionHandler* const sGlobalTable;
   // The name a text of a running image stands for, with its hash computed: kept in a small cache
   // so that a name executed again makes no string. Copy it before running further script.
-  const QvStringC* NameOf(const char* text);
+  const QvStringC* NameOf(const char* text) { return &NameEntry(text).name; }
   // The string value of such a text, shared by every push of it (its record is the name's, so a
   // member stored under it is found again by record).
-  KelValue* StringOf(const char* text);
+  KelValue* StringOf(const char* text) {
+    NameCacheEntry& entry = NameEntry(text);
+    return entry.value ? entry.value : MakeStringOf(entry);
+  }
   // The running call's local scope, created on first use.
   KelFrameStack* LocalScope();
 
@@ -286,7 +289,17 @@ class KelActionInterpreter {
     KelValue* value = nullptr;  // one reference
     uint32_t generation = 0;    // the image generation the text was last compared in
   };
-  NameCacheEntry& NameEntry(const char* text);
+  // The entry of a text: at once while no image changed since it was last checked.
+  NameCacheEntry& NameEntry(const char* text) {
+    const uintptr_t key = reinterpret_cast<uintptr_t>(text);
+    NameCacheEntry& entry = m_names[((key >> 2) ^ (key >> 11)) & (kNameCacheSize - 1)];
+    if (entry.text == text && entry.generation == gKelActionImageGeneration) return entry;
+    return RefreshNameEntry(entry, text);
+  }
+  NameCacheEntry& RefreshNameEntry(NameCacheEntry& entry, const char* text);
+  KelValue* MakeStringOf(NameCacheEntry& entry);
+  // A cached entry whose name has exactly this text, or null.
+  const NameCacheEntry* SameNameEntry(const char* text) const;
   static void ClearNameEntry(NameCacheEntry& entry);
   static constexpr int kNameCacheSize = 256;
   NameCacheEntry m_names[kNameCacheSize];
