@@ -245,6 +245,13 @@ void* FlashBigFile::GetDataSection(const char* name) const {
   return i < 0 ? nullptr : m_entries[i];
 }
 
+void* FlashBigFile::GetDataSection(const char* name, uint32_t* size) const {
+  const int i = Find(name);
+  const bool data = i >= 0 && !m_textures[i] && m_entries[i] != nullptr;
+  if (size != nullptr) *size = data ? m_sizes[i] : 0;
+  return data ? m_entries[i] : nullptr;
+}
+
 void* FlashBigFile::GetGeometry(const char* name) const {
   const int i = Find(name);
   if (i < 0 || m_textures[i] || m_entries[i] == nullptr || m_sizes[i] < kGeometryTextSize)
