@@ -1077,6 +1077,19 @@ struct KelActionHandlers {
     uint32_t count = 0;
     const uint8_t* slots = nullptr;
     if (!Items(in, c, &count, &slots)) return;
+    if (!in.IsStopping() && uint32_t(in.m_capacity - in.m_count) >= count) {
+      // Room for every item: no push can fail, so the items go on without a check between them.
+      const KelActionImage& image = *c.image;
+      KelValue** top = in.m_stack + in.m_count;
+      for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t index = KelReadU32(slots + 4 * i);
+        KelValue* value = in.ItemValue(index < image.valueCount ? image.values[index] : nullptr);
+        value->Hold();
+        *top++ = value;
+      }
+      in.m_count += int(count);
+      return;
+    }
     for (uint32_t i = 0; i < count && !in.IsStopping(); ++i) {
       in.stackPushIndirect(KelImageItem(*c.image, KelReadU32(slots + 4 * i)));
     }

@@ -212,33 +212,25 @@ bool KelActionInterpreter::stackPush(KelValue* value) {
     Fault("value stack overflow");
     return false;
   }
-  value->AddRef();
+  value->Hold();
   m_stack[m_count++] = value;
   return true;
 }
 
-void KelActionInterpreter::stackPushIndirect(KelValue* value) {
-  if (value->isRegister()) {
-    value = GetRegisterValue(static_cast<KelRegister*>(value)->GetRegister());
-  } else if (value->isLookup()) {
-    const uint32_t i = uint32_t(static_cast<KelLookup*>(value)->GetIndex());
-    value = i < m_pool.count ? m_pool.items[i] : gpUndefinedValue;
-  }
-  stackPush(value);
-}
+void KelActionInterpreter::stackPushIndirect(KelValue* value) { stackPush(ItemValue(value)); }
 
 void KelActionInterpreter::stackPop(int n) {
-  while (n-- > 0 && m_count > m_frameBase) m_stack[--m_count]->Release();
+  while (n-- > 0 && m_count > m_frameBase) m_stack[--m_count]->Drop();
 }
 
 void KelActionInterpreter::stackPopAndPush(int n, KelValue* value) {
   if (!value) value = gpUndefinedValue;
   // The stack's reference is taken first (the value may be one of those popped) and handed over.
-  value->AddRef();
+  value->Hold();
   stackPop(n);
   if (m_count >= m_capacity) {
     Fault("value stack overflow");
-    value->Release();
+    value->Drop();
     return;
   }
   m_stack[m_count++] = value;
@@ -250,7 +242,7 @@ bool KelActionInterpreter::PushThis(KelValue* value) {
     return false;
   }
   if (!value) value = gpUndefinedValue;
-  value->AddRef();
+  value->Hold();
   m_thisStack[m_thisCount++] = value;
   return true;
 }
@@ -261,24 +253,24 @@ bool KelActionInterpreter::PushSlot(KelValue** stack, int& count, KelValue* valu
     return false;
   }
   if (!value) value = gpUndefinedValue;
-  value->AddRef();
+  value->Hold();
   stack[count++] = value;
   return true;
 }
 
 void KelActionInterpreter::PopSlot(KelValue** stack, int& count) {
-  if (count > 0) stack[--count]->Release();
+  if (count > 0) stack[--count]->Drop();
 }
 
 void KelActionInterpreter::PopThis() {
-  if (m_thisCount > 0) m_thisStack[--m_thisCount]->Release();
+  if (m_thisCount > 0) m_thisStack[--m_thisCount]->Drop();
 }
 
 // ---- exceptions and faults ----
 
 void KelActionInterpreter::throwValue(KelValue* value) {
   if (!value) value = gpUndefinedValue;
-  value->AddRef();
+  value->Hold();
   clearThrownValue();
   m_thrown = value;
 }
@@ -286,7 +278,7 @@ void KelActionInterpreter::throwValue(KelValue* value) {
 void KelActionInterpreter::clearThrownValue() {
   if (KelValue* thrown = m_thrown) {
     m_thrown = nullptr;
-    thrown->Release();
+    thrown->Drop();
   }
 }
 
@@ -297,19 +289,14 @@ void KelActionInterpreter::Fault(const char* message) {
 
 // ---- registers ----
 
-KelValue* KelActionInterpreter::GetRegisterValue(int i) const {
-  const int slot = m_registerBase + i;
-  return i >= 0 && slot < m_registerCount ? m_registers[slot] : gpUndefinedValue;
-}
-
 void KelActionInterpreter::SetRegisterValue(int i, KelValue* value) {
   const int slot = m_registerBase + i;
   if (i < 0 || slot >= m_registerCount) return;
   if (!value) value = gpUndefinedValue;
-  value->AddRef();
+  value->Hold();
   KelValue* old = m_registers[slot];
   m_registers[slot] = value;
-  if (old) old->Release();
+  if (old) old->Drop();
   if (i + 1 > m_registerFrameCount) m_registerFrameCount = i + 1;
 }
 
@@ -322,16 +309,21 @@ KelFrameStack* KelActionInterpreter::LocalScope() {
   return m_currentScope;
 }
 
-KelActionInterpreter::NameCacheEntry& KelActionInterpreter::NameEntry(const char* text) {
-  const uintptr_t key = reinterpret_cast<uintptr_t>(text);
-  NameCacheEntry& entry = m_names[((key >> 2) ^ (key >> 11)) & (kNameCacheSize - 1)];
-  // The text is compared as well: an image may be freed and another loaded at the same place.
+KelActionInterpreter::NameCacheEntry& KelActionInterpreter::RefreshNameEntry(NameCacheEntry& entry,
+                                                                             const char* text) {
+  // After a change to any image the text is compared as well: an image may be freed and another
+  // loaded at the same place.
+  entry.generation = gKelActionImageGeneration;
   if (entry.text != text || std::strcmp(entry.name.GetBuffer(), text) != 0) {
     ClearNameEntry(entry);
     // The interned text's record when there is one: keys stored from the byte-code's constants
     // then match by record, without comparing texts.
     if (KelString* interned = StringPool::FindInPool(text)) {
       entry.name = interned->GetInternalString();
+    } else if (const NameCacheEntry* same = SameNameEntry(text)) {
+      // Another place in the byte-code with the same text: one record for both, so that a member
+      // stored through one is found through the other by record.
+      entry.name = same->name;
     } else {
       entry.name = text;
     }
@@ -339,6 +331,20 @@ KelActionInterpreter::NameCacheEntry& KelActionInterpreter::NameEntry(const char
     entry.text = text;
   }
   return entry;
+}
+
+const KelActionInterpreter::NameCacheEntry* KelActionInterpreter::SameNameEntry(
+    const char* text) const {
+  const size_t length = std::strlen(text);
+  const uint16_t hash = QvStringC::CalculateHashValue(text);
+  for (const NameCacheEntry& other : m_names) {
+    if (!other.text || size_t(other.name.GetLength()) != length) continue;
+    if (other.name.GetHashValue() == hash &&
+        std::memcmp(other.name.GetBuffer(), text, length) == 0) {
+      return &other;
+    }
+  }
+  return nullptr;
 }
 
 void KelActionInterpreter::ClearNameEntry(NameCacheEntry& entry) {
@@ -350,18 +356,13 @@ void KelActionInterpreter::ClearNameEntry(NameCacheEntry& entry) {
   }
 }
 
-const QvStringC* KelActionInterpreter::NameOf(const char* text) { return &NameEntry(text).name; }
-
-KelValue* KelActionInterpreter::StringOf(const char* text) {
-  NameCacheEntry& entry = NameEntry(text);
-  if (!entry.value) {
-    KelString* string = KelString::Create();
-    if (!string) return gpUndefinedValue;
-    string->GetInternalString() = entry.name;
-    string->AddRef();
-    entry.value = string;
-  }
-  return entry.value;
+KelValue* KelActionInterpreter::MakeStringOf(NameCacheEntry& entry) {
+  KelString* string = KelString::Create();
+  if (!string) return gpUndefinedValue;
+  string->GetInternalString() = entry.name;
+  string->AddRef();
+  entry.value = string;
+  return string;
 }
 
 // ---- variables ----

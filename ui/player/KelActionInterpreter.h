@@ -12,6 +12,7 @@
 
 #include "ui/player/KelActionOpcodes.h"
 #include "ui/player/KelActionStream.h"
+#include "ui/player/KelNumberValues.h"
 #include "ui/player/KelObject.h"
 
 class KelActionInterpreter;
@@ -114,6 +115,18 @@ class KelActionInterpreter {
   // undefined value; pops never go below the frame base.
   bool stackPush(KelValue* value);
   void stackPushIndirect(KelValue* value);
+  // What an item of a Push stands for: a register's value, a pool entry for a lookup, else the
+  // item itself (the undefined value for none).
+  KelValue* ItemValue(KelValue* item) const {
+    if (!item) return gpUndefinedValue;
+    if (item->isRegister()) return GetRegisterValue(static_cast<KelRegister*>(item)->GetRegister());
+    if (item->isLookup()) {
+      const uint32_t i = uint32_t(static_cast<KelLookup*>(item)->GetIndex());
+      KelValue* entry = i < m_pool.count ? m_pool.items[i] : nullptr;
+      return entry ? entry : gpUndefinedValue;
+    }
+    return item;
+  }
   void stackPop(int n);
   void stackPopAndPush(int n, KelValue* value);
   KelValue* stackAt(int i) const {
@@ -132,7 +145,11 @@ class KelActionInterpreter {
   bool HasFault() const { return m_fault; }
 
   // Registers of the current register frame; outside the block: undefined / no store.
-  KelValue* GetRegisterValue(int i) const;
+  KelValue* GetRegisterValue(int i) const {
+    const int slot = m_registerBase + i;
+    KelValue* value = i >= 0 && slot < m_registerCount ? m_registers[slot] : nullptr;
+    return value ? value : gpUndefinedValue;
+  }
   void SetRegisterValue(int i, KelValue* value);
 
   // Variables: from the scope chain of the running function, the scope object, the context and its
@@ -208,10 +225,13 @@ class KelActionInterpreter {
   static const KelActionHandler* const sGlobalTable;
   // The name a text of a running image stands for, with its hash computed: kept in a small cache
   // so that a name executed again makes no string. Copy it before running further script.
-  const QvStringC* NameOf(const char* text);
+  const QvStringC* NameOf(const char* text) { return &NameEntry(text).name; }
   // The string value of such a text, shared by every push of it (its record is the name's, so a
   // member stored under it is found again by record).
-  KelValue* StringOf(const char* text);
+  KelValue* StringOf(const char* text) {
+    NameCacheEntry& entry = NameEntry(text);
+    return entry.value ? entry.value : MakeStringOf(entry);
+  }
   // The running call's local scope, created on first use.
   KelFrameStack* LocalScope();
 
@@ -253,8 +273,19 @@ class KelActionInterpreter {
     const char* text = nullptr;
     QvStringC name;
     KelValue* value = nullptr;  // one reference
+    uint32_t generation = 0;    // the image generation the text was last compared in
   };
-  NameCacheEntry& NameEntry(const char* text);
+  // The entry of a text: at once while no image changed since it was last checked.
+  NameCacheEntry& NameEntry(const char* text) {
+    const uintptr_t key = reinterpret_cast<uintptr_t>(text);
+    NameCacheEntry& entry = m_names[((key >> 2) ^ (key >> 11)) & (kNameCacheSize - 1)];
+    if (entry.text == text && entry.generation == gKelActionImageGeneration) return entry;
+    return RefreshNameEntry(entry, text);
+  }
+  NameCacheEntry& RefreshNameEntry(NameCacheEntry& entry, const char* text);
+  KelValue* MakeStringOf(NameCacheEntry& entry);
+  // A cached entry whose name has exactly this text, or null.
+  const NameCacheEntry* SameNameEntry(const char* text) const;
   static void ClearNameEntry(NameCacheEntry& entry);
   static constexpr int kNameCacheSize = 256;
   NameCacheEntry m_names[kNameCacheSize];
