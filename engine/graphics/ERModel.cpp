@@ -230,7 +230,7 @@ void ERModel::FinishLoad(uint8_t flags) {
   f[kMdfDontInterestFade] = (flags & 0x40) != 0;
   f[kMdfDontCull] = (flags & 0x80) != 0;
   f[kMdfLoadBit3] = (flags & 0x08) != 0;
-  // PENDING(EQuadTree): the quad trees of every submodel are built here.
+  for (int i = 0; i < m_subModels.GetSize(); ++i) m_subModels[i].CreateQuadTrees();
   if (f[kMdfNoDisplayLists] == 0) {
     ESMBuildDisplayListData data;
     data.name = GetResName();
