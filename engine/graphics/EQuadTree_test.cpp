@@ -172,8 +172,8 @@ TEST_F(QuadTreeTest, ADownwardRayHitsTheTriangleBelowAndARayBesideItMisses) {
   EVec3 point(0.0f);
   float distance = 100.0f;
   const EVec3 from(0.5f, 0.25f, 2.0f);
-  EXPECT_TRUE(sub.RaycastIntersection(from, from, EVec3(1, 0, -1), point, distance, true, true,
-                                      &hit));
+  EXPECT_TRUE(
+      sub.RaycastIntersection(from, from, EVec3(1, 0, -1), point, distance, true, true, &hit));
   EXPECT_EQ(hit.stripSetIndex, 1);
   EXPECT_NEAR(point.x, 2.5f, 1e-5f);
 }
@@ -253,20 +253,20 @@ TEST(QuadTreeTriangleTest, RaysAgainstOneTriangle) {
     bool twoSided, hits;
   };
   const Case cases[] = {
-      {EVec3(0.2f, 0.2f, 1), EVec3(0, 0, -1), 1.0f, true, true},     // exactly at the distance
-      {EVec3(0.2f, 0.2f, 1), EVec3(0, 0, -1), 0.99f, true, false},   // beyond it
-      {EVec3(0.2f, 0.2f, 1), EVec3(0, 0, -1), 5.0f, false, true},    // facing the ray
-      {EVec3(0.2f, 0.2f, -1), EVec3(0, 0, 1), 5.0f, false, false},   // one-sided, from behind
-      {EVec3(0.2f, 0.2f, -1), EVec3(0, 0, 1), 5.0f, true, true},     // two-sided, from behind
-      {EVec3(0.2f, 0.2f, 1), EVec3(0, 0, 1), 5.0f, true, false},     // pointing away
-      {EVec3(-1, 0.2f, 0), EVec3(1, 0, 0), 5.0f, true, false},       // edge-on
-      {EVec3(0.6f, 0.6f, 1), EVec3(0, 0, -1), 5.0f, true, false},    // beside the hypotenuse
-      {EVec3(0.5f, 0.5f, 1), EVec3(0, 0, -1), 5.0f, true, true},     // on it
-      {EVec3(-0.1f, 0.5f, 1), EVec3(0, 0, -1), 5.0f, true, false},   // left of the y edge
+      {EVec3(0.2f, 0.2f, 1), EVec3(0, 0, -1), 1.0f, true, true},    // exactly at the distance
+      {EVec3(0.2f, 0.2f, 1), EVec3(0, 0, -1), 0.99f, true, false},  // beyond it
+      {EVec3(0.2f, 0.2f, 1), EVec3(0, 0, -1), 5.0f, false, true},   // facing the ray
+      {EVec3(0.2f, 0.2f, -1), EVec3(0, 0, 1), 5.0f, false, false},  // one-sided, from behind
+      {EVec3(0.2f, 0.2f, -1), EVec3(0, 0, 1), 5.0f, true, true},    // two-sided, from behind
+      {EVec3(0.2f, 0.2f, 1), EVec3(0, 0, 1), 5.0f, true, false},    // pointing away
+      {EVec3(-1, 0.2f, 0), EVec3(1, 0, 0), 5.0f, true, false},      // edge-on
+      {EVec3(0.6f, 0.6f, 1), EVec3(0, 0, -1), 5.0f, true, false},   // beside the hypotenuse
+      {EVec3(0.5f, 0.5f, 1), EVec3(0, 0, -1), 5.0f, true, true},    // on it
+      {EVec3(-0.1f, 0.5f, 1), EVec3(0, 0, -1), 5.0f, true, false},  // left of the y edge
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.origin.x << " " << c.origin.y << " " << c.origin.z
-                                    << " d " << c.distance << " two " << c.twoSided);
+    SCOPED_TRACE(testing::Message() << c.origin.x << " " << c.origin.y << " " << c.origin.z << " d "
+                                    << c.distance << " two " << c.twoSided);
     float distance = c.distance;
     EVec3 point(9.0f);
     EXPECT_EQ(_RayTriIntersection(c.origin, c.direction, A, B, C, distance, point, c.twoSided),
