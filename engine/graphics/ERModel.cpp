@@ -7,6 +7,7 @@
 #include "base/EHashTable.h"
 #include "base/EMat4.h"
 #include "base/EVec4.h"
+#include "base/TuksLightRecord.h"
 #include "base/file/EFile.h"
 #include "base/memory/QvHeap.h"
 #include "base/stream/EDataHeader.h"
@@ -31,32 +32,17 @@ namespace {
 constexpr uint64_t kMinNodeRecord = 4;
 constexpr uint64_t kMinSubModelRecord = 8;
 
-float ModelFloat(const unsigned char* b) { return BitsToFloat(LoadBE32(b)); }
-
 bool ReadLight(ResourceBodyReader& body, TuksLightInfo& light) {
   unsigned char b[TuksLightInfo::kFileSize];
   if (!body.Bytes(b, sizeof(b))) return false;
-  light.type = int16_t(LoadBE16(b));
-  light.value16 = LoadBE16(b + 2);
-  light.value32 = LoadBE32(b + 4);
-  light.color.Set(ModelFloat(b + 8), ModelFloat(b + 12), ModelFloat(b + 16));
-  light.intensity = ModelFloat(b + 20);
-  light.value2 = ModelFloat(b + 24);
+  DecodeTuksLightInfo(b, light);
   return true;
 }
 
 bool ReadLight(ResourceBodyReader& body, TuksLightInfoEx& light) {
   unsigned char b[TuksLightInfoEx::kFileSize];
   if (!body.Bytes(b, sizeof(b))) return false;
-  float* m = light.transform;
-  for (int i = 0; i < 16; ++i) m[i] = ModelFloat(b + 4 * i);
-  light.vector1 =
-      EVec4(ModelFloat(b + 64), ModelFloat(b + 68), ModelFloat(b + 72), ModelFloat(b + 76));
-  light.vector2 =
-      EVec4(ModelFloat(b + 80), ModelFloat(b + 84), ModelFloat(b + 88), ModelFloat(b + 92));
-  light.byteValue = b[96];
-  light.vector3.Set(ModelFloat(b + 97), ModelFloat(b + 101), ModelFloat(b + 105));
-  for (int i = 0; i < 4; ++i) light.values[i] = ModelFloat(b + 109 + 4 * i);
+  DecodeTuksLightInfoEx(b, light);
   return true;
 }
 
