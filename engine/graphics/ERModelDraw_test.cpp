@@ -26,6 +26,10 @@ namespace {
 class HierarchyRC : public ERC {
  public:
   HierarchyRC() { Init(kRCDisplayList); }
+  ~HierarchyRC() override {
+    Terminate();
+    delete DetachList();
+  }
   void DisplayList(EDL* list) override { m_lists.push_back(list); }
   void ModelMatrixList(const EMat4* matrices, int count) override {
     m_calls.push_back("list " + std::to_string(count));
