@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/graphics/ERModel.h"
+#include "engine/graphics/EWindow.h"
 #include "engine/graphics/GraphicsResourceTestSupport.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "tools/gfxres/ModelWriter.h"
@@ -311,6 +312,42 @@ TEST(QuadTreeNodeTest, EmptyTreesSelectNothingAndParentsAreMadeWhereTheCentreLie
   ASSERT_NE(lower, nullptr);
   EXPECT_EQ(lower->GetParent(), root.GetChild(0));
   EXPECT_EQ(lower->GetQuadrant(), EQuadTree::kQuadrant3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuadTreeTest, TheFrustumKeepsTheStripSetsInViewAndTheWantedOnes) {
+  Load(QuadTreeGround());
+  // A narrow camera looking along y at x = 0.5 sees tile A's box only.
+  E3DWindow window;
+  window.SetOutputCoordinates(TRect<float>(0.0f, 0.0f, 640.0f, 480.0f));
+  window.SetViewport(TRect<float>(0.0f, 0.0f, 1.0f, 1.0f));
+  window.SetProjection(2.0f, 1.0f, 1.0f, 100.0f);
+  window.SetLookAt(EVec3(0.5f, -30.0f, 0.0f), EVec3(0.5f, 0.0f, 0.0f), EVec3(0.0f, 0.0f, 1.0f));
+  TArray<unsigned int> visible;
+  TArray<EBound3> boxes;
+  Root().GetSMSListForFrustumVisibility(&window, visible, &boxes);
+  ASSERT_EQ(visible.GetSize(), 1);
+  EXPECT_EQ(visible[0], 0u);
+  EXPECT_EQ(boxes[0].max, EVec3(2, 2, 50));
+  // Looking from above, every tile is in view; the filtered form keeps the wanted ones with the
+  // centres of their boxes.
+  window.SetProjection(60.0f, 1.0f, 1.0f, 100.0f);
+  window.SetLookAt(EVec3(2, 2, 80), EVec3(2, 2, 0), EVec3(0, 1, 0));
+  visible.RemoveAll();
+  Root().GetSMSListForFrustumVisibility(&window, visible, nullptr);
+  EXPECT_EQ(visible.GetSize(), 3);
+  TArray<unsigned int> wanted;
+  wanted.Add(2);
+  wanted.Add(9);
+  TArray<EVec3> centres;
+  visible.RemoveAll();
+  Root().GetSMSListForFrustumVisibility(&window, visible, wanted, centres);
+  ASSERT_EQ(visible.GetSize(), 1);
+  EXPECT_EQ(visible[0], 2u);
+  EXPECT_EQ(centres[0], EVec3(3.5f, 3.5f, 0));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/graphics/ERModel.h"
 #include "engine/graphics/ERShader.h"
 #include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ModelFixedPoint.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/resource/ResourceBodyReader.h"
 #include "platform/os/os.h"
@@ -441,14 +442,9 @@ void ESubModelShader::RecordStrips(TArray<ESMSStrip, TArrayERModelAllocator>& st
 
 namespace {
 
-// value x scale (+ offset), through 12 fraction bits for 16-bit data, truncated toward zero and
-// held inside the 16-bit range.
+// value x scale (+ offset), through 12 fraction bits for 16-bit data.
 int16_t ModelUVFixed(int16_t value, float scale, float offset) {
-  const float scaled = (float(value) / 4096.0f * scale + offset) * 4096.0f;
-  if (!(scaled == scaled)) return 0;
-  if (scaled >= 32767.0f) return 32767;
-  if (scaled <= -32768.0f) return -32768;
-  return int16_t(scaled);
+  return ModelFixed12(float(value) / 4096.0f * scale + offset);
 }
 
 }  // namespace
@@ -773,15 +769,6 @@ ESubModelShader** MorphSlots(unsigned int count) {
   return slots;
 }
 
-// value / 4096 back into 16 bits: x 4096, truncated toward zero, held inside the 16-bit range.
-int16_t MorphFixed(float value) {
-  const float scaled = value * 4096.0f;
-  if (!(scaled == scaled)) return 0;
-  if (scaled >= 32767.0f) return 32767;
-  if (scaled <= -32768.0f) return -32768;
-  return int16_t(scaled);
-}
-
 }  // namespace
 
 void ESubModelShader::FreeMorphTargetArrays() {
@@ -895,7 +882,7 @@ bool ESubModelShader::ApplyMorphTargetsToStripsMorph(const float* browseWeights,
         for (int k = 0; k < m_browseCount; ++k) add(m_browseTargets[k], browseWeights[k]);
         for (int k = 0; k < m_userCount; ++k) add(m_userTargets[k], userWeights[k]);
         if (shortData) {
-          static_cast<int16_t*>(morph.positions)[at] = MorphFixed(sum);
+          static_cast<int16_t*>(morph.positions)[at] = ModelFixed12(sum);
         } else {
           static_cast<float*>(morph.positions)[at] = sum;
         }
@@ -917,7 +904,7 @@ bool ESubModelShader::BuildDisplayListStripsMorph() {
       if (shortData) {
         const int16_t b = static_cast<const int16_t*>(base)[at];
         int16_t& m = static_cast<int16_t*>(morph.positions)[at];
-        m = fourth ? b : MorphFixed(float(b) / 4096.0f + float(m) / 4096.0f);
+        m = fourth ? b : ModelFixed12(float(b) / 4096.0f + float(m) / 4096.0f);
       } else {
         const float b = static_cast<const float*>(base)[at];
         float& m = static_cast<float*>(morph.positions)[at];
