@@ -32,7 +32,7 @@ struct MoodletRowSpec {
 };
 
 // One 84-byte row.
-std::vector<uint8_t> MoodletRowBytes(const MoodletRowSpec& spec);
+std::vector<uint8_t> MoodletRowBytes(const MoodletRowSpec& row);
 
 // A quick-data image holding the rows in one table of the given name.
 std::vector<uint8_t> MoodletsImage(const std::vector<MoodletRowSpec>& specs,
