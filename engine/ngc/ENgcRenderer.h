@@ -13,8 +13,10 @@
 // Recorded display lists are executed entry by entry through a table of handlers, one per entry
 // code (ENgcExecute.cpp); the view, matrix and mode handlers are in ENgcViewState.cpp, the software
 // skinning and vertex morphing in ENgcSkinning.cpp.
-// PENDING(ENgcRenderStateCache): requested state applied at each draw; until then the handlers set
-// the GPU at once and only the matrices wait for the next draw.
+// The handlers write requested state into the render state cache (ENgcRenderStateCache); every
+// draw applies it just before its vertices go out, so only state that really changed reaches the
+// GPU. Code that programs the GPU directly ends by putting the depth mode back through
+// RestoreDepthMode, which also invalidates the cache so that the next draw resends everything.
 #pragma once
 
 #include <cstdint>
@@ -208,15 +210,16 @@ class ENgcRenderer : public ERenderer {
   void ModelMatrices(const EMat4* matrices, int count);
   void ModelMatrixIndex(int slot, int index);
   int SetTexture(ETexture* texture, int stage);
-  // Sends the matrices a draw needs when they changed since the last draw: view x model matrix 0
-  // (kApplyModel), view x model matrix i into position matrix i for the four slots (kApplyPalette),
-  // or the view alone for vertices skinned on the processor (kApplyViewOnly).
-  static constexpr int kApplyModel = 0;
-  static constexpr int kApplyPalette = 1;
-  static constexpr int kApplyViewOnly = 2;
-  void ApplyMatrices(int how);
-  const Mtx& GetModelMatrix(int slot) const { return m_modelMatrices[slot]; }
-  const Mtx& GetViewMatrix() const { return m_viewMatrix; }
+  // The four model matrices of a draw and the view, as the state cache holds them.
+  const Mtx& GetModelMatrix(int slot) const { return m_stateCache.GetModelMtx(slot); }
+  const Mtx& GetViewMatrix() const { return m_stateCache.GetViewMtx(); }
+  ENgcRenderStateCache& GetRenderStateCache() { return m_stateCache; }
+  // The three bytes of the last depth-test entry executed: test on, compare index, writes off.
+  void GetZTestSettings(uint8_t& test, uint8_t& compare, uint8_t& noUpdate) const {
+    test = m_zBytes[0];
+    compare = m_zBytes[1];
+    noUpdate = m_zBytes[2];
+  }
   uint32_t GetGeometryModes() const { return m_geometryModes; }
   uint32_t GetRasterModes() const { return m_rasterModes; }
   int GetCullMode() const { return m_cullMode; }
@@ -243,7 +246,7 @@ class ENgcRenderer : public ERenderer {
   // state; the state is put back afterwards.
   void ClearRect(const EVec4& rect, const EVec4& colour);
   // Sends the requested state to the GPU.
-  void ApplyRenderStates() { ApplyMatrices(kApplyModel); }
+  void ApplyRenderStates() { m_stateCache.Apply(false); }
   // PENDING(DynamicLightmap): copies the 16 lights of the dynamic light map into the software
   // lights (colour scaled by the light scale, direction normalised); on below the light count.
   void UpdateSoftwareLight() {}
@@ -424,8 +427,13 @@ class ENgcRenderer : public ERenderer {
   void HSetBlendMode(EDLEntry* e);
   void HShader(EDLEntry* e);
   void SetupLightAndTevStages();
-  void SaveModes();
-  void RestoreModes();
+  // Software skinning: the GPU is to apply the view alone, so the four model matrices are taken
+  // out of the cache (into `palette`, identity left behind) and the state applied; Put back
+  // returns them for the draws that follow.
+  void TakeSkinningPalette(Mtx (&palette)[4]);
+  void PutBackSkinningPalette(const Mtx (&palette)[4]);
+  // What an executed entry requested goes out when it ends (see ENgcExecute.cpp).
+  void ApplyAfterEntry();
   // Declares texture 1 for a packet with or without a second set (see SetSecondTexCoordSet); true
   // when the packet's second set is sent.
   bool DeclareSecondSet(bool twoSets, GXAttrType type);
@@ -438,29 +446,27 @@ class ENgcRenderer : public ERenderer {
   EDL* m_executingList = nullptr;
   EMat4 m_palette[kPaletteSize];
   int m_paletteCount = 0;
-  Mtx m_modelMatrices[4];
-  Mtx m_viewMatrix;
   Mtx m_viewInvXpose;
-  Mtx m_textureMatrix;
   EMat4 m_windowMatrix;
+  // The perspective projection the list asked for (the cache's projection for mode 2), kept for
+  // the code that puts it back on the GPU directly.
   Mtx44 m_projection;
   GXProjectionType m_projectionType = GX_PERSPECTIVE;
+  // Set by code that loads matrix slots around the cache; the invalidation that ends such code
+  // (RestoreDepthMode) has the cache send its matrices again.
   bool m_matricesChanged = true;
-  int m_appliedHow = -1;
-  uint32_t m_geometryModes = 0;
-  uint32_t m_rasterModes = 0;
-  int m_cullMode = 0;
   uint8_t m_zBytes[3] = {1, 2, 0};
+  // The viewport and scissor the list asked for (also in the cache, which may hold a full-screen
+  // one for a while), kept for the code that puts them back on the GPU directly.
   float m_viewport[6] = {0.0f, 0.0f, 640.0f, 480.0f, 0.0f, 1.0f};
   uint32_t m_scissor[4] = {0, 0, 640, 480};
   uint8_t m_boundStages = 0;
   bool m_vertexBlend = false;
   struct SavedState {
     uint32_t geometryModes, rasterModes;
-    int cullMode;
+    GXCullMode cullMode;
     uint8_t zBytes[3];
   };
-  SavedState m_savedState{};
   // The modes a rectangle found (it leaves the list's saved modes alone) and those found when
   // surface drawing began.
   SavedState CurrentModes() const;
@@ -471,6 +477,14 @@ class ENgcRenderer : public ERenderer {
   ERenderSurface* m_renderSurface = nullptr;
   // The GPU state the handlers request, sent at the next draw.
   ENgcRenderStateCache m_stateCache;
+  // Set when code drew around the cache during the entry being executed.
+  bool m_drewAroundCache = false;
+  // The geometry modes (bit 0x8 lighting, 0x40 no vertex strips, 0x4000 no multi-pass lists),
+  // the raster modes (0x40 blending, 0x800 dither) and the cull mode derived from the geometry
+  // modes: the cache's own words, which it saves, restores and sends.
+  uint32_t& m_geometryModes = m_stateCache.GeometryModesStorage();
+  uint32_t& m_rasterModes = m_stateCache.RasterModesStorage();
+  GXCullMode& m_cullMode = m_stateCache.CullModeStorage();
   bool m_vertexBlendJustOn = false;
   bool m_shadowTextureInUse = false;
   bool m_secondTexCoordSet = false;
