@@ -207,6 +207,11 @@ EShader* ENgcGraphics::AllocShader() { return new ENgcShader(); }
 
 void ENgcGraphics::FreeShader(EShader* shader) { delete shader; }
 
+void ENgcGraphics::Destroy(ERenderSurface* surface) {
+  if (surface != nullptr) static_cast<ENgcRenderSurface*>(surface)->DestroySubtextures();
+  EGraphics::Destroy(surface);
+}
+
 ERenderSurface* ENgcGraphics::AllocRenderSurface() { return new (MainHeap()) ENgcRenderSurface(); }
 
 void ENgcGraphics::FreeRenderSurface(ERenderSurface* surface) { delete surface; }

@@ -73,6 +73,9 @@ class ENgcGraphics : public EGraphics {
   // Console shaders (ENgcShader), in the shader manager's memory. FreeShader ignores null.
   EShader* AllocShader() override;
   void FreeShader(EShader* shader) override;
+  // A surface's texture goes first, then the surface.
+  using EGraphics::Destroy;
+  void Destroy(ERenderSurface* surface) override;
   // Console render surfaces (ENgcRenderSurface), on MainHeap.
   ERenderSurface* AllocRenderSurface() override;
   void FreeRenderSurface(ERenderSurface* surface) override;

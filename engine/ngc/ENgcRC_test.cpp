@@ -345,6 +345,33 @@ TEST_F(NgcRCTest, SkippedEntriesStepOverTheirPackets) {
   EXPECT_TRUE(RcHasCall(calls, "GXPosition3f32(0, 9, 0)"));
 }
 
+// The texture matrix is requested state; while the shadow texture is in use it follows model
+// matrix 0, so that the shadow is projected from the model.
+TEST_F(NgcRCTest, TextureMatrixFollowsTheModelWhileTheShadowTextureIsInUse) {
+  ENgcRC rc;
+  rc.Init(kRCImmediate);
+  EMat4 model[1];
+  model[0].Id();
+  model[0][3] = EVec4(3.0f, 4.0f, 5.0f, 1.0f);
+  rc.ModelMatrices(model, 1);
+  EMat4 scale;
+  scale.Id();
+  scale[0].x = 2.0f;
+  for (bool shadow : {false, true}) {
+    SCOPED_TRACE(shadow);
+    _ngcRenderer.SetShadowTextureInUse(shadow);
+    rc.TextureMatrix(&scale, ETCTransformSource(1), true, false, 0);
+    const Mtx& t = _ngcRenderer.GetRenderStateCache().GetTexMtx(0);
+    EXPECT_EQ(t[0][0], 2.0f);
+    EXPECT_EQ(t[0][3], shadow ? 6.0f : 0.0f);
+    EXPECT_EQ(t[1][3], shadow ? 4.0f : 0.0f);
+    EXPECT_EQ(t[2][3], shadow ? 5.0f : 0.0f);
+  }
+  _ngcRenderer.SetShadowTextureInUse(false);
+  rc.Terminate();
+  delete rc.DetachList();
+}
+
 TEST_F(NgcRCTest, ViewStateAndMatrices) {
   ENgcRC rc;
   rc.Init(kRCImmediate);
