@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/graphics/EModelManager.h"
+#include "engine/graphics/ModelFixedPoint.h"
 #include "engine/resource/ResourceBodyReader.h"
 
 namespace {
@@ -15,15 +16,6 @@ int16_t* VolumePoints(uint64_t values) {
   if (p == nullptr) p = static_cast<int16_t*>(_modelman.Alloc(uint32_t(bytes), 16));
   if (p != nullptr) std::memset(p, 0, size_t(bytes));
   return p;
-}
-
-// Truncated toward zero; values beyond the 16-bit range (and NaN) are held at its ends (0).
-int16_t FixedPoint(float value) {
-  const float scaled = value * 4096.0f;
-  if (!(scaled == scaled)) return 0;
-  if (scaled >= 32767.0f) return 32767;
-  if (scaled <= -32768.0f) return -32768;
-  return int16_t(scaled);
 }
 
 }  // namespace
@@ -91,7 +83,7 @@ bool BSplineVolume::Read(ResourceBodyReader& body) {
   for (uint64_t i = 0; i < all * 3; ++i) {
     float value = 0.0f;
     if (!body.F32(value)) return false;
-    m_points[i] = FixedPoint(value);
+    m_points[i] = ModelFixed12(value);
   }
   ParameterizeControlPoints();
   GenerateControlPointDeltas();

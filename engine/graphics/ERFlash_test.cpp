@@ -69,6 +69,11 @@ TEST_F(FlashTest, EntriesAreReadAndTextureEntriesBecomeTextures) {
   EXPECT_TRUE(archive->IsTexture(1));
   EXPECT_FALSE(archive->IsTexture(2)) << "a name of only the three letters";
   EXPECT_NE(archive->GetDataSection("tgq"), nullptr);
+  uint32_t size = 99;
+  EXPECT_NE(archive->GetDataSection("CONSTS", &size), nullptr);
+  EXPECT_EQ(size, 2u);
+  EXPECT_EQ(archive->GetDataSection("button.tgq", &size), nullptr) << "a texture is not data";
+  EXPECT_EQ(size, 0u);
 
   int first = 0, second = 0;
   ERTexture* button = archive->GetTexture("button.tgq", first, second);

@@ -1,9 +1,8 @@
 // A line of text in a font generated from the console's built-in glyphs, drawn through a render
 // context and executed by the console renderer into a picture compared with the reviewed golden
-// picture (TUKS_UPDATE_GOLDEN=1 rewrites it). The text's rectangles are recorded, then each is
-// handed to the renderer as a textured strip of the same corners, the glyph page's rows taken top
-// down: the generated page is stored top row first, while the console's rectangles put a texture's
-// first row at their lower edge (drawn as rectangles the line comes out upside down).
+// picture (TUKS_UPDATE_GOLDEN=1 rewrites it). The text's rectangles are recorded, then drawn by
+// the console's rectangle path in the view's 0 to 1 units, with the glyph page the generator
+// stores bottom row first.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -91,25 +90,18 @@ TEST(FontTextTest, ALineInAGeneratedFontMatchesTheGoldenPicture) {
   std::unique_ptr<EDL> list(text.DetachList());
   EXPECT_GT(size.x, 80.0f);
 
-  // Its rectangles, as strips for the renderer.
-  std::vector<float> positions, texcoords;
-  std::vector<unsigned char> colours;
+  // Its rectangles, in the view's 0 to 1 units.
+  std::vector<float> rectangles;
+  EVec4 colour;
   int rects = 0;
   for (const gfxtest::Command& c : gfxtest::DecodeList(list.get())) {
     if (c.op != EDLOp::RectList) continue;
     const float* r = EDLEntry::GetPtr<const float>(c.entry, 1);
-    unsigned char rgba[4];
-    for (int k = 0; k < 4; ++k) rgba[k] = uint8_t(EDLEntry::GetFloat(c.entry, 2 + k) * 255.0f);
+    colour = EVec4(EDLEntry::GetFloat(c.entry, 2), EDLEntry::GetFloat(c.entry, 3),
+                   EDLEntry::GetFloat(c.entry, 4), EDLEntry::GetFloat(c.entry, 5));
     for (int i = 0; i < c.entry->GetCount(); ++i, r += 8, ++rects) {
-      const float corners[4][4] = {{r[0], r[1], r[4], r[7]},
-                                   {r[0], r[3], r[4], r[5]},
-                                   {r[2], r[1], r[6], r[7]},
-                                   {r[2], r[3], r[6], r[5]}};
-      for (const auto& v : corners) {
-        positions.insert(positions.end(), {v[0], v[1], -1.0f, 0.0f});
-        texcoords.insert(texcoords.end(), {v[2], v[3]});
-        colours.insert(colours.end(), rgba, rgba + 4);
-      }
+      rectangles.insert(rectangles.end(), {r[0] / kWidth, r[1] / kHeight, r[2] / kWidth,
+                                           r[3] / kHeight, r[4], r[5], r[6], r[7]});
     }
   }
   ASSERT_EQ(rects, 10) << "one rectangle a glyph; the space has a glyph too";
@@ -133,16 +125,8 @@ TEST(FontTextTest, ALineInAGeneratedFontMatchesTheGoldenPicture) {
   rc.ModelMatrices(&identity, 1);
   TextPageTexture page(generated.page, generated.pageWidth, generated.pageHeight);
   rc.Texture(&page, 0);
-  std::vector<std::unique_ptr<EDL>> strips;
-  for (int i = 0; i < rects; ++i) {
-    ENgcRC strip;
-    strip.Init(kRCDisplayList);
-    strip.TriStrip(4, &positions[size_t(16 * i)], &texcoords[size_t(8 * i)],
-                   &colours[size_t(16 * i)], nullptr, nullptr, nullptr, false);
-    strip.Terminate();
-    strips.emplace_back(strip.DetachList());
-    _ngcRenderer.Execute(strips.back()->GetStart());
-  }
+  GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+  rc.RectList(rects, rectangles.data(), colour, 0.0f);
   rc.Texture(nullptr, 0);
   GXDrawDone();
 

@@ -3,11 +3,18 @@
 #include <cstring>
 
 #include "base/ByteOrder.h"
+#include "base/EFloatTree.h"
 #include "base/EHashTable.h"
 #include "base/EMat4.h"
+#include "base/EVec4.h"
+#include "base/TuksLightRecord.h"
 #include "base/file/EFile.h"
+#include "base/memory/QvHeap.h"
 #include "base/stream/EDataHeader.h"
+#include "engine/graphics/EACNodeState.h"
 #include "engine/graphics/EModelManager.h"
+#include "engine/graphics/ERC.h"
+#include "engine/graphics/EWindow.h"
 #include "engine/resource/ResourceBodyReader.h"
 
 ERESOURCE_DEFINE_TYPE(ERModel, EResource)
@@ -25,32 +32,17 @@ namespace {
 constexpr uint64_t kMinNodeRecord = 4;
 constexpr uint64_t kMinSubModelRecord = 8;
 
-float ModelFloat(const unsigned char* b) { return BitsToFloat(LoadBE32(b)); }
-
 bool ReadLight(ResourceBodyReader& body, TuksLightInfo& light) {
   unsigned char b[TuksLightInfo::kFileSize];
   if (!body.Bytes(b, sizeof(b))) return false;
-  light.type = int16_t(LoadBE16(b));
-  light.value16 = LoadBE16(b + 2);
-  light.value32 = LoadBE32(b + 4);
-  light.color.Set(ModelFloat(b + 8), ModelFloat(b + 12), ModelFloat(b + 16));
-  light.intensity = ModelFloat(b + 20);
-  light.value2 = ModelFloat(b + 24);
+  DecodeTuksLightInfo(b, light);
   return true;
 }
 
 bool ReadLight(ResourceBodyReader& body, TuksLightInfoEx& light) {
   unsigned char b[TuksLightInfoEx::kFileSize];
   if (!body.Bytes(b, sizeof(b))) return false;
-  float* m = light.transform;
-  for (int i = 0; i < 16; ++i) m[i] = ModelFloat(b + 4 * i);
-  light.vector1 =
-      EVec4(ModelFloat(b + 64), ModelFloat(b + 68), ModelFloat(b + 72), ModelFloat(b + 76));
-  light.vector2 =
-      EVec4(ModelFloat(b + 80), ModelFloat(b + 84), ModelFloat(b + 88), ModelFloat(b + 92));
-  light.byteValue = b[96];
-  light.vector3.Set(ModelFloat(b + 97), ModelFloat(b + 101), ModelFloat(b + 105));
-  for (int i = 0; i < 4; ++i) light.values[i] = ModelFloat(b + 109 + 4 * i);
+  DecodeTuksLightInfoEx(b, light);
   return true;
 }
 
@@ -106,6 +98,7 @@ ERModel::~ERModel() { Clear(); }
 
 void ERModel::Clear() {
   DeallocateScaleMatrix();
+  FreeMorphTargetArrays();
   if (m_attachmentVertices != nullptr) _modelman.Free(m_attachmentVertices);
   m_attachmentVertices = nullptr;
   m_attachmentCount = 0;
@@ -230,7 +223,7 @@ void ERModel::FinishLoad(uint8_t flags) {
   f[kMdfDontInterestFade] = (flags & 0x40) != 0;
   f[kMdfDontCull] = (flags & 0x80) != 0;
   f[kMdfLoadBit3] = (flags & 0x08) != 0;
-  // PENDING(EQuadTree): the quad trees of every submodel are built here.
+  for (int i = 0; i < m_subModels.GetSize(); ++i) m_subModels[i].CreateQuadTrees();
   if (f[kMdfNoDisplayLists] == 0) {
     ESMBuildDisplayListData data;
     data.name = GetResName();
@@ -318,4 +311,239 @@ bool ERModel::TryIncrementSubResources() {
     return false;
   }
   return true;
+}
+
+// ---- hierarchical drawing -------------------------------------------------------------------
+
+void ERModel::DrawSubModel(ERC* rc, int index) { m_subModels[index].Draw(rc); }
+
+void ERModel::DrawHierarchical(ERC* rc, EMat4* matrices, EACNodeState* nodeStates, int count) {
+  if (count <= 0 || matrices == nullptr || rc == nullptr) return;
+  if (m_matsInDLs) {
+    rc->ModelMatrixList(matrices, count);
+  } else {
+    rc->ModelMatrices(matrices, count);
+  }
+  // A node index past the matrices sent has no state or matrix: its submodel is drawn as one
+  // without a node.
+  auto node = [&](int i) {
+    const int32_t n = m_subModels[i].GetNodeIndex();
+    return n >= 0 && n < count ? n : -1;
+  };
+  auto hidden = [&](int n) {
+    return n >= 0 && nodeStates != nullptr && (nodeStates[n].flags & EACNodeState::kHidden) != 0;
+  };
+  E3DWindow* window = E3DWindow::GetCurrent3DWindow();
+  if (m_metadata.flags[kMdfDepthSort] == 0 || window == nullptr) {
+    for (int i = 0; i < m_subModels.GetSize(); ++i)
+      if (!hidden(node(i))) DrawSubModel(rc, i);
+    return;
+  }
+  EVec4 plane(0.0f);
+  plane.SetToPlane(window->GetLookPos(), window->GetLookDir());
+  TFloatTree<int> order;
+  for (int i = 0; i < m_subModels.GetSize(); ++i) {
+    const int n = node(i);
+    if (n < 0) {
+      DrawSubModel(rc, i);
+    } else if (!hidden(n)) {
+      const EVec4& row = matrices[n][3];
+      order.Insert(plane.PlaneEq(EVec3(row.x, row.y, row.z)), i, true);
+    }
+  }
+  for (auto p = order.Tail(); p != nullptr; p = order.Last(p))
+    DrawSubModel(rc, TFloatTree<int>::GetValue(p));
+}
+
+// ---- morph targets --------------------------------------------------------------------------
+
+namespace {
+
+template <class T>
+T* ModelMorphArray(unsigned int count) {
+  if (count == 0) return nullptr;
+  const uint32_t bytes = uint32_t(count * sizeof(T));
+  auto* array = static_cast<T*>(MainHeap()->MallocWrapper(bytes, 0));
+  if (array != nullptr) std::memset(array, 0, bytes);
+  return array;
+}
+
+template <class T>
+void FreeModelMorphArray(T*& array) {
+  if (array != nullptr) MainHeap()->Free(array);
+  array = nullptr;
+}
+
+void ReleaseMorphTarget(ERModel*& target) {
+  if (target != nullptr && target->GetNumRefs() > 0) target->DelRef();
+  target = nullptr;
+}
+
+}  // namespace
+
+void ERModel::FreeMorphTargetArrays() {
+  FreeModelMorphArray(m_browseTargets);
+  FreeModelMorphArray(m_browseWeights);
+  FreeModelMorphArray(m_userTargets);
+  FreeModelMorphArray(m_userWeights);
+  m_browseCount = 0;
+  m_userCount = 0;
+}
+
+void ERModel::AllocateMorphTargetArray(unsigned int browseCount, unsigned int regions) {
+  FreeMorphTargetArrays();
+  for (int i = 0; i < m_subModels.GetSize(); ++i)
+    m_subModels[i].AllocateMorphTargetArray(browseCount, regions);
+  // The counts are bytes: larger ones would leave slots past the arrays reachable.
+  if (browseCount > 255 || regions > 127) return;
+  m_browseTargets = ModelMorphArray<ERModel*>(browseCount);
+  m_browseWeights = ModelMorphArray<float>(browseCount);
+  m_userTargets = ModelMorphArray<ERModel*>(regions * 2);
+  m_userWeights = ModelMorphArray<float>(regions * 2);
+  const bool browseOk = browseCount == 0 || (m_browseTargets != nullptr && m_browseWeights);
+  const bool userOk = regions == 0 || (m_userTargets != nullptr && m_userWeights != nullptr);
+  if (!browseOk || !userOk) {
+    FreeMorphTargetArrays();
+    return;
+  }
+  m_browseCount = uint8_t(browseCount);
+  m_userCount = uint8_t(regions * 2);
+}
+
+bool ERModel::RegisterCurrentBrowseMorphTarget(ERModel* target, int slot) {
+  if (target == nullptr || target == this || slot < 0 || slot >= m_browseCount) return false;
+  if (target->m_subModels.GetSize() != m_subModels.GetSize()) return false;
+  if (m_browseTargets[slot] != nullptr && m_browseTargets[slot] != target)
+    UnregisterCurrentBrowseMorphTarget(slot);
+  if (m_browseTargets[slot] != nullptr) return false;
+  // Every strip set must match before any is registered.
+  for (int i = 0; i < m_subModels.GetSize(); ++i)
+    if (!m_subModels[i].CanMorphWith(target->m_subModels[i])) return false;
+  m_browseTargets[slot] = target;
+  for (int i = 0; i < m_subModels.GetSize(); ++i)
+    m_subModels[i].RegisterCurrentBrowseMorphTarget(&target->m_subModels[i], slot);
+  m_browseWeights[slot] = 0.0f;
+  return true;
+}
+
+ERModel* ERModel::RegisterCurrentBrowseMorphTarget(unsigned int id, int slot) {
+  auto* target = static_cast<ERModel*>(_modelman.AddRef(id, nullptr, 0));
+  if (target == nullptr) return nullptr;
+  if (RegisterCurrentBrowseMorphTarget(target, slot)) return target;
+  _modelman.DelRef(target, EResourceManager::kDelRefNormal);
+  return nullptr;
+}
+
+void ERModel::UnregisterCurrentBrowseMorphTarget(int slot) {
+  if (m_browseCount == 0 || slot < 0 || slot >= m_browseCount) return;
+  ERModel*& target = m_browseTargets[slot];
+  if (target == nullptr || target->GetNumRefs() <= 0) return;
+  ReleaseMorphTarget(target);
+  m_browseWeights[slot] = 0.0f;
+  for (int i = 0; i < m_subModels.GetSize(); ++i)
+    m_subModels[i].UnregisterCurrentBrowseMorphTarget(slot);
+}
+
+void ERModel::UnregisterCurrentBrowseMorphTarget(ERModel* target) {
+  for (int slot = 0; slot < m_browseCount; ++slot) {
+    if (m_browseTargets[slot] != target) continue;
+    UnregisterCurrentBrowseMorphTarget(slot);
+    return;
+  }
+}
+
+void ERModel::UnregisterCurrentBrowseMorphTargets() {
+  for (int slot = 0; slot < m_browseCount; ++slot)
+    if (m_browseTargets[slot] != nullptr) UnregisterCurrentBrowseMorphTarget(slot);
+}
+
+void ERModel::UnregisterUserSelectedMorphTarget(int slot) {
+  if (m_userCount == 0 || slot < 0 || slot >= m_userCount) return;
+  ERModel*& target = m_userTargets[slot];
+  if (target == nullptr || target->GetNumRefs() <= 0) return;
+  ReleaseMorphTarget(target);
+  m_userWeights[slot] = 0.0f;
+  for (int i = 0; i < m_subModels.GetSize(); ++i)
+    m_subModels[i].UnregisterUserSelectedMorphTarget(slot);
+}
+
+void ERModel::UnregisterUserSelectedMorphTargetInRegion(int region) {
+  UnregisterUserSelectedMorphTarget(2 * region);
+  UnregisterUserSelectedMorphTarget(2 * region + 1);
+}
+
+void ERModel::UnregisterAllMorphTargets() {
+  UnregisterCurrentBrowseMorphTargets();
+  for (int slot = 0; slot < m_userCount; ++slot) UnregisterUserSelectedMorphTarget(slot);
+}
+
+void ERModel::SetCurrentBrowseMorphTargetWeight(int slot, float a, float b) {
+  if (slot < 0 || slot >= m_browseCount || m_browseTargets[slot] == nullptr) return;
+  const float weight = a * b;
+  if (weight != m_browseWeights[slot]) m_morphDirty = true;
+  m_browseWeights[slot] = weight;
+}
+
+void ERModel::ClearCurrentBrowseMorphTargetWeights() {
+  for (int slot = 0; slot < m_browseCount; ++slot) m_browseWeights[slot] = 0.0f;
+  m_morphDirty = true;
+}
+
+void ERModel::PromoteCurrentBrowseMorphTarget(int region) {
+  if (m_browseCount == 0) return;
+  int pair[2] = {-1, -1};
+  int picked = 0;
+  for (int slot = 0; slot < m_browseCount && picked < 2; ++slot)
+    if (m_browseWeights[slot] > 0.0f) pair[picked++] = slot;
+  if (picked == 0) return;
+  for (int k = 0; k < 2; ++k) {
+    const int slot = pair[k];
+    const int user = 2 * region + k;
+    if (slot < 0 || user < 0 || user >= m_userCount) continue;
+    if (m_browseTargets[slot] == nullptr || m_userTargets[user] != nullptr) continue;
+    m_userTargets[user] = m_browseTargets[slot];
+    m_userWeights[user] = m_browseWeights[slot];
+    m_browseTargets[slot] = nullptr;
+    m_browseWeights[slot] = 0.0f;
+  }
+  for (int i = 0; i < m_subModels.GetSize(); ++i)
+    m_subModels[i].PromoteCurrentBrowseMorphTarget(pair, region);
+}
+
+void ERModel::CopyWeightsFromUserSelectedToCurrentBrowse(int region) {
+  for (int k = 0; k < 2; ++k) {
+    const int user = 2 * region + k;
+    if (user < 0 || user >= m_userCount || m_userTargets[user] == nullptr) continue;
+    for (int slot = 0; slot < m_browseCount; ++slot) {
+      if (m_browseTargets[slot] != nullptr &&
+          m_browseTargets[slot]->GetResId() == m_userTargets[user]->GetResId())
+        m_browseWeights[slot] = m_userWeights[user];
+    }
+  }
+}
+
+void ERModel::CleanMorphTargets(bool keepClean) {
+  UnregisterAllMorphTargets();
+  if (!keepClean) m_morphDirty = true;
+  FreeMorphTargetArrays();
+}
+
+void ERModel::ResetStripsMorph() {
+  if (!m_morphDirty) return;
+  for (int i = 0; i < m_subModels.GetSize(); ++i) m_subModels[i].ResetStripsMorph();
+}
+
+bool ERModel::ApplyMorphTargetsToStripsMorph() {
+  if (!m_morphDirty) return true;
+  if (m_browseWeights == nullptr || m_userWeights == nullptr) return false;
+  bool all = true;
+  for (int i = 0; i < m_subModels.GetSize(); ++i)
+    all = m_subModels[i].ApplyMorphTargetsToStripsMorph(m_browseWeights, m_userWeights) && all;
+  return all;
+}
+
+void ERModel::BuildDisplayListStripsMorph() {
+  if (!m_morphDirty) return;
+  for (int i = 0; i < m_subModels.GetSize(); ++i) m_subModels[i].BuildDisplayListStripsMorph();
+  m_morphDirty = false;
 }

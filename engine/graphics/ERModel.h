@@ -27,6 +27,7 @@
 
 class EFile;
 class EMat4;
+struct EACNodeState;
 class ERC;
 
 // Model metadata: fifteen flags, all 0 at construction.
@@ -140,8 +141,59 @@ class ERModel : public EResource {
   void Draw(ERC* rc);
   void DrawGeometry(ERC* rc);
   void DrawAsShadow(ERC* rc);
-  // PENDING(ERModel): DrawHierarchical, which sends the node matrices and draws the submodels
-  // whose animation node is shown, depth-sorted when the model asks for it.
+  // Sends the node matrices (a list for the display lists to select from when the matrices are in
+  // them) and draws the submodels whose node is not hidden (node-state flag 0x8); with the
+  // depth-sort flag and a current 3D window, submodels with a node are drawn farthest first.
+  // Nothing for a count of 0 or no matrices.
+  void DrawHierarchical(ERC* rc, EMat4* matrices, EACNodeState* nodeStates, int count);
+
+  // Morph targets. Browse slots hold the shapes the player previews; user-selected slots, two a
+  // body region (2r and 2r + 1), the shapes chosen. A target in a slot holds one reference.
+  // Empties the registry and sizes it (every slot empty, every weight 0) on the model and its strip
+  // sets; nothing is sized when a count does not fit a byte.
+  void AllocateMorphTargetArray(unsigned int browseCount, unsigned int regions);
+  // True when the target is stored in the slot (which must be in range and not hold it already):
+  // its submodels and strip sets must match this model's. A different target in the slot is
+  // unregistered first. The weight starts at 0.
+  bool RegisterCurrentBrowseMorphTarget(ERModel* target, int slot);
+  // The same for a model id, referenced through the model manager: the model when it registers,
+  // else null with the reference released.
+  ERModel* RegisterCurrentBrowseMorphTarget(unsigned int id, int slot);
+  void UnregisterCurrentBrowseMorphTarget(int slot);
+  void UnregisterCurrentBrowseMorphTarget(ERModel* target);
+  void UnregisterCurrentBrowseMorphTargets();
+  void UnregisterUserSelectedMorphTarget(int slot);
+  void UnregisterUserSelectedMorphTargetInRegion(int region);
+  void UnregisterAllMorphTargets();
+  // weight = a x b for an occupied slot in range; the model becomes morph dirty when it changes.
+  void SetCurrentBrowseMorphTargetWeight(int slot, float a, float b);
+  void ClearCurrentBrowseMorphTargetWeights();
+  // Moves up to two previewed shapes (the first two browse slots of weight above 0) into the
+  // region's user slots that are empty.
+  void PromoteCurrentBrowseMorphTarget(int region);
+  void CopyWeightsFromUserSelectedToCurrentBrowse(int region);
+  // Unregisters everything and frees the registry; morph dirty unless keepClean.
+  void CleanMorphTargets(bool keepClean);
+  // The passes, in this order, each only while the model is morph dirty: morph positions to 0;
+  // weighted targets added (false when a strip set fails or the weights are missing); morph
+  // positions = base + displacement and display lists recorded from them (then clean).
+  void ResetStripsMorph();
+  bool ApplyMorphTargetsToStripsMorph();
+  void BuildDisplayListStripsMorph();
+  uint8_t GetBrowseCount() const { return m_browseCount; }
+  uint8_t GetUserCount() const { return m_userCount; }
+  ERModel* GetBrowseTarget(int slot) const { return m_browseTargets[slot]; }
+  float GetBrowseWeight(int slot) const { return m_browseWeights[slot]; }
+  ERModel* GetUserTarget(int slot) const { return m_userTargets[slot]; }
+  float GetUserWeight(int slot) const { return m_userWeights[slot]; }
+  TArray<ESubModel, TArrayERModelAllocator>& GetSubModels() { return m_subModels; }
+
+  // Welding of body-part models: every cluster of vertices of this model and `other` that lie
+  // within the tolerance (divided by this model's scale; a scale of 0 counts as 1) of a vertex of
+  // `other` is moved to one common position and given this model's average normal. Nothing
+  // unless both models are weldable.
+  void WeldSharedVerts(ERModel* other, float tolerance);
+  void RebuildAfterWelding() {}
 
   void CalcOrientedBoundSphere(const EMat4& m, EBoundSphere& out) const;
   void CalcOrientedBoundBox(const EMat4& m, EBound3& out) const;
@@ -154,6 +206,8 @@ class ERModel : public EResource {
   void FinishLoad(uint8_t flags);
   // Releases everything the body filled and returns the model to its state at construction.
   void Clear();
+  void FreeMorphTargetArrays();
+  void DrawSubModel(ERC* rc, int index);
 
   MdfData m_metadata;
   TArray<ESubModel, TArrayERModelAllocator> m_subModels;
@@ -163,7 +217,12 @@ class ERModel : public EResource {
   float m_scale = 1.0f;
   TArray<TuksLightInfo, TArrayERModelAllocator> m_lights;
   TArray<TuksLightInfoEx, TArrayERModelAllocator> m_lightsEx;
-  // PENDING(ERModel): the morph-target registry (browse and user-selected targets and weights).
+  ERModel** m_browseTargets = nullptr;
+  float* m_browseWeights = nullptr;
+  ERModel** m_userTargets = nullptr;
+  float* m_userWeights = nullptr;
+  uint8_t m_userCount = 0;
+  uint8_t m_browseCount = 0;
   bool m_matsInDLs = false;
   bool m_usesAlphaShader = false;
   TArray<BSplineVolume, TArrayERModelAllocator> m_volumes;

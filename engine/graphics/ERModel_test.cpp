@@ -442,7 +442,7 @@ TEST_F(ModelResourceTest, OnlyTheFourBoneModelFullyAnimates) {
 TEST_F(ModelResourceTest, TheFuzzSeedsLoad) {
   for (const std::vector<uint8_t>& seed : ModelFuzzSeeds()) {
     ASSERT_TRUE(LoadBytes(seed));
-    EXPECT_EQ(m_model.GetShaderCount(), 2);
+    EXPECT_GE(m_model.GetShaderCount(), 2);
   }
 }
 

@@ -8,9 +8,11 @@
 #include "engine/graphics/EDL.h"
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/EModelManager.h"
+#include "engine/graphics/EQuadTree.h"
 #include "engine/graphics/ERModel.h"
 #include "engine/graphics/ERShader.h"
 #include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ModelFixedPoint.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/resource/ResourceBodyReader.h"
 #include "platform/os/os.h"
@@ -140,6 +142,11 @@ ESubModelShader& ESubModelShader::operator=(ESubModelShader&& other) noexcept {
   std::swap(m_cellSizeY, other.m_cellSizeY);
   std::swap(m_cellOffset, other.m_cellOffset);
   std::swap(m_index, other.m_index);
+  m_morphStrips = std::move(other.m_morphStrips);
+  std::swap(m_browseTargets, other.m_browseTargets);
+  std::swap(m_userTargets, other.m_userTargets);
+  std::swap(m_browseCount, other.m_browseCount);
+  std::swap(m_userCount, other.m_userCount);
   return *this;
 }
 
@@ -185,8 +192,9 @@ void ESubModelShader::FreeStripResource(bool keep) {
 void ESubModelShader::Deallocate() {
   DeallocateDisplayList();
   ReleaseShader(m_shader);
+  // The morph strips first: they share the strips' streams.
+  FreeMorphStripResource();
   FreeStripResource(false);
-  // PENDING(ESubModelShader): the morph strips and morph-target arrays are released here.
 }
 
 bool ESubModelShader::ShouldFullyAnimate() const {
@@ -397,6 +405,11 @@ void ESubModelShader::BuildDisplayList(bool, const char* name, bool, float, floa
 }
 
 void ESubModelShader::RecordDisplayList(const char* name, bool morphs) {
+  RecordStrips(m_strips, name, morphs, true);
+}
+
+void ESubModelShader::RecordStrips(TArray<ESMSStrip, TArrayERModelAllocator>& strips,
+                                   const char* name, bool morphs, bool colourModulation) {
   DeallocateDisplayList();
   if (_pGfx == nullptr) return;
   ERC* rc = _pGfx->Open(kRCDisplayList);
@@ -411,32 +424,27 @@ void ESubModelShader::RecordDisplayList(const char* name, bool morphs) {
       modulate = mode != 0 && mode != 2 && mode != 3 && mode != 7;
     }
   }
-  rc->EnableColorModulation(modulate);
+  if (colourModulation) rc->EnableColorModulation(modulate);
   if (morphs) {
-    for (int i = 0; i < m_strips.GetSize(); ++i)
-      CreateVertexMorphRCPrimitive(m_strips[i].drawCount, rc, &m_strips[i]);
+    for (int i = 0; i < strips.GetSize(); ++i)
+      CreateVertexMorphRCPrimitive(strips[i].drawCount, rc, &strips[i]);
     if (auto* ngc = dynamic_cast<ENgcRC*>(rc)) ngc->VertexMorphAndSyncCacheEnd();
   }
-  for (int i = 0; i < m_strips.GetSize(); ++i) {
-    ESMSStrip& strip = m_strips[i];
+  for (int i = 0; i < strips.GetSize(); ++i) {
+    ESMSStrip& strip = strips[i];
     for (int slot = 0; slot < strip.paletteCount && slot < 4; ++slot)
       rc->ModelMatrixIndex(slot, strip.palette[slot]);
     CreateRCPrimitive(strip.drawCount, rc, &strip, true, false, true);
   }
-  rc->EnableColorModulation(false);
+  if (colourModulation) rc->EnableColorModulation(false);
   m_displayList = _pGfx->Close(rc);
 }
 
 namespace {
 
-// value x scale (+ offset), through 12 fraction bits for 16-bit data, truncated toward zero and
-// held inside the 16-bit range.
+// value x scale (+ offset), through 12 fraction bits for 16-bit data.
 int16_t ModelUVFixed(int16_t value, float scale, float offset) {
-  const float scaled = (float(value) / 4096.0f * scale + offset) * 4096.0f;
-  if (!(scaled == scaled)) return 0;
-  if (scaled >= 32767.0f) return 32767;
-  if (scaled <= -32768.0f) return -32768;
-  return int16_t(scaled);
+  return ModelFixed12(float(value) / 4096.0f * scale + offset);
 }
 
 }  // namespace
@@ -567,6 +575,7 @@ void ESubModel::Release() {
   m_stripSets.RemoveAll();
   delete m_vertexSource;
   m_vertexSource = nullptr;
+  for (int i = 0; i < m_quadTrees.GetSize(); ++i) delete m_quadTrees[i].tree;
   m_quadTrees.RemoveAll();
 }
 
@@ -603,7 +612,24 @@ bool ESubModel::Read(ResourceBodyReader& body, uint32_t version) {
       for (float& f : box)
         if (!body.F32(f)) return false;
       root.box = EBound3(EVec3(box[0], box[1], box[2]), EVec3(box[3], box[4], box[5]));
+      root.tree = new EQuadTree(root.box.min, root.box.max);
+      if (root.tree == nullptr) return false;
     }
+    // Kept in key order, a key once: a later root under a key already held is dropped.
+    int kept = 0;
+    for (int i = 0; i < m_quadTrees.GetSize(); ++i) {
+      ESubModelQuadTreeRoot root = m_quadTrees[i];
+      int at = kept;
+      while (at > 0 && m_quadTrees[at - 1].key > root.key) --at;
+      if (at > 0 && m_quadTrees[at - 1].key == root.key) {
+        delete root.tree;
+        continue;
+      }
+      for (int j = kept; j > at; --j) m_quadTrees[j] = m_quadTrees[j - 1];
+      m_quadTrees[at] = root;
+      ++kept;
+    }
+    m_quadTrees.SetSize(kept, m_quadTrees.GetCapacity());
   }
   // The vertex source is published only once every strip set is read and fed from it, so that
   // until then each strip set frees the streams it read itself.
@@ -710,4 +736,249 @@ bool ESubModel::TryIncrementSubResources() {
     return false;
   }
   return true;
+}
+
+void ESubModel::CreateQuadTrees() {
+  if (m_quadTrees.GetSize() == 0) return;
+  if (m_stripSets.GetSize() > 0 && m_stripSets[0].GetQuadrant() < 0) return;
+  const bool byIndex =
+      m_parent != nullptr && m_parent->GetMetadata().flags[ERModel::kMdfQuadTreesByIndex] != 0;
+  for (int i = 0; i < m_stripSets.GetSize(); ++i) {
+    ESubModelShader& set = m_stripSets[i];
+    set.m_index = i;
+    const uint32_t key = byIndex ? uint32_t(i) : set.GetShaderId();
+    for (int r = 0; r < m_quadTrees.GetSize(); ++r) {
+      if (m_quadTrees[r].key != key) continue;
+      m_quadTrees[r].tree->SetQuadTreeSMS(&set);
+      break;
+    }
+  }
+  for (int r = 0; r < m_quadTrees.GetSize(); ++r) m_quadTrees[r].tree->UpdateActualBoundingBox();
+}
+
+// ---- morph targets --------------------------------------------------------------------------
+
+namespace {
+
+// A slot array of the main heap, every slot null.
+ESubModelShader** MorphSlots(unsigned int count) {
+  if (count == 0) return nullptr;
+  const uint32_t bytes = uint32_t(count * sizeof(ESubModelShader*));
+  auto* slots = static_cast<ESubModelShader**>(MainHeap()->MallocWrapper(bytes, 0));
+  if (slots != nullptr) std::memset(slots, 0, bytes);
+  return slots;
+}
+
+}  // namespace
+
+void ESubModelShader::FreeMorphTargetArrays() {
+  if (m_browseTargets != nullptr) MainHeap()->Free(m_browseTargets);
+  if (m_userTargets != nullptr) MainHeap()->Free(m_userTargets);
+  m_browseTargets = nullptr;
+  m_userTargets = nullptr;
+  m_browseCount = 0;
+  m_userCount = 0;
+}
+
+bool ESubModelShader::AllocateMorphTargetArray(unsigned int browseCount, unsigned int regions) {
+  FreeMorphTargetArrays();
+  // The counts are bytes: larger ones would leave slots past the arrays reachable.
+  if (browseCount > 255 || regions > 127) return false;
+  m_browseTargets = MorphSlots(browseCount);
+  m_userTargets = MorphSlots(regions * 2);
+  if ((browseCount > 0 && m_browseTargets == nullptr) ||
+      (regions > 0 && m_userTargets == nullptr)) {
+    FreeMorphTargetArrays();
+    return false;
+  }
+  m_browseCount = uint8_t(browseCount);
+  m_userCount = uint8_t(regions * 2);
+  return true;
+}
+
+bool ESubModelShader::CanMorphWith(const ESubModelShader& target) const {
+  if (target.m_strips.GetSize() != m_strips.GetSize()) return false;
+  // The passes read the target's positions in this strip set's layout.
+  if ((target.m_flags & kShortData) != (m_flags & kShortData) ||
+      target.m_components != m_components)
+    return false;
+  for (int i = 0; i < m_strips.GetSize(); ++i) {
+    if (target.m_strips[i].positionCount != m_strips[i].positionCount) return false;
+    if (m_strips[i].positionCount > 0 &&
+        (target.m_strips[i].positions == nullptr || m_strips[i].positions == nullptr))
+      return false;
+  }
+  return true;
+}
+
+bool ESubModelShader::RegisterCurrentBrowseMorphTarget(ESubModelShader* target, int slot) {
+  if (target == nullptr || slot < 0 || slot >= m_browseCount || !CanMorphWith(*target))
+    return false;
+  if (m_morphStrips.GetSize() == 0) {
+    AllocateStripsMorph();
+    ResetStripsMorph();
+  }
+  m_browseTargets[slot] = target;
+  return true;
+}
+
+void ESubModelShader::UnregisterCurrentBrowseMorphTarget(int slot) {
+  if (slot >= 0 && slot < m_browseCount) m_browseTargets[slot] = nullptr;
+}
+
+void ESubModelShader::UnregisterUserSelectedMorphTarget(int slot) {
+  if (slot >= 0 && slot < m_userCount) m_userTargets[slot] = nullptr;
+}
+
+void ESubModelShader::PromoteCurrentBrowseMorphTarget(const int* pair, int region) {
+  for (int k = 0; k < 2; ++k) {
+    const int slot = pair[k];
+    const int user = 2 * region + k;
+    if (slot < 0 || slot >= m_browseCount || user < 0 || user >= m_userCount) continue;
+    if (m_browseTargets[slot] == nullptr || m_userTargets[user] != nullptr) continue;
+    m_userTargets[user] = m_browseTargets[slot];
+    m_browseTargets[slot] = nullptr;
+  }
+}
+
+void ESubModelShader::AllocateStripsMorph() {
+  const uint32_t valueBytes = (m_flags & kShortData) != 0 ? 2 : 4;
+  if (!m_morphStrips.SetSize(m_strips.GetSize(), m_strips.GetSize())) return;
+  for (int i = 0; i < m_strips.GetSize(); ++i) {
+    ESMSStrip& morph = m_morphStrips[i];
+    morph = m_strips[i];
+    const uint64_t bytes = uint64_t(morph.positionCount) * m_components * valueBytes;
+    morph.positions = bytes <= 0xFFFFFFFFu ? VertexDataAllocation(uint32_t(bytes)) : nullptr;
+  }
+}
+
+void ESubModelShader::ResetStripsMorph() {
+  const uint32_t valueBytes = (m_flags & kShortData) != 0 ? 2 : 4;
+  for (int i = 0; i < m_morphStrips.GetSize(); ++i) {
+    ESMSStrip& morph = m_morphStrips[i];
+    if (morph.positions != nullptr)
+      std::memset(morph.positions, 0, size_t(morph.positionCount) * m_components * valueBytes);
+  }
+}
+
+bool ESubModelShader::ApplyMorphTargetsToStripsMorph(const float* browseWeights,
+                                                     const float* userWeights) {
+  if (browseWeights == nullptr || userWeights == nullptr) return false;
+  const bool shortData = (m_flags & kShortData) != 0;
+  for (int s = 0; s < m_morphStrips.GetSize(); ++s) {
+    ESMSStrip& morph = m_morphStrips[s];
+    if (morph.positions == nullptr) continue;
+    for (uint32_t v = 0; v < morph.positionCount; ++v) {
+      for (uint32_t c = 0; c < 3; ++c) {
+        const uint64_t at = uint64_t(v) * m_components + c;
+        float sum = shortData ? float(static_cast<int16_t*>(morph.positions)[at]) / 4096.0f
+                              : static_cast<float*>(morph.positions)[at];
+        auto add = [&](ESubModelShader* target, float weight) {
+          if (target == nullptr || weight == 0.0f) return;
+          const void* p = target->m_strips[s].positions;
+          sum += weight * (shortData ? float(static_cast<const int16_t*>(p)[at]) / 4096.0f
+                                     : static_cast<const float*>(p)[at]);
+        };
+        for (int k = 0; k < m_browseCount; ++k) add(m_browseTargets[k], browseWeights[k]);
+        for (int k = 0; k < m_userCount; ++k) add(m_userTargets[k], userWeights[k]);
+        if (shortData) {
+          static_cast<int16_t*>(morph.positions)[at] = ModelFixed12(sum);
+        } else {
+          static_cast<float*>(morph.positions)[at] = sum;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+bool ESubModelShader::BuildDisplayListStripsMorph() {
+  const bool shortData = (m_flags & kShortData) != 0;
+  for (int s = 0; s < m_morphStrips.GetSize(); ++s) {
+    ESMSStrip& morph = m_morphStrips[s];
+    const void* base = m_strips[s].positions;
+    if (morph.positions == nullptr || base == nullptr) continue;
+    const uint64_t values = uint64_t(morph.positionCount) * m_components;
+    for (uint64_t at = 0; at < values; ++at) {
+      const bool fourth = m_components == 4 && at % 4 == 3;
+      if (shortData) {
+        const int16_t b = static_cast<const int16_t*>(base)[at];
+        int16_t& m = static_cast<int16_t*>(morph.positions)[at];
+        m = fourth ? b : ModelFixed12(float(b) / 4096.0f + float(m) / 4096.0f);
+      } else {
+        const float b = static_cast<const float*>(base)[at];
+        float& m = static_cast<float*>(morph.positions)[at];
+        m = fourth ? b : b + m;
+      }
+    }
+    DCStoreRange(morph.positions, uint32_t(values * (shortData ? 2 : 4)));
+  }
+  if (m_morphStrips.GetSize() == 0) return false;
+  RecordStrips(m_morphStrips, "ESubModelShader::BuildDisplayListStripsMorph", true, false);
+  return m_displayList != nullptr;
+}
+
+void ESubModelShader::FreeMorphStripResource() {
+  for (int i = 0; i < m_morphStrips.GetSize(); ++i) {
+    ESMSStrip& morph = m_morphStrips[i];
+    // Every other stream is the strip's own.
+    void* positions = morph.positions;
+    morph = ESMSStrip();
+    VertexDataDeallocation(positions);
+  }
+  m_morphStrips.RemoveAll();
+  FreeMorphTargetArrays();
+}
+
+bool ESubModel::AllocateMorphTargetArray(unsigned int browseCount, unsigned int regions) {
+  bool all = true;
+  for (int i = 0; i < m_stripSets.GetSize(); ++i)
+    all = m_stripSets[i].AllocateMorphTargetArray(browseCount, regions) && all;
+  return all;
+}
+
+bool ESubModel::CanMorphWith(const ESubModel& target) const {
+  if (target.m_stripSets.GetSize() != m_stripSets.GetSize()) return false;
+  for (int i = 0; i < m_stripSets.GetSize(); ++i)
+    if (!m_stripSets[i].CanMorphWith(target.m_stripSets[i])) return false;
+  return true;
+}
+
+bool ESubModel::RegisterCurrentBrowseMorphTarget(ESubModel* target, int slot) {
+  if (target == nullptr || !CanMorphWith(*target)) return false;
+  bool all = true;
+  for (int i = 0; i < m_stripSets.GetSize(); ++i)
+    all = m_stripSets[i].RegisterCurrentBrowseMorphTarget(&target->m_stripSets[i], slot) && all;
+  return all;
+}
+
+void ESubModel::UnregisterCurrentBrowseMorphTarget(int slot) {
+  for (int i = 0; i < m_stripSets.GetSize(); ++i)
+    m_stripSets[i].UnregisterCurrentBrowseMorphTarget(slot);
+}
+
+void ESubModel::UnregisterUserSelectedMorphTarget(int slot) {
+  for (int i = 0; i < m_stripSets.GetSize(); ++i)
+    m_stripSets[i].UnregisterUserSelectedMorphTarget(slot);
+}
+
+void ESubModel::PromoteCurrentBrowseMorphTarget(const int* pair, int region) {
+  for (int i = 0; i < m_stripSets.GetSize(); ++i)
+    m_stripSets[i].PromoteCurrentBrowseMorphTarget(pair, region);
+}
+
+void ESubModel::ResetStripsMorph() {
+  for (int i = 0; i < m_stripSets.GetSize(); ++i) m_stripSets[i].ResetStripsMorph();
+}
+
+bool ESubModel::ApplyMorphTargetsToStripsMorph(const float* browseWeights,
+                                               const float* userWeights) {
+  bool all = true;
+  for (int i = 0; i < m_stripSets.GetSize(); ++i)
+    all = m_stripSets[i].ApplyMorphTargetsToStripsMorph(browseWeights, userWeights) && all;
+  return all;
+}
+
+void ESubModel::BuildDisplayListStripsMorph() {
+  for (int i = 0; i < m_stripSets.GetSize(); ++i) m_stripSets[i].BuildDisplayListStripsMorph();
 }

@@ -22,12 +22,14 @@
 #include "base/TArray.h"
 
 class EDL;
+class EQuadTree;
 class ERC;
 class ERModel;
 class ERShader;
 class ESubModel;
 class ResourceBodyReader;
 struct ESMBuildDisplayListData;
+struct RaycastLastHit;
 
 // Every skinned 16-bit strip blends all the weights of its palette (a debug option).
 extern bool _UseCPUSmoothSkins;
@@ -132,6 +134,50 @@ class ESubModelShader {
   void DrawAsShadow(ERC* rc);
   void DrawWireFrame(ERC* rc) {}
 
+  // Ray casts (origin and direction in the frame of the vertices): true when a triangle nearer
+  // than distance is hit; hitPoint and distance then hold the nearest hit found, and the record
+  // the strip (and triangle). A strip set whose shader asks for no ray casts is never hit. With
+  // firstHit the record's strip and triangle are tried first (unless ignoreHint) and the first hit
+  // ends the cast.
+  bool RaycastIntersection(const EVec3& origin, const EVec3& direction, EVec3& hitPoint,
+                           float& distance, bool firstHit, bool ignoreHint, RaycastLastHit* hit);
+  // The strip's triangles, two-sided; only index-block strips are tested.
+  bool RaycastIntersectionStrip(int strip, const EVec3& origin, const EVec3& direction,
+                                EVec3& hitPoint, float& distance, bool firstHit,
+                                RaycastLastHit* hit);
+  // Only the record's triangle of the strip (a valid record, 16-bit indexed data).
+  bool RaycastIntersectionStripLast(int strip, const EVec3& origin, const EVec3& direction,
+                                    EVec3& hitPoint, float& distance, RaycastLastHit* hit);
+  // The position of index entry `entry` of the strip (16-bit values / 4096, or the floats).
+  EVec3 EntryPosition(const ESMSStrip& strip, uint32_t entry) const;
+
+  // Morph targets: the target model's corresponding strip sets, browse slots and user-selected
+  // slots (two a body region), and the morph strips, which share every stream of their strips
+  // but the positions.
+  // Empties and sizes both slot arrays; false (with none) when a count does not fit 8 bits.
+  bool AllocateMorphTargetArray(unsigned int browseCount, unsigned int regions);
+  // Both have as many strips, each pair as many positions, in the same layout.
+  bool CanMorphWith(const ESubModelShader& target) const;
+  bool RegisterCurrentBrowseMorphTarget(ESubModelShader* target, int slot);
+  void UnregisterCurrentBrowseMorphTarget(int slot);
+  void UnregisterUserSelectedMorphTarget(int slot);
+  // pair: the two browse slots picked (-1: none), moved into user slots 2r and 2r + 1 when those
+  // are empty.
+  void PromoteCurrentBrowseMorphTarget(const int* pair, int region);
+  void AllocateStripsMorph();
+  void ResetStripsMorph();
+  // Adds the weighted positions of every target to the morph strips; false without weights.
+  bool ApplyMorphTargetsToStripsMorph(const float* browseWeights, const float* userWeights);
+  // Morph positions = base + summed displacement; the display list is recorded from the morph
+  // strips. True when it was.
+  bool BuildDisplayListStripsMorph();
+  void FreeMorphStripResource();
+  const TArray<ESMSStrip, TArrayERModelAllocator>& GetMorphStrips() const { return m_morphStrips; }
+  ESubModelShader* GetBrowseTarget(int slot) const { return m_browseTargets[slot]; }
+  ESubModelShader* GetUserTarget(int slot) const { return m_userTargets[slot]; }
+  uint8_t GetBrowseCount() const { return m_browseCount; }
+  uint8_t GetUserCount() const { return m_userCount; }
+
   EDL* GetDisplayList() const { return m_displayList; }
   uint32_t GetComponents() const { return m_components; }
   ERShader* GetShader() const { return m_shader; }
@@ -144,10 +190,16 @@ class ESubModelShader {
   int32_t GetQuadrant() const { return m_quadrant; }
   EVec2 GetCellSizeFraction() const { return EVec2(m_cellSizeX, m_cellSizeY); }
   const EVec2& GetCellOffset() const { return m_cellOffset; }
+  // The index in the submodel, set when the quad trees are built (-1 before).
+  int32_t GetIndex() const { return m_index; }
 
  private:
   friend class ESubModel;
   void RecordDisplayList(const char* name, bool morphs);
+  // Records `strips` into a new display list named `name` (the one before destroyed).
+  void RecordStrips(TArray<ESMSStrip, TArrayERModelAllocator>& strips, const char* name,
+                    bool morphs, bool colourModulation);
+  void FreeMorphTargetArrays();
   bool ReadStrip(ResourceBodyReader& body, uint32_t version, ESMSStrip& strip, bool weights);
   bool ReadIndices(ResourceBodyReader& body, uint32_t version, ESMSStrip& strip);
   void DeallocateStripData(ESMSStrip& strip, bool keep);
@@ -171,13 +223,19 @@ class ESubModelShader {
   float m_cellSizeY = 0.0f;
   EVec2 m_cellOffset{0.0f, 0.0f};
   int32_t m_index = -1;
+  TArray<ESMSStrip, TArrayERModelAllocator> m_morphStrips;
+  ESubModelShader** m_browseTargets = nullptr;
+  ESubModelShader** m_userTargets = nullptr;
+  uint8_t m_browseCount = 0;
+  uint8_t m_userCount = 0;
 };
 
-// A root quad tree of a submodel as the file gives it: its key and box.
-// PENDING(EQuadTree): the tree itself, built over the strip sets, and the ray casts through it.
+// A root quad tree of a submodel: its key and box as the file gives them, and the tree over that
+// box (owned by the submodel). Roots are kept in key order.
 struct ESubModelQuadTreeRoot {
   uint32_t key = 0;
   EBound3 box;
+  EQuadTree* tree = nullptr;
 };
 
 class ESubModel {
@@ -206,6 +264,30 @@ class ESubModel {
   void DrawGeometry(ERC* rc);
   void DrawAsShadow(ERC* rc);
 
+  // Places every strip set in the root of its key (its index when the model keys trees by index,
+  // else its shader id), then sets the inner nodes' actual boxes.
+  void CreateQuadTrees();
+  // treeOrigin: the ray's origin in the frame of the quad trees; origin and direction: the ray in
+  // the frame of the vertices. The record's strip set is tried first (unless ignoreHint); then the
+  // strip sets the trees give for the ray (for a vertical line when the direction's x and y are
+  // both 0). A hit stores the strip set's index, shader id and surface flags in the record.
+  bool RaycastIntersection(const EVec3& treeOrigin, const EVec3& origin, const EVec3& direction,
+                           EVec3& hitPoint, float& distance, bool firstHit, bool ignoreHint,
+                           RaycastLastHit* hit);
+
+  // Morph targets: each applies the strip sets' operation.
+  bool AllocateMorphTargetArray(unsigned int browseCount, unsigned int regions);
+  // As many strip sets, each able to morph with its counterpart.
+  bool CanMorphWith(const ESubModel& target) const;
+  bool RegisterCurrentBrowseMorphTarget(ESubModel* target, int slot);
+  void UnregisterCurrentBrowseMorphTarget(int slot);
+  void UnregisterUserSelectedMorphTarget(int slot);
+  void PromoteCurrentBrowseMorphTarget(const int* pair, int region);
+  void ResetStripsMorph();
+  bool ApplyMorphTargetsToStripsMorph(const float* browseWeights, const float* userWeights);
+  void BuildDisplayListStripsMorph();
+
+  TArray<ESubModelShader, TArrayERModelAllocator>& GetStripSets() { return m_stripSets; }
   const ESubModelShader* GetVertexSource() const { return m_vertexSource; }
   const TArray<ESubModelShader, TArrayERModelAllocator>& GetStripSets() const {
     return m_stripSets;

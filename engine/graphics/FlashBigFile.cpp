@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/ByteOrder.h"
+#include "base/file/BigFile.h"
 #include "base/file/EFile.h"
 #include "engine/graphics/EFlashManager.h"
 #include "engine/graphics/ERTexture.h"
@@ -34,77 +35,6 @@ void SwapBytes(uint8_t* p, int n) {
     const uint8_t t = p[i];
     p[i] = p[n - 1 - i];
     p[n - 1 - i] = t;
-  }
-}
-
-// The archive's directory. The engine's BIG reader lives in engine/utility, a library above this
-// one, so the directory walk the bundles need is here: the three header forms (0xC0FB with 3-byte
-// fields; "BIGF" with 4-byte fields; "BIG" and a digit d with d-byte offsets and d-byte sizes,
-// 4-byte sizes from d = 5), each entry an offset, a size (all ones: no data) and a NUL-terminated
-// name, big-endian, never read outside the header.
-struct FlashDirectoryEntry {
-  uint32_t offset = 0;
-  uint32_t size = 0;
-  bool hasData = false;
-  const char* name = nullptr;
-};
-
-uint64_t FlashField(const uint8_t* p, int width) {
-  uint64_t v = 0;
-  for (int i = 0; i < width; ++i) v = (v << 8) | p[i];
-  return v;
-}
-
-// The header size from the archive's first 24 bytes; 0 for an unknown form.
-uint32_t FlashHeaderSize(const uint8_t* lead) {
-  if (FlashField(lead, 2) == 0xC0FB) return uint32_t(FlashField(lead + 2, 2)) + 4;
-  if (std::memcmp(lead, "BIG", 3) == 0 && (lead[3] == 'F' || (lead[3] >= '0' && lead[3] <= '9')))
-    return uint32_t(FlashField(lead + 12, 4));
-  return 0;
-}
-
-// Every entry of a header wholly in memory; false when the header does not hold them all.
-bool FlashDirectory(const uint8_t* h, uint32_t size, std::vector<FlashDirectoryEntry>& out) {
-  out.clear();
-  if (size < 16) return false;
-  int offsetWidth = 4, sizeWidth = 4;
-  uint32_t count = 0, at = 16;
-  if (FlashField(h, 2) == 0xC0FB) {
-    offsetWidth = sizeWidth = 3;
-    count = uint32_t(FlashField(h + 4, 2));
-    at = 6;
-  } else if (std::memcmp(h, "BIGF", 4) == 0) {
-    count = uint32_t(FlashField(h + 8, 4));
-  } else if (std::memcmp(h, "BIG", 3) == 0 && h[3] >= '0' && h[3] <= '9') {
-    offsetWidth = h[3] - '0';
-    sizeWidth = offsetWidth >= 5 ? 4 : offsetWidth;
-    count = uint32_t(FlashField(h + 8, 4));
-  } else {
-    return false;
-  }
-  if (offsetWidth == 0 || count > size) return false;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (uint64_t(at) + offsetWidth + sizeWidth >= size) return false;
-    FlashDirectoryEntry e;
-    e.offset = uint32_t(FlashField(h + at, offsetWidth));
-    const uint64_t stored = FlashField(h + at + offsetWidth, sizeWidth);
-    e.hasData = stored != (sizeWidth >= 8 ? ~0ull : (1ull << (8 * sizeWidth)) - 1);
-    e.size = uint32_t(stored);
-    at += uint32_t(offsetWidth + sizeWidth);
-    const void* end = std::memchr(h + at, 0, size - at);
-    if (end == nullptr) return false;
-    e.name = reinterpret_cast<const char*>(h + at);
-    at = uint32_t(static_cast<const uint8_t*>(end) - h) + 1;
-    out.push_back(e);
-  }
-  return true;
-}
-
-int FlashCompareLower(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    const int x = (*a >= 'A' && *a <= 'Z') ? *a + 32 : uint8_t(*a);
-    const int y = (*b >= 'A' && *b <= 'Z') ? *b + 32 : uint8_t(*b);
-    if (x != y || x == 0) return x - y;
   }
 }
 
@@ -143,7 +73,7 @@ bool FlashBigFile::LoadFiles(EFile* file, uint32_t limit) {
   const uint32_t start = file->Tell();
   uint8_t lead[kBigLead];
   if (file->Read(lead, kBigLead) != kBigLead) return false;
-  const uint32_t headerSize = FlashHeaderSize(lead);
+  const uint32_t headerSize = BIG_sizeofheader(lead, kBigLead);
   if (headerSize < kBigLead || headerSize > limit) return false;
   m_header = static_cast<uint8_t*>(_flashman.Alloc(headerSize, 8));
   if (m_header == nullptr) return false;
@@ -151,9 +81,12 @@ bool FlashBigFile::LoadFiles(EFile* file, uint32_t limit) {
   std::memcpy(m_header, lead, kBigLead);
   const uint32_t rest = headerSize - kBigLead;
   if (file->Read(m_header + kBigLead, rest) != rest) return false;
-  std::vector<FlashDirectoryEntry> directory;
-  if (!FlashDirectory(m_header, m_headerSize, directory)) return false;
-  const uint32_t count = uint32_t(directory.size());
+  // The directory, never read outside the header; a damaged one refuses the archive.
+  std::vector<BIG_entry> directory(BIG_count(m_header, m_headerSize));
+  const int found =
+      BIG_entries(m_header, m_headerSize, directory.data(), uint32_t(directory.size()));
+  if (found < 0 || size_t(found) != directory.size()) return false;
+  const uint32_t count = uint32_t(found);
   if (count == 0) return true;
   m_entries = FlashArray<void*>(count);
   m_sizes = FlashArray<uint32_t>(count);
@@ -164,7 +97,7 @@ bool FlashBigFile::LoadFiles(EFile* file, uint32_t limit) {
   m_count = count;
   for (uint32_t i = 0; i < count; ++i) m_names[i] = directory[i].name;
   for (uint32_t i = 0; i < count; ++i) {
-    const FlashDirectoryEntry& e = directory[i];
+    const BIG_entry& e = directory[i];
     if (!e.hasData || e.size == 0) continue;
     // Every entry's data lies inside the archive.
     if (uint64_t(e.offset) + e.size > limit) return false;
@@ -194,7 +127,7 @@ bool FlashBigFile::IsTexture(int index) const {
   if (index < 0 || uint32_t(index) >= m_count) return false;
   const char* name = m_names[index];
   const size_t n = std::strlen(name);
-  return n >= 4 && FlashCompareLower(name + n - 4, ".tgq") == 0;
+  return n >= 4 && BIG_stricmp(name + n - 4, ".tgq") == 0;
 }
 
 FlashTexture* FlashBigFile::CreateTexture(int index) {
@@ -231,7 +164,7 @@ FlashTexture* FlashBigFile::CreateTexture(int index) {
 int FlashBigFile::Find(const char* name) const {
   if (name == nullptr) return -1;
   for (uint32_t i = 0; i < m_count; ++i) {
-    if (FlashCompareLower(m_names[i], name) == 0) return int(i);
+    if (BIG_stricmp(m_names[i], name) == 0) return int(i);
   }
   return -1;
 }
@@ -243,6 +176,13 @@ uint32_t FlashBigFile::GetEntrySize(int index) const {
 void* FlashBigFile::GetDataSection(const char* name) const {
   const int i = Find(name);
   return i < 0 ? nullptr : m_entries[i];
+}
+
+void* FlashBigFile::GetDataSection(const char* name, uint32_t* size) const {
+  const int i = Find(name);
+  const bool data = i >= 0 && !m_textures[i] && m_entries[i] != nullptr;
+  if (size != nullptr) *size = data ? m_sizes[i] : 0;
+  return data ? m_entries[i] : nullptr;
 }
 
 void* FlashBigFile::GetGeometry(const char* name) const {

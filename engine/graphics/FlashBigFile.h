@@ -54,6 +54,8 @@ class FlashBigFile {
 
   // The named entry's data; null when there is none.
   void* GetDataSection(const char* name) const;
+  // The same with the entry's byte count; null (and 0) when there is none or it is a texture.
+  void* GetDataSection(const char* name, uint32_t* size) const;
   // The named entry's data when it starts with the geometry text; null otherwise.
   void* GetGeometry(const char* name) const;
   // The named texture entry's texture with a new reference for the caller, and its two values;

@@ -57,7 +57,7 @@ ENgcRenderer::Handler ENgcRenderer::GetHandler(int code) {
       &R::HEnableRasterModes,     // 21
       &R::HDisableRasterModes,    // 22
       &R::HSetRasterModes,        // 23
-      &R::HStub,                  // 24 Lights: PENDING(ENgcRenderer): the lighting handlers
+      &R::HLights,                // 24
       &R::HStub,                  // 25 SendGSDisplayList
       &R::HLineList,              // 26
       &R::HLineStrip,             // 27
@@ -68,7 +68,7 @@ ENgcRenderer::Handler ENgcRenderer::GetHandler(int code) {
       &R::HStub,                  // 32 GEList
       &R::HRect,                  // 33
       &R::HModelMatrixIndices,    // 34
-      &R::HStub,                  // 35 Material: PENDING(ENgcRenderer): the lighting handlers
+      &R::HMaterial,              // 35
       &R::HStub,                  // 36 MipMapSetup
       &R::HStub,                  // 37 RecalcMatrices
       &R::HStub,                  // 38 Debug
@@ -245,47 +245,6 @@ void ENgcRenderer::HTexInvalidateAll(EDLEntry*) { GXInvalidateTexAll(); }
 void ENgcRenderer::SetupDraw() {
   SetupLightAndTevStages();
   m_stateCache.ClearVtxDesc();
-}
-
-void ENgcRenderer::SetupLightAndTevStages() {
-  // PENDING(NGCRendererTevImpl): the lighting equation from the lights and the material, and the
-  // stages from the shader's passes. Until then one stage: the rasterised colour, modulated by
-  // stage 0's texture if bound. The stage goes to the GPU at once (code that draws around the
-  // cache relies on it) and into the cache as requested state, so that an Apply of the cache
-  // sends the same stage again rather than an older one.
-  ENgcRenderStateCache& cache = m_stateCache;
-  const bool textured = m_currentTextures[0] != nullptr;
-  const GXTexCoordID coord = textured ? GX_TEXCOORD0 : GX_TEXCOORD_NULL;
-  const GXTexMapID map = textured ? GX_TEXMAP0 : GX_TEXMAP_NULL;
-  const GXTevColorArg colour[4] = {GX_CC_ZERO, textured ? GX_CC_TEXC : GX_CC_ZERO,
-                                   textured ? GX_CC_RASC : GX_CC_ZERO,
-                                   textured ? GX_CC_ZERO : GX_CC_RASC};
-  const GXTevAlphaArg alpha[4] = {GX_CA_ZERO, textured ? GX_CA_TEXA : GX_CA_ZERO,
-                                  textured ? GX_CA_RASA : GX_CA_ZERO,
-                                  textured ? GX_CA_ZERO : GX_CA_RASA};
-  GXSetNumChans(1);
-  GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE,
-                GX_AF_NONE);
-  GXSetNumTevStages(1);
-  GXSetNumTexGens(textured ? 1 : 0);
-  if (textured) GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
-  GXSetTevOrder(GX_TEVSTAGE0, coord, map, GX_COLOR0A0);
-  GXSetTevColorIn(GX_TEVSTAGE0, colour[0], colour[1], colour[2], colour[3]);
-  GXSetTevAlphaIn(GX_TEVSTAGE0, alpha[0], alpha[1], alpha[2], alpha[3]);
-  GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-  GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-  for (GXChannelID c : {GX_COLOR0, GX_ALPHA0})
-    cache.SetChanCtrl(c, 0, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
-  cache.SetNumTevStages(1);
-  cache.SetNumTexGens(textured ? 1 : 0);
-  if (textured)
-    cache.SetTexCoordGen(0, GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, 0, GX_PTIDENTITY);
-  cache.SetTevOrder(0, coord, map, GX_COLOR0A0);
-  cache.SetTevColorIn(0, colour[0], colour[1], colour[2], colour[3]);
-  cache.SetTevAlphaIn(0, alpha[0], alpha[1], alpha[2], alpha[3]);
-  cache.SetTevColorOp(0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
-  cache.SetTevAlphaOp(0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
-  m_vertexBlendJustOn = false;
 }
 
 // The lighting equation and the stages at once, not at the next draw.
@@ -569,7 +528,7 @@ void ENgcRenderer::NgcGXDisplayListApplyAndCall(const void* gxList, uint32_t siz
   }
   for (int pass = 0; pass < m_passCount && pass < kMaxRenderPasses; ++pass) {
     SetShaderPass(pass);
-    // PENDING(NGCRendererTevImpl): UpdateTEVStagesSimple for this pass, the alpha and the shadow.
+    SetupPassStages(pass);
     m_stateCache.Apply(false);
     GXCallDisplayList(gxList, size);
   }

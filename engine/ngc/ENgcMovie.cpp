@@ -387,8 +387,10 @@ int ENgcMovie::PlayerDrawCurrentFrame(const GXRenderModeObj* mode, uint32_t x, u
   const int set = DecodeFrame(p, due);
   if (set < 0) return -1;
   p.shownSet = static_cast<uint32_t>(set);
-  // PENDING(ENgcRenderer): draws the three planes at (x, y) with the YUV-to-RGB set-up of the
-  // render mode; the planes are handed over through GetPlaneY/Cb/Cr.
+  // The planes as the textures of maps 0, 1 and 2 on one quad: the movie-frame set-up around
+  // this call turns them into RGB.
+  _ngcRenderer.DrawYCbCrQuad(p.planeY[set], p.planeCb[set], p.planeCr[set], int(width), int(height),
+                             int(x), int(y));
   return static_cast<int>((due + p.startFrame) % numFrames);
 }
 
@@ -481,7 +483,7 @@ bool ENgcMovie::IsFinished() {
   return !(bPausedDueToDiskError || state == 1 || state == 2);
 }
 
-bool ENgcMovie::GetNextFrame() {
+void ENgcMovie::FollowDriveStatus() {
   const int32_t status = ENgcEngine::NgcDvdGetDriveStatus();
   switch (status) {
     case DVD_STATE_NO_DISK:
@@ -505,6 +507,10 @@ bool ENgcMovie::GetNextFrame() {
       }
       break;
   }
+}
+
+bool ENgcMovie::GetNextFrame() {
+  FollowDriveStatus();
   if (bPausedDueToDiskError || ENgcEngine::IsResetting()) return false;
   const int frame =
       PlayerDrawCurrentFrame(Mode(), m_drawX, m_drawY, m_videoInfo.xSize, m_videoInfo.ySize);

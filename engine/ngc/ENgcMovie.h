@@ -74,7 +74,11 @@ class ENgcMovie : public EMovie {
   void Stop() override;
   void Reset() override {}
   bool IsFinished() override;
-  // Follows the drive status, then draws the frame due; true when a frame was drawn.
+  // Pauses playback while the disc is unavailable (no disc, cover open, wrong disc, retry) and
+  // resumes what was playing once the drive reports another state than idle, waiting or pausing.
+  void FollowDriveStatus();
+  // Follows the drive status, then draws the frame due through the renderer's movie-frame quad
+  // (inside the movie-frame set-up); true when a frame was drawn.
   bool GetNextFrame();
   // Leaves the movie's sound out (true) or lets it be heard; the previous setting.
   static bool PauseSound(bool pause);

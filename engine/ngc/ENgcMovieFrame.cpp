@@ -110,12 +110,7 @@ bool ENgcRenderer::UpdateMovieFramePause() {
   return s_movieFramePaused;
 }
 
-void ENgcRenderer::DrawYCbCrFrame(const uint8_t* planeY, const uint8_t* planeCb,
-                                  const uint8_t* planeCr, int width, int height, int x, int y) {
-  MovieFramePlane luma, blue, red;
-  if (!luma.Build(planeY, width, height) || !blue.Build(planeCb, width / 2, height / 2) ||
-      !red.Build(planeCr, width / 2, height / 2))
-    return;
+void ENgcRenderer::BeginYCbCrFrame() {
   // The textures of stages 0 and 1 give way to the planes and come back afterwards.
   for (int stage = 0; stage < 2; ++stage)
     if (m_currentTextures[stage] != nullptr) m_currentTextures[stage]->Unlock();
@@ -124,7 +119,7 @@ void ENgcRenderer::DrawYCbCrFrame(const uint8_t* planeY, const uint8_t* planeCb,
   const uint16_t fbWidth = mode != nullptr ? mode->fbWidth : 640;
   const uint16_t efbHeight = mode != nullptr ? mode->efbHeight : 480;
   SetOrthoProjectionMode(true);
-  const SavedState found = CurrentModes();
+  m_movieFrameSavedState = CurrentModes();
   m_geometryModes = 0x180;
   m_rasterModes = 0x10;
   GXSetViewport(0.0f, 0.0f, float(fbWidth), float(efbHeight), 0.0f, 1.0f);
@@ -141,14 +136,22 @@ void ENgcRenderer::DrawYCbCrFrame(const uint8_t* planeY, const uint8_t* planeCb,
   for (GXChannelID channel : {GX_COLOR0, GX_ALPHA0, GX_COLOR1, GX_ALPHA1})
     GXSetChanCtrl(channel, GX_FALSE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
   MovieFrameProgramme();
+  GXSetAlphaUpdate(GX_FALSE);
+  GXSetNumChans(0);
+}
+
+void ENgcRenderer::DrawYCbCrQuad(const uint8_t* planeY, const uint8_t* planeCb,
+                                 const uint8_t* planeCr, int width, int height, int x, int y) {
+  MovieFramePlane luma, blue, red;
+  if (!luma.Build(planeY, width, height) || !blue.Build(planeCb, width / 2, height / 2) ||
+      !red.Build(planeCr, width / 2, height / 2))
+    return;
   GXLoadTexObj(&luma.object, GX_TEXMAP0);
   GXLoadTexObj(&blue.object, GX_TEXMAP1);
   GXLoadTexObj(&red.object, GX_TEXMAP2);
   GXClearVtxDesc();
   GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
   GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-  GXSetAlphaUpdate(GX_FALSE);
-  GXSetNumChans(0);
   const float x0 = float(x), y0 = float(y), x1 = float(x + width), y1 = float(y + height);
   GXBegin(GX_QUADS, GX_VTXFMT5, 4);
   GXPosition3f32(x0, y0, 0.0f);
@@ -162,11 +165,14 @@ void ENgcRenderer::DrawYCbCrFrame(const uint8_t* planeY, const uint8_t* planeCb,
   GXEnd();
   // The planes are read by the GPU: wait before their memory goes.
   GXDrawDone();
+}
+
+void ENgcRenderer::EndYCbCrFrame() {
   GXSetNumTexGens(1);
   GXSetViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3], m_viewport[4],
                 m_viewport[5]);
   GXSetScissor(m_scissor[0], m_scissor[1], m_scissor[2], m_scissor[3]);
-  PutBackModes(found);
+  PutBackModes(m_movieFrameSavedState);
   GXSetProjection(m_projection, m_projectionType);
   GXSetCurrentMtx(GX_PNMTX0);
   m_tevDirty = true;
@@ -181,13 +187,23 @@ void ENgcRenderer::DrawYCbCrFrame(const uint8_t* planeY, const uint8_t* planeCb,
   SetOrthoProjectionMode(false);
 }
 
-// MovieFrame entry: word 1 the movie.
+void ENgcRenderer::DrawYCbCrFrame(const uint8_t* planeY, const uint8_t* planeCb,
+                                  const uint8_t* planeCr, int width, int height, int x, int y) {
+  if (planeY == nullptr || planeCb == nullptr || planeCr == nullptr || width <= 0 || height <= 0)
+    return;
+  BeginYCbCrFrame();
+  DrawYCbCrQuad(planeY, planeCb, planeCr, width, height, x, y);
+  EndYCbCrFrame();
+}
+
+// MovieFrame entry: word 1 the movie. The player follows the drive first, so that its playback
+// stops with the disc even while this entry draws nothing; the movie then draws its frame due
+// between the set-up and the put-back.
 void ENgcRenderer::HMovieFrame(EDLEntry* e) {
   auto* movie = EDLEntry::GetPtr<ENgcMovie>(e, 1);
+  if (movie != nullptr) movie->FollowDriveStatus();
   if (UpdateMovieFramePause() || movie == nullptr) return;
-  if (!movie->GetNextFrame()) return;
-  THPVideoInfo info{};
-  if (!movie->PlayerGetVideoInfo(&info)) return;
-  DrawYCbCrFrame(movie->GetPlaneY(), movie->GetPlaneCb(), movie->GetPlaneCr(), int(info.xSize),
-                 int(info.ySize), int(movie->GetDrawX()), int(movie->GetDrawY()));
+  BeginYCbCrFrame();
+  movie->GetNextFrame();
+  EndYCbCrFrame();
 }

@@ -4,10 +4,13 @@
 
 #include <vector>
 
+#include "engine/graphics/EDL.h"
 #include "engine/ngc/ENgcAudio.h"
+#include "engine/ngc/ENgcRenderer.h"
 #include "platform/ax/AXHost.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/dvd/DVDTestDisc.h"
+#include "platform/gx/GXHost.h"
 #include "platform/os/OSTestSupport.h"
 #include "platform/sc/SCHost.h"
 #include "platform/vi/VIHost.h"
@@ -177,6 +180,53 @@ TEST_F(MoviePlayerTest, CoverOpenPausesThePictureAndClosingResumesIt) {
   EXPECT_FALSE(drawn);
   EXPECT_FALSE(finished);
   EXPECT_EQ(after, 5);  // the picture held while the cover was open
+}
+
+// Through the renderer's movie-frame entry: the frame due is drawn between the entry's set-up and
+// put-back; with the cover open the entry draws nothing and the player's playback pauses too (the
+// entry stops before the movie would look at the drive), then both go on where they stopped.
+TEST_F(MoviePlayerTest, MovieFrameEntryDrawsAndPausesThePlayerWithTheDisc) {
+  WriteArchive(WriteMovie(CountingMovie()));
+  int before = -1, after = -1;
+  int32_t stateWhileOpen = -1, stateAfter = -1;
+  std::vector<uint8_t> centre;
+  MovieRun([&] {
+    GXHostReset();
+    _ngcRenderer.InitGXVertexFormats();
+    _ngcRenderer.ResetExecutionState();
+    ENgcMovie movie;
+    ASSERT_TRUE(movie.Load(nullptr, kMovieAt, 0, 0));
+    movie.Start(-1, -1);
+    EDLEntry entry[2] = {};
+    entry[0].m_op = uint8_t(EDLOp::MovieFrame);
+    EDLEntry::SetWord(entry, 1, reinterpret_cast<uintptr_t>(&movie));
+    entry[1].m_op = uint8_t(EDLOp::End);
+    for (int n = 0; n < 10; ++n) {
+      _ngcRenderer.Execute(entry);
+      VIWaitForRetrace();
+    }
+    before = movie.GetLastFrame();
+    GXDrawDone();
+    GXHostReadEfb(int(movie.GetDrawX()) + 32, int(movie.GetDrawY()) + 16, 1, 1, centre);
+    DVDHostSetDriveStatus(DVD_STATE_COVER_OPEN);
+    _ngcRenderer.Execute(entry);
+    stateWhileOpen = movie.PlayerGetState();
+    for (int n = 0; n < 20; ++n) VIWaitForRetrace();
+    DVDHostSetDriveStatus(DVD_STATE_COVER_CLOSED);
+    DVDHostScheduleDriveStatus(OSGetTime() + OSMillisecondsToTicks(5), DVD_STATE_END);
+    _ngcRenderer.Execute(entry);
+    VIWaitForRetrace();
+    _ngcRenderer.Execute(entry);
+    after = movie.GetLastFrame();
+    stateAfter = movie.PlayerGetState();
+    movie.Stop();
+  });
+  EXPECT_EQ(before, 4);
+  ASSERT_EQ(centre.size(), 3u);
+  EXPECT_GT(int(centre[0]) + centre[1] + centre[2], 0) << "the frame reached the frame buffer";
+  EXPECT_EQ(stateWhileOpen, 4);  // paused with the disc
+  EXPECT_EQ(stateAfter, 2);
+  EXPECT_EQ(after, 5);
 }
 
 TEST_F(MoviePlayerTest, CentresThePicture) {

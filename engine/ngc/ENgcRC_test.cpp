@@ -1152,7 +1152,8 @@ TEST_F(NgcRCTest, GeometrySetupEntrySetsTheStagesUpAtOnce) {
   EDL* list = Finish(*rc);
   ASSERT_EQ(list->GetStart()->GetOp(), EDLOp::GeometrySetup);
   const auto calls = Run(list);
-  EXPECT_TRUE(RcHasCall(calls, "GXSetNumTevStages(1)"));
+  // The rasterised colour, then the texture over it.
+  EXPECT_TRUE(RcHasCall(calls, "GXSetNumTevStages(2)"));
   EXPECT_TRUE(RcHasCall(calls, "GXSetNumTexGens(1)"));
   EXPECT_FALSE(_ngcRenderer.IsStagesModified());
   EXPECT_FALSE(_ngcRenderer.IsLightingModified());

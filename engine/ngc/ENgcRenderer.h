@@ -25,18 +25,22 @@
 #include "base/EVec2.h"
 #include "base/EVec3.h"
 #include "base/EVec4.h"
+#include "engine/core/ELights.h"
 #include "engine/graphics/EDL.h"
 #include "engine/graphics/ERenderer.h"
 #include "engine/graphics/EShader.h"
 #include "engine/ngc/ENgcRenderStateCache.h"
 #include "engine/ngc/NGCRendererAAImpl.h"
 #include "engine/ngc/NGCRendererFogImpl.h"
+#include "engine/ngc/NGCRendererTevImpl.h"
 #include "platform/gx/gx.h"
 
 class EEvent;
 class EMutex;
 class ENgcShader;
+class ERC;
 class ERenderSurface;
+class ERTexture;
 class ETexture;
 struct EGEVert;
 enum FogType : int32_t;
@@ -187,10 +191,6 @@ class ENgcRenderer : public ERenderer {
   // changes six times a second, at depth z. Waits for the GPU, then reads and writes the embedded
   // frame buffer within the scissor.
   void ScrambleRect(const EVec2& p0, const EVec2& p1, float z);
-  // PENDING(ENgcRenderer): the particle lists of the lighting work: Begin gives the memory the
-  // caller writes its particles into (none until then), End draws them.
-  void* ParticleListBegin(unsigned int count, unsigned int flags) { return nullptr; }
-  void ParticleListEnd(unsigned int count) {}
   // Calls a prebuilt GX display list with the requested state; once per render pass when the
   // shader's passes are drawn one after another.
   void NgcGXDisplayListApplyAndCall(const void* gxList, uint32_t size);
@@ -247,9 +247,9 @@ class ENgcRenderer : public ERenderer {
   void ClearRect(const EVec4& rect, const EVec4& colour);
   // Sends the requested state to the GPU.
   void ApplyRenderStates() { m_stateCache.Apply(false); }
-  // PENDING(DynamicLightmap): copies the 16 lights of the dynamic light map into the software
-  // lights (colour scaled by the light scale, direction normalised); on below the light count.
-  void UpdateSoftwareLight() {}
+  // Copies the software lights into the 16 lights of the dynamic light map (colour scaled by the
+  // light scale, direction normalised); those from the software-light count on are off.
+  void UpdateSoftwareLight();
   const ENgcSoftwareLight& GetSoftwareLight(int i) const { return m_softwareLights[i]; }
   const EMaterial& GetDefaultMaterial() const { return m_defaultMaterial; }
   float GetLightScale() const { return m_lightScale; }
@@ -496,8 +496,83 @@ class ENgcRenderer : public ERenderer {
   ENgcShader* m_currentShader = nullptr;
   EMat4 m_passTextureMatrices[kMaxRenderPasses];
   uint8_t m_shadowAlpha = 0x20;
+
+  // ---- Lighting, particles and the texture-environment set-up (ENgcLighting.cpp) ----
+ public:
+  static constexpr int kParticleBytes = 64;
+  // A particle as the effects write it: position, half-width and half-height, colour bytes in the
+  // low byte of each word (alpha doubled when drawn) and the texture corners.
+  struct Particle {
+    float x, y, z, pad0;
+    float halfWidth, halfHeight, pad1, pad2;
+    int32_t red, green, blue, alpha;
+    float s0, t0, s1, t1;
+  };
+  static_assert(sizeof(Particle) == kParticleBytes, "a particle record is 64 bytes");
+  // The light set of the following draws: directional and point counts (at most 4 each are used)
+  // and the lights, copied with the diffuse colours scaled; without a set the ambient light is
+  // black. Lighting is rebuilt at the next draw.
+  void SetLights(int dirCount, int pointCount, const ELights* lights);
+  void SetMaterial(const EMaterial* material);
+  // With hardware lighting off: the sun and moon as two directional lights of the light map.
+  void SetupSunMoon(const ELights* lights);
+  const ELights& GetLights() const { return m_lights; }
+  int GetDirLightCount() const { return m_dirLightCount; }
+  int GetPointLightCount() const { return m_pointLightCount; }
+  // The colour channels for the light set and material, or for the shadow grey, or unlit.
+  void UpdateLightingEquation();
+  // The overall tint 0x00RRGGBB of the following draws (NGCRendererTevImpl::kNoTint: none).
+  void SetColour(uint32_t colour);
+  uint32_t GetColour() const { return m_colour; }
+  NGCRendererTevImpl& GetTev() { return m_tev; }
+  // The movie frame's set-up (the planes' stages, screen projection, modes), one frame's quad
+  // from its Y', Cb and Cr planes at (x, y) in frame-buffer pixels, and the state put back.
+  void BeginYCbCrFrame();
+  void DrawYCbCrQuad(const uint8_t* planeY, const uint8_t* planeCb, const uint8_t* planeCr,
+                     int width, int height, int x, int y);
+  void EndYCbCrFrame();
+  // With hardware lighting off: the light texture rendered again from the dynamic light map's
+  // lights through the light ramp texture; the cache's state and viewport are put back.
+  void RenderLightMap(ERC* rc);
+  // Memory for `count` particles (none for 0 or more than one list can draw); `value` is kept.
+  void* ParticleListBegin(unsigned int count, unsigned int value);
+  // Draws the first `count` particles as quads facing the screen and frees the memory.
+  void ParticleListEnd(unsigned int count);
+
+ private:
+  void HLights(EDLEntry* e);
+  void HMaterial(EDLEntry* e);
+  // The pass definitions as the stage set-up reads them, from the passes and the current shader.
+  void FillLayerDefs();
+  // The stages of one pass of a prebuilt GX list drawn pass by pass; the full programme is built
+  // again at the next draw.
+  void SetupPassStages(int pass);
+  // PENDING(ENgcRenderStateCache): the handlers apply the cache before each draw; until then the
+  // shading groups the cache received are sent from here.
+  void SendShadingState();
+  ELights m_lights;
+  uint8_t m_dirLightCount = 0;
+  uint8_t m_pointLightCount = 0;
+  uint32_t m_colour = NGCRendererTevImpl::kNoTint;
+  EShaderRenderPassDef m_layerDefs[kMaxRenderPasses];
+  NGCRendererTevImpl m_tev{m_stateCache,
+                           m_layerDefs,
+                           m_currentTextures,
+                           m_passTextureMatrices,
+                           m_stateCache.GetModelMtx(0),
+                           m_secondTexCoordSet};
+  Particle* m_particles = nullptr;
+  unsigned int m_particleCapacity = 0;
+  unsigned int m_particleValue = 0;
+  SavedState m_movieFrameSavedState{};
+  ERTexture* m_lightRamp = nullptr;
 };
 
+// Applied to the colours of the directional and point lights in use, and to the ambient light.
+constexpr float _gxDiffuseLightMultiplier = 1.39f;
+constexpr float _gxAmbientLightMultiplier = 1.0f;
+// Point lights a light set keeps.
+constexpr int max_nb_point_lights = 4;
 // Lets the render context record geometry as prebuilt GPU display lists.
 extern bool _ngcUseGXDisplayList;
 // Lets display lists draw a shader's render passes one after another.

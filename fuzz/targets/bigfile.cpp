@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/utility/BigFile.h"
+#include "base/file/BigFile.h"
 #include "fuzz/FuzzFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -10,6 +10,8 @@
 #include "engine/graphics/ERShader.h"
 #include "engine/graphics/ERTexture.h"
 #include "engine/utility/LZSSCompressor.h"
+#include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/objects/QueltVariableSet.h"
 #include "platform/gx/gx.h"
 #include "tools/adpcm/DspAdpcmWriter.h"
 #include "tools/animation/AnimChannelEncoder.h"
@@ -19,6 +21,7 @@
 #include "tools/dataresources/BinaryWriter.h"
 #include "tools/dataresources/DatasetWriter.h"
 #include "tools/dataresources/TreeSetWriter.h"
+#include "tools/fuzzseeds/PersonRecordWorld.h"
 #include "tools/fuzzseeds/SaveStreamRecord.h"
 #include "tools/gfxres/GraphicsFuzzSeeds.h"
 #include "tools/gfxres/ModelWriter.h"
@@ -223,6 +226,49 @@ Seeds MusicStreamSeeds() {
   return {WriteAudioStreamResource(tone, nullptr, 32000),
           WriteAudioStreamResource(tone, &other, 32000),
           WriteAudioStreamResource(MakeTone(14, 1000.0, 32000, 100.0), nullptr, 32000)};
+}
+
+// A person with moodlets (timed, paused, delayed, with sources), commodities and skill points,
+// saved at versions on both sides of the record's format changes; the first two bytes are the
+// version.
+Seeds PersonRecordSeeds() {
+  using namespace Simulation::Moodlets;
+  PersonRecordWorld world;
+  Seeds seeds;
+  for (int version : {149, 150, 165, 167, 172, 200, 226}) {
+    Neighbor tuk;
+    MoodletManager& m = *tuk.GetMoodletManager();
+    m.AddElement(MoodletNames(93), -10, 700, 3, Origin(12));
+    m.AddElementPaused(MoodletNames(203), Origin(2), -1);
+    m.AddElement(MoodletNames(164), Origin(5));
+    m.AddElement(MoodletNames(122), -20, Origin(7), 31, false);
+    m.AddElement(MoodletNames(122), -30, Origin(8), 32, true);
+    tuk.GetCommodityManager()->SetCommodity(static_cast<Simulation::CommodityKind>(0x01000001),
+                                            -42.5f);
+    tuk.GetCommodityManager()->AddCommodity(static_cast<Simulation::CommodityKind>(0x11000003));
+    tuk.GetSkillManager()->AddSkillPoints(Simulation::Skills::SkillNames(1), 250.0f, false, false);
+    std::vector<uint8_t> bytes = {uint8_t((version - 100) >> 8), uint8_t(version - 100)};
+    const std::vector<uint8_t> record = WritePersonRecord(tuk, version);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    seeds.push_back(bytes);
+  }
+  return seeds;
+}
+
+// The simulator's record and the life-span setting, saved at versions on both sides of their
+// format changes (64, 101, 192); the first two bytes are the version.
+Seeds SimulatorRecordSeeds() {
+  PersonRecordWorld world;
+  LifeSpan::GetSingleton()->SetLifespan(kLifeSpanLong);
+  Seeds seeds;
+  for (int version : {60, 64, 100, 101, 191, 192, 226}) {
+    std::vector<uint8_t> bytes = {uint8_t(version >> 8), uint8_t(version)};
+    const std::vector<uint8_t> record = WriteSimulatorRecord(world.Simulator(), version);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    seeds.push_back(bytes);
+  }
+  LifeSpan::DestroySingleton();
+  return seeds;
 }
 
 Seeds SaveStreamSeeds() {
@@ -473,6 +519,29 @@ Seeds ModelNodeSeeds() {
   return {record("camera one", 2, 96), record("dummy", 3, 80), light};
 }
 
+// The object data save record: the form byte, the type code, then the record of a store with
+// values of its own (cached, forced, differing from its category's and back to them).
+std::vector<uint8_t> ObjectDataRecord(int version, int type) {
+  QueltVariableSet vars;
+  vars.Initialize(type, 12, 3);
+  const short writes[][2] = {{1, 6},   {8, 0x4020}, {23, 4}, {23, 2}, {41, 180},
+                             {12, -3}, {67, 1},     {72, 9}, {73, 2}, {39, -70}};
+  for (const auto& w : writes) vars.WriteVar(w[0], w[1]);
+  ReconBuffer count;
+  vars.ReconStream(&count, version);
+  std::vector<uint8_t> bytes(2 + count.GetPosition());
+  bytes[0] = version >= QueltVariableSet::kWideKeysVersion ? 0 : 1;
+  bytes[1] = static_cast<uint8_t>(type);
+  ReconBuffer out(bytes.data() + 2, count.GetPosition(), ReconBuffer::kWrite);
+  vars.ReconStream(&out, version);
+  return bytes;
+}
+
+Seeds ObjectDataSeeds() {
+  return {ObjectDataRecord(149, 1), ObjectDataRecord(148, 1), ObjectDataRecord(149, 8),
+          ObjectDataRecord(149, 19)};
+}
+
 Seeds ObjDbSeeds() {
   ObjDbTreeTableEntry sit;
   sit.checkTree = 4097;
@@ -480,6 +549,21 @@ Seeds ObjDbSeeds() {
   sit.ads[0].id = 3;
   ObjDbTreeTableEntry stand;
   stand.index = 1;
+  stand.flags = 0x40041;
+  stand.attenuation = 0;
+  stand.customAttenuation = 0.5f;
+  stand.activation = 0x12345678;
+  stand.ads = {{.personality = 1, .minimum = 5, .range = 3, .id = 2},
+               {.personality = 0, .minimum = 0, .range = 0, .id = 4},
+               {.personality = 2, .minimum = 7, .range = 1, .id = 2}};
+  ObjDbSlot routing;
+  routing.kind = 3;
+  routing.routingFlags = 0x15;
+  ObjDbSlot held;
+  held.kind = 0;
+  held.stdHeight = 3;
+  ObjDbSlot sprite;
+  sprite.kind = 1;
   ObjectDatabaseWriter small;
   small.Namespace("global").AddConstants(256, {1, 2}).AddStrings(1, {"hello"});
   small.Namespace("lamp").SemiGlobal("global").AddSound(4, 9);
@@ -497,11 +581,16 @@ Seeds ObjDbSeeds() {
       .AddConstants(4096, {3, 4, 5})
       .AddTreeTable(1, 0, {sit, stand})
       .AddSlotList(1, {{0, 3}, {0, 0}})
+      .AddSlotList(2, {routing.Bytes(), held.Bytes(), sprite.Bytes()})
+      .AddObject(3, 0x1003, ObjDbDefinitionRecord({{14, -1}, {20, 2}, {22, -1}, {180, 2}}))
+      .SetDataSet(3, {0, 0, 0, 0, 0, 0, 0, 0, 1})
       .AddFunctions(1, {256, 4096})
       .SemiGlobal("seating")
       .ServicePersonRow("Maid");
   full.Namespace("seating");
-  return {small.BuildImage(), full.BuildImage(), ObjectDatabaseWriter().BuildImage()};
+  // The body of a 'SLOT' resource, which the target also reads.
+  return {small.BuildImage(), full.BuildImage(), ObjectDatabaseWriter().BuildImage(),
+          ObjDbSlotListBody({routing, held, sprite})};
 }
 
 const std::vector<FuzzSeedSet> kSets = {
@@ -528,11 +617,14 @@ const std::vector<FuzzSeedSet> kSets = {
     {"musicstream", MusicStreamSeeds},
     {"notetracks", NoteTrackSeeds},
     {"objdb", ObjDbSeeds},
+    {"objectdata", ObjectDataSeeds},
     {"particle", ParticleSeeds},
+    {"personrecord", PersonRecordSeeds},
     {"quickdata", QuickdataSeeds},
     {"samples", SampleSeeds},
     {"savestream", SaveStreamSeeds},
     {"shader", ShaderFuzzSeeds},
+    {"simulatorrecord", SimulatorRecordSeeds},
     {"socialanimset", SocialAnimSetSeeds},
     {"soundevent", SoundEventSeeds},
     {"soundtrack", SoundTrackSeeds},

@@ -1,5 +1,6 @@
 // A generated font: the glyphs of the given characters rendered from the console's built-in font
-// (OSGetFontTexel) into one glyph page, a four-bit intensity image in 8 x 8 tiles, one 24-texel
+// (OSGetFontTexel) into one glyph page, a four-bit intensity image in 8 x 8 tiles stored bottom row
+// first (the console's rectangles put a texture's first row at their lower edge), one 24-texel
 // cell a character on a single row, and the font file that describes them (one size of 24 pixels,
 // the page drawn by the shader resource `shaderId`). A glyph's record spans its advance and one
 // texel of border on each side.

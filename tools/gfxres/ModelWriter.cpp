@@ -232,5 +232,29 @@ std::vector<std::vector<uint8_t>> ModelFuzzSeeds() {
     }
     seeds.push_back(WriteModelFile(m));
   }
+  // Ground tiles in a quad tree keyed by strip-set index: one at the root, one a level down and
+  // one two levels down (its parent made on the way); weldable, with integer vertices.
+  ModelFile ground;
+  ground.version = 74;
+  ground.loadFlags = 0x02;
+  ground.intVerts = 1;
+  ground.metadata[2] = 1;
+  ModelSubModel tiles;
+  tiles.quadTrees = {ModelQuadTreeRoot{0, {0, 0, -1, 4, 4, 1}},
+                     ModelQuadTreeRoot{1, {0, 0, -1, 4, 4, 1}},
+                     ModelQuadTreeRoot{2, {0, 0, -1, 4, 4, 1}}};
+  for (uint32_t level : {0u, 1u, 2u}) {
+    ModelStripSet tile = quad;
+    tile.box[0] = tile.box[1] = 3.0f;
+    tile.box[3] = tile.box[4] = 3.5f;
+    tile.quadTreeLevel = level;
+    tile.quadrant = 1;
+    tile.cellSize[0] = tile.cellSize[1] = 1.0f;
+    tile.cellOffset[0] = 0.25f;
+    tile.strips[0].indices.vertexFlags = {1, 2, 3, 4};
+    tiles.stripSets.push_back(tile);
+  }
+  ground.subModels = {tiles};
+  seeds.push_back(WriteModelFile(ground));
   return seeds;
 }

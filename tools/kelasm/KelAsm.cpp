@@ -34,7 +34,8 @@ struct KelAsmBlock {
 
 class KelAssembler {
  public:
-  explicit KelAssembler(bool bounded) : m_bounded(bounded) {}
+  KelAssembler(bool bounded, uint32_t base, uint32_t firstItem)
+      : m_bounded(bounded), m_base(base), m_firstItem(firstItem) {}
   KelAsmOutput Run(const std::string& listing);
 
  private:
@@ -48,7 +49,7 @@ class KelAssembler {
     for (int s = 24; s >= 0; s -= 8) Byte(v >> s);
   }
   void Align() {
-    while (m_out.size() % 4) Byte(0);
+    while ((m_base + m_out.size()) % 4) Byte(0);
   }
   void Patch(uint32_t at, uint32_t v) { KelWriteU32(&m_out[at], v); }
   bool Text(std::istringstream& in, std::string& out);
@@ -56,6 +57,8 @@ class KelAssembler {
   bool Items(std::istringstream& in);
 
   bool m_bounded;
+  uint32_t m_base;       // the image offset of the first byte written
+  uint32_t m_firstItem;  // the number of the first item
   std::vector<uint8_t> m_out;
   std::vector<KelAsmItem> m_items;
   std::vector<KelAsmData> m_data;
@@ -127,7 +130,7 @@ bool KelAssembler::Items(std::istringstream& in) {
         return Fail("bad item '" + token + "'");
       }
     }
-    indices.push_back(uint32_t(m_items.size()));
+    indices.push_back(m_firstItem + uint32_t(m_items.size()));
     m_items.push_back(item);
   }
   Word(uint32_t(indices.size()));
@@ -339,7 +342,7 @@ KelAsmOutput KelAssembler::Run(const std::string& listing) {
   // The data area: texts and arrays, each 4-byte aligned, their offsets patched into the fields.
   for (KelAsmData& data : m_data) {
     Align();
-    Patch(data.field, uint32_t(m_out.size()));
+    Patch(data.field, m_base + uint32_t(m_out.size()));
     if (data.kind == KelAsmData::kText) {
       m_out.insert(m_out.end(), data.text.begin(), data.text.end());
       Byte(0);
@@ -354,7 +357,8 @@ KelAsmOutput KelAssembler::Run(const std::string& listing) {
       }
       for (size_t i = 0; i < data.entries.size(); ++i) {
         Align();
-        Patch(array + uint32_t(i) * (entries ? 8 : 4) + (entries ? 4 : 0), uint32_t(m_out.size()));
+        Patch(array + uint32_t(i) * (entries ? 8 : 4) + (entries ? 4 : 0),
+              m_base + uint32_t(m_out.size()));
         m_out.insert(m_out.end(), data.entries[i].second.begin(), data.entries[i].second.end());
         Byte(0);
       }
@@ -387,5 +391,10 @@ KelAsmOutput KelAssembler::Run(const std::string& listing) {
 }  // namespace
 
 KelAsmOutput KelAssemble(const std::string& listing, bool bounded) {
-  return KelAssembler(bounded).Run(listing);
+  return KelAssembler(bounded, 0, 0).Run(listing);
+}
+
+KelAsmOutput KelAssembleAt(const std::string& listing, uint32_t base, uint32_t firstItem,
+                           bool bounded) {
+  return KelAssembler(bounded, base, firstItem).Run(listing);
 }

@@ -27,3 +27,9 @@ struct KelAsmOutput {
 
 // Assembles a listing; a final End is appended unless `bounded` (a function-body-like stream).
 KelAsmOutput KelAssemble(const std::string& listing, bool bounded = false);
+// The same for a stream placed at offset `base` of a larger image: the output's byte 0 goes at
+// `base` (alignment and every reference the stream writes count from the image's start), its items
+// are numbered from `firstItem` (the items of the streams before it), and its constant file holds
+// its own items from entry 0. The movie assembler places each action stream this way.
+KelAsmOutput KelAssembleAt(const std::string& listing, uint32_t base, uint32_t firstItem,
+                           bool bounded = false);

@@ -517,74 +517,24 @@ bool KelMovieAssembler::WriteStreams(std::vector<uint8_t>& constants) {
   for (const auto& [field, listing] : m_streams) {
     Align();
     const uint32_t start = Here();
-    // The byte-code assembler writes offsets from its own start: a filler of one-byte opcodes puts
-    // the stream at the image offset it will have.
-    std::string filler;
-    filler.reserve(size_t(start) * 9);
-    for (uint32_t i = 0; i < start; ++i) filler += "Op 0x04\n";
-    const KelAsmOutput out = KelAssemble(filler + listing);
+    // The stream is assembled at its place: its references count from the image's start and its
+    // items are numbered on from the streams before it (the order resolution walks them).
+    const KelAsmOutput out = KelAssembleAt(listing, start, m_items);
     if (!out.error.empty()) return Fail("action at 0x" + std::to_string(start) + ": " + out.error);
-    m_out.insert(m_out.end(), out.image.begin() + start, out.image.end());
+    m_out.insert(m_out.end(), out.image.begin(), out.image.end());
     Patch(field, start);
-    // Renumber the dictionary items and take their constants.
-    uint32_t pos = start;
-    while (pos < Here()) {
-      const int opcode = m_out[pos++];
-      if (opcode == 0) break;
-      const KelOperandForm form = KelGetOpcodeInfo(opcode).form;
-      uint32_t record = 0;
-      switch (form) {
-        case KelOperandForm::kInvalid:
-        case KelOperandForm::kNone:
-          continue;
-        case KelOperandForm::kU8:
-        case KelOperandForm::kS8:
-          pos += 1;
-          continue;
-        case KelOperandForm::kU16:
-        case KelOperandForm::kS16:
-          pos += 2;
-          continue;
-        case KelOperandForm::kF32:
-        case KelOperandForm::kS32:
-          pos += 4;
-          continue;
-        case KelOperandForm::kFunction:
-          record = kKelFunctionRecordSize;
-          break;
-        case KelOperandForm::kFunction2:
-          record = kKelFunction2RecordSize;
-          break;
-        case KelOperandForm::kTry:
-          record = kKelTryRecordSize;
-          break;
-        case KelOperandForm::kTwoStrings:
-        case KelOperandForm::kItems:
-          record = 8;
-          break;
-        default:
-          record = 4;
-          break;
+    // The stream's constants join the movie's, in item order.
+    for (uint32_t local = 0; local < out.itemCount; ++local) {
+      const uint8_t* entry = &out.constants[kKelConstFileHeaderSize + 8 * local];
+      const uint32_t kind = KelReadU32(entry);
+      uint32_t value = KelReadU32(entry + 4);
+      if (kind == kKelConstString) {
+        texts.emplace_back(reinterpret_cast<const char*>(&out.constants[value]));
+        value = uint32_t(texts.size() - 1);
       }
-      pos = (pos + 3) & ~3u;
-      if (form == KelOperandForm::kItems) {
-        const uint32_t count = KelReadU32(&m_out[pos]);
-        const uint32_t array = KelReadU32(&m_out[pos + 4]);
-        for (uint32_t i = 0; i < count; ++i) {
-          const uint32_t local = KelReadU32(&m_out[array + 4 * i]);
-          const uint8_t* entry = &out.constants[kKelConstFileHeaderSize + 8 * local];
-          const uint32_t kind = KelReadU32(entry);
-          uint32_t value = KelReadU32(entry + 4);
-          if (kind == kKelConstString) {
-            texts.emplace_back(reinterpret_cast<const char*>(&out.constants[value]));
-            value = uint32_t(texts.size() - 1);
-          }
-          entries.push_back({kind, value});
-          Patch(array + 4 * i, m_items++);
-        }
-      }
-      pos += record;
+      entries.push_back({kind, value});
     }
+    m_items += out.itemCount;
   }
   Align();
   // The constant file: main character at 20, table offset at 28, the table, then the texts.

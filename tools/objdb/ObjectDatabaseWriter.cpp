@@ -6,6 +6,7 @@
 #include "engine/resource/EResourceManager.h"
 #include "tools/dataresources/BinaryWriter.h"
 #include "tools/dataresources/TreeSetWriter.h"
+#include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
 
 namespace {
@@ -87,6 +88,61 @@ ObjDbNamespace& ObjDbNamespace::AddObject(int16_t definitionID, int32_t guid,
   record[189] = static_cast<uint8_t>(definitionID);
   m_objects[definitionID] = std::move(record);
   return *this;
+}
+
+ObjDbNamespace& ObjDbNamespace::SetDataSet(int16_t definitionID, std::vector<uint8_t> record) {
+  record.resize(std::max<size_t>(record.size(), 32), 0);
+  m_dataSets[definitionID] = std::move(record);
+  return *this;
+}
+
+std::vector<uint8_t> ObjDbDefinitionRecord(std::initializer_list<std::pair<int, int16_t>> words) {
+  std::vector<uint8_t> record(196, 0);
+  for (const auto& [offset, value] : words) {
+    if (offset < 0 || offset + 2 > 196) continue;
+    record[offset] = static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8);
+    record[offset + 1] = static_cast<uint8_t>(value);
+  }
+  return record;
+}
+
+std::vector<uint8_t> ObjDbSlot::Bytes() const {
+  ByteWriter out;
+  out.U16(static_cast<uint16_t>(kind)).U16(0).F32(x).F32(y).F32(altitude);
+  out.I32(maxSize).I32(objectFlags).I32(stdHeight);
+  for (int32_t m : multipliers) out.I32(m);
+  out.I32(routingFlags).I32(snapTarget).I32(minDist).I32(maxDist).I32(optimalDist);
+  out.F32(gradient).I32(facing).I32(resolution).I32(last);
+  return out.take();
+}
+
+std::vector<uint8_t> ObjDbSlotListBody(const std::vector<ObjDbSlot>& slots) {
+  std::vector<uint8_t> out;
+  auto u16 = [&](uint32_t v) {
+    for (int i = 0; i < 2; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto f32 = [&](float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    u32(bits);
+  };
+  u32(static_cast<uint32_t>(slots.size()));
+  for (const ObjDbSlot& s : slots) {
+    u16(static_cast<uint16_t>(s.kind));
+    f32(s.x);
+    f32(s.y);
+    f32(s.altitude);
+    for (int32_t m : s.multipliers) u32(static_cast<uint32_t>(m));
+    for (int32_t v : {s.routingFlags, s.snapTarget, s.minDist, s.maxDist, s.optimalDist, s.maxSize,
+                      s.objectFlags})
+      u32(static_cast<uint32_t>(v));
+    f32(s.gradient);
+    for (int32_t v : {s.stdHeight, s.facing, s.resolution, s.last}) u32(static_cast<uint32_t>(v));
+  }
+  return out;
 }
 
 ObjDbNamespace& ObjDbNamespace::AddAnimTable(int16_t id, std::vector<uint32_t> animRefs) {
@@ -208,9 +264,16 @@ std::vector<uint8_t> ObjectDatabaseWriter::BuildImage(Layout* layout) const {
     // 0x00: definitions.
     const uint32_t definitions = img.Vector(ns.m_objects.size(), 196);
     img.Pointer(e + 0x00, definitions);
+    out.definitions[ns.Name()] = definitions;
     uint32_t v = definitions;
     for (const auto& [id, record] : ns.m_objects) {
       img.Bytes(v, record);
+      auto set = ns.m_dataSets.find(id);
+      if (set != ns.m_dataSets.end()) {
+        const uint32_t at = img.Alloc(set->second.size(), 4);
+        img.Bytes(at, set->second);
+        img.Pointer(v + 192, at);
+      }
       v += 196;
     }
 
@@ -405,4 +468,26 @@ std::vector<uint8_t> ObjectDatabaseWriter::TreeSetFile(const std::string& name) 
     if (ns.Name() == name) return ns.TreeSetFile();
   }
   return {};
+}
+
+ObjectDatabaseWriter& ObjectDatabaseWriter::AddServicePerson(const std::string& row,
+                                                             uint32_t nameKey, uint32_t shaderID) {
+  m_servicePersons[row] = {nameKey, shaderID};
+  return *this;
+}
+
+std::vector<uint8_t> ObjectDatabaseWriter::BuildObjectsDatabase() const {
+  QuickdataImageBuilder b;
+  b.SetName(kObjectsDatabase);
+  return b.Build();
+}
+
+std::vector<uint8_t> ObjectDatabaseWriter::BuildCreationDatabase() const {
+  QuickdataImageBuilder b;
+  b.SetName(kCreationDatabase);
+  std::vector<QdRow> rows;
+  for (const auto& [name, fields] : m_servicePersons)
+    rows.push_back({name, ByteWriter().U32(fields.first).U32(fields.second).take(), {}});
+  b.AddTable(kServicePersonTable, kServicePersonRowSize, std::move(rows));
+  return b.Build();
 }

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -68,6 +69,36 @@ struct ObjDbTreeTableEntry {
   std::vector<Ad> ads;
 };
 
+// A definition record (196 bytes) with its 16-bit words set by byte offset; the rest is zero.
+std::vector<uint8_t> ObjDbDefinitionRecord(std::initializer_list<std::pair<int, int16_t>> words);
+
+// One slot descriptor (76 bytes, big-endian); the defaults are those of a new descriptor.
+struct ObjDbSlot {
+  int16_t kind = -1;
+  float x = 0.0f;
+  float y = 0.0f;
+  float altitude = 0.0f;
+  int32_t maxSize = 0;
+  int32_t objectFlags = 0;
+  int32_t stdHeight = 0;
+  int32_t multipliers[3] = {};
+  int32_t routingFlags = 0;
+  int32_t snapTarget = -1;
+  int32_t minDist = 16;
+  int32_t maxDist = 16;
+  int32_t optimalDist = 16;
+  float gradient = 0.1875f;
+  int32_t facing = -2;
+  int32_t resolution = 16;
+  int32_t last = 0;
+
+  std::vector<uint8_t> Bytes() const;
+};
+
+// The body of a 'SLOT' resource as the save stream writes it at version 168 (least significant byte
+// first): the descriptor count, then every field of each descriptor.
+std::vector<uint8_t> ObjDbSlotListBody(const std::vector<ObjDbSlot>& slots);
+
 class ObjDbNamespace {
  public:
   struct PropRef {
@@ -82,6 +113,8 @@ class ObjDbNamespace {
   // A 196-byte object definition: `record` (zero-filled to 196 bytes) with the GUID (offset 28) and
   // the definition ID (offset 188) stamped in.
   ObjDbNamespace& AddObject(int16_t definitionID, int32_t guid, std::vector<uint8_t> record = {});
+  // The data-set record (zero-filled to 32 bytes) the definition's pointer at offset 192 names.
+  ObjDbNamespace& SetDataSet(int16_t definitionID, std::vector<uint8_t> record);
   ObjDbNamespace& AddAnimTable(int16_t id, std::vector<uint32_t> animRefs);
   ObjDbNamespace& AddPropTable(int16_t id, std::vector<PropRef> refs);
   // An 8-bit string set.
@@ -134,6 +167,7 @@ class ObjDbNamespace {
   std::string m_semiGlobal;
   std::string m_servicePersonRow;
   std::map<int16_t, std::vector<uint8_t>> m_objects;
+  std::map<int16_t, std::vector<uint8_t>> m_dataSets;
   std::map<int16_t, std::vector<uint32_t>> m_animTables;
   std::map<int16_t, std::vector<PropRef>> m_propTables;
   std::map<int16_t, std::vector<std::string>> m_strings;
@@ -153,15 +187,30 @@ class ObjectDatabaseWriter {
  public:
   static constexpr uint32_t kHeaderSize = 16;
   static constexpr uint32_t kEntrySize = 76;
+  // The quick-data databases the catalogue references besides the build file.
+  static constexpr const char* kObjectsDatabase = "TUKSOBJECTS";
+  static constexpr const char* kCreationDatabase = "CREATEATUK";
+  static constexpr const char* kServicePersonTable = "Tuk::NPC";
+  // The rows of the service-person table are opaque to the catalogue: 8 bytes (a localised name
+  // key and a shader ID) here.
+  static constexpr uint32_t kServicePersonRowSize = 8;
+
+  // A row of the service-person table of the creation database.
+  ObjectDatabaseWriter& AddServicePerson(const std::string& row, uint32_t nameKey,
+                                         uint32_t shaderID);
+  // The quick-data resource files of the two databases.
+  std::vector<uint8_t> BuildObjectsDatabase() const;
+  std::vector<uint8_t> BuildCreationDatabase() const;
 
   // The namespace of that name, made (as the next entry) on first use.
   ObjDbNamespace& Namespace(const std::string& name);
 
   // Where the writer put things (offsets in the image) after BuildImage.
   struct Layout {
-    std::map<std::string, uint32_t> entries;  // the namespace's entry
-    std::map<std::string, uint32_t> names;    // the namespace's name text
-    std::vector<uint32_t> pointerWords;       // every relocated word
+    std::map<std::string, uint32_t> entries;      // the namespace's entry
+    std::map<std::string, uint32_t> names;        // the namespace's name text
+    std::map<std::string, uint32_t> definitions;  // the namespace's first definition record
+    std::vector<uint32_t> pointerWords;           // every relocated word
     uint32_t relocationTable = 0;
   };
 
@@ -176,4 +225,5 @@ class ObjectDatabaseWriter {
  private:
   // A deque: references handed out stay valid as namespaces are added.
   std::deque<ObjDbNamespace> m_namespaces;
+  std::map<std::string, std::pair<uint32_t, uint32_t>> m_servicePersons;
 };

@@ -153,6 +153,7 @@ void KelAuxMovieSignalledReady(const char* name) {
 void KelAuxResetAsyncLoads() {
   LoadingFlashItems item;
   while (s_loadingQueue.Dequeue(&item)) {
+    if (s_bundles) s_bundles->CancelAsync(item.baseName);
     KelAuxFreeLayer(item.record->layer);
     delete item.record;
   }

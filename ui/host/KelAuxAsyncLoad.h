@@ -32,6 +32,8 @@ class KelAuxMovieBundles {
   // The bundle once it has arrived, with a reference for the caller; null before.
   virtual KelAuxMovieBundle* GetRef(const char* baseName) = 0;
   virtual void DelRef(KelAuxMovieBundle* bundle) = 0;
+  // A request of AddRefAsync that will never be collected (the pending loads were dropped).
+  virtual void CancelAsync(const char* baseName) {}
 };
 
 // The bundle source the loads use (null: every request is refused).

@@ -5,6 +5,7 @@
 #include "base/core/EClock.h"
 #include "base/memory/FPHeap.h"
 #include "ui/host/KelAuxAsyncLoad.h"
+#include "ui/host/KelAuxFlashBundles.h"
 #include "ui/player/KelInitParmsT.h"
 #include "ui/player/KelPlayer.h"
 #include "ui/player/KelString.h"
@@ -193,12 +194,15 @@ void StartItAll() {
   params.flags[KelInitParmsT::kFlagPrintZombies] = 1;
   params.words[KelInitParmsT::kLookups] = 2048;
   KelInitialize(&params, true);
+  KelAuxSetMovieBundles(&KelAuxGameMovieBundles());
   // PENDING(CDirtyXmlImpl): create the XML implementor and hand it to KelSetXMLImplementor.
   KelAuxPCZemGL_TimerInit();
 }
 
 void closeFunc() {
   KelShutdown(0);
+  KelAuxResetAsyncLoads();
+  KelAuxSetMovieBundles(nullptr);
   KelAuxPCZemGL_Shutdown();
   _freeFontTable();
 }

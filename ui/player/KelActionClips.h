@@ -1,14 +1,13 @@
 // What the action byte-code asks of display objects: frame control, jumps by frame or label, frame
 // calls, target paths and path walks, duplication, removal and dragging of clips, and movie loads.
-// The display list implements this interface and installs it with KelSetClipActions; while none is
-// installed these opcodes take their operands off the stack and do nothing else.
+// The stage installs its implementation (KelStageClipActions) with KelSetClipActions; while none
+// is installed these opcodes take their operands off the stack and do nothing else.
 #pragma once
 
 #include "ui/player/QvStringC.h"
 
 class KelValue;
 
-// PENDING(KelCIH): the display objects implement these operations and install them.
 class KelClipActions {
  public:
   virtual ~KelClipActions() = default;

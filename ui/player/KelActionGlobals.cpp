@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelArray.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelNumberValues.h"
@@ -212,89 +213,37 @@ void KelActionInterpreter::loadVariables(KelValue* target, KelValue* scope, cons
   }
 }
 
-void KelActionInterpreter::ClearTimer(KelScriptTimer& timer) {
-  KelValue* held[3] = {timer.function, timer.context, timer.parameters};
-  timer = KelScriptTimer{};
-  for (KelValue* value : held) {
-    if (value) value->Release();
-  }
-}
-
 KelValue* KelActionInterpreter::cbCallMethod_setInterval(KelValue*, int count) {
-  KelActionInterpreter& in = gKelActionInterpreter;
   KelValue* first = KelGlobalArgument(0);
-  if (count <= 0 || first->isUndefined()) return gpUndefinedValue;
-  const int32_t id = ++in.m_nextTimerId;
-  KelScriptTimer* timer = nullptr;
-  for (int i = 0; i < in.m_timerCount && !timer; ++i) {
-    if (!in.m_timers[i].active) timer = &in.m_timers[i];
-  }
-  if (!timer) return gpUndefinedValue;
+  KelAnimationTarget* stage = KelGetAnimationTarget();
+  if (count <= 0 || first->isUndefined() || !stage) return gpUndefinedValue;
   KelValue* function = first;
-  KelValue* context = gpUndefinedValue;
+  KelValue* context = nullptr;
   int period = 1;
   if (!first->isScriptFunction() && !first->isNativeFunction()) {
+    // An object and the name of its method.
     QvStringC name;
     KelGlobalArgument(1)->toString(name);
     function = first->findChild(&name, nullptr);
     context = first;
     period = 2;
   }
-  auto* parameters = new KelArray();
-  if (!parameters) return gpUndefinedValue;
-  for (int i = period + 1; i < count; ++i) parameters->set(i - period - 1, KelGlobalArgument(i));
-  timer->active = 1;
-  timer->function = function ? function : gpUndefinedValue;
-  timer->function->AddRef();
-  timer->context = context;
-  context->AddRef();
-  timer->parameters = parameters;
-  parameters->AddRef();
-  timer->interval = timer->remaining = KelGlobalArgument(period)->toFloat();
-  timer->id = id;
+  const int id = stage->SetInterval(function, context, KelGlobalArgument(period)->toFloat());
+  if (!id) return gpUndefinedValue;
+  // The extra arguments (as many as the timer holds), the first one on top: it is argument 0 of
+  // every call.
+  if (KelValuePtrStack<KelValue>* parameters = stage->GetIntervalParams(id)) {
+    int last = count - 1;
+    if (last - period > parameters->capacity()) last = period + parameters->capacity();
+    for (int i = last; i > period; --i) parameters->push(KelGlobalArgument(i));
+  }
   return KelInteger::Create(id);
 }
 
 KelValue* KelActionInterpreter::cbCallMethod_clearInterval(KelValue*, int count) {
-  KelActionInterpreter& in = gKelActionInterpreter;
   KelValue* first = KelGlobalArgument(0);
-  if (count <= 0 || first->isUndefined()) return gpUndefinedValue;
-  const int id = first->toInteger();
-  for (int i = 0; i < in.m_timerCount; ++i) {
-    if (in.m_timers[i].active && in.m_timers[i].id == id) ClearTimer(in.m_timers[i]);
-  }
+  KelAnimationTarget* stage = KelGetAnimationTarget();
+  if (count <= 0 || first->isUndefined() || !stage) return gpUndefinedValue;
+  stage->ClearInterval(first->toInteger());
   return gpUndefinedValue;
-}
-
-void KelActionInterpreter::RunIntervalTimers(float elapsed) {
-  if (!m_stack) return;
-  for (int i = 0; i < m_timerCount; ++i) {
-    KelScriptTimer& timer = m_timers[i];
-    if (!timer.active) continue;
-    timer.remaining -= elapsed;
-    if (timer.remaining > 0.0f) continue;
-    // One call per pass however far behind the timer is.
-    timer.remaining = timer.interval > 0.0f ? timer.remaining + timer.interval : timer.interval;
-    if (timer.remaining <= 0.0f) timer.remaining = timer.interval;
-    KelValue* function = timer.function;
-    KelValue* context = timer.context;
-    auto* parameters = static_cast<KelArray*>(timer.parameters);
-    function->AddRef();
-    context->AddRef();
-    parameters->AddRef();
-    const int base = m_count;
-    const int n = parameters->GetCount();
-    for (int k = n - 1; k >= 0; --k) stackPush(parameters->get(k));
-    callFunction(context, function, m_count - base);
-    const int savedBase = m_frameBase;
-    m_frameBase = base < m_frameBase ? base : m_frameBase;
-    stackPop(m_count - base);
-    m_frameBase = savedBase;
-    clearThrownValue();
-    m_fault = false;
-    parameters->Release();
-    context->Release();
-    function->Release();
-  }
-  if (m_count == 0 && gpValuesToRelease) gpValuesToRelease->ReleaseValues();
 }

@@ -5,6 +5,7 @@
 
 #include "ui/player/KelActionInterpreter.h"
 #include "ui/player/KelActionTestBits.h"
+#include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelString.h"
@@ -159,7 +160,8 @@ TEST_F(KelGlobalFunctionTest, HostCommandsAndVariableLoads) {
 }
 
 TEST_F(KelGlobalFunctionTest, IntervalTimersCallTheirMethodUntilCleared) {
-  // setInterval(o, "tick", 100, "arg") on an object whose tick traces its argument.
+  // setInterval(o, "tick", 100, "arg", "two") on an object whose tick traces its arguments; the
+  // stage's timers run them with the frames.
   ActionScript setup(R"(
     PushString "o"
     Push int:0
@@ -167,15 +169,19 @@ TEST_F(KelGlobalFunctionTest, IntervalTimersCallTheirMethodUntilCleared) {
     SetVariable
     PushStringGetVar "o"
     PushString "tick"
-    DefineFunction "" x
+    DefineFunction "" x y
       PushStringGetVar "x"
+      PushString "/"
+      StringAdd
+      PushStringGetVar "y"
+      StringAdd
       Trace
     EndFunction
     SetMember
     PushString "id"
-    Push str:"arg" int:100 str:"tick"
+    Push str:"two" str:"arg" int:100 str:"tick"
     PushStringGetVar "o"
-    Push int:4 str:"setInterval"
+    Push int:5 str:"setInterval"
     CallFunction
     SetVariable
   )");
@@ -186,13 +192,16 @@ TEST_F(KelGlobalFunctionTest, IntervalTimersCallTheirMethodUntilCleared) {
     Pop
   )");
   RunScript(setup);
-  gKelActionInterpreter.RunIntervalTimers(60.0f);
+  KelAnimationTarget* stage = KelGetAnimationTarget();
+  ASSERT_NE(stage, nullptr);
+  stage->TickIntervalTimers(60);
   EXPECT_TRUE(s_actionTraceLines.empty());
-  gKelActionInterpreter.RunIntervalTimers(60.0f);
-  gKelActionInterpreter.RunIntervalTimers(100.0f);
-  EXPECT_EQ(s_actionTraceLines, (std::vector<std::string>{"KelTrace: arg", "KelTrace: arg"}));
+  stage->TickIntervalTimers(60);
+  stage->TickIntervalTimers(100);
+  EXPECT_EQ(s_actionTraceLines,
+            (std::vector<std::string>{"KelTrace: arg/two", "KelTrace: arg/two"}));
   RunScript(clear);
-  gKelActionInterpreter.RunIntervalTimers(500.0f);
+  stage->TickIntervalTimers(500);
   EXPECT_EQ(s_actionTraceLines.size(), 2u);
   EXPECT_EQ(gKelActionInterpreter.stackSize(), 0);
   // Every slot in use: the next setInterval gives undefined.

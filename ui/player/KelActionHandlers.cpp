@@ -9,6 +9,7 @@
 #include "ui/player/KelActionClips.h"
 #include "ui/player/KelActionInterpreter.h"
 #include "ui/player/KelArray.h"
+#include "ui/player/KelCIH.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
@@ -536,8 +537,7 @@ struct KelActionHandlers {
           instance =
               in.getVariable(c.contextClip, nullptr, StringPool::GetString(StringPool::kThis));
         }
-      } else if (object == top || !ProtoChainHas(top, object)) {
-        // PENDING(KelCIH): a clip whose display-list parent is the top also counts.
+      } else if (object == top || ClipChildOf(object, top) || !ProtoChainHas(top, object)) {
         instance = object;
       }
       if (instance && in.PushClassInstance(instance)) {
@@ -587,6 +587,11 @@ struct KelActionHandlers {
       p = hash ? hash->Get__Proto__() : nullptr;
     }
     return false;
+  }
+  // True when `value` is a clip whose display-list parent is `parent`.
+  static bool ClipChildOf(KelValue* value, KelValue* parent) {
+    return value->getVtblIndex() == kKelTypeCIH && parent &&
+           static_cast<KelCIH*>(value)->GetDisplayListParent() == parent;
   }
   // A new object of the kind the constructor's name gives, from `count` arguments on the stack.
   static KelObject* MakeObject(I& in, KelValue* base, const char* name, int count) {
@@ -729,6 +734,12 @@ struct KelActionHandlers {
     for (int i = 0; i < count; ++i) array->set(i, A(in, 1 + i));
     Replace(in, 1 + count, array);
   }
+  // "movieclip" for sprites and loaded movies, "undefined" for an empty level, else "object".
+  static const char* ClipTypeName(const KelCIH* clip) {
+    if (clip->getVtblIndex() != kKelTypeCIH) return "object";
+    if (clip->IsSpriteInstBase()) return "movieclip";
+    return clip->IsLevelInst() ? "undefined" : "object";
+  }
   static void TypeOf(I& in, C&) {
     KelValue* a = A(in, 0);
     const char* type = "";
@@ -743,7 +754,7 @@ struct KelActionHandlers {
     else if (a->isObject() || a->isArray())
       type = "object";
     else if (a->isCIH())
-      type = "movieclip";  // PENDING(KelCIH): levels and other clip kinds
+      type = ClipTypeName(static_cast<KelCIH*>(a));
     else if (a->isScriptFunction() || a->isNativeFunction())
       type = "function";
     else if (a->ContainsNativeHashVirtual())
@@ -1066,6 +1077,19 @@ struct KelActionHandlers {
     uint32_t count = 0;
     const uint8_t* slots = nullptr;
     if (!Items(in, c, &count, &slots)) return;
+    if (!in.IsStopping() && uint32_t(in.m_capacity - in.m_count) >= count) {
+      // Room for every item: no push can fail, so the items go on without a check between them.
+      const KelActionImage& image = *c.image;
+      KelValue** top = in.m_stack + in.m_count;
+      for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t index = KelReadU32(slots + 4 * i);
+        KelValue* value = in.ItemValue(index < image.valueCount ? image.values[index] : nullptr);
+        value->Hold();
+        *top++ = value;
+      }
+      in.m_count += int(count);
+      return;
+    }
     for (uint32_t i = 0; i < count && !in.IsStopping(); ++i) {
       in.stackPushIndirect(KelImageItem(*c.image, KelReadU32(slots + 4 * i)));
     }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ui/player/KelCIH.h"
+#include "ui/player/KelCIHActions.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelInitParmsT.h"
 #include "ui/player/KelNativeHash.h"
@@ -142,9 +144,6 @@ void KelActionInterpreter::initialize(const KelInitParmsT* params) {
     return;
   }
   for (int i = 0; i < m_registerCount; ++i) m_registers[i] = gpUndefinedValue;
-  m_timerCount = KelParamOr(params, KelInitParmsT::kIntervalTimers, kDefaultIntervalTimers);
-  m_timers = new KelScriptTimer[size_t(m_timerCount)];
-  m_nextTimerId = 0;
   m_count = m_frameBase = m_thisCount = m_registerBase = m_registerFrameCount = m_depth = 0;
   m_pool = {};
   m_currentFunction = nullptr;
@@ -166,11 +165,7 @@ void KelActionInterpreter::shutdown() {
     }
   }
   clearThrownValue();
-  for (int i = 0; i < m_timerCount; ++i) ClearTimer(m_timers[i]);
   for (NameCacheEntry& entry : m_names) ClearNameEntry(entry);
-  delete[] m_timers;
-  m_timers = nullptr;
-  m_timerCount = 0;
   KelFreeSlots(m_stack, m_capacity);
   KelFreeSlots(m_thisStack, m_thisCapacity);
   KelFreeSlots(m_instanceStack, m_thisCapacity);
@@ -197,13 +192,6 @@ void KelActionInterpreter::RegisterReferences() {
     if (m_registers[i] != gpUndefinedValue) cb(nullptr, m_registers[i], "Register", 0);
   }
   if (m_thrown) cb(nullptr, m_thrown, "Thrown", 0);
-  for (int i = 0; i < m_timerCount; ++i) {
-    KelScriptTimer& timer = m_timers[i];
-    if (!timer.active) continue;
-    cb(nullptr, timer.function, "TimerFunction", 0);
-    cb(nullptr, timer.context, "TimerContext", 0);
-    cb(nullptr, timer.parameters, "TimerParameters", 0);
-  }
   if (m_currentScope) {
     KelValue* scope = m_currentScope;
     cb(nullptr, scope, "Scope", 0);
@@ -224,33 +212,25 @@ bool KelActionInterpreter::stackPush(KelValue* value) {
     Fault("value stack overflow");
     return false;
   }
-  value->AddRef();
+  value->Hold();
   m_stack[m_count++] = value;
   return true;
 }
 
-void KelActionInterpreter::stackPushIndirect(KelValue* value) {
-  if (value->isRegister()) {
-    value = GetRegisterValue(static_cast<KelRegister*>(value)->GetRegister());
-  } else if (value->isLookup()) {
-    const uint32_t i = uint32_t(static_cast<KelLookup*>(value)->GetIndex());
-    value = i < m_pool.count ? m_pool.items[i] : gpUndefinedValue;
-  }
-  stackPush(value);
-}
+void KelActionInterpreter::stackPushIndirect(KelValue* value) { stackPush(ItemValue(value)); }
 
 void KelActionInterpreter::stackPop(int n) {
-  while (n-- > 0 && m_count > m_frameBase) m_stack[--m_count]->Release();
+  while (n-- > 0 && m_count > m_frameBase) m_stack[--m_count]->Drop();
 }
 
 void KelActionInterpreter::stackPopAndPush(int n, KelValue* value) {
   if (!value) value = gpUndefinedValue;
   // The stack's reference is taken first (the value may be one of those popped) and handed over.
-  value->AddRef();
+  value->Hold();
   stackPop(n);
   if (m_count >= m_capacity) {
     Fault("value stack overflow");
-    value->Release();
+    value->Drop();
     return;
   }
   m_stack[m_count++] = value;
@@ -262,7 +242,7 @@ bool KelActionInterpreter::PushThis(KelValue* value) {
     return false;
   }
   if (!value) value = gpUndefinedValue;
-  value->AddRef();
+  value->Hold();
   m_thisStack[m_thisCount++] = value;
   return true;
 }
@@ -273,24 +253,24 @@ bool KelActionInterpreter::PushSlot(KelValue** stack, int& count, KelValue* valu
     return false;
   }
   if (!value) value = gpUndefinedValue;
-  value->AddRef();
+  value->Hold();
   stack[count++] = value;
   return true;
 }
 
 void KelActionInterpreter::PopSlot(KelValue** stack, int& count) {
-  if (count > 0) stack[--count]->Release();
+  if (count > 0) stack[--count]->Drop();
 }
 
 void KelActionInterpreter::PopThis() {
-  if (m_thisCount > 0) m_thisStack[--m_thisCount]->Release();
+  if (m_thisCount > 0) m_thisStack[--m_thisCount]->Drop();
 }
 
 // ---- exceptions and faults ----
 
 void KelActionInterpreter::throwValue(KelValue* value) {
   if (!value) value = gpUndefinedValue;
-  value->AddRef();
+  value->Hold();
   clearThrownValue();
   m_thrown = value;
 }
@@ -298,7 +278,7 @@ void KelActionInterpreter::throwValue(KelValue* value) {
 void KelActionInterpreter::clearThrownValue() {
   if (KelValue* thrown = m_thrown) {
     m_thrown = nullptr;
-    thrown->Release();
+    thrown->Drop();
   }
 }
 
@@ -309,19 +289,14 @@ void KelActionInterpreter::Fault(const char* message) {
 
 // ---- registers ----
 
-KelValue* KelActionInterpreter::GetRegisterValue(int i) const {
-  const int slot = m_registerBase + i;
-  return i >= 0 && slot < m_registerCount ? m_registers[slot] : gpUndefinedValue;
-}
-
 void KelActionInterpreter::SetRegisterValue(int i, KelValue* value) {
   const int slot = m_registerBase + i;
   if (i < 0 || slot >= m_registerCount) return;
   if (!value) value = gpUndefinedValue;
-  value->AddRef();
+  value->Hold();
   KelValue* old = m_registers[slot];
   m_registers[slot] = value;
-  if (old) old->Release();
+  if (old) old->Drop();
   if (i + 1 > m_registerFrameCount) m_registerFrameCount = i + 1;
 }
 
@@ -334,16 +309,21 @@ KelFrameStack* KelActionInterpreter::LocalScope() {
   return m_currentScope;
 }
 
-KelActionInterpreter::NameCacheEntry& KelActionInterpreter::NameEntry(const char* text) {
-  const uintptr_t key = reinterpret_cast<uintptr_t>(text);
-  NameCacheEntry& entry = m_names[((key >> 2) ^ (key >> 11)) & (kNameCacheSize - 1)];
-  // The text is compared as well: an image may be freed and another loaded at the same place.
+KelActionInterpreter::NameCacheEntry& KelActionInterpreter::RefreshNameEntry(NameCacheEntry& entry,
+                                                                             const char* text) {
+  // After a change to any image the text is compared as well: an image may be freed and another
+  // loaded at the same place.
+  entry.generation = gKelActionImageGeneration;
   if (entry.text != text || std::strcmp(entry.name.GetBuffer(), text) != 0) {
     ClearNameEntry(entry);
     // The interned text's record when there is one: keys stored from the byte-code's constants
     // then match by record, without comparing texts.
     if (KelString* interned = StringPool::FindInPool(text)) {
       entry.name = interned->GetInternalString();
+    } else if (const NameCacheEntry* same = SameNameEntry(text)) {
+      // Another place in the byte-code with the same text: one record for both, so that a member
+      // stored through one is found through the other by record.
+      entry.name = same->name;
     } else {
       entry.name = text;
     }
@@ -351,6 +331,20 @@ KelActionInterpreter::NameCacheEntry& KelActionInterpreter::NameEntry(const char
     entry.text = text;
   }
   return entry;
+}
+
+const KelActionInterpreter::NameCacheEntry* KelActionInterpreter::SameNameEntry(
+    const char* text) const {
+  const size_t length = std::strlen(text);
+  const uint16_t hash = QvStringC::CalculateHashValue(text);
+  for (const NameCacheEntry& other : m_names) {
+    if (!other.text || size_t(other.name.GetLength()) != length) continue;
+    if (other.name.GetHashValue() == hash &&
+        std::memcmp(other.name.GetBuffer(), text, length) == 0) {
+      return &other;
+    }
+  }
+  return nullptr;
 }
 
 void KelActionInterpreter::ClearNameEntry(NameCacheEntry& entry) {
@@ -362,18 +356,13 @@ void KelActionInterpreter::ClearNameEntry(NameCacheEntry& entry) {
   }
 }
 
-const QvStringC* KelActionInterpreter::NameOf(const char* text) { return &NameEntry(text).name; }
-
-KelValue* KelActionInterpreter::StringOf(const char* text) {
-  NameCacheEntry& entry = NameEntry(text);
-  if (!entry.value) {
-    KelString* string = KelString::Create();
-    if (!string) return gpUndefinedValue;
-    string->GetInternalString() = entry.name;
-    string->AddRef();
-    entry.value = string;
-  }
-  return entry.value;
+KelValue* KelActionInterpreter::MakeStringOf(NameCacheEntry& entry) {
+  KelString* string = KelString::Create();
+  if (!string) return gpUndefinedValue;
+  string->GetInternalString() = entry.name;
+  string->AddRef();
+  entry.value = string;
+  return string;
 }
 
 // ---- variables ----
@@ -393,15 +382,106 @@ KelValue* KelLookupInChain(KelFrameStack* scope, const QvStringC* name, KelFrame
 
 }  // namespace
 
-KelValue* KelActionInterpreter::getVariable(KelValue* base, KelValue* scope,
-                                            const QvStringC* name) {
-  if (m_currentFunction) {
+namespace {
+
+// True when a name holds a character below "0" or a ":" (then it may be a path).
+bool KelIsPathName(const QvStringC* name) {
+  for (const char* at = name->c_str(); *at; ++at) {
+    if (static_cast<unsigned char>(*at) < '0' || *at == ':') return true;
+  }
+  return false;
+}
+
+// One segment of a path walk: ".." is the parent clip, the clip names and the children of `at`
+// (looked up on `scope` instead when given).
+KelValue* KelPathChild(KelValue* at, KelValue* scope, const QvStringC& segment) {
+  KelValue* w = scope ? scope : at;
+  if (!w || w->isUndefined()) return nullptr;
+  if (std::strcmp(segment.c_str(), "..") == 0) {
+    KelCIH* clip = KelAsClip(w);
+    return clip ? clip->GetDisplayListParent() : nullptr;
+  }
+  KelValue* hit = KelFindClipName(w, &segment);
+  if (!hit) hit = at->findChild(&segment, scope);
+  return hit && !hit->isUndefined() ? hit : nullptr;
+}
+
+}  // namespace
+
+bool KelActionInterpreter::getContext(KelValue* base, KelValue* scope, const QvStringC* path,
+                                      KelValue** object, QvStringC* name, bool* absolute) {
+  constexpr unsigned kMaxSegment = 255;
+  *object = nullptr;
+  name->Clear();
+  if (absolute) *absolute = false;
+  const char* at = path->c_str();
+  KelValue* current = base;
+  KelValue* firstScope = scope;
+  if (*at == '/') {
+    current = KelLevelClip(0);
+    firstScope = nullptr;
+    if (absolute) *absolute = true;
+    ++at;
+    if (!current) return false;
+  }
+  QvStringC segment;
+  const auto step = [&]() {
+    KelValue* child = KelPathChild(current, firstScope, segment);
+    firstScope = nullptr;
+    segment.Clear();
+    current = child;
+    return child != nullptr;
+  };
+  while (*at) {
+    if (at[0] == '.' && at[1] == '.') {
+      segment += "..";
+      at += 2;
+    } else if (*at == '.' || *at == '/') {
+      if (*at == '.' && at[1] == 0) return false;
+      ++at;
+      if (segment.IsEmpty() && at[-1] == '/') continue;
+      if (!step()) return false;
+    } else if (*at == ':') {
+      if (!segment.IsEmpty() && !step()) return false;
+      *object = current;
+      *name = at + 1;
+      return true;
+    } else {
+      segment.Append(at, 1);
+      ++at;
+    }
+    if (segment.GetLength() > kMaxSegment) return false;
+  }
+  *object = firstScope ? firstScope : current;
+  *name = segment;
+  return *object != nullptr;
+}
+
+KelValue* KelActionInterpreter::getVariable(KelValue* base, KelValue* scope, const QvStringC* name,
+                                            bool noPath) {
+  if (!noPath && KelIsPathName(name)) {
+    KelValue* context = nullptr;
+    QvStringC last;
+    bool absolute = false;
+    KelValue* found = gpUndefinedValue;
+    if (getContext(base, scope, name, &context, &last, &absolute) && !context->isUndefined()) {
+      if (last.IsEmpty()) return context;
+      KelValue* child = absolute ? KelPathChild(context, nullptr, last) : nullptr;
+      found = child ? child : getVariable(context, nullptr, &last, true);
+    }
+    // A path that found nothing through the scope object is tried again without it.
+    if (found->isUndefined() && scope) return getVariable(base, nullptr, name);
+    return found;
+  }
+  // The running function's scopes answer plain names only (not the last name of a path).
+  if (m_currentFunction && !noPath) {
     KelFrameStack* chain = m_currentScope ? m_currentScope : m_currentFunction->GetScope();
     if (KelValue* hit = KelLookupInChain(chain, name, nullptr)) return hit;
   }
   for (KelValue* context : {scope, base}) {
     if (!context || context->isUndefined()) continue;
     if (KelValue* hit = context->objectMemberLookup(context, name)) return hit;
+    if (KelValue* hit = KelFindClipName(context, name)) return hit;
     // The scope object answers only for its own members; the base also for the globals.
     if (KelValue* hit = context->findChild(name, context == scope ? context : nullptr)) return hit;
   }
@@ -410,8 +490,15 @@ KelValue* KelActionInterpreter::getVariable(KelValue* base, KelValue* scope,
 }
 
 void KelActionInterpreter::setVariable(KelValue* base, KelValue* scope, const QvStringC* name,
-                                       KelValue* value, bool assign) {
-  if (m_currentFunction) {
+                                       KelValue* value, bool assign, bool noPath) {
+  if (!noPath && KelIsPathName(name)) {
+    KelValue* context = nullptr;
+    QvStringC last;
+    if (!getContext(base, scope, name, &context, &last) || context->isUndefined()) return;
+    if (!last.IsEmpty()) setVariable(context, nullptr, &last, value, assign, true);
+    return;
+  }
+  if (m_currentFunction && !noPath) {
     if (!assign) {
       KelFrameStack* local = LocalScope();
       if (!local) return;
@@ -474,11 +561,13 @@ void KelActionInterpreter::PreloadRegisters(uint16_t flags, KelValue* owner, Kel
   }
   if (flags & kPreloadRoot) {
     const QvStringC root("_root");
-    store(owner->findChild(&root, nullptr));
+    KelValue* clip = KelFindClipName(owner, &root);
+    store(clip ? clip : owner->findChild(&root, nullptr));
   }
   if (flags & kPreloadParent) {
     const QvStringC parent("_parent");
-    store(owner->findChild(&parent, nullptr));
+    KelValue* clip = KelFindClipName(owner, &parent);
+    store(clip ? clip : owner->findChild(&parent, nullptr));
   }
   if (flags & kPreloadGlobal) store(gpGlobalGlobalObject);
 }
@@ -561,8 +650,14 @@ void KelActionInterpreter::callFunction(KelValue* thisObject, KelValue* function
              function->getVtblIndex() != kKelTypeScriptFunctionBlock) {
     auto* callee = static_cast<KelScriptFunction*>(function);
     KelValue* owner = callee->GetOwner();
-    // PENDING(KelCIH): a call is also dead when its defining clip left the stage.
-    if (!owner || owner->isUndefined()) {
+    // A call is dead when its defining clip left the stage, waits for a movie or is an empty
+    // level; the function forgets that clip.
+    const KelCIH* ownerClip =
+        owner && owner->getVtblIndex() == kKelTypeCIH ? static_cast<const KelCIH*>(owner) : nullptr;
+    if (!owner || owner->isUndefined() ||
+        (ownerClip && (ownerClip->GetCIHState() == KelCIH::kWaiting ||
+                       (ownerClip->IsLevelInst() && ownerClip->GetCIHState() <= 1)))) {
+      if (owner) callee->SwapOwner(gpUndefinedValue)->Release();
       stackPopAndPush(argumentCount, gpUndefinedValue);
       return;
     }

@@ -12,6 +12,7 @@
 
 #include "ui/player/KelActionOpcodes.h"
 #include "ui/player/KelActionStream.h"
+#include "ui/player/KelNumberValues.h"
 #include "ui/player/KelObject.h"
 
 class KelActionInterpreter;
@@ -87,26 +88,11 @@ class KelScriptFunction : public KelObject {
   KelFrameStack* m_scope;
 };
 
-// An interval timer slot of the script's setInterval: calls its function (a method of its context,
-// when one is given) with its parameters every `interval` milliseconds.
-// PENDING(KelAnimationTarget): setInterval and clearInterval belong on the animation target's timers
-// (SetInterval/ClearInterval, ticked with the player's frames); these slots go once they do.
-struct KelScriptTimer {
-  int32_t active = 0;
-  KelValue* function = nullptr;  // one reference
-  float interval = 0.0f;
-  float remaining = 0.0f;
-  KelValue* context = nullptr;     // one reference
-  KelValue* parameters = nullptr;  // an array of the extra arguments; one reference
-  int32_t id = 0;
-};
-
 class KelActionInterpreter {
  public:
   static constexpr int kDefaultValueStack = 384;
   static constexpr int kDefaultPointerStack = 32;
   static constexpr int kDefaultRegisters = 128;
-  static constexpr int kDefaultIntervalTimers = 64;
 
   void initialize(const KelInitParmsT* params);
   void shutdown();
@@ -129,6 +115,18 @@ class KelActionInterpreter {
   // undefined value; pops never go below the frame base.
   bool stackPush(KelValue* value);
   void stackPushIndirect(KelValue* value);
+  // What an item of a Push stands for: a register's value, a pool entry for a lookup, else the
+  // item itself (the undefined value for none).
+  KelValue* ItemValue(KelValue* item) const {
+    if (!item) return gpUndefinedValue;
+    if (item->isRegister()) return GetRegisterValue(static_cast<KelRegister*>(item)->GetRegister());
+    if (item->isLookup()) {
+      const uint32_t i = uint32_t(static_cast<KelLookup*>(item)->GetIndex());
+      KelValue* entry = i < m_pool.count ? m_pool.items[i] : nullptr;
+      return entry ? entry : gpUndefinedValue;
+    }
+    return item;
+  }
   void stackPop(int n);
   void stackPopAndPush(int n, KelValue* value);
   KelValue* stackAt(int i) const {
@@ -147,14 +145,26 @@ class KelActionInterpreter {
   bool HasFault() const { return m_fault; }
 
   // Registers of the current register frame; outside the block: undefined / no store.
-  KelValue* GetRegisterValue(int i) const;
+  KelValue* GetRegisterValue(int i) const {
+    const int slot = m_registerBase + i;
+    KelValue* value = i >= 0 && slot < m_registerCount ? m_registers[slot] : nullptr;
+    return value ? value : gpUndefinedValue;
+  }
   void SetRegisterValue(int i, KelValue* value);
 
   // Variables: from the scope chain of the running function, the scope object, the context and its
   // prototype chain, and the global object. A null value removes the name.
-  KelValue* getVariable(KelValue* base, KelValue* scope, const QvStringC* name);
+  // A name holding path characters ("a.b", "/a/b", "../a", "clip:name") is first split into the
+  // object the path names and a final name, unless noPath is set; a write whose path names no
+  // object is dropped.
+  KelValue* getVariable(KelValue* base, KelValue* scope, const QvStringC* name,
+                        bool noPath = false);
   void setVariable(KelValue* base, KelValue* scope, const QvStringC* name, KelValue* value,
-                   bool assign);
+                   bool assign, bool noPath = false);
+  // The object a path names (from `base`, the first segment looked up on `scope` when given; a
+  // leading "/" starts at level 0's root) and the final name; false when the walk finds none.
+  bool getContext(KelValue* base, KelValue* scope, const QvStringC* path, KelValue** object,
+                  QvStringC* name, bool* absolute = nullptr);
   // The object a value stands for: itself with a member table, a string names a variable.
   KelValue* valueToObject(KelValue* base, KelValue* scope, KelValue* value);
   // The object answering "this" (the top of the this stack), or null.
@@ -205,13 +215,6 @@ class KelActionInterpreter {
   // Asks the host for the text of `url` and sets each of its name=value pairs on `target`.
   void loadVariables(KelValue* target, KelValue* scope, const char* url);
 
-  // The interval timers: `elapsed` milliseconds pass; each timer that falls due is called once.
-  void RunIntervalTimers(float elapsed);
-  int IntervalTimerCount() const { return m_timerCount; }
-  const KelScriptTimer* IntervalTimer(int i) const {
-    return i >= 0 && i < m_timerCount ? &m_timers[i] : nullptr;
-  }
-
   KelConstantPool m_pool;
   KelScriptFunction* m_currentFunction = nullptr;
   KelFrameStack* m_currentScope = nullptr;  // the running call's local scope (null until used)
@@ -222,10 +225,13 @@ class KelActionInterpreter {
   static const KelActionHandler* const sGlobalTable;
   // The name a text of a running image stands for, with its hash computed: kept in a small cache
   // so that a name executed again makes no string. Copy it before running further script.
-  const QvStringC* NameOf(const char* text);
+  const QvStringC* NameOf(const char* text) { return &NameEntry(text).name; }
   // The string value of such a text, shared by every push of it (its record is the name's, so a
   // member stored under it is found again by record).
-  KelValue* StringOf(const char* text);
+  KelValue* StringOf(const char* text) {
+    NameCacheEntry& entry = NameEntry(text);
+    return entry.value ? entry.value : MakeStringOf(entry);
+  }
   // The running call's local scope, created on first use.
   KelFrameStack* LocalScope();
 
@@ -267,16 +273,22 @@ class KelActionInterpreter {
     const char* text = nullptr;
     QvStringC name;
     KelValue* value = nullptr;  // one reference
+    uint32_t generation = 0;    // the image generation the text was last compared in
   };
-  NameCacheEntry& NameEntry(const char* text);
+  // The entry of a text: at once while no image changed since it was last checked.
+  NameCacheEntry& NameEntry(const char* text) {
+    const uintptr_t key = reinterpret_cast<uintptr_t>(text);
+    NameCacheEntry& entry = m_names[((key >> 2) ^ (key >> 11)) & (kNameCacheSize - 1)];
+    if (entry.text == text && entry.generation == gKelActionImageGeneration) return entry;
+    return RefreshNameEntry(entry, text);
+  }
+  NameCacheEntry& RefreshNameEntry(NameCacheEntry& entry, const char* text);
+  KelValue* MakeStringOf(NameCacheEntry& entry);
+  // A cached entry whose name has exactly this text, or null.
+  const NameCacheEntry* SameNameEntry(const char* text) const;
   static void ClearNameEntry(NameCacheEntry& entry);
   static constexpr int kNameCacheSize = 256;
   NameCacheEntry m_names[kNameCacheSize];
-  KelScriptTimer* m_timers = nullptr;
-  int m_timerCount = 0;
-  int32_t m_nextTimerId = 0;
-
-  static void ClearTimer(KelScriptTimer& timer);
 };
 
 extern KelActionInterpreter gKelActionInterpreter;

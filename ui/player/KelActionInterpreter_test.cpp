@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -93,6 +94,36 @@ TEST_F(KelActionInterpreterTest, ResolveThenUnresolveGivesTheSameBytes) {
   EXPECT_TRUE(KelResolveStream(image, 0, assembled.constants.data(),
                                uint32_t(assembled.constants.size()), counter));
   script.Image() = image;
+}
+
+// A second image loaded where the first one lay, with other texts at the same offsets: the names
+// of the new texts are used, not those cached from the old image.
+TEST_F(KelActionInterpreterTest, NamesFollowAnImageReplacedAtTheSamePlace) {
+  const auto listingOf = [](const char* name) {
+    return std::string("PushString \"") + name + "\"\nTrace\nPushStringGetVar \"" + name +
+           "\"\nTrace\n";
+  };
+  const KelAsmOutput first = KelAssemble(listingOf("alpha"));
+  const KelAsmOutput second = KelAssemble(listingOf("gamma"));
+  ASSERT_EQ(first.error, "");
+  ASSERT_EQ(second.error, "");
+  ASSERT_EQ(first.image.size(), second.image.size());
+  const QvStringC gamma("gamma");
+  m_context->GetNativeHash()->Set(&gamma, KelInteger::Create(7));
+  std::vector<uint8_t> bytes(first.image);
+  for (const KelAsmOutput* assembled : {&first, &second}) {
+    std::copy(assembled->image.begin(), assembled->image.end(), bytes.begin());
+    KelActionImage image{bytes.data(), uint32_t(bytes.size())};
+    uint32_t counter = 0;
+    ASSERT_TRUE(KelResolveStream(image, 0, assembled->constants.data(),
+                                 uint32_t(assembled->constants.size()), counter));
+    gKelActionInterpreter.runStream(&image, image.base, m_context, -1);
+    counter = 0;
+    KelUnresolveStream(image, 0, counter);
+    KelFreeActionImage(image);
+  }
+  EXPECT_EQ(s_actionTraceLines, (std::vector<std::string>{"KelTrace: alpha", "KelTrace: ",
+                                                          "KelTrace: gamma", "KelTrace: 7"}));
 }
 
 TEST_F(KelActionInterpreterTest, AssemblerReportsBadListings) {

@@ -9,70 +9,21 @@
 #include "ui/player/KelValue.h"
 #include "ui/player/StringPool.h"
 
+uint32_t gKelActionImageGeneration = 0;
+
 namespace {
 
-// Walks a stream to its End, calling `onSlot(slotAddress)` for every item slot. False when a record
-// or an item array would lie outside the image, or the stream has no End inside it.
+// The walk with the release list emptied every 16 slots and at the end: values made or released on
+// the way are deleted as soon as nothing holds them.
 template <class OnSlot>
-bool KelWalkStream(const KelActionImage& image, uint32_t pos, OnSlot onSlot) {
-  const uint32_t size = image.size;
-  while (pos < size) {
-    const int opcode = image.base[pos++];
-    if (opcode == 0) return true;
-    uint32_t record = 0;
-    switch (KelGetOpcodeInfo(opcode).form) {
-      case KelOperandForm::kInvalid:
-      case KelOperandForm::kNone:
-        continue;
-      case KelOperandForm::kU8:
-      case KelOperandForm::kS8:
-        pos += 1;
-        continue;
-      case KelOperandForm::kU16:
-      case KelOperandForm::kS16:
-        pos += 2;
-        continue;
-      case KelOperandForm::kF32:
-      case KelOperandForm::kS32:
-        pos += 4;
-        continue;
-      case KelOperandForm::kWord:
-      case KelOperandForm::kString:
-      case KelOperandForm::kBranch:
-      case KelOperandForm::kWith:
-        record = 4;
-        break;
-      case KelOperandForm::kTwoStrings:
-        record = 8;
-        break;
-      case KelOperandForm::kItems:
-        record = 8;
-        break;
-      case KelOperandForm::kFunction:
-        record = kKelFunctionRecordSize;
-        break;
-      case KelOperandForm::kFunction2:
-        record = kKelFunction2RecordSize;
-        break;
-      case KelOperandForm::kTry:
-        record = kKelTryRecordSize;
-        break;
-    }
-    pos = (pos + 3) & ~3u;
-    if (pos > size || size - pos < record) return false;
-    if (KelGetOpcodeInfo(opcode).form == KelOperandForm::kItems) {
-      const uint32_t count = KelReadU32(image.base + pos);
-      const uint32_t array = KelReadU32(image.base + pos + 4);
-      if (count > 0 && (array == 0 || array > size || (size - array) / 4 < count)) return false;
-      for (uint32_t i = 0; i < count; ++i) {
-        onSlot(image.base + array + 4 * i);
-        if ((i & 15) == 15 && gpValuesToRelease) gpValuesToRelease->ReleaseValues();
-      }
-      if (gpValuesToRelease) gpValuesToRelease->ReleaseValues();
-    }
-    pos += record;
-  }
-  return false;
+bool KelWalkStreamReleasing(const KelActionImage& image, uint32_t pos, OnSlot onSlot) {
+  uint32_t slots = 0;
+  const bool walked = KelWalkStream(image, pos, [&](uint8_t* slot) {
+    onSlot(slot);
+    if ((++slots & 15) == 0 && gpValuesToRelease) gpValuesToRelease->ReleaseValues();
+  });
+  if (gpValuesToRelease) gpValuesToRelease->ReleaseValues();
+  return walked;
 }
 
 bool KelGrowValues(KelActionImage& image, uint32_t needed) {
@@ -130,8 +81,9 @@ KelValue* KelConstantValue(const uint8_t* constFile, uint32_t constSize, uint32_
 
 bool KelResolveStream(KelActionImage& image, uint32_t streamOffset, const uint8_t* constFile,
                       uint32_t constSize, uint32_t& counter) {
+  ++gKelActionImageGeneration;
   bool good = true;
-  const bool walked = KelWalkStream(image, streamOffset, [&](uint8_t* slot) {
+  const bool walked = KelWalkStreamReleasing(image, streamOffset, [&](uint8_t* slot) {
     const uint32_t index = KelReadU32(slot);
     KelValue* value = KelConstantValue(constFile, constSize, index);
     if (!value) {
@@ -157,7 +109,8 @@ bool KelResolveStream(KelActionImage& image, uint32_t streamOffset, const uint8_
 }
 
 bool KelUnresolveStream(KelActionImage& image, uint32_t streamOffset, uint32_t& counter) {
-  return KelWalkStream(image, streamOffset, [&](uint8_t* slot) {
+  ++gKelActionImageGeneration;
+  return KelWalkStreamReleasing(image, streamOffset, [&](uint8_t* slot) {
     const uint32_t index = KelReadU32(slot);
     if (index < image.valueCount && image.values[index]) {
       KelValue* value = image.values[index];
@@ -172,6 +125,7 @@ bool KelUnresolveStream(KelActionImage& image, uint32_t streamOffset, uint32_t& 
 }
 
 void KelFreeActionImage(KelActionImage& image) {
+  ++gKelActionImageGeneration;
   if (image.values && gKelFuncs.free) gKelFuncs.free(image.values);
   image.values = nullptr;
   image.valueCount = image.valueCapacity = 0;

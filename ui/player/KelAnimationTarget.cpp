@@ -4,6 +4,7 @@
 
 #include "ui/player/KelActionInterpreter.h"
 #include "ui/player/KelCIH.h"
+#include "ui/player/KelCIHActions.h"
 #include "ui/player/KelCharacterInst.h"
 #include "ui/player/KelGC.h"
 #include "ui/player/KelInitParmsT.h"
@@ -284,9 +285,12 @@ KelAnimationTarget::KelAnimationTarget(const KelTargetInitParams& params)
       m_mouseListenerSet(new KelValueSet<KelValue*>(params.listenerCapacity)) {
   if (!m_timers) m_maxIntervalTimers = 0;
   // PENDING(KelInputQueue): the queued inputs and the per-controller pointer state.
+  KelSetClipActions(&KelStageClipActions::Instance());
 }
 
 KelAnimationTarget::~KelAnimationTarget() {
+  if (KelGetClipActions() == &KelStageClipActions::Instance()) KelSetClipActions(nullptr);
+  SetDragMC(nullptr);
   for (int i = 0; i < m_maxIntervalTimers; ++i) {
     m_timers[i].CleanParams();
     if (m_timers[i].pParams) {
@@ -315,7 +319,15 @@ void KelAnimationTarget::PreDestroy() {
     set->clear();
   }
   m_queue->ClearActions();
+  SetDragMC(nullptr);
   m_displayList.PreDestroy();
+}
+
+void KelAnimationTarget::SetDragMC(KelValue* clip) {
+  if (clip) clip->AddRef();
+  KelValue* old = m_dragClip;
+  m_dragClip = clip;
+  if (old) old->Release();
 }
 
 int KelAnimationTarget::IncNewInstSize() {
@@ -390,8 +402,8 @@ int KelAnimationTarget::SetInterval(KelValue* function, KelValue* context, float
       if (block) timer.pParams = new (block) KelValuePtrStack<KelValue>(6);
     }
     timer.id = KelIntervalTimer::GenerateId();
-    timer.pCBFunction = function;
-    function->AddRef();
+    timer.pCBFunction = function ? function : KelActionInterpreter::Undefined();
+    timer.pCBFunction->AddRef();
     timer.pContext = context ? context : KelActionInterpreter::Undefined();
     timer.pContext->AddRef();
     timer.interval = interval;
@@ -399,6 +411,13 @@ int KelAnimationTarget::SetInterval(KelValue* function, KelValue* context, float
     return timer.id;
   }
   return 0;
+}
+
+KelValuePtrStack<KelValue>* KelAnimationTarget::GetIntervalParams(int id) {
+  for (int i = 0; id && i < m_maxIntervalTimers; ++i) {
+    if (m_timers[i].id == id) return m_timers[i].pParams;
+  }
+  return nullptr;
 }
 
 void KelAnimationTarget::ClearInterval(int id) {
@@ -506,6 +525,7 @@ void KelAnimationTarget::Update(uint32_t milliseconds, uint32_t levels) {
 void KelAnimationTarget::RegisterReferences() {
   KelValue* mask = mpInputMask;
   KelReport(nullptr, mask, "KelAnimationTarget::mpInputMask", 2);
+  KelReport(nullptr, m_dragClip, "KelAnimationTarget::mDragMC", 0);
   for (int i = 0; i < snNewInsts; ++i) {
     KelValue* slot = sapNewInsts[i];
     KelReport(nullptr, slot, "KelAnimationTarget::mapNewInsts", 2);

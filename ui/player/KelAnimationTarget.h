@@ -100,6 +100,17 @@ struct KelIntervalTimer {
   static int GenerateId();
 };
 
+// How the dragged clip follows the pointer: its offset from the pointer and the rectangle it is
+// kept in (all four -9999 when it is free).
+struct KelDragRecord {
+  float offsetX = 0.0f;
+  float offsetY = 0.0f;
+  float left = -9999.0f;
+  float top = -9999.0f;
+  float right = -9999.0f;
+  float bottom = -9999.0f;
+};
+
 class KelAnimationTarget : public KelNonGCObject {
  public:
   explicit KelAnimationTarget(const KelTargetInitParams& params);
@@ -141,11 +152,22 @@ class KelAnimationTarget : public KelNonGCObject {
   void RemoveTimerFunctions(KelCIH* cih);
   void RegisterReferences();
 
-  // Starts a timer calling function every interval ms; its id, or 0 when no slot is free.
+  // Starts a timer calling function (null: nothing to call) every interval ms with the timer's
+  // parameters; its id, or 0 when no slot is free.
   int SetInterval(KelValue* function, KelValue* context, float interval);
+  // The parameter stack of timer `id` (argument 0 on top), or null.
+  KelValuePtrStack<KelValue>* GetIntervalParams(int id);
   void ClearInterval(int id);
   // One player update: frame steps of the root movie while the elapsed time allows.
   void Update(uint32_t milliseconds, uint32_t levels);
+
+  // The clip the current player drags (one reference held), or null; its drag record.
+  KelValue* GetDragMC() const { return m_dragClip; }
+  void SetDragMC(KelValue* clip);
+  KelDragRecord& GetDragRecord() { return m_drag; }
+  // PENDING(KelInputQueue): the current player's pointer position, as the input side sets it.
+  int GetPointerX() const { return 0; }
+  int GetPointerY() const { return 0; }
 
   static int siMaxNewMovieClips;
   static KelCIH** sapNewInsts;
@@ -163,6 +185,8 @@ class KelAnimationTarget : public KelNonGCObject {
   KelDisplayList m_displayList;
   KelIntervalTimer* m_timers;
   KelValueSet<KelValue*>* m_mouseListenerSet;
+  KelValue* m_dragClip = nullptr;
+  KelDragRecord m_drag;
 };
 
 // The current target's stage, or null.

@@ -229,6 +229,17 @@ KelValue* KelArrayMethod(int which) {
 // A member name that is entirely a decimal number, as strtol reads it.
 bool KelArrayIndexName(const char* text, int* index) {
   if (!text || !*text) return false;
+  // Up to nine plain digits (the usual index) read directly; any other form as strtol reads it.
+  int digits = 0;
+  int value9 = 0;
+  while (digits < 9 && text[digits] >= '0' && text[digits] <= '9') {
+    value9 = value9 * 10 + (text[digits] - '0');
+    ++digits;
+  }
+  if (digits <= 9 && text[digits] == '\0') {
+    *index = value9 > KelArray::kMaxLength ? KelArray::kMaxLength : value9;
+    return true;
+  }
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
   if (!end || *end != '\0') return false;
@@ -404,24 +415,29 @@ KelValue* KelArray::objectMemberLookup(KelValue* context, const QvStringC* name)
   // The member names, compared with case; toString gives the join function.
   static const struct {
     const char* name;
+    size_t length;
     int method;
-  } kMembers[] = {{"length", -1},
-                  {"concat", kArrayConcat},
-                  {"join", kArrayJoin},
-                  {"pop", kArrayPop},
-                  {"push", kArrayPush},
-                  {"shift", kArrayShift},
-                  {"unshift", kArrayUnshift},
-                  {"reverse", kArrayReverse},
-                  {"sort", kArraySort},
-                  {"splice", kArraySplice},
-                  {"slice", kArraySlice},
-                  {"sortOn", kArraySortOn},
-                  {"toString", kArrayJoin}};
+  } kMembers[] = {{"length", 6, -1},
+                  {"concat", 6, kArrayConcat},
+                  {"join", 4, kArrayJoin},
+                  {"pop", 3, kArrayPop},
+                  {"push", 4, kArrayPush},
+                  {"shift", 5, kArrayShift},
+                  {"unshift", 7, kArrayUnshift},
+                  {"reverse", 7, kArrayReverse},
+                  {"sort", 4, kArraySort},
+                  {"splice", 6, kArraySplice},
+                  {"slice", 5, kArraySlice},
+                  {"sortOn", 6, kArraySortOn},
+                  {"toString", 8, kArrayJoin}};
   const size_t length = name->GetLength();
   if (length >= 3 && length <= 8) {
     for (const auto& member : kMembers) {
-      if (member.name[0] != text[0] || std::strcmp(member.name, text) != 0) continue;
+      // The same as comparing the C texts: the text may hold a NUL before its length.
+      if (member.length > length || member.name[0] != text[0] ||
+          std::memcmp(member.name, text, member.length) != 0 || text[member.length] != '\0') {
+        continue;
+      }
       if (member.method < 0) return KelInteger::Create(m_count);
       return KelArrayMethod(member.method);
     }

@@ -106,6 +106,24 @@ bool KelCIH::tick() {
   return sprite ? sprite->tick(this) : false;
 }
 
+void KelCIH::jumpToFrame(int frame) {
+  if (KelCharacterSpriteInstBase* sprite = GetSpriteInstBase()) sprite->GotoFrame(this, frame);
+}
+
+bool KelCIH::IsPlaying() const {
+  KelCharacterSpriteInstBase* sprite = GetSpriteInstBase();
+  return sprite && (sprite->GetSpriteFlags() & kKelSpritePlaying) != 0;
+}
+
+void KelCIH::SetIsPlaying(bool playing) {
+  KelCharacterSpriteInstBase* sprite = GetSpriteInstBase();
+  if (!sprite) return;
+  const uint32_t flags = sprite->GetSpriteFlags();
+  sprite->SetSpriteFlags(playing ? flags | kKelSpritePlaying
+                                 : flags & ~uint32_t(kKelSpritePlaying));
+  if (playing) SetDirtyState(true, true);
+}
+
 void KelCIH::Remove(bool) {
   setIsDefined(false);
   if (KelAnimationTarget* stage = KelGetAnimationTarget()) {

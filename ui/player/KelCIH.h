@@ -14,8 +14,35 @@ class KelCharacterAnimationInst;
 class KelCharacterTextInst;
 struct KelCharacter;
 
+struct KelMatrix;
+
+// A rectangle {left, top, right, bottom}.
+struct KelRect {
+  float left, top, right, bottom;
+};
+
+// The built-in characters script-made instances are made from.
+struct KelCharacterHelper {
+  // An empty sprite (no frames) of level 0's movie, for createEmptyMovieClip; null before a
+  // movie is on level 0.
+  static KelCharacter* GetKelMovieCharacter();
+};
+
 class KelCIH : public KelValueGC {
  public:
+  // The transform codes of GetProceduralProperty and SetProceduralProperty.
+  enum KelProceduralProperty : int {
+    kPropertyX = 0,
+    kPropertyY = 1,
+    kPropertyXScale = 2,
+    kPropertyYScale = 3,
+    kPropertyWidth = 4,
+    kPropertyHeight = 5,
+    kPropertyRotation = 6,
+    kPropertyAlpha = 7,
+    kPropertyVisible = 11,
+  };
+
   // States: 0 normal, 1 still referenced after clearing, 3 leaving or waiting for a movie.
   enum State : int { kNormal = 0, kReferenced = 1, kWaiting = 3 };
 
@@ -28,6 +55,19 @@ class KelCIH : public KelValueGC {
   void PreDestroy() override;
   void DestroyGCPointers() override;
   void RegisterReferences() override;
+  // The built-in properties, global functions and methods (exact case), or null; and the writes
+  // of the built-in properties and event handlers (false: store it as an ordinary member).
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
+  bool objectMemberSet(KelValue* context, const QvStringC* name, KelValue* value) override;
+  // Lets the shared method values go (player shutdown).
+  static void CleanNativeFunctions();
+  // Transforms in script units (scales, alpha in percent, rotation in degrees); -1 for other codes.
+  float GetProceduralProperty(int property) const;
+  // The instance's bounds in its parent's space (all zeros when there is nothing to measure);
+  // the second form grows `rect` by the bounds under `given` (applied after the position).
+  void GetBoundingRect(KelRect* rect) const;
+  void GetBoundingRect(const KelMatrix& given, KelRect* rect) const;
+  void SetProceduralProperty(int property, float value, bool scriptChanged);
 
   int GetCIHState() const { return m_state; }
   void SetCIHState(int state) { m_state = state; }
@@ -71,6 +111,14 @@ class KelCIH : public KelValueGC {
 
   // Advances a sprite one frame; true when it changed.
   bool tick();
+  // Shows frame `frame` (0-based) of a sprite-based instance and queues its actions; nothing for
+  // other kinds, a frame outside the timeline or the current frame.
+  void jumpToFrame(int frame);
+  bool IsPlaying() const;
+  void SetIsPlaying(bool playing);
+  // The class constructor of this instance is running.
+  bool IsInCtor() const { return m_inCtor; }
+  void SetInCtor(bool inCtor) { m_inCtor = inCtor; }
   // Leaves the display list: the instance becomes removed (defined flag clear).
   void Remove(bool runUnload);
   // Drops what the instance holds: its display list and member table.
@@ -90,4 +138,7 @@ class KelCIH : public KelValueGC {
   bool m_scriptChanged = false;
   bool m_inRemList = false;
   bool m_inserted = false;
+  bool m_inCtor = false;
+  bool m_hasRotation = false;
+  float m_rotation = 0.0f;  // the last rotation a script set, in degrees
 };

@@ -87,19 +87,23 @@ bool KelCharacterSpriteInstBase::tick(KelCIH* owner) {
 
 void KelCharacterSpriteInstBase::GotoFrame(KelCIH* owner, int frame) {
   KelMovie* timeline = GetTimeline();
-  if (!timeline || frame < 0 || frame >= timeline->GetFrameCount()) return;
-  if (frame > m_currentFrame) {
-    for (int f = m_currentFrame + 1; f <= frame; ++f) {
-      m_currentFrame = f;
-      timeline->doFrameControls(&m_displayList, owner, f);
-    }
-  } else if (frame < m_currentFrame) {
-    KelPseudoDisplayList pseudo(owner, timeline->GetOwner());
-    for (int f = 0; f <= frame; ++f) timeline->DoTemporaryFrameControls(&pseudo, f);
-    m_currentFrame = frame;
-    m_displayList.mergeState(&pseudo, m_members, false);
-  } else {
+  if (!timeline || frame < 0 || frame >= timeline->GetFrameCount() || frame == m_currentFrame) {
     return;
+  }
+  if (frame == m_currentFrame + 1) {
+    m_currentFrame = frame;
+    timeline->doFrameControls(&m_displayList, owner, frame);
+  } else {
+    // Any other jump replays the frames' placements into a pseudo list and merges it: from frame
+    // 0 backwards (and on the first tick), from the current frame forwards.
+    const bool forward = m_currentFrame >= 0 && frame > m_currentFrame;
+    KelPseudoDisplayList pseudo(owner, timeline->GetOwner());
+    for (int f = forward ? m_currentFrame : 0; f <= frame; ++f) {
+      timeline->DoTemporaryFrameControls(&pseudo, f);
+      m_currentFrame = f;
+    }
+    m_currentFrame = frame;
+    m_displayList.mergeState(&pseudo, m_members, forward);
   }
   timeline->queueFrameActions(owner, frame);
 }

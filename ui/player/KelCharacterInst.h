@@ -42,6 +42,7 @@ struct KelRenderData {
   int32_t clipDepth = -1;
   float ratio = 0.0f;
   bool createdDynamic = false;
+  bool visible = true;
   KelRenderData();
 };
 
@@ -101,8 +102,8 @@ class KelCharacterSpriteInstBase : public KelCharacterInst {
   // One frame step of the timeline: the next frame's controls and actions (the first frame after
   // the last is frame 0, reached as a jump). True when the frame changed.
   bool tick(KelCIH* owner);
-  // Shows a frame: forward by running the frames between, backward by merging the target
-  // frame's placements. Queues the frame's actions.
+  // Shows a frame: one frame forward by running its controls, any other jump by merging the
+  // placements replayed up to the target frame. Queues the frame's actions.
   void GotoFrame(KelCIH* owner, int frame);
 
  private:

@@ -1,5 +1,7 @@
 #include "ui/player/KelDisplayList.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "ui/player/KelActionInterpreter.h"
@@ -294,7 +296,8 @@ KelCIH* KelDisplayList::instantiateCharacter(int depth, KelCharacter* character,
 
 KelCIH* KelDisplayList::placeObject(KelCIH* existing, int depth, KelCharacter* character,
                                     const QvStringC* name, KelCIH* parent, int replace,
-                                    int clipDepth, const KelPlacement& placement, KelValue*) {
+                                    int clipDepth, const KelPlacement& placement,
+                                    KelValue* initObject) {
   int created = 0;
   KelCIH* cih = existing;
   if (!cih)
@@ -309,8 +312,20 @@ KelCIH* KelDisplayList::placeObject(KelCIH* existing, int depth, KelCharacter* c
     }
   }
   if (placement.hasRatio) render.ratio = placement.ratio;
+  if (created && initObject && cih->IsSpriteInstBase()) {
+    // The init object's members (not its prototype links) become members of the new clip.
+    KelNativeHash* members = initObject->GetNativeHashVirtual();
+    for (KelHashItem* item = members ? members->GetFirstItem() : nullptr; item;
+         item = members->GetNextItem(item)) {
+      if (strcasecmp(item->key.c_str(), "__proto__") == 0 ||
+          strcasecmp(item->key.c_str(), "prototype") == 0) {
+        continue;
+      }
+      const QvStringC name = item->key;
+      gKelActionInterpreter.setVariable(cih, nullptr, &name, item->value, true, true);
+    }
+  }
   if (created) _addToSetCaches(cih, true);
-  // PENDING(KelCIH): an init object's members are set on a created sprite (attachMovie).
   return cih;
 }
 

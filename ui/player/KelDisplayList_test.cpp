@@ -15,34 +15,26 @@
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelObject.h"
 #include "ui/player/KelPlayerTestBits.h"
+#include "ui/player/KelStageTestBits.h"
 #include "ui/player/KelTarget.h"
 
 namespace {
 
-// A host whose movie loads complete at once, from movies assembled by the test.
+// The background colours the host was given.
 struct StageTestHost {
-  static inline std::map<std::string, KelMovieOutput>* s_movies = nullptr;
   static inline std::vector<unsigned> s_backgrounds;
 };
-
-void StageTestLoad(const char* name, const KelSharedPtr<KelFile>& file) {
-  auto it = StageTestHost::s_movies->find(name);
-  if (it == StageTestHost::s_movies->end()) return;
-  KelMovieOutput& movie = it->second;
-  KelCompleteAnimationAsyncLoad(file, movie.image.data(), uint32_t(movie.image.size()),
-                                movie.constants.data(), uint32_t(movie.constants.size()), nullptr);
-}
 void StageTestBackground(unsigned colour) { StageTestHost::s_backgrounds.push_back(colour); }
 
 class KelStageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StageTestHost::s_movies = &m_movies;
+    KelStageTestMovies::s_movies = &m_movies;
     StageTestHost::s_backgrounds.clear();
-    gKelFuncs.loadAnimation = StageTestLoad;
+    gKelFuncs.loadAnimation = KelStageTestLoad;
     gKelFuncs.backgroundColour = StageTestBackground;
   }
-  void TearDown() override { StageTestHost::s_movies = nullptr; }
+  void TearDown() override { KelStageTestMovies::s_movies = nullptr; }
 
   void Add(const std::string& name, const std::string& source) {
     m_movies[name] = KelAssembleMovie(source);
@@ -52,18 +44,9 @@ class KelStageTest : public ::testing::Test {
   KelCIH* Level(int level) {
     return Stage()->GetDisplayList()->getState()->findInst(level, nullptr);
   }
-  static KelCIH* At(KelCIH* clip, int depth) {
-    return clip->GetSpriteInstBase()->GetDisplayList().getState()->findInst(depth, nullptr);
-  }
-  static int Frame(KelCIH* clip) { return clip->GetSpriteInstBase()->GetCurrentFrame(); }
-  static std::string Member(KelCIH* clip, const char* name) {
-    const QvStringC key(name);
-    KelValue* value = clip->GetNativeHashVirtual()->Lookup(&key);
-    if (!value) return "(none)";
-    QvStringC text;
-    value->toString(text);
-    return text.c_str();
-  }
+  static KelCIH* At(KelCIH* clip, int depth) { return KelStageChild(clip, depth); }
+  static int Frame(KelCIH* clip) { return KelStageFrame(clip); }
+  static std::string Member(KelCIH* clip, const char* name) { return KelStageMember(clip, name); }
 
   std::map<std::string, KelMovieOutput> m_movies;  // outlives the player below
   KelTestHost m_host{KelTestHost::kPlayer};

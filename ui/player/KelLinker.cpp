@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ui/player/KelActionInterpreter.h"
 #include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelCIH.h"
+#include "ui/player/KelCIHActions.h"
 #include "ui/player/KelCharacterInst.h"
 #include "ui/player/KelGC.h"
 #include "ui/player/KelMovieImage.h"
@@ -48,6 +50,24 @@ KelLinker::Entries::iterator KelLinker::findThingy(KelCIH* target) const {
   return m_entries.End();
 }
 
+namespace {
+
+// The saved-input record of an attach: the tick (32 bits), the kind byte 6 and the file's name
+// with its terminator, padded to a multiple of 4 bytes.
+void KelRecordAttach(const QvStringC& name) {
+  constexpr unsigned kMaxName = 255;
+  const unsigned length = name.GetLength() < kMaxName ? name.GetLength() : kMaxName;
+  uint8_t record[4 + 1 + kMaxName + 1 + 3] = {};
+  const uint32_t tick = gnCurTick;
+  std::memcpy(record, &tick, 4);
+  record[4] = 6;
+  std::memcpy(record + 5, name.c_str(), length);
+  const int size = int((length + 6 + 3) & ~3u);
+  gKelFuncs.recordSavedInput(reinterpret_cast<KelSavedInputRecord*>(record), size);
+}
+
+}  // namespace
+
 void KelLinker::CancelLoad(KelCIH* target) {
   auto it = findThingy(target);
   if (!(it == m_entries.End())) m_entries.Erase(it);
@@ -56,10 +76,18 @@ void KelLinker::CancelLoad(KelCIH* target) {
 void KelLinker::Load(const QvStringC& name, const QvStringC& targetPath) {
   KelAnimationTarget* stage = KelGetAnimationTarget();
   const char* path = targetPath.c_str();
-  if (!stage || std::strncmp(path, "_level", 6) != 0) return;  // PENDING(getVariable): clip paths
+  if (!stage) return;
   char* end = nullptr;
-  const long level = std::strtol(path + 6, &end, 10);
-  if (end == path + 6 || *end || level < 0 || level > 31) return;
+  const long level = std::strncmp(path, "_level", 6) == 0 ? std::strtol(path + 6, &end, 10) : -1;
+  if (!end || end == path + 6 || *end) {
+    // Any other path names a clip, looked up from level 0's root.
+    KelCIH* root = KelLevelClip(0);
+    KelCIH* clip =
+        root ? KelAsClip(gKelActionInterpreter.getVariable(root, nullptr, &targetPath)) : nullptr;
+    if (clip) Load(name, clip);
+    return;
+  }
+  if (level < 0 || level > 31) return;
   KelDisplayListState* root = stage->GetDisplayList()->getState();
   if (!root) return;
   KelCIH* target = root->findInst(int(level), nullptr);
@@ -165,7 +193,7 @@ void KelLinker::Attach(const KelSharedPtr<KelFile>& file) {
     if (gKelFuncs.movieAttached) {
       gKelFuncs.movieAttached(file->GetName().c_str(), target->GetInstanceName().c_str());
     }
-    // PENDING(KelSavedInputRecord): while recording, the attach record (tick, kind 6, name).
+    if (gbSavedInputsEnabled && gKelFuncs.recordSavedInput) KelRecordAttach(file->GetName());
   }
 }
 

@@ -1,6 +1,5 @@
 #include "ui/player/KelNativeHash.h"
 
-#include <cstring>
 #include <new>
 
 #include "ui/player/KelValue.h"
@@ -236,23 +235,34 @@ void KelNativeHash::HashSet(const QvStringC* key, KelValue* value) {
   }
 }
 
+namespace {
+
+// The slot's key names the key looked for: the same record (names from the byte-code share their
+// record with the keys stored from them) or the same text without regard to case.
+bool KelKeyMatches(const KelHashItem* at, const QvStringC* key) {
+  if (at->key.GetData() == key->GetData()) return true;
+  return at->IsOccupied() && at->key.EqualNoCaseHash(*key);
+}
+
+}  // namespace
+
 KelHashItem* KelNativeHash::HashFindKey(const QvStringC* key) const {
   if (!m_table || !key || key->IsEmpty()) return nullptr;
   const int home = key->GetHashValue() & (m_capacity - 1);
   KelHashItem* item = &m_table[home];
   if (item->IsFree()) return nullptr;
-  if (item->IsOccupied() && item->key.EqualNoCaseHash(*key)) return item;
+  if (KelKeyMatches(item, key)) return item;
   int first, last;
   ProbeWindow(home, m_capacity, &first, &last);
   for (int slot = home + 1; slot <= last; ++slot) {
     KelHashItem* at = &m_table[slot];
     if (at->IsFree()) return nullptr;
-    if (at->IsOccupied() && at->key.EqualNoCaseHash(*key)) return at;
+    if (KelKeyMatches(at, key)) return at;
   }
   for (int slot = home - 1; slot >= first; --slot) {
     KelHashItem* at = &m_table[slot];
     if (at->IsFree()) return nullptr;
-    if (at->IsOccupied() && at->key.EqualNoCaseHash(*key)) return at;
+    if (KelKeyMatches(at, key)) return at;
   }
   return nullptr;
 }

@@ -1,8 +1,13 @@
 #include "ui/player/KelPlayer.h"
 
+#include <cstdio>
+
 #include "ui/player/KelActionInterpreter.h"
 #include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelArray.h"
+#include "ui/player/KelCIH.h"
+#include "ui/player/KelCIHActions.h"
+#include "ui/player/KelDisplayList.h"
 
 #include "ui/player/KelGC.h"
 #include "ui/player/KelGlobal.h"
@@ -11,6 +16,7 @@
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
 #include "ui/player/KelSavedInputs.h"
+#include "ui/player/KelString.h"
 #include "ui/player/KelTarget.h"
 #include "ui/player/KelUserFunctions.h"
 #include "ui/player/KelValueGC_PoolManager.h"
@@ -107,6 +113,7 @@ void KelShutdown(int argument) {
     gbKelUpdateInitialized = false;
     // PENDING(KelDate, KelXML): the other built-in classes drop their native function objects.
     KelArray::CleanNativeFunctions();
+    KelCIH::CleanNativeFunctions();
     gpUpdateTarget = gpDefaultTarget;
     if (gpDefaultTarget && gpDefaultTarget->GetAnimationTarget()) {
       gpDefaultTarget->GetAnimationTarget()->PreDestroy();
@@ -143,6 +150,55 @@ void KelUpdate(unsigned int milliseconds, int level) {
     KelGC::CleanUnreachable();
     gbGarbageCollectThisFrame = false;
   }
+}
+
+void KelCallFunction(const char* function, char* result, size_t resultSize, const char* targetPath,
+                     int count, ...) {
+  va_list arguments;
+  va_start(arguments, count);
+  KelCallFunctionV(function, result, resultSize, targetPath, count, arguments);
+  va_end(arguments);
+}
+
+void KelCallFunctionV(const char* function, char* result, size_t resultSize, const char* targetPath,
+                      int count, va_list arguments) {
+  constexpr int kMaxArguments = 35;
+  if (result && resultSize > 0) result[0] = 0;
+  KelActionInterpreter& in = gKelActionInterpreter;
+  KelAnimationTarget* stage = KelGetAnimationTarget();
+  if (!function || !in.IsInitialized() || !stage) return;
+  KelCIH* root = KelLevelClip(0);
+  if (!root && stage->GetDisplayList()->getState()) {
+    root = stage->GetDisplayList()->getState()->insert(0, nullptr, nullptr);
+  }
+  KelValue* target = root;
+  if (targetPath && root) {
+    const QvStringC path(targetPath);
+    target = in.getVariable(root, nullptr, &path);
+  }
+  if (!target) return;
+  target->AddRef();
+  // The arguments as strings, pushed last first so that argument 0 is on top.
+  const char* texts[kMaxArguments];
+  if (count < 0) count = 0;
+  if (count > kMaxArguments) count = kMaxArguments;
+  for (int i = 0; i < count; ++i) texts[i] = va_arg(arguments, const char*);
+  const int base = in.stackSize();
+  for (int i = count - 1; i >= 0; --i) in.stackPush(KelString::Create(texts[i] ? texts[i] : ""));
+  const QvStringC name(function);
+  KelValue* callee = in.getVariable(target, nullptr, &name);
+  callee->AddRef();
+  in.callFunction(target, callee, in.stackSize() - base);
+  if (in.stackSize() > base) {
+    if (result && resultSize > 0) {
+      QvStringC text;
+      in.stackAt(0)->toString(text);
+      std::snprintf(result, resultSize, "%s", text.c_str());
+    }
+    in.stackPop(in.stackSize() - base);
+  }
+  callee->Release();
+  target->Release();
 }
 
 void KelPartialGarbageCollection() { gbGarbageCollectThisFrame = true; }

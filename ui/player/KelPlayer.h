@@ -2,6 +2,8 @@
 // the pools, the value system, the target and the collector).
 #pragma once
 
+#include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 
 struct KelInitParmsT;
@@ -19,6 +21,16 @@ void KelInitialize(const KelInitParmsT* params, bool createTarget);
 void KelShutdown(int);
 // One player frame: the deferred releases, then the requested collection.
 void KelUpdate(unsigned int milliseconds, int level);
+
+// Calls the script function `function` with `count` text arguments. The function is looked up
+// from the clip `targetPath` names (from level 0's root; undefined when it names nothing), or from
+// level 0's root (made empty when missing) without a path, and called with that clip as "this".
+// With a result buffer, the result's text is written there, cut to fit `resultSize` bytes with
+// its terminator. At most 35 arguments are passed.
+void KelCallFunction(const char* function, char* result, size_t resultSize, const char* targetPath,
+                     int count, ...);
+void KelCallFunctionV(const char* function, char* result, size_t resultSize, const char* targetPath,
+                      int count, va_list arguments);
 
 // Asks for a collection at the end of the next update.
 void KelPartialGarbageCollection();

@@ -174,6 +174,35 @@ class KelValue {
   // The float rule of toInteger: saturating, NaN to the lowest integer, else truncation.
   static int FloatToInteger(float f);
 
+  // AddRef and Release without the virtual call, for the interpreter's stacks, registers and member
+  // tables: the same counting as AddRef and Release. The kinds whose AddRef and Release do nothing
+  // (the undefined value, registers, booleans, lookups, the extern value) are known by their tag;
+  // a new kind with such a pair joins kUncountedTags.
+  void Hold() {
+    if (IsUncounted()) return;
+    if ((m_flags & kRefCountMask) != kRefCountMask) {
+      m_flags += 1u << kRefCountShift;
+    } else {
+      m_flags |= kSaturatedBit;
+    }
+  }
+  void Drop() {
+    if (IsUncounted()) return;
+    // Above one the count only drops; at one (or zero) the full rule of Release applies.
+    if ((m_flags & kRefCountMask) > (1u << kRefCountShift)) {
+      m_flags -= 1u << kRefCountShift;
+    } else {
+      KelValue::Release();
+    }
+  }
+  static constexpr uint64_t kUncountedTags = (uint64_t(1) << 3) | (uint64_t(1) << 4) |
+                                             (uint64_t(1) << 5) | (uint64_t(1) << 8) |
+                                             (uint64_t(1) << 11);
+  bool IsUncounted() const {
+    const uint32_t tag = m_flags & kTagMask;
+    return tag < 64 && ((kUncountedTags >> tag) & 1) != 0;
+  }
+
   static KelReferenceRegistrationCb sReferenceRegistrationCb;
   static bool sbSuspendRefcountDeletions;
 

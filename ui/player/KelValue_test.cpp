@@ -281,6 +281,48 @@ TEST_F(KelValueTest, BooleansLookupsAndRegistersAreImmortal) {
   EXPECT_EQ(KelRegister::Create(0)->getRefCount(), 4095u);
 }
 
+// Hold and Drop count as AddRef and Release do: saturation, the release list at zero, and nothing
+// at all for the kinds whose AddRef and Release do nothing.
+TEST_F(KelValueTest, HoldAndDropCountAsAddRefAndRelease) {
+  KelObject* virtualPath = new KelObject();
+  KelObject* directPath = new KelObject();
+  virtualPath->AddRef();
+  directPath->Hold();
+  gpValuesToRelease->ReleaseValues();
+  for (int i = 0; i < 4100; ++i) {
+    virtualPath->AddRef();
+    directPath->Hold();
+    ASSERT_EQ(directPath->GetFlagWord(), virtualPath->GetFlagWord()) << i;
+  }
+  for (int i = 0; i < 4100; ++i) {
+    virtualPath->Release();
+    directPath->Drop();
+    ASSERT_EQ(directPath->GetFlagWord(), virtualPath->GetFlagWord()) << i;
+  }
+  virtualPath->setRefCount(1);
+  virtualPath->SetMaxRefCountHit(false);
+  directPath->setRefCount(1);
+  directPath->SetMaxRefCountHit(false);
+  // The last reference goes: both are listed for release, and deleted by the list.
+  virtualPath->Release();
+  directPath->Drop();
+  EXPECT_EQ(directPath->GetFlagWord(), virtualPath->GetFlagWord());
+  EXPECT_TRUE(directPath->IsReleaseAtEnd());
+  gpValuesToRelease->ReleaseValues();
+  EXPECT_EQ(gpValuesToRelease->GetNumValues(), 0);
+
+  KelValue* const uncounted[] = {gpUndefinedValue, KelBoolean::Create(false),
+                                 KelRegister::Create(1), KelLookup::Create(1), gpExternValue};
+  for (KelValue* value : uncounted) {
+    ASSERT_NE(value, nullptr);
+    const uint32_t flags = value->GetFlagWord();
+    value->Hold();
+    value->Drop();
+    value->Drop();
+    EXPECT_EQ(value->GetFlagWord(), flags) << value->getVtblIndex();
+  }
+}
+
 TEST_F(KelValueTest, ValueStacksReferenceTheirValuesAndRefuseWhenFull) {
   KelValuePtrStack<KelValue> stack(2);
   KelObject* a = new KelObject();

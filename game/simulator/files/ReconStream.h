@@ -80,7 +80,8 @@ void DoPtrVectorStream(std::vector<T*>& vector, ReconBuffer* stream, int version
 }
 
 template <class K, class T, class Compare, class Alloc>
-void DoPtrMapStream(std::map<K, T*, Compare, Alloc>& map, ReconBuffer* stream, int version) {
+void DoPtrMapStream(std::map<K, T*, Compare, Alloc>& map, ReconBuffer* stream, int version,
+                    std::vector<T*>* dropped = nullptr) {
   static_assert(sizeof(K) == 4 || sizeof(K) == 2, "map keys are 16- or 32-bit values");
   auto storeKey = [](K key) -> uint32_t {
     if constexpr (std::is_enum_v<K>) {
@@ -117,6 +118,9 @@ void DoPtrMapStream(std::map<K, T*, Compare, Alloc>& map, ReconBuffer* stream, i
     if (stream->Failed()) return;
     T*& entry = map[loadKey(stored)];
     if (!present) {
+      // A record an entry held, perhaps one made by an earlier entry of the same key: the caller
+      // that owns the records hears of it through `dropped`.
+      if (dropped != nullptr && entry != nullptr) dropped->push_back(entry);
       entry = nullptr;
       continue;
     }

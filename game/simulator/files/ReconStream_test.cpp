@@ -132,6 +132,32 @@ TEST_F(StreamTrackedFixture, PointerMapKeepsEntriesTheStreamDoesNotName) {
   delete seven[2];
 }
 
+// A key named twice, present then absent: the record made for the first entry is handed to the
+// owner as dropped (it was lost before), as is a record the map held before the stream.
+TEST_F(StreamTrackedFixture, PointerMapReportsTheRecordsItDrops) {
+  const StreamBytes twice = {2, 0, 0, 0,                           // count
+                             1, 0, 0, 0, 3, 0, 0, 0, 33, 0, 0, 0,  // key 3, present
+                             0, 0, 0, 0, 3, 0, 0, 0};              // key 3, absent
+  const int before = StreamTracked::s_live;
+  std::map<int, StreamTracked*> map;
+  std::vector<StreamTracked*> dropped;
+  StreamRead(twice, [&](ReconBuffer* s) { DoPtrMapStream(map, s, 0, &dropped); });
+  ASSERT_EQ(1u, map.size());
+  EXPECT_EQ(nullptr, map[3]);
+  ASSERT_EQ(1u, dropped.size());
+  EXPECT_EQ(33, dropped[0]->value);
+  EXPECT_EQ(before + 1, StreamTracked::s_live);
+  delete dropped[0];
+
+  StreamTracked held(7);
+  std::map<int, StreamTracked*> holding = {{3, &held}};
+  dropped.clear();
+  StreamRead(twice, [&](ReconBuffer* s) { DoPtrMapStream(holding, s, 0, &dropped); });
+  EXPECT_EQ((std::vector<StreamTracked*>{&held}), dropped);  // read into, then dropped
+  EXPECT_EQ(33, held.value);
+  EXPECT_EQ(before + 1, StreamTracked::s_live);
+}
+
 TEST_F(StreamTrackedFixture, SixteenBitMapKeysFillTheUpperHalf) {
   StreamTracked object(1);
   std::map<short, StreamTracked*> source = {{-2, &object}};

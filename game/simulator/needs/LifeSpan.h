@@ -6,7 +6,7 @@
 class ReconBuffer;
 class cXPerson;
 
-enum eLifeSpan { kLifeSpanShort = 0, kLifeSpanNormal = 1, kLifeSpanLong = 2 };
+enum eLifeSpan : int { kLifeSpanShort = 0, kLifeSpanNormal = 1, kLifeSpanLong = 2 };
 enum eAgeSpan { kSpanBaby, kSpanChild, kSpanTeen, kSpanYoungAdult, kSpanAdult, kSpanElder };
 
 class LifeSpan {

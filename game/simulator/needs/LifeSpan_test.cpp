@@ -54,6 +54,14 @@ TEST(LifeSpanTest, AgeBoundsAndTheSavedSetting) {
   span->DoStream(&cut, 226);
   EXPECT_TRUE(cut.Failed());
   EXPECT_EQ(span->GetLifespan(), kLifeSpanLong);  // a failed read changes nothing
+  // A saved setting outside the three gives the normal one.
+  for (uint32_t saved : {0x65646F65u, 0xFFFFFFFFu, 3u}) {
+    for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(saved >> (8 * i));
+    span->SetLifespan(kLifeSpanShort);
+    ReconBuffer odd(bytes, 4, ReconBuffer::kRead);
+    span->DoStream(&odd, 226);
+    EXPECT_EQ(span->GetLifespan(), kLifeSpanNormal) << saved;
+  }
 }
 
 class NameBankTest : public ::testing::Test {

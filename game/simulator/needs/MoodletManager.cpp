@@ -671,14 +671,17 @@ void MoodletManager::SourcesDoStream(ReconBuffer* stream, int version) {
     DoPtrMapStream(m_sources, stream, version);
     return;
   }
-  // The map stream may drop or replace lists without destroying them: those are destroyed here.
-  std::vector<MoodletSourcesList*> before;
-  for (auto& [name, list] : m_sources) before.push_back(list);
-  DoPtrMapStream(m_sources, stream, version);
+  // The map stream may drop or replace lists without destroying them, the lists held before and
+  // lists it made for a key that a later entry of the same key marks absent: those are destroyed
+  // here.
+  std::vector<MoodletSourcesList*> gone;
+  for (auto& [name, list] : m_sources) gone.push_back(list);
+  DoPtrMapStream(m_sources, stream, version, &gone);
   std::set<MoodletSourcesList*> after;
   for (auto& [name, list] : m_sources) after.insert(list);
-  for (MoodletSourcesList* list : before) {
-    if (after.count(list) == 0) delete list;
+  std::set<MoodletSourcesList*> destroyed;
+  for (MoodletSourcesList* list : gone) {
+    if (list != nullptr && after.count(list) == 0 && destroyed.insert(list).second) delete list;
   }
 }
 

@@ -17,7 +17,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "platform/dvd/DVDTestDisc.h"
-#include "tools/quickdata/QuickdataImageBuilder.h"
+#include "tools/quickdata/MoodletTableWriter.h"
 #include "tools/resindex/ByteWriter.h"
 
 namespace {
@@ -34,58 +34,6 @@ constexpr MoodletNames kOnFire = MoodletNames(136);
 constexpr MoodletNames kMourning = MoodletNames(122);
 constexpr MoodletNames kTranquil = kMoodletTranquil;
 constexpr MoodletNames kNotInTable = MoodletNames(7);
-
-struct MoodletRowSpec {
-  MoodletRowSpec(uint8_t code, int32_t effect, int32_t timeoutMinutes, uint8_t axis = 1,
-                 int32_t delayMinutes = 0, uint8_t permanent = 0, uint8_t polarity = 2,
-                 uint8_t flagByte = 0, std::string facialIdle = {})
-      : code(code),
-        effect(effect),
-        timeoutMinutes(timeoutMinutes),
-        axis(axis),
-        delayMinutes(delayMinutes),
-        permanent(permanent),
-        polarity(polarity),
-        flagByte(flagByte),
-        facialIdle(std::move(facialIdle)) {}
-  uint8_t code;
-  int32_t effect;
-  int32_t timeoutMinutes;
-  uint8_t axis;
-  int32_t delayMinutes;
-  uint8_t permanent;
-  uint8_t polarity;
-  uint8_t flagByte;  // auto-solve, extreme and show balloon
-  std::string facialIdle;
-};
-
-std::vector<uint8_t> MoodletRowBytes(const MoodletRowSpec& s) {
-  ByteWriter w;
-  w.U8(s.code).U8(0).U8(0).U8(0);
-  w.U32(0x1000u + s.code).U32(0x2000u + s.code).U32(0x3000u + s.code).U32(0x4000u + s.code);
-  w.U8(5).U8(s.permanent).U8(0).U8(0).U32(0);                  // 20: category, permanent
-  w.U8(s.axis).U8(s.polarity).U16(0);                          // 28
-  w.I32(s.effect).I32(s.delayMinutes).I32(s.timeoutMinutes);   // 32
-  w.U32(0).U8(s.flagByte).U8(0).U16(0).I32(-7);                // 44: auto-solve; 52: solve time
-  w.U8(0).U8(s.flagByte).U16(0).U32(0);                        // 56: extreme; 60: facial idle
-  w.U16(0x0102).U16(0x0400).U32(0).U32(0xABCD0000u + s.code);  // 64: effectiveness; 72: shader
-  w.I32(9).U8(s.flagByte).U8(0).U16(0);                        // 76: topic; 80: balloon
-  return w.take();
-}
-
-std::vector<uint8_t> MoodletsImage(const std::vector<MoodletRowSpec>& specs,
-                                   const char* tableName = "MoodletsData") {
-  QuickdataImageBuilder b;
-  std::vector<QdRow> rows;
-  int n = 0;
-  for (const MoodletRowSpec& s : specs) {
-    QdRow row{"r" + std::to_string(100 + n++), MoodletRowBytes(s), {}};
-    if (!s.facialIdle.empty()) row.pointers.push_back({60, QdTarget::String(s.facialIdle)});
-    rows.push_back(row);
-  }
-  b.AddTable(tableName, 84, rows);
-  return b.Build();
-}
 
 const std::vector<MoodletRowSpec> kMoodletTestRows = {
     {kHungry, -10, 90},
@@ -720,6 +668,32 @@ TEST(MoodletRecordTest, TimerAndSourceRecordLayout) {
                                                  7,    0,    0,    0,     // origin
                                                  0xFF, 0xFF, 0xFF, 0xFF,  // time left
                                                  0,    0,    0,    0}));  // first sources: none
+}
+
+// A source list made for a name and then marked absent by a later entry of the same name is
+// destroyed by the load (it leaked before: the leak checker of the sanitizer build sees it).
+TEST_F(MoodletStreamTest, ASourceListMarkedAbsentAgainIsDestroyed) {
+  Manager::MoodletSourcesList empty;
+  std::vector<uint8_t> list(64);
+  ReconBuffer writer(list.data(), int(list.size()), ReconBuffer::kWrite);
+  empty.DoStream(&writer, 200);
+  list.resize(size_t(writer.GetPosition()));
+
+  auto le = [](std::vector<uint8_t>& bytes, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
+  };
+  std::vector<uint8_t> bytes;
+  le(bytes, 0);  // instances
+  le(bytes, 0);  // timers
+  le(bytes, 2);  // sources: two entries of one name
+  le(bytes, 1), le(bytes, uint32_t(kHungry));
+  bytes.insert(bytes.end(), list.begin(), list.end());
+  le(bytes, 0), le(bytes, uint32_t(kHungry));
+  le(bytes, 0);                              // passive moodlets
+  le(bytes, 0), le(bytes, 0), le(bytes, 0);  // romance time, markers
+  ASSERT_TRUE(ReadMoodletRecord(Moodlets(), bytes, 200));
+  const auto found = Moodlets().Sources().find(kHungry);
+  EXPECT_TRUE(found == Moodlets().Sources().end() || found->second == nullptr);
 }
 
 TEST_F(MoodletStreamTest, DamagedRecordsFailTheLoad) {

@@ -1,6 +1,6 @@
 // Test fixture of the object data tests (used only by *_test.cpp files): an object catalogue over
-// a build file and tree sets made with the object database writer, entered into the binary and
-// tree-set managers as if the loader had loaded them.
+// a build file, its two quick-data databases and tree sets made with the object database writer,
+// entered into the binary, quick-data and tree-set managers as if the loader had loaded them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,8 +12,10 @@
 #include "engine/resource/DataResourceTestFile.h"
 #include "engine/resource/EBinaryManager.h"
 #include "engine/resource/EQueltTreeSetMan.h"
+#include "engine/resource/EQuickdataManager.h"
 #include "engine/resource/ERBinary.h"
 #include "engine/resource/ERQueltTreeSet.h"
+#include "engine/resource/ERQuickdata.h"
 #include "engine/utility/StackString.h"
 #include "game/simulator/files/ChainResFile.h"
 #include "game/simulator/files/MemFileTestDevice.h"
@@ -48,6 +50,10 @@ class ObjectDataTest : public ::testing::Test {
     EXPECT_TRUE(_binaryman.AddResource(binary, EResourceManager::CalcId(entryName.c_str())));
     binary->IncRefs();  // the loader's own reference
     m_binary = binary;
+    _quickdataman.GetResourceMap().SetCapacity(16, "quickdatas");
+    AddDatabase(ObjectDatabaseWriter::kObjectsDatabase, db.BuildObjectsDatabase());
+    if (m_withCreationDatabase)
+      AddDatabase(ObjectDatabaseWriter::kCreationDatabase, db.BuildCreationDatabase());
     for (const ObjDbNamespace& ns : db.Namespaces()) {
       const std::vector<uint8_t> file = ns.TreeSetFile();
       if (file.empty()) continue;
@@ -60,6 +66,14 @@ class ObjectDataTest : public ::testing::Test {
     m_folder = std::make_unique<ObjectFolder>();
     m_folder->Init("./", true);
     return true;
+  }
+
+  void AddDatabase(const char* name, const std::vector<uint8_t>& bytes) {
+    auto* database = new ERQuickdata;
+    ASSERT_TRUE(database->Load(m_files.Open(bytes), 0, static_cast<unsigned int>(bytes.size())));
+    EXPECT_TRUE(_quickdataman.AddResource(database, EResourceManager::CalcId(name)));
+    database->IncRefs();
+    m_databases.push_back(database);
   }
 
   // The namespace ID of the entry of that name (-1 when there is none).
@@ -89,6 +103,11 @@ class ObjectDataTest : public ::testing::Test {
       delete set;
     }
     m_sets.clear();
+    for (ERQuickdata* database : m_databases) {
+      _quickdataman.GetResourceMap().Remove(database->GetResId());
+      delete database;
+    }
+    m_databases.clear();
     if (m_binary != nullptr) {
       _binaryman.GetResourceMap().Remove(m_binary->GetResId());
       delete m_binary;
@@ -100,5 +119,8 @@ class ObjectDataTest : public ::testing::Test {
   MemFileTestDevice m_device;
   std::unique_ptr<ObjectFolder> m_folder;
   std::vector<ERQueltTreeSet*> m_sets;
+  std::vector<ERQuickdata*> m_databases;
+  // Leaves the creation database out of the quick-data manager.
+  bool m_withCreationDatabase = true;
   ERBinary* m_binary = nullptr;
 };

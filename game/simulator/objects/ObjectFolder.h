@@ -1,15 +1,19 @@
-// The object catalogue: the build file's entries (one object resource file, or namespace, each),
-// their quick resource files opened on demand and counted, the 16-bit GUID map, and one namespace
-// selector per namespace with the caches of its object data.
+// The object catalogue: one selector per definition of the build file's entries (one object
+// resource file, or namespace, each) plus the persons the player made, the selector list with its
+// GUID lookups and multi-tile families, the entries' quick resource files opened on demand and
+// counted, the 16-bit GUID map, the type-attribute blocks, tree tables of selectors, and one
+// namespace selector per namespace with the caches of its object data.
 //
 // A namespace is named by its ID: the offset of its entry's name text in the build file's image,
 // unique per entry and stable while the build file is loaded, never saved; -1 (all bits set) is
 // no namespace. The global entry's ID is `ObjectFolder::fGlobalFileID`.
 //
-// PENDING(ObjectFolder): the object selectors (one per definition, the selector list and its
-// lookups, multi-tile families, user-made persons, tree tables of selectors, data preloads), the
-// quick-data databases "TUKSOBJECTS" and "CREATEATUK" with the service-person table, the skill
-// lookup, the template definitions, the save-file numbering and the global commands 137 and 149.
+// The catalogue tells the simulation that it was loaded, changed or destroyed (command 137) and
+// that a selector goes (149) through the global command dispatch, which the simulator installs
+// (SetGlobalDispatch): this library lies below the simulator's.
+//
+// PENDING(ObjectFolder): the skill lookup, the save-file numbering, the rumble rows of the objects
+// database, and the background data loads of selectors (EGlobal::LoadSelectorData).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +25,8 @@
 #include "game/simulator/files/FileList.h"
 
 class ERBinary;
+class ERQuickdata;
+struct ObjDefinition;
 class NamespaceSelector;
 class QuickResFile;
 class iResFile;
@@ -47,16 +53,59 @@ class FileAllocator {
 };
 using QuickFileAllocator = FileAllocator<QuickResFile>;
 
-extern const char* const gTemplatePersonName;  // "template_person"
-extern const char* const gTemplateBabyName;    // "pvn7_baby"
+extern const char* const gTemplatePersonName;    // "template_person"
+extern const char* const gTemplateBabyName;      // "pvn7_baby"
+extern const char* const gTemplateUserName;      // "UserDefined"
+extern const char* const gNPCTable_BabyRowName;  // "Baby"
+
+class ITreeTable;
+class ObjSelector;
+
+// The type attributes of one GUID: count 16-bit values, zeroed when made.
+class ObjectTypeAttrBlock {
+ public:
+  static constexpr int kMaxAttributes = 31999;
+
+  // A count above 31999 (or below 0) gives no attributes.
+  ObjectTypeAttrBlock(int32_t guid, int count);
+  int32_t GetGUID() const { return m_guid; }
+  int GetNumAttr() const { return m_count; }
+  void SetNumAttr(int count) { m_count = count; }
+  // Attribute i, 0 outside the block.
+  int16_t GetAttr(int i) const { return i >= 0 && i < m_count ? m_attributes[i] : 0; }
+  const int16_t* GetAttributes() const { return m_attributes.get(); }
+  void SetAttributeBuffer(std::unique_ptr<int16_t[]> attributes, int count);
+  void Clear();
+
+ private:
+  int32_t m_guid;
+  int m_count = 0;
+  std::unique_ptr<int16_t[]> m_attributes;
+};
 
 class ObjectFolder {
  public:
   static constexpr uint32_t kNoNamespace = 0xFFFFFFFFu;
   static const char* const kObjectDefBuildFileName;
+  static const char* const kObjectsDatabaseName;     // "TUKSOBJECTS"
+  static const char* const kCreationDatabaseName;    // "CREATEATUK"
+  static const char* const kServicePersonTableName;  // "Tuk::NPC"
   // The global entry's namespace ID; -1 until loaded.
   static uint32_t fGlobalFileID;
   static uint32_t GetGlobNamespaceID() { return fGlobalFileID; }
+
+  static constexpr int kNumBuckets = 256;
+  static constexpr int32_t kPlaceholderGUID = 0x7FD96B54;
+  // Global commands of the catalogue.
+  enum : short { kCommandCatalogueChanged = 137, kCommandSelectorRemoved = 149 };
+  // The user-made selectors' definition ID in the flags word: their function table is looked up
+  // under it in the template's file.
+  static constexpr short kUserDefID = 128;
+
+  // The global command dispatch (command, argument); null sends nothing.
+  using GlobalDispatchFn = bool (*)(short command, int argument);
+  static void SetGlobalDispatch(GlobalDispatchFn dispatch) { s_globalDispatch = dispatch; }
+  static GlobalDispatchFn GetGlobalDispatch() { return s_globalDispatch; }
 
   // The first folder made becomes the one GetObjectFolder answers until it is destroyed.
   ObjectFolder();
@@ -64,14 +113,87 @@ class ObjectFolder {
   ObjectFolder(const ObjectFolder&) = delete;
   ObjectFolder& operator=(const ObjectFolder&) = delete;
 
-  // Makes the file allocator and loads the build file; the game calls it once with "./" and true.
-  // No file is opened through `root`.
+  // Makes the file allocator, loads the build file and its selectors, registers their GUIDs and
+  // sends command 137; the game calls it once with "./" and true. No file is opened through
+  // `root`.
   void Init(const char* root, bool skip);
-  // Releases every file and the build file and forgets the entries.
+  // Destroys every selector, releases every file and the build file, forgets the entries and
+  // sends command 137.
   void Destroy();
-  // References the build file and takes its entries; stops at the first missing or bad item,
-  // leaving what was loaded so far.
+  // References the build file, checks it and takes its entries, then makes the selectors; stops at
+  // the first missing or bad item, leaving what was loaded so far.
   void LoadDatabase();
+  // One selector per definition of every entry, in entry order; an entry naming a row of the
+  // service-person table gives its selectors that row.
+  void MakeSelectors();
+  // A selector for the definition (none, and false, for a skipped one).
+  bool AddSelector(const ObjDefinition* def, const char* name, const char* path,
+                   const ResFile* entry, short defID, const void* servicePerson = nullptr);
+
+  ERQuickdata* GetObjectsDatabase() const { return m_objectsDatabase; }
+  ERQuickdata* GetCreationDatabase() const { return m_creationDatabase; }
+  // The row of the service-person table of that name, or null (no table, no name, no row). Its
+  // layout belongs to the persons' appearance.
+  const void* GetServicePersonRow(const char* name) const;
+
+  // ---- Selectors ----
+  // The selector with the GUID, or null; a found selector moves to the head of its bucket.
+  ObjSelector* GetSelectorByGUID(int guid);
+  // The first selector, in iteration order, whose name equals the text without regard to case.
+  ObjSelector* GetSelectorByName(const char* name) const;
+  // Null: the first selector; otherwise the one after it in iteration order (a selector not in the
+  // list: after the one of its GUID), or null.
+  ObjSelector* GetNextSelector(ObjSelector* selector) const;
+  int CountSelectors() const;
+  ObjSelector* GetPlaceholder() { return GetSelectorByGUID(kPlaceholderGUID); }
+  // The first type-attribute block of the GUID, or null.
+  const ObjectTypeAttrBlock* GetTypeAttrBlock(int guid) const;
+
+  // Multi-tile families, among the selectors of the same namespace in iteration order.
+  // The master of the selector's group (see ObjectFolder.cpp); null for null.
+  ObjSelector* GetMasterSelector(ObjSelector* selector) const;
+  // The group's lead part, else its part at (0, 0) with key 0; null for a single-tile definition.
+  ObjSelector* GetLeadSelector(ObjSelector* selector) const;
+  // The group's part at (x, y) with the sub-group key; null for negative offsets.
+  ObjSelector* GetSubTileSelector(ObjSelector* selector, int x, int y, int key) const;
+  // The n-th (from 0) part of the group that is not its master.
+  ObjSelector* GetNthSubSelector(ObjSelector* selector, int n) const;
+  // Every same-file part of the selector's group with a data-set record is preloaded.
+  bool AllPartsPreloaded(const ObjSelector* selector) const;
+
+  // The selector's file, opened (or referenced again) through the allocator.
+  iResFile* OpenResFile(ObjSelector* selector);
+  // Loads the selector's tree table from its namespace, else from its semi-global namespace.
+  void GetTreeTable(ObjSelector* selector);
+
+  // ---- Instances and data ----
+  // Requests the selector's data (or, for a group master without data set, its parts'): whether
+  // it has all arrived; true for null.
+  bool ForceDataPreload(ObjSelector* selector, bool flag);
+  void forceDataPreload(ObjSelector* selector, bool flag);
+  void CreatingInstance(ObjSelector* selector);
+  void DeletingInstance(ObjSelector* selector);
+  // Drops the tree table, catalogue texts, function table and file of the selector.
+  void UnloadData(ObjSelector* selector);
+  // UnloadData of every selector without instances that was not made by the player.
+  void FreeUnusedData();
+  void DeleteSelectorAnimLists();
+
+  // ---- Persons made by the player ----
+  // A selector owning a copy of the (baby or person) template's definition with the GUID and the
+  // resource ID; null for GUID 0 or a GUID already taken.
+  ObjSelector* AddUserSelector(int guid, short id, bool baby);
+  ObjSelector* CreateNewUserSelector(bool baby);
+  // Sends 149 (and 137 when asked), then removes and destroys the selector; false when it is not
+  // in the list.
+  bool RemoveSelector(ObjSelector* selector, bool broadcast);
+  void DeleteUserSelectors();
+  short GetHighestUserID() const { return m_highestUserID; }
+  const ObjDefinition* GetTemplatePerson() const { return m_templatePerson; }
+  const ObjDefinition* GetTemplateBaby() const { return m_templateBaby; }
+
+  // Every command is handled and changes nothing.
+  bool DoCommand(short command, int argument) { return true; }
 
   // The entries of the build file (none before loading).
   const ResFile* GetEntries() const { return m_entries; }
@@ -107,14 +229,39 @@ class ObjectFolder {
   // answered.
   int GetGuidFromGuid16(short guid16);
   // Registers the GUID under its 16-bit form, replacing any earlier GUID of the same low 16 bits.
-  void AddNewGuid(int guid, void* selector);
+  void AddNewGuid(int guid, ObjSelector* selector);
   bool GuidAlreadyExists(int guid) const;
 
  private:
+  static void Dispatch(short command, int argument);
+  // Inserts at the head of the GUID's bucket.
+  void InsertSelector(ObjSelector* selector);
+  // Unlinks the selector from its bucket; false when it is not there.
+  bool UnlinkSelector(ObjSelector* selector);
+  // The selector's reference to its file goes back to the allocator.
+  void ReleaseSelectorFile(ObjSelector* selector);
+  // Releases everything the selector holds and deletes it.
+  void DestroySelector(ObjSelector* selector);
+  // The selector's language, behaviour and type-attribute block.
+  void FinishSelector(ObjSelector* selector);
+  // The first selector with the GUID, without reordering.
+  ObjSelector* Find(int guid) const;
+
+  static GlobalDispatchFn s_globalDispatch;
+
+  ObjSelector* m_buckets[kNumBuckets] = {};
+  std::vector<std::unique_ptr<ObjectTypeAttrBlock>> m_typeAttrBlocks;
+  const ObjDefinition* m_templatePerson = nullptr;
+  const ObjDefinition* m_templateBaby = nullptr;
+  short m_highestUserID = 0;
   std::unique_ptr<QuickFileAllocator> m_fileAllocator;
   iResFile* m_globalFile = nullptr;
   ERBinary* m_buildFile = nullptr;
+  ERQuickdata* m_objectsDatabase = nullptr;
+  ERQuickdata* m_creationDatabase = nullptr;
+  const void* m_servicePersonTable = nullptr;
   const unsigned char* m_image = nullptr;
+  uint32_t m_imageSize = 0;
   const ResFile* m_entries = nullptr;
   uint32_t m_entryCount = 0;
   bool m_skip = true;

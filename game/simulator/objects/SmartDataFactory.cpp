@@ -3,10 +3,13 @@
 #include "game/simulator/files/QuickStringSet.h"
 #include "game/simulator/objects/Behavior.h"
 #include "game/simulator/objects/FloatConstants.h"
+#include "game/simulator/objects/ObjFnTable.h"
 #include "game/simulator/objects/ObjectDataBehaviorConstants.h"
 #include "game/simulator/objects/ObjectDataBehaviorTree.h"
 #include "game/simulator/objects/ObjectDataObjDefinition.h"
+#include "game/simulator/objects/Slot.h"
 #include "game/simulator/objects/SoundInfo.h"
+#include "game/simulator/objects/TreeTable.h"
 
 namespace {
 
@@ -105,9 +108,17 @@ bool SmartDataFactory::CreateObjectFromProvider(uint32_t iid, tDataProvider prov
     case kIID_ObjectDataObjDefinition:
       made = new ObjectDataObjDefinition;
       break;
-    // PENDING(TreeTableQuickData): tree tables from quick data (providers 0 and 2).
-    // PENDING(QuickDataSlotDescList): slot lists from quick data and IFF files.
-    // PENDING(ObjFnTableQuickData): function tables from quick data.
+    case kIID_ITreeTable:
+      if (provider == kQuickData || provider == kDatabase)
+        made = TreeTableQuickData::CreateInstance();
+      break;
+    case kIID_ObjectDataSlotDescList:
+      if (provider == kQuickData) made = QuickDataSlotDescList::CreateInstance();
+      if (provider == kIFF) made = IFFSlotDescList::CreateInstance();
+      break;
+    case kIID_ObjFnTable:
+      if (provider == kQuickData) made = ObjFnTableQuickData::CreateInstance();
+      break;
     default:
       break;
   }

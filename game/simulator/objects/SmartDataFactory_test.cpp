@@ -7,10 +7,13 @@
 #include "game/simulator/files/QuickStringSet.h"
 #include "game/simulator/objects/Behavior.h"
 #include "game/simulator/objects/FloatConstants.h"
+#include "game/simulator/objects/ObjFnTable.h"
 #include "game/simulator/objects/ObjectDataBehaviorConstants.h"
 #include "game/simulator/objects/ObjectDataBehaviorTree.h"
 #include "game/simulator/objects/ObjectDataObjDefinition.h"
+#include "game/simulator/objects/Slot.h"
 #include "game/simulator/objects/SoundInfo.h"
+#include "game/simulator/objects/TreeTable.h"
 
 namespace {
 
@@ -64,6 +67,12 @@ TEST(SmartDataFactoryTest, EachInterfaceAndProviderMakesItsClass) {
       {kIID_ObjectDataObjDefinition, ISmartDataFactory::kDatabase,
        FactoryTypeName<ObjectDataObjDefinition>()},
       {kIID_StringSet, ISmartDataFactory::kDatabase, FactoryTypeName<QuickStringSet>()},
+      {kIID_ITreeTable, -1, FactoryTypeName<TreeTableQuickData>()},
+      {kIID_ITreeTable, ISmartDataFactory::kDatabase, FactoryTypeName<TreeTableQuickData>()},
+      {kIID_ObjectDataSlotDescList, -1, FactoryTypeName<QuickDataSlotDescList>()},
+      {kIID_ObjFnTable, -1, FactoryTypeName<ObjFnTableQuickData>()},
+      {kIID_ITreeTable, ISmartDataFactory::kIFF, ""},
+      {kIID_ObjectDataSlotDescList, ISmartDataFactory::kIFF, FactoryTypeName<IFFSlotDescList>()},
       // Sources without a class for the interface, and templates that make nothing.
       {kIID_Behavior, ISmartDataFactory::kQuickData, ""},
       {kIID_ObjectDataBehaviorConstants, ISmartDataFactory::kResource, ""},

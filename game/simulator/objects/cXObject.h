@@ -1,12 +1,27 @@
-// A live object of the simulation: what the simulator steps once per tick. Every object is its own
-// behaviour-tree interpreter; this class supplies the primitive dispatch, the operands the
-// primitives read and write, and the expression primitive. The world object's data, attribute
-// store and life cycle grow here.
+// The world object: every simulated thing on a lot (and, through the person class, every person).
+// It is its own behaviour-tree interpreter; this class supplies the primitive dispatch, the
+// operands the primitives read and write and the expression primitive, and holds the object's
+// identity, its definition, its attribute arrays, its object data slots (the attribute store) and
+// its life cycle: construction, Initialize, JustBorn or loading, the tick, Reset and Cleanup, the
+// latched error and its handling, and destruction, which only DestroyObject may do.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "game/simulator/objects/ObjectOperandHooks.h"
+#include "game/simulator/objects/QueltVariableSet.h"
+#include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/vm/TreeTuk.h"
+
+class CatalogResource;
+class Neighbor;
+class ObjSelector;
+class ObjectFolder;
+struct ObjDefinition;
+namespace Simulation {
+class CommodityManager;
+}
 
 class cXObject : public TreeTuk {
  public:
@@ -21,10 +36,14 @@ class cXObject : public TreeTuk {
   static constexpr int kMaxOpcode = 82;
   static constexpr int kMaxOwner = 80;
 
-  // Operand owner codes resolved here.
+  // Operand owner codes.
   enum Owner : short {
     kOwnerMyAttribute = 0,
+    kOwnerStackObjAttribute = 1,
+    kOwnerMySemiAttribute = 2,
     kOwnerMyData = 3,
+    kOwnerStackObjData = 4,
+    kOwnerStackObjSemiAttribute = 5,
     kOwnerGlobal = 6,
     kOwnerLiteral = 7,
     kOwnerTemp = 8,
@@ -32,15 +51,63 @@ class cXObject : public TreeTuk {
     kOwnerStackObjID = 10,
     kOwnerTempByTemp = 11,
     kOwnerAdRange = 12,
+    kOwnerStackObjTemp = 13,
     kOwnerMyMotiveOld = 14,
     kOwnerStackObjMotiveOld = 15,
+    kOwnerStackObjSlot = 16,
     kOwnerStackObjCommodityOldByTemp = 17,
+    kOwnerMyPersonDataOld = 18,
+    kOwnerStackObjPersonDataOld = 19,
+    kOwnerMySlot = 20,
+    kOwnerStackObjDefinition = 21,
+    kOwnerStackObjAttributeByParam = 22,
+    kOwnerRoomByTemp = 23,
+    kOwnerNeighborData = 24,
     kOwnerLocal = 25,
+    kOwnerConstant = 26,
+    kOwnerStackObjArrayByTemp = 27,
     kOwnerAdPersonality = 28,
     kOwnerAdMinimum = 29,
+    kOwnerMyPersonDataOldByTemp = 30,
+    kOwnerStackObjPersonDataOldByTemp = 31,
+    kOwnerNeighborPersonDataOld = 32,
+    kOwnerCareerData = 33,
+    kOwnerNeighborhoodVariable = 34,
+    kOwnerStackObjHasEntryPoint = 35,
+    kOwnerMyTypeAttribute = 36,
+    kOwnerStackObjTypeAttribute = 37,
+    kOwnerNeighborDefinition = 38,
+    kOwnerIngredientToken = 42,
+    kOwnerStackObjIsPerson = 43,
+    kOwnerStackObjIsNotPerson = 44,
+    kOwnerConstantByTemp = 45,
+    kOwnerFamilyData = 46,
+    kOwnerStackObjQueuedAction = 47,
+    kOwnerMyPersonData = 48,
+    kOwnerMyPersonDataByTemp = 49,
+    kOwnerStackObjPersonData = 50,
+    kOwnerStackObjPersonDataByTemp = 51,
+    kOwnerMyRecordData = 52,
+    kOwnerMyRecordDataByTemp = 53,
+    kOwnerStackObjRecordData = 54,
+    kOwnerStackObjRecordDataByTemp = 55,
+    kOwnerNeighborRecordData = 56,
+    kOwnerNeighborRecordDataByTemp = 57,
+    kOwnerMyStaticAttribute = 64,
+    kOwnerStackObjStaticAttribute = 65,
+    kOwnerInventoryToken = 66,
+    kOwnerMySkillData = 69,
+    kOwnerStackObjSkillData = 70,
+    kOwnerCareerConstant = 71,
     kOwnerMyMotive = 72,
+    kOwnerStackObjMotive = 73,
+    kOwnerMyTrait = 74,
+    kOwnerStackObjTrait = 75,
+    kOwnerMySkill = 76,
     kOwnerStackObjSkill = 77,
+    kOwnerBookData = 78,
     kOwnerRabbitHoleName = 79,
+    kOwnerStackObjSemiAttributeByParam = 80,
   };
 
   // Error codes of the dispatch, the operands and the expression primitive.
@@ -57,27 +124,51 @@ class cXObject : public TreeTuk {
     kErrBadStackObjectOperand = 15,
     kErrNotWritable = 19,
     kErrNoStackObject = 21,
+    kErrBadCommodity = 26,
+    kErrNoSuchSlot = 27,
+    kErrNotAPerson = 28,
+    kErrBadPersonDataIndex = 33,
+    kErrBadDefinitionIndex = 35,
     kErrDivideByZero = 38,
+    kErrNoSuchRoom = 40,
+    kErrBadRoomQuery = 41,
+    kErrNoSuchConstant = 47,
+    kErrBadArrayIndex = 50,
+    kErrNoSuchObject = 51,
+    kErrNoSuchNeighbor = 56,
+    kErrNoSuchCareer = 57,
+    kErrNoCareerData = 58,
+    kErrBadNeighborhoodVariable = 60,
+    kErrBadGlobalIndex = 63,
+    kErrBadTypeAttributeIndex = 64,
+    kErrNoSuchToken = 94,
+    kErrBadSkill = 115,
+    kErrNoSkillData = 117,
+    kErrNoCommodity = 125,
   };
 
-  cXObject();
+  // Construction from the object's selector and the definition record it holds.
+  // PENDING(ObjSelector): the definition comes from the selector (GetDefinition) alone.
+  explicit cXObject(ObjSelector* selector = nullptr, const ObjDefinition* definition = nullptr);
+  // Only DestroyObject may destroy an initialised object: anything else is a fatal halt.
   ~cXObject() override;
 
   virtual bool IsPerson() const { return false; }
   // One tick of the behaviour; false when the tick failed or halted. A tick that ended normally
   // lowers the idle countdown by one.
   bool Simulate(int tick) override;
-  // Resolves a latched behaviour error: the stack starts over on the main tree.
-  // PENDING(cXObject): the error report of the world object's life cycle.
+  // Called on a later tick for a latched error: clears misc flag 0x100 and, while the interpreter
+  // holds an error, cleans the object up (which resets its stack onto its main tree).
   void HandleError() override;
-  // Runs the tree of an entry point with a stack object and parameters; false when there is none.
-  // PENDING(cXObject): the function table names the entry point's tree.
+  // Runs the entry point's tree to completion as a check tree with the stack object and parameter
+  // block; its result, false when there is no tree.
   virtual bool RunTree(int entryPoint, short stackObject, short* params);
 
   // The primitive dispatch: opcode 2 is the expression; an opcode without handler raises error 5.
   int TryElement(StackElem* frame, int code, const uint8_t* operands) override;
-  // PENDING(cXObject): the world object's error report.
-  void Error(short code) override {}
+  // Latches an error: misc flag 0x100 and the manager's error flag (the code is the
+  // interpreter's).
+  void Error(short code) override;
   int InterpValue(short owner, short data, const short** ref, float** floatRef, short* value,
                   short** spare) override;
   // Writes an operand through the reference InterpValue gave for it: 1, or -1 after an error.
@@ -91,16 +182,18 @@ class cXObject : public TreeTuk {
   int GetValueFromShortOwnerCombo(uint8_t combo, short* value);
   int SetValueInShortOwnerCombo(uint8_t combo, short value);
 
-  // The behaviour the object runs and the tree its stack starts over on.
-  // PENDING(cXObject): both come from the object's definition and function table.
+  // The behaviour the object runs.
+  // PENDING(ObjSelector): the selector's behaviour (GetBehavior); until the selector holds one it
+  // is given here.
   Behavior* GetBehavior() const { return m_behavior; }
   void SetBehavior(Behavior* behavior) { m_behavior = behavior; }
-  short GetMainTreeID() const { return m_mainTreeId; }
+  // The tree of entry point 1; an object without selector takes the one given here.
+  short GetMainTreeID() const;
   void SetMainTreeID(short id) { m_mainTreeId = id; }
 
   short GetObjectID() const { return m_objectId; }
   void SetObjectID(short id) { m_objectId = id; }
-  uint16_t GetFlags() const { return m_flags; }
+  // The live-object manager's flags of the object.
   bool TestFlag(uint16_t flag) const { return (m_flags & flag) != 0; }
   void SetFlag(uint16_t flag, bool on) {
     m_flags = on ? static_cast<uint16_t>(m_flags | flag) : static_cast<uint16_t>(m_flags & ~flag);
@@ -117,15 +210,216 @@ class cXObject : public TreeTuk {
     if (index >= 0 && index < kNumTemps) m_temps[index] = value;
   }
 
-  // Object data slots 0-73: read 0 and drop writes outside them.
-  // PENDING(QueltVariableSet): the attribute store with its category maps and cache.
-  static constexpr int kNumDataSlots = 74;
-  short GetData(int index) const {
-    return index >= 0 && index < kNumDataSlots ? m_data[index] : 0;
+  // Object data slots 0-73 through the attribute store: outside them (and in the three slots not
+  // in use) reads give 0 and writes are dropped.
+  static constexpr int kNumDataSlots = QueltVariableSet::kNumVariables;
+  short GetData(int index) const { return m_vars[index]; }
+  void SetData(int index, short value) { m_vars.WriteVar(index, value); }
+  virtual bool ContainsData(int index) { return m_vars.Contains(index); }
+  const QueltVariableSet& GetVariableSet() const { return m_vars; }
+  QueltVariableSet& GetVariableSet() { return m_vars; }
+
+  // --- Identity, definition and entry points.
+  // Entry points the object runs itself (indexes 0-35 of the definition's function table).
+  static constexpr int kEntryInit = 0;
+  static constexpr int kEntryMain = 1;
+  static constexpr int kEntryLoad = 2;
+  static constexpr int kEntryCleanup = 3;
+  static constexpr int kEntryPostInit = 35;
+  static constexpr int kNumEntryPoints = 36;
+  static short GetGlobalInitTreeID() { return 271; }
+  static short GetGlobalMainTreeID() { return 391; }
+
+  // A person's footprint width in sixteenths of a tile.
+  static constexpr int gPersonWidth = 6;
+  // The tile step of object directions 0-7 (0 is (0, -1), clockwise); index 8 is the tile itself.
+  static constexpr int sXDirTable[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+  static constexpr int sYDirTable[9] = {-1, -1, 0, 1, 1, 1, 0, -1, 0};
+
+  short GetID() const { return m_objectId; }
+  ObjSelector* GetSelector() const { return m_selector; }
+  ObjectFolder* GetFolder() const;
+  // The selector's definition record; null without selector.
+  const ObjDefinition* GetDef() const;
+  // The definition's object type code (offset 18), 0 without definition.
+  short GetType() const;
+  // The entry point's tree: the selector's function table, else the global init and main trees
+  // for entry points 0 and 1; 0 for none.
+  short GetTreeID(int entryPoint) const;
+  cXObject* GetNext() const { return m_next; }
+  void SetNext(cXObject* next) { m_next = next; }
+
+  // --- Attributes: the base attributes (the behaviour machine's attribute operand; at least 8),
+  // the semi-static ones (one per string of set 256 of the semi-global namespace) and the static
+  // ones, which survive Reset. Reads outside an array give 0; writes outside it are dropped.
+  short GetAttr(int index) const { return AttrAt(m_attributes, index); }
+  void SetAttr(int index, short value) { SetAttrAt(m_attributes, index, value); }
+  int GetNumAttr() const { return static_cast<int>(m_attributes.size()); }
+  short GetSemiAttr(int index) const { return AttrAt(m_semiAttributes, index); }
+  void SetSemiAttr(int index, short value) { SetAttrAt(m_semiAttributes, index, value); }
+  int GetNumSemiAttr() const { return static_cast<int>(m_semiAttributes.size()); }
+  short GetStaticAttr(int index) const { return AttrAt(m_staticAttributes, index); }
+  void SetStaticAttr(int index, short value) { SetAttrAt(m_staticAttributes, index, value); }
+  int GetNumStaticAttr() const { return static_cast<int>(m_staticAttributes.size()); }
+  // The array the behaviour machine indexes by a temporary (empty when the definition has none).
+  std::vector<short>& GetObjectArray() { return m_objectArray; }
+  short GetAnimForwardTarget() const { return m_animForwardTarget; }
+  void SetAnimForwardTarget(short id) { m_animForwardTarget = id; }
+
+  // --- Object data slots with fixed meanings. Flag setters change only their bit.
+  short GetDirection() const { return GetData(1); }
+  short GetFlags() const { return GetData(8); }
+  bool IsBeingKilled() const { return (GetData(8) & 0x1) != 0; }
+  void SetBeingKilled(bool on) { SetDataBit(8, 0x1, on); }
+  bool HasZeroExtent() const { return (GetData(8) & 0x4) != 0; }
+  bool IsOccupied() const { return (GetData(8) & 0x20) != 0; }
+  bool IsBurning() const { return (GetData(8) & 0x200) != 0; }
+  void SetIsBurning(bool on) { SetDataBit(8, 0x200, on); }
+  bool IsFireproof() const { return (GetData(8) & 0x800) != 0; }
+  bool GetWasPlacedByPlayer() const { return (GetData(8) & 0x4000) != 0; }
+  void SetWasPlacedByPlayer(bool on) { SetDataBit(8, 0x4000, on); }
+  short GetWallPlacementFlags() const { return GetData(13); }
+  bool IsBroken() const { return GetData(15) != 0; }
+  short GetObjectLightSource() const { return GetData(16); }
+  int GetRoom() const { return GetData(29) & 0xFF; }
+  bool IsDirty() const { return GetData(39) < -60; }
+  virtual bool CanBurn() const { return (GetData(40) & 0x20) != 0; }
+  void SetCanBurn(bool on) { SetDataBit(40, 0x20, on); }
+  bool CanContributeLight() const { return (GetData(40) & 0x400) != 0; }
+  bool WaterSurfacePlacement() const { return (GetData(42) & 0x80) != 0; }
+  bool CanBePicked() const { return (GetData(43) & 0x2) != 0; }
+  short GetLightingContribution() const { return GetData(51); }
+  short GetWallBlockFlags() const { return GetData(53); }
+  virtual unsigned char GetColorIndex() const { return static_cast<unsigned char>(GetData(55)); }
+  virtual void SetColorIndex(unsigned char index) {
+    SetData(55, static_cast<short>((GetData(55) & ~0xFF) | index));
   }
-  void SetData(int index, short value) {
-    if (index >= 0 && index < kNumDataSlots) m_data[index] = value;
+  bool GetObjAnimFlag(short bits) const { return (GetData(56) & bits) != 0; }
+  void SetObjAnimFlag(short bits, bool on) { SetDataBit(56, bits, on); }
+  bool TukIndependent() const { return GetData(60) != 0; }
+  short GetLevel() const { return GetData(69); }
+  void SetLevel(short level) { SetData(69, level); }
+  short GetLogicalLotFromObjData() const { return GetData(72); }
+
+  // --- Flags of the object itself.
+  enum MiscFlag : uint32_t {
+    kMiscHiliteMask = 0x1F,
+    kMiscRemovedOutOfWorld = 0x40,
+    kMiscOutOfWorld = 0x80,
+    kMiscErrorLatched = 0x100,
+    kMiscConstructed = 0x200,
+  };
+  void SetMiscFlag(uint32_t flag, bool on) {
+    m_miscFlags = on ? m_miscFlags | flag : m_miscFlags & ~flag;
   }
+  bool GetMiscFlag(uint32_t flag) const { return (m_miscFlags & flag) != 0; }
+  // The highlight style, 0-31.
+  int GetHilite() const { return static_cast<int>(m_miscFlags & kMiscHiliteMask); }
+  // PENDING(cXMTObject): a static multi-tile object sets the style on every part of its group.
+  void SetHilite(int style);
+  enum CurFlag : uint16_t {
+    kCurPointedAt = 0x1,
+    kCurPlacementValid = 0x2,
+    kCurPlacementError = 0x4,
+    kCurTargetHighlight = 0x8,
+  };
+  uint16_t GetCurFlags() const { return m_curFlags; }
+  void SetCurFlags(uint16_t flags) { m_curFlags = flags; }
+  void SetHighlight(uint16_t bits, bool on) {
+    m_curFlags =
+        on ? static_cast<uint16_t>(m_curFlags | bits) : static_cast<uint16_t>(m_curFlags & ~bits);
+  }
+  void SetPlacementError(bool on) { SetHighlight(kCurPlacementError, on); }
+  void SetDirectControl(bool on) { m_directControl = on; }
+  bool GetDirectControl() const { return m_directControl; }
+  bool HaveGraphicsBeenTagged();
+  void TagGraphicsField() { m_graphicsTagged = true; }
+
+  // --- Place in the world.
+  const FTilePt& GetLocation() const { return m_location; }
+  virtual FTilePt GetAverageLocation() const { return m_location; }
+  virtual FTilePt GetNearestLocation(const FTilePt&) const { return GetAverageLocation(); }
+  // The location and level (0 becomes 1).
+  // PENDING(cXObject): the footprint, room and contained objects follow the location (placement).
+  void SetLocation(const FTilePt& location, short level);
+  float GetElevation() const { return m_elevation; }
+  virtual bool IsReallyMultiTile() const { return false; }
+  virtual cXObject* GetLeadObject() { return this; }
+  virtual void GetNumTiles(int& x, int& y) { x = y = 1; }
+  virtual bool IsVehicle() const { return false; }
+  virtual bool IsShell() const { return false; }
+  virtual bool IsSwimmingPool() const { return false; }
+  virtual bool IsBaby() const { return false; }
+  virtual void ForceLocation() {}
+  virtual int GetStreamingRadius() const { return 0; }
+  // The object's slot list: element 0 is the sibling link, the rest its containment slots.
+  // PENDING(ObjectSlot): the slot vectors themselves; the count is kept until they exist.
+  int GetNumObjectSlots() const { return m_numObjectSlots; }
+
+  // --- Dialogs.
+  void InitDialog() {
+    m_dialogValue = -1;
+    m_dialogType = 0;
+  }
+  void SetDialogType(int type) { m_dialogType = type; }
+  int GetDialogValue(int type) const { return type == m_dialogType ? m_dialogValue : -1; }
+  void SetDialogValue(int value) { m_dialogValue = value; }
+  static bool sbModalDialogDisplayed;
+  static int overrideDialogReturnCode;
+  static void SetOverrideDialogReturnCode(TreeReturnCode code);
+
+  // --- Free will.
+  static bool sFreeWill;
+  static bool sFreeWillClassic;
+  static void SetFreeWill(bool on);
+  static void SetFreeWillClassic(bool on);
+  static bool GetFreeWill() { return sFreeWill; }
+
+  // --- Life cycle.
+  // After the manager gave the object its ID: frames, slots, the attribute store, nowhere at
+  // level 1, the object array, the dialog; then initialisation is done.
+  virtual void Initialize();
+  using TreeTuk::Initialize;
+  // A new object: the creation date from the simulator's clock globals.
+  virtual void JustBorn();
+  // Back to the state after its init tree: data kept where the object needs it, arrays and
+  // temporaries zeroed, the stack on the main tree; runs the init (and post-init) tree and, with
+  // `runMain`, one tick of the main tree.
+  virtual void Reset(bool runMain);
+  using TreeTuk::Reset;
+  // After loading: level 0 becomes 1; a selector that needs a reset cleans the object up and runs
+  // its init trees; then the load tree with the transition.
+  virtual void PostLoad(int ignored, int transition);
+  // With a person: nothing (persons clean up their own use). Without: the cleanup tree, or a
+  // reset in place.
+  virtual void Cleanup(cXObject* person);
+  virtual void PostInit() {}
+  virtual void PreSave() {}
+  virtual void CleanupForDelete() {}
+  bool IsInitDone() const { return m_initDone && m_selector != nullptr && m_objectId != 0; }
+  // The manager's idle counter of the object.
+  void SetIdleStatus(int ticks) { m_idleCounter = static_cast<short>(ticks); }
+  // The manager's flag 2 follows TukIndependent.
+  // PENDING(cXObject): flag 8 follows CanChooseAutonomously (interactions for autonomy).
+  void UpdateTukFlags() { SetFlag(kFlagRunsWhilePaused, TukIndependent()); }
+  // PENDING(ITukInstance): the render side may hold the object back.
+  bool CanDestroy() const { return true; }
+  // Permits destruction and destroys the object (made with new).
+  void DestroyObject();
+
+  // What the operands reach of the simulation above the objects (installed by the persons layer).
+  static ObjectOperandHooks sOperandHooks;
+  // The live object with the id (null for 0, an unknown id, or no live-object manager).
+  cXObject* GetObjectFromID(short id) const;
+  // The object named by the current frame's stack-object field, null when there is none.
+  cXObject* GetStackObj();
+  // The person's own person-data fields (kNumPersonData of them); null for an object that is
+  // not a person.
+  static constexpr int kNumPersonData = 36;
+  virtual short* GetPersonDataArray() { return nullptr; }
+  // A person's commodities and its person record; null for an object that is not a person.
+  virtual Simulation::CommodityManager* GetCommodityManager() { return nullptr; }
+  virtual Neighbor* GetNeighbor() { return nullptr; }
 
  protected:
   // Takes a value out of a float reference: rounded half away from zero.
@@ -133,16 +427,79 @@ class cXObject : public TreeTuk {
   static bool IsCommodityOwner(short owner);
 
  private:
+  static short AttrAt(const std::vector<short>& values, int index) {
+    return index >= 0 && index < static_cast<int>(values.size()) ? values[index] : 0;
+  }
+  static void SetAttrAt(std::vector<short>& values, int index, short value) {
+    if (index >= 0 && index < static_cast<int>(values.size())) values[index] = value;
+  }
+  void SetDataBit(int slot, short bit, bool on) {
+    const short v = GetData(slot);
+    SetData(slot, static_cast<short>(on ? v | bit : v & ~bit));
+  }
+  // Partner none, no wait, started at the current frame.
+  void ClearSyncState();
+  void Construct();
+  void Destruct();
+
   // Raises the code and gives -1.
   int OperandError(short code);
+  // An operand whose owner is not reached yet: the bad-owner error.
+  int NotBuilt();
+  enum AttributeArray { kBaseAttributes, kSemiAttributes, kStaticAttributes };
+  static int AttributeKind(short owner);
+  // False for an index outside the array.
+  bool ReadAttribute(int kind, int index, short* value) const;
+  bool WriteAttribute(int kind, int index, short value);
+  // Constant `index` of the constant set through the running tree's behaviour: 1, or -1 after
+  // error 47.
+  int ReadConstant(short setID, int index, short* value);
+  // The commodity owners: 1 with the value and the float's reference, or -1 after an error.
+  int CommodityOperand(short owner, short data, float** floatRef, short* value);
+  // The person-record, neighbourhood, room, career, token and book owners: 1 with the value (and
+  // its storage in *ref when it has one), or -1 after an error.
+  int PersonOrWorldOperand(short owner, short data, const short** ref, short* value);
 
   short m_objectId = 0;
   uint16_t m_flags = kFlagSimulate;
   short m_idleCounter = 0;
   uint32_t m_definitionGuid = 0;
   short m_temps[kNumTemps] = {};
-  short m_data[kNumDataSlots] = {};
+  QueltVariableSet m_vars;
   short m_adScratch = 0;  // what advertisement operands of a check tree read and write
+  // The reference an operand gets when its value is held behind accessors (attributes, data
+  // slots, computed values): writes go back through the accessors by owner and data.
+  short m_operandScratch = 0;
   Behavior* m_behavior = nullptr;
   short m_mainTreeId = 0;
+
+  // PENDING(StreamFlaggedObject): the second base, with the streaming flags (loaded, loading,
+  // unloading).
+  // PENDING(EAnimController): the embedded animation controller and the last downward ray hit.
+  ObjSelector* m_selector = nullptr;
+  const ObjDefinition* m_definition = nullptr;
+  std::vector<short> m_attributes;
+  std::vector<short> m_semiAttributes;
+  std::vector<short> m_staticAttributes;
+  std::vector<short> m_objectArray;
+  short m_animForwardTarget = 0;
+  cXObject* m_next = nullptr;
+  FTilePt m_location{FInt(0), FInt(0)};
+  float m_elevation = -100.0f;
+  uint32_t m_miscFlags = 0;
+  uint16_t m_curFlags = 0;
+  int m_numObjectSlots = 0;
+  bool m_directControl = false;
+  cXObject* m_syncPartner = nullptr;
+  float m_syncWait = 0.0f;
+  bool m_waitingForSync = false;
+  uint32_t m_syncStartFrame = 0;
+  bool m_graphicsTagged = false;
+  CatalogResource* m_catalogResource = nullptr;
+  uint32_t m_interactionRecheckFrame = 0;
+  bool m_hasInteractions = false;
+  bool m_initDone = false;
+  int m_dialogValue = -1;
+  int m_dialogType = 0;
+  bool m_destructionPermitted = false;
 };

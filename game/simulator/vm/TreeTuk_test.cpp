@@ -9,6 +9,7 @@
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectDataBehaviorTree.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
+#include "game/simulator/objects/OperandTestSupport.h"
 #include "game/simulator/objects/cXObject.h"
 
 namespace {
@@ -616,26 +617,11 @@ TEST_F(TreeTukTest, OldStackRecordGivesFourParametersAndNoLocals) {
   EXPECT_EQ(m_tuk.GetStackSize(), 1);
 }
 
-// A world object whose opcode 0 waits for the next tick (the real wait primitive needs the
-// live-object manager); everything else goes to the world object's dispatch.
-class TreeTukTestObject : public cXObject {
- public:
-  int TryElement(StackElem* frame, int code, const uint8_t* operands) override {
-    if (code != 0) return cXObject::TryElement(frame, code, operands);
-    if (frame->GetPrimState() != 0) return kTreeTrue;
-    frame->SetPrimState(1);
-    return kTreeYield;
-  }
-};
-
 // An expression node: left owner/data, operator, right owner/data.
 ObjDbNode TreeTukTestExpr(uint8_t t, uint8_t f, int8_t leftOwner, int16_t leftData, int op,
                           int8_t rightOwner, int16_t rightData) {
-  std::array<uint8_t, 16> ops = TreeTukTestWords({leftData, rightData});
-  ops[5] = static_cast<uint8_t>(op);
-  ops[6] = static_cast<uint8_t>(leftOwner);
-  ops[7] = static_cast<uint8_t>(rightOwner);
-  return TreeTukTestNode(2, t, f, ops);
+  return TreeTukTestNode(2, t, f,
+                         ExpressionOperands(leftOwner, leftData, op, rightOwner, rightData));
 }
 
 TEST_F(TreeTukTest, WorldObjectCountsThroughItsTreesTickByTick) {
@@ -658,7 +644,7 @@ TEST_F(TreeTukTest, WorldObjectCountsThroughItsTreesTickByTick) {
                     TreeTukTestExpr(kTreeTukTestRetTrue, 0, 8, 1, 5, 25, 0)},
                    1, 1));
   StartLamp();
-  TreeTukTestObject lamp;
+  WaitingTestObject lamp;
   lamp.SetBehavior(m_behavior.get());
   lamp.SetMainTreeID(4096);
   lamp.HandleError();  // starts the stack on the main tree

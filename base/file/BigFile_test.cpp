@@ -1,4 +1,4 @@
-#include "engine/utility/BigFile.h"
+#include "base/file/BigFile.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +134,37 @@ TEST_P(BigFileForms, ListsAndFindsEveryEntryWithoutRegardToCase) {
   }
 }
 
+// The listing gives every entry as located by index, and tells an entry without data (its size
+// field all ones in the form's width) from one of size 0; an archive of no entries lists 0, not -1.
+TEST_P(BigFileForms, EntriesListTheDirectoryInOrder) {
+  const FormCase f = GetParam();
+  const int sizeWidth = f.form == 1 ? 3 : f.form == 2 ? 4 : std::min(f.digit, 4);
+  BigFileWriter w(f.form, f.digit);
+  for (const Item& i : kItems) w.Add(i.name, i.data);
+  w.AddReference("elsewhere", 7, uint32_t((uint64_t(1) << (8 * sizeWidth)) - 1));
+  Bytes bytes;
+  ASSERT_TRUE(w.Write(bytes));
+  Block a(bytes);
+  std::vector<BIG_entry> listed(kItems.size() + 3);
+  ASSERT_EQ(BIG_entries(a.data(), a.size(), listed.data(), uint32_t(listed.size())),
+            int(kItems.size()) + 1);
+  for (int n = 0; n <= int(kItems.size()); ++n) {
+    int index = n, offset = 0, size = 0;
+    const char* name = BIG_locateentryz(a.data(), a.size(), nullptr, &index, &offset, &size);
+    EXPECT_EQ(listed[size_t(n)].name, name);
+    EXPECT_EQ(listed[size_t(n)].offset, uint32_t(offset));
+    EXPECT_EQ(listed[size_t(n)].size, uint32_t(size));
+    EXPECT_EQ(listed[size_t(n)].hasData, n < int(kItems.size())) << n;
+  }
+  EXPECT_EQ(BIG_entries(a.data(), a.size(), listed.data(), 2), 2) << "at most the capacity";
+
+  BigFileWriter none(f.form, f.digit);
+  Bytes empty;
+  ASSERT_TRUE(none.Write(empty));
+  Block e(empty);
+  EXPECT_EQ(BIG_entries(e.data(), e.size(), nullptr, 0), 0);
+}
+
 TEST_P(BigFileForms, HeaderSizeComesFromTheFirstBytesAloneButEntriesNeedTheWholeHeader) {
   Bytes bytes = Archive(GetParam(), false);
   Block whole(bytes);
@@ -247,6 +278,8 @@ TEST(BigFile, ForeignOrDamagedHeadersHaveNoEntries) {
     std::copy(c.bytes.begin(), c.bytes.end(), bad.begin() + static_cast<long>(c.at));
     Block a(bad);
     EXPECT_EQ(BIG_count(a.data(), a.size()), 0u);
+    BIG_entry listed[4];
+    EXPECT_EQ(BIG_entries(a.data(), a.size(), listed, 4), -1) << "damaged, not empty";
     int index = 0;
     EXPECT_EQ(BIG_locateentry(a.data(), a.size(), nullptr, &index, nullptr, nullptr), nullptr);
     EXPECT_EQ(BIG_locateentry(a.data(), a.size(), "one", nullptr, nullptr, nullptr), nullptr);

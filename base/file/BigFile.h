@@ -58,3 +58,16 @@ const char* BIG_locateentryz(const void* archive, uint32_t blockSize, const char
 // The same as BIG_locateentryz.
 const char* BIG_locateentry(const void* archive, uint32_t blockSize, const char* name, int* index,
                             int* offset, int* size);
+
+// One entry of the directory: its name inside the archive, its offset (low 32 bits) and size as
+// stored, and whether it has data (a size field of all ones, in the field's width, means none).
+struct BIG_entry {
+  const char* name;
+  uint32_t offset;
+  uint32_t size;
+  bool hasData;
+};
+// Every entry in directory order, at most `capacity` of them, into `out`: the number stored, or -1
+// when the directory is not intact (an unknown form, a header outside the block, fewer entries than
+// its count), so that an empty archive and a damaged one are told apart.
+int BIG_entries(const void* archive, uint32_t blockSize, BIG_entry* out, uint32_t capacity);

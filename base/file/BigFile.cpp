@@ -1,4 +1,4 @@
-#include "engine/utility/BigFile.h"
+#include "base/file/BigFile.h"
 
 #include <cstring>
 
@@ -196,4 +196,19 @@ const char* BIG_locateentryz(const void* archive, uint32_t blockSize, const char
 const char* BIG_locateentry(const void* archive, uint32_t blockSize, const char* name, int* index,
                             int* offset, int* size) {
   return BIG_locateentryz(archive, blockSize, name, index, offset, size);
+}
+
+int BIG_entries(const void* archive, uint32_t blockSize, BIG_entry* out, uint32_t capacity) {
+  Layout l = ReadLayout(archive, blockSize);
+  if (!DirectoryInBlock(archive, l, blockSize)) return -1;
+  const uint64_t noData = (uint64_t(1) << (8 * l.sizeWidth)) - 1;
+  Walker walk(Bytes(archive), l);
+  Entry e;
+  uint32_t n = 0;
+  while (n < l.count && n < capacity && walk.Next(e)) {
+    const uint32_t size = getm(e.fields + l.offsetWidth, l.sizeWidth);
+    out[n++] = {e.name, static_cast<uint32_t>(getm64(e.fields, l.offsetWidth)), size,
+                size != noData};
+  }
+  return static_cast<int>(n);
 }

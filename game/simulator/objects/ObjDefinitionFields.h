@@ -1,0 +1,57 @@
+// The words of the object definition record (`ObjDefinition`, 196 bytes, big-endian) that the
+// catalogue, its selectors and the live objects read, by their offsets in the record.
+#pragma once
+
+#include <cstdint>
+
+#include "game/simulator/objects/ResFile.h"
+
+namespace ObjDefFields {
+
+// The s16 word at a byte offset of the ranges 4-26, 32-138 and 148-182.
+int16_t Word(const ObjDefinition& def, int offset);
+
+enum Fields : int {
+  kFrames = 4,                // interpreter frames reserved for the object
+  kTreeTableID = 14,          // -1: the master's
+  kInteractionLeader = 16,    // sign bit: interaction tile; above 0: not the leader
+  kObjectType = 18,           // 2 person, 7 global object, 12 vehicle...
+  kMultiTileGroup = 20,       // 0: single-tile
+  kSubIndex = 22,             // x in the high byte, y in the low byte; -1 master of the group
+  kSkip = 32,                 // non-zero: left out of the catalogue
+  kPrice = 36,                // purchase price
+  kSlotListID = 40,           // 0: none
+  kCatalogID = 82,            // catalogue texts
+  kSubGroupKey = 112,         // sub-group key of a multi-tile part
+  kLeadWord = 126,            // non-zero on the lead part of a group
+  kTypeAttributeCount = 180,  // count of the type-attribute block
+};
+
+constexpr int16_t kPersonType = 2;
+
+inline bool IsSingleTile(const ObjDefinition& def) { return Word(def, kMultiTileGroup) == 0; }
+inline bool IsMasterObject(const ObjDefinition& def) {
+  return !IsSingleTile(def) && Word(def, kSubIndex) == -1;
+}
+// The sub-tile index of an offset: x in the high byte, y in the low byte.
+inline int16_t GetSubIndex(int x, int y) {
+  return static_cast<int16_t>(((x & 0xFF) << 8) | (y & 0xFF));
+}
+// The GUID of the type-attribute block: the s32 at offset 184, or the definition's own when 0.
+inline int32_t TypeAttributeGUID(const ObjDefinition& def) {
+  const int32_t guid = def.word184;
+  return guid != 0 ? guid : static_cast<int32_t>(def.guid);
+}
+
+// The data-set record the definition points at (offset 192), null for none. The catalogue checks
+// every such record lies inside the build file (kDataSetSize bytes, 4-byte aligned) before use.
+constexpr uint32_t kDataSetSize = 32;
+inline const unsigned char* DataSet(const ObjDefinition& def) { return def.link.get(); }
+// Every definition's data-set record of the entries lies whole inside the image of `size` bytes
+// and is 4-byte aligned; false (with a report) at the first that does not.
+bool CheckDataSets(const void* image, uint32_t size, const ResFile* entries, uint32_t count);
+// Its byte 8 marks a swimming pool; its s32 at 28 is the picture shader ID.
+bool IsPoolDataSet(const ObjDefinition& def);
+uint32_t DataSetShaderID(const ObjDefinition& def);
+
+}  // namespace ObjDefFields

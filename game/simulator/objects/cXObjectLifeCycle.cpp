@@ -1,0 +1,273 @@
+// The world object's data and life cycle: construction from its definition, Initialize, JustBorn,
+// Reset, PostLoad, Cleanup, the latched error, and destruction through DestroyObject.
+#include <cstddef>
+
+#include "engine/core/EEngine.h"
+#include "game/simulator/files/QuickStringSet.h"
+#include "game/simulator/objects/NamespaceSelector.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/objects/ObjectSimLink.h"
+#include "game/simulator/objects/ResFile.h"
+#include "game/simulator/objects/cXObject.h"
+#include "platform/os/os.h"
+
+namespace {
+
+// Words of the definition record the object reads (byte offsets).
+constexpr int kDefFrames = 4;
+constexpr int kDefType = 18;
+constexpr int kDefResetValue = 98;
+constexpr int kDefAttributeCount = 116;
+constexpr int kDefStaticAttributeCount = 118;
+constexpr int kDefArrayLength = 130;
+
+constexpr int kDefaultAttributeCount = 8;
+// The string set whose strings name the semi-static attributes.
+constexpr short kSemiAttributeStringSet = 256;
+
+// Simulator globals the object reads and writes.
+constexpr int kGlobalHour = 0;
+constexpr int kGlobalDay = 1;
+constexpr int kGlobalMinute = 5;
+constexpr int kGlobalMonth = 7;
+constexpr int kGlobalYear = 8;
+constexpr int kGlobalFreeWill = 30;
+constexpr int kGlobalFreeWillClassic = 47;
+
+// The 16-bit word of the definition at a byte offset (0 for an offset without one).
+short ObjectDefWord(const ObjDefinition* def, int offset) {
+  if (def == nullptr) return 0;
+  if (offset >= 4 && offset <= 26) return def->words4[(offset - 4) / 2];
+  if (offset >= 32 && offset <= 138) return def->words32[(offset - 32) / 2];
+  if (offset >= 148 && offset <= 182) return def->words148[(offset - 148) / 2];
+  return 0;
+}
+
+// The number of strings of the semi-static attribute set of the namespace, 0 when none.
+int SemiAttributeCount(ObjSelector* selector) {
+  if (selector == nullptr || selector->GetSemiNamespaceID() == ObjectFolder::kNoNamespace) return 0;
+  ObjectFolder* folder = GetObjectFolder();
+  if (folder == nullptr) return 0;
+  NamespaceSelector* ns = folder->GetNamespaceSelector(selector->GetSemiNamespaceID());
+  StringSet* strings = ns != nullptr ? ns->GetStringSet(kSemiAttributeStringSet) : nullptr;
+  const int count = strings != nullptr ? strings->size() : 0;
+  return count > 0 ? count : 0;
+}
+
+// The data slots Reset keeps, in the order it restores them.
+constexpr int kResetKeptSlots[] = {29, 1, 41, 45, 46, 47, 24, 21, 67};
+
+}  // namespace
+
+bool cXObject::sFreeWill = true;
+bool cXObject::sFreeWillClassic = true;
+bool cXObject::sbModalDialogDisplayed = false;
+int cXObject::overrideDialogReturnCode = 0;
+
+void cXObject::Construct() {
+  TreeTuk::Initialize(0, m_temps);
+  // PENDING(ObjectFolder): the catalogue counts the instance (CreatingInstance).
+  // PENDING(RelMatrix): the relationship matrix is made here and destroyed with the object.
+  m_location = FTilePt(FInt(0), FInt(0));
+  m_elevation = -100.0f;
+  m_miscFlags = 0;
+  SetMiscFlag(kMiscConstructed, true);
+  const short count = ObjectDefWord(GetDef(), kDefAttributeCount);
+  m_attributes.assign(count > 0 ? count : kDefaultAttributeCount, 0);
+  const short statics = ObjectDefWord(GetDef(), kDefStaticAttributeCount);
+  m_staticAttributes.assign(statics > 0 ? statics : 0, 0);
+  m_catalogResource = nullptr;
+  m_semiAttributes.assign(SemiAttributeCount(m_selector), 0);
+  m_objectArray.clear();
+  m_animForwardTarget = 0;
+  ClearSyncState();
+  // A constructed object answers its data slots with its category's defaults until Initialize
+  // fills the store for its ID.
+  m_vars.Initialize(GetType(), m_objectId, 1);
+  // PENDING(InventoryItems): the object's own inventory.
+}
+
+void cXObject::Destruct() {
+  // An object given to the world goes only through DestroyObject.
+  if (m_initDone && !m_destructionPermitted) OSPanic("object", 235, "QV_DEBUG_BREAK");
+  // PENDING(ITukInstance): the viewable-region manager forgets the object and its render instance
+  // goes (DestroyInstance); the catalogue forgets the instance (DeletingInstance); the object's
+  // sounds are silenced.
+}
+
+void cXObject::DestroyObject() {
+  m_initDone = false;
+  m_destructionPermitted = true;
+  delete this;
+}
+
+const ObjDefinition* cXObject::GetDef() const { return m_definition; }
+
+ObjectFolder* cXObject::GetFolder() const { return GetObjectFolder(); }
+
+short cXObject::GetType() const { return ObjectDefWord(GetDef(), kDefType); }
+
+short cXObject::GetTreeID(int entryPoint) const {
+  if (entryPoint < 0 || entryPoint >= kNumEntryPoints) return 0;
+  if (m_selector == nullptr) return entryPoint == kEntryMain ? m_mainTreeId : 0;
+  // PENDING(ObjSelector): the selector's function table (GetFnTable) answers; until it exists the
+  // record of the definition's ID in the entry's function data does, with the global trees when
+  // there is none.
+  const ResFile* entry = m_selector->GetResFileData();
+  const ObjDefinition* def = GetDef();
+  const ObjFnData* fn = entry != nullptr && def != nullptr
+                            ? FindRes(entry->functions, int32_t(def->GetID()))
+                            : nullptr;
+  if (fn != nullptr) return fn->actionTrees[entryPoint];
+  if (entryPoint == kEntryInit) return GetGlobalInitTreeID();
+  if (entryPoint == kEntryMain) return GetGlobalMainTreeID();
+  return 0;
+}
+
+short cXObject::GetMainTreeID() const { return GetTreeID(kEntryMain); }
+
+void cXObject::Error(short code) {
+  SetMiscFlag(kMiscErrorLatched, true);
+  SetFlag(kFlagError, true);
+}
+
+void cXObject::SetHilite(int style) {
+  const uint32_t cut = static_cast<uint32_t>(style) & kMiscHiliteMask;
+  if ((m_miscFlags & kMiscHiliteMask) == cut) return;
+  m_miscFlags = (m_miscFlags & ~static_cast<uint32_t>(kMiscHiliteMask)) | cut;
+}
+
+bool cXObject::HaveGraphicsBeenTagged() {
+  const bool tagged = m_graphicsTagged;
+  m_graphicsTagged = false;
+  return tagged;
+}
+
+void cXObject::SetLocation(const FTilePt& location, short level) {
+  m_location = location;
+  SetLevel(level == 0 ? 1 : level);
+}
+
+void cXObject::SetOverrideDialogReturnCode(TreeReturnCode code) {
+  if (!sbModalDialogDisplayed) return;
+  overrideDialogReturnCode = code;
+  if (code == kTreeFalse || code == kTreeTrue) sbModalDialogDisplayed = false;
+}
+
+void cXObject::SetFreeWill(bool on) {
+  sFreeWill = on;
+  ObjectSimLink* sim = GetObjectSimLink();
+  if (sim->HasSimulator()) sim->SetGlobal(kGlobalFreeWill, on ? 1 : 0);
+}
+
+void cXObject::SetFreeWillClassic(bool on) {
+  sFreeWillClassic = on;
+  ObjectSimLink* sim = GetObjectSimLink();
+  if (sim->HasSimulator()) sim->SetGlobal(kGlobalFreeWillClassic, on ? 1 : 0);
+}
+
+void cXObject::ClearSyncState() {
+  m_syncPartner = nullptr;
+  m_syncWait = 0.0f;
+  m_waitingForSync = false;
+  m_syncStartFrame = _framecount;
+}
+
+void cXObject::Initialize() {
+  ClearSyncState();
+  TreeTuk::Initialize(ObjectDefWord(GetDef(), kDefFrames), m_temps);
+  // The sibling link.
+  // PENDING(ObjectSlot): LoadSlots adds the definition's containment slots.
+  m_numObjectSlots = 1;
+  m_vars = QueltVariableSet();
+  m_vars.Initialize(this);
+  SetLocation(FTilePt(-1, -1), 1);
+  const short length = ObjectDefWord(GetDef(), kDefArrayLength);
+  m_objectArray.assign(length > 0 ? length : 0, 0);
+  m_animForwardTarget = 0;
+  // PENDING(cXObject): CalcRoomScoreImpact (value, age, room score).
+  InitDialog();
+  m_initDone = true;
+}
+
+void cXObject::JustBorn() {
+  ObjectSimLink* sim = GetObjectSimLink();
+  SetData(45, sim->GetGlobal(kGlobalYear));
+  SetData(46, sim->GetGlobal(kGlobalMonth));
+  SetData(47, sim->GetGlobal(kGlobalDay));
+  SetData(24, sim->GetGlobal(kGlobalHour));
+  SetData(21, sim->GetGlobal(kGlobalMinute));
+}
+
+void cXObject::Reset(bool runMain) {
+  ClearSyncState();
+  // PENDING(ObjectSlot): remember the object's site in the containment hierarchy and sever it.
+  const bool placedByPlayer = GetWasPlacedByPlayer();
+
+  const QueltVariableSet kept = m_vars;
+  m_vars.Reset();
+  for (int slot : kResetKeptSlots) SetData(slot, kept[slot]);
+  SetData(11, m_objectId);
+  SetData(58, ObjectDefWord(GetDef(), kDefResetValue));
+  // PENDING(cXObject): CalcRoomScoreImpact (value, age, room score).
+  SetWasPlacedByPlayer(placedByPlayer);
+
+  for (short& a : m_attributes) a = 0;
+  for (short& a : m_semiAttributes) a = 0;
+  for (short& t : m_temps) t = 0;
+
+  const short mainTree = GetMainTreeID();
+  SetNoMainTreeTuk(mainTree == 0);
+  TreeTuk::Reset(GetBehavior(), mainTree);
+
+  // PENDING(ObjectSlot): put the object back at its site; a contained object names its container
+  // and slot in data slots 2 and 3.
+  SetData(2, 0);
+  SetData(3, -1);
+
+  // PENDING(cXObject): UpdateAge (value, age, room score); the passive-influence map forgets the
+  // object.
+  SetIdleStatus(-1);
+  ObjectSimLink* sim = GetObjectSimLink();
+  sim->RemoveAlarms(m_objectId);
+
+  if (!IsReallyMultiTile()) {
+    RunTree(kEntryInit, 0, nullptr);
+    if (!sim->IsAuthorMode()) RunTree(kEntryPostInit, 0, nullptr);
+    if (runMain && !sim->IsAuthorMode() && HasMainTreeTuk()) Simulate(0);
+    UpdateTukFlags();
+  }
+}
+
+void cXObject::PostLoad(int ignored, int transition) {
+  SetLocation(m_location, GetLevel());
+  // PENDING(ObjSelector): a selector that needs a reset, or the catalogue's placeholder selector:
+  // every person cleans up its use of the object, Cleanup(null), and the init trees run again.
+  if (!GetObjectSimLink()->IsAuthorMode()) {
+    short params[TreeTuk::kDefaultArgs] = {static_cast<short>(transition), 0, 0, 0};
+    RunTree(kEntryLoad, 0, params);
+  }
+  UpdateTukFlags();
+}
+
+void cXObject::Cleanup(cXObject* person) {
+  // Persons clean up their own use of the object.
+  if (person != nullptr) return;
+  // PENDING(cXMTObject): a multi-tile object cleans up every part of its group.
+  SetData(62, 0);
+  SetDataBit(8, 0x20, false);
+  if (GetTreeID(kEntryCleanup) != 0) {
+    // The cleanup tree runs as a check tree, which a latched error would refuse: the error it
+    // cleans up after goes first.
+    ClearError();
+    RunTree(kEntryCleanup, 0, nullptr);
+    TreeTuk::Reset(GetBehavior(), GetMainTreeID());
+  } else {
+    // PENDING(cXObject): remember the placement and Pickup; Place it back after the reset.
+    if (!GetMiscFlag(kMiscRemovedOutOfWorld)) Reset(true);
+  }
+  SetIdleStatus(-1);
+  // PENDING(cXObject): the object's sounds are silenced; the manager forgets it as its tutorial
+  // object.
+}

@@ -1,0 +1,466 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "game/simulator/objects/Behavior.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/ObjectDataTestSupport.h"
+#include "game/simulator/objects/ObjectSimLink.h"
+#include "game/simulator/objects/cXObject.h"
+
+namespace {
+
+// Opcodes the test objects add to the world object's dispatch.
+enum LifeTestOp : uint16_t {
+  kLifeWait = 0,        // yields on its first run, true on the next
+  kLifeSetAttr = 1,     // attribute (operand byte 0) := temp (operand byte 1)
+  kLifeExpression = 2,  // the world object's expression
+  kLifeSetData = 3,     // data slot (operand byte 0) := temp (operand byte 1)
+};
+constexpr uint8_t kLifeReturnTrue = 254;
+
+// Tree IDs of the lamp's namespace.
+constexpr uint16_t kLifeInitTree = 4096;
+constexpr uint16_t kLifeMainTree = 4097;
+constexpr uint16_t kLifeLoadTree = 4098;
+constexpr uint16_t kLifeCleanupTree = 4099;
+constexpr uint16_t kLifePostInitTree = 4100;
+
+// The attribute and data slot operands of the behaviour machine belong to its operand code; these
+// tests store through two primitives of their own and read back with GetAttr and GetData.
+class LifeTestObject : public cXObject {
+ public:
+  using cXObject::cXObject;
+  int TryElement(StackElem* frame, int code, const uint8_t* operands) override {
+    switch (code) {
+      case kLifeWait:
+        if (frame->GetPrimState() != 0) return kTreeTrue;
+        frame->SetPrimState(1);
+        return kTreeYield;
+      case kLifeSetAttr:
+        SetAttr(operands[0], GetTemp(operands[1]));
+        return kTreeTrue;
+      case kLifeSetData:
+        SetData(operands[0], GetTemp(operands[1]));
+        return kTreeTrue;
+      default:
+        return cXObject::TryElement(frame, code, operands);
+    }
+  }
+};
+
+ObjDbNode LifeNode(uint16_t code, uint8_t t, uint8_t f, std::array<uint8_t, 16> ops = {}) {
+  return {.code = code, .trueTarget = t, .falseTarget = f, .operands = ops};
+}
+
+// An expression node: left owner/data, operator, right owner/data.
+ObjDbNode LifeExpr(uint8_t t, uint8_t f, int8_t leftOwner, int16_t leftData, int op,
+                   int8_t rightOwner, int16_t rightData) {
+  std::array<uint8_t, 16> ops{};
+  ops[0] = static_cast<uint8_t>(static_cast<uint16_t>(leftData) >> 8);
+  ops[1] = static_cast<uint8_t>(leftData);
+  ops[2] = static_cast<uint8_t>(static_cast<uint16_t>(rightData) >> 8);
+  ops[3] = static_cast<uint8_t>(rightData);
+  ops[5] = static_cast<uint8_t>(op);
+  ops[6] = static_cast<uint8_t>(leftOwner);
+  ops[7] = static_cast<uint8_t>(rightOwner);
+  return LifeNode(kLifeExpression, t, f, ops);
+}
+
+ObjDbNode LifeStore(uint16_t code, uint8_t t, uint8_t index, uint8_t temp) {
+  std::array<uint8_t, 16> ops{};
+  ops[0] = index;
+  ops[1] = temp;
+  return LifeNode(code, t, t, ops);
+}
+
+ObjDbTree LifeTree(std::vector<ObjDbNode> nodes, uint8_t params = 0) {
+  ObjDbTree tree;
+  tree.params = params;
+  tree.nodes = std::move(nodes);
+  return tree;
+}
+
+// A 196-byte definition record with big-endian 16-bit words at the offsets.
+std::vector<uint8_t> LifeDefinition(std::initializer_list<std::pair<int, int16_t>> words) {
+  std::vector<uint8_t> record(196);
+  for (const auto& [offset, value] : words) {
+    record[offset] = static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8);
+    record[offset + 1] = static_cast<uint8_t>(value);
+  }
+  return record;
+}
+
+// Simulator globals the test sets; every call recorded.
+class LifeTestSim : public ObjectSimLink {
+ public:
+  bool HasSimulator() override { return true; }
+  short GetGlobal(int index) override { return m_globals[index]; }
+  void SetGlobal(int index, short value) override { m_globals[index] = value; }
+  void RemoveAlarms(short listenerID) override { m_alarmsRemoved.push_back(listenerID); }
+  bool IsAuthorMode() override { return m_author; }
+  short m_globals[64] = {};
+  std::vector<short> m_alarmsRemoved;
+  bool m_author = false;
+};
+
+class cXObjectLifeTest : public ObjectDataTest {
+ protected:
+  void SetUp() override {
+    AddRequiredNamespaces(m_db);
+    g_bTreeAssert = 0;
+    m_previousSim = SetObjectSimLink(&m_sim);
+  }
+  void TearDown() override {
+    m_behavior = nullptr;
+    ObjectDataTest::TearDown();
+    SetObjectSimLink(m_previousSim);
+    TreeTuk::sInMainTuk = true;
+  }
+
+  ObjDbNamespace& Lamp() { return m_db.Namespace("lamp"); }
+
+  // Starts the catalogue and makes the selector and behaviour of the lamps.
+  void StartLamps(uint32_t semiNamespace = ObjectFolder::kNoNamespace) {
+    ASSERT_TRUE(Start(m_db));
+    m_selector.SetNamespaceID(Namespace("lamp"));
+    m_selector.SetSemiNamespaceID(semiNamespace == 0 ? Namespace("wiring") : semiNamespace);
+    m_selector.SetResFileData(m_folder->FindResFileByString("lamp"));
+    ASSERT_TRUE(GetSmartDataFactory()->CreateObject(kIID_Behavior, Namespace("lamp"),
+                                                    m_behavior.AsPPVoidParam()));
+    m_behavior->Init(nullptr, &m_selector);
+  }
+  const ObjDefinition* Definition(int16_t id) {
+    return FindRes(m_selector.GetResFileData()->definitions, id);
+  }
+  // A lamp of the definition, given its ID and initialised, as the live-object manager does.
+  LifeTestObject* MakeLamp(int16_t definition, short id) {
+    auto* lamp = new LifeTestObject(&m_selector, Definition(definition));
+    lamp->SetBehavior(m_behavior.get());
+    lamp->SetObjectID(id);
+    lamp->Initialize();
+    return lamp;
+  }
+
+  ObjectDatabaseWriter m_db;
+  ObjSelector m_selector;
+  ConsoleAutoRefCount<Behavior> m_behavior;
+  LifeTestSim m_sim;
+  ObjectSimLink* m_previousSim = nullptr;
+};
+
+TEST_F(cXObjectLifeTest, ConstructionSizesTheArraysFromTheDefinition) {
+  Lamp()
+      .AddObject(1, 0x1001, LifeDefinition({{18, 1}, {116, 12}, {118, 3}, {130, 5}}))
+      .AddObject(2, 0x1002, LifeDefinition({{18, 1}}));
+  m_db.Namespace("wiring").AddStrings(256, {"volts", "amps"});
+  StartLamps(0);
+  LifeTestObject plain(&m_selector, Definition(2));
+  EXPECT_EQ(plain.GetNumAttr(), 8);  // a count of 0 gives 8
+  EXPECT_EQ(plain.GetNumStaticAttr(), 0);
+  EXPECT_EQ(plain.GetNumSemiAttr(), 2);  // one per string of set 256 of the semi-global file
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(plain.GetAttr(i), 0);
+  EXPECT_TRUE(plain.GetMiscFlag(cXObject::kMiscConstructed));
+  EXPECT_EQ(plain.GetElevation(), -100.0f);
+  EXPECT_EQ(plain.GetType(), 1);
+  EXPECT_FALSE(plain.IsInitDone());
+  // Before Initialize its slots answer with the defaults of its category, and take writes.
+  EXPECT_EQ(plain.GetData(23), 2);
+  plain.SetData(41, 9);
+  plain.SetData(12, -4);
+  EXPECT_EQ(plain.GetData(41), 9);
+  EXPECT_EQ(plain.GetData(12), -4);
+
+  LifeTestObject* lamp = MakeLamp(1, 9);
+  EXPECT_EQ(lamp->GetNumAttr(), 12);
+  EXPECT_EQ(lamp->GetNumStaticAttr(), 3);
+  EXPECT_EQ(lamp->GetObjectArray().size(), 5u);
+  EXPECT_TRUE(lamp->IsInitDone());
+  // Initialised: nowhere at level 1, its ID in slot 11, no containment slots, no dialog.
+  EXPECT_EQ(lamp->GetLocation().x, FTilePt(-1, -1).x);
+  EXPECT_EQ(lamp->GetLevel(), 1);
+  EXPECT_EQ(lamp->GetData(11), 9);
+  EXPECT_EQ(lamp->GetData(67), 0);
+  EXPECT_EQ(lamp->GetDialogValue(0), -1);
+  // Indexes outside the arrays read 0 and take nothing.
+  lamp->SetAttr(12, 5);
+  lamp->SetStaticAttr(-1, 5);
+  EXPECT_EQ(lamp->GetAttr(12), 0);
+  EXPECT_EQ(lamp->GetStaticAttr(-1), 0);
+  lamp->DestroyObject();
+}
+
+TEST_F(cXObjectLifeTest, ResetKeepsWhatTheObjectNeedsAndRunsItsInitTree) {
+  // init: temp 0 := 3; attribute 1 := temp 0. post-init: temp 1 := 4; data 12 := temp 1.
+  Lamp()
+      .AddObject(1, 0x1001, LifeDefinition({{18, 1}, {118, 2}, {98, 77}}))
+      .AddFunctions(1, {kLifeInitTree,
+                        kLifeMainTree,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        kLifePostInitTree})
+      .AddTree(
+          kLifeInitTree, "init",
+          LifeTree({LifeExpr(1, 1, 8, 0, 5, 7, 3), LifeStore(kLifeSetAttr, kLifeReturnTrue, 1, 0)}))
+      .AddTree(kLifeMainTree, "main", LifeTree({LifeNode(kLifeWait, 0, 0)}))
+      .AddTree(kLifePostInitTree, "post-init",
+               LifeTree({LifeExpr(1, 1, 8, 1, 5, 7, 4),
+                         LifeStore(kLifeSetData, kLifeReturnTrue, 12, 1)}));
+  StartLamps();
+  m_sim.m_globals[8] = 2012;  // year
+  m_sim.m_globals[7] = 3;     // month
+  m_sim.m_globals[1] = 14;    // day
+  m_sim.m_globals[0] = 17;    // hour
+  m_sim.m_globals[5] = 45;    // minute
+  LifeTestObject* lamp = MakeLamp(1, 9);
+  lamp->JustBorn();
+  // Values of its own, kept and not kept.
+  const struct {
+    int slot;
+    short value;
+    short afterReset;
+  } slots[] = {{1, 6, 6},  {29, 3, 3},   {41, 250, 250}, {67, 2, 2},   {45, 2012, 2012},
+               {46, 3, 3}, {47, 14, 14}, {24, 17, 17},   {21, 45, 45}, {4, 7, 0},
+               {23, 5, 0}, {2, 8, 0},    {3, 1, -1},     {58, 1, 77},  {11, 9, 9}};
+  for (const auto& s : slots) lamp->SetData(s.slot, s.value);
+  lamp->SetWasPlacedByPlayer(true);
+  lamp->SetAttr(0, 11);
+  lamp->SetStaticAttr(1, 12);
+  lamp->SetTemp(5, 13);
+  lamp->Reset(true);
+  for (const auto& s : slots) EXPECT_EQ(lamp->GetData(s.slot), s.afterReset) << s.slot;
+  EXPECT_TRUE(lamp->GetWasPlacedByPlayer());
+  EXPECT_EQ(lamp->GetAttr(0), 0);
+  EXPECT_EQ(lamp->GetStaticAttr(1), 12);  // static attributes survive
+  EXPECT_EQ(lamp->GetTemp(5), 0);
+  // The init and post-init trees ran; the main tree took its first tick and waits.
+  EXPECT_EQ(lamp->GetAttr(1), 3);
+  EXPECT_EQ(lamp->GetData(12), 4);
+  ASSERT_EQ(lamp->GetStackSize(), 1);
+  EXPECT_EQ(lamp->GetCurElem()->GetTreeID(), kLifeMainTree);
+  EXPECT_EQ(lamp->GetCurElem()->GetPrimState(), 1);
+  EXPECT_EQ(m_sim.m_alarmsRemoved, std::vector<short>{9});
+
+  // In author mode neither the post-init tree nor the first tick runs.
+  m_sim.m_author = true;
+  lamp->SetData(12, 0);
+  lamp->Reset(true);
+  EXPECT_EQ(lamp->GetData(12), 0);
+  EXPECT_EQ(lamp->GetCurElem()->GetPrimState(), 0);
+  lamp->DestroyObject();
+}
+
+TEST_F(cXObjectLifeTest, EntryPointsFallBackToTheGlobalTrees) {
+  Lamp().AddObject(2, 0x1002, LifeDefinition({{18, 1}}));
+  StartLamps();
+  LifeTestObject lamp(&m_selector, Definition(2));
+  const std::pair<int, short> cases[] = {{0, 271}, {1, 391}, {2, 0}, {35, 0}, {36, 0}, {-1, 0}};
+  for (const auto& [entry, tree] : cases) EXPECT_EQ(lamp.GetTreeID(entry), tree) << entry;
+  // The global trees are not in this catalogue: nothing runs.
+  EXPECT_FALSE(lamp.RunTree(cXObject::kEntryInit, 0, nullptr));
+  EXPECT_FALSE(lamp.RunTree(cXObject::kEntryLoad, 0, nullptr));
+}
+
+TEST_F(cXObjectLifeTest, ErrorsAreLatchedAndHandledOnALaterTick) {
+  // main: temp 0 += 1; temp 0 / 0 (error 38). cleanup (second definition): attribute 2 := temp 7.
+  auto functions = [](bool cleanup) {
+    return std::vector<int16_t>{kLifeInitTree, kLifeMainTree, 0,
+                                static_cast<int16_t>(cleanup ? kLifeCleanupTree : 0)};
+  };
+  Lamp()
+      .AddObject(1, 0x1001, LifeDefinition({{18, 1}}))
+      .AddObject(2, 0x1002, LifeDefinition({{18, 1}}))
+      .AddFunctions(1, functions(false))
+      .AddFunctions(2, functions(true))
+      .AddTree(kLifeInitTree, "init", LifeTree({LifeExpr(kLifeReturnTrue, 0, 8, 7, 5, 7, 6)}))
+      .AddTree(kLifeMainTree, "main",
+               LifeTree({LifeExpr(1, 1, 8, 0, 3, 7, 1), LifeExpr(0, 0, 8, 0, 7, 7, 0)}))
+      .AddTree(kLifeCleanupTree, "cleanup",
+               LifeTree({LifeStore(kLifeSetAttr, kLifeReturnTrue, 2, 7)}));
+  StartLamps();
+  for (int16_t definition : {1, 2}) {
+    SCOPED_TRACE(definition);
+    LifeTestObject* lamp = MakeLamp(definition, 9);
+    lamp->Reset(false);
+    EXPECT_FALSE(lamp->Simulate(1));
+    EXPECT_EQ(lamp->GetTreeError(), cXObject::kErrDivideByZero);
+    EXPECT_TRUE(lamp->GetMiscFlag(cXObject::kMiscErrorLatched));
+    EXPECT_TRUE(lamp->TestFlag(cXObject::kFlagError));
+    // A person's cleanup changes nothing.
+    lamp->Cleanup(lamp);
+    EXPECT_EQ(lamp->GetTreeError(), cXObject::kErrDivideByZero);
+    lamp->SetData(62, 2);
+    lamp->SetData(8, 0x21);
+    lamp->SetTemp(0, 0);
+    lamp->HandleError();
+    EXPECT_EQ(lamp->GetData(62), 0);
+    EXPECT_EQ(lamp->GetData(8), 0x1);  // only the occupied bit goes
+    ASSERT_GE(lamp->GetStackSize(), 1);
+    EXPECT_EQ(lamp->GetNthElem(0)->GetTreeID(), kLifeMainTree);
+    if (definition == 1) {
+      // No cleanup tree: a reset, which ran the init tree and the main tree's first tick, which
+      // failed again.
+      EXPECT_EQ(lamp->GetTemp(7), 6);
+      EXPECT_EQ(lamp->GetTemp(0), 1);
+      EXPECT_EQ(lamp->GetTreeError(), cXObject::kErrDivideByZero);
+      EXPECT_TRUE(lamp->GetMiscFlag(cXObject::kMiscErrorLatched));
+    } else {
+      // The cleanup tree ran on the object's temporaries as they were, and the stack starts over.
+      EXPECT_EQ(lamp->GetAttr(2), 6);
+      EXPECT_EQ(lamp->GetTreeError(), 0);
+      EXPECT_FALSE(lamp->GetMiscFlag(cXObject::kMiscErrorLatched));
+      ASSERT_EQ(lamp->GetStackSize(), 1);
+      EXPECT_EQ(lamp->GetCurElem()->GetCurNode(), 0);
+      // Without a latched error, handling does nothing.
+      lamp->HandleError();
+      EXPECT_EQ(lamp->GetCurElem()->GetCurNode(), 0);
+      EXPECT_TRUE(lamp->Simulate(2) == false && lamp->GetTemp(0) == 1);
+    }
+    lamp->DestroyObject();
+  }
+}
+
+TEST_F(cXObjectLifeTest, PostLoadPlacesLevelZeroOnOneAndRunsTheLoadTree) {
+  // load: temp 3 := param 0.
+  Lamp()
+      .AddObject(1, 0x1001, LifeDefinition({{18, 1}}))
+      .AddFunctions(1, {0, 0, kLifeLoadTree})
+      .AddTree(kLifeLoadTree, "load", LifeTree({LifeExpr(kLifeReturnTrue, 0, 8, 3, 5, 9, 0)}, 4));
+  StartLamps();
+  LifeTestObject* lamp = MakeLamp(1, 4);
+  lamp->SetLevel(0);
+  lamp->PostLoad(0, 3);
+  EXPECT_EQ(lamp->GetLevel(), 1);
+  EXPECT_EQ(lamp->GetTemp(3), 3);
+  m_sim.m_author = true;
+  lamp->PostLoad(0, 5);
+  EXPECT_EQ(lamp->GetTemp(3), 3);
+  lamp->DestroyObject();
+}
+
+TEST_F(cXObjectLifeTest, FlagsDialogsAndFreeWill) {
+  Lamp().AddObject(1, 0x1001, LifeDefinition({{18, 1}}));
+  StartLamps();
+  LifeTestObject* lamp = MakeLamp(1, 4);
+  lamp->SetData(8, 0x0A00);
+  lamp->SetIsBurning(false);
+  lamp->SetWasPlacedByPlayer(true);
+  EXPECT_EQ(lamp->GetFlags(), 0x4800);
+  lamp->SetColorIndex(0x34);
+  lamp->SetData(55, static_cast<short>(lamp->GetData(55) | 0x1200));
+  lamp->SetColorIndex(0x56);
+  EXPECT_EQ(lamp->GetData(55), 0x1256);
+  lamp->SetHilite(33);
+  EXPECT_EQ(lamp->GetHilite(), 1);
+  lamp->SetDialogType(3);
+  lamp->SetDialogValue(2);
+  EXPECT_EQ(lamp->GetDialogValue(3), 2);
+  EXPECT_EQ(lamp->GetDialogValue(4), -1);
+  // A dialog's override code is taken only while a modal dialog shows; true or false end it.
+  cXObject::SetOverrideDialogReturnCode(kTreeYield);
+  EXPECT_EQ(cXObject::overrideDialogReturnCode, 0);
+  cXObject::sbModalDialogDisplayed = true;
+  cXObject::SetOverrideDialogReturnCode(kTreeYield);
+  EXPECT_EQ(cXObject::overrideDialogReturnCode, kTreeYield);
+  EXPECT_TRUE(cXObject::sbModalDialogDisplayed);
+  cXObject::SetOverrideDialogReturnCode(kTreeFalse);
+  EXPECT_EQ(cXObject::overrideDialogReturnCode, kTreeFalse);
+  EXPECT_FALSE(cXObject::sbModalDialogDisplayed);
+  cXObject::SetFreeWill(false);
+  EXPECT_EQ(m_sim.m_globals[30], 0);
+  cXObject::SetFreeWill(true);
+  EXPECT_EQ(m_sim.m_globals[30], 1);
+  EXPECT_TRUE(cXObject::GetFreeWill());
+  lamp->DestroyObject();
+}
+
+TEST_F(cXObjectLifeTest, AnObjectInTheWorldGoesOnlyThroughDestroyObject) {
+  Lamp().AddObject(1, 0x1001, LifeDefinition({{18, 1}}));
+  StartLamps();
+  EXPECT_DEATH(
+      {
+        LifeTestObject* lamp = MakeLamp(1, 4);
+        delete lamp;
+      },
+      "object.*235.*QV_DEBUG_BREAK");
+  // Never initialised, it may go directly (a creation that failed half way).
+  delete new LifeTestObject(&m_selector, Definition(1));
+}
+
+// An object made from the catalogue, its init tree run by its reset, its attributes counting as
+// its main tree says for 100 ticks.
+TEST_F(cXObjectLifeTest, ObjectMadeFromTheCatalogueCountsThroughItsTrees) {
+  // init: temp 1 := 5; data 12 := temp 1; attribute 1 := temp 1.
+  // main: temp 0 += 1; attribute 0 := temp 0; temp 1 += temp 0; data 12 := temp 1;
+  //       while temp 0 < 100 wait and start over; then wait for ever.
+  Lamp()
+      .AddObject(1, 0x1001, LifeDefinition({{4, 4}, {18, 1}, {116, 2}}))
+      .AddFunctions(1, {kLifeInitTree, kLifeMainTree})
+      .AddTree(kLifeInitTree, "init",
+               LifeTree({LifeExpr(1, 1, 8, 1, 5, 7, 5), LifeStore(kLifeSetData, 2, 12, 1),
+                         LifeStore(kLifeSetAttr, kLifeReturnTrue, 1, 1)}))
+      .AddTree(kLifeMainTree, "main",
+               LifeTree({LifeExpr(1, 1, 8, 0, 3, 7, 1), LifeStore(kLifeSetAttr, 2, 0, 0),
+                         LifeExpr(3, 3, 8, 1, 3, 8, 0), LifeStore(kLifeSetData, 4, 12, 1),
+                         LifeExpr(5, 6, 8, 0, 1, 7, 100), LifeNode(kLifeWait, 0, 0),
+                         LifeNode(kLifeWait, 6, 6)}));
+  StartLamps();
+  LifeTestObject* lamp = MakeLamp(1, 21);
+  EXPECT_EQ(lamp->GetData(12), 0);
+  lamp->Reset(false);
+  EXPECT_EQ(lamp->GetAttr(1), 5);
+  EXPECT_EQ(lamp->GetData(12), 5);
+  EXPECT_EQ(lamp->GetAttr(0), 0);
+  int sum = 5;
+  for (int tick = 1; tick <= 100; ++tick) {
+    ASSERT_TRUE(lamp->Simulate(tick)) << tick;
+    sum += tick;
+    ASSERT_EQ(lamp->GetAttr(0), tick);
+    ASSERT_EQ(lamp->GetData(12), static_cast<short>(sum)) << tick;
+  }
+  // The count stops at 100.
+  for (int tick = 101; tick <= 103; ++tick) ASSERT_TRUE(lamp->Simulate(tick));
+  EXPECT_EQ(lamp->GetAttr(0), 100);
+  EXPECT_EQ(lamp->GetData(12), static_cast<short>(sum));
+  EXPECT_EQ(lamp->GetTreeError(), 0);
+  // The init tree's attribute and the object's identity are untouched.
+  EXPECT_EQ(lamp->GetAttr(1), 5);
+  EXPECT_EQ(lamp->GetData(11), 21);
+  lamp->DestroyObject();
+}
+
+}  // namespace

@@ -1,0 +1,1001 @@
+// The world object's primitive dispatch, the operands the primitives read and write, and the
+// expression primitive.
+#include "game/simulator/objects/cXObject.h"
+
+#include <array>
+#include <cmath>
+
+#include "game/simulator/objects/Behavior.h"
+#include "game/simulator/objects/ObjectDataBehaviorConstants.h"
+#include "game/simulator/vm/XObjLang.h"
+
+namespace {
+
+// The expression's operand record: left data, right data, a spare byte, the operator, the left
+// and right owners (big-endian words, signed bytes).
+constexpr int kExprLeftData = 0;
+constexpr int kExprRightData = 2;
+constexpr int kExprOperator = 5;
+constexpr int kExprLeftOwner = 6;
+constexpr int kExprRightOwner = 7;
+
+constexpr float kCommodityMin = -100.0f;
+constexpr float kCommodityMax = 100.0f;
+
+short ReadOperandWord(const uint8_t* operands, int offset) {
+  return static_cast<short>((operands[offset] << 8) | operands[offset + 1]);
+}
+
+// The operators.
+enum ExpressionOp {
+  kOpGreater = 0,
+  kOpLess = 1,
+  kOpEqual = 2,
+  kOpAdd = 3,
+  kOpSubtract = 4,
+  kOpAssign = 5,
+  kOpMultiply = 6,
+  kOpDivide = 7,
+  kOpTestBit = 8,
+  kOpSetBit = 9,
+  kOpClearBit = 10,
+  kOpIncLess = 11,
+  kOpModulo = 12,
+  kOpAnd = 13,
+  kOpGreaterEqual = 14,
+  kOpLessEqual = 15,
+  kOpNotEqual = 16,
+  kOpDecGreater = 17,
+  kOpOr = 18,
+};
+
+constexpr int kMaxBitNumber = 16;
+
+// Owners an expression or primitive cannot write.
+bool IsReadOnlyOwner(short owner) {
+  switch (owner) {
+    case 7:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 20:
+    case 21:
+    case 23:
+    case 26:
+    case 32:
+    case 33:
+    case 35:
+    case 38:
+    case 39:
+    case 40:
+    case 41:
+    case 42:
+    case 43:
+    case 44:
+    case 45:
+    case 47:
+      return true;
+    default:
+      return owner >= 66 && owner <= 79;
+  }
+}
+
+}  // namespace
+
+ObjectOperandHooks cXObject::sOperandHooks;
+
+namespace {
+
+// Opcode to primitive. Opcodes whose primitives are not built yet have no entry and raise the
+// unknown-primitive error like the opcodes that never have one on a plain object.
+using Primitive = int (*)(cXObject& object, StackElem* frame, const uint8_t* operands);
+
+constexpr Primitive kExpression = [](cXObject& object, StackElem*, const uint8_t* operands) {
+  return object.TryExpression(operands);
+};
+
+// PENDING(cXObject): the primitives of the other opcodes: 0 idle, 1 generic call, 4 grab, 5 drop,
+// 7 update, 8 random, 9 burn, 10 tutorial, 11-12 distance and direction, 13 push action, 14 find
+// functional object, 15 tree break, 16 find good location, 18 kill object, 19 person in area,
+// 20 functional tree, 21 audio sync, 23 sound, 24 and 26 relationships, 25 budget, 28 named tree,
+// 29 commodity delta, 31 set to next, 32 object type, 35 user event, 36 dialog, 39 input,
+// 40 camera, 41 balloon, 42-43 create and drop onto, 44 animate, 46 snap, 47 plans, 48 kill
+// sounds, 49 notify stack object, 50 action string, 51 preload, 52 room effect, 53 check object,
+// 55 animate object, 56 goal, 57-60 HUD, 61 particles, 63 memory, 65 passive influence, 66-67
+// wishes, 68 custom UI, 69 lot transition, 70 inventory, 72 snap object, 74 moodlet, 75 career,
+// 76 cooking, 77 tree alarm, 78 opportunity, 79 socialization, 81 lifetime reward, 82 ownership.
+// Opcodes 3, 6, 17, 22, 27, 30, 33, 34, 37, 38, 45, 54, 62, 64, 71, 73 and 80 have no primitive
+// on a plain object (persons and vehicles claim some of them).
+constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
+  std::array<Primitive, cXObject::kMaxOpcode + 1> table{};
+  table[2] = kExpression;
+  return table;
+}();
+
+constexpr int kNumGlobals = 48;
+constexpr short kGlobalSelectedPerson = 3;  // writing it switches the player's person
+// Globals the simulator computes (a time value and the two halves of the player's cheats): they
+// have no storage, and writes leave them unchanged.
+bool IsComputedGlobal(short i) { return i == 11 || i == 32 || i == 46; }
+constexpr int kMaxDefinitionField = 97;
+constexpr int kDataIdleStatusRead = 25;  // reading this data slot clears the idle status
+constexpr int kNumOldPersonData = 80;
+constexpr int kNumRecordData = 109;
+constexpr int kFirstNeighborhoodVariable = 1;
+constexpr int kLastNeighborhoodVariable = 35;
+constexpr int kNumSkills = 14;
+constexpr int kMaxRoomQuery = 4;
+constexpr int kRoomOutside = 251;  // with room 0, the outside: no room record
+
+}  // namespace
+
+int cXObject::TryElement(StackElem* frame, int code, const uint8_t* operands) {
+  const Primitive primitive =
+      static_cast<unsigned>(code) <= kMaxOpcode ? kPrimitives[code] : nullptr;
+  if (primitive == nullptr) {
+    RaiseError(kErrUnknownPrimitive);
+    return kTreeError;
+  }
+  return primitive(*this, frame, operands);
+}
+
+int cXObject::OperandError(short code) {
+  RaiseError(code);
+  return -1;
+}
+
+short cXObject::RoundCommodity(float value) { return static_cast<short>(std::lround(value)); }
+
+bool cXObject::IsCommodityOwner(short owner) {
+  return owner == kOwnerMyMotiveOld || owner == kOwnerStackObjMotiveOld ||
+         owner == kOwnerStackObjCommodityOldByTemp ||
+         (owner >= kOwnerMyMotive && owner <= kOwnerStackObjSkill);
+}
+
+cXObject* cXObject::GetObjectFromID(short id) const {
+  if (id == 0 || sOperandHooks.findObject == nullptr) return nullptr;
+  return sOperandHooks.findObject(id);
+}
+
+cXObject* cXObject::GetStackObj() {
+  const StackElem* frame = GetCurElem();
+  return frame == nullptr ? nullptr : GetObjectFromID(frame->GetStackObject());
+}
+
+int cXObject::ReadConstant(short setID, int index, short* value) {
+  const StackElem* frame = GetCurElem();
+  Behavior* source =
+      frame != nullptr && frame->GetBehavior() != nullptr ? frame->GetBehavior() : m_behavior;
+  ObjectDataBehaviorConstants* constants = nullptr;
+  if (source == nullptr || !source->GetConstants(setID, &constants) || constants == nullptr)
+    return OperandError(kErrNoSuchConstant);
+  const bool inSet = index >= 0 && index < constants->CountValues();
+  if (inSet) *value = constants->GetValue(index);
+  constants->Release();
+  return inSet ? 1 : OperandError(kErrNoSuchConstant);
+}
+
+int cXObject::NotBuilt() { return OperandError(kErrBadOwner); }
+
+int cXObject::InterpValue(short owner, short data, const short** ref, float** floatRef,
+                          short* value, short** spare) {
+  const short* local = nullptr;
+  if (ref == nullptr) ref = &local;
+  *ref = nullptr;
+  if (floatRef != nullptr) *floatRef = nullptr;
+  if (spare != nullptr) *spare = nullptr;
+  StackElem* frame = GetCurElem();
+  short result = 0;
+  // A value held behind accessors: the scratch word stands in for its storage.
+  auto scratch = [&](short v) {
+    m_operandScratch = v;
+    *ref = &m_operandScratch;
+  };
+  auto tempIndex = [&](short t, short* out) {
+    if (t < 0 || t >= kNumTemps) return false;
+    *out = m_temps[t];
+    return true;
+  };
+  auto paramValue = [&](short p, short* out) {
+    if (frame == nullptr || p < 0 || p >= frame->GetNumParams()) return false;
+    *out = frame->GetParams()[p];
+    return true;
+  };
+  switch (owner) {
+    case kOwnerMyAttribute:
+      if (data < 0 || data >= GetNumAttr()) return OperandError(kErrBadAttributeIndex);
+      scratch(GetAttr(data));
+      break;
+    case kOwnerStackObjAttribute:
+    case kOwnerStackObjSemiAttribute:
+    case kOwnerStackObjStaticAttribute:
+    case kOwnerStackObjAttributeByParam:
+    case kOwnerStackObjSemiAttributeByParam: {
+      short index = data;
+      if ((owner == kOwnerStackObjAttributeByParam ||
+           owner == kOwnerStackObjSemiAttributeByParam) &&
+          !paramValue(data, &index))
+        return OperandError(kErrBadParamIndex);
+      cXObject* object = GetStackObj();
+      if (object == nullptr) return OperandError(kErrNoStackObjectOperand);
+      short v = 0;
+      if (!object->ReadAttribute(AttributeKind(owner), index, &v))
+        return OperandError(kErrBadAttributeIndex);
+      scratch(v);
+      break;
+    }
+    case kOwnerMySemiAttribute:
+    case kOwnerMyStaticAttribute: {
+      short v = 0;
+      if (!ReadAttribute(AttributeKind(owner), data, &v))
+        return OperandError(kErrBadAttributeIndex);
+      scratch(v);
+      break;
+    }
+    case kOwnerMyData:
+    case kOwnerStackObjData: {
+      cXObject* object = this;
+      if (owner == kOwnerStackObjData) {
+        object = GetStackObj();
+        if (object == nullptr) return OperandError(kErrNoStackObject);
+      }
+      if (!object->ContainsData(data)) return OperandError(kErrNoSuchDataField);
+      if (data == kDataIdleStatusRead) object->SetIdleCounter(0);
+      scratch(object->GetData(data));
+      break;
+    }
+    case kOwnerGlobal: {
+      if (data < 0 || data >= kNumGlobals) return OperandError(kErrBadGlobalIndex);
+      short* storage = nullptr;
+      short v = 0;
+      if (sOperandHooks.getGlobal != nullptr && sOperandHooks.getGlobal(data, &storage, &v) &&
+          storage != nullptr) {
+        *ref = storage;
+      } else {
+        // A computed global takes a write and keeps its value.
+        scratch(v);
+      }
+      break;
+    }
+    case kOwnerLiteral:
+      result = data;
+      break;
+    case kOwnerTemp:
+      if (data < 0 || data >= kNumTemps) return OperandError(kErrBadTempIndex);
+      *ref = &m_temps[data];
+      break;
+    case kOwnerTempByTemp: {
+      short index = 0;
+      if (!tempIndex(data, &index) || index < 0 || index >= kNumTemps)
+        return OperandError(kErrBadTempIndex);
+      *ref = &m_temps[index];
+      break;
+    }
+    case kOwnerParam:
+      if (frame == nullptr || data < 0 || data >= frame->GetNumParams())
+        return OperandError(kErrBadParamIndex);
+      *ref = frame->GetParams() + data;
+      break;
+    case kOwnerLocal:
+      if (frame == nullptr || data < 0 || data >= frame->GetNumLocals())
+        return OperandError(kErrBadParamIndex);
+      *ref = frame->GetLocals() + data;
+      break;
+    case kOwnerStackObjID:
+      if (data != 0) return OperandError(kErrBadStackObjectOperand);
+      // Without a frame there is no stack object to name.
+      if (frame == nullptr) return OperandError(kErrNoStackObject);
+      *ref = frame->GetStackObjectRef();
+      break;
+    case kOwnerAdRange:
+    case kOwnerAdPersonality:
+    case kOwnerAdMinimum:
+      // Check-tree advertisements are never enabled: a scratch value that always reads 0.
+      m_adScratch = 0;
+      *ref = &m_adScratch;
+      break;
+    case kOwnerStackObjTemp: {
+      cXObject* object = GetStackObj();
+      if (object == nullptr) return OperandError(kErrNoStackObjectOperand);
+      if (data < 0 || data >= kNumTemps) return OperandError(kErrBadTempIndex);
+      *ref = &object->m_temps[data];
+      break;
+    }
+    case kOwnerMySlot:
+      // PENDING(ObjectSlot): the containment slots; until they exist an object holds none.
+      return OperandError(kErrNoSuchSlot);
+    case kOwnerStackObjSlot:
+      if (GetStackObj() == nullptr) return OperandError(kErrNoStackObject);
+      return OperandError(kErrNoSuchSlot);
+    case kOwnerStackObjDefinition:
+      if (data < 0 || data > kMaxDefinitionField) return OperandError(kErrBadDefinitionIndex);
+      if (GetStackObj() == nullptr) return OperandError(kErrNoStackObjectOperand);
+      // PENDING(ObjSelector): the 16-bit fields of the stack object's definition.
+      return NotBuilt();
+    case kOwnerConstant:
+    case kOwnerConstantByTemp: {
+      short setID = 0;
+      int index = 0;
+      if (owner == kOwnerConstant) {
+        if (!XObjLang::GetConstantsID(data, &setID, &index))
+          return OperandError(kErrNoSuchConstant);
+      } else {
+        setID = m_temps[0];
+        index = data;
+      }
+      if (index == XObjLang::kIndexFromTemp) index = m_temps[owner == kOwnerConstant ? 0 : 1];
+      if (ReadConstant(setID, index, &result) != 1) return -1;
+      break;
+    }
+    case kOwnerStackObjArrayByTemp: {
+      short index = 0;
+      if (!tempIndex(data, &index)) return OperandError(kErrBadTempIndex);
+      if (GetStackObj() == nullptr) return OperandError(kErrNoStackObjectOperand);
+      // PENDING(cXObject): the object array sized from the definition; until it exists every
+      // object's array is empty.
+      return OperandError(kErrBadArrayIndex);
+    }
+    case kOwnerStackObjHasEntryPoint:
+      if (GetStackObj() == nullptr) return OperandError(kErrNoStackObjectOperand);
+      // PENDING(cXObject): whether the stack object's function table names a tree for the entry
+      // point.
+      return NotBuilt();
+    case kOwnerMyTypeAttribute:
+    case kOwnerStackObjTypeAttribute:
+      if (owner == kOwnerStackObjTypeAttribute && GetStackObj() == nullptr)
+        return OperandError(kErrNoStackObjectOperand);
+      // PENDING(ObjSelector): the type attributes of the selector; none exist yet.
+      return OperandError(kErrBadTypeAttributeIndex);
+    case 39:
+    case 40:
+    case 41:
+    case 67:
+      result = 0;
+      break;
+    case kOwnerStackObjIsPerson:
+    case kOwnerStackObjIsNotPerson: {
+      cXObject* object = GetStackObj();
+      if (object == nullptr) return OperandError(kErrNoStackObject);
+      // PENDING(cXPerson): a person without a person description also raises 28.
+      if (!object->IsPerson()) return OperandError(kErrNotAPerson);
+      result = owner == kOwnerStackObjIsPerson ? 9 : 0;
+      break;
+    }
+    case kOwnerStackObjQueuedAction: {
+      cXObject* object = GetStackObj();
+      if (object == nullptr || !object->IsPerson()) return OperandError(kErrNotAPerson);
+      if (data < 0 || data > 3) return OperandError(kErrNoSuchDataField);
+      if (sOperandHooks.queuedAction == nullptr) return NotBuilt();
+      short stackObject = 0;
+      short tableIndex = 0;
+      if (!sOperandHooks.queuedAction(object, data / 2, &stackObject, &tableIndex))
+        result = -1;
+      else
+        result = data % 2 == 0 ? stackObject : tableIndex;
+      break;
+    }
+    case kOwnerMyPersonData:
+    case kOwnerMyPersonDataByTemp:
+    case kOwnerStackObjPersonData:
+    case kOwnerStackObjPersonDataByTemp: {
+      const bool mine = owner == kOwnerMyPersonData || owner == kOwnerMyPersonDataByTemp;
+      const bool byTemp =
+          owner == kOwnerMyPersonDataByTemp || owner == kOwnerStackObjPersonDataByTemp;
+      cXObject* object = this;
+      short index = data;
+      if (mine && !IsPerson()) return OperandError(kErrNotAPerson);
+      if (byTemp && !tempIndex(data, &index)) return OperandError(kErrBadTempIndex);
+      if (index < 0 || index >= kNumPersonData) return OperandError(kErrBadPersonDataIndex);
+      if (!mine) {
+        object = GetStackObj();
+        if (object == nullptr) return OperandError(kErrNoStackObject);
+        if (!object->IsPerson()) return OperandError(kErrNotAPerson);
+      }
+      short* fields = object->GetPersonDataArray();
+      if (fields == nullptr) return OperandError(kErrNotAPerson);
+      *ref = fields + index;
+      break;
+    }
+    case kOwnerRabbitHoleName:
+      result = data >= 0 && data <= 13 ? static_cast<short>(data + 1) : 0;
+      break;
+    case 68:
+      result = 1;
+      break;
+    case kOwnerMyMotiveOld:
+    case kOwnerStackObjMotiveOld:
+    case kOwnerStackObjCommodityOldByTemp:
+    case kOwnerMyMotive:
+    case kOwnerStackObjMotive:
+    case kOwnerMyTrait:
+    case kOwnerStackObjTrait:
+    case kOwnerMySkill:
+    case kOwnerStackObjSkill:
+      if (CommodityOperand(owner, data, floatRef, &result) != 1) return -1;
+      break;
+    default:
+      if (owner < 0 || owner > kMaxOwner) return OperandError(kErrBadOwner);
+      if (PersonOrWorldOperand(owner, data, ref, &result) != 1) return -1;
+      break;
+  }
+  if (*ref != nullptr) result = **ref;
+  if (value != nullptr) *value = result;
+  return 1;
+}
+
+int cXObject::AttributeKind(short owner) {
+  switch (owner) {
+    case kOwnerMySemiAttribute:
+    case kOwnerStackObjSemiAttribute:
+    case kOwnerStackObjSemiAttributeByParam:
+      return kSemiAttributes;
+    case kOwnerMyStaticAttribute:
+    case kOwnerStackObjStaticAttribute:
+      return kStaticAttributes;
+    default:
+      return kBaseAttributes;
+  }
+}
+
+bool cXObject::ReadAttribute(int kind, int index, short* value) const {
+  switch (kind) {
+    case kSemiAttributes:
+      if (index < 0 || index >= GetNumSemiAttr()) return false;
+      *value = GetSemiAttr(index);
+      return true;
+    case kStaticAttributes:
+      if (index < 0 || index >= GetNumStaticAttr()) return false;
+      *value = GetStaticAttr(index);
+      return true;
+    default:
+      if (index < 0 || index >= GetNumAttr()) return false;
+      *value = GetAttr(index);
+      return true;
+  }
+}
+
+bool cXObject::WriteAttribute(int kind, int index, short value) {
+  short old = 0;
+  if (!ReadAttribute(kind, index, &old)) return false;
+  if (kind == kSemiAttributes) {
+    SetSemiAttr(index, value);
+  } else if (kind == kStaticAttributes) {
+    SetStaticAttr(index, value);
+  } else {
+    SetAttr(index, value);
+  }
+  return true;
+}
+
+int cXObject::CommodityOperand(short owner, short data, float** floatRef, short* value) {
+  using Numbering = ObjectOperandHooks::CommodityNumbering;
+  if (sOperandHooks.commodityKind == nullptr || sOperandHooks.commodityRef == nullptr)
+    return NotBuilt();
+  Numbering numbering = ObjectOperandHooks::kOldMotive;
+  bool stackObject = true;
+  bool ofRecord = true;
+  short number = data;
+  switch (owner) {
+    case kOwnerMyMotiveOld:
+      stackObject = false;
+      [[fallthrough]];
+    case kOwnerStackObjMotiveOld:
+      ofRecord = false;
+      break;
+    case kOwnerStackObjCommodityOldByTemp:
+      if (data < 0 || data >= kNumTemps) return OperandError(kErrBadTempIndex);
+      number = m_temps[data];
+      numbering = ObjectOperandHooks::kOldCommodity;
+      ofRecord = false;
+      break;
+    case kOwnerMyMotive:
+    case kOwnerStackObjMotive:
+      numbering = ObjectOperandHooks::kMotive;
+      stackObject = owner == kOwnerStackObjMotive;
+      break;
+    case kOwnerMyTrait:
+    case kOwnerStackObjTrait:
+      numbering = ObjectOperandHooks::kTrait;
+      stackObject = owner == kOwnerStackObjTrait;
+      break;
+    default:
+      numbering = ObjectOperandHooks::kSkill;
+      stackObject = owner == kOwnerStackObjSkill;
+      break;
+  }
+  uint32_t kind = 0;
+  const bool validKind = sOperandHooks.commodityKind(numbering, number, &kind);
+  // The old stack-object motive finds its stack object before it checks the kind.
+  if (!validKind && owner != kOwnerStackObjMotiveOld) return OperandError(kErrBadCommodity);
+  cXObject* person = this;
+  if (stackObject) {
+    person = GetStackObj();
+    if (person == nullptr) return OperandError(kErrNoStackObject);
+  }
+  if (!person->IsPerson()) return OperandError(kErrNotAPerson);
+  if (!validKind) return OperandError(kErrBadCommodity);
+  float* commodity = sOperandHooks.commodityRef(person, kind, ofRecord);
+  // A commodity the person lacks has nothing to read, whatever the numbering.
+  if (commodity == nullptr) return OperandError(kErrNoCommodity);
+  if (floatRef != nullptr) *floatRef = commodity;
+  *value = RoundCommodity(*commodity);
+  return 1;
+}
+
+namespace {
+
+uint16_t RowWord(const uint8_t* row, int offset) {
+  return static_cast<uint16_t>((row[offset] << 8) | row[offset + 1]);
+}
+
+uint32_t RowLong(const uint8_t* row, int offset) {
+  return (uint32_t{RowWord(row, offset)} << 16) | RowWord(row, offset + 2);
+}
+
+// Bytes an ingredient-token, inventory-token and book row must hold for their fields.
+constexpr int kIngredientRowBytes = 28;
+constexpr int kInventoryRowBytes = 16;
+constexpr int kBookRowByte = 4;
+
+}  // namespace
+
+int cXObject::PersonOrWorldOperand(short owner, short data, const short** ref, short* value) {
+  const ObjectOperandHooks& hooks = sOperandHooks;
+  auto temp = [&](short t, short* out) {
+    if (t < 0 || t >= kNumTemps) return false;
+    *out = m_temps[t];
+    return true;
+  };
+  // The stack object as a person: null with the error code when it is missing or no person.
+  auto stackPerson = [&](short* error) -> cXObject* {
+    cXObject* object = GetStackObj();
+    *error = object == nullptr ? kErrNoStackObject : (object->IsPerson() ? 0 : kErrNotAPerson);
+    return *error == 0 ? object : nullptr;
+  };
+  // The record whose ID is in the current frame's stack-object field.
+  auto frameRecordID = [&]() -> short {
+    const StackElem* frame = GetCurElem();
+    return frame == nullptr ? 0 : frame->GetStackObject();
+  };
+  // An old person-data index: the person's own field when its map has it, else the record's.
+  auto oldField = [&](short old, bool tryOwn, bool* own, short* field) {
+    if (old < 0 || old >= kNumOldPersonData || hooks.oldPersonDataField == nullptr) return false;
+    *own = tryOwn && (*field = hooks.oldPersonDataField(old, true)) >= 0;
+    if (!*own) *field = hooks.oldPersonDataField(old, false);
+    return *field >= 0;
+  };
+  auto recordField = [&](short* fields, short field) {
+    if (fields == nullptr) return OperandError(kErrBadPersonDataIndex);
+    *ref = fields + field;
+    return 1;
+  };
+  short error = 0;
+  short index = data;
+  switch (owner) {
+    case kOwnerMyPersonDataOld:
+    case kOwnerMyPersonDataOldByTemp:
+    case kOwnerStackObjPersonDataOld:
+    case kOwnerStackObjPersonDataOldByTemp: {
+      if (hooks.oldPersonDataField == nullptr || hooks.recordPersonData == nullptr)
+        return NotBuilt();
+      bool own = false;
+      short field = -1;
+      cXObject* person = this;
+      if (owner == kOwnerStackObjPersonDataOld) {
+        if (!oldField(data, true, &own, &field)) return OperandError(kErrBadPersonDataIndex);
+        if ((person = stackPerson(&error)) == nullptr) return OperandError(error);
+      } else {
+        if (owner == kOwnerStackObjPersonDataOldByTemp) {
+          if ((person = stackPerson(&error)) == nullptr) return OperandError(error);
+        } else if (!IsPerson()) {
+          return OperandError(kErrNotAPerson);
+        }
+        if (owner != kOwnerMyPersonDataOld && !temp(data, &index))
+          return OperandError(kErrBadTempIndex);
+        if (!oldField(index, true, &own, &field)) return OperandError(kErrBadPersonDataIndex);
+      }
+      short* fields = own ? person->GetPersonDataArray() : hooks.recordPersonData(person);
+      if (own && field >= kNumPersonData) return OperandError(kErrBadPersonDataIndex);
+      if (!own && field >= kNumRecordData) return OperandError(kErrBadPersonDataIndex);
+      return recordField(fields, field);
+    }
+    case kOwnerNeighborPersonDataOld: {
+      if (hooks.oldPersonDataField == nullptr || hooks.neighborPersonData == nullptr)
+        return NotBuilt();
+      short* fields = hooks.neighborPersonData(frameRecordID());
+      if (fields == nullptr) return OperandError(kErrNoSuchNeighbor);
+      bool own = false;
+      short field = -1;
+      if (!oldField(data, false, &own, &field) || field >= kNumRecordData)
+        return OperandError(kErrBadPersonDataIndex);
+      *value = fields[field];
+      return 1;
+    }
+    case kOwnerRoomByTemp: {
+      const int room = m_temps[0] & 0xFF;
+      ObjectOperandHooks::RoomQuery query;
+      const bool outside = room == 0 || room == kRoomOutside;
+      if (!outside) {
+        if (hooks.room == nullptr) return NotBuilt();
+        if (!hooks.room(this, room, &query)) return OperandError(kErrNoSuchRoom);
+      }
+      switch (data) {
+        case 0:
+          *value = outside ? 0 : static_cast<short>(query.ambientLight * 100.0f);
+          return 1;
+        case 1:
+          *value = outside ? 1 : 0;
+          return 1;
+        case 2:
+          *value = outside ? 0 : 1;
+          return 1;
+        case 3:
+          *value = outside ? 0 : static_cast<short>(query.area);
+          return 1;
+        case 4:
+          *value = outside ? 0 : static_cast<short>(query.environmentScore);
+          return 1;
+        default:
+          return OperandError(kErrBadRoomQuery);
+      }
+    }
+    case kOwnerNeighborData: {
+      if (hooks.neighborData == nullptr) return NotBuilt();
+      short* storage = nullptr;
+      *value = hooks.neighborData(frameRecordID(), data, &storage);
+      *ref = storage;
+      return 1;
+    }
+    case kOwnerCareerData: {
+      if (hooks.careerData == nullptr) return NotBuilt();
+      switch (hooks.careerData(m_temps[0], m_temps[1], data, value)) {
+        case ObjectOperandHooks::kNoSuchCareer:
+          return OperandError(kErrNoSuchCareer);
+        case ObjectOperandHooks::kNoCareerField:
+          return OperandError(kErrNoCareerData);
+        default:
+          return 1;
+      }
+    }
+    case kOwnerNeighborhoodVariable: {
+      if (data < kFirstNeighborhoodVariable || data > kLastNeighborhoodVariable)
+        return OperandError(kErrBadNeighborhoodVariable);
+      short* variable =
+          hooks.neighborhoodVariable == nullptr ? nullptr : hooks.neighborhoodVariable(data);
+      if (variable == nullptr) return NotBuilt();
+      *ref = variable;
+      return 1;
+    }
+    case kOwnerNeighborDefinition:
+      // PENDING(ObjSelector): the definition fields of a person record's selector.
+      return NotBuilt();
+    case kOwnerIngredientToken:
+    case kOwnerInventoryToken: {
+      const bool ingredient = owner == kOwnerIngredientToken;
+      auto* rowOf = ingredient ? hooks.ingredientToken : hooks.inventoryToken;
+      if (rowOf == nullptr) return NotBuilt();
+      const uint8_t* row = nullptr;
+      int size = 0;
+      // A row too short for its fields counts as missing.
+      if (!rowOf(m_temps[0], &row, &size) || row == nullptr ||
+          size < (ingredient ? kIngredientRowBytes : kInventoryRowBytes))
+        return OperandError(kErrNoSuchToken);
+      uint32_t v = 0;
+      if (ingredient) {
+        if (data == 0) v = RowWord(row, 2);
+        if (data >= 1 && data <= 3) v = RowLong(row, 16 + 4 * (data - 1));
+      } else {
+        if (data == 1) v = RowWord(row, 14);
+        if (data == 2 || data == 3) v = RowLong(row, 4) >> (data == 3 ? 16 : 0);
+        if (data == 4 || data == 5) v = RowLong(row, 0) >> (data == 5 ? 16 : 0);
+      }
+      *value = static_cast<short>(v & 0xFFFF);
+      return 1;
+    }
+    case kOwnerFamilyData: {
+      if (hooks.familyData == nullptr) return NotBuilt();
+      short* storage = nullptr;
+      if (!hooks.familyData(frameRecordID(), data, &storage, value))
+        return OperandError(kErrNoSuchNeighbor);
+      *ref = storage;
+      return 1;
+    }
+    case kOwnerCareerConstant:
+      if (hooks.careerConstant == nullptr) return NotBuilt();
+      // A constant the careers do not have reads 0.
+      if (!hooks.careerConstant(data, value)) *value = 0;
+      return 1;
+    case kOwnerBookData: {
+      if (hooks.bookRow == nullptr) return NotBuilt();
+      const uint8_t* row = nullptr;
+      int size = 0;
+      // A row outside the table reads 0 rather than memory past it.
+      *value = hooks.bookRow(data, &row, &size) && row != nullptr && size > kBookRowByte
+                   ? row[kBookRowByte]
+                   : 0;
+      return 1;
+    }
+    case kOwnerMySkillData:
+    case kOwnerStackObjSkillData: {
+      if (m_temps[0] < 0 || m_temps[0] >= kNumSkills) return OperandError(kErrBadSkill);
+      cXObject* person = this;
+      if (owner == kOwnerStackObjSkillData) {
+        if ((person = stackPerson(&error)) == nullptr) return OperandError(error);
+      } else if (!IsPerson()) {
+        return OperandError(kErrNotAPerson);
+      }
+      if (hooks.skillData == nullptr) return NotBuilt();
+      if (!hooks.skillData(person, m_temps[0], data, value)) return OperandError(kErrNoSkillData);
+      return 1;
+    }
+    default:
+      break;
+  }
+  // Owners 52 to 63: the person records' fields (58 to 63 are 52 to 57 again).
+  const short kind = static_cast<short>((owner - kOwnerMyRecordData) % 6 + kOwnerMyRecordData);
+  const bool byTemp = kind == kOwnerMyRecordDataByTemp || kind == kOwnerStackObjRecordDataByTemp ||
+                      kind == kOwnerNeighborRecordDataByTemp;
+  if (byTemp && !temp(data, &index)) return OperandError(kErrBadTempIndex);
+  const bool inRange = index >= 0 && index < kNumRecordData;
+  if (kind == kOwnerMyRecordData || kind == kOwnerMyRecordDataByTemp) {
+    if (!IsPerson()) return OperandError(kErrNotAPerson);
+    if (!inRange) return OperandError(kErrBadPersonDataIndex);
+    if (hooks.recordPersonData == nullptr) return NotBuilt();
+    short* fields = hooks.recordPersonData(this);
+    if (fields == nullptr) return OperandError(kErrNotAPerson);
+    return recordField(fields, index);
+  }
+  if (!inRange) return OperandError(kErrBadPersonDataIndex);
+  if (kind == kOwnerNeighborRecordData || kind == kOwnerNeighborRecordDataByTemp) {
+    if (hooks.neighborPersonData == nullptr) return NotBuilt();
+    short* fields = hooks.neighborPersonData(frameRecordID());
+    if (fields == nullptr) return OperandError(kErrNoSuchNeighbor);
+    return recordField(fields, index);
+  }
+  cXObject* person = stackPerson(&error);
+  if (person == nullptr) return OperandError(error);
+  if (hooks.recordPersonData == nullptr) return NotBuilt();
+  short* fields = hooks.recordPersonData(person);
+  if (fields == nullptr) return OperandError(kErrNotAPerson);
+  return recordField(fields, index);
+}
+
+int cXObject::InterpWriteValue(short owner, short data, const short** ref, short value) {
+  if (owner < 0 || owner > kMaxOwner || IsReadOnlyOwner(owner)) return OperandError(kErrBadOwner);
+  const bool hasRef = ref != nullptr && *ref != nullptr;
+  switch (owner) {
+    case kOwnerMyData:
+    case kOwnerStackObjData: {
+      cXObject* object = this;
+      if (owner == kOwnerStackObjData) {
+        object = GetStackObj();
+        if (object == nullptr) return OperandError(kErrNoStackObjectOperand);
+      }
+      if (!object->ContainsData(data)) return OperandError(kErrNoSuchDataField);
+      object->SetData(data, value);
+      return 1;
+    }
+    case kOwnerGlobal:
+      if (data < 0 || data >= kNumGlobals) return OperandError(kErrBadGlobalIndex);
+      if (data == kGlobalSelectedPerson) {
+        cXObject* person = GetObjectFromID(value);
+        if (person == nullptr) return OperandError(kErrNoSuchObject);
+        if (!person->IsPerson()) return OperandError(kErrNotAPerson);
+        if (sOperandHooks.switchPerson != nullptr) sOperandHooks.switchPerson(person);
+        return 1;
+      }
+      if (IsComputedGlobal(data)) return 1;
+      if (sOperandHooks.setGlobal != nullptr) sOperandHooks.setGlobal(data, value);
+      return 1;
+    case kOwnerMyRecordData:
+      if (!IsPerson()) return OperandError(kErrNotAPerson);
+      if (data < 0 || data >= kNumRecordData) return OperandError(kErrBadPersonDataIndex);
+      if (sOperandHooks.setRecordPersonData == nullptr) return NotBuilt();
+      sOperandHooks.setRecordPersonData(this, data, value);
+      return 1;
+    case kOwnerMyAttribute:
+    case kOwnerMySemiAttribute:
+    case kOwnerMyStaticAttribute:
+      // The reference was the scratch word: the value goes back through the accessors.
+      if (hasRef) WriteAttribute(AttributeKind(owner), data, value);
+      return 1;
+    case kOwnerStackObjAttribute:
+    case kOwnerStackObjSemiAttribute:
+    case kOwnerStackObjStaticAttribute:
+    case kOwnerStackObjAttributeByParam:
+    case kOwnerStackObjSemiAttributeByParam: {
+      if (!hasRef) return 1;
+      short index = data;
+      if (owner == kOwnerStackObjAttributeByParam || owner == kOwnerStackObjSemiAttributeByParam) {
+        const StackElem* frame = GetCurElem();
+        if (frame == nullptr || data < 0 || data >= frame->GetNumParams()) return 1;
+        index = frame->GetParams()[data];
+      }
+      cXObject* object = GetStackObj();
+      if (object != nullptr) object->WriteAttribute(AttributeKind(owner), index, value);
+      return 1;
+    }
+    default:
+      // Everything else is stored through its reference; without one nothing changes.
+      if (hasRef) *const_cast<short*>(*ref) = value;
+      return 1;
+  }
+}
+
+void cXObject::GetShortComboValue(uint8_t combo, short* owner, short* data) {
+  if (combo == 0) {
+    *owner = kOwnerMyData;
+    *data = 11;
+  } else if (combo == 1) {
+    *owner = kOwnerStackObjID;
+    *data = 0;
+  } else if (combo <= 9) {
+    *owner = kOwnerTemp;
+    *data = static_cast<short>(combo - 2);
+  } else if (combo <= 17) {
+    *owner = kOwnerLocal;
+    *data = static_cast<short>(combo - 10);
+  } else if (combo <= 25) {
+    *owner = kOwnerParam;
+    *data = static_cast<short>(combo - 18);
+  } else {
+    *owner = kOwnerLiteral;
+    *data = static_cast<short>(combo - 126);
+  }
+}
+
+int cXObject::GetValueFromShortOwnerCombo(uint8_t combo, short* value) {
+  short owner = 0;
+  short data = 0;
+  GetShortComboValue(combo, &owner, &data);
+  return InterpValue(owner, data, nullptr, nullptr, value, nullptr);
+}
+
+int cXObject::SetValueInShortOwnerCombo(uint8_t combo, short value) {
+  short owner = 0;
+  short data = 0;
+  GetShortComboValue(combo, &owner, &data);
+  const short* ref = nullptr;
+  if (InterpValue(owner, data, &ref, nullptr, nullptr, nullptr) != 1) return -1;
+  return InterpWriteValue(owner, data, &ref, value);
+}
+
+int cXObject::TryExpression(const uint8_t* operands) {
+  const short leftData = ReadOperandWord(operands, kExprLeftData);
+  const short rightData = ReadOperandWord(operands, kExprRightData);
+  const int op = static_cast<int8_t>(operands[kExprOperator]);
+  const short leftOwner = static_cast<int8_t>(operands[kExprLeftOwner]);
+  const short rightOwner = static_cast<int8_t>(operands[kExprRightOwner]);
+
+  short right = rightData;
+  if (rightOwner != kOwnerLiteral &&
+      InterpValue(rightOwner, rightData, nullptr, nullptr, &right, nullptr) != 1) {
+    return kTreeError;
+  }
+  short left = leftData;
+  const short* ref = nullptr;
+  float* floatRef = nullptr;
+  if (leftOwner != kOwnerLiteral &&
+      InterpValue(leftOwner, leftData, &ref, &floatRef, &left, nullptr) != 1) {
+    return kTreeError;
+  }
+  if (op < 0 || op > kOpOr) {
+    RaiseError(kErrBadOperator);
+    return kTreeError;
+  }
+
+  // Stores a 16-bit result into the left operand, or applies the float form; false after an error.
+  auto write = [&](int result, float floatResult) {
+    if (ref != nullptr) {
+      left = static_cast<short>(result);
+      if (InterpWriteValue(leftOwner, leftData, &ref, left) != 1) return false;
+    } else if (floatRef != nullptr) {
+      *floatRef = floatResult;
+    } else {
+      RaiseError(kErrNotWritable);
+      return false;
+    }
+    if (floatRef != nullptr && IsCommodityOwner(leftOwner)) {
+      if (*floatRef < kCommodityMin) *floatRef = kCommodityMin;
+      if (*floatRef > kCommodityMax) *floatRef = kCommodityMax;
+      if (ref == nullptr) left = RoundCommodity(*floatRef);
+    }
+    return true;
+  };
+  auto needsRef = [&] {
+    if (ref != nullptr) return true;
+    RaiseError(kErrNotWritable);
+    return false;
+  };
+  const float f = floatRef != nullptr ? *floatRef : 0.0f;
+  const float r = static_cast<float>(right);
+  bool truth = true;
+  switch (op) {
+    case kOpGreater:
+      truth = left > right;
+      break;
+    case kOpLess:
+      truth = left < right;
+      break;
+    case kOpEqual:
+      truth = left == right;
+      break;
+    case kOpGreaterEqual:
+      truth = left >= right;
+      break;
+    case kOpLessEqual:
+      truth = left <= right;
+      break;
+    case kOpNotEqual:
+      truth = left != right;
+      break;
+    case kOpAdd:
+      if (!write(left + right, f + r)) return kTreeError;
+      break;
+    case kOpSubtract:
+      if (!write(left - right, f - r)) return kTreeError;
+      break;
+    case kOpAssign:
+      if (!write(right, r)) return kTreeError;
+      break;
+    case kOpMultiply:
+      if (!write(left * right, f * r)) return kTreeError;
+      break;
+    case kOpDivide:
+      if (right == 0) {
+        RaiseError(kErrDivideByZero);
+        return kTreeError;
+      }
+      if (!write(left / right, f / r)) return kTreeError;
+      break;
+    case kOpTestBit:
+      if (right > kMaxBitNumber) {
+        RaiseError(kErrBadBitNumber);
+        return kTreeError;
+      }
+      truth = right > 0 && ((left >> (right - 1)) & 1) != 0;
+      break;
+    case kOpSetBit:
+    case kOpClearBit: {
+      if (right > kMaxBitNumber) {
+        RaiseError(kErrBadBitNumber);
+        return kTreeError;
+      }
+      if (!needsRef()) return kTreeError;
+      if (right <= 0) break;  // names no bit
+      const int mask = 1 << (right - 1);
+      const int result = op == kOpSetBit ? (left | mask) : (left & ~mask);
+      // PENDING(EIFloor): a change of bit 14 of the object flags field (data 8) marks the floors
+      // for rebuilding.
+      if (!write(result, f)) return kTreeError;
+      break;
+    }
+    case kOpIncLess:
+      if (!write(left + 1, f + 1.0f)) return kTreeError;
+      truth = left < right;
+      break;
+    case kOpDecGreater:
+      if (!write(left - 1, f - 1.0f)) return kTreeError;
+      truth = left > right;
+      break;
+    case kOpModulo: {
+      if (!needsRef()) return kTreeError;
+      if (right == 0) {
+        RaiseError(kErrDivideByZero);
+        return kTreeError;
+      }
+      if (left < 0 && !write(-left, f)) return kTreeError;
+      const int divisor = right < 0 ? -right : right;
+      if (!write(left % divisor, f)) return kTreeError;
+      break;
+    }
+    case kOpAnd:
+      if (!needsRef() || !write(left & right, f)) return kTreeError;
+      break;
+    case kOpOr:
+      if (!needsRef() || !write(left | right, f)) return kTreeError;
+      break;
+  }
+  return truth ? kTreeTrue : kTreeFalse;
+}

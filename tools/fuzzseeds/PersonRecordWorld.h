@@ -1,0 +1,92 @@
+// What the person-record and simulator-record fuzz targets and their seeds share: a simulator
+// world with a moodlet table of a few types, the person record's saved parts streamed in the
+// order the record keeps them (moodlets, commodities, skills), and the simulator's own record.
+#pragma once
+
+#include <vector>
+
+#include "base/file/ENgcFile.h"
+#include "engine/resource/ERQuickdata.h"
+#include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/needs/EventManager.h"
+#include "game/simulator/needs/LifeSpan.h"
+#include "game/simulator/needs/MoodletManager.h"
+#include "game/simulator/needs/Skills.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/persons/cSimulator.h"
+#include "platform/dvd/DVDTestDisc.h"
+#include "tools/quickdata/MoodletTableWriter.h"
+
+// Moodlet types by their codes in the game's list: hungry, well rested (permanent, with a facial
+// idle), exhausted, sleepy (with a delay), mourning, tranquil.
+inline std::vector<MoodletRowSpec> PersonRecordMoodletRows() {
+  return {{93, -10, 90},      {203, 20, -1, 3, 0, 1, 0, 1, "smile"},
+          {57, -30, 60, 4},   {164, -5, 120, 1, 30},
+          {122, -20, 600, 2}, {Simulation::Moodlets::kMoodletTranquil, 15, 240, 5}};
+}
+
+class PersonRecordWorld {
+ public:
+  PersonRecordWorld() {
+    m_disc.Write("moodlets.bin", MoodletsImage(PersonRecordMoodletRows()));
+    m_file = ENgcFile::Creator(nullptr, "moodlets.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny,
+                               0, 0);
+    Simulation::Moodlets::MoodletManager::DestroyMoodletTable();
+    if (m_file != nullptr && m_db.Load(m_file, 0))
+      Simulation::Moodlets::MoodletManager::CreateMoodletTable(&m_db);
+    Globs::pEventManager = &m_bus;
+  }
+  ~PersonRecordWorld() {
+    Globs::pEventManager = nullptr;
+    Simulation::Moodlets::MoodletManager::DestroyMoodletTable();
+    if (m_file != nullptr) m_file->Destroy();
+  }
+  PersonRecordWorld(const PersonRecordWorld&) = delete;
+  PersonRecordWorld& operator=(const PersonRecordWorld&) = delete;
+  cSimulator& Simulator() { return m_world.simulator; }
+
+ private:
+  SimulatorTestWorld m_world;
+  DVDTestDisc m_disc;
+  EFile* m_file = nullptr;
+  ERQuickdata m_db;
+  Simulation::Events::EventManager m_bus;
+};
+
+// Streams the person's saved parts through the buffer, stopping at the first failure.
+inline void StreamPersonRecord(Neighbor& tuk, ReconBuffer* stream, int version) {
+  tuk.GetMoodletManager()->DoStream(stream, version);
+  if (!stream->Failed()) tuk.GetCommodityManager()->DoStream(stream, version);
+  if (!stream->Failed()) tuk.GetSkillManager()->DoStream(stream, version);
+}
+
+// The bytes of the person's saved parts at the version.
+inline std::vector<uint8_t> WritePersonRecord(Neighbor& tuk, int version) {
+  ReconBuffer counter;
+  StreamPersonRecord(tuk, &counter, version);
+  std::vector<uint8_t> bytes(size_t(counter.GetPosition()));
+  ReconBuffer writer(bytes.data(), int(bytes.size()), ReconBuffer::kWrite);
+  StreamPersonRecord(tuk, &writer, version);
+  if (writer.Failed()) bytes.clear();
+  return bytes;
+}
+
+// The simulator's own saved part (its globals, clock, seeds and values) and the life-span setting,
+// as the save file keeps them.
+inline void StreamSimulatorRecord(cSimulator& simulator, ReconBuffer* stream, int version) {
+  simulator.DoStream(stream, version);
+  if (!stream->Failed()) LifeSpan::GetSingleton()->DoStream(stream, version);
+}
+
+inline std::vector<uint8_t> WriteSimulatorRecord(cSimulator& simulator, int version) {
+  ReconBuffer counter;
+  StreamSimulatorRecord(simulator, &counter, version);
+  std::vector<uint8_t> bytes(size_t(counter.GetPosition()));
+  ReconBuffer writer(bytes.data(), int(bytes.size()), ReconBuffer::kWrite);
+  StreamSimulatorRecord(simulator, &writer, version);
+  if (writer.Failed()) bytes.clear();
+  return bytes;
+}

@@ -1,0 +1,625 @@
+#include "ui/player/KelCIHActions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/kelmovie/KelMovieAsm.h"
+#include "ui/player/KelActionTestBits.h"
+#include "ui/player/KelAnimationTarget.h"
+#include "ui/player/KelCIH.h"
+#include "ui/player/KelCharacterInst.h"
+#include "ui/player/KelLinker.h"
+#include "ui/player/KelMovieImage.h"
+#include "ui/player/KelNativeHash.h"
+#include "ui/player/KelPlayer.h"
+#include "ui/player/KelSavedInputs.h"
+#include "ui/player/KelStageTestBits.h"
+#include "ui/player/KelTarget.h"
+
+namespace {
+
+// Level 0 shows a sprite "tuk" (four frames: "dot" placed on the first, removed on the third; the
+// second, labelled "Walk", sets "walked") and an unnamed shape at depth 2.
+const char* const kClipScriptMovie = R"(
+movie period:10
+shape 1 bounds:0,0,4,4
+sprite 2
+  frame
+    place depth:1 char:1 name:"dot"
+  frame
+    label "Walk"
+    action
+      Push str:"walked" str:"yes"
+      SetVariable
+    end
+  frame
+    remove depth:1
+  frame
+end
+export 2 "TukPart"
+timeline
+  frame
+    place depth:1 char:2 name:"tuk" matrix:1,0,0,1,10,20
+    place depth:2 char:1
+  frame
+end
+)";
+
+class KelClipScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KelStageTestMovies::s_movies = &m_movies;
+    gKelFuncs.loadAnimation = KelStageTestLoad;
+    gKelFuncs.trace = ActionTraceCapture;
+    s_actionTraceLines.clear();
+    Add("tuk_clips", kClipScriptMovie);
+    KelLoadAnimation("tuk_clips", "_level0");
+    KelUpdate(0, -1);
+    m_level = KelLevelClip(0);
+    ASSERT_NE(m_level, nullptr);
+    m_tuk = Child(m_level, 1);
+    ASSERT_NE(m_tuk, nullptr);
+    ASSERT_EQ(Frame(m_tuk), 0);
+  }
+  void TearDown() override {
+    KelStageTestMovies::s_movies = nullptr;
+    s_actionTraceLines.clear();
+  }
+
+  void Add(const std::string& name, const std::string& source) {
+    m_movies[name] = KelAssembleMovie(source);
+    ASSERT_EQ(m_movies[name].error, "") << name;
+  }
+  // Runs a listing as a frame stream of `clip`, then the actions it queued; gives the trace.
+  // The script stays alive until the test ends (the functions it defines point into it).
+  std::vector<std::string> Run(KelCIH* clip, const std::string& listing) {
+    s_actionTraceLines.clear();
+    m_scripts.push_back(std::make_unique<ActionScript>(listing));
+    ActionScript& script = *m_scripts.back();
+    EXPECT_TRUE(script.Resolved());
+    gKelActionInterpreter.runStream(&script.Image(), script.Image().base, clip, -1);
+    EXPECT_EQ(gKelActionInterpreter.stackSize(), 0);
+    KelGetAnimationTarget()->RunActions();
+    return s_actionTraceLines;
+  }
+  static KelCIH* Child(KelCIH* clip, int depth) { return KelStageChild(clip, depth); }
+  static int Frame(KelCIH* clip) { return KelStageFrame(clip); }
+  static std::string Member(KelCIH* clip, const char* name) { return KelStageMember(clip, name); }
+
+  std::map<std::string, KelMovieOutput> m_movies;  // outlives the player below
+  KelTestHost m_host{KelTestHost::kPlayer};
+  KelCIH* m_level = nullptr;
+  KelCIH* m_tuk = nullptr;
+  std::vector<std::unique_ptr<ActionScript>> m_scripts;
+};
+
+TEST_F(KelClipScriptTest, FrameOpcodesMoveAndStopTheClipTheyName) {
+  const struct {
+    bool fromTuk;  // run for "tuk" itself, else for the level
+    const char* listing;
+    int frame;
+    bool playing;
+  } cases[] = {
+      {false, "SetTarget \"tuk\"\nGotoFrame 2\nSetTarget \"\"", 2, false},
+      {false, "SetTarget \"tuk\"\nGotoLabel \"walk\"", 1, false},
+      {false, "SetTarget \"tuk\"\nGotoLabel \"nowhere\"", 0, true},
+      {false, "Push str:\"tuk:WALK\"\nGotoFrame2 1", 1, true},
+      {false, "Push str:\"tuk:nowhere\"\nGotoFrame2 0", 0, true},
+      {false, "SetTarget \"tuk\"\nPush int:3\nGotoFrame2 0", 3, false},
+      {false, "SetTarget \"tuk\"\nPush float:1.0\nGotoFrame2 0", 0,
+       true},                                                            // a float names no frame
+      {false, "PushString \"tuk\"\nSetTarget2\nGotoFrame 9", 0, false},  // past the end: stops
+      {true, "NextFrame\nNextFrame", 2, false},
+      {true, "PrevFrame", 0, false},
+      {true, "Stop", 0, false},
+      {true, "Stop\nPlay", 0, true},
+      {false, "SetTarget \"tuk\"\nStop\nSetTarget \"\"", 0, true},  // Stop ignores the target
+  };
+  for (const auto& c : cases) {
+    m_tuk->jumpToFrame(0);
+    m_tuk->SetIsPlaying(true);
+    ASSERT_EQ(Frame(m_tuk), 0);
+    Run(c.fromTuk ? m_tuk : m_level, c.listing);
+    EXPECT_EQ(Frame(m_tuk), c.frame) << c.listing;
+    EXPECT_EQ(m_tuk->IsPlaying(), c.playing) << c.listing;
+  }
+}
+
+TEST_F(KelClipScriptTest, JumpsReplayPlacementsAndQueueTheFrameActions) {
+  Run(m_level, "SetTarget \"tuk\"\nGotoFrame 3");  // two frames forward past the removal
+  EXPECT_EQ(Child(m_tuk, 1), nullptr);
+  EXPECT_EQ(Member(m_tuk, "dot"), "(none)");
+  Run(m_level, "SetTarget \"tuk\"\nGotoFrame 0");  // backward: re-created from frame 0
+  ASSERT_NE(Child(m_tuk, 1), nullptr);
+  EXPECT_EQ(Child(m_tuk, 1)->GetInstanceName(), QvStringC("dot"));
+  EXPECT_EQ(Member(m_tuk, "walked"), "(none)");
+  Run(m_level, "SetTarget \"tuk\"\nGotoLabel \"Walk\"");
+  EXPECT_EQ(Member(m_tuk, "walked"), "yes");  // the frame's actions ran for the clip
+  ASSERT_NE(Child(m_tuk, 1), nullptr);        // one frame forward keeps what is there
+
+  // CallFrame runs the labelled frame's actions for the clip without moving it.
+  m_tuk->jumpToFrame(3);
+  const QvStringC walked("walked");
+  m_tuk->GetNativeHashVirtual()->Unset(&walked);
+  Run(m_level, "Push str:\"tuk:walk\"\nCallFrame");
+  EXPECT_EQ(Member(m_tuk, "walked"), "yes");
+  EXPECT_EQ(Frame(m_tuk), 3);
+}
+
+TEST_F(KelClipScriptTest, VariableNamesFollowDottedAndSlashPaths) {
+  Run(m_level, "Push str:\"tuk.speed\" int:5\nSetVariable");
+  EXPECT_EQ(Member(m_tuk, "speed"), "5");
+  EXPECT_EQ(Member(m_level, "tuk.speed"), "(none)");
+  const struct {
+    bool fromTuk;
+    const char* name;
+    const char* value;
+  } cases[] = {
+      {false, "tuk.speed", "5"},
+      {false, "/tuk:speed", "5"},
+      {false, "tuk/speed", "5"},
+      {false, "_level0.tuk.speed", "5"},
+      {false, "_root.tuk.speed", "5"},
+      {true, "_parent.tuk.speed", "5"},
+      {true, "../tuk:speed", "5"},
+      {true, "_root.tuk.dot._parent.speed", "5"},
+      {false, "nobody.speed", "undefined"},
+      {false, "tuk.", "undefined"},  // a "." at the end names nothing
+      {false, "_level7.tuk.speed", "undefined"},
+      {true, "_parent", "_level0"},
+      {true, "/", "_level0"},
+      {false, "/tuk", "_level0.tuk"},
+      {false, "_level0", "_level0"},
+  };
+  for (const auto& c : cases) {
+    const std::string listing = std::string("Push str:\"") + c.name +
+                                "\"\nGetVariable\nTrace\nPush str:\"" + c.name +
+                                "\"\nGetVariable\nTargetPath\nTrace\n";
+    const std::vector<std::string> lines = Run(c.fromTuk ? m_tuk : m_level, listing);
+    ASSERT_EQ(lines.size(), 2u) << c.name;
+    // A clip traces by its target path; other values by their text.
+    const bool clip = lines[1] != "KelTrace: " && lines[1] != "KelTrace: undefined";
+    EXPECT_EQ(clip ? lines[1] : lines[0], std::string("KelTrace: ") + c.value) << c.name;
+  }
+  // Member reads of the clip names, as "clip._parent" compiles.
+  EXPECT_EQ(Run(m_level, R"(
+    Push str:"tuk"
+    GetVariable
+    PushString "_parent"
+    GetMember
+    TargetPath
+    Trace
+    Push str:"tuk.dot"
+    GetVariable
+    PushString "_root"
+    GetMember
+    PushString "tuk"
+    GetMember
+    TargetPath
+    Trace
+  )"),
+            (std::vector<std::string>{"KelTrace: _level0", "KelTrace: _level0.tuk"}));
+  // A write whose path names no object is dropped.
+  Run(m_level, "Push str:\"nobody.speed\" int:1\nSetVariable");
+  EXPECT_EQ(Member(m_level, "nobody.speed"), "(none)");
+  EXPECT_EQ(Member(m_level, "speed"), "(none)");
+}
+
+TEST_F(KelClipScriptTest, TargetPathsNameUnnamedClipsByTheirDepth) {
+  KelCIH* shape = Child(m_level, 2);
+  ASSERT_NE(shape, nullptr);
+  QvStringC dot, slash;
+  KelGetClipName(shape, dot);
+  KelGetClipSlashName(shape, slash);
+  EXPECT_EQ(std::string(dot.c_str()), "_level0.instance2");
+  EXPECT_EQ(std::string(slash.c_str()), "/instance2");
+  EXPECT_EQ(Member(m_level, "instance2"), "No Instance Name");  // now a member of its parent
+  KelGetClipSlashName(m_level, slash);
+  EXPECT_EQ(std::string(slash.c_str()), "/");
+  KelGetClipSlashName(Child(m_tuk, 1), slash);
+  EXPECT_EQ(std::string(slash.c_str()), "/tuk/dot");
+
+  // Another level: its name leads both forms.
+  KelCIH* level3 =
+      KelGetAnimationTarget()->GetDisplayList()->getState()->insert(3, nullptr, nullptr);
+  ASSERT_NE(level3, nullptr);
+  KelGetClipName(level3, dot);
+  KelGetClipSlashName(level3, slash);
+  EXPECT_EQ(std::string(dot.c_str()), "_level3");
+  EXPECT_EQ(std::string(slash.c_str()), "_level3");
+}
+
+TEST_F(KelClipScriptTest, TypeOfTellsClipKindsApart) {
+  KelGetAnimationTarget()->GetDisplayList()->getState()->insert(5, nullptr, nullptr);
+  EXPECT_EQ(Run(m_level, R"(
+    Push str:"tuk"
+    GetVariable
+    TypeOf
+    Trace
+    Push str:"_level0"
+    GetVariable
+    TypeOf
+    Trace
+    Push str:"_level5"
+    GetVariable
+    TypeOf
+    Trace
+    Push str:"instance2"
+    GetVariable
+    TypeOf
+    Trace
+  )"),
+            (std::vector<std::string>{"KelTrace: movieclip", "KelTrace: movieclip",
+                                      "KelTrace: undefined", "KelTrace: undefined"}));
+  QvStringC name;
+  KelGetClipName(Child(m_level, 2), name);  // names the shape "instance2"
+  EXPECT_EQ(Run(m_level, "Push str:\"instance2\"\nGetVariable\nTypeOf\nTrace"),
+            std::vector<std::string>{"KelTrace: object"});
+}
+
+TEST_F(KelClipScriptTest, DuplicatedClipsCopyTheSourceAndCanBeRemoved) {
+  m_tuk->GetCharacterInst()->GetRenderData().matrix.tx = 33.0f;
+  Run(m_level, "Push str:\"tuk\" str:\"tuk2\" int:16390\nCloneSprite");
+  KelCIH* copy = Child(m_level, 16390);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, m_tuk);
+  EXPECT_EQ(copy->GetInstanceName(), QvStringC("tuk2"));
+  EXPECT_EQ(copy->GetCharacter(), m_tuk->GetCharacter());
+  EXPECT_EQ(copy->GetDepth(), 16390);
+  EXPECT_EQ(copy->GetCharacterInst()->GetRenderData().matrix.tx, 33.0f);
+  EXPECT_EQ(Frame(copy), 0);  // it ran its first frame
+  EXPECT_NE(Child(copy, 1), nullptr);
+  const QvStringC copyName("tuk2");
+  EXPECT_EQ(m_level->GetNativeHashVirtual()->Lookup(&copyName), copy);
+
+  // A frame jump of the parent leaves a script-made clip alone.
+  m_level->jumpToFrame(1);
+  m_level->jumpToFrame(0);
+  EXPECT_EQ(Child(m_level, 16390), copy);
+
+  Run(m_level, "Push str:\"tuk2\"\nRemoveSprite");
+  EXPECT_EQ(Child(m_level, 16390), nullptr);
+  EXPECT_EQ(Member(m_level, "tuk2"), "(none)");
+  // Clips without a parent are neither duplicated nor removed.
+  Run(m_level, "Push str:\"_level0\" str:\"copy\" int:16391\nCloneSprite");
+  Run(m_level, "Push str:\"_level0\"\nRemoveSprite");
+  EXPECT_EQ(KelLevelClip(0), m_level);
+  EXPECT_EQ(Member(m_level, "copy"), "(none)");
+}
+
+TEST_F(KelClipScriptTest, DraggingHoldsTheClipAndItsBounds) {
+  KelAnimationTarget* stage = KelGetAnimationTarget();
+  const uint32_t held = m_tuk->getRefCount();
+  Run(m_level, "Push int:1 int:2 int:30 int:40 int:1 int:0 str:\"tuk\"\nStartDragMovie");
+  EXPECT_EQ(stage->GetDragMC(), m_tuk);
+  EXPECT_EQ(m_tuk->getRefCount(), held + 1);
+  const KelDragRecord& drag = stage->GetDragRecord();
+  EXPECT_EQ(drag.left, 1.0f);
+  EXPECT_EQ(drag.top, 2.0f);
+  EXPECT_EQ(drag.right, 30.0f);
+  EXPECT_EQ(drag.bottom, 40.0f);
+  EXPECT_EQ(drag.offsetX, 0.0f);
+  // Unbounded, keeping the grab offset: the pointer (at the origin) minus the clip's position.
+  Run(m_level, "Push undef str:\"no\" str:\"tuk\"\nStartDragMovie");
+  EXPECT_EQ(drag.left, -9999.0f);
+  EXPECT_EQ(drag.offsetX, -10.0f);
+  EXPECT_EQ(drag.offsetY, -20.0f);
+  Run(m_level, "StopDragMovie");
+  EXPECT_EQ(stage->GetDragMC(), nullptr);
+  EXPECT_EQ(m_tuk->getRefCount(), held);
+}
+
+TEST_F(KelClipScriptTest, MovieLoadsReachClipPathsAndLevels) {
+  Add("tuk_part",
+      "movie period:10\nshape 1 bounds:0,0,2,2\ntimeline\nframe\n"
+      "place depth:5 char:1 name:\"bit\"\nend\n");
+  Run(m_level, "Push str:\"tuk_part.SWF\" str:\"tuk\"\nGetUrl2");
+  Run(m_level, "GetUrl \"tuk_part.swf\" \"_level2\"");
+  KelUpdate(10, -1);  // the linker attaches at the end of a frame step
+  KelCIH* loaded = Child(m_level, 1);
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_TRUE(loaded->IsAnimationInst());
+  EXPECT_NE(Child(loaded, 5), nullptr);
+  KelCIH* level2 = KelLevelClip(2);
+  ASSERT_NE(level2, nullptr);
+  ASSERT_TRUE(level2->IsAnimationInst());
+  EXPECT_NE(Child(level2, 5), nullptr);
+}
+
+TEST_F(KelClipScriptTest, AFunctionWhoseClipLeftTheStageIsDead) {
+  // "tuk" defines g on its parent; the call works until tuk is removed.
+  Run(m_tuk, R"(
+    Push str:"_parent.g"
+    DefineFunction ""
+      Push int:7
+      Return
+    EndFunction
+    SetVariable
+  )");
+  const std::string call = "Push int:0 str:\"g\"\nCallFunction\nTrace\n";
+  EXPECT_EQ(Run(m_level, call), std::vector<std::string>{"KelTrace: 7"});
+  m_level->GetSpriteInstBase()->GetDisplayList().removeObject(m_tuk);
+  EXPECT_EQ(Run(m_level, call), std::vector<std::string>{"KelTrace: undefined"});
+}
+
+TEST_F(KelClipScriptTest, BuiltInPropertiesReadAndWriteTheInstance) {
+  const struct {
+    const char* name;
+    const char* set;  // a Push item, or null to only read
+    const char* read;
+  } cases[] = {
+      {"_x", nullptr, "10"},
+      {"_currentframe", nullptr, "1"},
+      {"_totalframes", nullptr, "4"},
+      {"_framesloaded", nullptr, "4"},
+      {"_target", nullptr, "/tuk"},
+      {"_url", nullptr, "_level0.tuk"},
+      {"_name", nullptr, "tuk"},
+      {"_visible", nullptr, "true"},
+      {"_x", "int:15", "15"},
+      {"_rotation", "int:270", "-90"},
+      {"_rotation", "int:-270", "90"},
+      {"_rotation", "int:180", "180"},
+      {"_xscale", "int:0", "0.010000"},
+      {"_xscale", "int:-100", "-100"},
+      {"_alpha", "int:150", "100"},
+      {"_alpha", "int:-20", "0"},
+      {"_visible", "float:0.5", "false"},
+      {"_visible", "float:0.6", "true"},
+      {"_X", "int:3", "3"},  // built-in names match in their exact case only
+      {"_x", nullptr, "15"},
+  };
+  for (const auto& c : cases) {
+    std::string listing;
+    if (c.set)
+      listing += std::string("Push str:\"tuk.") + c.name + "\" " + c.set + "\nSetVariable\n";
+    listing += std::string("Push str:\"tuk.") + c.name + "\"\nGetVariable\nTrace\n";
+    EXPECT_EQ(Run(m_level, listing), std::vector<std::string>{std::string("KelTrace: ") + c.read})
+        << c.name << " " << (c.set ? c.set : "");
+  }
+  EXPECT_EQ(m_tuk->GetCharacterInst()->GetRenderData().matrix.tx, 15.0f);
+  EXPECT_EQ(Member(m_tuk, "_X"), "3");  // an ordinary member
+  EXPECT_TRUE(m_tuk->GetASChanged());
+
+  // Renaming moves the instance's entry in its parent.
+  Run(m_level, "Push str:\"tuk._name\" str:\"runner\"\nSetVariable");
+  const QvStringC oldName("tuk"), newName("runner");
+  EXPECT_EQ(m_level->GetNativeHashVirtual()->Lookup(&oldName), nullptr);
+  EXPECT_EQ(m_level->GetNativeHashVirtual()->Lookup(&newName), m_tuk);
+
+  // Event handlers are stored and flagged; a null one clears the flag.
+  Run(m_level, "Push str:\"runner.onEnterFrame\"\nDefineFunction \"\"\nEndFunction\nSetVariable");
+  EXPECT_TRUE(m_tuk->GetNativeHashVirtual()->HasEventHandler(0x2));
+  Run(m_level, "Push str:\"runner.onEnterFrame\" undef\nSetVariable");
+  EXPECT_FALSE(m_tuk->GetNativeHashVirtual()->HasEventHandler(0x2));
+  EXPECT_EQ(Run(m_level, "Push str:\"runner.onEnterFrame\"\nGetVariable\nTypeOf\nTrace"),
+            std::vector<std::string>{"KelTrace: undefined"});
+  // The clip hands out the shared global functions.
+  EXPECT_EQ(Run(m_level, "Push str:\"runner.setInterval\"\nGetVariable\nTypeOf\nTrace"),
+            std::vector<std::string>{"KelTrace: function"});
+}
+
+TEST_F(KelClipScriptTest, ClipMethodsJumpDuplicateAttachAndStack) {
+  // tuk.name(args...), its result traced (a clip by its target path).
+  const auto call = [this](const char* method, const std::vector<std::string>& args,
+                           bool path = false) {
+    std::string listing = "Push";
+    for (auto it = args.rbegin(); it != args.rend(); ++it) listing += " " + *it;
+    listing += " int:" + std::to_string(args.size()) + "\nPush str:\"tuk\"\nGetVariable\n";
+    listing += std::string("PushString \"") + method + "\"\nCallMethod\n";
+    listing += path ? "TargetPath\nTrace\n" : "Trace\n";
+    const std::vector<std::string> lines = Run(m_level, listing);
+    return lines.empty() ? std::string() : lines.back();
+  };
+  call("gotoAndStop", {"str:\"walk\""});
+  EXPECT_EQ(Frame(m_tuk), 1);
+  EXPECT_FALSE(m_tuk->IsPlaying());
+  call("gotoAndStop", {"int:0"});  // no frame 0: nothing
+  call("gotoAndPlay", {"str:\"nowhere\""});
+  EXPECT_EQ(Frame(m_tuk), 1);
+  EXPECT_FALSE(m_tuk->IsPlaying());
+  call("gotoAndPlay", {"int:3"});
+  EXPECT_EQ(Frame(m_tuk), 2);
+  EXPECT_TRUE(m_tuk->IsPlaying());
+  call("prevFrame", {});
+  EXPECT_EQ(Frame(m_tuk), 1);
+  EXPECT_FALSE(m_tuk->IsPlaying());
+  call("play", {});
+  EXPECT_TRUE(m_tuk->IsPlaying());
+
+  // startDrag(true): the origin under the pointer, free; with a grab offset and a rectangle.
+  KelAnimationTarget* stage = KelGetAnimationTarget();
+  call("startDrag", {"bool:1"});
+  EXPECT_EQ(stage->GetDragMC(), m_tuk);
+  EXPECT_EQ(stage->GetDragRecord().offsetX, 0.0f);
+  EXPECT_EQ(stage->GetDragRecord().right, -9999.0f);
+  call("startDrag", {"bool:0", "int:0", "int:0", "int:100"});
+  EXPECT_EQ(stage->GetDragRecord().offsetX, -10.0f);
+  EXPECT_EQ(stage->GetDragRecord().right, 100.0f);
+  EXPECT_EQ(stage->GetDragRecord().bottom, 0.0f);  // not given
+  Run(m_level, "StopDragMovie");
+
+  EXPECT_EQ(call("duplicateMovieClip", {"str:\"twin\"", "int:5"}, true), "KelTrace: _level0.twin");
+  KelCIH* twin = Child(m_level, kKelScriptDepthBase + 5);
+  ASSERT_NE(twin, nullptr);
+  EXPECT_EQ(Run(m_level,
+                "Push int:0 str:\"twin\"\nGetVariable\nPushString \"getDepth\"\n"
+                "CallMethod\nTrace"),
+            std::vector<std::string>{"KelTrace: 5"});
+  // To a free depth it moves; onto a taken one it swaps.
+  call("swapDepths", {"int:7"});
+  EXPECT_EQ(m_tuk->GetDepth(), kKelScriptDepthBase + 7);
+  call("swapDepths", {"int:5"});
+  EXPECT_EQ(m_tuk->GetDepth(), kKelScriptDepthBase + 5);
+  EXPECT_EQ(twin->GetDepth(), kKelScriptDepthBase + 7);
+
+  // attachMovie finds the export without regard to case and sets the init object's members.
+  const std::vector<std::string> attached = Run(m_level, R"(
+    Push str:"speed" int:3 int:1
+    InitObject
+    Push int:9 str:"part" str:"tukpart" int:4 str:"tuk"
+    GetVariable
+    PushString "attachMovie"
+    CallMethod
+    TargetPath
+    Trace
+  )");
+  EXPECT_EQ(attached, std::vector<std::string>{"KelTrace: _level0.tuk.part"});
+  KelCIH* part = Child(m_tuk, kKelScriptDepthBase + 9);
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(Member(part, "speed"), "3");
+  EXPECT_EQ(Frame(part), 0);
+  EXPECT_EQ(call("attachMovie", {"str:\"nothing\"", "str:\"x\"", "int:10"}), "KelTrace: undefined");
+
+  EXPECT_EQ(call("createEmptyMovieClip", {"str:\"box\"", "int:11"}, true),
+            "KelTrace: _level0.tuk.box");
+  EXPECT_EQ(Child(m_tuk, kKelScriptDepthBase + 11)->GetSpriteInstBase()->GetTimeline(), nullptr);
+
+  // A point of a clip at (10, 20) on a root at the origin.
+  EXPECT_EQ(Run(m_level, R"(
+    Push str:"p" str:"x" int:1 str:"y" int:2 int:2
+    InitObject
+    SetVariable
+    Push str:"p"
+    GetVariable
+    Push int:1 str:"tuk"
+    GetVariable
+    PushString "localToGlobal"
+    CallMethod
+    Pop
+    Push str:"p.x"
+    GetVariable
+    Trace
+    Push str:"p.y"
+    GetVariable
+    Trace
+  )"),
+            (std::vector<std::string>{"KelTrace: 11", "KelTrace: 22"}));
+
+  EXPECT_EQ(Run(m_level,
+                "Push int:0 str:\"twin\"\nGetVariable\nPushString \"removeMovieClip\"\n"
+                "CallMethod\nPop"),
+            std::vector<std::string>{});
+  EXPECT_EQ(Child(m_level, kKelScriptDepthBase + 7), nullptr);
+}
+
+std::vector<std::vector<uint8_t>> s_clipScriptRecords;
+void ClipScriptRecord(KelSavedInputRecord* record, int size) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(record);
+  s_clipScriptRecords.emplace_back(bytes, bytes + size);
+}
+
+// Saved-input recording switched on for the life of the object.
+struct ClipScriptRecording {
+  ClipScriptRecording() {
+    s_clipScriptRecords.clear();
+    gKelFuncs.recordSavedInput = ClipScriptRecord;
+    gbSavedInputsEnabled = true;
+  }
+  ~ClipScriptRecording() {
+    gbSavedInputsEnabled = false;
+    gKelFuncs.recordSavedInput = nullptr;
+  }
+};
+
+TEST_F(KelClipScriptTest, HostLoadsReachClipPathsAndRecordTheirAttach) {
+  Add("tuk_part", "movie period:10\ntimeline\nframe\nend\n");
+  {
+    ClipScriptRecording recording;
+    KelLoadAnimation("tuk_part.swf", "_level0.tuk");
+    KelLoadAnimation("tuk_part.swf", "_level0.nobody");  // names no clip: nothing
+    KelUpdate(10, -1);
+    ASSERT_EQ(s_clipScriptRecords.size(), 1u);
+  }
+  ASSERT_TRUE(Child(m_level, 1)->IsAnimationInst());
+  const std::vector<uint8_t>& record = s_clipScriptRecords[0];
+  ASSERT_EQ(record.size(), 16u);  // tick, kind, "tuk_part" and its terminator, padded
+  uint32_t tick = 0;
+  std::memcpy(&tick, record.data(), 4);
+  EXPECT_EQ(tick + 10, gnCurTick);  // taken before the step advanced the tick
+  EXPECT_EQ(record[4], 6);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 5)), "tuk_part");
+}
+
+TEST_F(KelClipScriptTest, TheHostCallsScriptFunctionsOfTheRootOrAPath) {
+  Run(m_level, R"(
+    DefineFunction "handleSWFLoadComplete" name
+      Push str:"loaded"
+      PushStringGetVar "name"
+      SetVariable
+      PushStringGetVar "name"
+      PushString "!"
+      StringAdd
+      Return
+    EndFunction
+  )");
+  char result[5] = "xxxx";
+  KelCallFunction("handleSWFLoadComplete", result, sizeof result, nullptr, 1, "tuk_part");
+  EXPECT_EQ(Member(m_level, "loaded"), "tuk_part");
+  EXPECT_EQ(std::string(result), "tuk_");  // cut to the buffer
+  KelCallFunction("handleSWFLoadComplete", result, sizeof result, "_level0", 1, "again");
+  EXPECT_EQ(Member(m_level, "loaded"), "again");
+  EXPECT_EQ(std::string(result), "agai");
+  // A path that names nothing: no function, an undefined result.
+  char none[16] = "";
+  KelCallFunction("handleSWFLoadComplete", none, sizeof none, "nobody", 1, "lost");
+  EXPECT_EQ(Member(m_level, "loaded"), "again");
+  EXPECT_EQ(std::string(none), "undefined");
+  EXPECT_EQ(gKelActionInterpreter.stackSize(), 0);
+}
+
+bool s_clipScriptShapeHit = false;
+bool ClipScriptPointHit(float, float, void*) { return s_clipScriptShapeHit; }
+
+TEST_F(KelClipScriptTest, BoundsSizeHitTestsAndGetBounds) {
+  // tuk (at 10, 20) holds a 4 x 4 shape at its origin.
+  const auto trace = [this](const std::string& listing) {
+    const std::vector<std::string> lines = Run(m_level, listing + "Trace\n");
+    return lines.empty() ? std::string() : lines.back().substr(10);
+  };
+  const auto get = [&](const char* name) {
+    return trace(std::string("Push str:\"") + name + "\"\nGetVariable\n");
+  };
+  const auto hit = [&](const std::string& args) {
+    return trace("Push " + args + "\nPush str:\"tuk\"\nGetVariable\nPushString \"hitTest\"\n" +
+                 "CallMethod\n");
+  };
+  EXPECT_EQ(get("tuk._width"), "4");
+  EXPECT_EQ(get("tuk._height"), "4");
+  EXPECT_EQ(hit("int:21 int:11 int:2"), "1");
+  EXPECT_EQ(hit("int:19 int:11 int:2"), "0");
+  EXPECT_EQ(hit("str:\"instance2\" int:1"), "0");  // a name is no instance
+  QvStringC name;
+  KelGetClipName(Child(m_level, 2), name);  // names the shape so that script reaches it
+  EXPECT_EQ(trace("Push str:\"_level0.instance2\"\nGetVariable\nPush int:1 str:\"tuk\"\n"
+                  "GetVariable\nPushString \"hitTest\"\nCallMethod\n"),
+            "0");
+  gKelFuncs.pointHitTest = ClipScriptPointHit;
+  s_clipScriptShapeHit = true;
+  EXPECT_EQ(hit("bool:1 int:0 int:0 int:3"), "1");  // with the shape flag the host decides
+  gKelFuncs.pointHitTest = nullptr;
+
+  // getBounds: in the parent's space less the reference's translation.
+  EXPECT_EQ(trace("Push int:0 str:\"tuk\"\nGetVariable\nPushString \"getBounds\"\nCallMethod\n"
+                  "PushString \"xMax\"\nGetMember\n"),
+            "4");
+  EXPECT_EQ(trace("Push str:\"_level0\"\nGetVariable\nPush int:1 str:\"tuk\"\nGetVariable\n"
+                  "PushString \"getBounds\"\nCallMethod\nPushString \"yMin\"\nGetMember\n"),
+            "20");
+
+  // Setting the width scales; a negative width changes nothing; the scale keeps a floor.
+  Run(m_level, "Push str:\"tuk._width\" int:8\nSetVariable");
+  EXPECT_EQ(get("tuk._xscale"), "200");
+  EXPECT_EQ(get("tuk._width"), "8");
+  Run(m_level, "Push str:\"tuk._width\" int:-5\nSetVariable");
+  EXPECT_EQ(get("tuk._width"), "8");
+  Run(m_level, "Push str:\"tuk._height\" float:0.001\nSetVariable");
+  EXPECT_EQ(get("tuk._yscale"), "1.132257");
+}
+
+}  // namespace

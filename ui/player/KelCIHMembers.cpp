@@ -1,0 +1,803 @@
+// The built-in members of display instances: their properties (position, scale, rotation, alpha,
+// visibility, frames, names and paths), the global functions they hand out, the methods scripts
+// call on them, and the event-handler members.
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+#include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelAnimationTarget.h"
+#include "ui/player/KelCIH.h"
+#include "ui/player/KelCIHActions.h"
+#include "ui/player/KelCharacterInst.h"
+#include "ui/player/KelGlobal.h"
+#include "ui/player/KelLinker.h"
+#include "ui/player/KelMovieImage.h"
+#include "ui/player/KelNativeHash.h"
+#include "ui/player/KelNumberValues.h"
+#include "ui/player/KelObject.h"
+#include "ui/player/KelString.h"
+#include "ui/player/KelTarget.h"
+#include "ui/player/KelUserFunctions.h"
+
+namespace {
+
+enum KelSpriteMember : int {
+  kMemberX = 1,
+  kMemberY = 2,
+  kMemberXScale = 3,
+  kMemberYScale = 4,
+  kMemberCurrentFrame = 5,
+  kMemberTotalFrames = 6,
+  kMemberAlpha = 7,
+  kMemberVisible = 8,
+  kMemberWidth = 9,
+  kMemberHeight = 10,
+  kMemberRotation = 11,
+  kMemberTarget = 12,
+  kMemberFramesLoaded = 13,
+  kMemberName = 14,
+  kMemberUrl = 16,
+  kMemberXMouse = 21,
+  kMemberYMouse = 22,
+  kMemberSetInterval = 24,
+  kMemberBoolean = 29,
+  kMemberFirstMethod = 100,
+  kMemberLastMethod = 127,
+  kMemberFirstHandler = 200,
+  kMemberLastHandler = 218,
+};
+
+constexpr int kMethodCount = kMemberLastMethod - kMemberFirstMethod + 1;
+constexpr int kScriptDepth = 16384;
+
+const char* const kKelPropertyNames[] = {
+    "_x",           "_y",           "_xscale",       "_yscale",       "_currentframe",
+    "_totalframes", "_alpha",       "_visible",      "_width",        "_height",
+    "_rotation",    "_target",      "_framesloaded", "_name",         "_droptarget",
+    "_url",         "_highquality", "_focusrect",    "_soundbuftime", "_quality",
+    "_xmouse",      "_ymouse",      "extern",        "setInterval",   "clearInterval",
+    "isNaN",        "unescape",     "escape",        "Boolean"};
+const char* const kKelMethodNames[kMethodCount] = {"attachMovie",
+                                                   "duplicateMovieClip",
+                                                   "getURL",
+                                                   "gotoAndPlay",
+                                                   "gotoAndStop",
+                                                   "loadMovie",
+                                                   "loadVariables",
+                                                   "play",
+                                                   "prevFrame",
+                                                   "removeMovieClip",
+                                                   "stop",
+                                                   "getBytesLoaded",
+                                                   "getBytesTotal",
+                                                   "nextFrame",
+                                                   "createTextField",
+                                                   "getDepth",
+                                                   "createEmptyMovieClip",
+                                                   "getBounds",
+                                                   "hitTest",
+                                                   "removeTextField",
+                                                   "swapDepths",
+                                                   "unloadMovie",
+                                                   "setMask",
+                                                   "getNewTextFormat",
+                                                   "getTextFormat",
+                                                   "setTextFormat",
+                                                   "startDrag",
+                                                   "localToGlobal"};
+const char* const kKelExtraNames[] = {"_z", "_xrotation", "_yrotation", "_renderflags"};
+const char* const kKelHandlerNames[] = {
+    "onData",     "onDragOut",   "onDragOver", "onEnterFrame",     "onKeyDown",
+    "onKeyUp",    "onKillFocus", "onLoad",     "onMouseDown",      "onMouseMove",
+    "onMouseUp",  "onPress",     "onRelease",  "onReleaseOutside", "onRollOut",
+    "onRollOver", "onSetFocus",  "onUnload",   "onMouseWheel"};
+// The event flag of each handler name (none: all bits set).
+const uint32_t kKelHandlerFlags[] = {0x100,  0x10000, 0x8000, 0x2,  0x40,   0x80,  ~0u,
+                                     0x1,    0x10,    0x8,    0x20, 0x400,  0x800, 0x1000,
+                                     0x4000, 0x2000,  ~0u,    0x4,  0x80000};
+
+// The index of a built-in member name (exact case), or 0.
+int KelSpriteMembersIndex(const QvStringC* name) {
+  static const std::unordered_map<std::string_view, int> s_index = [] {
+    std::unordered_map<std::string_view, int> index;
+    for (int i = 0; i < int(std::size(kKelPropertyNames)); ++i) index[kKelPropertyNames[i]] = i + 1;
+    for (int i = 0; i < kMethodCount; ++i) index[kKelMethodNames[i]] = kMemberFirstMethod + i;
+    for (int i = 0; i < int(std::size(kKelExtraNames)); ++i) index[kKelExtraNames[i]] = 128 + i;
+    for (int i = 0; i < int(std::size(kKelHandlerNames)); ++i) {
+      index[kKelHandlerNames[i]] = kMemberFirstHandler + i;
+    }
+    return index;
+  }();
+  const char* text = name ? name->c_str() : "";
+  // Every built-in name starts with "_", "o", or a lower-case letter of a method or function.
+  const auto it = s_index.find(std::string_view(text));
+  return it == s_index.end() ? 0 : it->second;
+}
+
+KelValue* KelMethodArgument(int i) { return gKelActionInterpreter.stackAt(i); }
+
+QvStringC KelArgumentText(int i) {
+  QvStringC text;
+  KelMethodArgument(i)->toString(text);
+  return text;
+}
+
+KelValue* KelFloatValue(float value) { return KelFloat::Create(value); }
+
+// ---- methods ----
+
+KelValue* KelGoto(KelValue* self, int count, bool play) {
+  KelCIH* clip = KelAsClip(self);
+  if (count <= 0 || !clip || clip->IsLevelInst()) return gpUndefinedValue;
+  KelValue* argument = KelMethodArgument(0);
+  int frame = 0;
+  if (argument->isString()) {
+    KelCharacterSpriteInstBase* sprite = clip->GetSpriteInstBase();
+    KelMovie* timeline = sprite ? sprite->GetTimeline() : nullptr;
+    const QvStringC label = KelArgumentText(0);
+    frame = timeline ? timeline->labelToFrame(&label) + 1 : 0;
+  } else {
+    frame = argument->toInteger();
+  }
+  if (frame >= 1) {
+    clip->jumpToFrame(frame - 1);
+    clip->SetIsPlaying(play);
+  }
+  return gpUndefinedValue;
+}
+KelValue* KelGotoAndPlay(KelValue* self, int count) { return KelGoto(self, count, true); }
+KelValue* KelGotoAndStop(KelValue* self, int count) { return KelGoto(self, count, false); }
+
+KelValue* KelPlayMethod(KelValue* self, int) {
+  if (KelCIH* clip = KelAsClip(self)) clip->SetIsPlaying(true);
+  return gpUndefinedValue;
+}
+KelValue* KelStopMethod(KelValue* self, int) {
+  if (KelCIH* clip = KelAsClip(self)) clip->SetIsPlaying(false);
+  return gpUndefinedValue;
+}
+KelValue* KelStepFrame(KelValue* self, int step) {
+  KelCIH* clip = KelAsClip(self);
+  KelCharacterSpriteInstBase* sprite = clip ? clip->GetSpriteInstBase() : nullptr;
+  if (sprite) {
+    clip->jumpToFrame(sprite->GetCurrentFrame() + step);
+    clip->SetIsPlaying(false);
+  }
+  return gpUndefinedValue;
+}
+KelValue* KelNextFrameMethod(KelValue* self, int) { return KelStepFrame(self, 1); }
+KelValue* KelPrevFrameMethod(KelValue* self, int) { return KelStepFrame(self, -1); }
+
+KelValue* KelDuplicateMovieClip(KelValue* self, int count) {
+  if (count < 2 || !KelAsClip(self)) return gpUndefinedValue;
+  const QvStringC name = KelArgumentText(0);
+  KelValue* initObject = count >= 3 ? KelMethodArgument(2) : nullptr;
+  KelCIH* clone = KelCloneSprite(self, nullptr, self, name,
+                                 KelMethodArgument(1)->toInteger() + kScriptDepth, initObject);
+  return clone ? static_cast<KelValue*>(clone) : gpUndefinedValue;
+}
+
+KelValue* KelRemoveMovieClip(KelValue* self, int) {
+  KelCIH* clip = KelAsClip(gKelActionInterpreter.valueToObject(self, nullptr, self));
+  KelCIH* parent = clip ? clip->GetDisplayListParent() : nullptr;
+  if (KelCharacterSpriteInstBase* sprite = parent ? parent->GetSpriteInstBase() : nullptr) {
+    sprite->GetDisplayList().removeClonedObject(clip);
+  }
+  return gpUndefinedValue;
+}
+
+KelValue* KelGetDepth(KelValue* self, int) {
+  KelCIH* clip = KelAsClip(self);
+  return clip ? static_cast<KelValue*>(KelInteger::Create(clip->GetDepth() - kScriptDepth))
+              : gpUndefinedValue;
+}
+
+// The library character `id` names for `start`: its movie's exports, then its imports, then the
+// same from its display-list parents (names compared without regard to case).
+KelCharacter* KelFindCharacterInLibrary(KelCIH* start, const char* id) {
+  for (int steps = 0; start && steps < 256; ++steps, start = start->GetDisplayListParent()) {
+    KelCharacter* own = start->GetCharacter();
+    KelCharacterAnimation* movie = own ? own->movie : nullptr;
+    if (!movie) continue;
+    for (int i = 0; i < movie->GetExportCount(); ++i) {
+      const char* name = movie->GetExportName(i);
+      if (name && strcasecmp(name, id) == 0) {
+        const int32_t stored = movie->GetExportId(i);
+        if (KelCharacter* hit = movie->GetCharacter(stored < 0 ? -stored : stored)) return hit;
+      }
+    }
+    for (int i = 0; i < movie->GetImportCount(); ++i) {
+      const char* name = movie->GetImportExportName(i);
+      if (name && strcasecmp(name, id) == 0) {
+        if (KelCharacter* hit = movie->GetCharacter(movie->GetImportCharacterId(i))) return hit;
+      }
+    }
+  }
+  return nullptr;
+}
+
+KelValue* KelAttachMovie(KelValue* self, int count) {
+  KelCIH* clip = KelAsClip(self);
+  KelCharacterSpriteInstBase* sprite = clip ? clip->GetSpriteInstBase() : nullptr;
+  if (count < 3 || !sprite) return gpUndefinedValue;
+  KelCIH* start = clip;
+  if (clip->GetCharacterInst()->GetRenderData().createdDynamic && clip->GetDisplayListParent()) {
+    start = clip->GetDisplayListParent();
+  }
+  const QvStringC id = KelArgumentText(0);
+  KelCharacter* character = KelFindCharacterInLibrary(start, id.c_str());
+  if (!character) return gpUndefinedValue;
+  const QvStringC name = KelArgumentText(1);
+  // The new clip takes the event actions `this` was placed with.
+  KelPlacement placement;
+  placement.movie = sprite->GetClipEventMovie();
+  placement.clipActions = sprite->GetClipEventSet();
+  KelCIH* child = sprite->GetDisplayList().placeObject(
+      nullptr, KelMethodArgument(2)->toInteger() + kScriptDepth, character, &name, clip, 1, -1,
+      placement, count >= 4 ? KelMethodArgument(3) : nullptr);
+  if (child && child->GetCharacterInst()) {
+    child->GetCharacterInst()->GetRenderData().createdDynamic = true;
+  }
+  KelAnimationTarget::TickNewInsts();
+  return child ? static_cast<KelValue*>(child) : gpUndefinedValue;
+}
+
+KelValue* KelCreateEmptyMovieClip(KelValue* self, int count) {
+  KelCIH* clip = KelAsClip(self);
+  KelCharacterSpriteInstBase* sprite = clip ? clip->GetSpriteInstBase() : nullptr;
+  KelCharacter* empty = KelCharacterHelper::GetKelMovieCharacter();
+  if (count != 2 || !sprite || !clip->GetCharacter() || !empty) return gpUndefinedValue;
+  const QvStringC name = KelArgumentText(0);
+  KelCIH* child = sprite->GetDisplayList().placeObject(
+      nullptr, KelMethodArgument(1)->toInteger() + kScriptDepth, empty, &name, clip, 1, -1,
+      KelPlacement{}, nullptr);
+  if (child && child->GetCharacterInst()) {
+    child->GetCharacterInst()->GetRenderData().createdDynamic = true;
+  }
+  return child ? static_cast<KelValue*>(child) : gpUndefinedValue;
+}
+
+KelValue* KelSwapDepths(KelValue* self, int count) {
+  KelCIH* clip = KelAsClip(self);
+  KelCIH* parent = clip ? clip->GetDisplayListParent() : nullptr;
+  KelCharacterSpriteInstBase* sprite = parent ? parent->GetSpriteInstBase() : nullptr;
+  KelDisplayListState* state = sprite ? sprite->GetDisplayList().getState() : nullptr;
+  if (count != 1 || !state) return gpUndefinedValue;
+  KelValue* target = KelMethodArgument(0);
+  KelCIH* other = KelAsClip(target);
+  const bool byDepth = target->isInteger() || target->isFloat();
+  int depth = 0;
+  if (!other && target->isString()) {
+    const QvStringC name = KelArgumentText(0);
+    for (KelCIH* at = state->m_first; at && !other; at = at->GetDisplayListNext()) {
+      if (at->getIsDefined() && strcasecmp(at->GetInstanceName().c_str(), name.c_str()) == 0) {
+        other = at;
+      }
+    }
+  } else if (!other && byDepth) {
+    depth = target->toInteger() + kScriptDepth;
+    if (depth == clip->GetDepth()) return gpUndefinedValue;
+    other = state->findInst(depth, nullptr);
+  }
+  if (other && other != clip && other->GetDisplayListParent() == parent) {
+    state->swapDepths(clip, other);
+  } else if (!other && byDepth) {
+    state->ChangeDepth(depth, clip);
+  }
+  return gpUndefinedValue;
+}
+
+KelValue* KelLoadMovieMethod(KelValue* self, int count) {
+  KelCIH* clip = KelAsClip(self);
+  KelLinker* linker = GetTarget() ? GetTarget()->GetLinker() : nullptr;
+  if (!clip || !linker) return gpUndefinedValue;
+  QvStringC url = count > 0 ? KelArgumentText(0) : QvStringC();
+  if (!url.IsEmpty() && !url.EndWithRemoveIgnoreCase(".swf")) return gpUndefinedValue;
+  linker->Load(url, clip);
+  return gpUndefinedValue;
+}
+
+KelValue* KelUnloadMovie(KelValue* self, int) {
+  KelCIH* clip = KelAsClip(self);
+  KelLinker* linker = GetTarget() ? GetTarget()->GetLinker() : nullptr;
+  if (clip && linker) linker->Load(QvStringC(), clip);
+  return gpUndefinedValue;
+}
+
+KelValue* KelLoadVariablesMethod(KelValue* self, int count) {
+  if (count >= 1) {
+    const QvStringC url = KelArgumentText(0);
+    gKelActionInterpreter.loadVariables(self, nullptr, url.c_str());
+  }
+  return gpUndefinedValue;
+}
+
+KelValue* KelStartDragMethod(KelValue* self, int count) {
+  // Arguments: lock centre, then left, top, right and bottom (those not given are 0).
+  float bounds[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 4 && i + 1 < count; ++i) bounds[i] = KelMethodArgument(i + 1)->toFloat();
+  const bool lockCentre = count >= 1 && KelMethodArgument(0)->toInteger() != 0;
+  KelStartDrag(KelAsClip(self), !lockCentre, count > 1 ? bounds : nullptr);
+  return gpUndefinedValue;
+}
+
+KelValue* KelLocalToGlobal(KelValue* self, int count) {
+  KelCIH* clip = KelAsClip(self);
+  KelValue* point = count >= 1 ? KelMethodArgument(0) : nullptr;
+  KelNativeHash* members = point ? point->GetNativeHashVirtual() : nullptr;
+  if (!clip || !members) return gpUndefinedValue;
+  const QvStringC xName("x"), yName("y");
+  KelValue* xValue = members->Lookup(&xName);
+  KelValue* yValue = members->Lookup(&yName);
+  if (!xValue || !yValue) return gpUndefinedValue;
+  float x = xValue->toFloat();
+  float y = yValue->toFloat();
+  for (KelCIH* at = clip; at; at = at->GetDisplayListParent()) {
+    if (!at->GetCharacterInst()) continue;
+    const KelMatrix& m = at->GetCharacterInst()->GetRenderData().matrix;
+    const float nx = m.a * x + m.c * y + m.tx;
+    const float ny = m.b * x + m.d * y + m.ty;
+    x = nx;
+    y = ny;
+  }
+  members->Set(&xName, KelFloatValue(x));
+  members->Set(&yName, KelFloatValue(y));
+  return gpUndefinedValue;
+}
+
+KelValue* KelGetBounds(KelValue* self, int count) {
+  KelCIH* clip = KelAsClip(self);
+  if (!clip || count > 1 || (count == 1 && KelMethodArgument(0)->isUndefined())) {
+    return gpUndefinedValue;
+  }
+  KelCIH* reference = count == 1 ? KelAsClip(KelMethodArgument(0)) : clip;
+  if (!reference) reference = clip;
+  KelRect bounds;
+  clip->GetBoundingRect(&bounds);
+  float tx = 0.0f, ty = 0.0f;
+  if (reference->GetCharacterInst()) {
+    tx = reference->GetCharacterInst()->GetRenderData().matrix.tx;
+    ty = reference->GetCharacterInst()->GetRenderData().matrix.ty;
+  }
+  auto* result = new KelObject();
+  KelNativeHash* members = result ? result->GetNativeHashVirtual() : nullptr;
+  if (!members) return gpUndefinedValue;
+  const struct {
+    const char* name;
+    float value;
+  } edges[] = {{"xMax", bounds.right - tx},
+               {"xMin", bounds.left - tx},
+               {"yMax", bounds.bottom - ty},
+               {"yMin", bounds.top - ty}};
+  for (const auto& edge : edges) {
+    const QvStringC name(edge.name);
+    members->Set(&name, KelFloatValue(edge.value));
+  }
+  return result;
+}
+
+KelValue* KelHitTest(KelValue* self, int count) {
+  KelCIH* clip = KelAsClip(self);
+  bool hit = false;
+  KelRect bounds;
+  if (clip) clip->GetBoundingRect(&bounds);
+  if (clip && count == 1) {
+    if (KelCIH* other = KelAsClip(KelMethodArgument(0))) {
+      KelRect o;
+      other->GetBoundingRect(&o);
+      hit = o.left <= bounds.right && o.right >= bounds.left && o.bottom >= bounds.top &&
+            o.top <= bounds.bottom;
+    }
+  } else if (clip && count >= 2) {
+    const float x = KelMethodArgument(0)->toFloat();
+    const float y = KelMethodArgument(1)->toFloat();
+    const bool shape = count >= 3 && KelMethodArgument(2)->toInteger() != 0;
+    if (shape) {
+      KelCharacter* character = clip->GetCharacter();
+      hit = gKelFuncs.pointHitTest && character && gKelFuncs.pointHitTest(x, y, character->unit);
+    } else {
+      hit = bounds.left <= x && x <= bounds.right && bounds.top <= y && y <= bounds.bottom;
+    }
+  }
+  return KelInteger::Create(hit ? 1 : 0);
+}
+
+// The routine of each method, by member index - 100 (null: not available yet).
+// PENDING(KelCharacterHelper): createTextField;
+// PENDING(KelRenderItem): setMask and the text formats; PENDING(KelHost): getBytesLoaded/Total.
+const KelNativeRoutine kKelMethodRoutines[kMethodCount] = {KelAttachMovie,
+                                                           KelDuplicateMovieClip,
+                                                           nullptr,
+                                                           KelGotoAndPlay,
+                                                           KelGotoAndStop,
+                                                           KelLoadMovieMethod,
+                                                           KelLoadVariablesMethod,
+                                                           KelPlayMethod,
+                                                           KelPrevFrameMethod,
+                                                           KelRemoveMovieClip,
+                                                           KelStopMethod,
+                                                           nullptr,
+                                                           nullptr,
+                                                           KelNextFrameMethod,
+                                                           nullptr,
+                                                           KelGetDepth,
+                                                           KelCreateEmptyMovieClip,
+                                                           KelGetBounds,
+                                                           KelHitTest,
+                                                           KelRemoveMovieClip,
+                                                           KelSwapDepths,
+                                                           KelUnloadMovie,
+                                                           nullptr,
+                                                           nullptr,
+                                                           nullptr,
+                                                           nullptr,
+                                                           KelStartDragMethod,
+                                                           KelLocalToGlobal};
+KelNativeFunction* s_kelMethods[kMethodCount] = {};
+
+// The rotation angle's cosine from the x axis (1 when the matrix has no skew terms).
+float KelCosTheta(const KelMatrix& m) {
+  if (m.b == 0.0f && m.c == 0.0f) return 1.0f;
+  const float length = std::sqrt(m.a * m.a + m.b * m.b);
+  return length > 0.0f ? m.a / length : 1.0f;
+}
+bool KelUnrotated(const KelMatrix& m) {
+  return std::fabs(m.b) < 0.0001f && std::fabs(m.c) < 0.0001f;
+}
+
+uint32_t KelClampChannel(float value) {
+  if (!(value > 0.0f)) return 0;
+  return value >= 255.0f ? 255u : uint32_t(value);
+}
+
+}  // namespace
+
+KelCharacter* KelCharacterHelper::GetKelMovieCharacter() {
+  // An empty sprite (no frames) of level 0's movie.
+  static KelCharacter s_movie;
+  KelCIH* level = KelLevelClip(0);
+  KelCharacter* main = level ? level->GetCharacter() : nullptr;
+  s_movie.type = kKelCharSprite;
+  s_movie.id = -1;
+  s_movie.movie = main ? main->movie : nullptr;
+  s_movie.timeline = nullptr;
+  return s_movie.movie ? &s_movie : nullptr;
+}
+
+void KelCIH::CleanNativeFunctions() {
+  for (KelNativeFunction*& method : s_kelMethods) KelNativeFunction::DropMethod(method);
+}
+
+namespace {
+
+// B applied first, then A.
+KelMatrix KelMultMatrix(const KelMatrix& a, const KelMatrix& b) {
+  return KelMatrix{a.a * b.a + a.c * b.b,          a.b * b.a + a.d * b.b,
+                   a.a * b.c + a.c * b.d,          a.b * b.c + a.d * b.d,
+                   a.a * b.tx + a.c * b.ty + a.tx, a.b * b.tx + a.d * b.ty + a.ty};
+}
+
+void KelExpandRect(KelRect* rect, float x, float y) {
+  if (x < rect->left) rect->left = x;
+  if (x > rect->right) rect->right = x;
+  if (y < rect->top) rect->top = y;
+  if (y > rect->bottom) rect->bottom = y;
+}
+
+float KelRecordFloat(const KelCharacter* character, uint32_t at) {
+  const uint32_t bits = character->Word(at);
+  float value = 0.0f;
+  std::memcpy(&value, &bits, 4);
+  return std::isfinite(value) ? value : 0.0f;
+}
+
+constexpr float kKelEmptyEdge = 3.4028235e38f;
+
+}  // namespace
+
+void KelCIH::GetBoundingRect(KelRect* rect) const {
+  *rect = KelRect{kKelEmptyEdge, kKelEmptyEdge, -kKelEmptyEdge, -kKelEmptyEdge};
+  GetBoundingRect(KelMatrix{1, 0, 0, 1, 0, 0}, rect);
+  if (rect->left > rect->right || rect->top > rect->bottom) *rect = KelRect{0, 0, 0, 0};
+}
+
+void KelCIH::GetBoundingRect(const KelMatrix& given, KelRect* rect) const {
+  if (!m_characterInst || IsLevelInst()) return;
+  const KelMatrix m = KelMultMatrix(given, m_characterInst->GetRenderData().matrix);
+  if (KelCharacterSpriteInstBase* sprite = GetSpriteInstBase()) {
+    int steps = 0;
+    for (KelCIH* at = sprite->GetDisplayList().First(); at && steps < 65536;
+         at = at->GetDisplayListNext(), ++steps) {
+      if (at->getIsDefined() && !at->IsLevelInst() && at->GetCharacterInst() &&
+          at->GetCharacterInst()->GetClipDepth() <= 0) {
+        at->GetBoundingRect(m, rect);
+      }
+    }
+    return;
+  }
+  const KelCharacter* character = GetCharacter();
+  const int type = m_characterInst->GetCharacterType();
+  if (!character ||
+      (type != kKelCharShape && type != kKelCharStaticText && type != kKelCharDynamicText)) {
+    return;
+  }
+  const float left = KelRecordFloat(character, 8), top = KelRecordFloat(character, 12);
+  const float right = KelRecordFloat(character, 16), bottom = KelRecordFloat(character, 20);
+  for (const float x : {left, right}) {
+    for (const float y : {top, bottom}) {
+      KelExpandRect(rect, m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty);
+    }
+  }
+}
+
+float KelCIH::GetProceduralProperty(int property) const {
+  if (!m_characterInst) return -1.0f;
+  const KelRenderData& render = m_characterInst->GetRenderData();
+  const KelMatrix& m = render.matrix;
+  switch (property) {
+    case kPropertyX:
+      return m.tx;
+    case kPropertyY:
+      return m.ty;
+    case kPropertyXScale:
+      return KelUnrotated(m) ? 100.0f * m.a : 100.0f * m.a / KelCosTheta(m);
+    case kPropertyYScale:
+      return KelUnrotated(m) ? 100.0f * m.d : 100.0f * m.d / KelCosTheta(m);
+    case kPropertyRotation: {
+      if (m_hasRotation) return m_rotation;
+      if (KelUnrotated(m)) return 0.0f;
+      const float degrees = std::acos(KelCosTheta(m)) * 57.29578f;
+      return m.b < 0.0f ? -degrees : degrees;
+    }
+    case kPropertyWidth:
+    case kPropertyHeight: {
+      KelRect bounds;
+      GetBoundingRect(&bounds);
+      const float size =
+          property == kPropertyWidth ? bounds.right - bounds.left : bounds.bottom - bounds.top;
+      return size > 0.0f ? size : 0.0f;
+    }
+    case kPropertyAlpha:
+      return float(render.cxform.m_scale.GetValue(0)) * 100.0f / 255.0f;
+    case kPropertyVisible:
+      return render.visible ? 1.0f : 0.0f;
+    default:
+      return -1.0f;
+  }
+}
+
+void KelCIH::SetProceduralProperty(int property, float value, bool scriptChanged) {
+  if (!m_characterInst) return;
+  KelRenderData& render = m_characterInst->GetRenderData();
+  KelMatrix& m = render.matrix;
+  if (property != kPropertyVisible) m_scriptChanged = scriptChanged;
+  switch (property) {
+    case kPropertyX:
+      m.tx = value;
+      break;
+    case kPropertyY:
+      m.ty = value;
+      break;
+    case kPropertyXScale:
+    case kPropertyYScale: {
+      float s = value / 100.0f;
+      if (s == 0.0f) s = 0.0001f;
+      const float length = std::sqrt(m.a * m.a + m.b * m.b);
+      if (KelUnrotated(m) || length == 0.0f) {
+        (property == kPropertyXScale ? m.a : m.d) = s;
+      } else if (property == kPropertyXScale) {
+        m.a = s * m.a / length;
+        m.b = s * m.b / length;
+      } else {
+        m.c = -s * m.b / length;
+        m.d = s * m.a / length;
+      }
+      break;
+    }
+    case kPropertyWidth:
+    case kPropertyHeight: {
+      if (value < 0.0f) break;
+      if (value == 0.0f) value = 0.0001f;
+      const float size = GetProceduralProperty(property);
+      if (size == 0.0f) break;
+      const float ratio = std::max(value / size, 0.0001f);
+      const bool width = property == kPropertyWidth;
+      if (KelUnrotated(m)) {
+        const float scale = std::max(100.0f * (width ? m.a : m.d) * ratio, 1.1322573f);
+        SetProceduralProperty(width ? kPropertyXScale : kPropertyYScale, scale, true);
+      } else if (width) {
+        m.a *= ratio;
+        m.b *= ratio;
+      } else {
+        m.c *= ratio;
+        m.d *= ratio;
+      }
+      break;
+    }
+    case kPropertyRotation: {
+      float degrees = value;
+      if (degrees > 180.0f || degrees < -180.0f) {
+        degrees = std::fmod(degrees, 360.0f);
+        if (degrees > 180.0f) degrees -= 360.0f;
+        if (degrees < -180.0f) degrees += 360.0f;
+      }
+      m_rotation = degrees;
+      m_hasRotation = true;
+      const float cosTheta = KelCosTheta(m);
+      const float sx = m.a / cosTheta;
+      const float sy = m.d / cosTheta;
+      const float r = degrees * 0.017453292f;
+      m.a = sx * std::cos(r);
+      m.b = sx * std::sin(r);
+      m.c = -sy * std::sin(r);
+      m.d = sy * std::cos(r);
+      break;
+    }
+    case kPropertyAlpha: {
+      const uint32_t alpha =
+          value < 0.0f ? 0u : KelClampChannel(float(int(255.0f * (value / 100.0f))));
+      render.cxform.m_scale.SetValue((render.cxform.m_scale.GetWord() & 0x00FFFFFFu) | alpha << 24);
+      break;
+    }
+    case kPropertyVisible:
+      render.visible = value > 0.5f;
+      break;
+    default:
+      break;
+  }
+}
+
+KelValue* KelCIH::objectMemberLookup(KelValue* context, const QvStringC* name) {
+  // PENDING(KelCharacterTextInst): a text field's own members come first.
+  const int index = KelSpriteMembersIndex(name);
+  if (!context || context->getVtblIndex() != kKelTypeCIH) return nullptr;
+  // "_root", "_parent" and the levels answer member reads too (clip._parent).
+  if (!index) return name && name->c_str()[0] == '_' ? KelFindClipName(this, name) : nullptr;
+  KelCharacterSpriteInstBase* sprite = GetSpriteInstBase();
+  KelMovie* timeline = sprite ? sprite->GetTimeline() : nullptr;
+  QvStringC text;
+  switch (index) {
+    case kMemberX:
+      return KelFloatValue(GetProceduralProperty(kPropertyX));
+    case kMemberY:
+      return KelFloatValue(GetProceduralProperty(kPropertyY));
+    case kMemberXScale:
+      return KelFloatValue(GetProceduralProperty(kPropertyXScale));
+    case kMemberYScale:
+      return KelFloatValue(GetProceduralProperty(kPropertyYScale));
+    case kMemberCurrentFrame:
+      return KelFloatValue(float(sprite ? sprite->GetCurrentFrame() + 1 : 0));
+    case kMemberTotalFrames:
+    case kMemberFramesLoaded:
+      return KelFloatValue(float(timeline ? timeline->GetFrameCount() : 0));
+    case kMemberAlpha:
+      return KelFloatValue(GetProceduralProperty(kPropertyAlpha));
+    case kMemberWidth:
+      return KelFloatValue(GetProceduralProperty(kPropertyWidth));
+    case kMemberHeight:
+      return KelFloatValue(GetProceduralProperty(kPropertyHeight));
+    case kMemberVisible:
+      return KelBoolean::Create(GetProceduralProperty(kPropertyVisible) == 1.0f);
+    case kMemberRotation:
+      return KelFloatValue(GetProceduralProperty(kPropertyRotation));
+    case kMemberTarget:
+      KelGetClipSlashName(this, text);
+      return KelString::Create(text.c_str());
+    case kMemberName:
+      return KelString::Create(m_name.c_str());
+    case kMemberUrl:
+      KelGetClipName(this, text);
+      return KelString::Create(text.c_str());
+    case kMemberXMouse:
+    case kMemberYMouse: {
+      // The pointer relative to the instance, through the product of the matrices up to the root.
+      KelMatrix t = {1, 0, 0, 1, 0, 0};
+      for (KelCIH* at = this; at; at = at->GetDisplayListParent()) {
+        if (!at->GetCharacterInst()) continue;
+        const KelMatrix& p = at->GetCharacterInst()->GetRenderData().matrix;
+        t = KelMatrix{t.a * p.a + t.c * p.b,          t.b * p.a + t.d * p.b,
+                      t.a * p.c + t.c * p.d,          t.b * p.c + t.d * p.d,
+                      t.a * p.tx + t.c * p.ty + t.tx, t.b * p.tx + t.d * p.ty + t.ty};
+      }
+      KelAnimationTarget* stage = KelGetAnimationTarget();
+      const float dx = float(stage ? stage->GetPointerX() : 0) - t.tx;
+      const float dy = float(stage ? stage->GetPointerY() : 0) - t.ty;
+      return KelFloatValue(index == kMemberXMouse ? dx * t.a - dy * t.b : dx * t.c + dy * t.d);
+    }
+    default:
+      break;
+  }
+  if (index >= kMemberSetInterval && index <= kMemberBoolean) {
+    KelNativeFunction* const functions[] = {gpCBsetInterval, gpCBclearInterval, gpCBisNaN,
+                                            gpCBunescape,    gpCBescape,        gpCBboolean};
+    return functions[index - kMemberSetInterval];
+  }
+  if (index >= kMemberFirstMethod && index <= kMemberLastMethod) {
+    const int slot = index - kMemberFirstMethod;
+    if (!kKelMethodRoutines[slot]) return nullptr;
+    return KelNativeFunction::Method(s_kelMethods[slot], kKelMethodRoutines[slot]);
+  }
+  return nullptr;
+}
+
+bool KelCIH::objectMemberSet(KelValue* context, const QvStringC* name, KelValue* value) {
+  if (!context || context->getVtblIndex() != kKelTypeCIH || !m_characterInst) return false;
+  const int type = m_characterInst->GetCharacterType();
+  if (!IsSpriteInstBase() && type != 4 && type != kKelCharDynamicText && !IsLevelInst()) {
+    return false;
+  }
+  const int index = KelSpriteMembersIndex(name);
+  const bool undefined = !value || value->isUndefined();
+  switch (index) {
+    case kMemberX:
+    case kMemberY:
+      if (undefined) return false;
+      SetProceduralProperty(index == kMemberX ? kPropertyX : kPropertyY,
+                            value->toFloat() + (IsDynamicTextInst() ? 2.0f : 0.0f), true);
+      return true;
+    case kMemberXScale:
+    case kMemberYScale:
+    case kMemberRotation:
+    case kMemberAlpha:
+    case kMemberWidth:
+    case kMemberHeight:
+    case kMemberVisible: {
+      if (undefined) return false;
+      const int property = index == kMemberXScale     ? kPropertyXScale
+                           : index == kMemberYScale   ? kPropertyYScale
+                           : index == kMemberRotation ? kPropertyRotation
+                           : index == kMemberAlpha    ? kPropertyAlpha
+                           : index == kMemberWidth    ? kPropertyWidth
+                           : index == kMemberHeight   ? kPropertyHeight
+                                                      : kPropertyVisible;
+      SetProceduralProperty(property, value->toFloat(), true);
+      return true;
+    }
+    case kMemberName: {
+      if (undefined) return false;
+      QvStringC renamed;
+      value->toString(renamed);
+      KelNativeHash* parentMembers = m_parent ? m_parent->GetNativeHashVirtual() : nullptr;
+      if (!parentMembers) {
+        m_name = renamed;
+        return true;
+      }
+      AddRef();
+      if (!m_name.IsEmpty() && parentMembers->Lookup(&m_name) == this)
+        parentMembers->Unset(&m_name);
+      m_name = renamed;
+      parentMembers->Set(&m_name, this);
+      Release();
+      return true;
+    }
+    default:
+      break;
+  }
+  if (index < kMemberFirstHandler || index > kMemberLastHandler || IsDynamicTextInst()) {
+    return false;
+  }
+  const uint32_t flag = kKelHandlerFlags[index - kMemberFirstHandler];
+  KelNativeHash* members = GetNativeHashVirtual();
+  if (!members || flag == ~0u || flag == 0x80000) return false;
+  members->Set(name, value ? value : gpUndefinedValue);
+  const bool clearing = !value || value->isUndefined() || value->isNone();
+  if (clearing) {
+    members->RemoveEventHandler(int(flag));
+  } else {
+    members->SetEventHandler(int(flag));
+  }
+  if (flag == 0x2) SetDirtyState(true, true);
+  // Input handlers keep the instance in the stage's input set.
+  if (flag & kKelEventsInput) {
+    KelAnimationTarget* stage = KelGetAnimationTarget();
+    KelValueSet<KelCIH*>* inputs = stage ? stage->GetInputSet() : nullptr;
+    if (inputs && !clearing && IsSpriteInstBase() && !inputs->has(this)) inputs->add(this);
+    // PENDING(KelValueSet): removal from the input set once no input event is left.
+  }
+  return true;
+}
