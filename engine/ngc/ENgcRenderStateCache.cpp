@@ -597,6 +597,8 @@ void ENgcRenderStateCache::Reset(bool multiMatrix) {
   }
   m_appliedAmbColour = m_ambColour;
   m_appliedMatColour = m_matColour;
+  // One colour channel: code that draws around the cache and turns it off puts it back.
+  GXSetNumChans(1);
   GXSetChanAmbColor(GX_COLOR0A0, m_ambColour);
   GXSetChanMatColor(GX_COLOR0A0, m_matColour);
   for (int i = 0; i < kLights; ++i) GXLoadLightObjImm(&m_lights[i], GXLightID(1u << i));

@@ -547,9 +547,6 @@ class ENgcRenderer : public ERenderer {
   // The stages of one pass of a prebuilt GX list drawn pass by pass; the full programme is built
   // again at the next draw.
   void SetupPassStages(int pass);
-  // PENDING(ENgcRenderStateCache): the handlers apply the cache before each draw; until then the
-  // shading groups the cache received are sent from here.
-  void SendShadingState();
   ELights m_lights;
   uint8_t m_dirLightCount = 0;
   uint8_t m_pointLightCount = 0;

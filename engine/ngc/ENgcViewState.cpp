@@ -272,15 +272,7 @@ void ENgcRenderer::HAlphaTest(EDLEntry* e) {
 void ENgcRenderer::HSaveState(EDLEntry*) { m_stateCache.SaveState(); }
 void ENgcRenderer::HRestoreState(EDLEntry*) { m_stateCache.RestoreState(); }
 
-void ENgcRenderer::RestoreDepthMode() {
-  // The callers program the GPU around the cache: the depth mode goes out at once, and what the
-  // cache holds as sent is no longer known, so its next Apply sends everything.
-  ViewSetZMode(m_stateCache, m_zBytes);
-  const ENgcRSZMode& z = m_stateCache.GetZMode();
-  GXSetZMode(z.enable, z.func, z.update);
-  m_stateCache.Invalidate();
-  m_drewAroundCache = true;
-}
+void ENgcRenderer::RestoreDepthMode() { ViewSetZMode(m_stateCache, m_zBytes); }
 
 void ENgcRenderer::ClearRect(const EVec4& rect, const EVec4& colour) {
   const GXRenderModeObj* mode = GetRenderMode();
