@@ -254,16 +254,10 @@ void ENgcRenderer::RenderLightMap(ERC* rc) {
   InitGXVertexFormats();
   m_stateCache.RestoreState();
   m_stateCache.RestoreViewportState();
+  // The light map was drawn around the cache: all it holds goes back to the GPU, and the stages
+  // and lighting are built again at the next draw.
   m_stateCache.Invalidate();
   ApplyRenderStates();
-  // PENDING(ENgcRenderStateCache): until the handlers apply the cache, the renderer's own viewport,
-  // scissor and projection go back to the GPU, and the stages and lighting are sent again.
-  GXSetViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3], m_viewport[4],
-                m_viewport[5]);
-  GXSetScissor(m_scissor[0], m_scissor[1], m_scissor[2], m_scissor[3]);
-  GXSetProjection(m_projection, m_projectionType);
-  GXSetCurrentMtx(GX_PNMTX0);
-  m_matricesChanged = true;
   m_tevDirty = true;
   m_lightingDirty = true;
 }

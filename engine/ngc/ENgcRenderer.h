@@ -15,8 +15,8 @@
 // skinning and vertex morphing in ENgcSkinning.cpp.
 // The handlers write requested state into the render state cache (ENgcRenderStateCache); every
 // draw applies it just before its vertices go out, so only state that really changed reaches the
-// GPU. Code that programs the GPU directly ends by putting the depth mode back through
-// RestoreDepthMode, which also invalidates the cache so that the next draw resends everything.
+// GPU. Code that must program the GPU directly (the light map, movie frames) invalidates the cache
+// when it is done and applies it, so that what the cache holds as sent stays true.
 #pragma once
 
 #include <cstdint>
@@ -448,16 +448,9 @@ class ENgcRenderer : public ERenderer {
   int m_paletteCount = 0;
   Mtx m_viewInvXpose;
   EMat4 m_windowMatrix;
-  // The perspective projection the list asked for (the cache's projection for mode 2), kept for
-  // the code that puts it back on the GPU directly.
-  Mtx44 m_projection;
-  GXProjectionType m_projectionType = GX_PERSPECTIVE;
-  // Set by code that loads matrix slots around the cache; the invalidation that ends such code
-  // (RestoreDepthMode) has the cache send its matrices again.
-  bool m_matricesChanged = true;
   uint8_t m_zBytes[3] = {1, 2, 0};
   // The viewport and scissor the list asked for (also in the cache, which may hold a full-screen
-  // one for a while), kept for the code that puts them back on the GPU directly.
+  // one for a while); the mosaic keeps to the scissor.
   float m_viewport[6] = {0.0f, 0.0f, 640.0f, 480.0f, 0.0f, 1.0f};
   uint32_t m_scissor[4] = {0, 0, 640, 480};
   uint8_t m_boundStages = 0;

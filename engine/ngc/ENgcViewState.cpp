@@ -62,9 +62,7 @@ void ENgcRenderer::ResetExecutionState() {
   m_stateCache.SetTexMtx(0, identity);
   PSMTXIdentity(m_viewInvXpose);
   m_windowMatrix.Id();
-  PSMTX44Identity(m_projection);
   PSMTX44Identity(ENgcRenderStateCache::projMtx);
-  m_projectionType = GX_ORTHOGRAPHIC;
   for (EMat4& m : m_palette) m.Id();
   m_geometryModes = 0;
   m_rasterModes = 0;
@@ -162,8 +160,6 @@ void ENgcRenderer::HProjectionMatrix(EDLEntry* e) {
   // The fog's near and far planes; a matrix that has none (a = 0 or 1) leaves them.
   const float a = (*m)[2].z, b = (*m)[3].z;
   if (a != 0.0f && a != 1.0f) m_fog.SetProjNearFarValues(b / (a - 1.0f), b / a);
-  PSMTX44Copy(ENgcRenderStateCache::projMtx, m_projection);
-  m_projectionType = m_projection[3][2] == 0.0f ? GX_ORTHOGRAPHIC : GX_PERSPECTIVE;
   m_stateCache.SetProjectionMode(ENgcRenderStateCache::kProjPerspective);
 }
 
