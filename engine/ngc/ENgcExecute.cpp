@@ -129,17 +129,9 @@ void ENgcRenderer::Execute(EDLEntry* first) {
   }
 }
 
-// PENDING(ENgcRenderer): the rectangles, surfaces and movie frames draw around the cache and find
-// the state on the GPU; until they apply the cache themselves, what an entry requested goes out
-// when the entry ends (only what changed, as at a draw). An entry that drew around the cache (and
-// so invalidated it) leaves the resending of everything to the next entry or draw.
-void ENgcRenderer::ApplyAfterEntry() {
-  if (m_drewAroundCache) {
-    m_drewAroundCache = false;
-    return;
-  }
-  m_stateCache.Apply(false);
-}
+// What an entry requested goes out when the entry ends (only what changed, as at a draw), so that
+// a state entry acts at once and code that reads the GPU between entries finds it there.
+void ENgcRenderer::ApplyAfterEntry() { m_stateCache.Apply(false); }
 
 void ENgcRenderer::ExecuteEntry(EDLEntry* entry) {
   if (entry == nullptr || entry->m_op >= kEntryCodeCount) return;

@@ -470,8 +470,6 @@ class ENgcRenderer : public ERenderer {
   ERenderSurface* m_renderSurface = nullptr;
   // The GPU state the handlers request, sent at the next draw.
   ENgcRenderStateCache m_stateCache;
-  // Set when code drew around the cache during the entry being executed.
-  bool m_drewAroundCache = false;
   // The geometry modes (bit 0x8 lighting, 0x40 no vertex strips, 0x4000 no multi-pass lists),
   // the raster modes (0x40 blending, 0x800 dither) and the cull mode derived from the geometry
   // modes: the cache's own words, which it saves, restores and sends.
