@@ -272,8 +272,8 @@ void ENgcRenderer::InitData() {
   PSMTXIdentity(m_worldMatrix);
   for (ETexture*& texture : m_currentTextures) texture = nullptr;
   m_stateCache.InitToDefaults(m_renderMode.fbWidth, m_renderMode.efbHeight);
-  // PENDING(NGCRendererTevImpl): the lighting equation and the texture-environment stages are
-  // rebuilt at the next draw (both marked modified above).
+  // The lighting equation and the texture-environment stages are rebuilt at the next draw (both
+  // marked modified above).
 }
 
 void ENgcRenderer::SetClearColor(const EVec3& colour, int unused, bool clear) {

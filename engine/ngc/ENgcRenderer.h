@@ -366,6 +366,7 @@ class ENgcRenderer : public ERenderer {
   void StopList(const char* fault);
   void SkipEntries(int count) { m_cursor += count; }
   void SetGeometryModesFrom(uint32_t modes, int how);
+  // The depth mode of the depth bytes into the render state cache.
   void RestoreDepthMode();
 
   void HStub(EDLEntry* e);
@@ -463,7 +464,7 @@ class ENgcRenderer : public ERenderer {
   // The modes a rectangle found (it leaves the list's saved modes alone) and those found when
   // surface drawing began.
   SavedState CurrentModes() const;
-  // Puts the modes back and sends the cull and depth modes.
+  // Puts the modes back into the render state cache, which sends them at its next Apply.
   void PutBackModes(const SavedState& modes);
   SavedState m_rectSavedState{};
   SavedState m_surfaceSavedState{};
