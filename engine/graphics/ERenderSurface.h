@@ -42,7 +42,8 @@ class ERenderSurface {
   virtual void SetFlags(unsigned int flags) { m_def.m_flags = flags; }
   virtual unsigned int GetFlags() { return m_def.m_flags; }
   virtual void GetImageData(void* out) = 0;
-  virtual void CopyToTexture(ETexture* texture) = 0;
+  // Copies the surface's picture into a texture; false when the texture cannot take it.
+  virtual bool CopyToTexture(ETexture* texture) = 0;
   virtual ETexture* GetTexture() = 0;
   virtual void Select() = 0;
   virtual void Deselect() = 0;

@@ -135,7 +135,7 @@ struct TestSurface : ERenderSurface {
   }
   void SetBackgroundColor(const EVec3&) override {}
   void GetImageData(void*) override {}
-  void CopyToTexture(ETexture*) override {}
+  bool CopyToTexture(ETexture*) override { return false; }
   ETexture* GetTexture() override { return nullptr; }
   void Select() override {}
   void Deselect() override {}

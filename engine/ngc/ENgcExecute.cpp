@@ -125,8 +125,13 @@ void ENgcRenderer::Execute(EDLEntry* first) {
     ++m_cursor;
     if (code >= kEntryCodeCount) return;
     (this->*GetHandler(code))(entry);
+    ApplyAfterEntry();
   }
 }
+
+// What an entry requested goes out when the entry ends (only what changed, as at a draw), so that
+// a state entry acts at once and code that reads the GPU between entries finds it there.
+void ENgcRenderer::ApplyAfterEntry() { m_stateCache.Apply(false); }
 
 void ENgcRenderer::ExecuteEntry(EDLEntry* entry) {
   if (entry == nullptr || entry->m_op >= kEntryCodeCount) return;
@@ -134,6 +139,7 @@ void ENgcRenderer::ExecuteEntry(EDLEntry* entry) {
   const bool stop = m_stop;
   m_cursor = entry + 1;
   (this->*GetHandler(entry->m_op))(entry);
+  ApplyAfterEntry();
   m_cursor = cursor;
   m_stop = stop;
 }
@@ -230,7 +236,7 @@ void ENgcRenderer::HTexInvalidateAll(EDLEntry*) { GXInvalidateTexAll(); }
 
 void ENgcRenderer::SetupDraw() {
   SetupLightAndTevStages();
-  GXClearVtxDesc();
+  m_stateCache.ClearVtxDesc();
 }
 
 // The lighting equation and the stages at once, not at the next draw.
@@ -246,18 +252,18 @@ bool ENgcRenderer::DeclareSecondSet(bool twoSets, GXAttrType type) {
     m_secondTexCoordSet = false;
     return false;
   }
-  GXSetVtxDesc(GX_VA_TEX1, type);
+  m_stateCache.SetVtxDesc(GX_VA_TEX1, type);
   return true;
 }
 
 void ENgcRenderer::TriStrip(const EGEVert* v, int count) {
   if ((m_geometryModes & 0x40u) != 0 || v == nullptr || count <= 0) return;
   SetupDraw();
-  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-  GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
-  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-  ApplyMatrices(kApplyModel);
+  m_stateCache.SetVtxDesc(GX_VA_POS, GX_DIRECT);
+  m_stateCache.SetVtxDesc(GX_VA_NRM, GX_DIRECT);
+  m_stateCache.SetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  m_stateCache.SetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  m_stateCache.Apply(false);
   GXBegin(GX_TRIANGLESTRIP, GXVtxFmt(kExecFormatEGEVert), uint16_t(count));
   for (int i = 0; i < count; ++i) {
     const EGEVert& p = v[i];
@@ -273,9 +279,10 @@ void ENgcRenderer::TriStrip(const EGEVert* v, int count) {
 
 namespace {
 
-void ExecLines(GXPrimitive primitive, const EGEVert* v, int count) {
-  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+void ExecLines(ENgcRenderStateCache& cache, GXPrimitive primitive, const EGEVert* v, int count) {
+  cache.SetVtxDesc(GX_VA_POS, GX_DIRECT);
+  cache.SetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  cache.Apply(false);
   GXBegin(primitive, GXVtxFmt(kExecFormatEGEVert), uint16_t(count));
   for (int i = 0; i < count; ++i) {
     GXPosition3f32(v[i].m_position.x, v[i].m_position.y, v[i].m_position.z);
@@ -290,15 +297,13 @@ void ExecLines(GXPrimitive primitive, const EGEVert* v, int count) {
 void ENgcRenderer::LineList(const EGEVert* v, int count) {
   if (v == nullptr || count <= 0) return;
   SetupDraw();
-  ApplyMatrices(kApplyModel);
-  ExecLines(GX_LINES, v, count);
+  ExecLines(m_stateCache, GX_LINES, v, count);
 }
 
 void ENgcRenderer::LineStrip(const EGEVert* v, int count) {
   if (v == nullptr || count < 2) return;
   SetupDraw();
-  ApplyMatrices(kApplyModel);
-  ExecLines(GX_LINESTRIP, v, count);
+  ExecLines(m_stateCache, GX_LINESTRIP, v, count);
 }
 
 void ENgcRenderer::HTriStrip(EDLEntry* e) { TriStrip(ExecPtr<EGEVert>(e, 1), e->GetCount()); }
@@ -310,31 +315,31 @@ void ENgcRenderer::DrawPacked(uint8_t primitive, int count, const float* positio
                               uintptr_t weightsOrSize, const void* gxList, bool twoSets) {
   if (count <= 0 || positions == nullptr) return;
   SetupDraw();
+  ENgcRenderStateCache& cache = m_stateCache;
   const GXAttrType type = gxList == nullptr ? GX_DIRECT : ExecIndexType(count);
-  GXSetVtxDesc(GX_VA_POS, type);
-  if (normals != nullptr) GXSetVtxDesc(GX_VA_NRM, type);
-  if (colours != nullptr) GXSetVtxDesc(GX_VA_CLR0, type);
-  if (texcoords != nullptr) GXSetVtxDesc(GX_VA_TEX0, type);
+  cache.SetVtxDesc(GX_VA_POS, type);
+  if (normals != nullptr) cache.SetVtxDesc(GX_VA_NRM, type);
+  if (colours != nullptr) cache.SetVtxDesc(GX_VA_CLR0, type);
+  if (texcoords != nullptr) cache.SetVtxDesc(GX_VA_TEX0, type);
   // The GX list holds a second index when the packet has two sets, whatever the flag says.
   const bool second = texcoords != nullptr && DeclareSecondSet(twoSets, type);
-  if (gxList != nullptr && texcoords != nullptr && twoSets) GXSetVtxDesc(GX_VA_TEX1, type);
+  if (gxList != nullptr && texcoords != nullptr && twoSets) cache.SetVtxDesc(GX_VA_TEX1, type);
   if (gxList != nullptr) {
     GXSetArray(GX_VA_POS, positions, 16);
     if (normals != nullptr) GXSetArray(GX_VA_NRM, normals, 4);
     if (colours != nullptr) GXSetArray(GX_VA_CLR0, colours, 4);
     if (texcoords != nullptr) GXSetArray(GX_VA_TEX0, texcoords, twoSets ? 16 : 8);
     if (texcoords != nullptr && twoSets) GXSetArray(GX_VA_TEX1, texcoords + 2, 16);
-    ApplyMatrices(kApplyModel);
+    cache.Apply(false);
     GXCallDisplayList(gxList, uint32_t(weightsOrSize));
     return;
   }
   const auto* weights = reinterpret_cast<const uint8_t*>(weightsOrSize);
   if (weights != nullptr && primitive == GX_TRIANGLESTRIP) {
-    ApplyMatrices(kApplyViewOnly);
     WeightedBlend(primitive, count, positions, normals, texcoords, colours, weights, twoSets);
     return;
   }
-  ApplyMatrices(kApplyModel);
+  cache.Apply(false);
   GXBegin(GXPrimitive(primitive), GXVtxFmt(kExecFormatFloat), uint16_t(count));
   const int texStride = twoSets ? 4 : 2;
   for (int i = 0; i < count; ++i) {
@@ -409,25 +414,27 @@ void ENgcRenderer::HTriStripPackedInt(EDLEntry* e) {
                        weights, twoSets);
     } else {
       SetupDraw();
+      ENgcRenderStateCache& cache = m_stateCache;
       const GXAttrType type = gxList == nullptr ? GX_DIRECT : ExecIndexType(count);
-      GXSetVtxDesc(GX_VA_POS, type);
-      if (normals != nullptr) GXSetVtxDesc(GX_VA_NRM, type);
-      if (colours != nullptr) GXSetVtxDesc(GX_VA_CLR0, type);
-      if (texcoords != nullptr) GXSetVtxDesc(GX_VA_TEX0, type);
+      cache.SetVtxDesc(GX_VA_POS, type);
+      if (normals != nullptr) cache.SetVtxDesc(GX_VA_NRM, type);
+      if (colours != nullptr) cache.SetVtxDesc(GX_VA_CLR0, type);
+      if (texcoords != nullptr) cache.SetVtxDesc(GX_VA_TEX0, type);
       const bool second = texcoords != nullptr && DeclareSecondSet(twoSets, type);
-      if (gxList != nullptr && texcoords != nullptr && twoSets) GXSetVtxDesc(GX_VA_TEX1, type);
+      if (gxList != nullptr && texcoords != nullptr && twoSets) cache.SetVtxDesc(GX_VA_TEX1, type);
       if (gxList != nullptr) {
         const bool perVertexMatrix = (e->m_arg & 2) != 0;
-        if (perVertexMatrix) GXSetVtxDesc(GX_VA_PNMTXIDX, GX_DIRECT);
+        if (perVertexMatrix) cache.SetVtxDesc(GX_VA_PNMTXIDX, GX_DIRECT);
         GXSetArray(GX_VA_POS, positions, uint8_t(stride * 2));
         if (normals != nullptr) GXSetArray(GX_VA_NRM, normals, uint8_t(stride));
         if (colours != nullptr) GXSetArray(GX_VA_CLR0, colours, 4);
         if (texcoords != nullptr) GXSetArray(GX_VA_TEX0, texcoords, twoSets ? 8 : 4);
         if (texcoords != nullptr && twoSets) GXSetArray(GX_VA_TEX1, texcoords + 2, 8);
-        ApplyMatrices(perVertexMatrix ? kApplyPalette : kApplyModel);
+        // Each vertex names its palette matrix: all four go to the GPU.
+        cache.Apply(perVertexMatrix);
         GXCallDisplayList(gxList, size);
       } else {
-        ApplyMatrices(kApplyModel);
+        cache.Apply(false);
         GXBegin(GX_TRIANGLESTRIP, GXVtxFmt(kExecFormatShort), uint16_t(count));
         const int texStride = twoSets ? 4 : 2;
         for (int i = 0; i < count; ++i) {
@@ -457,25 +464,25 @@ void ENgcRenderer::HTriStripPackedInt(EDLEntry* e) {
 namespace {
 
 // The arrays of a GX display-list packet: all declared with 16-bit indices.
-void ExecDeclareIndexedArrays(bool shortData, int strideUnit, const void* positions,
-                              const void* texcoords, const void* colours, const void* normals,
-                              bool twoSets) {
-  GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+void ExecDeclareIndexedArrays(ENgcRenderStateCache& cache, bool shortData, int strideUnit,
+                              const void* positions, const void* texcoords, const void* colours,
+                              const void* normals, bool twoSets) {
+  cache.SetVtxDesc(GX_VA_POS, GX_INDEX16);
   GXSetArray(GX_VA_POS, positions, uint8_t(strideUnit * (shortData ? 2 : 4)));
   if (normals != nullptr) {
-    GXSetVtxDesc(GX_VA_NRM, GX_INDEX16);
+    cache.SetVtxDesc(GX_VA_NRM, GX_INDEX16);
     GXSetArray(GX_VA_NRM, normals, uint8_t(strideUnit));
   }
   if (colours != nullptr) {
-    GXSetVtxDesc(GX_VA_CLR0, GX_INDEX16);
+    cache.SetVtxDesc(GX_VA_CLR0, GX_INDEX16);
     GXSetArray(GX_VA_CLR0, colours, 4);
   }
   if (texcoords != nullptr) {
     const int set = shortData ? 4 : 8;
-    GXSetVtxDesc(GX_VA_TEX0, GX_INDEX16);
+    cache.SetVtxDesc(GX_VA_TEX0, GX_INDEX16);
     GXSetArray(GX_VA_TEX0, texcoords, uint8_t(twoSets ? 2 * set : set));
     if (twoSets) {
-      GXSetVtxDesc(GX_VA_TEX1, GX_INDEX16);
+      cache.SetVtxDesc(GX_VA_TEX1, GX_INDEX16);
       GXSetArray(GX_VA_TEX1, static_cast<const uint8_t*>(texcoords) + set, uint8_t(2 * set));
     }
   }
@@ -495,8 +502,9 @@ void ENgcRenderer::DrawGXListPacket(EDLEntry* e, bool shortData) {
   // A 16-bit model blends its vertices only when its shader draws more than one pass.
   if (shortData && m_vertexBlend && m_passCount <= 1) EnableVertexBlend(false);
   SetupDraw();
-  ExecDeclareIndexedArrays(shortData, stride, ExecPtr<void>(e, 3), ExecPtr<void>(e, 4),
-                           ExecPtr<void>(e, 5), ExecPtr<void>(e, 6), e->m_arg & 1);
+  ExecDeclareIndexedArrays(m_stateCache, shortData, stride, ExecPtr<void>(e, 3),
+                           ExecPtr<void>(e, 4), ExecPtr<void>(e, 5), ExecPtr<void>(e, 6),
+                           e->m_arg & 1);
   NgcGXDisplayListApplyAndCall(gxList, uint32_t(EDLEntry::GetWord(e, 8)));
   EnableVertexBlend(false);
 }
@@ -506,14 +514,14 @@ void ENgcRenderer::NgcGXDisplayListApplyAndCall(const void* gxList, uint32_t siz
                          _UseMultiPassShaders && !m_shadowTextureInUse &&
                          (m_geometryModes & 0x4000u) == 0 && m_passCount >= 2;
   if (!multiPass) {
-    ApplyMatrices(kApplyModel);
+    m_stateCache.Apply(false);
     GXCallDisplayList(gxList, size);
     return;
   }
   for (int pass = 0; pass < m_passCount && pass < kMaxRenderPasses; ++pass) {
     SetShaderPass(pass);
     SetupPassStages(pass);
-    ApplyMatrices(kApplyModel);
+    m_stateCache.Apply(false);
     GXCallDisplayList(gxList, size);
   }
 }
@@ -553,23 +561,24 @@ void ENgcRenderer::HTriListInt(EDLEntry* e) {
                      ExecPtr<uint8_t>(e, 6), twoSets);
     return;
   }
+  ENgcRenderStateCache& cache = m_stateCache;
   const GXAttrType type = gxList == nullptr ? GX_DIRECT : ExecIndexType(count);
-  GXSetVtxDesc(GX_VA_POS, type);
-  if (normals != nullptr) GXSetVtxDesc(GX_VA_NRM, type);
-  if (colours != nullptr) GXSetVtxDesc(GX_VA_CLR0, type);
-  if (texcoords != nullptr) GXSetVtxDesc(GX_VA_TEX0, type);
-  if (texcoords != nullptr && twoSets) GXSetVtxDesc(GX_VA_TEX1, type);
+  cache.SetVtxDesc(GX_VA_POS, type);
+  if (normals != nullptr) cache.SetVtxDesc(GX_VA_NRM, type);
+  if (colours != nullptr) cache.SetVtxDesc(GX_VA_CLR0, type);
+  if (texcoords != nullptr) cache.SetVtxDesc(GX_VA_TEX0, type);
+  if (texcoords != nullptr && twoSets) cache.SetVtxDesc(GX_VA_TEX1, type);
   if (gxList != nullptr) {
     GXSetArray(GX_VA_POS, positions, 8);
     if (normals != nullptr) GXSetArray(GX_VA_NRM, normals, 4);
     if (colours != nullptr) GXSetArray(GX_VA_CLR0, colours, 4);
     if (texcoords != nullptr) GXSetArray(GX_VA_TEX0, texcoords, twoSets ? 8 : 4);
     if (texcoords != nullptr && twoSets) GXSetArray(GX_VA_TEX1, texcoords + 2, 8);
-    ApplyMatrices(kApplyModel);
+    cache.Apply(false);
     GXCallDisplayList(gxList, uint32_t(EDLEntry::GetWord(e, 6)));
     return;
   }
-  ApplyMatrices(kApplyModel);
+  cache.Apply(false);
   GXBegin(GX_TRIANGLES, GXVtxFmt(kExecFormatShort), uint16_t(count));
   const int texStride = twoSets ? 4 : 2;
   for (int i = 0; i < count; ++i) {
@@ -597,18 +606,21 @@ void ENgcRenderer::SpriteListPacked(int count, const float* corners, const float
   if (sprites <= 0 || corners == nullptr || texRects == nullptr || colours == nullptr) return;
   SetupDraw();
   // The corners are in view space once transformed here: the untransformed slot draws them.
-  GXSetCurrentMtx(GX_PNMTX5);
-  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  ENgcRenderStateCache& cache = m_stateCache;
+  cache.SetCurrentMtx(GX_PNMTX5);
+  cache.SetVtxDesc(GX_VA_POS, GX_DIRECT);
+  cache.SetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  cache.SetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  cache.Apply(false);
+  const Mtx& view = cache.GetViewMtx();
   GXBegin(GX_QUADS, GXVtxFmt(kExecFormatFloat), uint16_t(sprites * 4));
   for (int i = 0; i < sprites; ++i) {
     const float* p0 = corners + 8 * i;
     const float* p1 = p0 + 4;
     const Vec v0 = {p0[0], p0[1], p0[2]}, v1 = {p1[0], p1[1], p1[2]};
     Vec q0, q1;
-    PSMTXMultVec(m_viewMatrix, &v0, &q0);
-    PSMTXMultVec(m_viewMatrix, &v1, &q1);
+    PSMTXMultVec(view, &v0, &q0);
+    PSMTXMultVec(view, &v1, &q1);
     const float* t = texRects + 4 * i;
     const uint8_t* c0 = colours + 8 * i;
     const uint8_t* c1 = c0 + 4;
@@ -623,7 +635,7 @@ void ENgcRenderer::SpriteListPacked(int count, const float* corners, const float
     corner(q1.x, q0.y, q1.z, c1, t[2], t[1]);
   }
   GXEnd();
-  GXSetCurrentMtx(GX_PNMTX0);
+  cache.SetCurrentMtx(GX_PNMTX4);
 }
 
 // Sprite packet (4 entries): word 1 the number of corner points, 2 corners, 3 texture rectangles,
@@ -637,23 +649,23 @@ void ENgcRenderer::HSpriteListPacked(EDLEntry* e) {
 void ENgcRenderer::ScreenTriList(int count, const float* positions, const float* texcoords,
                                  const uint8_t* colours) {
   if (count <= 0 || positions == nullptr || m_currentTextures[0] == nullptr) return;
-  SaveModes();
-  m_geometryModes &= ~0x8u;  // lighting off
-  m_lightingDirty = true;
+  ENgcRenderStateCache& cache = m_stateCache;
+  cache.SaveState();
+  SetLightingOff();
+  cache.SaveViewportState();
   const GXRenderModeObj* mode = GetRenderMode();
   const uint16_t width = mode != nullptr ? mode->viWidth : 640;
   const uint16_t height = mode != nullptr ? mode->viHeight : 480;
-  GXSetViewport(0.0f, 0.0f, float(width), float(height), 0.0f, 1.0f);
-  GXSetScissor(0, 0, width, height);
+  cache.SetViewport(ENgcRSViewport{0.0f, 0.0f, float(width), float(height), 0.0f, 1.0f});
+  cache.SetScissor(ENgcRSScissor{0, 0, width, height});
   SetupDraw();
-  // PENDING(ENgcRenderStateCache): the cache's rectangle projection (projection mode 0).
-  Mtx44 rectProjection;
-  C_MTXOrtho(rectProjection, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, -1.001f);
-  GXSetProjection(rectProjection, GX_ORTHOGRAPHIC);
-  GXSetCurrentMtx(GX_PNMTX5);
-  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-  if (colours != nullptr) GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-  if (texcoords != nullptr) GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  // Positions are in the rectangle projection's 0 to 1 units, through the untransformed slot.
+  cache.SetProjectionMode(ENgcRenderStateCache::kProjRectOrtho);
+  cache.SetCurrentMtx(GX_PNMTX5);
+  cache.SetVtxDesc(GX_VA_POS, GX_DIRECT);
+  if (colours != nullptr) cache.SetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  if (texcoords != nullptr) cache.SetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  cache.Apply(false);
   GXBegin(GX_TRIANGLES, GXVtxFmt(kExecFormatEGEVert), uint16_t(count));
   for (int i = 0; i < count; ++i) {
     GXPosition3f32(positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]);
@@ -664,12 +676,10 @@ void ENgcRenderer::ScreenTriList(int count, const float* positions, const float*
     if (texcoords != nullptr) GXTexCoord2f32(texcoords[2 * i], texcoords[2 * i + 1]);
   }
   GXEnd();
-  GXSetViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3], m_viewport[4],
-                m_viewport[5]);
-  GXSetScissor(m_scissor[0], m_scissor[1], m_scissor[2], m_scissor[3]);
-  GXSetProjection(m_projection, m_projectionType);
-  GXSetCurrentMtx(GX_PNMTX0);
-  RestoreModes();
+  cache.RestoreViewportState();
+  cache.RestoreState();
+  cache.SetProjectionMode(ENgcRenderStateCache::kProjPerspective);
+  cache.SetCurrentMtx(GX_PNMTX4);
   m_lightingDirty = true;
 }
 

@@ -1,9 +1,13 @@
 #include "engine/ngc/ENgcGraphics.h"
 
+#include <cstdio>
+
 #include "base/memory/QvHeap.h"
 #include "engine/graphics/EDL.h"
 #include "engine/graphics/EMovie.h"
+#include "engine/graphics/ERFont.h"
 #include "engine/graphics/EWindow.h"
+#include "engine/ngc/DynamicLightmap.h"
 #include "engine/ngc/ENgcMovie.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderSurface.h"
@@ -36,11 +40,25 @@ bool ENgcGraphics::Init() {
   if (!EGraphics::Init()) return false;
   if (!_ngcRenderer.Init(m_screenWidth, m_screenHeight)) return false;
   CreateDefaultShader();
-  // PENDING(ENgcTexture): the shadow map "*ShadowMap*", 639 x 448, format 0x8B, 16 bits a pixel,
-  // flag 0x80 (the image memory already holds the GPU layout).
+  InitShadowSurface();
   InitDynamicMaps();
-  // PENDING(FrameBufferPixels): GenerateSphereBumpMap into the second map and DynamicLightmapInit.
+  if (m_dynamicMaps[1].image != nullptr)
+    GenerateSphereBumpMap(m_dynamicMaps[1].image, kDynamicMapSize, kDynamicMapSize);
+  DynamicLightmapInit();
   return true;
+}
+
+void ENgcGraphics::InitShadowSurface() {
+  if (m_shadowMap != nullptr) return;
+  ETextureDef def;
+  def.m_name = kShadowMapName;
+  def.m_width = kShadowMapWidth;
+  def.m_height = kShadowMapHeight;
+  def.m_imageFormat = 0x8B;
+  def.m_bitsPerImagePixel = 16;
+  // The image memory holds the GPU layout: the frame buffer is copied straight into it.
+  def.m_flags = ETextureDef::kSwizzled;
+  m_shadowMap = CreateTexture(def, false);
 }
 
 void ENgcGraphics::CreateDefaultShader() {
@@ -86,7 +104,7 @@ void ENgcGraphics::PrepareFrameBufferToRenderShadow(ERC* rc) {
 }
 
 void ENgcGraphics::CopyFrameBufferToShadowTexture(ERC* rc) {
-  // PENDING(ENgcTexture): CopyFrameBufferIntoTexture on the shadow map.
+  if (m_shadowMap != nullptr) static_cast<ENgcTexture*>(m_shadowMap)->CopyFrameBufferIntoTexture();
   rc->Stencil(0, 0, 0);
   rc->ZTest(true, 2, 0, 0);
   const GXRenderModeObj* mode = _ngcRenderer.GetRenderMode();
@@ -101,21 +119,41 @@ void ENgcGraphics::EndFrame() {
       static_cast<ENgcRC*>(rc)->ReadMetrics();
       Close(rc);
     }
-    if (_ngcDrawPerfStats) {
-      LoadSystemFont();
-      if (GetSystemFont() != nullptr) {
-        if (ERC* rc = Open(kRCImmediate)) {
-          EWindow window;
-          window.Select(rc);
-          // PENDING(ERFont): selects the font and draws each record's label at x 0.05 and beside
-          // it, after the width of "XXXXXXXXXXXXXXXXXX: ", "%d (%.1f)" with the value and 100 x
-          // value / samples; from the text origin down, 1.1 x the line spacing a record.
-          Close(rc);
-        }
-      }
-    }
+    if (_ngcDrawPerfStats) DrawPerfStats();
   }
   EGraphics::EndFrame();
+}
+
+void ENgcGraphics::DrawPerfStats() {
+  LoadSystemFont();
+  EResource* resource = GetSystemFont();
+  if (resource == nullptr || resource->GetTypeInfo() != &ERFont::m_typeInfo) return;
+  auto* font = static_cast<ERFont*>(resource);
+  ERC* rc = Open(kRCImmediate);
+  if (rc == nullptr) return;
+  EWindow window;
+  window.Select(rc);
+  font->Select(rc);
+  // Labels at the left, values in a column after the widest label, a record a line.
+  const float valueColumn = font->GetStringSize("XXXXXXXXXXXXXXXXXX: ", &window, true).x;
+  const float step = 1.1f * font->GetLineSpacing(&window, true);
+  EVec2 at(0.05f, m_timingPosition.y);
+  for (const ENgcPerfStat& stat : _ngcPerf0Stats) {
+    font->Draw(rc, stat.label, at, kFontAlignLeft, kFontAlignTop, nullptr, nullptr,
+               kFontMatrixGlyph, nullptr, true);
+    char value[48];
+    FormatPerfStat(stat, value, sizeof value);
+    font->Draw(rc, value, EVec2(at.x + valueColumn, at.y), kFontAlignLeft, kFontAlignTop, nullptr,
+               nullptr, kFontMatrixGlyph, nullptr, true);
+    at.y += step;
+  }
+  Close(rc);
+}
+
+void FormatPerfStat(const ENgcPerfStat& stat, char* out, size_t size) {
+  // A counter not sampled yet has no share: 0.0 rather than a division by zero.
+  const double share = stat.samples != 0 ? 100.0 * double(stat.value) / double(stat.samples) : 0.0;
+  std::snprintf(out, size, "%d (%.1f)", int(stat.value), share);
 }
 
 EDL* ENgcGraphics::AllocDL(RCMode) { return new EDL(kDisplayListBlockSize); }
@@ -168,6 +206,11 @@ void ENgcGraphics::FreeTexture(ETexture* texture) { delete texture; }
 EShader* ENgcGraphics::AllocShader() { return new ENgcShader(); }
 
 void ENgcGraphics::FreeShader(EShader* shader) { delete shader; }
+
+void ENgcGraphics::Destroy(ERenderSurface* surface) {
+  if (surface != nullptr) static_cast<ENgcRenderSurface*>(surface)->DestroySubtextures();
+  EGraphics::Destroy(surface);
+}
 
 ERenderSurface* ENgcGraphics::AllocRenderSurface() { return new (MainHeap()) ENgcRenderSurface(); }
 

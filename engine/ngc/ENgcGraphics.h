@@ -1,11 +1,12 @@
 // The console's graphics device: starts the renderer (which fills in the screen size) and passes
 // the background colour on to it as the copy-clear colour, hands out display lists and render
 // contexts, draws the frame's censor rectangles and, when switched on, reads the GPU's performance
-// counters at frame end. Published through _pGfx.
-//
-// PENDING(ENgcTexture): the shadow-map texture, with the console textures.
+// counters at frame end and shows them with the system font. It owns the shadow-map texture the
+// level's shadows are copied into and the two small maps of the software lighting. Published
+// through _pGfx.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/graphics/EGraphics.h"
@@ -20,8 +21,15 @@ class ENgcGraphics : public EGraphics {
   // Clears _pGfx.
   ~ENgcGraphics() override;
 
-  // The base Init (which starts the scheduler), then the renderer. False when either fails.
+  // The base Init (which starts the scheduler), then the renderer; then the depth-clear shader,
+  // the shadow map and the lighting maps. False when the base or the renderer fails.
   bool Init() override;
+  // The shadow map "*ShadowMap*": 639 x 448, format 0x8B, 16 bits a pixel, kept in GPU layout.
+  // Made once.
+  static constexpr const char* kShadowMapName = "*ShadowMap*";
+  static constexpr int kShadowMapWidth = 639;
+  static constexpr int kShadowMapHeight = 448;
+  void InitShadowSurface();
   void EndFrame() override;
   void SetBackgroundColor(const EVec3& colour, int alpha, bool clearRequest) override;
   // Mode 1: a new console render context on MainHeap; any other mode: the one shared immediate
@@ -50,6 +58,9 @@ class ENgcGraphics : public EGraphics {
   static constexpr int kDynamicMapSize = 32;
   GXTexObj* GetDynamicMap(int i) { return &m_dynamicMaps[i].object; }
   const void* GetDynamicMapImage(int i) const { return m_dynamicMaps[i].image; }
+  // The software light map's texture image (the first map) and its bump map (the second).
+  void* GetLightTextureData() { return m_dynamicMaps[0].image; }
+  const GXTexObj& GetLightBumpMap() const { return m_dynamicMaps[1].object; }
   // A movie on MainHeap: the base movie, which opens nothing and reports itself finished.
   // PENDING(ENgcMovie): the console's movie player.
   EMovie* AllocMovie() override;
@@ -62,12 +73,18 @@ class ENgcGraphics : public EGraphics {
   // Console shaders (ENgcShader), in the shader manager's memory. FreeShader ignores null.
   EShader* AllocShader() override;
   void FreeShader(EShader* shader) override;
+  // A surface's texture goes first, then the surface.
+  using EGraphics::Destroy;
+  void Destroy(ERenderSurface* surface) override;
   // Console render surfaces (ENgcRenderSurface), on MainHeap.
   ERenderSurface* AllocRenderSurface() override;
   void FreeRenderSurface(ERenderSurface* surface) override;
 
  private:
   void InitDynamicMaps();
+  // The counters' labels and values with the system font (when it is there), from the text
+  // origin down.
+  void DrawPerfStats();
 
   ETexture* m_shadowMap = nullptr;
   EShader* m_defaultShader = nullptr;
@@ -87,6 +104,9 @@ struct ENgcPerfStat {
 };
 constexpr int _ngcPerf0StatCount = 12;
 extern ENgcPerfStat _ngcPerf0Stats[_ngcPerf0StatCount];
+// A counter's shown value: "%d (%.1f)" with the value and 100 x value / samples (0.0 while there
+// are no samples).
+void FormatPerfStat(const ENgcPerfStat& stat, char* out, size_t size);
 
 // GPU performance counters: sampled when the first is set, drawn at frame end when both are.
 extern bool _ngcPerfStatsEnabled;

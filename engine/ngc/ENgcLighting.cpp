@@ -98,22 +98,16 @@ void ENgcRenderer::SetColour(uint32_t colour) {
 void ENgcRenderer::UpdateLightingEquation() {
   ENgcRenderStateCache& cache = m_stateCache;
   cache.SetModified();
-  // PENDING(ENgcRenderStateCache): the cache alone once the handlers apply it at each draw; until
-  // then every channel, colour and light also goes straight to the GPU.
   auto channel = [&cache](GXChannelID id, bool on, GXColorSrc amb, GXColorSrc mat, uint32_t mask,
                           GXDiffuseFn diffuse, GXAttnFn attn) {
     cache.SetChanCtrl(id, on ? 1 : 0, amb, mat, mask, diffuse, attn);
-    GXSetChanCtrl(id, on ? GX_TRUE : GX_FALSE, amb, mat, mask, diffuse, attn);
   };
   auto colours = [&cache](GXColor ambient, GXColor material) {
     cache.SetChanAmbColor(ambient);
     cache.SetChanMatColor(material);
-    GXSetChanAmbColor(GX_COLOR0A0, ambient);
-    GXSetChanMatColor(GX_COLOR0A0, material);
   };
   auto light = [&cache](const GXLightObj& object, int index) {
     cache.LoadLightObjImm(object, index);
-    GXLoadLightObjImm(&object, GXLightID(1u << index));
   };
 
   const uint32_t geometry = m_geometryModes;
@@ -123,7 +117,6 @@ void ENgcRenderer::UpdateLightingEquation() {
     channel(GX_COLOR0, false, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_CLAMP, GX_AF_NONE);
     channel(GX_ALPHA0, false, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_CLAMP, GX_AF_NONE);
     colours(grey, grey);
-    m_rasterModes |= NGCRendererTevImpl::kRasterBlend;
     cache.SetRasterModes(cache.GetRasterModes() | NGCRendererTevImpl::kRasterBlend);
     return;
   }
@@ -172,7 +165,7 @@ void ENgcRenderer::UpdateLightingEquation() {
     if (source.colour.x < 0.1f && source.colour.y < 0.1f && source.colour.z < 0.1f) continue;
     GXLightObj object = gBasePointLightObj;
     Vec p = {source.position.x, source.position.y, source.position.z};
-    PSMTXMultVec(m_viewMatrix, &p, &p);
+    PSMTXMultVec(GetViewMatrix(), &p, &p);
     GXInitLightPos(&object, p.x, p.y, p.z);
     GXInitLightColor(&object, LightingProduct(m_defaultMaterial.m_colour0, source.colour));
     GXInitLightDistAttn(&object, 0.25f * source.range, 0.5f, GX_DA_STEEP);
@@ -205,11 +198,6 @@ void ENgcRenderer::FillLayerDefs() {
 }
 
 void ENgcRenderer::SetupLightAndTevStages() {
-  // PENDING(ENgcRenderStateCache): the handlers keep the geometry and raster modes in the cache;
-  // until then the renderer's go there before the rebuild, and the blend bit comes back.
-  m_stateCache.SetGeometryModes(m_geometryModes);
-  m_stateCache.SetRasterModes(m_rasterModes);
-  bool rebuilt = false;
   if (m_lightingDirty || m_vertexBlendJustOn) {
     UpdateLightingEquation();
     m_lightingDirty = false;
@@ -218,60 +206,14 @@ void ENgcRenderer::SetupLightAndTevStages() {
     FillLayerDefs();
     m_tev.UpdateTEVStages(m_passCount, m_alpha, m_colour, m_shadowTextureInUse, m_vertexBlend);
     m_tevDirty = false;
-    rebuilt = true;
   }
   m_vertexBlendJustOn = false;
-  m_rasterModes = (m_rasterModes & ~NGCRendererTevImpl::kRasterBlend) |
-                  (m_stateCache.GetRasterModes() & NGCRendererTevImpl::kRasterBlend);
-  if (rebuilt) SendShadingState();
 }
 
 void ENgcRenderer::SetupPassStages(int pass) {
-  m_stateCache.SetGeometryModes(m_geometryModes);
-  m_stateCache.SetRasterModes(m_rasterModes);
   FillLayerDefs();
   m_tev.UpdateTEVStagesSimple(m_passCount, pass, m_alpha, m_shadowTextureInUse);
-  m_rasterModes = (m_rasterModes & ~NGCRendererTevImpl::kRasterBlend) |
-                  (m_stateCache.GetRasterModes() & NGCRendererTevImpl::kRasterBlend);
-  SendShadingState();
   m_tevDirty = true;
-}
-
-void ENgcRenderer::SendShadingState() {
-  const ENgcRenderStateCache& cache = m_stateCache;
-  GXSetNumChans(1);
-  const int stages = cache.GetNumTevStages();
-  GXSetNumTevStages(uint8_t(stages));
-  for (int s = 0; s < stages; ++s) {
-    const ENgcRSTevStage& t = cache.GetTevStage(s);
-    const GXTevStageID id = GXTevStageID(s);
-    GXSetTevOrder(id, t.coord, t.map, t.channel);
-    GXSetTevColorIn(id, t.colorIn[0], t.colorIn[1], t.colorIn[2], t.colorIn[3]);
-    GXSetTevAlphaIn(id, t.alphaIn[0], t.alphaIn[1], t.alphaIn[2], t.alphaIn[3]);
-    GXSetTevColorOp(id, t.colorOp, t.colorBias, t.colorScale, t.colorClamp, t.colorReg);
-    GXSetTevAlphaOp(id, t.alphaOp, t.alphaBias, t.alphaScale, t.alphaClamp, t.alphaReg);
-    GXSetTevSwapMode(id, t.rasSwap, t.texSwap);
-  }
-  const int gens = cache.GetNumTexGens();
-  GXSetNumTexGens(uint8_t(gens));
-  for (int i = 0; i < gens; ++i) {
-    const GXTexCoordGen& g = cache.GetTexCoordGen(i);
-    GXSetTexCoordGen2(g.dst, g.func, g.src, g.mtx, g.normalise, g.postMtx);
-    Mtx m;
-    if (g.postMtx >= uint32_t(GX_PTTEXMTX0) && g.postMtx < uint32_t(GX_PTTEXMTX0 + 3 * 2)) {
-      EMatToMtx34(m_passTextureMatrices[(g.postMtx - GX_PTTEXMTX0) / 3], m);
-      GXLoadTexMtxImm(m, g.postMtx, GX_MTX3x4);
-    }
-    if (g.mtx == uint32_t(GX_TEXMTX1)) {
-      m_tev.LightTextureMatrix(m);
-      GXLoadTexMtxImm(m, GX_TEXMTX1, GX_MTX3x4);
-    }
-  }
-  const ENgcRSBlendMode& blend = cache.GetBlendMode();
-  if ((cache.GetRasterModes() & NGCRendererTevImpl::kRasterBlend) != 0)
-    GXSetBlendMode(blend.type, blend.src, blend.dst, blend.op);
-  else
-    GXSetBlendMode(GX_BM_NONE, GX_BL_ZERO, GX_BL_ZERO, GX_LO_CLEAR);
 }
 
 // ---- The software light map --------------------------------------------------------------------
@@ -312,16 +254,10 @@ void ENgcRenderer::RenderLightMap(ERC* rc) {
   InitGXVertexFormats();
   m_stateCache.RestoreState();
   m_stateCache.RestoreViewportState();
+  // The light map was drawn around the cache: all it holds goes back to the GPU, and the stages
+  // and lighting are built again at the next draw.
   m_stateCache.Invalidate();
   ApplyRenderStates();
-  // PENDING(ENgcRenderStateCache): until the handlers apply the cache, the renderer's own viewport,
-  // scissor and projection go back to the GPU, and the stages and lighting are sent again.
-  GXSetViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3], m_viewport[4],
-                m_viewport[5]);
-  GXSetScissor(m_scissor[0], m_scissor[1], m_scissor[2], m_scissor[3]);
-  GXSetProjection(m_projection, m_projectionType);
-  GXSetCurrentMtx(GX_PNMTX0);
-  m_matricesChanged = true;
   m_tevDirty = true;
   m_lightingDirty = true;
 }
@@ -346,16 +282,17 @@ void* ENgcRenderer::ParticleListBegin(unsigned int count, unsigned int value) {
 void ENgcRenderer::ParticleListEnd(unsigned int count) {
   if (count > m_particleCapacity) count = m_particleCapacity;
   if (count > 0 && m_particles != nullptr) {
-    SetupLightAndTevStages();
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetCurrentMtx(GX_PNMTX5);
+    SetupDraw();
     // The corners face the screen: the model matrix's rotation turned back, then the view on the
-    // processor (slot 15 holds the identity).
+    // processor, drawn through the untransformed slot.
+    ENgcRenderStateCache& cache = m_stateCache;
+    cache.SetCurrentMtx(GX_PNMTX5);
+    cache.SetVtxDesc(GX_VA_POS, GX_DIRECT);
+    cache.SetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    cache.SetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    cache.Apply(false);
     Mtx facing;
-    PSMTXTranspose(m_modelMatrices[0], facing);
+    PSMTXTranspose(GetModelMatrix(0), facing);
     GXBegin(GX_QUADS, GX_VTXFMT7, uint16_t(count * 4));
     for (unsigned int i = 0; i < count; ++i) {
       const Particle& p = m_particles[i];
@@ -369,16 +306,14 @@ void ENgcRenderer::ParticleListEnd(unsigned int count) {
       for (int c = 0; c < 4; ++c) {
         Vec corner = {p.x + sx[c] * right.x + sy[c] * up.x, p.y + sx[c] * right.y + sy[c] * up.y,
                       p.z + sx[c] * right.z + sy[c] * up.z};
-        PSMTXMultVec(m_viewMatrix, &corner, &corner);
+        PSMTXMultVec(GetViewMatrix(), &corner, &corner);
         GXPosition3f32(corner.x, corner.y, corner.z);
         GXColor4u8(r, g, b, a);
         GXTexCoord2f32(s[c], t[c]);
       }
     }
     GXEnd();
-    // PENDING(ENgcRenderStateCache): slot 12 once the cache drives the matrices; the renderer's
-    // own matrices are in slot 0 until then.
-    GXSetCurrentMtx(GX_PNMTX0);
+    cache.SetCurrentMtx(GX_PNMTX4);
   }
   if (m_particles != nullptr) ResourceHeap()->Free(m_particles);
   m_particles = nullptr;

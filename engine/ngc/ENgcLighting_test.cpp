@@ -305,10 +305,10 @@ TEST_F(NgcLightingTest, PassByPassListsGetEachPassesStages) {
     if (c.rfind("GXCallDisplayList", 0) == 0 || c.rfind("GXSetTevOrder(1,", 0) == 0 ||
         c.rfind("GXSetBlendMode", 0) == 0)
       seen.push_back(c);
-  EXPECT_EQ(seen,
-            (std::vector<std::string>{"GXSetTevOrder(1, 0, 0, 255)", "GXSetBlendMode(0, 0, 0, 0)",
-                                      "GXCallDisplayList(ptr, 32)", "GXSetTevOrder(1, 1, 1, 255)",
-                                      "GXSetBlendMode(1, 4, 1, 0)", "GXCallDisplayList(ptr, 32)"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "GXSetBlendMode(0, 0, 0, 0)", "GXSetTevOrder(1, 0, 0, 255)",
+                      "GXCallDisplayList(ptr, 32)", "GXSetBlendMode(1, 4, 1, 0)",
+                      "GXSetTevOrder(1, 1, 1, 255)", "GXCallDisplayList(ptr, 32)"}));
   _ngcRenderer.SetTexture(nullptr, 1);
   _ngcRenderer.SetTexture(nullptr, 0);
 }

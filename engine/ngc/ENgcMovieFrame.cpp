@@ -124,10 +124,8 @@ void ENgcRenderer::BeginYCbCrFrame() {
   m_rasterModes = 0x10;
   GXSetViewport(0.0f, 0.0f, float(fbWidth), float(efbHeight), 0.0f, 1.0f);
   GXSetScissor(0, 0, fbWidth, efbHeight);
-  // PENDING(ENgcRenderStateCache): the cache's screen projection with its wide-screen sides.
-  Mtx44 screen;
-  C_MTXOrtho(screen, 0.0f, float(efbHeight), 0.0f, float(fbWidth), 0.0f, -1.001f);
-  GXSetProjection(screen, GX_ORTHOGRAPHIC);
+  // The screen projection in pixels, with its wide-screen sides when the screen is wide.
+  GXSetProjection(ENgcRenderStateCache::screenOrthoMtx, GX_ORTHOGRAPHIC);
   GXSetCurrentMtx(GX_PNMTX5);
   GXSetZMode(GX_TRUE, GX_ALWAYS, GX_FALSE);
   GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
@@ -168,17 +166,15 @@ void ENgcRenderer::DrawYCbCrQuad(const uint8_t* planeY, const uint8_t* planeCb,
 }
 
 void ENgcRenderer::EndYCbCrFrame() {
-  GXSetNumTexGens(1);
-  GXSetViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3], m_viewport[4],
-                m_viewport[5]);
-  GXSetScissor(m_scissor[0], m_scissor[1], m_scissor[2], m_scissor[3]);
+  // The frame was drawn around the render state cache: everything it holds goes back to the GPU
+  // at once (with one colour channel), and the stages and lighting are built again at the next
+  // draw.
   PutBackModes(m_movieFrameSavedState);
-  GXSetProjection(m_projection, m_projectionType);
-  GXSetCurrentMtx(GX_PNMTX0);
+  m_stateCache.Invalidate();
+  m_stateCache.Apply(false);
   m_tevDirty = true;
   m_lightingDirty = true;
   GXSetAlphaUpdate(GX_TRUE);
-  GXSetNumChans(1);
   for (int stage = 0; stage < 2; ++stage) {
     if (m_currentTextures[stage] == nullptr) continue;
     m_currentTextures[stage]->Select(stage);

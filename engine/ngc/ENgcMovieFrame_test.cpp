@@ -104,9 +104,10 @@ class MovieCountingTexture : public ETexture {
   std::string locks;
 };
 
-// After the frame: the requested viewport and scissor, the drawing matrix, one texture
-// coordinate, alpha updates and one colour channel again, and the textures of stages 0 and 1
-// unlocked while the planes draw, then selected again at their stages and locked.
+// After the frame: what the render state cache holds (the requested viewport and scissor, the
+// drawing matrix, its texture coordinates and stages) is on the GPU again, with alpha updates and
+// one colour channel; the textures of stages 0 and 1 are unlocked while the planes draw, then
+// selected again at their stages and locked.
 TEST_F(NgcMovieFrameTest, FramePutsTheStateBackAndSelectsTheStageTexturesAgain) {
   _ngcRenderer.SetViewport(10.0f, 20.0f, 300.0f, 200.0f);
   MovieCountingTexture first, second;
@@ -131,11 +132,14 @@ TEST_F(NgcMovieFrameTest, FramePutsTheStateBackAndSelectsTheStageTexturesAgain) 
     return found;
   };
   EXPECT_EQ(last("GXSetViewport"), "GXSetViewport(10, 20, 300, 200, 0, 1)");
-  EXPECT_EQ(last("GXSetCurrentMtx"), "GXSetCurrentMtx(0)");
+  EXPECT_EQ(last("GXSetCurrentMtx"), "GXSetCurrentMtx(12)");
   EXPECT_EQ(last("GXSetNumTexGens"), "GXSetNumTexGens(1)");
   EXPECT_EQ(last("GXSetNumChans"), "GXSetNumChans(1)");
   EXPECT_EQ(last("GXSetAlphaUpdate"), "GXSetAlphaUpdate(1)");
-  EXPECT_EQ(last("GXSetNumTevStages"), "GXSetNumTevStages(4)");
+  // The movie's four stages give way to those the render state cache holds.
+  EXPECT_EQ(
+      last("GXSetNumTevStages"),
+      "GXSetNumTevStages(" + std::to_string(_ngcRenderer.GetStateCache().GetNumTevStages()) + ")");
   EXPECT_TRUE(_ngcRenderer.IsStagesModified());
   EXPECT_EQ(first.selected, std::vector<int>{0});
   EXPECT_EQ(second.selected, std::vector<int>{1});

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -109,7 +110,9 @@ TEST_F(NgcRCTest, EachGeometryEntryKindMakesItsGXCalls) {
     bool useGXList;
     std::vector<std::string> expected;  // in this order among the calls
   };
-  // Strips of three vertices in formats 7 and 6, two 16-bit indices a vertex.
+  // Strips of three vertices in formats 7 and 6, two 16-bit indices a vertex. The arrays are
+  // set as the handler goes; the vertex descriptors reach the GPU with the rest of the state just
+  // before the draw, and only when they differ from the draw before.
   static const unsigned char kGxList[32] = {0x98 | 7, 0, 3, 0, 0, 0, 0, 0, 1, 0, 1, 0, 2, 0, 2};
   static const unsigned char kGxListShort[32] = {0x98 | 6, 0, 3, 0, 0, 0, 0, 0,
                                                  1,        0, 1, 0, 2, 0, 2};
@@ -128,9 +131,9 @@ TEST_F(NgcRCTest, EachGeometryEntryKindMakesItsGXCalls) {
                      false);
        },
        true,
-       {"GXSetVtxDesc(9, 2)", "GXSetVtxDesc(10, 2)", "GXSetVtxDesc(11, 2)", "GXSetVtxDesc(13, 2)",
-        "GXSetArray(9, ptr, 16)", "GXSetArray(10, ptr, 4)", "GXSetArray(11, ptr, 4)",
-        "GXSetArray(13, ptr, 8)", "GXCallDisplayList(ptr, 32)"}},
+       {"GXSetArray(9, ptr, 16)", "GXSetArray(10, ptr, 4)", "GXSetArray(11, ptr, 4)",
+        "GXSetArray(13, ptr, 8)", "GXSetVtxDesc(9, 2)", "GXSetVtxDesc(10, 2)",
+        "GXSetVtxDesc(11, 2)", "GXSetVtxDesc(13, 2)", "GXCallDisplayList(ptr, 32)"}},
       {"float strip drawn vertex by vertex",
        [](ENgcRC& rc) {
          rc.TriStrip(3, kRcPositions, kRcTexcoords, kRcColours, kRcNormals, nullptr, nullptr,
@@ -152,8 +155,8 @@ TEST_F(NgcRCTest, EachGeometryEntryKindMakesItsGXCalls) {
                      nullptr, false);
        },
        true,
-       {"GXSetVtxDesc(9, 2)", "GXSetArray(9, ptr, 8)", "GXSetArray(10, ptr, 4)",
-        "GXSetArray(13, ptr, 4)", "GXCallDisplayList(ptr, 32)"}},
+       {"GXSetArray(9, ptr, 8)", "GXSetArray(10, ptr, 4)", "GXSetArray(13, ptr, 4)",
+        "GXSetVtxDesc(9, 2)", "GXCallDisplayList(ptr, 32)"}},
       {"16-bit strip direct",
        [](ENgcRC& rc) {
          rc.TriStrip(3, kRcShortPositions, kRcShortTexcoords, kRcColours, nullptr, nullptr, nullptr,
@@ -173,14 +176,14 @@ TEST_F(NgcRCTest, EachGeometryEntryKindMakesItsGXCalls) {
          rc.TriStripDL(kGxList, 32, 3, kRcPositions, kRcTexcoords, nullptr, nullptr);
        },
        true,
-       {"GXSetVtxDesc(9, 3)", "GXSetArray(9, ptr, 16)", "GXSetVtxDesc(13, 3)",
-        "GXSetArray(13, ptr, 8)", "GXCallDisplayList(ptr, 32)"}},
+       {"GXSetArray(9, ptr, 16)", "GXSetArray(13, ptr, 8)", "GXSetVtxDesc(9, 3)",
+        "GXSetVtxDesc(13, 3)", "GXCallDisplayList(ptr, 32)"}},
       {"16-bit GX display-list strip",
        [](ENgcRC& rc) {
          rc.TriStripDL(kGxListShort, 32, 3, kRcShortPositions, nullptr, kRcColours, nullptr);
        },
        true,
-       {"GXSetVtxDesc(9, 3)", "GXSetArray(9, ptr, 8)", "GXSetVtxDesc(11, 3)",
+       {"GXSetArray(9, ptr, 8)", "GXSetVtxDesc(9, 3)", "GXSetVtxDesc(11, 3)",
         "GXCallDisplayList(ptr, 32)"}},
       {"line list",
        [](ENgcRC& rc) {
@@ -340,6 +343,33 @@ TEST_F(NgcRCTest, SkippedEntriesStepOverTheirPackets) {
             (std::vector<std::string>{"GXBegin(128, 2, 4)", "GXBegin(128, 2, 4)",
                                       "GXBegin(128, 2, 4)", "GXBegin(152, 2, 3)"}));
   EXPECT_TRUE(RcHasCall(calls, "GXPosition3f32(0, 9, 0)"));
+}
+
+// The texture matrix is requested state; while the shadow texture is in use it follows model
+// matrix 0, so that the shadow is projected from the model.
+TEST_F(NgcRCTest, TextureMatrixFollowsTheModelWhileTheShadowTextureIsInUse) {
+  ENgcRC rc;
+  rc.Init(kRCImmediate);
+  EMat4 model[1];
+  model[0].Id();
+  model[0][3] = EVec4(3.0f, 4.0f, 5.0f, 1.0f);
+  rc.ModelMatrices(model, 1);
+  EMat4 scale;
+  scale.Id();
+  scale[0].x = 2.0f;
+  for (bool shadow : {false, true}) {
+    SCOPED_TRACE(shadow);
+    _ngcRenderer.SetShadowTextureInUse(shadow);
+    rc.TextureMatrix(&scale, ETCTransformSource(1), true, false, 0);
+    const Mtx& t = _ngcRenderer.GetRenderStateCache().GetTexMtx(0);
+    EXPECT_EQ(t[0][0], 2.0f);
+    EXPECT_EQ(t[0][3], shadow ? 6.0f : 0.0f);
+    EXPECT_EQ(t[1][3], shadow ? 4.0f : 0.0f);
+    EXPECT_EQ(t[2][3], shadow ? 5.0f : 0.0f);
+  }
+  _ngcRenderer.SetShadowTextureInUse(false);
+  rc.Terminate();
+  delete rc.DetachList();
 }
 
 TEST_F(NgcRCTest, ViewStateAndMatrices) {
@@ -700,6 +730,10 @@ TEST_F(NgcRCTest, ScreenTrianglesDrawOnlyWithATextureAndScrambleStepsOver) {
     SCOPED_TRACE(textured);
     _ngcRenderer.SetTexture(textured ? &checker : nullptr, 0);
     auto rc = Recorder();
+    EViewport quarter;
+    quarter.m_scale = EVec4(160.0f, -120.0f, 1.0f, 1.0f);
+    quarter.m_offset = EVec4(160.0f, 120.0f, 0.0f, 0.0f);
+    rc->Viewport(&quarter);
     RcHandPacket(*rc, 71, 3, 0, {3, RcAddress(positions), RcAddress(texcoords), 0});
     RcHandPacket(*rc, 74, 3, 0, {std::bit_cast<uint32_t>(0.5f), 0, 0, 0, 0});
     EGEVert v[3];
@@ -716,6 +750,7 @@ TEST_F(NgcRCTest, ScreenTrianglesDrawOnlyWithATextureAndScrambleStepsOver) {
       const auto viewports = RcCallsStarting(calls, "GXSetViewport");
       ASSERT_EQ(viewports.size(), 2u);
       EXPECT_EQ(viewports[0], "GXSetViewport(0, 0, 640, 480, 0, 1)");
+      EXPECT_EQ(viewports[1], "GXSetViewport(0, 0, 320, 240, 0, 1)");
     }
   }
   _ngcRenderer.SetTexture(nullptr, 0);
@@ -763,9 +798,11 @@ TEST_F(NgcRCTest, SpritesAreQuadsOfTheirViewSpaceCorners) {
     EXPECT_EQ(list->GetStart()->GetOp(), packet ? EDLOp::SpriteListPacked : EDLOp::End);
     const auto calls = packet ? Run(list) : atOnce;
     EXPECT_EQ(drawn(calls), expected);
-    // Drawn through the untransformed slot, then back to the model slot.
+    // Drawn through the untransformed slot; the model slot is asked for again afterwards.
     const auto slots = RcCallsStarting(calls, "GXSetCurrentMtx");
-    EXPECT_EQ(slots, (std::vector<std::string>{"GXSetCurrentMtx(15)", "GXSetCurrentMtx(0)"}));
+    ASSERT_FALSE(slots.empty());
+    EXPECT_EQ(slots.front(), "GXSetCurrentMtx(15)");
+    EXPECT_EQ(_ngcRenderer.GetRenderStateCache().GetCurrentMtx(), uint32_t(GX_PNMTX4));
   }
 }
 
@@ -784,12 +821,10 @@ TEST_F(NgcRCTest, StateOperationsActAtOnceAndRecordNothing) {
   const Case cases[] = {
       {"Stencil: colour on, alpha off, destination alpha 64, blend by destination alpha",
        [](ENgcRC& rc) { rc.Stencil(1, 2, 1); },
-       {"GXSetColorUpdate(1)", "GXSetAlphaUpdate(0)", "GXSetDstAlpha(1, 64)",
-        "GXSetBlendMode(1, 6, 7, 0)"}},
+       {"GXSetColorUpdate(1)", "GXSetAlphaUpdate(0)", "GXSetDstAlpha(1, 64)"}},
       {"Stencil: back to normal writes",
        [](ENgcRC& rc) { rc.Stencil(0, 0, 0); },
-       {"GXSetColorUpdate(1)", "GXSetAlphaUpdate(1)", "GXSetDstAlpha(1, 0)",
-        "GXSetBlendMode(1, 1, 0, 0)"}},
+       {"GXSetColorUpdate(1)", "GXSetAlphaUpdate(1)", "GXSetDstAlpha(1, 0)"}},
       {"Stencil: unknown modes change nothing", [](ENgcRC& rc) { rc.Stencil(3, 3, 0); }, {}},
       {"SetBlendMode", [](ENgcRC& rc) { rc.SetBlendMode(2, 2, 2, 1, 0.5f, 9); }, {}},
       {"SetCombineMode", [](ENgcRC& rc) { rc.SetCombineMode(3, 1); }, {}},
@@ -834,6 +869,23 @@ TEST_F(NgcRCTest, StateOperationsActAtOnceAndRecordNothing) {
       }
     }
   }
+  // The stencil's blend factors are requested blend state: they reach the GPU with blending on.
+  {
+    _ngcRenderer.ResetExecutionState();
+    ENgcRC rc;
+    rc.Init(kRCImmediate);
+    rc.EnableRasterModes(0x40, 0);
+    GXHostClearRecordedCalls();
+    GXHostRecordCalls(true);
+    rc.Stencil(1, 2, 1);
+    rc.Stencil(0, 0, 0);
+    GXHostRecordCalls(false);
+    EXPECT_EQ(
+        RcCallsStarting(GXHostRecordedCalls(), "GXSetBlendMode"),
+        (std::vector<std::string>{"GXSetBlendMode(1, 6, 7, 0)", "GXSetBlendMode(1, 1, 0, 0)"}));
+    rc.Terminate();
+    delete rc.DetachList();
+  }
   // The pass state the last two cases left (the renderer state is not reset between them here).
   _ngcRenderer.ResetExecutionState();
   ENgcRC rc;
@@ -862,14 +914,20 @@ TEST_F(NgcRCTest, ZClearDrawsThroughTheDestinationKeepingBlendAndRestoresTheTest
   rc.ZClear(0.0f, 0.0f, 1.0f, 1.0f, 0.5f);
   GXHostRecordCalls(false);
   const auto calls = GXHostRecordedCalls();
-  // The rectangle puts back the depth mode it found (the always-passing one) after its quad.
-  EXPECT_EQ(RcCallsStarting(calls, "GXSetZMode"),
-            (std::vector<std::string>{"GXSetZMode(1, 7, 1)", "GXSetZMode(1, 7, 1)",
-                                      "GXSetZMode(1, 3, 1)"}));
+  // The quad is drawn with always-passing depth and writes and the always-passing alpha test at
+  // 127; afterwards the usual less-or-equal depth and greater-or-equal alpha test.
   EXPECT_EQ(RcCallsStarting(calls, "GXBegin"), std::vector<std::string>{"GXBegin(128, 2, 4)"});
-  EXPECT_EQ(RcCallsStarting(calls, "GXSetAlphaCompare"),
-            (std::vector<std::string>{"GXSetAlphaCompare(7, 127, 0, 7, 0)",
-                                      "GXSetAlphaCompare(6, 127, 0, 7, 0)"}));
+  const auto quad = std::find(calls.begin(), calls.end(), "GXBegin(128, 2, 4)");
+  const std::vector<std::string> before(calls.begin(), quad), after(quad, calls.end());
+  ASSERT_FALSE(RcCallsStarting(before, "GXSetZMode").empty());
+  EXPECT_EQ(RcCallsStarting(before, "GXSetZMode").back(), "GXSetZMode(1, 7, 1)");
+  ASSERT_FALSE(RcCallsStarting(before, "GXSetAlphaCompare").empty());
+  EXPECT_EQ(RcCallsStarting(before, "GXSetAlphaCompare").back(),
+            "GXSetAlphaCompare(7, 127, 0, 7, 0)");
+  ASSERT_FALSE(RcCallsStarting(after, "GXSetZMode").empty());
+  EXPECT_EQ(RcCallsStarting(after, "GXSetZMode").back(), "GXSetZMode(1, 3, 1)");
+  EXPECT_EQ(RcCallsStarting(after, "GXSetAlphaCompare"),
+            std::vector<std::string>{"GXSetAlphaCompare(6, 127, 0, 7, 0)"});
   EXPECT_EQ(_ngcRenderer.GetRenderPass(0).blendEquation, 0x6A);
   EXPECT_EQ(_ngcRenderer.GetRasterModes(), 0x40u);
   EXPECT_EQ(_ngcRenderer.GetCurrentTexture(0), nullptr);
@@ -921,10 +979,13 @@ TEST_F(NgcRCTest, GXListPacketsCallTheirListOncePerPassWhenPassesApply) {
     const auto calls = Run(Finish(*rc));
     EXPECT_EQ(RcCallsStarting(calls, "GXCallDisplayList").size(), size_t(c.calls));
     if (c.calls == 2) {
-      // Each pass sets its depth and alpha test before its call.
-      EXPECT_EQ(RcCallsStarting(calls, "GXSetZMode"),
-                (std::vector<std::string>{"GXSetZMode(1, 3, 1)", "GXSetZMode(1, 3, 0)"}));
-      EXPECT_TRUE(RcHasCall(calls, "GXSetAlphaCompare(6, 127, 0, 7, 0)"));
+      // The second pass's depth and alpha tests reach the GPU between the two calls.
+      const auto first = std::find(calls.begin(), calls.end(), "GXCallDisplayList(ptr, 32)");
+      const auto second = std::find(first + 1, calls.end(), "GXCallDisplayList(ptr, 32)");
+      const std::vector<std::string> between(first + 1, second);
+      EXPECT_EQ(RcCallsStarting(between, "GXSetZMode"),
+                std::vector<std::string>{"GXSetZMode(1, 3, 0)"});
+      EXPECT_TRUE(RcHasCall(between, "GXSetAlphaCompare(6, 127, 0, 7, 0)"));
     }
     EXPECT_FALSE(_ngcRenderer.IsVertexBlendOn());
   }
@@ -959,6 +1020,7 @@ TEST_F(NgcRCTest, ShaderPassDepthFunctionAndAlphaReference) {
     GXHostClearRecordedCalls();
     GXHostRecordCalls(true);
     _ngcRenderer.SetRenderPasses(&pass, 1);
+    _ngcRenderer.ApplyRenderStates();
     GXHostRecordCalls(false);
     const auto calls = GXHostRecordedCalls();
     EXPECT_EQ(RcCallsStarting(calls, "GXSetZMode"), std::vector<std::string>{c.zMode});
@@ -1053,7 +1115,6 @@ TEST_F(NgcRCTest, ShadowPassSetsUpTheFrameBufferAndPutsItBack) {
                                             "GXSetColorUpdate(1)",
                                             "GXSetAlphaUpdate(0)",
                                             "GXSetDstAlpha(1, 64)",
-                                            "GXSetBlendMode(1, 1, 0, 0)",
                                             "GXSetZMode(0, 3, 1)",
                                             "GXSetViewport(0, 0, 639, 448, 0, 1)",
                                             "GXSetScissor(5, 5, 626, 435)"};
@@ -1063,6 +1124,9 @@ TEST_F(NgcRCTest, ShadowPassSetsUpTheFrameBufferAndPutsItBack) {
     ASSERT_LT(at, calls.size()) << "missing in order: " << want;
     ++at;
   }
+  // Blending replaces the frame buffer's colour (sent once blending is on).
+  EXPECT_EQ(_ngcRenderer.GetRenderStateCache().GetBlendMode(),
+            (ENgcRSBlendMode{GX_BM_BLEND, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR}));
   GXHostClearRecordedCalls();
   GXHostRecordCalls(true);
   _ngcGfx.CopyFrameBufferToShadowTexture(&rc);
@@ -1071,8 +1135,9 @@ TEST_F(NgcRCTest, ShadowPassSetsUpTheFrameBufferAndPutsItBack) {
   EXPECT_TRUE(RcHasCall(calls, "GXSetAlphaUpdate(1)"));
   EXPECT_TRUE(RcHasCall(calls, "GXSetDstAlpha(1, 0)"));
   EXPECT_TRUE(RcHasCall(calls, "GXSetZMode(1, 3, 1)"));
+  // The frame's scissor, its right edge kept within the frame buffer's last column.
   EXPECT_EQ(RcCallsStarting(calls, "GXSetScissor("),
-            std::vector<std::string>{"GXSetScissor(0, 0, 642, 482)"});
+            std::vector<std::string>{"GXSetScissor(0, 0, 639, 482)"});
   rc.Terminate();
   delete rc.DetachList();
 }

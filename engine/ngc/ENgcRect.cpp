@@ -73,33 +73,29 @@ void ENgcRenderer::PutBackModes(const SavedState& modes) {
   m_rasterModes = modes.rasterModes;
   m_cullMode = modes.cullMode;
   for (int i = 0; i < 3; ++i) m_zBytes[i] = modes.zBytes[i];
-  GXSetCullMode(GXCullMode(m_cullMode));
   RestoreDepthMode();
+  m_lightingDirty = true;
 }
 
 void ENgcRenderer::BeginRectDraw(uint32_t matrixSlot, bool normals) {
   m_rectSavedState = CurrentModes();
   m_geometryModes &= ~0x8u;  // lighting off
   m_lightingDirty = true;
-  SetupLightAndTevStages();
-  // PENDING(ENgcRenderStateCache): the cache's rectangle projection with its wide-screen sides.
-  Mtx44 rectProjection;
-  C_MTXOrtho(rectProjection, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, -1.001f);
-  GXSetProjection(rectProjection, GX_ORTHOGRAPHIC);
-  GXSetCurrentMtx(matrixSlot);
-  GXClearVtxDesc();
-  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-  if (normals) GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
-  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  SetupDraw();
+  ENgcRenderStateCache& cache = m_stateCache;
+  cache.SetProjectionMode(ENgcRenderStateCache::kProjRectOrtho);
+  cache.SetCurrentMtx(matrixSlot);
+  cache.SetVtxDesc(GX_VA_POS, GX_DIRECT);
+  if (normals) cache.SetVtxDesc(GX_VA_NRM, GX_DIRECT);
+  cache.SetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  cache.SetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  cache.Apply(false);
 }
 
 void ENgcRenderer::EndRectDraw() {
-  GXSetViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3], m_viewport[4],
-                m_viewport[5]);
   PutBackModes(m_rectSavedState);
-  GXSetProjection(m_projection, m_projectionType);
-  GXSetCurrentMtx(GX_PNMTX0);
+  m_stateCache.SetProjectionMode(ENgcRenderStateCache::kProjPerspective);
+  m_stateCache.SetCurrentMtx(GX_PNMTX4);
 }
 
 // Rect packet (8 entries): words 2-3 p0, 4-5 p1, 6-7 uv0, 8-9 uv1, 10-13 colour, 14 z.
@@ -206,7 +202,7 @@ void ENgcRenderer::HRectListRot(EDLEntry* e) {
   }
   EndRectDraw();
   // Slot 9 is also the fourth matrix of the skinning palette: send the palette again next time.
-  m_matricesChanged = true;
+  m_stateCache.SetModified(ENgcRenderStateCache::kModMatrices);
 }
 
 void ENgcRenderer::ScrambleRect(const EVec2& p0, const EVec2& p1, float z) {

@@ -148,15 +148,16 @@ TEST_F(NgcRectTest, RectSendsItsFourCornersWithColourNormalAndDepthInTheRectangl
       "GXNormal3s8(0, 0, -64)",
       "GXColor4u8(255, 127, 0, 255)",
       "GXTexCoord2f32(1, 0)",
-      "GXSetCurrentMtx(0)",
+      "GXSetCurrentMtx(12)",
   };
   EXPECT_EQ(RectCallsStarting(calls, {"GXSetCurrentMtx", "GXBegin", "GXPosition", "GXNormal",
                                       "GXColor4u8", "GXTexCoord"}),
             expected);
-  // The viewport and the depth mode found are put back.
-  const auto viewports = RectCallsStarting(calls, {"GXSetViewport"});
-  ASSERT_FALSE(viewports.empty());
-  EXPECT_EQ(viewports.back(), "GXSetViewport(0, 0, 320, 240, 0, 1)");
+  // The rectangle projection is drawn in the list's viewport, which stays as it was; the list's
+  // projection comes back after the rectangle.
+  EXPECT_TRUE(RectCallsStarting(calls, {"GXSetViewport"}).empty());
+  const auto projections = RectCallsStarting(calls, {"GXSetProjection"});
+  ASSERT_EQ(projections.size(), 2u);
 }
 
 // A rectangle between a list's SaveState and RestoreState leaves the saved modes alone.

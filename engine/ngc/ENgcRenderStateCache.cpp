@@ -11,9 +11,24 @@ const uint32_t ENgcRenderStateCache::ENgcRSTevFlagMap[16] = {
     1u << 8, 1u << 9, 1u << 10, 1u << 11, 1u << 12, 1u << 13, 1u << 14, 1u << 15};
 const uint32_t ENgcRenderStateCache::ENgcRSLightFlagMap[4] = {0x100, 0x200, 0x400, 0x800};
 
+namespace {
+
+// The projections before the renderer sets them for its video mode: rectangles span 0 to 1 across
+// the screen, screen drawing is in the pixels of a 640 x 480 frame buffer, no perspective.
+struct RSDefaultProjections {
+  RSDefaultProjections() {
+    C_MTXOrtho(ENgcRenderStateCache::rectOrthoMtx, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, -1.001f);
+    C_MTXOrtho(ENgcRenderStateCache::screenOrthoMtx, 0.0f, 480.0f, 0.0f, 640.0f, 0.0f, -1.001f);
+    PSMTX44Identity(ENgcRenderStateCache::projMtx);
+  }
+};
+
+}  // namespace
+
 Mtx44 ENgcRenderStateCache::rectOrthoMtx = {};
 Mtx44 ENgcRenderStateCache::screenOrthoMtx = {};
 Mtx44 ENgcRenderStateCache::projMtx = {};
+static RSDefaultProjections s_defaultProjections;
 ENgcRenderStateCache::StateEntry ENgcRenderStateCache::s_stateStack[kStateStackDepth] = {};
 int ENgcRenderStateCache::s_stackPos = 0;
 ENgcRenderStateCache::ViewportEntry ENgcRenderStateCache::s_viewportStack[kViewportStackDepth] = {};
@@ -375,7 +390,8 @@ void ENgcRenderStateCache::SendMatrices(bool multiMatrix) {
     PSMTXConcat(m_viewMtx, m_modelMtx[0], m_modelViewMtx);
     GXLoadPosMtxImm(m_modelViewMtx, GX_PNMTX4);
     GXLoadNrmMtxImm(m_modelViewMtx, GX_PNMTX4);
-    m_currentMtx = GX_PNMTX4;
+    // The current slot is the one requested (sent below when it changed): a draw that asked for
+    // another slot (sprites, screen triangles) keeps it when the matrices change in the same Apply.
   }
 }
 
@@ -581,6 +597,8 @@ void ENgcRenderStateCache::Reset(bool multiMatrix) {
   }
   m_appliedAmbColour = m_ambColour;
   m_appliedMatColour = m_matColour;
+  // One colour channel: code that draws around the cache and turns it off puts it back.
+  GXSetNumChans(1);
   GXSetChanAmbColor(GX_COLOR0A0, m_ambColour);
   GXSetChanMatColor(GX_COLOR0A0, m_matColour);
   for (int i = 0; i < kLights; ++i) GXLoadLightObjImm(&m_lights[i], GXLightID(1u << i));

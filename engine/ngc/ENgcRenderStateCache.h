@@ -201,6 +201,17 @@ class ENgcRenderStateCache {
   const GXTexCoordGen& GetTexCoordGen(int i) const;
   int GetProjectionMode() const { return m_projectionMode; }
   bool GetLightMapAdd() const { return m_lightMapAdd; }
+  GXCullMode GetCullMode() const { return m_cullMode; }
+  uint32_t GetCurrentMtx() const { return m_currentMtx; }
+  GXAttrType GetVtxDesc(GXAttr attr) const { return GXAttrType(m_vtxDesc[attr]); }
+  const Mtx& GetModelMtx(int i) const { return m_modelMtx[i]; }
+  const Mtx& GetViewMtx() const { return m_viewMtx; }
+  const Mtx& GetTexMtx(int j) const { return m_texMtx[j]; }
+  // The mode words and the cull mode as storage, for the renderer, which keeps them as its own
+  // members (they are its geometry, raster and cull modes; a change through these marks nothing).
+  uint32_t& GeometryModesStorage() { return m_geometryModes; }
+  uint32_t& RasterModesStorage() { return m_rasterModes; }
+  GXCullMode& CullModeStorage() { return m_cullMode; }
 
   // ---- Life cycle ----
   void InitToDefaults(int width, int height);

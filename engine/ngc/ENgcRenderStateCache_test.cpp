@@ -136,13 +136,20 @@ TEST_F(ENgcRenderStateCacheTest, MatricesProjectionAndCurrentMatrix) {
   const std::vector<std::string> multi = Sent(true);
   EXPECT_EQ(CountStarting(multi, "GXLoadPosMtxImm"), 4);
   EXPECT_EQ(CountStarting(multi, "GXSetCurrentMtx"), 0);
-  // Back to one matrix (at the next Apply that has something to send): model 0 goes to slot 4,
-  // which becomes the current matrix.
+  // Back to one matrix (at the next Apply that has something to send): model 0 goes to slot 4
+  // and the slot asked for becomes current, once.
   m_cache.SetModified();
   const std::vector<std::string> single = Sent(false);
   EXPECT_EQ(CountStarting(single, "GXLoadPosMtxImm"), 1);
   EXPECT_EQ(single.front(), "GXLoadPosMtxImm(ptr, 12)");
-  EXPECT_EQ(CountStarting(single, "GXSetCurrentMtx"), 0);  // slot 4 was the applied one
+  EXPECT_EQ(CountStarting(single, "GXSetCurrentMtx"), 1);
+  EXPECT_NE(std::find(single.begin(), single.end(), "GXSetCurrentMtx(3)"), single.end());
+  // A draw that asks for the untransformed slot while the matrices change keeps that slot.
+  m_cache.SetCurrentMtx(GX_PNMTX5);
+  m_cache.SetModified(ENgcRenderStateCache::kModMatrices);
+  const std::vector<std::string> slot15 = Sent(false);
+  EXPECT_EQ(CountStarting(slot15, "GXSetCurrentMtx"), 1);
+  EXPECT_NE(std::find(slot15.begin(), slot15.end(), "GXSetCurrentMtx(15)"), slot15.end());
 
   struct Case {
     float m32;

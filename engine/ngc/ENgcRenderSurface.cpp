@@ -67,7 +67,7 @@ void ENgcRenderSurface::Deselect() {
   m_selected = 0;
 }
 
-bool ENgcRenderSurface::CopyIntoTexture(ETexture* dst) {
+bool ENgcRenderSurface::CopyToTexture(ETexture* dst) {
   if (dst == nullptr || m_texture == nullptr || m_texture->GetFormat() == nullptr) return false;
   const int depth = dst->GetBitsPerImagePixel();
   const int own = m_texture->GetBitsPerImagePixel();

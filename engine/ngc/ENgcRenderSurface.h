@@ -22,10 +22,9 @@ class ENgcRenderSurface : public ERenderSurface {
   void SetBackgroundColor(const EVec3& colour) override { m_def.m_backgroundColour = colour; }
   // The surface's pixels as linear RGBA8 (red, green, blue, alpha), width x height.
   void GetImageData(void* out) override;
-  void CopyToTexture(ETexture* texture) override { CopyIntoTexture(texture); }
   // Copies the surface into a texture of the same bit depth byte for byte, or into a 16-bit one as
   // RGB5A3 colours; false for any other depth (nothing touched).
-  bool CopyIntoTexture(ETexture* texture);
+  bool CopyToTexture(ETexture* texture) override;
   ETexture* GetTexture() override;
   void Select() override { m_selected = 1; }
   // Copies the EFB's top-left width x height into the texture, clears the EFB and waits for the

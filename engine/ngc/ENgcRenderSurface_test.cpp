@@ -143,7 +143,7 @@ TEST_F(ENgcRenderSurfaceTest, DeselectCopiesWhatWasDrawnAndClearsTheFrameBuffer)
   def.m_flags = 0x80;
   ETexture* rgb5a3 = _pGfx->CreateTexture(def, false);
   ASSERT_NE(rgb5a3, nullptr);
-  ASSERT_TRUE(surface->CopyIntoTexture(rgb5a3));
+  ASSERT_TRUE(surface->CopyToTexture(rgb5a3));
   EXPECT_NE(rgb5a3->GetFlags() & 0x80u, 0u);
   const uint8_t* tiled = static_cast<ENgcTexture*>(rgb5a3)->GetFormat()->GetImageMemory();
   const uint16_t first = uint16_t(tiled[0] << 8 | tiled[1]);
@@ -157,7 +157,7 @@ TEST_F(ENgcRenderSurfaceTest, DeselectCopiesWhatWasDrawnAndClearsTheFrameBuffer)
   def.m_bitsPerPaletteEntry = 16;
   ETexture* indexed = _pGfx->CreateTexture(def, false);
   ASSERT_NE(indexed, nullptr);
-  EXPECT_FALSE(surface->CopyIntoTexture(indexed));
+  EXPECT_FALSE(surface->CopyToTexture(indexed));
   _pGfx->Destroy(indexed);
   _pGfx->Destroy(rgb5a3);
 }
@@ -181,7 +181,7 @@ TEST_F(ENgcRenderSurfaceTest, SixteenBitCopyOfOnePixel) {
     std::memcpy(pixels, pixel, 4);
     own->UpdateEnd();
     own->SetSwizzleFlag();
-    ASSERT_TRUE(static_cast<ENgcRenderSurface*>(m_surface)->CopyIntoTexture(target));
+    ASSERT_TRUE(static_cast<ENgcRenderSurface*>(m_surface)->CopyToTexture(target));
     const uint8_t* tiled = static_cast<ENgcTexture*>(target)->GetFormat()->GetImageMemory();
     EXPECT_EQ(tiled[0] << 8 | tiled[1], alpha != 0 ? 0xFE00 : 0x7E00);
     _pGfx->Destroy(target);

@@ -199,6 +199,12 @@ void ENgcRenderer::InitGX(GXRenderModeObj* mode) {
   GXSetTevSwapModeTable(GX_TEV_SWAP2, GX_CH_BLUE, GX_CH_BLUE, GX_CH_BLUE, GX_CH_ALPHA);
   GXSetBreakPtCallback(&BreakPtCallback);
   GXSetDrawSyncCallback(&DrawSyncCallback);
+  // The cache's projections: rectangles span 0 to 1 across the screen, screen drawing is in
+  // frame-buffer pixels, and the perspective waits for the first projection entry.
+  C_MTXOrtho(ENgcRenderStateCache::rectOrthoMtx, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, -1.001f);
+  C_MTXOrtho(ENgcRenderStateCache::screenOrthoMtx, 0.0f, float(mode->efbHeight), 0.0f,
+             float(mode->fbWidth), 0.0f, -1.001f);
+  PSMTX44Identity(ENgcRenderStateCache::projMtx);
   m_gxInitialised = true;
 }
 
@@ -266,8 +272,8 @@ void ENgcRenderer::InitData() {
   PSMTXIdentity(m_worldMatrix);
   for (ETexture*& texture : m_currentTextures) texture = nullptr;
   m_stateCache.InitToDefaults(m_renderMode.fbWidth, m_renderMode.efbHeight);
-  // PENDING(ENgcRenderStateCache): the default material, light scale and light vectors, the state
-  // cache's defaults for the video size, the lighting equation and the texture-environment stages.
+  // The lighting equation and the texture-environment stages are rebuilt at the next draw (both
+  // marked modified above).
 }
 
 void ENgcRenderer::SetClearColor(const EVec3& colour, int unused, bool clear) {
@@ -392,7 +398,10 @@ void ENgcRenderer::BeginFrame(const ENgcRendCommand&) {
 
 void ENgcRenderer::EndFrame(const ENgcRendCommand& command) {
   // The copy needs depth writes and colour and alpha updates on, whatever the frame left.
-  GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+  m_stateCache.SaveState();
+  m_stateCache.SetModified();
+  m_stateCache.SetZMode(1, GX_ALWAYS, 1);
+  m_stateCache.Apply(false);
   GXSetColorUpdate(GX_TRUE);
   GXSetAlphaUpdate(GX_TRUE);
 
@@ -416,7 +425,7 @@ void ENgcRenderer::EndFrame(const ENgcRendCommand& command) {
   m_frameBufferIndex ^= 1;
   m_currentFrameBuffer = m_frameBuffers[m_frameBufferIndex];
   // The frame's depth mode again for the next frame.
-  RestoreDepthMode();
+  m_stateCache.RestoreState();
   m_tevDirty = true;
   m_lightingDirty = true;
 }

@@ -13,8 +13,10 @@
 // Recorded display lists are executed entry by entry through a table of handlers, one per entry
 // code (ENgcExecute.cpp); the view, matrix and mode handlers are in ENgcViewState.cpp, the software
 // skinning and vertex morphing in ENgcSkinning.cpp.
-// PENDING(ENgcRenderStateCache): requested state applied at each draw; until then the handlers set
-// the GPU at once and only the matrices wait for the next draw.
+// The handlers write requested state into the render state cache (ENgcRenderStateCache); every
+// draw applies it just before its vertices go out, so only state that really changed reaches the
+// GPU. Code that must program the GPU directly (the light map, movie frames) invalidates the cache
+// when it is done and applies it, so that what the cache holds as sent stays true.
 #pragma once
 
 #include <cstdint>
@@ -208,15 +210,16 @@ class ENgcRenderer : public ERenderer {
   void ModelMatrices(const EMat4* matrices, int count);
   void ModelMatrixIndex(int slot, int index);
   int SetTexture(ETexture* texture, int stage);
-  // Sends the matrices a draw needs when they changed since the last draw: view x model matrix 0
-  // (kApplyModel), view x model matrix i into position matrix i for the four slots (kApplyPalette),
-  // or the view alone for vertices skinned on the processor (kApplyViewOnly).
-  static constexpr int kApplyModel = 0;
-  static constexpr int kApplyPalette = 1;
-  static constexpr int kApplyViewOnly = 2;
-  void ApplyMatrices(int how);
-  const Mtx& GetModelMatrix(int slot) const { return m_modelMatrices[slot]; }
-  const Mtx& GetViewMatrix() const { return m_viewMatrix; }
+  // The four model matrices of a draw and the view, as the state cache holds them.
+  const Mtx& GetModelMatrix(int slot) const { return m_stateCache.GetModelMtx(slot); }
+  const Mtx& GetViewMatrix() const { return m_stateCache.GetViewMtx(); }
+  ENgcRenderStateCache& GetRenderStateCache() { return m_stateCache; }
+  // The three bytes of the last depth-test entry executed: test on, compare index, writes off.
+  void GetZTestSettings(uint8_t& test, uint8_t& compare, uint8_t& noUpdate) const {
+    test = m_zBytes[0];
+    compare = m_zBytes[1];
+    noUpdate = m_zBytes[2];
+  }
   uint32_t GetGeometryModes() const { return m_geometryModes; }
   uint32_t GetRasterModes() const { return m_rasterModes; }
   int GetCullMode() const { return m_cullMode; }
@@ -243,7 +246,7 @@ class ENgcRenderer : public ERenderer {
   // state; the state is put back afterwards.
   void ClearRect(const EVec4& rect, const EVec4& colour);
   // Sends the requested state to the GPU.
-  void ApplyRenderStates() { ApplyMatrices(kApplyModel); }
+  void ApplyRenderStates() { m_stateCache.Apply(false); }
   // Copies the software lights into the 16 lights of the dynamic light map (colour scaled by the
   // light scale, direction normalised); those from the software-light count on are off.
   void UpdateSoftwareLight();
@@ -363,6 +366,7 @@ class ENgcRenderer : public ERenderer {
   void StopList(const char* fault);
   void SkipEntries(int count) { m_cursor += count; }
   void SetGeometryModesFrom(uint32_t modes, int how);
+  // The depth mode of the depth bytes into the render state cache.
   void RestoreDepthMode();
 
   void HStub(EDLEntry* e);
@@ -424,8 +428,13 @@ class ENgcRenderer : public ERenderer {
   void HSetBlendMode(EDLEntry* e);
   void HShader(EDLEntry* e);
   void SetupLightAndTevStages();
-  void SaveModes();
-  void RestoreModes();
+  // Software skinning: the GPU is to apply the view alone, so the four model matrices are taken
+  // out of the cache (into `palette`, identity left behind) and the state applied; Put back
+  // returns them for the draws that follow.
+  void TakeSkinningPalette(Mtx (&palette)[4]);
+  void PutBackSkinningPalette(const Mtx (&palette)[4]);
+  // What an executed entry requested goes out when it ends (see ENgcExecute.cpp).
+  void ApplyAfterEntry();
   // Declares texture 1 for a packet with or without a second set (see SetSecondTexCoordSet); true
   // when the packet's second set is sent.
   bool DeclareSecondSet(bool twoSets, GXAttrType type);
@@ -438,39 +447,36 @@ class ENgcRenderer : public ERenderer {
   EDL* m_executingList = nullptr;
   EMat4 m_palette[kPaletteSize];
   int m_paletteCount = 0;
-  Mtx m_modelMatrices[4];
-  Mtx m_viewMatrix;
   Mtx m_viewInvXpose;
-  Mtx m_textureMatrix;
   EMat4 m_windowMatrix;
-  Mtx44 m_projection;
-  GXProjectionType m_projectionType = GX_PERSPECTIVE;
-  bool m_matricesChanged = true;
-  int m_appliedHow = -1;
-  uint32_t m_geometryModes = 0;
-  uint32_t m_rasterModes = 0;
-  int m_cullMode = 0;
   uint8_t m_zBytes[3] = {1, 2, 0};
+  // The viewport and scissor the list asked for (also in the cache, which may hold a full-screen
+  // one for a while); the mosaic keeps to the scissor.
   float m_viewport[6] = {0.0f, 0.0f, 640.0f, 480.0f, 0.0f, 1.0f};
   uint32_t m_scissor[4] = {0, 0, 640, 480};
   uint8_t m_boundStages = 0;
   bool m_vertexBlend = false;
   struct SavedState {
     uint32_t geometryModes, rasterModes;
-    int cullMode;
+    GXCullMode cullMode;
     uint8_t zBytes[3];
   };
-  SavedState m_savedState{};
   // The modes a rectangle found (it leaves the list's saved modes alone) and those found when
   // surface drawing began.
   SavedState CurrentModes() const;
-  // Puts the modes back and sends the cull and depth modes.
+  // Puts the modes back into the render state cache, which sends them at its next Apply.
   void PutBackModes(const SavedState& modes);
   SavedState m_rectSavedState{};
   SavedState m_surfaceSavedState{};
   ERenderSurface* m_renderSurface = nullptr;
   // The GPU state the handlers request, sent at the next draw.
   ENgcRenderStateCache m_stateCache;
+  // The geometry modes (bit 0x8 lighting, 0x40 no vertex strips, 0x4000 no multi-pass lists),
+  // the raster modes (0x40 blending, 0x800 dither) and the cull mode derived from the geometry
+  // modes: the cache's own words, which it saves, restores and sends.
+  uint32_t& m_geometryModes = m_stateCache.GeometryModesStorage();
+  uint32_t& m_rasterModes = m_stateCache.RasterModesStorage();
+  GXCullMode& m_cullMode = m_stateCache.CullModeStorage();
   bool m_vertexBlendJustOn = false;
   bool m_shadowTextureInUse = false;
   bool m_secondTexCoordSet = false;
@@ -533,16 +539,17 @@ class ENgcRenderer : public ERenderer {
   // The stages of one pass of a prebuilt GX list drawn pass by pass; the full programme is built
   // again at the next draw.
   void SetupPassStages(int pass);
-  // PENDING(ENgcRenderStateCache): the handlers apply the cache before each draw; until then the
-  // shading groups the cache received are sent from here.
-  void SendShadingState();
   ELights m_lights;
   uint8_t m_dirLightCount = 0;
   uint8_t m_pointLightCount = 0;
   uint32_t m_colour = NGCRendererTevImpl::kNoTint;
   EShaderRenderPassDef m_layerDefs[kMaxRenderPasses];
-  NGCRendererTevImpl m_tev{m_stateCache,          m_layerDefs,        m_currentTextures,
-                           m_passTextureMatrices, m_modelMatrices[0], m_secondTexCoordSet};
+  NGCRendererTevImpl m_tev{m_stateCache,
+                           m_layerDefs,
+                           m_currentTextures,
+                           m_passTextureMatrices,
+                           m_stateCache.GetModelMtx(0),
+                           m_secondTexCoordSet};
   Particle* m_particles = nullptr;
   unsigned int m_particleCapacity = 0;
   unsigned int m_particleValue = 0;

@@ -125,7 +125,10 @@ TEST_F(NgcShaderTest, SelectionBindsPassTexturesAndCopiesThePasses) {
   ShaderCountingTexture& t0 = m_t0;
   ShaderCountingTexture& t1 = m_t1;
   ENgcShader* shader = Make(ShaderTwoPassDef(&t0, &t1));
-  const auto calls = Recorded([&] { shader->Select(&m_rc, 0); });
+  const auto calls = Recorded([&] {
+    shader->Select(&m_rc, 0);
+    _ngcRenderer.ApplyRenderStates();
+  });
   EXPECT_EQ(_ngcRenderer.GetCurrentTexture(0), &t0);
   EXPECT_EQ(_ngcRenderer.GetCurrentTexture(1), &t1);
   EXPECT_EQ(t0.m_lastMap, 0);
@@ -143,7 +146,8 @@ TEST_F(NgcShaderTest, SelectionBindsPassTexturesAndCopiesThePasses) {
   EXPECT_EQ(p1.blendEquation, 0x81);
   EXPECT_EQ(p1.alphaReference, 0.5f);
   EXPECT_EQ(p1.blendAlpha, 128);
-  // Pass 0 is the one set up: depth compared and written, no alpha test.
+  // Pass 0 is the one set up (sent with the next Apply): depth compared and written, no alpha
+  // test.
   EXPECT_EQ(_ngcRenderer.GetRasterModes(), 0x0008u);
   EXPECT_EQ(ShaderCallsStarting(calls, "GXSetZMode"),
             std::vector<std::string>{"GXSetZMode(1, 3, 1)"});
@@ -272,6 +276,13 @@ TEST_F(NgcShaderTest, ScrollingPassTextureMatrixFollowsTheAnimatedOffset) {
     const EVec4 uv1 = mapped(1, 1.0f, 1.0f);
     EXPECT_FLOAT_EQ(uv1.x, 4.0f - 1.0f);
     EXPECT_FLOAT_EQ(uv1.y, 0.5f);
+  }
+  // A renderer reset leaves both passes' coordinates unmoved.
+  _ngcRenderer.ResetExecutionState();
+  for (int pass = 0; pass < ENgcRenderer::kMaxRenderPasses; ++pass) {
+    const EVec4 uv = mapped(pass, 0.75f, 0.25f);
+    EXPECT_EQ(uv.x, 0.75f);
+    EXPECT_EQ(uv.y, 0.25f);
   }
 }
 

@@ -46,9 +46,27 @@ void SkinBlend(const Mtx (&matrices)[4], const uint8_t* w, const Vec& p, const V
 // Normals of 16-bit data are skinned with the positions.
 static bool s_skinNormals = true;
 
+void ENgcRenderer::TakeSkinningPalette(Mtx (&palette)[4]) {
+  Mtx identity;
+  PSMTXIdentity(identity);
+  for (int i = 0; i < 4; ++i) {
+    PSMTXCopy(m_stateCache.GetModelMtx(i), palette[i]);
+    m_stateCache.SetModelMtx(i, identity);
+  }
+  m_stateCache.Apply(false);
+}
+
+void ENgcRenderer::PutBackSkinningPalette(const Mtx (&palette)[4]) {
+  for (int i = 0; i < 4; ++i) m_stateCache.SetModelMtx(i, palette[i]);
+}
+
+// The vertex descriptors are the caller's (all direct). The blended positions leave here in world
+// space: the GPU applies the view alone, as for 16-bit data.
 void ENgcRenderer::WeightedBlend(uint8_t primitive, int count, const float* positions,
                                  const int8_t* normals, const float* texcoords,
                                  const uint8_t* colours, const uint8_t* weights, bool twoSets) {
+  Mtx palette[4];
+  TakeSkinningPalette(palette);
   GXBegin(GXPrimitive(primitive), GX_VTXFMT7, uint16_t(count));
   const int texStride = twoSets ? 4 : 2;
   for (int v = 0; v < count; ++v) {
@@ -58,8 +76,7 @@ void ENgcRenderer::WeightedBlend(uint8_t primitive, int count, const float* posi
     if (normals != nullptr)
       n = {float(normals[4 * v]), float(normals[4 * v + 1]), float(normals[4 * v + 2])};
     Vec outP, outN;
-    SkinBlend(m_modelMatrices, weights + 4 * v, p, normals != nullptr ? &n : nullptr, outP, outN,
-              true);
+    SkinBlend(palette, weights + 4 * v, p, normals != nullptr ? &n : nullptr, outP, outN, true);
     GXPosition3f32(outP.x, outP.y, outP.z);
     if (normals != nullptr) SkinSendNormal(outN);
     if (colours != nullptr) {
@@ -73,19 +90,22 @@ void ENgcRenderer::WeightedBlend(uint8_t primitive, int count, const float* posi
     }
   }
   GXEnd();
+  PutBackSkinningPalette(palette);
 }
 
 void ENgcRenderer::WeightedBlendInt(uint8_t primitive, int strideUnit, int count,
                                     const int16_t* positions, const int8_t* normals,
                                     const int16_t* texcoords, const uint8_t* colours,
                                     const uint8_t* weights, bool twoSets) {
-  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-  if (normals != nullptr) GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
-  if (colours != nullptr) GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-  if (texcoords != nullptr) GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-  if (texcoords != nullptr && twoSets) GXSetVtxDesc(GX_VA_TEX1, GX_DIRECT);
+  ENgcRenderStateCache& cache = m_stateCache;
+  cache.SetVtxDesc(GX_VA_POS, GX_DIRECT);
+  if (normals != nullptr) cache.SetVtxDesc(GX_VA_NRM, GX_DIRECT);
+  if (colours != nullptr) cache.SetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  if (texcoords != nullptr) cache.SetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  if (texcoords != nullptr && twoSets) cache.SetVtxDesc(GX_VA_TEX1, GX_DIRECT);
   // The GPU applies only the view to the skinned positions.
-  ApplyMatrices(kApplyViewOnly);
+  Mtx palette[4];
+  TakeSkinningPalette(palette);
   GXBegin(GXPrimitive(primitive), GX_VTXFMT3, uint16_t(count));
   const int texStride = twoSets ? 4 : 2;
   for (int v = 0; v < count; ++v) {
@@ -97,7 +117,7 @@ void ENgcRenderer::WeightedBlendInt(uint8_t primitive, int strideUnit, int count
       n = {float(m[0]), float(m[1]), float(m[2])};
     }
     Vec outP, outN;
-    SkinBlend(m_modelMatrices, weights + 4 * v, p, normals != nullptr ? &n : nullptr, outP, outN,
+    SkinBlend(palette, weights + 4 * v, p, normals != nullptr ? &n : nullptr, outP, outN,
               s_skinNormals);
     GXPosition3f32(outP.x, outP.y, outP.z);
     if (normals != nullptr) SkinSendNormal(outN);
@@ -112,6 +132,7 @@ void ENgcRenderer::WeightedBlendInt(uint8_t primitive, int strideUnit, int count
     }
   }
   GXEnd();
+  PutBackSkinningPalette(palette);
 }
 
 // Morph packet (4 entries): count in the 16-bit field; word 2 the output positions, 3 to 5 the

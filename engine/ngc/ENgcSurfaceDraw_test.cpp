@@ -76,7 +76,8 @@ TEST_F(NgcSurfaceDrawTest, SurfaceIsClearedDrawnWithoutDepthAndItsPictureReaches
   const auto begin = Recorded([&] { m_rc.RenderSurface(m_surface, 0); });
   EXPECT_TRUE(m_surface->IsSelected());
   EXPECT_EQ(_ngcRenderer.GetRenderSurface(), m_surface);
-  EXPECT_EQ(SurfaceDrawCalls(begin, "GXSetZMode").front(), "GXSetZMode(0, 7, 0)");
+  // The clear has its own depth mode; the surface's, depth off, is the one left on the GPU.
+  EXPECT_EQ(SurfaceDrawCalls(begin, "GXSetZMode").back(), "GXSetZMode(0, 7, 0)");
   // A green rectangle over the right half of the red background.
   m_rc.Rect(EVec2(0.5f, 0.0f), EVec2(1.0f, 1.0f), EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f),
             EVec4(0.0f, 1.0f, 0.0f, 1.0f), 0.0f);
@@ -108,11 +109,10 @@ TEST_F(NgcSurfaceDrawTest, SameSurfaceTwiceEndsAndBeginsItAgain) {
   const auto again = Recorded([&] { m_rc.RenderSurface(m_surface, 0); });
   EXPECT_TRUE(m_surface->IsSelected());
   EXPECT_EQ(SurfacePixel(10, 20), (std::vector<uint8_t>{0, 0, 255}));
-  const auto zModes = SurfaceDrawCalls(again, "GXSetZMode");
-  ASSERT_GE(zModes.size(), 2u);
-  EXPECT_EQ(zModes[0], "GXSetZMode(1, 3, 1)");
-  EXPECT_EQ(zModes[1], "GXSetZMode(0, 7, 0)");
-  m_rc.RenderSurface(nullptr, 0);
+  EXPECT_EQ(SurfaceDrawCalls(again, "GXSetZMode").back(), "GXSetZMode(0, 7, 0)");
+  // Ending it puts back the modes of before the first, not those of the surface itself.
+  const auto end = Recorded([&] { m_rc.RenderSurface(nullptr, 0); });
+  EXPECT_EQ(SurfaceDrawCalls(end, "GXSetZMode").back(), "GXSetZMode(1, 3, 1)");
   EXPECT_EQ(SurfacePixel(10, 20), (std::vector<uint8_t>{255, 0, 0}));
 }
 

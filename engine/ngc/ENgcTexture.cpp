@@ -531,6 +531,10 @@ void ENgcTexture::FlushImageMemoryRange(bool sync) {
   if (m_format != nullptr) m_format->FlushImageMemoryRange(sync);
 }
 
+void* ENgcTexture::operator new(std::size_t size) { return _textureman.Alloc(size, 8); }
+
+void ENgcTexture::operator delete(void* p) { _textureman.Free(p); }
+
 void ENgcTexture::CopyFrameBufferIntoTexture() {
   if (m_format == nullptr || m_format->GetImageMemory() == nullptr) return;
   GXSetTexCopySrc(0, 0, m_def.m_width, m_def.m_height);

@@ -15,6 +15,7 @@
 // DXT1 output.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/thread/EMutex.h"
@@ -207,6 +208,10 @@ class ENgcTextureC8_32 : public ENgcTexturePalette32 {
 
 class ENgcTexture : public ETexture {
  public:
+  // Objects live in the texture manager's memory (8-byte aligned).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p);
+
   ENgcTexture() = default;
   ~ENgcTexture() override;
 

@@ -7,6 +7,7 @@
 #include "engine/graphics/ETexture.h"
 #include "engine/graphics/EViewport.h"
 #include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/ENgcTexture.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void ViewEMatToMtx44(const EMat4& m, Mtx44 out) {
 
 // The cull mode of the resulting geometry modes after enable (0), disable (1) or set (2). The
 // same bits give different modes through the three, as the game has always drawn them.
-int ViewCullMode(uint32_t modes, int how) {
+GXCullMode ViewCullMode(uint32_t modes, int how) {
   const bool b2 = (modes & 0x2u) != 0;
   const bool b4 = (modes & 0x4u) != 0;
   if (b2 && b4) return how == 1 ? GX_CULL_NONE : GX_CULL_ALL;
@@ -54,16 +55,15 @@ void ENgcRenderer::ResetExecutionState() {
   m_returnDepth = 0;
   m_executingList = nullptr;
   m_paletteCount = 0;
-  for (Mtx& m : m_modelMatrices) PSMTXIdentity(m);
-  PSMTXIdentity(m_viewMatrix);
+  Mtx identity;
+  PSMTXIdentity(identity);
+  for (int slot = 0; slot < 4; ++slot) m_stateCache.SetModelMtx(slot, identity);
+  m_stateCache.SetViewMtx(identity);
+  m_stateCache.SetTexMtx(0, identity);
   PSMTXIdentity(m_viewInvXpose);
-  PSMTXIdentity(m_textureMatrix);
   m_windowMatrix.Id();
-  PSMTX44Identity(m_projection);
-  m_projectionType = GX_ORTHOGRAPHIC;
+  PSMTX44Identity(ENgcRenderStateCache::projMtx);
   for (EMat4& m : m_palette) m.Id();
-  m_matricesChanged = true;
-  m_appliedHow = -1;
   m_geometryModes = 0;
   m_rasterModes = 0;
   m_cullMode = GX_CULL_NONE;
@@ -77,15 +77,18 @@ void ENgcRenderer::ResetExecutionState() {
   m_secondTexCoordSet = false;
   m_passCount = 1;
   for (RenderPass& pass : m_passes) pass = RenderPass();
+  for (EMat4& m : m_passTextureMatrices) m.Id();
   m_alpha = 1.0f;
   m_coPlanar = false;
   m_coPlanarMask = false;
+  // What the GPU holds is not known: the next draw sends everything.
+  m_stateCache.Invalidate();
 }
 
 void ENgcRenderer::SetViewport(float x, float y, float w, float h) {
   const float values[6] = {x, y, w, h, 0.0f, 1.0f};
   std::memcpy(m_viewport, values, sizeof values);
-  GXSetViewport(x, y, w, h, 0.0f, 1.0f);
+  m_stateCache.SetViewport(ENgcRSViewport{x, y, w, h, 0.0f, 1.0f});
 }
 
 void ENgcRenderer::HViewport(EDLEntry* e) {
@@ -104,7 +107,7 @@ void ENgcRenderer::HScissor(EDLEntry* e) {
   m_scissor[1] = toUnsigned(r->y0);
   m_scissor[2] = toUnsigned(r->Width() + 2.0f);
   m_scissor[3] = toUnsigned(r->y1 - r->y0 + 2.0f);
-  GXSetScissor(m_scissor[0], m_scissor[1], m_scissor[2], m_scissor[3]);
+  m_stateCache.SetScissor(ENgcRSScissor{m_scissor[0], m_scissor[1], m_scissor[2], m_scissor[3]});
 }
 
 void ENgcRenderer::HClipRect(EDLEntry*) { SkipEntries(2); }
@@ -121,13 +124,14 @@ void ENgcRenderer::ModelMatrices(const EMat4* matrices, int count) {
 
 void ENgcRenderer::ModelMatrixIndex(int slot, int index) {
   if (slot < 0 || slot > 3) return;
+  Mtx model;
   if (index >= ERC::kIdentityMatrix || index < 0 || index >= kPaletteSize) {
     // 254 and 255 are the identity; indices the palette does not hold are treated alike.
-    PSMTXIdentity(m_modelMatrices[slot]);
+    PSMTXIdentity(model);
   } else {
-    ViewEMatToMtx34(m_palette[index], m_modelMatrices[slot]);
+    ViewEMatToMtx34(m_palette[index], model);
   }
-  m_matricesChanged = true;
+  m_stateCache.SetModelMtx(slot, model);
   m_tevDirty = true;
 }
 
@@ -142,22 +146,21 @@ void ENgcRenderer::HModelMatrixIndices(EDLEntry* e) {
 void ENgcRenderer::HViewMatrix(EDLEntry* e) {
   const auto* m = EDLEntry::GetPtr<const EMat4>(e, 1);
   if (m == nullptr) return;
-  ViewEMatToMtx34(*m, m_viewMatrix);
-  PSMTXInvXpose(m_viewMatrix, m_viewInvXpose);
-  m_matricesChanged = true;
+  Mtx view;
+  ViewEMatToMtx34(*m, view);
+  m_stateCache.SetViewMtx(view);
+  PSMTXInvXpose(view, m_viewInvXpose);
   m_lightingDirty = true;
 }
 
 void ENgcRenderer::HProjectionMatrix(EDLEntry* e) {
   const auto* m = EDLEntry::GetPtr<const EMat4>(e, 1);
   if (m == nullptr) return;
-  Mtx44 projection;
-  ViewEMatToMtx44(*m, projection);
+  ViewEMatToMtx44(*m, ENgcRenderStateCache::projMtx);
+  // The fog's near and far planes; a matrix that has none (a = 0 or 1) leaves them.
   const float a = (*m)[2].z, b = (*m)[3].z;
   if (a != 0.0f && a != 1.0f) m_fog.SetProjNearFarValues(b / (a - 1.0f), b / a);
-  PSMTX44Copy(projection, m_projection);
-  m_projectionType = projection[3][3] == 0.0f ? GX_PERSPECTIVE : GX_ORTHOGRAPHIC;
-  GXSetProjection(m_projection, m_projectionType);
+  m_stateCache.SetProjectionMode(ENgcRenderStateCache::kProjPerspective);
 }
 
 void ENgcRenderer::HWindowMatrix(EDLEntry* e) {
@@ -167,8 +170,11 @@ void ENgcRenderer::HWindowMatrix(EDLEntry* e) {
 void ENgcRenderer::HTextureMatrix(EDLEntry* e) {
   const auto* m = EDLEntry::GetPtr<const EMat4>(e, 1);
   if (m == nullptr) return;
-  ViewEMatToMtx34(*m, m_textureMatrix);
-  GXLoadTexMtxImm(m_textureMatrix, GX_TEXMTX0, GX_MTX3x4);
+  Mtx texture;
+  ViewEMatToMtx34(*m, texture);
+  // The shadow texture is projected from the model: the texture matrix follows model matrix 0.
+  if (m_shadowTextureInUse) PSMTXConcat(texture, m_stateCache.GetModelMtx(0), texture);
+  m_stateCache.SetTexMtx(0, texture);
 }
 
 int ENgcRenderer::SetTexture(ETexture* texture, int stage) {
@@ -181,10 +187,14 @@ int ENgcRenderer::SetTexture(ETexture* texture, int stage) {
   bound = texture;
   m_vertexBlend = false;
   if (texture == nullptr) return -1;
-  // PENDING(ENgcTexture): the first map is the sum of the texture-map counts of the stages
-  // below; every texture counts one map until the console textures exist.
+  // The first map follows the maps of the textures bound below (a console texture of a split
+  // palette takes two); a texture of another kind counts one.
   int firstMap = 0;
-  for (int i = 0; i < stage; ++i) firstMap += m_currentTextures[i] != nullptr ? 1 : 0;
+  for (int i = 0; i < stage; ++i) {
+    if (m_currentTextures[i] == nullptr) continue;
+    const auto* console = dynamic_cast<const ENgcTexture*>(m_currentTextures[i]);
+    firstMap += console != nullptr ? console->GetTEXCount() : 1;
+  }
   texture->Lock();
   texture->Select(firstMap);
   return firstMap;
@@ -201,8 +211,8 @@ void ENgcRenderer::SetGeometryModesFrom(uint32_t word, int how) {
   if (how == 2) m_geometryModes = word;
   const uint32_t lightingBits = 0x4008u;
   if ((word & lightingBits) != (before & lightingBits)) m_lightingDirty = true;
-  m_cullMode = ViewCullMode(m_geometryModes, how);
-  GXSetCullMode(GXCullMode(m_cullMode));
+  m_stateCache.SetCullMode(ViewCullMode(m_geometryModes, how));
+  m_stateCache.SetModified();
   m_tevDirty = true;
 }
 
@@ -213,54 +223,52 @@ void ENgcRenderer::HDisableGeometryModes(EDLEntry* e) {
   SetGeometryModesFrom(uint32_t(e->m_data), 1);
 }
 void ENgcRenderer::HSetGeometryModes(EDLEntry* e) { SetGeometryModesFrom(uint32_t(e->m_data), 2); }
-void ENgcRenderer::HEnableRasterModes(EDLEntry* e) { m_rasterModes |= uint32_t(e->m_data); }
-void ENgcRenderer::HDisableRasterModes(EDLEntry* e) { m_rasterModes &= uint32_t(e->m_data); }
-void ENgcRenderer::HSetRasterModes(EDLEntry* e) { m_rasterModes = uint32_t(e->m_data); }
+void ENgcRenderer::HEnableRasterModes(EDLEntry* e) {
+  m_rasterModes |= uint32_t(e->m_data);
+  m_stateCache.SetModified(ENgcRenderStateCache::kModRaster);
+}
+void ENgcRenderer::HDisableRasterModes(EDLEntry* e) {
+  m_rasterModes &= uint32_t(e->m_data);
+  m_stateCache.SetModified(ENgcRenderStateCache::kModRaster);
+}
+void ENgcRenderer::HSetRasterModes(EDLEntry* e) {
+  m_rasterModes = uint32_t(e->m_data);
+  m_stateCache.SetModified(ENgcRenderStateCache::kModRaster);
+}
+
+namespace {
+
+// The depth mode of the three depth-test bytes: on, compare index, writes off.
+void ViewSetZMode(ENgcRenderStateCache& cache, const uint8_t (&bytes)[3]) {
+  const GXCompare compare = bytes[1] < 7 ? kViewZCompareMap[bytes[1]] : GX_LEQUAL;
+  cache.SetZMode(bytes[0] != 0 ? 1 : 0, compare, bytes[2] == 0 ? 1 : 0);
+}
+
+}  // namespace
 
 void ENgcRenderer::HZTest(EDLEntry* e) {
   m_zBytes[0] = e->m_arg;
   m_zBytes[1] = e->m_byte2;
   m_zBytes[2] = e->m_byte3;
-  const GXCompare compare = m_zBytes[1] < 7 ? kViewZCompareMap[m_zBytes[1]] : GX_LEQUAL;
-  GXSetZMode(m_zBytes[0] != 0 ? GX_TRUE : GX_FALSE, compare, m_zBytes[2] == 0 ? GX_TRUE : GX_FALSE);
+  ViewSetZMode(m_stateCache, m_zBytes);
 }
 
 void ENgcRenderer::HAlphaTest(EDLEntry* e) {
   if (e->m_arg != 0) {
     const GXCompare compare = e->m_byte2 < 8 ? kViewAlphaCompareMap[e->m_byte2] : GX_ALWAYS;
-    GXSetAlphaCompare(compare, e->m_byte3, GX_AOP_AND, GX_ALWAYS, 0);
-    GXSetZCompLoc(GX_FALSE);
+    m_stateCache.SetAlphaCompare(compare, e->m_byte3, GX_AOP_AND, GX_ALWAYS, 0);
+    m_stateCache.SetZCompLoc(0);
   } else {
-    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
-    GXSetZCompLoc(GX_TRUE);
+    m_stateCache.SetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+    m_stateCache.SetZCompLoc(1);
   }
 }
 
-// PENDING(ENgcRenderStateCache): the cache saves the depth, alpha, geometry and raster state; here
-// the geometry and raster modes and the depth bytes.
-void ENgcRenderer::HSaveState(EDLEntry*) { SaveModes(); }
-void ENgcRenderer::HRestoreState(EDLEntry*) { RestoreModes(); }
+// Depth, alpha compare, geometry and raster modes onto the cache's stack and back.
+void ENgcRenderer::HSaveState(EDLEntry*) { m_stateCache.SaveState(); }
+void ENgcRenderer::HRestoreState(EDLEntry*) { m_stateCache.RestoreState(); }
 
-void ENgcRenderer::SaveModes() {
-  m_savedState.geometryModes = m_geometryModes;
-  m_savedState.rasterModes = m_rasterModes;
-  m_savedState.cullMode = m_cullMode;
-  std::memcpy(m_savedState.zBytes, m_zBytes, sizeof m_zBytes);
-}
-
-void ENgcRenderer::RestoreModes() {
-  m_geometryModes = m_savedState.geometryModes;
-  m_rasterModes = m_savedState.rasterModes;
-  m_cullMode = m_savedState.cullMode;
-  std::memcpy(m_zBytes, m_savedState.zBytes, sizeof m_zBytes);
-  GXSetCullMode(GXCullMode(m_cullMode));
-  RestoreDepthMode();
-}
-
-void ENgcRenderer::RestoreDepthMode() {
-  const GXCompare compare = m_zBytes[1] < 7 ? kViewZCompareMap[m_zBytes[1]] : GX_LEQUAL;
-  GXSetZMode(m_zBytes[0] != 0 ? GX_TRUE : GX_FALSE, compare, m_zBytes[2] == 0 ? GX_TRUE : GX_FALSE);
-}
+void ENgcRenderer::RestoreDepthMode() { ViewSetZMode(m_stateCache, m_zBytes); }
 
 void ENgcRenderer::ClearRect(const EVec4& rect, const EVec4& colour) {
   const GXRenderModeObj* mode = GetRenderMode();
@@ -269,67 +277,53 @@ void ENgcRenderer::ClearRect(const EVec4& rect, const EVec4& colour) {
   const float x0 = rect.x / width, y0 = rect.y / height;
   const float x1 = rect.z / width, y1 = rect.w / height;
   auto channel = [](float c) { return uint8_t(c <= 0.0f ? 0 : (c >= 1.0f ? 255 : c * 255.0f)); };
+  ENgcRenderStateCache& cache = m_stateCache;
+  cache.SaveViewportState();
+  cache.SaveState();
+  const int projection = cache.GetProjectionMode();
+  const uint32_t matrix = cache.GetCurrentMtx();
   // The whole screen, depth and alpha tests off, the vertex colour straight through.
-  GXSetViewport(0.0f, 0.0f, width, height, 0.0f, 1.0f);
-  GXSetZMode(GX_FALSE, GX_ALWAYS, GX_TRUE);
-  GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+  cache.SetViewport(ENgcRSViewport{0.0f, 0.0f, width, height, 0.0f, 1.0f});
+  cache.SetZMode(0, GX_ALWAYS, 1);
+  cache.SetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+  for (GXChannelID c : {GX_COLOR0, GX_ALPHA0})
+    cache.SetChanCtrl(c, 0, GX_SRC_VTX, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+  cache.SetNumTexGens(0);
+  cache.SetNumTevStages(1);
+  cache.SetTevOrder(0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+  cache.SetTevColorIn(0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+  cache.SetTevAlphaIn(0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+  cache.SetTevColorOp(0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
+  cache.SetTevAlphaOp(0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
+  // The rectangle projection (0 to 1 across the screen) through the untransformed slot 15.
+  cache.SetProjectionMode(ENgcRenderStateCache::kProjRectOrtho);
+  cache.SetCurrentMtx(GX_PNMTX5);
+  cache.ClearVtxDesc();
+  cache.SetVtxDesc(GX_VA_POS, GX_DIRECT);
+  cache.SetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  cache.Apply(false);
   GXSetNumChans(1);
-  GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_VTX, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE,
-                GX_AF_NONE);
-  GXSetNumTexGens(0);
-  GXSetNumTevStages(1);
-  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
-  GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
-  GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-  GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-  // Rectangle projection: 0 to 1 across the screen, through the world matrix of slot 15.
-  Mtx44 rectProjection;
-  C_MTXOrtho(rectProjection, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, -1.001f);
-  GXSetProjection(rectProjection, GX_ORTHOGRAPHIC);
-  GXSetCurrentMtx(GX_PNMTX5);
-  GXClearVtxDesc();
-  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
   const uint8_t r = channel(colour.x), g = channel(colour.y), b = channel(colour.z);
   const uint8_t a = channel(colour.w);
+  const float z = cache.GetViewport().nearZ;
   GXBegin(GX_QUADS, GX_VTXFMT4, 4);
-  GXPosition3f32(x0, y0, 0.0f);
+  GXPosition3f32(x0, y0, z);
   GXColor4u8(r, g, b, a);
-  GXPosition3f32(x1, y0, 0.0f);
+  GXPosition3f32(x1, y0, z);
   GXColor4u8(r, g, b, a);
-  GXPosition3f32(x1, y1, 0.0f);
+  GXPosition3f32(x1, y1, z);
   GXColor4u8(r, g, b, a);
-  GXPosition3f32(x0, y1, 0.0f);
+  GXPosition3f32(x0, y1, z);
   GXColor4u8(r, g, b, a);
   GXEnd();
-  // Back to the requested state.
-  GXSetViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3], m_viewport[4],
-                m_viewport[5]);
-  GXSetProjection(m_projection, m_projectionType);
-  GXSetCurrentMtx(GX_PNMTX0);
-  RestoreDepthMode();
+  // Back to the requested state, on the GPU too; the next draw rebuilds its lighting and stages.
+  cache.RestoreViewportState();
+  cache.RestoreState();
+  cache.SetProjectionMode(projection);
+  cache.SetCurrentMtx(matrix);
+  cache.Apply(false);
   m_tevDirty = true;
   m_lightingDirty = true;
-}
-
-void ENgcRenderer::ApplyMatrices(int how) {
-  if (!m_matricesChanged && how == m_appliedHow) return;
-  m_matricesChanged = false;
-  m_appliedHow = how;
-  Mtx modelView;
-  if (how == kApplyViewOnly) {
-    GXLoadPosMtxImm(m_viewMatrix, GX_PNMTX0);
-    GXLoadNrmMtxImm(m_viewMatrix, GX_PNMTX0);
-  } else {
-    const int slots = how == kApplyPalette ? 4 : 1;
-    for (int i = 0; i < slots; ++i) {
-      PSMTXConcat(m_viewMatrix, m_modelMatrices[i], modelView);
-      GXLoadPosMtxImm(modelView, uint32_t(GX_PNMTX0 + 3 * i));
-      GXLoadNrmMtxImm(modelView, uint32_t(GX_PNMTX0 + 3 * i));
-    }
-  }
-  GXSetCurrentMtx(GX_PNMTX0);
 }
 
 // ---- Destination alpha, render passes, overall alpha, co-planar drawing, fog ------------------
@@ -345,12 +339,10 @@ void ENgcRenderer::HStencil(EDLEntry* e) {
     GXSetAlphaUpdate(kUpdates[e->m_arg][1] ? GX_TRUE : GX_FALSE);
     GXSetDstAlpha(GX_TRUE, dstAlpha);
   }
-  // PENDING(ENgcRenderStateCache): the factors go into the cache's blend record.
   static constexpr GXBlendFactor kFactors[3][2] = {{GX_BL_ONE, GX_BL_ZERO},
                                                    {GX_BL_INVDSTALPHA, GX_BL_DSTALPHA},
                                                    {GX_BL_DSTALPHA, GX_BL_INVDSTALPHA}};
-  if (e->m_byte2 < 3)
-    GXSetBlendMode(GX_BM_BLEND, kFactors[e->m_byte2][0], kFactors[e->m_byte2][1], GX_LO_CLEAR);
+  if (e->m_byte2 < 3) m_stateCache.SetBlendMode(kFactors[e->m_byte2][0], kFactors[e->m_byte2][1]);
 }
 
 // Bytes 2-3 the pass, word the combine mode.
@@ -384,20 +376,20 @@ void ENgcRenderer::SetShaderPass(int pass) {
   if (pass < 0 || pass >= m_passCount) return;
   const RenderPass& p = m_passes[pass];
   m_rasterModes = p.rasterModes;
+  m_stateCache.SetModified(ENgcRenderStateCache::kModRaster);
   const GXCompare depth = m_coPlanar && !m_coPlanarMask ? GX_EQUAL : GX_LEQUAL;
-  GXSetZMode((p.flags & 0x8) != 0 ? GX_TRUE : GX_FALSE, depth,
-             (p.flags & 0x10) != 0 ? GX_TRUE : GX_FALSE);
+  m_stateCache.SetZMode((p.flags & 0x8) != 0 ? 1 : 0, depth, (p.flags & 0x10) != 0 ? 1 : 0);
   if ((p.flags & 0x4) != 0) {
     float scaled = 255.0f * p.alphaReference;
     scaled = scaled > 255.0f ? 255.0f : scaled;
     int reference = scaled > 0.0f ? int(scaled) : 0;
     // A reference above 0 that truncates to 0 still rejects fully transparent pixels.
     if (reference == 0 && p.alphaReference > 0.0f) reference = 1;
-    GXSetAlphaCompare(GX_GEQUAL, uint8_t(reference), GX_AOP_AND, GX_ALWAYS, 0);
-    GXSetZCompLoc(GX_FALSE);
+    m_stateCache.SetAlphaCompare(GX_GEQUAL, uint8_t(reference), GX_AOP_AND, GX_ALWAYS, 0);
+    m_stateCache.SetZCompLoc(0);
   } else {
-    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
-    GXSetZCompLoc(GX_TRUE);
+    m_stateCache.SetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+    m_stateCache.SetZCompLoc(1);
   }
 }
 

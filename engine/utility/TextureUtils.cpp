@@ -9,6 +9,7 @@
 #include "base/ERTQuantize.h"
 #include "base/memory/QvHeap.h"
 #include "engine/graphics/EGraphics.h"
+#include "engine/graphics/ERTexture.h"
 #include "engine/graphics/ETexture.h"
 #include "engine/graphics/ETextureManager.h"
 
@@ -102,9 +103,10 @@ bool TextureUtils::LoadTexture(unsigned int id, ETexture* dst, const float* scal
   if (id == 0 || dst == nullptr) return false;
   EResource* resource = _textureman.AddRef(id, nullptr, 0);
   if (resource == nullptr) return false;
-  // PENDING(ERTexture): the texture the resource owns once its body is read; until then a texture
-  // resource has none.
-  ETexture* src = nullptr;
+  // The texture manager holds texture resources only; anything else has no texture to give.
+  ETexture* src = resource->GetTypeInfo() == &ERTexture::m_typeInfo
+                      ? static_cast<ERTexture*>(resource)->GetTexture()
+                      : nullptr;
   const bool copied = src != nullptr && CopyTextureByDepth(src, dst, scale);
   _textureman.DelRef(resource, EResourceManager::kDelRefNormal);
   return copied;

@@ -9,9 +9,15 @@
 #include <vector>
 
 #include "engine/graphics/EGraphics.h"
+#include "engine/graphics/ERTexture.h"
+#include "engine/graphics/ETextureManager.h"
+#include "engine/graphics/GraphicsResourceTestSupport.h"
 #include "engine/ngc/ENgcTexture.h"
 #include "engine/ngc/ENgcTextureUtil.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
+#include "engine/resource/ResourceTestSupport.h"
 #include "platform/gx/GXTextureDecoder.h"
+#include "tools/gfxres/TextureWriter.h"
 
 namespace {
 
@@ -201,6 +207,38 @@ TEST(TextureUtils, ScaledCopiesAndRefusals) {
   EXPECT_FALSE(TextureUtils::CopyTexture32To32(source.get(), small.get(), nullptr));
   EXPECT_FALSE(TextureUtils::CopyTexture32To32(nullptr, dst.get(), nullptr));
   EXPECT_FALSE(TextureUtils::LoadTexture(0, dst.get(), nullptr));
+}
+
+TEST(TextureUtils, LoadTextureCopiesFromTheTextureTheResourceOwns) {
+  // A 2 x 2 texture on the disc, each pixel a different colour.
+  TextureFile file;
+  file.width = file.height = 2;
+  file.levels = {{10, 20, 30, 255, 40, 50, 60, 200, 70, 80, 90, 150, 100, 110, 120, 0}};
+  ResourceArchiveTestDisc disc;
+  disc.AddType("textures", {{"TILE", WriteTextureFile(file)}});
+  ASSERT_TRUE(disc.WriteIndex());
+  gfxrestest::ResourceGraphics gfx;
+  const int status = restest::RunWithLoader([&] {
+    restest::ManagerScope textures(_textureman, "textures");
+    const unsigned int id = EResourceManager::CalcId("TILE");
+    auto dst = UtilTexture(0x01, 4, 4, 32);
+    ASSERT_TRUE(TextureUtils::LoadTexture(id, dst.get(), nullptr));
+    const std::vector<uint8_t> out = UtilRead(*dst);
+    const int pitch = 4 * 4;
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 8),
+              std::vector<uint8_t>(file.levels[0].begin(), file.levels[0].begin() + 8));
+    EXPECT_EQ(std::vector<uint8_t>(out.begin() + pitch, out.begin() + pitch + 8),
+              std::vector<uint8_t>(file.levels[0].begin() + 8, file.levels[0].end()));
+    // The resource was only held for the copy.
+    EXPECT_FALSE(_textureman.IsLoaded(id));
+    // A name the archive does not hold, and the resource's own texture as destination.
+    EXPECT_FALSE(TextureUtils::LoadTexture(EResourceManager::CalcId("NONE"), dst.get(), nullptr));
+    auto* held = static_cast<ERTexture*>(_textureman.AddRef(id, nullptr, 0));
+    ASSERT_NE(held, nullptr);
+    EXPECT_FALSE(TextureUtils::LoadTexture(id, held->GetTexture(), nullptr));
+    _textureman.DelRef(held, EResourceManager::kDelRefNormal);
+  });
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace
