@@ -16,6 +16,7 @@
 #include "engine/graphics/GraphicsResourceTestSupport.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/NgcTestSupport.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "platform/gx/GXGoldenCheck.h"
 #include "platform/gx/GXHost.h"
@@ -48,12 +49,6 @@ class TextPageTexture : public ETexture {
   std::unique_ptr<uint8_t[], AlignedDelete> m_memory;
   GXTexObj m_object;
 };
-
-EMat4 TextEngineMatrix(const Mtx44 m) {
-  EMat4 out;
-  for (int c = 0; c < 4; ++c) out[c] = EVec4(m[0][c], m[1][c], m[2][c], m[3][c]);
-  return out;
-}
 
 std::string TextGoldenDir() { return gxgolden::GoldenDirBeside(__FILE__); }
 
@@ -116,7 +111,7 @@ TEST(FontTextTest, ALineInAGeneratedFontMatchesTheGoldenPicture) {
   rc.Scissor(&scissor);
   Mtx44 ortho;
   C_MTXOrtho(ortho, 0.0f, float(kHeight), 0.0f, float(kWidth), 0.0f, 10.0f);
-  const EMat4 projection = TextEngineMatrix(ortho);
+  const EMat4 projection = ngctest::EngineMatrix(ortho);
   rc.ProjectionMatrix(&projection);
   EMat4 identity;
   identity.Id();

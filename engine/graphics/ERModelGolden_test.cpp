@@ -23,6 +23,7 @@
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/ngc/ENgcShader.h"
 #include "engine/ngc/ENgcTexture.h"
+#include "engine/ngc/NgcTestSupport.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
 #include "platform/gx/GXGoldenCheck.h"
@@ -122,13 +123,6 @@ ModelFile GoldenRibbonModel() {
   return m;
 }
 
-// The engine matrix of a GX 4 x 4 matrix (the engine's rows are the GX columns).
-EMat4 GoldenEngineMatrix(const Mtx44 m) {
-  EMat4 out;
-  for (int c = 0; c < 4; ++c) out[c] = EVec4(m[0][c], m[1][c], m[2][c], m[3][c]);
-  return out;
-}
-
 class ModelGoldenTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -173,7 +167,7 @@ class ModelGoldenTest : public ::testing::Test {
     // Eight units across, six up.
     Mtx44 ortho;
     C_MTXOrtho(ortho, 6.0f, 0.0f, 0.0f, 8.0f, 0.0f, 10.0f);
-    const EMat4 projection = GoldenEngineMatrix(ortho);
+    const EMat4 projection = ngctest::EngineMatrix(ortho);
     rc.ProjectionMatrix(&projection);
     EMat4 identity;
     identity.Id();

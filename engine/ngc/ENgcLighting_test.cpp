@@ -14,6 +14,7 @@
 #include "engine/ngc/DynamicLightmap.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/NgcTestSupport.h"
 #include "platform/gx/GXHost.h"
 #include "platform/mtx/mtx.h"
 
@@ -24,12 +25,6 @@ using gfxtest::TestGraphics;
 
 constexpr int kLitWidth = 320;
 constexpr int kLitHeight = 240;
-
-EMat4 LitEngineMatrix(const Mtx44 m) {
-  EMat4 out;
-  for (int c = 0; c < 4; ++c) out[c] = EVec4(m[0][c], m[1][c], m[2][c], m[3][c]);
-  return out;
-}
 
 class NgcLightingTest : public testing::Test {
  protected:
@@ -54,7 +49,7 @@ class NgcLightingTest : public testing::Test {
     m_rc.Scissor(&scissor);
     Mtx44 ortho;
     C_MTXOrtho(ortho, 0.0f, float(kLitHeight), 0.0f, float(kLitWidth), 0.0f, 10.0f);
-    const EMat4 projection = LitEngineMatrix(ortho);
+    const EMat4 projection = ngctest::EngineMatrix(ortho);
     m_rc.ProjectionMatrix(&projection);
     EMat4 identity;
     identity.Id();

@@ -576,13 +576,6 @@ class RcCheckerTexture : public ETexture {
   GXTexObj m_object;
 };
 
-// The engine matrix of a GX 4 x 4 matrix (the engine's rows are the GX columns).
-EMat4 RcEngineMatrix(const Mtx44 m) {
-  EMat4 out;
-  for (int c = 0; c < 4; ++c) out[c] = EVec4(m[0][c], m[1][c], m[2][c], m[3][c]);
-  return out;
-}
-
 // A textured strip with shaded vertex colours and a skinned ribbon bent between two matrices,
 // both recorded through the render context and executed, against the reviewed picture.
 // Compares the EFB's top-left width x height pixels with the reviewed golden picture `name`
@@ -606,7 +599,7 @@ TEST_F(NgcRCTest, TexturedStripAndSkinnedMeshMatchTheGoldenPicture) {
   rc.Scissor(&scissor);
   Mtx44 ortho;
   C_MTXOrtho(ortho, 0.0f, float(kHeight), 0.0f, float(kWidth), 0.0f, 10.0f);
-  const EMat4 projection = RcEngineMatrix(ortho);
+  const EMat4 projection = ngctest::EngineMatrix(ortho);
   rc.ProjectionMatrix(&projection);
   EMat4 identity;
   identity.Id();
@@ -1172,7 +1165,7 @@ TEST_F(NgcRCTest, SpritesAndScreenTrianglesMatchTheGoldenPicture) {
   rc.Scissor(&scissor);
   Mtx44 ortho;
   C_MTXOrtho(ortho, 0.0f, float(kHeight), 0.0f, float(kWidth), 0.0f, 10.0f);
-  const EMat4 projection = RcEngineMatrix(ortho);
+  const EMat4 projection = ngctest::EngineMatrix(ortho);
   rc.ProjectionMatrix(&projection);
   EMat4 view;
   view.Id();

@@ -45,12 +45,6 @@ class ShadeTexture : public ETexture {
   GXTexObj m_object;
 };
 
-EMat4 ShadeEngineMatrix(const Mtx44 m) {
-  EMat4 out;
-  for (int c = 0; c < 4; ++c) out[c] = EVec4(m[0][c], m[1][c], m[2][c], m[3][c]);
-  return out;
-}
-
 // Vertices of a strip packet: positions (4 floats), texture coordinates, colours, normals.
 struct ShadeStrip {
   std::vector<float> positions, texcoords;
@@ -108,7 +102,7 @@ class NgcShadingTest : public testing::Test {
     m_rc.Scissor(&scissor);
     Mtx44 ortho;
     C_MTXOrtho(ortho, 0.0f, float(kShadeHeight), 0.0f, float(kShadeWidth), 0.0f, 10.0f);
-    const EMat4 projection = ShadeEngineMatrix(ortho);
+    const EMat4 projection = ngctest::EngineMatrix(ortho);
     m_rc.ProjectionMatrix(&projection);
     EMat4 identity;
     identity.Id();
