@@ -1,7 +1,7 @@
-// What the world objects ask of the simulation above them (the simulator's globals, its alarms, the
-// game's author mode). The persons layer, which holds those, installs its link with
-// SetObjectSimLink; until then the default answers: no simulator, globals read 0 and writes go
-// nowhere, no alarms, not author mode.
+// What the world objects ask of the simulation above them (whether a simulator exists, its alarms,
+// the game's author mode; its globals come through the operand hooks, `cXObject::sOperandHooks`).
+// The persons layer, which holds those, installs its link with SetObjectSimLink; until then the
+// default answers: no simulator, no alarms, not author mode.
 #pragma once
 
 class ObjectSimLink {
@@ -9,9 +9,6 @@ class ObjectSimLink {
   virtual ~ObjectSimLink() = default;
   // Whether a simulator exists.
   virtual bool HasSimulator() { return false; }
-  // A simulator global (0 year ... the indices of the simulator's global table).
-  virtual short GetGlobal(int index) { return 0; }
-  virtual void SetGlobal(int index, short value) {}
   // Removes every alarm whose listener is the object ID.
   virtual void RemoveAlarms(short listenerID) {}
   // Author mode leaves out the post-init and load trees and the first tick of a reset.

@@ -14,6 +14,19 @@
 
 namespace {
 
+// A simulator global through the operand hooks the persons layer installs: 0 without them.
+short LifeSimGlobal(int index) {
+  short* ref = nullptr;
+  short value = 0;
+  if (cXObject::sOperandHooks.getGlobal == nullptr) return 0;
+  return cXObject::sOperandHooks.getGlobal(short(index), &ref, &value) ? *ref : value;
+}
+
+void LifeSetSimGlobal(int index, short value) {
+  if (cXObject::sOperandHooks.setGlobal != nullptr)
+    cXObject::sOperandHooks.setGlobal(short(index), value);
+}
+
 // Words of the definition record the object reads (byte offsets).
 constexpr int kDefFrames = 4;
 constexpr int kDefType = 18;
@@ -157,14 +170,12 @@ void cXObject::SetOverrideDialogReturnCode(TreeReturnCode code) {
 
 void cXObject::SetFreeWill(bool on) {
   sFreeWill = on;
-  ObjectSimLink* sim = GetObjectSimLink();
-  if (sim->HasSimulator()) sim->SetGlobal(kGlobalFreeWill, on ? 1 : 0);
+  if (GetObjectSimLink()->HasSimulator()) LifeSetSimGlobal(kGlobalFreeWill, on ? 1 : 0);
 }
 
 void cXObject::SetFreeWillClassic(bool on) {
   sFreeWillClassic = on;
-  ObjectSimLink* sim = GetObjectSimLink();
-  if (sim->HasSimulator()) sim->SetGlobal(kGlobalFreeWillClassic, on ? 1 : 0);
+  if (GetObjectSimLink()->HasSimulator()) LifeSetSimGlobal(kGlobalFreeWillClassic, on ? 1 : 0);
 }
 
 void cXObject::ClearSyncState() {
@@ -192,12 +203,11 @@ void cXObject::Initialize() {
 }
 
 void cXObject::JustBorn() {
-  ObjectSimLink* sim = GetObjectSimLink();
-  SetData(45, sim->GetGlobal(kGlobalYear));
-  SetData(46, sim->GetGlobal(kGlobalMonth));
-  SetData(47, sim->GetGlobal(kGlobalDay));
-  SetData(24, sim->GetGlobal(kGlobalHour));
-  SetData(21, sim->GetGlobal(kGlobalMinute));
+  SetData(45, LifeSimGlobal(kGlobalYear));
+  SetData(46, LifeSimGlobal(kGlobalMonth));
+  SetData(47, LifeSimGlobal(kGlobalDay));
+  SetData(24, LifeSimGlobal(kGlobalHour));
+  SetData(21, LifeSimGlobal(kGlobalMinute));
 }
 
 void cXObject::Reset(bool runMain) {

@@ -94,12 +94,17 @@ std::vector<uint8_t> LifeDefinition(std::initializer_list<std::pair<int, int16_t
   return record;
 }
 
-// Simulator globals the test sets; every call recorded.
+// Simulator globals the test sets (reached through the operand hooks while the fixture runs);
+// every call recorded.
 class LifeTestSim : public ObjectSimLink {
  public:
   bool HasSimulator() override { return true; }
-  short GetGlobal(int index) override { return m_globals[index]; }
-  void SetGlobal(int index, short value) override { m_globals[index] = value; }
+  static inline LifeTestSim* s_active = nullptr;
+  static bool GetGlobalHook(short index, short** ref, short* value) {
+    *ref = &s_active->m_globals[index];
+    return true;
+  }
+  static void SetGlobalHook(short index, short value) { s_active->m_globals[index] = value; }
   void RemoveAlarms(short listenerID) override { m_alarmsRemoved.push_back(listenerID); }
   bool IsAuthorMode() override { return m_author; }
   short m_globals[64] = {};
@@ -113,11 +118,17 @@ class cXObjectLifeTest : public ObjectDataTest {
     AddRequiredNamespaces(m_db);
     g_bTreeAssert = 0;
     m_previousSim = SetObjectSimLink(&m_sim);
+    m_previousHooks = cXObject::sOperandHooks;
+    LifeTestSim::s_active = &m_sim;
+    cXObject::sOperandHooks.getGlobal = &LifeTestSim::GetGlobalHook;
+    cXObject::sOperandHooks.setGlobal = &LifeTestSim::SetGlobalHook;
   }
   void TearDown() override {
     m_behavior = nullptr;
     ObjectDataTest::TearDown();
     SetObjectSimLink(m_previousSim);
+    cXObject::sOperandHooks = m_previousHooks;
+    LifeTestSim::s_active = nullptr;
     TreeTuk::sInMainTuk = true;
   }
 
@@ -149,6 +160,7 @@ class cXObjectLifeTest : public ObjectDataTest {
   ObjSelector m_selector;
   ConsoleAutoRefCount<Behavior> m_behavior;
   LifeTestSim m_sim;
+  ObjectOperandHooks m_previousHooks;
   ObjectSimLink* m_previousSim = nullptr;
 };
 
