@@ -17,12 +17,7 @@ namespace {
 // The bytes one part of the person writes at the version.
 template <typename Part>
 std::vector<uint8_t> PersonPartBytes(Part* part, int version) {
-  ReconBuffer counter;
-  part->DoStream(&counter, version);
-  std::vector<uint8_t> bytes(size_t(counter.GetPosition()));
-  ReconBuffer writer(bytes.data(), int(bytes.size()), ReconBuffer::kWrite);
-  part->DoStream(&writer, version);
-  return bytes;
+  return ReconWrittenBytes([&](ReconBuffer* b) { part->DoStream(b, version); });
 }
 
 // What the person holds, independent of the commodities' order in their map.

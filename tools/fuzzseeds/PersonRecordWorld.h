@@ -63,15 +63,22 @@ inline void StreamPersonRecord(Neighbor& tuk, ReconBuffer* stream, int version) 
   if (!stream->Failed()) tuk.GetSkillManager()->DoStream(stream, version);
 }
 
-// The bytes of the person's saved parts at the version.
-inline std::vector<uint8_t> WritePersonRecord(Neighbor& tuk, int version) {
+// The bytes `stream(buffer)` writes: a counting pass sizes them, a writing pass fills them; none
+// when the writing fails.
+template <typename StreamFn>
+std::vector<uint8_t> ReconWrittenBytes(StreamFn stream) {
   ReconBuffer counter;
-  StreamPersonRecord(tuk, &counter, version);
+  stream(&counter);
   std::vector<uint8_t> bytes(size_t(counter.GetPosition()));
   ReconBuffer writer(bytes.data(), int(bytes.size()), ReconBuffer::kWrite);
-  StreamPersonRecord(tuk, &writer, version);
+  stream(&writer);
   if (writer.Failed()) bytes.clear();
   return bytes;
+}
+
+// The bytes of the person's saved parts at the version.
+inline std::vector<uint8_t> WritePersonRecord(Neighbor& tuk, int version) {
+  return ReconWrittenBytes([&](ReconBuffer* b) { StreamPersonRecord(tuk, b, version); });
 }
 
 // The simulator's own saved part (its globals, clock, seeds and values) and the life-span setting,
@@ -82,11 +89,5 @@ inline void StreamSimulatorRecord(cSimulator& simulator, ReconBuffer* stream, in
 }
 
 inline std::vector<uint8_t> WriteSimulatorRecord(cSimulator& simulator, int version) {
-  ReconBuffer counter;
-  StreamSimulatorRecord(simulator, &counter, version);
-  std::vector<uint8_t> bytes(size_t(counter.GetPosition()));
-  ReconBuffer writer(bytes.data(), int(bytes.size()), ReconBuffer::kWrite);
-  StreamSimulatorRecord(simulator, &writer, version);
-  if (writer.Failed()) bytes.clear();
-  return bytes;
+  return ReconWrittenBytes([&](ReconBuffer* b) { StreamSimulatorRecord(simulator, b, version); });
 }
