@@ -9,7 +9,7 @@
 //     value (a 16-bit key in its upper half, the lower half 0), and, for 1, the object's DoStream.
 //     Reading first empties a map that holds more entries than the count; entries the stream does
 //     not name stay. The objects of dropped or nulled entries belong to the map's owner: the stream
-//     does not destroy them.
+//     does not destroy them, and reports each one in `dropped` when the owner passes it.
 #pragma once
 
 #include <cstddef>
@@ -109,7 +109,13 @@ void DoPtrMapStream(std::map<K, T*, Compare, Alloc>& map, ReconBuffer* stream, i
     return;
   }
   if (!stream->CountFits(count)) return;
-  if (map.size() > size_t(count)) map.clear();
+  if (map.size() > size_t(count)) {
+    if (dropped != nullptr) {
+      for (auto& [key, object] : map)
+        if (object != nullptr) dropped->push_back(object);
+    }
+    map.clear();
+  }
   for (int i = 0; i < count; ++i) {
     bool present = false;
     if (!recon_detail::StreamPresence(stream, &present)) return;
@@ -118,8 +124,7 @@ void DoPtrMapStream(std::map<K, T*, Compare, Alloc>& map, ReconBuffer* stream, i
     if (stream->Failed()) return;
     T*& entry = map[loadKey(stored)];
     if (!present) {
-      // A record an entry held, perhaps one made by an earlier entry of the same key: the caller
-      // that owns the records hears of it through `dropped`.
+      // A record an entry held, perhaps one made by an earlier entry of the same key.
       if (dropped != nullptr && entry != nullptr) dropped->push_back(entry);
       entry = nullptr;
       continue;

@@ -156,6 +156,16 @@ TEST_F(StreamTrackedFixture, PointerMapReportsTheRecordsItDrops) {
   EXPECT_EQ((std::vector<StreamTracked*>{&held}), dropped);  // read into, then dropped
   EXPECT_EQ(33, held.value);
   EXPECT_EQ(before + 1, StreamTracked::s_live);
+
+  // More entries held than the stream names: all of them are dropped first.
+  StreamTracked more[3];
+  std::map<int, StreamTracked*> three = {{1, &more[0]}, {2, &more[1]}, {4, &more[2]}};
+  dropped.clear();
+  StreamRead(twice, [&](ReconBuffer* s) { DoPtrMapStream(three, s, 0, &dropped); });
+  ASSERT_EQ(4u, dropped.size());  // the three held, then the record made for key 3
+  EXPECT_EQ((std::vector<StreamTracked*>{&more[0], &more[1], &more[2]}),
+            std::vector<StreamTracked*>(dropped.begin(), dropped.begin() + 3));
+  delete dropped[3];
 }
 
 TEST_F(StreamTrackedFixture, SixteenBitMapKeysFillTheUpperHalf) {

@@ -671,18 +671,12 @@ void MoodletManager::SourcesDoStream(ReconBuffer* stream, int version) {
     DoPtrMapStream(m_sources, stream, version);
     return;
   }
-  // The map stream may drop or replace lists without destroying them, the lists held before and
-  // lists it made for a key that a later entry of the same key marks absent: those are destroyed
-  // here.
-  std::vector<MoodletSourcesList*> gone;
-  for (auto& [name, list] : m_sources) gone.push_back(list);
-  DoPtrMapStream(m_sources, stream, version, &gone);
-  std::set<MoodletSourcesList*> after;
-  for (auto& [name, list] : m_sources) after.insert(list);
-  std::set<MoodletSourcesList*> destroyed;
-  for (MoodletSourcesList* list : gone) {
-    if (list != nullptr && after.count(list) == 0 && destroyed.insert(list).second) delete list;
-  }
+  // The map stream drops lists without destroying them (those held before when the stream has
+  // fewer entries, and lists marked absent, even one it made for an earlier entry of the same
+  // name): they are destroyed here.
+  std::vector<MoodletSourcesList*> dropped;
+  DoPtrMapStream(m_sources, stream, version, &dropped);
+  for (MoodletSourcesList* list : dropped) delete list;
 }
 
 }  // namespace Simulation::Moodlets
