@@ -251,6 +251,10 @@ TEST_F(ResourceManagerTest, LoaderServesCommandsInTheOrderSent) {
     EXPECT_TRUE(result.done);
     EXPECT_EQ(manager.m_built,
               (std::vector<uint32_t>{Id("GAMMA"), Id("ALPHA"), Id("BETA"), Id("HOLDER")}));
+    // The asynchronous references are the test's own: release them (shutting down keeps
+    // referenced resources alive).
+    for (const char* name : {"HOLDER", "GAMMA", "ALPHA", "BETA"})
+      manager.DelRef(name, EResourceManager::kDelRefNormal);
     manager.Shutdown();
   });
   EXPECT_EQ(status, 0);
