@@ -196,7 +196,12 @@ int ENgcRenderer::SetTexture(ETexture* texture, int stage) {
     firstMap += console != nullptr ? console->GetTEXCount() : 1;
   }
   texture->Lock();
-  texture->Select(firstMap);
+  // A console texture binds itself (and its palettes) through its own selection, which takes the
+  // stage and the first map; a texture of another kind through the one-argument selection.
+  if (auto* console = dynamic_cast<ENgcTexture*>(texture))
+    console->Select(stage, firstMap);
+  else
+    texture->Select(firstMap);
   return firstMap;
 }
 
