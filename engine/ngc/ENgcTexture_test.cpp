@@ -310,10 +310,15 @@ TEST(ENgcTexture, TexturesSetThroughTheRendererAreLoadedAtTheirFirstMap) {
   GXHostClearRecordedCalls();
   EXPECT_EQ(_ngcRenderer.SetTexture(third.get(), 2), 3);
   EXPECT_EQ(TexLoads(), std::vector<std::string>{"GXLoadTexObj(ptr, 3)"});
-  // Each was locked by the renderer; clearing a stage unlocks its texture.
-  EXPECT_EQ(third->GetFormat()->GetLockCount(), 1);
+  // Selected again at its stage (as after drawing around the renderer), it goes back to its map.
+  GXHostClearRecordedCalls();
+  EXPECT_EQ(_ngcRenderer.SelectStageTexture(2), 3);
+  EXPECT_EQ(TexLoads(), std::vector<std::string>{"GXLoadTexObj(ptr, 3)"});
+  EXPECT_EQ(_ngcRenderer.SelectStageTexture(3), -1);
+  // Each selection locks the texture; clearing the stage unlocks it once.
+  EXPECT_EQ(third->GetFormat()->GetLockCount(), 2);
   _ngcRenderer.SetTexture(nullptr, 2);
-  EXPECT_EQ(third->GetFormat()->GetLockCount(), 0);
+  EXPECT_EQ(third->GetFormat()->GetLockCount(), 1);
 }
 
 TEST(ENgcTexture, CountersFollowLiveFormatObjects) {

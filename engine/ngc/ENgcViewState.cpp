@@ -186,6 +186,12 @@ int ENgcRenderer::SetTexture(ETexture* texture, int stage) {
   if (texture == nullptr && bound != nullptr && m_boundStages > 0) --m_boundStages;
   bound = texture;
   m_vertexBlend = false;
+  return SelectStageTexture(stage);
+}
+
+int ENgcRenderer::SelectStageTexture(int stage) {
+  if (stage < 0 || stage >= kCurrentTextureCount) return -1;
+  ETexture* texture = m_currentTextures[stage];
   if (texture == nullptr) return -1;
   // The first map follows the maps of the textures bound below (a console texture of a split
   // palette takes two); a texture of another kind counts one.
