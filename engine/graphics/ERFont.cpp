@@ -14,6 +14,7 @@
 #include "engine/graphics/ERShader.h"
 #include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/EWindow.h"
+#include "engine/ngc/ENgcRenderer.h"
 #include "engine/resource/ResourceBodyReader.h"
 #include "platform/libc/libc.h"
 
@@ -228,9 +229,13 @@ void ERFont::SelectPage(ERC* rc, int page) {
     return;
   m_selectedPage = page;
   ERShader* shader = m_size->GetPage(page)->m_shader;
-  if (shader != nullptr && rc != nullptr) shader->Select(rc, 0);
-  // PENDING(ENgcRenderer): records the renderer's Z-test settings in force back into the context
-  // (ZTest), so that text keeps the caller's Z state.
+  if (rc == nullptr) return;
+  if (shader != nullptr) shader->Select(rc, 0);
+  // The page's shader sets its own depth modes: the Z-test settings in force go back into the
+  // context, so that text keeps the caller's Z state.
+  uint8_t test = 0, compare = 0, noUpdate = 0;
+  _ngcRenderer.GetZTestSettings(test, compare, noUpdate);
+  rc->ZTest(test != 0, compare, noUpdate, 0);
 }
 
 void ERFont::CenterRectAndShiftMatrix(float* rect, EMat4& matrix) {

@@ -1,6 +1,7 @@
 // The font data and the font resource, read from font files written by tools/gfxres: the records
 // written and read back, damaged files, size selection, kerning and its rounding, missing glyphs,
-// alignment, glyph pages and batches, the UTF-8 conversion and its limits, and the effects.
+// alignment, glyph pages and batches, the caller's Z test kept across page selection, the UTF-8
+// conversion and its limits, and the effects.
 #include "engine/graphics/ERFont.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include "base/stream/EMemoryWriteStream.h"
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/GraphicsResourceTestSupport.h"
+#include "engine/ngc/ENgcRC.h"
+#include "engine/ngc/ENgcRenderer.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "tools/gfxres/FontWriter.h"
 
@@ -74,6 +77,9 @@ class FontRecorder : public ERC {
   void AlphaTest(bool enable, int compare, float reference, int x) override {
     m_log.push_back("alpha");
   }
+  void ZTest(bool enable, int compare, int noWrite, int x) override {
+    m_zTests.push_back({enable ? 1 : 0, compare, noWrite});
+  }
   // The left edges of every rectangle sent, in order.
   std::vector<float> LeftEdges() const {
     std::vector<float> out;
@@ -84,6 +90,8 @@ class FontRecorder : public ERC {
 
   std::vector<Batch> m_batches;
   std::vector<std::string> m_log;
+  // The Z-test settings sent: enable, compare, write disabled.
+  std::vector<std::vector<int>> m_zTests;
   float m_depth = 0.0f;
 };
 
@@ -339,6 +347,33 @@ TEST_F(FontTest, PagesAreVisitedOnceFromTheSelectedOneInBatchesOf22) {
   ASSERT_EQ(turned.m_batches.size(), 2u);
   EXPECT_TRUE(turned.m_batches[0].rotated);
   EXPECT_EQ(turned.m_batches[0].floats.size(), 11u * 16);
+}
+
+// Puts the renderer's Z-test settings back to those of a fresh start.
+struct FontZTestGuard {
+  ~FontZTestGuard() {
+    ENgcRC immediate;
+    immediate.ZTest(true, 2, 0, 0);
+  }
+};
+
+// Selecting a page sends the Z-test settings in force in the renderer back into the context, once
+// a page, so that the page's shader leaves the caller's depth test as it was.
+TEST_F(FontTest, SelectingAPageKeepsTheCallersZTest) {
+  FontZTestGuard guard;
+  ENgcRC immediate;
+  immediate.ZTest(false, 7, 1, 0);
+  FontFile two = FontTestFile();
+  two.sizes[0] = FontTestSize(16, "AVTuk", 10, 2);
+  ERFont paged;
+  ASSERT_TRUE(paged.Load(*m_disc.Open(WriteFontFile(two)), 0));
+  FontRecorder rc;
+  paged.Draw(&rc, "AVTuk", EVec2(0.0f, 0.0f));
+  EXPECT_EQ(rc.m_zTests, (std::vector<std::vector<int>>{{0, 7, 1}, {0, 7, 1}}));
+  immediate.ZTest(true, 3, 0, 0);
+  FontRecorder again;
+  paged.Draw(&again, "A", EVec2(0.0f, 0.0f));
+  EXPECT_EQ(again.m_zTests, (std::vector<std::vector<int>>{{1, 3, 0}}));
 }
 
 TEST_F(FontTest, Utf8IsConvertedWithinItsBufferAndItsTerminator) {

@@ -35,33 +35,46 @@
 
 namespace {
 
-// A console texture that the renderer's one-argument selection loads.
-// PENDING(ENgcTexture): the console texture answers that selection itself.
-class GoldenConsoleTexture : public ENgcTexture {
- public:
-  void Select(int map) override { ENgcTexture::Select(0, map); }
-};
-
 // The device with the console's contexts, shaders and textures.
 class GoldenModelGraphics : public gfxrestest::ResourceGraphics {
  public:
   ERC* AllocRC(RCMode mode) override { return new ENgcRC(); }
-  ETexture* AllocTexture() override { return new GoldenConsoleTexture(); }
+  ETexture* AllocTexture() override { return new ENgcTexture(); }
   void FreeTexture(ETexture* texture) override { delete texture; }
   EShader* AllocShader() override { return new ENgcShader(); }
   void FreeShader(EShader* shader) override { delete shader; }
 };
 
-// Restores the smooth-skin option.
-struct GoldenSmoothSkinsGuard {
-  GoldenSmoothSkinsGuard() : saved(_UseCPUSmoothSkins), savedHack(ImproveRuqVisualsHack) {}
-  ~GoldenSmoothSkinsGuard() {
-    _UseCPUSmoothSkins = saved;
-    ImproveRuqVisualsHack = savedHack;
+// Restores the skinning options and the renderer's base light objects.
+struct GoldenGlobalsGuard {
+  GoldenGlobalsGuard()
+      : smooth(_UseCPUSmoothSkins),
+        hack(ImproveRuqVisualsHack),
+        dirLight(gBaseDirLightObj),
+        pointLight(gBasePointLightObj) {}
+  ~GoldenGlobalsGuard() {
+    _UseCPUSmoothSkins = smooth;
+    ImproveRuqVisualsHack = hack;
+    gBaseDirLightObj = dirLight;
+    gBasePointLightObj = pointLight;
   }
-  bool saved;
-  bool savedHack;
+  bool smooth;
+  bool hack;
+  GXLightObj dirLight;
+  GXLightObj pointLight;
 };
+
+// The mean red, green and blue of the picture's pixels in columns x0..x1 and rows y0..y1.
+EVec3 GoldenMeanColour(const std::vector<uint8_t>& rgb, int width, int x0, int x1, int y0, int y1) {
+  EVec3 sum(0.0f, 0.0f, 0.0f);
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      const uint8_t* p = &rgb[3 * size_t(y * width + x)];
+      sum += EVec3(p[0], p[1], p[2]);
+    }
+  }
+  return sum * (1.0f / float((x1 - x0 + 1) * (y1 - y0 + 1)));
+}
 
 // A 16 x 16 RGBA checkerboard of 4 x 4 squares, light and dark grey.
 std::vector<uint8_t> GoldenCheckerTexture() {
@@ -90,7 +103,9 @@ std::vector<uint8_t> GoldenClothShader() {
 
 // A ribbon of 2 x 9 vertices along x from 1 to 7 (y 2.5 to 3.5), in 16-bit fixed point, with
 // texture coordinates, warm-to-cool colours, normals tilting from facing the viewer to facing
-// right, and weights moving from bone 0 to bone 1 along its length; on node 0.
+// right, and weights moving from bone 0 to bone 1 along its length; on node 0. The fourth
+// position value names the palette slot of the bone that weighs most (the graphics processor's
+// skinning takes one matrix a vertex): 0 for the left half, 1 from the middle on.
 ModelFile GoldenRibbonModel() {
   ModelStripSet set;
   set.flags = ESubModelShader::kShortData | ESubModelShader::kTexcoords |
@@ -103,13 +118,15 @@ ModelFile GoldenRibbonModel() {
     const int column = i / 2;
     const float t = float(column) / float(kColumns - 1);
     const float y = (i & 1) != 0 ? 3.5f : 2.5f;
-    strip.positions.insert(strip.positions.end(), {1.0f + 6.0f * t, y, -1.0f, 1.0f});
+    const uint8_t w1 = uint8_t(std::lround(255.0f * t));
+    // The writer stores value x 4096: slot / 4096 is stored as the slot itself.
+    const float slot = w1 > 127 ? 1.0f : 0.0f;
+    strip.positions.insert(strip.positions.end(), {1.0f + 6.0f * t, y, -1.0f, slot / 4096.0f});
     strip.texcoords.insert(strip.texcoords.end(), {4.0f * t, (i & 1) != 0 ? 0.5f : 0.0f});
     strip.colours.insert(strip.colours.end(),
                          {uint8_t(255 - 120 * t), 200, uint8_t(120 + 120 * t), 255});
     strip.normals.insert(strip.normals.end(),
                          {int8_t(std::lround(90 * t)), 0, int8_t(std::lround(127 - 37 * t)), 0});
-    const uint8_t w1 = uint8_t(std::lround(255.0f * t));
     strip.weights.insert(strip.weights.end(), {uint8_t(255 - w1), w1, 0, 0});
   }
   set.strips = {strip};
@@ -130,9 +147,16 @@ class ModelGoldenTest : public ::testing::Test {
     m_disc.AddType("shaders", {{"CLOTH", GoldenClothShader()}});
     m_disc.AddType("models", {{"RIBBON", WriteModelFile(GoldenRibbonModel())}});
     ASSERT_TRUE(m_disc.WriteIndex());
-    // The skinned strips blend both weights of their palettes.
-    _UseCPUSmoothSkins = true;
-    ImproveRuqVisualsHack = true;
+    // The strips are built for the graphics processor's skinning (a GX list naming one palette
+    // matrix a vertex); the processor's blend of both weights is chosen when drawing.
+    _UseCPUSmoothSkins = false;
+    ImproveRuqVisualsHack = false;
+    // The base light objects as the video start-up prepares them: without them a directional
+    // light's attenuation is 0 and it adds nothing.
+    GXInitLightSpot(&gBaseDirLightObj, 90.0f, GX_SP_OFF);
+    GXInitLightSpot(&gBasePointLightObj, 90.0f, GX_SP_OFF);
+    GXInitLightDistAttn(&gBaseDirLightObj, 0.0f, 0.5f, GX_DA_OFF);
+    GXInitLightAttnA(&gBasePointLightObj, 1.0f, 0.0f, 0.0f);
     GXHostReset();
     _ngcRenderer.InitGXVertexFormats();
     _ngcRenderer.ResetExecutionState();
@@ -147,10 +171,15 @@ class ModelGoldenTest : public ::testing::Test {
     EXPECT_EQ(status, 0);
   }
 
-  // Draws the model with the two bones and compares the picture with `name`.
-  static void DrawPose(ERModel* model, const EMat4 bones[2], const std::string& name) {
-    constexpr int kWidth = 320;
-    constexpr int kHeight = 240;
+  static constexpr int kWidth = 320;
+  static constexpr int kHeight = 240;
+
+  // Draws the model with the two bones, skinned on the processor when `processorSkinning` is set
+  // (both weights blended) and by the graphics processor otherwise, compares the picture with
+  // `name` and returns it.
+  static std::vector<uint8_t> DrawPose(ERModel* model, const EMat4 bones[2],
+                                       const std::string& name, bool processorSkinning) {
+    ImproveRuqVisualsHack = processorSkinning;
     // A fresh frame: the renderer and the last shader selected are forgotten.
     GXHostReset();
     _ngcRenderer.InitGXVertexFormats();
@@ -177,7 +206,7 @@ class ModelGoldenTest : public ::testing::Test {
     ELights lights{};
     lights.ambient.colour = EVec3(0.25f, 0.25f, 0.35f);
     lights.numDirLights = 1;
-    lights.dir[0].colour = EVec3(1.0f, 0.9f, 0.7f);
+    lights.dir[0].colour = EVec3(0.6f, 0.45f, 0.25f);
     lights.dir[0].direction = EVec3(0.6f, -0.3f, -0.74f);
     rc.Lights(&lights);
     // The graphics processor reads 16-bit positions as whole numbers: the bones take the model
@@ -189,14 +218,16 @@ class ModelGoldenTest : public ::testing::Test {
     model->DrawHierarchical(&rc, scaled, states, 2);
     GXDrawDone();
     std::vector<uint8_t> rgb;
-    ASSERT_TRUE(GXHostReadEfb(0, 0, kWidth, kHeight, rgb));
+    EXPECT_TRUE(GXHostReadEfb(0, 0, kWidth, kHeight, rgb));
+    rgb.resize(size_t(kWidth) * kHeight * 3);
     EXPECT_TRUE(
         gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), name, rgb, kWidth, kHeight));
     rc.Terminate();
     delete rc.DetachList();
+    return rgb;
   }
 
-  GoldenSmoothSkinsGuard m_guard;
+  GoldenGlobalsGuard m_guard;
   ResourceArchiveTestDisc m_disc;
   GoldenModelGraphics m_gfx;
 };
@@ -211,14 +242,30 @@ TEST_F(ModelGoldenTest, ASkinnedRibbonInItsRestPoseAndBentMatchesTheGoldenPictur
     EMat4 bones[2];
     bones[0].Id();
     bones[1].Id();
-    DrawPose(ribbon, bones, "model_ribbon_rest");
+    const std::vector<uint8_t> rest = DrawPose(ribbon, bones, "model_ribbon_rest", false);
+    // 40 pixels a unit; the ribbon spans columns 40 to 280 and rows 100 to 140, its checker
+    // squares 15 pixels wide. Two whole squares at each end: the left end faces the warm light
+    // (its normals toward the viewer), the right end turns away and keeps the blue ambient light.
+    const EVec3 left = GoldenMeanColour(rest, kWidth, 45, 74, 104, 136);
+    const EVec3 right = GoldenMeanColour(rest, kWidth, 245, 274, 104, 136);
+    EXPECT_GT(left.x, right.x + 60.0f) << "the directional light brightens the side facing it";
+    EXPECT_GT(left.x, left.z + 20.0f) << "and warms it";
+    EXPECT_GT(right.z, right.x) << "the side turned away keeps the blue ambient light";
+
     // Bone 1 turned by 40 degrees about the ribbon's middle (4, 3), lifting its far end.
     const float angle = 0.698f;
     const float c = std::cos(angle), s = std::sin(angle);
     bones[1][0] = EVec4(c, s, 0.0f, 0.0f);
     bones[1][1] = EVec4(-s, c, 0.0f, 0.0f);
     bones[1][3] = EVec4(4.0f - 4.0f * c + 3.0f * s, 3.0f - 4.0f * s - 3.0f * c, 0.0f, 1.0f);
-    DrawPose(ribbon, bones, "model_ribbon_bent");
+    const std::vector<uint8_t> bent = DrawPose(ribbon, bones, "model_ribbon_bent", false);
+    // The right half has left the rest pose's place and bends up; the left half stays.
+    EXPECT_LT(GoldenMeanColour(bent, kWidth, 245, 274, 104, 136).x, 5.0f);
+    EXPECT_GT(GoldenMeanColour(bent, kWidth, 240, 250, 40, 60).x, 20.0f);
+    EXPECT_EQ(GoldenMeanColour(bent, kWidth, 45, 74, 104, 136).x, left.x);
+    // Blended on the processor, the same pose curves smoothly instead of turning at the middle.
+    const std::vector<uint8_t> smooth = DrawPose(ribbon, bones, "model_ribbon_bent_smooth", true);
+    EXPECT_NE(smooth, bent);
     _modelman.DelRef(ribbon, EResourceManager::kDelRefNormal);
   });
 }

@@ -218,6 +218,32 @@ TEST_F(NgcLightingTest, LitColoursMeasuredInPixels) {
   EXPECT_NEAR(back[2], 127, 4);
 }
 
+// A light's direction is given in the world and turned by the view as the normals are: under a
+// view turned half a turn about the screen's centre, a surface facing the light stays fully lit.
+TEST_F(NgcLightingTest, DirectionalLightsTurnWithTheView) {
+  m_rc.SetGeometryModes(0x8);
+  ELights set = LitSet(1, 0);
+  set.ambient.colour = EVec3(0.0f, 0.0f, 0.0f);
+  set.dir[0].direction = EVec3(-0.7071f, 0.0f, -0.7071f);
+  m_rc.Lights(&set);
+  EMat4 view;
+  view.Id();
+  view[0] = EVec4(-1.0f, 0.0f, 0.0f, 0.0f);
+  view[1] = EVec4(0.0f, -1.0f, 0.0f, 0.0f);
+  view[3] = EVec4(float(kLitWidth), float(kLitHeight), 0.0f, 1.0f);
+  m_rc.ViewMatrix(&view, 0, 0.0f);
+  // The square from (20, 20) to (60, 60), its normals (1, 0, 1) toward the light, lands at (260,
+  // 180) to (300, 220).
+  static const float positions[16] = {20, 20, -1, 0, 20, 60, -1, 0, 60, 20, -1, 0, 60, 60, -1, 0};
+  static const int8_t normals[16] = {45, 0, 45, 0, 45, 0, 45, 0, 45, 0, 45, 0, 45, 0, 45, 0};
+  static const uint8_t colours[16] = {30, 30, 30, 255, 30, 30, 30, 255,
+                                      30, 30, 30, 255, 30, 30, 30, 255};
+  _ngcRenderer.TriStripPacked(4, positions, nullptr, colours, normals, 0, nullptr, false);
+  const std::vector<uint8_t> lit = Pixel(280, 200);
+  ASSERT_EQ(lit.size(), 3u);
+  for (uint8_t c : lit) EXPECT_NEAR(c, 177, 4);  // 0.5 x 1.39 x 255, the light head on
+}
+
 // Shadow drawing outputs the shadow grey, whatever the vertex colours and lights.
 TEST_F(NgcLightingTest, ShadowDrawingOutputsTheShadowGrey) {
   ELights set = LitSet(2, 3);

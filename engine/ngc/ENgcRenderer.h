@@ -210,6 +210,9 @@ class ENgcRenderer : public ERenderer {
   void ModelMatrices(const EMat4* matrices, int count);
   void ModelMatrixIndex(int slot, int index);
   int SetTexture(ETexture* texture, int stage);
+  // Locks the texture bound at `stage` and binds it from its first map (after the maps of the
+  // textures bound below it); returns that map, or -1 when the stage has no texture.
+  int SelectStageTexture(int stage);
   // The four model matrices of a draw and the view, as the state cache holds them.
   const Mtx& GetModelMatrix(int slot) const { return m_stateCache.GetModelMtx(slot); }
   const Mtx& GetViewMatrix() const { return m_stateCache.GetViewMtx(); }

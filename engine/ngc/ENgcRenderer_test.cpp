@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,7 +17,12 @@
 #include "engine/core/EngineTestSupport.h"
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/EScheduler.h"
+#include "engine/graphics/EViewport.h"
+#include "engine/graphics/GraphicsTestSupport.h"
+#include "engine/ngc/ENgcRC.h"
+#include "engine/ngc/NgcTestSupport.h"
 #include "platform/gx/GXHost.h"
+#include "platform/mtx/mtx.h"
 #include "platform/os/OSHost.h"
 #include "platform/sc/SCHost.h"
 #include "platform/sc/sc.h"
@@ -458,6 +464,95 @@ TEST(NGCRendererFogImplTest, SendsOnlyChangesAndHoldsThemWhileForcedOff) {
                                 GX_FOG_NONE};
   for (int type = 0; type <= 6; ++type)
     EXPECT_EQ(NGCRendererFogImpl::GetGXFogType(type), expected[type]) << type;
+}
+
+// The smallest and largest column and row of the lit pixels of a width x height picture
+// (x0, y0, x1, y1), rows counted from the bottom; all -1 when none is lit.
+std::vector<int> SkinLitBounds(const std::vector<uint8_t>& rgb, int width, int height) {
+  std::vector<int> box = {-1, -1, -1, -1};
+  for (int row = 0; row < height; ++row) {
+    for (int x = 0; x < width; ++x) {
+      if (rgb[3 * size_t(row * width + x)] < 128) continue;
+      const int y = height - 1 - row;
+      if (box[0] < 0 || x < box[0]) box[0] = x;
+      if (box[1] < 0 || y < box[1]) box[1] = y;
+      box[2] = std::max(box[2], x);
+      box[3] = std::max(box[3], y);
+    }
+  }
+  return box;
+}
+
+// Restores the GX-list and processor-skinning switches.
+struct SkinSwitchesGuard {
+  SkinSwitchesGuard() : useList(_ngcUseGXDisplayList), hack(ImproveRuqVisualsHack) {}
+  ~SkinSwitchesGuard() {
+    _ngcUseGXDisplayList = useList;
+    ImproveRuqVisualsHack = hack;
+  }
+  bool useList;
+  bool hack;
+};
+
+// A 16-bit two-bone strip skinned by the graphics processor: its GX list gives each vertex the
+// palette matrix that the vertex's fourth position value names. The band from (10, 6) to (30, 14)
+// has its left vertices on bone 0 and its right ones on bone 1; bone 1 turned a quarter about
+// (10, 10) moves the right vertices to (14, 30) and (6, 30), and the lit pixels reach as far.
+TEST(ENgcRendererSkinning, AGXListStripTakesTheBoneEachVertexNames) {
+  constexpr int kSize = 64;
+  SkinSwitchesGuard guard;
+  _ngcUseGXDisplayList = true;
+  ImproveRuqVisualsHack = false;
+  gfxtest::TestGraphics gfx;
+  gfxtest::ScopedDevice device(gfx);
+  const short positions[16] = {10, 6, 0, 0, 10, 14, 0, 0, 30, 6, 0, 1, 30, 14, 0, 1};
+  const unsigned char colours[16] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                     255, 255, 255, 255, 255, 255, 255, 255};
+  const unsigned char weights[16] = {255, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0};
+  auto draw = [&](const EMat4& bone1) {
+    GXHostReset();
+    _ngcRenderer.InitGXVertexFormats();
+    _ngcRenderer.ResetExecutionState();
+    ENgcRC rc;
+    rc.Init(kRCImmediate);
+    EViewport viewport;
+    viewport.m_scale = EVec4(kSize / 2.0f, -kSize / 2.0f, 1.0f, 1.0f);
+    viewport.m_offset = EVec4(kSize / 2.0f, kSize / 2.0f, 0.0f, 0.0f);
+    rc.Viewport(&viewport);
+    Mtx44 ortho;
+    C_MTXOrtho(ortho, float(kSize), 0.0f, 0.0f, float(kSize), 0.0f, 10.0f);
+    const EMat4 projection = ngctest::EngineMatrix(ortho);
+    rc.ProjectionMatrix(&projection);
+    EMat4 bones[2];
+    bones[0].Id();
+    bones[1] = bone1;
+    rc.ViewMatrix(&bones[0], 0, 0.0f);
+    rc.SetGeometryModes(0);  // no culling
+    rc.ModelMatrices(bones, 2);
+    rc.ModelMatrixIndex(0, 0);
+    rc.ModelMatrixIndex(1, 1);
+    rc.TriStripRefNumWeights(4, 4, positions, nullptr, colours, nullptr, 1, weights, nullptr, false,
+                             false);
+    GXDrawDone();
+    rc.Terminate();
+    delete rc.DetachList();
+    std::vector<uint8_t> rgb;
+    EXPECT_TRUE(GXHostReadEfb(0, 0, kSize, kSize, rgb));
+    rgb.resize(size_t(kSize) * kSize * 3);
+    return SkinLitBounds(rgb, kSize, kSize);
+  };
+  EMat4 rest;
+  rest.Id();
+  EXPECT_EQ(draw(rest), (std::vector<int>{10, 6, 29, 13}));
+  EMat4 turned;
+  turned.Id();
+  turned[0] = EVec4(0.0f, 1.0f, 0.0f, 0.0f);
+  turned[1] = EVec4(-1.0f, 0.0f, 0.0f, 0.0f);
+  turned[3] = EVec4(20.0f, 0.0f, 0.0f, 1.0f);  // (x, y) -> (20 - y, x)
+  // The turned vertices bound the band on the left, the right and the top (its bottom is the thin
+  // tip at (10, 6), which covers pixel centres only higher up).
+  const std::vector<int> box = draw(turned);
+  EXPECT_EQ((std::vector<int>{box[0], box[2], box[3]}), (std::vector<int>{6, 13, 29}));
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ class ENgcTextureBase : public ETexture {
   GXTexWrapMode GetWrapT() const { return m_wrapT; }
   const GXTexObj& GetTexObj() const { return m_texObj; }
   GXTlut GetPaletteSlot() const { return m_paletteSlot; }
+  int GetLockCount() const { return m_lockCount; }
   void FlushImageMemoryRange(bool sync);
 
  protected:
@@ -231,7 +232,9 @@ class ENgcTexture : public ETexture {
   // Copies the definition, makes the format object of its format code and creates it; false when
   // the code has no format or its creation fails.
   bool Create(const ETextureDef& def, bool useWorkBuffers) override;
-  void Select(int ignored, int map);
+  // Binds the format object to texture map `map` (the renderer's SetTexture calls this form; the
+  // one-argument selection of ETexture does nothing here). The first argument is not used.
+  virtual void Select(int ignored, int map);
 
   ENgcTextureBase* GetFormat() const { return m_format; }
   GXTexFmt GetGXTexFmt() const;

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/ngc/ENgcRenderer.h"
 #include "engine/ngc/ENgcTextureUtil.h"
 #include "platform/gx/GXHost.h"
 #include "platform/gx/GXTextureDecoder.h"
@@ -272,6 +274,51 @@ TEST(ENgcTexture, PaletteSlotsAreTakenInTurnAndWrapAfterSixteen) {
   repeat->ClearTileFlags();
   EXPECT_EQ(repeat->GetFormat()->GetWrapS(), GX_CLAMP);
   EXPECT_EQ(repeat->GetFlags() & 0x3u, 0u);
+}
+
+// Clears the renderer's texture stages and the call recorder when a test ends.
+struct TexStagesGuard {
+  ~TexStagesGuard() {
+    for (int stage = 3; stage >= 0; --stage) _ngcRenderer.SetTexture(nullptr, stage);
+    GXHostRecordCalls(false);
+    GXHostClearRecordedCalls();
+  }
+};
+
+std::vector<std::string> TexLoads() {
+  std::vector<std::string> out;
+  for (const std::string& c : GXHostRecordedCalls())
+    if (c.rfind("GXLoadTexObj", 0) == 0) out.push_back(c);
+  return out;
+}
+
+TEST(ENgcTexture, TexturesSetThroughTheRendererAreLoadedAtTheirFirstMap) {
+  GXHostReset();
+  // A split 32-bit palette texture takes maps 0 and 1, the next texture map 2, the third map 3.
+  auto split = TexMake(TexDef(0x8A, 8, 4, 8, 1, 0, 16, 32));
+  auto plain = TexMake(TexDef(0x01, 8, 8, 32));
+  auto third = TexMake(TexDef(0x01, 8, 8, 32));
+  TexWriteLevel0(*plain, TexPattern(8 * 8 * 4, 1));
+  TexWriteLevel0(*third, TexPattern(8 * 8 * 4, 2));
+  TexStagesGuard guard;  // ends before the textures
+  GXHostRecordCalls(true);
+  EXPECT_EQ(_ngcRenderer.SetTexture(split.get(), 0), 0);
+  EXPECT_EQ(TexLoads(), (std::vector<std::string>{"GXLoadTexObj(ptr, 0)", "GXLoadTexObj(ptr, 1)"}));
+  GXHostClearRecordedCalls();
+  EXPECT_EQ(_ngcRenderer.SetTexture(plain.get(), 1), 2);
+  EXPECT_EQ(TexLoads(), std::vector<std::string>{"GXLoadTexObj(ptr, 2)"});
+  GXHostClearRecordedCalls();
+  EXPECT_EQ(_ngcRenderer.SetTexture(third.get(), 2), 3);
+  EXPECT_EQ(TexLoads(), std::vector<std::string>{"GXLoadTexObj(ptr, 3)"});
+  // Selected again at its stage (as after drawing around the renderer), it goes back to its map.
+  GXHostClearRecordedCalls();
+  EXPECT_EQ(_ngcRenderer.SelectStageTexture(2), 3);
+  EXPECT_EQ(TexLoads(), std::vector<std::string>{"GXLoadTexObj(ptr, 3)"});
+  EXPECT_EQ(_ngcRenderer.SelectStageTexture(3), -1);
+  // Each selection locks the texture; clearing the stage unlocks it once.
+  EXPECT_EQ(third->GetFormat()->GetLockCount(), 2);
+  _ngcRenderer.SetTexture(nullptr, 2);
+  EXPECT_EQ(third->GetFormat()->GetLockCount(), 1);
 }
 
 TEST(ENgcTexture, CountersFollowLiveFormatObjects) {

@@ -186,6 +186,12 @@ int ENgcRenderer::SetTexture(ETexture* texture, int stage) {
   if (texture == nullptr && bound != nullptr && m_boundStages > 0) --m_boundStages;
   bound = texture;
   m_vertexBlend = false;
+  return SelectStageTexture(stage);
+}
+
+int ENgcRenderer::SelectStageTexture(int stage) {
+  if (stage < 0 || stage >= kCurrentTextureCount) return -1;
+  ETexture* texture = m_currentTextures[stage];
   if (texture == nullptr) return -1;
   // The first map follows the maps of the textures bound below (a console texture of a split
   // palette takes two); a texture of another kind counts one.
@@ -196,7 +202,12 @@ int ENgcRenderer::SetTexture(ETexture* texture, int stage) {
     firstMap += console != nullptr ? console->GetTEXCount() : 1;
   }
   texture->Lock();
-  texture->Select(firstMap);
+  // A console texture binds itself (and its palettes) through its own selection, which takes the
+  // stage and the first map; a texture of another kind through the one-argument selection.
+  if (auto* console = dynamic_cast<ENgcTexture*>(texture))
+    console->Select(stage, firstMap);
+  else
+    texture->Select(firstMap);
   return firstMap;
 }
 

@@ -52,6 +52,8 @@ struct ModelStrip {
   std::optional<uint32_t> normalCount;    // separate counts (0x200) only; else from the vectors
   std::optional<uint32_t> colourCount;
   std::optional<uint32_t> texcoordCount;
+  // With four 16-bit components, the fourth of a skinned strip names the palette slot (0-3) that
+  // the graphics processor's skinning applies to the vertex: give slot / 4096.
   std::vector<float> positions;
   std::vector<float> texcoords;
   std::vector<uint8_t> colours;
