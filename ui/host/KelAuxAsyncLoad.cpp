@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "ui/player/KelLoader.h"
 #include "ui/player/KelPlayer.h"
@@ -22,9 +23,11 @@ struct KelAuxLoadRecord {
   uint32_t constSize = 0;
 };
 
+// One queued request; the element keeps its own copy of the base name until the request has
+// completed (the record goes to the player before the root movie is told).
 struct LoadingFlashItems {
   KelAuxLoadRecord* record = nullptr;
-  const char* baseName = nullptr;  // inside the record's name
+  std::string baseName;
 };
 
 Queue<LoadingFlashItems, kKelAuxLoadQueueSize> s_loadingQueue;
@@ -86,15 +89,19 @@ void KelAuxPCZemGL_LoadAnimation(const char* name, const KelSharedPtr<KelFile>& 
 
 void KelAuxCheckFlashLoadingForBeingDone() {
   while (!s_loadingQueue.IsEmpty()) {
-    LoadingFlashItems& item = s_loadingQueue.Peek(0);
-    KelAuxMovieBundle* bundle = s_bundles ? s_bundles->GetRef(item.baseName) : nullptr;
+    KelAuxMovieBundle* bundle =
+        s_bundles ? s_bundles->GetRef(s_loadingQueue.Peek(0).baseName.c_str()) : nullptr;
     if (!bundle) break;  // later requests wait behind the head
+    // The head leaves the queue before any script runs, so a load started from the root movie's
+    // handler cannot complete it twice.
+    LoadingFlashItems item;
+    s_loadingQueue.Dequeue(&item);
     KelAuxLoadRecord* record = item.record;
     record->layer->bundle = bundle;
     char entry[272];
-    std::snprintf(entry, sizeof entry, "%s.kel", item.baseName);
+    std::snprintf(entry, sizeof entry, "%s.kel", item.baseName.c_str());
     const bool image = bundle->GetDataSection(entry, &record->image, &record->imageSize);
-    std::snprintf(entry, sizeof entry, "%s.const", item.baseName);
+    std::snprintf(entry, sizeof entry, "%s.const", item.baseName.c_str());
     const bool constants = bundle->GetDataSection(entry, &record->constFile, &record->constSize);
     if (image && constants) {
       record->layer->image = record->image;
@@ -102,13 +109,12 @@ void KelAuxCheckFlashLoadingForBeingDone() {
       // PENDING(_loadGeometry): the movie's geometry entry.
       s_finished[s_finishedCount++] = record;
       KelAuxPCZemGL_FinishAsyncLoads();
-      // PENDING(KelCallFunction): the root movie's "handleSWFLoadComplete" with the base name.
+      KelCallFunction("handleSWFLoadComplete", nullptr, 0, nullptr, 1, item.baseName.c_str());
     } else {
       KelAuxRefuse(record->name, "bundle without its image or constant file", record->file);
       KelAuxFreeLayer(record->layer);
       delete record;
     }
-    s_loadingQueue.Dequeue(nullptr);
   }
   if (s_loadingQueue.IsEmpty() && !bKelAuxAsyncFlashLoadQueueEmpty) {
     bKelAuxAsyncFlashLoadQueueEmpty = true;
@@ -153,7 +159,7 @@ void KelAuxMovieSignalledReady(const char* name) {
 void KelAuxResetAsyncLoads() {
   LoadingFlashItems item;
   while (s_loadingQueue.Dequeue(&item)) {
-    if (s_bundles) s_bundles->CancelAsync(item.baseName);
+    if (s_bundles) s_bundles->CancelAsync(item.baseName.c_str());
     KelAuxFreeLayer(item.record->layer);
     delete item.record;
   }
