@@ -111,7 +111,8 @@ void KelAuxCheckFlashLoadingForBeingDone() {
       KelAuxPCZemGL_FinishAsyncLoads();
       KelCallFunction("handleSWFLoadComplete", nullptr, 0, nullptr, 1, item.baseName.c_str());
     } else {
-      KelAuxRefuse(record->name, "bundle without its image or constant file", record->file);
+      KelAuxRefuse(record->name, "bundle not loaded, or without its image or constant file",
+                   record->file);
       KelAuxFreeLayer(record->layer);
       delete record;
     }

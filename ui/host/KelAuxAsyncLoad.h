@@ -1,12 +1,13 @@
 // The host's movie loads: the player asks for a movie by name (host slot 8); the host starts the
 // asynchronous load of the movie's bundle, queues the request (at most 256 pending), completes
-// requests strictly in request order as their bundles arrive, and hands each movie's image and
-// constant file (the bundle entries "<name>.kel" and "<name>.const") back to the player.
+// requests strictly in request order as their bundles arrive, hands each movie's image and
+// constant file (the bundle entries "<name>.kel" and "<name>.const") back to the player and then
+// calls the root movie's "handleSWFLoadComplete" with the movie's base name.
 //
 // What does not fit is refused with a message and reported to the player as a failed load: a
 // request beyond the 256 pending ones, a request made while all 60 movie records are in use, a
-// bundle without its image or constant file. The ready wait gives up after a bounded number of
-// player steps, or once the awaited movie can no longer arrive.
+// bundle whose load failed or that lacks its image or constant file. The ready wait gives up after
+// a bounded number of player steps, or once the awaited movie can no longer arrive.
 #pragma once
 
 #include <cstdint>
