@@ -134,6 +134,54 @@ TEST_F(KelStageTest, AMovieTicksItsPlacementsMovesAndRemovalsFrameByFrame) {
   EXPECT_EQ(level->GetCharacter()->timeline->labelToFrame(&last), 3);
 }
 
+TEST_F(KelStageTest, APlacementOfARemovedNameThatScriptHoldsBringsTheClipBack) {
+  Add("tuk_revive", R"(
+movie period:10
+shape 1 bounds:0,0,4,4
+shape 2 bounds:0,0,8,8
+timeline
+  frame
+    place depth:1 char:1 name:"dot"
+    place depth:2 char:1 name:"spot"
+    action
+      Push str:"held"
+      PushStringGetVar "dot"
+      SetVariable
+    end
+  frame
+    remove depth:1
+    place depth:4 char:2 name:"DOT"
+    remove depth:2
+    place depth:2 char:1 name:"spot"
+  frame
+end
+)");
+  KelLoadAnimation("tuk_revive", "_level0");
+  KelUpdate(0, -1);
+  KelCIH* level = Level(0);
+  ASSERT_NE(level, nullptr);
+  KelCIH* dot = At(level, 1);
+  ASSERT_NE(dot, nullptr);
+  dot->AddRef();  // the test looks at it after the step
+  KelUpdate(10, -1);
+  EXPECT_EQ(Frame(level), 1);
+  EXPECT_EQ(At(level, 1), nullptr);
+  EXPECT_EQ(At(level, 4), dot);  // the same instance, at the new depth, with the new character
+  EXPECT_TRUE(dot->getIsDefined());
+  EXPECT_EQ(dot->GetCharacter()->id, 2);
+  EXPECT_EQ(dot->GetInstanceName(), QvStringC("DOT"));
+  const QvStringC name("dot");
+  EXPECT_EQ(level->GetNativeHashVirtual()->Lookup(&name), dot);
+  EXPECT_EQ(Member(level, "held"), Member(level, "dot"));
+  EXPECT_FALSE(dot->IsInRemList());
+  ASSERT_NE(At(level, 2), nullptr);  // nothing held "spot": a new clip of that name
+  EXPECT_TRUE(At(level, 2)->getIsDefined());
+  KelUpdate(10, -1);  // the end of the step left the revived clip alone
+  EXPECT_EQ(At(level, 4), dot);
+  EXPECT_TRUE(dot->getIsDefined());
+  dot->Release();
+}
+
 TEST_F(KelStageTest, ALongUpdateStepsSeveralFramesAndKeepsTheRemainder) {
   Add("tuk_stage", kStageTimeline);
   KelLoadAnimation("tuk_stage", "_level0");
