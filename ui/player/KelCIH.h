@@ -119,7 +119,8 @@ class KelCIH : public KelValueGC {
   // The class constructor of this instance is running.
   bool IsInCtor() const { return m_inCtor; }
   void SetInCtor(bool inCtor) { m_inCtor = inCtor; }
-  // Leaves the display list: the instance becomes removed (defined flag clear).
+  // Leaves the display list: runs the unload event, then the instance becomes removed (defined
+  // flag clear).
   void Remove(bool runUnload);
   // Drops what the instance holds: its display list and member table.
   void ClearCIH(bool destroy);
@@ -128,6 +129,9 @@ class KelCIH : public KelValueGC {
   bool HasEvent(uint32_t mask) const;
 
  private:
+  // A sprite's placed Unload actions and its "onUnload" function, both at once.
+  void RunUnloadEvent();
+
   KelCharacterInst* m_characterInst = nullptr;
   KelCIH* m_parent;
   KelCIH* m_next = nullptr;
@@ -139,6 +143,7 @@ class KelCIH : public KelValueGC {
   bool m_inRemList = false;
   bool m_inserted = false;
   bool m_inCtor = false;
+  bool m_removing = false;  // inside Remove: a script removing the instance again does nothing
   bool m_hasRotation = false;
   float m_rotation = 0.0f;  // the last rotation a script set, in degrees
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/kelmovie/KelMovieAsm.h"
+#include "ui/player/KelActionInterpreter.h"
 #include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelCIH.h"
 #include "ui/player/KelCharacterInst.h"
@@ -180,6 +181,70 @@ end
   EXPECT_EQ(At(level, 4), dot);
   EXPECT_TRUE(dot->getIsDefined());
   dot->Release();
+}
+
+TEST_F(KelStageTest, RemovedSpritesRunTheirUnloadActionsAndOnUnloadOnceAtOnce) {
+  Add("tuk_unload", R"(
+movie period:10
+sprite 1
+  frame
+end
+timeline
+  frame
+    place depth:1 char:1 name:"tuk"
+    onclip events:0x4
+      Push str:"_root.log"
+      PushStringGetVar "_root.log"
+      Push str:"placed "
+      StringAdd
+      SetVariable
+    end
+    onclip events:0x4
+      Push str:"_root.log" str:"a second unload block"
+      SetVariable
+    end
+    place depth:2 char:1 name:"kid"
+    action
+      Push str:"calls" int:0
+      SetVariable
+      Push str:"log" str:"frame one, "
+      SetVariable
+      PushStringGetVar "kid"
+      Push str:"onUnload"
+      DefineFunction "" 
+        Push str:"_root.calls"
+        PushStringGetVar "_root.calls"
+        Push int:1
+        Add2
+        SetVariable
+        Push str:"_root.who"
+        PushStringGetVar "this"
+        Push str:"_name"
+        GetMember
+        SetVariable
+      EndFunction
+      SetMember
+    end
+  frame
+    remove depth:1
+    remove depth:2
+  frame
+end
+)");
+  KelLoadAnimation("tuk_unload", "_level0");
+  KelUpdate(0, -1);
+  KelCIH* level = Level(0);
+  ASSERT_NE(level, nullptr);
+  ASSERT_NE(At(level, 2), nullptr);
+  EXPECT_EQ(Member(level, "calls"), "0");
+  KelUpdate(10, -1);
+  EXPECT_EQ(At(level, 1), nullptr);
+  EXPECT_EQ(Member(level, "log"), "frame one, placed ");
+  EXPECT_EQ(Member(level, "calls"), "1");  // called once, not queued as well
+  EXPECT_EQ(Member(level, "who"), "kid");
+  EXPECT_EQ(gKelActionInterpreter.stackSize(), 0);
+  KelUpdate(10, -1);
+  EXPECT_EQ(Member(level, "calls"), "1");
 }
 
 TEST_F(KelStageTest, ALongUpdateStepsSeveralFramesAndKeepsTheRemainder) {
