@@ -4,6 +4,7 @@
 #include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelCharacterInst.h"
 #include "ui/player/KelLinker.h"
+#include "ui/player/KelLoader.h"
 #include "ui/player/KelMovieImage.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelPlayer.h"
@@ -181,7 +182,19 @@ void KelCIH::ClearCIH(bool destroy) {
   uint32_t own = m_next || m_previous || (m_parent && m_parent->GetFirstChild() == this) ? 1 : 0;
   KelNativeHash* parentMembers = m_parent ? m_parent->GetNativeHashVirtual() : nullptr;
   if (parentMembers && !m_name.IsEmpty() && parentMembers->Lookup(&m_name) == this) ++own;
-  if (getRefCount() > own) m_state = kReferenced;
+  if (getRefCount() <= own || gbKelShuttingDown || !IsAnimationInst()) return;
+  if (!m_parent && GetDepth() == 0) return;  // level 0's movie never lingers
+  if (m_state != kReferenced && !KelAddZombie(this)) {
+    m_state = kCleared;
+    return;
+  }
+  m_state = kReferenced;
+  if (KelFile* file = GetAnimationInst()->GetFile()) file->setState(KelFile::kHeldByZombies);
+  KelPartialGarbageCollection();
+}
+
+void KelCIH::DecZombieCount() {
+  if (--m_zombieCount == 0) KelUpdateZombieVector(false);
 }
 
 bool KelCIH::HasEvent(uint32_t mask) const {
