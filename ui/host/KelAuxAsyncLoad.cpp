@@ -1,9 +1,12 @@
 #include "ui/host/KelAuxAsyncLoad.h"
 
+#include <strings.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "engine/core/EApp.h"
+#include "ui/player/KelLinker.h"
 #include "ui/player/KelLoader.h"
 #include "ui/player/KelPlayer.h"
 #include "ui/player/KelUserFunctions.h"
@@ -38,8 +41,22 @@ KelAuxMovieBundles* s_bundles = nullptr;
 const char* gszFlashInitFile = nullptr;
 bool gbFinishedFlashInit = false;
 
+bool gbFlashInitRefused = false;  // the movie the ready wait waits for was refused
+
+// The part of a requested name after its last "/" or "\".
+const char* KelAuxBaseName(const char* name) {
+  const char* base = name;
+  for (const char* p = name; *p; ++p) {
+    if (*p == '/' || *p == '\\') base = p + 1;
+  }
+  return base;
+}
+
 void KelAuxRefuse(const char* name, const char* why, const KelSharedPtr<KelFile>& file) {
   std::fprintf(stderr, "movie load of '%s' refused: %s\n", name, why);
+  if (gszFlashInitFile && strcasecmp(KelAuxBaseName(name), KelAuxBaseName(gszFlashInitFile)) == 0) {
+    gbFlashInitRefused = true;
+  }
   KelFailAnimationAsyncLoad(file);
 }
 
@@ -78,10 +95,7 @@ void KelAuxPCZemGL_LoadAnimation(const char* name, const KelSharedPtr<KelFile>& 
   std::snprintf(record->name, sizeof record->name, "%s", name);
   record->layer = layer;
   record->file = file;
-  const char* base = record->name;
-  for (const char* p = record->name; *p; ++p) {
-    if (*p == '/' || *p == '\\') base = p + 1;
-  }
+  const char* base = KelAuxBaseName(record->name);
   s_bundles->AddRefAsync(base);
   s_loadingQueue.Enqueue(LoadingFlashItems{record, base});
   bKelAuxAsyncFlashLoadQueueEmpty = false;
@@ -139,10 +153,20 @@ void KelAuxPCZemGL_FreeAnimation(void* hostHandle) {
   KelAuxFreeLayer(layer);
 }
 
+bool KelAuxPCZemGL_LoadFile(const char* name) {
+  const char* root = _pApp && _pApp->GetRootDirectory() ? _pApp->GetRootDirectory() : "";
+  char path[512];
+  std::snprintf(path, sizeof path, "%s%s%s%s", root, "data/", "flash/", name ? name : "");
+  KelLoadAnimation(path, "_level0");
+  return true;
+}
+
 bool KelAuxPCZemGL_WaitOn(const char* name) {
   gbFinishedFlashInit = false;
+  gbFlashInitRefused = false;
   gszFlashInitFile = name;
-  for (int pass = 0; !gbFinishedFlashInit && pass < kKelAuxWaitOnPasses; ++pass) {
+  for (int pass = 0; !gbFinishedFlashInit && !gbFlashInitRefused && pass < kKelAuxWaitOnPasses;
+       ++pass) {
     KelAuxCheckFlashLoadingForBeingDone();
     KelUpdate(1, -1);
   }

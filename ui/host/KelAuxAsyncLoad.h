@@ -89,8 +89,10 @@ void KelAuxCheckFlashLoadingForBeingDone();
 void KelAuxPCZemGL_FinishAsyncLoads();
 // Host slot 9: releases a movie record.
 void KelAuxPCZemGL_FreeAnimation(void* hostHandle);
+// Loads a root movie into level 0: the movie `name` of the data root's "data/flash/" folder.
+bool KelAuxPCZemGL_LoadFile(const char* name);
 // Waits, stepping the player one millisecond per pass, until the movie sets "<name>_ready". False
-// when the wait ends without it.
+// when the wait ends without it: after its bound, or once the movie's load was refused.
 bool KelAuxPCZemGL_WaitOn(const char* name);
 // The passes a ready wait makes at most (one player millisecond each).
 constexpr int kKelAuxWaitOnPasses = 20000;

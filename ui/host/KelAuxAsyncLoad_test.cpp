@@ -223,6 +223,16 @@ TEST_F(KelAuxAsyncLoadTest, TheReadyWaitEndsWhenSignalledOrAfterItsBound) {
   m_bundles.m_polls = 0;
   EXPECT_FALSE(KelAuxPCZemGL_WaitOn("tuk_root"));
   EXPECT_EQ(m_bundles.m_polls, kKelAuxWaitOnPasses);
+
+  // A root movie whose load is refused cannot become ready: the wait ends there.
+  KelAuxResetAsyncLoads();
+  m_bundles.Add("tuk_torn", false);
+  m_bundles.Arrive("tuk_torn");
+  m_bundles.m_polls = 0;
+  EXPECT_TRUE(KelAuxPCZemGL_LoadFile("tuk_torn"));
+  EXPECT_FALSE(KelAuxPCZemGL_WaitOn("tuk_torn"));
+  EXPECT_EQ(m_bundles.m_requested.back(), "tuk_torn");  // from "data/flash/tuk_torn"
+  EXPECT_LT(m_bundles.m_polls, 10);
 }
 
 }  // namespace
