@@ -247,6 +247,43 @@ end
   EXPECT_EQ(Member(level, "calls"), "1");
 }
 
+TEST_F(KelStageTest, OnlyTheLevelsOfTheMaskTickAndAFirstNameKeepsItsMember) {
+  const char* const source = R"(
+movie period:10
+shape 1 bounds:0,0,4,4
+timeline
+  frame
+    place depth:1 char:1 name:"dot"
+    place depth:2 char:1 name:"dot"
+  frame
+  frame
+end
+)";
+  Add("tuk_low", source);
+  Add("tuk_high", source);
+  KelLoadAnimation("tuk_low", "_level0");
+  KelLoadAnimation("tuk_high", "_level1");
+  KelUpdate(0, -1);
+  KelCIH* low = Level(0);
+  KelCIH* high = Level(1);
+  ASSERT_TRUE(low && low->IsAnimationInst());
+  ASSERT_TRUE(high && high->IsAnimationInst());
+  // Two placements of one name: the member stays with the first clip.
+  const QvStringC name("dot");
+  EXPECT_EQ(low->GetNativeHashVirtual()->Lookup(&name), At(low, 1));
+  EXPECT_EQ(At(low, 2)->GetInstanceName(), name);
+
+  KelUpdate(10, 0);
+  EXPECT_EQ(Frame(low), 1);
+  EXPECT_EQ(Frame(high), 0);
+  KelUpdate(10, 1);
+  EXPECT_EQ(Frame(low), 1);
+  EXPECT_EQ(Frame(high), 1);
+  KelUpdate(10, -1);
+  EXPECT_EQ(Frame(low), 2);
+  EXPECT_EQ(Frame(high), 2);
+}
+
 TEST_F(KelStageTest, ALongUpdateStepsSeveralFramesAndKeepsTheRemainder) {
   Add("tuk_stage", kStageTimeline);
   KelLoadAnimation("tuk_stage", "_level0");
