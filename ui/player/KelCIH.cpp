@@ -184,6 +184,7 @@ void KelCIH::ClearCIH(bool destroy) {
   if (parentMembers && !m_name.IsEmpty() && parentMembers->Lookup(&m_name) == this) ++own;
   if (getRefCount() <= own || gbKelShuttingDown || !IsAnimationInst()) return;
   if (!m_parent && GetDepth() == 0) return;  // level 0's movie never lingers
+  if (m_state == kWaiting) return;           // the linker is replacing the movie: it stays
   if (m_state != kReferenced && !KelAddZombie(this)) {
     m_state = kCleared;
     return;

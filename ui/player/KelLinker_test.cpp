@@ -172,6 +172,23 @@ TEST_F(KelLinkerTest, AnUnloadedClipThatScriptStillHoldsBecomesAZombie) {
   left->Release();
 }
 
+TEST_F(KelLinkerTest, AHeldClipGivenAnotherMovieStaysAndMakesNoZombie) {
+  KelCIH* left = Child(1);
+  Linker()->Load(QvStringC("tuk_part"), left);
+  Linker()->Update();
+  KelSharedPtr<KelFile> part(left->GetAnimationInst()->GetFile());
+  left->AddRef();
+  Linker()->Load(QvStringC("tuk_stage"), left);
+  Linker()->Update();
+  EXPECT_EQ(Child(1), left);
+  ASSERT_TRUE(left->IsAnimationInst());
+  EXPECT_EQ(left->GetAnimationInst()->GetFile()->GetName(), QvStringC("tuk_stage"));
+  EXPECT_EQ(left->GetCIHState(), KelCIH::kNormal);
+  EXPECT_EQ(KelZombieVectorSize(), 0);
+  EXPECT_NE(part->GetState(), KelFile::kHeldByZombies);
+  left->Release();
+}
+
 TEST_F(KelLinkerTest, WithoutRoomForZombiesAnUnloadedHeldMovieIsCleared) {
   // Level 0's movie and a movie the vector has no room for are not kept.
   KelCIH* left = Child(1);
