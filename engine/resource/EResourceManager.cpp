@@ -49,6 +49,7 @@ void EResourceManager::Shutdown() {
   {
     EAutoMutex lock(m_lock);
     m_resourceMap.RemoveAll();
+    m_failedLoads.clear();  // their callers belong to the run that ends here
   }
   m_archivePath.Empty();
   if (_pResLoader != nullptr) _pResLoader->RemoveManager(this);

@@ -104,7 +104,8 @@ class EResourceManager {
   // a resource (not in the index, the archive cannot be opened, the manager cannot build it, no
   // loader to serve it) is counted for its id, once per failed load, so that the caller polling
   // GetRef learns that the resource will not come instead of waiting for ever. A count stays
-  // until taken; loads whose caller waits see the failure themselves and are not counted.
+  // until taken or until Shutdown; loads whose caller waits see the failure themselves and are
+  // not counted.
   void NoteFailedLoad(unsigned int id);
   // True, taking one failure, when an unwaited load of the id has failed since last taken.
   bool TakeFailedLoad(unsigned int id);

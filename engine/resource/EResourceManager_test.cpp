@@ -153,7 +153,11 @@ TEST_F(ResourceManagerTest, FailedLoadsNobodyWaitsForAreCountedUntilTaken) {
     // A caller that waits sees the failure itself.
     EXPECT_EQ(manager.AddRef("OMEGA", nullptr, 0), nullptr);
     EXPECT_FALSE(manager.TakeFailedLoad(Id("OMEGA")));
+    // Shutting down forgets what nobody took.
+    EXPECT_EQ(manager.AddRefAsync("OMEGA"), nullptr);
+    _pResLoader->FlushCommandQueue();
     manager.Shutdown();
+    EXPECT_FALSE(manager.TakeFailedLoad(Id("OMEGA")));
   });
   EXPECT_EQ(status, 0);
 
