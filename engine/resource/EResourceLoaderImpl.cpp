@@ -175,8 +175,12 @@ bool EResourceLoaderImpl::ProcessMessage(EResLoadCmd* command) {
       EResource* revived = nullptr;
       if (command->manager != nullptr &&
           !command->manager->TryIncrementResource(command->id, &revived)) {
-        DoLoadResource(command->manager, command->id, command->file, command->position,
-                       command->length);
+        EResource* loaded = DoLoadResource(command->manager, command->id, command->file,
+                                           command->position, command->length);
+        // A sender that does not wait learns of the failure from its manager only.
+        if (loaded == nullptr && !command->senderWaits) {
+          command->manager->NoteFailedLoad(command->id);
+        }
       }
       ValidateStack();
       Report(command, command->id, command->length);
@@ -257,17 +261,23 @@ EResource* EResourceLoaderImpl::Load(EResourceManager* manager, unsigned int id,
                                      unsigned int position, unsigned int length, bool wait) {
   if (EThread::IsCallingThread()) return DoLoadResource(manager, id, file, position, length);
   // Without a thread nobody would serve the load; it fails now rather than later with a stale file.
-  if (!IsRunning()) return nullptr;
+  // A caller that did not ask to wait learns of a failure from the manager (NoteFailedLoad).
+  const auto failed = [&]() -> EResource* {
+    if (!wait && manager != nullptr) manager->NoteFailedLoad(id);
+    return nullptr;
+  };
+  if (!IsRunning()) return failed();
   const bool waits = wait || m_queue.GetCount() >= kForceWaitThreshold;
   EResLoadCmd* command = NewCommand(EResLoadCmd::kLoad, waits, manager, id);
   command->file = file;
   command->position = position;
   command->length = length;
   if (manager != nullptr) manager->GetArchiveFile();
-  if (!SendCommand(command)) return nullptr;
+  if (!SendCommand(command)) return failed();
   if (!waits) return nullptr;
   FlushCommandQueue();
-  return manager != nullptr ? manager->GetRef(id) : nullptr;
+  EResource* loaded = manager != nullptr ? manager->GetRef(id) : nullptr;
+  return loaded != nullptr ? loaded : failed();
 }
 
 void EResourceLoaderImpl::FlushCommandQueue() {

@@ -49,6 +49,7 @@ void EResourceManager::Shutdown() {
   {
     EAutoMutex lock(m_lock);
     m_resourceMap.RemoveAll();
+    m_failedLoads.clear();  // their callers belong to the run that ends here
   }
   m_archivePath.Empty();
   if (_pResLoader != nullptr) _pResLoader->RemoveManager(this);
@@ -72,8 +73,25 @@ EResource* EResourceManager::addRef(unsigned int id, EFile* file, int length, bo
       file->Seek(static_cast<unsigned int>(length), EFile::kSeekCurrent);
     return resource;
   }
-  if (_pResLoader == nullptr) return nullptr;
+  if (_pResLoader == nullptr) {
+    if (!wait) NoteFailedLoad(id);  // nobody will ever load it
+    return nullptr;
+  }
   return _pResLoader->Load(this, id, file, 0, static_cast<unsigned int>(length), wait);
+}
+
+void EResourceManager::NoteFailedLoad(unsigned int id) {
+  EAutoMutex lock(m_lock);
+  uint32_t& count = m_failedLoads[id];
+  if (count != UINT32_MAX) ++count;
+}
+
+bool EResourceManager::TakeFailedLoad(unsigned int id) {
+  EAutoMutex lock(m_lock);
+  auto it = m_failedLoads.find(id);
+  if (it == m_failedLoads.end()) return false;
+  if (--it->second == 0) m_failedLoads.erase(it);
+  return true;
 }
 
 EResource* EResourceManager::AddRef(unsigned int id, EFile* file, int length) {

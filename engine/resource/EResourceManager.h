@@ -99,6 +99,16 @@ class EResourceManager {
   bool AddResource(EResource* resource, unsigned int id, bool flag);
   // Takes the resource out of the id map; it is then unmanaged.
   void Detach(EResource* resource);
+  // ---- Failed loads ----
+  // A load whose caller does not wait for it (AddRefAsync, PreloadResource) and that ends without
+  // a resource (not in the index, the archive cannot be opened, the manager cannot build it, no
+  // loader to serve it) is counted for its id, once per failed load, so that the caller polling
+  // GetRef learns that the resource will not come instead of waiting for ever. A count stays
+  // until taken or until Shutdown; loads whose caller waits see the failure themselves and are
+  // not counted.
+  void NoteFailedLoad(unsigned int id);
+  // True, taking one failure, when an unwaited load of the id has failed since last taken.
+  bool TakeFailedLoad(unsigned int id);
   // Reads raw bytes of the archive through the loader and waits; the count read.
   uint32_t ReadData(void* buffer, unsigned int position, unsigned int length);
   // References every resource of the index, in ascending archive position.
@@ -193,6 +203,8 @@ class EResourceManager {
   FreeResourceManager m_freeResources;
   EResourceMap m_resourceMap;
   std::map<uint32_t, uint32_t> m_substitutions;
+  // Failed unwaited loads by id (under m_lock).
+  std::map<uint32_t, uint32_t> m_failedLoads;
 };
 
 // The work of the resource heaps' free-memory callbacks: false when the manager's cache is empty;

@@ -135,6 +135,39 @@ TEST_F(ResourceManagerTest, ReleaseOfAQueuedLoadCancelsIt) {
   EXPECT_EQ(status, 0);
 }
 
+TEST_F(ResourceManagerTest, FailedLoadsNobodyWaitsForAreCountedUntilTaken) {
+  int status = RunWithLoader([&] {
+    TestResourceManager manager;
+    manager.Init("testres");
+    // Two unwaited loads of a name the index does not hold, one that works.
+    EXPECT_EQ(manager.AddRefAsync("OMEGA"), nullptr);
+    EXPECT_EQ(manager.AddRefAsync("OMEGA"), nullptr);
+    EXPECT_EQ(manager.AddRefAsync("BETA"), nullptr);
+    EXPECT_FALSE(manager.TakeFailedLoad(Id("OMEGA"))) << "not served yet";
+    _pResLoader->FlushCommandQueue();
+    EXPECT_TRUE(manager.TakeFailedLoad(Id("OMEGA")));
+    EXPECT_TRUE(manager.TakeFailedLoad(Id("OMEGA")));
+    EXPECT_FALSE(manager.TakeFailedLoad(Id("OMEGA"))) << "one per failed load";
+    EXPECT_FALSE(manager.TakeFailedLoad(Id("BETA")));
+    EXPECT_NE(manager.GetRef("BETA"), nullptr);
+    // A caller that waits sees the failure itself.
+    EXPECT_EQ(manager.AddRef("OMEGA", nullptr, 0), nullptr);
+    EXPECT_FALSE(manager.TakeFailedLoad(Id("OMEGA")));
+    // Shutting down forgets what nobody took.
+    EXPECT_EQ(manager.AddRefAsync("OMEGA"), nullptr);
+    _pResLoader->FlushCommandQueue();
+    manager.Shutdown();
+    EXPECT_FALSE(manager.TakeFailedLoad(Id("OMEGA")));
+  });
+  EXPECT_EQ(status, 0);
+
+  // No loader runs: the load can never come.
+  TestResourceManager idle;
+  EXPECT_EQ(idle.AddRefAsync("BETA"), nullptr);
+  EXPECT_TRUE(idle.TakeFailedLoad(Id("BETA")));
+  EXPECT_FALSE(idle.TakeFailedLoad(Id("BETA")));
+}
+
 TEST_F(ResourceManagerTest, PreloadQueuesOnlyWhatIsNeitherLoadedNorQueued) {
   int status = RunWithLoader([&] {
     TestResourceManager manager;

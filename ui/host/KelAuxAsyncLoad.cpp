@@ -1,8 +1,12 @@
 #include "ui/host/KelAuxAsyncLoad.h"
 
+#include <strings.h>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "engine/core/EApp.h"
+#include "ui/player/KelLinker.h"
 #include "ui/player/KelLoader.h"
 #include "ui/player/KelPlayer.h"
 #include "ui/player/KelUserFunctions.h"
@@ -22,9 +26,11 @@ struct KelAuxLoadRecord {
   uint32_t constSize = 0;
 };
 
+// One queued request; the element keeps its own copy of the base name until the request has
+// completed (the record goes to the player before the root movie is told).
 struct LoadingFlashItems {
   KelAuxLoadRecord* record = nullptr;
-  const char* baseName = nullptr;  // inside the record's name
+  std::string baseName;
 };
 
 Queue<LoadingFlashItems, kKelAuxLoadQueueSize> s_loadingQueue;
@@ -35,8 +41,22 @@ KelAuxMovieBundles* s_bundles = nullptr;
 const char* gszFlashInitFile = nullptr;
 bool gbFinishedFlashInit = false;
 
+bool gbFlashInitRefused = false;  // the movie the ready wait waits for was refused
+
+// The part of a requested name after its last "/" or "\".
+const char* KelAuxBaseName(const char* name) {
+  const char* base = name;
+  for (const char* p = name; *p; ++p) {
+    if (*p == '/' || *p == '\\') base = p + 1;
+  }
+  return base;
+}
+
 void KelAuxRefuse(const char* name, const char* why, const KelSharedPtr<KelFile>& file) {
   std::fprintf(stderr, "movie load of '%s' refused: %s\n", name, why);
+  if (gszFlashInitFile && strcasecmp(KelAuxBaseName(name), KelAuxBaseName(gszFlashInitFile)) == 0) {
+    gbFlashInitRefused = true;
+  }
   KelFailAnimationAsyncLoad(file);
 }
 
@@ -75,10 +95,7 @@ void KelAuxPCZemGL_LoadAnimation(const char* name, const KelSharedPtr<KelFile>& 
   std::snprintf(record->name, sizeof record->name, "%s", name);
   record->layer = layer;
   record->file = file;
-  const char* base = record->name;
-  for (const char* p = record->name; *p; ++p) {
-    if (*p == '/' || *p == '\\') base = p + 1;
-  }
+  const char* base = KelAuxBaseName(record->name);
   s_bundles->AddRefAsync(base);
   s_loadingQueue.Enqueue(LoadingFlashItems{record, base});
   bKelAuxAsyncFlashLoadQueueEmpty = false;
@@ -86,15 +103,19 @@ void KelAuxPCZemGL_LoadAnimation(const char* name, const KelSharedPtr<KelFile>& 
 
 void KelAuxCheckFlashLoadingForBeingDone() {
   while (!s_loadingQueue.IsEmpty()) {
-    LoadingFlashItems& item = s_loadingQueue.Peek(0);
-    KelAuxMovieBundle* bundle = s_bundles ? s_bundles->GetRef(item.baseName) : nullptr;
+    KelAuxMovieBundle* bundle =
+        s_bundles ? s_bundles->GetRef(s_loadingQueue.Peek(0).baseName.c_str()) : nullptr;
     if (!bundle) break;  // later requests wait behind the head
+    // The head leaves the queue before any script runs, so a load started from the root movie's
+    // handler cannot complete it twice.
+    LoadingFlashItems item;
+    s_loadingQueue.Dequeue(&item);
     KelAuxLoadRecord* record = item.record;
     record->layer->bundle = bundle;
     char entry[272];
-    std::snprintf(entry, sizeof entry, "%s.kel", item.baseName);
+    std::snprintf(entry, sizeof entry, "%s.kel", item.baseName.c_str());
     const bool image = bundle->GetDataSection(entry, &record->image, &record->imageSize);
-    std::snprintf(entry, sizeof entry, "%s.const", item.baseName);
+    std::snprintf(entry, sizeof entry, "%s.const", item.baseName.c_str());
     const bool constants = bundle->GetDataSection(entry, &record->constFile, &record->constSize);
     if (image && constants) {
       record->layer->image = record->image;
@@ -102,13 +123,13 @@ void KelAuxCheckFlashLoadingForBeingDone() {
       // PENDING(_loadGeometry): the movie's geometry entry.
       s_finished[s_finishedCount++] = record;
       KelAuxPCZemGL_FinishAsyncLoads();
-      // PENDING(KelCallFunction): the root movie's "handleSWFLoadComplete" with the base name.
+      KelCallFunction("handleSWFLoadComplete", nullptr, 0, nullptr, 1, item.baseName.c_str());
     } else {
-      KelAuxRefuse(record->name, "bundle without its image or constant file", record->file);
+      KelAuxRefuse(record->name, "bundle not loaded, or without its image or constant file",
+                   record->file);
       KelAuxFreeLayer(record->layer);
       delete record;
     }
-    s_loadingQueue.Dequeue(nullptr);
   }
   if (s_loadingQueue.IsEmpty() && !bKelAuxAsyncFlashLoadQueueEmpty) {
     bKelAuxAsyncFlashLoadQueueEmpty = true;
@@ -132,10 +153,20 @@ void KelAuxPCZemGL_FreeAnimation(void* hostHandle) {
   KelAuxFreeLayer(layer);
 }
 
+bool KelAuxPCZemGL_LoadFile(const char* name) {
+  const char* root = _pApp && _pApp->GetRootDirectory() ? _pApp->GetRootDirectory() : "";
+  char path[512];
+  std::snprintf(path, sizeof path, "%s%s%s%s", root, "data/", "flash/", name ? name : "");
+  KelLoadAnimation(path, "_level0");
+  return true;
+}
+
 bool KelAuxPCZemGL_WaitOn(const char* name) {
   gbFinishedFlashInit = false;
+  gbFlashInitRefused = false;
   gszFlashInitFile = name;
-  for (int pass = 0; !gbFinishedFlashInit && pass < kKelAuxWaitOnPasses; ++pass) {
+  for (int pass = 0; !gbFinishedFlashInit && !gbFlashInitRefused && pass < kKelAuxWaitOnPasses;
+       ++pass) {
     KelAuxCheckFlashLoadingForBeingDone();
     KelUpdate(1, -1);
   }
@@ -153,7 +184,7 @@ void KelAuxMovieSignalledReady(const char* name) {
 void KelAuxResetAsyncLoads() {
   LoadingFlashItems item;
   while (s_loadingQueue.Dequeue(&item)) {
-    if (s_bundles) s_bundles->CancelAsync(item.baseName);
+    if (s_bundles) s_bundles->CancelAsync(item.baseName.c_str());
     KelAuxFreeLayer(item.record->layer);
     delete item.record;
   }

@@ -1,12 +1,13 @@
 // The host's movie loads: the player asks for a movie by name (host slot 8); the host starts the
 // asynchronous load of the movie's bundle, queues the request (at most 256 pending), completes
-// requests strictly in request order as their bundles arrive, and hands each movie's image and
-// constant file (the bundle entries "<name>.kel" and "<name>.const") back to the player.
+// requests strictly in request order as their bundles arrive, hands each movie's image and
+// constant file (the bundle entries "<name>.kel" and "<name>.const") back to the player and then
+// calls the root movie's "handleSWFLoadComplete" with the movie's base name.
 //
 // What does not fit is refused with a message and reported to the player as a failed load: a
 // request beyond the 256 pending ones, a request made while all 60 movie records are in use, a
-// bundle without its image or constant file. The ready wait gives up after a bounded number of
-// player steps, or once the awaited movie can no longer arrive.
+// bundle whose load failed or that lacks its image or constant file. The ready wait gives up after
+// a bounded number of player steps, or once the awaited movie can no longer arrive.
 #pragma once
 
 #include <cstdint>
@@ -88,8 +89,10 @@ void KelAuxCheckFlashLoadingForBeingDone();
 void KelAuxPCZemGL_FinishAsyncLoads();
 // Host slot 9: releases a movie record.
 void KelAuxPCZemGL_FreeAnimation(void* hostHandle);
+// Loads a root movie into level 0: the movie `name` of the data root's "data/flash/" folder.
+bool KelAuxPCZemGL_LoadFile(const char* name);
 // Waits, stepping the player one millisecond per pass, until the movie sets "<name>_ready". False
-// when the wait ends without it.
+// when the wait ends without it: after its bound, or once the movie's load was refused.
 bool KelAuxPCZemGL_WaitOn(const char* name);
 // The passes a ready wait makes at most (one player millisecond each).
 constexpr int kKelAuxWaitOnPasses = 20000;

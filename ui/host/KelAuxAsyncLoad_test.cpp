@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "tools/kelmovie/KelMovieAsm.h"
+#include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelCIHActions.h"
+#include "ui/player/KelLinker.h"
 #include "ui/player/KelLoader.h"
 #include "ui/player/KelPlayerTestBits.h"
+#include "ui/player/KelStageTestBits.h"
 #include "ui/player/KelTarget.h"
 
 namespace {
@@ -31,8 +35,10 @@ class AsyncLoadTestBundles : public KelAuxMovieBundles {
     }
   };
 
-  void Add(const std::string& base, bool withConstants = true) {
-    const KelMovieOutput movie = KelAssembleMovie("timeline\nframe\nend\n");
+  void Add(const std::string& base, bool withConstants = true,
+           const std::string& source = "timeline\nframe\nend\n") {
+    const KelMovieOutput movie = KelAssembleMovie(source);
+    EXPECT_EQ(movie.error, "") << base;
     Bundle& bundle = m_bundles[base];
     bundle.entries[base + ".kel"] = movie.image;
     if (withConstants) bundle.entries[base + ".const"] = movie.constants;
@@ -120,6 +126,59 @@ TEST_F(KelAuxAsyncLoadTest, AFolderPartIsNotPartOfTheBundleName) {
   EXPECT_EQ(root->GetState(), KelFile::kResolved);
 }
 
+TEST_F(KelAuxAsyncLoadTest, TheRootMovieIsToldTheBaseNameOfEachCompletedLoad) {
+  // The root movie defines the handler on its first frame and keeps what it was given.
+  m_bundles.Add("tuk_root", true, R"(
+movie period:10
+sprite 1
+  frame
+end
+timeline
+  frame
+    place depth:1 char:1 name:"holder"
+    action
+      Push str:"calls" int:0
+      SetVariable
+      DefineFunction "handleSWFLoadComplete" name
+        Push str:"loaded"
+        PushStringGetVar "name"
+        SetVariable
+        Push str:"calls"
+        PushStringGetVar "calls"
+        Push int:1
+        Add2
+        SetVariable
+      EndFunction
+    end
+end
+)");
+  m_bundles.Arrive("tuk_root");
+  KelLoadAnimation("tuk_root", "_level0");
+  KelUpdate(0, -1);                       // the linker asks the host
+  KelAuxCheckFlashLoadingForBeingDone();  // no handler yet: nothing is called
+  KelUpdate(10, -1);                      // the movie is attached and its frame runs
+  KelCIH* root = KelLevelClip(0);
+  ASSERT_NE(root, nullptr);
+  ASSERT_TRUE(root->IsAnimationInst());
+  EXPECT_EQ(KelStageMember(root, "calls"), "0");
+
+  m_bundles.Add("tuk_hud");
+  KelLoadAnimation("menus/tuk_hud.swf", "_level0.holder");
+  KelUpdate(10, -1);  // the step's linker update asks the host
+  EXPECT_EQ(m_bundles.m_requested.back(), "tuk_hud");
+  KelAuxCheckFlashLoadingForBeingDone();  // not arrived: no call
+  EXPECT_EQ(KelStageMember(root, "loaded"), "(none)");
+  m_bundles.Arrive("tuk_hud");
+  KelAuxCheckFlashLoadingForBeingDone();
+  EXPECT_EQ(KelStageMember(root, "loaded"), "tuk_hud");
+  EXPECT_EQ(KelStageMember(root, "calls"), "1");
+  KelAuxCheckFlashLoadingForBeingDone();  // a completed request is told once
+  EXPECT_EQ(KelStageMember(root, "calls"), "1");
+  KelUpdate(10, -1);
+  EXPECT_TRUE(KelStageChild(root, 1)->IsAnimationInst());
+  EXPECT_EQ(gKelActionInterpreter.stackSize(), 0);
+}
+
 TEST_F(KelAuxAsyncLoadTest, WhatDoesNotFitIsRefusedAsAFailedLoad) {
   // All 60 movie records held by loads whose bundles never arrive.
   for (int i = 0; i < kKelAuxMovieRecords; ++i) Request(("tuk_wait" + std::to_string(i)).c_str());
@@ -164,6 +223,16 @@ TEST_F(KelAuxAsyncLoadTest, TheReadyWaitEndsWhenSignalledOrAfterItsBound) {
   m_bundles.m_polls = 0;
   EXPECT_FALSE(KelAuxPCZemGL_WaitOn("tuk_root"));
   EXPECT_EQ(m_bundles.m_polls, kKelAuxWaitOnPasses);
+
+  // A root movie whose load is refused cannot become ready: the wait ends there.
+  KelAuxResetAsyncLoads();
+  m_bundles.Add("tuk_torn", false);
+  m_bundles.Arrive("tuk_torn");
+  m_bundles.m_polls = 0;
+  EXPECT_TRUE(KelAuxPCZemGL_LoadFile("tuk_torn"));
+  EXPECT_FALSE(KelAuxPCZemGL_WaitOn("tuk_torn"));
+  EXPECT_EQ(m_bundles.m_requested.back(), "tuk_torn");  // from "data/flash/tuk_torn"
+  EXPECT_LT(m_bundles.m_polls, 10);
 }
 
 }  // namespace

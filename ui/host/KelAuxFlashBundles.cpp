@@ -44,9 +44,12 @@ KelAuxMovieBundle* KelAuxFlashBundles::GetRef(const char* baseName) {
   const uint32_t id = EResourceManager::CalcId(baseName, true);
   auto pending = m_pending.find(id);
   if (pending == m_pending.end()) return new Bundle(nullptr);  // never requested or not held
-  EResource* resource = m_manager.GetRef(id);
-  if (!resource) return nullptr;  // still loading
-  // The request's reference goes with the bundle.
+  // A failed load is looked for first: when a later request of the same movie loaded it, the
+  // resource is there but holds no reference for this request.
+  const bool failed = m_manager.TakeFailedLoad(id);
+  EResource* resource = failed ? nullptr : m_manager.GetRef(id);
+  if (!failed && !resource) return nullptr;  // still loading
+  // The request's reference goes with the bundle; a failed load took none and has no entries.
   if (--pending->second == 0) m_pending.erase(pending);
   return new Bundle(static_cast<ERFlash*>(resource));
 }

@@ -3,8 +3,9 @@
 // reference on the bundle resource and starts its load; once the resource is there, the bundle
 // handed out holds that reference until the movie record lets it go.
 //
-// A base name the manager's archive does not hold gives a bundle without entries, so the request
-// fails at once instead of waiting for ever at the head of the queue. Each request keeps its own
+// A base name the manager's archive does not hold, or whose load failed (the manager counts the
+// failed loads it could not hand over), gives a bundle without entries, so the request fails
+// instead of waiting for ever at the head of the queue. Each request keeps its own
 // reference, so two pending requests for one movie both complete.
 #pragma once
 

@@ -1,6 +1,7 @@
 // Movies loaded from UI bundle resources written by the bundle writer, through the bundle manager
 // and its loader thread: a movie completes into the player, a name the archive does not hold fails
-// at once, two pending requests for one movie both complete, and every reference goes back.
+// at once, a bundle whose load fails lets the next request through, two pending requests for one
+// movie both complete, and every reference goes back.
 #include "ui/host/KelAuxFlashBundles.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,9 @@ std::vector<uint8_t> FlashBundlesTestFile(const std::string& base) {
 
 TEST(KelAuxFlashBundlesTest, MoviesArriveFromTheBundleManager) {
   DataResourceTestFiles files;
-  files.AddType("flashes", {{"tuk_menu", FlashBundlesTestFile("tuk_menu")}});
+  // "tuk_torn" is listed but its bytes are no bundle: its load fails on the loader thread.
+  files.AddType("flashes", {{"tuk_menu", FlashBundlesTestFile("tuk_menu")},
+                            {"tuk_torn", std::vector<uint8_t>(40, 0xEE)}});
   ASSERT_TRUE(files.WriteIndex());
   const int status = restest::RunWithLoader([&] {
     restest::ManagerScope flashes(_flashman, "flashes");
@@ -74,6 +77,20 @@ TEST(KelAuxFlashBundlesTest, MoviesArriveFromTheBundleManager) {
       EXPECT_EQ(resource->GetNumRefs(), 2) << "one reference per movie record";
 
       // The movie records let their bundles go with the player's files.
+      requests.clear();
+      EXPECT_EQ(_flashman.GetRef("tuk_menu"), nullptr);
+
+      // A bundle whose load fails gives up the head of the queue: the request fails and the one
+      // behind it completes.
+      KelFile* torn = request("tuk_torn");
+      KelFile* behind = request("tuk_menu");
+      _pResLoader->FlushCommandQueue();
+      KelAuxCheckFlashLoadingForBeingDone();
+      EXPECT_EQ(torn->GetState(), KelFile::kFailed);
+      EXPECT_EQ(behind->GetState(), KelFile::kResolved);
+      EXPECT_TRUE(GetKelAuxAsyncFlashLoadQueueEmpty());
+      EXPECT_EQ(bundles.PendingRequests(), 0);
+      EXPECT_FALSE(_flashman.TakeFailedLoad(EResourceManager::CalcId("tuk_torn")));
       requests.clear();
       EXPECT_EQ(_flashman.GetRef("tuk_menu"), nullptr);
 

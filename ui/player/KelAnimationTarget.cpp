@@ -366,6 +366,21 @@ int KelAnimationTarget::AddToRemList(KelCIH* cih) {
   return 1;
 }
 
+KelCIH* KelAnimationTarget::TakeFromRemList(const KelCIH* parent, const QvStringC& name) {
+  if (!sapDelayedReleaseList || name.IsEmpty()) return nullptr;
+  for (int i = 0; i < snDelayedReleaseCount; ++i) {
+    KelCIH* cih = sapDelayedReleaseList[i];
+    if (!cih || cih->getIsDefined() || cih->GetCIHState() != KelCIH::kNormal ||
+        cih->GetDisplayListParent() != parent || !cih->GetInstanceName().EqualNoCase(name)) {
+      continue;
+    }
+    sapDelayedReleaseList[i] = nullptr;
+    cih->SetInRemList(false);
+    return cih;
+  }
+  return nullptr;
+}
+
 void KelAnimationTarget::CleanRemList() {
   for (int i = 0; i < snDelayedReleaseCount; ++i) {
     KelCIH* cih = sapDelayedReleaseList[i];

@@ -149,6 +149,9 @@ class KelAnimationTarget : public KelNonGCObject {
   static void AddNewInst(KelCIH* cih);
   int AddToRemList(KelCIH* cih);
   void CleanRemList();
+  // Takes the removed instance named `name` (any case) that `parent` showed out of the
+  // delayed-release list, with the list's reference; null when none waits there.
+  static KelCIH* TakeFromRemList(const KelCIH* parent, const QvStringC& name);
   void RemoveTimerFunctions(KelCIH* cih);
   void RegisterReferences();
 

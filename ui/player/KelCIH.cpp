@@ -1,10 +1,13 @@
 #include "ui/player/KelCIH.h"
 
+#include "ui/player/KelActionInterpreter.h"
 #include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelCharacterInst.h"
 #include "ui/player/KelLinker.h"
+#include "ui/player/KelLoader.h"
 #include "ui/player/KelMovieImage.h"
 #include "ui/player/KelNativeHash.h"
+#include "ui/player/KelPlayer.h"
 #include "ui/player/KelTarget.h"
 
 KelCIH::KelCIH(KelCharacter* character, KelCIH* parent)
@@ -125,15 +128,49 @@ void KelCIH::SetIsPlaying(bool playing) {
 }
 
 void KelCIH::Remove(bool) {
-  setIsDefined(false);
+  if (m_removing) return;
+  m_removing = true;
+  AddRef();  // the unload scripts may let go of the last other reference
   if (KelAnimationTarget* stage = KelGetAnimationTarget()) {
     stage->GetActionPool()->RemoveActionFor(this);
     stage->RemoveTimerFunctions(this);
   }
   if (GetTarget() && GetTarget()->GetLinker()) GetTarget()->GetLinker()->CancelLoad(this);
-  // PENDING(KelCIH): the unload clip event.
+  RunUnloadEvent();
+  setIsDefined(false);
   if (KelCharacterSpriteInstBase* sprite = GetSpriteInstBase())
     sprite->GetDisplayList().clear(false);
+  m_removing = false;
+  Release();
+}
+
+void KelCIH::RunUnloadEvent() {
+  KelCharacterSpriteInstBase* sprite = GetSpriteInstBase();
+  if (!sprite || gbKelShuttingDown || !gKelActionInterpreter.IsInitialized()) return;
+  KelActionInterpreter& in = gKelActionInterpreter;
+  const int base = in.stackSize();
+  if (HasEvent(kKelEventUnload) && sprite->GetClipEventSet()) {
+    KelCharacterAnimation* movie = sprite->GetClipEventMovie();
+    KelActionImage* image = movie->GetActionImage();
+    uint32_t table = 0;
+    const int count = movie->Table(sprite->GetClipEventSet(), kKelEventActionBlockSize, &table);
+    for (int i = 0; i < count; ++i) {
+      const uint32_t block = table + kKelEventActionBlockSize * uint32_t(i);
+      if (!(movie->Word(block) & kKelEventUnload)) continue;
+      const uint32_t stream = movie->Word(block + 8);
+      if (image && stream < image->size) in.runStream(image, image->base + stream, this, -1);
+      break;  // the actions placed after it are not visited
+    }
+    if (in.stackSize() > base) in.stackPop(in.stackSize() - base);
+  }
+  // An "onUnload" member runs once, here (a queued call would find the instance removed).
+  const QvStringC name("onUnload");
+  KelValue* handler = findChild(&name, nullptr);
+  if (!handler || !handler->isScriptFunction()) return;
+  handler->AddRef();
+  in.callFunction(this, handler, 0);
+  if (in.stackSize() > base) in.stackPop(in.stackSize() - base);
+  handler->Release();
 }
 
 void KelCIH::ClearCIH(bool destroy) {
@@ -145,7 +182,20 @@ void KelCIH::ClearCIH(bool destroy) {
   uint32_t own = m_next || m_previous || (m_parent && m_parent->GetFirstChild() == this) ? 1 : 0;
   KelNativeHash* parentMembers = m_parent ? m_parent->GetNativeHashVirtual() : nullptr;
   if (parentMembers && !m_name.IsEmpty() && parentMembers->Lookup(&m_name) == this) ++own;
-  if (getRefCount() > own) m_state = kReferenced;
+  if (getRefCount() <= own || gbKelShuttingDown || !IsAnimationInst()) return;
+  if (!m_parent && GetDepth() == 0) return;  // level 0's movie never lingers
+  if (m_state == kWaiting) return;           // the linker is replacing the movie: it stays
+  if (m_state != kReferenced && !KelAddZombie(this)) {
+    m_state = kCleared;
+    return;
+  }
+  m_state = kReferenced;
+  if (KelFile* file = GetAnimationInst()->GetFile()) file->setState(KelFile::kHeldByZombies);
+  KelPartialGarbageCollection();
+}
+
+void KelCIH::DecZombieCount() {
+  if (--m_zombieCount == 0) KelUpdateZombieVector(false);
 }
 
 bool KelCIH::HasEvent(uint32_t mask) const {

@@ -43,8 +43,10 @@ class KelCIH : public KelValueGC {
     kPropertyVisible = 11,
   };
 
-  // States: 0 normal, 1 still referenced after clearing, 3 leaving or waiting for a movie.
-  enum State : int { kNormal = 0, kReferenced = 1, kWaiting = 3 };
+  // States: 0 normal; 1 a zombie (a removed loaded movie that script still holds, on the zombie
+  // vector); 2 such a movie cleared for want of room on the zombie vector; 3 leaving or waiting
+  // for a movie.
+  enum State : int { kNormal = 0, kReferenced = 1, kCleared = 2, kWaiting = 3 };
 
   // A new instance for the character (null: an empty level) under `parent`.
   KelCIH(KelCharacter* character, KelCIH* parent);
@@ -69,6 +71,11 @@ class KelCIH : public KelValueGC {
   void GetBoundingRect(const KelMatrix& given, KelRect* rect) const;
   void SetProceduralProperty(int property, float value, bool scriptChanged);
 
+  // The script functions and other holders that keep this loaded movie alive; when the count
+  // drops to 0 the zombies nothing holds are let go.
+  int GetZombieCount() const { return m_zombieCount; }
+  void IncZombieCount() { ++m_zombieCount; }
+  void DecZombieCount();
   int GetCIHState() const { return m_state; }
   void SetCIHState(int state) { m_state = state; }
   bool GetASChanged() const { return m_scriptChanged; }
@@ -119,26 +126,34 @@ class KelCIH : public KelValueGC {
   // The class constructor of this instance is running.
   bool IsInCtor() const { return m_inCtor; }
   void SetInCtor(bool inCtor) { m_inCtor = inCtor; }
-  // Leaves the display list: the instance becomes removed (defined flag clear).
+  // Leaves the display list: runs the unload event, then the instance becomes removed (defined
+  // flag clear).
   void Remove(bool runUnload);
-  // Drops what the instance holds: its display list and member table.
+  // Drops what the instance holds: its display list and member table. A loaded movie (not level
+  // 0's) that script still holds becomes a zombie (state 1) on the zombie vector, its file held
+  // by zombies; without room there it is cleared (state 2).
   void ClearCIH(bool destroy);
   // Queues the instance's clip-event handlers for the events.
   void queueClipEvents(uint32_t events);
   bool HasEvent(uint32_t mask) const;
 
  private:
+  // A sprite's placed Unload actions and its "onUnload" function, both at once.
+  void RunUnloadEvent();
+
   KelCharacterInst* m_characterInst = nullptr;
   KelCIH* m_parent;
   KelCIH* m_next = nullptr;
   KelCIH* m_previous = nullptr;
   QvStringC m_name;
   int m_state = kNormal;
+  int m_zombieCount = 0;
   int m_createdOnFrame = -1;
   bool m_scriptChanged = false;
   bool m_inRemList = false;
   bool m_inserted = false;
   bool m_inCtor = false;
+  bool m_removing = false;  // inside Remove: a script removing the instance again does nothing
   bool m_hasRotation = false;
   float m_rotation = 0.0f;  // the last rotation a script set, in degrees
 };

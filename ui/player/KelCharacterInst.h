@@ -21,6 +21,7 @@ constexpr int kKelLevelType = 15;
 
 // Clip events.
 enum : uint32_t {
+  kKelEventUnload = 0x4,
   kKelEventInitialize = 0x200,
   kKelEventConstruct = 0x40000,
   kKelEventsNotInit = 0xBFDFF,

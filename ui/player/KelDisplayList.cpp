@@ -249,15 +249,27 @@ KelCIH* KelDisplayList::instantiateCharacter(int depth, KelCharacter* character,
   *created = 0;
   if (!m_state) return nullptr;
   KelCIH* cih = m_state->findInst(depth, name);
+  // A removed instance leaves the list at once and waits in the delayed-release list while
+  // script still holds it (until the end of the step): a placement of its name finds it there.
+  bool parked = false;
+  if (!replace && name && !(cih && !cih->getIsDefined())) {
+    if (KelCIH* removed = KelAnimationTarget::TakeFromRemList(parent, *name)) {
+      cih = removed;
+      parked = true;
+    }
+  }
   if (cih && replace) {
     removeObject(cih);
     cih = nullptr;
   }
   if (cih && !cih->getIsDefined()) {
-    cih->setIsDefined(true);  // a removed instance of that name comes back
+    // A removed instance of that name comes back at the depth with a new character instance.
+    if (!parked) m_state->removeItem(cih);  // its list reference is held below
+    cih->setIsDefined(true);
     *created = 1;
-    if (cih->GetDepth() != depth) m_state->ChangeDepth(depth, cih);
     cih->SetCharacterInst(KelMakeCharacterInst(character, cih), true);
+    m_state->insert(depth, cih);
+    cih->Release();  // the reference held while it was out of the list
   } else if (!cih) {
     cih = m_state->insert(depth, character, parent);
     if (!cih) return nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/kelmovie/KelMovieAsm.h"
+#include "ui/player/KelActionInterpreter.h"
 #include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelCIH.h"
 #include "ui/player/KelCharacterInst.h"
@@ -132,6 +133,155 @@ TEST_F(KelStageTest, AMovieTicksItsPlacementsMovesAndRemovalsFrameByFrame) {
 
   const QvStringC last("last");
   EXPECT_EQ(level->GetCharacter()->timeline->labelToFrame(&last), 3);
+}
+
+TEST_F(KelStageTest, APlacementOfARemovedNameThatScriptHoldsBringsTheClipBack) {
+  Add("tuk_revive", R"(
+movie period:10
+shape 1 bounds:0,0,4,4
+shape 2 bounds:0,0,8,8
+timeline
+  frame
+    place depth:1 char:1 name:"dot"
+    place depth:2 char:1 name:"spot"
+    action
+      Push str:"held"
+      PushStringGetVar "dot"
+      SetVariable
+    end
+  frame
+    remove depth:1
+    place depth:4 char:2 name:"DOT"
+    remove depth:2
+    place depth:2 char:1 name:"spot"
+  frame
+end
+)");
+  KelLoadAnimation("tuk_revive", "_level0");
+  KelUpdate(0, -1);
+  KelCIH* level = Level(0);
+  ASSERT_NE(level, nullptr);
+  KelCIH* dot = At(level, 1);
+  ASSERT_NE(dot, nullptr);
+  dot->AddRef();  // the test looks at it after the step
+  KelUpdate(10, -1);
+  EXPECT_EQ(Frame(level), 1);
+  EXPECT_EQ(At(level, 1), nullptr);
+  EXPECT_EQ(At(level, 4), dot);  // the same instance, at the new depth, with the new character
+  EXPECT_TRUE(dot->getIsDefined());
+  EXPECT_EQ(dot->GetCharacter()->id, 2);
+  EXPECT_EQ(dot->GetInstanceName(), QvStringC("DOT"));
+  const QvStringC name("dot");
+  EXPECT_EQ(level->GetNativeHashVirtual()->Lookup(&name), dot);
+  EXPECT_EQ(Member(level, "held"), Member(level, "dot"));
+  EXPECT_FALSE(dot->IsInRemList());
+  ASSERT_NE(At(level, 2), nullptr);  // nothing held "spot": a new clip of that name
+  EXPECT_TRUE(At(level, 2)->getIsDefined());
+  KelUpdate(10, -1);  // the end of the step left the revived clip alone
+  EXPECT_EQ(At(level, 4), dot);
+  EXPECT_TRUE(dot->getIsDefined());
+  dot->Release();
+}
+
+TEST_F(KelStageTest, RemovedSpritesRunTheirUnloadActionsAndOnUnloadOnceAtOnce) {
+  Add("tuk_unload", R"(
+movie period:10
+sprite 1
+  frame
+end
+timeline
+  frame
+    place depth:1 char:1 name:"tuk"
+    onclip events:0x4
+      Push str:"_root.log"
+      PushStringGetVar "_root.log"
+      Push str:"placed "
+      StringAdd
+      SetVariable
+    end
+    onclip events:0x4
+      Push str:"_root.log" str:"a second unload block"
+      SetVariable
+    end
+    place depth:2 char:1 name:"kid"
+    action
+      Push str:"calls" int:0
+      SetVariable
+      Push str:"log" str:"frame one, "
+      SetVariable
+      PushStringGetVar "kid"
+      Push str:"onUnload"
+      DefineFunction "" 
+        Push str:"_root.calls"
+        PushStringGetVar "_root.calls"
+        Push int:1
+        Add2
+        SetVariable
+        Push str:"_root.who"
+        PushStringGetVar "this"
+        Push str:"_name"
+        GetMember
+        SetVariable
+      EndFunction
+      SetMember
+    end
+  frame
+    remove depth:1
+    remove depth:2
+  frame
+end
+)");
+  KelLoadAnimation("tuk_unload", "_level0");
+  KelUpdate(0, -1);
+  KelCIH* level = Level(0);
+  ASSERT_NE(level, nullptr);
+  ASSERT_NE(At(level, 2), nullptr);
+  EXPECT_EQ(Member(level, "calls"), "0");
+  KelUpdate(10, -1);
+  EXPECT_EQ(At(level, 1), nullptr);
+  EXPECT_EQ(Member(level, "log"), "frame one, placed ");
+  EXPECT_EQ(Member(level, "calls"), "1");  // called once, not queued as well
+  EXPECT_EQ(Member(level, "who"), "kid");
+  EXPECT_EQ(gKelActionInterpreter.stackSize(), 0);
+  KelUpdate(10, -1);
+  EXPECT_EQ(Member(level, "calls"), "1");
+}
+
+TEST_F(KelStageTest, OnlyTheLevelsOfTheMaskTickAndAFirstNameKeepsItsMember) {
+  const char* const source = R"(
+movie period:10
+shape 1 bounds:0,0,4,4
+timeline
+  frame
+    place depth:1 char:1 name:"dot"
+    place depth:2 char:1 name:"dot"
+  frame
+  frame
+end
+)";
+  Add("tuk_low", source);
+  Add("tuk_high", source);
+  KelLoadAnimation("tuk_low", "_level0");
+  KelLoadAnimation("tuk_high", "_level1");
+  KelUpdate(0, -1);
+  KelCIH* low = Level(0);
+  KelCIH* high = Level(1);
+  ASSERT_TRUE(low && low->IsAnimationInst());
+  ASSERT_TRUE(high && high->IsAnimationInst());
+  // Two placements of one name: the member stays with the first clip.
+  const QvStringC name("dot");
+  EXPECT_EQ(low->GetNativeHashVirtual()->Lookup(&name), At(low, 1));
+  EXPECT_EQ(At(low, 2)->GetInstanceName(), name);
+
+  KelUpdate(10, 0);
+  EXPECT_EQ(Frame(low), 1);
+  EXPECT_EQ(Frame(high), 0);
+  KelUpdate(10, 1);
+  EXPECT_EQ(Frame(low), 1);
+  EXPECT_EQ(Frame(high), 1);
+  KelUpdate(10, -1);
+  EXPECT_EQ(Frame(low), 2);
+  EXPECT_EQ(Frame(high), 2);
 }
 
 TEST_F(KelStageTest, ALongUpdateStepsSeveralFramesAndKeepsTheRemainder) {

@@ -157,9 +157,10 @@ KelCIH* KelLinker::ConvertToZombie(KelCIH* cih) {
   fresh->GetCharacterInst()->MoveRenderDataFrom(cih->GetCharacterInst());
   KelCIH* before = cih->GetDisplayListPrevious();
   if (list) {
-    // The list's reference stays with the zombie, which lives on outside the list.
+    // The zombie lives on outside the list, held by the zombie vector.
     list->removeItem(cih);
     list->insert(before, fresh);
+    cih->Release();  // the list's reference
   }
   cih->setIsDefined(true);
   cih->setGCRoot(1);

@@ -11,7 +11,9 @@
 #include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelCIH.h"
 #include "ui/player/KelCharacterInst.h"
+#include "ui/player/KelInitParmsT.h"
 #include "ui/player/KelNativeHash.h"
+#include "ui/player/KelPlayer.h"
 #include "ui/player/KelPlayerTestBits.h"
 #include "ui/player/KelTarget.h"
 
@@ -152,8 +154,77 @@ TEST_F(KelLinkerTest, AnUnloadedClipThatScriptStillHoldsBecomesAZombie) {
   const QvStringC name("left");
   EXPECT_EQ(m_level->GetNativeHashVirtual()->Lookup(&name), fresh);  // references moved
   EXPECT_TRUE(left->getIsDefined());
-  left->setGCRoot(0);
+  EXPECT_EQ(left->GetCIHState(), KelCIH::kReferenced);
+  EXPECT_EQ(KelZombieVectorSize(), 1);
+  EXPECT_EQ(left->getRefCount(), 2u);  // the zombie vector's and the test's
+
+  // A function of the movie holds it; the zombie goes once the last holder lets go.
+  left->IncZombieCount();
+  left->IncZombieCount();
+  left->DecZombieCount();
+  EXPECT_EQ(KelZombieVectorSize(), 1);
+  left->DecZombieCount();
+  EXPECT_EQ(KelZombieVectorSize(), 0);
+  EXPECT_EQ(left->GetCIHState(), KelCIH::kNormal);
+  EXPECT_EQ(left->getGCRoot(), 0u);
+  EXPECT_EQ(file->GetState(), KelFile::kReady);
+  EXPECT_EQ(left->getRefCount(), 1u);
   left->Release();
+}
+
+TEST_F(KelLinkerTest, AHeldClipGivenAnotherMovieStaysAndMakesNoZombie) {
+  KelCIH* left = Child(1);
+  Linker()->Load(QvStringC("tuk_part"), left);
+  Linker()->Update();
+  KelSharedPtr<KelFile> part(left->GetAnimationInst()->GetFile());
+  left->AddRef();
+  Linker()->Load(QvStringC("tuk_stage"), left);
+  Linker()->Update();
+  EXPECT_EQ(Child(1), left);
+  ASSERT_TRUE(left->IsAnimationInst());
+  EXPECT_EQ(left->GetAnimationInst()->GetFile()->GetName(), QvStringC("tuk_stage"));
+  EXPECT_EQ(left->GetCIHState(), KelCIH::kNormal);
+  EXPECT_EQ(KelZombieVectorSize(), 0);
+  EXPECT_NE(part->GetState(), KelFile::kHeldByZombies);
+  left->Release();
+}
+
+TEST_F(KelLinkerTest, WithoutRoomForZombiesAnUnloadedHeldMovieIsCleared) {
+  // Level 0's movie and a movie the vector has no room for are not kept.
+  KelCIH* left = Child(1);
+  KelCIH* right = Child(2);
+  Linker()->Load(QvStringC("tuk_part"), left);
+  Linker()->Load(QvStringC("tuk_part"), right);
+  Linker()->Update();
+  ASSERT_TRUE(left->IsAnimationInst());
+  ASSERT_TRUE(right->IsAnimationInst());
+  left->AddRef();
+  right->AddRef();
+  std::vector<KelCIH*> fillers;
+  for (int i = KelZombieVectorSize(); i < gKelInitParms.words[KelInitParmsT::kZombieVector]; ++i) {
+    fillers.push_back(new KelCIH(nullptr, nullptr));
+    fillers.back()->AddRef();
+    fillers.back()->SetCIHState(KelCIH::kReferenced);
+    ASSERT_TRUE(KelAddZombie(fillers.back()));
+  }
+  EXPECT_FALSE(KelAddZombie(left)) << "full";
+  Linker()->Load(QvStringC(""), left);
+  Linker()->Update();
+  EXPECT_EQ(left->GetCIHState(), KelCIH::kCleared);  // and given an empty level
+  EXPECT_EQ(Child(1), left);                         // stays in the list: nothing was converted
+  EXPECT_FALSE(left->IsAnimationInst());
+
+  m_level->AddRef();
+  m_level->SetCIHState(KelCIH::kNormal);
+  m_level->ClearCIH(false);
+  EXPECT_EQ(m_level->GetCIHState(), KelCIH::kNormal) << "level 0's movie";
+  m_level->Release();
+
+  KelUpdateZombieVector(true);
+  EXPECT_EQ(KelZombieVectorSize(), 0);
+  for (KelCIH* filler : fillers) filler->Release();
+  left->Release();
+  right->Release();
 }
 
 }  // namespace

@@ -9,9 +9,12 @@
 #include "ui/player/KelCIHActions.h"
 #include "ui/player/KelDisplayList.h"
 
+#include "ui/player/KelCharacterInst.h"
 #include "ui/player/KelGC.h"
 #include "ui/player/KelGlobal.h"
+#include "ui/player/KelGrowableArray.h"
 #include "ui/player/KelInitParmsT.h"
+#include "ui/player/KelLoader.h"
 #include "ui/player/KelMath.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
@@ -31,6 +34,25 @@ uint32_t gnCurTick = 0;
 
 namespace {
 constexpr int kClipStackEntries = 128;
+
+// The zombie vector: its slots (from the non-collected pool), used length and capacity.
+KelCIH** s_zombies = nullptr;
+int s_zombieCount = 0;
+int s_zombieCapacity = 0;
+
+void ZombieVectorCreate(int capacity) {
+  if (s_zombies || capacity <= 0) return;
+  s_zombies = static_cast<KelCIH**>(KelNonGCAllocSaveSize(uint32_t(sizeof(KelCIH*)) * capacity));
+  s_zombieCapacity = s_zombies ? capacity : 0;
+  s_zombieCount = 0;
+}
+
+void ZombieVectorDestroy() {
+  KelUpdateZombieVector(true);
+  if (s_zombies) KelNonGCFreeSavedSize(s_zombies);
+  s_zombies = nullptr;
+  s_zombieCount = s_zombieCapacity = 0;
+}
 
 void CommonInitialize() {
   gbKelCommonInitialized = true;
@@ -89,7 +111,7 @@ void KelInitialize(const KelInitParmsT* params, bool createTarget) {
     if (!gKelFuncs.freeWithSize) gKelFuncs.freeWithSize = _passthruToMemFree;
     KelGC::Initialize();
     if (!gbKelCommonInitialized) CommonInitialize();
-    // PENDING(KelCIH): the zombie vector of word 14.
+    ZombieVectorCreate(gKelInitParms.words[KelInitParmsT::kZombieVector]);
     KelValueInitialize();
     gKelActionInterpreter.initialize(&gKelInitParms);
     if (!gpSavedInputCheckpoints) gpSavedInputCheckpoints = new KelSavedInputCheckpoints();
@@ -121,7 +143,7 @@ void KelShutdown(int argument) {
     }
     gKelActionInterpreter.shutdown();
     KelValueShutdown(argument);
-    KelUpdateZombieVector(true);
+    ZombieVectorDestroy();
     delete gpSavedInputCheckpoints;
     gpSavedInputCheckpoints = nullptr;
     KelGC::CleanAll();
@@ -211,6 +233,29 @@ void KelRegisterGlobalReferences() {
   gKelActionInterpreter.RegisterReferences();
 }
 
-void KelUpdateZombieVector(bool) {
-  // PENDING(KelCIH): release the zombie instances waiting for release.
+bool KelAddZombie(KelCIH* cih) {
+  if (!cih || !s_zombies || s_zombieCount >= s_zombieCapacity) return false;
+  cih->AddRef();
+  s_zombies[s_zombieCount++] = cih;
+  return true;
+}
+
+int KelZombieVectorSize() { return s_zombieCount; }
+
+void KelUpdateZombieVector(bool force) {
+  for (int i = s_zombieCount - 1; i >= 0 && i < s_zombieCount; --i) {
+    KelCIH* zombie = s_zombies[i];
+    if (zombie->GetCIHState() != KelCIH::kReferenced) continue;
+    if (!force && zombie->GetZombieCount() > 0) continue;
+    for (int j = i + 1; j < s_zombieCount; ++j) s_zombies[j - 1] = s_zombies[j];
+    --s_zombieCount;
+    zombie->SetCIHState(KelCIH::kNormal);
+    if (KelCharacterAnimationInst* movie = zombie->GetAnimationInst()) {
+      if (movie->GetFile()) movie->GetFile()->setState(KelFile::kReady);
+    }
+    zombie->setGCRoot(0);
+    zombie->DestroyGCPointers();
+    KelPartialGarbageCollection();
+    zombie->Release();
+  }
 }

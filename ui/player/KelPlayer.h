@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class KelCIH;
 struct KelInitParmsT;
 
 // Builds the two pool managers through the host's allocation callback: the collected pool with
@@ -37,7 +38,15 @@ void KelPartialGarbageCollection();
 // Reports the references held outside values: each target's animation target, then the class
 // registration table.
 void KelRegisterGlobalReferences();
-// Releases the zombie instances waiting for release.
+// The zombie vector (capacity: start-up word 14; none when 0): loaded movies removed while script
+// functions still hold them, each kept with a reference. False when there is no vector or it is
+// full.
+bool KelAddZombie(KelCIH* cih);
+int KelZombieVectorSize();
+// Lets go of the zombies (state 1) nothing holds any more (zombie count 0), or of every zombie
+// when forced: each leaves the vector, returns to state 0 with its movie file ready, stops being a
+// collection root, drops its references to collected values and is released; each asks for a
+// collection.
 void KelUpdateZombieVector(bool force);
 
 // The sized-free pass-through the player installs when the host leaves slot 2 empty.
