@@ -56,6 +56,8 @@ class NgcLightingTest : public testing::Test {
     m_rc.ViewMatrix(&identity, 0, 0.0f);
     m_rc.ModelMatrices(&identity, 1);
     m_rc.SetGeometryModes(0);
+    // The state set up so far goes out now: the draws of a test send only what they change.
+    _ngcRenderer.ApplyRenderStates();
     GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
   }
   void TearDown() override {

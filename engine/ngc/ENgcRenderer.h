@@ -433,8 +433,6 @@ class ENgcRenderer : public ERenderer {
   // returns them for the draws that follow.
   void TakeSkinningPalette(Mtx (&palette)[4]);
   void PutBackSkinningPalette(const Mtx (&palette)[4]);
-  // What an executed entry requested goes out when it ends (see ENgcExecute.cpp).
-  void ApplyAfterEntry();
   // Declares texture 1 for a packet with or without a second set (see SetSecondTexCoordSet); true
   // when the packet's second set is sent.
   bool DeclareSecondSet(bool twoSets, GXAttrType type);
