@@ -375,6 +375,22 @@ TEST_F(NgcRectTest, ScrambleRectStaysInTheScissorAndTheFrameBuffer) {
   }
 }
 
+// The mosaic works on the frame buffer's pixels alone (its blend and alpha modes are those of the
+// processor's pixel access): no pipeline state goes out, now or with the next state applied, so
+// the GPU keeps what the render state cache holds.
+TEST_F(NgcRectTest, ScrambleRectSendsNoPipelineState) {
+  RectFillPattern();
+  const auto calls = Recorded([] {
+    RectHandPacket(74, 3, 0,
+                   {RectFloatWord(0.0f), RectFloatWord(0.1f), RectFloatWord(0.1f),
+                    RectFloatWord(0.3f), RectFloatWord(0.3f)});
+    _ngcRenderer.ApplyRenderStates();
+  });
+  EXPECT_FALSE(RectCallsStarting(calls, {"GXPokeARGB"}).empty());
+  for (const std::string& c : calls)
+    EXPECT_TRUE(c.rfind("GXPoke", 0) == 0 || c.rfind("GXPeek", 0) == 0 || c == "GXDrawDone()") << c;
+}
+
 // Compares the viewport's pixels with the reviewed golden picture `name` (TUKS_UPDATE_GOLDEN=1
 // rewrites it; look at it before accepting it).
 void RectExpectGolden(const std::string& name) {

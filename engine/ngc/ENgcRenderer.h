@@ -551,7 +551,6 @@ class ENgcRenderer : public ERenderer {
   Particle* m_particles = nullptr;
   unsigned int m_particleCapacity = 0;
   unsigned int m_particleValue = 0;
-  SavedState m_movieFrameSavedState{};
   ERTexture* m_lightRamp = nullptr;
 };
 
