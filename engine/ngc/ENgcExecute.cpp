@@ -125,13 +125,8 @@ void ENgcRenderer::Execute(EDLEntry* first) {
     ++m_cursor;
     if (code >= kEntryCodeCount) return;
     (this->*GetHandler(code))(entry);
-    ApplyAfterEntry();
   }
 }
-
-// What an entry requested goes out when the entry ends (only what changed, as at a draw), so that
-// a state entry acts at once and code that reads the GPU between entries finds it there.
-void ENgcRenderer::ApplyAfterEntry() { m_stateCache.Apply(false); }
 
 void ENgcRenderer::ExecuteEntry(EDLEntry* entry) {
   if (entry == nullptr || entry->m_op >= kEntryCodeCount) return;
@@ -139,7 +134,6 @@ void ENgcRenderer::ExecuteEntry(EDLEntry* entry) {
   const bool stop = m_stop;
   m_cursor = entry + 1;
   (this->*GetHandler(entry->m_op))(entry);
-  ApplyAfterEntry();
   m_cursor = cursor;
   m_stop = stop;
 }

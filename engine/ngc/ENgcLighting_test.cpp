@@ -56,6 +56,8 @@ class NgcLightingTest : public testing::Test {
     m_rc.ViewMatrix(&identity, 0, 0.0f);
     m_rc.ModelMatrices(&identity, 1);
     m_rc.SetGeometryModes(0);
+    // The state set up so far goes out now: the draws of a test send only what they change.
+    _ngcRenderer.ApplyRenderStates();
     GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
   }
   void TearDown() override {
@@ -164,12 +166,13 @@ TEST_F(NgcLightingTest, HardwareLightIndicesAndMask) {
        EVec3(0.5f, 0.25f, 0.5f),
        {"GXLoadLightObjImm(ptr, 1)", "GXLoadLightObjImm(ptr, 2)", "GXLoadLightObjImm(ptr, 4)",
         "GXLoadLightObjImm(ptr, 8)", "GXSetChanCtrl(0, 1, 0, 0, 15, 2, 1)"}},
-      // The colour is checked as held, after the 1.39 multiplier: (0.05, 0.05, 0.09) here.
+      // The colour is checked as held, after the 1.39 multiplier: (0.05, 0.05, 0.09) here. The
+      // channel is the one the case before left on the GPU: it is not sent again.
       {"no colour",
        10.0f,
        EVec3(0.05f, 0.05f, 0.09f) * (1.0f / 1.39f),
        {"GXLoadLightObjImm(ptr, 1)", "GXLoadLightObjImm(ptr, 2)", "GXLoadLightObjImm(ptr, 4)",
-        "GXLoadLightObjImm(ptr, 8)", "GXSetChanCtrl(0, 1, 0, 0, 15, 2, 1)"}},
+        "GXLoadLightObjImm(ptr, 8)"}},
   };
   m_rc.SetGeometryModes(0x8);
   for (const Case& c : cases) {

@@ -42,7 +42,9 @@ struct MovieFramePlane {
   }
 };
 
-void MovieFrameStages() {
+// What the render state cache does not hold goes to the GPU directly: the konstant colour
+// selections, the signed register 2 and the konstant colours the stages read.
+void MovieFrameConstants() {
   GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
   GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K0_A);
   GXSetTevKColorSel(GX_TEVSTAGE1, GX_TEV_KCSEL_K1);
@@ -55,37 +57,40 @@ void MovieFrameStages() {
   GXInvalidateTexAll();
 }
 
-void MovieFrameProgramme() {
-  GXSetNumTexGens(2);
-  GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
-  GXSetTexCoordGen2(GX_TEXCOORD1, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
-  GXSetNumTevStages(4);
+// The planes' programme, requested from the cache: two coordinates from texture coordinate 0 and
+// four stages that write the previous register.
+void MovieFrameProgramme(ENgcRenderStateCache& cache) {
+  cache.SetNumTexGens(2);
+  cache.SetTexCoordGen(0, GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE,
+                       GX_PTIDENTITY);
+  cache.SetTexCoordGen(1, GX_TEXCOORD1, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE,
+                       GX_PTIDENTITY);
+  cache.SetNumTevStages(4);
   // Stage 0: Cb x K0 + register 2; alpha register 2 - Cb x K0a.
-  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR_NULL);
-  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_C2);
-  GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_FALSE, GX_TEVPREV);
-  GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_KONST, GX_CA_A2);
-  GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_1, GX_FALSE, GX_TEVPREV);
+  cache.SetTevOrder(0, GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR_NULL);
+  cache.SetTevColorIn(0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_C2);
+  cache.SetTevColorOp(0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_FALSE, GX_TEVPREV);
+  cache.SetTevAlphaIn(0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_KONST, GX_CA_A2);
+  cache.SetTevAlphaOp(0, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_1, GX_FALSE, GX_TEVPREV);
   // Stage 1: (Cr x K1 + previous) x 2; alpha previous - Cr x K1a.
-  GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD1, GX_TEXMAP2, GX_COLOR_NULL);
-  GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_CPREV);
-  GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_FALSE, GX_TEVPREV);
-  GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_TEXA, GX_CA_KONST, GX_CA_APREV);
-  GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_1, GX_FALSE, GX_TEVPREV);
+  cache.SetTevOrder(1, GX_TEXCOORD1, GX_TEXMAP2, GX_COLOR_NULL);
+  cache.SetTevColorIn(1, GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_CPREV);
+  cache.SetTevColorOp(1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_FALSE, GX_TEVPREV);
+  cache.SetTevAlphaIn(1, GX_CA_ZERO, GX_CA_TEXA, GX_CA_KONST, GX_CA_APREV);
+  cache.SetTevAlphaOp(1, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_1, GX_FALSE, GX_TEVPREV);
   // Stage 2: Y' added to both.
-  GXSetTevOrder(GX_TEVSTAGE2, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
-  GXSetTevColorIn(GX_TEVSTAGE2, GX_CC_ZERO, GX_CC_TEXC, GX_CC_ONE, GX_CC_CPREV);
-  GXSetTevColorOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-  GXSetTevAlphaIn(GX_TEVSTAGE2, GX_CA_TEXA, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
-  GXSetTevAlphaOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  cache.SetTevOrder(2, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+  cache.SetTevColorIn(2, GX_CC_ZERO, GX_CC_TEXC, GX_CC_ONE, GX_CC_CPREV);
+  cache.SetTevColorOp(2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  cache.SetTevAlphaIn(2, GX_CA_TEXA, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+  cache.SetTevAlphaOp(2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
   // Stage 3: red and blue from the colour, green from the alpha (K2 = 255, 0, 255).
-  GXSetTevOrder(GX_TEVSTAGE3, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
-  GXSetTevColorIn(GX_TEVSTAGE3, GX_CC_APREV, GX_CC_CPREV, GX_CC_KONST, GX_CC_ZERO);
-  GXSetTevColorOp(GX_TEVSTAGE3, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-  GXSetTevAlphaIn(GX_TEVSTAGE3, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO);
-  GXSetTevAlphaOp(GX_TEVSTAGE3, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-  for (int stage = 0; stage < 4; ++stage)
-    GXSetTevSwapMode(GXTevStageID(stage), GX_TEV_SWAP0, GX_TEV_SWAP0);
+  cache.SetTevOrder(3, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+  cache.SetTevColorIn(3, GX_CC_APREV, GX_CC_CPREV, GX_CC_KONST, GX_CC_ZERO);
+  cache.SetTevColorOp(3, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  cache.SetTevAlphaIn(3, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO);
+  cache.SetTevAlphaOp(3, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  for (int stage = 0; stage < 4; ++stage) cache.SetTevSwapMode(stage, GX_TEV_SWAP0, GX_TEV_SWAP0);
 }
 
 }  // namespace
@@ -114,26 +119,35 @@ void ENgcRenderer::BeginYCbCrFrame() {
   // The textures of stages 0 and 1 give way to the planes and come back afterwards.
   for (int stage = 0; stage < 2; ++stage)
     if (m_currentTextures[stage] != nullptr) m_currentTextures[stage]->Unlock();
-  MovieFrameStages();
+  MovieFrameConstants();
   const GXRenderModeObj* mode = GetRenderMode();
   const uint16_t fbWidth = mode != nullptr ? mode->fbWidth : 640;
   const uint16_t efbHeight = mode != nullptr ? mode->efbHeight : 480;
+  ENgcRenderStateCache& cache = m_stateCache;
+  // The screen projection in pixels, with its wide-screen sides when the screen is wide, through
+  // the untransformed slot.
+  cache.SetProjectionMode(ENgcRenderStateCache::kProjScreenOrtho);
+  cache.SetCurrentMtx(GX_PNMTX5);
   SetOrthoProjectionMode(true);
-  m_movieFrameSavedState = CurrentModes();
+  cache.SaveState();
+  cache.SaveViewportState();
+  // Raster bit 0x40 clear: blending is off whatever the blend record holds, so the record is left
+  // as it is (writing it would send the same blend off again, and once more when put back).
   m_geometryModes = 0x180;
   m_rasterModes = 0x10;
-  GXSetViewport(0.0f, 0.0f, float(fbWidth), float(efbHeight), 0.0f, 1.0f);
-  GXSetScissor(0, 0, fbWidth, efbHeight);
-  // The screen projection in pixels, with its wide-screen sides when the screen is wide.
-  GXSetProjection(ENgcRenderStateCache::screenOrthoMtx, GX_ORTHOGRAPHIC);
-  GXSetCurrentMtx(GX_PNMTX5);
-  GXSetZMode(GX_TRUE, GX_ALWAYS, GX_FALSE);
-  GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
-  GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
-  GXSetZCompLoc(GX_TRUE);
-  for (GXChannelID channel : {GX_COLOR0, GX_ALPHA0, GX_COLOR1, GX_ALPHA1})
-    GXSetChanCtrl(channel, GX_FALSE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
-  MovieFrameProgramme();
+  cache.SetViewport(ENgcRSViewport{0.0f, 0.0f, float(fbWidth), float(efbHeight), 0.0f, 1.0f});
+  cache.SetScissor(ENgcRSScissor{0, 0, fbWidth, efbHeight});
+  cache.SetZMode(GX_TRUE, GX_ALWAYS, GX_FALSE);
+  cache.SetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+  cache.SetZCompLoc(GX_TRUE);
+  for (int channel = 0; channel < ENgcRenderStateCache::kChannels; ++channel)
+    cache.SetChanCtrl(channel, GX_FALSE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT_NULL, GX_DF_CLAMP,
+                      GX_AF_NONE);
+  MovieFrameProgramme(cache);
+  cache.ClearVtxDesc();
+  cache.SetVtxDesc(GX_VA_POS, GX_DIRECT);
+  cache.SetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  cache.Apply(false);
   GXSetAlphaUpdate(GX_FALSE);
   GXSetNumChans(0);
 }
@@ -147,9 +161,7 @@ void ENgcRenderer::DrawYCbCrQuad(const uint8_t* planeY, const uint8_t* planeCb,
   GXLoadTexObj(&luma.object, GX_TEXMAP0);
   GXLoadTexObj(&blue.object, GX_TEXMAP1);
   GXLoadTexObj(&red.object, GX_TEXMAP2);
-  GXClearVtxDesc();
-  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  // Position and texture 0, declared direct by the set-up.
   const float x0 = float(x), y0 = float(y), x1 = float(x + width), y1 = float(y + height);
   GXBegin(GX_QUADS, GX_VTXFMT5, 4);
   GXPosition3f32(x0, y0, 0.0f);
@@ -166,15 +178,19 @@ void ENgcRenderer::DrawYCbCrQuad(const uint8_t* planeY, const uint8_t* planeCb,
 }
 
 void ENgcRenderer::EndYCbCrFrame() {
-  // The frame was drawn around the render state cache: everything it holds goes back to the GPU
-  // at once (with one colour channel), and the stages and lighting are built again at the next
-  // draw.
-  PutBackModes(m_movieFrameSavedState);
-  m_stateCache.Invalidate();
-  m_stateCache.Apply(false);
+  // The frame went through the render state cache, so its copy of the GPU's state is true: what
+  // the frame changed goes back at the next draw, nothing else is sent again. The stages and
+  // lighting are built again at that draw.
+  ENgcRenderStateCache& cache = m_stateCache;
+  cache.SetNumTexGens(1);
+  cache.RestoreViewportState();
+  cache.RestoreState();
+  cache.SetProjectionMode(ENgcRenderStateCache::kProjPerspective);
+  cache.SetCurrentMtx(GX_PNMTX4);
   m_tevDirty = true;
   m_lightingDirty = true;
   GXSetAlphaUpdate(GX_TRUE);
+  GXSetNumChans(1);
   for (int stage = 0; stage < 2; ++stage) {
     if (m_currentTextures[stage] == nullptr) continue;
     m_currentTextures[stage]->Select(stage);

@@ -5,10 +5,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/graphics/ETexture.h"
+#include "engine/ngc/ENgcRenderStateCache.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/dvd/dvd.h"
@@ -104,11 +107,58 @@ class MovieCountingTexture : public ETexture {
   std::string locks;
 };
 
-// After the frame: what the render state cache holds (the requested viewport and scissor, the
-// drawing matrix, its texture coordinates and stages) is on the GPU again, with alpha updates and
-// one colour channel; the textures of stages 0 and 1 are unlocked while the planes draw, then
-// selected again at their stages and locked.
-TEST_F(NgcMovieFrameTest, FramePutsTheStateBackAndSelectsTheStageTexturesAgain) {
+// The state calls of a recording, one send each: a stage's five calls and the vertex
+// descriptors' clear and declarations count as one send of their group. Calls whose values the
+// recorder does not show (matrices, pointers) are left out; calls of one kind that address a stage,
+// channel, coordinate or register are told apart by that first argument.
+struct MovieStateSend {
+  std::string key, text;
+};
+
+std::vector<MovieStateSend> MovieStateSends(const std::vector<std::string>& calls) {
+  static const char* const kIndexed[] = {
+      "GXSetTevSwapMode",  "GXSetChanCtrl",     "GXSetTexCoordGen2",
+      "GXSetTevKColorSel", "GXSetTevKAlphaSel", "GXSetTevKColor",
+      "GXSetTevColorS10",  "GXSetChanAmbColor", "GXSetChanMatColor"};
+  std::vector<MovieStateSend> out;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const std::string& c = calls[i];
+    if (c.rfind("GXSet", 0) != 0 && c.rfind("GXLoad", 0) != 0 && c != "GXClearVtxDesc()") continue;
+    if (c.find("mtx") != std::string::npos || c.find("ptr") != std::string::npos) continue;
+    const std::string name = c.substr(0, c.find('('));
+    const std::string first = c.substr(name.size() + 1, c.find_first_of(",)") - name.size() - 1);
+    if (name == "GXSetTevOrder") {
+      std::string block = c;
+      for (size_t j = 1; j < 5 && i + 1 < calls.size(); ++j) block += " " + calls[++i];
+      out.push_back({"stage " + first, block});
+    } else if (name == "GXClearVtxDesc") {
+      std::string block = c;
+      while (i + 1 < calls.size() && calls[i + 1].rfind("GXSetVtxDesc", 0) == 0)
+        block += " " + calls[++i];
+      out.push_back({"vertex descriptors", block});
+    } else {
+      bool indexed = false;
+      for (const char* k : kIndexed) indexed |= name == k;
+      out.push_back({indexed ? name + " " + first : name, c});
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> MovieRecorded(const std::function<void()>& action) {
+  GXHostClearRecordedCalls();
+  GXHostRecordCalls(true);
+  action();
+  GXHostRecordCalls(false);
+  return GXHostRecordedCalls();
+}
+
+// A frame goes through the render state cache: from a GPU that holds all the cache holds, the
+// frame and the next apply send no state that the GPU already has, and afterwards the GPU holds
+// what the cache holds (a full send of the cache changes nothing), with alpha updates and one
+// colour channel. The requested viewport and drawing matrix are back; the textures of stages 0
+// and 1 are unlocked while the planes draw, then selected again at their stages and locked.
+TEST_F(NgcMovieFrameTest, FrameSendsItsStateOnceThroughTheCacheAndLeavesTheGpuAsTheCacheHolds) {
   _ngcRenderer.SetViewport(10.0f, 20.0f, 300.0f, 200.0f);
   MovieCountingTexture first, second;
   _ngcRenderer.SetTexture(&first, 0);
@@ -118,28 +168,33 @@ TEST_F(NgcMovieFrameTest, FramePutsTheStateBackAndSelectsTheStageTexturesAgain) 
     t->selected.clear();
     t->locks.clear();
   }
+  ENgcRenderStateCache& cache = _ngcRenderer.GetStateCache();
   const MovieBarsFrame frame({{10, 20, 30}});
-  GXHostClearRecordedCalls();
-  GXHostRecordCalls(true);
-  _ngcRenderer.DrawYCbCrFrame(frame.y.data(), frame.cb.data(), frame.cr.data(), frame.width,
-                              MovieBarsFrame::kHeight, 0, 0);
-  GXHostRecordCalls(false);
-  const auto calls = GXHostRecordedCalls();
-  auto last = [&](const std::string& prefix) {
-    std::string found;
-    for (const std::string& c : calls)
-      if (c.rfind(prefix, 0) == 0) found = c;
-    return found;
-  };
-  EXPECT_EQ(last("GXSetViewport"), "GXSetViewport(10, 20, 300, 200, 0, 1)");
-  EXPECT_EQ(last("GXSetCurrentMtx"), "GXSetCurrentMtx(12)");
-  EXPECT_EQ(last("GXSetNumTexGens"), "GXSetNumTexGens(1)");
-  EXPECT_EQ(last("GXSetNumChans"), "GXSetNumChans(1)");
-  EXPECT_EQ(last("GXSetAlphaUpdate"), "GXSetAlphaUpdate(1)");
-  // The movie's four stages give way to those the render state cache holds.
-  EXPECT_EQ(
-      last("GXSetNumTevStages"),
-      "GXSetNumTevStages(" + std::to_string(_ngcRenderer.GetStateCache().GetNumTevStages()) + ")");
+  const auto calls = MovieRecorded([&] {
+    cache.Invalidate();
+    _ngcRenderer.ApplyRenderStates();
+    _ngcRenderer.DrawYCbCrFrame(frame.y.data(), frame.cb.data(), frame.cr.data(), frame.width,
+                                MovieBarsFrame::kHeight, 0, 0);
+    _ngcRenderer.ApplyRenderStates();
+  });
+  std::map<std::string, std::string> held;
+  for (const MovieStateSend& send : MovieStateSends(calls)) {
+    auto it = held.find(send.key);
+    EXPECT_TRUE(it == held.end() || it->second != send.text) << "sent again: " << send.text;
+    held[send.key] = send.text;
+  }
+  const auto full = MovieRecorded([&] {
+    cache.Invalidate();
+    _ngcRenderer.ApplyRenderStates();
+  });
+  for (const MovieStateSend& send : MovieStateSends(full)) {
+    SCOPED_TRACE(send.key);
+    EXPECT_EQ(held[send.key], send.text);
+  }
+  EXPECT_EQ(held["GXSetViewport"], "GXSetViewport(10, 20, 300, 200, 0, 1)");
+  EXPECT_EQ(held["GXSetCurrentMtx"], "GXSetCurrentMtx(12)");
+  EXPECT_EQ(held["GXSetNumTexGens"], "GXSetNumTexGens(1)");
+  EXPECT_EQ(held["GXSetAlphaUpdate"], "GXSetAlphaUpdate(1)");
   EXPECT_TRUE(_ngcRenderer.IsStagesModified());
   EXPECT_EQ(first.selected, std::vector<int>{0});
   EXPECT_EQ(second.selected, std::vector<int>{1});

@@ -386,6 +386,9 @@ TEST_F(NgcRCTest, ViewStateAndMatrices) {
   EXPECT_EQ(vp[1], 0.0f);
   EXPECT_EQ(vp[2], 640.0f);
   EXPECT_EQ(vp[3], 480.0f);
+  // Requested, not sent: the viewport goes out when the state is next applied.
+  EXPECT_TRUE(RcCallsStarting(GXHostRecordedCalls(), "GXSetViewport").empty());
+  _ngcRenderer.ApplyRenderStates();
   EXPECT_TRUE(RcHasCall(GXHostRecordedCalls(), "GXSetViewport(0, 0, 640, 480, 0, 1)"));
 
   // Scissor widths: -3 gives 0, 10 gives 12.
@@ -429,12 +432,50 @@ TEST_F(NgcRCTest, ViewStateAndMatrices) {
   // Alpha references are scaled by 255 and clamped.
   GXHostClearRecordedCalls();
   rc.AlphaTest(true, 5, 1.5f, 0);
+  _ngcRenderer.ApplyRenderStates();
   rc.AlphaTest(true, 2, -0.2f, 0);
+  _ngcRenderer.ApplyRenderStates();
   const std::vector<std::string> alpha = {"GXSetAlphaCompare(6, 255, 0, 7, 0)",
                                           "GXSetAlphaCompare(1, 0, 0, 7, 0)"};
   EXPECT_EQ(RcCallsStarting(GXHostRecordedCalls(), "GXSetAlphaCompare"), alpha);
   rc.Terminate();
   delete rc.DetachList();
+}
+
+// State entries only request: what a list asks for reaches the GPU with its next draw, once and
+// only where it differs from what the GPU holds, so a change undone before the draw sends nothing.
+TEST_F(NgcRCTest, StateEntriesGoOutWithTheNextDrawOnlyWhereTheyChangeSomething) {
+  _ngcRenderer.ApplyRenderStates();  // the GPU holds the defaults: depth less-or-equal, writes on
+  EViewport half;
+  half.m_scale = EVec4(160.0f, -120.0f, 1.0f, 1.0f);
+  half.m_offset = EVec4(160.0f, 120.0f, 0.0f, 0.0f);
+  auto rc = Recorder();
+  rc->ERC::ZTest(false, 1, 1, 0);
+  rc->ERC::Viewport(&half);
+  rc->ERC::AlphaTest(true, 5, 0.5f, 0);
+  rc->ERC::ZTest(true, 2, 0, 0);  // back to what the GPU holds
+  rc->ERC::AlphaTest(false, 0, 0.0f, 0);
+  EGEVert v[3];
+  rc->TriStrip(v, 3);
+  rc->ERC::ZTest(false, 1, 1, 0);  // after the last draw: waits for the next
+  EDL* list = Finish(*rc);
+  const auto calls = Run(list);
+  const auto draw = std::find(calls.begin(), calls.end(), "GXBegin(152, 2, 3)");
+  ASSERT_NE(draw, calls.end());
+  const std::vector<std::string> before(calls.begin(), draw), after(draw, calls.end());
+  EXPECT_EQ(RcCallsStarting(before, "GXSetViewport"),
+            std::vector<std::string>{"GXSetViewport(0, 0, 320, 240, 0, 1)"});
+  EXPECT_TRUE(RcCallsStarting(calls, "GXSetZMode").empty());
+  // Only the alpha test in force at the draw goes out (always passing), the one before it never.
+  EXPECT_EQ(RcCallsStarting(before, "GXSetAlphaCompare"),
+            std::vector<std::string>{"GXSetAlphaCompare(7, 0, 0, 7, 0)"});
+  EXPECT_TRUE(RcCallsStarting(after, "GXSetAlphaCompare").empty());
+  // The last request goes out when the state is next applied.
+  GXHostClearRecordedCalls();
+  GXHostRecordCalls(true);
+  _ngcRenderer.ApplyRenderStates();
+  GXHostRecordCalls(false);
+  EXPECT_EQ(GXHostRecordedCalls(), std::vector<std::string>{"GXSetZMode(0, 7, 0)"});
 }
 
 // Reads the three floats of "GXPosition3f32(x, y, z)".
@@ -791,11 +832,18 @@ TEST_F(NgcRCTest, SpritesAreQuadsOfTheirViewSpaceCorners) {
     EXPECT_EQ(list->GetStart()->GetOp(), packet ? EDLOp::SpriteListPacked : EDLOp::End);
     const auto calls = packet ? Run(list) : atOnce;
     EXPECT_EQ(drawn(calls), expected);
-    // Drawn through the untransformed slot; the model slot is asked for again afterwards.
+    // Drawn through the untransformed slot; the model slot is asked for again afterwards and
+    // goes out with the next state sent.
     const auto slots = RcCallsStarting(calls, "GXSetCurrentMtx");
     ASSERT_FALSE(slots.empty());
     EXPECT_EQ(slots.front(), "GXSetCurrentMtx(15)");
     EXPECT_EQ(_ngcRenderer.GetRenderStateCache().GetCurrentMtx(), uint32_t(GX_PNMTX4));
+    GXHostClearRecordedCalls();
+    GXHostRecordCalls(true);
+    _ngcRenderer.ApplyRenderStates();
+    GXHostRecordCalls(false);
+    EXPECT_EQ(RcCallsStarting(GXHostRecordedCalls(), "GXSetCurrentMtx"),
+              std::vector<std::string>{"GXSetCurrentMtx(12)"});
   }
 }
 
@@ -871,7 +919,9 @@ TEST_F(NgcRCTest, StateOperationsActAtOnceAndRecordNothing) {
     GXHostClearRecordedCalls();
     GXHostRecordCalls(true);
     rc.Stencil(1, 2, 1);
+    _ngcRenderer.ApplyRenderStates();
     rc.Stencil(0, 0, 0);
+    _ngcRenderer.ApplyRenderStates();
     GXHostRecordCalls(false);
     EXPECT_EQ(
         RcCallsStarting(GXHostRecordedCalls(), "GXSetBlendMode"),
@@ -905,10 +955,12 @@ TEST_F(NgcRCTest, ZClearDrawsThroughTheDestinationKeepingBlendAndRestoresTheTest
   GXHostClearRecordedCalls();
   GXHostRecordCalls(true);
   rc.ZClear(0.0f, 0.0f, 1.0f, 1.0f, 0.5f);
+  _ngcRenderer.ApplyRenderStates();
   GXHostRecordCalls(false);
   const auto calls = GXHostRecordedCalls();
   // The quad is drawn with always-passing depth and writes and the always-passing alpha test at
-  // 127; afterwards the usual less-or-equal depth and greater-or-equal alpha test.
+  // 127; afterwards the usual less-or-equal depth and greater-or-equal alpha test, sent when the
+  // state is next applied.
   EXPECT_EQ(RcCallsStarting(calls, "GXBegin"), std::vector<std::string>{"GXBegin(128, 2, 4)"});
   const auto quad = std::find(calls.begin(), calls.end(), "GXBegin(128, 2, 4)");
   const std::vector<std::string> before(calls.begin(), quad), after(quad, calls.end());
@@ -1099,6 +1151,8 @@ TEST_F(NgcRCTest, ShadowPassSetsUpTheFrameBufferAndPutsItBack) {
   GXHostClearRecordedCalls();
   GXHostRecordCalls(true);
   _ngcGfx.PrepareFrameBufferToRenderShadow(&rc);
+  // The depth mode, viewport and scissor asked for go out with the state of the next draw.
+  _ngcRenderer.ApplyRenderStates();
   GXHostRecordCalls(false);
   auto calls = GXHostRecordedCalls();
   const std::vector<std::string> prepare = {"GXSetDither(0)",
@@ -1108,9 +1162,9 @@ TEST_F(NgcRCTest, ShadowPassSetsUpTheFrameBufferAndPutsItBack) {
                                             "GXSetColorUpdate(1)",
                                             "GXSetAlphaUpdate(0)",
                                             "GXSetDstAlpha(1, 64)",
-                                            "GXSetZMode(0, 3, 1)",
                                             "GXSetViewport(0, 0, 639, 448, 0, 1)",
-                                            "GXSetScissor(5, 5, 626, 435)"};
+                                            "GXSetScissor(5, 5, 626, 435)",
+                                            "GXSetZMode(0, 3, 1)"};
   size_t at = 0;
   for (const std::string& want : prepare) {
     while (at < calls.size() && calls[at] != want) ++at;
@@ -1123,6 +1177,7 @@ TEST_F(NgcRCTest, ShadowPassSetsUpTheFrameBufferAndPutsItBack) {
   GXHostClearRecordedCalls();
   GXHostRecordCalls(true);
   _ngcGfx.CopyFrameBufferToShadowTexture(&rc);
+  _ngcRenderer.ApplyRenderStates();
   GXHostRecordCalls(false);
   calls = GXHostRecordedCalls();
   EXPECT_TRUE(RcHasCall(calls, "GXSetAlphaUpdate(1)"));
@@ -1135,7 +1190,8 @@ TEST_F(NgcRCTest, ShadowPassSetsUpTheFrameBufferAndPutsItBack) {
   delete rc.DetachList();
 }
 
-// A GeometrySetup entry sets the stages up at once and leaves nothing marked for the next draw.
+// A GeometrySetup entry sets the stages up at once and leaves nothing marked for the next draw;
+// the stages reach the GPU with the next state applied.
 TEST_F(NgcRCTest, GeometrySetupEntrySetsTheStagesUpAtOnce) {
   RcCheckerTexture checker;
   _ngcRenderer.SetTexture(&checker, 0);
@@ -1144,8 +1200,14 @@ TEST_F(NgcRCTest, GeometrySetupEntrySetsTheStagesUpAtOnce) {
   rc->ERC::GeometrySetup();
   EDL* list = Finish(*rc);
   ASSERT_EQ(list->GetStart()->GetOp(), EDLOp::GeometrySetup);
-  const auto calls = Run(list);
+  Run(list);
   // The rasterised colour, then the texture over it.
+  EXPECT_EQ(_ngcRenderer.GetRenderStateCache().GetNumTevStages(), 2);
+  GXHostClearRecordedCalls();
+  GXHostRecordCalls(true);
+  _ngcRenderer.ApplyRenderStates();
+  GXHostRecordCalls(false);
+  const auto calls = GXHostRecordedCalls();
   EXPECT_TRUE(RcHasCall(calls, "GXSetNumTevStages(2)"));
   EXPECT_TRUE(RcHasCall(calls, "GXSetNumTexGens(1)"));
   EXPECT_FALSE(_ngcRenderer.IsStagesModified());

@@ -79,6 +79,8 @@ class NgcRectTest : public testing::Test {
     m_rc.Viewport(&viewport);
     TRect<float> scissor(0.0f, 0.0f, kRectViewWidth - 2.0f, kRectViewHeight - 2.0f);
     m_rc.Scissor(&scissor);
+    // The state set up so far goes out now: the draws of a test send only what they change.
+    _ngcRenderer.ApplyRenderStates();
     GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
     GXSetCullMode(GX_CULL_NONE);
   }
@@ -128,6 +130,7 @@ TEST_F(NgcRectTest, RectSendsItsFourCornersWithColourNormalAndDepthInTheRectangl
   const auto calls = Recorded([&] {
     m_rc.Rect(EVec2(0.25f, 0.5f), EVec2(0.75f, 1.0f), EVec2(0.0f, 0.0f), EVec2(1.0f, 2.0f),
               EVec4(1.0f, 0.5f, 0.0f, 2.0f), -0.5f);
+    _ngcRenderer.ApplyRenderStates();
   });
   const std::vector<std::string> expected = {
       "GXSetCurrentMtx(15)",
@@ -154,7 +157,7 @@ TEST_F(NgcRectTest, RectSendsItsFourCornersWithColourNormalAndDepthInTheRectangl
                                       "GXColor4u8", "GXTexCoord"}),
             expected);
   // The rectangle projection is drawn in the list's viewport, which stays as it was; the list's
-  // projection comes back after the rectangle.
+  // projection and model slot come back with the next state applied.
   EXPECT_TRUE(RectCallsStarting(calls, {"GXSetViewport"}).empty());
   const auto projections = RectCallsStarting(calls, {"GXSetProjection"});
   ASSERT_EQ(projections.size(), 2u);
@@ -370,6 +373,22 @@ TEST_F(NgcRectTest, ScrambleRectStaysInTheScissorAndTheFrameBuffer) {
     ASSERT_LT(x, 640);
     ASSERT_LT(y, 480);
   }
+}
+
+// The mosaic works on the frame buffer's pixels alone (its blend and alpha modes are those of the
+// processor's pixel access): no pipeline state goes out, now or with the next state applied, so
+// the GPU keeps what the render state cache holds.
+TEST_F(NgcRectTest, ScrambleRectSendsNoPipelineState) {
+  RectFillPattern();
+  const auto calls = Recorded([] {
+    RectHandPacket(74, 3, 0,
+                   {RectFloatWord(0.0f), RectFloatWord(0.1f), RectFloatWord(0.1f),
+                    RectFloatWord(0.3f), RectFloatWord(0.3f)});
+    _ngcRenderer.ApplyRenderStates();
+  });
+  EXPECT_FALSE(RectCallsStarting(calls, {"GXPokeARGB"}).empty());
+  for (const std::string& c : calls)
+    EXPECT_TRUE(c.rfind("GXPoke", 0) == 0 || c.rfind("GXPeek", 0) == 0 || c == "GXDrawDone()") << c;
 }
 
 // Compares the viewport's pixels with the reviewed golden picture `name` (TUKS_UPDATE_GOLDEN=1

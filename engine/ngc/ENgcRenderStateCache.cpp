@@ -525,9 +525,12 @@ void ENgcRenderStateCache::Apply(bool multiMatrix) {
     }
     for (int i = 0; i < kLights; ++i)
       if ((m_lightDirty & (1u << i)) != 0) GXLoadLightObjImm(&m_lights[i], GXLightID(1u << i));
+    // A channel control goes out when it differs from the one sent, like the colours: a draw that
+    // asks again for the channels in force (a movie frame's, lighting rebuilt to the same
+    // equation) sends nothing.
     for (int c = 0; c < kChannels; ++c)
-      if ((m_lightDirty & ENgcRSLightFlagMap[c]) != 0) {
-        const ENgcRSChanCtrl& k = m_chanCtrl[c];
+      if ((m_lightDirty & ENgcRSLightFlagMap[c]) != 0 && !(m_chanCtrl[c] == m_appliedChanCtrl[c])) {
+        const ENgcRSChanCtrl& k = m_appliedChanCtrl[c] = m_chanCtrl[c];
         GXSetChanCtrl(GXChannelID(c), GXBool(k.enable), GXColorSrc(k.ambSrc), GXColorSrc(k.matSrc),
                       k.lightMask, GXDiffuseFn(k.diffuseFn), GXAttnFn(k.attnFn));
       }
@@ -603,7 +606,7 @@ void ENgcRenderStateCache::Reset(bool multiMatrix) {
   GXSetChanMatColor(GX_COLOR0A0, m_matColour);
   for (int i = 0; i < kLights; ++i) GXLoadLightObjImm(&m_lights[i], GXLightID(1u << i));
   for (int c = 0; c < kChannels; ++c) {
-    const ENgcRSChanCtrl& k = m_chanCtrl[c];
+    const ENgcRSChanCtrl& k = m_appliedChanCtrl[c] = m_chanCtrl[c];
     GXSetChanCtrl(GXChannelID(c), GXBool(k.enable), GXColorSrc(k.ambSrc), GXColorSrc(k.matSrc),
                   k.lightMask, GXDiffuseFn(k.diffuseFn), GXAttnFn(k.attnFn));
   }

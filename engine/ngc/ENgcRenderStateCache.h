@@ -67,6 +67,7 @@ struct ENgcRSChanCtrl {
   uint32_t lightMask = 0;
   uint32_t diffuseFn = GX_DF_CLAMP;
   uint32_t attnFn = GX_AF_NONE;
+  bool operator==(const ENgcRSChanCtrl&) const = default;
 };
 
 struct ENgcRSViewport {
@@ -243,7 +244,7 @@ class ENgcRenderStateCache {
   ENgcRSZMode m_zMode, m_appliedZMode;
   ENgcRSAlphaCompareMode m_alphaCompare, m_appliedAlphaCompare;
   GXColor m_ambColour = {0, 0, 0, 0}, m_matColour = {0, 0, 0, 0};
-  ENgcRSChanCtrl m_chanCtrl[kChannels];
+  ENgcRSChanCtrl m_chanCtrl[kChannels], m_appliedChanCtrl[kChannels];
   GXLightObj m_lights[kLights] = {};
   GXColor m_appliedAmbColour = {0, 0, 0, 0}, m_appliedMatColour = {0, 0, 0, 0};
   bool m_multiMatrix = false, m_appliedMultiMatrix = false;

@@ -49,6 +49,7 @@ TEST_F(ENgcRenderStateCacheTest, EqualValuesSendNothingAndInvalidationSendsEvery
   m_cache.SetBlendMode(GX_BM_NONE, GX_BL_ZERO, GX_BL_ZERO, GX_LO_CLEAR);
   m_cache.SetTevColorIn(0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
   m_cache.SetChanAmbColor({0, 0, 0, 0});
+  m_cache.SetChanCtrl(2, 0, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_CLAMP, GX_AF_NONE);
   m_cache.SetScissor({0, 0, 640, 480});
   m_cache.SetVtxDesc(GX_VA_POS, GX_DIRECT);
   EXPECT_TRUE(m_cache.IsModified());
@@ -58,12 +59,15 @@ TEST_F(ENgcRenderStateCacheTest, EqualValuesSendNothingAndInvalidationSendsEvery
   // A changed value sends its group only.
   m_cache.SetZMode(1, GX_LESS, 0);
   m_cache.SetTevColorIn(3, GX_CC_TEXC, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO);
+  m_cache.SetChanCtrl(1, 1, GX_SRC_REG, GX_SRC_VTX, 3, GX_DF_CLAMP, GX_AF_SPOT);
+  m_cache.SetChanCtrl(2, 0, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_CLAMP, GX_AF_NONE);
   const std::vector<std::string> changed = Sent();
   EXPECT_EQ(CountStarting(changed, "GXSetZMode"), 1);
   EXPECT_EQ(CountStarting(changed, "GXSetTevColorIn"), 1);
   EXPECT_EQ(CountStarting(changed, "GXSetTevOrder"), 1);
   EXPECT_EQ(CountStarting(changed, "GXSetBlendMode"), 0);
-  EXPECT_EQ(changed.size(), 6u);  // Z mode and the five calls of stage 3
+  EXPECT_EQ(CountStarting(changed, "GXSetChanCtrl"), 1);
+  EXPECT_EQ(changed.size(), 7u);  // Z mode, the five calls of stage 3 and channel 1
 
   // Invalidated: every group, all sixteen stages, eight lights, four channels.
   m_cache.Invalidate();

@@ -436,8 +436,6 @@ class ENgcRenderer : public ERenderer {
   // returns them for the draws that follow.
   void TakeSkinningPalette(Mtx (&palette)[4]);
   void PutBackSkinningPalette(const Mtx (&palette)[4]);
-  // What an executed entry requested goes out when it ends (see ENgcExecute.cpp).
-  void ApplyAfterEntry();
   // Declares texture 1 for a packet with or without a second set (see SetSecondTexCoordSet); true
   // when the packet's second set is sent.
   bool DeclareSecondSet(bool twoSets, GXAttrType type);
@@ -556,7 +554,6 @@ class ENgcRenderer : public ERenderer {
   Particle* m_particles = nullptr;
   unsigned int m_particleCapacity = 0;
   unsigned int m_particleValue = 0;
-  SavedState m_movieFrameSavedState{};
   ERTexture* m_lightRamp = nullptr;
 };
 

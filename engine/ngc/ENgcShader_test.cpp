@@ -351,18 +351,20 @@ TEST_F(NgcShaderTest, DepthClearShaderKeepsColoursAndWritesDepth) {
   ASSERT_NE(shader, nullptr);
   _ngcGfx.CreateDefaultShader();
   EXPECT_EQ(_ngcGfx.GetDefaultShader(), shader) << "made once";
-  const auto calls = Recorded([&] { m_rc.ZClear(0.0f, 0.0f, 1.0f, 1.0f, 0.5f); });
+  const auto calls = Recorded([&] {
+    m_rc.ZClear(0.0f, 0.0f, 1.0f, 1.0f, 0.5f);
+    _ngcRenderer.ApplyRenderStates();
+  });
   EXPECT_EQ(_ngcRenderer.GetCurrentShader(), shader);
   ASSERT_EQ(_ngcRenderer.GetRenderPassCount(), 1);
   const ENgcRenderer::RenderPass& pass = _ngcRenderer.GetRenderPass(0);
   EXPECT_EQ(pass.rasterModes, 0x40);
   EXPECT_EQ(pass.flags, 0x10);
   EXPECT_EQ(pass.blendEquation, 0x6A);
-  // The shader's pass first (no compare, write), then ZClear's own tests.
-  const auto zModes = ShaderCallsStarting(calls, "GXSetZMode");
-  ASSERT_FALSE(zModes.empty());
-  EXPECT_EQ(zModes.front(), "GXSetZMode(0, 3, 1)");
-  EXPECT_EQ(zModes.back(), "GXSetZMode(1, 3, 1)");
+  // ZClear's own tests replace the pass's depth mode before the quad: always-passing with
+  // writes; then the usual test goes out with the next state applied.
+  EXPECT_EQ(ShaderCallsStarting(calls, "GXSetZMode"),
+            (std::vector<std::string>{"GXSetZMode(1, 7, 1)", "GXSetZMode(1, 3, 1)"}));
 }
 
 TEST_F(NgcShaderTest, CreateClearsTheConsoleRenderFlags) {

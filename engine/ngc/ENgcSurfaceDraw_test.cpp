@@ -73,15 +73,21 @@ class NgcSurfaceDrawTest : public testing::Test {
 
 TEST_F(NgcSurfaceDrawTest, SurfaceIsClearedDrawnWithoutDepthAndItsPictureReachesItsTexture) {
   m_rc.ZTest(true, 2, 0, 0);  // less-or-equal with writes
-  const auto begin = Recorded([&] { m_rc.RenderSurface(m_surface, 0); });
+  const auto begin = Recorded([&] {
+    m_rc.RenderSurface(m_surface, 0);
+    _ngcRenderer.ApplyRenderStates();
+  });
   EXPECT_TRUE(m_surface->IsSelected());
   EXPECT_EQ(_ngcRenderer.GetRenderSurface(), m_surface);
-  // The clear has its own depth mode; the surface's, depth off, is the one left on the GPU.
+  // The clear has its own depth mode; the surface's, depth off, goes out with the next state.
   EXPECT_EQ(SurfaceDrawCalls(begin, "GXSetZMode").back(), "GXSetZMode(0, 7, 0)");
   // A green rectangle over the right half of the red background.
   m_rc.Rect(EVec2(0.5f, 0.0f), EVec2(1.0f, 1.0f), EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f),
             EVec4(0.0f, 1.0f, 0.0f, 1.0f), 0.0f);
-  const auto end = Recorded([&] { m_rc.RenderSurface(nullptr, 0); });
+  const auto end = Recorded([&] {
+    m_rc.RenderSurface(nullptr, 0);
+    _ngcRenderer.ApplyRenderStates();
+  });
   EXPECT_FALSE(m_surface->IsSelected());
   EXPECT_EQ(_ngcRenderer.GetRenderSurface(), nullptr);
   EXPECT_EQ(SurfaceDrawCalls(end, "GXSetZMode").back(), "GXSetZMode(1, 3, 1)");
@@ -106,12 +112,18 @@ TEST_F(NgcSurfaceDrawTest, SameSurfaceTwiceEndsAndBeginsItAgain) {
   m_rc.RenderSurface(m_surface, 0);
   m_rc.Rect(EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f), EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f),
             EVec4(0.0f, 0.0f, 1.0f, 1.0f), 0.0f);
-  const auto again = Recorded([&] { m_rc.RenderSurface(m_surface, 0); });
+  const auto again = Recorded([&] {
+    m_rc.RenderSurface(m_surface, 0);
+    _ngcRenderer.ApplyRenderStates();
+  });
   EXPECT_TRUE(m_surface->IsSelected());
   EXPECT_EQ(SurfacePixel(10, 20), (std::vector<uint8_t>{0, 0, 255}));
   EXPECT_EQ(SurfaceDrawCalls(again, "GXSetZMode").back(), "GXSetZMode(0, 7, 0)");
   // Ending it puts back the modes of before the first, not those of the surface itself.
-  const auto end = Recorded([&] { m_rc.RenderSurface(nullptr, 0); });
+  const auto end = Recorded([&] {
+    m_rc.RenderSurface(nullptr, 0);
+    _ngcRenderer.ApplyRenderStates();
+  });
   EXPECT_EQ(SurfaceDrawCalls(end, "GXSetZMode").back(), "GXSetZMode(1, 3, 1)");
   EXPECT_EQ(SurfacePixel(10, 20), (std::vector<uint8_t>{255, 0, 0}));
 }

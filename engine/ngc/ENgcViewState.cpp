@@ -327,12 +327,11 @@ void ENgcRenderer::ClearRect(const EVec4& rect, const EVec4& colour) {
   GXPosition3f32(x0, y1, z);
   GXColor4u8(r, g, b, a);
   GXEnd();
-  // Back to the requested state, on the GPU too; the next draw rebuilds its lighting and stages.
+  // Back to the requested state, sent with the next draw, which rebuilds its lighting and stages.
   cache.RestoreViewportState();
   cache.RestoreState();
   cache.SetProjectionMode(projection);
   cache.SetCurrentMtx(matrix);
-  cache.Apply(false);
   m_tevDirty = true;
   m_lightingDirty = true;
 }
