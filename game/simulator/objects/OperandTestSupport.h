@@ -34,3 +34,9 @@ class WaitingTestObject : public cXObject {
     return kTreeYield;
   }
 };
+
+// Destroys a world object the way the live-object manager does (an initialised object may go no
+// other way); for std::unique_ptr.
+struct TestObjectDestroyer {
+  void operator()(cXObject* object) const { object->DestroyObject(); }
+};

@@ -509,6 +509,7 @@ TEST_F(cXObjectLifeTest, AnObjectInTheWorldGoesOnlyThroughDestroyObject) {
 // An object made from the catalogue, its init tree run by its reset, its attributes counting as
 // its main tree says for 100 ticks.
 TEST_F(cXObjectLifeTest, ObjectMadeFromTheCatalogueCountsThroughItsTrees) {
+  // Through the attribute and data operands (owners 0 and 3):
   // init: temp 1 := 5; data 12 := temp 1; attribute 1 := temp 1.
   // main: temp 0 += 1; attribute 0 := temp 0; temp 1 += temp 0; data 12 := temp 1;
   //       while temp 0 < 100 wait and start over; then wait for ever.
@@ -516,11 +517,11 @@ TEST_F(cXObjectLifeTest, ObjectMadeFromTheCatalogueCountsThroughItsTrees) {
       .AddObject(1, 0x1001, LifeDefinition({{4, 4}, {18, 1}, {116, 2}}))
       .AddFunctions(1, {kLifeInitTree, kLifeMainTree})
       .AddTree(kLifeInitTree, "init",
-               LifeTree({LifeExpr(1, 1, 8, 1, 5, 7, 5), LifeStore(kLifeSetData, 2, 12, 1),
-                         LifeStore(kLifeSetAttr, kLifeReturnTrue, 1, 1)}))
+               LifeTree({LifeExpr(1, 1, 8, 1, 5, 7, 5), LifeExpr(2, 2, 3, 12, 5, 8, 1),
+                         LifeExpr(kLifeReturnTrue, 0, 0, 1, 5, 8, 1)}))
       .AddTree(kLifeMainTree, "main",
-               LifeTree({LifeExpr(1, 1, 8, 0, 3, 7, 1), LifeStore(kLifeSetAttr, 2, 0, 0),
-                         LifeExpr(3, 3, 8, 1, 3, 8, 0), LifeStore(kLifeSetData, 4, 12, 1),
+               LifeTree({LifeExpr(1, 1, 8, 0, 3, 7, 1), LifeExpr(2, 2, 0, 0, 5, 8, 0),
+                         LifeExpr(3, 3, 8, 1, 3, 8, 0), LifeExpr(4, 4, 3, 12, 5, 8, 1),
                          LifeExpr(5, 6, 8, 0, 1, 7, 100), LifeNode(kLifeWait, 0, 0),
                          LifeNode(kLifeWait, 6, 6)}));
   StartLamps();

@@ -572,7 +572,7 @@ class cXObjectOperandTreeTest : public ObjectDataTest {
   // Starts the catalogue and makes my lamp from the selector of lamp definition 1.
   void Start() {
     ASSERT_TRUE(ObjectDataTest::Start(m_db));
-    m_lamp = std::make_unique<WaitingTestObject>(m_folder->GetSelectorByGUID(0x1001));
+    m_lamp.reset(new WaitingTestObject(m_folder->GetSelectorByGUID(0x1001)));
     m_lamp->SetObjectID(kMe);
   }
   void TearDown() override {
@@ -583,7 +583,7 @@ class cXObjectOperandTreeTest : public ObjectDataTest {
 
   OperandHooksGuard m_hooks;
   ObjectDatabaseWriter m_db;
-  std::unique_ptr<WaitingTestObject> m_lamp;
+  std::unique_ptr<WaitingTestObject, TestObjectDestroyer> m_lamp;
   cXObject m_chair;
 };
 
@@ -634,6 +634,87 @@ TEST_F(cXObjectOperandTreeTest, TreesReadConstantsAndWriteTheStackObject) {
     EXPECT_EQ(lamp.TryExpression(block.data()), kTreeError);
     EXPECT_EQ(lamp.GetTreeError(), cXObject::kErrNoSuchConstant);
   }
+}
+
+// The operands that read the objects' catalogue data: definition fields, entry points, type
+// attributes, the object array and containment slots.
+TEST_F(cXObjectOperandTreeTest, OperandsReadTheCatalogueDataOfTheirObjects) {
+  AddRequiredNamespaces(m_db);
+  ObjDbSlot container;
+  container.kind = 0;
+  m_db.Namespace("lamp")
+      .AddObject(1, 0x1001, ObjDbDefinitionRecord({{18, 1}, {40, 7}, {130, 3}, {180, 2}}))
+      .AddObject(2, 0x1002, ObjDbDefinitionRecord({{18, 1}, {130, 1}, {180, 1}}))
+      .AddSlotList(7, {container.Bytes(), container.Bytes()})
+      .AddFunctions(1, {0, 4096})
+      .AddTree(4096, "main", Tree({{.code = 0, .trueTarget = 0, .falseTarget = 0}}));
+  Start();
+  WaitingTestObject& lamp = *m_lamp;
+  std::unique_ptr<cXObject, TestObjectDestroyer> chair(
+      new cXObject(m_folder->GetSelectorByGUID(0x1002)));
+  chair->SetObjectID(kChair);
+  lamp.Initialize();
+  chair->Initialize();
+  OperandTestWorld::objects = {{kMe, &lamp}, {kChair, chair.get()}};
+  OperandTestWorld::recordSelector = chair->GetSelector();
+  lamp.Reset(lamp.GetBehavior(), lamp.GetMainTreeID());
+  auto run = [&](short stackObject, std::array<uint8_t, 16> block) {
+    lamp.ClearError();
+    lamp.GetCurElem()->SetStackObject(stackObject);
+    return lamp.TryExpression(block.data());
+  };
+
+  // Writes where the operands have storage: my type attribute 1, the chair's type attribute 0,
+  // the chair's array entry named by temp 0.
+  lamp.SetTemp(0, 0);
+  EXPECT_EQ(run(kChair, ExpressionOperands(36, 1, kAssign, 7, 7)), kTreeTrue);
+  EXPECT_EQ(run(kChair, ExpressionOperands(37, 0, kAssign, 7, 5)), kTreeTrue);
+  EXPECT_EQ(run(kChair, ExpressionOperands(27, 0, kAssign, 7, 9)), kTreeTrue);
+  EXPECT_EQ(lamp.GetSelector()->GetTypeAttributes()[1], 7);
+  EXPECT_EQ(chair->GetSelector()->GetTypeAttributes()[0], 5);
+  EXPECT_EQ(chair->GetObjectArray()[0], 9);
+  lamp.GetObjectSlot(1)->SetObjectID(kChair);
+
+  const struct {
+    short owner, data, stackObject, value;
+  } reads[] = {
+      {21, 9, kChair, 1},        // the chair's object type (offset 18)
+      {21, 15, kChair, 0x1002},  // the low half of its GUID (offset 30)
+      {21, 65, kChair, 1},       // its array length (offset 130)
+      {35, 1, kChair, 1},        // the chair has the global main tree
+      {35, 2, kChair, 0},        // and no load tree
+      {35, 36, kChair, 0},       // past the last entry point
+      {35, 1, kMe, 1},           // my record names a main tree
+      {35, 0, kMe, 0},           // but no init tree
+      {36, 1, kChair, 7},        // my type attributes, not the chair's
+      {36, 0, kChair, 0},        //
+      {37, 0, kChair, 5},        //
+      {37, 0, kMe, 0},           //
+      {27, 0, kChair, 9},        // temp 0 names entry 0
+      {20, 1, kChair, kChair},   // my containment slot 1 holds the chair
+      {20, 0, kChair, 0},        //
+      {16, 1, kMe, kChair},      // the same, seen as the stack object's
+      {38, 9, 50, 1},            // the definition of record 50's selector
+  };
+  for (const auto& r : reads) {
+    SCOPED_TRACE(testing::Message() << "owner " << r.owner << " data " << r.data);
+    EXPECT_EQ(run(r.stackObject, ExpressionOperands(8, 7, kAssign, r.owner, r.data)), kTreeTrue);
+    EXPECT_EQ(lamp.GetError(), 0);
+    EXPECT_EQ(lamp.GetTemp(7), r.value);
+  }
+  // Past the end of each: type attributes (2 of mine, 1 of the chair's), the chair's one-entry
+  // array, my two containment slots, the chair's none.
+  lamp.SetTemp(0, 1);
+  const struct {
+    short owner, data, stackObject, error;
+  } bad[] = {{36, 2, kChair, 64}, {37, 1, kChair, 64}, {27, 0, kChair, 50},
+             {20, 2, kChair, 27}, {16, 0, kChair, 27}, {16, -1, kMe, 27}};
+  for (const auto& b : bad) {
+    SCOPED_TRACE(testing::Message() << "owner " << b.owner << " data " << b.data);
+    EXPECT_EQ(run(b.stackObject, ExpressionOperands(8, 7, kAssign, b.owner, b.data)), kTreeError);
+    EXPECT_EQ(lamp.GetError(), b.error);
+  }
+  lamp.GetStack().Reset();
 }
 
 }  // namespace
