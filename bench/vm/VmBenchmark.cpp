@@ -13,8 +13,10 @@
 #include "engine/resource/DataResourceTestFile.h"
 #include "engine/resource/EBinaryManager.h"
 #include "engine/resource/EQueltTreeSetMan.h"
+#include "engine/resource/EQuickdataManager.h"
 #include "engine/resource/ERBinary.h"
 #include "engine/resource/ERQueltTreeSet.h"
+#include "engine/resource/ERQuickdata.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/OperandTestSupport.h"
@@ -96,6 +98,9 @@ class BenchCatalogue {
     _binaryman.AddResource(m_binary,
                            EResourceManager::CalcId(ObjectFolder::kObjectDefBuildFileName));
     m_binary->IncRefs();
+    _quickdataman.GetResourceMap().SetCapacity(16, "quickdatas");
+    AddDatabase(ObjectDatabaseWriter::kObjectsDatabase, db.BuildObjectsDatabase());
+    AddDatabase(ObjectDatabaseWriter::kCreationDatabase, db.BuildCreationDatabase());
     for (const ObjDbNamespace& ns : db.Namespaces()) {
       const std::vector<uint8_t> file = ns.TreeSetFile();
       if (file.empty()) continue;
@@ -110,6 +115,10 @@ class BenchCatalogue {
   }
   ~BenchCatalogue() {
     m_folder.reset();
+    for (ERQuickdata* database : m_databases) {
+      _quickdataman.GetResourceMap().Remove(database->GetResId());
+      delete database;
+    }
     for (ERQueltTreeSet* set : m_sets) {
       _quelttreesetman.GetResourceMap().Remove(set->GetResId());
       delete set;
@@ -117,18 +126,30 @@ class BenchCatalogue {
     _binaryman.GetResourceMap().Remove(m_binary->GetResId());
     delete m_binary;
   }
+  void AddDatabase(const char* name, const std::vector<uint8_t>& bytes) {
+    auto* database = new ERQuickdata;
+    database->Load(m_files.Open(bytes), 0, static_cast<unsigned int>(bytes.size()));
+    _quickdataman.AddResource(database, EResourceManager::CalcId(name));
+    database->IncRefs();
+    m_databases.push_back(database);
+  }
   ObjSelector* GetLampSelector() const { return m_folder->GetSelectorByGUID(kLampGUID); }
 
  private:
   DataResourceTestFiles m_files;
   ERBinary* m_binary = nullptr;
   std::vector<ERQueltTreeSet*> m_sets;
+  std::vector<ERQuickdata*> m_databases;
   std::unique_ptr<ObjectFolder> m_folder;
 };
 
 void BM_ObjectsStepTheirTrees(benchmark::State& state) {
   BenchCatalogue catalogue;
   std::vector<std::unique_ptr<WaitingTestObject>> objects;
+  if (catalogue.GetLampSelector() == nullptr) {
+    state.SkipWithError("the catalogue did not load");
+    return;
+  }
   for (int i = 0; i < kObjects; ++i) {
     auto object = std::make_unique<WaitingTestObject>(catalogue.GetLampSelector());
     object->SetObjectID(static_cast<short>(i + 1));
@@ -145,6 +166,7 @@ void BM_ObjectsStepTheirTrees(benchmark::State& state) {
       }
     }
   }
+  if (nodes == 0) state.SkipWithError("the objects ran no nodes");
   for (auto& object : objects) {
     if (object->GetTreeError() != 0) state.SkipWithError("a tree raised an error");
     object->GetStack().Reset();
