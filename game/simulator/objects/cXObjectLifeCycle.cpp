@@ -258,9 +258,19 @@ void cXObject::Reset(bool runMain) {
 
 void cXObject::PostLoad(int ignored, int transition) {
   SetLocation(m_location, GetLevel());
-  // PENDING(ObjSelector): a selector that needs a reset, or the catalogue's placeholder selector:
-  // every person cleans up its use of the object, Cleanup(null), and the init trees run again.
-  if (!GetObjectSimLink()->IsAuthorMode()) {
+  ObjectSimLink* sim = GetObjectSimLink();
+  ObjectFolder* folder = GetFolder();
+  const bool needsReset = m_selector != nullptr && m_selector->GetNeedsReset();
+  if (needsReset ||
+      (m_selector != nullptr && folder != nullptr && m_selector == folder->GetPlaceholder())) {
+    // PENDING(ObjectModule): every person cleans up its use of the object (CleanupPeople) first.
+    Cleanup(nullptr);
+    if (needsReset) {
+      RunTree(kEntryInit, 0, nullptr);
+      if (!sim->IsAuthorMode()) RunTree(kEntryPostInit, 0, nullptr);
+    }
+  }
+  if (!sim->IsAuthorMode()) {
     short params[TreeTuk::kDefaultArgs] = {static_cast<short>(transition), 0, 0, 0};
     RunTree(kEntryLoad, 0, params);
   }

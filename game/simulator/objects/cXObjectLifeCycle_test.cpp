@@ -440,21 +440,41 @@ TEST_F(cXObjectLifeTest, ErrorsAreLatchedAndHandledOnALaterTick) {
 }
 
 TEST_F(cXObjectLifeTest, PostLoadPlacesLevelZeroOnOneAndRunsTheLoadTree) {
-  // load: temp 3 := param 0.
+  // load: temp 3 := param 0. init: temp 6 += 1.
+  const std::vector<int16_t> functions = {kLifeInitTree, 0, kLifeLoadTree};
   Lamp()
       .AddObject(1, 0x1001, LifeDefinition({{18, 1}}))
-      .AddFunctions(1, {0, 0, kLifeLoadTree})
+      .AddObject(2, 0x1002, LifeDefinition({{18, 1}}))
+      .AddObject(3, ObjectFolder::kPlaceholderGUID, LifeDefinition({{18, 1}}))
+      .AddFunctions(1, functions)
+      .AddFunctions(2, functions)
+      .AddFunctions(3, functions)
+      .AddTree(kLifeInitTree, "init", LifeTree({LifeExpr(kLifeReturnTrue, 0, 8, 6, 3, 7, 1)}))
       .AddTree(kLifeLoadTree, "load", LifeTree({LifeExpr(kLifeReturnTrue, 0, 8, 3, 5, 9, 0)}, 4));
   StartLamps();
-  LifeTestObject* lamp = MakeLamp(1, 4);
-  lamp->SetLevel(0);
-  lamp->PostLoad(0, 3);
-  EXPECT_EQ(lamp->GetLevel(), 1);
-  EXPECT_EQ(lamp->GetTemp(3), 3);
-  m_sim.m_author = true;
-  lamp->PostLoad(0, 5);
-  EXPECT_EQ(lamp->GetTemp(3), 3);
-  lamp->DestroyObject();
+  Selector(2)->SetNeedsReset(true);
+  // Loaded lamps: a plain one, one whose selector needs a reset, one left on the placeholder.
+  const struct {
+    int16_t definition;
+    short initRuns;  // a reset in place runs the init tree once; a selector's reset once more
+  } cases[] = {{1, 0}, {2, 2}, {3, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.definition);
+    LifeTestObject* lamp = MakeLamp(c.definition, 4);
+    lamp->SetLevel(0);
+    lamp->PostLoad(0, 3);
+    EXPECT_EQ(lamp->GetLevel(), 1);
+    EXPECT_EQ(lamp->GetTemp(6), c.initRuns);
+    EXPECT_EQ(lamp->GetTemp(3), 3);
+    // In author mode the load tree does not run.
+    m_sim.m_author = true;
+    lamp->SetTemp(6, 0);
+    lamp->PostLoad(0, 5);
+    EXPECT_EQ(lamp->GetTemp(3), c.initRuns == 0 ? 3 : 0);
+    EXPECT_EQ(lamp->GetTemp(6), c.initRuns);
+    m_sim.m_author = false;
+    lamp->DestroyObject();
+  }
 }
 
 TEST_F(cXObjectLifeTest, FlagsDialogsAndFreeWill) {
