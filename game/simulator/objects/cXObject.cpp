@@ -16,7 +16,7 @@ cXObject::~cXObject() { Destruct(); }
 bool cXObject::Simulate(int tick) {
   // An object without behaviour (made without selector) has nothing to run.
   if (GetBehavior() == nullptr) return true;
-  // PENDING(cXObject): ProcessDialogValue() first (the dialog primitive).
+  ProcessDialogValue();
   if (!TreeTuk::Simulate(tick)) return false;
   const short countdown = GetData(kDataCountdown);
   if (countdown != 0) SetData(kDataCountdown, static_cast<short>(countdown - 1));

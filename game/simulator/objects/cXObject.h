@@ -371,6 +371,9 @@ class cXObject : public TreeTuk {
   void SetDialogType(int type) { m_dialogType = type; }
   int GetDialogValue(int type) const { return type == m_dialogType ? m_dialogValue : -1; }
   void SetDialogValue(int value) { m_dialogValue = value; }
+  // Acts on an answered dialog before each tick; a world object has nothing to do (a person acts on
+  // its own kinds of dialog).
+  virtual void ProcessDialogValue() {}
   static bool sbModalDialogDisplayed;
   static int overrideDialogReturnCode;
   static void SetOverrideDialogReturnCode(TreeReturnCode code);

@@ -50,6 +50,8 @@ class LifeTestObject : public cXObject {
         return cXObject::TryElement(frame, code, operands);
     }
   }
+  void ProcessDialogValue() override { ++m_dialogChecks; }
+  int m_dialogChecks = 0;
 };
 
 ObjDbNode LifeNode(uint16_t code, uint8_t t, uint8_t f, std::array<uint8_t, 16> ops = {}) {
@@ -259,6 +261,7 @@ TEST_F(cXObjectLifeTest, TheSelectorCountsItsLampsAndGivesThemSlotsAndTrees) {
   EXPECT_FALSE(lamp->Simulate(4));
   EXPECT_EQ(lamp->GetData(25), 3);
   EXPECT_TRUE(lamp->GetSpriteSlot()->IsActive());
+  EXPECT_EQ(lamp->m_dialogChecks, 4);  // an answered dialog is looked at before every tick
 
   // The catalogue counts the lamps down as they go.
   lamp->DestroyObject();
