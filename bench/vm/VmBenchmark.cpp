@@ -13,13 +13,13 @@
 #include "engine/resource/DataResourceTestFile.h"
 #include "engine/resource/EBinaryManager.h"
 #include "engine/resource/EQueltTreeSetMan.h"
+#include "engine/resource/EQuickdataManager.h"
 #include "engine/resource/ERBinary.h"
 #include "engine/resource/ERQueltTreeSet.h"
-#include "game/simulator/objects/Behavior.h"
+#include "engine/resource/ERQuickdata.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/OperandTestSupport.h"
-#include "game/simulator/objects/SmartDataFactory.h"
 #include "game/simulator/objects/cXObject.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 
@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kObjects = 1000;
 constexpr int kTicks = 1000;
+constexpr int32_t kLampGUID = 0x1001;
 
 enum BenchOwner : int8_t { kAttr = 0, kLiteral = 7, kTemp = 8, kParam = 9, kLocal = 25 };
 enum BenchOp : int { kGreater = 0, kAdd = 3, kSub = 4, kAssign = 5, kMul = 6, kDiv = 7 };
@@ -88,7 +89,7 @@ class BenchCatalogue {
     db.Namespace("global");
     db.Namespace("template_person");
     db.Namespace("pvn7_baby");
-    AddTrees(db.Namespace("lamp"));
+    AddTrees(db.Namespace("lamp").AddObject(1, kLampGUID).AddFunctions(1, {0, 4096}));
     _binaryman.GetResourceMap().SetCapacity(16, "binaries");
     _quelttreesetman.GetResourceMap().SetCapacity(16, "quelttreesets");
     const std::vector<uint8_t> odf = db.Build("allobjects.odf");
@@ -97,6 +98,9 @@ class BenchCatalogue {
     _binaryman.AddResource(m_binary,
                            EResourceManager::CalcId(ObjectFolder::kObjectDefBuildFileName));
     m_binary->IncRefs();
+    _quickdataman.GetResourceMap().SetCapacity(16, "quickdatas");
+    AddDatabase(ObjectDatabaseWriter::kObjectsDatabase, db.BuildObjectsDatabase());
+    AddDatabase(ObjectDatabaseWriter::kCreationDatabase, db.BuildCreationDatabase());
     for (const ObjDbNamespace& ns : db.Namespaces()) {
       const std::vector<uint8_t> file = ns.TreeSetFile();
       if (file.empty()) continue;
@@ -108,16 +112,13 @@ class BenchCatalogue {
     }
     m_folder = std::make_unique<ObjectFolder>();
     m_folder->Init("./", true);
-    const uint32_t lamp = m_folder->GetNamespaceID(m_folder->FindResFileByString("lamp"));
-    m_selector.SetNamespaceID(lamp);
-    m_selector.SetSemiNamespaceID(ObjectFolder::kNoNamespace);
-    m_selector.SetResFileData(m_folder->FindResFileByString("lamp"));
-    GetSmartDataFactory()->CreateObject(kIID_Behavior, lamp, m_behavior.AsPPVoidParam());
-    m_behavior->Init(nullptr, &m_selector);
   }
   ~BenchCatalogue() {
-    m_behavior = nullptr;
     m_folder.reset();
+    for (ERQuickdata* database : m_databases) {
+      _quickdataman.GetResourceMap().Remove(database->GetResId());
+      delete database;
+    }
     for (ERQueltTreeSet* set : m_sets) {
       _quelttreesetman.GetResourceMap().Remove(set->GetResId());
       delete set;
@@ -125,26 +126,34 @@ class BenchCatalogue {
     _binaryman.GetResourceMap().Remove(m_binary->GetResId());
     delete m_binary;
   }
-  Behavior* GetBehavior() const { return m_behavior.get(); }
+  void AddDatabase(const char* name, const std::vector<uint8_t>& bytes) {
+    auto* database = new ERQuickdata;
+    database->Load(m_files.Open(bytes), 0, static_cast<unsigned int>(bytes.size()));
+    _quickdataman.AddResource(database, EResourceManager::CalcId(name));
+    database->IncRefs();
+    m_databases.push_back(database);
+  }
+  ObjSelector* GetLampSelector() const { return m_folder->GetSelectorByGUID(kLampGUID); }
 
  private:
   DataResourceTestFiles m_files;
   ERBinary* m_binary = nullptr;
   std::vector<ERQueltTreeSet*> m_sets;
+  std::vector<ERQuickdata*> m_databases;
   std::unique_ptr<ObjectFolder> m_folder;
-  ObjSelector m_selector;
-  ConsoleAutoRefCount<Behavior> m_behavior;
 };
 
 void BM_ObjectsStepTheirTrees(benchmark::State& state) {
   BenchCatalogue catalogue;
   std::vector<std::unique_ptr<WaitingTestObject>> objects;
+  if (catalogue.GetLampSelector() == nullptr) {
+    state.SkipWithError("the catalogue did not load");
+    return;
+  }
   for (int i = 0; i < kObjects; ++i) {
-    auto object = std::make_unique<WaitingTestObject>();
+    auto object = std::make_unique<WaitingTestObject>(catalogue.GetLampSelector());
     object->SetObjectID(static_cast<short>(i + 1));
-    object->SetBehavior(catalogue.GetBehavior());
-    object->SetMainTreeID(4096);
-    object->HandleError();  // the stack starts on the main tree
+    object->Reset(object->GetBehavior(), object->GetMainTreeID());  // the stack on the main tree
     objects.push_back(std::move(object));
   }
   long nodes = 0;
@@ -157,10 +166,12 @@ void BM_ObjectsStepTheirTrees(benchmark::State& state) {
       }
     }
   }
+  if (nodes == 0) state.SkipWithError("the objects ran no nodes");
   for (auto& object : objects) {
     if (object->GetTreeError() != 0) state.SkipWithError("a tree raised an error");
     object->GetStack().Reset();
   }
+  objects.clear();  // before the catalogue, which counts them
   state.counters["nodes_per_second"] =
       benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
   state.counters["nodes_per_tick_per_object"] =

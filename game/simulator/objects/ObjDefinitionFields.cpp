@@ -13,6 +13,11 @@ int16_t Word(const ObjDefinition& def, int offset) {
   return static_cast<int16_t>(LoadBE16(bytes + offset));
 }
 
+int16_t Field(const ObjDefinition& def, int n) {
+  if (n < 0 || n >= kNumFields) return 0;
+  return static_cast<int16_t>(LoadBE16(reinterpret_cast<const unsigned char*>(&def) + 2 * n));
+}
+
 bool CheckDataSets(const void* image, uint32_t size, const ResFile* entries, uint32_t count) {
   const auto* begin = static_cast<const unsigned char*>(image);
   for (uint32_t i = 0; i < count; ++i) {

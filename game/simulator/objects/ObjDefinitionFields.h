@@ -12,20 +12,29 @@ namespace ObjDefFields {
 int16_t Word(const ObjDefinition& def, int offset);
 
 enum Fields : int {
-  kFrames = 4,                // interpreter frames reserved for the object
-  kTreeTableID = 14,          // -1: the master's
-  kInteractionLeader = 16,    // sign bit: interaction tile; above 0: not the leader
-  kObjectType = 18,           // 2 person, 7 global object, 12 vehicle...
-  kMultiTileGroup = 20,       // 0: single-tile
-  kSubIndex = 22,             // x in the high byte, y in the low byte; -1 master of the group
-  kSkip = 32,                 // non-zero: left out of the catalogue
-  kPrice = 36,                // purchase price
-  kSlotListID = 40,           // 0: none
-  kCatalogID = 82,            // catalogue texts
-  kSubGroupKey = 112,         // sub-group key of a multi-tile part
-  kLeadWord = 126,            // non-zero on the lead part of a group
-  kTypeAttributeCount = 180,  // count of the type-attribute block
+  kFrames = 4,                  // interpreter frames reserved for the object
+  kTreeTableID = 14,            // -1: the master's
+  kInteractionLeader = 16,      // sign bit: interaction tile; above 0: not the leader
+  kObjectType = 18,             // 2 person, 7 global object, 12 vehicle...
+  kMultiTileGroup = 20,         // 0: single-tile
+  kSubIndex = 22,               // x in the high byte, y in the low byte; -1 master of the group
+  kSkip = 32,                   // non-zero: left out of the catalogue
+  kPrice = 36,                  // purchase price
+  kSlotListID = 40,             // 0: none
+  kCatalogID = 82,              // catalogue texts
+  kResetValue = 98,             // object data slot 58 at every reset
+  kSubGroupKey = 112,           // sub-group key of a multi-tile part
+  kAttributeCount = 116,        // object attributes (0 gives 8)
+  kStaticAttributeCount = 118,  // static attributes (none below 1)
+  kLeadWord = 126,              // non-zero on the lead part of a group
+  kArrayLength = 130,           // the object array (none when 0)
+  kTypeAttributeCount = 180,    // count of the type-attribute block
 };
+
+// The behaviour machine reads the record as 98 16-bit fields, field n at byte offset 2n as stored.
+constexpr int kNumFields = 98;
+// Field n (0 to 97) as stored; 0 outside.
+int16_t Field(const ObjDefinition& def, int n);
 
 constexpr int16_t kPersonType = 2;
 

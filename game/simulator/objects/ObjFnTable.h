@@ -21,11 +21,12 @@ enum : ObjEntryPoint {
   kEntryMain = 1,
   kEntryLoad = 2,
   kEntryCleanup = 3,
+  kEntryPostInit = 35,  // after the init tree, unless in author mode
   kNumEntryPoints = 36,
 };
 
-// The trees every definition without entry-point record runs.
-// PENDING(cXObject): cXObject::GetGlobalInitTreeID and GetGlobalMainTreeID will answer these.
+// The trees every definition without entry-point record runs (cXObject::GetGlobalInitTreeID and
+// GetGlobalMainTreeID answer them).
 constexpr short kGlobalInitTreeID = 271;
 constexpr short kGlobalMainTreeID = 391;
 

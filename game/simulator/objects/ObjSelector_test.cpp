@@ -39,14 +39,8 @@ class ObjSelectorTest : public ObjectDataTest {
   // Runs the entry point's tree of the selector's function table on a new object made from the
   // selector; the object's temporary 0 afterwards.
   short RunEntryPoint(ObjSelector* selector, ObjEntryPoint ep) {
-    cXObject object;
-    object.SetBehavior(selector->GetBehavior());
-    object.SetMainTreeID(selector->GetFnTable()->GetTreeID(kEntryMain));
-    short temps[TreeTuk::kDefaultArgs] = {};
-    object.Initialize(ObjDefFields::Word(*selector->GetDefinition(), ObjDefFields::kFrames) + 4,
-                      temps);
-    EXPECT_TRUE(object.RunCheckTree(selector->GetBehavior(), 0,
-                                    selector->GetFnTable()->GetTreeID(ep), nullptr));
+    cXObject object(selector);
+    EXPECT_TRUE(object.RunTree(ep, 0, nullptr));
     EXPECT_EQ(object.GetTreeError(), 0);
     return object.GetTemp(0);
   }

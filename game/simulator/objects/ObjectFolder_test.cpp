@@ -100,7 +100,7 @@ bool FolderTestDispatch(short command, int argument) {
   return true;
 }
 
-// The catalogue's global commands are recorded; the dispatch is taken away again afterwards.
+// The catalogue's global commands are recorded; the previous dispatch is put back afterwards.
 class ObjectFolderSelectorTest : public ObjectDataTest {
  protected:
   using Commands = std::vector<std::pair<short, int>>;
@@ -108,13 +108,16 @@ class ObjectFolderSelectorTest : public ObjectDataTest {
   void SetUp() override {
     m_commands.clear();
     s_folderTestCommands = &m_commands;
+    m_previousDispatch = ObjectFolder::GetGlobalDispatch();
     ObjectFolder::SetGlobalDispatch(FolderTestDispatch);
   }
   void TearDown() override {
     ObjectDataTest::TearDown();
-    ObjectFolder::SetGlobalDispatch(nullptr);
+    ObjectFolder::SetGlobalDispatch(m_previousDispatch);
     s_folderTestCommands = nullptr;
   }
+
+  ObjectFolder::GlobalDispatchFn m_previousDispatch = nullptr;
 
   // The GUIDs of the selectors in iteration order.
   std::vector<int> IterationOrder() const {

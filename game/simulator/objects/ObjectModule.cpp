@@ -2,7 +2,27 @@
 
 #include <algorithm>
 
+#include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/cXObject.h"
+
+namespace {
+
+// The global namespace's slot list of the shared routing slots.
+constexpr short kGlobalRoutingSlotList = 100;
+
+}  // namespace
+
+void ObjectModule::Init() {
+  if (m_initialized) return;
+  m_initialized = true;
+  LoadGlobalRoutingSlots();
+}
+
+void ObjectModule::LoadGlobalRoutingSlots() {
+  m_globalRoutingSlots.clear();
+  SlotLoader(ObjectFolder::GetGlobNamespaceID())
+      .Load(kGlobalRoutingSlotList, nullptr, &m_globalRoutingSlots, nullptr, nullptr);
+}
 
 cXObject* ObjectModule::GetObject(short id) const {
   for (cXObject* o : m_objects)

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "game/simulator/objects/Slot.h"
+
 class cXObject;
 
 class ObjectModule {
@@ -13,6 +15,19 @@ class ObjectModule {
   virtual ~ObjectModule() = default;
   ObjectModule(const ObjectModule&) = delete;
   ObjectModule& operator=(const ObjectModule&) = delete;
+
+  // Once per house: initialised, and the global routing slots loaded.
+  // PENDING(ObjectModule): the special slots (IDs 0x4000-0x400F) are zeroed here.
+  void Init();
+  bool IsInitialized() const { return m_initialized; }
+  // The routing slots persons use around any object: slot list 100 of the global namespace, read
+  // again from the file.
+  void LoadGlobalRoutingSlots();
+  int GetNumGlobalRoutingSlots() const { return static_cast<int>(m_globalRoutingSlots.size()); }
+  // Slot n, null outside the list.
+  const RoutingSlot* GetGlobalRoutingSlot(int n) const {
+    return n >= 0 && n < GetNumGlobalRoutingSlots() ? &m_globalRoutingSlots[n] : nullptr;
+  }
 
   // Persons in the order the tick steps them.
   std::vector<cXObject*>& GetPersonList() { return m_persons; }
@@ -35,4 +50,6 @@ class ObjectModule {
   std::vector<cXObject*> m_objects;
   std::vector<cXObject*> m_persons;
   std::vector<cXObject*> m_outOfWorld;
+  std::vector<RoutingSlot> m_globalRoutingSlots;
+  bool m_initialized = false;
 };

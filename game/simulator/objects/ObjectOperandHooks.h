@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class ObjSelector;
 class cXObject;
 
 struct ObjectOperandHooks {
@@ -36,6 +37,9 @@ struct ObjectOperandHooks {
   // there is no such record.
   short* (*recordPersonData)(cXObject* person) = nullptr;
   short* (*neighborPersonData)(short recordID) = nullptr;
+  // The selector of the record with the ID (null when the record has none); false when there is
+  // no such record.
+  bool (*neighborSelector)(short recordID, ObjSelector** selector) = nullptr;
   // Writes a field of the person's record as the record does (it keeps the age consistent).
   void (*setRecordPersonData)(cXObject* person, short field, short value) = nullptr;
   // The field an old person-data index maps to in the person's own fields (ownFields) or in the

@@ -26,10 +26,17 @@ inline std::array<uint8_t, 16> ExpressionOperands(short leftOwner, short leftDat
 // live-object manager); every other opcode goes to the world object's dispatch.
 class WaitingTestObject : public cXObject {
  public:
+  using cXObject::cXObject;
   int TryElement(StackElem* frame, int code, const uint8_t* operands) override {
     if (code != 0) return cXObject::TryElement(frame, code, operands);
     if (frame->GetPrimState() != 0) return kTreeTrue;
     frame->SetPrimState(1);
     return kTreeYield;
   }
+};
+
+// Destroys a world object the way the live-object manager does (an initialised object may go no
+// other way); for std::unique_ptr.
+struct TestObjectDestroyer {
+  void operator()(cXObject* object) const { object->DestroyObject(); }
 };

@@ -32,8 +32,8 @@ class QueltVariableSet {
   static constexpr short kStartYear = 2010;
   static constexpr short kStartMonth = 1;
   static constexpr short kStartDay = 1;
-  // The start hour can be changed before a game starts; the simulator keeps it up to date here.
-  // PENDING(GameTime): the persons layer writes GameTime::GameStartHour here when it changes.
+  // The start hour can be changed before a game starts: the simulator's set-up copies the game
+  // time's start hour here.
   static short s_gameStartHour;
 
   QueltVariableSet() = default;

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/simulator/objects/ObjFnTable.h"
 #include "game/simulator/objects/ObjectOperandHooks.h"
 #include "game/simulator/objects/QueltVariableSet.h"
+#include "game/simulator/objects/Slot.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/vm/TreeTuk.h"
 
@@ -147,22 +149,23 @@ class cXObject : public TreeTuk {
     kErrNoCommodity = 125,
   };
 
-  // Construction from the object's selector and the definition record it holds.
-  // PENDING(ObjSelector): the definition comes from the selector (GetDefinition) alone.
-  explicit cXObject(ObjSelector* selector = nullptr, const ObjDefinition* definition = nullptr);
-  // Only DestroyObject may destroy an initialised object: anything else is a fatal halt.
+  // Construction from the object's selector, whose definition sizes the object; the catalogue
+  // counts the instance. An object without selector has no definition, behaviour or entry points.
+  explicit cXObject(ObjSelector* selector = nullptr);
+  // Only DestroyObject may destroy an initialised object: anything else is a fatal halt. The
+  // catalogue forgets the instance.
   ~cXObject() override;
 
   virtual bool IsPerson() const { return false; }
   // One tick of the behaviour; false when the tick failed or halted. A tick that ended normally
-  // lowers the idle countdown by one.
+  // lowers the countdown of data slot 25 by one and advances the sprite slots.
   bool Simulate(int tick) override;
   // Called on a later tick for a latched error: clears misc flag 0x100 and, while the interpreter
   // holds an error, cleans the object up (which resets its stack onto its main tree).
   void HandleError() override;
   // Runs the entry point's tree to completion as a check tree with the stack object and parameter
   // block; its result, false when there is no tree.
-  virtual bool RunTree(int entryPoint, short stackObject, short* params);
+  virtual bool RunTree(ObjEntryPoint entryPoint, short stackObject, short* params);
 
   // The primitive dispatch: opcode 2 is the expression; an opcode without handler raises error 5.
   int TryElement(StackElem* frame, int code, const uint8_t* operands) override;
@@ -182,14 +185,10 @@ class cXObject : public TreeTuk {
   int GetValueFromShortOwnerCombo(uint8_t combo, short* value);
   int SetValueInShortOwnerCombo(uint8_t combo, short value);
 
-  // The behaviour the object runs.
-  // PENDING(ObjSelector): the selector's behaviour (GetBehavior); until the selector holds one it
-  // is given here.
-  Behavior* GetBehavior() const { return m_behavior; }
-  void SetBehavior(Behavior* behavior) { m_behavior = behavior; }
-  // The tree of entry point 1; an object without selector takes the one given here.
-  short GetMainTreeID() const;
-  void SetMainTreeID(short id) { m_mainTreeId = id; }
+  // The selector's behaviour; null without selector.
+  Behavior* GetBehavior() const;
+  // The tree of entry point 1.
+  short GetMainTreeID() const { return GetTreeID(kEntryMain); }
 
   short GetObjectID() const { return m_objectId; }
   void SetObjectID(short id) { m_objectId = id; }
@@ -203,8 +202,6 @@ class cXObject : public TreeTuk {
   void SetTreeError(short error) { SetError(error); }
   short GetIdleCounter() const { return m_idleCounter; }
   void SetIdleCounter(short ticks) { m_idleCounter = ticks; }
-  uint32_t GetDefinitionGUID() const { return m_definitionGuid; }
-  void SetDefinitionGUID(uint32_t guid) { m_definitionGuid = guid; }
   short GetTemp(int index) const { return index >= 0 && index < kNumTemps ? m_temps[index] : 0; }
   void SetTemp(int index, short value) {
     if (index >= 0 && index < kNumTemps) m_temps[index] = value;
@@ -220,15 +217,8 @@ class cXObject : public TreeTuk {
   QueltVariableSet& GetVariableSet() { return m_vars; }
 
   // --- Identity, definition and entry points.
-  // Entry points the object runs itself (indexes 0-35 of the definition's function table).
-  static constexpr int kEntryInit = 0;
-  static constexpr int kEntryMain = 1;
-  static constexpr int kEntryLoad = 2;
-  static constexpr int kEntryCleanup = 3;
-  static constexpr int kEntryPostInit = 35;
-  static constexpr int kNumEntryPoints = 36;
-  static short GetGlobalInitTreeID() { return 271; }
-  static short GetGlobalMainTreeID() { return 391; }
+  static short GetGlobalInitTreeID() { return kGlobalInitTreeID; }
+  static short GetGlobalMainTreeID() { return kGlobalMainTreeID; }
 
   // A person's footprint width in sixteenths of a tile.
   static constexpr int gPersonWidth = 6;
@@ -241,11 +231,14 @@ class cXObject : public TreeTuk {
   ObjectFolder* GetFolder() const;
   // The selector's definition record; null without selector.
   const ObjDefinition* GetDef() const;
+  // The definition's GUID, 0 without definition.
+  uint32_t GetDefinitionGUID() const;
   // The definition's object type code (offset 18), 0 without definition.
   short GetType() const;
-  // The entry point's tree: the selector's function table, else the global init and main trees
-  // for entry points 0 and 1; 0 for none.
-  short GetTreeID(int entryPoint) const;
+  // The selector's entry-point table (loaded on first use); null without selector.
+  ObjFnTable* GetFnTable() const;
+  // The entry point's tree in the selector's table; 0 for none.
+  short GetTreeID(ObjEntryPoint entryPoint) const;
   cXObject* GetNext() const { return m_next; }
   void SetNext(cXObject* next) { m_next = next; }
 
@@ -352,9 +345,23 @@ class cXObject : public TreeTuk {
   virtual bool IsBaby() const { return false; }
   virtual void ForceLocation() {}
   virtual int GetStreamingRadius() const { return 0; }
-  // The object's slot list: element 0 is the sibling link, the rest its containment slots.
-  // PENDING(ObjectSlot): the slot vectors themselves; the count is kept until they exist.
-  int GetNumObjectSlots() const { return m_numObjectSlots; }
+  // The object's slot list: element 0 is the stack link, the rest its containment slots.
+  int GetNumObjectSlots() const { return static_cast<int>(m_objectSlots.size()); }
+  int CountObjectSlots() const { return GetNumObjectSlots() > 0 ? GetNumObjectSlots() - 1 : 0; }
+  // Containment slot n (list index n + 1); null outside 0 .. CountObjectSlots() - 1.
+  ObjectSlot* GetObjectSlot(int n) {
+    return n >= 0 && n < CountObjectSlots() ? &m_objectSlots[n + 1] : nullptr;
+  }
+  // The first sprite slot, or sprite slot i; null when there is none.
+  SpriteSlot* GetSpriteSlot() { return GetSpriteSlot(0u); }
+  SpriteSlot* GetSpriteSlot(unsigned int i) {
+    return i < m_spriteSlots.size() ? &m_spriteSlots[i] : nullptr;
+  }
+  // Reads the definition's slot list from the selector's namespace (else its semi-global one):
+  // containment slots after the stack link, sprite slots.
+  // PENDING(RoutingSlotsCache): the routing slots go to the shared cache under (namespace,
+  // semi-global namespace, slot list).
+  void LoadSlots();
 
   // --- Dialogs.
   void InitDialog() {
@@ -364,6 +371,9 @@ class cXObject : public TreeTuk {
   void SetDialogType(int type) { m_dialogType = type; }
   int GetDialogValue(int type) const { return type == m_dialogType ? m_dialogValue : -1; }
   void SetDialogValue(int value) { m_dialogValue = value; }
+  // Acts on an answered dialog before each tick; a world object has nothing to do (a person acts on
+  // its own kinds of dialog).
+  virtual void ProcessDialogValue() {}
   static bool sbModalDialogDisplayed;
   static int overrideDialogReturnCode;
   static void SetOverrideDialogReturnCode(TreeReturnCode code);
@@ -463,21 +473,17 @@ class cXObject : public TreeTuk {
   short m_objectId = 0;
   uint16_t m_flags = kFlagSimulate;
   short m_idleCounter = 0;
-  uint32_t m_definitionGuid = 0;
   short m_temps[kNumTemps] = {};
   QueltVariableSet m_vars;
   short m_adScratch = 0;  // what advertisement operands of a check tree read and write
   // The reference an operand gets when its value is held behind accessors (attributes, data
   // slots, computed values): writes go back through the accessors by owner and data.
   short m_operandScratch = 0;
-  Behavior* m_behavior = nullptr;
-  short m_mainTreeId = 0;
 
   // PENDING(StreamFlaggedObject): the second base, with the streaming flags (loaded, loading,
   // unloading).
   // PENDING(EAnimController): the embedded animation controller and the last downward ray hit.
   ObjSelector* m_selector = nullptr;
-  const ObjDefinition* m_definition = nullptr;
   std::vector<short> m_attributes;
   std::vector<short> m_semiAttributes;
   std::vector<short> m_staticAttributes;
@@ -488,7 +494,8 @@ class cXObject : public TreeTuk {
   float m_elevation = -100.0f;
   uint32_t m_miscFlags = 0;
   uint16_t m_curFlags = 0;
-  int m_numObjectSlots = 0;
+  std::vector<ObjectSlot> m_objectSlots;
+  std::vector<SpriteSlot> m_spriteSlots;
   bool m_directControl = false;
   cXObject* m_syncPartner = nullptr;
   float m_syncWait = 0.0f;

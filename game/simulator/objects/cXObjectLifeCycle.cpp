@@ -5,10 +5,12 @@
 #include "engine/core/EEngine.h"
 #include "game/simulator/files/QuickStringSet.h"
 #include "game/simulator/objects/NamespaceSelector.h"
+#include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/ResFile.h"
+#include "game/simulator/objects/Slot.h"
 #include "game/simulator/objects/cXObject.h"
 #include "platform/os/os.h"
 
@@ -27,14 +29,6 @@ void LifeSetSimGlobal(int index, short value) {
     cXObject::sOperandHooks.setGlobal(short(index), value);
 }
 
-// Words of the definition record the object reads (byte offsets).
-constexpr int kDefFrames = 4;
-constexpr int kDefType = 18;
-constexpr int kDefResetValue = 98;
-constexpr int kDefAttributeCount = 116;
-constexpr int kDefStaticAttributeCount = 118;
-constexpr int kDefArrayLength = 130;
-
 constexpr int kDefaultAttributeCount = 8;
 // The string set whose strings name the semi-static attributes.
 constexpr short kSemiAttributeStringSet = 256;
@@ -48,13 +42,9 @@ constexpr int kGlobalYear = 8;
 constexpr int kGlobalFreeWill = 30;
 constexpr int kGlobalFreeWillClassic = 47;
 
-// The 16-bit word of the definition at a byte offset (0 for an offset without one).
+// The 16-bit word of the definition at a byte offset; 0 without definition.
 short ObjectDefWord(const ObjDefinition* def, int offset) {
-  if (def == nullptr) return 0;
-  if (offset >= 4 && offset <= 26) return def->words4[(offset - 4) / 2];
-  if (offset >= 32 && offset <= 138) return def->words32[(offset - 32) / 2];
-  if (offset >= 148 && offset <= 182) return def->words148[(offset - 148) / 2];
-  return 0;
+  return def != nullptr ? ObjDefFields::Word(*def, offset) : 0;
 }
 
 // The number of strings of the semi-static attribute set of the namespace, 0 when none.
@@ -80,15 +70,15 @@ int cXObject::overrideDialogReturnCode = 0;
 
 void cXObject::Construct() {
   TreeTuk::Initialize(0, m_temps);
-  // PENDING(ObjectFolder): the catalogue counts the instance (CreatingInstance).
+  if (ObjectFolder* folder = GetFolder()) folder->CreatingInstance(m_selector);
   // PENDING(RelMatrix): the relationship matrix is made here and destroyed with the object.
   m_location = FTilePt(FInt(0), FInt(0));
   m_elevation = -100.0f;
   m_miscFlags = 0;
   SetMiscFlag(kMiscConstructed, true);
-  const short count = ObjectDefWord(GetDef(), kDefAttributeCount);
+  const short count = ObjectDefWord(GetDef(), ObjDefFields::kAttributeCount);
   m_attributes.assign(count > 0 ? count : kDefaultAttributeCount, 0);
-  const short statics = ObjectDefWord(GetDef(), kDefStaticAttributeCount);
+  const short statics = ObjectDefWord(GetDef(), ObjDefFields::kStaticAttributeCount);
   m_staticAttributes.assign(statics > 0 ? statics : 0, 0);
   m_catalogResource = nullptr;
   m_semiAttributes.assign(SemiAttributeCount(m_selector), 0);
@@ -105,8 +95,9 @@ void cXObject::Destruct() {
   // An object given to the world goes only through DestroyObject.
   if (m_initDone && !m_destructionPermitted) OSPanic("object", 235, "QV_DEBUG_BREAK");
   // PENDING(ITukInstance): the viewable-region manager forgets the object and its render instance
-  // goes (DestroyInstance); the catalogue forgets the instance (DeletingInstance); the object's
-  // sounds are silenced.
+  // goes (DestroyInstance).
+  if (ObjectFolder* folder = GetFolder()) folder->DeletingInstance(m_selector);
+  // PENDING(cXObject): the object's sounds are silenced.
 }
 
 void cXObject::DestroyObject() {
@@ -115,30 +106,31 @@ void cXObject::DestroyObject() {
   delete this;
 }
 
-const ObjDefinition* cXObject::GetDef() const { return m_definition; }
+const ObjDefinition* cXObject::GetDef() const {
+  return m_selector != nullptr ? m_selector->GetDefinition() : nullptr;
+}
+
+uint32_t cXObject::GetDefinitionGUID() const {
+  const ObjDefinition* def = GetDef();
+  return def != nullptr ? static_cast<uint32_t>(def->guid) : 0;
+}
+
+Behavior* cXObject::GetBehavior() const {
+  return m_selector != nullptr ? m_selector->GetBehavior() : nullptr;
+}
 
 ObjectFolder* cXObject::GetFolder() const { return GetObjectFolder(); }
 
-short cXObject::GetType() const { return ObjectDefWord(GetDef(), kDefType); }
+short cXObject::GetType() const { return ObjectDefWord(GetDef(), ObjDefFields::kObjectType); }
 
-short cXObject::GetTreeID(int entryPoint) const {
-  if (entryPoint < 0 || entryPoint >= kNumEntryPoints) return 0;
-  if (m_selector == nullptr) return entryPoint == kEntryMain ? m_mainTreeId : 0;
-  // PENDING(ObjSelector): the selector's function table (GetFnTable) answers; until it exists the
-  // record of the definition's ID in the entry's function data does, with the global trees when
-  // there is none.
-  const ResFile* entry = m_selector->GetResFileData();
-  const ObjDefinition* def = GetDef();
-  const ObjFnData* fn = entry != nullptr && def != nullptr
-                            ? FindRes(entry->functions, int32_t(def->GetID()))
-                            : nullptr;
-  if (fn != nullptr) return fn->actionTrees[entryPoint];
-  if (entryPoint == kEntryInit) return GetGlobalInitTreeID();
-  if (entryPoint == kEntryMain) return GetGlobalMainTreeID();
-  return 0;
+ObjFnTable* cXObject::GetFnTable() const {
+  return m_selector != nullptr ? m_selector->GetFnTable() : nullptr;
 }
 
-short cXObject::GetMainTreeID() const { return GetTreeID(kEntryMain); }
+short cXObject::GetTreeID(ObjEntryPoint entryPoint) const {
+  ObjFnTable* table = GetFnTable();
+  return table != nullptr ? table->GetTreeID(entryPoint) : 0;
+}
 
 void cXObject::Error(short code) {
   SetMiscFlag(kMiscErrorLatched, true);
@@ -187,19 +179,33 @@ void cXObject::ClearSyncState() {
 
 void cXObject::Initialize() {
   ClearSyncState();
-  TreeTuk::Initialize(ObjectDefWord(GetDef(), kDefFrames), m_temps);
-  // The sibling link.
-  // PENDING(ObjectSlot): LoadSlots adds the definition's containment slots.
-  m_numObjectSlots = 1;
+  TreeTuk::Initialize(ObjectDefWord(GetDef(), ObjDefFields::kFrames), m_temps);
+  // The stack link, then the definition's slots.
+  m_objectSlots.assign(1, ObjectSlot());
+  m_spriteSlots.clear();
+  LoadSlots();
   m_vars = QueltVariableSet();
   m_vars.Initialize(this);
   SetLocation(FTilePt(-1, -1), 1);
-  const short length = ObjectDefWord(GetDef(), kDefArrayLength);
+  const short length = ObjectDefWord(GetDef(), ObjDefFields::kArrayLength);
   m_objectArray.assign(length > 0 ? length : 0, 0);
   m_animForwardTarget = 0;
   // PENDING(cXObject): CalcRoomScoreImpact (value, age, room score).
   InitDialog();
   m_initDone = true;
+}
+
+void cXObject::LoadSlots() {
+  const ObjDefinition* def = GetDef();
+  const short list = ObjectDefWord(def, ObjDefFields::kSlotListID);
+  if (list == 0) return;
+  std::vector<RoutingSlot> routing;
+  SlotLoader loader(m_selector->GetNamespaceID());
+  if (!loader.Load(list, &m_objectSlots, &routing, &m_spriteSlots, this) &&
+      m_selector->GetSemiNamespaceID() != ObjectFolder::kNoNamespace) {
+    loader.SetFileID(m_selector->GetSemiNamespaceID());
+    loader.Load(list, &m_objectSlots, &routing, &m_spriteSlots, this);
+  }
 }
 
 void cXObject::JustBorn() {
@@ -219,7 +225,7 @@ void cXObject::Reset(bool runMain) {
   m_vars.Reset();
   for (int slot : kResetKeptSlots) SetData(slot, kept[slot]);
   SetData(11, m_objectId);
-  SetData(58, ObjectDefWord(GetDef(), kDefResetValue));
+  SetData(58, ObjectDefWord(GetDef(), ObjDefFields::kResetValue));
   // PENDING(cXObject): CalcRoomScoreImpact (value, age, room score).
   SetWasPlacedByPlayer(placedByPlayer);
 
@@ -252,9 +258,19 @@ void cXObject::Reset(bool runMain) {
 
 void cXObject::PostLoad(int ignored, int transition) {
   SetLocation(m_location, GetLevel());
-  // PENDING(ObjSelector): a selector that needs a reset, or the catalogue's placeholder selector:
-  // every person cleans up its use of the object, Cleanup(null), and the init trees run again.
-  if (!GetObjectSimLink()->IsAuthorMode()) {
+  ObjectSimLink* sim = GetObjectSimLink();
+  ObjectFolder* folder = GetFolder();
+  const bool needsReset = m_selector != nullptr && m_selector->GetNeedsReset();
+  if (needsReset ||
+      (m_selector != nullptr && folder != nullptr && m_selector == folder->GetPlaceholder())) {
+    // PENDING(ObjectModule): every person cleans up its use of the object (CleanupPeople) first.
+    Cleanup(nullptr);
+    if (needsReset) {
+      RunTree(kEntryInit, 0, nullptr);
+      if (!sim->IsAuthorMode()) RunTree(kEntryPostInit, 0, nullptr);
+    }
+  }
+  if (!sim->IsAuthorMode()) {
     short params[TreeTuk::kDefaultArgs] = {static_cast<short>(transition), 0, 0, 0};
     RunTree(kEntryLoad, 0, params);
   }

@@ -50,6 +50,8 @@ class LifeTestObject : public cXObject {
         return cXObject::TryElement(frame, code, operands);
     }
   }
+  void ProcessDialogValue() override { ++m_dialogChecks; }
+  int m_dialogChecks = 0;
 };
 
 ObjDbNode LifeNode(uint16_t code, uint8_t t, uint8_t f, std::array<uint8_t, 16> ops = {}) {
@@ -124,7 +126,6 @@ class cXObjectLifeTest : public ObjectDataTest {
     cXObject::sOperandHooks.setGlobal = &LifeTestSim::SetGlobalHook;
   }
   void TearDown() override {
-    m_behavior = nullptr;
     ObjectDataTest::TearDown();
     SetObjectSimLink(m_previousSim);
     cXObject::sOperandHooks = m_previousHooks;
@@ -134,31 +135,27 @@ class cXObjectLifeTest : public ObjectDataTest {
 
   ObjDbNamespace& Lamp() { return m_db.Namespace("lamp"); }
 
-  // Starts the catalogue and makes the selector and behaviour of the lamps.
-  void StartLamps(uint32_t semiNamespace = ObjectFolder::kNoNamespace) {
-    ASSERT_TRUE(Start(m_db));
-    m_selector.SetNamespaceID(Namespace("lamp"));
-    m_selector.SetSemiNamespaceID(semiNamespace == 0 ? Namespace("wiring") : semiNamespace);
-    m_selector.SetResFileData(m_folder->FindResFileByString("lamp"));
-    ASSERT_TRUE(GetSmartDataFactory()->CreateObject(kIID_Behavior, Namespace("lamp"),
-                                                    m_behavior.AsPPVoidParam()));
-    m_behavior->Init(nullptr, &m_selector);
-  }
-  const ObjDefinition* Definition(int16_t id) {
-    return FindRes(m_selector.GetResFileData()->definitions, id);
+  // Starts the catalogue over the lamps' namespace.
+  void StartLamps() { ASSERT_TRUE(Start(m_db)); }
+  // The catalogue's selector of the lamp definition.
+  ObjSelector* Selector(int16_t definition) {
+    const uint32_t lamps = Namespace("lamp");
+    for (ObjSelector* s = m_folder->GetNextSelector(nullptr); s != nullptr;
+         s = m_folder->GetNextSelector(s)) {
+      if (s->GetNamespaceID() == lamps && s->GetDefID() == definition) return s;
+    }
+    ADD_FAILURE() << "no lamp " << definition;
+    return nullptr;
   }
   // A lamp of the definition, given its ID and initialised, as the live-object manager does.
   LifeTestObject* MakeLamp(int16_t definition, short id) {
-    auto* lamp = new LifeTestObject(&m_selector, Definition(definition));
-    lamp->SetBehavior(m_behavior.get());
+    auto* lamp = new LifeTestObject(Selector(definition));
     lamp->SetObjectID(id);
     lamp->Initialize();
     return lamp;
   }
 
   ObjectDatabaseWriter m_db;
-  ObjSelector m_selector;
-  ConsoleAutoRefCount<Behavior> m_behavior;
   LifeTestSim m_sim;
   ObjectOperandHooks m_previousHooks;
   ObjectSimLink* m_previousSim = nullptr;
@@ -168,9 +165,10 @@ TEST_F(cXObjectLifeTest, ConstructionSizesTheArraysFromTheDefinition) {
   Lamp()
       .AddObject(1, 0x1001, LifeDefinition({{18, 1}, {116, 12}, {118, 3}, {130, 5}}))
       .AddObject(2, 0x1002, LifeDefinition({{18, 1}}));
+  Lamp().SemiGlobal("wiring");
   m_db.Namespace("wiring").AddStrings(256, {"volts", "amps"});
-  StartLamps(0);
-  LifeTestObject plain(&m_selector, Definition(2));
+  StartLamps();
+  LifeTestObject plain(Selector(2));
   EXPECT_EQ(plain.GetNumAttr(), 8);  // a count of 0 gives 8
   EXPECT_EQ(plain.GetNumStaticAttr(), 0);
   EXPECT_EQ(plain.GetNumSemiAttr(), 2);  // one per string of set 256 of the semi-global file
@@ -203,6 +201,84 @@ TEST_F(cXObjectLifeTest, ConstructionSizesTheArraysFromTheDefinition) {
   EXPECT_EQ(lamp->GetAttr(12), 0);
   EXPECT_EQ(lamp->GetStaticAttr(-1), 0);
   lamp->DestroyObject();
+}
+
+TEST_F(cXObjectLifeTest, TheSelectorCountsItsLampsAndGivesThemSlotsAndTrees) {
+  // Slot list 7: two containment slots, a routing slot and a sprite slot; list 8 only in the
+  // semi-global file. main: wait, and again.
+  ObjDbSlot container;
+  container.kind = 0;
+  ObjDbSlot routing;
+  routing.kind = 3;
+  ObjDbSlot sprite;
+  sprite.kind = 1;
+  Lamp()
+      .SemiGlobal("wiring")
+      .AddObject(1, 0x1001, LifeDefinition({{18, 1}, {40, 7}}))
+      .AddObject(2, 0x1002, LifeDefinition({{18, 1}, {40, 8}}))
+      .AddObject(3, 0x1003, LifeDefinition({{18, 1}}))
+      .AddSlotList(7, {container.Bytes(), routing.Bytes(), sprite.Bytes(), container.Bytes()})
+      .AddFunctions(1, {0, kLifeMainTree})
+      .AddTree(kLifeMainTree, "main", LifeTree({LifeNode(kLifeWait, 0, 0)}));
+  m_db.Namespace("wiring").AddSlotList(8, {sprite.Bytes(), container.Bytes()});
+  StartLamps();
+  ObjSelector* selector = Selector(1);
+  EXPECT_EQ(selector->GetInstanceCount(), 0);
+  LifeTestObject* lamp = MakeLamp(1, 5);
+  LifeTestObject* other = MakeLamp(1, 6);
+  EXPECT_EQ(selector->GetInstanceCount(), 2);
+  EXPECT_EQ(lamp->GetDef(), selector->GetDefinition());
+  EXPECT_EQ(lamp->GetDefinitionGUID(), 0x1001u);
+  EXPECT_EQ(lamp->GetBehavior(), selector->GetBehavior());
+  EXPECT_EQ(lamp->GetFnTable(), selector->GetFnTable());
+  EXPECT_EQ(lamp->GetMainTreeID(), kLifeMainTree);
+  EXPECT_EQ(lamp->GetTreeID(kEntryInit), 0);  // the record names no init tree
+  // The stack link and two containment slots; one sprite slot.
+  EXPECT_EQ(lamp->GetNumObjectSlots(), 3);
+  EXPECT_EQ(lamp->CountObjectSlots(), 2);
+  EXPECT_NE(lamp->GetObjectSlot(1), nullptr);
+  EXPECT_EQ(lamp->GetObjectSlot(2), nullptr);
+  EXPECT_EQ(lamp->GetObjectSlot(-1), nullptr);
+  ASSERT_NE(lamp->GetSpriteSlot(), nullptr);
+  EXPECT_EQ(lamp->GetSpriteSlot(1u), nullptr);
+  EXPECT_EQ(lamp->GetSpriteSlot()->GetOwner(), lamp);
+
+  // A good tick lowers the countdown of data slot 25 and advances the sprite slots; a tick that
+  // fails leaves both.
+  lamp->Reset(false);
+  lamp->SetData(25, 2);
+  lamp->GetSpriteSlot()->ActivateForTicks(2);
+  ASSERT_TRUE(lamp->Simulate(1));
+  EXPECT_EQ(lamp->GetData(25), 1);
+  EXPECT_TRUE(lamp->GetSpriteSlot()->IsActive());
+  ASSERT_TRUE(lamp->Simulate(2));
+  ASSERT_TRUE(lamp->Simulate(3));
+  EXPECT_EQ(lamp->GetData(25), 0);
+  EXPECT_FALSE(lamp->GetSpriteSlot()->IsActive());
+  lamp->SetData(25, 3);
+  lamp->GetSpriteSlot()->ActivateForTicks(1);
+  lamp->GetStack().Reset();  // the lamp has a main tree, so an empty stack fails its tick
+  EXPECT_FALSE(lamp->Simulate(4));
+  EXPECT_EQ(lamp->GetData(25), 3);
+  EXPECT_TRUE(lamp->GetSpriteSlot()->IsActive());
+  EXPECT_EQ(lamp->m_dialogChecks, 4);  // an answered dialog is looked at before every tick
+
+  // The catalogue counts the lamps down as they go.
+  lamp->DestroyObject();
+  EXPECT_EQ(selector->GetInstanceCount(), 1);
+  other->DestroyObject();
+  EXPECT_EQ(selector->GetInstanceCount(), 0);
+
+  // A list missing from the own file comes from the semi-global one; no list, no slots but the
+  // stack link.
+  LifeTestObject* wired = MakeLamp(2, 7);
+  EXPECT_EQ(wired->CountObjectSlots(), 1);
+  EXPECT_NE(wired->GetSpriteSlot(), nullptr);
+  LifeTestObject* bare = MakeLamp(3, 8);
+  EXPECT_EQ(bare->GetNumObjectSlots(), 1);
+  EXPECT_EQ(bare->GetSpriteSlot(), nullptr);
+  wired->DestroyObject();
+  bare->DestroyObject();
 }
 
 TEST_F(cXObjectLifeTest, ResetKeepsWhatTheObjectNeedsAndRunsItsInitTree) {
@@ -299,12 +375,12 @@ TEST_F(cXObjectLifeTest, ResetKeepsWhatTheObjectNeedsAndRunsItsInitTree) {
 TEST_F(cXObjectLifeTest, EntryPointsFallBackToTheGlobalTrees) {
   Lamp().AddObject(2, 0x1002, LifeDefinition({{18, 1}}));
   StartLamps();
-  LifeTestObject lamp(&m_selector, Definition(2));
+  LifeTestObject lamp(Selector(2));
   const std::pair<int, short> cases[] = {{0, 271}, {1, 391}, {2, 0}, {35, 0}, {36, 0}, {-1, 0}};
   for (const auto& [entry, tree] : cases) EXPECT_EQ(lamp.GetTreeID(entry), tree) << entry;
   // The global trees are not in this catalogue: nothing runs.
-  EXPECT_FALSE(lamp.RunTree(cXObject::kEntryInit, 0, nullptr));
-  EXPECT_FALSE(lamp.RunTree(cXObject::kEntryLoad, 0, nullptr));
+  EXPECT_FALSE(lamp.RunTree(kEntryInit, 0, nullptr));
+  EXPECT_FALSE(lamp.RunTree(kEntryLoad, 0, nullptr));
 }
 
 TEST_F(cXObjectLifeTest, ErrorsAreLatchedAndHandledOnALaterTick) {
@@ -367,21 +443,41 @@ TEST_F(cXObjectLifeTest, ErrorsAreLatchedAndHandledOnALaterTick) {
 }
 
 TEST_F(cXObjectLifeTest, PostLoadPlacesLevelZeroOnOneAndRunsTheLoadTree) {
-  // load: temp 3 := param 0.
+  // load: temp 3 := param 0. init: temp 6 += 1.
+  const std::vector<int16_t> functions = {kLifeInitTree, 0, kLifeLoadTree};
   Lamp()
       .AddObject(1, 0x1001, LifeDefinition({{18, 1}}))
-      .AddFunctions(1, {0, 0, kLifeLoadTree})
+      .AddObject(2, 0x1002, LifeDefinition({{18, 1}}))
+      .AddObject(3, ObjectFolder::kPlaceholderGUID, LifeDefinition({{18, 1}}))
+      .AddFunctions(1, functions)
+      .AddFunctions(2, functions)
+      .AddFunctions(3, functions)
+      .AddTree(kLifeInitTree, "init", LifeTree({LifeExpr(kLifeReturnTrue, 0, 8, 6, 3, 7, 1)}))
       .AddTree(kLifeLoadTree, "load", LifeTree({LifeExpr(kLifeReturnTrue, 0, 8, 3, 5, 9, 0)}, 4));
   StartLamps();
-  LifeTestObject* lamp = MakeLamp(1, 4);
-  lamp->SetLevel(0);
-  lamp->PostLoad(0, 3);
-  EXPECT_EQ(lamp->GetLevel(), 1);
-  EXPECT_EQ(lamp->GetTemp(3), 3);
-  m_sim.m_author = true;
-  lamp->PostLoad(0, 5);
-  EXPECT_EQ(lamp->GetTemp(3), 3);
-  lamp->DestroyObject();
+  Selector(2)->SetNeedsReset(true);
+  // Loaded lamps: a plain one, one whose selector needs a reset, one left on the placeholder.
+  const struct {
+    int16_t definition;
+    short initRuns;  // a reset in place runs the init tree once; a selector's reset once more
+  } cases[] = {{1, 0}, {2, 2}, {3, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.definition);
+    LifeTestObject* lamp = MakeLamp(c.definition, 4);
+    lamp->SetLevel(0);
+    lamp->PostLoad(0, 3);
+    EXPECT_EQ(lamp->GetLevel(), 1);
+    EXPECT_EQ(lamp->GetTemp(6), c.initRuns);
+    EXPECT_EQ(lamp->GetTemp(3), 3);
+    // In author mode the load tree does not run.
+    m_sim.m_author = true;
+    lamp->SetTemp(6, 0);
+    lamp->PostLoad(0, 5);
+    EXPECT_EQ(lamp->GetTemp(3), c.initRuns == 0 ? 3 : 0);
+    EXPECT_EQ(lamp->GetTemp(6), c.initRuns);
+    m_sim.m_author = false;
+    lamp->DestroyObject();
+  }
 }
 
 TEST_F(cXObjectLifeTest, FlagsDialogsAndFreeWill) {
@@ -430,12 +526,13 @@ TEST_F(cXObjectLifeTest, AnObjectInTheWorldGoesOnlyThroughDestroyObject) {
       },
       "object.*235.*QV_DEBUG_BREAK");
   // Never initialised, it may go directly (a creation that failed half way).
-  delete new LifeTestObject(&m_selector, Definition(1));
+  delete new LifeTestObject(Selector(1));
 }
 
 // An object made from the catalogue, its init tree run by its reset, its attributes counting as
 // its main tree says for 100 ticks.
 TEST_F(cXObjectLifeTest, ObjectMadeFromTheCatalogueCountsThroughItsTrees) {
+  // Through the attribute and data operands (owners 0 and 3):
   // init: temp 1 := 5; data 12 := temp 1; attribute 1 := temp 1.
   // main: temp 0 += 1; attribute 0 := temp 0; temp 1 += temp 0; data 12 := temp 1;
   //       while temp 0 < 100 wait and start over; then wait for ever.
@@ -443,11 +540,11 @@ TEST_F(cXObjectLifeTest, ObjectMadeFromTheCatalogueCountsThroughItsTrees) {
       .AddObject(1, 0x1001, LifeDefinition({{4, 4}, {18, 1}, {116, 2}}))
       .AddFunctions(1, {kLifeInitTree, kLifeMainTree})
       .AddTree(kLifeInitTree, "init",
-               LifeTree({LifeExpr(1, 1, 8, 1, 5, 7, 5), LifeStore(kLifeSetData, 2, 12, 1),
-                         LifeStore(kLifeSetAttr, kLifeReturnTrue, 1, 1)}))
+               LifeTree({LifeExpr(1, 1, 8, 1, 5, 7, 5), LifeExpr(2, 2, 3, 12, 5, 8, 1),
+                         LifeExpr(kLifeReturnTrue, 0, 0, 1, 5, 8, 1)}))
       .AddTree(kLifeMainTree, "main",
-               LifeTree({LifeExpr(1, 1, 8, 0, 3, 7, 1), LifeStore(kLifeSetAttr, 2, 0, 0),
-                         LifeExpr(3, 3, 8, 1, 3, 8, 0), LifeStore(kLifeSetData, 4, 12, 1),
+               LifeTree({LifeExpr(1, 1, 8, 0, 3, 7, 1), LifeExpr(2, 2, 0, 0, 5, 8, 0),
+                         LifeExpr(3, 3, 8, 1, 3, 8, 0), LifeExpr(4, 4, 3, 12, 5, 8, 1),
                          LifeExpr(5, 6, 8, 0, 1, 7, 100), LifeNode(kLifeWait, 0, 0),
                          LifeNode(kLifeWait, 6, 6)}));
   StartLamps();

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "game/simulator/objects/Behavior.h"
+#include "game/simulator/objects/ObjDefinitionFields.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectDataBehaviorConstants.h"
 #include "game/simulator/vm/XObjLang.h"
 
@@ -166,7 +168,7 @@ cXObject* cXObject::GetStackObj() {
 int cXObject::ReadConstant(short setID, int index, short* value) {
   const StackElem* frame = GetCurElem();
   Behavior* source =
-      frame != nullptr && frame->GetBehavior() != nullptr ? frame->GetBehavior() : m_behavior;
+      frame != nullptr && frame->GetBehavior() != nullptr ? frame->GetBehavior() : GetBehavior();
   ObjectDataBehaviorConstants* constants = nullptr;
   if (source == nullptr || !source->GetConstants(setID, &constants) || constants == nullptr)
     return OperandError(kErrNoSuchConstant);
@@ -303,16 +305,25 @@ int cXObject::InterpValue(short owner, short data, const short** ref, float** fl
       break;
     }
     case kOwnerMySlot:
-      // PENDING(ObjectSlot): the containment slots; until they exist an object holds none.
-      return OperandError(kErrNoSuchSlot);
-    case kOwnerStackObjSlot:
-      if (GetStackObj() == nullptr) return OperandError(kErrNoStackObject);
-      return OperandError(kErrNoSuchSlot);
-    case kOwnerStackObjDefinition:
+    case kOwnerStackObjSlot: {
+      cXObject* object = this;
+      if (owner == kOwnerStackObjSlot) {
+        object = GetStackObj();
+        if (object == nullptr) return OperandError(kErrNoStackObject);
+      }
+      const ObjectSlot* slot = object->GetObjectSlot(data);
+      if (slot == nullptr) return OperandError(kErrNoSuchSlot);
+      result = slot->GetObjectID();
+      break;
+    }
+    case kOwnerStackObjDefinition: {
       if (data < 0 || data > kMaxDefinitionField) return OperandError(kErrBadDefinitionIndex);
-      if (GetStackObj() == nullptr) return OperandError(kErrNoStackObjectOperand);
-      // PENDING(ObjSelector): the 16-bit fields of the stack object's definition.
-      return NotBuilt();
+      const cXObject* object = GetStackObj();
+      if (object == nullptr) return OperandError(kErrNoStackObjectOperand);
+      const ObjDefinition* def = object->GetDef();
+      result = def != nullptr ? ObjDefFields::Field(*def, data) : 0;
+      break;
+    }
     case kOwnerConstant:
     case kOwnerConstantByTemp: {
       short setID = 0;
@@ -331,22 +342,36 @@ int cXObject::InterpValue(short owner, short data, const short** ref, float** fl
     case kOwnerStackObjArrayByTemp: {
       short index = 0;
       if (!tempIndex(data, &index)) return OperandError(kErrBadTempIndex);
-      if (GetStackObj() == nullptr) return OperandError(kErrNoStackObjectOperand);
-      // PENDING(cXObject): the object array sized from the definition; until it exists every
-      // object's array is empty.
-      return OperandError(kErrBadArrayIndex);
+      cXObject* object = GetStackObj();
+      if (object == nullptr) return OperandError(kErrNoStackObjectOperand);
+      std::vector<short>& array = object->GetObjectArray();
+      if (index < 0 || index >= static_cast<int>(array.size()))
+        return OperandError(kErrBadArrayIndex);
+      *ref = &array[index];
+      break;
     }
-    case kOwnerStackObjHasEntryPoint:
-      if (GetStackObj() == nullptr) return OperandError(kErrNoStackObjectOperand);
-      // PENDING(cXObject): whether the stack object's function table names a tree for the entry
-      // point.
-      return NotBuilt();
+    case kOwnerStackObjHasEntryPoint: {
+      const cXObject* object = GetStackObj();
+      if (object == nullptr) return OperandError(kErrNoStackObjectOperand);
+      result = object->GetTreeID(data) != 0 ? 1 : 0;
+      break;
+    }
     case kOwnerMyTypeAttribute:
-    case kOwnerStackObjTypeAttribute:
-      if (owner == kOwnerStackObjTypeAttribute && GetStackObj() == nullptr)
-        return OperandError(kErrNoStackObjectOperand);
-      // PENDING(ObjSelector): the type attributes of the selector; none exist yet.
-      return OperandError(kErrBadTypeAttributeIndex);
+    case kOwnerStackObjTypeAttribute: {
+      const cXObject* object = this;
+      if (owner == kOwnerStackObjTypeAttribute) {
+        object = GetStackObj();
+        if (object == nullptr) return OperandError(kErrNoStackObjectOperand);
+      }
+      const ObjSelector* selector = object->GetSelector();
+      const int count = selector != nullptr ? selector->CountTypeAttributes() : 0;
+      const int16_t* attributes = selector != nullptr ? selector->GetTypeAttributes() : nullptr;
+      if (attributes == nullptr || data < 0 || data >= count)
+        return OperandError(kErrBadTypeAttributeIndex);
+      // The catalogue's block of the GUID: the trees may change it.
+      *ref = &attributes[data];
+      break;
+    }
     case 39:
     case 40:
     case 41:
@@ -667,9 +692,17 @@ int cXObject::PersonOrWorldOperand(short owner, short data, const short** ref, s
       *ref = variable;
       return 1;
     }
-    case kOwnerNeighborDefinition:
-      // PENDING(ObjSelector): the definition fields of a person record's selector.
-      return NotBuilt();
+    case kOwnerNeighborDefinition: {
+      if (hooks.neighborSelector == nullptr) return NotBuilt();
+      ObjSelector* selector = nullptr;
+      if (!hooks.neighborSelector(frameRecordID(), &selector))
+        return OperandError(kErrNoSuchNeighbor);
+      if (data < 0 || data > kMaxDefinitionField) return OperandError(kErrBadDefinitionIndex);
+      const ObjDefinition* def = selector != nullptr ? selector->GetDefinition() : nullptr;
+      if (def == nullptr) return OperandError(kErrNoSuchNeighbor);
+      *value = ObjDefFields::Field(*def, data);
+      return 1;
+    }
     case kOwnerIngredientToken:
     case kOwnerInventoryToken: {
       const bool ingredient = owner == kOwnerIngredientToken;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "game/simulator/objects/Behavior.h"
@@ -81,6 +82,13 @@ struct OperandTestWorld {
     return tuk == nullptr ? nullptr : tuk->m_recordData;
   }
   static short* NeighborFields(short id) { return id == kRecord ? neighborFields : nullptr; }
+  // Record 50's selector (set by a test); record 51 has none.
+  static inline ObjSelector* recordSelector = nullptr;
+  static bool NeighborSelector(short id, ObjSelector** selector) {
+    if (id != kRecord && id != kRecordWithoutFamily) return false;
+    *selector = id == kRecord ? recordSelector : nullptr;
+    return true;
+  }
   static void SetRecordField(cXObject* person, short field, short value) {
     recordWrites.push_back({field, value});
     RecordFields(person)[field] = value;
@@ -169,6 +177,7 @@ class OperandHooksGuard {
                                &W::Commodity,
                                &W::RecordFields,
                                &W::NeighborFields,
+                               &W::NeighborSelector,
                                &W::SetRecordField,
                                &W::OldField,
                                &W::SkillData,
@@ -192,6 +201,7 @@ class OperandHooksGuard {
     for (short& f : OperandTestWorld::neighborFields) f = 0;
     for (short& v : OperandTestWorld::neighborhood) v = 0;
     OperandTestWorld::neighborData0 = 0;
+    OperandTestWorld::recordSelector = nullptr;
   }
 
  private:
@@ -310,8 +320,9 @@ TEST_F(cXObjectOperandsTest, BadOperandsRaiseTheirErrorsInOrder) {
       {32, 10, kNobody, 0, 56}, {32, 5, 50, 0, 33},      {56, 0, kNobody, 0, 56},
       {57, 8, 50, 0, 2},        {70, 0, kTuk, 3, 117},   {33, 0, 0, 2, 57},
       {33, 3, 0, 1, 58},        {42, 0, 0, 7, 94},       {42, 0, 0, 8, 94},
-      {66, 0, 0, 8, 94},        {46, 0, kNobody, 0, 56}, {38, 0, 50, 0, 9},
-      {81, 0, 0, 0, 9},         {-1, 0, 0, 0, 9},        {-128, 0, 0, 0, 9},
+      {66, 0, 0, 8, 94},        {46, 0, kNobody, 0, 56}, {38, -1, kNobody, 0, 56},
+      {38, 98, 50, 0, 35},      {38, 0, 51, 0, 56},      {81, 0, 0, 0, 9},
+      {-1, 0, 0, 0, 9},         {-128, 0, 0, 0, 9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "owner " << c.owner << " data " << c.data);
@@ -558,26 +569,21 @@ class cXObjectOperandTreeTest : public ObjectDataTest {
     tree.nodes = std::move(nodes);
     return tree;
   }
+  // Starts the catalogue and makes my lamp from the selector of lamp definition 1.
   void Start() {
     ASSERT_TRUE(ObjectDataTest::Start(m_db));
-    m_selector.SetNamespaceID(Namespace("lamp"));
-    m_selector.SetSemiNamespaceID(ObjectFolder::kNoNamespace);
-    m_selector.SetResFileData(m_folder->FindResFileByString("lamp"));
-    ASSERT_TRUE(GetSmartDataFactory()->CreateObject(kIID_Behavior, Namespace("lamp"),
-                                                    m_behavior.AsPPVoidParam()));
-    m_behavior->Init(nullptr, &m_selector);
+    m_lamp.reset(new WaitingTestObject(m_folder->GetSelectorByGUID(0x1001)));
+    m_lamp->SetObjectID(kMe);
   }
   void TearDown() override {
-    m_lamp.GetStack().Reset();
-    m_behavior = nullptr;
+    if (m_lamp != nullptr) m_lamp->GetStack().Reset();
+    m_lamp.reset();
     ObjectDataTest::TearDown();
   }
 
   OperandHooksGuard m_hooks;
   ObjectDatabaseWriter m_db;
-  ObjSelector m_selector;
-  ConsoleAutoRefCount<Behavior> m_behavior;
-  WaitingTestObject m_lamp;
+  std::unique_ptr<WaitingTestObject, TestObjectDestroyer> m_lamp;
   cXObject m_chair;
 };
 
@@ -588,6 +594,8 @@ TEST_F(cXObjectOperandTreeTest, TreesReadConstantsAndWriteTheStackObject) {
   // index from temp 0, and set 4097 (temp 0) index 1 by temp.
   const int16_t own2 = (1 << 7) | 2, global1 = (2 << 13) | (3 << 7) | 1, ownByTemp = (1 << 7) | 127;
   m_db.Namespace("lamp")
+      .AddObject(1, 0x1001)
+      .AddFunctions(1, {0, 4096})
       .AddConstants(4097, {10, 20, 30})
       .AddTree(4096, "main",
                Tree({Expr(1, 1, 0, 0, kAssign, 26, own2),                // attr 0 := 30
@@ -600,20 +608,18 @@ TEST_F(cXObjectOperandTreeTest, TreesReadConstantsAndWriteTheStackObject) {
                      Expr(8, 8, 1, 4, 3, 0, 0),                          // chair attr 4 += attr 0
                      {.code = 0, .trueTarget = 0, .falseTarget = 0}}));  // wait, then start over
   Start();
-  m_lamp.SetObjectID(kMe);
+  WaitingTestObject& lamp = *m_lamp;
   m_chair.SetObjectID(kChair);
-  OperandTestWorld::objects = {{kMe, &m_lamp}, {kChair, &m_chair}};
-  m_lamp.SetBehavior(m_behavior.get());
-  m_lamp.SetMainTreeID(4096);
-  m_lamp.HandleError();
+  OperandTestWorld::objects = {{kMe, &lamp}, {kChair, &m_chair}};
+  lamp.Reset(lamp.GetBehavior(), lamp.GetMainTreeID());  // the stack starts on the main tree
   for (int tick = 1; tick <= 3; ++tick) {
-    ASSERT_TRUE(m_lamp.Simulate(tick)) << m_lamp.GetTreeError();
+    ASSERT_TRUE(lamp.Simulate(tick)) << lamp.GetTreeError();
     EXPECT_EQ(m_chair.GetAttr(4), 30 * tick);
   }
-  EXPECT_EQ(m_lamp.GetAttr(0), 30);
-  EXPECT_EQ(m_lamp.GetAttr(1), 8);
-  EXPECT_EQ(m_lamp.GetAttr(2), 20);
-  EXPECT_EQ(m_lamp.GetAttr(3), 20);
+  EXPECT_EQ(lamp.GetAttr(0), 30);
+  EXPECT_EQ(lamp.GetAttr(1), 8);
+  EXPECT_EQ(lamp.GetAttr(2), 20);
+  EXPECT_EQ(lamp.GetAttr(3), 20);
 
   // A set that does not exist and an index past a set fail the tick with error 47.
   const struct {
@@ -622,12 +628,93 @@ TEST_F(cXObjectOperandTreeTest, TreesReadConstantsAndWriteTheStackObject) {
   } bad[] = {{(5 << 7) | 0, 0}, {(1 << 7) | 3, 0}, {ownByTemp, -1}, {ownByTemp, 3}};
   for (const auto& b : bad) {
     SCOPED_TRACE(b.data);
-    m_lamp.ClearError();
-    m_lamp.SetTemp(0, b.temp0);
+    lamp.ClearError();
+    lamp.SetTemp(0, b.temp0);
     const auto block = ExpressionOperands(8, 1, kAssign, 26, b.data);
-    EXPECT_EQ(m_lamp.TryExpression(block.data()), kTreeError);
-    EXPECT_EQ(m_lamp.GetTreeError(), cXObject::kErrNoSuchConstant);
+    EXPECT_EQ(lamp.TryExpression(block.data()), kTreeError);
+    EXPECT_EQ(lamp.GetTreeError(), cXObject::kErrNoSuchConstant);
   }
+}
+
+// The operands that read the objects' catalogue data: definition fields, entry points, type
+// attributes, the object array and containment slots.
+TEST_F(cXObjectOperandTreeTest, OperandsReadTheCatalogueDataOfTheirObjects) {
+  AddRequiredNamespaces(m_db);
+  ObjDbSlot container;
+  container.kind = 0;
+  m_db.Namespace("lamp")
+      .AddObject(1, 0x1001, ObjDbDefinitionRecord({{18, 1}, {40, 7}, {130, 3}, {180, 2}}))
+      .AddObject(2, 0x1002, ObjDbDefinitionRecord({{18, 1}, {130, 1}, {180, 1}}))
+      .AddSlotList(7, {container.Bytes(), container.Bytes()})
+      .AddFunctions(1, {0, 4096})
+      .AddTree(4096, "main", Tree({{.code = 0, .trueTarget = 0, .falseTarget = 0}}));
+  Start();
+  WaitingTestObject& lamp = *m_lamp;
+  std::unique_ptr<cXObject, TestObjectDestroyer> chair(
+      new cXObject(m_folder->GetSelectorByGUID(0x1002)));
+  chair->SetObjectID(kChair);
+  lamp.Initialize();
+  chair->Initialize();
+  OperandTestWorld::objects = {{kMe, &lamp}, {kChair, chair.get()}};
+  OperandTestWorld::recordSelector = chair->GetSelector();
+  lamp.Reset(lamp.GetBehavior(), lamp.GetMainTreeID());
+  auto run = [&](short stackObject, std::array<uint8_t, 16> block) {
+    lamp.ClearError();
+    lamp.GetCurElem()->SetStackObject(stackObject);
+    return lamp.TryExpression(block.data());
+  };
+
+  // Writes where the operands have storage: my type attribute 1, the chair's type attribute 0,
+  // the chair's array entry named by temp 0.
+  lamp.SetTemp(0, 0);
+  EXPECT_EQ(run(kChair, ExpressionOperands(36, 1, kAssign, 7, 7)), kTreeTrue);
+  EXPECT_EQ(run(kChair, ExpressionOperands(37, 0, kAssign, 7, 5)), kTreeTrue);
+  EXPECT_EQ(run(kChair, ExpressionOperands(27, 0, kAssign, 7, 9)), kTreeTrue);
+  EXPECT_EQ(lamp.GetSelector()->GetTypeAttributes()[1], 7);
+  EXPECT_EQ(chair->GetSelector()->GetTypeAttributes()[0], 5);
+  EXPECT_EQ(chair->GetObjectArray()[0], 9);
+  lamp.GetObjectSlot(1)->SetObjectID(kChair);
+
+  const struct {
+    short owner, data, stackObject, value;
+  } reads[] = {
+      {21, 9, kChair, 1},        // the chair's object type (offset 18)
+      {21, 15, kChair, 0x1002},  // the low half of its GUID (offset 30)
+      {21, 65, kChair, 1},       // its array length (offset 130)
+      {35, 1, kChair, 1},        // the chair has the global main tree
+      {35, 2, kChair, 0},        // and no load tree
+      {35, 36, kChair, 0},       // past the last entry point
+      {35, 1, kMe, 1},           // my record names a main tree
+      {35, 0, kMe, 0},           // but no init tree
+      {36, 1, kChair, 7},        // my type attributes, not the chair's
+      {36, 0, kChair, 0},        //
+      {37, 0, kChair, 5},        //
+      {37, 0, kMe, 0},           //
+      {27, 0, kChair, 9},        // temp 0 names entry 0
+      {20, 1, kChair, kChair},   // my containment slot 1 holds the chair
+      {20, 0, kChair, 0},        //
+      {16, 1, kMe, kChair},      // the same, seen as the stack object's
+      {38, 9, 50, 1},            // the definition of record 50's selector
+  };
+  for (const auto& r : reads) {
+    SCOPED_TRACE(testing::Message() << "owner " << r.owner << " data " << r.data);
+    EXPECT_EQ(run(r.stackObject, ExpressionOperands(8, 7, kAssign, r.owner, r.data)), kTreeTrue);
+    EXPECT_EQ(lamp.GetError(), 0);
+    EXPECT_EQ(lamp.GetTemp(7), r.value);
+  }
+  // Past the end of each: type attributes (2 of mine, 1 of the chair's), the chair's one-entry
+  // array, my two containment slots, the chair's none.
+  lamp.SetTemp(0, 1);
+  const struct {
+    short owner, data, stackObject, error;
+  } bad[] = {{36, 2, kChair, 64}, {37, 1, kChair, 64}, {27, 0, kChair, 50},
+             {20, 2, kChair, 27}, {16, 0, kChair, 27}, {16, -1, kMe, 27}};
+  for (const auto& b : bad) {
+    SCOPED_TRACE(testing::Message() << "owner " << b.owner << " data " << b.data);
+    EXPECT_EQ(run(b.stackObject, ExpressionOperands(8, 7, kAssign, b.owner, b.data)), kTreeError);
+    EXPECT_EQ(lamp.GetError(), b.error);
+  }
+  lamp.GetStack().Reset();
 }
 
 }  // namespace

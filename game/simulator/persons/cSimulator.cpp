@@ -10,6 +10,7 @@
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/SimUtils.h"
 #include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/QueltVariableSet.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/AlarmManager.h"
 #include "game/simulator/persons/Globs.h"
@@ -63,6 +64,8 @@ void cSimulator::Init() {
   m_ticks = 0;
   SetGameTime(GameTime::GameStartYear, GameTime::GameStartMonth, GameTime::GameStartDay,
               GameTime::GameStartHour, GameTime::GameStartMinute, GameTime::GameStartSecond);
+  // New objects' creation hour defaults to the game's start hour.
+  QueltVariableSet::s_gameStartHour = GameTime::GameStartHour;
   m_globals[kSpeedAfterLoad] = -1;
   m_globals[kLanguage] = static_cast<short>(CurrentLanguage());
   m_globals[kFreeWillOverride] = -1;

@@ -11,6 +11,7 @@
 
 #include "game/simulator/persons/Commander.h"
 #include "game/simulator/persons/GameTime.h"
+#include "game/simulator/persons/ObjectLinks.h"
 
 class ReconBuffer;
 class cXObject;
@@ -175,6 +176,8 @@ class cSimulator : public Commander {
   void NotifyBuildModeObjects(int on);
   void ApplyInitalObjectDepreciation();
 
+  // What the world objects reach of the simulation, installed while the simulator exists.
+  ObjectLinks m_objectLinks;
   std::vector<ListenPacket> m_listeners;
   bool m_listenerWalk = false;
   uint16_t m_listeningPerson = 0;

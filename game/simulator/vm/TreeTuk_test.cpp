@@ -632,6 +632,8 @@ TEST_F(TreeTukTest, WorldObjectCountsThroughItsTreesTickByTick) {
   callArgs[8] = 8;  // temp 0
   callArgs[12] = 0x04;
   Lamp()
+      .AddObject(1, 0x1001)
+      .AddFunctions(1, {0, 4096})
       .AddTree(4096, "main",
                TreeTukTestTree(
                    {TreeTukTestExpr(1, 1, 8, 0, 3, 7, 1), TreeTukTestNode(4097, 2, 2, callArgs),
@@ -644,32 +646,32 @@ TEST_F(TreeTukTest, WorldObjectCountsThroughItsTreesTickByTick) {
                     TreeTukTestExpr(kTreeTukTestRetTrue, 0, 8, 1, 5, 25, 0)},
                    1, 1));
   StartLamp();
-  WaitingTestObject lamp;
-  lamp.SetBehavior(m_behavior.get());
-  lamp.SetMainTreeID(4096);
-  lamp.HandleError();  // starts the stack on the main tree
+  WaitingTestObject lamp(m_folder->GetSelectorByGUID(0x1001));
+  ASSERT_EQ(lamp.GetMainTreeID(), 4096);
+  lamp.Reset(lamp.GetBehavior(), lamp.GetMainTreeID());  // the stack starts on the main tree
   for (int tick = 1; tick < 100; ++tick) {
-    lamp.SetIdleCounter(2);
+    lamp.SetData(25, 2);
     ASSERT_TRUE(lamp.Simulate(tick)) << tick;
     EXPECT_EQ(lamp.GetTemp(0), tick);
     EXPECT_EQ(lamp.GetTemp(1), 2 * tick);
-    EXPECT_EQ(lamp.GetIdleCounter(), 1);  // a good tick lowers the countdown
+    EXPECT_EQ(lamp.GetData(25), 1);  // a good tick lowers the countdown
     EXPECT_EQ(lamp.GetIterations(), tick == 1 ? 7 : 8);
   }
   // The 100th tick runs opcode 1, which the plain object has no handler for.
-  lamp.SetIdleCounter(2);
+  lamp.SetData(25, 2);
   EXPECT_FALSE(lamp.Simulate(100));
   EXPECT_EQ(lamp.GetTreeError(), cXObject::kErrUnknownPrimitive);
-  EXPECT_EQ(lamp.GetIdleCounter(), 2);
-  // Handling the error starts the stack over on the main tree.
+  EXPECT_EQ(lamp.GetData(25), 2);
+  // Handling the error resets the object: its stack starts over on the main tree, whose first
+  // tick the reset runs.
   lamp.HandleError();
   EXPECT_EQ(lamp.GetTreeError(), 0);
   ASSERT_EQ(lamp.GetStackSize(), 1);
-  EXPECT_EQ(lamp.GetCurElem()->GetCurNode(), 0);
-  lamp.SetTemp(0, 0);
-  EXPECT_TRUE(lamp.Simulate(101));
   EXPECT_EQ(lamp.GetTemp(0), 1);
   EXPECT_EQ(lamp.GetIterations(), 7);
+  EXPECT_TRUE(lamp.Simulate(101));
+  EXPECT_EQ(lamp.GetTemp(0), 2);
+  EXPECT_EQ(lamp.GetIterations(), 8);
   lamp.GetStack().Reset();
 }
 

@@ -1,0 +1,132 @@
+#include "game/simulator/persons/ObjectLinks.h"
+
+#include "game/simulator/needs/CommodityKind.h"
+#include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/ObjectSimLink.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/Commander.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/cSimulator.h"
+
+namespace {
+
+// Everything here answers from the game's singletons, so it holds for whichever simulator and
+// live-object manager are current.
+cXObject* FindLiveObject(short id) {
+  ObjectModule* objects = GetObjectModule();
+  return objects == nullptr ? nullptr : objects->GetObject(id);
+}
+
+bool GetSimulatorGlobal(short i, short** ref, short* value) {
+  cSimulator* simulator = GetSimulator();
+  if (simulator == nullptr) {
+    *value = 0;
+    return false;
+  }
+  if (simulator->GetGlobalRef(i, ref)) return true;
+  *value = simulator->GetGlobal(i);
+  return false;
+}
+
+void SetSimulatorGlobal(short i, short value) {
+  if (cSimulator* simulator = GetSimulator()) simulator->SetGlobal(i, value);
+}
+
+// PENDING(EGlobal): SwitchPerson makes the person the selected one; until it exists the selected
+// person's global names it.
+void SwitchToPerson(cXObject* person) {
+  SetSimulatorGlobal(cSimulator::kSelectedPerson, person->GetObjectID());
+}
+
+bool CommodityKindOf(ObjectOperandHooks::CommodityNumbering numbering, short number,
+                     uint32_t* kind) {
+  using namespace Simulation;
+  CommodityKind k = kCommodityNone;
+  bool valid = false;
+  switch (numbering) {
+    case ObjectOperandHooks::kOldMotive:
+      k = GetCommodityKindFromOldIndex(number);
+      valid = k == kCommodityNone || IsMotive(k);
+      break;
+    case ObjectOperandHooks::kOldCommodity:
+      k = GetCommodityKindFromOldIndex(number);
+      valid = k == kCommodityNone || IsValidCommodity(k);
+      break;
+    case ObjectOperandHooks::kMotive:
+      k = static_cast<CommodityKind>(kFirstMotive + static_cast<uint16_t>(number));
+      valid = number >= 0 && IsMotive(k);
+      break;
+    case ObjectOperandHooks::kTrait:
+      k = static_cast<CommodityKind>(kFirstTrait + static_cast<uint16_t>(number));
+      valid = number >= 0 && IsTrait(k);
+      break;
+    case ObjectOperandHooks::kSkill:
+      k = static_cast<CommodityKind>(kFirstSkill + static_cast<uint16_t>(number));
+      valid = number >= 0 && IsSkill(k);
+      break;
+  }
+  *kind = k;
+  return valid;
+}
+
+float* PersonCommodity(cXObject* person, uint32_t kind, bool ofRecord) {
+  Simulation::CommodityManager* commodities = nullptr;
+  if (!ofRecord) {
+    commodities = person->GetCommodityManager();
+  } else if (Neighbor* record = person->GetNeighbor()) {
+    commodities = record->GetCommodityManager();
+  }
+  if (commodities == nullptr) return nullptr;
+  return commodities->GetCommodityRef(static_cast<Simulation::CommodityKind>(kind));
+}
+
+// An advertisement's ID as a commodity kind: a kind passes, an old motive number is translated.
+uint32_t AdvertisementKind(int id) { return Simulation::GetCommodityKindFromOldIndex(id); }
+
+// The simulator as the world objects see it.
+class SimulatorObjectLink : public ObjectSimLink {
+ public:
+  bool HasSimulator() override { return GetSimulator() != nullptr; }
+  // An object's reset drops its input listeners.
+  void RemoveAlarms(short listenerID) override {
+    if (cSimulator* simulator = GetSimulator())
+      simulator->RemoveAllForListener(static_cast<uint16_t>(listenerID));
+  }
+  // The live mode runs the simulator in mode 4 while the game is in author mode.
+  bool IsAuthorMode() override {
+    cSimulator* simulator = GetSimulator();
+    return simulator != nullptr && simulator->GetMode() == cSimulator::kModeAuthor;
+  }
+};
+
+SimulatorObjectLink s_simulatorObjectLink;
+
+}  // namespace
+
+ObjectLinks::ObjectLinks()
+    : m_previousHooks(cXObject::sOperandHooks),
+      m_previousLink(SetObjectSimLink(&s_simulatorObjectLink)),
+      m_previousDispatch(ObjectFolder::GetGlobalDispatch()),
+      m_previousKindMap(TreeTableEntryQuickData::GetCommodityKindMap()) {
+  // PENDING(Neighbor): the records' person-data fields, their old-index maps, their selectors,
+  // skill data and the persons' action queues join these when the records hold them; the
+  // neighbourhood, rooms, careers, tokens and books add theirs from their own layers.
+  ObjectOperandHooks& hooks = cXObject::sOperandHooks;
+  hooks.findObject = &FindLiveObject;
+  hooks.getGlobal = &GetSimulatorGlobal;
+  hooks.setGlobal = &SetSimulatorGlobal;
+  hooks.switchPerson = &SwitchToPerson;
+  hooks.commodityKind = &CommodityKindOf;
+  hooks.commodityRef = &PersonCommodity;
+  ObjectFolder::SetGlobalDispatch(&GlobalDispatch);
+  TreeTableEntryQuickData::SetCommodityKindMap(&AdvertisementKind);
+}
+
+ObjectLinks::~ObjectLinks() {
+  cXObject::sOperandHooks = m_previousHooks;
+  SetObjectSimLink(m_previousLink);
+  ObjectFolder::SetGlobalDispatch(m_previousDispatch);
+  TreeTableEntryQuickData::SetCommodityKindMap(m_previousKindMap);
+}

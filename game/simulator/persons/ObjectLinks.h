@@ -1,0 +1,26 @@
+// What the world objects and the object catalogue, which lie below the simulator, reach of it: the
+// behaviour machine's operand hooks (live objects, simulator globals, the player's person,
+// commodities), the object link (whether a simulator exists, an object's input listeners, author
+// mode), the catalogue's global command dispatch and the commodity kinds of its advertisements.
+// The simulator installs them once, when it is made, and puts back what was there when it goes.
+#pragma once
+
+#include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/objects/ObjectOperandHooks.h"
+#include "game/simulator/objects/TreeTable.h"
+
+class ObjectSimLink;
+
+class ObjectLinks {
+ public:
+  ObjectLinks();
+  ~ObjectLinks();
+  ObjectLinks(const ObjectLinks&) = delete;
+  ObjectLinks& operator=(const ObjectLinks&) = delete;
+
+ private:
+  ObjectOperandHooks m_previousHooks;
+  ObjectSimLink* m_previousLink;
+  ObjectFolder::GlobalDispatchFn m_previousDispatch;
+  TreeTableEntryQuickData::CommodityKindMap m_previousKindMap;
+};

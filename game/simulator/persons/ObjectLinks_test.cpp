@@ -1,0 +1,93 @@
+#include "game/simulator/persons/ObjectLinks.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/simulator/needs/CommodityKind.h"
+#include "game/simulator/objects/ObjectSimLink.h"
+#include "game/simulator/objects/QueltVariableSet.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/Commander.h"
+#include "game/simulator/persons/GameTime.h"
+#include "game/simulator/persons/SimulatorTestBits.h"
+
+namespace {
+
+// Puts the game's start hour and the attribute store's copy back.
+struct ObjectLinksStartHourGuard {
+  ~ObjectLinksStartHourGuard() {
+    GameTime::GameStartHour = m_hour;
+    QueltVariableSet::s_gameStartHour = m_storeHour;
+  }
+  short m_hour = GameTime::GameStartHour;
+  short m_storeHour = QueltVariableSet::s_gameStartHour;
+};
+
+struct ObjectLinksCatalogueWatcher : Commander {
+  bool DoCommand(short command, int argument) override {
+    heard.push_back(command);
+    return true;
+  }
+  std::vector<short> heard;
+};
+
+TEST(ObjectLinksTest, TheSimulatorLinksTheObjectsWhileItExists) {
+  ObjectLinksStartHourGuard hours;
+  ObjectSimLink* before = GetObjectSimLink();
+  const ObjectFolder::GlobalDispatchFn dispatchBefore = ObjectFolder::GetGlobalDispatch();
+  const TreeTableEntryQuickData::CommodityKindMap kindsBefore =
+      TreeTableEntryQuickData::GetCommodityKindMap();
+  const ObjectOperandHooks hooksBefore = cXObject::sOperandHooks;
+  EXPECT_FALSE(before->HasSimulator());
+  {
+    GameTime::GameStartHour = 9;  // the debug option's starting hour
+    SimulatorTestWorld world;
+    cSimulator& sim = world.simulator;
+    EXPECT_EQ(QueltVariableSet::s_gameStartHour, 9);
+    ObjectSimLink* link = GetObjectSimLink();
+    EXPECT_TRUE(link->HasSimulator());
+    // Author mode is the live mode's simulator mode 4.
+    EXPECT_FALSE(link->IsAuthorMode());
+    sim.SetMode(cSimulator::kModeAuthor);
+    EXPECT_TRUE(link->IsAuthorMode());
+    sim.SetMode(cSimulator::kModeLive);
+
+    // An object's reset drops its input listeners and nobody else's.
+    EXPECT_TRUE(sim.AddListener(40, 9, 7, 1));
+    EXPECT_TRUE(sim.AddListener(41, 9, 7, 1));
+    cXObject radio;
+    radio.SetObjectID(40);
+    world.objects.AddObject(&radio);
+    radio.Reset(false);
+    ASSERT_EQ(sim.GetListeners().size(), 1u);
+    EXPECT_EQ(sim.GetListeners()[0].objectId, 41);
+    // The operands find the live objects; the free-will switch reaches the simulator.
+    EXPECT_EQ(radio.GetObjectFromID(40), &radio);
+    cXObject::SetFreeWill(false);
+    EXPECT_EQ(sim.GetGlobal(cSimulator::kFreeWill), 0);
+    cXObject::SetFreeWill(true);
+    EXPECT_EQ(sim.GetGlobal(cSimulator::kFreeWill), 1);
+
+    // The catalogue's commands reach the commanders; its advertisements take old motive numbers.
+    ObjectLinksCatalogueWatcher watcher;
+    ASSERT_NE(ObjectFolder::GetGlobalDispatch(), nullptr);
+    EXPECT_TRUE(ObjectFolder::GetGlobalDispatch()(ObjectFolder::kCommandCatalogueChanged, 0));
+    EXPECT_EQ(watcher.heard, std::vector<short>{ObjectFolder::kCommandCatalogueChanged});
+    ASSERT_NE(TreeTableEntryQuickData::GetCommodityKindMap(), nullptr);
+    for (int id : {1, 3, 0x01000002, 0x10000001, 5000}) {
+      EXPECT_EQ(TreeTableEntryQuickData::GetCommodityKindMap()(id),
+                Simulation::GetCommodityKindFromOldIndex(id))
+          << id;
+    }
+    world.objects.RemoveObject(&radio);
+  }
+  // Gone with the simulator, and what was there before is back.
+  EXPECT_EQ(GetObjectSimLink(), before);
+  EXPECT_EQ(ObjectFolder::GetGlobalDispatch(), dispatchBefore);
+  EXPECT_EQ(TreeTableEntryQuickData::GetCommodityKindMap(), kindsBefore);
+  EXPECT_EQ(cXObject::sOperandHooks.findObject, hooksBefore.findObject);
+  EXPECT_EQ(cXObject::sOperandHooks.getGlobal, hooksBefore.getGlobal);
+}
+
+}  // namespace
