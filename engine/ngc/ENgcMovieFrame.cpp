@@ -191,11 +191,9 @@ void ENgcRenderer::EndYCbCrFrame() {
   m_lightingDirty = true;
   GXSetAlphaUpdate(GX_TRUE);
   GXSetNumChans(1);
-  for (int stage = 0; stage < 2; ++stage) {
-    if (m_currentTextures[stage] == nullptr) continue;
-    m_currentTextures[stage]->Select(stage);
-    m_currentTextures[stage]->Lock();
-  }
+  // The stage textures go back at their first maps, console textures through their own selection
+  // (a split palette takes two maps).
+  for (int stage = 0; stage < 2; ++stage) SelectStageTexture(stage);
   SetOrthoProjectionMode(false);
 }
 

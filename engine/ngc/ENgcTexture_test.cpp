@@ -321,6 +321,31 @@ TEST(ENgcTexture, TexturesSetThroughTheRendererAreLoadedAtTheirFirstMap) {
   EXPECT_EQ(third->GetFormat()->GetLockCount(), 1);
 }
 
+// A movie frame draws its planes through maps 0-2; the console textures of stages 0 and 1 are
+// loaded again at their first maps once it is done (a split palette at stage 0 takes maps 0 and 1).
+TEST(ENgcTexture, ConsoleStageTexturesAreLoadedAgainAfterAMovieFrame) {
+  GXHostReset();
+  auto split = TexMake(TexDef(0x8A, 8, 4, 8, 1, 0, 16, 32));
+  auto plain = TexMake(TexDef(0x01, 8, 8, 32));
+  TexWriteLevel0(*plain, TexPattern(8 * 8 * 4, 1));
+  TexStagesGuard guard;  // ends before the textures
+  _ngcRenderer.SetTexture(split.get(), 0);
+  _ngcRenderer.SetTexture(plain.get(), 1);
+  const std::vector<uint8_t> luma(16 * 16, 128), chroma(8 * 8, 128);
+  GXHostRecordCalls(true);
+  _ngcRenderer.DrawYCbCrFrame(luma.data(), chroma.data(), chroma.data(), 16, 16, 0, 0);
+  const std::vector<std::string>& calls = GXHostRecordedCalls();
+  size_t drawn = calls.size();
+  for (size_t i = 0; i < calls.size(); ++i)
+    if (calls[i].rfind("GXDrawDone", 0) == 0) drawn = i;
+  ASSERT_LT(drawn, calls.size()) << "the frame drew nothing";
+  std::vector<std::string> after;
+  for (size_t i = drawn; i < calls.size(); ++i)
+    if (calls[i].rfind("GXLoadTexObj", 0) == 0) after.push_back(calls[i]);
+  EXPECT_EQ(after, (std::vector<std::string>{"GXLoadTexObj(ptr, 0)", "GXLoadTexObj(ptr, 1)",
+                                             "GXLoadTexObj(ptr, 2)"}));
+}
+
 TEST(ENgcTexture, CountersFollowLiveFormatObjects) {
   const int32_t count = _ngcTexCount;
   const int32_t bytes = _ngcTexMem;
