@@ -12,11 +12,13 @@
 
 #include "ui/player/KelActionOpcodes.h"
 #include "ui/player/KelActionStream.h"
+#include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
 #include "ui/player/KelObject.h"
 
 class KelActionInterpreter;
 class KelFrameStack;
+struct KelHashItem;
 class KelScriptFunction;
 struct KelInitParmsT;
 
@@ -113,7 +115,13 @@ class KelActionInterpreter {
 
   // Stack operations. A push on a full stack ends the script; reads below the frame base give the
   // undefined value; pops never go below the frame base.
-  bool stackPush(KelValue* value);
+  bool stackPush(KelValue* value) {
+    if (!value) value = gpUndefinedValue;
+    if (m_count >= m_capacity) return StackFull();
+    value->Hold();
+    m_stack[m_count++] = value;
+    return true;
+  }
   void stackPushIndirect(KelValue* value);
   // What an item of a Push stands for: a register's value, a pool entry for a lookup, else the
   // item itself (the undefined value for none).
@@ -127,8 +135,22 @@ class KelActionInterpreter {
     }
     return item;
   }
-  void stackPop(int n);
-  void stackPopAndPush(int n, KelValue* value);
+  void stackPop(int n) {
+    while (n-- > 0 && m_count > m_frameBase) m_stack[--m_count]->Drop();
+  }
+  void stackPopAndPush(int n, KelValue* value) {
+    if (!value) value = gpUndefinedValue;
+    // The stack's reference is taken first (the value may be one of those popped) and handed
+    // over.
+    value->Hold();
+    stackPop(n);
+    if (m_count >= m_capacity) {
+      StackFull();
+      value->Drop();
+      return;
+    }
+    m_stack[m_count++] = value;
+  }
   KelValue* stackAt(int i) const {
     return i >= 0 && i < m_count - m_frameBase ? m_stack[m_count - 1 - i] : Undefined();
   }
@@ -159,6 +181,9 @@ class KelActionInterpreter {
   // object is dropped.
   KelValue* getVariable(KelValue* base, KelValue* scope, const QvStringC* name,
                         bool noPath = false);
+  // getVariable for a name known to hold no path characters: `locals` looks in the running
+  // function's scopes first (false for the last name of a path).
+  KelValue* LookupName(KelValue* base, KelValue* scope, const QvStringC* name, bool locals);
   void setVariable(KelValue* base, KelValue* scope, const QvStringC* name, KelValue* value,
                    bool assign, bool noPath = false);
   // The object a path names (from `base`, the first segment looked up on `scope` when given; a
@@ -235,10 +260,47 @@ class KelActionInterpreter {
   // The running call's local scope, created on first use.
   KelFrameStack* LocalScope();
 
+  // Members of plain objects (tag 19) found again without a search: the slot a plain name (no
+  // path, special or clip name) was last found in, while no member table changed where its keys
+  // sit (KelNativeHash::sKeyLayout). A plain object's own lookup answers only "registerClass"
+  // before its member table, and that name is never remembered. The entry holds the name's
+  // record, so the record cannot change its text or be reused meanwhile.
+  KelValue* CachedMember(KelValue* owner, const QvStringC& name) const {
+    const MemberCacheEntry& entry = m_members[MemberSlot(owner, name)];
+    if (entry.owner != owner || entry.name.GetData() != name.GetData() ||
+        entry.layout != KelNativeHash::sKeyLayout || !owner->isObject()) {
+      return nullptr;
+    }
+    return entry.item->value;
+  }
+  // Remembers where `found` came from when it is the slot of the plain name in the plain object's
+  // own member table.
+  void RememberMember(KelValue* owner, const QvStringC& name, KelValue* found);
+  // getVariable of a name from the context clip with no scope object, through the member cache
+  // while no function runs (its locals would come first).
+  KelValue* ContextVariable(KelValue* base, const QvStringC& name) {
+    if (m_currentFunction || !base) return getVariable(base, nullptr, &name);
+    if (KelValue* hit = CachedMember(base, name)) return hit;
+    KelValue* found = getVariable(base, nullptr, &name);
+    RememberMember(base, name, found);
+    return found;
+  }
+
  private:
   friend struct KelActionHandlers;
-  bool PushThis(KelValue* value);
-  void PopThis();
+  bool PushThis(KelValue* value) {
+    if (m_thisCount >= m_thisCapacity) return NestedTooDeeply();
+    if (!value) value = gpUndefinedValue;
+    value->Hold();
+    m_thisStack[m_thisCount++] = value;
+    return true;
+  }
+  void PopThis() {
+    if (m_thisCount > 0) m_thisStack[--m_thisCount]->Drop();
+  }
+  // The faults of a full value stack and of calls nested past the this stack; both give false.
+  bool StackFull();
+  bool NestedTooDeeply();
   // The registers a second-form function asks for, from register 1 (null stores undefined).
   void PreloadRegisters(uint16_t flags, KelValue* owner, KelValue* thisObject,
                         KelValue* superObject);
@@ -274,11 +336,21 @@ class KelActionInterpreter {
     QvStringC name;
     KelValue* value = nullptr;  // one reference
     uint32_t generation = 0;    // the image generation the text was last compared in
+    bool path = false;          // the text holds path characters
   };
+  // The entry of a text that is already known in the current image generation (so it was found
+  // to end inside its image when it was entered), or null.
+  NameCacheEntry* KnownEntry(const char* text) {
+    NameCacheEntry& entry = m_names[NameSlot(text)];
+    return entry.text == text && entry.generation == gKelActionImageGeneration ? &entry : nullptr;
+  }
+  static int NameSlot(const char* text) {
+    const uintptr_t key = reinterpret_cast<uintptr_t>(text);
+    return int(((key >> 2) ^ (key >> 11)) & (kNameCacheSize - 1));
+  }
   // The entry of a text: at once while no image changed since it was last checked.
   NameCacheEntry& NameEntry(const char* text) {
-    const uintptr_t key = reinterpret_cast<uintptr_t>(text);
-    NameCacheEntry& entry = m_names[((key >> 2) ^ (key >> 11)) & (kNameCacheSize - 1)];
+    NameCacheEntry& entry = m_names[NameSlot(text)];
     if (entry.text == text && entry.generation == gKelActionImageGeneration) return entry;
     return RefreshNameEntry(entry, text);
   }
@@ -289,6 +361,19 @@ class KelActionInterpreter {
   static void ClearNameEntry(NameCacheEntry& entry);
   static constexpr int kNameCacheSize = 256;
   NameCacheEntry m_names[kNameCacheSize];
+  struct MemberCacheEntry {
+    QvStringC name;
+    KelValue* owner = nullptr;
+    KelHashItem* item = nullptr;
+    uint32_t layout = 0;
+  };
+  static constexpr int kMemberCacheSize = 64;
+  static int MemberSlot(const KelValue* owner, const QvStringC& name) {
+    const uintptr_t key =
+        reinterpret_cast<uintptr_t>(name.GetData()) ^ (reinterpret_cast<uintptr_t>(owner) >> 4);
+    return int(((key >> 3) ^ (key >> 10)) & (kMemberCacheSize - 1));
+  }
+  MemberCacheEntry m_members[kMemberCacheSize];
 };
 
 extern KelActionInterpreter gKelActionInterpreter;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/Printf.h"
+#include "ui/player/KelCIHActions.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
@@ -550,19 +551,43 @@ bool KelValue::isMCInParentChain() const {
   return false;
 }
 
-KelValue* KelValue::findChild(const QvStringC* name, KelValue* object) {
-  if (!name) return nullptr;
-  KelValue* w = object ? object : this;
-  const char* text = name->GetBuffer();
-  // PENDING(KelCIH): "_root", "_parent" of display objects and the "_level" names.
-  // The special names, in the order they are tested; a name is compared only when its first
-  // character matches (most lookups match none).
+namespace {
+
+// The names the scope search answers itself, in the order they are tested.
+enum KelSpecialName {
+  kKelNameTarget,
+  kKelNameAlternateInput,
+  kKelNameKey,
+  kKelNameMath,
+  kKelNameMouse,
+  kKelNameStage,
+  kKelNameExtern,
+  kKelNameGlobal,
+  kKelNameString,
+  kKelNameParent,
+  kKelNameThis,
+  kKelNameSuper,
+  kKelNameRoot,
+  kKelNameLevel,  // "_level0" to "_level24"
+  kKelNameNone,
+};
+
+// True for "_level0" to "_level24" exactly (no sign, no leading zero).
+bool KelIsLevelName(const char* text) {
+  if (std::strncmp(text, "_level", 6) != 0) return false;
+  const char* digits = text + 6;
+  if (digits[0] < '0' || digits[0] > '9') return false;
+  if (digits[1] == 0) return true;
+  if (digits[0] == '0' || digits[1] < '0' || digits[1] > '9' || digits[2] != 0) return false;
+  return (digits[0] - '0') * 10 + (digits[1] - '0') <= 24;
+}
+
+KelSpecialName KelSpecialNameOf(const char* text) {
   static const char* const kSpecialNames[] = {
       "_target", "AlternateInput", "Key",     "Math", "Mouse", "Stage", "extern",
       "_global", "String",         "_parent", "this", "super", "_root",
   };
   // Most names start with none of their first characters.
-  bool special = false;
   switch (text[0]) {
     case '_':
     case 'A':
@@ -572,38 +597,56 @@ KelValue* KelValue::findChild(const QvStringC* name, KelValue* object) {
     case 'e':
     case 't':
     case 's':
-      special = true;
       break;
     default:
-      break;
+      return kKelNameNone;
   }
-  for (int i = 0; special && i < int(sizeof kSpecialNames / sizeof kSpecialNames[0]); ++i) {
-    if (text[0] != kSpecialNames[i][0] || std::strcmp(text, kSpecialNames[i]) != 0) continue;
-    switch (i) {
-      case 2:
-        return gpGlobalKeyObject;
-      case 3:
-        return gpGlobalMathObject;
-      case 4:
-        return gpGlobalMouseObject;
-      case 5:
-        return gpGlobalStageObject;
-      case 6:
-        return gpExternValue;
-      case 7:
-        return gpGlobalGlobalObject;
-      case 8:
-        return gpGlobalStringObject;
-      case 10:
-        return ThisInScope();
-      case 11:
-        return SuperInScope();
-      default:
-        return nullptr;
+  for (int i = 0; i < int(sizeof kSpecialNames / sizeof kSpecialNames[0]); ++i) {
+    if (text[0] == kSpecialNames[i][0] && std::strcmp(text, kSpecialNames[i]) == 0) {
+      return KelSpecialName(i);
     }
   }
-  if (text[0] == '_' && std::strncmp(text, "_level", 6) == 0 && text[6] >= '0' && text[6] <= '9') {
-    return nullptr;
+  return text[0] == '_' && KelIsLevelName(text) ? kKelNameLevel : kKelNameNone;
+}
+
+}  // namespace
+
+bool KelValue::IsSpecialName(const QvStringC* name) {
+  return KelSpecialNameOf(name->GetBuffer()) != kKelNameNone;
+}
+
+KelValue* KelValue::findChild(const QvStringC* name, KelValue* object) {
+  if (!name) return nullptr;
+  KelValue* w = object ? object : this;
+  switch (KelSpecialNameOf(name->GetBuffer())) {
+    case kKelNameNone:
+      break;
+    case kKelNameKey:
+      return gpGlobalKeyObject;
+    case kKelNameMath:
+      return gpGlobalMathObject;
+    case kKelNameMouse:
+      return gpGlobalMouseObject;
+    case kKelNameStage:
+      return gpGlobalStageObject;
+    case kKelNameExtern:
+      return gpExternValue;
+    case kKelNameGlobal:
+      return gpGlobalGlobalObject;
+    case kKelNameString:
+      return gpGlobalStringObject;
+    case kKelNameThis:
+      return ThisInScope();
+    case kKelNameSuper:
+      return SuperInScope();
+    case kKelNameRoot:
+    case kKelNameParent:
+    case kKelNameLevel:
+      // The clips these name, seen from w (the running function's clip for "_root" when w is no
+      // clip; the movie at level 0 when neither is).
+      return KelFindClipName(w, name);
+    default:
+      return nullptr;
   }
   if (w->isUndefined()) return nullptr;
   const KelValue* v = w;
