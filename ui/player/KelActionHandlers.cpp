@@ -1022,12 +1022,19 @@ struct KelActionHandlers {
     KelClipActions* clips = KelGetClipActions();
     if (label && clips) clips->GotoLabel(c.contextClip, c.target, label);
   }
+  // True when the text ends in ".swf" in any case.
+  static bool EndsWithSwf(const char* url) {
+    const size_t length = std::strlen(url);
+    return length >= 4 && strcasecmp(url + length - 4, ".swf") == 0;
+  }
   static void GetUrl(I& in, C& c) {
     const uint8_t* r = Record(in, c, 8);
     if (!r) return;
     const char* url = ImageText(c, KelReadU32(r));
     const char* target = ImageText(c, KelReadU32(r + 4));
     if (I::isFSCommand(url)) return I::doFSCommand(url, target);
+    // Only an empty URL (an unload) or a movie ending ".swf" loads; any other does nothing.
+    if (url && *url && !EndsWithSwf(url)) return;
     if (KelClipActions* clips = KelGetClipActions()) {
       clips->LoadMovie(c.contextClip, url ? url : "", target ? target : "");
     }

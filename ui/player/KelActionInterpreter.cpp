@@ -632,6 +632,21 @@ const uint8_t* KelActionInterpreter::runStream(KelActionImage* image, const uint
   return local.ip;
 }
 
+void KelActionInterpreter::RunClassConstructor(KelCIH* clip, KelValue* classFunction) {
+  if (!m_stack || !clip || !classFunction) return;
+  clip->SetHasClass(true);
+  if (!PushThis(clip)) return;
+  if (PushClassInstance(clip)) {
+    const int before = m_count;
+    clip->SetInCtor(true);
+    callFunction(clip, classFunction, 0);
+    clip->SetInCtor(false);
+    PopClassInstance();
+    if (m_count > before) stackPop(m_count - before);
+  }
+  PopThis();
+}
+
 void KelActionInterpreter::callFunction(KelValue* thisObject, KelValue* function, int argumentCount,
                                         KelValue* superObject) {
   const int available = m_count - m_frameBase;

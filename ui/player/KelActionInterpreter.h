@@ -17,6 +17,7 @@
 #include "ui/player/KelObject.h"
 
 class KelActionInterpreter;
+class KelCIH;
 class KelFrameStack;
 struct KelHashItem;
 class KelScriptFunction;
@@ -214,6 +215,12 @@ class KelActionInterpreter {
     return PushSlot(m_constructStack, m_constructCount, value);
   }
   void PopConstruction() { PopSlot(m_constructStack, m_constructCount); }
+
+  // Runs the constructor of a clip's script class for the clip, when an instance is tied to its
+  // class: the clip is marked as having a class, stands on the this stack and the class-instance
+  // stack and is inside its constructor while `classFunction` runs without arguments; the result
+  // is dropped.
+  void RunClassConstructor(KelCIH* clip, KelValue* classFunction);
 
   // The global functions (argument 0 on top of the value stack) and their helpers.
   static KelValue* cbCallMethod_setInterval(KelValue* self, int count);

@@ -10,8 +10,11 @@
 #include <cstring>
 
 #include "base/Printf.h"
+#include "ui/player/KelCIH.h"
 #include "ui/player/KelCIHActions.h"
+#include "ui/player/KelCharacterInst.h"
 #include "ui/player/KelGlobal.h"
+#include "ui/player/KelMovieImage.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
 #include "ui/player/KelObject.h"
@@ -527,7 +530,6 @@ KelValue* KelValue::SuperInScope() {
   if (!p) return gpUndefinedValue;
   KelValue* above = NextProto(p);
   if (!above) above = gpUndefinedValue;
-  // PENDING(KelCIH): a display object's own rules (its in-constructor state).
   if (top != this && !top->isCIH() && top->isMCInParentChain()) {
     const bool mainInstance = top->isObject() && static_cast<KelObject*>(top)->getInMainInst();
     return mainInstance && p->GetNativeHashVirtual() ? above : p;
@@ -535,7 +537,10 @@ KelValue* KelValue::SuperInScope() {
   if (top->isPrototype()) return p;
   if (p->isPrototype() && static_cast<KelPrototype*>(p)->GetSuperConstructor()) {
     if (gKelActionInterpreter.ClassInstanceTop() != top) return p;
-    return top->isObject() && top->GetHasClass() ? above : p;
+    // A clip whose class constructor is not running, or an object made by a class.
+    const bool clipOutsideCtor =
+        top->getVtblIndex() == kKelTypeCIH && !static_cast<KelCIH*>(top)->IsInCtor();
+    return clipOutsideCtor || (top->isObject() && top->GetHasClass()) ? above : p;
   }
   return above;
 }
