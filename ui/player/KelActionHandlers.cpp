@@ -50,6 +50,10 @@ struct KelActionHandlers {
     return out;
   }
   static bool IsNumber(const KelValue* v) { return v->isInteger() || v->isFloat(); }
+  // toInteger, with an integer read in place.
+  static int Int(const KelValue* v) {
+    return v->isInteger() ? static_cast<const KelInteger*>(v)->GetInt() : v->toInteger();
+  }
 
   static bool PassesNumberTest(KelValue* v) { return !I::_isNaN(v); }
   static bool FloatLike(KelValue* v) {
@@ -139,7 +143,7 @@ struct KelActionHandlers {
     KelValue* b = A(in, 1);
     if (V7Undefined(a, b)) return ReplaceUndefined(in, 2);
     if (a->isInteger() && b->isInteger()) {
-      const uint32_t x = uint32_t(b->toInteger()), y = uint32_t(a->toInteger());
+      const uint32_t x = uint32_t(Int(b)), y = uint32_t(Int(a));
       return ReplaceInt(in, 2, int(kOp == 0 ? x + y : kOp == 1 ? x - y : x * y));
     }
     const float x = b->toFloat(), y = a->toFloat();
@@ -161,16 +165,14 @@ struct KelActionHandlers {
     KelValue* a = A(in, 0);
     KelValue* b = A(in, 1);
     if (V7Undefined(a, b)) return ReplaceUndefined(in, 2);
-    if (a->isInteger() && b->isInteger())
-      return ReplaceBool(in, 2, a->toInteger() == b->toInteger());
+    if (a->isInteger() && b->isInteger()) return ReplaceBool(in, 2, Int(a) == Int(b));
     ReplaceBool(in, 2, std::fabs(a->toFloat() - b->toFloat()) < 0.001f);
   }
   static void LessThan(I& in, C&) {
     KelValue* a = A(in, 0);
     KelValue* b = A(in, 1);
     if (V7Undefined(a, b)) return ReplaceUndefined(in, 2);
-    if (a->isInteger() && b->isInteger())
-      return ReplaceBool(in, 2, b->toInteger() < a->toInteger());
+    if (a->isInteger() && b->isInteger()) return ReplaceBool(in, 2, Int(b) < Int(a));
     ReplaceBool(in, 2, b->toFloat() < a->toFloat());
   }
   template <bool kOr>
@@ -180,8 +182,8 @@ struct KelActionHandlers {
     if (V7Undefined(a, b)) return ReplaceUndefined(in, 2);
     bool x, y;
     if (a->isInteger() && b->isInteger()) {
-      x = b->toInteger() != 0;
-      y = a->toInteger() != 0;
+      x = Int(b) != 0;
+      y = Int(a) != 0;
     } else {
       x = b->toFloat() != 0.0f;
       y = a->toFloat() != 0.0f;
@@ -436,7 +438,7 @@ struct KelActionHandlers {
   // ---- calls and objects ----
   static void CallFunction(I& in, C& c) {
     KelValue* a = A(in, 0);
-    const int count = A(in, 1)->toInteger();
+    const int count = Int(A(in, 1));
     KelValue* function = a;
     if (a->isString()) {
       const QvStringC name = Text(a);
@@ -483,7 +485,7 @@ struct KelActionHandlers {
     KelValue* a = A(in, 0);
     KelValue* object = A(in, 1);
     KelValue* countValue = A(in, 2);
-    int count = countValue->toInteger();
+    int count = Int(countValue);
     if (object->isUndefined()) {
       in.stackPop(3 + (count > 0 ? count : 0));
       return (void)in.stackPush(gpUndefinedValue);

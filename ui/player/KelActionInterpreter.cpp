@@ -110,6 +110,14 @@ const uint8_t* KelScriptFunction::GetBody() const {
   return m_record + (IsSecondForm() ? kKelFunction2RecordSize : kKelFunctionRecordSize);
 }
 
+uint32_t KelScriptFunction::GetParameterRegister(uint32_t i) const {
+  if (!IsSecondForm()) return 0;
+  const uint32_t array = KelReadU32(m_record + 12);
+  const uint32_t size = m_image->size;
+  if (array == 0 || array > size || (size - array) / 8 <= i) return 0;
+  return KelReadU32(m_image->base + array + 8 * i);
+}
+
 const char* KelScriptFunction::GetParameter(uint32_t i, uint32_t* reg) const {
   const uint32_t stride = IsSecondForm() ? 8 : 4;
   const uint32_t array = KelReadU32(m_record + (IsSecondForm() ? 12 : 8));
@@ -687,17 +695,19 @@ void KelActionInterpreter::callFunction(KelValue* thisObject, KelValue* function
     if (callee->IsSecondForm()) {
       m_registerBase += m_registerFrameCount;
       m_registerFrameCount = 0;
-      PreloadRegisters(callee->GetFlags(), owner, thisObject, superObject);
+      if (const uint16_t flags = callee->GetFlags()) {
+        PreloadRegisters(flags, owner, thisObject, superObject);
+      }
     }
     const uint32_t parameters = callee->GetParameterCount();
     const int k = int(parameters < uint32_t(argumentCount) ? parameters : uint32_t(argumentCount));
     for (uint32_t i = 0; i < parameters && i < 256; ++i) {
-      uint32_t reg = 0;
-      const char* name = callee->GetParameter(i, &reg);
+      // A parameter's name is read only for a named local.
+      uint32_t reg = callee->GetParameterRegister(i);
       KelValue* value = int(i) < k ? stackAt(int(i)) : gpUndefinedValue;
       if (reg != 0) {
         SetRegisterValue(int(reg), value);
-      } else if (name) {
+      } else if (const char* name = callee->GetParameter(i, &reg)) {
         const QvStringC key(name);
         setVariable(owner, nullptr, &key, value, false);
       }

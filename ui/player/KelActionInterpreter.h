@@ -70,6 +70,8 @@ class KelScriptFunction : public KelObject {
   uint32_t GetParameterCount() const;
   // Parameter i: its register (0 for a named local) and its name (null when outside the image).
   const char* GetParameter(uint32_t i, uint32_t* reg) const;
+  // The register of parameter i (0 for a named local, the first form, or outside the image).
+  uint32_t GetParameterRegister(uint32_t i) const;
   uint16_t GetFlags() const;
   const KelConstantPool& GetPool() const { return m_pool; }
   KelValue* GetOwner() const { return m_owner; }

@@ -27,8 +27,9 @@ bool KelValue::sbSuspendRefcountDeletions = false;
 KelValueVector* gpValuesToRelease = nullptr;
 KelNone* gpUndefinedValue = nullptr;
 
+int gKelSwfVersion = 0;
+
 namespace {
-int s_swfVersion = 0;
 
 // The console's C library has a 32-bit long: its strtol saturates there.
 int ClampLong(long value) {
@@ -68,8 +69,7 @@ const char* StringText(const KelValue* value) {
 }
 }  // namespace
 
-void KelSetSwfVersion(int version) { s_swfVersion = version; }
-int KelGetSwfVersion() { return s_swfVersion; }
+void KelSetSwfVersion(int version) { gKelSwfVersion = version; }
 
 KelValue::KelValue(int tag)
     : m_flags(kDefinedBit | kDelayedDeletionBit | (uint32_t(tag) & kTagMask)) {

@@ -303,4 +303,5 @@ uint32_t KelGetSizeOfKelValue(const KelValue* value);
 
 // The movie format version that some conversions follow (0 until set).
 void KelSetSwfVersion(int version);
-int KelGetSwfVersion();
+extern int gKelSwfVersion;  // set through KelSetSwfVersion
+inline int KelGetSwfVersion() { return gKelSwfVersion; }
