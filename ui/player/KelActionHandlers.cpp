@@ -915,8 +915,19 @@ struct KelActionHandlers {
     Replace(in, 2, MemberOf(in, c, object, name));
   }
   static void SetMember(I& in, C&) {
-    const QvStringC name = Text(A(in, 1));
+    KelValue* nameValue = A(in, 1);
     KelValue* object = A(in, 2);
+    if (nameValue->getIsDefined() && nameValue->getVtblIndex() == kKelTypeString) {
+      const QvStringC& key = static_cast<KelString*>(nameValue)->GetInternalString();
+      if (KelHashItem* slot = in.CachedSlot(object, key)) {
+        // What the plain object's member table does for a key it holds: the slot takes the value.
+        KelNativeHash* hash = static_cast<KelObject*>(object)->GetNativeHash();
+        hash->SetAt(hash->SlotOf(slot), A(in, 0));
+        in.stackPop(3);
+        return FlushIfEmpty(in);
+      }
+    }
+    const QvStringC name = Text(A(in, 1));
     if (!object->isUndefined()) MemberSet(object, &name, A(in, 0));
     in.stackPop(3);
     FlushIfEmpty(in);

@@ -275,12 +275,17 @@ class KelActionInterpreter {
   // before its member table, and that name is never remembered. The entry holds the name's
   // record, so the record cannot change its text or be reused meanwhile.
   KelValue* CachedMember(KelValue* owner, const QvStringC& name) const {
+    const KelHashItem* slot = CachedSlot(owner, name);
+    return slot ? slot->value : nullptr;
+  }
+  // The slot itself (a plain object's Set of a key its table holds replaces the slot's value).
+  KelHashItem* CachedSlot(KelValue* owner, const QvStringC& name) const {
     const MemberCacheEntry& entry = m_members[MemberSlot(owner, name)];
     if (entry.owner != owner || entry.name.GetData() != name.GetData() ||
         entry.layout != KelNativeHash::sKeyLayout || !owner->isObject()) {
       return nullptr;
     }
-    return entry.item->value;
+    return entry.item;
   }
   // Remembers where `found` came from when it is the slot of the plain name in the plain object's
   // own member table.

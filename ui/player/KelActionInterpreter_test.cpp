@@ -990,6 +990,25 @@ TEST_F(KelActionInterpreterTest, RepeatedReadsFollowEveryChange) {
     done:
     PushStringGetVar "o"
     PushString "v"
+    PushByte 8
+    SetMember
+    PushString "p"
+    Push0
+    PushString "Object"
+    NewObject
+    SetVariable
+    PushStringGetVar "p"
+    PushString "v"
+    PushByte 9
+    SetMember
+    PushStringGetVar "o"
+    PushStringGetMember "v"
+    Trace
+    PushStringGetVar "p"
+    PushStringGetMember "v"
+    Trace
+    PushStringGetVar "o"
+    PushString "v"
     Delete
     Pop
     PushStringGetVar "o"
@@ -1000,5 +1019,6 @@ TEST_F(KelActionInterpreterTest, RepeatedReadsFollowEveryChange) {
   )"),
             (std::vector<std::string>{"KelTrace: 1", "KelTrace: 1", "KelTrace: 2",
                                       "KelTrace: ", "KelTrace: 4", "KelTrace: 5", "KelTrace: 4",
-                                      "KelTrace: 6", "KelTrace: 6", "KelTrace: ", "KelTrace: 4"}));
+                                      "KelTrace: 6", "KelTrace: 6", "KelTrace: 8", "KelTrace: 9",
+                                      "KelTrace: ", "KelTrace: 4"}));
 }
