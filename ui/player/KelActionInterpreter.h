@@ -379,7 +379,7 @@ class KelActionInterpreter {
     QvStringC name;
     KelValue* owner = nullptr;
     KelHashItem* item = nullptr;
-    uint32_t layout = 0;
+    uint64_t layout = 0;
   };
   static constexpr int kMemberCacheSize = 64;
   static int MemberSlot(const KelValue* owner, const QvStringC& name) {

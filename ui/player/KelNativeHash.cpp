@@ -18,7 +18,7 @@ constexpr uint16_t ConstantHash(const char* text) {
 }
 }  // namespace
 
-uint32_t KelNativeHash::sKeyLayout = 0;
+uint64_t KelNativeHash::sKeyLayout = 0;
 uint16_t KelNativeHash::HASH_VALUE_PROTO = ConstantHash("__proto__");
 uint16_t KelNativeHash::HASH_VALUE_PROTOTYPE = ConstantHash("prototype");
 
@@ -306,7 +306,9 @@ KelHashItem* KelNativeHash::GetNextItem(KelHashItem* item) const {
 }
 
 void KelNativeHash::ReleaseTable() {
-  // Detach the table first: a release may delete a value whose own table refers back here.
+  // Detach the table first: a release may delete a value whose own table refers back here (and
+  // run script that must not find a slot of this table again).
+  ++sKeyLayout;
   KelHashItem* table = m_table;
   const int capacity = m_capacity;
   m_table = nullptr;

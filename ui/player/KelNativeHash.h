@@ -86,7 +86,7 @@ class KelNativeHash {
   // Counts every change to where keys sit in any table (a key entered in a slot, a key removed, a
   // table allocated or freed); a changed value leaves it alone. While it holds still, a slot found
   // for a key in a table is still that key's slot.
-  static uint32_t sKeyLayout;
+  static uint64_t sKeyLayout;
 
  private:
   static bool IsProtoKey(const QvStringC* key);
