@@ -288,10 +288,22 @@ void KelValue::toString(QvStringC& out) const {
     case kKelTypeExtern:
       out = "[Extern]";
       return;
-    case kKelTypeCIH:
-      // PENDING(KelCIH): the instance name or the target path of the display object.
-      out = "No Instance Name";
+    case kKelTypeCIH: {
+      auto* clip = const_cast<KelCIH*>(static_cast<const KelCIH*>(this));
+      const KelCharacterInst* instance = clip->GetCharacterInst();
+      if (!instance) {
+        out = clip->GetInstanceName();
+        return;
+      }
+      const int type = instance->GetCharacterType();
+      if (clip->IsSpriteInstBase() || clip->IsLevelInst() || type == kKelCharDynamicText ||
+          type == kKelCharStaticText) {
+        KelGetClipName(clip, out);
+      } else {
+        out = type == kKelCharShape ? "Shape Instance" : "No Instance Name";
+      }
       return;
+    }
     case kKelTypeArray:
       static_cast<const KelArray*>(this)->toString(out, ",");
       return;

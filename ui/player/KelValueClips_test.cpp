@@ -128,6 +128,36 @@ TEST_F(KelValueClipsTest, TheScopeSearchNamesClips) {
   plain->Release();
 }
 
+TEST_F(KelValueClipsTest, ClipsConvertToTheirPathsAndShapesToAFixedText) {
+  KelCIH* level3 =
+      KelGetAnimationTarget()->GetDisplayList()->getState()->insert(3, nullptr, nullptr);
+  ASSERT_NE(level3, nullptr);
+  EXPECT_EQ(Run(m_level, R"(
+    Push str:"tuk"
+    GetVariable
+    Trace
+    PushStringGetVar "tuk"
+    PushStringGetMember "dot"
+    Trace
+    Push str:"_level3"
+    GetVariable
+    Trace
+    Push str:"_root"
+    GetVariable
+    Push str:"!"
+    StringAdd
+    Trace
+  )"),
+            (std::vector<std::string>{"KelTrace: _level0.tuk", "KelTrace: Shape Instance",
+                                      "KelTrace: _level3", "KelTrace: _level0!"}));
+  // An unnamed shape is named by its depth on the way, and still reads as a shape.
+  KelCIH* shape = KelStageChild(m_level, 2);
+  ASSERT_NE(shape, nullptr);
+  QvStringC text;
+  shape->toString(text);
+  EXPECT_STREQ(text.c_str(), "Shape Instance");
+}
+
 // "super" seen from a clip whose __proto__ is a class prototype: the prototype itself while the
 // clip's class constructor runs, the prototype's own __proto__ when the clip is the class
 // instance outside its constructor.
