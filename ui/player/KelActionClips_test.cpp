@@ -120,4 +120,30 @@ TEST_F(KelClipActionsTest, ClipOpcodesReachTheDisplayObjectsWithTheirOperands) {
                                "drag src offset", "drop", "find t", "load tuk holder"}));
 }
 
+// Only an empty URL or one ending ".swf" (any case) reaches the movie load; other URLs of GetUrl
+// do nothing, and those of GetUrl2 load variables instead.
+TEST_F(KelClipActionsTest, OnlyEmptyOrMovieUrlsLoad) {
+  const struct {
+    const char* listing;
+    const char* load;  // the expected load, or "" for none
+  } cases[] = {
+      {"GetUrl \"tuk_part.swf\" \"_level1\"", "load tuk_part.swf _level1"},
+      {"GetUrl \"tuk_part.SwF\" \"_level1\"", "load tuk_part.SwF _level1"},
+      {"GetUrl \"\" \"_level2\"", "load  _level2"},
+      {"GetUrl \"notes.txt\" \"_level3\"", ""},
+      {"GetUrl \"swf\" \"_level3\"", ""},
+      {"GetUrl \"tuk.swf.txt\" \"_level3\"", ""},
+      {"Push str:\"tuk.SWF\" str:\"holder\"\nGetUrl2", "load tuk holder"},
+      {"Push str:\"\" str:\"holder\"\nGetUrl2", "load  holder"},
+      {"Push str:\"notes.txt\" str:\"holder\"\nGetUrl2", ""},
+  };
+  for (const auto& c : cases) {
+    m_clips.calls.clear();
+    Run(c.listing);
+    const std::vector<std::string> expected =
+        *c.load ? std::vector<std::string>{c.load} : std::vector<std::string>{};
+    EXPECT_EQ(m_clips.calls, expected) << c.listing;
+  }
+}
+
 }  // namespace

@@ -41,11 +41,19 @@ struct KelActionHandlers {
     if (in.stackSize() == 0 && gpValuesToRelease) gpValuesToRelease->ReleaseValues();
   }
   static QvStringC Text(KelValue* v) {
+    // A string shares its text (the first rule of toString), without the call.
+    if (v->getIsDefined() && v->getVtblIndex() == kKelTypeString) {
+      return static_cast<KelString*>(v)->GetInternalString();
+    }
     QvStringC out;
     v->toString(out);
     return out;
   }
   static bool IsNumber(const KelValue* v) { return v->isInteger() || v->isFloat(); }
+  // toInteger, with an integer read in place.
+  static int Int(const KelValue* v) {
+    return v->isInteger() ? static_cast<const KelInteger*>(v)->GetInt() : v->toInteger();
+  }
 
   static bool PassesNumberTest(KelValue* v) { return !I::_isNaN(v); }
   static bool FloatLike(KelValue* v) {
@@ -135,7 +143,7 @@ struct KelActionHandlers {
     KelValue* b = A(in, 1);
     if (V7Undefined(a, b)) return ReplaceUndefined(in, 2);
     if (a->isInteger() && b->isInteger()) {
-      const uint32_t x = uint32_t(b->toInteger()), y = uint32_t(a->toInteger());
+      const uint32_t x = uint32_t(Int(b)), y = uint32_t(Int(a));
       return ReplaceInt(in, 2, int(kOp == 0 ? x + y : kOp == 1 ? x - y : x * y));
     }
     const float x = b->toFloat(), y = a->toFloat();
@@ -157,16 +165,14 @@ struct KelActionHandlers {
     KelValue* a = A(in, 0);
     KelValue* b = A(in, 1);
     if (V7Undefined(a, b)) return ReplaceUndefined(in, 2);
-    if (a->isInteger() && b->isInteger())
-      return ReplaceBool(in, 2, a->toInteger() == b->toInteger());
+    if (a->isInteger() && b->isInteger()) return ReplaceBool(in, 2, Int(a) == Int(b));
     ReplaceBool(in, 2, std::fabs(a->toFloat() - b->toFloat()) < 0.001f);
   }
   static void LessThan(I& in, C&) {
     KelValue* a = A(in, 0);
     KelValue* b = A(in, 1);
     if (V7Undefined(a, b)) return ReplaceUndefined(in, 2);
-    if (a->isInteger() && b->isInteger())
-      return ReplaceBool(in, 2, b->toInteger() < a->toInteger());
+    if (a->isInteger() && b->isInteger()) return ReplaceBool(in, 2, Int(b) < Int(a));
     ReplaceBool(in, 2, b->toFloat() < a->toFloat());
   }
   template <bool kOr>
@@ -176,8 +182,8 @@ struct KelActionHandlers {
     if (V7Undefined(a, b)) return ReplaceUndefined(in, 2);
     bool x, y;
     if (a->isInteger() && b->isInteger()) {
-      x = b->toInteger() != 0;
-      y = a->toInteger() != 0;
+      x = Int(b) != 0;
+      y = Int(a) != 0;
     } else {
       x = b->toFloat() != 0.0f;
       y = a->toFloat() != 0.0f;
@@ -236,7 +242,9 @@ struct KelActionHandlers {
     KelValue* a = A(in, 0);
     if (a->isUndefined()) return;
     const QvStringC name = Text(a);
-    Replace(in, 1, in.getVariable(c.contextClip, c.target, &name));
+    Replace(in, 1,
+            c.target ? in.getVariable(c.contextClip, c.target, &name)
+                     : in.ContextVariable(c.contextClip, name));
   }
   static void SetVariable(I& in, C& c) {
     const QvStringC name = Text(A(in, 1));
@@ -430,17 +438,18 @@ struct KelActionHandlers {
   // ---- calls and objects ----
   static void CallFunction(I& in, C& c) {
     KelValue* a = A(in, 0);
-    const int count = A(in, 1)->toInteger();
+    const int count = Int(A(in, 1));
     KelValue* function = a;
     if (a->isString()) {
       const QvStringC name = Text(a);
-      function = in.getVariable(c.contextClip, c.target, &name);
+      function = c.target ? in.getVariable(c.contextClip, c.target, &name)
+                          : in.ContextVariable(c.contextClip, name);
     }
     if (function->isArray()) function = static_cast<KelArray*>(function)->get(0);
-    function->AddRef();
+    function->Hold();
     in.stackPop(2);
     in.callFunction(c.contextClip, function, count);
-    function->Release();
+    function->Drop();
   }
   // The value the name "super" has for the stream's context clip.
   static KelValue* StreamSuper(I& in, C& c) {
@@ -455,7 +464,7 @@ struct KelActionHandlers {
         return count;
       }
       *self = A(in, 0);
-      (*self)->AddRef();
+      (*self)->Hold();
       in.stackPop(1);
       return count - 1;
     }
@@ -464,11 +473,11 @@ struct KelActionHandlers {
     count = A(in, 0)->toInteger();
     if (count >= 2) {
       if (!A(in, 1)->isUndefined()) *self = A(in, 1);
-      (*self)->AddRef();
+      (*self)->Hold();
       in.stackPop(2);
       return count - 1;
     }
-    (*self)->AddRef();
+    (*self)->Hold();
     in.stackPop(1);
     return count;
   }
@@ -476,7 +485,7 @@ struct KelActionHandlers {
     KelValue* a = A(in, 0);
     KelValue* object = A(in, 1);
     KelValue* countValue = A(in, 2);
-    int count = countValue->toInteger();
+    int count = Int(countValue);
     if (object->isUndefined()) {
       in.stackPop(3 + (count > 0 ? count : 0));
       return (void)in.stackPush(gpUndefinedValue);
@@ -495,37 +504,37 @@ struct KelActionHandlers {
         function = object;
       }
     } else {
-      a->toString(name);
+      name = Text(a);
     }
     if (!in.PushThis(c.contextClip)) return;
-    object->AddRef();
-    countValue->AddRef();
+    object->Hold();
+    countValue->Hold();
     in.stackPop(3);
     if (!function || function->isUndefined()) function = MemberGet(object, &name);
     if (!function || function->isUndefined()) function = object->findChild(&name, nullptr);
     KelValue* self = object;
-    self->AddRef();
+    self->Hold();
     const char* text = name.GetBuffer();
     const bool missing = !function || function->isUndefined();
     const bool isCall = missing && strcasecmp(text, "call") == 0;
     const bool isApply = missing && !isCall && strcasecmp(text, "apply") == 0;
     if (isCall || isApply) {
       function = object;
-      self->Release();
+      self->Drop();
       count = CallThis(in, countValue, count, &self);
       if (isApply && count >= 1 && A(in, 0)->isArray()) {
         // The array's elements become the arguments, element 0 on top.
         auto* list = static_cast<KelArray*>(A(in, 0));
-        list->AddRef();
+        list->Hold();
         in.stackPop(1);
         const int n = list->GetCount();
         for (int i = n - 1; i >= 0 && !in.IsStopping(); --i) in.stackPush(list->get(i));
         count += n - 1;
-        list->Release();
+        list->Drop();
       }
     }
     if (!function) function = gpUndefinedValue;
-    function->AddRef();
+    function->Hold();
     // An instance of a class: its class code runs for it (the class-instance stack).
     bool pushedInstance = false;
     if (object->GetHasClass()) {
@@ -551,9 +560,9 @@ struct KelActionHandlers {
     if (self == object && object->isMCInParentChain()) {
       passSuper = nullptr;
       if (object == gpGlobalMovieclipPrototype && in.ThisAt(1)) {
-        self->Release();
+        self->Drop();
         self = in.ThisAt(1);
-        self->AddRef();
+        self->Hold();
       } else if (function->isScriptFunction() &&
                  function->getVtblIndex() != kKelTypeScriptFunctionBlock &&
                  object == StreamSuper(in, c)) {
@@ -564,19 +573,19 @@ struct KelActionHandlers {
     }
     if (!in.IsStopping()) in.callFunction(self, function, count, passSuper);
     if (rebound) {
-      if (KelValue* lent = rebound->SwapOwner(savedOwner)) lent->Release();
-      if (savedOwner) savedOwner->Release();
+      if (KelValue* lent = rebound->SwapOwner(savedOwner)) lent->Drop();
+      if (savedOwner) savedOwner->Drop();
     }
     if (pushedInstance) {
       KelValue* instance = in.ClassInstanceTop();
       if (instance->isObject()) static_cast<KelObject*>(instance)->setInMainInst(false);
       in.PopClassInstance();
     }
-    function->Release();
-    self->Release();
+    function->Drop();
+    self->Drop();
     in.PopThis();
-    object->Release();
-    countValue->Release();
+    object->Drop();
+    countValue->Drop();
   }
   static bool ProtoChainHas(KelValue* value, KelValue* target) {
     KelNativeHash* hash = value->GetNativeHashVirtual();
@@ -888,19 +897,37 @@ struct KelActionHandlers {
     a->Release();
     b->Release();
   }
-  static void GetMember(I& in, C& c) {
-    const QvStringC name = Text(A(in, 0));
-    KelValue* object = A(in, 1);
+  // The member `name` of the value an operand gives (GetMember's rule), remembered for plain
+  // objects.
+  static KelValue* MemberOf(I& in, C& c, KelValue* object, const QvStringC& name) {
     if (object->isString() && !object->ContainsNativeHashVirtual()) {
-      return Replace(in, 2, object->objectMemberLookup(object, &name));
+      return object->objectMemberLookup(object, &name);
     }
     object = in.valueToObject(c.contextClip, c.target, object);
     KelValue* hit = object ? MemberGet(object, &name) : nullptr;
-    Replace(in, 2, hit);
+    if (object) in.RememberMember(object, name, hit);
+    return hit;
+  }
+  static void GetMember(I& in, C& c) {
+    const QvStringC name = Text(A(in, 0));
+    KelValue* object = A(in, 1);
+    if (KelValue* hit = in.CachedMember(object, name)) return Replace(in, 2, hit);
+    Replace(in, 2, MemberOf(in, c, object, name));
   }
   static void SetMember(I& in, C&) {
-    const QvStringC name = Text(A(in, 1));
+    KelValue* nameValue = A(in, 1);
     KelValue* object = A(in, 2);
+    if (nameValue->getIsDefined() && nameValue->getVtblIndex() == kKelTypeString) {
+      const QvStringC& key = static_cast<KelString*>(nameValue)->GetInternalString();
+      if (KelHashItem* slot = in.CachedSlot(object, key)) {
+        // What the plain object's member table does for a key it holds: the slot takes the value.
+        KelNativeHash* hash = static_cast<KelObject*>(object)->GetNativeHash();
+        hash->SetAt(hash->SlotOf(slot), A(in, 0));
+        in.stackPop(3);
+        return FlushIfEmpty(in);
+      }
+    }
+    const QvStringC name = Text(A(in, 1));
     if (!object->isUndefined()) MemberSet(object, &name, A(in, 0));
     in.stackPop(3);
     FlushIfEmpty(in);
@@ -1008,12 +1035,19 @@ struct KelActionHandlers {
     KelClipActions* clips = KelGetClipActions();
     if (label && clips) clips->GotoLabel(c.contextClip, c.target, label);
   }
+  // True when the text ends in ".swf" in any case.
+  static bool EndsWithSwf(const char* url) {
+    const size_t length = std::strlen(url);
+    return length >= 4 && strcasecmp(url + length - 4, ".swf") == 0;
+  }
   static void GetUrl(I& in, C& c) {
     const uint8_t* r = Record(in, c, 8);
     if (!r) return;
     const char* url = ImageText(c, KelReadU32(r));
     const char* target = ImageText(c, KelReadU32(r + 4));
     if (I::isFSCommand(url)) return I::doFSCommand(url, target);
+    // Only an empty URL (an unload) or a movie ending ".swf" loads; any other does nothing.
+    if (url && *url && !EndsWithSwf(url)) return;
     if (KelClipActions* clips = KelGetClipActions()) {
       clips->LoadMovie(c.contextClip, url ? url : "", target ? target : "");
     }
@@ -1214,27 +1248,47 @@ struct KelActionHandlers {
     const char* text = ImageText(c, KelReadU32(r));
     return text ? text : "";
   }
+  // The name-cache entry of the record's text. A text the cache knows in this image generation
+  // was checked when it was entered; any other is checked against the image first.
+  static I::NameCacheEntry* RecordName(I& in, C& c) {
+    const uint8_t* r = Record(in, c, 4);
+    if (!r) return nullptr;
+    const uint32_t offset = KelReadU32(r);
+    if (offset != 0 && offset < c.image->size) {
+      const char* text = reinterpret_cast<const char*>(c.image->base + offset);
+      if (I::NameCacheEntry* known = in.KnownEntry(text)) return known;
+    }
+    const char* text = ImageText(c, offset);
+    return &in.NameEntry(text ? text : "");
+  }
   static void PushString(I& in, C& c) {
-    if (const char* text = RecordText(in, c)) in.stackPush(in.StringOf(text));
+    if (I::NameCacheEntry* entry = RecordName(in, c)) {
+      in.stackPush(entry->value ? entry->value : in.MakeStringOf(*entry));
+    }
   }
   static void PushStringGetVar(I& in, C& c) {
-    const char* text = RecordText(in, c);
-    if (!text) return;
-    const QvStringC name = *in.NameOf(text);
-    in.stackPush(in.getVariable(c.contextClip, c.target, &name));
+    const I::NameCacheEntry* entry = RecordName(in, c);
+    if (!entry) return;
+    if (!c.target && !in.m_currentFunction && c.contextClip) {
+      if (KelValue* hit = in.CachedMember(c.contextClip, entry->name)) {
+        return (void)in.stackPush(hit);
+      }
+    }
+    // A copy: the lookup may run script that reuses the cache entry.
+    const QvStringC name = entry->name;
+    if (!c.target) return (void)in.stackPush(in.ContextVariable(c.contextClip, name));
+    in.stackPush(entry->path ? in.getVariable(c.contextClip, c.target, &name)
+                             : in.LookupName(c.contextClip, c.target, &name, true));
   }
   // Reads the member named by the record's text straight away: the same as pushing the text and
   // GetMember, without making a string value.
   static void PushStringGetMember(I& in, C& c) {
-    const char* text = RecordText(in, c);
-    if (!text) return;
+    const I::NameCacheEntry* entry = RecordName(in, c);
+    if (!entry) return;
     KelValue* object = A(in, 0);
-    const QvStringC name = *in.NameOf(text);
-    if (object->isString() && !object->ContainsNativeHashVirtual()) {
-      return Replace(in, 1, object->objectMemberLookup(object, &name));
-    }
-    object = in.valueToObject(c.contextClip, c.target, object);
-    Replace(in, 1, object ? MemberGet(object, &name) : nullptr);
+    if (KelValue* hit = in.CachedMember(object, entry->name)) return Replace(in, 1, hit);
+    const QvStringC name = entry->name;
+    Replace(in, 1, MemberOf(in, c, object, name));
   }
   // The record's text is the value set.
   static void PushStringSetVar(I& in, C& c) {

@@ -110,6 +110,14 @@ const uint8_t* KelScriptFunction::GetBody() const {
   return m_record + (IsSecondForm() ? kKelFunction2RecordSize : kKelFunctionRecordSize);
 }
 
+uint32_t KelScriptFunction::GetParameterRegister(uint32_t i) const {
+  if (!IsSecondForm()) return 0;
+  const uint32_t array = KelReadU32(m_record + 12);
+  const uint32_t size = m_image->size;
+  if (array == 0 || array > size || (size - array) / 8 <= i) return 0;
+  return KelReadU32(m_image->base + array + 8 * i);
+}
+
 const char* KelScriptFunction::GetParameter(uint32_t i, uint32_t* reg) const {
   const uint32_t stride = IsSecondForm() ? 8 : 4;
   const uint32_t array = KelReadU32(m_record + (IsSecondForm() ? 12 : 8));
@@ -166,6 +174,7 @@ void KelActionInterpreter::shutdown() {
   }
   clearThrownValue();
   for (NameCacheEntry& entry : m_names) ClearNameEntry(entry);
+  for (MemberCacheEntry& entry : m_members) entry = MemberCacheEntry{};
   KelFreeSlots(m_stack, m_capacity);
   KelFreeSlots(m_thisStack, m_thisCapacity);
   KelFreeSlots(m_instanceStack, m_thisCapacity);
@@ -206,46 +215,17 @@ void KelActionInterpreter::RegisterReferences() {
 
 // ---- stacks ----
 
-bool KelActionInterpreter::stackPush(KelValue* value) {
-  if (!value) value = gpUndefinedValue;
-  if (m_count >= m_capacity) {
-    Fault("value stack overflow");
-    return false;
-  }
-  value->Hold();
-  m_stack[m_count++] = value;
-  return true;
+bool KelActionInterpreter::StackFull() {
+  Fault("value stack overflow");
+  return false;
+}
+
+bool KelActionInterpreter::NestedTooDeeply() {
+  Fault("calls nested too deeply");
+  return false;
 }
 
 void KelActionInterpreter::stackPushIndirect(KelValue* value) { stackPush(ItemValue(value)); }
-
-void KelActionInterpreter::stackPop(int n) {
-  while (n-- > 0 && m_count > m_frameBase) m_stack[--m_count]->Drop();
-}
-
-void KelActionInterpreter::stackPopAndPush(int n, KelValue* value) {
-  if (!value) value = gpUndefinedValue;
-  // The stack's reference is taken first (the value may be one of those popped) and handed over.
-  value->Hold();
-  stackPop(n);
-  if (m_count >= m_capacity) {
-    Fault("value stack overflow");
-    value->Drop();
-    return;
-  }
-  m_stack[m_count++] = value;
-}
-
-bool KelActionInterpreter::PushThis(KelValue* value) {
-  if (m_thisCount >= m_thisCapacity) {
-    Fault("calls nested too deeply");
-    return false;
-  }
-  if (!value) value = gpUndefinedValue;
-  value->Hold();
-  m_thisStack[m_thisCount++] = value;
-  return true;
-}
 
 bool KelActionInterpreter::PushSlot(KelValue** stack, int& count, KelValue* value) {
   if (!stack || count >= m_thisCapacity) {
@@ -260,10 +240,6 @@ bool KelActionInterpreter::PushSlot(KelValue** stack, int& count, KelValue* valu
 
 void KelActionInterpreter::PopSlot(KelValue** stack, int& count) {
   if (count > 0) stack[--count]->Drop();
-}
-
-void KelActionInterpreter::PopThis() {
-  if (m_thisCount > 0) m_thisStack[--m_thisCount]->Drop();
 }
 
 // ---- exceptions and faults ----
@@ -309,6 +285,10 @@ KelFrameStack* KelActionInterpreter::LocalScope() {
   return m_currentScope;
 }
 
+namespace {
+bool KelIsPathName(const QvStringC* name);
+}  // namespace
+
 KelActionInterpreter::NameCacheEntry& KelActionInterpreter::RefreshNameEntry(NameCacheEntry& entry,
                                                                              const char* text) {
   // After a change to any image the text is compared as well: an image may be freed and another
@@ -329,6 +309,7 @@ KelActionInterpreter::NameCacheEntry& KelActionInterpreter::RefreshNameEntry(Nam
     }
     entry.name.UpdateHashValue();
     entry.text = text;
+    entry.path = KelIsPathName(&entry.name);
   }
   return entry;
 }
@@ -366,6 +347,22 @@ KelValue* KelActionInterpreter::MakeStringOf(NameCacheEntry& entry) {
 }
 
 // ---- variables ----
+
+void KelActionInterpreter::RememberMember(KelValue* owner, const QvStringC& name, KelValue* found) {
+  if (!found || !owner || !owner->isObject() || name.IsEmpty() || name.c_str()[0] == '_' ||
+      KelIsPathName(&name) || KelValue::IsSpecialName(&name) ||
+      owner->objectMemberLookup(owner, &name)) {
+    return;
+  }
+  KelNativeHash* hash = static_cast<KelObject*>(owner)->GetNativeHash();
+  KelHashItem* item = hash ? hash->HashFindKey(&name) : nullptr;
+  if (!item || item->value != found) return;
+  MemberCacheEntry& entry = m_members[MemberSlot(owner, name)];
+  entry.name = name;
+  entry.owner = owner;
+  entry.item = item;
+  entry.layout = KelNativeHash::sKeyLayout;
+}
 
 namespace {
 
@@ -473,15 +470,24 @@ KelValue* KelActionInterpreter::getVariable(KelValue* base, KelValue* scope, con
     if (found->isUndefined() && scope) return getVariable(base, nullptr, name);
     return found;
   }
+  return LookupName(base, scope, name, !noPath);
+}
+
+KelValue* KelActionInterpreter::LookupName(KelValue* base, KelValue* scope, const QvStringC* name,
+                                           bool locals) {
   // The running function's scopes answer plain names only (not the last name of a path).
-  if (m_currentFunction && !noPath) {
+  if (m_currentFunction && locals) {
     KelFrameStack* chain = m_currentScope ? m_currentScope : m_currentFunction->GetScope();
     if (KelValue* hit = KelLookupInChain(chain, name, nullptr)) return hit;
   }
+  // Only names beginning with "_" can name clips ("_root", "_parent", "_levelN").
+  const bool clipName = name->c_str()[0] == '_';
   for (KelValue* context : {scope, base}) {
     if (!context || context->isUndefined()) continue;
     if (KelValue* hit = context->objectMemberLookup(context, name)) return hit;
-    if (KelValue* hit = KelFindClipName(context, name)) return hit;
+    if (clipName) {
+      if (KelValue* hit = KelFindClipName(context, name)) return hit;
+    }
     // The scope object answers only for its own members; the base also for the globals.
     if (KelValue* hit = context->findChild(name, context == scope ? context : nullptr)) return hit;
   }
@@ -634,6 +640,21 @@ const uint8_t* KelActionInterpreter::runStream(KelActionImage* image, const uint
   return local.ip;
 }
 
+void KelActionInterpreter::RunClassConstructor(KelCIH* clip, KelValue* classFunction) {
+  if (!m_stack || !clip || !classFunction) return;
+  clip->SetHasClass(true);
+  if (!PushThis(clip)) return;
+  if (PushClassInstance(clip)) {
+    const int before = m_count;
+    clip->SetInCtor(true);
+    callFunction(clip, classFunction, 0);
+    clip->SetInCtor(false);
+    PopClassInstance();
+    if (m_count > before) stackPop(m_count - before);
+  }
+  PopThis();
+}
+
 void KelActionInterpreter::callFunction(KelValue* thisObject, KelValue* function, int argumentCount,
                                         KelValue* superObject) {
   const int available = m_count - m_frameBase;
@@ -662,7 +683,7 @@ void KelActionInterpreter::callFunction(KelValue* thisObject, KelValue* function
       return;
     }
     if (!PushThis(thisObject)) return;
-    callee->AddRef();
+    callee->Hold();
     const KelConstantPool savedPool = m_pool;
     KelScriptFunction* savedFunction = m_currentFunction;
     KelFrameStack* savedScope = m_currentScope;
@@ -674,17 +695,19 @@ void KelActionInterpreter::callFunction(KelValue* thisObject, KelValue* function
     if (callee->IsSecondForm()) {
       m_registerBase += m_registerFrameCount;
       m_registerFrameCount = 0;
-      PreloadRegisters(callee->GetFlags(), owner, thisObject, superObject);
+      if (const uint16_t flags = callee->GetFlags()) {
+        PreloadRegisters(flags, owner, thisObject, superObject);
+      }
     }
     const uint32_t parameters = callee->GetParameterCount();
     const int k = int(parameters < uint32_t(argumentCount) ? parameters : uint32_t(argumentCount));
     for (uint32_t i = 0; i < parameters && i < 256; ++i) {
-      uint32_t reg = 0;
-      const char* name = callee->GetParameter(i, &reg);
+      // A parameter's name is read only for a named local.
+      uint32_t reg = callee->GetParameterRegister(i);
       KelValue* value = int(i) < k ? stackAt(int(i)) : gpUndefinedValue;
       if (reg != 0) {
         SetRegisterValue(int(reg), value);
-      } else if (name) {
+      } else if (const char* name = callee->GetParameter(i, &reg)) {
         const QvStringC key(name);
         setVariable(owner, nullptr, &key, value, false);
       }
@@ -697,7 +720,7 @@ void KelActionInterpreter::callFunction(KelValue* thisObject, KelValue* function
         if (slot >= m_registerCount) break;
         KelValue* old = m_registers[slot];
         m_registers[slot] = gpUndefinedValue;
-        old->Release();
+        old->Drop();
       }
       m_registerBase = savedRegisterBase;
       m_registerFrameCount = savedRegisterCount;
@@ -706,7 +729,7 @@ void KelActionInterpreter::callFunction(KelValue* thisObject, KelValue* function
     m_currentScope = savedScope;
     m_currentFunction = savedFunction;
     m_pool = savedPool;
-    callee->Release();
+    callee->Drop();
     PopThis();
   } else {
     stackPopAndPush(argumentCount, gpUndefinedValue);

@@ -12,11 +12,14 @@
 
 #include "ui/player/KelActionOpcodes.h"
 #include "ui/player/KelActionStream.h"
+#include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
 #include "ui/player/KelObject.h"
 
 class KelActionInterpreter;
+class KelCIH;
 class KelFrameStack;
+struct KelHashItem;
 class KelScriptFunction;
 struct KelInitParmsT;
 
@@ -67,6 +70,8 @@ class KelScriptFunction : public KelObject {
   uint32_t GetParameterCount() const;
   // Parameter i: its register (0 for a named local) and its name (null when outside the image).
   const char* GetParameter(uint32_t i, uint32_t* reg) const;
+  // The register of parameter i (0 for a named local, the first form, or outside the image).
+  uint32_t GetParameterRegister(uint32_t i) const;
   uint16_t GetFlags() const;
   const KelConstantPool& GetPool() const { return m_pool; }
   KelValue* GetOwner() const { return m_owner; }
@@ -113,7 +118,13 @@ class KelActionInterpreter {
 
   // Stack operations. A push on a full stack ends the script; reads below the frame base give the
   // undefined value; pops never go below the frame base.
-  bool stackPush(KelValue* value);
+  bool stackPush(KelValue* value) {
+    if (!value) value = gpUndefinedValue;
+    if (m_count >= m_capacity) return StackFull();
+    value->Hold();
+    m_stack[m_count++] = value;
+    return true;
+  }
   void stackPushIndirect(KelValue* value);
   // What an item of a Push stands for: a register's value, a pool entry for a lookup, else the
   // item itself (the undefined value for none).
@@ -127,8 +138,22 @@ class KelActionInterpreter {
     }
     return item;
   }
-  void stackPop(int n);
-  void stackPopAndPush(int n, KelValue* value);
+  void stackPop(int n) {
+    while (n-- > 0 && m_count > m_frameBase) m_stack[--m_count]->Drop();
+  }
+  void stackPopAndPush(int n, KelValue* value) {
+    if (!value) value = gpUndefinedValue;
+    // The stack's reference is taken first (the value may be one of those popped) and handed
+    // over.
+    value->Hold();
+    stackPop(n);
+    if (m_count >= m_capacity) {
+      StackFull();
+      value->Drop();
+      return;
+    }
+    m_stack[m_count++] = value;
+  }
   KelValue* stackAt(int i) const {
     return i >= 0 && i < m_count - m_frameBase ? m_stack[m_count - 1 - i] : Undefined();
   }
@@ -159,6 +184,9 @@ class KelActionInterpreter {
   // object is dropped.
   KelValue* getVariable(KelValue* base, KelValue* scope, const QvStringC* name,
                         bool noPath = false);
+  // getVariable for a name known to hold no path characters: `locals` looks in the running
+  // function's scopes first (false for the last name of a path).
+  KelValue* LookupName(KelValue* base, KelValue* scope, const QvStringC* name, bool locals);
   void setVariable(KelValue* base, KelValue* scope, const QvStringC* name, KelValue* value,
                    bool assign, bool noPath = false);
   // The object a path names (from `base`, the first segment looked up on `scope` when given; a
@@ -189,6 +217,12 @@ class KelActionInterpreter {
     return PushSlot(m_constructStack, m_constructCount, value);
   }
   void PopConstruction() { PopSlot(m_constructStack, m_constructCount); }
+
+  // Runs the constructor of a clip's script class for the clip, when an instance is tied to its
+  // class: the clip is marked as having a class, stands on the this stack and the class-instance
+  // stack and is inside its constructor while `classFunction` runs without arguments; the result
+  // is dropped.
+  void RunClassConstructor(KelCIH* clip, KelValue* classFunction);
 
   // The global functions (argument 0 on top of the value stack) and their helpers.
   static KelValue* cbCallMethod_setInterval(KelValue* self, int count);
@@ -235,10 +269,52 @@ class KelActionInterpreter {
   // The running call's local scope, created on first use.
   KelFrameStack* LocalScope();
 
+  // Members of plain objects (tag 19) found again without a search: the slot a plain name (no
+  // path, special or clip name) was last found in, while no member table changed where its keys
+  // sit (KelNativeHash::sKeyLayout). A plain object's own lookup answers only "registerClass"
+  // before its member table, and that name is never remembered. The entry holds the name's
+  // record, so the record cannot change its text or be reused meanwhile.
+  KelValue* CachedMember(KelValue* owner, const QvStringC& name) const {
+    const KelHashItem* slot = CachedSlot(owner, name);
+    return slot ? slot->value : nullptr;
+  }
+  // The slot itself (a plain object's Set of a key its table holds replaces the slot's value).
+  KelHashItem* CachedSlot(KelValue* owner, const QvStringC& name) const {
+    const MemberCacheEntry& entry = m_members[MemberSlot(owner, name)];
+    if (entry.owner != owner || entry.name.GetData() != name.GetData() ||
+        entry.layout != KelNativeHash::sKeyLayout || !owner->isObject()) {
+      return nullptr;
+    }
+    return entry.item;
+  }
+  // Remembers where `found` came from when it is the slot of the plain name in the plain object's
+  // own member table.
+  void RememberMember(KelValue* owner, const QvStringC& name, KelValue* found);
+  // getVariable of a name from the context clip with no scope object, through the member cache
+  // while no function runs (its locals would come first).
+  KelValue* ContextVariable(KelValue* base, const QvStringC& name) {
+    if (m_currentFunction || !base) return getVariable(base, nullptr, &name);
+    if (KelValue* hit = CachedMember(base, name)) return hit;
+    KelValue* found = getVariable(base, nullptr, &name);
+    RememberMember(base, name, found);
+    return found;
+  }
+
  private:
   friend struct KelActionHandlers;
-  bool PushThis(KelValue* value);
-  void PopThis();
+  bool PushThis(KelValue* value) {
+    if (m_thisCount >= m_thisCapacity) return NestedTooDeeply();
+    if (!value) value = gpUndefinedValue;
+    value->Hold();
+    m_thisStack[m_thisCount++] = value;
+    return true;
+  }
+  void PopThis() {
+    if (m_thisCount > 0) m_thisStack[--m_thisCount]->Drop();
+  }
+  // The faults of a full value stack and of calls nested past the this stack; both give false.
+  bool StackFull();
+  bool NestedTooDeeply();
   // The registers a second-form function asks for, from register 1 (null stores undefined).
   void PreloadRegisters(uint16_t flags, KelValue* owner, KelValue* thisObject,
                         KelValue* superObject);
@@ -274,11 +350,21 @@ class KelActionInterpreter {
     QvStringC name;
     KelValue* value = nullptr;  // one reference
     uint32_t generation = 0;    // the image generation the text was last compared in
+    bool path = false;          // the text holds path characters
   };
+  // The entry of a text that is already known in the current image generation (so it was found
+  // to end inside its image when it was entered), or null.
+  NameCacheEntry* KnownEntry(const char* text) {
+    NameCacheEntry& entry = m_names[NameSlot(text)];
+    return entry.text == text && entry.generation == gKelActionImageGeneration ? &entry : nullptr;
+  }
+  static int NameSlot(const char* text) {
+    const uintptr_t key = reinterpret_cast<uintptr_t>(text);
+    return int(((key >> 2) ^ (key >> 11)) & (kNameCacheSize - 1));
+  }
   // The entry of a text: at once while no image changed since it was last checked.
   NameCacheEntry& NameEntry(const char* text) {
-    const uintptr_t key = reinterpret_cast<uintptr_t>(text);
-    NameCacheEntry& entry = m_names[((key >> 2) ^ (key >> 11)) & (kNameCacheSize - 1)];
+    NameCacheEntry& entry = m_names[NameSlot(text)];
     if (entry.text == text && entry.generation == gKelActionImageGeneration) return entry;
     return RefreshNameEntry(entry, text);
   }
@@ -289,6 +375,19 @@ class KelActionInterpreter {
   static void ClearNameEntry(NameCacheEntry& entry);
   static constexpr int kNameCacheSize = 256;
   NameCacheEntry m_names[kNameCacheSize];
+  struct MemberCacheEntry {
+    QvStringC name;
+    KelValue* owner = nullptr;
+    KelHashItem* item = nullptr;
+    uint64_t layout = 0;
+  };
+  static constexpr int kMemberCacheSize = 64;
+  static int MemberSlot(const KelValue* owner, const QvStringC& name) {
+    const uintptr_t key =
+        reinterpret_cast<uintptr_t>(name.GetData()) ^ (reinterpret_cast<uintptr_t>(owner) >> 4);
+    return int(((key >> 3) ^ (key >> 10)) & (kMemberCacheSize - 1));
+  }
+  MemberCacheEntry m_members[kMemberCacheSize];
 };
 
 extern KelActionInterpreter gKelActionInterpreter;

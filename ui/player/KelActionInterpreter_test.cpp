@@ -928,3 +928,97 @@ TEST_F(KelActionInterpreterTest, ShiftedAndPoppedElementsOutliveTheArray) {
 }
 
 }  // namespace
+
+// Names read again and again give what the tables hold at each read: after a change of value,
+// a removal, a key added beside them, a local of a running function and a With scope.
+TEST_F(KelActionInterpreterTest, RepeatedReadsFollowEveryChange) {
+  EXPECT_EQ(Run(R"(
+    PushString "v"
+    PushByte 1
+    SetVariable
+    PushStringGetVar "v"
+    Trace
+    PushStringGetVar "v"
+    Trace
+    PushString "v"
+    PushByte 2
+    SetVariable
+    PushStringGetVar "v"
+    Trace
+    PushString "v"
+    Delete2
+    Pop
+    PushStringGetVar "v"
+    Trace
+    PushString "w"
+    PushByte 3
+    SetVariable
+    PushString "v"
+    PushByte 4
+    SetVariable
+    PushStringGetVar "v"
+    Trace
+    DefineFunction "f"
+      PushString "v"
+      PushByte 5
+      DefineLocal
+      PushStringGetVar "v"
+      Trace
+    EndFunction
+    Push0
+    PushString "f"
+    CallFunction
+    Pop
+    PushStringGetVar "v"
+    Trace
+    PushString "o"
+    Push0
+    PushString "Object"
+    NewObject
+    SetVariable
+    PushStringGetVar "o"
+    PushString "v"
+    PushByte 6
+    SetMember
+    PushStringGetVar "o"
+    PushStringGetMember "v"
+    Trace
+    PushStringGetVar "o"
+    With done
+      PushStringGetVar "v"
+      Trace
+    done:
+    PushStringGetVar "o"
+    PushString "v"
+    PushByte 8
+    SetMember
+    PushString "p"
+    Push0
+    PushString "Object"
+    NewObject
+    SetVariable
+    PushStringGetVar "p"
+    PushString "v"
+    PushByte 9
+    SetMember
+    PushStringGetVar "o"
+    PushStringGetMember "v"
+    Trace
+    PushStringGetVar "p"
+    PushStringGetMember "v"
+    Trace
+    PushStringGetVar "o"
+    PushString "v"
+    Delete
+    Pop
+    PushStringGetVar "o"
+    PushStringGetMember "v"
+    Trace
+    PushStringGetVar "v"
+    Trace
+  )"),
+            (std::vector<std::string>{"KelTrace: 1", "KelTrace: 1", "KelTrace: 2",
+                                      "KelTrace: ", "KelTrace: 4", "KelTrace: 5", "KelTrace: 4",
+                                      "KelTrace: 6", "KelTrace: 6", "KelTrace: 8", "KelTrace: 9",
+                                      "KelTrace: ", "KelTrace: 4"}));
+}

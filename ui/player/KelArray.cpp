@@ -412,35 +412,57 @@ void KelArray::Sort(int (*compare)(KelValue*, KelValue*)) {
 KelValue* KelArray::objectMemberLookup(KelValue* context, const QvStringC* name) {
   const char* text = name ? name->GetBuffer() : nullptr;
   if (!text) return nullptr;
-  // The member names, compared with case; toString gives the join function.
+  // The member names, compared with case, grouped by first character; toString gives the join
+  // function.
   static const struct {
     const char* name;
     size_t length;
     int method;
-  } kMembers[] = {{"length", 6, -1},
-                  {"concat", 6, kArrayConcat},
-                  {"join", 4, kArrayJoin},
-                  {"pop", 3, kArrayPop},
-                  {"push", 4, kArrayPush},
-                  {"shift", 5, kArrayShift},
-                  {"unshift", 7, kArrayUnshift},
-                  {"reverse", 7, kArrayReverse},
-                  {"sort", 4, kArraySort},
-                  {"splice", 6, kArraySplice},
-                  {"slice", 5, kArraySlice},
-                  {"sortOn", 6, kArraySortOn},
-                  {"toString", 8, kArrayJoin}};
+  } kMembers[] = {
+      {"length", 6, -1},           {"concat", 6, kArrayConcat},   {"join", 4, kArrayJoin},
+      {"pop", 3, kArrayPop},       {"push", 4, kArrayPush},       {"shift", 5, kArrayShift},
+      {"sort", 4, kArraySort},     {"splice", 6, kArraySplice},   {"slice", 5, kArraySlice},
+      {"sortOn", 6, kArraySortOn}, {"unshift", 7, kArrayUnshift}, {"reverse", 7, kArrayReverse},
+      {"toString", 8, kArrayJoin}};
+  int from = 0, to = 0;  // the entries starting with the text's first character
+  switch (text[0]) {
+    case 'l':
+      from = 0, to = 1;
+      break;
+    case 'c':
+      from = 1, to = 2;
+      break;
+    case 'j':
+      from = 2, to = 3;
+      break;
+    case 'p':
+      from = 3, to = 5;
+      break;
+    case 's':
+      from = 5, to = 10;
+      break;
+    case 'u':
+      from = 10, to = 11;
+      break;
+    case 'r':
+      from = 11, to = 12;
+      break;
+    case 't':
+      from = 12, to = 13;
+      break;
+    default:
+      break;
+  }
   const size_t length = name->GetLength();
-  if (length >= 3 && length <= 8) {
-    for (const auto& member : kMembers) {
-      // The same as comparing the C texts: the text may hold a NUL before its length.
-      if (member.length > length || member.name[0] != text[0] ||
-          std::memcmp(member.name, text, member.length) != 0 || text[member.length] != '\0') {
-        continue;
-      }
-      if (member.method < 0) return KelInteger::Create(m_count);
-      return KelArrayMethod(member.method);
-    }
+  for (int m = from; m < to; ++m) {
+    const auto& member = kMembers[m];
+    // The same as comparing the C texts: the text may hold a NUL before its length.
+    if (member.length > length || text[member.length] != '\0') continue;
+    size_t k = 1;
+    while (k < member.length && member.name[k] == text[k]) ++k;
+    if (k < member.length) continue;
+    if (member.method < 0) return KelInteger::Create(m_count);
+    return KelArrayMethod(member.method);
   }
   int index = 0;
   if (KelArrayIndexName(text, &index)) {

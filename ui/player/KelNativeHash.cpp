@@ -18,6 +18,7 @@ constexpr uint16_t ConstantHash(const char* text) {
 }
 }  // namespace
 
+uint64_t KelNativeHash::sKeyLayout = 0;
 uint16_t KelNativeHash::HASH_VALUE_PROTO = ConstantHash("__proto__");
 uint16_t KelNativeHash::HASH_VALUE_PROTOTYPE = ConstantHash("prototype");
 
@@ -120,6 +121,7 @@ void KelNativeHash::Unset(const QvStringC* key) {
   if (!key || key->IsEmpty()) return;
   if (KelHashItem* item = HashFindKey(key)) {
     item->key.Clear();  // a valid empty key: a tombstone
+    ++sKeyLayout;
     UnsetAt(item);
   } else if (IsPrototypeKey(key)) {
     UnsetPrototype();
@@ -160,6 +162,7 @@ void KelNativeHash::OverwriteAt(int slot, KelValue* value) {
 void KelNativeHash::UnsetAt(KelHashItem* item) { ReplaceLink(item->value, nullptr); }
 
 void KelNativeHash::TakeKey(KelHashItem* item, const QvStringC* key) {
+  ++sKeyLayout;
   item->key = *key;
   item->key.UpdateHashValue();
 }
@@ -171,6 +174,7 @@ void KelNativeHash::FirstAllocation() {
   if (!memory) return;
   std::memset(memory, 0, bytes);
   m_table = static_cast<KelHashItem*>(memory);
+  ++sKeyLayout;
   for (int i = 0; i < m_capacity; ++i) new (&m_table[i]) KelHashItem();
 }
 
@@ -178,6 +182,7 @@ void KelNativeHash::FreeTable() {
   KelHashItem* table = m_table;
   const int capacity = m_capacity;
   m_table = nullptr;
+  ++sKeyLayout;
   for (int i = 0; i < capacity; ++i) table[i].~KelHashItem();
   if (gpNonGCPoolManager) {
     gpNonGCPoolManager->Deallocate(table, uint32_t(capacity) * sizeof(KelHashItem));
@@ -301,7 +306,9 @@ KelHashItem* KelNativeHash::GetNextItem(KelHashItem* item) const {
 }
 
 void KelNativeHash::ReleaseTable() {
-  // Detach the table first: a release may delete a value whose own table refers back here.
+  // Detach the table first: a release may delete a value whose own table refers back here (and
+  // run script that must not find a slot of this table again).
+  ++sKeyLayout;
   KelHashItem* table = m_table;
   const int capacity = m_capacity;
   m_table = nullptr;

@@ -83,6 +83,11 @@ class KelNativeHash {
   static void* operator new(size_t size) noexcept;
   static void operator delete(void* p, size_t size);
 
+  // Counts every change to where keys sit in any table (a key entered in a slot, a key removed, a
+  // table allocated or freed); a changed value leaves it alone. While it holds still, a slot found
+  // for a key in a table is still that key's slot.
+  static uint64_t sKeyLayout;
+
  private:
   static bool IsProtoKey(const QvStringC* key);
   static bool IsPrototypeKey(const QvStringC* key);

@@ -10,7 +10,11 @@
 #include <cstring>
 
 #include "base/Printf.h"
+#include "ui/player/KelCIH.h"
+#include "ui/player/KelCIHActions.h"
+#include "ui/player/KelCharacterInst.h"
 #include "ui/player/KelGlobal.h"
+#include "ui/player/KelMovieImage.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
 #include "ui/player/KelObject.h"
@@ -23,8 +27,9 @@ bool KelValue::sbSuspendRefcountDeletions = false;
 KelValueVector* gpValuesToRelease = nullptr;
 KelNone* gpUndefinedValue = nullptr;
 
+int gKelSwfVersion = 0;
+
 namespace {
-int s_swfVersion = 0;
 
 // The console's C library has a 32-bit long: its strtol saturates there.
 int ClampLong(long value) {
@@ -64,8 +69,7 @@ const char* StringText(const KelValue* value) {
 }
 }  // namespace
 
-void KelSetSwfVersion(int version) { s_swfVersion = version; }
-int KelGetSwfVersion() { return s_swfVersion; }
+void KelSetSwfVersion(int version) { gKelSwfVersion = version; }
 
 KelValue::KelValue(int tag)
     : m_flags(kDefinedBit | kDelayedDeletionBit | (uint32_t(tag) & kTagMask)) {
@@ -284,10 +288,22 @@ void KelValue::toString(QvStringC& out) const {
     case kKelTypeExtern:
       out = "[Extern]";
       return;
-    case kKelTypeCIH:
-      // PENDING(KelCIH): the instance name or the target path of the display object.
-      out = "No Instance Name";
+    case kKelTypeCIH: {
+      auto* clip = const_cast<KelCIH*>(static_cast<const KelCIH*>(this));
+      const KelCharacterInst* instance = clip->GetCharacterInst();
+      if (!instance) {
+        out = clip->GetInstanceName();
+        return;
+      }
+      const int type = instance->GetCharacterType();
+      if (clip->IsSpriteInstBase() || clip->IsLevelInst() || type == kKelCharDynamicText ||
+          type == kKelCharStaticText) {
+        KelGetClipName(clip, out);
+      } else {
+        out = type == kKelCharShape ? "Shape Instance" : "No Instance Name";
+      }
       return;
+    }
     case kKelTypeArray:
       static_cast<const KelArray*>(this)->toString(out, ",");
       return;
@@ -526,7 +542,6 @@ KelValue* KelValue::SuperInScope() {
   if (!p) return gpUndefinedValue;
   KelValue* above = NextProto(p);
   if (!above) above = gpUndefinedValue;
-  // PENDING(KelCIH): a display object's own rules (its in-constructor state).
   if (top != this && !top->isCIH() && top->isMCInParentChain()) {
     const bool mainInstance = top->isObject() && static_cast<KelObject*>(top)->getInMainInst();
     return mainInstance && p->GetNativeHashVirtual() ? above : p;
@@ -534,7 +549,10 @@ KelValue* KelValue::SuperInScope() {
   if (top->isPrototype()) return p;
   if (p->isPrototype() && static_cast<KelPrototype*>(p)->GetSuperConstructor()) {
     if (gKelActionInterpreter.ClassInstanceTop() != top) return p;
-    return top->isObject() && top->GetHasClass() ? above : p;
+    // A clip whose class constructor is not running, or an object made by a class.
+    const bool clipOutsideCtor =
+        top->getVtblIndex() == kKelTypeCIH && !static_cast<KelCIH*>(top)->IsInCtor();
+    return clipOutsideCtor || (top->isObject() && top->GetHasClass()) ? above : p;
   }
   return above;
 }
@@ -550,19 +568,43 @@ bool KelValue::isMCInParentChain() const {
   return false;
 }
 
-KelValue* KelValue::findChild(const QvStringC* name, KelValue* object) {
-  if (!name) return nullptr;
-  KelValue* w = object ? object : this;
-  const char* text = name->GetBuffer();
-  // PENDING(KelCIH): "_root", "_parent" of display objects and the "_level" names.
-  // The special names, in the order they are tested; a name is compared only when its first
-  // character matches (most lookups match none).
+namespace {
+
+// The names the scope search answers itself, in the order they are tested.
+enum KelSpecialName {
+  kKelNameTarget,
+  kKelNameAlternateInput,
+  kKelNameKey,
+  kKelNameMath,
+  kKelNameMouse,
+  kKelNameStage,
+  kKelNameExtern,
+  kKelNameGlobal,
+  kKelNameString,
+  kKelNameParent,
+  kKelNameThis,
+  kKelNameSuper,
+  kKelNameRoot,
+  kKelNameLevel,  // "_level0" to "_level24"
+  kKelNameNone,
+};
+
+// True for "_level0" to "_level24" exactly (no sign, no leading zero).
+bool KelIsLevelName(const char* text) {
+  if (std::strncmp(text, "_level", 6) != 0) return false;
+  const char* digits = text + 6;
+  if (digits[0] < '0' || digits[0] > '9') return false;
+  if (digits[1] == 0) return true;
+  if (digits[0] == '0' || digits[1] < '0' || digits[1] > '9' || digits[2] != 0) return false;
+  return (digits[0] - '0') * 10 + (digits[1] - '0') <= 24;
+}
+
+KelSpecialName KelSpecialNameOf(const char* text) {
   static const char* const kSpecialNames[] = {
       "_target", "AlternateInput", "Key",     "Math", "Mouse", "Stage", "extern",
       "_global", "String",         "_parent", "this", "super", "_root",
   };
   // Most names start with none of their first characters.
-  bool special = false;
   switch (text[0]) {
     case '_':
     case 'A':
@@ -572,38 +614,56 @@ KelValue* KelValue::findChild(const QvStringC* name, KelValue* object) {
     case 'e':
     case 't':
     case 's':
-      special = true;
       break;
     default:
-      break;
+      return kKelNameNone;
   }
-  for (int i = 0; special && i < int(sizeof kSpecialNames / sizeof kSpecialNames[0]); ++i) {
-    if (text[0] != kSpecialNames[i][0] || std::strcmp(text, kSpecialNames[i]) != 0) continue;
-    switch (i) {
-      case 2:
-        return gpGlobalKeyObject;
-      case 3:
-        return gpGlobalMathObject;
-      case 4:
-        return gpGlobalMouseObject;
-      case 5:
-        return gpGlobalStageObject;
-      case 6:
-        return gpExternValue;
-      case 7:
-        return gpGlobalGlobalObject;
-      case 8:
-        return gpGlobalStringObject;
-      case 10:
-        return ThisInScope();
-      case 11:
-        return SuperInScope();
-      default:
-        return nullptr;
+  for (int i = 0; i < int(sizeof kSpecialNames / sizeof kSpecialNames[0]); ++i) {
+    if (text[0] == kSpecialNames[i][0] && std::strcmp(text, kSpecialNames[i]) == 0) {
+      return KelSpecialName(i);
     }
   }
-  if (text[0] == '_' && std::strncmp(text, "_level", 6) == 0 && text[6] >= '0' && text[6] <= '9') {
-    return nullptr;
+  return text[0] == '_' && KelIsLevelName(text) ? kKelNameLevel : kKelNameNone;
+}
+
+}  // namespace
+
+bool KelValue::IsSpecialName(const QvStringC* name) {
+  return KelSpecialNameOf(name->GetBuffer()) != kKelNameNone;
+}
+
+KelValue* KelValue::findChild(const QvStringC* name, KelValue* object) {
+  if (!name) return nullptr;
+  KelValue* w = object ? object : this;
+  switch (KelSpecialNameOf(name->GetBuffer())) {
+    case kKelNameNone:
+      break;
+    case kKelNameKey:
+      return gpGlobalKeyObject;
+    case kKelNameMath:
+      return gpGlobalMathObject;
+    case kKelNameMouse:
+      return gpGlobalMouseObject;
+    case kKelNameStage:
+      return gpGlobalStageObject;
+    case kKelNameExtern:
+      return gpExternValue;
+    case kKelNameGlobal:
+      return gpGlobalGlobalObject;
+    case kKelNameString:
+      return gpGlobalStringObject;
+    case kKelNameThis:
+      return ThisInScope();
+    case kKelNameSuper:
+      return SuperInScope();
+    case kKelNameRoot:
+    case kKelNameParent:
+    case kKelNameLevel:
+      // The clips these name, seen from w (the running function's clip for "_root" when w is no
+      // clip; the movie at level 0 when neither is).
+      return KelFindClipName(w, name);
+    default:
+      return nullptr;
   }
   if (w->isUndefined()) return nullptr;
   const KelValue* v = w;

@@ -7,6 +7,7 @@
 // 6-bit GC root count, count-saturated and the 7-bit type tag.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -162,6 +163,9 @@ class KelValue {
   // then the member tables along the __proto__ chain, the global extension object and (unless
   // `object` is this value) the global object; null when nothing has the name.
   KelValue* findChild(const QvStringC* name, KelValue* object);
+  // True for the names findChild answers without looking at member tables ("this", "_root",
+  // "Math", "_level3", ...).
+  static bool IsSpecialName(const QvStringC* name);
   // The special names "this" and "super" seen from this value: from the this stack, the
   // class-instance stack and the __proto__ chains.
   KelValue* ThisInScope();
@@ -198,10 +202,13 @@ class KelValue {
   static constexpr uint64_t kUncountedTags = (uint64_t(1) << 3) | (uint64_t(1) << 4) |
                                              (uint64_t(1) << 5) | (uint64_t(1) << 8) |
                                              (uint64_t(1) << 11);
-  bool IsUncounted() const {
-    const uint32_t tag = m_flags & kTagMask;
-    return tag < 64 && ((kUncountedTags >> tag) & 1) != 0;
-  }
+  // kUncountedTags by tag, for a one-load test.
+  static constexpr std::array<bool, kTagMask + 1> kUncountedByTag = [] {
+    std::array<bool, kTagMask + 1> table{};
+    for (uint32_t tag = 0; tag < 64; ++tag) table[tag] = ((kUncountedTags >> tag) & 1) != 0;
+    return table;
+  }();
+  bool IsUncounted() const { return kUncountedByTag[m_flags & kTagMask]; }
 
   static KelReferenceRegistrationCb sReferenceRegistrationCb;
   static bool sbSuspendRefcountDeletions;
@@ -296,4 +303,5 @@ uint32_t KelGetSizeOfKelValue(const KelValue* value);
 
 // The movie format version that some conversions follow (0 until set).
 void KelSetSwfVersion(int version);
-int KelGetSwfVersion();
+extern int gKelSwfVersion;  // set through KelSetSwfVersion
+inline int KelGetSwfVersion() { return gKelSwfVersion; }

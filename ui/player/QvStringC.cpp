@@ -29,11 +29,7 @@ QvStringC::StringDataC* QvStringC::AllocateRecord(uint32_t capacity) {
   return data;
 }
 
-void QvStringC::AddRefRecord(StringDataC* data) {
-  if (data && data != &s_EmptyInternalData && data->m_refCount < 0xFFFF) ++data->m_refCount;
-}
-
-void QvStringC::ReleaseRecord(StringDataC* data) {
+void QvStringC::FreeRecordIfLast(StringDataC* data) {
   if (!data || data == &s_EmptyInternalData) return;
   if (data->m_refCount > 0) --data->m_refCount;
   if (data->m_refCount == 0 && !IsStaticRecord(data) && gpNonGCPoolManager) {
@@ -60,17 +56,6 @@ QvStringC::QvStringC(int length, char fill) : m_data(&s_EmptyInternalData) {
   if (m_data->m_length) std::memset(m_data->Text(), fill, m_data->m_length);
 }
 
-QvStringC::QvStringC(const QvStringC& other) : m_data(other.m_data) { AddRefRecord(m_data); }
-
-QvStringC& QvStringC::operator=(const QvStringC& other) {
-  if (m_data != other.m_data) {
-    AddRefRecord(other.m_data);
-    ReleaseRecord(m_data);
-    m_data = other.m_data;
-  }
-  return *this;
-}
-
 QvStringC& QvStringC::operator=(const char* text) {
   if (!text || !*text) {
     Clear();
@@ -85,8 +70,6 @@ QvStringC& QvStringC::operator=(StaticStringHelperT& record) {
   m_data = &record.header;
   return *this;
 }
-
-QvStringC::~QvStringC() { ReleaseRecord(m_data); }
 
 void QvStringC::Validate() {
   if (!m_data) m_data = &s_EmptyInternalData;
@@ -217,7 +200,7 @@ void QvStringC::UpdateHashValue() const {
   if (m_data && m_data->m_hash == 0) m_data->m_hash = CalculateHashValue(GetBuffer());
 }
 
-uint16_t QvStringC::GetHashValue() const {
+uint16_t QvStringC::ComputeHashValue() const {
   if (!m_data) return CalculateHashValue("");
   UpdateHashValue();
   return m_data->m_hash;

@@ -34,12 +34,21 @@ class QvStringC {
   QvStringC(const char* text);
   explicit QvStringC(int capacity);
   QvStringC(int length, char fill);
-  QvStringC(const QvStringC& other);
-  QvStringC& operator=(const QvStringC& other);
+  // Copies share the record; these run on every name the interpreter passes on, so the common
+  // cases (a count that stays above zero) are inline.
+  QvStringC(const QvStringC& other) : m_data(other.m_data) { AddRefRecord(m_data); }
+  QvStringC& operator=(const QvStringC& other) {
+    if (m_data != other.m_data) {
+      AddRefRecord(other.m_data);
+      ReleaseRecord(m_data);
+      m_data = other.m_data;
+    }
+    return *this;
+  }
   QvStringC& operator=(const char* text);
   // Points at a static record without counting (the constants).
   QvStringC& operator=(StaticStringHelperT& record);
-  ~QvStringC();
+  ~QvStringC() { ReleaseRecord(m_data); }
 
   bool IsValid() const { return m_data != nullptr; }
   void Validate();  // an invalid string becomes empty
@@ -65,7 +74,9 @@ class QvStringC {
   static uint16_t CalculateHashValue(const char* text);
   void CalculateHashValue();
   void UpdateHashValue() const;  // computes the hash when not stored yet
-  uint16_t GetHashValue() const;
+  uint16_t GetHashValue() const {
+    return m_data && m_data->m_hash ? m_data->m_hash : ComputeHashValue();
+  }
 
   QvStringC& operator+=(const QvStringC& other);
   QvStringC& operator+=(const char* text);
@@ -118,8 +129,20 @@ class QvStringC {
   void SetText(const char* text, uint32_t length);
   void AppendBytes(const char* src, uint32_t n);
   static StringDataC* AllocateRecord(uint32_t capacity);
-  static void ReleaseRecord(StringDataC* data);
-  static void AddRefRecord(StringDataC* data);
+  static void ReleaseRecord(StringDataC* data) {
+    // Above one the count only drops; the last reference frees the record out of line.
+    if (!data || data == &s_EmptyInternalData) return;
+    if (data->m_refCount > 1) {
+      --data->m_refCount;
+    } else {
+      FreeRecordIfLast(data);
+    }
+  }
+  static void FreeRecordIfLast(StringDataC* data);
+  static void AddRefRecord(StringDataC* data) {
+    if (data && data != &s_EmptyInternalData && data->m_refCount < 0xFFFF) ++data->m_refCount;
+  }
+  uint16_t ComputeHashValue() const;
   static bool IsStaticRecord(const StringDataC* data);
 
   StringDataC* m_data;

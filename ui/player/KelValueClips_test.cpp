@@ -1,0 +1,199 @@
+// Values on a stage: the scope search's clip names, the text of clips, and "super" of a clip whose
+// class constructor runs or not.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/kelmovie/KelMovieAsm.h"
+#include "ui/player/KelActionTestBits.h"
+#include "ui/player/KelAnimationTarget.h"
+#include "ui/player/KelCIH.h"
+#include "ui/player/KelCIHActions.h"
+#include "ui/player/KelDisplayList.h"
+#include "ui/player/KelNativeHash.h"
+#include "ui/player/KelObject.h"
+#include "ui/player/KelPlayer.h"
+#include "ui/player/KelStageTestBits.h"
+#include "ui/player/KelString.h"
+#include "ui/player/KelValue.h"
+
+namespace {
+
+// Level 0 shows a sprite "tuk" holding a shape "dot", and an unnamed shape at depth 2.
+const char* const kValueClipsMovie = R"(
+movie period:10
+shape 1 bounds:0,0,4,4
+sprite 2
+  frame
+    place depth:1 char:1 name:"dot"
+  frame
+end
+timeline
+  frame
+    place depth:1 char:2 name:"tuk"
+    place depth:2 char:1
+  frame
+end
+)";
+
+class KelValueClipsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KelStageTestMovies::s_movies = &m_movies;
+    gKelFuncs.loadAnimation = KelStageTestLoad;
+    gKelFuncs.trace = ActionTraceCapture;
+    s_actionTraceLines.clear();
+    m_movies["tuk_values"] = KelAssembleMovie(kValueClipsMovie);
+    ASSERT_EQ(m_movies["tuk_values"].error, "");
+    KelLoadAnimation("tuk_values", "_level0");
+    KelUpdate(0, -1);
+    m_level = KelLevelClip(0);
+    ASSERT_NE(m_level, nullptr);
+    m_tuk = KelStageChild(m_level, 1);
+    ASSERT_NE(m_tuk, nullptr);
+    m_dot = KelStageChild(m_tuk, 1);
+    ASSERT_NE(m_dot, nullptr);
+  }
+  void TearDown() override {
+    KelStageTestMovies::s_movies = nullptr;
+    s_actionTraceLines.clear();
+  }
+  // Runs a listing as a frame stream of `clip`; gives the trace. The script stays alive until the
+  // test ends (the functions it defines point into it).
+  std::vector<std::string> Run(KelCIH* clip, const std::string& listing) {
+    s_actionTraceLines.clear();
+    m_scripts.push_back(std::make_unique<ActionScript>(listing));
+    ActionScript& script = *m_scripts.back();
+    EXPECT_TRUE(script.Resolved());
+    gKelActionInterpreter.runStream(&script.Image(), script.Image().base, clip, -1);
+    EXPECT_EQ(gKelActionInterpreter.stackSize(), 0);
+    return s_actionTraceLines;
+  }
+  // A value as the tests compare it: a clip by its dot path, null as "null", others by text.
+  static std::string Describe(KelValue* value) {
+    if (!value) return "null";
+    QvStringC text;
+    if (KelCIH* clip = KelAsClip(value)) {
+      KelGetClipName(clip, text);
+    } else {
+      value->toString(text);
+    }
+    return text.c_str();
+  }
+
+  std::map<std::string, KelMovieOutput> m_movies;  // outlives the player below
+  KelTestHost m_host{KelTestHost::kPlayer};
+  KelCIH* m_level = nullptr;
+  KelCIH* m_tuk = nullptr;
+  KelCIH* m_dot = nullptr;
+  std::vector<std::unique_ptr<ActionScript>> m_scripts;
+};
+
+TEST_F(KelValueClipsTest, TheScopeSearchNamesClips) {
+  KelObject* plain = new KelObject();
+  plain->AddRef();
+  const QvStringC level25("_level25"), level07("_level07");
+  m_tuk->GetNativeHashVirtual()->Set(&level25, KelInteger::Create(25));
+  m_tuk->GetNativeHashVirtual()->Set(&level07, KelInteger::Create(7));
+  const struct {
+    KelValue* scope;
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {m_dot, "_root", "_level0"},
+      {m_dot, "_parent", "_level0.tuk"},
+      {m_tuk, "_parent", "_level0"},
+      {m_level, "_parent", "null"},
+      {m_tuk, "_level0", "_level0"},
+      {m_tuk, "_level24", "null"},  // a level name, but no movie there
+      {plain, "_parent", "null"},
+      {plain, "_root", "_level0"},  // no clip and no function: the movie at level 0
+      // Not level names: members like any other.
+      {m_tuk, "_level25", "25"},
+      {m_tuk, "_level07", "7"},
+  };
+  for (const auto& c : cases) {
+    const QvStringC name(c.name);
+    EXPECT_EQ(Describe(c.scope->findChild(&name, nullptr)), c.expected) << c.name;
+    EXPECT_EQ(KelValue::IsSpecialName(&name),
+              std::string(c.expected) != "25" && std::string(c.expected) != "7")
+        << c.name;
+  }
+  // Looked up on another value than the scope.
+  const QvStringC parent("_parent");
+  EXPECT_EQ(Describe(plain->findChild(&parent, m_dot)), "_level0.tuk");
+  plain->Release();
+}
+
+TEST_F(KelValueClipsTest, ClipsConvertToTheirPathsAndShapesToAFixedText) {
+  KelCIH* level3 =
+      KelGetAnimationTarget()->GetDisplayList()->getState()->insert(3, nullptr, nullptr);
+  ASSERT_NE(level3, nullptr);
+  EXPECT_EQ(Run(m_level, R"(
+    Push str:"tuk"
+    GetVariable
+    Trace
+    PushStringGetVar "tuk"
+    PushStringGetMember "dot"
+    Trace
+    Push str:"_level3"
+    GetVariable
+    Trace
+    Push str:"_root"
+    GetVariable
+    Push str:"!"
+    StringAdd
+    Trace
+  )"),
+            (std::vector<std::string>{"KelTrace: _level0.tuk", "KelTrace: Shape Instance",
+                                      "KelTrace: _level3", "KelTrace: _level0!"}));
+  // An unnamed shape is named by its depth on the way, and still reads as a shape.
+  KelCIH* shape = KelStageChild(m_level, 2);
+  ASSERT_NE(shape, nullptr);
+  QvStringC text;
+  shape->toString(text);
+  EXPECT_STREQ(text.c_str(), "Shape Instance");
+}
+
+// "super" seen from a clip whose __proto__ is a class prototype: the prototype itself while the
+// clip's class constructor runs, the prototype's own __proto__ when the clip is the class
+// instance outside its constructor.
+TEST_F(KelValueClipsTest, SuperOfAClipDependsOnItsConstructorRunning) {
+  Run(m_tuk, R"(
+    DefineFunction "probe"
+      Push str:"super"
+      GetVariable
+      PushStringGetMember "tag"
+      Trace
+    EndFunction
+  )");
+  const QvStringC probeName("probe"), tag("tag");
+  KelValue* probe = m_tuk->GetNativeHashVirtual()->Lookup(&probeName);
+  ASSERT_NE(probe, nullptr);
+  auto* prototype = new KelPrototype();
+  auto* above = new KelObject();
+  prototype->GetNativeHash()->Set(&tag, KelString::Create("class prototype"));
+  above->GetNativeHash()->Set(&tag, KelString::Create("above"));
+  prototype->GetNativeHash()->Set__Proto__(above);
+  prototype->SetSuperConstructor(probe);
+  m_tuk->GetNativeHashVirtual()->Set__Proto__(prototype);
+
+  s_actionTraceLines.clear();
+  gKelActionInterpreter.RunClassConstructor(m_tuk, probe);
+  EXPECT_FALSE(m_tuk->IsInCtor());
+  EXPECT_EQ(gKelActionInterpreter.ClassInstanceTop(), nullptr);
+  EXPECT_EQ(gKelActionInterpreter.GetThis(), nullptr);
+  EXPECT_EQ(gKelActionInterpreter.stackSize(), 0);
+
+  ASSERT_TRUE(gKelActionInterpreter.PushClassInstance(m_tuk));
+  gKelActionInterpreter.callFunction(m_tuk, probe, 0);
+  gKelActionInterpreter.stackPop(1);
+  gKelActionInterpreter.PopClassInstance();
+  EXPECT_EQ(s_actionTraceLines,
+            (std::vector<std::string>{"KelTrace: class prototype", "KelTrace: above"}));
+}
+
+}  // namespace
