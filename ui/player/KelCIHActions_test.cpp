@@ -218,7 +218,7 @@ TEST_F(KelClipScriptTest, TargetPathsNameUnnamedClipsByTheirDepth) {
   KelGetClipSlashName(shape, slash);
   EXPECT_EQ(std::string(dot.c_str()), "_level0.instance2");
   EXPECT_EQ(std::string(slash.c_str()), "/instance2");
-  EXPECT_EQ(Member(m_level, "instance2"), "No Instance Name");  // now a member of its parent
+  EXPECT_EQ(Member(m_level, "instance2"), "Shape Instance");  // now a member of its parent
   KelGetClipSlashName(m_level, slash);
   EXPECT_EQ(std::string(slash.c_str()), "/");
   KelGetClipSlashName(Child(m_tuk, 1), slash);
