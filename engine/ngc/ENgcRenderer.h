@@ -79,7 +79,7 @@ class ENgcRenderer : public ERenderer {
 
   ETexture* GetCurrentTexture(int stage) override;
   int GetNumberOfFullScenePasses() override { return m_aa.GetNumberOfFullScenePasses(); }
-  void BeginFullScenePass(int pass) override { m_aa.BeginFullScenePass(pass); }
+  void BeginFullScenePass(int pass) override { m_aa.BeginFullScenePass(pass, &m_stateCache); }
   void EndFullScenePass(int pass) override { m_aa.EndFullScenePass(pass); }
 
   // Starts the video and the GPU; width and height receive the frame buffer's width and the
@@ -579,6 +579,9 @@ extern GXColor s_diffSpecMatColor;
 extern EMutex _ngcCreateGXMutex;
 extern GXLightObj gBaseDirLightObj;
 extern GXLightObj gBasePointLightObj;
+// Prepares the two base light objects (the video start-up does it once): no spot for either, no
+// distance attenuation for the directional light, constant attenuation 1 for the point light.
+void InitBaseLightObjs();
 // 50 for the 50 Hz standard outside its 60 Hz mode, else 60.
 extern int32_t _tvHZ;
 // _tvHZ divided by the retraces between the last two shown frames.

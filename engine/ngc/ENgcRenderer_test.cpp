@@ -17,7 +17,6 @@
 #include "engine/core/EngineTestSupport.h"
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/EScheduler.h"
-#include "engine/graphics/EViewport.h"
 #include "engine/graphics/GraphicsTestSupport.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/NgcTestSupport.h"
@@ -515,14 +514,7 @@ TEST(ENgcRendererSkinning, AGXListStripTakesTheBoneEachVertexNames) {
     _ngcRenderer.ResetExecutionState();
     ENgcRC rc;
     rc.Init(kRCImmediate);
-    EViewport viewport;
-    viewport.m_scale = EVec4(kSize / 2.0f, -kSize / 2.0f, 1.0f, 1.0f);
-    viewport.m_offset = EVec4(kSize / 2.0f, kSize / 2.0f, 0.0f, 0.0f);
-    rc.Viewport(&viewport);
-    Mtx44 ortho;
-    C_MTXOrtho(ortho, float(kSize), 0.0f, 0.0f, float(kSize), 0.0f, 10.0f);
-    const EMat4 projection = ngctest::EngineMatrix(ortho);
-    rc.ProjectionMatrix(&projection);
+    ngctest::OrthoView(rc, kSize, kSize, float(kSize), 0.0f, 0.0f, float(kSize));
     EMat4 bones[2];
     bones[0].Id();
     bones[1] = bone1;
