@@ -140,6 +140,7 @@ class ENgcRenderer : public ERenderer {
   // The message of the fault that stopped the last Execute, or null.
   const char* GetExecuteFault() const { return m_executeFault; }
   int GetReturnDepth() const { return m_returnDepth; }
+  // The handler of an entry code (m_jumpTable's entry), null outside the table.
   static Handler GetHandler(int code);
   // Runs one entry (with its packet's further entries after it) outside any list: the console
   // render context's state operations.
@@ -326,6 +327,9 @@ class ENgcRenderer : public ERenderer {
   static int32_t s_missedVBlanks;
 
  private:
+  // One handler for each entry code; code 10 is never recorded and has the fault handler.
+  static const Handler m_jumpTable[kEntryCodeCount];
+
   void BeginFrame(const ENgcRendCommand& command);
   void EndFrame(const ENgcRendCommand& command);
   void Swap(const ENgcRendCommand& command);
