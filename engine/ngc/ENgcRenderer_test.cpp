@@ -365,6 +365,7 @@ TEST_F(ENgcRendererPacing, EndFrameCopiesIntoTheCurrentBufferAndArmsTheBreakpoin
   void* copiedInto = nullptr;
   void* shownBefore = nullptr;
   int indexAfter = -1;
+  ENgcRSZMode depthAfter{0, GX_NEVER, 0};
   EXPECT_EQ(RunVirtual([&] {
               InitVideo();
               EEvent event(2);
@@ -378,6 +379,7 @@ TEST_F(ENgcRendererPacing, EndFrameCopiesIntoTheCurrentBufferAndArmsTheBreakpoin
               GXHostRecordCalls(false);
               calls = GXHostRecordedCalls();
               indexAfter = _ngcRenderer.GetFrameBufferIndex();
+              depthAfter = _ngcRenderer.GetStateCache().GetZMode();
               EXPECT_EQ(ENgcRenderer::s_frameXfb, copiedInto);
               WaitRetraces(2);
               EXPECT_TRUE(event.Wait(false));  // signalled when shown
@@ -397,6 +399,14 @@ TEST_F(ENgcRendererPacing, EndFrameCopiesIntoTheCurrentBufferAndArmsTheBreakpoin
   ASSERT_GE(brk, 0);
   EXPECT_LT(copy, brk);               // the breakpoint follows the frame's copy
   EXPECT_EQ(find("GXCopyTex("), -1);  // no previous-frame copy unless enabled
+  // The copy is made with depth writes on (always passing) and colour and alpha updates on; the
+  // frame's own depth mode is requested again afterwards.
+  for (const char* call : {"GXSetZMode(1, 7, 1)", "GXSetColorUpdate(1)", "GXSetAlphaUpdate(1)"}) {
+    const int at = find(call);
+    EXPECT_GE(at, 0) << call;
+    EXPECT_LT(at, copy) << call;
+  }
+  EXPECT_EQ(depthAfter, (ENgcRSZMode{1, GX_LEQUAL, 1}));
 }
 
 TEST(NGCRendererAAImplTest, PreviousFrameCopyOnlyWhenEnabled) {
