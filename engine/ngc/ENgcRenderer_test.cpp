@@ -200,6 +200,56 @@ TEST_F(ENgcRendererPacing, FiftyHertzShowsTwentyFiveFramesASecond) {
   for (size_t k = 1; k < m_shown.retraces.size(); ++k) EXPECT_EQ(m_shown.retraces[k], 2 * k);
 }
 
+// The video start-up leaves the renderer ready to draw: both base lights prepared (without them a
+// directional light's attenuation is 0 and it adds nothing), the state cache's two orthographic
+// projections spanning the rectangle space and the frame buffer, the whole screen as the requested
+// viewport, and the texture-environment setting still unset.
+TEST_F(ENgcRendererPacing, StartUpPreparesLightsProjectionsAndTheWholeScreen) {
+  struct BaseLightsGuard {
+    GXLightObj dir = gBaseDirLightObj, point = gBasePointLightObj;
+    ~BaseLightsGuard() {
+      gBaseDirLightObj = dir;
+      gBasePointLightObj = point;
+    }
+  } guard;
+  gBaseDirLightObj = GXLightObj{};
+  gBasePointLightObj = GXLightObj{};
+  GXRenderModeObj mode{};
+  float viewport[4] = {};
+  ENgcRSViewport cached;
+  EXPECT_EQ(RunVirtual([&] {
+              InitVideo();
+              mode = *_ngcRenderer.GetRenderMode();
+              std::copy_n(_ngcRenderer.GetViewportRequest(), 4, viewport);
+              cached = _ngcRenderer.GetStateCache().GetViewport();
+            }),
+            0);
+  // No spot and no distance attenuation: both attenuations are the constant 1.
+  for (const GXLightObj* light : {&gBaseDirLightObj, &gBasePointLightObj}) {
+    EXPECT_EQ(light->a[0], 1.0f);
+    EXPECT_EQ(light->a[1], 0.0f);
+    EXPECT_EQ(light->a[2], 0.0f);
+  }
+  EXPECT_EQ(gBaseDirLightObj.k[0], 1.0f);
+  EXPECT_EQ(gBaseDirLightObj.k[1], 0.0f);
+  EXPECT_EQ(gBaseDirLightObj.k[2], 0.0f);
+  // The corners of the two spaces land on the corners of the clip square.
+  auto expectClip = [](const Mtx44 m, float x, float y, float clipX, float clipY) {
+    EXPECT_NEAR(m[0][0] * x + m[0][3], clipX, 1e-5f) << x;
+    EXPECT_NEAR(m[1][1] * y + m[1][3], clipY, 1e-5f) << y;
+  };
+  expectClip(ENgcRenderStateCache::rectOrthoMtx, 0.0f, 0.0f, -1.0f, 1.0f);
+  expectClip(ENgcRenderStateCache::rectOrthoMtx, 1.0f, 1.0f, 1.0f, -1.0f);
+  expectClip(ENgcRenderStateCache::screenOrthoMtx, 0.0f, 0.0f, -1.0f, 1.0f);
+  expectClip(ENgcRenderStateCache::screenOrthoMtx, float(mode.fbWidth), float(mode.efbHeight), 1.0f,
+             -1.0f);
+  const float whole[4] = {0.0f, 0.0f, float(mode.fbWidth), float(mode.efbHeight)};
+  EXPECT_TRUE(std::equal(viewport, viewport + 4, whole));
+  EXPECT_EQ(cached, (ENgcRSViewport{0.0f, 0.0f, whole[2], whole[3], 0.0f, 1.0f}));
+  EXPECT_EQ(_ngcRenderer.GetTevSetting(), -1);
+  EXPECT_TRUE(GXColorEqual(_gxWaitColor, GXColor{255, 255, 255, 255}));
+}
+
 TEST_F(ENgcRendererPacing, VideoModeFollowsTheConsoleSettings) {
   struct Case {
     bool sixtyHertzMode;
