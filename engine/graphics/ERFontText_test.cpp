@@ -12,7 +12,6 @@
 #include "engine/graphics/EDL.h"
 #include "engine/graphics/ERFont.h"
 #include "engine/graphics/ETexture.h"
-#include "engine/graphics/EViewport.h"
 #include "engine/graphics/GraphicsResourceTestSupport.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderer.h"
@@ -103,16 +102,9 @@ TEST(FontTextTest, ALineInAGeneratedFontMatchesTheGoldenPicture) {
 
   ENgcRC rc;
   rc.Init(kRCImmediate);
-  EViewport viewport;
-  viewport.m_scale = EVec4(kWidth / 2.0f, -kHeight / 2.0f, 1.0f, 1.0f);
-  viewport.m_offset = EVec4(kWidth / 2.0f, kHeight / 2.0f, 0.0f, 0.0f);
-  rc.Viewport(&viewport);
+  ngctest::OrthoView(rc, kWidth, kHeight, 0.0f, float(kHeight), 0.0f, float(kWidth));
   TRect<float> scissor(0.0f, 0.0f, kWidth - 2.0f, kHeight - 2.0f);
   rc.Scissor(&scissor);
-  Mtx44 ortho;
-  C_MTXOrtho(ortho, 0.0f, float(kHeight), 0.0f, float(kWidth), 0.0f, 10.0f);
-  const EMat4 projection = ngctest::EngineMatrix(ortho);
-  rc.ProjectionMatrix(&projection);
   EMat4 identity;
   identity.Id();
   rc.ViewMatrix(&identity, 0, 0.0f);

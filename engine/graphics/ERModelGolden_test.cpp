@@ -17,7 +17,6 @@
 #include "engine/graphics/EShader.h"
 #include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/ETextureManager.h"
-#include "engine/graphics/EViewport.h"
 #include "engine/graphics/GraphicsResourceTestSupport.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderer.h"
@@ -153,10 +152,7 @@ class ModelGoldenTest : public ::testing::Test {
     ImproveRuqVisualsHack = false;
     // The base light objects as the video start-up prepares them: without them a directional
     // light's attenuation is 0 and it adds nothing.
-    GXInitLightSpot(&gBaseDirLightObj, 90.0f, GX_SP_OFF);
-    GXInitLightSpot(&gBasePointLightObj, 90.0f, GX_SP_OFF);
-    GXInitLightDistAttn(&gBaseDirLightObj, 0.0f, 0.5f, GX_DA_OFF);
-    GXInitLightAttnA(&gBasePointLightObj, 1.0f, 0.0f, 0.0f);
+    InitBaseLightObjs();
     GXHostReset();
     _ngcRenderer.InitGXVertexFormats();
     _ngcRenderer.ResetExecutionState();
@@ -187,17 +183,10 @@ class ModelGoldenTest : public ::testing::Test {
     EShader::DirtyShader();
     ENgcRC rc;
     rc.Init(kRCImmediate);
-    EViewport viewport;
-    viewport.m_scale = EVec4(kWidth / 2.0f, -kHeight / 2.0f, 1.0f, 1.0f);
-    viewport.m_offset = EVec4(kWidth / 2.0f, kHeight / 2.0f, 0.0f, 0.0f);
-    rc.Viewport(&viewport);
+    // Eight units across, six up.
+    ngctest::OrthoView(rc, kWidth, kHeight, 6.0f, 0.0f, 0.0f, 8.0f);
     TRect<float> scissor(0.0f, 0.0f, kWidth - 2.0f, kHeight - 2.0f);
     rc.Scissor(&scissor);
-    // Eight units across, six up.
-    Mtx44 ortho;
-    C_MTXOrtho(ortho, 6.0f, 0.0f, 0.0f, 8.0f, 0.0f, 10.0f);
-    const EMat4 projection = ngctest::EngineMatrix(ortho);
-    rc.ProjectionMatrix(&projection);
     EMat4 identity;
     identity.Id();
     rc.ViewMatrix(&identity, 0, 0.0f);

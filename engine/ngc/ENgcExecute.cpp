@@ -30,89 +30,89 @@ int8_t ExecLowSigned(int32_t v) { return int8_t(uint8_t(v)); }
 
 }  // namespace
 
+const ENgcRenderer::Handler ENgcRenderer::m_jumpTable[kEntryCodeCount] = {
+    &ENgcRenderer::HTriStrip,              // 0
+    &ENgcRenderer::HStub,                  // 1 TriFan
+    &ENgcRenderer::HStub,                  // 2 TriList
+    &ENgcRenderer::HQuadList,              // 3
+    &ENgcRenderer::HStub,                  // 4 PointList
+    &ENgcRenderer::HStub,                  // 5 SpriteList
+    &ENgcRenderer::HDisplayList,           // 6
+    &ENgcRenderer::HGoto,                  // 7
+    &ENgcRenderer::HEnd,                   // 8
+    &ENgcRenderer::HViewport,              // 9
+    &ENgcRenderer::HNoHandler,             // 10: never recorded
+    &ENgcRenderer::HScissor,               // 11
+    &ENgcRenderer::HModelMatrices,         // 12
+    &ENgcRenderer::HViewMatrix,            // 13
+    &ENgcRenderer::HProjectionMatrix,      // 14
+    &ENgcRenderer::HWindowMatrix,          // 15
+    &ENgcRenderer::HTextureMatrix,         // 16
+    &ENgcRenderer::HTexture,               // 17
+    &ENgcRenderer::HEnableGeometryModes,   // 18
+    &ENgcRenderer::HDisableGeometryModes,  // 19
+    &ENgcRenderer::HSetGeometryModes,      // 20
+    &ENgcRenderer::HEnableRasterModes,     // 21
+    &ENgcRenderer::HDisableRasterModes,    // 22
+    &ENgcRenderer::HSetRasterModes,        // 23
+    &ENgcRenderer::HLights,                // 24
+    &ENgcRenderer::HStub,                  // 25 SendGSDisplayList
+    &ENgcRenderer::HLineList,              // 26
+    &ENgcRenderer::HLineStrip,             // 27
+    &ENgcRenderer::HSaveState,             // 28
+    &ENgcRenderer::HRestoreState,          // 29
+    &ENgcRenderer::HStub,                  // 30 CallbackParam
+    &ENgcRenderer::HStub,                  // 31 Callback
+    &ENgcRenderer::HStub,                  // 32 GEList
+    &ENgcRenderer::HRect,                  // 33
+    &ENgcRenderer::HModelMatrixIndices,    // 34
+    &ENgcRenderer::HMaterial,              // 35
+    &ENgcRenderer::HStub,                  // 36 MipMapSetup
+    &ENgcRenderer::HStub,                  // 37 RecalcMatrices
+    &ENgcRenderer::HStub,                  // 38 Debug
+    &ENgcRenderer::HStub,                  // 39 SetMipMap
+    &ENgcRenderer::HGeometrySetup,         // 40
+    &ENgcRenderer::HDirectRect,            // 41
+    &ENgcRenderer::HTriStripPacked,        // 42
+    &ENgcRenderer::HZTest,                 // 43
+    &ENgcRenderer::HAlphaTest,             // 44
+    &ENgcRenderer::HRenderSurface,         // 45
+    &ENgcRenderer::HSkip3,                 // 46 Vertex
+    &ENgcRenderer::HStub,                  // 47 TriIndexed
+    &ENgcRenderer::HStub,                  // 48 SaveImageData
+    &ENgcRenderer::HSkip3,                 // 49 PointListPacked
+    &ENgcRenderer::HSpriteListPacked,      // 50
+    &ENgcRenderer::HSetCombineMode,        // 51
+    &ENgcRenderer::HSetBlendMode,          // 52
+    &ENgcRenderer::HStub,                  // 53 NoOp
+    &ENgcRenderer::HClipRect,              // 54
+    &ENgcRenderer::HMovieFrame,            // 55
+    &ENgcRenderer::HTriStripPackedInt,     // 56
+    &ENgcRenderer::HStub,                  // 57 VerifyMpg
+    &ENgcRenderer::HRectList,              // 58
+    &ENgcRenderer::HRectListRot,           // 59
+    &ENgcRenderer::HStub,                  // 60 ParticleList
+    &ENgcRenderer::HStub,                  // 61 ParticleListRot
+    &ENgcRenderer::HSkip5,                 // 62 LineStreakList (6 entries here)
+    &ENgcRenderer::HStub,                  // 63 SetAlpha
+    &ENgcRenderer::HSkip3,                 // 64 CopyScreenToTexture (4 entries as recorded here)
+    &ENgcRenderer::HStencil,               // 65
+    &ENgcRenderer::HTexInvalidateAll,      // 66
+    &ENgcRenderer::HGXDisplayListInt,      // 67
+    &ENgcRenderer::HGXDisplayList,         // 68
+    &ENgcRenderer::HTriListInt,            // 69
+    &ENgcRenderer::HTriList,               // 70
+    &ENgcRenderer::HScreenTriList,         // 71
+    &ENgcRenderer::HStub,                  // 72 ReadMetrics
+    &ENgcRenderer::HShader,                // 73
+    &ENgcRenderer::HScrambleRect,          // 74
+    &ENgcRenderer::HVertexMorph,           // 75
+    &ENgcRenderer::HVertexMorphEnd,        // 76
+};
+
 ENgcRenderer::Handler ENgcRenderer::GetHandler(int code) {
-  using R = ENgcRenderer;
-  static const Handler s_jumpTable[kEntryCodeCount] = {
-      &R::HTriStrip,              // 0
-      &R::HStub,                  // 1 TriFan
-      &R::HStub,                  // 2 TriList
-      &R::HQuadList,              // 3
-      &R::HStub,                  // 4 PointList
-      &R::HStub,                  // 5 SpriteList
-      &R::HDisplayList,           // 6
-      &R::HGoto,                  // 7
-      &R::HEnd,                   // 8
-      &R::HViewport,              // 9
-      &R::HNoHandler,             // 10: never recorded
-      &R::HScissor,               // 11
-      &R::HModelMatrices,         // 12
-      &R::HViewMatrix,            // 13
-      &R::HProjectionMatrix,      // 14
-      &R::HWindowMatrix,          // 15
-      &R::HTextureMatrix,         // 16
-      &R::HTexture,               // 17
-      &R::HEnableGeometryModes,   // 18
-      &R::HDisableGeometryModes,  // 19
-      &R::HSetGeometryModes,      // 20
-      &R::HEnableRasterModes,     // 21
-      &R::HDisableRasterModes,    // 22
-      &R::HSetRasterModes,        // 23
-      &R::HLights,                // 24
-      &R::HStub,                  // 25 SendGSDisplayList
-      &R::HLineList,              // 26
-      &R::HLineStrip,             // 27
-      &R::HSaveState,             // 28
-      &R::HRestoreState,          // 29
-      &R::HStub,                  // 30 CallbackParam
-      &R::HStub,                  // 31 Callback
-      &R::HStub,                  // 32 GEList
-      &R::HRect,                  // 33
-      &R::HModelMatrixIndices,    // 34
-      &R::HMaterial,              // 35
-      &R::HStub,                  // 36 MipMapSetup
-      &R::HStub,                  // 37 RecalcMatrices
-      &R::HStub,                  // 38 Debug
-      &R::HStub,                  // 39 SetMipMap
-      &R::HGeometrySetup,         // 40
-      &R::HDirectRect,            // 41
-      &R::HTriStripPacked,        // 42
-      &R::HZTest,                 // 43
-      &R::HAlphaTest,             // 44
-      &R::HRenderSurface,         // 45
-      &R::HSkip3,                 // 46 Vertex
-      &R::HStub,                  // 47 TriIndexed
-      &R::HStub,                  // 48 SaveImageData
-      &R::HSkip3,                 // 49 PointListPacked
-      &R::HSpriteListPacked,      // 50
-      &R::HSetCombineMode,        // 51
-      &R::HSetBlendMode,          // 52
-      &R::HStub,                  // 53 NoOp
-      &R::HClipRect,              // 54
-      &R::HMovieFrame,            // 55
-      &R::HTriStripPackedInt,     // 56
-      &R::HStub,                  // 57 VerifyMpg
-      &R::HRectList,              // 58
-      &R::HRectListRot,           // 59
-      &R::HStub,                  // 60 ParticleList
-      &R::HStub,                  // 61 ParticleListRot
-      &R::HSkip5,                 // 62 LineStreakList (6 entries here)
-      &R::HStub,                  // 63 SetAlpha
-      &R::HSkip3,                 // 64 CopyScreenToTexture (4 entries as recorded here)
-      &R::HStencil,               // 65
-      &R::HTexInvalidateAll,      // 66
-      &R::HGXDisplayListInt,      // 67
-      &R::HGXDisplayList,         // 68
-      &R::HTriListInt,            // 69
-      &R::HTriList,               // 70
-      &R::HScreenTriList,         // 71
-      &R::HStub,                  // 72 ReadMetrics
-      &R::HShader,                // 73
-      &R::HScrambleRect,          // 74
-      &R::HVertexMorph,           // 75
-      &R::HVertexMorphEnd,        // 76
-  };
   if (code < 0 || code >= kEntryCodeCount) return nullptr;
-  return s_jumpTable[code];
+  return m_jumpTable[code];
 }
 
 void ENgcRenderer::Execute(EDLEntry* first) {

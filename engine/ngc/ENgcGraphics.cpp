@@ -92,7 +92,9 @@ void ENgcGraphics::InitDynamicMaps() {
 }
 
 void ENgcGraphics::PrepareFrameBufferToRenderShadow(ERC* rc) {
+  // Dither goes out at once; the render state cache learns it was sent.
   GXSetDither(GX_FALSE);
+  _ngcRenderer.GetRenderStateCache().DitherSent(false);
   GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
   GXSetScissorBoxOffset(0, 0);
   _ngcRenderer.ClearRect(EVec4(0.0f, 0.0f, 639.0f, 448.0f), EVec4(0.0f, 0.0f, 0.0f, 1.0f));

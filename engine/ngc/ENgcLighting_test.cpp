@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/graphics/ETexture.h"
-#include "engine/graphics/EViewport.h"
 #include "engine/graphics/GraphicsTestSupport.h"
 #include "engine/ngc/DynamicLightmap.h"
 #include "engine/ngc/ENgcRC.h"
@@ -33,24 +32,15 @@ class NgcLightingTest : public testing::Test {
     _ngcRenderer.InitGXVertexFormats();
     _ngcRenderer.ResetExecutionState();
     // The base lights as the video start-up prepares them.
-    GXInitLightSpot(&gBaseDirLightObj, 90.0f, GX_SP_OFF);
-    GXInitLightSpot(&gBasePointLightObj, 90.0f, GX_SP_OFF);
-    GXInitLightDistAttn(&gBaseDirLightObj, 0.0f, 0.5f, GX_DA_OFF);
-    GXInitLightAttnA(&gBasePointLightObj, 1.0f, 0.0f, 0.0f);
+    InitBaseLightObjs();
     _ngcRenderer.SetLights(0, 0, nullptr);
     _ngcRenderer.SetMaterial(&m_white);
     _ngcRenderer.SetColour(NGCRendererTevImpl::kNoTint);
     m_rc.Init(kRCImmediate);
-    EViewport viewport;
-    viewport.m_scale = EVec4(kLitWidth / 2.0f, -kLitHeight / 2.0f, 1.0f, 1.0f);
-    viewport.m_offset = EVec4(kLitWidth / 2.0f, kLitHeight / 2.0f, 0.0f, 0.0f);
-    m_rc.Viewport(&viewport);
+    ngctest::OrthoView(m_rc, kLitWidth, kLitHeight, 0.0f, float(kLitHeight), 0.0f,
+                       float(kLitWidth));
     TRect<float> scissor(0.0f, 0.0f, kLitWidth - 2.0f, kLitHeight - 2.0f);
     m_rc.Scissor(&scissor);
-    Mtx44 ortho;
-    C_MTXOrtho(ortho, 0.0f, float(kLitHeight), 0.0f, float(kLitWidth), 0.0f, 10.0f);
-    const EMat4 projection = ngctest::EngineMatrix(ortho);
-    m_rc.ProjectionMatrix(&projection);
     EMat4 identity;
     identity.Id();
     m_rc.ViewMatrix(&identity, 0, 0.0f);

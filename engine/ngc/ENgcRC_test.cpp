@@ -632,16 +632,9 @@ TEST_F(NgcRCTest, TexturedStripAndSkinnedMeshMatchTheGoldenPicture) {
   constexpr int kHeight = 240;
   ENgcRC rc;
   rc.Init(kRCImmediate);
-  EViewport viewport;
-  viewport.m_scale = EVec4(kWidth / 2.0f, -kHeight / 2.0f, 1.0f, 1.0f);
-  viewport.m_offset = EVec4(kWidth / 2.0f, kHeight / 2.0f, 0.0f, 0.0f);
-  rc.Viewport(&viewport);
+  ngctest::OrthoView(rc, kWidth, kHeight, 0.0f, float(kHeight), 0.0f, float(kWidth));
   TRect<float> scissor(0.0f, 0.0f, kWidth - 2.0f, kHeight - 2.0f);
   rc.Scissor(&scissor);
-  Mtx44 ortho;
-  C_MTXOrtho(ortho, 0.0f, float(kHeight), 0.0f, float(kWidth), 0.0f, 10.0f);
-  const EMat4 projection = ngctest::EngineMatrix(ortho);
-  rc.ProjectionMatrix(&projection);
   EMat4 identity;
   identity.Id();
   rc.ViewMatrix(&identity, 0, 0.0f);
@@ -1186,6 +1179,48 @@ TEST_F(NgcRCTest, ShadowPassSetsUpTheFrameBufferAndPutsItBack) {
   // The frame's scissor, its right edge kept within the frame buffer's last column.
   EXPECT_EQ(RcCallsStarting(calls, "GXSetScissor("),
             std::vector<std::string>{"GXSetScissor(0, 0, 639, 482)"});
+  rc.Terminate();
+  delete rc.DetachList();
+}
+
+// The scene pass's frame-buffer set-up and the shadow pass send dither and the scissor straight
+// to the GPU; the render state cache knows it, so a list asking again for the state it had sent
+// before gets it sent again instead of drawing unclipped or with the wrong dither.
+TEST_F(NgcRCTest, DitherAndScissorSentAroundTheCacheAreSentAgainWhenAskedFor) {
+  ENgcRC rc;
+  rc.Init(kRCImmediate);
+  TRect<float> border(5.0f, 5.0f, 629.0f, 438.0f);
+  rc.EnableRasterModes(0x800, 0);
+  rc.Scissor(&border);
+  _ngcRenderer.ApplyRenderStates();
+  auto record = [](auto&& steps) {
+    GXHostClearRecordedCalls();
+    GXHostRecordCalls(true);
+    steps();
+    _ngcRenderer.ApplyRenderStates();
+    GXHostRecordCalls(false);
+    return GXHostRecordedCalls();
+  };
+  // The scene pass opens the whole frame; the border asked for again is sent again.
+  auto calls = record([&] {
+    _ngcRenderer.BeginFullScenePass(0);
+    rc.Scissor(&border);
+  });
+  const auto scissors = RcCallsStarting(calls, "GXSetScissor(");
+  EXPECT_EQ(scissors.size(), 2u);
+  EXPECT_EQ(scissors.empty() ? "" : scissors.back(), "GXSetScissor(5, 5, 626, 435)");
+  // The pass turned dither on as the list asks: nothing more goes out for it.
+  EXPECT_EQ(RcCallsStarting(calls, "GXSetDither"), std::vector<std::string>{"GXSetDither(1)"});
+  // The shadow pass turns dither off; the list still asks for it, so it comes back on.
+  calls = record([&] { _ngcGfx.PrepareFrameBufferToRenderShadow(&rc); });
+  EXPECT_EQ(RcCallsStarting(calls, "GXSetDither"),
+            (std::vector<std::string>{"GXSetDither(0)", "GXSetDither(1)"}));
+  // Without dither asked for, the scene pass's dither goes off again at the next draw.
+  rc.DisableRasterModes(0x800, 0);
+  _ngcRenderer.ApplyRenderStates();
+  calls = record([&] { _ngcRenderer.BeginFullScenePass(0); });
+  EXPECT_EQ(RcCallsStarting(calls, "GXSetDither"),
+            (std::vector<std::string>{"GXSetDither(1)", "GXSetDither(0)"}));
   rc.Terminate();
   delete rc.DetachList();
 }

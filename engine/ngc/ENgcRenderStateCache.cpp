@@ -365,6 +365,22 @@ void ENgcRenderStateCache::InitToDefaults(int width, int height) {
   for (int i = 0; i < 4; ++i) RSIdentity(m_modelMtx[i]);
 }
 
+ENgcRSScissor ENgcRenderStateCache::SentScissor() const {
+  ENgcRSScissor sent = m_scissor;
+  if (sent.x + sent.width > 639) sent.width = sent.x < 639 ? 639 - sent.x : 0;
+  return sent;
+}
+
+void ENgcRenderStateCache::DitherSent(bool on) {
+  m_appliedRasterModes = (m_appliedRasterModes & ~kRasterDither) | (on ? kRasterDither : 0u);
+  SetModified(kModRaster);
+}
+
+void ENgcRenderStateCache::ScissorSent(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
+  m_appliedScissor = {x, y, width, height};
+  SetModified(kModScissor);
+}
+
 void ENgcRenderStateCache::SendVtxDesc() {
   GXClearVtxDesc();
   for (GXAttr attr : kCachedAttrs) GXSetVtxDesc(attr, GXAttrType(m_appliedVtxDesc[attr]));
@@ -440,11 +456,10 @@ void ENgcRenderStateCache::Apply(bool multiMatrix) {
       m_appliedViewport = m_viewport;
       GXSetViewportv(m_appliedViewport);
     }
-    if (!(m_scissor == m_appliedScissor)) {
-      m_appliedScissor = m_scissor;
-      uint32_t w = m_scissor.width;
-      if (m_scissor.x + w > 639) w = m_scissor.x < 639 ? 639 - m_scissor.x : 0;
-      GXSetScissor(m_scissor.x, m_scissor.y, w, m_scissor.height);
+    const ENgcRSScissor sent = SentScissor();
+    if (!(sent == m_appliedScissor)) {
+      m_appliedScissor = sent;
+      GXSetScissor(sent.x, sent.y, sent.width, sent.height);
     }
   }
   if (m_cullMode != m_appliedCullMode) {
@@ -572,10 +587,9 @@ void ENgcRenderStateCache::Reset(bool multiMatrix) {
   SendVtxDesc();
   m_appliedViewport = m_viewport;
   GXSetViewportv(m_viewport);
-  m_appliedScissor = m_scissor;
-  uint32_t w = m_scissor.width;
-  if (m_scissor.x + w > 639) w = m_scissor.x < 639 ? 639 - m_scissor.x : 0;
-  GXSetScissor(m_scissor.x, m_scissor.y, w, m_scissor.height);
+  m_appliedScissor = SentScissor();
+  GXSetScissor(m_appliedScissor.x, m_appliedScissor.y, m_appliedScissor.width,
+               m_appliedScissor.height);
   m_appliedCullMode = m_cullMode;
   GXSetCullMode(m_cullMode);
   m_appliedBlend = m_blend;

@@ -183,6 +183,11 @@ class ENgcRenderStateCache {
   void SetModified(uint32_t bits) { m_modified |= bits | kModifiedAny; }
   void SetModified() { m_modified |= kModifiedAny; }
   void Invalidate() { m_modified = kInvalid; }
+  // Code that sends dither or the scissor straight to the GPU (a scene pass's frame-buffer set-up,
+  // the shadow pass) records what it sent: the applied copy then holds what the GPU holds, and the
+  // next Apply sends the requested state where it differs.
+  void DitherSent(bool on);
+  void ScissorSent(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
 
   bool IsModified() const { return m_modified != 0; }
   bool IsInvalid() const { return m_modified == kInvalid; }
@@ -236,6 +241,8 @@ class ENgcRenderStateCache {
   void SendMatrices(bool multiMatrix);
   void SendProjection();
   void SendTevStage(int stage);
+  // The scissor as GXSetScissor gets it: the width ends at column 639.
+  ENgcRSScissor SentScissor() const;
 
   uint32_t m_currentMtx = GX_PNMTX4, m_appliedCurrentMtx = GX_PNMTX4;
   uint8_t m_vtxDesc[GX_VA_MAX_ATTR] = {}, m_appliedVtxDesc[GX_VA_MAX_ATTR] = {};
@@ -263,6 +270,8 @@ class ENgcRenderStateCache {
   Mtx m_texMtx[2], m_appliedTexMtx[2];
   Mtx m_postTexMtx[2], m_appliedPostTexMtx[2];
   ENgcRSViewport m_viewport, m_appliedViewport;
+  // The applied scissor is kept as sent (its width clamped), so that it compares with a scissor
+  // sent around the cache.
   ENgcRSScissor m_scissor, m_appliedScissor;
   int32_t m_projectionMode = kProjPerspective, m_appliedProjectionMode = kProjPerspective;
   bool m_lightMapAdd = false;

@@ -91,6 +91,13 @@ TEST_F(ENgcRenderStateCacheTest, ScissorPastTheLastColumnIsCutToIt) {
   EXPECT_EQ(Sent(), std::vector<std::string>{"GXSetScissor(100, 20, 539, 200)"});
   m_cache.SetScissor({10, 0, 300, 100});
   EXPECT_EQ(Sent(), std::vector<std::string>{"GXSetScissor(10, 0, 300, 100)"});
+  // A whole-frame scissor sent around the cache is 640 wide: the same scissor asked for through
+  // the cache still goes out cut to the last column, and once it is there nothing more is sent.
+  m_cache.ScissorSent(0, 0, 640, 480);
+  m_cache.SetScissor({0, 0, 640, 480});
+  EXPECT_EQ(Sent(), std::vector<std::string>{"GXSetScissor(0, 0, 639, 480)"});
+  m_cache.ScissorSent(0, 0, 639, 480);
+  EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(ENgcRenderStateCacheTest, BlendFollowsTheRasterBlendBit) {

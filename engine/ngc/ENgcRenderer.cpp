@@ -22,6 +22,13 @@ GXColor _gxWaitColor = {255, 255, 255, 255};
 GXColor s_diffSpecMatColor = {0xFF, 0xFF, 0xFF, 0x7F};
 GXLightObj gBaseDirLightObj;
 GXLightObj gBasePointLightObj;
+
+void InitBaseLightObjs() {
+  GXInitLightSpot(&gBaseDirLightObj, 90.0f, GX_SP_OFF);
+  GXInitLightSpot(&gBasePointLightObj, 90.0f, GX_SP_OFF);
+  GXInitLightDistAttn(&gBaseDirLightObj, 0.0f, 0.5f, GX_DA_OFF);
+  GXInitLightAttnA(&gBasePointLightObj, 1.0f, 0.0f, 0.0f);
+}
 int32_t _tvHZ = 60;
 int32_t _fps = 30;
 uint32_t _ngcFrameCount = 0;
@@ -159,10 +166,7 @@ bool ENgcRenderer::InitVideo(int& width, int& height) {
   GXSetGPMetric(35, 22);
 
   // 11. The base lights.
-  GXInitLightSpot(&gBaseDirLightObj, 90.0f, GX_SP_OFF);
-  GXInitLightSpot(&gBasePointLightObj, 90.0f, GX_SP_OFF);
-  GXInitLightDistAttn(&gBaseDirLightObj, 0.0f, 0.5f, GX_DA_OFF);
-  GXInitLightAttnA(&gBasePointLightObj, 1.0f, 0.0f, 0.0f);
+  InitBaseLightObjs();
 
   // 12. The screen shape of the console's setting; 13. the full-screen viewport.
   if (_pGfx != nullptr) _pGfx->SetWiiWideScreen(SCGetAspectRatio() == SC_ASPECT_RATIO_16x9);

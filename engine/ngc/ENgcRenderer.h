@@ -79,7 +79,7 @@ class ENgcRenderer : public ERenderer {
 
   ETexture* GetCurrentTexture(int stage) override;
   int GetNumberOfFullScenePasses() override { return m_aa.GetNumberOfFullScenePasses(); }
-  void BeginFullScenePass(int pass) override { m_aa.BeginFullScenePass(pass); }
+  void BeginFullScenePass(int pass) override { m_aa.BeginFullScenePass(pass, &m_stateCache); }
   void EndFullScenePass(int pass) override { m_aa.EndFullScenePass(pass); }
 
   // Starts the video and the GPU; width and height receive the frame buffer's width and the
@@ -140,6 +140,7 @@ class ENgcRenderer : public ERenderer {
   // The message of the fault that stopped the last Execute, or null.
   const char* GetExecuteFault() const { return m_executeFault; }
   int GetReturnDepth() const { return m_returnDepth; }
+  // The handler of an entry code (m_jumpTable's entry), null outside the table.
   static Handler GetHandler(int code);
   // Runs one entry (with its packet's further entries after it) outside any list: the console
   // render context's state operations.
@@ -326,6 +327,9 @@ class ENgcRenderer : public ERenderer {
   static int32_t s_missedVBlanks;
 
  private:
+  // One handler for each entry code; code 10 is never recorded and has the fault handler.
+  static const Handler m_jumpTable[kEntryCodeCount];
+
   void BeginFrame(const ENgcRendCommand& command);
   void EndFrame(const ENgcRendCommand& command);
   void Swap(const ENgcRendCommand& command);
@@ -579,6 +583,9 @@ extern GXColor s_diffSpecMatColor;
 extern EMutex _ngcCreateGXMutex;
 extern GXLightObj gBaseDirLightObj;
 extern GXLightObj gBasePointLightObj;
+// Prepares the two base light objects (the video start-up does it once): no spot for either, no
+// distance attenuation for the directional light, constant attenuation 1 for the point light.
+void InitBaseLightObjs();
 // 50 for the 50 Hz standard outside its 60 Hz mode, else 60.
 extern int32_t _tvHZ;
 // _tvHZ divided by the retraces between the last two shown frames.

@@ -17,7 +17,6 @@
 #include "engine/core/EngineTestSupport.h"
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/EScheduler.h"
-#include "engine/graphics/EViewport.h"
 #include "engine/graphics/GraphicsTestSupport.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/NgcTestSupport.h"
@@ -201,6 +200,56 @@ TEST_F(ENgcRendererPacing, FiftyHertzShowsTwentyFiveFramesASecond) {
   for (size_t k = 1; k < m_shown.retraces.size(); ++k) EXPECT_EQ(m_shown.retraces[k], 2 * k);
 }
 
+// The video start-up leaves the renderer ready to draw: both base lights prepared (without them a
+// directional light's attenuation is 0 and it adds nothing), the state cache's two orthographic
+// projections spanning the rectangle space and the frame buffer, the whole screen as the requested
+// viewport, and the texture-environment setting still unset.
+TEST_F(ENgcRendererPacing, StartUpPreparesLightsProjectionsAndTheWholeScreen) {
+  struct BaseLightsGuard {
+    GXLightObj dir = gBaseDirLightObj, point = gBasePointLightObj;
+    ~BaseLightsGuard() {
+      gBaseDirLightObj = dir;
+      gBasePointLightObj = point;
+    }
+  } guard;
+  gBaseDirLightObj = GXLightObj{};
+  gBasePointLightObj = GXLightObj{};
+  GXRenderModeObj mode{};
+  float viewport[4] = {};
+  ENgcRSViewport cached;
+  EXPECT_EQ(RunVirtual([&] {
+              InitVideo();
+              mode = *_ngcRenderer.GetRenderMode();
+              std::copy_n(_ngcRenderer.GetViewportRequest(), 4, viewport);
+              cached = _ngcRenderer.GetStateCache().GetViewport();
+            }),
+            0);
+  // No spot and no distance attenuation: both attenuations are the constant 1.
+  for (const GXLightObj* light : {&gBaseDirLightObj, &gBasePointLightObj}) {
+    EXPECT_EQ(light->a[0], 1.0f);
+    EXPECT_EQ(light->a[1], 0.0f);
+    EXPECT_EQ(light->a[2], 0.0f);
+  }
+  EXPECT_EQ(gBaseDirLightObj.k[0], 1.0f);
+  EXPECT_EQ(gBaseDirLightObj.k[1], 0.0f);
+  EXPECT_EQ(gBaseDirLightObj.k[2], 0.0f);
+  // The corners of the two spaces land on the corners of the clip square.
+  auto expectClip = [](const Mtx44 m, float x, float y, float clipX, float clipY) {
+    EXPECT_NEAR(m[0][0] * x + m[0][3], clipX, 1e-5f) << x;
+    EXPECT_NEAR(m[1][1] * y + m[1][3], clipY, 1e-5f) << y;
+  };
+  expectClip(ENgcRenderStateCache::rectOrthoMtx, 0.0f, 0.0f, -1.0f, 1.0f);
+  expectClip(ENgcRenderStateCache::rectOrthoMtx, 1.0f, 1.0f, 1.0f, -1.0f);
+  expectClip(ENgcRenderStateCache::screenOrthoMtx, 0.0f, 0.0f, -1.0f, 1.0f);
+  expectClip(ENgcRenderStateCache::screenOrthoMtx, float(mode.fbWidth), float(mode.efbHeight), 1.0f,
+             -1.0f);
+  const float whole[4] = {0.0f, 0.0f, float(mode.fbWidth), float(mode.efbHeight)};
+  EXPECT_TRUE(std::equal(viewport, viewport + 4, whole));
+  EXPECT_EQ(cached, (ENgcRSViewport{0.0f, 0.0f, whole[2], whole[3], 0.0f, 1.0f}));
+  EXPECT_EQ(_ngcRenderer.GetTevSetting(), -1);
+  EXPECT_TRUE(GXColorEqual(_gxWaitColor, GXColor{255, 255, 255, 255}));
+}
+
 TEST_F(ENgcRendererPacing, VideoModeFollowsTheConsoleSettings) {
   struct Case {
     bool sixtyHertzMode;
@@ -366,6 +415,7 @@ TEST_F(ENgcRendererPacing, EndFrameCopiesIntoTheCurrentBufferAndArmsTheBreakpoin
   void* copiedInto = nullptr;
   void* shownBefore = nullptr;
   int indexAfter = -1;
+  ENgcRSZMode depthAfter{0, GX_NEVER, 0};
   EXPECT_EQ(RunVirtual([&] {
               InitVideo();
               EEvent event(2);
@@ -379,6 +429,7 @@ TEST_F(ENgcRendererPacing, EndFrameCopiesIntoTheCurrentBufferAndArmsTheBreakpoin
               GXHostRecordCalls(false);
               calls = GXHostRecordedCalls();
               indexAfter = _ngcRenderer.GetFrameBufferIndex();
+              depthAfter = _ngcRenderer.GetStateCache().GetZMode();
               EXPECT_EQ(ENgcRenderer::s_frameXfb, copiedInto);
               WaitRetraces(2);
               EXPECT_TRUE(event.Wait(false));  // signalled when shown
@@ -398,6 +449,14 @@ TEST_F(ENgcRendererPacing, EndFrameCopiesIntoTheCurrentBufferAndArmsTheBreakpoin
   ASSERT_GE(brk, 0);
   EXPECT_LT(copy, brk);               // the breakpoint follows the frame's copy
   EXPECT_EQ(find("GXCopyTex("), -1);  // no previous-frame copy unless enabled
+  // The copy is made with depth writes on (always passing) and colour and alpha updates on; the
+  // frame's own depth mode is requested again afterwards.
+  for (const char* call : {"GXSetZMode(1, 7, 1)", "GXSetColorUpdate(1)", "GXSetAlphaUpdate(1)"}) {
+    const int at = find(call);
+    EXPECT_GE(at, 0) << call;
+    EXPECT_LT(at, copy) << call;
+  }
+  EXPECT_EQ(depthAfter, (ENgcRSZMode{1, GX_LEQUAL, 1}));
 }
 
 TEST(NGCRendererAAImplTest, PreviousFrameCopyOnlyWhenEnabled) {
@@ -515,14 +574,7 @@ TEST(ENgcRendererSkinning, AGXListStripTakesTheBoneEachVertexNames) {
     _ngcRenderer.ResetExecutionState();
     ENgcRC rc;
     rc.Init(kRCImmediate);
-    EViewport viewport;
-    viewport.m_scale = EVec4(kSize / 2.0f, -kSize / 2.0f, 1.0f, 1.0f);
-    viewport.m_offset = EVec4(kSize / 2.0f, kSize / 2.0f, 0.0f, 0.0f);
-    rc.Viewport(&viewport);
-    Mtx44 ortho;
-    C_MTXOrtho(ortho, float(kSize), 0.0f, 0.0f, float(kSize), 0.0f, 10.0f);
-    const EMat4 projection = ngctest::EngineMatrix(ortho);
-    rc.ProjectionMatrix(&projection);
+    ngctest::OrthoView(rc, kSize, kSize, float(kSize), 0.0f, 0.0f, float(kSize));
     EMat4 bones[2];
     bones[0].Id();
     bones[1] = bone1;

@@ -1,6 +1,6 @@
 // The console's GPU scheduler: every command runs at once on the calling thread through the
-// renderer
-// (_ngcRenderer). Its own "Scheduler" thread only waits on a message queue that nothing sends to.
+// renderer (_ngcRenderer). Its own "Scheduler" thread only waits on a message queue that nothing
+// sends to, so it keeps no pool of queued commands.
 #pragma once
 
 #include "base/thread/EMsgQueue.h"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/core/EClockMan.h"
-#include "engine/graphics/EViewport.h"
 #include "engine/graphics/GraphicsTestSupport.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderer.h"
@@ -85,25 +84,16 @@ class NgcShadingTest : public testing::Test {
     GXHostReset();
     _ngcRenderer.InitGXVertexFormats();
     _ngcRenderer.ResetExecutionState();
-    GXInitLightSpot(&gBaseDirLightObj, 90.0f, GX_SP_OFF);
-    GXInitLightSpot(&gBasePointLightObj, 90.0f, GX_SP_OFF);
-    GXInitLightDistAttn(&gBaseDirLightObj, 0.0f, 0.5f, GX_DA_OFF);
-    GXInitLightAttnA(&gBasePointLightObj, 1.0f, 0.0f, 0.0f);
+    InitBaseLightObjs();
     _ngcRenderer.SetLights(0, 0, nullptr);
     _ngcRenderer.SetColour(NGCRendererTevImpl::kNoTint);
     m_savedClockMan = _pClockMan;
     _pClockMan = nullptr;
     m_rc.Init(kRCImmediate);
-    EViewport viewport;
-    viewport.m_scale = EVec4(kShadeWidth / 2.0f, -kShadeHeight / 2.0f, 1.0f, 1.0f);
-    viewport.m_offset = EVec4(kShadeWidth / 2.0f, kShadeHeight / 2.0f, 0.0f, 0.0f);
-    m_rc.Viewport(&viewport);
+    ngctest::OrthoView(m_rc, kShadeWidth, kShadeHeight, 0.0f, float(kShadeHeight), 0.0f,
+                       float(kShadeWidth));
     TRect<float> scissor(0.0f, 0.0f, kShadeWidth - 2.0f, kShadeHeight - 2.0f);
     m_rc.Scissor(&scissor);
-    Mtx44 ortho;
-    C_MTXOrtho(ortho, 0.0f, float(kShadeHeight), 0.0f, float(kShadeWidth), 0.0f, 10.0f);
-    const EMat4 projection = ngctest::EngineMatrix(ortho);
-    m_rc.ProjectionMatrix(&projection);
     EMat4 identity;
     identity.Id();
     m_rc.ViewMatrix(&identity, 0, 0.0f);

@@ -10,14 +10,24 @@ namespace {
 
 constexpr float kSkinWeightScale = 1.0f / 255.0f;
 
-// Normalises n to length 127 and sends it as signed bytes; a zero sum is sent as (0, 0, 0).
+// Normalises n to length 127 and sends it as signed bytes; a zero sum is sent as (0, 0, 0). The
+// vector steps are written out here (the same operations in the same order as the library's
+// normalise and scale): this runs for every skinned vertex.
 void SkinSendNormal(const Vec& n) {
   Vec out = {0.0f, 0.0f, 0.0f};
-  if (PSVECMag(&n) != 0.0f) {
-    PSVECNormalize(&n, &out);
-    PSVECScale(&out, &out, 127.0f);
+  const float square = n.x * n.x + n.y * n.y + n.z * n.z;
+  if (square != 0.0f) {
+    const float inv = 1.0f / std::sqrt(square);
+    out = {n.x * inv * 127.0f, n.y * inv * 127.0f, n.z * inv * 127.0f};
   }
   GXNormal3s8(int8_t(out.x), int8_t(out.y), int8_t(out.z));
+}
+
+// outSum += v x f, written out for every skinned vertex and bone.
+inline void SkinAddScaled(Vec& outSum, const Vec& v, float f) {
+  outSum.x += v.x * f;
+  outSum.y += v.y * f;
+  outSum.z += v.z * f;
 }
 
 // P and N blended from the four matrices; `skinNormal` false keeps n unchanged.
@@ -30,12 +40,10 @@ void SkinBlend(const Mtx (&matrices)[4], const uint8_t* w, const Vec& p, const V
     const float f = float(w[i]) * kSkinWeightScale;
     Vec t;
     PSMTXMultVec(matrices[i], &p, &t);
-    PSVECScale(&t, &t, f);
-    PSVECAdd(&outP, &t, &outP);
+    SkinAddScaled(outP, t, f);
     if (n != nullptr && skinNormal) {
       PSMTXMultVecSR(matrices[i], n, &t);
-      PSVECScale(&t, &t, f);
-      PSVECAdd(&outN, &t, &outN);
+      SkinAddScaled(outN, t, f);
     }
   }
   if (n != nullptr && !skinNormal) outN = *n;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/memory/QvHeap.h"
+#include "engine/ngc/ENgcRenderStateCache.h"
 #include "platform/gx/gx.h"
 
 const uint8_t NGCRendererAAImpl::kVerticalFilterOn[7] = {7, 10, 10, 10, 10, 10, 7};
@@ -30,13 +31,17 @@ void NGCRendererAAImpl::Init() {
   }
 }
 
-void NGCRendererAAImpl::BeginFullScenePass(int pass) {
+void NGCRendererAAImpl::BeginFullScenePass(int pass, ENgcRenderStateCache* cache) {
   // The single pass's frame-buffer set-up.
   GXSetDither(GX_TRUE);
   GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
   GXSetCopyFilter(GX_FALSE, m_renderMode.sample_pattern, GX_TRUE, m_renderMode.vfilter);
   GXSetScissor(0, 0, m_renderMode.fbWidth, m_renderMode.xfbHeight);
   GXSetScissorBoxOffset(0, 0);
+  if (cache != nullptr) {
+    cache->DitherSent(true);
+    cache->ScissorSent(0, 0, m_renderMode.fbWidth, m_renderMode.xfbHeight);
+  }
 }
 
 void NGCRendererAAImpl::EndFrame() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct GXRenderModeObj;
+class ENgcRenderStateCache;
 
 class NGCRendererAAImpl {
  public:
@@ -25,7 +26,9 @@ class NGCRendererAAImpl {
   // allocates the previous-frame buffer (half size, RGB565). Runs once, before any frame.
   void Init();
   int GetNumberOfFullScenePasses() const { return 1; }
-  void BeginFullScenePass(int pass);
+  // Dither on, the pixel format, the copy filter and the whole frame's scissor, straight to the
+  // GPU; a given render state cache records the dither and scissor sent.
+  void BeginFullScenePass(int pass, ENgcRenderStateCache* cache = nullptr);
   void EndFullScenePass(int pass) {}
   // The previous-frame copy when enabled, then the display copy into the current external frame
   // buffer (clearing the embedded one).

@@ -1,10 +1,13 @@
 // Test helpers for the console layer's tests and the tests that cross folders: where the reviewed
-// golden pictures of the console layer are, and the engine matrix of a GX matrix.
+// golden pictures of the console layer are, the engine matrix of a GX matrix and an orthographic
+// view for a context.
 #pragma once
 
 #include <string>
 
 #include "base/EMat4.h"
+#include "engine/graphics/ERC.h"
+#include "engine/graphics/EViewport.h"
 #include "platform/gx/GXGoldenCheck.h"
 #include "platform/mtx/mtx.h"
 
@@ -18,6 +21,20 @@ inline EMat4 EngineMatrix(const Mtx44 m) {
   EMat4 out;
   for (int c = 0; c < 4; ++c) out[c] = EVec4(m[0][c], m[1][c], m[2][c], m[3][c]);
   return out;
+}
+
+// Sets a context's viewport to a width x height picture (y grows downwards on the screen) and its
+// projection to the orthographic one of C_MTXOrtho(top, bottom, left, right, 0, 10).
+inline void OrthoView(ERC& rc, float width, float height, float top, float bottom, float left,
+                      float right) {
+  EViewport viewport;
+  viewport.m_scale = EVec4(width / 2.0f, -height / 2.0f, 1.0f, 1.0f);
+  viewport.m_offset = EVec4(width / 2.0f, height / 2.0f, 0.0f, 0.0f);
+  rc.Viewport(&viewport);
+  Mtx44 ortho;
+  C_MTXOrtho(ortho, top, bottom, left, right, 0.0f, 10.0f);
+  const EMat4 projection = EngineMatrix(ortho);
+  rc.ProjectionMatrix(&projection);
 }
 
 }  // namespace ngctest
