@@ -200,8 +200,6 @@ class cXObject : public TreeTuk {
   // The interpreter's latched error.
   short GetTreeError() const { return GetError(); }
   void SetTreeError(short error) { SetError(error); }
-  short GetIdleCounter() const { return m_idleCounter; }
-  void SetIdleCounter(short ticks) { m_idleCounter = ticks; }
   short GetTemp(int index) const { return index >= 0 && index < kNumTemps ? m_temps[index] : 0; }
   void SetTemp(int index, short value) {
     if (index >= 0 && index < kNumTemps) m_temps[index] = value;
@@ -358,10 +356,17 @@ class cXObject : public TreeTuk {
     return i < m_spriteSlots.size() ? &m_spriteSlots[i] : nullptr;
   }
   // Reads the definition's slot list from the selector's namespace (else its semi-global one):
-  // containment slots after the stack link, sprite slots.
-  // PENDING(RoutingSlotsCache): the routing slots go to the shared cache under (namespace,
-  // semi-global namespace, slot list).
+  // containment slots after the stack link, sprite slots; its routing slots go to the shared cache
+  // under (namespace, semi-global namespace, slot list), where every object of the definition
+  // reads them.
   void LoadSlots();
+  // The object's own routing slots when it has any, else its definition's in the shared cache.
+  int GetNumRoutingSlots() const;
+  // Routing slot n; null outside them.
+  const RoutingSlot* GetRoutingSlot(int n) const;
+  // With no own routing slots the slot becomes the first (whatever n is); otherwise it replaces
+  // own slot n (nothing outside them).
+  void SetRoutingSlot(int n, const RoutingSlot& slot);
 
   // --- Dialogs.
   void InitDialog() {
@@ -407,8 +412,10 @@ class cXObject : public TreeTuk {
   virtual void PreSave() {}
   virtual void CleanupForDelete() {}
   bool IsInitDone() const { return m_initDone && m_selector != nullptr && m_objectId != 0; }
-  // The manager's idle counter of the object.
-  void SetIdleStatus(int ticks) { m_idleCounter = static_cast<short>(ticks); }
+  // The object's idle status, kept by the live-object manager (nothing without one).
+  void SetIdleStatus(int status);
+  // Cuts the object's wait short through the live-object manager: it runs on its next tick.
+  void ClearIdleStatus();
   // The manager's flag 2 follows TukIndependent.
   // PENDING(cXObject): flag 8 follows CanChooseAutonomously (interactions for autonomy).
   void UpdateTukFlags() { SetFlag(kFlagRunsWhilePaused, TukIndependent()); }
@@ -472,7 +479,6 @@ class cXObject : public TreeTuk {
 
   short m_objectId = 0;
   uint16_t m_flags = kFlagSimulate;
-  short m_idleCounter = 0;
   short m_temps[kNumTemps] = {};
   QueltVariableSet m_vars;
   short m_adScratch = 0;  // what advertisement operands of a check tree read and write
@@ -495,6 +501,7 @@ class cXObject : public TreeTuk {
   uint32_t m_miscFlags = 0;
   uint16_t m_curFlags = 0;
   std::vector<ObjectSlot> m_objectSlots;
+  std::vector<RoutingSlot> m_routingSlots;  // empty: the shared cache serves
   std::vector<SpriteSlot> m_spriteSlots;
   bool m_directControl = false;
   cXObject* m_syncPartner = nullptr;

@@ -8,8 +8,10 @@
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/ResFile.h"
+#include "game/simulator/objects/RoutingSlotsCache.h"
 #include "game/simulator/objects/Slot.h"
 #include "game/simulator/objects/cXObject.h"
 #include "platform/os/os.h"
@@ -206,6 +208,38 @@ void cXObject::LoadSlots() {
     loader.SetFileID(m_selector->GetSemiNamespaceID());
     loader.Load(list, &m_objectSlots, &routing, &m_spriteSlots, this);
   }
+  RoutingSlotsCache::Instance().AddRoutingSlots(m_selector->GetNamespaceID(),
+                                                m_selector->GetSemiNamespaceID(), list, routing);
+}
+
+namespace {
+
+// The shared cache's key of the object's definition: its selector's namespaces and slot list.
+RoutingSlotsCache::SlotsCacheKey RoutingKey(ObjSelector* selector, const ObjDefinition* def) {
+  if (selector == nullptr) return {};
+  return {selector->GetNamespaceID(), selector->GetSemiNamespaceID(),
+          ObjectDefWord(def, ObjDefFields::kSlotListID)};
+}
+
+}  // namespace
+
+int cXObject::GetNumRoutingSlots() const {
+  if (!m_routingSlots.empty()) return static_cast<int>(m_routingSlots.size());
+  return RoutingSlotsCache::Instance().GetNumRoutingSlots(RoutingKey(m_selector, GetDef()));
+}
+
+const RoutingSlot* cXObject::GetRoutingSlot(int n) const {
+  if (!m_routingSlots.empty())
+    return n >= 0 && n < static_cast<int>(m_routingSlots.size()) ? &m_routingSlots[n] : nullptr;
+  return RoutingSlotsCache::Instance().GetRoutingSlot(RoutingKey(m_selector, GetDef()), n);
+}
+
+void cXObject::SetRoutingSlot(int n, const RoutingSlot& slot) {
+  if (m_routingSlots.empty()) {
+    m_routingSlots.push_back(slot);
+  } else if (n >= 0 && n < static_cast<int>(m_routingSlots.size())) {
+    m_routingSlots[n] = slot;
+  }
 }
 
 void cXObject::JustBorn() {
@@ -263,7 +297,7 @@ void cXObject::PostLoad(int ignored, int transition) {
   const bool needsReset = m_selector != nullptr && m_selector->GetNeedsReset();
   if (needsReset ||
       (m_selector != nullptr && folder != nullptr && m_selector == folder->GetPlaceholder())) {
-    // PENDING(ObjectModule): every person cleans up its use of the object (CleanupPeople) first.
+    if (ObjectModule* objects = sim->GetObjectModule()) objects->CleanupPeople(this);
     Cleanup(nullptr);
     if (needsReset) {
       RunTree(kEntryInit, 0, nullptr);
