@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/simulator/objects/HierarchySite.h"
 #include "game/simulator/objects/ObjFnTable.h"
 #include "game/simulator/objects/ObjectOperandHooks.h"
 #include "game/simulator/objects/QueltVariableSet.h"
@@ -355,6 +356,34 @@ class cXObject : public TreeTuk {
   SpriteSlot* GetSpriteSlot(unsigned int i) {
     return i < m_spriteSlots.size() ? &m_spriteSlots[i] : nullptr;
   }
+  // --- The containment hierarchy. Data slot 26 names the parent, data slot 14 the hierarchy slot
+  // at it (0 stacked on it, k + 1 in its containment slot k, -1 the root of a tile).
+  // Hierarchy slots: the stack link and the containment slots.
+  int HierCountSlots() const { return GetNumObjectSlots(); }
+  // The object in hierarchy slot i, or null.
+  cXObject* HierGetChild(int i) const;
+  cXObject* HierGetParent() const { return GetObjectFromID(GetData(kDataParent)); }
+  // The object's site: its parent, hierarchy slot, location and level.
+  // PENDING(cFixedWorld): valid says whether the object's tile lies on the lot; until the fixed
+  // world answers that, no site is valid, so only parents hold objects.
+  void HierGetSite(HierarchySite* site) const;
+  // Attaches the object at a site (severing it first from an invalid one): into the parent's
+  // hierarchy slot, or as the root of the site's tile. A slot the parent lacks attaches nothing.
+  void HierSetSite(const HierarchySite* site);
+  // Detaches the object: its parent's slot forgets it when it still names the object.
+  void HierSever();
+  // The object stacked on this one; the one this one is stacked on (null unless slot 14 is 0).
+  cXObject* GetNextObjectSibling() const { return HierGetChild(0); }
+  cXObject* GetPrevObjectSibling() const {
+    return GetData(kDataHierarchySlot) == 0 ? HierGetParent() : nullptr;
+  }
+  // The object whose containment slot holds the bottom of this object's stack (null for none),
+  // and that slot's number (-1 for none).
+  cXObject* GetContainer();
+  bool IsContained() { return GetContainer() != nullptr; }
+  short GetContainerID();
+  int GetContainedSlotNum();
+
   // Reads the definition's slot list from the selector's namespace (else its semi-global one):
   // containment slots after the stack link, sprite slots; its routing slots go to the shared cache
   // under (namespace, semi-global namespace, slot list), where every object of the definition
@@ -450,6 +479,14 @@ class cXObject : public TreeTuk {
   static void SetAttrAt(std::vector<short>& values, int index, short value) {
     if (index >= 0 && index < static_cast<int>(values.size())) values[index] = value;
   }
+  // Data slots of the hierarchy.
+  static constexpr int kDataContainer = 2;
+  static constexpr int kDataContainerSlot = 3;
+  static constexpr int kDataHierarchySlot = 14;
+  static constexpr int kDataParent = 26;
+  // The bottom of the object's stack; its container's slot number in *slot (-1 for none). A
+  // bottom that claims to be stacked (slot 14 is 0) on nothing has its slot 14 repaired to -1.
+  cXObject* StackBottom(int* slot);
   void SetDataBit(int slot, short bit, bool on) {
     const short v = GetData(slot);
     SetData(slot, static_cast<short>(on ? v | bit : v & ~bit));

@@ -252,7 +252,10 @@ void cXObject::JustBorn() {
 
 void cXObject::Reset(bool runMain) {
   ClearSyncState();
-  // PENDING(ObjectSlot): remember the object's site in the containment hierarchy and sever it.
+  // The object leaves its place in the hierarchy while its data is reset, and goes back to it.
+  HierarchySite site;
+  HierGetSite(&site);
+  HierSever();
   const bool placedByPlayer = GetWasPlacedByPlayer();
 
   const QueltVariableSet kept = m_vars;
@@ -271,10 +274,14 @@ void cXObject::Reset(bool runMain) {
   SetNoMainTreeTuk(mainTree == 0);
   TreeTuk::Reset(GetBehavior(), mainTree);
 
-  // PENDING(ObjectSlot): put the object back at its site; a contained object names its container
-  // and slot in data slots 2 and 3.
-  SetData(2, 0);
-  SetData(3, -1);
+  HierSetSite(&site);
+  if (cXObject* container = GetContainer()) {
+    SetData(kDataContainer, container->GetID());
+    SetData(kDataContainerSlot, static_cast<short>(GetContainedSlotNum()));
+  } else {
+    SetData(kDataContainer, 0);
+    SetData(kDataContainerSlot, -1);
+  }
 
   // PENDING(cXObject): UpdateAge (value, age, room score); the passive-influence map forgets the
   // object.

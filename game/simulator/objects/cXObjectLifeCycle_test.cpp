@@ -112,6 +112,10 @@ class LifeTestSim : public ObjectSimLink {
   bool IsAuthorMode() override { return m_author; }
   ObjectModule* GetObjectModule() override { return m_objects; }
   ObjectModule* m_objects = nullptr;
+  // The live objects of the test's manager.
+  static cXObject* FindHook(short id) {
+    return s_active->m_objects != nullptr ? s_active->m_objects->GetObject(id) : nullptr;
+  }
   short m_globals[64] = {};
   std::vector<short> m_alarmsRemoved;
   bool m_author = false;
@@ -614,6 +618,85 @@ TEST_F(cXObjectLifeTest, TheManagerKeepsTheIdleStatusAndClearingItResumesTheIdle
   EXPECT_EQ(objects.GetIdleStatus(9), -2);
   objects.RemoveObject(lamp);
   lamp->DestroyObject();
+}
+
+TEST_F(cXObjectLifeTest, AResetObjectGoesBackToItsPlaceInTheHierarchy) {
+  // A counter (definition 1) with two containment slots; plates and cups (definition 2) with
+  // none.
+  ObjDbSlot held;
+  held.kind = 0;
+  Lamp()
+      .AddObject(1, 0x1001, LifeDefinition({{18, 1}, {40, 7}}))
+      .AddObject(2, 0x1002, LifeDefinition({{18, 1}}))
+      .AddSlotList(7, {held.Bytes(), held.Bytes()});
+  StartLamps();
+  ObjectModule objects;
+  m_sim.m_objects = &objects;
+  cXObject::sOperandHooks.findObject = &LifeTestSim::FindHook;
+  LifeTestObject* counter = MakeLamp(1, 5);
+  LifeTestObject* plate = MakeLamp(2, 6);
+  LifeTestObject* cup = MakeLamp(2, 7);
+  LifeTestObject* loose = MakeLamp(2, 8);
+  for (cXObject* o : {counter, plate, cup, loose}) objects.AddObject(o);
+  EXPECT_EQ(counter->HierCountSlots(), 3);  // the stack link and two containment slots
+
+  // The plate in the counter's containment slot 1 (hierarchy slot 2), the cup stacked on it.
+  const HierarchySite inSlot1(counter, counter->GetLocation(), 2);
+  plate->HierSetSite(&inSlot1);
+  const HierarchySite onPlate(plate, plate->GetLocation(), 0);
+  cup->HierSetSite(&onPlate);
+  EXPECT_EQ(counter->HierGetChild(2), plate);
+  EXPECT_EQ(plate->GetNextObjectSibling(), cup);
+  EXPECT_EQ(cup->GetPrevObjectSibling(), plate);
+  EXPECT_EQ(plate->GetPrevObjectSibling(), nullptr);  // contained, not stacked
+  EXPECT_EQ(cup->GetContainer(), counter);            // the container of its stack's bottom
+  EXPECT_EQ(cup->GetContainedSlotNum(), 1);
+
+  // Reset wipes the data slots of the hierarchy and puts both back; slots 2 and 3 name the
+  // container and its slot.
+  for (LifeTestObject* o : {plate, cup}) {
+    SCOPED_TRACE(o->GetID());
+    o->SetData(2, 99);
+    o->Reset(false);
+    EXPECT_EQ(o->GetData(2), 5);
+    EXPECT_EQ(o->GetData(3), 1);
+    EXPECT_EQ(counter->HierGetChild(2), plate);
+    EXPECT_EQ(plate->HierGetChild(0), cup);
+    EXPECT_EQ(plate->GetData(26), 5);
+    EXPECT_EQ(plate->GetData(14), 2);
+    EXPECT_EQ(cup->GetData(26), 6);
+    EXPECT_EQ(cup->GetData(14), 0);
+  }
+  // An object in no container: slot 2 is 0, slot 3 is -1.
+  loose->SetData(2, 4);
+  loose->SetData(3, 4);
+  loose->Reset(false);
+  EXPECT_EQ(loose->GetData(2), 0);
+  EXPECT_EQ(loose->GetData(3), -1);
+  EXPECT_EQ(loose->GetContainer(), nullptr);
+
+  // Severing forgets the object at its parent only while the parent's slot still names it.
+  const HierarchySite inSlot0(counter, counter->GetLocation(), 1);
+  loose->HierSetSite(&inSlot0);
+  counter->GetObjectSlot(0)->SetObjectID(plate->GetID());
+  loose->HierSever();
+  EXPECT_EQ(counter->HierGetChild(1), plate);
+  EXPECT_EQ(loose->GetData(26), 0);
+  EXPECT_EQ(loose->GetData(14), -1);
+  // A slot the parent does not have takes nothing, and leaves the object where it was.
+  const HierarchySite pastTheSlots(counter, counter->GetLocation(), 3);
+  loose->HierSetSite(&pastTheSlots);
+  EXPECT_EQ(loose->GetData(26), 0);
+  EXPECT_EQ(counter->HierGetChild(3), nullptr);
+  // A bottom that claims to be stacked on nothing is repaired: slot 14 -1, not contained.
+  loose->SetData(14, 0);
+  EXPECT_EQ(loose->GetContainedSlotNum(), -1);
+  EXPECT_EQ(loose->GetData(14), -1);
+
+  for (cXObject* o : {counter, plate, cup, loose}) {
+    objects.RemoveObject(o);
+    o->DestroyObject();
+  }
 }
 
 TEST_F(cXObjectLifeTest, PostLoadPlacesLevelZeroOnOneAndRunsTheLoadTree) {
