@@ -31,6 +31,14 @@ void ObjectModule::Init() {
   LoadGlobalRoutingSlots();
 }
 
+void ObjectModule::Destroy() {
+  if (!m_initialized) return;
+  const std::vector<cXObject*> objects = m_objects;
+  for (cXObject* o : objects) RemoveObject(o);
+  m_statusWords.clear();
+  m_initialized = false;
+}
+
 void ObjectModule::LoadGlobalRoutingSlots() {
   m_globalRoutingSlots.clear();
   SlotLoader(ObjectFolder::GetGlobNamespaceID())

@@ -17,10 +17,13 @@ class ObjectModule {
   ObjectModule(const ObjectModule&) = delete;
   ObjectModule& operator=(const ObjectModule&) = delete;
 
-  // Once per house: initialised, and the global routing slots loaded.
+  // Once per house (House::Initialize): initialised, and the global routing slots loaded.
   // PENDING(ObjectModule): the special slots (IDs 0x4000-0x400F) are zeroed here.
   void Init();
   bool IsInitialized() const { return m_initialized; }
+  // When the house goes: every object is removed and the status words are emptied; Init may run
+  // again.
+  void Destroy();
   // The routing slots persons use around any object: slot list 100 of the global namespace, read
   // again from the file.
   void LoadGlobalRoutingSlots();
