@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/simulator/objects/HierarchySite.h"
 #include "game/simulator/objects/ObjFnTable.h"
 #include "game/simulator/objects/ObjectOperandHooks.h"
 #include "game/simulator/objects/QueltVariableSet.h"
@@ -18,6 +17,7 @@
 #include "game/simulator/vm/TreeTuk.h"
 
 class CatalogResource;
+struct HierarchySite;
 class Neighbor;
 class ObjSelector;
 class ObjectFolder;

@@ -4,6 +4,7 @@
 
 #include "engine/core/EEngine.h"
 #include "game/simulator/files/QuickStringSet.h"
+#include "game/simulator/objects/HierarchySite.h"
 #include "game/simulator/objects/NamespaceSelector.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"

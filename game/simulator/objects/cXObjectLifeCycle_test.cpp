@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/simulator/objects/Behavior.h"
+#include "game/simulator/objects/HierarchySite.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
 #include "game/simulator/objects/ObjectModule.h"
