@@ -1,8 +1,9 @@
 #include "game/simulator/objects/ObjectDataBehaviorConstants.h"
 
+#include <vector>
+
 #include "base/ByteOrder.h"
 #include "base/memory/MemoryHandle.h"
-#include "base/memory/QvHeap.h"
 #include "engine/utility/StackString.h"
 #include "game/simulator/files/iResFile.h"
 #include "game/simulator/objects/ObjectDataFiles.h"
@@ -140,21 +141,13 @@ bool IFFBehaviorConstants::SaveDataByID(const ObjectDataID& id) {
   iResFile* file = GetNamespaceFile(id.GetNamespaceID());
   if (file == nullptr) return false;
   const int count = CountValues();
-  iResFile::Handle handle = Memory::HAlloc_nodbg(MainHeap(), (count + 1) * 2);
-  if (handle == nullptr) return false;
-  auto* bytes = static_cast<unsigned char*>(Memory::HLock(handle));
-  StoreBE16(bytes, m_header.GetHeader());
-  for (int i = 0; i < count; ++i) StoreBE16(bytes + 2 + 2 * i, static_cast<uint16_t>(m_values[i]));
-  Memory::HUnlock(handle);
-  file->Add(handle, QueltBehaviorConstants::kType, static_cast<short>(id.GetResourceID()),
-            m_name.c_str(), false);
-  if (file->GetError() != iResFile::kErrNone) {
-    Memory::HFree(handle);
-    return false;
-  }
-  file->Write(handle);
-  file->Update();
-  return true;
+  std::vector<unsigned char> bytes(static_cast<size_t>(count + 1) * 2);
+  StoreBE16(bytes.data(), m_header.GetHeader());
+  for (int i = 0; i < count; ++i)
+    StoreBE16(bytes.data() + 2 + 2 * i, static_cast<uint16_t>(m_values[i]));
+  return AddResourceAndWrite(file, QueltBehaviorConstants::kType,
+                             static_cast<short>(id.GetResourceID()), m_name.c_str(), bytes.data(),
+                             static_cast<int>(bytes.size()));
 }
 
 bool IFFBehaviorConstants::GetResourceName(StringBuffer& name) {

@@ -4,7 +4,6 @@
 
 #include "base/ByteOrder.h"
 #include "base/memory/MemoryHandle.h"
-#include "base/memory/QvHeap.h"
 #include "engine/resource/EQueltTreeSetMan.h"
 #include "engine/resource/ERQueltTreeSet.h"
 #include "engine/utility/StackString.h"
@@ -222,16 +221,6 @@ bool IFFBehaviorTree::SaveDataByID(const ObjectDataID& id) {
   iResFile* file = GetNamespaceFile(id.GetNamespaceID());
   if (file == nullptr || m_record == nullptr) return false;
   const uint32_t size = kHeaderSize + kNodeSize * static_cast<uint32_t>(GetNumNodes());
-  iResFile::Handle handle = Memory::HAlloc_nodbg(MainHeap(), static_cast<int>(size));
-  if (handle == nullptr) return false;
-  std::memcpy(Memory::HLock(handle), m_record, size);
-  Memory::HUnlock(handle);
-  file->Add(handle, kType, static_cast<short>(id.GetResourceID()), m_name.c_str(), false);
-  if (file->GetError() != iResFile::kErrNone) {
-    Memory::HFree(handle);
-    return false;
-  }
-  file->Write(handle);
-  file->Update();
-  return true;
+  return AddResourceAndWrite(file, kType, static_cast<short>(id.GetResourceID()), m_name.c_str(),
+                             m_record, static_cast<int>(size));
 }

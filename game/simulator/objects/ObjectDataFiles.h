@@ -2,6 +2,8 @@
 // the file's build-file entry.
 #pragma once
 
+#include <cstdint>
+
 class iResFile;
 struct ResFile;
 
@@ -9,3 +11,7 @@ struct ResFile;
 iResFile* GetNamespaceFile(unsigned int namespaceID);
 // The build-file entry of the namespace's file, or null.
 const ResFile* GetNamespaceResFile(unsigned int namespaceID);
+// Adds a resource holding a copy of the bytes to the file and writes it: false, with nothing
+// added, when the memory or the file refuses.
+bool AddResourceAndWrite(iResFile* file, uint32_t type, short id, const char* name,
+                         const void* bytes, int size);

@@ -1,9 +1,6 @@
 #include "game/simulator/objects/ObjectDataObjDefinition.h"
 
-#include <cstring>
-
 #include "base/memory/MemoryHandle.h"
-#include "base/memory/QvHeap.h"
 #include "engine/utility/StackString.h"
 #include "game/simulator/files/iResFile.h"
 #include "game/simulator/objects/ObjectDataFiles.h"
@@ -71,15 +68,5 @@ bool ObjectDataObjDefinition::SaveToIFFFile(unsigned int namespaceID, short id,
                                             StringBuffer& name) {
   iResFile* file = GetNamespaceFile(namespaceID);
   if (file == nullptr || m_record == nullptr) return false;
-  iResFile::Handle handle = Memory::HAlloc_nodbg(MainHeap(), kRecordSize);
-  if (handle == nullptr) return false;
-  std::memcpy(Memory::HLock(handle), m_record, kRecordSize);
-  file->Add(handle, kResourceType, id, name.c_str(), false);
-  if (file->GetError() != iResFile::kErrNone) {
-    Memory::HFree(handle);
-    return false;
-  }
-  file->Write(handle);
-  file->Update();
-  return true;
+  return AddResourceAndWrite(file, kResourceType, id, name.c_str(), m_record, kRecordSize);
 }

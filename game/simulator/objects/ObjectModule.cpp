@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/simulator/objects/Behavior.h"
+#include "game/simulator/objects/ObjectDataBehaviorTree.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/cXObject.h"
 
@@ -10,12 +12,31 @@ namespace {
 // The global namespace's slot list of the shared routing slots.
 constexpr short kGlobalRoutingSlotList = 100;
 
+// IDs from here on address the special slots, which have no status word.
+constexpr int kFirstSpecialID = 0x4000;
+// Idle status -1, no flags.
+constexpr int32_t kNewStatusWord = 0x0000FFFF;
+// The idle status of an idle that was cut short: the object runs on its next tick.
+constexpr short kIdleCleared = -2;
+// The opcode of the idle primitive.
+constexpr int kIdleOpcode = 0;
+// The last node number of a tree; targets above it return.
+constexpr int kLastNode = 250;
+
 }  // namespace
 
 void ObjectModule::Init() {
   if (m_initialized) return;
   m_initialized = true;
   LoadGlobalRoutingSlots();
+}
+
+void ObjectModule::Destroy() {
+  if (!m_initialized) return;
+  const std::vector<cXObject*> objects = m_objects;
+  for (cXObject* o : objects) RemoveObject(o);
+  m_statusWords.clear();
+  m_initialized = false;
 }
 
 void ObjectModule::LoadGlobalRoutingSlots() {
@@ -31,6 +52,11 @@ cXObject* ObjectModule::GetObject(short id) const {
 }
 
 void ObjectModule::AddObject(cXObject* object) {
+  const int id = object->GetObjectID();
+  if (id >= 1 && id < kFirstSpecialID) {
+    if (static_cast<int>(m_statusWords.size()) < id) m_statusWords.resize(id, 0);
+    m_statusWords[id - 1] = kNewStatusWord;
+  }
   m_objects.push_back(object);
   (object->IsPerson() ? m_persons : m_outOfWorld).push_back(object);
 }
@@ -38,4 +64,38 @@ void ObjectModule::AddObject(cXObject* object) {
 void ObjectModule::RemoveObject(cXObject* object) {
   for (auto* list : {&m_objects, &m_persons, &m_outOfWorld})
     list->erase(std::remove(list->begin(), list->end(), object), list->end());
+}
+
+void ObjectModule::CleanupPeople(cXObject* object) {
+  // A person's cleanup may run trees that change the list: walk a copy.
+  const std::vector<cXObject*> persons = m_persons;
+  for (cXObject* person : persons)
+    if (person != object) person->Cleanup(object);
+}
+
+short ObjectModule::GetIdleStatus(int id) const {
+  if (id < 1 || id > static_cast<int>(m_statusWords.size())) return -1;
+  return static_cast<short>(m_statusWords[id - 1] & 0xFFFF);
+}
+
+void ObjectModule::SetIdleStatus(int id, int status) {
+  if (id < 1 || id > static_cast<int>(m_statusWords.size())) return;
+  int32_t& word = m_statusWords[id - 1];
+  word = static_cast<int32_t>((static_cast<uint32_t>(word) & 0xFFFF0000u) |
+                              (static_cast<uint32_t>(status) & 0xFFFFu));
+}
+
+void ObjectModule::ClearIdleStatus(int id) {
+  if (cXObject* object = GetObject(static_cast<short>(id))) {
+    StackElem* frame = object->GetMainTukElem();
+    const BehaviorNode* node = nullptr;
+    const short pending = GetIdleStatus(id);
+    // A frame that is returning (node above 250) stands on no node.
+    if (frame != nullptr && frame->GetBehavior() != nullptr && frame->GetCurNode() >= 0 &&
+        frame->GetCurNode() <= kLastNode &&
+        frame->GetBehavior()->GetNodeRef(frame->GetTreeID(), frame->GetCurNode(), &node) &&
+        node->GetPrimCode() == kIdleOpcode && pending >= 0)
+      frame->SetParam(0, pending);
+  }
+  SetIdleStatus(id, kIdleCleared);
 }

@@ -3,6 +3,7 @@
 // placement, saving and the rest of the manager grow here with the world objects.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "game/simulator/objects/Slot.h"
@@ -16,10 +17,13 @@ class ObjectModule {
   ObjectModule(const ObjectModule&) = delete;
   ObjectModule& operator=(const ObjectModule&) = delete;
 
-  // Once per house: initialised, and the global routing slots loaded.
+  // Once per house (House::Initialize): initialised, and the global routing slots loaded.
   // PENDING(ObjectModule): the special slots (IDs 0x4000-0x400F) are zeroed here.
   void Init();
   bool IsInitialized() const { return m_initialized; }
+  // When the house goes: every object is removed and the status words are emptied; Init may run
+  // again.
+  void Destroy();
   // The routing slots persons use around any object: slot list 100 of the global namespace, read
   // again from the file.
   void LoadGlobalRoutingSlots();
@@ -35,9 +39,23 @@ class ObjectModule {
   std::vector<cXObject*>& GetOutOfWorldList() { return m_outOfWorld; }
   // The object with the id, or null.
   cXObject* GetObject(short id) const;
-  // Until placement exists every object that is not a person counts as out of the world.
+  // Until placement exists every object that is not a person counts as out of the world. An
+  // object with an ordinary ID (1 and up) gets its status word: idle status -1.
   void AddObject(cXObject* object);
   void RemoveObject(cXObject* object);
+
+  // Every person other than the object gives up its use of it (the person's Cleanup(object)).
+  void CleanupPeople(cXObject* object);
+
+  // The idle status of an object (the low 16 bits of its status word): the ticks it still waits
+  // before it runs again (above 0), -1 when it runs normally, -2 when its wait was cut short. An
+  // ID without a status word answers -1 and takes no writes.
+  short GetIdleStatus(int id) const;
+  void SetIdleStatus(int id, int status);
+  // Cuts a wait short: when the object's main frame stands on an idle node, a wait still pending
+  // (0 or more) goes back into that frame's first parameter, so the idle node goes on with it;
+  // then the status becomes -2 and the object runs on its next tick.
+  void ClearIdleStatus(int id);
 
   // Once per midnight of the game clock.
   // PENDING(ObjectModule): the objects' day-change step.
@@ -51,5 +69,7 @@ class ObjectModule {
   std::vector<cXObject*> m_persons;
   std::vector<cXObject*> m_outOfWorld;
   std::vector<RoutingSlot> m_globalRoutingSlots;
+  // Per ID - 1: the idle status in the low 16 bits.
+  std::vector<int32_t> m_statusWords;
   bool m_initialized = false;
 };

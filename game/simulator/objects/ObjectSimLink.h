@@ -1,8 +1,10 @@
 // What the world objects ask of the simulation above them (whether a simulator exists, its alarms,
-// the game's author mode; its globals come through the operand hooks, `cXObject::sOperandHooks`).
-// The persons layer, which holds those, installs its link with SetObjectSimLink; until then the
-// default answers: no simulator, no alarms, not author mode.
+// the game's author mode, the live-object manager; its globals come through the operand hooks,
+// `cXObject::sOperandHooks`). The persons layer, which holds those, installs its link with
+// SetObjectSimLink; until then the default answers: no simulator, no alarms, not author mode.
 #pragma once
+
+class ObjectModule;
 
 class ObjectSimLink {
  public:
@@ -13,6 +15,8 @@ class ObjectSimLink {
   virtual void RemoveAlarms(short listenerID) {}
   // Author mode leaves out the post-init and load trees and the first tick of a reset.
   virtual bool IsAuthorMode() { return false; }
+  // The live-object manager of the current house; null when there is none.
+  virtual ObjectModule* GetObjectModule() { return nullptr; }
 };
 
 // The installed link, or the default one.

@@ -5,6 +5,9 @@
 #include "game/simulator/objects/ObjectDataFiles.h"
 #include "game/simulator/objects/ResFile.h"
 
+// The distance attenuation of interaction scores, for residents and for visitors.
+// PENDING(AutonomyConstantsClient): UpdateConstants overwrites these six from the named autonomy
+// constants ("low attenuation" ... "visitor high attenuation") when the first person initialises.
 float gLowAttenuation = 0.002f;
 float gModerateAttenuation = 0.02f;
 float gHighAttenuation = 0.1f;

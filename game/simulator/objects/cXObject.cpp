@@ -1,6 +1,8 @@
 #include "game/simulator/objects/cXObject.h"
 
 #include "engine/core/EEngine.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/ObjectSimLink.h"
 
 namespace {
 
@@ -28,8 +30,18 @@ void cXObject::HandleError() {
   if (!GetMiscFlag(kMiscErrorLatched)) return;
   SetMiscFlag(kMiscErrorLatched, false);
   if (GetError() == 0) return;
-  // PENDING(ObjectModule): every person cleans up its use of the object (CleanupPeople) first.
+  if (ObjectModule* objects = GetObjectSimLink()->GetObjectModule()) objects->CleanupPeople(this);
   Cleanup(nullptr);
+}
+
+void cXObject::SetIdleStatus(int status) {
+  if (ObjectModule* objects = GetObjectSimLink()->GetObjectModule())
+    objects->SetIdleStatus(m_objectId, status);
+}
+
+void cXObject::ClearIdleStatus() {
+  if (ObjectModule* objects = GetObjectSimLink()->GetObjectModule())
+    objects->ClearIdleStatus(m_objectId);
 }
 
 bool cXObject::RunTree(ObjEntryPoint entryPoint, short stackObject, short* params) {

@@ -17,6 +17,7 @@
 #include "game/simulator/vm/TreeTuk.h"
 
 class CatalogResource;
+struct HierarchySite;
 class Neighbor;
 class ObjSelector;
 class ObjectFolder;
@@ -200,8 +201,6 @@ class cXObject : public TreeTuk {
   // The interpreter's latched error.
   short GetTreeError() const { return GetError(); }
   void SetTreeError(short error) { SetError(error); }
-  short GetIdleCounter() const { return m_idleCounter; }
-  void SetIdleCounter(short ticks) { m_idleCounter = ticks; }
   short GetTemp(int index) const { return index >= 0 && index < kNumTemps ? m_temps[index] : 0; }
   void SetTemp(int index, short value) {
     if (index >= 0 && index < kNumTemps) m_temps[index] = value;
@@ -357,11 +356,46 @@ class cXObject : public TreeTuk {
   SpriteSlot* GetSpriteSlot(unsigned int i) {
     return i < m_spriteSlots.size() ? &m_spriteSlots[i] : nullptr;
   }
+  // --- The containment hierarchy. Data slot 26 names the parent, data slot 14 the hierarchy slot
+  // at it (0 stacked on it, k + 1 in its containment slot k, -1 the root of a tile).
+  // Hierarchy slots: the stack link and the containment slots.
+  int HierCountSlots() const { return GetNumObjectSlots(); }
+  // The object in hierarchy slot i, or null.
+  cXObject* HierGetChild(int i) const;
+  cXObject* HierGetParent() const { return GetObjectFromID(GetData(kDataParent)); }
+  // The object's site: its parent, hierarchy slot, location and level.
+  // PENDING(cFixedWorld): valid says whether the object's tile lies on the lot; until the fixed
+  // world answers that, no site is valid, so only parents hold objects.
+  void HierGetSite(HierarchySite* site) const;
+  // Attaches the object at a site (severing it first from an invalid one): into the parent's
+  // hierarchy slot, or as the root of the site's tile. A slot the parent lacks attaches nothing.
+  void HierSetSite(const HierarchySite* site);
+  // Detaches the object: its parent's slot forgets it when it still names the object.
+  void HierSever();
+  // The object stacked on this one; the one this one is stacked on (null unless slot 14 is 0).
+  cXObject* GetNextObjectSibling() const { return HierGetChild(0); }
+  cXObject* GetPrevObjectSibling() const {
+    return GetData(kDataHierarchySlot) == 0 ? HierGetParent() : nullptr;
+  }
+  // The object whose containment slot holds the bottom of this object's stack (null for none),
+  // and that slot's number (-1 for none).
+  cXObject* GetContainer();
+  bool IsContained() { return GetContainer() != nullptr; }
+  short GetContainerID();
+  int GetContainedSlotNum();
+
   // Reads the definition's slot list from the selector's namespace (else its semi-global one):
-  // containment slots after the stack link, sprite slots.
-  // PENDING(RoutingSlotsCache): the routing slots go to the shared cache under (namespace,
-  // semi-global namespace, slot list).
+  // containment slots after the stack link, sprite slots; its routing slots go to the shared cache
+  // under (namespace, semi-global namespace, slot list), where every object of the definition
+  // reads them.
   void LoadSlots();
+  // The object's own routing slots when it has any, else its definition's in the shared cache.
+  int GetNumRoutingSlots() const;
+  // Routing slot n; null outside them.
+  const RoutingSlot* GetRoutingSlot(int n) const;
+  // With no own routing slots the slot becomes the first (whatever n is); otherwise it replaces
+  // own slot n (nothing outside them).
+  void SetRoutingSlot(int n, const RoutingSlot& slot);
 
   // --- Dialogs.
   void InitDialog() {
@@ -407,8 +441,10 @@ class cXObject : public TreeTuk {
   virtual void PreSave() {}
   virtual void CleanupForDelete() {}
   bool IsInitDone() const { return m_initDone && m_selector != nullptr && m_objectId != 0; }
-  // The manager's idle counter of the object.
-  void SetIdleStatus(int ticks) { m_idleCounter = static_cast<short>(ticks); }
+  // The object's idle status, kept by the live-object manager (nothing without one).
+  void SetIdleStatus(int status);
+  // Cuts the object's wait short through the live-object manager: it runs on its next tick.
+  void ClearIdleStatus();
   // The manager's flag 2 follows TukIndependent.
   // PENDING(cXObject): flag 8 follows CanChooseAutonomously (interactions for autonomy).
   void UpdateTukFlags() { SetFlag(kFlagRunsWhilePaused, TukIndependent()); }
@@ -443,6 +479,14 @@ class cXObject : public TreeTuk {
   static void SetAttrAt(std::vector<short>& values, int index, short value) {
     if (index >= 0 && index < static_cast<int>(values.size())) values[index] = value;
   }
+  // Data slots of the hierarchy.
+  static constexpr int kDataContainer = 2;
+  static constexpr int kDataContainerSlot = 3;
+  static constexpr int kDataHierarchySlot = 14;
+  static constexpr int kDataParent = 26;
+  // The bottom of the object's stack; its container's slot number in *slot (-1 for none). A
+  // bottom that claims to be stacked (slot 14 is 0) on nothing has its slot 14 repaired to -1.
+  cXObject* StackBottom(int* slot);
   void SetDataBit(int slot, short bit, bool on) {
     const short v = GetData(slot);
     SetData(slot, static_cast<short>(on ? v | bit : v & ~bit));
@@ -472,7 +516,6 @@ class cXObject : public TreeTuk {
 
   short m_objectId = 0;
   uint16_t m_flags = kFlagSimulate;
-  short m_idleCounter = 0;
   short m_temps[kNumTemps] = {};
   QueltVariableSet m_vars;
   short m_adScratch = 0;  // what advertisement operands of a check tree read and write
@@ -495,6 +538,7 @@ class cXObject : public TreeTuk {
   uint32_t m_miscFlags = 0;
   uint16_t m_curFlags = 0;
   std::vector<ObjectSlot> m_objectSlots;
+  std::vector<RoutingSlot> m_routingSlots;  // empty: the shared cache serves
   std::vector<SpriteSlot> m_spriteSlots;
   bool m_directControl = false;
   cXObject* m_syncPartner = nullptr;

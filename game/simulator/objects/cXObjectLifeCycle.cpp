@@ -4,12 +4,15 @@
 
 #include "engine/core/EEngine.h"
 #include "game/simulator/files/QuickStringSet.h"
+#include "game/simulator/objects/HierarchySite.h"
 #include "game/simulator/objects/NamespaceSelector.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/ResFile.h"
+#include "game/simulator/objects/RoutingSlotsCache.h"
 #include "game/simulator/objects/Slot.h"
 #include "game/simulator/objects/cXObject.h"
 #include "platform/os/os.h"
@@ -206,6 +209,38 @@ void cXObject::LoadSlots() {
     loader.SetFileID(m_selector->GetSemiNamespaceID());
     loader.Load(list, &m_objectSlots, &routing, &m_spriteSlots, this);
   }
+  RoutingSlotsCache::Instance().AddRoutingSlots(m_selector->GetNamespaceID(),
+                                                m_selector->GetSemiNamespaceID(), list, routing);
+}
+
+namespace {
+
+// The shared cache's key of the object's definition: its selector's namespaces and slot list.
+RoutingSlotsCache::SlotsCacheKey RoutingKey(ObjSelector* selector, const ObjDefinition* def) {
+  if (selector == nullptr) return {};
+  return {selector->GetNamespaceID(), selector->GetSemiNamespaceID(),
+          ObjectDefWord(def, ObjDefFields::kSlotListID)};
+}
+
+}  // namespace
+
+int cXObject::GetNumRoutingSlots() const {
+  if (!m_routingSlots.empty()) return static_cast<int>(m_routingSlots.size());
+  return RoutingSlotsCache::Instance().GetNumRoutingSlots(RoutingKey(m_selector, GetDef()));
+}
+
+const RoutingSlot* cXObject::GetRoutingSlot(int n) const {
+  if (!m_routingSlots.empty())
+    return n >= 0 && n < static_cast<int>(m_routingSlots.size()) ? &m_routingSlots[n] : nullptr;
+  return RoutingSlotsCache::Instance().GetRoutingSlot(RoutingKey(m_selector, GetDef()), n);
+}
+
+void cXObject::SetRoutingSlot(int n, const RoutingSlot& slot) {
+  if (m_routingSlots.empty()) {
+    m_routingSlots.push_back(slot);
+  } else if (n >= 0 && n < static_cast<int>(m_routingSlots.size())) {
+    m_routingSlots[n] = slot;
+  }
 }
 
 void cXObject::JustBorn() {
@@ -218,7 +253,10 @@ void cXObject::JustBorn() {
 
 void cXObject::Reset(bool runMain) {
   ClearSyncState();
-  // PENDING(ObjectSlot): remember the object's site in the containment hierarchy and sever it.
+  // The object leaves its place in the hierarchy while its data is reset, and goes back to it.
+  HierarchySite site;
+  HierGetSite(&site);
+  HierSever();
   const bool placedByPlayer = GetWasPlacedByPlayer();
 
   const QueltVariableSet kept = m_vars;
@@ -237,10 +275,14 @@ void cXObject::Reset(bool runMain) {
   SetNoMainTreeTuk(mainTree == 0);
   TreeTuk::Reset(GetBehavior(), mainTree);
 
-  // PENDING(ObjectSlot): put the object back at its site; a contained object names its container
-  // and slot in data slots 2 and 3.
-  SetData(2, 0);
-  SetData(3, -1);
+  HierSetSite(&site);
+  if (cXObject* container = GetContainer()) {
+    SetData(kDataContainer, container->GetID());
+    SetData(kDataContainerSlot, static_cast<short>(GetContainedSlotNum()));
+  } else {
+    SetData(kDataContainer, 0);
+    SetData(kDataContainerSlot, -1);
+  }
 
   // PENDING(cXObject): UpdateAge (value, age, room score); the passive-influence map forgets the
   // object.
@@ -263,7 +305,7 @@ void cXObject::PostLoad(int ignored, int transition) {
   const bool needsReset = m_selector != nullptr && m_selector->GetNeedsReset();
   if (needsReset ||
       (m_selector != nullptr && folder != nullptr && m_selector == folder->GetPlaceholder())) {
-    // PENDING(ObjectModule): every person cleans up its use of the object (CleanupPeople) first.
+    if (ObjectModule* objects = sim->GetObjectModule()) objects->CleanupPeople(this);
     Cleanup(nullptr);
     if (needsReset) {
       RunTree(kEntryInit, 0, nullptr);

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "game/simulator/objects/Behavior.h"
+#include "game/simulator/objects/HierarchySite.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
+#include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/cXObject.h"
 
@@ -109,9 +111,24 @@ class LifeTestSim : public ObjectSimLink {
   static void SetGlobalHook(short index, short value) { s_active->m_globals[index] = value; }
   void RemoveAlarms(short listenerID) override { m_alarmsRemoved.push_back(listenerID); }
   bool IsAuthorMode() override { return m_author; }
+  ObjectModule* GetObjectModule() override { return m_objects; }
+  ObjectModule* m_objects = nullptr;
+  // The live objects of the test's manager.
+  static cXObject* FindHook(short id) {
+    return s_active->m_objects != nullptr ? s_active->m_objects->GetObject(id) : nullptr;
+  }
   short m_globals[64] = {};
   std::vector<short> m_alarmsRemoved;
   bool m_author = false;
+};
+
+// A person that records every object whose use it was asked to give up.
+class LifeTestPerson : public cXObject {
+ public:
+  explicit LifeTestPerson(short id) { SetObjectID(id); }
+  bool IsPerson() const override { return true; }
+  void Cleanup(cXObject* object) override { m_cleanedUp.push_back(object); }
+  std::vector<cXObject*> m_cleanedUp;
 };
 
 class cXObjectLifeTest : public ObjectDataTest {
@@ -281,6 +298,77 @@ TEST_F(cXObjectLifeTest, TheSelectorCountsItsLampsAndGivesThemSlotsAndTrees) {
   bare->DestroyObject();
 }
 
+TEST_F(cXObjectLifeTest, LampsOfOneSlotListShareTheirRoutingSlots) {
+  // Slot list 7 of the lamps' file: two routing slots around a containment slot; list 7 of the
+  // desks' file has one routing slot of its own. Lamps 1 and 2 both name list 7; lamp 3 none.
+  ObjDbSlot near;
+  near.kind = 3;
+  near.minDist = 4;
+  ObjDbSlot far;
+  far.kind = 3;
+  far.maxDist = 64;
+  ObjDbSlot held;
+  held.kind = 0;
+  ObjDbSlot deskSide;
+  deskSide.kind = 3;
+  deskSide.snapTarget = 1;
+  Lamp()
+      .AddObject(1, 0x1001, LifeDefinition({{18, 1}, {40, 7}}))
+      .AddObject(2, 0x1002, LifeDefinition({{18, 1}, {40, 7}}))
+      .AddObject(3, 0x1003, LifeDefinition({{18, 1}}))
+      .AddSlotList(7, {near.Bytes(), held.Bytes(), far.Bytes()});
+  m_db.Namespace("desk")
+      .AddObject(1, 0x2001, LifeDefinition({{18, 1}, {40, 7}}))
+      .AddSlotList(7, {deskSide.Bytes()});
+  StartLamps();
+  LifeTestObject* lamp = MakeLamp(1, 5);
+  LifeTestObject* twin = MakeLamp(1, 6);
+  LifeTestObject* cousin = MakeLamp(2, 7);
+  LifeTestObject* bare = MakeLamp(3, 8);
+  ObjSelector* deskSelector = nullptr;
+  for (ObjSelector* s = m_folder->GetNextSelector(nullptr); s != nullptr;
+       s = m_folder->GetNextSelector(s))
+    if (s->GetNamespaceID() == Namespace("desk")) deskSelector = s;
+  ASSERT_NE(deskSelector, nullptr);
+  auto* desk = new LifeTestObject(deskSelector);
+  desk->SetObjectID(9);
+  desk->Initialize();
+
+  // One list for every lamp naming list 7: the routing slots in file order, none held per lamp.
+  ASSERT_EQ(lamp->GetNumRoutingSlots(), 2);
+  EXPECT_EQ(lamp->GetRoutingSlot(0)->GetMinDist(), 4);
+  EXPECT_EQ(lamp->GetRoutingSlot(1)->GetMaxDist(), 64);
+  EXPECT_EQ(lamp->GetRoutingSlot(2), nullptr);
+  EXPECT_EQ(lamp->GetRoutingSlot(-1), nullptr);
+  EXPECT_EQ(twin->GetRoutingSlot(0), lamp->GetRoutingSlot(0));
+  EXPECT_EQ(cousin->GetRoutingSlot(1), lamp->GetRoutingSlot(1));
+  // The same list number in another file is another entry.
+  ASSERT_EQ(desk->GetNumRoutingSlots(), 1);
+  EXPECT_EQ(desk->GetRoutingSlot(0)->GetSnapTargetSlot(), 1);
+  EXPECT_EQ(bare->GetNumRoutingSlots(), 0);
+  EXPECT_EQ(bare->GetRoutingSlot(0), nullptr);
+
+  // A lamp given a slot of its own answers only its own; the first given is appended whatever
+  // its number, later ones replace their number and nothing outside.
+  RoutingSlot own = RoutingSlot::GetSlotAnyDirection();
+  twin->SetRoutingSlot(5, own);
+  ASSERT_EQ(twin->GetNumRoutingSlots(), 1);
+  EXPECT_EQ(twin->GetRoutingSlot(0)->GetMaxDist(), own.GetMaxDist());
+  own.SetDistances(1, 2, 3);
+  twin->SetRoutingSlot(0, own);
+  twin->SetRoutingSlot(1, own);
+  ASSERT_EQ(twin->GetNumRoutingSlots(), 1);
+  EXPECT_EQ(twin->GetRoutingSlot(0)->GetOptimalDist(), 3);
+  EXPECT_EQ(lamp->GetNumRoutingSlots(), 2);  // the shared list is untouched
+
+  // A lamp made later reads the same list without loading its own.
+  lamp->DestroyObject();
+  LifeTestObject* late = MakeLamp(1, 10);
+  EXPECT_EQ(late->GetNumRoutingSlots(), 2);
+  EXPECT_EQ(late->GetRoutingSlot(0), cousin->GetRoutingSlot(0));
+  for (LifeTestObject* o : {twin, cousin, bare, desk, late}) o->DestroyObject();
+}
+
 TEST_F(cXObjectLifeTest, ResetKeepsWhatTheObjectNeedsAndRunsItsInitTree) {
   // init: temp 0 := 3; attribute 1 := temp 0. post-init: temp 1 := 4; data 12 := temp 1.
   Lamp()
@@ -439,6 +527,176 @@ TEST_F(cXObjectLifeTest, ErrorsAreLatchedAndHandledOnALaterTick) {
       EXPECT_TRUE(lamp->Simulate(2) == false && lamp->GetTemp(0) == 1);
     }
     lamp->DestroyObject();
+  }
+}
+
+TEST_F(cXObjectLifeTest, PersonsGiveUpAnObjectBeforeItIsCleanedUp) {
+  // main: temp 0 / 0 (error 38). The second lamp's selector needs a reset after loading.
+  Lamp()
+      .AddObject(1, 0x1001, LifeDefinition({{18, 1}}))
+      .AddObject(2, 0x1002, LifeDefinition({{18, 1}}))
+      .AddFunctions(1, {0, kLifeMainTree})
+      .AddTree(kLifeMainTree, "main", LifeTree({LifeExpr(0, 0, 8, 0, 7, 7, 0)}));
+  StartLamps();
+  Selector(2)->SetNeedsReset(true);
+  ObjectModule objects;
+  m_sim.m_objects = &objects;
+  LifeTestPerson tuk(20);
+  LifeTestPerson guest(21);
+  LifeTestObject* lamp = MakeLamp(1, 9);
+  LifeTestObject* loaded = MakeLamp(2, 10);
+  for (cXObject* o : {static_cast<cXObject*>(&tuk), static_cast<cXObject*>(&guest),
+                      static_cast<cXObject*>(lamp), static_cast<cXObject*>(loaded)})
+    objects.AddObject(o);
+
+  // A latched error: every person lets go of the lamp, then the lamp is cleaned up.
+  lamp->Reset(false);
+  EXPECT_FALSE(lamp->Simulate(1));
+  lamp->HandleError();
+  EXPECT_EQ(tuk.m_cleanedUp, std::vector<cXObject*>{lamp});
+  EXPECT_EQ(guest.m_cleanedUp, std::vector<cXObject*>{lamp});
+  // A loaded object whose selector needs a reset is let go of too; a plain one is not.
+  lamp->PostLoad(0, 0);
+  EXPECT_EQ(tuk.m_cleanedUp.size(), 1u);
+  loaded->PostLoad(0, 0);
+  EXPECT_EQ(guest.m_cleanedUp, (std::vector<cXObject*>{lamp, loaded}));
+  // A person is not asked to let go of itself.
+  objects.CleanupPeople(&tuk);
+  EXPECT_EQ(tuk.m_cleanedUp.size(), 2u);
+  EXPECT_EQ(guest.m_cleanedUp.back(), &tuk);
+  for (cXObject* o : {lamp, loaded}) {
+    objects.RemoveObject(o);
+    o->DestroyObject();
+  }
+}
+
+TEST_F(cXObjectLifeTest, TheManagerKeepsTheIdleStatusAndClearingItResumesTheIdleNode) {
+  // main (one parameter): node 0 idles (opcode 0), node 1 adds 1 to temp 1.
+  Lamp()
+      .AddObject(1, 0x1001, LifeDefinition({{18, 1}}))
+      .AddFunctions(1, {0, kLifeMainTree})
+      .AddTree(kLifeMainTree, "main",
+               LifeTree({LifeNode(kLifeWait, 1, 1), LifeExpr(0, 0, 8, 1, 3, 7, 1)}, 1));
+  StartLamps();
+  ObjectModule objects;
+  m_sim.m_objects = &objects;
+  LifeTestObject* lamp = MakeLamp(1, 9);
+  // Without a status word there is nothing to keep: -1, writes dropped.
+  lamp->SetIdleStatus(4);
+  EXPECT_EQ(objects.GetIdleStatus(9), -1);
+  objects.AddObject(lamp);
+  EXPECT_EQ(objects.GetIdleStatus(9), -1);  // a new object runs normally
+  lamp->SetIdleStatus(6);
+  EXPECT_EQ(objects.GetIdleStatus(9), 6);
+  lamp->Reset(false);  // a reset ends any wait
+  EXPECT_EQ(objects.GetIdleStatus(9), -1);
+  for (int id : {0, -3, 10, 0x4000}) {
+    objects.SetIdleStatus(id, 3);
+    EXPECT_EQ(objects.GetIdleStatus(id), -1) << id;
+  }
+
+  // On the idle node, a pending wait goes back into the main frame's first parameter.
+  StackElem* main = lamp->GetMainTukElem();
+  ASSERT_NE(main, nullptr);
+  ASSERT_EQ(main->GetCurNode(), 0);
+  main->SetParam(0, 40);
+  objects.SetIdleStatus(9, 7);
+  lamp->ClearIdleStatus();
+  EXPECT_EQ(main->GetParam(0), 7);
+  EXPECT_EQ(objects.GetIdleStatus(9), -2);
+  // No wait pending (-1, or the -2 of a cleared one): the parameter keeps its count.
+  for (short status : {-1, -2}) {
+    objects.SetIdleStatus(9, status);
+    lamp->ClearIdleStatus();
+    EXPECT_EQ(main->GetParam(0), 7);
+    EXPECT_EQ(objects.GetIdleStatus(9), -2);
+  }
+  // Away from the idle node the frame is left alone.
+  main->SetCurNode(1);
+  objects.SetIdleStatus(9, 5);
+  lamp->ClearIdleStatus();
+  EXPECT_EQ(main->GetParam(0), 7);
+  EXPECT_EQ(objects.GetIdleStatus(9), -2);
+  objects.RemoveObject(lamp);
+  lamp->DestroyObject();
+}
+
+TEST_F(cXObjectLifeTest, AResetObjectGoesBackToItsPlaceInTheHierarchy) {
+  // A counter (definition 1) with two containment slots; plates and cups (definition 2) with
+  // none.
+  ObjDbSlot held;
+  held.kind = 0;
+  Lamp()
+      .AddObject(1, 0x1001, LifeDefinition({{18, 1}, {40, 7}}))
+      .AddObject(2, 0x1002, LifeDefinition({{18, 1}}))
+      .AddSlotList(7, {held.Bytes(), held.Bytes()});
+  StartLamps();
+  ObjectModule objects;
+  m_sim.m_objects = &objects;
+  cXObject::sOperandHooks.findObject = &LifeTestSim::FindHook;
+  LifeTestObject* counter = MakeLamp(1, 5);
+  LifeTestObject* plate = MakeLamp(2, 6);
+  LifeTestObject* cup = MakeLamp(2, 7);
+  LifeTestObject* loose = MakeLamp(2, 8);
+  for (cXObject* o : {counter, plate, cup, loose}) objects.AddObject(o);
+  EXPECT_EQ(counter->HierCountSlots(), 3);  // the stack link and two containment slots
+
+  // The plate in the counter's containment slot 1 (hierarchy slot 2), the cup stacked on it.
+  const HierarchySite inSlot1(counter, counter->GetLocation(), 2);
+  plate->HierSetSite(&inSlot1);
+  const HierarchySite onPlate(plate, plate->GetLocation(), 0);
+  cup->HierSetSite(&onPlate);
+  EXPECT_EQ(counter->HierGetChild(2), plate);
+  EXPECT_EQ(plate->GetNextObjectSibling(), cup);
+  EXPECT_EQ(cup->GetPrevObjectSibling(), plate);
+  EXPECT_EQ(plate->GetPrevObjectSibling(), nullptr);  // contained, not stacked
+  EXPECT_EQ(cup->GetContainer(), counter);            // the container of its stack's bottom
+  EXPECT_EQ(cup->GetContainedSlotNum(), 1);
+
+  // Reset wipes the data slots of the hierarchy and puts both back; slots 2 and 3 name the
+  // container and its slot.
+  for (LifeTestObject* o : {plate, cup}) {
+    SCOPED_TRACE(o->GetID());
+    o->SetData(2, 99);
+    o->Reset(false);
+    EXPECT_EQ(o->GetData(2), 5);
+    EXPECT_EQ(o->GetData(3), 1);
+    EXPECT_EQ(counter->HierGetChild(2), plate);
+    EXPECT_EQ(plate->HierGetChild(0), cup);
+    EXPECT_EQ(plate->GetData(26), 5);
+    EXPECT_EQ(plate->GetData(14), 2);
+    EXPECT_EQ(cup->GetData(26), 6);
+    EXPECT_EQ(cup->GetData(14), 0);
+  }
+  // An object in no container: slot 2 is 0, slot 3 is -1.
+  loose->SetData(2, 4);
+  loose->SetData(3, 4);
+  loose->Reset(false);
+  EXPECT_EQ(loose->GetData(2), 0);
+  EXPECT_EQ(loose->GetData(3), -1);
+  EXPECT_EQ(loose->GetContainer(), nullptr);
+
+  // Severing forgets the object at its parent only while the parent's slot still names it.
+  const HierarchySite inSlot0(counter, counter->GetLocation(), 1);
+  loose->HierSetSite(&inSlot0);
+  counter->GetObjectSlot(0)->SetObjectID(plate->GetID());
+  loose->HierSever();
+  EXPECT_EQ(counter->HierGetChild(1), plate);
+  EXPECT_EQ(loose->GetData(26), 0);
+  EXPECT_EQ(loose->GetData(14), -1);
+  // A slot the parent does not have takes nothing, and leaves the object where it was.
+  const HierarchySite pastTheSlots(counter, counter->GetLocation(), 3);
+  loose->HierSetSite(&pastTheSlots);
+  EXPECT_EQ(loose->GetData(26), 0);
+  EXPECT_EQ(counter->HierGetChild(3), nullptr);
+  // A bottom that claims to be stacked on nothing is repaired: slot 14 -1, not contained.
+  loose->SetData(14, 0);
+  EXPECT_EQ(loose->GetContainedSlotNum(), -1);
+  EXPECT_EQ(loose->GetData(14), -1);
+
+  for (cXObject* o : {counter, plate, cup, loose}) {
+    objects.RemoveObject(o);
+    o->DestroyObject();
   }
 }
 

@@ -243,7 +243,7 @@ int cXObject::InterpValue(short owner, short data, const short** ref, float** fl
         if (object == nullptr) return OperandError(kErrNoStackObject);
       }
       if (!object->ContainsData(data)) return OperandError(kErrNoSuchDataField);
-      if (data == kDataIdleStatusRead) object->SetIdleCounter(0);
+      if (data == kDataIdleStatusRead) object->ClearIdleStatus();
       scratch(object->GetData(data));
       break;
     }

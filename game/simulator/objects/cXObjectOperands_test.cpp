@@ -10,6 +10,8 @@
 #include "game/simulator/objects/Behavior.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/OperandTestSupport.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/vm/XObjLang.h"
@@ -208,6 +210,19 @@ class OperandHooksGuard {
   ObjectOperandHooks m_saved;
 };
 
+// Gives the world objects a live-object manager while it lives.
+class OperandTestModuleLink : public ObjectSimLink {
+ public:
+  explicit OperandTestModuleLink(ObjectModule* objects)
+      : m_objects(objects), m_previous(SetObjectSimLink(this)) {}
+  ~OperandTestModuleLink() override { SetObjectSimLink(m_previous); }
+  ObjectModule* GetObjectModule() override { return m_objects; }
+
+ private:
+  ObjectModule* m_objects;
+  ObjectSimLink* m_previous;
+};
+
 constexpr int kAssign = 5;
 constexpr int kEqual = 2;
 
@@ -357,17 +372,22 @@ TEST_F(cXObjectOperandsTest, ReadOnlyOwnersRefuseWrites) {
 }
 
 TEST_F(cXObjectOperandsTest, DataSlotAndGlobalSideEffects) {
-  // Reading data slot 25 clears the idle status of the object read.
+  // Reading data slot 25 clears the idle status of the object read, which the live-object
+  // manager keeps.
+  ObjectModule objects;
+  OperandTestModuleLink link(&objects);
+  objects.AddObject(&m_me);
+  objects.AddObject(&m_chair);
   SetStackObject(kChair);
-  m_me.SetIdleCounter(4);
-  m_chair.SetIdleCounter(6);
+  objects.SetIdleStatus(kMe, 4);
+  objects.SetIdleStatus(kChair, 6);
   EXPECT_EQ(Run(ExpressionOperands(8, 0, kAssign, 3, 24)), kTreeTrue);
-  EXPECT_EQ(m_me.GetIdleCounter(), 4);
+  EXPECT_EQ(objects.GetIdleStatus(kMe), 4);
   EXPECT_EQ(Run(ExpressionOperands(8, 0, kAssign, 4, 25)), kTreeTrue);
-  EXPECT_EQ(m_chair.GetIdleCounter(), 0);
-  EXPECT_EQ(m_me.GetIdleCounter(), 4);
+  EXPECT_EQ(objects.GetIdleStatus(kChair), -2);
+  EXPECT_EQ(objects.GetIdleStatus(kMe), 4);
   EXPECT_EQ(Run(ExpressionOperands(8, 0, kAssign, 3, 25)), kTreeTrue);
-  EXPECT_EQ(m_me.GetIdleCounter(), 0);
+  EXPECT_EQ(objects.GetIdleStatus(kMe), -2);
 
   // A computed global keeps its value; a write of it still succeeds.
   EXPECT_EQ(Run(ExpressionOperands(6, 46, kAssign, 7, 1)), kTreeTrue);

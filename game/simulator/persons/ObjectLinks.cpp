@@ -85,7 +85,7 @@ float* PersonCommodity(cXObject* person, uint32_t kind, bool ofRecord) {
 // An advertisement's ID as a commodity kind: a kind passes, an old motive number is translated.
 uint32_t AdvertisementKind(int id) { return Simulation::GetCommodityKindFromOldIndex(id); }
 
-// The simulator as the world objects see it.
+// The simulator and the live-object manager as the world objects see them.
 class SimulatorObjectLink : public ObjectSimLink {
  public:
   bool HasSimulator() override { return GetSimulator() != nullptr; }
@@ -99,6 +99,7 @@ class SimulatorObjectLink : public ObjectSimLink {
     cSimulator* simulator = GetSimulator();
     return simulator != nullptr && simulator->GetMode() == cSimulator::kModeAuthor;
   }
+  ObjectModule* GetObjectModule() override { return ::GetObjectModule(); }
 };
 
 SimulatorObjectLink s_simulatorObjectLink;

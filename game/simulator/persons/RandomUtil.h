@@ -3,6 +3,7 @@
 // generator whose seed the simulator keeps and saves: these draws are not reproduced after a load.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace Simulation::RandomUtil {

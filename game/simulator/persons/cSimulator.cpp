@@ -306,8 +306,11 @@ bool cSimulator::SimulateObject(cXObject* o, bool pausedRun) {
   }
   if (!o->TestFlag(cXObject::kFlagSimulate)) return true;
   if (pausedRun && !o->TestFlag(cXObject::kFlagRunsWhilePaused)) return true;
-  if (o->GetIdleCounter() > 0) {
-    o->SetIdleCounter(static_cast<short>(o->GetIdleCounter() - 1));
+  // An idling object waits out its idle status without running.
+  ObjectModule* objects = GetObjectModule();
+  const short idle = objects != nullptr ? objects->GetIdleStatus(o->GetObjectID()) : -1;
+  if (idle > 0) {
+    objects->SetIdleStatus(o->GetObjectID(), idle - 1);
     return true;
   }
   if (!o->Simulate(m_ticks)) return false;

@@ -124,18 +124,18 @@ TEST(SimulatorTest, ObjectsRunPersonsFirstAndErrorsAreHandled) {
   SimulatorTestWorld world;
   cSimulator& sim = world.simulator;
   CountingObject thing(7), person(3, true), napping(9), broken(11);
-  napping.SetIdleCounter(2);
   broken.failWith = 5;
   for (cXObject* o : {static_cast<cXObject*>(&thing), static_cast<cXObject*>(&person),
                       static_cast<cXObject*>(&napping), static_cast<cXObject*>(&broken)})
     world.objects.AddObject(o);
+  world.objects.SetIdleStatus(9, 2);
   sim.ReleasePause();
   EXPECT_FALSE(sim.SimulateOneTick());  // the broken object fails its tick; the others still run
   EXPECT_EQ(broken.errorsHandled, 1);
   EXPECT_EQ(person.steps, (std::vector<int>{0}));
   EXPECT_EQ(thing.steps, (std::vector<int>{0}));
   EXPECT_TRUE(napping.steps.empty());
-  EXPECT_EQ(napping.GetIdleCounter(), 1);
+  EXPECT_EQ(world.objects.GetIdleStatus(9), 1);
   EXPECT_EQ(sim.GetCurrentObjectId(), 0);
   // Paused: one tick a frame, only objects that run while paused; clock and ticks stand still,
   // and a fast speed drops to normal.
