@@ -49,6 +49,15 @@ struct KelActionHandlers {
     v->toString(out);
     return out;
   }
+  // The same text as Text, without a copy for a string: its own text, which lives as long as the
+  // string does.
+  static const QvStringC& TextOf(KelValue* v, QvStringC& storage) {
+    if (v->getIsDefined() && v->getVtblIndex() == kKelTypeString) {
+      return static_cast<KelString*>(v)->GetInternalString();
+    }
+    v->toString(storage);
+    return storage;
+  }
   static bool IsNumber(const KelValue* v) { return v->isInteger() || v->isFloat(); }
   // toInteger, with an integer read in place.
   static int Int(const KelValue* v) {
@@ -123,7 +132,10 @@ struct KelActionHandlers {
   // ---- opcodes without operands ----
   static void Invalid(I& in, C&) { in.Fault("invalid opcode"); }
   static void Nop(I&, C&) {}
-  static void End(I&, C& c) { c.returned = true; }
+  static void End(I&, C& c) {
+    c.Finish();
+    c.endOpcode = true;
+  }
   static void NextFrame(I&, C& c) {
     if (KelClipActions* clips = KelGetClipActions()) clips->NextFrame(c.contextClip);
   }
@@ -256,7 +268,7 @@ struct KelActionHandlers {
     if (object) object->AddRef();
     if (c.target) c.target->Release();
     c.target = object;
-    c.targetEnd = nullptr;
+    c.SetTargetEnd(nullptr);
   }
   static void SetTarget2(I& in, C& c) {
     KelValue* a = A(in, 0);
@@ -432,7 +444,7 @@ struct KelActionHandlers {
   }
   static void Return(I& in, C& c) {
     if (in.stackSize() == in.frameBase()) in.stackPush(gpUndefinedValue);
-    c.returned = true;
+    c.Finish();
   }
 
   // ---- calls and objects ----
@@ -441,7 +453,8 @@ struct KelActionHandlers {
     const int count = Int(A(in, 1));
     KelValue* function = a;
     if (a->isString()) {
-      const QvStringC name = Text(a);
+      QvStringC storage;
+      const QvStringC& name = TextOf(a, storage);
       function = c.target ? in.getVariable(c.contextClip, c.target, &name)
                           : in.ContextVariable(c.contextClip, name);
     }
@@ -492,10 +505,15 @@ struct KelActionHandlers {
     }
     KelValue* function = nullptr;
     KelValue* superObject = nullptr;
-    QvStringC name;
-    if (a->isUndefined()) {
+    // A string name is read in place (the string stays held through the call); any other is
+    // converted here.
+    QvStringC storage;
+    const QvStringC* name = &storage;
+    const bool superCall = a->isUndefined();
+    const bool stringName = a->getIsDefined() && a->getVtblIndex() == kKelTypeString;
+    if (superCall) {
       // A super call: on a prototype, its super constructor for the object under construction.
-      name = *StringPool::GetString(StringPool::kSuper);
+      storage = *StringPool::GetString(StringPool::kSuper);
       if (object->isPrototype()) {
         function = static_cast<KelPrototype*>(object)->GetSuperConstructor();
         KelValue* constructing = in.ConstructionTop();
@@ -503,25 +521,32 @@ struct KelActionHandlers {
       } else {
         function = object;
       }
+    } else if (stringName) {
+      name = &static_cast<KelString*>(a)->GetInternalString();
     } else {
-      name = Text(a);
+      storage = Text(a);
     }
     if (!in.PushThis(c.contextClip)) return;
-    object->Hold();
-    countValue->Hold();
-    in.stackPop(3);
-    if (!function || function->isUndefined()) function = MemberGet(object, &name);
-    if (!function || function->isUndefined()) function = object->findChild(&name, nullptr);
+    // The name, the object and the count leave the stack with their references, given back at
+    // the end of the call (a name that is no string at once).
+    KelValue* taken[3];
+    in.stackTake(3, taken);
+    KelValue* nameValue = stringName ? taken[0] : gpUndefinedValue;
+    if (!stringName) taken[0]->Drop();
+    if (!function || function->isUndefined()) function = MemberGet(object, name);
+    if (!function || function->isUndefined()) function = object->findChild(name, nullptr);
+    // `self` is the object (held through the call) until a call, apply or clip rule names
+    // another, which is then held here.
     KelValue* self = object;
-    self->Hold();
-    const char* text = name.GetBuffer();
+    bool selfHeld = false;
     const bool missing = !function || function->isUndefined();
+    const char* text = missing ? name->GetBuffer() : "";
     const bool isCall = missing && strcasecmp(text, "call") == 0;
     const bool isApply = missing && !isCall && strcasecmp(text, "apply") == 0;
     if (isCall || isApply) {
       function = object;
-      self->Drop();
       count = CallThis(in, countValue, count, &self);
+      selfHeld = true;
       if (isApply && count >= 1 && A(in, 0)->isArray()) {
         // The array's elements become the arguments, element 0 on top.
         auto* list = static_cast<KelArray*>(A(in, 0));
@@ -560,9 +585,10 @@ struct KelActionHandlers {
     if (self == object && object->isMCInParentChain()) {
       passSuper = nullptr;
       if (object == gpGlobalMovieclipPrototype && in.ThisAt(1)) {
-        self->Drop();
+        if (selfHeld) self->Drop();
         self = in.ThisAt(1);
         self->Hold();
+        selfHeld = true;
       } else if (function->isScriptFunction() &&
                  function->getVtblIndex() != kKelTypeScriptFunctionBlock &&
                  object == StreamSuper(in, c)) {
@@ -582,10 +608,11 @@ struct KelActionHandlers {
       in.PopClassInstance();
     }
     function->Drop();
-    self->Drop();
+    if (selfHeld) self->Drop();
     in.PopThis();
-    object->Drop();
-    countValue->Drop();
+    taken[1]->Drop();
+    taken[2]->Drop();
+    nameValue->Drop();
   }
   static bool ProtoChainHas(KelValue* value, KelValue* target) {
     KelNativeHash* hash = value->GetNativeHashVirtual();
@@ -1213,7 +1240,7 @@ struct KelActionHandlers {
       c.ip = blockEnd;
     } else {
       SetTargetSlot(c, in.valueToObject(c.contextClip, c.target, a));
-      c.targetEnd = blockEnd;
+      c.SetTargetEnd(blockEnd);
     }
     in.stackPop(1);
   }

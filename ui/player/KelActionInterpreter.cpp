@@ -592,18 +592,24 @@ const uint8_t* KelActionInterpreter::runStream(KelActionImage* image, const uint
   const uint8_t* imageEnd = image->base + image->size;
   local.end = unbounded ? imageEnd : stream + length;
   if (local.end > imageEnd) local.end = imageEnd;
+  local.limit = local.end;
   const int savedBase = m_frameBase;
   m_frameBase = m_count;
   ++m_depth;
   for (;;) {
+    // Before the limit nothing but a throw or a fault stops the stream.
+    if (local.ip < local.limit && !m_thrown && !m_fault) {
+      sGlobalTable[*local.ip++](*this, local);
+      continue;
+    }
     if (m_thrown || m_fault) break;
     if (local.targetEnd && local.ip >= local.targetEnd) {
       if (local.target) local.target->Release();
       local.target = nullptr;
-      local.targetEnd = nullptr;
+      local.SetTargetEnd(nullptr);
     }
     if (local.returned) {
-      if (local.lastOpcode == 0 && !unbounded) stackPush(gpUndefinedValue);
+      if (local.endOpcode && !unbounded) stackPush(gpUndefinedValue);
       break;
     }
     if (local.ip >= local.end) {
@@ -611,9 +617,7 @@ const uint8_t* KelActionInterpreter::runStream(KelActionImage* image, const uint
       if (!unbounded) stackPush(gpUndefinedValue);
       break;
     }
-    const uint8_t opcode = *local.ip++;
-    local.lastOpcode = opcode;
-    sGlobalTable[opcode](*this, local);
+    sGlobalTable[*local.ip++](*this, local);
   }
   const int n = m_count - m_frameBase;
   if (!unbounded && n > 1 && !m_thrown && !m_fault) {

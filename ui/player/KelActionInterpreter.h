@@ -35,8 +35,19 @@ struct LocalContextT {
   KelValue* contextClip = nullptr;
   KelValue* target = nullptr;  // the scope object of With / SetTarget
   const uint8_t* targetEnd = nullptr;
+  // Where the loop next stops to look at the stream's state: the sooner of the end and the scope
+  // block's end, null once the stream returned. Kept by SetTargetEnd and Finish.
+  const uint8_t* limit = nullptr;
   bool returned = false;
-  uint8_t lastOpcode = 0;
+  bool endOpcode = false;  // the stream returned at End
+  void SetTargetEnd(const uint8_t* blockEnd) {
+    targetEnd = blockEnd;
+    limit = returned ? nullptr : blockEnd && blockEnd < end ? blockEnd : end;
+  }
+  void Finish() {
+    returned = true;
+    limit = nullptr;
+  }
 };
 
 typedef void (*KelActionHandler)(KelActionInterpreter& interpreter, LocalContextT& context);
@@ -140,6 +151,11 @@ class KelActionInterpreter {
   }
   void stackPop(int n) {
     while (n-- > 0 && m_count > m_frameBase) m_stack[--m_count]->Drop();
+  }
+  // Takes the top n values above the frame base off the stack with their references, which the
+  // caller then owns (the top in out[0]); a value below the frame base reads undefined.
+  void stackTake(int n, KelValue** out) {
+    for (int i = 0; i < n; ++i) out[i] = m_count > m_frameBase ? m_stack[--m_count] : Undefined();
   }
   void stackPopAndPush(int n, KelValue* value) {
     if (!value) value = gpUndefinedValue;
