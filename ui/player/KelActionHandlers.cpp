@@ -38,7 +38,9 @@ struct KelActionHandlers {
     return V7() && (a->isUndefined() || (b && b->isUndefined()));
   }
   static void FlushIfEmpty(I& in) {
-    if (in.stackSize() == 0 && gpValuesToRelease) gpValuesToRelease->ReleaseValues();
+    if (in.stackSize() == 0 && gpValuesToRelease && gpValuesToRelease->GetNumValues() > 0) {
+      gpValuesToRelease->ReleaseValues();
+    }
   }
   static QvStringC Text(KelValue* v) {
     // A string shares its text (the first rule of toString), without the call.
@@ -243,7 +245,9 @@ struct KelActionHandlers {
   static void Pop(I& in, C&) {
     const bool last = in.stackSize() == 1;
     in.stackPop(1);
-    if (last && gpValuesToRelease) gpValuesToRelease->ReleaseValues();
+    if (last && gpValuesToRelease && gpValuesToRelease->GetNumValues() > 0) {
+      gpValuesToRelease->ReleaseValues();
+    }
   }
   static void ToInteger(I& in, C&) {
     KelValue* a = A(in, 0);

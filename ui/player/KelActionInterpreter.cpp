@@ -265,17 +265,6 @@ void KelActionInterpreter::Fault(const char* message) {
 
 // ---- registers ----
 
-void KelActionInterpreter::SetRegisterValue(int i, KelValue* value) {
-  const int slot = m_registerBase + i;
-  if (i < 0 || slot >= m_registerCount) return;
-  if (!value) value = gpUndefinedValue;
-  value->Hold();
-  KelValue* old = m_registers[slot];
-  m_registers[slot] = value;
-  if (old) old->Drop();
-  if (i + 1 > m_registerFrameCount) m_registerFrameCount = i + 1;
-}
-
 KelFrameStack* KelActionInterpreter::LocalScope() {
   if (!m_currentFunction) return nullptr;
   if (!m_currentScope) {

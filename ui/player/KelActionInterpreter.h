@@ -129,7 +129,7 @@ class KelActionInterpreter {
 
   // Stack operations. A push on a full stack ends the script; reads below the frame base give the
   // undefined value; pops never go below the frame base.
-  bool stackPush(KelValue* value) {
+  [[gnu::always_inline]] bool stackPush(KelValue* value) {
     if (!value) value = gpUndefinedValue;
     if (m_count >= m_capacity) return StackFull();
     value->Hold();
@@ -149,7 +149,7 @@ class KelActionInterpreter {
     }
     return item;
   }
-  void stackPop(int n) {
+  [[gnu::always_inline]] void stackPop(int n) {
     while (n-- > 0 && m_count > m_frameBase) m_stack[--m_count]->Drop();
   }
   // Takes the top n values above the frame base off the stack with their references, which the
@@ -157,7 +157,7 @@ class KelActionInterpreter {
   void stackTake(int n, KelValue** out) {
     for (int i = 0; i < n; ++i) out[i] = m_count > m_frameBase ? m_stack[--m_count] : Undefined();
   }
-  void stackPopAndPush(int n, KelValue* value) {
+  [[gnu::always_inline]] void stackPopAndPush(int n, KelValue* value) {
     if (!value) value = gpUndefinedValue;
     // The stack's reference is taken first (the value may be one of those popped) and handed
     // over.
@@ -191,7 +191,16 @@ class KelActionInterpreter {
     KelValue* value = i >= 0 && slot < m_registerCount ? m_registers[slot] : nullptr;
     return value ? value : gpUndefinedValue;
   }
-  void SetRegisterValue(int i, KelValue* value);
+  void SetRegisterValue(int i, KelValue* value) {
+    const int slot = m_registerBase + i;
+    if (i < 0 || slot >= m_registerCount) return;
+    if (!value) value = gpUndefinedValue;
+    value->Hold();
+    KelValue* old = m_registers[slot];
+    m_registers[slot] = value;
+    if (old) old->Drop();
+    if (i + 1 > m_registerFrameCount) m_registerFrameCount = i + 1;
+  }
 
   // Variables: from the scope chain of the running function, the scope object, the context and its
   // prototype chain, and the global object. A null value removes the name.

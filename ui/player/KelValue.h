@@ -182,7 +182,7 @@ class KelValue {
   // tables: the same counting as AddRef and Release. The kinds whose AddRef and Release do nothing
   // (the undefined value, registers, booleans, lookups, the extern value) are known by their tag;
   // a new kind with such a pair joins kUncountedTags.
-  void Hold() {
+  [[gnu::always_inline]] void Hold() {
     if (IsUncounted()) return;
     if ((m_flags & kRefCountMask) != kRefCountMask) {
       m_flags += 1u << kRefCountShift;
@@ -190,7 +190,7 @@ class KelValue {
       m_flags |= kSaturatedBit;
     }
   }
-  void Drop() {
+  [[gnu::always_inline]] void Drop() {
     if (IsUncounted()) return;
     // Above one the count only drops; at one (or zero) the full rule of Release applies.
     if ((m_flags & kRefCountMask) > (1u << kRefCountShift)) {
