@@ -939,6 +939,14 @@ struct KelActionHandlers {
     if (object) in.RememberMember(object, name, hit);
     return hit;
   }
+  // An array's element named by an index name (what its member lookup answers first), or null.
+  static KelValue* ArrayElement(KelValue* object, const QvStringC& name) {
+    if (!object->isArray()) return nullptr;
+    const char* text = name.GetBuffer();
+    int index = 0;
+    if (text[0] < '0' || text[0] > '9' || !KelArray::IndexName(text, &index)) return nullptr;
+    return static_cast<KelArray*>(object)->get(index);
+  }
   static void GetMember(I& in, C& c) {
     const QvStringC name = Text(A(in, 0));
     KelValue* object = A(in, 1);
@@ -1148,7 +1156,14 @@ struct KelActionHandlers {
       KelValue** top = in.m_stack + in.m_count;
       for (uint32_t i = 0; i < count; ++i) {
         const uint32_t index = KelReadU32(slots + 4 * i);
-        KelValue* value = in.ItemValue(index < image.valueCount ? image.values[index] : nullptr);
+        KelValue* item = index < image.valueCount ? image.values[index] : nullptr;
+        // A counted item (no register, lookup or undefined value) stands for itself.
+        if (item && !item->IsUncounted()) {
+          item->HoldCounted();
+          *top++ = item;
+          continue;
+        }
+        KelValue* value = in.ItemValue(item);
         value->Hold();
         *top++ = value;
       }
@@ -1318,6 +1333,7 @@ struct KelActionHandlers {
     if (!entry) return;
     KelValue* object = A(in, 0);
     if (KelValue* hit = in.CachedMember(object, entry->name)) return Replace(in, 1, hit);
+    if (KelValue* element = ArrayElement(object, entry->name)) return Replace(in, 1, element);
     const QvStringC name = entry->name;
     Replace(in, 1, MemberOf(in, c, object, name));
   }

@@ -157,6 +157,7 @@ void KelActionInterpreter::initialize(const KelInitParmsT* params) {
   m_currentFunction = nullptr;
   m_currentScope = nullptr;
   m_fault = false;
+  UpdateStop();
 }
 
 void KelActionInterpreter::shutdown() {
@@ -188,6 +189,7 @@ void KelActionInterpreter::shutdown() {
   m_currentFunction = nullptr;
   m_currentScope = nullptr;
   m_fault = false;
+  UpdateStop();
 }
 
 void KelActionInterpreter::RegisterReferences() {
@@ -249,11 +251,13 @@ void KelActionInterpreter::throwValue(KelValue* value) {
   value->Hold();
   clearThrownValue();
   m_thrown = value;
+  UpdateStop();
 }
 
 void KelActionInterpreter::clearThrownValue() {
   if (KelValue* thrown = m_thrown) {
     m_thrown = nullptr;
+    UpdateStop();
     thrown->Drop();
   }
 }
@@ -261,6 +265,7 @@ void KelActionInterpreter::clearThrownValue() {
 void KelActionInterpreter::Fault(const char* message) {
   if (!m_fault && gKelFuncs.trace) gKelFuncs.trace("KelError: %s\n", message);
   m_fault = true;
+  UpdateStop();
 }
 
 // ---- registers ----
@@ -587,7 +592,7 @@ const uint8_t* KelActionInterpreter::runStream(KelActionImage* image, const uint
   ++m_depth;
   for (;;) {
     // Before the limit nothing but a throw or a fault stops the stream.
-    if (local.ip < local.limit && !m_thrown && !m_fault) {
+    if (local.ip < local.limit && !m_stop) {
       sGlobalTable[*local.ip++](*this, local);
       continue;
     }
@@ -626,6 +631,7 @@ const uint8_t* KelActionInterpreter::runStream(KelActionImage* image, const uint
     // The outermost entry discards an uncaught value and ends a fault.
     clearThrownValue();
     m_fault = false;
+    UpdateStop();
   }
   if ((m_count == 0 || (m_count == 1 && m_stack[0]->isUndefined())) && gpValuesToRelease) {
     gpValuesToRelease->ReleaseValues();

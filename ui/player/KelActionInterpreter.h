@@ -182,7 +182,7 @@ class KelActionInterpreter {
   KelValue* getThrownValue() const { return m_thrown; }
   void clearThrownValue();
   void Fault(const char* message);
-  bool IsStopping() const { return m_thrown != nullptr || m_fault; }
+  bool IsStopping() const { return m_stop; }
   bool HasFault() const { return m_fault; }
 
   // Registers of the current register frame; outside the block: undefined / no store.
@@ -369,6 +369,8 @@ class KelActionInterpreter {
   int m_registerFrameCount = 0;
   KelValue* m_thrown = nullptr;
   bool m_fault = false;
+  bool m_stop = false;  // a thrown value or a fault: kept by UpdateStop after either changes
+  void UpdateStop() { m_stop = m_thrown != nullptr || m_fault; }
   int m_depth = 0;
   struct NameCacheEntry {
     const char* text = nullptr;

@@ -20,6 +20,8 @@ class KelArray : public KelObject {
   KelValue* GetAt(int i) const;
   // The element, or the undefined value (negative, past the end or a removed slot).
   KelValue* get(int i) const;
+  // True for a member name that is entirely a decimal number (as strtol reads it): its index.
+  static bool IndexName(const char* text, int* index);
   void SetAt(int i, KelValue* value);
   // False (nothing stored) for a negative index or one at or beyond kMaxLength.
   bool set(int i, KelValue* value);

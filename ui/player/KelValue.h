@@ -183,7 +183,10 @@ class KelValue {
   // (the undefined value, registers, booleans, lookups, the extern value) are known by their tag;
   // a new kind with such a pair joins kUncountedTags.
   [[gnu::always_inline]] void Hold() {
-    if (IsUncounted()) return;
+    if (!IsUncounted()) HoldCounted();
+  }
+  // Hold of a value known to be counted (IsUncounted() false).
+  [[gnu::always_inline]] void HoldCounted() {
     if ((m_flags & kRefCountMask) != kRefCountMask) {
       m_flags += 1u << kRefCountShift;
     } else {
