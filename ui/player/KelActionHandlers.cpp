@@ -28,10 +28,16 @@ struct KelActionHandlers {
   static void PushFloat(I& in, float v) { in.stackPush(KelFloat::Create(v)); }
   static void PushBool(I& in, bool v) { in.stackPush(KelBoolean::Create(v)); }
   static void PushText(I& in, const char* text) { in.stackPush(KelString::Create(text)); }
-  static void Replace(I& in, int n, KelValue* v) { in.stackPopAndPush(n, v); }
-  static void ReplaceInt(I& in, int n, int v) { Replace(in, n, KelInteger::Create(v)); }
+  [[gnu::always_inline]] static void Replace(I& in, int n, KelValue* v) {
+    in.stackPopAndPush(n, v);
+  }
+  [[gnu::always_inline]] static void ReplaceInt(I& in, int n, int v) {
+    Replace(in, n, KelInteger::Create(v));
+  }
   static void ReplaceFloat(I& in, int n, float v) { Replace(in, n, KelFloat::Create(v)); }
-  static void ReplaceBool(I& in, int n, bool v) { Replace(in, n, KelBoolean::Create(v)); }
+  [[gnu::always_inline]] static void ReplaceBool(I& in, int n, bool v) {
+    Replace(in, n, KelBoolean::Create(v));
+  }
   static void ReplaceUndefined(I& in, int n) { Replace(in, n, gpUndefinedValue); }
   static bool V7() { return KelGetSwfVersion() == 7; }
   static bool V7Undefined(KelValue* a, KelValue* b) {

@@ -274,11 +274,6 @@ KelValue* KelArray::GetAt(int i) const { return i < m_count ? m_elements[i] : gp
 
 bool KelArray::IndexName(const char* text, int* index) { return KelArrayIndexName(text, index); }
 
-KelValue* KelArray::get(int i) const {
-  if (i < 0 || i >= m_count || !m_elements[i]) return gpUndefinedValue;
-  return m_elements[i];
-}
-
 void KelArray::SetAt(int i, KelValue* value) {
   if (!value) value = gpUndefinedValue;
   value->Hold();
