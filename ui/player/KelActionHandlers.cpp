@@ -1158,11 +1158,12 @@ struct KelActionHandlers {
     if (!Items(in, c, &count, &slots)) return;
     if (!in.IsStopping() && uint32_t(in.m_capacity - in.m_count) >= count) {
       // Room for every item: no push can fail, so the items go on without a check between them.
-      const KelActionImage& image = *c.image;
+      KelValue* const* values = c.image->values;
+      const uint32_t valueCount = c.image->valueCount;
       KelValue** top = in.m_stack + in.m_count;
       for (uint32_t i = 0; i < count; ++i) {
         const uint32_t index = KelReadU32(slots + 4 * i);
-        KelValue* item = index < image.valueCount ? image.values[index] : nullptr;
+        KelValue* item = index < valueCount ? values[index] : nullptr;
         // A counted item (no register, lookup or undefined value) stands for itself.
         if (item && !item->IsUncounted()) {
           item->HoldCounted();
