@@ -28,17 +28,25 @@ struct KelActionHandlers {
   static void PushFloat(I& in, float v) { in.stackPush(KelFloat::Create(v)); }
   static void PushBool(I& in, bool v) { in.stackPush(KelBoolean::Create(v)); }
   static void PushText(I& in, const char* text) { in.stackPush(KelString::Create(text)); }
-  static void Replace(I& in, int n, KelValue* v) { in.stackPopAndPush(n, v); }
-  static void ReplaceInt(I& in, int n, int v) { Replace(in, n, KelInteger::Create(v)); }
+  [[gnu::always_inline]] static void Replace(I& in, int n, KelValue* v) {
+    in.stackPopAndPush(n, v);
+  }
+  [[gnu::always_inline]] static void ReplaceInt(I& in, int n, int v) {
+    Replace(in, n, KelInteger::Create(v));
+  }
   static void ReplaceFloat(I& in, int n, float v) { Replace(in, n, KelFloat::Create(v)); }
-  static void ReplaceBool(I& in, int n, bool v) { Replace(in, n, KelBoolean::Create(v)); }
+  [[gnu::always_inline]] static void ReplaceBool(I& in, int n, bool v) {
+    Replace(in, n, KelBoolean::Create(v));
+  }
   static void ReplaceUndefined(I& in, int n) { Replace(in, n, gpUndefinedValue); }
   static bool V7() { return KelGetSwfVersion() == 7; }
   static bool V7Undefined(KelValue* a, KelValue* b) {
     return V7() && (a->isUndefined() || (b && b->isUndefined()));
   }
   static void FlushIfEmpty(I& in) {
-    if (in.stackSize() == 0 && gpValuesToRelease) gpValuesToRelease->ReleaseValues();
+    if (in.stackSize() == 0 && gpValuesToRelease && gpValuesToRelease->GetNumValues() > 0) {
+      gpValuesToRelease->ReleaseValues();
+    }
   }
   static QvStringC Text(KelValue* v) {
     // A string shares its text (the first rule of toString), without the call.
@@ -48,6 +56,15 @@ struct KelActionHandlers {
     QvStringC out;
     v->toString(out);
     return out;
+  }
+  // The same text as Text, without a copy for a string: its own text, which lives as long as the
+  // string does.
+  static const QvStringC& TextOf(KelValue* v, QvStringC& storage) {
+    if (v->getIsDefined() && v->getVtblIndex() == kKelTypeString) {
+      return static_cast<KelString*>(v)->GetInternalString();
+    }
+    v->toString(storage);
+    return storage;
   }
   static bool IsNumber(const KelValue* v) { return v->isInteger() || v->isFloat(); }
   // toInteger, with an integer read in place.
@@ -123,7 +140,10 @@ struct KelActionHandlers {
   // ---- opcodes without operands ----
   static void Invalid(I& in, C&) { in.Fault("invalid opcode"); }
   static void Nop(I&, C&) {}
-  static void End(I&, C& c) { c.returned = true; }
+  static void End(I&, C& c) {
+    c.Finish();
+    c.endOpcode = true;
+  }
   static void NextFrame(I&, C& c) {
     if (KelClipActions* clips = KelGetClipActions()) clips->NextFrame(c.contextClip);
   }
@@ -231,7 +251,9 @@ struct KelActionHandlers {
   static void Pop(I& in, C&) {
     const bool last = in.stackSize() == 1;
     in.stackPop(1);
-    if (last && gpValuesToRelease) gpValuesToRelease->ReleaseValues();
+    if (last && gpValuesToRelease && gpValuesToRelease->GetNumValues() > 0) {
+      gpValuesToRelease->ReleaseValues();
+    }
   }
   static void ToInteger(I& in, C&) {
     KelValue* a = A(in, 0);
@@ -256,7 +278,7 @@ struct KelActionHandlers {
     if (object) object->AddRef();
     if (c.target) c.target->Release();
     c.target = object;
-    c.targetEnd = nullptr;
+    c.SetTargetEnd(nullptr);
   }
   static void SetTarget2(I& in, C& c) {
     KelValue* a = A(in, 0);
@@ -432,7 +454,7 @@ struct KelActionHandlers {
   }
   static void Return(I& in, C& c) {
     if (in.stackSize() == in.frameBase()) in.stackPush(gpUndefinedValue);
-    c.returned = true;
+    c.Finish();
   }
 
   // ---- calls and objects ----
@@ -441,7 +463,8 @@ struct KelActionHandlers {
     const int count = Int(A(in, 1));
     KelValue* function = a;
     if (a->isString()) {
-      const QvStringC name = Text(a);
+      QvStringC storage;
+      const QvStringC& name = TextOf(a, storage);
       function = c.target ? in.getVariable(c.contextClip, c.target, &name)
                           : in.ContextVariable(c.contextClip, name);
     }
@@ -492,10 +515,15 @@ struct KelActionHandlers {
     }
     KelValue* function = nullptr;
     KelValue* superObject = nullptr;
-    QvStringC name;
-    if (a->isUndefined()) {
+    // A string name is read in place (the string stays held through the call); any other is
+    // converted here.
+    QvStringC storage;
+    const QvStringC* name = &storage;
+    const bool superCall = a->isUndefined();
+    const bool stringName = a->getIsDefined() && a->getVtblIndex() == kKelTypeString;
+    if (superCall) {
       // A super call: on a prototype, its super constructor for the object under construction.
-      name = *StringPool::GetString(StringPool::kSuper);
+      storage = *StringPool::GetString(StringPool::kSuper);
       if (object->isPrototype()) {
         function = static_cast<KelPrototype*>(object)->GetSuperConstructor();
         KelValue* constructing = in.ConstructionTop();
@@ -503,25 +531,32 @@ struct KelActionHandlers {
       } else {
         function = object;
       }
+    } else if (stringName) {
+      name = &static_cast<KelString*>(a)->GetInternalString();
     } else {
-      name = Text(a);
+      storage = Text(a);
     }
     if (!in.PushThis(c.contextClip)) return;
-    object->Hold();
-    countValue->Hold();
-    in.stackPop(3);
-    if (!function || function->isUndefined()) function = MemberGet(object, &name);
-    if (!function || function->isUndefined()) function = object->findChild(&name, nullptr);
+    // The name, the object and the count leave the stack with their references, given back at
+    // the end of the call (a name that is no string at once).
+    KelValue* taken[3];
+    in.stackTake(3, taken);
+    KelValue* nameValue = stringName ? taken[0] : gpUndefinedValue;
+    if (!stringName) taken[0]->Drop();
+    if (!function || function->isUndefined()) function = MemberGet(object, name);
+    if (!function || function->isUndefined()) function = object->findChild(name, nullptr);
+    // `self` is the object (held through the call) until a call, apply or clip rule names
+    // another, which is then held here.
     KelValue* self = object;
-    self->Hold();
-    const char* text = name.GetBuffer();
+    bool selfHeld = false;
     const bool missing = !function || function->isUndefined();
+    const char* text = missing ? name->GetBuffer() : "";
     const bool isCall = missing && strcasecmp(text, "call") == 0;
     const bool isApply = missing && !isCall && strcasecmp(text, "apply") == 0;
     if (isCall || isApply) {
       function = object;
-      self->Drop();
       count = CallThis(in, countValue, count, &self);
+      selfHeld = true;
       if (isApply && count >= 1 && A(in, 0)->isArray()) {
         // The array's elements become the arguments, element 0 on top.
         auto* list = static_cast<KelArray*>(A(in, 0));
@@ -560,9 +595,10 @@ struct KelActionHandlers {
     if (self == object && object->isMCInParentChain()) {
       passSuper = nullptr;
       if (object == gpGlobalMovieclipPrototype && in.ThisAt(1)) {
-        self->Drop();
+        if (selfHeld) self->Drop();
         self = in.ThisAt(1);
         self->Hold();
+        selfHeld = true;
       } else if (function->isScriptFunction() &&
                  function->getVtblIndex() != kKelTypeScriptFunctionBlock &&
                  object == StreamSuper(in, c)) {
@@ -582,10 +618,11 @@ struct KelActionHandlers {
       in.PopClassInstance();
     }
     function->Drop();
-    self->Drop();
+    if (selfHeld) self->Drop();
     in.PopThis();
-    object->Drop();
-    countValue->Drop();
+    taken[1]->Drop();
+    taken[2]->Drop();
+    nameValue->Drop();
   }
   static bool ProtoChainHas(KelValue* value, KelValue* target) {
     KelNativeHash* hash = value->GetNativeHashVirtual();
@@ -908,6 +945,14 @@ struct KelActionHandlers {
     if (object) in.RememberMember(object, name, hit);
     return hit;
   }
+  // An array's element named by an index name (what its member lookup answers first), or null.
+  static KelValue* ArrayElement(KelValue* object, const QvStringC& name) {
+    if (!object->isArray()) return nullptr;
+    const char* text = name.GetBuffer();
+    int index = 0;
+    if (text[0] < '0' || text[0] > '9' || !KelArray::IndexName(text, &index)) return nullptr;
+    return static_cast<KelArray*>(object)->get(index);
+  }
   static void GetMember(I& in, C& c) {
     const QvStringC name = Text(A(in, 0));
     KelValue* object = A(in, 1);
@@ -1113,11 +1158,19 @@ struct KelActionHandlers {
     if (!Items(in, c, &count, &slots)) return;
     if (!in.IsStopping() && uint32_t(in.m_capacity - in.m_count) >= count) {
       // Room for every item: no push can fail, so the items go on without a check between them.
-      const KelActionImage& image = *c.image;
+      KelValue* const* values = c.image->values;
+      const uint32_t valueCount = c.image->valueCount;
       KelValue** top = in.m_stack + in.m_count;
       for (uint32_t i = 0; i < count; ++i) {
         const uint32_t index = KelReadU32(slots + 4 * i);
-        KelValue* value = in.ItemValue(index < image.valueCount ? image.values[index] : nullptr);
+        KelValue* item = index < valueCount ? values[index] : nullptr;
+        // A counted item (no register, lookup or undefined value) stands for itself.
+        if (item && !item->IsUncounted()) {
+          item->HoldCounted();
+          *top++ = item;
+          continue;
+        }
+        KelValue* value = in.ItemValue(item);
         value->Hold();
         *top++ = value;
       }
@@ -1213,7 +1266,7 @@ struct KelActionHandlers {
       c.ip = blockEnd;
     } else {
       SetTargetSlot(c, in.valueToObject(c.contextClip, c.target, a));
-      c.targetEnd = blockEnd;
+      c.SetTargetEnd(blockEnd);
     }
     in.stackPop(1);
   }
@@ -1287,6 +1340,7 @@ struct KelActionHandlers {
     if (!entry) return;
     KelValue* object = A(in, 0);
     if (KelValue* hit = in.CachedMember(object, entry->name)) return Replace(in, 1, hit);
+    if (KelValue* element = ArrayElement(object, entry->name)) return Replace(in, 1, element);
     const QvStringC name = entry->name;
     Replace(in, 1, MemberOf(in, c, object, name));
   }

@@ -157,6 +157,7 @@ void KelActionInterpreter::initialize(const KelInitParmsT* params) {
   m_currentFunction = nullptr;
   m_currentScope = nullptr;
   m_fault = false;
+  UpdateStop();
 }
 
 void KelActionInterpreter::shutdown() {
@@ -188,6 +189,7 @@ void KelActionInterpreter::shutdown() {
   m_currentFunction = nullptr;
   m_currentScope = nullptr;
   m_fault = false;
+  UpdateStop();
 }
 
 void KelActionInterpreter::RegisterReferences() {
@@ -249,11 +251,13 @@ void KelActionInterpreter::throwValue(KelValue* value) {
   value->Hold();
   clearThrownValue();
   m_thrown = value;
+  UpdateStop();
 }
 
 void KelActionInterpreter::clearThrownValue() {
   if (KelValue* thrown = m_thrown) {
     m_thrown = nullptr;
+    UpdateStop();
     thrown->Drop();
   }
 }
@@ -261,20 +265,10 @@ void KelActionInterpreter::clearThrownValue() {
 void KelActionInterpreter::Fault(const char* message) {
   if (!m_fault && gKelFuncs.trace) gKelFuncs.trace("KelError: %s\n", message);
   m_fault = true;
+  UpdateStop();
 }
 
 // ---- registers ----
-
-void KelActionInterpreter::SetRegisterValue(int i, KelValue* value) {
-  const int slot = m_registerBase + i;
-  if (i < 0 || slot >= m_registerCount) return;
-  if (!value) value = gpUndefinedValue;
-  value->Hold();
-  KelValue* old = m_registers[slot];
-  m_registers[slot] = value;
-  if (old) old->Drop();
-  if (i + 1 > m_registerFrameCount) m_registerFrameCount = i + 1;
-}
 
 KelFrameStack* KelActionInterpreter::LocalScope() {
   if (!m_currentFunction) return nullptr;
@@ -592,18 +586,24 @@ const uint8_t* KelActionInterpreter::runStream(KelActionImage* image, const uint
   const uint8_t* imageEnd = image->base + image->size;
   local.end = unbounded ? imageEnd : stream + length;
   if (local.end > imageEnd) local.end = imageEnd;
+  local.limit = local.end;
   const int savedBase = m_frameBase;
   m_frameBase = m_count;
   ++m_depth;
   for (;;) {
+    // Before the limit nothing but a throw or a fault stops the stream.
+    if (local.ip < local.limit && !m_stop) {
+      sGlobalTable[*local.ip++](*this, local);
+      continue;
+    }
     if (m_thrown || m_fault) break;
     if (local.targetEnd && local.ip >= local.targetEnd) {
       if (local.target) local.target->Release();
       local.target = nullptr;
-      local.targetEnd = nullptr;
+      local.SetTargetEnd(nullptr);
     }
     if (local.returned) {
-      if (local.lastOpcode == 0 && !unbounded) stackPush(gpUndefinedValue);
+      if (local.endOpcode && !unbounded) stackPush(gpUndefinedValue);
       break;
     }
     if (local.ip >= local.end) {
@@ -611,9 +611,7 @@ const uint8_t* KelActionInterpreter::runStream(KelActionImage* image, const uint
       if (!unbounded) stackPush(gpUndefinedValue);
       break;
     }
-    const uint8_t opcode = *local.ip++;
-    local.lastOpcode = opcode;
-    sGlobalTable[opcode](*this, local);
+    sGlobalTable[*local.ip++](*this, local);
   }
   const int n = m_count - m_frameBase;
   if (!unbounded && n > 1 && !m_thrown && !m_fault) {
@@ -633,6 +631,7 @@ const uint8_t* KelActionInterpreter::runStream(KelActionImage* image, const uint
     // The outermost entry discards an uncaught value and ends a fault.
     clearThrownValue();
     m_fault = false;
+    UpdateStop();
   }
   if ((m_count == 0 || (m_count == 1 && m_stack[0]->isUndefined())) && gpValuesToRelease) {
     gpValuesToRelease->ReleaseValues();

@@ -35,8 +35,19 @@ struct LocalContextT {
   KelValue* contextClip = nullptr;
   KelValue* target = nullptr;  // the scope object of With / SetTarget
   const uint8_t* targetEnd = nullptr;
+  // Where the loop next stops to look at the stream's state: the sooner of the end and the scope
+  // block's end, null once the stream returned. Kept by SetTargetEnd and Finish.
+  const uint8_t* limit = nullptr;
   bool returned = false;
-  uint8_t lastOpcode = 0;
+  bool endOpcode = false;  // the stream returned at End
+  void SetTargetEnd(const uint8_t* blockEnd) {
+    targetEnd = blockEnd;
+    limit = returned ? nullptr : blockEnd && blockEnd < end ? blockEnd : end;
+  }
+  void Finish() {
+    returned = true;
+    limit = nullptr;
+  }
 };
 
 typedef void (*KelActionHandler)(KelActionInterpreter& interpreter, LocalContextT& context);
@@ -118,7 +129,7 @@ class KelActionInterpreter {
 
   // Stack operations. A push on a full stack ends the script; reads below the frame base give the
   // undefined value; pops never go below the frame base.
-  bool stackPush(KelValue* value) {
+  [[gnu::always_inline]] bool stackPush(KelValue* value) {
     if (!value) value = gpUndefinedValue;
     if (m_count >= m_capacity) return StackFull();
     value->Hold();
@@ -138,10 +149,15 @@ class KelActionInterpreter {
     }
     return item;
   }
-  void stackPop(int n) {
+  [[gnu::always_inline]] void stackPop(int n) {
     while (n-- > 0 && m_count > m_frameBase) m_stack[--m_count]->Drop();
   }
-  void stackPopAndPush(int n, KelValue* value) {
+  // Takes the top n values above the frame base off the stack with their references, which the
+  // caller then owns (the top in out[0]); a value below the frame base reads undefined.
+  void stackTake(int n, KelValue** out) {
+    for (int i = 0; i < n; ++i) out[i] = m_count > m_frameBase ? m_stack[--m_count] : Undefined();
+  }
+  [[gnu::always_inline]] void stackPopAndPush(int n, KelValue* value) {
     if (!value) value = gpUndefinedValue;
     // The stack's reference is taken first (the value may be one of those popped) and handed
     // over.
@@ -166,7 +182,7 @@ class KelActionInterpreter {
   KelValue* getThrownValue() const { return m_thrown; }
   void clearThrownValue();
   void Fault(const char* message);
-  bool IsStopping() const { return m_thrown != nullptr || m_fault; }
+  bool IsStopping() const { return m_stop; }
   bool HasFault() const { return m_fault; }
 
   // Registers of the current register frame; outside the block: undefined / no store.
@@ -175,7 +191,16 @@ class KelActionInterpreter {
     KelValue* value = i >= 0 && slot < m_registerCount ? m_registers[slot] : nullptr;
     return value ? value : gpUndefinedValue;
   }
-  void SetRegisterValue(int i, KelValue* value);
+  void SetRegisterValue(int i, KelValue* value) {
+    const int slot = m_registerBase + i;
+    if (i < 0 || slot >= m_registerCount) return;
+    if (!value) value = gpUndefinedValue;
+    value->Hold();
+    KelValue* old = m_registers[slot];
+    m_registers[slot] = value;
+    if (old) old->Drop();
+    if (i + 1 > m_registerFrameCount) m_registerFrameCount = i + 1;
+  }
 
   // Variables: from the scope chain of the running function, the scope object, the context and its
   // prototype chain, and the global object. A null value removes the name.
@@ -344,6 +369,8 @@ class KelActionInterpreter {
   int m_registerFrameCount = 0;
   KelValue* m_thrown = nullptr;
   bool m_fault = false;
+  bool m_stop = false;  // a thrown value or a fault: kept by UpdateStop after either changes
+  void UpdateStop() { m_stop = m_thrown != nullptr || m_fault; }
   int m_depth = 0;
   struct NameCacheEntry {
     const char* text = nullptr;

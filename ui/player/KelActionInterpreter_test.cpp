@@ -281,6 +281,55 @@ TEST_F(KelActionInterpreterTest, WithScopesNamesAndSkipsOnUndefined) {
             (std::vector<std::string>{"KelTrace: 1"}));
 }
 
+// A scope ends where its block ends, also when a branch leaves the block early; a Return inside
+// a scope block ends the function with the value found through the scope.
+TEST_F(KelActionInterpreterTest, WithScopeEndsAtItsBlockAndReturnsFromInside) {
+  EXPECT_EQ(Run(R"(
+    DefineFunction2 "g" flags:0x0
+      PushStringGetVar "o"
+      With gend
+        PushString "inside"
+        GetVariable
+        Return
+      gend:
+      PushString "not returned"
+      Return
+    EndFunction
+    PushString "o"
+    Push0
+    PushString "Object"
+    NewObject
+    SetVariable
+    PushStringGetVar "o"
+    With end
+      PushString "inside"
+      PushByte 1
+      SetVariable
+      BranchAlways out
+      PushString "never"
+      Trace
+    end:
+    PushString "skipped"
+    Trace
+    out:
+    PushString "after"
+    PushByte 2
+    SetVariable
+    PushStringGetVar "o"
+    PushString "after"
+    GetMember
+    TypeOf
+    Trace
+    PushStringGetVar "after"
+    Trace
+    Push0
+    PushString "g"
+    CallFunction
+    Trace
+  )"),
+            (std::vector<std::string>{"KelTrace: undefined", "KelTrace: 2", "KelTrace: 1"}));
+}
+
 TEST_F(KelActionInterpreterTest, TryCatchFinally) {
   // Caught into a variable; finally runs after the catch.
   EXPECT_EQ(Run(R"(

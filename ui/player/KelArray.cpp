@@ -223,6 +223,7 @@ constexpr KelNativeRoutine kArrayRoutines[kArrayMethodCount] = {
     KelArrayReverse, KelArraySort, KelArraySplice, KelArraySlice, KelArraySortOn};
 
 KelValue* KelArrayMethod(int which) {
+  if (KelNativeFunction* made = s_arrayMethods[which]) return made;
   return KelNativeFunction::Method(s_arrayMethods[which], kArrayRoutines[which]);
 }
 
@@ -271,17 +272,14 @@ void KelArray::FreeElements() {
 
 KelValue* KelArray::GetAt(int i) const { return i < m_count ? m_elements[i] : gpUndefinedValue; }
 
-KelValue* KelArray::get(int i) const {
-  if (i < 0 || i >= m_count || !m_elements[i]) return gpUndefinedValue;
-  return m_elements[i];
-}
+bool KelArray::IndexName(const char* text, int* index) { return KelArrayIndexName(text, index); }
 
 void KelArray::SetAt(int i, KelValue* value) {
   if (!value) value = gpUndefinedValue;
-  value->AddRef();
+  value->Hold();
   KelValue* old = m_elements[i];
   m_elements[i] = value;
-  if (old) old->Release();
+  if (old) old->Drop();
 }
 
 bool KelArray::set(int i, KelValue* value) {
@@ -332,7 +330,7 @@ KelValue* KelArray::Pop() {
   KelValue* slot = m_elements[m_count - 1];
   m_elements[m_count - 1] = nullptr;
   --m_count;
-  if (slot) slot->Release();  // to the release list when nothing else holds it
+  if (slot) slot->Drop();  // to the release list when nothing else holds it
   return last;
 }
 

@@ -19,7 +19,11 @@ class KelArray : public KelObject {
   // The slot content for 0 <= i < count (possibly null), else the undefined value.
   KelValue* GetAt(int i) const;
   // The element, or the undefined value (negative, past the end or a removed slot).
-  KelValue* get(int i) const;
+  KelValue* get(int i) const {
+    return i >= 0 && i < m_count && m_elements[i] ? m_elements[i] : gpUndefinedValue;
+  }
+  // True for a member name that is entirely a decimal number (as strtol reads it): its index.
+  static bool IndexName(const char* text, int* index);
   void SetAt(int i, KelValue* value);
   // False (nothing stored) for a negative index or one at or beyond kMaxLength.
   bool set(int i, KelValue* value);

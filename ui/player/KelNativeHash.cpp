@@ -140,10 +140,10 @@ KelValue* KelNativeHash::Lookup(const QvStringC* key) const {
 
 namespace {
 void ReplaceLink(KelValue*& link, KelValue* value) {
-  if (value) value->AddRef();
+  if (value) value->Hold();
   KelValue* old = link;
   link = value;
-  if (old) old->Release();
+  if (old) old->Drop();
 }
 }  // namespace
 

@@ -182,15 +182,18 @@ class KelValue {
   // tables: the same counting as AddRef and Release. The kinds whose AddRef and Release do nothing
   // (the undefined value, registers, booleans, lookups, the extern value) are known by their tag;
   // a new kind with such a pair joins kUncountedTags.
-  void Hold() {
-    if (IsUncounted()) return;
+  [[gnu::always_inline]] void Hold() {
+    if (!IsUncounted()) HoldCounted();
+  }
+  // Hold of a value known to be counted (IsUncounted() false).
+  [[gnu::always_inline]] void HoldCounted() {
     if ((m_flags & kRefCountMask) != kRefCountMask) {
       m_flags += 1u << kRefCountShift;
     } else {
       m_flags |= kSaturatedBit;
     }
   }
-  void Drop() {
+  [[gnu::always_inline]] void Drop() {
     if (IsUncounted()) return;
     // Above one the count only drops; at one (or zero) the full rule of Release applies.
     if ((m_flags & kRefCountMask) > (1u << kRefCountShift)) {
