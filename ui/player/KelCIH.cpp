@@ -2,6 +2,7 @@
 
 #include "ui/player/KelActionInterpreter.h"
 #include "ui/player/KelAnimationTarget.h"
+#include "ui/player/KelCIHActions.h"
 #include "ui/player/KelCharacterInst.h"
 #include "ui/player/KelLinker.h"
 #include "ui/player/KelLoader.h"
@@ -98,6 +99,14 @@ KelCharacterAnimationInst* KelCIH::GetRootAnimation() const {
   return nullptr;
 }
 
+KelCIH* KelCIH::RootAnimationOf(KelValue* target) {
+  if (!target || target->getVtblIndex() != kKelTypeCIH) return KelLevelClip(0);
+  for (KelCIH* at = static_cast<KelCIH*>(target); at; at = at->m_parent) {
+    if (at->IsAnimationInst()) return at;
+  }
+  return nullptr;
+}
+
 KelCIH* KelCIH::GetRootInstance() {
   KelCIH* at = this;
   while (at->m_parent) at = at->m_parent;
@@ -178,13 +187,17 @@ void KelCIH::ClearCIH(bool destroy) {
     sprite->GetDisplayList().clear(destroy);
   }
   if (KelNativeHash* members = GetNativeHashVirtual()) members->DestroyGCPointers();
-  // Beyond the references of its display list and of its name in the parent, script holds it.
-  uint32_t own = m_next || m_previous || (m_parent && m_parent->GetFirstChild() == this) ? 1 : 0;
-  KelNativeHash* parentMembers = m_parent ? m_parent->GetNativeHashVirtual() : nullptr;
-  if (parentMembers && !m_name.IsEmpty() && parentMembers->Lookup(&m_name) == this) ++own;
-  if (getRefCount() <= own || gbKelShuttingDown || !IsAnimationInst()) return;
+  m_hasClass = false;
+  // Script functions defined in a loaded movie hold its zombie count.
+  if (m_zombieCount <= 0 || gbKelShuttingDown || !IsAnimationInst()) return;
   if (!m_parent && GetDepth() == 0) return;  // level 0's movie never lingers
   if (m_state == kWaiting) return;           // the linker is replacing the movie: it stays
+  // Functions the member table held may wait on the release list: when they go, so does their
+  // hold on the movie.
+  if (gpValuesToRelease && gKelActionInterpreter.stackSize() == 0) {
+    gpValuesToRelease->ReleaseValues();
+    if (m_zombieCount <= 0) return;
+  }
   if (m_state != kReferenced && !KelAddZombie(this)) {
     m_state = kCleared;
     return;
