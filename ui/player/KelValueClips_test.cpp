@@ -22,55 +22,15 @@
 
 namespace {
 
-// Level 0 shows a sprite "tuk" holding a shape "dot", and an unnamed shape at depth 2.
-const char* const kValueClipsMovie = R"(
-movie period:10
-shape 1 bounds:0,0,4,4
-sprite 2
-  frame
-    place depth:1 char:1 name:"dot"
-  frame
-end
-timeline
-  frame
-    place depth:1 char:2 name:"tuk"
-    place depth:2 char:1
-  frame
-end
-)";
-
-class KelValueClipsTest : public ::testing::Test {
+class KelValueClipsTest : public KelStageScriptTest {
  protected:
   void SetUp() override {
-    KelStageTestMovies::s_movies = &m_movies;
-    gKelFuncs.loadAnimation = KelStageTestLoad;
-    gKelFuncs.trace = ActionTraceCapture;
-    s_actionTraceLines.clear();
-    m_movies["tuk_values"] = KelAssembleMovie(kValueClipsMovie);
-    ASSERT_EQ(m_movies["tuk_values"].error, "");
-    KelLoadAnimation("tuk_values", "_level0");
-    KelUpdate(0, -1);
-    m_level = KelLevelClip(0);
-    ASSERT_NE(m_level, nullptr);
-    m_tuk = KelStageChild(m_level, 1);
+    KelStageScriptTest::SetUp();
+    if (HasFatalFailure()) return;
+    m_tuk = Child(m_level, 1);
     ASSERT_NE(m_tuk, nullptr);
-    m_dot = KelStageChild(m_tuk, 1);
+    m_dot = Child(m_tuk, 1);
     ASSERT_NE(m_dot, nullptr);
-  }
-  void TearDown() override {
-    KelStageTestMovies::s_movies = nullptr;
-    s_actionTraceLines.clear();
-  }
-  // Runs a listing as a frame stream of `clip`; gives the trace. The script stays alive until the
-  // test ends (the functions it defines point into it).
-  std::vector<std::string> Run(KelCIH* clip, const std::string& listing) {
-    s_actionTraceLines.clear();
-    m_scripts.push_back(std::make_unique<ActionScript>(listing));
-    ActionScript& script = *m_scripts.back();
-    EXPECT_TRUE(script.Resolved());
-    gKelActionInterpreter.runStream(&script.Image(), script.Image().base, clip, -1);
-    EXPECT_EQ(gKelActionInterpreter.stackSize(), 0);
-    return s_actionTraceLines;
   }
   // A value as the tests compare it: a clip by its dot path, null as "null", others by text.
   static std::string Describe(KelValue* value) {
@@ -84,12 +44,8 @@ class KelValueClipsTest : public ::testing::Test {
     return text.c_str();
   }
 
-  std::map<std::string, KelMovieOutput> m_movies;  // outlives the player below
-  KelTestHost m_host{KelTestHost::kPlayer};
-  KelCIH* m_level = nullptr;
   KelCIH* m_tuk = nullptr;
   KelCIH* m_dot = nullptr;
-  std::vector<std::unique_ptr<ActionScript>> m_scripts;
 };
 
 TEST_F(KelValueClipsTest, TheScopeSearchNamesClips) {
