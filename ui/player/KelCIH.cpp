@@ -4,10 +4,13 @@
 #include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelCIHActions.h"
 #include "ui/player/KelCharacterInst.h"
+#include "ui/player/KelGlobal.h"
+#include "ui/player/KelInitParmsT.h"
 #include "ui/player/KelLinker.h"
 #include "ui/player/KelLoader.h"
 #include "ui/player/KelMovieImage.h"
 #include "ui/player/KelNativeHash.h"
+#include "ui/player/KelObject.h"
 #include "ui/player/KelPlayer.h"
 #include "ui/player/KelTarget.h"
 
@@ -209,6 +212,79 @@ void KelCIH::ClearCIH(bool destroy) {
 
 void KelCIH::DecZombieCount() {
   if (--m_zombieCount == 0) KelUpdateZombieVector(false);
+}
+
+namespace {
+
+// The event handlers by name, with their event flags.
+const struct {
+  uint32_t flag;
+  const char* name;
+} kKelClipEventHandlers[] = {
+    {0x2, "onEnterFrame"},     {0x400, "onPress"},
+    {0x800, "onRelease"},      {0x1000, "onReleaseOutside"},
+    {0x10, "onMouseDown"},     {0x20, "onMouseUp"},
+    {0x8, "onMouseMove"},      {0x80, "onKeyUp"},
+    {0x40, "onKeyDown"},       {0x1, "onLoad"},
+    {0x4, "onUnload"},         {0x100, "onData"},
+    {0x2000, "onRollOver"},    {0x4000, "onRollOut"},
+    {0x8000, "onDragOver"},    {0x10000, "onDragOut"},
+    {0x80000, "onMouseWheel"},
+};
+
+}  // namespace
+
+void KelCIH::AssociateInstToClass() {
+  KelNativeHash* members = GetNativeHashVirtual();
+  KelCharacter* character = GetCharacter();
+  if (!IsSpriteInstBase() || !members || !character ||
+      m_characterInst->GetRenderData().createdDynamic) {
+    return;
+  }
+  if (auto* prototype = new KelPrototype()) members->SetPrototype(prototype);
+  if (gpGlobalMovieclipPrototype) members->Set__Proto__(gpGlobalMovieclipPrototype);
+  // The first export of the character in the movie that defines it names the class.
+  const KelCharacterAnimation* movie = character->movie;
+  const char* exportName = nullptr;
+  for (int i = 0; movie && i < movie->GetExportCount(); ++i) {
+    const int64_t id = movie->GetExportId(i);  // negated once its class definition ran
+    if (movie->GetCharacter(int(id < 0 ? -id : id)) == character) {
+      exportName = movie->GetExportName(i);
+      break;
+    }
+  }
+  if (!exportName || !*exportName || !gpObjRegistrationHash) return;
+  const QvStringC name(exportName);
+  KelValue* classFunction = gpObjRegistrationHash->Lookup(&name);
+  if (!classFunction || classFunction->isUndefined() || classFunction->isNone()) return;
+  classFunction->AddRef();  // the constructor may register another class under the name
+  KelNativeHash* classMembers = classFunction->GetNativeHashVirtual();
+  KelValue* classPrototype = classMembers ? classMembers->GetPrototype() : nullptr;
+  if (classPrototype && !classPrototype->isUndefined()) members->Set__Proto__(classPrototype);
+  AddRef();  // the first frame or the constructor may remove the instance
+  if (gKelInitParms.flags[KelInitParmsT::kFlagClipTickOrder] == 0) tick();
+  gKelActionInterpreter.RunClassConstructor(this, classFunction);
+  classFunction->Release();
+  KelAnimationTarget* stage = KelGetAnimationTarget();
+  if (getIsDefined() && FindAndSetEvents() && stage && !stage->GetInputSet()->has(this)) {
+    stage->GetInputSet()->add(this);
+  }
+  Release();
+}
+
+bool KelCIH::FindAndSetEvents() {
+  KelNativeHash* members = GetNativeHashVirtual();
+  if (!members) return false;
+  bool input = false;
+  for (const auto& handler : kKelClipEventHandlers) {
+    if (members->HasEventHandler(int(handler.flag))) continue;
+    const QvStringC name(handler.name);
+    KelValue* found = findChild(&name, nullptr);
+    if (!found || found->isUndefined()) continue;
+    members->SetEventHandler(int(handler.flag));
+    input |= (handler.flag & kKelEventsInput) != 0;
+  }
+  return input;
 }
 
 bool KelCIH::HasEvent(uint32_t mask) const {

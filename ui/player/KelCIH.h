@@ -140,6 +140,14 @@ class KelCIH : public KelValueGC {
   // 0's) that script still holds becomes a zombie (state 1) on the zombie vector, its file held
   // by zombies; without room there it is cleared (state 2).
   void ClearCIH(bool destroy);
+  // Ties a sprite placed from the library to the script class registered (registerClass) under
+  // the name its movie exports its character as: the class prototype becomes its __proto__ and
+  // the class function runs as its constructor, after its first frame unless the start-up's
+  // class-order byte is set. Sprites made by script are left alone.
+  void AssociateInstToClass();
+  // Marks the event handlers the instance finds by name (its members, its class) in its own
+  // handler mask; true when one of them is an input event.
+  bool FindAndSetEvents();
   // Queues the instance's clip-event handlers for the events.
   void queueClipEvents(uint32_t events);
   bool HasEvent(uint32_t mask) const;
