@@ -147,7 +147,7 @@ void ReferenceReplaceCb(const KelValue* owner, KelValue*& slot, const char* name
       // A function keeps the zombie it was defined in (its clip and its movie): the zombie lives
       // until the function goes.
       if (oldClip->GetCIHState() == KelCIH::kReferenced) return;
-      if (std::strcmp(name, "ParentAnim") == 0) {
+      if (name && std::strcmp(name, "ParentAnim") == 0) {
         // The movie slot holds the zombie count: it moves with the slot, which holds a clip or
         // nothing.
         now = clipReplacement ? replacement : nullptr;
