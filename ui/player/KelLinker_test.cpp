@@ -242,18 +242,33 @@ end
   EXPECT_EQ(level1->getRefCount(), 1u);  // the test's
   level1->Release();
 
-  // A movie without functions held only through a reference to its clip is not kept.
-  KelLoadAnimation("tuk_part", "_level1");
-  Linker()->Update();
-  ASSERT_TRUE(fresh->IsAnimationInst());
-  fresh->AddRef();
-  KelLoadAnimation("", "_level1");
-  Linker()->Update();
-  EXPECT_EQ(Stage()->GetDisplayList()->getState()->findInst(1, nullptr), fresh);
-  EXPECT_EQ(fresh->GetCIHState(), KelCIH::kNormal);
-  EXPECT_TRUE(fresh->IsLevelInst());
-  EXPECT_EQ(KelZombieVectorSize(), 0);
-  fresh->Release();
+  // A movie held only through a reference to its clip, or by functions only it holds, is
+  // emptied in place.
+  Add("tuk_self", R"(
+movie period:10
+timeline
+  frame
+    action
+      DefineFunction "own"
+      EndFunction
+    end
+end
+)");
+  for (const char* movie : {"tuk_part", "tuk_self"}) {
+    KelLoadAnimation(movie, "_level1");
+    Linker()->Update();
+    ASSERT_TRUE(fresh->IsAnimationInst()) << movie;
+    EXPECT_EQ(fresh->GetZombieCount(), std::string(movie) == "tuk_self" ? 1 : 0) << movie;
+    fresh->AddRef();
+    KelLoadAnimation("", "_level1");
+    Linker()->Update();
+    EXPECT_EQ(Stage()->GetDisplayList()->getState()->findInst(1, nullptr), fresh) << movie;
+    EXPECT_EQ(fresh->GetCIHState(), KelCIH::kNormal) << movie;
+    EXPECT_TRUE(fresh->IsLevelInst()) << movie;
+    EXPECT_EQ(fresh->GetZombieCount(), 0) << movie;
+    EXPECT_EQ(KelZombieVectorSize(), 0) << movie;
+    fresh->Release();
+  }
 }
 
 TEST_F(KelLinkerTest, AHeldClipGivenAnotherMovieStaysAndMakesNoZombie) {
