@@ -66,9 +66,15 @@ KelScriptFunction::KelScriptFunction(bool secondForm, KelActionImage* image, con
       m_record(record),
       m_pool(pool),
       m_owner(owner),
-      m_scope(scope) {
+      m_scope(scope),
+      m_rootAnimation(KelCIH::RootAnimationOf(owner)) {
   if (m_owner) m_owner->AddRef();
   if (m_scope) m_scope->AddRef();
+  // The movie stays (as a zombie once unloaded) while a function defined in it lives.
+  if (m_rootAnimation) {
+    m_rootAnimation->AddRef();
+    m_rootAnimation->IncZombieCount();
+  }
   // Its instances' prototype, which inherits from the object prototype.
   if (auto* prototype = new KelPrototype()) {
     m_hash->SetPrototype(prototype);
@@ -85,6 +91,12 @@ void KelScriptFunction::RegisterReferences() {
     m_scope = static_cast<KelFrameStack*>(slot);
   }
   if (m_owner) sReferenceRegistrationCb(this, m_owner, "CIH", 0);
+  if (m_rootAnimation) {
+    // Reference replacement gives this slot a clip or null.
+    KelValue* slot = m_rootAnimation;
+    sReferenceRegistrationCb(this, slot, "ParentAnim", 0);
+    m_rootAnimation = static_cast<KelCIH*>(slot);
+  }
 }
 
 void KelScriptFunction::DestroyGCPointers() {
@@ -95,6 +107,11 @@ void KelScriptFunction::DestroyGCPointers() {
   if (KelValue* owner = m_owner) {
     m_owner = nullptr;
     owner->Release();
+  }
+  if (KelCIH* root = m_rootAnimation) {
+    m_rootAnimation = nullptr;
+    root->DecZombieCount();
+    root->Release();
   }
   KelObject::DestroyGCPointers();
 }

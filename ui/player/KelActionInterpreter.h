@@ -95,6 +95,8 @@ class KelScriptFunction : public KelObject {
     return previous;
   }
   KelFrameStack* GetScope() const { return m_scope; }
+  // The loaded movie the function was defined in, whose zombie count it holds (or null).
+  KelCIH* GetRootAnimation() const { return m_rootAnimation; }
 
  private:
   KelActionImage* m_image;
@@ -102,6 +104,7 @@ class KelScriptFunction : public KelObject {
   KelConstantPool m_pool;
   KelValue* m_owner;
   KelFrameStack* m_scope;
+  KelCIH* m_rootAnimation;
 };
 
 class KelActionInterpreter {

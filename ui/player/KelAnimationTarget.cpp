@@ -318,6 +318,11 @@ void KelAnimationTarget::PreDestroy() {
     }
     set->clear();
   }
+  // The instances taking input go too: their values are destroyed before this target is.
+  for (int i = 0; i < m_inputSet->capacity(); ++i) {
+    if (m_inputSet->at(i)) m_inputSet->at(i)->Release();
+  }
+  m_inputSet->clear();
   m_queue->ClearActions();
   SetDragMC(nullptr);
   m_displayList.PreDestroy();

@@ -2,11 +2,15 @@
 
 #include "ui/player/KelActionInterpreter.h"
 #include "ui/player/KelAnimationTarget.h"
+#include "ui/player/KelCIHActions.h"
 #include "ui/player/KelCharacterInst.h"
+#include "ui/player/KelGlobal.h"
+#include "ui/player/KelInitParmsT.h"
 #include "ui/player/KelLinker.h"
 #include "ui/player/KelLoader.h"
 #include "ui/player/KelMovieImage.h"
 #include "ui/player/KelNativeHash.h"
+#include "ui/player/KelObject.h"
 #include "ui/player/KelPlayer.h"
 #include "ui/player/KelTarget.h"
 
@@ -98,6 +102,14 @@ KelCharacterAnimationInst* KelCIH::GetRootAnimation() const {
   return nullptr;
 }
 
+KelCIH* KelCIH::RootAnimationOf(KelValue* target) {
+  if (!target || target->getVtblIndex() != kKelTypeCIH) return KelLevelClip(0);
+  for (KelCIH* at = static_cast<KelCIH*>(target); at; at = at->m_parent) {
+    if (at->IsAnimationInst()) return at;
+  }
+  return nullptr;
+}
+
 KelCIH* KelCIH::GetRootInstance() {
   KelCIH* at = this;
   while (at->m_parent) at = at->m_parent;
@@ -178,13 +190,17 @@ void KelCIH::ClearCIH(bool destroy) {
     sprite->GetDisplayList().clear(destroy);
   }
   if (KelNativeHash* members = GetNativeHashVirtual()) members->DestroyGCPointers();
-  // Beyond the references of its display list and of its name in the parent, script holds it.
-  uint32_t own = m_next || m_previous || (m_parent && m_parent->GetFirstChild() == this) ? 1 : 0;
-  KelNativeHash* parentMembers = m_parent ? m_parent->GetNativeHashVirtual() : nullptr;
-  if (parentMembers && !m_name.IsEmpty() && parentMembers->Lookup(&m_name) == this) ++own;
-  if (getRefCount() <= own || gbKelShuttingDown || !IsAnimationInst()) return;
+  m_hasClass = false;
+  // Script functions defined in a loaded movie hold its zombie count.
+  if (m_zombieCount <= 0 || gbKelShuttingDown || !IsAnimationInst()) return;
   if (!m_parent && GetDepth() == 0) return;  // level 0's movie never lingers
   if (m_state == kWaiting) return;           // the linker is replacing the movie: it stays
+  // Functions the member table held may wait on the release list: when they go, so does their
+  // hold on the movie.
+  if (gpValuesToRelease && gKelActionInterpreter.stackSize() == 0) {
+    gpValuesToRelease->ReleaseValues();
+    if (m_zombieCount <= 0) return;
+  }
   if (m_state != kReferenced && !KelAddZombie(this)) {
     m_state = kCleared;
     return;
@@ -196,6 +212,79 @@ void KelCIH::ClearCIH(bool destroy) {
 
 void KelCIH::DecZombieCount() {
   if (--m_zombieCount == 0) KelUpdateZombieVector(false);
+}
+
+namespace {
+
+// The event handlers by name, with their event flags.
+const struct {
+  uint32_t flag;
+  const char* name;
+} kKelClipEventHandlers[] = {
+    {0x2, "onEnterFrame"},     {0x400, "onPress"},
+    {0x800, "onRelease"},      {0x1000, "onReleaseOutside"},
+    {0x10, "onMouseDown"},     {0x20, "onMouseUp"},
+    {0x8, "onMouseMove"},      {0x80, "onKeyUp"},
+    {0x40, "onKeyDown"},       {0x1, "onLoad"},
+    {0x4, "onUnload"},         {0x100, "onData"},
+    {0x2000, "onRollOver"},    {0x4000, "onRollOut"},
+    {0x8000, "onDragOver"},    {0x10000, "onDragOut"},
+    {0x80000, "onMouseWheel"},
+};
+
+}  // namespace
+
+void KelCIH::AssociateInstToClass() {
+  KelNativeHash* members = GetNativeHashVirtual();
+  KelCharacter* character = GetCharacter();
+  if (!IsSpriteInstBase() || !members || !character ||
+      m_characterInst->GetRenderData().createdDynamic) {
+    return;
+  }
+  if (auto* prototype = new KelPrototype()) members->SetPrototype(prototype);
+  if (gpGlobalMovieclipPrototype) members->Set__Proto__(gpGlobalMovieclipPrototype);
+  // The first export of the character in the movie that defines it names the class.
+  const KelCharacterAnimation* movie = character->movie;
+  const char* exportName = nullptr;
+  for (int i = 0; movie && i < movie->GetExportCount(); ++i) {
+    const int64_t id = movie->GetExportId(i);  // negated once its class definition ran
+    if (movie->GetCharacter(int(id < 0 ? -id : id)) == character) {
+      exportName = movie->GetExportName(i);
+      break;
+    }
+  }
+  if (!exportName || !*exportName || !gpObjRegistrationHash) return;
+  const QvStringC name(exportName);
+  KelValue* classFunction = gpObjRegistrationHash->Lookup(&name);
+  if (!classFunction || classFunction->isUndefined() || classFunction->isNone()) return;
+  classFunction->AddRef();  // the constructor may register another class under the name
+  KelNativeHash* classMembers = classFunction->GetNativeHashVirtual();
+  KelValue* classPrototype = classMembers ? classMembers->GetPrototype() : nullptr;
+  if (classPrototype && !classPrototype->isUndefined()) members->Set__Proto__(classPrototype);
+  AddRef();  // the first frame or the constructor may remove the instance
+  if (gKelInitParms.flags[KelInitParmsT::kFlagClipTickOrder] == 0) tick();
+  gKelActionInterpreter.RunClassConstructor(this, classFunction);
+  classFunction->Release();
+  KelAnimationTarget* stage = KelGetAnimationTarget();
+  if (getIsDefined() && FindAndSetEvents() && stage && !stage->GetInputSet()->has(this)) {
+    stage->GetInputSet()->add(this);
+  }
+  Release();
+}
+
+bool KelCIH::FindAndSetEvents() {
+  KelNativeHash* members = GetNativeHashVirtual();
+  if (!members) return false;
+  bool input = false;
+  for (const auto& handler : kKelClipEventHandlers) {
+    if (members->HasEventHandler(int(handler.flag))) continue;
+    const QvStringC name(handler.name);
+    KelValue* found = findChild(&name, nullptr);
+    if (!found || found->isUndefined()) continue;
+    members->SetEventHandler(int(handler.flag));
+    input |= (handler.flag & kKelEventsInput) != 0;
+  }
+  return input;
 }
 
 bool KelCIH::HasEvent(uint32_t mask) const {

@@ -74,6 +74,10 @@ class KelCIH : public KelValueGC {
   // The script functions and other holders that keep this loaded movie alive; when the count
   // drops to 0 the zombies nothing holds are let go.
   int GetZombieCount() const { return m_zombieCount; }
+  // The loaded movie whose zombie count a script function defined for `target` holds: the movie
+  // the clip belongs to (the nearest ancestor showing a movie, or itself), or level 0's movie when
+  // the target is no clip; null when there is none.
+  static KelCIH* RootAnimationOf(KelValue* target);
   void IncZombieCount() { ++m_zombieCount; }
   void DecZombieCount();
   int GetCIHState() const { return m_state; }
@@ -123,6 +127,9 @@ class KelCIH : public KelValueGC {
   void jumpToFrame(int frame);
   bool IsPlaying() const;
   void SetIsPlaying(bool playing);
+  // The instance was tied to a registered script class (cleared when the instance is cleared).
+  bool GetHasClass() const override { return m_hasClass; }
+  void SetHasClass(bool hasClass) override { m_hasClass = hasClass; }
   // The class constructor of this instance is running.
   bool IsInCtor() const { return m_inCtor; }
   void SetInCtor(bool inCtor) { m_inCtor = inCtor; }
@@ -133,6 +140,14 @@ class KelCIH : public KelValueGC {
   // 0's) that script still holds becomes a zombie (state 1) on the zombie vector, its file held
   // by zombies; without room there it is cleared (state 2).
   void ClearCIH(bool destroy);
+  // Ties a sprite placed from the library to the script class registered (registerClass) under
+  // the name its movie exports its character as: the class prototype becomes its __proto__ and
+  // the class function runs as its constructor, after its first frame unless the start-up's
+  // class-order byte is set. Sprites made by script are left alone.
+  void AssociateInstToClass();
+  // Marks the event handlers the instance finds by name (its members, its class) in its own
+  // handler mask; true when one of them is an input event.
+  bool FindAndSetEvents();
   // Queues the instance's clip-event handlers for the events.
   void queueClipEvents(uint32_t events);
   bool HasEvent(uint32_t mask) const;
@@ -152,6 +167,7 @@ class KelCIH : public KelValueGC {
   bool m_scriptChanged = false;
   bool m_inRemList = false;
   bool m_inserted = false;
+  bool m_hasClass = false;
   bool m_inCtor = false;
   bool m_removing = false;  // inside Remove: a script removing the instance again does nothing
   bool m_hasRotation = false;

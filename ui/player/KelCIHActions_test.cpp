@@ -23,79 +23,17 @@
 
 namespace {
 
-// Level 0 shows a sprite "tuk" (four frames: "dot" placed on the first, removed on the third; the
-// second, labelled "Walk", sets "walked") and an unnamed shape at depth 2.
-const char* const kClipScriptMovie = R"(
-movie period:10
-shape 1 bounds:0,0,4,4
-sprite 2
-  frame
-    place depth:1 char:1 name:"dot"
-  frame
-    label "Walk"
-    action
-      Push str:"walked" str:"yes"
-      SetVariable
-    end
-  frame
-    remove depth:1
-  frame
-end
-export 2 "TukPart"
-timeline
-  frame
-    place depth:1 char:2 name:"tuk" matrix:1,0,0,1,10,20
-    place depth:2 char:1
-  frame
-end
-)";
-
-class KelClipScriptTest : public ::testing::Test {
+class KelClipScriptTest : public KelStageScriptTest {
  protected:
   void SetUp() override {
-    KelStageTestMovies::s_movies = &m_movies;
-    gKelFuncs.loadAnimation = KelStageTestLoad;
-    gKelFuncs.trace = ActionTraceCapture;
-    s_actionTraceLines.clear();
-    Add("tuk_clips", kClipScriptMovie);
-    KelLoadAnimation("tuk_clips", "_level0");
-    KelUpdate(0, -1);
-    m_level = KelLevelClip(0);
-    ASSERT_NE(m_level, nullptr);
+    KelStageScriptTest::SetUp();
+    if (HasFatalFailure()) return;
     m_tuk = Child(m_level, 1);
     ASSERT_NE(m_tuk, nullptr);
     ASSERT_EQ(Frame(m_tuk), 0);
   }
-  void TearDown() override {
-    KelStageTestMovies::s_movies = nullptr;
-    s_actionTraceLines.clear();
-  }
 
-  void Add(const std::string& name, const std::string& source) {
-    m_movies[name] = KelAssembleMovie(source);
-    ASSERT_EQ(m_movies[name].error, "") << name;
-  }
-  // Runs a listing as a frame stream of `clip`, then the actions it queued; gives the trace.
-  // The script stays alive until the test ends (the functions it defines point into it).
-  std::vector<std::string> Run(KelCIH* clip, const std::string& listing) {
-    s_actionTraceLines.clear();
-    m_scripts.push_back(std::make_unique<ActionScript>(listing));
-    ActionScript& script = *m_scripts.back();
-    EXPECT_TRUE(script.Resolved());
-    gKelActionInterpreter.runStream(&script.Image(), script.Image().base, clip, -1);
-    EXPECT_EQ(gKelActionInterpreter.stackSize(), 0);
-    KelGetAnimationTarget()->RunActions();
-    return s_actionTraceLines;
-  }
-  static KelCIH* Child(KelCIH* clip, int depth) { return KelStageChild(clip, depth); }
-  static int Frame(KelCIH* clip) { return KelStageFrame(clip); }
-  static std::string Member(KelCIH* clip, const char* name) { return KelStageMember(clip, name); }
-
-  std::map<std::string, KelMovieOutput> m_movies;  // outlives the player below
-  KelTestHost m_host{KelTestHost::kPlayer};
-  KelCIH* m_level = nullptr;
   KelCIH* m_tuk = nullptr;
-  std::vector<std::unique_ptr<ActionScript>> m_scripts;
 };
 
 TEST_F(KelClipScriptTest, FrameOpcodesMoveAndStopTheClipTheyName) {

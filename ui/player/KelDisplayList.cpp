@@ -338,6 +338,7 @@ KelCIH* KelDisplayList::placeObject(KelCIH* existing, int depth, KelCharacter* c
     }
   }
   if (created) _addToSetCaches(cih, true);
+  if (created && cih->IsSpriteInstBase()) cih->AssociateInstToClass();
   return cih;
 }
 

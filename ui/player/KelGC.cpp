@@ -1,7 +1,10 @@
 #include "ui/player/KelGC.h"
 
 #include <cstdint>
+#include <cstring>
 
+#include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelCIH.h"
 #include "ui/player/KelNumberValues.h"
 #include "ui/player/KelPlayer.h"
 #include "ui/player/KelValue.h"
@@ -131,15 +134,41 @@ void KelGC::CleanAll() {
   FreeMarkStack();
 }
 
-void ReferenceReplaceCb(const KelValue* owner, KelValue*& slot, const char*, int kind) {
-  if (slot != s_replaceOld || kind == 2 || !s_replaceOld) return;
-  // PENDING(KelCIH): the display-object rules (undefined instance, zombie counts, function
-  // owners); for other values the slot takes the replacement or the undefined value.
-  KelValue* replacement = s_replaceNew ? s_replaceNew : static_cast<KelValue*>(gpUndefinedValue);
-  if (replacement) replacement->AddRef();
-  slot = replacement;
-  if (s_replaceNew) --s_replaceRemaining;
-  s_replaceOld->Release();
+void ReferenceReplaceCb(const KelValue* owner, KelValue*& slot, const char* name, int kind) {
+  KelValue* old = s_replaceOld;
+  if (!old || slot != old || kind == 2) return;
+  KelValue* replacement = s_replaceNew;
+  KelValue* now = replacement ? replacement : static_cast<KelValue*>(gpUndefinedValue);
+  if (old->getVtblIndex() == kKelTypeCIH) {
+    auto* oldClip = static_cast<KelCIH*>(old);
+    const bool clipReplacement = replacement && replacement->getVtblIndex() == kKelTypeCIH;
+    const int tag = owner ? int(owner->getVtblIndex()) : -1;
+    if (tag == kKelTypeScriptFunction1 || tag == kKelTypeScriptFunction2) {
+      // A function keeps the zombie it was defined in (its clip and its movie): the zombie lives
+      // until the function goes.
+      if (oldClip->GetCIHState() == KelCIH::kReferenced) return;
+      if (name && std::strcmp(name, "ParentAnim") == 0) {
+        // The movie slot holds the zombie count: it moves with the slot, which holds a clip or
+        // nothing.
+        now = clipReplacement ? replacement : nullptr;
+        oldClip->DecZombieCount();
+        if (now) static_cast<KelCIH*>(now)->IncZombieCount();
+      } else if (!clipReplacement) {
+        now = gpUndefinedValue;
+      }
+    } else if (replacement) {
+      if (kind == 1 && !clipReplacement) {
+        now = gpUndefinedValue;
+      } else {
+        --s_replaceRemaining;
+      }
+    }
+  } else if (replacement) {
+    --s_replaceRemaining;
+  }
+  if (now) now->AddRef();
+  slot = now;
+  old->Release();
 }
 
 void ReplaceReferences(KelValue* old, KelValue* replacement) {

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "tools/kelmovie/KelMovieAsm.h"
+#include "ui/player/KelActionInterpreter.h"
 #include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelCIH.h"
 #include "ui/player/KelCharacterInst.h"
+#include "ui/player/KelGC.h"
 #include "ui/player/KelInitParmsT.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelPlayer.h"
@@ -143,7 +145,8 @@ TEST_F(KelLinkerTest, AnUnloadedClipThatScriptStillHoldsBecomesAZombie) {
   Linker()->Load(QvStringC("tuk_part"), left);
   Linker()->Update();
   KelSharedPtr<KelFile> file(left->GetAnimationInst()->GetFile());
-  left->AddRef();  // a script variable holds the clip
+  left->AddRef();          // the test looks at the clip after it is let go
+  left->IncZombieCount();  // a function defined in the movie holds it
   Linker()->Load(QvStringC(""), left);
   Linker()->Update();
   KelCIH* fresh = Child(1);
@@ -158,8 +161,7 @@ TEST_F(KelLinkerTest, AnUnloadedClipThatScriptStillHoldsBecomesAZombie) {
   EXPECT_EQ(KelZombieVectorSize(), 1);
   EXPECT_EQ(left->getRefCount(), 2u);  // the zombie vector's and the test's
 
-  // A function of the movie holds it; the zombie goes once the last holder lets go.
-  left->IncZombieCount();
+  // A second function holds it too; the zombie goes once the last holder lets go.
   left->IncZombieCount();
   left->DecZombieCount();
   EXPECT_EQ(KelZombieVectorSize(), 1);
@@ -170,6 +172,103 @@ TEST_F(KelLinkerTest, AnUnloadedClipThatScriptStillHoldsBecomesAZombie) {
   EXPECT_EQ(file->GetState(), KelFile::kReady);
   EXPECT_EQ(left->getRefCount(), 1u);
   left->Release();
+}
+
+// A movie whose first frame stores one of its functions in a variable of level 0: unloaded, it
+// lives on as a zombie that still runs the function, through collections and updates, until the
+// variable lets the function go. A reference to the clip alone holds no movie.
+TEST_F(KelLinkerTest, AMovieWhoseFunctionAnotherLevelHoldsStaysAZombieUntilItIsLetGo) {
+  Add("tuk_keeper", R"(
+movie period:10
+shape 1 bounds:0,0,2,2
+timeline
+  frame
+    place depth:5 char:1 name:"bit"
+    action
+      Push str:"_level0.held"
+      DefineFunction ""
+        Push str:"kept"
+        Return
+      EndFunction
+      SetVariable
+    end
+end
+)");
+  KelLoadAnimation("tuk_keeper", "_level1");
+  Linker()->Update();
+  KelCIH* level1 = Stage()->GetDisplayList()->getState()->findInst(1, nullptr);
+  ASSERT_NE(level1, nullptr);
+  ASSERT_TRUE(level1->IsAnimationInst());
+  KelSharedPtr<KelFile> file(level1->GetAnimationInst()->GetFile());
+  const QvStringC held("held");
+  KelValue* function = m_level->GetNativeHashVirtual()->Lookup(&held);
+  ASSERT_TRUE(function && function->isScriptFunction());
+  EXPECT_EQ(static_cast<KelScriptFunction*>(function)->GetRootAnimation(), level1);
+  EXPECT_EQ(level1->GetZombieCount(), 1);
+  EXPECT_EQ(m_level->GetZombieCount(), 0);
+
+  level1->AddRef();  // the test looks at the movie after it is let go
+  KelLoadAnimation("", "_level1");
+  Linker()->Update();
+  EXPECT_EQ(level1->GetCIHState(), KelCIH::kReferenced);
+  EXPECT_EQ(KelZombieVectorSize(), 1);
+  EXPECT_EQ(file->GetState(), KelFile::kHeldByZombies);
+  KelCIH* fresh = Stage()->GetDisplayList()->getState()->findInst(1, nullptr);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, level1);
+  EXPECT_TRUE(fresh->IsLevelInst());
+  // The function keeps its movie; it still runs.
+  EXPECT_EQ(static_cast<KelScriptFunction*>(function)->GetOwner(), level1);
+  EXPECT_EQ(static_cast<KelScriptFunction*>(function)->GetRootAnimation(), level1);
+  gKelActionInterpreter.callFunction(m_level, function, 0);
+  QvStringC result;
+  gKelActionInterpreter.stackAt(0)->toString(result);
+  gKelActionInterpreter.stackPop(1);
+  EXPECT_EQ(result, QvStringC("kept"));
+
+  KelGC::CleanUnreachable();
+  for (int i = 0; i < 3; ++i) KelUpdate(10, -1);
+  EXPECT_EQ(level1->GetCIHState(), KelCIH::kReferenced);
+  EXPECT_EQ(KelZombieVectorSize(), 1);
+
+  // Clearing the variable lets the function go, and the zombie with it.
+  m_level->GetNativeHashVirtual()->Unset(&held);
+  KelUpdate(10, -1);
+  EXPECT_EQ(KelZombieVectorSize(), 0);
+  EXPECT_EQ(level1->GetCIHState(), KelCIH::kNormal);
+  EXPECT_EQ(level1->getGCRoot(), 0u);
+  EXPECT_EQ(file->GetState(), KelFile::kReady);
+  KelGC::CleanUnreachable();
+  EXPECT_EQ(level1->getRefCount(), 1u);  // the test's
+  level1->Release();
+
+  // A movie held only through a reference to its clip, or by functions only it holds, is
+  // emptied in place.
+  Add("tuk_self", R"(
+movie period:10
+timeline
+  frame
+    action
+      DefineFunction "own"
+      EndFunction
+    end
+end
+)");
+  for (const char* movie : {"tuk_part", "tuk_self"}) {
+    KelLoadAnimation(movie, "_level1");
+    Linker()->Update();
+    ASSERT_TRUE(fresh->IsAnimationInst()) << movie;
+    EXPECT_EQ(fresh->GetZombieCount(), std::string(movie) == "tuk_self" ? 1 : 0) << movie;
+    fresh->AddRef();
+    KelLoadAnimation("", "_level1");
+    Linker()->Update();
+    EXPECT_EQ(Stage()->GetDisplayList()->getState()->findInst(1, nullptr), fresh) << movie;
+    EXPECT_EQ(fresh->GetCIHState(), KelCIH::kNormal) << movie;
+    EXPECT_TRUE(fresh->IsLevelInst()) << movie;
+    EXPECT_EQ(fresh->GetZombieCount(), 0) << movie;
+    EXPECT_EQ(KelZombieVectorSize(), 0) << movie;
+    fresh->Release();
+  }
 }
 
 TEST_F(KelLinkerTest, AHeldClipGivenAnotherMovieStaysAndMakesNoZombie) {
@@ -200,6 +299,8 @@ TEST_F(KelLinkerTest, WithoutRoomForZombiesAnUnloadedHeldMovieIsCleared) {
   ASSERT_TRUE(right->IsAnimationInst());
   left->AddRef();
   right->AddRef();
+  left->IncZombieCount();  // functions of the movies hold them
+  right->IncZombieCount();
   std::vector<KelCIH*> fillers;
   for (int i = KelZombieVectorSize(); i < gKelInitParms.words[KelInitParmsT::kZombieVector]; ++i) {
     fillers.push_back(new KelCIH(nullptr, nullptr));
@@ -215,9 +316,11 @@ TEST_F(KelLinkerTest, WithoutRoomForZombiesAnUnloadedHeldMovieIsCleared) {
   EXPECT_FALSE(left->IsAnimationInst());
 
   m_level->AddRef();
+  m_level->IncZombieCount();
   m_level->SetCIHState(KelCIH::kNormal);
   m_level->ClearCIH(false);
   EXPECT_EQ(m_level->GetCIHState(), KelCIH::kNormal) << "level 0's movie";
+  m_level->DecZombieCount();
   m_level->Release();
 
   KelUpdateZombieVector(true);

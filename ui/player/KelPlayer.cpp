@@ -243,7 +243,7 @@ bool KelAddZombie(KelCIH* cih) {
 int KelZombieVectorSize() { return s_zombieCount; }
 
 void KelUpdateZombieVector(bool force) {
-  for (int i = s_zombieCount - 1; i >= 0 && i < s_zombieCount; --i) {
+  for (int i = s_zombieCount - 1; i >= 0; --i) {
     KelCIH* zombie = s_zombies[i];
     if (zombie->GetCIHState() != KelCIH::kReferenced) continue;
     if (!force && zombie->GetZombieCount() > 0) continue;
@@ -257,5 +257,7 @@ void KelUpdateZombieVector(bool force) {
     zombie->DestroyGCPointers();
     KelPartialGarbageCollection();
     zombie->Release();
+    // Letting it go may have let other zombies go and shortened the vector: walk it again.
+    i = s_zombieCount;
   }
 }

@@ -1,5 +1,5 @@
-// Values on a stage: the scope search's clip names, the text of clips, and "super" of a clip whose
-// class constructor runs or not.
+// Values on a stage: the scope search's clip names, the text of clips, "super" of a clip whose
+// class constructor runs or not, and clips tied to the script class registered for their symbol.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -22,55 +22,15 @@
 
 namespace {
 
-// Level 0 shows a sprite "tuk" holding a shape "dot", and an unnamed shape at depth 2.
-const char* const kValueClipsMovie = R"(
-movie period:10
-shape 1 bounds:0,0,4,4
-sprite 2
-  frame
-    place depth:1 char:1 name:"dot"
-  frame
-end
-timeline
-  frame
-    place depth:1 char:2 name:"tuk"
-    place depth:2 char:1
-  frame
-end
-)";
-
-class KelValueClipsTest : public ::testing::Test {
+class KelValueClipsTest : public KelStageScriptTest {
  protected:
   void SetUp() override {
-    KelStageTestMovies::s_movies = &m_movies;
-    gKelFuncs.loadAnimation = KelStageTestLoad;
-    gKelFuncs.trace = ActionTraceCapture;
-    s_actionTraceLines.clear();
-    m_movies["tuk_values"] = KelAssembleMovie(kValueClipsMovie);
-    ASSERT_EQ(m_movies["tuk_values"].error, "");
-    KelLoadAnimation("tuk_values", "_level0");
-    KelUpdate(0, -1);
-    m_level = KelLevelClip(0);
-    ASSERT_NE(m_level, nullptr);
-    m_tuk = KelStageChild(m_level, 1);
+    KelStageScriptTest::SetUp();
+    if (HasFatalFailure()) return;
+    m_tuk = Child(m_level, 1);
     ASSERT_NE(m_tuk, nullptr);
-    m_dot = KelStageChild(m_tuk, 1);
+    m_dot = Child(m_tuk, 1);
     ASSERT_NE(m_dot, nullptr);
-  }
-  void TearDown() override {
-    KelStageTestMovies::s_movies = nullptr;
-    s_actionTraceLines.clear();
-  }
-  // Runs a listing as a frame stream of `clip`; gives the trace. The script stays alive until the
-  // test ends (the functions it defines point into it).
-  std::vector<std::string> Run(KelCIH* clip, const std::string& listing) {
-    s_actionTraceLines.clear();
-    m_scripts.push_back(std::make_unique<ActionScript>(listing));
-    ActionScript& script = *m_scripts.back();
-    EXPECT_TRUE(script.Resolved());
-    gKelActionInterpreter.runStream(&script.Image(), script.Image().base, clip, -1);
-    EXPECT_EQ(gKelActionInterpreter.stackSize(), 0);
-    return s_actionTraceLines;
   }
   // A value as the tests compare it: a clip by its dot path, null as "null", others by text.
   static std::string Describe(KelValue* value) {
@@ -84,12 +44,8 @@ class KelValueClipsTest : public ::testing::Test {
     return text.c_str();
   }
 
-  std::map<std::string, KelMovieOutput> m_movies;  // outlives the player below
-  KelTestHost m_host{KelTestHost::kPlayer};
-  KelCIH* m_level = nullptr;
   KelCIH* m_tuk = nullptr;
   KelCIH* m_dot = nullptr;
-  std::vector<std::unique_ptr<ActionScript>> m_scripts;
 };
 
 TEST_F(KelValueClipsTest, TheScopeSearchNamesClips) {
@@ -194,6 +150,144 @@ TEST_F(KelValueClipsTest, SuperOfAClipDependsOnItsConstructorRunning) {
   gKelActionInterpreter.PopClassInstance();
   EXPECT_EQ(s_actionTraceLines,
             (std::vector<std::string>{"KelTrace: class prototype", "KelTrace: above"}));
+}
+
+// Level 1's movie registers Tuk (which extends Walker, which extends MovieClip, and handles
+// presses) for the symbol it exports as "TukWalker", then places that symbol as "walker"; the
+// symbol's first frame places "feet".
+const char* const kValueClipsClassMovie = R"(
+movie period:10
+sprite 3
+  frame
+end
+sprite 2
+  frame
+    place depth:1 char:3 name:"feet"
+  frame
+end
+export 2 "TukWalker"
+timeline
+  frame
+    init 2
+      Push str:"_global.Walker"
+      DefineFunction ""
+        Push str:"Walker for "
+        Push str:"this"
+        GetVariable
+        PushStringGetMember "_name"
+        Add2
+        Trace
+      EndFunction
+      SetVariable
+      PushStringGetVar "Walker"
+      PushStringGetVar "MovieClip"
+      Extends
+      PushStringGetVar "Walker"
+      PushStringGetMember "prototype"
+      PushString "kind"
+      PushString "walker"
+      SetMember
+      Push str:"_global.Tuk"
+      DefineFunction ""
+        Push int:0 str:"super"
+        GetVariable
+        PushUndefined
+        CallMethod
+        Pop
+        Push str:"Tuk for "
+        Push str:"this"
+        GetVariable
+        PushStringGetMember "_name"
+        Add2
+        Push str:" after "
+        Add2
+        Push str:"this"
+        GetVariable
+        PushStringGetMember "feet"
+        PushStringGetMember "_name"
+        Add2
+        Trace
+      EndFunction
+      SetVariable
+      PushStringGetVar "Tuk"
+      PushStringGetVar "Walker"
+      Extends
+      PushStringGetVar "Tuk"
+      PushStringGetMember "prototype"
+      PushString "kind"
+      PushString "tuk"
+      SetMember
+      PushStringGetVar "Tuk"
+      PushStringGetMember "prototype"
+      PushString "superKind"
+      DefineFunction ""
+        Push str:"super"
+        GetVariable
+        PushStringGetMember "kind"
+        Return
+      EndFunction
+      SetMember
+      PushStringGetVar "Tuk"
+      PushStringGetMember "prototype"
+      PushString "onPress"
+      DefineFunction ""
+      EndFunction
+      SetMember
+      PushStringGetVar "Tuk"
+      PushString "TukWalker"
+      Push int:2
+      PushStringGetVar "Object"
+      PushString "registerClass"
+      CallMethod
+      Trace
+    end
+    place depth:1 char:2 name:"walker"
+  frame
+end
+)";
+
+TEST_F(KelValueClipsTest, APlacedSymbolRunsTheConstructorOfItsRegisteredClassOnce) {
+  Add("tuk_class", kValueClipsClassMovie);
+  s_actionTraceLines.clear();
+  KelLoadAnimation("tuk_class", "_level1");
+  KelUpdate(10, -1);
+  KelCIH* level1 = KelLevelClip(1);
+  ASSERT_NE(level1, nullptr);
+  KelCIH* walker = Child(level1, 1);
+  ASSERT_NE(walker, nullptr);
+  // Registered, then constructed once the symbol's first frame is placed; super() runs Walker
+  // for the clip.
+  EXPECT_EQ(s_actionTraceLines,
+            (std::vector<std::string>{"KelTrace: true", "KelTrace: Walker for walker",
+                                      "KelTrace: Tuk for walker after feet"}));
+  EXPECT_TRUE(walker->GetHasClass());
+  EXPECT_FALSE(walker->IsInCtor());
+  EXPECT_EQ(Frame(walker), 0);
+  // Its class handles presses: the clip takes input.
+  EXPECT_TRUE(KelGetAnimationTarget()->GetInputSet()->has(walker));
+  EXPECT_FALSE(KelGetAnimationTarget()->GetInputSet()->has(m_tuk));
+
+  // The class's members reach the clip; outside its constructor "super" is the class's parent.
+  EXPECT_EQ(Run(m_level, R"(
+    PushStringGetVar "_level1.walker.kind"
+    Trace
+    Push int:0
+    PushStringGetVar "_level1.walker"
+    PushString "superKind"
+    CallMethod
+    Trace
+    PushStringGetVar "_level1.walker"
+    PushStringGetVar "Walker"
+    InstanceOf
+    Trace
+  )"),
+            (std::vector<std::string>{"KelTrace: tuk", "KelTrace: walker", "KelTrace: true"}));
+  // Frames go by without another construction; the placement of a symbol without a class
+  // constructs nothing.
+  s_actionTraceLines.clear();
+  for (int i = 0; i < 4; ++i) KelUpdate(10, -1);
+  EXPECT_EQ(s_actionTraceLines, std::vector<std::string>{});
+  EXPECT_FALSE(m_tuk->GetHasClass());
 }
 
 }  // namespace
