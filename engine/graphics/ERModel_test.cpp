@@ -93,7 +93,8 @@ TEST_F(ModelResourceTest, BodiesOfOldestAndNewestVersionsAreReadInOrder) {
     m.headerByte = 3;
     m.attachmentVertices.assign(128, 0);
     m.attachmentVertices[64] = 0xAB;
-    m.dummies = {ModelNode{0, "HANDLE", 5, {std::vector<uint32_t>(20, 0)}}, ModelNode{1}};
+    m.dummies = {ModelNode{0, "HANDLE", 5, {std::vector<uint32_t>(20, 0)}},
+                 ModelNode{1, {}, 0, {}}};
     m.cameras = {ModelNode{0, "DOOR CAM", 6, {std::vector<uint32_t>(24, 0)}}};
     ModelLight light;
     light.type = 2;
@@ -169,7 +170,9 @@ TEST_F(ModelResourceTest, LoadFlagsAndFileBytesSetTheMetadata) {
       EXPECT_EQ(model.GetMetadata().flags[i], i == c.flag ? 1 : 0)
           << "load flags " << int(c.loadFlags) << ", flag " << i;
     }
-    if (c.accessor != nullptr) EXPECT_TRUE((model.*c.accessor)());
+    if (c.accessor != nullptr) {
+      EXPECT_TRUE((model.*c.accessor)());
+    }
   }
   // Bit 5 means nothing; the early depth-sort byte is overwritten by the late one.
   ModelFile m = ModelWithStripSet(74, ModelQuadStripSet());
@@ -397,7 +400,7 @@ TEST_F(ModelResourceTest, VolumesAreFixedPointWithDeltasAndAnInteriorBox) {
   ModelVolume ended;
   ended.frames = 1;
   ModelFile m = ModelWithStripSet(74, ModelQuadStripSet());
-  m.volumes = {volume, ModelVolume{1}, ended};
+  m.volumes = {volume, ModelVolume{1, {}, 0, 0, 0, 0, 0, {}}, ended};
   Load(m);
   ASSERT_EQ(m_model.GetVolumes().GetSize(), 3);
   const BSplineVolume& v = m_model.GetVolumes()[0];

@@ -15,24 +15,23 @@ namespace Simulation {
 
 namespace {
 
-enum : uint32_t {
-  kBladder = 0x01000000,
-  kHunger = 0x01000001,
-  kEnergy = 0x01000002,
-  kHygiene = 0x01000003,
-  kFun = 0x01000004,
-  kDirtiness = 0x01000005,
-  kLowMotive = 0x01000007,
-  kWork = 0x01000008,
-  kBeAtHome = 0x01000009,
-  kSocial = 0x0100000B,
-  kMood = 0x0100000E,
-  kVisiting = 0x0100000F,
-  kInvitation = 0x01000016,
-  kTraitEasyGoing = 0x11000008,
-  kTraitLoner = 0x1100001D,
-  kTraitWorkaholic = 0x11000034,
-};
+// The commodity codes this file tests against, as codes (so comparisons stay within one type).
+constexpr CommodityKind kBladder = static_cast<CommodityKind>(0x01000000);
+constexpr CommodityKind kHunger = static_cast<CommodityKind>(0x01000001);
+constexpr CommodityKind kEnergy = static_cast<CommodityKind>(0x01000002);
+constexpr CommodityKind kHygiene = static_cast<CommodityKind>(0x01000003);
+constexpr CommodityKind kFun = static_cast<CommodityKind>(0x01000004);
+constexpr CommodityKind kDirtiness = static_cast<CommodityKind>(0x01000005);
+constexpr CommodityKind kLowMotive = static_cast<CommodityKind>(0x01000007);
+constexpr CommodityKind kWork = static_cast<CommodityKind>(0x01000008);
+constexpr CommodityKind kBeAtHome = static_cast<CommodityKind>(0x01000009);
+constexpr CommodityKind kSocial = static_cast<CommodityKind>(0x0100000B);
+constexpr CommodityKind kMood = static_cast<CommodityKind>(0x0100000E);
+constexpr CommodityKind kVisiting = static_cast<CommodityKind>(0x0100000F);
+constexpr CommodityKind kInvitation = static_cast<CommodityKind>(0x01000016);
+constexpr CommodityKind kTraitEasyGoing = static_cast<CommodityKind>(0x11000008);
+constexpr CommodityKind kTraitLoner = static_cast<CommodityKind>(0x1100001D);
+constexpr CommodityKind kTraitWorkaholic = static_cast<CommodityKind>(0x11000034);
 
 constexpr float kLonerTraitSocialDecayModifier = 2.0f;
 constexpr float kHungerDecayDuringPregnancyMultiplier = 1.5f;
