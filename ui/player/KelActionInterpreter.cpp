@@ -418,7 +418,7 @@ KelValue* KelPathChild(KelValue* at, KelValue* scope, const QvStringC& segment) 
 
 bool KelActionInterpreter::getContext(KelValue* base, KelValue* scope, const QvStringC* path,
                                       KelValue** object, QvStringC* name, bool* absolute) {
-  constexpr unsigned kMaxSegment = 255;
+  constexpr int kMaxSegment = 255;
   *object = nullptr;
   name->Clear();
   if (absolute) *absolute = false;

@@ -315,7 +315,7 @@ void KelArray::toString(QvStringC& out, const char* separator) const {
     if (s_open[i] == this) return;
   }
   s_open[s_depth++] = this;
-  for (int i = 0; i < m_count && out.GetLength() < QvStringC::kMaxCapacity; ++i) {
+  for (int i = 0; i < m_count && out.GetLength() < int(QvStringC::kMaxCapacity); ++i) {
     if (i > 0) out += separator;
     QvStringC text;
     get(i)->toString(text);

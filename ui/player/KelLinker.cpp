@@ -1,6 +1,7 @@
 #include "ui/player/KelLinker.h"
 
 #include <strings.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -56,7 +57,7 @@ namespace {
 // with its terminator, padded to a multiple of 4 bytes.
 void KelRecordAttach(const QvStringC& name) {
   constexpr unsigned kMaxName = 255;
-  const unsigned length = name.GetLength() < kMaxName ? name.GetLength() : kMaxName;
+  const unsigned length = std::min(unsigned(name.GetLength()), kMaxName);
   uint8_t record[4 + 1 + kMaxName + 1 + 3] = {};
   const uint32_t tick = gnCurTick;
   std::memcpy(record, &tick, 4);
