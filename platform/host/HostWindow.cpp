@@ -25,8 +25,10 @@ constexpr float kShakeG = 2.5f;
 // The window's first size: the picture's height, its width from the aspect.
 constexpr int kWindowHeight = 480;
 
+}  // namespace
+
 // What the devices give, as the window's thread sees them.
-struct DeviceState {
+struct HostWindowDeviceState {
   bool used = false;  // any control was used: from then on the window drives remote 0
   uint32_t remoteHeld = 0;
   bool shake = false;
@@ -38,8 +40,6 @@ struct DeviceState {
   uint16_t padButtons = 0;
   float padAxes[6] = {};  // stick x y, c-stick x y, triggers l r: -1..1 or 0..1
 };
-
-}  // namespace
 
 struct HostWindow::State {
   HostWindowConfig config;
@@ -61,7 +61,7 @@ struct HostWindow::State {
   uint64_t frameSerial = 0;  // changes with every frame or blanking handed over
   uint64_t frameNumber = 0;
   bool wide = false;  // 16:9
-  DeviceState devices;
+  HostWindowDeviceState devices;
   bool motor = false;
   uint32_t retraces = 0;
 
@@ -73,7 +73,7 @@ struct HostWindow::State {
   HostVector<uint8_t> rgb;
   bool shownWide = false;
   bool motorRunning = false;
-  DeviceState local;
+  HostWindowDeviceState local;
   SDL_Rect picture{0, 0, 0, 0};
 };
 
@@ -182,7 +182,7 @@ uint32_t HostWindow::SdlWindowId() const {
 
 void HostWindow::OnRetrace(const VIHostRetrace& retrace, uint64_t frameNumber) {
   State& s = *m_state;
-  DeviceState devices;
+  HostWindowDeviceState devices;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
     ++s.retraces;
@@ -252,7 +252,7 @@ SDL_Rect PictureRect(int windowWidth, int windowHeight, bool wide) {
   return SDL_Rect{(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};
 }
 
-void PressDigital(DeviceState& d, const HostControlAction& a, bool down) {
+void PressDigital(HostWindowDeviceState& d, const HostControlAction& a, bool down) {
   auto set = [down](uint32_t& bits, uint32_t bit) { bits = down ? (bits | bit) : (bits & ~bit); };
   switch (a.target) {
     case HostControlTarget::RemoteButton:
@@ -379,7 +379,7 @@ void HostWindow::Loop(bool (*finished)(), void (*onClose)()) {
                                   e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY;
             for (int i = 0; i < b->count; ++i) {
               const HostControlAction& a = b->actions[i];
-              DeviceState& d = s.local;
+              HostWindowDeviceState& d = s.local;
               switch (a.target) {
                 case HostControlTarget::PointerX:
                   d.pointerOn = true;
