@@ -147,6 +147,8 @@ void KelCIH::Remove(bool) {
     stage->GetActionPool()->RemoveActionFor(this);
     stage->RemoveTimerFunctions(this);
   }
+  LeaveStage();
+  m_scriptChanged = false;  // a clip placed again under its name follows the timeline again
   if (GetTarget() && GetTarget()->GetLinker()) GetTarget()->GetLinker()->CancelLoad(this);
   RunUnloadEvent();
   setIsDefined(false);
@@ -185,11 +187,31 @@ void KelCIH::RunUnloadEvent() {
   handler->Release();
 }
 
+void KelCIH::LeaveStage() {
+  KelAnimationTarget* stage = KelGetAnimationTarget();
+  if (!stage) return;
+  stage->GetInputSet()->remove(this);
+  for (int player = 0; player < KelAnimationTarget::kPlayers; ++player) {
+    if (stage->GetOnPressObject(player) == this) stage->SetOnPressObject(nullptr, player);
+    if (stage->GetOnRollOverObject(player) == this) stage->SetOnRollOverObject(nullptr, player);
+  }
+  stage->GetListenerSet()->remove(this);
+  stage->GetMouseListenerSet()->remove(this);
+  for (int i = 0; i < KelAnimationTarget::snNewInsts; ++i) {
+    if (KelAnimationTarget::sapNewInsts[i] != this) continue;
+    KelAnimationTarget::sapNewInsts[i] = nullptr;
+    Release();
+  }
+  if (IsAnimationInst()) stage->RemoveTimerFunctions(this);
+}
+
 void KelCIH::ClearCIH(bool destroy) {
+  LeaveStage();
   if (KelCharacterSpriteInstBase* sprite = GetSpriteInstBase()) {
     sprite->GetDisplayList().clear(destroy);
   }
   if (KelNativeHash* members = GetNativeHashVirtual()) members->DestroyGCPointers();
+  m_scriptChanged = false;
   m_hasClass = false;
   // Script functions defined in a loaded movie hold its zombie count.
   if (m_zombieCount <= 0 || gbKelShuttingDown || !IsAnimationInst()) return;

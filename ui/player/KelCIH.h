@@ -155,6 +155,10 @@ class KelCIH : public KelValueGC {
  private:
   // A sprite's placed Unload actions and its "onUnload" function, both at once.
   void RunUnloadEvent();
+  // Takes the instance out of everything the stage keeps it in: the input and listener sets, the
+  // players' pressed and rolled-over slots, the new-instance list and (for a loaded movie) the
+  // interval timers its functions drive.
+  void LeaveStage();
 
   KelCharacterInst* m_characterInst = nullptr;
   KelCIH* m_parent;
