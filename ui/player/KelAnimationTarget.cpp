@@ -57,6 +57,37 @@ void KelReport(const KelValue* owner, KelValue*& slot, const char* label, int ki
 
 int s_timerIds = 0;
 
+constexpr int kKelTimerParams = 6;
+
+// Reports a timer's arguments to reference replacement. The callback moves the references of the
+// copies it is shown, so the stack is rebuilt holding what the copies now hold (an argument the
+// callback cleared holds the undefined value).
+void KelReportTimerParams(KelValuePtrStack<KelValue>* params) {
+  if (!params) return;
+  const int count = params->size() < kKelTimerParams ? params->size() : kKelTimerParams;
+  KelValue* was[kKelTimerParams];
+  KelValue* now[kKelTimerParams];
+  bool changed = false;
+  for (int i = 0; i < count; ++i) {
+    was[i] = now[i] = params->at(i);
+    KelReport(nullptr, now[i], "IntervalTimerParam", 0);
+    if (!now[i] && was[i]) {
+      now[i] = gpUndefinedValue;
+      now[i]->AddRef();
+    }
+    changed |= now[i] != was[i];
+  }
+  if (!changed) return;
+  for (int i = 0; i < count; ++i) {
+    if (now[i] != was[i] && was[i]) was[i]->AddRef();  // the pop below releases it once more
+    params->pop();
+  }
+  for (int i = count - 1; i >= 0; --i) {
+    params->push(now[i]);
+    if (now[i] != was[i] && now[i]) now[i]->Release();  // the callback took this reference
+  }
+}
+
 }  // namespace
 
 // ---- KelValueSet ----
@@ -98,6 +129,18 @@ template <class T>
 bool KelValueSet<T>::has(T value) const {
   for (int i = 0; i < m_capacity; ++i) {
     if (m_slots[i] == value) return true;
+  }
+  return false;
+}
+
+template <class T>
+bool KelValueSet<T>::remove(T value) {
+  for (int i = 0; value && i < m_capacity; ++i) {
+    if (m_slots[i] != value) continue;
+    m_slots[i] = nullptr;
+    --m_count;
+    value->Release();
+    return true;
   }
   return false;
 }
@@ -291,6 +334,10 @@ KelAnimationTarget::KelAnimationTarget(const KelTargetInitParams& params)
 KelAnimationTarget::~KelAnimationTarget() {
   if (KelGetClipActions() == &KelStageClipActions::Instance()) KelSetClipActions(nullptr);
   SetDragMC(nullptr);
+  for (int player = 0; player < kPlayers; ++player) {
+    SetOnPressObject(nullptr, player);
+    SetOnRollOverObject(nullptr, player);
+  }
   for (int i = 0; i < m_maxIntervalTimers; ++i) {
     m_timers[i].CleanParams();
     if (m_timers[i].pParams) {
@@ -325,14 +372,28 @@ void KelAnimationTarget::PreDestroy() {
   m_inputSet->clear();
   m_queue->ClearActions();
   SetDragMC(nullptr);
+  for (int player = 0; player < kPlayers; ++player) {
+    SetOnPressObject(nullptr, player);
+    SetOnRollOverObject(nullptr, player);
+  }
   m_displayList.PreDestroy();
 }
 
-void KelAnimationTarget::SetDragMC(KelValue* clip) {
-  if (clip) clip->AddRef();
-  KelValue* old = m_dragClip;
-  m_dragClip = clip;
+void KelAnimationTarget::Hold(KelValue*& slot, KelValue* value) {
+  if (value) value->AddRef();
+  KelValue* old = slot;
+  slot = value;
   if (old) old->Release();
+}
+
+void KelAnimationTarget::SetDragMC(KelValue* clip) { Hold(m_dragClip, clip); }
+
+void KelAnimationTarget::SetOnPressObject(KelValue* value, int player) {
+  Hold(m_pressed[PlayerSlot(player)], value);
+}
+
+void KelAnimationTarget::SetOnRollOverObject(KelValue* value, int player) {
+  Hold(m_rolledOver[PlayerSlot(player)], value);
 }
 
 int KelAnimationTarget::IncNewInstSize() {
@@ -419,7 +480,7 @@ int KelAnimationTarget::SetInterval(KelValue* function, KelValue* context, float
     if (timer.id) continue;
     if (!timer.pParams && gpNonGCPoolManager) {
       void* block = gpNonGCPoolManager->Allocate(sizeof(KelValuePtrStack<KelValue>));
-      if (block) timer.pParams = new (block) KelValuePtrStack<KelValue>(6);
+      if (block) timer.pParams = new (block) KelValuePtrStack<KelValue>(kKelTimerParams);
     }
     timer.id = KelIntervalTimer::GenerateId();
     timer.pCBFunction = function ? function : KelActionInterpreter::Undefined();
@@ -546,6 +607,10 @@ void KelAnimationTarget::RegisterReferences() {
   KelValue* mask = mpInputMask;
   KelReport(nullptr, mask, "KelAnimationTarget::mpInputMask", 2);
   KelReport(nullptr, m_dragClip, "KelAnimationTarget::mDragMC", 0);
+  for (int player = 0; player < kPlayers; ++player) {
+    KelReport(nullptr, m_pressed[player], "KelAnimationTarget::mOnPressObject", 0);
+    KelReport(nullptr, m_rolledOver[player], "KelAnimationTarget::mOnRollOverObject", 0);
+  }
   for (int i = 0; i < snNewInsts; ++i) {
     KelValue* slot = sapNewInsts[i];
     KelReport(nullptr, slot, "KelAnimationTarget::mapNewInsts", 2);
@@ -576,5 +641,31 @@ void KelAnimationTarget::RegisterReferences() {
   for (int i = 0; i < snDelayedReleaseCount; ++i) {
     KelValue* slot = sapDelayedReleaseList[i];
     KelReport(nullptr, slot, "apDelayedReleaseList[i]", 2);
+  }
+}
+
+void KelAnimationTarget::RemoveCIHReferences() {
+  KelValue* mask = mpInputMask;
+  KelReport(nullptr, mask, "KelAnimationTarget::mpInputMask", 2);
+  for (int i = 0; i < snNewInsts; ++i) {
+    KelValue* slot = sapNewInsts[i];
+    KelReport(nullptr, slot, "mapNewInsts Element", 2);
+  }
+  for (int i = 0; i < m_listenerSet->capacity(); ++i) {
+    KelReport(nullptr, m_listenerSet->slots()[i], "mListenerSet Element", 0);
+  }
+  for (int i = 0; i < m_mouseListenerSet->capacity(); ++i) {
+    KelReport(nullptr, m_mouseListenerSet->slots()[i], "mMouseListenerSet Element", 0);
+  }
+  for (int i = 0; i < m_inputSet->capacity(); ++i) {
+    KelValue* slot = m_inputSet->slots()[i];
+    KelReport(nullptr, slot, "inputSet Element", 2);
+  }
+  for (int i = 0; i < m_maxIntervalTimers; ++i) {
+    KelIntervalTimer& timer = m_timers[i];
+    if (!timer.id) continue;
+    if (timer.pCBFunction) timer.pCBFunction->RegisterReferences();
+    if (timer.pContext) timer.pContext->RegisterReferences();
+    KelReportTimerParams(timer.pParams);
   }
 }

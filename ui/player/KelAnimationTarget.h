@@ -33,6 +33,8 @@ class KelValueSet : public KelNonGCObject {
   KelValueSet& operator=(const KelValueSet&) = delete;
   bool add(T value);
   bool has(T value) const;
+  // Takes value out of the set, dropping the set's reference; false when it was not there.
+  bool remove(T value);
   void clear();
   int size() const { return m_count; }
   int capacity() const { return m_capacity; }
@@ -154,6 +156,8 @@ class KelAnimationTarget : public KelNonGCObject {
   static KelCIH* TakeFromRemList(const KelCIH* parent, const QvStringC& name);
   void RemoveTimerFunctions(KelCIH* cih);
   void RegisterReferences();
+  // Reports the slots that may hold a removed instance to reference replacement.
+  void RemoveCIHReferences();
 
   // Starts a timer calling function (null: nothing to call) every interval ms with the timer's
   // parameters; its id, or 0 when no slot is free.
@@ -168,6 +172,14 @@ class KelAnimationTarget : public KelNonGCObject {
   KelValue* GetDragMC() const { return m_dragClip; }
   void SetDragMC(KelValue* clip);
   KelDragRecord& GetDragRecord() { return m_drag; }
+  // The instance each of the four players pressed and the one its pointer rolled over (one
+  // reference held each), or null when there is none.
+  static constexpr int kPlayers = 4;
+  KelValue* GetOnPressObject(int player) const { return m_pressed[PlayerSlot(player)]; }
+  void SetOnPressObject(KelValue* value, int player);
+  KelValue* GetOnRollOverObject(int player) const { return m_rolledOver[PlayerSlot(player)]; }
+  // PENDING(KelCIH): the replaced instance's roll-over counter goes down (SubRollOver).
+  void SetOnRollOverObject(KelValue* value, int player);
   // PENDING(KelInputQueue): the current player's pointer position, as the input side sets it.
   int GetPointerX() const { return 0; }
   int GetPointerY() const { return 0; }
@@ -190,6 +202,11 @@ class KelAnimationTarget : public KelNonGCObject {
   KelValueSet<KelValue*>* m_mouseListenerSet;
   KelValue* m_dragClip = nullptr;
   KelDragRecord m_drag;
+  KelValue* m_pressed[kPlayers] = {};
+  KelValue* m_rolledOver[kPlayers] = {};
+
+  static int PlayerSlot(int player) { return player >= 0 && player < kPlayers ? player : 0; }
+  static void Hold(KelValue*& slot, KelValue* value);
 };
 
 // The current target's stage, or null.

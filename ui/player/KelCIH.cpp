@@ -147,6 +147,8 @@ void KelCIH::Remove(bool) {
     stage->GetActionPool()->RemoveActionFor(this);
     stage->RemoveTimerFunctions(this);
   }
+  LeaveStage();
+  m_scriptChanged = false;  // a clip placed again under its name follows the timeline again
   if (GetTarget() && GetTarget()->GetLinker()) GetTarget()->GetLinker()->CancelLoad(this);
   RunUnloadEvent();
   setIsDefined(false);
@@ -185,11 +187,31 @@ void KelCIH::RunUnloadEvent() {
   handler->Release();
 }
 
+void KelCIH::LeaveStage() {
+  KelAnimationTarget* stage = KelGetAnimationTarget();
+  if (!stage) return;
+  stage->GetInputSet()->remove(this);
+  for (int player = 0; player < KelAnimationTarget::kPlayers; ++player) {
+    if (stage->GetOnPressObject(player) == this) stage->SetOnPressObject(nullptr, player);
+    if (stage->GetOnRollOverObject(player) == this) stage->SetOnRollOverObject(nullptr, player);
+  }
+  stage->GetListenerSet()->remove(this);
+  stage->GetMouseListenerSet()->remove(this);
+  for (int i = 0; i < KelAnimationTarget::snNewInsts; ++i) {
+    if (KelAnimationTarget::sapNewInsts[i] != this) continue;
+    KelAnimationTarget::sapNewInsts[i] = nullptr;
+    Release();
+  }
+  if (IsAnimationInst()) stage->RemoveTimerFunctions(this);
+}
+
 void KelCIH::ClearCIH(bool destroy) {
+  LeaveStage();
   if (KelCharacterSpriteInstBase* sprite = GetSpriteInstBase()) {
     sprite->GetDisplayList().clear(destroy);
   }
   if (KelNativeHash* members = GetNativeHashVirtual()) members->DestroyGCPointers();
+  m_scriptChanged = false;
   m_hasClass = false;
   // Script functions defined in a loaded movie hold its zombie count.
   if (m_zombieCount <= 0 || gbKelShuttingDown || !IsAnimationInst()) return;
@@ -292,17 +314,59 @@ bool KelCIH::HasEvent(uint32_t mask) const {
   return sprite && (sprite->GetClipActionMask() & mask) != 0;
 }
 
-void KelCIH::queueClipEvents(uint32_t events) {
-  KelCharacterSpriteInstBase* sprite = GetSpriteInstBase();
+bool KelCIH::HasEventMember(uint32_t mask) {
+  KelNativeHash* members = GetNativeHashVirtual();
+  // A prototype chain made into a loop by script ends after a bounded walk.
+  for (int step = 0; members && step < KelValue::kMaxProtoChain; ++step) {
+    if (members->HasEventHandler(int(mask))) return true;
+    KelValue* proto = members->Get__Proto__();
+    members = proto ? proto->GetNativeHashVirtual() : nullptr;
+  }
+  return false;
+}
+
+bool KelCIH::queueClipEvents(uint32_t events) { return queueClipEvents(events, KelInput{}, 0); }
+
+bool KelCIH::queueClipEvents(uint32_t events, const KelInput& input, int alsoMembers) {
   KelAnimationTarget* stage = KelGetAnimationTarget();
-  if (!sprite || !stage || !sprite->GetClipEventSet()) return;
-  KelCharacterAnimation* movie = sprite->GetClipEventMovie();
-  uint32_t table = 0;
-  const int count = movie->Table(sprite->GetClipEventSet(), kKelEventActionBlockSize, &table);
-  for (int i = 0; i < count; ++i) {
-    const uint32_t block = table + kKelEventActionBlockSize * uint32_t(i);
-    if (movie->Word(block) & events) {
-      stage->AddActionBack(movie->GetActionImage(), movie->Word(block + 8), this);
+  if (!stage || IsDynamicTextInst()) return false;
+  bool queued = false;
+  KelCharacterSpriteInstBase* sprite = GetSpriteInstBase();
+  if (sprite && sprite->GetClipEventSet()) {
+    KelCharacterAnimation* movie = sprite->GetClipEventMovie();
+    uint32_t table = 0;
+    const int count = movie->Table(sprite->GetClipEventSet(), kKelEventActionBlockSize, &table);
+    for (int i = 0; i < count; ++i) {
+      const uint32_t block = table + kKelEventActionBlockSize * uint32_t(i);
+      if (movie->Word(block) & events) {
+        queued |= stage->AddActionBack(movie->GetActionImage(), movie->Word(block + 8), this);
+      }
     }
   }
+  if (!alsoMembers || !HasEventMember(events)) return queued;
+  const char* handlerName = nullptr;
+  for (const auto& handler : kKelClipEventHandlers) {
+    if (handler.flag & events) {
+      handlerName = handler.name;
+      break;
+    }
+  }
+  if (!handlerName) return queued;
+  const QvStringC name(handlerName);
+  // Roll-overs and roll-outs keep their order with the other input; the rest go first.
+  const bool atBack = (events & (kKelEventRollOver | kKelEventRollOut)) != 0;
+  KelValue* own = GetNativeHashVirtual() ? GetNativeHashVirtual()->Lookup(&name) : nullptr;
+  if (own) {
+    return (atBack ? stage->AddFunctionBack(this, own, 0, input)
+                   : stage->AddFunctionFront(this, own, 0, input)) ||
+           queued;
+  }
+  KelValue* found = findChild(&name, nullptr);
+  if (!found || !(found->isScriptFunction() || found->isNativeFunction())) return queued;
+  // PENDING(KelScriptFunction): a function bound to another clip is duplicated for this one
+  // (its movie's zombie hold moving with it) before it is queued.
+  const bool late = atBack || (events & kKelEventLoad) != 0;
+  return (late ? stage->AddFunctionBack(this, found, 0, input)
+               : stage->AddFunctionFront(this, found, 0, input)) ||
+         queued;
 }

@@ -9,6 +9,7 @@
 #include "ui/player/KelValue.h"
 
 class KelCharacterInst;
+struct KelInput;
 class KelCharacterSpriteInstBase;
 class KelCharacterAnimationInst;
 class KelCharacterTextInst;
@@ -149,12 +150,21 @@ class KelCIH : public KelValueGC {
   // handler mask; true when one of them is an input event.
   bool FindAndSetEvents();
   // Queues the instance's clip-event handlers for the events.
-  void queueClipEvents(uint32_t events);
+  // Queues the instance's placed actions for the events and, with alsoMembers, the handler its
+  // members or its class give for them; true when anything was queued.
+  bool queueClipEvents(uint32_t events, const KelInput& input, int alsoMembers);
+  bool queueClipEvents(uint32_t events);
   bool HasEvent(uint32_t mask) const;
+  // Whether the member table or a table up its "__proto__" chain has a handler for the events.
+  bool HasEventMember(uint32_t mask);
 
  private:
   // A sprite's placed Unload actions and its "onUnload" function, both at once.
   void RunUnloadEvent();
+  // Takes the instance out of everything the stage keeps it in: the input and listener sets, the
+  // players' pressed and rolled-over slots, the new-instance list and (for a loaded movie) the
+  // interval timers its functions drive.
+  void LeaveStage();
 
   KelCharacterInst* m_characterInst = nullptr;
   KelCIH* m_parent;

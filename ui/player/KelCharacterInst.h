@@ -21,8 +21,11 @@ constexpr int kKelLevelType = 15;
 
 // Clip events.
 enum : uint32_t {
+  kKelEventLoad = 0x1,
   kKelEventUnload = 0x4,
   kKelEventInitialize = 0x200,
+  kKelEventRollOver = 0x2000,
+  kKelEventRollOut = 0x4000,
   kKelEventConstruct = 0x40000,
   kKelEventsNotInit = 0xBFDFF,
   kKelEventsInput = 0xBFCF8,

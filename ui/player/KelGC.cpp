@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelCIH.h"
 #include "ui/player/KelNumberValues.h"
 #include "ui/player/KelPlayer.h"
@@ -179,7 +180,7 @@ void ReplaceReferences(KelValue* old, KelValue* replacement) {
   s_replaceRemaining = initial;
   const KelReferenceRegistrationCb previous = KelValue::sReferenceRegistrationCb;
   KelValue::sReferenceRegistrationCb = ReferenceReplaceCb;
-  // PENDING(KelAnimationTarget): let the animation target report its instance references.
+  if (KelAnimationTarget* stage = KelGetAnimationTarget()) stage->RemoveCIHReferences();
   KelRegisterGlobalReferences();
   if (old->getRefCount() > 1) {
     for (KelValue* value = gpGCPoolManager->GetFirstKelValue(); value;

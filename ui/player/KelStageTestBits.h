@@ -17,8 +17,10 @@
 #include "ui/player/KelCIHActions.h"
 #include "ui/player/KelCharacterInst.h"
 #include "ui/player/KelDisplayList.h"
+#include "ui/player/KelLinker.h"
 #include "ui/player/KelLoader.h"
 #include "ui/player/KelNativeHash.h"
+#include "ui/player/KelPlayer.h"
 
 struct KelStageTestMovies {
   static inline std::map<std::string, KelMovieOutput>* s_movies = nullptr;
