@@ -544,6 +544,9 @@ void KelActionInterpreter::setVariable(KelValue* base, KelValue* scope, const Qv
     hash->Set(name, value);
   else
     hash->Unset(name);
+  // The table's event-handler cache follows the write: a handler name that now holds nothing or
+  // undefined no longer counts as a handler.
+  hash->UpdateObjectMethods(context, name, !value || value->isUndefined() ? 1 : 0);
 }
 
 KelValue* KelActionInterpreter::valueToObject(KelValue* base, KelValue* scope, KelValue* value) {

@@ -255,6 +255,30 @@ TEST_F(KelActionInterpreterTest, OpcodeConformanceTable) {
   }
 }
 
+// A variable write keeps the member table's event-handler cache in step: a handler name given a
+// function sets its bit, given undefined clears it; other names leave the cache alone.
+TEST_F(KelActionInterpreterTest, VariableWritesKeepTheHandlerCacheInStep) {
+  constexpr int kEnterFrameBit = 0x2;
+  Run(R"(
+    PushString "onEnterFrame"
+    DefineFunction2 "" flags:0x0
+    EndFunction
+    SetVariable
+    PushString "speed"
+    PushByte 3
+    SetVariable
+  )");
+  KelNativeHash* hash = m_context->GetNativeHashVirtual();
+  ASSERT_NE(hash, nullptr);
+  EXPECT_EQ(hash->GetEventMask(), uint32_t(kEnterFrameBit));
+  Run(R"(
+    PushString "onEnterFrame"
+    PushUndefined
+    SetVariable
+  )");
+  EXPECT_EQ(hash->GetEventMask(), 0u);
+}
+
 TEST_F(KelActionInterpreterTest, WithScopesNamesAndSkipsOnUndefined) {
   EXPECT_EQ(Run(R"(
     PushString "o"
