@@ -58,13 +58,6 @@ class NgcLightingTest : public testing::Test {
     m_rc.Terminate();
     delete m_rc.DetachList();
   }
-  std::vector<std::string> Recorded(const std::function<void()>& draw) {
-    GXHostClearRecordedCalls();
-    GXHostRecordCalls(true);
-    draw();
-    GXHostRecordCalls(false);
-    return GXHostRecordedCalls();
-  }
   // A square facing the viewer (normal +z) from (x, y) to (x + 40, y + 40).
   static void LitSquare(float x, float y) {
     static float positions[16];
@@ -171,11 +164,11 @@ TEST_F(NgcLightingTest, HardwareLightIndicesAndMask) {
     set.point[0].range = c.range0;
     set.point[0].colour = c.colour0;
     m_rc.Lights(&set);
-    EXPECT_EQ(LightLoads(Recorded([] { LitSquare(10, 10); })), c.expected);
+    EXPECT_EQ(LightLoads(ngctest::Recorded([] { LitSquare(10, 10); })), c.expected);
   }
   // Unlit: no lights, the channel off with the vertex colour as material.
   m_rc.SetGeometryModes(0);
-  EXPECT_EQ(LightLoads(Recorded([] { LitSquare(10, 10); })),
+  EXPECT_EQ(LightLoads(ngctest::Recorded([] { LitSquare(10, 10); })),
             (std::vector<std::string>{"GXSetChanCtrl(0, 0, 0, 1, 0, 2, 2)"}));
 }
 
@@ -287,7 +280,7 @@ TEST_F(NgcLightingTest, ParticlesDrawAsQuadsAndFreeTheirMemory) {
 
   // A count of 0 draws nothing; the list is over and a later end draws nothing either.
   ASSERT_NE(_ngcRenderer.ParticleListBegin(3, 0), nullptr);
-  const auto calls = Recorded([] {
+  const auto calls = ngctest::Recorded([] {
     _ngcRenderer.ParticleListEnd(0);
     _ngcRenderer.ParticleListEnd(3);
   });
@@ -313,7 +306,8 @@ TEST_F(NgcLightingTest, PassByPassListsGetEachPassesStages) {
   passes[1].blendEquation = 0x48;
   _ngcRenderer.SetRenderPasses(passes, 2);
   alignas(32) static const uint8_t kNops[32] = {};
-  const auto calls = Recorded([] { _ngcRenderer.NgcGXDisplayListApplyAndCall(kNops, 32); });
+  const auto calls =
+      ngctest::Recorded([] { _ngcRenderer.NgcGXDisplayListApplyAndCall(kNops, 32); });
   std::vector<std::string> seen;
   for (const std::string& c : calls)
     if (c.rfind("GXCallDisplayList", 0) == 0 || c.rfind("GXSetTevOrder(1,", 0) == 0 ||
@@ -333,7 +327,7 @@ TEST_F(NgcLightingTest, PassByPassListsGetEachPassesStages) {
 TEST_F(NgcLightingTest, LightMapOnlyWithoutHardwareLightsAndPutsTheStateBack) {
   DynamicLightmapInit();
   ASSERT_NE(DynamicLightmapGetLight(0).flags & LightmapLight::kEnabled, 0u);
-  EXPECT_TRUE(Recorded([&] { _ngcRenderer.RenderLightMap(&m_rc); }).empty());
+  EXPECT_TRUE(ngctest::Recorded([&] { _ngcRenderer.RenderLightMap(&m_rc); }).empty());
 
   struct HardwareLightOff {
     HardwareLightOff() { _UseHardwareLight = false; }
@@ -345,7 +339,7 @@ TEST_F(NgcLightingTest, LightMapOnlyWithoutHardwareLightsAndPutsTheStateBack) {
   ENgcRenderStateCache& cache = _ngcRenderer.GetStateCache();
   cache.SetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE, GX_LO_CLEAR);
   const int depth = ENgcRenderStateCache::GetStateStackDepth();
-  const auto calls = Recorded([&] { _ngcRenderer.RenderLightMap(&m_rc); });
+  const auto calls = ngctest::Recorded([&] { _ngcRenderer.RenderLightMap(&m_rc); });
   EXPECT_EQ(ENgcRenderStateCache::GetStateStackDepth(), depth);
   EXPECT_EQ(cache.GetBlendMode().src, GX_BL_SRCALPHA);
   EXPECT_EQ(cache.GetBlendMode().dst, GX_BL_ONE);

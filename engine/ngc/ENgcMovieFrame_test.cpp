@@ -13,6 +13,7 @@
 #include "engine/graphics/ETexture.h"
 #include "engine/ngc/ENgcRenderStateCache.h"
 #include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/NgcTestSupport.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/dvd/dvd.h"
 #include "platform/gx/GXHost.h"
@@ -145,14 +146,6 @@ std::vector<MovieStateSend> MovieStateSends(const std::vector<std::string>& call
   return out;
 }
 
-std::vector<std::string> MovieRecorded(const std::function<void()>& action) {
-  GXHostClearRecordedCalls();
-  GXHostRecordCalls(true);
-  action();
-  GXHostRecordCalls(false);
-  return GXHostRecordedCalls();
-}
-
 // A frame goes through the render state cache: from a GPU that holds all the cache holds, the
 // frame and the next apply send no state that the GPU already has, and afterwards the GPU holds
 // what the cache holds (a full send of the cache changes nothing), with alpha updates and one
@@ -170,7 +163,7 @@ TEST_F(NgcMovieFrameTest, FrameSendsItsStateOnceThroughTheCacheAndLeavesTheGpuAs
   }
   ENgcRenderStateCache& cache = _ngcRenderer.GetStateCache();
   const MovieBarsFrame frame({{10, 20, 30}});
-  const auto calls = MovieRecorded([&] {
+  const auto calls = ngctest::Recorded([&] {
     cache.Invalidate();
     _ngcRenderer.ApplyRenderStates();
     _ngcRenderer.DrawYCbCrFrame(frame.y.data(), frame.cb.data(), frame.cr.data(), frame.width,
@@ -183,7 +176,7 @@ TEST_F(NgcMovieFrameTest, FrameSendsItsStateOnceThroughTheCacheAndLeavesTheGpuAs
     EXPECT_TRUE(it == held.end() || it->second != send.text) << "sent again: " << send.text;
     held[send.key] = send.text;
   }
-  const auto full = MovieRecorded([&] {
+  const auto full = ngctest::Recorded([&] {
     cache.Invalidate();
     _ngcRenderer.ApplyRenderStates();
   });

@@ -92,13 +92,6 @@ class NgcRectTest : public testing::Test {
     m_rc.Terminate();
     delete m_rc.DetachList();
   }
-  std::vector<std::string> Recorded(const std::function<void()>& draw) {
-    GXHostClearRecordedCalls();
-    GXHostRecordCalls(true);
-    draw();
-    GXHostRecordCalls(false);
-    return GXHostRecordedCalls();
-  }
   // The EFB pixel as r, g, b.
   static std::vector<uint8_t> Pixel(int x, int y) {
     std::vector<uint8_t> rgb;
@@ -127,7 +120,7 @@ void RectHandPacket(int code, int entries, uint16_t count, const std::vector<uin
 uintptr_t RectFloatWord(float f) { return std::bit_cast<uint32_t>(f); }
 
 TEST_F(NgcRectTest, RectSendsItsFourCornersWithColourNormalAndDepthInTheRectangleSlot) {
-  const auto calls = Recorded([&] {
+  const auto calls = ngctest::Recorded([&] {
     m_rc.Rect(EVec2(0.25f, 0.5f), EVec2(0.75f, 1.0f), EVec2(0.0f, 0.0f), EVec2(1.0f, 2.0f),
               EVec4(1.0f, 0.5f, 0.0f, 2.0f), -0.5f);
     _ngcRenderer.ApplyRenderStates();
@@ -218,7 +211,7 @@ TEST_F(NgcRectTest, DirectRectDrawsTheTextureAtItsPixelSizeAndMirrorsOnNegativeS
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     _ngcRenderer.SetTexture(c.textured ? &texture : nullptr, 0);
-    const auto calls = Recorded([&] {
+    const auto calls = ngctest::Recorded([&] {
       std::vector<EDLEntry> e(8);
       e[0].m_op = uint8_t(EDLOp::DirectRect);
       const float words[9] = {0.5f, 0.25f, c.sx, c.sy, 1.0f, 1.0f, 1.0f, 1.0f, 0.75f};
@@ -242,7 +235,7 @@ TEST_F(NgcRectTest, RectListsBeginOneQuadListForAllTheirRectangles) {
   const float rects[16] = {0.1f, 0.1f, 0.2f, 0.2f, 0, 0, 1, 1, 0.3f, 0.3f, 0.4f, 0.5f, 0, 0, 1, 1};
   for (uint16_t count : {uint16_t(0), uint16_t(2)}) {
     SCOPED_TRACE(count);
-    const auto calls = Recorded([&] {
+    const auto calls = ngctest::Recorded([&] {
       RectHandPacket(58, 4, count,
                      {reinterpret_cast<uintptr_t>(rects), RectFloatWord(0.0f), RectFloatWord(1.0f),
                       RectFloatWord(0.0f), RectFloatWord(1.0f), RectFloatWord(-0.25f)});
@@ -263,7 +256,7 @@ TEST_F(NgcRectTest, RectListsBeginOneQuadListForAllTheirRectangles) {
 // More rectangles than a 16-bit vertex count holds go in several quad lists.
 TEST_F(NgcRectTest, LongRectListSplitsIntoQuadListsOfSixteenBitCounts) {
   const std::vector<float> rects(size_t(20000) * 8, 0.0f);
-  const auto calls = Recorded([&] {
+  const auto calls = ngctest::Recorded([&] {
     RectHandPacket(58, 4, 20000,
                    {reinterpret_cast<uintptr_t>(rects.data()), RectFloatWord(1.0f),
                     RectFloatWord(1.0f), RectFloatWord(1.0f), RectFloatWord(1.0f), 0});
@@ -363,8 +356,8 @@ TEST_F(NgcRectTest, ScrambleRectStaysInTheScissorAndTheFrameBuffer) {
 
   TRect<float> whole(0.0f, 0.0f, 638.0f, 478.0f);
   m_rc.Scissor(&whole);
-  const auto calls =
-      Recorded([] { _ngcRenderer.ScrambleRect(EVec2(0.9f, 0.9f), EVec2(1.0f, 1.0f), 0.0f); });
+  const auto calls = ngctest::Recorded(
+      [] { _ngcRenderer.ScrambleRect(EVec2(0.9f, 0.9f), EVec2(1.0f, 1.0f), 0.0f); });
   const auto pokes = RectCallsStarting(calls, {"GXPokeARGB"});
   EXPECT_FALSE(pokes.empty());
   for (const std::string& poke : pokes) {
@@ -380,7 +373,7 @@ TEST_F(NgcRectTest, ScrambleRectStaysInTheScissorAndTheFrameBuffer) {
 // the GPU keeps what the render state cache holds.
 TEST_F(NgcRectTest, ScrambleRectSendsNoPipelineState) {
   RectFillPattern();
-  const auto calls = Recorded([] {
+  const auto calls = ngctest::Recorded([] {
     RectHandPacket(74, 3, 0,
                    {RectFloatWord(0.0f), RectFloatWord(0.1f), RectFloatWord(0.1f),
                     RectFloatWord(0.3f), RectFloatWord(0.3f)});

@@ -16,6 +16,7 @@
 #include "engine/ngc/ENgcGraphics.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/NgcTestSupport.h"
 #include "platform/gx/GXHost.h"
 
 namespace {
@@ -105,13 +106,6 @@ class NgcShaderTest : public testing::Test {
     m_shaders.push_back(shader);
     return static_cast<ENgcShader*>(shader);
   }
-  std::vector<std::string> Recorded(const std::function<void()>& action) {
-    GXHostClearRecordedCalls();
-    GXHostRecordCalls(true);
-    action();
-    GXHostRecordCalls(false);
-    return GXHostRecordedCalls();
-  }
 
   // Textures outlive the test body: the stages still hold them until TearDown.
   ShaderCountingTexture m_t0, m_t1;
@@ -125,7 +119,7 @@ TEST_F(NgcShaderTest, SelectionBindsPassTexturesAndCopiesThePasses) {
   ShaderCountingTexture& t0 = m_t0;
   ShaderCountingTexture& t1 = m_t1;
   ENgcShader* shader = Make(ShaderTwoPassDef(&t0, &t1));
-  const auto calls = Recorded([&] {
+  const auto calls = ngctest::Recorded([&] {
     shader->Select(&m_rc, 0);
     _ngcRenderer.ApplyRenderStates();
   });
@@ -166,7 +160,7 @@ TEST_F(NgcShaderTest, RepeatedSelectionIsSkippedAndTheShadowMaskDoesNotCount) {
   shader->Select(&m_rc, 0);
   ASSERT_EQ(t0.m_selects, 1);
   _ngcRenderer.SetCurrentShader(nullptr);
-  EXPECT_TRUE(Recorded([&] { shader->Select(&m_rc, 0); }).empty());
+  EXPECT_TRUE(ngctest::Recorded([&] { shader->Select(&m_rc, 0); }).empty());
   EXPECT_EQ(t0.m_selects, 1);
   EXPECT_EQ(_ngcRenderer.GetCurrentShader(), nullptr);
 
@@ -331,7 +325,7 @@ TEST_F(NgcShaderTest, TwoPassShaderDrawsTheListOncePerPass) {
     recorder.Terminate();
     EDL* list = recorder.DetachList();
     m_lists.push_back(list);
-    const auto calls = Recorded([&] { _ngcRenderer.Execute(list->GetStart()); });
+    const auto calls = ngctest::Recorded([&] { _ngcRenderer.Execute(list->GetStart()); });
     const size_t passes = c.zModes.empty() ? 1 : 2;
     EXPECT_EQ(ShaderCallsStarting(calls, "GXCallDisplayList").size(), passes);
     if (passes == 2) {
@@ -351,7 +345,7 @@ TEST_F(NgcShaderTest, DepthClearShaderKeepsColoursAndWritesDepth) {
   ASSERT_NE(shader, nullptr);
   _ngcGfx.CreateDefaultShader();
   EXPECT_EQ(_ngcGfx.GetDefaultShader(), shader) << "made once";
-  const auto calls = Recorded([&] {
+  const auto calls = ngctest::Recorded([&] {
     m_rc.ZClear(0.0f, 0.0f, 1.0f, 1.0f, 0.5f);
     _ngcRenderer.ApplyRenderStates();
   });

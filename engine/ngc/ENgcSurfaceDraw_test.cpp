@@ -12,6 +12,7 @@
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderSurface.h"
 #include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/NgcTestSupport.h"
 #include "platform/gx/GXHost.h"
 
 namespace {
@@ -53,13 +54,6 @@ class NgcSurfaceDrawTest : public testing::Test {
     m_rc.Terminate();
     delete m_rc.DetachList();
   }
-  std::vector<std::string> Recorded(const std::function<void()>& draw) {
-    GXHostClearRecordedCalls();
-    GXHostRecordCalls(true);
-    draw();
-    GXHostRecordCalls(false);
-    return GXHostRecordedCalls();
-  }
   std::vector<uint8_t> SurfacePixel(int x, int y) {
     std::vector<uint8_t> image(64 * 48 * 4);
     m_surface->GetImageData(image.data());
@@ -73,7 +67,7 @@ class NgcSurfaceDrawTest : public testing::Test {
 
 TEST_F(NgcSurfaceDrawTest, SurfaceIsClearedDrawnWithoutDepthAndItsPictureReachesItsTexture) {
   m_rc.ZTest(true, 2, 0, 0);  // less-or-equal with writes
-  const auto begin = Recorded([&] {
+  const auto begin = ngctest::Recorded([&] {
     m_rc.RenderSurface(m_surface, 0);
     _ngcRenderer.ApplyRenderStates();
   });
@@ -84,7 +78,7 @@ TEST_F(NgcSurfaceDrawTest, SurfaceIsClearedDrawnWithoutDepthAndItsPictureReaches
   // A green rectangle over the right half of the red background.
   m_rc.Rect(EVec2(0.5f, 0.0f), EVec2(1.0f, 1.0f), EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f),
             EVec4(0.0f, 1.0f, 0.0f, 1.0f), 0.0f);
-  const auto end = Recorded([&] {
+  const auto end = ngctest::Recorded([&] {
     m_rc.RenderSurface(nullptr, 0);
     _ngcRenderer.ApplyRenderStates();
   });
@@ -112,7 +106,7 @@ TEST_F(NgcSurfaceDrawTest, SameSurfaceTwiceEndsAndBeginsItAgain) {
   m_rc.RenderSurface(m_surface, 0);
   m_rc.Rect(EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f), EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f),
             EVec4(0.0f, 0.0f, 1.0f, 1.0f), 0.0f);
-  const auto again = Recorded([&] {
+  const auto again = ngctest::Recorded([&] {
     m_rc.RenderSurface(m_surface, 0);
     _ngcRenderer.ApplyRenderStates();
   });
@@ -120,7 +114,7 @@ TEST_F(NgcSurfaceDrawTest, SameSurfaceTwiceEndsAndBeginsItAgain) {
   EXPECT_EQ(SurfacePixel(10, 20), (std::vector<uint8_t>{0, 0, 255}));
   EXPECT_EQ(SurfaceDrawCalls(again, "GXSetZMode").back(), "GXSetZMode(0, 7, 0)");
   // Ending it puts back the modes of before the first, not those of the surface itself.
-  const auto end = Recorded([&] {
+  const auto end = ngctest::Recorded([&] {
     m_rc.RenderSurface(nullptr, 0);
     _ngcRenderer.ApplyRenderStates();
   });

@@ -1,14 +1,17 @@
 // Test helpers for the console layer's tests and the tests that cross folders: where the reviewed
 // golden pictures of the console layer are, the engine matrix of a GX matrix and an orthographic
-// view for a context.
+// view for a context, and the GX calls a piece of code makes.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "base/EMat4.h"
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/EViewport.h"
 #include "platform/gx/GXGoldenCheck.h"
+#include "platform/gx/GXHost.h"
 #include "platform/mtx/mtx.h"
 
 namespace ngctest {
@@ -35,6 +38,15 @@ inline void OrthoView(ERC& rc, float width, float height, float top, float botto
   C_MTXOrtho(ortho, top, bottom, left, right, 0.0f, 10.0f);
   const EMat4 projection = EngineMatrix(ortho);
   rc.ProjectionMatrix(&projection);
+}
+
+// The GX calls that `action` makes, recorded from a cleared record; recording is off afterwards.
+inline std::vector<std::string> Recorded(const std::function<void()>& action) {
+  GXHostClearRecordedCalls();
+  GXHostRecordCalls(true);
+  action();
+  GXHostRecordCalls(false);
+  return GXHostRecordedCalls();
 }
 
 }  // namespace ngctest
