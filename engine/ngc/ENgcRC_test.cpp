@@ -600,21 +600,11 @@ TEST_F(NgcRCTest, MorphedPositionsEqualAHandComputation) {
 
 // An 8 x 8 intensity checkerboard of 2 x 2 squares (an 8-wide I8 image is one column of tiles, so
 // its bytes are row by row).
-class RcCheckerTexture : public ETexture {
+class RcCheckerTexture : public ngctest::I8TestTexture {
  public:
-  RcCheckerTexture() {
-    for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 8; ++x) m_pixels[y * 8 + x] = ((x / 2 + y / 2) & 1) != 0 ? 235 : 70;
-    GXInitTexObj(&m_object, m_pixels, 8, 8, GX_TF_I8, GX_REPEAT, GX_REPEAT, GX_FALSE);
-    GXInitTexObjFilter(&m_object, GX_NEAR, GX_NEAR);
-  }
-  void Select(int map) override { GXLoadTexObj(&m_object, GXTexMapID(map)); }
-  void UpdateBegin(ETextureUpdateType) override {}
-  void UpdateEnd() override {}
-
- private:
-  alignas(32) uint8_t m_pixels[64];
-  GXTexObj m_object;
+  RcCheckerTexture()
+      : I8TestTexture(
+            [](int x, int y) -> uint8_t { return ((x / 2 + y / 2) & 1) != 0 ? 235 : 70; }) {}
 };
 
 // A textured strip with shaded vertex colours and a skinned ribbon bent between two matrices,

@@ -43,23 +43,13 @@ std::vector<std::string> RectCallsStarting(const std::vector<std::string>& calls
 
 // An 8 x 8 intensity texture: left half dark, right half light, top row white (so that a mirror
 // and a flip both show).
-class RectHalfTexture : public ETexture {
+class RectHalfTexture : public ngctest::I8TestTexture {
  public:
-  RectHalfTexture() {
+  RectHalfTexture()
+      : I8TestTexture([](int x, int y) -> uint8_t { return y == 0 ? 255 : (x < 4 ? 40 : 200); }) {
     m_def.m_width = 8;
     m_def.m_height = 8;
-    for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 8; ++x) m_pixels[y * 8 + x] = y == 0 ? 255 : (x < 4 ? 40 : 200);
-    GXInitTexObj(&m_object, m_pixels, 8, 8, GX_TF_I8, GX_REPEAT, GX_REPEAT, GX_FALSE);
-    GXInitTexObjFilter(&m_object, GX_NEAR, GX_NEAR);
   }
-  void Select(int map) override { GXLoadTexObj(&m_object, GXTexMapID(map)); }
-  void UpdateBegin(ETextureUpdateType) override {}
-  void UpdateEnd() override {}
-
- private:
-  alignas(32) uint8_t m_pixels[64];
-  GXTexObj m_object;
 };
 
 // A fresh stand-in and renderer state, an immediate context over a 320 x 240 viewport, the clock

@@ -24,24 +24,13 @@ constexpr int kShadeWidth = 320;
 constexpr int kShadeHeight = 240;
 
 // An 8 x 8 intensity texture: a checker of 2 x 2 squares, or horizontal stripes.
-class ShadeTexture : public ETexture {
+class ShadeTexture : public ngctest::I8TestTexture {
  public:
-  explicit ShadeTexture(bool stripes) {
-    for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 8; ++x) {
-        const bool on = stripes ? (y / 2) % 2 == 0 : ((x / 2 + y / 2) & 1) != 0;
-        m_pixels[y * 8 + x] = on ? 240 : 60;
-      }
-    GXInitTexObj(&m_object, m_pixels, 8, 8, GX_TF_I8, GX_REPEAT, GX_REPEAT, GX_FALSE);
-    GXInitTexObjFilter(&m_object, GX_NEAR, GX_NEAR);
-  }
-  void Select(int map) override { GXLoadTexObj(&m_object, GXTexMapID(map)); }
-  void UpdateBegin(ETextureUpdateType) override {}
-  void UpdateEnd() override {}
-
- private:
-  alignas(32) uint8_t m_pixels[64];
-  GXTexObj m_object;
+  explicit ShadeTexture(bool stripes)
+      : I8TestTexture([stripes](int x, int y) -> uint8_t {
+          const bool on = stripes ? (y / 2) % 2 == 0 : ((x / 2 + y / 2) & 1) != 0;
+          return on ? 240 : 60;
+        }) {}
 };
 
 // Vertices of a strip packet: positions (4 floats), texture coordinates, colours, normals.
