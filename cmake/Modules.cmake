@@ -50,16 +50,46 @@ if(TUKS_TSAN)
   target_compile_definitions(tuks_options INTERFACE TUKS_TSAN=1)
 endif()
 
+# Writes <file> only when its text changes, so that a configure with nothing changed leaves the
+# generated files' times alone and rebuilds nothing.
+function(tuks_write_if_changed file text)
+  file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
+endfunction()
+
 # Registers every GoogleTest case of <executable> as its own CTest test, named Suite.Case, so that no
 # global state leaks from one case into the next. The cases are listed when ctest runs, not at build
 # time, so building does not run the sanitizer-instrumented programs.
+#
+# Each case may take at most TUKS_TEST_TIMEOUT seconds, so that a deadlock fails its case quickly
+# instead of holding the run; the cases known to be slow (below) get TUKS_SLOW_TEST_TIMEOUT. (The
+# slowest case took 16 s under the sanitizers on two cores, 31 s on a machine loaded by eight builds.)
+set(TUKS_TEST_TIMEOUT 60)
+set(TUKS_SLOW_TEST_TIMEOUT 240)
+set(TUKS_SLOW_TESTS
+  GXRasterizer.BatchedStagesGiveWhatTheScalarStageGives
+  FlashTest.DamagedOrCutBundlesFailWithoutAnArchive
+  ModelResourceTest.EveryTruncatedBodyFailsAndLeavesTheModelEmpty
+  NgcRectTest.LongRectListSplitsIntoQuadListsOfSixteenBitCounts)
 include(GoogleTest)
 function(tuks_add_gtests executable)
   # Every case starts its own process: a position-dependent test program starts in two thirds of
   # the time, since the loader has no relocations to apply.
   target_link_options(${executable} PRIVATE -no-pie)
   gtest_discover_tests(${executable} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 600 LABELS ${executable})
+                       PROPERTIES TIMEOUT ${TUKS_TEST_TIMEOUT} LABELS ${executable})
+  # The cases are only known when ctest lists them: a script included after the listing gives the
+  # slow ones found in this program their longer limit.
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${executable}_timeouts.cmake)
+  # (The listing leaves the program's case names in <executable>_TESTS.)
+  tuks_write_if_changed(${script} "set(slow ${TUKS_SLOW_TESTS})
+foreach(name IN LISTS ${executable}_TESTS)
+  list(FIND slow \"\${name}\" at)
+  if(at GREATER -1)
+    set_tests_properties(\"\${name}\" PROPERTIES TIMEOUT ${TUKS_SLOW_TEST_TIMEOUT})
+  endif()
+endforeach()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # The module graph (which folders feed which library, and each library's dependencies) is collected
@@ -109,7 +139,7 @@ function(tuks_module target)
   tuks_folder_sources(lib_sources)
   if(NOT lib_sources)
     set(lib_sources ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
-    file(WRITE ${lib_sources} "// no sources yet\n")
+    tuks_write_if_changed(${lib_sources} "// no sources yet\n")
   endif()
   add_library(${target} STATIC ${lib_sources})
   target_link_libraries(${target} PUBLIC tuks_options ${M_DEPS})
@@ -147,7 +177,7 @@ endfunction()
 function(tuks_write_module_graph)
   get_property(lines GLOBAL PROPERTY TUKS_MODULE_GRAPH)
   list(JOIN lines "\n" text)
-  file(WRITE ${PROJECT_BINARY_DIR}/modules.txt "${text}\n")
+  tuks_write_if_changed(${PROJECT_BINARY_DIR}/modules.txt "${text}\n")
 endfunction()
 
 #   tuks_benchmark(<target> SOURCES <files>... DEPS <targets>...)
