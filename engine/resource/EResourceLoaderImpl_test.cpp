@@ -70,6 +70,32 @@ TEST(EResLoaderMsgPriQueueTest, FirstInFirstOutWithCancellationOfTheNewestLoad) 
   EXPECT_EQ(status, 0);
 }
 
+// Two managers may wait for the same id: a release by one cancels only its own load, even when the
+// other's is the newer one, and the other's load is still found and served.
+TEST(EResLoaderMsgPriQueueTest, ALoadIsFoundByItsManagerAndItsId) {
+  int status = RunWithLoader([] {
+    EResLoaderMsgPriQueue queue;
+    ASSERT_TRUE(queue.Create(4));
+    TestResourceManager first, second;
+    EResLoadCmd ofFirst, ofSecond;
+    ofFirst.code = ofSecond.code = EResLoadCmd::kLoad;
+    ofFirst.id = ofSecond.id = 5;
+    ofFirst.manager = &first;
+    ofSecond.manager = &second;
+    EXPECT_TRUE(queue.Send(reinterpret_cast<uintptr_t>(&ofFirst), false));
+    EXPECT_TRUE(queue.Send(reinterpret_cast<uintptr_t>(&ofSecond), false));
+    EXPECT_TRUE(queue.CollapseDelRef(&first, 5));
+    EXPECT_EQ(ofFirst.code, static_cast<uint32_t>(EResLoadCmd::kNone));
+    EXPECT_EQ(ofSecond.code, static_cast<uint32_t>(EResLoadCmd::kLoad)) << "the other manager's load";
+    EXPECT_FALSE(queue.IsInQueue(&first, 5));
+    EXPECT_TRUE(queue.IsInQueue(&second, 5));
+    EXPECT_FALSE(queue.CollapseDelRef(&first, 5));
+    EXPECT_TRUE(queue.CollapseDelRef(&second, 5));
+    queue.Destroy();
+  });
+  EXPECT_EQ(status, 0);
+}
+
 class ResourceLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {

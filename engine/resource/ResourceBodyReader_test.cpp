@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,6 +97,47 @@ TEST_F(BodyReaderTest, LargePiecesAndLongStringsCrossTheBuffer) {
   EXPECT_FALSE(ResourceBodyReader::FitsEntry(20, 81, 100));
   EXPECT_TRUE(ResourceBodyReader::FitsEntry(20, 80, 100));
   EXPECT_TRUE(ResourceBodyReader::FitsEntry(20, 0xFFFFFFFF, 0));
+}
+
+// Reads of the buffer's size and more bypass the buffer; they too stop at the body's limit, even when
+// the file goes on (with the next resource of the archive).
+TEST_F(BodyReaderTest, LargeReadsStopExactlyAtTheLimit) {
+  constexpr uint32_t kBody = 5000;  // more than the 4096-byte buffer
+  std::vector<uint8_t> bytes(kBody + 100);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 13 + 1);
+  EFile* file = m_disc.Open(bytes);
+  const uint32_t start = file->Tell();  // the body does not start the file
+  std::vector<uint8_t> got(kBody + 1, 0xEE);
+  {
+    ResourceBodyReader in(*file, kBody);
+    ASSERT_TRUE(in.Bytes(got.data(), kBody)) << "exactly the body";
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + kBody, bytes.begin()));
+    EXPECT_EQ(0xEE, got[kBody]) << "nothing written past the request";
+    uint8_t next = 0;
+    EXPECT_FALSE(in.U8(next)) << "the next resource's byte is not the body's";
+  }
+  EXPECT_EQ(start + kBody, file->Tell());
+  file->Seek(start, EFile::kSeekStart);
+  {
+    ResourceBodyReader in(*file, kBody);
+    EXPECT_FALSE(in.Bytes(got.data(), kBody + 1)) << "one byte past the body";
+    EXPECT_TRUE(std::all_of(got.begin(), got.end(), [](uint8_t b) { return b == 0; }));
+  }
+  file->Seek(start, EFile::kSeekStart);
+  {
+    // The buffer's size exactly, then what is left of the body, then one more.
+    ResourceBodyReader in(*file, kBody);
+    ASSERT_TRUE(in.Bytes(got.data(), 4096));
+    EXPECT_FALSE(in.Bytes(got.data(), kBody - 4096 + 1));
+  }
+  file->Seek(start, EFile::kSeekStart);
+  {
+    ResourceBodyReader in(*file, kBody);
+    ASSERT_TRUE(in.Bytes(got.data(), 4096));
+    ASSERT_TRUE(in.Bytes(got.data(), kBody - 4096));
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + (kBody - 4096), bytes.begin() + 4096));
+    EXPECT_EQ(0u, in.Remaining());
+  }
 }
 
 // A header whose body size is 0 has an empty body: its reader gives nothing, and a loader never

@@ -465,4 +465,36 @@ TEST(ReconBuffer, CountsBeyondTheDataFail) {
   EXPECT_EQ(nullptr, owned[0]);
 }
 
+// A container's count is checked against what the stream still holds: bytes when plain, bits when
+// compressed, counting the free bits of a partly read byte.
+TEST(ReconBuffer, CountFitsExactlyWhatIsLeft) {
+  struct Case {
+    const char* what;
+    bool compressed;
+    int bitsRead;  // compressed zeros (one bit each) read first
+    int count;
+    bool fits;
+  } cases[] = {
+      {"plain, two bytes", false, 0, 2, true},
+      {"plain, three", false, 0, 3, false},
+      {"compressed, aligned, 16 bits", true, 0, 16, true},
+      {"compressed, aligned, 17", true, 0, 17, false},
+      {"compressed, 3 bits read: 5 free + 8", true, 3, 13, true},
+      {"compressed, 3 bits read: 14", true, 3, 14, false},
+      {"compressed, 7 bits read: 1 free + 8", true, 7, 9, true},
+      {"compressed, 7 bits read: 10", true, 7, 10, false},
+      {"negative", true, 0, -1, false},
+  };
+  for (const Case& c : cases) {
+    const ReconBytes bytes = {0x00, 0x00};
+    ReconReader r(bytes);
+    if (c.compressed) r.stream.EnableCompression();
+    std::vector<unsigned char> zeros(size_t(c.bitsRead) + 1);
+    if (c.bitsRead > 0) r.stream.Recon8(zeros.data(), c.bitsRead);
+    ASSERT_FALSE(r.stream.Failed()) << c.what;
+    EXPECT_EQ(c.fits, r.stream.CountFits(c.count)) << c.what;
+    EXPECT_EQ(!c.fits, r.stream.Failed()) << c.what;
+  }
+}
+
 }  // namespace

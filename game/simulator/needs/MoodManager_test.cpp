@@ -46,6 +46,22 @@ TEST(MoodManagerTest, ShownValuesFollowTheTargetsTogether) {
   EXPECT_EQ(MoodManager::FindPlumbbobColorIndex(24), 2);
 }
 
+// The mood is the shown sum truncated toward zero: -7.5 gives -7 (not -8), 7.5 gives 7.
+TEST(MoodManagerTest, AFractionalSumTruncatesTowardZero) {
+  const struct {
+    int target;
+    int mood;
+  } cases[] = {{-30, -7}, {30, 7}};
+  for (const auto& c : cases) {
+    Neighbor tuk;
+    MoodManager& mood = *tuk.GetMoodManager();
+    mood.AddEffect(1, c.target);
+    mood.UpdateMoodLerp(0.75f, false);  // a step of 7.5 toward the target
+    EXPECT_FLOAT_EQ(mood.GetAxisShown(1), c.target < 0 ? -7.5f : 7.5f);
+    EXPECT_EQ(mood.GetMoodValue(), c.mood) << c.target;
+  }
+}
+
 TEST(MoodManagerTest, FlavourMoodMotiveAndLifetimeHappiness) {
   SimulatorTestWorld world;
   world.simulator.ReleasePause();

@@ -498,6 +498,21 @@ TEST(MoodletSourcesListTest, StrongestSourceAndAgeing) {
   EXPECT_EQ(list.SourceOrigin(), kOriginUnspecified);
 }
 
+// A source runs out when its time left falls below zero: at exactly zero it still holds the list's
+// mood.
+TEST(MoodletSourcesListTest, ASourceAtZeroTimeLeftStays) {
+  using Source = Manager::MoodletSourceInfo;
+  Manager::MoodletSourcesList list;
+  list.AddOther(new Source(1, 7, Origin(1), false, 60));
+  list.TimeoutSources(60);
+  EXPECT_EQ(list.CountOther(), 1);
+  EXPECT_EQ(list.MaxTimeout(), 0);
+  EXPECT_EQ(list.Mood(), 7);
+  list.TimeoutSources(1);
+  EXPECT_EQ(list.CountOther(), 0);
+  EXPECT_EQ(list.MaxTimeout(), -9999999);
+}
+
 // --- the save stream ---
 
 std::vector<uint8_t> WriteMoodletRecord(Manager& m, int version) {

@@ -617,6 +617,36 @@ TEST_F(TreeTukTest, OldStackRecordGivesFourParametersAndNoLocals) {
   EXPECT_EQ(m_tuk.GetStackSize(), 1);
 }
 
+// The frame record holds its stack object from version 26 on; a version-25 record starts with the
+// tree.
+TEST_F(TreeTukTest, FrameRecordsHoldTheStackObjectAboveVersion25) {
+  StartLamp();
+  struct Case {
+    int version;
+    std::vector<uint8_t> bytes;
+    short stackObject;
+  } cases[] = {
+      // Count 1, zero word; tree 4096, node 3, no locals, one parameter (9), state 5.
+      {25, {1, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x10, 3, 0, 0, 1, 9, 0, 5, 0, 0, 0}, 0},
+      // The same frame after its stack object 7.
+      {26, {1, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0x00, 0x10, 3, 0, 0, 1, 9, 0, 5, 0, 0, 0}, 7},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    ReconBuffer reader(c.bytes.data(), static_cast<int>(c.bytes.size()), ReconBuffer::kRead);
+    ASSERT_TRUE(m_tuk.GetStack().ReconStream(&reader, c.version, nullptr));
+    EXPECT_EQ(reader.GetPosition(), static_cast<int>(c.bytes.size()));
+    ASSERT_EQ(m_tuk.GetStackSize(), 1);
+    StackElem* frame = m_tuk.GetCurElem();
+    EXPECT_EQ(frame->GetStackObject(), c.stackObject);
+    EXPECT_EQ(frame->GetTreeID(), 4096);
+    EXPECT_EQ(frame->GetCurNode(), 3);
+    ASSERT_EQ(frame->GetNumParams(), 1);
+    EXPECT_EQ(frame->GetParams()[0], 9);
+    EXPECT_EQ(frame->GetPrimState(), 5);
+  }
+}
+
 // An expression node: left owner/data, operator, right owner/data.
 ObjDbNode TreeTukTestExpr(uint8_t t, uint8_t f, int8_t leftOwner, int16_t leftData, int op,
                           int8_t rightOwner, int16_t rightData) {
