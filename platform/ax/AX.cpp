@@ -1,6 +1,11 @@
 // The voice mixer: voice blocks, their decoding and sample-rate conversion, and the frame render.
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
+
 #include "platform/ax/AXHost.h"
 #include "platform/ax/DspAdpcm.h"
 #include "platform/ax/ai.h"
@@ -112,16 +117,18 @@ uint32_t DecodeAdpcm(AXPB& pb, int32_t* dst, uint32_t count) {
   while (n < count) {
     // A whole frame before the end: its 14 samples without the per-sample checks.
     if ((address & 15) == 2 && end > address + 13 && count - n >= kDspAdpcmFrameSamples) {
+      // The same sum as DspAdpcmDecodeSample, in 64 bits, ordered so that only c1 * y1 waits for
+      // the sample before; the clamp is a branch, as it almost never applies.
       const uint8_t* bytes = reinterpret_cast<const uint8_t*>(address >> 1);
-      for (uint32_t j = 0; j < 7; ++j) {
-        const int32_t hi = ((bytes[j] >> 4) ^ 8) - 8;
-        const int32_t lo = ((bytes[j] & 0x0F) ^ 8) - 8;
-        const int16_t s0 = DspAdpcmDecodeSample(hi, shift, c1, c2, y1, y2);
-        const int16_t s1 = DspAdpcmDecodeSample(lo, shift, c1, c2, s0, y1);
-        dst[n++] = s0;
-        dst[n++] = s1;
-        y2 = s0;
-        y1 = s1;
+      for (uint32_t j = 0; j < kDspAdpcmFrameSamples; ++j) {
+        const uint8_t byte = bytes[j >> 1];
+        const int64_t nibble = (((j & 1) != 0 ? (byte & 0x0F) : (byte >> 4)) ^ 8) - 8;
+        const int64_t rest = nibble * (int64_t{1} << (shift + 11)) + int64_t{c2} * y2 + 1024;
+        int64_t v = (rest + int64_t{c1} * y1) >> 11;
+        if (v < -32768 || v > 32767) v = v < 0 ? -32768 : 32767;
+        dst[n++] = static_cast<int32_t>(v);
+        y2 = y1;
+        y1 = static_cast<int32_t>(v);
       }
       address += 14;
       header(address);
@@ -199,6 +206,75 @@ void Convert(const float* in, uint32_t at, uint32_t ratio, int32_t* out) {
     at += ratio;
   }
 }
+
+#if defined(__SSE2__)
+// RoundClamp16 on four lanes, with the same single-precision operations.
+inline __m128i RoundClamp16x4(__m128 v) {
+  const __m128 high = _mm_cmpge_ps(v, _mm_set1_ps(32767.0f));
+  const __m128 low = _mm_cmple_ps(v, _mm_set1_ps(-32768.0f));
+  __m128i r = _mm_sub_epi32(_mm_cvttps_epi32(_mm_add_ps(v, _mm_set1_ps(32768.5f))),
+                            _mm_set1_epi32(32768));
+  r = _mm_or_si128(_mm_andnot_si128(_mm_castps_si128(high), r),
+                   _mm_and_si128(_mm_castps_si128(high), _mm_set1_epi32(32767)));
+  return _mm_or_si128(_mm_andnot_si128(_mm_castps_si128(low), r),
+                      _mm_and_si128(_mm_castps_si128(low), _mm_set1_epi32(-32768)));
+}
+
+// The interpolating conversions four outputs at a time: each lane computes exactly what
+// Interpolate computes for its output (the same operations in the same order, without contraction),
+// so the samples are bit for bit those of the scalar form.
+template <>
+void Convert<AX_SRC_TYPE_4TAP_16K>(const float* in, uint32_t at, uint32_t ratio, int32_t* out) {
+  static_assert(kAIFrameSamples % 4 == 0);
+  const __m128 scale = _mm_set1_ps(1.0f / 65536.0f);
+  for (uint32_t i = 0; i < kAIFrameSamples; i += 4) {
+    // Lane k reads in[at_k >> 16 .. +3] and its fraction at_k & 0xFFFF.
+    const uint32_t a0 = at, a1 = a0 + ratio, a2 = a1 + ratio, a3 = a2 + ratio;
+    at = a3 + ratio;
+    __m128 h0 = _mm_loadu_ps(in + (a0 >> 16));
+    __m128 h1 = _mm_loadu_ps(in + (a1 >> 16));
+    __m128 h2 = _mm_loadu_ps(in + (a2 >> 16));
+    __m128 h3 = _mm_loadu_ps(in + (a3 >> 16));
+    _MM_TRANSPOSE4_PS(h0, h1, h2, h3);  // now h0..h3 hold tap 0..3 of the four lanes
+    const __m128 x = _mm_mul_ps(
+        _mm_cvtepi32_ps(_mm_set_epi32(int(a3 & 0xFFFF), int(a2 & 0xFFFF), int(a1 & 0xFFFF),
+                                      int(a0 & 0xFFFF))),
+        scale);
+    const __m128 a = _mm_add_ps(
+        _mm_sub_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(-0.5f), h0), _mm_mul_ps(_mm_set1_ps(1.5f), h1)),
+                   _mm_mul_ps(_mm_set1_ps(1.5f), h2)),
+        _mm_mul_ps(_mm_set1_ps(0.5f), h3));
+    const __m128 b = _mm_sub_ps(
+        _mm_add_ps(_mm_sub_ps(h0, _mm_mul_ps(_mm_set1_ps(2.5f), h1)),
+                   _mm_mul_ps(_mm_set1_ps(2.0f), h2)),
+        _mm_mul_ps(_mm_set1_ps(0.5f), h3));
+    const __m128 c = _mm_mul_ps(_mm_set1_ps(0.5f), _mm_sub_ps(h2, h0));
+    const __m128 v = _mm_add_ps(
+        _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(a, x), b), x), c), x), h1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), RoundClamp16x4(v));
+  }
+}
+
+template <>
+void Convert<AX_SRC_TYPE_LINEAR>(const float* in, uint32_t at, uint32_t ratio, int32_t* out) {
+  const __m128 scale = _mm_set1_ps(1.0f / 65536.0f);
+  for (uint32_t i = 0; i < kAIFrameSamples; i += 4) {
+    const uint32_t a0 = at, a1 = a0 + ratio, a2 = a1 + ratio, a3 = a2 + ratio;
+    at = a3 + ratio;
+    // Taps 1 and 2 of each lane (the four input samples start at tap 0).
+    const __m128 h1 = _mm_set_ps(in[(a3 >> 16) + 1], in[(a2 >> 16) + 1], in[(a1 >> 16) + 1],
+                                 in[(a0 >> 16) + 1]);
+    const __m128 h2 = _mm_set_ps(in[(a3 >> 16) + 2], in[(a2 >> 16) + 2], in[(a1 >> 16) + 2],
+                                 in[(a0 >> 16) + 2]);
+    const __m128 x = _mm_mul_ps(
+        _mm_cvtepi32_ps(_mm_set_epi32(int(a3 & 0xFFFF), int(a2 & 0xFFFF), int(a1 & 0xFFFF),
+                                      int(a0 & 0xFFFF))),
+        scale);
+    const __m128 v = _mm_add_ps(h1, _mm_mul_ps(_mm_sub_ps(h2, h1), x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), RoundClamp16x4(v));
+  }
+}
+#endif
 
 inline int32_t CombinedGain(uint32_t volume, uint32_t level) {
   const uint32_t g = (volume * level) >> 15;

@@ -1,0 +1,129 @@
+// The sample-rate conversion against a reference written out here: each output sample is the
+// Catmull-Rom (or linear) interpolation of the voice's input stream at position j x ratio, in
+// single precision with the mixer's operation order, rounded half up and held to 16 bits. The mixer
+// may compute several outputs at once; its samples must stay these, bit for bit.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/ax/AXHost.h"
+#include "platform/ax/DspAdpcm.h"
+#include "platform/ax/ai.h"
+#include "platform/ax/ax.h"
+#include "platform/ax/mix.h"
+#include "tools/adpcm/DspAdpcmWriter.h"
+
+namespace {
+
+int32_t SrcReferenceRound(float v) {
+  if (v >= 32767.0f) return 32767;
+  if (v <= -32768.0f) return -32768;
+  return static_cast<int32_t>(v + 32768.5f) - 32768;
+}
+
+int32_t SrcReferenceSample(uint32_t type, const std::vector<float>& stream, uint32_t position) {
+  const float* h = stream.data() + (position >> 16);
+  const float x = static_cast<float>(position & 0xFFFF) * (1.0f / 65536.0f);
+  if (type == AX_SRC_TYPE_LINEAR) return SrcReferenceRound(h[1] + (h[2] - h[1]) * x);
+  const float a = -0.5f * h[0] + 1.5f * h[1] - 1.5f * h[2] + 0.5f * h[3];
+  const float b = h[0] - 2.5f * h[1] + 2.0f * h[2] - 0.5f * h[3];
+  const float c = 0.5f * (h[2] - h[0]);
+  return SrcReferenceRound(((a * x + b) * x + c) * x + h[1]);
+}
+
+TEST(AXSrcTest, InterpolatedOutputMatchesTheReferenceBitForBit) {
+  // Loud input that jumps between the extremes, so that the 4-tap curve overshoots and clamps.
+  std::vector<int16_t> samples(700);
+  uint32_t seed = 12345;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const int32_t r = int32_t((seed >> 8) % 65535) - 32767;
+    samples[i] = int16_t(i % 7 == 0 ? (r < 0 ? -32768 : 32767) : r);
+  }
+  std::vector<uint8_t> pcm16(samples.size() * 2);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    pcm16[2 * i] = uint8_t(uint16_t(samples[i]) >> 8);
+    pcm16[2 * i + 1] = uint8_t(samples[i]);
+  }
+  // The stream the converter reads: four samples of silent history, then the input.
+  std::vector<float> stream(4, 0.0f);
+  for (int16_t s : samples) stream.push_back(float(s));
+  stream.resize(stream.size() + 8, 0.0f);
+
+  for (uint32_t type : {uint32_t(AX_SRC_TYPE_4TAP_16K), uint32_t(AX_SRC_TYPE_LINEAR)}) {
+    for (float r : {0.5f, 0.7321f, 1.0f, 1.37f, 2.0f}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << " ratio " << r);
+      AXHostReset();
+      AIInit(nullptr);
+      AXInit();
+      MIXInit();
+      AXRegisterCallback(&MIXUpdateSettings);
+      AXHostSetCapture(true);
+      AXVPB* v = AXAcquireVoice(15, nullptr, 0);
+      const uint64_t start = reinterpret_cast<uintptr_t>(pcm16.data()) / 2;
+      AXPBADDR addr = {0, AX_PB_FORMAT_PCM16, start, start + samples.size() - 1, start};
+      AXSetVoiceAddr(v, &addr);
+      AXSetVoiceSrcType(v, type);
+      AXSetVoiceSrcRatio(v, r);
+      const uint32_t ratio = uint32_t(v->pb.src.ratioHi) << 16 | v->pb.src.ratioLo;
+      MIXInitChannel(v, 0, 0, kMIXSilence, kMIXSilence, kMIXSilence, 0, 127, 0);
+      AXSetVoiceState(v, AX_PB_STATE_RUN);
+      constexpr int kFrames = 3;
+      AIHostRunFrames(kFrames);
+      const std::vector<int16_t> out = AXHostTakeCapture();
+      ASSERT_GE(out.size(), size_t(2 * kFrames * kAIFrameSamples));
+      for (uint32_t j = 0; j < kFrames * kAIFrameSamples; ++j) {
+        const uint32_t position = j * ratio;
+        if ((position >> 16) + 4 > samples.size() + 4) break;  // past the input's end
+        ASSERT_EQ(out[2 * j], SrcReferenceSample(type, stream, position)) << "output " << j;
+      }
+      AXHostReset();
+    }
+  }
+}
+
+// A DSP-ADPCM voice without conversion gives the decoder's samples (after the converter's three
+// samples of history), across frame headers, whichever way the mixer decodes them.
+TEST(AXSrcTest, AdpcmVoiceGivesTheDecodersSamples) {
+  // A loud tone with noise and full-scale steps, so that frames choose varied predictors and
+  // scales.
+  std::vector<int16_t> pcm = MakeTone(600, 440.0, 32000, 30000.0);
+  uint32_t seed = 99;
+  for (size_t i = 0; i < pcm.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    pcm[i] =
+        int16_t(i % 50 < 3 ? 32767 : int32_t(pcm[i]) / 2 + int32_t((seed >> 16) % 8001) - 4000);
+  }
+  const DspAdpcmChannel c = EncodeDspAdpcm(pcm, 32000);
+  std::vector<int16_t> expect(c.sampleCount);
+  ASSERT_EQ(DspAdpcmDecode(c.data.data(), c.data.size(), c.sampleCount, c.coefs, c.hist1, c.hist2,
+                           expect.data()),
+            c.sampleCount);
+  AXHostReset();
+  AIInit(nullptr);
+  AXInit();
+  MIXInit();
+  AXRegisterCallback(&MIXUpdateSettings);
+  AXHostSetCapture(true);
+  AXVPB* v = AXAcquireVoice(15, nullptr, 0);
+  const uint64_t base = reinterpret_cast<uintptr_t>(c.data.data()) * 2;
+  AXPBADDR addr = {0, AX_PB_FORMAT_ADPCM, base + 2, base + c.nibbleCount - 1, base + 2};
+  AXSetVoiceAddr(v, &addr);
+  AXPBADPCM adpcm = {};
+  for (int i = 0; i < 16; ++i) adpcm.a[i / 2][i % 2] = static_cast<uint16_t>(c.coefs[i]);
+  adpcm.pred_scale = c.predScale;
+  adpcm.yn1 = uint16_t(c.hist1);
+  adpcm.yn2 = uint16_t(c.hist2);
+  AXSetVoiceAdpcm(v, &adpcm);
+  AXSetVoiceSrcType(v, AX_SRC_TYPE_NONE);
+  MIXInitChannel(v, 0, 0, kMIXSilence, kMIXSilence, kMIXSilence, 0, 127, 0);
+  AXSetVoiceState(v, AX_PB_STATE_RUN);
+  AIHostRunFrames(8);
+  const std::vector<int16_t> out = AXHostTakeCapture();
+  ASSERT_GE(out.size(), size_t(2 * (c.sampleCount + 3)));
+  for (uint32_t i = 0; i < c.sampleCount; ++i) ASSERT_EQ(out[2 * (i + 3)], expect[i]) << i;
+  AXHostReset();
+}
+
+}  // namespace
