@@ -115,24 +115,30 @@ uint32_t DecodeAdpcm(AXPB& pb, int32_t* dst, uint32_t count) {
   };
   bool stopped = false;
   while (n < count) {
-    // A whole frame before the end: its 14 samples without the per-sample checks.
-    if ((address & 15) == 2 && end > address + 13 && count - n >= kDspAdpcmFrameSamples) {
-      // The same sum as DspAdpcmDecodeSample, in 64 bits, ordered so that only c1 * y1 waits for
-      // the sample before; the clamp is a branch, as it almost never applies.
-      const uint8_t* bytes = reinterpret_cast<const uint8_t*>(address >> 1);
-      for (uint32_t j = 0; j < kDspAdpcmFrameSamples; ++j) {
-        const uint8_t byte = bytes[j >> 1];
-        const int64_t nibble = (((j & 1) != 0 ? (byte & 0x0F) : (byte >> 4)) ^ 8) - 8;
-        const int64_t rest = nibble * (int64_t{1} << (shift + 11)) + int64_t{c2} * y2 + 1024;
+    // The rest of a frame that ends before the voice's end address: its samples (as many as are
+    // wanted) without the per-sample checks. The same sum as DspAdpcmDecodeSample, in 64 bits,
+    // ordered so that only c1 * y1 waits for the sample before; the clamp is a branch, as it
+    // almost never applies.
+    const uint64_t last = address | 15;  // the frame's last sample
+    if ((address & 15) >= 2 && end > last) {
+      uint32_t k = static_cast<uint32_t>(last - address + 1);
+      if (k > count - n) k = count - n;
+      const int64_t scale = int64_t{1} << (shift + 11);
+      for (uint64_t at = address, stop = address + k; at < stop; ++at) {
+        const uint8_t byte = *reinterpret_cast<const uint8_t*>(at >> 1);
+        const int64_t nibble = ((((at & 1) != 0 ? byte : byte >> 4) & 0x0F) ^ 8) - 8;
+        const int64_t rest = nibble * scale + int64_t{c2} * y2 + 1024;
         int64_t v = (rest + int64_t{c1} * y1) >> 11;
         if (v < -32768 || v > 32767) v = v < 0 ? -32768 : 32767;
         dst[n++] = static_cast<int32_t>(v);
         y2 = y1;
         y1 = static_cast<int32_t>(v);
       }
-      address += 14;
-      header(address);
-      address += 2;
+      address += k;
+      if ((address & 15) == 0) {
+        header(address);
+        address += 2;
+      }
       continue;
     }
     const uint8_t byte = *reinterpret_cast<const uint8_t*>(address >> 1);
