@@ -277,7 +277,7 @@ TEST_F(PlayerEdgeTest, PauseAndResumeOfAnUninitialisedPlayerLeaveTheMixerAlone) 
   Frame(4);
   AXHostTakeCapture();
   Frame(4);
-  EXPECT_GT(Loudest(AXHostTakeCapture()), 1000);  // the mixer was not paused
+  EXPECT_NEAR(SideHz(AXHostTakeCapture(), 0), 450.0, 25.0);  // the mixer was not paused
   other.ResumeSounds();
   EXPECT_FALSE(other.IsPaused());
   EXPECT_FALSE(m_player->IsPaused());
