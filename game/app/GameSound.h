@@ -1,7 +1,8 @@
 // What the application asks of sound, which lives in the layers above it: the game's sound player
 // (its sound mode, resuming every sound, whether its sound system exists) and the user interface's
-// sound player (a UI sound by resource id). The sound side installs its answers at start-up
-// (InstallGameSound of game/audio); a member left null does nothing and answers false.
+// sound player (a UI sound by resource id). The layers install their answers at start-up, the
+// game's sound player's through InstallGameSound of game/audio; a member left null does nothing and
+// answers false.
 #pragma once
 
 #include <cstdint>
