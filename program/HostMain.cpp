@@ -5,6 +5,7 @@
 
 #include "engine/core/EApp.h"
 #include "engine/core/Main.h"
+#include "game/audio/GameSoundHooks.h"
 #include "platform/host/Launcher.h"
 #include "ui/targets/EngineHooks.h"
 
@@ -19,6 +20,7 @@ EApp _app;
 int main(int argc, char** argv) {
   // The layers above the engine answer its questions through hooks, installed before anything runs.
   InstallEngineHooks();
+  InstallGameSound();
   const int status = LauncherMain(argc, argv, &GameMain);
   // The game's static objects still hold threads of the run that has ended: leave without
   // destroying them.

@@ -6,6 +6,7 @@
 #include "engine/graphics/ERFlash.h"
 #include "engine/resource/EResourceLoader.h"
 #include "game/app/EGlobal.h"
+#include "game/app/GameSound.h"
 
 std::atomic<uint8_t> BG::s_complete = 1;
 BG _bg;
@@ -16,6 +17,8 @@ const uint32_t pvn7_animated_main_menu_id = EResourceManager::CalcId("pvn7_anima
 namespace {
 
 constexpr unsigned int kPollSleepMs = 16;
+// The sound player's mode while a lot is played.
+constexpr int32_t kLiveSoundMode = 1;
 
 // Marks the job outstanding, then queues its body.
 void StartJob(void (*body)()) {
@@ -101,5 +104,7 @@ void BGExec_SetCurHouse() {
 }
 
 void BGCall_SetGameModeAndResumeSounds() {
-  // PENDING(cSoundPlayer): cSoundPlayer::SetGameMode(1), then cSoundPlayer::ResumeSounds().
+  const GameSound& sound = GetGameSound();
+  if (sound.setGameMode != nullptr) sound.setGameMode(kLiveSoundMode);
+  if (sound.resumeSounds != nullptr) sound.resumeSounds();
 }

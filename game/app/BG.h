@@ -62,7 +62,8 @@ void BGExec_FlushResQueue();
 // A transition type outside 1 to 6 becomes 3; then EGlobal::SetCurHouse of the house to enter.
 void BGCall_SetCurHouse();
 void BGExec_SetCurHouse();
-// Not a background job: the sound player in game mode 1 with every sound resumed.
+// Not a background job: the sound player in game mode 1 with every sound resumed (through the
+// installed GameSound).
 void BGCall_SetGameModeAndResumeSounds();
 
 // What the creation screen target is for a "RUQ_mode": the person-creation target's argument for

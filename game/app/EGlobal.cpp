@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/app/ECheats.h"
+#include "game/app/GameSound.h"
 
 EGlobal _globals;
 
@@ -117,6 +118,15 @@ bool EGlobal::IsPlayerCheatOn(int n) const {
 }
 
 void EGlobal::TogglePlayerCheat(int n) {
-  if (n == kSoundOnlyCheat || n < 0 || n >= 32) return;
+  if (n == kSoundOnlyCheat) {
+    PlayUISound("UI_ASPIRATION_WHEEL");
+    return;
+  }
+  if (n < 0 || n >= 32) return;
   m_activePlayerCheats ^= 1u << n;
+  const GameSound& sound = GetGameSound();
+  if (sound.soundSystemExists == nullptr || !sound.soundSystemExists()) return;
+  // Cheats 5 to 8 sound the same both ways.
+  const bool sameBothWays = n >= 5 && n <= 8;
+  PlayUISound(IsPlayerCheatOn(n) && !sameBothWays ? "UI_SHIMMER" : "UI_NEMESIS_LOSE");
 }

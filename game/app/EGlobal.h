@@ -43,9 +43,9 @@ class EGlobal {
   uint16_t GetAllPlayerCheatsMask() const { return m_allPlayerCheatsMask; }
   // Bit n of the active set; false for n from 32 on.
   bool IsPlayerCheatOn(int n) const;
-  // Cheat 23 changes nothing; any other flips its bit.
-  // PENDING(cSoundPlayer): the UI sounds "UI_ASPIRATION_WHEEL" (cheat 23), "UI_SHIMMER" (now on,
-  // except cheats 5 to 8) and "UI_NEMESIS_LOSE" (now off, and cheats 5 to 8).
+  // Cheat 23 changes nothing and plays the UI sound "UI_ASPIRATION_WHEEL"; any other flips its bit
+  // and, when the sound system exists, plays "UI_SHIMMER" (now on, except cheats 5 to 8) or
+  // "UI_NEMESIS_LOSE" (now off, and cheats 5 to 8).
   void TogglePlayerCheat(int n);
   uint32_t GetPlayerCheats() const { return m_activePlayerCheats; }
   void ClearPlayerCheats() { m_activePlayerCheats = 0; }

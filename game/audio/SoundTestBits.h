@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/file/ENgcFile.h"
+#include "engine/ngc/EAudio.h"
 #include "engine/ngc/ENgcAudio.h"
 #include "engine/ngc/ENgcAudioSampleManager.h"
 #include "engine/resource/ERSoundEvent.h"
@@ -25,6 +26,8 @@
 #include "game/audio/cSoundPlayer.h"
 #include "game/audio/cTrack.h"
 #include "game/simulator/files/SimUtils.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/cSimulator.h"
 #include "game/world/CameraManager.h"
 #include "game/world/ETuksCam.h"
 #include "platform/ax/AXHost.h"
@@ -34,12 +37,19 @@
 #include "tools/soundfx/SoundResourceWriter.h"
 #include "tools/soundtrack/SoundTrackAsm.h"
 
-// Objects at positions, persons with person data, a simulator at normal speed.
+// Objects at positions, persons with person data, and a simulator at normal speed published as
+// the game's while the world exists.
 class SoundTestWorld : public cAudioWorld {
  public:
-  bool HasSimulator() override { return true; }
-  float GetSpeedMultiplier() override { return m_speed; }
-  bool IsNormalSpeed() override { return m_speed == 1.0f; }
+  SoundTestWorld() {
+    m_savedSimulator = Globs::pSimulator;
+    Globs::pSimulator = &m_simulator;
+    m_simulator.SetSpeed(cSimulator::kSpeedNormal);
+  }
+  ~SoundTestWorld() override { Globs::pSimulator = m_savedSimulator; }
+  SoundTestWorld(const SoundTestWorld&) = delete;
+  SoundTestWorld& operator=(const SoundTestWorld&) = delete;
+
   bool GetObjectPosition(int instance, EVec3& position) override {
     auto found = m_positions.find(instance);
     if (found == m_positions.end()) return false;
@@ -55,12 +65,51 @@ class SoundTestWorld : public cAudioWorld {
   int GetSelectedPerson() override { return m_selected; }
   unsigned int GetFrameCount() override { return m_frameCount; }
 
-  float m_speed = 1.0f;
+  cSimulator m_simulator;
+  cSimulator* m_savedSimulator = nullptr;
   std::map<int, EVec3> m_positions;
   std::map<int, std::map<int, int>> m_personData;
   std::map<int, bool> m_female;
   int m_selected = 0;
   unsigned int m_frameCount = 0;
+};
+
+// An audio device that keeps what it is asked: the music it plays and its volume.
+class MusicTestAudio : public EAudio {
+ public:
+  void InitAudio() override {}
+  void Shutdown() override {}
+  void Update() override {}
+  void Flush(bool) override {}
+  void AddEvent(QV_EVENT, EMsgQueue&, unsigned int) override {}
+  void RemoveEvent(QV_EVENT, EMsgQueue&, unsigned int) override {}
+  void PlayMusic(const EPMDesc& desc) override {
+    m_played.push_back(desc.m_id);
+    m_playing = true;
+  }
+  void StopMusic() override { m_playing = false; }
+  void PauseMusic() override { m_paused = true; }
+  void ResumeMusic() override { m_paused = false; }
+  void SetMusicVolume(float v) override { m_volume = v < 0 ? 0 : (v > 1 ? 1 : v); }
+  float GetMusicVolume() override { return m_volume; }
+  void SetMusicPan(float) override {}
+  float GetMusicPan() override { return 0; }
+  void SetMusicSpan(float) override {}
+  float GetMusicSpan() override { return 0; }
+  bool IsPlayingMusic() override { return m_playing; }
+  EVoice* AudioAllocVoice() override { return nullptr; }
+  void FreeVoice(EVoice*) override {}
+  void AudioBindVoice(EVoice*, unsigned int) override {}
+  void UnbindVoice(EVoice*) override {}
+  void GetVoiceState(EVoice*, EVoiceDesc&) override {}
+  void SetVoiceState(EVoice*, const EVoiceDesc&) override {}
+  unsigned int GetIndexFromVoice(EVoice*) override { return 0; }
+  EVoice* GetVoiceFromIndex(unsigned char) override { return nullptr; }
+
+  std::vector<uint32_t> m_played;
+  bool m_playing = false;
+  bool m_paused = false;
+  float m_volume = 1.0f;
 };
 
 class SoundSceneTest : public ::testing::Test {

@@ -1,5 +1,8 @@
 #include "game/audio/cAudioInfo.h"
 
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/cSimulator.h"
+
 namespace {
 
 cAudioWorld s_emptyAudioWorld;
@@ -16,11 +19,18 @@ void cAudioInfo::SetWorld(cAudioWorld* world) {
 cAudioWorld& cAudioInfo::World() { return *s_audioWorld; }
 
 int cAudioInfo::CurrentTukSpeed() {
-  return s_audioWorld->HasSimulator() ? s_audioWorld->GetSpeedSetting() : 0;
+  const cSimulator* simulator = GetSimulator();
+  return simulator != nullptr ? simulator->GetSpeed() : 0;
 }
 
 float cAudioInfo::SpeedMultiplier() {
-  return s_audioWorld->HasSimulator() ? s_audioWorld->GetSpeedMultiplier() : 0.0f;
+  const cSimulator* simulator = GetSimulator();
+  return simulator != nullptr ? simulator->GetSpeedMultiplier() : 0.0f;
+}
+
+int cAudioInfo::SimulatorGlobal(int index) {
+  const cSimulator* simulator = GetSimulator();
+  return simulator != nullptr ? simulator->GetGlobal(static_cast<short>(index)) : 0;
 }
 
 bool cAudioInfo::GetObjectPosition(int instance, EVec3& position) {
@@ -41,7 +51,7 @@ int cAudioInfo::GetObjectData(int instance, int field) {
     case 1:
       return w.IsAdult(instance) ? 1 : 0;
     case 4:
-      return w.GetSimulatorGlobal(0);
+      return SimulatorGlobal(cSimulator::kHour);
     case 13: {
       int area = 0;
       return w.GetRoomArea(instance, area) ? area : 100;

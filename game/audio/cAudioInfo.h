@@ -2,14 +2,13 @@
 // track programs ask about, the simulation's speed, the selected person's social partner, the
 // time of day and the live mode's state.
 //
-// The simulation, the persons, the objects and the live mode are not built yet: they answer
-// through cAudioWorld, which the game installs (cAudioInfo::SetWorld). Without one there is no
-// simulator, no object and no live mode.
+// The speed and the simulator globals come from the game's simulator (none outside a lot). The
+// persons, the objects and the live mode are not built yet: they answer through cAudioWorld, which
+// the game installs (cAudioInfo::SetWorld). Without one there is no object and no live mode.
 #pragma once
 
 #include "base/EVec3.h"
 
-// PENDING(cSimulator): the simulator's speed setting and multiplier and its globals 0 and 5.
 // PENDING(ObjectModule): object positions (a vehicle's with its first two components exchanged,
 // others from the tile location and elevation / 16), whether an object is a person.
 // PENDING(cXPerson): sex, age, the person-data array, the room's area, the mood value.
@@ -18,13 +17,6 @@
 class cAudioWorld {
  public:
   virtual ~cAudioWorld() = default;
-
-  virtual bool HasSimulator() { return false; }
-  virtual int GetSpeedSetting() { return 0; }
-  // 1.0 at normal speed.
-  virtual float GetSpeedMultiplier() { return 0.0f; }
-  virtual bool IsNormalSpeed() { return true; }
-  virtual int GetSimulatorGlobal(int index) { return 0; }
 
   // World position of the object of that identifier; false when there is none.
   virtual bool GetObjectPosition(int instance, EVec3& position) { return false; }
@@ -56,10 +48,12 @@ class cAudioInfo {
   static void SetWorld(cAudioWorld* world);
   static cAudioWorld& World();
 
-  // The simulator's speed setting, 0 without a simulator.
+  // The simulator's speed setting (0 is normal), 0 without a simulator.
   static int CurrentTukSpeed();
-  // The simulator's speed multiplier, 0 without a simulator.
+  // The simulator's speed multiplier (1.0 at normal speed, 0 while paused), 0 without a simulator.
   static float SpeedMultiplier();
+  // Simulator global `index` (0 is the hour, 5 the minute), 0 without a simulator.
+  static int SimulatorGlobal(int index);
   static bool GetObjectPosition(int instance, EVec3& position);
   // Field `field` of the source, as the track programs read it (0 for what does not apply).
   static int GetObjectData(int instance, int field);

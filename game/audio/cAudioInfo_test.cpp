@@ -10,6 +10,7 @@ class AudioInfoWorld : public SoundTestWorld {
   AudioInfoWorld() {
     for (int n = 0; n < 22; ++n) m_personData[5][n] = 10 * n + 7;
     m_female[5] = true;
+    m_simulator.SetGlobal(cSimulator::kHour, 14);
   }
   bool IsAdult(int instance) override { return instance == 5; }
   bool GetRoomArea(int instance, int& area) override {
@@ -17,7 +18,6 @@ class AudioInfoWorld : public SoundTestWorld {
     return instance == 5 && m_inRoom;
   }
   int GetMoodValue(int) override { return -57; }
-  int GetSimulatorGlobal(int index) override { return index == 0 ? 14 : 0; }
   bool IsInPersonCreation() override { return m_creating; }
   bool IsCreatedPersonFemale() override { return true; }
 
@@ -51,7 +51,35 @@ TEST(AudioInfo, PersonFieldsAsTheTracksReadThem) {
   EXPECT_TRUE(cBoxX::BoxxGlobalGetSourceParamValue(5, 0, &value));
   EXPECT_EQ(value, 1);
   cAudioInfo::SetWorld(nullptr);
-  EXPECT_EQ(cAudioInfo::SpeedMultiplier(), 0.0f);  // no simulator
+}
+
+// The speed is the game's simulator's, whatever world is installed: without one nothing moves.
+TEST(AudioInfo, SpeedAndClockComeFromTheSimulator) {
+  ASSERT_EQ(GetSimulator(), nullptr);
+  EXPECT_EQ(cAudioInfo::SpeedMultiplier(), 0.0f);
+  EXPECT_EQ(cAudioInfo::CurrentTukSpeed(), 0);
+  EXPECT_EQ(cAudioInfo::SimulatorGlobal(cSimulator::kHour), 0);
+  {
+    SoundTestWorld world;
+    world.m_simulator.SetGlobal(cSimulator::kMinute, 25);
+    EXPECT_EQ(cAudioInfo::SimulatorGlobal(cSimulator::kMinute), 25);
+    const struct {
+      cSimulator::TukSpeed speed;
+      float multiplier;
+    } cases[] = {{cSimulator::kSpeedNormal, 1.0f},
+                 {cSimulator::kSpeedSlow, 0.5f},
+                 {cSimulator::kSpeedFast, 5.0f},
+                 {cSimulator::kSpeedFastest, 30.0f}};
+    for (const auto& c : cases) {
+      world.m_simulator.SetSpeed(c.speed);
+      EXPECT_EQ(cAudioInfo::CurrentTukSpeed(), c.speed);
+      EXPECT_EQ(cAudioInfo::SpeedMultiplier(), c.multiplier);
+    }
+    world.m_simulator.SetSpeed(cSimulator::kSpeedNormal);
+    world.m_simulator.Pause();
+    EXPECT_EQ(cAudioInfo::SpeedMultiplier(), 0.0f);
+  }
+  EXPECT_EQ(GetSimulator(), nullptr);
 }
 
 class AudioInfoTrackTest : public SoundSceneTest {};

@@ -204,11 +204,7 @@ void cBoxX::PlayEvent(ERSoundEvent* event, int source, float time, bool footstep
     if (m_musicPauseCount != 0) return;
   } else {
     if (m_sfxPauseCount != 0) return;
-    cAudioWorld& world = cAudioInfo::World();
-    if (world.HasSimulator() && !world.IsNormalSpeed() &&
-        cAudioInfo::SelectedPersonPartner() != 0) {
-      return;
-    }
+    if (cAudioInfo::CurrentTukSpeed() != 0 && cAudioInfo::SelectedPersonPartner() != 0) return;
   }
   if (!track->IsPlaying()) RemoveInstances(event);
   if (track->GetArgsType() == 0 || source == 0) {

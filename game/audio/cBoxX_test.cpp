@@ -125,7 +125,7 @@ TEST_F(BoxTest, SocialDuckingLowersUnrelatedObjectsAndFastSpeedSkipsThem) {
   // At fast speed such a sound does not start at all.
   m_player->QuietAll();
   Frame(12);
-  m_world.m_speed = 5.0f;
+  m_world.m_simulator.SetSpeed(cSimulator::kSpeedFast);
   ASSERT_TRUE(m_player->PlayBySource("TV", 9, -400, false));
   Frame(2);
   EXPECT_TRUE(TrackOf(event) == nullptr || !TrackOf(event)->IsPlaying());

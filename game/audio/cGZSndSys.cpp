@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/core/EClock.h"
 #include "engine/ngc/EAudio.h"
@@ -244,11 +245,14 @@ int cGZMusic::Release() {
 }
 
 bool cGZMusic::Play() {
-  m_playing = true;
-  if (_gzSndSys == nullptr || _pActualAudio == nullptr) return true;
-  if (_gzSndSys->m_musicPaused && _gzSndSys->m_activeMusic != nullptr) {
+  if (_gzSndSys != nullptr && _pActualAudio != nullptr && _gzSndSys->m_musicPaused &&
+      _gzSndSys->m_activeMusic != nullptr) {
     _gzSndSys->m_activeMusic->Stop();
   }
+  // Marked playing only after the paused music stopped: when that was this one, its stream starts
+  // again below and a later Stop must still find it playing.
+  m_playing = true;
+  if (_gzSndSys == nullptr || _pActualAudio == nullptr) return true;
   if (_gzSndSys->m_activeMusic == nullptr) {
     _gzSndSys->m_activeMusic = this;
     _pActualAudio->StopMusic();
@@ -464,14 +468,16 @@ void cGZSndSys::UpdateSamples() {
   const bool speedChanged = std::fabs(speed - m_lastSpeedMultiplier) > 0.01f;
   m_lastSpeedMultiplier = speed;
   const float now = SndSysNow();
-  cGZSnd* dead = nullptr;
+  // The effects found dead by this walk; one whose fade ends during the walk dies on the next
+  // update, so they are collected here rather than searched for again afterwards.
+  std::vector<cGZSnd*> dead;
   for (cGZSnd* e = m_effects; e != nullptr; e = e->m_next) {
     if (e->m_pending && e->m_playRequested && e->m_timeToPlay <= now && e->IsSampleLoaded()) {
       e->Play();
     }
     if (e->m_voice == nullptr) continue;
     if (e->m_fadeTicks == 0 && e->m_refCount == 0) {
-      dead = e;  // deleted below, one at a time so that the walk stays valid
+      dead.push_back(e);  // deleted after the walk, which they would otherwise break
       continue;
     }
     if (e->m_fadeTicks > 0) {
@@ -486,14 +492,8 @@ void cGZSndSys::UpdateSamples() {
     }
     if (speedChanged) e->SetVolumeInternal(e->m_currentVolume);
   }
-  // Every dead effect goes; deleting unlinks it.
-  while (dead != nullptr) {
-    delete dead;
-    dead = nullptr;
-    for (cGZSnd* e = m_effects; e != nullptr; e = e->m_next) {
-      if (e->m_voice != nullptr && e->m_fadeTicks == 0 && e->m_refCount == 0) dead = e;
-    }
-  }
+  // Deleting unlinks each one.
+  for (cGZSnd* e : dead) delete e;
 }
 
 void cGZSndSys::UpdateMusic() {

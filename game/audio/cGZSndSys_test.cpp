@@ -17,6 +17,16 @@ class SndSysTest : public SoundSceneTest {
   }
 };
 
+// An effect that notes when it is deleted.
+class WatchedEffect : public cGZSnd {
+ public:
+  WatchedEffect(uint32_t sampleId, bool* gone) : cGZSnd(sampleId, 0.0f, false), m_gone(gone) {}
+  ~WatchedEffect() override { *m_gone = true; }
+
+ private:
+  bool* m_gone;
+};
+
 TEST_F(SndSysTest, TheLoudEffectLoadsFirstAndStaleFootstepsAreDropped) {
   cGZSnd* quiet = Waiting(101, 0.0f, false, 200);
   cGZSnd* loud = Waiting(102, 0.0f, false, 500);
@@ -77,7 +87,7 @@ TEST_F(SndSysTest, AnEffectFollowsTheSimulationSpeedAndPausesAtPitchZero) {
   AXHostTakeCapture();
   AIHostRunFrames(60);
   EXPECT_NEAR(SideHz(AXHostTakeCapture(), 0), 400.0, 20.0);
-  m_world.m_speed = 0.5f;
+  m_world.m_simulator.SetSpeed(cSimulator::kSpeedSlow);
   _gzSndSys->Update();
   AIHostRunFrames(11);
   AXHostTakeCapture();
@@ -103,6 +113,71 @@ TEST_F(SndSysTest, AnEffectFollowsTheSimulationSpeedAndPausesAtPitchZero) {
   int loudest = 0;
   for (int16_t s : AXHostTakeCapture()) loudest = std::max(loudest, std::abs(int(s)));
   EXPECT_EQ(loudest, 0);
+}
+
+// Nothing installs a world for the sound side yet: the pitch follows the game's simulator alone.
+TEST_F(SndSysTest, EffectsPlayAtPitchOneAtNormalSpeedWithoutAWorld) {
+  cAudioInfo::SetWorld(nullptr);
+  const uint32_t tone = AddToneSample("PLAIN_TONE", 400.0);
+  auto* effect = static_cast<cGZSnd*>(_gzSndSys->CreateSoundEffect(tone, 0.0f, false));
+  effect->SetVolume(1024);
+  effect->SetPan(0);
+  effect->Play();
+  ASSERT_NE(effect->GetVoice(), nullptr);
+  _gzSndSys->Update();
+  AIHostRunFrames(11);
+  AXHostTakeCapture();
+  AIHostRunFrames(60);
+  EXPECT_NEAR(SideHz(AXHostTakeCapture(), 0), 400.0, 20.0);
+  effect->Stop();
+  effect->Release();
+}
+
+// A released effect fades over one update and is deleted by the next one, also when another effect
+// is deleted in the update in which its fade ends.
+TEST_F(SndSysTest, AReleasedEffectIsDeletedTheUpdateAfterItsFadeEnds) {
+  const uint32_t tone = AddToneSample("FREED_TONE", 300.0);
+  bool firstGone = false;
+  bool secondGone = false;
+  auto* first = new WatchedEffect(tone, &firstGone);
+  auto* second = new WatchedEffect(tone, &secondGone);
+  for (cGZSnd* e : {static_cast<cGZSnd*>(first), static_cast<cGZSnd*>(second)}) {
+    e->SetVolume(1024);
+    e->Play();
+    ASSERT_NE(e->GetVoice(), nullptr);
+  }
+  _gzSndSys->Update();
+  first->Release();
+  _gzSndSys->Update();  // the first one's fade ends
+  EXPECT_FALSE(firstGone);
+  second->Release();
+  _gzSndSys->Update();  // the first one goes; the second one's fade ends
+  EXPECT_TRUE(firstGone);
+  EXPECT_FALSE(secondGone);
+  _gzSndSys->Update();
+  EXPECT_TRUE(secondGone);
+}
+
+// Playing the active music again while the channel is paused restarts its stream; it still plays,
+// so stopping it silences the channel.
+TEST_F(SndSysTest, MusicPlayedAgainWhilePausedStopsWhenAsked) {
+  auto* audio = new MusicTestAudio;  // becomes the audio device
+  cIGZSnd* music = _gzSndSys->CreateAudioStream(301, true, 0.0f);
+  music->Play();
+  music->Pause();
+  EXPECT_TRUE(audio->m_paused);
+  music->Play();
+  EXPECT_EQ(audio->m_played, (std::vector<uint32_t>{301, 301}));
+  EXPECT_TRUE(audio->m_playing);
+  EXPECT_TRUE(music->IsPlaying());
+  EXPECT_EQ(_gzSndSys->GetActiveMusic(), music);
+  music->Stop();
+  EXPECT_FALSE(audio->m_playing);
+  EXPECT_FALSE(music->IsPlaying());
+  EXPECT_EQ(_gzSndSys->GetActiveMusic(), nullptr);
+  music->Release();
+  delete audio;
+  _pActualAudio = &_ngcAudio;
 }
 
 }  // namespace

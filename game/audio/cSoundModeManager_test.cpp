@@ -9,51 +9,13 @@
 
 namespace {
 
-// An audio device that keeps what it is asked: the music it plays and its volume.
-class ModeTestAudio : public EAudio {
- public:
-  void InitAudio() override {}
-  void Shutdown() override {}
-  void Update() override {}
-  void Flush(bool) override {}
-  void AddEvent(QV_EVENT, EMsgQueue&, unsigned int) override {}
-  void RemoveEvent(QV_EVENT, EMsgQueue&, unsigned int) override {}
-  void PlayMusic(const EPMDesc& desc) override {
-    m_played.push_back(desc.m_id);
-    m_playing = true;
-  }
-  void StopMusic() override { m_playing = false; }
-  void PauseMusic() override { m_paused = true; }
-  void ResumeMusic() override { m_paused = false; }
-  void SetMusicVolume(float v) override { m_volume = v < 0 ? 0 : (v > 1 ? 1 : v); }
-  float GetMusicVolume() override { return m_volume; }
-  void SetMusicPan(float) override {}
-  float GetMusicPan() override { return 0; }
-  void SetMusicSpan(float) override {}
-  float GetMusicSpan() override { return 0; }
-  bool IsPlayingMusic() override { return m_playing; }
-  EVoice* AudioAllocVoice() override { return nullptr; }
-  void FreeVoice(EVoice*) override {}
-  void AudioBindVoice(EVoice*, unsigned int) override {}
-  void UnbindVoice(EVoice*) override {}
-  void GetVoiceState(EVoice*, EVoiceDesc&) override {}
-  void SetVoiceState(EVoice*, const EVoiceDesc&) override {}
-  unsigned int GetIndexFromVoice(EVoice*) override { return 0; }
-  EVoice* GetVoiceFromIndex(unsigned char) override { return nullptr; }
-
-  std::vector<uint32_t> m_played;
-  bool m_playing = false;
-  bool m_paused = false;
-  float m_volume = 1.0f;
-};
-
 uint32_t ModeTrackId(const char* name) { return EResourceManager::CalcId(name, true); }
 
 class ModeTest : public SoundSceneTest {
  protected:
   void SetUp() override {
     SoundSceneTest::SetUp();
-    m_audio = new ModeTestAudio;  // becomes the audio device
+    m_audio = new MusicTestAudio;  // becomes the audio device
   }
   void TearDown() override {
     delete m_audio;
@@ -62,7 +24,7 @@ class ModeTest : public SoundSceneTest {
   }
   cSoundModeManager& Modes() { return g_pBoxX->ModeManager(); }
 
-  ModeTestAudio* m_audio = nullptr;
+  MusicTestAudio* m_audio = nullptr;
 };
 
 TEST_F(ModeTest, FrontEndMusicStartsAndFadesOutIntoLive) {

@@ -216,4 +216,97 @@ TEST_F(PlayerRunTest, TheWavOfAScriptedSceneIsTheSameOnEveryRun) {
   std::remove(dir.c_str());
 }
 
+class PlayerEdgeTest : public SoundSceneTest {
+ protected:
+  static int Loudest(const std::vector<int16_t>& out) {
+    int loudest = 0;
+    for (int16_t s : out) loudest = std::max(loudest, std::abs(int(s)));
+    return loudest;
+  }
+};
+
+TEST_F(PlayerEdgeTest, QuietAllSilencesWhatPlaysAndDropsEveryPendingRequest) {
+  const uint32_t tone = AddToneSample("QUIET_TONE", 450.0);
+  ERSoundEvent* hum =
+      AddEvent("QUIET_HUM", EventSettings({{tone}}), "noteon\nset r8, 30000\nwait r8\n");
+  ASSERT_TRUE(m_player->PlayBySource("QUIET_HUM", 0, -400, false));
+  Frame(4);
+  ASSERT_GT(Loudest(AXHostTakeCapture()), 1000);
+  // Two more requests of two sources wait for the next update.
+  ASSERT_TRUE(m_player->PlayBySource("QUIET_HUM", 3, -400, false));
+  ASSERT_TRUE(m_player->PlayBySource("QUIET_HUM", 0, -400, false));
+  ASSERT_EQ(m_player->PendingList().size(), 2u);
+  m_player->QuietAll();
+  EXPECT_TRUE(m_player->PendingList().empty());
+  Frame(4);
+  AXHostTakeCapture();
+  Frame(4);
+  EXPECT_EQ(Loudest(AXHostTakeCapture()), 0);
+  EXPECT_TRUE(TrackOf(hum) == nullptr || !TrackOf(hum)->IsPlaying());
+}
+
+// Only source -2 is refused, by name as by id; a null name too.
+TEST_F(PlayerEdgeTest, APlayRequestFromSourceMinusTwoIsRefused) {
+  AddEvent("KNOCK", EventSettings({{AddToneSample("KNOCK_TONE", 600.0)}}),
+           "noteon\nwaitnote\nend\n");
+  const uint32_t id = EResourceManager::CalcId("KNOCK", true);
+  const struct {
+    short source;
+    bool queued;
+  } cases[] = {{-3, true}, {-2, false}, {-1, true}, {0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const size_t before = m_player->PendingList().size();
+    EXPECT_EQ(m_player->PlayBySource("KNOCK", c.source, 0, false), c.queued);
+    EXPECT_EQ(m_player->PlayBySource(id, c.source, 0, false), c.queued);
+    EXPECT_EQ(m_player->PendingList().size(), before + (c.queued ? 2u : 0u));
+  }
+  EXPECT_FALSE(m_player->PlayBySource(nullptr, 1, 0, false));
+  m_player->QuietAll();
+}
+
+// A player that was never initialised pauses and resumes only its own flag, not the running mixer.
+TEST_F(PlayerEdgeTest, PauseAndResumeOfAnUninitialisedPlayerLeaveTheMixerAlone) {
+  const uint32_t tone = AddToneSample("STILL_TONE", 450.0);
+  AddEvent("STILL_HUM", EventSettings({{tone}}), "noteon\nset r8, 30000\nwait r8\n");
+  ASSERT_TRUE(m_player->PlayBySource("STILL_HUM", 0, -400, false));
+  Frame(4);
+  cSoundPlayer other;
+  other.PauseSounds();
+  EXPECT_TRUE(other.IsPaused());
+  Frame(4);
+  AXHostTakeCapture();
+  Frame(4);
+  EXPECT_NEAR(SideHz(AXHostTakeCapture(), 0), 450.0, 25.0);  // the mixer was not paused
+  other.ResumeSounds();
+  EXPECT_FALSE(other.IsPaused());
+  EXPECT_FALSE(m_player->IsPaused());
+}
+
+// While a full-screen movie starts or plays the mode stays, even mode 5, which the mixer's own
+// movie check would not stop.
+TEST_F(PlayerEdgeTest, NoModeChangeDuringAMovie) {
+  struct MovieTestWorld : SoundTestWorld {
+    bool IsMovieStartingOrPlaying() override { return true; }
+  } movie;
+  cAudioInfo::SetWorld(&movie);
+  m_player->SetGameMode(snd::kModeDiscError);
+  m_player->SetGameMode(snd::kModeFrontEnd);
+  EXPECT_EQ(m_player->GetGameMode(), snd::kModeLive);
+  cAudioInfo::SetWorld(&m_world);
+  m_player->SetGameMode(snd::kModeDiscError);
+  EXPECT_EQ(m_player->GetGameMode(), snd::kModeDiscError);
+}
+
+// Once the player has shut its mixer down, the mode is "loading" and a mode change does nothing.
+TEST_F(PlayerEdgeTest, WithoutAMixerTheModeIsLoading) {
+  m_player->SetGameMode(snd::kModeFrontEnd);
+  ASSERT_EQ(m_player->GetGameMode(), snd::kModeFrontEnd);
+  m_player->Shutdown();
+  ASSERT_EQ(g_pBoxX, nullptr);
+  EXPECT_EQ(m_player->GetGameMode(), snd::kModeLoading);
+  m_player->SetGameMode(snd::kModeDiscError);
+  EXPECT_EQ(m_player->GetGameMode(), snd::kModeLoading);
+}
+
 }  // namespace

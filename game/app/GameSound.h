@@ -1,0 +1,25 @@
+// What the application asks of sound, which lives in the layers above it: the game's sound player
+// (its sound mode, resuming every sound, whether its sound system exists) and the user interface's
+// sound player (a UI sound by resource id). The layers install their answers at start-up, the
+// game's sound player's through InstallGameSound of game/audio; a member left null does nothing and
+// answers false.
+#pragma once
+
+#include <cstdint>
+
+struct GameSound {
+  // cSoundPlayer::SetGameMode and cSoundPlayer::ResumeSounds.
+  void (*setGameMode)(int32_t mode) = nullptr;
+  void (*resumeSounds)() = nullptr;
+  // Whether the game's sound system was created (g_pSndSys).
+  bool (*soundSystemExists)() = nullptr;
+  // UIAUDIO::PlaySound: a UI sound by the resource id of its sample.
+  void (*playUISound)(uint32_t soundId) = nullptr;
+};
+
+// Installed at start-up, before the game runs; read on the application thread.
+void SetGameSound(const GameSound& sound);
+const GameSound& GetGameSound();
+
+// Plays the UI sound of that name (the case-folded name hash) when a player is installed.
+void PlayUISound(const char* name);

@@ -1,0 +1,18 @@
+#include "game/audio/GameSoundHooks.h"
+
+#include "game/app/GameSound.h"
+#include "game/audio/cIGZSnd.h"
+#include "game/audio/cSoundPlayer.h"
+
+void InstallGameSound() {
+  GameSound sound = GetGameSound();
+  sound.setGameMode = [](int32_t mode) {
+    if (cSoundPlayer* player = GetSoundPlayer()) player->SetGameMode(static_cast<snd::eMode>(mode));
+  };
+  sound.resumeSounds = [] {
+    if (cSoundPlayer* player = GetSoundPlayer()) player->ResumeSounds();
+  };
+  sound.soundSystemExists = [] { return g_pSndSys != nullptr; };
+  // PENDING(UIAUDIO): playUISound is the UI sound player's PlaySound, installed by the UI layer.
+  SetGameSound(sound);
+}

@@ -1,0 +1,54 @@
+#include "game/audio/GameSoundHooks.h"
+
+#include "game/app/BG.h"
+#include "game/app/GameSound.h"
+#include "game/audio/SoundTestBits.h"
+
+namespace {
+
+class GameSoundHooksTest : public SoundSceneTest {
+ protected:
+  void SetUp() override {
+    SoundSceneTest::SetUp();
+    m_saved = GetGameSound();
+    InstallGameSound();
+  }
+  void TearDown() override {
+    SetGameSound(m_saved);
+    SoundSceneTest::TearDown();
+  }
+  GameSound m_saved;
+};
+
+// The end of a lot's load: the paused sound in the loading mode comes back in the live mode.
+TEST_F(GameSoundHooksTest, TheEndOfALoadResumesTheSoundPlayerInLiveMode) {
+  const uint32_t tone = AddToneSample("LOAD_TONE", 450.0);
+  AddEvent("LOAD_HUM", EventSettings({{tone}}), "noteon\nset r8, 30000\nwait r8\n");
+  ASSERT_TRUE(m_player->PlayBySource("LOAD_HUM", 0, -400, false));
+  Frame(4);
+  m_player->SetGameMode(snd::kModeLoading);
+  m_player->PauseSounds();
+  Frame(4);
+  AXHostTakeCapture();
+  Frame(4);
+  ASSERT_EQ(SideHz(AXHostTakeCapture(), 0), 0.0);  // a paused effect holds still
+  BGCall_SetGameModeAndResumeSounds();
+  EXPECT_EQ(m_player->GetGameMode(), snd::kModeLive);
+  EXPECT_FALSE(m_player->IsPaused());
+  Frame(4);
+  AXHostTakeCapture();
+  Frame(4);
+  EXPECT_NEAR(SideHz(AXHostTakeCapture(), 0), 450.0, 25.0);
+}
+
+TEST_F(GameSoundHooksTest, TheSoundSystemExistsWhileThePlayerHasOne) {
+  const GameSound& sound = GetGameSound();
+  ASSERT_NE(sound.soundSystemExists, nullptr);
+  EXPECT_TRUE(sound.soundSystemExists());
+  StopSound();
+  EXPECT_FALSE(sound.soundSystemExists());
+  // No player: the mode change and the resume do nothing.
+  BGCall_SetGameModeAndResumeSounds();
+}
+
+}  // namespace
