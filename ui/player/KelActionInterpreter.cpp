@@ -5,8 +5,10 @@
 
 #include "ui/player/KelCIH.h"
 #include "ui/player/KelCIHActions.h"
+#include "ui/player/KelCharacterInst.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelInitParmsT.h"
+#include "ui/player/KelMovieImage.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
 #include "ui/player/KelString.h"
@@ -392,6 +394,19 @@ KelValue* KelLookupInChain(KelFrameStack* scope, const QvStringC* name, KelFrame
 
 namespace {
 
+// Character-instance kinds the variable writes look at (besides shapes and sprites).
+constexpr int kKelVariableButtonKind = 4;
+constexpr int kKelVariableCustomControlKind = 16;
+// The custom-control state in a sprite's flag byte (0 not yet classified).
+constexpr uint32_t kKelSpriteCustomControlState = 0x30;
+
+// The character-instance kind of a clip (also a removed one), or -1.
+int KelVariableClipKind(KelValue* value) {
+  if (!value || value->getVtblIndex() != kKelTypeCIH) return -1;
+  const KelCharacterInst* inst = static_cast<KelCIH*>(value)->GetCharacterInst();
+  return inst ? inst->GetCharacterType() : -1;
+}
+
 // True when a name holds a character below "0" or a ":" (then it may be a path).
 bool KelIsPathName(const QvStringC* name) {
   for (const char* at = name->c_str(); *at; ++at) {
@@ -476,6 +491,10 @@ KelValue* KelActionInterpreter::getVariable(KelValue* base, KelValue* scope, con
       if (last.IsEmpty()) return context;
       KelValue* child = absolute ? KelPathChild(context, nullptr, last) : nullptr;
       found = child ? child : getVariable(context, nullptr, &last, true);
+      // Without a scope object to retry without, the movie of the running function answers last.
+      if (!scope && found->isUndefined()) {
+        if (KelValue* hit = RootAnimationMember(context, &last)) found = hit;
+      }
     }
     // A path that found nothing through the scope object is tried again without it.
     if (found->isUndefined() && scope) return getVariable(base, nullptr, name);
@@ -502,51 +521,97 @@ KelValue* KelActionInterpreter::LookupName(KelValue* base, KelValue* scope, cons
     // The scope object answers only for its own members; the base also for the globals.
     if (KelValue* hit = context->findChild(name, context == scope ? context : nullptr)) return hit;
   }
+  if (locals) {
+    if (KelValue* hit = RootAnimationMember(base, name)) return hit;
+  }
   if (gKelFuncs.variableNotFound) gKelFuncs.variableNotFound(name->GetBuffer());
   return gpUndefinedValue;
 }
 
+KelValue* KelActionInterpreter::RootAnimationMember(KelValue* context, const QvStringC* name) {
+  // Inside a function whose context is no clip, the movie it was defined in answers last.
+  if (!m_currentFunction || !context || context->isCIH(true)) return nullptr;
+  KelCIH* root = m_currentFunction->GetRootAnimation();
+  KelNativeHash* members = root ? root->GetNativeHashVirtual() : nullptr;
+  return members ? members->Lookup(name) : nullptr;
+}
+
 void KelActionInterpreter::setVariable(KelValue* base, KelValue* scope, const QvStringC* name,
                                        KelValue* value, bool assign, bool noPath) {
-  if (!noPath && KelIsPathName(name)) {
-    KelValue* context = nullptr;
-    QvStringC last;
-    if (!getContext(base, scope, name, &context, &last) || context->isUndefined()) return;
-    if (!last.IsEmpty()) setVariable(context, nullptr, &last, value, assign, true);
+  // The object written to and the final name: a path names its object.
+  KelValue* context = scope ? scope : base;
+  const QvStringC* last = name;
+  QvStringC pathName;
+  const bool plain = noPath || !KelIsPathName(name);
+  if (!plain) {
+    if (!getContext(base, scope, name, &context, &pathName) || pathName.IsEmpty()) return;
+    last = &pathName;
+  }
+  if (!context) return;
+  const int kind = KelVariableClipKind(context);
+  if (kind == kKelCharShape) return;  // a shape takes no variables
+  const bool defined = !context->isUndefined();
+  // The value's own properties come first: a clip's "_x" is its position, also inside a function
+  // whose scopes hold an "_x".
+  if (defined && context->objectMemberSet(context, last, value)) return;
+  // The running function's scopes take plain names (not the last name of a path).
+  const bool locals = m_currentFunction && plain && !noPath;
+  if (!assign) {
+    // A definition: a local of the running call, else a member of the context.
+    if (locals) {
+      if (KelFrameStack* local = LocalScope()) local->GetNativeHash()->Set(last, value);
+      return;
+    }
+    KelNativeHash* hash = defined ? context->GetNativeHashVirtual() : nullptr;
+    if (!hash) return;
+    hash->Set(last, value);
+    hash->UpdateObjectMethods(context, last, !value || value->isUndefined() ? 1 : 0);
     return;
   }
-  if (m_currentFunction && !noPath) {
-    if (!assign) {
-      KelFrameStack* local = LocalScope();
-      if (!local) return;
-      if (value)
-        local->GetNativeHash()->Set(name, value);
-      else
-        local->GetNativeHash()->Unset(name);
-      return;
-    }
+  if (locals) {
     KelFrameStack* chain = m_currentScope ? m_currentScope : m_currentFunction->GetScope();
     KelFrameStack* where = nullptr;
-    if (KelLookupInChain(chain, name, &where)) {
-      if (value)
-        where->GetNativeHash()->Set(name, value);
-      else
-        where->GetNativeHash()->Unset(name);
+    if (KelLookupInChain(chain, last, &where)) {
+      where->GetNativeHash()->Set(last, value);
       return;
     }
   }
-  KelValue* context = scope ? scope : base;
-  if (!context || context->isUndefined()) return;
-  if (context->objectMemberSet(context, name, value)) return;
+  if (!defined) return;
+  KelValue* owner = context;
   KelNativeHash* hash = context->GetNativeHashVirtual();
+  if (hash && (kind == kKelCharSprite || kind == kKelVariableCustomControlKind) &&
+      last->EqualNoCase("_type")) {
+    // The sprite is classified as a custom control or not again on its next tick.
+    KelCharacterSpriteInstBase* sprite = static_cast<KelCIH*>(context)->GetSpriteInstBase();
+    if (sprite) sprite->SetSpriteFlags(sprite->GetSpriteFlags() & ~kKelSpriteCustomControlState);
+  }
+  if (hash && !value && scope && context == scope && !hash->Lookup(last)) {
+    // Removing a name the scope object lacks removes it from the base.
+    owner = base;
+    hash = base ? base->GetNativeHashVirtual() : nullptr;
+  } else if (!hash) {
+    if (!context->isCIH(true) && m_currentFunction && !noPath) {
+      // The movie the running function was defined in keeps what its table-less context can't.
+      owner = m_currentFunction->GetRootAnimation();
+      hash = owner ? owner->GetNativeHashVirtual() : nullptr;
+    } else if (kind == kKelVariableButtonKind) {
+      owner = static_cast<KelCIH*>(context)->GetDisplayListParent();
+      hash = owner ? owner->GetNativeHashVirtual() : nullptr;
+    }
+  }
   if (!hash) return;
-  if (value)
-    hash->Set(name, value);
-  else
-    hash->Unset(name);
+  hash->Set(last, value);
   // The table's event-handler cache follows the write: a handler name that now holds nothing or
   // undefined no longer counts as a handler.
-  hash->UpdateObjectMethods(context, name, !value || value->isUndefined() ? 1 : 0);
+  hash->UpdateObjectMethods(owner, last, !value || value->isUndefined() ? 1 : 0);
+  if (owner == gpObjectPrototype && value && value->isScriptFunction()) {
+    // A method stored on the object prototype: its own prototype object must not inherit from
+    // the object prototype, which now holds the method.
+    KelNativeHash* members = value->GetNativeHashVirtual();
+    KelValue* prototype = members ? members->GetPrototype() : nullptr;
+    KelNativeHash* prototypeMembers = prototype ? prototype->GetNativeHashVirtual() : nullptr;
+    if (prototypeMembers) prototypeMembers->Unset__Proto__();
+  }
 }
 
 KelValue* KelActionInterpreter::valueToObject(KelValue* base, KelValue* scope, KelValue* value) {
@@ -727,8 +792,9 @@ void KelActionInterpreter::callFunction(KelValue* thisObject, KelValue* function
       if (reg != 0) {
         SetRegisterValue(int(reg), value);
       } else if (const char* name = callee->GetParameter(i, &reg)) {
+        // A named parameter is a local of the call, whatever the owner's own properties are.
         const QvStringC key(name);
-        setVariable(owner, nullptr, &key, value, false);
+        if (KelFrameStack* local = LocalScope()) local->GetNativeHash()->Set(&key, value);
       }
     }
     stackPop(argumentCount);

@@ -353,6 +353,9 @@ class KelActionInterpreter {
   static constexpr uint16_t kPreloadParent = 1u << 7;
   static constexpr uint16_t kPreloadGlobal = 1u << 8;
   bool PushSlot(KelValue** stack, int& count, KelValue* value);
+  // The member of the running function's root animation a name not found from `context` falls
+  // back to, when `context` is no clip; null otherwise.
+  KelValue* RootAnimationMember(KelValue* context, const QvStringC* name);
   void PopSlot(KelValue** stack, int& count);
 
   KelValue** m_stack = nullptr;
