@@ -63,10 +63,10 @@ TEST_F(KelActionCompareTest, OrderingRowsOverEveryKind) {
       {"undef", "int:1", "LessThan2", 7, "undefined"},
   };
   for (const KelCompareCase& c : cases) {
-    const std::string listing = std::string("Push ") + c.below + " " + c.top + "\n" + c.opcode +
-                                "\nTrace";
-    EXPECT_EQ(Run(listing, c.version), std::vector<std::string>{std::string("KelTrace: ") +
-                                                                c.expected})
+    const std::string listing =
+        std::string("Push ") + c.below + " " + c.top + "\n" + c.opcode + "\nTrace";
+    EXPECT_EQ(Run(listing, c.version),
+              std::vector<std::string>{std::string("KelTrace: ") + c.expected})
         << listing << " (version " << c.version << ")";
   }
 }

@@ -66,10 +66,56 @@ KelScriptFunction::KelScriptFunction(bool secondForm, KelActionImage* image, con
     : KelObject(secondForm ? kKelTypeScriptFunction2 : kKelTypeScriptFunction1),
       m_image(image),
       m_record(record),
+      m_body(record + (secondForm ? kKelFunction2RecordSize : kKelFunctionRecordSize)),
+      m_length(KelReadU32(record + (secondForm ? 16 : 12))),
+      m_name(nullptr),
       m_pool(pool),
       m_owner(owner),
       m_scope(scope),
       m_rootAnimation(KelCIH::RootAnimationOf(owner)) {
+  HoldOwnerAndScope();
+  // Its instances' prototype, which inherits from the object prototype.
+  if (auto* prototype = new KelPrototype()) {
+    m_hash->SetPrototype(prototype);
+    if (gpObjectPrototype) prototype->GetNativeHash()->Set__Proto__(gpObjectPrototype);
+  }
+}
+
+KelScriptFunction::KelScriptFunction(KelActionImage* image, const uint8_t* body, uint32_t length,
+                                     KelConstantPool pool, const char* name, KelValue* owner,
+                                     KelFrameStack* scope)
+    : KelObject(kKelTypeScriptFunctionBlock),
+      m_image(image),
+      m_record(nullptr),
+      m_body(body),
+      m_length(length),
+      m_name(name),
+      m_pool(pool),
+      m_owner(owner),
+      m_scope(scope),
+      m_rootAnimation(KelCIH::RootAnimationOf(owner)) {
+  HoldOwnerAndScope();
+}
+
+KelScriptFunction::KelScriptFunction(const KelScriptFunction& source, KelValue* owner)
+    : KelObject(source.getVtblIndex()),
+      m_image(source.m_image),
+      m_record(source.m_record),
+      m_body(source.m_body),
+      m_length(source.m_length),
+      m_name(source.m_name),
+      m_pool(source.m_pool),
+      m_owner(owner),
+      m_scope(source.m_scope),
+      m_rootAnimation(KelCIH::RootAnimationOf(owner)) {
+  HoldOwnerAndScope();
+  // The same prototype object (and the same link of the function's own table) as the source.
+  const KelNativeHash* members = source.m_hash;
+  if (m_hash && members && members->GetPrototype()) m_hash->SetPrototype(members->GetPrototype());
+  if (m_hash && members && members->Get__Proto__()) m_hash->Set__Proto__(members->Get__Proto__());
+}
+
+void KelScriptFunction::HoldOwnerAndScope() {
   if (m_owner) m_owner->AddRef();
   if (m_scope) m_scope->AddRef();
   // The movie stays (as a zombie once unloaded) while a function defined in it lives.
@@ -77,11 +123,19 @@ KelScriptFunction::KelScriptFunction(bool secondForm, KelActionImage* image, con
     m_rootAnimation->AddRef();
     m_rootAnimation->IncZombieCount();
   }
-  // Its instances' prototype, which inherits from the object prototype.
-  if (auto* prototype = new KelPrototype()) {
-    m_hash->SetPrototype(prototype);
-    if (gpObjectPrototype) prototype->GetNativeHash()->Set__Proto__(gpObjectPrototype);
-  }
+}
+
+KelScriptFunction* KelScriptFunction::Duplicate(KelValue* target) const {
+  if (getVtblIndex() == kKelTypeScriptFunctionBlock) return nullptr;
+  return new KelScriptFunction(*this, target);
+}
+
+const char* KelScriptFunction::GetName() const {
+  if (!m_record) return m_name ? m_name : "";
+  const uint32_t name = KelReadU32(m_record);
+  const uint32_t size = m_image->size;
+  if (name == 0 || name >= size || !std::memchr(m_image->base + name, 0, size - name)) return "";
+  return reinterpret_cast<const char*>(m_image->base + name);
 }
 
 void KelScriptFunction::RegisterReferences() {
@@ -118,15 +172,11 @@ void KelScriptFunction::DestroyGCPointers() {
   KelObject::DestroyGCPointers();
 }
 
-uint32_t KelScriptFunction::GetParameterCount() const { return KelReadU32(m_record + 4); }
+uint32_t KelScriptFunction::GetParameterCount() const {
+  return m_record ? KelReadU32(m_record + 4) : 0;
+}
 uint16_t KelScriptFunction::GetFlags() const {
   return IsSecondForm() ? KelReadU16(m_record + 10) : 0;
-}
-uint32_t KelScriptFunction::GetBodyLength() const {
-  return KelReadU32(m_record + (IsSecondForm() ? 16 : 12));
-}
-const uint8_t* KelScriptFunction::GetBody() const {
-  return m_record + (IsSecondForm() ? kKelFunction2RecordSize : kKelFunctionRecordSize);
 }
 
 uint32_t KelScriptFunction::GetParameterRegister(uint32_t i) const {
@@ -138,10 +188,11 @@ uint32_t KelScriptFunction::GetParameterRegister(uint32_t i) const {
 }
 
 const char* KelScriptFunction::GetParameter(uint32_t i, uint32_t* reg) const {
+  *reg = 0;
+  if (!m_record) return nullptr;
   const uint32_t stride = IsSecondForm() ? 8 : 4;
   const uint32_t array = KelReadU32(m_record + (IsSecondForm() ? 12 : 8));
   const uint32_t size = m_image->size;
-  *reg = 0;
   if (array == 0 || array > size || (size - array) / stride <= i) return nullptr;
   const uint8_t* entry = m_image->base + array + stride * i;
   if (IsSecondForm()) *reg = KelReadU32(entry);
@@ -751,8 +802,7 @@ void KelActionInterpreter::callFunction(KelValue* thisObject, KelValue* function
         thisObject ? thisObject : gpUndefinedValue, argumentCount);
     stackPopAndPush(argumentCount, result);
     m_pool = saved;
-  } else if (function && function->isScriptFunction() &&
-             function->getVtblIndex() != kKelTypeScriptFunctionBlock) {
+  } else if (function && function->isScriptFunction()) {
     auto* callee = static_cast<KelScriptFunction*>(function);
     KelValue* owner = callee->GetOwner();
     // A call is dead when its defining clip left the stage, waits for a movie or is an empty

@@ -79,8 +79,9 @@ TEST_F(KelActionVariablesTest, NamesMissingInANonClipContextComeFromTheFunctions
       // The last name of a path whose object is no clip.
       {false, KelCallF("PushString \"box.walkedTo\"\nGetVariable\nReturn\n"), "KelTrace: park"},
       // The context's own members and locals still come first.
-      {false, KelCallF("PushString \"walkedTo\"\nPushString \"home\"\nDefineLocal\n"
-                       "PushStringGetVar \"walkedTo\"\nReturn\n"),
+      {false,
+       KelCallF("PushString \"walkedTo\"\nPushString \"home\"\nDefineLocal\n"
+                "PushStringGetVar \"walkedTo\"\nReturn\n"),
        "KelTrace: home"},
       // Outside a function nothing falls back.
       {false, "PushStringGetVar \"walkedTo\"\nTrace\n", "KelTrace: undefined"},
@@ -133,11 +134,8 @@ TEST_F(KelActionVariablesTest, TypeOnASpriteAsksForItsClassificationAgain) {
     uint32_t before;
     uint32_t after;
   } cases[] = {
-      {"_type", 0x10, 0},
-      {"_TYPE", 0x20, 0},
-      {"_Type", 0x30, 0},
-      {"type", 0x20, 0x20},
-      {"_types", 0x10, 0x10},
+      {"_type", 0x10, 0},   {"_TYPE", 0x20, 0},     {"_Type", 0x30, 0},
+      {"type", 0x20, 0x20}, {"_types", 0x10, 0x10},
   };
   for (const auto& c : cases) {
     sprite->SetSpriteFlags(others | c.before);

@@ -352,7 +352,7 @@ TEST_F(KelValueTest, FloatTextIsTheCLibraryFixedForm) {
     float value;
     const char* expected;
   } cases[] = {
-      {8388607.5f, "8388607.500000"},     // the largest float with a half: all 24 bits kept
+      {8388607.5f, "8388607.500000"},  // the largest float with a half: all 24 bits kept
       {4194303.75f, "4194303.750000"},
       {123456.7890625f, "123456.789062"},  // an exact tie: 2 is even, so it stays
       {0.0078125f, "0.007812"},            // 2^-7, an exact tie rounded down to the even digit
