@@ -125,6 +125,20 @@ void KelScriptFunction::HoldOwnerAndScope() {
   }
 }
 
+void KelScriptFunction::SetRootAnimation(KelCIH* root) {
+  if (root == m_rootAnimation) return;
+  if (root) {
+    root->AddRef();
+    root->IncZombieCount();
+  }
+  KelCIH* previous = m_rootAnimation;
+  m_rootAnimation = root;
+  if (previous) {
+    previous->DecZombieCount();
+    previous->Release();
+  }
+}
+
 KelScriptFunction* KelScriptFunction::Duplicate(KelValue* target) const {
   if (getVtblIndex() == kKelTypeScriptFunctionBlock) return nullptr;
   return new KelScriptFunction(*this, target);

@@ -106,6 +106,8 @@ class KelScriptFunction : public KelObject {
   KelFrameStack* GetScope() const { return m_scope; }
   // The loaded movie the function was defined in, whose zombie count it holds (or null).
   KelCIH* GetRootAnimation() const { return m_rootAnimation; }
+  // Moves that hold (a reference and a zombie count) to `root`.
+  void SetRootAnimation(KelCIH* root);
 
  protected:
   // A byte-code block: `length` bytes of byte code at `body`, run without parameters.
