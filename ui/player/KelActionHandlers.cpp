@@ -851,7 +851,10 @@ struct KelActionHandlers {
     }
     ReplaceFloat(in, 2, b->toFloat() + a->toFloat());
   }
-  // b compared with a: <0, 0, >0; `undefined` when either is not a number.
+  // b < a (LessThan2) or b > a (Greater): two strings by byte order; else as floats when either
+  // is a float value (a string holding "." is no float here) and as integers otherwise. Only
+  // LessThan2 gives undefined for an operand that fails the number test; both give undefined
+  // for an undefined operand under version 7.
   static void Compare(I& in, bool greater) {
     KelValue* a = A(in, 0);
     KelValue* b = A(in, 1);
@@ -859,10 +862,10 @@ struct KelActionHandlers {
       const int order = std::strcmp(Text(b).GetBuffer(), Text(a).GetBuffer());
       return ReplaceBool(in, 2, greater ? order > 0 : order < 0);
     }
-    if (V7Undefined(a, b) || !PassesNumberTest(a) || !PassesNumberTest(b)) {
+    if (V7Undefined(a, b) || (!greater && (!PassesNumberTest(a) || !PassesNumberTest(b)))) {
       return ReplaceUndefined(in, 2);
     }
-    if (a->isFloat() || b->isFloat() || FloatLike(a) || FloatLike(b)) {
+    if (a->isFloat() || b->isFloat()) {
       return ReplaceBool(in, 2,
                          greater ? b->toFloat() > a->toFloat() : b->toFloat() < a->toFloat());
     }

@@ -5,8 +5,10 @@
 
 #include "ui/player/KelCIH.h"
 #include "ui/player/KelCIHActions.h"
+#include "ui/player/KelCharacterInst.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelInitParmsT.h"
+#include "ui/player/KelMovieImage.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
 #include "ui/player/KelString.h"
@@ -64,10 +66,56 @@ KelScriptFunction::KelScriptFunction(bool secondForm, KelActionImage* image, con
     : KelObject(secondForm ? kKelTypeScriptFunction2 : kKelTypeScriptFunction1),
       m_image(image),
       m_record(record),
+      m_body(record + (secondForm ? kKelFunction2RecordSize : kKelFunctionRecordSize)),
+      m_length(KelReadU32(record + (secondForm ? 16 : 12))),
+      m_name(nullptr),
       m_pool(pool),
       m_owner(owner),
       m_scope(scope),
       m_rootAnimation(KelCIH::RootAnimationOf(owner)) {
+  HoldOwnerAndScope();
+  // Its instances' prototype, which inherits from the object prototype.
+  if (auto* prototype = new KelPrototype()) {
+    m_hash->SetPrototype(prototype);
+    if (gpObjectPrototype) prototype->GetNativeHash()->Set__Proto__(gpObjectPrototype);
+  }
+}
+
+KelScriptFunction::KelScriptFunction(KelActionImage* image, const uint8_t* body, uint32_t length,
+                                     KelConstantPool pool, const char* name, KelValue* owner,
+                                     KelFrameStack* scope)
+    : KelObject(kKelTypeScriptFunctionBlock),
+      m_image(image),
+      m_record(nullptr),
+      m_body(body),
+      m_length(length),
+      m_name(name),
+      m_pool(pool),
+      m_owner(owner),
+      m_scope(scope),
+      m_rootAnimation(KelCIH::RootAnimationOf(owner)) {
+  HoldOwnerAndScope();
+}
+
+KelScriptFunction::KelScriptFunction(const KelScriptFunction& source, KelValue* owner)
+    : KelObject(source.getVtblIndex()),
+      m_image(source.m_image),
+      m_record(source.m_record),
+      m_body(source.m_body),
+      m_length(source.m_length),
+      m_name(source.m_name),
+      m_pool(source.m_pool),
+      m_owner(owner),
+      m_scope(source.m_scope),
+      m_rootAnimation(KelCIH::RootAnimationOf(owner)) {
+  HoldOwnerAndScope();
+  // The same prototype object (and the same link of the function's own table) as the source.
+  const KelNativeHash* members = source.m_hash;
+  if (m_hash && members && members->GetPrototype()) m_hash->SetPrototype(members->GetPrototype());
+  if (m_hash && members && members->Get__Proto__()) m_hash->Set__Proto__(members->Get__Proto__());
+}
+
+void KelScriptFunction::HoldOwnerAndScope() {
   if (m_owner) m_owner->AddRef();
   if (m_scope) m_scope->AddRef();
   // The movie stays (as a zombie once unloaded) while a function defined in it lives.
@@ -75,11 +123,33 @@ KelScriptFunction::KelScriptFunction(bool secondForm, KelActionImage* image, con
     m_rootAnimation->AddRef();
     m_rootAnimation->IncZombieCount();
   }
-  // Its instances' prototype, which inherits from the object prototype.
-  if (auto* prototype = new KelPrototype()) {
-    m_hash->SetPrototype(prototype);
-    if (gpObjectPrototype) prototype->GetNativeHash()->Set__Proto__(gpObjectPrototype);
+}
+
+void KelScriptFunction::SetRootAnimation(KelCIH* root) {
+  if (root == m_rootAnimation) return;
+  if (root) {
+    root->AddRef();
+    root->IncZombieCount();
   }
+  KelCIH* previous = m_rootAnimation;
+  m_rootAnimation = root;
+  if (previous) {
+    previous->DecZombieCount();
+    previous->Release();
+  }
+}
+
+KelScriptFunction* KelScriptFunction::Duplicate(KelValue* target) const {
+  if (getVtblIndex() == kKelTypeScriptFunctionBlock) return nullptr;
+  return new KelScriptFunction(*this, target);
+}
+
+const char* KelScriptFunction::GetName() const {
+  if (!m_record) return m_name ? m_name : "";
+  const uint32_t name = KelReadU32(m_record);
+  const uint32_t size = m_image->size;
+  if (name == 0 || name >= size || !std::memchr(m_image->base + name, 0, size - name)) return "";
+  return reinterpret_cast<const char*>(m_image->base + name);
 }
 
 void KelScriptFunction::RegisterReferences() {
@@ -116,15 +186,11 @@ void KelScriptFunction::DestroyGCPointers() {
   KelObject::DestroyGCPointers();
 }
 
-uint32_t KelScriptFunction::GetParameterCount() const { return KelReadU32(m_record + 4); }
+uint32_t KelScriptFunction::GetParameterCount() const {
+  return m_record ? KelReadU32(m_record + 4) : 0;
+}
 uint16_t KelScriptFunction::GetFlags() const {
   return IsSecondForm() ? KelReadU16(m_record + 10) : 0;
-}
-uint32_t KelScriptFunction::GetBodyLength() const {
-  return KelReadU32(m_record + (IsSecondForm() ? 16 : 12));
-}
-const uint8_t* KelScriptFunction::GetBody() const {
-  return m_record + (IsSecondForm() ? kKelFunction2RecordSize : kKelFunctionRecordSize);
 }
 
 uint32_t KelScriptFunction::GetParameterRegister(uint32_t i) const {
@@ -136,10 +202,11 @@ uint32_t KelScriptFunction::GetParameterRegister(uint32_t i) const {
 }
 
 const char* KelScriptFunction::GetParameter(uint32_t i, uint32_t* reg) const {
+  *reg = 0;
+  if (!m_record) return nullptr;
   const uint32_t stride = IsSecondForm() ? 8 : 4;
   const uint32_t array = KelReadU32(m_record + (IsSecondForm() ? 12 : 8));
   const uint32_t size = m_image->size;
-  *reg = 0;
   if (array == 0 || array > size || (size - array) / stride <= i) return nullptr;
   const uint8_t* entry = m_image->base + array + stride * i;
   if (IsSecondForm()) *reg = KelReadU32(entry);
@@ -392,6 +459,19 @@ KelValue* KelLookupInChain(KelFrameStack* scope, const QvStringC* name, KelFrame
 
 namespace {
 
+// Character-instance kinds the variable writes look at (besides shapes and sprites).
+constexpr int kKelVariableButtonKind = 4;
+constexpr int kKelVariableCustomControlKind = 16;
+// The custom-control state in a sprite's flag byte (0 not yet classified).
+constexpr uint32_t kKelSpriteCustomControlState = 0x30;
+
+// The character-instance kind of a clip (also a removed one), or -1.
+int KelVariableClipKind(KelValue* value) {
+  if (!value || value->getVtblIndex() != kKelTypeCIH) return -1;
+  const KelCharacterInst* inst = static_cast<KelCIH*>(value)->GetCharacterInst();
+  return inst ? inst->GetCharacterType() : -1;
+}
+
 // True when a name holds a character below "0" or a ":" (then it may be a path).
 bool KelIsPathName(const QvStringC* name) {
   for (const char* at = name->c_str(); *at; ++at) {
@@ -476,6 +556,10 @@ KelValue* KelActionInterpreter::getVariable(KelValue* base, KelValue* scope, con
       if (last.IsEmpty()) return context;
       KelValue* child = absolute ? KelPathChild(context, nullptr, last) : nullptr;
       found = child ? child : getVariable(context, nullptr, &last, true);
+      // Without a scope object to retry without, the movie of the running function answers last.
+      if (!scope && found->isUndefined()) {
+        if (KelValue* hit = RootAnimationMember(context, &last)) found = hit;
+      }
     }
     // A path that found nothing through the scope object is tried again without it.
     if (found->isUndefined() && scope) return getVariable(base, nullptr, name);
@@ -502,51 +586,97 @@ KelValue* KelActionInterpreter::LookupName(KelValue* base, KelValue* scope, cons
     // The scope object answers only for its own members; the base also for the globals.
     if (KelValue* hit = context->findChild(name, context == scope ? context : nullptr)) return hit;
   }
+  if (locals) {
+    if (KelValue* hit = RootAnimationMember(base, name)) return hit;
+  }
   if (gKelFuncs.variableNotFound) gKelFuncs.variableNotFound(name->GetBuffer());
   return gpUndefinedValue;
 }
 
+KelValue* KelActionInterpreter::RootAnimationMember(KelValue* context, const QvStringC* name) {
+  // Inside a function whose context is no clip, the movie it was defined in answers last.
+  if (!m_currentFunction || !context || context->isCIH(true)) return nullptr;
+  KelCIH* root = m_currentFunction->GetRootAnimation();
+  KelNativeHash* members = root ? root->GetNativeHashVirtual() : nullptr;
+  return members ? members->Lookup(name) : nullptr;
+}
+
 void KelActionInterpreter::setVariable(KelValue* base, KelValue* scope, const QvStringC* name,
                                        KelValue* value, bool assign, bool noPath) {
-  if (!noPath && KelIsPathName(name)) {
-    KelValue* context = nullptr;
-    QvStringC last;
-    if (!getContext(base, scope, name, &context, &last) || context->isUndefined()) return;
-    if (!last.IsEmpty()) setVariable(context, nullptr, &last, value, assign, true);
+  // The object written to and the final name: a path names its object.
+  KelValue* context = scope ? scope : base;
+  const QvStringC* last = name;
+  QvStringC pathName;
+  const bool plain = noPath || !KelIsPathName(name);
+  if (!plain) {
+    if (!getContext(base, scope, name, &context, &pathName) || pathName.IsEmpty()) return;
+    last = &pathName;
+  }
+  if (!context) return;
+  const int kind = KelVariableClipKind(context);
+  if (kind == kKelCharShape) return;  // a shape takes no variables
+  const bool defined = !context->isUndefined();
+  // The value's own properties come first: a clip's "_x" is its position, also inside a function
+  // whose scopes hold an "_x".
+  if (defined && context->objectMemberSet(context, last, value)) return;
+  // The running function's scopes take plain names (not the last name of a path).
+  const bool locals = m_currentFunction && plain && !noPath;
+  if (!assign) {
+    // A definition: a local of the running call, else a member of the context.
+    if (locals) {
+      if (KelFrameStack* local = LocalScope()) local->GetNativeHash()->Set(last, value);
+      return;
+    }
+    KelNativeHash* hash = defined ? context->GetNativeHashVirtual() : nullptr;
+    if (!hash) return;
+    hash->Set(last, value);
+    hash->UpdateObjectMethods(context, last, !value || value->isUndefined() ? 1 : 0);
     return;
   }
-  if (m_currentFunction && !noPath) {
-    if (!assign) {
-      KelFrameStack* local = LocalScope();
-      if (!local) return;
-      if (value)
-        local->GetNativeHash()->Set(name, value);
-      else
-        local->GetNativeHash()->Unset(name);
-      return;
-    }
+  if (locals) {
     KelFrameStack* chain = m_currentScope ? m_currentScope : m_currentFunction->GetScope();
     KelFrameStack* where = nullptr;
-    if (KelLookupInChain(chain, name, &where)) {
-      if (value)
-        where->GetNativeHash()->Set(name, value);
-      else
-        where->GetNativeHash()->Unset(name);
+    if (KelLookupInChain(chain, last, &where)) {
+      where->GetNativeHash()->Set(last, value);
       return;
     }
   }
-  KelValue* context = scope ? scope : base;
-  if (!context || context->isUndefined()) return;
-  if (context->objectMemberSet(context, name, value)) return;
+  if (!defined) return;
+  KelValue* owner = context;
   KelNativeHash* hash = context->GetNativeHashVirtual();
+  if (hash && (kind == kKelCharSprite || kind == kKelVariableCustomControlKind) &&
+      last->EqualNoCase("_type")) {
+    // The sprite is classified as a custom control or not again on its next tick.
+    KelCharacterSpriteInstBase* sprite = static_cast<KelCIH*>(context)->GetSpriteInstBase();
+    if (sprite) sprite->SetSpriteFlags(sprite->GetSpriteFlags() & ~kKelSpriteCustomControlState);
+  }
+  if (hash && !value && scope && context == scope && !hash->Lookup(last)) {
+    // Removing a name the scope object lacks removes it from the base.
+    owner = base;
+    hash = base ? base->GetNativeHashVirtual() : nullptr;
+  } else if (!hash) {
+    if (!context->isCIH(true) && m_currentFunction && !noPath) {
+      // The movie the running function was defined in keeps what its table-less context can't.
+      owner = m_currentFunction->GetRootAnimation();
+      hash = owner ? owner->GetNativeHashVirtual() : nullptr;
+    } else if (kind == kKelVariableButtonKind) {
+      owner = static_cast<KelCIH*>(context)->GetDisplayListParent();
+      hash = owner ? owner->GetNativeHashVirtual() : nullptr;
+    }
+  }
   if (!hash) return;
-  if (value)
-    hash->Set(name, value);
-  else
-    hash->Unset(name);
+  hash->Set(last, value);
   // The table's event-handler cache follows the write: a handler name that now holds nothing or
   // undefined no longer counts as a handler.
-  hash->UpdateObjectMethods(context, name, !value || value->isUndefined() ? 1 : 0);
+  hash->UpdateObjectMethods(owner, last, !value || value->isUndefined() ? 1 : 0);
+  if (owner == gpObjectPrototype && value && value->isScriptFunction()) {
+    // A method stored on the object prototype: its own prototype object must not inherit from
+    // the object prototype, which now holds the method.
+    KelNativeHash* members = value->GetNativeHashVirtual();
+    KelValue* prototype = members ? members->GetPrototype() : nullptr;
+    KelNativeHash* prototypeMembers = prototype ? prototype->GetNativeHashVirtual() : nullptr;
+    if (prototypeMembers) prototypeMembers->Unset__Proto__();
+  }
 }
 
 KelValue* KelActionInterpreter::valueToObject(KelValue* base, KelValue* scope, KelValue* value) {
@@ -686,8 +816,7 @@ void KelActionInterpreter::callFunction(KelValue* thisObject, KelValue* function
         thisObject ? thisObject : gpUndefinedValue, argumentCount);
     stackPopAndPush(argumentCount, result);
     m_pool = saved;
-  } else if (function && function->isScriptFunction() &&
-             function->getVtblIndex() != kKelTypeScriptFunctionBlock) {
+  } else if (function && function->isScriptFunction()) {
     auto* callee = static_cast<KelScriptFunction*>(function);
     KelValue* owner = callee->GetOwner();
     // A call is dead when its defining clip left the stage, waits for a movie or is an empty
@@ -727,8 +856,9 @@ void KelActionInterpreter::callFunction(KelValue* thisObject, KelValue* function
       if (reg != 0) {
         SetRegisterValue(int(reg), value);
       } else if (const char* name = callee->GetParameter(i, &reg)) {
+        // A named parameter is a local of the call, whatever the owner's own properties are.
         const QvStringC key(name);
-        setVariable(owner, nullptr, &key, value, false);
+        if (KelFrameStack* local = LocalScope()) local->GetNativeHash()->Set(&key, value);
       }
     }
     stackPop(argumentCount);

@@ -66,6 +66,7 @@ class KelFrameStack : public KelObject {
 
 // A function defined by DefineFunction (tag 34) or DefineFunction2 (tag 35): its record in the
 // image, the pool it captured, its owner (the context it was defined in) and its enclosing scope.
+// A byte-code block run as a function (tag 36) is the same without a record.
 class KelScriptFunction : public KelObject {
  public:
   KelScriptFunction(bool secondForm, KelActionImage* image, const uint8_t* record,
@@ -73,11 +74,19 @@ class KelScriptFunction : public KelObject {
   void RegisterReferences() override;
   void DestroyGCPointers() override;
 
+  // A new function of the same form and record bound to `target` (its owner and root animation
+  // follow it), sharing this one's enclosing scope, pool, prototype object and __proto__; null
+  // for a byte-code block. The caller takes the first reference.
+  KelScriptFunction* Duplicate(KelValue* target) const;
+  // The record's name (empty for an anonymous function) or the block's name; "" when the record's
+  // name lies outside the image.
+  const char* GetName() const;
+
   bool IsSecondForm() const { return getVtblIndex() == kKelTypeScriptFunction2; }
   KelActionImage* GetImage() const { return m_image; }
-  const uint8_t* GetRecord() const { return m_record; }
-  const uint8_t* GetBody() const;
-  uint32_t GetBodyLength() const;
+  const uint8_t* GetRecord() const { return m_record; }  // null for a byte-code block
+  const uint8_t* GetBody() const { return m_body; }
+  uint32_t GetBodyLength() const { return m_length; }
   uint32_t GetParameterCount() const;
   // Parameter i: its register (0 for a named local) and its name (null when outside the image).
   const char* GetParameter(uint32_t i, uint32_t* reg) const;
@@ -97,14 +106,39 @@ class KelScriptFunction : public KelObject {
   KelFrameStack* GetScope() const { return m_scope; }
   // The loaded movie the function was defined in, whose zombie count it holds (or null).
   KelCIH* GetRootAnimation() const { return m_rootAnimation; }
+  // Moves that hold (a reference and a zombie count) to `root`.
+  void SetRootAnimation(KelCIH* root);
+
+ protected:
+  // A byte-code block: `length` bytes of byte code at `body`, run without parameters.
+  KelScriptFunction(KelActionImage* image, const uint8_t* body, uint32_t length,
+                    KelConstantPool pool, const char* name, KelValue* owner, KelFrameStack* scope);
 
  private:
+  // Duplicate's form: the source's record, pool, scope and prototype links, another owner.
+  KelScriptFunction(const KelScriptFunction& source, KelValue* owner);
+  // Takes the owner, its root animation and the scope, each with a reference.
+  void HoldOwnerAndScope();
+
   KelActionImage* m_image;
   const uint8_t* m_record;
+  const uint8_t* m_body;
+  uint32_t m_length;
+  const char* m_name;  // a block's name; null for the two definition forms
   KelConstantPool m_pool;
   KelValue* m_owner;
   KelFrameStack* m_scope;
   KelCIH* m_rootAnimation;
+};
+
+// The action list of a clip event run as a function (tag 36): no parameters, no prototype object,
+// no register frame of its own; it cannot be duplicated.
+class KelScriptFunctionByteCodeBlock : public KelScriptFunction {
+ public:
+  KelScriptFunctionByteCodeBlock(KelActionImage* image, const uint8_t* byteCode, uint32_t size,
+                                 KelConstantPool pool, const char* name, KelValue* target,
+                                 KelFrameStack* parent)
+      : KelScriptFunction(image, byteCode, size, pool, name, target, parent) {}
 };
 
 class KelActionInterpreter {
@@ -353,6 +387,9 @@ class KelActionInterpreter {
   static constexpr uint16_t kPreloadParent = 1u << 7;
   static constexpr uint16_t kPreloadGlobal = 1u << 8;
   bool PushSlot(KelValue** stack, int& count, KelValue* value);
+  // The member of the running function's root animation a name not found from `context` falls
+  // back to, when `context` is no clip; null otherwise.
+  KelValue* RootAnimationMember(KelValue* context, const QvStringC* name);
   void PopSlot(KelValue** stack, int& count);
 
   KelValue** m_stack = nullptr;

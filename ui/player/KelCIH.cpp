@@ -363,10 +363,20 @@ bool KelCIH::queueClipEvents(uint32_t events, const KelInput& input, int alsoMem
   }
   KelValue* found = findChild(&name, nullptr);
   if (!found || !(found->isScriptFunction() || found->isNativeFunction())) return queued;
-  // PENDING(KelScriptFunction): a function bound to another clip is duplicated for this one
-  // (its movie's zombie hold moving with it) before it is queued.
+  // A function bound to another clip runs as a duplicate bound to this one, which keeps the
+  // found function's movie alive; the queue's reference keeps the duplicate until it has run.
+  KelScriptFunction* copy = nullptr;
+  if (found->isScriptFunction()) {
+    auto* function = static_cast<KelScriptFunction*>(found);
+    if (function->GetOwner() != this && (copy = function->Duplicate(this))) {
+      copy->AddRef();
+      copy->SetRootAnimation(function->GetRootAnimation());
+    }
+  }
+  KelValue* handler = copy ? copy : found;
   const bool late = atBack || (events & kKelEventLoad) != 0;
-  return (late ? stage->AddFunctionBack(this, found, 0, input)
-               : stage->AddFunctionFront(this, found, 0, input)) ||
-         queued;
+  const bool added = late ? stage->AddFunctionBack(this, handler, 0, input)
+                          : stage->AddFunctionFront(this, handler, 0, input);
+  if (copy) copy->Release();
+  return added || queued;
 }

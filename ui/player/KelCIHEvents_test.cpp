@@ -108,4 +108,61 @@ TEST_F(KelCIHEventsTest, HandlersFromMembersAndClassesAreQueuedAsCalls) {
             (std::vector<std::string>{"KelTrace: own tuk", "KelTrace: class paw"}));
 }
 
+// Level 1 ties "paw" to the class PawWriter, whose roll-over handler writes a variable.
+constexpr const char* kEventsClassWriterMovie = R"(
+movie period:10
+sprite 2
+  frame
+end
+export 2 "TukPaw"
+timeline
+  frame
+    init 2
+      Push str:"_global.PawWriter"
+      DefineFunction ""
+      EndFunction
+      SetVariable
+      PushStringGetVar "PawWriter"
+      PushStringGetMember "prototype"
+      PushString "onRollOver"
+      DefineFunction ""
+        PushString "rolled"
+        PushString "yes"
+        SetVariable
+      EndFunction
+      SetMember
+      PushStringGetVar "PawWriter"
+      PushString "TukPaw"
+      Push int:2
+      PushStringGetVar "Object"
+      PushString "registerClass"
+      CallMethod
+      Pop
+    end
+    place depth:1 char:2 name:"paw"
+  frame
+end
+)";
+
+// A class's handler is bound to the clip that defined it; it runs as a duplicate bound to the
+// clip whose event it is, so its variables are that clip's. The duplicate holds the handler's
+// movie until it has run.
+TEST_F(KelCIHEventsTest, AHandlerOfAnotherClipRunsAsADuplicateForThisOne) {
+  Add("tuk_paw_writer", kEventsClassWriterMovie);
+  KelLoadAnimation("tuk_paw_writer", "_level1");
+  KelUpdate(10, -1);
+  KelCIH* level1 = KelLevelClip(1);
+  ASSERT_NE(level1, nullptr);
+  KelCIH* paw = Child(level1, 1);
+  ASSERT_NE(paw, nullptr);
+  const int zombies = level1->GetZombieCount();
+  EXPECT_TRUE(paw->queueClipEvents(0x2000, KelInput{}, 1));
+  EXPECT_EQ(level1->GetZombieCount(), zombies + 1);
+  KelGetAnimationTarget()->RunActions();
+  EXPECT_EQ(Member(paw, "rolled"), "yes");
+  EXPECT_EQ(Member(level1, "rolled"), "(none)");
+  gpValuesToRelease->ReleaseValues();
+  EXPECT_EQ(level1->GetZombieCount(), zombies);
+}
+
 }  // namespace

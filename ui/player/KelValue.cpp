@@ -5,6 +5,7 @@
 #include "ui/player/KelActionInterpreter.h"
 
 #include <cerrno>
+#include <cinttypes>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -278,9 +279,10 @@ void KelValue::toString(QvStringC& out) const {
       out = "[Lookup]";
       return;
     case kKelTypeNativeFunction:
+      // The address in hexadecimal after the "0x" (the C library's "%p" brings its own prefix).
       out.Format(
-          "[native function 0x%p]",
-          reinterpret_cast<void*>(static_cast<const KelNativeFunction*>(this)->GetRoutine()));
+          "[native function 0x%" PRIxPTR "]",
+          reinterpret_cast<uintptr_t>(static_cast<const KelNativeFunction*>(this)->GetRoutine()));
       return;
     case kKelTypeFrameStack:
       out = "[FrameStack]";

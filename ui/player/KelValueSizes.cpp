@@ -15,6 +15,8 @@ constexpr uint16_t Rounded(size_t size) {
 }
 }  // namespace
 
+static_assert(sizeof(KelScriptFunctionByteCodeBlock) == sizeof(KelScriptFunction));
+
 // Kinds whose classes are not built yet have 0.
 const uint16_t KelValueSizesByVType[kKelTypeCount] = {
     0,                                          // 0
@@ -53,7 +55,7 @@ const uint16_t KelValueSizesByVType[kKelTypeCount] = {
     Rounded(sizeof(KelStringObject)),           // 33
     Rounded(sizeof(KelScriptFunction)),         // 34
     Rounded(sizeof(KelScriptFunction)),         // 35
-    0,                                          // 36
+    Rounded(sizeof(KelScriptFunction)),         // 36 (a byte-code block adds no fields)
     0,                                          // 37
     0,                                          // 38
 };

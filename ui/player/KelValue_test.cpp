@@ -344,4 +344,35 @@ TEST_F(KelValueTest, ValueStacksReferenceTheirValuesAndRefuseWhenFull) {
   a->Release();
 }
 
+// A float that is not whole prints with the C library's "%f" of its full value: six decimals,
+// every digit of the float kept (no narrowing on the way), exact ties rounded as the C library
+// rounds them (to the even digit).
+TEST_F(KelValueTest, FloatTextIsTheCLibraryFixedForm) {
+  const struct {
+    float value;
+    const char* expected;
+  } cases[] = {
+      {8388607.5f, "8388607.500000"},  // the largest float with a half: all 24 bits kept
+      {4194303.75f, "4194303.750000"},
+      {123456.7890625f, "123456.789062"},  // an exact tie: 2 is even, so it stays
+      {0.0078125f, "0.007812"},            // 2^-7, an exact tie rounded down to the even digit
+      {0.0234375f, "0.023438"},            // 3 x 2^-7, an exact tie rounded up to the even digit
+      {-0.0078125f, "-0.007812"},
+      {0.1f, "0.100000"},
+      {1.0e-7f, "0.000000"},
+      {2.5f, "2.500000"},
+      {-2.25f, "-2.250000"},
+      {16777216.0f, "16777216"},  // whole values print as integers
+      {-0.0f, "0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Text(KelFloat::Create(c.value)), c.expected) << c.expected;
+  }
+  // A native function's address follows a single "0x".
+  const std::string native = Text(gpCBisNaN);
+  EXPECT_EQ(native.rfind("[native function 0x", 0), 0u);
+  EXPECT_EQ(native.find("0x", 19), std::string::npos) << native;
+  EXPECT_EQ(native.back(), ']');
+}
+
 }  // namespace

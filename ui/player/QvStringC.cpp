@@ -1,8 +1,8 @@
 #include "ui/player/QvStringC.h"
 
+#include <cstdio>
 #include <cstring>
 
-#include "base/Printf.h"
 #include "base/StdC.h"
 #include "ui/player/TAVRA_PoolManager.h"
 
@@ -249,10 +249,12 @@ void QvStringC::vsFormat(const char* format, va_list args) {
       Clear();
       return;
     }
+    // The C library's formatter: a float prints with its full value ("%f" of 8388607.5 is
+    // 8388607.500000) and exact ties round as the C library rounds them.
     va_list copy;
     va_copy(copy, args);
     const int length =
-        Vsnprintf(out.m_data->Text(), uint32_t(out.m_data->m_capacity) + 1, format, copy);
+        std::vsnprintf(out.m_data->Text(), size_t(out.m_data->m_capacity) + 1, format, copy);
     va_end(copy);
     if (length < 0) {
       Clear();
