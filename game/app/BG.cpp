@@ -20,10 +20,14 @@ constexpr unsigned int kPollSleepMs = 16;
 // The sound player's mode while a lot is played.
 constexpr int32_t kLiveSoundMode = 1;
 
-// Marks the job outstanding, then queues its body.
-void StartJob(void (*body)()) {
+// Marks the job outstanding, then queues its body. A job that cannot be queued is not started: the
+// flag stays (or becomes again) complete, since no body would ever set it.
+bool StartJob(void (*body)()) {
+  if (_pBackground == nullptr) return false;
   _bg.Start();
-  if (_pBackground != nullptr) _pBackground->ExecuteRoutine(body);
+  if (_pBackground->ExecuteRoutine(body)) return true;
+  _bg.End();
+  return false;
 }
 
 }  // namespace
@@ -36,32 +40,32 @@ bool BG::IsComplete() const {
 
 bool BGCall_IsComplete() { return _bg.IsComplete(); }
 
-void BGCall_InitSystemLoad() { StartJob(&BGExec_InitSystemLoad); }
+bool BGCall_InitSystemLoad() { return StartJob(&BGExec_InitSystemLoad); }
 void BGExec_InitSystemLoad() {
   // PENDING(EGlobal): EGlobal::InitSystemLoad().
   _bg.End();
 }
 
-void BGCall_SetDefaults() { StartJob(&BGExec_SetDefaults); }
+bool BGCall_SetDefaults() { return StartJob(&BGExec_SetDefaults); }
 void BGExec_SetDefaults() {
   // PENDING(EGlobal): EGlobal::SetDefaults().
   _bg.End();
 }
 
-void BGCall_LoadMenuAnimation() { StartJob(&BGExec_LoadMenuAnimation); }
+bool BGCall_LoadMenuAnimation() { return StartJob(&BGExec_LoadMenuAnimation); }
 void BGExec_LoadMenuAnimation() {
   g_pvn7_animated_main_menu =
       static_cast<ERFlash*>(_flashman.AddRef(pvn7_animated_main_menu_id, nullptr, 0));
   _bg.End();
 }
 
-void BGCall_LoadDefaultNeighborhood() { StartJob(&BGExec_LoadDefaultNeighborhood); }
+bool BGCall_LoadDefaultNeighborhood() { return StartJob(&BGExec_LoadDefaultNeighborhood); }
 void BGExec_LoadDefaultNeighborhood() {
   // PENDING(GameData): GameData::LoadDefaultNeighborhood().
   _bg.End();
 }
 
-void BGCall_RUQTargetInit(bool) { StartJob(&BGExec_RUQTargetInit); }
+bool BGCall_RUQTargetInit(bool) { return StartJob(&BGExec_RUQTargetInit); }
 void BGExec_RUQTargetInit() {
   // PENDING(UIDB): the mode is the UI database integer "RUQ_mode".
   // PENDING(GameData): GameData::PrepCreateAFamilyData with EGlobal's new-game flag, then, on the
@@ -76,26 +80,26 @@ int32_t RUQTargetForMode(int32_t ruqMode) {
   return ruqMode == 5 ? kRUQFamilyTarget : kRUQNoTarget;
 }
 
-void BGCall_LoadHouse() { StartJob(&BGExec_LoadHouse); }
+bool BGCall_LoadHouse() { return StartJob(&BGExec_LoadHouse); }
 void BGExec_LoadHouse() {
   // PENDING(Neighborhood): Neighborhood::LoadHouse with the neighbourhood save file, the current
   // house's lot number and EGlobal's transition type.
   _bg.End();
 }
 
-void BGCall_CurHouseInit() { StartJob(&BGExec_CurHouseInit); }
+bool BGCall_CurHouseInit() { return StartJob(&BGExec_CurHouseInit); }
 void BGExec_CurHouseInit() {
   // PENDING(EHouse): EHouse::Init() on EGlobal's current house.
   _bg.End();
 }
 
-void BGCall_FlushResQueue() { StartJob(&BGExec_FlushResQueue); }
+bool BGCall_FlushResQueue() { return StartJob(&BGExec_FlushResQueue); }
 void BGExec_FlushResQueue() {
   if (_pResLoader != nullptr) _pResLoader->FlushCommandQueue();
   _bg.End();
 }
 
-void BGCall_SetCurHouse() { StartJob(&BGExec_SetCurHouse); }
+bool BGCall_SetCurHouse() { return StartJob(&BGExec_SetCurHouse); }
 void BGExec_SetCurHouse() {
   const int32_t type = _globals.GetTransitionType();
   if (type < 1 || type > 6) _globals.SetTransitionType(3);

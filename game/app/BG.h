@@ -7,7 +7,9 @@
 //   if (BGCall_IsComplete()) { BGCall_SetDefaults(); SetStage(next); }   // start one job
 //   ...next updates: if (BGCall_IsComplete()) { the job's results may be read }
 //
-// Only one job may be outstanding at a time: the flag does not count jobs.
+// Only one job may be outstanding at a time: the flag does not count jobs. A start function answers
+// false, and leaves the flag complete, when the job could not be queued (no background thread, or
+// its queue is gone): nothing would ever end such a job, so a waiting state must not wait for it.
 #pragma once
 
 #include <atomic>
@@ -36,31 +38,31 @@ extern BG _bg;
 bool BGCall_IsComplete();
 
 // EGlobal::InitSystemLoad.
-void BGCall_InitSystemLoad();
+bool BGCall_InitSystemLoad();
 void BGExec_InitSystemLoad();
 // EGlobal::SetDefaults.
-void BGCall_SetDefaults();
+bool BGCall_SetDefaults();
 void BGExec_SetDefaults();
 // A reference to the animated main-menu movie, kept in g_pvn7_animated_main_menu.
-void BGCall_LoadMenuAnimation();
+bool BGCall_LoadMenuAnimation();
 void BGExec_LoadMenuAnimation();
 // GameData::LoadDefaultNeighborhood.
-void BGCall_LoadDefaultNeighborhood();
+bool BGCall_LoadDefaultNeighborhood();
 void BGExec_LoadDefaultNeighborhood();
 // The creation screen target for the UI database's "RUQ_mode"; the flag is not used.
-void BGCall_RUQTargetInit(bool unused);
+bool BGCall_RUQTargetInit(bool unused);
 void BGExec_RUQTargetInit();
 // Neighborhood::LoadHouse of EGlobal's current house.
-void BGCall_LoadHouse();
+bool BGCall_LoadHouse();
 void BGExec_LoadHouse();
 // EHouse::Init of EGlobal's current house.
-void BGCall_CurHouseInit();
+bool BGCall_CurHouseInit();
 void BGExec_CurHouseInit();
 // The resource loader's FlushCommandQueue.
-void BGCall_FlushResQueue();
+bool BGCall_FlushResQueue();
 void BGExec_FlushResQueue();
 // A transition type outside 1 to 6 becomes 3; then EGlobal::SetCurHouse of the house to enter.
-void BGCall_SetCurHouse();
+bool BGCall_SetCurHouse();
 void BGExec_SetCurHouse();
 // Not a background job: the sound player in game mode 1 with every sound resumed (through the
 // installed GameSound).

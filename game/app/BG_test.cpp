@@ -57,17 +57,17 @@ TEST(BGTest, SetCurHouseReplacesTransitionTypesOutsideOneToSix) {
     for (const auto& c : cases) {
       _globals.SetTransitionType(c.type);
       _globals.SetHouseNumberToEnter(10 + c.type);
-      BGCall_SetCurHouse();
+      EXPECT_TRUE(BGCall_SetCurHouse());
       while (!BGCall_IsComplete()) {
       }
       EXPECT_EQ(_globals.GetTransitionType(), c.expected) << c.type;
       EXPECT_EQ(_globals.GetCurHouseNumber(), 10 + c.type);
     }
     // The jobs whose work waits on other parts still complete.
-    for (void (*start)() :
+    for (bool (*start)() :
          {&BGCall_InitSystemLoad, &BGCall_SetDefaults, &BGCall_LoadDefaultNeighborhood,
           &BGCall_LoadHouse, &BGCall_CurHouseInit, &BGCall_FlushResQueue}) {
-      start();
+      EXPECT_TRUE(start());
       int polls = 0;
       while (!BGCall_IsComplete()) ++polls;
       EXPECT_EQ(polls, 0);
@@ -75,6 +75,26 @@ TEST(BGTest, SetCurHouseReplacesTransitionTypesOutsideOneToSix) {
   });
   _globals.SetTransitionType(savedType);
   _globals.SetHouseNumberToEnter(savedHouse);
+}
+
+// A job that cannot be queued fails to start and leaves the flag complete, so that a state polling
+// for it goes on instead of waiting for a body that never runs.
+TEST(BGTest, AStartWithoutWorkerOrQueueFailsAndLeavesTheFlagComplete) {
+  const int status = enginetest::RunVirtual([] {
+    // The worker exists but has no queue yet.
+    ASSERT_NE(_pBackground, nullptr);
+    EXPECT_FALSE(BGCall_SetDefaults());
+    EXPECT_TRUE(BGCall_IsComplete());
+    EXPECT_FALSE(BGCall_RUQTargetInit(false));
+    EXPECT_TRUE(BGCall_IsComplete());
+    // After the worker's shut-down there is none.
+    ASSERT_TRUE(_background.Init());
+    _background.Shutdown();
+    ASSERT_EQ(_pBackground, nullptr);
+    EXPECT_FALSE(BGCall_FlushResQueue());
+    EXPECT_TRUE(BGCall_IsComplete());
+  });
+  EXPECT_EQ(status, 0);
 }
 
 TEST(BGTest, CreationTargetForEachRuqMode) {

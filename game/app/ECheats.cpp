@@ -11,6 +11,7 @@
 #include "engine/core/EApp.h"
 #include "engine/utility/CheatMenuParams.h"
 #include "game/app/EGlobal.h"
+#include "game/simulator/persons/GameTime.h"
 
 // ---- ECheatLookup -------------------------------------------------------------------------------
 
@@ -507,7 +508,9 @@ void ECheats::Init(EGlobal& globals) {
   if (test || (_pApp != nullptr && _pApp->GetArg("-enable_dialog_timeout") != nullptr)) {
     z.enable_modal_dialog_timeout = true;
   }
-  // PENDING(GameTime): a starting_hour of 0 or more becomes GameTime::GameStartHour.
+  // A starting hour of 1 or more becomes the hour at which a new game starts; -1 (the default) and
+  // 0 leave that hour alone.
+  if (z.starting_hour >= 1) GameTime::GameStartHour = z.starting_hour;
   EnableCheats();
 }
 

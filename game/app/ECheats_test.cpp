@@ -14,6 +14,7 @@
 #include "engine/core/EApp.h"
 #include "engine/utility/CheatMenuParams.h"
 #include "game/app/EGlobal.h"
+#include "game/simulator/persons/GameTime.h"
 
 namespace {
 
@@ -264,6 +265,27 @@ TEST_F(ECheatsTest, InitTwiceKeepsOneRowAndOneMenuItemPerOption) {
   for (int index = 0; index < 129; ++index) {
     ASSERT_NE(globals.GetCheats()->FindByIndex(index), nullptr) << index;
   }
+}
+
+// The starting hour applies from 1 up; -1 (the default) and 0 leave the game's start hour alone.
+TEST_F(ECheatsTest, AStartingHourOfOneOrMoreBecomesTheGameStartHour) {
+  const short savedHour = GameTime::GameStartHour;
+  EGlobal globals;
+  globals.LoadPreGlobalRequirements();
+  EXPECT_EQ(globals.GetCheatRecord().starting_hour, -1);
+  EXPECT_EQ(GameTime::GameStartHour, 6);
+  const struct {
+    int8_t option;
+    short expected;
+  } cases[] = {{-1, 6}, {0, 6}, {1, 1}, {23, 23}, {9, 9}, {-1, 9}};
+  GameTime::GameStartHour = 6;
+  for (const auto& c : cases) {
+    globals.GetCheatRecord().starting_hour = c.option;
+    globals.GetCheats()->Init(globals);
+    EXPECT_EQ(GameTime::GameStartHour, c.expected) << int(c.option);
+  }
+  EXPECT_EQ(GameTime::GetGameStartTime().GetSecondsSinceEpoch(), 3 * GameTime::SecondsInAnHour);
+  GameTime::GameStartHour = savedHour;
 }
 
 TEST_F(ECheatsTest, DumpLinesAreBoundedAndLongOnesStillGetOneTab) {

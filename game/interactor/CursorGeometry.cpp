@@ -4,15 +4,14 @@
 
 #include "base/EMat4.h"
 #include "engine/core/EEngine.h"
+#include "game/simulator/objects/TileCoordinates.h"
 #include "game/world/ETuksCam.h"
 
 namespace InteractorModule {
 
 namespace {
 
-// Tile points count 16 fractional units a tile.
-// PENDING(FTilePt): the snapping goes through FTilePt and FInt once the world objects exist.
-constexpr int kTileFractionUnits = 16;
+// The middle of a tile: fraction 8 of 16.
 constexpr int kTileMiddleFraction = 8;
 constexpr float kCursorFrameTimeLimit = 0.1f;
 constexpr float kCursorPi = 3.14159265358979f;
@@ -20,8 +19,6 @@ constexpr float kCursorPi = 3.14159265358979f;
 constexpr float kOneTileStepCosine = 0.3827f;
 constexpr float kOneTileCentreStep = 1.42f;
 constexpr int kBlueprintCameraMode = 3;
-
-float CursorTileUnitsToFloat(int units) { return float(units) / float(kTileFractionUnits); }
 
 // Turns a move about the vertical axis as the camera sees it (a row vector times the rotation).
 EVec3 TurnCursorMoveToCamera(const EVec3& move, const ETuksCam& camera) {
@@ -47,28 +44,25 @@ void SnapPositionToTile(const EVec3& in, EVec3& out, IMSnapType type) {
     out.z = in.z;
     return;
   }
-  int first = int(in.x) * kTileFractionUnits;
-  int second = int(in.y) * kTileFractionUnits;
+  FTilePt tile(int(in.x), int(in.y));
   switch (type) {
     case kSnapTileCenter:
-      first += kTileMiddleFraction;
-      second += kTileMiddleFraction;
+      tile.CenterOnTile();
       break;
     case kSnapTileCorner:
-      first = int(in.x + 0.5f) * kTileFractionUnits;
-      second = int(in.y + 0.5f) * kTileFractionUnits;
+      tile.Set(int(in.x + 0.5f), int(in.y + 0.5f));
       break;
     case kSnapFirstWholeSecondMiddle:
-      second += kTileMiddleFraction;
+      tile.y.SetFrac(kTileMiddleFraction);
       break;
     case kSnapFirstMiddleSecondWhole:
-      first += kTileMiddleFraction;
+      tile.x.SetFrac(kTileMiddleFraction);
       break;
     default:
       break;
   }
-  out.x = CursorTileUnitsToFloat(first);
-  out.y = CursorTileUnitsToFloat(second);
+  out.x = tile.x.ToFloat();
+  out.y = tile.y.ToFloat();
   out.z = in.z;
 }
 

@@ -35,4 +35,15 @@ void MoveCursorAlongCameraTargetVector(EVec3& position, EVec2& stick, ETuksCam* 
 void MoveCursorOneTileAlongCameraTargetVector(EVec3& position, EVec2& stick, ETuksCam* camera,
                                               IMSnapType type);
 
+// PENDING(LotsLayout): the lot facts at an interactor's cursor, each asking the current house's
+// town layout (EHouse::GetTownLayout) about the tile CTilePt(pos[1], pos[0], actual story):
+// GetHeightFromGroundOfStory, GetElevatedHeightOfStory, GetInsideElevatedHeightOfStory,
+// GetLotElevation (floats), GetStoryFromHeight and GetInsideStoryFromHeight (of the swapped
+// three-component position), and GetRoomID (the room of the cursor's tile in the logical lot at
+// the swapped position, through the lot's TileDataSet; 0 without a lot).
+// PENDING(cXPerson): GetPersonPosition(EVec3* out, const cXPerson*, bool ground, bool higher), the
+// position of the person's animator bone 2 (SAnimator2), else of its tile.
+// PENDING(cFixedWorld): IsPosOutsideWorld(const EVec3&), true when a component lies below 1.0 or
+// above the world's size along it minus 1.0 (cFixedWorld::GetYSize, GetXSize).
+
 }  // namespace InteractorModule

@@ -476,9 +476,21 @@ ObjectDatabaseWriter& ObjectDatabaseWriter::AddServicePerson(const std::string& 
   return *this;
 }
 
+ObjectDatabaseWriter& ObjectDatabaseWriter::AddRumble(const std::string& row, uint16_t strength,
+                                                      float duration) {
+  m_rumbles[row] = {strength, duration};
+  return *this;
+}
+
 std::vector<uint8_t> ObjectDatabaseWriter::BuildObjectsDatabase() const {
   QuickdataImageBuilder b;
   b.SetName(kObjectsDatabase);
+  if (!m_rumbles.empty()) {
+    std::vector<QdRow> rows;
+    for (const auto& [name, fields] : m_rumbles)
+      rows.push_back({name, ByteWriter().U16(fields.first).U16(0).F32(fields.second).take(), {}});
+    b.AddTable(kRumbleTable, kRumbleRowSize, std::move(rows));
+  }
   return b.Build();
 }
 

@@ -198,6 +198,12 @@ class ObjectDatabaseWriter {
   // A row of the service-person table of the creation database.
   ObjectDatabaseWriter& AddServicePerson(const std::string& row, uint32_t nameKey,
                                          uint32_t shaderID);
+  // The rumble patterns of the objects database: rows of the table "RumbleDataElement" (written
+  // only when a pattern is added) of 8 bytes each: a 16-bit strength, 2 zero bytes and a float
+  // duration in seconds.
+  static constexpr const char* kRumbleTable = "RumbleDataElement";
+  static constexpr uint32_t kRumbleRowSize = 8;
+  ObjectDatabaseWriter& AddRumble(const std::string& row, uint16_t strength, float duration);
   // The quick-data resource files of the two databases.
   std::vector<uint8_t> BuildObjectsDatabase() const;
   std::vector<uint8_t> BuildCreationDatabase() const;
@@ -226,4 +232,5 @@ class ObjectDatabaseWriter {
   // A deque: references handed out stay valid as namespaces are added.
   std::deque<ObjDbNamespace> m_namespaces;
   std::map<std::string, std::pair<uint32_t, uint32_t>> m_servicePersons;
+  std::map<std::string, std::pair<uint16_t, float>> m_rumbles;
 };

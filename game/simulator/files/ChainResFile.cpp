@@ -432,7 +432,14 @@ int SeqResFile::Open(const StringBuffer& name) {
       continue;
     }
     opened = true;
+    const short before = CountFiles();
     AddFile(member);
+    if (CountFiles() == before) {
+      // The chain is full: a member it cannot hold is closed again rather than kept open unowned.
+      member->Close();
+      delete member;
+      continue;
+    }
     if (m_memberList[s].kind == 2) {
       for (uint32_t type : kChainBehaviorTypes) AddProhibitedType(member, type);
     }

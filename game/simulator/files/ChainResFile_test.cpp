@@ -3,12 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/memory/MemoryHandle.h"
 #include "base/memory/QvHeap.h"
 #include "game/simulator/files/MemFileTestDevice.h"
 #include "tools/iff/IffWriter.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizer runtime's count of host memory in use.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#define CHAIN_TEST_HOST_BYTES 1
+#else
+#define CHAIN_TEST_HOST_BYTES 0
+#endif
 
 namespace {
 
@@ -131,6 +140,34 @@ TEST_F(ChainFixture, SequentialFileFindsWhatItsMembersHold) {
   EXPECT_EQ(0, seq.Close());
   EXPECT_EQ(0, seq.CountFiles());
   EXPECT_EQ(SeqResFile::kErrNoMemberFile, SeqResFile().Open(StackString<64>("first")));
+}
+
+// Nine member specifications whose files all open: the chain holds eight, and the ninth member is
+// closed and destroyed again rather than left open outside the chain. A leaked member would stay
+// reachable through stale words of the heaps' global ranges, out of the leak check's sight, so the
+// test counts the host memory in use around a second open and close (the first one warms up).
+TEST_F(ChainFixture, ANinthMemberThatOpensIsClosedAgain) {
+  SeqResFile seq;
+  for (int s = 0; s < SeqResFile::kMemberListSize; ++s) {
+    const std::string extension = ".m" + std::to_string(s + 1);
+    IffWriter member;
+    member.AddResource(kStr, int16_t(10 + s), "member", {uint8_t(s)});
+    device.files["sofa" + extension] = member.Build();
+    seq.GetMemberList()[s].kind = 2;
+    std::strncpy(seq.GetMemberList()[s].extension, extension.c_str(), 8);
+  }
+  ASSERT_EQ(0, seq.Open(StackString<64>("sofa")));
+  EXPECT_EQ(8, seq.CountFiles());
+  EXPECT_EQ((ChainBytes{7}), ChainHandleBytes(seq.GetByID(kStr, 17, nullptr)));
+  EXPECT_EQ(nullptr, seq.GetByID(kStr, 18, nullptr));
+  EXPECT_EQ(0, seq.Close());
+  EXPECT_EQ(0, seq.CountFiles());
+#if CHAIN_TEST_HOST_BYTES
+  const size_t before = __sanitizer_get_current_allocated_bytes();
+  ASSERT_EQ(0, seq.Open(StackString<64>("sofa")));
+  EXPECT_EQ(0, seq.Close());
+  EXPECT_EQ(__sanitizer_get_current_allocated_bytes(), before);
+#endif
 }
 
 TEST_F(ChainFixture, FittingExtensions) {

@@ -4,6 +4,10 @@
 #include "game/simulator/objects/ObjectDataFiles.h"
 #include "game/simulator/objects/ResFile.h"
 
+const unsigned short StringSet::kMissingLocString[] = {'M', 'i', 's', 's', 'i', 'n', 'g',
+                                                       'S', 't', 'r', 'S', 'e', 't', 'I',
+                                                       'm', 'p', 'l', '.', 'h', 0};
+
 StringSet* StringSet::CreateInstance() { return QuickStringSet::CreateInstance(); }
 
 void StringSet::DestroyInstance(StringSet* set) { delete set; }
@@ -16,9 +20,22 @@ void QuickStringSet::SetInfo(iResFile* file, short id) {
   if (entry != nullptr) m_set = FindRes(entry->stringSets, id);
 }
 
+void QuickStringSet::SetLocInfo(iResFile* file, short id) {
+  if (file == nullptr) return;
+  m_set = nullptr;
+  m_locSet = nullptr;
+  const auto* entry = static_cast<const ResFile*>(file->GetResFileData());
+  if (entry != nullptr) m_locSet = FindRes(entry->locStringSets, id);
+}
+
 int QuickStringSet::LoadRes(unsigned int fileID, short id) {
   SetInfo(GetNamespaceFile(fileID), id);
   return 0;
+}
+
+int QuickStringSet::LoadLocRes(unsigned int fileID, short id) {
+  SetLocInfo(GetNamespaceFile(fileID), id);
+  return m_locSet != nullptr ? 0 : -1;
 }
 
 bool QuickStringSet::LoadFromDataID(const ObjectDataID& id) {
@@ -46,3 +63,12 @@ const char* QuickStringSet::GetString(int i, char language) {
 }
 
 short QuickStringSet::GetID() { return m_set != nullptr ? m_set->GetID() : 0; }
+
+const unsigned short* QuickStringSet::GetLocString(int i, bool flag) {
+  const ELocStringRef* text =
+      m_locSet != nullptr ? m_locSet->strings.VectorGetByIndex(i - 1) : nullptr;
+  if (text == nullptr) return kMissingLocString;
+  // PENDING(localization::ELocStringInResfile): the text of the localised string reference in the
+  // current language (GetString(flag)).
+  return nullptr;
+}

@@ -1,8 +1,10 @@
 // Numbered string sets of the object catalogue's build file, as object-data items: an 8-bit set
-// and a 16-bit (localised) set of a namespace's entry, strings counted from 1.
+// and a 16-bit (localised) set of a namespace's entry, strings counted from 1. A set that is not
+// there is an empty set: its strings are null, and its localised strings the text
+// "MissingStrSetImpl.h".
 //
-// PENDING(StringSet): the localised strings (GetLocString, LoadLocRes), descriptions, names and the
-// writing operations, which do nothing for quick data.
+// PENDING(StringSet): descriptions, names and the writing operations, which do nothing for quick
+// data.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,9 @@ class iResFile;
 
 class StringSet : public IObjectDataResource {
  public:
+  // The localised text of a missing set or string: "MissingStrSetImpl.h".
+  static const unsigned short kMissingLocString[];
+
   // A new QuickStringSet (no reference taken).
   static StringSet* CreateInstance();
   // Destroys a set (nothing for null).
@@ -26,9 +31,17 @@ class StringSet : public IObjectDataResource {
   virtual int size() = 0;
   // The 8-bit set's string i (from 1), null outside or without a set.
   virtual const char* GetString(int i, char language) = 0;
+  // The 16-bit set's string i (from 1) in the current language; kMissingLocString outside or
+  // without a set.
+  virtual const unsigned short* GetLocString(int i, bool flag) = 0;
   // Takes the 8-bit set with the ID of the file's entry (both sets forgotten first).
   virtual void SetInfo(iResFile* file, short id) = 0;
+  // Takes the 16-bit set with the ID of the file's entry; both sets are forgotten first when a file
+  // is given, and kept without one.
+  virtual void SetLocInfo(iResFile* file, short id) = 0;
   virtual int LoadRes(unsigned int fileID, short id) = 0;
+  // SetLocInfo through the catalogue's file of the ID: 0 when the 16-bit set is there, else -1.
+  virtual int LoadLocRes(unsigned int fileID, short id) = 0;
   // The 8-bit set's ID, 0 without one.
   virtual short GetID() = 0;
 };
@@ -50,9 +63,12 @@ class QuickStringSet : public ConsoleUnknownImpl<StringSet, kIID_StringSet> {
   int Count(char language) override;
   int size() override { return Count(0); }
   const char* GetString(int i, char language) override;
+  const unsigned short* GetLocString(int i, bool flag) override;
   void SetInfo(iResFile* file, short id) override;
+  void SetLocInfo(iResFile* file, short id) override;
   // SetInfo through the catalogue's file of the ID; 0.
   int LoadRes(unsigned int fileID, short id) override;
+  int LoadLocRes(unsigned int fileID, short id) override;
   short GetID() override;
 
  private:

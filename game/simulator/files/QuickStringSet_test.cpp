@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/simulator/objects/ObjectDataTestSupport.h"
 
 namespace {
@@ -36,6 +38,53 @@ TEST_F(QuickStringSetTest, SetsLoadByIdAndIndexAndCountTheirStringsFromOne) {
   EXPECT_EQ(set->GetDataID(), ObjectDataID(0xFFFFFFFFu, 0));
   StringSet::DestroyInstance(set);
   StringSet::DestroyInstance(nullptr);
+}
+
+std::u16string LocText(const unsigned short* text) {
+  std::u16string out;
+  for (; text != nullptr && *text != 0; ++text) out.push_back(char16_t(*text));
+  return out;
+}
+
+// A set that is not there answers every localised string with the missing-set text; the localised
+// (16-bit) sets load by ID and are counted when no 8-bit set is held.
+TEST_F(QuickStringSetTest, MissingSetsAnswerTheMissingTextAndLocalisedSetsLoadById) {
+  ObjectDatabaseWriter db;
+  AddRequiredNamespaces(db);
+  db.Namespace("tv").AddStrings(4, {"news"}).AddLocStrings(4, {0x100, 0x101, 0x102});
+  db.Namespace("radio").AddLocStrings(2, {0x200});
+  ASSERT_TRUE(Start(db));
+  const uint32_t tv = Namespace("tv");
+  const uint32_t radio = Namespace("radio");
+
+  StringSet* set = StringSet::CreateInstance();
+  EXPECT_EQ(LocText(set->GetLocString(0, false)), u"MissingStrSetImpl.h");
+  EXPECT_EQ(LocText(set->GetLocString(1, true)), u"MissingStrSetImpl.h");
+  EXPECT_EQ(set->GetString(0, 0), nullptr);
+
+  EXPECT_EQ(set->LoadLocRes(tv, 4), 0);
+  EXPECT_EQ(set->Count(0), 3);  // the 8-bit set of the same ID is not taken
+  EXPECT_EQ(set->GetID(), 0);
+  EXPECT_EQ(set->GetString(1, 0), nullptr);
+  for (int i : {0, 4, -1}) {
+    EXPECT_EQ(LocText(set->GetLocString(i, false)), u"MissingStrSetImpl.h") << i;
+  }
+  EXPECT_NE(set->GetLocString(1, false), StringSet::kMissingLocString);
+  EXPECT_NE(set->GetLocString(3, false), StringSet::kMissingLocString);
+
+  // A missing set fails and forgets both sets; a load without a file keeps what is held.
+  EXPECT_EQ(set->LoadLocRes(radio, 4), -1);
+  EXPECT_EQ(set->Count(0), 0);
+  EXPECT_EQ(LocText(set->GetLocString(1, false)), u"MissingStrSetImpl.h");
+  EXPECT_EQ(set->LoadLocRes(radio, 2), 0);
+  EXPECT_EQ(set->LoadLocRes(ObjectFolder::kNoNamespace, 7), 0);
+  EXPECT_EQ(set->Count(0), 1);
+  // Loading the 8-bit set forgets the localised one.
+  EXPECT_EQ(set->LoadRes(tv, 4), 0);
+  EXPECT_EQ(set->Count(0), 1);
+  EXPECT_STREQ(set->GetString(1, 0), "news");
+  EXPECT_EQ(LocText(set->GetLocString(1, false)), u"MissingStrSetImpl.h");
+  StringSet::DestroyInstance(set);
 }
 
 }  // namespace

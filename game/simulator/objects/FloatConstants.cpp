@@ -4,6 +4,7 @@
 
 #include "game/simulator/files/iResFile.h"
 #include "game/simulator/objects/ObjectDataFiles.h"
+#include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/ResFile.h"
 
 FloatConstants* FloatConstants::CreateInstance() {
@@ -42,3 +43,5 @@ float FloatConstantsQuickData::Get(const char* name, float fallback) {
 }
 
 bool FloatConstantsQuickData::Has(const char* name) { return Find(name) != nullptr; }
+
+unsigned int GlobalConstantsClient::GetFileID() { return ObjectFolder::GetGlobNamespaceID(); }

@@ -1,5 +1,16 @@
 // Named float constants: tables of float values looked up by name (case-sensitive), with a default
-// for names a table lacks. Read in place from the build file.
+// for names a table lacks. Read in place from the build file. A constants client names the table
+// (file ID and table ID) from which its UpdateConstants reads its tuning values:
+//
+//   class RoomTuning : public GlobalConstantsClient {
+//    public:
+//     RoomTuning() : GlobalConstantsClient(5) {}
+//     void UpdateConstants() override {
+//       ConsoleAutoRefCount<FloatConstants> table(FloatConstants::CreateInstance());
+//       if (GetFileID() != 0xFFFFFFFFu) table->Load(GetFileID(), GetID());
+//       gRoomScale = table->Get("room scale", gRoomScale);
+//     }
+//   };
 #pragma once
 
 #include <cstdint>
@@ -46,4 +57,28 @@ class FloatConstantsQuickData : public ConsoleUnknownImpl<FloatConstants, kIID_F
 
   ObjectDataID m_id{0xFFFFFFFFu, 0};
   const FloatConstantsData* m_record = nullptr;
+};
+
+// The source of a tuning client's named float constants.
+class ConstantsClient {
+ public:
+  virtual ~ConstantsClient() = default;
+  // The namespace of the file holding the table.
+  virtual unsigned int GetFileID() = 0;
+  // The table's ID.
+  virtual short GetID() = 0;
+  // Reads the client's values from the table.
+  virtual void UpdateConstants() = 0;
+};
+
+// A client of a constants table of the catalogue's global file.
+class GlobalConstantsClient : public ConstantsClient {
+ public:
+  explicit GlobalConstantsClient(short id) : m_id(id) {}
+  // The global namespace's ID (-1 while the catalogue has none).
+  unsigned int GetFileID() override;
+  short GetID() override { return m_id; }
+
+ private:
+  short m_id;
 };

@@ -56,4 +56,38 @@ TEST_F(FloatConstantsTest, ValuesByExactNameWithDefaults) {
   EXPECT_EQ(table->Release(), 0u);
 }
 
+// A tuning client of table 2 of the global file, reading one value with its default.
+class RoomScoreTestClient : public GlobalConstantsClient {
+ public:
+  RoomScoreTestClient() : GlobalConstantsClient(2) {}
+  void UpdateConstants() override {
+    ConsoleAutoRefCount<FloatConstants> table(FloatConstants::CreateInstance());
+    if (GetFileID() != ObjectFolder::kNoNamespace) table->Load(GetFileID(), GetID());
+    roomScore = table->Get("room score", roomScore);
+  }
+  float roomScore = 1.0f;
+};
+
+TEST_F(FloatConstantsTest, GlobalClientsReadTheirTableOfTheGlobalFile) {
+  RoomScoreTestClient client;
+  ConstantsClient& base = client;
+  EXPECT_EQ(base.GetID(), 2);
+  EXPECT_EQ(base.GetFileID(), ObjectFolder::kNoNamespace);  // no catalogue yet
+  base.UpdateConstants();
+  EXPECT_EQ(client.roomScore, 1.0f);
+
+  ObjectDatabaseWriter db;
+  AddRequiredNamespaces(db);
+  db.Namespace("global").AddFloatConstants(2, {{"room score", -1.5f}});
+  db.Namespace("sofa").AddFloatConstants(2, {{"room score", 8.0f}});
+  ASSERT_TRUE(Start(db));
+  EXPECT_EQ(base.GetFileID(), ObjectFolder::GetGlobNamespaceID());
+  EXPECT_NE(base.GetFileID(), ObjectFolder::kNoNamespace);
+  base.UpdateConstants();
+  EXPECT_EQ(client.roomScore, -1.5f);
+
+  m_folder->Destroy();
+  EXPECT_EQ(base.GetFileID(), ObjectFolder::kNoNamespace);
+}
+
 }  // namespace

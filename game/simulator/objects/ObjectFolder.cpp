@@ -18,6 +18,7 @@
 #include "game/simulator/objects/SmartDataFactory.h"
 #include "game/simulator/objects/StubObject.h"
 #include "game/simulator/objects/TreeTable.h"
+#include "game/simulator/vm/XObjLang.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -44,6 +45,7 @@ const char* const gTemplateUserName = "UserDefined";
 const char* const gNPCTable_BabyRowName = "Baby";
 const char* const ObjectFolder::kObjectsDatabaseName = "TUKSOBJECTS";
 const char* const ObjectFolder::kCreationDatabaseName = "CREATEATUK";
+const char* const ObjectFolder::kRumbleTableName = "RumbleDataElement";
 const char* const ObjectFolder::kServicePersonTableName = "Tuk::NPC";
 uint32_t ObjectFolder::fGlobalFileID = ObjectFolder::kNoNamespace;
 ObjectFolder::GlobalDispatchFn ObjectFolder::s_globalDispatch = nullptr;
@@ -197,6 +199,13 @@ const void* ObjectFolder::GetServicePersonRow(const char* name) const {
   return m_creationDatabase->getRow(m_servicePersonTable, name);
 }
 
+const RumbleDataElement* ObjectFolder::GetRumbleByName(const char* name) const {
+  if (m_objectsDatabase == nullptr || name == nullptr) return nullptr;
+  const void* table = m_objectsDatabase->getTable(kRumbleTableName);
+  if (table == nullptr) return nullptr;
+  return static_cast<const RumbleDataElement*>(m_objectsDatabase->getRow(table, name));
+}
+
 bool ObjectFolder::AddSelector(const ObjDefinition* def, const char* name, const char* path,
                                const ResFile* entry, short defID, const void* servicePerson) {
   if (def == nullptr) return false;
@@ -221,8 +230,7 @@ bool ObjectFolder::AddSelector(const ObjDefinition* def, const char* name, const
 }
 
 void ObjectFolder::FinishSelector(ObjSelector* selector) {
-  // PENDING(XObjLang): the tree language of the selector.
-  auto language = std::make_unique<Language>();
+  auto language = std::make_unique<XObjLang>();
   ConsoleAutoRefCount<Behavior> behavior;
   if (GetSmartDataFactory()->CreateObject(
           kIID_Behavior, ObjectDataID(selector->GetNamespaceID(), 0), behavior.AsPPVoidParam())) {

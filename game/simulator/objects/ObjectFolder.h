@@ -12,8 +12,8 @@
 // that a selector goes (149) through the global command dispatch, which the simulator installs
 // (SetGlobalDispatch): this library lies below the simulator's.
 //
-// PENDING(ObjectFolder): the skill lookup, the save-file numbering, the rumble rows of the objects
-// database, and the background data loads of selectors (EGlobal::LoadSelectorData).
+// PENDING(ObjectFolder): the skill lookup, the save-file numbering, and the background data loads
+// of selectors (EGlobal::LoadSelectorData).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,7 @@ class ERQuickdata;
 struct ObjDefinition;
 class NamespaceSelector;
 class QuickResFile;
+struct RumbleDataElement;
 class iResFile;
 struct ResFile;
 
@@ -90,6 +91,7 @@ class ObjectFolder {
   static const char* const kObjectsDatabaseName;     // "TUKSOBJECTS"
   static const char* const kCreationDatabaseName;    // "CREATEATUK"
   static const char* const kServicePersonTableName;  // "Tuk::NPC"
+  static const char* const kRumbleTableName;         // "RumbleDataElement"
   // The global entry's namespace ID; -1 until loaded.
   static uint32_t fGlobalFileID;
   static uint32_t GetGlobNamespaceID() { return fGlobalFileID; }
@@ -135,6 +137,9 @@ class ObjectFolder {
   // The row of the service-person table of that name, or null (no table, no name, no row). Its
   // layout belongs to the persons' appearance.
   const void* GetServicePersonRow(const char* name) const;
+  // The rumble pattern of that name: the row of the objects database's table "RumbleDataElement",
+  // or null (no database, table, name or row). Its layout belongs to the pattern's player.
+  const RumbleDataElement* GetRumbleByName(const char* name) const;
 
   // ---- Selectors ----
   // The selector with the GUID, or null; a found selector moves to the head of its bucket.

@@ -76,6 +76,37 @@ TEST_F(ObjectFolderTest, NoBuildFileLeavesTheCatalogueEmpty) {
   EXPECT_EQ(folder.FindResFileByString("global"), nullptr);
 }
 
+// Rumble patterns are rows of the objects database's "RumbleDataElement" table, found by name.
+TEST_F(ObjectFolderTest, RumblePatternsAreRowsOfTheObjectsDatabaseByName) {
+  ObjectDatabaseWriter db;
+  AddRequiredNamespaces(db);
+  db.AddRumble("soft", 80, 0.25f).AddRumble("hard", 255, 1.5f);
+  ASSERT_TRUE(Start(db));
+  const ERQuickdata* objects = m_folder->GetObjectsDatabase();
+  ASSERT_NE(objects, nullptr);
+  const void* table = objects->getTable("RumbleDataElement");
+  ASSERT_NE(table, nullptr);
+  for (const char* name : {"soft", "hard"}) {
+    const RumbleDataElement* row = m_folder->GetRumbleByName(name);
+    ASSERT_NE(row, nullptr) << name;
+    EXPECT_EQ(static_cast<const void*>(row), objects->getRow(table, name)) << name;
+  }
+  const auto* hard = reinterpret_cast<const uint8_t*>(m_folder->GetRumbleByName("hard"));
+  EXPECT_EQ(hard[0] * 256 + hard[1], 255);  // the strength leads the row
+  EXPECT_EQ(m_folder->GetRumbleByName("medium"), nullptr);
+  EXPECT_EQ(m_folder->GetRumbleByName(nullptr), nullptr);
+  m_folder->Destroy();
+  EXPECT_EQ(m_folder->GetRumbleByName("soft"), nullptr);  // no database
+}
+
+TEST_F(ObjectFolderTest, AnObjectsDatabaseWithoutRumbleTableHasNoPatterns) {
+  ObjectDatabaseWriter db;
+  AddRequiredNamespaces(db);
+  ASSERT_TRUE(Start(db));
+  ASSERT_NE(m_folder->GetObjectsDatabase(), nullptr);
+  EXPECT_EQ(m_folder->GetRumbleByName("soft"), nullptr);
+}
+
 TEST_F(ObjectFolderTest, GuidsShareTheirLow16BitsAsTheLastRegisteredSays) {
   ObjectFolder folder;
   EXPECT_EQ(ObjectFolder::GetGuid16FromGuid(0x12345678), 0x5678);
