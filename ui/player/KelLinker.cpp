@@ -246,6 +246,8 @@ void KelLinker::Update() {
 }
 
 void KelLoadAnimation(const char* name, const char* level) {
+  // The movie the host loads may set the background colour again.
+  gbBackgroundColorSet = false;
   KelTarget* target = GetTarget();
   if (!name || !level || !target || !target->GetLinker()) return;
   QvStringC movie(name);
