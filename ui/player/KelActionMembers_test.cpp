@@ -165,10 +165,10 @@ TEST_F(KelActionMembersTest, SettingProtoMarksTheObjectAsHavingAClass) {
 TEST_F(KelActionMembersTest, TheRandomActionDrawsFromThePlayersGenerator) {
   // The generator's first draws from seed 4357 are 0xD13C8AF5, 0xFFC27482 and 0x82A6958B.
   KelSeedRand(4357);
-  EXPECT_EQ(Run("Push int:1000\nRandom\nTrace\nPush int:1000\nRandom\nTrace\n"
-                "Push int:1000\nRandom\nTrace\nPush0\nRandom\nTrace"),
-            (std::vector<std::string>{"KelTrace: 877", "KelTrace: 890", "KelTrace: 339",
-                                      "KelTrace: 0"}));
+  EXPECT_EQ(
+      Run("Push int:1000\nRandom\nTrace\nPush int:1000\nRandom\nTrace\n"
+          "Push int:1000\nRandom\nTrace\nPush0\nRandom\nTrace"),
+      (std::vector<std::string>{"KelTrace: 877", "KelTrace: 890", "KelTrace: 339", "KelTrace: 0"}));
   // The action takes its draws from the same sequence as every other user of the generator.
   KelSeedRand(4357);
   EXPECT_EQ(KelRand(), 0xD13C8AF5u);

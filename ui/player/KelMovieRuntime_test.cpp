@@ -128,8 +128,7 @@ TEST_F(KelMovieRuntimeTest, PlacingALocalCharacterRunsTheInitActionsOfWhatThePar
 
 TEST_F(KelMovieRuntimeTest, EveryMovieTheHostLoadsMaySetTheBackgroundColourOnce) {
   const auto source = [](const char* colour) {
-    return std::string("movie period:10\ntimeline\n  frame\n    background ") + colour +
-           "\nend\n";
+    return std::string("movie period:10\ntimeline\n  frame\n    background ") + colour + "\nend\n";
   };
   Add("tuk_sky", source("0x112233"));
   Add("tuk_sea", source("0x445566"));
@@ -155,11 +154,12 @@ TEST_F(KelMovieRuntimeTest, ClippingLayersFromClipDepthZeroUpAreLeftOutOfBounds)
   } cases[] = {{-1, 100.0f}, {0, 4.0f}, {3, 4.0f}};
   for (const auto& c : cases) {
     const std::string name = "tuk_mask" + std::to_string(c.clipDepth + 1);
-    Add(name, "movie period:10\nshape 1 bounds:0,0,4,4\nshape 2 bounds:0,0,100,100\n"
-              "sprite 3\n  frame\n    place depth:1 char:1\n"
-              "    place depth:2 char:2 clipdepth:" +
-                  std::to_string(c.clipDepth) +
-                  "\nend\ntimeline\n  frame\n    place depth:1 char:3 name:\"masked\"\nend\n");
+    Add(name,
+        "movie period:10\nshape 1 bounds:0,0,4,4\nshape 2 bounds:0,0,100,100\n"
+        "sprite 3\n  frame\n    place depth:1 char:1\n"
+        "    place depth:2 char:2 clipdepth:" +
+            std::to_string(c.clipDepth) +
+            "\nend\ntimeline\n  frame\n    place depth:1 char:3 name:\"masked\"\nend\n");
     KelLoadAnimation(name.c_str(), "_level0");
     KelUpdate(10, -1);
     KelCIH* level = KelLevelClip(0);

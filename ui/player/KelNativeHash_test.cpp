@@ -219,7 +219,6 @@ TEST_F(KelNativeHashTest, RegistersLinksThenSlotsAndTracksEventHandlers) {
   owner->ForceDelete();
 }
 
-
 // A host allocator that refuses every request while refusing is on (and counts the refusals),
 // and a trace that keeps its lines.
 struct HashGrowthHost {
