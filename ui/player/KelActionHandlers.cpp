@@ -14,6 +14,7 @@
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
 #include "ui/player/KelPlayer.h"
+#include "ui/player/KelSavedInputs.h"
 #include "ui/player/KelString.h"
 #include "ui/player/KelUserFunctions.h"
 #include "ui/player/StringPool.h"
@@ -410,13 +411,14 @@ struct KelActionHandlers {
     }
     in.stackPop(2 + count);
   }
+  // The player's generator (KelRand), whatever the stream: the same sequence in every run.
   static void Random(I& in, C&) {
     KelValue* a = A(in, 0);
     if (a->isUndefined()) return ReplaceInt(in, 1, 0);
-    in.m_randomState = in.m_randomState * 1664525u + 1013904223u;
     const uint32_t max = uint32_t(a->toInteger());
+    const uint32_t drawn = KelRand();
     // A maximum of 0 gives 0 rather than a remainder by zero.
-    ReplaceInt(in, 1, max == 0 ? 0 : int((in.m_randomState >> 1) % max));
+    ReplaceInt(in, 1, max == 0 ? 0 : int(drawn % max));
   }
   static void AsciiToChar(I& in, C&) {
     KelValue* a = A(in, 0);
@@ -458,21 +460,50 @@ struct KelActionHandlers {
   }
 
   // ---- calls and objects ----
+  // A function named by a string runs with `this` = the object its path leads to ("o.f" runs
+  // on o; a plain name on the scope object, else the context clip); an array stands for its
+  // element 0, which may itself be such a name.
   static void CallFunction(I& in, C& c) {
     KelValue* a = A(in, 0);
     const int count = Int(A(in, 1));
+    if (a->isArray()) a = static_cast<KelArray*>(a)->get(0);
     KelValue* function = a;
+    KelValue* self = c.target ? c.target : c.contextClip;
     if (a->isString()) {
       QvStringC storage;
       const QvStringC& name = TextOf(a, storage);
       function = c.target ? in.getVariable(c.contextClip, c.target, &name)
                           : in.ContextVariable(c.contextClip, name);
+      if (IsPathName(name)) self = PathContext(in, c, name);
     }
-    if (function->isArray()) function = static_cast<KelArray*>(function)->get(0);
+    // The array (and so its element) may leave with the operands.
     function->Hold();
+    if (self) self->Hold();
     in.stackPop(2);
-    in.callFunction(c.contextClip, function, count);
+    in.callFunction(self ? self : c.contextClip, function, count);
+    if (self) self->Drop();
     function->Drop();
+  }
+  // True when a name may be a path: a character below "0" or a ":".
+  static bool IsPathName(const QvStringC& name) {
+    for (const char* at = name.c_str(); *at; ++at) {
+      if (static_cast<unsigned char>(*at) < '0' || *at == ':') return true;
+    }
+    return false;
+  }
+  // The object a path's final name is looked up on (tried again without the scope object, as
+  // the lookup is), or the context clip when the path leads nowhere.
+  static KelValue* PathContext(I& in, C& c, const QvStringC& path) {
+    QvStringC last;
+    for (KelValue* scope : {c.target, static_cast<KelValue*>(nullptr)}) {
+      KelValue* context = nullptr;
+      if (in.getContext(c.contextClip, scope, &path, &context, &last) && context &&
+          !context->isUndefined()) {
+        return context;
+      }
+      if (!scope) break;
+    }
+    return c.contextClip;
   }
   // The value the name "super" has for the stream's context clip.
   static KelValue* StreamSuper(I& in, C& c) {
@@ -956,9 +987,23 @@ struct KelActionHandlers {
     if (text[0] < '0' || text[0] > '9' || !KelArray::IndexName(text, &index)) return nullptr;
     return static_cast<KelArray*>(object)->get(index);
   }
+  // A member of the extern value is the host's variable of that name (undefined when the host
+  // does not answer).
+  static KelValue* ExternMember(const QvStringC& name) {
+    KelValue* answer =
+        gKelFuncs.getExternVariable ? gKelFuncs.getExternVariable(name.GetBuffer()) : nullptr;
+    return answer ? answer : gpUndefinedValue;
+  }
   static void GetMember(I& in, C& c) {
-    const QvStringC name = Text(A(in, 0));
+    KelValue* a = A(in, 0);
     KelValue* object = A(in, 1);
+    if (a->isUndefined() || object->isUndefined()) return ReplaceUndefined(in, 2);
+    // A numeric index names an element by its integer conversion (a[1.5] is a[1]).
+    if (object->isArray() && IsNumber(a)) {
+      return Replace(in, 2, static_cast<KelArray*>(object)->get(Int(a)));
+    }
+    const QvStringC name = Text(a);
+    if (object->isExtern()) return Replace(in, 2, ExternMember(name));
     if (KelValue* hit = in.CachedMember(object, name)) return Replace(in, 2, hit);
     Replace(in, 2, MemberOf(in, c, object, name));
   }
@@ -975,8 +1020,15 @@ struct KelActionHandlers {
         return FlushIfEmpty(in);
       }
     }
-    const QvStringC name = Text(A(in, 1));
-    if (!object->isUndefined()) MemberSet(object, &name, A(in, 0));
+    if (object->isArray() && IsNumber(nameValue)) {
+      // A numeric index names an element by its integer conversion.
+      static_cast<KelArray*>(object)->set(Int(nameValue), A(in, 0));
+    } else if (!object->isUndefined()) {
+      const QvStringC name = Text(nameValue);
+      MemberSet(object, &name, A(in, 0));
+      // An object or clip given a prototype chain by hand counts as an instance of a class.
+      if (strcasecmp(name.GetBuffer(), "__proto__") == 0) object->SetHasClass(true);
+    }
     in.stackPop(3);
     FlushIfEmpty(in);
   }
@@ -1342,6 +1394,7 @@ struct KelActionHandlers {
     const I::NameCacheEntry* entry = RecordName(in, c);
     if (!entry) return;
     KelValue* object = A(in, 0);
+    if (object->isExtern()) return Replace(in, 1, ExternMember(entry->name));
     if (KelValue* hit = in.CachedMember(object, entry->name)) return Replace(in, 1, hit);
     if (KelValue* element = ArrayElement(object, entry->name)) return Replace(in, 1, element);
     const QvStringC name = entry->name;

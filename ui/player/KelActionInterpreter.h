@@ -314,7 +314,6 @@ class KelActionInterpreter {
   KelConstantPool m_pool;
   KelScriptFunction* m_currentFunction = nullptr;
   KelFrameStack* m_currentScope = nullptr;  // the running call's local scope (null until used)
-  uint32_t m_randomState = 0x2545F491u;
 
   static KelValue* Undefined();
   // 185 opcode slots, padded to 256 so that any byte indexes it: empty slots end the script.

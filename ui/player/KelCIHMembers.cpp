@@ -513,8 +513,9 @@ void KelCIH::GetBoundingRect(const KelMatrix& given, KelRect* rect) const {
     int steps = 0;
     for (KelCIH* at = sprite->GetDisplayList().First(); at && steps < 65536;
          at = at->GetDisplayListNext(), ++steps) {
+      // A clip depth of 0 or more makes a clipping layer, which adds nothing to the bounds.
       if (at->getIsDefined() && !at->IsLevelInst() && at->GetCharacterInst() &&
-          at->GetCharacterInst()->GetClipDepth() <= 0) {
+          at->GetCharacterInst()->GetClipDepth() < 0) {
         at->GetBoundingRect(m, rect);
       }
     }

@@ -133,6 +133,18 @@ void KelLinker::Load(const QvStringC& name, KelCIH* target) {
   }
 }
 
+// Reference counting of the swap. Every reference here has one owner that gives it back:
+// - The zombie is held by the zombie vector, whose reference ClearCIH took when it made the
+//   instance a zombie (KelAddZombie) and KelUpdateZombieVector gives back when the last script
+//   function lets the movie go. It takes no further reference of its own here: leaving the display
+//   list gives back the list's reference instead (a clip inside a sprite leaves its parent's list
+//   directly, not through the parent's delayed-release list, for the same reason).
+// - The fresh instance starts with the reference its list takes when it is inserted, and gets no
+//   extra one: ReplaceReferences then moves every reference script values held on the zombie to
+//   it (the parent's member entry among them), except those of script functions, which keep the
+//   zombie they were defined in.
+// An extra reference on either side would have no owner to give it back, and the instance would
+// never be deleted.
 KelCIH* KelLinker::ConvertToZombie(KelCIH* cih) {
   if (cih->GetCIHState() != KelCIH::kReferenced) {
     cih->SetCIHState(KelCIH::kWaiting);
@@ -246,6 +258,8 @@ void KelLinker::Update() {
 }
 
 void KelLoadAnimation(const char* name, const char* level) {
+  // The movie the host loads may set the background colour again.
+  gbBackgroundColorSet = false;
   KelTarget* target = GetTarget();
   if (!name || !level || !target || !target->GetLinker()) return;
   QvStringC movie(name);

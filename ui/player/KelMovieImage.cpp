@@ -489,6 +489,17 @@ void KelCharacterAnimation::Link(void* userData) {
     } else if (c->type == kKelCharMorph) {
       c->start = GetCharacter(int32_t(c->Word(8)));
       c->end = GetCharacter(int32_t(c->Word(12)));
+    } else if (c->type == kKelCharFont) {
+      // Each glyph id becomes its character table entry, so a glyph may be imported.
+      uint32_t table = 0;
+      const int count = Table(c->offset + 12, 4, &table);
+      if (!c->glyphs && count > 0) {
+        c->glyphs = KelHostArray<KelCharacter*>(count);
+        c->glyphCount = c->glyphs ? count : 0;
+      }
+      for (int g = 0; g < c->glyphCount; ++g) {
+        c->glyphs[g] = GetCharacter(int32_t(Word(table + 4 * uint32_t(g))));
+      }
     }
   }
 }
@@ -512,6 +523,8 @@ void KelCharacterAnimation::Release(bool restore) {
       gKelFuncs.freeRenderingUnit(c.unit);
     }
     if (c.type == kKelCharImage && gKelFuncs.freeTexture) gKelFuncs.freeTexture(c.texture);
+    KelFreeHostArray(c.glyphs, c.glyphCount);
+    c.glyphCount = 0;
   }
   // Exports whose class definition ran get their positive id back.
   for (int i = 0; restore && i < m_exportCount; ++i) {

@@ -102,6 +102,8 @@ struct KelCharacter {
   KelMovie* timeline = nullptr;            // sprites and the main character
   KelCharacter* start = nullptr;           // morphs, once linked
   KelCharacter* end = nullptr;
+  KelCharacter** glyphs = nullptr;  // fonts, once linked: the glyph shapes (local or imported)
+  int glyphCount = 0;
 
   const uint8_t* Record() const;
   uint32_t Word(uint32_t at) const;  // a field of the record, by offset from its start
@@ -236,6 +238,9 @@ class KelCharacterAnimation : public KelNonGCObject {
   int m_streamCount = 0;
   int m_resolvedStreams = 0;
 };
+
+// Set once a movie's background colour has gone to the host; a host load of a movie clears it.
+extern bool gbBackgroundColorSet;
 
 // Byte checks shared by resolution and the stream walk.
 bool KelImageRange(uint32_t size, uint32_t offset, uint64_t length);

@@ -109,8 +109,12 @@ void KelMovie::DoTemporaryFrameControls(KelPseudoDisplayList* list, int frame) c
 }
 
 void KelCharacterAnimation::ExecuteInitActions(KelCIH* parent, int characterId) {
+  // A local character: the characters the parent's own timeline places on its frame 0. An
+  // imported one: those its exported character places on its frame 0, in the movie that
+  // defines it.
   KelCharacterAnimation* animation = this;
-  const KelCharacter* placed = GetCharacter(characterId);
+  const KelCharacter* parentCharacter = parent ? parent->GetCharacter() : nullptr;
+  const KelMovie* timeline = parentCharacter ? parentCharacter->timeline : nullptr;
   const int import = IsImport(characterId);
   if (import >= 0) {
     const int exported = GetIDFromImportFile(import);
@@ -118,17 +122,19 @@ void KelCharacterAnimation::ExecuteInitActions(KelCIH* parent, int characterId) 
     if (exported != -1 && file && file->GetMainCharacter()) {
       animation = file->GetMainCharacter();
       characterId = exported;
-      placed = animation->GetCharacter(exported);
+      const KelCharacter* placed = animation->GetCharacter(exported);
+      timeline = placed ? placed->timeline : nullptr;
     } else {
       characterId = -1;
     }
   }
-  const KelMovie* timeline = placed ? placed->timeline : nullptr;
-  if (timeline && timeline->GetFrameCount() > 0 && placed->type == kKelCharSprite) {
+  if (timeline && timeline->GetFrameCount() > 0) {
+    // The controls are read from the image that holds the timeline.
+    const KelCharacterAnimation* holder = timeline->GetOwner();
     for (int i = 0, n = timeline->GetControlCount(0); i < n; ++i) {
       const uint32_t control = timeline->GetControl(0, i);
-      if (int32_t(animation->Word(control)) != kKelControlPlaceObject) continue;
-      const int32_t id = int32_t(animation->Word(control + kKelPlaceCharacterId));
+      if (int32_t(holder->Word(control)) != kKelControlPlaceObject) continue;
+      const int32_t id = int32_t(holder->Word(control + kKelPlaceCharacterId));
       if (id != -1) animation->ExecuteInitAction(parent, id);
     }
   }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "ui/player/KelUserFunctions.h"
 #include "ui/player/KelValue.h"
 #include "ui/player/TAVRA_PoolManager.h"
 
@@ -189,11 +190,20 @@ void KelNativeHash::FreeTable() {
   }
 }
 
+namespace {
+// A write the table has no room for is dropped; the host's trace hears of it.
+void KelReportUnstoredMember(const QvStringC* key) {
+  if (gKelFuncs.trace) {
+    gKelFuncs.trace("KelError: no memory for the member \"%s\"; not stored\n", key->GetBuffer());
+  }
+}
+}  // namespace
+
 void KelNativeHash::HashSet(const QvStringC* key, KelValue* value) {
   const uint16_t hash = key->GetHashValue();
   for (;;) {
     if (!m_table) FirstAllocation();
-    if (!m_table) return;  // no memory: nothing is stored
+    if (!m_table) return KelReportUnstoredMember(key);  // no memory: nothing is stored
     const int home = hash & (m_capacity - 1);
     KelHashItem* item = &m_table[home];
     if (item->IsFree()) {
@@ -236,7 +246,9 @@ void KelNativeHash::HashSet(const QvStringC* key, KelValue* value) {
       OverwriteAt(reusable, value);
       return;
     }
-    Expand();
+    // A table that cannot grow leaves the key's window full: the write fails instead of trying
+    // again for ever.
+    if (!Expand()) return KelReportUnstoredMember(key);
   }
 }
 
@@ -272,11 +284,11 @@ KelHashItem* KelNativeHash::HashFindKey(const QvStringC* key) const {
   return nullptr;
 }
 
-void KelNativeHash::Expand() {
-  if (m_capacity >= (1 << 24)) return;  // a table this large means the keys are not spread
+bool KelNativeHash::Expand() {
+  if (m_capacity >= (1 << 24)) return false;  // a table this large means the keys are not spread
   KelNativeHash grown(m_capacity * 2);
   grown.FirstAllocation();
-  if (!grown.m_table) return;
+  if (!grown.m_table) return false;
   for (int i = 0; i < m_capacity; ++i) {
     if (m_table[i].IsOccupied()) grown.HashSet(&m_table[i].key, m_table[i].value);
   }
@@ -287,6 +299,7 @@ void KelNativeHash::Expand() {
   grown.m_table = table;
   grown.m_capacity = capacity;
   grown.DestroyGCPointers();
+  return true;
 }
 
 KelHashItem* KelNativeHash::GetFirstItem() const {

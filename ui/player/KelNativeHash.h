@@ -51,7 +51,8 @@ class KelNativeHash {
   void HashSet(const QvStringC* key, KelValue* value);
   KelHashItem* HashFindKey(const QvStringC* key) const;
   void FirstAllocation();
-  void Expand();
+  // Doubles the capacity; false (the table unchanged) when the larger table cannot be had.
+  bool Expand();
 
   // Occupied slots in slot order.
   KelHashItem* GetFirstItem() const;

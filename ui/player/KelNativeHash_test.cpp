@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,59 @@ TEST_F(KelNativeHashTest, RegistersLinksThenSlotsAndTracksEventHandlers) {
   p->ForceDelete();
   m->ForceDelete();
   owner->ForceDelete();
+}
+
+// A host allocator that refuses every request while refusing is on (and counts the refusals),
+// and a trace that keeps its lines.
+struct HashGrowthHost {
+  static inline bool s_refusing = false;
+  static inline int s_refusals = 0;
+  static inline std::vector<std::string> s_traces;
+};
+void* HashGrowthAllocate(unsigned long size) {
+  // Refuses a bounded number of times, so that a write that kept asking would end and fail the
+  // test instead of hanging it.
+  if (HashGrowthHost::s_refusing && ++HashGrowthHost::s_refusals <= 1000) return nullptr;
+  return KelTestHostAllocate(size);
+}
+void HashGrowthTrace(const char* format, ...) {
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  HashGrowthHost::s_traces.push_back(line);
+}
+
+TEST_F(KelNativeHashTest, AWriteThatCannotGrowTheTableFailsOnceAndIsReported) {
+  KelNativeHash hash(32);
+  const std::vector<std::string> keys = CollidingHashKeys(18, 32, 0);
+  std::vector<QvStringC> names;
+  for (const std::string& key : keys) names.emplace_back(key.c_str());
+  KelObject* value = new KelObject();
+  value->AddRef();
+  for (int i = 0; i < 17; ++i) hash.Set(&names[i], value);  // the window of slot 0 is full
+  gKelFuncs.allocate = HashGrowthAllocate;
+  gKelFuncs.trace = HashGrowthTrace;
+  HashGrowthHost::s_traces.clear();
+  HashGrowthHost::s_refusals = 0;
+  HashGrowthHost::s_refusing = true;
+  hash.Set(&names[17], value);
+  HashGrowthHost::s_refusing = false;
+  EXPECT_EQ(HashGrowthHost::s_refusals, 1);  // one try to grow, then the write gives up
+  EXPECT_EQ(hash.GetCapacity(), 32);
+  EXPECT_EQ(hash.Lookup(&names[17]), nullptr);
+  EXPECT_EQ(value->getRefCount(), 18u);  // the 17 entries and the test: nothing taken
+  for (int i = 0; i < 17; ++i) EXPECT_EQ(hash.Lookup(&names[i]), value) << keys[i];
+  EXPECT_EQ(HashGrowthHost::s_traces,
+            std::vector<std::string>{"KelError: no memory for the member \"" + keys[17] +
+                                     "\"; not stored\n"});
+  // With memory again the same write grows the table.
+  hash.Set(&names[17], value);
+  EXPECT_EQ(hash.GetCapacity(), 64);
+  EXPECT_EQ(hash.Lookup(&names[17]), value);
+  hash.ClearData();
+  value->ForceDelete();
 }
 
 }  // namespace
