@@ -46,7 +46,6 @@ const char* const ObjectFolder::kObjectsDatabaseName = "TUKSOBJECTS";
 const char* const ObjectFolder::kCreationDatabaseName = "CREATEATUK";
 const char* const ObjectFolder::kServicePersonTableName = "Tuk::NPC";
 uint32_t ObjectFolder::fGlobalFileID = ObjectFolder::kNoNamespace;
-ObjectFolder::GlobalDispatchFn ObjectFolder::s_globalDispatch = nullptr;
 
 ObjectFolder* GetObjectFolder() { return s_objectFolder; }
 
@@ -115,8 +114,10 @@ ObjectFolder::~ObjectFolder() {
   if (s_objectFolder == this) s_objectFolder = nullptr;
 }
 
-void ObjectFolder::Dispatch(short command, int argument) {
-  if (s_globalDispatch != nullptr) s_globalDispatch(command, argument);
+bool ObjectFolder::DoCommand(short command, int argument) {
+  (void)command;
+  (void)argument;
+  return true;
 }
 
 void ObjectFolder::Init(const char* root, bool skip) {
@@ -126,7 +127,7 @@ void ObjectFolder::Init(const char* root, bool skip) {
   // PENDING(ObjectFolder): InitSkillLookup() of the simulator.
   for (ObjSelector* s = GetNextSelector(nullptr); s != nullptr; s = GetNextSelector(s))
     AddNewGuid(s->GetGUID(), s);
-  Dispatch(kCommandCatalogueChanged, 0);
+  GlobalDispatch(kCommandCatalogueChanged, 0);
 }
 
 void ObjectFolder::LoadDatabase() {
@@ -297,7 +298,7 @@ void ObjectFolder::Destroy() {
   fGlobalFileID = kNoNamespace;
   m_templatePersonNamespace = kNoNamespace;
   m_templateBabyNamespace = kNoNamespace;
-  Dispatch(kCommandCatalogueChanged, 0);
+  GlobalDispatch(kCommandCatalogueChanged, 0);
 }
 
 uint32_t ObjectFolder::GetNamespaceID(const ResFile* entry) const {
@@ -676,8 +677,8 @@ ObjSelector* ObjectFolder::CreateNewUserSelector(bool baby) {
 
 bool ObjectFolder::RemoveSelector(ObjSelector* selector, bool broadcast) {
   if (selector == nullptr || GetSelectorByGUID(selector->GetGUID()) == nullptr) return false;
-  Dispatch(kCommandSelectorRemoved, selector->GetGUID());
-  if (broadcast) Dispatch(kCommandCatalogueChanged, 0);
+  GlobalDispatch(kCommandSelectorRemoved, selector->GetGUID());
+  if (broadcast) GlobalDispatch(kCommandCatalogueChanged, 0);
   UnlinkSelector(selector);
   DestroySelector(selector);
   return true;

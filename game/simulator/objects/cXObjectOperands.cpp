@@ -115,11 +115,8 @@ constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
   return table;
 }();
 
-constexpr int kNumGlobals = 48;
+constexpr int kNumGlobals = ObjectOperandHooks::kNumGlobals;
 constexpr short kGlobalSelectedPerson = 3;  // writing it switches the player's person
-// Globals the simulator computes (a time value and the two halves of the player's cheats): they
-// have no storage, and writes leave them unchanged.
-bool IsComputedGlobal(short i) { return i == 11 || i == 32 || i == 46; }
 constexpr int kMaxDefinitionField = 97;
 constexpr int kDataIdleStatusRead = 25;  // reading this data slot clears the idle status
 constexpr int kNumOldPersonData = 80;
@@ -818,7 +815,8 @@ int cXObject::InterpWriteValue(short owner, short data, const short** ref, short
         if (sOperandHooks.switchPerson != nullptr) sOperandHooks.switchPerson(person);
         return 1;
       }
-      if (IsComputedGlobal(data)) return 1;
+      // A global read-only for trees takes the write and keeps its value.
+      if (ObjectOperandHooks::IsTreeReadOnlyGlobal(data)) return 1;
       if (sOperandHooks.setGlobal != nullptr) sOperandHooks.setGlobal(data, value);
       return 1;
     case kOwnerMyRecordData:
