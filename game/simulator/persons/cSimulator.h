@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/simulator/objects/Commander.h"
+#include "game/simulator/objects/ObjectOperandHooks.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/ObjectLinks.h"
 
@@ -87,7 +88,9 @@ class cSimulator : public Commander {
   static EController* s_listenController;
   // Whether build/buy mode is active (the live mode's state); null: never.
   static bool (*s_buildBuyActive)();
-  // The 32-bit mask of active player cheats (the game-wide state's); null: none active.
+  // The 32-bit mask of active player cheats: the game-wide state's EGlobal::GetPlayerCheats, which
+  // lies above this library and is installed by the code that makes the game's simulator; null:
+  // none active.
   static uint32_t (*s_playerCheats)();
 
   cSimulator();
