@@ -25,7 +25,7 @@ struct ObjectOperandHooks {
   // The live object with the id, or null.
   cXObject* (*findObject)(short id) = nullptr;
   // Simulator global i (0 to 47): true with *ref at its storage, or false with its value in
-  // *value for a computed global.
+  // *value for a global read-only for trees (the cheat halves read afresh).
   bool (*getGlobal)(short i, short** ref, short* value) = nullptr;
   void (*setGlobal)(short i, short value) = nullptr;
   // Makes the person the player's person.

@@ -63,18 +63,20 @@ class SimulatorTreeTest : public ObjectDataTest {
   // The lamp definition, its entry points naming trees (entry point, tree ID), and the trees;
   // then the catalogue starts.
   void StartLamps(std::initializer_list<std::pair<int, uint16_t>> entryPoints,
-                  std::initializer_list<std::pair<uint16_t, ObjDbTree>> trees) {
+                  std::initializer_list<std::pair<uint16_t, ObjDbTree>> trees,
+                  int32_t guid = kLampGuid) {
+    m_lampGuid = guid;
     std::vector<int16_t> actions(kNumEntryPoints, 0);
     for (const auto& [entry, tree] : entryPoints) actions[entry] = static_cast<int16_t>(tree);
     ObjDbNamespace& lamp = m_db.Namespace("lamp");
-    lamp.AddObject(kLampDefinition, kLampGuid, ObjDbDefinitionRecord({{18, 1}}))
+    lamp.AddObject(kLampDefinition, guid, ObjDbDefinitionRecord({{18, 1}}))
         .AddFunctions(kLampDefinition, actions);
     for (const auto& [id, tree] : trees) lamp.AddTree(id, "tree " + std::to_string(id), tree);
     ASSERT_TRUE(Start(m_db));
   }
   // A live lamp with the ID, initialised and in the live-object manager.
   cXObject* MakeLamp(short id) {
-    ObjSelector* selector = m_folder->GetSelectorByGUID(kLampGuid);
+    ObjSelector* selector = m_folder->GetSelectorByGUID(m_lampGuid);
     EXPECT_NE(selector, nullptr);
     auto* lamp = new cXObject(selector);
     lamp->SetObjectID(id);
@@ -85,6 +87,7 @@ class SimulatorTreeTest : public ObjectDataTest {
   }
 
   ObjectDatabaseWriter m_db;
+  int32_t m_lampGuid = kLampGuid;
   std::unique_ptr<SimulatorTestWorld> m_world;
   std::vector<cXObject*> m_lamps;
 };

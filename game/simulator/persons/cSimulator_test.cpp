@@ -471,4 +471,33 @@ TEST_F(SimulatorTreeCallTest, BuildModeChangesRunTheEntryPoint34Trees) {
   s_buildBuy = false;
 }
 
+// The lot-preload object asks for its lot's datasets while the selected person is closer than 4
+// tiles (squared distance below 4096 sixteenths).
+TEST_F(SimulatorTreeCallTest, TheLotPreloadObjectPreloadsItsLotNearTheSelectedPerson) {
+  StartLamps({}, {}, static_cast<int32_t>(0xA09E02A9u));
+  cSimulator& sim = m_world->simulator;
+  cXObject* marker = MakeLamp(40);
+  marker->SetAttr(0, 12);
+  marker->SetFlag(cXObject::kFlagSimulate, false);  // no main tree to step
+  cXObject tuk;
+  tuk.SetObjectID(5);
+  tuk.SetFlag(cXObject::kFlagSimulate, false);
+  m_world->objects.AddObject(&tuk);
+  tuk.SetLocation(FTilePt(10, 10), 1);
+  const struct {
+    short selected;
+    int dx;  // sixteenths of a tile from the person
+    int preloaded;
+  } cases[] = {{0, 0, 0}, {5, 64, 0}, {5, 63, 12}, {5, -63, 12}};
+  for (const auto& c : cases) {
+    sim.PostDelRefLotDataset();
+    sim.SetGlobal(cSimulator::kSelectedPerson, c.selected);
+    marker->SetLocation(FTilePt(FInt(160 + c.dx), FInt(160)), 1);
+    sim.SimulateObject(marker, false);
+    EXPECT_EQ(sim.GetPreloadedLot(), c.preloaded) << c.selected << " " << c.dx;
+  }
+  sim.PostDelRefLotDataset();
+  m_world->objects.RemoveObject(&tuk);
+}
+
 }  // namespace
