@@ -26,8 +26,8 @@ class EScheduler : public EThread {
   // `event` is signalled once the frame ended now has been shown.
   virtual void QueueCompletionEvent(EEvent& event) = 0;
   // Executes the list after everything queued before it; with `destroyAfter` the list is destroyed
-  // through the graphics device once executed. This base executes nothing and only destroys.
-  // PENDING(ENgcRC): the console's scheduler has the renderer execute the list.
+  // through the graphics device once executed. This base executes nothing and only destroys; the
+  // console's scheduler (ENgcScheduler) has its renderer execute the list.
   virtual void QueueDisplayList(EDL* list, bool destroyAfter);
   // Returns once the GPU has finished everything sent before.
   virtual void Flush() = 0;

@@ -1,8 +1,8 @@
 // The base of the console's audio sample manager, the manager of the "samples" resources: its
 // memory comes from the audio heap and MakeSpace frees up to 25 cached samples per call (the other
 // managers free 3). The manager that exists publishes itself in _pAudiosampleman; the engine
-// initialises "samples" only when there is one. PENDING(ENgcAudioSampleManager): the console's
-// manager, derived from this one, with the sample resource it builds from the archive.
+// initialises "samples" only when there is one. The console's manager, ENgcAudioSampleManager,
+// derives from this one and builds the sample resources from the archive.
 #pragma once
 
 #include <cstdint>

@@ -61,8 +61,7 @@ class ENgcGraphics : public EGraphics {
   // The software light map's texture image (the first map) and its bump map (the second).
   void* GetLightTextureData() { return m_dynamicMaps[0].image; }
   const GXTexObj& GetLightBumpMap() const { return m_dynamicMaps[1].object; }
-  // A movie on MainHeap: the base movie, which opens nothing and reports itself finished.
-  // PENDING(ENgcMovie): the console's movie player.
+  // The console's movie player (ENgcMovie), on MainHeap.
   EMovie* AllocMovie() override;
   // Destroys the movie; null is ignored.
   void FreeMovie(EMovie* movie) override;

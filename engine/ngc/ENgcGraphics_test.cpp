@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ngc/ENgcMovie.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/ngc/ENgcTexture.h"
@@ -31,6 +32,9 @@ TEST(NgcGraphicsTest, ObjectsAreMadeAndFreedAndNullIsFreedQuietly) {
   ERenderSurface* surface = device.AllocRenderSurface();
   ASSERT_NE(surface, nullptr);
   device.FreeRenderSurface(surface);
+  EMovie* movie = device.AllocMovie();
+  EXPECT_NE(dynamic_cast<ENgcMovie*>(movie), nullptr);  // the console's player
+  device.FreeMovie(movie);
   device.FreeTexture(nullptr);
   device.FreeShader(nullptr);
   device.FreeRenderSurface(nullptr);

@@ -12,6 +12,7 @@
 #include "engine/utility/CheatMenuParams.h"
 #include "game/app/EGlobal.h"
 #include "game/simulator/persons/GameTime.h"
+#include "game/simulator/vm/TreeTuk.h"
 
 // ---- ECheatLookup -------------------------------------------------------------------------------
 
@@ -372,7 +373,7 @@ void ECheats::Init(EGlobal& globals) {
            "Quelt Only: Signals Quelt to trace only, not Treeassert.  Can also be set from the "
            "Quelt Testing dialog.",
            false, true);
-  Register("number_prims_per_tick_before_error", kCheatShort, &gZEMClassStatics.sMaxIterations,
+  Register("number_prims_per_tick_before_error", kCheatShort, &TreeTuk::sMaxIterations,
            "Number of primitives a single object can execute in a tick before we consider it an "
            "error.  Used to track large loops.",
            false, true);

@@ -15,6 +15,7 @@
 #include "engine/utility/CheatMenuParams.h"
 #include "game/app/EGlobal.h"
 #include "game/simulator/persons/GameTime.h"
+#include "game/simulator/vm/TreeTuk.h"
 
 namespace {
 
@@ -244,9 +245,12 @@ TEST_F(ECheatsTest, MenuItemsShowAndStepTheirValues) {
   EXPECT_FLOAT_EQ(z.sequence_lots_min_sec, 0.05f - 0.1f);
   item("sequence_lots_min_sec")->ButtonPress(down);
   EXPECT_FLOAT_EQ(z.sequence_lots_min_sec, 0.05f - 0.1f - 0.1f);
-  // Class statics are reached the same way.
-  EXPECT_EQ(item("number_prims_per_tick_before_error")->GetVariable(),
-            &gZEMClassStatics.sMaxIterations);
+  // Class statics are reached the same way: the step option is the interpreter's step limit.
+  const short stepLimit = TreeTuk::sMaxIterations;
+  EXPECT_EQ(item("number_prims_per_tick_before_error")->GetVariable(), &TreeTuk::sMaxIterations);
+  item("number_prims_per_tick_before_error")->ButtonPress(down);
+  EXPECT_EQ(TreeTuk::sMaxIterations, stepLimit - 1);
+  TreeTuk::sMaxIterations = stepLimit;
   EXPECT_EQ(item("tree_tuk_prim_threshhold")->GetType(), kCheatFloat);
 
   // The label is the name, cut to the buffer and terminated in its last position.

@@ -139,16 +139,16 @@ struct ZEMCheats {
 ZEMCheats* GetZEMCheats();
 void SetZEMCheats(ZEMCheats* cheats);
 
-// Six debug options are class statics of the behaviour machine and of the person class.
-// PENDING(TreeTuk): sTestingTooLongInPrim, sTooLongInPrimTime, sTooLongInTickTime,
-// sTraceOnlyOnPrimBreak and sMaxIterations become TreeTuk's statics.
+// Six debug options are class statics of the behaviour machine and of the person class; the step
+// limit is the interpreter's own `TreeTuk::sMaxIterations`.
+// PENDING(TreeTuk): sTestingTooLongInPrim, sTooLongInPrimTime, sTooLongInTickTime and
+// sTraceOnlyOnPrimBreak become TreeTuk's statics.
 // PENDING(cXPerson): sUseScalingInteractionRange becomes cXPerson's static.
 struct ZEMClassStatics {
   bool sTestingTooLongInPrim = false;
   float sTooLongInPrimTime = 20.0f;
   float sTooLongInTickTime = 50.0f;
   bool sTraceOnlyOnPrimBreak = true;
-  int16_t sMaxIterations = 25000;
   bool sUseScalingInteractionRange = true;
 };
 extern ZEMClassStatics gZEMClassStatics;

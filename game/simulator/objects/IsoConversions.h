@@ -8,5 +8,8 @@ class FTilePt;
 
 // The point's raw x and y (sixteenths of a tile) and the altitude, as IsoFracsToWorld.
 EVec3 IsoToWorld(const FTilePt& point, const float& alt);
+// Rounds half away from zero, exactly (only true halves go up), saturating at the 32-bit range;
+// NaN gives 0.
+int RoundIso(float v);
 // Raw x = round(w.z * 16/3), raw y = round(w.x * 16/3), halves away from zero.
 FTilePt WorldToIso(const EVec3& w);

@@ -48,7 +48,6 @@ const char* const ObjectFolder::kCreationDatabaseName = "CREATEATUK";
 const char* const ObjectFolder::kRumbleTableName = "RumbleDataElement";
 const char* const ObjectFolder::kServicePersonTableName = "Tuk::NPC";
 uint32_t ObjectFolder::fGlobalFileID = ObjectFolder::kNoNamespace;
-ObjectFolder::GlobalDispatchFn ObjectFolder::s_globalDispatch = nullptr;
 
 ObjectFolder* GetObjectFolder() { return s_objectFolder; }
 
@@ -117,8 +116,10 @@ ObjectFolder::~ObjectFolder() {
   if (s_objectFolder == this) s_objectFolder = nullptr;
 }
 
-void ObjectFolder::Dispatch(short command, int argument) {
-  if (s_globalDispatch != nullptr) s_globalDispatch(command, argument);
+bool ObjectFolder::DoCommand(short command, int argument) {
+  (void)command;
+  (void)argument;
+  return true;
 }
 
 void ObjectFolder::Init(const char* root, bool skip) {
@@ -128,7 +129,7 @@ void ObjectFolder::Init(const char* root, bool skip) {
   // PENDING(ObjectFolder): InitSkillLookup() of the simulator.
   for (ObjSelector* s = GetNextSelector(nullptr); s != nullptr; s = GetNextSelector(s))
     AddNewGuid(s->GetGUID(), s);
-  Dispatch(kCommandCatalogueChanged, 0);
+  GlobalDispatch(kCommandCatalogueChanged, 0);
 }
 
 void ObjectFolder::LoadDatabase() {
@@ -305,7 +306,7 @@ void ObjectFolder::Destroy() {
   fGlobalFileID = kNoNamespace;
   m_templatePersonNamespace = kNoNamespace;
   m_templateBabyNamespace = kNoNamespace;
-  Dispatch(kCommandCatalogueChanged, 0);
+  GlobalDispatch(kCommandCatalogueChanged, 0);
 }
 
 uint32_t ObjectFolder::GetNamespaceID(const ResFile* entry) const {
@@ -684,8 +685,8 @@ ObjSelector* ObjectFolder::CreateNewUserSelector(bool baby) {
 
 bool ObjectFolder::RemoveSelector(ObjSelector* selector, bool broadcast) {
   if (selector == nullptr || GetSelectorByGUID(selector->GetGUID()) == nullptr) return false;
-  Dispatch(kCommandSelectorRemoved, selector->GetGUID());
-  if (broadcast) Dispatch(kCommandCatalogueChanged, 0);
+  GlobalDispatch(kCommandSelectorRemoved, selector->GetGUID());
+  if (broadcast) GlobalDispatch(kCommandCatalogueChanged, 0);
   UnlinkSelector(selector);
   DestroySelector(selector);
   return true;

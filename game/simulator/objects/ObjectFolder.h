@@ -8,9 +8,9 @@
 // unique per entry and stable while the build file is loaded, never saved; -1 (all bits set) is
 // no namespace. The global entry's ID is `ObjectFolder::fGlobalFileID`.
 //
-// The catalogue tells the simulation that it was loaded, changed or destroyed (command 137) and
-// that a selector goes (149) through the global command dispatch, which the simulator installs
-// (SetGlobalDispatch): this library lies below the simulator's.
+// The catalogue is a commander: it tells the simulation through the global command dispatch that
+// it was loaded, changed or destroyed (command 137) and that a selector goes (149), and it answers
+// every command as handled, so GlobalDispatch reports true while a catalogue exists.
 //
 // PENDING(ObjectFolder): the skill lookup, the save-file numbering, and the background data loads
 // of selectors (EGlobal::LoadSelectorData).
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "game/simulator/files/FileList.h"
+#include "game/simulator/objects/Commander.h"
 
 class ERBinary;
 class ERQuickdata;
@@ -84,7 +85,7 @@ class ObjectTypeAttrBlock {
   std::unique_ptr<int16_t[]> m_attributes;
 };
 
-class ObjectFolder {
+class ObjectFolder : public Commander {
  public:
   static constexpr uint32_t kNoNamespace = 0xFFFFFFFFu;
   static const char* const kObjectDefBuildFileName;
@@ -99,19 +100,17 @@ class ObjectFolder {
   static constexpr int kNumBuckets = 256;
   static constexpr int32_t kPlaceholderGUID = 0x7FD96B54;
   // Global commands of the catalogue.
-  enum : short { kCommandCatalogueChanged = 137, kCommandSelectorRemoved = 149 };
+  enum : short {
+    kCommandCatalogueChanged = kCmdCatalogueChanged,
+    kCommandSelectorRemoved = kCmdSelectorRemoved
+  };
   // The user-made selectors' definition ID in the flags word: their function table is looked up
   // under it in the template's file.
   static constexpr short kUserDefID = 128;
 
-  // The global command dispatch (command, argument); null sends nothing.
-  using GlobalDispatchFn = bool (*)(short command, int argument);
-  static void SetGlobalDispatch(GlobalDispatchFn dispatch) { s_globalDispatch = dispatch; }
-  static GlobalDispatchFn GetGlobalDispatch() { return s_globalDispatch; }
-
   // The first folder made becomes the one GetObjectFolder answers until it is destroyed.
   ObjectFolder();
-  ~ObjectFolder();
+  ~ObjectFolder() override;
   ObjectFolder(const ObjectFolder&) = delete;
   ObjectFolder& operator=(const ObjectFolder&) = delete;
 
@@ -198,7 +197,7 @@ class ObjectFolder {
   const ObjDefinition* GetTemplateBaby() const { return m_templateBaby; }
 
   // Every command is handled and changes nothing.
-  bool DoCommand(short command, int argument) { return true; }
+  bool DoCommand(short command, int argument) override;
 
   // The entries of the build file (none before loading).
   const ResFile* GetEntries() const { return m_entries; }
@@ -238,7 +237,6 @@ class ObjectFolder {
   bool GuidAlreadyExists(int guid) const;
 
  private:
-  static void Dispatch(short command, int argument);
   // Inserts at the head of the GUID's bucket.
   void InsertSelector(ObjSelector* selector);
   // Unlinks the selector from its bucket; false when it is not there.
@@ -251,8 +249,6 @@ class ObjectFolder {
   void FinishSelector(ObjSelector* selector);
   // The first selector with the GUID, without reordering.
   ObjSelector* Find(int guid) const;
-
-  static GlobalDispatchFn s_globalDispatch;
 
   ObjSelector* m_buckets[kNumBuckets] = {};
   std::vector<std::unique_ptr<ObjectTypeAttrBlock>> m_typeAttrBlocks;

@@ -124,31 +124,24 @@ TEST_F(ObjectFolderTest, GuidsShareTheirLow16BitsAsTheLastRegisteredSays) {
 
 // ---- Selectors ----
 
-std::vector<std::pair<short, int>>* s_folderTestCommands = nullptr;
+// Records every global command; handles none.
+struct FolderTestCommander : Commander {
+  bool DoCommand(short command, int argument) override {
+    commands.push_back({command, argument});
+    return false;
+  }
+  std::vector<std::pair<short, int>> commands;
+};
 
-bool FolderTestDispatch(short command, int argument) {
-  if (s_folderTestCommands != nullptr) s_folderTestCommands->push_back({command, argument});
-  return true;
-}
-
-// The catalogue's global commands are recorded; the previous dispatch is put back afterwards.
+// The catalogue's global commands are recorded by a commander made before it.
 class ObjectFolderSelectorTest : public ObjectDataTest {
  protected:
   using Commands = std::vector<std::pair<short, int>>;
 
-  void SetUp() override {
-    m_commands.clear();
-    s_folderTestCommands = &m_commands;
-    m_previousDispatch = ObjectFolder::GetGlobalDispatch();
-    ObjectFolder::SetGlobalDispatch(FolderTestDispatch);
-  }
-  void TearDown() override {
-    ObjectDataTest::TearDown();
-    ObjectFolder::SetGlobalDispatch(m_previousDispatch);
-    s_folderTestCommands = nullptr;
-  }
+  void SetUp() override { m_recorder.commands.clear(); }
 
-  ObjectFolder::GlobalDispatchFn m_previousDispatch = nullptr;
+  FolderTestCommander m_recorder;
+  Commands& m_commands = m_recorder.commands;
 
   // The GUIDs of the selectors in iteration order.
   std::vector<int> IterationOrder() const {
@@ -159,8 +152,6 @@ class ObjectFolderSelectorTest : public ObjectDataTest {
     }
     return guids;
   }
-
-  Commands m_commands;
 };
 
 TEST_F(ObjectFolderSelectorTest, InitMakesASelectorPerDefinitionAndAnnouncesTheCatalogue) {
@@ -212,6 +203,22 @@ TEST_F(ObjectFolderSelectorTest, InitMakesASelectorPerDefinitionAndAnnouncesTheC
   m_folder->Init("./", false);
   EXPECT_EQ(m_folder->CountSelectors(), 5);
   EXPECT_NE(m_folder->GetSelectorByGUID(0x1003), nullptr);
+}
+
+TEST_F(ObjectFolderSelectorTest, TheCatalogueAnswersEveryDispatchedCommandWhileItExists) {
+  ObjectDatabaseWriter db;
+  AddRequiredNamespaces(db);
+  // A command nobody handles: false without a catalogue, true while one exists (even an empty
+  // one), false again once it is gone.
+  EXPECT_FALSE(GlobalDispatch(kCmdObjectKilled, 7));
+  ASSERT_TRUE(Start(db));
+  for (short command : {short{kCmdObjectKilled}, short{kCmdTimeOfDayChanged}, short{1}})
+    EXPECT_TRUE(GlobalDispatch(command, 7)) << command;
+  m_folder->Destroy();
+  EXPECT_TRUE(GlobalDispatch(kCmdObjectKilled, 7));
+  m_folder.reset();
+  EXPECT_FALSE(GlobalDispatch(kCmdObjectKilled, 7));
+  EXPECT_EQ(m_commands.back(), (std::pair<short, int>{kCmdObjectKilled, 7}));
 }
 
 TEST_F(ObjectFolderSelectorTest, ABuildFileWithoutTheBabyTemplateMakesNoSelectors) {

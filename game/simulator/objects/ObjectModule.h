@@ -33,6 +33,8 @@ class ObjectModule {
     return n >= 0 && n < GetNumGlobalRoutingSlots() ? &m_globalRoutingSlots[n] : nullptr;
   }
 
+  // Every live object, in the order it was added.
+  const std::vector<cXObject*>& GetObjects() const { return m_objects; }
   // Persons in the order the tick steps them.
   std::vector<cXObject*>& GetPersonList() { return m_persons; }
   // Non-person objects not placed in the world.

@@ -10,10 +10,22 @@ class ObjSelector;
 class cXObject;
 
 struct ObjectOperandHooks {
+  // The simulator's globals as behaviour trees address them: 0 to 47, of which 11 and the two
+  // halves of the player-cheat mask (32 high, 46 low) are read-only for trees.
+  enum : short {
+    kNumGlobals = 48,
+    kGlobalReadOnly = 11,
+    kGlobalCheatsHigh = 32,
+    kGlobalCheatsLow = 46,
+  };
+  static constexpr bool IsTreeReadOnlyGlobal(short i) {
+    return i == kGlobalReadOnly || i == kGlobalCheatsHigh || i == kGlobalCheatsLow;
+  }
+
   // The live object with the id, or null.
   cXObject* (*findObject)(short id) = nullptr;
   // Simulator global i (0 to 47): true with *ref at its storage, or false with its value in
-  // *value for a computed global.
+  // *value for a global read-only for trees (the cheat halves read afresh).
   bool (*getGlobal)(short i, short** ref, short* value) = nullptr;
   void (*setGlobal)(short i, short value) = nullptr;
   // Makes the person the player's person.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 #include "game/simulator/files/IRect.h"
 #include "game/simulator/objects/IsoConversions.h"
@@ -206,6 +207,25 @@ TEST(TileCoordinates, CoordinateRotationAndOffsets) {
   OffsetCoordsInDirection(13, ox, oy);  // 13 & 7 = 5
   EXPECT_EQ(-1, ox);
   EXPECT_EQ(1, oy);
+}
+
+TEST(TileCoordinates, RoundIsoRoundsOnlyTrueHalvesAwayFromZero) {
+  const struct {
+    float value;
+    int rounded;
+  } cases[] = {
+      {0.49999997f, 0},       // the float just below a half
+      {-0.49999997f, 0},      //
+      {0.5f, 1},              // a true half goes away from zero
+      {-0.5f, -1},            //
+      {1.4999999f, 1},        //
+      {9066667.0f, 9066667},  // a whole number whose float sum with 0.5 rounds up
+      {-9066667.0f, -9066667},
+      {3e9f, INT32_MAX},  // saturates
+      {-3e9f, INT32_MIN},
+      {NAN, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RoundIso(c.value), c.rounded) << c.value;
 }
 
 TEST(TileCoordinates, IsoConversions) {

@@ -510,9 +510,39 @@ class cXObject : public TreeTuk {
   int ReadConstant(short setID, int index, short* value);
   // The commodity owners: 1 with the value and the float's reference, or -1 after an error.
   int CommodityOperand(short owner, short data, float** floatRef, short* value);
-  // The person-record, neighbourhood, room, career, token and book owners: 1 with the value (and
-  // its storage in *ref when it has one), or -1 after an error.
+  // The steps of InterpValue, one per group of owners. Each gives 1 with the value in *value (or
+  // *result) and, when the operand has storage, that storage in *ref; or -1 after an error.
+  int ResolveOperand(short owner, short data, const short** ref, float** floatRef, short* result);
+  int AttributeOperand(short owner, short data, const short** ref);
+  int DataOperand(short owner, short data, const short** ref);
+  int GlobalOperand(short data, const short** ref);
+  // Temps, parameters, locals, the stack object's ID and the stack object's temps.
+  int FrameOperand(short owner, short data, const short** ref);
+  // Slots, the stack object's definition, array and entry points, type attributes.
+  int ObjectQueryOperand(short owner, short data, const short** ref, short* result);
+  int ConstantOperand(short owner, short data, short* result);
+  // Whether the stack object is a person, its queued actions, the person-data fields.
+  int PersonOperand(short owner, short data, const short** ref, short* result);
+  // The person-record, neighbourhood, room, career, token and book owners.
   int PersonOrWorldOperand(short owner, short data, const short** ref, short* value);
+  int OldPersonDataOperand(short owner, short data, const short** ref);
+  int RoomOperand(short data, short* value);
+  int NeighborhoodOperand(short owner, short data, const short** ref, short* value);
+  int CareerOperand(short owner, short data, short* value);
+  int TokenOperand(short owner, short data, short* value);
+  int SkillDataOperand(short owner, short data, short* value);
+  int RecordDataOperand(short owner, short data, const short** ref);
+  // A value held behind accessors: the scratch word stands in for its storage.
+  void ReferToScratch(short value, const short** ref);
+  // Temp t, or parameter p of the current frame; false outside them.
+  bool TempValue(short t, short* out) const;
+  bool ParamValue(short p, short* out);
+  // The stack object as a person: null with the error code when it is missing or no person.
+  cXObject* StackPerson(short* error);
+  // The record ID in the current frame's stack-object field (0 without a frame).
+  short FrameRecordID();
+  // Field `field` of the fields as the operand's storage; error 33 without fields.
+  int ReferToField(short* fields, short field, const short** ref);
 
   short m_objectId = 0;
   uint16_t m_flags = kFlagSimulate;

@@ -115,11 +115,8 @@ constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
   return table;
 }();
 
-constexpr int kNumGlobals = 48;
+constexpr int kNumGlobals = ObjectOperandHooks::kNumGlobals;
 constexpr short kGlobalSelectedPerson = 3;  // writing it switches the player's person
-// Globals the simulator computes (a time value and the two halves of the player's cheats): they
-// have no storage, and writes leave them unchanged.
-bool IsComputedGlobal(short i) { return i == 11 || i == 32 || i == 46; }
 constexpr int kMaxDefinitionField = 97;
 constexpr int kDataIdleStatusRead = 25;  // reading this data slot clears the idle status
 constexpr int kNumOldPersonData = 80;
@@ -187,123 +184,210 @@ int cXObject::InterpValue(short owner, short data, const short** ref, float** fl
   *ref = nullptr;
   if (floatRef != nullptr) *floatRef = nullptr;
   if (spare != nullptr) *spare = nullptr;
-  StackElem* frame = GetCurElem();
   short result = 0;
-  // A value held behind accessors: the scratch word stands in for its storage.
-  auto scratch = [&](short v) {
-    m_operandScratch = v;
-    *ref = &m_operandScratch;
-  };
-  auto tempIndex = [&](short t, short* out) {
-    if (t < 0 || t >= kNumTemps) return false;
-    *out = m_temps[t];
-    return true;
-  };
-  auto paramValue = [&](short p, short* out) {
-    if (frame == nullptr || p < 0 || p >= frame->GetNumParams()) return false;
-    *out = frame->GetParams()[p];
-    return true;
-  };
+  if (ResolveOperand(owner, data, ref, floatRef, &result) != 1) return -1;
+  if (*ref != nullptr) result = **ref;
+  if (value != nullptr) *value = result;
+  return 1;
+}
+
+void cXObject::ReferToScratch(short value, const short** ref) {
+  m_operandScratch = value;
+  *ref = &m_operandScratch;
+}
+
+bool cXObject::TempValue(short t, short* out) const {
+  if (t < 0 || t >= kNumTemps) return false;
+  *out = m_temps[t];
+  return true;
+}
+
+bool cXObject::ParamValue(short p, short* out) {
+  const StackElem* frame = GetCurElem();
+  if (frame == nullptr || p < 0 || p >= frame->GetNumParams()) return false;
+  *out = frame->GetParams()[p];
+  return true;
+}
+
+int cXObject::ResolveOperand(short owner, short data, const short** ref, float** floatRef,
+                             short* result) {
   switch (owner) {
     case kOwnerMyAttribute:
-      if (data < 0 || data >= GetNumAttr()) return OperandError(kErrBadAttributeIndex);
-      scratch(GetAttr(data));
-      break;
+    case kOwnerMySemiAttribute:
+    case kOwnerMyStaticAttribute:
     case kOwnerStackObjAttribute:
     case kOwnerStackObjSemiAttribute:
     case kOwnerStackObjStaticAttribute:
     case kOwnerStackObjAttributeByParam:
-    case kOwnerStackObjSemiAttributeByParam: {
-      short index = data;
-      if ((owner == kOwnerStackObjAttributeByParam ||
-           owner == kOwnerStackObjSemiAttributeByParam) &&
-          !paramValue(data, &index))
-        return OperandError(kErrBadParamIndex);
-      cXObject* object = GetStackObj();
-      if (object == nullptr) return OperandError(kErrNoStackObjectOperand);
-      short v = 0;
-      if (!object->ReadAttribute(AttributeKind(owner), index, &v))
-        return OperandError(kErrBadAttributeIndex);
-      scratch(v);
-      break;
-    }
-    case kOwnerMySemiAttribute:
-    case kOwnerMyStaticAttribute: {
-      short v = 0;
-      if (!ReadAttribute(AttributeKind(owner), data, &v))
-        return OperandError(kErrBadAttributeIndex);
-      scratch(v);
-      break;
-    }
+    case kOwnerStackObjSemiAttributeByParam:
+      return AttributeOperand(owner, data, ref);
     case kOwnerMyData:
-    case kOwnerStackObjData: {
-      cXObject* object = this;
-      if (owner == kOwnerStackObjData) {
-        object = GetStackObj();
-        if (object == nullptr) return OperandError(kErrNoStackObject);
-      }
-      if (!object->ContainsData(data)) return OperandError(kErrNoSuchDataField);
-      if (data == kDataIdleStatusRead) object->ClearIdleStatus();
-      scratch(object->GetData(data));
-      break;
-    }
-    case kOwnerGlobal: {
-      if (data < 0 || data >= kNumGlobals) return OperandError(kErrBadGlobalIndex);
-      short* storage = nullptr;
-      short v = 0;
-      if (sOperandHooks.getGlobal != nullptr && sOperandHooks.getGlobal(data, &storage, &v) &&
-          storage != nullptr) {
-        *ref = storage;
-      } else {
-        // A computed global takes a write and keeps its value.
-        scratch(v);
-      }
-      break;
-    }
+    case kOwnerStackObjData:
+      return DataOperand(owner, data, ref);
+    case kOwnerGlobal:
+      return GlobalOperand(data, ref);
     case kOwnerLiteral:
-      result = data;
-      break;
+      *result = data;
+      return 1;
     case kOwnerTemp:
-      if (data < 0 || data >= kNumTemps) return OperandError(kErrBadTempIndex);
-      *ref = &m_temps[data];
-      break;
-    case kOwnerTempByTemp: {
-      short index = 0;
-      if (!tempIndex(data, &index) || index < 0 || index >= kNumTemps)
-        return OperandError(kErrBadTempIndex);
-      *ref = &m_temps[index];
-      break;
-    }
+    case kOwnerTempByTemp:
     case kOwnerParam:
-      if (frame == nullptr || data < 0 || data >= frame->GetNumParams())
-        return OperandError(kErrBadParamIndex);
-      *ref = frame->GetParams() + data;
-      break;
     case kOwnerLocal:
-      if (frame == nullptr || data < 0 || data >= frame->GetNumLocals())
-        return OperandError(kErrBadParamIndex);
-      *ref = frame->GetLocals() + data;
-      break;
     case kOwnerStackObjID:
-      if (data != 0) return OperandError(kErrBadStackObjectOperand);
-      // Without a frame there is no stack object to name.
-      if (frame == nullptr) return OperandError(kErrNoStackObject);
-      *ref = frame->GetStackObjectRef();
-      break;
+    case kOwnerStackObjTemp:
+      return FrameOperand(owner, data, ref);
     case kOwnerAdRange:
     case kOwnerAdPersonality:
     case kOwnerAdMinimum:
       // Check-tree advertisements are never enabled: a scratch value that always reads 0.
       m_adScratch = 0;
       *ref = &m_adScratch;
+      return 1;
+    case kOwnerMySlot:
+    case kOwnerStackObjSlot:
+    case kOwnerStackObjDefinition:
+    case kOwnerStackObjArrayByTemp:
+    case kOwnerStackObjHasEntryPoint:
+    case kOwnerMyTypeAttribute:
+    case kOwnerStackObjTypeAttribute:
+      return ObjectQueryOperand(owner, data, ref, result);
+    case kOwnerConstant:
+    case kOwnerConstantByTemp:
+      return ConstantOperand(owner, data, result);
+    case 39:
+    case 40:
+    case 41:
+    case 67:
+      *result = 0;
+      return 1;
+    case kOwnerStackObjIsPerson:
+    case kOwnerStackObjIsNotPerson:
+    case kOwnerStackObjQueuedAction:
+    case kOwnerMyPersonData:
+    case kOwnerMyPersonDataByTemp:
+    case kOwnerStackObjPersonData:
+    case kOwnerStackObjPersonDataByTemp:
+      return PersonOperand(owner, data, ref, result);
+    case kOwnerRabbitHoleName:
+      *result = data >= 0 && data <= 13 ? static_cast<short>(data + 1) : 0;
+      return 1;
+    case 68:
+      *result = 1;
+      return 1;
+    case kOwnerMyMotiveOld:
+    case kOwnerStackObjMotiveOld:
+    case kOwnerStackObjCommodityOldByTemp:
+    case kOwnerMyMotive:
+    case kOwnerStackObjMotive:
+    case kOwnerMyTrait:
+    case kOwnerStackObjTrait:
+    case kOwnerMySkill:
+    case kOwnerStackObjSkill:
+      return CommodityOperand(owner, data, floatRef, result) == 1 ? 1 : -1;
+    default:
+      if (owner < 0 || owner > kMaxOwner) return OperandError(kErrBadOwner);
+      return PersonOrWorldOperand(owner, data, ref, result) == 1 ? 1 : -1;
+  }
+}
+
+int cXObject::AttributeOperand(short owner, short data, const short** ref) {
+  short v = 0;
+  switch (owner) {
+    case kOwnerMyAttribute:
+      if (data < 0 || data >= GetNumAttr()) return OperandError(kErrBadAttributeIndex);
+      v = GetAttr(data);
       break;
-    case kOwnerStackObjTemp: {
+    case kOwnerMySemiAttribute:
+    case kOwnerMyStaticAttribute:
+      if (!ReadAttribute(AttributeKind(owner), data, &v))
+        return OperandError(kErrBadAttributeIndex);
+      break;
+    default: {
+      short index = data;
+      if ((owner == kOwnerStackObjAttributeByParam ||
+           owner == kOwnerStackObjSemiAttributeByParam) &&
+          !ParamValue(data, &index))
+        return OperandError(kErrBadParamIndex);
+      cXObject* object = GetStackObj();
+      if (object == nullptr) return OperandError(kErrNoStackObjectOperand);
+      if (!object->ReadAttribute(AttributeKind(owner), index, &v))
+        return OperandError(kErrBadAttributeIndex);
+      break;
+    }
+  }
+  // Attributes are held behind accessors: the scratch word stands in for their storage.
+  ReferToScratch(v, ref);
+  return 1;
+}
+
+int cXObject::DataOperand(short owner, short data, const short** ref) {
+  cXObject* object = this;
+  if (owner == kOwnerStackObjData) {
+    object = GetStackObj();
+    if (object == nullptr) return OperandError(kErrNoStackObject);
+  }
+  if (!object->ContainsData(data)) return OperandError(kErrNoSuchDataField);
+  if (data == kDataIdleStatusRead) object->ClearIdleStatus();
+  ReferToScratch(object->GetData(data), ref);
+  return 1;
+}
+
+int cXObject::GlobalOperand(short data, const short** ref) {
+  if (data < 0 || data >= kNumGlobals) return OperandError(kErrBadGlobalIndex);
+  short* storage = nullptr;
+  short v = 0;
+  if (sOperandHooks.getGlobal != nullptr && sOperandHooks.getGlobal(data, &storage, &v) &&
+      storage != nullptr) {
+    *ref = storage;
+  } else {
+    // A global without storage for trees takes a write and keeps its value.
+    ReferToScratch(v, ref);
+  }
+  return 1;
+}
+
+int cXObject::FrameOperand(short owner, short data, const short** ref) {
+  StackElem* frame = GetCurElem();
+  switch (owner) {
+    case kOwnerTemp:
+      if (data < 0 || data >= kNumTemps) return OperandError(kErrBadTempIndex);
+      *ref = &m_temps[data];
+      return 1;
+    case kOwnerTempByTemp: {
+      short index = 0;
+      if (!TempValue(data, &index) || index < 0 || index >= kNumTemps)
+        return OperandError(kErrBadTempIndex);
+      *ref = &m_temps[index];
+      return 1;
+    }
+    case kOwnerParam:
+      if (frame == nullptr || data < 0 || data >= frame->GetNumParams())
+        return OperandError(kErrBadParamIndex);
+      *ref = frame->GetParams() + data;
+      return 1;
+    case kOwnerLocal:
+      if (frame == nullptr || data < 0 || data >= frame->GetNumLocals())
+        return OperandError(kErrBadParamIndex);
+      *ref = frame->GetLocals() + data;
+      return 1;
+    case kOwnerStackObjID:
+      if (data != 0) return OperandError(kErrBadStackObjectOperand);
+      // Without a frame there is no stack object to name.
+      if (frame == nullptr) return OperandError(kErrNoStackObject);
+      *ref = frame->GetStackObjectRef();
+      return 1;
+    default: {  // the stack object's temp
       cXObject* object = GetStackObj();
       if (object == nullptr) return OperandError(kErrNoStackObjectOperand);
       if (data < 0 || data >= kNumTemps) return OperandError(kErrBadTempIndex);
       *ref = &object->m_temps[data];
-      break;
+      return 1;
     }
+  }
+}
+
+int cXObject::ObjectQueryOperand(short owner, short data, const short** ref, short* result) {
+  switch (owner) {
     case kOwnerMySlot:
     case kOwnerStackObjSlot: {
       cXObject* object = this;
@@ -313,51 +397,35 @@ int cXObject::InterpValue(short owner, short data, const short** ref, float** fl
       }
       const ObjectSlot* slot = object->GetObjectSlot(data);
       if (slot == nullptr) return OperandError(kErrNoSuchSlot);
-      result = slot->GetObjectID();
-      break;
+      *result = slot->GetObjectID();
+      return 1;
     }
     case kOwnerStackObjDefinition: {
       if (data < 0 || data > kMaxDefinitionField) return OperandError(kErrBadDefinitionIndex);
       const cXObject* object = GetStackObj();
       if (object == nullptr) return OperandError(kErrNoStackObjectOperand);
       const ObjDefinition* def = object->GetDef();
-      result = def != nullptr ? ObjDefFields::Field(*def, data) : 0;
-      break;
-    }
-    case kOwnerConstant:
-    case kOwnerConstantByTemp: {
-      short setID = 0;
-      int index = 0;
-      if (owner == kOwnerConstant) {
-        if (!XObjLang::GetConstantsID(data, &setID, &index))
-          return OperandError(kErrNoSuchConstant);
-      } else {
-        setID = m_temps[0];
-        index = data;
-      }
-      if (index == XObjLang::kIndexFromTemp) index = m_temps[owner == kOwnerConstant ? 0 : 1];
-      if (ReadConstant(setID, index, &result) != 1) return -1;
-      break;
+      *result = def != nullptr ? ObjDefFields::Field(*def, data) : 0;
+      return 1;
     }
     case kOwnerStackObjArrayByTemp: {
       short index = 0;
-      if (!tempIndex(data, &index)) return OperandError(kErrBadTempIndex);
+      if (!TempValue(data, &index)) return OperandError(kErrBadTempIndex);
       cXObject* object = GetStackObj();
       if (object == nullptr) return OperandError(kErrNoStackObjectOperand);
       std::vector<short>& array = object->GetObjectArray();
       if (index < 0 || index >= static_cast<int>(array.size()))
         return OperandError(kErrBadArrayIndex);
       *ref = &array[index];
-      break;
+      return 1;
     }
     case kOwnerStackObjHasEntryPoint: {
       const cXObject* object = GetStackObj();
       if (object == nullptr) return OperandError(kErrNoStackObjectOperand);
-      result = object->GetTreeID(data) != 0 ? 1 : 0;
-      break;
+      *result = object->GetTreeID(data) != 0 ? 1 : 0;
+      return 1;
     }
-    case kOwnerMyTypeAttribute:
-    case kOwnerStackObjTypeAttribute: {
+    default: {  // my or the stack object's type attribute
       const cXObject* object = this;
       if (owner == kOwnerStackObjTypeAttribute) {
         object = GetStackObj();
@@ -370,22 +438,34 @@ int cXObject::InterpValue(short owner, short data, const short** ref, float** fl
         return OperandError(kErrBadTypeAttributeIndex);
       // The catalogue's block of the GUID: the trees may change it.
       *ref = &attributes[data];
-      break;
+      return 1;
     }
-    case 39:
-    case 40:
-    case 41:
-    case 67:
-      result = 0;
-      break;
+  }
+}
+
+int cXObject::ConstantOperand(short owner, short data, short* result) {
+  short setID = 0;
+  int index = 0;
+  if (owner == kOwnerConstant) {
+    if (!XObjLang::GetConstantsID(data, &setID, &index)) return OperandError(kErrNoSuchConstant);
+  } else {
+    setID = m_temps[0];
+    index = data;
+  }
+  if (index == XObjLang::kIndexFromTemp) index = m_temps[owner == kOwnerConstant ? 0 : 1];
+  return ReadConstant(setID, index, result) == 1 ? 1 : -1;
+}
+
+int cXObject::PersonOperand(short owner, short data, const short** ref, short* result) {
+  switch (owner) {
     case kOwnerStackObjIsPerson:
     case kOwnerStackObjIsNotPerson: {
       cXObject* object = GetStackObj();
       if (object == nullptr) return OperandError(kErrNoStackObject);
       // PENDING(cXPerson): a person without a person description also raises 28.
       if (!object->IsPerson()) return OperandError(kErrNotAPerson);
-      result = owner == kOwnerStackObjIsPerson ? 9 : 0;
-      break;
+      *result = owner == kOwnerStackObjIsPerson ? 9 : 0;
+      return 1;
     }
     case kOwnerStackObjQueuedAction: {
       cXObject* object = GetStackObj();
@@ -395,22 +475,19 @@ int cXObject::InterpValue(short owner, short data, const short** ref, float** fl
       short stackObject = 0;
       short tableIndex = 0;
       if (!sOperandHooks.queuedAction(object, data / 2, &stackObject, &tableIndex))
-        result = -1;
+        *result = -1;
       else
-        result = data % 2 == 0 ? stackObject : tableIndex;
-      break;
+        *result = data % 2 == 0 ? stackObject : tableIndex;
+      return 1;
     }
-    case kOwnerMyPersonData:
-    case kOwnerMyPersonDataByTemp:
-    case kOwnerStackObjPersonData:
-    case kOwnerStackObjPersonDataByTemp: {
+    default: {  // the person-data fields, mine or the stack object's, direct or by temp
       const bool mine = owner == kOwnerMyPersonData || owner == kOwnerMyPersonDataByTemp;
       const bool byTemp =
           owner == kOwnerMyPersonDataByTemp || owner == kOwnerStackObjPersonDataByTemp;
       cXObject* object = this;
       short index = data;
       if (mine && !IsPerson()) return OperandError(kErrNotAPerson);
-      if (byTemp && !tempIndex(data, &index)) return OperandError(kErrBadTempIndex);
+      if (byTemp && !TempValue(data, &index)) return OperandError(kErrBadTempIndex);
       if (index < 0 || index >= kNumPersonData) return OperandError(kErrBadPersonDataIndex);
       if (!mine) {
         object = GetStackObj();
@@ -420,33 +497,9 @@ int cXObject::InterpValue(short owner, short data, const short** ref, float** fl
       short* fields = object->GetPersonDataArray();
       if (fields == nullptr) return OperandError(kErrNotAPerson);
       *ref = fields + index;
-      break;
+      return 1;
     }
-    case kOwnerRabbitHoleName:
-      result = data >= 0 && data <= 13 ? static_cast<short>(data + 1) : 0;
-      break;
-    case 68:
-      result = 1;
-      break;
-    case kOwnerMyMotiveOld:
-    case kOwnerStackObjMotiveOld:
-    case kOwnerStackObjCommodityOldByTemp:
-    case kOwnerMyMotive:
-    case kOwnerStackObjMotive:
-    case kOwnerMyTrait:
-    case kOwnerStackObjTrait:
-    case kOwnerMySkill:
-    case kOwnerStackObjSkill:
-      if (CommodityOperand(owner, data, floatRef, &result) != 1) return -1;
-      break;
-    default:
-      if (owner < 0 || owner > kMaxOwner) return OperandError(kErrBadOwner);
-      if (PersonOrWorldOperand(owner, data, ref, &result) != 1) return -1;
-      break;
   }
-  if (*ref != nullptr) result = **ref;
-  if (value != nullptr) *value = result;
-  return 1;
 }
 
 int cXObject::AttributeKind(short owner) {
@@ -565,123 +618,147 @@ constexpr int kBookRowByte = 4;
 
 }  // namespace
 
+namespace {
+
+// An old person-data index: the person's own field when tryOwn and its map has one (*own), else
+// the record's; false when neither map has the index.
+bool OldPersonDataField(const ObjectOperandHooks& hooks, short old, bool tryOwn, bool* own,
+                        short* field) {
+  if (old < 0 || old >= kNumOldPersonData || hooks.oldPersonDataField == nullptr) return false;
+  *own = tryOwn && (*field = hooks.oldPersonDataField(old, true)) >= 0;
+  if (!*own) *field = hooks.oldPersonDataField(old, false);
+  return *field >= 0;
+}
+
+}  // namespace
+
+cXObject* cXObject::StackPerson(short* error) {
+  cXObject* object = GetStackObj();
+  *error = object == nullptr ? kErrNoStackObject : (object->IsPerson() ? 0 : kErrNotAPerson);
+  return *error == 0 ? object : nullptr;
+}
+
+short cXObject::FrameRecordID() {
+  const StackElem* frame = GetCurElem();
+  return frame == nullptr ? 0 : frame->GetStackObject();
+}
+
+int cXObject::ReferToField(short* fields, short field, const short** ref) {
+  if (fields == nullptr) return OperandError(kErrBadPersonDataIndex);
+  *ref = fields + field;
+  return 1;
+}
+
 int cXObject::PersonOrWorldOperand(short owner, short data, const short** ref, short* value) {
-  const ObjectOperandHooks& hooks = sOperandHooks;
-  auto temp = [&](short t, short* out) {
-    if (t < 0 || t >= kNumTemps) return false;
-    *out = m_temps[t];
-    return true;
-  };
-  // The stack object as a person: null with the error code when it is missing or no person.
-  auto stackPerson = [&](short* error) -> cXObject* {
-    cXObject* object = GetStackObj();
-    *error = object == nullptr ? kErrNoStackObject : (object->IsPerson() ? 0 : kErrNotAPerson);
-    return *error == 0 ? object : nullptr;
-  };
-  // The record whose ID is in the current frame's stack-object field.
-  auto frameRecordID = [&]() -> short {
-    const StackElem* frame = GetCurElem();
-    return frame == nullptr ? 0 : frame->GetStackObject();
-  };
-  // An old person-data index: the person's own field when its map has it, else the record's.
-  auto oldField = [&](short old, bool tryOwn, bool* own, short* field) {
-    if (old < 0 || old >= kNumOldPersonData || hooks.oldPersonDataField == nullptr) return false;
-    *own = tryOwn && (*field = hooks.oldPersonDataField(old, true)) >= 0;
-    if (!*own) *field = hooks.oldPersonDataField(old, false);
-    return *field >= 0;
-  };
-  auto recordField = [&](short* fields, short field) {
-    if (fields == nullptr) return OperandError(kErrBadPersonDataIndex);
-    *ref = fields + field;
-    return 1;
-  };
-  short error = 0;
-  short index = data;
   switch (owner) {
     case kOwnerMyPersonDataOld:
     case kOwnerMyPersonDataOldByTemp:
     case kOwnerStackObjPersonDataOld:
-    case kOwnerStackObjPersonDataOldByTemp: {
-      if (hooks.oldPersonDataField == nullptr || hooks.recordPersonData == nullptr)
-        return NotBuilt();
-      bool own = false;
-      short field = -1;
-      cXObject* person = this;
-      if (owner == kOwnerStackObjPersonDataOld) {
-        if (!oldField(data, true, &own, &field)) return OperandError(kErrBadPersonDataIndex);
-        if ((person = stackPerson(&error)) == nullptr) return OperandError(error);
-      } else {
-        if (owner == kOwnerStackObjPersonDataOldByTemp) {
-          if ((person = stackPerson(&error)) == nullptr) return OperandError(error);
-        } else if (!IsPerson()) {
-          return OperandError(kErrNotAPerson);
-        }
-        if (owner != kOwnerMyPersonDataOld && !temp(data, &index))
-          return OperandError(kErrBadTempIndex);
-        if (!oldField(index, true, &own, &field)) return OperandError(kErrBadPersonDataIndex);
-      }
-      short* fields = own ? person->GetPersonDataArray() : hooks.recordPersonData(person);
-      if (own && field >= kNumPersonData) return OperandError(kErrBadPersonDataIndex);
-      if (!own && field >= kNumRecordData) return OperandError(kErrBadPersonDataIndex);
-      return recordField(fields, field);
+    case kOwnerStackObjPersonDataOldByTemp:
+      return OldPersonDataOperand(owner, data, ref);
+    case kOwnerRoomByTemp:
+      return RoomOperand(data, value);
+    case kOwnerNeighborPersonDataOld:
+    case kOwnerNeighborData:
+    case kOwnerNeighborhoodVariable:
+    case kOwnerNeighborDefinition:
+    case kOwnerFamilyData:
+      return NeighborhoodOperand(owner, data, ref, value);
+    case kOwnerCareerData:
+    case kOwnerCareerConstant:
+      return CareerOperand(owner, data, value);
+    case kOwnerIngredientToken:
+    case kOwnerInventoryToken:
+    case kOwnerBookData:
+      return TokenOperand(owner, data, value);
+    case kOwnerMySkillData:
+    case kOwnerStackObjSkillData:
+      return SkillDataOperand(owner, data, value);
+    default:
+      // Owners 52 to 63: the person records' fields (58 to 63 are 52 to 57 again).
+      return RecordDataOperand(owner, data, ref);
+  }
+}
+
+int cXObject::OldPersonDataOperand(short owner, short data, const short** ref) {
+  const ObjectOperandHooks& hooks = sOperandHooks;
+  if (hooks.oldPersonDataField == nullptr || hooks.recordPersonData == nullptr) return NotBuilt();
+  short error = 0;
+  short index = data;
+  bool own = false;
+  short field = -1;
+  cXObject* person = this;
+  if (owner == kOwnerStackObjPersonDataOld) {
+    if (!OldPersonDataField(hooks, data, true, &own, &field))
+      return OperandError(kErrBadPersonDataIndex);
+    if ((person = StackPerson(&error)) == nullptr) return OperandError(error);
+  } else {
+    if (owner == kOwnerStackObjPersonDataOldByTemp) {
+      if ((person = StackPerson(&error)) == nullptr) return OperandError(error);
+    } else if (!IsPerson()) {
+      return OperandError(kErrNotAPerson);
     }
+    if (owner != kOwnerMyPersonDataOld && !TempValue(data, &index))
+      return OperandError(kErrBadTempIndex);
+    if (!OldPersonDataField(hooks, index, true, &own, &field))
+      return OperandError(kErrBadPersonDataIndex);
+  }
+  short* fields = own ? person->GetPersonDataArray() : hooks.recordPersonData(person);
+  if (own && field >= kNumPersonData) return OperandError(kErrBadPersonDataIndex);
+  if (!own && field >= kNumRecordData) return OperandError(kErrBadPersonDataIndex);
+  return ReferToField(fields, field, ref);
+}
+
+int cXObject::RoomOperand(short data, short* value) {
+  const int room = m_temps[0] & 0xFF;
+  ObjectOperandHooks::RoomQuery query;
+  const bool outside = room == 0 || room == kRoomOutside;
+  if (!outside) {
+    if (sOperandHooks.room == nullptr) return NotBuilt();
+    if (!sOperandHooks.room(this, room, &query)) return OperandError(kErrNoSuchRoom);
+  }
+  switch (data) {
+    case 0:
+      *value = outside ? 0 : static_cast<short>(query.ambientLight * 100.0f);
+      return 1;
+    case 1:
+      *value = outside ? 1 : 0;
+      return 1;
+    case 2:
+      *value = outside ? 0 : 1;
+      return 1;
+    case 3:
+      *value = outside ? 0 : static_cast<short>(query.area);
+      return 1;
+    case 4:
+      *value = outside ? 0 : static_cast<short>(query.environmentScore);
+      return 1;
+    default:
+      return OperandError(kErrBadRoomQuery);
+  }
+}
+
+int cXObject::NeighborhoodOperand(short owner, short data, const short** ref, short* value) {
+  const ObjectOperandHooks& hooks = sOperandHooks;
+  switch (owner) {
     case kOwnerNeighborPersonDataOld: {
       if (hooks.oldPersonDataField == nullptr || hooks.neighborPersonData == nullptr)
         return NotBuilt();
-      short* fields = hooks.neighborPersonData(frameRecordID());
+      short* fields = hooks.neighborPersonData(FrameRecordID());
       if (fields == nullptr) return OperandError(kErrNoSuchNeighbor);
       bool own = false;
       short field = -1;
-      if (!oldField(data, false, &own, &field) || field >= kNumRecordData)
+      if (!OldPersonDataField(hooks, data, false, &own, &field) || field >= kNumRecordData)
         return OperandError(kErrBadPersonDataIndex);
       *value = fields[field];
       return 1;
     }
-    case kOwnerRoomByTemp: {
-      const int room = m_temps[0] & 0xFF;
-      ObjectOperandHooks::RoomQuery query;
-      const bool outside = room == 0 || room == kRoomOutside;
-      if (!outside) {
-        if (hooks.room == nullptr) return NotBuilt();
-        if (!hooks.room(this, room, &query)) return OperandError(kErrNoSuchRoom);
-      }
-      switch (data) {
-        case 0:
-          *value = outside ? 0 : static_cast<short>(query.ambientLight * 100.0f);
-          return 1;
-        case 1:
-          *value = outside ? 1 : 0;
-          return 1;
-        case 2:
-          *value = outside ? 0 : 1;
-          return 1;
-        case 3:
-          *value = outside ? 0 : static_cast<short>(query.area);
-          return 1;
-        case 4:
-          *value = outside ? 0 : static_cast<short>(query.environmentScore);
-          return 1;
-        default:
-          return OperandError(kErrBadRoomQuery);
-      }
-    }
     case kOwnerNeighborData: {
       if (hooks.neighborData == nullptr) return NotBuilt();
       short* storage = nullptr;
-      *value = hooks.neighborData(frameRecordID(), data, &storage);
+      *value = hooks.neighborData(FrameRecordID(), data, &storage);
       *ref = storage;
       return 1;
-    }
-    case kOwnerCareerData: {
-      if (hooks.careerData == nullptr) return NotBuilt();
-      switch (hooks.careerData(m_temps[0], m_temps[1], data, value)) {
-        case ObjectOperandHooks::kNoSuchCareer:
-          return OperandError(kErrNoSuchCareer);
-        case ObjectOperandHooks::kNoCareerField:
-          return OperandError(kErrNoCareerData);
-        default:
-          return 1;
-      }
     }
     case kOwnerNeighborhoodVariable: {
       if (data < kFirstNeighborhoodVariable || data > kLastNeighborhoodVariable)
@@ -695,7 +772,7 @@ int cXObject::PersonOrWorldOperand(short owner, short data, const short** ref, s
     case kOwnerNeighborDefinition: {
       if (hooks.neighborSelector == nullptr) return NotBuilt();
       ObjSelector* selector = nullptr;
-      if (!hooks.neighborSelector(frameRecordID(), &selector))
+      if (!hooks.neighborSelector(FrameRecordID(), &selector))
         return OperandError(kErrNoSuchNeighbor);
       if (data < 0 || data > kMaxDefinitionField) return OperandError(kErrBadDefinitionIndex);
       const ObjDefinition* def = selector != nullptr ? selector->GetDefinition() : nullptr;
@@ -703,73 +780,90 @@ int cXObject::PersonOrWorldOperand(short owner, short data, const short** ref, s
       *value = ObjDefFields::Field(*def, data);
       return 1;
     }
-    case kOwnerIngredientToken:
-    case kOwnerInventoryToken: {
-      const bool ingredient = owner == kOwnerIngredientToken;
-      auto* rowOf = ingredient ? hooks.ingredientToken : hooks.inventoryToken;
-      if (rowOf == nullptr) return NotBuilt();
-      const uint8_t* row = nullptr;
-      int size = 0;
-      // A row too short for its fields counts as missing.
-      if (!rowOf(m_temps[0], &row, &size) || row == nullptr ||
-          size < (ingredient ? kIngredientRowBytes : kInventoryRowBytes))
-        return OperandError(kErrNoSuchToken);
-      uint32_t v = 0;
-      if (ingredient) {
-        if (data == 0) v = RowWord(row, 2);
-        if (data >= 1 && data <= 3) v = RowLong(row, 16 + 4 * (data - 1));
-      } else {
-        if (data == 1) v = RowWord(row, 14);
-        if (data == 2 || data == 3) v = RowLong(row, 4) >> (data == 3 ? 16 : 0);
-        if (data == 4 || data == 5) v = RowLong(row, 0) >> (data == 5 ? 16 : 0);
-      }
-      *value = static_cast<short>(v & 0xFFFF);
-      return 1;
-    }
-    case kOwnerFamilyData: {
+    default: {  // the family statistics
       if (hooks.familyData == nullptr) return NotBuilt();
       short* storage = nullptr;
-      if (!hooks.familyData(frameRecordID(), data, &storage, value))
+      if (!hooks.familyData(FrameRecordID(), data, &storage, value))
         return OperandError(kErrNoSuchNeighbor);
       *ref = storage;
       return 1;
     }
-    case kOwnerCareerConstant:
-      if (hooks.careerConstant == nullptr) return NotBuilt();
-      // A constant the careers do not have reads 0.
-      if (!hooks.careerConstant(data, value)) *value = 0;
-      return 1;
-    case kOwnerBookData: {
-      if (hooks.bookRow == nullptr) return NotBuilt();
-      const uint8_t* row = nullptr;
-      int size = 0;
-      // A row outside the table reads 0 rather than memory past it.
-      *value = hooks.bookRow(data, &row, &size) && row != nullptr && size > kBookRowByte
-                   ? row[kBookRowByte]
-                   : 0;
-      return 1;
-    }
-    case kOwnerMySkillData:
-    case kOwnerStackObjSkillData: {
-      if (m_temps[0] < 0 || m_temps[0] >= kNumSkills) return OperandError(kErrBadSkill);
-      cXObject* person = this;
-      if (owner == kOwnerStackObjSkillData) {
-        if ((person = stackPerson(&error)) == nullptr) return OperandError(error);
-      } else if (!IsPerson()) {
-        return OperandError(kErrNotAPerson);
-      }
-      if (hooks.skillData == nullptr) return NotBuilt();
-      if (!hooks.skillData(person, m_temps[0], data, value)) return OperandError(kErrNoSkillData);
-      return 1;
-    }
-    default:
-      break;
   }
-  // Owners 52 to 63: the person records' fields (58 to 63 are 52 to 57 again).
+}
+
+int cXObject::CareerOperand(short owner, short data, short* value) {
+  const ObjectOperandHooks& hooks = sOperandHooks;
+  if (owner == kOwnerCareerConstant) {
+    if (hooks.careerConstant == nullptr) return NotBuilt();
+    // A constant the careers do not have reads 0.
+    if (!hooks.careerConstant(data, value)) *value = 0;
+    return 1;
+  }
+  if (hooks.careerData == nullptr) return NotBuilt();
+  switch (hooks.careerData(m_temps[0], m_temps[1], data, value)) {
+    case ObjectOperandHooks::kNoSuchCareer:
+      return OperandError(kErrNoSuchCareer);
+    case ObjectOperandHooks::kNoCareerField:
+      return OperandError(kErrNoCareerData);
+    default:
+      return 1;
+  }
+}
+
+int cXObject::TokenOperand(short owner, short data, short* value) {
+  const ObjectOperandHooks& hooks = sOperandHooks;
+  const uint8_t* row = nullptr;
+  int size = 0;
+  if (owner == kOwnerBookData) {
+    if (hooks.bookRow == nullptr) return NotBuilt();
+    // A row outside the table reads 0 rather than memory past it.
+    *value = hooks.bookRow(data, &row, &size) && row != nullptr && size > kBookRowByte
+                 ? row[kBookRowByte]
+                 : 0;
+    return 1;
+  }
+  const bool ingredient = owner == kOwnerIngredientToken;
+  auto* rowOf = ingredient ? hooks.ingredientToken : hooks.inventoryToken;
+  if (rowOf == nullptr) return NotBuilt();
+  // A row too short for its fields counts as missing.
+  if (!rowOf(m_temps[0], &row, &size) || row == nullptr ||
+      size < (ingredient ? kIngredientRowBytes : kInventoryRowBytes))
+    return OperandError(kErrNoSuchToken);
+  uint32_t v = 0;
+  if (ingredient) {
+    if (data == 0) v = RowWord(row, 2);
+    if (data >= 1 && data <= 3) v = RowLong(row, 16 + 4 * (data - 1));
+  } else {
+    if (data == 1) v = RowWord(row, 14);
+    if (data == 2 || data == 3) v = RowLong(row, 4) >> (data == 3 ? 16 : 0);
+    if (data == 4 || data == 5) v = RowLong(row, 0) >> (data == 5 ? 16 : 0);
+  }
+  *value = static_cast<short>(v & 0xFFFF);
+  return 1;
+}
+
+int cXObject::SkillDataOperand(short owner, short data, short* value) {
+  if (m_temps[0] < 0 || m_temps[0] >= kNumSkills) return OperandError(kErrBadSkill);
+  short error = 0;
+  cXObject* person = this;
+  if (owner == kOwnerStackObjSkillData) {
+    if ((person = StackPerson(&error)) == nullptr) return OperandError(error);
+  } else if (!IsPerson()) {
+    return OperandError(kErrNotAPerson);
+  }
+  if (sOperandHooks.skillData == nullptr) return NotBuilt();
+  if (!sOperandHooks.skillData(person, m_temps[0], data, value))
+    return OperandError(kErrNoSkillData);
+  return 1;
+}
+
+int cXObject::RecordDataOperand(short owner, short data, const short** ref) {
+  const ObjectOperandHooks& hooks = sOperandHooks;
   const short kind = static_cast<short>((owner - kOwnerMyRecordData) % 6 + kOwnerMyRecordData);
   const bool byTemp = kind == kOwnerMyRecordDataByTemp || kind == kOwnerStackObjRecordDataByTemp ||
                       kind == kOwnerNeighborRecordDataByTemp;
-  if (byTemp && !temp(data, &index)) return OperandError(kErrBadTempIndex);
+  short index = data;
+  if (byTemp && !TempValue(data, &index)) return OperandError(kErrBadTempIndex);
   const bool inRange = index >= 0 && index < kNumRecordData;
   if (kind == kOwnerMyRecordData || kind == kOwnerMyRecordDataByTemp) {
     if (!IsPerson()) return OperandError(kErrNotAPerson);
@@ -777,21 +871,22 @@ int cXObject::PersonOrWorldOperand(short owner, short data, const short** ref, s
     if (hooks.recordPersonData == nullptr) return NotBuilt();
     short* fields = hooks.recordPersonData(this);
     if (fields == nullptr) return OperandError(kErrNotAPerson);
-    return recordField(fields, index);
+    return ReferToField(fields, index, ref);
   }
   if (!inRange) return OperandError(kErrBadPersonDataIndex);
   if (kind == kOwnerNeighborRecordData || kind == kOwnerNeighborRecordDataByTemp) {
     if (hooks.neighborPersonData == nullptr) return NotBuilt();
-    short* fields = hooks.neighborPersonData(frameRecordID());
+    short* fields = hooks.neighborPersonData(FrameRecordID());
     if (fields == nullptr) return OperandError(kErrNoSuchNeighbor);
-    return recordField(fields, index);
+    return ReferToField(fields, index, ref);
   }
-  cXObject* person = stackPerson(&error);
+  short error = 0;
+  cXObject* person = StackPerson(&error);
   if (person == nullptr) return OperandError(error);
   if (hooks.recordPersonData == nullptr) return NotBuilt();
   short* fields = hooks.recordPersonData(person);
   if (fields == nullptr) return OperandError(kErrNotAPerson);
-  return recordField(fields, index);
+  return ReferToField(fields, index, ref);
 }
 
 int cXObject::InterpWriteValue(short owner, short data, const short** ref, short value) {
@@ -818,7 +913,8 @@ int cXObject::InterpWriteValue(short owner, short data, const short** ref, short
         if (sOperandHooks.switchPerson != nullptr) sOperandHooks.switchPerson(person);
         return 1;
       }
-      if (IsComputedGlobal(data)) return 1;
+      // A global read-only for trees takes the write and keeps its value.
+      if (ObjectOperandHooks::IsTreeReadOnlyGlobal(data)) return 1;
       if (sOperandHooks.setGlobal != nullptr) sOperandHooks.setGlobal(data, value);
       return 1;
     case kOwnerMyRecordData:

@@ -1,6 +1,8 @@
 #include "game/simulator/persons/AlarmManager.h"
 
 #include "base/memory/QvHeap.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Globs.h"
 
 unsigned int Alarm::smAlarmIdCounter = 0;
@@ -27,10 +29,21 @@ void CodeAlarm::SendAlarm() {
   if (m_listener != nullptr) m_listener->OnAlarmReceive(this);
 }
 
+namespace {
+
+// The live object with the ID, or null.
+cXObject* FindAlarmObject(short id) {
+  ObjectModule* objects = GetObjectModule();
+  return objects != nullptr ? objects->GetObject(id) : nullptr;
+}
+
+}  // namespace
+
 void QueltAlarm::SendAlarm() {
-  // PENDING(cXObject): look the object up (a multi-tile object's interaction leader in its place)
-  // and run the check tree with this tree id, the object as the stack object; nothing when the
-  // object no longer exists.
+  cXObject* object = FindAlarmObject(m_objectId);
+  if (object == nullptr) return;
+  // PENDING(cXMTObject): a multi-tile object is replaced by its interaction leader.
+  object->RunCheckTree(object->GetBehavior(), m_objectId, m_treeId, nullptr);
 }
 
 void InteractionAlarm::SetInteraction(short personId, short entryIndex, short objectId,
@@ -41,9 +54,13 @@ void InteractionAlarm::SetInteraction(short personId, short entryIndex, short ob
 }
 
 void InteractionAlarm::SendAlarm() {
-  // PENDING(cXPerson): look up the person and the target, build the Interaction for (person,
-  // target, entry index, priority) with the icon object and the four flags, and AddAction it;
-  // nothing when either is missing.
+  cXObject* person = FindAlarmObject(m_param.personId);
+  // PENDING(cXMTObject): a multi-tile person is replaced by its interaction leader.
+  cXObject* target = FindAlarmObject(m_param.objectId);
+  if (person == nullptr || target == nullptr) return;
+  // PENDING(cXPerson): the Interaction for (person, target, entry index, priority), with the icon
+  // object when it exists and the carry-name-over, continuation, push-to-head and run-as-sub
+  // flags, goes to cXPerson::AddAction(interaction, false).
 }
 
 AlarmManager::~AlarmManager() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/persons/SimulatorTreeTestBits.h"
 
 namespace {
 
@@ -108,6 +109,35 @@ TEST(AlarmManagerTest, NothingFiresWhileTheSimulatorIsPaused) {
   world.simulator.ReleasePause();
   for (int frame = 0; frame < 30; ++frame) world.simulator.Simulate();
   EXPECT_EQ(listener.received.size(), 1u);
+}
+
+using AlarmTreeTest = SimulatorTreeTest;
+
+// A tree alarm runs its object's tree as a check tree, the object as its stack object; one whose
+// object is gone does nothing and is discarded.
+TEST_F(AlarmTreeTest, TreeAlarmsRunTheirObjectsTree) {
+  constexpr uint16_t kAlarmTree = 0x1003;
+  // attribute 0 := the stack object; attribute 1 += 7.
+  StartLamps({}, {{kAlarmTree, Tree({Expression(1, cXObject::kOwnerMyAttribute, 0, kAssign,
+                                                cXObject::kOwnerStackObjID, 0),
+                                     Expression(kReturnTrue, cXObject::kOwnerMyAttribute, 1, kAdd,
+                                                cXObject::kOwnerLiteral, 7)},
+                                    0)}});
+  AlarmManager& alarms = m_world->alarms;
+  cXObject* lamp = MakeLamp(40);
+  const GameTime now = GameTime::Now();
+  alarms.AddTreeAlarm(false, now, 0, 40, kAlarmTree);
+  alarms.AddTreeAlarm(false, now, 0, 99, kAlarmTree);       // no such object
+  alarms.AddTreeAlarm(false, now + 60, 0, 40, kAlarmTree);  // not due
+  alarms.UpdateAlarmManager();
+  EXPECT_EQ(lamp->GetAttr(0), 40);
+  EXPECT_EQ(lamp->GetAttr(1), 7);
+  EXPECT_EQ(lamp->GetError(), 0);
+  EXPECT_EQ(alarms.GetAlarmCount(), 1u);
+  // A repeating alarm runs the tree again each time it comes round.
+  alarms.AddTreeAlarm(true, now + -120, 60, 40, kAlarmTree);
+  alarms.UpdateAlarmManager();
+  EXPECT_EQ(lamp->GetAttr(1), 7 + 3 * 7);
 }
 
 }  // namespace

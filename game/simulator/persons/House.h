@@ -4,7 +4,7 @@
 // room and lighting commands.
 #pragma once
 
-#include "game/simulator/persons/Commander.h"
+#include "game/simulator/objects/Commander.h"
 
 class House : public Commander {
  public:

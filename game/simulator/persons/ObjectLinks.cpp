@@ -5,7 +5,6 @@
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/cXObject.h"
-#include "game/simulator/persons/Commander.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
@@ -26,7 +25,7 @@ bool GetSimulatorGlobal(short i, short** ref, short* value) {
     return false;
   }
   if (simulator->GetGlobalRef(i, ref)) return true;
-  *value = simulator->GetGlobal(i);
+  *value = simulator->GetTreeReadOnlyGlobal(i);
   return false;
 }
 
@@ -109,7 +108,6 @@ SimulatorObjectLink s_simulatorObjectLink;
 ObjectLinks::ObjectLinks()
     : m_previousHooks(cXObject::sOperandHooks),
       m_previousLink(SetObjectSimLink(&s_simulatorObjectLink)),
-      m_previousDispatch(ObjectFolder::GetGlobalDispatch()),
       m_previousKindMap(TreeTableEntryQuickData::GetCommodityKindMap()) {
   // PENDING(Neighbor): the records' person-data fields, their old-index maps, their selectors,
   // skill data and the persons' action queues join these when the records hold them; the
@@ -121,13 +119,11 @@ ObjectLinks::ObjectLinks()
   hooks.switchPerson = &SwitchToPerson;
   hooks.commodityKind = &CommodityKindOf;
   hooks.commodityRef = &PersonCommodity;
-  ObjectFolder::SetGlobalDispatch(&GlobalDispatch);
   TreeTableEntryQuickData::SetCommodityKindMap(&AdvertisementKind);
 }
 
 ObjectLinks::~ObjectLinks() {
   cXObject::sOperandHooks = m_previousHooks;
   SetObjectSimLink(m_previousLink);
-  ObjectFolder::SetGlobalDispatch(m_previousDispatch);
   TreeTableEntryQuickData::SetCommodityKindMap(m_previousKindMap);
 }

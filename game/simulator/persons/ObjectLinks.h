@@ -1,9 +1,8 @@
 // What the world objects and the object catalogue, which lie below the simulator, reach of it: the
 // behaviour machine's operand hooks (live objects, simulator globals, the player's person,
 // commodities), the object link (whether a simulator exists, an object's input listeners, author
-// mode, the live-object manager), the catalogue's global command dispatch and the commodity kinds
-// of its advertisements. The simulator installs them once, when it is made, and puts back what was
-// there when it goes.
+// mode, the live-object manager) and the commodity kinds of the catalogue's advertisements. The
+// simulator installs them once, when it is made, and puts back what was there when it goes.
 #pragma once
 
 #include "game/simulator/objects/ObjectFolder.h"
@@ -22,6 +21,5 @@ class ObjectLinks {
  private:
   ObjectOperandHooks m_previousHooks;
   ObjectSimLink* m_previousLink;
-  ObjectFolder::GlobalDispatchFn m_previousDispatch;
   TreeTableEntryQuickData::CommodityKindMap m_previousKindMap;
 };

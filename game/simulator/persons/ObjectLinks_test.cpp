@@ -8,7 +8,6 @@
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/QueltVariableSet.h"
 #include "game/simulator/objects/cXObject.h"
-#include "game/simulator/persons/Commander.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 
@@ -24,18 +23,9 @@ struct ObjectLinksStartHourGuard {
   short m_storeHour = QueltVariableSet::s_gameStartHour;
 };
 
-struct ObjectLinksCatalogueWatcher : Commander {
-  bool DoCommand(short command, int argument) override {
-    heard.push_back(command);
-    return true;
-  }
-  std::vector<short> heard;
-};
-
 TEST(ObjectLinksTest, TheSimulatorLinksTheObjectsWhileItExists) {
   ObjectLinksStartHourGuard hours;
   ObjectSimLink* before = GetObjectSimLink();
-  const ObjectFolder::GlobalDispatchFn dispatchBefore = ObjectFolder::GetGlobalDispatch();
   const TreeTableEntryQuickData::CommodityKindMap kindsBefore =
       TreeTableEntryQuickData::GetCommodityKindMap();
   const ObjectOperandHooks hooksBefore = cXObject::sOperandHooks;
@@ -69,11 +59,7 @@ TEST(ObjectLinksTest, TheSimulatorLinksTheObjectsWhileItExists) {
     cXObject::SetFreeWill(true);
     EXPECT_EQ(sim.GetGlobal(cSimulator::kFreeWill), 1);
 
-    // The catalogue's commands reach the commanders; its advertisements take old motive numbers.
-    ObjectLinksCatalogueWatcher watcher;
-    ASSERT_NE(ObjectFolder::GetGlobalDispatch(), nullptr);
-    EXPECT_TRUE(ObjectFolder::GetGlobalDispatch()(ObjectFolder::kCommandCatalogueChanged, 0));
-    EXPECT_EQ(watcher.heard, std::vector<short>{ObjectFolder::kCommandCatalogueChanged});
+    // The catalogue's advertisements take old motive numbers.
     ASSERT_NE(TreeTableEntryQuickData::GetCommodityKindMap(), nullptr);
     for (int id : {1, 3, 0x01000002, 0x10000001, 5000}) {
       EXPECT_EQ(TreeTableEntryQuickData::GetCommodityKindMap()(id),
@@ -84,7 +70,6 @@ TEST(ObjectLinksTest, TheSimulatorLinksTheObjectsWhileItExists) {
   }
   // Gone with the simulator, and what was there before is back.
   EXPECT_EQ(GetObjectSimLink(), before);
-  EXPECT_EQ(ObjectFolder::GetGlobalDispatch(), dispatchBefore);
   EXPECT_EQ(TreeTableEntryQuickData::GetCommodityKindMap(), kindsBefore);
   EXPECT_EQ(cXObject::sOperandHooks.findObject, hooksBefore.findObject);
   EXPECT_EQ(cXObject::sOperandHooks.getGlobal, hooksBefore.getGlobal);

@@ -21,6 +21,7 @@ int cSimulator::TICKS_PER_HOUR = 1800;
 bool cSimulator::bSkipATimeAdvance = false;
 EController* cSimulator::s_listenController = nullptr;
 bool (*cSimulator::s_buildBuyActive)() = nullptr;
+uint32_t (*cSimulator::s_playerCheats)() = nullptr;
 
 namespace {
 
@@ -43,10 +44,10 @@ cSimulator::~cSimulator() {
 
 bool cSimulator::DoCommand(short command, int argument) {
   switch (command) {
-    case 131:  // an out-of-world object is about to be killed
+    case kCmdObjectAboutToBeKilled:
       if (argument == m_currentObjectId) m_currentObjectId = argument + 1;
       return true;
-    case 135:
+    case kCmdRemoveAllListeners:
       RemoveAllListeners();
       return true;
     default:
@@ -82,7 +83,7 @@ void cSimulator::Init() {
   m_listenerFilterId = 0;
   m_listenersSuspended = false;
   // PENDING(StoryProgressionManager): its instance is made here.
-  // PENDING(cXObject): the dialog override code becomes 4.
+  cXObject::overrideDialogReturnCode = kTreeHalt;
 }
 
 short cSimulator::GetGlobal(short i) const {
@@ -90,12 +91,27 @@ short cSimulator::GetGlobal(short i) const {
   return m_globals[i];
 }
 
+uint32_t cSimulator::GetPlayerCheatsValue() {
+  const uint32_t cheats = s_playerCheats != nullptr ? s_playerCheats() : 0;
+  m_globals[kCheatsLow] = static_cast<short>(cheats & 0xFFFFu);
+  m_globals[kCheatsHigh] = static_cast<short>(cheats >> 16);
+  return cheats;
+}
+
+short cSimulator::GetTreeReadOnlyGlobal(short i) {
+  if (i == kCheatsHigh || i == kCheatsLow) {
+    const uint32_t cheats = GetPlayerCheatsValue();
+    return static_cast<short>(i == kCheatsHigh ? cheats >> 16 : cheats & 0xFFFFu);
+  }
+  return GetGlobal(i);
+}
+
 void cSimulator::SetGlobal(short i, short v) {
   if (static_cast<uint16_t>(i) < kGlobalCount) m_globals[i] = v;
 }
 
 bool cSimulator::GetGlobalRef(short i, short** out) {
-  if (static_cast<uint16_t>(i) >= kGlobalCount || i == 11 || i == kCheatsHigh || i == kCheatsLow)
+  if (static_cast<uint16_t>(i) >= kGlobalCount || ObjectOperandHooks::IsTreeReadOnlyGlobal(i))
     return false;
   *out = &m_globals[i];
   return true;
@@ -258,7 +274,7 @@ void cSimulator::CheckForGameTimeChangeThresholds(bool hourChanged, bool dayChan
   (void)dayChanged;
   if (hourChanged && ComputeTimeOfDay() != m_globals[kTimeOfDay]) {
     m_globals[kTimeOfDay] = static_cast<short>(ComputeTimeOfDay());
-    GlobalDispatch(136, 0);
+    GlobalDispatch(kCmdTimeOfDayChanged, 0);
   }
 }
 
@@ -293,9 +309,12 @@ bool cSimulator::TickAllObjects() {
 
 bool cSimulator::SimulateObject(cXObject* o, bool pausedRun) {
   m_currentObjectId = o->GetObjectID();
-  if (o->GetDefinitionGUID() == kLotPreloadObjectGuid) {
-    // PENDING(cXObject): when the selected person is within 4 tiles, preload the lot named by the
-    // object's attribute 0.
+  ObjectModule* objects = GetObjectModule();
+  if (o->GetDefinitionGUID() == kLotPreloadObjectGuid && objects != nullptr) {
+    // Within 4 tiles (squared sixteenths) of the selected person, the lot its attribute 0 names.
+    const cXObject* selected = objects->GetObject(m_globals[kSelectedPerson]);
+    if (selected != nullptr && selected->GetLocation().SquareDist(o->GetLocation()) < 4096)
+      PreLoadLotDataset(o->GetAttr(0));
   }
   if (o->TestFlag(cXObject::kFlagError)) {
     if (o->GetTreeError() != 0) {
@@ -307,7 +326,6 @@ bool cSimulator::SimulateObject(cXObject* o, bool pausedRun) {
   if (!o->TestFlag(cXObject::kFlagSimulate)) return true;
   if (pausedRun && !o->TestFlag(cXObject::kFlagRunsWhilePaused)) return true;
   // An idling object waits out its idle status without running.
-  ObjectModule* objects = GetObjectModule();
   const short idle = objects != nullptr ? objects->GetIdleStatus(o->GetObjectID()) : -1;
   if (idle > 0) {
     objects->SetIdleStatus(o->GetObjectID(), idle - 1);
@@ -392,10 +410,15 @@ void cSimulator::PostDelRefLotDataset() {
 }
 
 void cSimulator::NotifyBuildModeObjects(int on) {
-  // PENDING(cXObject): every live object with a tree at entry point 34 runs it with parameter 0 =
-  // on.
-  (void)on;
-  (void)kBuildModeEntryPoint;
+  ObjectModule* objects = GetObjectModule();
+  if (objects == nullptr) return;
+  // A copy: a tree may add or remove objects.
+  const std::vector<cXObject*> live = objects->GetObjects();
+  for (cXObject* o : live) {
+    if (o->GetTreeID(kBuildModeEntryPoint) == 0) continue;
+    short params[TreeTuk::kDefaultArgs] = {static_cast<short>(on)};
+    o->RunTree(kBuildModeEntryPoint, 0, params);
+  }
 }
 
 // ---- Controller-input listeners ------------------------------------------------------------
@@ -546,7 +569,8 @@ void cSimulator::CheckForEvent(ListenPacket& p) {
     return;
   }
   const uint16_t personId = p.personId;
-  short params[1] = {static_cast<short>(p.inputIndex)};
+  // The whole argument block a tree call reads, the input index first.
+  short params[TreeTuk::kDefaultArgs] = {static_cast<short>(p.inputIndex)};
   m_listenerWalk = true;
   object->RunTree(kListenEntryPoint, static_cast<short>(personId), params);
   m_listenerWalk = false;
@@ -621,7 +645,7 @@ void cSimulator::DoStream(ReconBuffer* b, int version) {
     }
     SetSpeed(static_cast<TukSpeed>(g[kSpeedAfterLoad]));
     g[kDaysInMonth] = 28;
-    // PENDING(cXObject): global 30 takes the current free-will setting.
+    g[kFreeWill] = cXObject::GetFreeWill() ? 1 : 0;
   }
   // PENDING(PassiveInfluenceSystem): version >= 92, its DoStream.
   // PENDING(RelationshipManager): version >= 160, its DoStream and, after reading,

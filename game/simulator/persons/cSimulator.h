@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/simulator/persons/Commander.h"
+#include "game/simulator/objects/Commander.h"
+#include "game/simulator/objects/ObjectOperandHooks.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/ObjectLinks.h"
 
@@ -27,7 +28,7 @@ class cSimulator : public Commander {
     kSpeedPause = -4
   };
   enum Mode { kModeNone = 0, kModeLive = 1, kModeAuthor = 4 };
-  enum { kGlobalCount = 48 };
+  enum { kGlobalCount = ObjectOperandHooks::kNumGlobals };
   // Globals with a meaning in code.
   enum Global {
     kHour = 0,
@@ -54,14 +55,14 @@ class cSimulator : public Commander {
     kDaysElapsed = 28,
     kDaysInMonth = 29,
     kFreeWill = 30,
-    kCheatsHigh = 32,
+    kCheatsHigh = ObjectOperandHooks::kGlobalCheatsHigh,
     kObjectsLow = 33,
     kObjectsHigh = 34,
     kArchLow = 35,
     kArchHigh = 36,
     kFreeWillOverride = 39,
     kNoDepreciation = 41,
-    kCheatsLow = 46,
+    kCheatsLow = ObjectOperandHooks::kGlobalCheatsLow,
   };
   static constexpr float kTickMilliseconds = 42.0f;
   static constexpr float kMaxAccumulated = 2520.0f;  // 60 ticks
@@ -87,6 +88,10 @@ class cSimulator : public Commander {
   static EController* s_listenController;
   // Whether build/buy mode is active (the live mode's state); null: never.
   static bool (*s_buildBuyActive)();
+  // The 32-bit mask of active player cheats: the game-wide state's EGlobal::GetPlayerCheats, which
+  // lies above this library and is installed by the code that makes the game's simulator; null:
+  // none active.
+  static uint32_t (*s_playerCheats)();
 
   cSimulator();
   ~cSimulator() override;
@@ -98,6 +103,12 @@ class cSimulator : public Commander {
   void SetGlobal(short i, short v);
   // A pointer to global i for behaviour trees; false for 11, 32, 46 and 48 or more.
   bool GetGlobalRef(short i, short** out);
+  // What a behaviour tree reads for a global GetGlobalRef refuses: the cheat halves (32 high, 46
+  // low) fetched afresh, global 11 as GetGlobal gives it.
+  short GetTreeReadOnlyGlobal(short i);
+  // Reads the active player cheats, stores the low 16 bits in global 46 and the high 16 bits in
+  // global 32, and returns the mask.
+  uint32_t GetPlayerCheatsValue();
   short GetTimeOfDay() const { return m_globals[kTimeOfDay]; }
   short GetSpeed() const { return m_globals[kSpeed]; }
   short GetMode() const { return m_globals[kMode]; }
@@ -153,6 +164,9 @@ class cSimulator : public Commander {
   // The end-of-game challenge is due: from month 2, day 23, 06:30 of any year.
   bool EndOfGameChallengeDue() const;
 
+  // Every live object with a tree at entry point 34 runs it with parameter 0 = on.
+  void NotifyBuildModeObjects(int on);
+
   void PreLoadLotDataset(int lot);
   void PostDelRefLotDataset();
 
@@ -173,7 +187,6 @@ class cSimulator : public Commander {
   void StopListenerFilter();
   void CheckForEvent(ListenPacket& p);
   void CheckForGameTimeChangeThresholds(bool hourChanged, bool dayChanged);
-  void NotifyBuildModeObjects(int on);
   void ApplyInitalObjectDepreciation();
 
   // What the world objects reach of the simulation, installed while the simulator exists.

@@ -11,6 +11,7 @@
 #include "game/simulator/files/SimUtils.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/persons/SimulatorTreeTestBits.h"
 
 namespace {
 
@@ -195,6 +196,10 @@ TEST(SimulatorTest, SpeedPauseAndGlobalsFollowTheirRules) {
   EXPECT_TRUE(sim.DoCommand(131, 0));
   EXPECT_EQ(sim.GetCurrentObjectId(), 1);
   EXPECT_FALSE(sim.DoCommand(140, 0));
+  // Init leaves the behaviour machine's dialog override code at 4.
+  cXObject::overrideDialogReturnCode = 0;
+  sim.Init();
+  EXPECT_EQ(cXObject::overrideDialogReturnCode, 4);
 }
 
 std::vector<uint8_t> WriteSimulatorRecord(cSimulator& sim, int version) {
@@ -227,6 +232,10 @@ TEST(SimulatorTest, TheRecordRestoresGlobalsSeedTickAndPause) {
   SimulatorTestWorld world;
   cSimulator& sim = world.simulator;
   sim.SetGlobal(25, 61);  // keeps its live value
+  // Global 30 takes the free-will setting of the running game, not the record's.
+  ASSERT_EQ(record[2 * cSimulator::kFreeWill], 0);
+  const bool freeWill = cXObject::GetFreeWill();
+  cXObject::sFreeWill = true;
   sim.SetGlobal(cSimulator::kFreeWillOverride, 1);
   SetSRandSeed(1);
   ReconBuffer in(record.data(), static_cast<int>(record.size()), ReconBuffer::kRead);
@@ -248,6 +257,8 @@ TEST(SimulatorTest, TheRecordRestoresGlobalsSeedTickAndPause) {
   EXPECT_EQ(sim.GetGlobal(cSimulator::kArchHigh), 12);
   EXPECT_EQ(sim.GetGlobal(cSimulator::kObjectsLow), 8765);
   EXPECT_EQ(sim.GetGlobal(cSimulator::kDaysInMonth), 28);
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kFreeWill), 1);
+  cXObject::sFreeWill = freeWill;
 
   // An old record: an invalid saved speed and a year before the game began.
   std::vector<uint8_t> old = record;
@@ -346,6 +357,147 @@ TEST(SimulatorListenTest, ListenersHearTheSelectedPersonsCommands) {
   sim.RestoreTrueDt();
   EXPECT_TRUE(sim.GetListeners().empty());
   EXPECT_TRUE(lamp.calls.empty());
+}
+
+using SimulatorTreeCallTest = SimulatorTreeTest;
+constexpr uint16_t kListenTree = 0x1000, kBuildModeTree = 0x1001, kCheatsTree = 0x1002;
+constexpr int kCheatsEntryPoint = 4;
+
+// A tree that declares eight parameters reads the whole argument block the listener hands it
+// (AddressSanitizer catches a shorter one).
+TEST_F(SimulatorTreeCallTest, AListenersTreeGetsTheInputIndexInAFullArgumentBlock) {
+  // attribute 0 := parameter 0; attribute 1 := the stack object; attribute 2 := parameter 7.
+  StartLamps(
+      {{33, kListenTree}},
+      {{kListenTree,
+        Tree({Expression(1, cXObject::kOwnerMyAttribute, 0, kAssign, cXObject::kOwnerParam, 0),
+              Expression(2, cXObject::kOwnerMyAttribute, 1, kAssign, cXObject::kOwnerStackObjID, 0),
+              Expression(kReturnTrue, cXObject::kOwnerMyAttribute, 2, kAssign,
+                         cXObject::kOwnerParam, 7)},
+             8)}});
+  cSimulator& sim = m_world->simulator;
+  sim.ReleasePause();
+  ListenTestController pad;
+  EBtnToCmdAssoc table[] = {{7, 0x40}};
+  pad.SetCommandMap(table, 1);
+  ListenControllerGuard guard(&pad);
+  cXObject* radio = MakeLamp(40);
+  radio->SetFlag(cXObject::kFlagSimulate, false);  // it has no main tree to step
+  radio->SetAttr(2, 99);
+  sim.SetGlobal(cSimulator::kSelectedPerson, 5);
+  ASSERT_TRUE(sim.AddListener(40, 5, 7, 3));
+  _dt = 1.0f / 60.0f;
+  for (uint32_t buttons : {0u, 0x40u}) {
+    pad.Frame(buttons);
+    sim.Simulate();
+    sim.RestoreTrueDt();
+  }
+  EXPECT_EQ(radio->GetAttr(0), 3);
+  EXPECT_EQ(radio->GetAttr(1), 5);
+  EXPECT_EQ(radio->GetAttr(2), 0);
+  EXPECT_EQ(radio->GetError(), 0);
+}
+
+// Trees read the player-cheat mask afresh through globals 46 (low half) and 32 (high half), and
+// cannot write them.
+TEST_F(SimulatorTreeCallTest, TreesReadThePlayerCheatsThroughGlobals46And32) {
+  // attribute 0 := global 46; attribute 1 := global 32; global 46 := 9; attribute 2 := global 46.
+  StartLamps(
+      {{kCheatsEntryPoint, kCheatsTree}},
+      {{kCheatsTree,
+        Tree({Expression(1, cXObject::kOwnerMyAttribute, 0, kAssign, cXObject::kOwnerGlobal, 46),
+              Expression(2, cXObject::kOwnerMyAttribute, 1, kAssign, cXObject::kOwnerGlobal, 32),
+              Expression(3, cXObject::kOwnerGlobal, 46, kAssign, cXObject::kOwnerLiteral, 9),
+              Expression(kReturnTrue, cXObject::kOwnerMyAttribute, 2, kAssign,
+                         cXObject::kOwnerGlobal, 46)},
+             0)}});
+  struct CheatsGuard {
+    ~CheatsGuard() { cSimulator::s_playerCheats = nullptr; }
+  } guard;
+  static uint32_t s_cheats = 0;
+  cSimulator::s_playerCheats = [] { return s_cheats; };
+  cSimulator& sim = m_world->simulator;
+  cXObject* lamp = MakeLamp(40);
+  const struct {
+    uint32_t cheats;
+    short low, high;
+  } cases[] = {{0x00030005u, 5, 3}, {0x00010000u, 0, 1}, {0xFFFF8001u, -32767, -1}, {0, 0, 0}};
+  for (const auto& c : cases) {
+    s_cheats = c.cheats;
+    ASSERT_TRUE(lamp->RunTree(kCheatsEntryPoint, 0, nullptr)) << c.cheats;
+    EXPECT_EQ(lamp->GetAttr(0), c.low) << c.cheats;
+    EXPECT_EQ(lamp->GetAttr(1), c.high) << c.cheats;
+    EXPECT_EQ(lamp->GetAttr(2), c.low) << c.cheats;
+    // The read stored both halves; code still reads global 46 as 0.
+    EXPECT_EQ(sim.GetGlobal(cSimulator::kCheatsHigh), c.high);
+    EXPECT_EQ(sim.GetGlobal(cSimulator::kCheatsLow), 0);
+  }
+  s_cheats = 0x00020004u;
+  EXPECT_EQ(sim.GetPlayerCheatsValue(), 0x00020004u);
+  EXPECT_EQ(sim.GetGlobal(cSimulator::kCheatsHigh), 2);
+}
+
+// Entering and leaving build/buy mode runs the entry point 34 tree of every live object that has
+// one, with parameter 0 saying which.
+TEST_F(SimulatorTreeCallTest, BuildModeChangesRunTheEntryPoint34Trees) {
+  // attribute 0 := parameter 0; attribute 1 += 1.
+  StartLamps(
+      {{34, kBuildModeTree}},
+      {{kBuildModeTree,
+        Tree({Expression(1, cXObject::kOwnerMyAttribute, 0, kAssign, cXObject::kOwnerParam, 0),
+              Expression(kReturnTrue, cXObject::kOwnerMyAttribute, 1, kAdd, cXObject::kOwnerLiteral,
+                         1)},
+             1)}});
+  static bool s_buildBuy = false;
+  struct BuildBuyGuard {
+    ~BuildBuyGuard() { cSimulator::s_buildBuyActive = nullptr; }
+  } guard;
+  cSimulator::s_buildBuyActive = [] { return s_buildBuy; };
+  cSimulator& sim = m_world->simulator;
+  std::vector<cXObject*> lamps = {MakeLamp(40), MakeLamp(41)};
+  for (cXObject* lamp : lamps) lamp->SetFlag(cXObject::kFlagSimulate, false);
+  const struct {
+    bool buildBuy;
+    short on, runs;
+  } steps[] = {{false, 0, 0}, {true, 1, 1}, {true, 1, 1}, {false, 0, 2}, {true, 1, 3}};
+  for (const auto& step : steps) {
+    s_buildBuy = step.buildBuy;
+    sim.TickAllObjects();
+    for (cXObject* lamp : lamps) {
+      EXPECT_EQ(lamp->GetAttr(0), step.on);
+      EXPECT_EQ(lamp->GetAttr(1), step.runs);
+    }
+  }
+  s_buildBuy = false;
+}
+
+// The lot-preload object asks for its lot's datasets while the selected person is closer than 4
+// tiles (squared distance below 4096 sixteenths).
+TEST_F(SimulatorTreeCallTest, TheLotPreloadObjectPreloadsItsLotNearTheSelectedPerson) {
+  StartLamps({}, {}, static_cast<int32_t>(0xA09E02A9u));
+  cSimulator& sim = m_world->simulator;
+  cXObject* marker = MakeLamp(40);
+  marker->SetAttr(0, 12);
+  marker->SetFlag(cXObject::kFlagSimulate, false);  // no main tree to step
+  cXObject tuk;
+  tuk.SetObjectID(5);
+  tuk.SetFlag(cXObject::kFlagSimulate, false);
+  m_world->objects.AddObject(&tuk);
+  tuk.SetLocation(FTilePt(10, 10), 1);
+  const struct {
+    short selected;
+    int dx;  // sixteenths of a tile from the person
+    int preloaded;
+  } cases[] = {{0, 0, 0}, {5, 64, 0}, {5, 63, 12}, {5, -63, 12}};
+  for (const auto& c : cases) {
+    sim.PostDelRefLotDataset();
+    sim.SetGlobal(cSimulator::kSelectedPerson, c.selected);
+    marker->SetLocation(FTilePt(FInt(160 + c.dx), FInt(160)), 1);
+    sim.SimulateObject(marker, false);
+    EXPECT_EQ(sim.GetPreloadedLot(), c.preloaded) << c.selected << " " << c.dx;
+  }
+  sim.PostDelRefLotDataset();
+  m_world->objects.RemoveObject(&tuk);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "game/simulator/persons/Commander.h"
+#include "game/simulator/objects/Commander.h"
 
 #include <gtest/gtest.h>
 
