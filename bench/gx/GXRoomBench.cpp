@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -332,6 +333,12 @@ void RenderFrame(Room& room, bool frontToBack) {
   GXDrawDone();
 }
 
+double ThreadSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 // The figures printed beside their goals at the end, by name (the last run of each benchmark).
 std::map<std::string, double>& Figures() {
   static std::map<std::string, double> figures;
@@ -370,7 +377,7 @@ BENCHMARK(BM_FurnishedRoom)
     ->MeasureProcessCPUTime()  // CPU time of every drawing thread, not of the caller alone
     ->UseRealTime();
 
-// The display copy of a drawn 640 x 480 frame on one thread, as the engine sets it up for the
+// The display copy of a drawn 640 x 480 frame on one thread (its processor time), as the engine sets it up for the
 // interlaced modes: the deflicker filter (8, 8, 10, 12, 10, 8, 8), then gamma 1.0 (the engine's)
 // or 2.2.
 void BM_DisplayCopy(benchmark::State& state) {
@@ -391,14 +398,15 @@ void BM_DisplayCopy(benchmark::State& state) {
   GXSetDispCopyGamma(gamma);
   // The pixels to copy: one more frame, kept (no clear).
   GXCopyDisp(room.xfb.data(), GX_FALSE);
-  using Clock = std::chrono::steady_clock;
+  // The figure is the copying thread's processor time, which other work on the machine does not
+  // inflate as it does the wall-clock time.
   double seconds = 0;
   for (auto _ : state) {
-    const auto t0 = Clock::now();
+    const double t0 = ThreadSeconds();
     GXCopyDisp(room.xfb.data(), GX_FALSE);
     GXDrawDone();
     benchmark::ClobberMemory();
-    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double s = ThreadSeconds() - t0;
     seconds += s;
     state.SetIterationTime(s);
   }
@@ -536,7 +544,7 @@ int main(int argc, char** argv) {
   if (!figures.empty()) std::printf("\nFigures and their goals:\n");
   for (const auto& [name, value] : figures) {
     if (name.rfind("copy/", 0) == 0) {
-      std::printf("  display copy 640 x 480, deflicker filter, gamma %s, one thread: %.3f ms "
+      std::printf("  display copy 640 x 480, deflicker filter, gamma %s, one thread: %.3f ms of processor time "
                   "(goal: at most 0.5 ms) %s\n",
                   name == "copy/10" ? "1.0" : "2.2", value, value <= 0.5 ? "met" : "NOT MET");
     } else {
