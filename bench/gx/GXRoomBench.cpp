@@ -339,6 +339,12 @@ double ThreadSeconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
+double ProcessSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 // The figures printed beside their goals at the end, by name (the last run of each benchmark).
 std::map<std::string, double>& Figures() {
   static std::map<std::string, double> figures;
@@ -482,24 +488,35 @@ void BM_RoomAgainstLlvmpipe(benchmark::State& state) {
   GXHostSetRenderThreads(threads < 1 ? 1 : threads);
   RenderFrame(room, frontToBack);  // warm both
   gl.Draw(f, order.data(), modelViews, int(order.size()));
+  // Wall-clock time of each frame, and the processor time of all the process's threads during it
+  // (the work done, which a busy machine inflates less).
   using Clock = std::chrono::steady_clock;
-  double gxSeconds = 0, glSeconds = 0;
+  double gxSeconds = 0, glSeconds = 0, gxCpu = 0, glCpu = 0;
   for (auto _ : state) {
+    const double c0 = ProcessSeconds();
     const auto t0 = Clock::now();
     RenderFrame(room, frontToBack);
     const auto t1 = Clock::now();
+    const double c1 = ProcessSeconds();
     gl.Draw(f, order.data(), modelViews, int(order.size()));
     const auto t2 = Clock::now();
+    const double c2 = ProcessSeconds();
     const double gx = std::chrono::duration<double>(t1 - t0).count();
     gxSeconds += gx;
     glSeconds += std::chrono::duration<double>(t2 - t1).count();
+    gxCpu += c1 - c0;
+    glCpu += c2 - c1;
     state.SetIterationTime(gx);
   }
   const double frames = double(state.iterations());
   const double ratio = glSeconds > 0 ? gxSeconds / glSeconds : 0.0;
+  const double cpuRatio = glCpu > 0 ? gxCpu / glCpu : 0.0;
   state.counters["llvmpipe_ms"] = frames ? glSeconds / frames * 1e3 : 0.0;
   state.counters["ratio"] = ratio;
-  Figures()["ratio/" + std::to_string(threads) + "/" + std::to_string(frontToBack)] = ratio;
+  state.counters["cpu_ratio"] = cpuRatio;
+  const std::string key = std::to_string(threads) + "/" + std::to_string(frontToBack);
+  Figures()["ratio/" + key] = ratio;
+  Figures()["work/" + key] = cpuRatio;
   state.SetLabel(gl.Renderer());
   GXHostSetRenderThreads(1);
   // TUKS_GL_BENCH_PNG=path writes llvmpipe's last frame, to compare with the software GPU's.
@@ -522,6 +539,7 @@ BENCHMARK(BM_RoomAgainstLlvmpipe)
     ->Args({2, 0})
     ->Args({2, 1})
     ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
     ->UseManualTime();
 
 }  // namespace
@@ -547,12 +565,13 @@ int main(int argc, char** argv) {
       std::printf("  display copy 640 x 480, deflicker filter, gamma %s, one thread: %.3f ms of processor time "
                   "(goal: at most 0.5 ms) %s\n",
                   name == "copy/10" ? "1.0" : "2.2", value, value <= 0.5 ? "met" : "NOT MET");
-    } else {
+    } else if (name.rfind("ratio/", 0) == 0) {
       const int threads = name[6] - '0';
       const bool frontToBack = name[8] == '1';
-      std::printf("  software GPU / llvmpipe, %d thread%s, %s: %.3f (goal: at most 1.0) %s\n",
+      std::printf("  software GPU / llvmpipe, %d thread%s, %s: %.3f of the time (goal: at most "
+                  "1.0) %s; %.3f of the processor time\n",
                   threads, threads == 1 ? "" : "s", frontToBack ? "front to back" : "back to front",
-                  value, value <= 1.0 ? "met" : "NOT MET");
+                  value, value <= 1.0 ? "met" : "NOT MET", figures.at("work/" + name.substr(6)));
     }
   }
   return 0;
