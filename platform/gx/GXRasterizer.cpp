@@ -58,7 +58,7 @@ inline int Log2Sixteenths(float v) {
 
 // Texture-coordinate derivatives of coordinate c across x and y (normalised units) for pixels
 // [k0, k1), each taken at the first pixel centre of its 2 x 2 block.
-void Derivatives(const GXSetupTriangle& t, int c, const int* __restrict x, const int* __restrict y,
+GX_VECTOR_CLONES void Derivatives(const GXSetupTriangle& t, int c, const int* __restrict x, const int* __restrict y,
                  int k0, int k1, float* __restrict d0, float* __restrict d1, float* __restrict d2,
                  float* __restrict d3) {
   const int base = GXTexAttr(c);
@@ -95,7 +95,7 @@ void Derivatives(const GXSetupTriangle& t, int c, const int* __restrict x, const
 }
 
 // Level of detail (sixteenths) of a map for pixels [k0, k1) from their derivatives.
-void LevelsOfDetail(const GXTexBinding& b, const float* __restrict d0, const float* __restrict d1,
+GX_VECTOR_CLONES void LevelsOfDetail(const GXTexBinding& b, const float* __restrict d0, const float* __restrict d1,
                     const float* __restrict d2, const float* __restrict d3, int k0, int k1,
                     int* __restrict out) {
   const float w0 = float(b.tex->width[0]), h0 = float(b.tex->height[0]);
@@ -116,7 +116,7 @@ void LevelsOfDetail(const GXTexBinding& b, const float* __restrict d0, const flo
 // non-overlapping arguments, so that it compiles to plain vector code.
 
 // Each pixel's span start relative to the planes' origin (fx0, fy) and its distance along the span.
-void SpanPositions(int k0, int k1, const int* __restrict x, const int* __restrict y,
+[[gnu::always_inline]] inline void SpanPositions(int k0, int k1, const int* __restrict x, const int* __restrict y,
                    const int* __restrict left, float ox, float oy, float* __restrict fx0,
                    float* __restrict fy, float* __restrict dx) {
   ForGroups(k0, k1, [&](int k) {
@@ -128,7 +128,7 @@ void SpanPositions(int k0, int k1, const int* __restrict x, const int* __restric
 
 // A plane (a, b, c) at each pixel: its value at the span start, stepped along the span; times w
 // when w is given.
-void PlaneRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
+[[gnu::always_inline]] inline void PlaneRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
               const float* __restrict dx, float a, float b, float c, const float* __restrict w,
               float* __restrict out) {
   if (w != nullptr)
@@ -138,13 +138,13 @@ void PlaneRow(int k0, int k1, const float* __restrict fx0, const float* __restri
 }
 
 // 1 / plane (0 where the plane is 0).
-void ReciprocalRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
+[[gnu::always_inline]] inline void ReciprocalRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
                    const float* __restrict dx, float a, float b, float c, float* __restrict out) {
   ForGroups(k0, k1, [&](int k) { out[k] = Reciprocal((a * fx0[k] + b * fy[k] + c) + a * dx[k]); });
 }
 
 // A colour plane, times w when w is given, to 0..255.
-void ColorRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
+[[gnu::always_inline]] inline void ColorRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
               const float* __restrict dx, float a, float b, float c, const float* __restrict w,
               int16_t* __restrict out) {
   if (w != nullptr)
@@ -311,8 +311,8 @@ void ReadsOf(const GXSetupTriangle& t, const GXDrawState& st, TriangleReads& r) 
 
 // Attributes of the triangle's gathered pixels [k0, k1): each from the values at its span's first
 // pixel centre (the planes there) and its distance along the span.
-void Interpolate(const GXSetupTriangle& t, const GXDrawState& st, const TriangleReads& r,
-                 Context& ch, int k0, int k1) {
+GX_VECTOR_CLONES void Interpolate(const GXSetupTriangle& t, const GXDrawState& st,
+                                  const TriangleReads& r, Context& ch, int k0, int k1) {
   if (k0 >= k1) return;
   const float* fx0 = ch.fx0;
   const float* fy = ch.fy;
