@@ -116,7 +116,7 @@ GX_VECTOR_CLONES void LevelsOfDetail(const GXTexBinding& b, const float* __restr
 // non-overlapping arguments, so that it compiles to plain vector code.
 
 // Each pixel's span start relative to the planes' origin (fx0, fy) and its distance along the span.
-[[gnu::always_inline]] inline void SpanPositions(int k0, int k1, const int* __restrict x, const int* __restrict y,
+void SpanPositions(int k0, int k1, const int* __restrict x, const int* __restrict y,
                    const int* __restrict left, float ox, float oy, float* __restrict fx0,
                    float* __restrict fy, float* __restrict dx) {
   ForGroups(k0, k1, [&](int k) {
@@ -128,7 +128,7 @@ GX_VECTOR_CLONES void LevelsOfDetail(const GXTexBinding& b, const float* __restr
 
 // A plane (a, b, c) at each pixel: its value at the span start, stepped along the span; times w
 // when w is given.
-[[gnu::always_inline]] inline void PlaneRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
+void PlaneRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
               const float* __restrict dx, float a, float b, float c, const float* __restrict w,
               float* __restrict out) {
   if (w != nullptr)
@@ -138,13 +138,13 @@ GX_VECTOR_CLONES void LevelsOfDetail(const GXTexBinding& b, const float* __restr
 }
 
 // 1 / plane (0 where the plane is 0).
-[[gnu::always_inline]] inline void ReciprocalRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
+void ReciprocalRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
                    const float* __restrict dx, float a, float b, float c, float* __restrict out) {
   ForGroups(k0, k1, [&](int k) { out[k] = Reciprocal((a * fx0[k] + b * fy[k] + c) + a * dx[k]); });
 }
 
 // A colour plane, times w when w is given, to 0..255.
-[[gnu::always_inline]] inline void ColorRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
+void ColorRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
               const float* __restrict dx, float a, float b, float c, const float* __restrict w,
               int16_t* __restrict out) {
   if (w != nullptr)
@@ -311,8 +311,8 @@ void ReadsOf(const GXSetupTriangle& t, const GXDrawState& st, TriangleReads& r) 
 
 // Attributes of the triangle's gathered pixels [k0, k1): each from the values at its span's first
 // pixel centre (the planes there) and its distance along the span.
-GX_VECTOR_CLONES void Interpolate(const GXSetupTriangle& t, const GXDrawState& st,
-                                  const TriangleReads& r, Context& ch, int k0, int k1) {
+void Interpolate(const GXSetupTriangle& t, const GXDrawState& st, const TriangleReads& r,
+                 Context& ch, int k0, int k1) {
   if (k0 >= k1) return;
   const float* fx0 = ch.fx0;
   const float* fy = ch.fy;

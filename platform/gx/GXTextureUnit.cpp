@@ -313,7 +313,7 @@ void GXTextureUnit::Sample(const GXTexBinding& b, float s, float t, int lod16, i
   out[3] = a;
 }
 
-GX_VECTOR_CLONES void GXTextureUnit::SampleMany(const GXTexBinding& b, int n, const float* s, const float* t,
+void GXTextureUnit::SampleMany(const GXTexBinding& b, int n, const float* s, const float* t,
                                const int* lod16, int16_t* r, int16_t* g, int16_t* bl, int16_t* a) {
   if (!b.tex) {
     for (int i = 0; i < n; ++i) r[i] = g[i] = bl[i] = a[i] = 0;
