@@ -561,10 +561,15 @@ int main(int argc, char** argv) {
   const std::map<std::string, double>& figures = Figures();
   if (!figures.empty()) std::printf("\nFigures and their goals:\n");
   for (const auto& [name, value] : figures) {
-    if (name.rfind("copy/", 0) == 0) {
-      std::printf("  display copy 640 x 480, deflicker filter, gamma %s, one thread: %.3f ms of processor time "
-                  "(goal: at most 0.5 ms) %s\n",
-                  name == "copy/10" ? "1.0" : "2.2", value, value <= 0.5 ? "met" : "NOT MET");
+    if (name == "copy/10") {
+      // The copy as the engine sets it up for the interlaced modes.
+      std::printf("  display copy 640 x 480, deflicker filter, gamma 1.0, one thread: %.3f ms of "
+                  "processor time (goal: at most 0.5 ms) %s\n",
+                  value, value <= 0.5 ? "met" : "NOT MET");
+    } else if (name == "copy/22") {
+      std::printf("  display copy 640 x 480, deflicker filter, gamma 2.2, one thread: %.3f ms of "
+                  "processor time (beside it: the engine copies with gamma 1.0)\n",
+                  value);
     } else if (name.rfind("ratio/", 0) == 0) {
       const int threads = name[6] - '0';
       const bool frontToBack = name[8] == '1';
