@@ -3,15 +3,27 @@
 // stages (rasterised colour, texture, konst tint), two hardware lights (one directional, one
 // point), depth-tested overdraw of about 3, then the display copy to the XFB. Reports ms per frame,
 // pixels per second and the overdraw.
+//
+// Beside it: the display copy alone (with the deflicker filter of the interlaced modes and a gamma),
+// and the same room drawn by Mesa's llvmpipe (GLRoom.h) side by side with the software GPU, frame
+// for frame, their ratio printed. At the end the figures are printed beside their goals.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
 #include <vector>
 
+#include "bench/gx/GLRoom.h"
 #include "platform/gx/GXHost.h"
+#include "platform/gx/GXPngWriter.h"
 #include "platform/gx/gd.h"
 #include "platform/gx/gx.h"
 #include "platform/mtx/mtx.h"
@@ -102,13 +114,15 @@ void BuildList(Mesh& m) {
 struct Room {
   std::vector<Mesh> meshes;
   std::vector<std::vector<uint8_t>> images;
+  std::vector<std::vector<std::vector<uint16_t>>> levels;  // the same images as RGB565 words
   GXTexObj textures[4];
   std::vector<uint8_t> xfb;
   size_t triangles = 0;
 };
 
-// A mipmapped 128 x 128 RGB565 texture of a pattern per material.
-std::vector<uint8_t> MaterialImage(int material) {
+// A mipmapped 128 x 128 RGB565 texture of a pattern per material; levels gets each level's texels
+// as RGB565 words.
+std::vector<uint8_t> MaterialImage(int material, std::vector<std::vector<uint16_t>>& levels) {
   std::vector<uint8_t> all;
   for (int size = 128; size >= 1; size /= 2) {
     std::vector<uint8_t> px(size_t(size) * size_t(size) * 4), enc;
@@ -127,6 +141,10 @@ std::vector<uint8_t> MaterialImage(int material) {
       }
     GXTexEncode(GX_TF_RGB565, px.data(), size, size, enc);
     all.insert(all.end(), enc.begin(), enc.end());
+    std::vector<uint16_t> words(size_t(size) * size_t(size));
+    for (size_t i = 0; i < words.size(); ++i)
+      words[i] = uint16_t(((px[i * 4] >> 3) << 11) | ((px[i * 4 + 1] >> 2) << 5) | (px[i * 4 + 2] >> 3));
+    levels.push_back(std::move(words));
   }
   return all;
 }
@@ -171,7 +189,8 @@ Room* BuildRoom() {
     room.triangles += m.idx.size() / 3;
   }
   for (int i = 0; i < 4; ++i) {
-    room.images.push_back(MaterialImage(i));
+    room.levels.emplace_back();
+    room.images.push_back(MaterialImage(i, room.levels.back()));
     GXInitTexObj(&room.textures[i], room.images.back().data(), 128, 128, GX_TF_RGB565, GX_REPEAT,
                  GX_REPEAT, GX_TRUE);
     GXInitTexObjLOD(&room.textures[i], GX_LIN_MIP_LIN, GX_LINEAR, 0, 7, 0, GX_FALSE, GX_FALSE,
@@ -251,10 +270,9 @@ void SetupFrame(Room& room, Mtx view) {
   GXSetDispCopyDst(kW, kH);
 }
 
-void RenderFrame(Room& room, bool frontToBack) {
-  Mtx view;
+// Eye at (0, 3, 9) looking down -z, slightly down.
+void ViewMatrix(Mtx view) {
   PSMTXIdentity(view);
-  // Eye at (0, 3, 9) looking down -z, slightly down.
   Mtx rot;
   PSMTXIdentity(rot);
   float a = 0.12f;
@@ -264,25 +282,39 @@ void RenderFrame(Room& room, bool frontToBack) {
   rot[2][2] = std::cos(a);
   PSMTXTransApply(view, view, 0.0f, -3.0f, -9.0f);
   PSMTXConcat(rot, view, view);
+}
+
+// Back to front: the shell, then furniture from the far rows (every layer is shaded). Front to
+// back: the near furniture first and the shell last, as an engine orders opaque geometry (hidden
+// pixels fail the early depth test).
+std::vector<int> DrawOrder(const Room& room, bool frontToBack) {
+  std::vector<int> order;
+  for (size_t i = 0; i < room.meshes.size(); ++i) order.push_back(int(i));
+  if (frontToBack) std::reverse(order.begin(), order.end());
+  return order;
+}
+
+void ModelView(const Room& room, const Mesh& m, const Mtx view, Mtx mv) {
+  Mtx model;
+  PSMTXIdentity(model);
+  model[0][0] = model[2][2] = m.scale * 0.85f;
+  model[1][1] = m.scale * 3.6f;
+  if (&m == &room.meshes[0]) model[0][0] = model[1][1] = model[2][2] = 1.0f;
+  model[0][3] = m.x;
+  model[1][3] = m.y;
+  model[2][3] = m.z;
+  PSMTXConcat(view, model, mv);
+}
+
+void RenderFrame(Room& room, bool frontToBack) {
+  Mtx view;
+  ViewMatrix(view);
   SetupFrame(room, view);
   int material = -1;
-  // Back to front: the shell, then furniture from the far rows (every layer is shaded). Front to
-  // back: the near furniture first and the shell last, as an engine orders opaque geometry (hidden
-  // pixels fail the early depth test).
-  std::vector<Mesh*> order;
-  for (Mesh& m : room.meshes) order.push_back(&m);
-  if (frontToBack) std::reverse(order.begin(), order.end());
-  for (Mesh* mp : order) {
-    Mesh& m = *mp;
-    Mtx model, mv;
-    PSMTXIdentity(model);
-    model[0][0] = model[2][2] = m.scale * 0.85f;
-    model[1][1] = m.scale * 3.6f;
-    if (&m == &room.meshes[0]) model[0][0] = model[1][1] = model[2][2] = 1.0f;
-    model[0][3] = m.x;
-    model[1][3] = m.y;
-    model[2][3] = m.z;
-    PSMTXConcat(view, model, mv);
+  for (int i : DrawOrder(room, frontToBack)) {
+    Mesh& m = room.meshes[size_t(i)];
+    Mtx mv;
+    ModelView(room, m, view, mv);
     GXLoadPosMtxImm(mv, GX_PNMTX0);
     Mtx nrm;
     PSMTXInvXpose(mv, nrm);
@@ -299,6 +331,24 @@ void RenderFrame(Room& room, bool frontToBack) {
   }
   GXCopyDisp(room.xfb.data(), GX_TRUE);
   GXDrawDone();
+}
+
+double ThreadSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double ProcessSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The figures printed beside their goals at the end, by name (the last run of each benchmark).
+std::map<std::string, double>& Figures() {
+  static std::map<std::string, double> figures;
+  return figures;
 }
 
 void BM_FurnishedRoom(benchmark::State& state) {
@@ -333,6 +383,201 @@ BENCHMARK(BM_FurnishedRoom)
     ->MeasureProcessCPUTime()  // CPU time of every drawing thread, not of the caller alone
     ->UseRealTime();
 
+// The display copy of a drawn 640 x 480 frame on one thread (its processor time), as the engine sets it up for the
+// interlaced modes: the deflicker filter (8, 8, 10, 12, 10, 8, 8), then gamma 1.0 (the engine's)
+// or 2.2.
+void BM_DisplayCopy(benchmark::State& state) {
+  Room& room = *BuildRoom();
+  GXHostReset();
+  GXHostSetRenderThreads(1);
+  RenderFrame(room, true);
+  // Draw the room again without clearing afterwards, so that the EFB keeps a varied picture.
+  Mtx view;
+  ViewMatrix(view);
+  SetupFrame(room, view);
+  RenderFrame(room, true);
+  const GXGamma gamma = state.range(0) == 22 ? GX_GM_2_2 : GX_GM_1_0;
+  GXSetCopyFilter(GX_FALSE, GXNtsc480IntDf.sample_pattern, GX_TRUE, GXNtsc480IntDf.vfilter);
+  GXSetDispCopySrc(0, 0, kW, kH);
+  GXSetDispCopyDst(kW, kH);
+  GXSetDispCopyYScale(1.0f);
+  GXSetDispCopyGamma(gamma);
+  // The pixels to copy: one more frame, kept (no clear).
+  GXCopyDisp(room.xfb.data(), GX_FALSE);
+  // The figure is the copying thread's processor time, which other work on the machine does not
+  // inflate as it does the wall-clock time.
+  double seconds = 0;
+  for (auto _ : state) {
+    const double t0 = ThreadSeconds();
+    GXCopyDisp(room.xfb.data(), GX_FALSE);
+    GXDrawDone();
+    benchmark::ClobberMemory();
+    const double s = ThreadSeconds() - t0;
+    seconds += s;
+    state.SetIterationTime(s);
+  }
+  if (state.iterations())
+    Figures()[gamma == GX_GM_1_0 ? "copy/10" : "copy/22"] =
+        seconds / double(state.iterations()) * 1e3;
+  GXSetDispCopyGamma(GX_GM_1_0);
+  GXSetCopyFilter(GX_FALSE, GXNtsc480IntDf.sample_pattern, GX_FALSE, GXNtsc480IntDf.vfilter);
+}
+BENCHMARK(BM_DisplayCopy)
+    ->ArgName("gamma")
+    ->Arg(10)
+    ->Arg(22)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// The room on the software GPU and on llvmpipe with the same number of threads, frame for frame
+// (each iteration draws one frame on each, timed apart), so that both see the same load on the
+// machine. The time reported is the software GPU's; llvmpipe's and the ratio are counters.
+void BM_RoomAgainstLlvmpipe(benchmark::State& state) {
+  Room& room = *BuildRoom();
+  const int threads = int(state.range(0));
+  const bool frontToBack = state.range(1) != 0;
+  static GLRoom gl;
+  static int glThreads = -1;
+  if (glThreads != threads) {
+    std::string why;
+    if (!gl.Open(kW, kH, threads, &why)) {
+      glThreads = -1;
+      state.SkipWithError(("llvmpipe comparison skipped: " + why).c_str());
+      return;
+    }
+    glThreads = threads;
+    for (const auto& levels : room.levels) gl.AddTexture(levels, 128);
+    for (const Mesh& m : room.meshes)
+      gl.AddMesh(GLRoomMesh{m.pos.data(), m.nrm.data(), m.tex.data(), int(m.pos.size() / 3),
+                            m.idx.data(), int(m.idx.size()), m.material});
+  }
+  // The frame's parameters as SetupFrame gives them to the software GPU.
+  Mtx view;
+  ViewMatrix(view);
+  GLRoomFrame f{};
+  const float n = 0.5f, far = 100.0f, cot = 1.0f / std::tan(30.0f * 3.14159265f / 180.0f);
+  f.proj[0][0] = cot / (float(kW) / float(kH));
+  f.proj[1][1] = cot;
+  f.proj[2][2] = (far + n) / (n - far);
+  f.proj[2][3] = 2.0f * far * n / (n - far);
+  f.proj[3][2] = -1.0f;
+  const float ambient[3] = {50, 50, 60}, konst[3] = {255, 240, 220}, fog[3] = {0x99, 0xBC, 0xD3};
+  for (int c = 0; c < 3; ++c) {
+    f.ambient[c] = ambient[c] / 255.0f;
+    f.konst[c] = konst[c] / 255.0f;
+    f.fogColor[c] = fog[c] / 255.0f;
+  }
+  f.fogStart = 5.0f;
+  f.fogEnd = 40.0f;
+  Vec d = {-0.4f, -1.0f, -0.3f}, dv;
+  PSMTXMultVecSR(view, &d, &dv);
+  f.lights[0] = GLRoomLight{{-dv.x * 1e6f, -dv.y * 1e6f, -dv.z * 1e6f},
+                            {200 / 255.0f, 190 / 255.0f, 170 / 255.0f},
+                            {1, 0, 0}};
+  Vec lp = {2.0f, 4.5f, -2.0f}, lv;
+  PSMTXMultVec(view, &lp, &lv);
+  f.lights[1] = GLRoomLight{{lv.x, lv.y, lv.z}, {1.0f, 220 / 255.0f, 160 / 255.0f}, {1, 0, 1 / 36.0f}};
+  const std::vector<int> order = DrawOrder(room, frontToBack);
+  std::vector<float> mvs(order.size() * 12);
+  for (size_t i = 0; i < order.size(); ++i)
+    ModelView(room, room.meshes[size_t(order[i])], view,
+              reinterpret_cast<float(*)[4]>(&mvs[i * 12]));
+  const auto* modelViews = reinterpret_cast<const float(*)[3][4]>(mvs.data());
+
+  GXHostReset();
+  GXHostSetRenderThreads(threads < 1 ? 1 : threads);
+  RenderFrame(room, frontToBack);  // warm both
+  gl.Draw(f, order.data(), modelViews, int(order.size()));
+  // Wall-clock time of each frame, and the processor time of all the process's threads during it
+  // (the work done, which a busy machine inflates less).
+  using Clock = std::chrono::steady_clock;
+  double gxSeconds = 0, glSeconds = 0, gxCpu = 0, glCpu = 0;
+  for (auto _ : state) {
+    const double c0 = ProcessSeconds();
+    const auto t0 = Clock::now();
+    RenderFrame(room, frontToBack);
+    const auto t1 = Clock::now();
+    const double c1 = ProcessSeconds();
+    gl.Draw(f, order.data(), modelViews, int(order.size()));
+    const auto t2 = Clock::now();
+    const double c2 = ProcessSeconds();
+    const double gx = std::chrono::duration<double>(t1 - t0).count();
+    gxSeconds += gx;
+    glSeconds += std::chrono::duration<double>(t2 - t1).count();
+    gxCpu += c1 - c0;
+    glCpu += c2 - c1;
+    state.SetIterationTime(gx);
+  }
+  const double frames = double(state.iterations());
+  const double ratio = glSeconds > 0 ? gxSeconds / glSeconds : 0.0;
+  const double cpuRatio = glCpu > 0 ? gxCpu / glCpu : 0.0;
+  state.counters["llvmpipe_ms"] = frames ? glSeconds / frames * 1e3 : 0.0;
+  state.counters["ratio"] = ratio;
+  state.counters["cpu_ratio"] = cpuRatio;
+  const std::string key = std::to_string(threads) + "/" + std::to_string(frontToBack);
+  Figures()["ratio/" + key] = ratio;
+  Figures()["work/" + key] = cpuRatio;
+  state.SetLabel(gl.Renderer());
+  GXHostSetRenderThreads(1);
+  // TUKS_GL_BENCH_PNG=path writes llvmpipe's last frame, to compare with the software GPU's.
+  if (const char* path = std::getenv("TUKS_GL_BENCH_PNG")) {
+    const std::vector<uint8_t>& px = gl.Pixels();
+    std::vector<uint8_t> rgb(size_t(kW) * kH * 3);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        for (int c = 0; c < 3; ++c)
+          rgb[(size_t(y) * kW + size_t(x)) * 3 + size_t(c)] =
+              px[(size_t(kH - 1 - y) * kW + size_t(x)) * 4 + size_t(c)];
+    GXPngWriteRgb(path, rgb.data(), kW, kH);
+  }
+}
+// Arguments: threads of each (llvmpipe's LP_NUM_THREADS), then 0 back to front or 1 front to back.
+BENCHMARK(BM_RoomAgainstLlvmpipe)
+    ->ArgNames({"threads", "front_to_back"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseManualTime();
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // llvmpipe allocates and frees large blocks every frame; with glibc's default thresholds they
+  // come from fresh mappings each time and the frame is spent in page faults. Its users raise the
+  // thresholds (GLIBC_TUNABLES=glibc.malloc.mmap_threshold=...:glibc.malloc.trim_threshold=...);
+  // the same here, unless the environment already tunes them.
+  if (std::getenv("GLIBC_TUNABLES") == nullptr) {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The figures beside their goals.
+  const std::map<std::string, double>& figures = Figures();
+  if (!figures.empty()) std::printf("\nFigures and their goals:\n");
+  for (const auto& [name, value] : figures) {
+    if (name == "copy/10") {
+      // The copy as the engine sets it up for the interlaced modes.
+      std::printf("  display copy 640 x 480, deflicker filter, gamma 1.0, one thread: %.3f ms of "
+                  "processor time (goal: at most 0.5 ms) %s\n",
+                  value, value <= 0.5 ? "met" : "NOT MET");
+    } else if (name == "copy/22") {
+      std::printf("  display copy 640 x 480, deflicker filter, gamma 2.2, one thread: %.3f ms of "
+                  "processor time (beside it: the engine copies with gamma 1.0)\n",
+                  value);
+    } else if (name.rfind("ratio/", 0) == 0) {
+      const int threads = name[6] - '0';
+      const bool frontToBack = name[8] == '1';
+      std::printf("  software GPU / llvmpipe, %d thread%s, %s: %.3f of the time (goal: at most "
+                  "1.0) %s; %.3f of the processor time\n",
+                  threads, threads == 1 ? "" : "s", frontToBack ? "front to back" : "back to front",
+                  value, value <= 1.0 ? "met" : "NOT MET", figures.at("work/" + name.substr(6)));
+    }
+  }
+  return 0;
+}

@@ -1,5 +1,6 @@
 #include "platform/gx/GXCopyUnit.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -25,7 +26,7 @@ float Exp2Poly(float x) {
   return std::ldexp(p, int(fl));
 }
 
-uint8_t Gamma(int v, int gamma) {
+uint8_t GammaOf(int v, int gamma) {
   if (gamma == GX_GM_1_0 || v <= 0 || v >= 255) return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
   float g = gamma == GX_GM_1_7 ? 1.7f : 2.2f;
   float x = float(v) / 255.0f;
@@ -171,6 +172,8 @@ bool GXCopyUnit::CopyTex(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool cl
   return true;
 }
 
+int GXCopyUnit::Gamma(int v, int gamma) { return GammaOf(v, gamma); }
+
 void GXCopyUnit::RgbToYcbcr(int r, int g, int b, int* y, int* cb, int* cr) {
   *y = ((66 * r + 129 * g + 25 * b + 128) >> 8) + 16;
   *cb = ((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128;
@@ -204,51 +207,145 @@ void GXCopyUnit::CopyDisp(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool c
   if (clear) pe.Clear(m_dispX, m_dispY, m_dispW, m_dispH, m_clear, m_clearZ, pixelFmt);
 }
 
+namespace {
+
+// The rows below read an EFB colour (r | g << 8 | b << 16 | a << 24) as its bytes r, g, b, a and
+// write the XFB's bytes as 16-bit words.
+static_assert(std::endian::native == std::endian::little);
+
+// The display copy works on a line in segments of this many pixels (even), in rows on the stack.
+constexpr int kCopySegment = 128;
+
+// The vertical filter over a segment's bytes (four a pixel): (above w0 + centre w1 + below w2 + 32)
+// / 64, at most 255. With weights that add up to 128 at most the sums fit in signed 16 bits, which
+// the compiler turns into vector code eight lanes wide.
+template <typename Sum>
+[[gnu::always_inline]] inline void FilterBytes(const uint8_t* __restrict above, const uint8_t* __restrict centre,
+                 const uint8_t* __restrict below, int n, int w0, int w1, int w2,
+                 uint8_t* __restrict out) {
+  const Sum a = Sum(w0), c = Sum(w1), b = Sum(w2);
+  for (int i = 0; i < n; ++i) {
+    const Sum v = Sum(Sum(above[i] * a + centre[i] * c + below[i] * b + Sum(32)) >> 6);
+    out[i] = uint8_t(v > Sum(255) ? Sum(255) : v);
+  }
+}
+
+// Y'CbCr 4:2:2 of a segment of n (even) pixels packed r | g << 8 | b << 16 (alpha ignored), each
+// channel first looked up in gamma (null: gamma 1.0; a table of ints, which vector code gathers). The same sums as RgbToYcbcr, in 16 bits
+// (Y: at most 56228; Cb, Cr: within +-28688), and the same chroma averages of each pair; the
+// pairs' first and second pixels go in rows of their own, so that every step is a plain loop.
+[[gnu::always_inline]] inline void YcbcrSegment(const uint32_t* __restrict px, int n,
+                                                const int* gamma, uint8_t* __restrict out) {
+  constexpr int kPairs = kCopySegment / 2;
+  const int pairs = n / 2;
+  uint16_t r[2][kPairs], g[2][kPairs], b[2][kPairs];
+  if (gamma == nullptr) {
+    for (int p = 0; p < pairs; ++p)
+      for (int k = 0; k < 2; ++k) {
+        const uint32_t c = px[2 * p + k];
+        r[k][p] = uint16_t(c & 255);
+        g[k][p] = uint16_t((c >> 8) & 255);
+        b[k][p] = uint16_t((c >> 16) & 255);
+      }
+  } else {
+    for (int p = 0; p < pairs; ++p)
+      for (int k = 0; k < 2; ++k) {
+        const uint32_t c = px[2 * p + k];
+        r[k][p] = uint16_t(gamma[c & 255]);
+        g[k][p] = uint16_t(gamma[(c >> 8) & 255]);
+        b[k][p] = uint16_t(gamma[(c >> 16) & 255]);
+      }
+  }
+  uint16_t y[2][kPairs], cb[2][kPairs], cr[2][kPairs];
+  for (int k = 0; k < 2; ++k)
+    for (int p = 0; p < pairs; ++p) {
+      const uint16_t rr = r[k][p], gg = g[k][p], bb = b[k][p];
+      y[k][p] = uint16_t(uint16_t(uint16_t(66 * rr + 129 * gg + 25 * bb + 128) >> 8) + 16);
+      cb[k][p] = uint16_t(int16_t(int16_t(-38 * rr - 74 * gg + 112 * bb + 128) >> 8) + 128);
+      cr[k][p] = uint16_t(int16_t(int16_t(112 * rr - 94 * gg - 18 * bb + 128) >> 8) + 128);
+    }
+  // Bytes Y0 Cb Y1 Cr.
+  uint16_t words[kCopySegment];
+  for (int p = 0; p < pairs; ++p) {
+    words[2 * p] = uint16_t(y[0][p] | (uint16_t(cb[0][p] + cb[1][p] + 1) >> 1) << 8);
+    words[2 * p + 1] = uint16_t(y[1][p] | (uint16_t(cr[0][p] + cr[1][p] + 1) >> 1) << 8);
+  }
+  std::memcpy(out, words, size_t(pairs) * 4);
+}
+
+// One segment of a line: the vertical filter of the rows above, at and below (unless the filter
+// passes the centre row through), gamma and the conversion. Integer arithmetic only, so the same
+// bytes come out of every instruction set; where the processor has AVX2 the loops run twice as
+// wide.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+[[gnu::target_clones("avx2", "default")]]
+#endif
+void ConvertSegment(const uint32_t* above, const uint32_t* centre, const uint32_t* below, int n,
+                    const int weights[3], bool unfiltered, const int* gamma, uint8_t* out) {
+  const uint32_t* px = centre;
+  uint32_t filtered[kCopySegment];
+  if (!unfiltered) {
+    const auto* a = reinterpret_cast<const uint8_t*>(above);
+    const auto* c = reinterpret_cast<const uint8_t*>(centre);
+    const auto* b = reinterpret_cast<const uint8_t*>(below);
+    auto* f = reinterpret_cast<uint8_t*>(filtered);
+    // The filter's sums fit in signed 16 bits while the weights add up to 128 at most.
+    if (weights[0] + weights[1] + weights[2] <= 128)
+      FilterBytes<int16_t>(a, c, b, n * 4, weights[0], weights[1], weights[2], f);
+    else
+      FilterBytes<int32_t>(a, c, b, n * 4, weights[0], weights[1], weights[2], f);
+    px = filtered;
+  }
+  YcbcrSegment(px, n, gamma, out);
+}
+
+}  // namespace
+
 void GXCopyUnit::CopyDispLines(const GXPixelEngine& pe, uint8_t* dest, int band, int bands) const {
   // Bands of 8 output lines, interleaved.
   auto mine = [&](uint32_t j) { return bands <= 1 || int(j / 8) % bands == band; };
   uint32_t lines = uint32_t((uint32_t(m_dispH - 1) * 256u) / m_yScaleStep + 1u);
   int width = m_dispW & ~1;
   size_t stride = size_t(m_xfbW > 0 ? m_xfbW : m_dispW) * 2;
-  uint8_t table[256];
-  for (int i = 0; i < 256; ++i) table[i] = Gamma(i, m_gamma);
-  int bottom = m_dispY + m_dispH;
-  const bool plain = m_weights[0] == 0 && m_weights[2] == 0 && m_weights[1] == 64 && m_dispX >= 0 &&
-                     m_dispX + width <= GXPixelEngine::kWidth && m_dispY >= 0 &&
-                     bottom <= GXPixelEngine::kHeight;
-  for (uint32_t j = 0; plain && j < lines; ++j) {
+  int table[256];
+  for (int i = 0; i < 256; ++i) table[i] = GammaOf(i, m_gamma);
+  const int* gamma = m_gamma == GX_GM_1_0 ? nullptr : table;
+  const int top = m_dispY, bottom = m_dispY + m_dispH;
+  const bool unfiltered = m_weights[0] == 0 && m_weights[2] == 0 && m_weights[1] == 64;
+  // A source row clamped as the filter clamps it: to the copied rectangle, then to the EFB.
+  auto row = [&](int yy) {
+    if (yy < top) yy = top;
+    if (yy >= bottom) yy = bottom - 1;
+    if (yy < 0) yy = 0;
+    if (yy >= GXPixelEngine::kHeight) yy = GXPixelEngine::kHeight - 1;
+    return pe.Row(yy);
+  };
+  uint32_t clamped[3][kCopySegment];
+  for (uint32_t j = 0; j < lines; ++j) {
     if (!mine(j)) continue;
-    // Unfiltered source inside the EFB: read the row directly.
-    int sy = m_dispY + int((j * m_yScaleStep) >> 8);
-    uint8_t* row = dest + j * stride;
-    for (int x = 0; x < width; x += 2) {
-      uint32_t c0 = pe.ColorAt(m_dispX + x, sy), c1 = pe.ColorAt(m_dispX + x + 1, sy);
-      int y0, cb0, cr0, y1, cb1, cr1;
-      RgbToYcbcr(table[c0 & 255], table[(c0 >> 8) & 255], table[(c0 >> 16) & 255], &y0, &cb0, &cr0);
-      RgbToYcbcr(table[c1 & 255], table[(c1 >> 8) & 255], table[(c1 >> 16) & 255], &y1, &cb1, &cr1);
-      uint8_t* q = row + size_t(x) * 2;
-      q[0] = uint8_t(y0);
-      q[1] = uint8_t((cb0 + cb1 + 1) >> 1);
-      q[2] = uint8_t(y1);
-      q[3] = uint8_t((cr0 + cr1 + 1) >> 1);
-    }
-  }
-  for (uint32_t j = 0; !plain && j < lines; ++j) {
-    if (!mine(j)) continue;
-    int sy = m_dispY + int((j * m_yScaleStep) >> 8);
-    uint8_t* row = dest + j * stride;
-    for (int x = 0; x < width; x += 2) {
-      int p0[4], p1[4];
-      FilteredPixel(pe, m_dispX + x, sy, m_dispY, bottom, p0);
-      FilteredPixel(pe, m_dispX + x + 1, sy, m_dispY, bottom, p1);
-      int y0, cb0, cr0, y1, cb1, cr1;
-      RgbToYcbcr(table[p0[0]], table[p0[1]], table[p0[2]], &y0, &cb0, &cr0);
-      RgbToYcbcr(table[p1[0]], table[p1[1]], table[p1[2]], &y1, &cb1, &cr1);
-      uint8_t* q = row + size_t(x) * 2;
-      q[0] = uint8_t(y0);
-      q[1] = uint8_t((cb0 + cb1 + 1) >> 1);
-      q[2] = uint8_t(y1);
-      q[3] = uint8_t((cr0 + cr1 + 1) >> 1);
+    const int sy = m_dispY + int((j * m_yScaleStep) >> 8);
+    const uint32_t* rows[3] = {row(sy - 1), row(sy), row(sy + 1)};
+    uint8_t* out = dest + j * stride;
+    for (int x0 = 0; x0 < width; x0 += kCopySegment) {
+      const int n = width - x0 < kCopySegment ? width - x0 : kCopySegment;
+      const int sx = m_dispX + x0;
+      // The segment's source pixels, columns clamped to the EFB where it reaches outside.
+      const uint32_t* src[3];
+      const bool inside = sx >= 0 && sx + n <= GXPixelEngine::kWidth;
+      for (int k = 0; k < 3; ++k) {
+        if (inside) {
+          src[k] = rows[k] + sx;
+          continue;
+        }
+        for (int x = 0; x < n; ++x) {
+          const int xx = sx + x < 0 ? 0 : sx + x >= GXPixelEngine::kWidth ? GXPixelEngine::kWidth - 1
+                                                                          : sx + x;
+          clamped[k][x] = rows[k][xx];
+        }
+        src[k] = clamped[k];
+      }
+      ConvertSegment(src[0], src[1], src[2], n, m_weights, unfiltered, gamma,
+                     out + size_t(x0) * 2);
     }
   }
 }

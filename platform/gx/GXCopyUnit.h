@@ -49,11 +49,15 @@ class GXCopyUnit {
   void CopyDisp(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool clear,
                 BandRunner run = nullptr, void* runnerCtx = nullptr);
 
+  // A channel value (0..255) after the display copy's gamma (GXGamma).
+  static int Gamma(int v, int gamma);
   // Studio-range conversions used by the display copy and by the host's PNG output.
   static void RgbToYcbcr(int r, int g, int b, int* y, int* cb, int* cr);
   static void YcbcrToRgb(int y, int cb, int cr, uint8_t rgb[3]);
 
  private:
+  // The lines of one band: each in segments of a row, through the vertical filter, gamma and the
+  // conversion as loops over the whole segment.
   void CopyDispLines(const GXPixelEngine& pe, uint8_t* dest, int band, int bands) const;
   // Source pixel of the EFB after the vertical filter (rows clamped to [top, bottom)).
   void FilteredPixel(const GXPixelEngine& pe, int x, int y, int top, int bottom, int out[4]) const;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/gx/GXPixelEngine.h"
@@ -89,6 +91,116 @@ TEST(GXCopyUnit, DisplayCopyScalesFiltersAndAppliesGamma) {
   // RGB565 holds grey 128 as (132, 130, 132); 255 x (132/255)^(1/2.2) = 189.
   GXCopyUnit::RgbToYcbcr(189, 188, 189, &y, &cb, &cr);
   EXPECT_NEAR(xfb[0], y, 1);
+}
+
+// The display copy pixel by pixel, in the plainest form: each source pixel after the vertical
+// filter (rows clamped to the copied rectangle, then to the EFB; columns to the EFB), gamma, the
+// studio-range conversion, and the chroma of each pair averaged.
+struct PlainDisplayCopy {
+  int x, y, w, h, xfbWidth;
+  uint8_t vfilter[7];
+  int gamma;
+  float yScale;
+
+  std::vector<uint8_t> Run(const GXPixelEngine& pe, uint32_t* linesOut) const {
+    const int weights[3] = {vfilter[0] + vfilter[1], vfilter[2] + vfilter[3] + vfilter[4],
+                            vfilter[5] + vfilter[6]};
+    GXCopyUnit unit;  // the number of lines and the step as SetYScale works them out
+    unit.SetDispSrc(x, y, w, h);
+    const uint32_t lines = unit.SetYScale(yScale);
+    float stepF = 256.0f / yScale;
+    const uint32_t step = uint32_t(stepF < 1.0f ? 1.0f : stepF);
+    std::vector<uint8_t> xfb(size_t(xfbWidth) * 2 * lines, 0);
+    auto at = [&](int px, int py) {
+      py = py < y ? y : py >= y + h ? y + h - 1 : py;
+      py = py < 0 ? 0 : py >= GXPixelEngine::kHeight ? GXPixelEngine::kHeight - 1 : py;
+      px = px < 0 ? 0 : px >= GXPixelEngine::kWidth ? GXPixelEngine::kWidth - 1 : px;
+      return pe.ColorAt(px, py);
+    };
+    for (uint32_t j = 0; j < lines; ++j) {
+      const int sy = y + int((j * step) >> 8);
+      for (int px = 0; px < (w & ~1); px += 2) {
+        int ycc[2][3];
+        for (int k = 0; k < 2; ++k) {
+          int rgb[3];
+          for (int c = 0; c < 3; ++c) {
+            const int above = int((at(x + px + k, sy - 1) >> (8 * c)) & 255);
+            const int centre = int((at(x + px + k, sy) >> (8 * c)) & 255);
+            const int below = int((at(x + px + k, sy + 1) >> (8 * c)) & 255);
+            const int v = (above * weights[0] + centre * weights[1] + below * weights[2] + 32) >> 6;
+            rgb[c] = GXCopyUnit::Gamma(v > 255 ? 255 : v, gamma);
+          }
+          GXCopyUnit::RgbToYcbcr(rgb[0], rgb[1], rgb[2], &ycc[k][0], &ycc[k][1], &ycc[k][2]);
+        }
+        uint8_t* q = &xfb[size_t(j) * size_t(xfbWidth) * 2 + size_t(px) * 2];
+        q[0] = uint8_t(ycc[0][0]);
+        q[1] = uint8_t((ycc[0][1] + ycc[1][1] + 1) >> 1);
+        q[2] = uint8_t(ycc[1][0]);
+        q[3] = uint8_t((ycc[0][2] + ycc[1][2] + 1) >> 1);
+      }
+    }
+    *linesOut = lines;
+    return xfb;
+  }
+};
+
+TEST(GXCopyUnit, DisplayCopyGivesThePixelByPixelBytesForEveryFilterGammaAndRectangle) {
+  // A varied EFB: every channel value turns up, next to very different neighbours.
+  GXPixelEngine pe;
+  uint32_t seed = 12345;
+  for (int y = 0; y < GXPixelEngine::kHeight; ++y)
+    for (int x = 0; x < GXPixelEngine::kWidth; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const uint8_t c[4] = {uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), 255};
+      pe.Clear(x, y, 1, 1, c, 0, (x + y) % 7 == 0 ? GX_PF_RGB565_Z16 : GX_PF_RGBA6_Z24);
+    }
+  const uint8_t none[7] = {0, 0, 21, 22, 21, 0, 0};
+  const uint8_t deflicker[7] = {8, 8, 10, 12, 10, 8, 8};
+  const uint8_t heavy[7] = {63, 63, 20, 63, 20, 0, 40};  // sums past 128 and past 255 a channel
+  const uint8_t* filters[] = {none, deflicker, heavy};
+  struct Rect {
+    int x, y, w, h, xfbWidth;
+    float yScale;
+  } rects[] = {
+      {0, 0, 640, 480, 640, 1.0f},    // a whole frame from the EFB's first row
+      {0, 48, 640, 480, 640, 1.0f},   // down to the EFB's last row
+      {6, 3, 200, 37, 208, 1.0f},     // a segment and a part, an odd number of rows
+      {500, 500, 300, 40, 300, 1.0f}, // past the EFB's right and bottom edges
+      {-4, 10, 33, 12, 40, 1.0f},     // left of the EFB, an odd width
+      {0, 0, 640, 528, 640, 0.5f},    // every second line
+      {16, 20, 128, 64, 128, 1.7f},   // lines repeated
+  };
+  for (const uint8_t* vf : filters)
+    for (int gamma : {int(GX_GM_1_0), int(GX_GM_1_7), int(GX_GM_2_2)})
+      for (const Rect& r : rects) {
+        PlainDisplayCopy plain{r.x, r.y, r.w, r.h, r.xfbWidth, {}, gamma, r.yScale};
+        std::copy(vf, vf + 7, plain.vfilter);
+        uint32_t lines = 0;
+        const std::vector<uint8_t> want = plain.Run(pe, &lines);
+        GXCopyUnit copy;
+        const uint8_t pattern[12][2] = {};
+        copy.SetFilter(false, pattern, true, vf);
+        copy.SetGamma(gamma);
+        copy.SetDispSrc(r.x, r.y, r.w, r.h);
+        copy.SetDispDst(r.xfbWidth, int(lines));
+        ASSERT_EQ(copy.SetYScale(r.yScale), lines);
+        // On one thread, and in three bands as the drawing threads share the lines out.
+        for (int bands : {1, 3}) {
+          std::vector<uint8_t> xfb(want.size(), 0);
+          auto inOrder = [](void* n, void (*job)(void*, int, int), void* ctx) {
+            const int count = *static_cast<int*>(n);
+            for (int b = count - 1; b >= 0; --b) job(ctx, b, count);
+          };
+          copy.CopyDisp(pe, GX_PF_RGBA6_Z24, xfb.data(), false, inOrder, &bands);
+          size_t first = 0;
+          while (first < xfb.size() && xfb[first] == want[first]) ++first;
+          ASSERT_EQ(first, xfb.size())
+              << "filter " << int(vf[0]) << ", gamma " << gamma << ", rectangle " << r.x << ","
+              << r.y << " " << r.w << "x" << r.h << " scale " << r.yScale << ", " << bands
+              << " bands: first difference at line " << first / (size_t(r.xfbWidth) * 2)
+              << " byte " << first % (size_t(r.xfbWidth) * 2);
+        }
+      }
 }
 
 TEST(GXCopyUnit, TextureCopiesEncodeTheirFormatAndHalve) {

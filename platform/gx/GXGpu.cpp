@@ -186,10 +186,14 @@ bool GXGpu::Draw(int prim, int fmt, const uint8_t* data, size_t size, int count)
   if (!m_rasterizerEnabled) return true;
   int n = count;
   const uint8_t currentMtx = m_xf.CurrentMtx();
-  m_clipped.resize(size_t(n));
-  m_window.resize(size_t(n));
-  m_inside.resize(size_t(n));
-  m_ref.resize(size_t(n));
+  // The vertex rows only grow: every entry a draw reads it writes first, so a draw larger than the
+  // last does not clear them again.
+  if (m_clipped.size() < size_t(n)) {
+    m_clipped.resize(size_t(n));
+    m_window.resize(size_t(n));
+    m_inside.resize(size_t(n));
+    m_ref.resize(size_t(n));
+  }
   int numTex = m_xf.NumTexGens();
   const GXTransformUnit::Viewport& vp = m_xf.GetViewport();
   // Vertices with the same bytes in one draw (the same indices) transform alike: each is

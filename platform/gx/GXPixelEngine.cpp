@@ -224,7 +224,7 @@ namespace {
 
 // Fog factors of n window depths under a config with fog. The linear type, the common one, runs as
 // a loop without branches (vector code); the others pixel by pixel.
-void FogFactors(const GXPixelEngine::Config& c, int n, const uint32_t* z, int* out) {
+[[gnu::always_inline]] inline void FogFactors(const GXPixelEngine::Config& c, int n, const uint32_t* z, int* out) {
   if (c.fogType != GX_FOG_PERSP_LIN) {
     for (int i = 0; i < n; ++i) out[i] = FogFactorImpl(c, z[i]);
     return;
@@ -247,7 +247,7 @@ void FogFactors(const GXPixelEngine::Config& c, int n, const uint32_t* z, int* o
 
 }  // namespace
 
-void GXPixelEngine::FinishMany(const Config& c, int n, const int* idx, const uint32_t* z,
+GX_VECTOR_CLONES void GXPixelEngine::FinishMany(const Config& c, int n, const int* idx, const uint32_t* z,
                                const int16_t* r, const int16_t* g, const int16_t* b,
                                const int16_t* a) {
   const bool alphaPasses =

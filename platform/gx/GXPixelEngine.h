@@ -103,6 +103,8 @@ class GXPixelEngine {
   // Pixel storage, index y * kWidth + x. Colour packed r | g << 8 | b << 16 | a << 24.
   uint32_t ColorAt(int x, int y) const { return m_color[size_t(y) * kWidth + size_t(x)]; }
   uint32_t DepthAt(int x, int y) const { return m_depth[size_t(y) * kWidth + size_t(x)]; }
+  // Row y's kWidth colours.
+  const uint32_t* Row(int y) const { return m_color.data() + size_t(y) * kWidth; }
   // Fills a rectangle (clamped to the EFB) with a colour reduced to the format, and a depth.
   void Clear(int x, int y, int w, int h, const uint8_t rgba[4], uint32_t z, int pixelFmt);
 

@@ -58,7 +58,7 @@ inline int Log2Sixteenths(float v) {
 
 // Texture-coordinate derivatives of coordinate c across x and y (normalised units) for pixels
 // [k0, k1), each taken at the first pixel centre of its 2 x 2 block.
-void Derivatives(const GXSetupTriangle& t, int c, const int* __restrict x, const int* __restrict y,
+GX_VECTOR_CLONES void Derivatives(const GXSetupTriangle& t, int c, const int* __restrict x, const int* __restrict y,
                  int k0, int k1, float* __restrict d0, float* __restrict d1, float* __restrict d2,
                  float* __restrict d3) {
   const int base = GXTexAttr(c);
@@ -95,7 +95,7 @@ void Derivatives(const GXSetupTriangle& t, int c, const int* __restrict x, const
 }
 
 // Level of detail (sixteenths) of a map for pixels [k0, k1) from their derivatives.
-void LevelsOfDetail(const GXTexBinding& b, const float* __restrict d0, const float* __restrict d1,
+GX_VECTOR_CLONES void LevelsOfDetail(const GXTexBinding& b, const float* __restrict d0, const float* __restrict d1,
                     const float* __restrict d2, const float* __restrict d3, int k0, int k1,
                     int* __restrict out) {
   const float w0 = float(b.tex->width[0]), h0 = float(b.tex->height[0]);

@@ -1,5 +1,6 @@
 #include "platform/gx/GXTev.h"
 
+#include "platform/gx/GXSelect.h"
 #include "platform/gx/gx.h"
 
 namespace {
@@ -123,7 +124,7 @@ void GXTev::Compile(const Config& cfg, const Stage& st, Compiled& out) {
   out.konst[3] = int16_t(Konst(cfg, st.kasel, 3));
 }
 
-void GXTev::CombineRow(int n, const int16_t* __restrict a, const int16_t* __restrict b,
+GX_VECTOR_CLONES void GXTev::CombineRow(int n, const int16_t* __restrict a, const int16_t* __restrict b,
                        const int16_t* __restrict c, const int16_t* __restrict d, int op, int bias,
                        int scale, bool clamp, int16_t* __restrict out) {
   // The arithmetic in 16-bit lanes (vector code of eight pixels at a time). With c' = c + (c >> 7)

@@ -113,7 +113,7 @@ inline int WrapPow2(int i, int size) {
 
 // All points on one level with one filter, the common case: the level's sizes are constants.
 template <int kWrapS, int kWrapT, bool kLinear>
-void FootprintsOnLevel(const GXDecodedTexture& tex, int l, int n, const float* __restrict s,
+[[gnu::always_inline]] inline void FootprintsOnLevel(const GXDecodedTexture& tex, int l, int n, const float* __restrict s,
                        const float* __restrict t, Footprints& __restrict out) {
   const int w = tex.width[l], h = tex.height[l], base = int(tex.offset[l]);
   const int rowShift = std::countr_zero(unsigned(w));
@@ -134,7 +134,7 @@ void FootprintsOnLevel(const GXDecodedTexture& tex, int l, int n, const float* _
 }
 
 template <int kWrapS, int kWrapT>
-void FootprintsOf(const GXDecodedTexture& tex, int n, const float* s, const float* t,
+[[gnu::always_inline]] inline void FootprintsOf(const GXDecodedTexture& tex, int n, const float* s, const float* t,
                   const int* level, const int* linear, Footprints& out) {
   int differ = 0;
   for (int k = 0; k < n; ++k) differ |= (level[k] ^ level[0]) | (linear[k] ^ linear[0]);
@@ -171,7 +171,7 @@ void FootprintsOf(const GXDecodedTexture& tex, int n, const float* s, const floa
 }
 
 template <int kWrapS>
-void FootprintsOf(const GXDecodedTexture& tex, int wrapT, int n, const float* s, const float* t,
+[[gnu::always_inline]] inline void FootprintsOf(const GXDecodedTexture& tex, int wrapT, int n, const float* s, const float* t,
                   const int* level, const int* linear, Footprints& out) {
   if (wrapT == GX_REPEAT)
     FootprintsOf<kWrapS, GX_REPEAT>(tex, n, s, t, level, linear, out);
@@ -181,7 +181,8 @@ void FootprintsOf(const GXDecodedTexture& tex, int wrapT, int n, const float* s,
     FootprintsOf<kWrapS, GX_CLAMP>(tex, n, s, t, level, linear, out);
 }
 
-void FootprintsOf(const GXDecodedTexture& tex, int wrapS, int wrapT, int n, const float* s,
+GX_VECTOR_CLONES void FootprintsOf(const GXDecodedTexture& tex, int wrapS, int wrapT, int n,
+                                   const float* s,
                   const float* t, const int* level, const int* linear, Footprints& out) {
   if (wrapS == GX_REPEAT)
     FootprintsOf<GX_REPEAT>(tex, wrapT, n, s, t, level, linear, out);

@@ -35,9 +35,13 @@ struct HostOptions {
 };
 
 constexpr int kHostMaxDrawThreads = 8;
-// The drawing threads a run starts unless told: the host's cores less one (the game's own thread
-// keeps one), at least 1 and at most 4. cores is what the host reports, 0 when it does not know.
+// The drawing threads a run starts unless told: one a core the process may use (the game's own
+// thread is one of them: it draws along whenever the frame's pixels are needed), at least 1 and at
+// most 4. cores is HostAllowedCores(), 0 when the host does not know.
 int HostDefaultDrawThreads(unsigned cores);
+// The processor cores this process may run on (its affinity set, which taskset and containers
+// narrow), else the host's count; 0 when neither is known.
+unsigned HostAllowedCores();
 
 // The process's options record, filled by LauncherMain.
 HostOptions& GetHostOptions();

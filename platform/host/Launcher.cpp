@@ -375,7 +375,7 @@ std::string LauncherUsage(const char* program) {
       "                      (default: 4:3)\n"
       "  --controls FILE     the window's controls: bindings over the default ones below\n"
       "  --draw-threads N    host threads that draw the frames, 1 to 8; the pictures are the\n"
-      "                      same for any number (default: the host's cores less one, at\n"
+      "                      same for any number (default: the cores the process may use, at\n"
       "                      most 4)\n"
       "  -h, --help          print this text\n"
       "  --                  end of host options; everything after goes to the game\n"
@@ -596,7 +596,7 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
     const int drawThreadsBefore = GXHostGetRenderThreads();
     GXHostSetRenderThreads(options.drawThreads != 0
                                ? options.drawThreads
-                               : HostDefaultDrawThreads(std::thread::hardware_concurrency()));
+                               : HostDefaultDrawThreads(HostAllowedCores()));
     status = g_run.window != nullptr ? RunWithWindow(window, config, &call)
                                      : OSHostRun(config, &RunGame, &call);
     GXHostSetRenderThreads(drawThreadsBefore);

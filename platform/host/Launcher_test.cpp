@@ -1,6 +1,7 @@
 #include "platform/host/Launcher.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,9 +122,9 @@ TEST(LauncherTest, ParsesHostOptionsAndPassesTheRestToTheGame) {
   }
 }
 
-TEST(LauncherTest, DrawingThreadsDefaultToTheCoresLessOneAtMostFourAndAnOptionSetsThem) {
-  const std::pair<unsigned, int> defaults[] = {{0, 1}, {1, 1}, {2, 1}, {3, 2},
-                                               {4, 3}, {5, 4}, {8, 4}, {64, 4}};
+TEST(LauncherTest, DrawingThreadsDefaultToTheAllowedCoresAtMostFourAndAnOptionSetsThem) {
+  const std::pair<unsigned, int> defaults[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3},
+                                               {4, 4}, {5, 4}, {8, 4}, {64, 4}};
   for (const auto& [cores, threads] : defaults) {
     EXPECT_EQ(HostDefaultDrawThreads(cores), threads) << cores;
   }
@@ -599,6 +600,45 @@ TEST(LauncherTest, FramesAreTheSameForAnyNumberOfDrawingThreadsInEitherTimeMode)
   for (const char* other : {"virtual4", "real1", "real4"})
     EXPECT_EQ(dumps[other], dumps["virtual1"]) << other;
   std::filesystem::remove_all(root);
+}
+
+// Narrows the process's affinity to its first `count` allowed cores for the test's span.
+class PinnedToCores {
+ public:
+  explicit PinnedToCores(int count) {
+    CPU_ZERO(&m_before);
+    if (sched_getaffinity(0, sizeof m_before, &m_before) != 0) return;
+    cpu_set_t pinned;
+    CPU_ZERO(&pinned);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+      if (CPU_ISSET(cpu, &m_before)) {
+        CPU_SET(cpu, &pinned);
+        ++taken;
+      }
+    m_pinned = taken == count && sched_setaffinity(0, sizeof pinned, &pinned) == 0;
+  }
+  ~PinnedToCores() {
+    if (m_pinned) sched_setaffinity(0, sizeof m_before, &m_before);
+  }
+  bool Pinned() const { return m_pinned; }
+
+ private:
+  cpu_set_t m_before;
+  bool m_pinned = false;
+};
+
+TEST(LauncherTest, ARunPinnedToTwoCoresStartsTwoDrawingThreads) {
+  // The count follows the cores the process may use, not the host's.
+  PinnedToCores pin(2);
+  if (!pin.Pinned()) GTEST_SKIP() << "fewer than two cores to pin to";
+  EXPECT_EQ(HostAllowedCores(), 2u);
+  VIHostReset();
+  g_drawThreadsSeen = 0;
+  int status = -1;
+  RunCapturingStdoutWith({"tuks", "--headless", "--frames=1"}, &DrawingGame, &status);
+  EXPECT_EQ(status, kOSExitPowerOff);
+  EXPECT_EQ(g_drawThreadsSeen, 2);
 }
 
 TEST(LauncherTest, DataOptionSetsTheDiscRootAndTheSummaryNamesAReturningGame) {
