@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
   // The layers above the engine answer its questions through hooks, installed before anything runs.
   InstallEngineHooks();
   InstallGameSound();
+  // The engine starts by reading the disc's resource index (EGlobalIndex): a data folder without
+  // one is refused before the run, naming the folder.
+  LauncherSetDataIndexFiles({"DATA/INDEX.IND", "DATA/INDEX1.IND"});
   const int status = LauncherMain(argc, argv, &GameMain);
   // The game's static objects still hold threads of the run that has ended: leave without
   // destroying them.

@@ -74,7 +74,11 @@ int HeapWindowGame(int, char**) {
 
 TEST(WindowOnHeaps, TheWindowRunsBesideAGameWhosePlainNewTakesTheHeaps) {
   HostTestDisplay display;
-  if (display.Display().empty()) GTEST_SKIP() << "no virtual display: " << display.Failure();
+  if (display.Display().empty()) {
+    if (HostTestDisplayRequired())
+      FAIL() << "no virtual display under CI=true: " << display.Failure();
+    GTEST_SKIP() << "no virtual display: " << display.Failure();
+  }
   setenv("DISPLAY", display.Display().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   const std::filesystem::path dir =

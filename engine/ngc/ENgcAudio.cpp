@@ -12,6 +12,7 @@
 #include "platform/ax/ai.h"
 #include "platform/ax/ax.h"
 #include "platform/ax/mix.h"
+#include "platform/os/os.h"
 #include "platform/sc/sc.h"
 
 NGCStreamInfo ENgcAudio_streams[ENgcAudio::kRecordCount];
@@ -70,8 +71,15 @@ void ENgcAudio::InitAudio() {
       m_surround = true;
       break;
   }
-  if (s_sfx == nullptr) s_sfx = new (MainHeap()) ENgcSFXStreamer();
-  if (s_streamer == nullptr) s_streamer = new (MainHeap()) ENGCAudioStreamer(m_surround);
+  ENgcSFXStreamer* sfx = s_sfx != nullptr ? s_sfx : new (MainHeap()) ENgcSFXStreamer();
+  ENGCAudioStreamer* streamer =
+      s_streamer != nullptr ? s_streamer : new (MainHeap()) ENGCAudioStreamer(m_surround);
+  // The frame callback, registered above, runs at interrupt level from now on and reads the
+  // engines: they are made first and handed over with interrupts off, so the callback sees them
+  // whole or not at all.
+  const BOOL level = OSDisableInterrupts();
+  s_sfx = sfx;
+  s_streamer = streamer;
   for (NGCStreamInfo& r : ENgcAudio_streams) {
     r.resourceId = NGCStreamInfo::kNone;
     r.secondWord = NGCStreamInfo::kNone;
@@ -80,15 +88,21 @@ void ENgcAudio::InitAudio() {
   for (int32_t& h : ActiveSFXHandles) h = -1;
   m_musicPaused = false;
   gAudioInitialised = 1;
+  OSRestoreInterrupts(level);
 }
 
 void ENgcAudio::Shutdown() {
   if (gAudioEnabled == 0 || gAudioInitialised == 0) return;
+  // The frame callback stops seeing the engines before they go.
+  const BOOL level = OSDisableInterrupts();
   gAudioInitialised = 0;
-  delete s_streamer;
+  ENGCAudioStreamer* streamer = s_streamer;
+  ENgcSFXStreamer* sfx = s_sfx;
   s_streamer = nullptr;
-  delete s_sfx;
   s_sfx = nullptr;
+  OSRestoreInterrupts(level);
+  delete streamer;
+  delete sfx;
   AXRegisterCallback(nullptr);
   MIXQuit();
   AXQuit();

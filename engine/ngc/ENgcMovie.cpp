@@ -25,6 +25,8 @@ namespace {
 constexpr const char* kArchive = "data/movies.arc";
 constexpr uint32_t kReadBuffers = 10;
 constexpr uint32_t kMaxSide = 1024;
+// The highest sound rate a movie may give; a frame holds at most a second of sound.
+constexpr uint32_t kMaxSoundFrequency = 48000;
 constexpr uint32_t kNoFrame = ENgcMovie::kNoFrame;
 
 AIDCallback s_previousAudio = nullptr;
@@ -253,9 +255,11 @@ bool ENgcMovie::PlayerOpen(unsigned int offset, bool fromMemory) {
       v.xSize % 16 != 0 || v.ySize % 16 != 0 || h.numFrames == 0 || !(h.frameRate > 0.0f) ||
       h.frameRate > 120.0f || h.bufSize < 8 || h.bufSize > h.movieDataSize ||
       h.firstFrameSize > h.bufSize || uint64_t{h.movieDataOffsets} + h.movieDataSize > end ||
-      (p.hasAudio &&
-       (a.sndChannels == 0 || a.sndChannels > 2 || a.sndFrequency == 0 || a.sndFrequency > 48000 ||
-        a.sndNumTracks == 0 || h.audioMaxSamples > a.sndFrequency))) {
+      // The work buffer is sized from the sound field whether or not the movie has sound.
+      h.audioMaxSamples > kMaxSoundFrequency ||
+      (p.hasAudio && (a.sndChannels == 0 || a.sndChannels > 2 || a.sndFrequency == 0 ||
+                      a.sndFrequency > kMaxSoundFrequency || a.sndNumTracks == 0 ||
+                      h.audioMaxSamples > a.sndFrequency))) {
     return fail();
   }
   p.state = 0;
@@ -299,7 +303,9 @@ bool ENgcMovie::PlayerCreateBuffers(EAllocGroup& group) {
         reinterpret_cast<int16_t*>(alloc(p.audioRingSamples * p.audioInfo.sndChannels * 2));
     if (p.audioRing == nullptr) return false;
   }
-  p.work = alloc(4096 > p.header.audioMaxSamples * 4 ? 4096 : p.header.audioMaxSamples * 4);
+  const uint64_t workBytes = uint64_t{p.header.audioMaxSamples} * 4;
+  if (workBytes > uint64_t{kMaxSoundFrequency} * 4) return false;
+  p.work = alloc(workBytes < 4096 ? 4096 : static_cast<uint32_t>(workBytes));
   return p.work != nullptr;
 }
 

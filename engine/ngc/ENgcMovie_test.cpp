@@ -292,4 +292,39 @@ TEST_F(MoviePlayerTest, DamagedMoviesDoNotLoad) {
   EXPECT_LT(drawnFrames, 64);
 }
 
+// A movie without sound still gives the largest sound of a frame in its header, and the work
+// buffer is sized from it: a field past a second of sound at the highest rate fails the open
+// (0x40000001 x 4 bytes would wrap to 4 in 32 bits).
+TEST_F(MoviePlayerTest, ASoundlessMovieWithAHugeSoundFieldDoesNotLoad) {
+  MovieFile silent = CountingMovie();
+  silent.channels = 0;
+  silent.audio.clear();
+  const std::vector<uint8_t> good = WriteMovie(silent);
+  struct Case {
+    uint32_t maxSamples;
+    bool loads;
+  };
+  for (Case k : {Case{0, true}, Case{48000, true}, Case{48001, false}, Case{0x40000001, false},
+                 Case{0xFFFFFFFF, false}}) {
+    SCOPED_TRACE(k.maxSamples);
+    std::vector<uint8_t> bytes = good;
+    for (int i = 0; i < 4; ++i) bytes[12 + i] = uint8_t(k.maxSamples >> (24 - 8 * i));
+    WriteArchive(bytes);
+    bool loaded = false, buffers = false;
+    MovieRun([&] {
+      ENgcMovie movie;
+      loaded = movie.Load(nullptr, kMovieAt, 0, 0);
+      if (loaded) {
+        movie.Start(-1, -1);
+        buffers = !movie.IsFinished();
+        movie.Stop();
+      }
+    });
+    EXPECT_EQ(loaded, k.loads);
+    if (k.loads) {
+      EXPECT_TRUE(buffers);
+    }
+  }
+}
+
 }  // namespace

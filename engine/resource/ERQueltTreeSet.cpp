@@ -77,9 +77,20 @@ void ERQueltTreeSet::Load(EFile* file, unsigned int length) {
   m_imageSize = size;
 
   int count = 0;
+  bool misaligned = false;
   WalkChunks(true, [&](const ChunkHeader& chunk) {
-    if (std::memcmp(chunk.type, "BHAV", 4) == 0) ++count;
+    if (std::memcmp(chunk.type, "BHAV", 4) != 0) return;
+    ++count;
+    // Trees are used in place as records of 16-bit fields: one at an odd address (after a chunk
+    // of odd size) cannot be read so. Tree records are 12 + 20 n bytes; such a set is damaged.
+    if ((chunk.data - m_image) % 2 != 0) misaligned = true;
   });
+  if (misaligned) {
+    OSReport("behaviour trees: a tree of set %s lies at an odd offset; the set is refused\n",
+             header.GetName());
+    Deallocate();
+    return;
+  }
   if (count == 0) return;
   m_trees = static_cast<TreeEntry*>(_quelttreesetman.Alloc(sizeof(TreeEntry) * count, 8));
   if (m_trees == nullptr) return;

@@ -29,7 +29,7 @@ TEST_F(TreeSetTest, TreesAreFoundByIdIndexAndNameWhateverTheirCase) {
   w.AddChunk("BCON", 1, "constants", {0xC0});
   w.AddTree(5, "Main", {5, 5});
   w.AddChunk("STR#", 2, "strings", {});
-  w.AddTree(42, "eat_MEAL", {42});
+  w.AddTree(42, "eat_MEAL", {42, 0});
   w.AddTree(65535, "Last", {0xFF});
   ERQueltTreeSet set;
   Load(set, w.Write("objects"));
@@ -120,6 +120,48 @@ TEST_F(TreeSetTest, BadChunkSizesEndTheWalk) {
   }
 }
 
+// Trees are used in place as records of 16-bit fields. A record one byte longer than its nodes
+// puts the next tree at an odd offset, as does any chunk of odd size: the set is refused. A last
+// chunk of odd size leaves every tree at an even offset, and the set loads.
+TEST_F(TreeSetTest, SetsThatPutATreeAtAnOddOffsetAreRefused) {
+  const std::vector<uint8_t> tree(12 + 20, 0x11);  // a header and one node
+  std::vector<uint8_t> longer = tree;
+  longer.push_back(0);
+  const struct {
+    const char* what;
+    std::vector<std::vector<uint8_t>> chunks;  // "BHAV" chunks, but an empty entry is an odd BCON
+    int trees;
+  } cases[] = {
+      {"even records", {tree, tree, tree}, 3},
+      {"the last record odd", {tree, tree, longer}, 3},
+      {"a record one byte longer before another tree", {tree, longer, tree}, 0},
+      {"an odd chunk that is no tree before a tree", {tree, {}, tree}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TreeSetWriter w;
+    uint16_t id = 1;
+    for (const std::vector<uint8_t>& chunk : c.chunks) {
+      if (chunk.empty()) {
+        w.AddChunk("BCON", id++, "constants", {1, 2, 3});
+      } else {
+        w.AddTree(id++, "tree", chunk);
+      }
+    }
+    ERQueltTreeSet set;
+    Load(set, w.Write("trees"));
+    EXPECT_EQ(set.GetTreeCount(), c.trees);
+    for (int i = 1; i <= c.trees; ++i) {
+      const unsigned char* data = set.GetBehaviorTree(set.GetTreeIDByIndex(i));
+      ASSERT_NE(data, nullptr);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % 2, 0u);
+    }
+    if (c.trees == 0) {
+      EXPECT_EQ(set.GetBehaviorTree(1), nullptr);
+    }
+  }
+}
+
 TEST_F(TreeSetTest, NameFillingItsFieldIsCutInsideIt) {
   TreeSetWriter w;
   const std::string longName(64, 'N');
@@ -147,7 +189,7 @@ TEST_F(TreeSetTest, LoadReplacesWhatWasLoaded) {
   TreeSetWriter a;
   a.AddTree(1, "one", {1});
   TreeSetWriter b;
-  b.AddTree(2, "two", {2});
+  b.AddTree(2, "two", {2, 0});
   b.AddTree(3, "three", {3});
   ERQueltTreeSet set;
   Load(set, a.Write("a"));
@@ -160,7 +202,7 @@ TEST_F(TreeSetTest, LoadReplacesWhatWasLoaded) {
 
 TEST_F(TreeSetTest, SetsLoadFromTheArchiveAndBadOnesStayEmpty) {
   TreeSetWriter good;
-  good.AddTree(12, "Idle", {0x12});
+  good.AddTree(12, "Idle", {0x12, 0});
   good.AddTree(4, "Main", {0x04});
   TreeSetWriter looping;
   looping.AddTree(1, "first", {1});

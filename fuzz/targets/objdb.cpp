@@ -6,6 +6,7 @@
 // check that passes leaves nothing outside the image to read (the sanitizers watch every byte
 // read). The same bytes are also read as the body of a 'SLOT' resource of slot descriptors in each
 // version's layout: a count the body cannot hold fails the stream instead of growing the list.
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +25,10 @@ volatile uint32_t g_objdbSink = 0;
 void ObjDbTouch(const char* text) {
   if (text != nullptr) g_objdbSink = g_objdbSink + static_cast<uint32_t>(std::strlen(text));
 }
+
+// A float of the data folded into the sink by its bits: the data may hold any bit pattern, NaN
+// and values beyond any integer among them, which no conversion to an integer can take.
+uint32_t ObjDbFloatBits(float value) { return std::bit_cast<uint32_t>(value); }
 
 // Every record of the vector is found again by its own key, or the search finds nothing (an
 // unsorted vector); a record found always has the key asked for.
@@ -53,8 +58,7 @@ void ObjDbReadTreeTableEntry(const TreeTableEntry& x) {
   entry.GetActivationSubtile(&sx, &sy);
   entry.GetActivationExtents(extents);
   g_objdbSink = g_objdbSink + entry.GetFlags() + uint16_t(entry.GetIndex()) + sx + sy + extents[3] +
-                (entry.GetManualOnly() ? 1u : 0u) +
-                uint32_t(entry.GetAttenuationValue(true) * 1000.0f);
+                (entry.GetManualOnly() ? 1u : 0u) + ObjDbFloatBits(entry.GetAttenuationValue(true));
   for (const TreeTableAd& a : x.ads) {
     if (const ITreeTableAd* ad = view.GetAd(a.id))
       g_objdbSink = g_objdbSink + uint16_t(ad->GetMax());

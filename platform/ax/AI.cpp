@@ -2,6 +2,7 @@
 //
 // The frames are a chain of host events: each one, at interrupt level, posts the next one period
 // later than its own scheduled time, so the period is exact in console time in both time modes.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +27,7 @@ struct Interface {
   FILE* wav = nullptr;
   uint32_t wavDataBytes = 0;
   bool wavFailed = false;
+  int wavError = 0;  // errno of the failed write
   AXHostOutputSink sink = nullptr;
   void* sinkContext = nullptr;
 };
@@ -75,13 +77,22 @@ void Output(Interface& a) {
     for (uint32_t i = 0; i < kAIFrameSamples * 2; ++i) {
       PutLe(bytes + 2 * i, static_cast<uint16_t>(a.frame[i]), 2);
     }
-    if (a.wavDataBytes > 0xFFFFFFFFu - kWavHeaderBytes - sizeof(bytes) ||
-        std::fwrite(bytes, 1, sizeof(bytes), a.wav) != sizeof(bytes)) {
+    errno = 0;
+    if (a.wavDataBytes > 0xFFFFFFFFu - kWavHeaderBytes - sizeof(bytes)) {
       a.wavFailed = true;
+      a.wavError = EFBIG;
+      return;
+    }
+    if (std::fwrite(bytes, 1, sizeof(bytes), a.wav) != sizeof(bytes)) {
+      a.wavFailed = true;
+      a.wavError = errno;
       return;
     }
     a.wavDataBytes += sizeof(bytes);
-    if (!WriteWavHeader(a)) a.wavFailed = true;
+    if (!WriteWavHeader(a)) {
+      a.wavFailed = true;
+      a.wavError = errno;
+    }
   }
 }
 
@@ -146,8 +157,20 @@ bool AXHostOpenWavDump(const char* path) {
   a.wav = std::fopen(path, "wb");
   if (a.wav == nullptr) return false;
   a.wavDataBytes = 0;
+  errno = 0;
   a.wavFailed = !WriteWavHeader(a);
+  a.wavError = a.wavFailed ? errno : 0;
   return !a.wavFailed;
+}
+
+bool AXHostWavDumpFailed() {
+  OSInterruptsOff off;
+  return A().wav != nullptr && A().wavFailed;
+}
+
+int AXHostWavDumpError() {
+  OSInterruptsOff off;
+  return A().wav != nullptr && A().wavFailed ? A().wavError : 0;
 }
 
 bool AXHostCloseWavDump() {

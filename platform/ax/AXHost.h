@@ -22,6 +22,10 @@ bool AXHostOpenWavDump(const char* path);
 // write failed. The sizes are also kept up to date as frames are written, so a run that ends
 // without finishing still leaves a playable file.
 bool AXHostCloseWavDump();
+// Whether a write to the open dump has failed (the dump then writes nothing more), and the
+// errno of that failure (0 when none).
+bool AXHostWavDumpFailed();
+int AXHostWavDumpError();
 
 // A sink that takes every frame played, as it is played (at interrupt level): `samples` holds
 // `count` interleaved left/right 16-bit samples. One sink at a time; null removes it. The

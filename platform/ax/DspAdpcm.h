@@ -12,14 +12,17 @@ constexpr uint32_t kDspAdpcmFrameBytes = 8;
 constexpr uint32_t kDspAdpcmFrameSamples = 14;
 constexpr uint32_t kDspAdpcmFrameNibbles = 16;
 
-inline int16_t DspAdpcmClamp16(int32_t v) {
+inline int16_t DspAdpcmClamp16(int64_t v) {
   return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
 }
 
-// One sample from its signed nibble (-8..7), the frame's scale exponent and predictor pair.
+// One sample from its signed nibble (-8..7), the frame's scale exponent and predictor pair. The
+// sum is formed in 64 bits: with extreme coefficients and history (-32768 x -32768, twice, plus
+// the scaled nibble) it passes 2^31, and the decoder clamps the result, not an overflowed sum.
 inline int16_t DspAdpcmDecodeSample(int32_t nibble, int32_t scaleShift, int32_t c1, int32_t c2,
                                     int32_t h1, int32_t h2) {
-  const int32_t v = ((nibble * (1 << scaleShift)) * 2048 + c1 * h1 + c2 * h2 + 1024) >> 11;
+  const int64_t scaled = int64_t{nibble} * (int64_t{1} << scaleShift) * 2048;
+  const int64_t v = (scaled + int64_t{c1} * h1 + int64_t{c2} * h2 + 1024) >> 11;
   return DspAdpcmClamp16(v);
 }
 

@@ -8,7 +8,15 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
+
+// Whether a test that needs the virtual display must fail without one instead of being skipped:
+// on a CI machine (CI=true), where a skipped window test would let a run pass unseen.
+inline bool HostTestDisplayRequired() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
 
 // A virtual X display for the test's process, or the reason there is none.
 class HostTestDisplay {

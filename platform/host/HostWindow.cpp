@@ -101,7 +101,7 @@ void QueueSound(const int16_t* samples, uint32_t count, void* context) {
 // plays it. Without a sound device the window still opens, silent.
 void OpenSound(HostWindow::State& s) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
+    std::fprintf(stderr, "tuks: no sound: %s\n", SDL_GetError());
     return;
   }
   SDL_AudioSpec want{};
@@ -111,7 +111,7 @@ void OpenSound(HostWindow::State& s) {
   want.samples = 512;
   s.sound = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   if (s.sound == 0) {
-    std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
+    std::fprintf(stderr, "tuks: no sound: %s\n", SDL_GetError());
     return;
   }
   AXHostSetOutputSink(&QueueSound, &s);
@@ -119,6 +119,13 @@ void OpenSound(HostWindow::State& s) {
 }
 
 }  // namespace
+
+bool HostWindowDriverShows(const char* driver) {
+  for (const char* hidden : {"offscreen", "dummy", "evdev"}) {
+    if (SDL_strcasecmp(driver, hidden) == 0) return false;
+  }
+  return true;
+}
 
 bool HostWindow::Open(const HostWindowConfig& config, std::string* error) {
   State& s = *m_state;
@@ -130,6 +137,20 @@ bool HostWindow::Open(const HostWindowConfig& config, std::string* error) {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
     if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  // Without a display SDL falls back to drivers that show nothing (offscreen, dummy, the console's
+  // input devices): the window would open and no one would see it. Only when asked for by name
+  // (SDL_VIDEODRIVER) are they used.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr && !HostWindowDriverShows(driver) &&
+      (asked == nullptr || SDL_strcasecmp(asked, driver) != 0)) {
+    if (error) {
+      *error = std::string("cannot open a window: no display (SDL found only its ") + driver +
+               " video driver; DISPLAY or WAYLAND_DISPLAY names a display)";
+    }
+    SDL_Quit();
     return false;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");

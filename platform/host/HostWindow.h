@@ -25,6 +25,10 @@ struct HostWindowConfig {
   const char* title = "Tuks";
 };
 
+// Whether SDL's video driver of that name shows windows on a display (offscreen, dummy and evdev
+// do not).
+bool HostWindowDriverShows(const char* driver);
+
 class HostWindow {
  public:
   HostWindow();

@@ -105,7 +105,11 @@ int WindowGame(int, char**) {
 
 TEST(HostWindowTest, ShowsTheFramesTakesKeysAsButtonsAndClosesThroughThePowerButton) {
   HostTestDisplay display;
-  if (display.Display().empty()) GTEST_SKIP() << "no virtual display: " << display.Failure();
+  if (display.Display().empty()) {
+    if (HostTestDisplayRequired())
+      FAIL() << "no virtual display under CI=true: " << display.Failure();
+    GTEST_SKIP() << "no virtual display: " << display.Failure();
+  }
   setenv("DISPLAY", display.Display().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
 
@@ -152,7 +156,11 @@ TEST(HostWindowTest, ShowsTheFramesTakesKeysAsButtonsAndClosesThroughThePowerBut
 // dummy device), and stops when it closes.
 TEST(HostWindowTest, TheSoundOutputGoesToTheSoundDeviceWhileTheWindowIsOpen) {
   HostTestDisplay display;
-  if (display.Display().empty()) GTEST_SKIP() << "no virtual display: " << display.Failure();
+  if (display.Display().empty()) {
+    if (HostTestDisplayRequired())
+      FAIL() << "no virtual display under CI=true: " << display.Failure();
+    GTEST_SKIP() << "no virtual display: " << display.Failure();
+  }
   setenv("DISPLAY", display.Display().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -181,11 +189,13 @@ TEST(HostWindowTest, AHeadlessRunNeverStartsSdlVideo) {
   EXPECT_EQ(SDL_WasInit(0), 0u);
 }
 
-// Without a display a run with a window stops before the game with a clear message.
+// Without a display a run with a window stops before the game with a clear message. SDL is left
+// to choose its driver: it would fall back to one that shows nothing (offscreen), which counts as
+// no display.
 TEST(HostWindowTest, NoDisplayIsAClearMistake) {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  unsetenv("SDL_VIDEODRIVER");
   std::string nameArg = "tuks", frames = "--frames=1";
   char* argv[] = {nameArg.data(), frames.data(), nullptr};
   testing::internal::CaptureStderr();
@@ -193,6 +203,11 @@ TEST(HostWindowTest, NoDisplayIsAClearMistake) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("tuks: cannot open a window: "), std::string::npos) << err;
   EXPECT_NE(err.find("(--headless runs without one)"), std::string::npos) << err;
+  EXPECT_EQ(SDL_WasInit(0), 0u);
+  for (const char* shows : {"x11", "wayland", "KMSDRM"}) EXPECT_TRUE(HostWindowDriverShows(shows));
+  for (const char* hidden : {"offscreen", "dummy", "evdev"}) {
+    EXPECT_FALSE(HostWindowDriverShows(hidden));
+  }
 }
 
 }  // namespace

@@ -15,9 +15,11 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "platform/ax/AXHost.h"
 #include "platform/dvd/DVDHost.h"
+#include "platform/dvd/dvd.h"
 #include "platform/gx/GXHost.h"
 #include "platform/host/HostControls.h"
 #include "platform/host/HostOptions.h"
@@ -44,7 +46,13 @@ struct RunRecord {
   bool entryReturned = false;
   int entryValue = 0;
   bool summaryPrinted = false;
-  bool dumpFailed = false;  // a frame could not be written: the run ends with kLauncherIoError
+  bool dumpFailed = false;     // a frame or the sound could not be written: kLauncherIoError
+  bool soundReported = false;  // a failed write of the sound file has been reported
+  bool soundClosed = false;    // the sound file has been finished
+  // A headless run without a frame limit ends once the input script's last line has been played:
+  // at the retrace that shows the frame after the script's last event's frame.
+  bool endAfterScript = false;
+  uint32_t scriptLastFrame = 0;
   int summaryFd = -1;       // the program's standard output while the run's output goes elsewhere
   HostWindow* window = nullptr;  // the window of a run with one
 };
@@ -142,6 +150,27 @@ void PressPower() {
 // requested number. The first frame buffer shown after the video starts is the video start-up's
 // cleared screen, not a frame of the game: it is not counted; nor are frames that the game still
 // shows while it shuts down after the power button.
+// The sound file could not be written (errno's value, or 0 when it could): reported once.
+void ReportSoundFailure(int error) {
+  if (g_run.soundReported) return;
+  g_run.soundReported = true;
+  g_run.dumpFailed = true;
+  Complain("cannot write the sound output to %s: %s", g_run.options->dumpAudioFile.c_str(),
+           error != 0 ? std::strerror(error) : "the write failed");
+}
+
+// Finishes the sound file of a run that writes one, reporting a failed write.
+void FinishSoundFile() {
+  if (g_run.options == nullptr || g_run.options->dumpAudioFile.empty() || g_run.soundClosed) {
+    return;
+  }
+  g_run.soundClosed = true;
+  const bool failed = AXHostWavDumpFailed();
+  const int error = AXHostWavDumpError();
+  errno = 0;
+  if (!AXHostCloseWavDump()) ReportSoundFailure(failed ? error : errno);
+}
+
 void CountAndDump(const VIHostRetrace& retrace) {
   g_run.retraces = retrace.retraceCount;
   g_run.lastTime = retrace.time;
@@ -149,6 +178,13 @@ void CountAndDump(const VIHostRetrace& retrace) {
     PressPower();
     return;
   }
+  // A sound file with a gap is no record of the run: the run ends at the failed write.
+  if (!g_run.powerPressed && !g_run.options->dumpAudioFile.empty() && AXHostWavDumpFailed()) {
+    ReportSoundFailure(AXHostWavDumpError());
+    PressPower();
+    return;
+  }
+
   if (!retrace.newFrame || g_run.powerPressed) return;
   if (!g_run.sawStartupScreen) {
     g_run.sawStartupScreen = true;
@@ -180,6 +216,7 @@ void CountAndDump(const VIHostRetrace& retrace) {
     }
   }
   if (options.frames != 0 && g_run.frames >= options.frames) PressPower();
+  if (g_run.endAfterScript && retrace.shownFrames > g_run.scriptLastFrame) PressPower();
 }
 
 void OnRetrace(const VIHostRetrace& retrace, void*) {
@@ -295,7 +332,7 @@ class RunOutputToStderr {
 
 // Runs when the game leaves through a power-off, restart, return to the menu or program launch.
 void OnExit(int status) {
-  AXHostCloseWavDump();
+  FinishSoundFile();
   g_run.lastTime = OSGetTime();
   g_run.retraces = VIHostGetRetraceCount();
   PrintSummary(ReasonOfStatus(status), 0, false);
@@ -349,6 +386,41 @@ bool IsHostOption(const char* arg) {
 
 }  // namespace
 
+namespace {
+
+std::vector<std::string>& DataIndexFiles() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+// Whether the data folder can stand for the disc; else the reason, naming the folder as given.
+bool DataFolderUsable(const std::string& root, std::string* reason) {
+  if (DataIndexFiles().empty()) return true;
+  std::error_code error;
+  if (!std::filesystem::is_directory(root, error)) {
+    *reason = "the data folder " + root +
+              (std::filesystem::exists(root, error) ? " is not a folder" : " does not exist") +
+              " (--data DIR names the folder that stands for the disc)";
+    return false;
+  }
+  for (const std::string& name : DataIndexFiles()) {
+    DVDFileInfo file;
+    if (DVDOpen(name.c_str(), &file)) {
+      DVDClose(&file);
+      return true;
+    }
+  }
+  *reason = "the data folder " + root + " holds no resource index (" + DataIndexFiles().front() +
+            "); ./run writes the sample data set into build/run/disc";
+  return false;
+}
+
+}  // namespace
+
+void LauncherSetDataIndexFiles(std::vector<std::string> names) {
+  DataIndexFiles() = std::move(names);
+}
+
 uint32_t LauncherWindowId() { return g_run.window != nullptr ? g_run.window->SdlWindowId() : 0; }
 
 std::string LauncherUsage(const char* program) {
@@ -364,8 +436,8 @@ std::string LauncherUsage(const char* program) {
       "                      are reproducible; real follows the host clock\n"
       "                      (default: virtual with --headless, real otherwise)\n"
       "  --frames N          press power after N frames; 0 runs until the window closes or the\n"
-      "                      game switches off (default: 0; a headless run without --input\n"
-      "                      needs N above 0)\n"
+      "                      game switches off (default: 0; a headless run needs N above 0\n"
+      "                      or --input, and then ends after the script's last line)\n"
       "  --headless          run without a window\n"
       "  --dump-frames [DIR] write every shown frame as a PNG file into DIR (without DIR: out)\n"
       "  --dump-audio FILE   write the console's sound output into FILE as a WAV file (32 kHz,\n"
@@ -377,7 +449,7 @@ std::string LauncherUsage(const char* program) {
       "  --draw-threads N    host threads that draw the frames, 1 to 8; the pictures are the\n"
       "                      same for any number (default: the cores the process may use, at\n"
       "                      most 4)\n"
-      "  -h, --help          print this text\n"
+      "  -h, --help, -help   print this text\n"
       "  --                  end of host options; everything after goes to the game\n"
       "Options take their value as the next argument or after '=' (--data=DIR). The game's\n"
       "arguments begin at the first argument that does not start with --; a host option among\n"
@@ -413,7 +485,7 @@ LauncherParse ParseLauncherArguments(int argc, char** argv, HostOptions* options
       endMarked = true;
       break;
     }
-    if (std::strcmp(arg, "-h") == 0) return LauncherParse::Help;
+    if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "-help") == 0) return LauncherParse::Help;
     if (std::strncmp(arg, "--", 2) != 0) break;  // the game's own arguments begin
 
     const std::string name = OptionName(arg);
@@ -431,6 +503,13 @@ LauncherParse ParseLauncherArguments(int argc, char** argv, HostOptions* options
       if (value == nullptr) {
         if (i + 1 >= argc) {
           *message = "host option " + name + " needs a value";
+          return LauncherParse::Error;
+        }
+        // "--data --frames 5" forgot the folder: the next option is not taken for it.
+        if (std::strncmp(argv[i + 1], "--", 2) == 0) {
+          *message = "host option " + name + " needs a value, not the option " +
+                     OptionName(argv[i + 1]) + " (" + name +
+                     "=VALUE takes a value that begins with --)";
           return LauncherParse::Error;
         }
         value = argv[++i];
@@ -516,7 +595,8 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
   HostOptions& options = GetHostOptions();
   options = HostOptions{};  // nothing of an earlier run's command line
   g_run = RunRecord{};
-  g_run.program = argc > 0 && argv[0] != nullptr ? argv[0] : "tuks";
+  // Messages name the program, never the path it was started by (a build machine's folders).
+  g_run.program = "tuks";
   std::vector<char*> gameArgv;
   std::string message;
   switch (ParseLauncherArguments(argc, argv, &options, &gameArgv, &message)) {
@@ -536,7 +616,16 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
   config.startTimeFromHost = config.timeMode == OSTimeMode::Real;
 
   DVDHostSetRoot(options.dataRoot.c_str());
+  std::string dataProblem;
+  if (!DataFolderUsable(options.dataRoot, &dataProblem)) {
+    Complain("%s", dataProblem.c_str());
+    return kLauncherUsageError;
+  }
   NANDHostSetRoot(options.nandRoot.c_str());
+  if (options.headless && !options.controlsFile.empty()) {
+    Complain("--controls %s is not used: a headless run has no window",
+             options.controlsFile.c_str());
+  }
   // Without a script the remote on channel 0 is connected, with a nunchuk, and idle.
   WPADHostReset();
   if (!options.inputScript.empty()) {
@@ -585,6 +674,8 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
     g_run.window = &window;
   }
   g_run.options = &options;
+  g_run.endAfterScript = options.headless && options.frames == 0 && !options.inputScript.empty();
+  g_run.scriptLastFrame = WPADHostScriptLastFrame();
   VIHostAddRetraceListener(&OnRetrace, nullptr);
   OSHostSetExitHook(&OnExit);
 
@@ -600,7 +691,7 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
     status = g_run.window != nullptr ? RunWithWindow(window, config, &call)
                                      : OSHostRun(config, &RunGame, &call);
     GXHostSetRenderThreads(drawThreadsBefore);
-    AXHostCloseWavDump();
+    FinishSoundFile();
     VIHostRemoveRetraceListener(&OnRetrace, nullptr);
     if (g_run.entryReturned) {
       PrintSummary("game returned", g_run.entryValue, true);

@@ -17,6 +17,12 @@ constexpr int kLauncherNoWindow = 69;
 
 int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**));
 
+// The disc files of which a data folder must hold one (its resource index), named as the game
+// opens them; the program sets them before LauncherMain. A --data folder that does not exist or
+// holds none of them stops the launch with kLauncherUsageError and a message naming the folder.
+// Empty (the default): any folder is taken.
+void LauncherSetDataIndexFiles(std::vector<std::string> names);
+
 // The SDL id of the current run's window; 0 without one. For tests that send the window events.
 uint32_t LauncherWindowId();
 

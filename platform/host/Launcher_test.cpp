@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -176,6 +177,10 @@ TEST(LauncherTest, RejectsBadHostOptionsWithAMessage) {
       {{"tuks", "game", "-h"}, "host option -h after"},
       {{"tuks", "--input", ""}, "--input needs a value"},
       {{"tuks", "--dump-frames="}, "--dump-frames needs a value"},
+      // An option's value that is the next option: the value was forgotten.
+      {{"tuks", "--data", "--frames", "5"}, "--data needs a value, not the option --frames"},
+      {{"tuks", "--input", "--headless"}, "--input needs a value, not the option --headless"},
+      {{"tuks", "--nand", "--"}, "--nand needs a value, not the option --"},
   };
   for (const Case& c : cases) {
     Args args(c.args);
@@ -222,7 +227,7 @@ TEST(LauncherTest, UnknownOptionAndHelpDoNotRunTheGame) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("unknown host option --nope"), std::string::npos) << err;
 
-  for (const char* helpOption : {"--help", "-h"}) {
+  for (const char* helpOption : {"--help", "-h", "-help"}) {
     Args help({"tuks", "--data", "d", helpOption});
     testing::internal::CaptureStdout();
     EXPECT_EQ(LauncherMain(help.argc(), help.argv.data(), &RecordingGame), 0);
@@ -691,6 +696,139 @@ TEST(LauncherTest, NandAndInputOptionsReachTheirStandIns) {
     EXPECT_NE(err.find(bad.says), std::string::npos) << err;
   }
   WPADHostReset();
+  std::filesystem::remove_all(dir);
+}
+
+// The program names the disc's resource index: a data folder that does not exist, is no folder or
+// holds no index stops the launch with the usage status and a message that names the folder as
+// given. Every message starts with "tuks:", whatever path started the program.
+TEST(LauncherTest, ADataFolderWithoutAResourceIndexIsRefusedNamingTheFolder) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tuks-data-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "empty");
+  std::filesystem::create_directories(dir / "disc" / "data");
+  std::ofstream(dir / "disc" / "data" / "index.ind") << "index";  // names are matched without case
+  std::ofstream(dir / "file") << "no folder";
+  LauncherSetDataIndexFiles({"DATA/INDEX.IND", "DATA/INDEX1.IND"});
+  struct Case {
+    std::string folder;
+    int status;
+    std::string says;
+  };
+  const std::string missing = (dir / "missing").string();
+  const std::string empty = (dir / "empty").string();
+  const std::string file = (dir / "file").string();
+  for (const Case& c :
+       {Case{missing, kLauncherUsageError, "tuks: the data folder " + missing + " does not exist"},
+        Case{file, kLauncherUsageError, "tuks: the data folder " + file + " is not a folder"},
+        Case{empty, kLauncherUsageError,
+             "tuks: the data folder " + empty + " holds no resource index (DATA/INDEX.IND)"},
+        Case{(dir / "disc").string(), 7, ""}}) {
+    SCOPED_TRACE(c.folder);
+    g_seenArgc = 0;
+    Args args({"/home/builder/tuks/build/run/program/tuks", "--headless", "--frames=9", "--data",
+               c.folder});
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(LauncherMain(args.argc(), args.argv.data(), &RecordingGame), c.status);
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (c.says.empty()) {
+      EXPECT_EQ(g_seenArgc, 1);
+    } else {
+      EXPECT_EQ(g_seenArgc, 0);
+      EXPECT_EQ(err.rfind(c.says, 0), 0u) << err;
+      EXPECT_EQ(err.find("/home/builder"), std::string::npos) << err;
+    }
+  }
+  LauncherSetDataIndexFiles({});
+  // Any message of the launcher starts with the program's name alone.
+  Args bad({"/home/builder/tuks/build/run/program/tuks", "--nope"});
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(LauncherMain(bad.argc(), bad.argv.data(), &RecordingGame), kLauncherUsageError);
+  EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("tuks: unknown host option --nope", 0),
+            0u);
+  std::filesystem::remove_all(dir);
+}
+
+// The window's controls mean nothing without a window: a headless run says so and goes on.
+TEST(LauncherTest, ControlsWithAHeadlessRunAreReportedUnused) {
+  VIHostReset();
+  Args args({"tuks", "--headless", "--frames=9", "--controls", "keys.txt"});
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(LauncherMain(args.argc(), args.argv.data(), &RecordingGame), 7);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tuks: --controls keys.txt is not used: a headless run has no window\n");
+}
+
+// A headless run with an input script and no frame limit ends once the script's last line has
+// been played: at the frame after the last event's frame. A UTF-8 byte-order mark before the first
+// line is skipped.
+TEST(LauncherTest, AHeadlessRunPlayedByAScriptEndsAfterItsLastLine) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tuks-script-end-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string script = (dir / "input.txt").string();
+  for (const char* start : {"", "\xEF\xBB\xBF"}) {
+    SCOPED_TRACE(std::string(start).empty() ? "plain" : "with a byte-order mark");
+    std::ofstream(script) << start << "0 remote0 down A\n7 remote0 up A\n# the end\n";
+    VIHostReset();
+    g_installPowerCallback = false;
+    g_powerCallbacks = 0;
+    g_framesAfterPower = 0;
+    int status = -1;
+    const std::string out = RunCapturingStdout({"tuks", "--headless", "--input", script}, &status);
+    EXPECT_EQ(status, kOSExitPowerOff);
+    // Shown frame 8 (the frame after the last event's) is the game's frame 7, at retrace 15.
+    EXPECT_EQ(out, "stopped: power off; retraces 15; frames 7; console time 0.250 s\n");
+  }
+  // With --frames the frame limit ends the run, whatever the script holds.
+  VIHostReset();
+  int status = -1;
+  const std::string out =
+      RunCapturingStdout({"tuks", "--headless", "--frames=10", "--input", script}, &status);
+  EXPECT_EQ(out, "stopped: power off; retraces 21; frames 10; console time 0.350 s\n");
+  WPADHostReset();
+  std::filesystem::remove_all(dir);
+}
+
+// A write of the sound file that fails during the run ends the run there, with status 74 and the
+// reason (here the file size limit of the process).
+TEST(LauncherTest, ASoundFileThatCannotBeWrittenMidRunEndsTheRunWithTheReason) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tuks-audio-fail-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "sound.wav").string();
+  AXHostReset();
+  VIHostReset();
+  g_installPowerCallback = false;
+  g_powerCallbacks = 0;
+  g_framesAfterPower = 0;
+  // The header and ten frames of sound fit; the next write fails with EFBIG.
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  rlimit limit = before;
+  limit.rlim_cur = 44 + 10 * 384;
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  testing::internal::CaptureStderr();
+  int status = -1;
+  const std::string out = RunCapturingStdoutWith(
+      {"tuks", "--headless", "--frames", "60", "--dump-audio", path}, &SoundingGame, &status);
+  const std::string err = testing::internal::GetCapturedStderr();
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previous);
+  AXHostReset();
+  EXPECT_EQ(status, kLauncherIoError);
+  EXPECT_NE(err.find("tuks: cannot write the sound output to " + path + ": File too large"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(out.rfind("stopped: power off; ", 0), 0u) << out;
+  EXPECT_EQ(out.find("frames 60"), std::string::npos) << out;  // it ended early
   std::filesystem::remove_all(dir);
 }
 

@@ -61,6 +61,9 @@ bool WPADHostLoadScript(std::string_view text, std::string* error);
 // names the file.
 constexpr uint64_t kWPADHostScriptSizeLimit = 16u << 20;
 bool WPADHostLoadScriptFile(const char* path, std::string* error);
+// The frame of the loaded script's last event (0 without a script or events): a run played by a
+// script ends after it. A UTF-8 byte-order mark that begins the text is skipped.
+uint32_t WPADHostScriptLastFrame();
 
 // Applies the script's events due at shownFrames and takes one sample of every remote channel. The
 // video interface calls this at every retrace once KPADInit or PADInit has run; tests may call it

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/os/OSHost.h"
 #include "platform/vi/VIHost.h"
@@ -135,15 +136,25 @@ void KPADDisableDPD(int32_t chan) {
 
 // ---- Host side ----------------------------------------------------------------------------------
 
+namespace {
+uint32_t s_scriptLastFrame = 0;  // the frame of the script's last event
+}  // namespace
+
 bool WPADHostLoadScript(std::string_view text, std::string* error) {
+  // Editors may begin a UTF-8 text with a byte-order mark: it is no part of the first line.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   WPADInputScript script;
   if (!script.Parse(text, error)) return false;
+  HostVector<WPADScriptEvent> events = script.TakeEvents();
   OSInterruptsOff off;
+  s_scriptLastFrame = events.empty() ? 0 : events.back().frame;
   WPADControllers& c = WPADControllers::Get();
   c.ResetControllers();
-  c.SetScript(script.TakeEvents());
+  c.SetScript(std::move(events));
   return true;
 }
+
+uint32_t WPADHostScriptLastFrame() { return s_scriptLastFrame; }
 
 bool WPADHostLoadScriptFile(const char* path, std::string* error) {
   const std::string name = path != nullptr ? path : "";
@@ -252,6 +263,7 @@ void WPADHostReset() {
   WPADControllers& c = WPADControllers::Get();
   c.m_frame = 0;
   c.SetScript({});
+  s_scriptLastFrame = 0;
   c.ResetControllers();
   c.ResetLibrary();
   c.ClearLog();

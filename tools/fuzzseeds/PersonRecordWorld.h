@@ -38,6 +38,9 @@ class PersonRecordWorld {
     if (m_file != nullptr && m_db.Load(m_file, 0))
       Simulation::Moodlets::MoodletManager::CreateMoodletTable(&m_db);
     Globs::pEventManager = &m_bus;
+    // The table is read: the disc's folder goes now, since the fuzz targets keep their world in a
+    // static that a fuzzing engine's exit never destroys (the open file stays readable).
+    m_disc.RemoveNow();
   }
   ~PersonRecordWorld() {
     Globs::pEventManager = nullptr;

@@ -305,11 +305,17 @@ struct KelActionHandlers {
         "_rotation",    "_target",      "_framesloaded", "_name",         "_droptarget",
         "_url",         "_highquality", "_focusrect",    "_soundbuftime", "_quality",
         "_xmouse",      "_ymouse"};
-    static QvStringC s_names[22];
+    // Every property name is one of the string pool's constants, which live as long as the pool:
+    // a cache of strings of its own would outlive the player's pool at exit.
+    static int s_codes[22];  // code + 1 of each name, 0 until looked up
     const int i = index->toInteger();
     if (i < 0 || i >= 22) return nullptr;
-    if (s_names[i].IsEmpty()) s_names[i] = kNames[i];
-    return &s_names[i];
+    if (s_codes[i] == 0) {
+      for (int code = 0; code < StringPool::kConstantCount; ++code) {
+        if (std::strcmp(StringPool::GetConstantText(code), kNames[i]) == 0) s_codes[i] = code + 1;
+      }
+    }
+    return s_codes[i] != 0 ? StringPool::GetString(s_codes[i] - 1) : nullptr;
   }
   static void GetProperty(I& in, C& c) {
     const QvStringC* name = PropertyName(A(in, 0));

@@ -58,6 +58,12 @@ KelLoader::~KelLoader() {
     auto head = m_files.Begin();
     KelFile* file = *head;
     CancelPreloadedAnimation(file->GetName());
+    {
+      // Movies that import each other (or themselves) hold each other: their import references
+      // go at shut-down, so that such a ring is freed too (the file may go with `hold`).
+      KelSharedPtr<KelFile> hold(file);
+      if (KelCharacterAnimation* main = file->GetMainCharacter()) main->ReleaseImportFiles();
+    }
     if (!m_files.Empty() && m_files.Begin() == head && *m_files.Begin() == file) m_files.PopFront();
   }
 }
@@ -164,9 +170,23 @@ void KelLoader::FailLoad(const KelSharedPtr<KelFile>& file) {
   if (file && file->GetState() == KelFile::kLoading) file->setState(KelFile::kFailed);
 }
 
+// The files whose imports are being cancelled, innermost first.
+struct KelLoader::CancelChain {
+  const KelFile* file;
+  const CancelChain* outer;
+};
+
 void KelLoader::CancelPreloadedAnimation(const QvStringC& name) {
+  cancelPreloaded(name, nullptr, 0);
+}
+
+void KelLoader::cancelPreloaded(const QvStringC& name, const CancelChain* chain, int depth) {
   KelSharedPtr<KelFile> file(findFile(name));
-  if (!file) return;
+  if (!file || depth > kMaxImportDepth) return;
+  for (const CancelChain* link = chain; link; link = link->outer) {
+    if (link->file == file.Get()) return;  // the chain came back to a file it is cancelling
+  }
+  const CancelChain here{file.Get(), chain};
   switch (file->GetState()) {
     case KelFile::kLoading:
     case KelFile::kLinked:
@@ -183,7 +203,7 @@ void KelLoader::CancelPreloadedAnimation(const QvStringC& name) {
         const QvStringC importName(main->GetImportMovieName(i));
         KelSharedPtr<KelFile> imported(findFile(importName));
         if (imported && (!linker || !linker->isFileImported(imported))) {
-          CancelPreloadedAnimation(importName);
+          cancelPreloaded(importName, &here, depth + 1);
         }
       }
       break;

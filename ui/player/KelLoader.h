@@ -203,7 +203,12 @@ class KelLoader : public KelNonGCObject {
                     void* constFile, uint32_t constSize, void* userData);
   // The host could not load the file: it leaves the list on the next update and never attaches.
   void FailLoad(const KelSharedPtr<KelFile>& file);
+  // Gives back the host data of a file still loading or linking; for a resolved or ready file,
+  // cancels its imports that no linked file uses. An import chain that comes back to a file on it
+  // (a movie that imports itself, or two that import each other) stops there, and chains deeper
+  // than kMaxImportDepth are not followed further.
   void CancelPreloadedAnimation(const QvStringC& name);
+  static constexpr int kMaxImportDepth = 32;
   void Invalidate(KelFile* file);
   // Copies a reference to each listed file into out, at most capacity; gives the number copied.
   int GetFileVector(KelSharedPtr<KelFile>* out, int capacity) const;
@@ -211,6 +216,9 @@ class KelLoader : public KelNonGCObject {
   static void notify(const KelSharedPtr<KelFile>& file);
 
  private:
+  struct CancelChain;
+  void cancelPreloaded(const QvStringC& name, const CancelChain* chain, int depth);
+
   Ordwise::SingleList::SingleList<KelFile*> m_files;
 };
 

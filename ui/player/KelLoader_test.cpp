@@ -202,4 +202,49 @@ TEST_F(KelLoaderTest, FilesLeaveTheListWithTheirLastReference) {
   EXPECT_EQ(Loader()->findFile(QvStringC("C")), nullptr);
 }
 
+// Cancelling a movie's imports follows each import to its own imports. A movie that imports
+// itself, and two that import each other, end the walk where it comes back to a file on it; the
+// loader's own shut-down (which cancels every file) ends too.
+TEST_F(KelLoaderTest, CancellingImportsThatComeBackToTheirMovieEnds) {
+  const char* const self = R"(
+import 1 "TukSelf" "TukShape"
+shape 2 bounds:0,0,4,4
+export 2 "TukShape"
+timeline
+  frame
+end
+)";
+  const char* const toB = R"(
+import 1 "TukB" "TukShape"
+shape 2 bounds:0,0,4,4
+export 2 "TukShape"
+timeline
+  frame
+end
+)";
+  const char* const toA = R"(
+import 1 "TukA" "TukShape"
+shape 2 bounds:0,0,4,4
+export 2 "TukShape"
+timeline
+  frame
+end
+)";
+  KelSharedPtr<KelFile> selfFile = Loader()->Load(QvStringC("TukSelf"));
+  KelSharedPtr<KelFile> a = Loader()->Load(QvStringC("TukA"));
+  KelSharedPtr<KelFile> b = Loader()->Load(QvStringC("TukB"));
+  Loader()->Update();
+  Complete(selfFile, self, nullptr);
+  Complete(a, toB, nullptr);
+  Complete(b, toA, nullptr);
+  ASSERT_EQ(selfFile->GetState(), KelFile::kResolved);
+  ASSERT_EQ(a->GetState(), KelFile::kResolved);
+  ASSERT_EQ(b->GetState(), KelFile::kResolved);
+  Loader()->CancelPreloadedAnimation(QvStringC("TukSelf"));
+  Loader()->CancelPreloadedAnimation(QvStringC("TukA"));
+  Loader()->CancelPreloadedAnimation(QvStringC("TukB"));
+  EXPECT_NE(Loader()->findFile(QvStringC("TukSelf")), nullptr);
+  // The fixture's host then shuts the player down with the files still listed.
+}
+
 }  // namespace

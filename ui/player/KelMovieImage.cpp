@@ -474,6 +474,10 @@ bool KelCharacterAnimation::Fixup(const uint8_t* constFile, uint32_t constSize, 
   return true;
 }
 
+void KelCharacterAnimation::ReleaseImportFiles() {
+  for (int i = 0; m_importFiles && i < m_importCount; ++i) m_importFiles[i].Reset();
+}
+
 void KelCharacterAnimation::Link(void* userData) {
   for (int i = 0; i < m_importCount; ++i) {
     KelFile* file = GetImportFile(i);

@@ -157,6 +157,9 @@ class KelCharacterAnimation : public KelNonGCObject {
   void Unresolve();
   // Fills the imported characters from the imported files and binds fonts, morphs and textures.
   void Link(void* userData);
+  // Lets go of the imported files: the loader's shut-down does it, so that movies that import
+  // each other (or themselves), and so hold each other, are freed too.
+  void ReleaseImportFiles();
 
   uint8_t* GetImage() const { return m_image; }
   uint32_t GetImageSize() const { return m_imageSize; }

@@ -1,5 +1,6 @@
-// The player's public start-up, shut-down and per-frame entry points (the part that exists so far:
-// the pools, the value system, the target and the collector).
+// The player's public start-up, shut-down and per-frame entry points: the pools, the value system,
+// the target with its movie loader and linker, the action interpreter and the collector. Text
+// fields, the input queue and the rendering context are not built yet.
 #pragma once
 
 #include <cstdarg>

@@ -1,7 +1,9 @@
 #include "game/simulator/files/IFFResFile2.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "base/ByteOrder.h"
 #include "base/StdC.h"
@@ -185,9 +187,15 @@ int IFFResFile2::FindBlock(uint32_t n, uint32_t* offset) {
     }
     at += header.size;
   }
-  // Appended at the end of the file.
-  const uint32_t end = uint32_t(FileSize());
+  // Appended where the chain of blocks ends. Bytes after that end (a damaged or cut block, or
+  // anything else) are no block: a block written behind them could be reached by no walk, and
+  // defragmentation, which follows the chain, would cut it off. They are dropped.
+  const uint32_t end = at;
   if (uint64_t(end) + need > 0x7FFFF000u) return kErrCannotGrow;
+  if (end < uint32_t(FileSize())) {
+    const int cut = MemFile::SetFileSize(int(end));
+    if (cut != kErrNone) return cut;
+  }
   BlockHeader fresh = {};
   fresh.type = kTypeFree;
   fresh.size = need;
@@ -343,6 +351,35 @@ bool IFFResFile2::LoadStoredMap(uint32_t mapOffset) {
   return self == nullptr;
 }
 
+bool IFFResFile2::IndexMatchesBlocks() {
+  struct ChainBlock {
+    uint32_t offset;
+    uint32_t type;
+    int16_t id;
+    bool free;
+  };
+  std::vector<ChainBlock> chain;
+  uint32_t at = kHeaderSize;
+  BlockHeader header;
+  while (ReadValidHeaderAt(at, &header)) {
+    chain.push_back({at, header.type, header.id, (header.flags & kFlagFree) != 0});
+    at += header.size;
+  }
+  for (const IFFResList& list : m_map->lists) {
+    for (const IFFResNode& node : list.nodes) {
+      if (node.offset < int32_t(kHeaderSize)) return false;
+      const auto block =
+          std::lower_bound(chain.begin(), chain.end(), uint32_t(node.offset),
+                           [](const ChainBlock& b, uint32_t offset) { return b.offset < offset; });
+      if (block == chain.end() || block->offset != uint32_t(node.offset) || block->free ||
+          block->type != list.type || block->id != int16_t(node.id)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 void IFFResFile2::WalkBlocks() {
   m_map->lists.clear();
   m_map->fragmentSize = 0;
@@ -398,7 +435,8 @@ int IFFResFile2::OpenIndex(const StringBuffer& name) {
       MemFile::Close();
       return m_error = kErrAlreadyOpen;
     }
-    walk = !LoadStoredMap(m_mapOffset);
+    // A map that names anything but the blocks of the chain is damaged: the chain is walked.
+    walk = !LoadStoredMap(m_mapOffset) || !IndexMatchesBlocks();
   }
   if (walk) WalkBlocks();
   m_changed = false;

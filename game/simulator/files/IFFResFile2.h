@@ -148,6 +148,8 @@ class IFFResFile2 : public iResFile, public MemFile {
   int LoadNode(IFFResNode* node, uint32_t type, SwizzleCallback callback);
   int WriteNode(IFFResNode* node, uint32_t type);
   bool LoadStoredMap(uint32_t mapOffset);
+  // Every node of the index names a block of the chain from offset 64, of its type and ID.
+  bool IndexMatchesBlocks();
   void WalkBlocks();
   int FileSize();
 

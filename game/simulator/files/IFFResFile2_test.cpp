@@ -163,6 +163,85 @@ TEST_F(IFFResFile2Fixture, CloseDefragmentsFromTheThreshold) {
   }
 }
 
+// Bytes after the last block (one is enough) are no block. A resource added while they are
+// there goes where the chain of blocks ends, not behind them, so the defragmentation of Close,
+// which follows the chain, keeps it, and the stored map names it where it is.
+TEST_F(IFFResFile2Fixture, ResourcesAddedToAFileWithBytesAfterItsLastBlockReadBack) {
+  struct Case {
+    const char* what;
+    IffWriter::Version version;
+    size_t trailing;
+  };
+  for (const Case& c : {Case{"2.0, one byte", IffWriter::kVersion20, 1},
+                        Case{"2.0, 75 bytes", IffWriter::kVersion20, 75},
+                        Case{"2.0, 300 bytes", IffWriter::kVersion20, 300},
+                        Case{"2.5 with its map, one byte", IffWriter::kVersion25, 1},
+                        Case{"2.0, none", IffWriter::kVersion20, 0}}) {
+    SCOPED_TRACE(c.what);
+    // 12,000 free bytes in two holes that the added resource does not fit: Close defragments.
+    IffWriter iff;
+    iff.AddResource(kStrType, 1, "a", IffBytes(10, 1));
+    iff.AddFreeBlock(6000);
+    iff.AddResource(kStrType, 2, "b", IffBytes(20, 2));
+    iff.AddFreeBlock(6000);
+    iff.AddResource(kObjType, 3, "c", IffBytes(30, 3));
+    IffBytes bytes = iff.Build(c.version);
+    bytes.insert(bytes.end(), c.trailing, 0xAB);
+    IFFResFile2 file;
+    ASSERT_EQ(0, OpenBytes(file, bytes));
+    file.Add(IffHandle(IffBytes(7000, 0x5A)), kObjType, 77, "added", false);
+    ASSERT_EQ(0, file.Close());
+    const IffBytes& stored = Stored();
+    EXPECT_EQ(64u + 86 + 96 + 106 + 7076, LoadBE32(stored.data() + 60));  // defragmented
+
+    IFFResFile2 again;
+    ASSERT_EQ(0, again.Open(name));
+    EXPECT_EQ((IffBytes(7000, 0x5A)), IffHandleBytes(again.GetByID(kObjType, 77, nullptr)));
+    EXPECT_EQ((IffBytes(10, 1)), IffHandleBytes(again.GetByID(kStrType, 1, nullptr)));
+    EXPECT_EQ((IffBytes(20, 2)), IffHandleBytes(again.GetByID(kStrType, 2, nullptr)));
+    EXPECT_EQ((IffBytes(30, 3)), IffHandleBytes(again.GetByID(kObjType, 3, nullptr)));
+    const std::string mapped = IffIndexText(again);
+    again.Close();
+    // A walk of the blocks finds the same index as the map.
+    IffBytes walked = Stored();
+    walked[11] = '0';
+    IFFResFile2 byWalk;
+    ASSERT_EQ(0, OpenBytes(byWalk, walked));
+    EXPECT_EQ(mapped, IffIndexText(byWalk));
+  }
+}
+
+// A stored map that names a block the chain does not hold as it says (another ID, a free block, an
+// offset inside a block or past the chain) is damaged: the file is opened by walking its blocks.
+TEST_F(IFFResFile2Fixture, AMapThatDisagreesWithTheBlocksIsNotUsed) {
+  IffWriter iff;
+  iff.AddResource(kStrType, 1, "a", IffBytes(10, 1));
+  iff.AddResource(kStrType, 2, "b", IffBytes(20, 2));
+  const IffBytes good = iff.Build();
+  const uint32_t second = iff.BlockOffsets()[1];
+  struct Case {
+    const char* what;
+    size_t at;
+    uint8_t value;
+    short foundId;  // found by ID after opening
+  };
+  for (const Case& c : {Case{"agreeing map", 0, 'I', 2}, Case{"another ID", second + 9, 9, 9},
+                        Case{"a free block", second + 11, 0x04, 1}}) {
+    SCOPED_TRACE(c.what);
+    IffBytes bytes = good;
+    bytes[c.at] = c.value;
+    IFFResFile2 file;
+    ASSERT_EQ(0, OpenBytes(file, bytes));
+    EXPECT_NE(nullptr, file.GetByID(kStrType, c.foundId, nullptr));
+    if (c.foundId == 9) {
+      EXPECT_EQ(nullptr, file.GetByID(kStrType, 2, nullptr));
+    }
+    if (c.foundId == 1) {
+      EXPECT_EQ(1, file.Count(kStrType));  // the freed block is no resource
+    }
+  }
+}
+
 TEST_F(IFFResFile2Fixture, AChangeDropsTheStoredMap) {
   IffWriter iff;
   iff.AddResource(kStrType, 1, "a", IffBytes(10, 1));
@@ -322,7 +401,7 @@ TEST_F(IFFResFile2Fixture, BadFilesFailCleanly) {
     EXPECT_LE(file.Count(kStrType) + file.Count(kObjType), 2);
   }
 
-  // A map whose nodes point anywhere: loads check the block they land on.
+  // A map whose nodes point anywhere is not used: the blocks are walked.
   IffBytes wildMap = good;
   const uint32_t firstNode = mapOffset + 76 + 12 + 4 + 4 + 4 + 4;
   StoreBE32(wildMap.data() + firstNode, 0);
@@ -330,8 +409,8 @@ TEST_F(IFFResFile2Fixture, BadFilesFailCleanly) {
   wildMap[firstNode + 1] = 0x00;
   IFFResFile2 file;
   ASSERT_EQ(0, OpenBytes(file, wildMap));
-  EXPECT_EQ(nullptr, file.GetByID(kStrType, 1, nullptr));
-  EXPECT_NE(0, file.GetError());
+  EXPECT_EQ((IffBytes(40, 1)), IffHandleBytes(file.GetByID(kStrType, 1, nullptr)));
+  EXPECT_EQ((IffBytes(20, 2)), IffHandleBytes(file.GetByID(kObjType, 2, nullptr)));
 
   // A block whose size runs past the end stops the walk; a huge size is never allocated.
   IffBytes huge = iff.Build(IffWriter::kVersion20);
