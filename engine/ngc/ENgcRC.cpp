@@ -350,7 +350,7 @@ void ENgcRC::TriList(int count, const short* positions, const short* texcoords,
                                               tex != nullptr, twoSets, size);
   }
   PPCSync();
-  e->m_op = 69;
+  e->m_op = uint8_t(ENgcDLOp::NgcTriListInt);
   e->m_arg = uint8_t(twoSets ? 1 : 0);
   e->SetCount(0);
   EDLEntry::SetInt(e, 1, count);
@@ -378,7 +378,7 @@ void ENgcRC::VertexMorphAndSyncCache(int count, short* positions, short** target
     EndCommand();
     return;
   }
-  e->m_op = 75;
+  e->m_op = uint8_t(ENgcDLOp::VertexMorph);
   e->m_arg = 0;
   e->SetCount(uint32_t(count));
   EDLEntry::SetWord(e, 1, 0);
@@ -391,7 +391,7 @@ void ENgcRC::VertexMorphAndSyncCache(int count, short* positions, short** target
 void ENgcRC::VertexMorphAndSyncCacheEnd() {
   BeginCommand(kKindState, 0);
   if (EDLEntry* e = NewEntry(1)) {
-    e->m_op = 76;
+    e->m_op = uint8_t(ENgcDLOp::VertexMorphEnd);
     e->m_arg = 0;
     e->SetCount(0);
     e->m_data = 0;
@@ -450,7 +450,8 @@ void ENgcRC::TriStripDL(const unsigned char* gxList, int size, int count, const 
                        {texcoords, RcBytes(count, 8u), nullptr},
                        {colours, RcBytes(count, 4u), nullptr},
                        {normals, RcBytes(count, 4u), nullptr}};
-  RecordGXListStrip(68, gxList, size, 4, count, arrays, ArrayCopy::kOnePiece, 0);
+  RecordGXListStrip(uint8_t(ENgcDLOp::NgcGXDisplayList), gxList, size, 4, count, arrays,
+                    ArrayCopy::kOnePiece, 0);
 }
 
 void ENgcRC::TriStripDL(const unsigned char* gxList, int size, int count, const short* positions,
@@ -460,7 +461,8 @@ void ENgcRC::TriStripDL(const unsigned char* gxList, int size, int count, const 
                        {texcoords, RcBytes(count, 4u), nullptr},
                        {colours, RcBytes(count, 4u), nullptr},
                        {normals, RcBytes(count, 4u), nullptr}};
-  RecordGXListStrip(67, gxList, size, 4, count, arrays, ArrayCopy::kEach, 0);
+  RecordGXListStrip(uint8_t(ENgcDLOp::NgcGXDisplayListInt), gxList, size, 4, count, arrays,
+                    ArrayCopy::kEach, 0);
 }
 
 void ENgcRC::TriStripDLRef(const unsigned char* gxList, int size, int strideUnit, int count,
@@ -473,8 +475,8 @@ void ENgcRC::TriStripDLRef(const unsigned char* gxList, int size, int strideUnit
                        {texcoords, RcBytes(texCount, twoSets ? 8u : 4u), texcoords},
                        {colours, RcBytes(colourCount, 4u), colours},
                        {normals, RcBytes(normalCount, unit), normals}};
-  RecordGXListStrip(67, gxList, size, strideUnit, count, arrays, ArrayCopy::kNone,
-                    RcGXListFlags(twoSets, blend));
+  RecordGXListStrip(uint8_t(ENgcDLOp::NgcGXDisplayListInt), gxList, size, strideUnit, count, arrays,
+                    ArrayCopy::kNone, RcGXListFlags(twoSets, blend));
 }
 
 void ENgcRC::TriStripDLRef(const unsigned char* gxList, int size, int strideUnit, int count,
@@ -487,8 +489,8 @@ void ENgcRC::TriStripDLRef(const unsigned char* gxList, int size, int strideUnit
                        {texcoords, RcBytes(texCount, twoSets ? 16u : 8u), texcoords},
                        {colours, RcBytes(colourCount, 4u), colours},
                        {normals, RcBytes(normalCount, unit), normals}};
-  RecordGXListStrip(68, gxList, size, strideUnit, count, arrays, ArrayCopy::kNone,
-                    RcGXListFlags(twoSets, blend));
+  RecordGXListStrip(uint8_t(ENgcDLOp::NgcGXDisplayList), gxList, size, strideUnit, count, arrays,
+                    ArrayCopy::kNone, RcGXListFlags(twoSets, blend));
 }
 
 void ENgcRC::SpriteList(int count, const float* corners, const float* texRects,
@@ -499,11 +501,11 @@ void ENgcRC::SpriteList(int count, const float* corners, const float* texRects,
 }
 
 void ENgcRC::TextureCacheInvalidate() {
-  if (BeginState(EDLOp(66)) != nullptr) EndCommand();
+  if (BeginState(EDLOp(ENgcDLOp::NgcTexInvalidateAll)) != nullptr) EndCommand();
 }
 
 void ENgcRC::ReadMetrics() {
-  if (BeginState(EDLOp(72)) != nullptr) EndCommand();
+  if (BeginState(EDLOp(ENgcDLOp::ReadMetrics)) != nullptr) EndCommand();
 }
 
 void ENgcRC::EndCommand() {

@@ -29,6 +29,21 @@
 class ENgcShader;
 struct RcArray;
 
+// The entry codes of the console's own packets, after the shared ones of EDLOp.
+enum class ENgcDLOp : uint8_t {
+  NgcTexInvalidateAll = 66,
+  NgcGXDisplayListInt = 67,
+  NgcGXDisplayList = 68,
+  NgcTriListInt = 69,
+  NgcTriList = 70,
+  NgcScreenTriList = 71,
+  ReadMetrics = 72,
+  Shader = 73,
+  ScrambleRect = 74,
+  VertexMorph = 75,
+  VertexMorphEnd = 76,
+};
+
 class ENgcRC : public ERC {
  public:
   static constexpr int kFloatPacketEntries = 4;
