@@ -16,12 +16,10 @@
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/ETextureManager.h"
 #include "engine/graphics/EViewport.h"
-#include "engine/graphics/GraphicsResourceTestSupport.h"
 #include "engine/graphics/GraphicsTestSupport.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderer.h"
-#include "engine/ngc/ENgcShader.h"
-#include "engine/ngc/ENgcTexture.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
 #include "platform/gx/GXGoldenCheck.h"
@@ -246,6 +244,25 @@ TEST_F(FastParticleRenderTest, StencilBracketsTheDrawing) {
   EXPECT_TRUE(m_rc.submissions.empty());
 }
 
+// A width x height picture in pixels (y down) for the context: viewport, orthographic projection,
+// identity view, no geometry modes.
+void ParticleScreenView(ENgcRC& rc, int width, int height) {
+  EViewport viewport;
+  viewport.m_scale = EVec4(float(width) / 2.0f, -float(height) / 2.0f, 1.0f, 1.0f);
+  viewport.m_offset = EVec4(float(width) / 2.0f, float(height) / 2.0f, 0.0f, 0.0f);
+  rc.Viewport(&viewport);
+  Mtx44 ortho;
+  C_MTXOrtho(ortho, 0.0f, float(height), 0.0f, float(width), 0.0f, 10.0f);
+  EMat4 projection;
+  for (int c = 0; c < 4; ++c)
+    projection[c] = EVec4(ortho[0][c], ortho[1][c], ortho[2][c], ortho[3][c]);
+  rc.ProjectionMatrix(&projection);
+  EMat4 identity;
+  identity.Id();
+  rc.ViewMatrix(&identity, 0, 0.0f);
+  rc.SetGeometryModes(0);
+}
+
 // A fountain in screen space (pixels, y down): random colours, growth and a pull downwards.
 TEST(FastParticleGoldenTest, FountainOverThirtyFramesMatchesTheReviewedPictures) {
   constexpr int kWidth = 320;
@@ -297,20 +314,7 @@ TEST(FastParticleGoldenTest, FountainOverThirtyFramesMatchesTheReviewedPictures)
 
   ENgcRC rc;
   rc.Init(kRCImmediate);
-  EViewport viewport;
-  viewport.m_scale = EVec4(kWidth / 2.0f, -kHeight / 2.0f, 1.0f, 1.0f);
-  viewport.m_offset = EVec4(kWidth / 2.0f, kHeight / 2.0f, 0.0f, 0.0f);
-  rc.Viewport(&viewport);
-  Mtx44 ortho;
-  C_MTXOrtho(ortho, 0.0f, float(kHeight), 0.0f, float(kWidth), 0.0f, 10.0f);
-  EMat4 projection;
-  for (int c = 0; c < 4; ++c)
-    projection[c] = EVec4(ortho[0][c], ortho[1][c], ortho[2][c], ortho[3][c]);
-  rc.ProjectionMatrix(&projection);
-  EMat4 identity;
-  identity.Id();
-  rc.ViewMatrix(&identity, 0, 0.0f);
-  rc.SetGeometryModes(0);
+  ParticleScreenView(rc, kWidth, kHeight);
   rc.Texture(nullptr, 0);
 
   EVec3 ambient(1.0f, 0.9f, 0.8f);
@@ -331,16 +335,6 @@ TEST(FastParticleGoldenTest, FountainOverThirtyFramesMatchesTheReviewedPictures)
   rc.Terminate();
   delete rc.DetachList();
 }
-
-// The device with the console's contexts, shaders and textures.
-class SparkGraphics : public gfxrestest::ResourceGraphics {
- public:
-  ERC* AllocRC(RCMode mode) override { return new ENgcRC(); }
-  ETexture* AllocTexture() override { return new ENgcTexture(); }
-  void FreeTexture(ETexture* texture) override { delete texture; }
-  EShader* AllocShader() override { return new ENgcShader(); }
-  void FreeShader(EShader* shader) override { delete shader; }
-};
 
 // A 16 x 16 spark: white, opaque at the centre and fading out towards the rim, crossed by a dark
 // bar, so that both the texture's colour and its alpha show.
@@ -367,7 +361,7 @@ TEST(FastParticleGoldenTest, TexturedSparksBlendOverEachOtherAndTheBackground) {
   ResourceArchiveTestDisc disc;
   disc.AddType("textures", {{"SPARK", SparkTexture()}});
   ASSERT_TRUE(disc.WriteIndex());
-  SparkGraphics gfx;
+  ngctest::ConsoleResourceGraphics gfx;
   GXHostReset();
   _ngcRenderer.InitGXVertexFormats();
   _ngcRenderer.ResetExecutionState();
@@ -409,20 +403,7 @@ TEST(FastParticleGoldenTest, TexturedSparksBlendOverEachOtherAndTheBackground) {
 
       ENgcRC rc;
       rc.Init(kRCImmediate);
-      EViewport viewport;
-      viewport.m_scale = EVec4(kWidth / 2.0f, -kHeight / 2.0f, 1.0f, 1.0f);
-      viewport.m_offset = EVec4(kWidth / 2.0f, kHeight / 2.0f, 0.0f, 0.0f);
-      rc.Viewport(&viewport);
-      Mtx44 ortho;
-      C_MTXOrtho(ortho, 0.0f, float(kHeight), 0.0f, float(kWidth), 0.0f, 10.0f);
-      EMat4 projection;
-      for (int c = 0; c < 4; ++c)
-        projection[c] = EVec4(ortho[0][c], ortho[1][c], ortho[2][c], ortho[3][c]);
-      rc.ProjectionMatrix(&projection);
-      EMat4 identity;
-      identity.Id();
-      rc.ViewMatrix(&identity, 0, 0.0f);
-      rc.SetGeometryModes(0);
+      ParticleScreenView(rc, kWidth, kHeight);
       GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
       _ngcRenderer.ClearRect(EVec4(0.0f, 0.0f, 160.0f, float(kHeight)),
                              EVec4(0.35f, 0.05f, 0.1f, 1.0f));

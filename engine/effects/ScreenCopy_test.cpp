@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/effects/EffectsTestSupport.h"
 #include "engine/ngc/ENgcRenderStateCache.h"
 #include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/NgcTestSupport.h"
 #include "platform/gx/GXGoldenCheck.h"
 #include "platform/gx/GXHost.h"
 
@@ -28,14 +28,6 @@ GXRenderModeObj CopyMode() {
   return mode;
 }
 
-std::vector<std::string> CopyCalls(const std::function<void()>& action) {
-  GXHostClearRecordedCalls();
-  GXHostRecordCalls(true);
-  action();
-  GXHostRecordCalls(false);
-  return GXHostRecordedCalls();
-}
-
 bool CopyHas(const std::vector<std::string>& calls, const std::string& call) {
   return std::find(calls.begin(), calls.end(), call) != calls.end();
 }
@@ -46,10 +38,6 @@ class ScreenCopyTest : public testing::Test {
     GXHostReset();
     _ngcRenderer.InitGXVertexFormats();
     _ngcRenderer.ResetExecutionState();
-  }
-  void TearDown() override {
-    GXHostRecordCalls(false);
-    GXHostClearRecordedCalls();
   }
 };
 
@@ -64,7 +52,7 @@ TEST_F(ScreenCopyTest, DefaultRenderStatesAreTheNeutralCopyState) {
   EXPECT_EQ(cache.GetBlendMode().src, GX_BL_ONE);
   EXPECT_EQ(cache.GetBlendMode().dst, GX_BL_ZERO);
   EXPECT_EQ(cache.GetCurrentMtx(), uint32_t(GX_PNMTX5));
-  const auto calls = CopyCalls([&] { cache.Apply(false); });
+  const auto calls = ngctest::Recorded([&] { cache.Apply(false); });
   EXPECT_TRUE(CopyHas(calls, "GXSetZMode(0, 7, 0)"));
   EXPECT_TRUE(CopyHas(calls, "GXSetAlphaCompare(7, 0, 1, 7, 0)"));
 }
@@ -73,7 +61,7 @@ TEST_F(ScreenCopyTest, DefaultRenderStatesAreTheNeutralCopyState) {
 // clearing the frame buffer.
 TEST_F(ScreenCopyTest, ARectangleIsCopiedAtTheScaledSize) {
   alignas(32) static uint8_t buffer[160 * 120 * 2];
-  const auto calls = CopyCalls([&] {
+  const auto calls = ngctest::Recorded([&] {
     CopyEFBToBuffer(buffer, kCopyWidth, kCopyHeight, EVec4(0.25f, 0.5f, 0.75f, 1.0f), 0.5f);
   });
   const std::vector<std::string> expected = {"GXSetTexCopySrc(160, 240, 320, 240)",

@@ -559,6 +559,14 @@ void ENgcRenderer::HTriListInt(EDLEntry* e) {
 
 // ---- Sprites and screen triangles ---------------------------------------------------------------
 
+void ENgcRenderer::DeclareViewSpaceQuads() {
+  m_stateCache.SetCurrentMtx(GX_PNMTX5);
+  m_stateCache.SetVtxDesc(GX_VA_POS, GX_DIRECT);
+  m_stateCache.SetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  m_stateCache.SetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  m_stateCache.Apply(false);
+}
+
 void ENgcRenderer::SpriteListPacked(int count, const float* corners, const float* texRects,
                                     const uint8_t* colours, const int8_t*, const uint8_t*) {
   // Two corner points a sprite; an odd last point has no partner and is not drawn.
@@ -566,12 +574,8 @@ void ENgcRenderer::SpriteListPacked(int count, const float* corners, const float
   if (sprites <= 0 || corners == nullptr || texRects == nullptr || colours == nullptr) return;
   SetupDraw();
   // The corners are in view space once transformed here: the untransformed slot draws them.
+  DeclareViewSpaceQuads();
   ENgcRenderStateCache& cache = m_stateCache;
-  cache.SetCurrentMtx(GX_PNMTX5);
-  cache.SetVtxDesc(GX_VA_POS, GX_DIRECT);
-  cache.SetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-  cache.SetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-  cache.Apply(false);
   const Mtx& view = cache.GetViewMtx();
   GXBegin(GX_QUADS, GXVtxFmt(kExecFormatFloat), uint16_t(sprites * 4));
   for (int i = 0; i < sprites; ++i) {

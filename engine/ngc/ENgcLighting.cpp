@@ -285,12 +285,8 @@ void ENgcRenderer::ParticleListEnd(unsigned int count) {
     SetupDraw();
     // The corners face the screen: the model matrix's rotation turned back, then the view on the
     // processor, drawn through the untransformed slot.
+    DeclareViewSpaceQuads();
     ENgcRenderStateCache& cache = m_stateCache;
-    cache.SetCurrentMtx(GX_PNMTX5);
-    cache.SetVtxDesc(GX_VA_POS, GX_DIRECT);
-    cache.SetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    cache.SetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    cache.Apply(false);
     Mtx facing;
     PSMTXTranspose(GetModelMatrix(0), facing);
     GXBegin(GX_QUADS, GX_VTXFMT7, uint16_t(count * 4));

@@ -95,6 +95,22 @@ void ENgcRC::LineList(const EGEVert* vertices, int count) {
   ERC::LineList(vertices, count);
 }
 
+EDLEntry* ENgcRC::BeginStripPacket(int count, uint8_t primitive, int entries, RcArray (&arrays)[5],
+                                   bool copy, const unsigned short* indices, int indexCount) {
+  if (m_list != nullptr) m_list->m_vertexCount += count;
+  BeginCommand(kKindGeometry, primitive);
+  EDLEntry* e = NewEntry(entries);
+  if (e == nullptr || (copy && !RcCopyArrays(*this, arrays, 5))) {
+    // The packet's place stays in the list as a no-op.
+    if (e != nullptr) e->m_op = uint8_t(EDLOp::NoOp);
+    EndCommand();
+    return nullptr;
+  }
+  for (const RcArray& a : arrays) RcStore(a.dst, a.bytes);
+  if (indices != nullptr) RcStore(indices, uint32_t(indexCount) * 2u);
+  return e;
+}
+
 void ENgcRC::RecordFloatStrip(int indexCount, int count, const unsigned short* indices,
                               const float* positions, const float* texcoords,
                               const unsigned char* colours, const signed char* normals,
@@ -127,16 +143,9 @@ void ENgcRC::RecordFloatStrip(int indexCount, int count, const unsigned short* i
                        {normals, n * 4u, normals},
                        {weights, n * 4u, weights},
                        {colours, n * 4u, colours}};
-  if (m_list != nullptr) m_list->m_vertexCount += count;
-  BeginCommand(kKindGeometry, quads ? 0 : kPrimTriStrip);
-  EDLEntry* e = NewEntry(kFloatPacketEntries);
-  if (e == nullptr || (copy && !RcCopyArrays(*this, arrays, 5))) {
-    if (e != nullptr) e->m_op = uint8_t(EDLOp::NoOp);
-    EndCommand();
-    return;
-  }
-  for (const RcArray& a : arrays) RcStore(a.dst, a.bytes);
-  if (indices != nullptr) RcStore(indices, uint32_t(indexCount) * 2u);
+  EDLEntry* e = BeginStripPacket(count, quads ? 0 : kPrimTriStrip, kFloatPacketEntries, arrays,
+                                 copy, indices, indexCount);
+  if (e == nullptr) return;
   uint32_t size = 0;
   void* gxList = nullptr;
   if (buildList && m_list != nullptr) {
@@ -245,16 +254,9 @@ void ENgcRC::RecordShortStrip(int indexCount, int count, const unsigned short* i
                        {normals, n * uint32_t(strideUnit), normals},
                        {weights, n * 4u, weights},
                        {colours, n * 4u, colours}};
-  if (m_list != nullptr) m_list->m_vertexCount += count;
-  BeginCommand(kKindGeometry, kPrimTriStrip);
-  EDLEntry* e = NewEntry(kIntPacketEntries);
-  if (e == nullptr || (copy && !RcCopyArrays(*this, arrays, 5))) {
-    if (e != nullptr) e->m_op = uint8_t(EDLOp::NoOp);
-    EndCommand();
-    return;
-  }
-  for (const RcArray& a : arrays) RcStore(a.dst, a.bytes);
-  if (indices != nullptr) RcStore(indices, uint32_t(indexCount) * 2u);
+  EDLEntry* e =
+      BeginStripPacket(count, kPrimTriStrip, kIntPacketEntries, arrays, copy, indices, indexCount);
+  if (e == nullptr) return;
   uint32_t size = 0;
   void* gxList = nullptr;
   if (buildList && m_list != nullptr) {

@@ -188,6 +188,11 @@ class ENgcRC : public ERC {
  private:
   struct FloatArrays;
   struct ShortArrays;
+  // Opens a strip packet of `entries` entries: counts its vertices, copies the arrays when asked
+  // and flushes them for the GPU. Null (the command ended, its entry a no-op) when it cannot be
+  // held.
+  EDLEntry* BeginStripPacket(int count, uint8_t primitive, int entries, RcArray (&arrays)[5],
+                             bool copy, const unsigned short* indices, int indexCount);
   void RecordFloatStrip(int indexCount, int count, const unsigned short* indices,
                         const float* positions, const float* texcoords,
                         const unsigned char* colours, const signed char* normals,

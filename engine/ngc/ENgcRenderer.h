@@ -372,6 +372,9 @@ class ENgcRenderer : public ERenderer {
 
   // ---- Display-list execution ----
   void SetupDraw();
+  // Quads whose corners the processor has put in view space: position, colour and texture
+  // coordinate direct, drawn through the untransformed slot; the state is applied.
+  void DeclareViewSpaceQuads();
   // A float packet. bothSets: a packet with two texture sets sends both pairs whatever the
   // second-set flag says (triangle lists); otherwise the second pair follows the flag.
   void DrawPacked(uint8_t primitive, int count, const float* positions, const float* texcoords,

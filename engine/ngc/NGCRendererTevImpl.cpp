@@ -276,40 +276,31 @@ void NGCRendererTevImpl::SetupCombineStage(int combine) {
     LayerFixedFactors();
     GXSetTevKColorSel(GXTevStageID(combine), GX_TEV_KCSEL_K0_B);
   }
-  switch (code) {
-    case 0x00:
-    case 0x0A:
-    case 0x1A:
-    case 0x2A:
-      m_cache.SetTevColorIn(combine, GX_CC_ZERO, GX_CC_ONE, GX_CC_CPREV, GX_CC_ZERO);
-      break;
-    case 0x44:
-      m_cache.SetTevColorIn(combine, GX_CC_C1, GX_CC_CPREV, GX_CC_APREV, GX_CC_ZERO);
-      break;
-    case 0x54:
-      m_cache.SetTevColorIn(combine, GX_CC_C1, GX_CC_CPREV, GX_CC_A1, GX_CC_ZERO);
-      break;
-    case 0x64:
-      m_cache.SetTevColorIn(combine, GX_CC_C1, GX_CC_CPREV, GX_CC_KONST, GX_CC_ZERO);
-      break;
-    case 0x48:
-      m_cache.SetTevColorIn(combine, GX_CC_ZERO, GX_CC_CPREV, GX_CC_APREV, GX_CC_C1);
-      break;
-    case 0x58:
-      m_cache.SetTevColorIn(combine, GX_CC_ZERO, GX_CC_CPREV, GX_CC_A1, GX_CC_C1);
-      break;
-    case 0x68:
-      m_cache.SetTevColorIn(combine, GX_CC_ZERO, GX_CC_CPREV, GX_CC_KONST, GX_CC_C1);
-      break;
-    case 0x62:
-      m_cache.SetTevColorIn(combine, GX_CC_ZERO, GX_CC_CPREV, GX_CC_KONST, GX_CC_C1);
-      m_cache.SetTevColorOp(combine, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
-      break;
-    case 0x21:
-      m_cache.SetTevColorIn(combine, GX_CC_CPREV, GX_CC_C1, GX_CC_KONST, GX_CC_ZERO);
-      break;
-    default:
-      break;  // the colour inputs stay as they were
+  // The combine stage's colour inputs by layer 1's equation; other codes leave them as they were.
+  struct CombineInputs {
+    int code;
+    GXTevColorArg a, b, c, d;
+  };
+  static constexpr CombineInputs kCombine[] = {
+      {0x00, GX_CC_ZERO, GX_CC_ONE, GX_CC_CPREV, GX_CC_ZERO},
+      {0x0A, GX_CC_ZERO, GX_CC_ONE, GX_CC_CPREV, GX_CC_ZERO},
+      {0x1A, GX_CC_ZERO, GX_CC_ONE, GX_CC_CPREV, GX_CC_ZERO},
+      {0x2A, GX_CC_ZERO, GX_CC_ONE, GX_CC_CPREV, GX_CC_ZERO},
+      {0x44, GX_CC_C1, GX_CC_CPREV, GX_CC_APREV, GX_CC_ZERO},
+      {0x54, GX_CC_C1, GX_CC_CPREV, GX_CC_A1, GX_CC_ZERO},
+      {0x64, GX_CC_C1, GX_CC_CPREV, GX_CC_KONST, GX_CC_ZERO},
+      {0x48, GX_CC_ZERO, GX_CC_CPREV, GX_CC_APREV, GX_CC_C1},
+      {0x58, GX_CC_ZERO, GX_CC_CPREV, GX_CC_A1, GX_CC_C1},
+      {0x68, GX_CC_ZERO, GX_CC_CPREV, GX_CC_KONST, GX_CC_C1},
+      {0x62, GX_CC_ZERO, GX_CC_CPREV, GX_CC_KONST, GX_CC_C1},
+      {0x21, GX_CC_CPREV, GX_CC_C1, GX_CC_KONST, GX_CC_ZERO},
+  };
+  for (const CombineInputs& in : kCombine) {
+    if (in.code == code) m_cache.SetTevColorIn(combine, in.a, in.b, in.c, in.d);
+  }
+  // Subtract by the fixed factor.
+  if (code == 0x62) {
+    m_cache.SetTevColorOp(combine, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
   }
 }
 
