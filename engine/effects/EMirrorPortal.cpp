@@ -141,7 +141,7 @@ void EMirrorPortal::StopRendering(E3DWindow& window, ERC* rc) {
   InitRC(rc);
   rc->ZClear(0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
   if (shader != nullptr) {
-    // PENDING(ERShader): select the mirror shader for pass 0.
+    shader->Select(rc, 0);
     rc->ZTest(true, 2, 0, 0);
     rc->ModelMatrixId();
     rc->TriStrip(vertices, kCorners);

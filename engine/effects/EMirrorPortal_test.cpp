@@ -6,8 +6,14 @@
 
 #include <cmath>
 
+#include "engine/graphics/ERShader.h"
+#include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/EWindow.h"
+#include "engine/graphics/GraphicsResourceTestSupport.h"
 #include "engine/graphics/GraphicsTestSupport.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
+#include "engine/resource/ResourceTestSupport.h"
+#include "tools/gfxres/ShaderWriter.h"
 
 namespace {
 
@@ -92,6 +98,63 @@ TEST(EMirrorPortalTest, StartLooksThroughTheMirrorAndStopGivesTheLookAtBack) {
   for (int r = 0; r < 4; ++r) EXPECT_EQ(window.GetLookAt()[r], other[r]) << r;
   rc.Terminate();
   delete rc.DetachList();
+}
+
+// A shader that counts its selections and notes the context's entry count at each.
+class PortalCountingShader : public EShader {
+ public:
+  void Select(ERC* rc, unsigned int flags) override {
+    ++s_selects;
+    s_flags = flags;
+  }
+  static int s_selects;
+  static unsigned int s_flags;
+};
+int PortalCountingShader::s_selects = 0;
+unsigned int PortalCountingShader::s_flags = 99;
+
+class PortalShaderGraphics : public gfxrestest::ResourceGraphics {
+ public:
+  EShader* AllocShader() override { return new PortalCountingShader(); }
+};
+
+// The mirror surface is drawn with the mirror shader selected for pass 0, once, at the stop; the
+// start draws only the depth mask. Setting the shader again releases the one held.
+TEST(EMirrorPortalTest, StopSelectsTheMirrorShaderForTheSurface) {
+  ResourceArchiveTestDisc disc;
+  disc.AddType("shaders", {{"MIRROR", WriteShaderFile(ShaderFile())},
+                           {"GLASS", WriteShaderFile(ShaderFile())}});
+  ASSERT_TRUE(disc.WriteIndex());
+  PortalShaderGraphics gfx;
+  PortalCountingShader::s_selects = 0;
+  const int status = restest::RunWithLoader([&] {
+    restest::ManagerScope shaders(_shaderman, "shaders");
+    ERC rc;
+    rc.Init(kRCDisplayList);
+    E3DWindow window;
+    window.SetLookAt(EVec3(0.0f, -5.0f, 1.0f), EVec3(0.0f, 0.0f, 1.0f), EVec3(0.0f, 0.0f, 1.0f));
+    {
+      EMirrorPortal portal;
+      PortalSetSquare(portal, EVec3(0, 2, 0), EVec3(1, 0, 0), EVec3(0, 0, 1));
+      portal.SetMirrorShader(EResourceManager::CalcId("GLASS"));
+      ERShader* glass = portal.GetShader();
+      ASSERT_NE(glass, nullptr);
+      EXPECT_EQ(glass->GetNumRefs(), 1);
+      glass->AddRef();  // kept to see the portal let go of it
+      portal.SetMirrorShader(EResourceManager::CalcId("MIRROR"));
+      EXPECT_EQ(glass->GetNumRefs(), 1);
+      glass->DelRef();
+      ASSERT_NE(portal.GetShader(), nullptr);
+      portal.StartRendering(window, &rc);
+      EXPECT_EQ(PortalCountingShader::s_selects, 0);
+      portal.StopRendering(window, &rc);
+      EXPECT_EQ(PortalCountingShader::s_selects, 1);
+      EXPECT_EQ(PortalCountingShader::s_flags, 0u);
+    }
+    rc.Terminate();
+    delete rc.DetachList();
+  });
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/memory/QvHeap.h"
 #include "engine/effects/EffectsMath.h"
 #include "engine/graphics/EGraphics.h"
+#include "engine/graphics/ERTexture.h"
 #include "engine/graphics/EShader.h"
 #include "engine/graphics/EWindow.h"
 #include "engine/resource/REffectsEmitter.h"
@@ -165,9 +166,26 @@ bool FastParticleEmitter::Init(REffectsEmitter& emitterResource) {
   shaderPass.state = 4;
   if ((d.flagsB & kNoStateBit08) == 0) shaderPass.state |= 0x08;
   if ((d.flagsB & kStateBit10) != 0) shaderPass.state |= 0x10;
-  // PENDING(EShaderDef): build the one-pass definition (texture, blend, alpha reference, flag word
-  // 0x40, state byte) and create the shader through the graphics device.
+  BuildShader();
   return true;
+}
+
+void FastParticleEmitter::BuildShader() {
+  EShaderDef def;
+  // The quads carry no normals and their colours already hold the ambient light: unlit.
+  def.m_renderFlags &= ~EShaderDef::kLighting;
+  EShaderRenderPassDef& pass = def.m_passes[0];
+  pass.m_texture = texture != nullptr ? texture->GetTexture() : nullptr;
+  pass.m_blendMode = shaderPass.blend;
+  pass.m_alphaThreshold = float(shaderPass.alphaRef) / 255.0f;
+  pass.m_blendParam = 0.0f;
+  pass.m_renderStates |= uint16_t(shaderPass.flags);
+  pass.m_zAlphaBits = shaderPass.state;
+  if (shader != nullptr) {
+    shader->Create(def);
+  } else if (_pGfx != nullptr) {
+    shader = _pGfx->CreateShader(def);
+  }
 }
 
 void FastParticleEmitter::RotateEmitter(float dt) {

@@ -165,6 +165,8 @@ class FastParticleEmitter : public Effect {
   float GetAge() const { return age; }
   float GetRadius() const { return radius; }
   const ShaderPass& GetShaderPass() const { return shaderPass; }
+  // The one-pass shader made from the records (null without a graphics device).
+  EShader* GetShader() const { return shader; }
 
   // The shared batch arrays; w of every position is 1.
   static EVec4 s_vertArray[kBatchVertices];
@@ -177,6 +179,9 @@ class FastParticleEmitter : public Effect {
  private:
   void ReleasePackets();
   void RotateEmitter(float dt);
+  // The one-pass shader of the emitter's texture and pass, made through the graphics device or
+  // re-created in the shader the emitter already has.
+  void BuildShader();
   void ComputeCombinedMatrix();
   float UpdateBurst(int currentLive, float ageOffset, int& burstEmitted,
                     const EVec3& ambientColour);

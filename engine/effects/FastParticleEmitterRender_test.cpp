@@ -1,7 +1,8 @@
 // Drawing the particles: the batches handed to the render context (64 quads a submission), what
 // makes a particle skip its quad, the alpha scale, the quad's corners, texture frames, pivot and
-// mirror, the stencil bracket, and an emitter from a written resource drawn through the console
-// renderer over 30 frames against reviewed pictures.
+// mirror, the stencil bracket, and emitters from written resources drawn through the console
+// renderer against reviewed pictures: a fountain over 30 frames, and a ring of textured sparks
+// blended over each other and over a two-coloured background.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,14 +14,19 @@
 #include "engine/effects/EffectsTestSupport.h"
 #include "engine/effects/FastParticleEmitter.h"
 #include "engine/graphics/ERC.h"
+#include "engine/graphics/ETextureManager.h"
 #include "engine/graphics/EViewport.h"
 #include "engine/graphics/GraphicsTestSupport.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
+#include "engine/resource/ResourceTestSupport.h"
 #include "platform/gx/GXGoldenCheck.h"
 #include "platform/gx/GXHost.h"
 #include "platform/gx/GXPngWriter.h"
 #include "platform/mtx/mtx.h"
+#include "tools/gfxres/TextureWriter.h"
 
 namespace {
 
@@ -238,6 +244,25 @@ TEST_F(FastParticleRenderTest, StencilBracketsTheDrawing) {
   EXPECT_TRUE(m_rc.submissions.empty());
 }
 
+// A width x height picture in pixels (y down) for the context: viewport, orthographic projection,
+// identity view, no geometry modes.
+void ParticleScreenView(ENgcRC& rc, int width, int height) {
+  EViewport viewport;
+  viewport.m_scale = EVec4(float(width) / 2.0f, -float(height) / 2.0f, 1.0f, 1.0f);
+  viewport.m_offset = EVec4(float(width) / 2.0f, float(height) / 2.0f, 0.0f, 0.0f);
+  rc.Viewport(&viewport);
+  Mtx44 ortho;
+  C_MTXOrtho(ortho, 0.0f, float(height), 0.0f, float(width), 0.0f, 10.0f);
+  EMat4 projection;
+  for (int c = 0; c < 4; ++c)
+    projection[c] = EVec4(ortho[0][c], ortho[1][c], ortho[2][c], ortho[3][c]);
+  rc.ProjectionMatrix(&projection);
+  EMat4 identity;
+  identity.Id();
+  rc.ViewMatrix(&identity, 0, 0.0f);
+  rc.SetGeometryModes(0);
+}
+
 // A fountain in screen space (pixels, y down): random colours, growth and a pull downwards.
 TEST(FastParticleGoldenTest, FountainOverThirtyFramesMatchesTheReviewedPictures) {
   constexpr int kWidth = 320;
@@ -289,20 +314,7 @@ TEST(FastParticleGoldenTest, FountainOverThirtyFramesMatchesTheReviewedPictures)
 
   ENgcRC rc;
   rc.Init(kRCImmediate);
-  EViewport viewport;
-  viewport.m_scale = EVec4(kWidth / 2.0f, -kHeight / 2.0f, 1.0f, 1.0f);
-  viewport.m_offset = EVec4(kWidth / 2.0f, kHeight / 2.0f, 0.0f, 0.0f);
-  rc.Viewport(&viewport);
-  Mtx44 ortho;
-  C_MTXOrtho(ortho, 0.0f, float(kHeight), 0.0f, float(kWidth), 0.0f, 10.0f);
-  EMat4 projection;
-  for (int c = 0; c < 4; ++c)
-    projection[c] = EVec4(ortho[0][c], ortho[1][c], ortho[2][c], ortho[3][c]);
-  rc.ProjectionMatrix(&projection);
-  EMat4 identity;
-  identity.Id();
-  rc.ViewMatrix(&identity, 0, 0.0f);
-  rc.SetGeometryModes(0);
+  ParticleScreenView(rc, kWidth, kHeight);
   rc.Texture(nullptr, 0);
 
   EVec3 ambient(1.0f, 0.9f, 0.8f);
@@ -322,6 +334,93 @@ TEST(FastParticleGoldenTest, FountainOverThirtyFramesMatchesTheReviewedPictures)
   }
   rc.Terminate();
   delete rc.DetachList();
+}
+
+// A 16 x 16 spark: white, opaque at the centre and fading out towards the rim, crossed by a dark
+// bar, so that both the texture's colour and its alpha show.
+std::vector<uint8_t> SparkTexture() {
+  TextureFile t;
+  t.width = t.height = 16;
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const float dx = float(x) - 7.5f, dy = float(y) - 7.5f;
+      const float r = std::sqrt(dx * dx + dy * dy) / 8.0f;
+      const uint8_t alpha = r >= 1.0f ? 0 : uint8_t(255.0f * (1.0f - r));
+      const uint8_t v = (y == 7 || y == 8) ? 40 : 255;
+      pixels.insert(pixels.end(), {v, v, v, alpha});
+    }
+  }
+  t.levels = {pixels};
+  return WriteTextureFile(t);
+}
+
+TEST(FastParticleGoldenTest, TexturedSparksBlendOverEachOtherAndTheBackground) {
+  constexpr int kWidth = 320;
+  constexpr int kHeight = 240;
+  ResourceArchiveTestDisc disc;
+  disc.AddType("textures", {{"SPARK", SparkTexture()}});
+  ASSERT_TRUE(disc.WriteIndex());
+  ngctest::ConsoleResourceGraphics gfx;
+  GXHostReset();
+  _ngcRenderer.InitGXVertexFormats();
+  _ngcRenderer.ResetExecutionState();
+  EShader::DirtyShader();
+
+  ParticleRecordValues p;
+  p.colourStart[3] = 127.5f;  // opaque: the texture's alpha does the fading
+  EmitterRecordValues e;
+  e.lifetime = 10.0f;
+  e.burstInterval = -1.0f;
+  e.burstCount = 10;
+  e.maxLive = 16;
+  e.size = 36.0f;
+  e.radius = 60.0f;
+  e.rotation = 3.1415927f;  // drawn unrotated
+  e.colourA[0] = e.colourA[1] = e.colourA[2] = 0.4f;
+  e.colourB[0] = e.colourB[1] = e.colourB[2] = 0.6f;
+  e.flagsA = FastParticleEmitter::kRandomColour;
+  e.flagsB = FastParticleEmitter::kWorldAxes | FastParticleEmitter::kRing;
+  e.texture = EResourceManager::CalcId("SPARK");
+  std::vector<uint8_t> rgb;
+  const int status = restest::RunWithLoader([&] {
+    restest::ManagerScope textures(_textureman, "textures");
+    fxtest::SeedFrame(77);
+    Effects::FastParticleEmitter::InitModule();
+    auto* resource = new REffectsEmitter;  // made with this test's reference
+    resource->Load(disc.Open(WriteParticleEmitterFile("sparks", p, e)));
+    ASSERT_NE(resource->GetTexture(), nullptr);
+    {
+      FastParticleEmitter emitter;
+      ASSERT_TRUE(emitter.Init(*resource));
+      ASSERT_NE(emitter.GetShader(), nullptr);
+      EMat4 parent;
+      parent.Id();
+      parent[3] = EVec4(160.0f, 120.0f, -1.0f, 1.0f);
+      emitter.SetParentTransform(parent);
+      EVec3 ambient(1.0f, 1.0f, 1.0f);
+      emitter.Update(1.0f / 30.0f, ambient);
+
+      ENgcRC rc;
+      rc.Init(kRCImmediate);
+      ParticleScreenView(rc, kWidth, kHeight);
+      GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+      _ngcRenderer.ClearRect(EVec4(0.0f, 0.0f, 160.0f, float(kHeight)),
+                             EVec4(0.35f, 0.05f, 0.1f, 1.0f));
+      _ngcRenderer.ClearRect(EVec4(160.0f, 0.0f, float(kWidth), float(kHeight)),
+                             EVec4(0.05f, 0.3f, 0.35f, 1.0f));
+      emitter.Render(&rc);
+      GXDrawDone();
+      ASSERT_TRUE(GXHostReadEfb(0, 0, kWidth, kHeight, rgb));
+      rc.Terminate();
+      delete rc.DetachList();
+    }
+    resource->DelRef();
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_FALSE(rgb.empty());
+  EXPECT_TRUE(gxgolden::MatchesGolden(fxtest::GoldenDir(), "sparks_textured_blended", rgb, kWidth,
+                                      kHeight));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/effects/EffectsTestSupport.h"
+#include "engine/graphics/EShader.h"
+#include "engine/graphics/GraphicsResourceTestSupport.h"
 
 namespace {
 
@@ -380,6 +382,33 @@ TEST(FastParticleEmitterTest, StartFlagsAndShaderPass) {
     EXPECT_EQ(another->GetShaderPass().blend, 0x48);
     EXPECT_EQ(another->GetShaderPass().state, 0x0C);
   }
+}
+
+// The emitter's one-pass shader is made through the graphics device from the records: unlit, the
+// pass blended (render-state bit 0x40) with the record's blend byte, its alpha-test threshold in
+// 255ths and its state byte; no texture without one in the resource. The emitter destroys it.
+TEST(FastParticleEmitterTest, TheShaderIsMadeFromTheRecords) {
+  gfxrestest::ResourceGraphics gfx;
+  EmitterRecordValues e;
+  e.flagsA = FastParticleEmitter::kBlend48;
+  e.flagsB = FastParticleEmitter::kStateBit10;
+  e.alphaRef = 3;
+  EmitterResource resource(ParticleRecordValues(), e);
+  auto emitter = StartedEmitter(resource);
+  EShader* shader = emitter->GetShader();
+  ASSERT_NE(shader, nullptr);
+  EXPECT_EQ(gfx.GetLiveShaderCount(), 1);
+  const EShaderDef& def = shader->GetShaderDef();
+  EXPECT_EQ(def.m_passCount, 1);
+  EXPECT_EQ(def.m_renderFlags & EShaderDef::kLighting, 0u);
+  const EShaderRenderPassDef& pass = def.m_passes[0];
+  EXPECT_EQ(pass.m_texture, nullptr);
+  EXPECT_EQ(pass.m_blendMode, 0x48);
+  EXPECT_FLOAT_EQ(pass.m_alphaThreshold * 255.0f, 5.0f);
+  EXPECT_NE(pass.m_renderStates & EShaderRenderPassDef::kAlphaBlend, 0);
+  EXPECT_EQ(pass.m_zAlphaBits, 0x1C);
+  emitter.reset();
+  EXPECT_EQ(gfx.GetLiveShaderCount(), 0);
 }
 
 TEST(FastParticleEmitterTest, PreRollFillsTheRingAsARunningEmitterWould) {

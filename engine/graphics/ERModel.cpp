@@ -94,11 +94,13 @@ void ERModel::InitializeWhatShouldBeMetaData() {
   weWantFourBones->Insert(EResourceManager::CalcId("ISPALMTREELEAF"), true, false);
 }
 
-ERModel::~ERModel() { Clear(); }
-
-void ERModel::Clear() {
-  DeallocateScaleMatrix();
+ERModel::~ERModel() {
   FreeMorphTargetArrays();
+  ClearBody();
+}
+
+void ERModel::ClearBody() {
+  DeallocateScaleMatrix();
   if (m_attachmentVertices != nullptr) _modelman.Free(m_attachmentVertices);
   m_attachmentVertices = nullptr;
   m_attachmentCount = 0;
@@ -127,7 +129,8 @@ void ERModel::Clear() {
 
 bool ERModel::LoadModel(EFile* file, unsigned int length) {
   if (file == nullptr) return false;
-  Clear();
+  // A refresh reloads the body into the same model; the morph targets registered on it stay.
+  ClearBody();
   const uint32_t start = file->Tell();
   EDataHeader header;
   if (ReadFileHeader(*file, header, kFileType, kMinVersion, kMaxVersion, length) !=
@@ -136,7 +139,7 @@ bool ERModel::LoadModel(EFile* file, unsigned int length) {
     return false;
   }
   if (!LoadFromFile(*file, header.GetSize(), header.GetVersion())) {
-    Clear();
+    ClearBody();
     file->Seek(start, EFile::kSeekStart);
     return false;
   }

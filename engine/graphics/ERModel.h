@@ -204,8 +204,9 @@ class ERModel : public EResource {
  private:
   bool LoadFromFile(EFile& file, uint32_t bodySize, uint32_t version);
   void FinishLoad(uint8_t flags);
-  // Releases everything the body filled and returns the model to its state at construction.
-  void Clear();
+  // Releases everything the body filled and returns it to its state at construction; the morph
+  // targets registered on the model are not the body's and stay.
+  void ClearBody();
   void FreeMorphTargetArrays();
   void DrawSubModel(ERC* rc, int index);
 

@@ -22,6 +22,7 @@
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/ngc/ENgcShader.h"
 #include "engine/ngc/ENgcTexture.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
 #include "engine/ngc/NgcTestSupport.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
@@ -35,14 +36,7 @@
 namespace {
 
 // The device with the console's contexts, shaders and textures.
-class GoldenModelGraphics : public gfxrestest::ResourceGraphics {
- public:
-  ERC* AllocRC(RCMode mode) override { return new ENgcRC(); }
-  ETexture* AllocTexture() override { return new ENgcTexture(); }
-  void FreeTexture(ETexture* texture) override { delete texture; }
-  EShader* AllocShader() override { return new ENgcShader(); }
-  void FreeShader(EShader* shader) override { delete shader; }
-};
+using GoldenModelGraphics = ngctest::ConsoleResourceGraphics;
 
 // Restores the skinning options and the renderer's base light objects.
 struct GoldenGlobalsGuard {

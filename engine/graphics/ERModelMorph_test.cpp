@@ -98,6 +98,29 @@ TEST_F(ModelMorphTest, HalfATargetOfHalfAddsAQuarterToSixteenBitPositions) {
   base->DelRef();
 }
 
+// Refreshing a model reloads its body into the same object: the targets registered on it, their
+// weights and their references stay; the new strips wait to be morphed.
+TEST_F(ModelMorphTest, ARefreshedModelKeepsItsMorphTargets) {
+  ERModel* base = Make(MorphModel(MorphBase()));
+  ERModel* target = Make(MorphModel(MorphHalf()));
+  target->AddRef();
+  base->AllocateMorphTargetArray(2, 1);
+  ASSERT_TRUE(base->RegisterCurrentBrowseMorphTarget(target, 1));
+  base->SetCurrentBrowseMorphTargetWeight(1, 0.5f, 1.0f);
+  RunPasses(base);
+  base->Refresh(m_disc.Open(WriteModelFile(MorphModel(MorphBase()))));
+  EXPECT_EQ(base->GetBrowseCount(), 2);
+  EXPECT_EQ(base->GetBrowseTarget(1), target);
+  EXPECT_FLOAT_EQ(base->GetBrowseWeight(1), 0.5f);
+  EXPECT_EQ(target->GetNumRefs(), 2);
+  EXPECT_TRUE(base->IsMorphDirty());  // the new strips are not morphed yet
+  EXPECT_EQ(base->GetSubModels().GetSize(), 1);
+  base->CleanMorphTargets(false);
+  EXPECT_EQ(target->GetNumRefs(), 1);
+  target->DelRef();
+  base->DelRef();
+}
+
 TEST_F(ModelMorphTest, FloatPositionsAddBrowseAndUserTargets) {
   ERModel* base = Make(MorphModel(MorphBase(), false));
   ERModel* a = Make(MorphModel(MorphHalf(), false));

@@ -248,39 +248,7 @@ bool ERShader::ReadSingleState(ResourceBodyReader& body, uint32_t version) {
   EShaderDef& def = m_loadedDef;
   TArray<uint32_t> ids;
   if (version >= 23) {
-    uint8_t passes = 0;
-    uint16_t sort = 0;
-    if (!body.U8(passes) || !body.U16(sort) || !body.U32(def.m_surfaceFlags) ||
-        !body.U32(def.m_renderFlags))
-      return false;
-    // A definition without passes cannot be drawn.
-    if (passes == 0) return false;
-    def.m_passCount = passes;
-    def.m_sortOffset = int16_t(sort);
-    float* colours[] = {&def.m_material.m_colour0.x, &def.m_material.m_colour0.y,
-                        &def.m_material.m_colour0.z, &def.m_material.m_colour0.w,
-                        &def.m_material.m_colour1.x, &def.m_material.m_colour1.y,
-                        &def.m_material.m_colour1.z, &def.m_material.m_colour1.w};
-    for (float* c : colours) {
-      if (!body.F32(*c)) return false;
-    }
-    if (!body.Skip(16) || !body.CanHold(passes, 48)) return false;
-    def.m_passes.SetSize(passes, passes);
-    ids.SetSize(passes, passes);
-    for (int i = 0; i < passes; ++i) {
-      EShaderRenderPassDef& p = def.m_passes[i];
-      p = EShaderRenderPassDef();
-      uint16_t frames = 0;
-      bool ok = body.U32(ids[i]) && body.U16(p.m_renderStates) && body.U8(p.m_zAlphaBits) &&
-                body.F32(p.m_alphaThreshold) && body.F32(p.m_blendParam) &&
-                body.U8(p.m_blendMode) && body.U8(p.m_alpha) && body.Bytes(p.m_modes, 3) &&
-                body.U8(p.m_frameTextureCount) && body.U8(p.m_frameDuration) && body.U16(frames) &&
-                body.F32(p.m_scrollSpeed.x) && body.F32(p.m_scrollSpeed.y) &&
-                body.F32(p.m_textureScale.x) && body.F32(p.m_textureScale.y) &&
-                body.F32(p.m_textureOffset.x) && body.F32(p.m_textureOffset.y);
-      if (!ok) return false;
-      p.m_frameCount = frames;
-    }
+    if (!ReadDefinitionRecord(body, ids)) return false;
   } else {
     ids.SetSize(1, 1);
     ids[0] = 0;
@@ -291,7 +259,67 @@ bool ERShader::ReadSingleState(ResourceBodyReader& body, uint32_t version) {
   }
   const int passes = def.m_passes.GetSize();
   ResizePassArrays(passes);
+  NormalisePassBlends();
+  if ((def.m_surfaceFlags & ShaderSurface::kFlipBook) != 0) {
+    if (!ReadFlipBook(body)) return false;
+  } else {
+    for (int i = 0; i < passes; ++i) m_passTextureIds[i] = ids[i];
+  }
+  if (body.Failed()) return false;
+  MarkScrollingPasses();
+  TakeTextures();
   for (int i = 0; i < passes; ++i) {
+    EShaderRenderPassDef& p = def.m_passes[i];
+    p.m_alpha = p.m_alpha >= 128 ? 255 : uint8_t(p.m_alpha * 2);
+  }
+  return true;
+}
+
+bool ERShader::ReadDefinitionRecord(ResourceBodyReader& body, TArray<uint32_t>& ids) {
+  EShaderDef& def = m_loadedDef;
+  uint8_t passes = 0;
+  uint16_t sort = 0;
+  if (!body.U8(passes) || !body.U16(sort) || !body.U32(def.m_surfaceFlags) ||
+      !body.U32(def.m_renderFlags))
+    return false;
+  // A definition without passes cannot be drawn.
+  if (passes == 0) return false;
+  def.m_passCount = passes;
+  def.m_sortOffset = int16_t(sort);
+  float* colours[] = {&def.m_material.m_colour0.x, &def.m_material.m_colour0.y,
+                      &def.m_material.m_colour0.z, &def.m_material.m_colour0.w,
+                      &def.m_material.m_colour1.x, &def.m_material.m_colour1.y,
+                      &def.m_material.m_colour1.z, &def.m_material.m_colour1.w};
+  for (float* c : colours) {
+    if (!body.F32(*c)) return false;
+  }
+  if (!body.Skip(16) || !body.CanHold(passes, 48)) return false;
+  def.m_passes.SetSize(passes, passes);
+  ids.SetSize(passes, passes);
+  for (int i = 0; i < passes; ++i) {
+    if (!ReadPassRecord(body, def.m_passes[i], ids[i])) return false;
+  }
+  return true;
+}
+
+bool ERShader::ReadPassRecord(ResourceBodyReader& body, EShaderRenderPassDef& p, uint32_t& id) {
+  p = EShaderRenderPassDef();
+  uint16_t frames = 0;
+  const bool ok = body.U32(id) && body.U16(p.m_renderStates) && body.U8(p.m_zAlphaBits) &&
+                  body.F32(p.m_alphaThreshold) && body.F32(p.m_blendParam) &&
+                  body.U8(p.m_blendMode) && body.U8(p.m_alpha) && body.Bytes(p.m_modes, 3) &&
+                  body.U8(p.m_frameTextureCount) && body.U8(p.m_frameDuration) &&
+                  body.U16(frames) && body.F32(p.m_scrollSpeed.x) && body.F32(p.m_scrollSpeed.y) &&
+                  body.F32(p.m_textureScale.x) && body.F32(p.m_textureScale.y) &&
+                  body.F32(p.m_textureOffset.x) && body.F32(p.m_textureOffset.y);
+  if (!ok) return false;
+  p.m_frameCount = frames;
+  return true;
+}
+
+void ERShader::NormalisePassBlends() {
+  EShaderDef& def = m_loadedDef;
+  for (int i = 0; i < def.m_passes.GetSize(); ++i) {
     EShaderRenderPassDef& p = def.m_passes[i];
     if ((p.m_renderStates & EShaderRenderPassDef::kAlphaBlend) == 0) {
       p.m_blendMode = 0x2A;
@@ -299,37 +327,39 @@ bool ERShader::ReadSingleState(ResourceBodyReader& body, uint32_t version) {
       p.m_alpha = 127;
     }
   }
-  EShaderRenderPassDef& p0 = def.m_passes[0];
-  if ((def.m_surfaceFlags & ShaderSurface::kFlipBook) != 0) {
-    const uint32_t frames = p0.m_frameTextureCount;
-    if (frames > 0) {
-      if (!body.CanHold(frames, 4)) return false;
-      m_passFrameTextures = ShaderHeapArray<ETexture*>(frames);
-      m_frameTextures = ShaderHeapArray<ERTexture*>(frames);
-      m_frameTextureIds = ShaderHeapArray<uint32_t>(frames);
-      if (m_passFrameTextures == nullptr || m_frameTextures == nullptr ||
-          m_frameTextureIds == nullptr || !body.Words(m_frameTextureIds, frames))
-        return false;
-      m_frameCount = frames;
-      p0.m_frameTextures = m_passFrameTextures;
-    } else {
-      p0.m_frameTextures = nullptr;
-    }
-    if (p0.m_frameCount != 0) {
-      if (!body.CanHold(p0.m_frameCount, 1)) return false;
-      m_frameSequence = ShaderHeapArray<uint8_t>(p0.m_frameCount);
-      if (m_frameSequence == nullptr || !body.Bytes(m_frameSequence, p0.m_frameCount)) return false;
-      p0.m_frameSequence = m_frameSequence;
-    } else {
-      p0.m_frameSequence = nullptr;
-    }
-  } else {
-    for (int i = 0; i < passes; ++i) m_passTextureIds[i] = ids[i];
-  }
-  if (body.Failed()) return false;
+}
 
+bool ERShader::ReadFlipBook(ResourceBodyReader& body) {
+  EShaderRenderPassDef& p0 = m_loadedDef.m_passes[0];
+  const uint32_t frames = p0.m_frameTextureCount;
+  if (frames > 0) {
+    if (!body.CanHold(frames, 4)) return false;
+    m_passFrameTextures = ShaderHeapArray<ETexture*>(frames);
+    m_frameTextures = ShaderHeapArray<ERTexture*>(frames);
+    m_frameTextureIds = ShaderHeapArray<uint32_t>(frames);
+    if (m_passFrameTextures == nullptr || m_frameTextures == nullptr ||
+        m_frameTextureIds == nullptr || !body.Words(m_frameTextureIds, frames))
+      return false;
+    m_frameCount = frames;
+    p0.m_frameTextures = m_passFrameTextures;
+  } else {
+    p0.m_frameTextures = nullptr;
+  }
+  if (p0.m_frameCount != 0) {
+    if (!body.CanHold(p0.m_frameCount, 1)) return false;
+    m_frameSequence = ShaderHeapArray<uint8_t>(p0.m_frameCount);
+    if (m_frameSequence == nullptr || !body.Bytes(m_frameSequence, p0.m_frameCount)) return false;
+    p0.m_frameSequence = m_frameSequence;
+  } else {
+    p0.m_frameSequence = nullptr;
+  }
+  return true;
+}
+
+void ERShader::MarkScrollingPasses() {
+  EShaderDef& def = m_loadedDef;
   bool texCoordMatrix = false;
-  for (int i = 0; i < passes; ++i) {
+  for (int i = 0; i < def.m_passes.GetSize(); ++i) {
     EShaderRenderPassDef& p = def.m_passes[i];
     if (p.m_scrollSpeed.x != 0.0f || p.m_scrollSpeed.y != 0.0f) {
       def.m_surfaceFlags |= ShaderSurface::kScrolling;
@@ -342,12 +372,6 @@ bool ERShader::ReadSingleState(ResourceBodyReader& body, uint32_t version) {
     if (p.m_modes[1] >= 4 && p.m_modes[1] <= 6) texCoordMatrix = true;
   }
   if (texCoordMatrix) def.m_surfaceFlags |= ShaderSurface::kTexCoordMatrix;
-  TakeTextures();
-  for (int i = 0; i < passes; ++i) {
-    EShaderRenderPassDef& p = def.m_passes[i];
-    p.m_alpha = p.m_alpha >= 128 ? 255 : uint8_t(p.m_alpha * 2);
-  }
-  return true;
 }
 
 // Takes the textures the ids name: the frames of a flip-book, else each pass's.

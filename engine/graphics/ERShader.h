@@ -182,6 +182,14 @@ class ERShader : public EResource {
   bool DoLoad(EFile& file, unsigned int length);
   bool ReadMultiState(ResourceBodyReader& body);
   bool ReadSingleState(ResourceBodyReader& body, uint32_t version);
+  // The steps of a single-state body: the definition record and its pass records (versions 23
+  // and later), the blend of passes that do not blend, the flip-book's frames and sequence, and
+  // the scrolling passes with their texture-coordinate modes.
+  bool ReadDefinitionRecord(ResourceBodyReader& body, TArray<uint32_t>& ids);
+  static bool ReadPassRecord(ResourceBodyReader& body, EShaderRenderPassDef& pass, uint32_t& id);
+  void NormalisePassBlends();
+  bool ReadFlipBook(ResourceBodyReader& body);
+  void MarkScrollingPasses();
   bool HasSurfaceFlag(uint32_t bit) const;
   // The state index a resource starts in; `parsing` keeps a missing id on the first state.
   int StartingStateIndex(bool parsing) const;

@@ -7,6 +7,7 @@
 #include "base/thread/EMutex.h"
 #include "engine/graphics/ERC.h"
 #include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/NgcVertexStream.h"
 #include "platform/gx/gd.h"
 #include "platform/os/os.h"
 
@@ -251,7 +252,7 @@ bool ENgcRenderer::DeclareSecondSet(bool twoSets, GXAttrType type) {
 }
 
 void ENgcRenderer::TriStrip(const EGEVert* v, int count) {
-  if ((m_geometryModes & 0x40u) != 0 || v == nullptr || count <= 0) return;
+  if ((m_geometryModes & kGeomNoVertexStrips) != 0 || v == nullptr || count <= 0) return;
   SetupDraw();
   m_stateCache.SetVtxDesc(GX_VA_POS, GX_DIRECT);
   m_stateCache.SetVtxDesc(GX_VA_NRM, GX_DIRECT);
@@ -306,7 +307,8 @@ void ENgcRenderer::HLineStrip(EDLEntry* e) { LineStrip(ExecPtr<EGEVert>(e, 1), e
 
 void ENgcRenderer::DrawPacked(uint8_t primitive, int count, const float* positions,
                               const float* texcoords, const uint8_t* colours, const int8_t* normals,
-                              uintptr_t weightsOrSize, const void* gxList, bool twoSets) {
+                              uintptr_t weightsOrSize, const void* gxList, bool twoSets,
+                              bool bothSets) {
   if (count <= 0 || positions == nullptr) return;
   SetupDraw();
   ENgcRenderStateCache& cache = m_stateCache;
@@ -315,9 +317,13 @@ void ENgcRenderer::DrawPacked(uint8_t primitive, int count, const float* positio
   if (normals != nullptr) cache.SetVtxDesc(GX_VA_NRM, type);
   if (colours != nullptr) cache.SetVtxDesc(GX_VA_CLR0, type);
   if (texcoords != nullptr) cache.SetVtxDesc(GX_VA_TEX0, type);
-  // The GX list holds a second index when the packet has two sets, whatever the flag says.
-  const bool second = texcoords != nullptr && DeclareSecondSet(twoSets, type);
-  if (gxList != nullptr && texcoords != nullptr && twoSets) cache.SetVtxDesc(GX_VA_TEX1, type);
+  // The GX list holds a second index when the packet has two sets, whatever the flag says; a
+  // triangle list sends its second pair whenever it has one.
+  bool second = texcoords != nullptr && DeclareSecondSet(twoSets, type);
+  if ((gxList != nullptr || bothSets) && texcoords != nullptr && twoSets) {
+    cache.SetVtxDesc(GX_VA_TEX1, type);
+    second = true;
+  }
   if (gxList != nullptr) {
     GXSetArray(GX_VA_POS, positions, 16);
     if (normals != nullptr) GXSetArray(GX_VA_NRM, normals, 4);
@@ -329,27 +335,14 @@ void ENgcRenderer::DrawPacked(uint8_t primitive, int count, const float* positio
     return;
   }
   const auto* weights = reinterpret_cast<const uint8_t*>(weightsOrSize);
-  if (weights != nullptr && primitive == GX_TRIANGLESTRIP) {
+  if (weights != nullptr && primitive != GX_QUADS) {
     WeightedBlend(primitive, count, positions, normals, texcoords, colours, weights, twoSets);
     return;
   }
   cache.Apply(false);
   GXBegin(GXPrimitive(primitive), GXVtxFmt(kExecFormatFloat), uint16_t(count));
-  const int texStride = twoSets ? 4 : 2;
-  for (int i = 0; i < count; ++i) {
-    const float* p = positions + 4 * i;
-    GXPosition3f32(p[0], p[1], p[2]);
-    if (normals != nullptr) GXNormal3s8(normals[4 * i], normals[4 * i + 1], normals[4 * i + 2]);
-    if (colours != nullptr) {
-      const uint8_t* c = colours + 4 * i;
-      GXColor4u8(c[0], c[1], c[2], c[3]);
-    }
-    if (texcoords != nullptr) {
-      const float* t = texcoords + texStride * i;
-      GXTexCoord2f32(t[0], t[1]);
-      if (second) GXTexCoord2f32(t[2], t[3]);
-    }
-  }
+  NgcSendPackedVertices(count, positions, 4, normals, 4,
+                        NgcStreamTail{colours, false, twoSets ? 2 : 1, second}, texcoords);
   GXEnd();
 }
 
@@ -357,14 +350,14 @@ void ENgcRenderer::TriStripPacked(int count, const float* positions, const float
                                   const uint8_t* colours, const int8_t* normals,
                                   uintptr_t weightsOrSize, const void* gxList, bool twoSets) {
   DrawPacked(GX_TRIANGLESTRIP, count, positions, texcoords, colours, normals, weightsOrSize, gxList,
-             twoSets);
+             twoSets, false);
 }
 
 void ENgcRenderer::QuadList(int count, const float* positions, const float* texcoords,
                             const uint8_t* colours, const int8_t* normals, uintptr_t weightsOrSize,
                             const void* gxList, bool twoSets) {
   DrawPacked(GX_QUADS, count, positions, texcoords, colours, normals, weightsOrSize, gxList,
-             twoSets);
+             twoSets, false);
 }
 
 // Float strip and quad packets: word 1 count, 2 positions, 3 texture coordinates, 4 colours, 5
@@ -430,24 +423,8 @@ void ENgcRenderer::HTriStripPackedInt(EDLEntry* e) {
       } else {
         cache.Apply(false);
         GXBegin(GX_TRIANGLESTRIP, GXVtxFmt(kExecFormatShort), uint16_t(count));
-        const int texStride = twoSets ? 4 : 2;
-        for (int i = 0; i < count; ++i) {
-          const int16_t* p = positions + stride * i;
-          GXPosition3s16(p[0], p[1], p[2]);
-          if (normals != nullptr) {
-            const int8_t* n = normals + stride * i;
-            GXNormal3s8(n[0], n[1], n[2]);
-          }
-          if (colours != nullptr) {
-            const uint8_t* c = colours + 4 * i;
-            GXColor1u32(uint32_t(c[0]) << 24 | uint32_t(c[1]) << 16 | uint32_t(c[2]) << 8 | c[3]);
-          }
-          if (texcoords != nullptr) {
-            const int16_t* t = texcoords + texStride * i;
-            GXTexCoord2s16(t[0], t[1]);
-            if (second) GXTexCoord2s16(t[2], t[3]);
-          }
-        }
+        NgcSendPackedVertices(count, positions, stride, normals, stride,
+                              NgcStreamTail{colours, true, twoSets ? 2 : 1, second}, texcoords);
         GXEnd();
       }
     }
@@ -506,7 +483,7 @@ void ENgcRenderer::DrawGXListPacket(EDLEntry* e, bool shortData) {
 void ENgcRenderer::NgcGXDisplayListApplyAndCall(const void* gxList, uint32_t size) {
   const bool multiPass = !m_vertexBlend && (m_passes[1].blendEquation & 0x10) == 0 &&
                          _UseMultiPassShaders && !m_shadowTextureInUse &&
-                         (m_geometryModes & 0x4000u) == 0 && m_passCount >= 2;
+                         (m_geometryModes & kGeomNoTexture) == 0 && m_passCount >= 2;
   if (!multiPass) {
     m_stateCache.Apply(false);
     GXCallDisplayList(gxList, size);
@@ -531,11 +508,12 @@ void ENgcRenderer::HGXDisplayList(EDLEntry* e) { DrawGXListPacket(e, false); }
 void ENgcRenderer::HGXDisplayListInt(EDLEntry* e) { DrawGXListPacket(e, true); }
 
 // Triangle-list packets (4 entries): words 1 count, 2 positions, 3 texture coordinates, 4
-// colours, 5 normals, 6 weights or the GX list's size, 7 the GX list.
+// colours, 5 normals, 6 weights or the GX list's size, 7 the GX list; byte 1 the two-sets flag.
+// With two sets both coordinate pairs of each vertex are sent, as in the 16-bit form.
 void ENgcRenderer::HTriList(EDLEntry* e) {
   DrawPacked(GX_TRIANGLES, EDLEntry::GetInt(e, 1), ExecPtr<float>(e, 2), ExecPtr<float>(e, 3),
              ExecPtr<uint8_t>(e, 4), ExecPtr<int8_t>(e, 5), EDLEntry::GetWord(e, 6),
-             ExecPtr<void>(e, 7), false);
+             ExecPtr<void>(e, 7), (e->m_arg & 1) != 0, true);
   SkipEntries(3);
 }
 
@@ -574,24 +552,20 @@ void ENgcRenderer::HTriListInt(EDLEntry* e) {
   }
   cache.Apply(false);
   GXBegin(GX_TRIANGLES, GXVtxFmt(kExecFormatShort), uint16_t(count));
-  const int texStride = twoSets ? 4 : 2;
-  for (int i = 0; i < count; ++i) {
-    GXPosition3s16(positions[4 * i], positions[4 * i + 1], positions[4 * i + 2]);
-    if (normals != nullptr) GXNormal3s8(normals[4 * i], normals[4 * i + 1], normals[4 * i + 2]);
-    if (colours != nullptr) {
-      const uint8_t* c = colours + 4 * i;
-      GXColor4u8(c[0], c[1], c[2], c[3]);
-    }
-    if (texcoords != nullptr) {
-      const int16_t* t = texcoords + texStride * i;
-      GXTexCoord2s16(t[0], t[1]);
-      if (twoSets) GXTexCoord2s16(t[2], t[3]);
-    }
-  }
+  NgcSendPackedVertices(count, positions, 4, normals, 4,
+                        NgcStreamTail{colours, false, twoSets ? 2 : 1, twoSets}, texcoords);
   GXEnd();
 }
 
 // ---- Sprites and screen triangles ---------------------------------------------------------------
+
+void ENgcRenderer::DeclareViewSpaceQuads() {
+  m_stateCache.SetCurrentMtx(GX_PNMTX5);
+  m_stateCache.SetVtxDesc(GX_VA_POS, GX_DIRECT);
+  m_stateCache.SetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  m_stateCache.SetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  m_stateCache.Apply(false);
+}
 
 void ENgcRenderer::SpriteListPacked(int count, const float* corners, const float* texRects,
                                     const uint8_t* colours, const int8_t*, const uint8_t*) {
@@ -600,12 +574,8 @@ void ENgcRenderer::SpriteListPacked(int count, const float* corners, const float
   if (sprites <= 0 || corners == nullptr || texRects == nullptr || colours == nullptr) return;
   SetupDraw();
   // The corners are in view space once transformed here: the untransformed slot draws them.
+  DeclareViewSpaceQuads();
   ENgcRenderStateCache& cache = m_stateCache;
-  cache.SetCurrentMtx(GX_PNMTX5);
-  cache.SetVtxDesc(GX_VA_POS, GX_DIRECT);
-  cache.SetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-  cache.SetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-  cache.Apply(false);
   const Mtx& view = cache.GetViewMtx();
   GXBegin(GX_QUADS, GXVtxFmt(kExecFormatFloat), uint16_t(sprites * 4));
   for (int i = 0; i < sprites; ++i) {

@@ -26,6 +26,20 @@ ENgcPerfStat _ngcPerf0Stats[_ngcPerf0StatCount] = {
     {0, 0, 8, "P0_XF_REGLD_CLKS:"}, {0, 0, 9, "P0_XF_REGRD_CLKS:"}, {0, 0, 10, "P0_CLIP_RATIO:"},
 };
 
+namespace {
+int s_currentPerfMetric = -1;
+}  // namespace
+
+void ENgcPerf::ClearMetrics() {
+  if (!_ngcPerfStatsEnabled) return;
+  GXDrawDone();
+  s_currentPerfMetric = (s_currentPerfMetric + 1) % _ngcPerf0StatCount;
+  GXSetGPMetric(uint32_t(_ngcPerf0Stats[s_currentPerfMetric].metric), 21);
+  GXClearGPMetric();
+}
+
+int ENgcPerf::CurrentMetric() { return s_currentPerfMetric; }
+
 ENgcGraphics::ENgcGraphics() { _pGfx = this; }
 
 ENgcGraphics::~ENgcGraphics() {

@@ -111,4 +111,13 @@ void FormatPerfStat(const ENgcPerfStat& stat, char* out, size_t size);
 extern bool _ngcPerfStatsEnabled;
 extern bool _ngcDrawPerfStats;
 
+namespace ENgcPerf {
+// At each frame's begin, while the counters are sampled: waits for the GPU, moves on to the next
+// record of _ngcPerf0Stats (cyclically, the first frame takes the first record), selects its metric
+// on the GPU's first counter and clears the counters. Nothing while sampling is off.
+void ClearMetrics();
+// The index in _ngcPerf0Stats of the record being sampled (-1 before the first sample).
+int CurrentMetric();
+}  // namespace ENgcPerf
+
 extern ENgcGraphics _ngcGfx;

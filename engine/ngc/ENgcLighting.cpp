@@ -12,21 +12,14 @@
 #include "engine/ngc/ENgcGraphics.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/ngc/ENgcShader.h"
+#include "engine/ngc/NgcConvert.h"
 #include "platform/mtx/mtx.h"
 
 namespace {
 
-// A colour component 0.0 to 1.0 (or above, for scaled lights) as a byte, held to 0..255.
-uint8_t LightingByte(float c) {
-  const float scaled = c * 255.0f;
-  if (!(scaled > 0.0f)) return 0;
-  if (scaled >= 255.0f) return 255;
-  return uint8_t(scaled);
-}
-
 GXColor LightingProduct(const EVec4& material, const EVec3& light) {
-  return GXColor{LightingByte(material.x * light.x), LightingByte(material.y * light.y),
-                 LightingByte(material.z * light.z), 255};
+  return GXColor{NgcUnitToByte(material.x * light.x), NgcUnitToByte(material.y * light.y),
+                 NgcUnitToByte(material.z * light.z), 255};
 }
 
 constexpr GXColor _gxWhite = {255, 255, 255, 255};
@@ -111,8 +104,8 @@ void ENgcRenderer::UpdateLightingEquation() {
   };
 
   const uint32_t geometry = m_geometryModes;
-  const bool lit = (geometry & NGCRendererTevImpl::kGeomLighting) != 0;
-  if ((geometry & NGCRendererTevImpl::kGeomShadow) != 0) {
+  const bool lit = (geometry & kGeomLighting) != 0;
+  if ((geometry & kGeomNoTexture) != 0) {
     const GXColor grey = {m_shadowAlpha, m_shadowAlpha, m_shadowAlpha, 255};
     channel(GX_COLOR0, false, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_CLAMP, GX_AF_NONE);
     channel(GX_ALPHA0, false, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_CLAMP, GX_AF_NONE);
@@ -121,8 +114,7 @@ void ENgcRenderer::UpdateLightingEquation() {
     return;
   }
   const EVec3& ambientLight = m_lights.ambient.colour;
-  const bool hardware =
-      (geometry & NGCRendererTevImpl::kGeomHardwareLights) != 0 || (_UseHardwareLight && lit);
+  const bool hardware = (geometry & kGeomHardwareLights) != 0 || (_UseHardwareLight && lit);
   if (!hardware) {
     channel(GX_COLOR0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_CLAMP, GX_AF_NONE);
     channel(GX_ALPHA0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_CLAMP, GX_AF_NONE);
@@ -227,13 +219,21 @@ void ENgcRenderer::UpdateSoftwareLight() {
     }
     const ENgcSoftwareLight& source = m_softwareLights[i];
     light.flags |= LightmapLight::kEnabled;
-    light.colour = GXColor{LightingByte(source.colour.x * m_lightScale),
-                           LightingByte(source.colour.y * m_lightScale),
-                           LightingByte(source.colour.z * m_lightScale), 255};
+    light.colour = GXColor{NgcUnitToByte(source.colour.x * m_lightScale),
+                           NgcUnitToByte(source.colour.y * m_lightScale),
+                           NgcUnitToByte(source.colour.z * m_lightScale), 255};
     Vec d = {source.direction.x, source.direction.y, source.direction.z};
     if (d.x * d.x + d.y * d.y + d.z * d.z > 0.0f) PSVECNormalize(&d, &d);
     light.direction[0] = d.x, light.direction[1] = d.y, light.direction[2] = d.z;
   }
+}
+
+void ENgcRenderer::SetSoftwareLights(const ENgcSoftwareLight* lights, int count) {
+  if (lights == nullptr || count < 0) count = 0;
+  if (count > kSoftwareLightCount) count = kSoftwareLightCount;
+  for (int i = 0; i < count; ++i) m_softwareLights[i] = lights[i];
+  m_softwareLightCount = uint8_t(count);
+  m_lightingDirty = true;
 }
 
 void ENgcRenderer::RenderLightMap(ERC* rc) {
@@ -285,12 +285,8 @@ void ENgcRenderer::ParticleListEnd(unsigned int count) {
     SetupDraw();
     // The corners face the screen: the model matrix's rotation turned back, then the view on the
     // processor, drawn through the untransformed slot.
+    DeclareViewSpaceQuads();
     ENgcRenderStateCache& cache = m_stateCache;
-    cache.SetCurrentMtx(GX_PNMTX5);
-    cache.SetVtxDesc(GX_VA_POS, GX_DIRECT);
-    cache.SetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    cache.SetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    cache.Apply(false);
     Mtx facing;
     PSMTXTranspose(GetModelMatrix(0), facing);
     GXBegin(GX_QUADS, GX_VTXFMT7, uint16_t(count * 4));

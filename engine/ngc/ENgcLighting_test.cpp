@@ -55,6 +55,7 @@ class NgcLightingTest : public testing::Test {
     GXHostClearRecordedCalls();
     _ngcRenderer.SetLights(0, 0, nullptr);
     _ngcRenderer.SetShadowAlpha(0x20);
+    _ngcRenderer.SetSoftwareLights(nullptr, 0);
     m_rc.Terminate();
     delete m_rc.DetachList();
   }
@@ -346,6 +347,44 @@ TEST_F(NgcLightingTest, LightMapOnlyWithoutHardwareLightsAndPutsTheStateBack) {
   EXPECT_TRUE(cache.IsInvalid() || !cache.IsModified());
   EXPECT_NE(std::find(calls.begin(), calls.end(), "GXSetViewport(0, 0, 320, 240, 0, 1)"),
             calls.end());
+}
+
+// With software lights set, the light-map update lights the first ones: colours scaled by the light
+// scale to bytes (held at 255, alpha 255), directions normalised, a zero direction left as it is;
+// the lights after the count go off.
+TEST_F(NgcLightingTest, SoftwareLightsLightTheFirstLightMapLights) {
+  DynamicLightmapInit();
+  ENgcSoftwareLight lights[3];
+  lights[0].colour = EVec4(0.5f, 1.5f, 0.0f, 0.0f);
+  lights[0].direction = EVec4(0.0f, 3.0f, 4.0f, 0.0f);
+  lights[1].colour = EVec4(1.0f, 0.25f, -1.0f, 0.0f);
+  lights[2].colour = EVec4(1.0f, 1.0f, 1.0f, 0.0f);  // beyond the count: not copied
+  _ngcRenderer.SetSoftwareLights(lights, 2);
+  ASSERT_EQ(_ngcRenderer.GetSoftwareLightCount(), 2);
+  ASSERT_FLOAT_EQ(_ngcRenderer.GetLightScale(), 1.0f);
+  _ngcRenderer.UpdateSoftwareLight();
+  const LightmapLight& first = DynamicLightmapGetLight(0);
+  EXPECT_NE(first.flags & LightmapLight::kEnabled, 0u);
+  EXPECT_EQ(first.colour.r, 127);
+  EXPECT_EQ(first.colour.g, 255);
+  EXPECT_EQ(first.colour.b, 0);
+  EXPECT_EQ(first.colour.a, 255);
+  EXPECT_FLOAT_EQ(first.direction[0], 0.0f);
+  EXPECT_FLOAT_EQ(first.direction[1], 0.6f);
+  EXPECT_FLOAT_EQ(first.direction[2], 0.8f);
+  const LightmapLight& second = DynamicLightmapGetLight(1);
+  EXPECT_NE(second.flags & LightmapLight::kEnabled, 0u);
+  EXPECT_EQ(second.colour.r, 255);
+  EXPECT_EQ(second.colour.g, 63);
+  EXPECT_EQ(second.colour.b, 0);
+  for (float d : second.direction) EXPECT_EQ(d, 0.0f);
+  for (int i = 2; i < kLightmapLightCount; ++i)
+    EXPECT_EQ(DynamicLightmapGetLight(i).flags & LightmapLight::kEnabled, 0u) << i;
+  // Fewer lights later: the ones past the new count go off again.
+  _ngcRenderer.SetSoftwareLights(lights, 1);
+  _ngcRenderer.UpdateSoftwareLight();
+  EXPECT_NE(DynamicLightmapGetLight(0).flags & LightmapLight::kEnabled, 0u);
+  EXPECT_EQ(DynamicLightmapGetLight(1).flags & LightmapLight::kEnabled, 0u);
 }
 
 }  // namespace

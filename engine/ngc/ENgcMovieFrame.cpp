@@ -133,7 +133,7 @@ void ENgcRenderer::BeginYCbCrFrame() {
   cache.SaveViewportState();
   // Raster bit 0x40 clear: blending is off whatever the blend record holds, so the record is left
   // as it is (writing it would send the same blend off again, and once more when put back).
-  m_geometryModes = 0x180;
+  m_geometryModes = kGeomTexMatrixLayer0 | kGeomTexMatrixLayer1;
   m_rasterModes = 0x10;
   cache.SetViewport(ENgcRSViewport{0.0f, 0.0f, float(fbWidth), float(efbHeight), 0.0f, 1.0f});
   cache.SetScissor(ENgcRSScissor{0, 0, fbWidth, efbHeight});

@@ -95,6 +95,22 @@ void ENgcRC::LineList(const EGEVert* vertices, int count) {
   ERC::LineList(vertices, count);
 }
 
+EDLEntry* ENgcRC::BeginStripPacket(int count, uint8_t primitive, int entries, RcArray (&arrays)[5],
+                                   bool copy, const unsigned short* indices, int indexCount) {
+  if (m_list != nullptr) m_list->m_vertexCount += count;
+  BeginCommand(kKindGeometry, primitive);
+  EDLEntry* e = NewEntry(entries);
+  if (e == nullptr || (copy && !RcCopyArrays(*this, arrays, 5))) {
+    // The packet's place stays in the list as a no-op.
+    if (e != nullptr) e->m_op = uint8_t(EDLOp::NoOp);
+    EndCommand();
+    return nullptr;
+  }
+  for (const RcArray& a : arrays) RcStore(a.dst, a.bytes);
+  if (indices != nullptr) RcStore(indices, uint32_t(indexCount) * 2u);
+  return e;
+}
+
 void ENgcRC::RecordFloatStrip(int indexCount, int count, const unsigned short* indices,
                               const float* positions, const float* texcoords,
                               const unsigned char* colours, const signed char* normals,
@@ -127,16 +143,9 @@ void ENgcRC::RecordFloatStrip(int indexCount, int count, const unsigned short* i
                        {normals, n * 4u, normals},
                        {weights, n * 4u, weights},
                        {colours, n * 4u, colours}};
-  if (m_list != nullptr) m_list->m_vertexCount += count;
-  BeginCommand(kKindGeometry, quads ? 0 : kPrimTriStrip);
-  EDLEntry* e = NewEntry(kFloatPacketEntries);
-  if (e == nullptr || (copy && !RcCopyArrays(*this, arrays, 5))) {
-    if (e != nullptr) e->m_op = uint8_t(EDLOp::NoOp);
-    EndCommand();
-    return;
-  }
-  for (const RcArray& a : arrays) RcStore(a.dst, a.bytes);
-  if (indices != nullptr) RcStore(indices, uint32_t(indexCount) * 2u);
+  EDLEntry* e = BeginStripPacket(count, quads ? 0 : kPrimTriStrip, kFloatPacketEntries, arrays,
+                                 copy, indices, indexCount);
+  if (e == nullptr) return;
   uint32_t size = 0;
   void* gxList = nullptr;
   if (buildList && m_list != nullptr) {
@@ -245,16 +254,9 @@ void ENgcRC::RecordShortStrip(int indexCount, int count, const unsigned short* i
                        {normals, n * uint32_t(strideUnit), normals},
                        {weights, n * 4u, weights},
                        {colours, n * 4u, colours}};
-  if (m_list != nullptr) m_list->m_vertexCount += count;
-  BeginCommand(kKindGeometry, kPrimTriStrip);
-  EDLEntry* e = NewEntry(kIntPacketEntries);
-  if (e == nullptr || (copy && !RcCopyArrays(*this, arrays, 5))) {
-    if (e != nullptr) e->m_op = uint8_t(EDLOp::NoOp);
-    EndCommand();
-    return;
-  }
-  for (const RcArray& a : arrays) RcStore(a.dst, a.bytes);
-  if (indices != nullptr) RcStore(indices, uint32_t(indexCount) * 2u);
+  EDLEntry* e =
+      BeginStripPacket(count, kPrimTriStrip, kIntPacketEntries, arrays, copy, indices, indexCount);
+  if (e == nullptr) return;
   uint32_t size = 0;
   void* gxList = nullptr;
   if (buildList && m_list != nullptr) {
@@ -350,7 +352,7 @@ void ENgcRC::TriList(int count, const short* positions, const short* texcoords,
                                               tex != nullptr, twoSets, size);
   }
   PPCSync();
-  e->m_op = 69;
+  e->m_op = uint8_t(ENgcDLOp::NgcTriListInt);
   e->m_arg = uint8_t(twoSets ? 1 : 0);
   e->SetCount(0);
   EDLEntry::SetInt(e, 1, count);
@@ -378,7 +380,7 @@ void ENgcRC::VertexMorphAndSyncCache(int count, short* positions, short** target
     EndCommand();
     return;
   }
-  e->m_op = 75;
+  e->m_op = uint8_t(ENgcDLOp::VertexMorph);
   e->m_arg = 0;
   e->SetCount(uint32_t(count));
   EDLEntry::SetWord(e, 1, 0);
@@ -391,7 +393,7 @@ void ENgcRC::VertexMorphAndSyncCache(int count, short* positions, short** target
 void ENgcRC::VertexMorphAndSyncCacheEnd() {
   BeginCommand(kKindState, 0);
   if (EDLEntry* e = NewEntry(1)) {
-    e->m_op = 76;
+    e->m_op = uint8_t(ENgcDLOp::VertexMorphEnd);
     e->m_arg = 0;
     e->SetCount(0);
     e->m_data = 0;
@@ -450,7 +452,8 @@ void ENgcRC::TriStripDL(const unsigned char* gxList, int size, int count, const 
                        {texcoords, RcBytes(count, 8u), nullptr},
                        {colours, RcBytes(count, 4u), nullptr},
                        {normals, RcBytes(count, 4u), nullptr}};
-  RecordGXListStrip(68, gxList, size, 4, count, arrays, ArrayCopy::kOnePiece, 0);
+  RecordGXListStrip(uint8_t(ENgcDLOp::NgcGXDisplayList), gxList, size, 4, count, arrays,
+                    ArrayCopy::kOnePiece, 0);
 }
 
 void ENgcRC::TriStripDL(const unsigned char* gxList, int size, int count, const short* positions,
@@ -460,7 +463,8 @@ void ENgcRC::TriStripDL(const unsigned char* gxList, int size, int count, const 
                        {texcoords, RcBytes(count, 4u), nullptr},
                        {colours, RcBytes(count, 4u), nullptr},
                        {normals, RcBytes(count, 4u), nullptr}};
-  RecordGXListStrip(67, gxList, size, 4, count, arrays, ArrayCopy::kEach, 0);
+  RecordGXListStrip(uint8_t(ENgcDLOp::NgcGXDisplayListInt), gxList, size, 4, count, arrays,
+                    ArrayCopy::kEach, 0);
 }
 
 void ENgcRC::TriStripDLRef(const unsigned char* gxList, int size, int strideUnit, int count,
@@ -473,8 +477,8 @@ void ENgcRC::TriStripDLRef(const unsigned char* gxList, int size, int strideUnit
                        {texcoords, RcBytes(texCount, twoSets ? 8u : 4u), texcoords},
                        {colours, RcBytes(colourCount, 4u), colours},
                        {normals, RcBytes(normalCount, unit), normals}};
-  RecordGXListStrip(67, gxList, size, strideUnit, count, arrays, ArrayCopy::kNone,
-                    RcGXListFlags(twoSets, blend));
+  RecordGXListStrip(uint8_t(ENgcDLOp::NgcGXDisplayListInt), gxList, size, strideUnit, count, arrays,
+                    ArrayCopy::kNone, RcGXListFlags(twoSets, blend));
 }
 
 void ENgcRC::TriStripDLRef(const unsigned char* gxList, int size, int strideUnit, int count,
@@ -487,8 +491,8 @@ void ENgcRC::TriStripDLRef(const unsigned char* gxList, int size, int strideUnit
                        {texcoords, RcBytes(texCount, twoSets ? 16u : 8u), texcoords},
                        {colours, RcBytes(colourCount, 4u), colours},
                        {normals, RcBytes(normalCount, unit), normals}};
-  RecordGXListStrip(68, gxList, size, strideUnit, count, arrays, ArrayCopy::kNone,
-                    RcGXListFlags(twoSets, blend));
+  RecordGXListStrip(uint8_t(ENgcDLOp::NgcGXDisplayList), gxList, size, strideUnit, count, arrays,
+                    ArrayCopy::kNone, RcGXListFlags(twoSets, blend));
 }
 
 void ENgcRC::SpriteList(int count, const float* corners, const float* texRects,
@@ -499,11 +503,11 @@ void ENgcRC::SpriteList(int count, const float* corners, const float* texRects,
 }
 
 void ENgcRC::TextureCacheInvalidate() {
-  if (BeginState(EDLOp(66)) != nullptr) EndCommand();
+  if (BeginState(EDLOp(ENgcDLOp::NgcTexInvalidateAll)) != nullptr) EndCommand();
 }
 
 void ENgcRC::ReadMetrics() {
-  if (BeginState(EDLOp(72)) != nullptr) EndCommand();
+  if (BeginState(EDLOp(ENgcDLOp::ReadMetrics)) != nullptr) EndCommand();
 }
 
 void ENgcRC::EndCommand() {

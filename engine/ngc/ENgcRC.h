@@ -29,6 +29,21 @@
 class ENgcShader;
 struct RcArray;
 
+// The entry codes of the console's own packets, after the shared ones of EDLOp.
+enum class ENgcDLOp : uint8_t {
+  NgcTexInvalidateAll = 66,
+  NgcGXDisplayListInt = 67,
+  NgcGXDisplayList = 68,
+  NgcTriListInt = 69,
+  NgcTriList = 70,
+  NgcScreenTriList = 71,
+  ReadMetrics = 72,
+  Shader = 73,
+  ScrambleRect = 74,
+  VertexMorph = 75,
+  VertexMorphEnd = 76,
+};
+
 class ENgcRC : public ERC {
  public:
   static constexpr int kFloatPacketEntries = 4;
@@ -173,6 +188,11 @@ class ENgcRC : public ERC {
  private:
   struct FloatArrays;
   struct ShortArrays;
+  // Opens a strip packet of `entries` entries: counts its vertices, copies the arrays when asked
+  // and flushes them for the GPU. Null (the command ended, its entry a no-op) when it cannot be
+  // held.
+  EDLEntry* BeginStripPacket(int count, uint8_t primitive, int entries, RcArray (&arrays)[5],
+                             bool copy, const unsigned short* indices, int indexCount);
   void RecordFloatStrip(int indexCount, int count, const unsigned short* indices,
                         const float* positions, const float* texcoords,
                         const unsigned char* colours, const signed char* normals,

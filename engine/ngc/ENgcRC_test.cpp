@@ -737,6 +737,37 @@ uintptr_t RcAddress(const T* p) {
   return reinterpret_cast<uintptr_t>(p);
 }
 
+// A float triangle list with two texture sets declares texture 1 and sends both pairs of every
+// vertex, as the 16-bit form does, whatever the second-set flag says; with one set only the first
+// pair goes out and the pairs are read two floats apart.
+TEST_F(NgcRCTest, FloatTriangleListSendsBothTexturePairsOfATwoSetPacket) {
+  const float twoSets[12] = {0, 0, 0.5f, 0.5f, 1, 0, 0.75f, 0.5f, 0, 1, 0.5f, 0.75f};
+  struct Case {
+    bool packetTwoSets, flag;
+  };
+  for (const Case c : {Case{true, false}, Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(testing::Message() << "two sets " << c.packetTwoSets << ", flag " << c.flag);
+    _ngcRenderer.SetSecondTexCoordSet(c.flag);
+    _ngcRenderer.GetStateCache().Invalidate();  // every descriptor is sent again
+    auto rc = Recorder();
+    RcHandPacket(*rc, int(ENgcDLOp::NgcTriList), 4, c.packetTwoSets ? 1 : 0,
+                 {3, RcAddress(kRcPositions), RcAddress(c.packetTwoSets ? twoSets : kRcTexcoords),
+                  0, 0, 0, 0});
+    const auto calls = Run(Finish(*rc));
+    EXPECT_TRUE(RcHasCall(calls, "GXBegin(144, 7, 3)"));
+    EXPECT_EQ(RcHasCall(calls, "GXSetVtxDesc(14, 1)"), c.packetTwoSets);
+    const std::vector<std::string> expected =
+        c.packetTwoSets
+            ? std::vector<std::string>{"GXTexCoord2f32(0, 0)", "GXTexCoord2f32(0.5, 0.5)",
+                                       "GXTexCoord2f32(1, 0)", "GXTexCoord2f32(0.75, 0.5)",
+                                       "GXTexCoord2f32(0, 1)", "GXTexCoord2f32(0.5, 0.75)"}
+            : std::vector<std::string>{"GXTexCoord2f32(0, 0)", "GXTexCoord2f32(1, 0)",
+                                       "GXTexCoord2f32(0, 1)"};
+    EXPECT_EQ(RcCallsStarting(calls, "GXTexCoord2f32"), expected);
+  }
+  _ngcRenderer.SetSecondTexCoordSet(false);
+}
+
 // The screen-triangle and scramble packets have no recorder of their own here; written by hand
 // they draw (or, without a texture on stage 0, do not) and step over their 3 entries.
 TEST_F(NgcRCTest, ScreenTrianglesDrawOnlyWithATextureAndScrambleStepsOver) {

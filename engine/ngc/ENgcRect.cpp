@@ -79,7 +79,7 @@ void ENgcRenderer::PutBackModes(const SavedState& modes) {
 
 void ENgcRenderer::BeginRectDraw(uint32_t matrixSlot, bool normals) {
   m_rectSavedState = CurrentModes();
-  m_geometryModes &= ~0x8u;  // lighting off
+  m_geometryModes &= ~kGeomLighting;
   m_lightingDirty = true;
   SetupDraw();
   ENgcRenderStateCache& cache = m_stateCache;

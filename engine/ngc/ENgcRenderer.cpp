@@ -11,6 +11,8 @@
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/EScheduler.h"
 #include "engine/ngc/ENgcEngine.h"
+#include "engine/ngc/ENgcGraphics.h"
+#include "engine/ngc/NgcConvert.h"
 #include "platform/os/OSInterruptsOff.h"
 #include "platform/sc/sc.h"
 #include "platform/vi/vi.h"
@@ -51,12 +53,6 @@ int32_t ENgcRenderer::s_missedVBlanks = -1;
 namespace {
 
 int32_t VideoStandardHz() { return (_iVideoMode == 1 && SCGetEuRgb60Mode() == 0) ? 50 : 60; }
-
-uint8_t ColourByte(float c) {
-  if (!(c > 0.0f)) return 0;
-  if (c >= 1.0f) return 255;
-  return uint8_t(c * 255.0f);
-}
 
 // YUV 4:2:2 black: Y0 Cb Y1 Cr = 16, 128, 16, 128.
 void ClearToBlack(void* frameBuffer, uint32_t size) {
@@ -282,8 +278,8 @@ void ENgcRenderer::InitData() {
 
 void ENgcRenderer::SetClearColor(const EVec3& colour, int unused, bool clear) {
   m_clearEnabled = clear;
-  m_clearColour =
-      GXColor{ColourByte(colour.x), ColourByte(colour.y), ColourByte(colour.z), kClearAlpha};
+  m_clearColour = GXColor{NgcUnitToByte(colour.x), NgcUnitToByte(colour.y), NgcUnitToByte(colour.z),
+                          kClearAlpha};
   m_clearDepth = kClearDepth;
   if (m_gxInitialised) GXSetCopyClear(m_clearColour, m_clearDepth);
 }
@@ -398,6 +394,7 @@ void ENgcRenderer::BeginFrame(const ENgcRendCommand&) {
   _ngcAveStripLength = 0.0f;
   _ngcStateChangesPerFrame = 0;
   if (_pGfx != nullptr) _pGfx->BeginFrameSettings();
+  ENgcPerf::ClearMetrics();
 }
 
 void ENgcRenderer::EndFrame(const ENgcRendCommand& command) {

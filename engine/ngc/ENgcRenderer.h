@@ -15,8 +15,10 @@
 // skinning and vertex morphing in ENgcSkinning.cpp.
 // The handlers write requested state into the render state cache (ENgcRenderStateCache); every
 // draw applies it just before its vertices go out, so only state that really changed reaches the
-// GPU. Code that must program the GPU directly (the light map, movie frames) invalidates the cache
-// when it is done and applies it, so that what the cache holds as sent stays true.
+// GPU. Code that draws around the cache (the light map) invalidates the cache when it is done and
+// applies it, so that what the cache holds as sent stays true. Movie frames request their stages
+// and modes through the cache like every draw; only the konstant colours and their selections,
+// which the cache does not hold, go to the GPU directly.
 #pragma once
 
 #include <cstdint>
@@ -255,6 +257,10 @@ class ENgcRenderer : public ERenderer {
   // light scale, direction normalised); those from the software-light count on are off.
   void UpdateSoftwareLight();
   const ENgcSoftwareLight& GetSoftwareLight(int i) const { return m_softwareLights[i]; }
+  // The renderer's software lights: the first `count` (at most 16) are copied and lit, the rest of
+  // the dynamic light map stays off at the next UpdateSoftwareLight.
+  void SetSoftwareLights(const ENgcSoftwareLight* lights, int count);
+  int GetSoftwareLightCount() const { return m_softwareLightCount; }
   const EMaterial& GetDefaultMaterial() const { return m_defaultMaterial; }
   float GetLightScale() const { return m_lightScale; }
   int GetTevSetting() const { return m_tevSetting; }
@@ -280,7 +286,7 @@ class ENgcRenderer : public ERenderer {
   ENgcShader* GetCurrentShader() const { return m_currentShader; }
   // Pass i's texture-coordinate matrix: scale, then offset, then the animated offset.
   const EMat4& GetPassTextureMatrix(int i) const { return m_passTextureMatrices[i]; }
-  // Geometry-mode bit 0x8; lighting is marked modified when it changes.
+  // Geometry-mode bit kGeomLighting; lighting is marked modified when it changes.
   void SetLightingOn();
   void SetLightingOff();
   // The grey level (0 to 127) shadows are drawn with.
@@ -366,9 +372,14 @@ class ENgcRenderer : public ERenderer {
 
   // ---- Display-list execution ----
   void SetupDraw();
+  // Quads whose corners the processor has put in view space: position, colour and texture
+  // coordinate direct, drawn through the untransformed slot; the state is applied.
+  void DeclareViewSpaceQuads();
+  // A float packet. bothSets: a packet with two texture sets sends both pairs whatever the
+  // second-set flag says (triangle lists); otherwise the second pair follows the flag.
   void DrawPacked(uint8_t primitive, int count, const float* positions, const float* texcoords,
                   const uint8_t* colours, const int8_t* normals, uintptr_t weightsOrSize,
-                  const void* gxList, bool twoSets);
+                  const void* gxList, bool twoSets, bool bothSets);
   void DrawGXListPacket(EDLEntry* entry, bool shortData);
   void StopList(const char* fault);
   void SkipEntries(int count) { m_cursor += count; }
@@ -476,7 +487,7 @@ class ENgcRenderer : public ERenderer {
   ERenderSurface* m_renderSurface = nullptr;
   // The GPU state the handlers request, sent at the next draw.
   ENgcRenderStateCache m_stateCache;
-  // The geometry modes (bit 0x8 lighting, 0x40 no vertex strips, 0x4000 no multi-pass lists),
+  // The geometry modes (bits in NgcGeometryModes.h),
   // the raster modes (0x40 blending, 0x800 dither) and the cull mode derived from the geometry
   // modes: the cache's own words, which it saves, restores and sends.
   uint32_t& m_geometryModes = m_stateCache.GeometryModesStorage();

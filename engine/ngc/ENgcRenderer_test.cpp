@@ -18,6 +18,7 @@
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/EScheduler.h"
 #include "engine/graphics/GraphicsTestSupport.h"
+#include "engine/ngc/ENgcGraphics.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/NgcTestSupport.h"
 #include "platform/gx/GXHost.h"
@@ -457,6 +458,45 @@ TEST_F(ENgcRendererPacing, EndFrameCopiesIntoTheCurrentBufferAndArmsTheBreakpoin
     EXPECT_LT(at, copy) << call;
   }
   EXPECT_EQ(depthAfter, (ENgcRSZMode{1, GX_LEQUAL, 1}));
+}
+
+// With the performance counters sampled, each frame's begin waits for the GPU, moves on to the next
+// counter of the table (back to the first after the twelfth) and selects and clears it; without
+// sampling the begin touches no counter.
+TEST_F(ENgcRendererPacing, BeginFrameStepsThroughTheCountersWhileTheyAreSampled) {
+  std::vector<std::string> off;
+  std::vector<std::vector<std::string>> frames;
+  std::vector<int> current;
+  EXPECT_EQ(RunVirtual([&] {
+              InitVideo();
+              off = ngctest::Recorded([] { _ngcRenderer.QueueBeginFrame(0); });
+              _ngcPerfStatsEnabled = true;
+              for (int i = 0; i < _ngcPerf0StatCount + 1; ++i) {
+                frames.push_back(ngctest::Recorded([&] { _ngcRenderer.QueueBeginFrame(i & 1); }));
+                current.push_back(ENgcPerf::CurrentMetric());
+              }
+              _ngcPerfStatsEnabled = false;
+            }),
+            0);
+  for (const std::string& call : off) EXPECT_EQ(call.find("GPMetric"), std::string::npos) << call;
+  ASSERT_EQ(frames.size(), size_t(_ngcPerf0StatCount + 1));
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const int index = int(i) % _ngcPerf0StatCount;
+    EXPECT_EQ(current[i], index);
+    const std::vector<std::string>& calls = frames[i];
+    const std::string select =
+        "GXSetGPMetric(" + std::to_string(_ngcPerf0Stats[index].metric) + ", 21)";
+    const auto drawDone = std::find(calls.begin(), calls.end(), "GXDrawDone()");
+    const auto selected = std::find(calls.begin(), calls.end(), select);
+    const auto cleared = std::find(calls.begin(), calls.end(), "GXClearGPMetric()");
+    ASSERT_NE(selected, calls.end()) << select;
+    EXPECT_LT(drawDone, selected);
+    EXPECT_LT(selected, cleared);
+    EXPECT_NE(cleared, calls.end());
+  }
+  // The second frame samples the triangles (metric 11), the thirteenth the vertices again.
+  EXPECT_EQ(_ngcPerf0Stats[current[1]].metric, 11);
+  EXPECT_EQ(current.back(), 0);
 }
 
 TEST(NGCRendererAAImplTest, PreviousFrameCopyOnlyWhenEnabled) {

@@ -103,13 +103,13 @@ void ENgcRenderer::SetShader(ENgcShader* shader, unsigned int) {
 void ENgcRenderer::HShader(EDLEntry* e) { SetShader(EDLEntry::GetPtr<ENgcShader>(e, 1), 0); }
 
 void ENgcRenderer::SetLightingOn() {
-  if ((m_geometryModes & 0x8u) != 0) return;
-  m_geometryModes |= 0x8u;
+  if ((m_geometryModes & kGeomLighting) != 0) return;
+  m_geometryModes |= kGeomLighting;
   m_lightingDirty = true;
 }
 
 void ENgcRenderer::SetLightingOff() {
-  if ((m_geometryModes & 0x8u) == 0) return;
-  m_geometryModes &= ~0x8u;
+  if ((m_geometryModes & kGeomLighting) == 0) return;
+  m_geometryModes &= ~kGeomLighting;
   m_lightingDirty = true;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/NgcVertexStream.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -76,7 +77,7 @@ void ENgcRenderer::WeightedBlend(uint8_t primitive, int count, const float* posi
   Mtx palette[4];
   TakeSkinningPalette(palette);
   GXBegin(GXPrimitive(primitive), GX_VTXFMT7, uint16_t(count));
-  const int texStride = twoSets ? 4 : 2;
+  const NgcStreamTail tail{colours, false, twoSets ? 2 : 1, twoSets};
   for (int v = 0; v < count; ++v) {
     const float* q = positions + 4 * v;
     const Vec p = {q[0], q[1], q[2]};
@@ -87,15 +88,7 @@ void ENgcRenderer::WeightedBlend(uint8_t primitive, int count, const float* posi
     SkinBlend(palette, weights + 4 * v, p, normals != nullptr ? &n : nullptr, outP, outN, true);
     GXPosition3f32(outP.x, outP.y, outP.z);
     if (normals != nullptr) SkinSendNormal(outN);
-    if (colours != nullptr) {
-      const uint8_t* c = colours + 4 * v;
-      GXColor4u8(c[0], c[1], c[2], c[3]);
-    }
-    if (texcoords != nullptr) {
-      const float* t = texcoords + texStride * v;
-      GXTexCoord2f32(t[0], t[1]);
-      if (twoSets) GXTexCoord2f32(t[2], t[3]);
-    }
+    NgcSendColourAndTexCoords(v, tail, texcoords);
   }
   GXEnd();
   PutBackSkinningPalette(palette);
@@ -115,7 +108,7 @@ void ENgcRenderer::WeightedBlendInt(uint8_t primitive, int strideUnit, int count
   Mtx palette[4];
   TakeSkinningPalette(palette);
   GXBegin(GXPrimitive(primitive), GX_VTXFMT3, uint16_t(count));
-  const int texStride = twoSets ? 4 : 2;
+  const NgcStreamTail tail{colours, false, twoSets ? 2 : 1, twoSets};
   for (int v = 0; v < count; ++v) {
     const int16_t* q = positions + strideUnit * v;
     const Vec p = {float(q[0]), float(q[1]), float(q[2])};
@@ -129,15 +122,7 @@ void ENgcRenderer::WeightedBlendInt(uint8_t primitive, int strideUnit, int count
               s_skinNormals);
     GXPosition3f32(outP.x, outP.y, outP.z);
     if (normals != nullptr) SkinSendNormal(outN);
-    if (colours != nullptr) {
-      const uint8_t* c = colours + 4 * v;
-      GXColor4u8(c[0], c[1], c[2], c[3]);
-    }
-    if (texcoords != nullptr) {
-      const int16_t* t = texcoords + texStride * v;
-      GXTexCoord2s16(t[0], t[1]);
-      if (twoSets) GXTexCoord2s16(t[2], t[3]);
-    }
+    NgcSendColourAndTexCoords(v, tail, texcoords);
   }
   GXEnd();
   PutBackSkinningPalette(palette);

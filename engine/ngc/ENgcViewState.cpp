@@ -8,6 +8,7 @@
 #include "engine/graphics/EViewport.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/ngc/ENgcTexture.h"
+#include "engine/ngc/NgcConvert.h"
 
 namespace {
 
@@ -16,24 +17,6 @@ constexpr GXCompare kViewZCompareMap[7] = {GX_NEVER, GX_ALWAYS, GX_LEQUAL, GX_LE
                                            GX_EQUAL, GX_GEQUAL, GX_GREATER};
 constexpr GXCompare kViewAlphaCompareMap[8] = {GX_NEVER, GX_ALWAYS, GX_LESS,    GX_LEQUAL,
                                                GX_EQUAL, GX_GEQUAL, GX_GREATER, GX_NEQUAL};
-
-// The engine's rows are the GX columns: element [r][c] is component r of row c.
-void ViewEMatToMtx34(const EMat4& m, Mtx out) {
-  for (int c = 0; c < 4; ++c) {
-    out[0][c] = m[c].x;
-    out[1][c] = m[c].y;
-    out[2][c] = m[c].z;
-  }
-}
-
-void ViewEMatToMtx44(const EMat4& m, Mtx44 out) {
-  for (int c = 0; c < 4; ++c) {
-    out[0][c] = m[c].x;
-    out[1][c] = m[c].y;
-    out[2][c] = m[c].z;
-    out[3][c] = m[c].w;
-  }
-}
 
 // The cull mode of the resulting geometry modes after enable (0), disable (1) or set (2). The
 // same bits give different modes through the three, as the game has always drawn them.
@@ -129,7 +112,7 @@ void ENgcRenderer::ModelMatrixIndex(int slot, int index) {
     // 254 and 255 are the identity; indices the palette does not hold are treated alike.
     PSMTXIdentity(model);
   } else {
-    ViewEMatToMtx34(m_palette[index], model);
+    EMatToMtx34(m_palette[index], model);
   }
   m_stateCache.SetModelMtx(slot, model);
   m_tevDirty = true;
@@ -147,7 +130,7 @@ void ENgcRenderer::HViewMatrix(EDLEntry* e) {
   const auto* m = EDLEntry::GetPtr<const EMat4>(e, 1);
   if (m == nullptr) return;
   Mtx view;
-  ViewEMatToMtx34(*m, view);
+  EMatToMtx34(*m, view);
   m_stateCache.SetViewMtx(view);
   PSMTXInvXpose(view, m_viewInvXpose);
   m_lightingDirty = true;
@@ -156,7 +139,7 @@ void ENgcRenderer::HViewMatrix(EDLEntry* e) {
 void ENgcRenderer::HProjectionMatrix(EDLEntry* e) {
   const auto* m = EDLEntry::GetPtr<const EMat4>(e, 1);
   if (m == nullptr) return;
-  ViewEMatToMtx44(*m, ENgcRenderStateCache::projMtx);
+  EMatToMtx44(*m, ENgcRenderStateCache::projMtx);
   // The fog's near and far planes; a matrix that has none (a = 0 or 1) leaves them.
   const float a = (*m)[2].z, b = (*m)[3].z;
   if (a != 0.0f && a != 1.0f) m_fog.SetProjNearFarValues(b / (a - 1.0f), b / a);
@@ -171,7 +154,7 @@ void ENgcRenderer::HTextureMatrix(EDLEntry* e) {
   const auto* m = EDLEntry::GetPtr<const EMat4>(e, 1);
   if (m == nullptr) return;
   Mtx texture;
-  ViewEMatToMtx34(*m, texture);
+  EMatToMtx34(*m, texture);
   // The shadow texture is projected from the model: the texture matrix follows model matrix 0.
   if (m_shadowTextureInUse) PSMTXConcat(texture, m_stateCache.GetModelMtx(0), texture);
   m_stateCache.SetTexMtx(0, texture);
@@ -287,7 +270,6 @@ void ENgcRenderer::ClearRect(const EVec4& rect, const EVec4& colour) {
   const float height = mode != nullptr ? float(mode->efbHeight) : 480.0f;
   const float x0 = rect.x / width, y0 = rect.y / height;
   const float x1 = rect.z / width, y1 = rect.w / height;
-  auto channel = [](float c) { return uint8_t(c <= 0.0f ? 0 : (c >= 1.0f ? 255 : c * 255.0f)); };
   ENgcRenderStateCache& cache = m_stateCache;
   cache.SaveViewportState();
   cache.SaveState();
@@ -314,8 +296,9 @@ void ENgcRenderer::ClearRect(const EVec4& rect, const EVec4& colour) {
   cache.SetVtxDesc(GX_VA_CLR0, GX_DIRECT);
   cache.Apply(false);
   GXSetNumChans(1);
-  const uint8_t r = channel(colour.x), g = channel(colour.y), b = channel(colour.z);
-  const uint8_t a = channel(colour.w);
+  const uint8_t r = NgcUnitToByte(colour.x), g = NgcUnitToByte(colour.y),
+                b = NgcUnitToByte(colour.z);
+  const uint8_t a = NgcUnitToByte(colour.w);
   const float z = cache.GetViewport().nearZ;
   GXBegin(GX_QUADS, GX_VTXFMT4, 4);
   GXPosition3f32(x0, y0, z);

@@ -3,19 +3,12 @@
 #include "engine/graphics/EShader.h"
 #include "engine/ngc/ENgcRenderStateCache.h"
 #include "engine/ngc/ENgcTexture.h"
+#include "engine/ngc/NgcConvert.h"
 #include "platform/mtx/mtx.h"
 
 bool _UseHardwareLight = true;
 bool _UseNewShaderSystem = false;
 bool _EnableVertexBlend = false;
-
-void EMatToMtx34(const EMat4& m, Mtx out) {
-  for (int c = 0; c < 4; ++c) {
-    out[0][c] = m[c].x;
-    out[1][c] = m[c].y;
-    out[2][c] = m[c].z;
-  }
-}
 
 namespace {
 
@@ -23,13 +16,6 @@ bool TevOpaque(int code) { return code == 0x00 || code == 0x0A || code == 0x1A |
 bool TevKeepsDestination(int code) { return code == 0x4A || code == 0x5A || code == 0x6A; }
 bool TevDarkensOrAddsOver(int code) {
   return code == 0x46 || code == 0x29 || TevKeepsDestination(code);
-}
-
-// Alpha 0.0 to 1.0 as a konst byte, truncated; values outside the range are held to it.
-uint8_t TevAlphaByte(float alpha) {
-  if (!(alpha > 0.0f)) return 0;
-  if (alpha >= 1.0f) return 255;
-  return uint8_t(alpha * 255.0f);
 }
 
 GXTexCoordID TevCoord(int coord) { return GXTexCoordID(coord); }
@@ -81,7 +67,7 @@ void NGCRendererTevImpl::SetupTEVStageModulate(int stage, int coord, int map,
 void NGCRendererTevImpl::SetupTEVStageRasterizedInputs(int& stage) {
   const uint32_t geometry = m_cache.GetGeometryModes();
   if (!_UseHardwareLight && (geometry & kGeomLighting) != 0 &&
-      (geometry & (kGeomShadow | kGeomHardwareLights)) == 0) {
+      (geometry & (kGeomNoTexture | kGeomHardwareLights)) == 0) {
     // The lighting comes from the light texture later.
     SetupCommonTevStage(stage, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL, GX_CC_ZERO,
                         GX_CC_ZERO, GX_CC_ZERO, GX_CC_ONE, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO,
@@ -183,38 +169,20 @@ void NGCRendererTevImpl::UpdateTEVStages(int numLayers, float alpha, uint32_t co
   if (!_EnableVertexBlend) vertexBlend = false;
   if (numLayers > kLayers) numLayers = kLayers;
   int stage = 0, map = 0, coord = 0;
-  const bool noTex = (m_cache.GetGeometryModes() & kGeomShadow) != 0;
+  const bool noTex = (m_cache.GetGeometryModes() & kGeomNoTexture) != 0;
 
   SetupTEVStageRasterizedInputs(stage);
-
-  // The first layer.
-  if (shadow) {
-    ShadowStage(stage, map);
-    coord = 1;
-    numLayers = 1;
-  } else if (m_textures[0] != nullptr && !noTex) {
-    SetupLayerTexture(0, stage, 0, map, GX_TEVPREV);
-    coord = 1;
-  } else {
-    SetupTEVStagePassColor(stage++, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL, GX_CC_CPREV,
-                           GX_CA_APREV, GX_TEVPREV);
-  }
+  if (SetupBaseLayer(0, shadow, noTex, stage, map, coord)) numLayers = 1;
 
   // The frame-buffer blend of layer 0, with the second layer's equation folded in where the first
   // only darkens or keeps the destination.
   int blend0 = m_passes[0].m_blendMode;
-  int blend1 = m_passes[1].m_blendMode;
+  const int blend1 = m_passes[1].m_blendMode;
   if (!noTex) {
     if ((m_cache.GetRasterModes() & kRasterBlend) == 0) {
       blend0 = 0;
-    } else if (numLayers > 1 && TevDarkensOrAddsOver(blend0) && !_UseNewShaderSystem) {
-      if (blend1 == 0x58 || blend1 == 0x68) {
-        ZeroColourInputs(stage - 1);
-        if (TevKeepsDestination(blend0)) blend0 = kBlendAdd;
-      } else if (blend1 == 0x54) {
-        ZeroColourInputs(stage - 1);
-        if (TevKeepsDestination(blend0)) blend0 = 0x44;
-      }
+    } else if (numLayers > 1 && !_UseNewShaderSystem) {
+      blend0 = FoldNextLayerBlend(blend0, blend1, stage);
     }
     if (alpha < 1.0f && TevOpaque(blend0)) {
       blend0 = 0x44;
@@ -222,108 +190,16 @@ void NGCRendererTevImpl::UpdateTEVStages(int numLayers, float alpha, uint32_t co
     }
   }
 
-  // The second layer.
-  if (numLayers > 1 && !noTex) {
-    if (_UseNewShaderSystem) {
-      for (int i = 1; i < numLayers; ++i) {
-        m_cache.SetTevOutReg(stage - 1, GX_TEVREG1);
-        if (m_textures[i] != nullptr) {
-          SetupLayerTexture(i, stage, coord, map, GX_TEVPREV);
-          ++coord;
-        } else {
-          SetupTEVStagePassColor(stage++, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL,
-                                 GX_CC_CPREV, GX_CA_APREV, GX_TEVPREV);
-        }
-      }
-    } else {
-      m_cache.SetTevOutReg(stage - 1, GX_TEVREG1);
-      if (m_textures[1] != nullptr) {
-        SetupLayerTexture(1, stage, coord, map, GX_TEVPREV);
-        ++coord;
-      } else {
-        SetupTEVStagePassColor(stage++, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL,
-                               GX_CC_CPREV, GX_CA_APREV, GX_TEVPREV);
-      }
-      // The combine stage: layer 0 is in REG1, layer 1 in PREV.
-      const int combine = stage++;
-      m_cache.SetTevOrder(combine, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
-      m_cache.SetTevAlphaIn(combine, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A1);
-      m_cache.SetTevColorOp(combine, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
-      m_cache.SetTevAlphaOp(combine, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
-      m_cache.SetTevSwapMode(combine, GX_TEV_SWAP0, GX_TEV_SWAP0);
-      const int combineCode = (m_passes[1].m_renderStates & kRasterBlend) != 0 ? blend1 : 0;
-      if (combineCode == 0x64 || combineCode == 0x68 || combineCode == 0x62 ||
-          combineCode == 0x21) {
-        LayerFixedFactors();
-        GXSetTevKColorSel(GXTevStageID(combine), GX_TEV_KCSEL_K0_B);
-      }
-      switch (combineCode) {
-        case 0x00:
-        case 0x0A:
-        case 0x1A:
-        case 0x2A:
-          m_cache.SetTevColorIn(combine, GX_CC_ZERO, GX_CC_ONE, GX_CC_CPREV, GX_CC_ZERO);
-          break;
-        case 0x44:
-          m_cache.SetTevColorIn(combine, GX_CC_C1, GX_CC_CPREV, GX_CC_APREV, GX_CC_ZERO);
-          break;
-        case 0x54:
-          m_cache.SetTevColorIn(combine, GX_CC_C1, GX_CC_CPREV, GX_CC_A1, GX_CC_ZERO);
-          break;
-        case 0x64:
-          m_cache.SetTevColorIn(combine, GX_CC_C1, GX_CC_CPREV, GX_CC_KONST, GX_CC_ZERO);
-          break;
-        case 0x48:
-          m_cache.SetTevColorIn(combine, GX_CC_ZERO, GX_CC_CPREV, GX_CC_APREV, GX_CC_C1);
-          break;
-        case 0x58:
-          m_cache.SetTevColorIn(combine, GX_CC_ZERO, GX_CC_CPREV, GX_CC_A1, GX_CC_C1);
-          break;
-        case 0x68:
-          m_cache.SetTevColorIn(combine, GX_CC_ZERO, GX_CC_CPREV, GX_CC_KONST, GX_CC_C1);
-          break;
-        case 0x62:
-          m_cache.SetTevColorIn(combine, GX_CC_ZERO, GX_CC_CPREV, GX_CC_KONST, GX_CC_C1);
-          m_cache.SetTevColorOp(combine, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
-          break;
-        case 0x21:
-          m_cache.SetTevColorIn(combine, GX_CC_CPREV, GX_CC_C1, GX_CC_KONST, GX_CC_ZERO);
-          break;
-        default:
-          break;  // the colour inputs stay as they were
-      }
-    }
-  }
+  if (numLayers > 1 && !noTex) SetupFurtherLayers(numLayers, stage, coord, map);
 
   // The overall colour and opacity.
   if (!(alpha >= 1.0f && colour == kNoTint)) {
     TintStage(stage, GXColor{uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour),
-                             TevAlphaByte(alpha)});
+                             NgcUnitToByte(alpha)});
   }
 
   // Vertex blend: two textures mixed by the vertex alpha; the programme starts again.
-  if (vertexBlend) {
-    stage = 0;
-    map = 0;
-    SetupCommonTevStage(0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0, GX_CC_ZERO, GX_CC_ZERO,
-                        GX_CC_ZERO, GX_CC_RASA, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA,
-                        GX_TEVREG0, GX_TEV_SWAP0, GX_TEV_SWAP0);
-    m_cache.SetTevColorOp(0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_4, 1, GX_TEVREG0);
-    m_cache.SetTevAlphaOp(0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_4, 1, GX_TEVREG0);
-    SetupCommonTevStage(1, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL, GX_CC_ZERO, GX_CC_TEXC,
-                        GX_CC_C0, GX_CC_ZERO, GX_CA_ZERO, GX_CA_TEXA, GX_CA_A0, GX_CA_ZERO,
-                        GX_TEVREG1, GX_TEV_SWAP0, GX_TEV_SWAP0);
-    SetupCommonTevStage(2, GX_TEXCOORD1, GX_TEXMAP1, GX_COLOR_NULL, GX_CC_TEXC, GX_CC_ZERO,
-                        GX_CC_C0, GX_CC_ZERO, GX_CA_TEXA, GX_CA_ZERO, GX_CA_A0, GX_CA_ZERO,
-                        GX_TEVREG2, GX_TEV_SWAP0, GX_TEV_SWAP0);
-    SetupCommonTevStage(3, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL, GX_CC_C1, GX_CC_C2,
-                        GX_CC_HALF, GX_CC_ZERO, GX_CA_A1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A2,
-                        GX_TEVPREV, GX_TEV_SWAP0, GX_TEV_SWAP0);
-    m_cache.SetTevColorOp(3, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, 1, GX_TEVPREV);
-    coord = 2;
-    map = 2;
-    stage = 4;
-  }
+  if (vertexBlend) SetupVertexBlendStages(stage, map, coord);
 
   m_secondSet = false;
 
@@ -334,33 +210,146 @@ void NGCRendererTevImpl::UpdateTEVStages(int numLayers, float alpha, uint32_t co
     m_cache.SetBlendMode(GX_BM_SUBTRACT, GX_BL_ZERO, GX_BL_ZERO, GX_LO_CLEAR);
     SetupTextureCoordinateGenerationForShadow();
   } else {
-    const uint32_t geometry = m_cache.GetGeometryModes();
-    if (colour == kNoTint && !_UseHardwareLight && (geometry & kGeomHardwareLights) == 0 &&
-        ((geometry & kGeomLighting) != 0 || vertexBlend) && m_lightTexture != nullptr) {
-      GXLoadTexObj(m_lightTexture, TevMap(map));
-      GXInitTexObjFilter(m_lightTexture, GX_LINEAR, GX_LINEAR);
-      const bool add = m_cache.GetLightMapAdd();
-      if (add) {
-        SetupCommonTevStage(stage++, coord, map, GX_COLOR_NULL, GX_CC_ZERO, GX_CC_CPREV, GX_CC_TEXC,
-                            GX_CC_TEXA, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV, GX_TEVREG1,
-                            GX_TEV_SWAP0, GX_TEV_SWAP0);
-        ++map;
-      }
-      SetupCommonTevStage(stage++, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0, GX_CC_ZERO,
-                          GX_CC_RASC, GX_CC_CPREV, GX_CC_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO,
-                          GX_CA_APREV, GX_TEVPREV, GX_TEV_SWAP0, GX_TEV_SWAP0);
-      if (add) {
-        SetupCommonTevStage(stage++, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL, GX_CC_C1,
-                            GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV, GX_CA_ZERO, GX_CA_A1, GX_CA_APREV,
-                            GX_CA_ZERO, GX_TEVPREV, GX_TEV_SWAP0, GX_TEV_SWAP0);
-      }
-    }
+    if (colour == kNoTint) SetupLightTextureStages(stage, map, coord, vertexBlend);
     SetupFinalBlendMode(blend0, stage, numLayers, alpha);
     SetupTextureCoordinateGeneration(numLayers);
   }
 
   m_cache.SetNumTevStages(uint8_t(stage));
   m_cache.SetModified();
+}
+
+bool NGCRendererTevImpl::SetupBaseLayer(int layer, bool shadow, bool noTex, int& stage, int& map,
+                                        int& coord) {
+  if (shadow) {
+    ShadowStage(stage, map);
+    coord = 1;
+    return true;
+  }
+  if (m_textures[layer] != nullptr && !noTex) {
+    SetupLayerTexture(layer, stage, layer, map, GX_TEVPREV);
+    coord = 1;
+  } else {
+    SetupTEVStagePassColor(stage++, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL, GX_CC_CPREV,
+                           GX_CA_APREV, GX_TEVPREV);
+  }
+  return false;
+}
+
+int NGCRendererTevImpl::FoldNextLayerBlend(int blend, int next, int stage) {
+  if (!TevDarkensOrAddsOver(blend)) return blend;
+  if (next == 0x58 || next == 0x68) {
+    ZeroColourInputs(stage - 1);
+    if (TevKeepsDestination(blend)) blend = kBlendAdd;
+  } else if (next == 0x54) {
+    ZeroColourInputs(stage - 1);
+    if (TevKeepsDestination(blend)) blend = 0x44;
+  }
+  return blend;
+}
+
+void NGCRendererTevImpl::SetupFurtherLayers(int numLayers, int& stage, int& coord, int& map) {
+  // Without the newer shader system only the second layer is laid, followed by its combine stage.
+  const int last = _UseNewShaderSystem ? numLayers : 2;
+  for (int i = 1; i < last; ++i) {
+    m_cache.SetTevOutReg(stage - 1, GX_TEVREG1);
+    if (m_textures[i] != nullptr) {
+      SetupLayerTexture(i, stage, coord, map, GX_TEVPREV);
+      ++coord;
+    } else {
+      SetupTEVStagePassColor(stage++, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL, GX_CC_CPREV,
+                             GX_CA_APREV, GX_TEVPREV);
+    }
+  }
+  if (!_UseNewShaderSystem) SetupCombineStage(stage++);
+}
+
+void NGCRendererTevImpl::SetupCombineStage(int combine) {
+  // Layer 0 is in REG1, layer 1 in PREV.
+  m_cache.SetTevOrder(combine, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+  m_cache.SetTevAlphaIn(combine, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A1);
+  m_cache.SetTevColorOp(combine, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
+  m_cache.SetTevAlphaOp(combine, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
+  m_cache.SetTevSwapMode(combine, GX_TEV_SWAP0, GX_TEV_SWAP0);
+  const int code = (m_passes[1].m_renderStates & kRasterBlend) != 0 ? m_passes[1].m_blendMode : 0;
+  if (code == 0x64 || code == 0x68 || code == 0x62 || code == 0x21) {
+    LayerFixedFactors();
+    GXSetTevKColorSel(GXTevStageID(combine), GX_TEV_KCSEL_K0_B);
+  }
+  // The combine stage's colour inputs by layer 1's equation; other codes leave them as they were.
+  struct CombineInputs {
+    int code;
+    GXTevColorArg a, b, c, d;
+  };
+  static constexpr CombineInputs kCombine[] = {
+      {0x00, GX_CC_ZERO, GX_CC_ONE, GX_CC_CPREV, GX_CC_ZERO},
+      {0x0A, GX_CC_ZERO, GX_CC_ONE, GX_CC_CPREV, GX_CC_ZERO},
+      {0x1A, GX_CC_ZERO, GX_CC_ONE, GX_CC_CPREV, GX_CC_ZERO},
+      {0x2A, GX_CC_ZERO, GX_CC_ONE, GX_CC_CPREV, GX_CC_ZERO},
+      {0x44, GX_CC_C1, GX_CC_CPREV, GX_CC_APREV, GX_CC_ZERO},
+      {0x54, GX_CC_C1, GX_CC_CPREV, GX_CC_A1, GX_CC_ZERO},
+      {0x64, GX_CC_C1, GX_CC_CPREV, GX_CC_KONST, GX_CC_ZERO},
+      {0x48, GX_CC_ZERO, GX_CC_CPREV, GX_CC_APREV, GX_CC_C1},
+      {0x58, GX_CC_ZERO, GX_CC_CPREV, GX_CC_A1, GX_CC_C1},
+      {0x68, GX_CC_ZERO, GX_CC_CPREV, GX_CC_KONST, GX_CC_C1},
+      {0x62, GX_CC_ZERO, GX_CC_CPREV, GX_CC_KONST, GX_CC_C1},
+      {0x21, GX_CC_CPREV, GX_CC_C1, GX_CC_KONST, GX_CC_ZERO},
+  };
+  for (const CombineInputs& in : kCombine) {
+    if (in.code == code) m_cache.SetTevColorIn(combine, in.a, in.b, in.c, in.d);
+  }
+  // Subtract by the fixed factor.
+  if (code == 0x62) {
+    m_cache.SetTevColorOp(combine, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
+  }
+}
+
+void NGCRendererTevImpl::SetupVertexBlendStages(int& stage, int& map, int& coord) {
+  // Weight = 4 x vertex alpha, then the two textures scaled by it and its complement, averaged.
+  SetupCommonTevStage(0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0, GX_CC_ZERO, GX_CC_ZERO,
+                      GX_CC_ZERO, GX_CC_RASA, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA,
+                      GX_TEVREG0, GX_TEV_SWAP0, GX_TEV_SWAP0);
+  m_cache.SetTevColorOp(0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_4, 1, GX_TEVREG0);
+  m_cache.SetTevAlphaOp(0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_4, 1, GX_TEVREG0);
+  SetupCommonTevStage(1, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL, GX_CC_ZERO, GX_CC_TEXC, GX_CC_C0,
+                      GX_CC_ZERO, GX_CA_ZERO, GX_CA_TEXA, GX_CA_A0, GX_CA_ZERO, GX_TEVREG1,
+                      GX_TEV_SWAP0, GX_TEV_SWAP0);
+  SetupCommonTevStage(2, GX_TEXCOORD1, GX_TEXMAP1, GX_COLOR_NULL, GX_CC_TEXC, GX_CC_ZERO, GX_CC_C0,
+                      GX_CC_ZERO, GX_CA_TEXA, GX_CA_ZERO, GX_CA_A0, GX_CA_ZERO, GX_TEVREG2,
+                      GX_TEV_SWAP0, GX_TEV_SWAP0);
+  SetupCommonTevStage(3, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL, GX_CC_C1, GX_CC_C2,
+                      GX_CC_HALF, GX_CC_ZERO, GX_CA_A1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A2,
+                      GX_TEVPREV, GX_TEV_SWAP0, GX_TEV_SWAP0);
+  m_cache.SetTevColorOp(3, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, 1, GX_TEVPREV);
+  coord = 2;
+  map = 2;
+  stage = 4;
+}
+
+void NGCRendererTevImpl::SetupLightTextureStages(int& stage, int& map, int coord,
+                                                 bool vertexBlend) {
+  const uint32_t geometry = m_cache.GetGeometryModes();
+  if (_UseHardwareLight || (geometry & kGeomHardwareLights) != 0 ||
+      ((geometry & kGeomLighting) == 0 && !vertexBlend) || m_lightTexture == nullptr) {
+    return;
+  }
+  GXLoadTexObj(m_lightTexture, TevMap(map));
+  GXInitTexObjFilter(m_lightTexture, GX_LINEAR, GX_LINEAR);
+  const bool add = m_cache.GetLightMapAdd();
+  if (add) {
+    SetupCommonTevStage(stage++, coord, map, GX_COLOR_NULL, GX_CC_ZERO, GX_CC_CPREV, GX_CC_TEXC,
+                        GX_CC_TEXA, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV, GX_TEVREG1,
+                        GX_TEV_SWAP0, GX_TEV_SWAP0);
+    ++map;
+  }
+  SetupCommonTevStage(stage++, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0, GX_CC_ZERO,
+                      GX_CC_RASC, GX_CC_CPREV, GX_CC_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO,
+                      GX_CA_APREV, GX_TEVPREV, GX_TEV_SWAP0, GX_TEV_SWAP0);
+  if (add) {
+    SetupCommonTevStage(stage++, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL, GX_CC_C1,
+                        GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV, GX_CA_ZERO, GX_CA_A1, GX_CA_APREV,
+                        GX_CA_ZERO, GX_TEVPREV, GX_TEV_SWAP0, GX_TEV_SWAP0);
+  }
 }
 
 // ---- The frame-buffer blend ---------------------------------------------------------------------
@@ -477,7 +466,8 @@ void NGCRendererTevImpl::SetupTextureCoordinateGeneration(int numLayers) {
       m_cache.SetPostTexMtx(n, m);
       m_cache.SetModified(ENgcRenderStateCache::kModPostTexMtx);
     }
-    if (geometryBit) m_cache.SetGeometryModes(m_cache.GetGeometryModes() | (0x80u << n));
+    if (geometryBit)
+      m_cache.SetGeometryModes(m_cache.GetGeometryModes() | (kGeomTexMatrixLayer0 << n));
     if (secondSet) m_secondSet = true;
     m_cache.SetTexCoordGen(i, GXTexCoordID(GX_TEXCOORD0 + i), GX_TG_MTX2x4, src, GX_IDENTITY,
                            normalise, post);
@@ -520,32 +510,15 @@ void NGCRendererTevImpl::UpdateTEVStagesSimple(int numLayers, int layer, float a
   int stage = 0, coord = 0;
   int map = layer > 0 ? TextureStageCount(layer - 1) : 0;
   SetupTEVStageRasterizedInputs(stage);
-  const bool noTex = (m_cache.GetGeometryModes() & kGeomShadow) != 0;
-
-  if (shadow) {
-    ShadowStage(stage, map);
-    numLayers = 1;
-  } else if (m_textures[layer] != nullptr && !noTex) {
-    SetupLayerTexture(layer, stage, layer, map, GX_TEVPREV);
-    coord = 1;
-  } else {
-    SetupTEVStagePassColor(stage++, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL, GX_CC_CPREV,
-                           GX_CA_APREV, GX_TEVPREV);
-  }
+  const bool noTex = (m_cache.GetGeometryModes() & kGeomNoTexture) != 0;
+  if (SetupBaseLayer(layer, shadow, noTex, stage, map, coord)) numLayers = 1;
 
   int blend = m_passes[layer].m_blendMode;
   if (!noTex) {
     if ((m_cache.GetRasterModes() & kRasterBlend) == 0) {
       blend = 0;
-    } else if (numLayers > 1 && layer + 1 < numLayers && TevDarkensOrAddsOver(blend)) {
-      const int next = m_passes[layer + 1].m_blendMode;
-      if (next == 0x58 || next == 0x68) {
-        ZeroColourInputs(stage - 1);
-        if (TevKeepsDestination(blend)) blend = kBlendAdd;
-      } else if (next == 0x54) {
-        ZeroColourInputs(stage - 1);
-        if (TevKeepsDestination(blend)) blend = 0x44;
-      }
+    } else if (numLayers > 1 && layer + 1 < numLayers) {
+      blend = FoldNextLayerBlend(blend, m_passes[layer + 1].m_blendMode, stage);
     }
   }
   if (alpha < 1.0f) {
@@ -553,7 +526,7 @@ void NGCRendererTevImpl::UpdateTEVStagesSimple(int numLayers, int layer, float a
       blend = 0x44;
       RasterBlendOn();
     }
-    TintStage(stage, GXColor{255, 255, 255, TevAlphaByte(alpha)});
+    TintStage(stage, GXColor{255, 255, 255, NgcUnitToByte(alpha)});
   }
 
   if (noTex) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "base/EMat4.h"
+#include "engine/ngc/NgcGeometryModes.h"
 #include "platform/gx/gx.h"
 
 class ENgcRenderStateCache;
@@ -29,9 +30,6 @@ extern bool _UseNewShaderSystem;
 // Vertex blending between two textures by vertex alpha is allowed.
 extern bool _EnableVertexBlend;
 
-// EMat4 (engine rows are the GX columns) to a 3 x 4 GX matrix.
-void EMatToMtx34(const EMat4& m, Mtx out);
-
 class NGCRendererTevImpl {
  public:
   static constexpr int kLayers = 2;
@@ -39,10 +37,6 @@ class NGCRendererTevImpl {
   static constexpr uint32_t kNoTint = 0xFFFFFFFFu;
   // The internal code of a plain additive frame-buffer blend (never stored in a pass).
   static constexpr int kBlendAdd = 0x100;
-  // Geometry-mode bits read here.
-  static constexpr uint32_t kGeomLighting = 0x8;
-  static constexpr uint32_t kGeomShadow = 0x4000;
-  static constexpr uint32_t kGeomHardwareLights = 0x20000;
   static constexpr uint32_t kRasterBlend = 0x40;
 
   // References into the renderer, fixed for the instance's life: the pass definitions of the
@@ -88,6 +82,20 @@ class NGCRendererTevImpl {
   int TextureStageCount(int layer) const;
   // One- or three-stage set-up of the layer's texture by its stage count.
   void SetupLayerTexture(int layer, int& stage, int coord, int& map, GXTevRegID reg);
+  // Named steps of the programmes.
+  // The first stage of a layer: the shadow stage (true: the draw is a shadow, one layer), the
+  // layer's texture, or a stage passing the previous colour on.
+  bool SetupBaseLayer(int layer, bool shadow, bool noTex, int& stage, int& map, int& coord);
+  // The frame-buffer blend of a layer whose equation only darkens or keeps the destination, with
+  // the next layer's equation folded in: its colour goes into the frame-buffer blend instead.
+  int FoldNextLayerBlend(int blend, int next, int stage);
+  // The layers after the first, and the combine stage of the second.
+  void SetupFurtherLayers(int numLayers, int& stage, int& coord, int& map);
+  void SetupCombineStage(int combine);
+  // Two textures mixed by the vertex alpha: the programme from stage 0.
+  void SetupVertexBlendStages(int& stage, int& map, int& coord);
+  // The light-texture stages of an untinted draw lit by the software light texture.
+  void SetupLightTextureStages(int& stage, int& map, int coord, bool vertexBlend);
   void ShadowStage(int& stage, int& map);
   void TintStage(int& stage, GXColor konst);
   void ZeroColourInputs(int stage);

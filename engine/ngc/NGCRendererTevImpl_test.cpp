@@ -337,7 +337,7 @@ TEST_F(TevImplTest, LongestProgrammeHasTwelveStagesAndReachesTheGpu) {
   GXTexObj lightTexture{};
   m_tev.SetLightTexture(&lightTexture);
   m_cache.SetLightMapAdd(true);
-  m_cache.SetGeometryModes(NGCRendererTevImpl::kGeomLighting);
+  m_cache.SetGeometryModes(kGeomLighting);
   m_cache.SetRasterModes(0x40);
   m_tev.UpdateTEVStages(2, 1.0f, NGCRendererTevImpl::kNoTint, false, false);
   EXPECT_EQ(Stages(),

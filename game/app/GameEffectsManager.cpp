@@ -3,7 +3,7 @@
 #include "engine/core/EEngine.h"
 #include "engine/effects/EffectsManager.h"
 #include "engine/effects/FastParticleEmitter.h"
-#include "engine/graphics/EShader.h"
+#include "game/level/ERLevel.h"
 
 EVec3 EffectsPreRenderVisitor::SortPosition(const Effects::Effect& effect) {
   const Effects::Effect::ClientParams& params = effect.GetClientParams();
@@ -13,15 +13,25 @@ EVec3 EffectsPreRenderVisitor::SortPosition(const Effects::Effect& effect) {
 
 bool EffectsPreRenderVisitor::Visit(Effects::FastParticleEmitter& emitter) {
   if (!emitter.GetEffectFlag(Effects::Effect::kEffectVisible)) return true;
+  const Effects::Effect::ClientParams& params = emitter.GetClientParams();
+  EOrderTableData entry;
+  entry.userData = reinterpret_cast<uintptr_t>(&emitter);
+  // The level measures the distance while it inserts the entry; the entry's copy keeps no use of
+  // the position afterwards.
   const EVec3 position = SortPosition(emitter);
-  const int16_t sortValue = emitter.GetClientParams().sortValue;
-  if (_pEngine == nullptr || _pEngine->GetCurrentLevel() == nullptr) return false;
-  // PENDING(ERLevel): make an order-table entry (EOrderTableData with its defaults) of the sort
-  // value, the position, the visitor's placeholder record, RenderCB and the emitter, and insert it
-  // into the level's order table, or with flags 0x8000 into its depth-of-field foreground list
-  // when the client parameters ask for the foreground.
-  (void)position;
-  (void)sortValue;
+  entry.position = &position;
+  entry.sortGroup = params.sortValue;
+  // PENDING(EInstance): the entry's instance is a placeholder record of the visitor, so that the
+  // level sets an alpha of 1 before the callback.
+  entry.callback = &GameEffectsManager::RenderCB;
+  ERLevel* level = _pEngine != nullptr ? _pEngine->GetCurrentLevel() : nullptr;
+  if (level == nullptr) return false;
+  if (params.foreground) {
+    entry.flags = kForegroundFlags;
+    level->InsertInDOFForegroundObjectList(entry);
+  } else {
+    level->InsertInOrderTable(entry);
+  }
   return true;
 }
 
@@ -35,10 +45,11 @@ void GameEffectsManager::PreRender() {
   Effects::EffectsManager::GetSingleton()->ForEachActiveEffect(visitor);
 }
 
-void GameEffectsManager::RenderCB(ERC* rc, Effects::FastParticleEmitter* emitter) {
+void GameEffectsManager::RenderCB(ELevelDrawData& drawData, EOrderTableData* entry) {
+  auto* emitter =
+      entry != nullptr ? reinterpret_cast<Effects::FastParticleEmitter*>(entry->userData) : nullptr;
   if (emitter == nullptr) return;
-  emitter->Render(rc);
-  // The emitter changed the shader state. PENDING(ELevelDrawData): mark the draw data's current
-  // shader dirty instead.
-  EShader::DirtyShader();
+  emitter->Render(drawData.GetRenderContext());
+  // The emitter selected its own shader: the draw data's next selection must be sent again.
+  drawData.DirtyShader();
 }

@@ -4,10 +4,13 @@
 // the emitter when the level reaches it.
 #pragma once
 
+#include <cstdint>
+
 #include "base/EVec3.h"
 #include "engine/effects/Effect.h"
 
-class ERC;
+class ELevelDrawData;
+class EOrderTableData;
 
 class EffectsPreRenderVisitor : public Effects::EffectsVisitor {
  public:
@@ -19,6 +22,9 @@ class EffectsPreRenderVisitor : public Effects::EffectsVisitor {
   // Where an emitter is sorted: the caller's sort position when one is set and sorting at the
   // world position is not asked for, else the emitter's own world position.
   static EVec3 SortPosition(const Effects::Effect& effect);
+
+  // The flags word of an entry in the depth-of-field foreground list.
+  static constexpr uint32_t kForegroundFlags = 0x8000;
 };
 
 class GameEffectsManager {
@@ -27,8 +33,9 @@ class GameEffectsManager {
   static GameEffectsManager* GetSingleton();
   // Runs the pre-render visitor over every active effect.
   void PreRender();
-  // Draws the emitter of an order-table entry; nothing for an entry without one.
-  static void RenderCB(ERC* rc, Effects::FastParticleEmitter* emitter);
+  // The order-table callback: the entry's emitter (its user data) draws itself into the draw
+  // data's context, whose shader selection is then forgotten; nothing for an entry without one.
+  static void RenderCB(ELevelDrawData& drawData, EOrderTableData* entry);
 
  private:
   GameEffectsManager() = default;

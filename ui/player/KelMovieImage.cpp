@@ -260,67 +260,128 @@ int KelCharacterAnimation::GetIDFromImportFile(int importIndex) const {
   return -1;
 }
 
-bool KelCharacterAnimation::Check(const uint8_t* constFile, uint32_t constSize) {
-  const uint32_t size = m_imageSize;
-  auto range = [&](uint32_t offset, uint64_t length, const char* what) {
-    if ((offset & 3) == 0 && KelImageRange(size, offset, length)) return true;
-    KelMovieTrace(what, offset);
+bool KelCharacterAnimation::CheckRange(uint32_t offset, uint64_t length, const char* what) const {
+  if ((offset & 3) == 0 && KelImageRange(m_imageSize, offset, length)) return true;
+  KelMovieTrace(what, offset);
+  return false;
+}
+
+bool KelCharacterAnimation::CheckTable(uint32_t at, uint32_t recordSize, const char* what) const {
+  const int32_t count = int32_t(Word(at));
+  if (count < 0) {
+    KelMovieTrace(what, at);
     return false;
-  };
-  auto table = [&](uint32_t at, uint32_t recordSize, const char* what) {
-    const int32_t count = int32_t(Word(at));
-    if (count < 0) {
-      KelMovieTrace(what, at);
+  }
+  return count == 0 || CheckRange(Word(at + 4), uint64_t(count) * recordSize, what);
+}
+
+bool KelCharacterAnimation::CheckText(uint32_t offset, bool required, const char* what) const {
+  if (offset == 0 && !required) return true;
+  if (offset != 0 && KelImageString(m_image, m_imageSize, offset)) return true;
+  KelMovieTrace(what, offset);
+  return false;
+}
+
+// Streams are listed in walk order (counted first, then recorded): resolution and unresolution
+// use this list, so both see the same streams whatever the item slots overwrite.
+void KelCharacterAnimation::NoteStream(uint32_t offset) {
+  if (!offset) return;
+  if (m_streams) m_streams[m_streamCount] = offset;
+  ++m_streamCount;
+}
+
+bool KelCharacterAnimation::CheckControl(uint32_t control) {
+  if (!CheckRange(control, 4, "control")) return false;
+  const int32_t type = int32_t(Word(control));
+  if (!CheckRange(control, KelControlRecordSize(type), "control")) return false;
+  if (type == kKelControlFrameLabel && !CheckText(Word(control + 4), true, "label")) return false;
+  if (type == kKelControlFrameAction) NoteStream(Word(control + 4));
+  if (type == kKelControlInitAction) NoteStream(Word(control + 8));
+  if (type == kKelControlPlaceObject) {
+    if (!CheckText(Word(control + kKelPlaceName), false, "instance name")) return false;
+    const uint32_t set = Word(control + kKelPlaceClipActions);
+    if (set && (!CheckRange(set, 8, "clip actions") ||
+                !CheckTable(set, kKelEventActionBlockSize, "clip actions"))) {
       return false;
     }
-    return count == 0 || range(Word(at + 4), uint64_t(count) * recordSize, what);
-  };
-  auto text = [&](uint32_t offset, bool required, const char* what) {
-    if (offset == 0 && !required) return true;
-    if (offset != 0 && KelImageString(m_image, size, offset)) return true;
-    KelMovieTrace(what, offset);
-    return false;
-  };
-  // Streams are listed in walk order (counted first, then recorded): resolution and unresolution
-  // use this list, so both see the same streams whatever the item slots overwrite.
-  auto stream = [&](uint32_t offset) {
-    if (!offset) return;
-    if (m_streams) m_streams[m_streamCount] = offset;
-    ++m_streamCount;
-  };
-  m_streamCount = 0;
-  auto timeline = [&](uint32_t movie) {
-    if (!table(movie, kKelFrameSize, "frame table")) return false;
-    const int frames = int32_t(Word(movie));
-    for (int f = 0; f < frames; ++f) {
-      const uint32_t frame = Word(movie + 4) + kKelFrameSize * uint32_t(f);
-      if (!table(frame, 4, "control table")) return false;
-      const int controls = int32_t(Word(frame));
-      for (int c = 0; c < controls; ++c) {
-        const uint32_t control = Word(Word(frame + 4) + 4 * uint32_t(c));
-        if (!range(control, 4, "control")) return false;
-        const int32_t type = int32_t(Word(control));
-        if (!range(control, KelControlRecordSize(type), "control")) return false;
-        if (type == kKelControlFrameLabel && !text(Word(control + 4), true, "label")) return false;
-        if (type == kKelControlFrameAction) stream(Word(control + 4));
-        if (type == kKelControlInitAction) stream(Word(control + 8));
-        if (type == kKelControlPlaceObject) {
-          if (!text(Word(control + kKelPlaceName), false, "instance name")) return false;
-          const uint32_t set = Word(control + kKelPlaceClipActions);
-          if (set && (!range(set, 8, "clip actions") ||
-                      !table(set, kKelEventActionBlockSize, "clip actions"))) {
-            return false;
-          }
-          for (int r = 0, n = set ? int32_t(Word(set)) : 0; r < n; ++r) {
-            stream(Word(Word(set + 4) + kKelEventActionBlockSize * uint32_t(r) + 8));
-          }
-        }
-      }
+    for (int r = 0, n = set ? int32_t(Word(set)) : 0; r < n; ++r) {
+      NoteStream(Word(Word(set + 4) + kKelEventActionBlockSize * uint32_t(r) + 8));
     }
-    return true;
-  };
+  }
+  return true;
+}
 
-  if (!range(m_main, kKelAnimationBodySize, "main character") ||
+bool KelCharacterAnimation::CheckTimeline(uint32_t movie) {
+  if (!CheckTable(movie, kKelFrameSize, "frame table")) return false;
+  const int frames = int32_t(Word(movie));
+  for (int f = 0; f < frames; ++f) {
+    const uint32_t frame = Word(movie + 4) + kKelFrameSize * uint32_t(f);
+    if (!CheckTable(frame, 4, "control table")) return false;
+    const int controls = int32_t(Word(frame));
+    for (int c = 0; c < controls; ++c) {
+      if (!CheckControl(Word(Word(frame + 4) + 4 * uint32_t(c)))) return false;
+    }
+  }
+  return true;
+}
+
+bool KelCharacterAnimation::CheckCharacter(int id, uint32_t record) {
+  if (!CheckRange(record, 8, "character")) return false;
+  const int32_t type = int32_t(Word(record));
+  if (!CheckRange(record, KelCharacterRecordSize(type), "character")) return false;
+  if (type == kKelCharAnimation && id != 0) {
+    KelMovieTrace("second main character", record);
+    return false;
+  }
+  switch (type) {
+    case kKelCharDynamicText:
+      return CheckText(Word(record + 52), false, "initial text") &&
+             CheckText(Word(record + 56), false, "variable name");
+    case kKelCharFont:
+      return CheckText(Word(record + 8), false, "font name") &&
+             CheckTable(record + 12, 4, "glyphs");
+    case kKelCharSprite:
+    case kKelCharAnimation:
+      return CheckTimeline(record + 8);
+    case kKelCharStaticText: {
+      if (!CheckTable(record + 48, kKelStaticTextRecordSize, "text records")) return false;
+      const int records = int32_t(Word(record + 48));
+      for (int r = 0; r < records; ++r) {
+        const uint32_t at = Word(record + 52) + kKelStaticTextRecordSize * uint32_t(r);
+        if (!CheckTable(at + 48, 4, "glyph entries")) return false;
+      }
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+bool KelCharacterAnimation::CheckImportsAndExports(int characterCount) const {
+  if (!CheckTable(m_main + 40, kKelImportSize, "import table") ||
+      !CheckTable(m_main + 48, kKelExportSize, "export table")) {
+    return false;
+  }
+  for (int i = 0, n = int32_t(Word(m_main + 40)); i < n; ++i) {
+    const uint32_t import = Word(m_main + 44) + kKelImportSize * uint32_t(i);
+    const int32_t id = int32_t(Word(import + 8));
+    if (!CheckText(Word(import), true, "import name") ||
+        !CheckText(Word(import + 4), true, "import") || id < 1 || id >= characterCount) {
+      KelMovieTrace("import", import);
+      return false;
+    }
+  }
+  for (int i = 0, n = int32_t(Word(m_main + 48)); i < n; ++i) {
+    if (!CheckText(Word(Word(m_main + 52) + kKelExportSize * uint32_t(i)), true, "export name")) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool KelCharacterAnimation::Check(const uint8_t* constFile, uint32_t constSize) {
+  m_streamCount = 0;
+  if (!CheckRange(m_main, kKelAnimationBodySize, "main character") ||
       int32_t(Word(m_main)) != kKelCharAnimation) {
     KelMovieTrace("main character kind", m_main);
     return false;
@@ -329,7 +390,7 @@ bool KelCharacterAnimation::Check(const uint8_t* constFile, uint32_t constSize) 
     KelMovieTrace("constant file", 0);
     return false;
   }
-  if (!table(m_main + 20, 4, "character table") || int32_t(Word(m_main + 20)) < 1 ||
+  if (!CheckTable(m_main + 20, 4, "character table") || int32_t(Word(m_main + 20)) < 1 ||
       Word(Word(m_main + 24)) != m_main) {
     KelMovieTrace("character table", m_main + 20);
     return false;
@@ -338,62 +399,9 @@ bool KelCharacterAnimation::Check(const uint8_t* constFile, uint32_t constSize) 
   const uint32_t characters = Word(m_main + 24);
   for (int id = 0; id < count; ++id) {
     const uint32_t record = Word(characters + 4 * uint32_t(id));
-    if (!record) continue;
-    if (!range(record, 8, "character")) return false;
-    const int32_t type = int32_t(Word(record));
-    if (!range(record, KelCharacterRecordSize(type), "character")) return false;
-    if (type == kKelCharAnimation && id != 0) {
-      KelMovieTrace("second main character", record);
-      return false;
-    }
-    switch (type) {
-      case kKelCharDynamicText:
-        if (!text(Word(record + 52), false, "initial text") ||
-            !text(Word(record + 56), false, "variable name")) {
-          return false;
-        }
-        break;
-      case kKelCharFont:
-        if (!text(Word(record + 8), false, "font name") || !table(record + 12, 4, "glyphs")) {
-          return false;
-        }
-        break;
-      case kKelCharSprite:
-      case kKelCharAnimation:
-        if (!timeline(record + 8)) return false;
-        break;
-      case kKelCharStaticText: {
-        if (!table(record + 48, kKelStaticTextRecordSize, "text records")) return false;
-        const int records = int32_t(Word(record + 48));
-        for (int r = 0; r < records; ++r) {
-          const uint32_t at = Word(record + 52) + kKelStaticTextRecordSize * uint32_t(r);
-          if (!table(at + 48, 4, "glyph entries")) return false;
-        }
-        break;
-      }
-      default:
-        break;
-    }
+    if (record && !CheckCharacter(id, record)) return false;
   }
-  if (!table(m_main + 40, kKelImportSize, "import table") ||
-      !table(m_main + 48, kKelExportSize, "export table")) {
-    return false;
-  }
-  for (int i = 0, n = int32_t(Word(m_main + 40)); i < n; ++i) {
-    const uint32_t import = Word(m_main + 44) + kKelImportSize * uint32_t(i);
-    const int32_t id = int32_t(Word(import + 8));
-    if (!text(Word(import), true, "import name") || !text(Word(import + 4), true, "import") ||
-        id < 1 || id >= count) {
-      KelMovieTrace("import", import);
-      return false;
-    }
-  }
-  for (int i = 0, n = int32_t(Word(m_main + 48)); i < n; ++i) {
-    if (!text(Word(Word(m_main + 52) + kKelExportSize * uint32_t(i)), true, "export name")) {
-      return false;
-    }
-  }
-  return true;
+  return CheckImportsAndExports(count);
 }
 
 KelCharacterAnimation* KelCharacterAnimation::Resolve(uint8_t* image, uint32_t imageSize,

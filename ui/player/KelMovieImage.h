@@ -221,6 +221,18 @@ class KelCharacterAnimation : public KelNonGCObject {
   KelCharacterAnimation(uint8_t* image, uint32_t imageSize, uint32_t main);
   ~KelCharacterAnimation();
   bool Check(const uint8_t* constFile, uint32_t constSize);
+  // The steps of Check: a word-aligned range inside the image, a counted table (count, then the
+  // records' offset), a string (optional when 0), a noted action stream, one frame control, a
+  // timeline, one character record, and the import and export tables. Each reports a failure to
+  // the host's trace.
+  bool CheckRange(uint32_t offset, uint64_t length, const char* what) const;
+  bool CheckTable(uint32_t at, uint32_t recordSize, const char* what) const;
+  bool CheckText(uint32_t offset, bool required, const char* what) const;
+  void NoteStream(uint32_t offset);
+  bool CheckControl(uint32_t control);
+  bool CheckTimeline(uint32_t movie);
+  bool CheckCharacter(int id, uint32_t record);
+  bool CheckImportsAndExports(int characterCount) const;
   bool Fixup(const uint8_t* constFile, uint32_t constSize, void* userData, KelLoader* loader);
   // Frees what resolution made; with `restore`, puts the bytes back first.
   void Release(bool restore);
