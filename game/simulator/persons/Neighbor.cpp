@@ -4,12 +4,15 @@
 #include "game/simulator/needs/MoodManager.h"
 #include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/needs/Skills.h"
+#include "game/simulator/goals/WishesManager.h"
 
 Neighbor::Neighbor(int tukType) : m_skills(new Simulation::Skills::SkillManager(this)) {
   SetTukType(tukType);
   m_commodities.reset(new Simulation::CommodityManager(this));
   m_mood.reset(new Simulation::Mood::MoodManager(this));
   m_moodlets.reset(new Simulation::Moodlets::MoodletManager(this));
+  m_wishes.reset(new Simulation::WishesManager);
+  m_wishes->SetNeighbor(this);
 }
 
 bool Neighbor::HasMoodlet(int moodletName) const {

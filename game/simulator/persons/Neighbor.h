@@ -19,6 +19,9 @@ class MoodletManager;
 namespace Simulation::Skills {
 class SkillManager;
 }
+namespace Simulation {
+class WishesManager;
+}
 
 class Neighbor {
  public:
@@ -49,6 +52,9 @@ class Neighbor {
   Simulation::CommodityManager* GetCommodityManager() const { return m_commodities.get(); }
   Simulation::Mood::MoodManager* GetMoodManager() const { return m_mood.get(); }
   Simulation::Moodlets::MoodletManager* GetMoodletManager() const { return m_moodlets.get(); }
+  Simulation::WishesManager* GetWishesManager() const { return m_wishes.get(); }
+  short GetID() const { return m_id; }
+  void SetID(short id) { m_id = id; }
   float GetLifetimeHappiness() const { return m_lifetimeHappiness; }
   void AddLifetimeHappiness(float amount) { m_lifetimeHappiness += amount; }
   bool HasTrait(uint32_t trait) const;
@@ -74,5 +80,7 @@ class Neighbor {
   std::unique_ptr<Simulation::CommodityManager> m_commodities;
   std::unique_ptr<Simulation::Mood::MoodManager> m_mood;
   std::unique_ptr<Simulation::Moodlets::MoodletManager> m_moodlets;
+  std::unique_ptr<Simulation::WishesManager> m_wishes;
+  short m_id = 0;
   float m_lifetimeHappiness = 0.0f;
 };
