@@ -21,6 +21,7 @@
 #include "tools/dataresources/BinaryWriter.h"
 #include "tools/dataresources/DatasetWriter.h"
 #include "tools/dataresources/TreeSetWriter.h"
+#include "tools/fuzzseeds/ActionRecordWorld.h"
 #include "tools/fuzzseeds/PersonRecordWorld.h"
 #include "tools/fuzzseeds/SaveStreamRecord.h"
 #include "tools/gfxres/GraphicsFuzzSeeds.h"
@@ -249,6 +250,31 @@ Seeds PersonRecordSeeds() {
     tuk.GetSkillManager()->AddSkillPoints(Simulation::Skills::SkillNames(1), 250.0f, false, false);
     std::vector<uint8_t> bytes = {uint8_t((version - 100) >> 8), uint8_t(version - 100)};
     const std::vector<uint8_t> record = WritePersonRecord(tuk, version);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    seeds.push_back(bytes);
+  }
+  return seeds;
+}
+
+// A queued interaction (a join, with its objects, parameters and flags) with two motive
+// increments and a stack of object records, saved on both sides of the join value's move into the
+// flag word (116); the first byte is the version.
+Seeds InteractionSeeds() {
+  ActionRecordWorld world;
+  Seeds seeds;
+  for (int version : {115, 116, 226}) {
+    ActionRecords records;
+    records.action = Interaction(world.Object(1), world.Object(2), 4, 60);
+    const short vars[4] = {240, -1, 7, 0};
+    records.action.SetStackVars(vars);
+    records.action.SetIconObject(world.Object(3));
+    records.action.SetJoin(true);
+    records.action.SetContinuation(true);
+    records.action.SetUniqueID();
+    records.increments = {{0x01000002, 0.25f, 80.0f}, {0x01000001, -0.5f, -20.0f}};
+    records.objects = {{world.Object(2), 1, true}, {world.Object(3), 2, false}};
+    std::vector<uint8_t> bytes = {uint8_t(version - 100)};
+    const std::vector<uint8_t> record = WriteActionRecords(records, version);
     bytes.insert(bytes.end(), record.begin(), record.end());
     seeds.push_back(bytes);
   }
@@ -610,6 +636,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"gxtexture", GxTextureSeeds},
     {"iff", IffSeeds},
     {"indexblock", IndexBlockSeeds},
+    {"interaction", InteractionSeeds},
     {"kelmovie", KelMovieSeeds},
     {"lzss", LzssSeeds},
     {"modelnodes", ModelNodeSeeds},

@@ -121,9 +121,7 @@ TEST_F(SkillsTest, PointsLevelsProgressAndTheLevelEvent) {
 }
 
 TEST_F(SkillsTest, AgeLimitsAndTheLearningMultiplier) {
-  Neighbor child, teen, adult;
-  child.SetTukType(Neighbor::kChild);
-  teen.SetTukType(Neighbor::kTeen);
+  Neighbor child(Neighbor::kChild), teen(Neighbor::kTeen), adult;
   child.GetSkillManager()->AddSkillPoints(kPainting, 100, false, false);
   adult.GetSkillManager()->AddSkillPoints(kPainting, 100, false, false);
   EXPECT_EQ(child.GetSkillManager()->GetCurrentLevel(kPainting), 5);  // the child maximum

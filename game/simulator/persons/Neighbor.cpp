@@ -1,15 +1,203 @@
 #include "game/simulator/persons/Neighbor.h"
 
+#include <cstring>
+
+#include "game/ruq/RuqTukDescription.h"
+#include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/goals/LifetimeRewardManager.h"
+#include "game/simulator/goals/OpportunityManager.h"
+#include "game/simulator/goals/WishesManager.h"
+#include "game/simulator/needs/CommodityKind.h"
 #include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/needs/LifeSpan.h"
 #include "game/simulator/needs/MoodManager.h"
 #include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/needs/Skills.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/social/RelMatrix.h"
+#include "game/simulator/social/SocialManager.h"
 
-Neighbor::Neighbor(int tukType) : m_skills(new Simulation::Skills::SkillManager(this)) {
+namespace {
+
+constexpr int kVisitingStatusFirst = 2, kVisitingStatusLast = 4;
+
+}  // namespace
+
+Neighbor::Neighbor(int tukType) {
+  SetUpRecord();
+  m_relationshipCountsStale = 1;
+  const int ageType = GetAgeTypeFromTukType(tukType);
+  if (ageType > 0)
+    m_personData[PersistentData::kAgeInDays] =
+        static_cast<short>(LifeSpan::GetSingleton()->GetStartingAge(static_cast<unsigned>(ageType)));
   SetTukType(tukType);
-  m_commodities.reset(new Simulation::CommodityManager(this));
-  m_mood.reset(new Simulation::Mood::MoodManager(this));
-  m_moodlets.reset(new Simulation::Moodlets::MoodletManager(this));
+  InitializeManagers();
+}
+
+Neighbor::Neighbor(short id, ObjSelector* selector) : m_id(id), m_selector(selector) {
+  SetUpRecord();
+  if (selector != nullptr) {
+    m_guid = selector->GetGUID();
+    // PENDING(ObjSelector): the selector's short file name.
+  }
+  // PENDING(RuqTukDescription): a service person's kind, else the description's own person kind.
+  SetTukType(kAdult);
+}
+
+void Neighbor::SetUpRecord() {
+  m_relations.reset(RelMatrix::CreateInstance());
+  m_inventory.Setup(this, kInventorySlots);
+}
+
+Neighbor::~Neighbor() {
+  // PENDING(Neighbor): the babies under care are dropped, and the person's relationships leave
+  // the relationship manager.
+  m_babiesUnderCare.clear();
+  m_relations.reset();
+  m_mood.reset();
+  m_moodlets.reset();
+  m_wishes.reset();
+  m_opportunities.reset();
+  m_skills.reset();
+  m_social.reset();
+  m_career.reset();
+  m_commodities.reset();
+  m_lifetimeRewards.reset();
+}
+
+void Neighbor::InitializeManagers() {
+  if (m_commodities == nullptr) m_commodities.reset(new Simulation::CommodityManager(this));
+  if (m_mood == nullptr) m_mood.reset(new Simulation::Mood::MoodManager(this));
+  if (m_moodlets == nullptr) m_moodlets.reset(new Simulation::Moodlets::MoodletManager(this));
+  if (m_opportunities == nullptr)
+    m_opportunities.reset(new Simulation::Opportunities::OpportunityManager(this));
+  if (m_wishes == nullptr) {
+    m_wishes.reset(new Simulation::WishesManager);
+    m_wishes->SetNeighbor(this);
+  }
+  if (m_skills == nullptr) m_skills.reset(new Simulation::Skills::SkillManager(this));
+  if (m_career == nullptr) m_career.reset(new Simulation::Careers::CareerManager(this));
+  if (m_social == nullptr) m_social.reset(new Simulation::Socializing::SocialManager(this));
+  if (m_lifetimeRewards == nullptr)
+    m_lifetimeRewards.reset(new Simulation::LifetimeRewardManager(this));
+}
+
+void Neighbor::ClearManagers() {
+  // The managers now belong to whoever holds them.
+  (void)m_commodities.release();
+  (void)m_mood.release();
+  (void)m_moodlets.release();
+  (void)m_opportunities.release();
+  (void)m_wishes.release();
+  (void)m_skills.release();
+  (void)m_career.release();
+  (void)m_social.release();
+  (void)m_lifetimeRewards.release();
+}
+
+void Neighbor::InitDefaultValues() {
+  // PENDING(Interests): the interests are rolled (18-31).
+  for (int i = 8; i <= 17; ++i) m_personData[i] = 0;
+  m_personData[68] = 1;
+  m_personData[69] = 0;
+  m_personData[PersistentData::kFirstRomance] = 0;
+  m_personData[PersistentData::kAttractionToMales] = IsMale() ? 0 : 1;
+  m_personData[PersistentData::kAttractionToFemales] = IsMale() ? 1 : 0;
+  for (int i : {63, 67, 70}) m_personData[i] = 0;
+  // PENDING(CareerManager): index 71 takes the career data's unemployed career id, and the job
+  // data is initialised with all three options on.
+  for (int i : {33, 34, 35, 64, 65, 66}) m_personData[i] = 0;
+  InitializeManagers();
+  // PENDING(Neighborhood): the person leaves every relationship the neighbourhood holds.
+  SetNeedsWishesShuffle(true);
+  SetJustCreated(true);
+}
+
+short Neighbor::GetNeighborPersonData(int index) const {
+  return index >= 0 && index < PersistentData::kNumNeighborData ? m_personData[index] : 0;
+}
+
+void Neighbor::SetNeighborPersonData(int index, short value) {
+  if (index < 0 || index >= PersistentData::kNumNeighborData) return;
+  if (index == PersistentData::kAgeInDays) {
+    const uint32_t ageType = GetAgeType(static_cast<unsigned>(static_cast<unsigned short>(value)));
+    SetTukType(GetTukTypeFromAgeType(ageType));
+    ChangeAgeType(ageType);
+    if (value != m_personData[index]) m_lastAgeUpdate = GameTime::Now();
+  }
+  m_personData[index] = value;
+}
+
+void Neighbor::SetTukType(int tukType) {
+  m_personData[PersistentData::kTukType] = static_cast<short>(tukType);
+  ResetFlammability();
+}
+
+uint32_t Neighbor::GetAgeType() const {
+  return GetAgeType(static_cast<unsigned short>(m_personData[PersistentData::kAgeInDays]));
+}
+
+uint32_t Neighbor::GetAgeType(unsigned days) {
+  const LifeSpan* span = LifeSpan::GetSingleton();
+  for (uint32_t type = kAgeChild; type <= kAgeElder; type <<= 1)
+    if (days < static_cast<unsigned>(span->GetStartingAge(type))) return type >> 1;
+  return kAgeElder;
+}
+
+int Neighbor::GetTukTypeFromAgeType(uint32_t ageType) {
+  for (int kind = kBaby; kind <= kElder; ++kind)
+    if (ageType == 1u << kind) return kind;
+  return PersistentData::kNoTukType;
+}
+
+int Neighbor::GetAgeTypeFromTukType(int tukType) {
+  return tukType >= kBaby && tukType <= kElder ? 1 << tukType : -1;
+}
+
+void Neighbor::ChangeAgeType(uint32_t ageType) {
+  // PENDING(Neighbor): the age-type change of ageing (the elder's moodlet, the description's age
+  // data, the live person's animator and model) when ageType differs from the current one.
+  (void)ageType;
+}
+
+void Neighbor::SetFlag(uint16_t bit, bool on) {
+  const uint16_t flags = static_cast<uint16_t>(m_personData[PersistentData::kFlags]);
+  m_personData[PersistentData::kFlags] =
+      static_cast<short>(on ? flags | bit : flags & static_cast<uint16_t>(~bit));
+}
+
+void Neighbor::SetIsGhost(bool on) {
+  SetFlag(kFlagGhost, on);
+  // PENDING(UnlockManager): a ghost unlocks the "MPGhost" feature.
+}
+
+void Neighbor::SetIsSleeping(bool on) {
+  SetFlag(kFlagSleeping, on);
+  m_personData[PersistentData::kBusy] = on ? 1 : 0;
+}
+
+void Neighbor::SetServiceNPCType(int type) {
+  m_personData[PersistentData::kServiceNPCType] = static_cast<short>(type);
+  ResetFlammability();
+}
+
+void Neighbor::RestrictToLot(short lot, short status) {
+  m_personData[PersistentData::kRestrictedLotID] = lot;
+  m_personData[PersistentData::kRestrictedLotStatus] = status;
+  // PENDING(Spawner): the spawner marks the person restricted.
+}
+
+bool Neighbor::IsAVisitor() const {
+  const short status = GetRestrictedLotStatus();
+  return GetRestrictedLotID() != 0 && status >= kVisitingStatusFirst &&
+         status <= kVisitingStatusLast;
+}
+
+void Neighbor::ResetFlammability() {
+  if (m_person == nullptr) return;
+  m_person->SetCanBurn(!(IsServiceNPC() || IsChildOrBelow() || IsPregnant()));
+  if (!m_person->CanBurn()) m_person->SetIsBurning(false);
 }
 
 bool Neighbor::HasMoodlet(int moodletName) const {
@@ -18,13 +206,33 @@ bool Neighbor::HasMoodlet(int moodletName) const {
 }
 
 bool Neighbor::HasTrait(uint32_t trait) const {
-  return m_commodities != nullptr &&
-         m_commodities->HasCommodity(static_cast<Simulation::CommodityKind>(trait));
+  const auto kind = static_cast<Simulation::CommodityKind>(trait);
+  return Simulation::IsTrait(kind) && m_commodities != nullptr && m_commodities->HasCommodity(kind);
 }
 
-Neighbor::~Neighbor() = default;
+void Neighbor::GetTraits(std::vector<uint32_t>& out) const {
+  out.clear();
+  if (m_commodities == nullptr) return;
+  std::vector<Simulation::CommodityKind> traits;
+  m_commodities->GetTraits(traits);
+  out.assign(traits.begin(), traits.end());
+}
 
-void Neighbor::SetTukType(int tukType) {
-  m_tukType = tukType;
-  m_ageType = tukType >= kBaby && tukType <= kElder ? 1u << tukType : 0u;
+void Neighbor::CopyTraitsFromTraitList(const std::vector<uint32_t>& traits) {
+  if (m_commodities == nullptr) return;
+  std::vector<Simulation::CommodityKind> held;
+  m_commodities->GetTraits(held);
+  for (Simulation::CommodityKind kind : held) m_commodities->RemoveCommodity(kind);
+  for (uint32_t trait : traits) {
+    const auto kind = static_cast<Simulation::CommodityKind>(trait);
+    if (!m_commodities->HasCommodity(kind)) m_commodities->AddCommodity(kind);
+  }
+}
+
+void Neighbor::SetMotherDescription(RuqTukDescription* description) {
+  m_motherDescription.reset(description);
+}
+
+void Neighbor::SetFatherDescription(RuqTukDescription* description) {
+  m_fatherDescription.reset(description);
 }

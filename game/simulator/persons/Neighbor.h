@@ -1,14 +1,34 @@
-// The persistent record of a person. Started with what the needs read of it (age type, person
-// kind, the live person, the commodity and skill managers it owns, and the person's situation); the
-// rest of the record (its 109 fields, family, relationships, inventory and save stream) grows here.
+// The persistent record of one person of the town. Every person the neighbourhood knows has one,
+// whether or not a live person exists for it on the loaded lot; it holds what must survive lot
+// changes and saving: the 109 signed 16-bit person-data fields, the family ties, the inventory,
+// what the person knows, the managers of motives, moodlets, mood, wishes, skills, social state,
+// opportunities, careers and lifetime rewards, and the pregnancy and ageing bookkeeping.
+// The record's save stream, ageing, pregnancy, romance and routines grow here.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
+#include "game/simulator/persons/FamilyRelationships.h"
+#include "game/simulator/persons/GameTime.h"
+#include "game/simulator/persons/InventoryItems.h"
+
+class Family;
+class ObjSelector;
+class RelMatrix;
+class RuqTukDescription;
 class cXObject;
 namespace Simulation {
 class CommodityManager;
+class LifetimeRewardManager;
+class WishesManager;
+}  // namespace Simulation
+namespace Simulation::Careers {
+class CareerManager;
 }
 namespace Simulation::Mood {
 class MoodManager;
@@ -16,63 +36,304 @@ class MoodManager;
 namespace Simulation::Moodlets {
 class MoodletManager;
 }
+namespace Simulation::Opportunities {
+class OpportunityManager;
+}
 namespace Simulation::Skills {
 class SkillManager;
 }
+namespace Simulation::Socializing {
+class SocialManager;
+}
+
+namespace PersistentData {
+// Indices of the person-data array read or written by constant.
+enum ePersistentNeighborData {
+  kAgeInDays = 37,
+  kGender = 39,
+  kFamilyNumber = 40,
+  kFlags = 42,
+  kCurrentLot = 43,
+  kTukType = 44,
+  kHouseNumber = 47,
+  kPregnant = 64,
+  kMaternityLeaveHours = 65,
+  kGoingToHospital = 66,
+  kInDetention = 67,
+  kServiceNPCType = 72,
+  kFirstRomance = 73,
+  kAttractionToMales = 74,
+  kAttractionToFemales = 75,
+  kRestrictedLotID = 77,
+  kRestrictedLotStatus = 78,
+  kRabbitHole = 80,
+  kMaximumAge = 93,
+  kWeight = 94,
+  kServiceNPCAssignedLot = 95,
+  kBusy = 101,
+  kDying = 107,
+  kNumNeighborData = 109,
+};
+// Person kinds.
+enum tTukType { kBaby = 0, kChild, kTeen, kYoungAdult, kAdult, kElder, kTukBuddy, kNoTukType };
+enum tRestrictedLotStatus { kDismissed = 0, kActiveOnLot = 1 };
+}  // namespace PersistentData
 
 class Neighbor {
  public:
-  // Person kinds (tTukType) and age-type bits.
-  enum { kBaby = 0, kChild = 1, kTeen = 2, kYoungAdult = 3, kAdult = 4, kElder = 5 };
+  // Person kinds (tTukType) and age-type bits; kAgeNone follows the elder.
+  enum { kBaby = 0, kChild = 1, kTeen = 2, kYoungAdult = 3, kAdult = 4, kElder = 5, kTukBuddy = 6 };
   enum : uint32_t {
     kAgeBaby = 1,
     kAgeChild = 2,
     kAgeTeen = 4,
     kAgeYoungAdult = 8,
     kAgeAdult = 16,
-    kAgeElder = 32
+    kAgeElder = 32,
+    kAgeNone = 33
+  };
+  // Flag bits of index 42.
+  enum : uint16_t {
+    kFlagInvisible = 1,
+    kFlagGreen = 2,
+    kFlagGhost = 4,
+    kFlagInMotiveFailure = 16,
+    kFlagNeedsWishesShuffle = 32,
+    kFlagJustCreated = 64,
+    kFlagSleeping = 512
+  };
+  static constexpr int kInventorySlots = 25;
+  static constexpr int kLatestPersDataVersion = 9;
+
+  struct BookData {
+    int16_t progress = 0;
+    uint8_t readOnce = 0;
   };
 
+  // A record of the person kind, aged at the start of its age type, with its managers.
+  // Until the record's stream gives a loaded record its managers, records made this way (loading
+  // and tests) make them at once.
   explicit Neighbor(int tukType = kAdult);
+  // The neighbourhood's record for a new or story-made person: the id and the object definition;
+  // the managers come with InitializeManagers.
+  Neighbor(short id, ObjSelector* selector);
   virtual ~Neighbor();
   Neighbor(const Neighbor&) = delete;
   Neighbor& operator=(const Neighbor&) = delete;
 
-  int GetTukType() const { return m_tukType; }
-  uint32_t GetAgeType() const { return m_ageType; }
-  // Sets the person kind and the matching age-type bit.
+  // Creates each missing manager: commodity, mood, moodlet, opportunity, wishes, skill, career,
+  // social, lifetime reward.
+  void InitializeManagers();
+  // Forgets the managers without destroying them.
+  void ClearManagers();
+  // Defaults of a newly made person.
+  void InitDefaultValues();
+
+  // The person-data array. An index outside 0-108 reads 0 and takes no writes. Writing index 37
+  // (age) re-derives the person kind and age type, and moves the last age update when it changes.
+  short GetNeighborPersonData(int index) const;
+  void SetNeighborPersonData(int index, short value);
+  short* GetNeighborPersonDataArray() { return m_personData; }
+  void SetPersonDataVersion(int version) { m_personDataVersion = version; }
+  int GetPersonDataVersion() const { return m_personDataVersion; }
+  static int GetLatestPersDataVersion() { return kLatestPersDataVersion; }
+
+  // Kinds and ages.
+  int GetTukType() const { return m_personData[PersistentData::kTukType]; }
+  // Stores the person kind and resets the live person's flammability.
   void SetTukType(int tukType);
+  bool IsBaby() const { return GetTukType() == kBaby; }
+  bool IsChild() const { return GetTukType() == kChild; }
+  bool IsTeen() const { return GetTukType() == kTeen; }
+  bool IsYoungAdult() const { return GetTukType() == kYoungAdult; }
+  bool IsAdult() const { return GetTukType() == kAdult; }
+  bool IsElder() const { return GetTukType() == kElder; }
+  bool IsTukBuddy() const { return GetTukType() == kTukBuddy; }
+  // The age type of the age in days (index 37) under the life-span setting.
+  uint32_t GetAgeType() const;
+  static uint32_t GetAgeType(unsigned days);
+  bool IsChildOrBelow() const { return GetAgeType() <= kAgeChild; }
+  bool IsTeenOrBelow() const { return GetAgeType() <= kAgeTeen; }
+  bool IsAdultOrBelow() const { return GetAgeType() <= kAgeAdult; }
+  bool IsChildOrAbove() const { return GetAgeType() >= kAgeChild; }
+  bool IsTeenOrAbove() const { return GetAgeType() >= kAgeTeen; }
+  bool IsYoungAdultOrAbove() const { return GetAgeType() >= kAgeYoungAdult; }
+  // Young adults count as adults here.
+  bool IsAdultOrAbove() const { return GetAgeType() >= kAgeYoungAdult; }
+  bool IsMale() const { return m_personData[PersistentData::kGender] == 0; }
+  static int GetTukTypeFromAgeType(uint32_t ageType);
+  static int GetAgeTypeFromTukType(int tukType);
+  // The effects of a new age type.
+  void ChangeAgeType(uint32_t ageType);
+  GameTime GetLastAgeUpdate() const { return m_lastAgeUpdate; }
+  void SetLastAgeUpdate(GameTime time) { m_lastAgeUpdate = time; }
+
+  // Flags of index 42; each setter changes only its own bit.
+  // Ghosts get no moodlets. (Virtual for the needs tests, which set the answer directly.)
+  virtual bool IsGhost() const { return Flag(kFlagGhost); }
+  void SetIsGhost(bool on);
+  bool IsGreen() const { return Flag(kFlagGreen); }
+  bool IsInvisible() const { return Flag(kFlagInvisible); }
+  bool IsInMotiveFailure() const { return Flag(kFlagInMotiveFailure); }
+  bool NeedsWishesShuffle() const { return Flag(kFlagNeedsWishesShuffle); }
+  void SetNeedsWishesShuffle(bool on) { SetFlag(kFlagNeedsWishesShuffle, on); }
+  bool IsJustCreated() const { return Flag(kFlagJustCreated); }
+  void SetJustCreated(bool on) { SetFlag(kFlagJustCreated, on); }
+  bool IsSleeping() const { return Flag(kFlagSleeping); }
+  // Also sets the busy field (101): 1 while sleeping, 0 otherwise.
+  void SetIsSleeping(bool on);
+  bool IsInRabbitHole() const { return m_personData[PersistentData::kRabbitHole] != 0; }
+  virtual bool IsPregnant() const { return m_personData[PersistentData::kPregnant] == 1; }
+  bool IsOnMaternityLeave() const { return m_personData[PersistentData::kMaternityLeaveHours] > 0; }
+  bool IsFat() const { return m_personData[PersistentData::kWeight] >= 50; }
+  void SetFirstRomance(bool on) { m_personData[PersistentData::kFirstRomance] = on ? 1 : 0; }
+
+  // Service persons and lots.
+  void SetServiceNPCType(int type);
+  int GetServiceNPCType() const { return m_personData[PersistentData::kServiceNPCType]; }
+  bool IsServiceNPC() const { return GetServiceNPCType() != 0; }
+  bool IsActiveServiceNPC() const {
+    return IsServiceNPC() && GetRestrictedLotStatus() == PersistentData::kActiveOnLot;
+  }
+  bool IsDismissedServiceNPC() const {
+    return IsServiceNPC() && GetRestrictedLotStatus() == PersistentData::kDismissed;
+  }
+  short GetServiceNPCAssignedLotID() const {
+    return m_personData[PersistentData::kServiceNPCAssignedLot];
+  }
+  void SetServiceNPCAssignedLotID(short lot) {
+    m_personData[PersistentData::kServiceNPCAssignedLot] = lot;
+  }
+  void RestrictToLot(short lot, short status);
+  short GetRestrictedLotID() const { return m_personData[PersistentData::kRestrictedLotID]; }
+  short GetRestrictedLotStatus() const {
+    return m_personData[PersistentData::kRestrictedLotStatus];
+  }
+  void SetRestrictedLotStatus(short status) {
+    m_personData[PersistentData::kRestrictedLotStatus] = status;
+  }
+  bool IsAVisitor() const;
+  bool IsAVisitorToLot(short lot) const { return IsAVisitor() && GetRestrictedLotID() == lot; }
+  // The live person may burn unless it is a service person, a child or below, or pregnant.
+  void ResetFlammability();
+
+  // Traits.
+  bool HasTrait(uint32_t trait) const;
+  void GetTraits(std::vector<uint32_t>& out) const;
+  void CopyTraitsFromTraitList(const std::vector<uint32_t>& traits);
+
+  // Plain fields.
+  short GetID() const { return m_id; }
+  void SetID(short id) { m_id = id; }
+  int32_t GetGUID() const { return m_guid; }
+  ObjSelector* GetSelector() const { return m_selector; }
+  const std::string& GetShortFileName() const { return m_shortFileName; }
   // The live person, or null while the person is not on the lot.
   cXObject* GetPersonObject() const { return m_person; }
   void SetPersonObject(cXObject* person) { m_person = person; }
-  Simulation::Skills::SkillManager* GetSkillManager() const { return m_skills.get(); }
+  cXObject* GetPerson() const { return m_person; }
+  void SetPerson(cXObject* person) { m_person = person; }
+  Family* GetFamily() const { return m_family; }
+  void SetFamily(Family* family) { m_family = family; }
+  RelMatrix* GetRelations() const { return m_relations.get(); }
+  InventoryItems& GetInventory() { return m_inventory; }
+  std::vector<int16_t>& KnownRecipes() { return m_knownRecipes; }
+  std::map<int16_t, BookData>& Books() { return m_books; }
+  std::vector<int16_t>& KnownCompositions() { return m_knownCompositions; }
+
+  // The owned managers.
   Simulation::CommodityManager* GetCommodityManager() const { return m_commodities.get(); }
   Simulation::Mood::MoodManager* GetMoodManager() const { return m_mood.get(); }
   Simulation::Moodlets::MoodletManager* GetMoodletManager() const { return m_moodlets.get(); }
+  Simulation::WishesManager* GetWishesManager() const { return m_wishes.get(); }
+  Simulation::Skills::SkillManager* GetSkillManager() const { return m_skills.get(); }
+  Simulation::Socializing::SocialManager* GetSocialManager() const { return m_social.get(); }
+  Simulation::Opportunities::OpportunityManager* GetOpportunityManager() const {
+    return m_opportunities.get();
+  }
+  Simulation::Careers::CareerManager* GetCareerManager() const { return m_career.get(); }
+  Simulation::LifetimeRewardManager* GetLifetimeRewardManager() const {
+    return m_lifetimeRewards.get();
+  }
+
+  // Family ties.
+  int32_t GetMotherGUID() const { return m_familyTies.mother; }
+  int32_t GetFatherGUID() const { return m_familyTies.father; }
+  int32_t GetPartnerGUID() const { return m_familyTies.partner; }
+  void SetMotherGUID(int32_t guid) { m_familyTies.mother = guid; }
+  void SetFatherGUID(int32_t guid) { m_familyTies.father = guid; }
+  void SetPartnerGUID(int32_t guid) { m_familyTies.partner = guid; }
+  const std::set<int32_t>& GetChildrenGUIDs() const { return m_familyTies.children; }
+  const std::set<int32_t>& GetSiblingsGUIDs() const { return m_familyTies.siblings; }
+  std::set<int32_t>& ChildrenGUIDs() { return m_familyTies.children; }
+  std::set<int32_t>& SiblingsGUIDs() { return m_familyTies.siblings; }
+  // Replace the owned parent descriptions, destroying the previous ones.
+  void SetMotherDescription(RuqTukDescription* description);
+  void SetFatherDescription(RuqTukDescription* description);
+  RuqTukDescription* GetMotherDescription() const { return m_motherDescription.get(); }
+  RuqTukDescription* GetFatherDescription() const { return m_fatherDescription.get(); }
+  int32_t GetBabyBiologicalFatherGuid() const { return m_babyFather; }
+  void SetBabyBiologicalFatherGuid(int32_t guid) { m_babyFather = guid; }
+  std::unordered_set<int32_t>& BabiesUnderCare() { return m_babiesUnderCare; }
+
+  float GetLifetimeHappinessScore() const { return m_lifetimeHappiness; }
   float GetLifetimeHappiness() const { return m_lifetimeHappiness; }
   void AddLifetimeHappiness(float amount) { m_lifetimeHappiness += amount; }
-  bool HasTrait(uint32_t trait) const;
-  // PENDING(Neighbor): ghosts get no moodlets.
-  virtual bool IsGhost() const { return false; }
 
   // The person's situation as the needs read it.
-  // PENDING(Neighbor): asleep, at work and at home come from the live person's state and the
-  // lots; pregnancy and its hunger-and-bladder rule from the record's fields.
+  // PENDING(cXPerson): asleep, at work and at home come from the live person's state and the lots;
+  // the pregnancy hunger-and-bladder rule from pregnancy.
   virtual bool IsAsleep() const { return false; }
   virtual bool IsAtWork() const { return false; }
   virtual bool IsAtHome() const { return false; }
-  virtual bool IsPregnant() const { return false; }
   virtual bool ShouldDecayHungerAndBladderFasterForPregnancy() const { return false; }
   // Whether the person has an active instance of the moodlet now.
   virtual bool HasMoodlet(int moodletName) const;
 
  private:
-  int m_tukType = kAdult;
-  uint32_t m_ageType = kAgeAdult;
-  cXObject* m_person = nullptr;
-  std::unique_ptr<Simulation::Skills::SkillManager> m_skills;
-  std::unique_ptr<Simulation::CommodityManager> m_commodities;
-  std::unique_ptr<Simulation::Mood::MoodManager> m_mood;
+  bool Flag(uint16_t bit) const {
+    return (static_cast<uint16_t>(m_personData[PersistentData::kFlags]) & bit) != 0;
+  }
+  void SetFlag(uint16_t bit, bool on);
+  // What both constructors set up.
+  void SetUpRecord();
+
+  std::vector<int16_t> m_knownRecipes;
+  std::map<int16_t, BookData> m_books;
+  std::vector<int16_t> m_knownCompositions;
+  InventoryItems m_inventory;
   std::unique_ptr<Simulation::Moodlets::MoodletManager> m_moodlets;
+  std::unique_ptr<Simulation::Mood::MoodManager> m_mood;
+  std::unique_ptr<Simulation::WishesManager> m_wishes;
+  std::unique_ptr<Simulation::Skills::SkillManager> m_skills;
+  std::unique_ptr<Simulation::Socializing::SocialManager> m_social;
+  std::unique_ptr<Simulation::Opportunities::OpportunityManager> m_opportunities;
+  std::unique_ptr<Simulation::Careers::CareerManager> m_career;
+  std::unique_ptr<Simulation::CommodityManager> m_commodities;
+  FamilyRelationships m_familyTies;
+  Family* m_family = nullptr;
+  int32_t m_personDataVersion = 0;
+  // PENDING(EGlobal): starts at the debug option "start_with_lifetime_hapiness_point" (500).
   float m_lifetimeHappiness = 0.0f;
+  short m_id = 0;
+  int32_t m_guid = 0;
+  ObjSelector* m_selector = nullptr;
+  std::unique_ptr<RelMatrix> m_relations;
+  int32_t m_persistentWord = 0;
+  cXObject* m_person = nullptr;
+  short m_friendCount = 0;
+  short m_level2Count = 0;
+  int32_t m_conceptionTime = 0;
+  int32_t m_pregnancyHourMark = 0;
+  int32_t m_pregnancyMinuteMark = 0;
+  uint8_t m_relationshipCountsStale = 0;
+  std::string m_shortFileName;
+  short m_personData[PersistentData::kNumNeighborData] = {};
+  std::unordered_set<int32_t> m_babiesUnderCare;
+  int32_t m_babyFather = 0;
+  std::unique_ptr<RuqTukDescription> m_motherDescription;
+  std::unique_ptr<RuqTukDescription> m_fatherDescription;
+  uint8_t m_ageInitialised = 0;
+  GameTime m_lastAgeUpdate;
+  std::unique_ptr<Simulation::LifetimeRewardManager> m_lifetimeRewards;
 };
