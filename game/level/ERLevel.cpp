@@ -1,0 +1,3 @@
+#include "game/level/ERLevel.h"
+
+ERLevel::~ERLevel() = default;
