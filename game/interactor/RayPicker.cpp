@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "base/EBound3.h"
+#include "base/ByteOrder.h"
 #include "base/EVec2.h"
 #include "engine/graphics/ERC.h"
+#include "engine/graphics/ETexture.h"
 #include "engine/graphics/EWindow.h"
+#include "engine/utility/TextureUtils.h"
 #include "game/app/EGlobal.h"
 #include "game/level/ERLevel.h"
 #include "game/world/EHouse.h"
@@ -89,6 +92,39 @@ void RayPicker::GetSampleTexel(int x, int y, int& texelX, int& texelY) const {
   const int py = int(float(m_imageHeight) * (float(y) / m_screenHeight));
   texelX = px > m_sampleRadius ? px : m_sampleRadius;
   texelY = py > m_sampleRadius ? py : m_sampleRadius;
+}
+
+void RayPicker::GetColorFromFrameBuffer(ETexture* texture, int x, int y,
+                                        unsigned char* rgba) const {
+  rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
+  if (x < 0 || x >= m_imageWidth || y < 0 || y >= m_imageHeight || texture == nullptr) return;
+  const int bytesPerTexel = texture->GetBitsPerImagePixel() == 16 ? 2 : 4;
+  int pitch = 0;
+  int rows = 0;
+  // Read access; the caller has made the image linear.
+  texture->UpdateBegin(ETextureUpdateType(1));
+  const auto* pixels = static_cast<const uint8_t*>(texture->UpdateMipLevel(0, pitch, rows));
+  // A texture smaller than the image reads as zero where it has no texel.
+  if (pixels != nullptr && y < rows && (x + 1) * bytesPerTexel <= pitch) {
+    const uint8_t* texel = pixels + size_t(y) * size_t(pitch) + size_t(x) * bytesPerTexel;
+    if (bytesPerTexel == 4) {
+      TextureUtils::ColorToArray32(LoadBE32(texel), rgba);
+    } else {
+      const unsigned v = LoadBE16(texel);
+      if (v & 0x8000u) {
+        rgba[0] = uint8_t(((v >> 10) & 31u) * 255u >> 5);
+        rgba[1] = uint8_t(((v >> 5) & 31u) * 255u >> 5);
+        rgba[2] = uint8_t((v & 31u) * 255u >> 5);
+        rgba[3] = 255;
+      } else {
+        rgba[0] = uint8_t(((v >> 8) & 15u) * 255u >> 4);
+        rgba[1] = uint8_t(((v >> 4) & 15u) * 255u >> 4);
+        rgba[2] = uint8_t((v & 15u) * 255u >> 4);
+        rgba[3] = uint8_t(((v >> 12) & 7u) * 255u >> 3);
+      }
+    }
+  }
+  texture->UpdateEnd();
 }
 
 EInstance* RayPicker::FindClosestArchitectureHit(ETuksCam* cam, unsigned x, unsigned y, int story,

@@ -3,8 +3,7 @@
 // pointer tells which candidate it is.
 // It also finds the nearest wall under the pointer among the level's visible instances, and the
 // nearest of a list of instances by their bounding boxes.
-// PENDING(ITukInstance): the pick render itself (CreateImageMultiSampled, GetColorFromFrameBuffer,
-// InitWindow) waits for the render instances of the objects (ITukInstance, ITuksObjectModel) and
+// PENDING(ITukInstance): the pick render itself (CreateImageMultiSampled, InitWindow) waits for the render instances of the objects (ITukInstance, ITuksObjectModel) and
 // the render-surface set-up of the pick image.
 #pragma once
 
@@ -16,6 +15,7 @@
 class EBound3;
 class EInstance;
 class ERC;
+class ETexture;
 class ETuksCam;
 
 namespace InteractorModule {
@@ -69,6 +69,11 @@ class RayPicker {
   // The image texel sampled for a pointer at screen (x, y): scaled to the image, then at least the
   // sample radius on each axis.
   void GetSampleTexel(int x, int y, int& texelX, int& texelY) const;
+  // Texel (x, y) of the pick image as red, green, blue, alpha bytes: 32-bit texels as stored;
+  // 16-bit texels with the top bit set as three 5-bit colours (alpha 255), otherwise as three
+  // 4-bit colours and a 3-bit alpha, each scaled to a byte by x 255 >> bits. Outside the image (or
+  // without a texture or its pixels) four zero bytes.
+  void GetColorFromFrameBuffer(ETexture* texture, int x, int y, unsigned char* rgba) const;
 
   // The nearest wall under screen pixel (x, y): the pixel becomes a world direction through the
   // game's window, then as below. Null when there is no direction.

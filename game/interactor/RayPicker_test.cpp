@@ -11,7 +11,9 @@
 
 #include "base/EBound3.h"
 #include "base/EVec2.h"
+#include "base/ByteOrder.h"
 #include "engine/graphics/ERC.h"
+#include "engine/graphics/ETexture.h"
 #include "engine/graphics/EWindow.h"
 #include "game/app/EGlobal.h"
 #include "game/level/ERLevel.h"
@@ -96,6 +98,83 @@ TEST(RayPickerIdentifiers, DefaultsAndThePointerSampleNearTheEdges) {
   picker.GetSampleTexel(639, 0, x, y);
   EXPECT_EQ(x, 255);
   EXPECT_EQ(y, 5);
+}
+
+// A pick image in host memory: rows of texels of the given depth, big-endian as the console stores
+// them, with a row pitch wider than the row.
+class PickImageTexture : public ETexture {
+ public:
+  PickImageTexture(int width, int height, int bits) {
+    m_def.m_width = uint16_t(width);
+    m_def.m_height = uint16_t(height);
+    m_def.m_bitsPerImagePixel = uint8_t(bits);
+    m_pitch = width * bits / 8 + 16;
+    m_pixels.assign(size_t(m_pitch) * size_t(height), 0xEE);
+  }
+  void UpdateBegin(ETextureUpdateType) override { ++m_begun; }
+  void* UpdateMipLevel(int level, int& pitch, int& rows) override {
+    pitch = m_pitch;
+    rows = m_def.m_height;
+    return m_pixels.data();
+  }
+  void UpdateEnd() override { ++m_ended; }
+  uint8_t* Texel(int x, int y) {
+    return m_pixels.data() + size_t(y) * size_t(m_pitch) + size_t(x) * (GetBitsPerImagePixel() / 8);
+  }
+
+  int m_begun = 0;
+  int m_ended = 0;
+
+ private:
+  int m_pitch;
+  std::vector<uint8_t> m_pixels;
+};
+
+std::string Rgba(const unsigned char* c) {
+  return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + "," +
+         std::to_string(c[3]);
+}
+
+TEST(RayPickerImage, TexelsOfBothDepthsBecomeBytesAndOutsideReadsZero) {
+  RayPicker picker;
+  PickImageTexture image32(256, 256, 32);
+  StoreBE32(image32.Texel(7, 9), 0x11223344u);
+  StoreBE32(image32.Texel(255, 255), 0x00C0FFEEu);
+  unsigned char rgba[4] = {1, 1, 1, 1};
+  picker.GetColorFromFrameBuffer(&image32, 7, 9, rgba);
+  EXPECT_EQ(Rgba(rgba), "17,34,51,68");
+  picker.GetColorFromFrameBuffer(&image32, 255, 255, rgba);  // the last texel
+  EXPECT_EQ(Rgba(rgba), "0,192,255,238");
+  EXPECT_EQ(image32.m_begun, 2);
+  EXPECT_EQ(image32.m_ended, 2);
+  for (const auto& [x, y] : {std::pair{-1, 0}, {0, -1}, {256, 0}, {0, 256}}) {
+    rgba[0] = rgba[1] = rgba[2] = rgba[3] = 9;
+    picker.GetColorFromFrameBuffer(&image32, x, y, rgba);
+    EXPECT_EQ(Rgba(rgba), "0,0,0,0") << x << "," << y;
+  }
+  EXPECT_EQ(image32.m_begun, 2);  // outside the image the texture is not touched
+  // A texture smaller than the image has no texel there.
+  PickImageTexture small(8, 8, 32);
+  picker.GetColorFromFrameBuffer(&small, 100, 3, rgba);
+  EXPECT_EQ(Rgba(rgba), "0,0,0,0");
+  picker.GetColorFromFrameBuffer(nullptr, 3, 3, rgba);
+  EXPECT_EQ(Rgba(rgba), "0,0,0,0");
+
+  PickImageTexture image16(256, 256, 16);
+  StoreBE16(image16.Texel(1, 2), uint16_t(0x8000u | (31u << 10) | (16u << 5) | 1u));
+  StoreBE16(image16.Texel(3, 4), uint16_t((5u << 12) | (15u << 8) | (8u << 4) | 1u));
+  StoreBE16(image16.Texel(5, 6), 0x7FFFu);
+  picker.GetColorFromFrameBuffer(&image16, 1, 2, rgba);
+  EXPECT_EQ(Rgba(rgba), "247,127,7,255");  // 5 bits: x 255 >> 5
+  picker.GetColorFromFrameBuffer(&image16, 3, 4, rgba);
+  EXPECT_EQ(Rgba(rgba), "239,127,15,159");  // 4 bits: x 255 >> 4; alpha 3 bits: x 255 >> 3
+  picker.GetColorFromFrameBuffer(&image16, 5, 6, rgba);
+  EXPECT_EQ(Rgba(rgba), "239,239,239,223");
+  // The identifier green of candidate 9 survives the 16-bit image within the tolerance.
+  const unsigned green5 = unsigned(RayPicker::GetIdentifierColorEntry(9)) >> 3;
+  StoreBE16(image16.Texel(128, 128), uint16_t(0x8000u | (green5 << 5)));
+  picker.GetColorFromFrameBuffer(&image16, 128, 128, rgba);
+  EXPECT_EQ(RayPicker::ResolveIdentifierGreen(rgba[1], 10), 9);
 }
 
 class StateRecordingRC : public ERC {
