@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "base/EBound3.h"
 #include "base/ByteOrder.h"
+#include "base/EBound3.h"
 #include "base/EVec2.h"
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/ETexture.h"
@@ -181,8 +181,8 @@ EInstance* RayPicker::FindClosestArchitectureHit(ETuksCam* cam, const EVec3& dir
 }
 
 EInstance* RayPicker::FindClosestBasedOnBBox(const std::vector<EInstance*>& instances,
-                                             ETuksCam* cam, const EVec3& direction,
-                                             float& distance, EVec3& point) const {
+                                             ETuksCam* cam, const EVec3& direction, float& distance,
+                                             EVec3& point) const {
   const E3DWindow* win = _globals.GetWin();
   if (win == nullptr || cam == nullptr) return nullptr;
   float best = kRayFarthest;

@@ -3,8 +3,9 @@
 // pointer tells which candidate it is.
 // It also finds the nearest wall under the pointer among the level's visible instances, and the
 // nearest of a list of instances by their bounding boxes.
-// PENDING(ITukInstance): the pick render itself (CreateImageMultiSampled, InitWindow) waits for the render instances of the objects (ITukInstance, ITuksObjectModel) and
-// the render-surface set-up of the pick image.
+// PENDING(ITukInstance): the pick render itself (CreateImageMultiSampled, InitWindow) waits for the
+// render instances of the objects (ITukInstance, ITuksObjectModel) and the render-surface set-up of
+// the pick image.
 #pragma once
 
 #include <cstdint>

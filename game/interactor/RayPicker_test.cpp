@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "base/ByteOrder.h"
 #include "base/EBound3.h"
 #include "base/EVec2.h"
-#include "base/ByteOrder.h"
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/ETexture.h"
 #include "engine/graphics/EWindow.h"
@@ -194,9 +194,7 @@ TEST(RayPickerRenderState, TheGuardSavesOnceAndRestoresOnce) {
     guard.Reset();  // the context is forgotten: nothing more
   }
   EXPECT_EQ(rc.log, "save;restore;");
-  {
-    ScopedRenderStateGuard guard(&rc);
-  }
+  { ScopedRenderStateGuard guard(&rc); }
   EXPECT_EQ(rc.log, "save;restore;save;restore;");
   ScopedRenderStateGuard none(nullptr);
   none.Reset();
@@ -223,8 +221,8 @@ class RayPickerScene : public ::testing::Test {
 
   // A wall whose near face stands at x = nearX.
   EIWallPart* AddWall(float nearX, int story = 1, bool collisionOnly = false) {
-    m_walls.push_back(std::make_unique<EIWallPart>(1u, 0, CTilePt(int(nearX), 0, story),
-                                                   collisionOnly));
+    m_walls.push_back(
+        std::make_unique<EIWallPart>(1u, 0, CTilePt(int(nearX), 0, story), collisionOnly));
     EIWallPart* wall = m_walls.back().get();
     wall->SetBounds(EBound3(EVec3(nearX, -2.0f, 0.0f), EVec3(nearX + 1.0f, 2.0f, 3.0f)));
     m_level.AppendVisibleInstance(wall);
@@ -242,13 +240,13 @@ class RayPickerScene : public ::testing::Test {
 TEST_F(RayPickerScene, FindsTheNearestWallOfTheStoryThatCounts) {
   EIWallPart* far = AddWall(8.0f);
   EIWallPart* near = AddWall(4.0f);
-  AddWall(2.0f, 2);                                  // another story
-  AddWall(3.0f, 1, true);                            // collision only
-  AddWall(3.5f)->SetWallState(2);                    // lowered
+  AddWall(2.0f, 2);                                   // another story
+  AddWall(3.0f, 1, true);                             // collision only
+  AddWall(3.5f)->SetWallState(2);                     // lowered
   AddWall(2.5f)->RegisterHiddenFn(1, HiddenWhenSet);  // hidden
   EIWallPart* shadow = AddWall(1.5f);
   shadow->SetShadowOwner(near);
-  AddWall(-0.5f);  // around the eye: left at 0.5, inside the near plane
+  AddWall(0.0f);  // the eye on its face: left at 1.0, exactly the near plane, which is not beyond
   RayPicker picker;
   float distance = -1.0f;
   std::vector<EInstance*> hits;
@@ -308,8 +306,7 @@ TEST_F(RayPickerScene, ThePointerPixelBecomesTheRayThroughTheWindow) {
   float distance = -1.0f;
   std::vector<EInstance*> hits;
   // The centre of the screen looks straight ahead.
-  EXPECT_EQ(picker.FindClosestArchitectureHit(&m_cam, 320u, 224u, 1, distance, hits, false),
-            wall);
+  EXPECT_EQ(picker.FindClosestArchitectureHit(&m_cam, 320u, 224u, 1, distance, hits, false), wall);
   EXPECT_NEAR(distance, 5.0f, 1e-4f);
   // The top-left corner looks up and to the side, over the wall (3.0 high, 4 wide).
   EXPECT_EQ(picker.FindClosestArchitectureHit(&m_cam, 0u, 0u, 1, distance, hits, false), nullptr);
@@ -343,8 +340,8 @@ TEST_F(RayPickerScene, FindsTheNearestBoxAndWhereTheRayLeavesIt) {
   table.SetBounds(EBound3(EVec3(6.0f, -1.0f, 0.0f), EVec3(8.0f, 1.0f, 2.0f)));
   EInstance lamp;  // off the ray
   lamp.SetBounds(EBound3(EVec3(1.5f, 2.0f, 0.0f), EVec3(2.0f, 3.0f, 2.0f)));
-  EInstance rug;  // around the eye: it leaves at 0.5, inside the near plane
-  rug.SetBounds(EBound3(EVec3(-1.0f, -1.0f, 1.0f), EVec3(0.5f, 1.0f, 2.0f)));
+  EInstance rug;  // around the eye: it leaves at 1.0, exactly the near plane, which is not beyond
+  rug.SetBounds(EBound3(EVec3(-1.0f, -1.0f, 1.0f), EVec3(1.0f, 1.0f, 2.0f)));
   RayPicker picker;
   float distance = -1.0f;
   EVec3 point(0.0f, 0.0f, 0.0f);

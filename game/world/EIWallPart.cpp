@@ -11,11 +11,20 @@ void EIWallPart::GetPoint(CTilePt& tile, bool bySide) const {
   tile = m_tile;
   if (!bySide || (m_segment & kDiagonalSegments) == 0) return;
   switch (m_side) {
-    case 1: tile.Set(m_tile.GetX() + 1, m_tile.GetY() - 1); break;
-    case 2: tile.Set(m_tile.GetX() - 1, m_tile.GetY() - 1); break;
-    case 3: tile.Set(m_tile.GetX() - 1, m_tile.GetY() + 1); break;
-    case 4: tile.Set(m_tile.GetX() + 1, m_tile.GetY() + 1); break;
-    default: break;
+    case 1:
+      tile.Set(m_tile.GetX() + 1, m_tile.GetY() - 1);
+      break;
+    case 2:
+      tile.Set(m_tile.GetX() - 1, m_tile.GetY() - 1);
+      break;
+    case 3:
+      tile.Set(m_tile.GetX() - 1, m_tile.GetY() + 1);
+      break;
+    case 4:
+      tile.Set(m_tile.GetX() + 1, m_tile.GetY() + 1);
+      break;
+    default:
+      break;
   }
 }
 
