@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/graphics/EWindow.h"
 #include "game/app/ECheats.h"
 #include "game/app/GameSound.h"
 
@@ -129,4 +130,9 @@ void EGlobal::TogglePlayerCheat(int n) {
   // Cheats 5 to 8 sound the same both ways.
   const bool sameBothWays = n >= 5 && n <= 8;
   PlayUISound(IsPlayerCheatOn(n) && !sameBothWays ? "UI_SHIMMER" : "UI_NEMESIS_LOSE");
+}
+
+bool EGlobal::TransformToWorld(const EVec2& screen, EVec3& direction) const {
+  // The window's input coordinates are fractions of the screen.
+  return m_win != nullptr && m_win->TransformToWorld(screen, direction);
 }

@@ -12,7 +12,11 @@
 
 #include "game/app/ZEMCheats.h"
 
+class E3DWindow;
 class ECheats;
+class EHouse;
+class EVec2;
+class EVec3;
 
 class EGlobal {
  public:
@@ -61,6 +65,17 @@ class EGlobal {
   // PENDING(EHouse): creates the house render root of the house; records the number for now.
   void SetCurHouse(int32_t houseNumber) { m_curHouseNumber = houseNumber; }
   int32_t GetCurHouseNumber() const { return m_curHouseNumber; }
+  // The house render root of the lot in play; null outside a lot.
+  EHouse* GetCurHouse() const { return m_curHouse; }
+  // PENDING(EHouse): SetCurHouse creates the root; until then it is handed in.
+  void SetCurHouseRoot(EHouse* house) { m_curHouse = house; }
+
+  // The game camera's 3D window; null when none.
+  E3DWindow* GetWin() const { return m_win; }
+  void SetWin(E3DWindow* win) { m_win = win; }
+  // The world direction of the ray through a screen point given as fractions of the screen's width
+  // and height; false (nothing written) without a window or for a point outside its viewport.
+  bool TransformToWorld(const EVec2& screen, EVec3& direction) const;
 
  private:
   uint16_t m_allPlayerCheatsMask = 0;
@@ -71,6 +86,8 @@ class EGlobal {
   int32_t m_transitionType = 0;
   int32_t m_houseNumberToEnter = 0;
   int32_t m_curHouseNumber = 0;
+  EHouse* m_curHouse = nullptr;
+  E3DWindow* m_win = nullptr;
   ZEMCheats m_cheats;
   ECheats* m_pCheats = nullptr;
 };

@@ -2,7 +2,18 @@
 
 #include <cmath>
 
+#include "base/ByteOrder.h"
 #include "base/EBound3.h"
+#include "base/EVec2.h"
+#include "engine/graphics/ERC.h"
+#include "engine/graphics/ETexture.h"
+#include "engine/graphics/EWindow.h"
+#include "engine/utility/TextureUtils.h"
+#include "game/app/EGlobal.h"
+#include "game/level/ERLevel.h"
+#include "game/world/EHouse.h"
+#include "game/world/EIWallPart.h"
+#include "game/world/ETuksCam.h"
 
 namespace InteractorModule {
 
@@ -11,7 +22,26 @@ namespace {
 constexpr float kRayParallelLimit = 0.0001f;
 constexpr float kRayFarthest = 3.40282e+38f;
 
+// A wall this thick is a thin wall that widening makes easier to hit.
+constexpr float kThinWallWidth = 1.0f;
+constexpr float kThinWallGrowth = 1.0f;
+
+// A hit counts when it lies beyond the camera's near plane.
+bool IsCountingDistance(float t, const ETuksCam& cam) {
+  return t != 0.0f && t > cam.GetNearPlane();
+}
+
 }  // namespace
+
+ScopedRenderStateGuard::ScopedRenderStateGuard(ERC* rc) : m_rc(rc) {
+  if (m_rc != nullptr) m_rc->SaveState();
+}
+
+void ScopedRenderStateGuard::Reset() {
+  if (m_rc == nullptr) return;
+  m_rc->RestoreState();
+  m_rc = nullptr;
+}
 
 bool RayPicker::IntersectRayAABB(EVec3 origin, const EVec3& direction, const EBound3& box, float& t,
                                  EVec3& point) {
@@ -62,6 +92,113 @@ void RayPicker::GetSampleTexel(int x, int y, int& texelX, int& texelY) const {
   const int py = int(float(m_imageHeight) * (float(y) / m_screenHeight));
   texelX = px > m_sampleRadius ? px : m_sampleRadius;
   texelY = py > m_sampleRadius ? py : m_sampleRadius;
+}
+
+void RayPicker::GetColorFromFrameBuffer(ETexture* texture, int x, int y,
+                                        unsigned char* rgba) const {
+  rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
+  if (x < 0 || x >= m_imageWidth || y < 0 || y >= m_imageHeight || texture == nullptr) return;
+  const int bytesPerTexel = texture->GetBitsPerImagePixel() == 16 ? 2 : 4;
+  int pitch = 0;
+  int rows = 0;
+  // Read access; the caller has made the image linear.
+  texture->UpdateBegin(ETextureUpdateType(1));
+  const auto* pixels = static_cast<const uint8_t*>(texture->UpdateMipLevel(0, pitch, rows));
+  // A texture smaller than the image reads as zero where it has no texel.
+  if (pixels != nullptr && y < rows && (x + 1) * bytesPerTexel <= pitch) {
+    const uint8_t* texel = pixels + size_t(y) * size_t(pitch) + size_t(x) * bytesPerTexel;
+    if (bytesPerTexel == 4) {
+      TextureUtils::ColorToArray32(LoadBE32(texel), rgba);
+    } else {
+      const unsigned v = LoadBE16(texel);
+      if (v & 0x8000u) {
+        rgba[0] = uint8_t(((v >> 10) & 31u) * 255u >> 5);
+        rgba[1] = uint8_t(((v >> 5) & 31u) * 255u >> 5);
+        rgba[2] = uint8_t((v & 31u) * 255u >> 5);
+        rgba[3] = 255;
+      } else {
+        rgba[0] = uint8_t(((v >> 8) & 15u) * 255u >> 4);
+        rgba[1] = uint8_t(((v >> 4) & 15u) * 255u >> 4);
+        rgba[2] = uint8_t((v & 15u) * 255u >> 4);
+        rgba[3] = uint8_t(((v >> 12) & 7u) * 255u >> 3);
+      }
+    }
+  }
+  texture->UpdateEnd();
+}
+
+EInstance* RayPicker::FindClosestArchitectureHit(ETuksCam* cam, unsigned x, unsigned y, int story,
+                                                 float& distance, std::vector<EInstance*>& hits,
+                                                 bool widen) const {
+  const EVec2 screen(float(x) / m_screenWidth, float(y) / m_screenHeight);
+  EVec3 direction(0.0f, 0.0f, 0.0f);
+  // A pixel outside the window's viewport has no ray: nothing lies under it.
+  if (!_globals.TransformToWorld(screen, direction)) return nullptr;
+  return FindClosestArchitectureHit(cam, direction, story, distance, hits, widen);
+}
+
+EInstance* RayPicker::FindClosestArchitectureHit(ETuksCam* cam, const EVec3& direction, int story,
+                                                 float& distance, std::vector<EInstance*>& hits,
+                                                 bool widen) const {
+  const E3DWindow* win = _globals.GetWin();
+  const EHouse* house = _globals.GetCurHouse();
+  const ERLevel* level = house != nullptr ? house->GetCurrentERLevel() : nullptr;
+  if (win == nullptr || cam == nullptr || level == nullptr) return nullptr;
+  const bool widening = m_multisampling && widen;
+  float best = kRayFarthest;
+  EInstance* result = nullptr;
+  const unsigned count = level->GetNumVisibleInstances();
+  for (unsigned i = 0; i < count; ++i) {
+    EInstance* instance = level->GetVisInstance(i);
+    if (instance == nullptr || !instance->IsWall() || instance->IsShadow()) continue;
+    const EIWallPart* wall = static_cast<const EIWallPart*>(instance);
+    CTilePt tile;
+    wall->GetPoint(tile, false);
+    if (tile.GetLevel() != story || wall->IsCollisionWallOnly()) continue;
+    EBound3 box = instance->GetBounds();
+    if (widening) {
+      if (box.max.x - box.min.x == kThinWallWidth) {
+        box.min.x -= kThinWallGrowth;
+        box.max.x += kThinWallGrowth;
+      } else if (box.max.y - box.min.y == kThinWallWidth) {
+        box.min.y -= kThinWallGrowth;
+        box.max.y += kThinWallGrowth;
+      }
+    }
+    float t = 0.0f;
+    EVec3 point(0.0f, 0.0f, 0.0f);
+    if (!IntersectRayAABB(win->GetLookPos(), direction, box, t, point)) continue;
+    if (!IsCountingDistance(t, *cam) || instance->IsHidden() || wall->IsDown()) continue;
+    if (widening) hits.push_back(instance);
+    if (t < best) {
+      best = t;
+      distance = t;
+      result = instance;
+      hits.push_back(instance);
+    }
+  }
+  return result;
+}
+
+EInstance* RayPicker::FindClosestBasedOnBBox(const std::vector<EInstance*>& instances,
+                                             ETuksCam* cam, const EVec3& direction, float& distance,
+                                             EVec3& point) const {
+  const E3DWindow* win = _globals.GetWin();
+  if (win == nullptr || cam == nullptr) return nullptr;
+  float best = kRayFarthest;
+  EInstance* result = nullptr;
+  for (EInstance* instance : instances) {
+    if (instance == nullptr) continue;
+    float t = 0.0f;
+    EVec3 exit(0.0f, 0.0f, 0.0f);
+    if (!IntersectRayAABB(win->GetLookPos(), direction, instance->GetBounds(), t, exit)) continue;
+    if (!IsCountingDistance(t, *cam) || !(t < best)) continue;
+    best = t;
+    distance = t;
+    point = exit;
+    result = instance;
+  }
+  return result;
 }
 
 }  // namespace InteractorModule

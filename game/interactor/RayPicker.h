@@ -1,19 +1,41 @@
 // What lies under the pointer: the ray/box slab test of every pointer cursor, and the pick image in
 // which each candidate object is drawn flat in its own identifier colour and the texel under the
 // pointer tells which candidate it is.
-// PENDING(RayPicker): the pick render itself (CreateImageMultiSampled, GetColorFromFrameBuffer,
-// InitWindow, ScopedRenderStateGuard) and the wall and bounding-box searches
-// (FindClosestArchitectureHit, FindClosestBasedOnBBox) wait for the 3D window, the render context,
-// the house level and its instances.
+// It also finds the nearest wall under the pointer among the level's visible instances, and the
+// nearest of a list of instances by their bounding boxes.
+// PENDING(ITukInstance): the pick render itself (CreateImageMultiSampled, InitWindow) waits for the
+// render instances of the objects (ITukInstance, ITuksObjectModel) and the render-surface set-up of
+// the pick image.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/EVec3.h"
 
 class EBound3;
+class EInstance;
+class ERC;
+class ETexture;
+class ETuksCam;
 
 namespace InteractorModule {
+
+// Saves a render context's state for as long as it lives (the pick render changes it freely) and
+// restores it when reset or destroyed.
+class ScopedRenderStateGuard {
+ public:
+  explicit ScopedRenderStateGuard(ERC* rc);
+  ~ScopedRenderStateGuard() { Reset(); }
+  ScopedRenderStateGuard(const ScopedRenderStateGuard&) = delete;
+  ScopedRenderStateGuard& operator=(const ScopedRenderStateGuard&) = delete;
+
+  // Restores the stored context's state and forgets the context; a second call does nothing.
+  void Reset();
+
+ private:
+  ERC* m_rc;
+};
 
 class RayPicker {
  public:
@@ -48,6 +70,31 @@ class RayPicker {
   // The image texel sampled for a pointer at screen (x, y): scaled to the image, then at least the
   // sample radius on each axis.
   void GetSampleTexel(int x, int y, int& texelX, int& texelY) const;
+  // Texel (x, y) of the pick image as red, green, blue, alpha bytes: 32-bit texels as stored;
+  // 16-bit texels with the top bit set as three 5-bit colours (alpha 255), otherwise as three
+  // 4-bit colours and a 3-bit alpha, each scaled to a byte by x 255 >> bits. Outside the image (or
+  // without a texture or its pixels) four zero bytes.
+  void GetColorFromFrameBuffer(ETexture* texture, int x, int y, unsigned char* rgba) const;
+
+  // The nearest wall under screen pixel (x, y): the pixel becomes a world direction through the
+  // game's window, then as below. Null when there is no direction.
+  EInstance* FindClosestArchitectureHit(ETuksCam* cam, unsigned x, unsigned y, int story,
+                                        float& distance, std::vector<EInstance*>& hits,
+                                        bool widen) const;
+  // The nearest wall of the story that the ray from the window's eye along the direction leaves,
+  // among the current level's visible instances (shadows, collision-only faces, hidden and lowered
+  // walls and hits within the camera's near plane do not count). Each nearer wall is appended to
+  // the hits list and its exit distance stored in distance. With multisampling and widen, a wall
+  // exactly 1.0 thick in x (else in y) is grown by 1.0 on both sides of that axis, and every hit
+  // that counts is appended as well, so the nearest is listed twice. Null without a window, a
+  // camera, a current house with a level, or a hit.
+  EInstance* FindClosestArchitectureHit(ETuksCam* cam, const EVec3& direction, int story,
+                                        float& distance, std::vector<EInstance*>& hits,
+                                        bool widen) const;
+  // The instance whose bounds the ray from the window's eye leaves nearest (beyond the camera's
+  // near plane); distance and point give that exit. Null without a window, a camera or a hit.
+  EInstance* FindClosestBasedOnBBox(const std::vector<EInstance*>& instances, ETuksCam* cam,
+                                    const EVec3& direction, float& distance, EVec3& point) const;
 
  private:
   float m_screenWidth = 640.0f;

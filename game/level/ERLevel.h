@@ -1,10 +1,15 @@
-// The level: its instances, lights and drawing. Built so far: the frame's order table, the list of
-// deferred draw records (translucent pieces, particle effects) that the level sorts and draws
-// after its own geometry, and the depth-of-field foreground list.
+// The level: its instances, lights and drawing. Built so far: the list of instances that passed
+// this frame's culling (which the pointer cursors search), the frame's order table, the list of
+// deferred draw records (translucent pieces, particle effects) that the level sorts and draws after
+// its own geometry, and the depth-of-field foreground list.
 #pragma once
+
+#include <vector>
 
 #include "game/level/ELevelDrawData.h"
 #include "game/world/EOrderTableData.h"
+
+class EInstance;
 
 class ERLevel {
  public:
@@ -15,6 +20,15 @@ class ERLevel {
 
   // PENDING(ERLevel): the level resource (instances, sky domes, lights, culling and fading, the
   // level's Update and Draw) arrives with the level's loading and drawing.
+
+  unsigned GetNumVisibleInstances() const { return unsigned(m_visibleInstances.size()); }
+  // Null out of range.
+  EInstance* GetVisInstance(unsigned index) const {
+    return index < m_visibleInstances.size() ? m_visibleInstances[index] : nullptr;
+  }
+  // The frame's cull clears the list and appends each instance that passes it.
+  void ClearVisibleInstances() { m_visibleInstances.clear(); }
+  void AppendVisibleInstance(EInstance* instance) { m_visibleInstances.push_back(instance); }
 
   // The frame's draw state; the order table measures distances from its eye.
   ELevelDrawData& GetDrawData() { return m_drawData; }
@@ -43,6 +57,7 @@ class ERLevel {
   static EOrderTableData* AllocAndCopyOTD(const EOrderTableData& record);
   static void FreeList(EOrderTableData*& list);
 
+  std::vector<EInstance*> m_visibleInstances;
   ELevelDrawData m_drawData;
   EOrderTableData* m_orderTable = nullptr;
   int m_orderTableCount = 0;
