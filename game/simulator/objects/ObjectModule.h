@@ -39,6 +39,7 @@ class ObjectModule {
   std::vector<cXObject*>& GetOutOfWorldList() { return m_outOfWorld; }
   // The object with the id, or null.
   cXObject* GetObject(short id) const;
+  cXObject* GetObjectFromID(int id) const { return id >= 1 ? GetObject(static_cast<short>(id)) : nullptr; }
   // Until placement exists every object that is not a person counts as out of the world. An
   // object with an ordinary ID (1 and up) gets its status word: idle status -1.
   void AddObject(cXObject* object);
@@ -56,6 +57,9 @@ class ObjectModule {
   // (0 or more) goes back into that frame's first parameter, so the idle node goes on with it;
   // then the status becomes -2 and the object runs on its next tick.
   void ClearIdleStatus(int id);
+
+  // Called by every object after each change of its position; the manager takes no action.
+  void ObjectPositionChanged(cXObject* object) { (void)object; }
 
   // Once per midnight of the game clock.
   // PENDING(ObjectModule): the objects' day-change step.

@@ -11,6 +11,7 @@
 
 #include "game/simulator/objects/ObjFnTable.h"
 #include "game/simulator/objects/ObjectOperandHooks.h"
+#include "game/simulator/objects/ObjectWorldHooks.h"
 #include "game/simulator/objects/QueltVariableSet.h"
 #include "game/simulator/objects/Slot.h"
 #include "game/simulator/objects/TileCoordinates.h"
@@ -327,14 +328,62 @@ class cXObject : public TreeTuk {
   bool HaveGraphicsBeenTagged();
   void TagGraphicsField() { m_graphicsTagged = true; }
 
-  // --- Place in the world.
+  // --- Place in the world: a fractional tile point (16 units a tile), a level and an elevation
+  // (sixteenths of a world unit; -100 until known), with the footprint that follows from them.
+  // What the lot, the world and the presentation answer (installed by the higher layers).
+  static ObjectWorldHooks sWorldHooks;
+  // Whether the tile lies off the lot (the fixed world's bounds).
+  static bool OutOfBounds(const CTilePt& tile);
   const FTilePt& GetLocation() const { return m_location; }
+  void GetLocation(FTilePt* location) const { *location = m_location; }
   virtual FTilePt GetAverageLocation() const { return m_location; }
   virtual FTilePt GetNearestLocation(const FTilePt&) const { return GetAverageLocation(); }
-  // The location and level (0 becomes 1).
-  // PENDING(cXObject): the footprint, room and contained objects follow the location (placement).
+  CTilePt GetCTilePt() const {
+    return CTilePt(m_location.x.Integer(), m_location.y.Integer(), GetLevel());
+  }
+  // Both whole coordinates above 0.
+  bool IsInWorld() const { return m_location.x.Integer() > 0 && m_location.y.Integer() > 0; }
+  // The one mover: stores the point and level (0 becomes 1); finds the elevation (unless the point
+  // is (-1, -1), or a person's elevation is known), the footprint and the room (command 142 twice,
+  // old and new room, when the room changed and the object has a room score impact); moves the
+  // contained objects with it (to their slots' offsets turned by the direction); tells the pie
+  // menu (when it left the world), the passive-influence map, the world layout and the live-object
+  // manager.
   void SetLocation(const FTilePt& location, short level);
   float GetElevation() const { return m_elevation; }
+  void SetElevation(float elevation) { m_elevation = elevation; }
+  // Casts a ray down at the lots from the object's world position (search height 100, initial hit
+  // height 101); shells and pools include the lot's own geometry.
+  void UpdateLastElevationHit();
+  float GetLastHitHeight() const { return m_lastHitHeight; }
+  // The world position: x from tile y, y from tile x (tiles), z the elevation / 16; the inverted
+  // form keeps x and y in order.
+  EVec3 GetLocationVec() const;
+  EVec3 GetLocationVecInverted() const;
+  // The footprint width in sixteenths of a tile: a person's (0 for a ghost), else the
+  // definition's (0 gives 16).
+  int GetTileWidth() const;
+  int GetPersonWidth() const { return IsGhost() ? 0 : gPersonWidth; }
+  // The footprint at a point: the width's square, then the definition's insets (a person facing
+  // an even direction less its own insets, person data 33) on the sides the direction turns them
+  // to; odd directions count as the next even one clockwise.
+  virtual void ComputeRect(const FTilePt& point, FTileRect* rect);
+  const FTileRect& GetRect() const { return m_footprint; }
+  // Every object's locations are routable except the one keyed below, which at level 1 needs a
+  // downward hit without flag 0x10.
+  virtual bool IsLocationRoutable(const FTilePt& point, int level) const;
+  int GetReverseDirection() const { return (GetDirection() + 4) % 8; }
+  // The unit world vector of the facing (any direction taken modulo 8).
+  EVec3 GetDirectionVector() const;
+  // Two Newton steps from 1 + 0.05 x; 0 for x <= 0.
+  static float ApproxSqrt(float x);
+  // Distances in tiles between the locations.
+  float CalcShortDistance(const cXObject* other) const;
+  float CalcShortDistance(const FTilePt* point) const;
+  // In sixteenths, between tile centres unless the object (or its container) is a person.
+  float CalcShortDistanceIn16thsOfTiles(cXObject* other);
+  // PENDING(cXPerson): a ghost has no footprint and crosses everything.
+  virtual bool IsGhost() const { return false; }
   virtual bool IsReallyMultiTile() const { return false; }
   virtual cXObject* GetLeadObject() { return this; }
   virtual void GetNumTiles(int& x, int& y) { x = y = 1; }
@@ -350,6 +399,10 @@ class cXObject : public TreeTuk {
   // Containment slot n (list index n + 1); null outside 0 .. CountObjectSlots() - 1.
   ObjectSlot* GetObjectSlot(int n) {
     return n >= 0 && n < CountObjectSlots() ? &m_objectSlots[n + 1] : nullptr;
+  }
+  // The object in containment slot n, or null.
+  cXObject* GetContainedObject(int n) const {
+    return n >= 0 && n < CountObjectSlots() ? HierGetChild(n + 1) : nullptr;
   }
   // The first sprite slot, or sprite slot i; null when there is none.
   SpriteSlot* GetSpriteSlot() { return GetSpriteSlot(0u); }
@@ -535,6 +588,10 @@ class cXObject : public TreeTuk {
   cXObject* m_next = nullptr;
   FTilePt m_location{FInt(0), FInt(0)};
   float m_elevation = -100.0f;
+  FTileRect m_footprint;
+  // The last downward ray hit: its height in world units and its flags.
+  float m_lastHitHeight = 0.0f;
+  uint32_t m_lastHitFlags = 0;
   uint32_t m_miscFlags = 0;
   uint16_t m_curFlags = 0;
   std::vector<ObjectSlot> m_objectSlots;
