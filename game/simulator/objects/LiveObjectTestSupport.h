@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -61,10 +62,16 @@ class LiveObjectTest : public ObjectDataTest {
       s_active->m_commands.emplace_back(command, argument);
       return false;
     });
+    m_objects = std::make_unique<ObjectModule>();
+    m_objects->Init();
+    m_link.objects = m_objects.get();
   }
   void TearDown() override {
+    for (cXObject* o : m_made) m_objects->RemoveObject(o);
     for (cXObject* o : m_made) o->DestroyObject();
     m_made.clear();
+    m_link.objects = nullptr;
+    m_objects.reset();
     ObjectDataTest::TearDown();
     SetObjectSimLink(m_previousLink);
     cXObject::sOperandHooks = m_previousHooks;
@@ -85,13 +92,15 @@ class LiveObjectTest : public ObjectDataTest {
     ADD_FAILURE() << "no definition " << definition;
     return nullptr;
   }
-  // An object of the definition with the ID, initialised, destroyed by the fixture.
+  // An object of the definition with the ID, initialised and added to the manager, destroyed by
+  // the fixture.
   template <typename T = cXObject>
   T* Make(int16_t definition, short id) {
     T* o = new T(Selector(definition));
     o->SetObjectID(id);
     o->Initialize();
     m_made.push_back(o);
+    m_objects->AddObject(o);
     return o;
   }
   // The recorded commands of one number, in order.
@@ -104,6 +113,7 @@ class LiveObjectTest : public ObjectDataTest {
 
   ObjectDatabaseWriter m_db;
   Link m_link;
+  std::unique_ptr<ObjectModule> m_objects;
   std::vector<cXObject*> m_made;
   std::vector<std::pair<short, int>> m_commands;
   ObjectSimLink* m_previousLink = nullptr;

@@ -25,6 +25,26 @@ constexpr int kLastNode = 250;
 
 }  // namespace
 
+ObjectModule::ObjectModule()
+    : m_tiles(std::make_shared<std::vector<std::vector<short>>>(
+          cXObject::sWorldHooks.worldSizeY > 0 ? cXObject::sWorldHooks.worldSizeY : 0,
+          std::vector<short>(
+              cXObject::sWorldHooks.worldSizeX > 0 ? cXObject::sWorldHooks.worldSizeX : 0, 0))) {}
+
+short ObjectModule::GetTileObjectID(const CTilePt& tile) const {
+  const int x = tile.GetX(), y = tile.GetY();
+  if (y < 0 || y >= static_cast<int>(m_tiles->size())) return 0;
+  const std::vector<short>& row = (*m_tiles)[y];
+  return x >= 0 && x < static_cast<int>(row.size()) ? row[x] : 0;
+}
+
+void ObjectModule::SetTileObjectID(const CTilePt& tile, short id) {
+  const int x = tile.GetX(), y = tile.GetY();
+  if (y < 0 || y >= static_cast<int>(m_tiles->size())) return;
+  std::vector<short>& row = (*m_tiles)[y];
+  if (x >= 0 && x < static_cast<int>(row.size())) row[x] = id;
+}
+
 void ObjectModule::Init() {
   if (m_initialized) return;
   m_initialized = true;

@@ -4,15 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/simulator/objects/Slot.h"
+#include "game/simulator/objects/TileCoordinates.h"
 
 class cXObject;
 
 class ObjectModule {
  public:
-  ObjectModule() = default;
+  // The tile map takes the world's size (the world hooks' size).
+  ObjectModule();
   virtual ~ObjectModule() = default;
   ObjectModule(const ObjectModule&) = delete;
   ObjectModule& operator=(const ObjectModule&) = delete;
@@ -58,6 +61,11 @@ class ObjectModule {
   // then the status becomes -2 and the object runs on its next tick.
   void ClearIdleStatus(int id);
 
+  // The tile map: the ID of the root object of each tile of the world (0 for none); outside the
+  // world it reads 0 and takes no writes.
+  short GetTileObjectID(const CTilePt& tile) const;
+  void SetTileObjectID(const CTilePt& tile, short id);
+
   // Called by every object after each change of its position; the manager takes no action.
   void ObjectPositionChanged(cXObject* object) { (void)object; }
 
@@ -76,4 +84,6 @@ class ObjectModule {
   // Per ID - 1: the idle status in the low 16 bits.
   std::vector<int32_t> m_statusWords;
   bool m_initialized = false;
+  // Rows of the world (y), each a column (x) of root IDs.
+  std::shared_ptr<std::vector<std::vector<short>>> m_tiles;
 };

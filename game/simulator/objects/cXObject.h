@@ -19,6 +19,7 @@
 
 class CatalogResource;
 struct HierarchySite;
+struct PlacementSpec;
 class Neighbor;
 class ObjSelector;
 class ObjectFolder;
@@ -416,15 +417,28 @@ class cXObject : public TreeTuk {
   // The object in hierarchy slot i, or null.
   cXObject* HierGetChild(int i) const;
   cXObject* HierGetParent() const { return GetObjectFromID(GetData(kDataParent)); }
-  // The object's site: its parent, hierarchy slot, location and level.
-  // PENDING(cFixedWorld): valid says whether the object's tile lies on the lot; until the fixed
-  // world answers that, no site is valid, so only parents hold objects.
+  // The object's site: its parent, hierarchy slot, location and level; valid when its tile lies
+  // on the lot.
   void HierGetSite(HierarchySite* site) const;
   // Attaches the object at a site (severing it first from an invalid one): into the parent's
   // hierarchy slot, or as the root of the site's tile. A slot the parent lacks attaches nothing.
   void HierSetSite(const HierarchySite* site);
-  // Detaches the object: its parent's slot forgets it when it still names the object.
+  // Detaches the object: its parent's slot, or its tile's root, forgets it when it still names
+  // the object.
   void HierSever();
+  // The object at a site: the parent's child in the slot, or the root of the tile (levels 1-4);
+  // null for a site that is not valid.
+  cXObject* HierGetObject(const HierarchySite* site) const;
+  // The object's place: its location (or (-1, -1) off the lot), level, and the container and
+  // containment slot of the bottom of its stack.
+  void GetPlacementSpec(PlacementSpec* spec);
+  // Moves the object in the hierarchy: a spec that is not valid takes it out (the object stacked
+  // on it takes its site); a valid one puts it at the spec's site, with any object there stacked
+  // on it.
+  void Place(PlacementSpec* spec);
+  // Persons held in the containment slots (and in those of the objects held, down the hierarchy)
+  // are cleaned up.
+  void ExtractContainedTuks();
   // The object stacked on this one; the one this one is stacked on (null unless slot 14 is 0).
   cXObject* GetNextObjectSibling() const { return HierGetChild(0); }
   cXObject* GetPrevObjectSibling() const {

@@ -10,21 +10,7 @@ namespace LocF = ObjDefFields;
 
 class cXObjectLocationTest : public LiveObjectTest {
  protected:
-  void SetUp() override {
-    LiveObjectTest::SetUp();
-    m_objects.Init();
-    m_link.objects = &m_objects;
-  }
-  void TearDown() override {
-    for (cXObject* o : m_made) m_objects.RemoveObject(o);
-    LiveObjectTest::TearDown();
-  }
-  cXObject* Place(int16_t definition, short id) {
-    cXObject* o = Make(definition, id);
-    m_objects.AddObject(o);
-    return o;
-  }
-  ObjectModule m_objects;
+  cXObject* Place(int16_t definition, short id) { return Make(definition, id); }
 };
 
 // A person whose own footprint insets are person data 33.
@@ -85,7 +71,6 @@ TEST_F(cXObjectLocationTest, APersonsFootprintIsItsWidthLessItsOwnInsetsOnEvenDi
                      LiveDefinition({{LocF::kObjectType, 2}, {LocF::kFootprintInsets, 0x0002}}));
   StartThings();
   auto* tuk = Make<LocTestPerson>(1, 1);
-  m_objects.AddObject(tuk);
   EXPECT_EQ(tuk->GetTileWidth(), cXObject::gPersonWidth);
   tuk->m_data[33] = 0x0001;  // its own front inset 1: the north edge moves by 2 - 1
   FTileRect r;
@@ -116,7 +101,6 @@ TEST_F(cXObjectLocationTest, DistancesAndTheDirectionVector) {
   // In sixteenths between tile centres, unless a person: the person stands at its point.
   EXPECT_NEAR(a->CalcShortDistanceIn16thsOfTiles(b), cXObject::ApproxSqrt(32.0f * 32.0f), 1e-3f);
   auto* tuk = Make<LocTestPerson>(2, 3);
-  m_objects.AddObject(tuk);
   tuk->SetLocation(FTilePt(FInt(40), FInt(32)), 1);  // (2.5, 2) tiles
   // Object at (40, 40), person at (40, 32): 8 sixteenths.
   EXPECT_NEAR(a->CalcShortDistanceIn16thsOfTiles(tuk), cXObject::ApproxSqrt(64.0f), 1e-4f);
