@@ -21,6 +21,7 @@ enum Fields : int {
   kSkip = 32,                   // non-zero: left out of the catalogue
   kPrice = 36,                  // purchase price
   kSlotListID = 40,             // 0: none
+  kHeight = 56,                 // a portal of height 2 is a door, of height 1 a gate
   kFirstCatalogWord = 78,       // non-zero: a catalogue object
   kCatalogBranch = 80,          // non-zero: a catalogue object
   kCatalogID = 82,              // catalogue texts

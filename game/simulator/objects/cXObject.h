@@ -18,6 +18,7 @@
 #include "game/simulator/vm/TreeTuk.h"
 
 class CatalogResource;
+class cXObject;
 struct HierarchySite;
 struct PlacementSpec;
 class Neighbor;
@@ -27,6 +28,17 @@ struct ObjDefinition;
 namespace Simulation {
 class CommodityManager;
 }
+
+// The reason of the last failed placement test (0 for none) and the object that blocked the last
+// footprint test.
+extern int32_t gPlacementError;
+extern cXObject* gPlacementConflict;
+
+// A free neighbouring tile for the object: the 8 neighbours of the location's tile in direction
+// order, each tried only when one step further in its direction lies in the world; the first that
+// CanPlace accepts goes into location (at its whole x and y).
+bool TryFindSafeLocForTuk(cXObject* obj, FTilePt& location, int level, cXObject* container,
+                          int slot);
 
 class cXObject : public TreeTuk {
  public:
@@ -463,6 +475,68 @@ class cXObject : public TreeTuk {
   // With no own routing slots the slot becomes the first (whatever n is); otherwise it replaces
   // own slot n (nothing outside them).
   void SetRoutingSlot(int n, const RoutingSlot& slot);
+
+  // --- Placement. Every refusal leaves its code in gPlacementError (and the object that blocked a
+  // footprint in gPlacementConflict).
+  // Kinds by the definition's type and trees.
+  bool IsPortal() const { return GetType() == 8; }
+  bool IsDoor() const { return IsPortal() && GetDefHeight() == 2 && GetTreeID(15) != 0; }
+  bool IsGate() const { return IsPortal() && GetDefHeight() == 1 && GetTreeID(15) != 0; }
+  bool IsWindow() const { return IsPortal() && GetTreeID(15) == 0; }
+  bool IsStructure() const { return GetType() == 5; }
+  bool IsRoof() const { return GetType() == 14; }
+  bool IsChair() const { return GetTreeID(26) != 0; }
+  bool IsMultiTile() const;
+  short GetDefHeight() const;
+  // A zero-extent object lets persons through unless slot 8 has 0x2; another one when it has 0x10.
+  bool CanIntersectPeople() const {
+    return HasZeroExtent() ? (GetData(8) & 0x2) == 0 : (GetData(8) & 0x10) != 0;
+  }
+  // The wall segment a zero-extent object needs: 2 or 8 by its wall placement flags, else 0.
+  int GetRequiredSegment() const {
+    const int f = GetWallPlacementFlags() & 5;
+    return f == 1 ? 2 : f == 4 ? 8 : 0;
+  }
+  // PENDING(cXMTObject): a multi-tile object answers for every part of its group.
+  virtual bool IsPartOfMe(cXObject* other) { return other == this; }
+  // A non-zero build-mode type or either buy-mode catalogue word.
+  bool IsFromCatalog() const;
+  short GetBuildModeType() const;
+
+  bool CanPlace(const FTilePt& point, int level, cXObject* container, int slot) {
+    return CanPlaceSingleTile(point, level, container, slot, false);
+  }
+  bool CanPlaceSingleTile(const FTilePt& point, int level, cXObject* container, int slot,
+                          bool strict);
+  // The whole test in its order; the first failure sets the code.
+  bool TestPlace(PlacementSpec* spec, bool strict);
+  // The footprint against the objects on the nine tiles around the point, and against walls.
+  bool TestIntersection(const FTilePt& point, int level, bool strict);
+  // Puts the object there (no test): the hierarchy, data slots 2 and 3, the location, the chairs'
+  // facing and the placed trees (entry point 9 on the object and its container).
+  void Place(const FTilePt& point, int level, cXObject* container, int slot);
+  // Takes the object out of the world (no test).
+  void Pickup();
+  // Turns by steps of the rotation step (data slot 23); the chairs' facing follows.
+  void Turn(int steps);
+  // The player's versions: the error cleared first, the tile editable, the tile centre, closed
+  // slot heights.
+  bool UserCanPlace(const FTilePt& point, int level, cXObject* container, int slot);
+  void UserPlace(const FTilePt& point, int level, cXObject* container, int slot);
+  bool UserCanPickup();
+  void UserPickup(bool flag);
+  bool UserCanDelete();
+  bool TestHomeParkingLotsConsistency();
+  // Whether a chair faces the object's tile: bit 0x100 of data slot 8 of every object on it.
+  void UpdateChairFacing();
+  void UpdateChairFacing(int x, int y, int level);
+  // The root object of the tile, null for none.
+  cXObject* GetRootObject(const FTilePt& point, int level);
+  // The first object of the tile's stack persons cannot walk through; else, with doors, the last
+  // door met.
+  cXObject* GetObstacleAtLocation(const FTilePt& point, int level, bool doors);
+  void GetPlacementInfo(FTilePt* location, int* level, cXObject** container, short* slot,
+                        bool* inWorld);
 
   // --- Dialogs.
   void InitDialog() {
