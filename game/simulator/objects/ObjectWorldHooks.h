@@ -10,6 +10,7 @@
 #include "base/EVec3.h"
 #include "game/simulator/objects/TileCoordinates.h"
 
+class ObjSelector;
 class cXObject;
 
 struct ObjectWorldHooks {
@@ -59,6 +60,8 @@ struct ObjectWorldHooks {
   void (*removeDeletedObject)(cXObject* object) = nullptr;
   // PENDING(Neighborhood): PostTuk, the neighbourhood's work after the first ticks of a load.
   void (*neighborhoodPostTuk)() = nullptr;
+  // PENDING(cXPerson): the persons layer makes the person of a person definition; default none.
+  cXObject* (*makePerson)(ObjSelector* selector) = nullptr;
   // PENDING(RelMatrix): RemoveArray(id) on every remaining object's relationship matrix.
   void (*relRemoveArray)(cXObject* holder, short id) = nullptr;
 };

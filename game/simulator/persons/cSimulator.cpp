@@ -540,7 +540,7 @@ void cSimulator::CheckForEvent(ListenPacket& p) {
   if (!s_listenController->GetCmdPressed(p.command, m_listenerFilterId)) return;
   ObjectModule* objects = GetObjectModule();
   cXObject* object =
-      objects != nullptr ? objects->GetObject(static_cast<short>(p.objectId)) : nullptr;
+      objects != nullptr ? objects->GetObjectFromID(static_cast<short>(p.objectId)) : nullptr;
   if (object == nullptr) {
     p.removePending = true;
     return;
