@@ -39,6 +39,8 @@ constexpr short kCommandRemoved = 132;
 constexpr short kCommandLighting = 141;
 constexpr short kCommandWalls = 148;
 constexpr short kCommandRoutingSlots = 153;
+// The object type of global objects.
+constexpr short kGlobalObjectType = 7;
 // The room number of no room.
 constexpr int kNoRoom = 251;
 // The misc flag of an object out of the world, and of one queued for killing without its flag.
@@ -139,6 +141,34 @@ bool ObjectModule::DoCommand(short command, int argument) {
       return true;
     default:
       return false;
+  }
+}
+
+void ObjectModule::UpdateTukObjects() {
+  ObjectFolder* folder = GetObjectFolder();
+  if (folder == nullptr) return;
+  for (ObjSelector* s = folder->GetNextSelector(nullptr); s != nullptr;
+       s = folder->GetNextSelector(s)) {
+    if (DefWord(s, ObjDefFields::kObjectType) != kGlobalObjectType ||
+        DefWord(s, ObjDefFields::kGlobalObject) == 0)
+      continue;
+    for (;;) {
+      cXObject* found = nullptr;
+      cXObject* second = nullptr;
+      for (cXObject* o = m_first; o != nullptr && second == nullptr; o = o->GetNext()) {
+        if (o->GetSelector() != s) continue;
+        (found == nullptr ? found : second) = o;
+      }
+      if (found == nullptr) {
+        MakeNewOutOfWorldObject(s, nullptr);
+        break;
+      }
+      if (second == nullptr) break;
+      const short id = second->GetID();
+      KillObject(id);
+      // An object the kill could not remove would keep the loop going.
+      if (IsValidObject(second)) break;
+    }
   }
 }
 

@@ -61,6 +61,10 @@ class ObjectModule {
   // Once per midnight of the game clock: every object's day passes.
   // PENDING(cXObject): DayPassed (value, age, room score).
   virtual void DayChanged() {}
+  // After a load: every global object (a type-7 definition with a non-zero global-object word)
+  // has exactly one live object: a missing one is made out of the world, the second of two (in
+  // list order) is killed until one is left.
+  void UpdateTukObjects();
   // Commands 153 (reload the global routing slots), 141 (an object's room lighting changed) and
   // 148 (wall adjacencies): true; others false.
   bool DoCommand(short command, int argument);
@@ -76,6 +80,10 @@ class ObjectModule {
   cXObject* GetObjectByGUID(int guid) const;
   cXObject* GetPersonByGUID(int guid) const;
   bool IsValidObject(const cXObject* object) const;
+  cXObject* GetPortal(int i) const {
+    return i >= 0 && i < GetNumPortals() ? m_portals[i] : nullptr;
+  }
+  int GetNumPortals() const { return static_cast<int>(m_portals.size()); }
   // The tile map: the ID of the root object of each tile of the world (0 for none); outside the
   // world it reads 0 and takes no writes.
   short GetTileObjectID(const CTilePt& tile) const;

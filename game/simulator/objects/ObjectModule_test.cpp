@@ -91,6 +91,8 @@ class ObjectModuleLiveTest : public LiveObjectTest {
             1, 0x1001,
             LiveDefinition({{ModF::kObjectType, 1}, {ModF::kPrice, 250}, {ModF::kResetValue, 12}}))
         .AddObject(2, 0x1002, LiveDefinition({{ModF::kObjectType, 1}, {ModF::kSlotListID, 7}}))
+        .AddObject(3, 0x1003, LiveDefinition({{ModF::kObjectType, 7}, {ModF::kGlobalObject, 1}}))
+        .AddObject(4, 0x1004, LiveDefinition({{ModF::kObjectType, 7}}))
         .AddSlotList(7, {held.Bytes(), held.Bytes()})
         .AddFunctions(1, {static_cast<int16_t>(kModuleInitTree)})
         .AddTree(kModuleInitTree, "init", ModuleInitTree());
@@ -290,6 +292,44 @@ TEST_F(ObjectModuleLiveTest, CommandsStatusWordsAndTheTutorialObject) {
   EXPECT_TRUE(m_objects->SetTutorialObject(Obj(id)));
   EXPECT_FALSE(m_objects->SetTutorialObject(Obj(id)));
   EXPECT_TRUE(m_objects->SetTutorialObject(nullptr));
+}
+
+TEST_F(ObjectModuleLiveTest, EachGlobalObjectHasExactlyOneLiveObjectAfterALoad) {
+  const short extra = New(3);
+  const short first = New(3);  // new objects go to the head: this one comes first in the list
+  New(4);                      // no global-object word: left alone
+  m_objects->UpdateTukObjects();
+  EXPECT_NE(Obj(first), nullptr);
+  EXPECT_EQ(Obj(extra), nullptr);
+  m_objects->KillObject(first);
+  m_objects->UpdateTukObjects();
+  ASSERT_NE(m_objects->GetObjectByGUID(0x1003), nullptr);
+  int count = 0;
+  for (cXObject* o = m_objects->GetFirst(); o != nullptr; o = o->GetNext())
+    count += o->GetDefinitionGUID() == 0x1003 ? 1 : 0;
+  EXPECT_EQ(count, 1);
+}
+
+TEST_F(ObjectModuleLiveTest, WalksOverLoopedSavedLinksEnd) {
+  // Two shelves that each hold the other (links as a broken save could leave them).
+  const short a = New(2);
+  const short b = New(2);
+  const short lamp = New(1);
+  Obj(a)->GetObjectSlot(0)->SetObjectID(b);
+  Obj(a)->SetData(26, b);
+  Obj(a)->SetData(14, 1);
+  Obj(b)->GetObjectSlot(0)->SetObjectID(a);
+  Obj(b)->SetData(26, a);
+  Obj(b)->SetData(14, 1);
+  Obj(a)->SetData(43, 0x2);
+  Obj(b)->SetData(43, 0x2);
+  Obj(a)->UserCanPickup();  // ends
+  m_objects->AddToKillQueue(a, true);
+  EXPECT_EQ(m_objects->GetKillQueue(), (std::vector<short>{a}));
+  m_objects->KillQueueFlush();
+  EXPECT_EQ(Obj(a), nullptr);
+  EXPECT_EQ(Obj(b), nullptr);
+  EXPECT_NE(Obj(lamp), nullptr);
 }
 
 }  // namespace
