@@ -4,6 +4,12 @@
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/cXObject.h"
 
+namespace {
+
+constexpr int kMaxIteratorSteps = 0x8000;
+
+}  // namespace
+
 bool PlacementSpec::sLookingForRoof = false;
 
 HierarchySite::HierarchySite(cXObject* parentObject, const FTilePt& at, int hierarchySlot)
@@ -44,13 +50,18 @@ void ObjectIterator::init(const CTilePt& tile, IterateType type) {
   if (ObjectModule* objects = GetObjectSimLink()->GetObjectModule())
     m_start = objects->GetObjectFromID(objects->GetTileObjectID(tile));
   m_current = m_start;
+  m_steps = 0;
 }
 
 ObjectIterator& ObjectIterator::operator++() {
   if (m_current == nullptr) return *this;
+  if (++m_steps >= kMaxIteratorSteps) {
+    m_current = nullptr;
+    return *this;
+  }
   cXObject* node = m_current;
   int i = 0;
-  for (;;) {
+  for (int climbs = 0; climbs < kMaxIteratorSteps; ++climbs) {
     for (; i < node->HierCountSlots(); ++i) {
       if (cXObject* child = node->HierGetChild(i)) {
         m_current = child;

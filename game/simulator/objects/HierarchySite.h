@@ -68,4 +68,7 @@ class ObjectIterator {
   cXObject* m_start = nullptr;
   cXObject* m_current = nullptr;
   IterateType m_type = kIterateAll;
+  // The links come from saved data: a walk that loops ends after as many steps as there can be
+  // objects.
+  int m_steps = 0;
 };

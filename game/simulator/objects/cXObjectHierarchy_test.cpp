@@ -187,4 +187,14 @@ TEST_F(cXObjectHierarchyTest, TheIteratorWalksTheContentsInPreOrder) {
   EXPECT_TRUE(ObjectIterator(CTilePt(30, 30, 1), ObjectIterator::kIterateAll).finished());
 }
 
+TEST_F(cXObjectHierarchyTest, AnIteratorOverLoopedSavedLinksEnds) {
+  cXObject* a = Make(1, 1);
+  cXObject* b = Make(1, 2);
+  a->GetObjectSlot(0)->SetObjectID(2);
+  b->GetObjectSlot(0)->SetObjectID(1);
+  int n = 0;
+  for (ObjectIterator it(a, ObjectIterator::kIterateAll); !it.finished(); ++it) ++n;
+  EXPECT_LE(n, 0x8000);
+}
+
 }  // namespace
