@@ -21,14 +21,22 @@ enum Fields : int {
   kSkip = 32,                   // non-zero: left out of the catalogue
   kPrice = 36,                  // purchase price
   kSlotListID = 40,             // 0: none
+  kHeight = 56,                 // a portal of height 2 is a door, of height 1 a gate
+  kFirstCatalogWord = 78,       // non-zero: a catalogue object
+  kCatalogBranch = 80,          // non-zero: a catalogue object
   kCatalogID = 82,              // catalogue texts
+  kGlobalObject = 84,           // non-zero on a type-7 definition: exactly one live instance
   kResetValue = 98,             // object data slot 58 at every reset
   kSubGroupKey = 112,           // sub-group key of a multi-tile part
   kAttributeCount = 116,        // object attributes (0 gives 8)
   kStaticAttributeCount = 118,  // static attributes (none below 1)
   kLeadWord = 126,              // non-zero on the lead part of a group
   kArrayLength = 130,           // the object array (none when 0)
+  kFootprintWidth = 134,        // sixteenths of a tile (0 gives 16)
+  kBuildModeType = 138,         // 10: a building shell; non-zero: a catalogue object
+  kFootprintInsets = 154,       // 4-bit insets: front, right, back, left (from bit 0)
   kTypeAttributeCount = 180,    // count of the type-attribute block
+  kDefFlags = 182,              // 0x2, 0x4: overrides zero extent; its removal rebuilds the house
 };
 
 // The behaviour machine reads the record as 98 16-bit fields, field n at byte offset 2n as stored.

@@ -1,19 +1,28 @@
 #include "game/simulator/objects/ObjectModule.h"
 
+#include "game/simulator/objects/Commander.h"
+
 #include <algorithm>
 
+#include "base/EBound3.h"
+#include "engine/core/EApp.h"
 #include "game/simulator/objects/Behavior.h"
+#include "game/simulator/objects/Commander.h"
+#include "game/simulator/objects/ObjDefinitionFields.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectDataBehaviorTree.h"
 #include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/cXObject.h"
+#include "platform/os/os.h"
 
 namespace {
 
 // The global namespace's slot list of the shared routing slots.
 constexpr short kGlobalRoutingSlotList = 100;
-
-// IDs from here on address the special slots, which have no status word.
-constexpr int kFirstSpecialID = 0x4000;
+// Ordinary IDs stay below the ID that asks for a special slot.
+constexpr int kLastOrdinaryID = ObjectModule::kAnySpecialID - 1;
+constexpr int kLastSpecialID = ObjectModule::kFirstSpecialID + ObjectModule::kNumSpecialSlots - 1;
 // Idle status -1, no flags.
 constexpr int32_t kNewStatusWord = 0x0000FFFF;
 // The idle status of an idle that was cut short: the object runs on its next tick.
@@ -22,20 +31,77 @@ constexpr short kIdleCleared = -2;
 constexpr int kIdleOpcode = 0;
 // The last node number of a tree; targets above it return.
 constexpr int kLastNode = 250;
+// The game state in which new IDs start at 1025.
+constexpr int kGameStateFromHigh = 2;
+constexpr short kFirstHighID = 1025;
+
+// Commands.
+constexpr short kCommandCreated = 138;
+constexpr short kCommandRemoving = 131;
+constexpr short kCommandRemoved = 132;
+constexpr short kCommandLighting = 141;
+constexpr short kCommandWalls = 148;
+constexpr short kCommandRoutingSlots = 153;
+// The object type of global objects.
+constexpr short kGlobalObjectType = 7;
+// The room number of no room.
+constexpr int kNoRoom = 251;
+// The misc flag of an object out of the world, and of one queued for killing without its flag.
+constexpr uint32_t kMiscQueuedUnflagged = 0x1000;
+// Entry points.
+constexpr ObjEntryPoint kEntryRoomsChanged = 7;
+constexpr ObjEntryPoint kEntryPortal = 15;
+constexpr ObjEntryPoint kEntryKillAll = 17;
+// Walks over links from saved data stop after this many steps.
+constexpr int kMaxLinkSteps = 0x8000;
+
+void ModuleDispatch(short command, int argument) { GlobalDispatch(command, argument); }
+
+short DefWord(const ObjSelector* selector, int offset) {
+  const ObjDefinition* def = selector != nullptr ? selector->GetDefinition() : nullptr;
+  return def != nullptr ? ObjDefFields::Word(*def, offset) : 0;
+}
 
 }  // namespace
 
+template <typename T>
+void ObjectModule::Drop(std::vector<T>& list, T value) {
+  list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+ObjectModule::ObjectModule()
+    : m_tiles(std::make_shared<std::vector<std::vector<short>>>(
+          cXObject::sWorldHooks.worldSizeY > 0 ? cXObject::sWorldHooks.worldSizeY : 0,
+          std::vector<short>(
+              cXObject::sWorldHooks.worldSizeX > 0 ? cXObject::sWorldHooks.worldSizeX : 0, 0))) {}
+
+ObjectModule::~ObjectModule() {
+  DeleteRemovedObjects();
+  // Objects it made that are still listed go with it.
+  const std::vector<cXObject*> made = m_made;
+  for (cXObject* o : made) o->DestroyObject();
+}
+
+// ---- Life -----------------------------------------------------------------------------------
+
 void ObjectModule::Init() {
   if (m_initialized) return;
+  std::fill(std::begin(m_special), std::end(m_special), nullptr);
   m_initialized = true;
   LoadGlobalRoutingSlots();
 }
 
 void ObjectModule::Destroy() {
   if (!m_initialized) return;
-  const std::vector<cXObject*> objects = m_objects;
-  for (cXObject* o : objects) RemoveObject(o);
+  const std::vector<cXObject*> table = m_idTable;
+  for (cXObject* o : table)
+    if (o != nullptr) RemoveObject(o);
+  for (cXObject* o : m_special)
+    if (o != nullptr) RemoveObject(o);
+  m_idTable.clear();
+  std::fill(std::begin(m_special), std::end(m_special), nullptr);
   m_statusWords.clear();
+  DeleteRemovedObjects();
   m_initialized = false;
 }
 
@@ -45,25 +111,481 @@ void ObjectModule::LoadGlobalRoutingSlots() {
       .Load(kGlobalRoutingSlotList, nullptr, &m_globalRoutingSlots, nullptr, nullptr);
 }
 
-cXObject* ObjectModule::GetObject(short id) const {
-  for (cXObject* o : m_objects)
-    if (o->GetObjectID() == id) return o;
+void ObjectModule::PostTuk(bool paused) {
+  if (!paused) {
+    KillQueueFlush();
+    if (m_loadedSinceNeighborhoodUpdate && GetObjectSimLink()->GetTicks() % 40 == 0) {
+      if (cXObject::sWorldHooks.neighborhoodPostTuk != nullptr)
+        cXObject::sWorldHooks.neighborhoodPostTuk();
+      m_loadedSinceNeighborhoodUpdate = false;
+    }
+  }
+  // PENDING(EGlobal): with no person selected, AdvanceSelectedPerson.
+  DeleteRemovedObjects();
+}
+
+bool ObjectModule::DoCommand(short command, int argument) {
+  switch (command) {
+    case kCommandRoutingSlots:
+      LoadGlobalRoutingSlots();
+      return true;
+    case kCommandLighting:
+      if (cXObject* o = Lookup(static_cast<short>(argument))) {
+        // PENDING(RoomManager): only with the object's associated room manager.
+        if (o->GetRoom() != kNoRoom && cXObject::sWorldHooks.roomLightingChanged != nullptr)
+          cXObject::sWorldHooks.roomLightingChanged(o, o->GetRoom());
+      }
+      return true;
+    case kCommandWalls:
+      // PENDING(cXObject): every object that requires wall adjacency updates it.
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ObjectModule::UpdateTukObjects() {
+  ObjectFolder* folder = GetObjectFolder();
+  if (folder == nullptr) return;
+  for (ObjSelector* s = folder->GetNextSelector(nullptr); s != nullptr;
+       s = folder->GetNextSelector(s)) {
+    if (DefWord(s, ObjDefFields::kObjectType) != kGlobalObjectType ||
+        DefWord(s, ObjDefFields::kGlobalObject) == 0)
+      continue;
+    for (;;) {
+      cXObject* found = nullptr;
+      cXObject* second = nullptr;
+      for (cXObject* o = m_first; o != nullptr && second == nullptr; o = o->GetNext()) {
+        if (o->GetSelector() != s) continue;
+        (found == nullptr ? found : second) = o;
+      }
+      if (found == nullptr) {
+        MakeNewOutOfWorldObject(s, nullptr);
+        break;
+      }
+      if (second == nullptr) break;
+      const short id = second->GetID();
+      KillObject(id);
+      // An object the kill could not remove would keep the loop going.
+      if (IsValidObject(second)) break;
+    }
+  }
+}
+
+void ObjectModule::UpdateRooms(int level) {
+  if (level == 0) level = 1;
+  std::vector<cXObject*> changed;
+  for (cXObject* o = m_first; o != nullptr; o = o->GetNext()) {
+    if (o->GetLevel() != level) continue;
+    const int room = cXObject::sWorldHooks.resolveRoomID != nullptr
+                         ? cXObject::sWorldHooks.resolveRoomID(o->GetLocation(), level)
+                         : 0;
+    o->SetData(29, static_cast<short>(room & 0xFF));
+    // PENDING(cXPerson): persons also UpdateCurrentRoom.
+    changed.push_back(o);
+  }
+  for (cXObject* o : changed) o->RunTree(kEntryRoomsChanged, 0, nullptr);
+}
+
+// ---- Lookup ---------------------------------------------------------------------------------
+
+short ObjectModule::GetObjectIDOf(const cXObject* object) { return object->GetObjectID(); }
+
+cXObject* ObjectModule::GetObjectFromID(int id) const {
+  if (id < 1 || id > static_cast<int>(m_idTable.size())) return nullptr;
+  return m_idTable[id - 1];
+}
+
+cXObject* ObjectModule::GetObject(int index) const {
+  if (index >= kFirstSpecialID && index <= kLastSpecialID)
+    return m_special[index - kFirstSpecialID];
+  if (index < 0 || index >= static_cast<int>(m_idTable.size())) return nullptr;
+  return m_idTable[index];
+}
+
+cXObject* ObjectModule::Lookup(short id) const {
+  if (id >= kFirstSpecialID && id <= kLastSpecialID) return m_special[id - kFirstSpecialID];
+  return GetObjectFromID(id);
+}
+
+int ObjectModule::GetNumObjects() const {
+  int n = static_cast<int>(m_idTable.size());
+  for (cXObject* o : m_special)
+    if (o != nullptr) ++n;
+  return n;
+}
+
+cXObject* ObjectModule::GetObjectByGUID(int guid) const {
+  ObjectFolder* folder = GetObjectFolder();
+  ObjSelector* selector = folder != nullptr ? folder->GetSelectorByGUID(guid) : nullptr;
+  if (selector == nullptr) return nullptr;
+  for (cXObject* o : m_idTable)
+    if (o != nullptr && o->GetSelector() == selector) return o;
+  for (cXObject* o : m_special)
+    if (o != nullptr && o->GetSelector() == selector) return o;
   return nullptr;
 }
 
-void ObjectModule::AddObject(cXObject* object) {
-  const int id = object->GetObjectID();
-  if (id >= 1 && id < kFirstSpecialID) {
-    if (static_cast<int>(m_statusWords.size()) < id) m_statusWords.resize(id, 0);
+cXObject* ObjectModule::GetPersonByGUID(int guid) const {
+  for (cXObject* p : m_persons)
+    if (p->GetSelector() != nullptr && p->GetSelector()->GetGUID() == guid) return p;
+  return nullptr;
+}
+
+bool ObjectModule::IsValidObject(const cXObject* object) const {
+  for (cXObject* o = m_first; o != nullptr; o = o->GetNext())
+    if (o == object) return true;
+  return false;
+}
+
+short ObjectModule::GetTileObjectID(const CTilePt& tile) const {
+  const int x = tile.GetX(), y = tile.GetY();
+  if (y < 0 || y >= static_cast<int>(m_tiles->size())) return 0;
+  const std::vector<short>& row = (*m_tiles)[y];
+  return x >= 0 && x < static_cast<int>(row.size()) ? row[x] : 0;
+}
+
+void ObjectModule::SetTileObjectID(const CTilePt& tile, short id) {
+  const int x = tile.GetX(), y = tile.GetY();
+  if (y < 0 || y >= static_cast<int>(m_tiles->size())) return;
+  std::vector<short>& row = (*m_tiles)[y];
+  if (x >= 0 && x < static_cast<int>(row.size())) row[x] = id;
+}
+
+// ---- Creation -------------------------------------------------------------------------------
+
+cXObject* ObjectModule::ConstructObject(ObjSelector* selector, cXObject* lead) {
+  const ObjDefinition* def = selector != nullptr ? selector->GetDefinition() : nullptr;
+  if (def == nullptr) return nullptr;
+  (void)lead;
+  if (!ObjDefFields::IsSingleTile(*def)) {
+    // PENDING(cXMTObject): multi-tile parts (cXSwimmingPool for a pool data set, cXPortal for
+    // type 8, else cXMTObject) with their lead.
+    return nullptr;
+  }
+  const short type = ObjDefFields::Word(*def, ObjDefFields::kObjectType);
+  cXObject* object = nullptr;
+  if (ObjDefFields::Word(*def, ObjDefFields::kBuildModeType) == 10) {
+    // PENDING(cXShell): a building shell; a world object stands in.
+    object = new cXObject(selector);
+  } else if (type == ObjDefFields::kPersonType) {
+    // PENDING(cXPerson): the person class lives above this layer; its factory is installed.
+    if (cXObject::sWorldHooks.makePerson != nullptr)
+      object = cXObject::sWorldHooks.makePerson(selector);
+  } else if (type == 8 || type == 9) {
+    return nullptr;
+  } else {
+    // PENDING(cXVehicle): type 12 makes a vehicle; a world object stands in.
+    object = new cXObject(selector);
+  }
+  if (object != nullptr) m_made.push_back(object);
+  return object;
+}
+
+short ObjectModule::GetNewId() const {
+  const bool high = _pApp != nullptr && _pApp->GetGameState() == kGameStateFromHigh;
+  const int start = high ? kFirstHighID : 1;
+  const int length = static_cast<int>(m_idTable.size());
+  int id = start;
+  while (id <= length && m_idTable[id - 1] != nullptr) ++id;
+  // Past the table: the ID after it (or the start when that lies further).
+  if (id > length) id = std::max(length + 1, start);
+  return id <= kLastOrdinaryID ? static_cast<short>(id) : 0;
+}
+
+void ObjectModule::InternalAddObject(cXObject* object, short& id, bool atTail) {
+  if (id == 0) id = GetNewId();
+  if (id < 1) {
+    id = 0;
+    return;
+  }
+  if (id == kAnySpecialID) {
+    id = kLastSpecialID;
+    for (int i = 0; i < kNumSpecialSlots - 1; ++i) {
+      if (m_special[i] == nullptr) {
+        id = static_cast<short>(kFirstSpecialID + i);
+        break;
+      }
+    }
+  } else {
+    if (static_cast<int>(m_idTable.size()) < id) {
+      m_idTable.resize(id, nullptr);
+      m_statusWords.resize(id, 0);
+    }
+  }
+  const bool special = id >= kFirstSpecialID && id <= kLastSpecialID;
+  cXObject* present = special ? m_special[id - kFirstSpecialID] : nullptr;
+  if (present == nullptr && id <= static_cast<int>(m_idTable.size())) present = m_idTable[id - 1];
+  if (present != nullptr) {
+    OSReport("overwriting object [id %d] %s with object %s.\n", id,
+             present->GetSelector() != nullptr ? present->GetSelector()->GetName() : "",
+             object->GetSelector() != nullptr ? object->GetSelector()->GetName() : "");
+    id = 0;
+    return;
+  }
+  if (special) {
+    m_special[id - kFirstSpecialID] = object;
+  } else {
+    m_idTable[id - 1] = object;
     m_statusWords[id - 1] = kNewStatusWord;
   }
-  m_objects.push_back(object);
-  (object->IsPerson() ? m_persons : m_outOfWorld).push_back(object);
+  object->SetObjectID(id);
+  if (atTail) {
+    object->SetNext(nullptr);
+    if (m_last != nullptr) m_last->SetNext(object);
+    m_last = object;
+    if (m_first == nullptr) m_first = object;
+  } else {
+    object->SetNext(m_first);
+    m_first = object;
+    if (m_last == nullptr) m_last = object;
+  }
+  if (object->IsPerson()) {
+    m_persons.push_back(object);
+  } else {
+    m_outOfWorld.push_back(object);
+  }
+  if (object->IsVehicle()) m_vehicles.push_back(object);
+  if (object->IsPortal() && object->GetTreeID(kEntryPortal) != 0) m_portals.push_back(object);
+}
+
+short ObjectModule::AddObject(cXObject* object, short id, bool atTail) {
+  InternalAddObject(object, id, atTail);
+  if (id != 0) PostAddObject(object);
+  return id;
+}
+
+void ObjectModule::PostAddObject(cXObject* object) {
+  if (cXObject::sWorldHooks.houseAddObject != nullptr) cXObject::sWorldHooks.houseAddObject(object);
+}
+
+short ObjectModule::MakeNewOutOfWorldObject(ObjSelector* selector, short* ids) {
+  if (selector == nullptr) return 0;
+  selector->GetFile();
+  const ObjDefinition* def = selector->GetDefinition();
+  if (def == nullptr) return 0;
+  if (!ObjDefFields::IsSingleTile(*def)) {
+    // PENDING(cXMTObject): the parts of a multi-tile master (the lead selector and the
+    // sub-selectors), each constructed with the first as lead, killed together when one fails.
+    return 0;
+  }
+  cXObject* object = ConstructObject(selector, nullptr);
+  if (object == nullptr) return 0;
+  const short wanted = ids != nullptr ? ids[0] : 0;
+  const short id = AddObject(object, wanted, false);
+  if (id == 0) {
+    // The failed add leaves the object it made with no owner: it goes at once.
+    Drop(m_made, object);
+    object->DestroyObject();
+    return 0;
+  }
+  object->Initialize();
+  object->PostInit();
+  object->JustBorn();
+  object->SetMiscFlag(cXObject::kMiscOutOfWorld, true);
+  object->Reset(true);
+  object->SetData(41, DefWord(selector, ObjDefFields::kPrice));
+  SetTukFlag(id, kTukSimulated, true);
+  ModuleDispatch(kCommandCreated, id);
+  return id;
+}
+
+// ---- Removal --------------------------------------------------------------------------------
+
+void ObjectModule::KillObject(short id) {
+  cXObject* object = Lookup(id);
+  if (object == nullptr) return;
+  object->SetBeingKilled(true);
+  const short impact = object->GetData(7);
+  const int room = object->GetRoom();
+  const short lot = object->GetLogicalLotFromObjData();
+  // PENDING(cXMTObject): every part of a multi-tile group is marked and emptied of persons.
+  object->ExtractContainedTuks();
+  // PENDING(AbstractLot): an object in the world leaves its lot's object map.
+  object->Pickup();
+  if (!m_bulkKill && (DefWord(object->GetSelector(), ObjDefFields::kDefFlags) & 6) != 0 &&
+      cXObject::sWorldHooks.reCalcHouse != nullptr)
+    cXObject::sWorldHooks.reCalcHouse();
+  // PENDING(TileDataSet): unless killing all, types 5, 8 and 14 update the tile's room styles.
+  // PENDING(LogicalLot): a portal with a logical lot re-initialises the lot's portals.
+  KillOutOfWorldObject(id, false);
+  if (impact != 0 && !m_bulkKill && lot != 0 && room != kNoRoom &&
+      cXObject::sWorldHooks.roomScoreChanged != nullptr)
+    cXObject::sWorldHooks.roomScoreChanged(room);
+}
+
+void ObjectModule::KillOutOfWorldObject(short id, bool single) {
+  cXObject* object = Lookup(id);
+  if (object == nullptr) return;
+  (void)single;
+  // An object already on its way out (contents whose saved links loop back) is not killed again.
+  if (object->GetMiscFlag(cXObject::kMiscRemovedOutOfWorld)) return;
+  // PENDING(cXMTObject): a multi-tile group is killed part by part through its lead.
+  ModuleDispatch(kCommandRemoving, id);
+  object->SetMiscFlag(cXObject::kMiscRemovedOutOfWorld, true);
+  if (m_tutorialObject == object) m_tutorialObject = nullptr;
+  // PENDING(EGlobal): the selected person advances the selection (and clears it at the end when
+  // it is still selected).
+  CleanupPeople(object);
+  object->Cleanup(nullptr);
+  std::vector<short> contents;
+  for (int n = 0; n < object->CountObjectSlots(); ++n)
+    if (cXObject* content = object->GetContainedObject(n)) contents.push_back(content->GetID());
+  for (short content : contents) KillObject(content);
+  object->HierSever();
+  RemoveObject(object);
+  if (cXObject::sWorldHooks.pieMenuForget != nullptr) cXObject::sWorldHooks.pieMenuForget(object);
+  if (cXObject::sWorldHooks.relRemoveArray != nullptr) {
+    for (cXObject* o = m_first; o != nullptr; o = o->GetNext())
+      cXObject::sWorldHooks.relRemoveArray(o, id);
+  }
+  ModuleDispatch(kCommandRemoved, id);
 }
 
 void ObjectModule::RemoveObject(cXObject* object) {
-  for (auto* list : {&m_objects, &m_persons, &m_outOfWorld})
-    list->erase(std::remove(list->begin(), list->end(), object), list->end());
+  object->CleanupForDelete();
+  const short id = object->GetObjectID();
+  // Special-slot objects are listed too: they leave their slot and the list like the others.
+  const bool special = id >= kFirstSpecialID && id <= kLastSpecialID;
+  if (special) {
+    if (m_special[id - kFirstSpecialID] != object) return;
+    m_special[id - kFirstSpecialID] = nullptr;
+  } else {
+    if (GetObjectFromID(id) != object) return;
+    m_idTable[id - 1] = nullptr;
+  }
+  Unlink(object);
+  Drop(m_killQueue, id);
+  Drop(m_persons, object);
+  Drop(m_vehicles, object);
+  Drop(m_outOfWorld, object);
+  if (std::find(m_portals.begin(), m_portals.end(), object) != m_portals.end()) {
+    CleanupPeople(object);
+    object->Cleanup(nullptr);
+    Drop(m_portals, object);
+  }
+  if (cXObject::sWorldHooks.houseRemoveObject != nullptr)
+    cXObject::sWorldHooks.houseRemoveObject(object);
+  Drop(m_buildBuyBlockers, object);
+  AddObjectsToDeleteList(object);
+}
+
+void ObjectModule::Unlink(cXObject* object) {
+  cXObject* previous = nullptr;
+  for (cXObject* o = m_first; o != nullptr; previous = o, o = o->GetNext()) {
+    if (o != object) continue;
+    if (previous != nullptr) {
+      previous->SetNext(o->GetNext());
+    } else {
+      m_first = o->GetNext();
+    }
+    if (m_last == object) m_last = previous;
+    object->SetNext(nullptr);
+    return;
+  }
+}
+
+void ObjectModule::AddObjectsToDeleteList(cXObject* object) {
+  if (cXObject::sWorldHooks.removeDeletedObject != nullptr) {
+    cXObject::sWorldHooks.removeDeletedObject(object);
+    return;
+  }
+  if (std::find(m_made.begin(), m_made.end(), object) != m_made.end() &&
+      std::find(m_deleteList.begin(), m_deleteList.end(), object) == m_deleteList.end())
+    m_deleteList.push_back(object);
+}
+
+void ObjectModule::DeleteRemovedObjects() {
+  const std::vector<cXObject*> gone = std::move(m_deleteList);
+  m_deleteList.clear();
+  for (cXObject* o : gone) {
+    Drop(m_made, o);
+    o->DestroyObject();
+  }
+}
+
+bool ObjectModule::IsQueued(short id) const {
+  return std::find(m_killQueue.begin(), m_killQueue.end(), id) != m_killQueue.end();
+}
+
+void ObjectModule::AddToKillQueue(short id, bool flag) {
+  cXObject* object = Lookup(id);
+  if (object == nullptr) return;
+  // PENDING(cXMTObject): a part of a multi-tile object that is not dynamic is queued by its
+  // group's first object.
+  cXObject* up = object->GetContainer();
+  for (int steps = 0; up != nullptr && steps < kMaxLinkSteps; ++steps) {
+    if (up == object) break;  // a loop of saved links
+    if (IsQueued(up->GetID())) return;
+    up = up->GetContainer();
+  }
+  if (IsQueued(id)) return;
+  object->Pickup();
+  object->SetMiscFlag(kMiscQueuedUnflagged, !flag);
+  m_killQueue.push_back(id);
+}
+
+void ObjectModule::KillQueueFlush() {
+  while (!m_killQueue.empty()) {
+    const short id = m_killQueue.front();
+    m_killQueue.erase(m_killQueue.begin());
+    // PENDING(cXMTObject): a dynamic multi-tile object leaves its dynamic group first.
+    if (Lookup(id) != nullptr) KillObject(id);
+  }
+}
+
+void ObjectModule::KillAllObjects() {
+  // PENDING(ViewableRegionMgr): streaming loads are cancelled before and after.
+  m_killingAll = true;
+  // PENDING(EAnimManager): the pending camera animation is released and cleared.
+  std::vector<cXObject*> all;
+  for (cXObject* o = m_first; o != nullptr; o = o->GetNext()) all.push_back(o);
+  for (cXObject* o : all)
+    if (IsValidObject(o)) o->RunTree(kEntryKillAll, 0, nullptr);
+  m_bulkKill = true;
+  while (cXObject* first = m_first) {
+    KillObject(first->GetID());
+    // An object the kill could not remove (its ID names another object) leaves the list anyway,
+    // so the loop ends.
+    if (m_first == first) Unlink(first);
+  }
+  m_bulkKill = false;
+  m_idTable.clear();
+  std::fill(std::begin(m_special), std::end(m_special), nullptr);
+  m_statusWords.clear();
+  m_persons.clear();
+  m_vehicles.clear();
+  m_portals.clear();
+  m_outOfWorld.clear();
+  // PENDING(SpriteRenderManager): marked sprites are removed.
+  // PENDING(PassiveInfluenceSystem): the system is flushed.
+  m_killingAll = false;
+}
+
+void ObjectModule::KillBoundedObjects(const EBound3& box, bool inside, bool despawn,
+                                      bool teleport) {
+  // A kill also kills contents, which may be later objects of the list: the IDs are taken first,
+  // and each is killed only if it still exists.
+  std::vector<short> ids;
+  for (cXObject* o = m_first; o != nullptr; o = o->GetNext()) ids.push_back(o->GetID());
+  for (short id : ids) {
+    cXObject* o = Lookup(id);
+    if (o == nullptr) continue;
+    const CTilePt tile = o->GetCTilePt();
+    if (tile.GetX() == -1 || tile.GetY() == -1) continue;
+    const EVec3 centre = tile.ToFTilePt().ToWorldSpace3();
+    const bool in = centre.x >= box.min.x && centre.x <= box.max.x && centre.y >= box.min.y &&
+                    centre.y <= box.max.y;
+    if (in != inside) continue;
+    if (!o->IsPerson()) {
+      // PENDING(cXMTObject): the rest of a multi-tile group goes with the part.
+      KillObject(id);
+    } else if (despawn) {
+      // PENDING(SpawnerManager): DespawnTuk(id, true).
+    } else if (teleport) {
+      // PENDING(cXPerson): level 1 and Teleport to the tile centre.
+    }
+  }
 }
 
 void ObjectModule::CleanupPeople(cXObject* object) {
@@ -72,6 +594,8 @@ void ObjectModule::CleanupPeople(cXObject* object) {
   for (cXObject* person : persons)
     if (person != object) person->Cleanup(object);
 }
+
+// ---- Status ---------------------------------------------------------------------------------
 
 short ObjectModule::GetIdleStatus(int id) const {
   if (id < 1 || id > static_cast<int>(m_statusWords.size())) return -1;
@@ -86,7 +610,7 @@ void ObjectModule::SetIdleStatus(int id, int status) {
 }
 
 void ObjectModule::ClearIdleStatus(int id) {
-  if (cXObject* object = GetObject(static_cast<short>(id))) {
+  if (cXObject* object = Lookup(static_cast<short>(id))) {
     StackElem* frame = object->GetMainTukElem();
     const BehaviorNode* node = nullptr;
     const short pending = GetIdleStatus(id);
@@ -98,4 +622,34 @@ void ObjectModule::ClearIdleStatus(int id) {
       frame->SetParam(0, pending);
   }
   SetIdleStatus(id, kIdleCleared);
+}
+
+bool ObjectModule::GetTukFlag(int id, TukFlag flag) const {
+  if (id < 1 || id > static_cast<int>(m_statusWords.size())) return false;
+  return (static_cast<uint32_t>(m_statusWords[id - 1]) >> 16 & flag) != 0;
+}
+
+void ObjectModule::SetTukFlag(int id, TukFlag flag, bool on) {
+  if (id < 1 || id > static_cast<int>(m_statusWords.size())) return;
+  uint32_t word = static_cast<uint32_t>(m_statusWords[id - 1]);
+  const uint32_t bit = static_cast<uint32_t>(flag) << 16;
+  word = on ? word | bit : word & ~bit;
+  m_statusWords[id - 1] = static_cast<int32_t>(word);
+}
+
+bool ObjectModule::SetTutorialObject(cXObject* object) {
+  if (m_tutorialObject != nullptr && object != nullptr) return false;
+  m_tutorialObject = object;
+  return true;
+}
+
+void ObjectModule::EnableBuyAndBuild(cXObject* object) {
+  auto it = std::find(m_buildBuyBlockers.begin(), m_buildBuyBlockers.end(), object);
+  if (it != m_buildBuyBlockers.end()) m_buildBuyBlockers.erase(it);
+}
+
+std::vector<cXObject*> ObjectModule::GetObjects() const {
+  std::vector<cXObject*> objects;
+  for (cXObject* o = m_first; o != nullptr; o = o->GetNext()) objects.push_back(o);
+  return objects;
 }

@@ -1,28 +1,49 @@
-// The live-object manager: the lists of live objects the simulator steps each tick. Started with
-// what the tick reads (the person list, the out-of-world list, the per-tick hooks); creation,
-// placement, saving and the rest of the manager grow here with the world objects.
+// The live-object manager: owns every live world object of the current house. It gives each its
+// 16-bit object ID (ordinary IDs from 1 index the ID table; 0x4000-0x400F are special slots),
+// keeps them in one linked list and in typed lists, constructs the right class for a selector,
+// creates objects out of the world, kills them at once or through the kill queue flushed after each
+// tick, keeps the tile map of root objects and a status word per ID (low 16 bits the idle status,
+// high 16 bits the TukFlag bits), and answers the commands 141, 148 and 153 (the persons layer
+// forwards the broadcast commands to DoCommand).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/simulator/objects/Slot.h"
+#include "game/simulator/objects/TileCoordinates.h"
 
+class EBound3;
+class ObjSelector;
 class cXObject;
 
 class ObjectModule {
  public:
-  ObjectModule() = default;
-  virtual ~ObjectModule() = default;
+  enum TukFlag : uint16_t {
+    kTukSimulated = 1,
+    kTukRunsWhilePaused = 2,
+    kTukError = 4,
+    kTukAutonomous = 8,
+  };
+  static constexpr short kFirstSpecialID = 0x4000;
+  static constexpr int kNumSpecialSlots = 16;
+  // Asking for this ID means: the first free special slot.
+  static constexpr short kAnySpecialID = 0x3FFF;
+
+  // The tile map takes the world's size (the world hooks' size).
+  ObjectModule();
+  virtual ~ObjectModule();
   ObjectModule(const ObjectModule&) = delete;
   ObjectModule& operator=(const ObjectModule&) = delete;
 
-  // Once per house (House::Initialize): initialised, and the global routing slots loaded.
-  // PENDING(ObjectModule): the special slots (IDs 0x4000-0x400F) are zeroed here.
+  // --- Life.
+  // Once per house (House::Initialize): the special slots zeroed, initialised, and the global
+  // routing slots loaded.
   void Init();
   bool IsInitialized() const { return m_initialized; }
-  // When the house goes: every object is removed and the status words are emptied; Init may run
-  // again.
+  // When the house goes: every object of the ID table and the special slots is removed; the
+  // tables are emptied; Init may run again.
   void Destroy();
   // The routing slots persons use around any object: slot list 100 of the global namespace, read
   // again from the file.
@@ -32,23 +53,94 @@ class ObjectModule {
   const RoutingSlot* GetGlobalRoutingSlot(int n) const {
     return n >= 0 && n < GetNumGlobalRoutingSlots() ? &m_globalRoutingSlots[n] : nullptr;
   }
+  // After every tick with the pause state: unpaused, the kill queue is flushed and, once after each
+  // load, the neighbourhood's post-tick work runs at the first tick that is a multiple of 40.
+  virtual void PostTuk(bool paused);
+  // Object loading (the object saves) marks the manager loaded since the neighbourhood's update.
+  void NoteLoaded() { m_loadedSinceNeighborhoodUpdate = true; }
+  // Once per midnight of the game clock: every object's day passes.
+  // PENDING(cXObject): DayPassed (value, age, room score).
+  virtual void DayChanged() {}
+  // After a load: every global object (a type-7 definition with a non-zero global-object word)
+  // has exactly one live object: a missing one is made out of the world, the second of two (in
+  // list order) is killed until one is left.
+  void UpdateTukObjects();
+  // Commands 153 (reload the global routing slots), 141 (an object's room lighting changed) and
+  // 148 (wall adjacencies): true; others false.
+  bool DoCommand(short command, int argument);
 
-  // Every live object, in the order it was added.
-  const std::vector<cXObject*>& GetObjects() const { return m_objects; }
+  // Every live object, in list order (a copy: a tree run over them may add or remove objects).
+  std::vector<cXObject*> GetObjects() const;
+
+  // --- Lookup.
+  // The object under an ordinary or special ID (null for none).
+  cXObject* Lookup(short id) const;
+  cXObject* GetFirst() const { return m_first; }
+  // An ordinary ID's object (null for 0, below, or past the table; special IDs are not found).
+  cXObject* GetObjectFromID(int id) const;
+  // Index 0x4000-0x400F: that special slot; other indices: the ID table's entry (0-based).
+  cXObject* GetObject(int index) const;
+  // The ID table's length plus the occupied special slots.
+  int GetNumObjects() const;
+  cXObject* GetObjectByGUID(int guid) const;
+  cXObject* GetPersonByGUID(int guid) const;
+  bool IsValidObject(const cXObject* object) const;
+  cXObject* GetPortal(int i) const {
+    return i >= 0 && i < GetNumPortals() ? m_portals[i] : nullptr;
+  }
+  int GetNumPortals() const { return static_cast<int>(m_portals.size()); }
+  // The tile map: the ID of the root object of each tile of the world (0 for none); outside the
+  // world it reads 0 and takes no writes.
+  short GetTileObjectID(const CTilePt& tile) const;
+  void SetTileObjectID(const CTilePt& tile, short id);
   // Persons in the order the tick steps them.
   std::vector<cXObject*>& GetPersonList() { return m_persons; }
-  // Non-person objects not placed in the world.
+  std::vector<cXObject*>& GetVehicleList() { return m_vehicles; }
+  std::vector<cXObject*>& GetPortalList() { return m_portals; }
+  // PENDING(ViewableRegionMgr): the streamed-in objects the tick steps; until the streaming
+  // system keeps them, every object that is not a person.
   std::vector<cXObject*>& GetOutOfWorldList() { return m_outOfWorld; }
-  // The object with the id, or null.
-  cXObject* GetObject(short id) const;
-  // Until placement exists every object that is not a person counts as out of the world. An
-  // object with an ordinary ID (1 and up) gets its status word: idle status -1.
-  void AddObject(cXObject* object);
-  void RemoveObject(cXObject* object);
 
+  // --- Creation.
+  // The class the selector's definition asks for (null for none); multi-tile parts get the lead.
+  cXObject* ConstructObject(ObjSelector* selector, cXObject* lead);
+  // A new object out of the world, initialised, born and reset (its init tree runs); its ID, or 0.
+  // `ids`, when given, holds wanted IDs, one per part made while the value is not 0.
+  short MakeNewOutOfWorldObject(ObjSelector* selector, short* ids);
+  // Adds under the ID (0: a new one; 0x3FFF: the first free special slot), linked at the tail or
+  // the head; the house gets it. The ID, or 0 when the add failed.
+  short AddObject(cXObject* object, short id, bool atTail);
+  short AddObject(cXObject* object, short id) { return AddObject(object, id, false); }
+  // Under the ID the object already has, at the tail.
+  short AddObject(cXObject* object) { return AddObject(object, GetObjectIDOf(object), true); }
+  void PostAddObject(cXObject* object);
+  void InternalAddObject(cXObject* object, short& id, bool atTail);
+  // The first free ordinary ID (from 1025 in game state 2, else from 1), or past the table; 0
+  // when ordinary IDs ran out (they stay below 0x3FFF).
+  short GetNewId() const;
+
+  // --- Removal.
+  void KillObject(short id);
+  void KillOutOfWorldObject(short id, bool single);
+  void AddToKillQueue(short id, bool flag);
+  void KillQueueFlush();
+  void ClearKillQueue() { m_killQueue.clear(); }
+  const std::vector<short>& GetKillQueue() const { return m_killQueue; }
+  void KillAllObjects();
+  void KillBoundedObjects(const EBound3& box, bool inside, bool despawn, bool teleport);
+  // Frees the ID of an object the manager lists (ordinary or special), unlinks it, drops it from
+  // the kill queue and the typed lists, and hands it over for deletion.
+  void RemoveObject(cXObject* object);
+  bool IsKillingAllObjects() const { return m_killingAll; }
   // Every person other than the object gives up its use of it (the person's Cleanup(object)).
   void CleanupPeople(cXObject* object);
+  // PENDING(cXPerson): every initialised person is told the object was killed.
+  void ClearAwarenessOfObject(cXObject* object) { (void)object; }
+  // The viewable-region manager deletes the object later; without one the manager destroys the
+  // objects it made itself after the tick.
+  void AddObjectsToDeleteList(cXObject* object);
 
+  // --- Status and selection.
   // The idle status of an object (the low 16 bits of its status word): the ticks it still waits
   // before it runs again (above 0), -1 when it runs normally, -2 when its wait was cut short. An
   // ID without a status word answers -1 and takes no writes.
@@ -58,20 +150,50 @@ class ObjectModule {
   // (0 or more) goes back into that frame's first parameter, so the idle node goes on with it;
   // then the status becomes -2 and the object runs on its next tick.
   void ClearIdleStatus(int id);
-
-  // Once per midnight of the game clock.
-  // PENDING(ObjectModule): the objects' day-change step.
-  virtual void DayChanged() {}
-  // After every tick, also while paused.
-  // PENDING(ObjectModule): deferred deletions and the post-tick step of the live objects.
-  virtual void PostTuk(bool paused) { (void)paused; }
+  // The flag bits of the status word; an ID without one answers false and takes no writes.
+  bool GetTukFlag(int id, TukFlag flag) const;
+  void SetTukFlag(int id, TukFlag flag, bool on);
+  // Refuses (false) while a tutorial object is set and the object is not null.
+  bool SetTutorialObject(cXObject* object);
+  cXObject* GetTutorialObject() const { return m_tutorialObject; }
+  void DisableBuyAndBuild(cXObject* object) { m_buildBuyBlockers.push_back(object); }
+  void EnableBuyAndBuild(cXObject* object);
+  const std::vector<cXObject*>& GetBuildBuyBlockers() const { return m_buildBuyBlockers; }
+  // Called by every object after each change of its position; the manager takes no action.
+  void ObjectPositionChanged(cXObject* object) { (void)object; }
+  // Every object's tree of entry point 7 after the rooms of a level (0: every level) changed.
+  void UpdateRooms(int level);
 
  private:
-  std::vector<cXObject*> m_objects;
-  std::vector<cXObject*> m_persons;
-  std::vector<cXObject*> m_outOfWorld;
-  std::vector<RoutingSlot> m_globalRoutingSlots;
-  // Per ID - 1: the idle status in the low 16 bits.
-  std::vector<int32_t> m_statusWords;
+  static short GetObjectIDOf(const cXObject* object);
+  bool IsQueued(short id) const;
+  void Unlink(cXObject* object);
+  // Destroys the objects it made that were handed over for deletion.
+  void DeleteRemovedObjects();
+  template <typename T>
+  static void Drop(std::vector<T>& list, T value);
+
   bool m_initialized = false;
+  bool m_loadedSinceNeighborhoodUpdate = false;
+  // Per ID - 1: the idle status in the low 16 bits, the flags in the high 16 bits.
+  std::vector<int32_t> m_statusWords;
+  cXObject* m_first = nullptr;
+  cXObject* m_last = nullptr;
+  // Rows of the world (y), each a column (x) of root IDs.
+  std::shared_ptr<std::vector<std::vector<short>>> m_tiles;
+  std::vector<cXObject*> m_buildBuyBlockers;
+  std::vector<short> m_killQueue;
+  std::vector<cXObject*> m_persons;
+  std::vector<cXObject*> m_vehicles;
+  std::vector<cXObject*> m_portals;
+  std::vector<RoutingSlot> m_globalRoutingSlots;
+  cXObject* m_tutorialObject = nullptr;
+  bool m_bulkKill = false;
+  std::vector<cXObject*> m_idTable;
+  cXObject* m_special[kNumSpecialSlots] = {};
+  bool m_killingAll = false;
+  std::vector<cXObject*> m_outOfWorld;
+  // The objects the manager made (it destroys them once removed), and those removed.
+  std::vector<cXObject*> m_made;
+  std::vector<cXObject*> m_deleteList;
 };

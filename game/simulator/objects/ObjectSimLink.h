@@ -17,6 +17,8 @@ class ObjectSimLink {
   virtual bool IsAuthorMode() { return false; }
   // The live-object manager of the current house; null when there is none.
   virtual ObjectModule* GetObjectModule() { return nullptr; }
+  // The simulator's tick count (0 without simulator).
+  virtual int GetTicks() { return 0; }
 };
 
 // The installed link, or the default one.

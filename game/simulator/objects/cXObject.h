@@ -11,13 +11,16 @@
 
 #include "game/simulator/objects/ObjFnTable.h"
 #include "game/simulator/objects/ObjectOperandHooks.h"
+#include "game/simulator/objects/ObjectWorldHooks.h"
 #include "game/simulator/objects/QueltVariableSet.h"
 #include "game/simulator/objects/Slot.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/vm/TreeTuk.h"
 
 class CatalogResource;
+class cXObject;
 struct HierarchySite;
+struct PlacementSpec;
 class Neighbor;
 class ObjSelector;
 class ObjectFolder;
@@ -25,6 +28,17 @@ struct ObjDefinition;
 namespace Simulation {
 class CommodityManager;
 }
+
+// The reason of the last failed placement test (0 for none) and the object that blocked the last
+// footprint test.
+extern int32_t gPlacementError;
+extern cXObject* gPlacementConflict;
+
+// A free neighbouring tile for the object: the 8 neighbours of the location's tile in direction
+// order, each tried only when one step further in its direction lies in the world; the first that
+// CanPlace accepts goes into location (at its whole x and y).
+bool TryFindSafeLocForTuk(cXObject* obj, FTilePt& location, int level, cXObject* container,
+                          int slot);
 
 class cXObject : public TreeTuk {
  public:
@@ -327,14 +341,62 @@ class cXObject : public TreeTuk {
   bool HaveGraphicsBeenTagged();
   void TagGraphicsField() { m_graphicsTagged = true; }
 
-  // --- Place in the world.
+  // --- Place in the world: a fractional tile point (16 units a tile), a level and an elevation
+  // (sixteenths of a world unit; -100 until known), with the footprint that follows from them.
+  // What the lot, the world and the presentation answer (installed by the higher layers).
+  static ObjectWorldHooks sWorldHooks;
+  // Whether the tile lies off the lot (the fixed world's bounds).
+  static bool OutOfBounds(const CTilePt& tile);
   const FTilePt& GetLocation() const { return m_location; }
+  void GetLocation(FTilePt* location) const { *location = m_location; }
   virtual FTilePt GetAverageLocation() const { return m_location; }
   virtual FTilePt GetNearestLocation(const FTilePt&) const { return GetAverageLocation(); }
-  // The location and level (0 becomes 1).
-  // PENDING(cXObject): the footprint, room and contained objects follow the location (placement).
+  CTilePt GetCTilePt() const {
+    return CTilePt(m_location.x.Integer(), m_location.y.Integer(), GetLevel());
+  }
+  // Both whole coordinates above 0.
+  bool IsInWorld() const { return m_location.x.Integer() > 0 && m_location.y.Integer() > 0; }
+  // The one mover: stores the point and level (0 becomes 1); finds the elevation (unless the point
+  // is (-1, -1), or a person's elevation is known), the footprint and the room (command 142 twice,
+  // old and new room, when the room changed and the object has a room score impact); moves the
+  // contained objects with it (to their slots' offsets turned by the direction); tells the pie
+  // menu (when it left the world), the passive-influence map, the world layout and the live-object
+  // manager.
   void SetLocation(const FTilePt& location, short level);
   float GetElevation() const { return m_elevation; }
+  void SetElevation(float elevation) { m_elevation = elevation; }
+  // Casts a ray down at the lots from the object's world position (search height 100, initial hit
+  // height 101); shells and pools include the lot's own geometry.
+  void UpdateLastElevationHit();
+  float GetLastHitHeight() const { return m_lastHitHeight; }
+  // The world position: x from tile y, y from tile x (tiles), z the elevation / 16; the inverted
+  // form keeps x and y in order.
+  EVec3 GetLocationVec() const;
+  EVec3 GetLocationVecInverted() const;
+  // The footprint width in sixteenths of a tile: a person's (0 for a ghost), else the
+  // definition's (0 gives 16).
+  int GetTileWidth() const;
+  int GetPersonWidth() const { return IsGhost() ? 0 : gPersonWidth; }
+  // The footprint at a point: the width's square, then the definition's insets (a person facing
+  // an even direction less its own insets, person data 33) on the sides the direction turns them
+  // to; odd directions count as the next even one clockwise.
+  virtual void ComputeRect(const FTilePt& point, FTileRect* rect);
+  const FTileRect& GetRect() const { return m_footprint; }
+  // Every object's locations are routable except the one keyed below, which at level 1 needs a
+  // downward hit without flag 0x10.
+  virtual bool IsLocationRoutable(const FTilePt& point, int level) const;
+  int GetReverseDirection() const { return (GetDirection() + 4) % 8; }
+  // The unit world vector of the facing (any direction taken modulo 8).
+  EVec3 GetDirectionVector() const;
+  // Two Newton steps from 1 + 0.05 x; 0 for x <= 0.
+  static float ApproxSqrt(float x);
+  // Distances in tiles between the locations.
+  float CalcShortDistance(const cXObject* other) const;
+  float CalcShortDistance(const FTilePt* point) const;
+  // In sixteenths, between tile centres unless the object (or its container) is a person.
+  float CalcShortDistanceIn16thsOfTiles(cXObject* other);
+  // PENDING(cXPerson): a ghost has no footprint and crosses everything.
+  virtual bool IsGhost() const { return false; }
   virtual bool IsReallyMultiTile() const { return false; }
   virtual cXObject* GetLeadObject() { return this; }
   virtual void GetNumTiles(int& x, int& y) { x = y = 1; }
@@ -351,6 +413,10 @@ class cXObject : public TreeTuk {
   ObjectSlot* GetObjectSlot(int n) {
     return n >= 0 && n < CountObjectSlots() ? &m_objectSlots[n + 1] : nullptr;
   }
+  // The object in containment slot n, or null.
+  cXObject* GetContainedObject(int n) const {
+    return n >= 0 && n < CountObjectSlots() ? HierGetChild(n + 1) : nullptr;
+  }
   // The first sprite slot, or sprite slot i; null when there is none.
   SpriteSlot* GetSpriteSlot() { return GetSpriteSlot(0u); }
   SpriteSlot* GetSpriteSlot(unsigned int i) {
@@ -363,15 +429,28 @@ class cXObject : public TreeTuk {
   // The object in hierarchy slot i, or null.
   cXObject* HierGetChild(int i) const;
   cXObject* HierGetParent() const { return GetObjectFromID(GetData(kDataParent)); }
-  // The object's site: its parent, hierarchy slot, location and level.
-  // PENDING(cFixedWorld): valid says whether the object's tile lies on the lot; until the fixed
-  // world answers that, no site is valid, so only parents hold objects.
+  // The object's site: its parent, hierarchy slot, location and level; valid when its tile lies
+  // on the lot.
   void HierGetSite(HierarchySite* site) const;
   // Attaches the object at a site (severing it first from an invalid one): into the parent's
   // hierarchy slot, or as the root of the site's tile. A slot the parent lacks attaches nothing.
   void HierSetSite(const HierarchySite* site);
-  // Detaches the object: its parent's slot forgets it when it still names the object.
+  // Detaches the object: its parent's slot, or its tile's root, forgets it when it still names
+  // the object.
   void HierSever();
+  // The object at a site: the parent's child in the slot, or the root of the tile (levels 1-4);
+  // null for a site that is not valid.
+  cXObject* HierGetObject(const HierarchySite* site) const;
+  // The object's place: its location (or (-1, -1) off the lot), level, and the container and
+  // containment slot of the bottom of its stack.
+  void GetPlacementSpec(PlacementSpec* spec);
+  // Moves the object in the hierarchy: a spec that is not valid takes it out (the object stacked
+  // on it takes its site); a valid one puts it at the spec's site, with any object there stacked
+  // on it.
+  void Place(PlacementSpec* spec);
+  // Persons held in the containment slots (and in those of the objects held, down the hierarchy)
+  // are cleaned up.
+  void ExtractContainedTuks();
   // The object stacked on this one; the one this one is stacked on (null unless slot 14 is 0).
   cXObject* GetNextObjectSibling() const { return HierGetChild(0); }
   cXObject* GetPrevObjectSibling() const {
@@ -396,6 +475,68 @@ class cXObject : public TreeTuk {
   // With no own routing slots the slot becomes the first (whatever n is); otherwise it replaces
   // own slot n (nothing outside them).
   void SetRoutingSlot(int n, const RoutingSlot& slot);
+
+  // --- Placement. Every refusal leaves its code in gPlacementError (and the object that blocked a
+  // footprint in gPlacementConflict).
+  // Kinds by the definition's type and trees.
+  bool IsPortal() const { return GetType() == 8; }
+  bool IsDoor() const { return IsPortal() && GetDefHeight() == 2 && GetTreeID(15) != 0; }
+  bool IsGate() const { return IsPortal() && GetDefHeight() == 1 && GetTreeID(15) != 0; }
+  bool IsWindow() const { return IsPortal() && GetTreeID(15) == 0; }
+  bool IsStructure() const { return GetType() == 5; }
+  bool IsRoof() const { return GetType() == 14; }
+  bool IsChair() const { return GetTreeID(26) != 0; }
+  bool IsMultiTile() const;
+  short GetDefHeight() const;
+  // A zero-extent object lets persons through unless slot 8 has 0x2; another one when it has 0x10.
+  bool CanIntersectPeople() const {
+    return HasZeroExtent() ? (GetData(8) & 0x2) == 0 : (GetData(8) & 0x10) != 0;
+  }
+  // The wall segment a zero-extent object needs: 2 or 8 by its wall placement flags, else 0.
+  int GetRequiredSegment() const {
+    const int f = GetWallPlacementFlags() & 5;
+    return f == 1 ? 2 : f == 4 ? 8 : 0;
+  }
+  // PENDING(cXMTObject): a multi-tile object answers for every part of its group.
+  virtual bool IsPartOfMe(cXObject* other) { return other == this; }
+  // A non-zero build-mode type or either buy-mode catalogue word.
+  bool IsFromCatalog() const;
+  short GetBuildModeType() const;
+
+  bool CanPlace(const FTilePt& point, int level, cXObject* container, int slot) {
+    return CanPlaceSingleTile(point, level, container, slot, false);
+  }
+  bool CanPlaceSingleTile(const FTilePt& point, int level, cXObject* container, int slot,
+                          bool strict);
+  // The whole test in its order; the first failure sets the code.
+  bool TestPlace(PlacementSpec* spec, bool strict);
+  // The footprint against the objects on the nine tiles around the point, and against walls.
+  bool TestIntersection(const FTilePt& point, int level, bool strict);
+  // Puts the object there (no test): the hierarchy, data slots 2 and 3, the location, the chairs'
+  // facing and the placed trees (entry point 9 on the object and its container).
+  void Place(const FTilePt& point, int level, cXObject* container, int slot);
+  // Takes the object out of the world (no test).
+  void Pickup();
+  // Turns by steps of the rotation step (data slot 23); the chairs' facing follows.
+  void Turn(int steps);
+  // The player's versions: the error cleared first, the tile editable, the tile centre, closed
+  // slot heights.
+  bool UserCanPlace(const FTilePt& point, int level, cXObject* container, int slot);
+  void UserPlace(const FTilePt& point, int level, cXObject* container, int slot);
+  bool UserCanPickup();
+  void UserPickup(bool flag);
+  bool UserCanDelete();
+  bool TestHomeParkingLotsConsistency();
+  // Whether a chair faces the object's tile: bit 0x100 of data slot 8 of every object on it.
+  void UpdateChairFacing();
+  void UpdateChairFacing(int x, int y, int level);
+  // The root object of the tile, null for none.
+  cXObject* GetRootObject(const FTilePt& point, int level);
+  // The first object of the tile's stack persons cannot walk through; else, with doors, the last
+  // door met.
+  cXObject* GetObstacleAtLocation(const FTilePt& point, int level, bool doors);
+  void GetPlacementInfo(FTilePt* location, int* level, cXObject** container, short* slot,
+                        bool* inWorld);
 
   // --- Dialogs.
   void InitDialog() {
@@ -565,6 +706,10 @@ class cXObject : public TreeTuk {
   cXObject* m_next = nullptr;
   FTilePt m_location{FInt(0), FInt(0)};
   float m_elevation = -100.0f;
+  FTileRect m_footprint;
+  // The last downward ray hit: its height in world units and its flags.
+  float m_lastHitHeight = 0.0f;
+  uint32_t m_lastHitFlags = 0;
   uint32_t m_miscFlags = 0;
   uint16_t m_curFlags = 0;
   std::vector<ObjectSlot> m_objectSlots;

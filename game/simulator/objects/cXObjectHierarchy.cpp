@@ -2,6 +2,8 @@
 // slots 26 and 14), the children in its own hierarchy slots, attaching and severing, and the
 // container of its stack.
 #include "game/simulator/objects/HierarchySite.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/cXObject.h"
 
 cXObject* cXObject::HierGetChild(int i) const {
@@ -9,10 +11,18 @@ cXObject* cXObject::HierGetChild(int i) const {
   return GetObjectFromID(m_objectSlots[i].GetObjectID());
 }
 
+namespace {
+
+ObjectModule* HierModule() { return GetObjectSimLink()->GetObjectModule(); }
+
+// Containers hold containers; links come from saved data, so walks down them stop this deep.
+constexpr int kMaxHierDepth = 64;
+
+}  // namespace
+
 void cXObject::HierGetSite(HierarchySite* site) const {
   site->parent = HierGetParent();
-  // PENDING(cFixedWorld): valid := the object's tile lies on the lot (OutOfBounds is false).
-  site->valid = false;
+  site->valid = !OutOfBounds(GetCTilePt());
   site->slot = GetData(kDataHierarchySlot);
   site->location = m_location;
   site->level = GetLevel();
@@ -29,8 +39,8 @@ void cXObject::HierSetSite(const HierarchySite* site) {
     return;
   }
   if (!site->valid) return;
-  // PENDING(ObjectModule): the site's tile records the object as its root (SetTileObjectID) once
-  // the tile map has the world's size (WorldLayout).
+  if (ObjectModule* objects = HierModule())
+    objects->SetTileObjectID(CTilePt(site->location, site->level), m_objectId);
   SetData(kDataHierarchySlot, -1);
   SetData(kDataParent, 0);
 }
@@ -43,10 +53,73 @@ void cXObject::HierSever() {
         parent->m_objectSlots[site.slot].GetObjectID() == m_objectId)
       parent->m_objectSlots[site.slot].SetObjectID(0);
   } else if (site.valid) {
-    // PENDING(ObjectModule): the tile's root ID becomes 0 (SetTileObjectID).
+    // Only a root that is this object is cleared: an object that was never a tile's root (a
+    // person walking over it) leaves the root of the object standing there.
+    ObjectModule* objects = HierModule();
+    const CTilePt tile(site.location, site.level);
+    if (objects != nullptr && objects->GetTileObjectID(tile) == m_objectId)
+      objects->SetTileObjectID(tile, 0);
   }
   SetData(kDataParent, 0);
   SetData(kDataHierarchySlot, -1);
+}
+
+cXObject* cXObject::HierGetObject(const HierarchySite* site) const {
+  if (!site->valid) return nullptr;
+  if (site->parent != nullptr) return site->parent->HierGetChild(site->slot);
+  if (site->level < 1 || site->level > 4) return nullptr;
+  ObjectModule* objects = HierModule();
+  if (objects == nullptr) return nullptr;
+  return objects->GetObjectFromID(objects->GetTileObjectID(CTilePt(site->location, site->level)));
+}
+
+void cXObject::GetPlacementSpec(PlacementSpec* spec) {
+  spec->valid = !OutOfBounds(GetCTilePt());
+  spec->location = spec->valid ? m_location : FTilePt(-1, -1);
+  spec->level = GetLevel();
+  int slot = -1;
+  cXObject* bottom = StackBottom(&slot);
+  spec->container = bottom->HierGetParent();
+  spec->containerSlot = slot;
+}
+
+void cXObject::Place(PlacementSpec* spec) {
+  if (!spec->valid) {
+    HierarchySite site;
+    HierGetSite(&site);
+    HierSever();
+    // The stack closes up: the object on this one takes its place.
+    if (cXObject* above = GetNextObjectSibling()) {
+      above->HierSever();
+      above->HierSetSite(&site);
+    }
+    return;
+  }
+  const HierarchySite site(spec);
+  cXObject* occupant = HierGetObject(&site);
+  if (occupant == this) return;
+  if (occupant != nullptr) occupant->HierSever();
+  HierSetSite(&site);
+  if (occupant != nullptr) {
+    const HierarchySite onThis(this, site.location, 0);
+    occupant->HierSetSite(&onThis);
+  }
+}
+
+void cXObject::ExtractContainedTuks() {
+  static int s_depth = 0;
+  if (s_depth >= kMaxHierDepth) return;
+  ++s_depth;
+  for (int n = 0; n < CountObjectSlots(); ++n) {
+    cXObject* content = GetContainedObject(n);
+    if (content == nullptr || content == this) continue;
+    if (content->IsPerson()) {
+      content->Cleanup(nullptr);
+    } else {
+      content->ExtractContainedTuks();
+    }
+  }
+  --s_depth;
 }
 
 cXObject* cXObject::StackBottom(int* slot) {

@@ -77,6 +77,7 @@ void cXObject::Construct() {
   // PENDING(RelMatrix): the relationship matrix is made here and destroyed with the object.
   m_location = FTilePt(FInt(0), FInt(0));
   m_elevation = -100.0f;
+  m_footprint.SetWhole(0, 0, 0, 0);
   m_miscFlags = 0;
   SetMiscFlag(kMiscConstructed, true);
   const short count = ObjectDefWord(GetDef(), ObjDefFields::kAttributeCount);
@@ -150,11 +151,6 @@ bool cXObject::HaveGraphicsBeenTagged() {
   const bool tagged = m_graphicsTagged;
   m_graphicsTagged = false;
   return tagged;
-}
-
-void cXObject::SetLocation(const FTilePt& location, short level) {
-  m_location = location;
-  SetLevel(level == 0 ? 1 : level);
 }
 
 void cXObject::SetOverrideDialogReturnCode(TreeReturnCode code) {

@@ -115,7 +115,7 @@ class LifeTestSim : public ObjectSimLink {
   ObjectModule* m_objects = nullptr;
   // The live objects of the test's manager.
   static cXObject* FindHook(short id) {
-    return s_active->m_objects != nullptr ? s_active->m_objects->GetObject(id) : nullptr;
+    return s_active->m_objects != nullptr ? s_active->m_objects->GetObjectFromID(id) : nullptr;
   }
   short m_globals[64] = {};
   std::vector<short> m_alarmsRemoved;

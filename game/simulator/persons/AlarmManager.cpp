@@ -34,7 +34,7 @@ namespace {
 // The live object with the ID, or null.
 cXObject* FindAlarmObject(short id) {
   ObjectModule* objects = GetObjectModule();
-  return objects != nullptr ? objects->GetObject(id) : nullptr;
+  return objects != nullptr ? objects->Lookup(id) : nullptr;
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ void ReconInteractionObject(ReconBuffer* stream, cXObject** object) {
   stream->Recon16(&id);
   if (!stream->IsReading()) return;
   ObjectModule* objects = GetObjectModule();
-  *object = id != 0 && objects != nullptr ? objects->GetObject(id) : nullptr;
+  *object = id != 0 && objects != nullptr ? objects->Lookup(id) : nullptr;
 }
 
 int32_t Interaction::sLastUniqueID = 0;

@@ -15,7 +15,9 @@ namespace {
 // live-object manager are current.
 cXObject* FindLiveObject(short id) {
   ObjectModule* objects = GetObjectModule();
-  return objects == nullptr ? nullptr : objects->GetObject(id);
+  if (objects == nullptr) return nullptr;
+  return id >= ObjectModule::kFirstSpecialID ? objects->GetObject(id)
+                                             : objects->GetObjectFromID(id);
 }
 
 bool GetSimulatorGlobal(short i, short** ref, short* value) {
@@ -99,11 +101,20 @@ class SimulatorObjectLink : public ObjectSimLink {
     return simulator != nullptr && simulator->GetMode() == cSimulator::kModeAuthor;
   }
   ObjectModule* GetObjectModule() override { return ::GetObjectModule(); }
+  int GetTicks() override {
+    cSimulator* simulator = GetSimulator();
+    return simulator != nullptr ? simulator->GetTicks() : 0;
+  }
 };
 
 SimulatorObjectLink s_simulatorObjectLink;
 
 }  // namespace
+
+bool ObjectLinks::ModuleCommands::DoCommand(short command, int argument) {
+  ObjectModule* objects = GetObjectModule();
+  return objects != nullptr && objects->DoCommand(command, argument);
+}
 
 ObjectLinks::ObjectLinks()
     : m_previousHooks(cXObject::sOperandHooks),

@@ -8,6 +8,7 @@
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/ObjectOperandHooks.h"
 #include "game/simulator/objects/TreeTable.h"
+#include "game/simulator/objects/Commander.h"
 
 class ObjectSimLink;
 
@@ -19,6 +20,14 @@ class ObjectLinks {
   ObjectLinks& operator=(const ObjectLinks&) = delete;
 
  private:
+  // The live-object manager hears the broadcast commands through this commander, which passes
+  // them to the current manager (the manager lies below the commanders' layer).
+  class ModuleCommands : public Commander {
+   public:
+    bool DoCommand(short command, int argument) override;
+  };
+
+  ModuleCommands m_moduleCommands;
   ObjectOperandHooks m_previousHooks;
   ObjectSimLink* m_previousLink;
   TreeTableEntryQuickData::CommodityKindMap m_previousKindMap;

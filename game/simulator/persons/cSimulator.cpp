@@ -312,7 +312,7 @@ bool cSimulator::SimulateObject(cXObject* o, bool pausedRun) {
   ObjectModule* objects = GetObjectModule();
   if (o->GetDefinitionGUID() == kLotPreloadObjectGuid && objects != nullptr) {
     // Within 4 tiles (squared sixteenths) of the selected person, the lot its attribute 0 names.
-    const cXObject* selected = objects->GetObject(m_globals[kSelectedPerson]);
+    const cXObject* selected = objects->Lookup(m_globals[kSelectedPerson]);
     if (selected != nullptr && selected->GetLocation().SquareDist(o->GetLocation()) < 4096)
       PreLoadLotDataset(o->GetAttr(0));
   }
@@ -563,7 +563,7 @@ void cSimulator::CheckForEvent(ListenPacket& p) {
   if (!s_listenController->GetCmdPressed(p.command, m_listenerFilterId)) return;
   ObjectModule* objects = GetObjectModule();
   cXObject* object =
-      objects != nullptr ? objects->GetObject(static_cast<short>(p.objectId)) : nullptr;
+      objects != nullptr ? objects->GetObjectFromID(static_cast<short>(p.objectId)) : nullptr;
   if (object == nullptr) {
     p.removePending = true;
     return;

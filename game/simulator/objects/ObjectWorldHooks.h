@@ -1,0 +1,67 @@
+// What the world objects ask of the lot, the world and the presentation above them: the world's
+// size, the fixed world's tiles and rooms, the ray cast down at the lots, the passive-influence
+// map, the world layout, the pie menu, the room manager, the house and the viewable-region manager.
+// Those live in higher layers, which install their answers into `cXObject::sWorldHooks`; a member
+// left null means that part is absent and the default noted beside it holds.
+#pragma once
+
+#include <cstdint>
+
+#include "base/EVec3.h"
+#include "game/simulator/objects/TileCoordinates.h"
+
+class ObjSelector;
+class cXObject;
+
+struct ObjectWorldHooks {
+  // PENDING(WorldLayout): GetWorldSizeX/GetWorldSizeY; the world's size in tiles (the live-object
+  // manager's tile map and the lot's bounds).
+  int worldSizeX = 0;
+  int worldSizeY = 0;
+
+  // PENDING(cFixedWorld): the fixed world's answers. Defaults: a tile lies on the lot when its x
+  // and y lie inside the world's size; no flags; every tile may be edited; no roof; not grass;
+  // outside; no wall crossed; the wall flags pass; room 0.
+  bool (*outOfBounds)(const CTilePt& tile) = nullptr;
+  uint32_t (*tileFlags)(const CTilePt& tile) = nullptr;
+  bool (*mayEditTile)(const CTilePt& tile) = nullptr;
+  bool (*hasRoof)(const CTilePt& tile) = nullptr;
+  bool (*isGrass)(const CTilePt& tile) = nullptr;
+  bool (*isInside)(const CTilePt& tile) = nullptr;
+  bool (*sectWall)(const FTileRect& rect, int level) = nullptr;
+  // CheckWallFlags: false with its own code in gPlacementError.
+  bool (*checkWallFlags)(const FTilePt& location, int level, int direction, int flags) = nullptr;
+  int (*resolveRoomID)(const FTilePt& location, int level) = nullptr;
+  // PENDING(EGlobal): CheckForZeroExtentOverride; default none.
+  bool (*zeroExtentOverride)(const CTilePt& tile) = nullptr;
+
+  // PENDING(ERLevel): FindOuterLotIntersectionDown from a world position with a search height;
+  // true on a hit with its height (world units) and flags. Default: the ground at height 0.
+  bool (*rayDown)(const EVec3& from, float searchHeight, bool withLotGeometry, float* hitHeight,
+                  uint32_t* hitFlags) = nullptr;
+
+  // PENDING(PassiveInfluenceSystem): MoveObjectInWorld.
+  void (*moveInfluence)(cXObject* object) = nullptr;
+  // PENDING(WorldLayout): OnInstancesMoveCB with the world position the object left.
+  void (*instancesMoved)(cXObject* object, const EVec3& from) = nullptr;
+  // PENDING(UI::PieMenu): NotifyRemoveObj when an object leaves the world; SetSelectedObject(null)
+  // when the menu was opened on an object that is killed.
+  void (*pieMenuRemoveObj)(cXObject* object) = nullptr;
+  void (*pieMenuForget)(cXObject* object) = nullptr;
+  // PENDING(RoomManager): RoomScoreChanged and RoomLightingChanged of a room.
+  void (*roomScoreChanged)(int room) = nullptr;
+  void (*roomLightingChanged)(cXObject* object, int room) = nullptr;
+  // PENDING(EHouse): AddObject, RemoveObject and ReCalcHouse of the current house.
+  void (*houseAddObject)(cXObject* object) = nullptr;
+  void (*houseRemoveObject)(cXObject* object) = nullptr;
+  void (*reCalcHouse)() = nullptr;
+  // PENDING(ViewableRegionMgr): RemoveDeletedObject unloads a removed object and deletes it later.
+  // Default: the live-object manager destroys the objects it made itself after the tick.
+  void (*removeDeletedObject)(cXObject* object) = nullptr;
+  // PENDING(Neighborhood): PostTuk, the neighbourhood's work after the first ticks of a load.
+  void (*neighborhoodPostTuk)() = nullptr;
+  // PENDING(cXPerson): the persons layer makes the person of a person definition; default none.
+  cXObject* (*makePerson)(ObjSelector* selector) = nullptr;
+  // PENDING(RelMatrix): RemoveArray(id) on every remaining object's relationship matrix.
+  void (*relRemoveArray)(cXObject* holder, short id) = nullptr;
+};
