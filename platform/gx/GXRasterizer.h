@@ -67,7 +67,10 @@ class GXRasterizer {
   // Pixels rasterised (inside triangles and scissor, before any test) since construction.
   uint64_t Pixels() const { return m_pixels; }
 
-  static constexpr int kBandRows = 8;
+  // Rows of a band. Each triangle is set up again for every band it crosses (its edges, what its
+  // state reads), which for the small triangles of a furnished room costs more than the pixels;
+  // 32 rows still give two threads 17 bands to share.
+  static constexpr int kBandRows = 32;
   static constexpr int kBands = (GXPixelEngine::kHeight + kBandRows - 1) / kBandRows;
   // Triangles queued at most; the queue is drawn when it is full.
   static constexpr int kMaxQueued = 65536;

@@ -192,16 +192,74 @@ GX_VECTOR_CLONES void FootprintsOf(const GXDecodedTexture& tex, int wrapS, int w
     FootprintsOf<GX_CLAMP>(tex, wrapT, n, s, t, level, linear, out);
 }
 
-// The bilinear blend of a footprint, as SampleLevel<true> computes it.
-inline uint64_t Bilerp(const uint64_t* wide, const Footprints& f, int k) {
-  const uint64_t iu = uint64_t(256 - f.fu[k]), u1 = uint64_t(f.fu[k]);
-  const uint64_t iv = uint64_t(256 - f.fv[k]), v1 = uint64_t(f.fv[k]);
-  const uint64_t top = wide[f.i00[k]] * iu + wide[f.i10[k]] * u1;
-  const uint64_t bottom = wide[f.i01[k]] * iu + wide[f.i11[k]] * u1;
-  const uint64_t round = 32768ull | (32768ull << 32);
-  const uint64_t rb = (top & kLanes02) * iv + (bottom & kLanes02) * v1 + round;
-  const uint64_t ga = ((top >> 16) & kLanes02) * iv + ((bottom >> 16) & kLanes02) * v1 + round;
-  return ((rb >> 16) & 0x000000FF000000FFull) | ((ga & 0x00FF000000FF0000ull));
+// The bilinear blends of a batch of footprints, as SampleLevel<true> computes them, channel by
+// channel: first the four texels of each footprint are fetched (packed bytes), then a loop without
+// branches blends them in single precision. Every value on the way is an integer below 2^24
+// (c (256 - fu) + c' fu <= 65280, times a weight of at most 256, plus the rounding 32768), so
+// each operation is exact and the truncation of the last product by 2^-16 is the integer shift.
+struct Corners {
+  uint32_t c00[kBatch], c10[kBatch], c01[kBatch], c11[kBatch];
+};
+
+struct Channels {
+  int32_t v[4][kBatch];  // r, g, b, a
+};
+
+inline void FetchCorners(const uint32_t* texels, const Footprints& f, int n, Corners& out) {
+  for (int k = 0; k < n; ++k) {
+    out.c00[k] = texels[f.i00[k]];
+    out.c10[k] = texels[f.i10[k]];
+    out.c01[k] = texels[f.i01[k]];
+    out.c11[k] = texels[f.i11[k]];
+  }
+}
+
+template <int kShift>
+[[gnu::always_inline]] inline int32_t BilerpChannel(const Corners& c, int k, float iu, float u1,
+                                                    float iv, float v1) {
+  const float a = float(int32_t((c.c00[k] >> kShift) & 255u));
+  const float b = float(int32_t((c.c10[k] >> kShift) & 255u));
+  const float d = float(int32_t((c.c01[k] >> kShift) & 255u));
+  const float e = float(int32_t((c.c11[k] >> kShift) & 255u));
+  const float top = a * iu + b * u1, bottom = d * iu + e * u1;
+  return int32_t((top * iv + bottom * v1 + 32768.0f) * (1.0f / 65536.0f));
+}
+
+GX_VECTOR_CLONES void BilerpBatch(const Corners& __restrict c, const Footprints& __restrict f,
+                                  int n, Channels& __restrict out) {
+  for (int k = 0; k < n; ++k) {
+    const float iu = float(256 - f.fu[k]), u1 = float(f.fu[k]);
+    const float iv = float(256 - f.fv[k]), v1 = float(f.fv[k]);
+    out.v[0][k] = BilerpChannel<0>(c, k, iu, u1, iv, v1);
+    out.v[1][k] = BilerpChannel<8>(c, k, iu, u1, iv, v1);
+    out.v[2][k] = BilerpChannel<16>(c, k, iu, u1, iv, v1);
+    out.v[3][k] = BilerpChannel<24>(c, k, iu, u1, iv, v1);
+  }
+}
+
+// The channels out to the rows, lo blended towards hi by frac sixteenths as BlendLevels does (a
+// fraction of 0 leaves lo as it is).
+GX_VECTOR_CLONES void PutBlended(const Channels& __restrict lo, const Channels& __restrict hi,
+                                 const int* __restrict frac, int n, int16_t* __restrict r,
+                                 int16_t* __restrict g, int16_t* __restrict bl,
+                                 int16_t* __restrict a) {
+  for (int k = 0; k < n; ++k) {
+    const int f = frac[k], i = 16 - f;
+    r[k] = int16_t((lo.v[0][k] * i + hi.v[0][k] * f + 8) >> 4);
+    g[k] = int16_t((lo.v[1][k] * i + hi.v[1][k] * f + 8) >> 4);
+    bl[k] = int16_t((lo.v[2][k] * i + hi.v[2][k] * f + 8) >> 4);
+    a[k] = int16_t((lo.v[3][k] * i + hi.v[3][k] * f + 8) >> 4);
+  }
+}
+
+GX_VECTOR_CLONES void Put(const Channels& __restrict c, int n, int16_t* __restrict r,
+                          int16_t* __restrict g, int16_t* __restrict bl, int16_t* __restrict a) {
+  for (int k = 0; k < n; ++k) {
+    r[k] = int16_t(c.v[0][k]);
+    g[k] = int16_t(c.v[1][k]);
+    bl[k] = int16_t(c.v[2][k]);
+    a[k] = int16_t(c.v[3][k]);
+  }
 }
 
 uint64_t Hash(const uint8_t* p, size_t n) {
@@ -364,6 +422,8 @@ void GXTextureUnit::SampleMany(const GXTexBinding& b, int n, const float* s, con
   const bool twoLevels = useLod && !minBase && !minNearestLevel;
   int level[kBatch], linear[kBatch], frac[kBatch], next[kBatch];
   Footprints lo, hi;
+  Corners corners;
+  Channels loC, hiC;
   for (int i0 = 0; i0 < n; i0 += kBatch) {
     const int m = n - i0 < kBatch ? n - i0 : kBatch;
     if (!useLod) {
@@ -386,15 +446,16 @@ void GXTextureUnit::SampleMany(const GXTexBinding& b, int n, const float* s, con
       }
     }
     FootprintsOf(tex, wrapS, wrapT, m, s + i0, t + i0, level, linear, lo);
-    const uint64_t* wide = tex.wide.data();
+    const uint32_t* texels = tex.texels.data();
+    FetchCorners(texels, lo, m, corners);
+    BilerpBatch(corners, lo, m, loC);
     if (!twoLevels) {
-      for (int k = 0; k < m; ++k) put(i0 + k, Bilerp(wide, lo, k));
+      Put(loC, m, r + i0, g + i0, bl + i0, a + i0);
       continue;
     }
     FootprintsOf(tex, wrapS, wrapT, m, s + i0, t + i0, next, linear, hi);
-    for (int k = 0; k < m; ++k) {
-      const uint64_t c = Bilerp(wide, lo, k);
-      put(i0 + k, frac[k] == 0 ? c : BlendLevels(c, Bilerp(wide, hi, k), frac[k]));
-    }
+    FetchCorners(texels, hi, m, corners);
+    BilerpBatch(corners, hi, m, hiC);
+    PutBlended(loC, hiC, frac, m, r + i0, g + i0, bl + i0, a + i0);
   }
 }

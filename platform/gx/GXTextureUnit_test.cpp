@@ -1,5 +1,6 @@
-// Texture sampling: the bilinear filter's weights and rounding, and many points sampled at once
-// giving what each point gives alone, for every filter and wrap mode.
+// Texture sampling: the bilinear filter's weights and rounding (at every fraction, and blended
+// between two levels), and many points sampled at once giving what each point gives alone, for
+// every filter and wrap mode.
 #include "platform/gx/GXTextureUnit.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,51 @@ TEST(GXTextureUnit, BilinearWeightsAndRounding) {
     GXTextureUnit::Sample(b, c.s, c.t, 0, out);
     for (int k = 0; k < 4; ++k)
       EXPECT_EQ(out[k], c.expect[k]) << "(" << c.s << ", " << c.t << ") channel " << k;
+  }
+}
+
+TEST(GXTextureUnit, BatchesBlendExactlyAtEveryFraction) {
+  // A 2 x 2 texture with a 1 x 1 level, texels at the ends of the range (where rounding is
+  // closest), sampled in batches at every pair of 8-bit fractions between the four texels: the
+  // bilinear blend ((c00 (256 - fu) + c10 fu) (256 - fv) + (c01 (256 - fu) + c11 fu) fv + 32768)
+  // / 65536, and that blended towards the second level by frac sixteenths, rounded.
+  const uint8_t level0[4][4] = {
+      {255, 0, 254, 1}, {0, 255, 255, 128}, {255, 255, 0, 127}, {1, 254, 255, 255}};
+  const uint8_t level1[4] = {200, 3, 255, 0};
+  std::vector<uint8_t> rgba(16), image, enc;
+  for (int i = 0; i < 16; ++i) rgba[size_t(i)] = level0[i / 4][i % 4];
+  ASSERT_TRUE(GXTexEncode(GX_TF_RGBA8, rgba.data(), 2, 2, image));
+  ASSERT_TRUE(GXTexEncode(GX_TF_RGBA8, level1, 1, 1, enc));
+  image.insert(image.end(), enc.begin(), enc.end());
+  GXTexObj obj;
+  GXInitTexObj(&obj, image.data(), 2, 2, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_TRUE);
+  GXInitTexObjLOD(&obj, GX_LIN_MIP_LIN, GX_LINEAR, 0.0f, 10.0f, 0.0f, GX_FALSE, GX_FALSE,
+                  GX_ANISO_1);
+  GXTextureUnit unit;
+  unit.LoadTexObj(obj, 0);
+  const GXTexBinding b = unit.Bind(0);
+  constexpr int kN = 256;
+  float s[kN], t[kN];
+  int lod[kN];
+  int16_t out[4][kN];
+  for (int fv = 0; fv < 256; ++fv) {
+    for (int fu = 0; fu < kN; ++fu) {
+      // (s 2 - 0.5) 256 = fu: between texel columns 0 and 1 at fraction fu; rows likewise.
+      s[fu] = (0.5f + float(fu) / 256.0f) / 2.0f;
+      t[fu] = (0.5f + float(fv) / 256.0f) / 2.0f;
+      lod[fu] = (fu + fv) % 17 - 1;  // magnified (-1, 0) and every fraction towards level 1
+    }
+    GXTextureUnit::SampleMany(b, kN, s, t, lod, out[0], out[1], out[2], out[3]);
+    for (int fu = 0; fu < kN; ++fu)
+      for (int c = 0; c < 4; ++c) {
+        const int top = level0[0][c] * (256 - fu) + level0[1][c] * fu;
+        const int bottom = level0[2][c] * (256 - fu) + level0[3][c] * fu;
+        int expect = (top * (256 - fv) + bottom * fv + 32768) >> 16;
+        const int frac = lod[fu] > 0 ? lod[fu] : 0;
+        expect = (expect * (16 - frac) + level1[c] * frac + 8) >> 4;
+        ASSERT_EQ(out[c][fu], expect) << "fu " << fu << " fv " << fv << " lod " << lod[fu]
+                                      << " channel " << c;
+      }
   }
 }
 
