@@ -27,6 +27,7 @@
 #include "tools/gfxres/ModelWriter.h"
 #include "tools/gxtex/GXTexEncoder.h"
 #include "tools/iff/IffWriter.h"
+#include "tools/kelmovie/KelGeometryWriter.h"
 #include "tools/kelmovie/KelMovieSeeds.h"
 #include "tools/movie/MovieWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
@@ -610,6 +611,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"gxtexture", GxTextureSeeds},
     {"iff", IffSeeds},
     {"indexblock", IndexBlockSeeds},
+    {"kelgeometry", KelGeometrySeeds},
     {"kelmovie", KelMovieSeeds},
     {"lzss", LzssSeeds},
     {"modelnodes", ModelNodeSeeds},
