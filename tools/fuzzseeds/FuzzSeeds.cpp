@@ -28,6 +28,7 @@
 #include "tools/gfxres/ModelWriter.h"
 #include "tools/gxtex/GXTexEncoder.h"
 #include "tools/iff/IffWriter.h"
+#include "tools/kelmovie/KelGeometryWriter.h"
 #include "tools/kelmovie/KelMovieSeeds.h"
 #include "tools/movie/MovieWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
@@ -637,6 +638,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"iff", IffSeeds},
     {"indexblock", IndexBlockSeeds},
     {"interaction", InteractionSeeds},
+    {"kelgeometry", KelGeometrySeeds},
     {"kelmovie", KelMovieSeeds},
     {"lzss", LzssSeeds},
     {"modelnodes", ModelNodeSeeds},

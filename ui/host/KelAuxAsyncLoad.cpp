@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/EApp.h"
+#include "ui/host/KelAuxGeometry.h"
 #include "ui/player/KelLinker.h"
 #include "ui/player/KelLoader.h"
 #include "ui/player/KelPlayer.h"
@@ -62,6 +63,7 @@ void KelAuxRefuse(const char* name, const char* why, const KelSharedPtr<KelFile>
 
 void KelAuxFreeLayer(KelAuxLayerInfo* layer) {
   if (!layer) return;
+  KelAuxReleaseGeometry(layer);
   if (layer->bundle && s_bundles) s_bundles->DelRef(layer->bundle);
   *layer = KelAuxLayerInfo{};
 }
@@ -117,15 +119,15 @@ void KelAuxCheckFlashLoadingForBeingDone() {
     const bool image = bundle->GetDataSection(entry, &record->image, &record->imageSize);
     std::snprintf(entry, sizeof entry, "%s.const", item.baseName.c_str());
     const bool constants = bundle->GetDataSection(entry, &record->constFile, &record->constSize);
-    if (image && constants) {
+    const bool geometry = image && constants && _loadGeometry(item.baseName.c_str(), record->layer);
+    if (geometry) {
       record->layer->image = record->image;
       record->layer->imageSize = record->imageSize;
-      // PENDING(_loadGeometry): the movie's geometry entry.
       s_finished[s_finishedCount++] = record;
       KelAuxPCZemGL_FinishAsyncLoads();
       KelCallFunction("handleSWFLoadComplete", nullptr, 0, nullptr, 1, item.baseName.c_str());
     } else {
-      KelAuxRefuse(record->name, "bundle not loaded, or without its image or constant file",
+      KelAuxRefuse(record->name, "bundle not loaded, without its image or constant file, or with bad geometry",
                    record->file);
       KelAuxFreeLayer(record->layer);
       delete record;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class KelFile;
 template <class T>
@@ -41,13 +42,24 @@ class KelAuxMovieBundles {
 void KelAuxSetMovieBundles(KelAuxMovieBundles* bundles);
 KelAuxMovieBundles* KelAuxGetMovieBundles();
 
-// A movie record: the host's data of one loaded movie (its bundle and image).
+struct KelAuxGeometry;  // ui/host/KelAuxGeometry.h
+
+// A character table entry: 0 none, 1 a unit entry of the geometry, 2 a texture (its slot).
+struct KelAuxIDToChar {
+  int type = 0;
+  void* data = nullptr;
+};
+
+// A movie record: the host's data of one loaded movie (its bundle, image, geometry and character
+// table).
 struct KelAuxLayerInfo {
   int32_t inUse = 0;
   KelAuxMovieBundle* bundle = nullptr;
+  KelAuxGeometry* geometry = nullptr;  // inside the bundle's memory
+  uint32_t geometrySize = 0;
+  std::vector<KelAuxIDToChar> characters;
   uint8_t* image = nullptr;
   uint32_t imageSize = 0;
-  // PENDING(KelAuxLayerInfo): the character table, geometry and textures of the host's drawing.
 };
 constexpr int kKelAuxMovieRecords = 60;
 extern KelAuxLayerInfo gKelAuxLayerInfo[kKelAuxMovieRecords];

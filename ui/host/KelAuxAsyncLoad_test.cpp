@@ -104,8 +104,9 @@ TEST_F(KelAuxAsyncLoadTest, RequestsCompleteInRequestOrderOnceTheHeadHasArrived)
   EXPECT_TRUE(m_bundles.m_log.empty());
   m_bundles.Arrive("tuk_menu");
   KelAuxCheckFlashLoadingForBeingDone();
-  EXPECT_EQ(m_bundles.m_log, (std::vector<std::string>{"tuk_menu.kel", "tuk_menu.const",
-                                                       "tuk_hud.kel", "tuk_hud.const"}));
+  EXPECT_EQ(m_bundles.m_log,
+            (std::vector<std::string>{"tuk_menu.kel", "tuk_menu.const", "tuk_menu.geo",
+                                      "tuk_hud.kel", "tuk_hud.const", "tuk_hud.geo"}));
   EXPECT_EQ(menu->GetState(), KelFile::kResolved);
   EXPECT_EQ(hud->GetState(), KelFile::kResolved);
   EXPECT_TRUE(GetKelAuxAsyncFlashLoadQueueEmpty());

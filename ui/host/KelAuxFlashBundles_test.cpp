@@ -14,6 +14,7 @@
 #include "engine/resource/EResourceLoader.h"
 #include "engine/resource/ResourceTestSupport.h"
 #include "tools/gfxres/FlashBundleWriter.h"
+#include "tools/kelmovie/KelGeometryWriter.h"
 #include "tools/kelmovie/KelMovieAsm.h"
 #include "ui/player/KelLoader.h"
 #include "ui/player/KelPlayerTestBits.h"
@@ -32,7 +33,7 @@ std::vector<uint8_t> FlashBundlesTestFile(const std::string& base) {
   bundle.name = base;
   bundle.entries = {{base + ".kel", movie.image},
                     {base + ".const", movie.constants},
-                    {base + ".geo", WriteGeometryEntry({1, 2, 3})}};
+                    {base + ".geo", KelWriteGeometry({{1, {KelGeoRectangle(0, 0, 4, 4, 0xFF00FF00u)}}}, {})}};
   return WriteFlashBundleFile(bundle);
 }
 

@@ -6,6 +6,7 @@
 #include "base/memory/FPHeap.h"
 #include "ui/host/KelAuxAsyncLoad.h"
 #include "ui/host/KelAuxFlashBundles.h"
+#include "ui/host/KelAuxGeometry.h"
 #include "ui/player/KelInitParmsT.h"
 #include "ui/player/KelPlayer.h"
 #include "ui/player/KelString.h"
@@ -74,20 +75,7 @@ void* allocateString(KelAllocateStringParameters*) {
 }
 void deallocateString(void*, unsigned int) { Note(20); }
 void drawStringZem(void*, KelMaskRenderOperation, int, int) { Note(21); }
-int loadTexture(void*, int) {
-  Note(22);
-  return -1;
-}
-void freeTexture(int) { Note(23); }
-void bindTexture(void*, int, int) { Note(24); }
-void* loadRenderingUnit(void*, int) {
-  Note(25);
-  return nullptr;
-}
 void freeRenderingUnit(void*) {}
-void setVertexMatrix(KelMatrix*) { Note(27); }
-void setColourTransform(KelCXForm*) { Note(28); }
-void drawRenderingUnit(void*, KelMaskRenderOperation, int) { Note(29); }
 void customControlRender(char*, char*, void*, const char*, KelMaskRenderOperation, int) {
   Note(30);
 }
@@ -125,14 +113,14 @@ void FillHostTable() {
   f.allocateString = allocateString;
   f.deallocateString = deallocateString;
   f.drawString = drawStringZem;
-  f.loadTexture = loadTexture;
-  f.freeTexture = freeTexture;
-  f.bindTexture = bindTexture;
-  f.loadRenderingUnit = loadRenderingUnit;
+  f.loadTexture = KelAuxLoadTexture;
+  f.freeTexture = KelAuxFreeTexture;
+  f.bindTexture = KelAuxBindTexture;
+  f.loadRenderingUnit = KelAuxLoadRenderingUnit;
   f.freeRenderingUnit = freeRenderingUnit;
-  f.setVertexMatrix = setVertexMatrix;
-  f.setColourTransform = setColourTransform;
-  f.drawRenderingUnit = drawRenderingUnit;
+  f.setVertexMatrix = KelAuxSetVertexMatrix;
+  f.setColourTransform = KelAuxSetColourTransform;
+  f.drawRenderingUnit = KelAuxDrawRenderingUnit;
   f.customControlRender = customControlRender;
   f.pointHitTest = pointHitTest;
   f.realTimeClock = getRealTimeClock;
@@ -169,7 +157,8 @@ void KelAuxPCZemGL_Initialize(int width, int height, KelAuxFontList*) {
   if (!s_clock) s_clock = new EClock();
   // PENDING(EFontManager): take a reference to the game font into gpFont when its id is valid.
   KelAuxResetAsyncLoads();
-  // PENDING(allocateString): clear the text-object table and the 350 texture slots.
+  KelAuxResetTextureSlots();
+  // PENDING(allocateString): clear the text-object table.
   // PENDING(getExternVariable): clear the UI object slot.
   // PENDING(EParticleSystem): create the text particle system "textpsys".
 }
@@ -182,6 +171,7 @@ void KelAuxPCZemGL_Shutdown() {
     KelAllocatorShutdown();
     s_allocatorStarted = false;
   }
+  KelAuxResetTextureSlots();
   // PENDING(EFontManager): release gpFont; PENDING(EParticleSystem): the text particle system.
 }
 

@@ -12,6 +12,7 @@
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelObject.h"
 #include "ui/player/KelPlayer.h"
+#include "ui/player/KelRenderingContext.h"
 #include "ui/player/KelTarget.h"
 
 KelCIH::KelCIH(KelCharacter* character, KelCIH* parent)
@@ -56,11 +57,11 @@ KelCIH* KelCIH::GetFirstChild() const {
 }
 
 int KelCIH::GetDepth() const {
-  return m_characterInst ? m_characterInst->GetRenderData().depth : 0;
+  return m_characterInst ? m_characterInst->GetRenderItem()->GetDepth() : 0;
 }
 
 void KelCIH::SetDepth(int depth) {
-  if (m_characterInst) m_characterInst->GetRenderData().depth = int16_t(depth);
+  if (m_characterInst) m_characterInst->GetRenderItem()->SetDepth(int16_t(depth));
 }
 
 void KelCIH::SetCharacterInst(KelCharacterInst* inst, bool destroyOld) {
@@ -260,7 +261,7 @@ void KelCIH::AssociateInstToClass() {
   KelNativeHash* members = GetNativeHashVirtual();
   KelCharacter* character = GetCharacter();
   if (!IsSpriteInstBase() || !members || !character ||
-      m_characterInst->GetRenderData().createdDynamic) {
+      m_characterInst->GetRenderItem()->GetCreatedDynamic()) {
     return;
   }
   if (auto* prototype = new KelPrototype()) members->SetPrototype(prototype);
@@ -379,4 +380,65 @@ bool KelCIH::queueClipEvents(uint32_t events, const KelInput& input, int alsoMem
                           : stage->AddFunctionFront(this, handler, 0, input);
   if (copy) copy->Release();
   return added || queued;
+}
+
+// ---- render state ----
+
+KelRenderItem* KelCIH::GetRenderItem() const {
+  return m_characterInst ? m_characterInst->GetRenderItem() : nullptr;
+}
+
+bool KelCIH::IsVisible() const {
+  const KelRenderItem* item = GetRenderItem();
+  return item && item->GetIsVisible();
+}
+
+bool KelCIH::IsMask() const {
+  const KelRenderItem* item = GetRenderItem();
+  return item && item->GetIsMask();
+}
+
+bool KelCIH::HasMask() const {
+  const KelRenderItem* item = GetRenderItem();
+  return item && item->GetHasMask();
+}
+
+namespace {
+// Made per use: strings live in the player's pools, which end before static storage does.
+QvStringC KelMaskMasterName() { return QvStringC("#!MASKMASTER!#"); }
+QvStringC KelMaskSlaveName() { return QvStringC("#!MASKSLAVE!#"); }
+}  // namespace
+
+KelCIH* KelCIH::GetMask() const {
+  KelNativeHash* members = m_characterInst ? m_characterInst->GetNativeHash() : nullptr;
+  if (!HasMask() || !members) return nullptr;  // a masked instance has its table already
+  const QvStringC master = KelMaskMasterName();
+  KelValue* mask = members->Lookup(&master);
+  return mask && mask->isCIH(true) ? static_cast<KelCIH*>(mask) : nullptr;
+}
+
+void KelCIH::SetMask(KelCIH* mask) {
+  // PENDING(KelCIH::SetMask): undoing an earlier relation on either side.
+  KelRenderItem* item = GetRenderItem();
+  KelRenderItem* maskItem = mask ? mask->GetRenderItem() : nullptr;
+  KelNativeHash* members = item ? GetNativeHashVirtual() : nullptr;
+  KelNativeHash* maskMembers = maskItem ? mask->GetNativeHashVirtual() : nullptr;
+  if (!item || !maskItem || !members || !maskMembers) return;
+  KelMatrix matrix = gIdentityMatrix;
+  for (KelCIH* at = m_parent; at; at = at->m_parent) {
+    if (const KelRenderItem* ancestor = at->GetRenderItem()) {
+      KelRenderingContext::multMatrix(&matrix, ancestor->GetPositionMatrixConst(), &matrix);
+    }
+  }
+  maskItem->SetIsMask(true, &matrix);
+  const QvStringC master = KelMaskMasterName();
+  const QvStringC slave = KelMaskSlaveName();
+  members->Set(&master, mask);
+  maskMembers->Set(&slave, this);
+  item->SetHasMask(true, maskItem);
+}
+
+void KelCIH::EnsureStringAllocated(KelCIH*) {
+  // PENDING(KelAllocateStringParameters): the layout request a text field hands to the host's
+  // allocateString; until then a field keeps the host string it was given.
 }

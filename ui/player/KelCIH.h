@@ -29,6 +29,8 @@ struct KelCharacterHelper {
   static KelCharacter* GetKelMovieCharacter();
 };
 
+class KelRenderItem;
+
 class KelCIH : public KelValueGC {
  public:
   // The transform codes of GetProceduralProperty and SetProceduralProperty.
@@ -104,6 +106,19 @@ class KelCIH : public KelValueGC {
   void SetDepth(int depth);
 
   KelCharacterInst* GetCharacterInst() const { return m_characterInst; }
+  // The instance's render item (null without a character instance).
+  KelRenderItem* GetRenderItem() const;
+  // Visibility and script masks as the render traversals read them.
+  bool IsVisible() const;
+  bool IsMask() const;
+  bool HasMask() const;
+  // The instance masking this one ("#!MASKMASTER!#" while the has-mask flag is set), or null.
+  KelCIH* GetMask() const;
+  // Makes `mask` this instance's script mask, placed by the transforms of this instance's
+  // ancestors.
+  void SetMask(KelCIH* mask);
+  // Brings a text field's host string up to date.
+  void EnsureStringAllocated(KelCIH* parent);
   // Installs a character instance; with destroyOld the previous one is deleted.
   void SetCharacterInst(KelCharacterInst* inst, bool destroyOld);
   KelCharacter* GetCharacter() const;

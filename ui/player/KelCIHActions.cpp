@@ -120,7 +120,7 @@ void KelStartDrag(KelCIH* clip, bool keepOffset, const float* bounds) {
   KelDragRecord& drag = stage->GetDragRecord();
   drag = KelDragRecord{};
   if (keepOffset) {
-    const KelMatrix& matrix = clip->GetCharacterInst()->GetRenderData().matrix;
+    const KelMatrix& matrix = *clip->GetCharacterInst()->GetRenderItem()->GetPositionMatrixConst();
     drag.offsetX = float(stage->GetPointerX()) - matrix.tx;
     drag.offsetY = float(stage->GetPointerY()) - matrix.ty;
   }
@@ -146,11 +146,11 @@ KelCIH* KelCloneSprite(KelValue* contextClip, KelValue* scope, KelValue* source,
   KelCIH* clone = parentSprite->GetDisplayList().placeObject(
       nullptr, depth, original->GetCharacter(), &name, parent, 1, -1, placement, initObject);
   if (!clone || !clone->GetCharacterInst() || !original->GetCharacterInst()) return clone;
-  KelRenderData& render = clone->GetCharacterInst()->GetRenderData();
-  const int32_t keepDepth = render.depth;
-  render = original->GetCharacterInst()->GetRenderData();
-  render.depth = keepDepth;
-  render.createdDynamic = true;
+  KelCharacterInst* inst = clone->GetCharacterInst();
+  const int keepDepth = inst->GetRenderItem()->GetDepth();
+  inst->CopyRenderDataFrom(original->GetCharacterInst());
+  inst->GetRenderItem()->SetDepth(keepDepth);
+  inst->GetRenderItem()->SetCreatedDynamic(true);
   KelAnimationTarget::TickNewInsts();
   return clone;
 }

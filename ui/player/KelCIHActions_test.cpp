@@ -201,7 +201,7 @@ TEST_F(KelClipScriptTest, TypeOfTellsClipKindsApart) {
 }
 
 TEST_F(KelClipScriptTest, DuplicatedClipsCopyTheSourceAndCanBeRemoved) {
-  m_tuk->GetCharacterInst()->GetRenderData().matrix.tx = 33.0f;
+  m_tuk->GetCharacterInst()->GetRenderItem()->GetPositionMatrixWritable()->tx = 33.0f;
   Run(m_level, "Push str:\"tuk\" str:\"tuk2\" int:16390\nCloneSprite");
   KelCIH* copy = Child(m_level, 16390);
   ASSERT_NE(copy, nullptr);
@@ -209,7 +209,7 @@ TEST_F(KelClipScriptTest, DuplicatedClipsCopyTheSourceAndCanBeRemoved) {
   EXPECT_EQ(copy->GetInstanceName(), QvStringC("tuk2"));
   EXPECT_EQ(copy->GetCharacter(), m_tuk->GetCharacter());
   EXPECT_EQ(copy->GetDepth(), 16390);
-  EXPECT_EQ(copy->GetCharacterInst()->GetRenderData().matrix.tx, 33.0f);
+  EXPECT_EQ(copy->GetCharacterInst()->GetRenderItem()->GetPositionMatrixConst()->tx, 33.0f);
   EXPECT_EQ(Frame(copy), 0);  // it ran its first frame
   EXPECT_NE(Child(copy, 1), nullptr);
   const QvStringC copyName("tuk2");
@@ -320,7 +320,7 @@ TEST_F(KelClipScriptTest, BuiltInPropertiesReadAndWriteTheInstance) {
     EXPECT_EQ(Run(m_level, listing), std::vector<std::string>{std::string("KelTrace: ") + c.read})
         << c.name << " " << (c.set ? c.set : "");
   }
-  EXPECT_EQ(m_tuk->GetCharacterInst()->GetRenderData().matrix.tx, 15.0f);
+  EXPECT_EQ(m_tuk->GetCharacterInst()->GetRenderItem()->GetPositionMatrixConst()->tx, 15.0f);
   EXPECT_EQ(Member(m_tuk, "_X"), "3");  // an ordinary member
   EXPECT_TRUE(m_tuk->GetASChanged());
 

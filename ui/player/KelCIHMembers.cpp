@@ -226,7 +226,7 @@ KelValue* KelAttachMovie(KelValue* self, int count) {
   KelCharacterSpriteInstBase* sprite = clip ? clip->GetSpriteInstBase() : nullptr;
   if (count < 3 || !sprite) return gpUndefinedValue;
   KelCIH* start = clip;
-  if (clip->GetCharacterInst()->GetRenderData().createdDynamic && clip->GetDisplayListParent()) {
+  if (clip->GetCharacterInst()->GetRenderItem()->GetCreatedDynamic() && clip->GetDisplayListParent()) {
     start = clip->GetDisplayListParent();
   }
   const QvStringC id = KelArgumentText(0);
@@ -241,7 +241,7 @@ KelValue* KelAttachMovie(KelValue* self, int count) {
       nullptr, KelMethodArgument(2)->toInteger() + kScriptDepth, character, &name, clip, 1, -1,
       placement, count >= 4 ? KelMethodArgument(3) : nullptr);
   if (child && child->GetCharacterInst()) {
-    child->GetCharacterInst()->GetRenderData().createdDynamic = true;
+    child->GetCharacterInst()->GetRenderItem()->SetCreatedDynamic(true);
   }
   KelAnimationTarget::TickNewInsts();
   return child ? static_cast<KelValue*>(child) : gpUndefinedValue;
@@ -257,7 +257,7 @@ KelValue* KelCreateEmptyMovieClip(KelValue* self, int count) {
       nullptr, KelMethodArgument(1)->toInteger() + kScriptDepth, empty, &name, clip, 1, -1,
       KelPlacement{}, nullptr);
   if (child && child->GetCharacterInst()) {
-    child->GetCharacterInst()->GetRenderData().createdDynamic = true;
+    child->GetCharacterInst()->GetRenderItem()->SetCreatedDynamic(true);
   }
   return child ? static_cast<KelValue*>(child) : gpUndefinedValue;
 }
@@ -339,7 +339,7 @@ KelValue* KelLocalToGlobal(KelValue* self, int count) {
   float y = yValue->toFloat();
   for (KelCIH* at = clip; at; at = at->GetDisplayListParent()) {
     if (!at->GetCharacterInst()) continue;
-    const KelMatrix& m = at->GetCharacterInst()->GetRenderData().matrix;
+    const KelMatrix& m = *at->GetCharacterInst()->GetRenderItem()->GetPositionMatrixConst();
     const float nx = m.a * x + m.c * y + m.tx;
     const float ny = m.b * x + m.d * y + m.ty;
     x = nx;
@@ -361,8 +361,8 @@ KelValue* KelGetBounds(KelValue* self, int count) {
   clip->GetBoundingRect(&bounds);
   float tx = 0.0f, ty = 0.0f;
   if (reference->GetCharacterInst()) {
-    tx = reference->GetCharacterInst()->GetRenderData().matrix.tx;
-    ty = reference->GetCharacterInst()->GetRenderData().matrix.ty;
+    tx = reference->GetCharacterInst()->GetRenderItem()->GetPositionMatrixConst()->tx;
+    ty = reference->GetCharacterInst()->GetRenderItem()->GetPositionMatrixConst()->ty;
   }
   auto* result = new KelObject();
   KelNativeHash* members = result ? result->GetNativeHashVirtual() : nullptr;
@@ -508,7 +508,7 @@ void KelCIH::GetBoundingRect(KelRect* rect) const {
 
 void KelCIH::GetBoundingRect(const KelMatrix& given, KelRect* rect) const {
   if (!m_characterInst || IsLevelInst()) return;
-  const KelMatrix m = KelMultMatrix(given, m_characterInst->GetRenderData().matrix);
+  const KelMatrix m = KelMultMatrix(given, *m_characterInst->GetRenderItem()->GetPositionMatrixConst());
   if (KelCharacterSpriteInstBase* sprite = GetSpriteInstBase()) {
     int steps = 0;
     for (KelCIH* at = sprite->GetDisplayList().First(); at && steps < 65536;
@@ -538,8 +538,8 @@ void KelCIH::GetBoundingRect(const KelMatrix& given, KelRect* rect) const {
 
 float KelCIH::GetProceduralProperty(int property) const {
   if (!m_characterInst) return -1.0f;
-  const KelRenderData& render = m_characterInst->GetRenderData();
-  const KelMatrix& m = render.matrix;
+  const KelRenderItem* render = m_characterInst->GetRenderItem();
+  const KelMatrix& m = *render->GetPositionMatrixConst();
   switch (property) {
     case kPropertyX:
       return m.tx;
@@ -564,9 +564,9 @@ float KelCIH::GetProceduralProperty(int property) const {
       return size > 0.0f ? size : 0.0f;
     }
     case kPropertyAlpha:
-      return float(render.cxform.m_scale.GetValue(0)) * 100.0f / 255.0f;
+      return float(render->GetColorMatrixConst()->m_scale.GetValue(0)) * 100.0f / 255.0f;
     case kPropertyVisible:
-      return render.visible ? 1.0f : 0.0f;
+      return render->GetIsVisible() ? 1.0f : 0.0f;
     default:
       return -1.0f;
   }
@@ -574,8 +574,13 @@ float KelCIH::GetProceduralProperty(int property) const {
 
 void KelCIH::SetProceduralProperty(int property, float value, bool scriptChanged) {
   if (!m_characterInst) return;
-  KelRenderData& render = m_characterInst->GetRenderData();
-  KelMatrix& m = render.matrix;
+  KelRenderItem* render = m_characterInst->GetRenderItem();
+  // Alpha and visibility leave the transform alone (an item keeps the shared identity until its
+  // transform is first written).
+  KelMatrix unused = gIdentityMatrix;
+  KelMatrix& m = property == kPropertyAlpha || property == kPropertyVisible
+                     ? unused
+                     : *render->GetPositionMatrixWritable();
   if (property != kPropertyVisible) m_scriptChanged = scriptChanged;
   switch (property) {
     case kPropertyX:
@@ -642,11 +647,12 @@ void KelCIH::SetProceduralProperty(int property, float value, bool scriptChanged
     case kPropertyAlpha: {
       const uint32_t alpha =
           value < 0.0f ? 0u : KelClampChannel(float(int(255.0f * (value / 100.0f))));
-      render.cxform.m_scale.SetValue((render.cxform.m_scale.GetWord() & 0x00FFFFFFu) | alpha << 24);
+      KelColorHelperScale& scale = render->GetColorMatrixWritable()->m_scale;
+      scale.SetValue((scale.GetWord() & 0x00FFFFFFu) | alpha << 24);
       break;
     }
     case kPropertyVisible:
-      render.visible = value > 0.5f;
+      render->SetIsVisible(value > 0.5f);
       break;
     default:
       break;
@@ -700,7 +706,7 @@ KelValue* KelCIH::objectMemberLookup(KelValue* context, const QvStringC* name) {
       KelMatrix t = {1, 0, 0, 1, 0, 0};
       for (KelCIH* at = this; at; at = at->GetDisplayListParent()) {
         if (!at->GetCharacterInst()) continue;
-        const KelMatrix& p = at->GetCharacterInst()->GetRenderData().matrix;
+        const KelMatrix& p = *at->GetCharacterInst()->GetRenderItem()->GetPositionMatrixConst();
         t = KelMatrix{t.a * p.a + t.c * p.b,          t.b * p.a + t.d * p.b,
                       t.a * p.c + t.c * p.d,          t.b * p.c + t.d * p.d,
                       t.a * p.tx + t.c * p.ty + t.tx, t.b * p.tx + t.d * p.ty + t.ty};

@@ -8,8 +8,6 @@
 #include "ui/player/KelString.h"
 #include "ui/player/StringPool.h"
 
-KelRenderData::KelRenderData() { cxform.m_scale.SetValue(0xFFFFFFFFu); }
-
 KelCharacterInst* KelCharacterInst::CreateCharacterInst(KelCharacter* character) {
   if (!character) return new KelCharacterInst(nullptr);  // a level
   switch (character->type) {
@@ -26,9 +24,18 @@ KelCharacterInst* KelCharacterInst::CreateCharacterInst(KelCharacter* character)
 }
 
 KelCharacterInst::KelCharacterInst(KelCharacter* character)
-    : m_character(character), m_type(character ? (character->type & 0x3F) : kKelLevelType) {}
+    : m_character(character),
+      m_type(character ? (character->type & 0x3F) : kKelLevelType),
+      m_item(KelRenderItem::Manager_CreateItem(character, gnCurrUpdateTick)) {
+  // Instances exist only for the kinds that have items; anything else draws as an empty level.
+  if (!m_item) {
+    m_item = new KelRenderItemLevel(gnCurrUpdateTick);
+    m_item->SetCharacter(character);
+  }
+}
 
 KelCharacterInst::~KelCharacterInst() {
+  KelRenderItem::ReleaseReference(m_item);
   if (m_members) {
     m_members->DestroyGCPointers();
     delete m_members;
@@ -38,6 +45,15 @@ KelCharacterInst::~KelCharacterInst() {
 void KelCharacterInst::SetCharacter(KelCharacter* character) {
   m_character = character;
   m_type = character ? (character->type & 0x3F) : kKelLevelType;
+  m_item->SetCharacter(character);
+}
+
+void KelCharacterInst::CopyRenderDataFrom(const KelCharacterInst* other) {
+  const KelRenderItem* source = other->m_item;
+  m_item->CopyRenderDataFrom(source);
+  m_item->SetDepth(source->GetDepth());
+  m_item->SetRatio(source->GetRatio());
+  m_item->SetCreatedDynamic(source->GetCreatedDynamic());
 }
 
 void KelCharacterInst::MoveRenderDataFrom(KelCharacterInst* other) {
@@ -137,36 +153,42 @@ KelCIH* KelTextScope(KelCIH* owner) {
 }  // namespace
 
 void KelCharacterTextInst::SetText(KelCIH* owner) {
-  if (m_variable.IsEmpty()) return;
-  if (m_variable.c_str()[0] == '$') {
-    m_text = m_variable;
+  KelRenderItemDynamicText* field = GetTextItem();
+  QvStringC& fieldText = field->m_text;
+  const QvStringC& variable = field->m_variable;
+  if (variable.IsEmpty()) return;
+  if (variable.c_str()[0] == '$') {
+    fieldText = variable;
     return;
   }
   KelCIH* scope = KelTextScope(owner);
-  KelValue* value = scope ? gKelActionInterpreter.getVariable(scope, scope, &m_variable) : nullptr;
+  KelValue* value = scope ? gKelActionInterpreter.getVariable(scope, scope, &variable) : nullptr;
   if (value && !value->isUndefined()) {
-    value->toString(m_text);
+    value->toString(fieldText);
     return;
   }
   const char* initial = m_character ? m_character->movie->Text(m_character->Word(52)) : "";
-  m_text = initial;
+  fieldText = initial;
   if (scope) {
-    gKelActionInterpreter.setVariable(scope, scope, &m_variable, KelString::Create(initial), true);
+    gKelActionInterpreter.setVariable(scope, scope, &variable, KelString::Create(initial), true);
   }
 }
 
 bool KelCharacterTextInst::UpdateText(KelCIH* owner) {
-  if (m_variable.IsEmpty() || m_variable.c_str()[0] == '$') return false;
+  KelRenderItemDynamicText* field = GetTextItem();
+  QvStringC& fieldText = field->m_text;
+  const QvStringC& variable = field->m_variable;
+  if (variable.IsEmpty() || variable.c_str()[0] == '$') return false;
   KelCIH* scope = KelTextScope(owner);
-  KelValue* value = scope ? gKelActionInterpreter.getVariable(scope, scope, &m_variable) : nullptr;
+  KelValue* value = scope ? gKelActionInterpreter.getVariable(scope, scope, &variable) : nullptr;
   QvStringC candidate;
   if (value && !value->isUndefined()) {
     value->toString(candidate);
   } else {
     candidate = m_character ? m_character->movie->Text(m_character->Word(52)) : "";
   }
-  if (candidate == m_text) return false;
-  m_text = candidate;
-  m_stateFlags = (m_stateFlags & ~1u) | 2u;
+  if (candidate == fieldText) return false;
+  fieldText = candidate;
+  field->m_stateFlags = (field->m_stateFlags & ~1u) | 2u;
   return true;
 }

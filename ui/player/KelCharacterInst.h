@@ -8,6 +8,7 @@
 #include "ui/player/KelCXForm.h"
 #include "ui/player/KelDisplayList.h"
 #include "ui/player/KelLoader.h"
+#include "ui/player/KelRenderItem.h"
 #include "ui/player/KelTargetManagers.h"
 #include "ui/player/QvStringC.h"
 
@@ -37,19 +38,6 @@ enum : uint32_t {
   kKelSpriteCreatedFlags = 0xC0,
 };
 
-// What the renderer draws an instance with.
-// PENDING(KelRenderItem): kept in the instance's render item once the render tree exists.
-struct KelRenderData {
-  KelMatrix matrix = {1, 0, 0, 1, 0, 0};
-  KelCXForm cxform;
-  int32_t depth = 0;
-  int32_t clipDepth = -1;
-  float ratio = 0.0f;
-  bool createdDynamic = false;
-  bool visible = true;
-  KelRenderData();
-};
-
 class KelCharacterInst : public KelNonGCObject {
  public:
   static KelCharacterInst* CreateCharacterInst(KelCharacter* character);
@@ -64,18 +52,20 @@ class KelCharacterInst : public KelNonGCObject {
   int GetCharacterType() const { return m_type; }
   KelNativeHash* GetNativeHash() const { return m_members; }
   void SetNativeHash(KelNativeHash* members) { m_members = members; }
-  KelRenderData& GetRenderData() { return m_render; }
-  const KelRenderData& GetRenderData() const { return m_render; }
-  void SetClipDepth(int depth) { m_render.clipDepth = depth; }
-  int GetClipDepth() const { return m_render.clipDepth; }
-  void CopyRenderDataFrom(const KelCharacterInst* other) { m_render = other->m_render; }
+  // What the renderer draws the instance with; every instance has one.
+  KelRenderItem* GetRenderItem() const { return m_item; }
+  void SetClipDepth(int depth) { m_item->SetClipDepth(depth); }
+  int GetClipDepth() const { return m_item->GetClipDepth(); }
+  // The other instance's transform, colour, clip depth, visibility, depth, ratio and
+  // created-by-script mark.
+  void CopyRenderDataFrom(const KelCharacterInst* other);
   void MoveRenderDataFrom(KelCharacterInst* other);
 
  protected:
   KelCharacter* m_character;
   int m_type;
   KelNativeHash* m_members = nullptr;
-  KelRenderData m_render;
+  KelRenderItem* m_item;
 };
 
 class KelCharacterSpriteInstBase : public KelCharacterInst {
@@ -146,16 +136,14 @@ class KelCharacterTextInst : public KelCharacterInst {
   void SetText(KelCIH* owner);
   // Shows the variable's current text; true when the text changed.
   bool UpdateText(KelCIH* owner);
-  const QvStringC& GetText() const { return m_text; }
-  // PENDING(KelRenderItemDynamicText): text, variable name and state flags live in the render item.
-  QvStringC m_text;
-  QvStringC m_variable;
-  int m_alignment = 0;
-  uint32_t m_stateFlags = 0;
+  const QvStringC& GetText() const { return GetTextItem()->m_text; }
+  // The field's state (text, variable name, alignment, state flags) lives in its render item.
+  KelRenderItemDynamicText* GetTextItem() const {
+    return static_cast<KelRenderItemDynamicText*>(m_item);
+  }
 };
 
 class KelCharacterMorphInst : public KelCharacterInst {
  public:
   using KelCharacterInst::KelCharacterInst;
-  float m_ratio = 0.0f;
 };

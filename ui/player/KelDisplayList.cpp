@@ -296,10 +296,11 @@ KelCIH* KelDisplayList::instantiateCharacter(int depth, KelCharacter* character,
     if (cih->IsSpriteInstBase()) KelAnimationTarget::AddNewInst(cih);
     if (KelCharacterTextInst* text = cih->GetDynamicTextInst()) {
       const KelCharacterAnimation* movie = character->movie;
-      text->m_variable = movie->Text(character->Word(56));
-      text->m_alignment = int(character->Word(28) & 0xF);
+      KelRenderItemDynamicText* field = text->GetTextItem();
+      field->m_variable = movie->Text(character->Word(56));
+      field->SetAlignment(int(character->Word(28) & 0xF));
       text->SetText(parent);
-      text->m_stateFlags = (text->m_stateFlags & ~1u) | 6u;
+      field->m_stateFlags = (field->m_stateFlags & ~1u) | 6u;
     }
   }
   if (cih->GetCharacterInst()) cih->GetCharacterInst()->SetClipDepth(clipDepth);
@@ -315,15 +316,15 @@ KelCIH* KelDisplayList::placeObject(KelCIH* existing, int depth, KelCharacter* c
   if (!cih)
     cih = instantiateCharacter(depth, character, name, parent, replace, clipDepth, &created);
   if (!cih || !cih->GetCharacterInst()) return cih;
-  KelRenderData& render = cih->GetCharacterInst()->GetRenderData();
-  if (placement.cxform) render.cxform.KelCXFormCopy(placement.cxform);
-  if (placement.matrix) render.matrix = *placement.matrix;
+  KelRenderItem* render = cih->GetCharacterInst()->GetRenderItem();
+  if (placement.cxform) render->GetColorMatrixWritable()->KelCXFormCopy(placement.cxform);
+  if (placement.matrix) *render->GetPositionMatrixWritable() = *placement.matrix;
   if (placement.clipActions) {
     if (KelCharacterSpriteInstBase* sprite = cih->GetSpriteInstBase()) {
       sprite->SetClipEventSet(placement.movie, placement.clipActions);
     }
   }
-  if (placement.hasRatio) render.ratio = placement.ratio;
+  if (placement.hasRatio) render->SetRatio(placement.ratio);
   if (created && initObject && cih->IsSpriteInstBase()) {
     // The init object's members (not its prototype links) become members of the new clip.
     KelNativeHash* members = initObject->GetNativeHashVirtual();
@@ -491,9 +492,13 @@ void KelDisplayList::ReplaceDisplyListItem(KelNativeHash* members, KelCIH* r,
   }
   if (r->GetASChanged() || !q->data || !r->GetCharacterInst()) return;
   KelCharacterAnimation* movie = KelTimelineMovie(parent);
-  KelRenderData& render = r->GetCharacterInst()->GetRenderData();
-  if (movie && q->data->cxform) KelReadCXForm(movie, q->data->cxform, &render.cxform);
-  if (movie && q->data->matrix) KelReadMatrix(movie, q->data->matrix, &render.matrix);
+  KelRenderItem* render = r->GetCharacterInst()->GetRenderItem();
+  if (movie && q->data->cxform) {
+    KelReadCXForm(movie, q->data->cxform, render->GetColorMatrixWritable());
+  }
+  if (movie && q->data->matrix) {
+    KelReadMatrix(movie, q->data->matrix, render->GetPositionMatrixWritable());
+  }
 }
 
 void KelDisplayList::mergeState(KelPseudoDisplayList* pseudo, KelNativeHash* members,
@@ -521,9 +526,8 @@ void KelDisplayList::mergeState(KelPseudoDisplayList* pseudo, KelNativeHash* mem
     }
     if (q && q->depth == depth) {
       const KelPseudoData_t* data = q->data;
-      KelRenderData* render =
-          r->GetCharacterInst() ? &r->GetCharacterInst()->GetRenderData() : nullptr;
-      if (render && render->createdDynamic && r->IsSpriteInstBase()) {
+      KelRenderItem* render = r->GetCharacterInst() ? r->GetCharacterInst()->GetRenderItem() : nullptr;
+      if (render && render->GetCreatedDynamic() && r->IsSpriteInstBase()) {
         // a sprite made by script stays
       } else if (!isPlace(q)) {
         removeObject(r);
@@ -537,16 +541,17 @@ void KelDisplayList::mergeState(KelPseudoDisplayList* pseudo, KelNativeHash* mem
           ReplaceDisplyListItem(members, r, q, parent);
         } else if (!r->GetASChanged() && render) {
           if (data->cxform && movie) {
-            KelReadCXForm(movie, data->cxform, &render->cxform);
-          } else {
-            render->cxform = KelCXForm();
-            render->cxform.m_scale.SetValue(0xFFFFFFFFu);
+            KelReadCXForm(movie, data->cxform, render->GetColorMatrixWritable());
+          } else if (render->GetColorMatrixConst() != &gIdentityCXForm) {
+            render->GetColorMatrixWritable()->KelCXFormCopy(&gIdentityCXForm);
           }
-          if (data->matrix && movie) KelReadMatrix(movie, data->matrix, &render->matrix);
+          if (data->matrix && movie) {
+            KelReadMatrix(movie, data->matrix, render->GetPositionMatrixWritable());
+          }
         }
       } else if (!r->GetASChanged() && render && movie) {
-        if (data->cxform) KelReadCXForm(movie, data->cxform, &render->cxform);
-        if (data->matrix) KelReadMatrix(movie, data->matrix, &render->matrix);
+        if (data->cxform) KelReadCXForm(movie, data->cxform, render->GetColorMatrixWritable());
+        if (data->matrix) KelReadMatrix(movie, data->matrix, render->GetPositionMatrixWritable());
       }
       q = q->next;
       r = nextR;

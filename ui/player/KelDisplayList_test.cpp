@@ -89,7 +89,7 @@ TEST_F(KelStageTest, AMovieTicksItsPlacementsMovesAndRemovalsFrameByFrame) {
   EXPECT_EQ(Frame(level), 0);
   KelCIH* dot = At(level, 1);
   ASSERT_NE(dot, nullptr);
-  EXPECT_EQ(dot->GetCharacterInst()->GetRenderData().matrix.tx, 5.0f);
+  EXPECT_EQ(dot->GetCharacterInst()->GetRenderItem()->GetPositionMatrixConst()->tx, 5.0f);
   const QvStringC dotName("dot");
   EXPECT_EQ(level->GetNativeHashVirtual()->Lookup(&dotName), dot);
   EXPECT_EQ(Member(level, "seen"), "frame one");  // the attach ran the queued frame actions
@@ -100,7 +100,7 @@ TEST_F(KelStageTest, AMovieTicksItsPlacementsMovesAndRemovalsFrameByFrame) {
   KelUpdate(1, -1);
   EXPECT_EQ(Frame(level), 1);
   EXPECT_EQ(At(level, 1), dot);  // moved, not replaced
-  EXPECT_EQ(dot->GetCharacterInst()->GetRenderData().matrix.tx, 7.0f);
+  EXPECT_EQ(dot->GetCharacterInst()->GetRenderItem()->GetPositionMatrixConst()->tx, 7.0f);
 
   KelUpdate(10, -1);
   EXPECT_EQ(Frame(level), 2);
@@ -116,18 +116,18 @@ TEST_F(KelStageTest, AMovieTicksItsPlacementsMovesAndRemovalsFrameByFrame) {
   ASSERT_NE(scripted, nullptr);
   KelCIH* stay = At(level, 3);
   ASSERT_NE(stay, nullptr);
-  EXPECT_EQ(stay->GetCharacterInst()->GetRenderData().matrix.tx, 9.0f);
+  EXPECT_EQ(stay->GetCharacterInst()->GetRenderItem()->GetPositionMatrixConst()->tx, 9.0f);
 
   // Frame 3, then back to frame 0: the jump re-creates what frame 0 placed.
   KelUpdate(20, -1);
   EXPECT_EQ(Frame(level), 0);
   ASSERT_NE(At(level, 1), nullptr);
-  EXPECT_EQ(At(level, 1)->GetCharacterInst()->GetRenderData().matrix.tx, 5.0f);
+  EXPECT_EQ(At(level, 1)->GetCharacterInst()->GetRenderItem()->GetPositionMatrixConst()->tx, 5.0f);
   ASSERT_NE(At(level, 2), nullptr);
   EXPECT_EQ(At(level, 2)->GetInstanceName(), QvStringC("keep"));
   EXPECT_EQ(At(level, 2)->GetCharacter()->id, 1);
   EXPECT_EQ(At(level, 3), stay);  // same frame, same character: kept, with frame 0's matrix
-  EXPECT_EQ(stay->GetCharacterInst()->GetRenderData().matrix.tx, 1.0f);
+  EXPECT_EQ(stay->GetCharacterInst()->GetRenderItem()->GetPositionMatrixConst()->tx, 1.0f);
   EXPECT_EQ(At(level, kKelScriptDepthBase), scripted);
   EXPECT_EQ(StageTestHost::s_backgrounds.size(), 1u);  // the background is set once
 

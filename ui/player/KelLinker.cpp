@@ -193,7 +193,7 @@ void KelLinker::Attach(const KelSharedPtr<KelFile>& file) {
     if (KelGetSwfVersion() == 0) KelSetSwfVersion(instance->GetSwfVersion());
     if (KelCharacterInst* old = target->GetCharacterInst()) {
       if (old->GetNativeHash()) target->ClearCIH(true);
-      instance->GetRenderData().depth = old->GetRenderData().depth;
+      instance->GetRenderItem()->SetDepth(old->GetRenderItem()->GetDepth());
     }
     target->SetCIHState(KelCIH::kNormal);
     target->SetCharacterInst(instance, true);

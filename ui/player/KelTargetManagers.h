@@ -15,11 +15,38 @@ class KelAnimationTarget;  // ui/player/KelAnimationTarget.h
 class KelLoader;           // ui/player/KelLoader.h
 class KelLinker;           // ui/player/KelLinker.h
 
-// PENDING(KelBCRenderTreeManager): the render tree.
+class KelCIH;
+class KelCharacterInst;
+class KelRenderItem;
+struct KelCharacter;
+
+// The render tree manager: told of every display-list change, it supplies the render items and
+// keeps their deletion marks and the list of root items. The render traversals walk the
+// instances themselves, so no tree of items is built (the sibling and child calls are made all
+// the same, in the order a tree kept apart from the update would need them).
 class KelBCRenderTreeManager : public KelNonGCObject {
  public:
-  void Render_Shutdown() {}
+  struct _KelRenderItemRootList : KelNonGCObject {
+    KelRenderItem* item;
+    _KelRenderItemRootList* next;
+  };
+
+  ~KelBCRenderTreeManager() { Render_Shutdown(); }
+
+  KelRenderItem* Update_CreateItem(KelCharacter* character, int tick);
+  const KelRenderItem* Update_GetTickItemConst(KelCharacterInst* inst, int tick) const;
+  KelRenderItem* Update_GetTickItemWritable(KelCharacterInst* inst, int tick);
+  void Update_ItemInserted(KelCIH* cih, int tick);
+  void Update_ItemMoved(KelCIH* cih, int tick);
+  void Update_ItemNextSiblingChanged(KelCIH* cih, int tick);
+  void Update_ItemFirstChildChanged(KelCIH* cih, int tick);
+  void Update_ItemRemoved(KelRenderItem* item, int tick);
+  void Update_ItemSetMaskState(KelCIH*, int, bool) {}
+  void Update_SetRootItem(KelCIH* cih, int tick);
+  void Render_Shutdown();
+
+  const _KelRenderItemRootList* GetRootList() const { return m_rootList; }
 
  private:
-  void* m_word = nullptr;
+  _KelRenderItemRootList* m_rootList = nullptr;
 };
