@@ -444,9 +444,9 @@ class cXObject : public TreeTuk {
   // The object's place: its location (or (-1, -1) off the lot), level, and the container and
   // containment slot of the bottom of its stack.
   void GetPlacementSpec(PlacementSpec* spec);
-  // Moves the object in the hierarchy: a spec that is not valid takes it out (the object stacked
-  // on it takes its site); a valid one puts it at the placement record's site, with any object there stacked
-  // on it.
+  // Moves the object in the hierarchy: a placement record that is not valid takes it out (the
+  // object stacked on it takes its site); a valid one puts it at the record's site, with any object
+  // there stacked on it.
   void Place(PlacementSpec* spec);
   // Persons held in the containment slots (and in those of the objects held, down the hierarchy)
   // are cleaned up.
