@@ -113,6 +113,7 @@ cXPerson::~cXPerson() {
   // selector leaves the object folder (DeletingInstance, RemoveSelector).
   // The record is destroyed only when CleanupForDelete took it out of the neighbourhood: a person
   // destroyed with its lot leaves a record the neighbourhood still lists and keeps.
+  if (m_neighbor != nullptr && m_neighbor->GetPerson() == this) m_neighbor->SetPerson(nullptr);
   if (m_beingDeleted && m_neighbor != nullptr) {
     if (Neighborhood* town = Neighborhood::GetCurrent()) {
       if (!town->Lists(m_neighbor)) town->DeleteNeighbor(m_neighbor);
@@ -267,9 +268,9 @@ void cXPerson::CleanupForDelete() {
   }
   ClearCaregivers();
   m_relatedOpportunities.clear();
-  if (m_opportunityAlarm != 0) {
+  if (m_opportunityAlarm != AlarmManager::kNoAlarm) {
     if (AlarmManager* alarms = GetAlarmManager()) alarms->RemoveAlarm(m_opportunityAlarm);
-    m_opportunityAlarm = 0;
+    m_opportunityAlarm = AlarmManager::kNoAlarm;
   }
   if (town != nullptr && m_neighbor != nullptr) {
     if (m_neighbor->GetFamily() != nullptr) town->RemoveFromFamily(m_neighbor, false);

@@ -311,7 +311,8 @@ class cXPerson : public cXObject {
   bool m_teleportOnNextInteraction = false;
   bool m_toDespawn = false;
   std::unordered_set<int32_t> m_caregivers;
-  unsigned m_opportunityAlarm = 0;
+  // The alarm manager's IDs start at 0: none is its kNoAlarm.
+  unsigned m_opportunityAlarm = 0xFFFFFFFFu;
   std::unordered_set<uint32_t> m_relatedOpportunities;
   uint32_t m_lastTimeRendered = 0;
   ETuk* m_instance = nullptr;
