@@ -48,6 +48,11 @@ GlobalSkillTables::~GlobalSkillTables() {
   }
 }
 
+void GlobalSkillTables::Replace(int table, AnimTable* replacement) {
+  AnimTable::DestroyInstance(m_tables[table]);
+  m_tables[table] = replacement;
+}
+
 void InitSkillLookup() {
   DestroySkillLookup();
   GlobalSkillTables::sTables = new GlobalSkillTables;

@@ -36,6 +36,8 @@ class GlobalSkillTables {
   GlobalSkillTables(const GlobalSkillTables&) = delete;
   GlobalSkillTables& operator=(const GlobalSkillTables&) = delete;
   AnimTable* Get(int table) const { return m_tables[table]; }
+  // Takes the table in place of the one held (destroyed).
+  void Replace(int table, AnimTable* replacement);
 
   static GlobalSkillTables* sTables;
   static AnimRef sHackedAnimRef;
