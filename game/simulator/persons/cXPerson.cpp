@@ -1,7 +1,5 @@
 #include "game/simulator/persons/cXPerson.h"
 
-#include <cstdlib>
-
 #include "base/EMath.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/animation/AnimatorFactory.h"
@@ -23,6 +21,7 @@
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/world/instances/ETuk.h"
+#include "platform/libc/libc.h"
 
 namespace {
 
@@ -291,10 +290,10 @@ void cXPerson::JustBorn() {
   } else {
     const int age = m_description != nullptr ? m_description->GetAgeFromDescription(false) : 0;
     year = static_cast<short>(SimulatorGlobal(cSimulator::kYear) - age);
-    month = static_cast<short>(std::rand() % 12 + 1);
-    day = static_cast<short>(std::rand() % 28 + 1);
-    hour = static_cast<short>(std::rand() % 24);
-    minute = static_cast<short>(std::rand() % 60);
+    month = static_cast<short>(clib::rand() % 12 + 1);
+    day = static_cast<short>(clib::rand() % 28 + 1);
+    hour = static_cast<short>(clib::rand() % 24);
+    minute = static_cast<short>(clib::rand() % 60);
   }
   SetData(kDataBirthYear, year);
   SetData(kDataBirthMonth, month);

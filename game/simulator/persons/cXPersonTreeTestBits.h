@@ -87,6 +87,7 @@ class PersonTreeWorld {
     auto* lamp = new cXObject(m_folder->GetSelectorByGUID(kLampGuid));
     lamp->SetObjectID(id);
     lamp->Initialize();
+    lamp->SetFlag(cXObject::kFlagSimulate, false);  // the lamp has no behaviour of its own
     m_world->objects.AddObject(lamp);
     m_made.push_back(lamp);
     return lamp;
