@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/animation/SAnimator2.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 
 namespace {
@@ -279,6 +280,29 @@ TEST_F(PersonActionsTest, TheTickCountsAndWrapsAndCapsTheRecordFields) {
   EXPECT_EQ(tuk->GetPersonData(cXPerson::kMoneyBalloon), 0);
   tuk->Simulate(2);
   EXPECT_EQ(tuk->GetPersonData(cXPerson::kTickCounter), 0);
+}
+
+TEST_F(PersonActionsTest, ThePersonHoldsSomeCommoditiesFromDecaying) {
+  record.SetPerson(tuk.get());
+  SetMotive(0x01000001, 10.0f);
+  SetMotive(0x01000002, -95.0f);
+  const auto& all = record.GetCommodityManager()->GetCommodities();
+  const Simulation::Commodity& hunger = all.at(0x01000001);
+  const Simulation::Commodity& energy = all.at(0x01000002);
+  EXPECT_TRUE(hunger.ShouldDecay(&record));
+  EXPECT_TRUE(energy.ShouldDecay(&record));
+  tuk->SetIsInVehicle(true);
+  EXPECT_FALSE(hunger.ShouldDecay(&record)) << "in a vehicle";
+  tuk->SetIsInVehicle(false);
+  tuk->GetCommodityIncrements() = {MotiveInc{0x01000001, 0.5f, 80.0f}};
+  EXPECT_FALSE(hunger.ShouldDecay(&record)) << "an increment changes it";
+  EXPECT_TRUE(energy.ShouldDecay(&record));
+  tuk->CreateSAnimator();
+  tuk->GetSAnimator()->SetKiteSurfing(true);
+  EXPECT_FALSE(energy.ShouldDecay(&record)) << "below -90 while kite surfing";
+  SetMotive(0x01000002, -90.0f);
+  EXPECT_TRUE(energy.ShouldDecay(&record)) << "-90 itself decays";
+  record.SetPerson(nullptr);
 }
 
 }  // namespace
