@@ -4,6 +4,8 @@
 #include "engine/resource/EResourceManager.h"
 #include "game/animation/AnimatorFactory.h"
 #include "game/animation/SAnimator2.h"
+#include "game/level/lots/AbstractLot.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/goals/CareerManager.h"
@@ -256,7 +258,8 @@ void cXPerson::CleanupForDelete() {
         person->m_animator->ClearAwareOfObject();
     }
   }
-  // PENDING(LotsLayout): the lot unregisters the person unless it is the tree's root.
+  if (m_currentLot != nullptr && m_currentLot != LotsLayout::GetInstance()->GetAbstractTreeRoot())
+    m_currentLot->UnregisterTuk(this);
   Neighborhood* town = Neighborhood::GetCurrent();
   Neighbor* record = town != nullptr ? town->FindNeighborByID(GetNeighborID()) : nullptr;
   if (record != nullptr && record->GetPerson() == this) {

@@ -74,4 +74,17 @@ TEST_F(PersonLotTest, UpdateAndRegisterLotFollowsALotChange) {
   EXPECT_EQ(tuk->GetCurrentLot(), nullptr);
 }
 
+TEST_F(PersonLotTest, APersonDeletedForGoodLeavesItsLot) {
+  park.RegisterTuk(tuk.get());
+  tuk->SetCurrentLot(&park);
+  LotsLayout::GetInstance()->GetAbstractTreeRoot()->RegisterTuk(tuk.get());
+  tuk->CleanupForDelete();
+  EXPECT_TRUE(park.GetTuks().empty());
+  tuk->SetCurrentLot(LotsLayout::GetInstance()->GetAbstractTreeRoot());
+  tuk->CleanupForDelete();
+  EXPECT_EQ(LotsLayout::GetInstance()->GetAbstractTreeRoot()->GetTuks().size(), 1u)
+      << "the tree's root keeps its persons";
+  LotsLayout::GetInstance()->GetAbstractTreeRoot()->UnregisterTuk(tuk.get());
+}
+
 }  // namespace

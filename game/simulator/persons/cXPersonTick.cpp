@@ -556,17 +556,17 @@ void cXPerson::StackJustPopped() {
   const int s = GetStackSize();
   const ObjectRecord top = m_objectRecords.back();
   bool popped = false;
-  if (s == top.stackLevel - 1) {
+  // A record loaded with an object that is gone has no user count to lower.
+  if (s <= top.stackLevel - 1 && top.object != nullptr)
     top.object->SetData(kDataObjectUsers,
                         static_cast<short>(top.object->GetData(kDataObjectUsers) - 1));
+  if (s == top.stackLevel - 1) {
     for (const ObjectRecord& r : m_objectRecords)
       if (r.setIcon && m_currentActionRunning && m_actionQueue.Count() > 0)
         m_actionQueue.SetIconObject(r.object, 0);
     m_objectRecords.pop_back();
     popped = true;
   } else if (s < top.stackLevel - 1) {
-    top.object->SetData(kDataObjectUsers,
-                        static_cast<short>(top.object->GetData(kDataObjectUsers) - 1));
     m_objectRecords.pop_back();
     popped = true;
   }

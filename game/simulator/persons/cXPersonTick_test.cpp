@@ -305,4 +305,12 @@ TEST_F(PersonActionsTest, ThePersonHoldsSomeCommoditiesFromDecaying) {
   record.SetPerson(nullptr);
 }
 
+TEST_F(PersonActionsTest, ALoadedRecordWhoseObjectIsGoneIsPoppedSafely) {
+  RunHead(Action(1, 20));
+  tuk->GetObjectRecords().push_back({nullptr, 2, true});
+  tuk->StackJustPopped();
+  EXPECT_TRUE(tuk->GetObjectRecords().empty());
+  EXPECT_FALSE(tuk->GetPendingAction()) << "the last record left: the action is complete";
+}
+
 }  // namespace
