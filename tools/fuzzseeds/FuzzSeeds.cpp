@@ -22,6 +22,7 @@
 #include "tools/dataresources/DatasetWriter.h"
 #include "tools/dataresources/TreeSetWriter.h"
 #include "tools/fuzzseeds/ActionRecordWorld.h"
+#include "tools/fuzzseeds/PersonObjectRecord.h"
 #include "tools/fuzzseeds/PersonRecordWorld.h"
 #include "tools/fuzzseeds/SaveStreamRecord.h"
 #include "tools/gfxres/GraphicsFuzzSeeds.h"
@@ -276,6 +277,35 @@ Seeds InteractionSeeds() {
     records.objects = {{world.Object(2), 1, true}, {world.Object(3), 2, false}};
     std::vector<uint8_t> bytes = {uint8_t(version - 100)};
     const std::vector<uint8_t> record = WriteActionRecords(records, version);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    seeds.push_back(bytes);
+  }
+  return seeds;
+}
+
+// The live person's record: person data, three queued interactions (one a join with its objects,
+// one must-run, one hidden), two increments, an object record and the running flag, at versions on
+// both sides of the join value's move (116); the first byte is the version.
+Seeds PersonSeeds() {
+  ActionRecordWorld world;
+  Seeds seeds;
+  for (int version : {115, 116, 226}) {
+    cXPerson person(nullptr);
+    for (int i = 0; i < 36; ++i) person.SetPersonData(i, static_cast<short>(i * 7 - 20));
+    Interaction join(world.Object(1), world.Object(2), 4, 60);
+    join.SetIconObject(world.Object(3));
+    join.SetJoin(true);
+    Interaction mustRun(world.Object(1), world.Object(3), 1, 40);
+    mustRun.SetMustRun(true);
+    Interaction hidden(world.Object(1), world.Object(2), 2, 10);
+    hidden.SetHidden(true);
+    for (Interaction* a : {&join, &mustRun, &hidden}) person.GetActionQueue().Enqueue(*a);
+    person.GetCommodityIncrements() = {{0x01000002, 0.25f, 80.0f}, {0x01000001, -0.5f, -20.0f}};
+    person.GetObjectRecords() = {{world.Object(2), 2, true}};
+    person.SetCurrentAction(Interaction(world.Object(1), world.Object(3), 5, 70));
+    person.GetFBA().SetCurrentCommodity(0x01000003);
+    std::vector<uint8_t> bytes = {uint8_t(version - 100)};
+    const std::vector<uint8_t> record = WritePersonObject(person, version);
     bytes.insert(bytes.end(), record.begin(), record.end());
     seeds.push_back(bytes);
   }
@@ -648,6 +678,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"objdb", ObjDbSeeds},
     {"objectdata", ObjectDataSeeds},
     {"particle", ParticleSeeds},
+    {"person", PersonSeeds},
     {"personrecord", PersonRecordSeeds},
     {"quickdata", QuickdataSeeds},
     {"samples", SampleSeeds},

@@ -12,9 +12,13 @@ class CareerManager {
   CareerManager(const CareerManager&) = delete;
   CareerManager& operator=(const CareerManager&) = delete;
   Neighbor* GetNeighbor() const { return m_record; }
+  // The person's tick; counted until careers exist.
+  void Update() { ++m_updates; }
+  int GetUpdateCount() const { return m_updates; }
 
  private:
   Neighbor* m_record;
+  int m_updates = 0;
 };
 
 }  // namespace Simulation::Careers

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/animation/SAnimator2.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/needs/CommodityTuning.h"
 #include "game/simulator/needs/Skills.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/RandomUtil.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "platform/libc/libc.h"
 
 namespace Simulation {
@@ -113,9 +115,17 @@ bool Commodity::ShouldDecay(const Neighbor* record) const {
   if (record->IsAtWork() && (m_kind == kSocial || m_kind == kHygiene)) return false;
   if (m_kind == kHunger && record->HasMoodlet(kMoodletStuffed)) return false;
   if (record->IsAsleep() && m_kind != kHunger && m_kind != kBladder) return false;
-  // PENDING(cXPerson): nothing decays in a vehicle or while acting on a lot that is not logical;
-  // energy below -90 holds while kite surfing or on wet sand; a commodity that a running
-  // commodity increment changes does not decay.
+  cXObject* live = record->GetPerson();
+  if (live == nullptr || !live->IsPerson()) return true;
+  auto* person = static_cast<cXPerson*>(live);
+  // PENDING(AbstractLot): nor while the person acts autonomously on a lot that is not logical.
+  if (person->IsInVehicle()) return false;
+  // PENDING(cXPerson): the surface of the last downward ray hit tells wet sand (type 2).
+  if (m_kind == kEnergy && m_value < -90.0f && person->GetSAnimator() != nullptr &&
+      person->GetSAnimator()->IsKiteSurfing())
+    return false;
+  for (const MotiveInc& inc : person->GetCommodityIncrements())
+    if (inc.kind == m_kind) return false;
   return true;
 }
 

@@ -417,6 +417,9 @@ class cXObject : public TreeTuk {
   cXObject* GetContainedObject(int n) const {
     return n >= 0 && n < CountObjectSlots() ? HierGetChild(n + 1) : nullptr;
   }
+  // Slots a class adds after the definition's (a person's three containment slots and its sprite).
+  void AddObjectSlot(const ObjectSlot& slot) { m_objectSlots.push_back(slot); }
+  void AddSpriteSlot(const SpriteSlot& slot) { m_spriteSlots.push_back(slot); }
   // The first sprite slot, or sprite slot i; null when there is none.
   SpriteSlot* GetSpriteSlot() { return GetSpriteSlot(0u); }
   SpriteSlot* GetSpriteSlot(unsigned int i) {

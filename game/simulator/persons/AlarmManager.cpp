@@ -4,6 +4,7 @@
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/cXPerson.h"
 
 unsigned int Alarm::smAlarmIdCounter = 0;
 const GameTime AlarmManager::NullRepeatLength = GameTime(0);
@@ -57,10 +58,14 @@ void InteractionAlarm::SendAlarm() {
   cXObject* person = FindAlarmObject(m_param.personId);
   // PENDING(cXMTObject): a multi-tile person is replaced by its interaction leader.
   cXObject* target = FindAlarmObject(m_param.objectId);
-  if (person == nullptr || target == nullptr) return;
-  // PENDING(cXPerson): the Interaction for (person, target, entry index, priority), with the icon
-  // object when it exists and the carry-name-over, continuation, push-to-head and run-as-sub
-  // flags, goes to cXPerson::AddAction(interaction, false).
+  if (person == nullptr || target == nullptr || !person->IsPerson()) return;
+  Interaction action(person, target, m_param.entryIndex, m_param.priority);
+  if (cXObject* icon = FindAlarmObject(m_param.iconObjectId)) action.SetIconObject(icon);
+  action.SetCarryNameOver(m_param.carryNameOver);
+  action.SetContinuation(m_param.continuation);
+  action.SetPushToHead(m_param.pushToHead);
+  action.SetRunAsSub(m_param.runAsSub);
+  static_cast<cXPerson*>(person)->AddAction(&action, false);
 }
 
 AlarmManager::~AlarmManager() {

@@ -7,7 +7,9 @@
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
 
 namespace {
 
@@ -83,6 +85,51 @@ float* PersonCommodity(cXObject* person, uint32_t kind, bool ofRecord) {
   return commodities->GetCommodityRef(static_cast<Simulation::CommodityKind>(kind));
 }
 
+// The person records' fields and selectors, and the persons' own fields and queues.
+short* RecordPersonData(cXObject* person) {
+  Neighbor* record = person->GetNeighbor();
+  return record != nullptr ? record->GetNeighborPersonDataArray() : nullptr;
+}
+
+Neighbor* RecordWithID(short recordID) {
+  Neighborhood* town = Neighborhood::GetCurrent();
+  return town != nullptr ? town->FindNeighborByID(recordID) : nullptr;
+}
+
+short* NeighborPersonData(short recordID) {
+  Neighbor* record = RecordWithID(recordID);
+  return record != nullptr ? record->GetNeighborPersonDataArray() : nullptr;
+}
+
+bool NeighborSelector(short recordID, ObjSelector** selector) {
+  Neighbor* record = RecordWithID(recordID);
+  if (record == nullptr) return false;
+  *selector = record->GetSelector();
+  return true;
+}
+
+void SetRecordPersonData(cXObject* person, short field, short value) {
+  if (Neighbor* record = person->GetNeighbor()) record->SetNeighborPersonData(field, value);
+}
+
+// PENDING(Neighbor): the record's old-index map comes with the record's stream; until then only
+// the person's own fields answer.
+short OldPersonDataField(short oldIndex, bool ownFields) {
+  return ownFields ? static_cast<short>(cXPerson::TranslasteToNewPersonDataIndex(oldIndex)) : -1;
+}
+
+bool QueuedAction(cXObject* person, int entry, short* stackObject, short* tableIndex) {
+  if (!person->IsPerson() || entry < 0) return false;
+  Interaction* action = static_cast<cXPerson*>(person)->GetIndAction(entry, true);
+  if (action == nullptr) return false;
+  cXObject* object = action->GetStackObject();
+  *stackObject = object != nullptr ? object->GetObjectID() : 0;
+  *tableIndex = static_cast<short>(action->GetTreeTabEntryIndex());
+  return true;
+}
+
+cXObject* MakePerson(ObjSelector* selector) { return new cXPerson(selector); }
+
 // An advertisement's ID as a commodity kind: a kind passes, an old motive number is translated.
 uint32_t AdvertisementKind(int id) { return Simulation::GetCommodityKindFromOldIndex(id); }
 
@@ -120,9 +167,8 @@ ObjectLinks::ObjectLinks()
     : m_previousHooks(cXObject::sOperandHooks),
       m_previousLink(SetObjectSimLink(&s_simulatorObjectLink)),
       m_previousKindMap(TreeTableEntryQuickData::GetCommodityKindMap()) {
-  // PENDING(Neighbor): the records' person-data fields, their old-index maps, their selectors,
-  // skill data and the persons' action queues join these when the records hold them; the
-  // neighbourhood, rooms, careers, tokens and books add theirs from their own layers.
+  // PENDING(SkillManager): skill data joins these; the neighbourhood's variables, rooms, careers,
+  // tokens and books add theirs from their own layers.
   ObjectOperandHooks& hooks = cXObject::sOperandHooks;
   hooks.findObject = &FindLiveObject;
   hooks.getGlobal = &GetSimulatorGlobal;
@@ -130,11 +176,20 @@ ObjectLinks::ObjectLinks()
   hooks.switchPerson = &SwitchToPerson;
   hooks.commodityKind = &CommodityKindOf;
   hooks.commodityRef = &PersonCommodity;
+  hooks.recordPersonData = &RecordPersonData;
+  hooks.neighborPersonData = &NeighborPersonData;
+  hooks.neighborSelector = &NeighborSelector;
+  hooks.setRecordPersonData = &SetRecordPersonData;
+  hooks.oldPersonDataField = &OldPersonDataField;
+  hooks.queuedAction = &QueuedAction;
+  m_previousMakePerson = cXObject::sWorldHooks.makePerson;
+  cXObject::sWorldHooks.makePerson = &MakePerson;
   TreeTableEntryQuickData::SetCommodityKindMap(&AdvertisementKind);
 }
 
 ObjectLinks::~ObjectLinks() {
   cXObject::sOperandHooks = m_previousHooks;
+  cXObject::sWorldHooks.makePerson = m_previousMakePerson;
   SetObjectSimLink(m_previousLink);
   TreeTableEntryQuickData::SetCommodityKindMap(m_previousKindMap);
 }

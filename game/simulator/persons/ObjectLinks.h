@@ -29,6 +29,7 @@ class ObjectLinks {
 
   ModuleCommands m_moduleCommands;
   ObjectOperandHooks m_previousHooks;
+  cXObject* (*m_previousMakePerson)(ObjSelector* selector) = nullptr;
   ObjectSimLink* m_previousLink;
   TreeTableEntryQuickData::CommodityKindMap m_previousKindMap;
 };

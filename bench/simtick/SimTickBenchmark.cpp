@@ -1,0 +1,244 @@
+// One simulator tick of a lot with 8 persons and 60 objects, headless, on one core: the persons
+// wait in their idle trees and run queued actions on the objects (each action sets a commodity
+// increment, animates idly for ten ticks and marks the object), their motives decay every 60 ticks,
+// the cool moodlet follows whether they are busy; the objects step an idle main tree each tick. Reported as
+// microseconds of one core per tick; the goal is at most 100 on average.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/resource/DataResourceTestFile.h"
+#include "engine/resource/EBinaryManager.h"
+#include "engine/resource/EQueltTreeSetMan.h"
+#include "engine/resource/EQuickdataManager.h"
+#include "engine/resource/ERBinary.h"
+#include "engine/resource/ERQueltTreeSet.h"
+#include "engine/resource/ERQuickdata.h"
+#include "game/simulator/files/SimUtils.h"
+#include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "platform/libc/libc.h"
+#include "tools/objdb/ObjectDatabaseWriter.h"
+
+namespace {
+
+constexpr int kTuks = 8;
+constexpr int kObjects = 60;
+constexpr int kTicks = 1000;
+constexpr int32_t kTukGUID = 0x3001, kLampGUID = 0x2001;
+constexpr uint16_t kIdleTree = 4096, kUseTree = 4098, kLampMain = 4100;
+constexpr uint32_t kMotives[] = {0x01000000, 0x01000001, 0x01000002, 0x01000003};
+
+std::array<uint8_t, 16> Ops(std::initializer_list<std::pair<int, uint8_t>> bytes) {
+  std::array<uint8_t, 16> ops{};
+  for (const auto& [at, value] : bytes) ops[at] = value;
+  return ops;
+}
+
+// An object whose idle primitive (code 0) waits one tick, then goes on.
+class IdleLamp : public cXObject {
+ public:
+  using cXObject::cXObject;
+  int TryElement(StackElem* frame, int code, const uint8_t* operands) override {
+    if (code != 0) return cXObject::TryElement(frame, code, operands);
+    if (frame->GetPrimState() != 0) {
+      frame->SetPrimState(0);
+      return kTreeTrue;
+    }
+    frame->SetPrimState(1);
+    return kTreeYield;
+  }
+};
+
+// The catalogue over a build file with the person and the object definitions and their trees.
+class SimTickCatalogue {
+ public:
+  SimTickCatalogue() {
+    ObjectDatabaseWriter db;
+    db.Namespace("global");
+    db.Namespace("template_person");
+    db.Namespace("pvn7_baby");
+    // The person's main tree: idle for input on parameter 0 (interrupting allowed), then 3 more
+    // ticks of waiting.
+    ObjDbTree idle;
+    idle.params = 1;
+    idle.nodes = {{.code = 17, .trueTarget = 1, .falseTarget = 1, .operands = Ops({{3, 1}})},
+                  {.code = 2, .trueTarget = 0, .falseTarget = 0,
+                   .operands = Ops({{3, 3}, {5, 5}, {6, cXObject::kOwnerParam},
+                                    {7, cXObject::kOwnerLiteral}})}};
+    std::vector<int16_t> tukActions(kNumEntryPoints, 0);
+    tukActions[kEntryMain] = static_cast<int16_t>(kIdleTree);
+    db.Namespace("tuk")
+        .AddObject(1, kTukGUID, ObjDbDefinitionRecord({{18, 2}}))
+        .AddFunctions(1, tukActions)
+        .AddTree(kIdleTree, "idle", idle);
+    // The action: a hunger increment of 600 an hour towards 80, ten ticks of idle animation
+    // (behaviour 1, literal count), then the object's attribute 0 counts the use.
+    ObjDbTree use;
+    use.params = 4;
+    use.nodes = {
+        {.code = 29, .trueTarget = 1, .falseTarget = 1,
+         .operands = Ops({{0, cXObject::kOwnerLiteral}, {1, cXObject::kOwnerLiteral},
+                          {4, 600 >> 8}, {5, 600 & 0xFF}, {7, 80}, {8, 0x01}, {11, 0x01}})},
+        {.code = 64, .trueTarget = 2, .falseTarget = 2,
+         .operands = Ops({{5, 0x10}, {6, 1}, {7, 10}})},
+        {.code = 2, .trueTarget = 254, .falseTarget = 254,
+         .operands = Ops({{3, 1}, {5, 3}, {6, cXObject::kOwnerStackObjAttribute},
+                          {7, cXObject::kOwnerLiteral}})}};
+    // The object's main tree: it idles for ever, one step a tick.
+    ObjDbTree lampMain;
+    lampMain.nodes = {ObjDbNode{.code = 0, .trueTarget = 0, .falseTarget = 0}};
+    std::vector<int16_t> lampActions(kNumEntryPoints, 0);
+    lampActions[kEntryMain] = static_cast<int16_t>(kLampMain);
+    ObjDbTreeTableEntry entry;
+    entry.index = 0;
+    entry.actionTree = static_cast<int16_t>(kUseTree);
+    db.Namespace("lamp")
+        .AddObject(1, kLampGUID, ObjDbDefinitionRecord({{18, 1}, {14, 1}}))
+        .AddFunctions(1, lampActions)
+        .AddTreeTable(1, 0, {entry})
+        .AddTree(kUseTree, "use", use)
+        .AddTree(kLampMain, "main", lampMain);
+    _binaryman.GetResourceMap().SetCapacity(16, "binaries");
+    _quelttreesetman.GetResourceMap().SetCapacity(16, "quelttreesets");
+    const std::vector<uint8_t> odf = db.Build("allobjects.odf");
+    m_binary = new ERBinary;
+    m_binary->Load(m_files.Open(odf), static_cast<unsigned int>(odf.size()));
+    _binaryman.AddResource(m_binary,
+                           EResourceManager::CalcId(ObjectFolder::kObjectDefBuildFileName));
+    m_binary->IncRefs();
+    _quickdataman.GetResourceMap().SetCapacity(16, "quickdatas");
+    AddDatabase(ObjectDatabaseWriter::kObjectsDatabase, db.BuildObjectsDatabase());
+    AddDatabase(ObjectDatabaseWriter::kCreationDatabase, db.BuildCreationDatabase());
+    for (const ObjDbNamespace& ns : db.Namespaces()) {
+      const std::vector<uint8_t> file = ns.TreeSetFile();
+      if (file.empty()) continue;
+      auto* set = new ERQueltTreeSet;
+      set->Load(m_files.Open(file), static_cast<unsigned int>(file.size()));
+      _quelttreesetman.AddResource(set, ns.TreeSetID());
+      set->IncRefs();
+      m_sets.push_back(set);
+    }
+    m_folder = std::make_unique<ObjectFolder>();
+    m_folder->Init("./", true);
+  }
+  ~SimTickCatalogue() {
+    m_folder.reset();
+    for (ERQuickdata* database : m_databases) {
+      _quickdataman.GetResourceMap().Remove(database->GetResId());
+      delete database;
+    }
+    for (ERQueltTreeSet* set : m_sets) {
+      _quelttreesetman.GetResourceMap().Remove(set->GetResId());
+      delete set;
+    }
+    _binaryman.GetResourceMap().Remove(m_binary->GetResId());
+    delete m_binary;
+  }
+  void AddDatabase(const char* name, const std::vector<uint8_t>& bytes) {
+    auto* database = new ERQuickdata;
+    database->Load(m_files.Open(bytes), 0, static_cast<unsigned int>(bytes.size()));
+    _quickdataman.AddResource(database, EResourceManager::CalcId(name));
+    database->IncRefs();
+    m_databases.push_back(database);
+  }
+  ObjSelector* Selector(int32_t guid) const { return m_folder->GetSelectorByGUID(guid); }
+
+ private:
+  DataResourceTestFiles m_files;
+  ERBinary* m_binary = nullptr;
+  std::vector<ERQueltTreeSet*> m_sets;
+  std::vector<ERQuickdata*> m_databases;
+  std::unique_ptr<ObjectFolder> m_folder;
+};
+
+void BM_SimulatorTick(benchmark::State& state) {
+  SimTickCatalogue catalogue;
+  if (catalogue.Selector(kTukGUID) == nullptr || catalogue.Selector(kLampGUID) == nullptr) {
+    state.SkipWithError("the catalogue did not load");
+    return;
+  }
+  const ObjectWorldHooks previousWorld = cXObject::sWorldHooks;
+  cXObject::sWorldHooks.worldSizeX = 64;
+  cXObject::sWorldHooks.worldSizeY = 64;
+  {
+    SimulatorTestWorld world;
+    world.simulator.ReleasePause();
+    clib::srand(54);
+    SetSRandSeed(54);
+    std::vector<std::unique_ptr<Neighbor>> records;
+    std::vector<cXPerson*> tuks;
+    std::vector<cXObject*> lamps;
+    for (int i = 0; i < kObjects; ++i) {
+      auto* lamp = new IdleLamp(catalogue.Selector(kLampGUID));
+      lamp->SetObjectID(static_cast<short>(100 + i));
+      lamp->Initialize();
+      world.objects.AddObject(lamp);
+      lamp->Reset(false);
+      lamp->SetLocation(FTilePt(2 + (i % 10) * 6, 2 + (i / 10) * 6), 1);
+      lamps.push_back(lamp);
+    }
+    for (int i = 0; i < kTuks; ++i) {
+      records.push_back(std::make_unique<Neighbor>(Neighbor::kAdult));
+      auto* commodities = records.back()->GetCommodityManager();
+      for (uint32_t kind : kMotives) {
+        const auto k = static_cast<Simulation::CommodityKind>(kind);
+        if (!commodities->HasCommodity(k)) commodities->AddCommodity(k);
+        commodities->SetCommodity(k, 20.0f);
+      }
+      auto* tuk = new cXPerson(catalogue.Selector(kTukGUID));
+      tuk->SetObjectID(static_cast<short>(1 + i));
+      tuk->Initialize();
+      tuk->SetNeighbor(records.back().get());
+      records.back()->SetPerson(tuk);
+      tuk->SetLocation(FTilePt(5 + i * 6, 5), 1);
+      world.objects.AddObject(tuk);
+      tuk->Reset(false);
+      tuks.push_back(tuk);
+    }
+    int tick = 0;
+    for (auto _ : state) {
+      for (int t = 0; t < kTicks; ++t, ++tick) {
+        cXPerson* tuk = tuks[tick % kTuks];
+        if (tuk->GetActionQueue().Count() < 3) {
+          cXObject* lamp = lamps[clib::rand() % kObjects];
+          Interaction a(tuk, lamp, 0, 10 + clib::rand() % 40);
+          a.SetIconObject(lamp);
+          tuk->AddAction(&a, false);
+        }
+        world.simulator.SimulateOneTick();
+      }
+    }
+    int uses = 0;
+    for (cXObject* lamp : lamps) uses += lamp->GetAttr(0);
+    for (cXPerson* tuk : tuks)
+      if (tuk->GetTreeError() != 0) state.SkipWithError("a person's tree raised an error");
+    if (uses == 0) state.SkipWithError("no action ran");
+    state.counters["actions_run"] = uses;
+    for (cXPerson* tuk : tuks) {
+      world.objects.RemoveObject(tuk);
+      tuk->DestroyObject();
+    }
+    for (cXObject* lamp : lamps) {
+      world.objects.RemoveObject(lamp);
+      lamp->DestroyObject();
+    }
+  }
+  cXObject::sWorldHooks = previousWorld;
+  // 1,000 ticks an iteration: the milliseconds per iteration are the microseconds per tick.
+  state.counters["ticks_per_second"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kTicks, benchmark::Counter::kIsRate);
+}
+// Timed by CPU time: the cost on the one core, whatever else the machine runs.
+BENCHMARK(BM_SimulatorTick)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

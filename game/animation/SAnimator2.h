@@ -1,0 +1,70 @@
+// The person's animator: plays the person's animations, walks its paths, dresses it and keeps its
+// awareness of other objects.
+// PENDING(SAnimator2): the animation work itself (tracks, walking, dressing, the save record); until
+// it comes, the animator keeps the states the person reads back and counts the calls it serves.
+#pragma once
+
+#include <cstdint>
+
+class ReconBuffer;
+struct PropRef;
+class cXObject;
+
+class SAnimator2 {
+ public:
+  explicit SAnimator2(int type = 0) : m_type(type) {}
+  SAnimator2(const SAnimator2&) = delete;
+  SAnimator2& operator=(const SAnimator2&) = delete;
+
+  // The kind the factory made: 0 adult male, 1 adult female, 2 child, 3 baby.
+  int GetType() const { return m_type; }
+  void Initialize(cXObject* person) { m_person = person; }
+  cXObject* GetPerson() const { return m_person; }
+  // Takes over another animator's state.
+  void CopyFrom(const SAnimator2& other) {
+    m_idleInitialized = other.m_idleInitialized;
+    m_aware = other.m_aware;
+    m_pixelated = other.m_pixelated;
+    m_resets = other.m_resets;
+  }
+  void Reset() { ++m_resets; }
+  int GetResetCount() const { return m_resets; }
+  void ForceLocation() {}
+  // PENDING(SAnimator2): the animator's own record.
+  void ReconStream(ReconBuffer* buffer, int version) { (void)buffer, (void)version; }
+  void SetIdleInitialized(bool on) { m_idleInitialized = on; }
+  bool GetIdleInitialized() const { return m_idleInitialized; }
+  void SetAwareOfObjectKilled(cXObject* object) {
+    if (m_aware == object) m_aware = nullptr;
+  }
+  cXObject* GetAwareOfObject() const { return m_aware; }
+  void SetAwareOfObject(cXObject* object) { m_aware = object; }
+  void ClearAwareOfObject() { m_aware = nullptr; }
+  void SetPixelated(int level) { m_pixelated = level; }
+  int GetPixelated() const { return m_pixelated; }
+  bool IsKiteSurfing() const { return m_kiteSurfing; }
+  void SetKiteSurfing(bool on) { m_kiteSurfing = on; }
+  bool GetPlayerControl() const { return false; }
+  void DetachMonitoredTrack() {}
+  void ClearPreloadedAnims() { ++m_preloadClears; }
+  int GetPreloadClears() const { return m_preloadClears; }
+  // The primitives the animator serves for the person: true.
+  int TryAnimate() { return 1; }
+  int TryIdleAnimate() { return 1; }
+  int TryChangeSuit() { return 1; }
+  void Dress(const PropRef* entry) { m_dress = entry; }
+  bool PreloadDress(const PropRef* entry) { return entry != nullptr; }
+  void Undress(const PropRef* entry) { m_dress = nullptr, (void)entry; }
+  const PropRef* GetDress() const { return m_dress; }
+
+ private:
+  int m_type;
+  cXObject* m_person = nullptr;
+  cXObject* m_aware = nullptr;
+  bool m_idleInitialized = false;
+  bool m_kiteSurfing = false;
+  int m_pixelated = 0;
+  int m_resets = 0;
+  int m_preloadClears = 0;
+  const PropRef* m_dress = nullptr;
+};

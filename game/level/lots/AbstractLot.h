@@ -1,0 +1,28 @@
+// A lot of the town as the level holds it: its ID, whether it is public, and the persons
+// registered on it.
+// PENDING(AbstractLot): the lot's tree, bounds, datasets and streaming.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+class cXObject;
+
+class AbstractLot {
+ public:
+  explicit AbstractLot(short id = 0, bool isPublic = false) : m_id(id), m_public(isPublic) {}
+  short GetLotID() const { return m_id; }
+  bool IsPublic() const { return m_public; }
+  void RegisterTuk(cXObject* person) {
+    if (std::find(m_tuks.begin(), m_tuks.end(), person) == m_tuks.end()) m_tuks.push_back(person);
+  }
+  void UnregisterTuk(cXObject* person) {
+    m_tuks.erase(std::remove(m_tuks.begin(), m_tuks.end(), person), m_tuks.end());
+  }
+  const std::vector<cXObject*>& GetTuks() const { return m_tuks; }
+
+ private:
+  short m_id;
+  bool m_public;
+  std::vector<cXObject*> m_tuks;
+};

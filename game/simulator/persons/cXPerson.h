@@ -1,0 +1,329 @@
+// The live person on the current lot: a world object whose behaviour trees run in the behaviour
+// machine, plus what a person needs to act: the action queue and the stack of object trees it
+// entered, timed commodity changes, autonomy, routing, an animator, its own 37 person-data fields
+// and the link to its persistent record (`Neighbor`), which holds motives, moodlets, skills and the
+// large person-data array. The object exists while the person is on the lot; the record outlives it.
+//
+// Sources by group: cXPerson.cpp (data, life cycle, save record), cXPersonTick.cpp (the tick and
+// running actions), cXPersonPrimitives.cpp (the person's primitives), cXPersonAnimRefs.cpp
+// (animation references), cXPersonLot.cpp (lot, outfit and animation rig).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "base/EVec3.h"
+#include "base/EVec4.h"
+#include "game/simulator/objects/TransportationMgr.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/ActionQueue.h"
+#include "game/simulator/persons/FBA.h"
+#include "game/simulator/persons/GameTime.h"
+#include "game/simulator/persons/Interaction.h"
+#include "game/simulator/routing/RoutingManager.h"
+
+class AbstractLot;
+class CCollisionGrid;
+class ETuk;
+class ReconBuffer;
+class RuqTukDescription;
+class SAnimator2;
+class XRoute;
+namespace Simulation {
+class PartyEvent;
+}
+
+class cXPerson : public cXObject {
+ public:
+  static constexpr int kNumPersonDataFields = 37;
+  // The fields the save record holds (the last is not saved).
+  static constexpr int kNumSavedPersonData = 36;
+  static constexpr int kNumOldPersonDataIndices = 80;
+  static constexpr uint32_t kReconType = 0x50455253;  // 'PERS'
+  static constexpr short kIdleLoopUnset = -32768;
+  static constexpr uint8_t kNoRoom = 251;
+  static constexpr int g_CollisionBucketSize = 100;
+  static constexpr int g_CollisionGridSize = 1000;
+  static constexpr int32_t kMinimumStirCrazyDurationInSeconds =
+      GameTime::SecondsInADay * GameTime::DaysInAWeek;
+  // The opportunity manager's daily alarm code.
+  static constexpr unsigned kOpportunityAlarmCode = 298;
+
+  // Person-data fields (of the 37) this class reads or writes by name.
+  enum PersonData {
+    kIdleState = 0,
+    kMoneyBalloon = 1,
+    kOutfit = 2,
+    kTickCounter = 8,
+    kMotivesFrozen = 10,
+    kCensor = 11,
+    kNeighborID = 12,
+    kPriority = 14,
+    kStackObjectA = 19,
+    kStackObjectB = 20,
+    kResetCleared = 27,
+    kWaterState = 29,
+    kUninterruptible = 31,
+    kRoutingFootprintA = 32,
+    kRoutingFootprint = 33,
+    kCancelledBySimulator = 35,
+    kLocalLotSearch = 36,
+  };
+  // Object misc flags of the clean-up.
+  enum : uint32_t { kMiscCleaningUp = 0x800, kMiscNoRelease = 0x1000 };
+  // The priority field's mark of a reset during an immediate action.
+  static constexpr short kResetDuringImmediate = -100;
+  // The person's own entry-33 interaction that interrupts a cancelled head.
+  static constexpr int kInterruptEntry = 33;
+  static constexpr int kInterruptPriority = 50;
+  // Errors of the idle primitive and the person primitives.
+  enum PersonError : short {
+    kErrActionAlreadyRunning = 82,
+    kErrBadSuitScope = 48,
+    kErrNoSuchSuit = 49,
+    kErrSocialModeRetired = 100,
+    kErrBadLookupCommodity = 114,
+    kErrHasCommodity = 124,
+    kErrTooManyTraits = 126,
+    kErrBadLookupOperation = 127,
+    kErrMissingAnimation = 66,
+  };
+
+  explicit cXPerson(ObjSelector* selector);
+  ~cXPerson() override;
+
+  bool IsPerson() const override { return true; }
+
+  // --- Person data.
+  // The field of an old behaviour-tree person-data index (0-79); -1 when dropped or outside.
+  static int TranslasteToNewPersonDataIndex(int oldIndex);
+  static bool isValidPersonDataField(int oldIndex) {
+    return TranslasteToNewPersonDataIndex(oldIndex) != -1;
+  }
+  static const int8_t sOldPersondataIndexArray[kNumOldPersonDataIndices];
+  short GetPersonData(int i) const { return m_personData[i]; }
+  void SetPersonData(int i, short value) { m_personData[i] = value; }
+  short* GetPersonDataArray() override { return m_personData; }
+  short GetNeighborID() const { return m_personData[kNeighborID]; }
+  void SetNeighborID(short id) { m_personData[kNeighborID] = id; }
+
+  // --- Accessors.
+  Neighbor* GetNeighbor() override { return m_neighbor; }
+  Neighbor* GetNeighbor() const { return m_neighbor; }
+  void SetNeighbor(Neighbor* record) { m_neighbor = record; }
+  Simulation::CommodityManager* GetCommodityManager() override;
+  std::vector<MotiveInc>& GetCommodityIncrements() { return m_commodityIncrements; }
+  std::vector<ObjectRecord>& GetObjectRecords() { return m_objectRecords; }
+  ActionQueue& GetActionQueue() { return m_actionQueue; }
+  FBA& GetFBA() { return m_fba; }
+  SAnimator2* GetSAnimator() const { return m_animator; }
+  TransportationMgr& GetTransportationMgr() { return m_transportation; }
+  RoutingManager& GetRoutingManager() { return m_routing; }
+  std::vector<std::shared_ptr<XRoute>>& GetRouteStack() { return m_routeStack; }
+  int GetRouteStackSize() const { return static_cast<int>(m_routeStack.size()); }
+  void ClearRouteStack() { m_routeStack.clear(); }
+  Simulation::PartyEvent* GetPartyEvent() const { return m_party; }
+  bool GetPendingAction() const { return m_currentActionRunning; }
+  uint8_t GetCurrentRoom() const { return m_currentRoom; }
+  void SetIdleLoopCount(short count) { m_idleLoopCount = count; }
+  short GetIdleLoopCount() const { return m_idleLoopCount; }
+  void FlagNewFamilyMember() { m_newFamilyMember = true; }
+  void InitializeAnimations() { m_animationRequest = 1; }
+  int GetAnimationRequest() const { return m_animationRequest; }
+  // PENDING(ObjSelector): the description and service-person data come from the selector; until
+  // then the person holds its description.
+  RuqTukDescription* GetTukDescription() const { return m_description; }
+  void SetTukDescription(RuqTukDescription* description) { m_description = description; }
+  const void* GetServiceNPC() const;
+  void SetAwareOfObjectKilled(cXObject* object);
+  cXObject* IgnoringObject() const { return m_ignoring; }
+  void SetIgnoringObject(cXObject* object) { m_ignoring = object; }
+  void ClearIgnoringObject() { m_ignoring = nullptr; }
+  bool GetTeleportOnNextInteraction() const { return m_teleportOnNextInteraction; }
+  void SetTeleportOnNextInteraction(bool on) { m_teleportOnNextInteraction = on; }
+  bool ToDespawn() const { return m_toDespawn; }
+  void SetToDespawn(bool on) { m_toDespawn = on; }
+  bool IsBeingDeleted() const { return m_beingDeleted; }
+  std::unordered_set<int32_t>& GetCaregivers() { return m_caregivers; }
+  void ClearCaregivers() { m_caregivers.clear(); }
+  std::unordered_set<uint32_t>& GetRelatedActiveOpportunities() { return m_relatedOpportunities; }
+  unsigned GetOpportunityAlarm() const { return m_opportunityAlarm; }
+  void SetLastGameTimeRendered(uint32_t time) { m_lastTimeRendered = time; }
+  uint32_t GetLastTimeRendered() const { return m_lastTimeRendered; }
+  GameTime GetLastSimulateTime() const { return m_lastSimulateTime; }
+  void SetLastSimulateTime(GameTime t) { m_lastSimulateTime = t; }
+  GameTime GetLastTimeOutdoors() const { return m_lastTimeOutdoors; }
+  void SetLastTimeOutdoors(GameTime t) { m_lastTimeOutdoors = t; }
+  int GetLastCommodityUpdate() const { return m_lastCommodityUpdate; }
+  float GetDebugDrawRadius() const { return 0.8f; }
+  const EVec4& GetDebugDrawColor() const { return m_debugColor; }
+  static CCollisionGrid* GetStaticCollisionGrid();
+  static void DeleteCollisionGrid();
+  ETuk* GetTukInstance() const { return m_instance; }
+  void SetTukInstance(ETuk* instance) { m_instance = instance; }
+
+  // --- Kinds and state the person answers from its record.
+  int GetTukType() const;
+  bool IsFemale() const;
+  bool IsChild() const { return GetTukType() == 1; }
+  bool IsBaby() const override { return GetTukType() == 0; }
+  bool IsGhost() const override;
+  bool IsPersonDying() const;
+  bool IsPregnant() const;
+  bool IsSwimming() const { return m_personData[kWaterState] == 1; }
+  bool IsInVehicle() const { return m_personData[kWaterState] == 3; }
+  void SetIsInVehicle(bool on) { m_personData[kWaterState] = on ? 3 : 0; }
+  // PENDING(cXPerson): selection, selectability and outdoors come with the person's whereabouts.
+  bool IsSelected() const { return (GetHilite() & 2) != 0; }
+  bool IsSelectableByPlayer() const { return IsSelected(); }
+  bool IsOutdoors() const { return m_outdoors; }
+  void SetOutdoors(bool on) { m_outdoors = on; }
+  bool IsAtWork() const { return m_neighbor != nullptr && m_atWork; }
+  void SetAtWork(bool on) { m_atWork = on; }
+
+  // --- Life cycle.
+  void Initialize() override;
+  using cXObject::Initialize;
+  void PostInit() override;
+  void Reset(bool runMain) override;
+  using cXObject::Reset;
+  void PostLoad(int version, int transition) override;
+  void PreSave() override;
+  void CleanupForDelete() override;
+  void CleanupUI();
+  void JustBorn() override;
+  void DayPassed();
+  void ProcessDialogValue() override;
+  bool CanBurn() const override;
+  virtual void CreateSAnimator();
+  // PENDING(ITukInstance): the render instance is made only when the house, its object manager
+  // and its current level exist; SetInstance stores it.
+  void SetInstance(ETuk* instance) { m_instance = instance; }
+
+  // The person's record inside the live-object data ('PERS'). Reading fails the stream for a queue
+  // count above the ring's twelve places.
+  void ReconStream(ReconBuffer* buffer, int version, bool flag);
+  uint32_t ReconType() const { return kReconType; }
+
+  // --- The tick and running actions.
+  bool Simulate(int now) override;
+  void TukCommodities(int now);
+  void CalcHappy();
+  bool AddAction(Interaction* a, bool resetCurrent);
+  bool RunImmediateAction(Interaction* a);
+  void LookForIntermediateActions(const Interaction* a);
+  bool RemoveAction(int id);
+  virtual bool CancelLastAction();
+  bool CancelAllActions();
+  bool CancelAllButLastActions();
+  int CountActions(bool includeCurrent);
+  Interaction* GetIndAction(int i, bool includeCurrent);
+  const Interaction& GetCurrentAction() const;
+  bool IsIdle() const { return !m_currentActionRunning; }
+  cXObject* GetCurrentInteractionStackObject() const;
+  cXObject* GetInteractionPerson() const;
+  void SetCurrentAction(const Interaction& rec);
+  void ResetCurrentAction();
+  void CompleteCurrentAction();
+  void DeleteTopAction();
+  void ActionSkipped(const Interaction& rec);
+  void SetCurrentActionText(const BString2& text);
+  void ShowActionSlidingBar(bool show);
+  void ShowActionIconProgress(bool show);
+  void UseCustomQueueIcon(uint32_t id);
+  bool ShouldInterrupt();
+  int executeInterruptOnIdlePrimitve(StackElem* elem, short* countdown, bool allowInterrupt);
+  virtual bool GosubObjectTree(cXObject* obj, short* params, short treeId, bool setIcon,
+                               bool flag);
+  void StackJustPopped() override;
+  void PrePop(StackElem* frame) override;
+  void Cleanup(cXObject* obj) override;
+  static Interaction* sImmediateAction;
+  static cXPerson* sImmediatePerson;
+
+  // --- Primitives.
+  int TryElement(StackElem* frame, int code, const uint8_t* operands) override;
+  int TryIdleForInput(StackElem* frame, const uint8_t* operands);
+  int TryIdleAnimate(StackElem* frame, const uint8_t* operands);
+  int TryChangeSuit(StackElem* frame, const uint8_t* operands);
+  int TrySocialMode(StackElem* frame, const uint8_t* operands);
+  int TryTestInteractingWith(StackElem* frame, const uint8_t* operands);
+  int TryCommodityLookup(StackElem* frame, const uint8_t* operands);
+  int TrySetCommodityDelta(StackElem* frame, const uint8_t* operands);
+  static void AddOrRemoveCoolMoodlet(bool busy, Neighbor* record);
+
+  // --- Lot, outfit and animation rig.
+  AbstractLot* GetCurrentLot() const;
+  void SetCurrentLot(AbstractLot* lot) { m_currentLot = lot; }
+  // PENDING(cXPerson): the lot-change logic of the person's whereabouts; until then the cached lot
+  // becomes the new one.
+  void ChangeCurrentLot(AbstractLot* to, AbstractLot* from);
+  void UpdateAndRegisterLot(const EVec3& position, bool force);
+  // PENDING(cXPerson): the home lot comes with the person's whereabouts.
+  AbstractLot* GetHomeLot() const { return m_homeLot; }
+  void SetHomeLot(AbstractLot* lot) { m_homeLot = lot; }
+  bool IsVisitor(cXObject* object) const;
+  void UpdateOutfitPersonData();
+  static short OutfitFromDressSet(int dressSet);
+  void DoInitializeAnimations();
+  void DoShutdownAnimations();
+  uint32_t GetAnimRigID() const { return m_rigID; }
+  float GetAnimGlobalSpeed() const { return m_animSpeed; }
+  int GetAnimRigInits() const { return m_rigInits; }
+
+ private:
+  // Reports whether the record marks the person a service person who is not a visitor.
+  bool IsWorkingServicePerson() const;
+  // The entry-33 interaction that makes the idle primitive interrupt the running head.
+  void AddInterruptAction();
+  // The position of the record in the queue (by identity); Count() when it is not there.
+  unsigned FindQueued(const Interaction& rec);
+  // The latched error of a primitive: -1.
+  int PrimitiveError(short code);
+
+  std::vector<MotiveInc> m_commodityIncrements;
+  int32_t m_lastCommodityUpdate = 0;
+  AbstractLot* m_currentLot = nullptr;
+  bool m_newFamilyMember = false;
+  EVec4 m_debugColor;
+  FBA m_fba;
+  Simulation::PartyEvent* m_party = nullptr;
+  ActionQueue m_actionQueue;
+  std::vector<ObjectRecord> m_objectRecords;
+  bool m_currentActionRunning = false;
+  short m_personData[kNumPersonDataFields] = {};
+  Neighbor* m_neighbor = nullptr;
+  std::vector<std::shared_ptr<XRoute>> m_routeStack;
+  cXObject* m_ignoring = nullptr;
+  uint8_t m_currentRoom = kNoRoom;
+  RoutingManager m_routing;
+  bool m_inRoutingQueue = false;
+  bool m_inTrappedQueue = false;
+  TransportationMgr m_transportation;
+  GameTime m_lastSimulateTime;
+  GameTime m_lastTimeOutdoors;
+  SAnimator2* m_animator = nullptr;
+  short m_idleLoopCount = 0;
+  int32_t m_animationRequest = 1;
+  bool m_beingDeleted = false;
+  bool m_teleportOnNextInteraction = false;
+  bool m_toDespawn = false;
+  std::unordered_set<int32_t> m_caregivers;
+  // The alarm manager's IDs start at 0: none is its kNoAlarm.
+  unsigned m_opportunityAlarm = 0xFFFFFFFFu;
+  std::unordered_set<uint32_t> m_relatedOpportunities;
+  uint32_t m_lastTimeRendered = 0;
+  ETuk* m_instance = nullptr;
+  RuqTukDescription* m_description = nullptr;
+  AbstractLot* m_homeLot = nullptr;
+  bool m_outdoors = false;
+  bool m_atWork = false;
+  // The animation controller's rig, global speed and initialisations.
+  // PENDING(EAnimController): the object's embedded controller.
+  uint32_t m_rigID = 0;
+  float m_animSpeed = 0.0f;
+  int m_rigInits = 0;
+  static CCollisionGrid* m_sCollisionGrid;
+};

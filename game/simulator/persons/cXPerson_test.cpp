@@ -1,0 +1,299 @@
+#include "game/simulator/persons/cXPerson.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "game/animation/SAnimator2.h"
+#include "game/ruq/RuqTukDescription.h"
+#include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/goals/OpportunityManager.h"
+#include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/cXPersonTestBits.h"
+
+namespace {
+
+std::vector<uint8_t> WrittenPerson(cXPerson& person, int version) {
+  ReconBuffer counter;
+  person.ReconStream(&counter, version, false);
+  std::vector<uint8_t> bytes(static_cast<size_t>(counter.GetPosition()));
+  ReconBuffer writer(bytes.data(), static_cast<int>(bytes.size()), ReconBuffer::kWrite);
+  person.ReconStream(&writer, version, false);
+  EXPECT_FALSE(writer.Failed());
+  return bytes;
+}
+
+class PersonRecordTest : public PersonTestBase {};
+
+TEST(PersonDataIndexTest, OldIndexesMapThroughTheTable) {
+  struct Case {
+    int old, field;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{8, 2}, Case{19, 3}, Case{25, 7}, Case{26, -1},
+                        Case{27, 8}, Case{45, 26}, Case{46, -1}, Case{59, 27}, Case{75, 34},
+                        Case{76, -1}, Case{79, -1}, Case{80, -1}, Case{-1, -1}, Case{32767, -1}}) {
+    EXPECT_EQ(cXPerson::TranslasteToNewPersonDataIndex(c.old), c.field) << c.old;
+    EXPECT_EQ(cXPerson::isValidPersonDataField(c.old), c.field != -1) << c.old;
+  }
+  for (int old = 0; old < cXPerson::kNumOldPersonDataIndices; ++old)
+    EXPECT_LT(cXPerson::TranslasteToNewPersonDataIndex(old), cXPerson::kNumPersonDataFields);
+}
+
+TEST_F(PersonRecordTest, ALoadedPersonKeepsItsQueueAndField36ReadsZero) {
+  // Saved references are found again by ID.
+  world.objects.AddObject(&sink.object);
+  world.objects.AddObject(tuk.get());
+  for (int i = 0; i < 3; ++i) {
+    Interaction a = Action(i, 30 - 10 * i);
+    ASSERT_TRUE(tuk->AddAction(&a, false));
+  }
+  tuk->GetActionQueue().PeekNC(1).SetMustRun(true);
+  tuk->GetActionQueue().PeekNC(2).SetHidden(true);
+  tuk->GetCommodityIncrements() = {MotiveInc{0x01000000, 0.25f, 60.0f}};
+  tuk->SetPersonData(0, 3);
+  tuk->SetPersonData(35, -4);
+  tuk->SetPersonData(cXPerson::kLocalLotSearch, 9);
+  tuk->GetFBA().SetCurrentCommodity(0x01000002);
+  const std::vector<uint8_t> bytes = WrittenPerson(*tuk, 226);
+  // 36 fields, the count, three interactions, two empty containers but one increment, a bool and
+  // the commodity.
+  ASSERT_GT(bytes.size(), 36u * 2);
+
+  const int32_t lastID = Interaction::sLastUniqueID;
+  Interaction::sLastUniqueID = 0;
+  cXPerson loaded(nullptr);
+  loaded.SetPersonData(cXPerson::kLocalLotSearch, 7);
+  std::vector<uint8_t> copy = bytes;
+  ReconBuffer reader(copy.data(), static_cast<int>(copy.size()), ReconBuffer::kRead);
+  loaded.ReconStream(&reader, 226, false);
+  ASSERT_FALSE(reader.Failed());
+  EXPECT_EQ(reader.GetPosition(), static_cast<int>(bytes.size()));
+  ASSERT_EQ(loaded.GetActionQueue().Count(), 3u);
+  for (unsigned i = 0; i < 3; ++i) {
+    const Interaction& a = tuk->GetActionQueue().Peek(i);
+    const Interaction& b = loaded.GetActionQueue().Peek(i);
+    EXPECT_EQ(a.GetID(), b.GetID());
+    EXPECT_EQ(a.GetPriority(), b.GetPriority());
+    EXPECT_EQ(a.GetFlags(), b.GetFlags());
+  }
+  EXPECT_GE(Interaction::sLastUniqueID, lastID);
+  EXPECT_EQ(loaded.GetPersonData(0), 3);
+  EXPECT_EQ(loaded.GetPersonData(35), -4);
+  EXPECT_EQ(loaded.GetPersonData(cXPerson::kLocalLotSearch), 0);
+  ASSERT_EQ(loaded.GetCommodityIncrements().size(), 1u);
+  EXPECT_FLOAT_EQ(loaded.GetCommodityIncrements()[0].rate, 0.25f);
+  EXPECT_EQ(loaded.GetFBA().GetCurrentCommodity(), 0x01000002u);
+  EXPECT_EQ(loaded.GetActionQueue().Peek(0).GetStackObject(), &sink.object);
+  EXPECT_EQ(WrittenPerson(loaded, 226), bytes);
+  world.objects.RemoveObject(&sink.object);
+  world.objects.RemoveObject(tuk.get());
+}
+
+// The bytes of a record whose queue count is `count`, with `count` empty interactions.
+std::vector<uint8_t> RecordWithQueueCount(int count) {
+  cXPerson writer(nullptr);
+  std::vector<uint8_t> bytes;
+  ReconBuffer counter;
+  Interaction empty;
+  std::vector<Interaction> actions(static_cast<size_t>(count));
+  auto stream = [&](ReconBuffer* b) {
+    short fields[cXPerson::kNumSavedPersonData] = {};
+    b->Recon16(fields, cXPerson::kNumSavedPersonData);
+    int n = count;
+    b->Recon32(&n);
+    for (Interaction& a : actions) a.DoStream(b, 226);
+    int none = 0;
+    b->Recon32(&none);
+    b->Recon32(&none);
+    bool running = false;
+    b->ReconBool(&running);
+    uint32_t commodity = 0;
+    b->Recon32(&commodity);
+  };
+  stream(&counter);
+  bytes.resize(static_cast<size_t>(counter.GetPosition()));
+  ReconBuffer out(bytes.data(), static_cast<int>(bytes.size()), ReconBuffer::kWrite);
+  stream(&out);
+  return bytes;
+}
+
+TEST(PersonStreamTest, AQueueCountAboveTwelveFailsTheLoad) {
+  for (int count : {12, 13, 40}) {
+    std::vector<uint8_t> bytes = RecordWithQueueCount(count);
+    cXPerson person(nullptr);
+    ReconBuffer reader(bytes.data(), static_cast<int>(bytes.size()), ReconBuffer::kRead);
+    person.ReconStream(&reader, 226, false);
+    EXPECT_EQ(reader.Failed(), count > 12) << count;
+    if (count == 12) {
+      EXPECT_EQ(person.GetActionQueue().Count(), 12u);
+    }
+  }
+}
+
+TEST(PersonStreamTest, ANegativeQueueCountFailsTheLoad) {
+  std::vector<uint8_t> bytes = RecordWithQueueCount(0);
+  bytes[72] = bytes[73] = bytes[74] = bytes[75] = 0xFF;  // the count after 36 fields
+  cXPerson person(nullptr);
+  ReconBuffer reader(bytes.data(), static_cast<int>(bytes.size()), ReconBuffer::kRead);
+  person.ReconStream(&reader, 226, false);
+  EXPECT_TRUE(reader.Failed());
+}
+
+class PersonLifeTest : public ::testing::Test {
+ protected:
+  ~PersonLifeTest() override {
+    for (cXPerson* p : made) p->DestroyObject();
+  }
+  cXPerson* Made(ObjSelector* selector) {
+    auto* p = new cXPerson(selector);
+    p->SetObjectID(static_cast<short>(made.size() + 1));
+    made.push_back(p);
+    return p;
+  }
+  SimulatorTestWorld world;
+  Neighborhood town;
+  std::vector<cXPerson*> made;
+};
+
+TEST_F(PersonLifeTest, BirthDatesOfBabiesAreTodayAndOfOthersTheirAgeBack) {
+  cSimulator& sim = world.simulator;
+  sim.SetGameTime(2013, 5, 17, 9, 41, 0);
+  Neighbor baby(Neighbor::kBaby), adult(Neighbor::kAdult);
+  cXPerson* b = Made(nullptr);
+  b->Initialize();
+  b->SetNeighbor(&baby);
+  b->JustBorn();
+  EXPECT_EQ(b->GetData(45), sim.GetGlobal(cSimulator::kYear));
+  EXPECT_EQ(b->GetData(46), sim.GetGlobal(cSimulator::kMonth));
+  EXPECT_EQ(b->GetData(47), sim.GetGlobal(cSimulator::kDay));
+  EXPECT_EQ(b->GetData(24), sim.GetGlobal(cSimulator::kHour));
+  EXPECT_EQ(b->GetData(21), sim.GetGlobal(cSimulator::kMinute));
+
+  RuqTukDescription description;
+  description.SetAge(30);
+  cXPerson* a = Made(nullptr);
+  a->Initialize();
+  a->SetNeighbor(&adult);
+  a->SetTukDescription(&description);
+  for (int i = 0; i < 20; ++i) {
+    a->JustBorn();
+    EXPECT_EQ(a->GetData(45), sim.GetGlobal(cSimulator::kYear) - 30);
+    EXPECT_GE(a->GetData(46), 1);
+    EXPECT_LE(a->GetData(46), 12);
+    EXPECT_GE(a->GetData(47), 1);
+    EXPECT_LE(a->GetData(47), 28);
+    EXPECT_GE(a->GetData(24), 0);
+    EXPECT_LE(a->GetData(24), 23);
+    EXPECT_GE(a->GetData(21), 0);
+    EXPECT_LE(a->GetData(21), 59);
+  }
+  a->SetNeighbor(nullptr);
+  b->SetNeighbor(nullptr);
+}
+
+TEST_F(PersonLifeTest, ASecondAnimatorKeepsTheFirstOnesState) {
+  cXPerson* p = Made(nullptr);
+  p->Initialize();
+  SAnimator2* first = p->GetSAnimator();
+  ASSERT_NE(first, nullptr);
+  first->SetIdleInitialized(true);
+  first->SetPixelated(3);
+  p->CreateSAnimator();
+  ASSERT_NE(p->GetSAnimator(), nullptr);
+  EXPECT_TRUE(p->GetSAnimator()->GetIdleInitialized());
+  EXPECT_EQ(p->GetSAnimator()->GetPixelated(), 3);
+  EXPECT_EQ(p->GetSAnimator()->GetPerson(), p);
+}
+
+TEST_F(PersonLifeTest, AnimatorKindFollowsChildAndSex) {
+  Neighbor child(Neighbor::kChild), woman(Neighbor::kAdult), man(Neighbor::kAdult);
+  woman.SetNeighborPersonData(PersistentData::kGender, 1);
+  struct Case {
+    Neighbor* record;
+    int type;
+  };
+  for (const Case& c : {Case{&child, 2}, Case{&woman, 1}, Case{&man, 0}}) {
+    cXPerson* p = Made(nullptr);
+    p->SetNeighbor(c.record);
+    p->CreateSAnimator();
+    EXPECT_EQ(p->GetSAnimator()->GetType(), c.type);
+    p->SetNeighbor(nullptr);
+  }
+}
+
+TEST_F(PersonLifeTest, InitializeBindsTheRecordAndTheDailyOpportunityAlarm) {
+  SpawnerManager spawner;
+  ObjSelector selector;
+  cXPerson* p = Made(&selector);
+  p->Initialize();
+  Neighbor* record = p->GetNeighbor();
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(town.FindNeighborByID(p->GetNeighborID()), record);
+  EXPECT_EQ(record->GetPerson(), p);
+  ASSERT_NE(record->GetOpportunityManager(), nullptr);
+  EXPECT_EQ(record->GetOpportunityManager()->GetRefreshCount(), 1);
+  const unsigned alarm = p->GetOpportunityAlarm();
+  ASSERT_NE(world.alarms.FindAlarm(alarm), nullptr);
+  EXPECT_EQ(p->GetNumObjectSlots(), 4);
+  EXPECT_EQ(p->GetData(67), 3);
+  EXPECT_EQ(p->GetIdleLoopCount(), cXPerson::kIdleLoopUnset);
+  EXPECT_EQ(p->GetAnimationRequest(), 0);
+  p->PostInit();
+  EXPECT_TRUE(spawner.IsTukSpawned(p));
+
+  p->CleanupForDelete();
+  EXPECT_FALSE(spawner.IsTukSpawned(p));
+  EXPECT_EQ(town.FindNeighborByID(1), nullptr);
+  EXPECT_EQ(record->GetPerson(), nullptr);
+  EXPECT_EQ(world.alarms.FindAlarm(alarm), nullptr) << "the alarm went with the person";
+  // Destroying it now destroys the record the neighbourhood no longer lists (LeakSanitizer would
+  // report it otherwise).
+}
+
+TEST_F(PersonLifeTest, APersonDestroyedWithItsLotLeavesItsListedRecordAlive) {
+  ObjSelector selector;
+  auto* p = new cXPerson(&selector);
+  p->SetObjectID(1);
+  p->Initialize();
+  Neighbor* record = p->GetNeighbor();
+  ASSERT_NE(record, nullptr);
+  record->SetNeighborPersonData(50, 123);
+  p->DestroyObject();  // no CleanupForDelete: the lot went
+  ASSERT_EQ(town.FindNeighborByID(1), record);
+  EXPECT_EQ(record->GetNeighborPersonData(50), 123);
+  EXPECT_EQ(record->GetPerson(), nullptr);
+}
+
+TEST_F(PersonLifeTest, AGhostIsRemovedOnLoad) {
+  ObjSelector selector;
+  cXPerson* p = Made(&selector);
+  p->Initialize();
+  world.objects.AddObject(p);
+  p->GetNeighbor()->SetIsGhost(true);
+  p->PostLoad(226, 0);
+  const std::vector<short>& queue = world.objects.GetKillQueue();
+  EXPECT_EQ(std::count(queue.begin(), queue.end(), p->GetObjectID()), 1);
+  world.objects.RemoveObject(p);
+}
+
+TEST_F(PersonLifeTest, PersonsCannotBurnWhileSwimmingOrYoungOrPregnant) {
+  Neighbor child(Neighbor::kChild), adult(Neighbor::kAdult);
+  cXPerson* p = Made(nullptr);
+  p->Initialize();
+  p->SetData(40, 0x20);
+  p->SetNeighbor(&adult);
+  EXPECT_TRUE(p->CanBurn());
+  p->SetPersonData(cXPerson::kWaterState, 1);
+  EXPECT_FALSE(p->CanBurn());
+  p->SetPersonData(cXPerson::kWaterState, 0);
+  p->SetNeighbor(&child);
+  EXPECT_FALSE(p->CanBurn());
+  p->SetNeighbor(&adult);
+  adult.SetNeighborPersonData(PersistentData::kPregnant, 1);
+  EXPECT_FALSE(p->CanBurn());
+  p->SetNeighbor(nullptr);
+}
+
+}  // namespace
