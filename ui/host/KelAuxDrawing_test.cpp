@@ -181,7 +181,6 @@ TEST_F(KelAuxDrawingTest, TexturedFillsSelectTheSlotShaderAndMapTheCoordinates) 
       if (std::string(entry) != "000.tgq") return nullptr;
       auto* texture = new ERTexture();
       texture->Attach(new gfxrestest::MemoryTexture());
-      texture->AddRef();  // the caller's reference
       width = 16;
       height = 8;
       return texture;
