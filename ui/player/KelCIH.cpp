@@ -420,13 +420,40 @@ KelCIH* KelCIH::GetMask() const {
   return mask && mask->isCIH(true) ? static_cast<KelCIH*>(mask) : nullptr;
 }
 
+namespace {
+// Undoes the relation between a masked instance and its mask: the mask stops being a mask, both
+// members go, and the masked instance loses its has-mask flag.
+void KelUndoMaskRelation(KelCIH* masked, KelCIH* mask) {
+  const QvStringC master = KelMaskMasterName();
+  const QvStringC slave = KelMaskSlaveName();
+  if (KelRenderItem* item = mask ? mask->GetRenderItem() : nullptr) item->SetIsMask(false, nullptr);
+  if (KelNativeHash* members = mask ? mask->GetNativeHashVirtual() : nullptr) members->Unset(&slave);
+  if (KelRenderItem* item = masked ? masked->GetRenderItem() : nullptr) item->SetHasMask(false, nullptr);
+  if (KelNativeHash* members = masked ? masked->GetNativeHashVirtual() : nullptr) {
+    members->Unset(&master);
+  }
+}
+
+// The instance a mask masks, or null.
+KelCIH* KelMaskedBy(KelCIH* mask) {
+  KelNativeHash* members = mask && mask->IsMask() ? mask->GetNativeHashVirtual() : nullptr;
+  if (!members) return nullptr;
+  const QvStringC slave = KelMaskSlaveName();
+  KelValue* masked = members->Lookup(&slave);
+  return masked && masked->isCIH(true) ? static_cast<KelCIH*>(masked) : nullptr;
+}
+}  // namespace
+
 void KelCIH::SetMask(KelCIH* mask) {
-  // PENDING(KelCIH::SetMask): undoing an earlier relation on either side.
   KelRenderItem* item = GetRenderItem();
   KelRenderItem* maskItem = mask ? mask->GetRenderItem() : nullptr;
   KelNativeHash* members = item ? GetNativeHashVirtual() : nullptr;
   KelNativeHash* maskMembers = maskItem ? mask->GetNativeHashVirtual() : nullptr;
   if (!item || !maskItem || !members || !maskMembers) return;
+  // An earlier mask of this instance stops masking it.
+  if (KelCIH* old = GetMask()) KelUndoMaskRelation(this, old);
+  // The new mask stops masking whatever it masked.
+  if (KelCIH* other = KelMaskedBy(mask)) KelUndoMaskRelation(other, mask);
   KelMatrix matrix = gIdentityMatrix;
   for (KelCIH* at = m_parent; at; at = at->m_parent) {
     if (const KelRenderItem* ancestor = at->GetRenderItem()) {

@@ -193,6 +193,42 @@ end
   EXPECT_FLOAT_EQ(draws[1].tx, 30.0f);  // the masked clip's shape under the clip's transform
 }
 
+// A new relation undoes the old ones on either side: a clip given another mask lets its old mask
+// go, and a mask given to another clip leaves its first clip unmasked.
+TEST_F(KelRenderTest, AMaskRelationLastsUntilEitherSideGetsAnother) {
+  KelCIH* level = Show(R"(
+movie period:10
+shape 1 bounds:0,0,4,4
+sprite 2
+  frame
+    place depth:1 char:1
+end
+timeline
+  frame
+    place depth:1 char:2 name:"tuk_a"
+    place depth:2 char:2 name:"tuk_b"
+    place depth:3 char:2 name:"tuk_c"
+end
+)");
+  KelCIH* a = At(level, 1);
+  KelCIH* b = At(level, 2);
+  KelCIH* c = At(level, 3);
+  a->SetMask(c);
+  b->SetMask(c);  // c now masks b only
+  EXPECT_FALSE(a->HasMask());
+  EXPECT_EQ(a->GetMask(), nullptr);
+  EXPECT_EQ(a->GetRenderItem()->GetMaskItem(), nullptr);
+  EXPECT_EQ(b->GetMask(), c);
+  EXPECT_TRUE(c->IsMask());
+  b->SetMask(a);  // b's old mask stops being one
+  EXPECT_FALSE(c->IsMask());
+  EXPECT_TRUE(a->IsMask());
+  EXPECT_EQ(b->GetMask(), a);
+  const Draws draws = Render();
+  EXPECT_EQ(draws, (Draws{{1, 1, 0}, {1, 0, 1}, {1, -1, 0}, {1, 0, 0}}))
+      << "a masks b; c draws as an ordinary clip";
+}
+
 TEST_F(KelRenderTest, InvisibleItemsAndClearedLevelsAreSkipped) {
   KelCIH* level = Show(R"(
 movie period:10
