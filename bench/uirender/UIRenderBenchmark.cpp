@@ -20,9 +20,9 @@
 #include "engine/graphics/EDL.h"
 #include "engine/graphics/ERFont.h"
 #include "engine/graphics/ERTexture.h"
+#include "engine/graphics/EShader.h"
 #include "engine/graphics/ETexture.h"
 #include "engine/graphics/EViewport.h"
-#include "engine/graphics/EShader.h"
 #include "engine/graphics/EWindow.h"
 #include "engine/ngc/ENgcGraphics.h"
 #include "engine/ngc/ENgcRC.h"
@@ -119,17 +119,19 @@ BenchScreen MakeBenchScreen() {
     const int id = 40 + level;
     s += "sprite " + std::to_string(id) + "\n  frame\n";
     for (int k = 0; k < 4; ++k) {
-      s += "    place depth:" + std::to_string(k + 1) + " char:" + std::to_string(1 + (level * 4 + k) % 32) +
-           " matrix:1,0,0,1," + std::to_string(k * 3) + ",2\n";
+      s += "    place depth:" + std::to_string(k + 1) +
+           " char:" + std::to_string(1 + (level * 4 + k) % 32) + " matrix:1,0,0,1," +
+           std::to_string(k * 3) + ",2\n";
     }
-    if (level < 6) s += "    place depth:5 char:" + std::to_string(id + 1) + " matrix:0.98,0,0,0.98,4,3\n";
+    if (level < 6)
+      s += "    place depth:5 char:" + std::to_string(id + 1) + " matrix:0.98,0,0,0.98,4,3\n";
     s += "end\n";
   }
   s += "sprite 47\n  frame\n    place depth:1 char:5\nend\n";
   s += "sprite 48\n  frame\n    place depth:1 char:6\nend\n";
   for (int m = 0; m < 4; ++m) {
-    s += "morph " + std::to_string(49 + m) + " start:" + std::to_string(7 + m) + " end:" +
-         std::to_string(11 + m) + "\n";
+    s += "morph " + std::to_string(49 + m) + " start:" + std::to_string(7 + m) +
+         " end:" + std::to_string(11 + m) + "\n";
   }
   s += "shape 55 bounds:0,0,1,1\nshape 56 bounds:0,0,1,1\nfont 57 name:\"Tuk\" glyphs:55,56\n";
   geo.push_back({55, {KelGeoRectangle(0.1f, -1.0f, 0.3f, 0.0f, 0xFFFFFFFFu)}});
@@ -146,17 +148,19 @@ BenchScreen MakeBenchScreen() {
   s += "image 58\n";
   for (int f = 0; f < 12; ++f) {
     const int x = 20 + (f % 3) * 200, y = 20 + (f / 3) * 90;
-    s += "text " + std::to_string(60 + f) + " bounds:" + std::to_string(x) + "," + std::to_string(y) +
-         "," + std::to_string(x + 180) + "," + std::to_string(y + 60) +
+    s += "text " + std::to_string(60 + f) + " bounds:" + std::to_string(x) + "," +
+         std::to_string(y) + "," + std::to_string(x + 180) + "," + std::to_string(y + 60) +
          " align:2 colour:0xFFE0E0E0 size:18 var:\"field" + std::to_string(f) +
          "\" text:\"<COLOR_FFFF6040>Tuk <FONT_80>bench <BUTTON_03>go <WT>now\"\n";
   }
   s += "timeline\n  frame\n";
   int depth = 1;
   auto place = [&](int character, const std::string& extra = "") {
-    s += "    place depth:" + std::to_string(depth++) + " char:" + std::to_string(character) + extra + "\n";
+    s += "    place depth:" + std::to_string(depth++) + " char:" + std::to_string(character) +
+         extra + "\n";
   };
-  for (int chain = 0; chain < 5; ++chain) place(41, " matrix:1,0,0,1," + std::to_string(chain * 90) + ",0");
+  for (int chain = 0; chain < 5; ++chain)
+    place(41, " matrix:1,0,0,1," + std::to_string(chain * 90) + ",0");
   for (int clip = 0; clip < 2; ++clip) {
     place(15 + clip, " clipdepth:" + std::to_string(depth + 3));
     for (int k = 0; k < 3; ++k) place(17 + k);

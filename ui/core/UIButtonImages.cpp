@@ -14,24 +14,18 @@ struct ButtonImageRow {
 };
 
 const ButtonImageRow kButtonImageRows[UIButtonImages::kImageCount] = {
-    {"BUTTON_WII_Z", 28},         {"BUTTON_WII_B", 28},
-    {"BUTTON_WII_ANALOG", 28},    {"BUTTON_WII_DPAD", 28},
-    {"BUTTON_WII_DPAD", 50},      {"BUTTON_WII_MINUS", 28},
-    {"BUTTON_WII_PLUS", 28},      {"BUTTON_WII_1", 28},
-    {"BUTTON_WII_2", 28},         {"BUTTON_WII_BANALOG", 50},
-    {"BUTTON_WII_DPADD", 28},     {"BUTTON_WII_CMINUS", 50},
-    {"BUTTON_WII_C", 50},         {"BUTTON_WII_2", 28},
-    {"BUTTON_WII_CA", 50},        {"BUTTON_WII_DPADU", 28},
-    {"BUTTON_WII_ZDPAD", 50},     {"BUTTON_WII_ANALOG", 28},
-    {"BUTTON_WII_DPADL", 28},     {"BUTTON_WII_B", 28},
-    {"BUTTON_WII_DPADR", 28},     {"BUTTON_WII_DPADL", 28},
-    {"BUTTON_WII_DPADR", 28},     {"BUTTON_WII_DPADL", 28},
-    {"BUTTON_WII_DPADR", 28},     {"BUTTON_WII_DPADU", 28},
-    {"BUTTON_WII_DPADD", 28},     {"BUTTON_WII_A", 28},
-    {"WII_ICON_PAUSE", 28},       {"WII_ICON_TOOLS", 28},
-    {"WII_ICON_INVENTORY", 28},   {"WII_ICON_TUKSWITCHER", 28},
-    {"WII_ICON_RELATIONSHIPS", 28}, {"WII_ICON_DAYTIMER", 28},
-    {"BUTTON_WII_SMALL_C", 28},
+    {"BUTTON_WII_Z", 28},       {"BUTTON_WII_B", 28},         {"BUTTON_WII_ANALOG", 28},
+    {"BUTTON_WII_DPAD", 28},    {"BUTTON_WII_DPAD", 50},      {"BUTTON_WII_MINUS", 28},
+    {"BUTTON_WII_PLUS", 28},    {"BUTTON_WII_1", 28},         {"BUTTON_WII_2", 28},
+    {"BUTTON_WII_BANALOG", 50}, {"BUTTON_WII_DPADD", 28},     {"BUTTON_WII_CMINUS", 50},
+    {"BUTTON_WII_C", 50},       {"BUTTON_WII_2", 28},         {"BUTTON_WII_CA", 50},
+    {"BUTTON_WII_DPADU", 28},   {"BUTTON_WII_ZDPAD", 50},     {"BUTTON_WII_ANALOG", 28},
+    {"BUTTON_WII_DPADL", 28},   {"BUTTON_WII_B", 28},         {"BUTTON_WII_DPADR", 28},
+    {"BUTTON_WII_DPADL", 28},   {"BUTTON_WII_DPADR", 28},     {"BUTTON_WII_DPADL", 28},
+    {"BUTTON_WII_DPADR", 28},   {"BUTTON_WII_DPADU", 28},     {"BUTTON_WII_DPADD", 28},
+    {"BUTTON_WII_A", 28},       {"WII_ICON_PAUSE", 28},       {"WII_ICON_TOOLS", 28},
+    {"WII_ICON_INVENTORY", 28}, {"WII_ICON_TUKSWITCHER", 28}, {"WII_ICON_RELATIONSHIPS", 28},
+    {"WII_ICON_DAYTIMER", 28},  {"BUTTON_WII_SMALL_C", 28},
 };
 
 bool ButtonImageNumberValid(int number) {

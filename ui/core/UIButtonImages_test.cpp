@@ -21,13 +21,13 @@
 namespace {
 
 const char* const kButtonShaderNames[] = {
-    "BUTTON_WII_Z",     "BUTTON_WII_B",       "BUTTON_WII_ANALOG", "BUTTON_WII_DPAD",
-    "BUTTON_WII_MINUS", "BUTTON_WII_PLUS",    "BUTTON_WII_1",      "BUTTON_WII_2",
-    "BUTTON_WII_BANALOG", "BUTTON_WII_DPADD", "BUTTON_WII_CMINUS", "BUTTON_WII_C",
-    "BUTTON_WII_CA",    "BUTTON_WII_DPADU",   "BUTTON_WII_ZDPAD",  "BUTTON_WII_DPADL",
-    "BUTTON_WII_DPADR", "BUTTON_WII_A",       "WII_ICON_PAUSE",    "WII_ICON_TOOLS",
-    "WII_ICON_INVENTORY", "WII_ICON_TUKSWITCHER", "WII_ICON_RELATIONSHIPS",
-    "WII_ICON_DAYTIMER", "BUTTON_WII_SMALL_C"};
+    "BUTTON_WII_Z",       "BUTTON_WII_B",         "BUTTON_WII_ANALOG",      "BUTTON_WII_DPAD",
+    "BUTTON_WII_MINUS",   "BUTTON_WII_PLUS",      "BUTTON_WII_1",           "BUTTON_WII_2",
+    "BUTTON_WII_BANALOG", "BUTTON_WII_DPADD",     "BUTTON_WII_CMINUS",      "BUTTON_WII_C",
+    "BUTTON_WII_CA",      "BUTTON_WII_DPADU",     "BUTTON_WII_ZDPAD",       "BUTTON_WII_DPADL",
+    "BUTTON_WII_DPADR",   "BUTTON_WII_A",         "WII_ICON_PAUSE",         "WII_ICON_TOOLS",
+    "WII_ICON_INVENTORY", "WII_ICON_TUKSWITCHER", "WII_ICON_RELATIONSHIPS", "WII_ICON_DAYTIMER",
+    "BUTTON_WII_SMALL_C"};
 
 int ButtonRefs(const char* name) {
   EResource* r = _shaderman.GetRef(EResourceManager::CalcId(name));
@@ -38,7 +38,8 @@ TEST(UIButtonImagesTest, ShadersAreReferencedOncePerImageAndReleasedOnShutdown) 
   ResourceArchiveTestDisc disc;
   gfxrestest::ResourceGraphics gfx;
   std::vector<ResourceArchiveTestDisc::Entry> shaders;
-  for (const char* name : kButtonShaderNames) shaders.emplace_back(name, WriteShaderFile(ShaderFile()));
+  for (const char* name : kButtonShaderNames)
+    shaders.emplace_back(name, WriteShaderFile(ShaderFile()));
   disc.AddType("shaders", shaders);
   disc.AddType("textures", {});
   ASSERT_TRUE(disc.WriteIndex());
@@ -62,10 +63,10 @@ TEST(UIButtonImagesTest, ShadersAreReferencedOncePerImageAndReleasedOnShutdown) 
       EXPECT_EQ(UIButtonImages::GetButtonMinSize(outside), 0.0f) << outside;
     }
     // One reference for each image number naming the shader.
-    const std::map<std::string, int> expected = {
-        {"BUTTON_WII_DPAD", 2}, {"BUTTON_WII_DPADL", 3}, {"BUTTON_WII_DPADR", 3},
-        {"BUTTON_WII_B", 2},    {"BUTTON_WII_2", 2},     {"BUTTON_WII_Z", 1},
-        {"BUTTON_WII_SMALL_C", 1}};
+    const std::map<std::string, int> expected = {{"BUTTON_WII_DPAD", 2},   {"BUTTON_WII_DPADL", 3},
+                                                 {"BUTTON_WII_DPADR", 3},  {"BUTTON_WII_B", 2},
+                                                 {"BUTTON_WII_2", 2},      {"BUTTON_WII_Z", 1},
+                                                 {"BUTTON_WII_SMALL_C", 1}};
     for (const auto& [name, refs] : expected) EXPECT_EQ(ButtonRefs(name.c_str()), refs) << name;
 
     UIButtonImages::Startup();  // the instance exists: nothing more

@@ -201,7 +201,9 @@ TEST_F(KelAuxDrawingTest, TexturedFillsSelectTheSlotShaderAndMapTheCoordinates) 
 
   KelAuxDrawRenderingUnit(textured, kKelMaskDraw, 0);
   const Calls expected = {
-      "Model 1 0 0", "Stencil 0 3 0", "ZTest 0 2 0 0",
+      "Model 1 0 0",
+      "Stencil 0 3 0",
+      "ZTest 0 2 0 0",
       "Tri (0 0 20 st 0.25 1) (8 0 20 st 0.25 0.5) (8 8 20 st 0.75 0.5) rgba 255 255 255 255",
       "Tri (8 8 20 st 0.75 0.5) (0 8 20 st 0.75 1) (0 0 20 st 0.25 1) rgba 255 255 255 255",
       "ZTest 1 2 0 0"};

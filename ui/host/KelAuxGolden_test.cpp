@@ -114,8 +114,8 @@ class GoldenPageTexture : public ETexture {
       : m_texels(texels) {
     m_memory = static_cast<uint8_t*>(::operator new[](m_texels.size(), std::align_val_t(32)));
     std::copy(m_texels.begin(), m_texels.end(), m_memory);
-    GXInitTexObj(&m_object, m_memory, uint16_t(width), uint16_t(height), format, GX_CLAMP,
-                 GX_CLAMP, GX_FALSE);
+    GXInitTexObj(&m_object, m_memory, uint16_t(width), uint16_t(height), format, GX_CLAMP, GX_CLAMP,
+                 GX_FALSE);
     GXInitTexObjFilter(&m_object, GX_NEAR, GX_NEAR);
   }
   ~GoldenPageTexture() override { ::operator delete[](m_memory, std::align_val_t(32)); }
@@ -182,7 +182,6 @@ class GoldenRC : public ENgcRC {
   }
   ETexture* m_page = nullptr;
 };
-
 
 TEST(KelAuxGoldenTest, AGeneratedMovieMatchesTheGoldenPicture) {
   InitHeapLayout();
@@ -279,8 +278,8 @@ TEST(KelAuxGoldenTest, AGeneratedMovieMatchesTheGoldenPicture) {
     plain->Select(&rc, 0);
     rc.m_plain = plain;
 
-    // The viewer's frame: the host gets the context, the mask depth and the stencil are cleared, the
-    // vertex matrix is the identity.
+    // The viewer's frame: the host gets the context, the mask depth and the stencil are cleared,
+    // the vertex matrix is the identity.
     KelAuxPCZemGL_SetRC(&rc);
     iUseStencil = 0;
     rc.StencilClear(0.0f, 0.0f, 1.0f, 1.0f, 0);
@@ -294,8 +293,8 @@ TEST(KelAuxGoldenTest, AGeneratedMovieMatchesTheGoldenPicture) {
 
     std::vector<uint8_t> rgb;
     ASSERT_TRUE(GXHostReadEfb(0, 0, kGoldenWidth, kGoldenHeight, rgb));
-    EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "kel_movie_frame",
-                                        rgb, kGoldenWidth, kGoldenHeight));
+    EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "kel_movie_frame", rgb,
+                                        kGoldenWidth, kGoldenHeight));
     rc.Terminate();
     delete rc.DetachList();
     EXPECT_EQ(iUseStencil, 0) << "every mask added was removed";

@@ -68,7 +68,8 @@ EMat4 HostVertexMatrix() {
 EMat4 ViewerProjection() {
   EMat4 projection;
   projection.Id();
-  if (E3DWindow* window = EWindow::GetCurrent3DWindow()) projection = window->GetNormalizedProjection();
+  if (E3DWindow* window = EWindow::GetCurrent3DWindow())
+    projection = window->GetNormalizedProjection();
   return projection;
 }
 
@@ -79,9 +80,9 @@ EVec2 TransformPoint(const EVec2& p, const EMat4& m) {
 // The wide text of a text object.
 void TextObjectWideText(const char* text, unsigned short* wide) {
   // PENDING(UICommandTable): "getloc:" texts are the localizable-text command table's answer.
-  // PENDING(UIQDTarget): "qd:" texts are quick-data texts; every text gets the substitution strings.
-  // PENDING(UIDB): "uidb:s:" texts are UI-database strings.
-  // PENDING(Localization): a text is first looked up as a key of the language tables.
+  // PENDING(UIQDTarget): "qd:" texts are quick-data texts; every text gets the substitution
+  // strings. PENDING(UIDB): "uidb:s:" texts are UI-database strings. PENDING(Localization): a text
+  // is first looked up as a key of the language tables.
   ERFont::ConvertUtf8(text, wide, kTextWideUnits);
 }
 
@@ -186,10 +187,10 @@ void Debug_DrawTextBox(ERC* rc, EVec2& corner0, EVec2& corner1, int colourSeed) 
   if (!rc) return;
   corner0.Set(Clamp01(corner0.x), Clamp01(corner0.y));
   corner1.Set(Clamp01(corner1.x), Clamp01(corner1.y));
-  static const EVec4 kBoxColours[8] = {
-      {1.0f, 0.0f, 0.0f, 0.25f},   {0.0f, 1.0f, 0.0f, 0.25f},   {0.0f, 0.0f, 1.0f, 0.25f},
-      {1.0f, 1.0f, 0.0f, 0.25f},   {0.0f, 1.0f, 1.0f, 0.25f},   {1.0f, 0.0f, 1.0f, 0.25f},
-      {0.75f, 0.75f, 0.75f, 0.25f}, {1.0f, 1.0f, 1.0f, 0.25f}};
+  static const EVec4 kBoxColours[8] = {{1.0f, 0.0f, 0.0f, 0.25f},    {0.0f, 1.0f, 0.0f, 0.25f},
+                                       {0.0f, 0.0f, 1.0f, 0.25f},    {1.0f, 1.0f, 0.0f, 0.25f},
+                                       {0.0f, 1.0f, 1.0f, 0.25f},    {1.0f, 0.0f, 1.0f, 0.25f},
+                                       {0.75f, 0.75f, 0.75f, 0.25f}, {1.0f, 1.0f, 1.0f, 0.25f}};
   int pick = colourSeed % 8;
   if (pick < 0) pick = 7;  // a negative remainder is none of the six colours: white
   rc->Texture(nullptr, 0);

@@ -65,7 +65,8 @@ double BlinkSeconds() {
 EMat4 ParagraphProjection() {
   EMat4 projection;
   projection.Id();
-  if (E3DWindow* window = EWindow::GetCurrent3DWindow()) projection = window->GetNormalizedProjection();
+  if (E3DWindow* window = EWindow::GetCurrent3DWindow())
+    projection = window->GetNormalizedProjection();
   return projection;
 }
 
@@ -237,9 +238,8 @@ void KelShaderWord::Draw(ERC* rc, EMat4* matrix, const EVec4* scale, const EVec4
   const float cy = m_position.y;
   for (int c = 0; c < 4; ++c) m[3][c] += cx * m[0][c] + cy * m[1][c];
   m = m * ParagraphProjection();
-  float rect[16] = {-width * 0.5f, -height * 0.5f, width * 0.5f, height * 0.5f,
-                    0.0f,          1.0f,           1.0f,         0.0f,
-                    m[0][0],       m[0][1],        m[3][0],      0.0f,
+  float rect[16] = {-width * 0.5f, -height * 0.5f, width * 0.5f, height * 0.5f, 0.0f,    1.0f,
+                    1.0f,          0.0f,           m[0][0],      m[0][1],       m[3][0], 0.0f,
                     m[1][0],       m[1][1],        m[3][1],      0.0f};
   shader->Select(rc, 0);
   rc->RectListRot(1, rect, white, 0.0f);
@@ -307,9 +307,12 @@ uint32_t KelParagraph::GetWideHexValue(const unsigned short* text, int start, in
   for (int i = 0; i < count; ++i) {
     const unsigned short c = text[start + i];
     uint32_t digit = 0;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
     value = value * 16 + digit;
   }
   return value;
@@ -338,8 +341,10 @@ KelWord* KelParagraph::Split(const unsigned short* text, bool tags) {
     }
     at = end;
     while (at < length && IsSpaceW(text[at])) {
-      if (text[at] == kParagraphLineFeed) word->AddLineFeed();
-      else if (text[at] == ' ') word->AddSpace();
+      if (text[at] == kParagraphLineFeed)
+        word->AddLineFeed();
+      else if (text[at] == ' ')
+        word->AddSpace();
       ++at;
     }
     *tail = word;
@@ -366,9 +371,9 @@ void KelParagraph::ApplyTags(KelWord*& words) {
     if (n == 16 && StartsWith(t, n, "<COLOR_") && t[15] == '>') {
       const uint32_t argb = GetWideHexValue(t, 7, 8);
       next->ForceFormat(word);
-      *next->m_before->m_colour = EVec4(float((argb >> 16) & 0xFF) / 255.0f,
-                                        float((argb >> 8) & 0xFF) / 255.0f,
-                                        float(argb & 0xFF) / 255.0f, float(argb >> 24) / 255.0f);
+      *next->m_before->m_colour =
+          EVec4(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
+                float(argb & 0xFF) / 255.0f, float(argb >> 24) / 255.0f);
       *next->m_after->m_colour = *m_colour;
       next->m_before->m_colourFlag = next->m_after->m_colourFlag = true;
       effect = kSet;
@@ -454,9 +459,12 @@ void KelParagraph::CloseLine(KelLine* line, float lineWidth, float lineHeight, b
   const float left = m_topLeft.x;
   const float boxWidth = m_bottomRight.x - m_topLeft.x;
   float x;
-  if (m_alignment == kKelAlignLeft) x = left;
-  else if (m_alignment == kKelAlignRight) x = m_bottomRight.x - lineWidth;
-  else x = left + boxWidth * 0.5f - lineWidth * 0.5f;
+  if (m_alignment == kKelAlignLeft)
+    x = left;
+  else if (m_alignment == kKelAlignRight)
+    x = m_bottomRight.x - lineWidth;
+  else
+    x = left + boxWidth * 0.5f - lineWidth * 0.5f;
   for (KelWord* w = line->m_words; w; w = w->m_next) {
     w->m_position.y += y + lineHeight * 0.5f;
     w->m_position.x += x + w->m_size.x * 0.5f;
@@ -497,9 +505,12 @@ void KelParagraph::Build(EVec2& topLeft, EVec2& bottomRight, float fontSize, EVe
     auto* line = new KelLine();
     auto* word = new KelWord();
     float x;
-    if (alignment == kKelAlignLeft) x = topLeft.x;
-    else if (alignment == kKelAlignRight) x = bottomRight.x - plain.x;
-    else x = topLeft.x + boxWidth * 0.5f - plain.x * 0.5f;
+    if (alignment == kKelAlignLeft)
+      x = topLeft.x;
+    else if (alignment == kKelAlignRight)
+      x = bottomRight.x - plain.x;
+    else
+      x = topLeft.x + boxWidth * 0.5f - plain.x * 0.5f;
     word->SetWord(text, length, EVec2(x + plain.x * 0.5f, topLeft.y + plain.y * 0.5f));
     line->AddWord(word);
     AddLine(line);
@@ -520,7 +531,8 @@ void KelParagraph::Build(EVec2& topLeft, EVec2& bottomRight, float fontSize, EVe
     while (words) {
       KelWord* word = words;
       word->Resize(fontSize);
-      if (line->m_words && lineWidth + word->m_size.x >= boxWidth) break;  // waits for the next line
+      if (line->m_words && lineWidth + word->m_size.x >= boxWidth)
+        break;  // waits for the next line
       words = word->m_next;
       const bool more = words != nullptr;
       if (more && word->m_spaces > 0) word->InsertSpace();
@@ -529,7 +541,8 @@ void KelParagraph::Build(EVec2& topLeft, EVec2& bottomRight, float fontSize, EVe
       lineFeeds = word->m_lineFeeds;
       if (word->m_size.y > lineHeight) {
         lineHeight = word->m_size.y;
-        enlarged = word->m_before && word->m_before->m_sizeFlag && word->m_before->m_size > fontSize;
+        enlarged =
+            word->m_before && word->m_before->m_sizeFlag && word->m_before->m_size > fontSize;
       }
       if (lineWidth > m_width) m_width = lineWidth;
       if (more && word->m_lineFeeds > 0) break;

@@ -426,12 +426,10 @@ namespace {
 void KelUndoMaskRelation(KelCIH* masked, KelCIH* mask) {
   const QvStringC master = KelMaskMasterName();
   const QvStringC slave = KelMaskSlaveName();
-  if (KelRenderItem* item = mask ? mask->GetRenderItem() : nullptr) item->SetIsMask(false, nullptr);
-  if (KelNativeHash* members = mask ? mask->GetNativeHashVirtual() : nullptr) members->Unset(&slave);
-  if (KelRenderItem* item = masked ? masked->GetRenderItem() : nullptr) item->SetHasMask(false, nullptr);
-  if (KelNativeHash* members = masked ? masked->GetNativeHashVirtual() : nullptr) {
-    members->Unset(&master);
-  }
+  if (KelRenderItem* item = mask->GetRenderItem()) item->SetIsMask(false, nullptr);
+  if (KelNativeHash* members = mask->GetNativeHashVirtual()) members->Unset(&slave);
+  if (KelRenderItem* item = masked->GetRenderItem()) item->SetHasMask(false, nullptr);
+  if (KelNativeHash* members = masked->GetNativeHashVirtual()) members->Unset(&master);
 }
 
 // The instance a mask masks, or null.

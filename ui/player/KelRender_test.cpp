@@ -471,7 +471,8 @@ timeline
 end
 )");
   Render();
-  ASSERT_EQ(LayoutRecorder::s_texts, std::vector<std::string>{"Tuks play"}) << "an empty text asks nothing";
+  ASSERT_EQ(LayoutRecorder::s_texts, std::vector<std::string>{"Tuks play"})
+      << "an empty text asks nothing";
   const KelAllocateStringParameters& p = LayoutRecorder::s_last;
   EXPECT_EQ(p.left, 10.0f);
   EXPECT_EQ(p.top, 20.0f);
@@ -496,7 +497,8 @@ end
   field->m_stateFlags &= ~KelRenderItemDynamicText::kStringUpToDate;  // as a member write does
   Render();
   EXPECT_EQ(LayoutRecorder::s_texts.back(), "Tuks rest");
-  EXPECT_EQ(RenderRecorder::s_freedStrings, std::vector<void*>{old}) << "the old object is released";
+  EXPECT_EQ(RenderRecorder::s_freedStrings, std::vector<void*>{old})
+      << "the old object is released";
   EXPECT_NE(field->GetZID(), old);
 }
 
