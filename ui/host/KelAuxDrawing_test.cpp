@@ -289,7 +289,8 @@ TEST_F(KelAuxDrawingTest, DebugTextBoxClampsItsCornersAndPicksItsColourBySeed) {
   struct Case {
     int seed;
     float r, g, b;
-  } cases[] = {{0, 1, 0, 0}, {3, 1, 1, 0}, {6, 0.75f, 0.75f, 0.75f}, {7, 1, 1, 1}, {13, 1, 0, 1}};
+  } cases[] = {{0, 1, 0, 0}, {3, 1, 1, 0},  {6, 0.75f, 0.75f, 0.75f},
+               {7, 1, 1, 1}, {13, 1, 0, 1}, {-3, 1, 1, 1}};
   for (const Case& c : cases) {
     m_rc.m_calls.clear();
     EVec2 a(-0.5f, 0.25f), b(0.5f, 2.0f);
