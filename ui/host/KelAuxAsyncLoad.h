@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+class ERTexture;
 class KelFile;
 template <class T>
 class KelSharedPtr;
@@ -23,6 +24,9 @@ class KelAuxMovieBundle {
   virtual ~KelAuxMovieBundle() = default;
   // The entry's bytes, or false when the bundle has no such entry.
   virtual bool GetDataSection(const char* entry, uint8_t** data, uint32_t* size) = 0;
+  // The texture entry's texture with a reference for the caller, and its width and height; null
+  // when the bundle holds no such texture.
+  virtual ERTexture* GetTexture(const char* entry, int& width, int& height) { return nullptr; }
 };
 
 // Where bundles come from: the engine's bundle manager in the game, assembled movies in tests.

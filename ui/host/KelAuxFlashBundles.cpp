@@ -19,6 +19,10 @@ class KelAuxFlashBundles::Bundle : public KelAuxMovieBundle {
     *size = bytes;
     return true;
   }
+  ERTexture* GetTexture(const char* entry, int& width, int& height) override {
+    FlashBigFile* archive = m_resource ? m_resource->GetArchive() : nullptr;
+    return archive ? archive->GetTexture(entry, width, height) : nullptr;
+  }
   ERFlash* Resource() const { return m_resource; }
 
  private:

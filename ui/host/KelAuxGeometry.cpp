@@ -5,6 +5,11 @@
 #include <cstring>
 
 #include "base/ByteOrder.h"
+#include "base/EMat4.h"
+#include "engine/graphics/EGraphics.h"
+#include "engine/graphics/ERC.h"
+#include "engine/graphics/ERTexture.h"
+#include "engine/graphics/EShader.h"
 #include "ui/player/KelCXForm.h"
 
 extern float colourScale[4];
@@ -20,11 +25,17 @@ namespace {
 
 struct KelAuxTextureSlot {
   int state = -1;  // -1 free, 1 in use
-  // PENDING(EGraphics): the texture resource, the shader made from it and its size.
+  ERTexture* texture = nullptr;
+  EShader* shader = nullptr;
   float width = 0.0f;
   float height = 0.0f;
 };
 KelAuxTextureSlot s_textureSlots[kKelAuxTextureSlots];
+ERC* s_frameRC = nullptr;
+
+// Depths of shapes: drawn normally, and inside a mask.
+constexpr float kKelShapeDepth = 20.0f;
+constexpr float kKelMaskedShapeDepth = 10.0f;
 
 // Checks and relocates a geometry file. Words are checked against the original big-endian
 // offsets first; only a file that passes every check is rewritten, each pointer word once (a
@@ -172,24 +183,119 @@ KelAuxLayerInfo* GeometryLayer(void* hostHandle) {
 }
 
 
-// Solid fills and the mask protocol: a mask add or remove moves the shape-mask depth whether or
-// not primitives are emitted.
-void DrawTriSolid(const KelAuxUnit* unit, KelMaskRenderOperation op) {
-  // PENDING(ERC): model matrix, z-test, stencil and depth (20.0 normal, 10.0 inside a mask).
-  if (op == kKelMaskAdd) ++iUseStencil;
-  else if (op == kKelMaskRemove) --iUseStencil;
-  if (gbDrawUI && unit->triangleCount > 0) ++gKelAuxFillsDrawn;
+// The vertex matrix as the render context's model matrix.
+EMat4 VertexMatrix4() {
+  EMat4 m;
+  for (int r = 0; r < 4; ++r) {
+    m[r] = EVec4(vertexMatrix[r][0], vertexMatrix[r][1], vertexMatrix[r][2], vertexMatrix[r][3]);
+  }
+  return m;
 }
+
+// One vertex of a fill: (x, y) at the depth with the fill's colour.
+EGEVert FillVertex(const BE<float>* xy, float depth, const int rgba[4]) {
+  EGEVert v;
+  v.m_position = EVec4(xy[0], xy[1], depth, 0.0f);
+  for (int c = 0; c < 4; ++c) v.m_colour[c] = rgba[c];
+  return v;
+}
+
+// Solid fills and the mask protocol: a mask add or remove moves the shape-mask depth whether or
+// not primitives are emitted. Without a frame context only the depth moves.
+void DrawTriSolid(const KelAuxUnit* unit, KelMaskRenderOperation op) {
+  ERC* rc = s_frameRC;
+  EShader::DirtyShader();
+  const EMat4 model = VertexMatrix4();
+  if (rc) rc->ModelMatrix(&model);
+  float depth;
+  if (op == kKelMaskAdd) {
+    if (rc) {
+      rc->ZTest(true, 1, 0, 0);
+      rc->Stencil(2, 0, 1);
+      rc->ZClear(0, 0, 1, 1, 1);
+    }
+    depth = kKelMaskedShapeDepth;
+    ++iUseStencil;
+  } else if (op == kKelMaskRemove) {
+    if (rc) {
+      rc->ZTest(true, 1, 0, 0);
+      rc->Stencil(2, 0, 1);
+    }
+    depth = kKelShapeDepth;
+    --iUseStencil;
+  } else if (iUseStencil != 0) {
+    if (rc) rc->ZTest(true, 4, 1, 0);
+    depth = kKelMaskedShapeDepth;
+  } else {
+    if (rc) rc->ZTest(false, 2, 0, 0);
+    depth = kKelShapeDepth;
+  }
+  if (gbDrawUI && unit->triangleCount > 0) {
+    ++gKelAuxFillsDrawn;
+    int rgba[4];
+    GetScaledVertexColor(rgba, unit->colour);
+    const BE<float>* xy = unit->vertices.get();
+    for (int32_t t = 0; t < unit->triangleCount && rc; ++t, xy += 6) {
+      const EGEVert triangle[3] = {FillVertex(xy, depth, rgba), FillVertex(xy + 2, depth, rgba),
+                                   FillVertex(xy + 4, depth, rgba)};
+      rc->TriStrip(triangle, 3);
+    }
+  }
+  if (rc) {
+    rc->Stencil(1, iUseStencil != 0 ? 2 : 0, 0);
+    rc->ZTest(true, 2, 0, 0);
+  }
+  EShader::DirtyShader();
+}
+
+// Texture coordinates of a pair of triangles: (s0, t1), (s0, t0), (s1, t0) and (s1, t0),
+// (s1, t1), (s0, t1), by index into (s0, t0, s1, t1).
+constexpr int kKelTexIndex[6][2] = {{0, 3}, {0, 1}, {2, 1}, {2, 1}, {2, 3}, {0, 3}};
 
 void DrawTriTiledClipped(const KelAuxUnit* unit, KelMaskRenderOperation op) {
   if (op != kKelMaskDraw) {
-    DrawTriSolid(unit, op);
+    DrawTriSolid(unit, op);  // masks use no texture
     return;
   }
   const int slot = unit->textureHandle;
-  if (!KelAuxTextureSlotInUse(slot)) return;  // no shader: nothing
-  // PENDING(ERC, ERShader): the slot's shader and the textured triangles.
-  if (gbDrawUI && unit->triangleCount > 0) ++gKelAuxFillsDrawn;
+  if (!KelAuxTextureSlotInUse(slot) || !s_textureSlots[slot].shader) return;  // no shader
+  ERC* rc = s_frameRC;
+  const EMat4 model = VertexMatrix4();
+  float depth;
+  if (rc) {
+    rc->ModelMatrix(&model);
+    s_textureSlots[slot].shader->Select(rc, 0);
+  }
+  if (iUseStencil != 0) {
+    if (rc) rc->ZTest(true, 4, 1, 0);
+    depth = kKelMaskedShapeDepth;
+  } else {
+    if (rc) {
+      rc->Stencil(0, 3, 0);
+      rc->ZTest(false, 2, 0, 0);
+    }
+    depth = kKelShapeDepth;
+  }
+  if (gbDrawUI && unit->triangleCount > 0) {
+    ++gKelAuxFillsDrawn;
+    int rgba[4];
+    GetScaledVertexColor(rgba, unit->colour);
+    const float st[4] = {unit->texCoords[0], unit->texCoords[1], unit->texCoords[2],
+                         unit->texCoords[3]};
+    const BE<float>* xy = unit->vertices.get();
+    int index = 0;
+    for (int32_t t = 0; t < unit->triangleCount && rc; ++t, xy += 6) {
+      EGEVert triangle[3];
+      for (int v = 0; v < 3; ++v, index = (index + 1) % 6) {
+        triangle[v] = FillVertex(xy + 2 * v, depth, rgba);
+        triangle[v].m_texcoord = EVec4(st[kKelTexIndex[index][0]], st[kKelTexIndex[index][1]],
+                                       0.0f, 0.0f);
+      }
+      rc->TriStrip(triangle, 3);
+    }
+  }
+  if (rc) rc->ZTest(true, 2, 0, 0);
+  EShader::DirtyShader();
 }
 
 }  // namespace
@@ -327,17 +433,30 @@ int KelAuxLoadTexture(void* hostHandle, int characterId) {
   s_textureSlots[slot].state = 1;
   char name[16];
   std::snprintf(name, sizeof name, "%03d.tgq", nameNumber);
-  // PENDING(FlashBigFile::GetTexture, EGraphics::CreateShader): load `name` from the bundle with
-  // its size and make the one-pass shader (pass flag word 80) over it.
-  (void)name;
+  KelAuxTextureSlot& taken = s_textureSlots[slot];
+  int width = 0;
+  int height = 0;
+  taken.texture = layer && layer->bundle ? layer->bundle->GetTexture(name, width, height) : nullptr;
+  taken.width = float(width);
+  taken.height = float(height);
+  if (taken.texture && _pGfx) {
+    // One pass over the texture, pass flag word 80.
+    EShaderDef def;
+    def.m_passCount = 1;  // the definition starts with one default pass
+    def.m_passes[0].m_texture = taken.texture->GetTexture();
+    def.m_passes[0].m_renderStates = 80;
+    taken.shader = _pGfx->CreateShader(def);
+  }
   if (mapIndex >= 0) geometry->textureSlots.get()[mapIndex] = slot;
   return slot;
 }
 
 void KelAuxFreeTexture(int slot) {
   if (slot < 0 || slot >= kKelAuxTextureSlots || s_textureSlots[slot].state == -1) return;
-  // PENDING(EGraphics::Destroy, EResource::DelRef): the slot's shader and texture.
-  s_textureSlots[slot] = KelAuxTextureSlot{};
+  KelAuxTextureSlot& freed = s_textureSlots[slot];
+  if (freed.shader && _pGfx) _pGfx->Destroy(freed.shader);
+  if (freed.texture) freed.texture->DelRef();
+  freed = KelAuxTextureSlot{};
   // A geometry's slot array must not keep the freed number: a later load would hand it back.
   for (KelAuxLayerInfo& layer : gKelAuxLayerInfo) {
     KelAuxGeometry* geometry = layer.inUse ? layer.geometry : nullptr;
@@ -377,5 +496,18 @@ bool KelAuxTextureSlotInUse(int slot) {
 }
 
 void KelAuxResetTextureSlots() {
-  for (KelAuxTextureSlot& slot : s_textureSlots) slot = KelAuxTextureSlot{};
+  for (int slot = 0; slot < kKelAuxTextureSlots; ++slot) KelAuxFreeTexture(slot);
+}
+
+EShader* KelAuxTextureSlotShader(int slot) {
+  return KelAuxTextureSlotInUse(slot) ? s_textureSlots[slot].shader : nullptr;
+}
+
+void KelAuxPCZemGL_SetRC(ERC* rc) { s_frameRC = rc; }
+ERC* KelAuxPCZemGL_GetRC() { return s_frameRC; }
+
+void KelAuxPCZemGL_VertexMatrixId() {
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) vertexMatrix[i][j] = i == j ? 1.0f : 0.0f;
+  }
 }

@@ -13,6 +13,9 @@
 #include "ui/host/KelAuxAsyncLoad.h"
 #include "ui/player/KelUserFunctions.h"
 
+class ERC;
+class EShader;
+
 // One rendering unit: a fill of triangles (kind 1 solid, 4 or 5 textured).
 struct KelAuxUnit {
   BE<int32_t> kind;
@@ -74,11 +77,22 @@ int KelAuxLoadTexture(void* hostHandle, int characterId);
 void KelAuxFreeTexture(int slot);
 void KelAuxBindTexture(void* hostHandle, int characterId, int handle);
 
-// The texture slots: the handle the player holds is the slot number.
+// The texture slots: the handle the player holds is the slot number. A slot holds the bundle's
+// texture "%03d.tgq" (by texture index, or by character id when the id is not mapped) and the
+// one-pass shader made over it; a slot whose texture the bundle lacks has no shader and its fills
+// draw nothing.
 constexpr int kKelAuxTextureSlots = 350;
 bool KelAuxTextureSlotInUse(int slot);
+EShader* KelAuxTextureSlotShader(int slot);
 // Frees every slot (host start-up and shut-down).
 void KelAuxResetTextureSlots();
+
+// The render context of the current frame, which the viewer sets; null: nothing is emitted (the
+// mask depth still moves).
+void KelAuxPCZemGL_SetRC(ERC* rc);
+ERC* KelAuxPCZemGL_GetRC();
+// The vertex matrix becomes the identity.
+void KelAuxPCZemGL_VertexMatrixId();
 
 // The colour of a fill under the current colour transform, as red, green, blue, alpha (0..255).
 void GetScaledVertexColor(int out[4], uint32_t colour);
@@ -87,5 +101,5 @@ void GetScaledVertexColor(int out[4], uint32_t colour);
 extern int iUseStencil;
 extern int iUseStencilCCR;
 extern bool gbDrawUI;
-// Fills emitted (PENDING(ERC): the triangles themselves go to the frame's render context).
+// Fills emitted with drawing on (counted also without a frame context).
 extern int gKelAuxFillsDrawn;

@@ -7,6 +7,7 @@
 #include "ui/host/KelAuxAsyncLoad.h"
 #include "ui/host/KelAuxFlashBundles.h"
 #include "ui/host/KelAuxGeometry.h"
+#include "ui/host/KelAuxTextObjects.h"
 #include "ui/player/KelInitParmsT.h"
 #include "ui/player/KelPlayer.h"
 #include "ui/player/KelString.h"
@@ -68,17 +69,7 @@ KelValue* getExternVariable(const char*) {
   return KelString::Create("");
 }
 void sendVariables(const char*, const char*, const char*, const char*, int) {}
-// PENDING(allocateString): the text objects and the drawing below.
-void* allocateString(KelAllocateStringParameters*) {
-  Note(19);
-  return nullptr;
-}
-void deallocateString(void*, unsigned int) { Note(20); }
-void drawStringZem(void*, KelMaskRenderOperation, int, int) { Note(21); }
 void freeRenderingUnit(void*) {}
-void customControlRender(char*, char*, void*, const char*, KelMaskRenderOperation, int) {
-  Note(30);
-}
 bool pointHitTest(float, float, void*) { return false; }
 void getRealTimeClock(KelSysClock*, bool) {}
 int getBytesTotal(const char*, KelGetBytesEnum) { return 0; }
@@ -158,12 +149,13 @@ void KelAuxPCZemGL_Initialize(int width, int height, KelAuxFontList*) {
   // PENDING(EFontManager): take a reference to the game font into gpFont when its id is valid.
   KelAuxResetAsyncLoads();
   KelAuxResetTextureSlots();
-  // PENDING(allocateString): clear the text-object table.
+  KelAuxResetTextObjects();
   // PENDING(getExternVariable): clear the UI object slot.
   // PENDING(EParticleSystem): create the text particle system "textpsys".
 }
 
 void KelAuxPCZemGL_Shutdown() {
+  KelAuxResetTextObjects();  // their texts live in the player's memory
   delete s_clock;
   s_clock = nullptr;
   s_timer = TimerState{};

@@ -1,6 +1,7 @@
 #include "ui/player/KelCIH.h"
 
 #include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelAllocateStringParameters.h"
 #include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelCIHActions.h"
 #include "ui/player/KelCharacterInst.h"
@@ -12,8 +13,10 @@
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelObject.h"
 #include "ui/player/KelPlayer.h"
+#include "ui/player/KelRenderItem.h"
 #include "ui/player/KelRenderingContext.h"
 #include "ui/player/KelTarget.h"
+#include "ui/player/KelUserFunctions.h"
 
 KelCIH::KelCIH(KelCharacter* character, KelCIH* parent)
     : KelValueGC(kKelTypeCIH, DisplayObjectForm{}), m_parent(parent) {
@@ -417,13 +420,38 @@ KelCIH* KelCIH::GetMask() const {
   return mask && mask->isCIH(true) ? static_cast<KelCIH*>(mask) : nullptr;
 }
 
+namespace {
+// Undoes the relation between a masked instance and its mask: the mask stops being a mask, both
+// members go, and the masked instance loses its has-mask flag.
+void KelUndoMaskRelation(KelCIH* masked, KelCIH* mask) {
+  const QvStringC master = KelMaskMasterName();
+  const QvStringC slave = KelMaskSlaveName();
+  if (KelRenderItem* item = mask->GetRenderItem()) item->SetIsMask(false, nullptr);
+  if (KelNativeHash* members = mask->GetNativeHashVirtual()) members->Unset(&slave);
+  if (KelRenderItem* item = masked->GetRenderItem()) item->SetHasMask(false, nullptr);
+  if (KelNativeHash* members = masked->GetNativeHashVirtual()) members->Unset(&master);
+}
+
+// The instance a mask masks, or null.
+KelCIH* KelMaskedBy(KelCIH* mask) {
+  KelNativeHash* members = mask && mask->IsMask() ? mask->GetNativeHashVirtual() : nullptr;
+  if (!members) return nullptr;
+  const QvStringC slave = KelMaskSlaveName();
+  KelValue* masked = members->Lookup(&slave);
+  return masked && masked->isCIH(true) ? static_cast<KelCIH*>(masked) : nullptr;
+}
+}  // namespace
+
 void KelCIH::SetMask(KelCIH* mask) {
-  // PENDING(KelCIH::SetMask): undoing an earlier relation on either side.
   KelRenderItem* item = GetRenderItem();
   KelRenderItem* maskItem = mask ? mask->GetRenderItem() : nullptr;
   KelNativeHash* members = item ? GetNativeHashVirtual() : nullptr;
   KelNativeHash* maskMembers = maskItem ? mask->GetNativeHashVirtual() : nullptr;
   if (!item || !maskItem || !members || !maskMembers) return;
+  // An earlier mask of this instance stops masking it.
+  if (KelCIH* old = GetMask()) KelUndoMaskRelation(this, old);
+  // The new mask stops masking whatever it masked.
+  if (KelCIH* other = KelMaskedBy(mask)) KelUndoMaskRelation(other, mask);
   KelMatrix matrix = gIdentityMatrix;
   for (KelCIH* at = m_parent; at; at = at->m_parent) {
     if (const KelRenderItem* ancestor = at->GetRenderItem()) {
@@ -438,7 +466,47 @@ void KelCIH::SetMask(KelCIH* mask) {
   item->SetHasMask(true, maskItem);
 }
 
-void KelCIH::EnsureStringAllocated(KelCIH*) {
-  // PENDING(KelAllocateStringParameters): the layout request a text field hands to the host's
-  // allocateString; until then a field keeps the host string it was given.
+// Brings a text field's host text object up to date: the binding is refreshed, the old object
+// released, and a layout request with the field's bounds, flags, colours, size and text handed to
+// the host, whose object and bounds the field takes.
+void KelCIH::EnsureStringAllocated(KelCIH* parent) {
+  KelCharacterTextInst* text = GetDynamicTextInst();
+  KelRenderItemDynamicText* field = text ? text->GetTextItem() : nullptr;
+  if (!field) return;
+  text->UpdateText(parent);
+  if (field->m_stateFlags & KelRenderItemDynamicText::kStringUpToDate) return;
+  field->SetZID(nullptr);
+  if (field->m_text.IsEmpty()) {
+    // PENDING(KelCharacterTextInst): an auto-sized field shrinks to a 4-unit box and its measured
+    // size and maximum scroll are reset.
+    field->SetZID(gKelEmptyAssetString);
+    field->m_stateFlags |= KelRenderItemDynamicText::kStringUpToDate;
+    return;
+  }
+  KelAllocateStringParameters params;
+  // PENDING(TextFormat): the font name, colour, style and margins of a field's format; the font
+  // character's name when the field names a font.
+  params.left = field->m_bounds[0];
+  params.top = field->m_bounds[1];
+  params.right = field->m_bounds[2];
+  params.bottom = field->m_bounds[3];
+  params.alignment = field->GetAlignment();
+  params.autoSize = 3;  // PENDING(KelCharacterTextInst): the field's auto-size
+  params.multiline = int32_t(field->m_borderWord & 1u);
+  params.wordWrap = int32_t((field->m_borderWord >> 1) & 1u);
+  params.textColour = field->m_textColour;
+  params.backgroundColour = (field->m_backgroundWord >> 8) | 0xFF000000u;
+  params.borderColour = (field->m_borderWord >> 8) | 0xFF000000u;
+  params.drawsBackground = int32_t((field->m_backgroundWord >> 7) & 1u);
+  params.drawsBorder = int32_t((field->m_borderWord >> 7) & 1u);
+  params.fontSize = field->m_fontSize;
+  params.scroll = field->m_scroll;
+  params.text = field->m_text.c_str();
+  params.stateFlags = field->m_stateFlags;
+  void* object = gKelFuncs.allocateString ? gKelFuncs.allocateString(&params) : nullptr;
+  field->SetZID(object);
+  const float returned[4] = {params.left, params.top, params.right, params.bottom};
+  for (int i = 0; i < 4; ++i) field->m_bounds[i] = returned[i];
+  // PENDING(KelCharacterTextInst): the measured width, height, length and maximum scroll.
+  field->m_stateFlags |= KelRenderItemDynamicText::kStringUpToDate;
 }

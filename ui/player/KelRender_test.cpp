@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "tools/kelmovie/KelMovieAsm.h"
+#include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelAllocateStringParameters.h"
 #include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelCIH.h"
 #include "ui/player/KelCharacterInst.h"
@@ -15,6 +17,7 @@
 #include "ui/player/KelRenderTree.h"
 #include "ui/player/KelRenderingContext.h"
 #include "ui/player/KelStageTestBits.h"
+#include "ui/player/KelString.h"
 
 namespace {
 
@@ -188,6 +191,42 @@ end
   ASSERT_EQ(draws.size(), 3u);
   EXPECT_FLOAT_EQ(draws[0].tx, 7.0f);   // the mask in its own absolute placement
   EXPECT_FLOAT_EQ(draws[1].tx, 30.0f);  // the masked clip's shape under the clip's transform
+}
+
+// A new relation undoes the old ones on either side: a clip given another mask lets its old mask
+// go, and a mask given to another clip leaves its first clip unmasked.
+TEST_F(KelRenderTest, AMaskRelationLastsUntilEitherSideGetsAnother) {
+  KelCIH* level = Show(R"(
+movie period:10
+shape 1 bounds:0,0,4,4
+sprite 2
+  frame
+    place depth:1 char:1
+end
+timeline
+  frame
+    place depth:1 char:2 name:"tuk_a"
+    place depth:2 char:2 name:"tuk_b"
+    place depth:3 char:2 name:"tuk_c"
+end
+)");
+  KelCIH* a = At(level, 1);
+  KelCIH* b = At(level, 2);
+  KelCIH* c = At(level, 3);
+  a->SetMask(c);
+  b->SetMask(c);  // c now masks b only
+  EXPECT_FALSE(a->HasMask());
+  EXPECT_EQ(a->GetMask(), nullptr);
+  EXPECT_EQ(a->GetRenderItem()->GetMaskItem(), nullptr);
+  EXPECT_EQ(b->GetMask(), c);
+  EXPECT_TRUE(c->IsMask());
+  b->SetMask(a);  // b's old mask stops being one
+  EXPECT_FALSE(c->IsMask());
+  EXPECT_TRUE(a->IsMask());
+  EXPECT_EQ(b->GetMask(), a);
+  const Draws draws = Render();
+  EXPECT_EQ(draws, (Draws{{1, 1, 0}, {1, 0, 1}, {1, -1, 0}, {1, 0, 0}}))
+      << "a masks b; c draws as an ordinary clip";
 }
 
 TEST_F(KelRenderTest, InvisibleItemsAndClearedLevelsAreSkipped) {
@@ -403,6 +442,64 @@ TEST_F(KelRenderTest, TextFieldDrawsItsHostStringAndFreesReplacedOnes) {
   item->SetZID(&first);
   KelRenderItem::ReleaseReference(item);
   EXPECT_EQ(RenderRecorder::s_freedStrings.size(), 3u);
+}
+
+// The layout requests the host received, with the text and bounds of each.
+struct LayoutRecorder {
+  static inline std::vector<std::string> s_texts;
+  static inline KelAllocateStringParameters s_last;
+  static inline int s_handles[4];
+};
+void* RenderTestAllocateString(KelAllocateStringParameters* p) {
+  LayoutRecorder::s_last = *p;
+  LayoutRecorder::s_texts.push_back(p->text);
+  p->right = p->left + 50.0f;  // the host may change the bounds
+  return &LayoutRecorder::s_handles[LayoutRecorder::s_texts.size() % 4];
+}
+
+TEST_F(KelRenderTest, TextFieldsLayOutThroughTheHostUntilTheirTextChanges) {
+  gKelFuncs.allocateString = RenderTestAllocateString;
+  LayoutRecorder::s_texts.clear();
+  KelCIH* level = Show(R"(
+movie period:10
+text 1 bounds:10,20,210,60 align:2 colour:0xFF102030 size:18 var:"banner" text:"Tuks play"
+text 2 bounds:0,0,100,20 var:"quiet" text:""
+timeline
+  frame
+    place depth:1 char:1
+    place depth:2 char:2
+end
+)");
+  Render();
+  ASSERT_EQ(LayoutRecorder::s_texts, std::vector<std::string>{"Tuks play"})
+      << "an empty text asks nothing";
+  const KelAllocateStringParameters& p = LayoutRecorder::s_last;
+  EXPECT_EQ(p.left, 10.0f);
+  EXPECT_EQ(p.top, 20.0f);
+  EXPECT_EQ(p.bottom, 60.0f);
+  EXPECT_EQ(p.alignment, 2);
+  EXPECT_EQ(p.textColour, 0xFF102030u);
+  EXPECT_EQ(p.fontSize, 18.0f);
+  EXPECT_EQ(p.previous, nullptr);
+  auto* field = static_cast<KelRenderItemDynamicText*>(At(level, 1)->GetRenderItem());
+  EXPECT_EQ(field->m_bounds[2], 60.0f) << "the bounds the host gave back";
+  EXPECT_EQ(RenderRecorder::s_stringScrolls, std::vector<int>{1});
+  auto* quiet = static_cast<KelRenderItemDynamicText*>(At(level, 2)->GetRenderItem());
+  EXPECT_EQ(quiet->GetZID(), gKelEmptyAssetString);
+
+  Render();
+  EXPECT_EQ(LayoutRecorder::s_texts.size(), 1u) << "up to date: no new layout";
+  void* old = field->GetZID();
+  const QvStringC name("banner");
+  gKelActionInterpreter.setVariable(level, level, &name, KelString::Create("Tuks rest"), true);
+  Render();
+  EXPECT_EQ(LayoutRecorder::s_texts.size(), 1u) << "the binding is read when a layout is due";
+  field->m_stateFlags &= ~KelRenderItemDynamicText::kStringUpToDate;  // as a member write does
+  Render();
+  EXPECT_EQ(LayoutRecorder::s_texts.back(), "Tuks rest");
+  EXPECT_EQ(RenderRecorder::s_freedStrings, std::vector<void*>{old})
+      << "the old object is released";
+  EXPECT_NE(field->GetZID(), old);
 }
 
 TEST_F(KelRenderTest, RootListGrowsByNewRootItemsOnly) {
