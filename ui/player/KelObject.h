@@ -5,6 +5,9 @@
 
 #include "ui/player/KelValue.h"
 
+template <class T>
+class KelValueSet;
+
 class KelObject : public KelValueWithHash {
  public:
   static constexpr int kBuckets = 8;
@@ -69,22 +72,61 @@ class KelNativeFunction : public KelObject {
   KelNativeRoutine m_routine;
 };
 
-// The built-in objects whose members are their own classes' business.
-// PENDING(KelMathObj): the Math members.
+// The built-in objects whose members are their own classes' business. Each method value is made on
+// the first lookup of its name, kept in a class slot for the player's life and let go by the
+// class's CleanNativeFunctions at shutdown.
+
+// Math (tag 15): methods only, computed in single precision.
 class KelMathObj : public KelObject {
  public:
   KelMathObj() : KelObject(kKelTypeMath) {}
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
+  static void CleanNativeFunctions();
+  // The member id of a name (exact case, 1 sin .. 18 tan), 0 for any other name.
+  static int MathMembersIndex(const QvStringC& name);
+  // random's result for a generator output: u / 2^32 in single precision (1.0 for the top 128).
+  static float RandomFromWord(uint32_t u);
 };
-// PENDING(KelKey): the Key members.
+
+// Key (tag 16): key-code constants and the methods that read the current input event.
 class KelKey : public KelObject {
  public:
   KelKey() : KelObject(kKelTypeKey) {}
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
+  static void CleanNativeFunctions();
+  // The member id of a name (exact case: constants 1..18, methods 100..107), 0 for none.
+  static int KeyMembersIndex(const QvStringC& name);
+  // The key code of an event's key field: 32..126 upper-cased, button action codes 0..19
+  // through BUTTONACTIONCODE_TO_KEYCODE, anything else unchanged.
+  static int MapKey(int key);
+  // The key listener set's addListener and removeListener on `set`, with the script's argument
+  // count and argument 0.
+  static KelValue* AddListener(KelValueSet<KelValue*>* set, int count, KelValue* listener);
+  static KelValue* RemoveListener(KelValueSet<KelValue*>* set, int count, KelValue* listener);
 };
-// PENDING(KelMouse): the Mouse members.
+
+// Mouse (tag 23): addListener and removeListener on the mouse listener set.
 class KelMouse : public KelObject {
  public:
   KelMouse() : KelObject(kKelTypeMouse) {}
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
+  static void CleanNativeFunctions();
 };
+
+// The console's button action codes 0..19 as key codes (-1: no key).
+extern const int BUTTONACTIONCODE_TO_KEYCODE[20];
+
+// A stick's position as the input side leaves it: x and y axes, then two words it keeps.
+struct KelAStickRecord {
+  float fXAxisValue = 0.0f;
+  float fYAxisValue = 0.0f;
+  float reserved[2] = {0.0f, 0.0f};
+};
+// One left and one right stick record per controller field 0..9.
+constexpr int kKelStickControllers = 10;
+extern KelAStickRecord sgAStickLeft[kKelStickControllers];
+extern KelAStickRecord sgAStickRight[kKelStickControllers];
+
 // PENDING(KelStage): the Stage members.
 class KelStage : public KelObject {
  public:
