@@ -190,6 +190,7 @@ void KelValueShutdown(int) {
   KelMathObj::CleanNativeFunctions();
   KelKey::CleanNativeFunctions();
   KelMouse::CleanNativeFunctions();
+  KelStage::CleanNativeFunctions();
   if (gpObjRegistrationHash) {
     KelNativeHash* hash = gpObjRegistrationHash;
     gpObjRegistrationHash = nullptr;

@@ -127,10 +127,17 @@ constexpr int kKelStickControllers = 10;
 extern KelAStickRecord sgAStickLeft[kKelStickControllers];
 extern KelAStickRecord sgAStickRight[kKelStickControllers];
 
-// PENDING(KelStage): the Stage members.
+// Stage (tag 31): the stage size from the host.
 class KelStage : public KelObject {
  public:
   KelStage() : KelObject(kKelTypeStage) {}
+  // align and scaleMode undefined, height and width the host's numbers (0 when the host gives
+  // none); nothing else, addListener and removeListener included.
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
+  static void CleanNativeFunctions();
+  // The member id of a name (exact case: 1 align .. 4 scaleMode, 100 addListener,
+  // 101 removeListener), 0 for none.
+  static int StageMembersIndex(const QvStringC& name);
 };
 
 // A date (tag 21): the constructor's arguments are taken but no fields are kept.
