@@ -13,12 +13,14 @@
 #include "ui/player/KelObject.h"
 #include "ui/player/KelString.h"
 
-class KelBuiltInTest : public KelActionTest {
- protected:
-  void TearDown() override {
+// Mixed into a fixture (after the base that owns the player, so that its references go first).
+class KelBuiltInCalls {
+ public:
+  KelBuiltInCalls() = default;
+  KelBuiltInCalls(const KelBuiltInCalls&) = delete;
+  KelBuiltInCalls& operator=(const KelBuiltInCalls&) = delete;
+  ~KelBuiltInCalls() {
     for (KelValue* value : m_held) value->Release();
-    m_held.clear();
-    KelActionTest::TearDown();
   }
 
   // Keeps one reference to `value` until the test ends.
@@ -52,7 +54,7 @@ class KelBuiltInTest : public KelActionTest {
   }
 
   // What the object's own lookup and then its member table give for `name`, or null.
-  static KelValue* Member(KelValue* object, const char* name) {
+  static KelValue* MemberValue(KelValue* object, const char* name) {
     const QvStringC key(name);
     if (KelValue* hit = object->objectMemberLookup(object, &key)) return hit;
     KelNativeHash* hash = object->GetNativeHashVirtual();
@@ -85,3 +87,5 @@ class KelBuiltInTest : public KelActionTest {
  private:
   std::vector<KelValue*> m_held;
 };
+
+class KelBuiltInTest : public KelActionTest, public KelBuiltInCalls {};

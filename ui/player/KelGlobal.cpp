@@ -191,6 +191,7 @@ void KelValueShutdown(int) {
   KelKey::CleanNativeFunctions();
   KelMouse::CleanNativeFunctions();
   KelStage::CleanNativeFunctions();
+  KelScriptColour::CleanNativeFunctions();
   if (gpObjRegistrationHash) {
     KelNativeHash* hash = gpObjRegistrationHash;
     gpObjRegistrationHash = nullptr;

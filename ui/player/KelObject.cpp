@@ -161,7 +161,9 @@ int KelStage::StageMembersIndex(const QvStringC& name) {
   } kMembers[] = {{"align", 1},     {"height", 2},        {"width", 3},
                   {"scaleMode", 4}, {"addListener", 100}, {"removeListener", 101}};
   for (const auto& member : kMembers) {
-    if (name.GetLength() == std::strlen(member.name) && name.Equal(member.name)) return member.id;
+    if (size_t(name.GetLength()) == std::strlen(member.name) && name.Equal(member.name)) {
+      return member.id;
+    }
   }
   return 0;
 }
@@ -201,22 +203,4 @@ KelValue* KelStringObject::objectMemberLookup(KelValue* context, const QvStringC
     if (KelValue* hit = m_string->objectMemberLookup(context, name)) return hit;
   }
   return KelObject::objectMemberLookup(context, name);
-}
-
-KelScriptColour::KelScriptColour(KelValue* target)
-    : KelObject(kKelTypeScriptColour), m_target(target && target->isCIH() ? target : nullptr) {
-  if (m_target) m_target->AddRef();
-}
-
-void KelScriptColour::RegisterReferences() {
-  KelObject::RegisterReferences();
-  if (m_target && sReferenceRegistrationCb) sReferenceRegistrationCb(this, m_target, "Target", 0);
-}
-
-void KelScriptColour::DestroyGCPointers() {
-  if (KelValue* target = m_target) {
-    m_target = nullptr;
-    target->Release();
-  }
-  KelObject::DestroyGCPointers();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/player/KelValue.h"
+#include "ui/player/TextFormat.h"
 
 template <class T>
 class KelValueSet;
@@ -180,25 +181,41 @@ class KelStringObject : public KelObject {
   KelValue* m_string;
 };
 
-// A colour object (tag 18) for a clip or text field: its target, or null.
-// PENDING(KelScriptColour): getRGB, setRGB, getTransform and setTransform on the target.
+// A colour object (tag 18): reads and changes the colour transform of its target, a movie clip or
+// a dynamic text field (one reference held), or of nothing.
 class KelScriptColour : public KelObject {
  public:
+  // `target` becomes the target when it is a display object showing a clip (kinds 5 and 16) or
+  // a dynamic text field (kind 2).
   explicit KelScriptColour(KelValue* target);
+  // setRGB, getRGB, getTransform and setTransform, matched without regard to case.
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
   void RegisterReferences() override;
   void DestroyGCPointers() override;
   KelValue* GetTarget() const { return m_target; }
+  static void CleanNativeFunctions();
 
  private:
   KelValue* m_target;
 };
 
-// A text format object (tag 28).
-// PENDING(KelTextFormat): the format record made from the constructor's 13 arguments, and its
-// members.
+// A text format object (tag 28): a text-format record with the members of
+// TextFormatMembersIndex.
 class KelTextFormat : public KelObject {
  public:
-  KelTextFormat() : KelObject(kKelTypeTextFormat) {}
+  // A format that specifies nothing.
+  KelTextFormat() : KelObject(kKelTypeTextFormat), m_format(nullptr) {}
+  explicit KelTextFormat(const TextFormat& format)
+      : KelObject(kKelTypeTextFormat), m_format(format) {}
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
+  bool objectMemberSet(KelValue* context, const QvStringC* name, KelValue* value) override;
+  TextFormat& GetTextFormat() { return m_format; }
+  const TextFormat& GetTextFormat() const { return m_format; }
+  // The member id of a name (exact case: 1 align .. 16 url), 0 for none.
+  static int TextFormatMembersIndex(const QvStringC& name);
+
+ private:
+  TextFormat m_format;
 };
 
 // An XML document (tag 25).

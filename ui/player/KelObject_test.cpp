@@ -76,9 +76,9 @@ TEST_F(KelErrorStringStageTest, StringObjectAnswersItsStringThenItsMembers) {
             (std::vector<std::string>{"KelTrace: 3", "KelTrace: calm", "KelTrace: TUK"}));
   auto* object = Hold(new KelStringObject());
   object->setString(KelString::Create("abc"));
-  EXPECT_EQ(Describe(Member(object, "length")), "int:3");
+  EXPECT_EQ(Describe(MemberValue(object, "length")), "int:3");
   // registerClass comes from the object's own lookup, after the string's.
-  EXPECT_EQ(Member(object, "registerClass"), gpObjRegistrationFunc);
+  EXPECT_EQ(MemberValue(object, "registerClass"), gpObjRegistrationFunc);
 }
 
 float StageTestHeight() { return 480.0f; }
