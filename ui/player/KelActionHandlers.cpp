@@ -720,8 +720,7 @@ struct KelActionHandlers {
       return new KelScriptColour(target);
     }
     if (strcasecmp(name, "MovieClip") == 0) return new KelMovieClip();
-    // PENDING(KelXml): the document parsed from argument 0.
-    if (strcasecmp(name, "XML") == 0) return new KelXml();
+    if (strcasecmp(name, "XML") == 0) return new KelXml(arg(0));
     if (strcasecmp(name, "Error") == 0) {
       return count >= 1 ? new KelError(Text(A(in, 0)).GetBuffer()) : new KelError();
     }

@@ -184,14 +184,9 @@ void KelValueInitialize() {
 }
 
 void KelValueShutdown(int) {
-  // The method values of strings, errors and the built-in objects, made on first use.
+  // The method values of strings and errors, made on first use.
   KelString::CleanNativeFunctions();
   KelError::CleanNativeFunctions();
-  KelMathObj::CleanNativeFunctions();
-  KelKey::CleanNativeFunctions();
-  KelMouse::CleanNativeFunctions();
-  KelStage::CleanNativeFunctions();
-  KelScriptColour::CleanNativeFunctions();
   if (gpObjRegistrationHash) {
     KelNativeHash* hash = gpObjRegistrationHash;
     gpObjRegistrationHash = nullptr;

@@ -218,9 +218,65 @@ class KelTextFormat : public KelObject {
   TextFormat m_format;
 };
 
-// An XML document (tag 25).
-// PENDING(KelXml): parsing the source text into nodes, and the document members.
-class KelXml : public KelObject {
+// Script wrappers over the host's XML (IKelXml.h). Node and attribute wrappers borrow nodes of a
+// host document; each keeps a reference to the wrapper of that document, so that the document
+// (which the document wrapper owns and destroys with itself) outlives them.
+class IKelXmlNode;
+class IKelXml;
+
+// A node (tag 24) over a host node (not owned).
+class KelXmlNode : public KelObject {
  public:
-  KelXml() : KelObject(kKelTypeXml) {}
+  // `document`: the wrapper owning the node's host document (one reference held), or null.
+  KelXmlNode(int tag, IKelXmlNode* node, KelValue* document);
+  ~KelXmlNode() override;
+  // The node members (exact case) of XmlMemberIndex; null for others and without a context.
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
+  // Takes every write: a string written to "nodeName" or "nodeValue" (any case) on a node goes to
+  // the host node; everything else is dropped.
+  bool objectMemberSet(KelValue* context, const QvStringC* name, KelValue* value) override;
+  void PreDestroy() override { m_node = nullptr; }
+  void RegisterReferences() override;
+  void DestroyGCPointers() override;
+  IKelXmlNode* GetNode() const { return m_node; }
+  // The wrapper whose host document this node belongs to (itself for a document).
+  KelValue* GetDocumentWrapper() { return m_document ? m_document : this; }
+  static void CleanNativeFunctions();
+  // The member id of a name (exact case: nodes 1..16, documents 100..112), 0 for none.
+  static int XmlMemberIndex(const QvStringC& name);
+
+ protected:
+  IKelXmlNode* m_node;
+  KelValue* m_document;
+};
+
+// An XML document (tag 25): owns its host document, made by the installed implementation.
+class KelXml : public KelXmlNode {
+ public:
+  // Parsed from the source's text when the source is a string; an empty document otherwise. No
+  // implementation installed, or none made: no host document.
+  explicit KelXml(KelValue* source);
+  ~KelXml() override;
+  // First the node members (answering as a node), then the document's own.
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
+  void PreDestroy() override;
+  IKelXml* GetDocument() const;
+  static void CleanNativeFunctions();
+};
+
+// A node's attributes (tag 26): its member table holds them as they were when it was made.
+class KelXmlAttributes : public KelObject {
+ public:
+  KelXmlAttributes(int tag, IKelXmlNode* node, KelValue* document);
+  ~KelXmlAttributes() override;
+  // Takes every write: a string goes to the host node's setAttribute, the table stays as it is.
+  bool objectMemberSet(KelValue* context, const QvStringC* name, KelValue* value) override;
+  void PreDestroy() override { m_node = nullptr; }
+  void RegisterReferences() override;
+  void DestroyGCPointers() override;
+  IKelXmlNode* GetNode() const { return m_node; }
+
+ private:
+  IKelXmlNode* m_node;
+  KelValue* m_document;
 };
