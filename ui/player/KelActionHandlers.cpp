@@ -708,8 +708,8 @@ struct KelActionHandlers {
       };
       const TextFormat format(arg(0), count > 1 ? A(in, 1)->toFloat() : -1.0f,
                               unsigned(integer(2, -1)), integer(3, -1), integer(4, -1),
-                              integer(5, -1), integer(6, 0), integer(7, 0), arg(8),
-                              integer(9, -1), integer(10, -1), integer(11, -1), integer(12, -1));
+                              integer(5, -1), integer(6, 0), integer(7, 0), arg(8), integer(9, -1),
+                              integer(10, -1), integer(11, -1), integer(12, -1));
       return new KelTextFormat(format);
     }
     if (strcasecmp(name, "Color") == 0) {

@@ -573,7 +573,8 @@ void KelAnimationTarget::RunActions() {
     }
   }
   queue.m_current = -1;
-  gKelActionInterpreter.m_currentInput[0] = gKelActionInterpreter.m_currentInput[1] = 0;
+  gKelActionInterpreter.m_currentInput[0] = gNullInput.words[0];
+  gKelActionInterpreter.m_currentInput[1] = gNullInput.words[1];
   TickNewInsts();
   queue.ClearActions();
   CleanRemList();

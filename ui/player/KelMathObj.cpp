@@ -10,6 +10,8 @@
 #include "ui/player/KelObject.h"
 #include "ui/player/KelSavedInputs.h"
 
+const KelInput gNullInput{};
+
 const int BUTTONACTIONCODE_TO_KEYCODE[20] = {-1, 37, 39, 36, 35, 45, 46, -1, 8, -1,
                                              -1, -1, -1, 13, 38, 40, 33, 34, 9, 27};
 
@@ -212,7 +214,7 @@ KelValue* KelKeyGetAnalogStickInfo(KelValue*, int) {
   const uint32_t* event = gKelActionInterpreter.m_currentInput;
   int controller = 0;
   int key = 501;
-  if (event[0] != 0 || event[1] != 0) {
+  if (event[0] != gNullInput.words[0] || event[1] != gNullInput.words[1]) {
     controller = KelEventController();
     key = KelEventKey();
   }

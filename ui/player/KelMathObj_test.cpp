@@ -244,8 +244,9 @@ TEST_F(KelMathObjTest, AnalogStickInfo) {
     gKelActionInterpreter.m_currentInput[1] = c.player;
     KelValue* info = Call(gpGlobalKeyObject, "getAnalogStickInfo", {});
     ASSERT_TRUE(info->isObject());
-    EXPECT_EQ(Describe(MemberValue(info, "controller")) + " " + Describe(MemberValue(info, "fXAxisValue")) +
-                  " " + Describe(MemberValue(info, "fYAxisValue")),
+    EXPECT_EQ(Describe(MemberValue(info, "controller")) + " " +
+                  Describe(MemberValue(info, "fXAxisValue")) + " " +
+                  Describe(MemberValue(info, "fYAxisValue")),
               c.expected)
         << std::hex << c.word;
   }

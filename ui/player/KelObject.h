@@ -114,6 +114,10 @@ class KelMouse : public KelObject {
   static void CleanNativeFunctions();
 };
 
+// The input event current while no event is handled: both words 0.
+struct KelInput;
+extern const KelInput gNullInput;
+
 // The console's button action codes 0..19 as key codes (-1: no key).
 extern const int BUTTONACTIONCODE_TO_KEYCODE[20];
 
