@@ -79,6 +79,7 @@ TEST_F(KelMathObjTest, MathMethodResults) {
       {"abs", {KelInteger::Create(-7)}, "int:7"},
       {"abs", {KelFloat::Create(-7.5f)}, "float:7.5"},
       {"abs", {KelInteger::Create(-2147483647 - 1)}, "int:-2147483648"},
+      {"min", {KelInteger::Create(3), KelInteger::Create(3)}, "float:3"},
       {"min", {KelInteger::Create(2), KelInteger::Create(3)}, "float:2"},
       {"min", {KelInteger::Create(3), KelInteger::Create(2)}, "float:2"},
       {"max", {KelInteger::Create(3), KelFloat::Create(4.5f)}, "float:4.5"},
