@@ -18,7 +18,7 @@ constexpr int kColourTargetText = 2;
 constexpr int kColourTargetSprite = 5;
 constexpr int kColourTargetCustomControl = 16;
 // Channels of a colour word.
-constexpr int kAlpha = 0, kRed = 1, kGreen = 2, kBlue = 3;
+constexpr int kColourAlpha = 0, kColourRed = 1, kColourGreen = 2, kColourBlue = 3;
 
 KelValue* ColourArgument(int i) { return gKelActionInterpreter.stackAt(i); }
 
@@ -50,10 +50,11 @@ KelValue* ColourSetRGB(KelValue* self, int count) {
   KelCXForm* transform = count >= 1 ? ColourTransformOf(self, false) : nullptr;
   if (!transform) return gpUndefinedValue;
   const int rgb = ColourArgument(0)->toInteger();
-  SetChannel(transform->m_translate, kRed, (rgb >> 16) & 255);
-  SetChannel(transform->m_translate, kGreen, (rgb >> 8) & 255);
-  SetChannel(transform->m_translate, kBlue, rgb & 255);
-  for (int channel : {kRed, kGreen, kBlue}) SetChannel(transform->m_scale, channel, 0);
+  SetChannel(transform->m_translate, kColourRed, (rgb >> 16) & 255);
+  SetChannel(transform->m_translate, kColourGreen, (rgb >> 8) & 255);
+  SetChannel(transform->m_translate, kColourBlue, rgb & 255);
+  for (int channel : {kColourRed, kColourGreen, kColourBlue})
+    SetChannel(transform->m_scale, channel, 0);
   static_cast<KelCIH*>(static_cast<KelScriptColour*>(self)->GetTarget())->SetASChanged(true);
   return gpUndefinedValue;
 }
@@ -61,9 +62,9 @@ KelValue* ColourSetRGB(KelValue* self, int count) {
 KelValue* ColourGetRGB(KelValue* self, int) {
   const KelCXForm* transform = ColourTransformRead(self, false);
   if (!transform) return gpUndefinedValue;
-  const int rgb =
-      int(transform->m_translate.GetValue(kRed) << 16 |
-          transform->m_translate.GetValue(kGreen) << 8 | transform->m_translate.GetValue(kBlue));
+  const int rgb = int(transform->m_translate.GetValue(kColourRed) << 16 |
+                      transform->m_translate.GetValue(kColourGreen) << 8 |
+                      transform->m_translate.GetValue(kColourBlue));
   return KelInteger::Create(rgb);
 }
 
@@ -72,9 +73,10 @@ const struct {
   const char* name;
   bool translate;
   int channel;
-} kTransformMembers[] = {{"ra", false, kRed},   {"ga", false, kGreen}, {"ba", false, kBlue},
-                         {"aa", false, kAlpha}, {"rb", true, kRed},    {"gb", true, kGreen},
-                         {"bb", true, kBlue},   {"ab", true, kAlpha}};
+} kTransformMembers[] = {{"ra", false, kColourRed},  {"ga", false, kColourGreen},
+                         {"ba", false, kColourBlue}, {"aa", false, kColourAlpha},
+                         {"rb", true, kColourRed},   {"gb", true, kColourGreen},
+                         {"bb", true, kColourBlue},  {"ab", true, kColourAlpha}};
 
 KelValue* ColourGetTransform(KelValue* self, int count) {
   const KelCXForm* transform = count == 0 ? ColourTransformRead(self, true) : nullptr;
