@@ -700,8 +700,18 @@ struct KelActionHandlers {
     }
     // The seven date fields are read (-1 for each missing one) and not kept.
     if (strcasecmp(name, "Date") == 0) return new KelDate();
-    // PENDING(KelTextFormat): the record from the 13 arguments (values, a float, integers).
-    if (strcasecmp(name, "TextFormat") == 0) return new KelTextFormat();
+    if (strcasecmp(name, "TextFormat") == 0) {
+      // Arguments 0 and 8 as values, 1 as a float, the others as integers (6 and 7: 0 when
+      // missing, the rest -1).
+      const auto integer = [&in, count](int i, int missing) {
+        return i < count ? A(in, i)->toInteger() : missing;
+      };
+      const TextFormat format(arg(0), count > 1 ? A(in, 1)->toFloat() : -1.0f,
+                              unsigned(integer(2, -1)), integer(3, -1), integer(4, -1),
+                              integer(5, -1), integer(6, 0), integer(7, 0), arg(8), integer(9, -1),
+                              integer(10, -1), integer(11, -1), integer(12, -1));
+      return new KelTextFormat(format);
+    }
     if (strcasecmp(name, "Color") == 0) {
       KelValue* target = arg(0);
       if (target->isString()) {
@@ -710,8 +720,7 @@ struct KelActionHandlers {
       return new KelScriptColour(target);
     }
     if (strcasecmp(name, "MovieClip") == 0) return new KelMovieClip();
-    // PENDING(KelXml): the document parsed from argument 0.
-    if (strcasecmp(name, "XML") == 0) return new KelXml();
+    if (strcasecmp(name, "XML") == 0) return new KelXml(arg(0));
     if (strcasecmp(name, "Error") == 0) {
       return count >= 1 ? new KelError(Text(A(in, 0)).GetBuffer()) : new KelError();
     }

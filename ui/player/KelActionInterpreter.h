@@ -312,6 +312,8 @@ class KelActionInterpreter {
   void loadVariables(KelValue* target, KelValue* scope, const char* url);
 
   KelConstantPool m_pool;
+  // The input event whose handler runs (code word, player index); both 0 (gNullInput) when none.
+  uint32_t m_currentInput[2] = {0, 0};
   KelScriptFunction* m_currentFunction = nullptr;
   KelFrameStack* m_currentScope = nullptr;  // the running call's local scope (null until used)
 

@@ -546,6 +546,8 @@ void KelAnimationTarget::RunActions() {
        i = i + 1 == queue.m_capacity ? 0 : i + 1) {
     queue.m_current = i;
     KelActionPool entry = queue.m_entries[i];
+    gKelActionInterpreter.m_currentInput[0] = entry.input.words[0];
+    gKelActionInterpreter.m_currentInput[1] = entry.input.words[1];
     if (entry.kind == 1) {
       KelCIH* cih = entry.pCIH;
       bool skip = !cih || cih->isUndefined() || cih->IsLevelInst() ||
@@ -571,6 +573,8 @@ void KelAnimationTarget::RunActions() {
     }
   }
   queue.m_current = -1;
+  gKelActionInterpreter.m_currentInput[0] = gNullInput.words[0];
+  gKelActionInterpreter.m_currentInput[1] = gNullInput.words[1];
   TickNewInsts();
   queue.ClearActions();
   CleanRemList();

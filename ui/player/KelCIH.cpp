@@ -122,7 +122,9 @@ KelCIH* KelCIH::GetRootInstance() {
 
 bool KelCIH::tick() {
   KelCharacterSpriteInstBase* sprite = GetSpriteInstBase();
-  return sprite ? sprite->tick(this) : false;
+  const bool changed = sprite ? sprite->tick(this) : false;
+  ProcessCustomControls(this, nullptr);
+  return changed;
 }
 
 void KelCIH::jumpToFrame(int frame) {

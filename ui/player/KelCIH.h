@@ -136,8 +136,12 @@ class KelCIH : public KelValueGC {
   const QvStringC& GetInstanceName() const { return m_name; }
   void SetInstanceName(const QvStringC& name) { m_name = name; }
 
-  // Advances a sprite one frame; true when it changed.
+  // Advances a sprite one frame, then processes its custom control; true when it changed.
   bool tick();
+  // Classifies a sprite-based instance as a custom control once (by a "_type" member) and keeps
+  // a custom control's render item and its type, target and properties texts current; true for
+  // a custom control.
+  static bool ProcessCustomControls(KelCIH* cih, void* unused);
   // Shows frame `frame` (0-based) of a sprite-based instance and queues its actions; nothing for
   // other kinds, a frame outside the timeline or the current frame.
   void jumpToFrame(int frame);

@@ -59,6 +59,13 @@ class KelCharacterInst : public KelNonGCObject {
   // The other instance's transform, colour, clip depth, visibility, depth, ratio and
   // created-by-script mark.
   void CopyRenderDataFrom(const KelCharacterInst* other);
+  // Puts `item` in place of the render item (which is deleted); the instance becomes of kind
+  // `type` (a custom control's item replaces a sprite's).
+  void ReplaceRenderItem(KelRenderItem* item, int type) {
+    KelRenderItem::ReleaseReference(m_item);
+    m_item = item;
+    m_type = type;
+  }
   void MoveRenderDataFrom(KelCharacterInst* other);
 
  protected:

@@ -1,5 +1,6 @@
 #include "ui/player/KelNativeHash.h"
 
+#include <cstring>
 #include <new>
 
 #include "ui/player/KelUserFunctions.h"

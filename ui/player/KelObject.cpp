@@ -1,9 +1,13 @@
 #include "ui/player/KelObject.h"
 
+#include <cstring>
+
 #include "ui/player/KelArray.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelNativeHash.h"
+#include "ui/player/KelNumberValues.h"
 #include "ui/player/KelString.h"
+#include "ui/player/KelUserFunctions.h"
 
 KelObject::KelObject(int tag, int buckets)
     : KelValueWithHash(tag, buckets), m_objectWord(0), m_hasClass(false) {}
@@ -144,6 +148,46 @@ bool KelError::objectMemberSet(KelValue*, const QvStringC* name, KelValue* value
 
 void KelError::CleanNativeFunctions() { KelNativeFunction::DropMethod(s_errorToString); }
 
+namespace {
+// The Stage's listener methods: kept like every built-in method, but no lookup makes them.
+KelNativeFunction* s_stageAddListener = nullptr;
+KelNativeFunction* s_stageRemoveListener = nullptr;
+}  // namespace
+
+int KelStage::StageMembersIndex(const QvStringC& name) {
+  static const struct {
+    const char* name;
+    int id;
+  } kMembers[] = {{"align", 1},     {"height", 2},        {"width", 3},
+                  {"scaleMode", 4}, {"addListener", 100}, {"removeListener", 101}};
+  for (const auto& member : kMembers) {
+    if (size_t(name.GetLength()) == std::strlen(member.name) && name.Equal(member.name)) {
+      return member.id;
+    }
+  }
+  return 0;
+}
+
+KelValue* KelStage::objectMemberLookup(KelValue* context, const QvStringC* name) {
+  if (!context || !name) return nullptr;
+  switch (StageMembersIndex(*name)) {
+    case 1:
+    case 4:
+      return gpUndefinedValue;
+    case 2:
+      return KelFloat::Create(gKelFuncs.stageHeight ? gKelFuncs.stageHeight() : 0.0f);
+    case 3:
+      return KelFloat::Create(gKelFuncs.stageWidth ? gKelFuncs.stageWidth() : 0.0f);
+    default:
+      return nullptr;
+  }
+}
+
+void KelStage::CleanNativeFunctions() {
+  KelNativeFunction::DropMethod(s_stageAddListener);
+  KelNativeFunction::DropMethod(s_stageRemoveListener);
+}
+
 KelStringObject::~KelStringObject() {
   if (m_string) m_string->Release();
 }
@@ -159,22 +203,4 @@ KelValue* KelStringObject::objectMemberLookup(KelValue* context, const QvStringC
     if (KelValue* hit = m_string->objectMemberLookup(context, name)) return hit;
   }
   return KelObject::objectMemberLookup(context, name);
-}
-
-KelScriptColour::KelScriptColour(KelValue* target)
-    : KelObject(kKelTypeScriptColour), m_target(target && target->isCIH() ? target : nullptr) {
-  if (m_target) m_target->AddRef();
-}
-
-void KelScriptColour::RegisterReferences() {
-  KelObject::RegisterReferences();
-  if (m_target && sReferenceRegistrationCb) sReferenceRegistrationCb(this, m_target, "Target", 0);
-}
-
-void KelScriptColour::DestroyGCPointers() {
-  if (KelValue* target = m_target) {
-    m_target = nullptr;
-    target->Release();
-  }
-  KelObject::DestroyGCPointers();
 }

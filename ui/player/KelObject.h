@@ -4,6 +4,10 @@
 #pragma once
 
 #include "ui/player/KelValue.h"
+#include "ui/player/TextFormat.h"
+
+template <class T>
+class KelValueSet;
 
 class KelObject : public KelValueWithHash {
  public:
@@ -69,26 +73,76 @@ class KelNativeFunction : public KelObject {
   KelNativeRoutine m_routine;
 };
 
-// The built-in objects whose members are their own classes' business.
-// PENDING(KelMathObj): the Math members.
+// The built-in objects whose members are their own classes' business. Each method value is made on
+// the first lookup of its name, kept in a class slot for the player's life and let go by the
+// class's CleanNativeFunctions at shutdown.
+
+// Math (tag 15): methods only, computed in single precision.
 class KelMathObj : public KelObject {
  public:
   KelMathObj() : KelObject(kKelTypeMath) {}
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
+  static void CleanNativeFunctions();
+  // The member id of a name (exact case, 1 sin .. 18 tan), 0 for any other name.
+  static int MathMembersIndex(const QvStringC& name);
+  // random's result for a generator output: u / 2^32 in single precision (1.0 for the top 128).
+  static float RandomFromWord(uint32_t u);
 };
-// PENDING(KelKey): the Key members.
+
+// Key (tag 16): key-code constants and the methods that read the current input event.
 class KelKey : public KelObject {
  public:
   KelKey() : KelObject(kKelTypeKey) {}
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
+  static void CleanNativeFunctions();
+  // The member id of a name (exact case: constants 1..18, methods 100..107), 0 for none.
+  static int KeyMembersIndex(const QvStringC& name);
+  // The key code of an event's key field: 32..126 upper-cased, button action codes 0..19
+  // through BUTTONACTIONCODE_TO_KEYCODE, anything else unchanged.
+  static int MapKey(int key);
+  // The key listener set's addListener and removeListener on `set`, with the script's argument
+  // count and argument 0.
+  static KelValue* AddListener(KelValueSet<KelValue*>* set, int count, KelValue* listener);
+  static KelValue* RemoveListener(KelValueSet<KelValue*>* set, int count, KelValue* listener);
 };
-// PENDING(KelMouse): the Mouse members.
+
+// Mouse (tag 23): addListener and removeListener on the mouse listener set.
 class KelMouse : public KelObject {
  public:
   KelMouse() : KelObject(kKelTypeMouse) {}
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
+  static void CleanNativeFunctions();
 };
-// PENDING(KelStage): the Stage members.
+
+// The input event current while no event is handled: both words 0.
+struct KelInput;
+extern const KelInput gNullInput;
+
+// The console's button action codes 0..19 as key codes (-1: no key).
+extern const int BUTTONACTIONCODE_TO_KEYCODE[20];
+
+// A stick's position as the input side leaves it: x and y axes, then two words it keeps.
+struct KelAStickRecord {
+  float fXAxisValue = 0.0f;
+  float fYAxisValue = 0.0f;
+  float reserved[2] = {0.0f, 0.0f};
+};
+// One left and one right stick record per controller field 0..9.
+constexpr int kKelStickControllers = 10;
+extern KelAStickRecord sgAStickLeft[kKelStickControllers];
+extern KelAStickRecord sgAStickRight[kKelStickControllers];
+
+// Stage (tag 31): the stage size from the host.
 class KelStage : public KelObject {
  public:
   KelStage() : KelObject(kKelTypeStage) {}
+  // align and scaleMode undefined, height and width the host's numbers (0 when the host gives
+  // none); nothing else, addListener and removeListener included.
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
+  static void CleanNativeFunctions();
+  // The member id of a name (exact case: 1 align .. 4 scaleMode, 100 addListener,
+  // 101 removeListener), 0 for none.
+  static int StageMembersIndex(const QvStringC& name);
 };
 
 // A date (tag 21): the constructor's arguments are taken but no fields are kept.
@@ -131,30 +185,102 @@ class KelStringObject : public KelObject {
   KelValue* m_string;
 };
 
-// A colour object (tag 18) for a clip or text field: its target, or null.
-// PENDING(KelScriptColour): getRGB, setRGB, getTransform and setTransform on the target.
+// A colour object (tag 18): reads and changes the colour transform of its target, a movie clip or
+// a dynamic text field (one reference held), or of nothing.
 class KelScriptColour : public KelObject {
  public:
+  // `target` becomes the target when it is a display object showing a clip (kinds 5 and 16) or
+  // a dynamic text field (kind 2).
   explicit KelScriptColour(KelValue* target);
+  // setRGB, getRGB, getTransform and setTransform, matched without regard to case.
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
   void RegisterReferences() override;
   void DestroyGCPointers() override;
   KelValue* GetTarget() const { return m_target; }
+  static void CleanNativeFunctions();
 
  private:
   KelValue* m_target;
 };
 
-// A text format object (tag 28).
-// PENDING(KelTextFormat): the format record made from the constructor's 13 arguments, and its
-// members.
+// A text format object (tag 28): a text-format record with the members of
+// TextFormatMembersIndex.
 class KelTextFormat : public KelObject {
  public:
-  KelTextFormat() : KelObject(kKelTypeTextFormat) {}
+  // A format that specifies nothing.
+  KelTextFormat() : KelObject(kKelTypeTextFormat), m_format(nullptr) {}
+  explicit KelTextFormat(const TextFormat& format)
+      : KelObject(kKelTypeTextFormat), m_format(format) {}
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
+  bool objectMemberSet(KelValue* context, const QvStringC* name, KelValue* value) override;
+  TextFormat& GetTextFormat() { return m_format; }
+  const TextFormat& GetTextFormat() const { return m_format; }
+  // The member id of a name (exact case: 1 align .. 16 url), 0 for none.
+  static int TextFormatMembersIndex(const QvStringC& name);
+
+ private:
+  TextFormat m_format;
 };
 
-// An XML document (tag 25).
-// PENDING(KelXml): parsing the source text into nodes, and the document members.
-class KelXml : public KelObject {
+// Script wrappers over the host's XML (IKelXml.h). Node and attribute wrappers borrow nodes of a
+// host document; each keeps a reference to the wrapper of that document, so that the document
+// (which the document wrapper owns and destroys with itself) outlives them.
+class IKelXmlNode;
+class IKelXml;
+
+// A node (tag 24) over a host node (not owned).
+class KelXmlNode : public KelObject {
  public:
-  KelXml() : KelObject(kKelTypeXml) {}
+  // `document`: the wrapper owning the node's host document (one reference held), or null.
+  KelXmlNode(int tag, IKelXmlNode* node, KelValue* document);
+  ~KelXmlNode() override;
+  // The node members (exact case) of XmlMemberIndex; null for others and without a context.
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
+  // Takes every write: a string written to "nodeName" or "nodeValue" (any case) on a node goes to
+  // the host node; everything else is dropped.
+  bool objectMemberSet(KelValue* context, const QvStringC* name, KelValue* value) override;
+  void PreDestroy() override { m_node = nullptr; }
+  void RegisterReferences() override;
+  void DestroyGCPointers() override;
+  IKelXmlNode* GetNode() const { return m_node; }
+  // The wrapper whose host document this node belongs to (itself for a document).
+  KelValue* GetDocumentWrapper() { return m_document ? m_document : this; }
+  static void CleanNativeFunctions();
+  // The member id of a name (exact case: nodes 1..16, documents 100..112), 0 for none.
+  static int XmlMemberIndex(const QvStringC& name);
+
+ protected:
+  IKelXmlNode* m_node;
+  KelValue* m_document;
+};
+
+// An XML document (tag 25): owns its host document, made by the installed implementation.
+class KelXml : public KelXmlNode {
+ public:
+  // Parsed from the source's text when the source is a string; an empty document otherwise. No
+  // implementation installed, or none made: no host document.
+  explicit KelXml(KelValue* source);
+  ~KelXml() override;
+  // First the node members (answering as a node), then the document's own.
+  KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
+  void PreDestroy() override;
+  IKelXml* GetDocument() const;
+  static void CleanNativeFunctions();
+};
+
+// A node's attributes (tag 26): its member table holds them as they were when it was made.
+class KelXmlAttributes : public KelObject {
+ public:
+  KelXmlAttributes(int tag, IKelXmlNode* node, KelValue* document);
+  ~KelXmlAttributes() override;
+  // Takes every write: a string goes to the host node's setAttribute, the table stays as it is.
+  bool objectMemberSet(KelValue* context, const QvStringC* name, KelValue* value) override;
+  void PreDestroy() override { m_node = nullptr; }
+  void RegisterReferences() override;
+  void DestroyGCPointers() override;
+  IKelXmlNode* GetNode() const { return m_node; }
+
+ private:
+  IKelXmlNode* m_node;
+  KelValue* m_document;
 };

@@ -133,9 +133,15 @@ void KelShutdown(int argument) {
   if (gbKelUpdateInitialized) {
     gbKelShuttingDown = true;
     gbKelUpdateInitialized = false;
-    // PENDING(KelDate, KelXML): the other built-in classes drop their native function objects.
     KelArray::CleanNativeFunctions();
+    KelMathObj::CleanNativeFunctions();
+    KelKey::CleanNativeFunctions();
+    KelMouse::CleanNativeFunctions();
+    KelScriptColour::CleanNativeFunctions();
+    KelXml::CleanNativeFunctions();
+    KelXmlNode::CleanNativeFunctions();
     KelCIH::CleanNativeFunctions();
+    KelStage::CleanNativeFunctions();
     gpUpdateTarget = gpDefaultTarget;
     if (gpDefaultTarget && gpDefaultTarget->GetAnimationTarget()) {
       gpDefaultTarget->GetAnimationTarget()->PreDestroy();

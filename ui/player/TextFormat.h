@@ -1,15 +1,16 @@
 // The text-format record behind the script TextFormat object and the formats of dynamic text
 // fields. Every field has a "not specified" value, so that copying a format copies only what it
-// specifies.
+// specifies. A record of its own (not inside a text format object) lives in the non-collected pool.
 #pragma once
 
 #include <cstdint>
 
+#include "ui/player/KelTargetManagers.h"
 #include "ui/player/QvStringC.h"
 
 class KelValue;
 
-class TextFormat {
+class TextFormat : public KelNonGCObject {
  public:
   enum Alignment : int32_t { kLeft = 0, kRight = 1, kCenter = 2, kUnspecified = 3 };
   // Style flags: the value 2 specifies nothing; each style has a "specified" bit and a value bit.
