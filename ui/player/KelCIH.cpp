@@ -444,6 +444,8 @@ KelCIH* KelMaskedBy(KelCIH* mask) {
 }
 }  // namespace
 
+KelCIH* KelCIH::GetMasked() const { return KelMaskedBy(const_cast<KelCIH*>(this)); }
+
 void KelCIH::SetMask(KelCIH* mask) {
   KelRenderItem* item = GetRenderItem();
   KelRenderItem* maskItem = mask ? mask->GetRenderItem() : nullptr;

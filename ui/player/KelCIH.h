@@ -114,6 +114,8 @@ class KelCIH : public KelValueGC {
   bool HasMask() const;
   // The instance masking this one ("#!MASKMASTER!#" while the has-mask flag is set), or null.
   KelCIH* GetMask() const;
+  // The instance this one masks ("#!MASKSLAVE!#" while it is a mask), or null.
+  KelCIH* GetMasked() const;
   // Makes `mask` this instance's script mask, placed by the transforms of this instance's
   // ancestors.
   void SetMask(KelCIH* mask);

@@ -6,6 +6,8 @@
 #include "ui/player/KelMovieImage.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelRenderItem.h"
+#include "ui/player/KelTarget.h"
+#include "ui/player/KelTargetManagers.h"
 #include "ui/player/KelUserFunctions.h"
 
 namespace {
@@ -50,8 +52,17 @@ bool KelCIH::ProcessCustomControls(KelCIH* cih, void*) {
     auto* control = new KelRenderItemCustomControl(static_cast<KelRenderItemSprite*>(item),
                                                    gnCurrUpdateTick, true);
     if (!control) return false;
+    // Mask links point at the old item, which goes: both relations are made again on the new one.
+    KelCIH* mask = cih->GetMask();
+    KelCIH* masked = cih->GetMasked();
     sprite->ReplaceRenderItem(control, kCustomControlKind);
-    // PENDING(KelBCRenderTreeManager): the render tree is told that the item moved.
+    if (mask) cih->SetMask(mask);
+    if (masked) masked->SetMask(cih);
+    if (KelTarget* target = GetTarget()) {
+      if (KelBCRenderTreeManager* tree = target->GetRenderManager()) {
+        tree->Update_ItemMoved(cih, gnCurrUpdateTick);
+      }
+    }
   }
   auto* control = static_cast<KelRenderItemCustomControl*>(sprite->GetRenderItem());
   KelValue* type = members ? members->Lookup(&typeName) : nullptr;

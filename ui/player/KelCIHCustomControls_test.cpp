@@ -137,4 +137,18 @@ TEST_F(KelCustomControlTest, TypeThatIsNoStringIsReadInItsStringForm) {
   EXPECT_EQ(Texts(), "true|/tuk|");
 }
 
+TEST_F(KelCustomControlTest, MaskRelationsFollowTheReplacedItem) {
+  // The level is masked by the clip, whose render item the custom control replaces.
+  m_level->SetMask(m_tuk);
+  ASSERT_TRUE(m_tuk->IsMask());
+  Run(m_level, "PushString \"tuk._type\"\nPushString \"camera\"\nSetVariable\n");
+  m_tuk->tick();
+  ASSERT_EQ(Kind(), 16);
+  EXPECT_TRUE(m_tuk->IsMask());
+  EXPECT_EQ(m_tuk->GetMasked(), m_level);
+  EXPECT_EQ(m_level->GetMask(), m_tuk);
+  EXPECT_EQ(m_level->GetRenderItem()->GetMaskItem(), m_tuk->GetRenderItem());
+  KelRender(-1);
+}
+
 }  // namespace
