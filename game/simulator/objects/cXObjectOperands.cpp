@@ -97,6 +97,12 @@ constexpr Primitive kExpression = [](cXObject& object, StackElem*, const uint8_t
   return object.TryExpression(operands);
 };
 
+// A member primitive of the world object as a table entry.
+template <int (cXObject::*Member)(StackElem*, const uint8_t*)>
+constexpr Primitive kMember = [](cXObject& object, StackElem* frame, const uint8_t* operands) {
+  return (object.*Member)(frame, operands);
+};
+
 // PENDING(cXObject): the primitives of the other opcodes: 0 idle, 1 generic call, 4 grab, 5 drop,
 // 7 update, 8 random, 9 burn, 10 tutorial, 11-12 distance and direction, 13 push action, 14 find
 // functional object, 15 tree break, 16 find good location, 18 kill object, 19 person in area,
@@ -111,6 +117,16 @@ constexpr Primitive kExpression = [](cXObject& object, StackElem*, const uint8_t
 // on a plain object (persons and vehicles claim some of them).
 constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
   std::array<Primitive, cXObject::kMaxOpcode + 1> table{};
+  table[0] = kMember<&cXObject::TryIdle>;
+  table[4] = kMember<&cXObject::TryGrab>;
+  table[7] = kMember<&cXObject::TryUpdate>;
+  table[8] = kMember<&cXObject::TryRandom>;
+  table[14] = kMember<&cXObject::TryFindFunctionalObject>;
+  table[15] = kMember<&cXObject::TryTreeBreak>;
+  table[18] = kMember<&cXObject::TryKillObject>;
+  table[20] = kMember<&cXObject::TryCallFunctionalTree>;
+  table[35] = kMember<&cXObject::TryUserEvent>;
+  table[77] = kMember<&cXObject::TryAddTreeAlarm>;
   table[2] = kExpression;
   return table;
 }();

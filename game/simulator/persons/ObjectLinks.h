@@ -9,6 +9,7 @@
 #include "game/simulator/objects/ObjectOperandHooks.h"
 #include "game/simulator/objects/TreeTable.h"
 #include "game/simulator/objects/Commander.h"
+#include "game/simulator/persons/PrimitiveLinks.h"
 
 class ObjectSimLink;
 
@@ -31,4 +32,5 @@ class ObjectLinks {
   ObjectOperandHooks m_previousHooks;
   ObjectSimLink* m_previousLink;
   TreeTableEntryQuickData::CommodityKindMap m_previousKindMap;
+  PrimitiveLinks m_primitiveLinks;
 };

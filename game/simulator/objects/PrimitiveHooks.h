@@ -1,0 +1,57 @@
+// What the primitives of the behaviour machine reach above the object layer: the alarm manager and
+// the game clock, the neighbourhood's person records, the house, the render side and the logical
+// lots. The persons layer (and, for lots, the level layer) installs these into
+// `cXObject::sPrimitiveHooks`; a member left null means that part of the game is absent and the
+// default noted beside it holds.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class LogicalLot;
+class cXObject;
+
+struct PrimitiveHooks {
+  // A time offset from now: months, days, hours, minutes, seconds.
+  struct TimeOffset {
+    short months = 0;
+    short days = 0;
+    short hours = 0;
+    short minutes = 0;
+    short seconds = 0;
+  };
+  // The interaction an interaction alarm queues.
+  struct QueuedInteraction {
+    short personId = 0;
+    short entryIndex = 0;
+    short objectId = 0;
+    short priority = 1;
+    short iconObjectId = 0;
+    bool continuation = false;
+    bool pushToHead = false;
+    bool runAsSub = false;
+    bool carryNameOver = false;
+  };
+  // AlarmManager::AddTreeAlarm and AddInteractionAlarm at now plus the offset, not repeating.
+  // Default: no alarm is set.
+  void (*addTreeAlarm)(const TimeOffset& offset, short objectId, short treeId) = nullptr;
+  void (*addInteractionAlarm)(const TimeOffset& offset, const QueuedInteraction& record) = nullptr;
+
+  // PENDING(Neighborhood): SavePersistentData of a person about to be killed; default nothing.
+  void (*savePersistentData)(cXObject* person) = nullptr;
+  // House::ComputeAndStoreLotData of the current house; default nothing (no house).
+  void (*computeLotData)() = nullptr;
+  // PENDING(ITukInstance): SetObjOrient of the object's render instance; default nothing.
+  void (*setObjOrient)(cXObject* object) = nullptr;
+
+  // PENDING(LogicalLot): the logical lots of the level layer. Default: no lots.
+  // The lot under the object's position; the home lot of the person's family; the lot of an ID.
+  LogicalLot* (*lotAt)(const cXObject* object) = nullptr;
+  LogicalLot* (*familyHomeLot)(cXObject* person) = nullptr;
+  LogicalLot* (*lotFromID)(int id) = nullptr;
+  bool (*isValidLot)(int id) = nullptr;
+  // Every object of the lot, chunk by chunk in the lot's order.
+  void (*lotObjects)(LogicalLot* lot, std::vector<cXObject*>* out) = nullptr;
+  // Whether the person can reach the object on the lot; default true.
+  bool (*isObjectReachable)(LogicalLot* lot, cXObject* person, cXObject* object) = nullptr;
+};
