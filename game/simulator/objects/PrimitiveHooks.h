@@ -54,4 +54,24 @@ struct PrimitiveHooks {
   void (*lotObjects)(LogicalLot* lot, std::vector<cXObject*>* out) = nullptr;
   // Whether the person can reach the object on the lot; default true.
   bool (*isObjectReachable)(LogicalLot* lot, cXObject* person, cXObject* object) = nullptr;
+
+  // --- The collections the set-to-next primitive walks. Default: empty.
+  // PENDING(SpawnerManager): GetNextTukID and GetNextSpawnedTukID (0 after the last).
+  short (*nextSpawnerTukID)(short current) = nullptr;
+  short (*nextSpawnedTukID)(short current) = nullptr;
+  // PENDING(Neighborhood): GetNextNeighborID (0 after the last), the live person of a record
+  // (null for none) and the neighbourhood's house numbers by index (false past the last).
+  short (*nextNeighborID)(short current) = nullptr;
+  cXObject* (*neighborPerson)(short recordID) = nullptr;
+  bool (*neighborHouseByIndex)(int index, short* house) = nullptr;
+  // PENDING(CareerDataManager): the ID of the career at the index (false past the last).
+  bool (*careerIDByIndex)(int index, short* id) = nullptr;
+  // The number of the family of the person's record; false without one.
+  bool (*familyNumber)(cXObject* person, int* number) = nullptr;
+  // The index of the next item of the GUID at or after `from` in the inventory the selection
+  // names (0 the person's own, 1 its record's family's, 2 the family fridge, 3 the family crafting
+  // inventory of the stack object); -1 for none.
+  enum InventoryAnswer { kInventoryFound, kInventoryNoRecord, kInventoryMissing, kInventoryNoFamily };
+  InventoryAnswer (*inventoryItemIndex)(cXObject* stackObject, int selection, int32_t guid,
+                                        int from, int* index) = nullptr;
 };

@@ -657,6 +657,10 @@ class cXObject : public TreeTuk {
                        bool entryPoint);
   // Runs the tree of that name in the behaviour as a check tree; false when no tree has the name.
   bool RunTree(Behavior* source, short stackObject, const char* treeName, short* args);
+  // The object search primitive (opcode 31) and the lot it may be confined to (null for none,
+  // false after an operand's error).
+  int TrySetToNext(StackElem* frame, const uint8_t* operands);
+  bool GetSetToNextLot(const uint8_t* operands, LogicalLot** lot);
   // The selector's tree table (null without one).
   ITreeTable* GetTreeTab() const;
   // PENDING(cXMTObject): a multi-tile object's interactions are its leader's, and only some of its

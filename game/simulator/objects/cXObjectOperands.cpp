@@ -125,6 +125,7 @@ constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
   table[15] = kMember<&cXObject::TryTreeBreak>;
   table[18] = kMember<&cXObject::TryKillObject>;
   table[20] = kMember<&cXObject::TryCallFunctionalTree>;
+  table[31] = kMember<&cXObject::TrySetToNext>;
   table[35] = kMember<&cXObject::TryUserEvent>;
   table[77] = kMember<&cXObject::TryAddTreeAlarm>;
   table[2] = kExpression;
