@@ -18,6 +18,7 @@
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/vm/TreeTuk.h"
 
+class BString2;
 class CatalogResource;
 class ITreeTable;
 class cXObject;
@@ -661,6 +662,10 @@ class cXObject : public TreeTuk {
   // false after an operand's error).
   int TrySetToNext(StackElem* frame, const uint8_t* operands);
   bool GetSetToNextLot(const uint8_t* operands, LogicalLot** lot);
+  // Expands the dollar tokens of a UI text in place for this object and the frame; reports the
+  // person record named ("$Neighbor") and the definition of the last person or object named.
+  void ParseUIString(BString2& text, StackElem* frame, short* namedID,
+                     ObjSelector** namedSelector, bool placeholders, bool feminine);
   // The selector's tree table (null without one).
   ITreeTable* GetTreeTab() const;
   // PENDING(cXMTObject): a multi-tile object's interactions are its leader's, and only some of its
