@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+class BString2;
 class LogicalLot;
+class StackElem;
 class cXObject;
 
 struct PrimitiveHooks {
@@ -74,4 +76,32 @@ struct PrimitiveHooks {
   enum InventoryAnswer { kInventoryFound, kInventoryNoRecord, kInventoryMissing, kInventoryNoFamily };
   InventoryAnswer (*inventoryItemIndex)(cXObject* stackObject, int selection, int32_t guid,
                                         int from, int* index) = nullptr;
+
+  // --- The person side of the action primitives. Default: no person takes an action.
+  // An interaction of the target's tree table pushed onto the person's action queue.
+  struct PushedAction {
+    cXObject* person = nullptr;
+    cXObject* target = nullptr;
+    short entryIndex = 0;
+    short priority = 1;
+    bool useStackVars = false;
+    short stackVars[4] = {};
+    bool carryNameOver = false;
+    cXObject* iconObject = nullptr;
+    bool continuation = false;
+    bool pushToHead = false;
+    bool runAsSub = false;
+  };
+  // PENDING(cXPerson): IsAutonomous, whether the person has a current interaction, AddAction
+  // (false when refused), SetIdleLoopCount(0) and SetCurrentActionText.
+  bool (*isAutonomous)(cXObject* person) = nullptr;
+  bool (*hasCurrentInteraction)(cXObject* person) = nullptr;
+  bool (*addAction)(const PushedAction& action) = nullptr;
+  void (*resetIdleLoopCount)(cXObject* person) = nullptr;
+  void (*setCurrentActionText)(cXObject* person, const BString2& text) = nullptr;
+  // The menu tester: whether a menu is being collected, and a new item of it (text, four
+  // argument values, frame, menu state).
+  bool (*menuInProgress)() = nullptr;
+  void (*makeNewMenuItem)(const unsigned short* text, const short* args, StackElem* frame,
+                          short menuState) = nullptr;
 };

@@ -666,6 +666,15 @@ class cXObject : public TreeTuk {
   // person record named ("$Neighbor") and the definition of the last person or object named.
   void ParseUIString(BString2& text, StackElem* frame, short* namedID,
                      ObjSelector** namedSelector, bool placeholders, bool feminine);
+  // Named-tree call and action primitives (opcodes 28, 13, 50, 49).
+  int TryCallNamedTree(StackElem* frame, const uint8_t* operands);
+  int TryPushAction(StackElem* frame, const uint8_t* operands);
+  int TryMakeActionString(StackElem* frame, const uint8_t* operands);
+  int TryNotifyStackObject(StackElem* frame, const uint8_t* operands);
+  // A new menu item while a menu is collected, else a person's current action text in a main
+  // tree; nothing otherwise.
+  void MakeNewActionString(const BString2& text, const short* ids, StackElem* frame,
+                           short menuState, unsigned int shaderIcon, bool iconHidden);
   // The selector's tree table (null without one).
   ITreeTable* GetTreeTab() const;
   // PENDING(cXMTObject): a multi-tile object's interactions are its leader's, and only some of its

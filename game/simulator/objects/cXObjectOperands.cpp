@@ -121,12 +121,16 @@ constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
   table[4] = kMember<&cXObject::TryGrab>;
   table[7] = kMember<&cXObject::TryUpdate>;
   table[8] = kMember<&cXObject::TryRandom>;
+  table[13] = kMember<&cXObject::TryPushAction>;
   table[14] = kMember<&cXObject::TryFindFunctionalObject>;
   table[15] = kMember<&cXObject::TryTreeBreak>;
   table[18] = kMember<&cXObject::TryKillObject>;
   table[20] = kMember<&cXObject::TryCallFunctionalTree>;
+  table[28] = kMember<&cXObject::TryCallNamedTree>;
   table[31] = kMember<&cXObject::TrySetToNext>;
   table[35] = kMember<&cXObject::TryUserEvent>;
+  table[49] = kMember<&cXObject::TryNotifyStackObject>;
+  table[50] = kMember<&cXObject::TryMakeActionString>;
   table[77] = kMember<&cXObject::TryAddTreeAlarm>;
   table[2] = kExpression;
   return table;

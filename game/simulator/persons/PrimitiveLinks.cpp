@@ -45,6 +45,9 @@ void AddPrimitiveInteractionAlarm(const PrimitiveHooks::TimeOffset& offset,
 PrimitiveLinks::PrimitiveLinks() : m_previousHooks(cXObject::sPrimitiveHooks) {
   // PENDING(Neighborhood): SavePersistentData; PENDING(House): ComputeAndStoreLotData; the level
   // layer adds the logical lots.
+  // PENDING(cXPerson): the pushed action becomes an Interaction(person, target, entry, priority)
+  // with its stack variables, flags and icon object, added with cXPerson::AddAction; the person's
+  // autonomy, current interaction, idle loop count and current action text join it.
   PrimitiveHooks& hooks = cXObject::sPrimitiveHooks;
   hooks.addTreeAlarm = &AddPrimitiveTreeAlarm;
   hooks.addInteractionAlarm = &AddPrimitiveInteractionAlarm;
