@@ -4,6 +4,7 @@
 #include "game/simulator/persons/AlarmManager.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/ObjTestTuk.h"
 
 namespace {
 
@@ -40,6 +41,11 @@ void AddPrimitiveInteractionAlarm(const PrimitiveHooks::TimeOffset& offset,
   alarms->AddInteractionAlarm(false, when, when, param);
 }
 
+void AddPrimitiveMenuItem(const unsigned short* text, const short* args, StackElem* frame,
+                          short menuState) {
+  ObjTestTuk::MakeNewMenuItem(text, args, frame, menuState, 0, false);
+}
+
 }  // namespace
 
 PrimitiveLinks::PrimitiveLinks() : m_previousHooks(cXObject::sPrimitiveHooks) {
@@ -51,6 +57,8 @@ PrimitiveLinks::PrimitiveLinks() : m_previousHooks(cXObject::sPrimitiveHooks) {
   PrimitiveHooks& hooks = cXObject::sPrimitiveHooks;
   hooks.addTreeAlarm = &AddPrimitiveTreeAlarm;
   hooks.addInteractionAlarm = &AddPrimitiveInteractionAlarm;
+  hooks.menuInProgress = &ObjTestTuk::IsMenuInProgress;
+  hooks.makeNewMenuItem = &AddPrimitiveMenuItem;
 }
 
 PrimitiveLinks::~PrimitiveLinks() { cXObject::sPrimitiveHooks = m_previousHooks; }
