@@ -73,7 +73,12 @@ struct PrimitiveHooks {
   // The index of the next item of the GUID at or after `from` in the inventory the selection
   // names (0 the person's own, 1 its record's family's, 2 the family fridge, 3 the family crafting
   // inventory of the stack object); -1 for none.
-  enum InventoryAnswer { kInventoryFound, kInventoryNoRecord, kInventoryMissing, kInventoryNoFamily };
+  enum InventoryAnswer {
+    kInventoryFound,
+    kInventoryNoRecord,
+    kInventoryMissing,
+    kInventoryNoFamily
+  };
   InventoryAnswer (*inventoryItemIndex)(cXObject* stackObject, int selection, int32_t guid,
                                         int from, int* index) = nullptr;
 

@@ -664,8 +664,8 @@ class cXObject : public TreeTuk {
   bool GetSetToNextLot(const uint8_t* operands, LogicalLot** lot);
   // Expands the dollar tokens of a UI text in place for this object and the frame; reports the
   // person record named ("$Neighbor") and the definition of the last person or object named.
-  void ParseUIString(BString2& text, StackElem* frame, short* namedID,
-                     ObjSelector** namedSelector, bool placeholders, bool feminine);
+  void ParseUIString(BString2& text, StackElem* frame, short* namedID, ObjSelector** namedSelector,
+                     bool placeholders, bool feminine);
   // Named-tree call and action primitives (opcodes 28, 13, 50, 49).
   int TryCallNamedTree(StackElem* frame, const uint8_t* operands);
   int TryPushAction(StackElem* frame, const uint8_t* operands);

@@ -106,9 +106,9 @@ int cXObject::TryCallNamedTree(StackElem* frame, const uint8_t* operands) {
   }
   Behavior* treeSource = nullptr;
   if (kind == 3) {
-    const int32_t guid = static_cast<int32_t>(
-        (static_cast<uint32_t>(static_cast<uint16_t>(m_temps[6])) << 16) |
-        static_cast<uint16_t>(m_temps[7]));
+    const int32_t guid =
+        static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(m_temps[6])) << 16) |
+                             static_cast<uint16_t>(m_temps[7]));
     ObjSelector* selector = GetFolder() != nullptr ? GetFolder()->GetSelectorByGUID(guid) : nullptr;
     if (selector == nullptr) {
       RaiseError(kErrBadTreeNamespace);
@@ -126,7 +126,7 @@ int cXObject::TryCallNamedTree(StackElem* frame, const uint8_t* operands) {
   switch (kind) {
     case 0:
       return RunCheckTree(treeSource, stackObject->GetObjectID(), tree, nullptr) ? kTreeTrue
-                                                                                : kTreeFalse;
+                                                                                 : kTreeFalse;
     case 1:
       return stackObject->RunCheckTree(treeSource, stackObject->GetObjectID(), tree, nullptr)
                  ? kTreeTrue
@@ -314,8 +314,7 @@ int cXObject::TryNotifyStackObject(StackElem* frame, const uint8_t* operands) {
   }
   StackElem* main = other->GetMainTukElem();
   const BehaviorNode* node = nullptr;
-  if (main == nullptr || main->GetBehavior() == nullptr ||
-      main->GetCurNode() > kMaxNodeTarget ||
+  if (main == nullptr || main->GetBehavior() == nullptr || main->GetCurNode() > kMaxNodeTarget ||
       !main->GetBehavior()->GetNodeRef(main->GetTreeID(), main->GetCurNode(), &node))
     return kTreeTrue;
   const int code = node->GetPrimCode();

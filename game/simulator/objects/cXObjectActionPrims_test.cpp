@@ -77,8 +77,10 @@ class ActionPrimsTest : public LiveObjectTest {
         .AddLocStrings(kActPrivateStrings, {1})
         .AddTree(kActMainTree, "main", mainTree)
         .AddTree(kActHelperTree, "helper", helper);
-    if (semiStrings) m_db.Namespace("shared").AddStrings(kActSemiStrings, {"helper", "x"});
-    else m_db.Namespace("shared").AddStrings(999, {"unused"});
+    if (semiStrings)
+      m_db.Namespace("shared").AddStrings(kActSemiStrings, {"helper", "x"});
+    else
+      m_db.Namespace("shared").AddStrings(999, {"unused"});
     StartThings();
     m_me = Make<ActObject>(1, 5);
     m_lamp = Make<ActObject>(1, 6);
@@ -117,7 +119,7 @@ TEST_F(ActionPrimsTest, NamedTreeCallRunsTheNamedTreeAsACheckTree) {
   m_me->SetTemp(0, 1);
   EXPECT_EQ(Run(28, Named(kActPrivateStrings, 3, 1, 0)), kTreeFalse);
   m_lamp->SetTemp(0, 0);
-  EXPECT_EQ(Run(28, Named(kActPrivateStrings, 3, 1, 1)), kTreeTrue);  // on the stack object
+  EXPECT_EQ(Run(28, Named(kActPrivateStrings, 3, 1, 1)), kTreeTrue);   // on the stack object
   EXPECT_EQ(Run(28, Named(kActPrivateStrings, 3, 3, 0)), kTreeFalse);  // "nothing" names no tree
   // Kind 2 calls the tree as a subtree of this object and answers when it has returned.
   m_me->SetTemp(0, 0);
@@ -146,7 +148,7 @@ TEST_F(ActionPrimsTest, NamedTreeCallErrors) {
   Frame()->SetTreeID(kActMainTree);
   m_me->ClearError();
   // A private tree with index 0 or past the set falls back to the semi-global set 301...
-  EXPECT_EQ(Run(28, Named(kActSemiStrings, 0, 2, 0)), kTreeFalse);  // "x" names no tree
+  EXPECT_EQ(Run(28, Named(kActSemiStrings, 0, 2, 0)), kTreeFalse);     // "x" names no tree
   EXPECT_EQ(Run(28, Named(kActPrivateStrings, 0, 4, 0)), kTreeError);  // no set 300 there
   EXPECT_EQ(m_me->GetError(), cXObject::kErrNamedTreeStringMissing);
   m_me->ClearError();

@@ -164,8 +164,7 @@ int cXObject::TryRandom(StackElem* frame, const uint8_t* operands) {
   if (InterpValue(targetOwner, targetData, &ref, &floatRef, nullptr, nullptr) != 1)
     return kTreeError;
   short range = 0;
-  if (InterpValue(rangeOwner, rangeData, nullptr, nullptr, &range, nullptr) != 1)
-    return kTreeError;
+  if (InterpValue(rangeOwner, rangeData, nullptr, nullptr, &range, nullptr) != 1) return kTreeError;
   if (range == 0) {
     RaiseError(kErrZeroRange);
     return kTreeError;
@@ -337,13 +336,11 @@ int cXObject::TryCallFunctionalTree(StackElem* frame, const uint8_t* operands) {
   if ((flags & kCallRunCheckTree) != 0) {
     ObjFnTable* table = other->GetFnTable();
     const short check = table != nullptr ? table->GetCheckTreeID(entry) : 0;
-    if (check != 0 &&
-        !RunCheckTree(other->GetBehavior(), frame->GetStackObject(), check, args, 4))
+    if (check != 0 && !RunCheckTree(other->GetBehavior(), frame->GetStackObject(), check, args, 4))
       return kTreeFalse;
   }
   if (tree == 0) return kTreeFalse;
-  if (!GosubObjectTree(other, args, tree, (flags & kCallChangeIcon) != 0, false))
-    return kTreeFalse;
+  if (!GosubObjectTree(other, args, tree, (flags & kCallChangeIcon) != 0, false)) return kTreeFalse;
   return kTreeContinue;
 }
 

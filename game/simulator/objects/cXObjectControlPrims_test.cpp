@@ -189,9 +189,9 @@ TEST_F(ControlPrimsTest, ReadingDataField25WakesAnIdlerThatStillEndsOnTime) {
     // After the second tick another tree reads the lamp's data field 25.
     if (t == 2) {
       short value = 0;
-      ASSERT_EQ(reader->InterpValue(cXObject::kOwnerStackObjData, 25, nullptr, nullptr, &value,
-                                    nullptr),
-                1);
+      ASSERT_EQ(
+          reader->InterpValue(cXObject::kOwnerStackObjData, 25, nullptr, nullptr, &value, nullptr),
+          1);
       EXPECT_EQ(m_objects->GetIdleStatus(5), -2);
       EXPECT_EQ(lamp->GetCurElem()->GetParam(0), 1);  // the wait still pending
     }
@@ -212,6 +212,44 @@ TEST_F(ControlPrimsTest, IdleErrorsAndZeroOrNegativeCounts) {
   lamp->GetCurElem()->SetParam(1, -5);
   EXPECT_EQ(Run(lamp, 0, CtlWords({{0, 1}})), kTreeTrue);
   EXPECT_EQ(lamp->GetCurElem()->GetParam(1), 0);
+}
+
+// ---- Grab ------------------------------------------------------------------------------------
+
+TEST_F(ControlPrimsTest, GrabPlacesTheStackObjectIntoSlot0AndMarksItCarried) {
+  ObjDbSlot slot;
+  slot.kind = 0;
+  slot.stdHeight = 1;
+  Things()
+      .AddObject(2, 0x3002, LiveDefinition({{18, 1}, {40, 7}}))
+      .AddFunctions(2, {0, kCtlMainTree})
+      .AddSlotList(7, {slot.Bytes()});
+  StartWith({{1, kCtlMainTree}}, {{kCtlMainTree, CtlTree({CtlNode(kCtlHold, 0, 0)})}});
+  CtlObject* holder = Make<CtlObject>(2, 5);
+  CtlObject* cup = MakeCtl(6);
+  CtlObject* spoon = MakeCtl(7);
+  holder->Place(FTilePt(10, 10), 1, nullptr, -1);
+  holder->SetData(28, 10);
+  for (CtlObject* o : {cup, spoon}) {
+    o->SetData(42, 3);
+    o->SetData(4, static_cast<short>(0xFFFF));
+  }
+  OnMain(holder, 0);
+  EXPECT_EQ(Run(holder, 4, {}), kTreeFalse);  // no stack object
+  holder->GetCurElem()->SetStackObject(6);
+  ASSERT_TRUE(cup->CanPlace(holder->GetLocation(), 1, holder, 0)) << gPlacementError;
+  int personInstance = 0;
+  holder->SetETukPerson(&personInstance);
+  std::array<uint8_t, 16> propBone{};
+  propBone[0] = 1;
+  EXPECT_EQ(Run(holder, 4, propBone), kTreeTrue);
+  EXPECT_EQ(holder->GetContainedObject(0), cup);
+  EXPECT_EQ(cup->GetCurFlags() & 0x1C0, 0x1C0);
+  // Another object cannot be placed into the taken slot.
+  holder->GetCurElem()->SetStackObject(7);
+  EXPECT_EQ(Run(holder, 4, {}), kTreeFalse);
+  EXPECT_EQ(spoon->GetCurFlags() & 0x1C0, 0);
+  holder->SetETukPerson(nullptr);
 }
 
 // ---- Random, tree break, update, user event -------------------------------------------------
@@ -254,7 +292,10 @@ TEST_F(ControlPrimsTest, TreeBreakStopsOnlyWithBreakAllAndNotLogOnly) {
     short value;
     short flags;
     int result;
-  } cases[] = {{1, 2, kTreeError}, {1, 3, kTreeTrue}, {0, 2, kTreeTrue}, {1, 0, kTreeTrue},
+  } cases[] = {{1, 2, kTreeError},
+               {1, 3, kTreeTrue},
+               {0, 2, kTreeTrue},
+               {1, 0, kTreeTrue},
                {-4, 2, kTreeError}};
   for (const auto& c : cases) {
     lamp->ClearError();
@@ -378,9 +419,8 @@ TEST_F(ControlPrimsTest, CallFunctionalTreeMapsTheIndexAndBranchesOnTheCalledTre
   const ObjDbNode hold = CtlNode(kCtlHold, 3, 3);
   // Entry 14's tree: attribute 1 := its parameter 0, then true when temp 5 is 0.
   StartWith({{1, kCtlMainTree}, {14, kCtlOtherTree}, {18, kCtlOtherTree}},
-            {{kCtlMainTree,
-              CtlTree({call(10), CtlExpr(3, 3, 0, 0, 5, 7, 1), CtlExpr(3, 3, 0, 0, 5, 7, 2),
-                       hold})},
+            {{kCtlMainTree, CtlTree({call(10), CtlExpr(3, 3, 0, 0, 5, 7, 1),
+                                     CtlExpr(3, 3, 0, 0, 5, 7, 2), hold})},
              {kCtlOtherTree, CtlTree({CtlExpr(1, 1, 0, 1, 5, 9, 0),
                                       CtlExpr(kCtlReturnTrue, kCtlReturnFalse, 8, 5, 2, 7, 0)},
                                      1)},
@@ -469,15 +509,15 @@ TEST_F(ControlPrimsTest, FindFunctionalObjectTakesTheBestScoreOfTheLot) {
   EXPECT_FLOAT_EQ(lamp->GetObjectScore(near, 31, 18), 1.0f);
   EXPECT_FLOAT_EQ(lamp->GetObjectScore(near, -1, 18),
                   50.0f - 3.0f * lamp->CalcShortDistance(near));  // the fixed 50
-  EXPECT_FLOAT_EQ(lamp->GetObjectScore(near, 31, 19), 0.0f);   // no tree for entry 19
+  EXPECT_FLOAT_EQ(lamp->GetObjectScore(near, 31, 19), 0.0f);      // no tree for entry 19
   near->SetData(31, 0);
   lamp->GetCurElem()->SetStackObject(0);
   EXPECT_EQ(Run(lamp, 14, find(0, 1)), kTreeFalse);
   EXPECT_EQ(lamp->GetCurElem()->GetStackObject(), 0);
   near->SetData(31, 20);
   // No lot, a function without entry and indexes outside the table find nothing.
-  for (const auto& ops : {find(0, 0), find(0, 2), find(4, 1), find(13, 1), find(16, 1),
-                          find(-1, 1), find(-32768, 1)}) {
+  for (const auto& ops : {find(0, 0), find(0, 2), find(4, 1), find(13, 1), find(16, 1), find(-1, 1),
+                          find(-32768, 1)}) {
     EXPECT_EQ(Run(lamp, 14, ops), kTreeFalse);
     EXPECT_EQ(lamp->GetCurElem()->GetStackObject(), 0);
   }
@@ -501,10 +541,10 @@ TEST_F(ControlPrimsTest, TreeAlarmsAndInteractionAlarmsGoToTheAlarmManager) {
                                               short tree) {
     s_ctlAlarms.push_back({offset, id, tree, {}, false});
   };
-  cXObject::sPrimitiveHooks.addInteractionAlarm =
-      [](const PrimitiveHooks::TimeOffset& offset, const PrimitiveHooks::QueuedInteraction& r) {
-        s_ctlAlarms.push_back({offset, 0, 0, r, true});
-      };
+  cXObject::sPrimitiveHooks.addInteractionAlarm = [](const PrimitiveHooks::TimeOffset& offset,
+                                                     const PrimitiveHooks::QueuedInteraction& r) {
+    s_ctlAlarms.push_back({offset, 0, 0, r, true});
+  };
   CtlObject* lamp = MakeCtl(5, true);
   MakeCtl(6);
   MakeCtl(7, true);
@@ -599,13 +639,13 @@ TEST_F(ControlPrimsTest, TreeAlarmErrors) {
     std::array<uint8_t, 16> ops;
     short error;
   } cases[] = {
-      {ops(3, 0x02, 0, 0, 0, 1), cXObject::kErrBadLocalIndex},     // three locals
-      {ops(2, 0x00, 0, 0, 0, 1), cXObject::kErrBadParamIndex},     // two parameters
-      {ops(0, 0x03, 0, 0, 0, 8), cXObject::kErrBadTempIndex},      // temp 8
-      {ops(0, 0x03, 0, 0, 0, -1), cXObject::kErrBadTempIndex},     // temp -1
-      {ops(2, 0x02, 0, 0, 0, 1), cXObject::kErrNoTargetObject},    // local 2 names nothing
+      {ops(3, 0x02, 0, 0, 0, 1), cXObject::kErrBadLocalIndex},      // three locals
+      {ops(2, 0x00, 0, 0, 0, 1), cXObject::kErrBadParamIndex},      // two parameters
+      {ops(0, 0x03, 0, 0, 0, 8), cXObject::kErrBadTempIndex},       // temp 8
+      {ops(0, 0x03, 0, 0, 0, -1), cXObject::kErrBadTempIndex},      // temp -1
+      {ops(2, 0x02, 0, 0, 0, 1), cXObject::kErrNoTargetObject},     // local 2 names nothing
       {ops(0, 0x06, 0, 1, 1, 4), cXObject::kErrNoSuchInteraction},  // entry 4 is not there
-      {ops(0, 0x06, 0, 1, 1, 3), cXObject::kErrNotAPerson},        // object 7 is no person
+      {ops(0, 0x06, 0, 1, 1, 3), cXObject::kErrNotAPerson},         // object 7 is no person
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
@@ -619,10 +659,10 @@ TEST_F(ControlPrimsTest, TreeAlarmErrors) {
     std::array<uint8_t, 16> ops;
     short error;
   } personCases[] = {
-      {ops(0, 0x06, 0, 0, 1, 3), cXObject::kErrNotAPerson},      // priority 0 from a non-person
+      {ops(0, 0x06, 0, 0, 1, 3), cXObject::kErrNotAPerson},  // priority 0 from a non-person
       {ops(0, 0x06, 0, 4, 1, 3), cXObject::kErrBadPriority},
-      {ops(0, 0x0E, 5, 1, 1, 3), cXObject::kErrBadLocalIndex},   // the icon's local
-      {ops(0, 0x06, 0, 1, 5, 3), cXObject::kErrBadLocalIndex},   // the person's local
+      {ops(0, 0x0E, 5, 1, 1, 3), cXObject::kErrBadLocalIndex},  // the icon's local
+      {ops(0, 0x06, 0, 1, 5, 3), cXObject::kErrBadLocalIndex},  // the person's local
   };
   for (const auto& c : personCases) {
     SCOPED_TRACE(c.error);

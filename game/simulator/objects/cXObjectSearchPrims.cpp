@@ -64,9 +64,9 @@ static_assert(sizeof(FoodResultRow) == 120);
 
 int32_t SearchGuid(const cXObject& object, const uint8_t* operands, bool fromTemps) {
   if (fromTemps)
-    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(object.GetTemp(1)))
-                                 << 16) |
-                                static_cast<uint16_t>(object.GetTemp(2)));
+    return static_cast<int32_t>(
+        (static_cast<uint32_t>(static_cast<uint16_t>(object.GetTemp(1))) << 16) |
+        static_cast<uint16_t>(object.GetTemp(2)));
   return static_cast<int32_t>((static_cast<uint32_t>(operands[0]) << 24) |
                               (static_cast<uint32_t>(operands[1]) << 16) |
                               (static_cast<uint32_t>(operands[2]) << 8) | operands[3]);
@@ -269,8 +269,7 @@ int cXObject::TrySetToNext(StackElem* frame, const uint8_t* operands) {
     }
     case kSearchNeighbors:
     case kSearchNeighborsOfGuid: {
-      if (restricted && lot == nullptr)
-        return kind == kSearchNeighbors ? kTreeFalse : exhausted();
+      if (restricted && lot == nullptr) return kind == kSearchNeighbors ? kTreeFalse : exhausted();
       const int32_t guid = SearchGuid(*this, operands, guidFromTemps);
       short id = current;
       for (int steps = 0; steps < kMaxSearchSteps; ++steps) {
@@ -405,9 +404,9 @@ int cXObject::TrySetToNext(StackElem* frame, const uint8_t* operands) {
       }
       if (hooks.inventoryItemIndex == nullptr) return kTreeFalse;
       // The inventory joins the temps the other way round: temp 2 high, temp 1 low.
-      const int32_t guid = static_cast<int32_t>(
-          (static_cast<uint32_t>(static_cast<uint16_t>(m_temps[2])) << 16) |
-          static_cast<uint16_t>(m_temps[1]));
+      const int32_t guid =
+          static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(m_temps[2])) << 16) |
+                               static_cast<uint16_t>(m_temps[1]));
       int index = -1;
       switch (hooks.inventoryItemIndex(stackObject, (flags >> 5) & 3, guid, current + 1, &index)) {
         case PrimitiveHooks::kInventoryNoRecord:

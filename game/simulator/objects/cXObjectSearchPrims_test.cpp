@@ -32,7 +32,8 @@ struct StnSearch {
   uint8_t lotData = 0;
   std::array<uint8_t, 16> Bytes() const {
     std::array<uint8_t, 16> b{};
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(static_cast<uint32_t>(guid) >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+      b[i] = static_cast<uint8_t>(static_cast<uint32_t>(guid) >> (24 - 8 * i));
     b[4] = static_cast<uint8_t>(kind | flags | (owner >= 0 ? 0x80 : 0));
     b[5] = static_cast<uint8_t>(owner >= 0 ? owner : 0);
     b[6] = originLocal;
@@ -84,8 +85,10 @@ class SetToNextTest : public LiveObjectTest {
   // the target's value after it in *after.
   int Next(const StnSearch& search, short current, short* after) {
     StackElem* frame = m_me->GetCurElem();
-    if (search.owner < 0) frame->SetStackObject(current);
-    else m_me->SetTemp(search.data, current);
+    if (search.owner < 0)
+      frame->SetStackObject(current);
+    else
+      m_me->SetTemp(search.data, current);
     const auto bytes = search.Bytes();
     const int result = m_me->TryElement(frame, 31, bytes.data());
     *after = search.owner < 0 ? frame->GetStackObject() : m_me->GetTemp(search.data);
@@ -266,9 +269,9 @@ TEST_F(SetToNextTest, LotSearchesVisitTheLotsObjects) {
   // Kind 1 on a lot: persons; none here.
   EXPECT_EQ(Next({.kind = 1, .lot = 1}, 0, &after), kTreeFalse);
   // Lot choice 3 with an operand without storage: no lot, nothing written.
-  EXPECT_EQ(Next({.kind = 0, .lot = 3, .lotOwner = cXObject::kOwnerLiteral, .lotData = 2}, 6,
-                 &after),
-            kTreeFalse);
+  EXPECT_EQ(
+      Next({.kind = 0, .lot = 3, .lotOwner = cXObject::kOwnerLiteral, .lotData = 2}, 6, &after),
+      kTreeFalse);
   EXPECT_EQ(after, 6);
   // Lot choice 2 needs a person.
   EXPECT_EQ(Next({.kind = 0, .lot = 2}, 0, &after), kTreeError);

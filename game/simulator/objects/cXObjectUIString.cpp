@@ -104,10 +104,9 @@ constexpr const char* kUiDayNames[7] = {"day_1", "day_2", "day_3", "day_4",
 constexpr const char* kUiDayLetters[7] = {"dayLetter_2", "dayLetter_3", "dayLetter_4",
                                           "dayLetter_5", "dayLetter_6", "dayLetter_7",
                                           "dayLetter_1"};
-constexpr const char* kUiQualities[7] = {"ui:Quality_Normal",    "ui:Quality_Nice",
-                                         "ui:Quality_VeryNice",  "ui:Quality_Great",
-                                         "ui:Quality_Excellent", "ui:Quality_Outstanding",
-                                         "ui:Quality_Perfect"};
+constexpr const char* kUiQualities[7] = {
+    "ui:Quality_Normal",    "ui:Quality_Nice",        "ui:Quality_VeryNice", "ui:Quality_Great",
+    "ui:Quality_Excellent", "ui:Quality_Outstanding", "ui:Quality_Perfect"};
 
 // Quick-data tables of the objects database.
 constexpr const char* kUiFoodTable = "FoodResult";
@@ -363,8 +362,8 @@ void cXObject::ParseUIString(BString2& text, StackElem* frame, short* namedID,
         if (!local(first, &n) || !local(second, &m)) return kUiLeave;
         if (token == kUiJobName) {
           cXObject* who = GetObjectFromID(frame->GetStackObject());
-          const bool female = who != nullptr && who->IsPerson() &&
-                              hooks.personIsMale != nullptr && !hooks.personIsMale(who);
+          const bool female = who != nullptr && who->IsPerson() && hooks.personIsMale != nullptr &&
+                              !hooks.personIsMale(who);
           if (hooks.jobTitle == nullptr || !hooks.jobTitle(n, m, female, out)) return kUiStop;
           UiRemovePartTime(out);
           return kUiReplace;
@@ -390,8 +389,7 @@ void cXObject::ParseUIString(BString2& text, StackElem* frame, short* namedID,
         if (!local(first, &n)) return kUiLeave;
         return hooks.careerName != nullptr && hooks.careerName(n, out) ? kUiReplace : kUiStop;
       case kUiBookName:
-        return hooks.bookName != nullptr && hooks.bookName(GetTemp(0), out) ? kUiReplace
-                                                                            : kUiLeave;
+        return hooks.bookName != nullptr && hooks.bookName(GetTemp(0), out) ? kUiReplace : kUiLeave;
       case kUiCompositionName: {
         ObjectFolder* folder = GetObjectFolder();
         ERQuickdata* database = folder != nullptr ? folder->GetObjectsDatabase() : nullptr;
@@ -412,8 +410,7 @@ void cXObject::ParseUIString(BString2& text, StackElem* frame, short* namedID,
         return hooks.timeString != nullptr && hooks.timeString(n, out) ? kUiReplace : kUiLeave;
       case kUiDayLocal:
         if (!local(first, &n) || n < 0 || n > 6) return kUiLeave;
-        return hooks.uiText != nullptr && hooks.uiText(kUiDayNames[n], out) ? kUiReplace
-                                                                           : kUiLeave;
+        return hooks.uiText != nullptr && hooks.uiText(kUiDayNames[n], out) ? kUiReplace : kUiLeave;
       case kUiPrivateStringTable: {
         Behavior* source = frame->GetBehavior();
         ObjectFolder* folder = GetObjectFolder();
@@ -422,7 +419,8 @@ void cXObject::ParseUIString(BString2& text, StackElem* frame, short* namedID,
           return kUiLeave;
         NamespaceSelector* ns = folder->GetNamespaceSelector(source->GetNamespaceID());
         StringSet* set = ns != nullptr ? ns->GetStringSet(GetTemp(0)) : nullptr;
-        const unsigned short* s = set != nullptr ? set->GetLocString(GetTemp(1) + 1, false) : nullptr;
+        const unsigned short* s =
+            set != nullptr ? set->GetLocString(GetTemp(1) + 1, false) : nullptr;
         if (s == nullptr) return kUiLeave;
         *out = s;
         return kUiReplace;
@@ -496,8 +494,8 @@ void cXObject::ParseUIString(BString2& text, StackElem* frame, short* namedID,
         const bool twoDigits = d + 1 < text.length() && text[d] >= '0' && text[d] <= '9' &&
                                text[d + 1] >= '0' && text[d + 1] <= '9';
         if (twoDigits && hooks.genderText != nullptr) {
-          const char key[5] = {'G', 'S', static_cast<char>(text[d]),
-                               static_cast<char>(text[d + 1]), 0};
+          const char key[5] = {'G', 'S', static_cast<char>(text[d]), static_cast<char>(text[d + 1]),
+                               0};
           const bool male = hooks.selectedPersonIsMale == nullptr || hooks.selectedPersonIsMale();
           if (hooks.genderText(key, male, &replacement)) {
             outcome = kUiReplace;

@@ -90,15 +90,13 @@ TEST_F(UIStringTest, ParseOneStringReadsUpToTwoArguments) {
   const struct {
     const char* text;
     int at, length, first, second;
-  } cases[] = {
-      {"x$Local:12,34y", 1, 12, 12, 34},
-      {"$Local:0:1", 0, 10, 0, 1},
-      {"$Local:3x", 0, 8, 3, -1},
-      {"$Local", 0, 6, -1, -1},
-      {"$Local,4", 0, 6, -1, -1},  // a comma counts only after the first argument
-      {"$Local:5;6", 0, 8, 5, -1},
-      {"no token", -1, 0, 0, 0},
-  };
+  } cases[] =
+      {
+          {"x$Local:12,34y", 1, 12, 12, 34}, {"$Local:0:1", 0, 10, 0, 1},
+          {"$Local:3x", 0, 8, 3, -1},        {"$Local", 0, 6, -1, -1},
+          {"$Local,4", 0, 6, -1, -1},  // a comma counts only after the first argument
+          {"$Local:5;6", 0, 8, 5, -1},       {"no token", -1, 0, 0, 0},
+      };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const int at = ParseOneString(UiTestText(c.text), token, 0, &length, &first, &second);
@@ -234,8 +232,8 @@ TEST_F(UIStringTest, FishTokensReadTheStackObjectsAttributes) {
   const struct {
     short weight;
     const char* text;
-  } weights[] = {{250, "2.50"}, {205, "2.05"}, {5, "0.05"}, {-205, "-2.05"}, {-32768, "-327.68"},
-                 {32767, "327.67"}};
+  } weights[] = {{250, "2.50"},   {205, "2.05"},       {5, "0.05"},
+                 {-205, "-2.05"}, {-32768, "-327.68"}, {32767, "327.67"}};
   for (const auto& w : weights) {
     m_ada->SetAttr(1, w.weight);
     EXPECT_EQ(Parse("$FishWeight"), w.text);
@@ -243,8 +241,11 @@ TEST_F(UIStringTest, FishTokensReadTheStackObjectsAttributes) {
   const struct {
     short quality;
     const char* text;
-  } qualities[] = {{0, "ui:Quality_Normal"}, {3, "ui:Quality_Great"}, {6, "ui:Quality_Perfect"},
-                   {7, "$FishQuality"},      {-1, "$FishQuality"}};
+  } qualities[] = {{0, "ui:Quality_Normal"},
+                   {3, "ui:Quality_Great"},
+                   {6, "ui:Quality_Perfect"},
+                   {7, "$FishQuality"},
+                   {-1, "$FishQuality"}};
   for (const auto& q : qualities) {
     m_ada->SetAttr(2, q.quality);
     EXPECT_EQ(Parse("$FishQuality"), q.text);
@@ -253,7 +254,7 @@ TEST_F(UIStringTest, FishTokensReadTheStackObjectsAttributes) {
 
 TEST_F(UIStringTest, FoodNameTakesTheRowsTextOfTheKind) {
   std::vector<uint8_t> row(120);
-  row[1] = 5;                 // key 5
+  row[1] = 5;                  // key 5
   row[68 + 2 * 4 + 3] = 0x44;  // kind 2: localized key 0x44
   StartUi({{"soup", row}});
   gUIStringHooks.localizedText = [](uint32_t key, BString2* out) {

@@ -70,8 +70,8 @@ bool ObjTestTuk::RunTree(short treeID, short* args, int argCount) {
     m_tempsOwner = m_person;
     for (int i = 0; i < 8; ++i) m_savedTemps[i] = m_person->GetTemp(i);
   }
-  return m_person->RunCheckTree(m_stackObject->GetBehavior(), m_stackObject->GetObjectID(),
-                                treeID, args, argCount);
+  return m_person->RunCheckTree(m_stackObject->GetBehavior(), m_stackObject->GetObjectID(), treeID,
+                                args, argCount);
 }
 
 void ObjTestTuk::SetupInteractionColors(Interaction* interaction, short menuState) {

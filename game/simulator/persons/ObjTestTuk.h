@@ -1,7 +1,7 @@
-// The menu tester: whether one person may do the interactions of one object. It runs each tree-table
-// entry's check tree (and the table's prefix check tree) on the person as a check tree, with the
-// object as stack object, and turns the verdict and the person's menu state (object data field 50)
-// into the interaction's availability, visibility and colour. A menu collects the offered
+// The menu tester: whether one person may do the interactions of one object. It runs each
+// tree-table entry's check tree (and the table's prefix check tree) on the person as a check tree,
+// with the object as stack object, and turns the verdict and the person's menu state (object data
+// field 50) into the interaction's availability, visibility and colour. A menu collects the offered
 // interactions, and while it does check trees may add items of their own through the action-string
 // primitive. A tester lives for one test or one menu; it saves the person's temps before its first
 // tree and puts them back when it goes.

@@ -153,7 +153,7 @@ TEST_F(ObjTestTukTest, TheMenuStateHidesDisablesAndColours) {
     short state;
     bool hidden, disabled;
     uint32_t color;
-  } states[] = {{0, false, false, 0}, {1, true, false, 0}, {2, false, true, 4},
+  } states[] = {{0, false, false, 0}, {1, true, false, 0},  {2, false, true, 4},
                 {3, false, false, 1}, {4, false, false, 2}, {5, false, false, 3},
                 {6, false, false, 0}, {-1, false, false, 0}};
   for (const auto& s : states) {
@@ -165,8 +165,8 @@ TEST_F(ObjTestTukTest, TheMenuStateHidesDisablesAndColours) {
 }
 
 TEST_F(ObjTestTukTest, AMaximumOfThreeCountsTheItemsCheckTreesAdd) {
-  StartMenu({MenuEntry(1, 0, kMenuTwoItems), MenuEntry(2, 1, kMenuPass),
-             MenuEntry(3, 2, kMenuPass), MenuEntry(4, 3, kMenuPass)});
+  StartMenu({MenuEntry(1, 0, kMenuTwoItems), MenuEntry(2, 1, kMenuPass), MenuEntry(3, 2, kMenuPass),
+             MenuEntry(4, 3, kMenuPass)});
   InteractionList list;
   // Entry 1's check tree adds two items of its own (and not itself); entry 2 makes three.
   EXPECT_EQ(Menu(3, &list), (std::vector<int>{1, 1, 2}));
@@ -235,11 +235,12 @@ TEST_F(ObjTestTukTest, AgeGroupsAndManualOnlyEntries) {
   manual.autonomyThreshold = 100;
   StartMenu({MenuEntry(1, 0, kMenuPass), MenuEntry(2, 1, kMenuPass, kYoungAdults | kNotAdults),
              MenuEntry(3, 2, kMenuPass, kElders | kNotAdults), manual});
-  m_person->m_record.SetNeighborPersonData(
-      PersistentData::kAgeInDays, 0);  // a baby sees none of them
+  m_person->m_record.SetNeighborPersonData(PersistentData::kAgeInDays,
+                                           0);  // a baby sees none of them
   InteractionList babies;
   EXPECT_TRUE(Menu(10, &babies).empty());
-  auto* young = Add(new MenuTestPerson(m_folder->GetSelectorByGUID(0x4002), Neighbor::kYoungAdult), 21);
+  auto* young =
+      Add(new MenuTestPerson(m_folder->GetSelectorByGUID(0x4002), Neighbor::kYoungAdult), 21);
   ASSERT_EQ(young->m_record.GetAgeType(), static_cast<uint32_t>(Neighbor::kAgeYoungAdult));
   m_person = young;
   m_world->simulator.SetGlobal(cSimulator::kSelectedPerson, 21);

@@ -15,8 +15,7 @@ GameTime AlarmTimeFromNow(const PrimitiveHooks::TimeOffset& offset) {
   return when;
 }
 
-void AddPrimitiveTreeAlarm(const PrimitiveHooks::TimeOffset& offset, short objectId,
-                           short treeId) {
+void AddPrimitiveTreeAlarm(const PrimitiveHooks::TimeOffset& offset, short objectId, short treeId) {
   AlarmManager* alarms = GetAlarmManager();
   if (alarms == nullptr) return;
   const GameTime when = AlarmTimeFromNow(offset);

@@ -24,19 +24,17 @@ TEST_F(PrimitiveLinksTest, ATreeAlarmRunsItsTreeOnceAtItsTime) {
   alarm[10] = kAlarmTree >> 8;
   alarm[11] = kAlarmTree & 0xFF;
   // local 0 := 40; the alarm; then idle on parameter 0 (30000 ticks), again and again.
-  ObjDbTree main = Tree({Expression(1, cXObject::kOwnerLocal, 0, kAssign, cXObject::kOwnerLiteral,
-                                    40),
-                         LinkNode(77, 2, 2, alarm),
-                         Expression(3, cXObject::kOwnerParam, 0, kAssign, cXObject::kOwnerLiteral,
-                                    30000),
-                         LinkNode(0, 2, 2)},
-                        1);
+  ObjDbTree main =
+      Tree({Expression(1, cXObject::kOwnerLocal, 0, kAssign, cXObject::kOwnerLiteral, 40),
+            LinkNode(77, 2, 2, alarm),
+            Expression(3, cXObject::kOwnerParam, 0, kAssign, cXObject::kOwnerLiteral, 30000),
+            LinkNode(0, 2, 2)},
+           1);
   main.locals = 1;
-  StartLamps({{1, kMain}},
-             {{kMain, main},
-              {kAlarmTree, Tree({Expression(kReturnTrue, cXObject::kOwnerMyAttribute, 1, kAdd,
-                                            cXObject::kOwnerLiteral, 7)},
-                                0)}});
+  StartLamps({{1, kMain}}, {{kMain, main},
+                            {kAlarmTree, Tree({Expression(kReturnTrue, cXObject::kOwnerMyAttribute,
+                                                          1, kAdd, cXObject::kOwnerLiteral, 7)},
+                                              0)}});
   cXObject* lamp = MakeLamp(40);
   lamp->Reset(false);
   cSimulator& simulator = m_world->simulator;
