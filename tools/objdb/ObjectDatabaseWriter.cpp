@@ -482,9 +482,20 @@ ObjectDatabaseWriter& ObjectDatabaseWriter::AddRumble(const std::string& row, ui
   return *this;
 }
 
+ObjectDatabaseWriter& ObjectDatabaseWriter::AddObjectsTable(
+    const std::string& table, uint32_t rowSize, std::map<std::string, std::vector<uint8_t>> rows) {
+  m_tables[table] = {rowSize, std::move(rows)};
+  return *this;
+}
+
 std::vector<uint8_t> ObjectDatabaseWriter::BuildObjectsDatabase() const {
   QuickdataImageBuilder b;
   b.SetName(kObjectsDatabase);
+  for (const auto& [table, contents] : m_tables) {
+    std::vector<QdRow> rows;
+    for (const auto& [name, bytes] : contents.second) rows.push_back({name, bytes, {}});
+    b.AddTable(table, contents.first, std::move(rows));
+  }
   if (!m_rumbles.empty()) {
     std::vector<QdRow> rows;
     for (const auto& [name, fields] : m_rumbles)

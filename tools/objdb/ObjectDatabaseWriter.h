@@ -204,6 +204,10 @@ class ObjectDatabaseWriter {
   static constexpr const char* kRumbleTable = "RumbleDataElement";
   static constexpr uint32_t kRumbleRowSize = 8;
   ObjectDatabaseWriter& AddRumble(const std::string& row, uint16_t strength, float duration);
+  // Another table of the objects database: rows of `rowSize` bytes (zero-filled), stored in the
+  // order of their names.
+  ObjectDatabaseWriter& AddObjectsTable(const std::string& table, uint32_t rowSize,
+                                        std::map<std::string, std::vector<uint8_t>> rows);
   // The quick-data resource files of the two databases.
   std::vector<uint8_t> BuildObjectsDatabase() const;
   std::vector<uint8_t> BuildCreationDatabase() const;
@@ -233,4 +237,5 @@ class ObjectDatabaseWriter {
   std::deque<ObjDbNamespace> m_namespaces;
   std::map<std::string, std::pair<uint32_t, uint32_t>> m_servicePersons;
   std::map<std::string, std::pair<uint16_t, float>> m_rumbles;
+  std::map<std::string, std::pair<uint32_t, std::map<std::string, std::vector<uint8_t>>>> m_tables;
 };

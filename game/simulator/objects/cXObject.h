@@ -12,12 +12,15 @@
 #include "game/simulator/objects/ObjFnTable.h"
 #include "game/simulator/objects/ObjectOperandHooks.h"
 #include "game/simulator/objects/ObjectWorldHooks.h"
+#include "game/simulator/objects/PrimitiveHooks.h"
 #include "game/simulator/objects/QueltVariableSet.h"
 #include "game/simulator/objects/Slot.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/vm/TreeTuk.h"
 
+class BString2;
 class CatalogResource;
+class ITreeTable;
 class cXObject;
 struct HierarchySite;
 struct PlacementSpec;
@@ -33,6 +36,8 @@ class CommodityManager;
 // footprint test.
 extern int32_t gPlacementError;
 extern cXObject* gPlacementConflict;
+// How strongly distance lowers a functional object's score (the autonomy tuning overwrites it).
+extern float gFunctionalScoreDistanceAttenuation;
 
 // A free neighbouring tile for the object: the 8 neighbours of the location's tile in direction
 // order, each tried only when one step further in its direction lies in the world; the first that
@@ -610,6 +615,75 @@ class cXObject : public TreeTuk {
   // A person's commodities and its person record; null for an object that is not a person.
   virtual Simulation::CommodityManager* GetCommodityManager() { return nullptr; }
   virtual Neighbor* GetNeighbor() { return nullptr; }
+
+  // --- Primitives: each takes the frame and the node's 16 operand bytes and gives a
+  // TreeReturnCode. Errors of these primitives besides those of the dispatch:
+  enum PrimitiveError : short {
+    kErrBadUpdateRequest = 3,
+    kErrZeroRange = 4,
+    kErrNoSuchInteraction = 22,
+    kErrNoTargetObject = 23,
+    kErrBadSearchKind = 30,
+    kErrNoTreeTable = 31,
+    kErrNamedTreeStringMissing = 44,
+    kErrBadTreeNamespace = 45,
+    kErrBadPriority = 46,
+    kErrBadLocalIndex = 52,
+    kErrTreeBreak = 62,
+    kErrContinuationOnIdlePerson = 75,
+    kErrNoInventory = 77,
+    kErrBadStringIndex = 99,
+  };
+  // What the primitives reach above the objects (installed by the persons and level layers).
+  static PrimitiveHooks sPrimitiveHooks;
+  // Control, tree-call and alarm primitives (opcodes 0, 4, 7, 8, 14, 15, 18, 20, 35, 77).
+  int TryIdle(StackElem* frame, const uint8_t* operands);
+  int TryGrab(StackElem* frame, const uint8_t* operands);
+  int TryUpdate(StackElem* frame, const uint8_t* operands);
+  int TryRandom(StackElem* frame, const uint8_t* operands);
+  int TryFindFunctionalObject(StackElem* frame, const uint8_t* operands);
+  int TryTreeBreak(StackElem* frame, const uint8_t* operands);
+  int TryKillObject(StackElem* frame, const uint8_t* operands);
+  int TryCallFunctionalTree(StackElem* frame, const uint8_t* operands);
+  int TryUserEvent(StackElem* frame, const uint8_t* operands);
+  int TryAddTreeAlarm(StackElem* frame, const uint8_t* operands);
+  // False when a sprite slot is active, for a person, or while data slot 25 is not 0.
+  bool AllowIdleOptimization();
+  // The object of the lot with the highest score above 0 (the first of equals); null for none.
+  cXObject* GetBestObjectFromLot(LogicalLot* lot, int scoreSelector, ObjEntryPoint entryPoint);
+  // How well the candidate serves the entry point for this object (0 when it cannot).
+  float GetObjectScore(cXObject* candidate, int field, ObjEntryPoint entryPoint);
+  // The lot the find-functional-object record names (null for none).
+  LogicalLot* GetLotToWorkOn(const uint8_t* operands);
+  // Clears the idle status and calls the tree of the other object's behaviour with the other
+  // object as the new frame's stack object; false when the tree could not be entered.
+  bool GosubObjectTree(cXObject* other, short* args, short treeID, bool changeIcon,
+                       bool entryPoint);
+  // Runs the tree of that name in the behaviour as a check tree; false when no tree has the name.
+  bool RunTree(Behavior* source, short stackObject, const char* treeName, short* args);
+  // The object search primitive (opcode 31) and the lot it may be confined to (null for none,
+  // false after an operand's error).
+  int TrySetToNext(StackElem* frame, const uint8_t* operands);
+  bool GetSetToNextLot(const uint8_t* operands, LogicalLot** lot);
+  // Expands the dollar tokens of a UI text in place for this object and the frame; reports the
+  // person record named ("$Neighbor") and the definition of the last person or object named.
+  void ParseUIString(BString2& text, StackElem* frame, short* namedID, ObjSelector** namedSelector,
+                     bool placeholders, bool feminine);
+  // Named-tree call and action primitives (opcodes 28, 13, 50, 49).
+  int TryCallNamedTree(StackElem* frame, const uint8_t* operands);
+  int TryPushAction(StackElem* frame, const uint8_t* operands);
+  int TryMakeActionString(StackElem* frame, const uint8_t* operands);
+  int TryNotifyStackObject(StackElem* frame, const uint8_t* operands);
+  // A new menu item while a menu is collected, else a person's current action text in a main
+  // tree; nothing otherwise.
+  void MakeNewActionString(const BString2& text, const short* ids, StackElem* frame,
+                           short menuState, unsigned int shaderIcon, bool iconHidden);
+  // The selector's tree table (null without one).
+  ITreeTable* GetTreeTab() const;
+  // PENDING(cXMTObject): a multi-tile object's interactions are its leader's, and only some of its
+  // parts carry them.
+  virtual cXObject* GetInteractionLeader() { return this; }
+  virtual bool IsInteractionTile(bool anyPart) { return true; }
 
  protected:
   // Takes a value out of a float reference: rounded half away from zero.

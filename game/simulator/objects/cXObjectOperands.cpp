@@ -97,20 +97,39 @@ constexpr Primitive kExpression = [](cXObject& object, StackElem*, const uint8_t
   return object.TryExpression(operands);
 };
 
-// PENDING(cXObject): the primitives of the other opcodes: 0 idle, 1 generic call, 4 grab, 5 drop,
-// 7 update, 8 random, 9 burn, 10 tutorial, 11-12 distance and direction, 13 push action, 14 find
-// functional object, 15 tree break, 16 find good location, 18 kill object, 19 person in area,
-// 20 functional tree, 21 audio sync, 23 sound, 24 and 26 relationships, 25 budget, 28 named tree,
-// 29 commodity delta, 31 set to next, 32 object type, 35 user event, 36 dialog, 39 input,
-// 40 camera, 41 balloon, 42-43 create and drop onto, 44 animate, 46 snap, 47 plans, 48 kill
-// sounds, 49 notify stack object, 50 action string, 51 preload, 52 room effect, 53 check object,
-// 55 animate object, 56 goal, 57-60 HUD, 61 particles, 63 memory, 65 passive influence, 66-67
-// wishes, 68 custom UI, 69 lot transition, 70 inventory, 72 snap object, 74 moodlet, 75 career,
-// 76 cooking, 77 tree alarm, 78 opportunity, 79 socialization, 81 lifetime reward, 82 ownership.
+// A member primitive of the world object as a table entry.
+template <int (cXObject::*Member)(StackElem*, const uint8_t*)>
+constexpr Primitive kMember = [](cXObject& object, StackElem* frame, const uint8_t* operands) {
+  return (object.*Member)(frame, operands);
+};
+
+// PENDING(cXObject): the primitives of the other opcodes: 1 generic call, 5 drop, 9 burn,
+// 10 tutorial, 11-12 distance and direction, 16 find good location, 19 person in area, 21 audio
+// sync, 23 sound, 24 and 26 relationships, 25 budget, 29 commodity delta, 32 object type,
+// 36 dialog, 39 input, 40 camera, 41 balloon, 42-43 create and drop onto, 44 animate, 46 snap,
+// 47 plans, 48 kill sounds, 51 preload, 52 room effect, 53 check object, 55 animate object,
+// 56 goal, 57-60 HUD, 61 particles, 63 memory, 65 passive influence, 66-67 wishes, 68 custom UI,
+// 69 lot transition, 70 inventory, 72 snap object, 74 moodlet, 75 career, 76 cooking,
+// 78 opportunity, 79 socialization, 81 lifetime reward, 82 ownership.
 // Opcodes 3, 6, 17, 22, 27, 30, 33, 34, 37, 38, 45, 54, 62, 64, 71, 73 and 80 have no primitive
 // on a plain object (persons and vehicles claim some of them).
 constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
   std::array<Primitive, cXObject::kMaxOpcode + 1> table{};
+  table[0] = kMember<&cXObject::TryIdle>;
+  table[4] = kMember<&cXObject::TryGrab>;
+  table[7] = kMember<&cXObject::TryUpdate>;
+  table[8] = kMember<&cXObject::TryRandom>;
+  table[13] = kMember<&cXObject::TryPushAction>;
+  table[14] = kMember<&cXObject::TryFindFunctionalObject>;
+  table[15] = kMember<&cXObject::TryTreeBreak>;
+  table[18] = kMember<&cXObject::TryKillObject>;
+  table[20] = kMember<&cXObject::TryCallFunctionalTree>;
+  table[28] = kMember<&cXObject::TryCallNamedTree>;
+  table[31] = kMember<&cXObject::TrySetToNext>;
+  table[35] = kMember<&cXObject::TryUserEvent>;
+  table[49] = kMember<&cXObject::TryNotifyStackObject>;
+  table[50] = kMember<&cXObject::TryMakeActionString>;
+  table[77] = kMember<&cXObject::TryAddTreeAlarm>;
   table[2] = kExpression;
   return table;
 }();

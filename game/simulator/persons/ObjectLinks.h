@@ -9,6 +9,7 @@
 #include "game/simulator/objects/ObjectOperandHooks.h"
 #include "game/simulator/objects/TreeTable.h"
 #include "game/simulator/objects/Commander.h"
+#include "game/simulator/persons/PrimitiveLinks.h"
 
 class ObjectSimLink;
 
@@ -32,4 +33,5 @@ class ObjectLinks {
   cXObject* (*m_previousMakePerson)(ObjSelector* selector) = nullptr;
   ObjectSimLink* m_previousLink;
   TreeTableEntryQuickData::CommodityKindMap m_previousKindMap;
+  PrimitiveLinks m_primitiveLinks;
 };

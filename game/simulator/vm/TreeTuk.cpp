@@ -8,6 +8,7 @@
 uint8_t g_bTreeAssert = 0;
 short TreeTuk::sMaxIterations = 25000;
 bool TreeTuk::sInMainTuk = true;
+bool TreeTuk::sBreakOnCallTreeStringFailure = true;
 
 namespace {
 

@@ -49,6 +49,8 @@ class TreeTuk {
 
   static short sMaxIterations;  // steps of one tick before error 1101
   static bool sInMainTuk;       // false while a check tree runs
+  // A named tree call whose name is missing raises an error (else it fails); always set.
+  static bool sBreakOnCallTreeStringFailure;
   static bool IsExecutingInMainTuk() { return sInMainTuk; }
 
   TreeTuk();

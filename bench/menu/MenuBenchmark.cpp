@@ -1,0 +1,194 @@
+// The menu tester's speed as autonomy uses it: one person tests every interaction of 60 objects,
+// each with a tree table of 10 entries whose check trees run 10 nodes (autonomous, prefix and
+// check trees on). Trees and tables are written with the object database writer and loaded through
+// the object catalogue as the game loads them. The goal: a whole pass in at most 1 ms on one core.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/resource/DataResourceTestFile.h"
+#include "engine/resource/EBinaryManager.h"
+#include "engine/resource/EQueltTreeSetMan.h"
+#include "engine/resource/EQuickdataManager.h"
+#include "engine/resource/ERBinary.h"
+#include "engine/resource/ERQueltTreeSet.h"
+#include "engine/resource/ERQuickdata.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/objects/OperandTestSupport.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/Interaction.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/ObjTestTuk.h"
+#include "tools/objdb/ObjectDatabaseWriter.h"
+
+namespace {
+
+constexpr int kObjects = 60;
+constexpr int kEntries = 10;
+constexpr int32_t kThingGUID = 0x5001;
+constexpr int32_t kPersonGUID = 0x5002;
+constexpr uint16_t kCheckTree = 0x1001;
+constexpr uint16_t kActionTree = 0x1002;
+
+enum MenuBenchOwner : int8_t { kMyData = 3, kLiteral = 7, kTemp = 8, kParam = 9 };
+
+ObjDbNode MenuExpr(uint8_t next, int8_t leftOwner, int16_t leftData, int op, int8_t rightOwner,
+                   int16_t rightData) {
+  return {.code = 2,
+          .trueTarget = next,
+          .falseTarget = next,
+          .operands = ExpressionOperands(leftOwner, leftData, op, rightOwner, rightData)};
+}
+
+// The check tree: ten nodes of arithmetic on the person's temps and data, true at the end.
+ObjDbTree CheckTree() {
+  ObjDbTree tree;
+  tree.params = 4;
+  tree.nodes = {
+      MenuExpr(1, kTemp, 0, 5, kParam, 0),         // temp 0 := autonomous
+      MenuExpr(2, kTemp, 1, 3, kLiteral, 7),       // temp 1 += 7
+      MenuExpr(3, kTemp, 2, 5, kTemp, 1),          // temp 2 := temp 1
+      MenuExpr(4, kTemp, 2, 6, kLiteral, 3),       // temp 2 *= 3
+      MenuExpr(5, kTemp, 2, 12, kLiteral, 11),     // temp 2 %= 11
+      MenuExpr(6, kTemp, 3, 5, kTemp, 2),          // temp 3 := temp 2
+      MenuExpr(7, kTemp, 3, 4, kLiteral, 1),       // temp 3 -= 1
+      MenuExpr(8, kTemp, 4, 5, kMyData, 50),       // temp 4 := the menu state
+      MenuExpr(9, kTemp, 1, 13, kLiteral, 0x3FF),  // temp 1 &= 0x3FF
+      {.code = 2,
+       .trueTarget = 254,
+       .falseTarget = 254,
+       .operands = ExpressionOperands(kTemp, 5, 1, kLiteral, 100)},  // temp 5 < 100: return true
+  };
+  return tree;
+}
+
+class MenuBenchCatalogue {
+ public:
+  MenuBenchCatalogue() {
+    ObjectDatabaseWriter db;
+    db.Namespace("global");
+    db.Namespace("template_person");
+    db.Namespace("pvn7_baby");
+    std::vector<ObjDbTreeTableEntry> entries;
+    for (int i = 0; i < kEntries; ++i) {
+      ObjDbTreeTableEntry entry;
+      entry.index = static_cast<int16_t>(i);
+      entry.orderIndex = static_cast<int16_t>(i);
+      entry.checkTree = kCheckTree;
+      entry.actionTree = kActionTree;
+      entries.push_back(entry);
+    }
+    ObjDbTree action;
+    action.nodes = {MenuExpr(254, kTemp, 0, 5, kLiteral, 0)};
+    db.Namespace("things")
+        .AddObject(1, kThingGUID, ObjDbDefinitionRecord({{18, 1}, {14, 5}}))
+        .AddObject(2, kPersonGUID, ObjDbDefinitionRecord({{18, 2}}))
+        .AddTreeTable(5, 0, entries)
+        .AddTree(kCheckTree, "check", CheckTree())
+        .AddTree(kActionTree, "action", action);
+    _binaryman.GetResourceMap().SetCapacity(16, "binaries");
+    _quelttreesetman.GetResourceMap().SetCapacity(16, "quelttreesets");
+    const std::vector<uint8_t> odf = db.Build("allobjects.odf");
+    m_binary = new ERBinary;
+    m_binary->Load(m_files.Open(odf), static_cast<unsigned int>(odf.size()));
+    _binaryman.AddResource(m_binary,
+                           EResourceManager::CalcId(ObjectFolder::kObjectDefBuildFileName));
+    m_binary->IncRefs();
+    _quickdataman.GetResourceMap().SetCapacity(16, "quickdatas");
+    AddDatabase(ObjectDatabaseWriter::kObjectsDatabase, db.BuildObjectsDatabase());
+    AddDatabase(ObjectDatabaseWriter::kCreationDatabase, db.BuildCreationDatabase());
+    for (const ObjDbNamespace& ns : db.Namespaces()) {
+      const std::vector<uint8_t> file = ns.TreeSetFile();
+      if (file.empty()) continue;
+      auto* set = new ERQueltTreeSet;
+      set->Load(m_files.Open(file), static_cast<unsigned int>(file.size()));
+      _quelttreesetman.AddResource(set, ns.TreeSetID());
+      set->IncRefs();
+      m_sets.push_back(set);
+    }
+    m_folder = std::make_unique<ObjectFolder>();
+    m_folder->Init("./", true);
+  }
+  ~MenuBenchCatalogue() {
+    m_folder.reset();
+    for (ERQuickdata* database : m_databases) {
+      _quickdataman.GetResourceMap().Remove(database->GetResId());
+      delete database;
+    }
+    for (ERQueltTreeSet* set : m_sets) {
+      _quelttreesetman.GetResourceMap().Remove(set->GetResId());
+      delete set;
+    }
+    _binaryman.GetResourceMap().Remove(m_binary->GetResId());
+    delete m_binary;
+  }
+  void AddDatabase(const char* name, const std::vector<uint8_t>& bytes) {
+    auto* database = new ERQuickdata;
+    database->Load(m_files.Open(bytes), 0, static_cast<unsigned int>(bytes.size()));
+    _quickdataman.AddResource(database, EResourceManager::CalcId(name));
+    database->IncRefs();
+    m_databases.push_back(database);
+  }
+  ObjSelector* Selector(int32_t guid) const { return m_folder->GetSelectorByGUID(guid); }
+
+ private:
+  DataResourceTestFiles m_files;
+  ERBinary* m_binary = nullptr;
+  std::vector<ERQueltTreeSet*> m_sets;
+  std::vector<ERQuickdata*> m_databases;
+  std::unique_ptr<ObjectFolder> m_folder;
+};
+
+class MenuBenchPerson : public cXObject {
+ public:
+  explicit MenuBenchPerson(ObjSelector* selector) : cXObject(selector) {}
+  bool IsPerson() const override { return true; }
+  Neighbor* GetNeighbor() override { return &m_record; }
+  Neighbor m_record{Neighbor::kAdult};
+};
+
+void BM_AutonomyTestsSixtyObjects(benchmark::State& state) {
+  MenuBenchCatalogue catalogue;
+  if (catalogue.Selector(kThingGUID) == nullptr || catalogue.Selector(kPersonGUID) == nullptr) {
+    state.SkipWithError("the catalogue did not load");
+    return;
+  }
+  auto person = std::make_unique<MenuBenchPerson>(catalogue.Selector(kPersonGUID));
+  person->SetObjectID(1);
+  person->Initialize();
+  std::vector<std::unique_ptr<cXObject>> objects;
+  for (int i = 0; i < kObjects; ++i) {
+    auto object = std::make_unique<cXObject>(catalogue.Selector(kThingGUID));
+    object->SetObjectID(static_cast<short>(i + 2));
+    object->Initialize();
+    objects.push_back(std::move(object));
+  }
+  long available = 0;
+  long tested = 0;
+  for (auto _ : state) {
+    for (auto& object : objects) {
+      ObjTestTuk tester(person.get(), object.get());
+      for (int entry = 0; entry < kEntries; ++entry) {
+        Interaction interaction(person.get(), object.get(), entry, 50);
+        tester.TestInteraction(&interaction, true, true, true);
+        available += interaction.GetAvailable() ? 1 : 0;
+        ++tested;
+      }
+    }
+  }
+  if (available != tested) state.SkipWithError("an interaction was not available");
+  if (person->GetTreeError() != 0) state.SkipWithError("a check tree raised an error");
+  for (auto& object : objects) object->DestroyObject(), object.release();
+  objects.clear();
+  person->DestroyObject();
+  person.release();
+  state.counters["interactions"] = static_cast<double>(kObjects * kEntries);
+}
+// Timed by CPU time: the pass of the one core, whatever else the machine runs.
+BENCHMARK(BM_AutonomyTestsSixtyObjects)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

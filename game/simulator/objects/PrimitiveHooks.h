@@ -1,0 +1,112 @@
+// What the primitives of the behaviour machine reach above the object layer: the alarm manager and
+// the game clock, the neighbourhood's person records, the house, the render side and the logical
+// lots. The persons layer (and, for lots, the level layer) installs these into
+// `cXObject::sPrimitiveHooks`; a member left null means that part of the game is absent and the
+// default noted beside it holds.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class BString2;
+class LogicalLot;
+class StackElem;
+class cXObject;
+
+struct PrimitiveHooks {
+  // A time offset from now: months, days, hours, minutes, seconds.
+  struct TimeOffset {
+    short months = 0;
+    short days = 0;
+    short hours = 0;
+    short minutes = 0;
+    short seconds = 0;
+  };
+  // The interaction an interaction alarm queues.
+  struct QueuedInteraction {
+    short personId = 0;
+    short entryIndex = 0;
+    short objectId = 0;
+    short priority = 1;
+    short iconObjectId = 0;
+    bool continuation = false;
+    bool pushToHead = false;
+    bool runAsSub = false;
+    bool carryNameOver = false;
+  };
+  // AlarmManager::AddTreeAlarm and AddInteractionAlarm at now plus the offset, not repeating.
+  // Default: no alarm is set.
+  void (*addTreeAlarm)(const TimeOffset& offset, short objectId, short treeId) = nullptr;
+  void (*addInteractionAlarm)(const TimeOffset& offset, const QueuedInteraction& record) = nullptr;
+
+  // PENDING(Neighborhood): SavePersistentData of a person about to be killed; default nothing.
+  void (*savePersistentData)(cXObject* person) = nullptr;
+  // House::ComputeAndStoreLotData of the current house; default nothing (no house).
+  void (*computeLotData)() = nullptr;
+  // PENDING(ITukInstance): SetObjOrient of the object's render instance; default nothing.
+  void (*setObjOrient)(cXObject* object) = nullptr;
+
+  // PENDING(LogicalLot): the logical lots of the level layer. Default: no lots.
+  // The lot under the object's position; the home lot of the person's family; the lot of an ID.
+  LogicalLot* (*lotAt)(const cXObject* object) = nullptr;
+  LogicalLot* (*familyHomeLot)(cXObject* person) = nullptr;
+  LogicalLot* (*lotFromID)(int id) = nullptr;
+  bool (*isValidLot)(int id) = nullptr;
+  // Every object of the lot, chunk by chunk in the lot's order.
+  void (*lotObjects)(LogicalLot* lot, std::vector<cXObject*>* out) = nullptr;
+  // Whether the person can reach the object on the lot; default true.
+  bool (*isObjectReachable)(LogicalLot* lot, cXObject* person, cXObject* object) = nullptr;
+
+  // --- The collections the set-to-next primitive walks. Default: empty.
+  // PENDING(SpawnerManager): GetNextTukID and GetNextSpawnedTukID (0 after the last).
+  short (*nextSpawnerTukID)(short current) = nullptr;
+  short (*nextSpawnedTukID)(short current) = nullptr;
+  // PENDING(Neighborhood): GetNextNeighborID (0 after the last), the live person of a record
+  // (null for none) and the neighbourhood's house numbers by index (false past the last).
+  short (*nextNeighborID)(short current) = nullptr;
+  cXObject* (*neighborPerson)(short recordID) = nullptr;
+  bool (*neighborHouseByIndex)(int index, short* house) = nullptr;
+  // PENDING(CareerDataManager): the ID of the career at the index (false past the last).
+  bool (*careerIDByIndex)(int index, short* id) = nullptr;
+  // The number of the family of the person's record; false without one.
+  bool (*familyNumber)(cXObject* person, int* number) = nullptr;
+  // The index of the next item of the GUID at or after `from` in the inventory the selection
+  // names (0 the person's own, 1 its record's family's, 2 the family fridge, 3 the family crafting
+  // inventory of the stack object); -1 for none.
+  enum InventoryAnswer {
+    kInventoryFound,
+    kInventoryNoRecord,
+    kInventoryMissing,
+    kInventoryNoFamily
+  };
+  InventoryAnswer (*inventoryItemIndex)(cXObject* stackObject, int selection, int32_t guid,
+                                        int from, int* index) = nullptr;
+
+  // --- The person side of the action primitives. Default: no person takes an action.
+  // An interaction of the target's tree table pushed onto the person's action queue.
+  struct PushedAction {
+    cXObject* person = nullptr;
+    cXObject* target = nullptr;
+    short entryIndex = 0;
+    short priority = 1;
+    bool useStackVars = false;
+    short stackVars[4] = {};
+    bool carryNameOver = false;
+    cXObject* iconObject = nullptr;
+    bool continuation = false;
+    bool pushToHead = false;
+    bool runAsSub = false;
+  };
+  // PENDING(cXPerson): IsAutonomous, whether the person has a current interaction, AddAction
+  // (false when refused), SetIdleLoopCount(0) and SetCurrentActionText.
+  bool (*isAutonomous)(cXObject* person) = nullptr;
+  bool (*hasCurrentInteraction)(cXObject* person) = nullptr;
+  bool (*addAction)(const PushedAction& action) = nullptr;
+  void (*resetIdleLoopCount)(cXObject* person) = nullptr;
+  void (*setCurrentActionText)(cXObject* person, const BString2& text) = nullptr;
+  // The menu tester: whether a menu is being collected, and a new item of it (text, four
+  // argument values, frame, menu state).
+  bool (*menuInProgress)() = nullptr;
+  void (*makeNewMenuItem)(const unsigned short* text, const short* args, StackElem* frame,
+                          short menuState) = nullptr;
+};

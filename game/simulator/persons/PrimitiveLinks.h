@@ -1,0 +1,17 @@
+// What the behaviour machine's primitives reach of the simulator above the objects: the alarm
+// manager at the game clock's time. The simulator's object links hold one; it installs its answers
+// into `cXObject::sPrimitiveHooks` when made and puts back what was there when it goes.
+#pragma once
+
+#include "game/simulator/objects/PrimitiveHooks.h"
+
+class PrimitiveLinks {
+ public:
+  PrimitiveLinks();
+  ~PrimitiveLinks();
+  PrimitiveLinks(const PrimitiveLinks&) = delete;
+  PrimitiveLinks& operator=(const PrimitiveLinks&) = delete;
+
+ private:
+  PrimitiveHooks m_previousHooks;
+};
