@@ -9,6 +9,7 @@
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectDataBehaviorConstants.h"
+#include "game/simulator/objects/SyncAudioService.h"
 #include "game/simulator/vm/XObjLang.h"
 
 namespace {
@@ -112,6 +113,9 @@ constexpr Primitive kExpression = [](cXObject& object, StackElem*, const uint8_t
 constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
   std::array<Primitive, cXObject::kMaxOpcode + 1> table{};
   table[2] = kExpression;
+  table[21] = [](cXObject& object, StackElem*, const uint8_t* operands) {
+    return TrySyncAudioPrimitive(object, operands);
+  };
   return table;
 }();
 
