@@ -1,6 +1,8 @@
 #include "game/audio/AmbientSoundPlayer.h"
 
 #include "game/audio/AmbientTestBits.h"
+#include "game/simulator/objects/LiveObjectTestSupport.h"
+#include "game/simulator/persons/Globs.h"
 
 namespace {
 
@@ -151,6 +153,56 @@ TEST_F(SoundPlayerTest, PanAndSpanFollowTheSideAndWithoutASoundSystemNothingPlay
   ERAmbientSound empty;
   slot.SetAmbientSound(&empty);
   EXPECT_FALSE(slot.Start());
+}
+
+// Trees (definition 1, a tree type) and a bench (definition 2) in the live objects.
+class TreeSoundTest : public LiveObjectTest {
+ protected:
+  void SetUp() override {
+    LiveObjectTest::SetUp();
+    Things()
+        .AddObject(1, 0x1001, LiveDefinition({{ObjDefFields::kObjectType, 1}, {156, 3}}))
+        .AddObject(2, 0x1002, LiveDefinition({{ObjDefFields::kObjectType, 1}}));
+    StartThings();
+    m_savedModule = Globs::pObjectModule;
+    Globs::pObjectModule = m_objects.get();
+  }
+  void TearDown() override {
+    Globs::pObjectModule = m_savedModule;
+    LiveObjectTest::TearDown();
+  }
+  // An object of the definition on the tile (x, y): world position (y, x).
+  void At(int16_t definition, short id, int x, int y) {
+    Make(definition, id)->SetLocation(FTilePt(x, y), 1);
+  }
+  ObjectModule* m_savedModule = nullptr;
+};
+
+TEST_F(TreeSoundTest, AKindFiveSoundStartsAtTheTreeNearestToAListener) {
+  At(1, 10, 2, 9);    // a tree at (9, 2)
+  At(1, 11, 11, 12);  // a tree at (12, 11)
+  At(2, 12, 10, 10);  // a bench right at the listener
+  AmbientScorePlayer owner;
+  owner.UpdateListener(0, EVec3(10.0f, 10.0f, 0.0f), EVec3(0.0f, 1.0f, 0.0f));
+  ERAmbientSound bird;
+  bird.bytes[2] = 5;
+  AmbientSoundPlayer slot;
+  slot.SetScorePlayer(&owner);
+  slot.SetAmbientSound(&bird);
+  slot.SetInitialSoundPosition();
+  EXPECT_EQ(slot.GetPosition().x, 12.0f);
+  EXPECT_EQ(slot.GetPosition().y, 11.0f);
+  // A second listener beside the other tree brings that one nearer.
+  owner.UpdateListener(1, EVec3(9.0f, 2.5f, 0.0f), EVec3(0.0f, 1.0f, 0.0f));
+  slot.SetInitialSoundPosition();
+  EXPECT_EQ(slot.GetPosition().x, 9.0f);
+  EXPECT_EQ(slot.GetPosition().y, 2.0f);
+  // Trees about 940 units or more from every listener are never taken: the sound stays put.
+  owner.SetListenerCount(0);
+  owner.UpdateListener(0, EVec3(-700.0f, -700.0f, 0.0f), EVec3(0.0f, 1.0f, 0.0f));
+  slot.SetPosition(EVec3(1.0f, 2.0f, 3.0f));
+  slot.SetInitialSoundPosition();
+  EXPECT_TRUE(SamePoint(slot.GetPosition(), EVec3(1.0f, 2.0f, 3.0f)));
 }
 
 }  // namespace

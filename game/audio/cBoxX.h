@@ -4,7 +4,8 @@
 // source instances of every positional event, recomputes their volume and pan on every view
 // change and every frame, lets only the loudest positional music source play, stops the quietest
 // track when too many run, counts pauses of effects, music and the ambient score, applies the
-// player's volume settings to the track groups, and runs the sound-mode manager.
+// player's volume settings to the track groups, and runs the in-game ambient score and the
+// sound-mode manager.
 #pragma once
 
 #include <cstdint>
