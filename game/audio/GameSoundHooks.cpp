@@ -1,6 +1,7 @@
 #include "game/audio/GameSoundHooks.h"
 
 #include "game/app/GameSound.h"
+#include "game/audio/SyncAudio.h"
 #include "game/audio/cIGZSnd.h"
 #include "game/audio/cSoundPlayer.h"
 
@@ -15,4 +16,5 @@ void InstallGameSound() {
   sound.soundSystemExists = [] { return g_pSndSys != nullptr; };
   // PENDING(UIAUDIO): playUISound is the UI sound player's PlaySound, installed by the UI layer.
   SetGameSound(sound);
+  InstallSyncAudioService();
 }

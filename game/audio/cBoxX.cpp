@@ -6,6 +6,7 @@
 #include "base/core/EClock.h"
 #include "engine/ngc/EAudio.h"
 #include "engine/resource/ERSoundEvent.h"
+#include "game/audio/AmbientScorePlayer.h"
 #include "game/audio/cAudioInfo.h"
 #include "game/audio/cHitMan.h"
 #include "game/audio/cSoundPlayer.h"
@@ -43,6 +44,7 @@ cBoxX::cBoxX() { g_pBoxX = this; }
 
 cBoxX::~cBoxX() {
   g_bBoxXIsInitted = false;
+  delete m_scorePlayer;
   delete m_hitMan;
   delete m_hitTimer;
   if (g_pBoxX == this) g_pBoxX = nullptr;
@@ -52,7 +54,8 @@ bool cBoxX::Init() {
   m_hitMan = new cHitMan;
   m_hitMan->Init();
   m_hitMan->RegisterSourceDataRequestHandler(&BoxxGlobalGetSourceParamValue);
-  // PENDING(AmbientScorePlayer): create the ambient score player.
+  delete m_scorePlayer;
+  m_scorePlayer = new AmbientScorePlayer;
   m_hitTimer = new cHitTimer;
   m_hitTimer->Init();
   m_hitTimer->Start();
@@ -62,7 +65,9 @@ bool cBoxX::Init() {
 }
 
 void cBoxX::Shutdown() {
-  // PENDING(AmbientScorePlayer): shut the score player down and destroy it.
+  if (m_scorePlayer != nullptr) m_scorePlayer->Shutdown();
+  delete m_scorePlayer;
+  m_scorePlayer = nullptr;
   if (m_hitMan != nullptr) m_hitMan->Shutdown();
   delete m_hitMan;  // clears g_pHitMan
   m_hitMan = nullptr;
@@ -80,8 +85,24 @@ void cBoxX::Update(unsigned int) {
   if (!g_bBoxXIsInitted) return;
   m_hitTimer->Update();
   m_hitMan->TimerCallback();
-  // PENDING(AmbientScorePlayer): in the live and person-creation modes, set listener 0 from the
-  // player camera, the score's time from the hour and minute, and update the score.
+  const int mode = m_modeManager.Mode();
+  cAudioWorld& world = cAudioInfo::World();
+  if ((mode == snd::kModeLive || mode == snd::kModePersonCreation) && m_scorePlayer != nullptr &&
+      world.HasLiveMode() && !world.IsLiveModeLoadingHouse()) {
+    ETuksCam* camera = BoxPlayerCamera();
+    if (camera != nullptr) {
+      EVec3 position;
+      EVec3 direction;
+      GetListenerPosAndDir(camera, position, direction);
+      m_scorePlayer->UpdateListener(0, position, direction);
+      m_scorePlayer->SetListenerCount(1);
+    } else {
+      m_scorePlayer->SetListenerCount(0);
+    }
+    m_scorePlayer->SetTime(static_cast<float>(cAudioInfo::SimulatorGlobal(0)) +
+                           static_cast<float>(cAudioInfo::SimulatorGlobal(5)) / 60.0f);
+    m_scorePlayer->Update();
+  }
   UpdateAllSoundObjVolAndPan();
 }
 
@@ -120,7 +141,7 @@ bool cBoxX::HandleEvent(int code, intptr_t first, int second, ERSoundEvent* even
       m_hitMan->GetSoundCache().KillAll();
       if (GetSoundPlayer() != nullptr) GetSoundPlayer()->KillAllEvent();
       m_instances.clear();
-      // PENDING(AmbientScorePlayer): stop the ambient score (Stop(false)).
+      if (m_scorePlayer != nullptr) m_scorePlayer->Stop(false);
       break;
     case kPauseAll:
       Pause();
@@ -168,7 +189,7 @@ bool cBoxX::HandleEvent(int code, intptr_t first, int second, ERSoundEvent* even
       SetAmbientScoreVolume(BoxPercentToLevel(first));
       break;
     case kGetAmbientVolume:
-      if (first != 0 && m_hasScorePlayer) {
+      if (first != 0 && m_scorePlayer != nullptr) {
         *reinterpret_cast<int*>(first) = BoxLevelToPercent(GetAmbientScoreVolume());
       }
       break;
@@ -320,6 +341,31 @@ bool cBoxX::GetSurroundVol(const EVec3& position, float nearDist, float farDist,
   right = std::clamp(right, 0, 1024);
   front = std::clamp(front, 0, 1024);
   back = std::clamp(back, 0, 1024);
+  return audible;
+}
+
+bool cBoxX::GetSurroundVol(const AmbientScorePlayer* scorePlayer, const EVec3& position,
+                           float nearDist, float farDist, int& left, int& right, int& front,
+                           int& back, int& overall) {
+  left = right = front = back = overall = 0;
+  if (scorePlayer == nullptr || scorePlayer->GetListenerInfos().empty()) return false;
+  nearDist = std::max(nearDist, 1.0f);
+  farDist = std::max(farDist, nearDist + 1.0f);
+  const AmbientScorePlayer::ListenerInfo& listener = scorePlayer->GetListenerInfos()[0];
+  const bool audible =
+      CalculateSurroundVol(listener.position, BoxNormalised(listener.direction), position, nearDist,
+                           farDist, left, right, front, back, overall);
+  if (audible && cAudioInfo::SelectedPersonPartner() != 0) {
+    left = static_cast<int>(static_cast<float>(left) * g_social_duck);
+    right = static_cast<int>(static_cast<float>(right) * g_social_duck);
+    front = static_cast<int>(static_cast<float>(front) * g_social_duck);
+    back = static_cast<int>(static_cast<float>(back) * g_social_duck);
+  }
+  left = std::clamp(left, 0, 1024);
+  right = std::clamp(right, 0, 1024);
+  front = std::clamp(front, 0, 1024);
+  back = std::clamp(back, 0, 1024);
+  overall = std::clamp(overall, 0, 1024);
   return audible;
 }
 
@@ -500,11 +546,14 @@ void cBoxX::UnpauseMusic() {
   }
 }
 
-// PENDING(AmbientScorePlayer): SetPause(true) and SetPause(false) on the score player.
-void cBoxX::PauseAmbient() { ++m_ambientPauseCount; }
+void cBoxX::PauseAmbient() {
+  ++m_ambientPauseCount;
+  if (m_scorePlayer != nullptr) m_scorePlayer->SetPause(true);
+}
 
 void cBoxX::UnpauseAmbient() {
   if (m_ambientPauseCount > 0) --m_ambientPauseCount;
+  if (m_ambientPauseCount == 0 && m_scorePlayer != nullptr) m_scorePlayer->SetPause(false);
 }
 
 void cBoxX::Pause() {
@@ -522,23 +571,36 @@ void cBoxX::Unpause() {
 void cBoxX::SetAmbientScore(int previousMode) {
   const int mode = m_modeManager.Mode();
   if (previousMode == mode) return;
-  // PENDING(AmbientScorePlayer): loading and starting "score1" in the live mode, and shutting
-  // the score down in the front-end and loading modes; the pause counts follow the mode already.
   if (mode == snd::kModeLive && previousMode == snd::kModeDiscError) {
-    UnpauseAmbient();
+    if (m_scorePlayer != nullptr && !m_scorePlayer->Initialized()) {
+      m_scorePlayer->Load(AmbientScorePlayer::sm_InGameScoreName);
+      m_scorePlayer->Start();
+    } else {
+      UnpauseAmbient();
+    }
+  } else if (mode == snd::kModeLive) {
+    if (m_scorePlayer != nullptr && cAudioInfo::World().HasCurrentHouse()) {
+      m_scorePlayer->Load(AmbientScorePlayer::sm_InGameScoreName);
+      m_scorePlayer->Start();
+      if (m_ambientPauseCount != 0) m_scorePlayer->SetPause(true);
+    }
   } else if (mode == snd::kModeDiscError &&
              (previousMode == snd::kModeLive || previousMode == snd::kModePersonCreation)) {
     PauseAmbient();
   } else if (mode == snd::kModePersonCreation && previousMode == snd::kModeDiscError) {
     UnpauseAmbient();
+  } else if (mode == snd::kModeFrontEnd || mode == snd::kModeLoading) {
+    if (m_scorePlayer != nullptr) m_scorePlayer->Shutdown();
   }
 }
 
 void cBoxX::SetAmbientScoreVolume(int volume) {
-  if (m_hasScorePlayer) m_ambientScoreVolume = volume;
+  if (m_scorePlayer != nullptr) m_scorePlayer->SetVolume(volume);
 }
 
-int cBoxX::GetAmbientScoreVolume() const { return m_hasScorePlayer ? m_ambientScoreVolume : 0; }
+int cBoxX::GetAmbientScoreVolume() const {
+  return m_scorePlayer != nullptr ? m_scorePlayer->GetVolume() : 0;
+}
 
 bool cBoxX::BoxxGlobalGetSourceParamValue(int instance, int field, int* value) {
   if (field >= 21) return false;

@@ -4,7 +4,8 @@
 // source instances of every positional event, recomputes their volume and pan on every view
 // change and every frame, lets only the loudest positional music source play, stops the quietest
 // track when too many run, counts pauses of effects, music and the ambient score, applies the
-// player's volume settings to the track groups, and runs the sound-mode manager.
+// player's volume settings to the track groups, and runs the in-game ambient score and the
+// sound-mode manager.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "base/EVec3.h"
 #include "game/audio/cSoundModeManager.h"
 
+class AmbientScorePlayer;
 class ERSoundEvent;
 class ETuksCam;
 class cHitMan;
@@ -104,6 +106,11 @@ class cBoxX {
                                    int& right, int& front, int& back, int& overall);
   bool GetSurroundVol(const EVec3& position, float nearDist, float farDist, int& left, int& right,
                       int& front, int& back, int duckingSource);
+  // The ambient score's surround volumes, heard from the score player's listener 0 (inaudible
+  // without one); the five outputs 0..1024.
+  static bool GetSurroundVol(const AmbientScorePlayer* scorePlayer, const EVec3& position,
+                             float nearDist, float farDist, int& left, int& right, int& front,
+                             int& back, int& overall);
   bool GetInstanceSurroundVol(int instance, int nearByte, int farByte, int& left, int& right,
                               int& front, int& back);
   bool GetSoundObjSurroundVols(ERSoundEvent* event, int& left, int& right, int& front, int& back);
@@ -116,6 +123,9 @@ class cBoxX {
   void RemoveInstances(ERSoundEvent* event);
 
   cSoundModeManager& ModeManager() { return m_modeManager; }
+  // The in-game ambient score (null before Init and after Shutdown); the pause menu stops it when
+  // it opens and starts it again when it closes.
+  AmbientScorePlayer* GetAmbientScorePlayer() const { return m_scorePlayer; }
   int InstanceCount(const ERSoundEvent* event) const;
   int GetSFXPauseCount() const { return m_sfxPauseCount; }
   int GetMusicPauseCount() const { return m_musicPauseCount; }
@@ -135,10 +145,7 @@ class cBoxX {
   // (event, instance) pairs in the order they were added.
   std::vector<std::pair<ERSoundEvent*, int>> m_instances;
   cSoundModeManager m_modeManager;
-  // PENDING(AmbientScorePlayer): the in-game ambient score, owned; its volume lives here until
-  // the score player exists.
-  int m_ambientScoreVolume = 0;
-  bool m_hasScorePlayer = false;
+  AmbientScorePlayer* m_scorePlayer = nullptr;  // owned
   int m_sfxPauseCount = 0;
   int m_musicPauseCount = 0;
   int m_ambientPauseCount = 0;

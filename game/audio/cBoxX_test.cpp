@@ -1,6 +1,9 @@
 #include "game/audio/cBoxX.h"
 
 #include "engine/ngc/EventThread.h"
+#include "engine/resource/EAmbientScoreManager.h"
+#include "engine/resource/ERAmbientScore.h"
+#include "game/audio/AmbientScorePlayer.h"
 #include "game/audio/SoundTestBits.h"
 
 namespace {
@@ -291,6 +294,75 @@ TEST_F(BoxTest, TheTwentyFourthTrackStopsTheQuietestEffect) {
   for (int i : {0, 1, 21, 23}) {
     EXPECT_TRUE(TrackOf(events[i])->IsPlaying()) << i;
   }
+}
+
+// A lot in play: live mode with a current house.
+class LotTestWorld : public SoundTestWorld {
+ public:
+  bool HasLiveMode() override { return true; }
+  bool HasCurrentHouse() override { return true; }
+};
+
+TEST_F(BoxTest, TheInGameScoreFollowsTheModesThePausesAndTheListener) {
+  g_ambientscoreman.Init("ambientscores");
+  auto* score = new ERAmbientScore;
+  score->m_s6 = 1;
+  score->m_s7 = 100;
+  ERAmbientSound sound;
+  sound.bytes[2] = 1;  // heard everywhere
+  sound.bytes[3] = 100;
+  sound.bytes[4] = 10;
+  sound.ids.Add(4321);
+  score->m_sounds.Add(sound);
+  ASSERT_TRUE(g_ambientscoreman.AddResource(
+      score, EResourceManager::CalcId(AmbientScorePlayer::sm_InGameScoreName)));
+  AmbientScorePlayer* player = g_pBoxX->GetAmbientScorePlayer();
+  ASSERT_NE(player, nullptr);
+  // The fixture entered the live mode without a house: no score.
+  EXPECT_FALSE(player->Initialized());
+  {
+    LotTestWorld lot;
+    cAudioInfo::SetWorld(&lot);
+    lot.m_simulator.SetGlobal(0, 21);  // 21:30
+    lot.m_simulator.SetGlobal(5, 30);
+    m_player->SetGameMode(snd::kModeFrontEnd);
+    m_player->SetGameMode(snd::kModeLive);
+    ASSERT_TRUE(player->Initialized());
+    EXPECT_EQ(player->GetState(), AmbientScorePlayer::kPlaying);
+    EXPECT_EQ(player->GetAmbientScore(), score);
+    Frame();
+    ASSERT_EQ(player->GetListenerInfos().size(), 1u);
+    const EVec3& at = player->GetListenerInfos()[0].position;
+    EXPECT_EQ(at.x, 0.0f);  // in front of the camera at (0, 0, 2) looking along +y
+    EXPECT_EQ(at.y, 3.0f);
+    EXPECT_EQ(player->GetTime(), 21.5f);
+    EXPECT_EQ(player->GetPlayingCount(), 1);
+    // The ambient pause count drives the score's pause; the volume settings reach it.
+    m_player->PauseSounds();
+    EXPECT_EQ(player->GetState(), AmbientScorePlayer::kPaused);
+    m_player->ResumeSounds();
+    EXPECT_EQ(player->GetState(), AmbientScorePlayer::kPlaying);
+    m_player->SetSFXVolume(50);
+    EXPECT_EQ(player->GetVolume(), 512);
+    int percent = 0;
+    g_pBoxX->HandleEvent(cBoxX::kGetAmbientVolume, reinterpret_cast<intptr_t>(&percent), 0, nullptr,
+                         0.0f, false);
+    EXPECT_EQ(percent, 50);
+    // Quieting everything stops the score; a disc error pauses it and live mode resumes it.
+    g_pBoxX->HandleEvent(cBoxX::kQuietAll, 0, 0, nullptr, 0.0f, false);
+    EXPECT_EQ(player->GetState(), AmbientScorePlayer::kStopped);
+    EXPECT_EQ(player->GetPlayingCount(), 0);
+    g_pBoxX->HandleEvent(cBoxX::kSetMode, snd::kModeDiscError, 0, nullptr, 0.0f, false);
+    EXPECT_EQ(player->GetState(), AmbientScorePlayer::kPaused);
+    g_pBoxX->HandleEvent(cBoxX::kSetMode, snd::kModeLive, 0, nullptr, 0.0f, false);
+    EXPECT_EQ(player->GetState(), AmbientScorePlayer::kPlaying);
+    // The front end shuts the score down.
+    m_player->SetGameMode(snd::kModeFrontEnd);
+    EXPECT_FALSE(player->Initialized());
+    EXPECT_EQ(player->GetAmbientScore(), nullptr);
+    cAudioInfo::SetWorld(&m_world);
+  }
+  g_ambientscoreman.Shutdown();
 }
 
 }  // namespace

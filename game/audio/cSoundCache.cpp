@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/resource/ERSoundEvent.h"
+#include "game/audio/AmbientScorePlayer.h"
 #include "game/audio/cBoxX.h"
 #include "game/audio/cHitMan.h"
 #include "game/audio/cTrack.h"
@@ -67,7 +68,7 @@ void cSoundCache::UpdateDuckingPriorities() {
   cTrack::s_maxMusicDuckPri = 0;
   cTrack::s_maxVoxDuckPri = 0;
   cTrack::s_superDuckEnabled = false;
-  // PENDING(AmbientScorePlayer): clear the ambient score's duck flag s_duckAmbient.
+  AmbientScorePlayer::s_duckAmbient = false;
   for (cTrack* t : m_slots) {
     if (t == nullptr || !t->IsPlaying()) continue;
     const ERSoundEvent& e = *t->GetEvent();

@@ -116,23 +116,19 @@ uint32_t DecodeAdpcm(AXPB& pb, int32_t* dst, uint32_t count) {
   bool stopped = false;
   while (n < count) {
     // The rest of a frame that ends before the voice's end address: its samples (as many as are
-    // wanted) without the per-sample checks. The same sum as DspAdpcmDecodeSample, in 64 bits,
-    // ordered so that only c1 * y1 waits for the sample before; the clamp is a branch, as it
-    // almost never applies.
+    // wanted) without the per-sample checks.
     const uint64_t last = address | 15;  // the frame's last sample
     if ((address & 15) >= 2 && end > last) {
       uint32_t k = static_cast<uint32_t>(last - address + 1);
       if (k > count - n) k = count - n;
-      const int64_t scale = int64_t{1} << (shift + 11);
+      const int64_t scale = DspAdpcmNibbleScale(shift);
       for (uint64_t at = address, stop = address + k; at < stop; ++at) {
         const uint8_t byte = *reinterpret_cast<const uint8_t*>(at >> 1);
         const int64_t nibble = ((((at & 1) != 0 ? byte : byte >> 4) & 0x0F) ^ 8) - 8;
-        const int64_t rest = nibble * scale + int64_t{c2} * y2 + 1024;
-        int64_t v = (rest + int64_t{c1} * y1) >> 11;
-        if (v < -32768 || v > 32767) v = v < 0 ? -32768 : 32767;
-        dst[n++] = static_cast<int32_t>(v);
+        const int32_t v = DspAdpcmPredict(nibble, scale, c1, c2, y1, y2);
+        dst[n++] = v;
         y2 = y1;
-        y1 = static_cast<int32_t>(v);
+        y1 = v;
       }
       address += k;
       if ((address & 15) == 0) {

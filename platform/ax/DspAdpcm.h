@@ -16,14 +16,29 @@ inline int16_t DspAdpcmClamp16(int64_t v) {
   return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
 }
 
-// One sample from its signed nibble (-8..7), the frame's scale exponent and predictor pair. The
-// sum is formed in 64 bits: with extreme coefficients and history (-32768 x -32768, twice, plus
-// the scaled nibble) it passes 2^31, and the decoder clamps the result, not an overflowed sum.
+// The frame's nibble multiplier: 2^(scale exponent + 11), the scale and the 11 fraction bits of
+// the prediction in one factor.
+inline int64_t DspAdpcmNibbleScale(int32_t scaleShift) { return int64_t{1} << (scaleShift + 11); }
+
+// The sample from its signed nibble (-8..7) times the frame's nibble scale and the predictor
+// pair with the two samples before, clamped to 16 bits. The sum is formed in 64 bits: with
+// extreme coefficients and history (-32768 x -32768, twice, plus the scaled nibble) it passes
+// 2^31, and the decoder clamps the result, not an overflowed sum. It is ordered so that only
+// c1 * h1 waits for the sample before (the voice mixer decodes whole frames through it); the clamp
+// is a branch, as it almost never applies.
+inline int32_t DspAdpcmPredict(int64_t nibble, int64_t nibbleScale, int32_t c1, int32_t c2,
+                               int32_t h1, int32_t h2) {
+  const int64_t rest = nibble * nibbleScale + int64_t{c2} * h2 + 1024;
+  int64_t v = (rest + int64_t{c1} * h1) >> 11;
+  if (v < -32768 || v > 32767) v = v < 0 ? -32768 : 32767;
+  return static_cast<int32_t>(v);
+}
+
+// One sample from its signed nibble (-8..7), the frame's scale exponent and predictor pair.
 inline int16_t DspAdpcmDecodeSample(int32_t nibble, int32_t scaleShift, int32_t c1, int32_t c2,
                                     int32_t h1, int32_t h2) {
-  const int64_t scaled = int64_t{nibble} * (int64_t{1} << scaleShift) * 2048;
-  const int64_t v = (scaled + int64_t{c1} * h1 + int64_t{c2} * h2 + 1024) >> 11;
-  return DspAdpcmClamp16(v);
+  return static_cast<int16_t>(
+      DspAdpcmPredict(nibble, DspAdpcmNibbleScale(scaleShift), c1, c2, h1, h2));
 }
 
 // The nibble count of `samples` samples: whole frames of 16 and a last frame of its samples + 2.

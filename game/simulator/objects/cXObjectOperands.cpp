@@ -9,6 +9,7 @@
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectDataBehaviorConstants.h"
+#include "game/simulator/objects/SyncAudioService.h"
 #include "game/simulator/vm/XObjLang.h"
 
 namespace {
@@ -131,6 +132,9 @@ constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
   table[50] = kMember<&cXObject::TryMakeActionString>;
   table[77] = kMember<&cXObject::TryAddTreeAlarm>;
   table[2] = kExpression;
+  table[21] = [](cXObject& object, StackElem*, const uint8_t* operands) {
+    return TrySyncAudioPrimitive(object, operands);
+  };
   return table;
 }();
 

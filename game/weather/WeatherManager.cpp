@@ -1,0 +1,16 @@
+#include "game/weather/WeatherManager.h"
+
+namespace {
+
+WeatherManager* s_pWeatherManager = nullptr;
+
+}  // namespace
+
+// PENDING(Globs): the weather manager is made with the game singletons (Globs::pWeatherManager).
+WeatherManager* GetWeatherManager() { return s_pWeatherManager; }
+
+WeatherManager::WeatherManager() { s_pWeatherManager = this; }
+
+WeatherManager::~WeatherManager() {
+  if (s_pWeatherManager == this) s_pWeatherManager = nullptr;
+}
