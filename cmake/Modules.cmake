@@ -81,14 +81,15 @@ function(tuks_add_gtests executable)
   gtest_discover_tests(${executable} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT ${TUKS_TEST_TIMEOUT} LABELS ${executable})
   # The cases are only known when ctest lists them: a script included after the listing gives the
-  # slow ones found in this program their longer limit.
+  # slow ones found in this program their longer limit, and a high cost, so that a run without
+  # timings from an earlier one (a clean tree) starts them first instead of ending on them.
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${executable}_timeouts.cmake)
   # (The listing leaves the program's case names in <executable>_TESTS.)
   tuks_write_if_changed(${script} "set(slow ${TUKS_SLOW_TESTS})
 foreach(name IN LISTS ${executable}_TESTS)
   list(FIND slow \"\${name}\" at)
   if(at GREATER -1)
-    set_tests_properties(\"\${name}\" PROPERTIES TIMEOUT ${TUKS_SLOW_TEST_TIMEOUT})
+    set_tests_properties(\"\${name}\" PROPERTIES TIMEOUT ${TUKS_SLOW_TEST_TIMEOUT} COST 1000)
   endif()
 endforeach()
 ")
@@ -105,32 +106,6 @@ function(tuks_record_module kind name)
   set_property(GLOBAL APPEND PROPERTY TUKS_MODULE_GRAPH "${kind} ${name} ${values}")
 endfunction()
 
-# Every test program compiles with the same flags, so one precompiled header of GoogleTest and the
-# standard headers the tests use most is made once, by the first test program, and reused by all
-# the others: parsing them took a third of each test batch's compile time. (A program whose flags
-# made the header unusable would parse the headers instead; -Winvalid-pch says so.)
-set(TUKS_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstdlib> <cstring>
-    <filesystem> <fstream> <functional> <map> <memory> <string> <vector>)
-set_property(GLOBAL PROPERTY TUKS_TEST_PCH_DONOR "")
-function(tuks_test_precompiled_headers executable)
-  if(NOT TUKS_TEST_PCH)
-    return()
-  endif()
-  if(CCACHE_PROGRAM)
-    # ccache caches compiles that use a precompiled header only when told to overlook the macros
-    # and time stamps the header's compile records; set for these compiles alone.
-    set_property(TARGET ${executable} PROPERTY CXX_COMPILER_LAUNCHER
-                 ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
-  endif()
-  get_property(donor GLOBAL PROPERTY TUKS_TEST_PCH_DONOR)
-  if(donor)
-    target_precompile_headers(${executable} REUSE_FROM ${donor})
-  else()
-    target_precompile_headers(${executable} PRIVATE ${TUKS_TEST_PCH_HEADERS})
-    set_property(GLOBAL PROPERTY TUKS_TEST_PCH_DONOR ${executable})
-  endif()
-endfunction()
-
 # The calling folder's test executable <name>_test from its *_test.cpp files, linked to <library>.
 function(tuks_folder_tests name library)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -143,7 +118,6 @@ function(tuks_folder_tests name library)
     # Test code is compiled without optimisation: the code under test keeps its own flags, and
     # optimising GoogleTest's assertion macros costs three times the compile time for nothing.
     target_compile_options(${name}_test PRIVATE -O0)
-    tuks_test_precompiled_headers(${name}_test)
     tuks_add_gtests(${name}_test)
   endif()
 endfunction()

@@ -19,9 +19,16 @@ FastAllocPool::FastAllocPool(const char* name, void* buffer, uint32_t blockSize,
       m_blockCount(0),
       m_blockSize(0),
       m_alignment(0),
-      m_poolID(QvHeap::s_nNextHeapID++) {
+      m_poolID(QvHeap::s_nNextHeapID++),
+      m_linkPending(false) {
   (void)name;
-  if (buffer && blockSize && blockCount) Init(buffer, blockSize, blockCount);
+  if (buffer && blockSize && blockCount) {
+    // Linking the blocks writes the whole buffer: the static pools' buffers (over half a megabyte
+    // each) would be written by every program at start-up, used or not.
+    SetRange(buffer, blockSize, blockCount);
+    m_linkPending = true;
+    QvAsanPoison(m_first, GetPoolSize());
+  }
 }
 
 FastAllocPool::~FastAllocPool() {
@@ -34,7 +41,7 @@ char* FastAllocPool::BlockAt(uint32_t link) const {
   return link ? m_first + static_cast<uint64_t>(link - 1) * m_blockSize : nullptr;
 }
 
-QV_NO_ASAN void FastAllocPool::Init(void* buffer, uint32_t blockSize, uint32_t blockCount) {
+void FastAllocPool::SetRange(void* buffer, uint32_t blockSize, uint32_t blockCount) {
   if (blockSize < 8) blockSize = 8;
   m_first = static_cast<char*>(buffer);
   m_blockSize = blockSize;
@@ -44,16 +51,23 @@ QV_NO_ASAN void FastAllocPool::Init(void* buffer, uint32_t blockSize, uint32_t b
       blockSize | static_cast<uint32_t>(reinterpret_cast<uintptr_t>(buffer) & 0xFFFFFF);
   m_alignment = bits & (~bits + 1);
   m_freeHead = nullptr;
-  for (uint32_t i = 0; i < blockCount; ++i) {
-    PoolWord* words = reinterpret_cast<PoolWord*>(m_first + static_cast<uint64_t>(i) * blockSize);
+}
+
+QV_NO_ASAN void FastAllocPool::Init(void* buffer, uint32_t blockSize, uint32_t blockCount) {
+  SetRange(buffer, blockSize, blockCount);
+  m_linkPending = false;
+  for (uint32_t i = 0; i < m_blockCount; ++i) {
+    PoolWord* words = reinterpret_cast<PoolWord*>(m_first + static_cast<uint64_t>(i) * m_blockSize);
     words[0] = kFreeStamp;
     words[1] = i;  // the previous block's index + 1, 0 for the first block
     m_freeHead = reinterpret_cast<char*>(words);
   }
-  if (blockCount) QvAsanPoison(m_first, GetPoolSize());
+  if (m_blockCount) QvAsanPoison(m_first, GetPoolSize());
 }
 
-QV_NO_ASAN void* FastAllocPool::Alloc() {
+void FastAllocPool::LinkPendingBlocks() { Init(m_first, m_blockSize, m_blockCount); }
+
+QV_NO_ASAN void* FastAllocPool::TakeHead() {
   char* block = m_freeHead;
   if (!block) return nullptr;
   PoolWord* words = reinterpret_cast<PoolWord*>(block);
@@ -66,6 +80,7 @@ QV_NO_ASAN void* FastAllocPool::Alloc() {
 QV_NO_ASAN void FastAllocPool::Free(void* block) {
   if (!block) return;
   QvAsanCheckLive(block);
+  if (m_linkPending) LinkPendingBlocks();  // (no block of an unused pool is out; kept sound)
   PoolWord* words = static_cast<PoolWord*>(block);
   words[0] = kFreeStamp;
   words[1] = m_freeHead ? static_cast<uint32_t>((m_freeHead - m_first) / m_blockSize) + 1 : 0u;

@@ -11,7 +11,9 @@ class FastAllocPool {
   static constexpr uint32_t kUsedStamp = 0x44455355u;
 
   // Takes the next pool identifier; lays the pool out when buffer, size and count are all given.
-  // The name is not kept.
+  // The name is not kept. A pool made this way (the static pools, constructed as every program
+  // starts) links its free list on first use: until then it only records its range, so a program
+  // that never uses it never writes its buffer. It hands out the same blocks in the same order.
   explicit FastAllocPool(const char* name = nullptr, void* buffer = nullptr, uint32_t blockSize = 0,
                          uint32_t blockCount = 0);
   virtual ~FastAllocPool();
@@ -24,7 +26,10 @@ class FastAllocPool {
   // with the highest block. Blocks are at least 8 bytes.
   void Init(void* buffer, uint32_t blockSize, uint32_t blockCount);
   // The head block of the free list, or null.
-  void* Alloc();
+  void* Alloc() {
+    if (__builtin_expect(m_linkPending, 0)) LinkPendingBlocks();
+    return TakeHead();
+  }
   // Null is ignored.
   void Free(void* block);
 
@@ -42,6 +47,11 @@ class FastAllocPool {
 
  private:
   char* BlockAt(uint32_t link) const;
+  // Records the range and alignment only.
+  void SetRange(void* buffer, uint32_t blockSize, uint32_t blockCount);
+  // Frees every block of a pool whose constructor left that for its first use.
+  void LinkPendingBlocks();
+  void* TakeHead();
 
   char* m_first;
   char* m_last;
@@ -50,4 +60,5 @@ class FastAllocPool {
   uint32_t m_blockSize;
   uint32_t m_alignment;
   uint8_t m_poolID;
+  bool m_linkPending;  // the range is recorded, the free list not yet linked
 };

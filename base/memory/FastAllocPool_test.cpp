@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/memory/AsanPoison.h"
 #include "base/memory/ProtectedAllocPool.h"
 #include "base/memory/QvHeap.h"
 
@@ -47,6 +48,45 @@ TEST(FastAllocPool, HandsOutEveryBlockOnceFromTheHighestDown) {
   EXPECT_EQ(pool.Alloc(), blocks[3]);
   EXPECT_EQ(pool.Alloc(), nullptr);
   for (char* p : blocks) pool.Free(p);
+}
+
+// Reads a byte the pool may have poisoned (its free blocks are the pool's, not the test's).
+QV_NO_ASAN unsigned char PoolByteAt(const char* p) {
+  return *reinterpret_cast<const volatile unsigned char*>(p);
+}
+
+// A pool given its buffer at construction (the static pools) writes nothing into it before its
+// first use, and then hands out the blocks a pool laid out at once would.
+TEST(FastAllocPool, ConstructedPoolWritesItsBufferOnlyOnFirstUse) {
+  PoolTestBuffer lazyBuffer(4096);
+  PoolTestBuffer eagerBuffer(4096);
+  std::memset(lazyBuffer.data, 0xAB, 4096);
+  FastAllocPool lazy("lazy", lazyBuffer.data, 40, 50);
+  FastAllocPool eager;
+  eager.Init(eagerBuffer.data, 40, 50);
+  for (size_t i = 0; i < 4096; ++i) ASSERT_EQ(PoolByteAt(lazyBuffer.data + i), 0xAB) << i;
+  EXPECT_TRUE(lazy.BlockIsInPool(lazyBuffer.data + 40 * 50 - 1));
+  EXPECT_FALSE(lazy.BlockIsInPool(lazyBuffer.data + 40 * 50));
+  EXPECT_EQ(lazy.GetAlignment(), eager.GetAlignment());
+  std::vector<void*> taken;
+  for (;;) {
+    char* a = static_cast<char*>(lazy.Alloc());
+    char* b = static_cast<char*>(eager.Alloc());
+    ASSERT_EQ(a == nullptr, b == nullptr);
+    if (!a) break;
+    EXPECT_EQ(a - lazyBuffer.data, b - eagerBuffer.data);
+    EXPECT_EQ(FirstWord(a), FastAllocPool::kUsedStamp);
+    taken.push_back(a);
+    if (taken.size() == 3) {
+      // Blocks given back mid-way come out first, as from the eager pool.
+      lazy.Free(taken[1]);
+      EXPECT_EQ(lazy.Alloc(), taken[1]);
+    }
+  }
+  EXPECT_EQ(taken.size(), 50u);
+  // Past the pool's blocks the buffer is untouched.
+  for (size_t i = 40 * 50; i < 4096; ++i) ASSERT_EQ(PoolByteAt(lazyBuffer.data + i), 0xAB) << i;
+  for (void* p : taken) lazy.Free(p);
 }
 
 TEST(FastAllocPool, BoundsAndAlignment) {
