@@ -295,6 +295,16 @@ EMC_OpStatus EWiiMemoryCard::CreateFileS(const char* name, const MemoryDevicePor
   return status;
 }
 
+EMC_OpStatus EWiiMemoryCard::MoveFileToHomeS(const char* name, const MemoryDevicePort_t& port) {
+  char path[kPathSize];
+  AppendSuffixForMultipleSaveGame(path, kPathSize, port, name);
+  OperationLock lock(*this);
+  char home[NAND_MAX_PATH];
+  const int32_t homeResult = NandFile::GetHomeDir(home);
+  if (homeResult != NAND_RESULT_OK) return NandResultToOpStatus(homeResult);
+  return NandResultToOpStatus(NandFile::Move(path, home));
+}
+
 EMC_OpStatus EWiiMemoryCard::CheckIfSpaceIsReservedS(const char* name,
                                                      const MemoryDevicePort_t& port, uint32_t size,
                                                      bool& reserved) {
