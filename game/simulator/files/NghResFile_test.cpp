@@ -335,6 +335,28 @@ TEST_F(NghResFileTest, SectionsRoundTripThroughTheCardCache) {
   EXPECT_FALSE(m_file.AreHouseContentsLoaded(1));
 }
 
+TEST_F(NghResFileTest, ToolWrittenCardFileLoadsThroughTheCache) {
+  const savefile::Contents c = SampleContents(226);
+  const Bytes image = savefile::WriteSaveFile(c, 17, true);
+  const NghLayout& layout = NghResFile::s_nghLayout17;
+  MemoryCardCache* cache = m_file.GetMemoryCardCache();
+  for (NghSubSectionIterator walk(&layout); walk.GetCurrSubSectionSize() != 0; walk.Next()) {
+    ASSERT_TRUE(cache->CacheNghSection(&layout, image.data() + walk.GetCurrOffset(),
+                                       walk.GetCurrOffset(), walk.GetCurrSubSectionSize(), true))
+        << walk.GetCurrOffset();
+  }
+  m_file.SetSourceToCache();
+  ASSERT_EQ(m_file.LoadFromMemoryCardCache(), 1);
+  ASSERT_EQ(m_file.LoadHouseContents(1, nullptr, true), 1);
+  for (const auto* list : {&c.host, &c.both, &c.house}) {
+    for (const savefile::Resource& r : *list) {
+      EXPECT_EQ(BytesOf(m_file.GetByID(r.type, short(r.id), nullptr)), r.bytes) << r.type;
+    }
+  }
+  EXPECT_EQ(BytesOf(m_file.GetByID(Tag("thmb"), 3, nullptr)), c.thumbnails[2].picture);
+  EXPECT_EQ(m_file.GetResIDFromThumbGUID(c.thumbnails[2].guid), 3);
+}
+
 TEST_F(NghResFileTest, HouseContentsTooLargeForTheirSubSectionAreRefused) {
   // Incompressible bytes beyond the sub-section.
   savefile::Resource big{Tag("Arry"), 1, Bytes(900000)};
