@@ -221,6 +221,10 @@ class ObjectFolder : public Commander, public BehaviorFinder {
   void DoStream(ReconBuffer* buffer, int version);
   // The save-type table 'objt'.
   void DoStreamSaveTypes(ReconBuffer* buffer, int version);
+  // The persons made by the player, 'User' 1..n in the order of their definition IDs; 0 or the
+  // first failing write's code. Loading makes their selectors again (0, or -1 for a bad record).
+  int SaveUserData(iResFile* file);
+  int LoadUserData(iResFile* file);
 
   // The entries of the build file (none before loading).
   const ResFile* GetEntries() const { return m_entries; }

@@ -1,7 +1,11 @@
 // What the object catalogue writes into the neighbourhood save file and reads back: the save-type
 // table 'objt' that numbers the selectors of the saved objects, the references to selectors and
 // behaviours other streams use, and the type attributes 'TATT'.
+#include <algorithm>
 #include <memory>
+#include <vector>
+
+#include "base/memory/MemoryHandle.h"
 
 #include "game/simulator/files/BString.h"
 #include "game/simulator/files/ReconBuffer.h"
@@ -11,6 +15,9 @@
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/ObjectSimLink.h"
+#include "game/simulator/objects/cXObject.h"
 
 namespace {
 
@@ -18,6 +25,8 @@ constexpr uint32_t kSaveTypeTag = MakeReconTag('o', 'b', 'j', 't');
 constexpr uint32_t kTypeAttrTag = MakeReconTag('T', 'A', 'T', 'T');
 constexpr int kSaveTypeVersion = 2;
 constexpr int kSaveNumberVersion = 47;
+// The save version of neighbourhood records (Globs::iSaveFileVersion).
+constexpr int kObjectSaveVersionForUsers = 226;
 
 short SaveTypeObjectType(const ObjSelector* selector) {
   const ObjDefinition* def = selector->GetDefinition();
@@ -224,4 +233,74 @@ int ObjectFolder::Save(iResFile* file) { return ReconSaveObject(this, file, kTyp
 int ObjectFolder::Load(iResFile* file) {
   int version = 0;
   return ReconLoadObject(this, file, kTypeAttrTag, 1, &version);
+}
+
+namespace {
+
+constexpr uint32_t kUserTag = MakeReconTag('U', 's', 'e', 'r');
+constexpr int kUserBabyVersion = 211;
+constexpr short kDescriptionIdentifier = static_cast<short>(0xFEED);
+
+// One person made by the player: GUID, whether a baby, the person description.
+struct UserDataSaveLoad {
+  int guid = 0;
+  bool baby = false;
+  bool described = false;  // the description's identifier was found
+  void DoStream(ReconBuffer* buffer, int version) {
+    buffer->Recon32(&guid);
+    if (version > kUserBabyVersion) buffer->ReconBool(&baby);
+    // PENDING(RuqTukDescription): the description streams itself after its identifier (reading
+    // stops when the identifier is not 0xFEED and keeps a default description).
+    short identifier = kDescriptionIdentifier;
+    buffer->Recon16(&identifier);
+    described = identifier == kDescriptionIdentifier;
+  }
+};
+
+}  // namespace
+
+int ObjectFolder::SaveUserData(iResFile* file) {
+  std::vector<ObjSelector*> users;
+  for (ObjSelector* s = GetNextSelector(nullptr); s != nullptr; s = GetNextSelector(s)) {
+    if (s->FromUserObject()) users.push_back(s);
+  }
+  auto defID = [](const ObjSelector* s) {
+    return s->GetDefinition() != nullptr ? s->GetDefinition()->GetID() : short(0);
+  };
+  std::stable_sort(users.begin(), users.end(),
+                   [&](const ObjSelector* a, const ObjSelector* b) { return defID(a) < defID(b); });
+  ObjectModule* objects =
+      GetObjectSimLink() != nullptr ? GetObjectSimLink()->GetObjectModule() : nullptr;
+  for (size_t i = 0; i < users.size(); ++i) {
+    UserDataSaveLoad record;
+    record.guid = users[i]->GetGUID();
+    const cXObject* person = objects != nullptr ? objects->GetPersonByGUID(record.guid) : nullptr;
+    record.baby = person != nullptr && person->IsBaby();
+    const int result = ReconSaveObject(&record, file, kUserTag, static_cast<short>(i + 1),
+                                       kObjectSaveVersionForUsers);
+    if (result != 0) return result;
+    // PENDING(ThumbnailLoader): the person's picture 'thmb' under the slot of its description's
+    // thumbnail ID, and the slot's GUID stored in the save file.
+  }
+  return 0;
+}
+
+int ObjectFolder::LoadUserData(iResFile* file) {
+  m_highestUserID = 0;
+  const short count = file->Count(kUserTag);
+  for (short i = 1; i <= count; ++i) {
+    Memory::HandleNode* handle = file->GetByIndex(kUserTag, i, nullptr);
+    if (handle == nullptr) return -1;
+    short id = 0;
+    file->GetID(handle, &id);
+    if (id > m_highestUserID) m_highestUserID = id;
+    UserDataSaveLoad record;
+    int version = 0;
+    if (!ReconLoadObject(&record, handle, kUserTag, &version)) return -1;
+    ObjSelector* selector = AddUserSelector(record.guid, id, record.baby);
+    // PENDING(RuqTukDescription): the selector takes the description's first and last names and
+    // a copy of the description; until then it only records that it has one.
+    if (selector != nullptr) selector->SetUserMadePerson(true);
+  }
+  return 0;
 }

@@ -68,6 +68,10 @@ class ObjectSaveTest : public LiveObjectTest {
                    LiveDefinition({{SaveF::kObjectType, 1}, {SaveF::kAttributeCount, 2}}))
         .AddObject(5, 0x2005, LiveDefinition({{SaveF::kObjectType, 8}}))
         .AddSlotList(7, {held.Bytes(), held.Bytes()});
+    m_db.Namespace("template_person")
+        .AddObject(1, 0x7101, LiveDefinition({{SaveF::kObjectType, SaveF::kPersonType}}));
+    m_db.Namespace("pvn7_baby")
+        .AddObject(1, 0x7201, LiveDefinition({{SaveF::kObjectType, SaveF::kPersonType}}));
     StartThings();
     SetNghResFile(&m_file);
   }
@@ -349,6 +353,39 @@ TEST_F(ObjectSaveTest, TypeAttributesLoadGrowDropUnknownBlocksAndRoundTrip) {
   ASSERT_EQ(ReconSaveObject(&neg, &m_file, tatt, 1, 0), 0);
   EXPECT_NE(m_folder->Load(&m_file), 0);
   EXPECT_EQ(block->GetNumAttr(), 5);
+}
+
+TEST_F(ObjectSaveTest, PersonsMadeByThePlayerAreRenumberedInDefinitionOrder) {
+  const uint32_t user = MakeReconTag('U', 's', 'e', 'r');
+  for (auto [guid, id] : {std::pair{0x6001, 9}, std::pair{0x6002, 3}, std::pair{0x6003, 5}}) {
+    ObjSelector* s = m_folder->AddUserSelector(guid, short(id), false);
+    ASSERT_NE(s, nullptr);
+    s->SetUserMadePerson(true);  // it holds a person description
+  }
+  ASSERT_EQ(m_folder->SaveUserData(&m_file), 0);
+  ASSERT_EQ(m_file.Count(user), 3);
+  const int expected[] = {0x6002, 0x6003, 0x6001};
+  for (short i = 1; i <= 3; ++i) {
+    Memory::HandleNode* h = m_file.GetByID(user, i, nullptr);
+    ASSERT_NE(h, nullptr);
+    int guid = 0;
+    std::memcpy(&guid, static_cast<const uint8_t*>(Memory::HLock(h)) + 12, 4);
+    EXPECT_EQ(guid, expected[i - 1]) << i;  // little-endian on this host and in the stream
+  }
+  m_folder->DeleteUserSelectors();
+  EXPECT_EQ(m_folder->GetSelectorByGUID(0x6001), nullptr);
+  ASSERT_EQ(m_folder->LoadUserData(&m_file), 0);
+  EXPECT_EQ(m_folder->GetHighestUserID(), 3);
+  for (short i = 1; i <= 3; ++i) {
+    ObjSelector* s = m_folder->GetSelectorByGUID(expected[i - 1]);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->FromUserObject());
+    EXPECT_EQ(s->GetDefinition()->GetID(), i);
+  }
+  // A record cut short fails the load.
+  m_file.Add(Memory::HAlloc_nodbg(AudioHeap(), 13), user, 4, "", false);
+  m_folder->DeleteUserSelectors();
+  EXPECT_EQ(m_folder->LoadUserData(&m_file), -1);
 }
 
 TEST_F(ObjectSaveTest, ANegativeSaveNumberFailsTheTable) {
