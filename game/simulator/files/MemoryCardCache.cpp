@@ -331,7 +331,9 @@ EMC_OpStatus MemoryCardCache::SaveAllToMemoryCard(const MemoryDevicePort_t& port
     }
   }
   if (status == EMC_OPSTATUS_SUCCESS) {
-    status = card->SaveDataChunkS(kStagingName, port, 0, kConfigSize, m_config.get());
+    // The config block of the file's layout (40,960 bytes under layout 17).
+    const uint32_t configSize = std::min(kConfigSize, layout->GetSubSectionSize(0));
+    status = card->SaveDataChunkS(kStagingName, port, 0, configSize, m_config.get());
   }
   if (status == EMC_OPSTATUS_SUCCESS) status = file->ValidateSaveGame(kStagingName, port, true);
   if (status == EMC_OPSTATUS_SUCCESS) status = card->MoveFileToHomeS(kStagingName, port);
