@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+
+#include "base/ByteOrder.h"
+#include "base/EChecksum.h"
 
 typedef int32_t MemoryDevice_t;
 typedef int32_t MemorySaveNum_t;
@@ -76,6 +80,39 @@ class EMemoryCard {
   virtual bool ValidatePort(const MemoryDevicePort_t& port) = 0;
   virtual bool ValidateDevice(MemoryDevice_t device) = 0;
   virtual EMC_OpStatus GetSectorSize(uint32_t unused, uint32_t& size) = 0;
+  // Moves the file into the home directory under its own name, replacing a file of that name only
+  // when the move succeeds. Files written whole under "/tmp" and then moved are never seen half
+  // written.
+  virtual EMC_OpStatus MoveFileToHomeS(const char* name, const MemoryDevicePort_t& port) {
+    return EMC_OPSTATUS_FAILED;
+  }
+
+  // Checksums of self-checking records: the CRC-32 over the record's stored size, taken while the
+  // checksum word (at Header::kChecksumOffset, most significant byte first when native, else least)
+  // holds 0. SetChecksum stores it; VerifyChecksum answers 1 on a match, -4 otherwise, and leaves
+  // the bytes as they were.
+  template <class Header>
+  static void SetChecksum(uint8_t* record, uint32_t size, bool native) {
+    uint8_t* word = record + Header::kChecksumOffset;
+    std::memset(word, 0, 4);
+    const uint32_t crc = EChecksum::Compute(record, int(size));
+    if (native) {
+      StoreBE32(word, crc);
+    } else {
+      StoreLE32(word, crc);
+    }
+  }
+  template <class Header>
+  static int VerifyChecksum(uint8_t* record, uint32_t size, bool native) {
+    uint8_t* word = record + Header::kChecksumOffset;
+    uint8_t saved[4];
+    std::memcpy(saved, word, 4);
+    const uint32_t stored = native ? LoadBE32(saved) : LoadLE32(saved);
+    std::memset(word, 0, 4);
+    const uint32_t crc = EChecksum::Compute(record, int(size));
+    std::memcpy(word, saved, 4);
+    return crc == stored ? 1 : -4;
+  }
 };
 
 // The save device; null before the console's is constructed.

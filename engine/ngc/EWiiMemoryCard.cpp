@@ -27,9 +27,11 @@ uint16_t _nandBannerComments[2][EWiiMemoryCard::kBannerCommentUnits];
 // What the stored banner is read into for the comparison.
 uint8_t s_storedBanner[EWiiMemoryCard::kBannerBufferSize];
 
-// Zeros written to reserve a file's space, and the chunk size of reservation writes and reads.
+// Zeros read back to check a reservation, and the chunk size of those reads.
 constexpr uint32_t kZeroChunk = 1024;
-const uint8_t kZeros[kZeroChunk] = {};
+// Zeros written to reserve a file's space, a block at a time (every write checks the space left).
+constexpr uint32_t kZeroWriteChunk = EWiiMemoryCard::kNandBlockSize;
+const uint8_t kZeros[kZeroWriteChunk] = {};
 
 // A transfer that moved fewer bytes than asked is a failure, reported with this result.
 constexpr int32_t kNandShortTransfer = NAND_RESULT_UNKNOWN;
@@ -286,13 +288,23 @@ EMC_OpStatus EWiiMemoryCard::CreateFileS(const char* name, const MemoryDevicePor
   EMC_OpStatus status = file.Status();
   uint64_t remaining = rounded;
   while (status == EMC_OPSTATUS_SUCCESS && remaining > 0) {
-    const uint32_t chunk = uint32_t(std::min<uint64_t>(remaining, kZeroChunk));
+    const uint32_t chunk = uint32_t(std::min<uint64_t>(remaining, kZeroWriteChunk));
     file.Write(kZeros, chunk);
     status = file.Status();
     remaining -= chunk;
   }
   file.Close();
   return status;
+}
+
+EMC_OpStatus EWiiMemoryCard::MoveFileToHomeS(const char* name, const MemoryDevicePort_t& port) {
+  char path[kPathSize];
+  AppendSuffixForMultipleSaveGame(path, kPathSize, port, name);
+  OperationLock lock(*this);
+  char home[NAND_MAX_PATH];
+  const int32_t homeResult = NandFile::GetHomeDir(home);
+  if (homeResult != NAND_RESULT_OK) return NandResultToOpStatus(homeResult);
+  return NandResultToOpStatus(NandFile::Move(path, home));
 }
 
 EMC_OpStatus EWiiMemoryCard::CheckIfSpaceIsReservedS(const char* name,

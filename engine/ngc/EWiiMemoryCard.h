@@ -57,6 +57,8 @@ class EWiiMemoryCard : public EMemoryCard {
   // zeros; 0 before anything is created when the space does not suffice.
   EMC_OpStatus CreateFileS(const char* name, const MemoryDevicePort_t& port,
                            uint32_t size) override;
+  // Moves the file (an absolute path, usually under "/tmp") into the home directory.
+  EMC_OpStatus MoveFileToHomeS(const char* name, const MemoryDevicePort_t& port) override;
   EMC_OpStatus FormatCardS(MemoryDevice_t) override { return EMC_OPSTATUS_SUCCESS; }
   EMC_OpStatus UnFormatCardS(MemoryDevice_t) override { return EMC_OPSTATUS_SUCCESS; }
   // Whether the blocks for size bytes (and two file entries) are free.

@@ -12,6 +12,7 @@
 #include "engine/utility/LZSSCompressor.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/objects/QueltVariableSet.h"
+#include "game/simulator/objects/cXObject.h"
 #include "platform/gx/gx.h"
 #include "tools/adpcm/DspAdpcmWriter.h"
 #include "tools/animation/AnimChannelEncoder.h"
@@ -38,6 +39,7 @@
 #include "tools/resindex/DataHeaderWriter.h"
 #include "tools/resindex/GlobalIndexWriter.h"
 #include "tools/resindex/StructureWriter.h"
+#include "tools/savefile/SaveFileWriter.h"
 #include "tools/soundfx/EffectsWriter.h"
 #include "tools/soundfx/NoteTrackWriter.h"
 #include "tools/soundfx/SoundResourceWriter.h"
@@ -331,6 +333,74 @@ Seeds SimulatorRecordSeeds() {
 Seeds SaveStreamSeeds() {
   return {SaveStreamPacked(1, true), SaveStreamPacked(2, true), SaveStreamPacked(3, true),
           SaveStreamPacked(3, false)};
+}
+
+// A small neighbourhood as the save-file writer lays it out.
+savefile::Contents SaveFileSeedContents(bool pictures) {
+  using savefile::MakeResource;
+  using savefile::Tag;
+  savefile::Contents c;
+  c.config = std::vector<uint8_t>(64, 0x21);
+  c.host = {MakeResource(Tag("TATT"), 1, 40, 1), MakeResource(Tag("TUKI"), 1, 300, 2),
+            MakeResource(Tag("HOUS"), 1, 20, 3)};
+  c.both = {MakeResource(Tag("NGBH"), 1, 200, 4), MakeResource(Tag("FAMI"), 2, 50, 5),
+            MakeResource(Tag("User"), 1, 30, 6)};
+  if (pictures) c.thumbnails = {{0x1234, savefile::WriteThumbnailPicture(226, 7)}};
+  c.house = {MakeResource(Tag("Arry"), 1, 500, 8), MakeResource(Tag("ObjM"), 1, 120, 9)};
+  return c;
+}
+
+// A card file without its trailing zeros (the target pads them again).
+std::vector<uint8_t> TrimmedSaveFile(const savefile::Contents& c) {
+  std::vector<uint8_t> image = savefile::WriteSaveFile(c, 17, true);
+  while (!image.empty() && image.back() == 0) image.pop_back();
+  return image;
+}
+
+Seeds SaveFileSeeds() {
+  return {TrimmedSaveFile(SaveFileSeedContents(true)),
+          TrimmedSaveFile(SaveFileSeedContents(false))};
+}
+
+Seeds SaveFileDefaultSeeds() {
+  return {savefile::WriteSaveFile(SaveFileSeedContents(true), 17, false),
+          savefile::WriteSaveFile(SaveFileSeedContents(false), 16, false)};
+}
+
+Seeds OptionsFileSeeds() {
+  const std::vector<savefile::OptionsSection> sections = {
+      {"Options", {{"SFXVolume", "0.800"}, {"MusicVolume", "0.500"}, {"CurrentLanguage", "EN"}}},
+      {"Unlocks", {{"LuckyKarma", "true"}, {"MPGhost", "TRUE"}}}};
+  Seeds seeds;
+  for (const char* end : {"\n", "\r\n"}) {
+    const std::string text = savefile::WriteOptionsText(sections, end);
+    seeds.emplace_back(text.begin(), text.end());
+  }
+  return seeds;
+}
+
+// Records of an object without a definition, at two versions (first two bytes), one read as a
+// placeholder (third byte).
+Seeds ObjectRecordSeeds() {
+  Seeds seeds;
+  for (int version : {226, 138}) {
+    cXObject* o = new cXObject(nullptr);
+    o->Initialize();
+    for (int i = 0; i < 8; ++i) o->SetAttr(i, short(i * 11 - 20));
+    o->SetTemp(2, 99);
+    o->SetData(20, 1234);
+    o->SetAnimForwardTarget(5);
+    std::vector<uint8_t> record(4096);
+    ReconBuffer writer(record.data(), int(record.size()), ReconBuffer::kWrite);
+    o->ReconStream(&writer, version, false);
+    record.resize(size_t(writer.GetPosition()));
+    o->DestroyObject();
+    const int v = version - 25;
+    std::vector<uint8_t> seed = {uint8_t(v), uint8_t(v >> 8), uint8_t(version == 138 ? 1 : 0)};
+    seed.insert(seed.end(), record.begin(), record.end());
+    seeds.push_back(seed);
+  }
+  return seeds;
 }
 
 Seeds SoundEventSeeds() {
@@ -677,11 +747,15 @@ const std::vector<FuzzSeedSet> kSets = {
     {"notetracks", NoteTrackSeeds},
     {"objdb", ObjDbSeeds},
     {"objectdata", ObjectDataSeeds},
+    {"objectrecord", ObjectRecordSeeds},
+    {"optionsfile", OptionsFileSeeds},
     {"particle", ParticleSeeds},
     {"person", PersonSeeds},
     {"personrecord", PersonRecordSeeds},
     {"quickdata", QuickdataSeeds},
     {"samples", SampleSeeds},
+    {"savefile", SaveFileSeeds},
+    {"savefiledefault", SaveFileDefaultSeeds},
     {"savestream", SaveStreamSeeds},
     {"shader", ShaderFuzzSeeds},
     {"simulatorrecord", SimulatorRecordSeeds},

@@ -24,6 +24,7 @@
 
 #include "game/simulator/files/FileList.h"
 #include "game/simulator/objects/Commander.h"
+#include "game/simulator/vm/TreeStack.h"
 
 class ERBinary;
 class ERQuickdata;
@@ -85,7 +86,7 @@ class ObjectTypeAttrBlock {
   std::unique_ptr<int16_t[]> m_attributes;
 };
 
-class ObjectFolder : public Commander {
+class ObjectFolder : public Commander, public BehaviorFinder {
  public:
   static constexpr uint32_t kNoNamespace = 0xFFFFFFFFu;
   static const char* const kObjectDefBuildFileName;
@@ -199,6 +200,32 @@ class ObjectFolder : public Commander {
   // Every command is handled and changes nothing.
   bool DoCommand(short command, int argument) override;
 
+  // ---- Object saves (ObjectFolderSave.cpp) ----
+  // Stands in for any missing selector other than a person's, and for object type 9.
+  static constexpr int32_t kFallbackGUID = static_cast<int32_t>(0xB54AF253u);
+  ObjSelector* GetFallback() { return GetSelectorByGUID(kFallbackGUID); }
+  // Numbers the selectors with live instances 1, 2, 3... and writes the save-type table 'objt'.
+  void PrepareForModuleSave(iResFile* file);
+  // Reads 'objt' into the save numbers and the save types.
+  void PrepareForModuleLoad(iResFile* file);
+  const std::vector<int32_t>& GetSaveTypes() const { return m_saveTypes; }
+  // A selector by save number (bySaveType, v > 46) or by GUID.
+  void ReconSelector(ObjSelector** selector, ReconBuffer* buffer, bool bySaveType, int version);
+  void ReconBehavior(Behavior** behavior, ReconBuffer* buffer, int version);
+  BehaviorFinder* GetBehaviorFinder() { return this; }
+  // The version the behaviour finder streams frames with.
+  void SetReconVersion(int version) { m_reconVersion = version; }
+  // The type attributes 'TATT' (ID 1, version 0).
+  int Save(iResFile* file);
+  int Load(iResFile* file);
+  void DoStream(ReconBuffer* buffer, int version);
+  // The save-type table 'objt'.
+  void DoStreamSaveTypes(ReconBuffer* buffer, int version);
+  // The persons made by the player, 'User' 1..n in the order of their definition IDs; 0 or the
+  // first failing write's code. Loading makes their selectors again (0, or -1 for a bad record).
+  int SaveUserData(iResFile* file);
+  int LoadUserData(iResFile* file);
+
   // The entries of the build file (none before loading).
   const ResFile* GetEntries() const { return m_entries; }
   uint32_t CountEntries() const { return m_entryCount; }
@@ -274,6 +301,15 @@ class ObjectFolder : public Commander {
   std::map<unsigned int, iResFile*> m_openedByID;
   std::unordered_map<short, int> m_guid16Map;
   std::map<unsigned int, std::unique_ptr<NamespaceSelector>> m_namespaceSelectors;
+  // Save number to GUID (entry 0: GUID 0), and the save numbers of missing persons.
+  std::vector<int32_t> m_saveTypes;
+  std::vector<short> m_missingPersons;
+  int m_reconVersion = 0;
+
+  // BehaviorFinder: a frame's behaviour at the version set for the stream.
+  void ReconBehavior(ReconBuffer* buffer, Behavior** behavior) override {
+    ReconBehavior(behavior, buffer, m_reconVersion);
+  }
 };
 
 // The catalogue, or null before it is made.

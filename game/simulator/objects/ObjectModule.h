@@ -16,7 +16,9 @@
 
 class EBound3;
 class ObjSelector;
+class ReconBuffer;
 class cXObject;
+class iResFile;
 
 class ObjectModule {
  public:
@@ -68,6 +70,16 @@ class ObjectModule {
   // Commands 153 (reload the global routing slots), 141 (an object's room lighting changed) and
   // 148 (wall adjacencies): true; others false.
   bool DoCommand(short command, int argument);
+
+  // --- Object saves (ObjectModuleSave.cpp): the live objects 'ObjM' (ID 1) of the house's file,
+  // with the catalogue's save-type table; 0 on success, else the failing step's code.
+  int Save(iResFile* file);
+  int Load(iResFile* file);
+  void DoStream(ReconBuffer* buffer, int version);
+  // After the house is loaded: every object's PostLoad, the demolished objects killed, the kill
+  // queue flushed.
+  void PostLoad(iResFile* file, int ignored, int transition);
+  void killDemolishedObjects(iResFile* file);
 
   // Every live object, in list order (a copy: a tree run over them may add or remove objects).
   std::vector<cXObject*> GetObjects() const;

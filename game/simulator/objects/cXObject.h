@@ -22,6 +22,8 @@ class BString2;
 class CatalogResource;
 class ITreeTable;
 class cXObject;
+class BString2;
+class ReconBuffer;
 struct HierarchySite;
 struct PlacementSpec;
 class Neighbor;
@@ -588,6 +590,17 @@ class cXObject : public TreeTuk {
   virtual void Cleanup(cXObject* person);
   virtual void PostInit() {}
   virtual void PreSave() {}
+
+  // --- Persistence (cXObjectSave.cpp): the object's record of the save stream. A placeholder
+  // adopts the stored array sizes and faces direction 0. Stored counts are bounded by the data; a
+  // negative count fails the stream.
+  static constexpr uint32_t kReconType = 0x584F424A;  // 'XOBJ'
+  virtual uint32_t ReconType() const { return kReconType; }
+  virtual void ReconStream(ReconBuffer* buffer, int version, bool placeholder);
+  void ReconHeader(ReconBuffer* buffer, int version);
+  void ReconSlots(ReconBuffer* buffer, int version);
+  // The name last typed by the player, saved with the house's objects.
+  static BString2 sLastUserTypedName;
   virtual void CleanupForDelete() {}
   bool IsInitDone() const { return m_initDone && m_selector != nullptr && m_objectId != 0; }
   // The object's idle status, kept by the live-object manager (nothing without one).
