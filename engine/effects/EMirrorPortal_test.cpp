@@ -10,8 +10,8 @@
 
 #include "engine/core/ELights.h"
 #include "engine/graphics/ERShader.h"
-#include "engine/graphics/ETextureManager.h"
 #include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
 #include "engine/graphics/EWindow.h"
 #include "engine/graphics/GraphicsResourceTestSupport.h"
 #include "engine/graphics/GraphicsTestSupport.h"
@@ -194,9 +194,12 @@ void MirrorRoomDrawBox(ERC* rc, const EVec3& lo, const EVec3& hi) {
   const MirrorRoomQuad faces[] = {
       {{EVec3(x0, y0, z0), EVec3(x1, y0, z0), EVec3(x1, y0, z1), EVec3(x0, y0, z1)}, {210, 40, 40}},
       {{EVec3(x1, y1, z0), EVec3(x0, y1, z0), EVec3(x0, y1, z1), EVec3(x1, y1, z1)}, {40, 190, 60}},
-      {{EVec3(x0, y0, z1), EVec3(x1, y0, z1), EVec3(x1, y1, z1), EVec3(x0, y1, z1)}, {235, 215, 60}},
-      {{EVec3(x0, y1, z0), EVec3(x0, y0, z0), EVec3(x0, y0, z1), EVec3(x0, y1, z1)}, {230, 130, 30}},
-      {{EVec3(x1, y0, z0), EVec3(x1, y1, z0), EVec3(x1, y1, z1), EVec3(x1, y0, z1)}, {130, 60, 170}},
+      {{EVec3(x0, y0, z1), EVec3(x1, y0, z1), EVec3(x1, y1, z1), EVec3(x0, y1, z1)},
+       {235, 215, 60}},
+      {{EVec3(x0, y1, z0), EVec3(x0, y0, z0), EVec3(x0, y0, z1), EVec3(x0, y1, z1)},
+       {230, 130, 30}},
+      {{EVec3(x1, y0, z0), EVec3(x1, y1, z0), EVec3(x1, y1, z1), EVec3(x1, y0, z1)},
+       {130, 60, 170}},
   };
   for (const MirrorRoomQuad& face : faces) MirrorRoomDrawQuad(rc, face);
 }
@@ -294,8 +297,8 @@ TEST(EMirrorPortalGoldenTest, ARoomInTheMirrorMatchesTheReviewedPicture) {
   const int status = restest::RunWithLoader([&] {
     restest::ManagerScope textures(_textureman, "textures");
     restest::ManagerScope shaders(_shaderman, "shaders");
-    ERShader* room = static_cast<ERShader*>(
-        _shaderman.AddRef(EResourceManager::CalcId("ROOM"), nullptr, 0));
+    ERShader* room =
+        static_cast<ERShader*>(_shaderman.AddRef(EResourceManager::CalcId("ROOM"), nullptr, 0));
     ASSERT_NE(room, nullptr);
     ENgcRC rc;
     rc.Init(kRCImmediate);
