@@ -28,7 +28,8 @@ void GXHostSetRasterizerEnabled(bool on);
 bool GXHostIsRasterizerEnabled();
 
 // Pixels rasterised since the program started (inside triangles and the scissor, before depth and
-// alpha tests): divided by the frame's pixels it gives the overdraw.
+// alpha tests; triangles that the coarse depth test skips whole are not rasterised): divided by the
+// frame's pixels it gives the overdraw.
 uint64_t GXHostRasterizedPixels();
 
 // The recorder: with it on, every GX and GD call is noted as "Name(arg, ...)". The calls read back

@@ -53,7 +53,46 @@ GXPixelEngine::GXPixelEngine() { Reset(); }
 void GXPixelEngine::Reset() {
   m_color.assign(size_t(kWidth) * kHeight, 0);
   m_depth.assign(size_t(kWidth) * kHeight, kGXMaxDepth);
+  for (uint32_t& t : m_tileMax) t = kGXMaxDepth;
+  for (uint8_t& t : m_tileLowered) t = 0;
   m_poke = PokeModes{};
+}
+
+namespace {
+
+// The largest of a tile's depths (rows kWidth apart), in vector code.
+GX_VECTOR_CLONES uint32_t TileDepthMax(const uint32_t* __restrict d) {
+  constexpr int kTile = GXPixelEngine::kTile;
+  uint32_t lanes[kTile] = {};
+  for (int r = 0; r < kTile; ++r, d += GXPixelEngine::kWidth)
+    for (int k = 0; k < kTile; ++k) lanes[k] = d[k] > lanes[k] ? d[k] : lanes[k];
+  uint32_t m = 0;
+  for (uint32_t v : lanes) m = v > m ? v : m;
+  return m;
+}
+
+}  // namespace
+
+void GXPixelEngine::RefreshTileMax(int tx0, int ty0, int tx1, int ty1) {
+  for (int ty = ty0; ty <= ty1; ++ty)
+    for (int tx = tx0; tx <= tx1; ++tx) {
+      const uint32_t* d = m_depth.data() + size_t(ty) * kTile * kWidth + size_t(tx) * kTile;
+      m_tileMax[size_t(ty) * kTilesX + size_t(tx)] = TileDepthMax(d);
+      m_tileLowered[size_t(ty) * kTilesX + size_t(tx)] = 0;
+    }
+}
+
+void GXPixelEngine::MarkTilesLowered(int tx0, int ty0, int tx1, int ty1) {
+  for (int ty = ty0; ty <= ty1; ++ty)
+    for (int tx = tx0; tx <= tx1; ++tx) m_tileLowered[size_t(ty) * kTilesX + size_t(tx)] = 1;
+}
+
+void GXPixelEngine::ForgetTileMax(int tx0, int ty0, int tx1, int ty1) {
+  for (int ty = ty0; ty <= ty1; ++ty)
+    for (int tx = tx0; tx <= tx1; ++tx) {
+      m_tileMax[size_t(ty) * kTilesX + size_t(tx)] = 0xFFFFFFFFu;
+      m_tileLowered[size_t(ty) * kTilesX + size_t(tx)] = 0;
+    }
 }
 
 uint32_t GXPixelEngine::Reduce(const int c[4], int pixelFmt) {
@@ -342,6 +381,8 @@ void GXPixelEngine::Clear(int x, int y, int w, int h, const uint8_t rgba[4], uin
       m_color[size_t(yy) * kWidth + size_t(xx)] = v;
       m_depth[size_t(yy) * kWidth + size_t(xx)] = zq;
     }
+  if (x0 < x1 && y0 < y1)
+    RefreshTileMax(x0 / kTile, y0 / kTile, (x1 - 1) / kTile, (y1 - 1) / kTile);
 }
 
 void GXPixelEngine::PokeColor(int x, int y, uint32_t argb, int pixelFmt) {
@@ -366,5 +407,9 @@ void GXPixelEngine::PokeZ(int x, int y, uint32_t z, int pixelFmt) {
   size_t i = size_t(y) * kWidth + size_t(x);
   uint32_t zq = QuantizeZ(z & kGXMaxDepth, pixelFmt);
   if (m_poke.zEnable && !Compare(m_poke.zFunc, zq, m_depth[i])) return;
-  if (m_poke.zUpdate) m_depth[i] = zq;
+  if (m_poke.zUpdate) {
+    m_depth[i] = zq;
+    uint32_t& tile = m_tileMax[size_t(y / kTile) * kTilesX + size_t(x / kTile)];
+    tile = zq > tile ? zq : tile;
+  }
 }

@@ -120,6 +120,30 @@ class GXPixelEngine {
   void PokeColor(int x, int y, uint32_t argb, int pixelFmt);
   void PokeZ(int x, int y, uint32_t z, int pixelFmt);
 
+  // The coarse depth buffer: for each tile of kTile x kTile EFB pixels, a value no smaller than any
+  // depth stored in it. Writes that can only lower depths mark their tiles, whose values are read
+  // again from the depths when next asked for (FreshTileMax); other writes make the value the
+  // largest there is. The rasteriser skips a triangle whose nearest depth in each of its tiles is
+  // beyond the tile's value under a less or less-equal compare. The rows of a band of the
+  // rasteriser own their tiles (a band's rows are whole rows of tiles).
+  static constexpr int kTile = 8;
+  static constexpr int kTilesX = kWidth / kTile;
+  static constexpr int kTilesY = kHeight / kTile;
+  // The value as it stands (perhaps above the depths, when they have been lowered since).
+  uint32_t TileMax(int tx, int ty) const { return m_tileMax[size_t(ty) * kTilesX + size_t(tx)]; }
+  // The value, read again from the depths first when they were lowered since.
+  uint32_t FreshTileMax(int tx, int ty) {
+    const size_t i = size_t(ty) * kTilesX + size_t(tx);
+    if (m_tileLowered[i]) RefreshTileMax(tx, ty, tx, ty);
+    return m_tileMax[i];
+  }
+  // Recomputes the values of tiles [tx0, tx1] x [ty0, ty1] from the depths stored.
+  void RefreshTileMax(int tx0, int ty0, int tx1, int ty1);
+  // After writes that can only have lowered depths in the tiles.
+  void MarkTilesLowered(int tx0, int ty0, int tx1, int ty1);
+  // After writes that may have raised a depth in the tiles: their value is the largest there is.
+  void ForgetTileMax(int tx0, int ty0, int tx1, int ty1);
+
   // Fog factor (0..256) of a window depth under a config (exposed for tests).
   static int FogFactor(const Config& c, uint32_t z);
 
@@ -131,5 +155,7 @@ class GXPixelEngine {
 
   HostVector<uint32_t> m_color;
   HostVector<uint32_t> m_depth;
+  uint32_t m_tileMax[size_t(kTilesX) * kTilesY];
+  uint8_t m_tileLowered[size_t(kTilesX) * kTilesY];
   PokeModes m_poke;
 };

@@ -741,8 +741,61 @@ void GXRasterizer::Flush() {
   }
 }
 
+namespace {
+
+// The coarse depth test of a triangle's rows [ya, yb] (screen) in a band: whether in every tile
+// they cross the triangle's nearest depth is beyond every depth stored (a less or less-equal
+// compare then fails at each of its pixels). The nearest depth in a tile is the plane's smallest
+// value over the tile's part of the triangle's bounds, less a margin for the rounding of the span
+// walk (its positions are rounded to float, then the depth is stepped in double).
+bool HiddenByTiles(const GXSetupTriangle& t, GXPixelEngine& pe, const GXPixelEngine::Config& pc,
+                   int ya, int yb) {
+  constexpr int kTile = GXPixelEngine::kTile;
+  const uint32_t mask = pc.pixelFmt == GX_PF_RGB565_Z16 ? GXPixelEngine::kDepth16Mask : 0xFFFFFFFFu;
+  const int ex0 = t.minX - pc.offsetX, ex1 = t.maxX - pc.offsetX;
+  const int ey0 = ya - pc.offsetY, ey1 = yb - pc.offsetY;
+  if (ex0 < 0 || ey0 < 0 || ex1 >= GXPixelEngine::kWidth || ey1 >= GXPixelEngine::kHeight)
+    return false;
+  // The plane over EFB pixel positions: depth = base + za x + zb y.
+  const double za = t.za, zb = t.zb;
+  const double cx = double(pc.offsetX) + 0.5 - double(t.ox);
+  const double cy = double(pc.offsetY) + 0.5 - double(t.oy);
+  const double reach =
+      std::fabs(ex0 + cx) + std::fabs(ex1 + cx) + std::fabs(ey0 + cy) + std::fabs(ey1 + cy) + 16.0;
+  const double margin = (std::fabs(za) + std::fabs(zb)) * reach * 0x1p-20 + 2.0;
+  const double base = t.zc + za * cx + zb * cy - margin;
+  // The corner of each tile's part where the plane is nearest.
+  const bool leftNearest = za > 0.0, topNearest = zb > 0.0;
+  for (int ty = ey0 / kTile; ty <= ey1 / kTile; ++ty) {
+    const int ry = topNearest ? (ty * kTile > ey0 ? ty * kTile : ey0)
+                              : (ty * kTile + kTile - 1 < ey1 ? ty * kTile + kTile - 1 : ey1);
+    const double rowBase = base + zb * double(ry);
+    for (int tx = ex0 / kTile; tx <= ex1 / kTile; ++tx) {
+      const int rx = leftNearest ? (tx * kTile > ex0 ? tx * kTile : ex0)
+                                 : (tx * kTile + kTile - 1 < ex1 ? tx * kTile + kTile - 1 : ex1);
+      const double nearest = rowBase + za * double(rx);
+      if (!(nearest > 0.0)) return false;  // also for a plane that is not a number
+      const uint32_t z =
+          (nearest < double(kGXMaxDepth) ? uint32_t(nearest) : uint32_t(kGXMaxDepth)) & mask;
+      // The value as it stands is enough when it already hides the triangle.
+      if (z <= pe.TileMax(tx, ty) && z <= pe.FreshTileMax(tx, ty)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 uint64_t GXRasterizer::DrawTriangle(const GXSetupTriangle& t, const GXDrawState& st, int y0, int y1,
                                     Context& ch) {
+  const GXPixelEngine::Config& pc = st.pe;
+  const int yFirst = t.minY > y0 ? t.minY : y0, yLast = t.maxY < y1 ? t.maxY : y1;
+  // A triangle behind everything drawn in its tiles is skipped whole.
+  const bool lowersOnly =
+      pc.zFunc == GX_LESS || pc.zFunc == GX_LEQUAL || pc.zFunc == GX_EQUAL || pc.zFunc == GX_NEVER;
+  if (pc.zEnable && (pc.zFunc == GX_LESS || pc.zFunc == GX_LEQUAL) && yFirst <= yLast &&
+      HiddenByTiles(t, m_pe, pc, yFirst, yLast))
+    return 0;
   // Set-up for the band: what the state reads of the triangle, the chunk's state, the first row's
   // edge bounds.
   TriangleReads reads;
@@ -755,7 +808,6 @@ uint64_t GXRasterizer::DrawTriangle(const GXSetupTriangle& t, const GXDrawState&
     ch.numTex = t.numTex;
   }
   const GXPixelEngine::DepthTest depthTest = m_pe.EarlyDepthTest(st.pe);
-  const int yFirst = t.minY > y0 ? t.minY : y0, yLast = t.maxY < y1 ? t.maxY : y1;
   EdgeBound edges[3];
   StartEdges(t, yFirst, edges);
   // The spans, row by row.
@@ -769,5 +821,23 @@ uint64_t GXRasterizer::DrawTriangle(const GXSetupTriangle& t, const GXDrawState&
     walk.Span(y, xl, xr, depthTest);
   }
   walk.Finish();
+  // The coarse depth of the tiles the triangle wrote: where depths can only have fallen the tiles
+  // are read again when next asked for (every pixel of the chunk still to be finished is drawn
+  // under this state, so it too can only lower them); any other write leaves them unknown.
+  if (pc.zEnable && pc.zUpdate && pixels > 0) {
+    constexpr int kTile = GXPixelEngine::kTile;
+    int ex0 = t.minX - pc.offsetX, ex1 = t.maxX - pc.offsetX;
+    int ey0 = yFirst - pc.offsetY, ey1 = yLast - pc.offsetY;
+    ex0 = ex0 < 0 ? 0 : ex0;
+    ey0 = ey0 < 0 ? 0 : ey0;
+    ex1 = ex1 >= GXPixelEngine::kWidth ? GXPixelEngine::kWidth - 1 : ex1;
+    ey1 = ey1 >= GXPixelEngine::kHeight ? GXPixelEngine::kHeight - 1 : ey1;
+    if (ex0 <= ex1 && ey0 <= ey1) {
+      if (lowersOnly)
+        m_pe.MarkTilesLowered(ex0 / kTile, ey0 / kTile, ex1 / kTile, ey1 / kTile);
+      else
+        m_pe.ForgetTileMax(ex0 / kTile, ey0 / kTile, ex1 / kTile, ey1 / kTile);
+    }
+  }
   return pixels;
 }

@@ -4,6 +4,9 @@
 // that pass the early depth test are gathered in batches of up to 64 and go through each step a
 // batch at a time, in loops the compiler turns into vector code; every pixel still gets exactly the
 // arithmetic it would get alone, and batches are finished in the order their pixels were drawn.
+// Under a less or less-equal depth compare, a triangle whose nearest depth in each 8 x 8 tile it
+// crosses is beyond the pixel engine's bound on the tile's depths (its coarse depth buffer) is
+// skipped whole, as none of its pixels could pass.
 //
 // Triangles are queued with the draw state they were submitted under. The EFB is split into bands
 // of 8 rows; each queued triangle is noted in the bands it touches, and each band is drawn by one
@@ -64,7 +67,8 @@ class GXRasterizer {
   static constexpr int kMaxThreads = 8;
   void SetThreads(int n);
   int Threads() const { return m_threads; }
-  // Pixels rasterised (inside triangles and scissor, before any test) since construction.
+  // Pixels rasterised (inside triangles and scissor, before any test; not those of triangles the
+  // coarse depth test skips) since construction.
   uint64_t Pixels() const { return m_pixels; }
 
   // Rows of a band. Each triangle is set up again for every band it crosses (its edges, what its

@@ -1,6 +1,7 @@
 // The rasteriser through the GX calls: the TEV run over batches of pixels against the scalar stage,
-// drawing shared out over threads while triangles are still being submitted, and the drawing
-// threads changing in number between frames.
+// drawing shared out over threads while triangles are still being submitted, the drawing threads
+// changing in number between frames, and the coarse depth test skipping hidden triangles (and
+// never one whose pixels could show).
 #include "platform/gx/GXRasterizer.h"
 
 #include <gtest/gtest.h>
@@ -268,6 +269,122 @@ TEST(GXRasterizer, ChangingTheThreadCountAfterADisplayCopyCopiesCorrectly) {
     GXHostSetRenderThreads(threads + 1);
     frame(xfb);
     EXPECT_EQ(xfb, expected) << "from " << threads << " to " << threads + 1 << " threads";
+  }
+}
+
+// A flat quad at depth z (in front of the camera: -0.1 near, -0.9 far).
+void DepthQuad(float x0, float y0, float x1, float y1, float z, GXColor c) {
+  const float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+  for (const auto& corner : corners) {
+    GXPosition3f32(corner[0], corner[1], z);
+    GXColor4u8(c.r, c.g, c.b, c.a);
+    GXTexCoord2f32(0.0f, 0.0f);
+  }
+  GXEnd();
+}
+
+// Whether pixel (x, y) of the depth scene's picture shows the red quad (rather than the green).
+bool DepthSceneIsRed(const std::vector<uint8_t>& rgb, int x, int y) {
+  const uint8_t* p = &rgb[3 * size_t(y * 64 + x)];
+  return p[0] > 150 && p[1] < 100;
+}
+
+// The 64 x 48 picture of the depth scene.
+std::vector<uint8_t> DepthSceneRgb() {
+  std::vector<uint8_t> rgb;
+  GXHostReadEfb(0, 0, 64, 48, rgb);
+  return rgb;
+}
+
+constexpr GXColor kNearGreen = {20, 200, 40, 255};
+constexpr GXColor kFarRed = {220, 30, 30, 255};
+
+// A 64 x 48 scene whose colour is the vertex colour, depth-tested, cleared to the far depth.
+void BeginDepthScene() {
+  BeginFlatScene(64, 48);
+  GXSetNumChans(1);
+  GXSetNumTexGens(0);
+  GXSetNumTevStages(1);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+  GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+}
+
+// Nearer quads first, then farther ones: wherever a nearer quad covers whole tiles of the frame,
+// the farther quads' triangles there are not rasterised at all; the picture is what depth testing
+// gives, on any number of threads.
+TEST(GXRasterizer, TrianglesBehindNearerOnesAreSkippedWhole) {
+  RenderThreadsGuard threadsGuard;
+  for (int threads : {1, 2}) {
+    GXHostSetRenderThreads(threads);
+    BeginDepthScene();
+    DepthQuad(0, 0, 64, 48, -0.3f, kNearGreen);
+    GXDrawDone();
+    const uint64_t afterNear = GXHostRasterizedPixels();
+    // Wholly behind it: nothing rasterised.
+    DepthQuad(0, 0, 64, 48, -0.7f, kFarRed);
+    DepthQuad(10, 10, 30, 30, -0.31f, kFarRed);
+    GXDrawDone();
+    EXPECT_EQ(GXHostRasterizedPixels(), afterNear) << threads << " threads";
+    // In front of it: drawn.
+    DepthQuad(40, 8, 56, 24, -0.2f, kFarRed);
+    GXDrawDone();
+    EXPECT_EQ(GXHostRasterizedPixels(), afterNear + 16u * 16u) << threads << " threads";
+    const std::vector<uint8_t> rgb = DepthSceneRgb();
+    EXPECT_TRUE(DepthSceneIsRed(rgb, 48, 16));
+    EXPECT_FALSE(DepthSceneIsRed(rgb, 20, 20));
+  }
+}
+
+// Whatever may have raised a depth since a tile was last looked at keeps the triangles behind the
+// old depths drawn: a depth write under GX_ALWAYS, a poke, a copy that clears; and depths equal
+// to the stored ones (16-bit depth keeps only the top 16 bits) pass a less-equal test.
+TEST(GXRasterizer, TheCoarseDepthTestNeverSkipsAVisibleTriangle) {
+  struct Case {
+    const char* name;
+    void (*between)();  // after the near quad, before the far one
+    float farZ;
+    GXCompare func;
+    bool farShows;  // at pixel (20, 20)
+  };
+  const Case cases[] = {
+      {"behind: hidden", [] {}, -0.7f, GX_LEQUAL, false},
+      {"a farther depth written under GX_ALWAYS",
+       [] {
+         GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+         DepthQuad(16, 16, 24, 24, -0.9f, kNearGreen);
+         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+       },
+       -0.7f, GX_LEQUAL, true},
+      {"a farther depth poked",
+       [] {
+         GXPokeZMode(GX_FALSE, GX_ALWAYS, GX_TRUE);
+         GXPokeZ(20, 20, 0xFFFFFF);
+       },
+       -0.7f, GX_LEQUAL, true},
+      {"a copy that clears",
+       [] {
+         static std::vector<uint8_t> xfb(64 * 48 * 2);
+         GXSetDispCopySrc(0, 0, 64, 48);
+         GXSetDispCopyDst(64, 48);
+         GXCopyDisp(xfb.data(), GX_TRUE);
+       },
+       -0.7f, GX_LEQUAL, true},
+      {"the same depth, less-equal", [] {}, -0.3f, GX_LEQUAL, true},
+      {"the same depth, less", [] {}, -0.3f, GX_LESS, false},
+      {"16-bit depth, the same depth", [] { GXSetPixelFmt(GX_PF_RGB565_Z16, GX_ZC_LINEAR); }, -0.3f,
+       GX_LEQUAL, true},
+  };
+  for (const Case& c : cases) {
+    BeginDepthScene();
+    DepthQuad(0, 0, 64, 48, -0.3f, kNearGreen);
+    DepthQuad(0, 0, 64, 48, -0.8f, kFarRed);  // hidden: the tiles now know the near depth
+    c.between();
+    GXSetZMode(GX_TRUE, c.func, GX_TRUE);
+    DepthQuad(0, 0, 64, 48, c.farZ, kFarRed);
+    GXDrawDone();
+    EXPECT_EQ(DepthSceneIsRed(DepthSceneRgb(), 20, 20), c.farShows) << c.name;
   }
 }
 
