@@ -21,6 +21,7 @@
 #include "game/simulator/persons/Interaction.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/ObjTestTuk.h"
+#include "tools/objdb/InstalledObjectCatalogue.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 
 namespace {
@@ -64,82 +65,29 @@ ObjDbTree CheckTree() {
   return tree;
 }
 
-class MenuBenchCatalogue {
- public:
-  MenuBenchCatalogue() {
-    ObjectDatabaseWriter db;
-    db.Namespace("global");
-    db.Namespace("template_person");
-    db.Namespace("pvn7_baby");
-    std::vector<ObjDbTreeTableEntry> entries;
-    for (int i = 0; i < kEntries; ++i) {
-      ObjDbTreeTableEntry entry;
-      entry.index = static_cast<int16_t>(i);
-      entry.orderIndex = static_cast<int16_t>(i);
-      entry.checkTree = kCheckTree;
-      entry.actionTree = kActionTree;
-      entries.push_back(entry);
-    }
-    ObjDbTree action;
-    action.nodes = {MenuExpr(254, kTemp, 0, 5, kLiteral, 0)};
-    db.Namespace("things")
-        .AddObject(1, kThingGUID, ObjDbDefinitionRecord({{18, 1}, {14, 5}}))
-        .AddObject(2, kPersonGUID, ObjDbDefinitionRecord({{18, 2}}))
-        .AddTreeTable(5, 0, entries)
-        .AddTree(kCheckTree, "check", CheckTree())
-        .AddTree(kActionTree, "action", action);
-    _binaryman.GetResourceMap().SetCapacity(16, "binaries");
-    _quelttreesetman.GetResourceMap().SetCapacity(16, "quelttreesets");
-    const std::vector<uint8_t> odf = db.Build("allobjects.odf");
-    m_binary = new ERBinary;
-    m_binary->Load(m_files.Open(odf), static_cast<unsigned int>(odf.size()));
-    _binaryman.AddResource(m_binary,
-                           EResourceManager::CalcId(ObjectFolder::kObjectDefBuildFileName));
-    m_binary->IncRefs();
-    _quickdataman.GetResourceMap().SetCapacity(16, "quickdatas");
-    AddDatabase(ObjectDatabaseWriter::kObjectsDatabase, db.BuildObjectsDatabase());
-    AddDatabase(ObjectDatabaseWriter::kCreationDatabase, db.BuildCreationDatabase());
-    for (const ObjDbNamespace& ns : db.Namespaces()) {
-      const std::vector<uint8_t> file = ns.TreeSetFile();
-      if (file.empty()) continue;
-      auto* set = new ERQueltTreeSet;
-      set->Load(m_files.Open(file), static_cast<unsigned int>(file.size()));
-      _quelttreesetman.AddResource(set, ns.TreeSetID());
-      set->IncRefs();
-      m_sets.push_back(set);
-    }
-    m_folder = std::make_unique<ObjectFolder>();
-    m_folder->Init("./", true);
+// A build file with the person and the things whose tree table the menu tests.
+void DescribeMenuObjects(ObjectDatabaseWriter& db) {
+  db.Namespace("global");
+  db.Namespace("template_person");
+  db.Namespace("pvn7_baby");
+  std::vector<ObjDbTreeTableEntry> entries;
+  for (int i = 0; i < kEntries; ++i) {
+    ObjDbTreeTableEntry entry;
+    entry.index = static_cast<int16_t>(i);
+    entry.orderIndex = static_cast<int16_t>(i);
+    entry.checkTree = kCheckTree;
+    entry.actionTree = kActionTree;
+    entries.push_back(entry);
   }
-  ~MenuBenchCatalogue() {
-    m_folder.reset();
-    for (ERQuickdata* database : m_databases) {
-      _quickdataman.GetResourceMap().Remove(database->GetResId());
-      delete database;
-    }
-    for (ERQueltTreeSet* set : m_sets) {
-      _quelttreesetman.GetResourceMap().Remove(set->GetResId());
-      delete set;
-    }
-    _binaryman.GetResourceMap().Remove(m_binary->GetResId());
-    delete m_binary;
-  }
-  void AddDatabase(const char* name, const std::vector<uint8_t>& bytes) {
-    auto* database = new ERQuickdata;
-    database->Load(m_files.Open(bytes), 0, static_cast<unsigned int>(bytes.size()));
-    _quickdataman.AddResource(database, EResourceManager::CalcId(name));
-    database->IncRefs();
-    m_databases.push_back(database);
-  }
-  ObjSelector* Selector(int32_t guid) const { return m_folder->GetSelectorByGUID(guid); }
-
- private:
-  DataResourceTestFiles m_files;
-  ERBinary* m_binary = nullptr;
-  std::vector<ERQueltTreeSet*> m_sets;
-  std::vector<ERQuickdata*> m_databases;
-  std::unique_ptr<ObjectFolder> m_folder;
-};
+  ObjDbTree action;
+  action.nodes = {MenuExpr(254, kTemp, 0, 5, kLiteral, 0)};
+  db.Namespace("things")
+      .AddObject(1, kThingGUID, ObjDbDefinitionRecord({{18, 1}, {14, 5}}))
+      .AddObject(2, kPersonGUID, ObjDbDefinitionRecord({{18, 2}}))
+      .AddTreeTable(5, 0, entries)
+      .AddTree(kCheckTree, "check", CheckTree())
+      .AddTree(kActionTree, "action", action);
+}
 
 class MenuBenchPerson : public cXObject {
  public:
@@ -150,7 +98,9 @@ class MenuBenchPerson : public cXObject {
 };
 
 void BM_AutonomyTestsSixtyObjects(benchmark::State& state) {
-  MenuBenchCatalogue catalogue;
+  ObjectDatabaseWriter db;
+  DescribeMenuObjects(db);
+  InstalledObjectCatalogue catalogue(db);
   if (catalogue.Selector(kThingGUID) == nullptr || catalogue.Selector(kPersonGUID) == nullptr) {
     state.SkipWithError("the catalogue did not load");
     return;

@@ -20,6 +20,7 @@
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/cXObject.h"
+#include "tools/objdb/InstalledObjectCatalogue.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 
 namespace {
@@ -45,72 +46,18 @@ class IdleObject : public cXObject {
   }
 };
 
-// The catalogue over a build file with one table definition whose main tree idles for ever.
-class ObjectsBenchCatalogue {
- public:
-  ObjectsBenchCatalogue() {
-    ObjectDatabaseWriter db;
-    db.Namespace("global");
-    db.Namespace("template_person");
-    db.Namespace("pvn7_baby");
-    ObjDbTree main;
-    main.nodes = {ObjDbNode{.code = 0, .trueTarget = 0, .falseTarget = 0}};
-    db.Namespace("table")
-        .AddObject(1, kTableGUID)
-        .AddFunctions(1, {0, kMainTree})
-        .AddTree(kMainTree, "main", main);
-    _binaryman.GetResourceMap().SetCapacity(16, "binaries");
-    _quelttreesetman.GetResourceMap().SetCapacity(16, "quelttreesets");
-    const std::vector<uint8_t> odf = db.Build("allobjects.odf");
-    m_binary = new ERBinary;
-    m_binary->Load(m_files.Open(odf), static_cast<unsigned int>(odf.size()));
-    _binaryman.AddResource(m_binary,
-                           EResourceManager::CalcId(ObjectFolder::kObjectDefBuildFileName));
-    m_binary->IncRefs();
-    _quickdataman.GetResourceMap().SetCapacity(16, "quickdatas");
-    AddDatabase(ObjectDatabaseWriter::kObjectsDatabase, db.BuildObjectsDatabase());
-    AddDatabase(ObjectDatabaseWriter::kCreationDatabase, db.BuildCreationDatabase());
-    for (const ObjDbNamespace& ns : db.Namespaces()) {
-      const std::vector<uint8_t> file = ns.TreeSetFile();
-      if (file.empty()) continue;
-      auto* set = new ERQueltTreeSet;
-      set->Load(m_files.Open(file), static_cast<unsigned int>(file.size()));
-      _quelttreesetman.AddResource(set, ns.TreeSetID());
-      set->IncRefs();
-      m_sets.push_back(set);
-    }
-    m_folder = std::make_unique<ObjectFolder>();
-    m_folder->Init("./", true);
-  }
-  ~ObjectsBenchCatalogue() {
-    m_folder.reset();
-    for (ERQuickdata* database : m_databases) {
-      _quickdataman.GetResourceMap().Remove(database->GetResId());
-      delete database;
-    }
-    for (ERQueltTreeSet* set : m_sets) {
-      _quelttreesetman.GetResourceMap().Remove(set->GetResId());
-      delete set;
-    }
-    _binaryman.GetResourceMap().Remove(m_binary->GetResId());
-    delete m_binary;
-  }
-  void AddDatabase(const char* name, const std::vector<uint8_t>& bytes) {
-    auto* database = new ERQuickdata;
-    database->Load(m_files.Open(bytes), 0, static_cast<unsigned int>(bytes.size()));
-    _quickdataman.AddResource(database, EResourceManager::CalcId(name));
-    database->IncRefs();
-    m_databases.push_back(database);
-  }
-  ObjSelector* GetTableSelector() const { return m_folder->GetSelectorByGUID(kTableGUID); }
-
- private:
-  DataResourceTestFiles m_files;
-  ERBinary* m_binary = nullptr;
-  std::vector<ERQueltTreeSet*> m_sets;
-  std::vector<ERQuickdata*> m_databases;
-  std::unique_ptr<ObjectFolder> m_folder;
-};
+// A build file with one table definition whose main tree idles for ever.
+void DescribeTables(ObjectDatabaseWriter& db) {
+  db.Namespace("global");
+  db.Namespace("template_person");
+  db.Namespace("pvn7_baby");
+  ObjDbTree main;
+  main.nodes = {ObjDbNode{.code = 0, .trueTarget = 0, .falseTarget = 0}};
+  db.Namespace("table")
+      .AddObject(1, kTableGUID)
+      .AddFunctions(1, {0, kMainTree})
+      .AddTree(kMainTree, "main", main);
+}
 
 // The manager reached through the object link and the operand hooks, as the simulator installs
 // them; the objects it hands over for deletion are kept for the benchmark to destroy.
@@ -139,8 +86,10 @@ FTilePt TableTile(int i) {
 }
 
 void BM_LiveObjectsTick(benchmark::State& state) {
-  ObjectsBenchCatalogue catalogue;
-  ObjSelector* selector = catalogue.GetTableSelector();
+  ObjectDatabaseWriter db;
+  DescribeTables(db);
+  InstalledObjectCatalogue catalogue(db);
+  ObjSelector* selector = catalogue.Selector(kTableGUID);
   if (selector == nullptr) {
     state.SkipWithError("the catalogue did not load");
     return;

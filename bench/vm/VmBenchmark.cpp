@@ -21,6 +21,7 @@
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/OperandTestSupport.h"
 #include "game/simulator/objects/cXObject.h"
+#include "tools/objdb/InstalledObjectCatalogue.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 
 namespace {
@@ -81,77 +82,25 @@ void AddTrees(ObjDbNamespace& ns) {
   ns.AddTree(4096, "main", main).AddTree(4097, "step", step);
 }
 
-// The object catalogue over a build file with the two trees, loaded into the resource managers.
-class BenchCatalogue {
- public:
-  BenchCatalogue() {
-    ObjectDatabaseWriter db;
-    db.Namespace("global");
-    db.Namespace("template_person");
-    db.Namespace("pvn7_baby");
-    AddTrees(db.Namespace("lamp").AddObject(1, kLampGUID).AddFunctions(1, {0, 4096}));
-    _binaryman.GetResourceMap().SetCapacity(16, "binaries");
-    _quelttreesetman.GetResourceMap().SetCapacity(16, "quelttreesets");
-    const std::vector<uint8_t> odf = db.Build("allobjects.odf");
-    m_binary = new ERBinary;
-    m_binary->Load(m_files.Open(odf), static_cast<unsigned int>(odf.size()));
-    _binaryman.AddResource(m_binary,
-                           EResourceManager::CalcId(ObjectFolder::kObjectDefBuildFileName));
-    m_binary->IncRefs();
-    _quickdataman.GetResourceMap().SetCapacity(16, "quickdatas");
-    AddDatabase(ObjectDatabaseWriter::kObjectsDatabase, db.BuildObjectsDatabase());
-    AddDatabase(ObjectDatabaseWriter::kCreationDatabase, db.BuildCreationDatabase());
-    for (const ObjDbNamespace& ns : db.Namespaces()) {
-      const std::vector<uint8_t> file = ns.TreeSetFile();
-      if (file.empty()) continue;
-      auto* set = new ERQueltTreeSet;
-      set->Load(m_files.Open(file), static_cast<unsigned int>(file.size()));
-      _quelttreesetman.AddResource(set, ns.TreeSetID());
-      set->IncRefs();
-      m_sets.push_back(set);
-    }
-    m_folder = std::make_unique<ObjectFolder>();
-    m_folder->Init("./", true);
-  }
-  ~BenchCatalogue() {
-    m_folder.reset();
-    for (ERQuickdata* database : m_databases) {
-      _quickdataman.GetResourceMap().Remove(database->GetResId());
-      delete database;
-    }
-    for (ERQueltTreeSet* set : m_sets) {
-      _quelttreesetman.GetResourceMap().Remove(set->GetResId());
-      delete set;
-    }
-    _binaryman.GetResourceMap().Remove(m_binary->GetResId());
-    delete m_binary;
-  }
-  void AddDatabase(const char* name, const std::vector<uint8_t>& bytes) {
-    auto* database = new ERQuickdata;
-    database->Load(m_files.Open(bytes), 0, static_cast<unsigned int>(bytes.size()));
-    _quickdataman.AddResource(database, EResourceManager::CalcId(name));
-    database->IncRefs();
-    m_databases.push_back(database);
-  }
-  ObjSelector* GetLampSelector() const { return m_folder->GetSelectorByGUID(kLampGUID); }
-
- private:
-  DataResourceTestFiles m_files;
-  ERBinary* m_binary = nullptr;
-  std::vector<ERQueltTreeSet*> m_sets;
-  std::vector<ERQuickdata*> m_databases;
-  std::unique_ptr<ObjectFolder> m_folder;
-};
+// A build file with the two trees.
+void DescribeLamps(ObjectDatabaseWriter& db) {
+  db.Namespace("global");
+  db.Namespace("template_person");
+  db.Namespace("pvn7_baby");
+  AddTrees(db.Namespace("lamp").AddObject(1, kLampGUID).AddFunctions(1, {0, 4096}));
+}
 
 void BM_ObjectsStepTheirTrees(benchmark::State& state) {
-  BenchCatalogue catalogue;
+  ObjectDatabaseWriter db;
+  DescribeLamps(db);
+  InstalledObjectCatalogue catalogue(db);
   std::vector<std::unique_ptr<WaitingTestObject>> objects;
-  if (catalogue.GetLampSelector() == nullptr) {
+  if (catalogue.Selector(kLampGUID) == nullptr) {
     state.SkipWithError("the catalogue did not load");
     return;
   }
   for (int i = 0; i < kObjects; ++i) {
-    auto object = std::make_unique<WaitingTestObject>(catalogue.GetLampSelector());
+    auto object = std::make_unique<WaitingTestObject>(catalogue.Selector(kLampGUID));
     object->SetObjectID(static_cast<short>(i + 1));
     object->Reset(object->GetBehavior(), object->GetMainTreeID());  // the stack on the main tree
     objects.push_back(std::move(object));
