@@ -97,8 +97,8 @@ struct PrimitiveHooks {
     bool pushToHead = false;
     bool runAsSub = false;
   };
-  // PENDING(cXPerson): IsAutonomous, whether the person has a current interaction, AddAction
-  // (false when refused), SetIdleLoopCount(0) and SetCurrentActionText.
+  // The person's IsAutonomous, whether it has a current interaction, AddAction (false when
+  // refused), SetIdleLoopCount(0) and SetCurrentActionText.
   bool (*isAutonomous)(cXObject* person) = nullptr;
   bool (*hasCurrentInteraction)(cXObject* person) = nullptr;
   bool (*addAction)(const PushedAction& action) = nullptr;
