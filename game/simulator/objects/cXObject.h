@@ -678,6 +678,18 @@ class cXObject : public TreeTuk {
   // tree; nothing otherwise.
   void MakeNewActionString(const BString2& text, const short* ids, StackElem* frame,
                            short menuState, unsigned int shaderIcon, bool iconHidden);
+  // Moodlet, passive-influence, budget, commodity-delta and tutorial primitives (opcodes 74, 65,
+  // 25, 29, 10) and their errors.
+  enum PersonPrimError : short {
+    kErrBadTutorialRequest = 54,
+    kErrNotForObjects = 73,
+    kErrNoFamily = 122,
+  };
+  int TrySpawnMoodlet(StackElem* frame, const uint8_t* operands);
+  int TryPassiveInfluence(StackElem* frame, const uint8_t* operands);
+  int TryBudget(StackElem* frame, const uint8_t* operands);
+  int TrySetCommodityDelta(StackElem* frame, const uint8_t* operands);
+  int TryTutorial(StackElem* frame, const uint8_t* operands);
   // The selector's tree table (null without one).
   ITreeTable* GetTreeTab() const;
   // PENDING(cXMTObject): a multi-tile object's interactions are its leader's, and only some of its

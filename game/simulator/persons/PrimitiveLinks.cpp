@@ -1,9 +1,11 @@
 #include "game/simulator/persons/PrimitiveLinks.h"
 
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/persons/AlarmManager.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/ObjTestTuk.h"
 #include "game/simulator/persons/cXPerson.h"
 
@@ -83,11 +85,35 @@ void SetPrimitiveActionText(cXObject* object, const BString2& text) {
   if (cXPerson* person = AsPerson(object)) person->SetCurrentActionText(text);
 }
 
+// A moodlet request on the moodlet manager of the person's record.
+bool PrimitiveMoodlet(cXObject* person, const PrimitiveHooks::MoodletRequest& request) {
+  using namespace Simulation::Moodlets;
+  Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  MoodletManager* moodlets = record != nullptr ? record->GetMoodletManager() : nullptr;
+  if (moodlets == nullptr) return false;
+  const auto name = static_cast<MoodletNames>(request.name);
+  switch (request.operation) {
+    case PrimitiveHooks::MoodletRequest::kAdd:
+      return moodlets->AddElement(name, request.first, request.second, request.axis,
+                                  static_cast<Origin>(request.origin));
+    case PrimitiveHooks::MoodletRequest::kRemove:
+      moodlets->RemoveElement(name);
+      return true;
+    case PrimitiveHooks::MoodletRequest::kTest:
+      return moodlets->HasElement(name);
+    case PrimitiveHooks::MoodletRequest::kAdjustTimeout:
+      return moodlets->AdjustTimeout(name, request.factor);
+  }
+  return false;
+}
+
 }  // namespace
 
 PrimitiveLinks::PrimitiveLinks() : m_previousHooks(cXObject::sPrimitiveHooks) {
   // PENDING(Neighborhood): SavePersistentData; PENDING(House): ComputeAndStoreLotData; the level
   // layer adds the logical lots.
+  // PENDING(FamilyImpl): the family funds of a record (GetFunds, SetFunds(value, record)) for the
+  // budget primitive. PENDING(PassiveInfluenceSystem): AddObjectToMap and RemoveObjectFromMap.
   PrimitiveHooks& hooks = cXObject::sPrimitiveHooks;
   hooks.addTreeAlarm = &AddPrimitiveTreeAlarm;
   hooks.addInteractionAlarm = &AddPrimitiveInteractionAlarm;
@@ -98,6 +124,7 @@ PrimitiveLinks::PrimitiveLinks() : m_previousHooks(cXObject::sPrimitiveHooks) {
   hooks.addAction = &AddPrimitiveAction;
   hooks.resetIdleLoopCount = &ResetPrimitiveIdleLoopCount;
   hooks.setCurrentActionText = &SetPrimitiveActionText;
+  hooks.moodlet = &PrimitiveMoodlet;
 }
 
 PrimitiveLinks::~PrimitiveLinks() { cXObject::sPrimitiveHooks = m_previousHooks; }

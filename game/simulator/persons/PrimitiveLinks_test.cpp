@@ -142,4 +142,24 @@ TEST_F(PrimitiveLinksPersonTest, TheOtherPersonHooksReachThePerson) {
   EXPECT_TRUE(current.GetName(false) == BString2(shine));
 }
 
+// Without the moodlet table no moodlet can be added: the record never has one, and the test and
+// the timeout change answer from the record's manager.
+TEST_F(PrimitiveLinksPersonTest, AMoodletFromAnObjectReachesThePersonsRecord) {
+  auto moodlet = [&](uint8_t op) {
+    std::array<uint8_t, 16> ops{op, 93, 0, 1, 0, 0, 1};
+    return lamp->TrySpawnMoodlet(&frame, ops.data());
+  };
+  ASSERT_NE(record.GetMoodletManager(), nullptr);
+  EXPECT_EQ(moodlet(0), kTreeTrue);
+  EXPECT_FALSE(record.HasMoodlet(93));
+  EXPECT_EQ(moodlet(2), kTreeFalse);
+  EXPECT_EQ(moodlet(3), kTreeFalse);
+  EXPECT_EQ(moodlet(1), kTreeTrue);
+  EXPECT_EQ(lamp->GetError(), 0);
+  // A person without record has no moods to test.
+  tuk->SetNeighbor(nullptr);
+  EXPECT_EQ(moodlet(2), kTreeFalse);
+  tuk->SetNeighbor(&record);
+}
+
 }  // namespace
