@@ -26,6 +26,7 @@ struct HierarchySite;
 struct PlacementSpec;
 class Neighbor;
 class ObjSelector;
+struct DialogParam;
 class ObjectFolder;
 struct ObjDefinition;
 namespace Simulation {
@@ -690,6 +691,10 @@ class cXObject : public TreeTuk {
   int TryBudget(StackElem* frame, const uint8_t* operands);
   int TrySetCommodityDelta(StackElem* frame, const uint8_t* operands);
   int TryTutorial(StackElem* frame, const uint8_t* operands);
+  // The dialog primitive (opcode 36); preview is set by the generic call that shows every dialog.
+  int TryDialog(StackElem* frame, const uint8_t* operands, bool preview);
+  // Text indices of 255 become the low byte of their temp plus 1.
+  void RewriteDialogParamIndices(DialogParam* record) const;
   // The selector's tree table (null without one).
   ITreeTable* GetTreeTab() const;
   // PENDING(cXMTObject): a multi-tile object's interactions are its leader's, and only some of its

@@ -106,7 +106,7 @@ constexpr Primitive kMember = [](cXObject& object, StackElem* frame, const uint8
 // PENDING(cXObject): the primitives of the other opcodes: 1 generic call, 5 drop, 9 burn,
 // 11-12 distance and direction, 16 find good location, 19 person in area, 21 audio
 // sync, 23 sound, 24 and 26 relationships, 32 object type,
-// 36 dialog, 39 input, 40 camera, 41 balloon, 42-43 create and drop onto, 44 animate, 46 snap,
+// 39 input, 40 camera, 41 balloon, 42-43 create and drop onto, 44 animate, 46 snap,
 // 47 plans, 48 kill sounds, 51 preload, 52 room effect, 53 check object, 55 animate object,
 // 56 goal, 57-60 HUD, 61 particles, 63 memory, 66-67 wishes, 68 custom UI,
 // 69 lot transition, 70 inventory, 72 snap object, 75 career, 76 cooking,
@@ -135,6 +135,9 @@ constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
   table[25] = kMember<&cXObject::TryBudget>;
   table[29] = kMember<&cXObject::TrySetCommodityDelta>;
   table[10] = kMember<&cXObject::TryTutorial>;
+  table[36] = [](cXObject& object, StackElem* frame, const uint8_t* operands) {
+    return object.TryDialog(frame, operands, false);
+  };
   table[2] = kExpression;
   return table;
 }();
