@@ -10,6 +10,7 @@
 
 class BString2;
 class LogicalLot;
+class PersonGoals;
 class StackElem;
 class cXObject;
 
@@ -140,6 +141,10 @@ struct PrimitiveHooks {
   enum FundsAnswer { kFundsFound, kFundsNoRecord, kFundsNoFamily };
   FundsAnswer (*familyFunds)(cXObject* person, short recordID, int32_t* funds) = nullptr;
   void (*setFamilyFunds)(cXObject* person, short recordID, int32_t funds) = nullptr;
+  // The career, opportunity and lifetime-reward managers of the person's record, or of the record
+  // with the ID; null without a record.
+  PersonGoals* (*personGoals)(cXObject* person) = nullptr;
+  PersonGoals* (*neighborGoals)(short recordID) = nullptr;
   // The menu tester: whether a menu is being collected, and a new item of it (text, four
   // argument values, frame, menu state).
   bool (*menuInProgress)() = nullptr;

@@ -684,6 +684,8 @@ class cXObject : public TreeTuk {
   enum PersonPrimError : short {
     kErrBadTutorialRequest = 54,
     kErrNotForObjects = 73,
+    kErrBadOpportunity = 116,
+    kErrBadControlCommand = 118,
     kErrNoFamily = 122,
   };
   int TrySpawnMoodlet(StackElem* frame, const uint8_t* operands);
@@ -693,6 +695,10 @@ class cXObject : public TreeTuk {
   int TryTutorial(StackElem* frame, const uint8_t* operands);
   // The dialog primitive (opcode 36); preview is set by the generic call that shows every dialog.
   int TryDialog(StackElem* frame, const uint8_t* operands, bool preview);
+  // Career control, opportunity control and has lifetime reward (opcodes 75, 78, 81).
+  int TryCareerControl(StackElem* frame, const uint8_t* operands);
+  int TryOpportunityControl(StackElem* frame, const uint8_t* operands);
+  int TryHasLifetimeReward(StackElem* frame, const uint8_t* operands);
   // Text indices of 255 become the low byte of their temp plus 1.
   void RewriteDialogParamIndices(DialogParam* record) const;
   // The selector's tree table (null without one).

@@ -109,8 +109,8 @@ constexpr Primitive kMember = [](cXObject& object, StackElem* frame, const uint8
 // 39 input, 40 camera, 41 balloon, 42-43 create and drop onto, 44 animate, 46 snap,
 // 47 plans, 48 kill sounds, 51 preload, 52 room effect, 53 check object, 55 animate object,
 // 56 goal, 57-60 HUD, 61 particles, 63 memory, 66-67 wishes, 68 custom UI,
-// 69 lot transition, 70 inventory, 72 snap object, 75 career, 76 cooking,
-// 78 opportunity, 79 socialization, 81 lifetime reward, 82 ownership.
+// 69 lot transition, 70 inventory, 72 snap object, 76 cooking,
+// 79 socialization, 82 ownership.
 // Opcodes 3, 6, 17, 22, 27, 30, 33, 34, 37, 38, 45, 54, 62, 64, 71, 73 and 80 have no primitive
 // on a plain object (persons and vehicles claim some of them).
 constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
@@ -135,6 +135,9 @@ constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
   table[25] = kMember<&cXObject::TryBudget>;
   table[29] = kMember<&cXObject::TrySetCommodityDelta>;
   table[10] = kMember<&cXObject::TryTutorial>;
+  table[75] = kMember<&cXObject::TryCareerControl>;
+  table[78] = kMember<&cXObject::TryOpportunityControl>;
+  table[81] = kMember<&cXObject::TryHasLifetimeReward>;
   table[36] = [](cXObject& object, StackElem* frame, const uint8_t* operands) {
     return object.TryDialog(frame, operands, false);
   };
@@ -152,7 +155,7 @@ constexpr int kFirstNeighborhoodVariable = 1;
 constexpr int kLastNeighborhoodVariable = 35;
 constexpr int kNumSkills = 14;
 constexpr int kMaxRoomQuery = 4;
-constexpr int kRoomOutside = 251;  // with room 0, the outside: no room record
+constexpr int kOperandRoomOutside = 251;  // with room 0, the outside: no room record
 
 }  // namespace
 
@@ -739,7 +742,7 @@ int cXObject::OldPersonDataOperand(short owner, short data, const short** ref) {
 int cXObject::RoomOperand(short data, short* value) {
   const int room = m_temps[0] & 0xFF;
   ObjectOperandHooks::RoomQuery query;
-  const bool outside = room == 0 || room == kRoomOutside;
+  const bool outside = room == 0 || room == kOperandRoomOutside;
   if (!outside) {
     if (sOperandHooks.room == nullptr) return NotBuilt();
     if (!sOperandHooks.room(this, room, &query)) return OperandError(kErrNoSuchRoom);

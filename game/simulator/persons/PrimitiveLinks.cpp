@@ -114,6 +114,8 @@ PrimitiveLinks::PrimitiveLinks() : m_previousHooks(cXObject::sPrimitiveHooks) {
   // layer adds the logical lots.
   // PENDING(FamilyImpl): the family funds of a record (GetFunds, SetFunds(value, record)) for the
   // budget primitive. PENDING(PassiveInfluenceSystem): AddObjectToMap and RemoveObjectFromMap.
+  // PENDING(CareerManager): personGoals and neighborGoals answer with the record's career,
+  // opportunity and lifetime-reward managers once they do careers, opportunities and rewards.
   PrimitiveHooks& hooks = cXObject::sPrimitiveHooks;
   hooks.addTreeAlarm = &AddPrimitiveTreeAlarm;
   hooks.addInteractionAlarm = &AddPrimitiveInteractionAlarm;
