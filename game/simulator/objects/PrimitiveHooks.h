@@ -11,6 +11,7 @@
 class BString2;
 class LogicalLot;
 class PersonGoals;
+class PersonSocial;
 class StackElem;
 class cXObject;
 
@@ -145,6 +146,10 @@ struct PrimitiveHooks {
   // with the ID; null without a record.
   PersonGoals* (*personGoals)(cXObject* person) = nullptr;
   PersonGoals* (*neighborGoals)(short recordID) = nullptr;
+  // The social manager of the person's record; null without a record. Whether the game runs in
+  // author mode (topics are not added).
+  PersonSocial* (*personSocial)(cXObject* person) = nullptr;
+  bool (*authorMode)() = nullptr;
   // The menu tester: whether a menu is being collected, and a new item of it (text, four
   // argument values, frame, menu state).
   bool (*menuInProgress)() = nullptr;

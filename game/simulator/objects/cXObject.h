@@ -699,6 +699,8 @@ class cXObject : public TreeTuk {
   int TryCareerControl(StackElem* frame, const uint8_t* operands);
   int TryOpportunityControl(StackElem* frame, const uint8_t* operands);
   int TryHasLifetimeReward(StackElem* frame, const uint8_t* operands);
+  // The socialization primitive (opcode 79).
+  int TrySocialization(StackElem* frame, const uint8_t* operands);
   // Text indices of 255 become the low byte of their temp plus 1.
   void RewriteDialogParamIndices(DialogParam* record) const;
   // The selector's tree table (null without one).

@@ -110,7 +110,7 @@ constexpr Primitive kMember = [](cXObject& object, StackElem* frame, const uint8
 // 47 plans, 48 kill sounds, 51 preload, 52 room effect, 53 check object, 55 animate object,
 // 56 goal, 57-60 HUD, 61 particles, 63 memory, 66-67 wishes, 68 custom UI,
 // 69 lot transition, 70 inventory, 72 snap object, 76 cooking,
-// 79 socialization, 82 ownership.
+// 82 ownership.
 // Opcodes 3, 6, 17, 22, 27, 30, 33, 34, 37, 38, 45, 54, 62, 64, 71, 73 and 80 have no primitive
 // on a plain object (persons and vehicles claim some of them).
 constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
@@ -138,6 +138,7 @@ constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
   table[75] = kMember<&cXObject::TryCareerControl>;
   table[78] = kMember<&cXObject::TryOpportunityControl>;
   table[81] = kMember<&cXObject::TryHasLifetimeReward>;
+  table[79] = kMember<&cXObject::TrySocialization>;
   table[36] = [](cXObject& object, StackElem* frame, const uint8_t* operands) {
     return object.TryDialog(frame, operands, false);
   };

@@ -116,6 +116,8 @@ PrimitiveLinks::PrimitiveLinks() : m_previousHooks(cXObject::sPrimitiveHooks) {
   // budget primitive. PENDING(PassiveInfluenceSystem): AddObjectToMap and RemoveObjectFromMap.
   // PENDING(CareerManager): personGoals and neighborGoals answer with the record's career,
   // opportunity and lifetime-reward managers once they do careers, opportunities and rewards.
+  // PENDING(SocialManager): personSocial answers with the record's social manager and its
+  // conversation; PENDING(GameData): authorMode.
   PrimitiveHooks& hooks = cXObject::sPrimitiveHooks;
   hooks.addTreeAlarm = &AddPrimitiveTreeAlarm;
   hooks.addInteractionAlarm = &AddPrimitiveInteractionAlarm;
