@@ -684,6 +684,8 @@ class cXObject : public TreeTuk {
   enum PersonPrimError : short {
     kErrBadTutorialRequest = 54,
     kErrNotForObjects = 73,
+    kErrOperandOutOfRange = 20,
+    kErrNoSuchWishEvent = 89,
     kErrBadOpportunity = 116,
     kErrBadControlCommand = 118,
     kErrNoFamily = 122,
@@ -699,6 +701,10 @@ class cXObject : public TreeTuk {
   int TryCareerControl(StackElem* frame, const uint8_t* operands);
   int TryOpportunityControl(StackElem* frame, const uint8_t* operands);
   int TryHasLifetimeReward(StackElem* frame, const uint8_t* operands);
+  // The memory primitive (opcode 63) and the two opcodes that only pass (26, 56).
+  int TryMemory(StackElem* frame, const uint8_t* operands);
+  int TryRelationship2(StackElem* frame, const uint8_t* operands);
+  int TryCompleteGoal(StackElem* frame, const uint8_t* operands);
   // The socialization primitive (opcode 79).
   int TrySocialization(StackElem* frame, const uint8_t* operands);
   // Text indices of 255 become the low byte of their temp plus 1.

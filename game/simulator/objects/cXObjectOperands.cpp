@@ -105,10 +105,10 @@ constexpr Primitive kMember = [](cXObject& object, StackElem* frame, const uint8
 
 // PENDING(cXObject): the primitives of the other opcodes: 1 generic call, 5 drop, 9 burn,
 // 11-12 distance and direction, 16 find good location, 19 person in area, 21 audio
-// sync, 23 sound, 24 and 26 relationships, 32 object type,
+// sync, 23 sound, 24 relationship, 32 object type,
 // 39 input, 40 camera, 41 balloon, 42-43 create and drop onto, 44 animate, 46 snap,
 // 47 plans, 48 kill sounds, 51 preload, 52 room effect, 53 check object, 55 animate object,
-// 56 goal, 57-60 HUD, 61 particles, 63 memory, 66-67 wishes, 68 custom UI,
+// 57-60 HUD, 61 particles, 66-67 wishes, 68 custom UI,
 // 69 lot transition, 70 inventory, 72 snap object, 76 cooking,
 // 82 ownership.
 // Opcodes 3, 6, 17, 22, 27, 30, 33, 34, 37, 38, 45, 54, 62, 64, 71, 73 and 80 have no primitive
@@ -139,6 +139,9 @@ constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
   table[78] = kMember<&cXObject::TryOpportunityControl>;
   table[81] = kMember<&cXObject::TryHasLifetimeReward>;
   table[79] = kMember<&cXObject::TrySocialization>;
+  table[63] = kMember<&cXObject::TryMemory>;
+  table[26] = kMember<&cXObject::TryRelationship2>;
+  table[56] = kMember<&cXObject::TryCompleteGoal>;
   table[36] = [](cXObject& object, StackElem* frame, const uint8_t* operands) {
     return object.TryDialog(frame, operands, false);
   };
