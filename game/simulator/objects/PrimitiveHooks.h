@@ -11,6 +11,7 @@
 class BString2;
 class LogicalLot;
 class PersonGoals;
+class PersonRelations;
 class PersonSocial;
 class StackElem;
 class cXObject;
@@ -150,6 +151,8 @@ struct PrimitiveHooks {
   // author mode (topics are not added).
   PersonSocial* (*personSocial)(cXObject* person) = nullptr;
   bool (*authorMode)() = nullptr;
+  // The neighbourhood's records and relationships; null: none.
+  PersonRelations* relations = nullptr;
   // The menu tester: whether a menu is being collected, and a new item of it (text, four
   // argument values, frame, menu state).
   bool (*menuInProgress)() = nullptr;

@@ -704,6 +704,10 @@ class cXObject : public TreeTuk {
   // The memory primitive (opcode 63) and the two opcodes that only pass (26, 56).
   int TryMemory(StackElem* frame, const uint8_t* operands);
   int TryRelationship2(StackElem* frame, const uint8_t* operands);
+  // The relationship primitive (opcode 24) and its target resolution (kind, index, by record ID).
+  int TryRelationship(StackElem* frame, const uint8_t* operands);
+  int GetNeighborFromRelationshipTarget(StackElem* frame, uint8_t kind, uint8_t index,
+                                        bool byRecordID, Neighbor** out);
   int TryCompleteGoal(StackElem* frame, const uint8_t* operands);
   // The socialization primitive (opcode 79).
   int TrySocialization(StackElem* frame, const uint8_t* operands);

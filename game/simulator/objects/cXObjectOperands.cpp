@@ -105,7 +105,7 @@ constexpr Primitive kMember = [](cXObject& object, StackElem* frame, const uint8
 
 // PENDING(cXObject): the primitives of the other opcodes: 1 generic call, 5 drop, 9 burn,
 // 11-12 distance and direction, 16 find good location, 19 person in area, 21 audio
-// sync, 23 sound, 24 relationship, 32 object type,
+// sync, 23 sound, 32 object type,
 // 39 input, 40 camera, 41 balloon, 42-43 create and drop onto, 44 animate, 46 snap,
 // 47 plans, 48 kill sounds, 51 preload, 52 room effect, 53 check object, 55 animate object,
 // 57-60 HUD, 61 particles, 66-67 wishes, 68 custom UI,
@@ -141,6 +141,7 @@ constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
   table[79] = kMember<&cXObject::TrySocialization>;
   table[63] = kMember<&cXObject::TryMemory>;
   table[26] = kMember<&cXObject::TryRelationship2>;
+  table[24] = kMember<&cXObject::TryRelationship>;
   table[56] = kMember<&cXObject::TryCompleteGoal>;
   table[36] = [](cXObject& object, StackElem* frame, const uint8_t* operands) {
     return object.TryDialog(frame, operands, false);
