@@ -13,6 +13,7 @@ class LogicalLot;
 class PersonGoals;
 class PersonRelations;
 class PersonSocial;
+class PersonWishes;
 class StackElem;
 class cXObject;
 
@@ -153,6 +154,8 @@ struct PrimitiveHooks {
   bool (*authorMode)() = nullptr;
   // The neighbourhood's records and relationships; null: none.
   PersonRelations* relations = nullptr;
+  // The wishes database, the neighbourhood's notifications and the records' wishes; null: none.
+  PersonWishes* wishes = nullptr;
   // The menu tester: whether a menu is being collected, and a new item of it (text, four
   // argument values, frame, menu state).
   bool (*menuInProgress)() = nullptr;

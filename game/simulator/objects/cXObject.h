@@ -706,6 +706,9 @@ class cXObject : public TreeTuk {
   int TryRelationship2(StackElem* frame, const uint8_t* operands);
   // The relationship primitive (opcode 24) and its target resolution (kind, index, by record ID).
   int TryRelationship(StackElem* frame, const uint8_t* operands);
+  // The wishes notification and the wishes-tree change (opcodes 66, 67).
+  int TryWishesNotify(StackElem* frame, const uint8_t* operands);
+  int TryChangeWishesTree(StackElem* frame, const uint8_t* operands);
   int GetNeighborFromRelationshipTarget(StackElem* frame, uint8_t kind, uint8_t index,
                                         bool byRecordID, Neighbor** out);
   int TryCompleteGoal(StackElem* frame, const uint8_t* operands);

@@ -108,7 +108,7 @@ constexpr Primitive kMember = [](cXObject& object, StackElem* frame, const uint8
 // sync, 23 sound, 32 object type,
 // 39 input, 40 camera, 41 balloon, 42-43 create and drop onto, 44 animate, 46 snap,
 // 47 plans, 48 kill sounds, 51 preload, 52 room effect, 53 check object, 55 animate object,
-// 57-60 HUD, 61 particles, 66-67 wishes, 68 custom UI,
+// 57-60 HUD, 61 particles, 68 custom UI,
 // 69 lot transition, 70 inventory, 72 snap object, 76 cooking,
 // 82 ownership.
 // Opcodes 3, 6, 17, 22, 27, 30, 33, 34, 37, 38, 45, 54, 62, 64, 71, 73 and 80 have no primitive
@@ -142,6 +142,8 @@ constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
   table[63] = kMember<&cXObject::TryMemory>;
   table[26] = kMember<&cXObject::TryRelationship2>;
   table[24] = kMember<&cXObject::TryRelationship>;
+  table[66] = kMember<&cXObject::TryWishesNotify>;
+  table[67] = kMember<&cXObject::TryChangeWishesTree>;
   table[56] = kMember<&cXObject::TryCompleteGoal>;
   table[36] = [](cXObject& object, StackElem* frame, const uint8_t* operands) {
     return object.TryDialog(frame, operands, false);

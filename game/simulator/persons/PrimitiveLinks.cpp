@@ -118,6 +118,9 @@ PrimitiveLinks::PrimitiveLinks() : m_previousHooks(cXObject::sPrimitiveHooks) {
   // opportunity and lifetime-reward managers once they do careers, opportunities and rewards.
   // PENDING(SocialManager): personSocial answers with the record's social manager and its
   // conversation; PENDING(GameData): authorMode.
+  // PENDING(RelationshipManager): relations answers with the neighbourhood's records and their
+  // relationships. PENDING(WishesDatabase): wishes answers with the wish events, the
+  // neighbourhood's notifications and the records' wishes managers.
   PrimitiveHooks& hooks = cXObject::sPrimitiveHooks;
   hooks.addTreeAlarm = &AddPrimitiveTreeAlarm;
   hooks.addInteractionAlarm = &AddPrimitiveInteractionAlarm;
