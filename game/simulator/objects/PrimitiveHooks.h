@@ -10,6 +10,10 @@
 
 class BString2;
 class LogicalLot;
+class PersonGoals;
+class PersonRelations;
+class PersonSocial;
+class PersonWishes;
 class StackElem;
 class cXObject;
 
@@ -97,13 +101,61 @@ struct PrimitiveHooks {
     bool pushToHead = false;
     bool runAsSub = false;
   };
-  // PENDING(cXPerson): IsAutonomous, whether the person has a current interaction, AddAction
-  // (false when refused), SetIdleLoopCount(0) and SetCurrentActionText.
+  // The person's IsAutonomous, whether it has a current interaction, AddAction (false when
+  // refused), SetIdleLoopCount(0) and SetCurrentActionText.
   bool (*isAutonomous)(cXObject* person) = nullptr;
   bool (*hasCurrentInteraction)(cXObject* person) = nullptr;
   bool (*addAction)(const PushedAction& action) = nullptr;
   void (*resetIdleLoopCount)(cXObject* person) = nullptr;
   void (*setCurrentActionText)(cXObject* person, const BString2& text) = nullptr;
+  // --- Moods, passive influence and money of the person primitives.
+  // A moodlet request on the person's record: add (name, first value, second value in seconds,
+  // axis, origin), remove, test, or adjust the timeout by the factor. The answer of the manager
+  // (add, remove: true); false when the person has no record.
+  struct MoodletRequest {
+    enum Operation { kAdd, kRemove, kTest, kAdjustTimeout };
+    Operation operation = kAdd;
+    int32_t name = 0;
+    int32_t first = 0;
+    int32_t second = 0;
+    int32_t axis = 0;
+    int32_t origin = 0;
+    float factor = 0.0f;
+  };
+  bool (*moodlet)(cXObject* person, const MoodletRequest& request) = nullptr;
+  // PENDING(PassiveInfluenceSystem): AddObjectToMap and RemoveObjectFromMap; default nothing.
+  struct InfluenceRecord {
+    cXObject* object = nullptr;
+    int8_t firstCode = 0;
+    int8_t secondCode = 0;
+    short reach = 0;
+    uint8_t flags = 0;
+    short trigger = 0;
+    short lockout = 0;
+    int32_t moodletName = 0;
+    int32_t moodletOrigin = 0;
+    uint16_t templateIndex = 0;
+    int limitation = 0;  // 1 the room, 2 the lot, 0 neither
+  };
+  void (*addInfluence)(const InfluenceRecord& record) = nullptr;
+  void (*removeInfluence)(cXObject* object) = nullptr;
+  // The funds of the family of the person's record, or of the record with the ID when person is
+  // null; the answer tells which is missing. Default: no record.
+  enum FundsAnswer { kFundsFound, kFundsNoRecord, kFundsNoFamily };
+  FundsAnswer (*familyFunds)(cXObject* person, short recordID, int32_t* funds) = nullptr;
+  void (*setFamilyFunds)(cXObject* person, short recordID, int32_t funds) = nullptr;
+  // The career, opportunity and lifetime-reward managers of the person's record, or of the record
+  // with the ID; null without a record.
+  PersonGoals* (*personGoals)(cXObject* person) = nullptr;
+  PersonGoals* (*neighborGoals)(short recordID) = nullptr;
+  // The social manager of the person's record; null without a record. Whether the game runs in
+  // author mode (topics are not added).
+  PersonSocial* (*personSocial)(cXObject* person) = nullptr;
+  bool (*authorMode)() = nullptr;
+  // The neighbourhood's records and relationships; null: none.
+  PersonRelations* relations = nullptr;
+  // The wishes database, the neighbourhood's notifications and the records' wishes; null: none.
+  PersonWishes* wishes = nullptr;
   // The menu tester: whether a menu is being collected, and a new item of it (text, four
   // argument values, frame, menu state).
   bool (*menuInProgress)() = nullptr;

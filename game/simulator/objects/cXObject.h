@@ -28,6 +28,7 @@ struct HierarchySite;
 struct PlacementSpec;
 class Neighbor;
 class ObjSelector;
+struct DialogParam;
 class ObjectFolder;
 struct ObjDefinition;
 namespace Simulation {
@@ -691,6 +692,43 @@ class cXObject : public TreeTuk {
   // tree; nothing otherwise.
   void MakeNewActionString(const BString2& text, const short* ids, StackElem* frame,
                            short menuState, unsigned int shaderIcon, bool iconHidden);
+  // Moodlet, passive-influence, budget, commodity-delta and tutorial primitives (opcodes 74, 65,
+  // 25, 29, 10) and their errors.
+  enum PersonPrimError : short {
+    kErrBadTutorialRequest = 54,
+    kErrNotForObjects = 73,
+    kErrOperandOutOfRange = 20,
+    kErrNoSuchWishEvent = 89,
+    kErrBadOpportunity = 116,
+    kErrBadControlCommand = 118,
+    kErrNoFamily = 122,
+  };
+  int TrySpawnMoodlet(StackElem* frame, const uint8_t* operands);
+  int TryPassiveInfluence(StackElem* frame, const uint8_t* operands);
+  int TryBudget(StackElem* frame, const uint8_t* operands);
+  int TrySetCommodityDelta(StackElem* frame, const uint8_t* operands);
+  int TryTutorial(StackElem* frame, const uint8_t* operands);
+  // The dialog primitive (opcode 36); preview is set by the generic call that shows every dialog.
+  int TryDialog(StackElem* frame, const uint8_t* operands, bool preview);
+  // Career control, opportunity control and has lifetime reward (opcodes 75, 78, 81).
+  int TryCareerControl(StackElem* frame, const uint8_t* operands);
+  int TryOpportunityControl(StackElem* frame, const uint8_t* operands);
+  int TryHasLifetimeReward(StackElem* frame, const uint8_t* operands);
+  // The memory primitive (opcode 63) and the two opcodes that only pass (26, 56).
+  int TryMemory(StackElem* frame, const uint8_t* operands);
+  int TryRelationship2(StackElem* frame, const uint8_t* operands);
+  // The relationship primitive (opcode 24) and its target resolution (kind, index, by record ID).
+  int TryRelationship(StackElem* frame, const uint8_t* operands);
+  // The wishes notification and the wishes-tree change (opcodes 66, 67).
+  int TryWishesNotify(StackElem* frame, const uint8_t* operands);
+  int TryChangeWishesTree(StackElem* frame, const uint8_t* operands);
+  int GetNeighborFromRelationshipTarget(StackElem* frame, uint8_t kind, uint8_t index,
+                                        bool byRecordID, Neighbor** out);
+  int TryCompleteGoal(StackElem* frame, const uint8_t* operands);
+  // The socialization primitive (opcode 79).
+  int TrySocialization(StackElem* frame, const uint8_t* operands);
+  // Text indices of 255 become the low byte of their temp plus 1.
+  void RewriteDialogParamIndices(DialogParam* record) const;
   // The selector's tree table (null without one).
   ITreeTable* GetTreeTab() const;
   // PENDING(cXMTObject): a multi-tile object's interactions are its leader's, and only some of its

@@ -69,7 +69,7 @@ constexpr int kResetKeptSlots[] = {29, 1, 41, 45, 46, 47, 24, 21, 67};
 bool cXObject::sFreeWill = true;
 bool cXObject::sFreeWillClassic = true;
 bool cXObject::sbModalDialogDisplayed = false;
-int cXObject::overrideDialogReturnCode = 0;
+int cXObject::overrideDialogReturnCode = kTreeHalt;  // no answer pending
 
 void cXObject::Construct() {
   TreeTuk::Initialize(0, m_temps);

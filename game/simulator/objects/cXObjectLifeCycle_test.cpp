@@ -758,7 +758,7 @@ TEST_F(cXObjectLifeTest, FlagsDialogsAndFreeWill) {
   EXPECT_EQ(lamp->GetDialogValue(4), -1);
   // A dialog's override code is taken only while a modal dialog shows; true or false end it.
   cXObject::SetOverrideDialogReturnCode(kTreeYield);
-  EXPECT_EQ(cXObject::overrideDialogReturnCode, 0);
+  EXPECT_EQ(cXObject::overrideDialogReturnCode, kTreeHalt);
   cXObject::sbModalDialogDisplayed = true;
   cXObject::SetOverrideDialogReturnCode(kTreeYield);
   EXPECT_EQ(cXObject::overrideDialogReturnCode, kTreeYield);

@@ -104,14 +104,11 @@ constexpr Primitive kMember = [](cXObject& object, StackElem* frame, const uint8
   return (object.*Member)(frame, operands);
 };
 
-// PENDING(cXObject): the primitives of the other opcodes: 1 generic call, 5 drop, 9 burn, 10
-// tutorial, 11-12 distance and direction, 16 find good location, 19 person in area, 23 sound, 24
-// and 26 relationships, 25 budget, 29 commodity delta, 32 object type, 36 dialog, 39 input, 40
-// camera, 41 balloon, 42-43 create and drop onto, 44 animate, 46 snap, 47 plans, 48 kill sounds, 51
-// preload, 52 room effect, 53 check object, 55 animate object, 56 goal, 57-60 HUD, 61 particles, 63
-// memory, 65 passive influence, 66-67 wishes, 68 custom UI, 69 lot transition, 70 inventory, 72
-// snap object, 74 moodlet, 75 career, 76 cooking, 78 opportunity, 79 socialization, 81 lifetime
-// reward, 82 ownership.
+// PENDING(cXObject): the primitives of the other opcodes: 1 generic call, 5 drop, 9 burn, 11-12
+// distance and direction, 16 find good location, 19 person in area, 23 sound, 32 object type, 39
+// input, 40 camera, 41 balloon, 42-43 create and drop onto, 44 animate, 46 snap, 47 plans, 48 kill
+// sounds, 51 preload, 52 room effect, 53 check object, 55 animate object, 57-60 HUD, 61 particles,
+// 68 custom UI, 69 lot transition, 70 inventory, 72 snap object, 76 cooking, 82 ownership.
 // Opcodes 3, 6, 17, 22, 27, 30, 33, 34, 37, 38, 45, 54, 62, 64, 71, 73 and 80 have no primitive
 // on a plain object (persons and vehicles claim some of them).
 constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
@@ -131,6 +128,24 @@ constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
   table[49] = kMember<&cXObject::TryNotifyStackObject>;
   table[50] = kMember<&cXObject::TryMakeActionString>;
   table[77] = kMember<&cXObject::TryAddTreeAlarm>;
+  table[74] = kMember<&cXObject::TrySpawnMoodlet>;
+  table[65] = kMember<&cXObject::TryPassiveInfluence>;
+  table[25] = kMember<&cXObject::TryBudget>;
+  table[29] = kMember<&cXObject::TrySetCommodityDelta>;
+  table[10] = kMember<&cXObject::TryTutorial>;
+  table[75] = kMember<&cXObject::TryCareerControl>;
+  table[78] = kMember<&cXObject::TryOpportunityControl>;
+  table[81] = kMember<&cXObject::TryHasLifetimeReward>;
+  table[79] = kMember<&cXObject::TrySocialization>;
+  table[63] = kMember<&cXObject::TryMemory>;
+  table[26] = kMember<&cXObject::TryRelationship2>;
+  table[24] = kMember<&cXObject::TryRelationship>;
+  table[66] = kMember<&cXObject::TryWishesNotify>;
+  table[67] = kMember<&cXObject::TryChangeWishesTree>;
+  table[56] = kMember<&cXObject::TryCompleteGoal>;
+  table[36] = [](cXObject& object, StackElem* frame, const uint8_t* operands) {
+    return object.TryDialog(frame, operands, false);
+  };
   table[2] = kExpression;
   table[21] = [](cXObject& object, StackElem*, const uint8_t* operands) {
     return TrySyncAudioPrimitive(object, operands);
@@ -148,7 +163,7 @@ constexpr int kFirstNeighborhoodVariable = 1;
 constexpr int kLastNeighborhoodVariable = 35;
 constexpr int kNumSkills = 14;
 constexpr int kMaxRoomQuery = 4;
-constexpr int kRoomOutside = 251;  // with room 0, the outside: no room record
+constexpr int kOperandRoomOutside = 251;  // with room 0, the outside: no room record
 
 }  // namespace
 
@@ -735,7 +750,7 @@ int cXObject::OldPersonDataOperand(short owner, short data, const short** ref) {
 int cXObject::RoomOperand(short data, short* value) {
   const int room = m_temps[0] & 0xFF;
   ObjectOperandHooks::RoomQuery query;
-  const bool outside = room == 0 || room == kRoomOutside;
+  const bool outside = room == 0 || room == kOperandRoomOutside;
   if (!outside) {
     if (sOperandHooks.room == nullptr) return NotBuilt();
     if (!sOperandHooks.room(this, room, &query)) return OperandError(kErrNoSuchRoom);

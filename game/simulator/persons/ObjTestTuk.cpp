@@ -5,6 +5,7 @@
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/vm/TreeTuk.h"
 
 ObjTestTuk* ObjTestTuk::sMenuBuilder = nullptr;
@@ -169,8 +170,16 @@ void ObjTestTuk::AppendInteractionsForMenu(InteractionList& list, int maxItems, 
   if (prefix != 0) prefixFailed = !RunTree(prefix, nullptr, 0);
   sMenuBuilder = this;
   sMenu = &list;
-  // PENDING(cXPerson): a joinable current action of the person, on another person, is tested
-  // first as the join interaction.
+  // Another person whose current action can be joined offers the join first.
+  auto* other = dynamic_cast<cXPerson*>(m_stackObject);
+  if (other != nullptr && other != m_person && maxItems > 0) {
+    const Interaction& current = other->GetCurrentAction();
+    const ITreeTableEntry* currentEntry = current.GetEntry();
+    if (currentEntry != nullptr && currentEntry->GetCanJoin()) {
+      Interaction join(m_person, current);
+      maxItems -= RunMenuCheckTree(list, join);
+    }
+  }
   // PENDING(InfluenceMap): near-only menus of the selected person (with an interactor) skip the
   // entries whose affected area (CalculateAffectedArea) the person stands outside.
   int remaining = maxItems;

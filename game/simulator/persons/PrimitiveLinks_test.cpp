@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/simulator/persons/SimulatorTreeTestBits.h"
+#include "game/simulator/persons/cXPersonTreeTestBits.h"
 
 namespace {
 
@@ -53,6 +54,112 @@ TEST_F(PrimitiveLinksTest, ATreeAlarmRunsItsTreeOnceAtItsTime) {
   EXPECT_EQ(lamp->GetAttr(1), 7);
   EXPECT_EQ(m_world->alarms.GetAlarmCount(), 0u);
   EXPECT_EQ(lamp->GetError(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The person side of the action primitives reaches a live person through the installed links.
+class PrimitiveLinksPersonTest : public ObjectDataTest {
+ protected:
+  void SetUp() override {
+    AddRequiredNamespaces(m_db);
+    g_bTreeAssert = 0;
+    m_world = std::make_unique<SimulatorTestWorld>();
+    PersonTreeWorld::Write(m_db);
+    ASSERT_TRUE(Start(m_db));
+    m_lot = std::make_unique<PersonTreeWorld>(m_folder.get(), m_world.get());
+    tuk = m_lot->MakeTuk(1, &record);
+    lamp = m_lot->MakeLamp(2);
+    ASSERT_TRUE(frame.AllocArrays(1, 1));
+    frame.SetStackObject(tuk->GetObjectID());
+    frame.SetParam(0, lamp->GetObjectID());
+  }
+  void TearDown() override {
+    frame.ReleaseArrays();
+    m_lot.reset();
+    m_world.reset();
+    ObjectDataTest::TearDown();
+    TreeTuk::sInMainTuk = true;
+  }
+  // Push action of the lamp's entry 0 with the target in parameter 0, priority kind 0.
+  int Push(uint8_t flags) {
+    std::array<uint8_t, 16> ops{};
+    ops[3] = flags;
+    return lamp->TryPushAction(&frame, ops.data());
+  }
+
+  ObjectDatabaseWriter m_db;
+  std::unique_ptr<SimulatorTestWorld> m_world;
+  std::unique_ptr<PersonTreeWorld> m_lot;
+  Neighbor record;
+  cXPerson* tuk = nullptr;
+  cXObject* lamp = nullptr;
+  StackElem frame;
+  PrimitiveLinks links;
+};
+
+TEST_F(PrimitiveLinksPersonTest, APushFromAnObjectQueuesTheActionOnThePerson) {
+  ASSERT_EQ(Push(0), kTreeTrue) << lamp->GetError();
+  ASSERT_EQ(tuk->GetActionQueue().Count(), 1u);
+  const Interaction& queued = tuk->GetActionQueue().Peek(0);
+  EXPECT_EQ(queued.GetPriority(), 1);
+  EXPECT_EQ(queued.GetStackObject(), lamp);
+  EXPECT_EQ(queued.GetPerson(), tuk);
+  EXPECT_EQ(queued.GetTreeTabEntryIndex(), 0);
+  // The same action again right behind it is refused by the person: the primitive goes false.
+  EXPECT_EQ(Push(0), kTreeFalse);
+  EXPECT_EQ(tuk->GetActionQueue().Count(), 1u);
+  // The queued action runs on the person's next looks at the queue.
+  for (int t = 1; t < 10; ++t) ASSERT_TRUE(tuk->Simulate(t)) << tuk->GetTreeError();
+  EXPECT_EQ(lamp->GetAttr(0), 1);
+}
+
+TEST_F(PrimitiveLinksPersonTest, TheOtherPersonHooksReachThePerson) {
+  const PrimitiveHooks& hooks = cXObject::sPrimitiveHooks;
+  // Not selected: autonomous. Selected: not.
+  EXPECT_TRUE(hooks.isAutonomous(tuk));
+  tuk->SetHilite(2);
+  EXPECT_FALSE(hooks.isAutonomous(tuk));
+  EXPECT_FALSE(hooks.isAutonomous(lamp));
+  // An idle person has no current interaction: a continuation onto it raises 75.
+  EXPECT_FALSE(hooks.hasCurrentInteraction(tuk));
+  EXPECT_EQ(Push(0x04), kTreeError);
+  EXPECT_EQ(tuk->GetActionQueue().Count(), 0u);
+  EXPECT_EQ(lamp->GetError(), cXObject::kErrContinuationOnIdlePerson);
+  tuk->SetIdleLoopCount(9);
+  hooks.resetIdleLoopCount(tuk);
+  EXPECT_EQ(tuk->GetIdleLoopCount(), 0);
+  hooks.resetIdleLoopCount(lamp);  // not a person: nothing
+  // With a running action the person has a current interaction and takes its text.
+  Interaction a(tuk, lamp, 0, 20);
+  tuk->SetCurrentAction(a);
+  EXPECT_TRUE(hooks.hasCurrentInteraction(tuk));
+  const unsigned short shine[] = {'s', 'h', 'i', 'n', 'e', 0};
+  hooks.setCurrentActionText(tuk, BString2(shine));
+  Interaction current = tuk->GetCurrentAction();
+  EXPECT_TRUE(current.GetName(false) == BString2(shine));
+}
+
+// Without the moodlet table no moodlet can be added: the record never has one, and the test and
+// the timeout change answer from the record's manager.
+TEST_F(PrimitiveLinksPersonTest, AMoodletFromAnObjectReachesThePersonsRecord) {
+  auto moodlet = [&](uint8_t op) {
+    std::array<uint8_t, 16> ops{op, 93, 0, 1, 0, 0, 1};
+    return lamp->TrySpawnMoodlet(&frame, ops.data());
+  };
+  ASSERT_NE(record.GetMoodletManager(), nullptr);
+  EXPECT_EQ(moodlet(0), kTreeTrue);
+  EXPECT_FALSE(record.HasMoodlet(93));
+  EXPECT_EQ(moodlet(2), kTreeFalse);
+  EXPECT_EQ(moodlet(3), kTreeFalse);
+  EXPECT_EQ(moodlet(1), kTreeTrue);
+  EXPECT_EQ(lamp->GetError(), 0);
+  // A person without record has no moods to test.
+  tuk->SetNeighbor(nullptr);
+  EXPECT_EQ(moodlet(2), kTreeFalse);
+  tuk->SetNeighbor(&record);
 }
 
 }  // namespace
