@@ -79,6 +79,7 @@ bool _c2DArray::SetSize(int rows, int columns) {
   if (elements > kArrayMaxElementBytes) return false;
   const size_t table = size_t(rows) * sizeof(unsigned char*);
   const size_t bytes = table + size_t(elements);
+  if (bytes > kArrayMaxElementBytes) return false;  // beyond what the heap's sizes can express
   void* memory = m_pfnAlloc(bytes);
   if (memory == nullptr) return false;
   std::memset(memory, 0, bytes);
@@ -169,8 +170,9 @@ void _c2DArray::DoStream(ReconBuffer* b, bool compressed) {
     const uint64_t remaining = uint64_t(b->GetSize() - b->GetPosition());
     const uint64_t describable =
         compressed ? remaining / kArrayMinPacketBytes * kArrayMaxPacketCount : remaining;
-    if (rows < 0 || columns < 0 || elementSize < 0 || elements > kArrayMaxElementBytes ||
-        elements > describable) {
+    const uint64_t rowTable = rows > 0 && columns > 0 ? uint64_t(rows) * sizeof(unsigned char*) : 0;
+    if (rows < 0 || columns < 0 || elementSize < 0 ||
+        elements + rowTable > uint64_t(kMaxReadBytes) || elements > describable) {
       b->Fail();
       return;
     }

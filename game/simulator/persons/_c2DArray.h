@@ -23,6 +23,9 @@ class _c2DArray {
  public:
   typedef void* (*AllocFn)(size_t size);
   typedef void (*FreeFn)(void* block);
+  // The largest block (row table and elements) a read accepts: far above any layer of a lot (a 256
+  // x 256 layer of 32-bit elements takes 256 KiB), far below what would exhaust the heap.
+  static constexpr int kMaxReadBytes = 4 * 1024 * 1024;
 
   // An array of rows x columns zero elements, registered under the name (made unique).
   _c2DArray(int elementSize, int rows, int columns, const BString& name);
@@ -50,8 +53,9 @@ class _c2DArray {
   const BString& GetName() const { return m_name; }
 
   // The payload above. A read fails the stream (and stops) when a count or the element size is
-  // negative, the element bytes do not fit in 32 bits or exceed what the remaining data can
-  // describe, the block cannot be allocated, or a packet has count 0 or passes the block's end.
+  // negative, the block (row table and elements) exceeds kMaxReadBytes, the elements exceed what
+  // the remaining data can describe, the block cannot be allocated, or a packet has count 0 or
+  // passes the block's end.
   void DoStream(ReconBuffer* b, bool compressed);
   // Adds the array to the file as resource (type, id) named after it. -200 when no memory, else
   // the file's error code.

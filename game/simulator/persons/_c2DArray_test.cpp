@@ -94,6 +94,13 @@ TEST(TwoDArrayTest, RowsAreLaidOutOneAfterAnother) {
   array.CopyFrom(nullptr);
   array.CopyFrom(&other);
   EXPECT_EQ(Bytes(30, 7), ElementBytesOf(array));
+
+  // A block whose size does not fit the heap's 32-bit sizes is refused, leaving none.
+  EXPECT_FALSE(array.SetSize(0x10000, 0x10000));
+  EXPECT_EQ(nullptr, array.GetRow(0));
+  _c2DArray rowsOnly(0, 1, 1, BString("RowsOnly"));
+  EXPECT_FALSE(rowsOnly.SetSize(0x7FFFFFFF, 1));
+  EXPECT_EQ(nullptr, rowsOnly.GetRow(0));
 }
 
 TEST(TwoDArrayTest, AnArrayWithNoRowsOrColumnsHasNoBlock) {
@@ -228,6 +235,9 @@ TEST(TwoDArrayTest, ReadingRefusesBadSizesAndPackets) {
       {"element bytes beyond 32 bits", with(ArrayHeader(0x10000, 0x10000, 4, true), Bytes(64))},
       {"more than the packets can cover",
        with(ArrayHeader(1, 32767 * 2 + 1, 1, true), {0xFF, 0xFF, 1, 0, 0xFF, 0xFF, 1, 0})},
+      {"more than a read accepts",
+       with(ArrayHeader(1, _c2DArray::kMaxReadBytes + 1, 1, true), Bytes(1024))},
+      {"rows of empty elements beyond the limit", ArrayHeader(0x7FFFFFFF, 1, 0, true)},
       {"more than the data holds", with(ArrayHeader(2, 2, 1, false), {1, 2, 3})},
   };
   for (const Case& c : cases) {
@@ -240,6 +250,14 @@ TEST(TwoDArrayTest, ReadingRefusesBadSizesAndPackets) {
   EXPECT_TRUE(ReadArray(
       &array, with(ArrayHeader(1, 32767 * 2, 1, true), {0xFF, 0xFF, 1, 0, 0xFF, 0xFF, 2, 0})));
   EXPECT_EQ(2, array.GetRow(0)[32767]);
+  // The largest block a read accepts.
+  Bytes largest = ArrayHeader(2, (_c2DArray::kMaxReadBytes - 2 * sizeof(void*)) / 4, 2, true);
+  for (int left = _c2DArray::kMaxReadBytes - 2 * sizeof(void*); left > 0; left -= 32767) {
+    const int count = left < 32767 ? left : 32767;
+    largest.insert(largest.end(), {uint8_t(count), uint8_t(0x80 | (count >> 8)), 3, 0});
+  }
+  EXPECT_TRUE(ReadArray(&array, largest));
+  EXPECT_EQ(3, array.GetRow(1)[_c2DArray::kMaxReadBytes / 2 - sizeof(void*) - 1]);
 }
 
 // An array read with its own counts but a wider element gets a block of the new size.
