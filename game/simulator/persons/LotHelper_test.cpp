@@ -9,29 +9,29 @@
 
 namespace {
 
-typedef std::vector<unsigned char> Bytes;
+typedef std::vector<unsigned char> TableBytes;
 
-void PutLE16(Bytes* out, int v) {
+void PutTable16(TableBytes* out, int v) {
   out->push_back(static_cast<unsigned char>(v));
   out->push_back(static_cast<unsigned char>(v >> 8));
 }
 
-void PutLE32(Bytes* out, uint32_t v) {
-  PutLE16(out, int(v & 0xFFFF));
-  PutLE16(out, int(v >> 16));
+void PutTable32(TableBytes* out, uint32_t v) {
+  PutTable16(out, int(v & 0xFFFF));
+  PutTable16(out, int(v >> 16));
 }
 
-Bytes WriteTable(LotHelper* table) {
+TableBytes WriteTable(LotHelper* table) {
   ReconBuffer counter;
   table->DoStream(&counter, 226);
-  Bytes out(size_t(counter.GetPosition()));
+  TableBytes out(size_t(counter.GetPosition()));
   ReconBuffer writer(out.data(), int(out.size()), ReconBuffer::kWrite);
   table->DoStream(&writer, 226);
   EXPECT_FALSE(writer.Failed());
   return out;
 }
 
-bool ReadTable(LotHelper* table, Bytes bytes) {
+bool ReadTable(LotHelper* table, TableBytes bytes) {
   ReconBuffer reader(bytes.data(), int(bytes.size()), ReconBuffer::kRead);
   table->DoStream(&reader, 226);
   return !reader.Failed();
@@ -62,12 +62,12 @@ TEST(LotHelperTest, WritingSortsQueuedDatasetsIntoPlace) {
   EXPECT_EQ(0, table->GetEntryCount());
   EXPECT_EQ(4, table->GetQueuedCount());
 
-  Bytes expected;
-  PutLE16(&expected, 4);
+  TableBytes expected;
+  PutTable16(&expected, 4);
   for (auto [id, mask] : {std::pair{10u, 0x12u}, std::pair{20u, 0x4u}, std::pair{30u, 0x1u},
                           std::pair{0xF0000000u, 0x8u}}) {
-    PutLE32(&expected, id);
-    PutLE32(&expected, mask);
+    PutTable32(&expected, id);
+    PutTable32(&expected, mask);
   }
   EXPECT_EQ(expected, WriteTable(table.get()));
   EXPECT_EQ(4, table->GetEntryCount());
@@ -116,7 +116,7 @@ TEST(LotHelperTest, A1025thDatasetIsRefused) {
   EXPECT_EQ(1023, table->findResFileObjectIndex(5000));  // known ones are still found
   EXPECT_EQ(1000, table->findResFileObjectIndex(3));
 
-  const Bytes saved = WriteTable(table.get());
+  const TableBytes saved = WriteTable(table.get());
   auto back = std::make_unique<LotHelper>();
   ASSERT_TRUE(ReadTable(back.get(), saved));
   EXPECT_EQ(1024, back->GetEntryCount());
@@ -128,21 +128,21 @@ TEST(LotHelperTest, AStoredCountOutside0To1024FailsTheRead) {
     bool reads;
   } cases[] = {{-1, false}, {0, true}, {1024, true}, {1025, false}, {32767, false}};
   for (const auto& c : cases) {
-    Bytes bytes;
-    PutLE16(&bytes, c.count);
+    TableBytes bytes;
+    PutTable16(&bytes, c.count);
     for (int i = 0; i < (c.count > 0 ? c.count : 0); ++i) {
-      PutLE32(&bytes, uint32_t(i));
-      PutLE32(&bytes, 1);
+      PutTable32(&bytes, uint32_t(i));
+      PutTable32(&bytes, 1);
     }
     auto table = std::make_unique<LotHelper>();
     EXPECT_EQ(c.reads, ReadTable(table.get(), bytes)) << c.count;
     EXPECT_EQ(c.reads ? c.count : 0, table->GetEntryCount()) << c.count;
   }
   // A count the data does not hold fails too, leaving an empty table.
-  Bytes cut;
-  PutLE16(&cut, 2);
-  PutLE32(&cut, 4);
-  PutLE32(&cut, 1);
+  TableBytes cut;
+  PutTable16(&cut, 2);
+  PutTable32(&cut, 4);
+  PutTable32(&cut, 1);
   auto table = std::make_unique<LotHelper>();
   EXPECT_FALSE(ReadTable(table.get(), cut));
   EXPECT_EQ(0, table->GetEntryCount());
@@ -170,14 +170,14 @@ TEST(LotManagerBlockTest, OldSavesCarryASkippedBlock) {
       {"length past the data", 1, 200, 1, false},
   };
   for (const auto& c : cases) {
-    Bytes bytes;
-    PutLE16(&bytes, c.count);
+    TableBytes bytes;
+    PutTable16(&bytes, c.count);
     for (int i = 0; i < c.pairsStored; ++i) {
-      PutLE16(&bytes, 3);
-      PutLE32(&bytes, 4);
+      PutTable16(&bytes, 3);
+      PutTable32(&bytes, 4);
     }
-    PutLE16(&bytes, 9);
-    PutLE16(&bytes, c.length);
+    PutTable16(&bytes, 9);
+    PutTable16(&bytes, c.length);
     bytes.resize(bytes.size() + (c.length > 0 && c.reads ? size_t(c.length) : 0), 0xCC);
     ReconBuffer reader(bytes.data(), int(bytes.size()), ReconBuffer::kRead);
     LotManager_DoStream(&reader, 100);

@@ -14,35 +14,35 @@
 
 namespace {
 
-typedef std::vector<unsigned char> Bytes;
+typedef std::vector<unsigned char> ArrayBytes;
 
-void PutLE16(Bytes* out, int v) {
+void PutArray16(ArrayBytes* out, int v) {
   out->push_back(static_cast<unsigned char>(v));
   out->push_back(static_cast<unsigned char>(v >> 8));
 }
 
-void PutLE32(Bytes* out, int v) {
-  PutLE16(out, v & 0xFFFF);
-  PutLE16(out, (v >> 16) & 0xFFFF);
+void PutArray32(ArrayBytes* out, int v) {
+  PutArray16(out, v & 0xFFFF);
+  PutArray16(out, (v >> 16) & 0xFFFF);
 }
 
 // The stream header of an array payload.
-Bytes ArrayHeader(int rows, int columns, int elementSize, bool compressed) {
-  Bytes out;
-  PutLE16(&out, 0);
-  PutLE16(&out, 0);
-  PutLE32(&out, rows);
-  PutLE32(&out, columns);
-  PutLE32(&out, elementSize);
-  PutLE32(&out, compressed ? 1 : 0);
+ArrayBytes ArrayHeader(int rows, int columns, int elementSize, bool compressed) {
+  ArrayBytes out;
+  PutArray16(&out, 0);
+  PutArray16(&out, 0);
+  PutArray32(&out, rows);
+  PutArray32(&out, columns);
+  PutArray32(&out, elementSize);
+  PutArray32(&out, compressed ? 1 : 0);
   return out;
 }
 
 // The array streamed in writing mode, sized by a counting pass.
-Bytes StreamArray(_c2DArray* array, bool compressed) {
+ArrayBytes StreamArray(_c2DArray* array, bool compressed) {
   ReconBuffer counter;
   array->DoStream(&counter, compressed);
-  Bytes out(size_t(counter.GetPosition()));
+  ArrayBytes out(size_t(counter.GetPosition()));
   ReconBuffer writer(out.data(), int(out.size()), ReconBuffer::kWrite);
   array->DoStream(&writer, compressed);
   EXPECT_FALSE(writer.Failed());
@@ -51,49 +51,49 @@ Bytes StreamArray(_c2DArray* array, bool compressed) {
 }
 
 // Reads the payload into the array; whether the stream held.
-bool ReadArray(_c2DArray* array, Bytes bytes) {
+bool ReadArray(_c2DArray* array, ArrayBytes bytes) {
   ReconBuffer reader(bytes.data(), int(bytes.size()), ReconBuffer::kRead);
   array->DoStream(&reader, false);
   return !reader.Failed();
 }
 
-void FillBytes(_c2DArray* array, const Bytes& bytes) {
+void FillBytes(_c2DArray* array, const ArrayBytes& bytes) {
   ASSERT_EQ(size_t(array->GetXSize()) * array->GetYSize() * array->GetElementSize(), bytes.size());
   std::memcpy(array->GetRow(0), bytes.data(), bytes.size());
 }
 
-Bytes ElementBytesOf(const _c2DArray& array) {
+ArrayBytes ElementBytesOf(const _c2DArray& array) {
   const size_t n = size_t(array.GetXSize()) * array.GetYSize() * array.GetElementSize();
-  if (array.GetRow(0) == nullptr) return Bytes();
-  return Bytes(array.GetRow(0), array.GetRow(0) + n);
+  if (array.GetRow(0) == nullptr) return ArrayBytes();
+  return ArrayBytes(array.GetRow(0), array.GetRow(0) + n);
 }
 
 TEST(TwoDArrayTest, RowsAreLaidOutOneAfterAnother) {
   _c2DArray array(2, 3, 5, BString("Layer"));
   EXPECT_EQ(3, array.GetXSize());
   EXPECT_EQ(5, array.GetYSize());
-  EXPECT_EQ(Bytes(30, 0), ElementBytesOf(array));
+  EXPECT_EQ(ArrayBytes(30, 0), ElementBytesOf(array));
   EXPECT_EQ(array.GetRow(0) + 10, array.GetRow(1));
   EXPECT_EQ(array.GetRow(1) + 10, array.GetRow(2));
   EXPECT_EQ(nullptr, array.GetRow(3));
   array.ClearBytes(-1);
-  EXPECT_EQ(Bytes(30, 0xFF), ElementBytesOf(array));
+  EXPECT_EQ(ArrayBytes(30, 0xFF), ElementBytesOf(array));
   // Same counts: the block and its contents stay.
   unsigned char* row0 = array.GetRow(0);
   EXPECT_TRUE(array.SetSize(3, 5));
   EXPECT_EQ(row0, array.GetRow(0));
-  EXPECT_EQ(Bytes(30, 0xFF), ElementBytesOf(array));
+  EXPECT_EQ(ArrayBytes(30, 0xFF), ElementBytesOf(array));
   EXPECT_TRUE(array.SetSize(5, 3));
-  EXPECT_EQ(Bytes(30, 0), ElementBytesOf(array));
+  EXPECT_EQ(ArrayBytes(30, 0), ElementBytesOf(array));
 
   _c2DArray other(2, 5, 3, BString("Other"));
   other.ClearBytes(7);
   _c2DArray narrower(1, 5, 3, BString("Narrow"));
   narrower.CopyFrom(&other);  // another element size: nothing
-  EXPECT_EQ(Bytes(15, 0), ElementBytesOf(narrower));
+  EXPECT_EQ(ArrayBytes(15, 0), ElementBytesOf(narrower));
   array.CopyFrom(nullptr);
   array.CopyFrom(&other);
-  EXPECT_EQ(Bytes(30, 7), ElementBytesOf(array));
+  EXPECT_EQ(ArrayBytes(30, 7), ElementBytesOf(array));
 
   // A block whose size does not fit the heap's 32-bit sizes is refused, leaving none.
   EXPECT_FALSE(array.SetSize(0x10000, 0x10000));
@@ -112,10 +112,10 @@ TEST(TwoDArrayTest, AnArrayWithNoRowsOrColumnsHasNoBlock) {
     _c2DArray full(1, 2, 2, BString("Full"));
     full.ClearBytes(9);
     full.CopyFrom(&array);
-    EXPECT_EQ(Bytes(4, 9), ElementBytesOf(full));
+    EXPECT_EQ(ArrayBytes(4, 9), ElementBytesOf(full));
   }
   _c2DArray empty(1, 0, 4, BString("Empty"));
-  const Bytes stream = StreamArray(&empty, true);
+  const ArrayBytes stream = StreamArray(&empty, true);
   EXPECT_EQ(ArrayHeader(0, 4, 1, true), stream);  // no element bytes
   _c2DArray back(1, 2, 2, BString("Back"));
   EXPECT_TRUE(ReadArray(&back, stream));
@@ -153,32 +153,32 @@ TEST(TwoDArrayTest, NamesStayUniqueAmongLiveArrays) {
 TEST(TwoDArrayTest, CompressedElementsAreRunsAndLiterals) {
   struct Case {
     const char* what;
-    Bytes elements;
-    Bytes packets;  // what follows the header
+    ArrayBytes elements;
+    ArrayBytes packets;  // what follows the header
   };
-  Bytes sevenThenThree(7, 4);
+  ArrayBytes sevenThenThree(7, 4);
   sevenThenThree.insert(sevenThenThree.end(), {1, 2, 3});
-  Bytes literal = {0x0A, 0x00};
+  ArrayBytes literal = {0x0A, 0x00};
   literal.insert(literal.end(), sevenThenThree.begin(), sevenThenThree.end());
-  Bytes eightThenOne(8, 6);
+  ArrayBytes eightThenOne(8, 6);
   eightThenOne.push_back(2);
   const Case cases[] = {
-      {"100 equal bytes: one run", Bytes(100, 0x33), {0x64, 0x80, 0x33, 0x00}},
+      {"100 equal bytes: one run", ArrayBytes(100, 0x33), {0x64, 0x80, 0x33, 0x00}},
       {"7 equal then 3 others: one literal", sevenThenThree, literal},
       {"40000 equal bytes: runs of 32767 and 7233",
-       Bytes(40000, 0xAB),
+       ArrayBytes(40000, 0xAB),
        {0xFF, 0xFF, 0xAB, 0x00, 0x41, 0x9C, 0xAB, 0x00}},
       {"8 equal then one: a run, then a padded literal",
        eightThenOne,
        {0x08, 0x80, 0x06, 0x00, 0x01, 0x00, 0x02, 0x00}},
-      {"one odd byte: a padded literal", Bytes{9}, {0x01, 0x00, 0x09, 0x00}},
+      {"one odd byte: a padded literal", ArrayBytes{9}, {0x01, 0x00, 0x09, 0x00}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     _c2DArray array(1, 1, int(c.elements.size()), BString("Run"));
     FillBytes(&array, c.elements);
-    const Bytes stream = StreamArray(&array, true);
-    Bytes expected = ArrayHeader(1, int(c.elements.size()), 1, true);
+    const ArrayBytes stream = StreamArray(&array, true);
+    ArrayBytes expected = ArrayHeader(1, int(c.elements.size()), 1, true);
     expected.insert(expected.end(), c.packets.begin(), c.packets.end());
     EXPECT_EQ(expected, stream);
     _c2DArray back(1, 0, 0, BString("Back"));
@@ -189,11 +189,11 @@ TEST(TwoDArrayTest, CompressedElementsAreRunsAndLiterals) {
 
 TEST(TwoDArrayTest, ArraysStreamBackInBothForms) {
   _c2DArray array(2, 6, 50, BString("Tiles"));
-  Bytes elements(600);
+  ArrayBytes elements(600);
   for (size_t i = 0; i < elements.size(); ++i) elements[i] = i < 300 ? 0 : (i * 7) % 11;
   FillBytes(&array, elements);
   for (bool compressed : {false, true}) {
-    const Bytes stream = StreamArray(&array, compressed);
+    const ArrayBytes stream = StreamArray(&array, compressed);
     if (compressed) {
       EXPECT_LT(stream.size(), 400u);
     } else {
@@ -211,13 +211,13 @@ TEST(TwoDArrayTest, ArraysStreamBackInBothForms) {
 // Sizes and packet counts come from the data; a bad one fails the read, without looping forever
 // or writing past the block.
 TEST(TwoDArrayTest, ReadingRefusesBadSizesAndPackets) {
-  auto with = [](Bytes head, const Bytes& tail) {
+  auto with = [](ArrayBytes head, const ArrayBytes& tail) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
   };
   struct Case {
     const char* what;
-    Bytes stream;
+    ArrayBytes stream;
   };
   const Case cases[] = {
       {"packet of count 0", with(ArrayHeader(1, 4, 1, true), {0x00, 0x80, 0x01, 0x00})},
@@ -232,11 +232,12 @@ TEST(TwoDArrayTest, ReadingRefusesBadSizesAndPackets) {
       {"negative rows", ArrayHeader(-1, 4, 1, false)},
       {"negative columns", ArrayHeader(4, -1, 1, false)},
       {"negative element size", ArrayHeader(2, 2, -4, false)},
-      {"element bytes beyond 32 bits", with(ArrayHeader(0x10000, 0x10000, 4, true), Bytes(64))},
+      {"element bytes beyond 32 bits",
+       with(ArrayHeader(0x10000, 0x10000, 4, true), ArrayBytes(64))},
       {"more than the packets can cover",
        with(ArrayHeader(1, 32767 * 2 + 1, 1, true), {0xFF, 0xFF, 1, 0, 0xFF, 0xFF, 1, 0})},
       {"more than a read accepts",
-       with(ArrayHeader(1, _c2DArray::kMaxReadBytes + 1, 1, true), Bytes(1024))},
+       with(ArrayHeader(1, _c2DArray::kMaxReadBytes + 1, 1, true), ArrayBytes(1024))},
       {"rows of empty elements beyond the limit", ArrayHeader(0x7FFFFFFF, 1, 0, true)},
       {"more than the data holds", with(ArrayHeader(2, 2, 1, false), {1, 2, 3})},
   };
@@ -251,7 +252,7 @@ TEST(TwoDArrayTest, ReadingRefusesBadSizesAndPackets) {
       &array, with(ArrayHeader(1, 32767 * 2, 1, true), {0xFF, 0xFF, 1, 0, 0xFF, 0xFF, 2, 0})));
   EXPECT_EQ(2, array.GetRow(0)[32767]);
   // The largest block a read accepts.
-  Bytes largest = ArrayHeader(2, (_c2DArray::kMaxReadBytes - 2 * sizeof(void*)) / 4, 2, true);
+  ArrayBytes largest = ArrayHeader(2, (_c2DArray::kMaxReadBytes - 2 * sizeof(void*)) / 4, 2, true);
   for (int left = _c2DArray::kMaxReadBytes - 2 * sizeof(void*); left > 0; left -= 32767) {
     const int count = left < 32767 ? left : 32767;
     largest.insert(largest.end(), {uint8_t(count), uint8_t(0x80 | (count >> 8)), 3, 0});
@@ -262,12 +263,12 @@ TEST(TwoDArrayTest, ReadingRefusesBadSizesAndPackets) {
 
 // An array read with its own counts but a wider element gets a block of the new size.
 TEST(TwoDArrayTest, ReadingAWiderElementReallocates) {
-  Bytes stream = ArrayHeader(2, 2, 4, false);
+  ArrayBytes stream = ArrayHeader(2, 2, 4, false);
   for (int i = 0; i < 16; ++i) stream.push_back(static_cast<unsigned char>(i));
   _c2DArray array(1, 2, 2, BString("Wider"));
   ASSERT_TRUE(ReadArray(&array, stream));
   EXPECT_EQ(4, array.GetElementSize());
-  EXPECT_EQ(Bytes(stream.begin() + 20, stream.end()), ElementBytesOf(array));
+  EXPECT_EQ(ArrayBytes(stream.begin() + 20, stream.end()), ElementBytesOf(array));
   EXPECT_EQ(array.GetRow(0) + 8, array.GetRow(1));
 }
 
@@ -296,19 +297,19 @@ TEST(TwoDArrayFileTest, LegacyResourcesAreRead) {
   IFFResFile2 file;
   ASSERT_EQ(0, file.iResFile::Open(StackString<64>("old.iff"), iResFile::kOpenReplace));
   constexpr uint32_t kType = 0x41727279;
-  auto add = [&](short id, const Bytes& bytes) {
+  auto add = [&](short id, const ArrayBytes& bytes) {
     Memory::HandleNode* handle = Memory::HAlloc_nodbg(MainHeap(), int(bytes.size()));
     std::memcpy(Memory::HLock(handle), bytes.data(), bytes.size());
     file.Add(handle, kType, id, "", false);
     file.Write(handle);
     ASSERT_EQ(0, file.GetError());
   };
-  Bytes legacy = {0, 2, 0, 2, 0, 3, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+  ArrayBytes legacy = {0, 2, 0, 2, 0, 3, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
   for (int i = 0; i < 12; ++i) legacy.push_back(static_cast<unsigned char>(i + 1));
   add(1, legacy);
-  Bytes cut(legacy.begin(), legacy.end() - 1);
+  ArrayBytes cut(legacy.begin(), legacy.end() - 1);
   add(2, cut);
-  Bytes negative = legacy;
+  ArrayBytes negative = legacy;
   negative[2] = 0xFF;  // rows -255
   add(3, negative);
 
@@ -317,7 +318,7 @@ TEST(TwoDArrayFileTest, LegacyResourcesAreRead) {
   EXPECT_EQ(2, array.GetXSize());
   EXPECT_EQ(3, array.GetYSize());
   EXPECT_EQ(2, array.GetElementSize());
-  EXPECT_EQ(Bytes(legacy.begin() + 16, legacy.end()), ElementBytesOf(array));
+  EXPECT_EQ(ArrayBytes(legacy.begin() + 16, legacy.end()), ElementBytesOf(array));
   EXPECT_EQ(-1, array.ReadFromDisk(&file, kType, 2, nullptr));
   EXPECT_EQ(-1, array.ReadFromDisk(&file, kType, 3, nullptr));
 }
