@@ -32,6 +32,7 @@
 #include "tools/gfxres/GraphicsFuzzSeeds.h"
 #include "tools/gfxres/ModelWriter.h"
 #include "tools/gxtex/GXTexEncoder.h"
+#include "tools/houseres/HouseRecordWriter.h"
 #include "tools/iff/IffWriter.h"
 #include "tools/kelmovie/KelGeometryWriter.h"
 #include "tools/kelmovie/KelMovieSeeds.h"
@@ -330,6 +331,12 @@ Seeds Array2dSeeds() {
     for (bool compressed : {false, true}) seeds.push_back(arrayres::WriteArray(*a, compressed));
   }
   return seeds;
+}
+
+// The house record: names short and long, on both sides of the dropped block (version 90).
+Seeds HouseRecordSeeds() {
+  return {houseres::WriteHouseRecord("Maple Lane", 226), houseres::WriteHouseRecord("", 226),
+          houseres::WriteHouseRecord("Oak", 89)};
 }
 
 // The lot dataset table: datasets flagged for several lots, saved sorted, and an empty table.
@@ -770,6 +777,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"globalindex", GlobalIndexSeeds},
     {"graphics", GraphicsSeeds},
     {"gxtexture", GxTextureSeeds},
+    {"houserecord", HouseRecordSeeds},
     {"iff", IffSeeds},
     {"indexblock", IndexBlockSeeds},
     {"interaction", InteractionSeeds},
