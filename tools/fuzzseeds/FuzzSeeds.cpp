@@ -1,6 +1,7 @@
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
 #include <filesystem>
+#include <memory>
 
 #include "base/memory/MemoryHandle.h"
 #include "base/stream/ETypeInfo.h"
@@ -13,11 +14,13 @@
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/objects/QueltVariableSet.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/LotHelper.h"
 #include "platform/gx/gx.h"
 #include "tools/adpcm/DspAdpcmWriter.h"
 #include "tools/animation/AnimChannelEncoder.h"
 #include "tools/animation/AnimationWriter.h"
 #include "tools/animation/CharacterWriter.h"
+#include "tools/arrayres/ArrayWriter.h"
 #include "tools/bigfile/BigFileWriter.h"
 #include "tools/dataresources/BinaryWriter.h"
 #include "tools/dataresources/DatasetWriter.h"
@@ -29,6 +32,7 @@
 #include "tools/gfxres/GraphicsFuzzSeeds.h"
 #include "tools/gfxres/ModelWriter.h"
 #include "tools/gxtex/GXTexEncoder.h"
+#include "tools/houseres/HouseRecordWriter.h"
 #include "tools/iff/IffWriter.h"
 #include "tools/kelmovie/KelGeometryWriter.h"
 #include "tools/kelmovie/KelMovieSeeds.h"
@@ -309,6 +313,43 @@ Seeds PersonSeeds() {
     std::vector<uint8_t> bytes = {uint8_t(version - 100)};
     const std::vector<uint8_t> record = WritePersonObject(person, version);
     bytes.insert(bytes.end(), record.begin(), record.end());
+    seeds.push_back(bytes);
+  }
+  return seeds;
+}
+
+// Named 2D arrays: a uniform layer, a mixed one with runs and literals, a layer of 40000 bytes
+// (runs cut at 32767) and an empty one, plain and packed.
+Seeds Array2dSeeds() {
+  arrayres::Array uniform{4, 25, 1, std::vector<uint8_t>(100, 7)};
+  arrayres::Array mixed{3, 12, 2, {}};
+  for (int i = 0; i < 72; ++i) mixed.elements.push_back(uint8_t(i < 30 ? 0 : i * 5));
+  arrayres::Array large{1, 40000, 1, std::vector<uint8_t>(40000, 1)};
+  arrayres::Array empty{0, 8, 1, {}};
+  Seeds seeds;
+  for (const arrayres::Array* a : {&uniform, &mixed, &large, &empty}) {
+    for (bool compressed : {false, true}) seeds.push_back(arrayres::WriteArray(*a, compressed));
+  }
+  return seeds;
+}
+
+// The house record: names short and long, on both sides of the dropped block (version 90).
+Seeds HouseRecordSeeds() {
+  return {houseres::WriteHouseRecord("Maple Lane", 226), houseres::WriteHouseRecord("", 226),
+          houseres::WriteHouseRecord("Oak", 89)};
+}
+
+// The lot dataset table: datasets flagged for several lots, saved sorted, and an empty table.
+Seeds LotDatasetSeeds() {
+  Seeds seeds;
+  for (int n : {0, 3, 40}) {
+    auto table = std::make_unique<LotHelper>();
+    for (int i = 0; i < n; ++i) table->FlagDatasetForLot(uint32_t(1000 - i * 7), 1 + i % 32, true);
+    ReconBuffer counter;
+    table->DoStream(&counter, 226);
+    std::vector<uint8_t> bytes(size_t(counter.GetPosition()));
+    ReconBuffer writer(bytes.data(), int(bytes.size()), ReconBuffer::kWrite);
+    table->DoStream(&writer, 226);
     seeds.push_back(bytes);
   }
   return seeds;
@@ -723,6 +764,7 @@ Seeds ObjDbSeeds() {
 const std::vector<FuzzSeedSet> kSets = {
     {"ambientscore", AmbientScoreSeeds},
     {"anim", AnimSeeds},
+    {"array2d", Array2dSeeds},
     {"bigfile", BigFileSeeds},
     {"bundle", BundleFuzzSeeds},
     {"binary", BinarySeeds},
@@ -735,11 +777,13 @@ const std::vector<FuzzSeedSet> kSets = {
     {"globalindex", GlobalIndexSeeds},
     {"graphics", GraphicsSeeds},
     {"gxtexture", GxTextureSeeds},
+    {"houserecord", HouseRecordSeeds},
     {"iff", IffSeeds},
     {"indexblock", IndexBlockSeeds},
     {"interaction", InteractionSeeds},
     {"kelgeometry", KelGeometrySeeds},
     {"kelmovie", KelMovieSeeds},
+    {"lotdatasets", LotDatasetSeeds},
     {"lzss", LzssSeeds},
     {"modelnodes", ModelNodeSeeds},
     {"movie", MovieSeeds},

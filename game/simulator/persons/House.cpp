@@ -1,10 +1,60 @@
 #include "game/simulator/persons/House.h"
 
+#include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/files/iResFile.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
 
+namespace {
+
+// Simulator globals the house load treats specially.
+constexpr short kHouseLoadKeptGlobal = cSimulator::kKeptAcrossLoad;  // 20: kept as it was
+constexpr short kHouseLoadClearedGlobal = 9;                         // cleared after a load
+// Before this version the house record carried twelve 32-bit values nobody reads.
+constexpr int kHouseRecordDroppedBlockBefore = 90;
+constexpr short kRoomWithoutScore = 251;
+
+// Keeps the first failure of a sequence of steps.
+void KeepFirstFailure(int* result, int code) {
+  if (*result == 0) *result = code;
+}
+
+}  // namespace
+
 House::~House() { Destroy(); }
+
+bool House::DoCommand(short command, int argument) {
+  // PENDING(Family): the family's own command hook (FamilyImpl::MyDoCommand) hears it first.
+  switch (command) {
+    case 136:
+      // PENDING(RoomManager): AllRoomsLightingChanged.
+      return true;
+    case 138:
+      return true;
+    case 139:
+      if (ObjectModule* objects = GetObjectModule()) objects->UpdateRooms(argument);
+      return true;
+    case 140:
+      // PENDING(RoomManager): RoomLightingChanged(argument).
+      return true;
+    case 142:
+      if (argument != kRoomWithoutScore) {
+        // PENDING(RoomManager): RoomScoreChanged(argument).
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool House::IsNative(cXPerson* person) {
+  // PENDING(Family): whether GetHouse()'s family has the person as a member (TestMember).
+  (void)person;
+  return false;
+}
+
+bool House::IsResident(cXPerson* person) { return IsNative(person); }
 
 void House::Initialize() {
   Destroy();
@@ -24,5 +74,62 @@ void House::Destroy() {
   }
   delete Globs::pSimulator;
   Globs::pSimulator = nullptr;
+  m_family = nullptr;
   // PENDING(cFixedWorld): the fixed world goes (DestroyTheWorld).
+}
+
+int House::LoadFile(iResFile* file, int* outVersion) {
+  cSimulator* simulator = GetSimulator();
+  int result = 0;
+  const short kept = simulator->GetGlobal(kHouseLoadKeptGlobal);
+  int version = 0;
+  if (ReconLoadObject(simulator, file, kSimulatorResourceType,
+                      static_cast<short>(cSimulator::kSimulatorResourceID), &version) != 0) {
+    // The oldest house files keep the simulator record under ID 0.
+    version = 0;
+    KeepFirstFailure(&result, ReconLoadObject(simulator, file, kSimulatorResourceType, 0, nullptr));
+  }
+  simulator->SetGlobal(kHouseLoadKeptGlobal, kept);
+
+  m_name = "";
+  KeepFirstFailure(&result,
+                   ReconLoadObject(this, file, kHouseResourceType, kHouseResourceID, nullptr));
+  simulator->SetGlobal(kHouseLoadClearedGlobal, 0);
+  // PENDING(Neighborhood): the family is the neighbourhood's family number 0.
+
+  // PENDING(cFixedWorld): Load(file, version) before the objects.
+  if (ObjectModule* objects = GetObjectModule()) KeepFirstFailure(&result, objects->Load(file));
+  // PENDING(cFixedWorld): ComputeRoomsOnAllLogicalLot.
+  GlobalDispatch(kCmdTimeOfDayChanged, 0);
+  // PENDING(RoomManager): UpdateRoomsData.
+  if (outVersion != nullptr) *outVersion = version;
+  return result;
+}
+
+int House::SaveFile(iResFile* file) {
+  const int version = GetSaveFileVersion();
+  int result = 0;
+  ComputeAndStoreLotData();
+  KeepFirstFailure(&result,
+                   ReconSaveObject(GetSimulator(), file, kSimulatorResourceType,
+                                   static_cast<short>(cSimulator::kSimulatorResourceID), version));
+  KeepFirstFailure(&result,
+                   ReconSaveObject(this, file, kHouseResourceType, kHouseResourceID, version));
+  // PENDING(cFixedWorld): Save(file, version) before the objects.
+  if (ObjectModule* objects = GetObjectModule()) KeepFirstFailure(&result, objects->Save(file));
+  return result;
+}
+
+void House::ComputeAndStoreLotData() {
+  // PENDING(ObjectModule): ComputeStats gives the objects value, the extra architecture value and
+  // the phone and baby flags; PENDING(cFixedWorld): ComputeArchValue gives the lot's;
+  // PENDING(Family): SetHasPhone and SetHasBaby. The simulator stores the values.
+}
+
+void House::DoStream(ReconBuffer* b, int version) {
+  b->ReconString(m_name);
+  if (version < kHouseRecordDroppedBlockBefore) {
+    int dropped[12] = {};
+    b->ReconInt(dropped, 12);
+  }
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/utility/StackString.h"
+#include "game/simulator/files/IFFResFile2.h"
+#include "game/simulator/files/MemFileTestDevice.h"
+#include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/cXObject.h"
@@ -46,6 +50,133 @@ TEST(HouseTest, InitializeMakesAndPublishesTheSimulatorAndTheLiveObjectManager) 
   // The house's destructor destroys what it still owns.
   EXPECT_EQ(GetSimulator(), nullptr);
   EXPECT_EQ(GetObjectModule(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A house file in memory whose Add can be refused for one resource type.
+class HouseTestFile : public IFFResFile2 {
+ public:
+  uint32_t refuseType = 0;
+  void Add(Handle handle, uint32_t type, short id, const char* name, bool otherByteOrder) override {
+    if (type == refuseType) {
+      m_error = kErrCannotGrow;
+      return;
+    }
+    IFFResFile2::Add(handle, type, id, name, otherByteOrder);
+  }
+};
+
+// Opens a fresh memory house file.
+void OpenHouseFile(HouseTestFile* file, const char* fileName) {
+  ASSERT_EQ(0, file->iResFile::Open(StackString<64>(fileName), iResFile::kOpenReplace));
+}
+
+TEST(HouseFileTest, SavedHouseLoadsBackKeepingGlobal20AndClearingGlobal9) {
+  MemFileTestDevice device;
+  House house;
+  house.Initialize();
+  HouseTestFile file;
+  OpenHouseFile(&file, "house.iff");
+  house.SetHouseName(BString("Maple Lane"));
+  GetSimulator()->SetGlobal(20, 7);
+  GetSimulator()->SetGlobal(9, 3);
+  ASSERT_EQ(0, house.SaveFile(&file));
+
+  house.SetHouseName(BString("Elsewhere"));
+  GetSimulator()->SetGlobal(20, 99);
+  GetSimulator()->SetGlobal(9, 5);
+  int version = -1;
+  EXPECT_EQ(0, house.LoadFile(&file, &version));
+  EXPECT_EQ(226, version);
+  EXPECT_STREQ("Maple Lane", house.GetHouseName().c_str());
+  EXPECT_EQ(99, GetSimulator()->GetGlobal(20));  // kept, whatever the file holds
+  EXPECT_EQ(0, GetSimulator()->GetGlobal(9));
+  EXPECT_EQ(nullptr, house.GetFamily());
+}
+
+// A failed read is reported with the first failure's code; a simulator record only under ID 0 is
+// the oldest layout (version 0), not a failure.
+TEST(HouseFileTest, LoadReportsTheFirstFailedRead) {
+  struct Case {
+    const char* what;
+    bool simulatorAt1, simulatorAt0, houseRecord;
+    int expected, expectedVersion;
+  };
+  const Case cases[] = {
+      {"complete", true, false, true, 0, 226},
+      {"simulator record under ID 0", false, true, true, 0, 0},
+      {"no house record", true, false, false, iResFile::kErrNoResource, 226},
+      {"no simulator record", false, false, true, iResFile::kErrNoResource, 0},
+  };
+  MemFileTestDevice device;
+  House house;
+  house.Initialize();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HouseTestFile file;
+    OpenHouseFile(&file, "house.iff");
+    if (c.simulatorAt1) {
+      ASSERT_EQ(0, ReconSaveObject(GetSimulator(), &file, House::kSimulatorResourceType, 1, 226));
+    }
+    if (c.simulatorAt0) {
+      ASSERT_EQ(0, ReconSaveObject(GetSimulator(), &file, House::kSimulatorResourceType, 0, 226));
+    }
+    house.SetHouseName(BString("Stored"));
+    if (c.houseRecord) {
+      ASSERT_EQ(0, ReconSaveObject(&house, &file, House::kHouseResourceType, 1, 226));
+    }
+    ASSERT_EQ(0, GetObjectModule()->Save(&file));
+    house.SetHouseName(BString("Before"));
+    int version = -1;
+    EXPECT_EQ(c.expected, house.LoadFile(&file, &version));
+    EXPECT_EQ(c.expectedVersion, version);
+    EXPECT_STREQ(c.houseRecord ? "Stored" : "", house.GetHouseName().c_str());
+  }
+}
+
+TEST(HouseFileTest, SaveReportsTheFirstFailedWrite) {
+  MemFileTestDevice device;
+  House house;
+  house.Initialize();
+  for (uint32_t refused : {House::kSimulatorResourceType, House::kHouseResourceType}) {
+    HouseTestFile file;
+    OpenHouseFile(&file, "house.iff");
+    file.refuseType = refused;
+    EXPECT_EQ(iResFile::kErrCannotGrow, house.SaveFile(&file)) << refused;
+  }
+}
+
+// Before version 90 the house record carries twelve 32-bit values after the name.
+TEST(HouseFileTest, OldHouseRecordsDropTwelveValues) {
+  unsigned char bytes[4 + 48] = {'T', 'u', 'k', 0};
+  for (int i = 4; i < int(sizeof bytes); ++i) bytes[i] = 0x5A;
+  for (int version : {89, 90}) {
+    House house;
+    ReconBuffer reader(bytes, sizeof bytes, ReconBuffer::kRead);
+    house.DoStream(&reader, version);
+    EXPECT_FALSE(reader.Failed());
+    EXPECT_STREQ("Tuk", house.GetHouseName().c_str());
+    EXPECT_EQ(version < 90 ? 52 : 4, reader.GetPosition()) << version;
+  }
+}
+
+TEST(HouseTest, HandlesTheRoomAndLightingCommands) {
+  House house;
+  house.Initialize();
+  const struct {
+    short command;
+    int argument;
+    bool handled;
+  } cases[] = {{136, 0, true},   {138, 4, true},  {139, 0, true},  {140, 3, true}, {142, 5, true},
+               {142, 251, true}, {137, 0, false}, {141, 0, false}, {0, 0, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.handled, house.DoCommand(c.command, c.argument)) << c.command << " " << c.argument;
+  }
+  EXPECT_FALSE(house.IsNative(nullptr));
+  EXPECT_FALSE(house.IsResident(nullptr));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/resource/EResourceManager.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
