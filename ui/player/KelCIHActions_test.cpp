@@ -342,6 +342,37 @@ TEST_F(KelClipScriptTest, BuiltInPropertiesReadAndWriteTheInstance) {
             std::vector<std::string>{"KelTrace: function"});
 }
 
+TEST_F(KelClipScriptTest, AClipTurnedByExactlyAQuarterKeepsItsScales) {
+  // Placements turned by +90 and -90 degrees (x scale 2, y scale 3): the x axis has a = 0.
+  const struct {
+    KelMatrix placed;
+    const char* name;
+    const char* rotation;  // null: the rotation a script set before is what reads back
+  } cases[] = {
+      {{0.0f, 2.0f, -3.0f, 0.0f, 10.0f, 20.0f}, "+90", "90"},
+      {{0.0f, -2.0f, 3.0f, 0.0f, 10.0f, 20.0f}, "-90", nullptr},
+  };
+  const auto get = [this](const char* name) {
+    const std::vector<std::string> lines =
+        Run(m_level, std::string("Push str:\"tuk.") + name + "\"\nGetVariable\nTrace\n");
+    return lines.empty() ? std::string() : lines.back().substr(10);
+  };
+  for (const auto& c : cases) {
+    *m_tuk->GetCharacterInst()->GetRenderItem()->GetPositionMatrixWritable() = c.placed;
+    EXPECT_EQ(get("_xscale"), "200") << c.name;
+    EXPECT_EQ(get("_yscale"), "300") << c.name;
+    if (c.rotation) {
+      EXPECT_EQ(get("_rotation"), c.rotation);
+    }
+    Run(m_level, "Push str:\"tuk._rotation\" int:0\nSetVariable");
+    const KelMatrix& m = *m_tuk->GetCharacterInst()->GetRenderItem()->GetPositionMatrixConst();
+    EXPECT_FLOAT_EQ(m.a, 2.0f) << c.name;
+    EXPECT_NEAR(m.b, 0.0f, 1e-6f) << c.name;
+    EXPECT_NEAR(m.c, 0.0f, 1e-6f) << c.name;
+    EXPECT_FLOAT_EQ(m.d, 3.0f) << c.name;
+  }
+}
+
 TEST_F(KelClipScriptTest, ClipMethodsJumpDuplicateAttachAndStack) {
   // tuk.name(args...), its result traced (a clip by its target path).
   const auto call = [this](const char* method, const std::vector<std::string>& args,

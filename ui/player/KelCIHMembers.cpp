@@ -450,6 +450,21 @@ bool KelUnrotated(const KelMatrix& m) {
   return std::fabs(m.b) < 0.0001f && std::fabs(m.c) < 0.0001f;
 }
 
+// The x and y scales of a rotated matrix: each axis coefficient divided by the rotation's cosine.
+// A matrix turned by exactly 90 degrees has a cosine of 0; its scales come from the sine instead
+// (the x axis's length and the y axis's signed length), so they never become 0 / 0.
+void KelRotatedScales(const KelMatrix& m, float* sx, float* sy) {
+  const float cosTheta = KelCosTheta(m);
+  if (cosTheta != 0.0f) {
+    *sx = m.a / cosTheta;
+    *sy = m.d / cosTheta;
+    return;
+  }
+  const float length = std::fabs(m.b);
+  *sx = length;
+  *sy = m.b > 0.0f ? -m.c : m.c;
+}
+
 uint32_t KelClampChannel(float value) {
   if (!(value > 0.0f)) return 0;
   return value >= 255.0f ? 255u : uint32_t(value);
@@ -546,9 +561,12 @@ float KelCIH::GetProceduralProperty(int property) const {
     case kPropertyY:
       return m.ty;
     case kPropertyXScale:
-      return KelUnrotated(m) ? 100.0f * m.a : 100.0f * m.a / KelCosTheta(m);
-    case kPropertyYScale:
-      return KelUnrotated(m) ? 100.0f * m.d : 100.0f * m.d / KelCosTheta(m);
+    case kPropertyYScale: {
+      if (KelUnrotated(m)) return 100.0f * (property == kPropertyXScale ? m.a : m.d);
+      float sx = 0.0f, sy = 0.0f;
+      KelRotatedScales(m, &sx, &sy);
+      return 100.0f * (property == kPropertyXScale ? sx : sy);
+    }
     case kPropertyRotation: {
       if (m_hasRotation) return m_rotation;
       if (KelUnrotated(m)) return 0.0f;
@@ -634,9 +652,8 @@ void KelCIH::SetProceduralProperty(int property, float value, bool scriptChanged
       }
       m_rotation = degrees;
       m_hasRotation = true;
-      const float cosTheta = KelCosTheta(m);
-      const float sx = m.a / cosTheta;
-      const float sy = m.d / cosTheta;
+      float sx = 0.0f, sy = 0.0f;
+      KelRotatedScales(m, &sx, &sy);
       const float r = degrees * 0.017453292f;
       m.a = sx * std::cos(r);
       m.b = sx * std::sin(r);
