@@ -540,6 +540,20 @@ TEST_F(KelClipScriptTest, TheHostCallsScriptFunctionsOfTheRootOrAPath) {
   EXPECT_EQ(Member(m_level, "loaded"), "again");
   EXPECT_EQ(std::string(none), "undefined");
   EXPECT_EQ(gKelActionInterpreter.stackSize(), 0);
+
+  // A function that throws leaves nothing in flight: later scripts run normally.
+  Run(m_level, R"(
+    DefineFunction "fail"
+      Push str:"oops"
+      Throw
+    EndFunction
+  )");
+  char thrown[16] = "x";
+  KelCallFunction("fail", thrown, sizeof thrown, nullptr, 0);
+  EXPECT_EQ(std::string(thrown), "");  // no result
+  EXPECT_FALSE(gKelActionInterpreter.hasThrownValue());
+  EXPECT_EQ(gKelActionInterpreter.stackSize(), 0);
+  EXPECT_EQ(Run(m_level, "Push str:\"after\"\nTrace"), std::vector<std::string>{"KelTrace: after"});
 }
 
 bool s_clipScriptShapeHit = false;

@@ -297,6 +297,24 @@ TEST_F(KelStageTest, ALongUpdateStepsSeveralFramesAndKeepsTheRemainder) {
   EXPECT_EQ(Frame(level), 3);
 }
 
+TEST_F(KelStageTest, AMovieWithoutAFrameDurationTicksOneFrameAnUpdate) {
+  std::string timeline = kStageTimeline;
+  timeline.replace(timeline.find("period:10"), 9, "period:0");
+  Add("tuk_still", timeline);
+  KelLoadAnimation("tuk_still", "_level0");
+  KelUpdate(0, -1);
+  KelCIH* level = Level(0);
+  ASSERT_NE(level, nullptr);
+  const int first = Frame(level);
+  const uint32_t tick = gnCurTick;
+  KelUpdate(3, -1);
+  EXPECT_EQ(Frame(level), first + 1);
+  EXPECT_EQ(gnCurTick, tick + 3);  // the frame lasted the whole update
+  KelUpdate(0, -1);
+  EXPECT_EQ(Frame(level), first + 2);
+  EXPECT_EQ(level->GetAnimationInst()->m_timeRemainder, 0);
+}
+
 const char* const kStageInitActions = R"(
 movie period:10
 shape 1 bounds:0,0,4,4
