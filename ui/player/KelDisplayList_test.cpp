@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "ui/player/KelCIH.h"
 #include "ui/player/KelCharacterInst.h"
 #include "ui/player/KelLinker.h"
+#include "ui/player/KelLoader.h"
 #include "ui/player/KelMovieImage.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelObject.h"
@@ -313,6 +315,51 @@ TEST_F(KelStageTest, AMovieWithoutAFrameDurationTicksOneFrameAnUpdate) {
   KelUpdate(0, -1);
   EXPECT_EQ(Frame(level), first + 2);
   EXPECT_EQ(level->GetAnimationInst()->m_timeRemainder, 0);
+}
+
+// The files a test holds, and the fewest references any of them had while a script traced.
+struct StageFileHoldProbe {
+  static inline std::vector<KelSharedPtr<KelFile>>* s_files = nullptr;
+  static inline int s_least = 0;
+  static inline int s_traces = 0;
+};
+void StageFileHoldTrace(const char*, ...) {
+  ++StageFileHoldProbe::s_traces;
+  for (const KelSharedPtr<KelFile>& file : *StageFileHoldProbe::s_files) {
+    StageFileHoldProbe::s_least = std::min(StageFileHoldProbe::s_least, file->m_refCount.count);
+  }
+}
+
+TEST_F(KelStageTest, AnUpdateHoldsEveryLoadedFileWhileItRuns) {
+  Add("tuk_trace", R"(
+movie period:10
+timeline
+  frame
+    action
+      Push str:"tick"
+      Trace
+    end
+  frame
+end
+)");
+  KelLoadAnimation("tuk_trace", "_level0");
+  KelUpdate(0, -1);
+  ASSERT_NE(Level(0), nullptr);
+  // Far more files than a fixed snapshot would take; the host never finishes loading them.
+  std::vector<KelSharedPtr<KelFile>> files;
+  for (int i = 0; i < 150; ++i) {
+    files.push_back(GetTarget()->GetLoader()->Load(QvStringC(("tuk_file" + std::to_string(i)).c_str())));
+  }
+  StageFileHoldProbe::s_files = &files;
+  StageFileHoldProbe::s_least = 1000;
+  StageFileHoldProbe::s_traces = 0;
+  gKelFuncs.trace = StageFileHoldTrace;
+  KelUpdate(20, -1);
+  gKelFuncs.trace = nullptr;
+  StageFileHoldProbe::s_files = nullptr;
+  ASSERT_GT(StageFileHoldProbe::s_traces, 0);
+  EXPECT_GE(StageFileHoldProbe::s_least, 2);  // ours and the update's
+  for (const KelSharedPtr<KelFile>& file : files) EXPECT_EQ(file->m_refCount.count, 1);
 }
 
 const char* const kStageInitActions = R"(
