@@ -17,6 +17,7 @@
 #include "ui/player/KelRenderingContext.h"
 #include "ui/player/KelTarget.h"
 #include "ui/player/KelUserFunctions.h"
+#include "ui/player/TextFormat.h"
 
 KelCIH::KelCIH(KelCharacter* character, KelCIH* parent)
     : KelValueGC(kKelTypeCIH, DisplayObjectForm{}), m_parent(parent) {
@@ -470,6 +471,19 @@ void KelCIH::SetMask(KelCIH* mask) {
   item->SetHasMask(true, maskItem);
 }
 
+const char* KelCIH::GetFieldFontName() const {
+  KelCharacterTextInst* text = GetDynamicTextInst();
+  const KelRenderItemDynamicText* field = text ? text->GetTextItem() : nullptr;
+  const KelCharacter* character = GetCharacter();
+  const KelCharacterAnimation* movie = character ? character->movie : nullptr;
+  if (!field || !movie || field->m_fontId < 0 || field->m_fontId >= movie->GetCharacterCount()) {
+    return "";
+  }
+  const KelCharacter* font = movie->GetCharacter(field->m_fontId);
+  if (!font || font->type != kKelCharFont || !font->movie) return "";
+  return font->movie->Text(font->Word(8));
+}
+
 // Brings a text field's host text object up to date: the binding is refreshed, the old object
 // released, and a layout request with the field's bounds, flags, colours, size and text handed to
 // the host, whose object and bounds the field takes.
@@ -488,8 +502,13 @@ void KelCIH::EnsureStringAllocated(KelCIH* parent) {
     return;
   }
   KelAllocateStringParameters params;
-  // PENDING(TextFormat): the font name, colour, style and margins of a field's format; the font
-  // character's name when the field names a font.
+  const TextFormat* format = field->GetTextFormat();
+  const char* fontName = GetFieldFontName();
+  if (format && !format->m_font.IsEmpty()) {
+    params.fontName = format->m_font.c_str();
+  } else if (*fontName) {
+    params.fontName = fontName;
+  }
   params.left = field->m_bounds[0];
   params.top = field->m_bounds[1];
   params.right = field->m_bounds[2];
@@ -498,7 +517,8 @@ void KelCIH::EnsureStringAllocated(KelCIH* parent) {
   params.autoSize = 3;  // PENDING(KelCharacterTextInst): the field's auto-size
   params.multiline = int32_t(field->m_borderWord & 1u);
   params.wordWrap = int32_t((field->m_borderWord >> 1) & 1u);
-  params.textColour = field->m_textColour;
+  params.textColour = format && format->m_colour != 0xFFFFFFFFu ? format->m_colour | 0xFF000000u
+                                                                 : field->m_textColour;
   params.backgroundColour = (field->m_backgroundWord >> 8) | 0xFF000000u;
   params.borderColour = (field->m_borderWord >> 8) | 0xFF000000u;
   params.drawsBackground = int32_t((field->m_backgroundWord >> 7) & 1u);
@@ -507,6 +527,12 @@ void KelCIH::EnsureStringAllocated(KelCIH* parent) {
   params.scroll = field->m_scroll;
   params.text = field->m_text.c_str();
   params.stateFlags = field->m_stateFlags;
+  if (format) {
+    params.style = format->m_style == TextFormat::kNoStyle ? 0 : int32_t(format->m_style);
+    params.indent = format->m_indent;
+    params.leftMargin = format->m_leftMargin;
+    params.rightMargin = format->m_rightMargin;
+  }
   void* object = gKelFuncs.allocateString ? gKelFuncs.allocateString(&params) : nullptr;
   field->SetZID(object);
   const float returned[4] = {params.left, params.top, params.right, params.bottom};

@@ -121,6 +121,10 @@ class KelCIH : public KelValueGC {
   void SetMask(KelCIH* mask);
   // Brings a text field's host string up to date.
   void EnsureStringAllocated(KelCIH* parent);
+  // The name of the font a text field names: the entry of its movie's character table at the
+  // field's font index when that entry is a font; "" otherwise (no index, an index outside the
+  // table, or an entry of another kind) and for instances that are not text fields.
+  const char* GetFieldFontName() const;
   // Installs a character instance; with destroyOld the previous one is deleted.
   void SetCharacterInst(KelCharacterInst* inst, bool destroyOld);
   KelCharacter* GetCharacter() const;

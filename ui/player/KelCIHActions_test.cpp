@@ -10,6 +10,7 @@
 
 #include "tools/kelmovie/KelMovieAsm.h"
 #include "ui/player/KelActionTestBits.h"
+#include "ui/player/KelAllocateStringParameters.h"
 #include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelCIH.h"
 #include "ui/player/KelCharacterInst.h"
@@ -17,6 +18,7 @@
 #include "ui/player/KelMovieImage.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelPlayer.h"
+#include "ui/player/KelRenderItem.h"
 #include "ui/player/KelSavedInputs.h"
 #include "ui/player/KelStageTestBits.h"
 #include "ui/player/KelTarget.h"
@@ -603,6 +605,138 @@ TEST_F(KelClipScriptTest, BoundsSizeHitTestsAndGetBounds) {
   EXPECT_EQ(get("tuk._width"), "8");
   Run(m_level, "Push str:\"tuk._height\" float:0.001\nSetVariable");
   EXPECT_EQ(get("tuk._yscale"), "1.132257");
+}
+
+}  // namespace
+
+namespace {
+
+// Level 1 shows three text fields: one naming a font, one naming a shape as its font and one
+// naming an entry past the end of the character table.
+const char* const kKelFieldFormatMovie = R"(
+movie period:10
+shape 1 bounds:0,0,4,4
+font 2 name:"TukSans" glyphs:1
+text 3 bounds:-2,-2,50,10 font:2 colour:0x336699 size:12 text:"hi"
+text 4 bounds:-2,-2,50,10 font:1 size:12 text:"hi"
+text 5 bounds:-2,-2,50,10 font:40 size:12 text:"hi"
+timeline
+  frame
+    place depth:1 char:3 name:"named"
+    place depth:2 char:4 name:"shapefont"
+    place depth:3 char:5 name:"outside"
+end
+)";
+
+struct FieldFormatLayouts {
+  static inline std::vector<std::string> s_fonts;
+};
+void* FieldFormatLayoutRecorder(KelAllocateStringParameters* params) {
+  FieldFormatLayouts::s_fonts.push_back(params->fontName ? params->fontName : "(null)");
+  return nullptr;
+}
+
+class KelFieldFormatTest : public KelStageScriptTest {
+ protected:
+  void SetUp() override {
+    KelStageScriptTest::SetUp();
+    if (HasFatalFailure()) return;
+    Add("tuk_text", kKelFieldFormatMovie);
+    KelLoadAnimation("tuk_text", "_level1");
+    KelUpdate(10, -1);  // the linker attaches at the end of a frame step
+    m_text = KelLevelClip(1);
+    ASSERT_NE(m_text, nullptr);
+    ASSERT_TRUE(m_text->IsAnimationInst());
+    ASSERT_NE(Child(m_text, 3), nullptr);
+  }
+  std::string Trace(const std::string& listing) {
+    const std::vector<std::string> lines = Run(m_level, listing + "Trace\n");
+    return lines.empty() ? std::string() : lines.back().substr(10);
+  }
+  // The member of a format a method of a field gives.
+  std::string FormatMember(const char* field, const char* method, const char* member) {
+    return Trace(std::string("Push int:0 str:\"_level1.") + field + "\"\nGetVariable\nPushString \"" +
+                 method + "\"\nCallMethod\nPushString \"" + member + "\"\nGetMember\n");
+  }
+  KelRenderItemDynamicText* Field(int depth) {
+    return Child(m_text, depth)->GetDynamicTextInst()->GetTextItem();
+  }
+
+  KelCIH* m_text = nullptr;
+};
+
+TEST_F(KelFieldFormatTest, TheFontNameIsTheFontCharactersOrEmpty) {
+  const struct {
+    const char* field;
+    int depth;
+    const char* font;    // of the text format methods (an empty name reads undefined)
+    const char* layout;  // of the layout request
+  } cases[] = {
+      {"named", 1, "TukSans", "TukSans"},
+      {"shapefont", 2, "undefined", "(null)"},  // the entry is no font
+      {"outside", 3, "undefined", "(null)"},    // the index is past the table
+  };
+  gKelFuncs.allocateString = FieldFormatLayoutRecorder;
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatMember(c.field, "getNewTextFormat", "font"), c.font) << c.field;
+    EXPECT_EQ(FormatMember(c.field, "getTextFormat", "font"), c.font) << c.field;
+    FieldFormatLayouts::s_fonts.clear();
+    Field(c.depth)->m_stateFlags &= ~KelRenderItemDynamicText::kStringUpToDate;
+    Child(m_text, c.depth)->EnsureStringAllocated(m_text);
+    EXPECT_EQ(FieldFormatLayouts::s_fonts, std::vector<std::string>{c.layout}) << c.field;
+  }
+  gKelFuncs.allocateString = nullptr;
+}
+
+TEST_F(KelFieldFormatTest, FormatsReadTheFieldAndWritesMarkIt) {
+  EXPECT_EQ(FormatMember("named", "getNewTextFormat", "color"), "3368601");  // 0x336699
+  EXPECT_EQ(FormatMember("named", "getNewTextFormat", "size"), "12");
+  EXPECT_EQ(FormatMember("named", "getNewTextFormat", "bold"), "undefined");
+  EXPECT_EQ(FormatMember("named", "getTextFormat", "bold"), "false");
+  // Too many arguments: undefined.
+  EXPECT_EQ(Trace("Push int:1 int:2 int:3 int:3 str:\"_level1.named\"\nGetVariable\n"
+                  "PushString \"getTextFormat\"\nCallMethod\n"),
+            "undefined");
+
+  KelRenderItemDynamicText* field = Field(1);
+  field->m_stateFlags = KelRenderItemDynamicText::kStringUpToDate;
+  Run(m_level, R"(
+    Push str:"f" int:0 str:"_level1.named"
+    GetVariable
+    PushString "getNewTextFormat"
+    CallMethod
+    SetVariable
+    Push str:"f"
+    GetVariable
+    PushString "size"
+    Push int:0
+    SetMember
+    Push str:"f"
+    GetVariable
+    PushString "align"
+    PushString "right"
+    SetMember
+    Push str:"f"
+    GetVariable
+    Push int:1 str:"_level1.named"
+    GetVariable
+    PushString "setTextFormat"
+    CallMethod
+    Pop
+  )");
+  EXPECT_EQ(field->m_fontSize, 1.0f);  // a size of 0 or less becomes 1
+  EXPECT_EQ(Trace("Push str:\"f.size\"\nGetVariable\n"), "1");  // in the given format too
+  EXPECT_EQ(field->GetAlignment(), 1);
+  EXPECT_EQ(field->m_stateFlags & KelRenderItemDynamicText::kStringUpToDate, 0u);
+  EXPECT_EQ(field->m_stateFlags & 0x30404u, 0x30404u);  // colour, size and alignment marked
+  ASSERT_NE(field->GetTextFormat(), nullptr);
+  EXPECT_EQ(FormatMember("named", "getTextFormat", "align"), "right");
+
+  // A format argument that is no text format changes nothing.
+  field->m_stateFlags = KelRenderItemDynamicText::kStringUpToDate;
+  Run(m_level, "Push int:5 int:1 str:\"_level1.named\"\nGetVariable\nPushString \"setTextFormat\"\n"
+               "CallMethod\nPop");
+  EXPECT_EQ(field->m_stateFlags, uint32_t(KelRenderItemDynamicText::kStringUpToDate));
 }
 
 }  // namespace

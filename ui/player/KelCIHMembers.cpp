@@ -23,6 +23,9 @@
 #include "ui/player/KelString.h"
 #include "ui/player/KelTarget.h"
 #include "ui/player/KelUserFunctions.h"
+#include "ui/player/KelRenderItem.h"
+#include "ui/player/KelLoader.h"
+#include "ui/player/TextFormat.h"
 
 namespace {
 
@@ -407,9 +410,114 @@ KelValue* KelHitTest(KelValue* self, int count) {
   return KelInteger::Create(hit ? 1 : 0);
 }
 
+KelValue* KelSetMaskMethod(KelValue* self, int count) {
+  KelCIH* clip = KelAsClip(self);
+  KelCIH* mask = count == 1 ? KelAsClip(KelMethodArgument(0)) : nullptr;
+  if (clip && mask) clip->SetMask(mask);
+  return gpUndefinedValue;
+}
+
+KelValue* KelGetBytesMethod(KelValue* self, bool loaded) {
+  KelCIH* clip = KelAsClip(self);
+  KelCharacterAnimationInst* movie = clip ? clip->GetAnimationInst() : nullptr;
+  KelFile* file = movie ? movie->GetFile() : nullptr;
+  int (*host)(const char*, KelGetBytesEnum) = loaded ? gKelFuncs.bytesLoaded : gKelFuncs.bytesTotal;
+  const int bytes = file && host ? host(file->GetName().c_str(), kKelGetBytesMovie) : 0;
+  return KelFloatValue(float(bytes));
+}
+KelValue* KelGetBytesLoaded(KelValue* self, int) { return KelGetBytesMethod(self, true); }
+KelValue* KelGetBytesTotal(KelValue* self, int) { return KelGetBytesMethod(self, false); }
+
+// A text field's format record, made empty (specifying nothing) when it has none.
+TextFormat* KelFieldFormat(KelRenderItemDynamicText* field) {
+  if (!field->GetTextFormat()) field->SetTextFormat(new TextFormat(nullptr));
+  return field->GetTextFormat();
+}
+
+// What the text format methods read of the field itself: its text colour for an unspecified
+// colour, its font's name (or ""), its alignment and its font size.
+void KelFillFieldFormat(const KelCIH* clip, const KelRenderItemDynamicText* field,
+                        TextFormat* format) {
+  if (format->m_colour == 0xFFFFFFFFu) format->m_colour = field->m_textColour & 0x00FFFFFFu;
+  format->m_font = QvStringC(clip->GetFieldFontName());
+  format->m_alignment = field->GetAlignment();
+  format->m_size = field->m_fontSize;
+}
+
+KelRenderItemDynamicText* KelFieldOf(KelValue* self, KelCIH** clip) {
+  *clip = KelAsClip(self);
+  KelCharacterTextInst* text = *clip ? (*clip)->GetDynamicTextInst() : nullptr;
+  return text ? text->GetTextItem() : nullptr;
+}
+
+KelValue* KelGetNewTextFormat(KelValue* self, int count) {
+  KelCIH* clip = nullptr;
+  KelRenderItemDynamicText* field = KelFieldOf(self, &clip);
+  if (count != 0 || !field) return gpUndefinedValue;
+  auto* result = new KelTextFormat(*KelFieldFormat(field));
+  if (!result) return gpUndefinedValue;
+  KelFillFieldFormat(clip, field, &result->GetTextFormat());
+  return result;
+}
+
+KelValue* KelGetTextFormat(KelValue* self, int count) {
+  KelCIH* clip = nullptr;
+  KelRenderItemDynamicText* field = KelFieldOf(self, &clip);
+  if (count > 2 || !field) return gpUndefinedValue;
+  constexpr uint32_t kStylesSpecified = TextFormat::kBoldSpecified |
+                                        TextFormat::kItalicSpecified |
+                                        TextFormat::kUnderlineSpecified;
+  TextFormat start(nullptr);
+  start.m_size = 0.0f;
+  start.m_style = kStylesSpecified;  // bold, italic and underline specified as false
+  start.m_alignment = TextFormat::kLeft;
+  start.m_indent = start.m_leftMargin = start.m_rightMargin = 0;
+  auto* result = new KelTextFormat(start);
+  if (!result) return gpUndefinedValue;
+  TextFormat& format = result->GetTextFormat();
+  format.copyTextFormatObj(KelFieldFormat(field));
+  format.m_style |= kStylesSpecified;
+  KelFillFieldFormat(clip, field, &format);
+  return result;
+}
+
+KelValue* KelSetTextFormat(KelValue* self, int count) {
+  KelCIH* clip = nullptr;
+  KelRenderItemDynamicText* field = KelFieldOf(self, &clip);
+  if (count > 3 || count < 1 || !field) return gpUndefinedValue;
+  KelValue* argument = KelMethodArgument(0);
+  if (!argument->getIsDefined() || !argument->isTextFormat()) return gpUndefinedValue;
+  TextFormat& given = static_cast<KelTextFormat*>(argument)->GetTextFormat();
+  const auto mark = [field](uint32_t flags) {
+    field->m_stateFlags &= ~KelRenderItemDynamicText::kStringUpToDate;
+    field->m_stateFlags |= flags;
+  };
+  TextFormat* record = field->GetTextFormat();
+  if (!record) {
+    field->SetTextFormat(new TextFormat(&given));
+    record = field->GetTextFormat();
+    if (!record) return gpUndefinedValue;
+  } else {
+    record->copyTextFormatObj(&given);
+  }
+  record->m_style |= given.m_style;
+  if (!given.m_font.IsEmpty()) record->m_font = given.m_font;
+  if (given.m_colour != 0xFFFFFFFFu) mark(0x10400);
+  if (given.m_size != -1.0f) {
+    if (given.m_size <= 0.0f) given.m_size = 1.0f;
+    field->m_fontSize = given.m_size;
+    mark(0x10004);
+  }
+  if (given.m_alignment != TextFormat::kUnspecified) {
+    field->SetAlignment(given.m_alignment);
+    mark(0x20004);
+  }
+  if (given.m_colour != 0xFFFFFFFFu) mark(0x400);
+  return gpUndefinedValue;
+}
+
 // The routine of each method, by member index - 100 (null: not available yet).
-// PENDING(KelCharacterHelper): createTextField;
-// PENDING(KelRenderItem): setMask and the text formats; PENDING(KelHost): getBytesLoaded/Total.
+// PENDING(KelCharacterHelper): createTextField.
 const KelNativeRoutine kKelMethodRoutines[kMethodCount] = {KelAttachMovie,
                                                            KelDuplicateMovieClip,
                                                            nullptr,
@@ -421,8 +529,8 @@ const KelNativeRoutine kKelMethodRoutines[kMethodCount] = {KelAttachMovie,
                                                            KelPrevFrameMethod,
                                                            KelRemoveMovieClip,
                                                            KelStopMethod,
-                                                           nullptr,
-                                                           nullptr,
+                                                           KelGetBytesLoaded,
+                                                           KelGetBytesTotal,
                                                            KelNextFrameMethod,
                                                            nullptr,
                                                            KelGetDepth,
@@ -432,10 +540,10 @@ const KelNativeRoutine kKelMethodRoutines[kMethodCount] = {KelAttachMovie,
                                                            KelRemoveMovieClip,
                                                            KelSwapDepths,
                                                            KelUnloadMovie,
-                                                           nullptr,
-                                                           nullptr,
-                                                           nullptr,
-                                                           nullptr,
+                                                           KelSetMaskMethod,
+                                                           KelGetNewTextFormat,
+                                                           KelGetTextFormat,
+                                                           KelSetTextFormat,
                                                            KelStartDragMethod,
                                                            KelLocalToGlobal};
 KelNativeFunction* s_kelMethods[kMethodCount] = {};

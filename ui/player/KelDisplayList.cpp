@@ -297,6 +297,7 @@ KelCIH* KelDisplayList::instantiateCharacter(int depth, KelCharacter* character,
     if (KelCharacterTextInst* text = cih->GetDynamicTextInst()) {
       const KelCharacterAnimation* movie = character->movie;
       KelRenderItemDynamicText* field = text->GetTextItem();
+      field->m_text = movie->Text(character->Word(52));  // the initial text, "" when none
       field->m_variable = movie->Text(character->Word(56));
       field->SetAlignment(int(character->Word(28) & 0xF));
       text->SetText(parent);
