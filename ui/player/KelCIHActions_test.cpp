@@ -375,6 +375,44 @@ TEST_F(KelClipScriptTest, AClipTurnedByExactlyAQuarterKeepsItsScales) {
   }
 }
 
+struct ClipBytesHost {
+  static inline std::vector<std::string> s_names;
+};
+int ClipBytesTotal(const char* name, KelGetBytesEnum) {
+  ClipBytesHost::s_names.push_back(name);
+  return 4096;
+}
+
+TEST_F(KelClipScriptTest, SetMaskTakesOneInstanceAndByteCountsAskTheHostForMovies) {
+  Run(m_level, "Push int:5 str:\"cover\" int:2 str:\"tuk\"\nGetVariable\n"
+               "PushString \"duplicateMovieClip\"\nCallMethod\nPop");
+  KelCIH* cover = Child(m_level, 5 + 16384);
+  ASSERT_NE(cover, nullptr);
+  Run(m_level, "Push int:3 int:1 str:\"tuk\"\nGetVariable\nPushString \"setMask\"\nCallMethod\nPop");
+  EXPECT_EQ(m_tuk->GetMask(), nullptr);  // a number is no instance
+  Run(m_level, "Push str:\"cover\"\nGetVariable\nPush str:\"cover\"\nGetVariable\n"
+               "Push int:2 str:\"tuk\"\nGetVariable\nPushString \"setMask\"\nCallMethod\nPop");
+  EXPECT_EQ(m_tuk->GetMask(), nullptr);  // two arguments
+  Run(m_level, "Push str:\"cover\"\nGetVariable\nPush int:1 str:\"tuk\"\nGetVariable\n"
+               "PushString \"setMask\"\nCallMethod\nPop");
+  EXPECT_EQ(m_tuk->GetMask(), cover);
+  EXPECT_TRUE(cover->IsMask());
+
+  gKelFuncs.bytesTotal = ClipBytesTotal;
+  ClipBytesHost::s_names.clear();
+  const auto bytes = [this](const char* clip) {
+    const std::vector<std::string> lines =
+        Run(m_level, std::string("Push int:0 str:\"") + clip +
+                         "\"\nGetVariable\nPushString \"getBytesTotal\"\nCallMethod\nTrace");
+    return lines.empty() ? std::string() : lines.back().substr(10);
+  };
+  EXPECT_EQ(bytes("_level0"), "4096");
+  EXPECT_EQ(bytes("tuk"), "0");  // not a loaded movie: the host is not asked
+  EXPECT_EQ(ClipBytesHost::s_names.size(), 1u);
+  EXPECT_EQ(bytes("_level0"), "4096");
+  gKelFuncs.bytesTotal = nullptr;
+}
+
 TEST_F(KelClipScriptTest, ClipMethodsJumpDuplicateAttachAndStack) {
   // tuk.name(args...), its result traced (a clip by its target path).
   const auto call = [this](const char* method, const std::vector<std::string>& args,
