@@ -76,6 +76,11 @@ void KelCIH::SetCharacterInst(KelCharacterInst* inst, bool destroyOld) {
     old->PreDestroy();
     delete old;
   }
+  // The instance shows another render item now.
+  KelTarget* target = m_characterInst && m_inserted ? GetTarget() : nullptr;
+  if (KelBCRenderTreeManager* tree = target ? target->GetRenderManager() : nullptr) {
+    tree->Update_ItemMoved(this, gnCurrUpdateTick);
+  }
 }
 
 KelCharacter* KelCIH::GetCharacter() const {
@@ -161,6 +166,12 @@ void KelCIH::Remove(bool) {
   setIsDefined(false);
   if (KelCharacterSpriteInstBase* sprite = GetSpriteInstBase())
     sprite->GetDisplayList().clear(false);
+  // Held beyond this call and its caller: the render tree learns the item's links changed.
+  KelTarget* target = getRefCount() > 2 ? GetTarget() : nullptr;
+  if (KelBCRenderTreeManager* tree = target ? target->GetRenderManager() : nullptr) {
+    tree->Update_ItemNextSiblingChanged(this, gnCurrUpdateTick);
+    tree->Update_ItemFirstChildChanged(this, gnCurrUpdateTick);
+  }
   m_removing = false;
   Release();
 }
@@ -469,6 +480,14 @@ void KelCIH::SetMask(KelCIH* mask) {
   members->Set(&master, mask);
   maskMembers->Set(&slave, this);
   item->SetHasMask(true, maskItem);
+}
+
+void KelCIH::SetIsInserted() {
+  m_inserted = true;
+  KelTarget* target = m_characterInst ? GetTarget() : nullptr;
+  if (KelBCRenderTreeManager* tree = target ? target->GetRenderManager() : nullptr) {
+    tree->Update_ItemInserted(this, gnCurrUpdateTick);
+  }
 }
 
 const char* KelCIH::GetFieldFontName() const {

@@ -92,7 +92,9 @@ class KelCIH : public KelValueGC {
   bool IsInRemList() const { return m_inRemList; }
   void SetInRemList(bool in) { m_inRemList = in; }
   bool IsInserted() const { return m_inserted; }
-  void SetIsInserted() { m_inserted = true; }
+  // Marks the instance inserted in a display list; the render tree is told when it has a
+  // character instance.
+  void SetIsInserted();
   void SetDirtyState(bool, bool) {}  // PENDING(KelBCRenderTreeManager): the render tree's flags
 
   KelCIH* GetDisplayListParent() const { return m_parent; }

@@ -18,8 +18,10 @@
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelObject.h"
 #include "ui/player/KelPlayerTestBits.h"
+#include "ui/player/KelRenderItem.h"
 #include "ui/player/KelStageTestBits.h"
 #include "ui/player/KelTarget.h"
+#include "ui/player/KelTargetManagers.h"
 
 namespace {
 
@@ -360,6 +362,29 @@ end
   ASSERT_GT(StageFileHoldProbe::s_traces, 0);
   EXPECT_GE(StageFileHoldProbe::s_least, 2);  // ours and the update's
   for (const KelSharedPtr<KelFile>& file : files) EXPECT_EQ(file->m_refCount.count, 1);
+}
+
+TEST_F(KelStageTest, TheRenderTreeLearnsOfRootItemsAndInsertions) {
+  Add("tuk_stage", kStageTimeline);
+  KelLoadAnimation("tuk_stage", "_level0");
+  KelUpdate(0, -1);
+  KelCIH* level = Level(0);
+  ASSERT_NE(level, nullptr);
+  KelBCRenderTreeManager* tree = GetTarget()->GetRenderManager();
+  const auto roots = [tree] {
+    std::vector<const KelRenderItem*> items;
+    for (auto* node = tree->GetRootList(); node; node = node->next) items.push_back(node->item);
+    return items;
+  };
+  ASSERT_FALSE(roots().empty());
+  EXPECT_EQ(roots().back(), level->GetRenderItem());  // the movie's level is a root item
+  // An item put back in a list loses its deletion mark.
+  KelCIH* stay = At(level, 3);
+  ASSERT_NE(stay, nullptr);
+  tree->Update_ItemRemoved(stay->GetRenderItem(), 0);
+  level->GetSpriteInstBase()->GetDisplayList().getState()->ChangeDepth(7, stay);
+  EXPECT_EQ(At(level, 7), stay);
+  EXPECT_FALSE(stay->GetRenderItem()->GetDeletionMark());
 }
 
 const char* const kStageInitActions = R"(
