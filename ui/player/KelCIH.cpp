@@ -482,6 +482,15 @@ void KelCIH::SetMask(KelCIH* mask) {
   item->SetHasMask(true, maskItem);
 }
 
+namespace {
+// A text field's auto-size (0 left, 1 right, 2 center, 3 none): the signed 4 bits 0x3C of its
+// frame word.
+int KelFieldAutoSize(const KelRenderItemDynamicText* field) {
+  const int bits = int((field->m_borderWord >> 2) & 0xFu);
+  return bits >= 8 ? bits - 16 : bits;
+}
+}  // namespace
+
 void KelCIH::SetIsInserted() {
   m_inserted = true;
   KelTarget* target = m_characterInst ? GetTarget() : nullptr;
@@ -513,10 +522,17 @@ void KelCIH::EnsureStringAllocated(KelCIH* parent) {
   text->UpdateText(parent);
   if (field->m_stateFlags & KelRenderItemDynamicText::kStringUpToDate) return;
   field->SetZID(nullptr);
+  const int autoSize = KelFieldAutoSize(field);
   if (field->m_text.IsEmpty()) {
-    // PENDING(KelCharacterTextInst): an auto-sized field shrinks to a 4-unit box and its measured
-    // size and maximum scroll are reset.
+    // An auto-sized field shrinks to a 4-unit box from its top-left corner.
     field->SetZID(gKelEmptyAssetString);
+    if (autoSize != 3) {
+      if (!((field->m_borderWord >> 1) & 1u)) field->m_bounds[2] = field->m_bounds[0] + 4.0f;
+      field->m_bounds[3] = field->m_bounds[1] + 4.0f;
+    }
+    text->SetTextWidth(0.0f);
+    text->SetTextHeight(0.0f);
+    text->SetMaxScroll(1);
     field->m_stateFlags |= KelRenderItemDynamicText::kStringUpToDate;
     return;
   }
@@ -533,7 +549,7 @@ void KelCIH::EnsureStringAllocated(KelCIH* parent) {
   params.right = field->m_bounds[2];
   params.bottom = field->m_bounds[3];
   params.alignment = field->GetAlignment();
-  params.autoSize = 3;  // PENDING(KelCharacterTextInst): the field's auto-size
+  params.autoSize = autoSize;
   params.multiline = int32_t(field->m_borderWord & 1u);
   params.wordWrap = int32_t((field->m_borderWord >> 1) & 1u);
   params.textColour = format && format->m_colour != 0xFFFFFFFFu ? format->m_colour | 0xFF000000u
@@ -554,8 +570,24 @@ void KelCIH::EnsureStringAllocated(KelCIH* parent) {
   }
   void* object = gKelFuncs.allocateString ? gKelFuncs.allocateString(&params) : nullptr;
   field->SetZID(object);
+  if (autoSize != 3) {
+    // An auto-sized field keeps its anchor: a centred one moves by half the change of width, a
+    // right-aligned one by all of it.
+    const float oldWidth = field->m_bounds[2] - field->m_bounds[0];
+    const float newWidth = params.right - params.left;
+    if (autoSize == 2 || autoSize == 1) {
+      const float shift = autoSize == 2 ? -(newWidth - oldWidth) / 2.0f : oldWidth - newWidth;
+      SetProceduralProperty(kPropertyX, GetProceduralProperty(kPropertyX) + shift, true);
+    }
+  }
   const float returned[4] = {params.left, params.top, params.right, params.bottom};
   for (int i = 0; i < 4; ++i) field->m_bounds[i] = returned[i];
-  // PENDING(KelCharacterTextInst): the measured width, height, length and maximum scroll.
+  text->SetMaxScroll(uint32_t(params.maxScroll));
+  text->SetTextWidth(params.textWidth);
+  text->SetTextHeight(params.textHeight);
+  text->SetLength(params.length);
+  // Scrolling is 1-based: a host that measured no lines leaves the field on its first.
+  const int32_t maxScroll = params.maxScroll > 1 ? params.maxScroll : 1;
+  if (uint32_t(field->m_scroll) > uint32_t(maxScroll)) field->m_scroll = maxScroll;
   field->m_stateFlags |= KelRenderItemDynamicText::kStringUpToDate;
 }

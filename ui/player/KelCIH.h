@@ -64,6 +64,10 @@ class KelCIH : public KelValueGC {
   // of the built-in properties and event handlers (false: store it as an ordinary member).
   KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
   bool objectMemberSet(KelValue* context, const QvStringC* name, KelValue* value) override;
+  // A text field's own members, offered before the instance's: the value (null: not a text
+  // member to read), and whether a write was consumed.
+  KelValue* TextMemberLookup(const QvStringC* name);
+  bool TextMemberSet(const QvStringC* name, KelValue* value);
   // Lets the shared method values go (player shutdown).
   static void CleanNativeFunctions();
   // Transforms in script units (scales, alpha in percent, rotation in degrees); -1 for other codes.

@@ -778,3 +778,138 @@ TEST_F(KelFieldFormatTest, FormatsReadTheFieldAndWritesMarkIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Level 1 shows fields bound to "score" (which exists), to "lives" (which does not), to "$Tuk",
+// an unbound one and an empty one, all with bounds starting at (-2, -2).
+const char* const kKelFieldMembersMovie = R"(
+movie period:10
+text 1 bounds:-2,-2,100,20 size:12 text:"3" var:"score"
+text 2 bounds:-2,-2,100,20 size:12 text:"9" var:"lives"
+text 3 bounds:-2,-2,100,20 size:12 text:"x" var:"$Tuk"
+text 4 bounds:-2,-2,100,20 size:12 text:"Tuks"
+text 5 bounds:-2,-2,100,20 size:12 text:""
+timeline
+  frame
+    action
+      Push str:"score" int:7
+      SetVariable
+    end
+    place depth:1 char:1 name:"scored"
+    place depth:2 char:2 name:"lived"
+    place depth:3 char:3 name:"dollar"
+    place depth:4 char:4 name:"plain"
+    place depth:5 char:5 name:"empty"
+end
+)";
+
+struct FieldMemberHost {
+  static inline int s_layouts = 0;
+};
+void* FieldMemberLayout(KelAllocateStringParameters* p) {
+  ++FieldMemberHost::s_layouts;
+  p->textWidth = 30.0f;
+  p->textHeight = 8.0f;
+  p->maxScroll = 5;
+  return nullptr;
+}
+
+class KelFieldMemberTest : public KelStageScriptTest {
+ protected:
+  void SetUp() override {
+    KelStageScriptTest::SetUp();
+    if (HasFatalFailure()) return;
+    gKelFuncs.allocateString = FieldMemberLayout;
+    FieldMemberHost::s_layouts = 0;
+    Add("tuk_fields", kKelFieldMembersMovie);
+    KelLoadAnimation("tuk_fields", "_level1");
+    KelUpdate(10, -1);
+    m_fields = KelLevelClip(1);
+    ASSERT_NE(m_fields, nullptr);
+    ASSERT_TRUE(m_fields->IsAnimationInst());
+    ASSERT_NE(Child(m_fields, 5), nullptr);
+  }
+  void TearDown() override {
+    gKelFuncs.allocateString = nullptr;
+    KelStageScriptTest::TearDown();
+  }
+  std::string Get(const std::string& path) {
+    const std::vector<std::string> lines =
+        Run(m_level, "Push str:\"_level1." + path + "\"\nGetVariable\nTrace\n");
+    return lines.empty() ? std::string() : lines.back().substr(10);
+  }
+  void Set(const std::string& path, const std::string& item) {
+    Run(m_level, "Push str:\"_level1." + path + "\" " + item + "\nSetVariable\n");
+  }
+  KelRenderItemDynamicText* Field(int depth) {
+    return Child(m_fields, depth)->GetDynamicTextInst()->GetTextItem();
+  }
+
+  KelCIH* m_fields = nullptr;
+};
+
+TEST_F(KelFieldMemberTest, BoundFieldsShowAndWriteTheirVariables) {
+  EXPECT_EQ(Get("scored.text"), "7");
+  EXPECT_EQ(Get("scored.variable"), "score");
+  Set("scored.text", "str:\"12\"");
+  EXPECT_EQ(Get("score"), "12");  // the text is written to the variable
+  EXPECT_EQ(Get("lives"), "9");   // a missing variable is made from the initial text
+  EXPECT_EQ(Get("dollar.text"), "$Tuk");
+  Set("dollar.text", "str:\"y\"");
+  EXPECT_EQ(Get("$Tuk"), "undefined");  // a "$" name is no variable
+  EXPECT_EQ(Get("plain.variable"), "undefined");
+  EXPECT_EQ(Get("plain.type"), "dynamic");
+  EXPECT_EQ(Get("plain.maxChars"), "undefined");
+  Set("plain.maxChars", "int:4");
+  EXPECT_EQ(Get("plain.maxChars"), "undefined");
+}
+
+TEST_F(KelFieldMemberTest, AutoSizeWordsScrollAndSizes) {
+  const struct {
+    const char* item;
+    const char* read;
+  } words[] = {
+      {"str:\"TRUE\"", "left"}, {"str:\"center\"", "center"}, {"str:\"middle\"", "center"},
+      {"str:\"False\"", "none"}, {"str:\"right\"", "right"},  {"str:\"none\"", "none"},
+  };
+  KelRenderItemDynamicText* plain = Field(4);
+  for (const auto& w : words) {
+    plain->m_stateFlags = KelRenderItemDynamicText::kStringUpToDate;
+    Set("plain.autoSize", w.item);
+    EXPECT_EQ(Get("plain.autoSize"), w.read) << w.item;
+    EXPECT_EQ(plain->m_stateFlags & 0x5u, 0x4u) << w.item;  // marked changed, even by "middle"
+  }
+  // Scroll: 0 gives 1, -1 (a very large unsigned number) the maximum.
+  Set("plain.scroll", "int:0");
+  EXPECT_EQ(Get("plain.scroll"), "1");
+  Set("plain.scroll", "int:-1");
+  EXPECT_EQ(Get("plain.scroll"), "5");
+  EXPECT_EQ(Get("plain.maxscroll"), "5");
+  // An auto-sized field that does not wrap measures its text plus 4.
+  Set("plain.autoSize", "str:\"left\"");
+  EXPECT_EQ(Get("plain._width"), "34");
+  EXPECT_EQ(Get("plain._height"), "12");
+  EXPECT_EQ(Get("plain.textWidth"), "30");
+  // An empty field measures 0 without asking the host.
+  const int layouts = FieldMemberHost::s_layouts;
+  EXPECT_EQ(Get("empty.textWidth"), "0");
+  EXPECT_EQ(Get("empty.textHeight"), "0");
+  EXPECT_EQ(FieldMemberHost::s_layouts, layouts);
+  // _x of a field counts from its text bounds.
+  Set("plain._x", "int:10");
+  EXPECT_EQ(Child(m_fields, 4)->GetCharacterInst()->GetRenderItem()->GetPositionMatrixConst()->tx,
+            12.0f);
+  EXPECT_EQ(Get("plain._x"), "10");
+  // Width writes: a negative one is ignored; undefined becomes an ordinary member.
+  Set("plain._width", "int:-3");
+  EXPECT_EQ(plain->m_bounds[2], 100.0f);
+  Set("plain._width", "int:60");
+  EXPECT_EQ(plain->m_bounds[2], 58.0f);
+  // Colours read back their low 24 bits.
+  Set("plain.textColor", "int:0x123456");
+  EXPECT_EQ(plain->m_textColour, 0xFF123456u);
+  EXPECT_EQ(Get("plain.textColor"), std::to_string(0x123456));
+}
+
+}  // namespace

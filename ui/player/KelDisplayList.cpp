@@ -337,6 +337,7 @@ KelCIH* KelDisplayList::instantiateCharacter(int depth, KelCharacter* character,
       field->m_text = movie->Text(character->Word(52));  // the initial text, "" when none
       field->m_variable = movie->Text(character->Word(56));
       field->SetAlignment(int(character->Word(28) & 0xF));
+      field->m_borderWord = (field->m_borderWord & ~0x3Cu) | (3u << 2);  // no auto-size
       text->SetText(parent);
       field->m_stateFlags = (field->m_stateFlags & ~1u) | 6u;
     }
