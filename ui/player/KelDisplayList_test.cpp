@@ -16,6 +16,7 @@
 #include "ui/player/KelLoader.h"
 #include "ui/player/KelMovieImage.h"
 #include "ui/player/KelNativeHash.h"
+#include "ui/player/KelNumberValues.h"
 #include "ui/player/KelObject.h"
 #include "ui/player/KelPlayerTestBits.h"
 #include "ui/player/KelRenderItem.h"
@@ -506,6 +507,57 @@ TEST_F(KelStageTest, AFrameStampSkipsActionsQueuedForAnotherFrame) {
     Stage()->RunActions();
     EXPECT_EQ(Member(level, "seen") == "frame one", c.runs) << c.stamp;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KelInputSetTest, AFullInputSetRefusesFurtherClipsAndKeepsItsOwn) {
+  std::map<std::string, KelMovieOutput> movies;  // outlives the player below
+  KelInitParmsT params;
+  params.words[KelInitParmsT::kInputInstances] = 2;
+  KelTestHost host(KelTestHost::kPlayer, &params);
+  KelStageTestMovies::s_movies = &movies;
+  gKelFuncs.loadAnimation = KelStageTestLoad;
+  movies["tuk_input"] = KelAssembleMovie(R"(
+movie period:10
+sprite 1
+  frame
+end
+timeline
+  frame
+    place depth:1 char:1 name:"a"
+    place depth:2 char:1 name:"b"
+    place depth:3 char:1 name:"c"
+end
+)");
+  ASSERT_EQ(movies["tuk_input"].error, "");
+  KelLoadAnimation("tuk_input", "_level0");
+  KelUpdate(0, -1);
+  KelCIH* level = KelLevelClip(0);
+  ASSERT_NE(level, nullptr);
+  KelValueSet<KelCIH*>* inputs = KelGetAnimationTarget()->GetInputSet();
+  ASSERT_EQ(inputs->capacity(), 2);
+  const QvStringC onPress("onPress");
+  KelCIH* clips[3];
+  for (int depth = 1; depth <= 3; ++depth) {
+    clips[depth - 1] = KelStageChild(level, depth);
+    ASSERT_NE(clips[depth - 1], nullptr);
+    EXPECT_TRUE(clips[depth - 1]->objectMemberSet(clips[depth - 1], &onPress, KelInteger::Create(1)));
+  }
+  EXPECT_EQ(inputs->size(), 2);
+  EXPECT_TRUE(inputs->has(clips[0]));
+  EXPECT_TRUE(inputs->has(clips[1]));
+  EXPECT_FALSE(inputs->has(clips[2]));  // no room: refused, nothing written past the set
+  KelStageTestMovies::s_movies = nullptr;
+}
+
+TEST_F(KelStageTest, ALoadedNameLosesItsSuffixInAnyCase) {
+  Add("tuk_stage", kStageTimeline);
+  KelLoadAnimation("tuk_stage.SWF", "_level0");
+  KelUpdate(0, -1);
+  EXPECT_NE(Level(0), nullptr);
 }
 
 }  // namespace
