@@ -553,7 +553,7 @@ void KelCIH::EnsureStringAllocated(KelCIH* parent) {
   params.multiline = int32_t(field->m_borderWord & 1u);
   params.wordWrap = int32_t((field->m_borderWord >> 1) & 1u);
   params.textColour = format && format->m_colour != 0xFFFFFFFFu ? format->m_colour | 0xFF000000u
-                                                                 : field->m_textColour;
+                                                                : field->m_textColour;
   params.backgroundColour = (field->m_backgroundWord >> 8) | 0xFF000000u;
   params.borderColour = (field->m_borderWord >> 8) | 0xFF000000u;
   params.drawsBackground = int32_t((field->m_backgroundWord >> 7) & 1u);

@@ -384,17 +384,21 @@ int ClipBytesTotal(const char* name, KelGetBytesEnum) {
 }
 
 TEST_F(KelClipScriptTest, SetMaskTakesOneInstanceAndByteCountsAskTheHostForMovies) {
-  Run(m_level, "Push int:5 str:\"cover\" int:2 str:\"tuk\"\nGetVariable\n"
-               "PushString \"duplicateMovieClip\"\nCallMethod\nPop");
+  Run(m_level,
+      "Push int:5 str:\"cover\" int:2 str:\"tuk\"\nGetVariable\n"
+      "PushString \"duplicateMovieClip\"\nCallMethod\nPop");
   KelCIH* cover = Child(m_level, 5 + 16384);
   ASSERT_NE(cover, nullptr);
-  Run(m_level, "Push int:3 int:1 str:\"tuk\"\nGetVariable\nPushString \"setMask\"\nCallMethod\nPop");
+  Run(m_level,
+      "Push int:3 int:1 str:\"tuk\"\nGetVariable\nPushString \"setMask\"\nCallMethod\nPop");
   EXPECT_EQ(m_tuk->GetMask(), nullptr);  // a number is no instance
-  Run(m_level, "Push str:\"cover\"\nGetVariable\nPush str:\"cover\"\nGetVariable\n"
-               "Push int:2 str:\"tuk\"\nGetVariable\nPushString \"setMask\"\nCallMethod\nPop");
+  Run(m_level,
+      "Push str:\"cover\"\nGetVariable\nPush str:\"cover\"\nGetVariable\n"
+      "Push int:2 str:\"tuk\"\nGetVariable\nPushString \"setMask\"\nCallMethod\nPop");
   EXPECT_EQ(m_tuk->GetMask(), nullptr);  // two arguments
-  Run(m_level, "Push str:\"cover\"\nGetVariable\nPush int:1 str:\"tuk\"\nGetVariable\n"
-               "PushString \"setMask\"\nCallMethod\nPop");
+  Run(m_level,
+      "Push str:\"cover\"\nGetVariable\nPush int:1 str:\"tuk\"\nGetVariable\n"
+      "PushString \"setMask\"\nCallMethod\nPop");
   EXPECT_EQ(m_tuk->GetMask(), cover);
   EXPECT_TRUE(cover->IsMask());
 
@@ -693,8 +697,9 @@ class KelFieldFormatTest : public KelStageScriptTest {
   }
   // The member of a format a method of a field gives.
   std::string FormatMember(const char* field, const char* method, const char* member) {
-    return Trace(std::string("Push int:0 str:\"_level1.") + field + "\"\nGetVariable\nPushString \"" +
-                 method + "\"\nCallMethod\nPushString \"" + member + "\"\nGetMember\n");
+    return Trace(std::string("Push int:0 str:\"_level1.") + field +
+                 "\"\nGetVariable\nPushString \"" + method + "\"\nCallMethod\nPushString \"" +
+                 member + "\"\nGetMember\n");
   }
   KelRenderItemDynamicText* Field(int depth) {
     return Child(m_text, depth)->GetDynamicTextInst()->GetTextItem();
@@ -762,7 +767,7 @@ TEST_F(KelFieldFormatTest, FormatsReadTheFieldAndWritesMarkIt) {
     CallMethod
     Pop
   )");
-  EXPECT_EQ(field->m_fontSize, 1.0f);  // a size of 0 or less becomes 1
+  EXPECT_EQ(field->m_fontSize, 1.0f);                           // a size of 0 or less becomes 1
   EXPECT_EQ(Trace("Push str:\"f.size\"\nGetVariable\n"), "1");  // in the given format too
   EXPECT_EQ(field->GetAlignment(), 1);
   EXPECT_EQ(field->m_stateFlags & KelRenderItemDynamicText::kStringUpToDate, 0u);
@@ -772,8 +777,9 @@ TEST_F(KelFieldFormatTest, FormatsReadTheFieldAndWritesMarkIt) {
 
   // A format argument that is no text format changes nothing.
   field->m_stateFlags = KelRenderItemDynamicText::kStringUpToDate;
-  Run(m_level, "Push int:5 int:1 str:\"_level1.named\"\nGetVariable\nPushString \"setTextFormat\"\n"
-               "CallMethod\nPop");
+  Run(m_level,
+      "Push int:5 int:1 str:\"_level1.named\"\nGetVariable\nPushString \"setTextFormat\"\n"
+      "CallMethod\nPop");
   EXPECT_EQ(field->m_stateFlags, uint32_t(KelRenderItemDynamicText::kStringUpToDate));
 }
 
@@ -870,8 +876,8 @@ TEST_F(KelFieldMemberTest, AutoSizeWordsScrollAndSizes) {
     const char* item;
     const char* read;
   } words[] = {
-      {"str:\"TRUE\"", "left"}, {"str:\"center\"", "center"}, {"str:\"middle\"", "center"},
-      {"str:\"False\"", "none"}, {"str:\"right\"", "right"},  {"str:\"none\"", "none"},
+      {"str:\"TRUE\"", "left"},  {"str:\"center\"", "center"}, {"str:\"middle\"", "center"},
+      {"str:\"False\"", "none"}, {"str:\"right\"", "right"},   {"str:\"none\"", "none"},
   };
   KelRenderItemDynamicText* plain = Field(4);
   for (const auto& w : words) {

@@ -16,15 +16,15 @@
 #include "ui/player/KelCharacterInst.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelLinker.h"
+#include "ui/player/KelLoader.h"
 #include "ui/player/KelMovieImage.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
 #include "ui/player/KelObject.h"
+#include "ui/player/KelRenderItem.h"
 #include "ui/player/KelString.h"
 #include "ui/player/KelTarget.h"
 #include "ui/player/KelUserFunctions.h"
-#include "ui/player/KelRenderItem.h"
-#include "ui/player/KelLoader.h"
 #include "ui/player/TextFormat.h"
 
 namespace {
@@ -464,9 +464,8 @@ KelValue* KelGetTextFormat(KelValue* self, int count) {
   KelCIH* clip = nullptr;
   KelRenderItemDynamicText* field = KelFieldOf(self, &clip);
   if (count > 2 || !field) return gpUndefinedValue;
-  constexpr uint32_t kStylesSpecified = TextFormat::kBoldSpecified |
-                                        TextFormat::kItalicSpecified |
-                                        TextFormat::kUnderlineSpecified;
+  constexpr uint32_t kStylesSpecified =
+      TextFormat::kBoldSpecified | TextFormat::kItalicSpecified | TextFormat::kUnderlineSpecified;
   TextFormat start(nullptr);
   start.m_size = 0.0f;
   start.m_style = kStylesSpecified;  // bold, italic and underline specified as false
@@ -784,7 +783,6 @@ void KelCIH::SetProceduralProperty(int property, float value, bool scriptChanged
   }
 }
 
-
 // ---- text field members ----
 
 namespace {
@@ -814,9 +812,9 @@ enum KelTextMember : int {
 };
 
 const char* const kKelTextMemberNames[] = {
-    "autoSize",  "background", "backgroundColor", "border",   "borderColor", "hscroll",
-    "length",    "maxChars",   "maxscroll",       "multiline", "scroll",     "text",
-    "textColor", "textHeight", "textWidth",       "type",      "variable",   "wordWrap",
+    "autoSize",  "background", "backgroundColor",  "border",    "borderColor", "hscroll",
+    "length",    "maxChars",   "maxscroll",        "multiline", "scroll",      "text",
+    "textColor", "textHeight", "textWidth",        "type",      "variable",    "wordWrap",
     "_height",   "_width",     "mouseWheelEnabled"};
 
 // The index of a text member name (exact case), or 0.
@@ -835,11 +833,13 @@ int KelTextAutoSize(const KelRenderItemDynamicText* field) {
 
 // Marks a field changed: its host text object is no longer current.
 void KelTextMark(KelRenderItemDynamicText* field, uint32_t flags) {
-  field->m_stateFlags = (field->m_stateFlags & ~uint32_t(KelRenderItemDynamicText::kStringUpToDate)) |
-                        flags;
+  field->m_stateFlags =
+      (field->m_stateFlags & ~uint32_t(KelRenderItemDynamicText::kStringUpToDate)) | flags;
 }
 
-void KelTextSetBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? *word | bit : *word & ~bit; }
+void KelTextSetBit(uint32_t* word, uint32_t bit, bool on) {
+  *word = on ? *word | bit : *word & ~bit;
+}
 
 // The scope of a field's variable: the nearest sprite-based instance above it, or the topmost.
 KelCIH* KelTextVariableScope(KelCIH* cih) {
@@ -953,7 +953,8 @@ bool KelCIH::TextMemberSet(const QvStringC* name, KelValue* value) {
       KelTextMark(field, 0x80u);
       return true;
     case kTextBackgroundColor:
-      field->m_backgroundWord = (field->m_backgroundWord & 0xFFu) | uint32_t(value->toInteger()) << 8;
+      field->m_backgroundWord = (field->m_backgroundWord & 0xFFu) | uint32_t(value->toInteger())
+                                                                        << 8;
       KelTextMark(field, 0x40u);
       return true;
     case kTextBorderColor:

@@ -351,7 +351,8 @@ end
   // Far more files than a fixed snapshot would take; the host never finishes loading them.
   std::vector<KelSharedPtr<KelFile>> files;
   for (int i = 0; i < 150; ++i) {
-    files.push_back(GetTarget()->GetLoader()->Load(QvStringC(("tuk_file" + std::to_string(i)).c_str())));
+    files.push_back(
+        GetTarget()->GetLoader()->Load(QvStringC(("tuk_file" + std::to_string(i)).c_str())));
   }
   StageFileHoldProbe::s_files = &files;
   StageFileHoldProbe::s_least = 1000;
@@ -544,7 +545,8 @@ end
   for (int depth = 1; depth <= 3; ++depth) {
     clips[depth - 1] = KelStageChild(level, depth);
     ASSERT_NE(clips[depth - 1], nullptr);
-    EXPECT_TRUE(clips[depth - 1]->objectMemberSet(clips[depth - 1], &onPress, KelInteger::Create(1)));
+    EXPECT_TRUE(
+        clips[depth - 1]->objectMemberSet(clips[depth - 1], &onPress, KelInteger::Create(1)));
   }
   EXPECT_EQ(inputs->size(), 2);
   EXPECT_TRUE(inputs->has(clips[0]));

@@ -76,7 +76,8 @@ class KelUpdateFileHold {
 
  private:
   bool Allocate(int capacity) {
-    void* block = KelNonGCAllocSaveSize(uint32_t(sizeof(KelSharedPtr<KelFile>)) * uint32_t(capacity));
+    void* block =
+        KelNonGCAllocSaveSize(uint32_t(sizeof(KelSharedPtr<KelFile>)) * uint32_t(capacity));
     if (!block) return false;
     m_files = static_cast<KelSharedPtr<KelFile>*>(block);
     m_capacity = capacity;
