@@ -27,6 +27,22 @@ KelCIH::KelCIH(KelCharacter* character, KelCIH* parent)
   } else {
     m_characterInst = KelCharacterInst::CreateCharacterInst(character);
   }
+  // Whatever can animate (buttons, sprites, morphs, movies, custom controls, levels) starts dirty.
+  const int type = character ? character->type : -1;
+  const bool animates = !character || type == 4 || type == kKelCharSprite || type == 8 ||
+                        type == kKelCharAnimation || type == 16;
+  SetDirtyState(animates, animates);
+}
+
+void KelCIH::SetDirtyState(bool dirty, bool propagate) {
+  const int type = m_characterInst ? m_characterInst->GetCharacterType() : -1;
+  if (!dirty || type == 1 || type == kKelCharDynamicText || type == 10) {
+    m_dirty = false;
+    return;
+  }
+  m_dirty = true;
+  if (!propagate) return;
+  for (KelCIH* at = m_parent; at && !at->m_dirty; at = at->m_parent) at->m_dirty = true;
 }
 
 KelCIH::~KelCIH() {
@@ -225,6 +241,7 @@ void KelCIH::LeaveStage() {
 
 void KelCIH::ClearCIH(bool destroy) {
   LeaveStage();
+  m_dirty = false;
   if (KelCharacterSpriteInstBase* sprite = GetSpriteInstBase()) {
     sprite->GetDisplayList().clear(destroy);
   }

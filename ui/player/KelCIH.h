@@ -99,7 +99,11 @@ class KelCIH : public KelValueGC {
   // Marks the instance inserted in a display list; the render tree is told when it has a
   // character instance.
   void SetIsInserted();
-  void SetDirtyState(bool, bool) {}  // PENDING(KelBCRenderTreeManager): the render tree's flags
+  // The instance (or something below it) needs its per-frame tick. Clearing, and any request on
+  // a shape, a text field or a static text, clears the bit; setting with propagation also sets it
+  // on each ancestor up to the first that has it already.
+  void SetDirtyState(bool dirty, bool propagate);
+  bool IsDirty() const { return m_dirty; }
 
   KelCIH* GetDisplayListParent() const { return m_parent; }
   void SetDisplayListParent(KelCIH* parent) { m_parent = parent; }
@@ -212,5 +216,6 @@ class KelCIH : public KelValueGC {
   bool m_inCtor = false;
   bool m_removing = false;  // inside Remove: a script removing the instance again does nothing
   bool m_hasRotation = false;
+  bool m_dirty = false;
   float m_rotation = 0.0f;  // the last rotation a script set, in degrees
 };

@@ -417,6 +417,33 @@ TEST_F(KelClipScriptTest, SetMaskTakesOneInstanceAndByteCountsAskTheHostForMovie
   gKelFuncs.bytesTotal = nullptr;
 }
 
+TEST_F(KelClipScriptTest, DirtyMarksRiseToTheFirstDirtyAncestor) {
+  EXPECT_TRUE(m_level->IsDirty());  // clips and levels start dirty
+  EXPECT_TRUE(m_tuk->IsDirty());
+  KelCIH* shape = Child(m_level, 2);
+  shape->SetDirtyState(true, true);
+  EXPECT_FALSE(shape->IsDirty());  // a shape never ticks
+  // Writing onEnterFrame marks the clip and its ancestors.
+  m_level->SetDirtyState(false, false);
+  m_tuk->SetDirtyState(false, false);
+  Run(m_level, "Push str:\"tuk.onEnterFrame\"\nDefineFunction \"\"\nEndFunction\nSetVariable");
+  EXPECT_TRUE(m_tuk->IsDirty());
+  EXPECT_TRUE(m_level->IsDirty());
+  // Marking stops at the first ancestor that is dirty already.
+  Run(m_level, "Push int:1 str:\"inner\" str:\"TukPart\" int:3 str:\"tuk\"\nGetVariable\n"
+               "PushString \"attachMovie\"\nCallMethod\nPop");
+  KelCIH* inner = Child(m_tuk, 1 + 16384);
+  ASSERT_NE(inner, nullptr);
+  m_level->SetDirtyState(false, false);
+  m_tuk->SetDirtyState(true, false);
+  inner->SetDirtyState(true, true);
+  EXPECT_TRUE(inner->IsDirty());
+  EXPECT_FALSE(m_level->IsDirty());
+  inner->SetDirtyState(false, true);  // clearing never propagates
+  EXPECT_FALSE(inner->IsDirty());
+  EXPECT_TRUE(m_tuk->IsDirty());
+}
+
 TEST_F(KelClipScriptTest, ClipMethodsJumpDuplicateAttachAndStack) {
   // tuk.name(args...), its result traced (a clip by its target path).
   const auto call = [this](const char* method, const std::vector<std::string>& args,
