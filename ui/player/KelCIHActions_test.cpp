@@ -430,8 +430,9 @@ TEST_F(KelClipScriptTest, DirtyMarksRiseToTheFirstDirtyAncestor) {
   EXPECT_TRUE(m_tuk->IsDirty());
   EXPECT_TRUE(m_level->IsDirty());
   // Marking stops at the first ancestor that is dirty already.
-  Run(m_level, "Push int:1 str:\"inner\" str:\"TukPart\" int:3 str:\"tuk\"\nGetVariable\n"
-               "PushString \"attachMovie\"\nCallMethod\nPop");
+  Run(m_level,
+      "Push int:1 str:\"inner\" str:\"TukPart\" int:3 str:\"tuk\"\nGetVariable\n"
+      "PushString \"attachMovie\"\nCallMethod\nPop");
   KelCIH* inner = Child(m_tuk, 1 + 16384);
   ASSERT_NE(inner, nullptr);
   m_level->SetDirtyState(false, false);
