@@ -590,9 +590,12 @@ void KelAnimationTarget::Update(uint32_t milliseconds, uint32_t levels) {
     return;
   }
   const KelCharacterAnimation* definition = movie->GetCharacter()->movie;
-  const int period = definition->GetFramePeriod() > 0 ? definition->GetFramePeriod() : 1;
+  // A movie stored with a frame duration of 0 would tick without end: it ticks one frame an
+  // update, which lasts the whole elapsed time.
+  const bool oneFrame = definition->GetFramePeriod() <= 0;
+  const int period = oneFrame ? int(milliseconds) : definition->GetFramePeriod();
   uint32_t remainder = uint32_t(movie->m_timeRemainder) + milliseconds;
-  while (remainder >= uint32_t(period)) {
+  while (oneFrame || remainder >= uint32_t(period)) {
     TickIntervalTimers(period);
     m_displayList.tick(levels, true);
     RunActions();
@@ -602,7 +605,7 @@ void KelAnimationTarget::Update(uint32_t milliseconds, uint32_t levels) {
     remainder -= uint32_t(period);
     KelCIH* first = m_displayList.First();
     movie = first ? first->GetAnimationInst() : nullptr;
-    if (!movie || gbSavedInputsEnabled) break;
+    if (!movie || gbSavedInputsEnabled || oneFrame) break;
   }
   if (movie) movie->m_timeRemainder = int32_t(remainder);
 }

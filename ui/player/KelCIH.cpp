@@ -17,6 +17,7 @@
 #include "ui/player/KelRenderingContext.h"
 #include "ui/player/KelTarget.h"
 #include "ui/player/KelUserFunctions.h"
+#include "ui/player/TextFormat.h"
 
 KelCIH::KelCIH(KelCharacter* character, KelCIH* parent)
     : KelValueGC(kKelTypeCIH, DisplayObjectForm{}), m_parent(parent) {
@@ -26,6 +27,22 @@ KelCIH::KelCIH(KelCharacter* character, KelCIH* parent)
   } else {
     m_characterInst = KelCharacterInst::CreateCharacterInst(character);
   }
+  // Whatever can animate (buttons, sprites, morphs, movies, custom controls, levels) starts dirty.
+  const int type = character ? character->type : -1;
+  const bool animates = !character || type == 4 || type == kKelCharSprite || type == 8 ||
+                        type == kKelCharAnimation || type == 16;
+  SetDirtyState(animates, animates);
+}
+
+void KelCIH::SetDirtyState(bool dirty, bool propagate) {
+  const int type = m_characterInst ? m_characterInst->GetCharacterType() : -1;
+  if (!dirty || type == 1 || type == kKelCharDynamicText || type == 10) {
+    m_dirty = false;
+    return;
+  }
+  m_dirty = true;
+  if (!propagate) return;
+  for (KelCIH* at = m_parent; at && !at->m_dirty; at = at->m_parent) at->m_dirty = true;
 }
 
 KelCIH::~KelCIH() {
@@ -74,6 +91,11 @@ void KelCIH::SetCharacterInst(KelCharacterInst* inst, bool destroyOld) {
   if (old && destroyOld) {
     old->PreDestroy();
     delete old;
+  }
+  // The instance shows another render item now.
+  KelTarget* target = m_characterInst && m_inserted ? GetTarget() : nullptr;
+  if (KelBCRenderTreeManager* tree = target ? target->GetRenderManager() : nullptr) {
+    tree->Update_ItemMoved(this, gnCurrUpdateTick);
   }
 }
 
@@ -160,6 +182,12 @@ void KelCIH::Remove(bool) {
   setIsDefined(false);
   if (KelCharacterSpriteInstBase* sprite = GetSpriteInstBase())
     sprite->GetDisplayList().clear(false);
+  // Held beyond this call and its caller: the render tree learns the item's links changed.
+  KelTarget* target = getRefCount() > 2 ? GetTarget() : nullptr;
+  if (KelBCRenderTreeManager* tree = target ? target->GetRenderManager() : nullptr) {
+    tree->Update_ItemNextSiblingChanged(this, gnCurrUpdateTick);
+    tree->Update_ItemFirstChildChanged(this, gnCurrUpdateTick);
+  }
   m_removing = false;
   Release();
 }
@@ -213,6 +241,7 @@ void KelCIH::LeaveStage() {
 
 void KelCIH::ClearCIH(bool destroy) {
   LeaveStage();
+  m_dirty = false;
   if (KelCharacterSpriteInstBase* sprite = GetSpriteInstBase()) {
     sprite->GetDisplayList().clear(destroy);
   }
@@ -470,6 +499,36 @@ void KelCIH::SetMask(KelCIH* mask) {
   item->SetHasMask(true, maskItem);
 }
 
+namespace {
+// A text field's auto-size (0 left, 1 right, 2 center, 3 none): the signed 4 bits 0x3C of its
+// frame word.
+int KelFieldAutoSize(const KelRenderItemDynamicText* field) {
+  const int bits = int((field->m_borderWord >> 2) & 0xFu);
+  return bits >= 8 ? bits - 16 : bits;
+}
+}  // namespace
+
+void KelCIH::SetIsInserted() {
+  m_inserted = true;
+  KelTarget* target = m_characterInst ? GetTarget() : nullptr;
+  if (KelBCRenderTreeManager* tree = target ? target->GetRenderManager() : nullptr) {
+    tree->Update_ItemInserted(this, gnCurrUpdateTick);
+  }
+}
+
+const char* KelCIH::GetFieldFontName() const {
+  KelCharacterTextInst* text = GetDynamicTextInst();
+  const KelRenderItemDynamicText* field = text ? text->GetTextItem() : nullptr;
+  const KelCharacter* character = GetCharacter();
+  const KelCharacterAnimation* movie = character ? character->movie : nullptr;
+  if (!field || !movie || field->m_fontId < 0 || field->m_fontId >= movie->GetCharacterCount()) {
+    return "";
+  }
+  const KelCharacter* font = movie->GetCharacter(field->m_fontId);
+  if (!font || font->type != kKelCharFont || !font->movie) return "";
+  return font->movie->Text(font->Word(8));
+}
+
 // Brings a text field's host text object up to date: the binding is refreshed, the old object
 // released, and a layout request with the field's bounds, flags, colours, size and text handed to
 // the host, whose object and bounds the field takes.
@@ -480,25 +539,38 @@ void KelCIH::EnsureStringAllocated(KelCIH* parent) {
   text->UpdateText(parent);
   if (field->m_stateFlags & KelRenderItemDynamicText::kStringUpToDate) return;
   field->SetZID(nullptr);
+  const int autoSize = KelFieldAutoSize(field);
   if (field->m_text.IsEmpty()) {
-    // PENDING(KelCharacterTextInst): an auto-sized field shrinks to a 4-unit box and its measured
-    // size and maximum scroll are reset.
+    // An auto-sized field shrinks to a 4-unit box from its top-left corner.
     field->SetZID(gKelEmptyAssetString);
+    if (autoSize != 3) {
+      if (!((field->m_borderWord >> 1) & 1u)) field->m_bounds[2] = field->m_bounds[0] + 4.0f;
+      field->m_bounds[3] = field->m_bounds[1] + 4.0f;
+    }
+    text->SetTextWidth(0.0f);
+    text->SetTextHeight(0.0f);
+    text->SetMaxScroll(1);
     field->m_stateFlags |= KelRenderItemDynamicText::kStringUpToDate;
     return;
   }
   KelAllocateStringParameters params;
-  // PENDING(TextFormat): the font name, colour, style and margins of a field's format; the font
-  // character's name when the field names a font.
+  const TextFormat* format = field->GetTextFormat();
+  const char* fontName = GetFieldFontName();
+  if (format && !format->m_font.IsEmpty()) {
+    params.fontName = format->m_font.c_str();
+  } else if (*fontName) {
+    params.fontName = fontName;
+  }
   params.left = field->m_bounds[0];
   params.top = field->m_bounds[1];
   params.right = field->m_bounds[2];
   params.bottom = field->m_bounds[3];
   params.alignment = field->GetAlignment();
-  params.autoSize = 3;  // PENDING(KelCharacterTextInst): the field's auto-size
+  params.autoSize = autoSize;
   params.multiline = int32_t(field->m_borderWord & 1u);
   params.wordWrap = int32_t((field->m_borderWord >> 1) & 1u);
-  params.textColour = field->m_textColour;
+  params.textColour = format && format->m_colour != 0xFFFFFFFFu ? format->m_colour | 0xFF000000u
+                                                                : field->m_textColour;
   params.backgroundColour = (field->m_backgroundWord >> 8) | 0xFF000000u;
   params.borderColour = (field->m_borderWord >> 8) | 0xFF000000u;
   params.drawsBackground = int32_t((field->m_backgroundWord >> 7) & 1u);
@@ -507,10 +579,32 @@ void KelCIH::EnsureStringAllocated(KelCIH* parent) {
   params.scroll = field->m_scroll;
   params.text = field->m_text.c_str();
   params.stateFlags = field->m_stateFlags;
+  if (format) {
+    params.style = format->m_style == TextFormat::kNoStyle ? 0 : int32_t(format->m_style);
+    params.indent = format->m_indent;
+    params.leftMargin = format->m_leftMargin;
+    params.rightMargin = format->m_rightMargin;
+  }
   void* object = gKelFuncs.allocateString ? gKelFuncs.allocateString(&params) : nullptr;
   field->SetZID(object);
+  if (autoSize != 3) {
+    // An auto-sized field keeps its anchor: a centred one moves by half the change of width, a
+    // right-aligned one by all of it.
+    const float oldWidth = field->m_bounds[2] - field->m_bounds[0];
+    const float newWidth = params.right - params.left;
+    if (autoSize == 2 || autoSize == 1) {
+      const float shift = autoSize == 2 ? -(newWidth - oldWidth) / 2.0f : oldWidth - newWidth;
+      SetProceduralProperty(kPropertyX, GetProceduralProperty(kPropertyX) + shift, true);
+    }
+  }
   const float returned[4] = {params.left, params.top, params.right, params.bottom};
   for (int i = 0; i < 4; ++i) field->m_bounds[i] = returned[i];
-  // PENDING(KelCharacterTextInst): the measured width, height, length and maximum scroll.
+  text->SetMaxScroll(uint32_t(params.maxScroll));
+  text->SetTextWidth(params.textWidth);
+  text->SetTextHeight(params.textHeight);
+  text->SetLength(params.length);
+  // Scrolling is 1-based: a host that measured no lines leaves the field on its first.
+  const int32_t maxScroll = params.maxScroll > 1 ? params.maxScroll : 1;
+  if (uint32_t(field->m_scroll) > uint32_t(maxScroll)) field->m_scroll = maxScroll;
   field->m_stateFlags |= KelRenderItemDynamicText::kStringUpToDate;
 }

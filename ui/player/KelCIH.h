@@ -64,6 +64,10 @@ class KelCIH : public KelValueGC {
   // of the built-in properties and event handlers (false: store it as an ordinary member).
   KelValue* objectMemberLookup(KelValue* context, const QvStringC* name) override;
   bool objectMemberSet(KelValue* context, const QvStringC* name, KelValue* value) override;
+  // A text field's own members, offered before the instance's: the value (null: not a text
+  // member to read), and whether a write was consumed.
+  KelValue* TextMemberLookup(const QvStringC* name);
+  bool TextMemberSet(const QvStringC* name, KelValue* value);
   // Lets the shared method values go (player shutdown).
   static void CleanNativeFunctions();
   // Transforms in script units (scales, alpha in percent, rotation in degrees); -1 for other codes.
@@ -92,8 +96,14 @@ class KelCIH : public KelValueGC {
   bool IsInRemList() const { return m_inRemList; }
   void SetInRemList(bool in) { m_inRemList = in; }
   bool IsInserted() const { return m_inserted; }
-  void SetIsInserted() { m_inserted = true; }
-  void SetDirtyState(bool, bool) {}  // PENDING(KelBCRenderTreeManager): the render tree's flags
+  // Marks the instance inserted in a display list; the render tree is told when it has a
+  // character instance.
+  void SetIsInserted();
+  // The instance (or something below it) needs its per-frame tick. Clearing, and any request on
+  // a shape, a text field or a static text, clears the bit; setting with propagation also sets it
+  // on each ancestor up to the first that has it already.
+  void SetDirtyState(bool dirty, bool propagate);
+  bool IsDirty() const { return m_dirty; }
 
   KelCIH* GetDisplayListParent() const { return m_parent; }
   void SetDisplayListParent(KelCIH* parent) { m_parent = parent; }
@@ -121,6 +131,10 @@ class KelCIH : public KelValueGC {
   void SetMask(KelCIH* mask);
   // Brings a text field's host string up to date.
   void EnsureStringAllocated(KelCIH* parent);
+  // The name of the font a text field names: the entry of its movie's character table at the
+  // field's font index when that entry is a font; "" otherwise (no index, an index outside the
+  // table, or an entry of another kind) and for instances that are not text fields.
+  const char* GetFieldFontName() const;
   // Installs a character instance; with destroyOld the previous one is deleted.
   void SetCharacterInst(KelCharacterInst* inst, bool destroyOld);
   KelCharacter* GetCharacter() const;
@@ -202,5 +216,6 @@ class KelCIH : public KelValueGC {
   bool m_inCtor = false;
   bool m_removing = false;  // inside Remove: a script removing the instance again does nothing
   bool m_hasRotation = false;
+  bool m_dirty = false;
   float m_rotation = 0.0f;  // the last rotation a script set, in degrees
 };

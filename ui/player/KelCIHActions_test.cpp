@@ -10,6 +10,7 @@
 
 #include "tools/kelmovie/KelMovieAsm.h"
 #include "ui/player/KelActionTestBits.h"
+#include "ui/player/KelAllocateStringParameters.h"
 #include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelCIH.h"
 #include "ui/player/KelCharacterInst.h"
@@ -17,6 +18,7 @@
 #include "ui/player/KelMovieImage.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelPlayer.h"
+#include "ui/player/KelRenderItem.h"
 #include "ui/player/KelSavedInputs.h"
 #include "ui/player/KelStageTestBits.h"
 #include "ui/player/KelTarget.h"
@@ -342,6 +344,107 @@ TEST_F(KelClipScriptTest, BuiltInPropertiesReadAndWriteTheInstance) {
             std::vector<std::string>{"KelTrace: function"});
 }
 
+TEST_F(KelClipScriptTest, AClipTurnedByExactlyAQuarterKeepsItsScales) {
+  // Placements turned by +90 and -90 degrees (x scale 2, y scale 3): the x axis has a = 0.
+  const struct {
+    KelMatrix placed;
+    const char* name;
+    const char* rotation;  // null: the rotation a script set before is what reads back
+  } cases[] = {
+      {{0.0f, 2.0f, -3.0f, 0.0f, 10.0f, 20.0f}, "+90", "90"},
+      {{0.0f, -2.0f, 3.0f, 0.0f, 10.0f, 20.0f}, "-90", nullptr},
+  };
+  const auto get = [this](const char* name) {
+    const std::vector<std::string> lines =
+        Run(m_level, std::string("Push str:\"tuk.") + name + "\"\nGetVariable\nTrace\n");
+    return lines.empty() ? std::string() : lines.back().substr(10);
+  };
+  for (const auto& c : cases) {
+    *m_tuk->GetCharacterInst()->GetRenderItem()->GetPositionMatrixWritable() = c.placed;
+    EXPECT_EQ(get("_xscale"), "200") << c.name;
+    EXPECT_EQ(get("_yscale"), "300") << c.name;
+    if (c.rotation) {
+      EXPECT_EQ(get("_rotation"), c.rotation);
+    }
+    Run(m_level, "Push str:\"tuk._rotation\" int:0\nSetVariable");
+    const KelMatrix& m = *m_tuk->GetCharacterInst()->GetRenderItem()->GetPositionMatrixConst();
+    EXPECT_FLOAT_EQ(m.a, 2.0f) << c.name;
+    EXPECT_NEAR(m.b, 0.0f, 1e-6f) << c.name;
+    EXPECT_NEAR(m.c, 0.0f, 1e-6f) << c.name;
+    EXPECT_FLOAT_EQ(m.d, 3.0f) << c.name;
+  }
+}
+
+struct ClipBytesHost {
+  static inline std::vector<std::string> s_names;
+};
+int ClipBytesTotal(const char* name, KelGetBytesEnum) {
+  ClipBytesHost::s_names.push_back(name);
+  return 4096;
+}
+
+TEST_F(KelClipScriptTest, SetMaskTakesOneInstanceAndByteCountsAskTheHostForMovies) {
+  Run(m_level,
+      "Push int:5 str:\"cover\" int:2 str:\"tuk\"\nGetVariable\n"
+      "PushString \"duplicateMovieClip\"\nCallMethod\nPop");
+  KelCIH* cover = Child(m_level, 5 + 16384);
+  ASSERT_NE(cover, nullptr);
+  Run(m_level,
+      "Push int:3 int:1 str:\"tuk\"\nGetVariable\nPushString \"setMask\"\nCallMethod\nPop");
+  EXPECT_EQ(m_tuk->GetMask(), nullptr);  // a number is no instance
+  Run(m_level,
+      "Push str:\"cover\"\nGetVariable\nPush str:\"cover\"\nGetVariable\n"
+      "Push int:2 str:\"tuk\"\nGetVariable\nPushString \"setMask\"\nCallMethod\nPop");
+  EXPECT_EQ(m_tuk->GetMask(), nullptr);  // two arguments
+  Run(m_level,
+      "Push str:\"cover\"\nGetVariable\nPush int:1 str:\"tuk\"\nGetVariable\n"
+      "PushString \"setMask\"\nCallMethod\nPop");
+  EXPECT_EQ(m_tuk->GetMask(), cover);
+  EXPECT_TRUE(cover->IsMask());
+
+  gKelFuncs.bytesTotal = ClipBytesTotal;
+  ClipBytesHost::s_names.clear();
+  const auto bytes = [this](const char* clip) {
+    const std::vector<std::string> lines =
+        Run(m_level, std::string("Push int:0 str:\"") + clip +
+                         "\"\nGetVariable\nPushString \"getBytesTotal\"\nCallMethod\nTrace");
+    return lines.empty() ? std::string() : lines.back().substr(10);
+  };
+  EXPECT_EQ(bytes("_level0"), "4096");
+  EXPECT_EQ(bytes("tuk"), "0");  // not a loaded movie: the host is not asked
+  EXPECT_EQ(ClipBytesHost::s_names.size(), 1u);
+  EXPECT_EQ(bytes("_level0"), "4096");
+  gKelFuncs.bytesTotal = nullptr;
+}
+
+TEST_F(KelClipScriptTest, DirtyMarksRiseToTheFirstDirtyAncestor) {
+  EXPECT_TRUE(m_level->IsDirty());  // clips and levels start dirty
+  EXPECT_TRUE(m_tuk->IsDirty());
+  KelCIH* shape = Child(m_level, 2);
+  shape->SetDirtyState(true, true);
+  EXPECT_FALSE(shape->IsDirty());  // a shape never ticks
+  // Writing onEnterFrame marks the clip and its ancestors.
+  m_level->SetDirtyState(false, false);
+  m_tuk->SetDirtyState(false, false);
+  Run(m_level, "Push str:\"tuk.onEnterFrame\"\nDefineFunction \"\"\nEndFunction\nSetVariable");
+  EXPECT_TRUE(m_tuk->IsDirty());
+  EXPECT_TRUE(m_level->IsDirty());
+  // Marking stops at the first ancestor that is dirty already.
+  Run(m_level,
+      "Push int:1 str:\"inner\" str:\"TukPart\" int:3 str:\"tuk\"\nGetVariable\n"
+      "PushString \"attachMovie\"\nCallMethod\nPop");
+  KelCIH* inner = Child(m_tuk, 1 + 16384);
+  ASSERT_NE(inner, nullptr);
+  m_level->SetDirtyState(false, false);
+  m_tuk->SetDirtyState(true, false);
+  inner->SetDirtyState(true, true);
+  EXPECT_TRUE(inner->IsDirty());
+  EXPECT_FALSE(m_level->IsDirty());
+  inner->SetDirtyState(false, true);  // clearing never propagates
+  EXPECT_FALSE(inner->IsDirty());
+  EXPECT_TRUE(m_tuk->IsDirty());
+}
+
 TEST_F(KelClipScriptTest, ClipMethodsJumpDuplicateAttachAndStack) {
   // tuk.name(args...), its result traced (a clip by its target path).
   const auto call = [this](const char* method, const std::vector<std::string>& args,
@@ -509,6 +612,20 @@ TEST_F(KelClipScriptTest, TheHostCallsScriptFunctionsOfTheRootOrAPath) {
   EXPECT_EQ(Member(m_level, "loaded"), "again");
   EXPECT_EQ(std::string(none), "undefined");
   EXPECT_EQ(gKelActionInterpreter.stackSize(), 0);
+
+  // A function that throws leaves nothing in flight: later scripts run normally.
+  Run(m_level, R"(
+    DefineFunction "fail"
+      Push str:"oops"
+      Throw
+    EndFunction
+  )");
+  char thrown[16] = "x";
+  KelCallFunction("fail", thrown, sizeof thrown, nullptr, 0);
+  EXPECT_EQ(std::string(thrown), "");  // no result
+  EXPECT_FALSE(gKelActionInterpreter.hasThrownValue());
+  EXPECT_EQ(gKelActionInterpreter.stackSize(), 0);
+  EXPECT_EQ(Run(m_level, "Push str:\"after\"\nTrace"), std::vector<std::string>{"KelTrace: after"});
 }
 
 bool s_clipScriptShapeHit = false;
@@ -558,6 +675,275 @@ TEST_F(KelClipScriptTest, BoundsSizeHitTestsAndGetBounds) {
   EXPECT_EQ(get("tuk._width"), "8");
   Run(m_level, "Push str:\"tuk._height\" float:0.001\nSetVariable");
   EXPECT_EQ(get("tuk._yscale"), "1.132257");
+}
+
+}  // namespace
+
+namespace {
+
+// Level 1 shows three text fields: one naming a font, one naming a shape as its font and one
+// naming an entry past the end of the character table.
+const char* const kKelFieldFormatMovie = R"(
+movie period:10
+shape 1 bounds:0,0,4,4
+font 2 name:"TukSans" glyphs:1
+text 3 bounds:-2,-2,50,10 font:2 colour:0x336699 size:12 text:"hi"
+text 4 bounds:-2,-2,50,10 font:1 size:12 text:"hi"
+text 5 bounds:-2,-2,50,10 font:40 size:12 text:"hi"
+timeline
+  frame
+    place depth:1 char:3 name:"named"
+    place depth:2 char:4 name:"shapefont"
+    place depth:3 char:5 name:"outside"
+end
+)";
+
+struct FieldFormatLayouts {
+  static inline std::vector<std::string> s_fonts;
+};
+void* FieldFormatLayoutRecorder(KelAllocateStringParameters* params) {
+  FieldFormatLayouts::s_fonts.push_back(params->fontName ? params->fontName : "(null)");
+  return nullptr;
+}
+
+class KelFieldFormatTest : public KelStageScriptTest {
+ protected:
+  void SetUp() override {
+    KelStageScriptTest::SetUp();
+    if (HasFatalFailure()) return;
+    Add("tuk_text", kKelFieldFormatMovie);
+    KelLoadAnimation("tuk_text", "_level1");
+    KelUpdate(10, -1);  // the linker attaches at the end of a frame step
+    m_text = KelLevelClip(1);
+    ASSERT_NE(m_text, nullptr);
+    ASSERT_TRUE(m_text->IsAnimationInst());
+    ASSERT_NE(Child(m_text, 3), nullptr);
+  }
+  std::string Trace(const std::string& listing) {
+    const std::vector<std::string> lines = Run(m_level, listing + "Trace\n");
+    return lines.empty() ? std::string() : lines.back().substr(10);
+  }
+  // The member of a format a method of a field gives.
+  std::string FormatMember(const char* field, const char* method, const char* member) {
+    return Trace(std::string("Push int:0 str:\"_level1.") + field +
+                 "\"\nGetVariable\nPushString \"" + method + "\"\nCallMethod\nPushString \"" +
+                 member + "\"\nGetMember\n");
+  }
+  KelRenderItemDynamicText* Field(int depth) {
+    return Child(m_text, depth)->GetDynamicTextInst()->GetTextItem();
+  }
+
+  KelCIH* m_text = nullptr;
+};
+
+TEST_F(KelFieldFormatTest, TheFontNameIsTheFontCharactersOrEmpty) {
+  const struct {
+    const char* field;
+    int depth;
+    const char* font;    // of the text format methods (an empty name reads undefined)
+    const char* layout;  // of the layout request
+  } cases[] = {
+      {"named", 1, "TukSans", "TukSans"},
+      {"shapefont", 2, "undefined", "(null)"},  // the entry is no font
+      {"outside", 3, "undefined", "(null)"},    // the index is past the table
+  };
+  gKelFuncs.allocateString = FieldFormatLayoutRecorder;
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatMember(c.field, "getNewTextFormat", "font"), c.font) << c.field;
+    EXPECT_EQ(FormatMember(c.field, "getTextFormat", "font"), c.font) << c.field;
+    FieldFormatLayouts::s_fonts.clear();
+    Field(c.depth)->m_stateFlags &= ~KelRenderItemDynamicText::kStringUpToDate;
+    Child(m_text, c.depth)->EnsureStringAllocated(m_text);
+    EXPECT_EQ(FieldFormatLayouts::s_fonts, std::vector<std::string>{c.layout}) << c.field;
+  }
+  gKelFuncs.allocateString = nullptr;
+}
+
+TEST_F(KelFieldFormatTest, FormatsReadTheFieldAndWritesMarkIt) {
+  EXPECT_EQ(FormatMember("named", "getNewTextFormat", "color"), "3368601");  // 0x336699
+  EXPECT_EQ(FormatMember("named", "getNewTextFormat", "size"), "12");
+  EXPECT_EQ(FormatMember("named", "getNewTextFormat", "bold"), "undefined");
+  EXPECT_EQ(FormatMember("named", "getTextFormat", "bold"), "false");
+  // Too many arguments: undefined.
+  EXPECT_EQ(Trace("Push int:1 int:2 int:3 int:3 str:\"_level1.named\"\nGetVariable\n"
+                  "PushString \"getTextFormat\"\nCallMethod\n"),
+            "undefined");
+
+  KelRenderItemDynamicText* field = Field(1);
+  field->m_stateFlags = KelRenderItemDynamicText::kStringUpToDate;
+  Run(m_level, R"(
+    Push str:"f" int:0 str:"_level1.named"
+    GetVariable
+    PushString "getNewTextFormat"
+    CallMethod
+    SetVariable
+    Push str:"f"
+    GetVariable
+    PushString "size"
+    Push int:0
+    SetMember
+    Push str:"f"
+    GetVariable
+    PushString "align"
+    PushString "right"
+    SetMember
+    Push str:"f"
+    GetVariable
+    Push int:1 str:"_level1.named"
+    GetVariable
+    PushString "setTextFormat"
+    CallMethod
+    Pop
+  )");
+  EXPECT_EQ(field->m_fontSize, 1.0f);                           // a size of 0 or less becomes 1
+  EXPECT_EQ(Trace("Push str:\"f.size\"\nGetVariable\n"), "1");  // in the given format too
+  EXPECT_EQ(field->GetAlignment(), 1);
+  EXPECT_EQ(field->m_stateFlags & KelRenderItemDynamicText::kStringUpToDate, 0u);
+  EXPECT_EQ(field->m_stateFlags & 0x30404u, 0x30404u);  // colour, size and alignment marked
+  ASSERT_NE(field->GetTextFormat(), nullptr);
+  EXPECT_EQ(FormatMember("named", "getTextFormat", "align"), "right");
+
+  // A format argument that is no text format changes nothing.
+  field->m_stateFlags = KelRenderItemDynamicText::kStringUpToDate;
+  Run(m_level,
+      "Push int:5 int:1 str:\"_level1.named\"\nGetVariable\nPushString \"setTextFormat\"\n"
+      "CallMethod\nPop");
+  EXPECT_EQ(field->m_stateFlags, uint32_t(KelRenderItemDynamicText::kStringUpToDate));
+}
+
+}  // namespace
+
+namespace {
+
+// Level 1 shows fields bound to "score" (which exists), to "lives" (which does not), to "$Tuk",
+// an unbound one and an empty one, all with bounds starting at (-2, -2).
+const char* const kKelFieldMembersMovie = R"(
+movie period:10
+text 1 bounds:-2,-2,100,20 size:12 text:"3" var:"score"
+text 2 bounds:-2,-2,100,20 size:12 text:"9" var:"lives"
+text 3 bounds:-2,-2,100,20 size:12 text:"x" var:"$Tuk"
+text 4 bounds:-2,-2,100,20 size:12 text:"Tuks"
+text 5 bounds:-2,-2,100,20 size:12 text:""
+timeline
+  frame
+    action
+      Push str:"score" int:7
+      SetVariable
+    end
+    place depth:1 char:1 name:"scored"
+    place depth:2 char:2 name:"lived"
+    place depth:3 char:3 name:"dollar"
+    place depth:4 char:4 name:"plain"
+    place depth:5 char:5 name:"empty"
+end
+)";
+
+struct FieldMemberHost {
+  static inline int s_layouts = 0;
+};
+void* FieldMemberLayout(KelAllocateStringParameters* p) {
+  ++FieldMemberHost::s_layouts;
+  p->textWidth = 30.0f;
+  p->textHeight = 8.0f;
+  p->maxScroll = 5;
+  return nullptr;
+}
+
+class KelFieldMemberTest : public KelStageScriptTest {
+ protected:
+  void SetUp() override {
+    KelStageScriptTest::SetUp();
+    if (HasFatalFailure()) return;
+    gKelFuncs.allocateString = FieldMemberLayout;
+    FieldMemberHost::s_layouts = 0;
+    Add("tuk_fields", kKelFieldMembersMovie);
+    KelLoadAnimation("tuk_fields", "_level1");
+    KelUpdate(10, -1);
+    m_fields = KelLevelClip(1);
+    ASSERT_NE(m_fields, nullptr);
+    ASSERT_TRUE(m_fields->IsAnimationInst());
+    ASSERT_NE(Child(m_fields, 5), nullptr);
+  }
+  void TearDown() override {
+    gKelFuncs.allocateString = nullptr;
+    KelStageScriptTest::TearDown();
+  }
+  std::string Get(const std::string& path) {
+    const std::vector<std::string> lines =
+        Run(m_level, "Push str:\"_level1." + path + "\"\nGetVariable\nTrace\n");
+    return lines.empty() ? std::string() : lines.back().substr(10);
+  }
+  void Set(const std::string& path, const std::string& item) {
+    Run(m_level, "Push str:\"_level1." + path + "\" " + item + "\nSetVariable\n");
+  }
+  KelRenderItemDynamicText* Field(int depth) {
+    return Child(m_fields, depth)->GetDynamicTextInst()->GetTextItem();
+  }
+
+  KelCIH* m_fields = nullptr;
+};
+
+TEST_F(KelFieldMemberTest, BoundFieldsShowAndWriteTheirVariables) {
+  EXPECT_EQ(Get("scored.text"), "7");
+  EXPECT_EQ(Get("scored.variable"), "score");
+  Set("scored.text", "str:\"12\"");
+  EXPECT_EQ(Get("score"), "12");  // the text is written to the variable
+  EXPECT_EQ(Get("lives"), "9");   // a missing variable is made from the initial text
+  EXPECT_EQ(Get("dollar.text"), "$Tuk");
+  Set("dollar.text", "str:\"y\"");
+  EXPECT_EQ(Get("$Tuk"), "undefined");  // a "$" name is no variable
+  EXPECT_EQ(Get("plain.variable"), "undefined");
+  EXPECT_EQ(Get("plain.type"), "dynamic");
+  EXPECT_EQ(Get("plain.maxChars"), "undefined");
+  Set("plain.maxChars", "int:4");
+  EXPECT_EQ(Get("plain.maxChars"), "undefined");
+}
+
+TEST_F(KelFieldMemberTest, AutoSizeWordsScrollAndSizes) {
+  const struct {
+    const char* item;
+    const char* read;
+  } words[] = {
+      {"str:\"TRUE\"", "left"},  {"str:\"center\"", "center"}, {"str:\"middle\"", "center"},
+      {"str:\"False\"", "none"}, {"str:\"right\"", "right"},   {"str:\"none\"", "none"},
+  };
+  KelRenderItemDynamicText* plain = Field(4);
+  for (const auto& w : words) {
+    plain->m_stateFlags = KelRenderItemDynamicText::kStringUpToDate;
+    Set("plain.autoSize", w.item);
+    EXPECT_EQ(Get("plain.autoSize"), w.read) << w.item;
+    EXPECT_EQ(plain->m_stateFlags & 0x5u, 0x4u) << w.item;  // marked changed, even by "middle"
+  }
+  // Scroll: 0 gives 1, -1 (a very large unsigned number) the maximum.
+  Set("plain.scroll", "int:0");
+  EXPECT_EQ(Get("plain.scroll"), "1");
+  Set("plain.scroll", "int:-1");
+  EXPECT_EQ(Get("plain.scroll"), "5");
+  EXPECT_EQ(Get("plain.maxscroll"), "5");
+  // An auto-sized field that does not wrap measures its text plus 4.
+  Set("plain.autoSize", "str:\"left\"");
+  EXPECT_EQ(Get("plain._width"), "34");
+  EXPECT_EQ(Get("plain._height"), "12");
+  EXPECT_EQ(Get("plain.textWidth"), "30");
+  // An empty field measures 0 without asking the host.
+  const int layouts = FieldMemberHost::s_layouts;
+  EXPECT_EQ(Get("empty.textWidth"), "0");
+  EXPECT_EQ(Get("empty.textHeight"), "0");
+  EXPECT_EQ(FieldMemberHost::s_layouts, layouts);
+  // _x of a field counts from its text bounds.
+  Set("plain._x", "int:10");
+  EXPECT_EQ(Child(m_fields, 4)->GetCharacterInst()->GetRenderItem()->GetPositionMatrixConst()->tx,
+            12.0f);
+  EXPECT_EQ(Get("plain._x"), "10");
+  // Width writes: a negative one is ignored; undefined becomes an ordinary member.
+  Set("plain._width", "int:-3");
+  EXPECT_EQ(plain->m_bounds[2], 100.0f);
+  Set("plain._width", "int:60");
+  EXPECT_EQ(plain->m_bounds[2], 58.0f);
+  // Colours read back their low 24 bits.
+  Set("plain.textColor", "int:0x123456");
+  EXPECT_EQ(plain->m_textColour, 0xFF123456u);
+  EXPECT_EQ(Get("plain.textColor"), std::to_string(0x123456));
 }
 
 }  // namespace

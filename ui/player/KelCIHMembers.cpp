@@ -16,13 +16,16 @@
 #include "ui/player/KelCharacterInst.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelLinker.h"
+#include "ui/player/KelLoader.h"
 #include "ui/player/KelMovieImage.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
 #include "ui/player/KelObject.h"
+#include "ui/player/KelRenderItem.h"
 #include "ui/player/KelString.h"
 #include "ui/player/KelTarget.h"
 #include "ui/player/KelUserFunctions.h"
+#include "ui/player/TextFormat.h"
 
 namespace {
 
@@ -407,9 +410,113 @@ KelValue* KelHitTest(KelValue* self, int count) {
   return KelInteger::Create(hit ? 1 : 0);
 }
 
+KelValue* KelSetMaskMethod(KelValue* self, int count) {
+  KelCIH* clip = KelAsClip(self);
+  KelCIH* mask = count == 1 ? KelAsClip(KelMethodArgument(0)) : nullptr;
+  if (clip && mask) clip->SetMask(mask);
+  return gpUndefinedValue;
+}
+
+KelValue* KelGetBytesMethod(KelValue* self, bool loaded) {
+  KelCIH* clip = KelAsClip(self);
+  KelCharacterAnimationInst* movie = clip ? clip->GetAnimationInst() : nullptr;
+  KelFile* file = movie ? movie->GetFile() : nullptr;
+  int (*host)(const char*, KelGetBytesEnum) = loaded ? gKelFuncs.bytesLoaded : gKelFuncs.bytesTotal;
+  const int bytes = file && host ? host(file->GetName().c_str(), kKelGetBytesMovie) : 0;
+  return KelFloatValue(float(bytes));
+}
+KelValue* KelGetBytesLoaded(KelValue* self, int) { return KelGetBytesMethod(self, true); }
+KelValue* KelGetBytesTotal(KelValue* self, int) { return KelGetBytesMethod(self, false); }
+
+// A text field's format record, made empty (specifying nothing) when it has none.
+TextFormat* KelFieldFormat(KelRenderItemDynamicText* field) {
+  if (!field->GetTextFormat()) field->SetTextFormat(new TextFormat(nullptr));
+  return field->GetTextFormat();
+}
+
+// What the text format methods read of the field itself: its text colour for an unspecified
+// colour, its font's name (or ""), its alignment and its font size.
+void KelFillFieldFormat(const KelCIH* clip, const KelRenderItemDynamicText* field,
+                        TextFormat* format) {
+  if (format->m_colour == 0xFFFFFFFFu) format->m_colour = field->m_textColour & 0x00FFFFFFu;
+  format->m_font = QvStringC(clip->GetFieldFontName());
+  format->m_alignment = field->GetAlignment();
+  format->m_size = field->m_fontSize;
+}
+
+KelRenderItemDynamicText* KelFieldOf(KelValue* self, KelCIH** clip) {
+  *clip = KelAsClip(self);
+  KelCharacterTextInst* text = *clip ? (*clip)->GetDynamicTextInst() : nullptr;
+  return text ? text->GetTextItem() : nullptr;
+}
+
+KelValue* KelGetNewTextFormat(KelValue* self, int count) {
+  KelCIH* clip = nullptr;
+  KelRenderItemDynamicText* field = KelFieldOf(self, &clip);
+  if (count != 0 || !field) return gpUndefinedValue;
+  auto* result = new KelTextFormat(*KelFieldFormat(field));
+  if (!result) return gpUndefinedValue;
+  KelFillFieldFormat(clip, field, &result->GetTextFormat());
+  return result;
+}
+
+KelValue* KelGetTextFormat(KelValue* self, int count) {
+  KelCIH* clip = nullptr;
+  KelRenderItemDynamicText* field = KelFieldOf(self, &clip);
+  if (count > 2 || !field) return gpUndefinedValue;
+  constexpr uint32_t kStylesSpecified =
+      TextFormat::kBoldSpecified | TextFormat::kItalicSpecified | TextFormat::kUnderlineSpecified;
+  TextFormat start(nullptr);
+  start.m_size = 0.0f;
+  start.m_style = kStylesSpecified;  // bold, italic and underline specified as false
+  start.m_alignment = TextFormat::kLeft;
+  start.m_indent = start.m_leftMargin = start.m_rightMargin = 0;
+  auto* result = new KelTextFormat(start);
+  if (!result) return gpUndefinedValue;
+  TextFormat& format = result->GetTextFormat();
+  format.copyTextFormatObj(KelFieldFormat(field));
+  format.m_style |= kStylesSpecified;
+  KelFillFieldFormat(clip, field, &format);
+  return result;
+}
+
+KelValue* KelSetTextFormat(KelValue* self, int count) {
+  KelCIH* clip = nullptr;
+  KelRenderItemDynamicText* field = KelFieldOf(self, &clip);
+  if (count > 3 || count < 1 || !field) return gpUndefinedValue;
+  KelValue* argument = KelMethodArgument(0);
+  if (!argument->getIsDefined() || !argument->isTextFormat()) return gpUndefinedValue;
+  TextFormat& given = static_cast<KelTextFormat*>(argument)->GetTextFormat();
+  const auto mark = [field](uint32_t flags) {
+    field->m_stateFlags &= ~KelRenderItemDynamicText::kStringUpToDate;
+    field->m_stateFlags |= flags;
+  };
+  TextFormat* record = field->GetTextFormat();
+  if (!record) {
+    field->SetTextFormat(new TextFormat(&given));
+    record = field->GetTextFormat();
+    if (!record) return gpUndefinedValue;
+  } else {
+    record->copyTextFormatObj(&given);
+  }
+  record->m_style |= given.m_style;
+  if (!given.m_font.IsEmpty()) record->m_font = given.m_font;
+  if (given.m_colour != 0xFFFFFFFFu) mark(0x10400);
+  if (given.m_size != -1.0f) {
+    if (given.m_size <= 0.0f) given.m_size = 1.0f;
+    field->m_fontSize = given.m_size;
+    mark(0x10004);
+  }
+  if (given.m_alignment != TextFormat::kUnspecified) {
+    field->SetAlignment(given.m_alignment);
+    mark(0x20004);
+  }
+  if (given.m_colour != 0xFFFFFFFFu) mark(0x400);
+  return gpUndefinedValue;
+}
+
 // The routine of each method, by member index - 100 (null: not available yet).
-// PENDING(KelCharacterHelper): createTextField;
-// PENDING(KelRenderItem): setMask and the text formats; PENDING(KelHost): getBytesLoaded/Total.
+// PENDING(KelCharacterHelper): createTextField.
 const KelNativeRoutine kKelMethodRoutines[kMethodCount] = {KelAttachMovie,
                                                            KelDuplicateMovieClip,
                                                            nullptr,
@@ -421,8 +528,8 @@ const KelNativeRoutine kKelMethodRoutines[kMethodCount] = {KelAttachMovie,
                                                            KelPrevFrameMethod,
                                                            KelRemoveMovieClip,
                                                            KelStopMethod,
-                                                           nullptr,
-                                                           nullptr,
+                                                           KelGetBytesLoaded,
+                                                           KelGetBytesTotal,
                                                            KelNextFrameMethod,
                                                            nullptr,
                                                            KelGetDepth,
@@ -432,10 +539,10 @@ const KelNativeRoutine kKelMethodRoutines[kMethodCount] = {KelAttachMovie,
                                                            KelRemoveMovieClip,
                                                            KelSwapDepths,
                                                            KelUnloadMovie,
-                                                           nullptr,
-                                                           nullptr,
-                                                           nullptr,
-                                                           nullptr,
+                                                           KelSetMaskMethod,
+                                                           KelGetNewTextFormat,
+                                                           KelGetTextFormat,
+                                                           KelSetTextFormat,
                                                            KelStartDragMethod,
                                                            KelLocalToGlobal};
 KelNativeFunction* s_kelMethods[kMethodCount] = {};
@@ -448,6 +555,21 @@ float KelCosTheta(const KelMatrix& m) {
 }
 bool KelUnrotated(const KelMatrix& m) {
   return std::fabs(m.b) < 0.0001f && std::fabs(m.c) < 0.0001f;
+}
+
+// The x and y scales of a rotated matrix: each axis coefficient divided by the rotation's cosine.
+// A matrix turned by exactly 90 degrees has a cosine of 0; its scales come from the sine instead
+// (the x axis's length and the y axis's signed length), so they never become 0 / 0.
+void KelRotatedScales(const KelMatrix& m, float* sx, float* sy) {
+  const float cosTheta = KelCosTheta(m);
+  if (cosTheta != 0.0f) {
+    *sx = m.a / cosTheta;
+    *sy = m.d / cosTheta;
+    return;
+  }
+  const float length = std::fabs(m.b);
+  *sx = length;
+  *sy = m.b > 0.0f ? -m.c : m.c;
 }
 
 uint32_t KelClampChannel(float value) {
@@ -546,9 +668,12 @@ float KelCIH::GetProceduralProperty(int property) const {
     case kPropertyY:
       return m.ty;
     case kPropertyXScale:
-      return KelUnrotated(m) ? 100.0f * m.a : 100.0f * m.a / KelCosTheta(m);
-    case kPropertyYScale:
-      return KelUnrotated(m) ? 100.0f * m.d : 100.0f * m.d / KelCosTheta(m);
+    case kPropertyYScale: {
+      if (KelUnrotated(m)) return 100.0f * (property == kPropertyXScale ? m.a : m.d);
+      float sx = 0.0f, sy = 0.0f;
+      KelRotatedScales(m, &sx, &sy);
+      return 100.0f * (property == kPropertyXScale ? sx : sy);
+    }
     case kPropertyRotation: {
       if (m_hasRotation) return m_rotation;
       if (KelUnrotated(m)) return 0.0f;
@@ -634,9 +759,8 @@ void KelCIH::SetProceduralProperty(int property, float value, bool scriptChanged
       }
       m_rotation = degrees;
       m_hasRotation = true;
-      const float cosTheta = KelCosTheta(m);
-      const float sx = m.a / cosTheta;
-      const float sy = m.d / cosTheta;
+      float sx = 0.0f, sy = 0.0f;
+      KelRotatedScales(m, &sx, &sy);
       const float r = degrees * 0.017453292f;
       m.a = sx * std::cos(r);
       m.b = sx * std::sin(r);
@@ -659,10 +783,271 @@ void KelCIH::SetProceduralProperty(int property, float value, bool scriptChanged
   }
 }
 
+// ---- text field members ----
+
+namespace {
+
+enum KelTextMember : int {
+  kTextAutoSize = 1,
+  kTextBackground,
+  kTextBackgroundColor,
+  kTextBorder,
+  kTextBorderColor,
+  kTextHScroll,
+  kTextLength,
+  kTextMaxChars,
+  kTextMaxScroll,
+  kTextMultiline,
+  kTextScroll,
+  kTextText,
+  kTextTextColor,
+  kTextTextHeight,
+  kTextTextWidth,
+  kTextType,
+  kTextVariable,
+  kTextWordWrap,
+  kTextHeight,
+  kTextWidth,
+  kTextMouseWheel,
+};
+
+const char* const kKelTextMemberNames[] = {
+    "autoSize",  "background", "backgroundColor",  "border",    "borderColor", "hscroll",
+    "length",    "maxChars",   "maxscroll",        "multiline", "scroll",      "text",
+    "textColor", "textHeight", "textWidth",        "type",      "variable",    "wordWrap",
+    "_height",   "_width",     "mouseWheelEnabled"};
+
+// The index of a text member name (exact case), or 0.
+int KelTextMembersIndex(const QvStringC* name) {
+  const char* text = name ? name->c_str() : "";
+  for (int i = 0; i < int(std::size(kKelTextMemberNames)); ++i) {
+    if (std::strcmp(text, kKelTextMemberNames[i]) == 0) return i + 1;
+  }
+  return 0;
+}
+
+int KelTextAutoSize(const KelRenderItemDynamicText* field) {
+  const int bits = int((field->m_borderWord >> 2) & 0xFu);
+  return bits >= 8 ? bits - 16 : bits;
+}
+
+// Marks a field changed: its host text object is no longer current.
+void KelTextMark(KelRenderItemDynamicText* field, uint32_t flags) {
+  field->m_stateFlags =
+      (field->m_stateFlags & ~uint32_t(KelRenderItemDynamicText::kStringUpToDate)) | flags;
+}
+
+void KelTextSetBit(uint32_t* word, uint32_t bit, bool on) {
+  *word = on ? *word | bit : *word & ~bit;
+}
+
+// The scope of a field's variable: the nearest sprite-based instance above it, or the topmost.
+KelCIH* KelTextVariableScope(KelCIH* cih) {
+  KelCIH* top = cih;
+  for (KelCIH* at = cih->GetDisplayListParent(); at; at = at->GetDisplayListParent()) {
+    if (at->IsSpriteInstBase()) return at;
+    top = at;
+  }
+  return top;
+}
+
+}  // namespace
+
+KelValue* KelCIH::TextMemberLookup(const QvStringC* name) {
+  KelCharacterTextInst* text = GetDynamicTextInst();
+  KelRenderItemDynamicText* field = text ? text->GetTextItem() : nullptr;
+  const int index = field ? KelTextMembersIndex(name) : 0;
+  if (!index || index == kTextHScroll) return nullptr;
+  const auto layout = [this, field] {
+    if (field->m_stateFlags & 4u) EnsureStringAllocated(m_parent);
+  };
+  switch (index) {
+    case kTextAutoSize: {
+      static const char* const kWords[] = {"left", "right", "center", "none"};
+      const int autoSize = KelTextAutoSize(field);
+      return KelString::Create(autoSize >= 0 && autoSize <= 3 ? kWords[autoSize] : "none");
+    }
+    case kTextBackground:
+      return KelBoolean::Create((field->m_backgroundWord >> 7) & 1u);
+    case kTextBorder:
+      return KelBoolean::Create((field->m_borderWord >> 7) & 1u);
+    case kTextMultiline:
+      return KelBoolean::Create(field->m_borderWord & 1u);
+    case kTextWordWrap:
+      return KelBoolean::Create((field->m_borderWord >> 1) & 1u);
+    case kTextMouseWheel:
+      return KelBoolean::Create((field->m_borderWord >> 6) & 1u);
+    case kTextBackgroundColor:
+      return KelInteger::Create(int((field->m_backgroundWord >> 8) & 0xFFFFFFu));
+    case kTextBorderColor:
+      return KelInteger::Create(int((field->m_borderWord >> 8) & 0xFFFFFFu));
+    case kTextTextColor:
+      return KelInteger::Create(int(field->m_textColour & 0xFFFFFFu));
+    case kTextLength:
+      text->UpdateText(m_parent);
+      return KelInteger::Create(field->m_text.GetLength());
+    case kTextMaxChars:
+      return gpUndefinedValue;
+    case kTextMaxScroll:
+      layout();
+      return KelInteger::Create(int(text->GetMaxScroll()));
+    case kTextScroll:
+      layout();
+      return KelInteger::Create(field->m_scroll);
+    case kTextText:
+      text->UpdateText(m_parent);
+      return KelString::Create(field->m_text.c_str());
+    case kTextTextHeight:
+    case kTextTextWidth:
+      if (field->m_text.IsEmpty()) return KelFloatValue(0.0f);
+      layout();
+      return KelFloatValue(index == kTextTextWidth ? text->GetTextWidth() : text->GetTextHeight());
+    case kTextType:
+      return KelString::Create("dynamic");
+    case kTextVariable:
+      if (field->m_variable.IsEmpty()) return gpUndefinedValue;
+      return KelString::Create(field->m_variable.c_str());
+    case kTextHeight:
+    case kTextWidth: {
+      layout();
+      const bool width = index == kTextWidth;
+      if (KelTextAutoSize(field) == 3 || ((field->m_borderWord >> 1) & 1u)) {
+        return KelFloatValue(GetProceduralProperty(width ? kPropertyWidth : kPropertyHeight));
+      }
+      return KelFloatValue((width ? text->GetTextWidth() : text->GetTextHeight()) + 4.0f);
+    }
+    default:
+      return nullptr;
+  }
+}
+
+bool KelCIH::TextMemberSet(const QvStringC* name, KelValue* value) {
+  KelCharacterTextInst* text = GetDynamicTextInst();
+  KelRenderItemDynamicText* field = text ? text->GetTextItem() : nullptr;
+  const int index = field ? KelTextMembersIndex(name) : 0;
+  if (!index || !value) return false;
+  switch (index) {
+    case kTextAutoSize: {
+      QvStringC word;
+      value->toString(word);
+      word.MakeLower();
+      const bool off = word == QvStringC("false") || word == QvStringC("none");
+      KelTextMark(field, KelTextAutoSize(field) == 3 && !off ? 0x8u : 0x10u);
+      int autoSize = -1;
+      if (word == QvStringC("left") || word == QvStringC("true")) autoSize = 0;
+      if (word == QvStringC("center")) autoSize = 2;
+      if (word == QvStringC("right")) autoSize = 1;
+      if (off) autoSize = 3;
+      if (autoSize >= 0) {
+        field->m_borderWord = (field->m_borderWord & ~0x3Cu) | (uint32_t(autoSize) << 2);
+      }
+      KelTextMark(field, 0x4u);
+      return true;
+    }
+    case kTextBackground:
+      KelTextSetBit(&field->m_backgroundWord, 0x80u, value->toBool());
+      KelTextMark(field, 0x20u);
+      return true;
+    case kTextBorder:
+      KelTextSetBit(&field->m_borderWord, 0x80u, value->toBool());
+      KelTextMark(field, 0x80u);
+      return true;
+    case kTextBackgroundColor:
+      field->m_backgroundWord = (field->m_backgroundWord & 0xFFu) | uint32_t(value->toInteger())
+                                                                        << 8;
+      KelTextMark(field, 0x40u);
+      return true;
+    case kTextBorderColor:
+      field->m_borderWord = (field->m_borderWord & 0xFFu) | uint32_t(value->toInteger()) << 8;
+      KelTextMark(field, 0x100u);
+      return true;
+    case kTextHScroll:
+    case kTextMaxChars:
+    case kTextType:
+      return true;
+    case kTextMultiline:
+      KelTextSetBit(&field->m_borderWord, 0x1u, value->toBool());
+      return false;
+    case kTextScroll: {
+      uint32_t scroll = uint32_t(value->toInteger());
+      if (field->m_stateFlags & 4u) EnsureStringAllocated(m_parent);
+      if (scroll > text->GetMaxScroll()) scroll = text->GetMaxScroll();
+      if (scroll < 1) scroll = 1;
+      if (int32_t(scroll) != field->m_scroll) {
+        field->m_scroll = int32_t(scroll);
+        KelTextMark(field, 0x204u);
+      }
+      return false;
+    }
+    case kTextText: {
+      QvStringC newText;
+      value->toString(newText);
+      if (newText == field->m_text) return true;
+      field->m_text = newText;
+      if (!field->m_variable.IsEmpty() && field->m_variable.c_str()[0] != '$') {
+        KelCIH* scope = KelTextVariableScope(this);
+        gKelActionInterpreter.setVariable(scope, scope, &field->m_variable,
+                                          KelString::Create(newText.c_str()), true);
+      }
+      KelTextMark(field, 0x204u);
+      return true;
+    }
+    case kTextTextColor:
+      field->m_textColour = uint32_t(value->toInteger()) | 0xFF000000u;
+      KelTextMark(field, 0x400u);
+      if (TextFormat* format = field->GetTextFormat()) {
+        format->m_colour = field->m_textColour & 0xFFFFFFu;
+      }
+      return true;
+    case kTextVariable: {
+      QvStringC variable;
+      value->toString(variable);
+      if (variable == field->m_variable) return true;
+      field->m_variable = variable;
+      text->SetText(this);
+      KelTextMark(field, 0x204u);
+      return true;
+    }
+    case kTextWordWrap:
+      KelTextSetBit(&field->m_borderWord, 0x2u, value->toBool());
+      KelTextMark(field, 0x1004u);
+      return true;
+    case kTextHeight:
+    case kTextWidth: {
+      if (value->isUndefined()) return false;
+      const float size = value->toFloat();
+      if (size < 0.0f) return true;
+      if (index == kTextWidth) {
+        field->m_bounds[2] = field->m_bounds[0] + size;
+        KelTextMark(field, 0x4004u);
+      } else {
+        field->m_bounds[3] = field->m_bounds[1] + size;
+        KelTextMark(field, 0x2004u);
+      }
+      return true;
+    }
+    case kTextMouseWheel: {
+      const bool on = value->toBool();
+      KelTextSetBit(&field->m_borderWord, 0x40u, on);
+      KelAnimationTarget* stage = KelGetAnimationTarget();
+      if (on && stage && !stage->GetMouseListenerSet()->has(this)) {
+        stage->GetMouseListenerSet()->add(this);
+        if (!stage->GetInputSet()->has(this)) stage->GetInputSet()->add(this);
+      }
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
 KelValue* KelCIH::objectMemberLookup(KelValue* context, const QvStringC* name) {
-  // PENDING(KelCharacterTextInst): a text field's own members come first.
   const int index = KelSpriteMembersIndex(name);
   if (!context || context->getVtblIndex() != kKelTypeCIH) return nullptr;
+  // A text field's own members come first.
+  if (IsDynamicTextInst()) {
+    if (KelValue* value = TextMemberLookup(name)) return value;
+  }
   // "_root", "_parent" and the levels answer member reads too (clip._parent).
   if (!index) return name && name->c_str()[0] == '_' ? KelFindClipName(this, name) : nullptr;
   KelCharacterSpriteInstBase* sprite = GetSpriteInstBase();
@@ -670,9 +1055,19 @@ KelValue* KelCIH::objectMemberLookup(KelValue* context, const QvStringC* name) {
   QvStringC text;
   switch (index) {
     case kMemberX:
-      return KelFloatValue(GetProceduralProperty(kPropertyX));
-    case kMemberY:
-      return KelFloatValue(GetProceduralProperty(kPropertyY));
+    case kMemberY: {
+      float edge = 0.0f;
+      if (KelCharacterTextInst* text = GetDynamicTextInst()) {
+        KelRenderItemDynamicText* field = text->GetTextItem();
+        const int autoSize = KelTextAutoSize(field);
+        if (index == kMemberX && (autoSize == 1 || autoSize == 2) && (field->m_stateFlags & 4u)) {
+          EnsureStringAllocated(m_parent);
+        }
+        edge = field->m_bounds[index == kMemberX ? 0 : 1];
+      }
+      return KelFloatValue(GetProceduralProperty(index == kMemberX ? kPropertyX : kPropertyY) +
+                           edge);
+    }
     case kMemberXScale:
       return KelFloatValue(GetProceduralProperty(kPropertyXScale));
     case kMemberYScale:
@@ -734,6 +1129,7 @@ KelValue* KelCIH::objectMemberLookup(KelValue* context, const QvStringC* name) {
 
 bool KelCIH::objectMemberSet(KelValue* context, const QvStringC* name, KelValue* value) {
   if (!context || context->getVtblIndex() != kKelTypeCIH || !m_characterInst) return false;
+  if (IsDynamicTextInst() && TextMemberSet(name, value)) return true;
   const int type = m_characterInst->GetCharacterType();
   if (!IsSpriteInstBase() && type != 4 && type != kKelCharDynamicText && !IsLevelInst()) {
     return false;

@@ -148,6 +148,21 @@ class KelCharacterTextInst : public KelCharacterInst {
   KelRenderItemDynamicText* GetTextItem() const {
     return static_cast<KelRenderItemDynamicText*>(m_item);
   }
+  // What the host's layout measured: the scroll range, the text's size and its length.
+  void SetMaxScroll(uint32_t value) { m_maxScroll = value; }
+  uint32_t GetMaxScroll() const { return m_maxScroll; }
+  void SetTextWidth(float value) { m_textWidth = value; }
+  float GetTextWidth() const { return m_textWidth; }
+  void SetTextHeight(float value) { m_textHeight = value; }
+  float GetTextHeight() const { return m_textHeight; }
+  void SetLength(float value) { m_length = value; }
+  float GetLength() const { return m_length; }
+
+ private:
+  uint32_t m_maxScroll = 1;
+  float m_textWidth = 0.0f;
+  float m_textHeight = 0.0f;
+  float m_length = 0.0f;
 };
 
 class KelCharacterMorphInst : public KelCharacterInst {

@@ -10,6 +10,9 @@
 #include "ui/player/KelCharacterInst.h"
 #include "ui/player/KelMovieImage.h"
 #include "ui/player/KelNativeHash.h"
+#include "ui/player/KelRenderItem.h"
+#include "ui/player/KelTarget.h"
+#include "ui/player/KelTargetManagers.h"
 
 namespace {
 
@@ -42,6 +45,31 @@ void KelReadCXForm(const KelCharacterAnimation* movie, uint32_t at, KelCXForm* c
 }  // namespace
 
 // ---- KelDisplayListState ----
+
+namespace {
+
+// The render tree manager the display lists keep informed (none without a player target).
+KelBCRenderTreeManager* KelListTree() {
+  KelTarget* target = GetTarget();
+  return target ? target->GetRenderManager() : nullptr;
+}
+
+// Tells the render tree how the neighbourhood of an instance that leaves its place changed: the
+// previous item's next sibling, or the parent's first child, or (at the root) the next item as a
+// root item.
+void KelTellUnlinked(KelCIH* prev, KelCIH* next, KelCIH* parent, bool wasFirst) {
+  KelBCRenderTreeManager* tree = KelListTree();
+  if (!tree) return;
+  if (prev) {
+    tree->Update_ItemNextSiblingChanged(prev, gnCurrUpdateTick);
+  } else if (wasFirst && parent) {
+    tree->Update_ItemFirstChildChanged(parent, gnCurrUpdateTick);
+  } else if (wasFirst && next) {
+    tree->Update_SetRootItem(next, gnCurrUpdateTick);
+  }
+}
+
+}  // namespace
 
 void KelDisplayListState::findInst(int depth, const QvStringC* name, KelCIH** prev,
                                    KelCIH** found) const {
@@ -81,6 +109,10 @@ void KelDisplayListState::insert(KelCIH* prev, KelCIH* cih) {
     prev->SetDisplayListNext(cih);
   } else {
     m_first = cih;
+    KelBCRenderTreeManager* tree = KelListTree();
+    if (tree && cih->GetDisplayListParent()) {
+      tree->Update_ItemFirstChildChanged(cih->GetDisplayListParent(), gnCurrUpdateTick);
+    }
   }
   cih->AddRef();
   cih->SetIsInserted();
@@ -105,14 +137,19 @@ void KelDisplayListState::insert(int depth, KelCIH* cih) {
 void KelDisplayListState::removeItem(KelCIH* cih) {
   KelCIH* prev = cih->GetDisplayListPrevious();
   KelCIH* next = cih->GetDisplayListNext();
+  const bool wasFirst = !prev && m_first == cih;
   if (prev) {
     prev->SetDisplayListNext(next);
-  } else if (m_first == cih) {
+  } else if (wasFirst) {
     m_first = next;
   }
   if (next) next->SetDisplayListPrevious(prev);
+  KelTellUnlinked(prev, next, cih->GetDisplayListParent(), wasFirst);
   cih->SetDisplayListNext(nullptr);
   cih->SetDisplayListPrevious(nullptr);
+  if (KelBCRenderTreeManager* tree = KelListTree()) {
+    tree->Update_ItemNextSiblingChanged(cih, gnCurrUpdateTick);
+  }
 }
 
 void KelDisplayListState::ChangeDepth(int newDepth, KelCIH* cih) {
@@ -297,8 +334,10 @@ KelCIH* KelDisplayList::instantiateCharacter(int depth, KelCharacter* character,
     if (KelCharacterTextInst* text = cih->GetDynamicTextInst()) {
       const KelCharacterAnimation* movie = character->movie;
       KelRenderItemDynamicText* field = text->GetTextItem();
+      field->m_text = movie->Text(character->Word(52));  // the initial text, "" when none
       field->m_variable = movie->Text(character->Word(56));
       field->SetAlignment(int(character->Word(28) & 0xF));
+      field->m_borderWord = (field->m_borderWord & ~0x3Cu) | (3u << 2);  // no auto-size
       text->SetText(parent);
       field->m_stateFlags = (field->m_stateFlags & ~1u) | 6u;
     }

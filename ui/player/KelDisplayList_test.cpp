@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,12 +13,16 @@
 #include "ui/player/KelCIH.h"
 #include "ui/player/KelCharacterInst.h"
 #include "ui/player/KelLinker.h"
+#include "ui/player/KelLoader.h"
 #include "ui/player/KelMovieImage.h"
 #include "ui/player/KelNativeHash.h"
+#include "ui/player/KelNumberValues.h"
 #include "ui/player/KelObject.h"
 #include "ui/player/KelPlayerTestBits.h"
+#include "ui/player/KelRenderItem.h"
 #include "ui/player/KelStageTestBits.h"
 #include "ui/player/KelTarget.h"
+#include "ui/player/KelTargetManagers.h"
 
 namespace {
 
@@ -297,6 +302,93 @@ TEST_F(KelStageTest, ALongUpdateStepsSeveralFramesAndKeepsTheRemainder) {
   EXPECT_EQ(Frame(level), 3);
 }
 
+TEST_F(KelStageTest, AMovieWithoutAFrameDurationTicksOneFrameAnUpdate) {
+  std::string timeline = kStageTimeline;
+  timeline.replace(timeline.find("period:10"), 9, "period:0");
+  Add("tuk_still", timeline);
+  KelLoadAnimation("tuk_still", "_level0");
+  KelUpdate(0, -1);
+  KelCIH* level = Level(0);
+  ASSERT_NE(level, nullptr);
+  const int first = Frame(level);
+  const uint32_t tick = gnCurTick;
+  KelUpdate(3, -1);
+  EXPECT_EQ(Frame(level), first + 1);
+  EXPECT_EQ(gnCurTick, tick + 3);  // the frame lasted the whole update
+  KelUpdate(0, -1);
+  EXPECT_EQ(Frame(level), first + 2);
+  EXPECT_EQ(level->GetAnimationInst()->m_timeRemainder, 0);
+}
+
+// The files a test holds, and the fewest references any of them had while a script traced.
+struct StageFileHoldProbe {
+  static inline std::vector<KelSharedPtr<KelFile>>* s_files = nullptr;
+  static inline int s_least = 0;
+  static inline int s_traces = 0;
+};
+void StageFileHoldTrace(const char*, ...) {
+  ++StageFileHoldProbe::s_traces;
+  for (const KelSharedPtr<KelFile>& file : *StageFileHoldProbe::s_files) {
+    StageFileHoldProbe::s_least = std::min(StageFileHoldProbe::s_least, file->m_refCount.count);
+  }
+}
+
+TEST_F(KelStageTest, AnUpdateHoldsEveryLoadedFileWhileItRuns) {
+  Add("tuk_trace", R"(
+movie period:10
+timeline
+  frame
+    action
+      Push str:"tick"
+      Trace
+    end
+  frame
+end
+)");
+  KelLoadAnimation("tuk_trace", "_level0");
+  KelUpdate(0, -1);
+  ASSERT_NE(Level(0), nullptr);
+  // Far more files than a fixed snapshot would take; the host never finishes loading them.
+  std::vector<KelSharedPtr<KelFile>> files;
+  for (int i = 0; i < 150; ++i) {
+    files.push_back(
+        GetTarget()->GetLoader()->Load(QvStringC(("tuk_file" + std::to_string(i)).c_str())));
+  }
+  StageFileHoldProbe::s_files = &files;
+  StageFileHoldProbe::s_least = 1000;
+  StageFileHoldProbe::s_traces = 0;
+  gKelFuncs.trace = StageFileHoldTrace;
+  KelUpdate(20, -1);
+  gKelFuncs.trace = nullptr;
+  StageFileHoldProbe::s_files = nullptr;
+  ASSERT_GT(StageFileHoldProbe::s_traces, 0);
+  EXPECT_GE(StageFileHoldProbe::s_least, 2);  // ours and the update's
+  for (const KelSharedPtr<KelFile>& file : files) EXPECT_EQ(file->m_refCount.count, 1);
+}
+
+TEST_F(KelStageTest, TheRenderTreeLearnsOfRootItemsAndInsertions) {
+  Add("tuk_stage", kStageTimeline);
+  KelLoadAnimation("tuk_stage", "_level0");
+  KelUpdate(0, -1);
+  KelCIH* level = Level(0);
+  ASSERT_NE(level, nullptr);
+  KelBCRenderTreeManager* tree = GetTarget()->GetRenderManager();
+  const auto roots = [tree] {
+    std::vector<const KelRenderItem*> items;
+    for (auto* node = tree->GetRootList(); node; node = node->next) items.push_back(node->item);
+    return items;
+  };
+  ASSERT_FALSE(roots().empty());
+  EXPECT_EQ(roots().back(), level->GetRenderItem());  // the movie's level is a root item
+  // An item put back in a list loses its deletion mark.
+  KelCIH* stay = At(level, 3);
+  ASSERT_NE(stay, nullptr);
+  tree->Update_ItemRemoved(stay->GetRenderItem(), 0);
+  level->GetSpriteInstBase()->GetDisplayList().getState()->ChangeDepth(7, stay);
+  EXPECT_EQ(At(level, 7), stay);
+  EXPECT_FALSE(stay->GetRenderItem()->GetDeletionMark());
+}
+
 const char* const kStageInitActions = R"(
 movie period:10
 shape 1 bounds:0,0,4,4
@@ -416,6 +508,58 @@ TEST_F(KelStageTest, AFrameStampSkipsActionsQueuedForAnotherFrame) {
     Stage()->RunActions();
     EXPECT_EQ(Member(level, "seen") == "frame one", c.runs) << c.stamp;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KelInputSetTest, AFullInputSetRefusesFurtherClipsAndKeepsItsOwn) {
+  std::map<std::string, KelMovieOutput> movies;  // outlives the player below
+  KelInitParmsT params;
+  params.words[KelInitParmsT::kInputInstances] = 2;
+  KelTestHost host(KelTestHost::kPlayer, &params);
+  KelStageTestMovies::s_movies = &movies;
+  gKelFuncs.loadAnimation = KelStageTestLoad;
+  movies["tuk_input"] = KelAssembleMovie(R"(
+movie period:10
+sprite 1
+  frame
+end
+timeline
+  frame
+    place depth:1 char:1 name:"a"
+    place depth:2 char:1 name:"b"
+    place depth:3 char:1 name:"c"
+end
+)");
+  ASSERT_EQ(movies["tuk_input"].error, "");
+  KelLoadAnimation("tuk_input", "_level0");
+  KelUpdate(0, -1);
+  KelCIH* level = KelLevelClip(0);
+  ASSERT_NE(level, nullptr);
+  KelValueSet<KelCIH*>* inputs = KelGetAnimationTarget()->GetInputSet();
+  ASSERT_EQ(inputs->capacity(), 2);
+  const QvStringC onPress("onPress");
+  KelCIH* clips[3];
+  for (int depth = 1; depth <= 3; ++depth) {
+    clips[depth - 1] = KelStageChild(level, depth);
+    ASSERT_NE(clips[depth - 1], nullptr);
+    EXPECT_TRUE(
+        clips[depth - 1]->objectMemberSet(clips[depth - 1], &onPress, KelInteger::Create(1)));
+  }
+  EXPECT_EQ(inputs->size(), 2);
+  EXPECT_TRUE(inputs->has(clips[0]));
+  EXPECT_TRUE(inputs->has(clips[1]));
+  EXPECT_FALSE(inputs->has(clips[2]));  // no room: refused, nothing written past the set
+  KelStageTestMovies::s_movies = nullptr;
+}
+
+TEST_F(KelStageTest, ALoadedNameLosesItsSuffixInAnyCase) {
+  Add("tuk_stage", kStageTimeline);
+  KelLoadAnimation("tuk_stage.SWF", "_level0");
+  KelUpdate(0, -1);
+  EXPECT_NE(Level(0), nullptr);
 }
 
 }  // namespace

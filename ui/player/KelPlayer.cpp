@@ -1,6 +1,7 @@
 #include "ui/player/KelPlayer.h"
 
 #include <cstdio>
+#include <new>
 
 #include "ui/player/KelActionInterpreter.h"
 #include "ui/player/KelAnimationTarget.h"
@@ -53,6 +54,48 @@ void ZombieVectorDestroy() {
   s_zombies = nullptr;
   s_zombieCount = s_zombieCapacity = 0;
 }
+
+// A reference to every file the loader lists, held for one update so that no movie file is
+// destroyed while its images run (however many files are loaded).
+class KelUpdateFileHold {
+ public:
+  KelUpdateFileHold() {
+    KelTarget* target = GetTarget();
+    KelLoader* loader = target ? target->GetLoader() : nullptr;
+    if (!loader) return;
+    for (int capacity = 32; capacity > 0 && capacity <= (1 << 20); capacity *= 2) {
+      if (!Allocate(capacity)) return;
+      m_count = loader->GetFileVector(m_files, capacity);
+      if (m_count < capacity) return;
+      Free();  // the list may be longer: try again with room for more
+    }
+  }
+  ~KelUpdateFileHold() { Free(); }
+  KelUpdateFileHold(const KelUpdateFileHold&) = delete;
+  KelUpdateFileHold& operator=(const KelUpdateFileHold&) = delete;
+
+ private:
+  bool Allocate(int capacity) {
+    void* block =
+        KelNonGCAllocSaveSize(uint32_t(sizeof(KelSharedPtr<KelFile>)) * uint32_t(capacity));
+    if (!block) return false;
+    m_files = static_cast<KelSharedPtr<KelFile>*>(block);
+    m_capacity = capacity;
+    for (int i = 0; i < capacity; ++i) new (&m_files[i]) KelSharedPtr<KelFile>();
+    return true;
+  }
+  void Free() {
+    if (!m_files) return;
+    for (int i = 0; i < m_capacity; ++i) m_files[i].~KelSharedPtr<KelFile>();
+    KelNonGCFreeSavedSize(m_files);
+    m_files = nullptr;
+    m_capacity = m_count = 0;
+  }
+
+  KelSharedPtr<KelFile>* m_files = nullptr;
+  int m_capacity = 0;
+  int m_count = 0;
+};
 
 void CommonInitialize() {
   gbKelCommonInitialized = true;
@@ -166,6 +209,7 @@ void KelShutdown(int argument) {
 
 void KelUpdate(unsigned int milliseconds, int level) {
   if (!gbKelUpdateInitialized) return;
+  const KelUpdateFileHold files;
   KelAnimationTarget* stage = KelGetAnimationTarget();
   if (stage) {
     const uint32_t levels = level < 0 || level > 31 ? 0xFFFFFFFFu : 1u << level;

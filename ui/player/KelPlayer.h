@@ -21,7 +21,8 @@ void KelAllocatorShutdown();
 // instance is built and made the default, update-side and render-side target.
 void KelInitialize(const KelInitParmsT* params, bool createTarget);
 void KelShutdown(int);
-// One player frame: the deferred releases, then the requested collection.
+// One player frame, with every loaded file held while it runs: the ticks, the deferred releases,
+// then the requested collection.
 void KelUpdate(unsigned int milliseconds, int level);
 
 // Calls the script function `function` with `count` text arguments. The function is looked up
