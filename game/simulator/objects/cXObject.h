@@ -20,6 +20,7 @@
 
 class BString2;
 class CatalogResource;
+class FindGoodLocationParams;
 class ITreeTable;
 class cXObject;
 class BString2;
@@ -547,6 +548,11 @@ class cXObject : public TreeTuk {
   cXObject* GetObstacleAtLocation(const FTilePt& point, int level, bool doors);
   void GetPlacementInfo(FTilePt* location, int* level, cXObject** container, short* slot,
                         bool* inWorld);
+  // A free place near a point: candidates in a square spiral around the start, or alternately on
+  // both sides of it along a line, filtered by the options, until the object can stand on one;
+  // true with that tile (its corner). False when the offsets pass -64, when 4 x (width + height)
+  // candidates in a row lie off the lot, or for a direction other than -1, 0, 2, 4 and 6.
+  bool FindGoodLocation(const FindGoodLocationParams& params, FTilePt* result);
 
   // --- Dialogs.
   void InitDialog() {
