@@ -683,6 +683,10 @@ class cXObject : public TreeTuk {
   // The object search primitive (opcode 31) and the lot it may be confined to (null for none,
   // false after an operand's error).
   int TrySetToNext(StackElem* frame, const uint8_t* operands);
+  // The find-good-location primitive (opcode 16): puts the stack object near a related object, in
+  // a line from it, on a random tile or in a spiral, or takes it out of the world. The placement
+  // test's roof preference is off whenever it returns.
+  int TryFindGoodLocation(StackElem* frame, const uint8_t* operands);
   bool GetSetToNextLot(const uint8_t* operands, LogicalLot** lot);
   // Expands the dollar tokens of a UI text in place for this object and the frame; reports the
   // person record named ("$Neighbor") and the definition of the last person or object named.
@@ -778,6 +782,10 @@ class cXObject : public TreeTuk {
   cXObject* StackPerson(short* error);
   // The record ID in the current frame's stack-object field (0 without a frame).
   short FrameRecordID();
+  // The find-good-location primitive's last step: the placement test and placement at the point,
+  // the facing from temp 0 when asked for, ForceLocation; kTreeTrue, or kTreeFalse when refused.
+  int PlaceFoundLocation(cXObject* object, const FTilePt& point, int level, bool facing,
+                         uint8_t flags);
   // Field `field` of the fields as the operand's storage; error 33 without fields.
   int ReferToField(short* fields, short field, const short** ref);
 

@@ -1,7 +1,9 @@
 // Finding a free place for an object near a point: the square spiral and the line searches.
 #include <algorithm>
 
+#include "game/simulator/files/SimUtils.h"
 #include "game/simulator/objects/FindGoodLocationParams.h"
+#include "game/simulator/objects/HierarchySite.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/cXObject.h"
@@ -135,4 +137,248 @@ bool cXObject::FindGoodLocation(const FindGoodLocationParams& params, FTilePt* r
     GoodLocStep(direction, &dx, &dy);
   }
   return false;
+}
+
+// --- The find-good-location primitive (opcode 16): puts the frame's stack object somewhere
+// sensible, by the kind in operand byte 0.
+
+namespace {
+
+enum GoodLocKind {
+  kGoodLocRemove = 1,
+  kGoodLocTakePlace = 2,
+  kGoodLocLine = 3,
+  kGoodLocLineAcross = 4,
+  kGoodLocBeside = 5,
+  kGoodLocRandom = 6,
+  kGoodLocLineFromTemp = 7,
+  kGoodLocAllFacings = 8,
+  kGoodLocFarWaypoint = 9,
+};
+// Operand byte 2.
+enum : uint8_t {
+  kGoodLocStartAtRel = 0x01,
+  kGoodLocAllowOccupied = 0x02,
+  kGoodLocEditableOnly = 0x04,
+  kGoodLocFacingInTemp0 = 0x08,
+  kGoodLocUnderRoof = 0x10,
+};
+// Errors of the primitive besides those of the dispatch.
+constexpr short kGoodLocErrNoRelatedObject = 61;
+constexpr short kGoodLocErrTurnFailed = 83;
+constexpr short kGoodLocErrBadSearchDirection = 96;
+// The object that searches without the editable-tiles restriction.
+constexpr uint32_t kGoodLocAnyTileGUID = 0xEF046632u;
+constexpr int kGoodLocRandomTries = 10;
+// Kind 9 needs the start at least this far (sixteenths of a tile) from the running object.
+constexpr float kGoodLocFarDistance = 800.0f;
+// The world flag of tiles the player may not edit.
+constexpr uint32_t kGoodLocNoEditFlag = 0x20;
+
+// Holds the roof preference of the placement test, and clears it whenever the primitive returns.
+class GoodLocRoofScope {
+ public:
+  GoodLocRoofScope() { PlacementSpec::sLookingForRoof = false; }
+  ~GoodLocRoofScope() { PlacementSpec::sLookingForRoof = false; }
+  GoodLocRoofScope(const GoodLocRoofScope&) = delete;
+  GoodLocRoofScope& operator=(const GoodLocRoofScope&) = delete;
+};
+
+int GoodLocSRand(int n) { return n <= 0 ? 0 : static_cast<int>(GetNextRandomNumber() % n); }
+
+}  // namespace
+
+int cXObject::PlaceFoundLocation(cXObject* object, const FTilePt& point, int level, bool facing,
+                                 uint8_t flags) {
+  if (!object->CanPlace(point, level, nullptr, 0)) return kTreeFalse;
+  // PENDING(cXPerson): a person clears its route stack before it is placed by the spiral.
+  object->Place(point, level, nullptr, 0);
+  if (facing && (flags & kGoodLocFacingInTemp0) != 0) {
+    short f = GetTemp(0);
+    if (!object->IsPerson()) f = static_cast<short>(f & ~1);
+    object->SetData(1, f);
+    // PENDING(SAnimator2): setAnimationDirectionToPersonDirection for a person.
+  }
+  object->ForceLocation();
+  return kTreeTrue;
+}
+
+int cXObject::TryFindGoodLocation(StackElem* frame, const uint8_t* operands) {
+  GoodLocRoofScope roof;
+  cXObject* object = GetObjectFromID(frame->GetStackObject());
+  if (object == nullptr) {
+    RaiseError(kErrNoStackObject);
+    return kTreeError;
+  }
+  // PENDING(cXMTObject): a multi-tile object reassigns its parts' offsets (AssignOffsets).
+  const int kind = operands[0];
+  const uint8_t flags = operands[2];
+  FTilePt start(1, 1);
+  int level = 1;
+  cXObject* related = nullptr;
+  const short direction = object->GetDirection();
+  if (direction > 0 && (direction & 1) != 0) object->SetData(1, static_cast<short>(direction - 1));
+  if ((flags & kGoodLocStartAtRel) != 0) {
+    if (operands[1] >= frame->GetNumLocals()) {
+      RaiseError(kErrBadLocalIndex);
+      return kTreeError;
+    }
+    related = GetObjectFromID(frame->GetLocals()[operands[1]]);
+    if (related == nullptr) {
+      RaiseError(kErrNoTargetObject);
+      return kTreeError;
+    }
+    start = related->GetLocation();
+    level = related->GetLevel();
+  }
+
+  FindGoodLocationParams params;
+  params.SetStartLocation(start, level);
+  params.SetPreferEmptyTiles((flags & kGoodLocAllowOccupied) == 0);
+  params.SetEditableTilesOnly((flags & kGoodLocEditableOnly) != 0);
+  params.SetStayInRoom(true);
+  params.SetPreferUnderRoof((flags & kGoodLocUnderRoof) != 0);
+  // A search with the options, the roof preference held for it and the placement test.
+  auto search = [&](int d, FTilePt* found) {
+    params.SetDirectionVector(d);
+    PlacementSpec::sLookingForRoof = params.GetPreferUnderRoof();
+    return object->FindGoodLocation(params, found);
+  };
+  auto lineSearch = [&](int d) {
+    FTilePt found(0, 0);
+    if (!search(d, &found)) return static_cast<int>(kTreeFalse);
+    return PlaceFoundLocation(object, found, level, true, flags);
+  };
+
+  switch (kind) {
+    case kGoodLocRemove:
+      // PENDING(cXMTObject): a multi-tile object in a dynamic group leaves it.
+      if (object->IsPerson()) {
+        // PENDING(SpriteSlot): the first sprite slot is deactivated. PENDING(UI::PieMenu): the
+        // selected person's pie menu is closed.
+        if (sPrimitiveHooks.despawnTuk != nullptr) sPrimitiveHooks.despawnTuk(object);
+        return kTreeTrue;
+      }
+      object->Pickup();
+      return kTreeTrue;
+    case kGoodLocTakePlace: {
+      cXObject* stand = related != nullptr ? related : this;
+      const FTilePt at = stand->GetLocation();
+      const int target = (stand->GetDirection() + 5) % 8;
+      object->Turn(((target - object->GetDirection() + 8) % 8) / 2);
+      if (object->GetDirection() != target) {
+        RaiseError(kGoodLocErrTurnFailed);
+        return kTreeError;
+      }
+      return PlaceFoundLocation(object, at, stand->GetLevel(), false, flags);
+    }
+    case kGoodLocLine:
+    case kGoodLocLineAcross: {
+      if (related == nullptr) {
+        RaiseError(kGoodLocErrNoRelatedObject);
+        return kTreeError;
+      }
+      int d = related->GetDirection();
+      if (kind == kGoodLocLineAcross) d = (d + 2) % 8;
+      if (d != -1 && d != 0 && d != 2 && d != 4 && d != 6) {
+        RaiseError(kGoodLocErrBadSearchDirection);
+        return kTreeError;
+      }
+      return lineSearch(d);
+    }
+    case kGoodLocLineFromTemp: {
+      if (related == nullptr) {
+        RaiseError(kGoodLocErrNoRelatedObject);
+        return kTreeError;
+      }
+      const int d = GetTemp(1) % 8;
+      if (d != 0 && d != 2 && d != 4 && d != 6) {
+        RaiseError(kGoodLocErrBadSearchDirection);
+        return kTreeError;
+      }
+      return lineSearch(d);
+    }
+    case kGoodLocRandom:
+      for (int i = 0; i < kGoodLocRandomTries; ++i) {
+        const int x = GoodLocSRand(sWorldHooks.worldSizeX);
+        const int y = GoodLocSRand(sWorldHooks.worldSizeY);
+        const CTilePt tile(x, y, level);
+        const FTilePt point(x, y);
+        if ((flags & kGoodLocEditableOnly) != 0 && sWorldHooks.tileFlags != nullptr &&
+            (sWorldHooks.tileFlags(tile) & kGoodLocNoEditFlag) != 0) {
+          continue;
+        }
+        if ((flags & kGoodLocAllowOccupied) == 0 && GoodLocTileHasObjects(tile)) continue;
+        if (!object->CanPlace(point, level, nullptr, 0)) continue;
+        return PlaceFoundLocation(object, point, level, true, flags);
+      }
+      return kTreeFalse;
+    case kGoodLocFarWaypoint: {
+      const float distance = ApproxSqrt(static_cast<float>(start.SquareDist(GetLocation())));
+      if (distance < kGoodLocFarDistance) return kTreeFalse;
+      // PENDING(AbstractLot): FindWaypointsOutsideScreen on the lot tree; no way points yet.
+      return kTreeFalse;
+    }
+    case kGoodLocBeside:
+      // PENDING(cXMTObject): the multi-tile offsets of the definitions and CardinalRotateCoords.
+      if (related == nullptr) {
+        RaiseError(kGoodLocErrNoRelatedObject);
+        return kTreeError;
+      }
+      return kTreeFalse;
+    default:
+      break;
+  }
+  if (kind == kGoodLocAllFacings && object->IsReallyMultiTile()) {
+    // PENDING(cXMTObject): every part of the group, from its lead along the chain, takes the
+    // facing, and the parts' offsets are reassigned; here the object itself turns.
+    FTilePt candidates[4] = {FTilePt(0, 0), FTilePt(0, 0), FTilePt(0, 0), FTilePt(0, 0)};
+    bool found[4] = {};
+    bool any = false;
+    const bool wantRoof = (flags & kGoodLocUnderRoof) != 0;
+    params.SetStartLocation(start, 1);
+    for (int pass = 1; pass <= 3 && !any; ++pass) {
+      if (pass == 2 && !wantRoof) continue;
+      params.SetStayInRoom(pass < 3);
+      params.SetPreferUnderRoof(pass == 1 && wantRoof);
+      for (int i = 0; i < 4; ++i) {
+        object->SetData(1, static_cast<short>(2 * i));
+        found[i] = search(2 * i, &candidates[i]);
+        any = any || found[i];
+      }
+    }
+    PlacementSpec::sLookingForRoof = false;
+    if (!any) return kTreeFalse;
+    if (related == nullptr) {
+      RaiseError(kGoodLocErrNoRelatedObject);
+      return kTreeError;
+    }
+    const int tieIndex = related->GetDirection() / 2;
+    int best = -1;
+    int bestDistance = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (!found[i]) continue;
+      const int distance = candidates[i].SquareDist(start);
+      if (best < 0 || distance < bestDistance || (distance == bestDistance && i == tieIndex)) {
+        best = i;
+        bestDistance = distance;
+      }
+    }
+    object->SetData(1, static_cast<short>(2 * best));
+    return PlaceFoundLocation(object, candidates[best], level, false, flags);
+  }
+  // The spiral, for kind 0, every unknown kind, and kind 8 for an object of a single tile.
+  if (object->GetDefinitionGUID() == kGoodLocAnyTileGUID) params.SetEditableTilesOnly(false);
+  FTilePt found(0, 0);
+  bool ok = search(-1, &found);
+  if (!ok && params.GetPreferUnderRoof()) {
+    params.SetPreferUnderRoof(false);
+    ok = search(-1, &found);
+  }
+  if (!ok) {
+    params.SetStayInRoom(false);
+    ok = search(-1, &found);
+  }
+  if (!ok) return kTreeFalse;
+  return PlaceFoundLocation(object, found, level, true, flags);
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <utility>
 #include <vector>
 
 #include "game/simulator/objects/FindGoodLocationParams.h"
 #include "game/simulator/objects/HierarchySite.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
+#include "game/simulator/vm/TreeStack.h"
 
 namespace {
 
@@ -290,6 +292,209 @@ TEST_F(cXObjectGoodLocationTest, APortalConnectedRoomPassesWithoutThePlacementTe
   ASSERT_TRUE(w->FindGoodLocation(params, &result));
   EXPECT_EQ(result, FTilePt(19, 21));
   EXPECT_TRUE(w->tried.empty());
+}
+
+// ---- The find-good-location primitive ---------------------------------------------------------
+
+class Sprawler : public Wanderer {
+ public:
+  using Wanderer::Wanderer;
+  bool IsReallyMultiTile() const override { return true; }
+};
+class PersonWanderer : public Wanderer {
+ public:
+  using Wanderer::Wanderer;
+  bool IsPerson() const override { return true; }
+};
+
+std::vector<cXObject*> s_goodLocDespawned;
+
+class FindGoodLocationPrimTest : public cXObjectGoodLocationTest {
+ protected:
+  void SetUp() override {
+    cXObjectGoodLocationTest::SetUp();
+    m_previousPrims = cXObject::sPrimitiveHooks;
+    s_goodLocDespawned.clear();
+    cXObject::sPrimitiveHooks.despawnTuk = [](cXObject* p) { s_goodLocDespawned.push_back(p); };
+    m_me = Placeable<cXObject>(1, 10);
+    m_me->Place(FTilePt(5, 5), 1, nullptr, 0);
+    m_rel = Placeable<cXObject>(1, 11);
+    m_rel->Place(FTilePt(30, 30), 1, nullptr, 0);
+    m_rel->SetData(8, 0x4);  // flat: others may stand on its tile
+    m_rel->SetData(63, 0);
+    m_obj = Placeable(1, 12);
+    ASSERT_TRUE(m_frame.AllocArrays(2, 0));
+    m_frame.SetStackObject(12);
+    m_frame.SetLocal(0, 11);
+  }
+  void TearDown() override {
+    m_frame.ReleaseArrays();
+    cXObject::sPrimitiveHooks = m_previousPrims;
+    PlacementSpec::sLookingForRoof = false;
+    cXObjectGoodLocationTest::TearDown();
+  }
+  int Run(uint8_t kind, uint8_t flags, uint8_t local = 0) {
+    std::array<uint8_t, 16> ops{};
+    ops[0] = kind;
+    ops[1] = local;
+    ops[2] = flags;
+    PlacementSpec::sLookingForRoof = true;  // the primitive clears it first and last
+    const int result = m_me->TryElement(&m_frame, 16, ops.data());
+    EXPECT_FALSE(PlacementSpec::sLookingForRoof) << "kind " << int(kind);
+    return result;
+  }
+  FTilePt At() const { return m_obj->GetLocation(); }
+
+  PrimitiveHooks m_previousPrims;
+  cXObject* m_me = nullptr;
+  cXObject* m_rel = nullptr;
+  Wanderer* m_obj = nullptr;
+  StackElem m_frame;
+};
+
+TEST_F(FindGoodLocationPrimTest, PreparationErrorsAndTheOddFacing) {
+  m_frame.SetStackObject(99);
+  EXPECT_EQ(Run(0, 0), kTreeError);
+  EXPECT_EQ(m_me->GetError(), cXObject::kErrNoStackObject);
+  m_me->ClearError();
+  m_frame.SetStackObject(12);
+  EXPECT_EQ(Run(0, 0x1, 2), kTreeError);  // local 2 of 2
+  EXPECT_EQ(m_me->GetError(), cXObject::kErrBadLocalIndex);
+  m_me->ClearError();
+  m_frame.SetLocal(1, 77);
+  EXPECT_EQ(Run(0, 0x1, 1), kTreeError);
+  EXPECT_EQ(m_me->GetError(), cXObject::kErrNoTargetObject);
+  m_me->ClearError();
+  // Facing 5 becomes 4 whatever the kind, even when nothing is placed.
+  for (uint8_t kind : {0, 6, 9}) {
+    m_obj->SetData(1, 5);
+    Run(kind, 0);
+    EXPECT_EQ(m_obj->GetDirection(), 4) << int(kind);
+  }
+  m_obj->SetData(1, -1);
+  Run(9, 0);
+  EXPECT_EQ(m_obj->GetDirection(), -1);
+}
+
+TEST_F(FindGoodLocationPrimTest, TheSpiralPlacesNearTheRelatedObjectWithTheFacingFromTemp0) {
+  m_me->SetTemp(0, 3);
+  EXPECT_EQ(Run(0, 0x1 | 0x2 | 0x8), kTreeTrue);
+  EXPECT_EQ(At(), FTilePt(30, 30));
+  EXPECT_EQ(m_obj->GetDirection(), 2);  // bit 0 cleared for an object
+  // Without the related flag the search starts at (1, 1).
+  EXPECT_EQ(Run(0, 0), kTreeTrue);
+  EXPECT_EQ(At(), FTilePt(1, 1));
+}
+
+TEST_F(FindGoodLocationPrimTest, LineDirectionsOfTheRelatedObjectAndOfTemp1) {
+  m_obj->accepts = [](int x, int y) { return (x == 30 && y == 28) || (x == 33 && y == 30); };
+  m_rel->SetData(1, 0);
+  EXPECT_EQ(Run(3, 0x1 | 0x2), kTreeTrue);  // north: 0, -1, 1, -2
+  EXPECT_EQ(At(), FTilePt(30, 28));
+  EXPECT_EQ(Run(4, 0x1 | 0x2), kTreeTrue);  // east: 0, 1, -1, 2, -2, 3
+  EXPECT_EQ(At(), FTilePt(33, 30));
+  m_rel->SetData(1, -1);  // kind 3 with facing -1: the spiral
+  m_obj->accepts = nullptr;
+  EXPECT_EQ(Run(3, 0x1 | 0x2), kTreeTrue);
+  EXPECT_EQ(At(), FTilePt(30, 30));
+  EXPECT_EQ(m_me->GetError(), 0);
+  m_rel->SetData(1, 1);  // odd: refused
+  EXPECT_EQ(Run(3, 0x1 | 0x2), kTreeError);
+  EXPECT_EQ(m_me->GetError(), 96);
+  m_me->ClearError();
+  struct Case {
+    short temp1;
+    int result;
+  } cases[] = {
+      // The remainder keeps the dividend's sign: -6 stays -6 and is refused, -8 becomes 0.
+      {-1, kTreeError}, {3, kTreeError}, {10, kTreeTrue},
+      {-6, kTreeError}, {-8, kTreeTrue}, {4, kTreeTrue},
+  };
+  for (const Case& c : cases) {
+    m_me->SetTemp(1, c.temp1);
+    EXPECT_EQ(Run(7, 0x1 | 0x2), c.result) << c.temp1;
+    if (c.result == kTreeError) {
+      EXPECT_EQ(m_me->GetError(), 96) << c.temp1;
+    }
+    m_me->ClearError();
+  }
+  // Lines need the related object.
+  for (uint8_t kind : {3, 4, 7}) {
+    EXPECT_EQ(Run(kind, 0x2), kTreeError);
+    EXPECT_EQ(m_me->GetError(), 61);
+    m_me->ClearError();
+  }
+}
+
+TEST_F(FindGoodLocationPrimTest, RandomTilesGiveUpAfterTenTries) {
+  static int calls = 0;
+  calls = 0;
+  cXObject::sWorldHooks.tileFlags = [](const CTilePt&) -> uint32_t {
+    ++calls;
+    return 0x20;
+  };
+  const FTilePt before = At();
+  EXPECT_EQ(Run(6, 0x4), kTreeFalse);  // editable tiles only: every tile refused
+  EXPECT_EQ(calls, 10);
+  EXPECT_EQ(At(), before);
+  cXObject::sWorldHooks.tileFlags = nullptr;
+  EXPECT_EQ(Run(6, 0x4), kTreeTrue);
+  EXPECT_TRUE(m_obj->IsInWorld());
+}
+
+TEST_F(FindGoodLocationPrimTest, AFarWayPointNeedsFiftyTiles) {
+  const FTilePt before = At();
+  m_rel->SetLocation(FTilePt(54, 5), 1);  // 49 tiles from (5, 5)
+  EXPECT_EQ(Run(9, 0x1), kTreeFalse);
+  EXPECT_EQ(m_me->GetError(), 0);
+  EXPECT_EQ(At(), before);
+}
+
+TEST_F(FindGoodLocationPrimTest, RemovingPicksUpAnObjectAndDespawnsAPerson) {
+  m_obj->Place(FTilePt(8, 8), 1, nullptr, 0);
+  EXPECT_EQ(Run(1, 0), kTreeTrue);
+  EXPECT_FALSE(m_obj->IsInWorld());
+  PersonWanderer* tuk = Placeable<PersonWanderer>(1, 13);
+  m_frame.SetStackObject(13);
+  EXPECT_EQ(Run(1, 0), kTreeTrue);
+  ASSERT_EQ(s_goodLocDespawned.size(), 1u);
+  EXPECT_EQ(s_goodLocDespawned[0], tuk);
+}
+
+TEST_F(FindGoodLocationPrimTest, TheThirdSpiralLeavesTheRoom) {
+  // Room 1 is the related object's tile alone, and that flat object takes it; no tile has a roof.
+  cXObject::sWorldHooks.resolveRoomID = [](const FTilePt& p, int) {
+    return p == FTilePt(30, 30) ? 1 : 2;
+  };
+  EXPECT_EQ(Run(0, 0x1 | 0x10), kTreeTrue);
+  EXPECT_EQ(At(), FTilePt(29, 30));
+}
+
+TEST_F(FindGoodLocationPrimTest, AllFacingsTakeTheNearestAndBreakTiesByTheRelatedFacing) {
+  Sprawler* sofa = Placeable<Sprawler>(1, 14);
+  m_frame.SetStackObject(14);
+  // North finds (30, 28), south (30, 32): equally near; east and west find nothing.
+  sofa->accepts = [](int x, int y) { return x == 30 && (y == 28 || y == 32); };
+  m_rel->SetData(1, 4);
+  EXPECT_EQ(Run(8, 0x1 | 0x2), kTreeTrue);
+  EXPECT_EQ(sofa->GetLocation(), FTilePt(30, 32));
+  EXPECT_EQ(sofa->GetDirection(), 4);
+  m_rel->SetData(1, 2);
+  EXPECT_EQ(Run(8, 0x1 | 0x2), kTreeTrue);
+  EXPECT_EQ(sofa->GetLocation(), FTilePt(30, 28));
+  EXPECT_EQ(sofa->GetDirection(), 0);
+  // A nearer candidate wins over the tie-break.
+  sofa->accepts = [](int x, int y) { return (x == 30 && y == 28) || (x == 31 && y == 30); };
+  m_rel->SetData(1, 0);
+  EXPECT_EQ(Run(8, 0x1 | 0x2), kTreeTrue);
+  EXPECT_EQ(sofa->GetLocation(), FTilePt(31, 30));
+  EXPECT_EQ(sofa->GetDirection(), 2);
+  // Without a related object: false when nothing was found, error 61 when something was.
+  sofa->accepts = [](int, int) { return false; };
+  EXPECT_EQ(Run(8, 0x2), kTreeFalse);
+  sofa->accepts = nullptr;
+  EXPECT_EQ(Run(8, 0x2), kTreeError);
+  EXPECT_EQ(m_me->GetError(), 61);
 }
 
 }  // namespace
