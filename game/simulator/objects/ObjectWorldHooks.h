@@ -37,6 +37,10 @@ struct ObjectWorldHooks {
   bool (*zeroExtentOverride)(const CTilePt& tile) = nullptr;
   // PENDING(TileWalls): whether the tile holds a diagonal wall; default none.
   bool (*hasDiagonalWall)(const CTilePt& tile) = nullptr;
+  // PENDING(TileWalls): the wall segments (1, 2, 4, 8, 16, 32) of the tile in the wall layer of its
+  // logical lot; false when no logical lot holds the tile. Default: no walls, every tile of the
+  // world on a lot.
+  bool (*tileWallSegments)(const CTilePt& tile, int* segments) = nullptr;
   // PENDING(RoomManager): IsRoomConnectedToPortal of the tile's room manager; default no room
   // manager, which asks nothing of the room.
   bool (*roomConnectedToPortal)(const CTilePt& tile, int room) = nullptr;

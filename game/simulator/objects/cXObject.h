@@ -303,7 +303,12 @@ class cXObject : public TreeTuk {
   bool WaterSurfacePlacement() const { return (GetData(42) & 0x80) != 0; }
   bool CanBePicked() const { return (GetData(43) & 0x2) != 0; }
   short GetLightingContribution() const { return GetData(51); }
-  short GetWallBlockFlags() const { return GetData(53); }
+  // The 8-bit mask of directions the object blocks as a wall would (data slot 53, given for an
+  // object facing north) turned to its facing; direction and turn are taken modulo 8.
+  int GetWallBlockFlags() const;
+  // The tile's blocked directions: its walls and the masks of the objects on it, turned back by
+  // the direction (modulo 8); 0 off the lot or outside every logical lot.
+  int GetWallBlockFlagsAtTile(const CTilePt& tile, int direction) const;
   virtual unsigned char GetColorIndex() const { return static_cast<unsigned char>(GetData(55)); }
   virtual void SetColorIndex(unsigned char index) {
     SetData(55, static_cast<short>((GetData(55) & ~0xFF) | index));
