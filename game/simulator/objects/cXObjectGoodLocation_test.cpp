@@ -497,4 +497,26 @@ TEST_F(FindGoodLocationPrimTest, AllFacingsTakeTheNearestAndBreakTiesByTheRelate
   EXPECT_EQ(m_me->GetError(), 61);
 }
 
+TEST_F(FindGoodLocationPrimTest, TakingAPlaceTurnsToFaceTheStandInAndKeepsTheFacing) {
+  m_obj->SetData(23, 2);  // turns in quarter turns
+  m_obj->SetData(1, 0);
+  m_rel->SetData(1, 1);  // target (1 + 5) mod 8 = 6: three quarter turns
+  m_me->SetTemp(0, 2);
+  EXPECT_EQ(Run(2, 0x1 | 0x8), kTreeTrue);
+  EXPECT_EQ(At(), FTilePt(30, 30));
+  EXPECT_EQ(m_obj->GetDirection(), 6);  // temp 0 is not used by this kind
+  m_rel->SetData(1, 0);                 // target 5 cannot be reached in quarter turns
+  m_obj->SetData(1, 0);
+  EXPECT_EQ(Run(2, 0x1), kTreeError);
+  EXPECT_EQ(m_me->GetError(), 83);
+  m_me->ClearError();
+  // Without a related object this object stands in.
+  m_me->SetData(8, 0x4);
+  m_me->SetData(63, 0);
+  m_me->SetData(1, 3);  // target 0
+  m_obj->SetData(1, 0);
+  EXPECT_EQ(Run(2, 0), kTreeTrue);
+  EXPECT_EQ(At(), FTilePt(5, 5));
+}
+
 }  // namespace
