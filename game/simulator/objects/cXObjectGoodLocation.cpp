@@ -4,6 +4,7 @@
 #include "game/simulator/files/SimUtils.h"
 #include "game/simulator/objects/FindGoodLocationParams.h"
 #include "game/simulator/objects/HierarchySite.h"
+#include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/cXObject.h"
@@ -184,6 +185,15 @@ class GoodLocRoofScope {
   GoodLocRoofScope& operator=(const GoodLocRoofScope&) = delete;
 };
 
+// The part's place in its group from the definition: x in the high byte, y in the low byte, each
+// signed (a part may lie before the master).
+void GoodLocMultiTileOffsets(const cXObject* part, int* x, int* y) {
+  const ObjDefinition* def = part->GetDef();
+  const int16_t word = def != nullptr ? ObjDefFields::Word(*def, ObjDefFields::kSubIndex) : 0;
+  *x = static_cast<int8_t>(static_cast<uint16_t>(word) >> 8);
+  *y = static_cast<int8_t>(word & 0xFF);
+}
+
 int GoodLocSRand(int n) { return n <= 0 ? 0 : static_cast<int>(GetNextRandomNumber() % n); }
 
 }  // namespace
@@ -319,13 +329,33 @@ int cXObject::TryFindGoodLocation(StackElem* frame, const uint8_t* operands) {
       // PENDING(AbstractLot): FindWaypointsOutsideScreen on the lot tree; no way points yet.
       return kTreeFalse;
     }
-    case kGoodLocBeside:
-      // PENDING(cXMTObject): the multi-tile offsets of the definitions and CardinalRotateCoords.
+    case kGoodLocBeside: {
       if (related == nullptr) {
         RaiseError(kGoodLocErrNoRelatedObject);
         return kTreeError;
       }
-      return kTreeFalse;
+      const int k = ((related->GetDirection() % 8) - object->GetDirection() + 8) % 8;
+      if (k > 0) object->Turn(k / 2);
+      cXObject* a = related->GetInteractionLeader();
+      cXObject* b = object->GetInteractionLeader();
+      if (a == nullptr) {
+        RaiseError(kGoodLocErrNoRelatedObject);
+        return kTreeError;
+      }
+      if (b == nullptr) {
+        RaiseError(kErrNoStackObject);
+        return kTreeError;
+      }
+      int ax = 0, ay = 0, bx = 0, by = 0;
+      GoodLocMultiTileOffsets(a, &ax, &ay);
+      GoodLocMultiTileOffsets(b, &bx, &by);
+      int ox = (bx - ax) * 16;
+      int oy = (by - ay) * 16;
+      CardinalRotateCoords(k, ox, oy);
+      const FTilePt& base = a->GetLocation();
+      const FTilePt at(FInt(base.x.Raw() + ox), FInt(base.y.Raw() + oy));
+      return PlaceFoundLocation(object, at, a->GetLevel(), true, flags);
+    }
     default:
       break;
   }

@@ -32,7 +32,9 @@ class cXObjectGoodLocationTest : public LiveObjectTest {
     LiveObjectTest::SetUp();
     Things()
         .AddObject(1, 0x2001, LiveDefinition({{GoodF::kObjectType, 1}}))
-        .AddObject(2, 0x2002, LiveDefinition({{GoodF::kObjectType, 14}}));
+        .AddObject(2, 0x2002, LiveDefinition({{GoodF::kObjectType, 14}}))
+        .AddObject(3, 0x2003,
+                   LiveDefinition({{GoodF::kObjectType, 1}, {GoodF::kSubIndex, 0x0201}}));
     StartThings();
     gPlacementError = 0;
   }
@@ -517,6 +519,25 @@ TEST_F(FindGoodLocationPrimTest, TakingAPlaceTurnsToFaceTheStandInAndKeepsTheFac
   m_obj->SetData(1, 0);
   EXPECT_EQ(Run(2, 0), kTreeTrue);
   EXPECT_EQ(At(), FTilePt(5, 5));
+}
+
+TEST_F(FindGoodLocationPrimTest, BesideTheRelatedObjectByTheGroupOffsetsTurned) {
+  // The placed part sits at (2, 1) in its group, the related one at (0, 0).
+  Wanderer* part = Placeable(3, 15);
+  m_frame.SetStackObject(15);
+  part->SetData(23, 2);
+  part->SetData(1, 0);
+  m_rel->SetData(1, 0);
+  EXPECT_EQ(Run(5, 0x1), kTreeTrue);
+  EXPECT_EQ(part->GetLocation(), FTilePt(32, 31));
+  // The related object faces east: the part turns a quarter and the offset turns with it.
+  m_rel->SetData(1, 2);
+  part->SetData(1, 0);
+  EXPECT_EQ(Run(5, 0x1), kTreeTrue);
+  EXPECT_EQ(part->GetDirection(), 2);
+  EXPECT_EQ(part->GetLocation(), FTilePt(29, 32));  // (2, 1) turned: (-1, 2)
+  EXPECT_EQ(Run(5, 0), kTreeError);
+  EXPECT_EQ(m_me->GetError(), 61);
 }
 
 }  // namespace
