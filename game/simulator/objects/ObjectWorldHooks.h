@@ -10,6 +10,7 @@
 #include "base/EVec3.h"
 #include "game/simulator/objects/TileCoordinates.h"
 
+class AbstractLot;
 class ObjSelector;
 class cXObject;
 
@@ -34,6 +35,19 @@ struct ObjectWorldHooks {
   int (*resolveRoomID)(const FTilePt& location, int level) = nullptr;
   // PENDING(EGlobal): CheckForZeroExtentOverride; default none.
   bool (*zeroExtentOverride)(const CTilePt& tile) = nullptr;
+  // PENDING(TileWalls): whether the tile holds a diagonal wall; default none.
+  bool (*hasDiagonalWall)(const CTilePt& tile) = nullptr;
+  // PENDING(TileWalls): the wall segments (1, 2, 4, 8, 16, 32) of the tile in the wall layer of its
+  // logical lot; false when no logical lot holds the tile. Default: no walls, every tile of the
+  // world on a lot.
+  bool (*tileWallSegments)(const CTilePt& tile, int* segments) = nullptr;
+  // PENDING(RoomManager): IsRoomConnectedToPortal of the tile's room manager; default no room
+  // manager, which asks nothing of the room.
+  bool (*roomConnectedToPortal)(const CTilePt& tile, int room) = nullptr;
+  // PENDING(AbstractLot): the lot at the tile's world position; default none.
+  AbstractLot* (*lotAtTile)(const CTilePt& tile) = nullptr;
+  // PENDING(EGlobal): GetCursorPosAsFtile; false (the default) when there is no cursor.
+  bool (*cursorTile)(FTilePt* point) = nullptr;
 
   // PENDING(ERLevel): FindOuterLotIntersectionDown from a world position with a search height;
   // true on a hit with its height (world units) and flags. Default: the ground at height 0.

@@ -45,6 +45,9 @@ struct PrimitiveHooks {
 
   // PENDING(Neighborhood): SavePersistentData of a person about to be killed; default nothing.
   void (*savePersistentData)(cXObject* person) = nullptr;
+  // PENDING(SpawnerManager): a person taken out of the world: UnassignTuk(ID, true) when the
+  // spawner manager counts it as persistent, then DespawnTuk(ID, true); default nothing.
+  void (*despawnTuk)(cXObject* person) = nullptr;
   // House::ComputeAndStoreLotData of the current house; default nothing (no house).
   void (*computeLotData)() = nullptr;
   // PENDING(ITukInstance): SetObjOrient of the object's render instance; default nothing.

@@ -20,6 +20,7 @@
 
 class BString2;
 class CatalogResource;
+class FindGoodLocationParams;
 class ITreeTable;
 class cXObject;
 class BString2;
@@ -303,7 +304,12 @@ class cXObject : public TreeTuk {
   bool WaterSurfacePlacement() const { return (GetData(42) & 0x80) != 0; }
   bool CanBePicked() const { return (GetData(43) & 0x2) != 0; }
   short GetLightingContribution() const { return GetData(51); }
-  short GetWallBlockFlags() const { return GetData(53); }
+  // The 8-bit mask of directions the object blocks as a wall would (data slot 53, given for an
+  // object facing north) turned to its facing; direction and turn are taken modulo 8.
+  int GetWallBlockFlags() const;
+  // The tile's blocked directions: its walls and the masks of the objects on it, turned back by
+  // the direction (modulo 8); 0 off the lot or outside every logical lot.
+  int GetWallBlockFlagsAtTile(const CTilePt& tile, int direction) const;
   virtual unsigned char GetColorIndex() const { return static_cast<unsigned char>(GetData(55)); }
   virtual void SetColorIndex(unsigned char index) {
     SetData(55, static_cast<short>((GetData(55) & ~0xFF) | index));
@@ -548,6 +554,11 @@ class cXObject : public TreeTuk {
   cXObject* GetObstacleAtLocation(const FTilePt& point, int level, bool doors);
   void GetPlacementInfo(FTilePt* location, int* level, cXObject** container, short* slot,
                         bool* inWorld);
+  // A free place near a point: candidates in a square spiral around the start, or alternately on
+  // both sides of it along a line, filtered by the options, until the object can stand on one;
+  // true with that tile (its corner). False when the offsets pass -64, when 4 x (width + height)
+  // candidates in a row lie off the lot, or for a direction other than -1, 0, 2, 4 and 6.
+  bool FindGoodLocation(const FindGoodLocationParams& params, FTilePt* result);
 
   // --- Dialogs.
   void InitDialog() {
@@ -678,6 +689,10 @@ class cXObject : public TreeTuk {
   // The object search primitive (opcode 31) and the lot it may be confined to (null for none,
   // false after an operand's error).
   int TrySetToNext(StackElem* frame, const uint8_t* operands);
+  // The find-good-location primitive (opcode 16): puts the stack object near a related object, in
+  // a line from it, on a random tile or in a spiral, or takes it out of the world. The placement
+  // test's roof preference is off whenever it returns.
+  int TryFindGoodLocation(StackElem* frame, const uint8_t* operands);
   bool GetSetToNextLot(const uint8_t* operands, LogicalLot** lot);
   // Expands the dollar tokens of a UI text in place for this object and the frame; reports the
   // person record named ("$Neighbor") and the definition of the last person or object named.
@@ -810,6 +825,10 @@ class cXObject : public TreeTuk {
   cXObject* StackPerson(short* error);
   // The record ID in the current frame's stack-object field (0 without a frame).
   short FrameRecordID();
+  // The find-good-location primitive's last step: the placement test and placement at the point,
+  // the facing from temp 0 when asked for, ForceLocation; kTreeTrue, or kTreeFalse when refused.
+  int PlaceFoundLocation(cXObject* object, const FTilePt& point, int level, bool facing,
+                         uint8_t flags);
   // Field `field` of the fields as the operand's storage; error 33 without fields.
   int ReferToField(short* fields, short field, const short** ref);
 

@@ -120,6 +120,7 @@ constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
   table[13] = kMember<&cXObject::TryPushAction>;
   table[14] = kMember<&cXObject::TryFindFunctionalObject>;
   table[15] = kMember<&cXObject::TryTreeBreak>;
+  table[16] = kMember<&cXObject::TryFindGoodLocation>;
   table[18] = kMember<&cXObject::TryKillObject>;
   table[20] = kMember<&cXObject::TryCallFunctionalTree>;
   table[28] = kMember<&cXObject::TryCallNamedTree>;
