@@ -105,10 +105,10 @@ constexpr Primitive kMember = [](cXObject& object, StackElem* frame, const uint8
 };
 
 // PENDING(cXObject): the primitives of the other opcodes: 1 generic call, 5 drop, 9 burn, 11-12
-// distance and direction, 16 find good location, 19 person in area, 23 sound, 32 object type, 39
-// input, 40 camera, 41 balloon, 42-43 create and drop onto, 44 animate, 46 snap, 47 plans, 48 kill
-// sounds, 51 preload, 52 room effect, 53 check object, 55 animate object, 57-60 HUD, 61 particles,
-// 68 custom UI, 69 lot transition, 70 inventory, 72 snap object, 76 cooking, 82 ownership.
+// distance and direction, 19 person in area, 23 sound, 32 object type, 39 input, 40 camera, 41
+// balloon, 42-43 create and drop onto, 44 animate, 46 snap, 47 plans, 48 kill sounds, 51 preload,
+// 52 room effect, 53 check object, 55 animate object, 57-60 HUD, 61 particles, 68 custom UI, 69 lot
+// transition, 70 inventory, 72 snap object, 76 cooking, 82 ownership.
 // Opcodes 3, 6, 17, 22, 27, 30, 33, 34, 37, 38, 45, 54, 62, 64, 71, 73 and 80 have no primitive
 // on a plain object (persons and vehicles claim some of them).
 constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
