@@ -22,6 +22,7 @@
 #include "game/simulator/persons/FBA.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Interaction.h"
+#include "game/simulator/persons/Queue.h"
 #include "game/simulator/routing/RoutingManager.h"
 
 class AbstractLot;
@@ -273,7 +274,78 @@ class cXPerson : public cXObject {
   float GetAnimGlobalSpeed() const { return m_animSpeed; }
   int GetAnimRigInits() const { return m_rigInits; }
 
+  // --- Routing: the state machine of the go-to primitives (cXPersonRouting.cpp) and the shared
+  // routing queue with its per-tick budget (cXPersonRouteQueue.cpp). The state lives in the tree
+  // frame's primitive state word.
+  enum RoutingState {
+    kRouteNone, kRouteInitial, kRouteWaitingForPortal, kRouteWalking, kRouteWaitingForSit,
+    kRouteWaitingForStand, kRouteTrapped, kRouteFailed, kRouteSucceeded, kRouteWalkingSucceeded,
+    kRouteWalkingFailed, kRouteWalkTerminated, kRouteFoundPath, kRouteWaiting,
+    kRouteWaitingForPersonToMove, kRouteInvalidatedWhileWalking, kRouteNeedFailureFeedback,
+    kRouteWaitingForFailureFeedback, kRouteFoundGoals, kRouteObjectDeleted,
+    kRouteObjectDeletedWhileWalking, kRouteRestart, kRouteComputing = 23, kRouteComputed = 24
+  };
+  static constexpr int kRouteWaitTicks = 30, kRouteMoveWaitTicks = 300;
+  int GotoRoutingSlot(cXObject* target, EVec3* position, const RoutingSlot* slot,
+                      bool allowFailureTrees, int& state);
+  int GotoRoutingSlot(cXObject* target, const RoutingSlot* slot, int& state);
+  int InitRoutingStateMachine(cXObject* target, EVec3* position, const RoutingSlot* slot,
+                              bool allowFailureTrees, int& state);
+  int ComputeRoute(std::vector<std::shared_ptr<XRoute>>& legs, int& state);
+  int GenerateRoute(std::vector<std::shared_ptr<XRoute>>& legs, int& state);
+  void CleanUpAfterFinishingRoute(int finalState);
+  std::shared_ptr<XRoute> GetCurrentRoute() const;
+  std::vector<FTilePt>& GetPath() { return m_path; }
+  int GetIdleState() const { return IsSwimming() ? 5 : m_personData[kIdleState]; }
+  bool IsIdling() const { return GetIdleState() == 0 || GetIdleState() == 3; }
+  bool IsRouting() const { return GetCurrentRoute() != nullptr; }
+  void InvalidateRoutes();
+  int InitRoute(const std::shared_ptr<XRoute>& leg);
+  FTilePt GetFinalDestination(const std::shared_ptr<XRoute>& leg, const FTilePt& last);
+  bool TryRoomRouting(const std::shared_ptr<XRoute>& leg);
+  bool IsRouteOnSameLot() const;
+  static Queue<cXPerson*, 24> s_RoutingQueue;
+  static Queue<cXPerson*, 24> s_TrappedQueue;
+  static int s_nNumRoutedThisFrame;
+  static void ResetNumRoutedThisFrame() { s_nNumRoutedThisFrame = 0; }
+  bool CanRouteThisFrame() const;
+  bool CanAskOthersToMoveThisFrame() const { return CanRouteThisFrame(); }
+  static bool PopFromRoutingQueue(cXPerson* person);
+  static bool IsRoutingQueueEmpty() { return s_RoutingQueue.Count() == 0; }
+  static void RemoveAllFromRoutingQueue(cXPerson* person);
+  bool IsInRoutingQueue() const { return m_inRoutingQueue; }
+  bool AskOthersToMove(const std::shared_ptr<XRoute>& leg);
+  // Installs another animator, which the person then owns.
+  void SetSAnimator(SAnimator2* animator);
+  // One step of the stepping loop: the state's handler; states outside the table (0 among them)
+  // fail the route.
+  int RunRoutingState(int state, bool& stop, int& result);
+
  private:
+  // The routing state handlers: each may set stop and the result and gives the next state.
+  int Routing_Initial(bool& stop, int& result);
+  int Routing_WaitingForPortal(bool& stop, int& result);
+  int Routing_Walking(bool& stop, int& result);
+  int Routing_WaitingForSit(bool& stop, int& result);
+  int Routing_WaitingForStand(bool& stop, int& result);
+  int Routing_Trapped(bool& stop, int& result);
+  int Routing_Failed(bool& stop, int& result);
+  int Routing_Succeeded(bool& stop, int& result);
+  int Routing_EndWalk(int ended, bool& stop);
+  int Routing_FoundPath(bool& stop, int& result);
+  int Routing_Waiting(bool& stop, int& result);
+  int Routing_WaitingForPersonToMove(bool& stop, int& result);
+  int Routing_NeedFailureFeedback(bool& stop, int& result);
+  int Routing_WaitingForFailureFeedback(bool& stop, int& result);
+  int Routing_FoundGoals(bool& stop, int& result);
+  int Routing_ObjectDeleted(bool& stop, int& result);
+  // Interrupted while routing: the person should be interrupted and the animator allows it; sets
+  // the leg's result 4.
+  bool RoutingInterrupted();
+  // Joins the routing queue once.
+  void JoinRoutingQueue();
+  std::vector<FTilePt> m_path;
+
   // Reports whether the record marks the person a service person who is not a visitor.
   bool IsWorkingServicePerson() const;
   // The entry-33 interaction that makes the idle primitive interrupt the running head.

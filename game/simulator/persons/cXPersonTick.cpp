@@ -625,7 +625,7 @@ void cXPerson::Cleanup(cXObject* obj) {
     // PENDING(EAnimController): unless misc flag 0x40, every track stops; sprite slot 0 is
     // deactivated.
     m_routeStack.clear();
-    m_inRoutingQueue = m_inTrappedQueue = false;
+    RemoveAllFromRoutingQueue(this);
     m_personData[kRoutingFootprintA] = 0;
     m_personData[kUninterruptible] = 0;
     Pickup();
