@@ -315,6 +315,11 @@ class cXPerson : public cXObject {
   static void RemoveAllFromRoutingQueue(cXPerson* person);
   bool IsInRoutingQueue() const { return m_inRoutingQueue; }
   bool AskOthersToMove(const std::shared_ptr<XRoute>& leg);
+  bool MoveOutOfWay(const std::shared_ptr<XRoute>& askerLeg, const std::vector<FTilePt>& askerPath);
+  bool MoveOutOfWay(int priority);
+  static bool IsMoveOutOfWay(const Interaction* a);
+  static bool IsAskedToMove(cXPerson* person);
+  void CancelRoutingAndFurtherActions();
   // Installs another animator, which the person then owns.
   void SetSAnimator(SAnimator2* animator);
   // One step of the stepping loop: the state's handler; states outside the table (0 among them)

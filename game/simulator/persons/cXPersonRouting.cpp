@@ -142,7 +142,10 @@ int cXPerson::GotoRoutingSlot(cXObject* target, EVec3* position, const RoutingSl
     if (state != kRouteInitial) return g;
   }
   const std::shared_ptr<XRoute> leg = GetCurrentRoute();
-  if (leg == nullptr) return kTreeFalse;
+  if (leg == nullptr) {
+    RemoveAllFromRoutingQueue(this);
+    return kTreeFalse;
+  }
   if (leg->GetDest() != nullptr && !leg->GetDest()->IsInWorld())
     state = state == kRouteWalking ? kRouteObjectDeletedWhileWalking : kRouteObjectDeleted;
   if (!leg->IsValid()) {
@@ -154,6 +157,8 @@ int cXPerson::GotoRoutingSlot(cXObject* target, EVec3* position, const RoutingSl
   bool stop = false;
   while (!stop) state = RunRoutingState(state, stop, result);
   if (result != kTreeYield) ClearIgnoringObject();
+  // A go-to that ends here, however it ends, leaves the routing queue so the others may route.
+  if (result != kTreeYield && result != kTreeContinue) RemoveAllFromRoutingQueue(this);
   return result;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/animation/SAnimator2.h"
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/persons/cXPersonTreeTestBits.h"
 
 namespace {
@@ -44,7 +45,8 @@ class NoPathRoute : public XRoute {
   bool FindPath(TileList&, int, bool) override { return false; }
 };
 
-constexpr uint16_t kWaitTree = 4200, kAskTree = 4201;
+constexpr uint16_t kWaitTree = 4200, kAskTree = 4201, kStepAsideTree = 4202, kStepInitTree = 4203;
+constexpr int32_t kStepAsideGuid = 1988;
 
 class PersonRoutingTest : public ObjectDataTest {
  protected:
@@ -62,6 +64,27 @@ class PersonRoutingTest : public ObjectDataTest {
     m_db.Namespace("tuk")
         .AddTree(kWaitTree, "sg_route waiting animation", anim)
         .AddTree(kAskTree, "sg_route ask to move animation", anim);
+    // The step-aside object: its tree-table entry 3 walks the person aside.
+    ObjDbTreeTableEntry step;
+    step.index = 3;
+    step.actionTree = static_cast<int16_t>(kStepAsideTree);
+    // Its init tree lets it stand on any ground, at any height and among persons (data 42 = 3,
+    // data 4 = every height, data 8 = 0x10).
+    ObjDbTree init;
+    init.params = 4;
+    init.nodes = {
+        PersonTreeWorld::Expression(1, cXObject::kOwnerMyData, 42, 5, cXObject::kOwnerLiteral, 3),
+        PersonTreeWorld::Expression(2, cXObject::kOwnerMyData, 4, 5, cXObject::kOwnerLiteral, -1),
+        PersonTreeWorld::Expression(254, cXObject::kOwnerMyData, 8, 5, cXObject::kOwnerLiteral,
+                                    0x10)};
+    std::vector<int16_t> stepActions(kNumEntryPoints, 0);
+    stepActions[kEntryInit] = static_cast<int16_t>(kStepInitTree);
+    m_db.Namespace("stepaside")
+        .AddObject(1, kStepAsideGuid, ObjDbDefinitionRecord({{18, 1}, {14, 1}}))
+        .AddFunctions(1, stepActions)
+        .AddTree(kStepInitTree, "init", init)
+        .AddTreeTable(1, 0, {step})
+        .AddTree(kStepAsideTree, "move out of the way", anim);
     ASSERT_TRUE(Start(m_db));
     m_lot = std::make_unique<PersonTreeWorld>(m_folder.get(), m_world.get());
     tuk = MakeTuk(1, &record);
@@ -70,6 +93,8 @@ class PersonRoutingTest : public ObjectDataTest {
     lamp->SetLocation(FTilePt(8, 4), 1);
     cXPerson::ResetNumRoutedThisFrame();
     m_world->simulator.ReleasePause();
+    m_spawner.RegisterTuk(tuk, false);
+    m_spawner.RegisterTuk(other, false);
     ASSERT_FALSE(m_world->simulator.IsPaused());
   }
   void TearDown() override {
@@ -96,6 +121,12 @@ class PersonRoutingTest : public ObjectDataTest {
     p->SetData(8, static_cast<short>(p->GetData(8) | 0x8));  // may route
     m_tuks.push_back(p);
     return p;
+  }
+  // A leg to the lamp whose goals are found (as in state 18).
+  std::shared_ptr<XRoute> GoalsFound(cXPerson* p) {
+    auto leg = std::make_shared<XRoute>(p, lamp, lamp->GetLocation(), RoutingSlot());
+    leg->BuildGoalList();
+    return leg;
   }
   // One simulator tick: the clock moves on and the routing budget is given back.
   void Tick() { m_world->simulator.SimulateOneTick(); }
@@ -124,6 +155,7 @@ class PersonRoutingTest : public ObjectDataTest {
   ObjectDatabaseWriter m_db;
   std::unique_ptr<SimulatorTestWorld> m_world;
   ObjectWorldHooks m_savedHooks;
+  SpawnerManager m_spawner;
   std::unique_ptr<PersonTreeWorld> m_lot;
   std::vector<cXPerson*> m_tuks;
   Neighbor record, otherRecord;
@@ -307,6 +339,122 @@ TEST_F(PersonRoutingTest, WaitingForAnotherPersonToMoveLastsAtMostThreeHundredTi
   Go(tuk, state);
   EXPECT_EQ(leg2->GetTrapCount(), 0) << "a successful move starts the trap ladder afresh";
   EXPECT_EQ(state, cXPerson::kRouteFoundGoals);
+}
+
+// --- Taking turns and making way.
+
+TEST_F(PersonRoutingTest, TwoPersonsNeedingASearchInOneTickTakeTurns) {
+  int a = cXPerson::kRouteFoundGoals, b = cXPerson::kRouteFoundGoals;
+  for (cXPerson* p : {static_cast<cXPerson*>(tuk), static_cast<cXPerson*>(other)})
+    p->GetRouteStack().push_back(GoalsFound(p));
+  Go(tuk, a);
+  Go(other, b);
+  EXPECT_NE(a, cXPerson::kRouteFoundGoals) << "the first takes the tick's search";
+  EXPECT_EQ(b, cXPerson::kRouteFoundGoals) << "the second waits";
+  EXPECT_TRUE(other->IsInRoutingQueue());
+  EXPECT_FALSE(other->CanRouteThisFrame());
+  Tick();
+  EXPECT_TRUE(other->CanRouteThisFrame()) << "at the head of the queue in a fresh tick";
+  EXPECT_FALSE(tuk->CanRouteThisFrame()) << "others wait behind the queue's head";
+  Go(other, b);
+  EXPECT_NE(b, cXPerson::kRouteFoundGoals);
+  EXPECT_FALSE(other->IsInRoutingQueue());
+  EXPECT_TRUE(cXPerson::IsRoutingQueueEmpty());
+}
+
+TEST_F(PersonRoutingTest, AQueuedPersonWhoseGoToEndsOtherwiseNoLongerBlocks) {
+  // Ended three ways while waiting at the queue's head: a reset of the person, its go-to frame
+  // left by the tree, and a go-to that ends in an error.
+  for (int way = 0; way < 3; ++way) {
+    cXPerson::s_RoutingQueue.Clear();
+    tuk->ClearRouteStack();
+    other->ClearRouteStack();
+    int a = cXPerson::kRouteFoundGoals, b = cXPerson::kRouteFoundGoals;
+    for (cXPerson* p : {static_cast<cXPerson*>(tuk), static_cast<cXPerson*>(other)})
+      p->GetRouteStack().push_back(GoalsFound(p));
+    cXPerson::s_nNumRoutedThisFrame = 1;  // someone else searched this tick
+    Go(tuk, a);
+    Go(other, b);
+    ASSERT_EQ(cXPerson::s_RoutingQueue.Count(), 2u) << way;
+    if (way == 0) {
+      tuk->Cleanup(nullptr);
+    } else if (way == 1) {
+      StackElem frame;
+      frame.SetPrimState(a);
+      tuk->PrePop(&frame);
+    } else {
+      tuk->ClearRouteStack();  // no leg: the go-to ends as false
+      EXPECT_EQ(Go(tuk, a), kTreeFalse);
+    }
+    EXPECT_FALSE(tuk->IsInRoutingQueue()) << way;
+    Tick();
+    Go(other, b);
+    EXPECT_NE(b, cXPerson::kRouteFoundGoals) << "the other person routes, way " << way;
+  }
+}
+
+TEST_F(PersonRoutingTest, ABlockedPersonAsksThePersonOnItsWayToStepAside) {
+  // The probe path runs from (3, 4) to the lamp at (8, 4), tested at sixths of its length: the
+  // third test point, x = 75 sixteenths, lies in the other person's footprint.
+  other->SetLocation(FTilePt(FInt(75), FInt(64)), 1);
+  auto leg = std::make_shared<XRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
+  tuk->GetRouteStack().push_back(leg);
+  tuk->SetPersonData(cXPerson::kPriority, 40);
+  ASSERT_TRUE(tuk->AskOthersToMove(leg));
+  EXPECT_EQ(leg->GetMovingPerson(), other);
+  EXPECT_FALSE(leg->GetMoveSuccess());
+  EXPECT_EQ(other->GetPersonData(23) & 1, 1);
+  ASSERT_TRUE(cXPerson::IsAskedToMove(other));
+  const Interaction* move = other->GetIndAction(other->CountActions(true) - 1, true);
+  ASSERT_NE(move, nullptr);
+  EXPECT_EQ(move->GetPriority(), 40);
+  EXPECT_EQ(move->GetStackObject()->GetLocation(), other->GetLocation());
+  // Across the way (+x): the step-aside slot allows -y and +y only.
+  const RoutingSlot* slot = move->GetStackObject()->GetRoutingSlot(0);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_TRUE(slot->IsDirectionAllowed(0));
+  EXPECT_TRUE(slot->IsDirectionAllowed(4));
+  EXPECT_FALSE(slot->IsDirectionAllowed(2));
+  // Asked again, the person already carrying a move refuses.
+  auto again = std::make_shared<XRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
+  EXPECT_FALSE(tuk->AskOthersToMove(again));
+  EXPECT_EQ(again->GetMovingPerson(), nullptr);
+  // When the asker's route finishes first, the mover's action goes.
+  int state = cXPerson::kRouteFailed;
+  Go(tuk, state);
+  EXPECT_FALSE(cXPerson::IsAskedToMove(other));
+}
+
+TEST_F(PersonRoutingTest, ABlockerWaitingForSomeoneToMoveRefuses) {
+  other->SetLocation(FTilePt(FInt(75), FInt(64)), 1);  // on the asker's way, as above
+  auto own = std::make_shared<XRoute>(other, lamp, lamp->GetLocation(), RoutingSlot());
+  own->SetMovingPerson(tuk, 5);
+  other->GetRouteStack().push_back(own);
+  auto leg = std::make_shared<XRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
+  EXPECT_FALSE(tuk->AskOthersToMove(leg));
+  EXPECT_FALSE(cXPerson::IsAskedToMove(other));
+  own->SetMovingPerson(nullptr, 0);  // no longer waiting: it agrees
+  EXPECT_TRUE(tuk->AskOthersToMove(leg));
+}
+
+TEST_F(PersonRoutingTest, APathMissingTheBlockerStillMovesItAcrossTheLine) {
+  // The blocker stands at (5, 8), off the path along y = 4: the move crosses the line from the
+  // path's start to the blocker (direction +y), so the slot allows +x and -x.
+  other->SetLocation(FTilePt(3, 8), 1);
+  auto leg = std::make_shared<XRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
+  const TileList path = {FTilePt(3, 4), FTilePt(8, 4)};
+  ASSERT_TRUE(other->MoveOutOfWay(leg, path));
+  const Interaction* move = other->GetIndAction(other->CountActions(true) - 1, true);
+  const RoutingSlot* slot = move->GetStackObject()->GetRoutingSlot(0);
+  EXPECT_TRUE(slot->IsDirectionAllowed(2));
+  EXPECT_TRUE(slot->IsDirectionAllowed(6));
+  EXPECT_FALSE(slot->IsDirectionAllowed(4));
+}
+
+TEST_F(PersonRoutingTest, APlainStepAsideIsGivenOnce) {
+  EXPECT_TRUE(other->MoveOutOfWay(30));
+  EXPECT_TRUE(cXPerson::IsAskedToMove(other));
+  EXPECT_FALSE(other->MoveOutOfWay(30));
 }
 
 }  // namespace

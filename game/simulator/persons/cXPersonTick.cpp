@@ -577,6 +577,9 @@ void cXPerson::StackJustPopped() {
 }
 
 void cXPerson::PrePop(StackElem* frame) {
+  // A frame left while its primitive is under way abandons a go-to waiting for its turn.
+  if (frame != nullptr && frame->GetPrimState() != 0 && m_inRoutingQueue)
+    RemoveAllFromRoutingQueue(this);
   if (frame != nullptr && frame->IsEntryPoint() && m_animator != nullptr)
     m_animator->ClearPreloadedAnims();
 }
