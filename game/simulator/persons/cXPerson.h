@@ -303,6 +303,9 @@ class cXPerson : public cXObject {
   int InitRoute(const std::shared_ptr<XRoute>& leg);
   FTilePt GetFinalDestination(const std::shared_ptr<XRoute>& leg, const FTilePt& last);
   bool TryRoomRouting(const std::shared_ptr<XRoute>& leg);
+  cXObject* GetStaircaseObjectOnLevel(int level);
+  int GetStaircaseList(int from, int to, std::vector<cXObject*>& list);
+  cXObject* QueueStaircaseInteractions(int from, int to);
   bool IsRouteOnSameLot() const;
   static Queue<cXPerson*, 24> s_RoutingQueue;
   static Queue<cXPerson*, 24> s_TrappedQueue;

@@ -46,7 +46,7 @@ class NoPathRoute : public XRoute {
 };
 
 constexpr uint16_t kWaitTree = 4200, kAskTree = 4201, kStepAsideTree = 4202, kStepInitTree = 4203;
-constexpr int32_t kStepAsideGuid = 1988;
+constexpr int32_t kStepAsideGuid = 1988, kStairGuid = 0x2101;
 
 class PersonRoutingTest : public ObjectDataTest {
  protected:
@@ -85,6 +85,7 @@ class PersonRoutingTest : public ObjectDataTest {
         .AddTree(kStepInitTree, "init", init)
         .AddTreeTable(1, 0, {step})
         .AddTree(kStepAsideTree, "move out of the way", anim);
+    m_db.Namespace("stairs").AddObject(1, kStairGuid, ObjDbDefinitionRecord({{18, 13}, {14, 1}}));
     ASSERT_TRUE(Start(m_db));
     m_lot = std::make_unique<PersonTreeWorld>(m_folder.get(), m_world.get());
     tuk = MakeTuk(1, &record);
@@ -455,6 +456,87 @@ TEST_F(PersonRoutingTest, APlainStepAsideIsGivenOnce) {
   EXPECT_TRUE(other->MoveOutOfWay(30));
   EXPECT_TRUE(cXPerson::IsAskedToMove(other));
   EXPECT_FALSE(other->MoveOutOfWay(30));
+}
+
+// --- Route planning.
+
+// A leg whose path search gives the points set on it.
+class FixedPathRoute : public XRoute {
+ public:
+  using XRoute::XRoute;
+  bool FindPath(TileList& path, int, bool) override {
+    path = points;
+    return true;
+  }
+  TileList points;
+};
+
+TEST_F(PersonRoutingTest, APathOfOnePointIsNoPath) {
+  auto leg = std::make_shared<FixedPathRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
+  leg->BuildGoalList();
+  leg->points = {tuk->GetLocation()};
+  EXPECT_EQ(tuk->InitRoute(leg), 0);
+  EXPECT_TRUE(leg->GetGoals().empty()) << "the goals are reset";
+  leg->BuildGoalList();
+  leg->points = {tuk->GetLocation(), lamp->GetLocation()};
+  EXPECT_EQ(tuk->InitRoute(leg), 2);
+  EXPECT_EQ(tuk->GetPath().size(), 3u) << "the facing point follows the last point";
+}
+
+TEST_F(PersonRoutingTest, AFacingPointOnTheLastPointIsNoPath) {
+  // Facing the object, any rotation, beside it: the facing point is the target itself, which is
+  // where the path ends.
+  RoutingSlot slot;
+  slot.AllowDirection(2);
+  slot.AllowAnyRotation();
+  slot.FaceTowardsObject();
+  auto leg = std::make_shared<XRoute>(tuk, lamp, lamp->GetLocation(), slot);
+  leg->BuildGoalList();
+  EXPECT_EQ(tuk->InitRoute(leg), 0);
+  // A fixed facing steps one unit on from the last point.
+  auto fixed = std::make_shared<XRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
+  fixed->BuildGoalList();
+  EXPECT_EQ(tuk->InitRoute(fixed), 2);
+  FTilePt expected = lamp->GetLocation();
+  expected += FTilePt(0 & 7);
+  EXPECT_EQ(tuk->GetPath().back(), expected);
+}
+
+TEST_F(PersonRoutingTest, AChairGoalWithoutASitTreeFailsWithResultFive) {
+  auto leg = std::make_shared<XRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
+  RouteGoal goal;
+  goal.location = lamp->GetLocation();
+  goal.chairID = lamp->GetObjectID();
+  goal.exitDirection = 6;
+  leg->AddGoal(goal);
+  EXPECT_EQ(tuk->InitRoute(leg), 0);
+  EXPECT_EQ(leg->GetResult(), XRoute::kSitFailed);
+  EXPECT_EQ(tuk->GetPersonData(18), 6) << "the goal's exit direction";
+}
+
+TEST_F(PersonRoutingTest, StaircasesAreQueuedOnlyWhenEveryFloorCrossedHasOne) {
+  ObjectModule& objects = m_world->objects;
+  std::vector<cXObject*> stairs;
+  for (short level : {1, 0}) {
+    const short id =
+        objects.MakeNewOutOfWorldObject(m_folder->GetSelectorByGUID(kStairGuid), nullptr);
+    ASSERT_NE(id, 0);
+    cXObject* s = objects.Lookup(id);
+    s->SetLevel(level);
+    stairs.push_back(s);
+  }
+  // Down from floor 2 to 0: floors 1 and 0 are looked at, floor 1's staircase first.
+  std::vector<cXObject*> list;
+  EXPECT_EQ(tuk->GetStaircaseList(2, 0, list), 2);
+  EXPECT_EQ(tuk->QueueStaircaseInteractions(2, 0), stairs[0]);
+  ASSERT_EQ(tuk->GetActionQueue().Count(), 2u);
+  EXPECT_EQ(tuk->GetActionQueue().Peek(0).GetStackObject(), stairs[0]);
+  EXPECT_EQ(tuk->GetActionQueue().Peek(1).GetStackObject(), stairs[1]);
+  EXPECT_EQ(tuk->GetActionQueue().Peek(0).GetPriority(), 50);
+  // Up from 0 to 3 crosses floors 0, 1 and 2: no staircase on 2, nothing is queued.
+  EXPECT_EQ(tuk->GetStaircaseList(0, 3, list), 2);
+  EXPECT_EQ(tuk->QueueStaircaseInteractions(0, 3), nullptr);
+  EXPECT_EQ(tuk->GetActionQueue().Count(), 2u);
 }
 
 }  // namespace

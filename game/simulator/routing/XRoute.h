@@ -82,6 +82,7 @@ class XRoute {
     m_goal = 0;
   }
   void ResetGoals() { m_goals.clear(), m_goal = 0; }
+  void AddGoal(const RouteGoal& goal) { m_goals.push_back(goal); }
   const std::vector<RouteGoal>& GetGoals() const { return m_goals; }
   const RouteGoal* GetCurrentGoal() const {
     return m_goal < m_goals.size() ? &m_goals[m_goal] : nullptr;
