@@ -253,6 +253,14 @@ class cXPerson : public cXObject {
   int TryTestInteractingWith(StackElem* frame, const uint8_t* operands);
   int TryCommodityLookup(StackElem* frame, const uint8_t* operands);
   int TrySetCommodityDelta(StackElem* frame, const uint8_t* operands);
+  int TryGotoRoutingSlot(StackElem* frame, const uint8_t* operands);
+  int TryGotoRelative(StackElem* frame, const uint8_t* operands);
+  int TryGotoPosition(StackElem* frame, const uint8_t* operands);
+  int TryFollowTuks(StackElem* frame, const uint8_t* operands);
+  int TryLookTowards(StackElem* frame, const uint8_t* operands);
+  // The routing slot the operands name on the target: kTreeYield found, -1 after an error.
+  int GotoResolveSlot(StackElem* frame, const uint8_t* operands, cXObject* target,
+                      const RoutingSlot** slot);
   static void AddOrRemoveCoolMoodlet(bool busy, Neighbor* record);
 
   // --- Lot, outfit and animation rig.
@@ -353,6 +361,12 @@ class cXPerson : public cXObject {
   // Joins the routing queue once.
   void JoinRoutingQueue();
   std::vector<FTilePt> m_path;
+  // The follow primitive's progress.
+  struct FollowState {
+    short ticks = 0, checks = 0, close = 0;
+    bool stop = false;
+    FTilePt last{0, 0};
+  } m_follow;
 
   // Reports whether the record marks the person a service person who is not a visitor.
   bool IsWorkingServicePerson() const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -59,8 +60,8 @@ class PersonRoutingTest : public ObjectDataTest {
     PersonTreeWorld::Write(m_db);
     ObjDbTree anim;
     anim.params = 4;
-    anim.nodes = {PersonTreeWorld::Expression(254, cXObject::kOwnerLiteral, 0, 5,
-                                              cXObject::kOwnerLiteral, 0)};
+    anim.nodes = {
+        PersonTreeWorld::Expression(254, cXObject::kOwnerTemp, 0, 5, cXObject::kOwnerLiteral, 0)};
     m_db.Namespace("tuk")
         .AddTree(kWaitTree, "sg_route waiting animation", anim)
         .AddTree(kAskTree, "sg_route ask to move animation", anim);
@@ -537,6 +538,137 @@ TEST_F(PersonRoutingTest, StaircasesAreQueuedOnlyWhenEveryFloorCrossedHasOne) {
   EXPECT_EQ(tuk->GetStaircaseList(0, 3, list), 2);
   EXPECT_EQ(tuk->QueueStaircaseInteractions(0, 3), nullptr);
   EXPECT_EQ(tuk->GetActionQueue().Count(), 2u);
+}
+
+// --- Go-to primitives.
+
+class PersonGotoTest : public PersonRoutingTest {
+ protected:
+  using Operands = std::array<uint8_t, 16>;
+  void SetUp() override {
+    PersonRoutingTest::SetUp();
+    frame.AllocArrays(0, 4);
+    frame.SetBehavior(tuk->GetBehavior());
+  }
+  void TearDown() override {
+    frame.ReleaseArrays();
+    PersonRoutingTest::TearDown();
+  }
+  static Operands Slot(short operand, short kind, short checkTree = 0) {
+    Operands ops{};
+    ops[0] = static_cast<uint8_t>(operand >> 8), ops[1] = static_cast<uint8_t>(operand);
+    ops[2] = static_cast<uint8_t>(kind >> 8), ops[3] = static_cast<uint8_t>(kind);
+    ops[6] = static_cast<uint8_t>(checkTree >> 8), ops[7] = static_cast<uint8_t>(checkTree);
+    return ops;
+  }
+  int Run(int code, const Operands& ops) { return tuk->TryElement(&frame, code, ops.data()); }
+  StackElem frame;
+};
+
+TEST_F(PersonGotoTest, TheSlotOperandsRaiseTheirErrors) {
+  struct Case {
+    short stackObject, operand, kind;
+    short error;
+  };
+  for (const Case& c : {Case{0, 0, 1, 53},     // no target object
+                        Case{2, 4, 0, 8},      // parameter 4 of four
+                        Case{2, -1, 0, 8},     // a negative parameter index
+                        Case{2, 0, 1, 37},     // the lamp has no routing slot 0
+                        Case{2, 0, 2, 37},     // no global routing slot 0
+                        Case{2, 0, 3, 37}}) {  // no such slot kind
+    tuk->Reset(false);
+    frame.SetPrimState(0);
+    frame.SetStackObject(c.stackObject);
+    EXPECT_EQ(Run(45, Slot(c.operand, c.kind)), kTreeError) << c.error;
+    EXPECT_EQ(tuk->GetTreeError(), c.error);
+  }
+}
+
+TEST_F(PersonGotoTest, ARelativeGoToWithFacingEightIsFalseWithoutRouting) {
+  frame.SetStackObject(lamp->GetObjectID());
+  Operands ops{};
+  ops[2] = 0;  // the -y side
+  ops[3] = 8;
+  EXPECT_EQ(Run(27, ops), kTreeFalse);
+  EXPECT_EQ(frame.GetPrimState(), 0);
+  // Facing the object from any side, the go-to plans and walks.
+  ops[2] = static_cast<uint8_t>(-1);
+  ops[3] = static_cast<uint8_t>(-2);
+  EXPECT_EQ(Run(27, ops), kTreeYield);
+  EXPECT_EQ(frame.GetPrimState(), cXPerson::kRouteComputing);
+}
+
+TEST_F(PersonGotoTest, AGoToPositionWalksToTheOperands) {
+  Operands ops{};
+  ops[0] = ops[1] = ops[2] = cXObject::kOwnerLiteral;
+  ops[3] = 0x2 | 0x4 | 0x8;
+  // World x is tile y and world y tile x: tile (6, 4) is world (4, 6).
+  ops[5] = 4, ops[7] = 6, ops[9] = 0;
+  int r = kTreeYield;
+  for (int t = 0; t < 40 && r == kTreeYield; ++t) {
+    r = Run(80, ops);
+    Tick();
+  }
+  EXPECT_EQ(r, kTreeTrue);
+  EXPECT_EQ(tuk->GetLocation(), FTilePt(6, 4));
+}
+
+TEST_F(PersonGotoTest, AFollowWaitsCloseToItsTargetBeforePlanning) {
+  struct Case {
+    int x;  // sixteenths from the follower at x = 48
+    int calls;
+  };
+  for (const Case& c : {Case{48 + 20, 8}, Case{48 + 12, 16}}) {  // 20 < 32 (2 tiles), 12 < 16
+    other->SetLocation(FTilePt(FInt(c.x), FInt(64)), 1);
+    tuk->ClearRouteStack();
+    frame.SetPrimState(0);
+    frame.SetStackObject(other->GetObjectID());
+    int calls = 0, r = kTreeYield;
+    while (calls < 40 && r == kTreeYield && frame.GetPrimState() == cXPerson::kRouteRestart ||
+           calls == 0) {
+      ++calls;
+      r = Run(71, Slot(0, 2 /*global*/, kWaitTree));
+      cXPerson::ResetNumRoutedThisFrame();
+    }
+    // The follow planned on the last call: no global slot exists, so it ends in error 37 there.
+    EXPECT_EQ(r, kTreeError) << c.x;
+    EXPECT_EQ(tuk->GetTreeError(), 37) << c.x;
+    tuk->Reset(false);
+    EXPECT_EQ(calls, c.calls) << c.x;
+  }
+}
+
+TEST_F(PersonGotoTest, LookModes) {
+  Operands ops{};
+  EXPECT_EQ(Run(22, ops), kTreeTrue) << "mode 0 at once";
+  ops[1] = 4;
+  EXPECT_EQ(Run(22, ops), kTreeError);
+  EXPECT_EQ(tuk->GetTreeError(), 39);
+  tuk->Reset(false);
+  ops[1] = 2;
+  frame.SetStackObject(0);
+  EXPECT_EQ(Run(22, ops), kTreeError);
+  EXPECT_EQ(tuk->GetTreeError(), 21);
+  tuk->Reset(false);
+  frame.SetStackObject(lamp->GetObjectID());
+  EXPECT_EQ(Run(22, ops), kTreeTrue);
+  ASSERT_EQ(tuk->GetPath().size(), 3u);
+  EXPECT_EQ(tuk->GetPath()[2], lamp->GetLocation());
+  // Mode 3 looks away: the target mirrored through the person.
+  frame.SetPrimState(0);
+  ops[1] = 3;
+  EXPECT_EQ(Run(22, ops), kTreeTrue);
+  EXPECT_EQ(tuk->GetPath()[2], FTilePt(-2, 4));
+}
+
+TEST_F(PersonGotoTest, AFailedCheckTreeStopsTheFollow) {
+  // The check tree runs from the eighth tick on; a false answer stops the follow, which, not yet
+  // walking, then ends as true.
+  other->SetLocation(FTilePt(FInt(48 + 20), FInt(64)), 1);
+  frame.SetStackObject(other->GetObjectID());
+  const Operands ops = Slot(0, 2, 0);  // no check tree: it fails
+  for (int call = 1; call < 8; ++call) EXPECT_EQ(Run(71, ops), kTreeYield) << call;
+  EXPECT_EQ(Run(71, ops), kTreeTrue);
 }
 
 }  // namespace
