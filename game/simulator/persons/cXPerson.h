@@ -331,6 +331,28 @@ class cXPerson : public cXObject {
   static bool IsMoveOutOfWay(const Interaction* a);
   static bool IsAskedToMove(cXPerson* person);
   void CancelRoutingAndFurtherActions();
+
+  // --- Whereabouts (cXPersonWhereabouts.cpp).
+  // The pending teleport.
+  struct TeleportData {
+    bool pending = false;
+    EVec3 target;
+    bool swap = false, reset = false, stayInRoom = false;
+    AbstractLot* lot = nullptr;
+    bool portal = false;
+  };
+  // Refused while one is pending; cancels every action and tries at once.
+  bool Teleport(const EVec3& target, bool swap, bool reset, bool third, bool stayInRoom,
+                AbstractLot* lot, bool portal);
+  // True when nothing waits (none pending, or done or dropped); false while actions are queued.
+  bool DoTeleport();
+  bool IsTeleportPending() const { return m_teleport.pending; }
+  void OnExitHouse();
+  void AddRelatedActiveOpportunity(uint32_t name);
+  void RemoveRelatedActiveOpportunity(uint32_t name);
+  bool IsTargetedByOpportunity() const;
+  // Rendered within the last 15 game seconds before `now` (game seconds).
+  bool WasSeenRecently(uint32_t now) const;
   // Installs another animator, which the person then owns.
   void SetSAnimator(SAnimator2* animator);
   // One step of the stepping loop: the state's handler; states outside the table (0 among them)
@@ -367,6 +389,7 @@ class cXPerson : public cXObject {
     bool stop = false;
     FTilePt last{0, 0};
   } m_follow;
+  TeleportData m_teleport;
 
   // Reports whether the record marks the person a service person who is not a visitor.
   bool IsWorkingServicePerson() const;

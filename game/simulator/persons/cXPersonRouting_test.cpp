@@ -671,4 +671,62 @@ TEST_F(PersonGotoTest, AFailedCheckTreeStopsTheFollow) {
   EXPECT_EQ(Run(71, ops), kTreeTrue);
 }
 
+// --- Whereabouts.
+
+TEST_F(PersonRoutingTest, APersonWithoutARecordIsAnAdultAndAnswersFalse) {
+  tuk->SetNeighbor(nullptr);
+  EXPECT_EQ(tuk->GetTukType(), 4);
+  EXPECT_FALSE(tuk->IsFemale());
+  EXPECT_FALSE(tuk->IsGhost());
+  EXPECT_FALSE(tuk->IsTargetedByOpportunity());
+}
+
+TEST_F(PersonRoutingTest, ATeleportWaitsForTheQueueAndASecondIsRefused) {
+  Interaction a(tuk, lamp, 0, 20);
+  a.SetIconObject(lamp);
+  ASSERT_TRUE(tuk->AddAction(&a, false));
+  tuk->SetCurrentAction(tuk->GetActionQueue().Peek(0));  // running: cancelling cannot drop it
+  const EVec3 target{10.0f, 6.0f, 0.0f};
+  EXPECT_TRUE(tuk->Teleport(target, false, false, false, false, nullptr, false));
+  ASSERT_GT(tuk->CountActions(true), 0);
+  EXPECT_TRUE(tuk->IsTeleportPending()) << "waits for the queue to drain";
+  EXPECT_FALSE(tuk->DoTeleport());
+  EXPECT_FALSE(tuk->Teleport(target, false, false, false, false, nullptr, false));
+  tuk->CompleteCurrentAction();
+  while (tuk->CountActions(true) > 0) tuk->DeleteTopAction();
+  EXPECT_TRUE(tuk->DoTeleport());
+  EXPECT_FALSE(tuk->IsTeleportPending());
+  FTilePt expected(10, 6);
+  expected.CenterOnTile();
+  EXPECT_EQ(tuk->GetLocation(), expected);
+  EXPECT_TRUE(tuk->GetTeleportOnNextInteraction());
+}
+
+TEST_F(PersonRoutingTest, ATeleportToATileWhereNothingCanStandIsDropped) {
+  const FTilePt before = tuk->GetLocation();
+  EXPECT_TRUE(tuk->Teleport(EVec3{100.0f, 6.0f, 0.0f}, false, false, false, false, nullptr, false));
+  EXPECT_FALSE(tuk->IsTeleportPending());
+  EXPECT_EQ(tuk->GetLocation(), before);
+  EXPECT_FALSE(tuk->GetTeleportOnNextInteraction());
+}
+
+TEST_F(PersonRoutingTest, SeenRecentlyMeansWithinFifteenGameSeconds) {
+  tuk->SetLastGameTimeRendered(1000);
+  EXPECT_TRUE(tuk->WasSeenRecently(1000));
+  EXPECT_TRUE(tuk->WasSeenRecently(1014));
+  EXPECT_FALSE(tuk->WasSeenRecently(1015));
+  EXPECT_FALSE(tuk->WasSeenRecently(999)) << "rendered after now";
+}
+
+TEST_F(PersonRoutingTest, TheLastRelatedOpportunityClearsTheRecordsMark) {
+  tuk->AddRelatedActiveOpportunity(7);
+  tuk->AddRelatedActiveOpportunity(9);
+  EXPECT_EQ(record.GetNeighborPersonData(96), 1);
+  tuk->RemoveRelatedActiveOpportunity(7);
+  EXPECT_TRUE(tuk->IsTargetedByOpportunity());
+  tuk->RemoveRelatedActiveOpportunity(9);
+  EXPECT_EQ(record.GetNeighborPersonData(96), 0);
+  EXPECT_FALSE(tuk->IsTargetedByOpportunity());
+}
+
 }  // namespace

@@ -79,8 +79,7 @@ bool cXPerson::Simulate(int now) {
   }
   m_animationRequest = 0;
   // PENDING(Neighbor): the selected person's record applies its curfew (ApplyCurfew).
-  // PENDING(cXPerson): DoTeleport, with whether a teleport waits for the queue to empty.
-  const bool teleportWaiting = false;
+  const bool teleportWaiting = !DoTeleport();
   // Without a spawner manager every person stands on the lot.
   const bool spawned = spawner == nullptr || spawner->IsTukSpawned(this);
   Simulation::CommodityManager* commodities = GetCommodityManager();
