@@ -13,6 +13,7 @@ class cXObject;
 class SAnimator2 {
  public:
   explicit SAnimator2(int type = 0) : m_type(type) {}
+  virtual ~SAnimator2() = default;
   SAnimator2(const SAnimator2&) = delete;
   SAnimator2& operator=(const SAnimator2&) = delete;
 
@@ -57,6 +58,30 @@ class SAnimator2 {
   void Undress(const PropRef* entry) { m_dress = nullptr, (void)entry; }
   const PropRef* GetDress() const { return m_dress; }
 
+  // Walking a path. PENDING(SAnimator2): the walk itself; until then a follow takes one tick per
+  // whole tile of the distance given and then reports arrival (1); ending it always succeeds.
+  void BeginFollow(float distance) {
+    m_following = true;
+    m_followTicks = distance > 0.0f ? static_cast<int>(distance) : 0;
+  }
+  virtual int FollowOneStep() {
+    if (!m_following) return 0;
+    if (m_followTicks > 0) return --m_followTicks, 2;
+    return 1;
+  }
+  virtual bool EndFollow() {
+    m_following = false;
+    return true;
+  }
+  bool IsFollowing() const { return m_following; }
+  bool IsInterruptable() const { return true; }
+  int GetPortalMode() const { return m_portalMode; }
+  void SetPortalMode(int mode) { m_portalMode = mode; }
+  void EnableSmoothRoute() { m_smoothRoute = true; }
+  bool IsSmoothRoute() const { return m_smoothRoute; }
+  void SetWalkRunStyle(int style) { m_walkStyle = style; }
+  int GetWalkRunStyle() const { return m_walkStyle; }
+
  private:
   int m_type;
   cXObject* m_person = nullptr;
@@ -67,4 +92,9 @@ class SAnimator2 {
   int m_resets = 0;
   int m_preloadClears = 0;
   const PropRef* m_dress = nullptr;
+  bool m_following = false;
+  int m_followTicks = 0;
+  int m_portalMode = 0;
+  bool m_smoothRoute = false;
+  int m_walkStyle = 0;
 };

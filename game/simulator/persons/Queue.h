@@ -35,6 +35,27 @@ class Queue {
     return true;
   }
 
+  // Adds the item at the end; false when the ring is full.
+  bool Enqueue(const T& item) { return Insert(item, Count()); }
+  // Takes the head item; false when empty.
+  bool Dequeue(T& out) {
+    if (Count() == 0) return false;
+    out = Peek(0);
+    ++m_head;
+    return true;
+  }
+  bool Contains(const T& item) const {
+    for (unsigned i = 0; i < Count(); ++i)
+      if (Peek(i) == item) return true;
+    return false;
+  }
+  // Removes the first occurrence of the item; false when it is not queued.
+  bool RemoveItem(const T& item) {
+    for (unsigned i = 0; i < Count(); ++i)
+      if (Peek(i) == item) return Remove(i, 1);
+    return false;
+  }
+
   // Removes n items from position i on. False (and nothing changes) when fewer than i + n items
   // are queued.
   bool Remove(unsigned i, unsigned n) {

@@ -14,6 +14,7 @@
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/AlarmManager.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/cXPerson.h"
 
 const float cSimulator::SPEED_MULTIPLIER_REGULAR = 1.0f;
 int cSimulator::TICKS_PER_MINUTE = 30;
@@ -303,7 +304,7 @@ bool cSimulator::TickAllObjects() {
   }
   m_currentObjectId = 0;
   UpdateSpeed();
-  // PENDING(cXPerson): reset the per-tick counts of routed and trapped persons.
+  cXPerson::ResetNumRoutedThisFrame();
   return result;
 }
 

@@ -105,8 +105,7 @@ cXPerson::cXPerson(ObjSelector* selector) : cXObject(selector) {
 }
 
 cXPerson::~cXPerson() {
-  // PENDING(RoutingQueue): the person leaves the routing and trapped queues.
-  m_inRoutingQueue = m_inTrappedQueue = false;
+  RemoveAllFromRoutingQueue(this);
   delete m_animator;
   m_animator = nullptr;
   // PENDING(EGlobal): FreeSpriteRenderer.

@@ -22,6 +22,7 @@
 #include "game/simulator/persons/FBA.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Interaction.h"
+#include "game/simulator/persons/Queue.h"
 #include "game/simulator/routing/RoutingManager.h"
 
 class AbstractLot;
@@ -252,6 +253,14 @@ class cXPerson : public cXObject {
   int TryTestInteractingWith(StackElem* frame, const uint8_t* operands);
   int TryCommodityLookup(StackElem* frame, const uint8_t* operands);
   int TrySetCommodityDelta(StackElem* frame, const uint8_t* operands);
+  int TryGotoRoutingSlot(StackElem* frame, const uint8_t* operands);
+  int TryGotoRelative(StackElem* frame, const uint8_t* operands);
+  int TryGotoPosition(StackElem* frame, const uint8_t* operands);
+  int TryFollowTuks(StackElem* frame, const uint8_t* operands);
+  int TryLookTowards(StackElem* frame, const uint8_t* operands);
+  // The routing slot the operands name on the target: kTreeYield found, -1 after an error.
+  int GotoResolveSlot(StackElem* frame, const uint8_t* operands, cXObject* target,
+                      const RoutingSlot** slot);
   static void AddOrRemoveCoolMoodlet(bool busy, Neighbor* record);
 
   // --- Lot, outfit and animation rig.
@@ -273,7 +282,115 @@ class cXPerson : public cXObject {
   float GetAnimGlobalSpeed() const { return m_animSpeed; }
   int GetAnimRigInits() const { return m_rigInits; }
 
+  // --- Routing: the state machine of the go-to primitives (cXPersonRouting.cpp) and the shared
+  // routing queue with its per-tick budget (cXPersonRouteQueue.cpp). The state lives in the tree
+  // frame's primitive state word.
+  enum RoutingState {
+    kRouteNone, kRouteInitial, kRouteWaitingForPortal, kRouteWalking, kRouteWaitingForSit,
+    kRouteWaitingForStand, kRouteTrapped, kRouteFailed, kRouteSucceeded, kRouteWalkingSucceeded,
+    kRouteWalkingFailed, kRouteWalkTerminated, kRouteFoundPath, kRouteWaiting,
+    kRouteWaitingForPersonToMove, kRouteInvalidatedWhileWalking, kRouteNeedFailureFeedback,
+    kRouteWaitingForFailureFeedback, kRouteFoundGoals, kRouteObjectDeleted,
+    kRouteObjectDeletedWhileWalking, kRouteRestart, kRouteComputing = 23, kRouteComputed = 24
+  };
+  static constexpr int kRouteWaitTicks = 30, kRouteMoveWaitTicks = 300;
+  int GotoRoutingSlot(cXObject* target, EVec3* position, const RoutingSlot* slot,
+                      bool allowFailureTrees, int& state);
+  int GotoRoutingSlot(cXObject* target, const RoutingSlot* slot, int& state);
+  int InitRoutingStateMachine(cXObject* target, EVec3* position, const RoutingSlot* slot,
+                              bool allowFailureTrees, int& state);
+  int ComputeRoute(std::vector<std::shared_ptr<XRoute>>& legs, int& state);
+  int GenerateRoute(std::vector<std::shared_ptr<XRoute>>& legs, int& state);
+  void CleanUpAfterFinishingRoute(int finalState);
+  std::shared_ptr<XRoute> GetCurrentRoute() const;
+  std::vector<FTilePt>& GetPath() { return m_path; }
+  int GetIdleState() const { return IsSwimming() ? 5 : m_personData[kIdleState]; }
+  bool IsIdling() const { return GetIdleState() == 0 || GetIdleState() == 3; }
+  bool IsRouting() const { return GetCurrentRoute() != nullptr; }
+  void InvalidateRoutes();
+  int InitRoute(const std::shared_ptr<XRoute>& leg);
+  FTilePt GetFinalDestination(const std::shared_ptr<XRoute>& leg, const FTilePt& last);
+  bool TryRoomRouting(const std::shared_ptr<XRoute>& leg);
+  cXObject* GetStaircaseObjectOnLevel(int level);
+  int GetStaircaseList(int from, int to, std::vector<cXObject*>& list);
+  cXObject* QueueStaircaseInteractions(int from, int to);
+  bool IsRouteOnSameLot() const;
+  static Queue<cXPerson*, 24> s_RoutingQueue;
+  static Queue<cXPerson*, 24> s_TrappedQueue;
+  static int s_nNumRoutedThisFrame;
+  static void ResetNumRoutedThisFrame() { s_nNumRoutedThisFrame = 0; }
+  bool CanRouteThisFrame() const;
+  bool CanAskOthersToMoveThisFrame() const { return CanRouteThisFrame(); }
+  static bool PopFromRoutingQueue(cXPerson* person);
+  static bool IsRoutingQueueEmpty() { return s_RoutingQueue.Count() == 0; }
+  static void RemoveAllFromRoutingQueue(cXPerson* person);
+  bool IsInRoutingQueue() const { return m_inRoutingQueue; }
+  bool AskOthersToMove(const std::shared_ptr<XRoute>& leg);
+  bool MoveOutOfWay(const std::shared_ptr<XRoute>& askerLeg, const std::vector<FTilePt>& askerPath);
+  bool MoveOutOfWay(int priority);
+  static bool IsMoveOutOfWay(const Interaction* a);
+  static bool IsAskedToMove(cXPerson* person);
+  void CancelRoutingAndFurtherActions();
+
+  // --- Whereabouts (cXPersonWhereabouts.cpp).
+  // The pending teleport.
+  struct TeleportData {
+    bool pending = false;
+    EVec3 target;
+    bool swap = false, reset = false, stayInRoom = false;
+    AbstractLot* lot = nullptr;
+    bool portal = false;
+  };
+  // Refused while one is pending; cancels every action and tries at once.
+  bool Teleport(const EVec3& target, bool swap, bool reset, bool third, bool stayInRoom,
+                AbstractLot* lot, bool portal);
+  // True when nothing waits (none pending, or done or dropped); false while actions are queued.
+  bool DoTeleport();
+  bool IsTeleportPending() const { return m_teleport.pending; }
+  void OnExitHouse();
+  void AddRelatedActiveOpportunity(uint32_t name);
+  void RemoveRelatedActiveOpportunity(uint32_t name);
+  bool IsTargetedByOpportunity() const;
+  // Rendered within the last 15 game seconds before `now` (game seconds).
+  bool WasSeenRecently(uint32_t now) const;
+  // Installs another animator, which the person then owns.
+  void SetSAnimator(SAnimator2* animator);
+  // One step of the stepping loop: the state's handler; states outside the table (0 among them)
+  // fail the route.
+  int RunRoutingState(int state, bool& stop, int& result);
+
  private:
+  // The routing state handlers: each may set stop and the result and gives the next state.
+  int Routing_Initial(bool& stop, int& result);
+  int Routing_WaitingForPortal(bool& stop, int& result);
+  int Routing_Walking(bool& stop, int& result);
+  int Routing_WaitingForSit(bool& stop, int& result);
+  int Routing_WaitingForStand(bool& stop, int& result);
+  int Routing_Trapped(bool& stop, int& result);
+  int Routing_Failed(bool& stop, int& result);
+  int Routing_Succeeded(bool& stop, int& result);
+  int Routing_EndWalk(int ended, bool& stop);
+  int Routing_FoundPath(bool& stop, int& result);
+  int Routing_Waiting(bool& stop, int& result);
+  int Routing_WaitingForPersonToMove(bool& stop, int& result);
+  int Routing_NeedFailureFeedback(bool& stop, int& result);
+  int Routing_WaitingForFailureFeedback(bool& stop, int& result);
+  int Routing_FoundGoals(bool& stop, int& result);
+  int Routing_ObjectDeleted(bool& stop, int& result);
+  // Interrupted while routing: the person should be interrupted and the animator allows it; sets
+  // the leg's result 4.
+  bool RoutingInterrupted();
+  // Joins the routing queue once.
+  void JoinRoutingQueue();
+  std::vector<FTilePt> m_path;
+  // The follow primitive's progress.
+  struct FollowState {
+    short ticks = 0, checks = 0, close = 0;
+    bool stop = false;
+    FTilePt last{0, 0};
+  } m_follow;
+  TeleportData m_teleport;
+
   // Reports whether the record marks the person a service person who is not a visitor.
   bool IsWorkingServicePerson() const;
   // The entry-33 interaction that makes the idle primitive interrupt the running head.

@@ -72,8 +72,13 @@ int cXPerson::TryElement(StackElem* frame, int code, const uint8_t* operands) {
     case 62: return TrySocialMode(frame, operands);
     case 64: return TryIdleAnimate(frame, operands);
     case 73: return TryCommodityLookup(frame, operands);
-    // PENDING(cXPerson): the go-to primitives 22, 27, 45, 71, 80 and the found-action gosub 30
-    // come with routing and autonomy; until then they, like 74 and 81, are the object's.
+    case 22: return TryLookTowards(frame, operands);
+    case 27: return TryGotoRelative(frame, operands);
+    case 45: return TryGotoRoutingSlot(frame, operands);
+    case 71: return TryFollowTuks(frame, operands);
+    case 80: return TryGotoPosition(frame, operands);
+    // PENDING(cXPerson): the found-action gosub 30 comes with autonomy; until then it, like 74
+    // and 81, is the object's.
     default: return cXObject::TryElement(frame, code, operands);
   }
 }

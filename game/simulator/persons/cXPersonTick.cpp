@@ -79,8 +79,7 @@ bool cXPerson::Simulate(int now) {
   }
   m_animationRequest = 0;
   // PENDING(Neighbor): the selected person's record applies its curfew (ApplyCurfew).
-  // PENDING(cXPerson): DoTeleport, with whether a teleport waits for the queue to empty.
-  const bool teleportWaiting = false;
+  const bool teleportWaiting = !DoTeleport();
   // Without a spawner manager every person stands on the lot.
   const bool spawned = spawner == nullptr || spawner->IsTukSpawned(this);
   Simulation::CommodityManager* commodities = GetCommodityManager();
@@ -577,6 +576,9 @@ void cXPerson::StackJustPopped() {
 }
 
 void cXPerson::PrePop(StackElem* frame) {
+  // A frame left while its primitive is under way abandons a go-to waiting for its turn.
+  if (frame != nullptr && frame->GetPrimState() != 0 && m_inRoutingQueue)
+    RemoveAllFromRoutingQueue(this);
   if (frame != nullptr && frame->IsEntryPoint() && m_animator != nullptr)
     m_animator->ClearPreloadedAnims();
 }
@@ -625,7 +627,7 @@ void cXPerson::Cleanup(cXObject* obj) {
     // PENDING(EAnimController): unless misc flag 0x40, every track stops; sprite slot 0 is
     // deactivated.
     m_routeStack.clear();
-    m_inRoutingQueue = m_inTrappedQueue = false;
+    RemoveAllFromRoutingQueue(this);
     m_personData[kRoutingFootprintA] = 0;
     m_personData[kUninterruptible] = 0;
     Pickup();

@@ -1,0 +1,143 @@
+// Route planning for a person: starting a leg's path search and classifying its outcome, the
+// facing point after the path, and routing through a room's portal.
+#include <cstdlib>
+#include <memory>
+
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/cXPerson.h"
+
+namespace {
+// The path search budget of a leg.
+constexpr int kPlanSearchBudget = 5000;
+constexpr int kPlanExitDirection = 18;
+constexpr int kPlanResultField = 28;
+// A chair's sit entry point.
+constexpr int kSitEntry = 26;
+// Definition types of the staircases.
+constexpr short kStairType = 13, kStairType2 = 14;
+constexpr int kStairEntry = 0, kStairPriority = 50;
+}  // namespace
+
+int cXPerson::InitRoute(const std::shared_ptr<XRoute>& leg) {
+  if (leg == nullptr) return 0;
+  bool found;
+  if (leg->ShallContinueFindingPath()) {
+    found = leg->ContinueFindingPath(m_path, true);
+  } else {
+    // PENDING(RoomManager): a person whose room does not exist routes ignoring rooms.
+    m_path.clear();
+    found = leg->FindPath(m_path, kPlanSearchBudget, true);
+  }
+  int code;
+  if (found) {
+    code = 2;
+    const RouteGoal* goal = leg->GetCurrentGoal();
+    if (goal != nullptr) m_personData[kPlanExitDirection] = goal->exitDirection;
+    if (goal != nullptr && goal->chairID != 0) {
+      ObjectModule* objects = GetObjectModule();
+      cXObject* chair = objects != nullptr ? objects->Lookup(goal->chairID) : nullptr;
+      if (chair != nullptr && GetContainer() == chair) {
+        code = 1;
+      } else {
+        // PENDING(cXObject): whether the object is a chair; any object with a sit tree serves.
+        const short tree =
+            chair != nullptr ? chair->GetTreeID(static_cast<ObjEntryPoint>(kSitEntry)) : short(0);
+        if (tree != 0 && GosubObjectTree(chair, nullptr, tree, false, false)) {
+          code = 3;
+        } else {
+          code = 0;
+          leg->SetResult(XRoute::kSitFailed);
+          m_personData[kPlanResultField] = XRoute::kSitFailed;
+        }
+      }
+    }
+  } else {
+    code = leg->ShallContinueFindingPath() ? 2 : 0;
+    if (code == 2) return 2;
+  }
+  if (code == 2 && m_path.size() < 2) code = 0;
+  if (code != 2) {
+    leg->ResetGoals();
+    return code;
+  }
+  const FTilePt last = m_path.back();
+  const FTilePt facing = GetFinalDestination(leg, last);
+  m_path.push_back(facing);
+  return facing == last ? 0 : 2;
+}
+
+FTilePt cXPerson::GetFinalDestination(const std::shared_ptr<XRoute>& leg, const FTilePt& last) {
+  RoutingSlot& slot = leg->GetRoutingSlot();
+  cXObject* dest = leg->GetDest();
+  FTilePt target = leg->GetDestLocation();
+  if ((slot.GetFlags() & RoutingSlot::kUseAverageObjectLocation) != 0 && dest != nullptr &&
+      dest->IsReallyMultiTile())
+    target = dest->GetAverageLocation();
+  FTilePt result = last;
+  if (slot.IsAnyFacingAllowed()) {
+    FTilePt step = last;
+    if (m_path.size() >= 2) step -= m_path[m_path.size() - 2];
+    if (m_path.size() < 2 || step == FTilePt(0, 0)) step = FTilePt(int(GetData(1)) & 7);
+    result += step;
+    return result;
+  }
+  int d;
+  if (slot.IsFacingTowardsObject() || slot.IsFacingAwayFromObject()) {
+    if (slot.IsOnTopOfObject()) {
+      if (last != target || dest == nullptr) {
+        d = last.GetApproximateDirection(target);
+      } else {
+        d = dest->GetData(1);
+      }
+    } else if (slot.IsAnyRotationAllowed()) {
+      return target;
+    } else {
+      d = last.GetApproximateDirection(target);
+    }
+    if (slot.IsFacingAwayFromObject()) d = (d + 4) % 8;
+  } else {
+    d = (slot.GetFacingDirection() + (dest != nullptr ? dest->GetData(1) : 0)) % 8;
+  }
+  result += FTilePt(d & 7);
+  return result;
+}
+
+bool cXPerson::TryRoomRouting(const std::shared_ptr<XRoute>& leg) {
+  // PENDING(cXPortal): routing through a room's portal.
+  (void)leg;
+  return false;
+}
+
+cXObject* cXPerson::GetStaircaseObjectOnLevel(int level) {
+  // PENDING(LogicalLot): the objects of the logical lot at the person's position (through the
+  // town layout); until then the object module's objects, and a person off every lot finds none.
+  ObjectModule* objects = GetObjectModule();
+  if (objects == nullptr) return nullptr;
+  for (cXObject* o : objects->GetObjects()) {
+    if (o == nullptr || o->IsPerson()) continue;
+    const short type = o->GetType();
+    if ((type == kStairType || type == kStairType2) && o->GetLevel() == level) return o;
+  }
+  return nullptr;
+}
+
+int cXPerson::GetStaircaseList(int from, int to, std::vector<cXObject*>& list) {
+  list.clear();
+  if (from < to) {
+    for (int level = from; level < to; ++level)
+      if (cXObject* s = GetStaircaseObjectOnLevel(level)) list.push_back(s);
+  } else {
+    for (int level = from - 1; level >= to; --level)
+      if (cXObject* s = GetStaircaseObjectOnLevel(level)) list.push_back(s);
+  }
+  return static_cast<int>(list.size());
+}
+
+cXObject* cXPerson::QueueStaircaseInteractions(int from, int to) {
+  std::vector<cXObject*> stairs;
+  if (GetStaircaseList(from, to, stairs) != std::abs(from - to) || stairs.empty()) return nullptr;
+  for (auto it = stairs.rbegin(); it != stairs.rend(); ++it)
+    m_actionQueue.Insert(Interaction(this, *it, kStairEntry, kStairPriority), 0);
+  return stairs.front();
+}

@@ -1,0 +1,89 @@
+// The person's whereabouts: teleports, leaving the house, the opportunities aimed at it and when
+// it was last seen.
+#include "game/simulator/needs/MoodletManager.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/cXPerson.h"
+
+namespace {
+
+// The record's person-data field that marks a person targeted by an opportunity.
+constexpr int kTargetedField = 96;
+// Game seconds within which a rendered person counts as seen.
+constexpr uint32_t kSeenRecentlySeconds = 15;
+
+void RemoveMoodlets(Neighbor* record, std::initializer_list<int> names) {
+  auto* moodlets = record != nullptr ? record->GetMoodletManager() : nullptr;
+  if (moodlets == nullptr) return;
+  for (int n : names) moodlets->RemoveElement(static_cast<Simulation::Moodlets::MoodletNames>(n));
+}
+
+}  // namespace
+
+bool cXPerson::Teleport(const EVec3& target, bool swap, bool reset, bool third, bool stayInRoom,
+                        AbstractLot* lot, bool portal) {
+  (void)third;  // has no effect
+  if (m_teleport.pending) return false;
+  CancelAllActions();
+  m_teleport = {true, target, swap, reset, stayInRoom, lot, portal};
+  DoTeleport();
+  return true;
+}
+
+bool cXPerson::DoTeleport() {
+  if (!m_teleport.pending) return true;
+  if (CountActions(true) > 0) return false;
+  // PENDING(cXPerson): CleanupRoutingStructures (routing memory).
+  m_teleport.pending = false;
+  if (m_personData[kOutfit] == 1) {
+    m_personData[kOutfit] = 0;
+  } else if (m_personData[kCensor] != 0) {
+    m_personData[kCensor] = 0;
+  }
+  const EVec3& t = m_teleport.target;
+  const int a = static_cast<int>(t.x), b = static_cast<int>(t.y);
+  FTilePt tile = m_teleport.swap ? FTilePt(b, a) : FTilePt(a, b);
+  // PENDING(cXObject): FindGoodLocation from the tile (room, lot and portal rules); until then
+  // the tile itself, centred.
+  tile.CenterOnTile();
+  if (!CanPlace(tile, 1, nullptr, 0)) return true;
+  if (m_teleport.reset) {
+    const bool was = GetMiscFlag(kMiscNoRelease);
+    SetMiscFlag(kMiscNoRelease, true);
+    Cleanup(nullptr);
+    SetMiscFlag(kMiscNoRelease, was);
+    Reset(true);
+  }
+  // PENDING(SAnimator2): the animator teleports to the tile; PENDING(ETuksCam): the camera centres
+  // on the selected person. PENDING(SocialManager): the record leaves its conversation.
+  if (m_neighbor != nullptr) m_neighbor->SetIsSleeping(false);
+  Place(tile, 1, nullptr, 0);
+  m_teleportOnNextInteraction = true;
+  return true;
+}
+
+void cXPerson::OnExitHouse() {
+  // PENDING(RoomManager): ApplyEnvironmentEffects(false) scores the room; without a room manager
+  // moodlet 16 goes.
+  RemoveMoodlets(m_neighbor, {190, 172, 16, 14, 131, 40});
+}
+
+void cXPerson::AddRelatedActiveOpportunity(uint32_t name) {
+  if (m_relatedOpportunities.empty() && m_neighbor != nullptr)
+    m_neighbor->SetNeighborPersonData(kTargetedField, 1);
+  m_relatedOpportunities.insert(name);
+}
+
+void cXPerson::RemoveRelatedActiveOpportunity(uint32_t name) {
+  m_relatedOpportunities.erase(name);
+  if (m_relatedOpportunities.empty() && m_neighbor != nullptr)
+    m_neighbor->SetNeighborPersonData(kTargetedField, 0);
+}
+
+bool cXPerson::IsTargetedByOpportunity() const {
+  return m_neighbor != nullptr && m_neighbor->GetNeighborPersonData(kTargetedField) != 0;
+}
+
+bool cXPerson::WasSeenRecently(uint32_t now) const {
+  const uint32_t since = now - m_lastTimeRendered;
+  return static_cast<int32_t>(since) >= 0 && since < kSeenRecentlySeconds;
+}
