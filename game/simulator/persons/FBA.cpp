@@ -351,7 +351,10 @@ int FBA::TryFindBestAction() {
   if (!FindBestInteraction(found)) return 0;
   if (found.GetEntry() == nullptr) return 0;
   // PENDING(cXPerson): the found entry's index into object attribute 20 and the frame's stack
-  // object and parameters, run by primitive 30; until then the interaction is queued.
+  // object and parameters, run by primitive 30; until then the interaction is queued with the
+  // priority primitive 30 gives it.
+  found.SetPriority(2);
+  found.SetIconObject(found.GetStackObject());
   person->AddAction(&found, false);
   return 1;
 }
