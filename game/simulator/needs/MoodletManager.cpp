@@ -282,7 +282,7 @@ MoodletManager::~MoodletManager() {
   for (auto& [name, list] : m_sources) delete list;
   if (AlarmManager* alarms = Globs::pAlarmManager) {
     for (unsigned int id : {m_weddingDayAlarm, m_tutorialAlarm, m_fiendishDelightAlarm}) {
-      if (id != 0) alarms->RemoveAlarm(id);
+      if (id != AlarmManager::kNoAlarm) alarms->RemoveAlarm(id);
     }
   }
 }
@@ -308,9 +308,9 @@ void MoodletManager::OnAlarmReceive(Alarm* alarm) {
 }
 
 void MoodletManager::RemoveAlarmId(unsigned int& id) {
-  if (id == 0) return;
+  if (id == AlarmManager::kNoAlarm) return;
   if (AlarmManager* alarms = Globs::pAlarmManager) alarms->RemoveAlarm(id);
-  id = 0;
+  id = AlarmManager::kNoAlarm;
 }
 
 void MoodletManager::AddTutorialActivationAlarm() {
@@ -319,7 +319,7 @@ void MoodletManager::AddTutorialActivationAlarm() {
   RemoveAlarmId(m_tutorialAlarm);
   const unsigned id = alarms->AddCodeAlarm(false, GameTime::Now() + GameTime::SecondsInAMinute,
                                            GameTime(), this, kTutorialAlarm);
-  m_tutorialAlarm = id == AlarmManager::kNoAlarm ? 0 : id;
+  m_tutorialAlarm = id;
 }
 
 void MoodletManager::RemoveTutorialActivationAlarm() { RemoveAlarmId(m_tutorialAlarm); }
@@ -329,7 +329,7 @@ void MoodletManager::AddFiendishDelightPassiveInfluenceAlarm() {
   if (alarms == nullptr) return;
   // A newer alarm replaces the stored id; the older one still fires and is harmless.
   const unsigned id = alarms->AddCodeAlarm(false, GameTime::Now(), GameTime(), this, kFiendishAlarm);
-  m_fiendishDelightAlarm = id == AlarmManager::kNoAlarm ? 0 : id;
+  m_fiendishDelightAlarm = id;
 }
 
 void MoodletManager::RemoveFiendishDelightPassiveInfluenceAlarm() {

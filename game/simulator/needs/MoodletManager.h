@@ -236,9 +236,10 @@ class MoodletManager : public AlarmListener {
   bool m_firstUpdatePending = true;
   int32_t m_listRefreshClock = GameTime::SecondsInAYear;
   GameTime m_lastRomanceUpdate;
-  unsigned int m_weddingDayAlarm = 0;
-  unsigned int m_tutorialAlarm = 0;
-  unsigned int m_fiendishDelightAlarm = 0;
+  // The alarm manager's ids start at 0: none is its kNoAlarm.
+  unsigned int m_weddingDayAlarm = AlarmManager::kNoAlarm;
+  unsigned int m_tutorialAlarm = AlarmManager::kNoAlarm;
+  unsigned int m_fiendishDelightAlarm = AlarmManager::kNoAlarm;
   bool m_moodletTutorialPending = false;
   GameTime m_outdoorMarker;
   GameTime m_waterMarker;

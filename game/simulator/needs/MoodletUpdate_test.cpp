@@ -238,7 +238,8 @@ TEST_F(MoodletUpdateTest, TheWeddingMoodletLastsToTheEndOfTheDay) {
 
 TEST_F(MoodletUpdateTest, TheFirstUpdateStartsTheTutorialAlarmWhichFiresAMinuteLater) {
   Advance(2);
-  ASSERT_NE(Moodlets().TutorialAlarm(), 0u);
+  // (Run alone, this is the process's first alarm: its id is 0.)
+  ASSERT_NE(Moodlets().TutorialAlarm(), AlarmManager::kNoAlarm);
   EXPECT_NE(world.alarms.FindAlarm(Moodlets().TutorialAlarm()), nullptr);
   world.simulator.SetGameTime(GameTime::Now() + 59);
   world.alarms.UpdateAlarmManager();
@@ -246,7 +247,7 @@ TEST_F(MoodletUpdateTest, TheFirstUpdateStartsTheTutorialAlarmWhichFiresAMinuteL
   world.simulator.SetGameTime(GameTime::Now() + 1);
   world.alarms.UpdateAlarmManager();
   EXPECT_TRUE(Moodlets().IsMoodletTutorialPending());
-  EXPECT_EQ(Moodlets().TutorialAlarm(), 0u);
+  EXPECT_EQ(Moodlets().TutorialAlarm(), AlarmManager::kNoAlarm);
   EXPECT_EQ(world.alarms.GetAlarmCount(), 0u);
 }
 
@@ -272,12 +273,12 @@ namespace {
 TEST_F(MoodletUpdateTest, ANegativeMoodletSchedulesTheFiendishAlarmForNow) {
   Add(kHungry);
   const unsigned id = Moodlets().FiendishDelightAlarm();
-  ASSERT_NE(id, 0u);
+  ASSERT_NE(id, AlarmManager::kNoAlarm);
   ASSERT_NE(world.alarms.FindAlarm(id), nullptr);
   Add(kSmelly);  // a newer one replaces the stored id
   EXPECT_NE(Moodlets().FiendishDelightAlarm(), id);
   world.alarms.UpdateAlarmManager();
-  EXPECT_EQ(Moodlets().FiendishDelightAlarm(), 0u);
+  EXPECT_EQ(Moodlets().FiendishDelightAlarm(), AlarmManager::kNoAlarm);
   EXPECT_EQ(world.alarms.GetAlarmCount(), 0u);
 }
 
