@@ -2,11 +2,13 @@
 // wait in their idle trees and run queued actions on the objects (each action sets a commodity
 // increment, animates idly for ten ticks and marks the object), their motives decay every 60 ticks,
 // the cool moodlet follows whether they are busy; the objects step an idle main tree each tick. Reported as
-// microseconds of one core per tick; the goal is at most 100 on average.
+// microseconds of one core per tick; the goal is at most 100 on average. The autonomy case has the
+// persons choose their own actions among the objects of two lots instead.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/resource/DataResourceTestFile.h"
@@ -17,7 +19,9 @@
 #include "engine/resource/ERQueltTreeSet.h"
 #include "engine/resource/ERQuickdata.h"
 #include "game/simulator/files/SimUtils.h"
+#include "game/level/lots/AbstractLot.h"
 #include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/needs/CommodityTuning.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/cXObject.h"
@@ -26,6 +30,8 @@
 #include "game/simulator/persons/cXPerson.h"
 #include "platform/libc/libc.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
+#include "tools/quickdata/QuickdataImageBuilder.h"
+#include "tools/resindex/ByteWriter.h"
 
 namespace {
 
@@ -57,10 +63,40 @@ class IdleLamp : public cXObject {
   }
 };
 
+// Adult tuning of the motives: each wanted more the lower it is, with its own weight.
+std::vector<uint8_t> MotiveTuningImage() {
+  QuickdataImageBuilder b;
+  std::vector<QdRow> rows;
+  int n = 0;
+  for (uint32_t kind : kMotives) {
+    ByteWriter blob;
+    blob.U32(4);
+    for (float v : {-100.0f, 0.0f, 100.0f, 1.0f}) blob.F32(v);
+    const uint32_t id = b.AddBlob(blob.take());
+    rows.push_back({"motive " + std::to_string(n),
+                    ByteWriter()
+                        .U32(kind)
+                        .U8(4)
+                        .U8(0)
+                        .U16(static_cast<uint16_t>(2 + n))
+                        .F32(static_cast<float>(6 + 3 * n))
+                        .F32(0.0f)
+                        .F32(0.0f)
+                        .U32(0)
+                        .U32(0)
+                        .take(),
+                    {{20u, QdTarget::Blob(id, 4)}}});
+    ++n;
+  }
+  b.AddTable("CommodityTuningData", 28, rows);
+  return b.Build();
+}
+
 // The catalogue over a build file with the person and the object definitions and their trees.
 class SimTickCatalogue {
  public:
-  SimTickCatalogue() {
+  // With autonomy the object's entry advertises the motives and the motives have tuning.
+  explicit SimTickCatalogue(bool autonomy = false) {
     ObjectDatabaseWriter db;
     db.Namespace("global");
     db.Namespace("template_person");
@@ -100,6 +136,9 @@ class SimTickCatalogue {
     ObjDbTreeTableEntry entry;
     entry.index = 0;
     entry.actionTree = static_cast<int16_t>(kUseTree);
+    if (autonomy) {
+      for (uint32_t kind : kMotives) entry.ads.push_back({0, 0, 30, static_cast<int32_t>(kind)});
+    }
     db.Namespace("lamp")
         .AddObject(1, kLampGUID, ObjDbDefinitionRecord({{18, 1}, {14, 1}}))
         .AddFunctions(1, lampActions)
@@ -128,8 +167,14 @@ class SimTickCatalogue {
     }
     m_folder = std::make_unique<ObjectFolder>();
     m_folder->Init("./", true);
+    if (autonomy) {
+      m_tuningImage = MotiveTuningImage();
+      m_tuning.Load(m_files.Open(m_tuningImage), 0, static_cast<unsigned int>(m_tuningImage.size()));
+      Simulation::CommodityTuning::Initialize(&m_tuning);
+    }
   }
   ~SimTickCatalogue() {
+    Simulation::CommodityTuning::Clear();
     m_folder.reset();
     for (ERQuickdata* database : m_databases) {
       _quickdataman.GetResourceMap().Remove(database->GetResId());
@@ -157,10 +202,15 @@ class SimTickCatalogue {
   std::vector<ERQueltTreeSet*> m_sets;
   std::vector<ERQuickdata*> m_databases;
   std::unique_ptr<ObjectFolder> m_folder;
+  std::vector<uint8_t> m_tuningImage;
+  ERQuickdata m_tuning;
 };
 
-void BM_SimulatorTick(benchmark::State& state) {
-  SimTickCatalogue catalogue;
+// Without autonomy the bench queues actions on random objects; with it every idle person with an
+// empty queue chooses its own action (need, pooling of the two lots' objects, the draw) and the
+// tick runs the change-of-action check.
+void RunSimulatorTick(benchmark::State& state, bool autonomy) {
+  SimTickCatalogue catalogue(autonomy);
   if (catalogue.Selector(kTukGUID) == nullptr || catalogue.Selector(kLampGUID) == nullptr) {
     state.SkipWithError("the catalogue did not load");
     return;
@@ -176,6 +226,9 @@ void BM_SimulatorTick(benchmark::State& state) {
     std::vector<std::unique_ptr<Neighbor>> records;
     std::vector<cXPerson*> tuks;
     std::vector<cXObject*> lamps;
+    // Two lots of half the objects each: the persons stand on the first, their home is the second.
+    AbstractLot street(1), home(2);
+    if (autonomy) world.simulator.SetGlobal(39, 1);
     for (int i = 0; i < kObjects; ++i) {
       auto* lamp = new IdleLamp(catalogue.Selector(kLampGUID));
       lamp->SetObjectID(static_cast<short>(100 + i));
@@ -184,6 +237,7 @@ void BM_SimulatorTick(benchmark::State& state) {
       lamp->Reset(false);
       lamp->SetLocation(FTilePt(2 + (i % 10) * 6, 2 + (i / 10) * 6), 1);
       lamps.push_back(lamp);
+      (i < kObjects / 2 ? street : home).AddObject(lamp);
     }
     for (int i = 0; i < kTuks; ++i) {
       records.push_back(std::make_unique<Neighbor>(Neighbor::kAdult));
@@ -201,11 +255,23 @@ void BM_SimulatorTick(benchmark::State& state) {
       tuk->SetLocation(FTilePt(5 + i * 6, 5), 1);
       world.objects.AddObject(tuk);
       tuk->Reset(false);
+      if (autonomy) {
+        tuk->SetPersonData(17, 1);
+        tuk->SetCurrentLot(&street);
+        tuk->SetHomeLot(&home);
+      }
       tuks.push_back(tuk);
     }
     int tick = 0;
     for (auto _ : state) {
       for (int t = 0; t < kTicks; ++t, ++tick) {
+        if (autonomy) {
+          for (cXPerson* tuk : tuks)
+            if (tuk->IsIdle() && tuk->GetActionQueue().Count() == 0)
+              tuk->GetFBA().TryFindBestAction();
+          world.simulator.SimulateOneTick();
+          continue;
+        }
         cXPerson* tuk = tuks[tick % kTuks];
         if (tuk->GetActionQueue().Count() < 3) {
           cXObject* lamp = lamps[clib::rand() % kObjects];
@@ -236,8 +302,11 @@ void BM_SimulatorTick(benchmark::State& state) {
   state.counters["ticks_per_second"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kTicks, benchmark::Counter::kIsRate);
 }
+void BM_SimulatorTick(benchmark::State& state) { RunSimulatorTick(state, false); }
+void BM_SimulatorTickAutonomy(benchmark::State& state) { RunSimulatorTick(state, true); }
 // Timed by CPU time: the cost on the one core, whatever else the machine runs.
 BENCHMARK(BM_SimulatorTick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimulatorTickAutonomy)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,9 +20,14 @@ class AbstractLot {
     m_tuks.erase(std::remove(m_tuks.begin(), m_tuks.end(), person), m_tuks.end());
   }
   const std::vector<cXObject*>& GetTuks() const { return m_tuks; }
+  // PENDING(AbstractLot): the lot's object lists and per-need groups; until then the objects
+  // placed on the lot, in placing order.
+  void AddObject(cXObject* object) { m_objects.push_back(object); }
+  const std::vector<cXObject*>& GetObjects() const { return m_objects; }
 
  private:
   short m_id;
   bool m_public;
   std::vector<cXObject*> m_tuks;
+  std::vector<cXObject*> m_objects;
 };

@@ -10,10 +10,14 @@
 #include "engine/resource/ERQuickdata.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/ReconStream.h"
+#include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/EventManager.h"
 #include "game/simulator/needs/QuickdataBounds.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "game/level/lots/AbstractLot.h"
 #include "platform/libc/libc.h"
 #include "platform/os/os.h"
 
@@ -278,14 +282,351 @@ MoodletManager::~MoodletManager() {
   for (auto& [name, list] : m_sources) delete list;
   if (AlarmManager* alarms = Globs::pAlarmManager) {
     for (unsigned int id : {m_weddingDayAlarm, m_tutorialAlarm, m_fiendishDelightAlarm}) {
-      if (id != 0) alarms->RemoveAlarm(id);
+      if (id != AlarmManager::kNoAlarm) alarms->RemoveAlarm(id);
     }
   }
 }
 
 void MoodletManager::OnAlarmReceive(Alarm* alarm) {
-  // PENDING(MoodletManager): the wedding-day, moodlet tutorial and fiendish-delight alarms.
-  (void)alarm;
+  if (alarm == nullptr) return;
+  switch (alarm->GetEventId()) {
+    case kTutorialAlarm:
+      RemoveTutorialActivationAlarm();
+      m_moodletTutorialPending = true;
+      break;
+    case kFiendishAlarm:
+      RemoveFiendishDelightPassiveInfluenceAlarm();
+      // PENDING(PassiveInfluenceSystem): take the person's object off the influence map.
+      break;
+    case kWeddingDayAlarm:
+      RemoveWeddingDayAlarm();
+      AddWeddingMoodlet();
+      break;
+    default:
+      break;
+  }
+}
+
+void MoodletManager::RemoveAlarmId(unsigned int& id) {
+  if (id == AlarmManager::kNoAlarm) return;
+  if (AlarmManager* alarms = Globs::pAlarmManager) alarms->RemoveAlarm(id);
+  id = AlarmManager::kNoAlarm;
+}
+
+void MoodletManager::AddTutorialActivationAlarm() {
+  AlarmManager* alarms = Globs::pAlarmManager;
+  if (alarms == nullptr) return;
+  RemoveAlarmId(m_tutorialAlarm);
+  const unsigned id = alarms->AddCodeAlarm(false, GameTime::Now() + GameTime::SecondsInAMinute,
+                                           GameTime(), this, kTutorialAlarm);
+  m_tutorialAlarm = id;
+}
+
+void MoodletManager::RemoveTutorialActivationAlarm() { RemoveAlarmId(m_tutorialAlarm); }
+
+void MoodletManager::AddFiendishDelightPassiveInfluenceAlarm() {
+  AlarmManager* alarms = Globs::pAlarmManager;
+  if (alarms == nullptr) return;
+  // A newer alarm replaces the stored id; the older one still fires and is harmless.
+  const unsigned id = alarms->AddCodeAlarm(false, GameTime::Now(), GameTime(), this, kFiendishAlarm);
+  m_fiendishDelightAlarm = id;
+}
+
+void MoodletManager::RemoveFiendishDelightPassiveInfluenceAlarm() {
+  RemoveAlarmId(m_fiendishDelightAlarm);
+}
+
+void MoodletManager::RemoveWeddingDayAlarm() { RemoveAlarmId(m_weddingDayAlarm); }
+
+void MoodletManager::AddWeddingMoodlet() {
+  constexpr MoodletNames kWeddingMoodlet = MoodletNames(202);
+  constexpr Origin kWeddingOrigin = Origin(163);
+  const cSimulator* sim = Globs::pSimulator;
+  const int hour = sim != nullptr ? sim->GetGlobal(0) : 0;
+  AddElement(kWeddingMoodlet, kDefaultValue, GameTime::SecondsInAnHour * (24 - hour),
+             kWeddingOrigin);
+}
+
+// --- the update ---
+
+void MoodletManager::UpdateMoodlets(int elapsedSeconds) {
+  if (m_firstUpdatePending) {
+    // Effects of instances added since construction are in the mood already; those of loaded
+    // instances are not (the mood targets are not saved).
+    Mood::MoodManager* mood = m_actor != nullptr ? m_actor->GetMoodManager() : nullptr;
+    for (const MoodletInstance* instance : m_effectsToApply) {
+      if (mood != nullptr) mood->AddEffect(instance->Axis(), instance->EffectValue());
+    }
+    m_effectsToApply.clear();
+    UpdateUIWithLoadedMoodlets();
+    m_firstUpdatePending = false;
+    AddTutorialActivationAlarm();
+  }
+  UpdateWithCurrentMotives();
+  UpdateWithCurrentTukContext();
+
+  for (size_t i = 0; i < m_timers.size();) {
+    MoodletTimer* timer = m_timers[i];
+    timer->delay = int32_t(std::max<int64_t>(int64_t(timer->delay) - elapsedSeconds, INT32_MIN));
+    if (timer->delay > 0) {
+      ++i;
+      continue;
+    }
+    const MoodletTimer due = *timer;
+    delete timer;
+    m_timers.erase(m_timers.begin() + std::ptrdiff_t(i));
+    AddDelayedElement(due.name, due.effect, due.timeout, due.paused, due.axis, due.origin);
+  }
+
+  for (auto& [name, list] : m_sources) {
+    if (list != nullptr) list->TimeoutSources(elapsedSeconds);
+  }
+
+  std::vector<MoodletNames> expired;
+  for (MoodletInstance* instance : m_moodlets) {
+    if (instance->IsWaitingToAddToUI()) AddMoodletToUI(instance);
+    const Moodlet* type = instance->GetMoodlet();
+    if (!instance->IsPaused() && instance->TimeoutCount() != Moodlet::kNoMoodletTimeout) {
+      if (const MoodletSourcesList* list = FindSources(instance->MoodletGuid())) {
+        instance->TimeoutCount(list->MaxTimeout());
+      } else {
+        instance->TimeoutCount(
+            int32_t(std::max<int64_t>(int64_t(instance->TimeoutCount()) - elapsedSeconds,
+                                      INT32_MIN)));
+      }
+      if (instance->TimeoutCount() < 0) {
+        expired.push_back(instance->MoodletGuid());
+      } else if (!instance->IsSolvable() && type != nullptr &&
+                 instance->TimeoutCount() <= type->SolveTime()) {
+        instance->SetSolvable(true);
+      }
+      m_listRefreshClock = int32_t(std::min<int64_t>(int64_t(m_listRefreshClock) + elapsedSeconds,
+                                                     INT32_MAX));
+      if (m_listRefreshClock > smUPDATE_UI_FREQ) {
+        m_listRefreshClock = 0;
+        UpdateUI(instance);
+      }
+    }
+    if (!instance->IsSolvable() && type != nullptr && type->IsExtreme() && type->PermaMoodlet()) {
+      instance->SetSolvable(true);
+    }
+  }
+  for (MoodletNames name : expired) {
+    MoodletInstance* instance = GetElement(name);
+    if (instance == nullptr) continue;
+    if (Moodlet* type = instance->GetMoodlet()) type->OnTimeout(this, instance, Moodlet::kTimedOut);
+    RemoveElement(name, false);
+  }
+
+  UpdateRomanticMoodlets();
+
+  constexpr MoodletNames kOnFire = MoodletNames(136);
+  constexpr MoodletNames kAdrenalineRush = MoodletNames(1);
+  constexpr Origin kFireOrigin = Origin(68);
+  const cXObject* object = m_actor != nullptr ? m_actor->GetPersonObject() : nullptr;
+  if (object != nullptr && object->IsBurning()) {
+    AddElement(kOnFire, kFireOrigin);
+    AddElement(kAdrenalineRush, kFireOrigin);
+  } else {
+    RemoveElement(kOnFire);
+  }
+}
+
+namespace {
+
+// One row of the motive ladder: the test, the moodlet it adds and those it removes.
+enum class LadderTest : uint8_t { kAtMost, kAtLeast, kAlways };
+struct LadderRow {
+  LadderTest test;
+  float bound;
+  int add;  // -1: nothing
+  std::vector<int> remove;
+};
+struct LadderMotive {
+  uint32_t kind;
+  std::vector<LadderRow> rows;
+  Origin origin;
+};
+
+const std::vector<LadderMotive>& MotiveLadder() {
+  using T = LadderTest;
+  static const std::vector<LadderMotive> ladder = {
+      {0x01000003,
+       {{T::kAtMost, -60, 165, {169, 85}},
+        {T::kAtMost, -30, 85, {169, 165}},
+        {T::kAtMost, 70, -1, {169, 85, 165}},
+        {T::kAtLeast, 90, 169, {85, 165}}},
+       kOriginUnspecified},
+      {0x01000000,
+       {{T::kAtMost, -90, 146, {87}}, {T::kAtMost, -60, 87, {146}}, {T::kAlways, 0, -1, {87, 146}}},
+       kOriginUnspecified},
+      {0x01000002,
+       {{T::kAtMost, -90, 57, {164, 188}},
+        {T::kAtMost, -70, 188, {164, 57}},
+        {T::kAtMost, -50, 164, {188, 57}},
+        {T::kAtMost, 0, -1, {203, 164, 188, 57}},
+        {T::kAtLeast, 90, -1, {164, 188, 57}}},
+       kOriginUnspecified},
+      {0x01000004,
+       {{T::kAtMost, -50, 174, {173, 3, 41}},
+        {T::kAtMost, -20, 173, {174, 3, 41}},
+        {T::kAtMost, 10, -1, {173, 174, 3, 41}},
+        {T::kAtMost, 50, 3, {173, 174, 41}},
+        {T::kAlways, 0, 41, {173, 174, 3}}},
+       kOriginUnspecified},
+      {0x01000001,
+       {{T::kAtMost, -80, 170, {93, 195}},
+        {T::kAtMost, -60, 195, {93, 170}},
+        {T::kAtMost, -30, 93, {195, 170}},
+        {T::kAlways, 0, -1, {93, 195, 170}}},
+       kOriginUnspecified},
+      {0x0100000B,
+       {{T::kAtMost, -90, 42, {112}}, {T::kAtMost, -60, 112, {42}}, {T::kAlways, 0, -1, {112, 42}}},
+       kOriginUnspecified},
+      {0x01000007, {{T::kAtMost, -100, 64, {}}, {T::kAtLeast, 25, -1, {64}}}, Origin(65)},
+  };
+  return ladder;
+}
+
+}  // namespace
+
+void MoodletManager::UpdateWithCurrentMotives() {
+  const CommodityManager* commodities = m_actor != nullptr ? m_actor->GetCommodityManager() : nullptr;
+  if (commodities == nullptr) return;
+  constexpr uint32_t kFun = 0x01000004;
+  constexpr MoodletNames kOverworked = MoodletNames(139);
+  for (const LadderMotive& motive : MotiveLadder()) {
+    const float value = commodities->GetCommodity(CommodityKind(motive.kind));
+    if (motive.kind == kFun && value >= 0.0f) RemoveElement(kOverworked);
+    for (const LadderRow& row : motive.rows) {
+      const bool holds = row.test == LadderTest::kAlways ||
+                         (row.test == LadderTest::kAtMost && value <= row.bound) ||
+                         (row.test == LadderTest::kAtLeast && value >= row.bound);
+      if (!holds) continue;
+      if (row.add >= 0) AddElement(MoodletNames(row.add), motive.origin);
+      for (int name : row.remove) RemoveElement(MoodletNames(name));
+      break;
+    }
+  }
+}
+
+void MoodletManager::UpdateWithCurrentTukContext() {
+  if (m_actor == nullptr) return;
+  cXObject* object = m_actor->GetPersonObject();
+  if (object == nullptr || !object->IsPerson()) return;
+  auto* person = static_cast<cXPerson*>(object);
+
+  if (!m_actor->IsPregnant()) RemoveElement(MoodletNames(142));
+
+  constexpr MoodletNames kExhausted = MoodletNames(57), kFatigued = MoodletNames(64),
+                         kDrowning = MoodletNames(49);
+  // PENDING(cXPerson): being in water is being in the swimming state until the whereabouts know
+  // other water.
+  const bool swimming = person->IsSwimming();
+  const bool inWater = swimming;
+  if (swimming && (HasElement(kExhausted) || HasElement(kFatigued))) {
+    if (!HasElement(kDrowning)) AddElement(kDrowning, Origin(145));
+  } else {
+    RemoveElement(kDrowning);
+  }
+
+  if (inWater && m_actor->HasTrait(0x11000018)) AddElement(MoodletNames(94), kOriginUnspecified);
+
+  constexpr MoodletNames kEmbarrassed = MoodletNames(52);
+  const AbstractLot* lot = person->GetCurrentLot();
+  if (person->GetPersonData(cXPerson::kOutfit) == 1 && !HasElement(kEmbarrassed) &&
+      lot != nullptr) {
+    bool seen = person->GetCurrentRoom() == 0;
+    for (const cXObject* other : lot->GetTuks()) {
+      if (seen) break;
+      if (other != nullptr && other != person && other->IsPerson() &&
+          static_cast<const cXPerson*>(other)->GetCurrentRoom() == person->GetCurrentRoom()) {
+        seen = true;
+      }
+    }
+    if (seen) AddElement(kEmbarrassed, Origin(16));
+  }
+
+  if (!m_actor->HasTrait(0x11000009)) {
+    // PENDING(AbstractLot): the lot kind; on a lot of kind 14 at time of day 2 the person gets
+    // moodlet 37 (origin 77). Without lot kinds no lot is of kind 14.
+    RemoveElement(MoodletNames(37));
+  }
+
+  // The two outdoor trait moodlets share one marker. The step of a trait the person lacks drops
+  // its moodlet but leaves the marker to the other trait's step when the person holds that one;
+  // otherwise the marker would start again every tick and neither moodlet could come.
+  constexpr uint32_t kNatureLover = 0x1100001F, kNatureHater = 0x11000016;
+  const bool outdoors = person->IsOutdoors();
+  const bool lover = m_actor->HasTrait(kNatureLover), hater = m_actor->HasTrait(kNatureHater);
+  if (!lover && hater) {
+    RemoveElement(MoodletNames(135));
+  } else {
+    UpdateDelayedPermanentMoodlet(kNatureLover, MoodletNames(135), Origin(17), m_outdoorMarker,
+                                  kMinimumOutdoorDurationInSeconds, outdoors);
+  }
+  if (!hater && lover) {
+    RemoveElement(MoodletNames(140));
+  } else {
+    UpdateDelayedPermanentMoodlet(kNatureHater, MoodletNames(140), Origin(17), m_outdoorMarker,
+                                  kMinimumOutdoorDurationInSeconds, outdoors);
+  }
+  UpdateDelayedPermanentMoodlet(0x11000020, MoodletNames(118), kOriginUnspecified, m_waterMarker,
+                                kMinimumMissingWaterDurationInSeconds, !inWater);
+}
+
+void MoodletManager::UpdateDelayedPermanentMoodlet(uint32_t trait, MoodletNames name,
+                                                   Origin origin, GameTime& marker,
+                                                   uint32_t minimumSeconds, bool condition) {
+  const GameTime now = GameTime::Now();
+  if (trait != 0 && (m_actor == nullptr || !m_actor->HasTrait(trait))) {
+    marker = now;
+    RemoveElement(name);
+  } else if (condition) {
+    const uint32_t since =
+        uint32_t(now.GetSecondsSinceEpoch()) - uint32_t(marker.GetSecondsSinceEpoch());
+    if (since >= minimumSeconds) AddElement(name, origin);
+  } else {
+    marker = now;
+    RemoveElement(name);
+  }
+}
+
+void MoodletManager::UpdateRomanticMoodlets() {
+  constexpr MoodletNames kFirstRomance = MoodletNames(73), kJustMarried = MoodletNames(107),
+                         kNewlyEngaged = MoodletNames(129);
+  bool any = false;
+  for (MoodletNames name : {kFirstRomance, kJustMarried, kNewlyEngaged}) {
+    if (GetElement(name) == nullptr) continue;
+    any = true;
+    // PENDING(Moodlet): the romance kinds' short-term-context update calls UpdateRomanticSTC with
+    // their own amount and interval.
+  }
+  if (!any) m_lastRomanceUpdate = GameTime::Now();
+}
+
+void UpdateRomanticSTC(MoodletManager* manager, MoodletNames name, int amount, int minutes) {
+  if (manager == nullptr) return;
+  const GameTime now = GameTime::Now();
+  const int64_t since = int64_t(now.GetSecondsSinceEpoch()) -
+                        manager->GetLastRomanceUpdateTime().GetSecondsSinceEpoch();
+  if (since < int64_t(minutes) * GameTime::SecondsInAMinute) return;
+  // PENDING(RelationshipManager): the partner (by GUID in the neighbourhood) who has the same
+  // moodlet, outside a conversation with the person, has the short-term context of their
+  // relationship moved to commodity 7 by the amount unless it is there already.
+  (void)name;
+  (void)amount;
+  manager->SetLastRomanceUpdateTime(now);
+}
+
+void MoodletManager::HandlePassiveMoodlets(const std::vector<MoodletWithOrigin>& moodlets) {
+  const std::vector<MoodletWithOrigin> previous = m_passiveMoodlets;
+  for (const MoodletWithOrigin& old : previous) {
+    if (std::find(moodlets.begin(), moodlets.end(), old) == moodlets.end())
+      RemoveElement(old.name);
+  }
+  m_passiveMoodlets = moodlets;
+  for (const MoodletWithOrigin& m : m_passiveMoodlets) AddElement(m.name, m.origin);
 }
 
 bool MoodletManager::AddElement(MoodletNames name, Origin origin) {
@@ -400,7 +741,7 @@ bool MoodletManager::AddMoodlet(const MoodletInstance* prototype, MoodletNames n
   if (instance->EffectValue() < 0) {
     // PENDING(PassiveInfluenceSystem): register the person's object as an influence source
     // (AddObjectToMap with 0, 10, 1 and room-or-lot limitation 1).
-    // PENDING(MoodletManager): add the fiendish-delight alarm.
+    AddFiendishDelightPassiveInfluenceAlarm();
   }
   if (Events::EventManager* bus = Globs::pEventManager) {
     bus->Notify(kMoodletAddedEvent, unsigned(name),
@@ -446,6 +787,14 @@ void MoodletManager::RemoveInstance(MoodletInstance* instance) {
   // PENDING(LiveModeScreen): delete the name from the moodlet list when this is the selected
   // person and the live-mode screen is up.
   m_moodlets.erase(std::find(m_moodlets.begin(), m_moodlets.end(), instance));
+  const auto waiting = std::find(m_effectsToApply.begin(), m_effectsToApply.end(), instance);
+  if (waiting != m_effectsToApply.end()) {
+    // A loaded instance leaving before the first update never had its effect in the mood.
+    m_effectsToApply.erase(waiting);
+    if (Moodlet* type = instance->GetMoodlet()) type->OnRemoval(this, instance);
+    delete instance;
+    return;
+  }
   OnRemoved(instance);
   delete instance;
 }
@@ -591,10 +940,14 @@ MoodletManager::MoodletSourcesList* MoodletManager::FindSources(MoodletNames nam
 // --- the save stream ---
 
 void MoodletManager::DoStream(ReconBuffer* stream, int version) {
+  const size_t held = m_moodlets.size();
   if (version >= 165) {
     MoodletsDoStream(stream, version);
   } else {
     OldFormMoodletsDoStream(stream, version);
+  }
+  if (stream->IsReading()) {
+    for (size_t i = held; i < m_moodlets.size(); ++i) m_effectsToApply.push_back(m_moodlets[i]);
   }
   if (stream->Failed()) return;
   DoPtrVectorStream(m_timers, stream, version);

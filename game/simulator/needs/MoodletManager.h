@@ -105,7 +105,42 @@ class MoodletManager : public AlarmListener {
   MoodletManager(const MoodletManager&) = delete;
   MoodletManager& operator=(const MoodletManager&) = delete;
 
+  // Interval of the moodlet list's remaining-time refreshes, in game seconds.
+  static constexpr int32_t smUPDATE_UI_FREQ = 60;
+  static constexpr uint32_t kMinimumOutdoorDurationInSeconds = 900;
+  static constexpr uint32_t kMinimumMissingWaterDurationInSeconds = 43200;
+  // Event ids of the manager's code alarms.
+  enum AlarmEvent : unsigned int { kWeddingDayAlarm = 0, kTutorialAlarm = 1, kFiendishAlarm = 2 };
+
+  // Wedding day, tutorial activation, fiendish delight.
   void OnAlarmReceive(Alarm* alarm) override;
+  void AddTutorialActivationAlarm();
+  void RemoveTutorialActivationAlarm();
+  void AddFiendishDelightPassiveInfluenceAlarm();
+  void RemoveFiendishDelightPassiveInfluenceAlarm();
+  void RemoveWeddingDayAlarm();
+  // The wedding moodlet, lasting to the end of the day.
+  void AddWeddingMoodlet();
+  unsigned int TutorialAlarm() const { return m_tutorialAlarm; }
+  unsigned int FiendishDelightAlarm() const { return m_fiendishDelightAlarm; }
+  bool IsMoodletTutorialPending() const { return m_moodletTutorialPending; }
+
+  // Once per tick with the game seconds since the person's previous update: delayed moodlets come
+  // due, sources age, instances run out, and the moodlets that follow from the person's motives,
+  // situation and romance come and go.
+  void UpdateMoodlets(int elapsedSeconds);
+  // The motive ladder.
+  void UpdateWithCurrentMotives();
+  // The situation moodlets (only for a record with a live person).
+  void UpdateWithCurrentTukContext();
+  // A trait's moodlet given once the condition has held for the minimum time since the marker.
+  void UpdateDelayedPermanentMoodlet(uint32_t trait, MoodletNames name, Origin origin,
+                                     GameTime& marker, uint32_t minimumSeconds, bool condition);
+  void UpdateRomanticMoodlets();
+  void SetLastRomanceUpdateTime(GameTime time) { m_lastRomanceUpdate = time; }
+  GameTime GetLastRomanceUpdateTime() const { return m_lastRomanceUpdate; }
+  // Passive influence's current moodlets: those gone from the list go, the list's are (re)added.
+  void HandlePassiveMoodlets(const std::vector<MoodletWithOrigin>& moodlets);
 
   // The moodlet table.
   static void CreateMoodletTable(const ERQuickdata* objectsDatabase);
@@ -188,6 +223,7 @@ class MoodletManager : public AlarmListener {
   void RemoveInstance(MoodletInstance* instance);
   void OldFormMoodletsDoStream(ReconBuffer* stream, int version);
   void SourcesDoStream(ReconBuffer* stream, int version);
+  void RemoveAlarmId(unsigned int& id);
 
   static MoodletDictionary* smDictionary;
   static bool mDataInitialized;
@@ -200,12 +236,18 @@ class MoodletManager : public AlarmListener {
   bool m_firstUpdatePending = true;
   int32_t m_listRefreshClock = GameTime::SecondsInAYear;
   GameTime m_lastRomanceUpdate;
-  unsigned int m_weddingDayAlarm = 0;
-  unsigned int m_tutorialAlarm = 0;
-  unsigned int m_fiendishDelightAlarm = 0;
+  // The alarm manager's ids start at 0: none is its kNoAlarm.
+  unsigned int m_weddingDayAlarm = AlarmManager::kNoAlarm;
+  unsigned int m_tutorialAlarm = AlarmManager::kNoAlarm;
+  unsigned int m_fiendishDelightAlarm = AlarmManager::kNoAlarm;
   bool m_moodletTutorialPending = false;
   GameTime m_outdoorMarker;
   GameTime m_waterMarker;
+  // Loaded instances whose effects the first update still has to put into the mood.
+  std::vector<const MoodletInstance*> m_effectsToApply;
 };
+
+// A romance moodlet's warming of the partners' relationship, at most once per interval.
+void UpdateRomanticSTC(MoodletManager* manager, MoodletNames name, int amount, int minutes);
 
 }  // namespace Simulation::Moodlets

@@ -6,8 +6,8 @@
 #include "game/simulator/objects/ResFile.h"
 
 // The distance attenuation of interaction scores, for residents and for visitors.
-// PENDING(AutonomyConstantsClient): UpdateConstants overwrites these six from the named autonomy
-// constants ("low attenuation" ... "visitor high attenuation") when the first person initialises.
+// The autonomy constants overwrite these six from their named constants ("low attenuation" ...
+// "visitor high attenuation") when the first person initialises.
 float gLowAttenuation = 0.002f;
 float gModerateAttenuation = 0.02f;
 float gHighAttenuation = 0.1f;

@@ -63,7 +63,11 @@ class TestTreeTable : public ConsoleUnknownImpl<ITreeTable, kIID_ITreeTable> {
   uint32_t GetDataSourceType() override { return 0; }
   short GetID() const override { return 0; }
   int CountEntries() const override { return static_cast<int>(m_entries.size()); }
-  ITreeTableEntry* GetNthEntry(int) override { return nullptr; }
+  ITreeTableEntry* GetNthEntry(int n) override {
+    for (auto& [index, entry] : m_entries)
+      if (n-- == 0) return entry.get();
+    return nullptr;
+  }
   ITreeTableEntry* GetEntryByIndex(int entryIndex) override {
     auto it = m_entries.find(entryIndex);
     return it != m_entries.end() ? it->second.get() : nullptr;

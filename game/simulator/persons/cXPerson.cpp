@@ -169,7 +169,11 @@ void cXPerson::Initialize() {
   AddSpriteSlot(SpriteSlot(PersonSlotDescriptor(SlotDescriptor::kSpriteSlot, 0), this));
   // PENDING(EGlobal): AllocSpriteRenderer.
   m_commodityIncrements.reserve(2);
-  // PENDING(FBA): the autonomy constants load once (sAutonomyConstantsLoaded).
+  static bool sAutonomyConstantsLoaded = false;
+  if (!sAutonomyConstantsLoaded) {
+    sAutonomyConstantsLoaded = true;
+    GetAutonomyConstantsClient().UpdateConstants();
+  }
   ClearIgnoringObject();
   m_idleLoopCount = kIdleLoopUnset;
   TukCommodities(0);

@@ -118,8 +118,11 @@ bool cXPerson::Simulate(int now) {
         }
       }
     }
-    // PENDING(MoodletManager): UpdateMoodlets with the seconds since the last tick (the moodlet
-    // update); PENDING(SocialManager): its social-effectiveness update is reset.
+    if (m_neighbor != nullptr) {
+      if (auto* moodlets = m_neighbor->GetMoodletManager())
+        moodlets->UpdateMoodlets(m_lastSimulateTime.GetDeltaSeconds());
+    }
+    // PENDING(SocialManager): its social-effectiveness update is reset.
   }
   if (!frozen) {
     AddOrRemoveCoolMoodlet(m_currentActionRunning, m_neighbor);

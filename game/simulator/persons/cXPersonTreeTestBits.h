@@ -34,8 +34,8 @@ class PersonTreeWorld {
     return {.code = 2, .trueTarget = next, .falseTarget = next, .operands = ops};
   }
 
-  // The definitions and trees, written into the database.
-  static void Write(ObjectDatabaseWriter& db) {
+  // The definitions and trees, written into the database; the lamp's entry advertises the ads.
+  static void Write(ObjectDatabaseWriter& db, const std::vector<ObjDbTreeTableEntry::Ad>& lampAds = {}) {
     std::vector<int16_t> tukActions(kNumEntryPoints, 0);
     tukActions[kEntryMain] = static_cast<int16_t>(kIdleTree);
     ObjDbTree idle;
@@ -55,6 +55,7 @@ class PersonTreeWorld {
                                    cXObject::kOwnerLiteral, 1)};
     ObjDbTreeTableEntry entry;
     entry.index = 0;
+    entry.ads = lampAds;
     entry.actionTree = static_cast<int16_t>(kSwitchTree);
     db.Namespace("lamp")
         .AddObject(1, kLampGuid, ObjDbDefinitionRecord({{18, 1}, {14, 1}}))

@@ -1,0 +1,566 @@
+#include "game/simulator/persons/FBA.h"
+
+#include <algorithm>
+
+#include "game/level/lots/AbstractLot.h"
+#include "game/simulator/needs/CommodityKind.h"
+#include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/needs/CommodityTuning.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/TreeTable.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Interaction.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
+
+float gMinAutonomyFamilyScore = 0.2f;
+float gMinAutonomyVisitorScore = 0.05f;
+float gMinAutonomySittingScore = 0.2f;
+int gInteractionRandCount = 10;
+float gFunctionalScoreDistanceAttenuation = 3.0f;
+
+namespace {
+
+constexpr int kHourGlobal = 0;
+constexpr int kFreeWillOverrideGlobal = 39;
+constexpr int kClassicFreeWillGlobal = 47;
+constexpr int kAutonomyAllowedField = 17;
+constexpr int kChangeCheckSeconds = 30 * 60;
+constexpr uint8_t kMaxChangeChecks = 5;
+constexpr int kTukTypeChild = 1, kTukTypeElder = 5;
+// Person-record field of the person's own bed.
+constexpr int kBedObjectField = 102;
+
+// Whether an entry of the object's tree table advertises the need.
+bool AdvertisesNeed(cXObject* object, uint32_t need) {
+  ITreeTable* table = object->GetSelector() != nullptr ? object->GetSelector()->GetTreeTable()
+                                                       : nullptr;
+  if (table == nullptr) return false;
+  for (int n = 0; n < table->CountEntries(); ++n) {
+    const ITreeTableEntry* entry = table->GetNthEntry(n);
+    if (entry != nullptr && entry->ContainsAd(static_cast<int>(need))) return true;
+  }
+  return false;
+}
+
+short Global(int index) {
+  const cSimulator* sim = GetSimulator();
+  return sim != nullptr ? sim->GetGlobal(static_cast<short>(index)) : short(0);
+}
+
+}  // namespace
+
+// --- Constants.
+
+void AutonomyConstantsClient::UpdateConstants() {
+  ConsoleAutoRefCount<FloatConstants> table(FloatConstants::CreateInstance());
+  if (GetFileID() != 0xFFFFFFFFu) table->Load(GetFileID(), GetID());
+  gMinAutonomyFamilyScore = table->Get("min autonomy score for family", 0.2f);
+  gMinAutonomyVisitorScore = table->Get("min autonomy score for visitors", 0.05f);
+  gLowAttenuation = table->Get("low attenuation", 0.002f);
+  gModerateAttenuation = table->Get("moderate attenuation", 0.02f);
+  gHighAttenuation = table->Get("high attenuation", 0.1f);
+  gVisLowAttenuation = table->Get("visitor low attenuation", 0.002f);
+  gVisModerateAttenuation = table->Get("visitor moderate attenuation", 0.02f);
+  gVisHighAttenuation = table->Get("visitor high attenuation", 0.1f);
+  gMinAutonomySittingScore = table->Get("min autonomy score for sitting", 0.2f);
+  gInteractionRandCount = static_cast<int>(table->Get("random selection count", 10.0f));
+  gFunctionalScoreDistanceAttenuation = table->Get("functional distance attenuation", 3.0f);
+}
+
+AutonomyConstantsClient& GetAutonomyConstantsClient() {
+  static AutonomyConstantsClient client;
+  return client;
+}
+
+// --- The autonomy state.
+
+bool (*FBA::s_stressTestAutonomy)() = nullptr;
+bool (*FBA::s_interactorsReady)() = nullptr;
+
+FBA::FBA() { SetNextAutonomyChangeCheck(); }
+
+cXPerson* FBA::Person() const {
+  return m_person != nullptr && m_person->IsPerson() ? static_cast<cXPerson*>(m_person) : nullptr;
+}
+
+float FBA::Motive(uint32_t kind) const {
+  const cXPerson* person = Person();
+  const Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  const Simulation::CommodityManager* c = record != nullptr ? record->GetCommodityManager() : nullptr;
+  return c != nullptr ? c->GetCommodity(Simulation::CommodityKind(kind)) : 0.0f;
+}
+
+void FBA::SetNextAutonomyChangeCheck() {
+  m_nextChangeCheck = GameTime::Now() + kChangeCheckSeconds;
+  if (m_changeCheckCounter < kMaxChangeChecks) ++m_changeCheckCounter;
+}
+
+bool FBA::IsBasicMotive(uint32_t kind) {
+  return !Simulation::IsBabyMotive(Simulation::CommodityKind(kind)) && kind != kBeAtHome &&
+         kind != kVisiting;
+}
+
+void FBA::SortSocialCandidates(std::vector<SocialCandidate>& candidates) {
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const SocialCandidate& a, const SocialCandidate& b) {
+                     return a.desire > b.desire;
+                   });
+}
+
+// --- The gate.
+
+int FBA::TestAutonomy(bool& ok) {
+  ok = false;
+  cXPerson* person = Person();
+  if (person == nullptr) return 0;
+  const bool stress = s_stressTestAutonomy != nullptr && s_stressTestAutonomy();
+  if (!stress && person->IsSelected()) return 0;
+  if (!person->IsInWorld()) return 0;
+  // PENDING(LiveMode): while live mode plays its intro camera the primitive waits (2).
+  if (person->GetPersonData(kAutonomyAllowedField) == 0) return 0;
+  const short override = Global(kFreeWillOverrideGlobal);
+  if (override == 0) return 0;
+  if (override == 1) {
+    ok = true;
+    return 1;
+  }
+  if (s_interactorsReady == nullptr || !s_interactorsReady()) return 0;
+  // PENDING(InteractorManager): the selected person under the player's direct interactor runs
+  // autonomy only while that interactor is autonomous.
+  if (person->IsSelectableByPlayer()) {
+    if (Global(kClassicFreeWillGlobal) == 0) return 0;
+    if (m_nextAutonomyUpdate > GameTime::Now()) return 0;
+  }
+  // PENDING(cXPerson): a pending teleport of the person refuses autonomy.
+  ok = true;
+  return 1;
+}
+
+// --- Choosing the need.
+
+float FBA::ComputeScore(float value, uint32_t kind, int tukType) const {
+  const Simulation::CommodityTuningEntry* entry =
+      Simulation::CommodityTuning::GetCommodityTuningEntry(Simulation::CommodityKind(kind), tukType);
+  if (entry == nullptr) return 0.0f;
+  return entry->weight * (1.0f - entry->desireCurve.GetYFromX(value));
+}
+
+void FBA::ComputeDirtinessNeed() {
+  cXPerson* person = Person();
+  Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  Simulation::CommodityManager* c = record != nullptr ? record->GetCommodityManager() : nullptr;
+  if (c == nullptr || !c->HasCommodity(Simulation::CommodityKind(kDirtiness))) return;
+  // PENDING(RoomManager): in a known room of a logical lot the room is marked dirty, its data
+  // updated and the value is 100 + the room's dirt total.
+  c->SetCommodity(Simulation::CommodityKind(kDirtiness), 100.0f);
+}
+
+void FBA::ComputeNeeds() {
+  cXPerson* person = Person();
+  Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  Simulation::CommodityManager* c = record != nullptr ? record->GetCommodityManager() : nullptr;
+  if (c == nullptr) return;
+  ComputeDirtinessNeed();
+  ScoreSorter<unsigned int, float> needs(3);
+  // PENDING(Neighbor): the babies in the person's care add their baby motives (type 0).
+  const int type = record->GetTukType();
+  const bool bedtime = ShouldBeInBed();
+  for (auto kind = Simulation::CommodityKind(kBladder); uint32_t(kind) <= kLastMotive; ++kind) {
+    if (!IsBasicMotive(kind) || !c->HasCommodity(kind)) continue;
+    // PENDING(PartyEvent): a party the person takes part in scores its own value of the motive.
+    float value = c->GetCommodity(kind);
+    float factor = 1.0f;
+    if (kind == kEnergy && bedtime) {
+      value = std::clamp(value - 100.0f, -100.0f, 100.0f);
+      factor = 1.5f;
+    }
+    // PENDING(CareerManager): work counts as 100 while the person is home and the car pool is on
+    // its way.
+    needs.Add(kind, ComputeScore(value, kind, type) * factor);
+  }
+  for (auto kind = Simulation::CommodityKind(kFirstSkill); uint32_t(kind) <= kLastSkill; ++kind) {
+    if (c->HasCommodity(kind)) needs.Add(kind, ComputeScore(c->GetCommodity(kind), kind, type));
+  }
+  if (!needs.IsEmpty()) m_currentCommodity = needs.GetRandom();
+}
+
+// --- Finding an interaction.
+
+int FBA::GetRestrictedLotID() const {
+  const cXPerson* person = Person();
+  const Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  if (record != nullptr && record->GetRestrictedLotID() != 0) return record->GetRestrictedLotID();
+  return static_cast<int>(m_lotID);
+}
+
+float FBA::ApplyBeAtHomeMod(cXObject* object) const {
+  const cXPerson* person = Person();
+  if (person == nullptr || object == nullptr) return 0.0f;
+  const float v = Motive(kBeAtHome);
+  // PENDING(cXObject): the lot an object stands on; until then an object of the home lot's list.
+  const AbstractLot* home = person->GetHomeLot();
+  const bool atHome =
+      home != nullptr && std::find(home->GetObjects().begin(), home->GetObjects().end(), object) !=
+                             home->GetObjects().end();
+  if (atHome) return v < 0.0f ? -0.01f * v : 0.0f;
+  return v > 0.0f ? 0.01f * v : 0.0f;
+}
+
+float FBA::ApplyBeVisitingMod(cXObject* object) const {
+  const cXPerson* person = Person();
+  if (person == nullptr || object == nullptr) return 0.0f;
+  const AbstractLot* lot = person->GetCurrentLot();
+  const bool here = lot != nullptr && std::find(lot->GetObjects().begin(), lot->GetObjects().end(),
+                                                object) != lot->GetObjects().end();
+  return here ? 0.005f * (100.0f - Motive(kVisiting)) : 0.0f;
+}
+
+float FBA::ApplyReusedObjectMod(cXObject* object) const {
+  if (object == nullptr || m_currentCommodity == kWork || m_currentCommodity == kLotInvitation)
+    return 0.0f;
+  if (m_lastObject != 0 && object->GetObjectID() == m_lastObject) return -0.5f;
+  const ObjectModule* objects = Globs::pObjectModule;
+  const cXObject* last =
+      m_lastObject != 0 && objects != nullptr ? objects->GetObjectFromID(m_lastObject) : nullptr;
+  if (last != nullptr &&
+      last->GetData(kObjectKindAttribute) == object->GetData(kObjectKindAttribute))
+    return -0.25f;
+  return 0.0f;
+}
+
+void FBA::PoolObject(cXObject* object, uint32_t need) {
+  // PENDING(cXObject): the object services' PoolInteractions with the menu test of each entry
+  // (ObjTestTuk); until then an entry is available while it exists and is not disabled.
+  cXPerson* person = Person();
+  if (person == nullptr || object == nullptr || object->GetSelector() == nullptr) return;
+  ITreeTable* table = object->GetSelector()->GetTreeTable();
+  if (table == nullptr) return;
+  for (int n = table->CountEntries() - 1; n >= 0; --n) {
+    const ITreeTableEntry* entry = table->GetNthEntry(n);
+    if (entry == nullptr) continue;
+    const Interaction candidate(person, object, entry->GetIndex(), 0);
+    const float score = candidate.ScoreInteraction(person, static_cast<int>(need));
+    if (!(score > 0.0f) || candidate.GetDisabled()) continue;
+    const float mods =
+        1.0f + ApplyBeAtHomeMod(object) + ApplyBeVisitingMod(object) + ApplyReusedObjectMod(object);
+    AddInteraction(static_cast<unsigned>(object->GetObjectID()),
+                   static_cast<unsigned>(entry->GetIndex()), score * mods);
+  }
+}
+
+void FBA::PoolLot(const AbstractLot* lot, uint32_t need) {
+  if (lot == nullptr) return;
+  cXPerson* person = Person();
+  if (need == kEnergy && person != nullptr && lot == person->GetHomeLot() && ShouldBeInBed()) {
+    if (cXObject* bed = GetBestBedOrSofa()) {
+      PoolObject(bed, need);
+      return;
+    }
+  }
+  // PENDING(AbstractLot): PoolLotInteractions draws one object of each group that advertises the
+  // need (a bed of the home lot replaced by the best bed) and only reachable ones on an enterable
+  // lot; until then every object of the lot pools.
+  for (cXObject* object : lot->GetObjects()) PoolObject(object, need);
+}
+
+bool FBA::GatherInteractions(const AbstractLot* lot, bool localOnly) {
+  m_sorter.Clear();
+  cXPerson* person = Person();
+  if (person == nullptr) return false;
+  // PENDING(AbstractLot): a restricted lot ID pools that lot alone, found in the lot tree.
+  // PENDING(Neighbor): a person who violates curfew pools the home lot only.
+  PoolLot(lot, m_currentCommodity);
+  if (!localOnly) {
+    // PENDING(AbstractLot): the local autonomy lot (FindBestLot) and the selected person's public
+    // lot.
+    const AbstractLot* home = person->GetHomeLot();
+    if (home != nullptr && home != lot) PoolLot(home, m_currentCommodity);
+  }
+  return !m_sorter.IsEmpty();
+}
+
+bool FBA::FindBestSocialInteraction(Interaction& found) {
+  (void)found;
+  // PENDING(SocialManager): candidates within reach by desire (SortSocialCandidates), the player
+  // preselected by liking, and the social manager's best interaction on the target. Without a
+  // target the social need is raised by 100.
+  cXPerson* person = Person();
+  Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  if (record == nullptr) return false;
+  if (Simulation::CommodityManager* c = record->GetCommodityManager())
+    c->UpdateCommodity(Simulation::CommodityKind(kSocial), 100.0f, false);
+  return false;
+}
+
+bool FBA::FindBestInteraction(Interaction& found) {
+  cXPerson* person = Person();
+  if (person == nullptr) return false;
+  // PENDING(CareerManager): work is served by the career's work object or the car pool.
+  // PENDING(SocialManager): staying in the current conversation goes to the social search.
+  if (m_currentCommodity == kSocial) {
+    m_lastObject = 0;
+    return FindBestSocialInteraction(found);
+  }
+  // PENDING(Neighbor): a baby motive is served on the baby in the person's care.
+  if (GatherInteractions(person->GetCurrentLot(), false)) {
+    const unsigned key = m_sorter.GetRandom();
+    const ObjectModule* objects = Globs::pObjectModule;
+    cXObject* object = objects != nullptr
+                           ? objects->GetObjectFromID(int(GetObjectIDFromInteractionKey(key)))
+                           : nullptr;
+    if (object != nullptr) {
+      m_lastObject = object->GetObjectID();
+      found = Interaction(person, object, int(GetIndexFromInteractionKey(key)), 0);
+      return true;
+    }
+  }
+  Neighbor* record = person->GetNeighbor();
+  // PENDING(Neighborhood): persons living in the selected person's home keep the need.
+  if (record != nullptr && record->GetCommodityManager() != nullptr && !person->IsSelectableByPlayer())
+    record->GetCommodityManager()->UpdateCommodity(Simulation::CommodityKind(m_currentCommodity),
+                                                   100.0f, false);
+  m_currentCommodity = kSocial;
+  m_lastObject = 0;
+  return FindBestSocialInteraction(found);
+}
+
+int FBA::TryFindBestAction() {
+  cXPerson* person = Person();
+  if (person == nullptr) return -1;
+  if (person->GetPendingAction()) return 0;
+  // PENDING(SpawnerManager): an unspawned person runs the meta autonomy (2).
+  if (person->IsBaby()) return 2;
+  bool ok = false;
+  const int gate = TestAutonomy(ok);
+  if (!ok) return gate;
+  SetNextAutonomyChangeCheck();
+  m_changeCheckCounter = 0;
+  // PENDING(Family): a new household explores its home for its first 20 game minutes.
+  m_lotID = 0;
+  if (NeedToReturnHome() && person->GetHomeLot() != nullptr && person->GetNeighbor() != nullptr &&
+      person->GetNeighbor()->GetRestrictedLotID() == 0) {
+    m_lotID = static_cast<uint32_t>(person->GetHomeLot()->GetLotID());
+    // PENDING(AbstractLot): off the home lot, a home invitation object makes the need the lot
+    // invitation.
+  }
+  ComputeNeeds();
+  Interaction found;
+  if (!FindBestInteraction(found)) return 0;
+  if (found.GetEntry() == nullptr) return 0;
+  // PENDING(cXPerson): the found entry's index into object attribute 20 and the frame's stack
+  // object and parameters, run by primitive 30; until then the interaction is queued with the
+  // priority primitive 30 gives it.
+  found.SetPriority(2);
+  found.SetIconObject(found.GetStackObject());
+  person->AddAction(&found, false);
+  return 1;
+}
+
+void FBA::DrawExploreMotives(uint32_t drawn[3]) {
+  for (int i = 0; i < 3; ++i) {
+    uint32_t kind;
+    do {
+      kind = kBladder + unsigned(clib::rand()) % 5u;
+    } while (std::find(drawn, drawn + i, kind) != drawn + i);
+    drawn[i] = kind;
+  }
+}
+
+short FBA::FindRandomObjectOnLot(const AbstractLot* lot) {
+  m_sorter.Clear();
+  uint32_t drawn[3] = {};
+  DrawExploreMotives(drawn);
+  for (uint32_t kind : drawn) {
+    PoolLot(lot, kind);
+    if (!m_sorter.IsEmpty()) break;
+  }
+  if (m_sorter.IsEmpty()) return 0;
+  return static_cast<short>(GetObjectIDFromInteractionKey(m_sorter.GetRandom()));
+}
+
+cXObject* FBA::GetObjectToSolveNeeds(const AbstractLot* lot) {
+  if (m_currentCommodity == kSocial ||
+      Simulation::IsBabyMotive(Simulation::CommodityKind(m_currentCommodity)))
+    return nullptr;
+  m_sorter.Clear();
+  PoolLot(lot, m_currentCommodity);
+  if (m_sorter.IsEmpty()) return nullptr;
+  const ObjectModule* objects = Globs::pObjectModule;
+  return objects != nullptr
+             ? objects->GetObjectFromID(int(GetObjectIDFromInteractionKey(m_sorter.GetRandom())))
+             : nullptr;
+}
+
+// --- Changing action.
+
+bool FBA::ShouldChangeAction(Interaction* found) {
+  cXPerson* person = Person();
+  if (person == nullptr || found == nullptr) return false;
+  if (m_nextChangeCheck > GameTime::Now()) return false;
+  SetNextAutonomyChangeCheck();
+  const uint32_t old = m_currentCommodity;
+  if (old == kBladder || old == kHunger || old == kHygiene || old == kWork ||
+      old == kLotInvitation)
+    return false;
+  if (old == kEnergy && (Motive(kEnergy) < -50.0f || ShouldBeInBed())) return false;
+  if (person->IsIdle() || old == 0) return false;
+  bool ok = false;
+  TestAutonomy(ok);
+  if (!ok) return false;
+  const Neighbor* record = person->GetNeighbor();
+  const int type = record != nullptr ? record->GetTukType() : Neighbor::kAdult;
+  float oldScore = ComputeScore(Motive(old), old, type);
+  float factor = 1.25f;
+  ComputeNeeds();
+  const AbstractLot* home = person->GetHomeLot();
+  const bool atHome = home != nullptr && person->GetCurrentLot() == home;
+  if (NeedToReturnHome() && !atHome) {
+    factor = 0.25f;
+  } else if (m_currentCommodity == old) {
+    const ITreeTableEntry* entry = person->GetCurrentAction().GetEntry();
+    const ITreeTableAd* ad = entry != nullptr ? entry->GetAd(static_cast<int>(old)) : nullptr;
+    if (ad != nullptr && ad->GetMax() > 0 &&
+        int(unsigned(clib::rand()) % 7u) >= int(m_changeCheckCounter))
+      return false;
+  }
+  if (atHome && ShouldBeInBed() && old == kEnergy) {
+    const cXObject* object = person->GetCurrentAction().GetStackObject();
+    if (object != nullptr && object->GetData(kObjectKindAttribute) == kBedKind)
+      oldScore = ComputeScore(-75.0f, old, type);
+  }
+  if (ComputeScore(Motive(m_currentCommodity), m_currentCommodity, type) > oldScore * factor &&
+      FindBestInteraction(*found))
+    return true;
+  m_currentCommodity = old;
+  return false;
+}
+
+// --- Bedtime and beds.
+
+void FBA::ComputeSleepTime(const std::vector<JobHours>& jobs, int tukType, uint8_t& wake,
+                           uint8_t& bed) {
+  int b = 22, w = 31;
+  if (jobs.size() == 1) {
+    b = jobs[0].start + jobs[0].length + 1;
+    if (b < 22) {
+      b = 22;
+      w = 31;
+    } else {
+      w = b + 9;
+    }
+  } else if (jobs.size() >= 2) {
+    const int firstEnd = jobs[0].start + jobs[0].length;
+    const int secondEnd = jobs[1].start + jobs[1].length;
+    int gapA = jobs[1].start - firstEnd;
+    int gapB = jobs[0].start - secondEnd;
+    if (gapA < 0) gapA += 24;
+    if (gapB < 0) gapB += 24;
+    int limit;
+    if (gapB > gapA) {
+      b = firstEnd + 1;
+      limit = jobs[1].start;
+    } else {
+      b = secondEnd + 1;
+      limit = jobs[0].start;
+    }
+    w = b + 9;
+    if (w > limit) w = limit - 2;
+  }
+  if (tukType == kTukTypeChild) {
+    b = std::max(0, b - 1);
+    w = std::max(0, w - 1);
+  } else if (tukType == kTukTypeElder) {
+    w = std::max(0, w - 1);
+  }
+  if (b > 24) b -= 24;
+  if (w > 24) w -= 24;
+  wake = static_cast<uint8_t>(w);
+  bed = static_cast<uint8_t>(b);
+}
+
+void FBA::GetSleepTime(uint8_t& wake, uint8_t& bed) const {
+  const cXPerson* person = Person();
+  const Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  // PENDING(CareerManager): the hours of the jobs the person holds (kinds false and true).
+  ComputeSleepTime({}, record != nullptr ? record->GetTukType() : Neighbor::kAdult, wake, bed);
+}
+
+int FBA::SleepHoursSince(int h, int wake, int bed) {
+  if (bed > wake) {
+    if (h < wake) return h + 24 - bed;
+    if (h >= bed) return h - bed;
+  } else if (bed < wake) {
+    if (bed <= h && h < wake) return h - bed;
+  }
+  return -1;
+}
+
+int FBA::ShouldBeInBedSinceWhen() const {
+  uint8_t wake = 0, bed = 0;
+  GetSleepTime(wake, bed);
+  return SleepHoursSince(Global(kHourGlobal), wake, bed);
+}
+
+bool FBA::MustBeHomeAt(int h, int wake, int bed) {
+  if (bed > wake) return h < wake || h >= bed - 5;
+  if (bed < wake) return h + 5 >= bed && h < wake;
+  return false;
+}
+
+bool FBA::NeedToReturnHome() const {
+  // PENDING(CareerManager): true while the career manager has notified the car pool.
+  uint8_t wake = 0, bed = 0;
+  GetSleepTime(wake, bed);
+  return MustBeHomeAt(Global(kHourGlobal), wake, bed);
+}
+
+int FBA::RankBedOrSofa(const BedFacts& f) {
+  if (!f.hasFreePart || !f.servesSleep) return 0;
+  if (f.partnerInIt && f.freePlaces > 0) return 8;
+  if (f.sofa) return 2;
+  if (f.ownBed && f.partnered && f.freePlaces > 1) return 7;
+  if (f.partnered && f.freePlaces > 1) return 6;
+  if (f.totalPlaces >= 2 && f.freePlaces == 1) return 1;
+  if (f.ownBed) return 5;
+  if (!f.partnered && f.freePlaces > 1) return 3;
+  return 4;
+}
+
+int FBA::ScoreBedOrSofa(cXObject*& object) {
+  if (object == nullptr) return 0;
+  const short kind = object->GetData(kObjectKindAttribute);
+  if (kind != kBedKind && kind != kSofaKind) return 0;
+  const cXPerson* person = Person();
+  const Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  BedFacts facts;
+  facts.sofa = kind == kSofaKind;
+  // PENDING(cXObject): GetBedAvailability gives the free part, its free and total places and
+  // whether the partner lies in it; until then a bed is one free place.
+  facts.partnered = record != nullptr && record->GetPartnerGUID() != 0;
+  facts.ownBed = record != nullptr &&
+                 record->GetNeighborPersonData(kBedObjectField) == object->GetObjectID();
+  facts.servesSleep = AdvertisesNeed(object, kEnergy);
+  return RankBedOrSofa(facts);
+}
+
+cXObject* FBA::GetBestBedOrSofa() {
+  cXPerson* person = Person();
+  const AbstractLot* home = person != nullptr ? person->GetHomeLot() : nullptr;
+  if (home == nullptr) return nullptr;
+  cXObject* best = nullptr;
+  int bestRank = 0;
+  for (cXObject* object : home->GetObjects()) {
+    cXObject* candidate = object;
+    const int rank = ScoreBedOrSofa(candidate);
+    if (rank > bestRank) {
+      bestRank = rank;
+      best = candidate;
+    }
+  }
+  if (best != nullptr && person->GetNeighbor() != nullptr)
+    person->GetNeighbor()->SetNeighborPersonData(kBedObjectField, best->GetObjectID());
+  return best;
+}
