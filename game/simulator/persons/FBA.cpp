@@ -19,7 +19,7 @@ float gMinAutonomyFamilyScore = 0.2f;
 float gMinAutonomyVisitorScore = 0.05f;
 float gMinAutonomySittingScore = 0.2f;
 int gInteractionRandCount = 10;
-float gFunctionalScoreDistanceAttenuation = 3.0f;
+// gFunctionalScoreDistanceAttenuation lives with the find-functional-object primitive.
 
 namespace {
 
