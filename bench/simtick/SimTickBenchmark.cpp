@@ -29,6 +29,7 @@
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "platform/libc/libc.h"
+#include "tools/objdb/InstalledObjectCatalogue.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
@@ -92,116 +93,77 @@ std::vector<uint8_t> MotiveTuningImage() {
   return b.Build();
 }
 
-// The catalogue over a build file with the person and the object definitions and their trees.
+// A build file with the person and the object definitions and their trees. With autonomy the
+// object's entry advertises the motives.
+const ObjectDatabaseWriter& DescribeSimTickObjects(ObjectDatabaseWriter& db, bool autonomy) {
+  db.Namespace("global");
+  db.Namespace("template_person");
+  db.Namespace("pvn7_baby");
+  // The person's main tree: idle for input on parameter 0 (interrupting allowed), then 3 more
+  // ticks of waiting.
+  ObjDbTree idle;
+  idle.params = 1;
+  idle.nodes = {{.code = 17, .trueTarget = 1, .falseTarget = 1, .operands = Ops({{3, 1}})},
+                {.code = 2, .trueTarget = 0, .falseTarget = 0,
+                 .operands = Ops({{3, 3}, {5, 5}, {6, cXObject::kOwnerParam},
+                                  {7, cXObject::kOwnerLiteral}})}};
+  std::vector<int16_t> tukActions(kNumEntryPoints, 0);
+  tukActions[kEntryMain] = static_cast<int16_t>(kIdleTree);
+  db.Namespace("tuk")
+      .AddObject(1, kTukGUID, ObjDbDefinitionRecord({{18, 2}}))
+      .AddFunctions(1, tukActions)
+      .AddTree(kIdleTree, "idle", idle);
+  // The action: a hunger increment of 600 an hour towards 80, ten ticks of idle animation
+  // (behaviour 1, literal count), then the object's attribute 0 counts the use.
+  ObjDbTree use;
+  use.params = 4;
+  use.nodes = {
+      {.code = 29, .trueTarget = 1, .falseTarget = 1,
+       .operands = Ops({{0, cXObject::kOwnerLiteral}, {1, cXObject::kOwnerLiteral},
+                        {4, 600 >> 8}, {5, 600 & 0xFF}, {7, 80}, {8, 0x01}, {11, 0x01}})},
+      {.code = 64, .trueTarget = 2, .falseTarget = 2,
+       .operands = Ops({{5, 0x10}, {6, 1}, {7, 10}})},
+      {.code = 2, .trueTarget = 254, .falseTarget = 254,
+       .operands = Ops({{3, 1}, {5, 3}, {6, cXObject::kOwnerStackObjAttribute},
+                        {7, cXObject::kOwnerLiteral}})}};
+  // The object's main tree: it idles for ever, one step a tick.
+  ObjDbTree lampMain;
+  lampMain.nodes = {ObjDbNode{.code = 0, .trueTarget = 0, .falseTarget = 0}};
+  std::vector<int16_t> lampActions(kNumEntryPoints, 0);
+  lampActions[kEntryMain] = static_cast<int16_t>(kLampMain);
+  ObjDbTreeTableEntry entry;
+  entry.index = 0;
+  entry.actionTree = static_cast<int16_t>(kUseTree);
+  if (autonomy) {
+    for (uint32_t kind : kMotives) entry.ads.push_back({0, 0, 30, static_cast<int32_t>(kind)});
+  }
+  db.Namespace("lamp")
+      .AddObject(1, kLampGUID, ObjDbDefinitionRecord({{18, 1}, {14, 1}}))
+      .AddFunctions(1, lampActions)
+      .AddTreeTable(1, 0, {entry})
+      .AddTree(kUseTree, "use", use)
+      .AddTree(kLampMain, "main", lampMain);
+  return db;
+}
+
+// The catalogue over that build file; with autonomy the motives have tuning too.
 class SimTickCatalogue {
  public:
-  // With autonomy the object's entry advertises the motives and the motives have tuning.
-  explicit SimTickCatalogue(bool autonomy = false) {
-    ObjectDatabaseWriter db;
-    db.Namespace("global");
-    db.Namespace("template_person");
-    db.Namespace("pvn7_baby");
-    // The person's main tree: idle for input on parameter 0 (interrupting allowed), then 3 more
-    // ticks of waiting.
-    ObjDbTree idle;
-    idle.params = 1;
-    idle.nodes = {{.code = 17, .trueTarget = 1, .falseTarget = 1, .operands = Ops({{3, 1}})},
-                  {.code = 2, .trueTarget = 0, .falseTarget = 0,
-                   .operands = Ops({{3, 3}, {5, 5}, {6, cXObject::kOwnerParam},
-                                    {7, cXObject::kOwnerLiteral}})}};
-    std::vector<int16_t> tukActions(kNumEntryPoints, 0);
-    tukActions[kEntryMain] = static_cast<int16_t>(kIdleTree);
-    db.Namespace("tuk")
-        .AddObject(1, kTukGUID, ObjDbDefinitionRecord({{18, 2}}))
-        .AddFunctions(1, tukActions)
-        .AddTree(kIdleTree, "idle", idle);
-    // The action: a hunger increment of 600 an hour towards 80, ten ticks of idle animation
-    // (behaviour 1, literal count), then the object's attribute 0 counts the use.
-    ObjDbTree use;
-    use.params = 4;
-    use.nodes = {
-        {.code = 29, .trueTarget = 1, .falseTarget = 1,
-         .operands = Ops({{0, cXObject::kOwnerLiteral}, {1, cXObject::kOwnerLiteral},
-                          {4, 600 >> 8}, {5, 600 & 0xFF}, {7, 80}, {8, 0x01}, {11, 0x01}})},
-        {.code = 64, .trueTarget = 2, .falseTarget = 2,
-         .operands = Ops({{5, 0x10}, {6, 1}, {7, 10}})},
-        {.code = 2, .trueTarget = 254, .falseTarget = 254,
-         .operands = Ops({{3, 1}, {5, 3}, {6, cXObject::kOwnerStackObjAttribute},
-                          {7, cXObject::kOwnerLiteral}})}};
-    // The object's main tree: it idles for ever, one step a tick.
-    ObjDbTree lampMain;
-    lampMain.nodes = {ObjDbNode{.code = 0, .trueTarget = 0, .falseTarget = 0}};
-    std::vector<int16_t> lampActions(kNumEntryPoints, 0);
-    lampActions[kEntryMain] = static_cast<int16_t>(kLampMain);
-    ObjDbTreeTableEntry entry;
-    entry.index = 0;
-    entry.actionTree = static_cast<int16_t>(kUseTree);
-    if (autonomy) {
-      for (uint32_t kind : kMotives) entry.ads.push_back({0, 0, 30, static_cast<int32_t>(kind)});
-    }
-    db.Namespace("lamp")
-        .AddObject(1, kLampGUID, ObjDbDefinitionRecord({{18, 1}, {14, 1}}))
-        .AddFunctions(1, lampActions)
-        .AddTreeTable(1, 0, {entry})
-        .AddTree(kUseTree, "use", use)
-        .AddTree(kLampMain, "main", lampMain);
-    _binaryman.GetResourceMap().SetCapacity(16, "binaries");
-    _quelttreesetman.GetResourceMap().SetCapacity(16, "quelttreesets");
-    const std::vector<uint8_t> odf = db.Build("allobjects.odf");
-    m_binary = new ERBinary;
-    m_binary->Load(m_files.Open(odf), static_cast<unsigned int>(odf.size()));
-    _binaryman.AddResource(m_binary,
-                           EResourceManager::CalcId(ObjectFolder::kObjectDefBuildFileName));
-    m_binary->IncRefs();
-    _quickdataman.GetResourceMap().SetCapacity(16, "quickdatas");
-    AddDatabase(ObjectDatabaseWriter::kObjectsDatabase, db.BuildObjectsDatabase());
-    AddDatabase(ObjectDatabaseWriter::kCreationDatabase, db.BuildCreationDatabase());
-    for (const ObjDbNamespace& ns : db.Namespaces()) {
-      const std::vector<uint8_t> file = ns.TreeSetFile();
-      if (file.empty()) continue;
-      auto* set = new ERQueltTreeSet;
-      set->Load(m_files.Open(file), static_cast<unsigned int>(file.size()));
-      _quelttreesetman.AddResource(set, ns.TreeSetID());
-      set->IncRefs();
-      m_sets.push_back(set);
-    }
-    m_folder = std::make_unique<ObjectFolder>();
-    m_folder->Init("./", true);
+  explicit SimTickCatalogue(bool autonomy = false)
+      : m_catalogue(DescribeSimTickObjects(m_db, autonomy)) {
     if (autonomy) {
       m_tuningImage = MotiveTuningImage();
       m_tuning.Load(m_files.Open(m_tuningImage), 0, static_cast<unsigned int>(m_tuningImage.size()));
       Simulation::CommodityTuning::Initialize(&m_tuning);
     }
   }
-  ~SimTickCatalogue() {
-    Simulation::CommodityTuning::Clear();
-    m_folder.reset();
-    for (ERQuickdata* database : m_databases) {
-      _quickdataman.GetResourceMap().Remove(database->GetResId());
-      delete database;
-    }
-    for (ERQueltTreeSet* set : m_sets) {
-      _quelttreesetman.GetResourceMap().Remove(set->GetResId());
-      delete set;
-    }
-    _binaryman.GetResourceMap().Remove(m_binary->GetResId());
-    delete m_binary;
-  }
-  void AddDatabase(const char* name, const std::vector<uint8_t>& bytes) {
-    auto* database = new ERQuickdata;
-    database->Load(m_files.Open(bytes), 0, static_cast<unsigned int>(bytes.size()));
-    _quickdataman.AddResource(database, EResourceManager::CalcId(name));
-    database->IncRefs();
-    m_databases.push_back(database);
-  }
-  ObjSelector* Selector(int32_t guid) const { return m_folder->GetSelectorByGUID(guid); }
+  ~SimTickCatalogue() { Simulation::CommodityTuning::Clear(); }
+  ObjSelector* Selector(int32_t guid) const { return m_catalogue.Selector(guid); }
 
  private:
+  ObjectDatabaseWriter m_db;
+  InstalledObjectCatalogue m_catalogue;
   DataResourceTestFiles m_files;
-  ERBinary* m_binary = nullptr;
-  std::vector<ERQueltTreeSet*> m_sets;
-  std::vector<ERQuickdata*> m_databases;
-  std::unique_ptr<ObjectFolder> m_folder;
   std::vector<uint8_t> m_tuningImage;
   ERQuickdata m_tuning;
 };
