@@ -146,7 +146,8 @@ void KelAuxPCZemGL_Initialize(int width, int height, KelAuxFontList*) {
   ResetDrawingState();
   hardwareInit(width, height);
   if (!s_clock) s_clock = new EClock();
-  // PENDING(EFontManager): take a reference to the game font into gpFont when its id is valid.
+  // PENDING(EGlobal): when EGlobal::GetGameFontID names a font the font manager holds, take a
+  // reference to it into gpFont.
   KelAuxResetAsyncLoads();
   KelAuxResetTextureSlots();
   KelAuxResetTextObjects();
@@ -164,7 +165,7 @@ void KelAuxPCZemGL_Shutdown() {
     s_allocatorStarted = false;
   }
   KelAuxResetTextureSlots();
-  // PENDING(EFontManager): release gpFont; PENDING(EParticleSystem): the text particle system.
+  // PENDING(EGlobal): release the gpFont reference taken above; PENDING(EParticleSystem): the text particle system.
 }
 
 void StartItAll() {
