@@ -165,7 +165,8 @@ void KelAuxPCZemGL_Shutdown() {
     s_allocatorStarted = false;
   }
   KelAuxResetTextureSlots();
-  // PENDING(EGlobal): release the gpFont reference taken above; PENDING(EParticleSystem): the text particle system.
+  // PENDING(EGlobal): release the gpFont reference taken above.
+  // PENDING(EParticleSystem): the text particle system.
 }
 
 void StartItAll() {
