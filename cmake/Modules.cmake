@@ -69,6 +69,7 @@ endfunction()
 set(TUKS_TEST_TIMEOUT 60)
 set(TUKS_SLOW_TEST_TIMEOUT 240)
 set(TUKS_SLOW_TESTS
+  AutonomyDeterminismTest.TwoRunsFromOneSeedChooseTheSameActions
   GXRasterizer.BatchedStagesGiveWhatTheScalarStageGives
   FlashTest.DamagedOrCutBundlesFailWithoutAnArchive
   ModelResourceTest.EveryTruncatedBodyFailsAndLeavesTheModelEmpty

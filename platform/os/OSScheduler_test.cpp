@@ -623,8 +623,10 @@ TEST(FastPathTest, RealTimeCallbacksAndTheCoreHolderShareASemaphoreWithoutLosing
                              OSSignalSemaphore(&s_sem);
                              ++s_fired;
                            });
-        const OSTime end = OSGetTime() + OSMillisecondsToTicks(150);
-        while (OSGetTime() < end) {
+        // Until the timer has fired often enough to have raced the core holder (a loaded host
+        // may give its timer thread few turns), within a generous bound.
+        const OSTime end = OSGetTime() + OSSecondsToTicks(20);
+        while (s_fired < 200 && OSGetTime() < end) {
           for (int i = 0; i < 100; ++i) {
             OSSignalSemaphore(&s_sem);
             OSWaitSemaphore(&s_sem);
