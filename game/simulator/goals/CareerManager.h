@@ -1,23 +1,108 @@
-// A person's career, owned by the person record.
-// PENDING(CareerManager): the careers, jobs, schools, the job data of the person record and the save stream.
+// A person's career, owned by the person record: one full-time and one part-time job, the job
+// history, the school grades and the career selection. Most of a job's state lives in the person
+// record's person-data fields, so that behaviour trees and the person screens read it directly.
+// PENDING(CareerManager): the career data (careers, jobs, pay, shifts), coworkers and boss, car
+// pools, the work day and its career actions, the school's items, honor rolls and detention, the
+// household notifications and the save stream.
 #pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
 
 class Neighbor;
 
 namespace Simulation::Careers {
 
+// How a job was left (the career-control record's leave type).
+enum eJobLeaveType : uint8_t { kQuit = 0, kFired = 1, kRetired = 2, kGraduated = 3 };
+
+// One past job.
+struct JobHistory {
+  short careerId = 0;
+  short jobLevel = 0;
+  uint8_t leaveType = kQuit;
+  int32_t bossGuid = 0;
+  bool partTime = false;
+};
+
 class CareerManager {
  public:
+  static constexpr short cUnemployedCareerID = 0;
+  static constexpr short cSchoolCareerID = 4;
+  // Career and level offered, by career id.
+  using CareerLevels = std::map<short, short>;
+  // The in-game screen's career selection: shows the offer for the manager's person and later
+  // answers through CareerSelectAccept or CareerSelectCancel; false when there is no screen. The
+  // UI installs it.
+  static bool (*sSpawnCareerSelection)(CareerManager* manager, const CareerLevels& fullTime,
+                                       const CareerLevels& partTime);
+
   explicit CareerManager(Neighbor* record = nullptr) : m_record(record) {}
   CareerManager(const CareerManager&) = delete;
   CareerManager& operator=(const CareerManager&) = delete;
   Neighbor* GetNeighbor() const { return m_record; }
+  Neighbor* GetOwner() const { return m_record; }
   // The person's tick; counted until careers exist.
   void Update() { ++m_updates; }
   int GetUpdateCount() const { return m_updates; }
 
+  // The job of a slot (part-time or full-time) in the person data; 0 for none.
+  short GetCareerID(bool partTime) const;
+  short GetJobLevel(bool partTime) const;
+  void SetCareerID(bool partTime, short id);
+  void SetJobLevel(bool partTime, short level);
+  bool IsUnemployed(bool partTime) const { return GetCareerID(partTime) == cUnemployedCareerID; }
+  bool IsAtWork() const;
+
+  // Takes a job: false when the career does not exist, the level is out of the slot's range or the
+  // slot already holds a job.
+  bool JoinCareer(short careerId, short level, bool partTime);
+  // Leaves the slot's job, remembering it in the history: false without a job in the slot, or
+  // when retiring a second time.
+  bool LeaveCareer(int leaveType, bool partTime);
+  // Promotes or demotes; nothing without a job, at the same level (but in school), or out of
+  // range.
+  void UpdateJobLevel(short level, bool partTime);
+  // The level at which the person would rejoin the career.
+  short GetJobLevelIfJoiningCareer(short careerId, bool partTime) const;
+  void InitializeJobData(bool stopPension, bool fullTime, bool partTime);
+  const std::vector<JobHistory>& GetJobHistory() const { return m_history; }
+  const JobHistory* GetJobHistoryForCareer(short careerId, bool partTime) const;
+
+  // The behaviour machine's at-work step: 0 the person leaves work now, 1 the work day ended
+  // normally, 2 keep working.
+  int AtWorkUpdate();
+  void AddSchoolGrade(unsigned char grade);
+  const std::vector<int8_t>& GetSchoolGrades() const { return m_grades; }
+
+  // The career selection: every career, or the one career, offered through the screen; the answer
+  // comes through CareerSelectAccept (the dialog primitive's code 1) or CareerSelectCancel (0).
+  void SelectCareer();
+  void SelectCareer(short careerId);
+  void CareerSelectAccept(short careerId, short level, bool partTime);
+  void CareerSelectCancel();
+  bool IsSelectionPending() const { return m_selectionPending; }
+  short GetCareerIDSelected() const { return m_selectedCareer; }
+  short GetJobLevelSelected() const { return m_selectedLevel; }
+  bool GetPartTimeSelected() const { return m_selectedPartTime; }
+
  private:
+  short Field(int index) const;
+  void SetField(int index, short value);
+  void Notify(uint32_t event, int param, int32_t param2 = 0);
+  void AddTopic(uint16_t topic);
+  void ShowSelection(const CareerLevels& fullTime, const CareerLevels& partTime);
+  void ResetWorkVariables();
+
   Neighbor* m_record;
+  bool m_selectionPending = false;
+  bool m_workDayOver = false;
+  short m_selectedCareer = 0;
+  short m_selectedLevel = 0;
+  bool m_selectedPartTime = false;
+  std::vector<JobHistory> m_history;
+  std::vector<int8_t> m_grades;
   int m_updates = 0;
 };
 

@@ -1,10 +1,17 @@
-// A person's lifetime rewards, owned by the person record.
-// PENDING(LifetimeRewardManager): the rewards bought with lifetime happiness and the save stream.
+// A person's lifetime rewards, owned by the person record: which of the rewards bought with
+// lifetime happiness the person owns.
+// PENDING(LifetimeRewardManager): the reward table (names, costs, icons, custom values), buying,
+// the commodity modifiers and the save stream.
 #pragma once
+
+#include <cstdint>
 
 class Neighbor;
 
 namespace Simulation {
+
+// A reward number: bit r of the owned mask.
+using LifetimeReward = int;
 
 class LifetimeRewardManager {
  public:
@@ -13,8 +20,20 @@ class LifetimeRewardManager {
   LifetimeRewardManager& operator=(const LifetimeRewardManager&) = delete;
   Neighbor* GetNeighbor() const { return m_record; }
 
+  // Bit r of the owned mask; a number past the mask's 32 bits names no reward and is not owned.
+  bool HasLifetimeReward(LifetimeReward reward) const {
+    return reward >= 0 && reward < kMaskBits && (m_owned & (1u << reward)) != 0;
+  }
+  // Sets bit r; a number past the mask is ignored.
+  // PENDING(LifetimeRewardManager): the reward's commodity modifiers are applied.
+  void AddLifetimeReward(LifetimeReward reward) {
+    if (reward >= 0 && reward < kMaskBits) m_owned |= 1u << reward;
+  }
+
  private:
+  static constexpr int kMaskBits = 32;
   Neighbor* m_record;
+  uint32_t m_owned = 0;
 };
 
 }  // namespace Simulation

@@ -1,7 +1,8 @@
-// A person's wishes. Started with what the interactions send it: the notifications by which wishes
-// and opportunities learn that an interaction started.
-// PENDING(WishesManager): wishes, their tuning, the lifetime wish and the save stream; until then
-// the manager keeps the last notification it heard and how many it heard.
+// A person's wishes. Started with what the interactions and the behaviour machine send it: the
+// notifications by which wishes and opportunities learn that something happened.
+// PENDING(WishesManager): wishes, their tuning, the matching of notifications against wishes, the
+// lifetime wish and the save stream; until then no wish is open, so every notification answers 0
+// (nothing satisfied), and the manager keeps the last notification it heard and how many it heard.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +12,16 @@ class Neighbor;
 namespace Wishes {
 // The first operand of a notification that names nobody in particular.
 constexpr int kGenericParam = 6720;
+// A report to a person's wishes: the wish event (type), the target it is about (param) and an
+// amount (param2).
 struct Notification {
   uint32_t type = 0;
   int param = 0;
+  int32_t param2 = 0;
 };
+// What a notification did: 0 nothing, 2 satisfied a wish that was not active, 3 fulfilled a wish.
+using tNotifyResult = int16_t;
+constexpr tNotifyResult kNotifyNothing = 0;
 }  // namespace Wishes
 
 namespace Simulation {
@@ -26,12 +33,18 @@ class WishesManager {
   WishesManager& operator=(const WishesManager&) = delete;
   void SetNeighbor(Neighbor* record) { m_record = record; }
   Neighbor* GetNeighbor() const { return m_record; }
-  void Notify(const Wishes::Notification& notification) {
+  Wishes::tNotifyResult Notify(const Wishes::Notification& notification) {
     m_last = notification;
     ++m_heard;
+    return Wishes::kNotifyNothing;
   }
   const Wishes::Notification& GetLastNotification() const { return m_last; }
   int GetNotificationCount() const { return m_heard; }
+  // Asked by the behaviour machine to switch to another wish tree: does nothing and answers 0.
+  int ForceNewTree(short tree) {
+    (void)tree;
+    return 0;
+  }
 
  private:
   Neighbor* m_record = nullptr;

@@ -17,6 +17,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/PassiveInfluenceSystem.h"
 #include "game/level/lots/AbstractLot.h"
 #include "platform/libc/libc.h"
 #include "platform/os/os.h"
@@ -296,7 +297,9 @@ void MoodletManager::OnAlarmReceive(Alarm* alarm) {
       break;
     case kFiendishAlarm:
       RemoveFiendishDelightPassiveInfluenceAlarm();
-      // PENDING(PassiveInfluenceSystem): take the person's object off the influence map.
+      if (PassiveInfluenceSystem* influences = PassiveInfluenceSystem::s_passiveInfluenceSystem;
+          influences != nullptr && m_actor != nullptr && m_actor->GetPersonObject() != nullptr)
+        influences->RemoveObjectFromMap(m_actor->GetPersonObject());
       break;
     case kWeddingDayAlarm:
       RemoveWeddingDayAlarm();
@@ -739,8 +742,11 @@ bool MoodletManager::AddMoodlet(const MoodletInstance* prototype, MoodletNames n
   m_moodlets.push_back(instance);
 
   if (instance->EffectValue() < 0) {
-    // PENDING(PassiveInfluenceSystem): register the person's object as an influence source
-    // (AddObjectToMap with 0, 10, 1 and room-or-lot limitation 1).
+    // The person's misery radiates to the persons around it for a moment.
+    if (PassiveInfluenceSystem* influences = PassiveInfluenceSystem::s_passiveInfluenceSystem;
+        influences != nullptr && m_actor != nullptr && m_actor->GetPersonObject() != nullptr)
+      influences->AddObjectToMap(m_actor->GetPersonObject(), 0, 10, 1,
+                                 PassiveInfluencePerson::kSameRoom);
     AddFiendishDelightPassiveInfluenceAlarm();
   }
   if (Events::EventManager* bus = Globs::pEventManager) {

@@ -14,8 +14,11 @@
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/EventManager.h"
 #include "game/simulator/needs/MoodManager.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/routing/PassiveInfluenceSystem.h"
+#include "game/simulator/vm/TreeStack.h"
 #include "platform/dvd/DVDTestDisc.h"
 #include "tools/quickdata/MoodletTableWriter.h"
 #include "tools/resindex/ByteWriter.h"
@@ -93,6 +96,60 @@ class MoodletsTest : public ::testing::Test {
   Simulation::Events::EventManager m_bus;
   MoodletTestTuk m_tuk;
 };
+
+// The live person of a record, never placed.
+class MoodletTestPersonObject : public cXObject {
+ public:
+  explicit MoodletTestPersonObject(Neighbor* record = nullptr)
+      : cXObject(nullptr), m_record(record) {}
+  bool IsPerson() const override { return true; }
+  Neighbor* GetNeighbor() override { return m_record; }
+
+ private:
+  Neighbor* m_record;
+};
+
+// The spawn-moodlet primitive of a person's tree adds, tests, re-times and removes a moodlet of
+// the person's record through the simulator's links.
+TEST_F(MoodletsTest, APersonsTreeSpawnsAMoodletOnItsRecord) {
+  MoodletTestPersonObject person(&m_tuk);
+  StackElem frame;
+  auto spawn = [&](uint8_t operation) {
+    const uint8_t ops[16] = {operation, kHungry, 0, 1};
+    return person.TrySpawnMoodlet(&frame, ops);
+  };
+  EXPECT_EQ(spawn(2), kTreeFalse);
+  EXPECT_EQ(spawn(0), kTreeTrue);
+  EXPECT_TRUE(m_tuk.HasMoodlet(kHungry));
+  EXPECT_EQ(Moodlets().GetElement(kHungry)->EffectValue(), -10) << "the type's own effect";
+  EXPECT_EQ(spawn(2), kTreeTrue);
+  person.SetTemp(0, 250);
+  EXPECT_EQ(spawn(3), kTreeTrue);
+  EXPECT_EQ(spawn(1), kTreeTrue);
+  EXPECT_FALSE(m_tuk.HasMoodlet(kHungry));
+  EXPECT_EQ(spawn(3), kTreeFalse) << "nothing to re-time";
+  EXPECT_EQ(person.GetError(), 0);
+}
+
+// A moodlet that hurts makes the person's object radiate its misery (a moving source of tuning
+// entry 1 in its room) until the alarm that follows takes it off again.
+TEST_F(MoodletsTest, AHurtingMoodletMakesThePersonRadiateItsMisery) {
+  PassiveInfluenceSystem* influences = m_world.simulator.GetPassiveInfluenceSystem();
+  ASSERT_NE(influences, nullptr);
+  MoodletTestPersonObject person;
+  m_tuk.SetPersonObject(&person);
+  ASSERT_TRUE(Moodlets().AddElement(kWellRested, kOriginUnspecified));
+  EXPECT_EQ(influences->GetMovable(&person), nullptr) << "a happy moodlet radiates nothing";
+  ASSERT_TRUE(Moodlets().AddElement(kHungry, kOriginUnspecified));
+  const PassiveInfluenceMovable* misery = influences->GetMovable(&person);
+  ASSERT_NE(misery, nullptr);
+  EXPECT_EQ(misery->GetEntryId(), 1);
+  EXPECT_EQ(misery->GetRadius(), 10);
+  EXPECT_EQ(misery->GetRoomLotLimitation(), PassiveInfluencePerson::kSameRoom);
+  m_world.alarms.UpdateAlarmManager();
+  EXPECT_EQ(influences->GetMovable(&person), nullptr);
+  m_tuk.SetPersonObject(nullptr);
+}
 
 TEST_F(MoodletsTest, TypesTakeTheirTuningFromTheRows) {
   ASSERT_TRUE(Manager::IsMoodletTableBuilt());

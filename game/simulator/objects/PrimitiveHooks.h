@@ -126,7 +126,7 @@ struct PrimitiveHooks {
     float factor = 0.0f;
   };
   bool (*moodlet)(cXObject* person, const MoodletRequest& request) = nullptr;
-  // PENDING(PassiveInfluenceSystem): AddObjectToMap and RemoveObjectFromMap; default nothing.
+  // The passive influence system's AddObjectToMap and RemoveObjectFromMap; default nothing.
   struct InfluenceRecord {
     cXObject* object = nullptr;
     int8_t firstCode = 0;

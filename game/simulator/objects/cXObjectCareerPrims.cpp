@@ -68,14 +68,16 @@ int cXObject::TryCareerControl(StackElem* frame, const uint8_t* operands) {
     }
     // An open question is not offered a second time.
     if (sbModalDialogDisplayed) return kTreeHalt;
-    if (operands[3] != 0)
-      goals->SelectCareer(m_temps[0]);
-    else
-      goals->SelectCareer();
+    // The question counts as shown before it is offered: a choice with nothing to offer is
+    // answered at once, and that answer must be kept for the node's next run.
     sbModalDialogDisplayed = true;
     asker.objectID = m_objectId;
     asker.treeID = frame->GetTreeID();
     asker.node = frame->GetCurNode();
+    if (operands[3] != 0)
+      goals->SelectCareer(m_temps[0]);
+    else
+      goals->SelectCareer();
     return kTreeHalt;
   }
   switch (command) {

@@ -25,7 +25,11 @@ class CarObject : public cXObject {
 // A record's managers that log what they are asked.
 class CarGoals : public PersonGoals {
  public:
-  void SelectCareer() override { log.push_back("select"); }
+  void SelectCareer() override {
+    log.push_back("select");
+    // A choice with nothing to offer is cancelled before the offer returns.
+    if (cancelAtOnce) cXObject::SetOverrideDialogReturnCode(kTreeFalse);
+  }
   void SelectCareer(short career) override { log.push_back("select " + std::to_string(career)); }
   short GetCareerIDSelected() override { return 12; }
   short GetJobLevelSelected() override { return 3; }
@@ -63,6 +67,7 @@ class CarGoals : public PersonGoals {
   std::vector<std::string> log;
   short career = 0;
   short request = 0;
+  bool cancelAtOnce = false;
 };
 
 CarGoals* s_carGoals = nullptr;
@@ -177,6 +182,18 @@ TEST_F(CareerPrimsTest, TheCareerChoiceIsAModalQuestion) {
   EXPECT_EQ(Run(75, {0}), kTreeFalse);
   EXPECT_EQ(m_me->GetTemp(0), 44);
   EXPECT_EQ(cXObject::overrideDialogReturnCode, kTreeHalt);
+}
+
+// A choice answered while it is being offered (nothing to offer) is taken on the node's next run:
+// the node goes false instead of waiting for an answer that already came.
+TEST_F(CareerPrimsTest, ACareerChoiceAnsweredAtOnceIsTakenOnTheNextRun) {
+  m_goals.cancelAtOnce = true;
+  EXPECT_EQ(Run(75, {0}), kTreeHalt);
+  EXPECT_FALSE(cXObject::sbModalDialogDisplayed);
+  EXPECT_EQ(cXObject::overrideDialogReturnCode, kTreeFalse);
+  EXPECT_EQ(Run(75, {0}), kTreeFalse);
+  EXPECT_EQ(cXObject::overrideDialogReturnCode, kTreeHalt);
+  EXPECT_EQ(m_goals.log, (std::vector<std::string>{"select"}));
 }
 
 TEST_F(CareerPrimsTest, OpportunityCommands) {

@@ -226,6 +226,7 @@ class Neighbor {
   short GetID() const { return m_id; }
   void SetID(short id) { m_id = id; }
   int32_t GetGUID() const { return m_guid; }
+  void SetGUID(int32_t guid) { m_guid = guid; }
   ObjSelector* GetSelector() const { return m_selector; }
   const std::string& GetShortFileName() const { return m_shortFileName; }
   // The live person, or null while the person is not on the lot.
@@ -275,6 +276,19 @@ class Neighbor {
   int32_t GetBabyBiologicalFatherGuid() const { return m_babyFather; }
   void SetBabyBiologicalFatherGuid(int32_t guid) { m_babyFather = guid; }
   std::unordered_set<int32_t>& BabiesUnderCare() { return m_babiesUnderCare; }
+  // This record is other's mother or father (a record without GUID is nobody's parent); other is
+  // among this record's siblings; either, or other is a parent of this record. False for a null
+  // other.
+  bool IsParentTo(const Neighbor* other) const {
+    return other != nullptr && m_guid != 0 &&
+           (other->GetMotherGUID() == m_guid || other->GetFatherGUID() == m_guid);
+  }
+  bool IsSiblingTo(const Neighbor* other) const {
+    return other != nullptr && m_familyTies.siblings.count(other->GetGUID()) != 0;
+  }
+  bool IsBloodRelated(const Neighbor* other) const {
+    return IsSiblingTo(other) || IsParentTo(other) || (other != nullptr && other->IsParentTo(this));
+  }
 
   float GetLifetimeHappinessScore() const { return m_lifetimeHappiness; }
   float GetLifetimeHappiness() const { return m_lifetimeHappiness; }

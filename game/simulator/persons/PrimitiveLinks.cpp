@@ -1,13 +1,33 @@
 #include "game/simulator/persons/PrimitiveLinks.h"
 
-#include "game/simulator/objects/cXObject.h"
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/goals/LifetimeRewardManager.h"
+#include "game/simulator/goals/OpportunityManager.h"
+#include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/goals/WishesDatabase.h"
+#include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/MoodletManager.h"
+#include "game/simulator/objects/PersonGoals.h"
+#include "game/simulator/objects/PersonRelations.h"
+#include "game/simulator/objects/PersonSocial.h"
+#include "game/simulator/objects/PersonWishes.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/AlarmManager.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/ObjTestTuk.h"
+#include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/PassiveInfluenceSystem.h"
+#include "game/simulator/social/Conversation.h"
+#include "game/simulator/social/RelationshipManager.h"
+#include "game/simulator/social/SocialManager.h"
 
 namespace {
 
@@ -107,20 +127,341 @@ bool PrimitiveMoodlet(cXObject* person, const PrimitiveHooks::MoodletRequest& re
   return false;
 }
 
+// --- Passive influence: the simulator's system.
+
+PassiveInfluenceSystem* CurrentInfluenceSystem() {
+  cSimulator* simulator = GetSimulator();
+  PassiveInfluenceSystem* system =
+      simulator != nullptr ? simulator->GetPassiveInfluenceSystem() : nullptr;
+  return system != nullptr ? system : PassiveInfluenceSystem::s_passiveInfluenceSystem;
+}
+
+void AddPrimitiveInfluence(const PrimitiveHooks::InfluenceRecord& record) {
+  PassiveInfluenceSystem* system = CurrentInfluenceSystem();
+  if (system == nullptr) return;
+  // The reach is at most 32; a negative one stays negative in the map's signed byte.
+  system->AddObjectToMap(record.object, record.firstCode, record.secondCode,
+                         static_cast<int8_t>(std::clamp<short>(record.reach, -128, 127)),
+                         static_cast<int8_t>(record.flags), record.trigger, record.lockout,
+                         InfluenceMoodlet{record.moodletName, record.moodletOrigin},
+                         record.templateIndex,
+                         static_cast<PassiveInfluencePerson::RoomLotLimitation>(record.limitation));
+}
+
+void RemovePrimitiveInfluence(cXObject* object) {
+  if (PassiveInfluenceSystem* system = CurrentInfluenceSystem())
+    system->RemoveObjectFromMap(object);
+}
+
+// --- Family funds.
+
+// The record of the person, or of the record ID when there is no person.
+Neighbor* FundsRecord(cXObject* person, short recordID) {
+  if (person != nullptr) return person->GetNeighbor();
+  Neighborhood* town = Neighborhood::GetCurrent();
+  return town != nullptr ? town->FindNeighborByID(recordID) : nullptr;
+}
+
+PrimitiveHooks::FundsAnswer PrimitiveFamilyFunds(cXObject* person, short recordID, int32_t* funds) {
+  Neighbor* record = FundsRecord(person, recordID);
+  if (record == nullptr) return PrimitiveHooks::kFundsNoRecord;
+  if (record->GetFamily() == nullptr) return PrimitiveHooks::kFundsNoFamily;
+  // PENDING(Family): the family's funds (FamilyImpl::GetFunds).
+  *funds = 0;
+  return PrimitiveHooks::kFundsFound;
+}
+
+void SetPrimitiveFamilyFunds(cXObject* person, short recordID, int32_t funds) {
+  Neighbor* record = FundsRecord(person, recordID);
+  if (record == nullptr || record->GetFamily() == nullptr) return;
+  // PENDING(Family): FamilyImpl::SetFunds(funds, record).
+  (void)funds;
+}
+
+bool PrimitiveAuthorMode() {
+  cSimulator* simulator = GetSimulator();
+  return simulator != nullptr && simulator->GetMode() == cSimulator::kModeAuthor;
+}
+
+// --- The career, opportunity and lifetime-reward managers of one record.
+class RecordGoals : public PersonGoals {
+ public:
+  explicit RecordGoals(Neighbor* record) : m_record(record) {}
+  void SelectCareer() override { Career()->SelectCareer(); }
+  void SelectCareer(short career) override { Career()->SelectCareer(career); }
+  short GetCareerIDSelected() override { return Career()->GetCareerIDSelected(); }
+  short GetJobLevelSelected() override { return Career()->GetJobLevelSelected(); }
+  short GetPartTimeSelected() override { return Career()->GetPartTimeSelected() ? 1 : 0; }
+  void LeaveCareer(int leaveType, bool flag) override { Career()->LeaveCareer(leaveType, flag); }
+  int AtWorkUpdate() override { return Career()->AtWorkUpdate(); }
+  void UpdateJobLevel(short level, bool flag) override { Career()->UpdateJobLevel(level, flag); }
+  void AddSchoolGrade(uint8_t grade) override { Career()->AddSchoolGrade(grade); }
+  short GetCareerID(bool flag) override { return Career()->GetCareerID(flag); }
+  void JoinCareer(short career, short level, bool flag) override {
+    Career()->JoinCareer(career, level, flag);
+  }
+  // The asker's opportunity request of this person: asked of this record's manager with the
+  // asker's record.
+  short HasOpportunityRequest(cXObject* asker) override {
+    return static_cast<short>(
+        Opportunities()->HasOpportunityRequest(asker != nullptr ? asker->GetNeighbor() : nullptr));
+  }
+  short HasOpportunityTargetInteraction(int targetType, uint8_t value, cXObject* target) override {
+    return Opportunities()->HasOpportunityTargetInteraction(targetType, value, target);
+  }
+  short GetOpportunityTargetInteraction(int targetType, uint8_t value, cXObject* target,
+                                        uint8_t extra) override {
+    return static_cast<short>(
+        Opportunities()->GetOpportunityTargetInteraction(targetType, value, target, extra));
+  }
+  uint8_t GetTargetInteractionTime(int opportunity) override {
+    return Opportunities()->GetTargetInteractionTime(opportunity);
+  }
+  void SetTargetInteractionTime(int opportunity, uint8_t time) override {
+    Opportunities()->SetTargetInteractionTime(opportunity, time);
+  }
+  bool IsTargetInteractionDone(int opportunity) override {
+    return Opportunities()->IsTargetInteractionDone(opportunity);
+  }
+  void SetTargetInteractionDone(int opportunity, bool done) override {
+    Opportunities()->SetTargetInteractionDone(opportunity, done);
+  }
+  bool HasLifetimeReward(int reward) override {
+    return m_record->GetLifetimeRewardManager()->HasLifetimeReward(reward);
+  }
+
+ private:
+  Simulation::Careers::CareerManager* Career() { return m_record->GetCareerManager(); }
+  Simulation::Opportunities::OpportunityManager* Opportunities() {
+    return m_record->GetOpportunityManager();
+  }
+  Neighbor* m_record;
+};
+
+// --- The social manager and conversation of one record.
+class RecordSocial : public PersonSocial {
+ public:
+  explicit RecordSocial(Neighbor* record) : m_record(record) {}
+  int GenerateActionMenus(cXObject* partner) override {
+    return Social()->GenerateActionMenus(RecordOf(partner));
+  }
+  int StartSocializingWith(cXObject* partner, short action, short topic, uint16_t value,
+                           short opportunity) override {
+    return Social()->StartSocializingWith(RecordOf(partner), action, topic, value, opportunity);
+  }
+  int PreActionUpdate(cXObject* partner) override {
+    return Social()->PreActionUpdate(RecordOf(partner));
+  }
+  int PostActionUpdate(cXObject* partner) override {
+    return Social()->PostActionUpdate(RecordOf(partner));
+  }
+  void SocialActionDone(cXObject* partner, short returnCode) override {
+    Social()->SocialActionDone(RecordOf(partner), returnCode);
+  }
+  void LeaveConversation(bool flag) override { Social()->LeaveConversation(flag); }
+  short GetSocialFeedback(cXObject* partner) override {
+    return static_cast<short>(Social()->GetSocialFeedback(RecordOf(partner)));
+  }
+  bool IsActionAvailable(short action, cXObject* partner) override {
+    return Social()->IsActionAvailable(action, RecordOf(partner));
+  }
+  bool IsActionAccepted(short action, cXObject* partner) override {
+    return Social()->IsActionAccepted(action, RecordOf(partner));
+  }
+  int SetRandomAnimLoopIndex(cXObject* partner) override {
+    return Social()->SetRandomAnimLoopIndex(RecordOf(partner));
+  }
+  void ResetSocialAnimRefID() override { Social()->ResetSocialAnimRefID(); }
+  int IsReservingOtherTuk(cXObject* partner) override {
+    return Social()->IsReservingOtherTuk(RecordOf(partner));
+  }
+  bool IsReservedByATuk() override { return Social()->IsReservedByATuk(); }
+  int CanStartSocialWithReservedTuk(cXObject* partner) override {
+    return Social()->CanStartSocialWithReservedTuk(RecordOf(partner));
+  }
+  void AddTopic(uint16_t topic, cXObject* subject) override {
+    Social()->AddTopic(topic, RecordOf(subject));
+  }
+  bool IsInConversationWith(cXObject* partner) override {
+    const Simulation::Socializing::Conversation* c = Social()->GetConversation();
+    return c != nullptr && c->IsInProgressWith(RecordOf(partner));
+  }
+  short GetAnimLoopCount() override {
+    const Simulation::Socializing::Conversation* c = Social()->GetConversation();
+    return c != nullptr ? c->GetAnimLoopCount() : 0;
+  }
+  // PENDING(SocialManagerData): byte 77 of the current action's row; without the social data the
+  // action has no row.
+  bool CurrentActionRowByte77IsZero() override { return false; }
+  // PENDING(SocialRule): the texts of the current effect's outcome row; without the rules there is
+  // no valid effect.
+  bool HasRuleText(int pair, bool testPartner) override {
+    (void)pair, (void)testPartner;
+    return false;
+  }
+
+ private:
+  static Neighbor* RecordOf(cXObject* person) {
+    return person != nullptr ? person->GetNeighbor() : nullptr;
+  }
+  Simulation::Socializing::SocialManager* Social() { return m_record->GetSocialManager(); }
+  Neighbor* m_record;
+};
+
+// --- The neighbourhood's records and their relationships.
+class TownRelations : public PersonRelations {
+ public:
+  Neighbor* FindNeighborByID(short id) override {
+    Neighborhood* town = Neighborhood::GetCurrent();
+    return town != nullptr ? town->FindNeighborByID(id) : nullptr;
+  }
+  bool GetRelationship(Neighbor* a, Neighbor* b, bool create) override {
+    return Find(a, b, create) != nullptr;
+  }
+  int GetCurrentLTR(Neighbor* a, Neighbor* b) override {
+    const auto* r = Find(a, b, false);
+    return r != nullptr ? r->GetLTR()->GetCurrentLTR() : 0;
+  }
+  bool IsRelationshipOfType(Neighbor* a, Neighbor* b, int type) override {
+    const auto* r = Find(a, b, false);
+    if (r == nullptr) return false;
+    const auto* ltr = r->GetLTR();
+    switch (type) {
+      case 1:
+        return ltr->AreEnemies();
+      case 2:
+        return ltr->AreFriends();
+      case 3:
+        return ltr->AreRomantic();
+      case 4:
+        return ltr->AreExes();
+      case 5:
+        return ltr->AreBloodRelated();
+      default:
+        return false;
+    }
+  }
+  bool IsCaregiverOf(Neighbor* a, Neighbor* b) override {
+    return a != nullptr && b != nullptr && a->BabiesUnderCare().count(b->GetGUID()) != 0;
+  }
+  bool IsParentTo(Neighbor* a, Neighbor* b) override { return a != nullptr && a->IsParentTo(b); }
+  bool IsSiblingTo(Neighbor* a, Neighbor* b) override { return a != nullptr && a->IsSiblingTo(b); }
+  float GetLiking(Neighbor* a, Neighbor* b) override {
+    const auto* r = Find(a, b, false);
+    return r != nullptr ? r->GetLTR()->GetLiking()
+                        : Simulation::Socializing::LongTermRelationship::skDefaultStrangerLiking;
+  }
+  void UpdateLiking(Neighbor* a, Neighbor* b, float change) override {
+    if (auto* r = Find(a, b, false)) r->GetLTR()->UpdateLiking(change);
+  }
+
+ private:
+  static Simulation::Socializing::Relationship* Find(Neighbor* a, Neighbor* b, bool create) {
+    auto* relationships = GetRelationshipManager();
+    return relationships != nullptr ? relationships->GetRelationship(a, b, create) : nullptr;
+  }
+};
+
+// --- The wish events, the neighbourhood's notifications and the records' wishes.
+class TownWishes : public PersonWishes {
+ public:
+  bool GetEvent(uint16_t event, bool* hasTarget, bool* hasNumber) override {
+    WishesDatabase* database = GetWishesDatabase();
+    const Wishes::Event* found = database != nullptr ? database->GetEvent(event) : nullptr;
+    if (found == nullptr) return false;
+    *hasTarget = found->GetTargetType() != 0;
+    *hasNumber = found->GetNumberType() != 0;
+    return true;
+  }
+  // PENDING(Neighborhood): NotifyAllResidents, NotifyAllPersons and NotifyAllNeighbors of the
+  // neighbourhood, once it has them; until then answered here as they do: the residents (the
+  // selected household) answer 0; the persons (every live person the spawner knows, by its
+  // record) and the neighbours (every record) the greatest answer of their wishes.
+  short NotifyAll(int which, const Notification& notification) override {
+    const Wishes::Notification sent = ToWishes(notification);
+    Wishes::tNotifyResult best = 0;
+    auto notify = [&](Neighbor* record) {
+      Simulation::WishesManager* wishes = record != nullptr ? record->GetWishesManager() : nullptr;
+      if (wishes != nullptr) best = std::max(best, wishes->Notify(sent));
+    };
+    switch (which) {
+      case kAllPersons:
+        if (SpawnerManager* spawner = GetSpawnerManager())
+          for (cXObject* person : spawner->GetAllPeople()) notify(person->GetNeighbor());
+        return best;
+      case kAllNeighbors:
+        if (Neighborhood* town = Neighborhood::GetCurrent())
+          for (int id = 1; id <= town->GetSlotCount(); ++id) notify(town->FindNeighborByID(id));
+        return best;
+      default:
+        // PENDING(Family): the selected person's household is told (NotifyFamily).
+        return 0;
+    }
+  }
+  bool NotifyRecord(short recordID, const Notification& notification, short* result) override {
+    Neighbor* record = Find(recordID);
+    if (record == nullptr) return false;
+    Simulation::WishesManager* wishes = record->GetWishesManager();
+    *result = wishes != nullptr ? wishes->Notify(ToWishes(notification)) : 0;
+    return true;
+  }
+  bool ForceNewTree(short recordID, short tree, int* result) override {
+    Neighbor* record = Find(recordID);
+    if (record == nullptr) return false;
+    Simulation::WishesManager* wishes = record->GetWishesManager();
+    *result = wishes != nullptr ? wishes->ForceNewTree(tree) : 0;
+    return true;
+  }
+
+ private:
+  enum { kAllResidents = -3, kAllPersons = -2, kAllNeighbors = -1 };
+  static Neighbor* Find(short recordID) {
+    Neighborhood* town = Neighborhood::GetCurrent();
+    return town != nullptr ? town->FindNeighborByID(recordID) : nullptr;
+  }
+  static Wishes::Notification ToWishes(const Notification& n) {
+    return Wishes::Notification{n.event, n.target, n.number};
+  }
+};
+
+TownRelations s_townRelations;
+TownWishes s_townWishes;
+
+// The managers of a record as the primitives see them: one view of each kind per record, made
+// on first use and kept for the program's run (a view reads its record afresh on every call).
+PersonGoals* GoalsOfRecord(Neighbor* record) {
+  static std::map<const Neighbor*, std::unique_ptr<PersonGoals>> views;
+  if (record == nullptr || record->GetCareerManager() == nullptr ||
+      record->GetOpportunityManager() == nullptr || record->GetLifetimeRewardManager() == nullptr)
+    return nullptr;
+  auto& view = views[record];
+  if (view == nullptr) view = std::make_unique<RecordGoals>(record);
+  return view.get();
+}
+
+PersonGoals* PrimitivePersonGoals(cXObject* person) {
+  return GoalsOfRecord(person != nullptr ? person->GetNeighbor() : nullptr);
+}
+
+PersonGoals* PrimitiveNeighborGoals(short recordID) {
+  Neighborhood* town = Neighborhood::GetCurrent();
+  return GoalsOfRecord(town != nullptr ? town->FindNeighborByID(recordID) : nullptr);
+}
+
+PersonSocial* PrimitivePersonSocial(cXObject* person) {
+  static std::map<const Neighbor*, std::unique_ptr<PersonSocial>> views;
+  Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  if (record == nullptr || record->GetSocialManager() == nullptr) return nullptr;
+  auto& view = views[record];
+  if (view == nullptr) view = std::make_unique<RecordSocial>(record);
+  return view.get();
+}
+
 }  // namespace
 
 PrimitiveLinks::PrimitiveLinks() : m_previousHooks(cXObject::sPrimitiveHooks) {
   // PENDING(Neighborhood): SavePersistentData; PENDING(House): ComputeAndStoreLotData; the level
   // layer adds the logical lots.
-  // PENDING(FamilyImpl): the family funds of a record (GetFunds, SetFunds(value, record)) for the
-  // budget primitive. PENDING(PassiveInfluenceSystem): AddObjectToMap and RemoveObjectFromMap.
-  // PENDING(CareerManager): personGoals and neighborGoals answer with the record's career,
-  // opportunity and lifetime-reward managers once they do careers, opportunities and rewards.
-  // PENDING(SocialManager): personSocial answers with the record's social manager and its
-  // conversation; PENDING(GameData): authorMode.
-  // PENDING(RelationshipManager): relations answers with the neighbourhood's records and their
-  // relationships. PENDING(WishesDatabase): wishes answers with the wish events, the
-  // neighbourhood's notifications and the records' wishes managers.
   PrimitiveHooks& hooks = cXObject::sPrimitiveHooks;
   hooks.addTreeAlarm = &AddPrimitiveTreeAlarm;
   hooks.addInteractionAlarm = &AddPrimitiveInteractionAlarm;
@@ -132,6 +473,16 @@ PrimitiveLinks::PrimitiveLinks() : m_previousHooks(cXObject::sPrimitiveHooks) {
   hooks.resetIdleLoopCount = &ResetPrimitiveIdleLoopCount;
   hooks.setCurrentActionText = &SetPrimitiveActionText;
   hooks.moodlet = &PrimitiveMoodlet;
+  hooks.addInfluence = &AddPrimitiveInfluence;
+  hooks.removeInfluence = &RemovePrimitiveInfluence;
+  hooks.familyFunds = &PrimitiveFamilyFunds;
+  hooks.setFamilyFunds = &SetPrimitiveFamilyFunds;
+  hooks.personGoals = &PrimitivePersonGoals;
+  hooks.neighborGoals = &PrimitiveNeighborGoals;
+  hooks.personSocial = &PrimitivePersonSocial;
+  hooks.authorMode = &PrimitiveAuthorMode;
+  hooks.relations = &s_townRelations;
+  hooks.wishes = &s_townWishes;
 }
 
 PrimitiveLinks::~PrimitiveLinks() { cXObject::sPrimitiveHooks = m_previousHooks; }

@@ -1,6 +1,8 @@
 // What the behaviour machine's primitives reach of the simulator above the objects: the alarm
-// manager at the game clock's time. The simulator's object links hold one; it installs its answers
-// into `cXObject::sPrimitiveHooks` when made and puts back what was there when it goes.
+// manager at the game clock's time, the persons' actions and moodlets, the records' careers,
+// opportunities, rewards, social managers, relationships and wishes, the family funds and the
+// passive influences. The simulator's object links hold one; it installs its answers into
+// `cXObject::sPrimitiveHooks` when made and puts back what was there when it goes.
 #pragma once
 
 #include "game/simulator/objects/PrimitiveHooks.h"

@@ -163,3 +163,190 @@ TEST_F(PrimitiveLinksPersonTest, AMoodletFromAnObjectReachesThePersonsRecord) {
 }
 
 }  // namespace
+
+#include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/goals/LifetimeRewardManager.h"
+#include "game/simulator/goals/OpportunityManager.h"
+#include "game/simulator/goals/WishesDatabase.h"
+#include "game/simulator/goals/WishesManager.h"
+#include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/routing/PassiveInfluenceSystem.h"
+#include "game/simulator/social/Conversation.h"
+#include "game/simulator/social/RelationshipManager.h"
+#include "game/simulator/social/SocialManager.h"
+
+namespace {
+
+// Two persons with records in a town, and the town's relationship and conversation managers and
+// wish data: the primitives act on the real managers through the installed links.
+class PrimitiveLinksManagerTest : public PrimitiveLinksPersonTest {
+ protected:
+  void SetUp() override {
+    PrimitiveLinksPersonTest::SetUp();
+    record.SetGUID(501);
+    other.SetGUID(502);
+    tuk2 = m_lot->MakeTuk(3, &other);
+    frame.SetStackObject(tuk2->GetObjectID());
+    townRecord = new Neighbor;
+    townRecord->SetGUID(503);
+    townID = town.AddNeighbor(townRecord);
+  }
+  // The persons' records are the fixture's, not the town's: the persons leave them behind.
+  void TearDown() override {
+    tuk->SetNeighbor(nullptr);
+    tuk2->SetNeighbor(nullptr);
+    PrimitiveLinksPersonTest::TearDown();
+  }
+  template <typename Prim>
+  int Run(cXObject* runner, Prim prim, std::array<uint8_t, 16> ops) {
+    return (runner->*prim)(&frame, ops.data());
+  }
+
+  Neighbor other;
+  cXPerson* tuk2 = nullptr;
+  Neighborhood town;
+  Neighbor* townRecord = nullptr;
+  short townID = 0;
+  Simulation::Socializing::RelationshipManager relationships;
+  Simulation::Socializing::ConversationManager conversations;
+  WishesDatabase wishData;
+};
+
+// Liking added by a person's tree lands in the real relationship of the two records and is read
+// back as an integer.
+TEST_F(PrimitiveLinksManagerTest, ARelationshipPrimitiveChangesARealRelationship) {
+  frame.GetLocals()[0] = 30;
+  // Me (the person running) toward the stack object; add the value of local 0.
+  std::array<uint8_t, 16> add{0, 0, 1, 0, 0, 0, 0, 1, 0, 0};
+  EXPECT_EQ(Run(tuk, &cXObject::TryRelationship, add), kTreeFalse) << "strangers, not created";
+  EXPECT_EQ(relationships.GetRelationship(&record, &other, false), nullptr);
+  add[9] = 1;
+  EXPECT_EQ(Run(tuk, &cXObject::TryRelationship, add), kTreeTrue) << tuk->GetError();
+  auto* made = relationships.GetRelationship(&other, &record, false);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetLTR()->GetLiking(), 30.0f);
+  made->GetLTR()->UpdateLiking(12.75f);
+  EXPECT_EQ(Run(tuk, &cXObject::TryRelationship, {0, 0, 1, 0, 0, 0, 0, 2}), kTreeTrue);
+  EXPECT_EQ(tuk->GetTemp(0), 42);
+  // The parent test reads the records' family ties: the stack object's record is the child.
+  other.SetMotherGUID(501);
+  EXPECT_EQ(Run(tuk, &cXObject::TryRelationship, {0, 0, 1, 0, 0, 7}), kTreeTrue);
+  EXPECT_EQ(Run(tuk, &cXObject::TryRelationship, {0, 0, 1, 0, 0, 8}), kTreeFalse);
+}
+
+TEST_F(PrimitiveLinksManagerTest, WishPrimitivesReachTheRecordsWishes) {
+  Wishes::Event events[2] = {};
+  events[0].eventId = 777;
+  events[1].eventId = 900;
+  wishData.SetEvents(events, 2);
+  frame.SetStackObject(townID);
+  EXPECT_EQ(Run(lamp, &cXObject::TryWishesNotify, {0x03, 0x09}), kTreeTrue) << lamp->GetError();
+  EXPECT_EQ(townRecord->GetWishesManager()->GetLastNotification().type, 777u);
+  EXPECT_EQ(lamp->GetTemp(7), 0) << "no wish was satisfied";
+  // Every neighbour.
+  frame.SetStackObject(-1);
+  EXPECT_EQ(Run(lamp, &cXObject::TryWishesNotify, {0x03, 0x84}), kTreeTrue);
+  EXPECT_EQ(townRecord->GetWishesManager()->GetLastNotification().type, 900u);
+  EXPECT_EQ(townRecord->GetWishesManager()->GetNotificationCount(), 2);
+  // An event the data does not hold, and a record the town does not hold.
+  EXPECT_EQ(Run(lamp, &cXObject::TryWishesNotify, {0x03, 0x0A}), kTreeError);
+  EXPECT_EQ(lamp->GetError(), cXObject::kErrNoSuchWishEvent);
+  frame.SetStackObject(static_cast<short>(townID + 1));
+  EXPECT_EQ(Run(lamp, &cXObject::TryWishesNotify, {0x03, 0x09}), kTreeError);
+  EXPECT_EQ(lamp->GetError(), cXObject::kErrNoSuchNeighbor);
+  // A new wish tree is refused by the record's wishes (they do not change trees).
+  std::array<uint8_t, 16> tree{0, 5, 0, static_cast<uint8_t>(townID), cXObject::kOwnerLiteral};
+  EXPECT_EQ(Run(lamp, &cXObject::TryChangeWishesTree, tree), kTreeFalse) << lamp->GetError();
+}
+
+// A social started by a person's tree makes a real conversation of the two records; without the
+// social rules no session starts, but the conversation is in progress and can be left.
+TEST_F(PrimitiveLinksManagerTest, ASocializationStartsARealConversation) {
+  tuk->SetTemp(1, 12);
+  EXPECT_EQ(Run(tuk, &cXObject::TrySocialization, {1, 1}), kTreeFalse);
+  ASSERT_NE(record.GetSocialManager()->GetConversation(), nullptr);
+  EXPECT_EQ(other.GetSocialManager()->GetConversation(),
+            record.GetSocialManager()->GetConversation());
+  EXPECT_EQ(Run(tuk, &cXObject::TrySocialization, {16}), kTreeTrue);
+  tuk->SetTemp(3, -5);
+  EXPECT_EQ(Run(tuk, &cXObject::TrySocialization, {7, 0, 0, 3}), kTreeTrue);
+  EXPECT_EQ(tuk->GetTemp(3), 1) << "the loop count";
+  // The partner reserved by the person: operation 21 asks both social managers.
+  EXPECT_EQ(Run(tuk, &cXObject::TrySocialization, {21}), kTreeFalse);
+  other.GetSocialManager()->ReserveConversationWith(&record);
+  EXPECT_EQ(Run(tuk, &cXObject::TrySocialization, {21}), kTreeTrue);
+  EXPECT_EQ(Run(tuk, &cXObject::TrySocialization, {5}), kTreeTrue);
+  EXPECT_EQ(Run(tuk, &cXObject::TrySocialization, {16}), kTreeFalse);
+  EXPECT_EQ(other.GetSocialManager()->GetConversation(), nullptr);
+  tuk->SetTemp(3, -5);
+  EXPECT_EQ(Run(tuk, &cXObject::TrySocialization, {7, 0, 0, 3}), kTreeFalse);
+  EXPECT_EQ(tuk->GetTemp(3), -5);
+  // A topic about the stack person, added by an object.
+  lamp->SetTemp(0, tuk2->GetObjectID());
+  EXPECT_EQ(Run(lamp, &cXObject::TrySocialization, {8, 0, 0, 0, 0, 77}), kTreeTrue);
+  ASSERT_FALSE(other.GetSocialManager()->GetTopics().empty());
+  EXPECT_EQ(other.GetSocialManager()->GetTopics().back().first, 77);
+}
+
+TEST_F(PrimitiveLinksManagerTest, CareerOpportunityAndRewardPrimitivesReachTheRecord) {
+  frame.SetStackObject(tuk->GetObjectID());
+  tuk->SetTemp(0, 6);
+  tuk->SetTemp(1, 2);
+  EXPECT_EQ(Run(tuk, &cXObject::TryCareerControl, {5}), kTreeTrue);
+  EXPECT_EQ(record.GetCareerManager()->GetCareerID(false), 6);
+  EXPECT_EQ(record.GetNeighborPersonData(49), 2);
+  // Joining another career leaves this one first: the history remembers it.
+  tuk->SetTemp(0, 9);
+  EXPECT_EQ(Run(tuk, &cXObject::TryCareerControl, {5}), kTreeTrue);
+  EXPECT_EQ(record.GetCareerManager()->GetCareerID(false), 9);
+  ASSERT_NE(record.GetCareerManager()->GetJobHistoryForCareer(6, false), nullptr);
+  // The open choice has no careers to offer: cancelled at once, the node goes false next time.
+  EXPECT_EQ(Run(tuk, &cXObject::TryCareerControl, {0}), kTreeHalt);
+  EXPECT_EQ(Run(tuk, &cXObject::TryCareerControl, {0}), kTreeFalse);
+  EXPECT_EQ(cXObject::overrideDialogReturnCode, kTreeHalt);
+  // Opportunity 40 asks for a target interaction of 12.
+  record.GetOpportunityManager()->AddActiveOpportunity(40, 12, true);
+  EXPECT_EQ(Run(tuk, &cXObject::TryOpportunityControl, {4, 40, 0, 0, 5}), kTreeTrue);
+  EXPECT_EQ(tuk->GetTemp(5), 12);
+  EXPECT_EQ(Run(tuk, &cXObject::TryOpportunityControl, {6, 40}), kTreeFalse);
+  EXPECT_EQ(Run(tuk, &cXObject::TryOpportunityControl, {7, 40, 0, 5}), kTreeTrue);
+  EXPECT_EQ(Run(tuk, &cXObject::TryOpportunityControl, {6, 40}), kTreeTrue);
+  EXPECT_EQ(Run(tuk, &cXObject::TryOpportunityControl, {6, 41}), kTreeFalse);
+  // The lifetime reward of bytes 0-1.
+  record.GetLifetimeRewardManager()->AddLifetimeReward(3);
+  EXPECT_EQ(Run(lamp, &cXObject::TryHasLifetimeReward, {0, 3}), kTreeTrue);
+  EXPECT_EQ(Run(lamp, &cXObject::TryHasLifetimeReward, {1, 3}), kTreeFalse);
+}
+
+// PENDING(Family): a budget that reaches a household's funds. Until households exist a record has
+// none: the person path and the record path both refuse it.
+TEST_F(PrimitiveLinksManagerTest, ABudgetNeedsTheRecordsHousehold) {
+  frame.SetStackObject(tuk->GetObjectID());
+  const uint8_t literal = cXObject::kOwnerLiteral;
+  EXPECT_EQ(Run(lamp, &cXObject::TryBudget, {literal, 0, 0, 100, 0, 1}), kTreeError);
+  EXPECT_EQ(lamp->GetError(), cXObject::kErrNoFamily);
+  frame.SetStackObject(townID);
+  EXPECT_EQ(Run(lamp, &cXObject::TryBudget, {literal, 0, 0, 100, 0, 5}), kTreeError);
+  EXPECT_EQ(lamp->GetError(), cXObject::kErrNoFamily);
+  frame.SetStackObject(static_cast<short>(townID + 1));
+  EXPECT_EQ(Run(lamp, &cXObject::TryBudget, {literal, 0, 0, 100, 0, 5}), kTreeError);
+  EXPECT_EQ(lamp->GetError(), cXObject::kErrNoSuchNeighbor);
+}
+
+// The simulator's passive influences: a reach of 40 registers as 32, removal takes it out.
+TEST_F(PrimitiveLinksManagerTest, APassiveInfluenceRegistersWithTheSimulatorsSystem) {
+  PassiveInfluenceSystem* system = m_world->simulator.GetPassiveInfluenceSystem();
+  ASSERT_NE(system, nullptr);
+  const uint8_t id = static_cast<uint8_t>(lamp->GetObjectID());
+  std::array<uint8_t, 16> add{0, id, cXObject::kOwnerLiteral, 2, 0, 166, 0, 9, 4};
+  EXPECT_EQ(Run(tuk, &cXObject::TryPassiveInfluence, add), kTreeTrue) << tuk->GetError();
+  const PassiveInfluencePerson* item = system->GetPersonItem(lamp);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetRadius(), 32);
+  EXPECT_EQ(item->GetType(), PassiveInfluenceItem::kPersonCustom);
+  std::array<uint8_t, 16> remove{0, id, cXObject::kOwnerLiteral, 0, 5};
+  EXPECT_EQ(Run(tuk, &cXObject::TryPassiveInfluence, remove), kTreeTrue);
+  EXPECT_EQ(system->GetPersonItem(lamp), nullptr);
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "game/simulator/persons/AlarmManager.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/PassiveInfluenceSystem.h"
 
 const float cSimulator::SPEED_MULTIPLIER_REGULAR = 1.0f;
 int cSimulator::TICKS_PER_MINUTE = 30;
@@ -39,7 +40,7 @@ int CurrentLanguage() { return _quickdataman.GetCurrentLanguage(); }
 cSimulator::cSimulator() { m_globals[kMode] = kModeNone; }
 
 cSimulator::~cSimulator() {
-  // PENDING(PassiveInfluenceSystem): deleted with the simulator.
+  m_passiveInfluence.reset();
   m_listeners.clear();
 }
 
@@ -76,7 +77,9 @@ void cSimulator::Init() {
   m_simulationSeed = GetSRandSeed();
   SetSpeed(kSpeedNormal);
   m_globals[kKeptAcrossLoad] = 3;
-  // PENDING(PassiveInfluenceSystem): a new passive influence system on the main heap.
+  // (The old system goes first, so that the new one is the published one.)
+  m_passiveInfluence.reset();
+  m_passiveInfluence = std::make_unique<PassiveInfluenceSystem>();
   m_listenerWalk = false;
   m_listeningPerson = 0;
   m_listenerFilterOn = false;
@@ -264,7 +267,7 @@ bool cSimulator::SimulateOneTick() {
   } else if (m_globals[kSpeed] != kSpeedPause) {
     SetSpeed(kSpeedNormal);
   }
-  // PENDING(PassiveInfluenceSystem): CheckObjects(1), also while paused.
+  if (m_passiveInfluence != nullptr) m_passiveInfluence->CheckObjects(1);
   if (ObjectModule* objects = GetObjectModule()) objects->PostTuk(IsPausedAtAll());
   CheckForGameTimeChangeThresholds(hourChanged, dayChanged);
   return result;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/simulator/objects/Commander.h"
@@ -14,6 +15,7 @@
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/ObjectLinks.h"
 
+class PassiveInfluenceSystem;
 class ReconBuffer;
 class cXObject;
 class EController;
@@ -180,6 +182,9 @@ class cSimulator : public Commander {
   // The 'TUKI' record; a read fails (through the buffer) when the data run out.
   void DoStream(ReconBuffer* b, int version);
 
+  // The passive influences of the lot, made by Init; null before.
+  PassiveInfluenceSystem* GetPassiveInfluenceSystem() const { return m_passiveInfluence.get(); }
+
  private:
   bool TurnOnEvent(ListenPacket& p);
   bool TurnOffEvent(ListenPacket& p);
@@ -216,4 +221,5 @@ class cSimulator : public Commander {
   bool m_inSimulate = false;
   bool m_buildBuy = false;
   bool m_fastForwardEnabled = true;
+  std::unique_ptr<PassiveInfluenceSystem> m_passiveInfluence;
 };

@@ -1,20 +1,106 @@
-// A person's social state, owned by the person record.
-// PENDING(SocialManager): conversations, social moods and the save stream.
+// A person's side of social life, owned by the person record: its conversation, the reservation
+// of a conversation with another person, the topics it has to talk about, and the steps of a
+// social action that the behaviour machine runs (start, before, after, done, leave).
+// PENDING(SocialManager): the availability tests of socials (situation, data and candidate
+// filters), the social pie menu, autonomy, action memory (chances, recharges), action stacking,
+// forced socials, woohoo, cheating reactions, the active-topic store and the save stream.
 #pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 class Neighbor;
 
 namespace Simulation::Socializing {
 
+class Conversation;
+
+// A reservation between two persons.
+enum tSocialReservationContext : int {
+  kNoReservation = 0,
+  kReservingOther = 1,
+  kReservedByOther = 2,
+  kMayStartWithReserved = 3,
+};
+
 class SocialManager {
  public:
   explicit SocialManager(Neighbor* record = nullptr) : m_record(record) {}
+  ~SocialManager();
   SocialManager(const SocialManager&) = delete;
   SocialManager& operator=(const SocialManager&) = delete;
   Neighbor* GetNeighbor() const { return m_record; }
 
+  Conversation* GetConversation() const { return m_conversation; }
+  void SetConversation(Conversation* conversation) { m_conversation = conversation; }
+  void SetLeaveConversationAfterSocialAction(bool on) { m_leaveAfterAction = on; }
+  void SetNbSocialActionsToWaitFor(int count) { m_actionsToWaitFor = count; }
+  int GetOpportunityID() const { return m_opportunity; }
+
+  // PENDING(SocialManager): the situation tests (ages, ghosts, motives, reservations); until then
+  // a person can socialise with any other person.
+  bool CanSocializeWith(const Neighbor* target, bool autonomous) const;
+  // PENDING(SocialManagerData): the action's data and candidate filters; without the social data
+  // no action passes them.
+  bool IsActionAvailable(int action, Neighbor* target) const;
+  // Whether the current or most suitable rule for the action is accepted; without rules, false.
+  bool IsActionAccepted(int action, Neighbor* target) const;
+  // PENDING(SocialActionCandidate): the social pie menu; none is generated (0).
+  int GenerateActionMenus(Neighbor* target);
+
+  // Starts (or reserves) a social with the target; true when the session started or the target
+  // was reserved.
+  bool StartSocializingWith(Neighbor* target, int action, int topic, unsigned short topicParameter,
+                            int opportunity);
+  bool PreActionUpdate(Neighbor* target);
+  bool PostActionUpdate(Neighbor* target);
+  void SocialActionDone(Neighbor* target, int returnCode);
+  // Leaves the conversation (which ends it for both members); with clear, the reservation goes.
+  void LeaveConversation(bool clearReservation);
+  // PENDING(Conversation): the feedback of the last interaction; 0.
+  int GetSocialFeedback(Neighbor* target) const;
+
+  // A new loop animation when the conversation is in progress with the target; whether it asked.
+  bool SetRandomAnimLoopIndex(Neighbor* target);
+  void ResetSocialAnimRefID() { m_animKind = kNoAnimKind; }
+
+  // Reservations.
+  void ReserveConversationWith(Neighbor* target);
+  void ClearConversationReservation();
+  void SetReservation(Neighbor* person, tSocialReservationContext context) {
+    m_reserved = person;
+    m_reservationContext = context;
+  }
+  bool HasConversationReservation() const {
+    return m_reserved != nullptr && m_reservationContext != kNoReservation;
+  }
+  bool IsReservingOtherTuk(const Neighbor* person) const {
+    return m_reservationContext == kReservingOther && m_reserved == person;
+  }
+  bool IsReservedByATuk() const { return m_reservationContext == kReservedByOther; }
+  bool CanStartSocialWithReservedTuk(const Neighbor* person) const {
+    return m_reservationContext == kMayStartWithReserved && m_reserved == person;
+  }
+  Neighbor* GetReservedTuk() const { return m_reserved; }
+
+  // PENDING(TukActiveTopics): the topics are kept as (topic, subject) in the order added.
+  void AddTopic(uint16_t topic, Neighbor* subject);
+  const std::vector<std::pair<uint16_t, Neighbor*>>& GetTopics() const { return m_topics; }
+
  private:
+  static constexpr int kNoAnimKind = 3;
+  static constexpr int kInitialActionsToWaitFor = 4;
+
   Neighbor* m_record;
+  Conversation* m_conversation = nullptr;
+  Neighbor* m_reserved = nullptr;
+  tSocialReservationContext m_reservationContext = kNoReservation;
+  bool m_leaveAfterAction = false;
+  int m_actionsToWaitFor = kInitialActionsToWaitFor;
+  int m_opportunity = 0;
+  int m_animKind = kNoAnimKind;
+  std::vector<std::pair<uint16_t, Neighbor*>> m_topics;
 };
 
 }  // namespace Simulation::Socializing

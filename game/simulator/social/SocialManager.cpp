@@ -1,0 +1,165 @@
+#include "game/simulator/social/SocialManager.h"
+
+#include "game/simulator/goals/WishesManager.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/RandomUtil.h"
+#include "game/simulator/social/Conversation.h"
+#include "game/simulator/social/RelationshipManager.h"
+
+namespace Simulation::Socializing {
+
+namespace {
+
+constexpr uint32_t kWishSocialStarted = 24621;
+
+SocialManager* SocialManagerOf(Neighbor* person) {
+  return person != nullptr ? person->GetSocialManager() : nullptr;
+}
+
+void NotifyWish(Neighbor* person, uint32_t event, Neighbor* about) {
+  Simulation::WishesManager* wishes = person != nullptr ? person->GetWishesManager() : nullptr;
+  if (wishes != nullptr && about != nullptr)
+    wishes->Notify(Wishes::Notification{event, about->GetID(), 0});
+}
+
+}  // namespace
+
+SocialManager::~SocialManager() { LeaveConversation(true); }
+
+bool SocialManager::CanSocializeWith(const Neighbor* target, bool autonomous) const {
+  (void)autonomous;
+  return target != nullptr && target != m_record;
+}
+
+bool SocialManager::IsActionAvailable(int action, Neighbor* target) const {
+  (void)action;
+  (void)target;
+  return false;
+}
+
+bool SocialManager::IsActionAccepted(int action, Neighbor* target) const {
+  (void)action;
+  (void)target;
+  // PENDING(SocialRule): IsSocialAccepted of the current effect or of the most suitable rule.
+  return false;
+}
+
+int SocialManager::GenerateActionMenus(Neighbor* target) {
+  (void)target;
+  return 0;
+}
+
+bool SocialManager::StartSocializingWith(Neighbor* target, int action, int topic,
+                                         unsigned short topicParameter, int opportunity) {
+  // PENDING(cXPerson): autonomous is whether the owner's person acts on its own.
+  if (!CanSocializeWith(target, false)) return false;
+  SocialManager* theirs = SocialManagerOf(target);
+  Conversation* targetConversation = theirs != nullptr ? theirs->GetConversation() : nullptr;
+  if (targetConversation != nullptr && targetConversation != m_conversation &&
+      targetConversation->IsAnimating()) {
+    ReserveConversationWith(target);
+    return true;
+  }
+  if (m_conversation == nullptr || !m_conversation->ContainTuk(target)) {
+    LeaveConversation(true);
+    if (theirs != nullptr) theirs->LeaveConversation(true);
+    ConversationManager* conversations = GetConversationManager();
+    if (conversations == nullptr || !conversations->CreateConversation(m_record, target))
+      return false;
+    const int wait = RandomUtil::GetInt(2, 4);
+    SetNbSocialActionsToWaitFor(wait);
+    if (theirs != nullptr) theirs->SetNbSocialActionsToWaitFor(wait);
+  }
+  const bool started =
+      m_conversation != nullptr &&
+      m_conversation->InitializeNewSession(m_record, target, action, topic, topicParameter);
+  if (started) {
+    NotifyWish(m_record, kWishSocialStarted, target);
+    NotifyWish(target, kWishSocialStarted, m_record);
+    // PENDING(UpperLeftTarget): the selected person's relation with the target is shown.
+  }
+  m_opportunity = opportunity;
+  return started;
+}
+
+bool SocialManager::PreActionUpdate(Neighbor* target) {
+  if (m_conversation == nullptr || !m_conversation->IsInProgressWith(target)) return false;
+  if (RelationshipManager* relationships = GetRelationshipManager()) {
+    // PENDING(Relationship): the last-greeted time.
+    if (Relationship* r = relationships->GetRelationship(m_record, target, true))
+      r->MakeAcquaintances();
+  }
+  // PENDING(SocialManagerData): the wishes of insulting and steamed actions.
+  // PENDING(Interactor): action stacking for the selected person.
+  return m_conversation->UpdateBeforeInteraction(false);
+}
+
+bool SocialManager::PostActionUpdate(Neighbor* target) {
+  if (m_conversation == nullptr || !m_conversation->IsInProgressWith(target) ||
+      !m_conversation->UpdateAfterInteraction())
+    return false;
+  if (m_leaveAfterAction) LeaveConversation(false);
+  // PENDING(EventManager): simulation event 9 with the owner's person.
+  return true;
+}
+
+void SocialManager::SocialActionDone(Neighbor* target, int returnCode) {
+  ResetSocialAnimRefID();
+  if (m_conversation != nullptr && m_conversation->IsInProgressWith(target)) {
+    if (m_conversation->IsActor(m_record)) {
+      m_conversation->EndCurrentSession();
+      // PENDING(CommodityManager): return codes 0 and 6 raise both persons' social motive by 20.
+    } else if (returnCode != 0) {
+      m_conversation->EndCurrentSession();
+    }
+  }
+  if (returnCode != 0) {
+    ClearConversationReservation();
+  } else if (IsReservedByATuk()) {
+    if (SocialManager* reserver = SocialManagerOf(m_reserved))
+      reserver->SetReservation(m_record, kMayStartWithReserved);
+  }
+}
+
+void SocialManager::LeaveConversation(bool clearReservation) {
+  if (m_conversation != nullptr) {
+    Conversation* leaving = m_conversation;
+    if (ConversationManager* conversations = GetConversationManager())
+      conversations->RemoveConversation(leaving);
+    // A conversation no manager lists still ends for both members.
+    if (m_conversation == leaving) leaving->Terminate();
+  }
+  if (clearReservation) ClearConversationReservation();
+}
+
+int SocialManager::GetSocialFeedback(Neighbor* target) const {
+  (void)target;
+  return 0;
+}
+
+bool SocialManager::SetRandomAnimLoopIndex(Neighbor* target) {
+  if (m_conversation == nullptr || !m_conversation->IsInProgressWith(target)) return false;
+  m_conversation->SetRandomAnimLoopIndex();
+  return true;
+}
+
+void SocialManager::ReserveConversationWith(Neighbor* target) {
+  SocialManager* theirs = SocialManagerOf(target);
+  ClearConversationReservation();
+  if (theirs != nullptr) theirs->ClearConversationReservation();
+  SetReservation(target, kReservingOther);
+  if (theirs != nullptr) theirs->SetReservation(m_record, kReservedByOther);
+}
+
+void SocialManager::ClearConversationReservation() {
+  if (!HasConversationReservation()) return;
+  if (SocialManager* theirs = SocialManagerOf(m_reserved))
+    theirs->SetReservation(nullptr, kNoReservation);
+  SetReservation(nullptr, kNoReservation);
+}
+
+void SocialManager::AddTopic(uint16_t topic, Neighbor* subject) {
+  m_topics.emplace_back(topic, subject != nullptr ? subject : m_record);
+}
+
+}  // namespace Simulation::Socializing
