@@ -34,15 +34,14 @@ void AddLayerResource(iResFile& file, short id, const std::vector<uint8_t>& byte
 
 // The sound resource at the choice: 0 the lot table, then 4 levels each of floor, walls, flags.
 std::vector<uint8_t> SoundLayerResource(int choice) {
-  if (choice == 0)
-    return arrayres::WriteArray(arrayres::LotIdArray({{0, 0, 2}, {8, 2, 4}}), true);
+  if (choice == 0) return arrayres::WriteArray(arrayres::LotIdArray({{0, 0, 2}, {8, 2, 4}}), true);
   const int layer = (choice - 1) / 4;
   std::vector<uint8_t> elements;
   const int elementSize = layer == 1 ? arrayres::kWallRecordSize : 1;
   for (int i = 0; i < kLayersWorld * kLayersWorld; ++i) {
     if (layer == 1) {
-      const uint8_t record[8] = {uint8_t(i % 7 == 0 ? 0x03 : i % 11 == 0 ? 0x10 : 0), 0, 1, 1,
-                                 0, 0, 0, 0};
+      const uint8_t record[8] = {
+          uint8_t(i % 7 == 0 ? 0x03 : i % 11 == 0 ? 0x10 : 0), 0, 1, 1, 0, 0, 0, 0};
       elements.insert(elements.end(), record, record + 8);
     } else {
       elements.push_back(uint8_t(i * 13));
@@ -85,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GetFixedWorld()->ComputeRoomsOnAllLogicalLot();
   for (int i = 0; i < layout->GetNumLogicalLots(); ++i) {
     const TileDataSet& set = *layout->GetLogicalLotFromIndex(i)->GetTileDataSet();
-    if (set.GetNbLevel() < 1 || set.GetNbLevel() > 4) FuzzFail("a lot has no sound number of levels");
+    if (set.GetNbLevel() < 1 || set.GetNbLevel() > 4)
+      FuzzFail("a lot has no sound number of levels");
     for (int level = 1; level <= set.GetNbLevel(); ++level)
       for (int x = 0; x < set.GetXSize(); ++x)
         for (int y = 0; y < set.GetYSize(); ++y)

@@ -51,7 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (reader.Failed()) return 0;
 
   const std::vector<uint8_t> written = WriteFuzzWorld();
-  FreshTown();
+  // The lots read again into fresh data sets of the levels they have now.
+  LotsLayout* town = LotsLayout::GetInstance();
+  for (int i = 0; i < town->GetNumLogicalLots(); ++i) {
+    LogicalLot* lot = town->GetLogicalLotFromIndex(i);
+    lot->InitTileDataSet(lot->GetTileDataSet()->GetNbLevel());
+  }
   std::vector<uint8_t> copy = written;
   ReconBuffer again(copy.data(), int(copy.size()), ReconBuffer::kRead);
   GetFixedWorld()->DoStream(&again, kFuzzWorldVersion);

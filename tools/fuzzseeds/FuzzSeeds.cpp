@@ -341,12 +341,13 @@ Seeds WorldStreamSeeds() {
   walled.floor.assign(72, 3);
   walled.walls.assign(72 * arrayres::kWallRecordSize, 0);
   for (int x = 1; x <= 4; ++x) {
-    walled.walls[size_t(x * 6 + 1) * 8] = 0x02;      // edge towards y - 1 on row 1
+    walled.walls[size_t(x * 6 + 1) * 8] = 0x02;  // edge towards y - 1 on row 1
     walled.walls[size_t(x * 6 + 1) * 8 + 3] = 1;
   }
-  walled.walls[size_t(3 * 6 + 3) * 8] = 0x10;        // a diagonal
+  walled.walls[size_t(3 * 6 + 3) * 8] = 0x10;  // a diagonal
   walled.walls[size_t(3 * 6 + 3) * 8 + 3] = 2;
-  arrayres::LotLayers plain{5, 5, 1, std::vector<uint8_t>(25, 1), {}, {}, std::vector<uint8_t>(25, 0x20)};
+  arrayres::LotLayers plain{
+      5, 5, 1, std::vector<uint8_t>(25, 1), {}, {}, std::vector<uint8_t>(25, 0x20)};
   arrayres::LotLayers extra{2, 2, 1, {}, {}, {}, {}};
   return {arrayres::WriteWorldStream({walled, plain}), arrayres::WriteWorldStream({}),
           arrayres::WriteWorldStream({plain, plain, extra})};

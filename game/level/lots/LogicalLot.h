@@ -39,8 +39,8 @@ class LogicalLot {
   // PENDING(LogicalLot): the elevation tile is the lot's own (from the level); until then its
   // first tile.
   void InitTileDataSet(int levels) {
-    m_dataSet = std::make_shared<TileDataSet>(m_xSize, m_ySize, m_xPos, m_yPos, levels,
-                                              CTilePt(0, 0, 1));
+    m_dataSet =
+        std::make_shared<TileDataSet>(m_xSize, m_ySize, m_xPos, m_yPos, levels, CTilePt(0, 0, 1));
   }
   RoomManager* GetRoomManager() { return &m_roomManager; }
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "game/level/lots/WorldLayout.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LogicalLot.h"
+#include "game/level/lots/WorldLayout.h"
 #include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
 

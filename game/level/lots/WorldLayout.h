@@ -1,7 +1,10 @@
 // The world's layout: its size in tiles, which the fixed world and the live-object manager cover.
+// The size is kept where the world objects read it (cXObject::sWorldHooks), so both agree.
 // PENDING(WorldLayout): the size comes from the level "Global"'s world data; until then it is set
 // by whoever loads the level (and by tests), and the streaming regions arrive with world streaming.
 #pragma once
+
+#include "game/simulator/objects/cXObject.h"
 
 class WorldLayout {
  public:
@@ -9,11 +12,10 @@ class WorldLayout {
     static WorldLayout s_layout;
     return &s_layout;
   }
-  int GetWorldSizeX() const { return m_xSize; }
-  int GetWorldSizeY() const { return m_ySize; }
-  void SetWorldSize(int xSize, int ySize) { m_xSize = xSize, m_ySize = ySize; }
-
- private:
-  int m_xSize = 0;
-  int m_ySize = 0;
+  int GetWorldSizeX() const { return cXObject::sWorldHooks.worldSizeX; }
+  int GetWorldSizeY() const { return cXObject::sWorldHooks.worldSizeY; }
+  void SetWorldSize(int xSize, int ySize) {
+    cXObject::sWorldHooks.worldSizeX = xSize;
+    cXObject::sWorldHooks.worldSizeY = ySize;
+  }
 };

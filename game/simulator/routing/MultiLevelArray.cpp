@@ -15,7 +15,7 @@ void CFlagArray::Init() {
   for (int z = 0; z < GetZSize(); ++z) {
     cArray<unsigned char>& level = (*this)[z];
     for (int x = 0; x < level.GetXSize(); ++x) {
-      cArrayRow row = ArrayRow(level, x);
+      cArrayRow row = level[x];
       for (int y = 0; y < level.GetYSize(); ++y)
         row[y] = static_cast<unsigned char>((row[y] & kFlagInitKeep) | kTileBuildable);
     }

@@ -13,14 +13,14 @@
 
 // The bits of the flag layer.
 enum TileFlag : unsigned char {
-  kTileBuildable = 0x01,   // part of a computed room area on which building is allowed
-  kTileUnused02 = 0x02,    // cleared by every room computation
-  kTileOutside = 0x04,     // belongs to the outside room
-  kTileRoof = 0x08,        // covered by a roof
-  kTileNotRoutable = 0x10, // persons may not route over it
-  kTileLocked = 0x20,      // may not be edited; blocks building and placing
-  kTileKept40 = 0x40,      // kept by every reset
-  kTileBlocked = 0x80,     // blocks building and placing
+  kTileBuildable = 0x01,    // part of a computed room area on which building is allowed
+  kTileUnused02 = 0x02,     // cleared by every room computation
+  kTileOutside = 0x04,      // belongs to the outside room
+  kTileRoof = 0x08,         // covered by a roof
+  kTileNotRoutable = 0x10,  // persons may not route over it
+  kTileLocked = 0x20,       // may not be edited; blocks building and placing
+  kTileKept40 = 0x40,       // kept by every reset
+  kTileBlocked = 0x80,      // blocks building and placing
 };
 
 template <class T>

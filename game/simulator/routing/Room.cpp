@@ -22,7 +22,8 @@ void Room::AbsorbNewRoomList(const std::vector<CTilePt>& tiles) {
       for (const CTilePt& t : tiles) {
         if (data->OutOfBounds(t) || t.GetLevel() < 1) continue;
         if (data->GetRoomLayer().GetLocal(t.GetX(), t.GetY(), t.GetLevel()) != m_id) continue;
-        m_outside = (data->GetFlagLayer().GetLocal(t.GetX(), t.GetY(), t.GetLevel()) & kTileOutside) != 0;
+        m_outside =
+            (data->GetFlagLayer().GetLocal(t.GetX(), t.GetY(), t.GetLevel()) & kTileOutside) != 0;
         found = true;
         break;
       }

@@ -57,7 +57,9 @@ class Room {
 
   void SetLightingGroup(unsigned char group) { m_lightingGroup = group; }
   unsigned char GetLightingGroup() const { return m_lightingGroup; }
-  void SetLightingFlags(int first, int second) { m_lightingFlags[0] = first, m_lightingFlags[1] = second; }
+  void SetLightingFlags(int first, int second) {
+    m_lightingFlags[0] = first, m_lightingFlags[1] = second;
+  }
   int GetLightingFlag(int index) const { return m_lightingFlags[index & 1]; }
 
   void SetIsConnectedWithPortal(bool on) { m_connectedWithPortal = on; }
@@ -67,7 +69,9 @@ class Room {
   void SetIsPool(bool on) { m_pool = on; }
   bool IsPool() const { return m_pool; }
 
-  void SetRoomIntensityScale(const EVec3& scale) { m_intensityScale = scale, m_intensityScaleDirty = true; }
+  void SetRoomIntensityScale(const EVec3& scale) {
+    m_intensityScale = scale, m_intensityScaleDirty = true;
+  }
   const EVec3& GetRoomIntensityScale() const { return m_intensityScale; }
   bool IsRoomIntensityScaleDirty() const { return m_intensityScaleDirty; }
   void ClearRoomIntensityScaleDirty() { m_intensityScaleDirty = false; }

@@ -10,11 +10,16 @@ namespace {
 
 Room::Sides OppositeSide(Room::Sides side) {
   switch (side) {
-    case Room::kSide1: return Room::kSide3;
-    case Room::kSide3: return Room::kSide1;
-    case Room::kSide2: return Room::kSide4;
-    case Room::kSide4: return Room::kSide2;
-    default: return Room::kSideNone;
+    case Room::kSide1:
+      return Room::kSide3;
+    case Room::kSide3:
+      return Room::kSide1;
+    case Room::kSide2:
+      return Room::kSide4;
+    case Room::kSide4:
+      return Room::kSide2;
+    default:
+      return Room::kSideNone;
   }
 }
 
@@ -101,8 +106,8 @@ bool RoomManager::ProcessDegenerateTile(const CTilePt& tile, unsigned char roomI
                                         Room::Sides side) {
   auto it = m_diagonals.find(tile);
   if (it == m_diagonals.end()) {
-    m_diagonals.emplace(tile, std::make_pair(DiagonalNode(roomId, side),
-                                             DiagonalNode(255, OppositeSide(side))));
+    m_diagonals.emplace(
+        tile, std::make_pair(DiagonalNode(roomId, side), DiagonalNode(255, OppositeSide(side))));
     return true;
   }
   if (it->second.first.roomId == roomId) {

@@ -51,7 +51,9 @@ class RoomManager {
   Room* GetRoom(unsigned char id);
   const Room* GetRoom(unsigned char id) const;
   Room* GetRoom(short id);
-  Room* GetRoom(RoomCollection::iterator it) { return it == m_rooms.end() ? nullptr : it->second.get(); }
+  Room* GetRoom(RoomCollection::iterator it) {
+    return it == m_rooms.end() ? nullptr : it->second.get();
+  }
   // The room with that id, made when missing, marked used; null for an id of 251 and above.
   Room* GetNewRoom(unsigned char id);
   RoomCollection& GetRoomCollection() { return m_rooms; }

@@ -102,7 +102,8 @@ int TileDataSet::ResolveRoomID(const FTilePt& local, int level) const {
   }
   if (!OutOfBounds(a) && a.GetX() >= 0 && a.GetY() >= 0) {
     room = m_room.GetLocal(a.GetX(), a.GetY(), level);
-    if (room == kSplitDiagonalRoom && !OutOfBounds(b)) room = m_room.GetLocal(b.GetX(), b.GetY(), level);
+    if (room == kSplitDiagonalRoom && !OutOfBounds(b))
+      room = m_room.GetLocal(b.GetX(), b.GetY(), level);
   }
   return room;
 }
@@ -194,5 +195,6 @@ CTilePt WorldToLocalFromTileData(const TileDataSet& data, const CTilePt& world) 
 }
 
 FTilePt WorldToLocalFromTileData(const TileDataSet& data, const FTilePt& world) {
-  return FTilePt(FInt(world.x.Raw() - 16 * data.GetXPos()), FInt(world.y.Raw() - 16 * data.GetYPos()));
+  return FTilePt(FInt(world.x.Raw() - 16 * data.GetXPos()),
+                 FInt(world.y.Raw() - 16 * data.GetYPos()));
 }

@@ -47,11 +47,15 @@ void TileDataSet::ComputeLayersData(RoomManager& manager) {
   m_room.Clear(kRoomUnreached);
   m_flag.AndAll(static_cast<unsigned char>(~(kTileUnused02 | kTileOutside)));
 
-  auto roomAt = [this](const CTilePt& t) { return m_room.GetLocal(t.GetX(), t.GetY(), t.GetLevel()); };
+  auto roomAt = [this](const CTilePt& t) {
+    return m_room.GetLocal(t.GetX(), t.GetY(), t.GetLevel());
+  };
   auto setRoom = [this](const CTilePt& t, unsigned char v) {
     m_room.SetLocal(t.GetX(), t.GetY(), t.GetLevel(), v);
   };
-  auto flagAt = [this](const CTilePt& t) { return m_flag.GetLocal(t.GetX(), t.GetY(), t.GetLevel()); };
+  auto flagAt = [this](const CTilePt& t) {
+    return m_flag.GetLocal(t.GetX(), t.GetY(), t.GetLevel());
+  };
   auto setFlag = [this](const CTilePt& t, unsigned char v) {
     m_flag.SetLocal(t.GetX(), t.GetY(), t.GetLevel(), v);
   };
@@ -150,11 +154,20 @@ void TileDataSet::ComputeLayersData(RoomManager& manager) {
             if (secondRoom == region) continue;
             if (secondRoom == kRoomUnreached) list.push_back(t);
             switch (secondSide) {
-              case Room::kSide1: exits[kExitYMinus] = exits[kExitXPlus] = false; break;
-              case Room::kSide3: exits[kExitXMinus] = exits[kExitYPlus] = false; break;
-              case Room::kSide4: exits[kExitYPlus] = exits[kExitXPlus] = false; break;
-              case Room::kSide2: exits[kExitXMinus] = exits[kExitYMinus] = false; break;
-              default: break;
+              case Room::kSide1:
+                exits[kExitYMinus] = exits[kExitXPlus] = false;
+                break;
+              case Room::kSide3:
+                exits[kExitXMinus] = exits[kExitYPlus] = false;
+                break;
+              case Room::kSide4:
+                exits[kExitYPlus] = exits[kExitXPlus] = false;
+                break;
+              case Room::kSide2:
+                exits[kExitXMinus] = exits[kExitYMinus] = false;
+                break;
+              default:
+                break;
             }
             process = secondSide;
           }

@@ -7,7 +7,9 @@
 namespace {
 
 // A point in the local tile (x, y) with fractions (fx, fy), sixteenths.
-FTilePt PointIn(int x, int y, int fx, int fy) { return FTilePt(FInt(16 * x + fx), FInt(16 * y + fy)); }
+FTilePt PointIn(int x, int y, int fx, int fy) {
+  return FTilePt(FInt(16 * x + fx), FInt(16 * y + fy));
+}
 
 void PutWall(TileDataSet& data, int x, int y, TileWallsSegment diagonal) {
   TileWallStorage record;
@@ -33,12 +35,11 @@ TEST(TileDataSetTest, SplitDiagonalTileResolvesByThePointsFractions) {
     int room;
   };
   const Case cases[] = {
-      {0x10, 2, 2, 3},   // fx < 16 - fy: towards x - 1
-      {0x10, 7, 8, 3},   // 7 < 8
-      {0x10, 8, 8, 5},   // on the line: towards x + 1
-      {0x10, 14, 14, 5},
-      {0x20, 3, 9, 3},   // fx < fy: towards x - 1
-      {0x20, 9, 9, 5},   // otherwise towards x + 1
+      {0x10, 2, 2, 3},                     // fx < 16 - fy: towards x - 1
+      {0x10, 7, 8, 3},                     // 7 < 8
+      {0x10, 8, 8, 5},                     // on the line: towards x + 1
+      {0x10, 14, 14, 5}, {0x20, 3, 9, 3},  // fx < fy: towards x - 1
+      {0x20, 9, 9, 5},                     // otherwise towards x + 1
       {0x20, 12, 2, 5},
   };
   for (const Case& c : cases) {
@@ -114,7 +115,8 @@ TEST(TileDataSetTest, BoundsIncludeTheEdgesAndConvertFromWorldTiles) {
   EXPECT_EQ(2, local.GetX());
   EXPECT_EQ(1, local.GetY());
   EXPECT_EQ(2, local.GetLevel());
-  const FTilePt point = WorldToLocalFromTileData(data, FTilePt(FInt(16 * 12 + 5), FInt(16 * 21 + 3)));
+  const FTilePt point =
+      WorldToLocalFromTileData(data, FTilePt(FInt(16 * 12 + 5), FInt(16 * 21 + 3)));
   EXPECT_EQ(16 * 2 + 5, point.x.Raw());
   EXPECT_EQ(16 * 1 + 3, point.y.Raw());
   const EBound3 world = data.GetWorldBounds();

@@ -9,13 +9,20 @@ bool s_rotationLookupsBuilt = false;
 // The segment index (style slot) of a single segment, -1 for anything else.
 int WallSegmentIndex(TileWallsSegment segment) {
   switch (segment) {
-    case kWallXMinus: return 0;
-    case kWallYMinus: return 1;
-    case kWallXPlus: return 2;
-    case kWallYPlus: return 3;
-    case kWallDiagonal10: return 4;
-    case kWallDiagonal20: return 5;
-    default: return -1;
+    case kWallXMinus:
+      return 0;
+    case kWallYMinus:
+      return 1;
+    case kWallXPlus:
+      return 2;
+    case kWallYPlus:
+      return 3;
+    case kWallDiagonal10:
+      return 4;
+    case kWallDiagonal20:
+      return 5;
+    default:
+      return -1;
   }
 }
 
@@ -184,25 +191,39 @@ void TileWalls::ConvertToWorldCoords() {
 
 void TileWalls::GetAdjacentTile(TileWallsSegment segment, CTilePt* tile) {
   switch (segment) {
-    case kWallXMinus: tile->SetX(tile->GetX() - 1); break;
-    case kWallYMinus: tile->SetY(tile->GetY() - 1); break;
-    case kWallXPlus: tile->SetX(tile->GetX() + 1); break;
-    case kWallYPlus: tile->SetY(tile->GetY() + 1); break;
-    default: break;
+    case kWallXMinus:
+      tile->SetX(tile->GetX() - 1);
+      break;
+    case kWallYMinus:
+      tile->SetY(tile->GetY() - 1);
+      break;
+    case kWallXPlus:
+      tile->SetX(tile->GetX() + 1);
+      break;
+    case kWallYPlus:
+      tile->SetY(tile->GetY() + 1);
+      break;
+    default:
+      break;
   }
 }
 
 TileWallsSegment TileWalls::DirToWallSeg(eCTilePtDir direction) {
   switch (direction) {
     case kCTilePtDir0:
-    case kCTilePtDir1: return kWallXMinus;
+    case kCTilePtDir1:
+      return kWallXMinus;
     case kCTilePtDir2:
-    case kCTilePtDir3: return kWallYMinus;
+    case kCTilePtDir3:
+      return kWallYMinus;
     case kCTilePtNorth:
-    case kCTilePtSouth: return kWallDiagonal20;
+    case kCTilePtSouth:
+      return kWallDiagonal20;
     case kCTilePtEast:
-    case kCTilePtWest: return kWallDiagonal10;
-    default: return kWallXMinus;
+    case kCTilePtWest:
+      return kWallDiagonal10;
+    default:
+      return kWallXMinus;
   }
 }
 
@@ -232,25 +253,39 @@ bool TileWalls::IsSingleWall(TileWallsSegment segment) {
 
 TileWallsSegment TileWalls::GetOppositeSegment(TileWallsSegment segment) {
   switch (segment) {
-    case kWallXMinus: return kWallXPlus;
-    case kWallXPlus: return kWallXMinus;
-    case kWallYMinus: return kWallYPlus;
-    case kWallYPlus: return kWallYMinus;
-    case kWallDiagonal10: return kWallDiagonal10;
-    case kWallDiagonal20: return kWallDiagonal20;
-    default: return 0;
+    case kWallXMinus:
+      return kWallXPlus;
+    case kWallXPlus:
+      return kWallXMinus;
+    case kWallYMinus:
+      return kWallYPlus;
+    case kWallYPlus:
+      return kWallYMinus;
+    case kWallDiagonal10:
+      return kWallDiagonal10;
+    case kWallDiagonal20:
+      return kWallDiagonal20;
+    default:
+      return 0;
   }
 }
 
 int TileWalls::SegmentToIndex(TileWallsSegment segment, DiagonalSideSelector side) {
   switch (segment) {
-    case kWallXMinus: return 0;
-    case kWallYMinus: return 1;
-    case kWallXPlus: return 2;
-    case kWallYPlus: return 3;
-    case kWallDiagonal10: return side == 2 ? 4 : side == 4 || side == 0 ? 5 : -1;
-    case kWallDiagonal20: return side == 1 || side == 0 ? 6 : side == 3 ? 7 : -1;
-    default: return -1;
+    case kWallXMinus:
+      return 0;
+    case kWallYMinus:
+      return 1;
+    case kWallXPlus:
+      return 2;
+    case kWallYPlus:
+      return 3;
+    case kWallDiagonal10:
+      return side == 2 ? 4 : side == 4 || side == 0 ? 5 : -1;
+    case kWallDiagonal20:
+      return side == 1 || side == 0 ? 6 : side == 3 ? 7 : -1;
+    default:
+      return -1;
   }
 }
 

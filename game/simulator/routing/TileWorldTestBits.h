@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/level/lots/WorldLayout.h"
 #include "game/level/lots/LotsLayout.h"
+#include "game/level/lots/WorldLayout.h"
 #include "game/simulator/routing/CWallArray.h"
 #include "game/simulator/routing/TileDataSet.h"
 #include "game/simulator/routing/cFixedWorld.h"

@@ -50,14 +50,16 @@ void cArray<T>::Fill(const T& value) {
     for (int y = 0; y < this->GetYSize(); ++y) this->SetValue(x, y, value);
 }
 
-cArrayRow ArrayRow(cArray<unsigned char>& array, int x) {
-  unsigned char* row = array.GetRow(x);
-  return cArrayRow(row, row != nullptr ? array.GetYSize() : 0);
+template <>
+cArrayRow cArray<unsigned char>::operator[](int x) {
+  unsigned char* row = GetRow(x);
+  return cArrayRow(row, row != nullptr ? GetYSize() : 0);
 }
 
-cConstArrayRow ArrayRow(const cArray<unsigned char>& array, int x) {
-  const unsigned char* row = array.GetRow(x);
-  return cConstArrayRow(row, row != nullptr ? array.GetYSize() : 0);
+template <>
+cConstArrayRow cArray<unsigned char>::operator[](int x) const {
+  const unsigned char* row = GetRow(x);
+  return cConstArrayRow(row, row != nullptr ? GetYSize() : 0);
 }
 
 template <class T>
@@ -99,7 +101,8 @@ int cArray3d<T>::GetYSize() const {
 template <class T>
 void cArray3d<T>::SetZSize(unsigned n) {
   if (n < m_levels.size()) m_levels.resize(n);
-  while (m_levels.size() < n) m_levels.push_back(std::make_shared<cArray<T>>(m_xSize, m_ySize, m_name));
+  while (m_levels.size() < n)
+    m_levels.push_back(std::make_shared<cArray<T>>(m_xSize, m_ySize, m_name));
 }
 
 template <class T>
@@ -116,7 +119,8 @@ template <class T>
 void cArray3d<T>::CopyFrom(const cArray3d<T>* other) {
   if (other == nullptr) return;
   SetZSize(unsigned(other->GetZSize()));
-  for (int z = 0; z < GetZSize(); ++z) m_levels[size_t(z)]->CopyFrom(other->m_levels[size_t(z)].get());
+  for (int z = 0; z < GetZSize(); ++z)
+    m_levels[size_t(z)]->CopyFrom(other->m_levels[size_t(z)].get());
 }
 
 template <class T>
@@ -155,8 +159,7 @@ void cArray3d<T>::DoStream(ReconBuffer* b, int version) {
 }
 
 template <class T>
-int cArray3d<T>::ReadFromDisk(iResFile* file, uint32_t type, short id,
-                              void (*)(void*, int)) {
+int cArray3d<T>::ReadFromDisk(iResFile* file, uint32_t type, short id, void (*)(void*, int)) {
   for (int z = 0; z < GetZSize(); ++z) {
     cArray<T>& level = *m_levels[size_t(z)];
     const int error = level.ReadFromDisk(file, type, short(id | z), _c2DArray::Swizzle);

@@ -64,7 +64,8 @@ class c2DArray : public _c2DArray {
     return ArrayElement<T>::Load(GetRow(x) + size_t(y) * ArrayElement<T>::kSize);
   }
   void SetValue(int x, int y, const T& value) {
-    if (Contains(x, y)) ArrayElement<T>::Store(GetRow(x) + size_t(y) * ArrayElement<T>::kSize, value);
+    if (Contains(x, y))
+      ArrayElement<T>::Store(GetRow(x) + size_t(y) * ArrayElement<T>::kSize, value);
   }
 };
 
@@ -93,8 +94,10 @@ class cConstArrayRow {
 template <class T>
 class cArray : public c2DArray<T> {
  public:
-  cArray(int xSize, int ySize, const BString& name = BString())
-      : c2DArray<T>(xSize, ySize, name) {}
+  cArray(int xSize, int ySize, const BString& name = BString()) : c2DArray<T>(xSize, ySize, name) {}
+  // The view of row x (byte arrays only); a row outside the array is empty.
+  cArrayRow operator[](int x);
+  cConstArrayRow operator[](int x) const;
   // The element at the tile's x and y (the level is ignored).
   T operator()(const CTilePt& tile) const;
   // ANDs every element with the mask (byte arrays).
@@ -103,9 +106,10 @@ class cArray : public c2DArray<T> {
   void Fill(const T& value);
 };
 
-// The row views of byte arrays.
-cArrayRow ArrayRow(cArray<unsigned char>& array, int x);
-cConstArrayRow ArrayRow(const cArray<unsigned char>& array, int x);
+template <>
+cArrayRow cArray<unsigned char>::operator[](int x);
+template <>
+cConstArrayRow cArray<unsigned char>::operator[](int x) const;
 
 template <class T>
 class cArray3d {

@@ -36,7 +36,8 @@ bool ReadLayer(cArray3d<T>& array, LayerBytes bytes) {
 
 // Each level z filled with the value 10 * (z + 1).
 void FillByLevel(cArray3d<unsigned char>& array) {
-  for (int z = 0; z < array.GetZSize(); ++z) array[z].Fill(static_cast<unsigned char>(10 * (z + 1)));
+  for (int z = 0; z < array.GetZSize(); ++z)
+    array[z].Fill(static_cast<unsigned char>(10 * (z + 1)));
 }
 
 }  // namespace
@@ -53,6 +54,8 @@ TEST(TileLayerTest, TileLevelsAreClampedToTheArray) {
   // The element address: row x, element y; outside the level a zero element.
   array[0].SetValue(2, 3, 77);
   EXPECT_EQ(77, array[0].GetRow(2)[3]);
+  EXPECT_EQ(77, array[0][2][3]);
+  EXPECT_EQ(0, array[0][5][0]);  // a row outside reads empty
   EXPECT_EQ(0, array[0].GetValue(3, 0));
   EXPECT_EQ(0, array[0].GetValue(0, 4));
 }

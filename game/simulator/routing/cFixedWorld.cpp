@@ -212,7 +212,8 @@ void cFixedWorld::RebuildRoomsOnPlayerLot() {
   if (RoomManager* manager = lot != nullptr ? s_worldServices->GetRoomManager(lot) : nullptr)
     manager->ComputeRooms();
   if (cXObject::sWorldHooks.reCalcHouse != nullptr) cXObject::sWorldHooks.reCalcHouse();
-  if (cXObject::sPrimitiveHooks.computeLotData != nullptr) cXObject::sPrimitiveHooks.computeLotData();
+  if (cXObject::sPrimitiveHooks.computeLotData != nullptr)
+    cXObject::sPrimitiveHooks.computeLotData();
 }
 
 TileWalls cFixedWorld::GetWall(const CTilePt& tile) const {
@@ -230,7 +231,8 @@ bool cFixedWorld::HasWalls(const CTilePt& tile) const {
   std::shared_ptr<TileDataSet> data = GetTileDataSetFromTile(tile);
   if (!data) return false;
   const CTilePt local = WorldToLocalFromTileData(*data, tile);
-  return data->GetWallLayer().GetLocal(local.GetX(), local.GetY(), local.GetLevel()).Segments() != 0;
+  return data->GetWallLayer().GetLocal(local.GetX(), local.GetY(), local.GetLevel()).Segments() !=
+         0;
 }
 
 unsigned char cFixedWorld::GetFloor(const CTilePt& tile) const {

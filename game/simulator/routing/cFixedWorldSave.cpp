@@ -22,9 +22,12 @@ void CopyLotIntoWorldLayers(const TileDataSet& data, CFloorArray& floor, CWallAr
     for (int x = 0; x < data.GetXSize(); ++x) {
       for (int y = 0; y < data.GetYSize(); ++y) {
         const CTilePt world = LocalToWorldFromTileData(data, CTilePt(x, y, level));
-        floor.SetLocal(world.GetX(), world.GetY(), level, data.GetFloorLayer().GetLocal(x, y, level));
-        walls.SetLocal(world.GetX(), world.GetY(), level, data.GetWallLayer().GetLocal(x, y, level));
-        flags.SetLocal(world.GetX(), world.GetY(), level, data.GetFlagLayer().GetLocal(x, y, level));
+        floor.SetLocal(world.GetX(), world.GetY(), level,
+                       data.GetFloorLayer().GetLocal(x, y, level));
+        walls.SetLocal(world.GetX(), world.GetY(), level,
+                       data.GetWallLayer().GetLocal(x, y, level));
+        flags.SetLocal(world.GetX(), world.GetY(), level,
+                       data.GetFlagLayer().GetLocal(x, y, level));
       }
     }
   }
@@ -37,9 +40,12 @@ void CopyWorldLayersIntoLot(const CFloorArray& floor, const CWallArray& walls,
     for (int x = 0; x < data.GetXSize(); ++x) {
       for (int y = 0; y < data.GetYSize(); ++y) {
         const CTilePt world = LocalToWorldFromTileData(data, CTilePt(x, y, level));
-        data.GetFloorLayer().SetLocal(x, y, level, floor.GetLocal(world.GetX(), world.GetY(), level));
-        data.GetWallLayer().SetLocal(x, y, level, walls.GetLocal(world.GetX(), world.GetY(), level));
-        data.GetFlagLayer().SetLocal(x, y, level, flags.GetLocal(world.GetX(), world.GetY(), level));
+        data.GetFloorLayer().SetLocal(x, y, level,
+                                      floor.GetLocal(world.GetX(), world.GetY(), level));
+        data.GetWallLayer().SetLocal(x, y, level,
+                                     walls.GetLocal(world.GetX(), world.GetY(), level));
+        data.GetFlagLayer().SetLocal(x, y, level,
+                                     flags.GetLocal(world.GetX(), world.GetY(), level));
       }
     }
   }
@@ -101,7 +107,8 @@ void cFixedWorld::DoStream(ReconBuffer* b, int version) {
     }
   }
   if (b->IsReading() && !b->Failed()) {
-    for (int i = stored; i < lots; ++i) services->InitTileDataSet(services->GetLogicalLotFromIndex(i), 1);
+    for (int i = stored; i < lots; ++i)
+      services->InitTileDataSet(services->GetLogicalLotFromIndex(i), 1);
   }
 }
 
@@ -110,7 +117,8 @@ int cFixedWorld::SaveStoryCountInfo(iResFile* file, int) {
   const int lots = services != nullptr ? services->GetNumLogicalLots() : 0;
   c2DArray<LotId> ids(lots, 1, BString("LotIdArray"));
   for (int i = 0; i < lots; ++i) {
-    std::shared_ptr<TileDataSet> data = services->GetTileDataSet(services->GetLogicalLotFromIndex(i));
+    std::shared_ptr<TileDataSet> data =
+        services->GetTileDataSet(services->GetLogicalLotFromIndex(i));
     LotId id;
     if (data) {
       id.xPos = data->GetXPos();
@@ -144,7 +152,8 @@ int cFixedWorld::SaveLayerInfo(iResFile* file, int version) {
   CFlagArray flags(m_xSize, m_ySize, 0, 0, kOlderLayoutLevels);
   if (TileWorldServices* services = GetServices()) {
     for (int i = 0; i < services->GetNumLogicalLots(); ++i) {
-      std::shared_ptr<TileDataSet> data = services->GetTileDataSet(services->GetLogicalLotFromIndex(i));
+      std::shared_ptr<TileDataSet> data =
+          services->GetTileDataSet(services->GetLogicalLotFromIndex(i));
       if (data) CopyLotIntoWorldLayers(*data, floor, walls, flags);
     }
   }
@@ -165,14 +174,15 @@ int cFixedWorld::LoadLayerInfo(iResFile* file, int version) {
   CFloorArray floor(m_xSize, m_ySize, 0, 0, levels);
   CWallArray walls(m_xSize, m_ySize, 0, 0, levels);
   CFlagArray flags(m_xSize, m_ySize, 0, 0, levels);
-  if (const int error = floor.ReadFromDisk(file, kArrayResourceType,
-                                           fourLevels ? kExtFloorRsrcID_new : kExtFloorRsrcID, nullptr))
+  if (const int error = floor.ReadFromDisk(
+          file, kArrayResourceType, fourLevels ? kExtFloorRsrcID_new : kExtFloorRsrcID, nullptr))
     return error;
-  if (const int error = walls.ReadFromDisk(file, kArrayResourceType,
-                                           fourLevels ? kExtWallRsrcID_new : kExtWallRsrcID, nullptr))
+  if (const int error = walls.ReadFromDisk(
+          file, kArrayResourceType, fourLevels ? kExtWallRsrcID_new : kExtWallRsrcID, nullptr))
     return error;
-  if (const int error = flags.ReadFromDisk(
-          file, kArrayResourceType, fourLevels ? kFlagLayrerRsrcID_new : kFlagLayrerRsrcID, nullptr))
+  if (const int error =
+          flags.ReadFromDisk(file, kArrayResourceType,
+                             fourLevels ? kFlagLayrerRsrcID_new : kFlagLayrerRsrcID, nullptr))
     return error;
   flags.Init();
   TileWorldServices* services = GetServices();

@@ -85,8 +85,8 @@ TEST_F(TileWorldTest, BoundsLeaveTheOuterRingsOfTheWorld) {
     bool outOfBounds;
   };
   const Case cases[] = {
-      {0, true, true}, {1, false, true}, {2, false, false}, {29, false, false},
-      {30, false, true}, {31, true, true},
+      {0, true, true},    {1, false, true},  {2, false, false},
+      {29, false, false}, {30, false, true}, {31, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
@@ -299,4 +299,14 @@ TEST_F(WorldFileTest, OlderLayersGiveEveryLotItsLevels) {
   IFFResFile2 empty;
   ASSERT_EQ(0, empty.iResFile::Open(StackString<64>("empty.iff"), iResFile::kOpenReplace));
   EXPECT_NE(0, World().LoadLayerInfo(&empty, 150));
+}
+
+TEST_F(WorldFileTest, WorldResourceOfTheWriterLoads) {
+  arrayres::LotLayers lot{3, 2, 1, {1, 2, 3, 4, 5, 6}, {}, {}, {}};
+  AddWorldResource(m_file, arrayres::kWorldResID, arrayres::WriteWorldResource({lot}, 200),
+                   "World");
+  LogicalLot* only = AddLot(5, 5, 3, 2, 1);
+  ASSERT_EQ(0, World().Load(&m_file, 200));
+  EXPECT_EQ(6, only->GetTileDataSet()->GetFloorLayer().GetLocal(2, 1, 1));
+  EXPECT_EQ(4, World().GetFloor(CTilePt(6, 6, 1)));
 }
