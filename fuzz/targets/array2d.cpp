@@ -7,7 +7,7 @@
 
 #include "fuzz/FuzzFile.h"
 #include "game/simulator/files/ReconBuffer.h"
-#include "game/simulator/persons/_c2DArray.h"
+#include "game/simulator/files/_c2DArray.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game/simulator/files/ReconBuffer.h"
-#include "game/simulator/persons/_c2DArray.h"
+#include "game/simulator/files/_c2DArray.h"
 
 namespace {
 

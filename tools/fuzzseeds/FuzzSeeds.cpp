@@ -21,6 +21,7 @@
 #include "tools/animation/AnimationWriter.h"
 #include "tools/animation/CharacterWriter.h"
 #include "tools/arrayres/ArrayWriter.h"
+#include "tools/arrayres/WorldWriter.h"
 #include "tools/bigfile/BigFileWriter.h"
 #include "tools/dataresources/BinaryWriter.h"
 #include "tools/dataresources/DatasetWriter.h"
@@ -329,6 +330,47 @@ Seeds Array2dSeeds() {
   Seeds seeds;
   for (const arrayres::Array* a : {&uniform, &mixed, &large, &empty}) {
     for (bool compressed : {false, true}) seeds.push_back(arrayres::WriteArray(*a, compressed));
+  }
+  return seeds;
+}
+
+// The world stream of the fuzz town (lots of 6 by 6 and 5 by 5 tiles): walled lots of one and two
+// levels, no lots at all, and a third lot the town does not have.
+Seeds WorldStreamSeeds() {
+  arrayres::LotLayers walled{6, 6, 2, {}, {}, {}, {}};
+  walled.floor.assign(72, 3);
+  walled.walls.assign(72 * arrayres::kWallRecordSize, 0);
+  for (int x = 1; x <= 4; ++x) {
+    walled.walls[size_t(x * 6 + 1) * 8] = 0x02;  // edge towards y - 1 on row 1
+    walled.walls[size_t(x * 6 + 1) * 8 + 3] = 1;
+  }
+  walled.walls[size_t(3 * 6 + 3) * 8] = 0x10;  // a diagonal
+  walled.walls[size_t(3 * 6 + 3) * 8 + 3] = 2;
+  arrayres::LotLayers plain{
+      5, 5, 1, std::vector<uint8_t>(25, 1), {}, {}, std::vector<uint8_t>(25, 0x20)};
+  arrayres::LotLayers extra{2, 2, 1, {}, {}, {}, {}};
+  return {arrayres::WriteWorldStream({walled, plain}), arrayres::WriteWorldStream({}),
+          arrayres::WriteWorldStream({plain, plain, extra})};
+}
+
+// The older layers: a choice byte and the chosen resource (the lot table, a floor, wall and flag
+// level of the 16 by 16 world).
+Seeds WorldLayersSeeds() {
+  Seeds seeds;
+  std::vector<uint8_t> table = {0};
+  const std::vector<uint8_t> lots =
+      arrayres::WriteArray(arrayres::LotIdArray({{0, 0, 2}, {8, 2, 4}}), true);
+  table.insert(table.end(), lots.begin(), lots.end());
+  seeds.push_back(table);
+  for (int choice : {1, 5, 9}) {
+    const int elementSize = choice == 5 ? arrayres::kWallRecordSize : 1;
+    std::vector<uint8_t> elements(size_t(16 * 16 * elementSize), 0);
+    for (size_t i = 0; i < elements.size(); i += size_t(elementSize * 5)) elements[i] = 0x05;
+    std::vector<uint8_t> seed = {uint8_t(choice)};
+    const std::vector<uint8_t> level =
+        arrayres::WriteArray(arrayres::WorldLayerLevel(16, 16, elementSize, elements), true);
+    seed.insert(seed.end(), level.begin(), level.end());
+    seeds.push_back(seed);
   }
   return seeds;
 }
@@ -809,6 +851,8 @@ const std::vector<FuzzSeedSet> kSets = {
     {"structure", StructureSeeds},
     {"texture", TextureFuzzSeeds},
     {"treeset", TreeSetSeeds},
+    {"worldlayers", WorldLayersSeeds},
+    {"worldstream", WorldStreamSeeds},
 };
 
 }  // namespace

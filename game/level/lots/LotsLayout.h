@@ -1,18 +1,33 @@
-// The town's lots laid out over the world: the lot at a position and the tree's root lot.
+// The town's lots laid out over the world: the lot at a position, the tree's root lot, and the
+// logical lots (the buildable blocks that own tile data) in the layout's order, with the active
+// lot and the player's lot. The layout serves the fixed world its lots (TileWorldServices) from
+// the moment it exists.
 // PENDING(LotsLayout): the lot tree read from the level; until then lots are added as rectangles of
 // world tiles, the first match wins, and a position outside them lies on no lot.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "game/level/lots/AbstractLot.h"
+#include "game/level/lots/LogicalLot.h"
+#include "game/level/lots/WorldLayout.h"
+#include "game/simulator/routing/TileWorldServices.h"
+#include "game/simulator/routing/cFixedWorld.h"
 
-class LotsLayout {
+class LotsLayout : public TileWorldServices {
  public:
   static LotsLayout* GetInstance() {
     static LotsLayout s_layout;
     return &s_layout;
   }
+  LotsLayout() { cFixedWorld::SetServices(this); }
+  ~LotsLayout() override {
+    if (cFixedWorld::GetServices() == this) cFixedWorld::SetServices(nullptr);
+  }
+  LotsLayout(const LotsLayout&) = delete;
+  LotsLayout& operator=(const LotsLayout&) = delete;
+
   AbstractLot* GetAbstractTreeRoot() { return &m_root; }
   // The lot whose rectangle [x0, x1) x [y0, y1) holds the position (tiles); null for none.
   AbstractLot* GetLotAt(float x, float y) {
@@ -25,6 +40,63 @@ class LotsLayout {
   }
   void Clear() { m_areas.clear(); }
 
+  // Adds a logical lot of x size by y size tiles at the world tile (x, y), after the others; the
+  // layout owns it.
+  LogicalLot* AddLogicalLot(AbstractLot* owner, int x, int y, int xSize, int ySize) {
+    m_logicalLots.push_back(std::make_unique<LogicalLot>(owner, x, y, xSize, ySize));
+    return m_logicalLots.back().get();
+  }
+  void ClearLogicalLots() {
+    m_active = m_player = nullptr;
+    RoomManager::SetPlayerLotInstance(nullptr);
+    m_logicalLots.clear();
+  }
+  bool IsInsideLogicalLot(const EVec2& position) const {
+    return GetLogicalLotPtrFromPosition(position) != nullptr;
+  }
+  void SetActiveLogicalLot(LogicalLot* lot) { m_active = lot; }
+  // The player's lot; its room manager becomes the player lot's.
+  void SetPlayerLogicalLot(LogicalLot* lot) {
+    m_player = lot;
+    RoomManager::SetPlayerLotInstance(lot != nullptr ? lot->GetRoomManager() : nullptr);
+  }
+
+  // What the fixed world asks of the layout.
+  int GetWorldSizeX() const override { return WorldLayout::GetInstance()->GetWorldSizeX(); }
+  int GetWorldSizeY() const override { return WorldLayout::GetInstance()->GetWorldSizeY(); }
+  int GetNumLogicalLots() const override { return int(m_logicalLots.size()); }
+  LogicalLot* GetLogicalLotFromIndex(int index) const override {
+    return index >= 0 && index < GetNumLogicalLots() ? m_logicalLots[size_t(index)].get() : nullptr;
+  }
+  LogicalLot* GetLogicalLotPtrFromPosition(const EVec2& position) const override {
+    for (const auto& lot : m_logicalLots)
+      if (lot->Contains(position)) return lot.get();
+    return nullptr;
+  }
+  LogicalLot* GetActiveLogicalLot() const override { return m_active; }
+  LogicalLot* GetPlayerLogicalLot() const override { return m_player; }
+  std::shared_ptr<TileDataSet> GetTileDataSet(LogicalLot* lot) const override {
+    return lot != nullptr ? lot->GetTileDataSet() : TileDataSet::m_SharedNullDataSet;
+  }
+  void InitTileDataSet(LogicalLot* lot, int levels) override {
+    if (lot != nullptr) lot->InitTileDataSet(levels);
+  }
+  RoomManager* GetRoomManager(LogicalLot* lot) const override {
+    return lot != nullptr ? lot->GetRoomManager() : nullptr;
+  }
+  EVec2 GetMinPos(LogicalLot* lot) const override {
+    return lot != nullptr ? lot->GetMinPos() : EVec2(0.0f, 0.0f);
+  }
+  void DoStream(LogicalLot* lot, ReconBuffer* b, int version) override {
+    if (lot != nullptr) {
+      lot->DoStream(b, version);
+    } else {
+      LogicalLot::StreamDropped(b, version);
+    }
+  }
+  // PENDING(ERLevel): the level's three bit masks and its mask rectangle (TakeLevelMaskRectangle)
+  // arrive with the level resource.
+
  private:
   struct Area {
     AbstractLot* lot;
@@ -32,4 +104,7 @@ class LotsLayout {
   };
   AbstractLot m_root;
   std::vector<Area> m_areas;
+  std::vector<std::unique_ptr<LogicalLot>> m_logicalLots;
+  LogicalLot* m_active = nullptr;
+  LogicalLot* m_player = nullptr;
 };

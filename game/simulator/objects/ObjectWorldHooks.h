@@ -20,9 +20,10 @@ struct ObjectWorldHooks {
   int worldSizeX = 0;
   int worldSizeY = 0;
 
-  // PENDING(cFixedWorld): the fixed world's answers. Defaults: a tile lies on the lot when its x
-  // and y lie inside the world's size; no flags; every tile may be edited; no roof; not grass;
-  // outside; no wall crossed; the wall flags pass; room 0.
+  // The fixed world's answers, installed while it exists (cFixedWorld::CreateTheWorld; the wall
+  // checks sectWall and checkWallFlags come with the wall edits). Defaults: a tile lies on the lot
+  // when its x and y lie inside the world's size; no flags; every tile may be edited; no roof; not
+  // grass; outside; no wall crossed; the wall flags pass; room 0.
   bool (*outOfBounds)(const CTilePt& tile) = nullptr;
   uint32_t (*tileFlags)(const CTilePt& tile) = nullptr;
   bool (*mayEditTile)(const CTilePt& tile) = nullptr;
@@ -35,13 +36,13 @@ struct ObjectWorldHooks {
   int (*resolveRoomID)(const FTilePt& location, int level) = nullptr;
   // PENDING(EGlobal): CheckForZeroExtentOverride; default none.
   bool (*zeroExtentOverride)(const CTilePt& tile) = nullptr;
-  // PENDING(TileWalls): whether the tile holds a diagonal wall; default none.
+  // Whether the tile holds a diagonal wall (the fixed world's); default none.
   bool (*hasDiagonalWall)(const CTilePt& tile) = nullptr;
-  // PENDING(TileWalls): the wall segments (1, 2, 4, 8, 16, 32) of the tile in the wall layer of its
-  // logical lot; false when no logical lot holds the tile. Default: no walls, every tile of the
+  // The wall segments (1, 2, 4, 8, 16, 32) of the tile in the wall layer of its logical lot (the
+  // fixed world's); false when no logical lot holds the tile. Default: no walls, every tile of the
   // world on a lot.
   bool (*tileWallSegments)(const CTilePt& tile, int* segments) = nullptr;
-  // PENDING(RoomManager): IsRoomConnectedToPortal of the tile's room manager; default no room
+  // IsRoomConnectedToPortal of the tile's room manager (the fixed world's); default no room
   // manager, which asks nothing of the room.
   bool (*roomConnectedToPortal)(const CTilePt& tile, int room) = nullptr;
   // PENDING(AbstractLot): the lot at the tile's world position; default none.

@@ -5,6 +5,7 @@
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/routing/cFixedWorld.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ bool House::IsResident(cXPerson* person) { return IsNative(person); }
 
 void House::Initialize() {
   Destroy();
-  // PENDING(cFixedWorld): the fixed world is created first (CreateTheWorld).
+  cFixedWorld::CreateTheWorld();
   Globs::pSimulator = new cSimulator;
   Globs::pObjectModule = new ObjectModule;
   Globs::pSimulator->Init();
@@ -75,7 +76,7 @@ void House::Destroy() {
   delete Globs::pSimulator;
   Globs::pSimulator = nullptr;
   m_family = nullptr;
-  // PENDING(cFixedWorld): the fixed world goes (DestroyTheWorld).
+  cFixedWorld::DestroyTheWorld();
 }
 
 int House::LoadFile(iResFile* file, int* outVersion) {
@@ -97,9 +98,9 @@ int House::LoadFile(iResFile* file, int* outVersion) {
   simulator->SetGlobal(kHouseLoadClearedGlobal, 0);
   // PENDING(Neighborhood): the family is the neighbourhood's family number 0.
 
-  // PENDING(cFixedWorld): Load(file, version) before the objects.
+  if (cFixedWorld* world = GetFixedWorld()) KeepFirstFailure(&result, world->Load(file, version));
   if (ObjectModule* objects = GetObjectModule()) KeepFirstFailure(&result, objects->Load(file));
-  // PENDING(cFixedWorld): ComputeRoomsOnAllLogicalLot.
+  if (cFixedWorld* world = GetFixedWorld()) world->ComputeRoomsOnAllLogicalLot();
   GlobalDispatch(kCmdTimeOfDayChanged, 0);
   // PENDING(RoomManager): UpdateRoomsData.
   if (outVersion != nullptr) *outVersion = version;
@@ -115,14 +116,14 @@ int House::SaveFile(iResFile* file) {
                                    static_cast<short>(cSimulator::kSimulatorResourceID), version));
   KeepFirstFailure(&result,
                    ReconSaveObject(this, file, kHouseResourceType, kHouseResourceID, version));
-  // PENDING(cFixedWorld): Save(file, version) before the objects.
+  if (cFixedWorld* world = GetFixedWorld()) KeepFirstFailure(&result, world->Save(file, version));
   if (ObjectModule* objects = GetObjectModule()) KeepFirstFailure(&result, objects->Save(file));
   return result;
 }
 
 void House::ComputeAndStoreLotData() {
   // PENDING(ObjectModule): ComputeStats gives the objects value, the extra architecture value and
-  // the phone and baby flags; PENDING(cFixedWorld): ComputeArchValue gives the lot's;
+  // the phone and baby flags, and the fixed world's ComputeArchValue the lot's;
   // PENDING(Family): SetHasPhone and SetHasBaby. The simulator stores the values.
 }
 

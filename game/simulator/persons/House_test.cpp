@@ -11,6 +11,9 @@
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/routing/CWallArray.h"
+#include "game/simulator/routing/MultiLevelArray.h"
+#include "game/simulator/routing/cFixedWorld.h"
 
 namespace {
 
@@ -68,6 +71,22 @@ class HouseTestFile : public IFFResFile2 {
     IFFResFile2::Add(handle, type, id, name, otherByteOrder);
   }
 };
+
+// The world's layers as a house file of the version holds them: the world stream, or for the
+// oldest files one level of each layer under the old identifiers.
+void SaveTestWorld(iResFile* file, int version) {
+  if (version >= cFixedWorld::kWorldStreamVersion) {
+    ASSERT_EQ(0, GetFixedWorld()->Save(file, version));
+    return;
+  }
+  const uint32_t type = cFixedWorld::kArrayResourceType;
+  CFloorArray floor(8, 8, 0, 0, 1);
+  CWallArray walls(8, 8, 0, 0, 1);
+  CFlagArray flags(8, 8, 0, 0, 1);
+  ASSERT_EQ(0, floor.WriteToDisk(file, type, cFixedWorld::kExtFloorRsrcID, true));
+  ASSERT_EQ(0, walls.WriteToDisk(file, type, cFixedWorld::kExtWallRsrcID, true));
+  ASSERT_EQ(0, flags.WriteToDisk(file, type, cFixedWorld::kFlagLayrerRsrcID, true));
+}
 
 // Opens a fresh memory house file.
 void OpenHouseFile(HouseTestFile* file, const char* fileName) {
@@ -128,6 +147,7 @@ TEST(HouseFileTest, LoadReportsTheFirstFailedRead) {
     if (c.houseRecord) {
       ASSERT_EQ(0, ReconSaveObject(&house, &file, House::kHouseResourceType, 1, 226));
     }
+    SaveTestWorld(&file, c.simulatorAt0 ? 0 : 226);
     ASSERT_EQ(0, GetObjectModule()->Save(&file));
     house.SetHouseName(BString("Before"));
     int version = -1;

@@ -1,27 +1,327 @@
 #include "game/simulator/routing/cFixedWorld.h"
 
-#include "game/simulator/objects/TileCoordinates.h"
+#include "game/simulator/objects/PrimitiveHooks.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/routing/RoomManager.h"
+#include "game/simulator/routing/TileDataSet.h"
+#include "game/simulator/routing/TileWorldServices.h"
 
 namespace {
 
 cFixedWorld* s_pFixedWorld = nullptr;
+TileWorldServices* s_worldServices = nullptr;
+// The objects' tile questions as they were before the world installed its answers.
+ObjectWorldHooks s_objectHooksBefore;
+
+constexpr unsigned char kSplitTileRoom = 251;
+// The floor kinds that are grass.
+constexpr int kGrassFloorKind = 7;
+constexpr int kGrassFloorKindToo = 13;
+
+int WorldLayoutSizeX() {
+  return s_worldServices != nullptr ? s_worldServices->GetWorldSizeX()
+                                    : cXObject::sWorldHooks.worldSizeX;
+}
+
+int WorldLayoutSizeY() {
+  return s_worldServices != nullptr ? s_worldServices->GetWorldSizeY()
+                                    : cXObject::sWorldHooks.worldSizeY;
+}
+
+// The world's answers to the world objects.
+bool WorldOutOfBounds(const CTilePt& tile) { return GetFixedWorld()->OutOfBounds(tile); }
+uint32_t WorldTileFlags(const CTilePt& tile) { return GetFixedWorld()->GetFlags(tile); }
+bool WorldMayEditTile(const CTilePt& tile) { return GetFixedWorld()->MayEditTile(tile); }
+bool WorldHasRoof(const CTilePt& tile) { return GetFixedWorld()->HasRoof(tile); }
+bool WorldIsGrass(const CTilePt& tile) { return GetFixedWorld()->IsGrassAt(tile); }
+bool WorldIsInside(const CTilePt& tile) { return !GetFixedWorld()->IsOutside(tile); }
+int WorldResolveRoomID(const FTilePt& point, int level) {
+  return GetFixedWorld()->ResolveRoomID(point, level);
+}
+bool WorldHasDiagonalWall(const CTilePt& tile) {
+  return GetFixedWorld()->GetWall(tile).HasDiagonal();
+}
+bool WorldTileWallSegments(const CTilePt& tile, int* segments) {
+  if (!GetFixedWorld()->GetTileDataSetFromTile(tile)) return false;
+  *segments = int(GetFixedWorld()->GetWall(tile).getTileWallSegments());
+  return true;
+}
+bool WorldRoomConnectedToPortal(const CTilePt& tile, int room) {
+  const EVec3 position = tile.ToFTilePt().ToWorldSpace3();
+  RoomManager* manager = GetFixedWorld()->GetRoomManagerFromPosition(position);
+  return manager == nullptr || manager->IsRoomConnectedToPortal(static_cast<unsigned char>(room));
+}
+
+void InstallWorldAnswers() {
+  ObjectWorldHooks& hooks = cXObject::sWorldHooks;
+  s_objectHooksBefore = hooks;
+  hooks.outOfBounds = &WorldOutOfBounds;
+  hooks.tileFlags = &WorldTileFlags;
+  hooks.mayEditTile = &WorldMayEditTile;
+  hooks.hasRoof = &WorldHasRoof;
+  hooks.isGrass = &WorldIsGrass;
+  hooks.isInside = &WorldIsInside;
+  hooks.resolveRoomID = &WorldResolveRoomID;
+  hooks.hasDiagonalWall = &WorldHasDiagonalWall;
+  hooks.tileWallSegments = &WorldTileWallSegments;
+  hooks.roomConnectedToPortal = &WorldRoomConnectedToPortal;
+}
+
+void RemoveWorldAnswers() {
+  ObjectWorldHooks& hooks = cXObject::sWorldHooks;
+  hooks.outOfBounds = s_objectHooksBefore.outOfBounds;
+  hooks.tileFlags = s_objectHooksBefore.tileFlags;
+  hooks.mayEditTile = s_objectHooksBefore.mayEditTile;
+  hooks.hasRoof = s_objectHooksBefore.hasRoof;
+  hooks.isGrass = s_objectHooksBefore.isGrass;
+  hooks.isInside = s_objectHooksBefore.isInside;
+  hooks.resolveRoomID = s_objectHooksBefore.resolveRoomID;
+  hooks.hasDiagonalWall = s_objectHooksBefore.hasDiagonalWall;
+  hooks.tileWallSegments = s_objectHooksBefore.tileWallSegments;
+  hooks.roomConnectedToPortal = s_objectHooksBefore.roomConnectedToPortal;
+}
 
 }  // namespace
 
 cFixedWorld* GetFixedWorld() { return s_pFixedWorld; }
 
+void cFixedWorld::SetServices(TileWorldServices* services) { s_worldServices = services; }
+
+TileWorldServices* cFixedWorld::GetServices() { return s_worldServices; }
+
 void cFixedWorld::CreateTheWorld() {
   DestroyTheWorld();
-  s_pFixedWorld =
-      new cFixedWorld(cXObject::sWorldHooks.worldSizeX, cXObject::sWorldHooks.worldSizeY);
+  s_pFixedWorld = new cFixedWorld(WorldLayoutSizeX(), WorldLayoutSizeY());
+  InstallWorldAnswers();
 }
 
 void cFixedWorld::DestroyTheWorld() {
+  if (s_pFixedWorld == nullptr) return;
+  RemoveWorldAnswers();
   delete s_pFixedWorld;
   s_pFixedWorld = nullptr;
 }
 
-cFixedWorld::cFixedWorld(int xSize, int ySize) : m_xSize(xSize), m_ySize(ySize) {}
+cFixedWorld::cFixedWorld(int xSize, int ySize) {
+  SetSize(xSize, ySize, false);
+  TileWalls::GenerateRotationLookups();
+}
 
-int cFixedWorld::GetRoomIdFromPoint(CTilePt&) { return 0; }
+cFixedWorld::~cFixedWorld() { DeleteArrays(); }
+
+bool cFixedWorld::DoCommand(short, int) { return false; }
+
+bool cFixedWorld::SetSize(int xSize, int ySize, bool) {
+  if (xSize == m_xSize && ySize == m_ySize) return true;
+  if (xSize > WorldLayoutSizeX() || ySize > WorldLayoutSizeY() || xSize < GetMinSize() ||
+      ySize < GetMinSize()) {
+    return false;
+  }
+  DeleteArrays();
+  // PENDING(InfluenceMap): both influence maps are made again at the new size.
+  m_xSize = xSize;
+  m_ySize = ySize;
+  return true;
+}
+
+EBound3 cFixedWorld::GetBounds() const {
+  return EBound3(EVec3(0.0f, 0.0f, 0.0f), EVec3(float(m_xSize - 1), float(m_ySize - 1), 0.0f));
+}
+
+bool cFixedWorld::OutOfGrid(const CTilePt& tile) const {
+  const int x = tile.GetX();
+  const int y = tile.GetY();
+  return !(x > 0 && x < m_xSize - 1 && y > 0 && y < m_ySize - 1);
+}
+
+bool cFixedWorld::OutOfBounds(const CTilePt& tile) const {
+  const int x = tile.GetX();
+  const int y = tile.GetY();
+  return !(x > 1 && x < m_xSize - 2 && y > 1 && y < m_ySize - 2);
+}
+
+bool cFixedWorld::OutOfBounds(const FTilePt& point) const { return OutOfBounds(CTilePt(point, 1)); }
+
+bool cFixedWorld::OutOfBuildingBounds(const CTilePt& tile, bool) const {
+  const int x = tile.GetX();
+  const int y = tile.GetY();
+  return !(x >= 2 && x < m_xSize - 2 && y >= 2 && y < m_ySize - 2);
+}
+
+bool cFixedWorld::IsInsideLogicalLot(const CTilePt& tile) const {
+  return GetLogicalLotFromTile(tile) != nullptr;
+}
+
+LogicalLot* cFixedWorld::GetLogicalLotFromTile(const CTilePt& tile) const {
+  if (s_worldServices == nullptr) return nullptr;
+  return s_worldServices->GetLogicalLotPtrFromPosition(EVec2(tile.GetXf(), tile.GetYf()));
+}
+
+std::shared_ptr<TileDataSet> cFixedWorld::GetTileDataSetFromTile(const CTilePt& tile) const {
+  LogicalLot* lot = GetLogicalLotFromTile(tile);
+  if (lot == nullptr) return TileDataSet::m_SharedNullDataSet;
+  return s_worldServices->GetTileDataSet(lot);
+}
+
+std::shared_ptr<TileDataSet> cFixedWorld::GetTileDataSetFromActiveLot() const {
+  LogicalLot* lot = s_worldServices != nullptr ? s_worldServices->GetActiveLogicalLot() : nullptr;
+  if (lot == nullptr) return TileDataSet::m_SharedNullDataSet;
+  return s_worldServices->GetTileDataSet(lot);
+}
+
+CFloorArray* cFixedWorld::GetFloorLayer() const {
+  std::shared_ptr<TileDataSet> data = GetTileDataSetFromActiveLot();
+  return data ? &data->GetFloorLayer() : nullptr;
+}
+
+CWallArray* cFixedWorld::GetWallLayer() const {
+  std::shared_ptr<TileDataSet> data = GetTileDataSetFromActiveLot();
+  return data ? &data->GetWallLayer() : nullptr;
+}
+
+CFlagArray* cFixedWorld::GetFlagLayer() const {
+  std::shared_ptr<TileDataSet> data = GetTileDataSetFromActiveLot();
+  return data ? &data->GetFlagLayer() : nullptr;
+}
+
+RoomManager* cFixedWorld::GetRoomManagerFromPosition(const EVec3& position) const {
+  if (s_worldServices == nullptr) return nullptr;
+  FTilePt point;
+  point.SetFromWorldSpace(position);
+  const CTilePt tile(point, 1);
+  LogicalLot* lot = GetLogicalLotFromTile(tile);
+  return lot != nullptr ? s_worldServices->GetRoomManager(lot) : nullptr;
+}
+
+Room* cFixedWorld::GetRoomFromPosition(const FTilePt& point, unsigned char roomId) const {
+  RoomManager* manager = GetRoomManagerFromPosition(point.ToWorldSpace3());
+  return manager != nullptr ? manager->GetRoom(roomId) : nullptr;
+}
+
+void cFixedWorld::ComputeRoomsOnAllLogicalLot() {
+  if (s_worldServices == nullptr) return;
+  for (int i = 0; i < s_worldServices->GetNumLogicalLots(); ++i) {
+    LogicalLot* lot = s_worldServices->GetLogicalLotFromIndex(i);
+    if (RoomManager* manager = lot != nullptr ? s_worldServices->GetRoomManager(lot) : nullptr)
+      manager->ComputeRooms();
+  }
+}
+
+void cFixedWorld::RebuildRoomsOnPlayerLot() {
+  LogicalLot* lot = s_worldServices != nullptr ? s_worldServices->GetPlayerLogicalLot() : nullptr;
+  if (RoomManager* manager = lot != nullptr ? s_worldServices->GetRoomManager(lot) : nullptr)
+    manager->ComputeRooms();
+  if (cXObject::sWorldHooks.reCalcHouse != nullptr) cXObject::sWorldHooks.reCalcHouse();
+  if (cXObject::sPrimitiveHooks.computeLotData != nullptr)
+    cXObject::sPrimitiveHooks.computeLotData();
+}
+
+TileWalls cFixedWorld::GetWall(const CTilePt& tile) const {
+  std::shared_ptr<TileDataSet> data = GetTileDataSetFromTile(tile);
+  if (!data) return TileWalls();
+  return data->GetWallLayer().GetWallTile(WorldToLocalFromTileData(*data, tile));
+}
+
+void cFixedWorld::SetWall(const CTilePt& tile, TileWalls walls) {
+  std::shared_ptr<TileDataSet> data = GetTileDataSetFromTile(tile);
+  if (data) data->GetWallLayer().SetWallTile(WorldToLocalFromTileData(*data, tile), walls);
+}
+
+bool cFixedWorld::HasWalls(const CTilePt& tile) const {
+  std::shared_ptr<TileDataSet> data = GetTileDataSetFromTile(tile);
+  if (!data) return false;
+  const CTilePt local = WorldToLocalFromTileData(*data, tile);
+  return data->GetWallLayer().GetLocal(local.GetX(), local.GetY(), local.GetLevel()).Segments() !=
+         0;
+}
+
+unsigned char cFixedWorld::GetFloor(const CTilePt& tile) const {
+  std::shared_ptr<TileDataSet> data = GetTileDataSetFromTile(tile);
+  if (!data) return 0;
+  const CTilePt local = WorldToLocalFromTileData(*data, tile);
+  return data->GetFloorLayer().GetLocal(local.GetX(), local.GetY(), local.GetLevel());
+}
+
+unsigned char cFixedWorld::SetFloor(const CTilePt& tile, unsigned char floor) {
+  std::shared_ptr<TileDataSet> data = GetTileDataSetFromTile(tile);
+  if (!data) return 0;
+  const CTilePt local = WorldToLocalFromTileData(*data, tile);
+  CFloorArray& layer = data->GetFloorLayer();
+  const unsigned char previous = layer.GetLocal(local.GetX(), local.GetY(), local.GetLevel());
+  if (previous != floor) layer.SetLocal(local.GetX(), local.GetY(), local.GetLevel(), floor);
+  return previous;
+}
+
+bool cFixedWorld::IsGrassAt(const CTilePt& tile) const {
+  if (s_worldServices == nullptr) return false;
+  const int kind = s_worldServices->GetFloorKind(GetFloor(tile));
+  return kind == kGrassFloorKind || kind == kGrassFloorKindToo;
+}
+
+unsigned char cFixedWorld::GetFlags(const CTilePt& tile) const {
+  std::shared_ptr<TileDataSet> data = GetTileDataSetFromTile(tile);
+  if (!data || data->WorldPosOutOfBounds(tile)) return 0;
+  const CTilePt local = WorldToLocalFromTileData(*data, tile);
+  return data->GetFlagLayer().GetLocal(local.GetX(), local.GetY(), local.GetLevel());
+}
+
+void cFixedWorld::SetFlags(const CTilePt& tile, unsigned char flags) {
+  std::shared_ptr<TileDataSet> data = GetTileDataSetFromTile(tile);
+  if (!data) return;
+  const CTilePt local = WorldToLocalFromTileData(*data, tile);
+  data->GetFlagLayer().SetLocal(local.GetX(), local.GetY(), local.GetLevel(), flags);
+}
+
+bool cFixedWorld::IsBuildable(const CTilePt& tile) const {
+  const unsigned char f = GetFlags(tile);
+  return (f & kTileBuildable) != 0 && (f & (kTileLocked | kTileBlocked)) == 0;
+}
+
+bool cFixedWorld::IsPlaceable(const CTilePt& tile) const {
+  return (GetFlags(tile) & (kTileLocked | kTileBlocked)) == 0;
+}
+
+bool cFixedWorld::HasRoof(const CTilePt& tile) const { return (GetFlags(tile) & kTileRoof) != 0; }
+
+bool cFixedWorld::IsOutside(const CTilePt& tile) const {
+  if (!GetTileDataSetFromTile(tile)) return true;
+  return (GetFlags(tile) & kTileOutside) != 0;
+}
+
+bool cFixedWorld::MayEditTile(const CTilePt& tile) const {
+  if (s_worldServices != nullptr && s_worldServices->MayEditEveryTile()) return true;
+  if (!GetTileDataSetFromTile(tile)) return false;
+  return (GetFlags(tile) & kTileLocked) == 0;
+}
+
+unsigned char cFixedWorld::GetRoom(const CTilePt& tile) const {
+  if (tile.GetLevel() < 1 || tile.GetLevel() > TileDataSet::kMaxLevels) return 0;
+  std::shared_ptr<TileDataSet> data = GetTileDataSetFromTile(tile);
+  if (!data || tile.GetLevel() > data->GetNbLevel()) return 0;
+  const CTilePt local = WorldToLocalFromTileData(*data, tile);
+  return data->GetRoomLayer().GetLocal(local.GetX(), local.GetY(), local.GetLevel());
+}
+
+int cFixedWorld::GetRoomIdFromPoint(CTilePt& tile) {
+  const unsigned char room = GetRoom(tile);
+  if (room != kSplitTileRoom) return room;
+  LogicalLot* lot = GetLogicalLotFromTile(tile);
+  RoomManager* manager = lot != nullptr ? s_worldServices->GetRoomManager(lot) : nullptr;
+  std::shared_ptr<TileDataSet> data = GetTileDataSetFromTile(tile);
+  if (manager == nullptr || !data) return 0;
+  unsigned char first = 0;
+  unsigned char second = 0;
+  Room::Sides firstSide = Room::kSideNone;
+  Room::Sides secondSide = Room::kSideNone;
+  if (!manager->ResolveDiagonal(WorldToLocalFromTileData(*data, tile), &first, &second, &firstSide,
+                                &secondSide)) {
+    return 0;
+  }
+  return first;
+}
+
+int cFixedWorld::ResolveRoomID(const FTilePt& point, int level) const {
+  std::shared_ptr<TileDataSet> data = GetTileDataSetFromTile(CTilePt(point, level));
+  if (!data) return 0;
+  return data->ResolveRoomID(WorldToLocalFromTileData(*data, point), level);
+}

@@ -1,36 +1,144 @@
-// The fixed world: the simulation's map of the town's buildable ground, one singleton covering the
-// whole world grid in tiles, reached through GetFixedWorld() (null when there is no world).
+// The fixed world: the simulation's map of the town's buildable ground, one singleton covering
+// the whole world grid in tiles, reached through GetFixedWorld() (null when there is no world).
+// The tiles belong to the logical lots of the town layout: each logical lot owns one TileDataSet,
+// and the world routes every per-tile question (walls, floors, flags, rooms, bounds, editing) to
+// the data set of the lot that covers the tile, converting world tiles to the data set's local
+// tiles. It also saves and loads all lots' layers. The lots come from the layer above through
+// TileWorldServices; tiles no lot covers give neutral answers and ignore writes.
 //
-// PENDING(cFixedWorld): so far only its size and the room query; the tile layers of the logical
-// lots (floors, rooms, walls, flags), the influence maps, the undo buffers and their saving come
-// with the lot tile world.
+// While the world exists it answers the world objects' tile questions (cXObject::sWorldHooks).
 #pragma once
 
-class CTilePt;
+#include <map>
+#include <memory>
+#include <utility>
 
-class cFixedWorld {
+#include "base/EBound3.h"
+#include "game/simulator/objects/Commander.h"
+#include "game/simulator/objects/TileCoordinates.h"
+#include "game/simulator/routing/TileWalls.h"
+
+class CFlagArray;
+class CFloorArray;
+class CWallArray;
+class LogicalLot;
+class ReconBuffer;
+class RoomManager;
+class Room;
+class TileDataSet;
+class TileWorldServices;
+class iResFile;
+
+class cFixedWorld : public Commander {
  public:
-  // Creates the singleton with the world's size and publishes it; DestroyTheWorld takes it away.
-  // PENDING(WorldLayout): the size is the world layout's (GetWorldSizeX, GetWorldSizeY); for now
-  // the world size the objects were given (cXObject::sWorldHooks).
+  // The world's resources in a house file, all of type 'Arry'.
+  static constexpr uint32_t kArrayResourceType = 0x41727279;
+  static constexpr short kWorldResID = 1;
+  static constexpr short kStoryRsrcID = 0x1000;
+  static constexpr short kExtFloorRsrcID_new = 0x4000;
+  static constexpr short kExtWallRsrcID_new = 0x2000;
+  static constexpr short kFlagLayrerRsrcID_new = -32768;  // 0x8000
+  static constexpr short kExtFloorRsrcID = 0x000B;
+  static constexpr short kExtWallRsrcID = 0x000C;
+  static constexpr short kFlagLayrerRsrcID = 0x0008;
+  // From this save version the world is one streamed object; before it, the older layer layout.
+  static constexpr int kWorldStreamVersion = 175;
+  // The older layout: four levels and the "_new" identifiers from this version, the "LotIdArray"
+  // from the next.
+  static constexpr int kFourLevelLayerVersion = 134;
+  static constexpr int kLotIdArrayVersion = 155;
+
+  // Creates the singleton with the world layout's size, publishes it and installs its answers to
+  // the world objects' tile questions; DestroyTheWorld takes both away.
   static void CreateTheWorld();
   static void DestroyTheWorld();
+  // The services of the layers above (the town's lots); null for none.
+  static void SetServices(TileWorldServices* services);
+  static TileWorldServices* GetServices();
 
   cFixedWorld(int xSize, int ySize);
-  virtual ~cFixedWorld() = default;
-  cFixedWorld(const cFixedWorld&) = delete;
-  cFixedWorld& operator=(const cFixedWorld&) = delete;
+  ~cFixedWorld() override;
+
+  // Accepts every command and does nothing.
+  bool DoCommand(short command, int argument) override;
+
+  // Refused (false, nothing changes) above the world layout's size or below GetMinSize().
+  bool SetSize(int xSize, int ySize, bool);
+  // PENDING(InfluenceMap): the world-size influence map and the passive influence map that the
+  // world owns and resizes with itself.
+  void DeleteArrays() {}
+  int ComputeArchValue(bool* out) {
+    *out = false;
+    return 0;
+  }
 
   int GetXSize() const { return m_xSize; }
   int GetYSize() const { return m_ySize; }
-  // The room id at the tile point, 0 outdoors.
-  // PENDING(TileDataSet): the room layer of the lot under the tile, with split diagonal tiles
-  // resolved by its room manager; until the lots have tile data every tile is outdoors.
+  static int GetMinSize() { return 8; }
+  EBound3 GetBounds() const;
+  // Out unless 0 < x < X - 1 and 0 < y < Y - 1.
+  bool OutOfGrid(const CTilePt& tile) const;
+  // Out unless 1 < x < X - 2 and 1 < y < Y - 2.
+  bool OutOfBounds(const CTilePt& tile) const;
+  bool OutOfBounds(const FTilePt& point) const;
+  // Out unless 2 <= x < X - 2 and 2 <= y < Y - 2.
+  bool OutOfBuildingBounds(const CTilePt& tile, bool) const;
+  bool IsInsideLogicalLot(const CTilePt& tile) const;
+
+  LogicalLot* GetLogicalLotFromTile(const CTilePt& tile) const;
+  std::shared_ptr<TileDataSet> GetTileDataSetFromTile(const CTilePt& tile) const;
+  std::shared_ptr<TileDataSet> GetTileDataSetFromActiveLot() const;
+  CFloorArray* GetFloorLayer() const;
+  CWallArray* GetWallLayer() const;
+  CFlagArray* GetFlagLayer() const;
+  // Positions in world space (world x is tile y).
+  RoomManager* GetRoomManagerFromPosition(const EVec3& position) const;
+  Room* GetRoomFromPosition(const FTilePt& point, unsigned char roomId) const;
+  void ComputeRoomsOnAllLogicalLot();
+  // The player's lot's rooms, then the house's derived values and its stored lot data.
+  void RebuildRoomsOnPlayerLot();
+
+  TileWalls GetWall(const CTilePt& tile) const;
+  void SetWall(const CTilePt& tile, TileWalls walls);
+  bool HasWalls(const CTilePt& tile) const;
+  unsigned char GetFloor(const CTilePt& tile) const;
+  // Writes only a changed value; gives the previous one.
+  unsigned char SetFloor(const CTilePt& tile, unsigned char floor);
+  bool IsGrassAt(const CTilePt& tile) const;
+  unsigned char GetFlags(const CTilePt& tile) const;
+  void SetFlags(const CTilePt& tile, unsigned char flags);
+  bool IsBuildable(const CTilePt& tile) const;
+  bool IsPlaceable(const CTilePt& tile) const;
+  bool HasRoof(const CTilePt& tile) const;
+  bool IsOutside(const CTilePt& tile) const;
+  bool MayEditTile(const CTilePt& tile) const;
+  // 0 for levels other than 1 to 4, without a lot, or above the lot's levels.
+  unsigned char GetRoom(const CTilePt& tile) const;
+  // The room byte with a split diagonal tile resolved to the first room of its pair (0 when the
+  // tile is not in the pair map or there is no room manager).
   int GetRoomIdFromPoint(CTilePt& tile);
+  int ResolveRoomID(const FTilePt& point, int level) const;
+
+  // PENDING(CWallArray): the wall and floor undo buffers of the build tools
+  // (PrepareWallUndoBuffer, CreateWallUndoBuffer, DestroyWallUndoBuffer, UndoWallChanges,
+  // CommitWallChanges, PrepareFloorUndoBuffer, UndoFloorChanges, DestroyFloorUndoBuffer) arrive
+  // with the wall edits.
+
+  // The world's layers in a house file; the file's error code (0 for success).
+  int Save(iResFile* file, int version);
+  int Load(iResFile* file, int version);
+  // A 32-bit lot count, then each lot's stream; lots beyond the stored count get a fresh one-level
+  // data set, stored lots beyond the layout's are read and dropped.
+  void DoStream(ReconBuffer* b, int version);
+  int SaveLayerInfo(iResFile* file, int version);
+  int LoadLayerInfo(iResFile* file, int version);
+  int SaveStoryCountInfo(iResFile* file, int version);
+  // The "LotIdArray": each stored lot's number of levels by its (x position, y position).
+  int LoadStoryCountInfo(iResFile* file, int version, std::map<std::pair<int, int>, int>* levels);
 
  private:
-  int m_xSize;
-  int m_ySize;
+  int m_xSize = 0;
+  int m_ySize = 0;
 };
 
 // The fixed world, or null.

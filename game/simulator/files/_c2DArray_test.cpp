@@ -1,4 +1,4 @@
-#include "game/simulator/persons/_c2DArray.h"
+#include "game/simulator/files/_c2DArray.h"
 
 #include <gtest/gtest.h>
 

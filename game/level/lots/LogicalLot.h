@@ -1,0 +1,70 @@
+// A logical lot: one buildable block of the town, x size by y size tiles at a world tile position,
+// with its tile data (floors, rooms, walls and flags on one to four levels) and its rooms.
+// PENDING(LogicalLot): the lot's portals, object chunks, entrance way points and pool arrive with
+// routing and world streaming; its stream so far holds only its tile data.
+#pragma once
+
+#include <memory>
+
+#include "base/EVec2.h"
+#include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/routing/RoomManager.h"
+#include "game/simulator/routing/TileDataSet.h"
+
+class AbstractLot;
+
+class LogicalLot {
+ public:
+  LogicalLot(AbstractLot* owner, int xPos, int yPos, int xSize, int ySize)
+      : m_owner(owner), m_xPos(xPos), m_yPos(yPos), m_xSize(xSize), m_ySize(ySize) {
+    m_roomManager.SetLogicalLot(this);
+  }
+  LogicalLot(const LogicalLot&) = delete;
+  LogicalLot& operator=(const LogicalLot&) = delete;
+
+  AbstractLot* GetOwner() const { return m_owner; }
+  // The lot's lowest world tile corner (x, y), in tiles.
+  EVec2 GetMinPos() const { return EVec2(float(m_xPos), float(m_yPos)); }
+  int GetXSize() const { return m_xSize; }
+  int GetYSize() const { return m_ySize; }
+  // Whether the position (tiles) lies on the lot.
+  bool Contains(const EVec2& position) const {
+    return position.x >= float(m_xPos) && position.x < float(m_xPos + m_xSize) &&
+           position.y >= float(m_yPos) && position.y < float(m_yPos + m_ySize);
+  }
+
+  // The data set (may be empty); holders keep a replaced one alive until they drop it.
+  std::shared_ptr<TileDataSet> GetTileDataSet() const { return m_dataSet; }
+  // A fresh data set of that many levels over the lot.
+  // PENDING(LogicalLot): the elevation tile is the lot's own (from the level); until then its
+  // first tile.
+  void InitTileDataSet(int levels) {
+    m_dataSet =
+        std::make_shared<TileDataSet>(m_xSize, m_ySize, m_xPos, m_yPos, levels, CTilePt(0, 0, 1));
+  }
+  RoomManager* GetRoomManager() { return &m_roomManager; }
+
+  // The lot's data set; a lot without one streams through an empty one of every level, whose
+  // contents are dropped.
+  void DoStream(ReconBuffer* b, int version) {
+    if (m_dataSet) {
+      m_dataSet->DoStream(b, version);
+      return;
+    }
+    StreamDropped(b, version);
+  }
+  // The stream of a lot that is read and dropped.
+  static void StreamDropped(ReconBuffer* b, int version) {
+    TileDataSet dropped(0, 0, 0, 0, TileDataSet::kMaxLevels, CTilePt(0, 0, 1));
+    dropped.DoStream(b, version);
+  }
+
+ private:
+  AbstractLot* m_owner;
+  int m_xPos;
+  int m_yPos;
+  int m_xSize;
+  int m_ySize;
+  std::shared_ptr<TileDataSet> m_dataSet;
+  RoomManager m_roomManager;
+};

@@ -1,0 +1,129 @@
+// One room of a logical lot: the connected tiles of one level (or, for the outside room 0, of
+// every level) that walls enclose, as the room computation found them, with the data that scoring,
+// lighting and routing keep on it.
+#pragma once
+
+#include <vector>
+
+#include "base/EBound3.h"
+#include "base/EVec3.h"
+#include "game/simulator/objects/TileCoordinates.h"
+
+class CFloorArray;
+class CFlagArray;
+class CRoomArray;
+class CWallArray;
+class RoomManager;
+
+class Room {
+ public:
+  // The diagonal sides of a split tile (as TileWalls numbers them).
+  enum Sides { kSideNone = 0, kSide1 = 1, kSide2 = 2, kSide3 = 3, kSide4 = 4 };
+
+  Room(unsigned char id, RoomManager* manager);
+  Room(const Room&) = delete;
+  Room& operator=(const Room&) = delete;
+
+  unsigned char GetRoomID() const { return m_id; }
+  int GetLevel() const { return m_level; }
+  const std::vector<CTilePt>& GetTileList() const { return m_tiles; }
+  const EBound3& GetBound() const { return m_bound; }
+  // Tile halves / 2.
+  int GetArea() const { return m_tileHalves / 2; }
+  // False unless used and outside.
+  bool IsOutside() const { return m_used != 0 && m_outside; }
+  // A linear search of the tile list (x, y and level).
+  bool IsTileInRoom(const CTilePt& tile) const;
+
+  // Appends the tiles. The first tiles a room takes decide its level and whether it is outside:
+  // from the outside flag of the first of them whose room byte is the room's id, else outside
+  // exactly when one tile was taken. The bound grows by every tile; the room becomes used and
+  // dirty.
+  void AbsorbNewRoomList(const std::vector<CTilePt>& tiles);
+  // 0: not used, not dirty, outside not known, not connected; else its statistics and data are
+  // cleared and it is used.
+  void SetUsed(int used);
+  int Used() const { return m_used; }
+  // The statistics of the tiles (tile halves, floored halves, scored and decorated walls).
+  void ClearRoomData();
+  // The object statistics, score, ambient light and light positions; marks the room dirty.
+  void ClearData();
+
+  CFloorArray* GetFloorLayer() const;
+  CRoomArray* GetRoomLayer() const;
+  CWallArray* GetWallLayer() const;
+  CFlagArray* GetFlagLayer() const;
+  RoomManager* GetManager() const { return m_manager; }
+
+  void SetLightingGroup(unsigned char group) { m_lightingGroup = group; }
+  unsigned char GetLightingGroup() const { return m_lightingGroup; }
+  void SetLightingFlags(int first, int second) {
+    m_lightingFlags[0] = first, m_lightingFlags[1] = second;
+  }
+  int GetLightingFlag(int index) const { return m_lightingFlags[index & 1]; }
+
+  void SetIsConnectedWithPortal(bool on) { m_connectedWithPortal = on; }
+  bool IsConnectedWithPortal() const { return m_connectedWithPortal; }
+  void SetDirty(bool on) { m_dirty = on; }
+  bool IsDirty() const { return m_dirty; }
+  void SetIsPool(bool on) { m_pool = on; }
+  bool IsPool() const { return m_pool; }
+
+  void SetRoomIntensityScale(const EVec3& scale) {
+    m_intensityScale = scale, m_intensityScaleDirty = true;
+  }
+  const EVec3& GetRoomIntensityScale() const { return m_intensityScale; }
+  bool IsRoomIntensityScaleDirty() const { return m_intensityScaleDirty; }
+  void ClearRoomIntensityScaleDirty() { m_intensityScaleDirty = false; }
+  void SetPointLightDimmer(float dimmer) { m_pointLightDimmer = dimmer; }
+  float GetPointLightDimmer() const { return m_pointLightDimmer; }
+
+  // Empties the room's space partition for routing.
+  // PENDING(PenaltyRect): the partition (a vector of PenaltyRect built on demand by
+  // BuildRoomPartition) arrives with the room partition; until then there is nothing to empty.
+  void ClearPartition() {}
+
+  int GetDirtyTotal() const { return m_dirtyTotal; }
+  float BasicScore() const { return m_score; }
+  float GetAmbientLight() const { return m_ambientLight; }
+
+  // PENDING(SpawnerManager): GetPeople and GetPeopleCount list the spawned persons (not ghosts)
+  // whose logical lot is this room's and whose current room is this one; the persons lie above
+  // this layer.
+
+ private:
+  int m_lightingFlags[2] = {0, 0};
+  unsigned char m_id;
+  unsigned char m_lightingGroup = 0;
+  std::vector<CTilePt> m_tiles;
+  EBound3 m_bound;
+  std::vector<EVec3> m_lightPositions;
+  int m_used = 0;
+  int m_level = 0;
+  bool m_connectedWithPortal = false;
+  EVec3 m_intensityScale{1.0f, 1.0f, 1.0f};
+  bool m_intensityScaleDirty = false;
+  float m_pointLightDimmer = 1.0f;
+  // Statistics.
+  int m_tileHalves = 0;
+  int m_flooredHalves = 0;
+  int m_objectCount = 0;
+  int m_windowLight = 0;
+  int m_lampLight = 0;
+  int m_dirtyTotal = 0;
+  int m_roomImpact = 0;
+  int m_goodObjects = 0;
+  int m_categoryCounts[2] = {0, 0};
+  int m_scoredWalls = 0;
+  int m_decoratedWalls = 0;
+  float m_score = 0.0f;
+  float m_ambientLight = 0.0f;
+  bool m_dirty = false;
+  bool m_outsideKnown = false;
+  bool m_outside = false;
+  bool m_overheadLights = false;
+  bool m_pool = false;
+  RoomManager* m_manager;
+  int m_lightContributors = 0;
+  int m_type2Objects = 0;
+};

@@ -1,0 +1,57 @@
+// What the tile world is served by the layers above it: the world layout's size, the town's
+// logical lots (in the layout's order, by position, the active and the player's lot) and, of each
+// logical lot, its tile data set, room manager, minimum position and stream; and the few steps of
+// the level and the house that a world load or a room rebuild takes. The level layer implements
+// it and installs it with cFixedWorld::SetServices; without one there are no lots and the world
+// answers every tile question neutrally.
+#pragma once
+
+#include <memory>
+
+#include "base/EVec2.h"
+
+class LogicalLot;
+class ReconBuffer;
+class RoomManager;
+class TileDataSet;
+
+class TileWorldServices {
+ public:
+  virtual ~TileWorldServices() = default;
+
+  // WorldLayout::GetWorldSizeX, GetWorldSizeY: the world's size in tiles.
+  virtual int GetWorldSizeX() const = 0;
+  virtual int GetWorldSizeY() const = 0;
+
+  // The logical lots of the town layout (LotsLayout), positions in tiles (x, y).
+  virtual int GetNumLogicalLots() const = 0;
+  virtual LogicalLot* GetLogicalLotFromIndex(int index) const = 0;
+  // Null outside every logical lot.
+  virtual LogicalLot* GetLogicalLotPtrFromPosition(const EVec2& position) const = 0;
+  virtual LogicalLot* GetActiveLogicalLot() const = 0;
+  virtual LogicalLot* GetPlayerLogicalLot() const = 0;
+
+  // Of one logical lot: its data set (may be empty), a fresh data set of that many levels, its
+  // room manager, its minimum position in tiles, and its stream with its data set. A null lot in
+  // DoStream is a temporary lot whose stream is read and dropped.
+  virtual std::shared_ptr<TileDataSet> GetTileDataSet(LogicalLot* lot) const = 0;
+  virtual void InitTileDataSet(LogicalLot* lot, int levels) = 0;
+  virtual RoomManager* GetRoomManager(LogicalLot* lot) const = 0;
+  virtual EVec2 GetMinPos(LogicalLot* lot) const = 0;
+  virtual void DoStream(LogicalLot* lot, ReconBuffer* b, int version) = 0;
+
+  // The current level's three bit masks: when it holds all three, the first mask's four header
+  // bytes become the level's mask rectangle, and the masks are destroyed when asked. Default: no
+  // level.
+  virtual void TakeLevelMaskRectangle(bool destroyMasks) { (void)destroyMasks; }
+  // CollisionMap::ResetCollisionMap after a world load. Default: no collision map.
+  virtual void ResetCollisionMap() {}
+  // The kind of the floor set's entry (EGlobal::GetFloorSet); -1 when the index lies outside the
+  // set. Default: an empty set.
+  virtual int GetFloorKind(unsigned char floor) const {
+    (void)floor;
+    return -1;
+  }
+  // The end-of-game globals' switch that allows editing every tile (GetZEMGlobals). Default off.
+  virtual bool MayEditEveryTile() const { return false; }
+};
