@@ -185,13 +185,10 @@ class GoodLocRoofScope {
   GoodLocRoofScope& operator=(const GoodLocRoofScope&) = delete;
 };
 
-// The part's place in its group from the definition: x in the high byte, y in the low byte, each
-// signed (a part may lie before the master).
+// The part's place in its group from the definition (none without one).
 void GoodLocMultiTileOffsets(const cXObject* part, int* x, int* y) {
-  const ObjDefinition* def = part->GetDef();
-  const int16_t word = def != nullptr ? ObjDefFields::Word(*def, ObjDefFields::kSubIndex) : 0;
-  *x = static_cast<int8_t>(static_cast<uint16_t>(word) >> 8);
-  *y = static_cast<int8_t>(word & 0xFF);
+  *x = *y = 0;
+  if (const ObjDefinition* def = part->GetDef()) ObjDefFields::GetMultiTileOffsets(*def, x, y);
 }
 
 int GoodLocSRand(int n) { return n <= 0 ? 0 : static_cast<int>(GetNextRandomNumber() % n); }
