@@ -180,8 +180,9 @@ class SimulatorInteractions : public InteractionService {
     return list.size() > 0;
   }
   float AutonomyModifiers(cXObject* person, cXObject* object) override {
-    if (!person->IsPerson()) return 0.0f;
-    const FBA& fba = static_cast<cXPerson*>(person)->GetFBA();
+    auto* tuk = dynamic_cast<cXPerson*>(person);
+    if (tuk == nullptr) return 0.0f;
+    const FBA& fba = tuk->GetFBA();
     return fba.ApplyBeAtHomeMod(object) + fba.ApplyBeVisitingMod(object) +
            fba.ApplyReusedObjectMod(object);
   }
@@ -197,8 +198,9 @@ class SimulatorInteractions : public InteractionService {
     return record.GetAvailable();
   }
   void AddInteraction(cXObject* person, short objectID, int entryIndex, float score) override {
-    if (!person->IsPerson()) return;
-    static_cast<cXPerson*>(person)->GetFBA().AddInteraction(
+    auto* tuk = dynamic_cast<cXPerson*>(person);
+    if (tuk == nullptr) return;
+    tuk->GetFBA().AddInteraction(
         static_cast<unsigned>(objectID), static_cast<unsigned>(entryIndex), score);
   }
   cXObject* NeighborPerson(const Neighbor* neighbor) override { return neighbor->GetPerson(); }
