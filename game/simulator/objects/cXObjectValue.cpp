@@ -116,6 +116,9 @@ int cXObject::GetCurrentValue() const {
 }
 
 void cXObject::CalcRoomScoreImpact() {
+  // Without a definition there is no style or kind to score (and nothing for a saved record to
+  // disagree with).
+  if (GetDef() == nullptr) return;
   if (IsMultiTile() && GetLeadObject() != this) return;
   if (GetData(kValueRoomScore) != 0) return;
   float score = GetStyle();
