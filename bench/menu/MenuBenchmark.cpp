@@ -2,6 +2,9 @@
 // each with a tree table of 10 entries whose check trees run 10 nodes (autonomous, prefix and
 // check trees on). Trees and tables are written with the object database writer and loaded through
 // the object catalogue as the game loads them. The goal: a whole pass in at most 1 ms on one core.
+// The same objects, whose entries all advertise one need, pool their interactions for a person's
+// autonomy search (PoolInteractions: the score, the menu test, the autonomy modifiers): the same
+// goal of 1 ms a pass.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -21,6 +24,8 @@
 #include "game/simulator/persons/Interaction.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/ObjTestTuk.h"
+#include "game/simulator/persons/ObjectLinks.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "tools/objdb/InstalledObjectCatalogue.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 
@@ -32,6 +37,9 @@ constexpr int32_t kThingGUID = 0x5001;
 constexpr int32_t kPersonGUID = 0x5002;
 constexpr uint16_t kCheckTree = 0x1001;
 constexpr uint16_t kActionTree = 0x1002;
+// The need every entry advertises (fun), and by how much.
+constexpr int32_t kPooledNeed = 0x01000004;
+constexpr int16_t kPooledAd = 40;
 
 enum MenuBenchOwner : int8_t { kMyData = 3, kLiteral = 7, kTemp = 8, kParam = 9 };
 
@@ -77,6 +85,7 @@ void DescribeMenuObjects(ObjectDatabaseWriter& db) {
     entry.orderIndex = static_cast<int16_t>(i);
     entry.checkTree = kCheckTree;
     entry.actionTree = kActionTree;
+    entry.ads = {{.personality = 0, .minimum = 0, .range = kPooledAd, .id = kPooledNeed}};
     entries.push_back(entry);
   }
   ObjDbTree action;
@@ -138,6 +147,43 @@ void BM_AutonomyTestsSixtyObjects(benchmark::State& state) {
 }
 // Timed by CPU time: the pass of the one core, whatever else the machine runs.
 BENCHMARK(BM_AutonomyTestsSixtyObjects)->Unit(benchmark::kMicrosecond);
+
+void BM_PoolInteractionsSixtyObjects(benchmark::State& state) {
+  ObjectDatabaseWriter db;
+  DescribeMenuObjects(db);
+  InstalledObjectCatalogue catalogue(db);
+  if (catalogue.Selector(kThingGUID) == nullptr || catalogue.Selector(kPersonGUID) == nullptr) {
+    state.SkipWithError("the catalogue did not load");
+    return;
+  }
+  // The persons layer's interaction service, as the simulator installs it.
+  ObjectLinks links;
+  Neighbor record(Neighbor::kAdult);
+  auto* person = new cXPerson(catalogue.Selector(kPersonGUID));
+  person->SetObjectID(1);
+  person->SetNeighbor(&record);
+  person->Initialize();
+  std::vector<cXObject*> objects;
+  for (int i = 0; i < kObjects; ++i) {
+    auto* object = new cXObject(catalogue.Selector(kThingGUID));
+    object->SetObjectID(static_cast<short>(i + 2));
+    object->Initialize();
+    objects.push_back(object);
+  }
+  long pooled = 0;
+  for (auto _ : state) {
+    person->GetFBA().GetSorter().Clear();
+    for (cXObject* object : objects) pooled += object->PoolInteractions(person, kPooledNeed) ? 1 : 0;
+    benchmark::DoNotOptimize(person->GetFBA().GetSorter().Size());
+  }
+  if (pooled != static_cast<long>(state.iterations()) * kObjects)
+    state.SkipWithError("an object pooled nothing");
+  if (person->GetTreeError() != 0) state.SkipWithError("a check tree raised an error");
+  for (cXObject* object : objects) object->DestroyObject();
+  person->DestroyObject();
+  state.counters["interactions"] = static_cast<double>(kObjects * kEntries);
+}
+BENCHMARK(BM_PoolInteractionsSixtyObjects)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

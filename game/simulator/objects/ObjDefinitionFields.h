@@ -21,7 +21,12 @@ enum Fields : int {
   kSkip = 32,                   // non-zero: left out of the catalogue
   kPrice = 36,                  // purchase price
   kSlotListID = 40,             // 0: none
+  kStyle = 42,                  // the room score an object adds (0 counts as 1)
   kHeight = 56,                 // a portal of height 2 is a door, of height 1 a gate
+  kInitialDepreciation = 70,    // taken once while the value equals the price (0: the daily one)
+  kDailyDepreciation = 72,      // taken each day
+  kNoDepreciation = 74,         // non-zero: the value never falls
+  kDepreciationLimit = 76,      // the lowest value depreciation leaves
   kFirstCatalogWord = 78,       // non-zero: a catalogue object
   kCatalogBranch = 80,          // non-zero: a catalogue object
   kCatalogID = 82,              // catalogue texts
@@ -49,6 +54,13 @@ constexpr int16_t kPersonType = 2;
 inline bool IsSingleTile(const ObjDefinition& def) { return Word(def, kMultiTileGroup) == 0; }
 inline bool IsMasterObject(const ObjDefinition& def) {
   return !IsSingleTile(def) && Word(def, kSubIndex) == -1;
+}
+// The part's place in its group: x the high byte (signed), y the low byte (0-255) of the sub-tile
+// index.
+inline void GetMultiTileOffsets(const ObjDefinition& def, int* x, int* y) {
+  const uint16_t index = static_cast<uint16_t>(Word(def, kSubIndex));
+  *x = static_cast<int8_t>(index >> 8);
+  *y = index & 0xFF;
 }
 // The sub-tile index of an offset: x in the high byte, y in the low byte.
 inline int16_t GetSubIndex(int x, int y) {

@@ -137,11 +137,19 @@ bool ObjectModule::DoCommand(short command, int argument) {
       }
       return true;
     case kCommandWalls:
-      // PENDING(cXObject): every object that requires wall adjacency updates it.
+      UpdateWallAdjacencies();
       return true;
     default:
       return false;
   }
+}
+
+void ObjectModule::DayChanged() {
+  for (cXObject* o : GetObjects()) o->DayPassed();
+}
+
+void ObjectModule::UpdateWallAdjacencies() {
+  for (cXObject* o : GetObjects()) o->UpdateWallAdjacency();
 }
 
 void ObjectModule::UpdateTukObjects() {

@@ -60,13 +60,14 @@ class ObjectModule {
   virtual void PostTuk(bool paused);
   // Object loading (the object saves) marks the manager loaded since the neighbourhood's update.
   void NoteLoaded() { m_loadedSinceNeighborhoodUpdate = true; }
-  // Once per midnight of the game clock: every object's day passes.
-  // PENDING(cXObject): DayPassed (value, age, room score).
-  virtual void DayChanged() {}
+  // Once per midnight of the game clock: every object's day passes (DayPassed).
+  virtual void DayChanged();
   // After a load: every global object (a type-7 definition with a non-zero global-object word)
   // has exactly one live object: a missing one is made out of the world, the second of two (in
   // list order) is killed until one is left.
   void UpdateTukObjects();
+  // Every object that requires wall adjacency recomputes it (UpdateWallAdjacency).
+  void UpdateWallAdjacencies();
   // Commands 153 (reload the global routing slots), 141 (an object's room lighting changed) and
   // 148 (wall adjacencies): true; others false.
   bool DoCommand(short command, int argument);

@@ -42,9 +42,22 @@ struct ObjectWorldHooks {
   // fixed world's); false when no logical lot holds the tile. Default: no walls, every tile of the
   // world on a lot.
   bool (*tileWallSegments)(const CTilePt& tile, int* segments) = nullptr;
+  // PENDING(TileWalls): Rotate, the tile's wall segments turned by quarter turns (negative turns
+  // the other way); the default leaves them as they are (there are no walls without a wall layer).
+  int (*rotateWalls)(int segments, int quarterTurns) = nullptr;
+  // PENDING(TileWalls): GetWallSegsBetweenTiles, the facing segments of two tiles that share an
+  // edge; false (the default) when they share none.
+  bool (*wallSegsBetweenTiles)(const CTilePt& a, const CTilePt& b, int* segmentA,
+                               int* segmentB) = nullptr;
+  // PENDING(TileWalls): SetStyle of the tile's wall segment, and the tile's walls stored back in
+  // the fixed world (SetWall); default nothing.
+  void (*setWallStyle)(const CTilePt& tile, int segment, int style) = nullptr;
   // IsRoomConnectedToPortal of the tile's room manager (the fixed world's); default no room
   // manager, which asks nothing of the room.
   bool (*roomConnectedToPortal)(const CTilePt& tile, int room) = nullptr;
+  // PENDING(RoomManager): the two shelter flags (enclosed, roofed) of the room in the room manager
+  // at the world position; false without a room manager there (the default: neither).
+  bool (*roomShelter)(const EVec3& position, int room, bool* enclosed, bool* roofed) = nullptr;
   // PENDING(AbstractLot): the lot at the tile's world position; default none.
   AbstractLot* (*lotAtTile)(const CTilePt& tile) = nullptr;
   // PENDING(EGlobal): GetCursorPosAsFtile; false (the default) when there is no cursor.

@@ -35,6 +35,11 @@ struct ObjDefinition;
 namespace Simulation {
 class CommodityManager;
 }
+class EBound3;
+namespace Weather {
+struct Armor;
+struct DamageEvent;
+}
 
 // The reason of the last failed placement test (0 for none) and the object that blocked the last
 // footprint test.
@@ -56,6 +61,7 @@ class cXObject : public TreeTuk {
     kFlagSimulate = 1,         // the object runs its behaviour each tick
     kFlagRunsWhilePaused = 2,  // ... also while the simulator is paused
     kFlagError = 4,            // its behaviour latched an error
+    kFlagAutonomous = 8,       // autonomy may choose it (CanChooseAutonomously)
   };
 
   static constexpr int kNumTemps = 8;
@@ -310,6 +316,20 @@ class cXObject : public TreeTuk {
   // The tile's blocked directions: its walls and the masks of the objects on it, turned back by
   // the direction (modulo 8); 0 off the lot or outside every logical lot.
   int GetWallBlockFlagsAtTile(const CTilePt& tile, int direction) const;
+  // The walls beside the object (its function table has a tree for entry point 6 when it cares).
+  bool RequiresWallAdjacency() const { return GetTreeID(6) != 0; }
+  // Data slot 5's low bits from the walls of the object's tile seen from its facing (0x1 left,
+  // 0x2 right, 0x4 ahead, 0x8 behind); a change runs entry point 6.
+  void UpdateWallAdjacency();
+  // Whether walls block the step between neighbouring tiles of one level (across a corner: a
+  // diagonal wall on the way, or a wall beside the destination on either side).
+  bool IsWallBlockInDirection(const CTilePt& from, const CTilePt& to) const;
+  // For the behaviour machine's generic calls: the frame's stack object of a multi-tile group marks
+  // in data slot 13 the edges it shares with parts of its sub-group (true; error 21 without stack
+  // object); the wall between the objects of temps 0 and 1 takes the style in temp 2 on both sides
+  // (false where a side has no wall; error 51 when an object is missing).
+  int MultiTileWallExclude(StackElem* frame);
+  int SetWallStyle();
   virtual unsigned char GetColorIndex() const { return static_cast<unsigned char>(GetData(55)); }
   virtual void SetColorIndex(unsigned char index) {
     SetData(55, static_cast<short>((GetData(55) & ~0xFF) | index));
@@ -509,11 +529,9 @@ class cXObject : public TreeTuk {
   bool CanIntersectPeople() const {
     return HasZeroExtent() ? (GetData(8) & 0x2) == 0 : (GetData(8) & 0x10) != 0;
   }
-  // The wall segment a zero-extent object needs: 2 or 8 by its wall placement flags, else 0.
-  int GetRequiredSegment() const {
-    const int f = GetWallPlacementFlags() & 5;
-    return f == 1 ? 2 : f == 4 ? 8 : 0;
-  }
+  // The wall segment a zero-extent object needs: 2 or 8 by its wall placement flags (turned by
+  // direction / 2 quarter turns when the object does not face north), else 0.
+  int GetRequiredSegment() const;
   // PENDING(cXMTObject): a multi-tile object answers for every part of its group.
   virtual bool IsPartOfMe(cXObject* other) { return other == this; }
   // A non-zero build-mode type or either buy-mode catalogue word.
@@ -619,9 +637,9 @@ class cXObject : public TreeTuk {
   void SetIdleStatus(int status);
   // Cuts the object's wait short through the live-object manager: it runs on its next tick.
   void ClearIdleStatus();
-  // The manager's flag 2 follows TukIndependent.
-  // PENDING(cXObject): flag 8 follows CanChooseAutonomously (interactions for autonomy).
-  void UpdateTukFlags() { SetFlag(kFlagRunsWhilePaused, TukIndependent()); }
+  // Flag 2 follows TukIndependent and flag 8 CanChooseAutonomously, on the object and in the
+  // live-object manager's status word.
+  void UpdateTukFlags();
   // PENDING(ITukInstance): the render side may hold the object back.
   bool CanDestroy() const { return true; }
   // Permits destruction and destroys the object (made with new).
@@ -746,10 +764,97 @@ class cXObject : public TreeTuk {
   void RewriteDialogParamIndices(DialogParam* record) const;
   // The selector's tree table (null without one).
   ITreeTable* GetTreeTab() const;
-  // PENDING(cXMTObject): a multi-tile object's interactions are its leader's, and only some of its
-  // parts carry them.
-  virtual cXObject* GetInteractionLeader() { return this; }
-  virtual bool IsInteractionTile(bool anyPart) { return true; }
+
+  // --- Kinds, catalogue entry and display (cXObjectKinds.cpp).
+  bool IsHutObject() const { return GetType() == 17; }
+  // Kinds of single catalogue objects, by the definition's GUID.
+  bool IsKitesurf() const;
+  bool IsHugeObject() const;
+  bool IsTrashPile() const;
+  bool IsPuddleOrAshPileObject() const;
+  bool IsTVObject() const;
+  // A kite-surf board, or a person.
+  virtual bool IsInteractableInWater() const { return IsKitesurf() || IsPerson(); }
+  short GetHeight() const { return GetDefHeight(); }
+  short GetStyle() const;
+  // A part of a multi-tile group leads its group's interactions unless its definition's
+  // interaction-leader value is above 0; any other object leads its own.
+  bool IsInteractionLeader() const;
+  // The object itself when it leads; otherwise the part of its group whose leader value is the
+  // negative of its own (the object itself when none is).
+  cXObject* GetInteractionLeader();
+  // Whether pointing at the object's tile reaches its interactions: never off the world when
+  // `inWorldOnly`, never for build-mode type 2; always for persons, single-tile objects and parts
+  // whose leader value is negative; never for build-mode type 12; else when it has a tree for
+  // entry point 8.
+  virtual bool IsInteractionTile(bool inWorldOnly);
+  // The next part of a multi-tile group's chain from its lead (GetLeadObject); null after the last
+  // part and for an object of one tile.
+  virtual cXObject* GetNextMultiTileObject() { return nullptr; }
+  // Whether the object runs its trees: the manager's flag 1 (and the object's own).
+  void EnableTuk(bool on);
+  // The catalogue entry: entry (slot 68) of the master selector while data slot 68 lies in 2000
+  // to 2063 (a resource of the object's own), else the selector's; kept and returned.
+  CatalogResource* GetObjectCatalogResource();
+  const unsigned short* GetObjectCatalogName(bool flag);
+  const unsigned short* GetObjectCatalogShortName(bool flag);
+  // PENDING(ITukInstance): the render instance's position and bounds; until then the world
+  // position of the average location at height 0, and a box of half-size 0.5 about it.
+  EVec3 GetObjectPosition() const;
+  EBound3 GetObjectBoundingBox() const;
+  // The object the animation-forward target names when it is a person, else null.
+  cXObject* GetAnimForwardPerson() const;
+  // The base attributes again, as many as the definition asks for (8 when 0), zeroed.
+  void ClearAttributes();
+
+  // --- Value, age, room score and weather damage (cXObjectValue.cpp).
+  // Once a game day: UpdateAge, then ApplyDepreciation.
+  virtual void DayPassed();
+  // Years (slot 18) and months (slot 48) from the creation date (slots 45-47) to the simulator's.
+  void UpdateAge();
+  // The value (slot 41) falls by the initial depreciation while it is still the price, else by
+  // the daily one, never below the limit; a multi-tile group depreciates once, on its lead, by the
+  // master's definition.
+  void ApplyDepreciation();
+  // The value, halved when broken (any part of a group); 0 for a GUID the neighbourhood excludes.
+  virtual int GetCurrentValue() const;
+  // Data slot 7 from the style, once (while it is 0), for single-tile objects and group leads.
+  void CalcRoomScoreImpact();
+  bool ShouldIgnoreRooms() const;
+  // The damage of an event less the armour, summed over kinds 0-2 for the kinds whose armour is
+  // below intensity x 255, goes to entry point 32 (saturated at 32,767).
+  virtual void ApplyDamage(const Weather::DamageEvent& event, short intensity);
+  // Shelter by walls (enclosed) keeps off half of kind 0; a roof kinds 1 and 3; both kinds 0, 1
+  // and 3.
+  virtual void CalcArmorAgainstDamage(const Weather::DamageEvent& event, Weather::Armor& armor);
+
+  // --- Interactions for autonomy and synchronised animation (cXObjectInteractions.cpp).
+  // Whether the object offers any interaction to the selected person: collected at most every 10
+  // to 25 frames, and answered from the cache in between (and while stalled or building).
+  virtual bool HasInteractions();
+  // False for type 7, parts that do not lead, and objects without tree table; else whether an
+  // entry is neither manual-only nor debug-only.
+  bool CanChooseAutonomously();
+  // Adds the entries that score above 0 for the commodity and pass the menu test to the person's
+  // autonomy search, scaled by its modifiers for the object; true when any was added.
+  bool PoolInteractions(cXObject* person, unsigned int commodity);
+  bool HasInteractionForCommodity(cXObject* person, unsigned int commodity);
+  // The sleeping places of a bed: every leading part of a group, or the bed itself; the first free
+  // one (containment slot 0 empty), or null. `mine` tells whether the neighbour's person lies in it.
+  cXObject* GetBedAvailability(int& free, int& total, bool& mine, const Neighbor* neighbor);
+  // The partner of a synchronised animation, named by a packed operand byte that the resolving
+  // object reads; false (and no partner) for none or this object.
+  bool SetSyncObject(signed char packed, cXObject* resolver);
+  void ClearSyncObject() { m_syncPartner = nullptr; }
+  // The partner while it is still a live object (a partner that went is forgotten).
+  cXObject* GetSyncObject();
+  bool WaitingForSync() const { return m_waitingForSync; }
+  void SetSyncAnimStartFrame(int frame) { m_syncStartFrame = static_cast<uint32_t>(frame); }
+  // -1 without partner, 1 ready (both start together, or 3 s of waiting passed), 2 waiting; the
+  // seconds since the start frame in *elapsed when given.
+  int SyncObjectIsReady(signed char packed, float* elapsed);
+  // 1 ready, 0 waiting.
+  int SyncObjectIsReady(float* elapsed);
 
  protected:
   // Takes a value out of a float reference: rounded half away from zero.
@@ -777,6 +882,12 @@ class cXObject : public TreeTuk {
   }
   // Partner none, no wait, started at the current frame.
   void ClearSyncState();
+  // Forgets a partner that is no longer a live object.
+  void ValidateSyncPartner();
+  // The shared step of the two readiness tests.
+  bool SyncCommonStep(float* elapsed);
+  // The object the packed byte names through the resolver, null for none.
+  cXObject* ResolveSyncPartner(signed char packed, cXObject* resolver);
   void Construct();
   void Destruct();
 
@@ -869,6 +980,7 @@ class cXObject : public TreeTuk {
   uint32_t m_syncStartFrame = 0;
   bool m_graphicsTagged = false;
   CatalogResource* m_catalogResource = nullptr;
+  bool m_ownsCatalogResource = false;
   uint32_t m_interactionRecheckFrame = 0;
   bool m_hasInteractions = false;
   bool m_initDone = false;

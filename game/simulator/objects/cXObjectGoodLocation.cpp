@@ -185,13 +185,20 @@ class GoodLocRoofScope {
   GoodLocRoofScope& operator=(const GoodLocRoofScope&) = delete;
 };
 
-// The part's place in its group from the definition: x in the high byte, y in the low byte, each
-// signed (a part may lie before the master).
+// The part's place in its group from the definition (none without one).
 void GoodLocMultiTileOffsets(const cXObject* part, int* x, int* y) {
-  const ObjDefinition* def = part->GetDef();
-  const int16_t word = def != nullptr ? ObjDefFields::Word(*def, ObjDefFields::kSubIndex) : 0;
-  *x = static_cast<int8_t>(static_cast<uint16_t>(word) >> 8);
-  *y = static_cast<int8_t>(word & 0xFF);
+  *x = *y = 0;
+  if (const ObjDefinition* def = part->GetDef()) ObjDefFields::GetMultiTileOffsets(*def, x, y);
+}
+
+// Every part of the object's group, from its lead along the chain, takes the facing.
+void GoodLocTurnGroup(cXObject* object, int direction) {
+  int n = 0;
+  for (cXObject* part = object->GetLeadObject(); part != nullptr && n < 0x8000;
+       part = part->GetNextMultiTileObject(), ++n) {
+    part->SetData(1, static_cast<short>(direction));
+  }
+  // PENDING(cXMTObject): the parts' offsets are reassigned (AssignOffsets).
 }
 
 int GoodLocSRand(int n) { return n <= 0 ? 0 : static_cast<int>(GetNextRandomNumber() % n); }
@@ -264,8 +271,8 @@ int cXObject::TryFindGoodLocation(StackElem* frame, const uint8_t* operands) {
     case kGoodLocRemove:
       // PENDING(cXMTObject): a multi-tile object in a dynamic group leaves it.
       if (object->IsPerson()) {
-        // PENDING(SpriteSlot): the first sprite slot is deactivated. PENDING(UI::PieMenu): the
-        // selected person's pie menu is closed.
+        if (SpriteSlot* sprite = GetSpriteSlot()) sprite->ActivateForTicks(0);
+        // PENDING(UI::PieMenu): the selected person's pie menu is closed.
         if (sPrimitiveHooks.despawnTuk != nullptr) sPrimitiveHooks.despawnTuk(object);
         return kTreeTrue;
       }
@@ -360,8 +367,6 @@ int cXObject::TryFindGoodLocation(StackElem* frame, const uint8_t* operands) {
       break;
   }
   if (kind == kGoodLocAllFacings && object->IsReallyMultiTile()) {
-    // PENDING(cXMTObject): every part of the group, from its lead along the chain, takes the
-    // facing, and the parts' offsets are reassigned; here the object itself turns.
     FTilePt candidates[4] = {FTilePt(0, 0), FTilePt(0, 0), FTilePt(0, 0), FTilePt(0, 0)};
     bool found[4] = {};
     bool any = false;
@@ -372,7 +377,7 @@ int cXObject::TryFindGoodLocation(StackElem* frame, const uint8_t* operands) {
       params.SetStayInRoom(pass < 3);
       params.SetPreferUnderRoof(pass == 1 && wantRoof);
       for (int i = 0; i < 4; ++i) {
-        object->SetData(1, static_cast<short>(2 * i));
+        GoodLocTurnGroup(object, 2 * i);
         found[i] = search(2 * i, &candidates[i]);
         any = any || found[i];
       }
@@ -394,7 +399,7 @@ int cXObject::TryFindGoodLocation(StackElem* frame, const uint8_t* operands) {
         bestDistance = distance;
       }
     }
-    object->SetData(1, static_cast<short>(2 * best));
+    GoodLocTurnGroup(object, 2 * best);
     return PlaceFoundLocation(object, candidates[best], level, false, flags);
   }
   // The spiral, for kind 0, every unknown kind, and kind 8 for an object of a single tile.

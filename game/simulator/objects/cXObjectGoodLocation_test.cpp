@@ -302,6 +302,8 @@ class Sprawler : public Wanderer {
  public:
   using Wanderer::Wanderer;
   bool IsReallyMultiTile() const override { return true; }
+  cXObject* GetNextMultiTileObject() override { return next; }
+  cXObject* next = nullptr;  // the group's other part
 };
 class PersonWanderer : public Wanderer {
  public:
@@ -458,9 +460,12 @@ TEST_F(FindGoodLocationPrimTest, RemovingPicksUpAnObjectAndDespawnsAPerson) {
   EXPECT_FALSE(m_obj->IsInWorld());
   PersonWanderer* tuk = Placeable<PersonWanderer>(1, 13);
   m_frame.SetStackObject(13);
+  m_me->AddSpriteSlot(SpriteSlot());
+  m_me->GetSpriteSlot()->ActivateForTicks(-1);
   EXPECT_EQ(Run(1, 0), kTreeTrue);
   ASSERT_EQ(s_goodLocDespawned.size(), 1u);
   EXPECT_EQ(s_goodLocDespawned[0], tuk);
+  EXPECT_FALSE(m_me->GetSpriteSlot()->IsActive());  // the running object's sprite goes
 }
 
 TEST_F(FindGoodLocationPrimTest, TheThirdSpiralLeavesTheRoom) {
@@ -474,6 +479,8 @@ TEST_F(FindGoodLocationPrimTest, TheThirdSpiralLeavesTheRoom) {
 
 TEST_F(FindGoodLocationPrimTest, AllFacingsTakeTheNearestAndBreakTiesByTheRelatedFacing) {
   Sprawler* sofa = Placeable<Sprawler>(1, 14);
+  cXObject* arm = Placeable<cXObject>(1, 15);
+  sofa->next = arm;
   m_frame.SetStackObject(14);
   // North finds (30, 28), south (30, 32): equally near; east and west find nothing.
   sofa->accepts = [](int x, int y) { return x == 30 && (y == 28 || y == 32); };
@@ -481,6 +488,7 @@ TEST_F(FindGoodLocationPrimTest, AllFacingsTakeTheNearestAndBreakTiesByTheRelate
   EXPECT_EQ(Run(8, 0x1 | 0x2), kTreeTrue);
   EXPECT_EQ(sofa->GetLocation(), FTilePt(30, 32));
   EXPECT_EQ(sofa->GetDirection(), 4);
+  EXPECT_EQ(arm->GetDirection(), 4);  // the whole group turns
   m_rel->SetData(1, 2);
   EXPECT_EQ(Run(8, 0x1 | 0x2), kTreeTrue);
   EXPECT_EQ(sofa->GetLocation(), FTilePt(30, 28));

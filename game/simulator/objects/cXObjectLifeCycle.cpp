@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "engine/core/EEngine.h"
+#include "game/simulator/objects/CatalogResource.h"
 #include "game/simulator/files/QuickStringSet.h"
 #include "game/simulator/objects/HierarchySite.h"
 #include "game/simulator/objects/NamespaceSelector.h"
@@ -101,6 +102,8 @@ void cXObject::Destruct() {
   // PENDING(ITukInstance): the viewable-region manager forgets the object and its render instance
   // goes (DestroyInstance).
   if (ObjectFolder* folder = GetFolder()) folder->DeletingInstance(m_selector);
+  if (m_ownsCatalogResource) CatalogResource::DestroyInstance(m_catalogResource);
+  m_catalogResource = nullptr;
   // PENDING(cXObject): the object's sounds are silenced.
 }
 
@@ -189,7 +192,7 @@ void cXObject::Initialize() {
   const short length = ObjectDefWord(GetDef(), ObjDefFields::kArrayLength);
   m_objectArray.assign(length > 0 ? length : 0, 0);
   m_animForwardTarget = 0;
-  // PENDING(cXObject): CalcRoomScoreImpact (value, age, room score).
+  CalcRoomScoreImpact();
   InitDialog();
   m_initDone = true;
 }
@@ -260,7 +263,7 @@ void cXObject::Reset(bool runMain) {
   for (int slot : kResetKeptSlots) SetData(slot, kept[slot]);
   SetData(11, m_objectId);
   SetData(58, ObjectDefWord(GetDef(), ObjDefFields::kResetValue));
-  // PENDING(cXObject): CalcRoomScoreImpact (value, age, room score).
+  CalcRoomScoreImpact();
   SetWasPlacedByPlayer(placedByPlayer);
 
   for (short& a : m_attributes) a = 0;
@@ -280,8 +283,8 @@ void cXObject::Reset(bool runMain) {
     SetData(kDataContainerSlot, -1);
   }
 
-  // PENDING(cXObject): UpdateAge (value, age, room score); the passive-influence map forgets the
-  // object.
+  UpdateAge();
+  // PENDING(PassiveInfluenceSystem): the passive-influence map forgets the object.
   SetIdleStatus(-1);
   ObjectSimLink* sim = GetObjectSimLink();
   sim->RemoveAlarms(m_objectId);

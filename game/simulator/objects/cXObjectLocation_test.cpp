@@ -125,6 +125,7 @@ TEST_F(cXObjectLocationTest, ARoomChangeSendsCommand142OnlyForARoomScoreImpact) 
     return p.x.Integer() < 10 ? 0x103 : 0x104;  // only the low byte is the room
   };
   cXObject* table = Place(1, 1);
+  table->SetData(7, 0);  // Initialize gave it the impact of its style (1)
   table->SetLocation(FTilePt(2, 2), 1);
   EXPECT_EQ(table->GetRoom(), 3);
   m_commands.clear();

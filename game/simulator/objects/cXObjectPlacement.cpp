@@ -298,7 +298,7 @@ void cXObject::Place(const FTilePt& point, int level, cXObject* container, int s
     FrontOf(m_location.x.Integer(), m_location.y.Integer(), GetDirection(), &fx, &fy);
     UpdateChairFacing(fx, fy, GetLevel());
   }
-  // PENDING(cXObject): UpdateWallAdjacency (walls: adjacency, segments and blocking).
+  UpdateWallAdjacency();
   if (!IsMultiTile()) RunTree(kEntryPlaced, 0, nullptr);
   if (container != nullptr) container->RunTree(kEntryPlaced, 0, nullptr);
   if (!IsMultiTile()) {
@@ -343,7 +343,7 @@ void cXObject::Turn(int steps) {
     FrontOf(x, y, GetDirection(), &fx, &fy);
     UpdateChairFacing(fx, fy, GetLevel());
   }
-  // PENDING(cXObject): UpdateWallAdjacency (walls: adjacency, segments and blocking).
+  UpdateWallAdjacency();
 }
 
 void cXObject::UpdateChairFacing() {

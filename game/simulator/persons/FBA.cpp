@@ -232,23 +232,9 @@ float FBA::ApplyReusedObjectMod(cXObject* object) const {
 }
 
 void FBA::PoolObject(cXObject* object, uint32_t need) {
-  // PENDING(cXObject): the object services' PoolInteractions with the menu test of each entry
-  // (ObjTestTuk); until then an entry is available while it exists and is not disabled.
   cXPerson* person = Person();
-  if (person == nullptr || object == nullptr || object->GetSelector() == nullptr) return;
-  ITreeTable* table = object->GetSelector()->GetTreeTable();
-  if (table == nullptr) return;
-  for (int n = table->CountEntries() - 1; n >= 0; --n) {
-    const ITreeTableEntry* entry = table->GetNthEntry(n);
-    if (entry == nullptr) continue;
-    const Interaction candidate(person, object, entry->GetIndex(), 0);
-    const float score = candidate.ScoreInteraction(person, static_cast<int>(need));
-    if (!(score > 0.0f) || candidate.GetDisabled()) continue;
-    const float mods =
-        1.0f + ApplyBeAtHomeMod(object) + ApplyBeVisitingMod(object) + ApplyReusedObjectMod(object);
-    AddInteraction(static_cast<unsigned>(object->GetObjectID()),
-                   static_cast<unsigned>(entry->GetIndex()), score * mods);
-  }
+  if (person == nullptr || object == nullptr) return;
+  object->PoolInteractions(person, need);
 }
 
 void FBA::PoolLot(const AbstractLot* lot, uint32_t need) {

@@ -244,9 +244,17 @@ TEST_F(AutonomyTest, BasicNeedsAndWorkAreNeverInterrupted) {
 }
 
 TEST_F(AutonomyTest, TheLotsObjectsPoolTheNeedAndTheDrawPicksOne) {
+  // The menu tester offers only what initialised objects offer each other: the person is
+  // initialised here, and the object is a live one with the sink's table.
+  tuk->Initialize();
+  tuk->SetLocation(FTilePt(10, 10), 1);
+  tuk->SetPersonData(17, 1);
+  cXObject* toy = new cXObject(&sink.selector);
+  toy->SetObjectID(2);
+  toy->Initialize();
   AbstractLot lot(3);
-  world.objects.AddObject(&sink.object);
-  lot.AddObject(&sink.object);
+  world.objects.AddObject(toy);
+  lot.AddObject(toy);
   tuk->SetCurrentLot(&lot);
   sink.table.Add(4, "play")->Advertise(0x01000004, 40);
   sink.table.Add(7, "toy")->Advertise(0x01000004, 10);
@@ -256,18 +264,25 @@ TEST_F(AutonomyTest, TheLotsObjectsPoolTheNeedAndTheDrawPicksOne) {
   Interaction found;
   clib::srand(5);
   ASSERT_TRUE(Fba().FindBestInteraction(found));
-  EXPECT_EQ(found.GetStackObject(), &sink.object);
+  EXPECT_EQ(found.GetStackObject(), toy);
   EXPECT_TRUE(found.GetTreeTabEntryIndex() == 4 || found.GetTreeTabEntryIndex() == 7);
-  EXPECT_EQ(Fba().GetLastObject(), sink.object.GetObjectID());
+  EXPECT_EQ(Fba().GetLastObject(), toy->GetObjectID());
   // Both entries pooled, each raised by a fifth for an object on the person's lot.
   EXPECT_EQ(Fba().GetSorter().Size(), 2u);
   EXPECT_FLOAT_EQ(Fba().GetSorter().Total((2u << 8) + 4), 48.0f);
   EXPECT_FLOAT_EQ(Fba().GetSorter().Total((2u << 8) + 7), 12.0f);
   // The object just used loses half.
   Fba().GetSorter().Clear();
-  Fba().PoolObject(&sink.object, 0x01000004);
+  Fba().PoolObject(toy, 0x01000004);
   EXPECT_FLOAT_EQ(Fba().GetSorter().Total((2u << 8) + 4), 28.0f);
-  world.objects.RemoveObject(&sink.object);
+  // An entry the menu tester refuses (the object waits out its idle countdown) is not pooled.
+  Fba().GetSorter().Clear();
+  toy->SetData(25, 5);
+  Fba().PoolObject(toy, 0x01000004);
+  EXPECT_TRUE(Fba().GetSorter().IsEmpty());
+  world.objects.RemoveObject(toy);
+  toy->DestroyObject();
+  tuk.release()->DestroyObject();
 }
 
 }  // namespace

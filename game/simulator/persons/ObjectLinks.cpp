@@ -2,12 +2,15 @@
 
 #include "game/simulator/needs/CommodityKind.h"
 #include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/objects/InteractionService.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Interaction.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/ObjTestTuk.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 
@@ -156,6 +159,59 @@ class SimulatorObjectLink : public ObjectSimLink {
 
 SimulatorObjectLink s_simulatorObjectLink;
 
+// The interactions and the autonomy search as the world objects see them.
+class SimulatorInteractions : public InteractionService {
+ public:
+  bool IsSimulatorStalled() override {
+    cSimulator* simulator = GetSimulator();
+    return simulator != nullptr && simulator->IsStalled();
+  }
+  // PENDING(EGlobal): CollectInteractionsForObject; until then the menu the selected person
+  // (simulator global 3) would get for the object.
+  bool CollectsInteractions(cXObject* object) override {
+    cSimulator* simulator = GetSimulator();
+    ObjectModule* objects = GetObjectModule();
+    if (simulator == nullptr || objects == nullptr) return false;
+    cXObject* person = objects->Lookup(simulator->GetGlobal(cSimulator::kSelectedPerson));
+    if (person == nullptr) return false;
+    InteractionList list;
+    ObjTestTuk tester(person, object);
+    tester.AppendInteractionsForMenu(list, kMenuCheckLimit, false);
+    return list.size() > 0;
+  }
+  float AutonomyModifiers(cXObject* person, cXObject* object) override {
+    auto* tuk = dynamic_cast<cXPerson*>(person);
+    if (tuk == nullptr) return 0.0f;
+    const FBA& fba = tuk->GetFBA();
+    return fba.ApplyBeAtHomeMod(object) + fba.ApplyBeVisitingMod(object) +
+           fba.ApplyReusedObjectMod(object);
+  }
+  float ScoreInteraction(cXObject* person, cXObject* object, int entryIndex,
+                         unsigned int commodity) override {
+    const Interaction record(person, object, entryIndex, 0);
+    return record.ScoreInteraction(person, static_cast<int>(commodity));
+  }
+  bool IsInteractionAvailable(cXObject* person, cXObject* object, int entryIndex) override {
+    Interaction record(person, object, entryIndex, 0);
+    ObjTestTuk tester(person, record.GetStackObject());
+    tester.TestInteraction(&record, true, true, true);
+    return record.GetAvailable();
+  }
+  void AddInteraction(cXObject* person, short objectID, int entryIndex, float score) override {
+    auto* tuk = dynamic_cast<cXPerson*>(person);
+    if (tuk == nullptr) return;
+    tuk->GetFBA().AddInteraction(
+        static_cast<unsigned>(objectID), static_cast<unsigned>(entryIndex), score);
+  }
+  cXObject* NeighborPerson(const Neighbor* neighbor) override { return neighbor->GetPerson(); }
+
+ private:
+  // The menu of one object never runs past this many entries.
+  static constexpr int kMenuCheckLimit = 256;
+};
+
+SimulatorInteractions s_simulatorInteractions;
+
 }  // namespace
 
 bool ObjectLinks::ModuleCommands::DoCommand(short command, int argument) {
@@ -166,6 +222,7 @@ bool ObjectLinks::ModuleCommands::DoCommand(short command, int argument) {
 ObjectLinks::ObjectLinks()
     : m_previousHooks(cXObject::sOperandHooks),
       m_previousLink(SetObjectSimLink(&s_simulatorObjectLink)),
+      m_previousInteractions(SetInteractionService(&s_simulatorInteractions)),
       m_previousKindMap(TreeTableEntryQuickData::GetCommodityKindMap()) {
   // PENDING(SkillManager): skill data joins these; the neighbourhood's variables, rooms, careers,
   // tokens and books add theirs from their own layers.
@@ -191,5 +248,6 @@ ObjectLinks::~ObjectLinks() {
   cXObject::sOperandHooks = m_previousHooks;
   cXObject::sWorldHooks.makePerson = m_previousMakePerson;
   SetObjectSimLink(m_previousLink);
+  SetInteractionService(m_previousInteractions);
   TreeTableEntryQuickData::SetCommodityKindMap(m_previousKindMap);
 }

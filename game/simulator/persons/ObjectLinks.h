@@ -11,6 +11,7 @@
 #include "game/simulator/objects/Commander.h"
 #include "game/simulator/persons/PrimitiveLinks.h"
 
+class InteractionService;
 class ObjectSimLink;
 
 class ObjectLinks {
@@ -32,6 +33,7 @@ class ObjectLinks {
   ObjectOperandHooks m_previousHooks;
   cXObject* (*m_previousMakePerson)(ObjSelector* selector) = nullptr;
   ObjectSimLink* m_previousLink;
+  InteractionService* m_previousInteractions;
   TreeTableEntryQuickData::CommodityKindMap m_previousKindMap;
   PrimitiveLinks m_primitiveLinks;
 };

@@ -309,7 +309,8 @@ void cXPerson::JustBorn() {
 }
 
 void cXPerson::DayPassed() {
-  // PENDING(cXObject): cXObject::DayPassed; PENDING(Neighbor): Neighbor::DayPassed.
+  cXObject::DayPassed();
+  // PENDING(Neighbor): Neighbor::DayPassed.
 }
 
 void cXPerson::ProcessDialogValue() {

@@ -195,7 +195,7 @@ class cXPerson : public cXObject {
   void CleanupForDelete() override;
   void CleanupUI();
   void JustBorn() override;
-  void DayPassed();
+  void DayPassed() override;
   void ProcessDialogValue() override;
   bool CanBurn() const override;
   virtual void CreateSAnimator();
