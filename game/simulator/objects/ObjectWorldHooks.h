@@ -42,15 +42,14 @@ struct ObjectWorldHooks {
   // fixed world's); false when no logical lot holds the tile. Default: no walls, every tile of the
   // world on a lot.
   bool (*tileWallSegments)(const CTilePt& tile, int* segments) = nullptr;
-  // PENDING(TileWalls): Rotate, the tile's wall segments turned by quarter turns (negative turns
-  // the other way); the default leaves them as they are (there are no walls without a wall layer).
+  // The tile's wall segments turned by quarter turns (negative turns the other way; the fixed
+  // world's); the default leaves them as they are (there are no walls without a wall layer).
   int (*rotateWalls)(int segments, int quarterTurns) = nullptr;
-  // PENDING(TileWalls): GetWallSegsBetweenTiles, the facing segments of two tiles that share an
-  // edge; false (the default) when they share none.
+  // The facing segments of two tiles that share an edge (the fixed world's); false (the default)
+  // when they share none.
   bool (*wallSegsBetweenTiles)(const CTilePt& a, const CTilePt& b, int* segmentA,
                                int* segmentB) = nullptr;
-  // PENDING(TileWalls): SetStyle of the tile's wall segment, and the tile's walls stored back in
-  // the fixed world (SetWall); default nothing.
+  // The style of the tile's wall segment, stored back in the fixed world; default nothing.
   void (*setWallStyle)(const CTilePt& tile, int segment, int style) = nullptr;
   // IsRoomConnectedToPortal of the tile's room manager (the fixed world's); default no room
   // manager, which asks nothing of the room.

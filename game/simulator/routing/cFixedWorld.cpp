@@ -46,6 +46,24 @@ bool WorldTileWallSegments(const CTilePt& tile, int* segments) {
   *segments = int(GetFixedWorld()->GetWall(tile).getTileWallSegments());
   return true;
 }
+int WorldRotateWalls(int segments, int quarterTurns) {
+  return int(TileWalls::RotateSegment(TileWallsSegment(segments), quarterTurns));
+}
+bool WorldWallSegsBetweenTiles(const CTilePt& a, const CTilePt& b, int* segmentA, int* segmentB) {
+  CTilePt first = a, second = b;
+  TileWallsSegment onA = 0, onB = 0;
+  const bool shared = TileWalls::GetWallSegsBetweenTiles(&first, &second, onA, onB);
+  *segmentA = int(onA);
+  *segmentB = int(onB);
+  return shared;
+}
+void WorldSetWallStyle(const CTilePt& tile, int segment, int style) {
+  cFixedWorld* world = GetFixedWorld();
+  if (!world->GetTileDataSetFromTile(tile)) return;
+  TileWalls walls = world->GetWall(tile);
+  walls.SetStyle(WallStyle(style), TileWallsSegment(segment));
+  world->SetWall(tile, walls);
+}
 bool WorldRoomConnectedToPortal(const CTilePt& tile, int room) {
   const EVec3 position = tile.ToFTilePt().ToWorldSpace3();
   RoomManager* manager = GetFixedWorld()->GetRoomManagerFromPosition(position);
@@ -65,6 +83,9 @@ void InstallWorldAnswers() {
   hooks.hasDiagonalWall = &WorldHasDiagonalWall;
   hooks.tileWallSegments = &WorldTileWallSegments;
   hooks.roomConnectedToPortal = &WorldRoomConnectedToPortal;
+  hooks.rotateWalls = &WorldRotateWalls;
+  hooks.wallSegsBetweenTiles = &WorldWallSegsBetweenTiles;
+  hooks.setWallStyle = &WorldSetWallStyle;
 }
 
 void RemoveWorldAnswers() {
@@ -79,6 +100,9 @@ void RemoveWorldAnswers() {
   hooks.hasDiagonalWall = s_objectHooksBefore.hasDiagonalWall;
   hooks.tileWallSegments = s_objectHooksBefore.tileWallSegments;
   hooks.roomConnectedToPortal = s_objectHooksBefore.roomConnectedToPortal;
+  hooks.rotateWalls = s_objectHooksBefore.rotateWalls;
+  hooks.wallSegsBetweenTiles = s_objectHooksBefore.wallSegsBetweenTiles;
+  hooks.setWallStyle = s_objectHooksBefore.setWallStyle;
 }
 
 }  // namespace
