@@ -61,7 +61,9 @@ TEST(FamilyRecordWriterTest, WrittenRecordsMatchTheHousehold) {
       // Before version 115 the family has finished family creation (flag 16 set anyway here).
       EXPECT_EQ(family.GetFlags(), 0x11u);
       EXPECT_EQ(family.GetOwnedObjects().size(), version >= 221 ? 2u : 0u);
-      if (player) EXPECT_EQ(playerFamily.GetStatValue(24), 52);
+      if (player) {
+        EXPECT_EQ(playerFamily.GetStatValue(24), 52);
+      }
       if (version == 226) {
         Memory::HandleNode* saved =
             ReconSaveObject(&family, FamilyImpl::kFamilyResourceType, version);
