@@ -6,6 +6,7 @@
 #include "engine/core/EApp.h"
 #include "engine/core/Main.h"
 #include "game/audio/GameSoundHooks.h"
+#include "game/weather/WeatherManagerMaker.h"
 #include "platform/host/Launcher.h"
 #include "ui/targets/EngineHooks.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   // The layers above the engine answer its questions through hooks, installed before anything runs.
   InstallEngineHooks();
   InstallGameSound();
+  InstallWeatherManagerMaker();
   // The engine starts by reading the disc's resource index (EGlobalIndex): a data folder without
   // one is refused before the run, naming the folder.
   LauncherSetDataIndexFiles({"DATA/INDEX.IND", "DATA/INDEX1.IND"});

@@ -4,6 +4,7 @@
 #include "game/audio/SyncAudio.h"
 #include "game/audio/cIGZSnd.h"
 #include "game/audio/cSoundPlayer.h"
+#include "game/simulator/persons/Globs.h"
 
 void InstallGameSound() {
   GameSound sound = GetGameSound();
@@ -17,4 +18,19 @@ void InstallGameSound() {
   // PENDING(UIAUDIO): playUISound is the UI sound player's PlaySound, installed by the UI layer.
   SetGameSound(sound);
   InstallSyncAudioService();
+  // The game singletons make the sound player at start-up and delete it at shutdown.
+  GameSingletonMakers makers = GetGameSingletonMakers();
+  makers.makeSoundPlayer = [] {
+    auto* player = new cSoundPlayer;
+    player->Initialize();
+    SetSoundPlayer(player);
+  };
+  makers.deleteSoundPlayer = [] {
+    cSoundPlayer* player = GetSoundPlayer();
+    if (player == nullptr) return;
+    player->Shutdown();
+    SetSoundPlayer(nullptr);
+    delete player;
+  };
+  SetGameSingletonMakers(makers);
 }

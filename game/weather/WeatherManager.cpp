@@ -6,7 +6,6 @@ WeatherManager* s_pWeatherManager = nullptr;
 
 }  // namespace
 
-// PENDING(Globs): the weather manager is made with the game singletons (Globs::pWeatherManager).
 WeatherManager* GetWeatherManager() { return s_pWeatherManager; }
 
 WeatherManager::WeatherManager() { s_pWeatherManager = this; }

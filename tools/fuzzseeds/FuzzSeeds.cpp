@@ -26,6 +26,7 @@
 #include "tools/dataresources/BinaryWriter.h"
 #include "tools/dataresources/DatasetWriter.h"
 #include "tools/dataresources/TreeSetWriter.h"
+#include "tools/familyres/FamilyRecordWriter.h"
 #include "tools/fuzzseeds/ActionRecordWorld.h"
 #include "tools/fuzzseeds/PersonObjectRecord.h"
 #include "tools/fuzzseeds/PersonRecordWorld.h"
@@ -372,6 +373,26 @@ Seeds WorldLayersSeeds() {
     seed.insert(seed.end(), level.begin(), level.end());
     seeds.push_back(seed);
   }
+  return seeds;
+}
+
+// The household record: a plain household of old and current versions and a player's with its
+// statistics, on both sides of each version gate.
+Seeds FamilyRecordSeeds() {
+  familyres::FamilyRecord family;
+  family.houseNumber = 3;
+  family.funds = 20000;
+  family.petPoints = 15;
+  family.members = {501, 502};
+  family.name = u"Tukwood";
+  family.ownedObjects = {7};
+  Seeds seeds;
+  for (int version : {101, 134, 187, 226})
+    seeds.push_back(familyres::WriteFamilyRecord(family, version));
+  family.player = true;
+  family.stats[0] = -4;
+  family.stats[24] = 9;
+  seeds.push_back(familyres::WriteFamilyRecord(family, 226));
   return seeds;
 }
 
@@ -815,6 +836,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"effectsattachment", EffectsAttachmentSeeds},
     {"effectsemitter", EffectsEmitterSeeds},
     {"effectssequencer", EffectsSequencerSeeds},
+    {"familyrecord", FamilyRecordSeeds},
     {"font", FontFuzzSeeds},
     {"globalindex", GlobalIndexSeeds},
     {"graphics", GraphicsSeeds},

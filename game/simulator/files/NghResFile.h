@@ -265,6 +265,6 @@ class NghResFile : public iResFile {
 };
 
 // The global neighbourhood save file (null when none is made).
-// PENDING(Globs): the pointer moves into Globs::pNghResFile with the game's singletons.
+// The application's start-up makes it; the game singletons' shutdown (Globs::Shutdown) deletes it.
 NghResFile* GetNghResFile();
 void SetNghResFile(NghResFile* file);

@@ -106,9 +106,9 @@ class MoodletManager : public AlarmListener {
   MoodletManager& operator=(const MoodletManager&) = delete;
 
   // Interval of the moodlet list's remaining-time refreshes, in game seconds.
-  static constexpr int32_t smUPDATE_UI_FREQ = 60;
-  static constexpr uint32_t kMinimumOutdoorDurationInSeconds = 900;
-  static constexpr uint32_t kMinimumMissingWaterDurationInSeconds = 43200;
+  static constexpr int32_t smUPDATE_UI_FREQ = GameTime::SecondsInAMinute;
+  static constexpr uint32_t kMinimumOutdoorDurationInSeconds = 15 * GameTime::SecondsInAMinute;
+  static constexpr uint32_t kMinimumMissingWaterDurationInSeconds = 12 * GameTime::SecondsInAnHour;
   // Event ids of the manager's code alarms.
   enum AlarmEvent : unsigned int { kWeddingDayAlarm = 0, kTutorialAlarm = 1, kFiendishAlarm = 2 };
 

@@ -1,11 +1,190 @@
 #include "game/simulator/persons/Globs.h"
 
+#include <cstring>
+
+#include "game/simulator/files/NghResFile.h"
+#include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/files/SimUtils.h"
+#include "game/simulator/goals/CareerDataManager.h"
+#include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/goals/TownProgressionManager.h"
+#include "game/simulator/needs/CommodityTuning.h"
+#include "game/simulator/needs/EventManager.h"
+#include "game/simulator/needs/MoodletManager.h"
+#include "game/simulator/needs/NameBank.h"
+#include "game/simulator/needs/PassiveInfluenceTuning.h"
+#include "game/simulator/needs/Skills.h"
+#include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/persons/AlarmManager.h"
+#include "game/simulator/persons/House.h"
+#include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/social/RelationshipManager.h"
+#include "platform/libc/libc.h"
+#include "platform/os/os.h"
+
 cSimulator* Globs::pSimulator = nullptr;
-AlarmManager* Globs::pAlarmManager = nullptr;
 ObjectModule* Globs::pObjectModule = nullptr;
+House* Globs::pHouse = nullptr;
+Neighborhood* Globs::pNeighborhood = nullptr;
+AlarmManager* Globs::pAlarmManager = nullptr;
 Simulation::Events::EventManager* Globs::pEventManager = nullptr;
+Simulation::RewardManager* Globs::pRewardManager = nullptr;
+Simulation::Socializing::RelationshipManager* Globs::pRelationshipManager = nullptr;
+Simulation::Socializing::ConversationManager* Globs::pConversationManager = nullptr;
+Simulation::Socializing::SocialRuleManager* Globs::pSocialRuleManager = nullptr;
+Simulation::Socializing::SocialManagerData* Globs::pSocialManagerData = nullptr;
+Simulation::Socializing::SocialTests* Globs::pSocialTests = nullptr;
+Simulation::Socializing::SocialCallbacks* Globs::pSocialCallbacks = nullptr;
+Simulation::Socializing::ActiveTopicTests* Globs::pActiveTopicTests = nullptr;
+Simulation::Careers::CareerDataManager* Globs::pCareerDataManager = nullptr;
+Simulation::CommunityEventManager* Globs::pCommunityEventManager = nullptr;
+Simulation::TownProgressionManager* Globs::pTownProgressionManager = nullptr;
+LightingParameters* Globs::pLightingParameters = nullptr;
+bool Globs::m_isStartupInit = false;
+bool Globs::m_isGameInit = false;
+bool Globs::s_handlingPlacementObject = false;
+
+namespace {
+
+// The lighting record of the whole run.
+LightingParameters sLightingParameters;
+GameSingletonMakers sSingletonMakers;
+
+// The block of old neighbourhood records.
+constexpr int kGoalUnlockBlockBytes = 128;
+constexpr int kGoalUnlockLastVersion = 209;
+
+const ERQuickdata* ObjectsDatabase() {
+  ObjectFolder* folder = GetObjectFolder();
+  return folder != nullptr ? folder->GetObjectsDatabase() : nullptr;
+}
+
+}  // namespace
+
+float LightingParameters::GetOutsideAmbientLevel() const {
+  float level;
+  std::memcpy(&level, &values[3], sizeof level);
+  return level;
+}
+
+void SetGameSingletonMakers(const GameSingletonMakers& makers) { sSingletonMakers = makers; }
+const GameSingletonMakers& GetGameSingletonMakers() { return sSingletonMakers; }
+
+void Globs::Startup() {
+  if (m_isStartupInit) return;
+  m_isStartupInit = true;
+  pLightingParameters = &sLightingParameters;
+  // The folder publishes itself (GetObjectFolder).
+  (new ObjectFolder)->Init("./", true);
+  if (sSingletonMakers.makeSoundPlayer != nullptr) sSingletonMakers.makeSoundPlayer();
+  const unsigned int seed = static_cast<unsigned int>(OSGetTick());
+  clib::srand(seed);
+  SetSRandSeed(seed);
+  const ERQuickdata* database = ObjectsDatabase();
+  Simulation::CommodityTuning::Initialize(database);
+  Simulation::PassiveInfluenceTuning::GetInstance()->Initialize(database);
+  Simulation::NameBank::InitData(database);
+  // PENDING(TraitManager): InitData loads the trait data.
+}
+
+void Globs::Shutdown() {
+  m_isStartupInit = false;
+  if (sSingletonMakers.deleteSoundPlayer != nullptr) sSingletonMakers.deleteSoundPlayer();
+  if (NghResFile* file = GetNghResFile()) {
+    SetNghResFile(nullptr);
+    delete file;
+  }
+  // PENDING(TraitManager): DestroyData frees the trait data.
+  delete GetObjectFolder();
+}
+
+void Globs::InitGameSingletons() {
+  if (m_isGameInit) return;
+  m_isGameInit = true;
+  pAlarmManager = new AlarmManager;
+  pCareerDataManager = new Simulation::Careers::CareerDataManager;
+  pRelationshipManager = new Simulation::Socializing::RelationshipManager;
+  pNeighborhood = new Neighborhood;
+  pHouse = new House;
+  pHouse->Initialize();
+  // PENDING(RewardManager), PENDING(ConversationManager), PENDING(SocialRuleManager): made here,
+  // in this order.
+  new SpawnerManager;  // publishes itself (GetSpawnerManager)
+  if (sSingletonMakers.makeWeatherManager != nullptr) sSingletonMakers.makeWeatherManager();
+  pTownProgressionManager = new Simulation::TownProgressionManager;
+  pEventManager = new Simulation::Events::EventManager;
+  // PENDING(SocialManagerData), PENDING(SocialTests), PENDING(SocialCallbacks),
+  // PENDING(ActiveTopicTests): made here, in this order.
+  const ERQuickdata* database = ObjectsDatabase();
+  Simulation::Moodlets::MoodletManager::CreateMoodletTable(database);
+  // PENDING(OpportunityManager): InitData of the static opportunity data.
+  Simulation::Skills::SkillManager::CreateSkillTable(database);
+  // PENDING(SocialRuleManager): CreateDataStructures.
+}
+
+void Globs::ResetGameSingletons() {
+  if (!m_isGameInit) return;
+  m_isGameInit = false;
+  Simulation::Moodlets::MoodletManager::DestroyMoodletTable();
+  // PENDING(OpportunityManager): DestroyData.
+  Simulation::Skills::SkillManager::DestroySkillTable();
+  // PENDING(SocialRuleManager): DestroyDataStructures.
+  delete pHouse;
+  pHouse = nullptr;
+  delete pNeighborhood;
+  pNeighborhood = nullptr;
+  // PENDING(ActiveTopicTests), PENDING(SocialCallbacks), PENDING(SocialTests),
+  // PENDING(SocialManagerData): deleted here, in this order.
+  delete pEventManager;
+  pEventManager = nullptr;
+  delete pTownProgressionManager;
+  pTownProgressionManager = nullptr;
+  // PENDING(CommunityEventManager): deleted here when present; the game singletons make none.
+  if (sSingletonMakers.deleteWeatherManager != nullptr) sSingletonMakers.deleteWeatherManager();
+  delete GetSpawnerManager();
+  // PENDING(SocialRuleManager), PENDING(ConversationManager), PENDING(RewardManager): deleted
+  // here, in this order.
+  delete pRelationshipManager;
+  pRelationshipManager = nullptr;
+  delete pCareerDataManager;
+  pCareerDataManager = nullptr;
+  delete pAlarmManager;
+  pAlarmManager = nullptr;
+  // PENDING(BuildBuyUtil): the build/buy utility singleton is destroyed; PENDING(WorldPathPlanner):
+  // and the world path planner singleton.
+}
 
 cSimulator* GetSimulator() { return Globs::pSimulator; }
-AlarmManager* GetAlarmManager() { return Globs::pAlarmManager; }
 ObjectModule* GetObjectModule() { return Globs::pObjectModule; }
+House* GetHouse() { return Globs::pHouse; }
+Neighborhood* GetNeighborhood() { return Globs::pNeighborhood; }
+AlarmManager* GetAlarmManager() { return Globs::pAlarmManager; }
 Simulation::Events::EventManager* GetEventManager() { return Globs::pEventManager; }
+Simulation::RewardManager* GetRewardManager() { return Globs::pRewardManager; }
+Simulation::Socializing::SocialRuleManager* GetSocialRuleManager() {
+  return Globs::pSocialRuleManager;
+}
+Simulation::Socializing::SocialManagerData* GetSocialManagerData() {
+  return Globs::pSocialManagerData;
+}
+Simulation::Socializing::SocialTests* GetSocialTests() { return Globs::pSocialTests; }
+Simulation::Socializing::SocialCallbacks* GetSocialCallbacks() { return Globs::pSocialCallbacks; }
+Simulation::Socializing::ActiveTopicTests* GetActiveTopicTests() {
+  return Globs::pActiveTopicTests;
+}
+Simulation::Careers::CareerDataManager* GetCareerDataManager() {
+  return Globs::pCareerDataManager;
+}
+Simulation::CommunityEventManager* GetCommunityEventManager() {
+  return Globs::pCommunityEventManager;
+}
+Simulation::TownProgressionManager* GetTownProgressionManager() {
+  return Globs::pTownProgressionManager;
+}
+LightingParameters* GetLightingParameters() { return Globs::pLightingParameters; }
+
+void GoalUnlock_DoStream(ReconBuffer* b, int version) {
+  if (version > kGoalUnlockLastVersion) return;
+  unsigned char block[kGoalUnlockBlockBytes] = {};
+  b->Recon8(block, kGoalUnlockBlockBytes);
+}

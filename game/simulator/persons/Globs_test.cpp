@@ -4,13 +4,21 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
+#include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/needs/CommodityKind.h"
 #include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/objects/ObjectDataTestSupport.h"
+#include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/OperandTestSupport.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/House.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/social/RelationshipManager.h"
 
 namespace {
 
@@ -79,6 +87,146 @@ TEST(GlobsTest, ObjectOperandsReachTheLiveObjectsAndGlobals) {
   EXPECT_EQ(run(ExpressionOperands(13, 3, 5, 7, 1)), kTreeError);
   EXPECT_EQ(lamp.GetError(), cXObject::kErrNoStackObjectOperand);
   lamp.GetStack().Reset();
+}
+
+}  // namespace
+
+namespace {
+
+// What the weather maker saw when it was called, and how often each maker ran.
+struct MakerLog {
+  int made = 0;
+  int deleted = 0;
+  bool spawnerBefore = false;
+  bool townProgressionBefore = false;
+};
+MakerLog sMakerLog;
+
+TEST(GlobsTest, GameSingletonsAreMadeOnceInOrderAndDestroyedOnce) {
+  sMakerLog = MakerLog();
+  GameSingletonMakers makers;
+  makers.makeWeatherManager = [] {
+    ++sMakerLog.made;
+    sMakerLog.spawnerBefore = GetSpawnerManager() != nullptr;
+    sMakerLog.townProgressionBefore = GetTownProgressionManager() != nullptr;
+  };
+  makers.deleteWeatherManager = [] { ++sMakerLog.deleted; };
+  SetGameSingletonMakers(makers);
+
+  Globs::InitGameSingletons();
+  House* house = GetHouse();
+  Neighborhood* town = GetNeighborhood();
+  ASSERT_NE(house, nullptr);
+  ASSERT_NE(town, nullptr);
+  EXPECT_NE(GetSimulator(), nullptr);
+  EXPECT_NE(GetObjectModule(), nullptr);
+  EXPECT_NE(GetAlarmManager(), nullptr);
+  EXPECT_NE(GetEventManager(), nullptr);
+  EXPECT_NE(GetSpawnerManager(), nullptr);
+  EXPECT_NE(GetCareerDataManager(), nullptr);
+  EXPECT_NE(GetRelationshipManager(), nullptr);
+  EXPECT_NE(GetTownProgressionManager(), nullptr);
+  EXPECT_EQ(GetCommunityEventManager(), nullptr);
+  EXPECT_EQ(sMakerLog.made, 1);
+  EXPECT_TRUE(sMakerLog.spawnerBefore);
+  EXPECT_FALSE(sMakerLog.townProgressionBefore);
+
+  // A second call keeps the first set.
+  Globs::InitGameSingletons();
+  EXPECT_EQ(GetHouse(), house);
+  EXPECT_EQ(GetNeighborhood(), town);
+  EXPECT_EQ(sMakerLog.made, 1);
+
+  Globs::ResetGameSingletons();
+  Globs::ResetGameSingletons();
+  EXPECT_EQ(sMakerLog.deleted, 1);
+  EXPECT_EQ(GetSimulator(), nullptr);
+  EXPECT_EQ(GetHouse(), nullptr);
+  EXPECT_EQ(GetNeighborhood(), nullptr);
+  EXPECT_EQ(GetAlarmManager(), nullptr);
+  EXPECT_EQ(GetSpawnerManager(), nullptr);
+  EXPECT_EQ(GetTownProgressionManager(), nullptr);
+  EXPECT_EQ(GetCommunityEventManager(), nullptr);
+  SetGameSingletonMakers(GameSingletonMakers());
+}
+
+TEST(GlobsTest, GoalUnlockBlockIsInOldSavesOnly) {
+  unsigned char data[200] = {};
+  ReconBuffer current(data, sizeof data, ReconBuffer::kRead);
+  GoalUnlock_DoStream(&current, 210);
+  EXPECT_EQ(current.GetPosition(), 0);
+  ReconBuffer old(data, sizeof data, ReconBuffer::kRead);
+  GoalUnlock_DoStream(&old, 209);
+  EXPECT_EQ(old.GetPosition(), 128);
+  EXPECT_FALSE(old.Failed());
+  ReconBuffer cut(data, 100, ReconBuffer::kRead);
+  GoalUnlock_DoStream(&cut, 209);
+  EXPECT_TRUE(cut.Failed());
+}
+
+TEST(GlobsTest, TheFourthLightingValueIsTheOutdoorAmbientLevel) {
+  LightingParameters lighting;
+  EXPECT_EQ(lighting.GetOutsideAmbientLevel(), 0.0f);
+  const float level = 0.75f;
+  std::memcpy(&lighting.values[3], &level, sizeof level);
+  EXPECT_EQ(lighting.GetOutsideAmbientLevel(), 0.75f);
+}
+
+}  // namespace
+
+namespace {
+
+int sSoundPlayersMade = 0;
+int sSoundPlayersDeleted = 0;
+
+// The start-up set over a catalogue of the three required entries.
+class GlobsStartupTest : public ObjectDataTest {
+ protected:
+  void SetUp() override {
+    ObjectDatabaseWriter db;
+    AddRequiredNamespaces(db);
+    ASSERT_TRUE(Start(db));
+    // The start-up makes the catalogue itself, over the same resources.
+    m_folder.reset();
+    sSoundPlayersMade = sSoundPlayersDeleted = 0;
+    GameSingletonMakers makers;
+    makers.makeSoundPlayer = [] { ++sSoundPlayersMade; };
+    makers.deleteSoundPlayer = [] { ++sSoundPlayersDeleted; };
+    SetGameSingletonMakers(makers);
+  }
+  void TearDown() override {
+    SetGameSingletonMakers(GameSingletonMakers());
+    ObjectDataTest::TearDown();
+  }
+};
+
+TEST_F(GlobsStartupTest, TheStartUpSetOutlivesEachGame) {
+  ASSERT_EQ(GetObjectFolder(), nullptr);
+  Globs::Startup();
+  ObjectFolder* folder = GetObjectFolder();
+  ASSERT_NE(folder, nullptr);
+  EXPECT_NE(folder->GetObjectsDatabase(), nullptr);
+  EXPECT_NE(GetLightingParameters(), nullptr);
+  EXPECT_EQ(sSoundPlayersMade, 1);
+  Globs::Startup();
+  EXPECT_EQ(GetObjectFolder(), folder);
+  EXPECT_EQ(sSoundPlayersMade, 1);
+
+  Globs::InitGameSingletons();
+  EXPECT_NE(GetHouse(), nullptr);
+  Globs::ResetGameSingletons();
+  EXPECT_EQ(GetSimulator(), nullptr);
+  EXPECT_EQ(GetHouse(), nullptr);
+  EXPECT_EQ(GetNeighborhood(), nullptr);
+  EXPECT_EQ(GetAlarmManager(), nullptr);
+  EXPECT_EQ(GetObjectFolder(), folder);
+  EXPECT_NE(GetLightingParameters(), nullptr);
+  EXPECT_EQ(sSoundPlayersDeleted, 0);
+
+  Globs::Shutdown();
+  EXPECT_FALSE(Globs::m_isStartupInit);
+  EXPECT_EQ(GetObjectFolder(), nullptr);
+  EXPECT_EQ(sSoundPlayersDeleted, 1);
 }
 
 }  // namespace

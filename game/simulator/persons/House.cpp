@@ -3,9 +3,11 @@
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/iResFile.h"
 #include "game/simulator/objects/ObjectModule.h"
-#include "game/simulator/persons/Globs.h"
-#include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/routing/cFixedWorld.h"
+#include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/cSimulator.h"
 
 namespace {
 
@@ -25,8 +27,13 @@ void KeepFirstFailure(int* result, int code) {
 
 House::~House() { Destroy(); }
 
+Family* House::DefaultFamily() {
+  Neighborhood* town = GetNeighborhood();
+  return town != nullptr ? town->GetFamily(0) : nullptr;
+}
+
 bool House::DoCommand(short command, int argument) {
-  // PENDING(Family): the family's own command hook (FamilyImpl::MyDoCommand) hears it first.
+  if (m_family != nullptr) m_family->MyDoCommand(command, argument);
   switch (command) {
     case 136:
       // PENDING(RoomManager): AllRoomsLightingChanged.
@@ -50,9 +57,9 @@ bool House::DoCommand(short command, int argument) {
 }
 
 bool House::IsNative(cXPerson* person) {
-  // PENDING(Family): whether GetHouse()'s family has the person as a member (TestMember).
-  (void)person;
-  return false;
+  House* house = GetHouse();
+  Family* family = house != nullptr ? house->GetFamily() : nullptr;
+  return family != nullptr && family->TestMember(person);
 }
 
 bool House::IsResident(cXPerson* person) { return IsNative(person); }
@@ -64,7 +71,7 @@ void House::Initialize() {
   Globs::pObjectModule = new ObjectModule;
   Globs::pSimulator->Init();
   Globs::pObjectModule->Init();
-  // PENDING(Neighborhood): the family is the neighbourhood's family number 0.
+  m_family = DefaultFamily();
 }
 
 void House::Destroy() {
@@ -96,7 +103,7 @@ int House::LoadFile(iResFile* file, int* outVersion) {
   KeepFirstFailure(&result,
                    ReconLoadObject(this, file, kHouseResourceType, kHouseResourceID, nullptr));
   simulator->SetGlobal(kHouseLoadClearedGlobal, 0);
-  // PENDING(Neighborhood): the family is the neighbourhood's family number 0.
+  m_family = DefaultFamily();
 
   if (cFixedWorld* world = GetFixedWorld()) KeepFirstFailure(&result, world->Load(file, version));
   if (ObjectModule* objects = GetObjectModule()) KeepFirstFailure(&result, objects->Load(file));
@@ -123,8 +130,8 @@ int House::SaveFile(iResFile* file) {
 
 void House::ComputeAndStoreLotData() {
   // PENDING(ObjectModule): ComputeStats gives the objects value, the extra architecture value and
-  // the phone and baby flags, and the fixed world's ComputeArchValue the lot's;
-  // PENDING(Family): SetHasPhone and SetHasBaby. The simulator stores the values.
+  // the phone and baby flags, which the family takes (SetHasPhone, SetHasBaby), and the fixed
+  // world's ComputeArchValue the lot's. The simulator stores the values.
 }
 
 void House::DoStream(ReconBuffer* b, int version) {

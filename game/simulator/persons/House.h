@@ -1,7 +1,7 @@
-// The record of the lot being played: it owns the per-house simulation objects (the simulator and
-// the live-object manager, published through Globs) from Initialize to Destroy, keeps the house
-// name, and loads and saves a house's resources in a fixed order.
-// PENDING(Family): the household of the house and the native and resident tests.
+// The record of the lot being played: it owns the per-house simulation objects (the fixed world,
+// the simulator and the live-object manager, published through Globs) from Initialize to Destroy,
+// knows the household living there (the neighbourhood's family 0 until the neighbourhood assigns
+// the real one), keeps the house name, and loads and saves a house's resources in a fixed order.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +61,9 @@ class House : public Commander {
   void SetHouseName(const BString& name) { m_name = name; }
 
  private:
+  // The neighbourhood's family number 0, or null.
+  static Family* DefaultFamily();
+
   Family* m_family = nullptr;
   BString m_name;
 };

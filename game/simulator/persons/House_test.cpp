@@ -10,7 +10,12 @@
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/ResFile.h"
+#include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/CWallArray.h"
 #include "game/simulator/routing/MultiLevelArray.h"
 #include "game/simulator/routing/cFixedWorld.h"
@@ -197,6 +202,40 @@ TEST(HouseTest, HandlesTheRoomAndLightingCommands) {
   }
   EXPECT_FALSE(house.IsNative(nullptr));
   EXPECT_FALSE(house.IsResident(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// The house's household is the neighbourhood's family 0; its members are natives and residents.
+TEST(HouseTest, TheHouseholdIsTheDefaultFamilyAndItsMembersAreNatives) {
+  Neighborhood town;
+  Family* defaults = town.BaseMakeNewFamily(false, 0);
+  ASSERT_NE(defaults, nullptr);
+  House house;
+  Globs::pHouse = &house;
+  EXPECT_EQ(house.GetFamily(), nullptr);
+  EXPECT_FALSE(house.IsNative(nullptr));
+  house.Initialize();
+  EXPECT_EQ(house.GetFamily(), defaults);
+  EXPECT_NE(GetFixedWorld(), nullptr);
+  ObjDefinition definition{};
+  definition.guid = 4242;
+  ObjSelector selector;
+  selector.GetDefinitionHolder().SetObjDefinition(&definition, false);
+  auto* tuk = new cXPerson(&selector);
+  EXPECT_FALSE(house.IsNative(tuk));
+  defaults->AddMember(4242);
+  EXPECT_TRUE(house.IsNative(tuk));
+  EXPECT_TRUE(house.IsResident(tuk));
+  EXPECT_TRUE(house.DoCommand(142, 251));
+  house.SetFamilyToNull();
+  EXPECT_FALSE(house.IsResident(tuk));
+  tuk->DestroyObject();
+  house.Destroy();
+  EXPECT_EQ(GetFixedWorld(), nullptr);
+  Globs::pHouse = nullptr;
 }
 
 }  // namespace

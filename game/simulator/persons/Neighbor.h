@@ -227,6 +227,7 @@ class Neighbor {
   void SetID(short id) { m_id = id; }
   int32_t GetGUID() const { return m_guid; }
   void SetGUID(int32_t guid) { m_guid = guid; }
+  short GetFriendCount() const { return m_friendCount; }
   ObjSelector* GetSelector() const { return m_selector; }
   const std::string& GetShortFileName() const { return m_shortFileName; }
   // The live person, or null while the person is not on the lot.

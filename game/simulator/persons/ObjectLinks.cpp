@@ -95,7 +95,7 @@ short* RecordPersonData(cXObject* person) {
 }
 
 Neighbor* RecordWithID(short recordID) {
-  Neighborhood* town = Neighborhood::GetCurrent();
+  Neighborhood* town = GetNeighborhood();
   return town != nullptr ? town->FindNeighborByID(recordID) : nullptr;
 }
 
@@ -119,6 +119,18 @@ void SetRecordPersonData(cXObject* person, short field, short value) {
 // the person's own fields answer.
 short OldPersonDataField(short oldIndex, bool ownFields) {
   return ownFields ? static_cast<short>(cXPerson::TranslasteToNewPersonDataIndex(oldIndex)) : -1;
+}
+
+// The neighbourhood's variables and its facts about a record; the facts are read-only.
+short* NeighborhoodVariable(short i) {
+  Neighborhood* town = GetNeighborhood();
+  return town != nullptr ? town->GetNeighborhoodVarRef(i) : nullptr;
+}
+
+short NeighborhoodData(short recordID, short field, short** ref) {
+  if (ref != nullptr) *ref = nullptr;
+  Neighborhood* town = GetNeighborhood();
+  return town != nullptr ? town->GetNeighborData(recordID, field, nullptr) : 0;
 }
 
 bool QueuedAction(cXObject* person, int entry, short* stackObject, short* tableIndex) {
@@ -224,8 +236,8 @@ ObjectLinks::ObjectLinks()
       m_previousLink(SetObjectSimLink(&s_simulatorObjectLink)),
       m_previousInteractions(SetInteractionService(&s_simulatorInteractions)),
       m_previousKindMap(TreeTableEntryQuickData::GetCommodityKindMap()) {
-  // PENDING(SkillManager): skill data joins these; the neighbourhood's variables, rooms, careers,
-  // tokens and books add theirs from their own layers.
+  // PENDING(SkillManager): skill data joins these; rooms, careers, tokens and books add theirs
+  // from their own layers.
   ObjectOperandHooks& hooks = cXObject::sOperandHooks;
   hooks.findObject = &FindLiveObject;
   hooks.getGlobal = &GetSimulatorGlobal;
@@ -239,6 +251,8 @@ ObjectLinks::ObjectLinks()
   hooks.setRecordPersonData = &SetRecordPersonData;
   hooks.oldPersonDataField = &OldPersonDataField;
   hooks.queuedAction = &QueuedAction;
+  hooks.neighborhoodVariable = &NeighborhoodVariable;
+  hooks.neighborData = &NeighborhoodData;
   m_previousMakePerson = cXObject::sWorldHooks.makePerson;
   cXObject::sWorldHooks.makePerson = &MakePerson;
   TreeTableEntryQuickData::SetCommodityKindMap(&AdvertisementKind);

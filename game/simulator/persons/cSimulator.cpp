@@ -13,13 +13,15 @@
 #include "game/simulator/objects/QueltVariableSet.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/AlarmManager.h"
+#include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/PassiveInfluenceSystem.h"
 
 const float cSimulator::SPEED_MULTIPLIER_REGULAR = 1.0f;
-int cSimulator::TICKS_PER_MINUTE = 30;
-int cSimulator::TICKS_PER_HOUR = 1800;
+// A tick advances the clock by two seconds; both follow the calendar's constants.
+int cSimulator::TICKS_PER_MINUTE = GameTime::SecondsInAMinute / 2;
+int cSimulator::TICKS_PER_HOUR = cSimulator::TICKS_PER_MINUTE * GameTime::MinutesInAnHour;
 bool cSimulator::bSkipATimeAdvance = false;
 EController* cSimulator::s_listenController = nullptr;
 bool (*cSimulator::s_buildBuyActive)() = nullptr;

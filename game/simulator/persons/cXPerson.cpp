@@ -115,7 +115,7 @@ cXPerson::~cXPerson() {
   // destroyed with its lot leaves a record the neighbourhood still lists and keeps.
   if (m_neighbor != nullptr && m_neighbor->GetPerson() == this) m_neighbor->SetPerson(nullptr);
   if (m_beingDeleted && m_neighbor != nullptr) {
-    if (Neighborhood* town = Neighborhood::GetCurrent()) {
+    if (Neighborhood* town = GetNeighborhood()) {
       if (!town->Lists(m_neighbor)) town->DeleteNeighbor(m_neighbor);
     }
   }
@@ -156,7 +156,7 @@ void cXPerson::Initialize() {
     AddObjectSlot(ObjectSlot(PersonSlotDescriptor(SlotDescriptor::kObjectSlot, height)));
   SetData(kDataLastSlot, static_cast<short>(GetNumObjectSlots() - 1));
   Neighborhood::LoadPersistentData(this);
-  Neighborhood* town = Neighborhood::GetCurrent();
+  Neighborhood* town = GetNeighborhood();
   Neighbor* record = town != nullptr ? town->FindNeighborByID(GetNeighborID()) : nullptr;
   if (record != nullptr && record->GetPerson() == nullptr) {
     SetNeighbor(record);
@@ -263,7 +263,7 @@ void cXPerson::CleanupForDelete() {
   }
   if (m_currentLot != nullptr && m_currentLot != LotsLayout::GetInstance()->GetAbstractTreeRoot())
     m_currentLot->UnregisterTuk(this);
-  Neighborhood* town = Neighborhood::GetCurrent();
+  Neighborhood* town = GetNeighborhood();
   Neighbor* record = town != nullptr ? town->FindNeighborByID(GetNeighborID()) : nullptr;
   if (record != nullptr && record->GetPerson() == this) {
     record->BabiesUnderCare().clear();

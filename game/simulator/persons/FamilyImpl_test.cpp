@@ -1,0 +1,322 @@
+#include "game/simulator/persons/FamilyImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "base/memory/MemoryHandle.h"
+#include "base/memory/QvHeap.h"
+#include "game/simulator/files/StackString2.h"
+#include "game/simulator/goals/TownProgressionManager.h"
+#include "game/simulator/needs/LifeSpan.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/ResFile.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/HouseholdServices.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/PlayerFamilyImpl.h"
+#include "game/simulator/persons/SimulatorTestBits.h"
+
+namespace {
+
+using Simulation::Socializing::ActiveTopics::Names;
+
+int sSelectedFamily = -1;
+int SelectedFamilyNumber() { return sSelectedFamily; }
+int sFundsChanged = 0;
+void FundsChanged() { ++sFundsChanged; }
+
+// A household whose topic changes are recorded.
+class TopicFamily : public FamilyImpl {
+ public:
+  using FamilyImpl::FamilyImpl;
+  void AddTopic(Names topic) override { topics.push_back(+int(topic)); }
+  void RemoveTopic(Names topic) override { topics.push_back(-int(topic)); }
+  std::vector<int> topics;
+};
+
+// A person definition with its GUID.
+struct FamilyTukKind {
+  explicit FamilyTukKind(int32_t guid) {
+    definition.guid = guid;
+    selector.GetDefinitionHolder().SetObjDefinition(&definition, false);
+  }
+  ObjDefinition definition{};
+  ObjSelector selector;
+};
+
+class FamilyTest : public ::testing::Test {
+ protected:
+  FamilyTest() {
+    services.selectedFamilyNumber = &SelectedFamilyNumber;
+    services.fundsChanged = &FundsChanged;
+    SetHouseholdServices(&services);
+    Globs::pTownProgressionManager = &progression;
+  }
+  ~FamilyTest() override {
+    SetHouseholdServices(nullptr);
+    Globs::pTownProgressionManager = nullptr;
+    sSelectedFamily = -1;
+    sFundsChanged = 0;
+  }
+  // A record in the neighbourhood of the kind's age type, with the GUID.
+  Neighbor* Tuk(int32_t guid, uint32_t ageType) {
+    kinds.push_back(std::make_unique<FamilyTukKind>(guid));
+    Neighbor* record = town.AddNewNeighbor(&kinds.back()->selector);
+    record->SetNeighborPersonData(
+        PersistentData::kAgeInDays,
+        static_cast<short>(LifeSpan::GetSingleton()->GetStartingAge(ageType)));
+    return record;
+  }
+  std::vector<uint8_t> Saved(FamilyImpl* family, int version) {
+    Memory::HandleNode* handle = ReconSaveObject(family, FamilyImpl::kFamilyResourceType, version);
+    EXPECT_NE(handle, nullptr);
+    if (handle == nullptr) return {};
+    const uint8_t* data = static_cast<const uint8_t*>(Memory::HLock(handle));
+    std::vector<uint8_t> bytes(data, data + Memory::HGetSize(handle));
+    Memory::HFree(handle);
+    return bytes;
+  }
+  bool Load(FamilyImpl* family, const std::vector<uint8_t>& bytes) {
+    Memory::HandleNode* handle = Memory::HAlloc_nodbg(MainHeap(), int(bytes.size()));
+    std::memcpy(Memory::HLock(handle), bytes.data(), bytes.size());
+    const bool read = ReconLoadObject(family, handle, FamilyImpl::kFamilyResourceType, nullptr);
+    Memory::HFree(handle);
+    return read;
+  }
+
+  SimulatorTestWorld world;
+  Simulation::TownProgressionManager progression;
+  HouseholdServices services;
+  std::vector<std::unique_ptr<FamilyTukKind>> kinds;
+  Neighborhood town;
+};
+
+// The funds are capped, but the simulator's funds globals hear the amount asked for.
+TEST_F(FamilyTest, SetFundsCapsTheFundsButReportsTheRequestedAmount) {
+  FamilyImpl family(7);
+  family.SetFunds(12345678, nullptr);
+  EXPECT_EQ(family.GetFunds(), 9999999);
+  EXPECT_EQ(world.simulator.GetGlobal(cSimulator::kFundsLow), 0);
+  EXPECT_EQ(sFundsChanged, 0);
+  sSelectedFamily = 7;
+  family.SetFunds(12345678, nullptr);
+  EXPECT_EQ(family.GetFunds(), 9999999);
+  EXPECT_EQ(world.simulator.GetGlobal(cSimulator::kFundsLow), 5678);
+  EXPECT_EQ(world.simulator.GetGlobal(cSimulator::kFundsHigh), 1234);
+  EXPECT_EQ(sFundsChanged, 1);
+  ASSERT_EQ(progression.GetHeardEvents().size(), 1u);
+  EXPECT_EQ(progression.GetHeardEvents()[0], Simulation::TownProgressionManager::kFunds);
+  // The town hears of half a million, not of less.
+  family.SetFunds(499999, nullptr);
+  family.SetFunds(500000, nullptr);
+  EXPECT_EQ(progression.GetHeardEvents().size(), 2u);
+  family.SetPetPoints(10000000);
+  EXPECT_EQ(family.GetPetPoints(), 9999999);
+}
+
+TEST_F(FamilyTest, LowFundsTopicComesBelowFiveHundredAndGoesFromFiveHundredOrLess) {
+  sSelectedFamily = 3;
+  struct Case {
+    int from, to;
+    std::vector<int> topics;
+  };
+  for (const Case& c : {Case{1000, 499, {247}}, Case{500, 600, {-247}}, Case{501, 600, {}},
+                        Case{400, 500, {-247}}, Case{100, 200, {247}}}) {
+    TopicFamily family(3);
+    family.SetFunds(c.from, nullptr);
+    family.topics.clear();
+    family.SetFunds(c.to, nullptr);
+    EXPECT_EQ(family.topics, c.topics) << c.from << " to " << c.to;
+  }
+  // Not the selected family: no topic.
+  TopicFamily other(4);
+  other.SetFunds(10, nullptr);
+  EXPECT_TRUE(other.topics.empty());
+}
+
+TEST_F(FamilyTest, InitialFundsAddUpByAgeType) {
+  Family* family = town.MakeNewFamily();
+  for (auto [guid, age] : {std::pair{11, Neighbor::kAgeAdult}, std::pair{12, Neighbor::kAgeAdult},
+                           std::pair{13, Neighbor::kAgeTeen}, std::pair{14, Neighbor::kAgeBaby}})
+    ASSERT_EQ(town.AddToFamily(Tuk(guid, age), family), 0);
+  family->SetInitialFunds();
+  EXPECT_EQ(family->GetFunds(), 38500);
+  EXPECT_EQ(family->CountNumKidsWithSingleParent(), 0);
+  EXPECT_TRUE(family->HasAdult());
+  EXPECT_EQ(family->CountMembersIncludingPregnancy(), 4);
+}
+
+TEST_F(FamilyTest, VersionGatesDecideWhatTheRecordCarries) {
+  FamilyImpl family(2);
+  family.SetFunds(3000, nullptr);
+  family.SetPetPoints(5);
+  family.AddMember(77);
+  family.AddOwnedObject(9);
+  const size_t v101 = Saved(&family, 101).size();
+  const size_t v102 = Saved(&family, 102).size();
+  const size_t v134 = Saved(&family, 134).size();
+  const size_t v135 = Saved(&family, 135).size();
+  const size_t v220 = Saved(&family, 220).size();
+  const size_t v221 = Saved(&family, 221).size();
+  // Pet points and the household inventory (item count and reserved byte); from version 122 the
+  // inventory adds its collected-token mask (word count and one word).
+  EXPECT_EQ(v102 - v101, 4u + 3u);
+  EXPECT_EQ(v134 - v102, 8u);
+  // The fridge and the crafting inventories.
+  EXPECT_EQ(v135 - v134, 22u);
+  // The owned objects: their count and one id.
+  EXPECT_EQ(v221 - v220, 6u);
+
+  FamilyImpl old(-1);
+  old.SetPetPoints(40);
+  ASSERT_TRUE(Load(&old, Saved(&family, 101)));
+  EXPECT_EQ(old.GetPetPoints(), 40);
+  EXPECT_EQ(old.GetFunds(), 3000);
+  EXPECT_TRUE(old.GetHasFinishedCaf());
+  FamilyImpl newer(-1);
+  ASSERT_TRUE(Load(&newer, Saved(&family, 134)));
+  EXPECT_EQ(newer.GetPetPoints(), 5);
+  EXPECT_FALSE(newer.GetHasFinishedCaf());
+  EXPECT_TRUE(newer.GetOwnedObjects().empty());
+  FamilyImpl current(-1);
+  ASSERT_TRUE(Load(&current, Saved(&family, 226)));
+  EXPECT_FALSE(current.GetHasFinishedCaf());
+  EXPECT_EQ(current.GetOwnedObjects(), std::vector<short>{9});
+  EXPECT_TRUE(current.TestMember(77));
+}
+
+// A member or owned-object count the data cannot hold fails the family instead of allocating.
+TEST_F(FamilyTest, CountsBeyondTheDataFailTheRecord) {
+  FamilyImpl family(2);
+  family.AddMember(77);
+  family.AddOwnedObject(9);
+  const std::vector<uint8_t> good = Saved(&family, 226);
+  // The member count follows the header and seven 32-bit values; the owned-object count precedes
+  // the last id.
+  const size_t memberCount = 12 + 7 * 4;
+  const size_t ownedCount = good.size() - 2 - 4;
+  ASSERT_EQ(good[memberCount], 1);
+  ASSERT_EQ(good[ownedCount], 1);
+  for (size_t at : {memberCount, ownedCount}) {
+    for (uint32_t count : {0x7FFFFFFFu, 0xFFFFFFFFu, 1000u}) {
+      std::vector<uint8_t> bad = good;
+      for (int i = 0; i < 4; ++i) bad[at + i] = uint8_t(count >> (8 * i));
+      FamilyImpl loaded(-1);
+      EXPECT_FALSE(Load(&loaded, bad)) << at << " " << count;
+    }
+  }
+  FamilyImpl loaded(-1);
+  EXPECT_TRUE(Load(&loaded, good));
+}
+
+TEST_F(FamilyTest, LoadedNameIsTheNeighbourhoodFamilyNameOrEmpty) {
+  FamilyImpl family(7);
+  StackString2<32> name;
+  name.assignDebug("Oakes");
+  family.SetName(&name);
+  StackString2<32> exported;
+  family.GetExportName(&exported);
+  StackString2<32> expected;
+  expected.assignDebug("Oakes_7");
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(exported.c_str())),
+            std::u16string(reinterpret_cast<const char16_t*>(expected.c_str())));
+  FamilyImpl loaded(-1);
+  ASSERT_TRUE(Load(&loaded, Saved(&family, 226)));
+  EXPECT_TRUE(loaded.GetNameString().empty());
+  services.nghFamilyName = [](StringBuffer2* out) { out->assignDebug("Tukwood"); };
+  SetHouseholdServices(&services);
+  FamilyImpl named(-1);
+  ASSERT_TRUE(Load(&named, Saved(&family, 226)));
+  StackString2<32> tukwood;
+  tukwood.assignDebug("Tukwood");
+  EXPECT_TRUE(named.GetNameString() == BString2(tukwood.c_str()));
+}
+
+TEST_F(FamilyTest, PlayerStatisticsAreBoundedClearedAndSaved) {
+  PlayerFamilyImpl family(3);
+  EXPECT_EQ(family.GetResfileStorageId(3), 0x4003);
+  EXPECT_TRUE(family.ShouldSerializeMotives());
+  EXPECT_TRUE(family.SetStatValue(0, -300));
+  EXPECT_TRUE(family.SetStatValue(24, 12));
+  EXPECT_FALSE(family.SetStatValue(25, 7));
+  EXPECT_FALSE(family.SetStatValue(-1, 7));
+  EXPECT_EQ(family.GetStatValue(25), 0);
+  EXPECT_EQ(family.GetStatValue(-1), 0);
+  const short* ref = nullptr;
+  EXPECT_TRUE(family.GetStatRef(24, &ref));
+  EXPECT_EQ(*ref, 12);
+  EXPECT_FALSE(family.GetStatRef(25, &ref));
+  EXPECT_EQ(ref, nullptr);
+  PlayerFamilyImpl loaded(-1);
+  ASSERT_TRUE(Load(&loaded, Saved(&family, 226)));
+  EXPECT_EQ(loaded.GetStatValue(0), -300);
+  EXPECT_EQ(loaded.GetStatValue(24), 12);
+  loaded.ClearFamily();
+  EXPECT_EQ(loaded.GetStatValue(0), 0);
+  FamilyImpl plain(3);
+  EXPECT_EQ(plain.GetStatValue(0), 0);
+  EXPECT_FALSE(plain.GetStatRef(0, &ref));
+  EXPECT_FALSE(plain.ShouldSerializeMotives());
+}
+
+TEST_F(FamilyTest, MembersAndOwnedObjectsAreSetsInOrder) {
+  FamilyImpl family(5);
+  EXPECT_FALSE(family.IsUnusableFamily());
+  family.AddMember(1);
+  family.AddMember(2);
+  family.AddMember(1);
+  EXPECT_EQ(family.CountMembers(), 2);
+  EXPECT_EQ(family.GetIndexedMember(1)->guid, 2);
+  EXPECT_EQ(family.GetIndexedMember(2), nullptr);
+  EXPECT_EQ(family.GetIndexedMember(-1), nullptr);
+  family.RemoveMember(3);
+  family.RemoveMember(1);
+  EXPECT_EQ(family.GetIndexedMember(0)->guid, 2);
+  family.RemoveAllMembers();
+  EXPECT_EQ(family.CountMembers(), 0);
+  family.AddOwnedObject(4);
+  family.AddOwnedObject(4);
+  family.AddOwnedObject(6);
+  family.RemoveOwnedObject(4);
+  EXPECT_EQ(family.GetOwnedObjects(), std::vector<short>{6});
+  EXPECT_FALSE(family.CheckForOwnedObject(4));
+  EXPECT_TRUE(FamilyImpl(0).IsUnusableFamily());
+  // A copy keeps the numbers, flags and members but not the objects; its friend count is dirty.
+  family.AddMember(8);
+  family.SetHasBaby(true);
+  family.SetFriendCount(4);
+  FamilyImpl copy(&family);
+  EXPECT_EQ(copy.GetNumber(), 5);
+  EXPECT_TRUE(copy.GetHasBaby());
+  EXPECT_TRUE(copy.TestMember(8));
+  EXPECT_TRUE(copy.IsFriendCountDirty());
+  EXPECT_TRUE(copy.GetOwnedObjects().empty());
+}
+
+Neighbor* sSelectedRecord = nullptr;
+
+TEST_F(FamilyTest, MergedLiquiditiesFavourTheSelectedPersonsFamily) {
+  Family* mine = town.MakeNewFamily();
+  Family* theirs = town.MakeNewFamily();
+  Neighbor* me = Tuk(21, Neighbor::kAgeAdult);
+  ASSERT_EQ(town.AddToFamily(me, mine), 0);
+  ASSERT_EQ(town.AddToFamily(Tuk(22, Neighbor::kAgeAdult), theirs), 0);
+  ASSERT_EQ(town.AddToFamily(Tuk(23, Neighbor::kAgeChild), theirs), 0);
+  mine->SetFunds(1000, nullptr);
+  theirs->SetFunds(3001, nullptr);
+  sSelectedRecord = me;
+  services.selectedNeighbor = [] { return sSelectedRecord; };
+  SetHouseholdServices(&services);
+  // 1000 + trunc(0.1 x 3001 / 2) = 1000 + 150.
+  EXPECT_EQ(mine->GetMergedFamiliesLiquidities(mine, theirs), 1150);
+  // trunc(0.1 x 3001 + 1000 / 1) = trunc(300.1 + 1000).
+  EXPECT_EQ(mine->GetMergedFamiliesLiquidities(theirs, mine), 1300);
+  sSelectedRecord = nullptr;
+  EXPECT_EQ(mine->GetMergedFamiliesLiquidities(mine, theirs), 0);
+}
+
+}  // namespace
