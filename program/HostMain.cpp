@@ -6,7 +6,7 @@
 #include "engine/core/EApp.h"
 #include "engine/core/Main.h"
 #include "game/audio/GameSoundHooks.h"
-#include "game/weather/WeatherManagerMaker.h"
+#include "game/app/WeatherManagerMaker.h"
 #include "platform/host/Launcher.h"
 #include "ui/targets/EngineHooks.h"
 

@@ -158,7 +158,7 @@ void RemovePrimitiveInfluence(cXObject* object) {
 // The record of the person, or of the record ID when there is no person.
 Neighbor* FundsRecord(cXObject* person, short recordID) {
   if (person != nullptr) return person->GetNeighbor();
-  Neighborhood* town = Neighborhood::GetCurrent();
+  Neighborhood* town = GetNeighborhood();
   return town != nullptr ? town->FindNeighborByID(recordID) : nullptr;
 }
 
@@ -312,7 +312,7 @@ class RecordSocial : public PersonSocial {
 class TownRelations : public PersonRelations {
  public:
   Neighbor* FindNeighborByID(short id) override {
-    Neighborhood* town = Neighborhood::GetCurrent();
+    Neighborhood* town = GetNeighborhood();
     return town != nullptr ? town->FindNeighborByID(id) : nullptr;
   }
   bool GetRelationship(Neighbor* a, Neighbor* b, bool create) override {
@@ -390,7 +390,7 @@ class TownWishes : public PersonWishes {
           for (cXObject* person : spawner->GetAllPeople()) notify(person->GetNeighbor());
         return best;
       case kAllNeighbors:
-        if (Neighborhood* town = Neighborhood::GetCurrent())
+        if (Neighborhood* town = GetNeighborhood())
           for (int id = 1; id <= town->GetSlotCount(); ++id) notify(town->FindNeighborByID(id));
         return best;
       default:
@@ -416,7 +416,7 @@ class TownWishes : public PersonWishes {
  private:
   enum { kAllResidents = -3, kAllPersons = -2, kAllNeighbors = -1 };
   static Neighbor* Find(short recordID) {
-    Neighborhood* town = Neighborhood::GetCurrent();
+    Neighborhood* town = GetNeighborhood();
     return town != nullptr ? town->FindNeighborByID(recordID) : nullptr;
   }
   static Wishes::Notification ToWishes(const Notification& n) {
@@ -444,7 +444,7 @@ PersonGoals* PrimitivePersonGoals(cXObject* person) {
 }
 
 PersonGoals* PrimitiveNeighborGoals(short recordID) {
-  Neighborhood* town = Neighborhood::GetCurrent();
+  Neighborhood* town = GetNeighborhood();
   return GoalsOfRecord(town != nullptr ? town->FindNeighborByID(recordID) : nullptr);
 }
 

@@ -189,7 +189,9 @@ class PrimitiveLinksManagerTest : public PrimitiveLinksPersonTest {
     frame.SetStackObject(tuk2->GetObjectID());
     townRecord = new Neighbor;
     townRecord->SetGUID(503);
-    townID = town.AddNeighbor(townRecord);
+    town.GetNeighborList().Slots().push_back(townRecord);
+    townID = static_cast<short>(town.GetSlotCount());
+    townRecord->SetID(townID);
   }
   // The persons' records are the fixture's, not the town's: the persons leave them behind.
   void TearDown() override {

@@ -1,4 +1,4 @@
-#include "game/weather/WeatherManagerMaker.h"
+#include "game/app/WeatherManagerMaker.h"
 
 #include "game/simulator/persons/Globs.h"
 #include "game/weather/WeatherManager.h"
