@@ -7,6 +7,7 @@
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjectSimLink.h"
+#include "game/simulator/objects/cXMTObject.h"
 #include "game/simulator/objects/cXObject.h"
 
 namespace {
@@ -220,7 +221,8 @@ int cXObject::TryFindGoodLocation(StackElem* frame, const uint8_t* operands) {
     RaiseError(kErrNoStackObject);
     return kTreeError;
   }
-  // PENDING(cXMTObject): a multi-tile object reassigns its parts' offsets (AssignOffsets).
+  auto* group = dynamic_cast<cXMTObject*>(object);
+  if (group != nullptr) group->AssignOffsets();
   const int kind = operands[0];
   const uint8_t flags = operands[2];
   FTilePt start(1, 1);
@@ -262,7 +264,7 @@ int cXObject::TryFindGoodLocation(StackElem* frame, const uint8_t* operands) {
 
   switch (kind) {
     case kGoodLocRemove:
-      // PENDING(cXMTObject): a multi-tile object in a dynamic group leaves it.
+      if (group != nullptr && group->IsDynamic()) group->RemoveFromDynamic();
       if (object->IsPerson()) {
         // PENDING(SpriteSlot): the first sprite slot is deactivated. PENDING(UI::PieMenu): the
         // selected person's pie menu is closed.
@@ -360,8 +362,19 @@ int cXObject::TryFindGoodLocation(StackElem* frame, const uint8_t* operands) {
       break;
   }
   if (kind == kGoodLocAllFacings && object->IsReallyMultiTile()) {
-    // PENDING(cXMTObject): every part of the group, from its lead along the chain, takes the
-    // facing, and the parts' offsets are reassigned; here the object itself turns.
+    // Every part of the group, from its lead along the chain, takes the facing, and the parts'
+    // offsets are reassigned.
+    auto face = [object, group](int direction) {
+      if (group == nullptr) {
+        object->SetData(1, static_cast<short>(direction));
+        return;
+      }
+      group->ForEachPart([direction](cXMTObject* part) {
+        part->SetData(1, static_cast<short>(direction));
+        return true;
+      });
+      group->AssignOffsets();
+    };
     FTilePt candidates[4] = {FTilePt(0, 0), FTilePt(0, 0), FTilePt(0, 0), FTilePt(0, 0)};
     bool found[4] = {};
     bool any = false;
@@ -372,7 +385,7 @@ int cXObject::TryFindGoodLocation(StackElem* frame, const uint8_t* operands) {
       params.SetStayInRoom(pass < 3);
       params.SetPreferUnderRoof(pass == 1 && wantRoof);
       for (int i = 0; i < 4; ++i) {
-        object->SetData(1, static_cast<short>(2 * i));
+        face(2 * i);
         found[i] = search(2 * i, &candidates[i]);
         any = any || found[i];
       }
@@ -394,7 +407,7 @@ int cXObject::TryFindGoodLocation(StackElem* frame, const uint8_t* operands) {
         bestDistance = distance;
       }
     }
-    object->SetData(1, static_cast<short>(2 * best));
+    face(2 * best);
     return PlaceFoundLocation(object, candidates[best], level, false, flags);
   }
   // The spiral, for kind 0, every unknown kind, and kind 8 for an object of a single tile.

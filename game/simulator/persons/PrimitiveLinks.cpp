@@ -8,6 +8,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/ObjTestTuk.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/animation/SAnimator2.h"
 
 namespace {
 
@@ -107,6 +108,36 @@ bool PrimitiveMoodlet(cXObject* person, const PrimitiveHooks::MoodletRequest& re
   return false;
 }
 
+bool PrimitivePersonIsVisitor(cXObject* object) {
+  cXPerson* person = AsPerson(object);
+  return person != nullptr && person->IsVisitor(nullptr);
+}
+
+bool PrimitiveMoveOutOfWay(cXObject* blocker, cXObject* asker) {
+  cXPerson* person = AsPerson(blocker);
+  cXPerson* asking = AsPerson(asker);
+  if (person == nullptr || asking == nullptr) return false;
+  return person->MoveOutOfWay(asking->GetPersonData(cXPerson::kPriority));
+}
+
+SAnimator2* PrimitiveAnimator(cXObject* object) {
+  cXPerson* person = AsPerson(object);
+  return person != nullptr ? person->GetSAnimator() : nullptr;
+}
+
+void PrimitiveSetAnimDisplacements(cXObject* object, int dx, int dy, int dd) {
+  if (SAnimator2* animator = PrimitiveAnimator(object)) animator->SetAnimDisplacements(dx, dy, dd);
+}
+
+void PrimitiveSnapToGrid(cXObject* object) {
+  if (SAnimator2* animator = PrimitiveAnimator(object)) animator->SnapToGrid();
+}
+
+void PrimitiveAnimDirectionToPersonDirection(cXObject* object) {
+  if (SAnimator2* animator = PrimitiveAnimator(object))
+    animator->setAnimationDirectionToPersonDirection();
+}
+
 }  // namespace
 
 PrimitiveLinks::PrimitiveLinks() : m_previousHooks(cXObject::sPrimitiveHooks) {
@@ -132,6 +163,14 @@ PrimitiveLinks::PrimitiveLinks() : m_previousHooks(cXObject::sPrimitiveHooks) {
   hooks.resetIdleLoopCount = &ResetPrimitiveIdleLoopCount;
   hooks.setCurrentActionText = &SetPrimitiveActionText;
   hooks.moodlet = &PrimitiveMoodlet;
+  // PENDING(Neighborhood): families (the records and families a birth changes) and
+  // neighborSelector. PENDING(cXPerson): surfaceType (GetCurrentSurfaceType) and
+  // cleanupKeepingCostume (the costume kept through a cleanup).
+  hooks.isVisitor = &PrimitivePersonIsVisitor;
+  hooks.moveOutOfWay = &PrimitiveMoveOutOfWay;
+  hooks.setAnimDisplacements = &PrimitiveSetAnimDisplacements;
+  hooks.snapToGrid = &PrimitiveSnapToGrid;
+  hooks.animDirectionToPersonDirection = &PrimitiveAnimDirectionToPersonDirection;
 }
 
 PrimitiveLinks::~PrimitiveLinks() { cXObject::sPrimitiveHooks = m_previousHooks; }
