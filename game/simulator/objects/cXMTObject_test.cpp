@@ -52,6 +52,15 @@ class cXMTObjectTest : public LiveObjectTest {
         .AddObject(8, 0x3008,
                    LiveDefinition(
                        {{MTF::kMultiTileGroup, 4}, {MTF::kSubIndex, -1}, {MTF::kPrice, 300}}));
+    // A wall piece of two parts (9 and 10, structures) and a single structure (11).
+    Things()
+        .AddObject(9, 0x3009,
+                   LiveDefinition({{MTF::kMultiTileGroup, 7}, {MTF::kSubIndex, 0}, {MTF::kObjectType, 5}}))
+        .AddObject(10, 0x300A,
+                   LiveDefinition({{MTF::kMultiTileGroup, 7},
+                                   {MTF::kSubIndex, 0x0100},
+                                   {MTF::kObjectType, 5}}))
+        .AddObject(11, 0x300B, LiveDefinition({{MTF::kObjectType, 5}}));
     Things().AddFunctions(6, dynamic);
     StartThings();
     gPlacementError = 0;
@@ -318,6 +327,45 @@ TEST_F(cXMTObjectTest, TheResetOfAnyPartResetsTheGroupThroughTheLead) {
   EXPECT_EQ(sofa->GetTemp(0), 0);
   EXPECT_EQ(second->GetTemp(0), 0);
   EXPECT_EQ(second->GetOffsetY(), 1);  // offsets reassigned by the lead's direction
+}
+
+TEST_F(cXMTObjectTest, AStructureMeetsTheGroupsFacingOnItsTile) {
+  cXMTObject* wall = Part(9, 1, nullptr);
+  cXMTObject* part = Part(10, 2, wall);
+  cXObject* post = Make(11, 3);
+  for (cXObject* o : {static_cast<cXObject*>(wall), static_cast<cXObject*>(part), post}) {
+    Placeable(o);
+    o->SetData(8, 0x4);  // zero extent: only the facing rule can refuse
+  }
+  wall->AssignOffsets();
+  wall->Place(FTilePt(FInt(88), FInt(88)), 1, nullptr, -1);  // parts on (5, 5) and (6, 5)
+  struct Case {
+    int x, direction;
+    bool placeable;
+  } cases[] = {
+      {5, 0, false},  // the lead faces the same way
+      {5, 2, true},
+      {6, 4, false},  // a part that faces back
+      {6, 0, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.x * 10 + k.direction);
+    post->SetData(1, static_cast<short>(k.direction));
+    gPlacementError = 0;
+    EXPECT_EQ(post->CanPlace(FTilePt(FInt(k.x * 16 + 8), FInt(88)), 1, nullptr, -1), k.placeable);
+    EXPECT_EQ(gPlacementError, k.placeable ? 0 : 11);
+  }
+}
+
+TEST_F(cXMTObjectTest, AStaticGroupIsHighlightedAsOne) {
+  cXMTObject* sofa = Sofa(1);
+  sofa->SetHilite(3);
+  EXPECT_EQ(sofa->GetNextMultiTileObject()->GetHilite(), 3);
+  auto* a = Part(6, 5, nullptr);
+  auto* b = Part(6, 6, a);
+  b->SetHilite(2);
+  EXPECT_EQ(b->GetHilite(), 2);
+  EXPECT_EQ(a->GetHilite(), 0);
 }
 
 TEST_F(cXMTObjectTest, TheManagerMakesQueuesAndKillsAGroupAsOne) {
