@@ -81,6 +81,18 @@ class SAnimator2 {
   bool IsSmoothRoute() const { return m_smoothRoute; }
   void SetWalkRunStyle(int style) { m_walkStyle = style; }
   int GetWalkRunStyle() const { return m_walkStyle; }
+  // Placing a person into a slot or onto a spot. PENDING(SAnimator2): the animation side of these;
+  // until then the animator keeps the displacements it was given and counts the other two.
+  void SetAnimDisplacements(int dx, int dy, int dd) {
+    m_displacement[0] = dx;
+    m_displacement[1] = dy;
+    m_displacement[2] = dd;
+  }
+  const int* GetAnimDisplacements() const { return m_displacement; }
+  void SnapToGrid() { ++m_gridSnaps; }
+  int GetGridSnaps() const { return m_gridSnaps; }
+  void setAnimationDirectionToPersonDirection() { ++m_directionSyncs; }
+  int GetDirectionSyncs() const { return m_directionSyncs; }
 
  private:
   int m_type;
@@ -97,4 +109,7 @@ class SAnimator2 {
   int m_portalMode = 0;
   bool m_smoothRoute = false;
   int m_walkStyle = 0;
+  int m_displacement[3] = {};
+  int m_gridSnaps = 0;
+  int m_directionSyncs = 0;
 };

@@ -33,6 +33,10 @@ enum Fields : int {
   kGlobalObject = 84,           // non-zero on a type-7 definition: exactly one live instance
   kResetValue = 98,             // object data slot 58 at every reset
   kSubGroupKey = 112,           // sub-group key of a multi-tile part
+  kLevelOffset = 114,           // a multi-tile part's level above its group's lead definition
+  kAnchorTile = 120,            // above 0: the part is its group's anchor tile
+  kInstanceGroup = 122,         // parts whose absolute values match share a render instance
+  kSharedInstance = 124,        // non-zero: the group's parts share render instances by group
   kAttributeCount = 116,        // object attributes (0 gives 8)
   kStaticAttributeCount = 118,  // static attributes (none below 1)
   kLeadWord = 126,              // non-zero on the lead part of a group

@@ -13,6 +13,7 @@
 #include "game/simulator/objects/ObjectDataBehaviorTree.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/ObjectSimLink.h"
+#include "game/simulator/objects/cXMTObject.h"
 #include "game/simulator/objects/cXObject.h"
 #include "platform/os/os.h"
 
@@ -262,14 +263,15 @@ void ObjectModule::SetTileObjectID(const CTilePt& tile, short id) {
 
 // ---- Creation -------------------------------------------------------------------------------
 
-cXObject* ObjectModule::ConstructObject(ObjSelector* selector, cXObject* lead) {
+cXObject* ObjectModule::ConstructObject(ObjSelector* selector, cXMTObject* lead) {
   const ObjDefinition* def = selector != nullptr ? selector->GetDefinition() : nullptr;
   if (def == nullptr) return nullptr;
-  (void)lead;
   if (!ObjDefFields::IsSingleTile(*def)) {
-    // PENDING(cXMTObject): multi-tile parts (cXSwimmingPool for a pool data set, cXPortal for
-    // type 8, else cXMTObject) with their lead.
-    return nullptr;
+    // PENDING(cXSwimmingPool): a pool data set makes a swimming pool part. PENDING(cXPortal):
+    // type 8 makes a portal part. A multi-tile part stands in for both.
+    cXObject* part = new cXMTObject(selector, lead);
+    m_made.push_back(part);
+    return part;
   }
   const short type = ObjDefFields::Word(*def, ObjDefFields::kObjectType);
   cXObject* object = nullptr;
@@ -373,9 +375,8 @@ short ObjectModule::MakeNewOutOfWorldObject(ObjSelector* selector, short* ids) {
   const ObjDefinition* def = selector->GetDefinition();
   if (def == nullptr) return 0;
   if (!ObjDefFields::IsSingleTile(*def)) {
-    // PENDING(cXMTObject): the parts of a multi-tile master (the lead selector and the
-    // sub-selectors), each constructed with the first as lead, killed together when one fails.
-    return 0;
+    if (!ObjDefFields::IsMasterObject(*def)) return 0;
+    return MakeNewMultiTileObject(selector, ids);
   }
   cXObject* object = ConstructObject(selector, nullptr);
   if (object == nullptr) return 0;
@@ -398,6 +399,55 @@ short ObjectModule::MakeNewOutOfWorldObject(ObjSelector* selector, short* ids) {
   return id;
 }
 
+short ObjectModule::MakeNewMultiTileObject(ObjSelector* master, short* ids) {
+  ObjectFolder* folder = master->GetFolder();
+  if (folder == nullptr) return 0;
+  std::vector<ObjSelector*> parts;
+  if (ObjSelector* lead = folder->GetLeadSelector(master)) parts.push_back(lead);
+  for (int n = 0;; ++n) {
+    ObjSelector* sub = folder->GetNthSubSelector(master, n);
+    if (sub == nullptr) break;
+    parts.push_back(sub);
+  }
+  cXMTObject* first = nullptr;
+  cXMTObject* last = nullptr;
+  bool failed = false;
+  for (ObjSelector* part : parts) {
+    if (first != nullptr && part == first->GetSelector()) continue;
+    cXObject* made = ConstructObject(part, first);
+    auto* mt = dynamic_cast<cXMTObject*>(made);
+    const short wanted = ids != nullptr && *ids != 0 ? *ids++ : 0;
+    const short id = mt != nullptr ? AddObject(mt, wanted, false) : 0;
+    if (id == 0) {
+      // A part that could not be added has no owner: it goes at once.
+      if (made != nullptr) {
+        Drop(m_made, made);
+        made->DestroyObject();
+      }
+      failed = true;
+      continue;
+    }
+    mt->Initialize();
+    mt->PostInit();
+    mt->JustBorn();
+    if (first == nullptr) first = mt;
+    last = mt;
+  }
+  if (failed || first == nullptr) {
+    if (first != nullptr) KillOutOfWorldObject(first->GetID(), false);
+    return 0;
+  }
+  first->SetData(41, DefWord(master, ObjDefFields::kPrice));
+  last->Reset(true);
+  first->ForEachPart([this](cXMTObject* part) {
+    part->SetMiscFlag(cXObject::kMiscOutOfWorld, true);
+    SetTukFlag(part->GetID(), kTukSimulated, true);
+    return true;
+  });
+  ModuleDispatch(kCommandCreated, first->GetID());
+  return first->GetID();
+}
+
 // ---- Removal --------------------------------------------------------------------------------
 
 void ObjectModule::KillObject(short id) {
@@ -407,8 +457,15 @@ void ObjectModule::KillObject(short id) {
   const short impact = object->GetData(7);
   const int room = object->GetRoom();
   const short lot = object->GetLogicalLotFromObjData();
-  // PENDING(cXMTObject): every part of a multi-tile group is marked and emptied of persons.
-  object->ExtractContainedTuks();
+  if (auto* mt = dynamic_cast<cXMTObject*>(object)) {
+    mt->ForEachPart([](cXMTObject* part) {
+      part->SetBeingKilled(true);
+      part->ExtractContainedTuks();
+      return true;
+    });
+  } else {
+    object->ExtractContainedTuks();
+  }
   // PENDING(AbstractLot): an object in the world leaves its lot's object map.
   object->Pickup();
   if (!m_bulkKill && (DefWord(object->GetSelector(), ObjDefFields::kDefFlags) & 6) != 0 &&
@@ -425,10 +482,23 @@ void ObjectModule::KillObject(short id) {
 void ObjectModule::KillOutOfWorldObject(short id, bool single) {
   cXObject* object = Lookup(id);
   if (object == nullptr) return;
-  (void)single;
-  // An object already on its way out (contents whose saved links loop back) is not killed again.
-  if (object->GetMiscFlag(cXObject::kMiscRemovedOutOfWorld)) return;
-  // PENDING(cXMTObject): a multi-tile group is killed part by part through its lead.
+  auto* mt = dynamic_cast<cXMTObject*>(object);
+  if (mt != nullptr && !single && mt->IsReallyMultiTile()) {
+    // A group goes through its lead, part by part in chain order.
+    cXMTObject* lead = mt->GetFirstMultiTileObject();
+    if (lead->GetMiscFlag(cXObject::kMiscRemovedOutOfWorld)) return;
+    std::vector<short> parts;
+    lead->ForEachPart([&parts](cXMTObject* part) {
+      part->SetMiscFlag(cXObject::kMiscRemovedOutOfWorld, true);
+      parts.push_back(part->GetID());
+      return true;
+    });
+    for (short part : parts) KillOutOfWorldObject(part, true);
+    return;
+  }
+  // An object already on its way out (contents whose saved links loop back) is not killed again;
+  // a part its group's kill marked goes on.
+  if (!single && object->GetMiscFlag(cXObject::kMiscRemovedOutOfWorld)) return;
   ModuleDispatch(kCommandRemoving, id);
   object->SetMiscFlag(cXObject::kMiscRemovedOutOfWorld, true);
   if (m_tutorialObject == object) m_tutorialObject = nullptr;
@@ -519,8 +589,11 @@ bool ObjectModule::IsQueued(short id) const {
 void ObjectModule::AddToKillQueue(short id, bool flag) {
   cXObject* object = Lookup(id);
   if (object == nullptr) return;
-  // PENDING(cXMTObject): a part of a multi-tile object that is not dynamic is queued by its
-  // group's first object.
+  // A part of a multi-tile object that is not dynamic is queued by its group's first object.
+  if (auto* mt = dynamic_cast<cXMTObject*>(object); mt != nullptr && !mt->IsDynamic()) {
+    object = mt->GetFirstMultiTileObject();
+    id = object->GetID();
+  }
   cXObject* up = object->GetContainer();
   for (int steps = 0; up != nullptr && steps < kMaxLinkSteps; ++steps) {
     if (up == object) break;  // a loop of saved links
@@ -537,8 +610,12 @@ void ObjectModule::KillQueueFlush() {
   while (!m_killQueue.empty()) {
     const short id = m_killQueue.front();
     m_killQueue.erase(m_killQueue.begin());
-    // PENDING(cXMTObject): a dynamic multi-tile object leaves its dynamic group first.
-    if (Lookup(id) != nullptr) KillObject(id);
+    cXObject* object = Lookup(id);
+    if (object == nullptr) continue;
+    // A dynamic multi-tile object leaves its dynamic group first.
+    if (auto* mt = dynamic_cast<cXMTObject*>(object); mt != nullptr && mt->IsDynamic())
+      mt->RemoveFromDynamic();
+    KillObject(id);
   }
 }
 
@@ -586,7 +663,7 @@ void ObjectModule::KillBoundedObjects(const EBound3& box, bool inside, bool desp
                     centre.y <= box.max.y;
     if (in != inside) continue;
     if (!o->IsPerson()) {
-      // PENDING(cXMTObject): the rest of a multi-tile group goes with the part.
+      // The rest of a multi-tile group goes with the part; its IDs are then no longer found.
       KillObject(id);
     } else if (despawn) {
       // PENDING(SpawnerManager): DespawnTuk(id, true).

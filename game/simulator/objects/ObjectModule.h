@@ -17,6 +17,7 @@
 class EBound3;
 class ObjSelector;
 class ReconBuffer;
+class cXMTObject;
 class cXObject;
 class iResFile;
 
@@ -116,10 +117,12 @@ class ObjectModule {
 
   // --- Creation.
   // The class the selector's definition asks for (null for none); multi-tile parts get the lead.
-  cXObject* ConstructObject(ObjSelector* selector, cXObject* lead);
+  cXObject* ConstructObject(ObjSelector* selector, cXMTObject* lead);
   // A new object out of the world, initialised, born and reset (its init tree runs); its ID, or 0.
   // `ids`, when given, holds wanted IDs, one per part made while the value is not 0.
   short MakeNewOutOfWorldObject(ObjSelector* selector, short* ids);
+  // The parts of a multi-tile master, each made with the first as lead; 0 when a part fails.
+  short MakeNewMultiTileObject(ObjSelector* master, short* ids);
   // Adds under the ID (0: a new one; 0x3FFF: the first free special slot), linked at the tail or
   // the head; the house gets it. The ID, or 0 when the add failed.
   short AddObject(cXObject* object, short id, bool atTail);

@@ -91,4 +91,18 @@ struct ObjectWorldHooks {
   cXObject* (*makePerson)(ObjSelector* selector) = nullptr;
   // PENDING(RelMatrix): RemoveArray(id) on every remaining object's relationship matrix.
   void (*relRemoveArray)(cXObject* holder, short id) = nullptr;
+  // PENDING(TileDataSet): the number of levels of the lot tile data that holds the tile; 0 (the
+  // default) when no lot's tile data holds it.
+  int (*lotLevelCount)(const CTilePt& tile) = nullptr;
+  // PENDING(EGlobal): the engine globals' free-placement override; default off.
+  bool (*freePlacement)() = nullptr;
+  // PENDING(ITukInstance): IsMultiTilePart of a render instance (default false), and a render
+  // instance taking its object's new current flags (default nothing).
+  bool (*instanceIsMultiTilePart)(void* instance) = nullptr;
+  void (*instanceSetCursFlags)(void* instance, uint16_t flags) = nullptr;
+  // PENDING(ERLevel): FindOuterLotIntersectionDown from a world point over a range, classified by
+  // GetRaycastSurfaceType (3 water, 2 wet sand); -1 (the default) when nothing is hit.
+  int (*outerLotSurfaceDown)(const EVec3& from, float range) = nullptr;
+  // PENDING(TileWalls): whether the wall on the tile's segment has a door style; default none.
+  bool (*wallHasDoorStyle)(const CTilePt& tile, int segment) = nullptr;
 };

@@ -9,7 +9,9 @@
 #include <vector>
 
 class BString2;
+class FamilyService;
 class LogicalLot;
+class ObjSelector;
 class PersonGoals;
 class PersonRelations;
 class PersonSocial;
@@ -164,4 +166,26 @@ struct PrimitiveHooks {
   bool (*menuInProgress)() = nullptr;
   void (*makeNewMenuItem)(const unsigned short* text, const short* args, StackElem* frame,
                           short menuState) = nullptr;
+
+  // --- Creating, dropping and snapping objects and persons.
+  // PENDING(Neighborhood): the families and person records a birth changes; null: no births are
+  // recorded.
+  FamilyService* families = nullptr;
+  // Neighborhood::GetNeighborSelector of a person record; default none.
+  ObjSelector* (*neighborSelector)(short recordID) = nullptr;
+  // cXPerson::IsVisitor; default false.
+  bool (*isVisitor)(cXObject* person) = nullptr;
+  // cXPerson::GetCurrentSurfaceType (2 wet sand, 3 water); default 0.
+  int (*surfaceType)(cXObject* person) = nullptr;
+  // cXPerson::MoveOutOfWay of the person in the way, asked with the priority of the asking
+  // person's current action: whether it agreed; default false.
+  bool (*moveOutOfWay)(cXObject* blocker, cXObject* asker) = nullptr;
+  // The person's animator: SetAnimDisplacements, SnapToGrid and
+  // setAnimationDirectionToPersonDirection; default nothing.
+  void (*setAnimDisplacements)(cXObject* person, int dx, int dy, int dd) = nullptr;
+  void (*snapToGrid)(cXObject* person) = nullptr;
+  void (*animDirectionToPersonDirection)(cXObject* person) = nullptr;
+  // A person about to burn is cleaned up (Cleanup(null)) keeping the costume it wears; default
+  // the cleanup alone.
+  void (*cleanupKeepingCostume)(cXObject* person) = nullptr;
 };

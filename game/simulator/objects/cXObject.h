@@ -20,6 +20,7 @@
 
 class BString2;
 class CatalogResource;
+class EBound3;
 class FindGoodLocationParams;
 class ITreeTable;
 class cXObject;
@@ -355,7 +356,7 @@ class cXObject : public TreeTuk {
   bool GetMiscFlag(uint32_t flag) const { return (m_miscFlags & flag) != 0; }
   // The highlight style, 0-31.
   int GetHilite() const { return static_cast<int>(m_miscFlags & kMiscHiliteMask); }
-  // PENDING(cXMTObject): a static multi-tile object sets the style on every part of its group.
+  // Cut to 5 bits; a static multi-tile object sets the style on every part of its group.
   void SetHilite(int style);
   enum CurFlag : uint16_t {
     kCurPointedAt = 0x1,
@@ -532,13 +533,14 @@ class cXObject : public TreeTuk {
   // The wall segment a zero-extent object needs: 2 or 8 by its wall placement flags (turned by
   // direction / 2 quarter turns when the object does not face north), else 0.
   int GetRequiredSegment() const;
-  // PENDING(cXMTObject): a multi-tile object answers for every part of its group.
+  // A multi-tile part answers for every part of its group.
   virtual bool IsPartOfMe(cXObject* other) { return other == this; }
   // A non-zero build-mode type or either buy-mode catalogue word.
   bool IsFromCatalog() const;
   short GetBuildModeType() const;
 
-  bool CanPlace(const FTilePt& point, int level, cXObject* container, int slot) {
+  // A multi-tile part tests, places, picks up and turns its whole group (cXMTObject).
+  virtual bool CanPlace(const FTilePt& point, int level, cXObject* container, int slot) {
     return CanPlaceSingleTile(point, level, container, slot, false);
   }
   bool CanPlaceSingleTile(const FTilePt& point, int level, cXObject* container, int slot,
@@ -549,19 +551,22 @@ class cXObject : public TreeTuk {
   bool TestIntersection(const FTilePt& point, int level, bool strict);
   // Puts the object there (no test): the hierarchy, data slots 2 and 3, the location, the chairs'
   // facing and the placed trees (entry point 9 on the object and its container).
-  void Place(const FTilePt& point, int level, cXObject* container, int slot);
+  virtual void Place(const FTilePt& point, int level, cXObject* container, int slot);
   // Takes the object out of the world (no test).
-  void Pickup();
+  virtual void Pickup();
   // Turns by steps of the rotation step (data slot 23); the chairs' facing follows.
-  void Turn(int steps);
+  virtual void Turn(int steps);
   // The player's versions: the error cleared first, the tile editable, the tile centre, closed
   // slot heights.
-  bool UserCanPlace(const FTilePt& point, int level, cXObject* container, int slot);
-  void UserPlace(const FTilePt& point, int level, cXObject* container, int slot);
-  bool UserCanPickup();
-  void UserPickup(bool flag);
-  bool UserCanDelete();
+  virtual bool UserCanPlace(const FTilePt& point, int level, cXObject* container, int slot);
+  virtual void UserPlace(const FTilePt& point, int level, cXObject* container, int slot);
+  virtual bool UserCanPickup();
+  virtual void UserPickup(bool flag);
+  virtual bool UserCanDelete();
   bool TestHomeParkingLotsConsistency();
+  // The object placed: current-flag bits 0x40 and 0x80 go from the object and from every object
+  // stacked above it, and each new flags word goes to the render instance.
+  static void TukObjectPlaced(cXObject* object, void* instance);
   // Whether a chair faces the object's tile: bit 0x100 of data slot 8 of every object on it.
   void UpdateChairFacing();
   void UpdateChairFacing(int x, int y, int level);
@@ -760,6 +765,24 @@ class cXObject : public TreeTuk {
   int TryCompleteGoal(StackElem* frame, const uint8_t* operands);
   // The socialization primitive (opcode 79).
   int TrySocialization(StackElem* frame, const uint8_t* operands);
+  // Object creation and placement primitives: create (42), preload (51), drop onto (43), snap
+  // object (72), burn (9), drop (5) and snap (46).
+  int TryCreateObject(StackElem* frame, const uint8_t* operands);
+  int TryPreloadObject(StackElem* frame, const uint8_t* operands);
+  int TryDropOnto(StackElem* frame, const uint8_t* operands);
+  int TrySnapObject(StackElem* frame, const uint8_t* operands);
+  int TryBurn(StackElem* frame, const uint8_t* operands);
+  int TryDrop(StackElem* frame, const uint8_t* operands);
+  int TrySnap(StackElem* frame, const uint8_t* operands);
+  // The placing form of snap: 1 placed, 0 refused, -1 after an error.
+  int TrySnap(const FTilePt& location, int level, cXObject* container, int slot, bool ignoreWalls,
+              int direction, bool useFootprint);
+  // A fire object at the object's tile centre unless one stands there; false when none was made.
+  static bool StartFireAtObjectLoc(cXObject* object, ObjSelector* fire);
+  // The fires and burning persons whose tile centres lie within the bounds.
+  static int CountWorldFires(const EBound3& bounds);
+  // The birth steps when this person (the mother) has made a baby.
+  void GiveBirth(cXObject* baby);
   // Text indices of 255 become the low byte of their temp plus 1.
   void RewriteDialogParamIndices(DialogParam* record) const;
   // The selector's tree table (null without one).

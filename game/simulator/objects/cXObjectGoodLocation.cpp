@@ -7,6 +7,7 @@
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjectSimLink.h"
+#include "game/simulator/objects/cXMTObject.h"
 #include "game/simulator/objects/cXObject.h"
 
 namespace {
@@ -191,16 +192,6 @@ void GoodLocMultiTileOffsets(const cXObject* part, int* x, int* y) {
   if (const ObjDefinition* def = part->GetDef()) ObjDefFields::GetMultiTileOffsets(*def, x, y);
 }
 
-// Every part of the object's group, from its lead along the chain, takes the facing.
-void GoodLocTurnGroup(cXObject* object, int direction) {
-  int n = 0;
-  for (cXObject* part = object->GetLeadObject(); part != nullptr && n < 0x8000;
-       part = part->GetNextMultiTileObject(), ++n) {
-    part->SetData(1, static_cast<short>(direction));
-  }
-  // PENDING(cXMTObject): the parts' offsets are reassigned (AssignOffsets).
-}
-
 int GoodLocSRand(int n) { return n <= 0 ? 0 : static_cast<int>(GetNextRandomNumber() % n); }
 
 }  // namespace
@@ -227,7 +218,8 @@ int cXObject::TryFindGoodLocation(StackElem* frame, const uint8_t* operands) {
     RaiseError(kErrNoStackObject);
     return kTreeError;
   }
-  // PENDING(cXMTObject): a multi-tile object reassigns its parts' offsets (AssignOffsets).
+  auto* group = dynamic_cast<cXMTObject*>(object);
+  if (group != nullptr) group->AssignOffsets();
   const int kind = operands[0];
   const uint8_t flags = operands[2];
   FTilePt start(1, 1);
@@ -269,7 +261,7 @@ int cXObject::TryFindGoodLocation(StackElem* frame, const uint8_t* operands) {
 
   switch (kind) {
     case kGoodLocRemove:
-      // PENDING(cXMTObject): a multi-tile object in a dynamic group leaves it.
+      if (group != nullptr && group->IsDynamic()) group->RemoveFromDynamic();
       if (object->IsPerson()) {
         if (SpriteSlot* sprite = GetSpriteSlot()) sprite->ActivateForTicks(0);
         // PENDING(UI::PieMenu): the selected person's pie menu is closed.
@@ -367,6 +359,19 @@ int cXObject::TryFindGoodLocation(StackElem* frame, const uint8_t* operands) {
       break;
   }
   if (kind == kGoodLocAllFacings && object->IsReallyMultiTile()) {
+    // Every part of the group, from its lead along the chain, takes the facing, and the parts'
+    // offsets are reassigned.
+    auto face = [object, group](int direction) {
+      if (group == nullptr) {
+        object->SetData(1, static_cast<short>(direction));
+        return;
+      }
+      group->ForEachPart([direction](cXMTObject* part) {
+        part->SetData(1, static_cast<short>(direction));
+        return true;
+      });
+      group->AssignOffsets();
+    };
     FTilePt candidates[4] = {FTilePt(0, 0), FTilePt(0, 0), FTilePt(0, 0), FTilePt(0, 0)};
     bool found[4] = {};
     bool any = false;
@@ -377,7 +382,7 @@ int cXObject::TryFindGoodLocation(StackElem* frame, const uint8_t* operands) {
       params.SetStayInRoom(pass < 3);
       params.SetPreferUnderRoof(pass == 1 && wantRoof);
       for (int i = 0; i < 4; ++i) {
-        GoodLocTurnGroup(object, 2 * i);
+        face(2 * i);
         found[i] = search(2 * i, &candidates[i]);
         any = any || found[i];
       }
@@ -399,7 +404,7 @@ int cXObject::TryFindGoodLocation(StackElem* frame, const uint8_t* operands) {
         bestDistance = distance;
       }
     }
-    GoodLocTurnGroup(object, 2 * best);
+    face(2 * best);
     return PlaceFoundLocation(object, candidates[best], level, false, flags);
   }
   // The spiral, for kind 0, every unknown kind, and kind 8 for an object of a single tile.

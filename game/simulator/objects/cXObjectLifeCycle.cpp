@@ -15,6 +15,7 @@
 #include "game/simulator/objects/ResFile.h"
 #include "game/simulator/objects/RoutingSlotsCache.h"
 #include "game/simulator/objects/Slot.h"
+#include "game/simulator/objects/cXMTObject.h"
 #include "game/simulator/objects/cXObject.h"
 #include "platform/os/os.h"
 
@@ -146,8 +147,20 @@ void cXObject::Error(short code) {
 
 void cXObject::SetHilite(int style) {
   const uint32_t cut = static_cast<uint32_t>(style) & kMiscHiliteMask;
-  if ((m_miscFlags & kMiscHiliteMask) == cut) return;
-  m_miscFlags = (m_miscFlags & ~static_cast<uint32_t>(kMiscHiliteMask)) | cut;
+  auto set = [cut](cXObject* o) {
+    if ((o->m_miscFlags & kMiscHiliteMask) == cut) return;
+    o->m_miscFlags = (o->m_miscFlags & ~static_cast<uint32_t>(kMiscHiliteMask)) | cut;
+  };
+  // A static multi-tile group is highlighted as one.
+  auto* group = dynamic_cast<cXMTObject*>(this);
+  if (group == nullptr || group->IsDynamic()) {
+    set(this);
+    return;
+  }
+  group->ForEachPart([&set](cXMTObject* part) {
+    set(part);
+    return true;
+  });
 }
 
 bool cXObject::HaveGraphicsBeenTagged() {
@@ -289,7 +302,8 @@ void cXObject::Reset(bool runMain) {
   ObjectSimLink* sim = GetObjectSimLink();
   sim->RemoveAlarms(m_objectId);
 
-  if (!IsReallyMultiTile()) {
+  // A multi-tile group's lead runs these for every part.
+  if (!IsMultiTile() && !IsReallyMultiTile()) {
     RunTree(kEntryInit, 0, nullptr);
     if (!sim->IsAuthorMode()) RunTree(kEntryPostInit, 0, nullptr);
     if (runMain && !sim->IsAuthorMode() && HasMainTreeTuk()) Simulate(0);
@@ -321,15 +335,31 @@ void cXObject::PostLoad(int ignored, int transition) {
 void cXObject::Cleanup(cXObject* person) {
   // Persons clean up their own use of the object.
   if (person != nullptr) return;
-  // PENDING(cXMTObject): a multi-tile object cleans up every part of its group.
   SetData(62, 0);
   SetDataBit(8, 0x20, false);
   if (GetTreeID(kEntryCleanup) != 0) {
-    // The cleanup tree runs as a check tree, which a latched error would refuse: the error it
-    // cleans up after goes first.
-    ClearError();
-    RunTree(kEntryCleanup, 0, nullptr);
-    TreeTuk::Reset(GetBehavior(), GetMainTreeID());
+    // A multi-tile object cleans up every part of its group; each part's stack goes back onto the
+    // main tree of the part the cleanup was called on.
+    const short mainTree = GetMainTreeID();
+    auto cleanPart = [mainTree](cXObject* part) {
+      part->SetData(62, 0);
+      part->SetDataBit(8, 0x20, false);
+      if (part->GetTreeID(kEntryCleanup) != 0) {
+        // The cleanup tree runs as a check tree, which a latched error would refuse: the error it
+        // cleans up after goes first.
+        part->ClearError();
+        part->RunTree(kEntryCleanup, 0, nullptr);
+      }
+      part->TreeTuk::Reset(part->GetBehavior(), mainTree);
+    };
+    if (auto* group = dynamic_cast<cXMTObject*>(this)) {
+      group->ForEachPart([&cleanPart](cXMTObject* part) {
+        cleanPart(part);
+        return true;
+      });
+    } else {
+      cleanPart(this);
+    }
   } else {
     // PENDING(cXObject): remember the placement and Pickup; Place it back after the reset.
     if (!GetMiscFlag(kMiscRemovedOutOfWorld)) Reset(true);

@@ -104,11 +104,10 @@ constexpr Primitive kMember = [](cXObject& object, StackElem* frame, const uint8
   return (object.*Member)(frame, operands);
 };
 
-// PENDING(cXObject): the primitives of the other opcodes: 1 generic call, 5 drop, 9 burn, 11-12
-// distance and direction, 19 person in area, 23 sound, 32 object type, 39 input, 40 camera, 41
-// balloon, 42-43 create and drop onto, 44 animate, 46 snap, 47 plans, 48 kill sounds, 51 preload,
-// 52 room effect, 53 check object, 55 animate object, 57-60 HUD, 61 particles, 68 custom UI, 69 lot
-// transition, 70 inventory, 72 snap object, 76 cooking, 82 ownership.
+// PENDING(cXObject): the primitives of the other opcodes: 1 generic call, 11-12 distance and
+// direction, 19 person in area, 23 sound, 32 object type, 39 input, 40 camera, 41 balloon, 44
+// animate, 47 plans, 48 kill sounds, 52 room effect, 53 check object, 55 animate object, 57-60
+// HUD, 61 particles, 68 custom UI, 69 lot transition, 70 inventory, 76 cooking, 82 ownership.
 // Opcodes 3, 6, 17, 22, 27, 30, 33, 34, 37, 38, 45, 54, 62, 64, 71, 73 and 80 have no primitive
 // on a plain object (persons and vehicles claim some of them).
 constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
@@ -144,6 +143,15 @@ constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
   table[66] = kMember<&cXObject::TryWishesNotify>;
   table[67] = kMember<&cXObject::TryChangeWishesTree>;
   table[56] = kMember<&cXObject::TryCompleteGoal>;
+  table[42] = kMember<&cXObject::TryCreateObject>;
+  table[51] = kMember<&cXObject::TryPreloadObject>;
+  table[43] = kMember<&cXObject::TryDropOnto>;
+  table[72] = kMember<&cXObject::TrySnapObject>;
+  table[9] = kMember<&cXObject::TryBurn>;
+  table[5] = kMember<&cXObject::TryDrop>;
+  table[46] = [](cXObject& object, StackElem* frame, const uint8_t* operands) {
+    return object.TrySnap(frame, operands);
+  };
   table[36] = [](cXObject& object, StackElem* frame, const uint8_t* operands) {
     return object.TryDialog(frame, operands, false);
   };

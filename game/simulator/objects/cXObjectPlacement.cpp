@@ -150,9 +150,21 @@ bool cXObject::TestPlace(PlacementSpec* spec, bool strict) {
     for (ObjectIterator it(tile, ObjectIterator::kIterateAll); !it.finished(); ++it)
       if ((*it)->IsRoof()) return Fail(kPlaceTaken);
   }
-  // PENDING(cXMTObject): a structure, door, gate or window against the multi-tile structures,
-  // doors, gates and windows on the tile (lead parts facing the same way, or a non-lead part
-  // facing back).
+  // A structure, door, gate or window that leads its group against the multi-tile structures,
+  // doors, gates and windows on the tile: a lead facing the same way, or a part facing back.
+  auto isWallKind = [](cXObject* o) {
+    return o->IsStructure() || o->IsDoor() || o->IsGate() || o->IsWindow();
+  };
+  if (isWallKind(this) && GetLeadObject() == this) {
+    for (ObjectIterator it(tile, ObjectIterator::kIterateAll); !it.finished(); ++it) {
+      cXObject* other = *it;
+      if (IsPartOfMe(other) || !other->IsMultiTile() || !isWallKind(other)) continue;
+      const bool otherLeads = other->GetLeadObject() == other;
+      if ((otherLeads && other->GetDirection() == GetDirection()) ||
+          (!otherLeads && other->GetReverseDirection() == GetDirection()))
+        return Fail(kPlaceTaken);
+    }
+  }
 
   if (PlacementSpec::sLookingForRoof && !PlaceHasRoof(tile)) return Fail(kPlaceMustBeInside);
 
@@ -301,14 +313,19 @@ void cXObject::Place(const FTilePt& point, int level, cXObject* container, int s
   UpdateWallAdjacency();
   if (!IsMultiTile()) RunTree(kEntryPlaced, 0, nullptr);
   if (container != nullptr) container->RunTree(kEntryPlaced, 0, nullptr);
-  if (!IsMultiTile()) {
-    // TukObjectPlaced: the placement highlights go, on the object and the stack above it.
-    // PENDING(ITukInstance): each new flags word goes to the object's render instance.
-    ForStack(this, [](cXObject* o) {
-      o->SetCurFlags(static_cast<uint16_t>(o->GetCurFlags() & ~0xC0));
-      return true;
-    });
-  }
+  if (!IsMultiTile()) TukObjectPlaced(this, GetITukInstance());
+}
+
+void cXObject::TukObjectPlaced(cXObject* object, void* instance) {
+  if (object == nullptr) return;
+  ForStack(object, [object, instance](cXObject* o) {
+    o->SetCurFlags(static_cast<uint16_t>(o->GetCurFlags() & ~0xC0));
+    // The instance given stands for the object itself; those stacked on it have their own.
+    void* target = o == object ? instance : o->GetITukInstance();
+    if (target != nullptr && sWorldHooks.instanceSetCursFlags != nullptr)
+      sWorldHooks.instanceSetCursFlags(target, o->GetCurFlags());
+    return true;
+  });
 }
 
 void cXObject::Pickup() {

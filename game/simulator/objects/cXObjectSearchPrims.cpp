@@ -8,6 +8,7 @@
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjectSimLink.h"
+#include "game/simulator/objects/cXMTObject.h"
 #include "game/simulator/objects/cXObject.h"
 
 namespace {
@@ -246,12 +247,24 @@ int cXObject::TrySetToNext(StackElem* frame, const uint8_t* operands) {
       return exhausted();
     }
     case kSearchGroupParts: {
-      // PENDING(cXMTObject): a multi-tile part gives the group's next part (the lead after the
-      // last), passing over parts without interactions with the skip flag, the walk bounded by
-      // the group's parts; a single-tile object gives its own ID.
+      // A multi-tile part gives the group's next part (the lead after the last), passing over
+      // parts without interactions with the skip flag; a single-tile object gives its own ID.
       cXObject* o = GetObjectFromID(current);
       if (o == nullptr) return exhausted();
-      return found(o->GetObjectID());
+      auto* start = dynamic_cast<cXMTObject*>(o);
+      if (start == nullptr) return found(o->GetObjectID());
+      auto after = [](cXMTObject* part) {
+        cXMTObject* next = part->GetNextMultiTileObject();
+        return next != nullptr ? next : part->GetFirstMultiTileObject();
+      };
+      cXMTObject* part = after(start);
+      if (part == nullptr) return exhausted();
+      for (int steps = 0; skip && !part->IsInteractionTile(false); ++steps) {
+        part = after(part);
+        // Back at the start: the walk ends with the variable as it was.
+        if (part == start || steps >= cXMTObject::kMaxChainParts) return kTreeFalse;
+      }
+      return found(part->GetObjectID());
     }
     case kSearchDefinition: {
       if (objects == nullptr || definition == nullptr) return exhausted();

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "game/simulator/objects/LiveObjectTestSupport.h"
+#include "game/simulator/objects/cXMTObject.h"
 
 namespace {
 
@@ -168,6 +169,37 @@ TEST_F(SetToNextTest, Kind3GivesASingleTileObjectItself) {
   EXPECT_EQ(after, 6);
   EXPECT_EQ(Next({.kind = 3}, 99, &after), kTreeFalse);
   EXPECT_EQ(after, 0);
+}
+
+// A part that carries interactions only when told.
+class StnPart : public cXMTObject {
+ public:
+  using cXMTObject::cXMTObject;
+  bool IsInteractionTile(bool) override { return interactions; }
+  bool interactions = false;
+};
+
+TEST_F(SetToNextTest, Kind3GoesRoundTheGroupsPartsAndEndsBackAtTheStart) {
+  StartObjects();
+  std::vector<StnPart*> parts;
+  for (short id = 20; id <= 22; ++id) {
+    auto* part = new StnPart(Selector(1), parts.empty() ? nullptr : parts[0]);
+    part->SetObjectID(id);
+    part->Initialize();
+    m_made.push_back(part);
+    m_objects->AddObject(part);
+    parts.push_back(part);
+  }
+  EXPECT_EQ(Walk({.kind = 3}, 21, 4), (std::vector<short>{22, 20, 21, 22}));
+  // Passing over parts without interactions; from the only part with them the walk comes back
+  // to its start and ends.
+  parts[2]->interactions = true;
+  EXPECT_EQ(Walk({.kind = 3, .flags = 0x40}, 20, 3), (std::vector<short>{22}));
+  // Back at the start the variable stays as it was.
+  short after = 0;
+  parts[2]->interactions = false;
+  EXPECT_EQ(Next({.kind = 3, .flags = 0x40}, 21, &after), kTreeFalse);
+  EXPECT_EQ(after, 21);
 }
 
 TEST_F(SetToNextTest, Kind4WalksTheIdTableOnlyForItsDefinition) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "game/animation/SAnimator2.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/LifetimeRewardManager.h"
 #include "game/simulator/goals/OpportunityManager.h"
@@ -457,6 +458,36 @@ PersonSocial* PrimitivePersonSocial(cXObject* person) {
   return view.get();
 }
 
+bool PrimitivePersonIsVisitor(cXObject* object) {
+  cXPerson* person = AsPerson(object);
+  return person != nullptr && person->IsVisitor(nullptr);
+}
+
+bool PrimitiveMoveOutOfWay(cXObject* blocker, cXObject* asker) {
+  cXPerson* person = AsPerson(blocker);
+  cXPerson* asking = AsPerson(asker);
+  if (person == nullptr || asking == nullptr) return false;
+  return person->MoveOutOfWay(asking->GetPersonData(cXPerson::kPriority));
+}
+
+SAnimator2* PrimitiveAnimator(cXObject* object) {
+  cXPerson* person = AsPerson(object);
+  return person != nullptr ? person->GetSAnimator() : nullptr;
+}
+
+void PrimitiveSetAnimDisplacements(cXObject* object, int dx, int dy, int dd) {
+  if (SAnimator2* animator = PrimitiveAnimator(object)) animator->SetAnimDisplacements(dx, dy, dd);
+}
+
+void PrimitiveSnapToGrid(cXObject* object) {
+  if (SAnimator2* animator = PrimitiveAnimator(object)) animator->SnapToGrid();
+}
+
+void PrimitiveAnimDirectionToPersonDirection(cXObject* object) {
+  if (SAnimator2* animator = PrimitiveAnimator(object))
+    animator->setAnimationDirectionToPersonDirection();
+}
+
 }  // namespace
 
 PrimitiveLinks::PrimitiveLinks() : m_previousHooks(cXObject::sPrimitiveHooks) {
@@ -483,6 +514,14 @@ PrimitiveLinks::PrimitiveLinks() : m_previousHooks(cXObject::sPrimitiveHooks) {
   hooks.authorMode = &PrimitiveAuthorMode;
   hooks.relations = &s_townRelations;
   hooks.wishes = &s_townWishes;
+  // PENDING(Neighborhood): families (the records and families a birth changes) and
+  // neighborSelector. PENDING(cXPerson): surfaceType (GetCurrentSurfaceType) and
+  // cleanupKeepingCostume (the costume kept through a cleanup).
+  hooks.isVisitor = &PrimitivePersonIsVisitor;
+  hooks.moveOutOfWay = &PrimitiveMoveOutOfWay;
+  hooks.setAnimDisplacements = &PrimitiveSetAnimDisplacements;
+  hooks.snapToGrid = &PrimitiveSnapToGrid;
+  hooks.animDirectionToPersonDirection = &PrimitiveAnimDirectionToPersonDirection;
 }
 
 PrimitiveLinks::~PrimitiveLinks() { cXObject::sPrimitiveHooks = m_previousHooks; }
