@@ -27,10 +27,14 @@ KelCIH::KelCIH(KelCharacter* character, KelCIH* parent)
   } else {
     m_characterInst = KelCharacterInst::CreateCharacterInst(character);
   }
-  // Whatever can animate (buttons, sprites, morphs, movies, custom controls, levels) starts dirty.
-  const int type = character ? character->type : -1;
-  const bool animates = !character || type == 4 || type == kKelCharSprite || type == 8 ||
-                        type == kKelCharAnimation || type == 16;
+  MarkDirtyIfAnimates();
+}
+
+void KelCIH::MarkDirtyIfAnimates() {
+  // Whatever can animate (buttons, sprites, morphs, movies, custom controls, levels) is dirty.
+  const int type = m_characterInst ? m_characterInst->GetCharacterType() : kKelLevelType;
+  const bool animates = type == kKelLevelType || type == 4 || type == kKelCharSprite ||
+                        type == 8 || type == kKelCharAnimation || type == 16;
   SetDirtyState(animates, animates);
 }
 
@@ -92,6 +96,8 @@ void KelCIH::SetCharacterInst(KelCharacterInst* inst, bool destroyOld) {
     old->PreDestroy();
     delete old;
   }
+  // A clip coming back with a new character instance ticks again (its removal cleared the bit).
+  MarkDirtyIfAnimates();
   // The instance shows another render item now.
   KelTarget* target = m_characterInst && m_inserted ? GetTarget() : nullptr;
   if (KelBCRenderTreeManager* tree = target ? target->GetRenderManager() : nullptr) {
@@ -143,10 +149,59 @@ KelCIH* KelCIH::GetRootInstance() {
 }
 
 bool KelCIH::tick() {
+  if (!m_dirty) {
+    ProcessCustomControls(this, nullptr);
+    return false;
+  }
   KelCharacterSpriteInstBase* sprite = GetSpriteInstBase();
-  const bool changed = sprite ? sprite->tick(this) : false;
+  if (!sprite) return m_dirty;
+  AddRef();  // frame controls run placed actions, which may remove the instance
+  sprite->SetFrameStamp(0);
+  const uint32_t flags = sprite->GetSpriteFlags();
+  const bool firstTick = (flags & kKelSpriteFirstTick) != 0;
+  KelMovie* timeline = sprite->GetTimeline();
+  const int frames = timeline ? timeline->GetFrameCount() : 0;
+  const bool classFirst = gKelInitParms.flags[KelInitParmsT::kFlagClipTickOrder] != 0;
+  // A clip advances once a frame step, though it may be ticked twice in the step that made it
+  // (tied to its class before its parent's display list ticks it).
+  const bool advancedNow = sprite->GetAdvancedStep() == int64_t(gnKelStageSteps);
+  if (((flags & kKelSpritePlaying) || (firstTick && classFirst)) && !advancedNow) {
+    sprite->SetAdvancedStep(gnKelStageSteps);
+    // A clip made by script (and a clip without frames) stays on frame 0.
+    const bool stays = m_characterInst->GetRenderItem()->GetCreatedDynamic() || frames == 0;
+    const int frame = stays ? 0 : sprite->GetCurrentFrame() + 1;
+    sprite->SetCurrentFrame(frame);
+    if (frames == 1 && frame == 1) {
+      sprite->SetCurrentFrame(0);  // a single frame stays, its actions queued once
+    } else if (frame >= frames) {
+      jumpToFrame(0);
+    } else {
+      timeline->doFrameControls(&sprite->GetDisplayList(), this, frame);
+      sprite->SetFrameStamp(-frame);
+      timeline->queueFrameActions(this, frame);
+      sprite->SetFrameStamp(frame);
+    }
+  }
+  // A clip's first tick queues Load but not EnterFrame; a loaded movie's queues both.
+  if (HasEvent(kKelEventEnterFrame) && (!firstTick || IsAnimationInst())) {
+    queueClipEvents(kKelEventEnterFrame, gNullInput, 1);
+  }
+  if (firstTick) {
+    if (HasEvent(kKelEventLoad)) queueClipEvents(kKelEventLoad, gNullInput, 1);
+    sprite = GetSpriteInstBase();
+    if (sprite) sprite->SetSpriteFlags(sprite->GetSpriteFlags() & ~uint32_t(kKelSpriteFirstTick));
+  }
+  sprite = GetSpriteInstBase();
+  const bool below = sprite && sprite->GetDisplayList().tick(0xFFFFFFFFu, false);
+  if (HasEvent(kKelEventEnterFrame)) {
+    m_dirty = true;
+  } else if (!(IsPlaying() && frames != 1)) {
+    m_dirty = below;
+  }
   ProcessCustomControls(this, nullptr);
-  return changed;
+  const bool dirty = m_dirty;
+  Release();
+  return dirty;
 }
 
 void KelCIH::jumpToFrame(int frame) {
@@ -176,6 +231,7 @@ void KelCIH::Remove(bool) {
     stage->RemoveTimerFunctions(this);
   }
   LeaveStage();
+  DropMaskRelations();
   m_scriptChanged = false;  // a clip placed again under its name follows the timeline again
   if (GetTarget() && GetTarget()->GetLinker()) GetTarget()->GetLinker()->CancelLoad(this);
   RunUnloadEvent();
@@ -197,20 +253,8 @@ void KelCIH::RunUnloadEvent() {
   if (!sprite || gbKelShuttingDown || !gKelActionInterpreter.IsInitialized()) return;
   KelActionInterpreter& in = gKelActionInterpreter;
   const int base = in.stackSize();
-  if (HasEvent(kKelEventUnload) && sprite->GetClipEventSet()) {
-    KelCharacterAnimation* movie = sprite->GetClipEventMovie();
-    KelActionImage* image = movie->GetActionImage();
-    uint32_t table = 0;
-    const int count = movie->Table(sprite->GetClipEventSet(), kKelEventActionBlockSize, &table);
-    for (int i = 0; i < count; ++i) {
-      const uint32_t block = table + kKelEventActionBlockSize * uint32_t(i);
-      if (!(movie->Word(block) & kKelEventUnload)) continue;
-      const uint32_t stream = movie->Word(block + 8);
-      if (image && stream < image->size) in.runStream(image, image->base + stream, this, -1);
-      break;  // the actions placed after it are not visited
-    }
-    if (in.stackSize() > base) in.stackPop(in.stackSize() - base);
-  }
+  // Placed Unload actions run at once (the first of them only).
+  if (HasClipEvent(kKelEventUnload)) queueClipEvents(kKelEventUnload, gNullInput, 0);
   // An "onUnload" member runs once, here (a queued call would find the instance removed).
   const QvStringC name("onUnload");
   KelValue* handler = findChild(&name, nullptr);
@@ -219,6 +263,16 @@ void KelCIH::RunUnloadEvent() {
   in.callFunction(this, handler, 0);
   if (in.stackSize() > base) in.stackPop(in.stackSize() - base);
   handler->Release();
+}
+
+void KelCIH::RunPlacedActionsNow(KelActionImage* image, uint32_t stream) {
+  KelActionInterpreter& in = gKelActionInterpreter;
+  if (!image || stream >= image->size || !in.IsInitialized()) return;
+  const int base = in.stackSize();
+  AddRef();
+  in.runStream(image, image->base + stream, this, -1);
+  if (in.stackSize() > base) in.stackPop(in.stackSize() - base);
+  Release();
 }
 
 void KelCIH::LeaveStage() {
@@ -241,6 +295,7 @@ void KelCIH::LeaveStage() {
 
 void KelCIH::ClearCIH(bool destroy) {
   LeaveStage();
+  DropMaskRelations();
   m_dirty = false;
   if (KelCharacterSpriteInstBase* sprite = GetSpriteInstBase()) {
     sprite->GetDisplayList().clear(destroy);
@@ -344,9 +399,13 @@ bool KelCIH::FindAndSetEvents() {
   return input;
 }
 
-bool KelCIH::HasEvent(uint32_t mask) const {
+bool KelCIH::HasClipEvent(uint32_t mask) const {
   KelCharacterSpriteInstBase* sprite = GetSpriteInstBase();
   return sprite && (sprite->GetClipActionMask() & mask) != 0;
+}
+
+bool KelCIH::HasEvent(uint32_t mask) {
+  return HasClipEvent(mask) || HasEventMember(mask);
 }
 
 bool KelCIH::HasEventMember(uint32_t mask) {
@@ -364,17 +423,31 @@ bool KelCIH::queueClipEvents(uint32_t events) { return queueClipEvents(events, K
 
 bool KelCIH::queueClipEvents(uint32_t events, const KelInput& input, int alsoMembers) {
   KelAnimationTarget* stage = KelGetAnimationTarget();
-  if (!stage || IsDynamicTextInst()) return false;
+  if (!stage || IsDynamicTextInst() || !HasEvent(events)) return false;
   bool queued = false;
   KelCharacterSpriteInstBase* sprite = GetSpriteInstBase();
   if (sprite && sprite->GetClipEventSet()) {
     KelCharacterAnimation* movie = sprite->GetClipEventMovie();
+    KelActionImage* image = movie->GetActionImage();
     uint32_t table = 0;
     const int count = movie->Table(sprite->GetClipEventSet(), kKelEventActionBlockSize, &table);
     for (int i = 0; i < count; ++i) {
       const uint32_t block = table + kKelEventActionBlockSize * uint32_t(i);
-      if (movie->Word(block) & events) {
-        queued |= stage->AddActionBack(movie->GetActionImage(), movie->Word(block + 8), this);
+      if (!(movie->Word(block) & events)) continue;
+      const uint32_t stream = movie->Word(block + 8);
+      if (events & kKelEventEnterFrame) {
+        queued |= stage->AddActionFront(image, stream, this, gNullInput);
+      } else if (events & kKelEventKeyPress) {
+        // Only the key the entry names (the upper 15 bits of the input's code word).
+        if (movie->Word(block + 4) == (input.words[0] >> 17)) {
+          queued |= stage->AddActionFront(image, stream, this, input);
+        }
+      } else if (events & (kKelEventInitialize | kKelEventConstruct | kKelEventUnload)) {
+        // These run at once, and the entries after the first are not visited.
+        RunPlacedActionsNow(image, stream);
+        return true;
+      } else {
+        queued |= stage->AddActionBack(image, stream, this, input);
       }
     }
   }
@@ -474,6 +547,12 @@ KelCIH* KelMaskedBy(KelCIH* mask) {
 }  // namespace
 
 KelCIH* KelCIH::GetMasked() const { return KelMaskedBy(const_cast<KelCIH*>(this)); }
+
+void KelCIH::DropMaskRelations() {
+  // A masked instance's mask becomes an ordinary instance; a mask's instance is unmasked.
+  if (KelCIH* mask = GetMask()) KelUndoMaskRelation(this, mask);
+  if (KelCIH* masked = GetMasked()) KelUndoMaskRelation(masked, this);
+}
 
 void KelCIH::SetMask(KelCIH* mask) {
   KelRenderItem* item = GetRenderItem();

@@ -1,6 +1,7 @@
 #include "ui/player/KelGlobal.h"
 
 #include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelCIH.h"
 #include "ui/player/KelCXForm.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
@@ -149,7 +150,7 @@ void KelValueInitialize() {
   KelBoolean::Initialize();
   KelLookup::Initialize();
   KelRegister::Initialize();
-  // PENDING(KelCharacterHelper): the display objects' character set-up.
+  KelCharacterHelper::Initialize();
   // PENDING(KelCIHNone): the empty display object "EmptyCIH" (gpUndefinedCIH).
   // PENDING(KelRenderingContext): the render state used for bounds (gpRenderingContext).
   KelNativeHash::InitHashConstants();
@@ -220,7 +221,7 @@ void KelValueShutdownRemaining() {
   KelBoolean::Shutdown();
   KelLookup::Shutdown();
   KelRegister::Shutdown();
-  // PENDING(KelCharacterHelper): its shutdown.
+  KelCharacterHelper::Shutdown();
   if (gpExternValue) gpExternValue->KelValue::ForceDelete();
   gpExternValue = nullptr;
 }
