@@ -17,10 +17,28 @@
 #include "ui/player/KelRenderingContext.h"
 #include "ui/player/KelTarget.h"
 #include "ui/player/KelUserFunctions.h"
+#include "ui/player/TAVRA_PoolManager.h"
 #include "ui/player/TextFormat.h"
 
-KelCIH::KelCIH(KelCharacter* character, KelCIH* parent)
-    : KelValueGC(kKelTypeCIH, DisplayObjectForm{}), m_parent(parent) {
+KelCIHNone* gpUndefinedCIH = nullptr;
+
+KelCIHNone::KelCIHNone() : KelCIH(kKelTypeCIHNone, nullptr, nullptr) {
+  SetInstanceName(QvStringC("EmptyCIH"));
+  setRefCount(4095);
+}
+
+void* KelCIHNone::operator new(size_t size) noexcept {
+  return gpNonGCPoolManager ? gpNonGCPoolManager->Allocate(uint32_t(size)) : nullptr;
+}
+
+void KelCIHNone::operator delete(void* p, size_t size) {
+  if (gpNonGCPoolManager) gpNonGCPoolManager->Deallocate(p, uint32_t(size));
+}
+
+KelCIH::KelCIH(KelCharacter* character, KelCIH* parent) : KelCIH(kKelTypeCIH, character, parent) {}
+
+KelCIH::KelCIH(int tag, KelCharacter* character, KelCIH* parent)
+    : KelValueGC(tag, DisplayObjectForm{}), m_parent(parent) {
   setIsDefined(true);
   if (character && (character->type == kKelCharSprite || character->type == kKelCharAnimation)) {
     m_characterInst = new KelCharacterSpriteInst(character, this);
@@ -40,7 +58,7 @@ void KelCIH::MarkDirtyIfAnimates() {
 
 void KelCIH::SetDirtyState(bool dirty, bool propagate) {
   const int type = m_characterInst ? m_characterInst->GetCharacterType() : -1;
-  if (!dirty || type == 1 || type == kKelCharDynamicText || type == 10) {
+  if (!dirty || type == 1 || type == kKelCharDynamicText || type == 10 || IsNone()) {
     m_dirty = false;
     return;
   }
@@ -128,6 +146,10 @@ KelCharacterTextInst* KelCIH::GetDynamicTextInst() const {
 }
 
 KelCharacterAnimationInst* KelCIH::GetRootAnimation() const {
+  if (IsNone()) {
+    KelCIH* level = KelLevelClip(0);
+    return level ? level->GetAnimationInst() : nullptr;
+  }
   for (const KelCIH* at = this; at; at = at->m_parent) {
     if (KelCharacterAnimationInst* movie = at->GetAnimationInst()) return movie;
   }
@@ -205,6 +227,7 @@ bool KelCIH::tick() {
 }
 
 void KelCIH::jumpToFrame(int frame) {
+  if (IsNone()) return;
   if (KelCharacterSpriteInstBase* sprite = GetSpriteInstBase()) sprite->GotoFrame(this, frame);
 }
 

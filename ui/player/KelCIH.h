@@ -4,6 +4,7 @@
 // table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ui/player/KelValue.h"
@@ -61,6 +62,8 @@ class KelCIH : public KelValueGC {
   // A new instance for the character (null: an empty level) under `parent`.
   KelCIH(KelCharacter* character, KelCIH* parent);
   ~KelCIH() override;
+  // The empty display object (KelCIHNone) only.
+  bool IsNone() const { return getVtblIndex() == kKelTypeCIHNone; }
 
   KelNativeHash* GetNativeHashVirtual() override;
   bool ContainsNativeHashVirtual() const override { return true; }
@@ -238,4 +241,25 @@ class KelCIH : public KelValueGC {
   bool m_hasRotation = false;
   bool m_dirty = false;
   float m_rotation = 0.0f;  // the last rotation a script set, in degrees
+
+ protected:
+  // A display object of another tag (the empty display object).
+  KelCIH(int tag, KelCharacter* character, KelCIH* parent);
 };
+
+// The empty display object (gpUndefinedCIH, instance name "EmptyCIH"): a level without a movie
+// that answers undefined to every member, never ticks and is never released by references. It
+// holds no values and lives from the value model's start to its end, in the player's general
+// pool, outside the collector's walk.
+class KelCIHNone : public KelCIH {
+ public:
+  KelCIHNone();
+  void AddRef() override {}
+  void Release() override {}
+  bool IsGarbageCollected() const override { return false; }
+  static void* operator new(size_t size) noexcept;
+  static void operator delete(void* p, size_t size);
+};
+
+// Made at player start with the other shared values; deleted at the value model's end.
+extern KelCIHNone* gpUndefinedCIH;

@@ -1063,6 +1063,7 @@ bool KelCIH::TextMemberSet(const QvStringC* name, KelValue* value) {
 }
 
 KelValue* KelCIH::objectMemberLookup(KelValue* context, const QvStringC* name) {
+  if (IsNone()) return gpUndefinedValue;  // the empty display object has no members
   const int index = KelSpriteMembersIndex(name);
   if (!context || context->getVtblIndex() != kKelTypeCIH) return nullptr;
   // A text field's own members come first.

@@ -151,7 +151,7 @@ void KelValueInitialize() {
   KelLookup::Initialize();
   KelRegister::Initialize();
   KelCharacterHelper::Initialize();
-  // PENDING(KelCIHNone): the empty display object "EmptyCIH" (gpUndefinedCIH).
+  if (!gpUndefinedCIH) gpUndefinedCIH = new KelCIHNone();
   // PENDING(KelRenderingContext): the render state used for bounds (gpRenderingContext).
   KelNativeHash::InitHashConstants();
   gpExternValue = new KelExtern();
@@ -221,6 +221,8 @@ void KelValueShutdownRemaining() {
   KelBoolean::Shutdown();
   KelLookup::Shutdown();
   KelRegister::Shutdown();
+  if (gpUndefinedCIH) gpUndefinedCIH->KelValue::ForceDelete();
+  gpUndefinedCIH = nullptr;
   KelCharacterHelper::Shutdown();
   if (gpExternValue) gpExternValue->KelValue::ForceDelete();
   gpExternValue = nullptr;
