@@ -128,6 +128,38 @@ TEST_F(KelCIHTickTest, ASingleFrameStaysAndTheLastFrameJumpsBackToTheFirst) {
   EXPECT_EQ(Step(), (std::vector<std::string>{"KelTrace: enter", "KelTrace: f3"}));
 }
 
+TEST_F(KelCIHTickTest, ThreeFrameDurationsTickThreeFramesAndLessTicksNone) {
+  s_actionTraceLines.clear();
+  KelUpdate(9, -1);  // under one frame duration: carried over
+  EXPECT_EQ(Frame(m_triple), 0);
+  KelUpdate(1, -1);
+  EXPECT_EQ(Frame(m_triple), 1);
+  KelUpdate(30, -1);  // three frames in one update: f3, then f1 and f2 again
+  EXPECT_EQ(Frame(m_triple), 1);
+  EXPECT_EQ(s_actionTraceLines,
+            (std::vector<std::string>{"KelTrace: enter", "KelTrace: f2", "KelTrace: enter",
+                                      "KelTrace: f3", "KelTrace: enter", "KelTrace: f1",
+                                      "KelTrace: enter", "KelTrace: f2"}));
+}
+
+TEST_F(KelCIHTickTest, GotoAndStopOnTheShownFrameOnlyStops) {
+  s_actionTraceLines.clear();
+  Run(m_level, "Push int:1 int:1 str:\"_level1.triple\"\nGetVariable\n"
+               "PushString \"gotoAndStop\"\nCallMethod\nPop");
+  EXPECT_EQ(Frame(m_triple), 0);
+  EXPECT_FALSE(m_triple->IsPlaying());
+  EXPECT_EQ(s_actionTraceLines, std::vector<std::string>{});  // frame 1's actions not again
+  // A backward jump replays from the first frame and queues the target frame's actions.
+  Run(m_level, "Push int:3 int:1 str:\"_level1.triple\"\nGetVariable\n"
+               "PushString \"gotoAndStop\"\nCallMethod\nPop");
+  EXPECT_EQ(Frame(m_triple), 2);
+  const std::vector<std::string> back =
+      Run(m_level, "Push int:2 int:1 str:\"_level1.triple\"\nGetVariable\n"
+                   "PushString \"gotoAndStop\"\nCallMethod\nPop");
+  EXPECT_EQ(Frame(m_triple), 1);
+  EXPECT_EQ(back, std::vector<std::string>{"KelTrace: f2"});
+}
+
 TEST_F(KelCIHTickTest, ScriptMadeClipsStayOnTheirFirstFrameWhileAttachedOnesPlay) {
   Run(m_level,
       "Push int:5 str:\"box\" int:2 str:\"_level0\"\nGetVariable\n"
