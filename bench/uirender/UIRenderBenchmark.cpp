@@ -5,7 +5,7 @@
 // textured fills. The goal is at most 2 ms a frame on one core. The console context draws its
 // rectangles (text, depth and stencil clears) at once even while recording, so a second benchmark
 // records the same frame into a display list of the engine's own context, which draws nothing: the
-// player's and the host's share of the frame.
+// player's and the host's share of the frame. A third times the update alone (at most 1 ms).
 //
 //   taskset -c 2 build/bench/bench/uirender/bench_uirender --benchmark_repetitions=3
 //   --benchmark_report_aggregates_only
@@ -318,6 +318,15 @@ void BM_UIFrameRecorded(benchmark::State& state) {
   state.counters["blocks"] = entries;
 }
 BENCHMARK(BM_UIFrameRecorded)->Unit(benchmark::kMillisecond);
+
+// The update half of a frame: KelUpdate of the screen movie (one frame step: the tick of the
+// instances still dirty, the queued actions, the release list), nothing drawn. The goal is at most
+// 1 ms on one core.
+void BM_UIUpdate(benchmark::State& state) {
+  BenchUi ui;
+  for (auto _ : state) KelUpdate(16, -1);
+}
+BENCHMARK(BM_UIUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

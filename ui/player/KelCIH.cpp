@@ -17,26 +17,48 @@
 #include "ui/player/KelRenderingContext.h"
 #include "ui/player/KelTarget.h"
 #include "ui/player/KelUserFunctions.h"
+#include "ui/player/TAVRA_PoolManager.h"
 #include "ui/player/TextFormat.h"
 
-KelCIH::KelCIH(KelCharacter* character, KelCIH* parent)
-    : KelValueGC(kKelTypeCIH, DisplayObjectForm{}), m_parent(parent) {
+KelCIHNone* gpUndefinedCIH = nullptr;
+
+KelCIHNone::KelCIHNone() : KelCIH(kKelTypeCIHNone, nullptr, nullptr) {
+  SetInstanceName(QvStringC("EmptyCIH"));
+  setRefCount(4095);
+}
+
+void* KelCIHNone::operator new(size_t size) noexcept {
+  return gpNonGCPoolManager ? gpNonGCPoolManager->Allocate(uint32_t(size)) : nullptr;
+}
+
+void KelCIHNone::operator delete(void* p, size_t size) {
+  if (gpNonGCPoolManager) gpNonGCPoolManager->Deallocate(p, uint32_t(size));
+}
+
+KelCIH::KelCIH(KelCharacter* character, KelCIH* parent) : KelCIH(kKelTypeCIH, character, parent) {}
+
+KelCIH::KelCIH(int tag, KelCharacter* character, KelCIH* parent)
+    : KelValueGC(tag, DisplayObjectForm{}), m_parent(parent) {
   setIsDefined(true);
   if (character && (character->type == kKelCharSprite || character->type == kKelCharAnimation)) {
     m_characterInst = new KelCharacterSpriteInst(character, this);
   } else {
     m_characterInst = KelCharacterInst::CreateCharacterInst(character);
   }
-  // Whatever can animate (buttons, sprites, morphs, movies, custom controls, levels) starts dirty.
-  const int type = character ? character->type : -1;
-  const bool animates = !character || type == 4 || type == kKelCharSprite || type == 8 ||
-                        type == kKelCharAnimation || type == 16;
+  MarkDirtyIfAnimates();
+}
+
+void KelCIH::MarkDirtyIfAnimates() {
+  // Whatever can animate (buttons, sprites, morphs, movies, custom controls, levels) is dirty.
+  const int type = m_characterInst ? m_characterInst->GetCharacterType() : kKelLevelType;
+  const bool animates = type == kKelLevelType || type == 4 || type == kKelCharSprite ||
+                        type == 8 || type == kKelCharAnimation || type == 16;
   SetDirtyState(animates, animates);
 }
 
 void KelCIH::SetDirtyState(bool dirty, bool propagate) {
   const int type = m_characterInst ? m_characterInst->GetCharacterType() : -1;
-  if (!dirty || type == 1 || type == kKelCharDynamicText || type == 10) {
+  if (!dirty || type == 1 || type == kKelCharDynamicText || type == 10 || IsNone()) {
     m_dirty = false;
     return;
   }
@@ -92,6 +114,8 @@ void KelCIH::SetCharacterInst(KelCharacterInst* inst, bool destroyOld) {
     old->PreDestroy();
     delete old;
   }
+  // A clip coming back with a new character instance ticks again (its removal cleared the bit).
+  MarkDirtyIfAnimates();
   // The instance shows another render item now.
   KelTarget* target = m_characterInst && m_inserted ? GetTarget() : nullptr;
   if (KelBCRenderTreeManager* tree = target ? target->GetRenderManager() : nullptr) {
@@ -122,6 +146,10 @@ KelCharacterTextInst* KelCIH::GetDynamicTextInst() const {
 }
 
 KelCharacterAnimationInst* KelCIH::GetRootAnimation() const {
+  if (IsNone()) {
+    KelCIH* level = KelLevelClip(0);
+    return level ? level->GetAnimationInst() : nullptr;
+  }
   for (const KelCIH* at = this; at; at = at->m_parent) {
     if (KelCharacterAnimationInst* movie = at->GetAnimationInst()) return movie;
   }
@@ -143,13 +171,63 @@ KelCIH* KelCIH::GetRootInstance() {
 }
 
 bool KelCIH::tick() {
+  if (!m_dirty) {
+    ProcessCustomControls(this, nullptr);
+    return false;
+  }
   KelCharacterSpriteInstBase* sprite = GetSpriteInstBase();
-  const bool changed = sprite ? sprite->tick(this) : false;
+  if (!sprite) return m_dirty;
+  AddRef();  // frame controls run placed actions, which may remove the instance
+  sprite->SetFrameStamp(0);
+  const uint32_t flags = sprite->GetSpriteFlags();
+  const bool firstTick = (flags & kKelSpriteFirstTick) != 0;
+  KelMovie* timeline = sprite->GetTimeline();
+  const int frames = timeline ? timeline->GetFrameCount() : 0;
+  const bool classFirst = gKelInitParms.flags[KelInitParmsT::kFlagClipTickOrder] != 0;
+  // A clip advances once a frame step, though it may be ticked twice in the step that made it
+  // (tied to its class before its parent's display list ticks it).
+  const bool advancedNow = sprite->GetAdvancedStep() == int64_t(gnKelStageSteps);
+  if (((flags & kKelSpritePlaying) || (firstTick && classFirst)) && !advancedNow) {
+    sprite->SetAdvancedStep(gnKelStageSteps);
+    // A clip made by script (and a clip without frames) stays on frame 0.
+    const bool stays = m_characterInst->GetRenderItem()->GetCreatedDynamic() || frames == 0;
+    const int frame = stays ? 0 : sprite->GetCurrentFrame() + 1;
+    sprite->SetCurrentFrame(frame);
+    if (frames == 1 && frame == 1) {
+      sprite->SetCurrentFrame(0);  // a single frame stays, its actions queued once
+    } else if (frame >= frames) {
+      jumpToFrame(0);
+    } else {
+      timeline->doFrameControls(&sprite->GetDisplayList(), this, frame);
+      sprite->SetFrameStamp(-frame);
+      timeline->queueFrameActions(this, frame);
+      sprite->SetFrameStamp(frame);
+    }
+  }
+  // A clip's first tick queues Load but not EnterFrame; a loaded movie's queues both.
+  if (HasEvent(kKelEventEnterFrame) && (!firstTick || IsAnimationInst())) {
+    queueClipEvents(kKelEventEnterFrame, gNullInput, 1);
+  }
+  if (firstTick) {
+    if (HasEvent(kKelEventLoad)) queueClipEvents(kKelEventLoad, gNullInput, 1);
+    sprite = GetSpriteInstBase();
+    if (sprite) sprite->SetSpriteFlags(sprite->GetSpriteFlags() & ~uint32_t(kKelSpriteFirstTick));
+  }
+  sprite = GetSpriteInstBase();
+  const bool below = sprite && sprite->GetDisplayList().tick(0xFFFFFFFFu, false);
+  if (HasEvent(kKelEventEnterFrame)) {
+    m_dirty = true;
+  } else if (!(IsPlaying() && frames != 1)) {
+    m_dirty = below;
+  }
   ProcessCustomControls(this, nullptr);
-  return changed;
+  const bool dirty = m_dirty;
+  Release();
+  return dirty;
 }
 
 void KelCIH::jumpToFrame(int frame) {
+  if (IsNone()) return;
   if (KelCharacterSpriteInstBase* sprite = GetSpriteInstBase()) sprite->GotoFrame(this, frame);
 }
 
@@ -176,6 +254,7 @@ void KelCIH::Remove(bool) {
     stage->RemoveTimerFunctions(this);
   }
   LeaveStage();
+  DropMaskRelations();
   m_scriptChanged = false;  // a clip placed again under its name follows the timeline again
   if (GetTarget() && GetTarget()->GetLinker()) GetTarget()->GetLinker()->CancelLoad(this);
   RunUnloadEvent();
@@ -197,20 +276,8 @@ void KelCIH::RunUnloadEvent() {
   if (!sprite || gbKelShuttingDown || !gKelActionInterpreter.IsInitialized()) return;
   KelActionInterpreter& in = gKelActionInterpreter;
   const int base = in.stackSize();
-  if (HasEvent(kKelEventUnload) && sprite->GetClipEventSet()) {
-    KelCharacterAnimation* movie = sprite->GetClipEventMovie();
-    KelActionImage* image = movie->GetActionImage();
-    uint32_t table = 0;
-    const int count = movie->Table(sprite->GetClipEventSet(), kKelEventActionBlockSize, &table);
-    for (int i = 0; i < count; ++i) {
-      const uint32_t block = table + kKelEventActionBlockSize * uint32_t(i);
-      if (!(movie->Word(block) & kKelEventUnload)) continue;
-      const uint32_t stream = movie->Word(block + 8);
-      if (image && stream < image->size) in.runStream(image, image->base + stream, this, -1);
-      break;  // the actions placed after it are not visited
-    }
-    if (in.stackSize() > base) in.stackPop(in.stackSize() - base);
-  }
+  // Placed Unload actions run at once (the first of them only).
+  if (HasClipEvent(kKelEventUnload)) queueClipEvents(kKelEventUnload, gNullInput, 0);
   // An "onUnload" member runs once, here (a queued call would find the instance removed).
   const QvStringC name("onUnload");
   KelValue* handler = findChild(&name, nullptr);
@@ -219,6 +286,16 @@ void KelCIH::RunUnloadEvent() {
   in.callFunction(this, handler, 0);
   if (in.stackSize() > base) in.stackPop(in.stackSize() - base);
   handler->Release();
+}
+
+void KelCIH::RunPlacedActionsNow(KelActionImage* image, uint32_t stream) {
+  KelActionInterpreter& in = gKelActionInterpreter;
+  if (!image || stream >= image->size || !in.IsInitialized()) return;
+  const int base = in.stackSize();
+  AddRef();
+  in.runStream(image, image->base + stream, this, -1);
+  if (in.stackSize() > base) in.stackPop(in.stackSize() - base);
+  Release();
 }
 
 void KelCIH::LeaveStage() {
@@ -241,6 +318,7 @@ void KelCIH::LeaveStage() {
 
 void KelCIH::ClearCIH(bool destroy) {
   LeaveStage();
+  DropMaskRelations();
   m_dirty = false;
   if (KelCharacterSpriteInstBase* sprite = GetSpriteInstBase()) {
     sprite->GetDisplayList().clear(destroy);
@@ -344,9 +422,13 @@ bool KelCIH::FindAndSetEvents() {
   return input;
 }
 
-bool KelCIH::HasEvent(uint32_t mask) const {
+bool KelCIH::HasClipEvent(uint32_t mask) const {
   KelCharacterSpriteInstBase* sprite = GetSpriteInstBase();
   return sprite && (sprite->GetClipActionMask() & mask) != 0;
+}
+
+bool KelCIH::HasEvent(uint32_t mask) {
+  return HasClipEvent(mask) || HasEventMember(mask);
 }
 
 bool KelCIH::HasEventMember(uint32_t mask) {
@@ -364,17 +446,31 @@ bool KelCIH::queueClipEvents(uint32_t events) { return queueClipEvents(events, K
 
 bool KelCIH::queueClipEvents(uint32_t events, const KelInput& input, int alsoMembers) {
   KelAnimationTarget* stage = KelGetAnimationTarget();
-  if (!stage || IsDynamicTextInst()) return false;
+  if (!stage || IsDynamicTextInst() || !HasEvent(events)) return false;
   bool queued = false;
   KelCharacterSpriteInstBase* sprite = GetSpriteInstBase();
   if (sprite && sprite->GetClipEventSet()) {
     KelCharacterAnimation* movie = sprite->GetClipEventMovie();
+    KelActionImage* image = movie->GetActionImage();
     uint32_t table = 0;
     const int count = movie->Table(sprite->GetClipEventSet(), kKelEventActionBlockSize, &table);
     for (int i = 0; i < count; ++i) {
       const uint32_t block = table + kKelEventActionBlockSize * uint32_t(i);
-      if (movie->Word(block) & events) {
-        queued |= stage->AddActionBack(movie->GetActionImage(), movie->Word(block + 8), this);
+      if (!(movie->Word(block) & events)) continue;
+      const uint32_t stream = movie->Word(block + 8);
+      if (events & kKelEventEnterFrame) {
+        queued |= stage->AddActionFront(image, stream, this, gNullInput);
+      } else if (events & kKelEventKeyPress) {
+        // Only the key the entry names (the upper 15 bits of the input's code word).
+        if (movie->Word(block + 4) == (input.words[0] >> 17)) {
+          queued |= stage->AddActionFront(image, stream, this, input);
+        }
+      } else if (events & (kKelEventInitialize | kKelEventConstruct | kKelEventUnload)) {
+        // These run at once, and the entries after the first are not visited.
+        RunPlacedActionsNow(image, stream);
+        return true;
+      } else {
+        queued |= stage->AddActionBack(image, stream, this, input);
       }
     }
   }
@@ -474,6 +570,12 @@ KelCIH* KelMaskedBy(KelCIH* mask) {
 }  // namespace
 
 KelCIH* KelCIH::GetMasked() const { return KelMaskedBy(const_cast<KelCIH*>(this)); }
+
+void KelCIH::DropMaskRelations() {
+  // A masked instance's mask becomes an ordinary instance; a mask's instance is unmasked.
+  if (KelCIH* mask = GetMask()) KelUndoMaskRelation(this, mask);
+  if (KelCIH* masked = GetMasked()) KelUndoMaskRelation(masked, this);
+}
 
 void KelCIH::SetMask(KelCIH* mask) {
   KelRenderItem* item = GetRenderItem();

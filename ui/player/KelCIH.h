@@ -4,12 +4,14 @@
 // table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ui/player/KelValue.h"
 
 class KelCharacterInst;
 struct KelInput;
+struct KelActionImage;
 class KelCharacterSpriteInstBase;
 class KelCharacterAnimationInst;
 class KelCharacterTextInst;
@@ -22,10 +24,16 @@ struct KelRect {
   float left, top, right, bottom;
 };
 
-// The built-in characters script-made instances are made from.
+// The built-in characters script-made instances are made from, each made on first use and kept
+// until Shutdown. Both lend the library of level 0's current movie and are null before a movie
+// is on level 0.
 struct KelCharacterHelper {
-  // An empty sprite (no frames) of level 0's movie, for createEmptyMovieClip; null before a
-  // movie is on level 0.
+  static void Initialize();
+  static void Shutdown();
+  // A text field's character (createTextField): bounds (-2, -2) to (2, 2), size 12, the first
+  // font of the movie's character table (-1: none).
+  static KelCharacter* GetKelTextCharacter();
+  // An empty sprite (no frames), for createEmptyMovieClip.
   static KelCharacter* GetKelMovieCharacter();
 };
 
@@ -54,6 +62,8 @@ class KelCIH : public KelValueGC {
   // A new instance for the character (null: an empty level) under `parent`.
   KelCIH(KelCharacter* character, KelCIH* parent);
   ~KelCIH() override;
+  // The empty display object (KelCIHNone) only.
+  bool IsNone() const { return getVtblIndex() == kKelTypeCIHNone; }
 
   KelNativeHash* GetNativeHashVirtual() override;
   bool ContainsNativeHashVirtual() const override { return true; }
@@ -104,6 +114,8 @@ class KelCIH : public KelValueGC {
   // on each ancestor up to the first that has it already.
   void SetDirtyState(bool dirty, bool propagate);
   bool IsDirty() const { return m_dirty; }
+  // Marks the instance dirty (with its ancestors) when its kind can animate.
+  void MarkDirtyIfAnimates();
 
   KelCIH* GetDisplayListParent() const { return m_parent; }
   void SetDisplayListParent(KelCIH* parent) { m_parent = parent; }
@@ -129,6 +141,8 @@ class KelCIH : public KelValueGC {
   // Makes `mask` this instance's script mask, placed by the transforms of this instance's
   // ancestors.
   void SetMask(KelCIH* mask);
+  // Ends the mask relations of this instance on either side (it leaves the stage).
+  void DropMaskRelations();
   // Brings a text field's host string up to date.
   void EnsureStringAllocated(KelCIH* parent);
   // The name of the font a text field names: the entry of its movie's character table at the
@@ -152,7 +166,11 @@ class KelCIH : public KelValueGC {
   const QvStringC& GetInstanceName() const { return m_name; }
   void SetInstanceName(const QvStringC& name) { m_name = name; }
 
-  // Advances a sprite one frame, then processes its custom control; true when it changed.
+  // The per-frame step of a dirty instance: a playing sprite advances one frame (its controls
+  // applied, its actions queued; past the last frame it jumps to frame 0), then its EnterFrame
+  // and (first tick) Load events are queued and its display list ticks. A clean instance only
+  // processes its custom control. Gives the new dirty bit: an instance stays dirty while it has an
+  // EnterFrame event, plays a timeline of more than one frame, or has something dirty below it.
   bool tick();
   // Classifies a sprite-based instance as a custom control once (by a "_type" member) and keeps
   // a custom control's render item and its type, target and properties texts current; true for
@@ -184,18 +202,23 @@ class KelCIH : public KelValueGC {
   // Marks the event handlers the instance finds by name (its members, its class) in its own
   // handler mask; true when one of them is an input event.
   bool FindAndSetEvents();
-  // Queues the instance's clip-event handlers for the events.
-  // Queues the instance's placed actions for the events and, with alsoMembers, the handler its
-  // members or its class give for them; true when anything was queued.
+  // Queues the instance's placed actions for the events (EnterFrame and matching key presses at
+  // the front; Initialize, Construct and Unload run at once instead) and, with alsoMembers, the
+  // handler its members or its class give for them; true when anything was queued or run.
   bool queueClipEvents(uint32_t events, const KelInput& input, int alsoMembers);
   bool queueClipEvents(uint32_t events);
-  bool HasEvent(uint32_t mask) const;
+  // Whether the instance was placed with actions for the events (its clip-event mask).
+  bool HasClipEvent(uint32_t mask) const;
+  // Placed actions or a handler member (here or up the "__proto__" chain) for the events.
+  bool HasEvent(uint32_t mask);
   // Whether the member table or a table up its "__proto__" chain has a handler for the events.
   bool HasEventMember(uint32_t mask);
 
  private:
   // A sprite's placed Unload actions and its "onUnload" function, both at once.
   void RunUnloadEvent();
+  // Runs a placed action block for this instance now.
+  void RunPlacedActionsNow(KelActionImage* image, uint32_t stream);
   // Takes the instance out of everything the stage keeps it in: the input and listener sets, the
   // players' pressed and rolled-over slots, the new-instance list and (for a loaded movie) the
   // interval timers its functions drive.
@@ -218,4 +241,25 @@ class KelCIH : public KelValueGC {
   bool m_hasRotation = false;
   bool m_dirty = false;
   float m_rotation = 0.0f;  // the last rotation a script set, in degrees
+
+ protected:
+  // A display object of another tag (the empty display object).
+  KelCIH(int tag, KelCharacter* character, KelCIH* parent);
 };
+
+// The empty display object (gpUndefinedCIH, instance name "EmptyCIH"): a level without a movie
+// that answers undefined to every member, never ticks and is never released by references. It
+// holds no values and lives from the value model's start to its end, in the player's general
+// pool, outside the collector's walk.
+class KelCIHNone : public KelCIH {
+ public:
+  KelCIHNone();
+  void AddRef() override {}
+  void Release() override {}
+  bool IsGarbageCollected() const override { return false; }
+  static void* operator new(size_t size) noexcept;
+  static void operator delete(void* p, size_t size);
+};
+
+// Made at player start with the other shared values; deleted at the value model's end.
+extern KelCIHNone* gpUndefinedCIH;

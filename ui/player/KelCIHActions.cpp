@@ -150,7 +150,6 @@ KelCIH* KelCloneSprite(KelValue* contextClip, KelValue* scope, KelValue* source,
   const int keepDepth = inst->GetRenderItem()->GetDepth();
   inst->CopyRenderDataFrom(original->GetCharacterInst());
   inst->GetRenderItem()->SetDepth(keepDepth);
-  inst->GetRenderItem()->SetCreatedDynamic(true);
   KelAnimationTarget::TickNewInsts();
   return clone;
 }

@@ -243,9 +243,6 @@ KelValue* KelAttachMovie(KelValue* self, int count) {
   KelCIH* child = sprite->GetDisplayList().placeObject(
       nullptr, KelMethodArgument(2)->toInteger() + kScriptDepth, character, &name, clip, 1, -1,
       placement, count >= 4 ? KelMethodArgument(3) : nullptr);
-  if (child && child->GetCharacterInst()) {
-    child->GetCharacterInst()->GetRenderItem()->SetCreatedDynamic(true);
-  }
   KelAnimationTarget::TickNewInsts();
   return child ? static_cast<KelValue*>(child) : gpUndefinedValue;
 }
@@ -263,6 +260,43 @@ KelValue* KelCreateEmptyMovieClip(KelValue* self, int count) {
     child->GetCharacterInst()->GetRenderItem()->SetCreatedDynamic(true);
   }
   return child ? static_cast<KelValue*>(child) : gpUndefinedValue;
+}
+
+// Joins a text field to the mouse listeners and the input set (the player's default mouse-wheel
+// option), once.
+void KelJoinMouseWheel(KelCIH* field) {
+  KelAnimationTarget* stage = KelGetAnimationTarget();
+  if (!stage) return;
+  if (!stage->GetMouseListenerSet()->has(field)) stage->GetMouseListenerSet()->add(field);
+  if (!stage->GetInputSet()->has(field)) stage->GetInputSet()->add(field);
+}
+
+KelValue* KelCreateTextField(KelValue* self, int count) {
+  KelCIH* clip = KelAsClip(self);
+  KelCharacterSpriteInstBase* sprite = clip ? clip->GetSpriteInstBase() : nullptr;
+  if (count != 6 || !sprite) return gpUndefinedValue;
+  KelCharacter* character = KelCharacterHelper::GetKelTextCharacter();
+  if (!character) return gpUndefinedValue;
+  const QvStringC name = KelArgumentText(0);
+  const int depth = KelMethodArgument(1)->toInteger() + kScriptDepth;
+  const float x = KelMethodArgument(2)->toFloat();
+  const float y = KelMethodArgument(3)->toFloat();
+  const float width = KelMethodArgument(4)->toFloat();
+  const float height = KelMethodArgument(5)->toFloat();
+  KelCIH* field = sprite->GetDisplayList().placeObject(nullptr, depth, character, &name, clip, 1,
+                                                       -1, KelPlacement{}, nullptr);
+  KelCharacterTextInst* text = field ? field->GetDynamicTextInst() : nullptr;
+  if (!text) return gpUndefinedValue;
+  KelRenderItemDynamicText* item = text->GetTextItem();
+  item->SetCreatedDynamic(true);
+  item->SetIsVisible(true);
+  item->m_stateFlags |= 0x6u;
+  field->SetProceduralProperty(KelCIH::kPropertyX, x + 2.0f, false);
+  field->SetProceduralProperty(KelCIH::kPropertyY, y + 2.0f, false);
+  item->m_bounds[2] = item->m_bounds[0] + width;
+  item->m_bounds[3] = item->m_bounds[1] + height;
+  if (bDefaultMouseWheel) KelJoinMouseWheel(field);
+  return gpUndefinedValue;
 }
 
 KelValue* KelSwapDepths(KelValue* self, int count) {
@@ -515,8 +549,7 @@ KelValue* KelSetTextFormat(KelValue* self, int count) {
   return gpUndefinedValue;
 }
 
-// The routine of each method, by member index - 100 (null: not available yet).
-// PENDING(KelCharacterHelper): createTextField.
+// The routine of each method, by member index - 100 (null: not available).
 const KelNativeRoutine kKelMethodRoutines[kMethodCount] = {KelAttachMovie,
                                                            KelDuplicateMovieClip,
                                                            nullptr,
@@ -531,7 +564,7 @@ const KelNativeRoutine kKelMethodRoutines[kMethodCount] = {KelAttachMovie,
                                                            KelGetBytesLoaded,
                                                            KelGetBytesTotal,
                                                            KelNextFrameMethod,
-                                                           nullptr,
+                                                           KelCreateTextField,
                                                            KelGetDepth,
                                                            KelCreateEmptyMovieClip,
                                                            KelGetBounds,
@@ -578,18 +611,6 @@ uint32_t KelClampChannel(float value) {
 }
 
 }  // namespace
-
-KelCharacter* KelCharacterHelper::GetKelMovieCharacter() {
-  // An empty sprite (no frames) of level 0's movie.
-  static KelCharacter s_movie;
-  KelCIH* level = KelLevelClip(0);
-  KelCharacter* main = level ? level->GetCharacter() : nullptr;
-  s_movie.type = kKelCharSprite;
-  s_movie.id = -1;
-  s_movie.movie = main ? main->movie : nullptr;
-  s_movie.timeline = nullptr;
-  return s_movie.movie ? &s_movie : nullptr;
-}
 
 void KelCIH::CleanNativeFunctions() {
   for (KelNativeFunction*& method : s_kelMethods) KelNativeFunction::DropMethod(method);
@@ -1042,6 +1063,7 @@ bool KelCIH::TextMemberSet(const QvStringC* name, KelValue* value) {
 }
 
 KelValue* KelCIH::objectMemberLookup(KelValue* context, const QvStringC* name) {
+  if (IsNone()) return gpUndefinedValue;  // the empty display object has no members
   const int index = KelSpriteMembersIndex(name);
   if (!context || context->getVtblIndex() != kKelTypeCIH) return nullptr;
   // A text field's own members come first.

@@ -87,20 +87,6 @@ KelMovie* KelCharacterSpriteInstBase::GetTimeline() const {
   return m_character ? m_character->timeline : nullptr;
 }
 
-bool KelCharacterSpriteInstBase::tick(KelCIH* owner) {
-  m_frameStamp = 0;
-  KelMovie* timeline = GetTimeline();
-  if (!timeline || timeline->GetFrameCount() == 0) return false;
-  if (m_currentFrame >= 0 && !(GetSpriteFlags() & kKelSpritePlaying)) return false;
-  int next = m_currentFrame + 1;
-  if (next >= timeline->GetFrameCount()) {
-    if (timeline->GetFrameCount() == 1) return false;  // a single frame stays
-    next = 0;
-  }
-  GotoFrame(owner, next);
-  return true;
-}
-
 void KelCharacterSpriteInstBase::GotoFrame(KelCIH* owner, int frame) {
   KelMovie* timeline = GetTimeline();
   if (!timeline || frame < 0 || frame >= timeline->GetFrameCount() || frame == m_currentFrame) {
@@ -111,16 +97,18 @@ void KelCharacterSpriteInstBase::GotoFrame(KelCIH* owner, int frame) {
     timeline->doFrameControls(&m_displayList, owner, frame);
   } else {
     // Any other jump replays the frames' placements into a pseudo list and merges it: from frame
-    // 0 backwards (and on the first tick), from the current frame forwards.
+    // 0 backwards (and before the first tick), from the current frame forwards.
     const bool forward = m_currentFrame >= 0 && frame > m_currentFrame;
+    const bool fromStart = !forward || (GetSpriteFlags() & kKelSpriteFirstTick);
     KelPseudoDisplayList pseudo(owner, timeline->GetOwner());
-    for (int f = forward ? m_currentFrame : 0; f <= frame; ++f) {
+    for (int f = fromStart ? 0 : m_currentFrame; f <= frame; ++f) {
       timeline->DoTemporaryFrameControls(&pseudo, f);
       m_currentFrame = f;
     }
     m_currentFrame = frame;
     m_displayList.mergeState(&pseudo, m_members, forward);
   }
+  m_frameStamp = frame;
   timeline->queueFrameActions(owner, frame);
 }
 

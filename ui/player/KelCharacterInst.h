@@ -23,18 +23,24 @@ constexpr int kKelLevelType = 15;
 // Clip events.
 enum : uint32_t {
   kKelEventLoad = 0x1,
+  kKelEventEnterFrame = 0x2,
   kKelEventUnload = 0x4,
   kKelEventInitialize = 0x200,
   kKelEventRollOver = 0x2000,
   kKelEventRollOut = 0x4000,
+  kKelEventKeyPress = 0x20000,
   kKelEventConstruct = 0x40000,
   kKelEventsNotInit = 0xBFDFF,
   kKelEventsInput = 0xBFCF8,
 };
 
-// Sprite flags (the low 8 bits of the sprite word).
+// Sprite flags (the low 8 bits of the sprite word): playing, the first tick still to come, a
+// 3-bit roll-over counter and (0x30) the custom-control state. A new sprite plays and waits for
+// its first tick.
 enum : uint32_t {
-  kKelSpritePlaying = 0x80,
+  kKelSpritePlaying = 0x40,
+  kKelSpriteFirstTick = 0x80,
+  kKelSpriteRollOverMask = 0x0E,
   kKelSpriteCreatedFlags = 0xC0,
 };
 
@@ -99,10 +105,10 @@ class KelCharacterSpriteInstBase : public KelCharacterInst {
   KelDisplayList& GetDisplayList() { return m_displayList; }
   int GetFrameStamp() const { return m_frameStamp; }
   void SetFrameStamp(int stamp) { m_frameStamp = stamp; }
+  // The stage tick in which the timeline last advanced (-1: never).
+  int64_t GetAdvancedStep() const { return m_advancedStep; }
+  void SetAdvancedStep(uint32_t step) { m_advancedStep = step; }
 
-  // One frame step of the timeline: the next frame's controls and actions (the first frame after
-  // the last is frame 0, reached as a jump). True when the frame changed.
-  bool tick(KelCIH* owner);
   // Shows a frame: one frame forward by running its controls, any other jump by merging the
   // placements replayed up to the target frame. Queues the frame's actions.
   void GotoFrame(KelCIH* owner, int frame);
@@ -114,6 +120,7 @@ class KelCharacterSpriteInstBase : public KelCharacterInst {
   uint32_t m_clipEvents = 0;
   KelDisplayList m_displayList;
   int m_frameStamp = 0;
+  int64_t m_advancedStep = -1;
 };
 
 class KelCharacterSpriteInst : public KelCharacterSpriteInstBase {

@@ -338,6 +338,9 @@ KelCIH* KelDisplayList::instantiateCharacter(int depth, KelCharacter* character,
       field->m_variable = movie->Text(character->Word(56));
       field->SetAlignment(int(character->Word(28) & 0xF));
       field->m_borderWord = (field->m_borderWord & ~0x3Cu) | (3u << 2);  // no auto-size
+      // Multi-line and word wrap when the character's fields are positive.
+      if (int32_t(character->Word(44)) > 0) field->m_borderWord |= 0x1u;
+      if (int32_t(character->Word(48)) > 0) field->m_borderWord |= 0x2u;
       text->SetText(parent);
       field->m_stateFlags = (field->m_stateFlags & ~1u) | 6u;
     }
@@ -466,7 +469,10 @@ void KelDisplayList::removeClonedObject(KelCIH* cih) {
   if (cih) removeObject(cih->GetDepth());
 }
 
+uint32_t gnKelStageSteps = 0;
+
 bool KelDisplayList::tick(uint32_t levels, bool isRoot) {
+  if (isRoot) ++gnKelStageSteps;
   bool changed = false;
   KelCIH* at = First();
   while (at) {
@@ -474,7 +480,9 @@ bool KelDisplayList::tick(uint32_t levels, bool isRoot) {
     const int depth = at->GetDepth();
     const bool visit = isRoot ? (depth >= 0 && depth < 32 && ((levels >> depth) & 1))
                               : at->GetCIHState() != KelCIH::kWaiting;
-    if (visit && at->IsSpriteInstBase()) changed |= at->tick();
+    const KelCharacterInst* inst = at->GetCharacterInst();
+    const bool ticks = at->IsSpriteInstBase() || (inst && inst->GetCharacterType() == 4);
+    if (visit && ticks) changed |= at->tick();
     at = next;
   }
   return changed;
@@ -626,5 +634,9 @@ void _addToSetCaches(KelCIH* cih, bool runInitEvents) {
       sprite->RemoveClipAction(kKelEventInitialize | kKelEventConstruct);
     }
   }
-  // PENDING(bDefaultMouseWheel): dynamic text fields join the mouse listeners and the input set.
+  // With the default mouse-wheel option, text fields listen to the mouse (its wheel scrolls them).
+  if (bDefaultMouseWheel && cih->IsDynamicTextInst() && stage) {
+    if (!stage->GetMouseListenerSet()->has(cih)) stage->GetMouseListenerSet()->add(cih);
+    if (!stage->GetInputSet()->has(cih)) stage->GetInputSet()->add(cih);
+  }
 }

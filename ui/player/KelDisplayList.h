@@ -16,6 +16,9 @@ struct KelCharacter;
 struct KelCXForm;
 struct KelMatrix;
 
+// The ticks of the stage's display list so far: a clip advances at most once in each.
+extern uint32_t gnKelStageSteps;
+
 // Depths from here up are left alone by frame merging (script-created clips live there).
 constexpr int kKelScriptDepthBase = 16384;
 
@@ -112,7 +115,8 @@ class KelDisplayList {
   void removeObject(KelCIH* cih);
   void removeObject(int depth);
   void removeClonedObject(KelCIH* cih);
-  // Advances the sprites of the list; at the stage only the levels whose bit is set.
+  // Ticks the sprites and buttons of the list (at the stage only the levels whose bit is set);
+  // true when any of them stays dirty.
   bool tick(uint32_t levels, bool isRoot);
   void clear(bool destroy);
   void PreDestroy();

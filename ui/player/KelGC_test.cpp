@@ -121,6 +121,24 @@ TEST_F(KelGCTest, CollectionRunsOnlyWhenRequestedAndEmptiesTheCaches) {
   EXPECT_EQ(StringPool::FreeCount(), 0);
 }
 
+TEST_F(KelGCTest, TwoRequestsInOneFrameCollectOnce) {
+  KelPartialGarbageCollection();
+  KelPartialGarbageCollection();
+  KelUpdate(16, -1);
+  EXPECT_FALSE(gbGarbageCollectThisFrame);
+  // A cycle made after that collection outlives the next frame: no request is left over.
+  const int before = LiveCollectedValues();
+  KelObject* a = new KelObject();
+  KelObject* b = new KelObject();
+  Link(a, "partner", b);
+  Link(b, "partner", a);
+  KelUpdate(16, -1);
+  EXPECT_EQ(LiveCollectedValues(), before + 2);
+  KelPartialGarbageCollection();
+  KelUpdate(16, -1);
+  EXPECT_EQ(LiveCollectedValues(), before);
+}
+
 // An object that also reports one slot of kind 2, which reference replacement leaves alone. The
 // slot lives outside the object: the collected pool's walk takes a value's size from its tag, so
 // the class keeps the size of a plain object.

@@ -1,6 +1,7 @@
 #include "ui/player/KelGlobal.h"
 
 #include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelCIH.h"
 #include "ui/player/KelCXForm.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
@@ -149,8 +150,8 @@ void KelValueInitialize() {
   KelBoolean::Initialize();
   KelLookup::Initialize();
   KelRegister::Initialize();
-  // PENDING(KelCharacterHelper): the display objects' character set-up.
-  // PENDING(KelCIHNone): the empty display object "EmptyCIH" (gpUndefinedCIH).
+  KelCharacterHelper::Initialize();
+  if (!gpUndefinedCIH) gpUndefinedCIH = new KelCIHNone();
   // PENDING(KelRenderingContext): the render state used for bounds (gpRenderingContext).
   KelNativeHash::InitHashConstants();
   gpExternValue = new KelExtern();
@@ -220,7 +221,9 @@ void KelValueShutdownRemaining() {
   KelBoolean::Shutdown();
   KelLookup::Shutdown();
   KelRegister::Shutdown();
-  // PENDING(KelCharacterHelper): its shutdown.
+  if (gpUndefinedCIH) gpUndefinedCIH->KelValue::ForceDelete();
+  gpUndefinedCIH = nullptr;
+  KelCharacterHelper::Shutdown();
   if (gpExternValue) gpExternValue->KelValue::ForceDelete();
   gpExternValue = nullptr;
 }

@@ -85,8 +85,13 @@ bool KelImageString(const uint8_t* base, uint32_t size, uint32_t offset) {
 
 // ---- KelCharacter ----
 
-const uint8_t* KelCharacter::Record() const { return movie->GetImage() + offset; }
-uint32_t KelCharacter::Word(uint32_t at) const { return movie->Word(offset + at); }
+const uint8_t* KelCharacter::Record() const {
+  return ownRecord ? ownRecord : movie->GetImage() + offset;
+}
+uint32_t KelCharacter::Word(uint32_t at) const {
+  if (ownRecord) return uint64_t(at) + 4 <= ownRecordSize ? KelReadU32(ownRecord + at) : 0;
+  return movie->Word(offset + at);
+}
 
 // ---- KelMovie ----
 

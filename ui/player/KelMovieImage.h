@@ -104,6 +104,10 @@ struct KelCharacter {
   KelCharacter* end = nullptr;
   KelCharacter** glyphs = nullptr;  // fonts, once linked: the glyph shapes (local or imported)
   int glyphCount = 0;
+  // A character the player makes itself (for script-made text fields and clips) keeps its
+  // record here; its movie only lends it a library and a character table.
+  const uint8_t* ownRecord = nullptr;
+  uint32_t ownRecordSize = 0;
 
   const uint8_t* Record() const;
   uint32_t Word(uint32_t at) const;  // a field of the record, by offset from its start

@@ -19,6 +19,7 @@
 #include "ui/player/KelMath.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
+#include "ui/player/KelRenderItem.h"
 #include "ui/player/KelSavedInputs.h"
 #include "ui/player/KelString.h"
 #include "ui/player/KelTarget.h"
@@ -151,6 +152,7 @@ void KelInitialize(const KelInitParmsT* params, bool createTarget) {
   if (!params) params = &defaults;
   if (!gbKelUpdateInitialized) {
     gKelInitParms = *params;
+    bDefaultMouseWheel = gKelInitParms.flags[KelInitParmsT::kFlagMouseWheel] != 0;
     if (!gKelFuncs.freeWithSize) gKelFuncs.freeWithSize = _passthruToMemFree;
     KelGC::Initialize();
     if (!gbKelCommonInitialized) CommonInitialize();

@@ -339,8 +339,9 @@ KelRenderItemDynamicText::KelRenderItemDynamicText(KelCharacter* character, int 
 KelRenderItemDynamicText::KelRenderItemDynamicText(const KelRenderItem& source, int tick,
                                                    bool full)
     : KelRenderItem(source, tick, full) {
-  // PENDING(KelCharacterHelper::GetKelTextCharacter): a field made by script keeps its source's
-  // character until the shared text character exists.
+  if (GetCreatedDynamic()) {
+    if (KelCharacter* shared = KelCharacterHelper::GetKelTextCharacter()) m_character = shared;
+  }
   if (source.GetCharacterType() != 2) return;
   const auto& text = static_cast<const KelRenderItemDynamicText&>(source);
   m_text = text.m_text;
