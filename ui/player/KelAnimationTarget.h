@@ -228,6 +228,7 @@ class KelAnimationTarget : public KelNonGCObject {
   bool AddInput(KelInput input);
   void FlushInputs() { m_queuedInputs = 0; }
   int GetQueuedInputCount() const { return m_queuedInputs; }
+  KelInput GetQueuedInput(int i) const { return m_inputs[i]; }
   // Once per frame step: moves dragged clips, then turns the queued events into clip events and
   // listener calls.
   void ProcessInputs();
