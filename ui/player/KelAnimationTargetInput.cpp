@@ -12,6 +12,7 @@
 #include "ui/player/KelMovieImage.h"
 #include "ui/player/KelNumberValues.h"
 #include "ui/player/KelPlayer.h"
+#include "ui/player/KelRenderItem.h"
 #include "ui/player/KelSavedInputs.h"
 #include "ui/player/KelTarget.h"
 #include "ui/player/KelUserFunctions.h"
@@ -59,6 +60,16 @@ constexpr KelListenerEvent kKelListenerEvents[] = {
     {kInputMouseUp, 62}, {kInputMouseMove, 61}, {kInputMouseWheel, 63}};
 
 bool InputDefined(const KelValue* value) { return value && !value->isUndefined(); }
+
+// A text field takes part in the hit test while its mouse wheel is on (it handles the wheel);
+// other instances by their handlers.
+bool InputHasPointerEvents(KelCIH* cih) {
+  if (cih->IsDynamicTextInst()) {
+    const auto* field = static_cast<const KelRenderItemDynamicText*>(cih->GetRenderItem());
+    return field && (field->m_borderWord & 0x40u) != 0;
+  }
+  return cih->HasEvent(kInputPointerEvents);
+}
 
 KelCIH* InputInstance(KelValue* value) {
   return value && value->isCIH(false) ? static_cast<KelCIH*>(value) : nullptr;
@@ -171,7 +182,7 @@ void KelAnimationTarget::ProcessInputSet(int type, int state, KelInput input,
     ++visited;
     if (IsInputMasked(cih)) continue;
     if (pointer) {
-      if (cih->IsVisible() && cih->HasEvent(kInputPointerEvents) && PointHits(cih, input)) {
+      if (cih->IsVisible() && InputHasPointerEvents(cih) && PointHits(cih, input)) {
         // An instance inside the candidate never replaces it.
         if (!candidate || (!cih->IsParent(candidate) && cih->CheckIfHigher(candidate))) {
           candidate = cih;
