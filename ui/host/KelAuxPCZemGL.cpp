@@ -23,7 +23,6 @@ float colourScale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 float colourTranslate[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 float vertexMatrix[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 uint32_t gnKelUITimeTotal = 0;
-int gKelHostSlotCalls[43] = {};
 
 namespace {
 // PENDING(EGraphics): the graphics' screen size.
@@ -43,8 +42,6 @@ struct TimerState {
   float frameSeconds = 0.0f;
   int frameMs = 0;
 } s_timer;
-
-void Note(int slot) { ++gKelHostSlotCalls[slot]; }
 
 // Seconds to whole milliseconds, truncated, kept within the int range.
 int SecondsToMs(float seconds) {

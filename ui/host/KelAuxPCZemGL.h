@@ -67,5 +67,3 @@ extern float vertexMatrix[4][4];
 // The running total of player milliseconds.
 // PENDING(GameGlobals): kept in the game globals once they exist.
 extern uint32_t gnKelUITimeTotal;
-// Calls of the slots whose services are not built yet, by slot.
-extern int gKelHostSlotCalls[43];
