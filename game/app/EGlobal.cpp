@@ -5,6 +5,7 @@
 #include "engine/graphics/EWindow.h"
 #include "game/app/ECheats.h"
 #include "game/app/GameSound.h"
+#include "game/app/GameUi.h"
 
 EGlobal _globals;
 
@@ -70,7 +71,12 @@ void EGlobal::LoadPreGlobalRequirements() {
   m_pCheats->Init(*this);
 }
 
+void EGlobal::LoadIntroRequirements() {
+  if (GetGameUi().loadIntroRequirements) GetGameUi().loadIntroRequirements();
+}
+
 void EGlobal::Reset() {
+  if (GetGameUi().reset) GetGameUi().reset();
   if (m_pCheats != nullptr) {
     m_pCheats->Reset();
     delete m_pCheats;

@@ -33,7 +33,10 @@ class EGlobal {
 
   // Publishes the debug-option record (GetZEMCheats), creates the registry and runs its Init.
   void LoadPreGlobalRequirements();
-  // Dumps the debug options a second time and deletes the registry; the values stay.
+  // The user interface's start-up (GameUi::loadIntroRequirements).
+  void LoadIntroRequirements();
+  // The user interface's part of the reset (GameUi::reset), then the debug options are dumped a
+  // second time and the registry deleted; the values stay.
   void Reset();
 
   ZEMCheats& GetCheatRecord() { return m_cheats; }

@@ -1,6 +1,9 @@
 #include "game/interactor/WiiMoteToGridInteractor.h"
 
+#include <cstdio>
+
 #include "base/Sscanf.h"
+#include "game/app/GameUi.h"
 
 namespace InteractorModule {
 
@@ -68,15 +71,25 @@ void WiiMoteToGridInteractor::FindKeyByCursorIntersection(EVec2& pointer) {
     if (winner->third != m_currentThird || winner->fourth != m_currentFourth) {
       m_currentThird = winner->third;
       m_currentFourth = winner->fourth;
-      // PENDING(KelViewer): with a select function, the UI player calls it with the fourth then
-      // the third value as "%d" texts (KelViewer::NewCallFunction2); else the response handler,
-      // if any, is told.
-      (void)m_selectFunction;
+      // With a select function, the movie's function is called with the fourth then the third
+      // value as decimal texts; else the response handler, if any, is told.
+      // PENDING(GridInteractorResponseHandler): the handler's notification.
+      const GameUi& ui = GetGameUi();
+      if (m_selectFunction && ui.callFunction) {
+        char fourth[16], third[16];
+        std::snprintf(fourth, sizeof fourth, "%d", int(m_currentFourth));
+        std::snprintf(third, sizeof third, "%d", int(m_currentThird));
+        const char* args[2] = {fourth, third};
+        ui.callFunction(m_selectFunction, nullptr, 2, args);
+      }
       (void)m_responseHandler;
     }
   } else if (m_currentFourth < m_capacity) {
-    // PENDING(KelViewer): the deselect function, when named, is called without arguments.
-    (void)m_deselectFunction;
+    // The deselect function, when named, is called without arguments.
+    const GameUi& ui = GetGameUi();
+    if (m_deselectFunction && ui.callFunction) {
+      ui.callFunction(m_deselectFunction, nullptr, 0, nullptr);
+    }
     m_currentThird = m_capacity;
     m_currentFourth = m_capacity;
   }

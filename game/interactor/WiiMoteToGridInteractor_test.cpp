@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "game/app/GameUi.h"
+
 namespace InteractorModule {
 namespace {
 
@@ -61,6 +66,30 @@ TEST(GridPointer, KeyUnderThePointerBecomesCurrentAndLeavingClearsIt) {
   pointer = EVec2(305.0f, 305.0f);
   grid.FindKeyByCursorIntersection(pointer);
   EXPECT_EQ(grid.GetCurrentThird(), 3);
+}
+
+TEST(GridPointer, AChangedKeyCallsTheMoviesSelectFunctionAndLeavingItsDeselect) {
+  static std::vector<std::string> s_calls;
+  s_calls.clear();
+  GameUi ui;
+  ui.callFunction = [](const char* function, const char* path, int count, const char** args) {
+    std::string call = std::string(function) + (path ? path : "");
+    for (int i = 0; i < count; ++i) call += std::string(" ") + args[i];
+    s_calls.push_back(call);
+  };
+  SetGameUi(ui);
+  char select[] = "Engine_selectKey_Flash";
+  char deselect[] = "Engine_deselectKey_Flash";
+  WiiMoteToGridInteractor grid(8, select, nullptr, deselect);
+  ASSERT_TRUE(grid.AddKey("10:20:3:5:30:30"));
+  EVec2 over(15.0f, 25.0f), same(16.0f, 26.0f), away(200.0f, 200.0f);
+  grid.FindKeyByCursorIntersection(over);
+  grid.FindKeyByCursorIntersection(same);
+  grid.FindKeyByCursorIntersection(away);
+  grid.FindKeyByCursorIntersection(away);
+  EXPECT_EQ(s_calls,
+            (std::vector<std::string>{"Engine_selectKey_Flash 5 3", "Engine_deselectKey_Flash"}));
+  SetGameUi(GameUi{});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/ngc/EController.h"
 #include "game/app/EGlobal.h"
+#include "game/app/GameUi.h"
 #include "game/interactor/CursorMovementTracker.h"
 
 namespace InteractorModule {
@@ -81,9 +82,11 @@ bool WiiMoteToMenuInteractor::DoWiiMoteDpadEmulation(EController* controller, un
                                                      unsigned current, unsigned keyTarget) {
   unsigned item = current;
   if (!CheckForWiiMoteDpadEmulation(controller, itemCount, &item, false, false)) return false;
-  // PENDING(KelViewer): an item below the current one queues an up key for the key target
-  // (KelViewer::AddUpToQue), an item above it a down key (AddDownToQue).
-  (void)keyTarget;
+  // An item below the current one queues an up key for the key target, an item above it a down
+  // key (the UI viewer's queued navigation steps).
+  const GameUi& ui = GetGameUi();
+  if (item < current && ui.addUpToQue) ui.addUpToQue(int(keyTarget));
+  if (item > current && ui.addDownToQue) ui.addDownToQue(int(keyTarget));
   if (item != current) {
     // PENDING(EGlobal): with the options record's rumble on, the game's EVibrate runs motor one
     // of port 0 at 1.0 for 0.05 s.

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "game/app/GameUi.h"
+
 #include "engine/ngc/EController.h"
 #include "game/interactor/CursorMovementTracker.h"
 
@@ -84,9 +89,18 @@ TEST_F(MenuPointerTest, KeyEmulationAnswersWhetherTheItemChanged) {
   m_controller.ResetControllerData(true);
   m_controller.UpdateCursorData(0.1f, 0.3f);
   m_controller.Update();
-  EXPECT_TRUE(m_menu.DoWiiMoteDpadEmulation(&m_controller, 4, 0, 0));
+  // The UI viewer's navigation steps, recorded.
+  static std::vector<std::string> s_steps;
+  s_steps.clear();
+  GameUi ui;
+  ui.addUpToQue = [](int c) { s_steps.push_back("up " + std::to_string(c)); };
+  ui.addDownToQue = [](int c) { s_steps.push_back("down " + std::to_string(c)); };
+  SetGameUi(ui);
+  EXPECT_TRUE(m_menu.DoWiiMoteDpadEmulation(&m_controller, 4, 0, 2));
   EXPECT_EQ(m_menu.GetSelectedItem(), 3u);
+  EXPECT_EQ(s_steps, std::vector<std::string>{"down 2"}) << "an item above the current one";
   EXPECT_FALSE(m_menu.DoWiiMoteDpadEmulation(&m_controller, 4, 3, 0));
+  SetGameUi(GameUi{});
 }
 
 }  // namespace

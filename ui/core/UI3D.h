@@ -13,6 +13,8 @@ class UI3D {
   // PENDING(CUnlockDisplay): the records of display objects and their per-frame update at priority
   // 75 under "__3D_UPDATE_".
   CUnlockDisplay* GetDisplayObject(const char* name);
+  // Removes every entry of the owner; true when any (there are none yet).
+  bool UnInstallAllEntries(const char* owner) { return false; }
 
  private:
   UI3D() = default;

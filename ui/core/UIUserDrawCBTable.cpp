@@ -15,40 +15,93 @@ void UIUserDrawCBTable::Shutdown() {
   s_pInstance = nullptr;
 }
 
+UIUserDrawCBTable::UIUserDrawCBTable() {
+  for (int i = kRecords - 1; i >= 0; --i) {
+    m_records[i].next = m_freeHead;
+    m_freeHead = &m_records[i];
+  }
+}
+
+// Entries still present when the table goes have their functors deleted with them.
+UIUserDrawCBTable::~UIUserDrawCBTable() {
+  while (m_usedHead) RemoveRecord(m_usedHead);
+}
+
 UIUserDrawCBTable::UserDrawCBTableRecord* UIUserDrawCBTable::FindEntry(const char* control) {
   if (!control) return nullptr;
-  for (int i = 0; i < m_used; ++i) {
-    const char* name = m_records[i].control;
-    if (name == control || std::strcmp(name, control) == 0) return &m_records[i];
+  for (UserDrawCBTableRecord* r = m_usedHead; r; r = r->next) {
+    if (r->control == control || std::strcmp(r->control, control) == 0) return r;
   }
   return nullptr;
 }
 
-bool UIUserDrawCBTable::InstallEntry(const char* control, DrawCallback callback, void* context,
+void UIUserDrawCBTable::RemoveRecord(UserDrawCBTableRecord* record) {
+  if (record->previous) {
+    record->previous->next = record->next;
+  } else {
+    m_usedHead = record->next;
+  }
+  if (record->next) {
+    record->next->previous = record->previous;
+  } else {
+    m_usedTail = record->previous;
+  }
+  delete record->functor;
+  *record = UserDrawCBTableRecord{};
+  record->next = m_freeHead;
+  m_freeHead = record;
+}
+
+bool UIUserDrawCBTable::InstallEntry(const char* control, DrawFunctor* functor,
                                      const char* owner) {
-  if (!control || m_used == kRecords || FindEntry(control)) return false;
-  m_records[m_used++] = UserDrawCBTableRecord{control, callback, context, owner};
+  if (!control || !m_freeHead || FindEntry(control)) {
+    delete functor;
+    return false;
+  }
+  UserDrawCBTableRecord* record = m_freeHead;
+  m_freeHead = record->next;
+  record->previous = m_usedTail;
+  record->next = nullptr;
+  if (m_usedTail) {
+    m_usedTail->next = record;
+  } else {
+    m_usedHead = record;
+  }
+  m_usedTail = record;
+  record->control = control;
+  record->functor = functor;
+  record->owner = owner;
   return true;
 }
 
 bool UIUserDrawCBTable::UnInstallAllName(const char* owner) {
-  int kept = 0;
-  for (int i = 0; i < m_used; ++i) {
-    const char* o = m_records[i].owner;
-    const bool same = o == owner || (o && owner && std::strcmp(o, owner) == 0);
-    if (!same) m_records[kept++] = m_records[i];
+  bool any = false;
+  for (UserDrawCBTableRecord* r = m_usedHead; r;) {
+    UserDrawCBTableRecord* next = r->next;
+    const char* o = r->owner;
+    if (o == owner || (o && owner && std::strcmp(o, owner) == 0)) {
+      RemoveRecord(r);
+      any = true;
+    }
+    r = next;
   }
-  const bool any = kept != m_used;
-  for (int i = kept; i < m_used; ++i) m_records[i] = UserDrawCBTableRecord{};
-  m_used = kept;
   return any;
 }
 
 void UIUserDrawCBTable::ExecuteCallback(ERC* rc, const char* control) {
-  UserDrawCBTableRecord* found = FindEntry(control);
-  if (!found) return;
-  const UserDrawCBTableRecord hit = *found;
-  for (UserDrawCBTableRecord* at = found; at > m_records; --at) *at = *(at - 1);
-  m_records[0] = hit;
-  if (hit.callback) hit.callback(hit.context, rc, &s_drawCBparams);
+  UserDrawCBTableRecord* r = FindEntry(control);
+  if (!r) return;
+  if (r != m_usedHead) {
+    r->previous->next = r->next;
+    if (r->next) {
+      r->next->previous = r->previous;
+    } else {
+      m_usedTail = r->previous;
+    }
+    r->previous = nullptr;
+    r->next = m_usedHead;
+    m_usedHead->previous = r;
+    m_usedHead = r;
+  }
+  if (r->functor && *r->functor) (*r->functor)(rc, &s_drawCBparams);
 }

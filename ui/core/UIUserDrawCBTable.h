@@ -1,10 +1,12 @@
 // The user-draw table: game code draws into a movie control of kind "CCRCB" through a callback
 // registered under the control's name. The host publishes the control's screen box and colour
-// transform in s_drawCBparams before it runs the callback.
+// transform in s_drawCBparams before it runs the callback. The table owns the functors it is
+// given: a refused install and every removal delete them.
 #pragma once
 
 #include "base/EVec2.h"
 #include "base/EVec4.h"
+#include "ui/core/CBFunctor.h"
 
 class ERC;
 
@@ -18,34 +20,37 @@ struct structDrawCBparams {
 class UIUserDrawCBTable {
  public:
   static constexpr int kRecords = 32;
-  // PENDING(CBFunctor2): a bound member callback of the registering target replaces the function
-  // with its context.
-  using DrawCallback = void (*)(void* context, ERC* rc, structDrawCBparams* params);
+  using DrawFunctor = CBFunctor2<ERC*, structDrawCBparams*>;
 
   static UIUserDrawCBTable* Instance();
   static void Shutdown();
 
-  // False when the table is full or the control has a callback already.
-  bool InstallEntry(const char* control, DrawCallback callback, void* context, const char* owner);
-  // Removes every entry of the owner (compared by bytes); true when any.
+  // False (and the functor deleted) when the table is full or the control has an entry already.
+  bool InstallEntry(const char* control, DrawFunctor* functor, const char* owner);
+  // Removes every entry of the owner (compared by bytes), deleting its functor; true when any.
   bool UnInstallAllName(const char* owner);
   // Runs the control's callback with the shared parameters; a hit moves to the front.
   void ExecuteCallback(ERC* rc, const char* control);
 
   static structDrawCBparams s_drawCBparams;
 
- private:
   struct UserDrawCBTableRecord {
+    UserDrawCBTableRecord* previous = nullptr;
+    UserDrawCBTableRecord* next = nullptr;
     const char* control = nullptr;
-    DrawCallback callback = nullptr;
-    void* context = nullptr;
+    DrawFunctor* functor = nullptr;
     const char* owner = nullptr;
   };
-  UIUserDrawCBTable() = default;
   UserDrawCBTableRecord* FindEntry(const char* control);
 
-  // The used records first, in installation order (a hit moves to the front).
+ private:
+  UIUserDrawCBTable();
+  ~UIUserDrawCBTable();
+  void RemoveRecord(UserDrawCBTableRecord* record);
+
   UserDrawCBTableRecord m_records[kRecords];
-  int m_used = 0;
+  UserDrawCBTableRecord* m_usedHead = nullptr;
+  UserDrawCBTableRecord* m_usedTail = nullptr;
+  UserDrawCBTableRecord* m_freeHead = nullptr;
   static UIUserDrawCBTable* s_pInstance;
 };

@@ -78,7 +78,7 @@ void SetKelAuxAsyncFlashLoadQueueEmpty(bool empty) { bKelAuxAsyncFlashLoadQueueE
 uint32_t KelAuxPendingLoads() { return s_loadingQueue.Count(); }
 
 void KelAuxPCZemGL_LoadAnimation(const char* name, const KelSharedPtr<KelFile>& file) {
-  // PENDING(KelFlushInputQueue): flush the player's input queue first.
+  KelFlushInputQueue();
   KelAuxCheckFlashLoadingForBeingDone();
   if (!s_bundles) return KelAuxRefuse(name, "no bundles", file);
   if (s_loadingQueue.Count() >= kKelAuxLoadQueueSize) {
@@ -181,6 +181,19 @@ void KelAuxMovieSignalledReady(const char* name) {
   if (gszFlashInitFile && name && std::strcmp(name, gszFlashInitFile) == 0) {
     gbFinishedFlashInit = true;
   }
+}
+
+bool KelAuxReadyWaitPending() { return gszFlashInitFile != nullptr && !gbFinishedFlashInit; }
+
+bool KelAuxReadyWaitSignal(const char* variable) {
+  if (!KelAuxReadyWaitPending() || !variable) return false;
+  const size_t length = std::strlen(gszFlashInitFile);
+  if (std::strncmp(variable, gszFlashInitFile, length) != 0 ||
+      std::strcmp(variable + length, "_ready") != 0) {
+    return false;
+  }
+  gbFinishedFlashInit = true;
+  return true;
 }
 
 void KelAuxResetAsyncLoads() {

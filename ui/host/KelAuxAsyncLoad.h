@@ -114,6 +114,11 @@ bool KelAuxPCZemGL_WaitOn(const char* name);
 constexpr int kKelAuxWaitOnPasses = 20000;
 // Called when the movie sets "<name>_ready".
 void KelAuxMovieSignalledReady(const char* name);
+// A ready wait is running (the host then drops every variable the movie sets but the signal).
+bool KelAuxReadyWaitPending();
+// A variable the movie set during a ready wait: true (and the wait finished) when it is the
+// awaited movie's name followed by "_ready".
+bool KelAuxReadyWaitSignal(const char* variable);
 
 bool GetKelAuxAsyncFlashLoadQueueEmpty();
 void SetKelAuxAsyncFlashLoadQueueEmpty(bool empty);

@@ -266,10 +266,16 @@ TEST_F(KelAuxDrawingTest, CustomControlsOfUnknownOrUnregisteredNamesDrawNothing)
 
   // A callback control runs the function registered under the last part of the path, with the box
   // moved by the vertex matrix.
-  static int s_runs = 0;
-  s_runs = 0;
+  struct Portrait {
+    int runs = 0;
+    void Draw(ERC*, structDrawCBparams*) { ++runs; }
+  } portrait;
+  int& s_runs = portrait.runs;
   ASSERT_TRUE(UIUserDrawCBTable::Instance()->InstallEntry(
-      "portrait", [](void*, ERC*, structDrawCBparams*) { ++s_runs; }, nullptr, "test"));
+      "portrait",
+      new UIUserDrawCBTable::DrawFunctor(makeFunctor(
+          static_cast<UIUserDrawCBTable::DrawFunctor*>(nullptr), portrait, &Portrait::Draw)),
+      "test"));
   KelMatrix m = {1, 0, 0, 1, 100, 50};
   KelAuxSetVertexMatrix(&m);
   customControlRender(ccrcb, path, box, "", kKelMaskDraw, 0);

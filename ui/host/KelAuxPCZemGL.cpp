@@ -1,9 +1,13 @@
 #include "ui/host/KelAuxPCZemGL.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "base/core/EClock.h"
 #include "base/memory/FPHeap.h"
+#include "engine/resource/EQuickdataManager.h"
+#include "game/app/ZEMCheats.h"
+#include "platform/os/os.h"
 #include "ui/host/KelAuxAsyncLoad.h"
 #include "ui/host/KelAuxFlashBundles.h"
 #include "ui/host/KelAuxGeometry.h"
@@ -12,12 +16,13 @@
 #include "ui/player/KelPlayer.h"
 #include "ui/player/KelString.h"
 #include "ui/player/KelUserFunctions.h"
+#include "ui/core/UIObjectBase.h"
+#include "ui/host/KelViewer.h"
 
 float colourScale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 float colourTranslate[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 float vertexMatrix[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 uint32_t gnKelUITimeTotal = 0;
-int gKelHostSlotCalls[43] = {};
 
 namespace {
 // PENDING(EGraphics): the graphics' screen size.
@@ -25,6 +30,7 @@ constexpr int kKelScreenWidth = 640;
 constexpr int kKelScreenHeight = 480;
 
 bool s_allocatorStarted = false;
+UIObjectBase* s_uiObject = nullptr;
 EClock* s_clock = nullptr;
 
 struct TimerState {
@@ -36,8 +42,6 @@ struct TimerState {
   float frameSeconds = 0.0f;
   int frameMs = 0;
 } s_timer;
-
-void Note(int slot) { ++gKelHostSlotCalls[slot]; }
 
 // Seconds to whole milliseconds, truncated, kept within the int range.
 int SecondsToMs(float seconds) {
@@ -55,19 +59,6 @@ void debugSetScreenGrabPending(const char*) {}
 void KelAuxPCZemGL_FreeConstantTable(void*) {}
 bool areAllTexturesLoaded(void*) { return true; }
 void command(const char*, const char*) {}
-// PENDING(loadVariables): the fixed query text of the extern-variable host.
-KelValue* loadVariables(const char*) {
-  Note(14);
-  return KelString::Create("");
-}
-KelValue* loadVariablesNULL() { return KelString::Create("loadVariablesNULL"); }
-// PENDING(setExternVariable): hand the name to the host's variable owners.
-void setExternVariable(const char*, const char*) { Note(16); }
-// PENDING(getExternVariable): ask the host's variable owners.
-KelValue* getExternVariable(const char*) {
-  Note(17);
-  return KelString::Create("");
-}
 void sendVariables(const char*, const char*, const char*, const char*, int) {}
 void freeRenderingUnit(void*) {}
 bool pointHitTest(float, float, void*) { return false; }
@@ -151,7 +142,7 @@ void KelAuxPCZemGL_Initialize(int width, int height, KelAuxFontList*) {
   KelAuxResetAsyncLoads();
   KelAuxResetTextureSlots();
   KelAuxResetTextObjects();
-  // PENDING(getExternVariable): clear the UI object slot.
+  s_uiObject = nullptr;
   // PENDING(EParticleSystem): create the text particle system "textpsys".
 }
 
@@ -165,6 +156,7 @@ void KelAuxPCZemGL_Shutdown() {
     s_allocatorStarted = false;
   }
   KelAuxResetTextureSlots();
+  s_uiObject = nullptr;
   // PENDING(EGlobal): release the gpFont reference taken above.
   // PENDING(EParticleSystem): the text particle system.
 }
@@ -234,4 +226,137 @@ void updateFunc() {
   if (ms > kKelMaxFrameMilliseconds) ms = kKelMaxFrameMilliseconds;
   KelUpdate(unsigned(ms), -1);
   gnKelUITimeTotal += uint32_t(ms);
+}
+
+// ---- Extern variables ----
+
+UIObjectBase* KelAuxPCZemGL_SetUiObject(UIObjectBase* object) {
+  if (!object) return nullptr;
+  KelAuxPCZemGL_RemoveUiObject(object);
+  if (!s_uiObject) {
+    s_uiObject = object;
+    return nullptr;
+  }
+  return s_uiObject;
+}
+
+bool KelAuxPCZemGL_RemoveUiObject(const UIObjectBase* object) {
+  if (!object || object != s_uiObject) return false;
+  s_uiObject = nullptr;
+  return true;
+}
+
+UIObjectBase* KelAuxPCZemGL_GetUiObject() { return s_uiObject; }
+
+KelValue* loadVariables(const char*) {
+  return KelString::Create("company=Tuks Works&game=tuks&function=loadVariables");
+}
+
+KelValue* loadVariablesNULL() { return KelString::Create("loadVariablesNULL"); }
+
+namespace {
+char* KelAuxAnswer(const char* text, uint32_t size) {
+  auto* answer = static_cast<char*>(TuksKelMalloc(size));
+  if (answer) std::snprintf(answer, size, "%s", text);
+  return answer;
+}
+
+char* KelAuxNumber(int value, uint32_t size) {
+  auto* answer = static_cast<char*>(TuksKelMalloc(size));
+  if (answer) std::snprintf(answer, size, "%d", value);
+  return answer;
+}
+
+// The first of the debug tags found decides; only a fatal or break tag halts.
+void KelAuxDebugMessage(const char* value) {
+  static const char* const kTags[] = {"[WARNING]", "[ERROR]", "[FATAL]",
+                                      "[BPOINT]",  "[DEBUG]", "[VERBOSE]"};
+  for (const char* tag : kTags) {
+    if (!value || !std::strstr(value, tag)) continue;
+    if (std::strcmp(tag, "[FATAL]") == 0 || std::strcmp(tag, "[BPOINT]") == 0) {
+      OSPanic("kelauxpczemgl", 472, "QV_DEBUG_BREAK");
+    }
+    return;
+  }
+}
+
+void KelAuxReenableInput() {
+  if (_gpKelViewer) _gpKelViewer->AllowControllerReading(true);
+  KelFlushInputQueue();
+}
+}  // namespace
+
+const char* KelAuxLanguageCode(int language) {
+  switch (language) {
+    case 3: return "fr";
+    case 4: return "de";
+    case 5: return "it";
+    case 6: return "es";
+    case 7: return "nl";
+    case 15: return "ja";
+    case 18: return "zh";
+    case 20: return "ko";
+    default: return "en";
+  }
+}
+
+char* GetCurrentPlayer() { return KelAuxNumber(KelGetCurrentPlayer(), 2); }
+char* GetXMousePos(int controller) { return KelAuxNumber(KelGetXMousePos(controller), 8); }
+char* GetYMousePos(int controller) { return KelAuxNumber(KelGetYMousePos(controller), 8); }
+
+void setExternVariable(const char* name, const char* value) {
+  if (!name) return;
+  if (KelAuxReadyWaitPending()) {
+    if (KelAuxReadyWaitSignal(name)) KelAuxReenableInput();
+    return;  // every other name set during a ready wait is dropped
+  }
+  if (name[0] == '_') {
+    if (std::strcmp(name, "_debug") == 0) {
+      const ZEMCheats* cheats = GetZEMCheats();
+      if (cheats && cheats->enable_flash_debug_messages) KelAuxDebugMessage(value);
+      return;
+    }
+    if (std::strcmp(name, "_r") == 0) return KelAuxReenableInput();
+    if (std::strcmp(name, "_f") == 0) return KelFlushInputQueue();
+    if (std::strcmp(name, "_profileStart") == 0 || std::strcmp(name, "_profileEnd") == 0) return;
+    if (std::strcmp(name, "_vibrate") == 0) {
+      // PENDING(EGlobal): with the third flag byte of the options record set, the game's EVibrate
+      // runs motor one of port 0 at 1.0 for 0.05 s.
+      return;
+    }
+  }
+  if (s_uiObject) s_uiObject->SetVariable(name, value);
+}
+
+KelValue* getExternVariable(const char* name) {
+  if (!name) return KelString::Create("");
+  char* answer = nullptr;
+  if (name[0] == '_') {
+    if (std::strcmp(name, "_platform") == 0) {
+      answer = KelAuxAnswer("GC", 3);
+    } else if (std::strcmp(name, "_build") == 0) {
+      answer = KelAuxAnswer("release", 8);
+    } else if (std::strcmp(name, "_sku") == 0) {
+      answer = KelAuxAnswer("us", 3);
+    } else if (std::strcmp(name, "_lang") == 0) {
+      answer = KelAuxAnswer(KelAuxLanguageCode(_quickdataman.GetCurrentLanguage()), 3);
+    } else if (std::strcmp(name, "_enable_debug") == 0) {
+      answer = KelAuxAnswer("0", 2);
+    } else if (std::strcmp(name, "_currentPlayer") == 0) {
+      answer = GetCurrentPlayer();
+    } else if (std::strcmp(name, "_xMouse0") == 0) {
+      answer = GetXMousePos(0);
+    } else if (std::strcmp(name, "_yMouse0") == 0) {
+      answer = GetYMousePos(0);
+    } else if (std::strcmp(name, "_xMouse1") == 0) {
+      answer = GetXMousePos(1);
+    } else if (std::strcmp(name, "_yMouse1") == 0) {
+      answer = GetYMousePos(1);
+    }
+  }
+  if (!answer && s_uiObject) answer = s_uiObject->GetVariable(name);
+  if (!answer) return KelString::Create(name);
+  KelValue* value = KelString::Create(answer);
+  TuksKelFreeFunc(answer);
+  return value;
 }

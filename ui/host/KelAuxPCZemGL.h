@@ -6,6 +6,8 @@
 #include <cstdint>
 
 class EClock;
+class KelValue;
+class UIObjectBase;
 struct KelAuxFontList;
 
 // Fills the table, starts the player's allocator once, resets the colour transform and the vertex
@@ -29,6 +31,28 @@ void Timer_StartFrame();
 int Timer_GetTicks();
 float Timer_GetFrameSeconds();
 
+// The one UI object that receives every extern variable the host does not answer (the router).
+// Null gives null. Otherwise the object is first removed if registered; then an empty slot takes
+// it (null is given), while another object in the slot keeps it and is given.
+UIObjectBase* KelAuxPCZemGL_SetUiObject(UIObjectBase* object);
+// Empties the slot when the object holds it; false otherwise.
+bool KelAuxPCZemGL_RemoveUiObject(const UIObjectBase* object);
+UIObjectBase* KelAuxPCZemGL_GetUiObject();
+
+// Host slots 14 to 17: the load-variables query texts and the extern variables. Reserved names
+// beginning "_" are answered here; every other name goes to the UI object. A read nobody answers
+// gives the variable's own name.
+KelValue* loadVariables(const char* source);
+KelValue* loadVariablesNULL();
+void setExternVariable(const char* name, const char* value);
+KelValue* getExternVariable(const char* name);
+// The player's input state as decimal texts from TuksKelMalloc (2, 8 and 8 bytes).
+char* GetCurrentPlayer();
+char* GetXMousePos(int controller);
+char* GetYMousePos(int controller);
+// The two letters of a quick-data language.
+const char* KelAuxLanguageCode(int language);
+
 // The player's memory, on KelHeap: slots 0 and 1. Requests of 4 GiB or more give null.
 void* KelHostMalloc(unsigned long size);
 void KelHostFreeFunc(void* block);
@@ -43,5 +67,3 @@ extern float vertexMatrix[4][4];
 // The running total of player milliseconds.
 // PENDING(GameGlobals): kept in the game globals once they exist.
 extern uint32_t gnKelUITimeTotal;
-// Calls of the slots whose services are not built yet, by slot.
-extern int gKelHostSlotCalls[43];

@@ -327,7 +327,8 @@ KelAnimationTarget::KelAnimationTarget(const KelTargetInitParams& params)
       m_timers(KelPoolArray<KelIntervalTimer>(params.maxIntervalTimers)),
       m_mouseListenerSet(new KelValueSet<KelValue*>(params.listenerCapacity)) {
   if (!m_timers) m_maxIntervalTimers = 0;
-  // PENDING(KelInputQueue): the queued inputs and the per-controller pointer state.
+  m_inputs = KelPoolArray<KelInput>(m_maxQueuedInputs);
+  if (!m_inputs) m_maxQueuedInputs = 0;
   KelSetClipActions(&KelStageClipActions::Instance());
 }
 
@@ -337,7 +338,9 @@ KelAnimationTarget::~KelAnimationTarget() {
   for (int player = 0; player < kPlayers; ++player) {
     SetOnPressObject(nullptr, player);
     SetOnRollOverObject(nullptr, player);
+    SetTopMost(player, nullptr);
   }
+  KelFreePoolArray(m_inputs, m_maxQueuedInputs);
   for (int i = 0; i < m_maxIntervalTimers; ++i) {
     m_timers[i].CleanParams();
     if (m_timers[i].pParams) {
@@ -375,7 +378,9 @@ void KelAnimationTarget::PreDestroy() {
   for (int player = 0; player < kPlayers; ++player) {
     SetOnPressObject(nullptr, player);
     SetOnRollOverObject(nullptr, player);
+    SetTopMost(player, nullptr);
   }
+  m_queuedInputs = 0;
   m_displayList.PreDestroy();
 }
 
@@ -599,7 +604,7 @@ void KelAnimationTarget::Update(uint32_t milliseconds, uint32_t levels) {
     TickIntervalTimers(period);
     m_displayList.tick(levels, true);
     RunActions();
-    // PENDING(KelInputQueue): ProcessInputs.
+    ProcessInputs();
     if ((levels & 1) && linker) linker->Update();
     gnCurTick += uint32_t(period);
     remainder -= uint32_t(period);
@@ -617,6 +622,8 @@ void KelAnimationTarget::RegisterReferences() {
   for (int player = 0; player < kPlayers; ++player) {
     KelReport(nullptr, m_pressed[player], "KelAnimationTarget::mOnPressObject", 0);
     KelReport(nullptr, m_rolledOver[player], "KelAnimationTarget::mOnRollOverObject", 0);
+    KelValue* top = m_topMost[player];
+    KelReport(nullptr, top, "KelAnimationTarget::mTopMostInst", 2);
   }
   for (int i = 0; i < snNewInsts; ++i) {
     KelValue* slot = sapNewInsts[i];

@@ -17,10 +17,46 @@ struct KelActionImage;
 struct KelInitParmsT;
 struct KelTargetInitParams;
 
-// The input event that caused queued work.
-// PENDING(KelInputQueue): the event's fields as the input dispatch fills them.
+// One input event, two words. Word 0, bits 1..0: the kind, 0 a pointer position (x in bits
+// 31..17, y in bits 16..2), 1 a button or key (the input type in bits 31..17, the state in bits
+// 16..10, the controller class in bits 9..2). Word 1: the player (controller index).
 struct KelInput {
   uint32_t words[2] = {0, 0};
+
+  // Input states.
+  static constexpr int kStateDown = 0;
+  static constexpr int kStateUp = 1;
+  static constexpr int kStateWheelForward = 3;
+  static constexpr int kStateWheelBackward = 4;
+  static constexpr int kStateMove = 5;
+  // The controller class of the pointer device; a pointer position is processed as its type 200,
+  // state 5.
+  static constexpr int kClassPointer = 1;
+  static constexpr int kTypePointerMove = 200;
+
+  static KelInput Button(int type, int state, int controllerClass, int player) {
+    KelInput in;
+    in.words[0] = (uint32_t(type) << 17) | ((uint32_t(state) & 0x7F) << 10) |
+                  ((uint32_t(controllerClass) & 0xFF) << 2) | 1u;
+    in.words[1] = uint32_t(player);
+    return in;
+  }
+  static KelInput Position(int x, int y, int player) {
+    KelInput in;
+    in.words[0] = (uint32_t(x) << 17) | ((uint32_t(y) & 0x7FFF) << 2);
+    in.words[1] = uint32_t(player);
+    return in;
+  }
+  int Kind() const { return int(words[0] & 3); }
+  int X() const { return int(words[0] >> 17); }
+  int Y() const { return int((words[0] >> 2) & 0x7FFF); }
+  int Type() const { return int(words[0] >> 17); }
+  int State() const { return int((words[0] >> 10) & 0x7F); }
+  int ControllerClass() const { return int((words[0] >> 2) & 0xFF); }
+  int Player() const { return int(words[1]); }
+  bool operator==(const KelInput& other) const {
+    return words[0] == other.words[0] && words[1] == other.words[1];
+  }
 };
 
 // A fixed-capacity set of value pointers, each holding a reference.
@@ -180,9 +216,34 @@ class KelAnimationTarget : public KelNonGCObject {
   KelValue* GetOnRollOverObject(int player) const { return m_rolledOver[PlayerSlot(player)]; }
   // PENDING(KelCIH): the replaced instance's roll-over counter goes down (SubRollOver).
   void SetOnRollOverObject(KelValue* value, int player);
-  // PENDING(KelInputQueue): the current player's pointer position, as the input side sets it.
-  int GetPointerX() const { return 0; }
-  int GetPointerY() const { return 0; }
+  // The current player's pointer position, as the input side sets it.
+  int GetPointerX() const { return snXMousePos[PlayerSlot(snCurrentPlayer)]; }
+  int GetPointerY() const { return snYMousePos[PlayerSlot(snCurrentPlayer)]; }
+
+  // ---- Input ----
+  // Queues an event unless the queue is full, the player is outside 0..3, or it equals the event
+  // queued last in this step.
+  bool AddInput(int type, int state, int controllerClass, int player);
+  bool AddInput(int x, int y, int player);
+  bool AddInput(KelInput input);
+  void FlushInputs() { m_queuedInputs = 0; }
+  int GetQueuedInputCount() const { return m_queuedInputs; }
+  KelInput GetQueuedInput(int i) const { return m_inputs[i]; }
+  // Once per frame step: moves dragged clips, then turns the queued events into clip events and
+  // listener calls.
+  void ProcessInputs();
+  // Whether the event's player's pointer lies inside the instance's stage bounds (inclusive).
+  bool PointHits(const KelCIH* cih, KelInput input) const;
+  // True when an input mask is set and the instance is neither it nor inside it.
+  bool IsInputMasked(const KelCIH* cih) const;
+  void SetInputMask(KelCIH* mask) { mpInputMask = mask; }
+  void DragMovieClip(int player);
+  // The top-most instance with pointer events under the player's pointer, or null.
+  KelCIH* GetTopMostInstance(int player) const { return m_topMost[PlayerSlot(player)]; }
+  int GetXMousePos(int player) const { return snXMousePos[PlayerSlot(player)]; }
+  int GetYMousePos(int player) const { return snYMousePos[PlayerSlot(player)]; }
+  // The player whose input is being processed.
+  static int snCurrentPlayer;
 
   static int siMaxNewMovieClips;
   static KelCIH** sapNewInsts;
@@ -204,6 +265,19 @@ class KelAnimationTarget : public KelNonGCObject {
   KelDragRecord m_drag;
   KelValue* m_pressed[kPlayers] = {};
   KelValue* m_rolledOver[kPlayers] = {};
+
+  void ProcessKelInput(KelInput input, bool first);
+  void ProcessInputSet(int type, int state, KelInput input, int controllerClass);
+  void ProcessMouseState(bool pressSeen, bool releaseSeen, KelInput input);
+  void ProcessListenerEvents(int type, int state, KelInput input, int controllerClass);
+  void AddListenerToQueue(KelValue* listener, uint32_t events, KelInput input);
+  void SetTopMost(int player, KelCIH* cih);
+
+  KelInput* m_inputs = nullptr;
+  int m_queuedInputs = 0;
+  KelCIH* m_topMost[kPlayers] = {};  // one reference held each
+  int snXMousePos[kPlayers] = {};
+  int snYMousePos[kPlayers] = {};
 
   static int PlayerSlot(int player) { return player >= 0 && player < kPlayers ? player : 0; }
   static void Hold(KelValue*& slot, KelValue* value);

@@ -214,6 +214,18 @@ class KelCIH : public KelValueGC {
   // Whether the member table or a table up its "__proto__" chain has a handler for the events.
   bool HasEventMember(uint32_t mask);
 
+  // Input side. The bounds in stage coordinates (the position matrices of every ancestor).
+  void GetGlobalBoundingRect(KelRect* rect) const;
+  // Whether `ancestor` is among the instance's display-list ancestors.
+  bool IsParent(const KelCIH* ancestor) const;
+  // Drawn above `other`: the depths along both ancestor paths compared from the root down, the
+  // first difference deciding; false for the same instance or a parentless one.
+  bool CheckIfHigher(const KelCIH* other) const;
+  // The sprite's three-bit roll-over counter (modulo 8): true when it became 1 (Add) or 0 (Sub);
+  // false for instances that are not sprites.
+  bool AddRollOver();
+  bool SubRollOver();
+
  private:
   // A sprite's placed Unload actions and its "onUnload" function, both at once.
   void RunUnloadEvent();

@@ -679,6 +679,69 @@ void KelCIH::GetBoundingRect(const KelMatrix& given, KelRect* rect) const {
   }
 }
 
+void KelCIH::GetGlobalBoundingRect(KelRect* rect) const {
+  KelMatrix m{1, 0, 0, 1, 0, 0};
+  int steps = 0;
+  for (const KelCIH* at = m_parent; at && steps < 65536; at = at->m_parent, ++steps) {
+    if (at->m_characterInst) {
+      m = KelMultMatrix(*at->m_characterInst->GetRenderItem()->GetPositionMatrixConst(), m);
+    }
+  }
+  *rect = KelRect{kKelEmptyEdge, kKelEmptyEdge, -kKelEmptyEdge, -kKelEmptyEdge};
+  GetBoundingRect(m, rect);
+  if (rect->left > rect->right || rect->top > rect->bottom) *rect = KelRect{0, 0, 0, 0};
+}
+
+bool KelCIH::IsParent(const KelCIH* ancestor) const {
+  if (!ancestor) return false;
+  int steps = 0;
+  for (const KelCIH* at = m_parent; at && steps < 65536; at = at->m_parent, ++steps) {
+    if (at == ancestor) return true;
+  }
+  return false;
+}
+
+namespace {
+// The depths from the root-most ancestor down to the instance itself (at most 64 levels).
+int KelDepthPath(const KelCIH* cih, int (&depths)[64]) {
+  const KelCIH* chain[64];
+  int count = 0;
+  for (const KelCIH* at = cih; at && count < 64; at = at->GetDisplayListParent()) chain[count++] = at;
+  for (int i = 0; i < count; ++i) depths[i] = chain[count - 1 - i]->GetDepth();
+  return count;
+}
+}  // namespace
+
+bool KelCIH::CheckIfHigher(const KelCIH* other) const {
+  if (!other || other == this || !m_parent) return false;
+  int mine[64], theirs[64];
+  const int a = KelDepthPath(this, mine);
+  const int b = KelDepthPath(other, theirs);
+  for (int i = 0; i < a && i < b; ++i) {
+    if (theirs[i] < mine[i]) return true;
+    if (mine[i] < theirs[i]) return false;
+  }
+  return false;
+}
+
+bool KelCIH::AddRollOver() {
+  KelCharacterSpriteInstBase* sprite = GetSpriteInstBase();
+  if (!sprite) return false;
+  const uint32_t flags = sprite->GetSpriteFlags();
+  const uint32_t count = (flags >> 1) & 7;
+  sprite->SetSpriteFlags((flags & ~0x0Eu) | (((count + 1) & 7) << 1));
+  return count == 0;
+}
+
+bool KelCIH::SubRollOver() {
+  KelCharacterSpriteInstBase* sprite = GetSpriteInstBase();
+  if (!sprite) return false;
+  const uint32_t flags = sprite->GetSpriteFlags();
+  const uint32_t count = (flags >> 1) & 7;
+  sprite->SetSpriteFlags((flags & ~0x0Eu) | (((count - 1) & 7) << 1));
+  return count == 1;
+}
+
 float KelCIH::GetProceduralProperty(int property) const {
   if (!m_characterInst) return -1.0f;
   const KelRenderItem* render = m_characterInst->GetRenderItem();

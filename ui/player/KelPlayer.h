@@ -35,6 +35,22 @@ void KelCallFunction(const char* function, char* result, size_t resultSize, cons
 void KelCallFunctionV(const char* function, char* result, size_t resultSize, const char* targetPath,
                       int count, va_list arguments);
 
+// The stage width and height of the movie at the root of the display list; 0 and 0 when there is
+// none. Either pointer may be null.
+void KelGetAnimationSize(int* width, int* height);
+
+// Input (the stage's input side). Queued events are processed in the next frame step; they are
+// ignored before start-up, while saved inputs play back, and without a stage.
+void KelAddToInputQueue(int type, int state, int controllerClass, int player);
+void KelSetMousePosition(int x, int y, int player);
+// Empties the input queue, unless saved inputs play back.
+void KelFlushInputQueue();
+// The player whose input is being processed.
+int KelGetCurrentPlayer();
+// The pointer position the stage holds for the player.
+int KelGetXMousePos(int player);
+int KelGetYMousePos(int player);
+
 // Asks for a collection at the end of the next update.
 void KelPartialGarbageCollection();
 // Reports the references held outside values: each target's animation target, then the class

@@ -1,8 +1,20 @@
 #include "ui/targets/GameHooks.h"
 
+#include "game/app/GameUi.h"
 #include "game/statemachine/StateMachineScreens.h"
+#include "ui/core/UI2D.h"
+#include "ui/core/UI3D.h"
+#include "ui/core/UIAUDIO.h"
+#include "ui/core/UICommandTables.h"
+#include "ui/core/UIDB.h"
+#include "ui/core/UIDrawTable.h"
+#include "ui/core/UIRouter.h"
+#include "ui/core/UIUpdateTable.h"
+#include "ui/core/UIUserDrawCBTable.h"
+#include "ui/host/KelViewer.h"
 #include "ui/targets/CLoadingScreen.h"
 #include "ui/targets/G2DTarget.h"
+#include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/TRCTarget.h"
 #include "ui/targets/YulpHomeButton.h"
 
@@ -32,4 +44,65 @@ void InstallStateMachineScreens() {
   screens.hasPendingDialogTransition = &G2DTarget::HasPendingTransition;
   // PENDING(PauseMenuTarget), PENDING(MainMenuTarget): their saving dialogs.
   SetStateMachineScreens(screens);
+}
+
+namespace {
+UIRouter* s_router = nullptr;
+
+void GameUiLoadIntroRequirements() {
+  if (!_gpKelViewer) {
+    _gpKelViewer = new KelViewer();
+    _gpKelViewer->Init(nullptr);
+  }
+  GetVariableCommandTable::Instance();
+  SetVariableCommandTable::Instance();
+  GetLocalizableCommandTable::Instance();
+  UIUpdateTable::Instance();
+  UIDrawTable::Instance();
+  UI2D::Instance();
+  UI3D::Instance();
+  UIAUDIO::Instance();
+  UIDB::Reset();
+  if (!s_router) s_router = new UIRouter();
+  // PENDING(QuickDataTarget), PENDING(UIDBTarget), PENDING(UIAudioTarget),
+  // PENDING(AnalogTarget), PENDING(UIScreenManager), PENDING(G2DTarget), PENDING(TRCTarget): the
+  // service targets and screens made here, in this order.
+  _gpKelViewer->Load("pvn7_root", true);
+}
+
+void GameUiReset() {
+  delete s_router;
+  s_router = nullptr;
+  // PENDING(CURTarget): the cursor target's shut-down comes first.
+  UIDB::Reset();
+  UIUserDrawCBTable::Shutdown();
+  UIAUDIO::Shutdown();
+  UI3D::Shutdown();
+  UI2D::Shutdown();
+  UIDrawTable::Shutdown();
+  UIUpdateTable::Shutdown();
+  SetVariableCommandTable::Shutdown();
+  GetVariableCommandTable::Shutdown();
+  delete _gpKelViewer;
+  _gpKelViewer = nullptr;
+}
+}  // namespace
+
+void InstallGameUi() {
+  GameUi ui;
+  ui.loadIntroRequirements = GameUiLoadIntroRequirements;
+  ui.reset = GameUiReset;
+  ui.addUpToQue = [](int controller) {
+    if (_gpKelViewer) _gpKelViewer->AddUpToQue(controller);
+  };
+  ui.addDownToQue = [](int controller) {
+    if (_gpKelViewer) _gpKelViewer->AddDownToQue(controller);
+  };
+  ui.callFunction = [](const char* function, const char* path, int count, const char** args) {
+    if (_gpKelViewer && _gpKelViewer->IsLoaded()) {
+      _gpKelViewer->NewCallFunction2(function, nullptr, path, count, args);
+    }
+  };
+  SetGameUi(ui);
+  SetUIMessageQueueService(&UI::NewTrcTarget::Service());
 }

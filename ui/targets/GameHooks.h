@@ -4,3 +4,7 @@
 #pragma once
 
 void InstallStateMachineScreens();
+// The user interface's answers to the game (GameUi): its start-up and reset, the viewer's
+// navigation steps and movie calls; also the system message queue's part in the targets' ready
+// signal.
+void InstallGameUi();

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "game/app/EGlobal.h"
+#include "game/app/GameUi.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
 #include "game/statemachine/StateMachineManager.h"
 #include "game/statemachine/StateMachineScreens.h"
 #include "game/statemachine/TRCStateMachine.h"
+#include "ui/core/UIObjectBase.h"
+#include "ui/core/UIUpdateTable.h"
+#include "ui/host/KelViewer.h"
 #include "ui/targets/CLoadingScreen.h"
 #include "ui/targets/TRCTarget.h"
 #include "ui/targets/YulpHomeButton.h"
@@ -75,6 +80,25 @@ TEST_F(GameHooksTest, ControllerMessagesGoToTheControllerMessageScreen) {
     EXPECT_FALSE(IsTRCShowing());
   }
   EXPECT_FALSE(screens.hasPendingDialogTransition());
+}
+
+}  // namespace
+
+namespace {
+
+// The game reaches the UI through what InstallGameUi installs: the viewer's navigation steps, and
+// the reset that deletes the viewer and the shared tables.
+TEST(GameUiHooksTest, TheGameReachesTheViewerAndTheResetDeletesIt) {
+  const GameUi saved = GetGameUi();
+  InstallGameUi();
+  _gpKelViewer = new KelViewer();
+  GetGameUi().addUpToQue(1);
+  GetGameUi().callFunction("Engine_nothing_Flash", nullptr, 0, nullptr);  // no movie: nothing
+  UIUpdateTable::Instance();
+  _globals.Reset();
+  EXPECT_EQ(_gpKelViewer, nullptr);
+  SetGameUi(saved);
+  SetUIMessageQueueService(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+// What the game asks of the user interface above it: the UI's start-up when the intro requirements
+// load and its part of the game-wide reset, the viewer's queued navigation steps, and calls of the
+// movie's script functions. The UI installs its answers once at start-up (InstallGameUi of the
+// screens); a member left null does nothing.
+#pragma once
+
+struct GameUi {
+  // The viewer with the player's start-up, the shared tables, the router and the service targets,
+  // then the root movie.
+  void (*loadIntroRequirements)() = nullptr;
+  // The service targets deleted, the shared tables shut down, the viewer deleted last.
+  void (*reset)() = nullptr;
+  // A navigation step queued for the controller's next read (KelViewer::AddUpToQue, AddDownToQue).
+  void (*addUpToQue)(int controller) = nullptr;
+  void (*addDownToQue)(int controller) = nullptr;
+  // A script function of the clip at `path` (null: the root) with up to five text arguments.
+  void (*callFunction)(const char* function, const char* path, int count,
+                       const char** args) = nullptr;
+};
+
+void SetGameUi(const GameUi& ui);
+const GameUi& GetGameUi();

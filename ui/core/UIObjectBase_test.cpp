@@ -1,0 +1,128 @@
+#include "ui/core/UIObjectBase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/core/UIAUDIO.h"
+#include "ui/core/UICommandTables.h"
+#include "ui/core/UIDrawTable.h"
+#include "ui/core/UIUpdateTable.h"
+#include "ui/core/UIUserDrawCBTable.h"
+
+namespace {
+
+int s_objectBaseDraws = 0;
+int s_objectBaseReady = 0;
+
+// A screen target that registers a name, its update and draw, a sound and a custom control.
+class ObjectBaseTestTarget : public UIObjectBase {
+ public:
+  explicit ObjectBaseTestTarget(bool init) {
+    BindDefaultFunctors();
+    m_name = "ObjectBaseTestTarget";
+    if (!init) return;
+    UIObjectBaseInit();
+    InstallGetVariableCommand("tuk_hunger");
+    InstallSetVariableCommand("tuk_hunger");
+    InstallUpdate();
+    InstallDraw();
+    InstallAudio("DEF_Click", 7);
+  }
+  ~ObjectBaseTestTarget() override { UIObjectBaseClean(); }
+  void Portrait(ERC*, structDrawCBparams*) { ++s_objectBaseDraws; }
+};
+
+struct ObjectBaseMessages : UIMessageQueueService {
+  void ScreenToTopIfShowing(UIScreenID screen) override { s_objectBaseReady = screen; }
+};
+
+class UIObjectBaseTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    GetVariableCommandTable::Shutdown();
+    SetVariableCommandTable::Shutdown();
+    UIUpdateTable::Shutdown();
+    UIDrawTable::Shutdown();
+    UIUserDrawCBTable::Shutdown();
+    UIAUDIO::Shutdown();
+    SetUIMessageQueueService(nullptr);
+  }
+};
+
+TEST_F(UIObjectBaseTest, CleanUpRemovesEverythingTheTargetRegisteredAndNothingUnbound) {
+  {
+    ObjectBaseTestTarget target(true);
+    EXPECT_TRUE(target.IsBound());
+    auto* functor = new UIUserDrawCBTable::DrawFunctor(
+        makeFunctor(static_cast<UIUserDrawCBTable::DrawFunctor*>(nullptr), target,
+                    &ObjectBaseTestTarget::Portrait));
+    EXPECT_TRUE(target.InstallUserDraw("tuk_portrait", functor));
+    // A second entry for the control is refused and its functor deleted (the sanitizer checks).
+    auto* second = new UIUserDrawCBTable::DrawFunctor(*functor);
+    EXPECT_FALSE(target.InstallUserDraw("tuk_portrait", second));
+    UIUserDrawCBTable::Instance()->ExecuteCallback(nullptr, "tuk_portrait");
+    EXPECT_EQ(s_objectBaseDraws, 1);
+
+    // A second target cannot take the name; the first keeps it.
+    ObjectBaseTestTarget other(true);
+    EXPECT_FALSE(other.InstallGetVariableCommand("tuk_hunger"));
+    EXPECT_EQ(UIUpdateTable::Instance()->UsedEntries(nullptr, nullptr, 0), 2);
+
+    // An unbound target registers nothing and its clean-up removes nothing.
+    ObjectBaseTestTarget unbound(false);
+    EXPECT_FALSE(unbound.InstallGetVariableCommand("tuk_other"));
+    EXPECT_FALSE(unbound.InstallUpdate());
+  }
+  EXPECT_EQ(GetVariableCommandTable::Instance()->UsedNames(nullptr, 0), 0);
+  EXPECT_EQ(SetVariableCommandTable::Instance()->UsedNames(nullptr, 0), 0);
+  EXPECT_EQ(UIUpdateTable::Instance()->UsedEntries(nullptr, nullptr, 0), 0);
+  EXPECT_EQ(UIDrawTable::Instance()->UsedEntries(nullptr, nullptr, 0), 0);
+  EXPECT_EQ(UIAUDIO::Instance()->GetSoundId("DEF_Click"), 0u);
+  UIUserDrawCBTable::Instance()->ExecuteCallback(nullptr, "tuk_portrait");
+  EXPECT_EQ(s_objectBaseDraws, 1);
+}
+
+TEST_F(UIObjectBaseTest, TheReadySignalFocusesTheScreenAndBringsAMessageAboveIt) {
+  ObjectBaseMessages messages;
+  SetUIMessageQueueService(&messages);
+  ObjectBaseTestTarget target(true);
+  EXPECT_FALSE(target.IsFlashReady());
+  target.SetFlashReady(6);
+  EXPECT_TRUE(target.IsFlashReady());
+  EXPECT_EQ(UIScreenManager::GetLastFocus(), 6);
+  EXPECT_EQ(s_objectBaseReady, 6);
+  UIScreenManager::Reset();
+}
+
+TEST_F(UIObjectBaseTest, WideTextHelpersStayWithinTheirBuffers) {
+  std::u16string text = u"a tuk is here";
+  std::vector<unsigned short> buffer(text.begin(), text.end());
+  buffer.push_back(0);
+  UIObjectBase::ReplaceSpaceWithUnderscore(buffer.data());
+  EXPECT_EQ(std::u16string(buffer.begin(), buffer.end() - 1), u"a_tuk_is_here");
+  std::vector<unsigned short> longText(5000, 'x');
+  longText.back() = 0;
+  std::vector<unsigned short> out(UIObjectBase::kWideBufferSize, 1);
+  UIObjectBase::WideStrCopy(out.data(), longText.data());
+  EXPECT_EQ(out[4094], 'x');
+  EXPECT_EQ(out[4095], 0);
+  const unsigned short spaced[] = {'o', ' ', 'k', 0};
+  EXPECT_EQ(UIObjectBase::RemoveSpaceInString(spaced)[1], '_');
+  EXPECT_TRUE(UIObjectBase::varcmp("tuk", "tuk"));
+  EXPECT_FALSE(UIObjectBase::varcmp("tuk", nullptr));
+}
+
+TEST_F(UIObjectBaseTest, OneMusicEntryPlaysWithoutTouchingTheGenerator) {
+  const unsigned one[] = {42};
+  UIObjectBase::PlayRandomMusic(one, 1);
+  EXPECT_EQ(UIAUDIO::Instance()->GetLoopSound(), 42u);
+  UIObjectBase::StopRandomMusic();
+  EXPECT_EQ(UIAUDIO::Instance()->GetLoopSound(), 0u);
+  const unsigned none[] = {0};
+  UIObjectBase::PlayRandomMusic(none, 1);
+  EXPECT_EQ(UIAUDIO::Instance()->GetLoopSound(), 0u);
+}
+
+}  // namespace
