@@ -17,6 +17,10 @@ unsigned long efread(void* buffer, unsigned long size, unsigned long count, EFil
   return file->Read(buffer, size * count);
 }
 
+unsigned long efwrite(const void* buffer, unsigned long size, unsigned long count, EFile* file) {
+  return file->Write(buffer, size * count);
+}
+
 int efseek(EFile* file, long offset, int whence) {
   static const EFile::SeekType kTypes[3] = {EFile::kSeekStart, EFile::kSeekCurrent,
                                             EFile::kSeekEnd};

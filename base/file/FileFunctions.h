@@ -9,6 +9,8 @@ EFile* efopen(const char* path, const char* mode);
 int efclose(EFile* file);
 // Reads size x count bytes; returns the number of bytes read (not of items).
 unsigned long efread(void* buffer, unsigned long size, unsigned long count, EFile* file);
+// Writes size x count bytes; returns the number of bytes written (not of items).
+unsigned long efwrite(const void* buffer, unsigned long size, unsigned long count, EFile* file);
 // Seeks with whence 0 (start), 1 (current) or 2 (end); returns the file's last error, not the
 // position.
 int efseek(EFile* file, long offset, int whence);

@@ -1,5 +1,6 @@
 #include "platform/gx/GXPixelEngine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gx/GXHardware.h"
@@ -45,6 +46,92 @@ float Exp2Neg(float x) {
 }
 
 inline int Channel(uint32_t c, int k) { return int((c >> (8 * k)) & 255); }
+
+// A blend factor (0..255) of channel k for the source (s) or the destination (d).
+inline int BlendFactor(int f, bool forSource, const int s[4], const int d[4], int k) {
+  switch (f) {
+    case GX_BL_ZERO:
+      return 0;
+    case GX_BL_ONE:
+      return 255;
+    case GX_BL_SRCCLR:
+      return forSource ? d[k] : s[k];  // destination colour for the source
+    case GX_BL_INVSRCCLR:
+      return 255 - (forSource ? d[k] : s[k]);
+    case GX_BL_SRCALPHA:
+      return s[3];
+    case GX_BL_INVSRCALPHA:
+      return 255 - s[3];
+    case GX_BL_DSTALPHA:
+      return d[3];
+    default:
+      return 255 - d[3];
+  }
+}
+
+// A blend factor that reads only the source, as base + alpha x (source alpha) + colour x (the
+// channel's source value).
+struct LinearFactor {
+  int base, alpha, colour;
+  int Of(int channel, int sourceAlpha) const { return base + alpha * sourceAlpha + colour * channel; }
+};
+
+inline LinearFactor LinearFactorOf(int f) {
+  switch (f) {
+    case GX_BL_ONE:
+      return {255, 0, 0};
+    case GX_BL_SRCCLR:  // for the destination: the source colour
+      return {0, 0, 1};
+    case GX_BL_INVSRCCLR:
+      return {255, 0, -1};
+    case GX_BL_SRCALPHA:
+      return {0, 1, 0};
+    case GX_BL_INVSRCALPHA:
+      return {255, -1, 0};
+    default:  // zero
+      return {0, 0, 0};
+  }
+}
+
+// Whether a factor reads nothing of the destination (for the source or the destination).
+inline bool FactorOfSourceOnly(int f, bool forSource) {
+  switch (f) {
+    case GX_BL_ZERO:
+    case GX_BL_ONE:
+    case GX_BL_SRCALPHA:
+    case GX_BL_INVSRCALPHA:
+      return true;
+    case GX_BL_SRCCLR:
+    case GX_BL_INVSRCCLR:
+      return !forSource;
+    default:
+      return false;
+  }
+}
+
+inline bool AlphaCompare(const GXPixelEngine::Config& c, int a) {
+  const bool p0 = Compare(c.alphaComp0, uint32_t(a), c.alphaRef0);
+  const bool p1 = Compare(c.alphaComp1, uint32_t(a), c.alphaRef1);
+  switch (c.alphaOp) {
+    case GX_AOP_AND:
+      return p0 && p1;
+    case GX_AOP_OR:
+      return p0 || p1;
+    case GX_AOP_XOR:
+      return p0 != p1;
+    default:
+      return p0 == p1;
+  }
+}
+
+// The reduction to the pixel format of a packed colour whose channels are 0..255, the same as
+// reducing channel by channel: RGBA6 keeps the top 6 bits of each channel and repeats their top
+// 2 below them; RGB565 keeps 5, 6 and 5 bits (their top 3, 2 and 3 repeated) and alpha 255.
+inline uint32_t ReducePacked(uint32_t v, int pixelFmt) {
+  if (pixelFmt == GX_PF_RGB565_Z16)
+    return (v & 0x00F8FCF8u) | ((v >> 5) & 0x00070007u) | ((v >> 6) & 0x00000300u) | 0xFF000000u;
+  return (v & 0xFCFCFCFCu) | ((v >> 6) & 0x03030303u);
+}
 
 }  // namespace
 
@@ -164,28 +251,10 @@ void GXPixelEngine::Blend(int type, int srcF, int dstF, int logicOp, const int s
   int d[4] = {Channel(dst, 0), Channel(dst, 1), Channel(dst, 2), Channel(dst, 3)};
   switch (type) {
     case GX_BM_BLEND: {
-      auto factor = [&](int f, bool forSource, int k) {
-        switch (f) {
-          case GX_BL_ZERO:
-            return 0;
-          case GX_BL_ONE:
-            return 255;
-          case GX_BL_SRCCLR:
-            return forSource ? d[k] : s[k];  // destination colour for the source
-          case GX_BL_INVSRCCLR:
-            return 255 - (forSource ? d[k] : s[k]);
-          case GX_BL_SRCALPHA:
-            return s[3];
-          case GX_BL_INVSRCALPHA:
-            return 255 - s[3];
-          case GX_BL_DSTALPHA:
-            return d[3];
-          default:
-            return 255 - d[3];
-        }
-      };
       for (int k = 0; k < 4; ++k) {
-        int v = (s[k] * factor(srcF, true, k) + d[k] * factor(dstF, false, k) + 127) / 255;
+        int v = (s[k] * BlendFactor(srcF, true, s, d, k) + d[k] * BlendFactor(dstF, false, s, d, k) +
+                 127) /
+                255;
         out[k] = v > 255 ? 255 : v;
       }
       break;
@@ -318,6 +387,46 @@ GX_VECTOR_CLONES void GXPixelEngine::FinishMany(const Config& c, int n, const in
     }
     return;
   }
+  if (alphaPasses && (c.zBeforeTex || !c.zEnable) && (c.colorUpdate || c.alphaUpdate) &&
+      c.blendType == GX_BM_BLEND && FactorOfSourceOnly(c.blendSrc, true) &&
+      FactorOfSourceOnly(c.blendDst, false)) {
+    // A blend whose factors read only the source (translucent drawing): fog as above, then each
+    // pixel blended with the EFB's in order (a batch may hold one position twice).
+    constexpr int kBatch = 64;
+    int fog[kBatch];
+    const LinearFactor fs = LinearFactorOf(c.blendSrc), fd = LinearFactorOf(c.blendDst);
+    const uint32_t keep =
+        (c.colorUpdate ? 0u : 0x00FFFFFFu) | (c.alphaUpdate || c.dstAlphaEnable ? 0u : 0xFF000000u);
+    const uint32_t dstAlpha = c.dstAlphaEnable ? uint32_t(c.dstAlpha) << 24 : 0u;
+    const uint32_t alphaMask = c.dstAlphaEnable ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    const int fogR = c.fogColor[0], fogG = c.fogColor[1], fogB = c.fogColor[2];
+    for (int i0 = 0; i0 < n; i0 += kBatch) {
+      const int m = n - i0 < kBatch ? n - i0 : kBatch;
+      if (c.fogType != GX_FOG_NONE)
+        FogFactors(c, m, z + i0, fog);
+      else
+        for (int i = 0; i < m; ++i) fog[i] = 0;
+      for (int i = 0; i < m; ++i) {
+        const int f = fog[i], kept = 256 - f;
+        const int s3 = a[i0 + i];
+        const int src[3] = {(r[i0 + i] * kept + fogR * f + 128) >> 8,
+                            (g[i0 + i] * kept + fogG * f + 128) >> 8,
+                            (b[i0 + i] * kept + fogB * f + 128) >> 8};
+        uint32_t& pixel = m_color[size_t(idx[i0 + i])];
+        const uint32_t dst = pixel;
+        uint32_t out = 0;
+        for (int k = 0; k < 4; ++k) {
+          const int sk = k < 3 ? src[k] : s3;
+          const int dk = Channel(dst, k);
+          const int v = (sk * fs.Of(sk, s3) + dk * fd.Of(sk, s3) + 127) / 255;
+          out |= uint32_t(v > 255 ? 255 : v) << (8 * k);
+        }
+        out = (out & alphaMask) | dstAlpha;
+        pixel = ReducePacked((out & ~keep) | (dst & keep), c.pixelFmt);
+      }
+    }
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     const int color[4] = {r[i], g[i], b[i], a[i]};
     FinishOne(c, idx[i], z[i], color);
@@ -325,25 +434,7 @@ GX_VECTOR_CLONES void GXPixelEngine::FinishMany(const Config& c, int n, const in
 }
 
 inline void GXPixelEngine::FinishOne(const Config& c, int idx, uint32_t z, const int color[4]) {
-  int a = color[3];
-  bool p0 = Compare(c.alphaComp0, uint32_t(a), c.alphaRef0);
-  bool p1 = Compare(c.alphaComp1, uint32_t(a), c.alphaRef1);
-  bool pass;
-  switch (c.alphaOp) {
-    case GX_AOP_AND:
-      pass = p0 && p1;
-      break;
-    case GX_AOP_OR:
-      pass = p0 || p1;
-      break;
-    case GX_AOP_XOR:
-      pass = p0 != p1;
-      break;
-    default:
-      pass = p0 == p1;
-      break;
-  }
-  if (!pass) return;
+  if (!AlphaCompare(c, color[3])) return;
   size_t i = size_t(idx);
   if (!c.zBeforeTex && c.zEnable) {
     uint32_t zq = QuantizeZ(z, c.pixelFmt);
@@ -367,6 +458,190 @@ inline void GXPixelEngine::FinishOne(const Config& c, int idx, uint32_t z, const
   }
   if (!c.alphaUpdate && !c.dstAlphaEnable) out[3] = Channel(dst, 3);
   m_color[i] = Reduce(out, c.pixelFmt);
+}
+
+namespace {
+
+// How a blend of a constant source uses the destination: not at all (the result is a constant),
+// only to give it back (the result is the destination), or otherwise.
+enum class BlendUse { kConstant, kIdentity, kBlend };
+
+BlendUse BlendUseOf(const GXPixelEngine::Config& c, const int src[4]) {
+  switch (c.blendType) {
+    case GX_BM_BLEND: {
+      const bool sourceReadsDst = c.blendSrc != GX_BL_ZERO && c.blendSrc != GX_BL_ONE &&
+                                  c.blendSrc != GX_BL_SRCALPHA && c.blendSrc != GX_BL_INVSRCALPHA;
+      if (c.blendSrc == GX_BL_ZERO && c.blendDst == GX_BL_ONE) return BlendUse::kIdentity;
+      return !sourceReadsDst && c.blendDst == GX_BL_ZERO ? BlendUse::kConstant : BlendUse::kBlend;
+    }
+    case GX_BM_SUBTRACT:
+      return src[0] == 0 && src[1] == 0 && src[2] == 0 && src[3] == 0 ? BlendUse::kIdentity
+                                                                        : BlendUse::kBlend;
+    case GX_BM_LOGIC:
+      switch (c.logicOp) {
+        case GX_LO_NOOP:
+          return BlendUse::kIdentity;
+        case GX_LO_AND:
+        case GX_LO_REVAND:
+        case GX_LO_INVAND:
+        case GX_LO_XOR:
+        case GX_LO_OR:
+        case GX_LO_NOR:
+        case GX_LO_EQUIV:
+        case GX_LO_INV:
+        case GX_LO_REVOR:
+        case GX_LO_INVOR:
+        case GX_LO_NAND:
+          return BlendUse::kBlend;
+        default:
+          return BlendUse::kConstant;
+      }
+    default:
+      return BlendUse::kConstant;
+  }
+}
+
+}  // namespace
+
+void GXPixelEngine::FinishUniformRun(const Config& c, const DepthTest& dt, int idx0, int n,
+                                     uint32_t z, const int color[4]) {
+  if (n <= 0) return;
+  uint32_t* __restrict depth = m_depth.data() + idx0;
+  uint32_t* __restrict colors = m_color.data() + idx0;
+  const bool alphaPass = AlphaCompare(c, color[3]);
+  const bool late = !c.zBeforeTex && c.zEnable;
+  const uint32_t zLate = QuantizeZ(z, c.pixelFmt);
+  const bool writes = alphaPass && (c.colorUpdate || c.alphaUpdate);
+  int src[4] = {color[0], color[1], color[2], color[3]};
+  if (c.fogType != GX_FOG_NONE) {
+    const int f = FogFactorImpl(c, z);
+    for (int k = 0; k < 3; ++k) src[k] = (src[k] * (256 - f) + c.fogColor[k] * f + 128) >> 8;
+  }
+  // Where the written colour's channels come from: with a blend that gives a constant or the
+  // destination back, each written pixel is the reduction of the destination's bytes under
+  // `fromDst` and the constant's elsewhere.
+  const BlendUse use = BlendUseOf(c, src);
+  int out[4] = {0, 0, 0, 0};
+  if (use == BlendUse::kConstant) Blend(c.blendType, c.blendSrc, c.blendDst, c.logicOp, src, 0, out);
+  if (c.dstAlphaEnable) out[3] = c.dstAlpha;
+  const bool rgbFromDst = !c.colorUpdate || use == BlendUse::kIdentity;
+  const bool alphaFromDst = !c.dstAlphaEnable && (!c.alphaUpdate || use == BlendUse::kIdentity);
+  const bool rgbBlended = !rgbFromDst && use == BlendUse::kBlend;
+  const bool alphaBlended = !alphaFromDst && !c.dstAlphaEnable && use == BlendUse::kBlend;
+  const uint32_t fromDst = (rgbFromDst ? 0x00FFFFFFu : 0u) | (alphaFromDst ? 0xFF000000u : 0u);
+  const uint32_t constant = (uint32_t(out[0]) | uint32_t(out[1]) << 8 | uint32_t(out[2]) << 16 |
+                             uint32_t(out[3]) << 24) & ~fromDst;
+  const int fmt = c.pixelFmt;
+  auto blended = [&](uint32_t& dst) {
+    int o[4];
+    Blend(c.blendType, c.blendSrc, c.blendDst, c.logicOp, src, dst, o);
+    if (c.dstAlphaEnable) o[3] = c.dstAlpha;
+    if (!c.colorUpdate) {
+      o[0] = Channel(dst, 0);
+      o[1] = Channel(dst, 1);
+      o[2] = Channel(dst, 2);
+    }
+    if (!c.alphaUpdate && !c.dstAlphaEnable) o[3] = Channel(dst, 3);
+    dst = Reduce(o, fmt);
+  };
+  auto mixed = [&](uint32_t& dst) { dst = ReducePacked((dst & fromDst) | constant, fmt); };
+  // A blend whose factors read only the source: each channel is (add + d x mul) / 255, clamped.
+  const bool linear = c.blendType == GX_BM_BLEND && FactorOfSourceOnly(c.blendSrc, true) &&
+                      FactorOfSourceOnly(c.blendDst, false);
+  int add[4] = {0, 0, 0, 0}, mul[4] = {0, 0, 0, 0};
+  if (linear) {
+    const int none[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+      add[k] = src[k] * BlendFactor(c.blendSrc, true, src, none, k) + 127;
+      mul[k] = BlendFactor(c.blendDst, false, src, none, k);
+    }
+  }
+  const bool keepRgb = !c.colorUpdate, keepAlpha = !c.alphaUpdate && !c.dstAlphaEnable;
+  auto linearBlend = [&](uint32_t& dst) {
+    int o[4];
+    for (int k = 0; k < 4; ++k) {
+      const int v = (add[k] + Channel(dst, k) * mul[k]) / 255;
+      o[k] = v > 255 ? 255 : v;
+    }
+    if (c.dstAlphaEnable) o[3] = c.dstAlpha;
+    if (keepRgb) {
+      o[0] = Channel(dst, 0);
+      o[1] = Channel(dst, 1);
+      o[2] = Channel(dst, 2);
+    }
+    if (keepAlpha) o[3] = Channel(dst, 3);
+    dst = Reduce(o, fmt);
+  };
+  // Every pixel passes both depth tests (a clear): the depths are filled, then the colours
+  // written in loops over the whole run.
+  if ((!dt.active || dt.func == GX_ALWAYS) && (!late || c.zFunc == GX_ALWAYS)) {
+    if (dt.active && dt.update) std::fill(depth, depth + n, z & dt.mask);
+    if (alphaPass && late && c.zUpdate) std::fill(depth, depth + n, zLate);
+    if (!writes) return;
+    if ((rgbBlended || alphaBlended) && linear) {
+      for (int i = 0; i < n; ++i) linearBlend(colors[i]);
+    } else if (rgbBlended || alphaBlended) {
+      for (int i = 0; i < n; ++i) blended(colors[i]);
+    } else if (fromDst == 0) {
+      std::fill(colors, colors + n, ReducePacked(constant, fmt));
+    } else if (fmt == GX_PF_RGB565_Z16) {
+      for (int i = 0; i < n; ++i)
+        colors[i] = ReducePacked((colors[i] & fromDst) | constant, GX_PF_RGB565_Z16);
+    } else {
+      for (int i = 0; i < n; ++i)
+        colors[i] = ReducePacked((colors[i] & fromDst) | constant, GX_PF_RGBA6_Z24);
+    }
+    return;
+  }
+  // Pixel by pixel: the early test, then (when alpha passes) the late test and the write.
+  auto run = [&](auto early, auto write) {
+    for (int i = 0; i < n; ++i) {
+      if (!early(idx0 + i)) continue;
+      if (!alphaPass) continue;
+      if (late) {
+        if (!Compare(c.zFunc, zLate, depth[i])) continue;
+        if (c.zUpdate) depth[i] = zLate;
+      }
+      if (writes) write(colors[i]);
+    }
+  };
+  auto withWrite = [&](auto early) {
+    if (!writes || !(rgbBlended || alphaBlended))
+      run(early, mixed);
+    else if (linear)
+      run(early, linearBlend);
+    else
+      run(early, blended);
+  };
+  if (!dt.active) {
+    withWrite([](int) { return true; });
+    return;
+  }
+  switch (dt.func) {
+    case GX_NEVER:
+      return;
+    case GX_LESS:
+      withWrite([&](int i) { return dt.PassWith<GX_LESS>(i, z); });
+      break;
+    case GX_EQUAL:
+      withWrite([&](int i) { return dt.PassWith<GX_EQUAL>(i, z); });
+      break;
+    case GX_LEQUAL:
+      withWrite([&](int i) { return dt.PassWith<GX_LEQUAL>(i, z); });
+      break;
+    case GX_GREATER:
+      withWrite([&](int i) { return dt.PassWith<GX_GREATER>(i, z); });
+      break;
+    case GX_NEQUAL:
+      withWrite([&](int i) { return dt.PassWith<GX_NEQUAL>(i, z); });
+      break;
+    case GX_GEQUAL:
+      withWrite([&](int i) { return dt.PassWith<GX_GEQUAL>(i, z); });
+      break;
+    default:
+      withWrite([&](int i) { return dt.PassWith<GX_ALWAYS>(i, z); });
+      break;
+  }
 }
 
 void GXPixelEngine::Clear(int x, int y, int w, int h, const uint8_t rgba[4], uint32_t z,

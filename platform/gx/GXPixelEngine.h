@@ -96,6 +96,12 @@ class GXPixelEngine {
   }
   // The rest of the pipeline for a shaded pixel: alpha compare, late depth, fog, blend and write.
   void Finish(const Config& c, int idx, uint32_t z, const int color[4]);
+  // Finishes the n pixels of one row from EFB index idx0 that all have one colour (0..255) and
+  // one depth, as a triangle flat in both gives them: each gets the early depth test dt, then what
+  // Finish does, exactly as pixel by pixel. What is the same for every pixel (alpha compare, fog,
+  // a blend that does not read the destination) is worked out once.
+  void FinishUniformRun(const Config& c, const DepthTest& dt, int idx0, int n, uint32_t z,
+                        const int color[4]);
   // Finish for n pixels in order; channel arrays r, g, b, a (each 0..255).
   void FinishMany(const Config& c, int n, const int* idx, const uint32_t* z, const int16_t* r,
                   const int16_t* g, const int16_t* b, const int16_t* a);

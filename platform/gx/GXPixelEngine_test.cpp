@@ -174,4 +174,142 @@ TEST(GXPixelEngine, FogFactorRunsFromStartToEndDistance) {
   }
 }
 
+// A run of pixels of one colour and one depth finishes exactly as its pixels do one by one (early
+// test, then Finish), whatever the tests, blend, masks, destination alpha, fog and format, over
+// destination pixels stored in either format.
+TEST(GXPixelEngine, UniformRunsFinishAsPixelByPixel) {
+  uint32_t seed = 12345;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  constexpr int kRow = 5, kX0 = 100, kN = 48;
+  const uint8_t zFuncs[] = {GX_NEVER,   GX_LESS,   GX_EQUAL,  GX_LEQUAL,
+                            GX_GREATER, GX_NEQUAL, GX_GEQUAL, GX_ALWAYS};
+  GXPixelEngine one, run;
+  for (int round = 0; round < 3000; ++round) {
+    // The same destination in both: colours written in either format, depths around z.
+    const uint32_t z = 0x400000u + next(64);
+    for (int i = 0; i < kN; ++i) {
+      GXPixelEngine::Config fill = Plain();
+      fill.pixelFmt = next(2) ? GX_PF_RGB565_Z16 : GX_PF_RGBA6_Z24;
+      const int c[4] = {int(next(256)), int(next(256)), int(next(256)), int(next(256))};
+      const uint32_t d = z - 40 + next(80);
+      for (GXPixelEngine* pe : {&one, &run}) {
+        pe->Finish(fill, kRow * GXPixelEngine::kWidth + kX0 + i, 0, c);
+        pe->PokeZ(kX0 + i, kRow, d, GX_PF_RGBA6_Z24);
+      }
+    }
+    GXPixelEngine::Config c;
+    c.alphaComp0 = uint8_t(next(8));
+    c.alphaRef0 = uint8_t(next(256));
+    c.alphaOp = uint8_t(next(4));
+    c.alphaComp1 = next(2) ? uint8_t(GX_ALWAYS) : uint8_t(next(8));
+    c.alphaRef1 = uint8_t(next(256));
+    c.zEnable = uint8_t(next(4) != 0);
+    c.zFunc = zFuncs[next(8)];
+    c.zUpdate = uint8_t(next(2));
+    c.zBeforeTex = uint8_t(next(2));
+    c.blendType = uint8_t(next(4));
+    c.blendSrc = uint8_t(next(8));
+    c.blendDst = uint8_t(next(8));
+    c.logicOp = uint8_t(next(16));
+    c.colorUpdate = uint8_t(next(3) != 0);
+    c.alphaUpdate = uint8_t(next(3) != 0);
+    c.dstAlphaEnable = uint8_t(next(3) == 0);
+    c.dstAlpha = uint8_t(next(256));
+    c.pixelFmt = next(3) == 0 ? GX_PF_RGB565_Z16 : GX_PF_RGBA6_Z24;
+    if (next(4) == 0) {
+      c.fogType = GX_FOG_PERSP_LIN;
+      c.fogStart = 0.2f;
+      c.fogEnd = 0.9f;
+      c.fogNear = 0.1f;
+      c.fogFar = 1.0f;
+      c.fogColor[0] = 200;
+      c.fogColor[2] = 30;
+    }
+    const int color[4] = {int(next(256)), int(next(256)), int(next(256)),
+                          next(4) == 0 ? 0 : int(next(256))};
+    const int idx0 = kRow * GXPixelEngine::kWidth + kX0;
+    for (int i = 0; i < kN; ++i)
+      if (one.EarlyDepth(c, idx0 + i, z)) one.Finish(c, idx0 + i, z, color);
+    run.FinishUniformRun(c, run.EarlyDepthTest(c), idx0, kN, z, color);
+    for (int i = 0; i < kN; ++i) {
+      ASSERT_EQ(run.ColorAt(kX0 + i, kRow), one.ColorAt(kX0 + i, kRow)) << round << " pixel " << i;
+      ASSERT_EQ(run.DepthAt(kX0 + i, kRow), one.DepthAt(kX0 + i, kRow)) << round << " pixel " << i;
+    }
+  }
+}
+
+// A batch of shaded pixels finishes exactly as its pixels do one by one, whatever the config,
+// with positions that repeat within the batch (overlapping triangles of one state).
+TEST(GXPixelEngine, BatchesFinishAsPixelByPixel) {
+  uint32_t seed = 777;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  constexpr int kRow = 9, kX0 = 40, kN = 100;
+  GXPixelEngine one, many;
+  for (int round = 0; round < 3000; ++round) {
+    for (int i = 0; i < 32; ++i) {
+      GXPixelEngine::Config fill = Plain();
+      fill.pixelFmt = next(2) ? GX_PF_RGB565_Z16 : GX_PF_RGBA6_Z24;
+      const int c[4] = {int(next(256)), int(next(256)), int(next(256)), int(next(256))};
+      const uint32_t d = 0x300000u + next(0x200000);
+      for (GXPixelEngine* pe : {&one, &many}) {
+        pe->Finish(fill, kRow * GXPixelEngine::kWidth + kX0 + i, 0, c);
+        pe->PokeZ(kX0 + i, kRow, d, GX_PF_RGBA6_Z24);
+      }
+    }
+    GXPixelEngine::Config c;
+    const bool passes = next(2) == 0;
+    c.alphaComp0 = passes ? uint8_t(GX_ALWAYS) : uint8_t(next(8));
+    c.alphaRef0 = uint8_t(next(256));
+    c.alphaOp = passes ? uint8_t(GX_AOP_AND) : uint8_t(next(4));
+    c.alphaComp1 = passes ? uint8_t(GX_ALWAYS) : uint8_t(next(8));
+    c.alphaRef1 = uint8_t(next(256));
+    c.zEnable = uint8_t(next(2));
+    c.zFunc = uint8_t(next(8));
+    c.zUpdate = uint8_t(next(2));
+    c.zBeforeTex = uint8_t(next(2));
+    c.blendType = next(2) ? uint8_t(GX_BM_BLEND) : uint8_t(next(4));
+    c.blendSrc = uint8_t(next(8));
+    c.blendDst = uint8_t(next(8));
+    c.logicOp = uint8_t(next(16));
+    c.colorUpdate = uint8_t(next(3) != 0);
+    c.alphaUpdate = uint8_t(next(3) != 0);
+    c.dstAlphaEnable = uint8_t(next(3) == 0);
+    c.dstAlpha = uint8_t(next(256));
+    c.pixelFmt = next(3) == 0 ? GX_PF_RGB565_Z16 : GX_PF_RGBA6_Z24;
+    if (next(3) == 0) {
+      c.fogType = next(2) ? GX_FOG_PERSP_LIN : GX_FOG_PERSP_EXP;
+      c.fogStart = 0.2f;
+      c.fogEnd = 0.9f;
+      c.fogNear = 0.1f;
+      c.fogFar = 1.0f;
+      c.fogColor[0] = 200;
+      c.fogColor[1] = uint8_t(next(256));
+      c.fogColor[2] = 30;
+    }
+    int idx[kN];
+    uint32_t z[kN];
+    int16_t rgba[4][kN];
+    for (int i = 0; i < kN; ++i) {
+      idx[i] = kRow * GXPixelEngine::kWidth + kX0 + int(next(32));
+      z[i] = 0x300000u + next(0x200000);
+      for (int k = 0; k < 4; ++k) rgba[k][i] = int16_t(next(256));
+    }
+    for (int i = 0; i < kN; ++i) {
+      const int color[4] = {rgba[0][i], rgba[1][i], rgba[2][i], rgba[3][i]};
+      one.Finish(c, idx[i], z[i], color);
+    }
+    many.FinishMany(c, kN, idx, z, rgba[0], rgba[1], rgba[2], rgba[3]);
+    for (int i = 0; i < 32; ++i) {
+      ASSERT_EQ(many.ColorAt(kX0 + i, kRow), one.ColorAt(kX0 + i, kRow)) << round << " pixel " << i;
+      ASSERT_EQ(many.DepthAt(kX0 + i, kRow), one.DepthAt(kX0 + i, kRow)) << round << " pixel " << i;
+    }
+  }
+}
+
 }  // namespace

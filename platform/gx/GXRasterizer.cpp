@@ -258,17 +258,9 @@ bool SampleStage(Context& ch, const GXDrawState& st, int s) {
   return true;
 }
 
-// The pixel engine for the gathered pixels, with the TEV's final colour.
-void FinishPixels(Context& ch, const GXDrawState& st, GXPixelEngine& pe) {
-  const int16_t* color[4];
-  GXTev::OutputRows(st.tev, st.tevStages, ch.tev, color);
-  pe.FinishMany(st.pe, ch.n, ch.idx, ch.z, color[0], color[1], color[2], color[3]);
-}
-
-// Shades the gathered pixels: each TEV stage samples its texture, routes its sources and combines
-// them over the whole chunk; then the pixel engine takes the final colours.
-void ShadeChunk(Context& ch, GXPixelEngine& pe) {
-  if (ch.n == 0) return;
+// The TEV over the gathered pixels: each stage samples its texture, routes its sources and
+// combines them over the whole chunk. color: the final colour's rows.
+void ShadeRows(Context& ch, const int16_t* color[4]) {
   const GXDrawState& st = *ch.state;
   GXTev::PrepareRows(st.tev, st.tevStages, &st, ch.tev);
   auto inputs = [&](int s, const int16_t* const*& tex, const int16_t* const*& ras) {
@@ -277,7 +269,15 @@ void ShadeChunk(Context& ch, GXPixelEngine& pe) {
     ras = rc >= 0 ? ch.rasRows[rc] : nullptr;
   };
   GXTev::RunRows(st.tev, st.tevStages, ch.n, inputs, ch.tev);
-  FinishPixels(ch, st, pe);
+  GXTev::OutputRows(st.tev, st.tevStages, ch.tev, color);
+}
+
+// Shades the gathered pixels; then the pixel engine takes the final colours.
+void ShadeChunk(Context& ch, GXPixelEngine& pe) {
+  if (ch.n == 0) return;
+  const int16_t* color[4];
+  ShadeRows(ch, color);
+  pe.FinishMany(ch.state->pe, ch.n, ch.idx, ch.z, color[0], color[1], color[2], color[3]);
   ch.n = 0;
 }
 
@@ -351,6 +351,39 @@ void Interpolate(const GXSetupTriangle& t, const GXDrawState& st, const Triangle
                        k0, k1, ch.lod[slot]);
     }
   }
+}
+
+// Whether every pixel of the triangle gets one colour and one depth under the state: its depth is
+// flat, no stage samples a texture, and the rasterised colours the stages read are flat and not
+// divided by a varying w.
+bool IsUniform(const GXSetupTriangle& t, const GXDrawState& st, const TriangleReads& r) {
+  if (t.za != 0 || t.zb != 0) return false;
+  for (int s = 0; s < st.tev.numStages; ++s) {
+    const GXTev::Stage& ts = st.tev.stages[s];
+    if (ts.map < kGXMaxTexMaps && ts.coord < t.numTex) return false;
+  }
+  if (r.nColor > 0 && t.perspective) return false;
+  for (int i = 0; i < r.nColor; ++i) {
+    const int p = r.colorPlane[i].attr;
+    if (t.pa[p] != 0.0f || t.pb[p] != 0.0f) return false;
+  }
+  return true;
+}
+
+// The colour of a uniform triangle, shaded at its pixel (x, y) alone (the chunk is empty).
+void UniformColor(const GXSetupTriangle& t, const GXDrawState& st, const TriangleReads& r,
+                  Context& ch, int x, int y, int color[4]) {
+  ch.idx[0] = 0;
+  ch.z[0] = 0;
+  ch.x[0] = x;
+  ch.y[0] = y;
+  ch.left[0] = x;
+  ch.n = 1;
+  Interpolate(t, st, r, ch, 0, 1);
+  const int16_t* rows[4];
+  ShadeRows(ch, rows);
+  for (int c = 0; c < 4; ++c) color[c] = rows[c][0];
+  ch.n = 0;
 }
 
 // Edge e is inside where a x >= need(y), a = -16 edy; need falls by 16 edx a row. Each edge's
@@ -810,17 +843,43 @@ uint64_t GXRasterizer::DrawTriangle(const GXSetupTriangle& t, const GXDrawState&
   const GXPixelEngine::DepthTest depthTest = m_pe.EarlyDepthTest(st.pe);
   EdgeBound edges[3];
   StartEdges(t, yFirst, edges);
-  // The spans, row by row.
-  SpanWalk walk(t, st, reads, ch, m_pe);
   uint64_t pixels = 0;
-  for (int y = yFirst; y <= yLast; ++y) {
-    int64_t xl, xr;
-    NextSpan(t, edges, xl, xr);
-    if (xl > xr) continue;
-    pixels += uint64_t(xr - xl + 1);
-    walk.Span(y, xl, xr, depthTest);
+  if (IsUniform(t, st, reads)) {
+    // One colour and one depth: worked out once, then each span finished as a run. The pixels
+    // gathered before it are finished first, as they would be before any of its own.
+    ShadeChunk(ch, m_pe);
+    int color[4];
+    bool shaded = false;
+    for (int y = yFirst; y <= yLast; ++y) {
+      int64_t xl, xr;
+      NextSpan(t, edges, xl, xr);
+      if (xl > xr) continue;
+      pixels += uint64_t(xr - xl + 1);
+      if (!shaded) {
+        UniformColor(t, st, reads, ch, int(xl), y, color);
+        shaded = true;
+      }
+      // The depth as the span walk works it out at the span's first pixel (the same at each).
+      const float fy = float(y) + 0.5f - t.oy;
+      const float fx0 = float(xl) + 0.5f - t.ox;
+      const double zf = t.zc + t.za * double(fx0) + t.zb * double(fy);
+      const uint32_t z =
+          zf > 0.0 ? (zf < double(kGXMaxDepth) ? uint32_t(zf + 0.5) : kGXMaxDepth) : 0u;
+      const int rowBase = (y - pc.offsetY) * GXPixelEngine::kWidth - pc.offsetX;
+      m_pe.FinishUniformRun(pc, depthTest, rowBase + int(xl), int(xr - xl + 1), z, color);
+    }
+  } else {
+    // The spans, row by row.
+    SpanWalk walk(t, st, reads, ch, m_pe);
+    for (int y = yFirst; y <= yLast; ++y) {
+      int64_t xl, xr;
+      NextSpan(t, edges, xl, xr);
+      if (xl > xr) continue;
+      pixels += uint64_t(xr - xl + 1);
+      walk.Span(y, xl, xr, depthTest);
+    }
+    walk.Finish();
   }
-  walk.Finish();
   // The coarse depth of the tiles the triangle wrote: where depths can only have fallen the tiles
   // are read again when next asked for (every pixel of the chunk still to be finished is drawn
   // under this state, so it too can only lower them); any other write leaves them unknown.

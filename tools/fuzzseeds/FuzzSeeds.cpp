@@ -11,7 +11,9 @@
 #include "engine/graphics/ERShader.h"
 #include "engine/graphics/ERTexture.h"
 #include "engine/utility/LZSSCompressor.h"
+#include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/files/ReconBuilder.h"
 #include "game/simulator/objects/QueltVariableSet.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/LotHelper.h"
@@ -40,6 +42,7 @@
 #include "tools/kelmovie/KelMovieSeeds.h"
 #include "tools/movie/MovieWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
+#include "tools/objdb/ObjectSaveWorld.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/DataHeaderWriter.h"
@@ -507,6 +510,58 @@ Seeds ObjectRecordSeeds() {
   return seeds;
 }
 
+// A house's objects as the fuzz target reads them: the length of the save-type table, the table,
+// then the objects, as a manager over the target's catalogue saves them (and once at version 55).
+Seeds ObjectSaveSeeds() {
+  Seeds seeds;
+  ObjectSaveWorld world;
+  std::unique_ptr<ObjectModule> objects = world.NewObjects();
+  auto make = [&](int32_t guid) {
+    cXObject* o = objects->ConstructObject(world.Selector(guid), nullptr);
+    objects->AddObject(o, 0, true);
+    o->Initialize();
+    return o;
+  };
+  cXObject* table = make(ObjectSaveWorld::kTableGUID);
+  for (int i = 0; i < 12; ++i) table->SetAttr(i, short(100 + i));
+  table->SetStaticAttr(2, 7);
+  table->GetObjectArray()[4] = 12;
+  table->SetLocation(FTilePt(FInt(3 * 16 + 5), FInt(9 * 16)), 1);
+  cXObject* shelf = make(ObjectSaveWorld::kShelfGUID);
+  cXObject* cup = make(ObjectSaveWorld::kTableGUID);
+  shelf->GetObjectSlot(1)->SetObjectID(cup->GetID());
+  cup->SetData(26, shelf->GetID());
+  objects->SetIdleStatus(table->GetID(), 25);
+  objects->SetTutorialObject(cup);
+  objects->DisableBuyAndBuild(table);
+  auto seedOf = [](NghResFile& file) {
+    auto bytes = [&](uint32_t type, short id) {
+      Memory::HandleNode* h = file.GetByID(type, id, nullptr);
+      const auto* p = static_cast<const uint8_t*>(Memory::HLock(h));
+      return std::vector<uint8_t>(p, p + Memory::HGetSize(h));
+    };
+    const std::vector<uint8_t> objt = bytes(MakeReconTag('o', 'b', 'j', 't'), 0);
+    const std::vector<uint8_t> objm = bytes(MakeReconTag('O', 'b', 'j', 'M'), 1);
+    std::vector<uint8_t> seed = {uint8_t(objt.size() >> 8), uint8_t(objt.size())};
+    seed.insert(seed.end(), objt.begin(), objt.end());
+    seed.insert(seed.end(), objm.begin(), objm.end());
+    return seed;
+  };
+  NghResFile file;
+  if (objects->Save(&file) == 0) seeds.push_back(seedOf(file));
+  ReconSaveObject(objects.get(), &file, MakeReconTag('O', 'b', 'j', 'M'), 1, 55);
+  seeds.push_back(seedOf(file));
+  return seeds;
+}
+
+// Pictures as the save stream packs them: with the present flag, before it, and without a picture.
+Seeds ThumbnailSeeds() {
+  std::vector<uint8_t> absent = savefile::WriteThumbnailPicture(226, 1);
+  absent.resize(13);
+  absent[12] = 0;
+  return {savefile::WriteThumbnailPicture(226, 7), savefile::WriteThumbnailPicture(133, 2), absent};
+}
+
 Seeds SoundEventSeeds() {
   SoundEventFile s;
   s.name = "step";
@@ -856,6 +911,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"objdb", ObjDbSeeds},
     {"objectdata", ObjectDataSeeds},
     {"objectrecord", ObjectRecordSeeds},
+    {"objectsave", ObjectSaveSeeds},
     {"optionsfile", OptionsFileSeeds},
     {"particle", ParticleSeeds},
     {"person", PersonSeeds},
@@ -872,6 +928,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"soundtrack", SoundTrackSeeds},
     {"structure", StructureSeeds},
     {"texture", TextureFuzzSeeds},
+    {"thumbnail", ThumbnailSeeds},
     {"treeset", TreeSetSeeds},
     {"worldlayers", WorldLayersSeeds},
     {"worldstream", WorldStreamSeeds},

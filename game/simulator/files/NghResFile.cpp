@@ -877,6 +877,52 @@ int NghResFile::CopyDefaultNghToCache(const char* name) {
   return status;
 }
 
+int NghResFile::SaveToFileInMemoryBlocks(const char* name) {
+  StackString<1024> path;
+  GetDefaultNghPath(name, &path);
+  EFile* file = efopen(path.c_str(), "w");
+  if (file == nullptr) return kSaveFileOpenFailed;
+  const uint32_t houseSize = m_layout->GetSubSectionSize(kNghHouses);
+  const uint32_t size = std::max({m_layout->GetSectionTotalSize(kNghHost),
+                                  m_layout->GetSectionTotalSize(kNghBoth),
+                                  m_layout->GetSectionTotalSize(kNghThumbs), houseSize});
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[size]());
+  // Each section starts from a zeroed buffer, so no bytes of the one before reach its padding.
+  auto put = [&](uint32_t offset, uint32_t length) {
+    const bool written =
+        efseek(file, long(offset), 0) == 0 && efwrite(buffer.get(), 1, length, file) == length;
+    std::memset(buffer.get(), 0, size);
+    return written;
+  };
+  auto putSection = [&](uint32_t section) {
+    return put(m_layout->GetSectionOffset(section), m_layout->GetSectionTotalSize(section));
+  };
+  bool ok = WriteHostSection(buffer.get()) == kOk && putSection(kNghHost);
+  ok = ok && WriteBothSection(buffer.get()) == kOk && putSection(kNghBoth);
+  ok = ok && WriteThumbSection(buffer.get()) == kOk && putSection(kNghThumbs);
+  const int current = GetCurrentHouse();
+  for (uint32_t h = 1; ok && h <= m_layout->GetNumHouses(); ++h) {
+    ok = LoadHouseContents(int(h), nullptr, false) == kOk &&
+         SaveHouseContents(int(h), buffer.get()) == kOk &&
+         put(HouseContentsOffset(int(h)), houseSize);
+    if (int(h) != current) FlushHouseContents(int(h));
+  }
+  efclose(file);
+  if (!ok) return kSaveFileWriteFailed;
+  // The file ends at the layout's total size.
+  file = efopen(path.c_str(), "ab");
+  if (file == nullptr) return kSaveFileOpenFailed;
+  efseek(file, 0, 2);
+  const long length = eftell(file);
+  for (uint32_t at = length > 0 ? uint32_t(length) : 0u; ok && at < m_layout->GetTotalSize();) {
+    const uint32_t n = std::min(size, m_layout->GetTotalSize() - at);
+    ok = efwrite(buffer.get(), 1, n, file) == n;
+    at += n;
+  }
+  efclose(file);
+  return ok ? 0 : kSaveFileWriteFailed;
+}
+
 int NghResFile::CopyDefaultNghImageToCache(const uint8_t* data, uint32_t size) {
   return ImportDefaultNgh(size, [&](uint32_t offset, uint32_t length, void* out) {
     if (offset >= size) return uint32_t(0);

@@ -169,6 +169,14 @@ class NghResFile : public iResFile {
   void GetDefaultNghPath(const char* name, StringBuffer* path);
   // Reads a default neighbourhood image already in memory (size bytes) into the cache.
   int CopyDefaultNghImageToCache(const uint8_t* data, uint32_t size);
+  // Writes the host, both, thumbnail and house-contents sections as a neighbourhood file of the
+  // layout's total size (the config and validation blocks stay zero) to the root directory +
+  // name: 0, kSaveFileOpenFailed when the file does not open (nor reopens for the padding), or
+  // kSaveFileWriteFailed when a section does not encode, a house's contents do not load from the
+  // source, or a write falls short.
+  static constexpr int kSaveFileOpenFailed = -42;
+  static constexpr int kSaveFileWriteFailed = -50;
+  int SaveToFileInMemoryBlocks(const char* name);
 
   // ---- Layout, cache, houses ----
   void SetLayout(const NghLayout* layout);

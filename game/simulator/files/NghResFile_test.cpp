@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "base/ByteOrder.h"
 #include "base/EChecksum.h"
 #include "base/file/EFile.h"
 #include "base/file/ENgcFileSystem.h"
+#include "base/file/FileFunctions.h"
 #include "base/memory/MemoryHandle.h"
 #include "base/memory/QvHeap.h"
 #include "engine/ngc/ENgcTextureUtil.h"
@@ -429,6 +432,155 @@ TEST_F(NghResFileTest, DefaultFileIsReadFromTheDisc) {
   EXPECT_EQ(BytesOf(disk.GetByID(Tag("User"), 1, nullptr)), c.both[3].bytes);
   ASSERT_EQ(disk.LoadHouseContents(1, nullptr, false), 1);
   EXPECT_EQ(BytesOf(disk.GetByID(Tag("ObjM"), 1, nullptr)), c.house[2].bytes);
+}
+
+// ---- Save images written to a file -------------------------------------------------------------
+
+// Files ending in ".img" live in memory here: a file may hold at most `capacity` bytes, refuse to
+// reopen for appending, or (named "LOCKED.img") not open at all.
+struct HostImage {
+  Bytes bytes;
+  size_t capacity = SIZE_MAX;
+  bool refuseAppend = false;
+};
+
+std::map<std::string, HostImage>& HostImages() {
+  static std::map<std::string, HostImage> images;
+  return images;
+}
+
+class HostImageFile : public EFile {
+ public:
+  HostImageFile(HostImage* image, bool append) : m_image(image), m_append(append) {}
+  void Destroy() override { delete this; }
+  unsigned long Read(void*, unsigned long) override { return 0; }
+  unsigned long Write(const void* buffer, unsigned long n) override {
+    if (m_append) m_at = m_image->bytes.size();
+    const size_t room = m_image->capacity > m_at ? m_image->capacity - m_at : 0;
+    const size_t written = n < room ? n : room;
+    if (m_image->bytes.size() < m_at + written) m_image->bytes.resize(m_at + written, 0);
+    std::memcpy(m_image->bytes.data() + m_at, buffer, written);
+    m_at += written;
+    return written;
+  }
+  unsigned int Seek(unsigned int offset, SeekType type) override {
+    m_at = type == kSeekStart ? offset : type == kSeekCurrent ? m_at + offset
+                                                               : m_image->bytes.size() + offset;
+    return unsigned(m_at);
+  }
+  unsigned int Tell() const override { return unsigned(m_at); }
+  bool Flush() override { return true; }
+  int GetLastError() const override { return 0; }
+  void* GetSystemHandle() const override { return nullptr; }
+
+ private:
+  HostImage* m_image;
+  bool m_append;
+  size_t m_at = 0;
+};
+
+EFile* HostImageCreator(EFile*, const char* path, const char* mode, EFile::DeviceType,
+                        EFile::AccessMode, unsigned int, unsigned int) {
+  if (std::string(path) == "LOCKED.img") return nullptr;
+  HostImage& image = HostImages()[path];
+  const bool append = std::strchr(mode, 'a') != nullptr;
+  if (append && image.refuseAppend) return nullptr;
+  if (std::strchr(mode, 'w') != nullptr) image.bytes.clear();
+  return new HostImageFile(&image, append);
+}
+
+class SaveImageTest : public NghResFileTest {
+ protected:
+  void SetUp() override {
+    NghResFileTest::SetUp();
+    _zemFileSys.Init(EFile::kDeviceAny);
+    _zemFileSys.RegisterFileCreator(EFile::kDeviceAny, EFile::kIOWrite, EFile::kAccessAny, "img",
+                                    HostImageCreator);
+    HostImages().clear();
+    m_contents = SampleContents(226);
+    for (const auto* list : {&m_contents.host, &m_contents.both, &m_contents.house}) {
+      for (const savefile::Resource& r : *list) AddResource(m_file, r);
+    }
+    m_file.StoreThumbGUID(2, m_contents.thumbnails[2].guid);
+    AddResource(m_file, {Tag("thmb"), 3, m_contents.thumbnails[2].picture});
+  }
+  savefile::Contents m_contents;
+};
+
+TEST_F(SaveImageTest, WholeFileOfTheLayoutsSizeLoadsBackThroughTheCache) {
+  ASSERT_EQ(m_file.SaveToFileInMemoryBlocks("SAVE.img"), 0);
+  const Bytes& image = HostImages()["SAVE.img"].bytes;
+  const NghLayout& layout = NghResFile::s_nghLayout17;
+  ASSERT_EQ(image.size(), layout.GetTotalSize());
+  // The config and validation blocks are not written.
+  EXPECT_EQ(Bytes(image.begin(), image.begin() + layout.GetSectionOffset(2)),
+            Bytes(layout.GetSectionOffset(2), 0));
+  EXPECT_TRUE(m_file.AreHouseContentsLoaded(1));  // the current house keeps its contents
+
+  NghResFile loaded;
+  SetNghResFile(&loaded);
+  MemoryCardCache* cache = loaded.GetMemoryCardCache();
+  for (NghSubSectionIterator walk(&layout); walk.GetCurrSubSectionSize() != 0; walk.Next()) {
+    if (walk.GetCurrSection() < 2) continue;
+    ASSERT_TRUE(cache->CacheNghSection(&layout, image.data() + walk.GetCurrOffset(),
+                                       walk.GetCurrOffset(), walk.GetCurrSubSectionSize(), true))
+        << walk.GetCurrOffset();
+  }
+  loaded.SetSourceToCache();
+  ASSERT_EQ(loaded.LoadFromMemoryCardCache(), 1);
+  ASSERT_EQ(loaded.LoadHouseContents(1, nullptr, true), 1);
+  for (const auto* list : {&m_contents.host, &m_contents.both, &m_contents.house}) {
+    for (const savefile::Resource& r : *list) {
+      EXPECT_EQ(BytesOf(loaded.GetByID(r.type, short(r.id), nullptr)), r.bytes) << r.type;
+    }
+  }
+  EXPECT_EQ(BytesOf(loaded.GetByID(Tag("thmb"), 3, nullptr)), m_contents.thumbnails[2].picture);
+  EXPECT_EQ(loaded.GetThumbGUID(2), m_contents.thumbnails[2].guid);
+  SetNghResFile(&m_file);
+}
+
+TEST_F(SaveImageTest, HouseContentsComeFromTheSourceWhenNotLoaded) {
+  ASSERT_EQ(m_file.SaveToMemoryCardCache(), 1);
+  const Bytes first = [&] {
+    EXPECT_EQ(m_file.SaveToFileInMemoryBlocks("FIRST.img"), 0);
+    return HostImages()["FIRST.img"].bytes;
+  }();
+  m_file.FlushHouseContents(1);
+  ASSERT_EQ(m_file.SaveToFileInMemoryBlocks("SECOND.img"), 0);
+  EXPECT_EQ(HostImages()["SECOND.img"].bytes, first);
+  EXPECT_TRUE(m_file.AreHouseContentsLoaded(1));  // house 1 is the current one
+
+  // Neither loaded nor in the source: the house fails the save.
+  NghResFile empty;
+  SetNghResFile(&empty);
+  empty.SetSourceToCache();
+  EXPECT_EQ(empty.SaveToFileInMemoryBlocks("EMPTY.img"), NghResFile::kSaveFileWriteFailed);
+  SetNghResFile(&m_file);
+}
+
+TEST_F(SaveImageTest, FailuresToOpenAndToWriteAnswerTheirCodes) {
+  const uint32_t total = NghResFile::s_nghLayout17.GetTotalSize();
+  struct Case {
+    const char* what;
+    size_t capacity;
+    bool refuseAppend;
+    const char* name;
+    int expected;
+  };
+  const Case cases[] = {
+      {"the file does not open", SIZE_MAX, false, "LOCKED.img", NghResFile::kSaveFileOpenFailed},
+      {"room for the whole file", total, false, "ROOM.img", 0},
+      {"one byte short of the last house", total - 1, false, "SHORT.img",
+       NghResFile::kSaveFileWriteFailed},
+      {"one byte short of the host section", NghResFile::s_nghLayout17.GetSectionOffset(3) - 1,
+       false, "HOST.img", NghResFile::kSaveFileWriteFailed},
+      {"no reopening for the end", SIZE_MAX, true, "NOEND.img", NghResFile::kSaveFileOpenFailed},
+  };
+  for (const Case& c : cases) {
+    HostImages()[c.name].capacity = c.capacity;
+    HostImages()[c.name].refuseAppend = c.refuseAppend;
+    EXPECT_EQ(m_file.SaveToFileInMemoryBlocks(c.name), c.expected) << c.what;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "base/EString.h"
 #include "base/StringFunctions.h"
+#include "engine/graphics/ERShader.h"
+#include "engine/graphics/ERTexture.h"
 #include "engine/utility/StringBuffer.h"
 #include "game/simulator/files/BString2.h"
 #include "game/simulator/objects/AnimTable.h"
@@ -32,6 +34,26 @@ ObjSelector::ObjSelector() : m_flags(0xFFFF0000u) {}
 ObjSelector::~ObjSelector() {
   ResetAnimTables();
   DestroyCatalogResource();
+  DestroyThumbnail();
+}
+
+void ObjSelector::SetThumbnail(ETexture* texture) {
+  if (texture != nullptr && GetThumbnailTexture() == texture) return;
+  if (m_thumbnail == nullptr) m_thumbnail = new ERShader();  // made holding one reference
+  m_thumbnail->CreateEShaderForTexture(texture);
+}
+
+ETexture* ObjSelector::GetThumbnailTexture() const {
+  const ERTexture* pass = m_thumbnail != nullptr && m_thumbnail->GetPassTextureCount() > 0
+                              ? m_thumbnail->GetRTextureForRenderPass(0)
+                              : nullptr;
+  return pass != nullptr ? pass->GetTexture() : nullptr;
+}
+
+void ObjSelector::DestroyThumbnail() {
+  if (m_thumbnail == nullptr) return;
+  if (m_thumbnail->GetNumRefs() != 0) m_thumbnail->DelRef();
+  m_thumbnail = nullptr;
 }
 
 int32_t ObjSelector::GetGUID() const {

@@ -4,8 +4,8 @@
 // catalogue (ObjectFolder) fills, owns and destroys every selector; the function table and the tree
 // table are loaded on first use and dropped again when the last instance goes.
 //
-// PENDING(ObjSelector): thumbnails, the person description and the live person come with person
-// appearance.
+// PENDING(ObjSelector): finding a picture (GetThumbnail), the person description and the live
+// person come with person appearance.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,9 @@
 class AnimTable;
 class BString2;
 class Behavior;
+class ERShader;
 class EString;
+class ETexture;
 class CatalogResource;
 class ITreeTable;
 class Language;
@@ -152,6 +154,16 @@ class ObjSelector {
   // No person has a shader of its own.
   static uint32_t GetNpcShaderId(int, const void*, bool) { return 0; }
 
+  // ---- Picture ----
+  // Shows the texture as the selector's picture: nothing when the held picture already shows it;
+  // otherwise the held shader (made on first use) becomes a one-pass shader of the texture and
+  // owns it.
+  void SetThumbnail(ETexture* texture);
+  // The texture the held picture shows, or null.
+  ETexture* GetThumbnailTexture() const;
+  // Releases the held picture.
+  void DestroyThumbnail();
+
   // ---- Catalogue bookkeeping ----
   int GetInstanceCount() const { return m_instanceCount; }
   void SetInstanceCount(int count) { m_instanceCount = count; }
@@ -196,6 +208,7 @@ class ObjSelector {
   // Bits 16-31 definition ID, bits 2-3 location, bit 1 needs reset.
   uint32_t m_flags;
   CatalogResource* m_catalog = nullptr;
+  ERShader* m_thumbnail = nullptr;  // one reference held
   std::unique_ptr<BString2> m_userFirstName;
   std::unique_ptr<BString2> m_userLastName;
   bool m_userMadePerson = false;

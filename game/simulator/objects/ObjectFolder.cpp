@@ -639,6 +639,7 @@ void ObjectFolder::DestroySelector(ObjSelector* selector) {
   selector->DestroyCatalogResource();
   selector->DropFnTable();
   selector->FreeUserNames();
+  selector->DestroyThumbnail();
   delete selector;
 }
 

@@ -279,8 +279,9 @@ int ObjectFolder::SaveUserData(iResFile* file) {
     const int result = ReconSaveObject(&record, file, kUserTag, static_cast<short>(i + 1),
                                        kObjectSaveVersionForUsers);
     if (result != 0) return result;
-    // PENDING(ThumbnailLoader): the person's picture 'thmb' under the slot of its description's
-    // thumbnail ID, and the slot's GUID stored in the save file.
+    // PENDING(RuqTukDescription): with the description's thumbnail ID (not -1), the person's
+    // picture is written through ThumbnailLoader as 'thmb' under GetResIDFromThumbID(ID), and on
+    // success StoreThumbGUID(ID, GUID) records the slot's GUID in the save file.
   }
   return 0;
 }
