@@ -253,6 +253,17 @@ bool QueltVariableSet::ReconStream(ReconBuffer* buffer, int version) {
   }
   if (!buffer->IsReading()) return !buffer->Failed();
   if (buffer->Failed()) return false;
+  // The record leaves out every value equal to its category's default: a non-forced slot the
+  // object holds from its set-up but the record does not goes back to that default, so a loaded
+  // object reads the values it was saved with (slots 72 and 73 are not in older records).
+  const int streamedSlots = version >= kWideKeysVersion ? kNumVariables : 72;
+  if (const VariableMap* category = Category()) {
+    for (int slot = 0; slot < streamedSlots; ++slot) {
+      if (s_IsForcedInstanceVariable[slot] != 0 || !m_instance.test(slot)) continue;
+      if ((bits[slot / 32] & (1u << (slot % 32))) != 0 || category->get(slot) == nullptr) continue;
+      m_instance.erase(static_cast<size_t>(slot));
+    }
+  }
   for (int i = 0; i < n; ++i) Insert(keys[i], values[i]);
   ShrinkToExactSize(m_instance);
   FillCache();

@@ -159,6 +159,26 @@ TEST(QueltVariableSet, SaveRecordRoundTripsInBothForms) {
   }
 }
 
+// A value equal to its category's default is not saved: an object whose set-up gave it another
+// value reads the default after the load, so saving it again gives the same record.
+TEST(QueltVariableSet, ASlotTheRecordLeavesOutReadsItsDefaultAfterTheLoad) {
+  QueltVariableSet saved = QueltStore(kQueltLamp, 7);
+  ASSERT_TRUE(saved.WriteVar(23, 2));  // the category's default: not in the record
+  const std::vector<uint8_t> bytes = QueltSaved(saved, kQueltNewVersion);
+  QueltVariableSet loaded = QueltStore(kQueltLamp, 7);
+  ASSERT_TRUE(loaded.WriteVar(23, 4));  // set up with a value of its own
+  ASSERT_TRUE(QueltLoad(loaded, bytes, kQueltNewVersion));
+  EXPECT_EQ(loaded[23], 2);
+  EXPECT_FALSE(loaded.GetInstanceMap().test(23));
+  EXPECT_EQ(QueltSaved(loaded, kQueltNewVersion), bytes);
+  // Forced slots and, in an older record, slots 72 and 73 stay the object's own.
+  QueltVariableSet old = QueltStore(kQueltLamp, 7);
+  ASSERT_TRUE(old.WriteVar(73, 31));
+  ASSERT_TRUE(QueltLoad(old, QueltSaved(saved, kQueltOldVersion), kQueltOldVersion));
+  EXPECT_EQ(old[73], 31);
+  EXPECT_EQ(old[11], 7);
+}
+
 TEST(QueltVariableSet, DamagedRecordsLeaveTheStoreAsItWas) {
   QueltVariableSet saved = QueltStore();
   ASSERT_TRUE(saved.WriteVar(41, 250));

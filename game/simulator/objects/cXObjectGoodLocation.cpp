@@ -362,15 +362,12 @@ int cXObject::TryFindGoodLocation(StackElem* frame, const uint8_t* operands) {
     // Every part of the group, from its lead along the chain, takes the facing, and the parts'
     // offsets are reassigned.
     auto face = [object, group](int direction) {
-      if (group == nullptr) {
-        object->SetData(1, static_cast<short>(direction));
-        return;
-      }
-      group->ForEachPart([direction](cXMTObject* part) {
+      int n = 0;
+      for (cXObject* part = object->GetLeadObject(); part != nullptr && n < 0x8000;
+           part = part->GetNextMultiTileObject(), ++n) {
         part->SetData(1, static_cast<short>(direction));
-        return true;
-      });
-      group->AssignOffsets();
+      }
+      if (group != nullptr) group->AssignOffsets();
     };
     FTilePt candidates[4] = {FTilePt(0, 0), FTilePt(0, 0), FTilePt(0, 0), FTilePt(0, 0)};
     bool found[4] = {};

@@ -23,8 +23,8 @@ constexpr short kSnapStateOffLot = 2;
 // SnapParam flags.
 enum : uint16_t { kSnapOriginOnly = 0x1, kSnapAskPersonToMove = 0x2, kSnapUseFootprint = 0x4 };
 
-constexpr int32_t kPlaceOffLot = 1;
-constexpr int32_t kPlaceTaken = 11;
+constexpr int32_t kSnapPlaceOffLot = 1;
+constexpr int32_t kSnapPlaceTaken = 11;
 
 // Surface types of the ground under a person or a ray.
 constexpr int kSurfaceWetSand = 2;
@@ -200,11 +200,11 @@ int cXObject::TrySnap(StackElem* frame, const uint8_t* operands) {
     return kTreeTrue;
   }
   cXObject* conflict = gPlacementConflict;
-  if (IsPerson() && (flags & kSnapAskPersonToMove) != 0 && gPlacementError == kPlaceTaken &&
+  if (IsPerson() && (flags & kSnapAskPersonToMove) != 0 && gPlacementError == kSnapPlaceTaken &&
       conflict != nullptr && conflict->IsPerson() && sPrimitiveHooks.moveOutOfWay != nullptr &&
       sPrimitiveHooks.moveOutOfWay(conflict, this))
     SetData(kDataSnapState, kSnapStateMoving);
-  if (GetData(kDataSnapState) == 0 && gPlacementError == kPlaceOffLot)
+  if (GetData(kDataSnapState) == 0 && gPlacementError == kSnapPlaceOffLot)
     SetData(kDataSnapState, kSnapStateOffLot);
   SetData(kDataSnapTarget, conflict != nullptr ? conflict->GetID() : 0);
   return result == 0 ? kTreeFalse : kTreeError;
@@ -226,7 +226,7 @@ int cXObject::TrySnap(const FTilePt& location, int level, cXObject* container, i
   if (!ignoreWalls) {
     const CTilePt tile(location, level);
     if (OutOfBounds(tile)) {
-      gPlacementError = kPlaceOffLot;
+      gPlacementError = kSnapPlaceOffLot;
       return 0;
     }
     // PENDING(cXObject): IsWallBlockInDirection between the object's own tile and a different

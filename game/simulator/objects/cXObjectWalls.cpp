@@ -26,7 +26,7 @@ int WallRotateLeft(int mask, int d) {
 constexpr int kDataWallAdjacency = 5;
 constexpr int kDataWallPlacement = 13;
 constexpr ObjEntryPoint kEntryWallAdjacency = 6;
-constexpr int kWallDiagonals = 16 | 32;
+constexpr int kWallDiagonalSegments = 16 | 32;
 // A group's chain comes from saved data: walks stop after this many parts.
 constexpr int kWallMaxParts = 0x8000;
 
@@ -55,7 +55,7 @@ bool WallBetween(const CTilePt& a, const CTilePt& b) {
   return (WallSegments(a) & segmentA) != 0 || (WallSegments(b) & segmentB) != 0;
 }
 
-bool WallHasDiagonal(const CTilePt& tile) { return (WallSegments(tile) & kWallDiagonals) != 0; }
+bool WallHasDiagonal(const CTilePt& tile) { return (WallSegments(tile) & kWallDiagonalSegments) != 0; }
 
 }  // namespace
 
