@@ -18,6 +18,7 @@
 #include "game/simulator/objects/PersonWishes.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/AlarmManager.h"
+#include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
@@ -167,16 +168,14 @@ PrimitiveHooks::FundsAnswer PrimitiveFamilyFunds(cXObject* person, short recordI
   Neighbor* record = FundsRecord(person, recordID);
   if (record == nullptr) return PrimitiveHooks::kFundsNoRecord;
   if (record->GetFamily() == nullptr) return PrimitiveHooks::kFundsNoFamily;
-  // PENDING(Family): the family's funds (FamilyImpl::GetFunds).
-  *funds = 0;
+  *funds = record->GetFamily()->GetFunds();
   return PrimitiveHooks::kFundsFound;
 }
 
 void SetPrimitiveFamilyFunds(cXObject* person, short recordID, int32_t funds) {
   Neighbor* record = FundsRecord(person, recordID);
   if (record == nullptr || record->GetFamily() == nullptr) return;
-  // PENDING(Family): FamilyImpl::SetFunds(funds, record).
-  (void)funds;
+  record->GetFamily()->SetFunds(funds, record);
 }
 
 bool PrimitiveAuthorMode() {

@@ -169,6 +169,7 @@ TEST_F(PrimitiveLinksPersonTest, AMoodletFromAnObjectReachesThePersonsRecord) {
 #include "game/simulator/goals/OpportunityManager.h"
 #include "game/simulator/goals/WishesDatabase.h"
 #include "game/simulator/goals/WishesManager.h"
+#include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/routing/PassiveInfluenceSystem.h"
 #include "game/simulator/social/Conversation.h"
@@ -320,16 +321,26 @@ TEST_F(PrimitiveLinksManagerTest, CareerOpportunityAndRewardPrimitivesReachTheRe
   EXPECT_EQ(Run(lamp, &cXObject::TryHasLifetimeReward, {1, 3}), kTreeFalse);
 }
 
-// PENDING(Family): a budget that reaches a household's funds. Until households exist a record has
-// none: the person path and the record path both refuse it.
-TEST_F(PrimitiveLinksManagerTest, ABudgetNeedsTheRecordsHousehold) {
+// A budget reaches the household's funds through the person or its record; a record without a
+// household, or no record at all, is refused.
+TEST_F(PrimitiveLinksManagerTest, ABudgetChangesTheRecordsHouseholdFunds) {
   frame.SetStackObject(tuk->GetObjectID());
   const uint8_t literal = cXObject::kOwnerLiteral;
   EXPECT_EQ(Run(lamp, &cXObject::TryBudget, {literal, 0, 0, 100, 0, 1}), kTreeError);
   EXPECT_EQ(lamp->GetError(), cXObject::kErrNoFamily);
+  FamilyImpl household(1);
+  household.SetFunds(150, nullptr);
+  record.SetFamily(&household);
+  townRecord->SetFamily(&household);
+  EXPECT_EQ(Run(lamp, &cXObject::TryBudget, {literal, 0, 0, 100, 0, 0}), kTreeTrue);
+  EXPECT_EQ(household.GetFunds(), 50);
   frame.SetStackObject(townID);
-  EXPECT_EQ(Run(lamp, &cXObject::TryBudget, {literal, 0, 0, 100, 0, 5}), kTreeError);
-  EXPECT_EQ(lamp->GetError(), cXObject::kErrNoFamily);
+  EXPECT_EQ(Run(lamp, &cXObject::TryBudget, {literal, 0, 0, 25, 0, 6}), kTreeTrue);
+  EXPECT_EQ(household.GetFunds(), 75);
+  EXPECT_EQ(Run(lamp, &cXObject::TryBudget, {literal, 0, 0, 100, 0, 5}), kTreeFalse);
+  EXPECT_EQ(household.GetFunds(), 75);
+  record.SetFamily(nullptr);
+  townRecord->SetFamily(nullptr);
   frame.SetStackObject(static_cast<short>(townID + 1));
   EXPECT_EQ(Run(lamp, &cXObject::TryBudget, {literal, 0, 0, 100, 0, 5}), kTreeError);
   EXPECT_EQ(lamp->GetError(), cXObject::kErrNoSuchNeighbor);
