@@ -30,16 +30,9 @@ constexpr int32_t kSnapPlaceTaken = 11;
 constexpr int kSurfaceWetSand = 2;
 constexpr int kSurfaceWater = 3;
 constexpr float kDropRayRange = 100.0f;
-constexpr uint32_t kKiteSurfBoardGUID = 0xB3593868;
 
 short SnapWord(const uint8_t* operands, int offset) {
   return static_cast<short>((operands[offset] << 8) | operands[offset + 1]);
-}
-
-// PENDING(cXObject): IsInteractableInWater (kinds and catalogue queries); until it comes, a
-// kite-surf board or a person.
-bool DropInteractableInWater(const cXObject* object) {
-  return object->IsPerson() || object->GetDefinitionGUID() == kKiteSurfBoardGUID;
 }
 
 // The lowest set bit among bits 0-6 of a routing slot's flags, else 0.
@@ -65,7 +58,7 @@ int cXObject::TryDrop(StackElem* frame, const uint8_t* operands) {
   target += FTilePt(static_cast<int>(GetDirection()));
   const int level = GetLevel();
   if (!held->CanPlace(target, level, nullptr, 0)) return kTreeFalse;
-  if (!DropInteractableInWater(held)) {
+  if (!held->IsInteractableInWater()) {
     const int surface =
         IsPerson() && sPrimitiveHooks.surfaceType != nullptr ? sPrimitiveHooks.surfaceType(this) : 0;
     if (surface == kSurfaceWetSand || surface == kSurfaceWater) return kTreeFalse;
