@@ -18,6 +18,7 @@
 #include "game/simulator/persons/AlarmManager.h"
 #include "game/simulator/persons/House.h"
 #include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/social/Conversation.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "platform/libc/libc.h"
 #include "platform/os/os.h"
@@ -107,8 +108,9 @@ void Globs::InitGameSingletons() {
   pNeighborhood = new Neighborhood;
   pHouse = new House;
   pHouse->Initialize();
-  // PENDING(RewardManager), PENDING(ConversationManager), PENDING(SocialRuleManager): made here,
-  // in this order.
+  // PENDING(RewardManager): made here, before the conversations.
+  pConversationManager = new Simulation::Socializing::ConversationManager;
+  // PENDING(SocialRuleManager): made here, after the conversations.
   new SpawnerManager;  // publishes itself (GetSpawnerManager)
   if (sSingletonMakers.makeWeatherManager != nullptr) sSingletonMakers.makeWeatherManager();
   pTownProgressionManager = new Simulation::TownProgressionManager;
@@ -142,8 +144,10 @@ void Globs::ResetGameSingletons() {
   // PENDING(CommunityEventManager): deleted here when present; the game singletons make none.
   if (sSingletonMakers.deleteWeatherManager != nullptr) sSingletonMakers.deleteWeatherManager();
   delete GetSpawnerManager();
-  // PENDING(SocialRuleManager), PENDING(ConversationManager), PENDING(RewardManager): deleted
-  // here, in this order.
+  // PENDING(SocialRuleManager): deleted here, before the conversations.
+  delete pConversationManager;
+  pConversationManager = nullptr;
+  // PENDING(RewardManager): deleted here, after the conversations.
   delete pRelationshipManager;
   pRelationshipManager = nullptr;
   delete pCareerDataManager;

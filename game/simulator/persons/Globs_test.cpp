@@ -18,6 +18,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/social/Conversation.h"
 #include "game/simulator/social/RelationshipManager.h"
 
 namespace {
@@ -125,6 +126,7 @@ TEST(GlobsTest, GameSingletonsAreMadeOnceInOrderAndDestroyedOnce) {
   EXPECT_NE(GetSpawnerManager(), nullptr);
   EXPECT_NE(GetCareerDataManager(), nullptr);
   EXPECT_NE(GetRelationshipManager(), nullptr);
+  EXPECT_NE(GetConversationManager(), nullptr);
   EXPECT_NE(GetTownProgressionManager(), nullptr);
   EXPECT_EQ(GetCommunityEventManager(), nullptr);
   EXPECT_EQ(sMakerLog.made, 1);

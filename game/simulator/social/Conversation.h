@@ -75,8 +75,7 @@ class ConversationManager {
   ~ConversationManager();
   ConversationManager(const ConversationManager&) = delete;
   ConversationManager& operator=(const ConversationManager&) = delete;
-  // PENDING(Globs): made and destroyed with the game singletons; the one made last, null when
-  // none.
+  // Made and destroyed with the game singletons (Globs); the one made last, null when none.
   static ConversationManager* GetCurrent() { return s_current; }
 
   // A conversation of a and b: false for a missing person, one person twice, or a person already
