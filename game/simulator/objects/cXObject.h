@@ -814,6 +814,18 @@ class cXObject : public TreeTuk {
   // The next part of a multi-tile group's chain from its lead (GetLeadObject); null after the last
   // part and for an object of one tile.
   virtual cXObject* GetNextMultiTileObject() { return nullptr; }
+  // Calls f on every part of the group from its lead along the chain (the object alone when it has
+  // one tile) until f answers true; whether one did. A chain comes from saved data: the walk stops
+  // after as many parts as object IDs exist.
+  template <typename F>
+  bool AnyGroupPart(F&& f) {
+    int n = 0;
+    for (cXObject* part = GetLeadObject(); part != nullptr && n < 0x8000;
+         part = part->GetNextMultiTileObject(), ++n) {
+      if (f(part)) return true;
+    }
+    return false;
+  }
   // Whether the object runs its trees: the manager's flag 1 (and the object's own).
   void EnableTuk(bool on);
   // The catalogue entry: entry (slot 68) of the master selector while data slot 68 lies in 2000

@@ -362,11 +362,10 @@ int cXObject::TryFindGoodLocation(StackElem* frame, const uint8_t* operands) {
     // Every part of the group, from its lead along the chain, takes the facing, and the parts'
     // offsets are reassigned.
     auto face = [object, group](int direction) {
-      int n = 0;
-      for (cXObject* part = object->GetLeadObject(); part != nullptr && n < 0x8000;
-           part = part->GetNextMultiTileObject(), ++n) {
+      object->AnyGroupPart([direction](cXObject* part) {
         part->SetData(1, static_cast<short>(direction));
-      }
+        return false;
+      });
       if (group != nullptr) group->AssignOffsets();
     };
     FTilePt candidates[4] = {FTilePt(0, 0), FTilePt(0, 0), FTilePt(0, 0), FTilePt(0, 0)};

@@ -22,8 +22,6 @@ constexpr uint32_t kRecheckFrames = 10;
 constexpr int kRecheckRandomMask = 15;
 // Seconds an object waits for its partner before it starts alone.
 constexpr float kSyncTimeout = 3.0f;
-// Group chains come from saved data: walks stop after this many parts.
-constexpr int kInteractionsMaxParts = 0x8000;
 
 ObjectModule* InteractionsModule() { return GetObjectSimLink()->GetObjectModule(); }
 
@@ -124,10 +122,8 @@ cXObject* cXObject::GetBedAvailability(int& free, int& total, bool& mine,
   total = 0;
   cXObject* first = nullptr;
   cXObject* own = neighbor != nullptr ? GetInteractionService()->NeighborPerson(neighbor) : nullptr;
-  int n = 0;
-  for (cXObject* part = GetLeadObject(); part != nullptr && n < kInteractionsMaxParts;
-       part = part->GetNextMultiTileObject(), ++n) {
-    if (!part->IsInteractionLeader()) continue;
+  AnyGroupPart([&](cXObject* part) {
+    if (!part->IsInteractionLeader()) return false;
     total += 1;
     cXObject* occupant = part->GetContainedObject(0);
     if (occupant == nullptr) {
@@ -136,7 +132,8 @@ cXObject* cXObject::GetBedAvailability(int& free, int& total, bool& mine,
     } else if (own != nullptr && occupant == own) {
       mine = true;
     }
-  }
+    return false;
+  });
   return first;
 }
 

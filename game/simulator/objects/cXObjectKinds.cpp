@@ -67,13 +67,13 @@ bool cXObject::IsInteractionLeader() const { return !IsMultiTile() || KindsLeade
 cXObject* cXObject::GetInteractionLeader() {
   if (IsInteractionLeader()) return this;
   const int wanted = -KindsLeaderValue(this);
-  // A chain comes from saved data: the walk stops after as many parts as IDs exist.
-  int guard = 0x8000;
-  for (cXObject* part = GetLeadObject(); part != nullptr && guard > 0;
-       part = part->GetNextMultiTileObject(), --guard) {
-    if (KindsLeaderValue(part) == wanted) return part;
-  }
-  return this;
+  cXObject* leader = this;
+  AnyGroupPart([&](cXObject* part) {
+    if (KindsLeaderValue(part) != wanted) return false;
+    leader = part;
+    return true;
+  });
+  return leader;
 }
 
 bool cXObject::IsInteractionTile(bool inWorldOnly) {

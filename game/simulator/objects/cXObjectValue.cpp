@@ -35,8 +35,6 @@ constexpr short kValueIgnoredCategory = 68;
 constexpr ObjEntryPoint kEntryDamage = 32;
 // The damage entry point takes one 16-bit amount.
 constexpr int kValueMaxDamage = 32767;
-// A group's chain comes from saved data: walks stop after this many parts.
-constexpr int kValueMaxParts = 0x8000;
 
 short ValueSimGlobal(int index) {
   short* ref = nullptr;
@@ -53,13 +51,7 @@ short ValueDefWord(const ObjDefinition* def, int offset) {
 // tile) until f answers true; whether it did.
 template <typename F>
 bool ValueAnyPart(const cXObject* object, F f) {
-  cXObject* self = const_cast<cXObject*>(object);
-  int n = 0;
-  for (cXObject* part = self->GetLeadObject(); part != nullptr && n < kValueMaxParts;
-       part = part->GetNextMultiTileObject(), ++n) {
-    if (f(part)) return true;
-  }
-  return false;
+  return const_cast<cXObject*>(object)->AnyGroupPart(f);
 }
 
 }  // namespace

@@ -27,8 +27,6 @@ constexpr int kDataWallAdjacency = 5;
 constexpr int kDataWallPlacement = 13;
 constexpr ObjEntryPoint kEntryWallAdjacency = 6;
 constexpr int kWallDiagonalSegments = 16 | 32;
-// A group's chain comes from saved data: walks stop after this many parts.
-constexpr int kWallMaxParts = 0x8000;
 
 // The wall segments of a tile (none off the lot or without a wall layer).
 int WallSegments(const CTilePt& tile) {
@@ -140,24 +138,23 @@ int cXObject::MultiTileWallExclude(StackElem* frame) {
   ObjDefFields::GetMultiTileOffsets(*def, &ox, &oy);
   const short subGroup = ObjDefFields::Word(*def, ObjDefFields::kSubGroupKey);
   int flags = 0;
-  int n = 0;
-  for (cXObject* part = object->GetLeadObject(); part != nullptr && n < kWallMaxParts;
-       part = part->GetNextMultiTileObject(), ++n) {
+  object->AnyGroupPart([&](cXObject* part) {
     const ObjDefinition* partDef = part->GetDef();
     if (part == object || partDef == nullptr ||
         ObjDefFields::Word(*partDef, ObjDefFields::kSubGroupKey) != subGroup) {
-      continue;
+      return false;
     }
     int px = 0, py = 0;
     ObjDefFields::GetMultiTileOffsets(*partDef, &px, &py);
     const int dx = ox - px;
     const int dy = oy - py;
-    if (std::abs(dx) + std::abs(dy) != 1) continue;
+    if (std::abs(dx) + std::abs(dy) != 1) return false;
     if (dx == 1) flags |= 0x800;
     if (dx == -1) flags |= 0x200;
     if (dy == 1) flags |= 0x100;
     if (dy == -1) flags |= 0x400;
-  }
+    return false;
+  });
   object->SetData(kDataWallPlacement, static_cast<short>(flags));
   return kTreeTrue;
 }
