@@ -16,6 +16,8 @@ FastAllocPool::FastAllocPool(const char* name, void* buffer, uint32_t blockSize,
     : m_first(nullptr),
       m_last(nullptr),
       m_freeHead(nullptr),
+      m_freeHeadLink(0),
+      m_indexFactor(0),
       m_blockCount(0),
       m_blockSize(0),
       m_alignment(0),
@@ -51,6 +53,8 @@ void FastAllocPool::SetRange(void* buffer, uint32_t blockSize, uint32_t blockCou
       blockSize | static_cast<uint32_t>(reinterpret_cast<uintptr_t>(buffer) & 0xFFFFFF);
   m_alignment = bits & (~bits + 1);
   m_freeHead = nullptr;
+  m_freeHeadLink = 0;
+  m_indexFactor = UINT64_MAX / blockSize + 1;
 }
 
 QV_NO_ASAN void FastAllocPool::Init(void* buffer, uint32_t blockSize, uint32_t blockCount) {
@@ -61,6 +65,7 @@ QV_NO_ASAN void FastAllocPool::Init(void* buffer, uint32_t blockSize, uint32_t b
     words[0] = kFreeStamp;
     words[1] = i;  // the previous block's index + 1, 0 for the first block
     m_freeHead = reinterpret_cast<char*>(words);
+    m_freeHeadLink = i + 1;
   }
   if (m_blockCount) QvAsanPoison(m_first, GetPoolSize());
 }
@@ -71,7 +76,8 @@ QV_NO_ASAN void* FastAllocPool::TakeHead() {
   char* block = m_freeHead;
   if (!block) return nullptr;
   PoolWord* words = reinterpret_cast<PoolWord*>(block);
-  m_freeHead = BlockAt(words[1]);
+  m_freeHeadLink = words[1];
+  m_freeHead = BlockAt(m_freeHeadLink);
   words[0] = kUsedStamp;
   QvAsanUnpoison(block, m_blockSize);
   return block;
@@ -83,7 +89,10 @@ QV_NO_ASAN void FastAllocPool::Free(void* block) {
   if (m_linkPending) LinkPendingBlocks();  // (no block of an unused pool is out; kept sound)
   PoolWord* words = static_cast<PoolWord*>(block);
   words[0] = kFreeStamp;
-  words[1] = m_freeHead ? static_cast<uint32_t>((m_freeHead - m_first) / m_blockSize) + 1 : 0u;
+  words[1] = m_freeHeadLink;
+  const uint64_t offset = static_cast<uint32_t>(static_cast<char*>(block) - m_first);
+  m_freeHeadLink =
+      static_cast<uint32_t>((static_cast<unsigned __int128>(m_indexFactor) * offset) >> 64) + 1;
   m_freeHead = static_cast<char*>(block);
   QvAsanPoison(block, m_blockSize);
 }

@@ -56,6 +56,11 @@ class FastAllocPool {
   char* m_first;
   char* m_last;
   char* m_freeHead;
+  // The head's link (its index + 1, 0 for none), kept beside it so that a free needs no division.
+  uint32_t m_freeHeadLink;
+  // floor((2^64 - 1) / block size) + 1: a block's index is its offset times this, shifted down by
+  // 64 bits, exact for every 32-bit offset.
+  uint64_t m_indexFactor;
   uint32_t m_blockCount;
   uint32_t m_blockSize;
   uint32_t m_alignment;

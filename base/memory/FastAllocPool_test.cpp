@@ -57,6 +57,30 @@ QV_NO_ASAN unsigned char PoolByteAt(const char* p) {
 
 // A pool given its buffer at construction (the static pools) writes nothing into it before its
 // first use, and then hands out the blocks a pool laid out at once would.
+TEST(FastAllocPool, FreedBlocksComeBackLastFreedFirstForEverySize) {
+  // Block sizes that are no power of two, over many blocks: each freed block's place in the list
+  // comes from its offset, which must name exactly its own block.
+  for (const uint32_t size : {8u, 24u, 40u, 72u, 120u, 128u, 4100u}) {
+    const uint32_t count = size > 1000 ? 300u : 9000u;
+    PoolTestBuffer buffer((size_t{size} * count + 4095) / 4096 * 4096);
+    FastAllocPool pool("test", buffer.data, size, count);
+    std::vector<char*> blocks;
+    while (char* p = static_cast<char*>(pool.Alloc())) blocks.push_back(p);
+    ASSERT_EQ(blocks.size(), count) << size;
+    // Free in a scrambled order (a stride prime to the count), then take them all again.
+    std::vector<char*> freed;
+    for (uint32_t i = 0, at = 0; i < count; ++i, at = (at + 7919) % count) {
+      pool.Free(blocks[at]);
+      freed.push_back(blocks[at]);
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+      ASSERT_EQ(pool.Alloc(), freed[count - 1 - i]) << size << " " << i;
+    }
+    EXPECT_EQ(pool.Alloc(), nullptr) << size;
+    for (char* p : blocks) pool.Free(p);
+  }
+}
+
 TEST(FastAllocPool, ConstructedPoolWritesItsBufferOnlyOnFirstUse) {
   PoolTestBuffer lazyBuffer(4096);
   PoolTestBuffer eagerBuffer(4096);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "base/memory/AllocPoolManager.h"
@@ -188,19 +189,43 @@ void Outside(benchmark::State& state) {
   Body(state);
 }
 
-#define HEAP_BENCHMARK(name)                          \
-  BENCHMARK(InRun<name>)->Name(#name)->UseRealTime(); \
-  BENCHMARK(Outside<name>)->Name(#name "_Outside")->UseRealTime()
+struct HeapBenchmarkEntry {
+  const char* name;
+  void (*inRun)(benchmark::State&);
+  void (*outside)(benchmark::State&);
+};
 
-HEAP_BENCHMARK(BM_HostMalloc);
-HEAP_BENCHMARK(BM_MainHeap);
-HEAP_BENCHMARK(BM_MainHeapNoPools);
-HEAP_BENCHMARK(BM_ResourceHeapNoFastBins);
-HEAP_BENCHMARK(BM_GeneralAllocatorUnlocked);
-HEAP_BENCHMARK(BM_PoolsThenAllocatorUnlocked);
-HEAP_BENCHMARK(BM_OSMutexLockUnlock);
-HEAP_BENCHMARK(BM_EMutexAcquireRelease);
+#define HEAP_BENCHMARK(name) {#name, InRun<name>, Outside<name>}
+
+const HeapBenchmarkEntry kHeapBenchmarks[] = {
+    HEAP_BENCHMARK(BM_HostMalloc),
+    HEAP_BENCHMARK(BM_MainHeap),
+    HEAP_BENCHMARK(BM_MainHeapNoPools),
+    HEAP_BENCHMARK(BM_ResourceHeapNoFastBins),
+    HEAP_BENCHMARK(BM_GeneralAllocatorUnlocked),
+    HEAP_BENCHMARK(BM_PoolsThenAllocatorUnlocked),
+    HEAP_BENCHMARK(BM_OSMutexLockUnlock),
+    HEAP_BENCHMARK(BM_EMutexAcquireRelease),
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// TUKS_HEAP_BENCH_STEPS=N runs every benchmark for exactly N steps (for instruction counts under
+// callgrind, where timing decides nothing).
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const char* steps = std::getenv("TUKS_HEAP_BENCH_STEPS");
+  const long fixed = steps ? std::atol(steps) : 0;
+  for (const HeapBenchmarkEntry& entry : kHeapBenchmarks) {
+    const std::string outside = std::string(entry.name) + "_Outside";
+    for (auto* b : {benchmark::RegisterBenchmark(entry.name, entry.inRun),
+                    benchmark::RegisterBenchmark(outside.c_str(), entry.outside)}) {
+      b->UseRealTime();
+      if (fixed > 0) b->Iterations(fixed);
+    }
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

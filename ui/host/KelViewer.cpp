@@ -239,9 +239,10 @@ int KelViewer::OnePlayerReadController(int index) {
   } else if (controller->GetBtnReleased(kPointerButton, filter)) {
     KelAddToInputQueue(0, 1, kPointerClass, index);
   }
-  // PENDING(KelGetMouseOverSpriteName): the flag tells whether the player names a sprite under
-  // the pointer.
-  m_pointerOverSprite = false;
+  // Whether the player names a clip under the pointer.
+  char overSprite[64];
+  KelGetMouseOverSpriteName(overSprite, sizeof overSprite, index);
+  m_pointerOverSprite = overSprite[0] != 0;
 
   // 2 and 3. Directions.
   if (!NavigationAllowed()) {

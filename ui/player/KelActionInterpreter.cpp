@@ -819,14 +819,19 @@ void KelActionInterpreter::callFunction(KelValue* thisObject, KelValue* function
   } else if (function && function->isScriptFunction()) {
     auto* callee = static_cast<KelScriptFunction*>(function);
     KelValue* owner = callee->GetOwner();
-    // A call is dead when its defining clip left the stage, waits for a movie or is an empty
-    // level; the function forgets that clip.
+    // A call is dead when its defining clip left the stage (the empty clip stands for it once it
+    // is gone), waits for a movie or is an empty level; the function's clip becomes the empty
+    // clip.
     const KelCIH* ownerClip =
         owner && owner->getVtblIndex() == kKelTypeCIH ? static_cast<const KelCIH*>(owner) : nullptr;
-    if (!owner || owner->isUndefined() ||
+    if (!owner || owner->isUndefined() || owner->getVtblIndex() == kKelTypeCIHNone ||
         (ownerClip && (ownerClip->GetCIHState() == KelCIH::kWaiting ||
                        (ownerClip->IsLevelInst() && ownerClip->GetCIHState() <= 1)))) {
-      if (owner) callee->SwapOwner(gpUndefinedValue)->Release();
+      if (owner && owner != gpUndefinedCIH) {
+        callee->SwapOwner(gpUndefinedCIH ? static_cast<KelValue*>(gpUndefinedCIH)
+                                         : static_cast<KelValue*>(gpUndefinedValue))
+            ->Release();
+      }
       stackPopAndPush(argumentCount, gpUndefinedValue);
       return;
     }

@@ -398,7 +398,12 @@ void KelAnimationTarget::SetOnPressObject(KelValue* value, int player) {
 }
 
 void KelAnimationTarget::SetOnRollOverObject(KelValue* value, int player) {
-  Hold(m_rolledOver[PlayerSlot(player)], value);
+  KelValue*& slot = m_rolledOver[PlayerSlot(player)];
+  // The instance the pointer leaves counts one roll-over less.
+  if (slot && slot != value && slot->isCIH(false) && !slot->isUndefined()) {
+    static_cast<KelCIH*>(slot)->SubRollOver();
+  }
+  Hold(slot, value);
 }
 
 int KelAnimationTarget::IncNewInstSize() {
@@ -527,7 +532,8 @@ void KelAnimationTarget::TickIntervalTimers(int periodMs) {
     const KelCIH* ownerClip = owner && owner->isCIH(true) ? static_cast<KelCIH*>(owner) : nullptr;
     const bool callable =
         (timer.pCBFunction && timer.pCBFunction->isNativeFunction()) ||
-        (owner && owner->getIsDefined() && !(ownerClip && ownerClip->IsLevelInst()));
+        (owner && owner->getIsDefined() && owner->getVtblIndex() != kKelTypeCIHNone &&
+         !(ownerClip && ownerClip->IsLevelInst()));
     if (!callable) {
       timer.Stop();
       continue;
@@ -544,43 +550,89 @@ void KelAnimationTarget::TickIntervalTimers(int periodMs) {
   }
 }
 
+void KelAnimationTarget::RunQueuedEntry(int i) {
+  KelActionQueueC& queue = *m_queue;
+  queue.m_current = i;
+  KelActionPool entry = queue.m_entries[i];
+  gKelActionInterpreter.m_currentInput[0] = entry.input.words[0];
+  gKelActionInterpreter.m_currentInput[1] = entry.input.words[1];
+  if (entry.kind == 1) {
+    KelCIH* cih = entry.pCIH;
+    bool skip = !cih || cih->isUndefined() || cih->IsLevelInst() ||
+                cih->GetCIHState() == KelCIH::kWaiting;
+    KelCharacterSpriteInstBase* sprite = cih ? cih->GetSpriteInstBase() : nullptr;
+    if (!skip && entry.frameStamp < 0 && sprite &&
+        sprite->GetCurrentFrame() != -entry.frameStamp) {
+      skip = true;
+    }
+    if (!skip && entry.image && entry.stream < entry.image->size) {
+      const int base = gKelActionInterpreter.stackSize();
+      gKelActionInterpreter.runStream(entry.image, entry.image->base + entry.stream, cih, -1);
+      if (gKelActionInterpreter.stackSize() > base) {
+        gKelActionInterpreter.stackPop(gKelActionInterpreter.stackSize() - base);
+      }
+      TickNewInsts();
+    }
+  } else if (entry.kind == 2) {
+    // PENDING(KelInputQueue): the pointer arguments of a button input.
+    const int base = gKelActionInterpreter.stackSize();
+    gKelActionInterpreter.callFunction(entry.pContext, entry.pFuncDef, 0);
+    gKelActionInterpreter.stackPop(gKelActionInterpreter.stackSize() - base);
+  }
+}
+
 void KelAnimationTarget::RunActions() {
   CleanRemList();
   KelActionQueueC& queue = *m_queue;
-  for (int i = queue.m_first; queue.m_capacity > 1 && i != queue.m_end;
-       i = i + 1 == queue.m_capacity ? 0 : i + 1) {
-    queue.m_current = i;
-    KelActionPool entry = queue.m_entries[i];
-    gKelActionInterpreter.m_currentInput[0] = entry.input.words[0];
-    gKelActionInterpreter.m_currentInput[1] = entry.input.words[1];
-    if (entry.kind == 1) {
-      KelCIH* cih = entry.pCIH;
-      bool skip = !cih || cih->isUndefined() || cih->IsLevelInst() ||
-                  cih->GetCIHState() == KelCIH::kWaiting;
-      KelCharacterSpriteInstBase* sprite = cih ? cih->GetSpriteInstBase() : nullptr;
-      if (!skip && entry.frameStamp < 0 && sprite &&
-          sprite->GetCurrentFrame() != -entry.frameStamp) {
-        skip = true;
-      }
-      if (!skip && entry.image && entry.stream < entry.image->size) {
-        const int base = gKelActionInterpreter.stackSize();
-        gKelActionInterpreter.runStream(entry.image, entry.image->base + entry.stream, cih, -1);
-        if (gKelActionInterpreter.stackSize() > base) {
-          gKelActionInterpreter.stackPop(gKelActionInterpreter.stackSize() - base);
-        }
-        TickNewInsts();
-      }
-    } else if (entry.kind == 2) {
-      // PENDING(KelInputQueue): the pointer arguments of a button input.
-      const int base = gKelActionInterpreter.stackSize();
-      gKelActionInterpreter.callFunction(entry.pContext, entry.pFuncDef, 0);
-      gKelActionInterpreter.stackPop(gKelActionInterpreter.stackSize() - base);
+  const int capacity = queue.m_capacity;
+  // Entries appended behind the walk run in the same walk; entries put in front of it, and what
+  // the clips made meanwhile queue on their first tick, run after it, until nothing new is queued
+  // (the ring's capacity bounds them all): the queue is emptied at the end, and what still waited
+  // in it would be lost. Entries from `back` to the end and from the first to `front` wait;
+  // [segment, segmentEnd) is a waiting front part being run.
+  const auto next = [capacity](int i) { return i + 1 == capacity ? 0 : i + 1; };
+  const auto offset = [&queue, capacity](int i) {
+    return (i - queue.m_first + capacity) % capacity;
+  };
+  int front = queue.m_first;
+  int back = queue.m_first;
+  int segment = -1;
+  int segmentEnd = -1;
+  while (capacity > 1) {
+    // A removal from the queue (RemoveActionFor) may move the ends past the cursors.
+    const int size = offset(queue.m_end);
+    if (offset(back) > size) back = queue.m_end;
+    if (segment >= 0 && (offset(segment) > size || offset(segmentEnd) > size)) segment = -1;
+    if (segment >= 0 && segment != segmentEnd) {
+      const int i = segment;
+      segment = next(segment);
+      RunQueuedEntry(i);
+      continue;
     }
+    segment = -1;
+    if (back != queue.m_end) {
+      const int i = back;
+      back = next(back);
+      RunQueuedEntry(i);
+      continue;
+    }
+    if (offset(front) > size) front = queue.m_first;
+    if (front != queue.m_first) {
+      segment = queue.m_first;
+      segmentEnd = front;
+      front = queue.m_first;
+      continue;
+    }
+    queue.m_current = -1;
+    gKelActionInterpreter.m_currentInput[0] = gNullInput.words[0];
+    gKelActionInterpreter.m_currentInput[1] = gNullInput.words[1];
+    TickNewInsts();
+    if (back == queue.m_end && front == queue.m_first) break;
   }
+  if (capacity <= 1) TickNewInsts();
   queue.m_current = -1;
   gKelActionInterpreter.m_currentInput[0] = gNullInput.words[0];
   gKelActionInterpreter.m_currentInput[1] = gNullInput.words[1];
-  TickNewInsts();
   queue.ClearActions();
   CleanRemList();
 }

@@ -214,7 +214,8 @@ class KelAnimationTarget : public KelNonGCObject {
   KelValue* GetOnPressObject(int player) const { return m_pressed[PlayerSlot(player)]; }
   void SetOnPressObject(KelValue* value, int player);
   KelValue* GetOnRollOverObject(int player) const { return m_rolledOver[PlayerSlot(player)]; }
-  // PENDING(KelCIH): the replaced instance's roll-over counter goes down (SubRollOver).
+  // Replacing the rolled-over instance lowers the old one's roll-over counter (SubRollOver),
+  // unless it is the undefined value.
   void SetOnRollOverObject(KelValue* value, int player);
   // The current player's pointer position, as the input side sets it.
   int GetPointerX() const { return snXMousePos[PlayerSlot(snCurrentPlayer)]; }
@@ -266,6 +267,8 @@ class KelAnimationTarget : public KelNonGCObject {
   KelValue* m_pressed[kPlayers] = {};
   KelValue* m_rolledOver[kPlayers] = {};
 
+  // Runs queue entry i (the current entry meanwhile) unless its instance cannot run it.
+  void RunQueuedEntry(int i);
   void ProcessKelInput(KelInput input, bool first);
   void ProcessInputSet(int type, int state, KelInput input, int controllerClass);
   void ProcessMouseState(bool pressSeen, bool releaseSeen, KelInput input);

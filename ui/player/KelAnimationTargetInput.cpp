@@ -2,6 +2,7 @@
 // once per frame step they become clip events (press, release, roll-over, key down ...) on the
 // instances of the input set and calls of the key and pointer listeners, placed on the action
 // queue, and a dragged clip follows its pointer.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -16,6 +17,7 @@
 #include "ui/player/KelSavedInputs.h"
 #include "ui/player/KelTarget.h"
 #include "ui/player/KelUserFunctions.h"
+#include "ui/player/QvStringC.h"
 #include "ui/player/StringPool.h"
 
 // The record handed to the host while saved-input recording is on: the player tick and the
@@ -356,6 +358,19 @@ int KelGetXMousePos(int player) {
 int KelGetYMousePos(int player) {
   KelAnimationTarget* stage = KelGetAnimationTarget();
   return stage ? stage->GetYMousePos(player) : 0;
+}
+
+void KelGetMouseOverSpriteName(char* buffer, size_t size, int player) {
+  if (!buffer || size == 0) return;
+  buffer[0] = 0;
+  KelAnimationTarget* stage = KelGetAnimationTarget();
+  KelCIH* top = stage ? stage->GetTopMostInstance(player) : nullptr;
+  if (!top || top->isUndefined() || !top->IsSpriteInstBase()) return;
+  const QvStringC& name = top->GetInstanceName();
+  const size_t length = std::strlen(name.c_str());
+  const size_t kept = length < size ? length : size - 1;
+  std::memcpy(buffer, name.c_str(), kept);
+  buffer[kept] = 0;
 }
 
 void KelGetAnimationSize(int* width, int* height) {

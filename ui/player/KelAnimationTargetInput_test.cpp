@@ -2,6 +2,7 @@
 // under the pointer and calls of the listeners.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,11 @@ timeline
       Trace
     end
     place depth:3 char:3 name:"field"
+    place depth:4 char:2 matrix:1,0,0,1,200,200
+    onclip events:0x400
+      Push str:"press unnamed"
+      Trace
+    end
   frame
 end
 )";
@@ -180,6 +186,55 @@ TEST_F(KelInputTest, TheWheelSetsTheScrollOfTheFieldUnderThePointerToTheSignedAm
   KelAddToInputQueue(3, 3, 1, 0);  // three steps forward: the scroll becomes 3, not 2 + 3
   Step();
   EXPECT_EQ(Run(m_level, read), Traces{"KelTrace: 3"});
+}
+
+TEST_F(KelInputTest, TheMouseOverSpriteNameIsTheTopClipsNameCutToTheBuffer) {
+  KelCIH* unnamed = Child(m_level, 4);
+  ASSERT_NE(unnamed, nullptr);
+  if (!m_stage->GetInputSet()->has(unnamed)) m_stage->GetInputSet()->add(unnamed);
+  auto name = [](size_t size) {
+    char buffer[16];
+    std::memset(buffer, 'x', sizeof buffer);
+    KelGetMouseOverSpriteName(buffer, size, 0);
+    return std::string(buffer, strnlen(buffer, sizeof buffer));
+  };
+  EXPECT_EQ(name(16), "") << "nothing under the pointer yet";
+  Move(130, 110);
+  Step();
+  EXPECT_EQ(name(16), "high");
+  EXPECT_EQ(name(3), "hi") << "cut to the buffer with its terminator";
+  EXPECT_EQ(name(1), "");
+  EXPECT_EQ(name(0), "xxxxxxxxxxxxxxxx") << "a buffer of no bytes is not written";
+  Move(210, 210);
+  Step();
+  EXPECT_EQ(m_stage->GetTopMostInstance(0), unnamed);
+  EXPECT_EQ(name(16), "") << "an unnamed clip";
+  Move(300, 300);
+  Step();
+  EXPECT_EQ(name(16), "") << "over nothing";
+}
+
+TEST_F(KelInputTest, TheRollOverCounterWrapsAtEightAndAReplacedClipCountsOneLess) {
+  EXPECT_TRUE(m_low->AddRollOver()) << "from 0";
+  for (int i = 1; i < 8; ++i) EXPECT_FALSE(m_low->AddRollOver()) << i;
+  EXPECT_TRUE(m_low->AddRollOver()) << "the eighth step wrapped the counter to 0";
+  EXPECT_TRUE(m_low->SubRollOver()) << "from 1";
+  EXPECT_FALSE(m_low->SubRollOver()) << "from 0 it wraps to 7";
+  EXPECT_FALSE(m_low->AddRollOver()) << "from 7 back to 0";
+
+  // Replacing the rolled-over clip lowers the old one's counter.
+  m_low->AddRollOver();
+  m_stage->SetOnRollOverObject(m_low, 0);
+  m_stage->SetOnRollOverObject(m_low, 0);  // the same clip again changes nothing
+  m_stage->SetOnRollOverObject(m_high, 0);
+  EXPECT_TRUE(m_low->AddRollOver()) << "the counter went back to 0";
+  m_low->SubRollOver();
+  m_stage->SetOnRollOverObject(nullptr, 0);
+
+  // Instances that are not clips report neither transition.
+  KelCIH* field = Child(m_level, 3);
+  EXPECT_FALSE(field->AddRollOver());
+  EXPECT_FALSE(field->SubRollOver());
 }
 
 }  // namespace

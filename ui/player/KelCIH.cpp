@@ -85,6 +85,11 @@ void KelCIH::DestroyGCPointers() {
 }
 
 void KelCIH::RegisterReferences() {
+  if (m_parent && sReferenceRegistrationCb) {
+    // Marked, but never rewritten by reference replacement (kind 2): the link stays a clip.
+    KelValue* parent = m_parent;
+    sReferenceRegistrationCb(this, parent, "Parent", 2);
+  }
   if (KelNativeHash* members = GetNativeHashVirtual()) members->RegisterReferences(this);
   if (KelCharacterSpriteInstBase* sprite = GetSpriteInstBase()) {
     if (sprite->GetDisplayList().getState()) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/player/KelActionInterpreter.h"
 #include "ui/player/KelAnimationTarget.h"
 #include "ui/player/KelCIH.h"
 #include "ui/player/KelCIHActions.h"
@@ -135,6 +136,73 @@ TEST_F(KelCIHClearTest, ReplacedReferencesReachTheListenersAndTimerArguments) {
   m_stage->ClearInterval(id);
   EXPECT_EQ(keep->getRefCount(), 1u);
   for (KelObject* value : {crumb, keep}) value->Release();
+}
+
+}  // namespace
+
+// An object that also reports a slot that must hold a clip (kind 1); the slot lives outside the
+// object, which keeps the size of a plain object for the pool's walk.
+class KelCIHClearClipSlotHolder : public KelObject {
+ public:
+  static inline KelValue* s_clipSlot = nullptr;
+  void RegisterReferences() override {
+    KelObject::RegisterReferences();
+    if (s_clipSlot && sReferenceRegistrationCb) {
+      sReferenceRegistrationCb(this, s_clipSlot, "clip", 1);
+    }
+  }
+};
+static_assert(sizeof(KelCIHClearClipSlotHolder) == sizeof(KelObject));
+
+namespace {
+
+TEST_F(KelCIHClearTest, AClipReplacedByNothingLeavesTheEmptyClipInClipSlotsAndFunctions) {
+  Run(m_tuk, R"(
+    Push str:"_parent.g"
+    DefineFunction ""
+      Push int:7
+      Return
+    EndFunction
+    SetVariable
+  )");
+  const QvStringC g("g");
+  KelValue* function = m_level->GetNativeHashVirtual()->Lookup(&g);
+  ASSERT_NE(function, nullptr);
+  ASSERT_TRUE(function->isScriptFunction());
+  auto* script = static_cast<KelScriptFunction*>(function);
+  EXPECT_EQ(script->GetOwner(), m_tuk);
+
+  auto* holder = new KelCIHClearClipSlotHolder();
+  holder->setGCRoot(1);
+  holder->AddRef();
+  const QvStringC plainName("plain");
+  holder->GetNativeHash()->Set(&plainName, m_tuk);
+  m_tuk->AddRef();
+  KelCIHClearClipSlotHolder::s_clipSlot = m_tuk;
+  m_tuk->AddRef();  // the test's own
+
+  ReplaceReferences(m_tuk, nullptr);
+  EXPECT_EQ(script->GetOwner(), gpUndefinedCIH) << "a function's clip";
+  EXPECT_EQ(KelCIHClearClipSlotHolder::s_clipSlot, gpUndefinedCIH) << "a slot for clips";
+  EXPECT_EQ(holder->GetNativeHash()->Lookup(&plainName), gpUndefinedValue) << "any other slot";
+  const std::string call = "Push int:0 str:\"g\"\nCallFunction\nTrace\n";
+  EXPECT_EQ(Run(m_level, call), std::vector<std::string>{"KelTrace: undefined"});
+  EXPECT_EQ(script->GetOwner(), gpUndefinedCIH);
+
+  // A clip slot given a replacement that is no clip takes the empty clip too.
+  KelCIH* shape = Child(m_level, 2);
+  ASSERT_NE(shape, nullptr);
+  shape->AddRef();
+  KelCIHClearClipSlotHolder::s_clipSlot = shape;
+  KelObject* other = new KelObject();
+  other->AddRef();
+  ReplaceReferences(shape, other);
+  EXPECT_EQ(KelCIHClearClipSlotHolder::s_clipSlot, gpUndefinedCIH);
+  KelCIHClearClipSlotHolder::s_clipSlot = nullptr;
+  other->Release();
+  holder->setGCRoot(0);
+  holder->Release();
+  m_tuk->Release();
 }
 
 }  // namespace

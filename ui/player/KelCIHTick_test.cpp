@@ -49,6 +49,12 @@ end
 sprite 4
   frame
 end
+sprite 5
+  frame
+  frame
+    place depth:1 char:2 name:"inner"
+end
+export 5 "TukNest"
 timeline
   frame
     place depth:1 char:2 name:"single"
@@ -179,6 +185,40 @@ TEST_F(KelCIHTickTest, ScriptMadeClipsStayOnTheirFirstFrameWhileAttachedOnesPlay
   EXPECT_EQ(Frame(part), 3);
   EXPECT_EQ(Run(m_level, "Push str:\"box._currentframe\"\nGetVariable\nTrace"),
             std::vector<std::string>{"KelTrace: 1"});
+}
+
+TEST_F(KelCIHTickTest, AClipPlacedByAQueuedCallRunsItsFirstFrameInTheSameStep) {
+  Run(m_movie,
+      "Push int:7 str:\"made\" str:\"TukNest\" int:3 str:\"_level1\"\nGetVariable\n"
+      "PushString \"attachMovie\"\nCallMethod\nPop");
+  KelCIH* made = Child(m_movie, kKelScriptDepthBase + 7);
+  ASSERT_NE(made, nullptr);
+  Run(m_movie, R"(
+    Push str:"jump"
+    DefineFunction ""
+      Push int:2 int:1 str:"_level1.made"
+      GetVariable
+      PushString "gotoAndStop"
+      CallMethod
+      Pop
+    EndFunction
+    SetVariable
+  )");
+  const QvStringC name("jump");
+  KelValue* jump = m_movie->GetNativeHashVirtual()->Lookup(&name);
+  ASSERT_NE(jump, nullptr);
+  ASSERT_TRUE(jump->isScriptFunction());
+  // The call is the last entry of the queue: the jump places "inner", which ticks its first
+  // frame only after the walk; the actions that tick queues must still run.
+  s_actionTraceLines.clear();
+  KelAnimationTarget* stage = KelGetAnimationTarget();
+  ASSERT_TRUE(stage->AddFunctionBack(m_movie, jump, 0));
+  stage->RunActions();
+  KelCIH* inner = Child(made, 1);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(Frame(inner), 0);
+  EXPECT_EQ(s_actionTraceLines, std::vector<std::string>{"KelTrace: single"});
+  EXPECT_EQ(stage->GetActionPool()->GetDequeSize(), 0);
 }
 
 TEST_F(KelCIHTickTest, APlacedKeyPressRunsOnlyForItsKey) {

@@ -182,6 +182,11 @@ void KelDisplayListState::swapDepths(KelCIH* a, KelCIH* b) {
 void KelDisplayListState::AddToDelayReleaseList(KelCIH* cih, bool runRemove) {
   cih->AddRef();
   removeItem(cih);
+  // The instance leaves its list for good: its render item is marked for deletion (an instance
+  // placed again is inserted anew, which clears the mark).
+  if (KelBCRenderTreeManager* tree = KelListTree(); tree && cih->GetCharacterInst()) {
+    tree->Update_ItemRemoved(cih->GetCharacterInst()->GetRenderItem(), gnCurrUpdateTick);
+  }
   cih->Release();  // the list's reference
   cih->Remove(runRemove);
   if (cih->getRefCount() > 1) {

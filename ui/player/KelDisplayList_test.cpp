@@ -173,6 +173,7 @@ end
   EXPECT_EQ(Frame(level), 1);
   EXPECT_EQ(At(level, 1), nullptr);
   EXPECT_EQ(At(level, 4), dot);  // the same instance, at the new depth, with the new character
+  EXPECT_FALSE(dot->GetRenderItem()->GetDeletionMark()) << "put back in the list";
   EXPECT_TRUE(dot->getIsDefined());
   EXPECT_EQ(dot->GetCharacter()->id, 2);
   EXPECT_EQ(dot->GetInstanceName(), QvStringC("DOT"));
@@ -387,6 +388,29 @@ TEST_F(KelStageTest, TheRenderTreeLearnsOfRootItemsAndInsertions) {
   level->GetSpriteInstBase()->GetDisplayList().getState()->ChangeDepth(7, stay);
   EXPECT_EQ(At(level, 7), stay);
   EXPECT_FALSE(stay->GetRenderItem()->GetDeletionMark());
+}
+
+TEST_F(KelStageTest, AnInstanceThatLeavesItsListForGoodHasItsItemMarkedForDeletion) {
+  Add("tuk_stage", kStageTimeline);
+  KelLoadAnimation("tuk_stage", "_level0");
+  KelUpdate(0, -1);
+  KelCIH* level = Level(0);
+  ASSERT_NE(level, nullptr);
+  KelCIH* dot = At(level, 1);
+  KelCIH* stay = At(level, 3);
+  ASSERT_NE(dot, nullptr);
+  ASSERT_NE(stay, nullptr);
+  dot->AddRef();  // held, so its render data outlives the removal
+  EXPECT_FALSE(dot->GetRenderItem()->GetDeletionMark());
+  KelUpdate(10, -1);
+  KelUpdate(10, -1);  // frame 2 removes it
+  EXPECT_EQ(At(level, 1), nullptr);
+  ASSERT_NE(dot->GetCharacterInst(), nullptr);
+  EXPECT_TRUE(dot->GetRenderItem()->GetDeletionMark());
+  // A change of depth takes an instance out of its list and back: no mark.
+  level->GetSpriteInstBase()->GetDisplayList().getState()->ChangeDepth(7, stay);
+  EXPECT_FALSE(stay->GetRenderItem()->GetDeletionMark());
+  dot->Release();
 }
 
 const char* const kStageInitActions = R"(

@@ -139,15 +139,18 @@ void ReferenceReplaceCb(const KelValue* owner, KelValue*& slot, const char* name
   KelValue* old = s_replaceOld;
   if (!old || slot != old || kind == 2) return;
   KelValue* replacement = s_replaceNew;
+  // Slots that must hold a clip get the empty clip where a clip cannot be given.
+  KelValue* const noClip = gpUndefinedCIH ? static_cast<KelValue*>(gpUndefinedCIH)
+                                          : static_cast<KelValue*>(gpUndefinedValue);
   KelValue* now = replacement ? replacement : static_cast<KelValue*>(gpUndefinedValue);
   if (old->getVtblIndex() == kKelTypeCIH) {
     auto* oldClip = static_cast<KelCIH*>(old);
     const bool clipReplacement = replacement && replacement->getVtblIndex() == kKelTypeCIH;
     const int tag = owner ? int(owner->getVtblIndex()) : -1;
-    if (tag == kKelTypeScriptFunction1 || tag == kKelTypeScriptFunction2) {
-      // A function keeps the zombie it was defined in (its clip and its movie): the zombie lives
-      // until the function goes.
-      if (oldClip->GetCIHState() == KelCIH::kReferenced) return;
+    if (tag >= kKelTypeScriptFunction1 && tag <= kKelTypeScriptFunctionBlock) {
+      // A function keeps the zombie it was defined in (its clip and its movie) when the movie is
+      // replaced: the zombie lives until the function goes.
+      if (replacement && oldClip->GetCIHState() == KelCIH::kReferenced) return;
       if (name && std::strcmp(name, "ParentAnim") == 0) {
         // The movie slot holds the zombie count: it moves with the slot, which holds a clip or
         // nothing.
@@ -155,14 +158,14 @@ void ReferenceReplaceCb(const KelValue* owner, KelValue*& slot, const char* name
         oldClip->DecZombieCount();
         if (now) static_cast<KelCIH*>(now)->IncZombieCount();
       } else if (!clipReplacement) {
-        now = gpUndefinedValue;
+        now = noClip;
       }
-    } else if (replacement) {
-      if (kind == 1 && !clipReplacement) {
-        now = gpUndefinedValue;
-      } else {
-        --s_replaceRemaining;
-      }
+    } else if (!replacement) {
+      if (kind == 1) now = noClip;
+    } else if (kind == 1 && !clipReplacement) {
+      now = noClip;
+    } else {
+      --s_replaceRemaining;
     }
   } else if (replacement) {
     --s_replaceRemaining;

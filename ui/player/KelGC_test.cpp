@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/player/KelCIH.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
+#include "ui/player/KelObject.h"
 #include "ui/player/KelPlayerTestBits.h"
 #include "ui/player/KelString.h"
 #include "ui/player/KelValueGC_PoolManager.h"
@@ -119,6 +121,45 @@ TEST_F(KelGCTest, CollectionRunsOnlyWhenRequestedAndEmptiesTheCaches) {
   EXPECT_EQ(KelFloat::FreeCount(), 0);
   EXPECT_EQ(KelInteger::FreeCount(), 0);
   EXPECT_EQ(StringPool::FreeCount(), 0);
+}
+
+TEST_F(KelGCTest, TheWalkStepsOverDisplayObjectsAndXmlWrappers) {
+  // A display object, an XML node and an attribute set, then an object after them that holds
+  // the only reference to another: the walk must reach both, or the holder is never found as a
+  // root and what it holds is deleted under it.
+  auto* clip = new KelCIH(nullptr, nullptr);
+  clip->setGCRoot(1);  // as if on a stage
+  auto* node = new KelXmlNode(kKelTypeXmlNode, nullptr, nullptr);
+  auto* attributes = new KelXmlAttributes(kKelTypeXmlAttributes, nullptr, nullptr);
+  // Counted references the collector does not see: they keep nothing alive.
+  node->AddRef();
+  attributes->AddRef();
+  KelObject* holder = new KelObject();
+  KelObject* held = new KelObject();
+  holder->setGCRoot(1);
+  holder->AddRef();
+  Link(holder, "held", held);
+  bool seenHolder = false, seenHeld = false;
+  for (KelValue* v = gpGCPoolManager->GetFirstKelValue(); v;
+       v = gpGCPoolManager->GetNextKelValue(v)) {
+    seenHolder |= v == holder;
+    seenHeld |= v == held;
+  }
+  EXPECT_TRUE(seenHolder);
+  EXPECT_TRUE(seenHeld);
+  ASSERT_TRUE(seenHolder && seenHeld) << "the collection below would free a held value";
+  gpValuesToRelease->ReleaseValues();
+  const int before = LiveCollectedValues();
+  KelGC::CleanUnreachable();
+  // The unreferenced node and attribute set go; the clip is a root; the holder keeps its value.
+  EXPECT_EQ(LiveCollectedValues(), before - 2);
+  const QvStringC key("held");
+  EXPECT_EQ(holder->GetNativeHash()->Lookup(&key), held);
+  clip->setGCRoot(0);
+  holder->setGCRoot(0);
+  holder->Release();
+  KelGC::CleanUnreachable();
+  EXPECT_EQ(LiveCollectedValues(), before - 5);
 }
 
 TEST_F(KelGCTest, TwoRequestsInOneFrameCollectOnce) {

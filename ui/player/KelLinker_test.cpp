@@ -231,6 +231,10 @@ end
   EXPECT_EQ(level1->GetCIHState(), KelCIH::kReferenced);
   EXPECT_EQ(KelZombieVectorSize(), 1);
 
+  // The test keeps looking at the movie through a member, which the collector sees (a count of
+  // its own would not keep the movie from the collection the zombie update asks for).
+  const QvStringC keep("keep");
+  m_level->GetNativeHashVirtual()->Set(&keep, level1);
   // Clearing the variable lets the function go, and the zombie with it.
   m_level->GetNativeHashVirtual()->Unset(&held);
   KelUpdate(10, -1);
@@ -239,6 +243,7 @@ end
   EXPECT_EQ(level1->getGCRoot(), 0u);
   EXPECT_EQ(file->GetState(), KelFile::kReady);
   KelGC::CleanUnreachable();
+  m_level->GetNativeHashVirtual()->Unset(&keep);
   EXPECT_EQ(level1->getRefCount(), 1u);  // the test's
   level1->Release();
 

@@ -1,6 +1,6 @@
 // The player's public start-up, shut-down and per-frame entry points: the pools, the value system,
-// the target with its movie loader and linker, the action interpreter and the collector. Text
-// fields, the input queue and the rendering context are not built yet.
+// the target with its movie loader and linker, the action interpreter and the collector, and the
+// host's input.
 #pragma once
 
 #include <cstdarg>
@@ -50,6 +50,9 @@ int KelGetCurrentPlayer();
 // The pointer position the stage holds for the player.
 int KelGetXMousePos(int player);
 int KelGetYMousePos(int player);
+// Writes the instance name of the clip on top under the player's pointer into the buffer, cut to
+// fit `size` bytes with its terminator; "" when there is none, it is no clip or it is unnamed.
+void KelGetMouseOverSpriteName(char* buffer, size_t size, int player);
 
 // Asks for a collection at the end of the next update.
 void KelPartialGarbageCollection();

@@ -2,6 +2,7 @@
 // classes and its walk over the values both use it.
 #include "ui/player/KelActionInterpreter.h"
 #include "ui/player/KelArray.h"
+#include "ui/player/KelCIH.h"
 #include "ui/player/KelGlobal.h"
 #include "ui/player/KelNumberValues.h"
 #include "ui/player/KelObject.h"
@@ -16,8 +17,11 @@ constexpr uint16_t Rounded(size_t size) {
 }  // namespace
 
 static_assert(sizeof(KelScriptFunctionByteCodeBlock) == sizeof(KelScriptFunction));
+// A document answers some lookups as a node, under the node's tag meanwhile.
+static_assert(sizeof(KelXml) == sizeof(KelXmlNode));
 
-// Kinds whose classes are not built yet have 0.
+// Kinds without a class (or whose class is not built yet) have 0; the pool's walk cannot step
+// over a block of size 0, so every collected kind needs its size here.
 const uint16_t KelValueSizesByVType[kKelTypeCount] = {
     0,                                          // 0
     Rounded(sizeof(KelString)),                 // 1
@@ -31,7 +35,7 @@ const uint16_t KelValueSizesByVType[kKelTypeCount] = {
     Rounded(sizeof(KelNativeFunction)),         // 9
     Rounded(sizeof(KelFrameStack)),             // 10
     Rounded(sizeof(KelExtern)),                 // 11
-    0,                                          // 12 display object
+    Rounded(sizeof(KelCIH)),                    // 12 display object
     0,                                          // 13
     Rounded(sizeof(KelArray)),                  // 14
     Rounded(sizeof(KelMathObj)),                // 15
@@ -43,9 +47,9 @@ const uint16_t KelValueSizesByVType[kKelTypeCount] = {
     Rounded(sizeof(KelDate)),                   // 21
     Rounded(sizeof(KelMovieClip)),              // 22
     Rounded(sizeof(KelMouse)),                  // 23
-    0,                                          // 24
+    Rounded(sizeof(KelXmlNode)),                // 24
     Rounded(sizeof(KelXml)),                    // 25
-    0,                                          // 26
+    Rounded(sizeof(KelXmlAttributes)),          // 26
     0,                                          // 27
     Rounded(sizeof(KelTextFormat)),             // 28
     0,                                          // 29
@@ -56,6 +60,6 @@ const uint16_t KelValueSizesByVType[kKelTypeCount] = {
     Rounded(sizeof(KelScriptFunction)),         // 34
     Rounded(sizeof(KelScriptFunction)),         // 35
     Rounded(sizeof(KelScriptFunction)),         // 36 (a byte-code block adds no fields)
-    0,                                          // 37
+    Rounded(sizeof(KelCIHNone)),                // 37 (from the general pool)
     0,                                          // 38
 };
