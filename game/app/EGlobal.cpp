@@ -15,15 +15,21 @@
 #include "game/app/GameUi.h"
 #include "game/app/OptionsRecon.h"
 #include "game/simulator/goals/WishesDatabase.h"
+#include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/cXMTObject.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Interaction.h"
 #include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/ObjTestTuk.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/world/EPictureInPicture.h"
+#include "game/world/ESpriteRenderMan.h"
 #include "game/world/ETuksCam.h"
 #include "game/world/camera/CameraDirector.h"
 
@@ -113,6 +119,8 @@ EGlobal::~EGlobal() {
   if (GetZEMCheats() == &m_cheats) SetZEMCheats(nullptr);
   delete m_options;
   delete m_vibrate;
+  delete m_spriteRenderMan;
+  delete m_pictureInPicture;
   delete m_gameCameraDirector;
   delete m_wishes;
 }
@@ -127,7 +135,8 @@ void EGlobal::SetDefaults() {
   m_houseOriginY = 0.5f;
   // PENDING(ERQuickdata): "TUKSTILES" with its wall, floor and fence sets, "TUKSOBJECTS", "WORLD",
   // the shaders "BLACKLINE" and "WHITELIGHT" and the game font's second reference load here.
-  // PENDING(ESpriteRenderMan), PENDING(EPictureInPicture): made here when absent.
+  if (m_spriteRenderMan == nullptr) m_spriteRenderMan = new ESpriteRenderMan();
+  if (m_pictureInPicture == nullptr) m_pictureInPicture = new EPictureInPicture();
   if (m_gameCameraDirector == nullptr) m_gameCameraDirector = new CameraDirector();
   if (m_wishes == nullptr) m_wishes = new WishesDatabase();
   if (m_vibrate == nullptr) m_vibrate = new EVibrate();
@@ -180,8 +189,12 @@ void EGlobal::Reset() {
     delete m_vibrate;
     m_vibrate = nullptr;
   }
+  delete m_pictureInPicture;
+  m_pictureInPicture = nullptr;
   // PENDING(EHouse): the house render root is deleted here once SetCurHouse makes it.
   m_curHouse = nullptr;
+  delete m_spriteRenderMan;
+  m_spriteRenderMan = nullptr;
   delete m_gameCameraDirector;
   m_gameCameraDirector = nullptr;
   delete m_wishes;
@@ -325,6 +338,18 @@ void EGlobal::GetNghFamilyName(unsigned short* name) {
   name[i] = 0;
 }
 
+void EGlobal::AllocSpriteRenderer(cXObject* object) {
+  if (m_spriteRenderMan != nullptr) m_spriteRenderMan->Add(object);
+}
+
+void EGlobal::FreeSpriteRenderer(cXObject* object) {
+  if (m_spriteRenderMan != nullptr) m_spriteRenderMan->Mark(object);
+}
+
+void EGlobal::UpdateSpriteRenderer(int slot) {
+  if (m_spriteRenderMan != nullptr) m_spriteRenderMan->Set(slot);
+}
+
 void EGlobal::LoadSelectorData(ObjSelector* selector, bool urgent) {
   _tuksdataman.LoadSelectorData(selector, urgent);
 }
@@ -346,14 +371,14 @@ void EGlobal::SetSelectedPerson(cXPerson* person) {
   if (person == m_selectedPerson) return;
   cXPerson* previous = m_selectedPerson;
   if (previous != nullptr) {
-    previous->SetHighlight(kSelectedHighlight, false);
+    previous->SetHilite(previous->GetHilite() & ~kSelectedHighlight);
     // PENDING(TukAnimator): the previous animator leaves player control; PENDING(FBA): its next
     // autonomy update is scheduled.
   }
   m_selectedPerson = person;
   // PENDING(cSpawnerManager): the person is made permanent or assigned; PENDING(LotsLayout): the
   // first selection's home lot becomes the player's logical lot.
-  person->SetHighlight(kSelectedHighlight, true);
+  person->SetHilite(person->GetHilite() | kSelectedHighlight);
   // PENDING(PlumbBobOwner): the plumb bob, the animator's player control and awareness reset, and
   // the cancelling of routing and further actions.
   if (simulator != nullptr) simulator->SetGlobal(kSelectedPersonGlobal, person->GetID());
@@ -458,6 +483,74 @@ void EGlobal::ReverseSelectedPerson() {
     f = f == 0 ? families - 1 : f - 1;
   }
   SetSelectedPerson(m_selectedPerson);
+}
+
+bool EGlobal::IsBabyInArmsGUID(uint32_t guid) {
+  static constexpr uint32_t kGlobalsBabyInArms[] = {
+      523704995u,  925512232u,  506368585u,  478690717u,  2371289432u,
+      2437565438u, 690289160u,  3896167612u, 1428937141u, 1139365874u,
+      821092833u,  2307826743u, 654410226u,  2980320648u, 939933069u};
+  for (uint32_t listed : kGlobalsBabyInArms)
+    if (listed == guid) return true;
+  return false;
+}
+
+bool EGlobal::HaveInteractionWithBabyInArms(cXPerson* person, cXObject* target) {
+  if (person == nullptr) return false;
+  const cXObject* held = person->GetContainedObject(0);
+  return held != nullptr && held->IsBaby() && held != target &&
+         dynamic_cast<cXPerson*>(target) == nullptr;
+}
+
+bool EGlobal::IsInteractionValidWithBabyInArms(cXPerson*, cXObject* target) {
+  return target != nullptr && IsBabyInArmsGUID(target->GetDefinitionGUID());
+}
+
+void EGlobal::CollectInteractionsForObject(cXObject* object, InteractionList& list, int limit) {
+  if (m_selectedPerson == nullptr) return;
+  CollectInteractionsForObject(object, list, m_selectedPerson, limit, false);
+}
+
+void EGlobal::CollectInteractionsForObject(cXObject* object, InteractionList& list,
+                                           cXPerson* person, int limit, bool flag) {
+  if (object == nullptr || person == nullptr) return;
+  if (HaveInteractionWithBabyInArms(person, object) &&
+      !IsInteractionValidWithBabyInArms(person, object))
+    return;
+  const int atEntry = list.size();
+  auto test = [&](cXObject* target) {
+    ObjTestTuk tester(person, target);
+    tester.AppendInteractionsForMenu(list, limit, flag);
+  };
+  const ObjDefinition* def = object->GetDef();
+  if (def == nullptr || ObjDefFields::IsSingleTile(*def)) {
+    test(object);
+    return;
+  }
+  const int16_t group = ObjDefFields::Word(*def, ObjDefFields::kMultiTileGroup);
+  const auto* multiTile = dynamic_cast<cXMTObject*>(object);
+  const bool dynamicGroup = multiTile != nullptr && multiTile->IsDynamic();
+  const uint32_t guid = object->GetDefinitionGUID();
+  // PENDING(ObjectDataSet): the flag byte (the tenth) of the definition's data-set record joins
+  // the test below; it reads as false until the record is reachable.
+  const bool dataSetFlag = false;
+  auto testParts = [&](auto takes) {
+    object->AnyGroupPart([&](cXObject* part) {
+      const ObjDefinition* partDef = part->GetDef();
+      if (partDef == nullptr || !takes(ObjDefFields::Word(*partDef, ObjDefFields::kMultiTileGroup)))
+        return false;
+      test(part);
+      // Collection stops once the list has grown by the limit, counted from its size at entry.
+      return list.size() - atEntry >= limit;
+    });
+  };
+  if (!dynamicGroup && guid != 1079 && guid != 1081 && !dataSetFlag) {
+    testParts([](int16_t partGroup) { return partGroup < 0; });
+  } else if (group < 0) {
+    testParts([group](int16_t partGroup) { return partGroup < 0 && partGroup == group; });
+  } else {
+    test(object);
+  }
 }
 
 void EGlobal::CursorOffsetToFtile(float dx, float dy, FTilePt* tile) {

@@ -25,6 +25,7 @@ class EVec3;
 class EVibrate;
 class FTilePt;
 class Family;
+class InteractionList;
 class ObjSelector;
 class OptionsRecon;
 class WishesDatabase;
@@ -177,6 +178,10 @@ class EGlobal {
   // A family name beginning with '#' loses that first character; others stay as they are. (Works
   // in place on a zero-terminated 16-bit text.)
   static void GetNghFamilyName(unsigned short* name);
+  // The sprite render manager's add, mark and set (nothing without a manager).
+  void AllocSpriteRenderer(cXObject* object);
+  void FreeSpriteRenderer(cXObject* object);
+  void UpdateSpriteRenderer(int slot);
   void LoadSelectorData(ObjSelector* selector, bool urgent);
   void UnloadSelectorData(ObjSelector* selector);
   void SetStartStallTimer() {}
@@ -194,6 +199,18 @@ class EGlobal {
   cXPerson* FindNextInFamily(Family* family, int index, cXPerson* except, bool flag);
   bool SelectPrevInFamily(Family* family, int index);
   static int GetFamilyIndexOfPerson(void* objects, Family* family, cXPerson* person);
+  // With the selected person, the five-argument form (flag false); nothing without one.
+  void CollectInteractionsForObject(cXObject* object, InteractionList& list, int limit);
+  // The menu interactions the person may run on the object: none from an object outside the
+  // baby-in-arms list while the person carries a baby (persons and the baby itself excepted); a
+  // multi-tile object's parts until the list has grown by `limit`.
+  void CollectInteractionsForObject(cXObject* object, InteractionList& list, cXPerson* person,
+                                    int limit, bool flag);
+  // The object in the person's slot 0 is a baby, is not `target`, and `target` is not a person.
+  static bool HaveInteractionWithBabyInArms(cXPerson* person, cXObject* target);
+  // The target's definition GUID is one of the 15 baby-in-arms objects.
+  static bool IsInteractionValidWithBabyInArms(cXPerson* person, cXObject* target);
+  static bool IsBabyInArmsGUID(uint32_t guid);
   // The cursor's tile from player 0's interactor position (the origin without one).
   void GetCursorPosAsFtile(FTilePt* tile) const;
   // The tile of an offset from the house origin: each coordinate truncated towards zero, plus one
