@@ -43,17 +43,17 @@ void ETuksDataManager::decWorkQueued() {
 }
 
 void ETuksDataManager::SendRequest(const Entry& entry, bool urgent) {
-  uint32_t token = 0;
+  uint64_t order = 0;
   {
     TuksDataLock lock(GetLock());
-    token = m_nextToken++;
-    if (m_nextToken == 0) m_nextToken = 1;
-    m_entries[token] = entry;
+    order = m_nextToken++;
+    m_entries[order] = entry;
   }
   // PENDING(EResourceLoader): an urgent request goes ahead of the others; the loader has one queue.
   (void)urgent;
   if (_pResLoader != nullptr) {
-    _pResLoader->Load(this, kTuksDataRequestId, &m_dummyFile, token, entry.command, false);
+    _pResLoader->Load(this, kTuksDataRequestId, &m_dummyFile, uint32_t(order), entry.command,
+                      false);
   }
 }
 
@@ -118,34 +118,34 @@ void ETuksDataManager::UnloadSelectorData(ObjSelector* selector, bool) {
   undoPreload(selector);
 }
 
-EResource* ETuksDataManager::AllocateAndLoadResource(EFile* file, unsigned int length,
-                                                     unsigned int) {
-  if (m_state != kWorkQueued || file == nullptr) return nullptr;
+EResource* ETuksDataManager::AllocateAndLoadResource(EFile*, unsigned int, unsigned int) {
+  if (m_state != kWorkQueued) return nullptr;
   Entry entry;
   {
+    // The loader runs a manager's requests in the order they were sent: each callback is the
+    // oldest request still waiting.
     TuksDataLock lock(GetLock());
-    const auto found = m_entries.find(file->Tell());
-    if (found == m_entries.end()) return nullptr;
-    entry = found->second;
-    m_entries.erase(found);
+    if (m_entries.empty()) return nullptr;
+    entry = m_entries.begin()->second;
+    m_entries.erase(m_entries.begin());
   }
   if (entry.object == nullptr && entry.selector != nullptr) {
     m_currentSelector = entry.selector;
     if (entry.selector->GetDataRequested()) preload(entry.selector);
     m_currentSelector = nullptr;
-  } else if (length == kBuildModel || length == kChangeClothing) {
+  } else if (entry.command == kBuildModel || entry.command == kChangeClothing) {
     auto* tuk = static_cast<ETuk*>(entry.object);
     if (tuk != nullptr) {
-      tuk->tProcessCommand(length);
+      tuk->tProcessCommand(entry.command);
       TuksDataLock lock(GetLock());
       --tuk->m_pendingCommands;
     }
-  } else if (length == kDestroy) {
+  } else if (entry.command == kDestroy) {
     delete static_cast<ETuk*>(entry.object);
-  } else if (length == kRuqClothing) {
+  } else if (entry.command == kRuqClothing) {
     auto* renderer = static_cast<RuqTukRenderer*>(entry.object);
     if (renderer != nullptr) {
-      renderer->ProcessDataManagerCommand(length);
+      renderer->ProcessDataManagerCommand(entry.command);
       TuksDataLock lock(GetLock());
       --renderer->m_pendingCommands;
     }

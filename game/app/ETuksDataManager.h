@@ -2,9 +2,10 @@
 // with the resource loads. Person render instances queue their model building and clothing changes
 // through it, the person-creation renderer its clothing changes, and the game-wide state marks
 // object selectors for preloading. Each command travels as a load request of resource id 1 on the
-// manager's dummy file; the request's position names the command's entry in the manager's table
-// (a host pointer does not fit the request's 32-bit slots), and the loader seeks the dummy file to
-// it before calling AllocateAndLoadResource on its own thread.
+// manager's dummy file, its command in the request's size; a host pointer does not fit the
+// request's 32-bit slots, so the manager keeps the objects of the requests it sent in sending order,
+// and each callback on the loader thread (which serves a manager's requests in the order sent) runs
+// the oldest.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,9 @@ class RuqTukRenderer;
 
 class ETuksDataManager : public EResourceManager {
  public:
-  // The loader's contract: it positions the request's file for this type number.
+  // The type number by which the loader knows the data manager.
+  // PENDING(EResourceManager): the base takes a type number only from the type table; the data
+  // manager's 25 is not given to it, and the callback does not depend on the file's position.
   static constexpr int kTypeNumber = 25;
   enum State : int32_t { kIdle = 0, kPreloading = 1, kWorkQueued = 2 };
   enum Command : uint32_t { kBuildModel = 0, kChangeClothing = 1, kDestroy = 2, kRuqClothing = 3 };
@@ -30,7 +33,7 @@ class ETuksDataManager : public EResourceManager {
 
   // The manager has no archive.
   EFile* GetArchiveFile() override { return nullptr; }
-  // The loader thread's callback: runs the command of the entry the file is positioned at; null.
+  // The loader thread's callback: runs the oldest request's command; null.
   EResource* AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) override;
 
   // Commands 0, 1 and 2 of a person render instance; any other command is not queued.
@@ -87,9 +90,9 @@ class ETuksDataManager : public EResourceManager {
   ObjSelector* m_currentSelector = nullptr;
   void* m_objectTable = nullptr;
   DummyFile m_dummyFile;
-  // The entries of requests handed on and not yet run, by token (under the base's lock).
-  std::map<uint32_t, Entry> m_entries;
-  uint32_t m_nextToken = 1;
+  // The entries of requests handed on and not yet run, by sending order (under the base's lock).
+  std::map<uint64_t, Entry> m_entries;
+  uint64_t m_nextToken = 1;
 };
 
 extern ETuksDataManager _tuksdataman;

@@ -24,9 +24,9 @@ class RecordingRenderer : public RuqTukRenderer {
   std::vector<unsigned int> ran;
 };
 
-// Runs the request of the given token as the loader thread would: the dummy file positioned at it.
-void RunRequest(ETuksDataManager& manager, uint32_t token, unsigned int command) {
-  manager.GetDummyFile()->Seek(token, EFile::kSeekStart);
+// Runs the oldest request as the loader thread would (the request's order, for the reader).
+void RunRequest(ETuksDataManager& manager, uint32_t order, unsigned int command) {
+  manager.GetDummyFile()->Seek(order, EFile::kSeekStart);
   EXPECT_EQ(manager.AllocateAndLoadResource(manager.GetDummyFile(), command, 1), nullptr);
 }
 
@@ -91,17 +91,17 @@ TEST(ETuksDataManagerTest, SelectorPreloadFollowsTheLoadWantedFlag) {
   manager.LoadSelectorData(&selector, true);
   EXPECT_EQ(manager.GetWorkQueued(), 2);
   selector.SetPreloaded(false);
-  RunRequest(manager, 2, 0);
-  EXPECT_TRUE(selector.GetPreloadedFlag());
-
   // Unwanted before its request runs: not marked.
   ObjSelector other;
   manager.LoadSelectorData(&other, false);
   manager.UnloadSelectorData(&other, true);
   EXPECT_FALSE(other.GetDataRequested());
+  RunRequest(manager, 1, ETuksDataManager::kBuildModel);
+  EXPECT_EQ(tuk.ran, (std::vector<unsigned int>{0}));
+  RunRequest(manager, 2, 0);
+  EXPECT_TRUE(selector.GetPreloadedFlag());
   RunRequest(manager, 3, 0);
   EXPECT_FALSE(other.GetPreloadedFlag());
-  RunRequest(manager, 1, ETuksDataManager::kBuildModel);
   EXPECT_EQ(manager.GetState(), ETuksDataManager::kIdle);
 
   manager.UnloadSelectorData(&selector, true);
