@@ -6,6 +6,7 @@
 #include "engine/graphics/ERFlash.h"
 #include "engine/resource/EResourceLoader.h"
 #include "game/app/EGlobal.h"
+#include "game/app/GameData.h"
 #include "game/app/GameSound.h"
 
 std::atomic<uint8_t> BG::s_complete = 1;
@@ -42,13 +43,13 @@ bool BGCall_IsComplete() { return _bg.IsComplete(); }
 
 bool BGCall_InitSystemLoad() { return StartJob(&BGExec_InitSystemLoad); }
 void BGExec_InitSystemLoad() {
-  // PENDING(EGlobal): EGlobal::InitSystemLoad().
+  _globals.InitSystemLoad();
   _bg.End();
 }
 
 bool BGCall_SetDefaults() { return StartJob(&BGExec_SetDefaults); }
 void BGExec_SetDefaults() {
-  // PENDING(EGlobal): EGlobal::SetDefaults().
+  _globals.SetDefaults();
   _bg.End();
 }
 
@@ -61,7 +62,7 @@ void BGExec_LoadMenuAnimation() {
 
 bool BGCall_LoadDefaultNeighborhood() { return StartJob(&BGExec_LoadDefaultNeighborhood); }
 void BGExec_LoadDefaultNeighborhood() {
-  // PENDING(GameData): GameData::LoadDefaultNeighborhood().
+  _gd.LoadDefaultNeighborhood();
   _bg.End();
 }
 

@@ -1,11 +1,37 @@
 #include "game/app/EGlobal.h"
 
+#include <cmath>
 #include <cstring>
 
+#include "engine/graphics/EGraphics.h"
 #include "engine/graphics/EWindow.h"
+#include "engine/ngc/EVibrate.h"
+#include "engine/resource/EResourceManager.h"
 #include "game/app/ECheats.h"
+#include "game/app/EFamilyConstructData.h"
+#include "game/app/ETuksDataManager.h"
+#include "game/app/GameData.h"
 #include "game/app/GameSound.h"
 #include "game/app/GameUi.h"
+#include "game/app/OptionsRecon.h"
+#include "game/simulator/goals/WishesDatabase.h"
+#include "game/simulator/objects/ObjDefinitionFields.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/cXMTObject.h"
+#include "game/simulator/objects/TileCoordinates.h"
+#include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/FamilyImpl.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Interaction.h"
+#include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/ObjTestTuk.h"
+#include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "game/world/EPictureInPicture.h"
+#include "game/world/ESpriteRenderMan.h"
+#include "game/world/ETuksCam.h"
+#include "game/world/camera/CameraDirector.h"
 
 EGlobal _globals;
 
@@ -23,6 +49,35 @@ constexpr uint16_t kCheatBtn2 = 0x100;
 constexpr uint16_t kCheatBtnMinus = 0x80;
 constexpr uint16_t kCheatBtnPlus = 0x800;
 constexpr uint16_t kCheatCross[4] = {0x1000, 0x2000, 0x4000, 0x8000};  // up, right, down, left
+
+// Whether the UI is drawn and updated.
+bool s_globalsUIDraw = false;
+bool s_globalsUIUpdate = false;
+
+// Object data fields read by the selection.
+constexpr int kGlobalsSelfIdField = 11;
+constexpr int kGlobalsUnselectableField = 34;
+constexpr uint32_t kGlobalsUnselectableMisc = 0x40;
+// The person data field of the neighbour identifier.
+constexpr int kGlobalsNeighborIdField = 12;
+
+// The member's person object, when its record has one that is a person.
+cXPerson* GlobalsMemberPerson(Family* family, int index) {
+  const FamilyMember* member = family->GetIndexedMember(index);
+  Neighborhood* hood = GetNeighborhood();
+  Neighbor* record = member != nullptr && hood != nullptr ? hood->FindNeighborByGUID(member->guid)
+                                                          : nullptr;
+  return record != nullptr ? dynamic_cast<cXPerson*>(record->GetPerson()) : nullptr;
+}
+
+bool GlobalsSelectable(const cXPerson* person) {
+  return person->GetData(kGlobalsSelfIdField) == person->GetID() &&
+         !person->GetMiscFlag(kGlobalsUnselectableMisc);
+}
+
+// PENDING(ObjectModule): IsSelectionSwitchingAllowed; switching is allowed while the object
+// module exists.
+bool GlobalsSwitchingAllowed() { return GetObjectModule() != nullptr; }
 
 }  // namespace
 
@@ -62,6 +117,48 @@ EGlobal::~EGlobal() {
   delete m_pCheats;
   m_pCheats = nullptr;
   if (GetZEMCheats() == &m_cheats) SetZEMCheats(nullptr);
+  delete m_options;
+  delete m_vibrate;
+  delete m_spriteRenderMan;
+  delete m_pictureInPicture;
+  delete m_gameCameraDirector;
+  delete m_wishes;
+}
+
+// ---- lifecycle ----
+
+void EGlobal::SetDefaults() {
+  m_cam = nullptr;
+  m_selectedPerson = nullptr;
+  m_gameStateId = 0;
+  m_houseOriginX = 0.5f;
+  m_houseOriginY = 0.5f;
+  // PENDING(ERQuickdata): "TUKSTILES" with its wall, floor and fence sets, "TUKSOBJECTS", "WORLD",
+  // the shaders "BLACKLINE" and "WHITELIGHT" and the game font's second reference load here.
+  if (m_spriteRenderMan == nullptr) m_spriteRenderMan = new ESpriteRenderMan();
+  if (m_pictureInPicture == nullptr) m_pictureInPicture = new EPictureInPicture();
+  if (m_gameCameraDirector == nullptr) m_gameCameraDirector = new CameraDirector();
+  if (m_wishes == nullptr) m_wishes = new WishesDatabase();
+  if (m_vibrate == nullptr) m_vibrate = new EVibrate();
+  m_vibrate->Enable();
+  m_vibrate->TurnOn(0);
+  m_vibrate->TurnOn(1);
+  m_levelDrawValue = 0;
+  m_hudSuppression[0] = 0;
+  m_hudSuppression[1] = 0;
+  Globs::Startup();
+  InitPlayerCheats();
+  if (_gd.GetCreateAFamilyData() == nullptr) _gd.CreateCreateAFamilyData();
+}
+
+void EGlobal::InitSystemLoad() {
+  // PENDING(YulpHomeButton), PENDING(UIButtonImages), PENDING(EDataSetManager): the HOME-button
+  // menu, the button images, the "introload" set, "WHITELINE", the game font, the quick data, the
+  // localisation shaders, the language strings, the save banner texts and the 19 images of the 2D
+  // table come first, in that order.
+  LoadPreGlobalRequirements();
+  // PENDING(EResourceManager): the preloads of the five resource types, the player-cheat clock and
+  // the animators' static elements follow.
 }
 
 void EGlobal::LoadPreGlobalRequirements() {
@@ -71,18 +168,43 @@ void EGlobal::LoadPreGlobalRequirements() {
   m_pCheats->Init(*this);
 }
 
-void EGlobal::LoadIntroRequirements() {
+void EGlobal::LoadIntroRequirements(int) {
+  if (m_options == nullptr) m_options = new OptionsRecon();
   if (GetGameUi().loadIntroRequirements) GetGameUi().loadIntroRequirements();
+  SetUIDrawEnable(false);
+  SetUIUpdateEnable(false);
 }
 
 void EGlobal::Reset() {
-  if (GetGameUi().reset) GetGameUi().reset();
+  m_cam = nullptr;
   if (m_pCheats != nullptr) {
     m_pCheats->Reset();
     delete m_pCheats;
     m_pCheats = nullptr;
   }
+  if (m_vibrate != nullptr) {
+    for (uint8_t port = 0; port < 2; ++port)
+      if (m_vibrate->IsControllerOn(port)) m_vibrate->TurnOff(port);
+    m_vibrate->Disable();
+    delete m_vibrate;
+    m_vibrate = nullptr;
+  }
+  delete m_pictureInPicture;
+  m_pictureInPicture = nullptr;
+  // PENDING(EHouse): the house render root is deleted here once SetCurHouse makes it.
+  m_curHouse = nullptr;
+  delete m_spriteRenderMan;
+  m_spriteRenderMan = nullptr;
+  delete m_gameCameraDirector;
+  m_gameCameraDirector = nullptr;
+  delete m_wishes;
+  m_wishes = nullptr;
+  m_hudSuppression[0] = 0;
+  m_hudSuppression[1] = 0;
+  if (GetGameUi().reset) GetGameUi().reset();
 }
+
+// ---- player cheats ----
 
 void EGlobal::InitPlayerCheats() {
   // Cheat 0 is four presses of 1 and 2 in turn; every other cheat is minus, plus and four presses
@@ -138,7 +260,321 @@ void EGlobal::TogglePlayerCheat(int n) {
   PlayUISound(IsPlayerCheatOn(n) && !sameBothWays ? "UI_SHIMMER" : "UI_NEMESIS_LOSE");
 }
 
+// ---- UI switches ----
+
+void EGlobal::SetUIDrawEnable(bool on) { s_globalsUIDraw = on; }
+void EGlobal::SetUIUpdateEnable(bool on) { s_globalsUIUpdate = on; }
+bool EGlobal::IsUIUpdateEnabled() const { return s_globalsUIUpdate; }
+bool EGlobal::IsUIDrawEnabled() const { return s_globalsUIDraw; }
+
+// ---- the camera ----
+
+E3DWindow* EGlobal::GetWin() const {
+  // PENDING(ETuksCam): the game camera's own 3D window; the window handed in until then.
+  return m_win;
+}
+
+bool EGlobal::TransformToScreen(const EVec3& world, EVec2& screen) const {
+  const E3DWindow* win = GetWin();
+  if (win == nullptr) {
+    screen = EVec2(0.5f, 0.5f);
+    return false;
+  }
+  if (!win->TransformToScreen(world, screen)) {
+    screen = EVec2(0.5f, 4.0f);
+    return false;
+  }
+  return true;
+}
+
 bool EGlobal::TransformToWorld(const EVec2& screen, EVec3& direction) const {
   // The window's input coordinates are fractions of the screen.
-  return m_win != nullptr && m_win->TransformToWorld(screen, direction);
+  const E3DWindow* win = GetWin();
+  return win != nullptr && win->TransformToWorld(screen, direction);
+}
+
+// ---- derived queries ----
+
+uint32_t EGlobal::GetGameFontID() const {
+  return EResourceManager::CalcId(m_cheats.sku == 2 ? "JAPANFONT" : "FRANKFUR");
+}
+
+bool EGlobal::InNPCEditorBasedToolMode() const {
+  return m_cheats.enable_tuk_npc_editing || m_cheats.enable_ruq_icon_editing;
+}
+
+void EGlobal::UseOptionsScreenAdjustXY() {
+  if (m_options == nullptr) return;
+  const int x = m_options->GetScreenOffsetX();
+  const int y = m_options->GetScreenOffsetY();
+  const int clampedX = x < -kMaxScreenOffset ? -kMaxScreenOffset : (x > kMaxScreenOffset ? kMaxScreenOffset : x);
+  const int clampedY = y < -kMaxScreenOffset ? -kMaxScreenOffset : (y > kMaxScreenOffset ? kMaxScreenOffset : y);
+  if (clampedX != x || clampedY != y) m_options->SetScreenOffsets(int8_t(clampedX), int8_t(clampedY));
+  if (_pGfx != nullptr) {
+    _pGfx->SetScreenXOffset(clampedX);
+    _pGfx->SetScreenYOffset(clampedY);
+  }
+}
+
+void EGlobal::SetAuthorModeCheats() {
+  m_cheats.enable_free_items = true;
+  m_cheats.enable_clothing_catalog = true;
+  m_cheats.enable_all_objects_moveable = true;
+}
+
+void EGlobal::SetBackgroundColor(float r, float g, float b) {
+  if (_pGfx == nullptr) return;
+  EVec3 colour;
+  int alpha = 0;
+  _pGfx->GetBackgroundColor(colour, alpha);
+  // PENDING(EGraphics): the device's frame-buffer clear flag is read back; it is kept set here.
+  _pGfx->SetBackgroundColor(EVec3(r, g, b), alpha, true);
+}
+
+void EGlobal::GetNghFamilyName(unsigned short* name) {
+  if (name == nullptr || name[0] != '#') return;
+  size_t i = 0;
+  for (; name[i + 1] != 0; ++i) name[i] = name[i + 1];
+  name[i] = 0;
+}
+
+void EGlobal::AllocSpriteRenderer(cXObject* object) {
+  if (m_spriteRenderMan != nullptr) m_spriteRenderMan->Add(object);
+}
+
+void EGlobal::FreeSpriteRenderer(cXObject* object) {
+  if (m_spriteRenderMan != nullptr) m_spriteRenderMan->Mark(object);
+}
+
+void EGlobal::UpdateSpriteRenderer(int slot) {
+  if (m_spriteRenderMan != nullptr) m_spriteRenderMan->Set(slot);
+}
+
+void EGlobal::LoadSelectorData(ObjSelector* selector, bool urgent) {
+  _tuksdataman.LoadSelectorData(selector, urgent);
+}
+
+void EGlobal::UnloadSelectorData(ObjSelector* selector) {
+  _tuksdataman.UnloadSelectorData(selector, true);
+}
+
+// ---- selection ----
+
+void EGlobal::SetSelectedPerson(cXPerson* person) {
+  cSimulator* simulator = GetSimulator();
+  if (person == nullptr) {
+    // The former selection keeps its highlight and player control.
+    m_selectedPerson = nullptr;
+    if (simulator != nullptr) simulator->SetGlobal(kSelectedPersonGlobal, 0);
+    return;
+  }
+  if (person == m_selectedPerson) return;
+  cXPerson* previous = m_selectedPerson;
+  if (previous != nullptr) {
+    previous->SetHilite(previous->GetHilite() & ~kSelectedHighlight);
+    // PENDING(TukAnimator): the previous animator leaves player control; PENDING(FBA): its next
+    // autonomy update is scheduled.
+  }
+  m_selectedPerson = person;
+  // PENDING(cSpawnerManager): the person is made permanent or assigned; PENDING(LotsLayout): the
+  // first selection's home lot becomes the player's logical lot.
+  person->SetHilite(person->GetHilite() | kSelectedHighlight);
+  // PENDING(PlumbBobOwner): the plumb bob, the animator's player control and awareness reset, and
+  // the cancelling of routing and further actions.
+  if (simulator != nullptr) simulator->SetGlobal(kSelectedPersonGlobal, person->GetID());
+  if (Neighborhood* hood = GetNeighborhood())
+    hood->SetNeighborhoodVar(Neighborhood::kVarPrimaryPerson, person->GetNeighborID());
+}
+
+void EGlobal::SwitchPerson(cXPerson* person) {
+  if (person == nullptr || person == m_selectedPerson) return;
+  // PENDING(ETuksCam): refused while the player camera switches persons; the previous selection's
+  // idle, facing and animation state are set first.
+  SetSelectedPerson(person);
+  if (m_selectedPerson != person) return;
+  Neighborhood* hood = GetNeighborhood();
+  Neighbor* record =
+      hood != nullptr ? hood->FindNeighborByID(person->GetPersonData(kGlobalsNeighborIdField))
+                      : nullptr;
+  if (record != nullptr) {
+    person->SetNeighbor(record);
+    record->SetPerson(person);
+  }
+  // PENDING(InGameTarget), PENDING(DirectControlInteractor), PENDING(TransportationMgr): the
+  // screens closed, the direct-control interactor moved to the person, the vehicle field, the
+  // camera switch, the simulator speed and the action queue sent to the person switcher.
+}
+
+int EGlobal::GetFamilyIndexOfPerson(void*, Family* family, cXPerson* person) {
+  if (family == nullptr) return -1;
+  for (int i = 0; i < family->CountMembers(); ++i)
+    if (GlobalsMemberPerson(family, i) == person) return i;
+  return -1;
+}
+
+cXPerson* EGlobal::FindNextInFamily(Family* family, int index, cXPerson* except, bool) {
+  if (family == nullptr) return nullptr;
+  const int count = family->CountMembers();
+  if (count <= 0) return nullptr;
+  // Once around at most: from index + 1 up to, not including, index (every member when index is
+  // outside the family, -1 included).
+  const int steps = index >= 0 && index < count ? count - 1 : count;
+  for (int step = 1; step <= steps; ++step) {
+    const int i = ((index + step) % count + count) % count;
+    cXPerson* candidate = GlobalsMemberPerson(family, i);
+    if (candidate == nullptr || candidate == except) continue;
+    if (GlobalsSelectable(candidate) && candidate->IsInWorld()) return candidate;
+  }
+  return nullptr;
+}
+
+cXPerson* EGlobal::FindNextSelectablePerson(cXPerson* person, bool flag) {
+  if (person == nullptr) return nullptr;
+  if (!GlobalsSwitchingAllowed()) return person;
+  Neighborhood* hood = GetNeighborhood();
+  const Neighbor* record = hood != nullptr ? hood->FindNeighborByID(person->GetNeighborID()) : nullptr;
+  Family* family = record != nullptr ? record->GetFamily() : nullptr;
+  return FindNextInFamily(family, GetFamilyIndexOfPerson(nullptr, family, person), person, flag);
+}
+
+void EGlobal::AdvanceSelectedPerson() {
+  if (!GlobalsSwitchingAllowed() || m_selectedPerson == nullptr) return;
+  cXPerson* next = FindNextSelectablePerson(m_selectedPerson, false);
+  if (next == nullptr || next == m_selectedPerson) return;
+  if (m_options != nullptr) m_options->SetTutorialPlayed(kSwitchPersonTutorial, true);
+  SetSelectedPerson(next);
+}
+
+bool EGlobal::SelectPrevInFamily(Family* family, int index) {
+  if (family == nullptr) return false;
+  const int count = family->CountMembers();
+  for (int i = index == -1 ? count - 1 : index - 1; i >= 0; --i) {
+    cXPerson* candidate = GlobalsMemberPerson(family, i);
+    if (candidate == nullptr || candidate == m_selectedPerson) continue;
+    if (!GlobalsSelectable(candidate) || !candidate->IsInWorld() ||
+        candidate->GetData(kGlobalsUnselectableField) != 0 || !candidate->IsSelectableByPlayer())
+      continue;
+    if (m_options != nullptr) m_options->SetTutorialPlayed(kSwitchPersonTutorial, true);
+    SetSelectedPerson(candidate);
+    return true;
+  }
+  return false;
+}
+
+void EGlobal::ReverseSelectedPerson() {
+  Neighborhood* hood = GetNeighborhood();
+  if (!GlobalsSwitchingAllowed() || hood == nullptr) return;
+  const int families = hood->GetNumFamilies();
+  // Without families there is nothing to walk.
+  if (families <= 0) return;
+  int start = 0;
+  int index = -1;
+  for (int f = 0; f < families; ++f) {
+    const int at = GetFamilyIndexOfPerson(nullptr, hood->GetFamilyByIndex(f), m_selectedPerson);
+    if (at >= 0) {
+      start = f;
+      index = at;
+      break;
+    }
+  }
+  int f = start;
+  for (int attempt = 0; attempt <= families; ++attempt) {
+    if (SelectPrevInFamily(hood->GetFamilyByIndex(f), attempt == 0 ? index : -1)) return;
+    f = f == 0 ? families - 1 : f - 1;
+  }
+  SetSelectedPerson(m_selectedPerson);
+}
+
+bool EGlobal::IsBabyInArmsGUID(uint32_t guid) {
+  static constexpr uint32_t kGlobalsBabyInArms[] = {
+      523704995u,  925512232u,  506368585u,  478690717u,  2371289432u,
+      2437565438u, 690289160u,  3896167612u, 1428937141u, 1139365874u,
+      821092833u,  2307826743u, 654410226u,  2980320648u, 939933069u};
+  for (uint32_t listed : kGlobalsBabyInArms)
+    if (listed == guid) return true;
+  return false;
+}
+
+bool EGlobal::HaveInteractionWithBabyInArms(cXPerson* person, cXObject* target) {
+  if (person == nullptr) return false;
+  const cXObject* held = person->GetContainedObject(0);
+  return held != nullptr && held->IsBaby() && held != target &&
+         dynamic_cast<cXPerson*>(target) == nullptr;
+}
+
+bool EGlobal::IsInteractionValidWithBabyInArms(cXPerson*, cXObject* target) {
+  return target != nullptr && IsBabyInArmsGUID(target->GetDefinitionGUID());
+}
+
+void EGlobal::CollectInteractionsForObject(cXObject* object, InteractionList& list, int limit) {
+  if (m_selectedPerson == nullptr) return;
+  CollectInteractionsForObject(object, list, m_selectedPerson, limit, false);
+}
+
+void EGlobal::CollectInteractionsForObject(cXObject* object, InteractionList& list,
+                                           cXPerson* person, int limit, bool flag) {
+  if (object == nullptr || person == nullptr) return;
+  if (HaveInteractionWithBabyInArms(person, object) &&
+      !IsInteractionValidWithBabyInArms(person, object))
+    return;
+  const int atEntry = list.size();
+  auto test = [&](cXObject* target) {
+    ObjTestTuk tester(person, target);
+    tester.AppendInteractionsForMenu(list, limit, flag);
+  };
+  const ObjDefinition* def = object->GetDef();
+  if (def == nullptr || ObjDefFields::IsSingleTile(*def)) {
+    test(object);
+    return;
+  }
+  const int16_t group = ObjDefFields::Word(*def, ObjDefFields::kMultiTileGroup);
+  const auto* multiTile = dynamic_cast<cXMTObject*>(object);
+  const bool dynamicGroup = multiTile != nullptr && multiTile->IsDynamic();
+  const uint32_t guid = object->GetDefinitionGUID();
+  // PENDING(ObjectDataSet): the flag byte (the tenth) of the definition's data-set record joins
+  // the test below; it reads as false until the record is reachable.
+  const bool dataSetFlag = false;
+  auto testParts = [&](auto takes) {
+    object->AnyGroupPart([&](cXObject* part) {
+      const ObjDefinition* partDef = part->GetDef();
+      if (partDef == nullptr || !takes(ObjDefFields::Word(*partDef, ObjDefFields::kMultiTileGroup)))
+        return false;
+      test(part);
+      // Collection stops once the list has grown by the limit, counted from its size at entry.
+      return list.size() - atEntry >= limit;
+    });
+  };
+  if (!dynamicGroup && guid != 1079 && guid != 1081 && !dataSetFlag) {
+    testParts([](int16_t partGroup) { return partGroup < 0; });
+  } else if (group < 0) {
+    testParts([group](int16_t partGroup) { return partGroup < 0 && partGroup == group; });
+  } else {
+    test(object);
+  }
+}
+
+void EGlobal::CursorOffsetToFtile(float dx, float dy, FTilePt* tile) {
+  auto round = [](float v) {
+    const float whole = std::trunc(v);
+    return int(whole) + (v - whole >= 0.5f ? 1 : 0);
+  };
+  tile->Set(round(dy), round(dx));
+}
+
+void EGlobal::GetCursorPosAsFtile(FTilePt* tile) const {
+  // PENDING(InteractorManager): the position of player 0's interactor; the origin until the
+  // interactors answer through a service.
+  CursorOffsetToFtile(0.0f - m_houseOriginX, 0.0f - m_houseOriginY, tile);
+}
+
+void EGlobal::SetCurHouse(int32_t lot) {
+  m_curHouseNumber = lot;
+  // PENDING(EHouse): the old root deleted, a new one at the house origin for the lot, then the
+  // town progression manager's post-load.
+}
+
+void EGlobal::ClearCurHouse() {
+  // PENDING(EHouse): the root is deleted here once SetCurHouse makes it.
+  m_curHouse = nullptr;
+  Globs::ResetGameSingletons();
 }

@@ -1,22 +1,36 @@
 // The game-wide state: one static instance `_globals` that lives for the whole run and holds what
-// every part of the game reaches without passing it around.
-// PENDING(EGlobal): the selected person, the current house render root, the cameras, the pattern
-// sets and quick-data tables, the UI viewer and service targets, the options record, the lot
-// transition and the flags of the flow states, with SetDefaults, the lookups and the larger parts
-// of Reset. What exists: the player-cheat table and the active cheats, the game-mode identifier,
-// the debug-option record with its registry, and the transition fields that the background jobs
-// use.
+// every part of the game reaches without passing it around: the player-cheat table, the selected
+// person, the current house render root, the cameras, the loaded tables, the options record, the
+// state of a lot transition, the debug options and the flags the game-flow states set and read.
+// The UI viewer and the service screen targets live above the game: GameUi makes and deletes them.
+// PENDING(ERQuickdata): the loaded quick-data tables ("TUKSUI", "ZARQUI", "TUKSOBJECTS",
+// "TUKSTILES", "CREATEATUK", "WORLD") with the lookups in them, and the line shaders and the game
+// font loaded by InitSystemLoad and SetDefaults.
 #pragma once
 
 #include <cstdint>
 
 #include "game/app/ZEMCheats.h"
 
+class CameraDirector;
 class E3DWindow;
 class ECheats;
 class EHouse;
+class EPictureInPicture;
+class ERFont;
+class ESpriteRenderMan;
+class ETuksCam;
 class EVec2;
 class EVec3;
+class EVibrate;
+class FTilePt;
+class Family;
+class InteractionList;
+class ObjSelector;
+class OptionsRecon;
+class WishesDatabase;
+class cXObject;
+class cXPerson;
 
 class EGlobal {
  public:
@@ -24,6 +38,14 @@ class EGlobal {
   static constexpr int kPlayerCheatLength = 6;
   // The cheat that toggles nothing.
   static constexpr int kSoundOnlyCheat = 23;
+  // The tutorial that cycling through the household marks as played.
+  static constexpr int kSwitchPersonTutorial = 3;
+  // The person's highlight bit of the selected person.
+  static constexpr uint16_t kSelectedHighlight = 0x2;
+  // The simulator global that holds the selected person's object identifier.
+  static constexpr short kSelectedPersonGlobal = 3;
+  // Screen offsets are applied within -25..25.
+  static constexpr int kMaxScreenOffset = 25;
 
   // Zeroes the debug-option record and stores its defaults; only cheat 22 is active.
   EGlobal();
@@ -31,54 +53,182 @@ class EGlobal {
   EGlobal(const EGlobal&) = delete;
   EGlobal& operator=(const EGlobal&) = delete;
 
+  // ---- lifecycle ----
+  // The start-up defaults (a background job when the main menu is first entered): camera and
+  // selection cleared, mode 0, house origin (0.5, 0.5), the owned helpers made when absent, the
+  // rumble controller on for controllers 0 and 1, the player-cheat table, and the create-a-family
+  // data of GameData when absent.
+  void SetDefaults();
+  // The data the game needs before its start screen (a background job): the debug-option registry
+  // (LoadPreGlobalRequirements) among the loads of the UI's tables and strings.
+  void InitSystemLoad();
   // Publishes the debug-option record (GetZEMCheats), creates the registry and runs its Init.
   void LoadPreGlobalRequirements();
-  // The user interface's start-up (GameUi::loadIntroRequirements).
-  void LoadIntroRequirements();
-  // The user interface's part of the reset (GameUi::reset), then the debug options are dumped a
-  // second time and the registry deleted; the values stay.
+  // The options record when there is none, then the user interface's start-up (the viewer, its
+  // tables, the service targets and the root movie), then UI drawing and updating off.
+  void LoadIntroRequirements(int language = 0);
+  // Releases what the loads and SetDefaults made: the registry (dumped and deleted; the values
+  // stay), the rumble controller, the house root, the owned helpers, and the user interface's part.
   void Reset();
 
   ZEMCheats& GetCheatRecord() { return m_cheats; }
   ECheats* GetCheats() const { return m_pCheats; }
 
+  // ---- player cheats ----
   // The player-cheat table: the 24 sequences of at most six single-button presses (a shorter one
   // ends with 0), each cheat's button union and the union of all.
   void InitPlayerCheats();
   uint16_t GetPlayerCheatsSequence(int cheat, int step) const;
   uint16_t GetPlayerCheatsMask(int cheat) const;
   uint16_t GetAllPlayerCheatsMask() const { return m_allPlayerCheatsMask; }
-  // Bit n of the active set; false for n from 32 on.
+  // Bit n of the active set; false for n outside 0..31.
   bool IsPlayerCheatOn(int n) const;
-  // Cheat 23 changes nothing and plays the UI sound "UI_ASPIRATION_WHEEL"; any other flips its bit
-  // and, when the sound system exists, plays "UI_SHIMMER" (now on, except cheats 5 to 8) or
-  // "UI_NEMESIS_LOSE" (now off, and cheats 5 to 8).
+  // Cheat 23 changes nothing and plays the UI sound "UI_ASPIRATION_WHEEL"; any other cheat of
+  // 0..31 flips its bit and, when the sound system exists, plays "UI_SHIMMER" (now on, except
+  // cheats 5 to 8) or "UI_NEMESIS_LOSE" (now off, and cheats 5 to 8). Others change nothing.
   void TogglePlayerCheat(int n);
   uint32_t GetPlayerCheats() const { return m_activePlayerCheats; }
   void ClearPlayerCheats() { m_activePlayerCheats = 0; }
 
+  // ---- plain state ----
   // The game-mode identifier of the current game mode (EGameStateId).
   uint32_t GetGameStateId() const { return m_gameStateId; }
   void SetGameStateId(uint32_t id) { m_gameStateId = id; }
+  float GetHouseOriginX() const { return m_houseOriginX; }
+  float GetHouseOriginY() const { return m_houseOriginY; }
+  int32_t GetNeighborhoodKind() const { return m_neighborhoodKind; }
+  void SetNeighborhoodKind(int32_t kind) { m_neighborhoodKind = kind; }
+  int32_t GetCreationMode() const { return m_creationMode; }
+  void SetCreationMode(int32_t mode) { m_creationMode = mode; }
+  int32_t GetDrawPass() const { return m_drawPass; }
+  void SetDrawPass(int32_t pass) { m_drawPass = pass; }
 
   int32_t GetTransitionType() const { return m_transitionType; }
   void SetTransitionType(int32_t type) { m_transitionType = type; }
+  void SetTransitionID(int32_t id) { m_transitionId = id; }
+  int32_t GetTransitionID() const { return m_transitionId; }
+  void SetPreviousLot(int32_t lot) { m_previousLot = lot; }
+  int32_t GetPreviousLot() const { return m_previousLot; }
+  short GetTransitioningNeighborID() const { return m_transitioningNeighborId; }
+  void SetTransitioningNeighborID(short id) { m_transitioningNeighborId = id; }
+  // Transition types 3 and 4 load a lot.
+  static bool IsTransitionLoad(int32_t type) { return type == 3 || type == 4; }
+  bool IsTransitionLoad() const { return IsTransitionLoad(m_transitionType); }
+  bool IsFastForwardEnabled() const { return m_fastForward != 0; }
+  void SetFastForwardEnable(bool on) { m_fastForward = on; }
+  void SetListenFlag(bool on) { m_listenFlag = on; }
+  bool GetListenFlag() const { return m_listenFlag != 0; }
+  bool IsGameJustLoaded() const { return m_gameJustLoaded != 0; }
+  void SetGameJustLoaded(bool on) { m_gameJustLoaded = on; }
+  int32_t GetLevelDrawValue() const { return m_levelDrawValue; }
+  void SetLevelDrawValue(int32_t value) { m_levelDrawValue = value; }
+  float GetCameraRotationAngle() const { return m_cameraRotation; }
+  void SetCameraRotationAngle(float angle) { m_cameraRotation = angle; }
+  int32_t GetFamilyToPrepare() const { return m_familyToPrepare; }
+  void SetFamilyToPrepare(int32_t family) { m_familyToPrepare = family; }
+  uint8_t GetHUDSuppression(int i) const { return i >= 0 && i < 3 ? m_hudSuppression[i] : 0; }
+  void SetHUDSuppression(int i, uint8_t value) {
+    if (i >= 0 && i < 3) m_hudSuppression[i] = value;
+  }
   int32_t GetHouseNumberToEnter() const { return m_houseNumberToEnter; }
   void SetHouseNumberToEnter(int32_t number) { m_houseNumberToEnter = number; }
-  // PENDING(EHouse): creates the house render root of the house; records the number for now.
-  void SetCurHouse(int32_t houseNumber) { m_curHouseNumber = houseNumber; }
-  int32_t GetCurHouseNumber() const { return m_curHouseNumber; }
-  // The house render root of the lot in play; null outside a lot.
-  EHouse* GetCurHouse() const { return m_curHouse; }
-  // PENDING(EHouse): SetCurHouse creates the root; until then it is handed in.
-  void SetCurHouseRoot(EHouse* house) { m_curHouse = house; }
+  bool HasEnteredHouse() const { return m_enteredHouse != 0; }
+  void SetEnteredHouse(bool on) { m_enteredHouse = on; }
+  bool IsPauseMenuLockedOut() const { return m_pauseLockout != 0; }
+  void SetPauseMenuLockout(bool on) { m_pauseLockout = on; }
+  void SetUIDrawEnable(bool on);
+  void SetUIUpdateEnable(bool on);
+  bool IsUIUpdateEnabled() const;
+  bool IsUIDrawEnabled() const;
 
-  // The game camera's 3D window; null when none.
-  E3DWindow* GetWin() const { return m_win; }
+  // ---- owned and referenced helpers ----
+  OptionsRecon* GetOptions() const { return m_options; }
+  EVibrate* GetVibrate() const { return m_vibrate; }
+  CameraDirector* GetGameCameraDirector() const { return m_gameCameraDirector; }
+  WishesDatabase* GetWishesDatabase() const { return m_wishes; }
+  ESpriteRenderMan* GetSpriteRenderMan() const { return m_spriteRenderMan; }
+  EPictureInPicture* GetPictureInPicture() const { return m_pictureInPicture; }
+  ERFont* GetGameFont() const { return m_gameFont; }
+  void SetCameraDirector(CameraDirector* director) { m_cameraDirector = director; }
+  CameraDirector* GetCameraDirector() const { return m_cameraDirector; }
+
+  // ---- the camera ----
+  ETuksCam* GetCam() const { return m_cam; }
+  void SetCam(ETuksCam* cam) { m_cam = cam; }
+  // The game camera's 3D window (or the one handed in); null when none.
+  E3DWindow* GetWin() const;
   void SetWin(E3DWindow* win) { m_win = win; }
+  // Through the camera window: false and (0.5, 0.5) without one, false and (0.5, 4.0) for a point
+  // the window does not see.
+  bool TransformToScreen(const EVec3& world, EVec2& screen) const;
   // The world direction of the ray through a screen point given as fractions of the screen's width
   // and height; false (nothing written) without a window or for a point outside its viewport.
   bool TransformToWorld(const EVec2& screen, EVec3& direction) const;
+
+  // ---- derived queries ----
+  // The resource identifier of "JAPANFONT" when the debug option sku is 2, else of "FRANKFUR".
+  uint32_t GetGameFontID() const;
+  bool InNPCEditorBasedToolMode() const;
+  // Clamps the options record's screen offsets to -25..25 (stored back when either was out of
+  // range) and passes them to the graphics device.
+  void UseOptionsScreenAdjustXY();
+  void SetAuthorModeCheats();
+  // Reads the device's background colour's index and clear flag, then sets (r, g, b) with them.
+  void SetBackgroundColor(float r, float g, float b);
+  // A family name beginning with '#' loses that first character; others stay as they are. (Works
+  // in place on a zero-terminated 16-bit text.)
+  static void GetNghFamilyName(unsigned short* name);
+  // The sprite render manager's add, mark and set (nothing without a manager).
+  void AllocSpriteRenderer(cXObject* object);
+  void FreeSpriteRenderer(cXObject* object);
+  void UpdateSpriteRenderer(int slot);
+  void LoadSelectorData(ObjSelector* selector, bool urgent);
+  void UnloadSelectorData(ObjSelector* selector);
+  void SetStartStallTimer() {}
+  void TraceStallTimer(const char*) {}
+
+  // ---- selection and the current house ----
+  cXPerson* GetSelectedPerson() const { return m_selectedPerson; }
+  void SetSelectedPerson(cXPerson* person);
+  void SwitchPerson(cXPerson* person);
+  void AdvanceSelectedPerson();
+  void ReverseSelectedPerson();
+  cXPerson* FindNextSelectablePerson(cXPerson* person, bool flag);
+  // Walks the members once around from index + 1 (at most CountMembers of them, from any index,
+  // -1 included) and gives the first selectable person other than `except`; null when none.
+  cXPerson* FindNextInFamily(Family* family, int index, cXPerson* except, bool flag);
+  bool SelectPrevInFamily(Family* family, int index);
+  static int GetFamilyIndexOfPerson(void* objects, Family* family, cXPerson* person);
+  // With the selected person, the five-argument form (flag false); nothing without one.
+  void CollectInteractionsForObject(cXObject* object, InteractionList& list, int limit);
+  // The menu interactions the person may run on the object: none from an object outside the
+  // baby-in-arms list while the person carries a baby (persons and the baby itself excepted); a
+  // multi-tile object's parts until the list has grown by `limit`.
+  void CollectInteractionsForObject(cXObject* object, InteractionList& list, cXPerson* person,
+                                    int limit, bool flag);
+  // The object in the person's slot 0 is a baby, is not `target`, and `target` is not a person.
+  static bool HaveInteractionWithBabyInArms(cXPerson* person, cXObject* target);
+  // The target's definition GUID is one of the 15 baby-in-arms objects.
+  static bool IsInteractionValidWithBabyInArms(cXPerson* person, cXObject* target);
+  static bool IsBabyInArmsGUID(uint32_t guid);
+  // The cursor's tile from player 0's interactor position (the origin without one).
+  void GetCursorPosAsFtile(FTilePt* tile) const;
+  // The tile of an offset from the house origin: each coordinate truncated towards zero, plus one
+  // when the remainder is 0.5 or more; set as (rounded dy, rounded dx).
+  static void CursorOffsetToFtile(float dx, float dy, FTilePt* tile);
+
+  // The house render root of the lot in play; null outside a lot.
+  EHouse* GetCurHouse() const { return m_curHouse; }
+  // PENDING(EHouse): creates the house render root of the lot at the house origin; records the
+  // lot for now.
+  void SetCurHouse(int32_t lot);
+  // Deletes the house render root and resets the game singletons.
+  void ClearCurHouse();
+  // Forgets the house render root without deleting it (the game's shutdown).
+  void ForgetCurHouse() { m_curHouse = nullptr; }
+  int32_t GetCurHouseNumber() const { return m_curHouseNumber; }
+  // PENDING(EHouse): SetCurHouse creates the root; until then it is handed in.
+  void SetCurHouseRoot(EHouse* house) { m_curHouse = house; }
 
  private:
   uint16_t m_allPlayerCheatsMask = 0;
@@ -86,13 +236,48 @@ class EGlobal {
   uint16_t m_playerCheatsMask[kPlayerCheatCount] = {};
   uint32_t m_activePlayerCheats = 1u << 22;
   uint32_t m_gameStateId = 0;
-  int32_t m_transitionType = 0;
-  int32_t m_houseNumberToEnter = 0;
-  int32_t m_curHouseNumber = 0;
+  float m_houseOriginX = 0.0f;
+  float m_houseOriginY = 0.0f;
+  int32_t m_neighborhoodKind = 0;
+  int32_t m_creationMode = 0;
+  uint8_t m_pregameBytes[2] = {};
+  cXPerson* m_selectedPerson = nullptr;
   EHouse* m_curHouse = nullptr;
+  int32_t m_curHouseNumber = 0;
+  int32_t m_drawPass = 0;
+  ETuksCam* m_cam = nullptr;
   E3DWindow* m_win = nullptr;
-  ZEMCheats m_cheats;
+  CameraDirector* m_cameraDirector = nullptr;
+  ERFont* m_gameFont = nullptr;
+  ESpriteRenderMan* m_spriteRenderMan = nullptr;
+  EPictureInPicture* m_pictureInPicture = nullptr;
+  EVibrate* m_vibrate = nullptr;
   ECheats* m_pCheats = nullptr;
+  CameraDirector* m_gameCameraDirector = nullptr;
+  WishesDatabase* m_wishes = nullptr;
+  OptionsRecon* m_options = nullptr;
+  uint8_t m_mainMenuEntered = 0;
+  int32_t m_memoryMenuValue = 0;
+  int32_t m_transitionType = 0;
+  int32_t m_previousLot = 0;
+  int32_t m_transitionId = 0;
+  uint8_t m_fastForward = 1;
+  uint8_t m_gameJustLoaded = 0;
+  int32_t m_levelDrawValue = 0;
+  float m_cameraRotation = 0.0f;
+  ZEMCheats m_cheats;
+  int32_t m_familyToPrepare = 0;
+  uint8_t m_hudSuppression[3] = {};
+  uint8_t m_liveModeStart = 0;
+  int32_t m_houseNumberToEnter = 0;
+  uint8_t m_enteredHouse = 0;
+  int32_t m_updateCallbackValue = 0;
+  uint8_t m_creationByte = 0;
+  uint8_t m_listenFlag = 1;
+  uint8_t m_mainMenuByte = 0;
+  uint8_t m_introCameraBytes[2] = {};
+  uint8_t m_pauseLockout = 0;
+  short m_transitioningNeighborId = 0;
 };
 
 extern EGlobal _globals;

@@ -1,3 +1,312 @@
 #include "game/app/GameData.h"
 
+#include <algorithm>
+
+#include "engine/core/EControllerManager.h"
+#include "engine/ngc/EController.h"
+#include "engine/ngc/ENgcEngine.h"
+#include "engine/ngc/EVibrate.h"
+#include "game/app/ECheats.h"
+#include "game/app/EFamilyConstructData.h"
+#include "game/app/EGlobal.h"
+#include "game/app/GameUi.h"
+#include "game/app/OptionsRecon.h"
+#include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/FamilyImpl.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "game/statemachine/EGameStateMan.h"
+#include "game/statemachine/LoadingScreenStateMachine.h"
+#include "game/statemachine/StateMachineFlow.h"
+#include "game/world/ETuksCam.h"
+
 GameData _gd;
+
+int GameData::s_stageIndex = 0;
+int GameData::s_stageCount = 0;
+const float* GameData::s_stageWeights = nullptr;
+float GameData::s_stageScale = 1.0f;
+float GameData::s_worstTime = 0.0f;
+int GameData::s_worstFrom = -1;
+int GameData::s_worstTo = -1;
+float GameData::s_stageTotal = 0.0f;
+float GameData::s_stageShare[kMaxStages] = {};
+float GameData::s_stageReciprocal[kMaxStages] = {};
+float GameData::s_stageMeasured[kMaxStages] = {};
+QTimer GameData::s_frameTimer;
+QTimer GameData::s_stageTimer;
+
+namespace {
+
+constexpr float kGameDataMaxFrame = 1.0f / 30.0f;
+// Drive states that stop the frame: cover open, no disc, wrong disc, fatal.
+bool GameDataIsDiscError(int32_t status) {
+  return status == 4 || status == 5 || status == 6 || status == 11;
+}
+constexpr int kGameDataLiveMode = 1;
+constexpr int32_t kGameDataMaxXamMode = 13;
+constexpr int32_t kGameDataInventoryMode = 11;
+// Controller status bits that must both be set while player 0's controller is connected.
+constexpr uint32_t kGameDataConnectedBits = 0x5;
+
+}  // namespace
+
+// ---- Player ----
+
+Player::~Player() { delete m_camera; }
+
+void Player::Reset(int n) {
+  // PENDING(FlashPiMenu): the pie menu is made here beside the camera.
+  if (m_camera == nullptr) m_camera = new ETuksCam();
+  // PENDING(ETuksCam): the camera's own initialisation.
+}
+
+Neighbor* Player::GetPrimaryNeighbor() const {
+  Neighborhood* hood = GetNeighborhood();
+  Family* family = hood != nullptr ? hood->GetFamily(_gd.GetSelectedFamily()) : nullptr;
+  if (family == nullptr) return nullptr;
+  for (int i = 0; i < GameData::kPersonsPerFamily; ++i) {
+    const FamilyMember* member = family->GetIndexedMember(i);
+    if (member != nullptr) return hood->FindNeighborByGUID(member->guid);
+  }
+  return nullptr;
+}
+
+Neighbor* Player::GetSelectedNeighbor() const {
+  const cXPerson* person = _globals.GetSelectedPerson();
+  Neighborhood* hood = GetNeighborhood();
+  if (person == nullptr || hood == nullptr) return nullptr;
+  return hood->FindNeighborByID(person->GetNeighborID());
+}
+
+// ---- GameData ----
+
+GameData::GameData() = default;
+
+GameData::~GameData() { delete m_familyData; }
+
+void GameData::GamePlayReset() {
+  m_authorMode = false;
+  m_buildBuyMode = false;
+  m_flags[1] = 0;
+  m_flags[9] = 0;
+  m_player.Reset(0);
+  // PENDING(EMemoryMeterWin): the memory meter is initialised again here.
+}
+
+void GameData::GamePlayShutdown() {
+  _globals.ForgetCurHouse();
+  if (Neighborhood* hood = GetNeighborhood()) hood->Unload();
+}
+
+int32_t GameData::SetBuildBuyPlayer(int32_t n) {
+  const int32_t previous = m_buildBuyPlayer;
+  m_buildBuyPlayer = n > 1 ? -1 : n;
+  return previous;
+}
+
+void GameData::LoadDefaultNeighborhood() {
+  // PENDING(NghResFile): the flush of the save file and the copy of the default neighbourhood
+  // file into its cache come first, the load from it and the save with version 226 after.
+  LoadPlayerFamilyThumbnails(true);
+  if (Neighborhood* hood = GetNeighborhood()) {
+    hood->SetNeighborhoodVar(1, 0);
+    hood->SetNeighborhoodVar(2, 0);
+  }
+  // PENDING(WeatherManager): the weather manager is reset here.
+}
+
+void GameData::LoadPlayerFamilyThumbnails(bool set) {
+  if (!set) return;
+  // PENDING(ERShader): the "RelationshipTable" row's shader becomes each player-family member's
+  // thumbnail; the table's quick data is loaded by EGlobal::SetDefaults.
+}
+
+void GameData::UnloadPlayerFamilyThumbnails() {
+  Neighborhood* hood = GetNeighborhood();
+  if (hood == nullptr) return;
+  for (int i = 0; i < hood->GetNumFamilies(); ++i) {
+    Family* family = hood->GetFamilyByIndex(i);
+    if (family == nullptr || family->GetNumber() < 1 || family->GetNumber() > kPersonsPerFamily)
+      continue;
+    for (int m = 0; m < family->CountMembers(); ++m) {
+      const FamilyMember* member = family->GetIndexedMember(m);
+      Neighbor* record = member != nullptr ? hood->FindNeighborByGUID(member->guid) : nullptr;
+      if (record != nullptr && record->GetSelector() != nullptr)
+        record->GetSelector()->DestroyThumbnail();
+    }
+  }
+}
+
+void GameData::PlayerEnterHouse() {
+  _globals.ForgetCurHouse();
+  _globals.SetHouseNumberToEnter(1);
+  if (Neighborhood* hood = GetNeighborhood())
+    hood->SetNeighborhoodVar(Neighborhood::kVarHouseEntered, 1);
+  if (_globals.GetTransitionType() == 4) {
+    m_initialSelection = _globals.GetTransitioningNeighborID();
+  } else {
+    const Neighbor* primary = m_player.GetPrimaryNeighbor();
+    m_initialSelection = primary != nullptr ? primary->GetID() : 0;
+  }
+  _globals.SetEnteredHouse(true);
+}
+
+void GameData::GotoLiveMode() {
+  m_flags[4] = 0;
+  if (m_modeManager != nullptr) m_modeManager->SetState(EGameStateId(kGameDataLiveMode));
+}
+
+bool GameData::GotoXamMode(int32_t mode, int32_t lot, int32_t) {
+  if (mode > kGameDataMaxXamMode) return false;
+  const GameUi& ui = GetGameUi();
+  if (mode == kGameDataInventoryMode) {
+    if (ui.setUIDBInt != nullptr) {
+      ui.setUIDBInt("INV_Mode", 1);
+      ui.setUIDBInt("INV_LotNumber", lot);
+    }
+  } else if (ui.setUIDBInt != nullptr) {
+    ui.setUIDBInt("INV_Mode", 0);
+  }
+  return true;
+}
+
+bool GameData::CustomUiMode(int32_t kind) {
+  switch (kind) {
+    case 2: StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_CUSTOM_UI_2); break;
+    case 5: StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_CUSTOM_UI_5); break;
+    case 3: StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_LAUNCHER_DIALOG); break;
+    default: break;
+  }
+  return true;
+}
+
+void GameData::UseConfigOptions() { _globals.UseOptionsScreenAdjustXY(); }
+
+const char* GameData::GetLocalizedTuks3Logo(int language) {
+  switch (language) {
+    case 2: return "wii_start_screen_logo_fre_s";
+    case 3: return "wii_start_screen_logo_ger_s";
+    case 4: return "wii_start_screen_logo_ita_s";
+    case 5: return "wii_start_screen_logo_spa_s";
+    case 6: return "wii_start_screen_logo_dut_s";
+    default: return "wii_start_screen_logo_eng_s";
+  }
+}
+
+bool GameData::SystemPreUpdate() {
+  if (EVibrate* rumble = _globals.GetVibrate()) {
+    rumble->IsControllerReady(0);
+    rumble->IsControllerReady(1);
+  }
+  m_statusByte0 = 0;
+  EControllerManager* controllers = _pCtrlMan;
+  if (controllers != nullptr && controllers->GetPlayerMapped(0)) {
+    EController* pad = controllers->GetPlayerController(0);
+    if (pad != nullptr && (pad->GetStatus() & kGameDataConnectedBits) != kGameDataConnectedBits)
+      m_controllerLost = 1;
+    for (uint32_t i = 0; m_controllerLost != 0 && i < controllers->GetControllerCount(); ++i) {
+      EController* candidate = controllers->GetController(i);
+      if (candidate == nullptr || !candidate->IsInUse()) continue;
+      m_controllerLost = 0;
+      controllers->SwapPlayerControls(0, i);
+    }
+  } else {
+    m_controllerLost = 0;
+  }
+  m_statusByte2 = 0;
+  if (GameDataIsDiscError(ENgcEngine::NgcDvdGetDriveStatus())) return false;
+  if (ECheats* cheats = _globals.GetCheats()) cheats->Update();
+  return true;
+}
+
+bool GameData::SystemPreDraw(ERC*) { return !GameDataIsDiscError(ENgcEngine::NgcDvdGetDriveStatus()); }
+
+void GameData::SystemPostDraw(ERC*) {
+  // PENDING(EPrimitive): the four translucent red margin quads (top to 0.04, bottom from 0.95,
+  // left to 0.035, right from 0.965) drawn with "WHITELINE" while display_text_boundaries is on.
+}
+
+bool GameData::LegalNoticeUpdate(float dt) {
+  if ((m_legalFlags & (kLegalFadingIn | kLegalFadingOut)) == 0) return false;
+  dt = std::min(dt, kGameDataMaxFrame);
+  if ((m_legalFlags & kLegalFadingIn) != 0) {
+    const float opacity = m_legalOpacity + 2.0f * dt;
+    if (opacity >= 1.0f) {
+      m_legalFlags = (m_legalFlags & ~kLegalFadingIn) | kLegalFadedIn;
+      m_legalTimer.Reset();
+      m_legalOpacity = 1.0f;
+      return true;
+    }
+    m_legalOpacity = opacity;
+    return false;
+  }
+  const float opacity = m_legalOpacity - dt;
+  if (opacity < 0.0f) {
+    m_legalFlags = (m_legalFlags & ~kLegalFadingOut) | kLegalFadedOut;
+    m_legalOpacity = 0.0f;
+    return true;
+  }
+  m_legalOpacity = opacity;
+  return false;
+}
+
+void GameData::LegalNoticeDraw(ERC* rc) {
+  if (m_legalOpacity <= 0.0f || _globals.GetGameFont() == nullptr) return;
+  // PENDING(ERFont): the legal-notice text of the UI language table in the blue-black colour
+  // (0.171875, 0.140625, 0.390625), size 12, centred at (0.5, 0.825) with the opacity as alpha.
+}
+
+void GameData::StageInitTiming(const float* weights, int count) {
+  count = std::clamp(count, 0, kMaxStages);
+  s_stageIndex = 0;
+  s_stageCount = count;
+  s_stageWeights = weights;
+  s_worstTime = 0.0f;
+  s_worstFrom = -1;
+  s_worstTo = -1;
+  s_stageScale = 1.0f;
+  s_stageTotal = 0.0f;
+  if (weights != nullptr) {
+    for (int i = 0; i < count; ++i) s_stageTotal += weights[i];
+    s_stageTotal *= s_stageScale;
+  }
+  for (int i = 0; i < kMaxStages; ++i) {
+    const float w = i < count && weights != nullptr ? weights[i] : 0.0f;
+    if (i < count) {
+      s_stageShare[i] = s_stageTotal != 0.0f ? w / s_stageTotal : w;
+      s_stageReciprocal[i] = w != 0.0f ? 1.0f / w : 1.0f;
+    } else {
+      s_stageShare[i] = 0.0f;
+      s_stageReciprocal[i] = 1.0f;
+    }
+    s_stageMeasured[i] = 0.0f;
+  }
+  s_stageTimer.SetLastTime();
+}
+
+void GameData::StageStartFrame() { s_frameTimer.SetLastTime(); }
+
+void GameData::StageEndFrame(const char*, int from, int to) {
+  if (from > s_stageCount || to > s_stageCount) return;
+  const float frame = s_frameTimer.LastTime();
+  if (frame > kGameDataMaxFrame && frame > s_worstTime) {
+    s_worstTime = frame;
+    s_worstFrom = from;
+    s_worstTo = to;
+  }
+  if (from == to) return;
+  // A stage index outside the table (a negative one) measures nothing.
+  if (from >= 0 && from < kMaxStages) s_stageMeasured[from] = s_stageTimer.LastTime();
+  s_stageTimer.SetLastTime();
+  s_stageIndex = to;
+}
+
+void GameData::StageEnd(const char*, const char*, bool finish) {
+  if (!finish) return;
+  _globals.SetUIUpdateEnable(true);
+  _globals.SetUIDrawEnable(true);
+  LoadingScreenStateMachine::LoadFinishing();
+}

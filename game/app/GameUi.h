@@ -1,7 +1,7 @@
 // What the game asks of the user interface above it: the UI's start-up when the intro requirements
-// load and its part of the game-wide reset, the viewer's queued navigation steps, and calls of the
-// movie's script functions. The UI installs its answers once at start-up (InstallGameUi of the
-// screens); a member left null does nothing.
+// load and its part of the game-wide reset, the viewer's queued navigation steps, calls of the
+// movie's script functions and the integers of the UI database. The UI installs its answers once
+// at start-up (InstallGameUi of the screens); a member left null does nothing.
 #pragma once
 
 struct GameUi {
@@ -16,6 +16,8 @@ struct GameUi {
   // A script function of the clip at `path` (null: the root) with up to five text arguments.
   void (*callFunction)(const char* function, const char* path, int count,
                        const char** args) = nullptr;
+  // An integer of the UI database (UIDB::SetInt).
+  void (*setUIDBInt)(const char* name, int value) = nullptr;
 };
 
 void SetGameUi(const GameUi& ui);

@@ -49,6 +49,8 @@
 #include "tools/resindex/GlobalIndexWriter.h"
 #include "tools/resindex/StructureWriter.h"
 #include "tools/savefile/SaveFileWriter.h"
+#include "tools/savetables/ConfigBlockWriter.h"
+#include "tools/savetables/HouseTablesWriter.h"
 #include "tools/soundfx/EffectsWriter.h"
 #include "tools/soundfx/NoteTrackWriter.h"
 #include "tools/soundfx/SoundResourceWriter.h"
@@ -396,6 +398,47 @@ Seeds FamilyRecordSeeds() {
   family.stats[0] = -4;
   family.stats[24] = 9;
   seeds.push_back(familyres::WriteFamilyRecord(family, 226));
+  return seeds;
+}
+
+// The config block: current and older record versions on both sides of each version gate, an
+// old-size checksum, stored values outside their ranges, and a wrong build version.
+Seeds ConfigBlockSeeds() {
+  savetables::ConfigRecord record;
+  record.effectsVolume = 40;
+  record.screenX = -30;
+  record.tutorials = (uint64_t(1) << 3) | (uint64_t(1) << 40);
+  record.members = {u"Ada", u"Bo"};
+  record.familyName = u"Tukwood";
+  record.funds = 2500;
+  Seeds seeds;
+  for (int version : {10, 13, 14, 16, 17, 18}) {
+    record.version = version;
+    seeds.push_back(savetables::WriteConfigBlock(record));
+  }
+  record.oldSizeChecksum = true;
+  record.effectsVolume = -5;
+  record.directSpeed = 0;
+  seeds.push_back(savetables::WriteConfigBlock(record));
+  record.buildVersion = 0x42080800;
+  seeds.push_back(savetables::WriteConfigBlock(record));
+  return seeds;
+}
+
+// A house's save tables: each type-table version, identifiers with and without kinds, and a
+// demolition list naming a kind and a GUID without one.
+Seeds HouseTablesSeeds() {
+  savetables::HouseTables tables;
+  tables.kinds = {{501, 1, 7}, {502, 2, 8}, {503, 3, -1}};
+  tables.objects = {{10, 2}, {11, 1}, {12, 9}};
+  tables.demolish = {503, 777};
+  Seeds seeds;
+  for (int version : {0, 1, 2}) {
+    tables.typeVersion = version;
+    seeds.push_back(savetables::WriteHouseTablesInput(tables));
+  }
+  tables.demolish.clear();
+  seeds.push_back(savetables::WriteHouseTablesInput(tables));
   return seeds;
 }
 
@@ -887,6 +930,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"bundle", BundleFuzzSeeds},
     {"binary", BinarySeeds},
     {"character", CharacterSeeds},
+    {"configblock", ConfigBlockSeeds},
     {"dataset", DatasetSeeds},
     {"effectsattachment", EffectsAttachmentSeeds},
     {"effectsemitter", EffectsEmitterSeeds},
@@ -897,6 +941,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"graphics", GraphicsSeeds},
     {"gxtexture", GxTextureSeeds},
     {"houserecord", HouseRecordSeeds},
+    {"housetables", HouseTablesSeeds},
     {"iff", IffSeeds},
     {"indexblock", IndexBlockSeeds},
     {"interaction", InteractionSeeds},

@@ -103,6 +103,7 @@ void InstallGameUi() {
       _gpKelViewer->NewCallFunction2(function, nullptr, path, count, args);
     }
   };
+  ui.setUIDBInt = [](const char* name, int value) { UIDB::SetInt(name, value); };
   SetGameUi(ui);
   SetUIMessageQueueService(&UI::NewTrcTarget::Service());
 }

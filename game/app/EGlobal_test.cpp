@@ -1,0 +1,138 @@
+// The game-wide state: its loads made once, its derived queries, the screen offsets, the cursor's
+// tile and the bounded walks over a household.
+#include "game/app/EGlobal.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/graphics/GraphicsResourceTestSupport.h"
+#include "base/EVec2.h"
+#include "base/EVec3.h"
+#include "engine/resource/EResourceManager.h"
+#include "game/app/ETuksDataManager.h"
+#include "game/app/GameUi.h"
+#include "game/app/OptionsRecon.h"
+#include "game/simulator/objects/TileCoordinates.h"
+#include "game/simulator/persons/FamilyImpl.h"
+
+namespace {
+
+int g_globalsIntroLoads = 0;
+
+TEST(EGlobalTest, IntroRequirementsMakeOneOptionsRecordAndLoadTheUiEachTime) {
+  GameUi ui;
+  ui.loadIntroRequirements = [] { ++g_globalsIntroLoads; };
+  SetGameUi(ui);
+  EGlobal globals;
+  globals.LoadIntroRequirements();
+  OptionsRecon* first = globals.GetOptions();
+  ASSERT_NE(first, nullptr);
+  globals.SetUIDrawEnable(true);
+  globals.LoadIntroRequirements();
+  EXPECT_EQ(globals.GetOptions(), first);
+  EXPECT_EQ(g_globalsIntroLoads, 2);
+  EXPECT_FALSE(globals.IsUIDrawEnabled());
+  EXPECT_FALSE(globals.IsUIUpdateEnabled());
+  SetGameUi(GameUi());
+}
+
+TEST(EGlobalTest, GameFontFollowsTheSku) {
+  EGlobal globals;
+  EXPECT_EQ(globals.GetGameFontID(), EResourceManager::CalcId("FRANKFUR"));
+  globals.GetCheatRecord().sku = 2;
+  EXPECT_EQ(globals.GetGameFontID(), EResourceManager::CalcId("JAPANFONT"));
+  globals.GetCheatRecord().sku = 3;
+  EXPECT_EQ(globals.GetGameFontID(), EResourceManager::CalcId("FRANKFUR"));
+}
+
+TEST(EGlobalTest, ScreenOffsetsAreClampedStoredAndApplied) {
+  gfxrestest::ResourceGraphics gfx;
+  EGlobal globals;
+  globals.LoadIntroRequirements();
+  struct Case {
+    int8_t x, y;
+    int8_t wantX, wantY;
+  };
+  for (const Case& c : {Case{-30, 40, -25, 25}, Case{-25, 25, -25, 25}, Case{26, -26, 25, -25},
+                        Case{3, -4, 3, -4}}) {
+    globals.GetOptions()->SetScreenOffsets(c.x, c.y);
+    globals.UseOptionsScreenAdjustXY();
+    EXPECT_EQ(globals.GetOptions()->GetScreenOffsetX(), c.wantX) << int(c.x);
+    EXPECT_EQ(globals.GetOptions()->GetScreenOffsetY(), c.wantY) << int(c.y);
+    EXPECT_EQ(gfx.GetScreenXOffset(), c.wantX) << int(c.x);
+    EXPECT_EQ(gfx.GetScreenYOffset(), c.wantY) << int(c.y);
+  }
+}
+
+TEST(EGlobalTest, PlayerCheatsOutsideTheirRangeChangeNothing) {
+  EGlobal globals;
+  const uint32_t before = globals.GetPlayerCheats();
+  globals.TogglePlayerCheat(23);
+  globals.TogglePlayerCheat(32);
+  globals.TogglePlayerCheat(-1);
+  EXPECT_EQ(globals.GetPlayerCheats(), before);
+  EXPECT_FALSE(globals.IsPlayerCheatOn(40));
+  EXPECT_FALSE(globals.IsPlayerCheatOn(-3));
+  EXPECT_TRUE(globals.IsPlayerCheatOn(22));
+}
+
+TEST(EGlobalTest, SmallQueries) {
+  EXPECT_TRUE(EGlobal::IsTransitionLoad(3));
+  EXPECT_TRUE(EGlobal::IsTransitionLoad(4));
+  EXPECT_FALSE(EGlobal::IsTransitionLoad(2));
+  EXPECT_FALSE(EGlobal::IsTransitionLoad(5));
+  unsigned short hashed[] = {'#', 'A', 'b', 0};
+  EGlobal::GetNghFamilyName(hashed);
+  EXPECT_EQ(hashed[0], 'A');
+  EXPECT_EQ(hashed[1], 'b');
+  EXPECT_EQ(hashed[2], 0);
+  unsigned short plain[] = {'A', '#', 0};
+  EGlobal::GetNghFamilyName(plain);
+  EXPECT_EQ(plain[0], 'A');
+  unsigned short empty[] = {0};
+  EGlobal::GetNghFamilyName(empty);
+  EXPECT_EQ(empty[0], 0);
+  EGlobal globals;
+  EXPECT_TRUE(globals.IsFastForwardEnabled());
+  EXPECT_FALSE(globals.InNPCEditorBasedToolMode());
+  globals.GetCheatRecord().enable_ruq_icon_editing = true;
+  EXPECT_TRUE(globals.InNPCEditorBasedToolMode());
+  EVec2 screen(0.0f, 0.0f);
+  EXPECT_FALSE(globals.TransformToScreen(EVec3(1.0f, 2.0f, 3.0f), screen));
+  EXPECT_EQ(screen.x, 0.5f);
+  EXPECT_EQ(screen.y, 0.5f);
+}
+
+TEST(EGlobalTest, CursorOffsetRoundsEachCoordinateAndSwapsThem) {
+  struct Case {
+    float dx, dy;
+    int tileX, tileY;  // the tile's x is the rounded dy
+  };
+  for (const Case& c : {Case{2.5f, -0.6f, 0, 3}, Case{0.49f, 1.5f, 2, 0}, Case{-1.5f, 3.0f, 3, -1},
+                        Case{0.0f, 0.0f, 0, 0}}) {
+    FTilePt tile;
+    EGlobal::CursorOffsetToFtile(c.dx, c.dy, &tile);
+    FTilePt want(c.tileX, c.tileY);
+    EXPECT_EQ(tile.x.Integer(), want.x.Integer()) << c.dx << " " << c.dy;
+    EXPECT_EQ(tile.y.Integer(), want.y.Integer()) << c.dx << " " << c.dy;
+  }
+}
+
+TEST(EGlobalTest, HouseholdWalksStopWithoutSelectablePersons) {
+  EGlobal globals;
+  FamilyImpl family(1);
+  for (int guid : {11, 12, 13}) family.AddMember(guid);
+  // No member has a person object: every walk ends, from -1 and from inside the family.
+  for (int index : {-1, 0, 2, 7})
+    EXPECT_EQ(globals.FindNextInFamily(&family, index, nullptr, false), nullptr) << index;
+  EXPECT_EQ(globals.FindNextInFamily(nullptr, -1, nullptr, false), nullptr);
+  EXPECT_FALSE(globals.SelectPrevInFamily(&family, -1));
+  EXPECT_EQ(EGlobal::GetFamilyIndexOfPerson(nullptr, nullptr, nullptr), -1);
+  // Without a neighbourhood or families, cycling backwards does nothing.
+  globals.ReverseSelectedPerson();
+  globals.AdvanceSelectedPerson();
+  EXPECT_EQ(globals.GetSelectedPerson(), nullptr);
+  globals.SetSelectedPerson(nullptr);
+  EXPECT_EQ(globals.GetSelectedPerson(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// A resource manager that owns no resources: it runs work on the resource loader thread, in order
+// with the resource loads. Person render instances queue their model building and clothing changes
+// through it, the person-creation renderer its clothing changes, and the game-wide state marks
+// object selectors for preloading. Each command travels as a load request of resource id 1 on the
+// manager's dummy file, its command in the request's size; a host pointer does not fit the
+// request's 32-bit slots, so the manager keeps the objects of the requests it sent in sending order,
+// and each callback on the loader thread (which serves a manager's requests in the order sent) runs
+// the oldest.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "base/file/EFile.h"
+#include "engine/resource/EResourceManager.h"
+
+class ETuk;
+class ObjSelector;
+class RuqTukRenderer;
+
+class ETuksDataManager : public EResourceManager {
+ public:
+  // The type number by which the loader knows the data manager.
+  // PENDING(EResourceManager): the base takes a type number only from the type table; the data
+  // manager's 25 is not given to it, and the callback does not depend on the file's position.
+  static constexpr int kTypeNumber = 25;
+  enum State : int32_t { kIdle = 0, kPreloading = 1, kWorkQueued = 2 };
+  enum Command : uint32_t { kBuildModel = 0, kChangeClothing = 1, kDestroy = 2, kRuqClothing = 3 };
+
+  ETuksDataManager();
+  ~ETuksDataManager() override;
+
+  // The manager has no archive.
+  EFile* GetArchiveFile() override { return nullptr; }
+  // The loader thread's callback: runs the oldest request's command; null.
+  EResource* AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) override;
+
+  // Commands 0, 1 and 2 of a person render instance; any other command is not queued.
+  void QueueCommand(ETuk* tuk, unsigned int command);
+  // Command 3 of the person-creation renderer; any other command is not queued.
+  void QueueRUQCommand(RuqTukRenderer* renderer, unsigned int command);
+  // Returns once every queued command has run.
+  void FlushCommands();
+  void LoadSelectorData(ObjSelector* selector, bool urgent);
+  void UnloadSelectorData(ObjSelector* selector, bool flag);
+  // -1 while no preload runs (always).
+  float GetLoadProgress() const { return -1.0f; }
+  void preload(ObjSelector* selector);
+  void undoPreload(ObjSelector* selector);
+  void incWorkQueued();
+  void decWorkQueued();
+
+  State GetState() const { return m_state; }
+  int32_t GetWorkQueued() const { return m_workQueued; }
+  ObjSelector* GetCurrentSelector() const { return m_currentSelector; }
+  EFile* GetDummyFile() { return &m_dummyFile; }
+
+ private:
+  // The file each request travels on: Seek stores the position, Tell gives it back.
+  class DummyFile : public EFile {
+   public:
+    void Destroy() override {}
+    unsigned long Read(void*, unsigned long) override { return 0; }
+    unsigned long Write(const void*, unsigned long) override { return 0; }
+    unsigned int Seek(unsigned int offset, SeekType type) override {
+      if (type == kSeekStart) m_position = offset;
+      return m_position;
+    }
+    unsigned int Tell() const override { return m_position; }
+    bool Flush() override { return true; }
+    int GetLastError() const override { return 0; }
+    void* GetSystemHandle() const override { return nullptr; }
+
+   private:
+    unsigned int m_position = 0;
+  };
+  struct Entry {
+    void* object = nullptr;  // the person, the renderer, or null for a selector request
+    ObjSelector* selector = nullptr;
+    uint32_t command = 0;
+  };
+  // Records the entry and hands the loader its request.
+  void SendRequest(const Entry& entry, bool urgent);
+
+  State m_state = kIdle;
+  int32_t m_loadedCount = 0;
+  int32_t m_totalCount = 0;
+  int32_t m_workQueued = 0;
+  ObjSelector* m_currentSelector = nullptr;
+  void* m_objectTable = nullptr;
+  DummyFile m_dummyFile;
+  // The entries of requests handed on and not yet run, by sending order (under the base's lock).
+  std::map<uint64_t, Entry> m_entries;
+  uint64_t m_nextToken = 1;
+};
+
+extern ETuksDataManager _tuksdataman;

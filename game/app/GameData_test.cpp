@@ -1,0 +1,138 @@
+// The current-game state: the legal-notice fades, the load-stage timing, and the flow operations
+// that behaviour code calls.
+#include "game/app/GameData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/app/GameUi.h"
+#include "game/statemachine/StateMachineFlow.h"
+
+namespace {
+
+TEST(LegalNoticeTest, FadeInAdvancesByAtMostOneThirtiethTwiceOver) {
+  GameData data;
+  data.LegalNoticeFadeIn();
+  EXPECT_EQ(data.GetLegalNoticeFlags(), GameData::kLegalFadingIn);
+  // A long frame counts as 1/30 s: the opacity rises by 2/30.
+  EXPECT_FALSE(data.LegalNoticeUpdate(0.5f));
+  EXPECT_FLOAT_EQ(data.GetLegalNoticeOpacity(), 2.0f / 30.0f);
+  int updates = 1;
+  while (!data.LegalNoticeUpdate(1.0f / 30.0f)) ++updates;
+  EXPECT_GE(updates, 14);
+  EXPECT_LE(updates, 15);
+  EXPECT_EQ(data.GetLegalNoticeFlags(), GameData::kLegalFadedIn);
+  EXPECT_TRUE(data.LegalNoticeIsFadedIn());
+  EXPECT_EQ(data.GetLegalNoticeOpacity(), 1.0f);
+  // Idle flags: nothing moves.
+  EXPECT_FALSE(data.LegalNoticeUpdate(0.1f));
+  EXPECT_EQ(data.GetLegalNoticeOpacity(), 1.0f);
+}
+
+TEST(LegalNoticeTest, FadeOutEndsOnlyBelowZero) {
+  GameData data;
+  data.SetLegalNoticeOpacity(1.0f / 30.0f);
+  data.LegalNoticeFadeOut();
+  EXPECT_TRUE(data.LegalNoticeIsFadeOut());
+  // Exactly 0 keeps the fade going for one more update.
+  EXPECT_FALSE(data.LegalNoticeUpdate(1.0f / 30.0f));
+  EXPECT_EQ(data.GetLegalNoticeOpacity(), 0.0f);
+  EXPECT_TRUE(data.LegalNoticeIsFadeOut());
+  EXPECT_TRUE(data.LegalNoticeUpdate(1.0f / 30.0f));
+  EXPECT_EQ(data.GetLegalNoticeFlags(), GameData::kLegalFadedOut);
+  EXPECT_TRUE(data.LegalNoticeIsFadedOut());
+  data.LegalNoticeFadeIn();
+  data.LegalNoticeKill();
+  EXPECT_EQ(data.GetLegalNoticeFlags(), 0u);
+  EXPECT_EQ(data.GetLegalNoticeOpacity(), 0.0f);
+}
+
+TEST(StageTimingTest, CountIsCappedAndSharesFollowTheWeights) {
+  std::vector<float> weights(100, 2.0f);
+  weights[1] = 0.0f;
+  GameData::StageInitTiming(weights.data(), 100);
+  EXPECT_EQ(GameData::GetStageCount(), 64);
+  EXPECT_FLOAT_EQ(GameData::GetStageTotal(), 126.0f);
+  EXPECT_FLOAT_EQ(GameData::GetStageShare(0), 2.0f / 126.0f);
+  EXPECT_FLOAT_EQ(GameData::GetStageReciprocal(0), 0.5f);
+  EXPECT_EQ(GameData::GetStageShare(1), 0.0f);
+  EXPECT_EQ(GameData::GetStageReciprocal(1), 1.0f);
+  EXPECT_EQ(GameData::GetStageWorstFrom(), -1);
+
+  GameData::StageInitTiming(weights.data(), 3);
+  EXPECT_EQ(GameData::GetStageShare(3), 0.0f);
+  EXPECT_EQ(GameData::GetStageReciprocal(3), 1.0f);
+
+  // Without a table every stage has share 0 and reciprocal 1.
+  GameData::StageInitTiming(nullptr, 5);
+  for (int i : {0, 4, 63}) {
+    EXPECT_EQ(GameData::GetStageShare(i), 0.0f) << i;
+    EXPECT_EQ(GameData::GetStageReciprocal(i), 1.0f) << i;
+  }
+}
+
+TEST(StageTimingTest, EndFrameMovesOnlyBetweenDifferentStagesWithinTheCount) {
+  GameData::StageInitTiming(nullptr, 4);
+  GameData::StageStartFrame();
+  GameData::StageEndFrame("same", 2, 2);
+  EXPECT_EQ(GameData::GetStageIndex(), 0);
+  GameData::StageEndFrame("past the count", 5, 1);
+  EXPECT_EQ(GameData::GetStageIndex(), 0);
+  GameData::StageEndFrame("to the count", 0, 4);
+  EXPECT_EQ(GameData::GetStageIndex(), 4);
+  GameData::StageEndFrame("next", 1, 3);
+  EXPECT_EQ(GameData::GetStageIndex(), 3);
+}
+
+TEST(GameDataFlowTest, BuildBuyPlayerAboveOneIsNone) {
+  GameData data;
+  EXPECT_EQ(data.GetBuildBuyPlayer(), -1);
+  EXPECT_EQ(data.SetBuildBuyPlayer(1), -1);
+  EXPECT_EQ(data.SetBuildBuyPlayer(2), 1);
+  EXPECT_EQ(data.GetBuildBuyPlayer(), -1);
+  EXPECT_EQ(data.SetBuildBuyPlayer(0), -1);
+  EXPECT_EQ(data.GetBuildBuyPlayer(), 0);
+}
+
+TEST(GameDataFlowTest, CustomUiModePostsItsRequests) {
+  GameData data;
+  const int32_t current = StateMachineFlow::m_stateCurrent;
+  const std::pair<int, int32_t> cases[] = {{2, 11}, {5, 12}, {3, 22}};
+  for (const auto& [kind, request] : cases) {
+    StateMachineFlow::m_stateRequest = current;
+    EXPECT_TRUE(data.CustomUiMode(kind));
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), request) << kind;
+  }
+  StateMachineFlow::m_stateRequest = current;
+  EXPECT_TRUE(data.CustomUiMode(4));
+  EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending());
+}
+
+std::vector<std::pair<std::string, int>> g_gameDataUIDB;
+
+TEST(GameDataFlowTest, XamModeWritesTheInventoryValues) {
+  GameUi ui;
+  ui.setUIDBInt = [](const char* name, int value) { g_gameDataUIDB.emplace_back(name, value); };
+  SetGameUi(ui);
+  GameData data;
+  EXPECT_FALSE(data.GotoXamMode(14, 3, 0));
+  EXPECT_TRUE(g_gameDataUIDB.empty());
+  EXPECT_TRUE(data.GotoXamMode(11, 7, 0));
+  EXPECT_TRUE(data.GotoXamMode(13, 7, 0));
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"INV_Mode", 1}, {"INV_LotNumber", 7}, {"INV_Mode", 0}};
+  EXPECT_EQ(g_gameDataUIDB, expected);
+  SetGameUi(GameUi());
+}
+
+TEST(GameDataFlowTest, LogoFollowsTheLanguage) {
+  EXPECT_STREQ(GameData::GetLocalizedTuks3Logo(3), "wii_start_screen_logo_ger_s");
+  EXPECT_STREQ(GameData::GetLocalizedTuks3Logo(6), "wii_start_screen_logo_dut_s");
+  EXPECT_STREQ(GameData::GetLocalizedTuks3Logo(7), "wii_start_screen_logo_eng_s");
+  EXPECT_STREQ(GameData::GetLocalizedTuks3Logo(1), "wii_start_screen_logo_eng_s");
+}
+
+}  // namespace
