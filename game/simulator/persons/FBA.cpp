@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/level/lots/AbstractLot.h"
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/needs/CommodityKind.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/CommodityTuning.h"
@@ -339,7 +340,9 @@ int FBA::TryFindBestAction(StackElem* frame) {
   cXPerson* person = Person();
   if (person == nullptr) return -1;
   if (person->GetPendingAction()) return 0;
-  // PENDING(SpawnerManager): an unspawned person runs the meta autonomy (2).
+  // Without a spawner manager every person stands on the lot.
+  const SpawnerManager* spawner = GetSpawnerManager();
+  if (spawner != nullptr && !spawner->IsTukSpawned(person)) return DoMetaAutonomy();
   if (person->IsBaby()) return 2;
   if (frame == nullptr || frame->GetPrimState() == 0) {
     bool ok = false;

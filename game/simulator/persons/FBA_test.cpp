@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/level/lots/AbstractLot.h"
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/simulator/vm/TreeStack.h"
@@ -320,6 +321,16 @@ TEST_F(AutonomyTest, TheFindPrimitiveLoadsTheFoundInteractionIntoTheFrame) {
   EXPECT_EQ(frame.GetLocal(1), 9) << "the locals stay";
   EXPECT_EQ(Fba().GetChangeCheckCounter(), 0);
   EXPECT_FALSE(tuk->GetTeleportOnNextInteraction());
+  // A person the spawner has not spawned runs the meta autonomy and waits.
+  {
+    SpawnerManager spawner;
+    frame.SetPrimState(0);
+    tuk->SetHilite(0);
+    EXPECT_EQ(tuk->TryElement(&frame, 3, nullptr), 2);
+    EXPECT_EQ(Fba().GetMetaAutonomyRuns(), 1);
+    spawner.RegisterTuk(tuk.get(), false);
+    EXPECT_EQ(tuk->TryElement(&frame, 3, nullptr), 1);
+  }
   // A person already running an action finds nothing new.
   RunHead(Action(3, 0));
   EXPECT_EQ(tuk->TryElement(&frame, 3, nullptr), 0);
