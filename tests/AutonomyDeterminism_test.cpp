@@ -76,7 +76,7 @@ class AutonomyDeterminismTest : public ObjectDataTest {
     g_bTreeAssert = 0;
     std::vector<ObjDbTreeTableEntry::Ad> ads;
     for (uint32_t kind : kAutonomyMotives) ads.push_back({0, 0, 30, int32_t(kind)});
-    PersonTreeWorld::Write(m_db, ads);
+    PersonTreeWorld::Write(m_db, ads, true);
     ASSERT_TRUE(Start(m_db));
     m_tuningImage = AutonomyMotiveTuningImage();
     ASSERT_TRUE(m_tuning.Load(m_files.Open(m_tuningImage), 0,
@@ -118,17 +118,20 @@ class AutonomyDeterminismTest : public ObjectDataTest {
       tuks.push_back(tuk);
     }
     ChoiceState state;
+    std::vector<GameTime> lastCheck(tuks.size());
     for (int t = 0; t < kAutonomyTicks; ++t) {
-      for (cXPerson* tuk : tuks) {
-        // The idle person looks for its best action, as its idle tree's find-best-action does.
-        if (!tuk->IsIdle() || tuk->GetActionQueue().Count() != 0) continue;
-        if (tuk->GetFBA().TryFindBestAction() != 1) continue;
-        const Interaction& queued = tuk->GetActionQueue().Peek(0);
-        state.chosen.push_back(tuk->GetFBA().GetCurrentCommodity());
-        state.chosen.push_back(uint32_t(queued.GetStackObject()->GetObjectID()));
-        state.chosen.push_back(uint32_t(queued.GetTreeTabEntryIndex()));
-      }
       world.simulator.SimulateOneTick();
+      // Each choice of the idle trees' find-best-action (it moves the next change check and
+      // zeroes the check counter): the need, the object and the entry.
+      for (size_t i = 0; i < tuks.size(); ++i) {
+        const FBA& fba = tuks[i]->GetFBA();
+        if (fba.GetNextAutonomyChangeCheck() == lastCheck[i]) continue;
+        lastCheck[i] = fba.GetNextAutonomyChangeCheck();
+        if (fba.GetChangeCheckCounter() != 0) continue;
+        state.chosen.push_back(fba.GetCurrentCommodity());
+        state.chosen.push_back(uint32_t(fba.GetLastObject()));
+        state.chosen.push_back(uint32_t(tuks[i]->GetData(FBA::kFoundEntryAttribute)));
+      }
     }
     for (cXPerson* tuk : tuks) {
       const short* fields = tuk->GetPersonDataArray();

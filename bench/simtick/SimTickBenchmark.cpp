@@ -100,13 +100,24 @@ const ObjectDatabaseWriter& DescribeSimTickObjects(ObjectDatabaseWriter& db, boo
   db.Namespace("template_person");
   db.Namespace("pvn7_baby");
   // The person's main tree: idle for input on parameter 0 (interrupting allowed), then 3 more
-  // ticks of waiting.
+  // ticks of waiting. With autonomy it is the game's idle loop: after the wait the person finds
+  // its best action (primitive 3) and runs it (primitive 30); finding none it waits again.
   ObjDbTree idle;
   idle.params = 1;
-  idle.nodes = {{.code = 17, .trueTarget = 1, .falseTarget = 1, .operands = Ops({{3, 1}})},
-                {.code = 2, .trueTarget = 0, .falseTarget = 0,
-                 .operands = Ops({{3, 3}, {5, 5}, {6, cXObject::kOwnerParam},
-                                  {7, cXObject::kOwnerLiteral}})}};
+  const ObjDbNode wait{.code = 17, .trueTarget = 1, .falseTarget = 1, .operands = Ops({{3, 1}})};
+  const auto rewind = [](uint8_t next) {
+    return ObjDbNode{.code = 2, .trueTarget = next, .falseTarget = next,
+                     .operands = Ops({{3, 3}, {5, 5}, {6, cXObject::kOwnerParam},
+                                      {7, cXObject::kOwnerLiteral}})};
+  };
+  if (autonomy) {
+    idle.nodes = {wait,
+                  {.code = 3, .trueTarget = 2, .falseTarget = 3},
+                  {.code = 30, .trueTarget = 3, .falseTarget = 3},
+                  rewind(0)};
+  } else {
+    idle.nodes = {wait, rewind(0)};
+  }
   std::vector<int16_t> tukActions(kNumEntryPoints, 0);
   tukActions[kEntryMain] = static_cast<int16_t>(kIdleTree);
   db.Namespace("tuk")
@@ -168,9 +179,9 @@ class SimTickCatalogue {
   ERQuickdata m_tuning;
 };
 
-// Without autonomy the bench queues actions on random objects; with it every idle person with an
-// empty queue chooses its own action (need, pooling of the two lots' objects, the draw) and the
-// tick runs the change-of-action check.
+// Without autonomy the bench queues actions on random objects; with it the persons' idle trees
+// choose their own actions (need, pooling of the two lots' objects, the draw) and run them, and
+// the tick runs the change-of-action check.
 void RunSimulatorTick(benchmark::State& state, bool autonomy) {
   SimTickCatalogue catalogue(autonomy);
   if (catalogue.Selector(kTukGUID) == nullptr || catalogue.Selector(kLampGUID) == nullptr) {
@@ -228,9 +239,6 @@ void RunSimulatorTick(benchmark::State& state, bool autonomy) {
     for (auto _ : state) {
       for (int t = 0; t < kTicks; ++t, ++tick) {
         if (autonomy) {
-          for (cXPerson* tuk : tuks)
-            if (tuk->IsIdle() && tuk->GetActionQueue().Count() == 0)
-              tuk->GetFBA().TryFindBestAction();
           world.simulator.SimulateOneTick();
           continue;
         }

@@ -14,6 +14,7 @@
 #include "engine/core/EApp.h"
 #include "engine/utility/CheatMenuParams.h"
 #include "game/app/EGlobal.h"
+#include "game/simulator/persons/FBA.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/vm/TreeTuk.h"
 
@@ -130,6 +131,20 @@ TEST_F(ECheatsTest, FreshStartDumpsTheDefaultsEqualToTheGoldenFileWith114MenuIte
   // A line with its tabs before the comment, lines without a comment, and a group's blank line.
   EXPECT_NE(golden.find("sku = 0" + std::string(11, '\t') + "// At game start"), std::string::npos);
   EXPECT_NE(golden.find("\r\nVER = 1.00\r\nVMODE = NTSC\r\n\r\ncheat_version"), std::string::npos);
+}
+
+// The game-wide cheat record answers autonomy's question about the selected person.
+TEST(ZEMCheatsAutonomy, TheStressTestOptionKeepsTheSelectedPersonInAutonomy) {
+  ZEMCheats* previous = GetZEMCheats();
+  ZEMCheats record{};
+  SetZEMCheats(&record);
+  ASSERT_NE(FBA::s_stressTestAutonomy, nullptr);
+  EXPECT_FALSE(FBA::s_stressTestAutonomy());
+  record.stress_test_app_autonomy = true;
+  EXPECT_TRUE(FBA::s_stressTestAutonomy());
+  SetZEMCheats(nullptr);
+  EXPECT_EQ(FBA::s_stressTestAutonomy, nullptr);
+  SetZEMCheats(previous);
 }
 
 TEST_F(ECheatsTest, CommandLineSwitchesShowInTheSecondDumpOnly) {

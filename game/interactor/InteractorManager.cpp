@@ -4,6 +4,7 @@
 #include "engine/ngc/EController.h"
 #include "game/app/EGlobal.h"
 #include "game/interactor/InteractorInputManager.h"
+#include "game/simulator/persons/FBA.h"
 #include "game/world/CameraManager.h"
 #include "game/world/ETuksCam.h"
 
@@ -51,6 +52,8 @@ void InitializeInteractorModule() {
   }
   InteractorManager& manager = InteractorManager::GetSingleton();
   manager.Initialize(params);
+  // Autonomy runs for the player's persons only while the interactors are up.
+  FBA::s_interactorsReady = [] { return InteractorManager::GetSingleton().IsInitialized(); };
   Interactor::InteractorParams request;
   // PENDING(EGlobal): the game-wide pointer-was-last flags choose the RayInteractor (type 1) for
   // player 0 when its flag is 1; until that table exists the DirectInteractor is asked for.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/interactor/InteractorTestBits.h"
+#include "game/simulator/persons/FBA.h"
 #include "game/world/CameraManager.h"
 #include "game/world/ETuksCam.h"
 
@@ -222,10 +223,16 @@ TEST_F(InteractorManagerTest, BuildAndBuyTypesAndTheCameraDuringCalls) {
 TEST_F(InteractorManagerTest, ModuleStartAsksForTheDirectInteractorOfPlayerZero) {
   InitializeInteractorModule();
   EXPECT_TRUE(Manager().IsInitialized());
+  // Autonomy learns that the interactors are up, and down again after a shutdown.
+  ASSERT_NE(FBA::s_interactorsReady, nullptr);
+  EXPECT_TRUE(FBA::s_interactorsReady());
   EXPECT_TRUE(Manager().IsValidPlayerId(0));
   EXPECT_FALSE(Manager().IsValidPlayerId(1));  // no second player without the debug option
   EXPECT_NE(InteractorManager::GetInputManager(), nullptr);
   EXPECT_EQ(Frame(), "0:0 start; 0:0 update; ");
+  ShutdownInteractorModule();
+  EXPECT_FALSE(FBA::s_interactorsReady());
+  FBA::s_interactorsReady = nullptr;
 }
 
 void RecordManagerNotification(Interactor::CallbackData* data) {

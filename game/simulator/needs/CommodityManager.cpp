@@ -135,10 +135,22 @@ void Commodity::Update(float hours, const Neighbor* record) {
   if (record->IsAsleep()) {
     t *= 2.0f;
   } else {
-    // PENDING(FBA): when the person must return home, be-at-home decays in half the time; energy
-    // decays faster by gkFastEnergyDecayModifier for each hour the person is overdue for bed.
-    if (m_kind == kBeAtHome && record->IsAtHome()) t = -t;
+    // The person's autonomy tells whether it must be home and how long it is overdue for bed.
+    cXObject* live = record->GetPerson();
+    const FBA* fba =
+        live != nullptr && live->IsPerson() ? &static_cast<cXPerson*>(live)->GetFBA() : nullptr;
+    if (m_kind == kBeAtHome) {
+      if (fba != nullptr && fba->NeedToReturnHome()) {
+        t *= 0.5f;
+      } else if (record->IsAtHome()) {
+        t = -t;
+      }
+    }
     if (m_kind == kSocial && record->HasTrait(kTraitLoner)) t *= kLonerTraitSocialDecayModifier;
+    if (m_kind == kEnergy && fba != nullptr && record->IsAtHome()) {
+      const int overdue = fba->ShouldBeInBedSinceWhen();
+      if (overdue >= 0) t *= gkFastEnergyDecayModifier[std::min(overdue, 7)];
+    }
     if (m_kind == kFun && record->IsAtWork()) {
       if (record->HasTrait(kTraitWorkaholic)) {
         t *= cWorkaholicFunDecayAtWorkMultiplier;

@@ -9,9 +9,11 @@
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/needs/CommodityTuning.h"
 #include "game/simulator/needs/Skills.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "platform/dvd/DVDTestDisc.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
@@ -95,6 +97,45 @@ TEST(CommodityManagerTest, DecayEverySixtyTicks) {
   m.UpdateCommodities(1300);
   EXPECT_NEAR(m[hunger], -step, 1e-4);
   EXPECT_FLOAT_EQ(m[Kind(0x01000016)], 100);
+}
+
+// Autonomy's bedtime (adult without jobs: bed 22, wake 7, home from 17) speeds two decays.
+TEST(CommodityManagerTest, ReturningHomeAndBedtimeSpeedTheirDecays) {
+  SimulatorTestWorld world;
+  ObjSelector selector;
+  SituatedTuk tuk;
+  cXPerson person(&selector);
+  tuk.SetPersonObject(&person);
+  person.SetNeighbor(&tuk);
+  tuk.atHome = true;
+  CommodityManager& m = *tuk.GetCommodityManager();
+  const CommodityKind home = Kind(0x01000009), energy = Kind(0x01000002);
+  const float step = 200.0f * (1.0f / 30.0f) / 48.0f;  // two game minutes of 48 hours
+  int tick = 1000;
+  m.UpdateCommodities(tick);
+  auto decayAt = [&](int hour) {
+    world.simulator.SetGlobal(0, static_cast<short>(hour));
+    m.SetCommodity(home, 0);
+    m.SetCommodity(energy, 0);
+    m.UpdateCommodities(tick += 60);
+  };
+  decayAt(16);  // at home, not yet due home: be-at-home rises
+  EXPECT_NEAR(m[home], step, 1e-4);
+  EXPECT_NEAR(m[energy], -step, 1e-4);
+  decayAt(17);  // must be home: be-at-home falls in half the time, even at home
+  EXPECT_NEAR(m[home], -2 * step, 1e-4);
+  decayAt(21);
+  EXPECT_NEAR(m[energy], -step, 1e-4);  // not yet bedtime
+  decayAt(22);  // bedtime: the first factor
+  EXPECT_NEAR(m[energy], -step / 0.6f, 1e-4);
+  decayAt(1);  // three hours past
+  EXPECT_NEAR(m[energy], -step / 0.4f, 1e-4);
+  decayAt(6);  // eight hours past: the last factor
+  EXPECT_NEAR(m[energy], -step / 0.7f, 1e-4);
+  tuk.atHome = false;  // away from home energy falls as usual
+  decayAt(6);
+  EXPECT_NEAR(m[energy], -step, 1e-4);
+  tuk.SetPersonObject(&tuk.body);
 }
 
 TEST(CommodityManagerTest, TraitsAndSkillMarkers) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/level/lots/AbstractLot.h"
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/needs/CommodityKind.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/CommodityTuning.h"
@@ -14,6 +15,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/vm/TreeStack.h"
 
 float gMinAutonomyFamilyScore = 0.2f;
 float gMinAutonomyVisitorScore = 0.05f;
@@ -173,7 +175,7 @@ void FBA::ComputeNeeds() {
     // PENDING(PartyEvent): a party the person takes part in scores its own value of the motive.
     float value = c->GetCommodity(kind);
     float factor = 1.0f;
-    if (kind == kEnergy && bedtime) {
+    if (uint32_t(kind) == kEnergy && bedtime) {
       value = std::clamp(value - 100.0f, -100.0f, 100.0f);
       factor = 1.5f;
     }
@@ -200,11 +202,7 @@ float FBA::ApplyBeAtHomeMod(cXObject* object) const {
   const cXPerson* person = Person();
   if (person == nullptr || object == nullptr) return 0.0f;
   const float v = Motive(kBeAtHome);
-  // PENDING(cXObject): the lot an object stands on; until then an object of the home lot's list.
-  const AbstractLot* home = person->GetHomeLot();
-  const bool atHome =
-      home != nullptr && std::find(home->GetObjects().begin(), home->GetObjects().end(), object) !=
-                             home->GetObjects().end();
+  const bool atHome = StandsOn(object, person->GetHomeLot());
   if (atHome) return v < 0.0f ? -0.01f * v : 0.0f;
   return v > 0.0f ? 0.01f * v : 0.0f;
 }
@@ -212,23 +210,39 @@ float FBA::ApplyBeAtHomeMod(cXObject* object) const {
 float FBA::ApplyBeVisitingMod(cXObject* object) const {
   const cXPerson* person = Person();
   if (person == nullptr || object == nullptr) return 0.0f;
-  const AbstractLot* lot = person->GetCurrentLot();
-  const bool here = lot != nullptr && std::find(lot->GetObjects().begin(), lot->GetObjects().end(),
-                                                object) != lot->GetObjects().end();
+  const bool here = StandsOn(object, person->GetCurrentLot());
   return here ? 0.005f * (100.0f - Motive(kVisiting)) : 0.0f;
 }
 
 float FBA::ApplyReusedObjectMod(cXObject* object) const {
   if (object == nullptr || m_currentCommodity == kWork || m_currentCommodity == kLotInvitation)
     return 0.0f;
-  if (m_lastObject != 0 && object->GetObjectID() == m_lastObject) return -0.5f;
+  if (m_lastObject == 0) return 0.0f;
+  if (object->GetObjectID() == m_lastObject) return -0.5f;
+  short lastKind = 0;
+  if (m_pooling.lastKnown) {
+    if (!m_pooling.lastExists) return 0.0f;
+    lastKind = m_pooling.lastKind;
+  } else {
+    const cXObject* last = LastObject();
+    if (last == nullptr) return 0.0f;
+    lastKind = last->GetData(kObjectKindAttribute);
+  }
+  return lastKind == object->GetData(kObjectKindAttribute) ? -0.25f : 0.0f;
+}
+
+const cXObject* FBA::LastObject() const {
   const ObjectModule* objects = Globs::pObjectModule;
-  const cXObject* last =
-      m_lastObject != 0 && objects != nullptr ? objects->GetObjectFromID(m_lastObject) : nullptr;
-  if (last != nullptr &&
-      last->GetData(kObjectKindAttribute) == object->GetData(kObjectKindAttribute))
-    return -0.25f;
-  return 0.0f;
+  return m_lastObject != 0 && objects != nullptr ? objects->GetObjectFromID(m_lastObject) : nullptr;
+}
+
+bool FBA::StandsOn(cXObject* object, const AbstractLot* lot) const {
+  if (lot == nullptr) return false;
+  // The objects a lot pools stand on it.
+  if (m_pooling.lot != nullptr) return m_pooling.lot == lot;
+  // PENDING(cXObject): the lot an object stands on; until then an object of the lot's list.
+  return std::find(lot->GetObjects().begin(), lot->GetObjects().end(), object) !=
+         lot->GetObjects().end();
 }
 
 void FBA::PoolObject(cXObject* object, uint32_t need) {
@@ -249,7 +263,16 @@ void FBA::PoolLot(const AbstractLot* lot, uint32_t need) {
   // PENDING(AbstractLot): PoolLotInteractions draws one object of each group that advertises the
   // need (a bed of the home lot replaced by the best bed) and only reachable ones on an enterable
   // lot; until then every object of the lot pools.
+  // While the lot pools, its objects are known to stand on it and the last object chosen cannot
+  // change: both are looked up once, not for every object.
+  const PoolingState saved = m_pooling;
+  m_pooling.lot = lot;
+  const cXObject* last = LastObject();
+  m_pooling.lastKnown = true;
+  m_pooling.lastExists = last != nullptr;
+  m_pooling.lastKind = last != nullptr ? last->GetData(kObjectKindAttribute) : short(0);
   for (cXObject* object : lot->GetObjects()) PoolObject(object, need);
+  m_pooling = saved;
 }
 
 bool FBA::GatherInteractions(const AbstractLot* lot, bool localOnly) {
@@ -313,15 +336,19 @@ bool FBA::FindBestInteraction(Interaction& found) {
   return FindBestSocialInteraction(found);
 }
 
-int FBA::TryFindBestAction() {
+int FBA::TryFindBestAction(StackElem* frame) {
   cXPerson* person = Person();
   if (person == nullptr) return -1;
   if (person->GetPendingAction()) return 0;
-  // PENDING(SpawnerManager): an unspawned person runs the meta autonomy (2).
+  // Without a spawner manager every person stands on the lot.
+  const SpawnerManager* spawner = GetSpawnerManager();
+  if (spawner != nullptr && !spawner->IsTukSpawned(person)) return DoMetaAutonomy();
   if (person->IsBaby()) return 2;
-  bool ok = false;
-  const int gate = TestAutonomy(ok);
-  if (!ok) return gate;
+  if (frame == nullptr || frame->GetPrimState() == 0) {
+    bool ok = false;
+    const int gate = TestAutonomy(ok);
+    if (!ok) return gate;
+  }
   SetNextAutonomyChangeCheck();
   m_changeCheckCounter = 0;
   // PENDING(Family): a new household explores its home for its first 20 game minutes.
@@ -335,13 +362,25 @@ int FBA::TryFindBestAction() {
   ComputeNeeds();
   Interaction found;
   if (!FindBestInteraction(found)) return 0;
-  if (found.GetEntry() == nullptr) return 0;
-  // PENDING(cXPerson): the found entry's index into object attribute 20 and the frame's stack
-  // object and parameters, run by primitive 30; until then the interaction is queued with the
-  // priority primitive 30 gives it.
-  found.SetPriority(2);
-  found.SetIconObject(found.GetStackObject());
-  person->AddAction(&found, false);
+  // PENDING(Neighbor): a toddler depending on the person keeps it on its current lot.
+  if (found.GetEntry() == nullptr || found.GetStackObject() == nullptr) return 0;
+  if (frame != nullptr) {
+    // The frame becomes its own copy with the interaction's four stack variables as parameters;
+    // its locals stay.
+    const int locals = frame->GetNumLocals();
+    short saved[128] = {};
+    const int keep = std::min(locals, 128);
+    if (frame->GetLocals() != nullptr) std::copy(frame->GetLocals(), frame->GetLocals() + keep, saved);
+    if (!frame->AllocArrays(locals, 4)) return 0;
+    if (frame->GetLocals() != nullptr) std::copy(saved, saved + keep, frame->GetLocals());
+    for (int i = 0; i < 4; ++i) frame->SetParam(i, found.GetStackVars()[i]);
+    frame->SetStackObject(found.GetStackObject()->GetObjectID());
+  }
+  person->SetData(kFoundEntryAttribute, static_cast<short>(found.GetTreeTabEntryIndex()));
+  // PENDING(SpawnerManager): a person flagged to teleport on its next interaction who has no
+  // render instance and stands on the object's lot far (over 45) from the selected person, not
+  // living in the selected person's home, is teleported to the object.
+  person->SetTeleportOnNextInteraction(false);
   return 1;
 }
 

@@ -18,6 +18,7 @@
 
 class AbstractLot;
 class Interaction;
+class StackElem;
 class cXObject;
 class cXPerson;
 
@@ -60,6 +61,7 @@ class FBA {
   };
   // Object attribute 59 (object kind) of beds and sofas; attribute 20 holds the loaded entry.
   static constexpr int kObjectKindAttribute = 59;
+  static constexpr int kFoundEntryAttribute = 20;
   static constexpr short kBedKind = 4, kSofaKind = 46;
 
   // A person autonomy may talk to, with how much the person wants to.
@@ -125,9 +127,11 @@ class FBA {
   void ComputeDirtinessNeed();
 
   // --- Finding an interaction.
-  // The find-best-action primitive: 1 when an interaction was found (the person's current need
-  // and the sorter's draw give it), 0 when none, 2 to wait; the gate's code when it refuses.
-  int TryFindBestAction();
+  // The find-best-action primitive: 1 when an interaction was found and loaded into the frame
+  // (its object as the stack object, its entry index in the person's attribute 20, its stack
+  // variables as the frame's four parameters), 0 when none, 2 to wait; the gate's code when it
+  // refuses. The gate runs only on a fresh visit of the node (primitive state 0).
+  int TryFindBestAction(StackElem* frame);
   bool FindBestInteraction(Interaction& found);
   bool FindBestSocialInteraction(Interaction& found);
   bool GatherInteractions(const AbstractLot* lot, bool localOnly);
@@ -180,6 +184,17 @@ class FBA {
  private:
   cXPerson* Person() const;
   float Motive(uint32_t kind) const;
+  const cXObject* LastObject() const;
+  // Whether the object stands on the lot.
+  bool StandsOn(cXObject* object, const AbstractLot* lot) const;
+
+  // What a lot's pooling looks up once for all its objects.
+  struct PoolingState {
+    const AbstractLot* lot = nullptr;
+    bool lastKnown = false;
+    bool lastExists = false;
+    short lastKind = 0;
+  };
 
   GameTime m_nextAutonomyUpdate;
   GameTime m_nextChangeCheck;
@@ -189,6 +204,7 @@ class FBA {
   uint32_t m_currentCommodity = 0;
   Sorter m_sorter{kSorterCapacity};
   short m_lastObject = 0;
+  PoolingState m_pooling;
   int m_metaUpdatesAsked = 0;
   int m_metaRuns = 0;
 };

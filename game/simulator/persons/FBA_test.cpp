@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "game/level/lots/AbstractLot.h"
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
+#include "game/simulator/vm/TreeStack.h"
 #include "platform/libc/libc.h"
 
 namespace {
@@ -280,6 +282,59 @@ TEST_F(AutonomyTest, TheLotsObjectsPoolTheNeedAndTheDrawPicksOne) {
   toy->SetData(25, 5);
   Fba().PoolObject(toy, 0x01000004);
   EXPECT_TRUE(Fba().GetSorter().IsEmpty());
+  world.objects.RemoveObject(toy);
+  toy->DestroyObject();
+  tuk.release()->DestroyObject();
+}
+
+// The find-best-action primitive loads what it found into the frame for the found-action gosub;
+// only a fresh visit of its node asks the gate.
+TEST_F(AutonomyTest, TheFindPrimitiveLoadsTheFoundInteractionIntoTheFrame) {
+  tuk->Initialize();
+  tuk->SetLocation(FTilePt(10, 10), 1);
+  tuk->SetPersonData(17, 1);
+  cXObject* toy = new cXObject(&sink.selector);
+  toy->SetObjectID(2);
+  toy->Initialize();
+  AbstractLot lot(3);
+  world.objects.AddObject(toy);
+  lot.AddObject(toy);
+  tuk->SetCurrentLot(&lot);
+  sink.table.Add(4, "play")->Advertise(0x01000004, 40);
+  SetMotive(0x01000004, -50.0f);
+  Fba().SetCurrentCommodity(0x01000004);  // without tuning no need scores: the need stays
+  StackElem frame;
+  ASSERT_TRUE(frame.AllocArrays(2, 1));
+  frame.SetLocal(1, 9);
+  frame.SetParam(0, 3);
+  tuk->SetHilite(2);  // selected: the gate refuses a fresh visit
+  EXPECT_EQ(tuk->TryElement(&frame, 3, nullptr), 0);
+  EXPECT_EQ(frame.GetStackObject(), 0);
+  frame.SetPrimState(1);  // a visit under way does not ask again
+  tuk->SetTeleportOnNextInteraction(true);
+  ASSERT_EQ(tuk->TryElement(&frame, 3, nullptr), 1);
+  EXPECT_EQ(Fba().GetCurrentCommodity(), 0x01000004u);
+  EXPECT_EQ(frame.GetStackObject(), toy->GetObjectID());
+  EXPECT_EQ(tuk->GetData(FBA::kFoundEntryAttribute), 4);
+  ASSERT_EQ(frame.GetNumParams(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(frame.GetParam(i), 0) << i;
+  EXPECT_EQ(frame.GetLocal(1), 9) << "the locals stay";
+  EXPECT_EQ(Fba().GetChangeCheckCounter(), 0);
+  EXPECT_FALSE(tuk->GetTeleportOnNextInteraction());
+  // A person the spawner has not spawned runs the meta autonomy and waits.
+  {
+    SpawnerManager spawner;
+    frame.SetPrimState(0);
+    tuk->SetHilite(0);
+    EXPECT_EQ(tuk->TryElement(&frame, 3, nullptr), 2);
+    EXPECT_EQ(Fba().GetMetaAutonomyRuns(), 1);
+    spawner.RegisterTuk(tuk.get(), false);
+    EXPECT_EQ(tuk->TryElement(&frame, 3, nullptr), 1);
+  }
+  // A person already running an action finds nothing new.
+  RunHead(Action(3, 0));
+  EXPECT_EQ(tuk->TryElement(&frame, 3, nullptr), 0);
+  frame.ReleaseArrays();
   world.objects.RemoveObject(toy);
   toy->DestroyObject();
   tuk.release()->DestroyObject();

@@ -262,7 +262,8 @@ float Interaction::ScoreInteraction(cXObject* person, int motive) const {
     score = adMax + (tuning != nullptr ? tuning->desireCurve.GetDYFromDX(current, adMax) : 0.0f);
   }
   if (motives != nullptr) {
-    std::vector<Simulation::CommodityKind> traits;
+    // Autonomy scores every entry of every pooled object: the list is kept, not made each time.
+    static thread_local std::vector<Simulation::CommodityKind> traits;
     motives->GetTraits(traits);
     for (Simulation::CommodityKind trait : traits)
       if (entry->ContainsAd(static_cast<int>(trait))) score *= 2.0f;

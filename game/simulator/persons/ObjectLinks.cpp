@@ -191,9 +191,10 @@ class SimulatorInteractions : public InteractionService {
     tester.AppendInteractionsForMenu(list, kMenuCheckLimit, false);
     return list.size() > 0;
   }
+  // Asked for every pooled object: a person is told by its kind, without a cast search.
   float AutonomyModifiers(cXObject* person, cXObject* object) override {
-    auto* tuk = dynamic_cast<cXPerson*>(person);
-    if (tuk == nullptr) return 0.0f;
+    if (person == nullptr || !person->IsPerson()) return 0.0f;
+    auto* tuk = static_cast<cXPerson*>(person);
     const FBA& fba = tuk->GetFBA();
     return fba.ApplyBeAtHomeMod(object) + fba.ApplyBeVisitingMod(object) +
            fba.ApplyReusedObjectMod(object);
@@ -210,8 +211,8 @@ class SimulatorInteractions : public InteractionService {
     return record.GetAvailable();
   }
   void AddInteraction(cXObject* person, short objectID, int entryIndex, float score) override {
-    auto* tuk = dynamic_cast<cXPerson*>(person);
-    if (tuk == nullptr) return;
+    if (person == nullptr || !person->IsPerson()) return;
+    auto* tuk = static_cast<cXPerson*>(person);
     tuk->GetFBA().AddInteraction(
         static_cast<unsigned>(objectID), static_cast<unsigned>(entryIndex), score);
   }

@@ -90,6 +90,8 @@ class cXPerson : public cXObject {
     kErrTooManyTraits = 126,
     kErrBadLookupOperation = 127,
     kErrMissingAnimation = 66,
+    kErrNoFoundObject = 21,
+    kErrNoFoundEntry = 22,
   };
 
   explicit cXPerson(ObjSelector* selector);
@@ -248,6 +250,9 @@ class cXPerson : public cXObject {
   int TryElement(StackElem* frame, int code, const uint8_t* operands) override;
   int TryIdleForInput(StackElem* frame, const uint8_t* operands);
   int TryIdleAnimate(StackElem* frame, const uint8_t* operands);
+  // Runs the interaction the find-best-action primitive loaded into the frame (its object as the
+  // frame's stack object, its entry index in attribute 20, its stack variables as parameters).
+  int TryGosubFoundAction(StackElem* frame);
   int TryChangeSuit(StackElem* frame, const uint8_t* operands);
   int TrySocialMode(StackElem* frame, const uint8_t* operands);
   int TryTestInteractingWith(StackElem* frame, const uint8_t* operands);

@@ -56,7 +56,7 @@ void cXPerson::AddOrRemoveCoolMoodlet(bool busy, Neighbor* record) {
 
 int cXPerson::TryElement(StackElem* frame, int code, const uint8_t* operands) {
   switch (code) {
-    case 3: return m_fba.TryFindBestAction();
+    case 3: return m_fba.TryFindBestAction(frame);
     case 6: return TryChangeSuit(frame, operands);
     case 17: return TryIdleForInput(frame, operands);
     case 29: return TrySetCommodityDelta(frame, operands);
@@ -77,10 +77,26 @@ int cXPerson::TryElement(StackElem* frame, int code, const uint8_t* operands) {
     case 45: return TryGotoRoutingSlot(frame, operands);
     case 71: return TryFollowTuks(frame, operands);
     case 80: return TryGotoPosition(frame, operands);
-    // PENDING(cXPerson): the found-action gosub 30 comes with autonomy; until then it, like 74
-    // and 81, is the object's.
+    case 30: return TryGosubFoundAction(frame);
     default: return cXObject::TryElement(frame, code, operands);
   }
+}
+
+int cXPerson::TryGosubFoundAction(StackElem* frame) {
+  const short id = frame != nullptr ? frame->GetStackObject() : short(0);
+  if (id == 0) return PrimitiveError(kErrNoFoundObject);
+  cXObject* object = GetObjectFromID(id);
+  ITreeTable* table = object != nullptr ? object->GetTreeTab() : nullptr;
+  if (table == nullptr) return kTreeFalse;
+  const int index = GetData(FBA::kFoundEntryAttribute);
+  if (table->GetEntryByIndex(index) == nullptr) return PrimitiveError(kErrNoFoundEntry);
+  Interaction found(this, object, index, 2);
+  short params[4] = {};
+  for (int i = 0; i < 4; ++i) params[i] = frame->GetParam(i);
+  found.SetStackVars(params);
+  if (!GosubObjectTree(object, params, found.GetTreeID(), false, true)) return kTreeError;
+  SetCurrentAction(found);
+  return kTreeContinue;
 }
 
 int cXPerson::TryIdleForInput(StackElem* frame, const uint8_t* operands) {

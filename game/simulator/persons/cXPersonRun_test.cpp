@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/persons/cXPersonTreeTestBits.h"
+#include "game/simulator/vm/TreeStack.h"
 
 namespace {
 
@@ -65,6 +67,53 @@ TEST_F(PersonRunTest, AnActionWhoseObjectVanishedIsSkipped) {
   ASSERT_TRUE(tuk->Simulate(1));
   EXPECT_EQ(lamp->GetAttr(0), 0);
   EXPECT_EQ(tuk->GetActionQueue().Count(), 0u);
+}
+
+// The found-action gosub runs the loaded entry of the frame's stack object as the current action.
+TEST_F(PersonRunTest, TheFoundActionGosubRunsTheLoadedEntry) {
+  StackElem frame;
+  ASSERT_TRUE(frame.AllocArrays(0, 4));
+  // No stack object: error 21.
+  EXPECT_EQ(tuk->TryElement(&frame, 30, nullptr), kTreeError);
+  EXPECT_EQ(tuk->GetTreeError(), cXPerson::kErrNoFoundObject);
+  tuk->SetTreeError(0);
+  // An object that is gone: the false branch, no error.
+  frame.SetStackObject(77);
+  EXPECT_EQ(tuk->TryElement(&frame, 30, nullptr), kTreeFalse);
+  EXPECT_EQ(tuk->GetTreeError(), 0);
+  // No entry at the loaded index: error 22.
+  frame.SetStackObject(lamp->GetObjectID());
+  tuk->SetData(FBA::kFoundEntryAttribute, 9);
+  EXPECT_EQ(tuk->TryElement(&frame, 30, nullptr), kTreeError);
+  EXPECT_EQ(tuk->GetTreeError(), cXPerson::kErrNoFoundEntry);
+  tuk->SetTreeError(0);
+  // The loaded entry: its tree is pushed on the lamp with the frame's parameters, and the
+  // interaction (priority 2) is the running action until the tree returns.
+  tuk->SetData(FBA::kFoundEntryAttribute, 0);
+  frame.SetParam(1, 6);
+  const int before = tuk->GetStackSize();
+  EXPECT_EQ(tuk->TryElement(&frame, 30, nullptr), kTreeContinue);
+  EXPECT_EQ(tuk->GetStackSize(), before + 1);
+  EXPECT_EQ(tuk->GetCurElem()->GetStackObject(), lamp->GetObjectID());
+  EXPECT_EQ(tuk->GetCurElem()->GetParam(1), 6);
+  EXPECT_FALSE(tuk->IsIdle());
+  const Interaction& running = tuk->GetCurrentAction();
+  EXPECT_EQ(running.GetStackObject(), lamp);
+  EXPECT_EQ(running.GetPriority(), 2);
+  EXPECT_EQ(running.GetStackVars()[1], 6);
+  frame.ReleaseArrays();
+}
+
+// A motive in failure makes the idle primitive answer true at once on every visit while the
+// queue is empty: a tree that only waits then loops within the tick until the step limit stops it.
+// The game's idle tree looks for an action between its waits, and that ends the loop.
+TEST_F(PersonRunTest, AFailingMotiveWithNothingToDoLoopsAWaitOnlyTreeToTheStepLimit) {
+  auto* commodities = record.GetCommodityManager();
+  const auto bladder = static_cast<Simulation::CommodityKind>(0x01000000);
+  if (!commodities->HasCommodity(bladder)) commodities->AddCommodity(bladder);
+  commodities->SetCommodity(bladder, -100.0f);
+  EXPECT_FALSE(tuk->Simulate(1));
+  EXPECT_EQ(tuk->GetTreeError(), kErrTooManyIterations);
 }
 
 }  // namespace

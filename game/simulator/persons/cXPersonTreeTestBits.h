@@ -35,7 +35,10 @@ class PersonTreeWorld {
   }
 
   // The definitions and trees, written into the database; the lamp's entry advertises the ads.
-  static void Write(ObjectDatabaseWriter& db, const std::vector<ObjDbTreeTableEntry::Ad>& lampAds = {}) {
+  // An autonomous person's idle tree, after each wait, finds its best action (primitive 3) and
+  // runs it (primitive 30), as the game's idle tree does.
+  static void Write(ObjectDatabaseWriter& db, const std::vector<ObjDbTreeTableEntry::Ad>& lampAds = {},
+                    bool autonomous = false) {
     std::vector<int16_t> tukActions(kNumEntryPoints, 0);
     tukActions[kEntryMain] = static_cast<int16_t>(kIdleTree);
     ObjDbTree idle;
@@ -44,6 +47,12 @@ class PersonTreeWorld {
     wait[3] = 1;  // parameter 0 counts down; interrupting allowed
     idle.nodes = {{.code = 17, .trueTarget = 1, .falseTarget = 1, .operands = wait},
                   Expression(0, cXObject::kOwnerParam, 0, 5, cXObject::kOwnerLiteral, kIdleWait)};
+    if (autonomous) {
+      idle.nodes = {{.code = 17, .trueTarget = 1, .falseTarget = 1, .operands = wait},
+                    {.code = 3, .trueTarget = 2, .falseTarget = 3},
+                    {.code = 30, .trueTarget = 3, .falseTarget = 3},
+                    Expression(0, cXObject::kOwnerParam, 0, 5, cXObject::kOwnerLiteral, kIdleWait)};
+    }
     db.Namespace("tuk")
         .AddObject(1, kTukGuid, ObjDbDefinitionRecord({{18, 2}}))
         .AddFunctions(1, tukActions)
