@@ -133,6 +133,36 @@ inline uint32_t ReducePacked(uint32_t v, int pixelFmt) {
   return (v & 0xFCFCFCFCu) | ((v >> 6) & 0x03030303u);
 }
 
+// How a blend with factors that read only the source writes a pixel: channel k of the result is
+// (add[k] + d[k] x mul[k]) / 255 (at most 255) of the destination d, then the channels under
+// `keep` are the destination's, the alpha under `alphaMask` is replaced by `dstAlpha` (the
+// destination-alpha setting), and the whole is reduced to the pixel format. Plain unsigned
+// arithmetic without branches: loops over pixels become vector code.
+struct LinearWrite {
+  uint32_t keep, alphaMask, dstAlpha;
+
+  template <int kFmt>
+  uint32_t Of(uint32_t d, uint32_t add0, uint32_t add1, uint32_t add2, uint32_t add3,
+              uint32_t mul0, uint32_t mul1, uint32_t mul2, uint32_t mul3) const {
+    auto channel = [&](int k, uint32_t add, uint32_t mul) {
+      const uint32_t v = (add + ((d >> (8 * k)) & 255u) * mul) / 255u;
+      return (v > 255u ? 255u : v) << (8 * k);
+    };
+    uint32_t o = channel(0, add0, mul0) | channel(1, add1, mul1) | channel(2, add2, mul2) |
+                 channel(3, add3, mul3);
+    o = (o & alphaMask) | dstAlpha;
+    return ReducePacked((o & ~keep) | (d & keep), kFmt);
+  }
+};
+
+LinearWrite LinearWriteOf(const GXPixelEngine::Config& c) {
+  LinearWrite w;
+  w.keep = (c.colorUpdate ? 0u : 0x00FFFFFFu) | (c.alphaUpdate || c.dstAlphaEnable ? 0u : 0xFF000000u);
+  w.dstAlpha = c.dstAlphaEnable ? uint32_t(c.dstAlpha) << 24 : 0u;
+  w.alphaMask = c.dstAlphaEnable ? 0x00FFFFFFu : 0xFFFFFFFFu;
+  return w;
+}
+
 }  // namespace
 
 GXPixelEngine::GXPixelEngine() { Reset(); }
@@ -391,15 +421,16 @@ GX_VECTOR_CLONES void GXPixelEngine::FinishMany(const Config& c, int n, const in
       c.blendType == GX_BM_BLEND && FactorOfSourceOnly(c.blendSrc, true) &&
       FactorOfSourceOnly(c.blendDst, false)) {
     // A blend whose factors read only the source (translucent drawing): fog as above, then each
-    // pixel blended with the EFB's in order (a batch may hold one position twice).
+    // pixel blended with the EFB's in order. A batch may hold one position twice (triangles drawn
+    // over each other); its pixels go in runs of increasing positions, which hold each position
+    // once: a run's destinations are read, blended (vector code) and written back before the next.
     constexpr int kBatch = 64;
     int fog[kBatch];
+    uint32_t add[4][kBatch], mul[4][kBatch], dst[kBatch];
     const LinearFactor fs = LinearFactorOf(c.blendSrc), fd = LinearFactorOf(c.blendDst);
-    const uint32_t keep =
-        (c.colorUpdate ? 0u : 0x00FFFFFFu) | (c.alphaUpdate || c.dstAlphaEnable ? 0u : 0xFF000000u);
-    const uint32_t dstAlpha = c.dstAlphaEnable ? uint32_t(c.dstAlpha) << 24 : 0u;
-    const uint32_t alphaMask = c.dstAlphaEnable ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    const LinearWrite lw = LinearWriteOf(c);
     const int fogR = c.fogColor[0], fogG = c.fogColor[1], fogB = c.fogColor[2];
+    uint32_t* const colors = m_color.data();
     for (int i0 = 0; i0 < n; i0 += kBatch) {
       const int m = n - i0 < kBatch ? n - i0 : kBatch;
       if (c.fogType != GX_FOG_NONE)
@@ -409,20 +440,29 @@ GX_VECTOR_CLONES void GXPixelEngine::FinishMany(const Config& c, int n, const in
       for (int i = 0; i < m; ++i) {
         const int f = fog[i], kept = 256 - f;
         const int s3 = a[i0 + i];
-        const int src[3] = {(r[i0 + i] * kept + fogR * f + 128) >> 8,
+        const int src[4] = {(r[i0 + i] * kept + fogR * f + 128) >> 8,
                             (g[i0 + i] * kept + fogG * f + 128) >> 8,
-                            (b[i0 + i] * kept + fogB * f + 128) >> 8};
-        uint32_t& pixel = m_color[size_t(idx[i0 + i])];
-        const uint32_t dst = pixel;
-        uint32_t out = 0;
+                            (b[i0 + i] * kept + fogB * f + 128) >> 8, s3};
         for (int k = 0; k < 4; ++k) {
-          const int sk = k < 3 ? src[k] : s3;
-          const int dk = Channel(dst, k);
-          const int v = (sk * fs.Of(sk, s3) + dk * fd.Of(sk, s3) + 127) / 255;
-          out |= uint32_t(v > 255 ? 255 : v) << (8 * k);
+          add[k][i] = uint32_t(src[k] * fs.Of(src[k], s3) + 127);
+          mul[k][i] = uint32_t(fd.Of(src[k], s3));
         }
-        out = (out & alphaMask) | dstAlpha;
-        pixel = ReducePacked((out & ~keep) | (dst & keep), c.pixelFmt);
+      }
+      const int* pos = idx + i0;
+      for (int j0 = 0; j0 < m;) {
+        int j1 = j0 + 1;
+        while (j1 < m && pos[j1] > pos[j1 - 1]) ++j1;
+        for (int i = j0; i < j1; ++i) dst[i] = colors[size_t(pos[i])];
+        if (c.pixelFmt == GX_PF_RGB565_Z16)
+          for (int i = j0; i < j1; ++i)
+            dst[i] = lw.Of<GX_PF_RGB565_Z16>(dst[i], add[0][i], add[1][i], add[2][i], add[3][i],
+                                             mul[0][i], mul[1][i], mul[2][i], mul[3][i]);
+        else
+          for (int i = j0; i < j1; ++i)
+            dst[i] = lw.Of<GX_PF_RGBA6_Z24>(dst[i], add[0][i], add[1][i], add[2][i], add[3][i],
+                                            mul[0][i], mul[1][i], mul[2][i], mul[3][i]);
+        for (int i = j0; i < j1; ++i) colors[size_t(pos[i])] = dst[i];
+        j0 = j1;
       }
     }
     return;
@@ -503,6 +543,26 @@ BlendUse BlendUseOf(const GXPixelEngine::Config& c, const int src[4]) {
 
 }  // namespace
 
+namespace {
+
+// The linear blend of one source over n consecutive pixels (vector code).
+GX_VECTOR_CLONES void LinearBlendRun(uint32_t* __restrict colors, int n, const LinearWrite& lw,
+                                     const int add[4], const int mul[4], int fmt) {
+  const uint32_t a0 = uint32_t(add[0]), a1 = uint32_t(add[1]), a2 = uint32_t(add[2]),
+                 a3 = uint32_t(add[3]);
+  const uint32_t m0 = uint32_t(mul[0]), m1 = uint32_t(mul[1]), m2 = uint32_t(mul[2]),
+                 m3 = uint32_t(mul[3]);
+  const LinearWrite w = lw;
+  if (fmt == GX_PF_RGB565_Z16)
+    for (int i = 0; i < n; ++i)
+      colors[i] = w.Of<GX_PF_RGB565_Z16>(colors[i], a0, a1, a2, a3, m0, m1, m2, m3);
+  else
+    for (int i = 0; i < n; ++i)
+      colors[i] = w.Of<GX_PF_RGBA6_Z24>(colors[i], a0, a1, a2, a3, m0, m1, m2, m3);
+}
+
+}  // namespace
+
 void GXPixelEngine::FinishUniformRun(const Config& c, const DepthTest& dt, int idx0, int n,
                                      uint32_t z, const int color[4]) {
   if (n <= 0) return;
@@ -556,21 +616,16 @@ void GXPixelEngine::FinishUniformRun(const Config& c, const DepthTest& dt, int i
       mul[k] = BlendFactor(c.blendDst, false, src, none, k);
     }
   }
-  const bool keepRgb = !c.colorUpdate, keepAlpha = !c.alphaUpdate && !c.dstAlphaEnable;
+  const LinearWrite lw = LinearWriteOf(c);
   auto linearBlend = [&](uint32_t& dst) {
-    int o[4];
-    for (int k = 0; k < 4; ++k) {
-      const int v = (add[k] + Channel(dst, k) * mul[k]) / 255;
-      o[k] = v > 255 ? 255 : v;
-    }
-    if (c.dstAlphaEnable) o[3] = c.dstAlpha;
-    if (keepRgb) {
-      o[0] = Channel(dst, 0);
-      o[1] = Channel(dst, 1);
-      o[2] = Channel(dst, 2);
-    }
-    if (keepAlpha) o[3] = Channel(dst, 3);
-    dst = Reduce(o, fmt);
+    if (fmt == GX_PF_RGB565_Z16)
+      dst = lw.Of<GX_PF_RGB565_Z16>(dst, uint32_t(add[0]), uint32_t(add[1]), uint32_t(add[2]),
+                                    uint32_t(add[3]), uint32_t(mul[0]), uint32_t(mul[1]),
+                                    uint32_t(mul[2]), uint32_t(mul[3]));
+    else
+      dst = lw.Of<GX_PF_RGBA6_Z24>(dst, uint32_t(add[0]), uint32_t(add[1]), uint32_t(add[2]),
+                                   uint32_t(add[3]), uint32_t(mul[0]), uint32_t(mul[1]),
+                                   uint32_t(mul[2]), uint32_t(mul[3]));
   };
   // Every pixel passes both depth tests (a clear): the depths are filled, then the colours
   // written in loops over the whole run.
@@ -579,7 +634,7 @@ void GXPixelEngine::FinishUniformRun(const Config& c, const DepthTest& dt, int i
     if (alphaPass && late && c.zUpdate) std::fill(depth, depth + n, zLate);
     if (!writes) return;
     if ((rgbBlended || alphaBlended) && linear) {
-      for (int i = 0; i < n; ++i) linearBlend(colors[i]);
+      LinearBlendRun(colors, n, lw, add, mul, fmt);
     } else if (rgbBlended || alphaBlended) {
       for (int i = 0; i < n; ++i) blended(colors[i]);
     } else if (fromDst == 0) {

@@ -353,11 +353,22 @@ void Interpolate(const GXSetupTriangle& t, const GXDrawState& st, const Triangle
   }
 }
 
+// Whether the pixel engine writes nothing of the shaded colour under a config: the alpha compare
+// gives the same answer for any alpha, the colour channels are not updated and the alpha channel
+// is either kept or set to the destination alpha. (Only the depth tests and writes, and what the
+// blend does with the destination alone, then remain.)
+bool ColorUnused(const GXPixelEngine::Config& c) {
+  auto fixed = [](int comp) { return comp == GX_ALWAYS || comp == GX_NEVER; };
+  return fixed(c.alphaComp0) && fixed(c.alphaComp1) && !c.colorUpdate &&
+         (!c.alphaUpdate || c.dstAlphaEnable);
+}
+
 // Whether every pixel of the triangle gets one colour and one depth under the state: its depth is
-// flat, no stage samples a texture, and the rasterised colours the stages read are flat and not
-// divided by a varying w.
+// flat, and either the colour is not used or no stage samples a texture and the rasterised colours
+// the stages read are flat and not divided by a varying w.
 bool IsUniform(const GXSetupTriangle& t, const GXDrawState& st, const TriangleReads& r) {
   if (t.za != 0 || t.zb != 0) return false;
+  if (ColorUnused(st.pe)) return true;
   for (int s = 0; s < st.tev.numStages; ++s) {
     const GXTev::Stage& ts = st.tev.stages[s];
     if (ts.map < kGXMaxTexMaps && ts.coord < t.numTex) return false;
