@@ -173,6 +173,7 @@ void GXPixelEngine::Reset() {
   for (uint32_t& t : m_tileMax) t = kGXMaxDepth;
   for (uint8_t& t : m_tileLowered) t = 0;
   m_poke = PokeModes{};
+  m_storedReduction = ReductionOf(GX_PF_RGBA6_Z24);  // black is reduced under both formats
 }
 
 namespace {
@@ -355,6 +356,7 @@ void GXPixelEngine::Blend(int type, int srcF, int dstF, int logicOp, const int s
 }
 
 void GXPixelEngine::Finish(const Config& c, int idx, uint32_t z, const int color[4]) {
+  NoteColorWrite(c.pixelFmt);
   FinishOne(c, idx, z, color);
 }
 
@@ -388,6 +390,7 @@ namespace {
 GX_VECTOR_CLONES void GXPixelEngine::FinishMany(const Config& c, int n, const int* idx, const uint32_t* z,
                                const int16_t* r, const int16_t* g, const int16_t* b,
                                const int16_t* a) {
+  NoteColorWrite(c.pixelFmt);
   const bool alphaPasses =
       c.alphaComp0 == GX_ALWAYS && c.alphaComp1 == GX_ALWAYS &&
       (c.alphaOp == GX_AOP_AND || c.alphaOp == GX_AOP_OR || c.alphaOp == GX_AOP_XNOR);
@@ -545,6 +548,20 @@ BlendUse BlendUseOf(const GXPixelEngine::Config& c, const int src[4]) {
 
 namespace {
 
+// Each of n consecutive pixels as the reduction to format fmt of its bytes under fromDst and
+// the constant's elsewhere; fmt -1: merged without reduction (vector code).
+GX_VECTOR_CLONES void MixRun(uint32_t* __restrict colors, int n, uint32_t fromDst,
+                             uint32_t constant, int fmt) {
+  if (fmt < 0)
+    for (int i = 0; i < n; ++i) colors[i] = (colors[i] & fromDst) | constant;
+  else if (fmt == GX_PF_RGB565_Z16)
+    for (int i = 0; i < n; ++i)
+      colors[i] = ReducePacked((colors[i] & fromDst) | constant, GX_PF_RGB565_Z16);
+  else
+    for (int i = 0; i < n; ++i)
+      colors[i] = ReducePacked((colors[i] & fromDst) | constant, GX_PF_RGBA6_Z24);
+}
+
 // The linear blend of one source over n consecutive pixels (vector code).
 GX_VECTOR_CLONES void LinearBlendRun(uint32_t* __restrict colors, int n, const LinearWrite& lw,
                                      const int add[4], const int mul[4], int fmt) {
@@ -566,13 +583,22 @@ GX_VECTOR_CLONES void LinearBlendRun(uint32_t* __restrict colors, int n, const L
 void GXPixelEngine::FinishUniformRun(const Config& c, const DepthTest& dt, int idx0, int n,
                                      uint32_t z, const int color[4]) {
   if (n <= 0) return;
-  uint32_t* __restrict depth = m_depth.data() + idx0;
-  uint32_t* __restrict colors = m_color.data() + idx0;
-  const bool alphaPass = AlphaCompare(c, color[3]);
-  const bool late = !c.zBeforeTex && c.zEnable;
-  const uint32_t zLate = QuantizeZ(z, c.pixelFmt);
-  const bool writes = alphaPass && (c.colorUpdate || c.alphaUpdate);
-  int src[4] = {color[0], color[1], color[2], color[3]};
+  UniformRun u;
+  PrepareUniformRun(c, dt, z, color, u);
+  FinishUniformRun(u, idx0, n);
+}
+
+void GXPixelEngine::PrepareUniformRun(const Config& c, const DepthTest& dt, uint32_t z,
+                                      const int color[4], UniformRun& u) {
+  u.config = &c;
+  u.dt = dt;
+  u.z = z;
+  u.alphaPass = AlphaCompare(c, color[3]);
+  u.late = !c.zBeforeTex && c.zEnable;
+  u.zLate = QuantizeZ(z, c.pixelFmt);
+  const bool writes = u.alphaPass && (c.colorUpdate || c.alphaUpdate);
+  int* src = u.src;
+  for (int k = 0; k < 4; ++k) src[k] = color[k];
   if (c.fogType != GX_FOG_NONE) {
     const int f = FogFactorImpl(c, z);
     for (int k = 0; k < 3; ++k) src[k] = (src[k] * (256 - f) + c.fogColor[k] * f + 128) >> 8;
@@ -588,13 +614,58 @@ void GXPixelEngine::FinishUniformRun(const Config& c, const DepthTest& dt, int i
   const bool alphaFromDst = !c.dstAlphaEnable && (!c.alphaUpdate || use == BlendUse::kIdentity);
   const bool rgbBlended = !rgbFromDst && use == BlendUse::kBlend;
   const bool alphaBlended = !alphaFromDst && !c.dstAlphaEnable && use == BlendUse::kBlend;
-  const uint32_t fromDst = (rgbFromDst ? 0x00FFFFFFu : 0u) | (alphaFromDst ? 0xFF000000u : 0u);
-  const uint32_t constant = (uint32_t(out[0]) | uint32_t(out[1]) << 8 | uint32_t(out[2]) << 16 |
-                             uint32_t(out[3]) << 24) & ~fromDst;
+  u.fromDst = (rgbFromDst ? 0x00FFFFFFu : 0u) | (alphaFromDst ? 0xFF000000u : 0u);
+  u.constant = (uint32_t(out[0]) | uint32_t(out[1]) << 8 | uint32_t(out[2]) << 16 |
+                uint32_t(out[3]) << 24) & ~u.fromDst;
+  // The destination's channels are already reduced when every stored colour is: a write of the
+  // destination's own bytes changes nothing, and neither does reducing them again.
+  const bool reduced = StoredReducedAs(c.pixelFmt);
+  if (writes) NoteColorWrite(c.pixelFmt);
+  // A blend whose factors read only the source: each channel is (add + d x mul) / 255, clamped.
+  const bool linear = c.blendType == GX_BM_BLEND && FactorOfSourceOnly(c.blendSrc, true) &&
+                      FactorOfSourceOnly(c.blendDst, false);
+  if (!writes) {
+    u.write = UniformRun::kNone;
+  } else if (rgbBlended || alphaBlended) {
+    u.write = linear ? UniformRun::kLinear : UniformRun::kBlended;
+  } else if (u.fromDst == 0xFFFFFFFFu && reduced) {
+    u.write = UniformRun::kNone;
+  } else if (u.fromDst == 0) {
+    u.write = UniformRun::kFill;
+    u.constant = ReducePacked(u.constant, c.pixelFmt);
+  } else {
+    u.write = reduced && ReducePacked(u.constant, c.pixelFmt) == u.constant ? UniformRun::kMerge
+                                                                              : UniformRun::kMix;
+  }
+  if (u.write == UniformRun::kLinear) {
+    const int none[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+      u.add[k] = src[k] * BlendFactor(c.blendSrc, true, src, none, k) + 127;
+      u.mul[k] = BlendFactor(c.blendDst, false, src, none, k);
+    }
+  }
+  const LinearWrite lw = LinearWriteOf(c);
+  u.keep = lw.keep;
+  u.alphaMask = lw.alphaMask;
+  u.dstAlpha = lw.dstAlpha;
+  // Every pixel passes both depth tests (a clear): the depths are filled, then the colours
+  // written in loops over the whole run.
+  u.allPass = (!dt.active || dt.func == GX_ALWAYS) && (!u.late || c.zFunc == GX_ALWAYS);
+}
+
+void GXPixelEngine::FinishUniformRun(const UniformRun& u, int idx0, int n) {
+  if (n <= 0) return;
+  const Config& c = *u.config;
+  const DepthTest& dt = u.dt;
+  const uint32_t z = u.z, zLate = u.zLate;
+  uint32_t* __restrict depth = m_depth.data() + idx0;
+  uint32_t* __restrict colors = m_color.data() + idx0;
   const int fmt = c.pixelFmt;
-  auto blended = [&](uint32_t& dst) {
+  const LinearWrite lw{u.keep, u.alphaMask, u.dstAlpha};
+  // The general blend, with the update masks and the destination alpha.
+  auto blended = [&](uint32_t dst) {
     int o[4];
-    Blend(c.blendType, c.blendSrc, c.blendDst, c.logicOp, src, dst, o);
+    Blend(c.blendType, c.blendSrc, c.blendDst, c.logicOp, u.src, dst, o);
     if (c.dstAlphaEnable) o[3] = c.dstAlpha;
     if (!c.colorUpdate) {
       o[0] = Channel(dst, 0);
@@ -602,53 +673,34 @@ void GXPixelEngine::FinishUniformRun(const Config& c, const DepthTest& dt, int i
       o[2] = Channel(dst, 2);
     }
     if (!c.alphaUpdate && !c.dstAlphaEnable) o[3] = Channel(dst, 3);
-    dst = Reduce(o, fmt);
+    return Reduce(o, fmt);
   };
-  auto mixed = [&](uint32_t& dst) { dst = ReducePacked((dst & fromDst) | constant, fmt); };
-  // A blend whose factors read only the source: each channel is (add + d x mul) / 255, clamped.
-  const bool linear = c.blendType == GX_BM_BLEND && FactorOfSourceOnly(c.blendSrc, true) &&
-                      FactorOfSourceOnly(c.blendDst, false);
-  int add[4] = {0, 0, 0, 0}, mul[4] = {0, 0, 0, 0};
-  if (linear) {
-    const int none[4] = {0, 0, 0, 0};
-    for (int k = 0; k < 4; ++k) {
-      add[k] = src[k] * BlendFactor(c.blendSrc, true, src, none, k) + 127;
-      mul[k] = BlendFactor(c.blendDst, false, src, none, k);
-    }
-  }
-  const LinearWrite lw = LinearWriteOf(c);
-  auto linearBlend = [&](uint32_t& dst) {
-    if (fmt == GX_PF_RGB565_Z16)
-      dst = lw.Of<GX_PF_RGB565_Z16>(dst, uint32_t(add[0]), uint32_t(add[1]), uint32_t(add[2]),
-                                    uint32_t(add[3]), uint32_t(mul[0]), uint32_t(mul[1]),
-                                    uint32_t(mul[2]), uint32_t(mul[3]));
-    else
-      dst = lw.Of<GX_PF_RGBA6_Z24>(dst, uint32_t(add[0]), uint32_t(add[1]), uint32_t(add[2]),
-                                   uint32_t(add[3]), uint32_t(mul[0]), uint32_t(mul[1]),
-                                   uint32_t(mul[2]), uint32_t(mul[3]));
-  };
-  // Every pixel passes both depth tests (a clear): the depths are filled, then the colours
-  // written in loops over the whole run.
-  if ((!dt.active || dt.func == GX_ALWAYS) && (!late || c.zFunc == GX_ALWAYS)) {
+  if (u.allPass) {
     if (dt.active && dt.update) std::fill(depth, depth + n, z & dt.mask);
-    if (alphaPass && late && c.zUpdate) std::fill(depth, depth + n, zLate);
-    if (!writes) return;
-    if ((rgbBlended || alphaBlended) && linear) {
-      LinearBlendRun(colors, n, lw, add, mul, fmt);
-    } else if (rgbBlended || alphaBlended) {
-      for (int i = 0; i < n; ++i) blended(colors[i]);
-    } else if (fromDst == 0) {
-      std::fill(colors, colors + n, ReducePacked(constant, fmt));
-    } else if (fmt == GX_PF_RGB565_Z16) {
-      for (int i = 0; i < n; ++i)
-        colors[i] = ReducePacked((colors[i] & fromDst) | constant, GX_PF_RGB565_Z16);
-    } else {
-      for (int i = 0; i < n; ++i)
-        colors[i] = ReducePacked((colors[i] & fromDst) | constant, GX_PF_RGBA6_Z24);
+    if (u.alphaPass && u.late && c.zUpdate) std::fill(depth, depth + n, zLate);
+    switch (u.write) {
+      case UniformRun::kNone:
+        break;
+      case UniformRun::kLinear:
+        LinearBlendRun(colors, n, lw, u.add, u.mul, fmt);
+        break;
+      case UniformRun::kBlended:
+        for (int i = 0; i < n; ++i) colors[i] = blended(colors[i]);
+        break;
+      case UniformRun::kFill:
+        std::fill(colors, colors + n, u.constant);
+        break;
+      case UniformRun::kMerge:
+        MixRun(colors, n, u.fromDst, u.constant, -1);
+        break;
+      case UniformRun::kMix:
+        MixRun(colors, n, u.fromDst, u.constant, fmt);
+        break;
     }
     return;
   }
   // Pixel by pixel: the early test, then (when alpha passes) the late test and the write.
+  const bool alphaPass = u.alphaPass, late = u.late;
   auto run = [&](auto early, auto write) {
     for (int i = 0; i < n; ++i) {
       if (!early(idx0 + i)) continue;
@@ -657,16 +709,40 @@ void GXPixelEngine::FinishUniformRun(const Config& c, const DepthTest& dt, int i
         if (!Compare(c.zFunc, zLate, depth[i])) continue;
         if (c.zUpdate) depth[i] = zLate;
       }
-      if (writes) write(colors[i]);
+      write(colors[i]);
     }
   };
   auto withWrite = [&](auto early) {
-    if (!writes || !(rgbBlended || alphaBlended))
-      run(early, mixed);
-    else if (linear)
-      run(early, linearBlend);
-    else
-      run(early, blended);
+    switch (u.write) {
+      case UniformRun::kNone:
+        run(early, [](uint32_t&) {});
+        break;
+      case UniformRun::kLinear:
+        run(early, [&](uint32_t& d) {
+          d = fmt == GX_PF_RGB565_Z16
+                  ? lw.Of<GX_PF_RGB565_Z16>(d, uint32_t(u.add[0]), uint32_t(u.add[1]),
+                                            uint32_t(u.add[2]), uint32_t(u.add[3]),
+                                            uint32_t(u.mul[0]), uint32_t(u.mul[1]),
+                                            uint32_t(u.mul[2]), uint32_t(u.mul[3]))
+                  : lw.Of<GX_PF_RGBA6_Z24>(d, uint32_t(u.add[0]), uint32_t(u.add[1]),
+                                           uint32_t(u.add[2]), uint32_t(u.add[3]),
+                                           uint32_t(u.mul[0]), uint32_t(u.mul[1]),
+                                           uint32_t(u.mul[2]), uint32_t(u.mul[3]));
+        });
+        break;
+      case UniformRun::kBlended:
+        run(early, [&](uint32_t& d) { d = blended(d); });
+        break;
+      case UniformRun::kFill:
+        run(early, [&](uint32_t& d) { d = u.constant; });
+        break;
+      case UniformRun::kMerge:
+        run(early, [&](uint32_t& d) { d = (d & u.fromDst) | u.constant; });
+        break;
+      case UniformRun::kMix:
+        run(early, [&](uint32_t& d) { d = ReducePacked((d & u.fromDst) | u.constant, fmt); });
+        break;
+    }
   };
   if (!dt.active) {
     withWrite([](int) { return true; });
@@ -706,6 +782,10 @@ void GXPixelEngine::Clear(int x, int y, int w, int h, const uint8_t rgba[4], uin
   const int c[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
   uint32_t v = Reduce(c, pixelFmt);
   uint32_t zq = QuantizeZ(z & kGXMaxDepth, pixelFmt);
+  if (x0 == 0 && y0 == 0 && x1 == kWidth && y1 == kHeight)
+    m_storedReduction = ReductionOf(pixelFmt);
+  else if (x0 < x1 && y0 < y1)
+    NoteColorWrite(pixelFmt);
   for (int yy = y0; yy < y1; ++yy)
     for (int xx = x0; xx < x1; ++xx) {
       m_color[size_t(yy) * kWidth + size_t(xx)] = v;
@@ -720,6 +800,7 @@ void GXPixelEngine::PokeColor(int x, int y, uint32_t argb, int pixelFmt) {
   int src[4] = {int((argb >> 16) & 255), int((argb >> 8) & 255), int(argb & 255), int(argb >> 24)};
   if (!Compare(m_poke.alphaFunc, uint32_t(src[3]), m_poke.alphaRef)) return;
   size_t i = size_t(y) * kWidth + size_t(x);
+  NoteColorWrite(pixelFmt);
   uint32_t dst = m_color[i];
   int out[4];
   Blend(m_poke.blendType, m_poke.blendSrc, m_poke.blendDst, m_poke.logicOp, src, dst, out);
