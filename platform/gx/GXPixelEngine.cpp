@@ -434,6 +434,49 @@ GX_VECTOR_CLONES void GXPixelEngine::FinishMany(const Config& c, int n, const in
     const LinearWrite lw = LinearWriteOf(c);
     const int fogR = c.fogColor[0], fogG = c.fogColor[1], fogB = c.fogColor[2];
     uint32_t* const colors = m_color.data();
+    if (c.blendSrc == GX_BL_ONE && c.blendDst == GX_BL_ZERO) {
+      // The source replaces the destination ((s 255 + 127) / 255 is s) in the channels it
+      // updates. The kept channels of the destination are read as each pixel is written, so a
+      // position drawn twice in a batch is right; when every stored colour is already reduced,
+      // only the source needs reducing.
+      const bool reduced = StoredReducedAs(c.pixelFmt);
+      uint32_t packed[kBatch];
+      for (int i0 = 0; i0 < n; i0 += kBatch) {
+        const int m = n - i0 < kBatch ? n - i0 : kBatch;
+        if (c.fogType != GX_FOG_NONE)
+          FogFactors(c, m, z + i0, fog);
+        else
+          for (int i = 0; i < m; ++i) fog[i] = 0;
+        for (int i = 0; i < m; ++i) {
+          const int f = fog[i], kept = 256 - f;
+          const uint32_t v = uint32_t((r[i0 + i] * kept + fogR * f + 128) >> 8) |
+                             uint32_t((g[i0 + i] * kept + fogG * f + 128) >> 8) << 8 |
+                             uint32_t((b[i0 + i] * kept + fogB * f + 128) >> 8) << 16 |
+                             uint32_t(a[i0 + i]) << 24;
+          packed[i] = (v & lw.alphaMask) | lw.dstAlpha;
+        }
+        const int* pos = idx + i0;
+        if (lw.keep == 0 || reduced) {
+          if (c.pixelFmt == GX_PF_RGB565_Z16)
+            for (int i = 0; i < m; ++i) packed[i] = ReducePacked(packed[i], GX_PF_RGB565_Z16);
+          else
+            for (int i = 0; i < m; ++i) packed[i] = ReducePacked(packed[i], GX_PF_RGBA6_Z24);
+          if (lw.keep == 0)
+            for (int i = 0; i < m; ++i) colors[size_t(pos[i])] = packed[i];
+          else
+            for (int i = 0; i < m; ++i) {
+              uint32_t& pixel = colors[size_t(pos[i])];
+              pixel = (packed[i] & ~lw.keep) | (pixel & lw.keep);
+            }
+        } else {
+          for (int i = 0; i < m; ++i) {
+            uint32_t& pixel = colors[size_t(pos[i])];
+            pixel = ReducePacked((packed[i] & ~lw.keep) | (pixel & lw.keep), c.pixelFmt);
+          }
+        }
+      }
+      return;
+    }
     for (int i0 = 0; i0 < n; i0 += kBatch) {
       const int m = n - i0 < kBatch ? n - i0 : kBatch;
       if (c.fogType != GX_FOG_NONE)

@@ -147,6 +147,12 @@ void ReciprocalRow(int k0, int k1, const float* __restrict fx0, const float* __r
 void ColorRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
               const float* __restrict dx, float a, float b, float c, const float* __restrict w,
               int16_t* __restrict out) {
+  if (w == nullptr && a == 0.0f && b == 0.0f) {
+    // A flat plane: c at every pixel (the products with 0 add nothing to it).
+    const int16_t v = ClampColor(c);
+    ForGroups(k0, k1, [&](int k) { out[k] = v; });
+    return;
+  }
   if (w != nullptr)
     ForGroups(k0, k1, [&](int k) {
       out[k] = ClampColor(((a * fx0[k] + b * fy[k] + c) + a * dx[k]) * w[k]);
