@@ -147,12 +147,6 @@ void ReciprocalRow(int k0, int k1, const float* __restrict fx0, const float* __r
 void ColorRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
               const float* __restrict dx, float a, float b, float c, const float* __restrict w,
               int16_t* __restrict out) {
-  if (w == nullptr && a == 0.0f && b == 0.0f) {
-    // A flat plane: c at every pixel (the products with 0 add nothing to it).
-    const int16_t v = ClampColor(c);
-    ForGroups(k0, k1, [&](int k) { out[k] = v; });
-    return;
-  }
   if (w != nullptr)
     ForGroups(k0, k1, [&](int k) {
       out[k] = ClampColor(((a * fx0[k] + b * fy[k] + c) + a * dx[k]) * w[k]);
@@ -332,7 +326,14 @@ void Interpolate(const GXSetupTriangle& t, const GXDrawState& st, const Triangle
   for (int i = 0; i < r.nColor; ++i) {
     const TriangleReads::ColorPlane& cp = r.colorPlane[i];
     const int p = cp.attr;
-    ColorRow(k0, k1, fx0, fy, dx, t.pa[p], t.pb[p], t.pc[p], w, ch.ras[cp.color][cp.channel]);
+    int16_t* out = ch.ras[cp.color][cp.channel];
+    if (w == nullptr && t.pa[p] == 0.0f && t.pb[p] == 0.0f) {
+      // A flat plane: its constant at every pixel (the products with 0 add nothing to it).
+      const int16_t v = ClampColor(t.pc[p]);
+      ForGroups(k0, k1, [&](int k) { out[k] = v; });
+    } else {
+      ColorRow(k0, k1, fx0, fy, dx, t.pa[p], t.pb[p], t.pc[p], w, out);
+    }
   }
   for (int c = 0; c < t.numTex; ++c) {
     if (!(r.coords & (1u << c))) continue;
