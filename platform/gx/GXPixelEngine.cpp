@@ -141,11 +141,15 @@ inline uint32_t ReducePacked(uint32_t v, int pixelFmt) {
 struct LinearWrite {
   uint32_t keep, alphaMask, dstAlpha;
 
-  template <int kFmt>
+  // kSmall: every add + 255 mul is at most 65534, where (v + 1 + (v >> 8)) >> 8 is v / 255 (and
+  // at most 255), which is cheaper in vector code than a division.
+  template <int kFmt, bool kSmall = false>
   uint32_t Of(uint32_t d, uint32_t add0, uint32_t add1, uint32_t add2, uint32_t add3,
               uint32_t mul0, uint32_t mul1, uint32_t mul2, uint32_t mul3) const {
     auto channel = [&](int k, uint32_t add, uint32_t mul) {
-      const uint32_t v = (add + ((d >> (8 * k)) & 255u) * mul) / 255u;
+      const uint32_t sum = add + ((d >> (8 * k)) & 255u) * mul;
+      if (kSmall) return ((sum + 1u + (sum >> 8)) >> 8) << (8 * k);
+      const uint32_t v = sum / 255u;
       return (v > 255u ? 255u : v) << (8 * k);
     };
     uint32_t o = channel(0, add0, mul0) | channel(1, add1, mul1) | channel(2, add2, mul2) |
@@ -434,6 +438,11 @@ GX_VECTOR_CLONES void GXPixelEngine::FinishMany(const Config& c, int n, const in
     const LinearWrite lw = LinearWriteOf(c);
     const int fogR = c.fogColor[0], fogG = c.fogColor[1], fogB = c.fogColor[2];
     uint32_t* const colors = m_color.data();
+    // Whether the two factors add up to at most 255 for any source (each channel's sum is then at
+    // most 255 x 255 + 127): a bound from their parts, each taken at its largest.
+    const bool small = fs.base + fd.base + 255 * std::max(0, fs.alpha + fd.alpha) +
+                           255 * std::max(0, fs.colour + fd.colour) <=
+                       255;
     if (c.blendSrc == GX_BL_ONE && c.blendDst == GX_BL_ZERO) {
       // The source replaces the destination ((s 255 + 127) / 255 is s) in the channels it
       // updates. The kept channels of the destination are read as each pixel is written, so a
@@ -499,7 +508,12 @@ GX_VECTOR_CLONES void GXPixelEngine::FinishMany(const Config& c, int n, const in
         int j1 = j0 + 1;
         while (j1 < m && pos[j1] > pos[j1 - 1]) ++j1;
         for (int i = j0; i < j1; ++i) dst[i] = colors[size_t(pos[i])];
-        if (c.pixelFmt == GX_PF_RGB565_Z16)
+        if (small && c.pixelFmt == GX_PF_RGBA6_Z24)
+          for (int i = j0; i < j1; ++i)
+            dst[i] = lw.Of<GX_PF_RGBA6_Z24, true>(dst[i], add[0][i], add[1][i], add[2][i],
+                                                  add[3][i], mul[0][i], mul[1][i], mul[2][i],
+                                                  mul[3][i]);
+        else if (c.pixelFmt == GX_PF_RGB565_Z16)
           for (int i = j0; i < j1; ++i)
             dst[i] = lw.Of<GX_PF_RGB565_Z16>(dst[i], add[0][i], add[1][i], add[2][i], add[3][i],
                                              mul[0][i], mul[1][i], mul[2][i], mul[3][i]);
@@ -613,12 +627,22 @@ GX_VECTOR_CLONES void LinearBlendRun(uint32_t* __restrict colors, int n, const L
   const uint32_t m0 = uint32_t(mul[0]), m1 = uint32_t(mul[1]), m2 = uint32_t(mul[2]),
                  m3 = uint32_t(mul[3]);
   const LinearWrite w = lw;
-  if (fmt == GX_PF_RGB565_Z16)
+  bool small = true;
+  for (int k = 0; k < 4; ++k) small = small && add[k] + 255 * mul[k] <= 65534;
+  if (fmt == GX_PF_RGB565_Z16) {
+    if (small)
+      for (int i = 0; i < n; ++i)
+        colors[i] = w.Of<GX_PF_RGB565_Z16, true>(colors[i], a0, a1, a2, a3, m0, m1, m2, m3);
+    else
+      for (int i = 0; i < n; ++i)
+        colors[i] = w.Of<GX_PF_RGB565_Z16>(colors[i], a0, a1, a2, a3, m0, m1, m2, m3);
+  } else if (small) {
     for (int i = 0; i < n; ++i)
-      colors[i] = w.Of<GX_PF_RGB565_Z16>(colors[i], a0, a1, a2, a3, m0, m1, m2, m3);
-  else
+      colors[i] = w.Of<GX_PF_RGBA6_Z24, true>(colors[i], a0, a1, a2, a3, m0, m1, m2, m3);
+  } else {
     for (int i = 0; i < n; ++i)
       colors[i] = w.Of<GX_PF_RGBA6_Z24>(colors[i], a0, a1, a2, a3, m0, m1, m2, m3);
+  }
 }
 
 }  // namespace
