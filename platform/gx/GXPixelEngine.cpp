@@ -605,6 +605,11 @@ BlendUse BlendUseOf(const GXPixelEngine::Config& c, const int src[4]) {
 
 namespace {
 
+// n consecutive words set to v (vector code).
+GX_VECTOR_CLONES void FillRun(uint32_t* __restrict p, int n, uint32_t v) {
+  for (int i = 0; i < n; ++i) p[i] = v;
+}
+
 // Each of n consecutive pixels as the reduction to format fmt of its bytes under fromDst and
 // the constant's elsewhere; fmt -1: merged without reduction (vector code).
 GX_VECTOR_CLONES void MixRun(uint32_t* __restrict colors, int n, uint32_t fromDst,
@@ -743,8 +748,8 @@ void GXPixelEngine::FinishUniformRun(const UniformRun& u, int idx0, int n) {
     return Reduce(o, fmt);
   };
   if (u.allPass) {
-    if (dt.active && dt.update) std::fill(depth, depth + n, z & dt.mask);
-    if (u.alphaPass && u.late && c.zUpdate) std::fill(depth, depth + n, zLate);
+    if (dt.active && dt.update) FillRun(depth, n, z & dt.mask);
+    if (u.alphaPass && u.late && c.zUpdate) FillRun(depth, n, zLate);
     switch (u.write) {
       case UniformRun::kNone:
         break;
@@ -755,7 +760,7 @@ void GXPixelEngine::FinishUniformRun(const UniformRun& u, int idx0, int n) {
         for (int i = 0; i < n; ++i) colors[i] = blended(colors[i]);
         break;
       case UniformRun::kFill:
-        std::fill(colors, colors + n, u.constant);
+        FillRun(colors, n, u.constant);
         break;
       case UniformRun::kMerge:
         MixRun(colors, n, u.fromDst, u.constant, -1);
