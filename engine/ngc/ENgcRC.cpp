@@ -764,7 +764,13 @@ void ENgcRC::SetBlendMode(int a, int b, int c, int d, float alpha, int e) {
 }
 
 void ENgcRC::ZClear(float x0, float y0, float x1, float y1, float depth) {
-  if (EShader* shader = _ngcGfx.GetDefaultShader()) shader->Select(this, 0);
+  // The clear draws with the device's depth-clear shader. The shader selected before it is
+  // selected again afterwards (its passes, blend and textures): drawing that selects no shader of
+  // its own, as solid fills after a mask add, would otherwise keep the clear's blend, which leaves
+  // the destination as it is, and write no colour.
+  ENgcShader* before = _ngcRenderer.GetCurrentShader();
+  EShader* clearShader = _ngcGfx.GetDefaultShader();
+  if (clearShader) clearShader->Select(this, 0);
   AlphaTest(true, 1, 0.5f, 0);
   ZTest(true, 1, 0, 0);
   SetRasterModes(0x40, 0);
@@ -777,6 +783,10 @@ void ENgcRC::ZClear(float x0, float y0, float x1, float y1, float depth) {
        EVec4(1.0f, 1.0f, 1.0f, 1.0f), depth);
   AlphaTest(true, 5, 0.5f, 0);
   ZTest(true, 2, 0, 0);
+  if (before != nullptr && before != clearShader && before->IsValid()) {
+    EShader::DirtyShader();
+    before->Select(this, 0);
+  }
 }
 
 void ENgcRC::SetAlpha(float alpha) { _ngcRenderer.SetAlpha(alpha); }

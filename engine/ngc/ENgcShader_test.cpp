@@ -18,6 +18,7 @@
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/ngc/NgcTestSupport.h"
 #include "platform/gx/GXHost.h"
+#include "platform/gx/gx.h"
 
 namespace {
 
@@ -359,6 +360,42 @@ TEST_F(NgcShaderTest, DepthClearShaderKeepsColoursAndWritesDepth) {
   // writes; then the usual test goes out with the next state applied.
   EXPECT_EQ(ShaderCallsStarting(calls, "GXSetZMode"),
             (std::vector<std::string>{"GXSetZMode(1, 7, 1)", "GXSetZMode(1, 3, 1)"}));
+}
+
+// A depth clear between a shader's selection and drawing that selects no shader of its own (the
+// UI's solid fills after a mask add) leaves that shader in effect: the fill is blended in with its
+// colour, not drawn through the clear's destination-keeping blend.
+TEST_F(NgcShaderTest, DrawingAfterADepthClearUsesTheShaderSelectedBeforeIt) {
+  _ngcGfx.CreateDefaultShader();
+  EShaderDef def;
+  def.m_passes[0].m_renderStates = EShaderRenderPassDef::kAlphaBlend;
+  def.m_renderFlags = 0;
+  ENgcShader* plain = Make(def);
+  constexpr int kSize = 16;
+  ngctest::OrthoView(m_rc, kSize, kSize, 0.0f, float(kSize), 0.0f, float(kSize));
+  EMat4 identity;
+  identity.Id();
+  m_rc.ViewMatrix(&identity, 0, 0.0f);
+  m_rc.SetGeometryModes(0);  // no culling
+  m_rc.ModelMatrices(&identity, 1);
+  plain->Select(&m_rc, 0);
+  const uint8_t blendBefore = _ngcRenderer.GetRenderPass(0).blendEquation;
+  m_rc.ZClear(0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
+  EXPECT_EQ(_ngcRenderer.GetCurrentShader(), plain);
+  EXPECT_EQ(_ngcRenderer.GetRenderPass(0).blendEquation, blendBefore);
+  // An opaque red triangle over the top-left corner, drawn with the state as it stands.
+  EGEVert triangle[3];
+  const float corners[3][2] = {{0.0f, 0.0f}, {12.0f, 0.0f}, {0.0f, 12.0f}};
+  for (int v = 0; v < 3; ++v) {
+    triangle[v].m_position = EVec4(corners[v][0], corners[v][1], -1.0f, 0.0f);
+    triangle[v].m_colour[0] = 255;
+    triangle[v].m_colour[3] = 255;
+  }
+  m_rc.TriStrip(triangle, 3);
+  GXDrawDone();
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(GXHostReadEfb(2, 2, 1, 1, rgb));
+  EXPECT_EQ(rgb, (std::vector<uint8_t>{255, 0, 0}));
 }
 
 TEST_F(NgcShaderTest, CreateClearsTheConsoleRenderFlags) {

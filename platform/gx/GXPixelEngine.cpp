@@ -133,6 +133,40 @@ inline uint32_t ReducePacked(uint32_t v, int pixelFmt) {
   return (v & 0xFCFCFCFCu) | ((v >> 6) & 0x03030303u);
 }
 
+// How a blend with factors that read only the source writes a pixel: channel k of the result is
+// (add[k] + d[k] x mul[k]) / 255 (at most 255) of the destination d, then the channels under
+// `keep` are the destination's, the alpha under `alphaMask` is replaced by `dstAlpha` (the
+// destination-alpha setting), and the whole is reduced to the pixel format. Plain unsigned
+// arithmetic without branches: loops over pixels become vector code.
+struct LinearWrite {
+  uint32_t keep, alphaMask, dstAlpha;
+
+  // kSmall: every add + 255 mul is at most 65534, where (v + 1 + (v >> 8)) >> 8 is v / 255 (and
+  // at most 255), which is cheaper in vector code than a division.
+  template <int kFmt, bool kSmall = false>
+  uint32_t Of(uint32_t d, uint32_t add0, uint32_t add1, uint32_t add2, uint32_t add3,
+              uint32_t mul0, uint32_t mul1, uint32_t mul2, uint32_t mul3) const {
+    auto channel = [&](int k, uint32_t add, uint32_t mul) {
+      const uint32_t sum = add + ((d >> (8 * k)) & 255u) * mul;
+      if (kSmall) return ((sum + 1u + (sum >> 8)) >> 8) << (8 * k);
+      const uint32_t v = sum / 255u;
+      return (v > 255u ? 255u : v) << (8 * k);
+    };
+    uint32_t o = channel(0, add0, mul0) | channel(1, add1, mul1) | channel(2, add2, mul2) |
+                 channel(3, add3, mul3);
+    o = (o & alphaMask) | dstAlpha;
+    return ReducePacked((o & ~keep) | (d & keep), kFmt);
+  }
+};
+
+LinearWrite LinearWriteOf(const GXPixelEngine::Config& c) {
+  LinearWrite w;
+  w.keep = (c.colorUpdate ? 0u : 0x00FFFFFFu) | (c.alphaUpdate || c.dstAlphaEnable ? 0u : 0xFF000000u);
+  w.dstAlpha = c.dstAlphaEnable ? uint32_t(c.dstAlpha) << 24 : 0u;
+  w.alphaMask = c.dstAlphaEnable ? 0x00FFFFFFu : 0xFFFFFFFFu;
+  return w;
+}
+
 }  // namespace
 
 GXPixelEngine::GXPixelEngine() { Reset(); }
@@ -143,6 +177,7 @@ void GXPixelEngine::Reset() {
   for (uint32_t& t : m_tileMax) t = kGXMaxDepth;
   for (uint8_t& t : m_tileLowered) t = 0;
   m_poke = PokeModes{};
+  m_storedReduction = ReductionOf(GX_PF_RGBA6_Z24);  // black is reduced under both formats
 }
 
 namespace {
@@ -325,6 +360,7 @@ void GXPixelEngine::Blend(int type, int srcF, int dstF, int logicOp, const int s
 }
 
 void GXPixelEngine::Finish(const Config& c, int idx, uint32_t z, const int color[4]) {
+  NoteColorWrite(c.pixelFmt);
   FinishOne(c, idx, z, color);
 }
 
@@ -358,6 +394,7 @@ namespace {
 GX_VECTOR_CLONES void GXPixelEngine::FinishMany(const Config& c, int n, const int* idx, const uint32_t* z,
                                const int16_t* r, const int16_t* g, const int16_t* b,
                                const int16_t* a) {
+  NoteColorWrite(c.pixelFmt);
   const bool alphaPasses =
       c.alphaComp0 == GX_ALWAYS && c.alphaComp1 == GX_ALWAYS &&
       (c.alphaOp == GX_AOP_AND || c.alphaOp == GX_AOP_OR || c.alphaOp == GX_AOP_XNOR);
@@ -391,15 +428,64 @@ GX_VECTOR_CLONES void GXPixelEngine::FinishMany(const Config& c, int n, const in
       c.blendType == GX_BM_BLEND && FactorOfSourceOnly(c.blendSrc, true) &&
       FactorOfSourceOnly(c.blendDst, false)) {
     // A blend whose factors read only the source (translucent drawing): fog as above, then each
-    // pixel blended with the EFB's in order (a batch may hold one position twice).
+    // pixel blended with the EFB's in order. A batch may hold one position twice (triangles drawn
+    // over each other); its pixels go in runs of increasing positions, which hold each position
+    // once: a run's destinations are read, blended (vector code) and written back before the next.
     constexpr int kBatch = 64;
     int fog[kBatch];
+    uint32_t add[4][kBatch], mul[4][kBatch], dst[kBatch];
     const LinearFactor fs = LinearFactorOf(c.blendSrc), fd = LinearFactorOf(c.blendDst);
-    const uint32_t keep =
-        (c.colorUpdate ? 0u : 0x00FFFFFFu) | (c.alphaUpdate || c.dstAlphaEnable ? 0u : 0xFF000000u);
-    const uint32_t dstAlpha = c.dstAlphaEnable ? uint32_t(c.dstAlpha) << 24 : 0u;
-    const uint32_t alphaMask = c.dstAlphaEnable ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    const LinearWrite lw = LinearWriteOf(c);
     const int fogR = c.fogColor[0], fogG = c.fogColor[1], fogB = c.fogColor[2];
+    uint32_t* const colors = m_color.data();
+    // Whether the two factors add up to at most 255 for any source (each channel's sum is then at
+    // most 255 x 255 + 127): a bound from their parts, each taken at its largest.
+    const bool small = fs.base + fd.base + 255 * std::max(0, fs.alpha + fd.alpha) +
+                           255 * std::max(0, fs.colour + fd.colour) <=
+                       255;
+    if (c.blendSrc == GX_BL_ONE && c.blendDst == GX_BL_ZERO) {
+      // The source replaces the destination ((s 255 + 127) / 255 is s) in the channels it
+      // updates. The kept channels of the destination are read as each pixel is written, so a
+      // position drawn twice in a batch is right; when every stored colour is already reduced,
+      // only the source needs reducing.
+      const bool reduced = StoredReducedAs(c.pixelFmt);
+      uint32_t packed[kBatch];
+      for (int i0 = 0; i0 < n; i0 += kBatch) {
+        const int m = n - i0 < kBatch ? n - i0 : kBatch;
+        if (c.fogType != GX_FOG_NONE)
+          FogFactors(c, m, z + i0, fog);
+        else
+          for (int i = 0; i < m; ++i) fog[i] = 0;
+        for (int i = 0; i < m; ++i) {
+          const int f = fog[i], kept = 256 - f;
+          const uint32_t v = uint32_t((r[i0 + i] * kept + fogR * f + 128) >> 8) |
+                             uint32_t((g[i0 + i] * kept + fogG * f + 128) >> 8) << 8 |
+                             uint32_t((b[i0 + i] * kept + fogB * f + 128) >> 8) << 16 |
+                             uint32_t(a[i0 + i]) << 24;
+          packed[i] = (v & lw.alphaMask) | lw.dstAlpha;
+        }
+        const int* pos = idx + i0;
+        if (lw.keep == 0 || reduced) {
+          if (c.pixelFmt == GX_PF_RGB565_Z16)
+            for (int i = 0; i < m; ++i) packed[i] = ReducePacked(packed[i], GX_PF_RGB565_Z16);
+          else
+            for (int i = 0; i < m; ++i) packed[i] = ReducePacked(packed[i], GX_PF_RGBA6_Z24);
+          if (lw.keep == 0)
+            for (int i = 0; i < m; ++i) colors[size_t(pos[i])] = packed[i];
+          else
+            for (int i = 0; i < m; ++i) {
+              uint32_t& pixel = colors[size_t(pos[i])];
+              pixel = (packed[i] & ~lw.keep) | (pixel & lw.keep);
+            }
+        } else {
+          for (int i = 0; i < m; ++i) {
+            uint32_t& pixel = colors[size_t(pos[i])];
+            pixel = ReducePacked((packed[i] & ~lw.keep) | (pixel & lw.keep), c.pixelFmt);
+          }
+        }
+      }
+      return;
+    }
     for (int i0 = 0; i0 < n; i0 += kBatch) {
       const int m = n - i0 < kBatch ? n - i0 : kBatch;
       if (c.fogType != GX_FOG_NONE)
@@ -409,20 +495,34 @@ GX_VECTOR_CLONES void GXPixelEngine::FinishMany(const Config& c, int n, const in
       for (int i = 0; i < m; ++i) {
         const int f = fog[i], kept = 256 - f;
         const int s3 = a[i0 + i];
-        const int src[3] = {(r[i0 + i] * kept + fogR * f + 128) >> 8,
+        const int src[4] = {(r[i0 + i] * kept + fogR * f + 128) >> 8,
                             (g[i0 + i] * kept + fogG * f + 128) >> 8,
-                            (b[i0 + i] * kept + fogB * f + 128) >> 8};
-        uint32_t& pixel = m_color[size_t(idx[i0 + i])];
-        const uint32_t dst = pixel;
-        uint32_t out = 0;
+                            (b[i0 + i] * kept + fogB * f + 128) >> 8, s3};
         for (int k = 0; k < 4; ++k) {
-          const int sk = k < 3 ? src[k] : s3;
-          const int dk = Channel(dst, k);
-          const int v = (sk * fs.Of(sk, s3) + dk * fd.Of(sk, s3) + 127) / 255;
-          out |= uint32_t(v > 255 ? 255 : v) << (8 * k);
+          add[k][i] = uint32_t(src[k] * fs.Of(src[k], s3) + 127);
+          mul[k][i] = uint32_t(fd.Of(src[k], s3));
         }
-        out = (out & alphaMask) | dstAlpha;
-        pixel = ReducePacked((out & ~keep) | (dst & keep), c.pixelFmt);
+      }
+      const int* pos = idx + i0;
+      for (int j0 = 0; j0 < m;) {
+        int j1 = j0 + 1;
+        while (j1 < m && pos[j1] > pos[j1 - 1]) ++j1;
+        for (int i = j0; i < j1; ++i) dst[i] = colors[size_t(pos[i])];
+        if (small && c.pixelFmt == GX_PF_RGBA6_Z24)
+          for (int i = j0; i < j1; ++i)
+            dst[i] = lw.Of<GX_PF_RGBA6_Z24, true>(dst[i], add[0][i], add[1][i], add[2][i],
+                                                  add[3][i], mul[0][i], mul[1][i], mul[2][i],
+                                                  mul[3][i]);
+        else if (c.pixelFmt == GX_PF_RGB565_Z16)
+          for (int i = j0; i < j1; ++i)
+            dst[i] = lw.Of<GX_PF_RGB565_Z16>(dst[i], add[0][i], add[1][i], add[2][i], add[3][i],
+                                             mul[0][i], mul[1][i], mul[2][i], mul[3][i]);
+        else
+          for (int i = j0; i < j1; ++i)
+            dst[i] = lw.Of<GX_PF_RGBA6_Z24>(dst[i], add[0][i], add[1][i], add[2][i], add[3][i],
+                                            mul[0][i], mul[1][i], mul[2][i], mul[3][i]);
+        for (int i = j0; i < j1; ++i) colors[size_t(pos[i])] = dst[i];
+        j0 = j1;
       }
     }
     return;
@@ -503,16 +603,74 @@ BlendUse BlendUseOf(const GXPixelEngine::Config& c, const int src[4]) {
 
 }  // namespace
 
+namespace {
+
+// n consecutive words set to v (vector code).
+GX_VECTOR_CLONES void FillRun(uint32_t* __restrict p, int n, uint32_t v) {
+  for (int i = 0; i < n; ++i) p[i] = v;
+}
+
+// Each of n consecutive pixels as the reduction to format fmt of its bytes under fromDst and
+// the constant's elsewhere; fmt -1: merged without reduction (vector code).
+GX_VECTOR_CLONES void MixRun(uint32_t* __restrict colors, int n, uint32_t fromDst,
+                             uint32_t constant, int fmt) {
+  if (fmt < 0)
+    for (int i = 0; i < n; ++i) colors[i] = (colors[i] & fromDst) | constant;
+  else if (fmt == GX_PF_RGB565_Z16)
+    for (int i = 0; i < n; ++i)
+      colors[i] = ReducePacked((colors[i] & fromDst) | constant, GX_PF_RGB565_Z16);
+  else
+    for (int i = 0; i < n; ++i)
+      colors[i] = ReducePacked((colors[i] & fromDst) | constant, GX_PF_RGBA6_Z24);
+}
+
+// The linear blend of one source over n consecutive pixels (vector code).
+GX_VECTOR_CLONES void LinearBlendRun(uint32_t* __restrict colors, int n, const LinearWrite& lw,
+                                     const int add[4], const int mul[4], int fmt) {
+  const uint32_t a0 = uint32_t(add[0]), a1 = uint32_t(add[1]), a2 = uint32_t(add[2]),
+                 a3 = uint32_t(add[3]);
+  const uint32_t m0 = uint32_t(mul[0]), m1 = uint32_t(mul[1]), m2 = uint32_t(mul[2]),
+                 m3 = uint32_t(mul[3]);
+  const LinearWrite w = lw;
+  bool small = true;
+  for (int k = 0; k < 4; ++k) small = small && add[k] + 255 * mul[k] <= 65534;
+  if (fmt == GX_PF_RGB565_Z16) {
+    if (small)
+      for (int i = 0; i < n; ++i)
+        colors[i] = w.Of<GX_PF_RGB565_Z16, true>(colors[i], a0, a1, a2, a3, m0, m1, m2, m3);
+    else
+      for (int i = 0; i < n; ++i)
+        colors[i] = w.Of<GX_PF_RGB565_Z16>(colors[i], a0, a1, a2, a3, m0, m1, m2, m3);
+  } else if (small) {
+    for (int i = 0; i < n; ++i)
+      colors[i] = w.Of<GX_PF_RGBA6_Z24, true>(colors[i], a0, a1, a2, a3, m0, m1, m2, m3);
+  } else {
+    for (int i = 0; i < n; ++i)
+      colors[i] = w.Of<GX_PF_RGBA6_Z24>(colors[i], a0, a1, a2, a3, m0, m1, m2, m3);
+  }
+}
+
+}  // namespace
+
 void GXPixelEngine::FinishUniformRun(const Config& c, const DepthTest& dt, int idx0, int n,
                                      uint32_t z, const int color[4]) {
   if (n <= 0) return;
-  uint32_t* __restrict depth = m_depth.data() + idx0;
-  uint32_t* __restrict colors = m_color.data() + idx0;
-  const bool alphaPass = AlphaCompare(c, color[3]);
-  const bool late = !c.zBeforeTex && c.zEnable;
-  const uint32_t zLate = QuantizeZ(z, c.pixelFmt);
-  const bool writes = alphaPass && (c.colorUpdate || c.alphaUpdate);
-  int src[4] = {color[0], color[1], color[2], color[3]};
+  UniformRun u;
+  PrepareUniformRun(c, dt, z, color, u);
+  FinishUniformRun(u, idx0, n);
+}
+
+void GXPixelEngine::PrepareUniformRun(const Config& c, const DepthTest& dt, uint32_t z,
+                                      const int color[4], UniformRun& u) {
+  u.config = &c;
+  u.dt = dt;
+  u.z = z;
+  u.alphaPass = AlphaCompare(c, color[3]);
+  u.late = !c.zBeforeTex && c.zEnable;
+  u.zLate = QuantizeZ(z, c.pixelFmt);
+  const bool writes = u.alphaPass && (c.colorUpdate || c.alphaUpdate);
+  int* src = u.src;
+  for (int k = 0; k < 4; ++k) src[k] = color[k];
   if (c.fogType != GX_FOG_NONE) {
     const int f = FogFactorImpl(c, z);
     for (int k = 0; k < 3; ++k) src[k] = (src[k] * (256 - f) + c.fogColor[k] * f + 128) >> 8;
@@ -528,13 +686,58 @@ void GXPixelEngine::FinishUniformRun(const Config& c, const DepthTest& dt, int i
   const bool alphaFromDst = !c.dstAlphaEnable && (!c.alphaUpdate || use == BlendUse::kIdentity);
   const bool rgbBlended = !rgbFromDst && use == BlendUse::kBlend;
   const bool alphaBlended = !alphaFromDst && !c.dstAlphaEnable && use == BlendUse::kBlend;
-  const uint32_t fromDst = (rgbFromDst ? 0x00FFFFFFu : 0u) | (alphaFromDst ? 0xFF000000u : 0u);
-  const uint32_t constant = (uint32_t(out[0]) | uint32_t(out[1]) << 8 | uint32_t(out[2]) << 16 |
-                             uint32_t(out[3]) << 24) & ~fromDst;
+  u.fromDst = (rgbFromDst ? 0x00FFFFFFu : 0u) | (alphaFromDst ? 0xFF000000u : 0u);
+  u.constant = (uint32_t(out[0]) | uint32_t(out[1]) << 8 | uint32_t(out[2]) << 16 |
+                uint32_t(out[3]) << 24) & ~u.fromDst;
+  // The destination's channels are already reduced when every stored colour is: a write of the
+  // destination's own bytes changes nothing, and neither does reducing them again.
+  const bool reduced = StoredReducedAs(c.pixelFmt);
+  if (writes) NoteColorWrite(c.pixelFmt);
+  // A blend whose factors read only the source: each channel is (add + d x mul) / 255, clamped.
+  const bool linear = c.blendType == GX_BM_BLEND && FactorOfSourceOnly(c.blendSrc, true) &&
+                      FactorOfSourceOnly(c.blendDst, false);
+  if (!writes) {
+    u.write = UniformRun::kNone;
+  } else if (rgbBlended || alphaBlended) {
+    u.write = linear ? UniformRun::kLinear : UniformRun::kBlended;
+  } else if (u.fromDst == 0xFFFFFFFFu && reduced) {
+    u.write = UniformRun::kNone;
+  } else if (u.fromDst == 0) {
+    u.write = UniformRun::kFill;
+    u.constant = ReducePacked(u.constant, c.pixelFmt);
+  } else {
+    u.write = reduced && ReducePacked(u.constant, c.pixelFmt) == u.constant ? UniformRun::kMerge
+                                                                              : UniformRun::kMix;
+  }
+  if (u.write == UniformRun::kLinear) {
+    const int none[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+      u.add[k] = src[k] * BlendFactor(c.blendSrc, true, src, none, k) + 127;
+      u.mul[k] = BlendFactor(c.blendDst, false, src, none, k);
+    }
+  }
+  const LinearWrite lw = LinearWriteOf(c);
+  u.keep = lw.keep;
+  u.alphaMask = lw.alphaMask;
+  u.dstAlpha = lw.dstAlpha;
+  // Every pixel passes both depth tests (a clear): the depths are filled, then the colours
+  // written in loops over the whole run.
+  u.allPass = (!dt.active || dt.func == GX_ALWAYS) && (!u.late || c.zFunc == GX_ALWAYS);
+}
+
+void GXPixelEngine::FinishUniformRun(const UniformRun& u, int idx0, int n) {
+  if (n <= 0) return;
+  const Config& c = *u.config;
+  const DepthTest& dt = u.dt;
+  const uint32_t z = u.z, zLate = u.zLate;
+  uint32_t* __restrict depth = m_depth.data() + idx0;
+  uint32_t* __restrict colors = m_color.data() + idx0;
   const int fmt = c.pixelFmt;
-  auto blended = [&](uint32_t& dst) {
+  const LinearWrite lw{u.keep, u.alphaMask, u.dstAlpha};
+  // The general blend, with the update masks and the destination alpha.
+  auto blended = [&](uint32_t dst) {
     int o[4];
-    Blend(c.blendType, c.blendSrc, c.blendDst, c.logicOp, src, dst, o);
+    Blend(c.blendType, c.blendSrc, c.blendDst, c.logicOp, u.src, dst, o);
     if (c.dstAlphaEnable) o[3] = c.dstAlpha;
     if (!c.colorUpdate) {
       o[0] = Channel(dst, 0);
@@ -542,58 +745,34 @@ void GXPixelEngine::FinishUniformRun(const Config& c, const DepthTest& dt, int i
       o[2] = Channel(dst, 2);
     }
     if (!c.alphaUpdate && !c.dstAlphaEnable) o[3] = Channel(dst, 3);
-    dst = Reduce(o, fmt);
+    return Reduce(o, fmt);
   };
-  auto mixed = [&](uint32_t& dst) { dst = ReducePacked((dst & fromDst) | constant, fmt); };
-  // A blend whose factors read only the source: each channel is (add + d x mul) / 255, clamped.
-  const bool linear = c.blendType == GX_BM_BLEND && FactorOfSourceOnly(c.blendSrc, true) &&
-                      FactorOfSourceOnly(c.blendDst, false);
-  int add[4] = {0, 0, 0, 0}, mul[4] = {0, 0, 0, 0};
-  if (linear) {
-    const int none[4] = {0, 0, 0, 0};
-    for (int k = 0; k < 4; ++k) {
-      add[k] = src[k] * BlendFactor(c.blendSrc, true, src, none, k) + 127;
-      mul[k] = BlendFactor(c.blendDst, false, src, none, k);
-    }
-  }
-  const bool keepRgb = !c.colorUpdate, keepAlpha = !c.alphaUpdate && !c.dstAlphaEnable;
-  auto linearBlend = [&](uint32_t& dst) {
-    int o[4];
-    for (int k = 0; k < 4; ++k) {
-      const int v = (add[k] + Channel(dst, k) * mul[k]) / 255;
-      o[k] = v > 255 ? 255 : v;
-    }
-    if (c.dstAlphaEnable) o[3] = c.dstAlpha;
-    if (keepRgb) {
-      o[0] = Channel(dst, 0);
-      o[1] = Channel(dst, 1);
-      o[2] = Channel(dst, 2);
-    }
-    if (keepAlpha) o[3] = Channel(dst, 3);
-    dst = Reduce(o, fmt);
-  };
-  // Every pixel passes both depth tests (a clear): the depths are filled, then the colours
-  // written in loops over the whole run.
-  if ((!dt.active || dt.func == GX_ALWAYS) && (!late || c.zFunc == GX_ALWAYS)) {
-    if (dt.active && dt.update) std::fill(depth, depth + n, z & dt.mask);
-    if (alphaPass && late && c.zUpdate) std::fill(depth, depth + n, zLate);
-    if (!writes) return;
-    if ((rgbBlended || alphaBlended) && linear) {
-      for (int i = 0; i < n; ++i) linearBlend(colors[i]);
-    } else if (rgbBlended || alphaBlended) {
-      for (int i = 0; i < n; ++i) blended(colors[i]);
-    } else if (fromDst == 0) {
-      std::fill(colors, colors + n, ReducePacked(constant, fmt));
-    } else if (fmt == GX_PF_RGB565_Z16) {
-      for (int i = 0; i < n; ++i)
-        colors[i] = ReducePacked((colors[i] & fromDst) | constant, GX_PF_RGB565_Z16);
-    } else {
-      for (int i = 0; i < n; ++i)
-        colors[i] = ReducePacked((colors[i] & fromDst) | constant, GX_PF_RGBA6_Z24);
+  if (u.allPass) {
+    if (dt.active && dt.update) FillRun(depth, n, z & dt.mask);
+    if (u.alphaPass && u.late && c.zUpdate) FillRun(depth, n, zLate);
+    switch (u.write) {
+      case UniformRun::kNone:
+        break;
+      case UniformRun::kLinear:
+        LinearBlendRun(colors, n, lw, u.add, u.mul, fmt);
+        break;
+      case UniformRun::kBlended:
+        for (int i = 0; i < n; ++i) colors[i] = blended(colors[i]);
+        break;
+      case UniformRun::kFill:
+        FillRun(colors, n, u.constant);
+        break;
+      case UniformRun::kMerge:
+        MixRun(colors, n, u.fromDst, u.constant, -1);
+        break;
+      case UniformRun::kMix:
+        MixRun(colors, n, u.fromDst, u.constant, fmt);
+        break;
     }
     return;
   }
   // Pixel by pixel: the early test, then (when alpha passes) the late test and the write.
+  const bool alphaPass = u.alphaPass, late = u.late;
   auto run = [&](auto early, auto write) {
     for (int i = 0; i < n; ++i) {
       if (!early(idx0 + i)) continue;
@@ -602,16 +781,40 @@ void GXPixelEngine::FinishUniformRun(const Config& c, const DepthTest& dt, int i
         if (!Compare(c.zFunc, zLate, depth[i])) continue;
         if (c.zUpdate) depth[i] = zLate;
       }
-      if (writes) write(colors[i]);
+      write(colors[i]);
     }
   };
   auto withWrite = [&](auto early) {
-    if (!writes || !(rgbBlended || alphaBlended))
-      run(early, mixed);
-    else if (linear)
-      run(early, linearBlend);
-    else
-      run(early, blended);
+    switch (u.write) {
+      case UniformRun::kNone:
+        run(early, [](uint32_t&) {});
+        break;
+      case UniformRun::kLinear:
+        run(early, [&](uint32_t& d) {
+          d = fmt == GX_PF_RGB565_Z16
+                  ? lw.Of<GX_PF_RGB565_Z16>(d, uint32_t(u.add[0]), uint32_t(u.add[1]),
+                                            uint32_t(u.add[2]), uint32_t(u.add[3]),
+                                            uint32_t(u.mul[0]), uint32_t(u.mul[1]),
+                                            uint32_t(u.mul[2]), uint32_t(u.mul[3]))
+                  : lw.Of<GX_PF_RGBA6_Z24>(d, uint32_t(u.add[0]), uint32_t(u.add[1]),
+                                           uint32_t(u.add[2]), uint32_t(u.add[3]),
+                                           uint32_t(u.mul[0]), uint32_t(u.mul[1]),
+                                           uint32_t(u.mul[2]), uint32_t(u.mul[3]));
+        });
+        break;
+      case UniformRun::kBlended:
+        run(early, [&](uint32_t& d) { d = blended(d); });
+        break;
+      case UniformRun::kFill:
+        run(early, [&](uint32_t& d) { d = u.constant; });
+        break;
+      case UniformRun::kMerge:
+        run(early, [&](uint32_t& d) { d = (d & u.fromDst) | u.constant; });
+        break;
+      case UniformRun::kMix:
+        run(early, [&](uint32_t& d) { d = ReducePacked((d & u.fromDst) | u.constant, fmt); });
+        break;
+    }
   };
   if (!dt.active) {
     withWrite([](int) { return true; });
@@ -651,6 +854,10 @@ void GXPixelEngine::Clear(int x, int y, int w, int h, const uint8_t rgba[4], uin
   const int c[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
   uint32_t v = Reduce(c, pixelFmt);
   uint32_t zq = QuantizeZ(z & kGXMaxDepth, pixelFmt);
+  if (x0 == 0 && y0 == 0 && x1 == kWidth && y1 == kHeight)
+    m_storedReduction = ReductionOf(pixelFmt);
+  else if (x0 < x1 && y0 < y1)
+    NoteColorWrite(pixelFmt);
   for (int yy = y0; yy < y1; ++yy)
     for (int xx = x0; xx < x1; ++xx) {
       m_color[size_t(yy) * kWidth + size_t(xx)] = v;
@@ -665,6 +872,7 @@ void GXPixelEngine::PokeColor(int x, int y, uint32_t argb, int pixelFmt) {
   int src[4] = {int((argb >> 16) & 255), int((argb >> 8) & 255), int(argb & 255), int(argb >> 24)};
   if (!Compare(m_poke.alphaFunc, uint32_t(src[3]), m_poke.alphaRef)) return;
   size_t i = size_t(y) * kWidth + size_t(x);
+  NoteColorWrite(pixelFmt);
   uint32_t dst = m_color[i];
   int out[4];
   Blend(m_poke.blendType, m_poke.blendSrc, m_poke.blendDst, m_poke.logicOp, src, dst, out);

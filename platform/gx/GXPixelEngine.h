@@ -102,6 +102,23 @@ class GXPixelEngine {
   // a blend that does not read the destination) is worked out once.
   void FinishUniformRun(const Config& c, const DepthTest& dt, int idx0, int n, uint32_t z,
                         const int color[4]);
+  // What FinishUniformRun works out once for runs of one colour and depth under one config and
+  // early depth test (the rows of a triangle flat in both), then applies run by run. Valid while
+  // the config lives and nothing else writes the EFB.
+  struct UniformRun {
+    const Config* config;
+    DepthTest dt;
+    uint32_t z, zLate;
+    bool alphaPass, late, allPass;
+    enum Write : uint8_t { kNone, kLinear, kBlended, kFill, kMerge, kMix } write;
+    int src[4];
+    uint32_t fromDst, constant;
+    int add[4], mul[4];
+    uint32_t keep, alphaMask, dstAlpha;
+  };
+  void PrepareUniformRun(const Config& c, const DepthTest& dt, uint32_t z, const int color[4],
+                         UniformRun& u);
+  void FinishUniformRun(const UniformRun& u, int idx0, int n);
   // Finish for n pixels in order; channel arrays r, g, b, a (each 0..255).
   void FinishMany(const Config& c, int n, const int* idx, const uint32_t* z, const int16_t* r,
                   const int16_t* g, const int16_t* b, const int16_t* a);
@@ -154,6 +171,15 @@ class GXPixelEngine {
   static int FogFactor(const Config& c, uint32_t z);
 
  private:
+  // Colours are stored reduced to the pixel format they were written under. While every stored
+  // colour has one format's reduction (the EFB starts black, which is reduced under each), a write
+  // that gives each pixel back its own colour under that format changes nothing and is skipped.
+  static int ReductionOf(int pixelFmt) { return pixelFmt == GX_PF_RGB565_Z16 ? 1 : 0; }
+  void NoteColorWrite(int pixelFmt) {
+    if (m_storedReduction != ReductionOf(pixelFmt)) m_storedReduction = -1;  // mixed
+  }
+  bool StoredReducedAs(int pixelFmt) const { return m_storedReduction == ReductionOf(pixelFmt); }
+
   static void Blend(int type, int srcF, int dstF, int logicOp, const int src[4], uint32_t dst,
                     int out[4]);
   inline void FinishOne(const Config& c, int idx, uint32_t z, const int color[4]);
@@ -164,4 +190,5 @@ class GXPixelEngine {
   uint32_t m_tileMax[size_t(kTilesX) * kTilesY];
   uint8_t m_tileLowered[size_t(kTilesX) * kTilesY];
   PokeModes m_poke;
+  int m_storedReduction = 0;  // ReductionOf the format every stored colour has, -1: mixed
 };

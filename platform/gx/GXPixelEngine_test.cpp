@@ -177,8 +177,10 @@ TEST(GXPixelEngine, FogFactorRunsFromStartToEndDistance) {
 // A run of pixels of one colour and one depth finishes exactly as its pixels do one by one (early
 // test, then Finish), whatever the tests, blend, masks, destination alpha, fog and format, over
 // destination pixels stored in either format.
-TEST(GXPixelEngine, UniformRunsFinishAsPixelByPixel) {
-  uint32_t seed = 12345;
+// destFmt -1: destinations and configs in either format; otherwise every colour stored and
+// written is in that format from a cleared EFB on (the engine then knows them reduced to it).
+void CheckUniformRuns(int destFmt, int rounds) {
+  uint32_t seed = 12345u + uint32_t(destFmt + 1);
   auto next = [&](uint32_t n) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 8) % n;
@@ -187,12 +189,17 @@ TEST(GXPixelEngine, UniformRunsFinishAsPixelByPixel) {
   const uint8_t zFuncs[] = {GX_NEVER,   GX_LESS,   GX_EQUAL,  GX_LEQUAL,
                             GX_GREATER, GX_NEQUAL, GX_GEQUAL, GX_ALWAYS};
   GXPixelEngine one, run;
-  for (int round = 0; round < 3000; ++round) {
+  const uint8_t black[4] = {0, 0, 0, 0};
+  if (destFmt >= 0)
+    for (GXPixelEngine* pe : {&one, &run})
+      pe->Clear(0, 0, GXPixelEngine::kWidth, GXPixelEngine::kHeight, black, 0, destFmt);
+  for (int round = 0; round < rounds; ++round) {
     // The same destination in both: colours written in either format, depths around z.
     const uint32_t z = 0x400000u + next(64);
     for (int i = 0; i < kN; ++i) {
       GXPixelEngine::Config fill = Plain();
       fill.pixelFmt = next(2) ? GX_PF_RGB565_Z16 : GX_PF_RGBA6_Z24;
+      if (destFmt >= 0) fill.pixelFmt = uint8_t(destFmt);
       const int c[4] = {int(next(256)), int(next(256)), int(next(256)), int(next(256))};
       const uint32_t d = z - 40 + next(80);
       for (GXPixelEngine* pe : {&one, &run}) {
@@ -219,6 +226,7 @@ TEST(GXPixelEngine, UniformRunsFinishAsPixelByPixel) {
     c.dstAlphaEnable = uint8_t(next(3) == 0);
     c.dstAlpha = uint8_t(next(256));
     c.pixelFmt = next(3) == 0 ? GX_PF_RGB565_Z16 : GX_PF_RGBA6_Z24;
+    if (destFmt >= 0) c.pixelFmt = uint8_t(destFmt);
     if (next(4) == 0) {
       c.fogType = GX_FOG_PERSP_LIN;
       c.fogStart = 0.2f;
@@ -241,20 +249,32 @@ TEST(GXPixelEngine, UniformRunsFinishAsPixelByPixel) {
   }
 }
 
+TEST(GXPixelEngine, UniformRunsFinishAsPixelByPixel) {
+  CheckUniformRuns(-1, 3000);
+  CheckUniformRuns(GX_PF_RGBA6_Z24, 1000);
+  CheckUniformRuns(GX_PF_RGB565_Z16, 1000);
+}
+
 // A batch of shaded pixels finishes exactly as its pixels do one by one, whatever the config,
 // with positions that repeat within the batch (overlapping triangles of one state).
-TEST(GXPixelEngine, BatchesFinishAsPixelByPixel) {
-  uint32_t seed = 777;
+// destFmt as for CheckUniformRuns.
+void CheckBatches(int destFmt, int rounds) {
+  uint32_t seed = 777u + uint32_t(destFmt + 1);
   auto next = [&](uint32_t n) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 8) % n;
   };
   constexpr int kRow = 9, kX0 = 40, kN = 100;
   GXPixelEngine one, many;
-  for (int round = 0; round < 3000; ++round) {
+  const uint8_t black[4] = {0, 0, 0, 0};
+  if (destFmt >= 0)
+    for (GXPixelEngine* pe : {&one, &many})
+      pe->Clear(0, 0, GXPixelEngine::kWidth, GXPixelEngine::kHeight, black, 0, destFmt);
+  for (int round = 0; round < rounds; ++round) {
     for (int i = 0; i < 32; ++i) {
       GXPixelEngine::Config fill = Plain();
       fill.pixelFmt = next(2) ? GX_PF_RGB565_Z16 : GX_PF_RGBA6_Z24;
+      if (destFmt >= 0) fill.pixelFmt = uint8_t(destFmt);
       const int c[4] = {int(next(256)), int(next(256)), int(next(256)), int(next(256))};
       const uint32_t d = 0x300000u + next(0x200000);
       for (GXPixelEngine* pe : {&one, &many}) {
@@ -282,6 +302,7 @@ TEST(GXPixelEngine, BatchesFinishAsPixelByPixel) {
     c.dstAlphaEnable = uint8_t(next(3) == 0);
     c.dstAlpha = uint8_t(next(256));
     c.pixelFmt = next(3) == 0 ? GX_PF_RGB565_Z16 : GX_PF_RGBA6_Z24;
+    if (destFmt >= 0) c.pixelFmt = uint8_t(destFmt);
     if (next(3) == 0) {
       c.fogType = next(2) ? GX_FOG_PERSP_LIN : GX_FOG_PERSP_EXP;
       c.fogStart = 0.2f;
@@ -310,6 +331,12 @@ TEST(GXPixelEngine, BatchesFinishAsPixelByPixel) {
       ASSERT_EQ(many.DepthAt(kX0 + i, kRow), one.DepthAt(kX0 + i, kRow)) << round << " pixel " << i;
     }
   }
+}
+
+TEST(GXPixelEngine, BatchesFinishAsPixelByPixel) {
+  CheckBatches(-1, 3000);
+  CheckBatches(GX_PF_RGBA6_Z24, 1000);
+  CheckBatches(GX_PF_RGB565_Z16, 1000);
 }
 
 }  // namespace

@@ -326,7 +326,14 @@ void Interpolate(const GXSetupTriangle& t, const GXDrawState& st, const Triangle
   for (int i = 0; i < r.nColor; ++i) {
     const TriangleReads::ColorPlane& cp = r.colorPlane[i];
     const int p = cp.attr;
-    ColorRow(k0, k1, fx0, fy, dx, t.pa[p], t.pb[p], t.pc[p], w, ch.ras[cp.color][cp.channel]);
+    int16_t* out = ch.ras[cp.color][cp.channel];
+    if (w == nullptr && t.pa[p] == 0.0f && t.pb[p] == 0.0f) {
+      // A flat plane: its constant at every pixel (the products with 0 add nothing to it).
+      const int16_t v = ClampColor(t.pc[p]);
+      ForGroups(k0, k1, [&](int k) { out[k] = v; });
+    } else {
+      ColorRow(k0, k1, fx0, fy, dx, t.pa[p], t.pb[p], t.pc[p], w, out);
+    }
   }
   for (int c = 0; c < t.numTex; ++c) {
     if (!(r.coords & (1u << c))) continue;
@@ -353,11 +360,22 @@ void Interpolate(const GXSetupTriangle& t, const GXDrawState& st, const Triangle
   }
 }
 
+// Whether the pixel engine writes nothing of the shaded colour under a config: the alpha compare
+// gives the same answer for any alpha, the colour channels are not updated and the alpha channel
+// is either kept or set to the destination alpha. (Only the depth tests and writes, and what the
+// blend does with the destination alone, then remain.)
+bool ColorUnused(const GXPixelEngine::Config& c) {
+  auto fixed = [](int comp) { return comp == GX_ALWAYS || comp == GX_NEVER; };
+  return fixed(c.alphaComp0) && fixed(c.alphaComp1) && !c.colorUpdate &&
+         (!c.alphaUpdate || c.dstAlphaEnable);
+}
+
 // Whether every pixel of the triangle gets one colour and one depth under the state: its depth is
-// flat, no stage samples a texture, and the rasterised colours the stages read are flat and not
-// divided by a varying w.
+// flat, and either the colour is not used or no stage samples a texture and the rasterised colours
+// the stages read are flat and not divided by a varying w.
 bool IsUniform(const GXSetupTriangle& t, const GXDrawState& st, const TriangleReads& r) {
   if (t.za != 0 || t.zb != 0) return false;
+  if (ColorUnused(st.pe)) return true;
   for (int s = 0; s < st.tev.numStages; ++s) {
     const GXTev::Stage& ts = st.tev.stages[s];
     if (ts.map < kGXMaxTexMaps && ts.coord < t.numTex) return false;
@@ -488,7 +506,10 @@ class SpanWalk {
         with(Func<GX_ALWAYS>());
         break;
       default:  // compared late, or not at all
-        Gather(y, xl, xr, [](int, uint32_t) { return true; });
+        if (m_t.za == 0)
+          GatherFlat(y, xl, xr);
+        else
+          Gather(y, xl, xr, [](int, uint32_t) { return true; });
         break;
     }
   }
@@ -517,6 +538,39 @@ class SpanWalk {
       ch.x[k] = int(xi);
       ch.y[k] = y;
       ch.left[k] = left;
+      if (ch.n == kChunk) {
+        Interpolate(t, m_st, m_reads, ch, m_kTri, kChunk);
+        ShadeChunk(ch, m_pe);
+        m_kTri = 0;
+      }
+    }
+  }
+
+  // Gather for pixels that all go on (no early test) at one depth along the span (a plane flat in
+  // x): the span's pixels are taken a whole piece at a time, as many as the chunk has room for.
+  void GatherFlat(int y, int64_t xl, int64_t xr) {
+    const GXSetupTriangle& t = m_t;
+    const GXPixelEngine::Config& pc = m_st.pe;
+    Context& ch = m_ch;
+    const float fy = float(y) + 0.5f - t.oy;
+    const float fx0 = float(xl) + 0.5f - t.ox;
+    const int rowBase = (y - pc.offsetY) * GXPixelEngine::kWidth - pc.offsetX;
+    const int left = int(xl);
+    const double zf = t.zc + t.za * double(fx0) + t.zb * double(fy);
+    const uint32_t z =
+        zf > 0.0 ? (zf < double(kGXMaxDepth) ? uint32_t(zf + 0.5) : kGXMaxDepth) : 0u;
+    for (int x = int(xl), end = int(xr) + 1; x < end;) {
+      const int k0 = ch.n;
+      const int count = end - x < kChunk - k0 ? end - x : kChunk - k0;
+      for (int j = 0; j < count; ++j) {
+        ch.idx[k0 + j] = rowBase + x + j;
+        ch.z[k0 + j] = z;
+        ch.x[k0 + j] = x + j;
+        ch.y[k0 + j] = y;
+        ch.left[k0 + j] = left;
+      }
+      ch.n += count;
+      x += count;
       if (ch.n == kChunk) {
         Interpolate(t, m_st, m_reads, ch, m_kTri, kChunk);
         ShadeChunk(ch, m_pe);
@@ -849,7 +903,8 @@ uint64_t GXRasterizer::DrawTriangle(const GXSetupTriangle& t, const GXDrawState&
     // gathered before it are finished first, as they would be before any of its own.
     ShadeChunk(ch, m_pe);
     int color[4];
-    bool shaded = false;
+    bool shaded = false, prepared = false;
+    GXPixelEngine::UniformRun run;
     for (int y = yFirst; y <= yLast; ++y) {
       int64_t xl, xr;
       NextSpan(t, edges, xl, xr);
@@ -866,7 +921,12 @@ uint64_t GXRasterizer::DrawTriangle(const GXSetupTriangle& t, const GXDrawState&
       const uint32_t z =
           zf > 0.0 ? (zf < double(kGXMaxDepth) ? uint32_t(zf + 0.5) : kGXMaxDepth) : 0u;
       const int rowBase = (y - pc.offsetY) * GXPixelEngine::kWidth - pc.offsetX;
-      m_pe.FinishUniformRun(pc, depthTest, rowBase + int(xl), int(xr - xl + 1), z, color);
+      // What the pixel engine does with the colour at this depth is worked out once.
+      if (!prepared || z != run.z) {
+        m_pe.PrepareUniformRun(pc, depthTest, z, color, run);
+        prepared = true;
+      }
+      m_pe.FinishUniformRun(run, rowBase + int(xl), int(xr - xl + 1));
     }
   } else {
     // The spans, row by row.
