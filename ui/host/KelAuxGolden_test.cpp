@@ -167,8 +167,9 @@ void GoldenNoFree(void*) {}
 void GoldenTrace(const char*, ...) {}
 
 // The font's glyph page stands in for the page shader the generated font does not have. The
-// console context's depth clear leaves its own shader selected (one that keeps the picture), and
-// solid fills select none: after a clear the context goes back to the UI's untextured shader.
+// console context's depth clear selects again the shader current before it, but keeps its own when
+// none was, and solid fills select none: after a clear the context goes to the UI's untextured
+// shader.
 class GoldenRC : public ENgcRC {
  public:
   void ZClear(float x0, float y0, float x1, float y1, float depth) override {
