@@ -29,6 +29,10 @@ unsigned short s_noSpaceBuffer[UIObjectBase::kWideBufferSize];
 
 void SetUIMessageQueueService(UIMessageQueueService* service) { s_messageQueueService = service; }
 
+void ShowUIDefaultTutorialWindow(const unsigned short* text) {
+  if (s_messageQueueService) s_messageQueueService->ShowDefaultTutorialWindow(text);
+}
+
 UIObjectBase::UIObjectBase() = default;
 UIObjectBase::~UIObjectBase() = default;
 
@@ -74,7 +78,7 @@ void UIObjectBase::UIObjectBaseClean() {
   m_userDrawTable->UnInstallAllName(m_name);
   m_2D->UnInstallAllEntries(m_name);
   m_3D->UnInstallAllEntries(m_name);
-  m_audio->UnInstallAllName(m_name);
+  m_audio->UnInstallAllEntries(m_name);
 }
 
 bool UIObjectBase::InstallGetVariableCommand(const char* name) {
@@ -120,6 +124,10 @@ bool UIObjectBase::InstallUserDraw(const char* control,
 
 bool UIObjectBase::Install2DObject(const char* name, ERShader* shader, int state) {
   return m_bound && name && m_2D->InstallEntry(name, shader, m_name, state);
+}
+bool UIObjectBase::Install2DObject(const char* name, uint32_t shaderId, int state) {
+  if (shaderId == 0) shaderId = get_blank_shader_id();
+  return m_bound && name && m_2D->InstallEntry(name, shaderId, m_name, state);
 }
 bool UIObjectBase::UnInstall2DObject(const char* name) {
   return m_bound && name && m_2D->UnInstallEntry(name);
@@ -183,7 +191,7 @@ void UIObjectBase::UITakeControl(eUIControlTypes kind) {
   if (m_buttonFilter != 0 || m_controlType != UI_CONTROL_NONE) return;
   const bool everyCommand = kind == UI_CONTROL_FULL_PAUSE || kind == UI_CONTROL_FULL;
   m_buttonFilter = everyCommand ? pushKelButtonFilterALL(m_name) : pushKelButtonFilterInGame(m_name);
-  UIDB::SetInt("DisableAnalogNavigation", 0);
+  UIDB::UIDBSetInt("DisableAnalogNavigation", 0);
   if (kind == UI_CONTROL_FULL_PAUSE || kind == UI_CONTROL_INGAME_PAUSE) {
     if (cSimulator* simulator = GetSimulator()) {
       simulator->IncPause();
@@ -198,7 +206,7 @@ void UIObjectBase::UITakeControl(eUIControlTypes kind) {
 void UIObjectBase::UIReleaseControl() {
   if (m_buttonFilter == 0 && m_controlType == UI_CONTROL_NONE) return;
   if (m_buttonFilter != 0) popKelButtonFilter(m_buttonFilter);
-  UIDB::SetInt("DisableAnalogNavigation", 1);
+  UIDB::UIDBSetInt("DisableAnalogNavigation", 1);
   if (m_controlType == UI_CONTROL_FULL_PAUSE || m_controlType == UI_CONTROL_INGAME_PAUSE) {
     if (cSimulator* simulator = GetSimulator()) simulator->ReleasePause();
   }
