@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/ELocString.h"
 #include "base/StdC.h"
 #include "base/core/EClock.h"
 #include "engine/core/EControllerManager.h"
@@ -18,6 +19,7 @@
 #include "ui/core/UICommandTables.h"
 #include "ui/core/UIDB.h"
 #include "ui/core/UIDrawTable.h"
+#include "ui/core/UITextFormatting.h"
 #include "ui/core/UIUpdateTable.h"
 #include "ui/core/UIUserDrawCBTable.h"
 #include "ui/host/KelViewer.h"
@@ -247,6 +249,14 @@ bool UIObjectBase::makeNumberString(int value, unsigned short* out, const char* 
   return true;
 }
 
+bool UIObjectBase::makeMoneyString(int amount, unsigned short* out, bool form) {
+  if (!out) return false;
+  StackString2<256> text;
+  GetMoneyString(amount, text, form ? kMoneyWithSymbol : kMoneyNoSymbol);
+  WideStrCopy(out, text.c_str());
+  return true;
+}
+
 unsigned short* UIObjectBase::ReplaceSpaceWithUnderscore(unsigned short* text) {
   for (unsigned short* p = text; p && *p; ++p) {
     if (*p == 32) *p = 95;
@@ -258,6 +268,10 @@ unsigned short* UIObjectBase::RemoveSpaceInString(const unsigned short* text) {
   s_noSpaceBuffer[0] = 0;
   WideStrCopy(s_noSpaceBuffer, text);
   return ReplaceSpaceWithUnderscore(s_noSpaceBuffer);
+}
+
+unsigned short* UIObjectBase::RemoveSpaceInString(ELocString text) {
+  return RemoveSpaceInString(text.c_str());
 }
 
 void UIObjectBase::WideStrCopy(unsigned short* out, const unsigned short* text) {

@@ -16,6 +16,7 @@
 #include "ui/core/UIScreenManager.h"
 
 class EControllerManager;
+class ELocString;
 class ERC;
 class ERShader;
 class GetLocalizableCommandTable;
@@ -141,11 +142,13 @@ class UIObjectBase {
   // Text operations.
   // The value formatted (at most 31 characters) as wide text; false for a null `out`.
   static bool makeNumberString(int value, unsigned short* out, const char* format = "%d");
-  // PENDING(GetMoneyString): makeMoneyString with the money texts of the text formatting.
+  // The amount as the money formats write it (with the currency symbol when `form` is set), copied
+  // into `out` (at most 255 characters); false for a null `out`.
+  static bool makeMoneyString(int amount, unsigned short* out, bool form);
   static unsigned short* ReplaceSpaceWithUnderscore(unsigned short* text);
   // A copy with spaces as underscores, valid until the next call.
-  // PENDING(ELocString): the form taking a localized string.
   static unsigned short* RemoveSpaceInString(const unsigned short* text);
+  static unsigned short* RemoveSpaceInString(ELocString text);
   // Copies at most 4095 characters and terminates; nothing when either is null.
   static void WideStrCopy(unsigned short* out, const unsigned short* text);
   static bool varcmp(const char* a, const char* b);

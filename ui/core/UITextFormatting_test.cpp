@@ -12,6 +12,7 @@
 #include "engine/utility/Localization.h"
 #include "platform/libc/libc.h"
 #include "tools/locfiles/LanguageFileWriter.h"
+#include "ui/core/UIObjectBase.h"
 
 namespace {
 
@@ -131,6 +132,13 @@ TEST_F(UITextFormattingTest, MonthsAndMoney) {
     GetMoneyString(c.amount, money, c.type);
     EXPECT_EQ(FmtText(money.c_str()), c.text) << c.amount;
   }
+  // The targets' form: the flag chooses the symbol.
+  unsigned short buffer[64];
+  EXPECT_TRUE(UIObjectBase::makeMoneyString(1005, buffer, true));
+  EXPECT_EQ(FmtText(buffer), u"\u00a71,005");
+  EXPECT_TRUE(UIObjectBase::makeMoneyString(-2500, buffer, false));
+  EXPECT_EQ(FmtText(buffer), u"-2,500");
+  EXPECT_FALSE(UIObjectBase::makeMoneyString(1, nullptr, true));
   // A missing format (pet points) leaves the buffer as it was.
   StackString2<256> kept;
   const auto before = FmtUnits(u"kept");
