@@ -771,16 +771,19 @@ void ERShader::ChangeCurrentShader(ERShader* resource) {
   m_frameTextureIds = resource->m_frameTextureIds;
 }
 
-void ERShader::SetShaderASyncForState(int state) {
-  if (state < 0 || state > 255 || state == m_currentStateId || IsStateChangePending()) return;
+bool ERShader::SetShaderASyncForState(int state) {
+  if (state < 0 || state > 255) return false;
+  if (state == m_currentStateId) return true;
+  if (IsStateChangePending()) return false;
   const int index = m_multi.Find(uint8_t(state));
-  if (index < 0) return;
+  if (index < 0) return false;
   DeallocateIncomingShader();
   m_previousStateIndex = m_stateIndex;
   m_stateIndex = uint8_t(index);
   m_stateFlags |= kChangePending;
   m_pendingId = m_multi.m_shaderIds[index];
   _shaderman.AddRefAsync(m_pendingId);
+  return true;
 }
 
 void ERShader::DeallocateIncomingShader() {

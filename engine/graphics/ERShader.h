@@ -134,7 +134,10 @@ class ERShader : public EResource {
 
   // ---- states ----
   void SetCurrentShaderForState(unsigned char state);
-  void SetShaderASyncForState(int state);
+  // Asks for a switch to the state, its shader loaded asynchronously: true when the shader is in
+  // that state already or took the request, false while another switch is pending or for a state
+  // it does not have.
+  bool SetShaderASyncForState(int state);
   void ChangeCurrentShader(ERShader* resource);
   void DeallocateIncomingShader();
   uint32_t GetMultiShaderStateID(int state) const;

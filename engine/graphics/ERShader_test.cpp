@@ -435,7 +435,7 @@ TEST_F(ShaderLoaderTest, TimeOfDayShadersFollowTheQuarterHoursTheyList) {
     ERShader::UpdateAll(0.1f, 18, 0, 0);  // index 72
     EXPECT_TRUE(tod->IsStateChangePending());
     EXPECT_EQ(tod->GetPendingShaderId(), ShaderId("NIGHT"));
-    tod->SetShaderASyncForState(24);  // ignored while a change is pending
+    EXPECT_FALSE(tod->SetShaderASyncForState(24));  // refused while a change is pending
     EXPECT_EQ(tod->GetPendingShaderId(), ShaderId("NIGHT"));
     _pResLoader->FlushCommandQueue();
     ERShader::UpdateAll(0.1f, 18, 14, 0);
@@ -461,11 +461,11 @@ TEST_F(ShaderLoaderTest, StatesWithTheSameTexturesBlendOverTheBlendTime) {
     ERShader* warmResource = Take("WARM");
     EShader* warm = blended->GetShader();
     EXPECT_EQ(warm, warmResource->GetShader());
-    blended->SetShaderASyncForState(1);  // already current
+    EXPECT_TRUE(blended->SetShaderASyncForState(1));  // already current
     EXPECT_FALSE(blended->IsStateChangePending());
-    blended->SetShaderASyncForState(9);  // not listed
+    EXPECT_FALSE(blended->SetShaderASyncForState(9));  // not listed
     EXPECT_FALSE(blended->IsStateChangePending());
-    blended->SetShaderASyncForState(2);
+    EXPECT_TRUE(blended->SetShaderASyncForState(2));
     EXPECT_TRUE(blended->IsStateChangePending());
     EXPECT_EQ(blended->Clone(ShaderId("BLEND COPY")), nullptr) << "switching";
     _pResLoader->FlushCommandQueue();

@@ -8,6 +8,7 @@
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/GameSound.h"
+#include "game/app/GameUi.h"
 
 std::atomic<uint8_t> BG::s_complete = 1;
 BG _bg;
@@ -68,10 +69,11 @@ void BGExec_LoadDefaultNeighborhood() {
 
 bool BGCall_RUQTargetInit(bool) { return StartJob(&BGExec_RUQTargetInit); }
 void BGExec_RUQTargetInit() {
-  // PENDING(UIDB): the mode is the UI database integer "RUQ_mode".
+  const int32_t ruqMode = GetGameUi().uidbGetInt ? GetGameUi().uidbGetInt("RUQ_mode") : 0;
   // PENDING(GameData): GameData::PrepCreateAFamilyData with EGlobal's new-game flag, then, on the
   // main heap, the target RUQTargetForMode names (UI::CreateAFamilyTarget, or
   // UI::CreateATukTarget with its argument), kept in GameData.
+  (void)RUQTargetForMode(ruqMode);
   _bg.End();
 }
 

@@ -16,8 +16,10 @@ struct GameUi {
   // A script function of the clip at `path` (null: the root) with up to five text arguments.
   void (*callFunction)(const char* function, const char* path, int count,
                        const char** args) = nullptr;
-  // An integer of the UI database (UIDB::SetInt).
+  // Sets an integer of the UI database (UIDB::UIDBSetInt).
   void (*setUIDBInt)(const char* name, int value) = nullptr;
+  // The UI database's integer of the name (UIDB::UIDBGetInt): 0 when there is none.
+  int (*uidbGetInt)(const char* name) = nullptr;
 };
 
 void SetGameUi(const GameUi& ui);

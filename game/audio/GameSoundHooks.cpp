@@ -15,7 +15,7 @@ void InstallGameSound() {
     if (cSoundPlayer* player = GetSoundPlayer()) player->ResumeSounds();
   };
   sound.soundSystemExists = [] { return g_pSndSys != nullptr; };
-  // PENDING(UIAUDIO): playUISound is the UI sound player's PlaySound, installed by the UI layer.
+  // playUISound is the UI sound player's PlaySound, installed by the UI layer (InstallGameUi).
   SetGameSound(sound);
   InstallSyncAudioService();
   // The game singletons make the sound player at start-up and delete it at shutdown.

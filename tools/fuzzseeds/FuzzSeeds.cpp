@@ -40,6 +40,7 @@
 #include "tools/iff/IffWriter.h"
 #include "tools/kelmovie/KelGeometryWriter.h"
 #include "tools/kelmovie/KelMovieSeeds.h"
+#include "tools/locfiles/LanguageFileWriter.h"
 #include "tools/movie/MovieWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/objdb/ObjectSaveWorld.h"
@@ -121,6 +122,28 @@ Seeds BinarySeeds() {
   return {
       WriteBinaryResource("bytes", {1, 2, 3, 4, 5, 6, 7, 8}),
       WriteBinaryResource("image", WriteEmbeddedImage(ByteWriter().U32(20).U32(7).take(), {16}))};
+}
+
+// The input of the language-files target: the text and key bodies' lengths, then the bodies.
+Seeds LanguageFileSeeds() {
+  auto join = [](const LanguageFileWriter& w, bool gender) {
+    const std::vector<uint8_t> texts = w.TextBody();
+    const std::vector<uint8_t> keys = w.KeyBody();
+    std::vector<uint8_t> out =
+        ByteWriter().U32(uint32_t(texts.size())).U32(uint32_t(keys.size())).take();
+    out.insert(out.end(), texts.begin(), texts.end());
+    out.insert(out.end(), keys.begin(), keys.end());
+    if (gender) {
+      const std::vector<uint8_t> female = w.GenderBody();
+      out.insert(out.end(), female.begin(), female.end());
+    }
+    return out;
+  };
+  LanguageFileWriter w;
+  w.AddUIKey("month_May", "May").AddKey("job_Chef", "Chef").AddKey("job_Chef_f", "Chef (she)");
+  w.Add(5, "same id").Add(5, "\xC3\xA9t\xC3\xA9");
+  w.AddFemale(LanguageFileWriter::KeyId("job_Chef"), LanguageFileWriter::KeyId("job_Chef_f"));
+  return {join(w, true), join(w, false), join(LanguageFileWriter(), false)};
 }
 
 Seeds DatasetSeeds() {
@@ -947,6 +970,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"interaction", InteractionSeeds},
     {"kelgeometry", KelGeometrySeeds},
     {"kelmovie", KelMovieSeeds},
+    {"languagefiles", LanguageFileSeeds},
     {"lotdatasets", LotDatasetSeeds},
     {"lzss", LzssSeeds},
     {"modelnodes", ModelNodeSeeds},

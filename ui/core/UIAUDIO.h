@@ -1,39 +1,75 @@
-// The UI sound player: sounds registered under movie names by the targets, and the loop voice on
-// which screens play their music.
-// PENDING(UIAUDIO): playing the registered sounds on the UI voices, the ambient sounds and the
-// movie's "audio:" names. What exists keeps the registrations and the sound of the loop voice.
+// The UI's sound player: short effects on four rotating voices and one looping voice for menu
+// music, on voices of its own beside the game's sound system. Targets register sounds under movie
+// names (InstallAudio) so that movies play them by name; game code plays sound ids directly. A
+// voice starts once its sample, requested asynchronously, is resident. With the debug option
+// "enable_sound" off nothing starts or stops.
 #pragma once
 
 #include <cstdint>
 
+class ERSampledata;
+struct EVoice;
+
 class UIAUDIO {
  public:
-  static constexpr int kRecords = 128;
+  static constexpr int kRecords = 70;
+  static constexpr int kVoices = 5;
+  static constexpr int kRotatingVoices = 4;
+  static constexpr int kLoopVoice = 4;
 
   static UIAUDIO* Instance();
   static void Shutdown();
 
-  // Registers a sound id under a movie name (replacing an entry of the name); false when full or
-  // the name is null.
+  // False when no record is free; otherwise a record of an equal name is removed first and the
+  // new one appended.
   bool InstallEntry(const char* name, uint32_t soundId, const char* owner);
-  // Removes every entry of the owner (compared by bytes); true when any.
-  bool UnInstallAllName(const char* owner);
-  // The sound id registered under the name, 0 when none.
-  uint32_t GetSoundId(const char* name) const;
+  // Removes every record of the owner (the same pointer); true when any.
+  bool UnInstallAllEntries(const char* owner);
+  // The sound id of the first record of an equal name (moved to the front), or 0.
+  uint32_t GetSound(const char* name);
 
+  // Plays on the current rotating voice; on success the next voice becomes current and is stopped.
+  void PlaySound(uint32_t soundId);
   // The loop voice: a new loop replaces the one playing.
-  void PlayLoopSound(uint32_t soundId) { m_loopSound = soundId; }
-  void StopLoopSound() { m_loopSound = 0; }
-  uint32_t GetLoopSound() const { return m_loopSound; }
+  void PlayLoopSound(uint32_t soundId);
+  void StopLoopSound();
+  // Requests the sample for the voice and starts it when resident: false with sound off, for a
+  // voice outside 0 to 4 or one without a handle.
+  bool Play(uint32_t soundId, int voice);
+  // Starts the voice once its sample is resident.
+  void UpdateAudioLoad(int voice);
+  // Once per frame: UpdateAudioLoad for every voice.
+  void Update();
+  void StopSound(int voice);
+  static bool IsVoiceIndexValid(int voice) { return unsigned(voice) < unsigned(kVoices); }
+
+  int GetCurrentVoice() const { return m_currentVoice; }
+  uint32_t GetVoiceSound(int voice) const { return IsVoiceIndexValid(voice) ? m_sampleIds[voice] : 0; }
+  bool IsVoicePlaying(int voice) const { return IsVoiceIndexValid(voice) && m_playing[voice]; }
 
  private:
-  struct UIAudioRecord {
-    const char* name = nullptr;
-    uint32_t soundId = 0;
-    const char* owner = nullptr;
+  struct UIAUDIORecord {
+    UIAUDIORecord* previous;
+    UIAUDIORecord* next;
+    const char* name;
+    uint32_t soundId;
+    const char* owner;
   };
-  UIAUDIO() = default;
-  UIAudioRecord m_records[kRecords];
-  uint32_t m_loopSound = 0;
+
+  UIAUDIO();
+  ~UIAUDIO();
+  void RemoveRecord(UIAUDIORecord* record);
+
+  UIAUDIORecord* m_usedHead = nullptr;
+  UIAUDIORecord* m_usedTail = nullptr;
+  UIAUDIORecord* m_freeHead = nullptr;
+  UIAUDIORecord* m_records = nullptr;
+  int m_currentVoice = 0;
+  EVoice* m_voices[kVoices] = {};
+  ERSampledata* m_samples[kVoices] = {};
+  uint32_t m_sampleIds[kVoices] = {};
+  float m_leftVolumes[kVoices] = {};
+  float m_rightVolumes[kVoices] = {};
+  bool m_playing[kVoices] = {};
   static UIAUDIO* s_pInstance;
 };

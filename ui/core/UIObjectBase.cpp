@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/ELocString.h"
 #include "base/StdC.h"
 #include "base/core/EClock.h"
 #include "engine/core/EControllerManager.h"
@@ -18,6 +19,7 @@
 #include "ui/core/UICommandTables.h"
 #include "ui/core/UIDB.h"
 #include "ui/core/UIDrawTable.h"
+#include "ui/core/UITextFormatting.h"
 #include "ui/core/UIUpdateTable.h"
 #include "ui/core/UIUserDrawCBTable.h"
 #include "ui/host/KelViewer.h"
@@ -28,6 +30,10 @@ unsigned short s_noSpaceBuffer[UIObjectBase::kWideBufferSize];
 }  // namespace
 
 void SetUIMessageQueueService(UIMessageQueueService* service) { s_messageQueueService = service; }
+
+void ShowUIDefaultTutorialWindow(const unsigned short* text) {
+  if (s_messageQueueService) s_messageQueueService->ShowDefaultTutorialWindow(text);
+}
 
 UIObjectBase::UIObjectBase() = default;
 UIObjectBase::~UIObjectBase() = default;
@@ -74,7 +80,7 @@ void UIObjectBase::UIObjectBaseClean() {
   m_userDrawTable->UnInstallAllName(m_name);
   m_2D->UnInstallAllEntries(m_name);
   m_3D->UnInstallAllEntries(m_name);
-  m_audio->UnInstallAllName(m_name);
+  m_audio->UnInstallAllEntries(m_name);
 }
 
 bool UIObjectBase::InstallGetVariableCommand(const char* name) {
@@ -120,6 +126,10 @@ bool UIObjectBase::InstallUserDraw(const char* control,
 
 bool UIObjectBase::Install2DObject(const char* name, ERShader* shader, int state) {
   return m_bound && name && m_2D->InstallEntry(name, shader, m_name, state);
+}
+bool UIObjectBase::Install2DObject(const char* name, uint32_t shaderId, int state) {
+  if (shaderId == 0) shaderId = get_blank_shader_id();
+  return m_bound && name && m_2D->InstallEntry(name, shaderId, m_name, state);
 }
 bool UIObjectBase::UnInstall2DObject(const char* name) {
   return m_bound && name && m_2D->UnInstallEntry(name);
@@ -183,7 +193,7 @@ void UIObjectBase::UITakeControl(eUIControlTypes kind) {
   if (m_buttonFilter != 0 || m_controlType != UI_CONTROL_NONE) return;
   const bool everyCommand = kind == UI_CONTROL_FULL_PAUSE || kind == UI_CONTROL_FULL;
   m_buttonFilter = everyCommand ? pushKelButtonFilterALL(m_name) : pushKelButtonFilterInGame(m_name);
-  UIDB::SetInt("DisableAnalogNavigation", 0);
+  UIDB::UIDBSetInt("DisableAnalogNavigation", 0);
   if (kind == UI_CONTROL_FULL_PAUSE || kind == UI_CONTROL_INGAME_PAUSE) {
     if (cSimulator* simulator = GetSimulator()) {
       simulator->IncPause();
@@ -198,7 +208,7 @@ void UIObjectBase::UITakeControl(eUIControlTypes kind) {
 void UIObjectBase::UIReleaseControl() {
   if (m_buttonFilter == 0 && m_controlType == UI_CONTROL_NONE) return;
   if (m_buttonFilter != 0) popKelButtonFilter(m_buttonFilter);
-  UIDB::SetInt("DisableAnalogNavigation", 1);
+  UIDB::UIDBSetInt("DisableAnalogNavigation", 1);
   if (m_controlType == UI_CONTROL_FULL_PAUSE || m_controlType == UI_CONTROL_INGAME_PAUSE) {
     if (cSimulator* simulator = GetSimulator()) simulator->ReleasePause();
   }
@@ -239,6 +249,14 @@ bool UIObjectBase::makeNumberString(int value, unsigned short* out, const char* 
   return true;
 }
 
+bool UIObjectBase::makeMoneyString(int amount, unsigned short* out, bool form) {
+  if (!out) return false;
+  StackString2<256> text;
+  GetMoneyString(amount, text, form ? kMoneyWithSymbol : kMoneyNoSymbol);
+  WideStrCopy(out, text.c_str());
+  return true;
+}
+
 unsigned short* UIObjectBase::ReplaceSpaceWithUnderscore(unsigned short* text) {
   for (unsigned short* p = text; p && *p; ++p) {
     if (*p == 32) *p = 95;
@@ -250,6 +268,10 @@ unsigned short* UIObjectBase::RemoveSpaceInString(const unsigned short* text) {
   s_noSpaceBuffer[0] = 0;
   WideStrCopy(s_noSpaceBuffer, text);
   return ReplaceSpaceWithUnderscore(s_noSpaceBuffer);
+}
+
+unsigned short* UIObjectBase::RemoveSpaceInString(ELocString text) {
+  return RemoveSpaceInString(text.c_str());
 }
 
 void UIObjectBase::WideStrCopy(unsigned short* out, const unsigned short* text) {

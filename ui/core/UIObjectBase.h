@@ -16,6 +16,7 @@
 #include "ui/core/UIScreenManager.h"
 
 class EControllerManager;
+class ELocString;
 class ERC;
 class ERShader;
 class GetLocalizableCommandTable;
@@ -38,14 +39,19 @@ enum eUIControlTypes : int {
   UI_CONTROL_INGAME = 4,       // the in-game set
 };
 
-// The system message queue's part in a screen's ready signal: it brings a showing message back
-// above the screen. The screens layer installs it; without one nothing happens.
+// The system message queue's part in the UI core: it brings a showing message back above a screen
+// that reported ready, and queues tutorial messages. The screens layer installs it; without one
+// nothing happens.
 class UIMessageQueueService {
  public:
   virtual ~UIMessageQueueService() = default;
   virtual void ScreenToTopIfShowing(UIScreenID screen) = 0;
+  // Queues a tutorial message of the default kind with the text.
+  virtual void ShowDefaultTutorialWindow(const unsigned short* text) {}
 };
 void SetUIMessageQueueService(UIMessageQueueService* service);
+// The installed queue's ShowDefaultTutorialWindow.
+void ShowUIDefaultTutorialWindow(const unsigned short* text);
 
 class UIObjectBase {
  public:
@@ -91,6 +97,8 @@ class UIObjectBase {
   // A custom-drawn control under the target's name; the table owns the functor from here on.
   bool InstallUserDraw(const char* control, CBFunctor2<ERC*, structDrawCBparams*>* functor);
   bool Install2DObject(const char* name, ERShader* shader, int state);
+  // By resource id, loaded asynchronously; id 0 installs the blank image.
+  bool Install2DObject(const char* name, uint32_t shaderId, int state);
   bool UnInstall2DObject(const char* name);
   bool InstallAudio(const char* name, uint32_t soundId);
   // The eight default sounds "DEF_Open" ... "DEF_Error".
@@ -98,8 +106,8 @@ class UIObjectBase {
   // The resource ids of "EMPTY" and "UI_PLACEHOLDER", worked out once.
   static uint32_t get_blank_shader_id();
   static uint32_t get_placeholder_shader_id();
-  // PENDING(UI2D): Install2DObject by shader id (the blank image for id 0), InstallNPCIcon and
-  // InstallSelectedTukIcon wait for the registry's loads by id and the person thumbnails.
+  // PENDING(InstallNPCIcon): InstallNPCIcon and InstallSelectedTukIcon wait for the person
+  // thumbnails.
 
   // Button filters on the UI viewer; 0 is no handle.
   uint32_t pushKelButtonFilter(const char* name);
@@ -134,11 +142,13 @@ class UIObjectBase {
   // Text operations.
   // The value formatted (at most 31 characters) as wide text; false for a null `out`.
   static bool makeNumberString(int value, unsigned short* out, const char* format = "%d");
-  // PENDING(GetMoneyString): makeMoneyString with the money texts of the text formatting.
+  // The amount as the money formats write it (with the currency symbol when `form` is set), copied
+  // into `out` (at most 255 characters); false for a null `out`.
+  static bool makeMoneyString(int amount, unsigned short* out, bool form);
   static unsigned short* ReplaceSpaceWithUnderscore(unsigned short* text);
   // A copy with spaces as underscores, valid until the next call.
-  // PENDING(ELocString): the form taking a localized string.
   static unsigned short* RemoveSpaceInString(const unsigned short* text);
+  static unsigned short* RemoveSpaceInString(ELocString text);
   // Copies at most 4095 characters and terminates; nothing when either is null.
   static void WideStrCopy(unsigned short* out, const unsigned short* text);
   static bool varcmp(const char* a, const char* b);

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "ui/core/UI2D.h"
+#include "ui/core/UI3D.h"
 #include "ui/core/UIAUDIO.h"
+#include "ui/core/UIAudioTestBits.h"
 #include "ui/core/UICommandTables.h"
 #include "ui/core/UIDrawTable.h"
 #include "ui/core/UIUpdateTable.h"
@@ -43,6 +46,8 @@ class UIObjectBaseTest : public ::testing::Test {
   void TearDown() override {
     GetVariableCommandTable::Shutdown();
     SetVariableCommandTable::Shutdown();
+    UI3D::Shutdown();
+    UI2D::Shutdown();
     UIUpdateTable::Shutdown();
     UIDrawTable::Shutdown();
     UIUserDrawCBTable::Shutdown();
@@ -68,7 +73,8 @@ TEST_F(UIObjectBaseTest, CleanUpRemovesEverythingTheTargetRegisteredAndNothingUn
     // A second target cannot take the name; the first keeps it.
     ObjectBaseTestTarget other(true);
     EXPECT_FALSE(other.InstallGetVariableCommand("tuk_hunger"));
-    EXPECT_EQ(UIUpdateTable::Instance()->UsedEntries(nullptr, nullptr, 0), 2);
+    // The two targets' updates and the 3D registry's own.
+    EXPECT_EQ(UIUpdateTable::Instance()->UsedEntries(nullptr, nullptr, 0), 3);
 
     // An unbound target registers nothing and its clean-up removes nothing.
     ObjectBaseTestTarget unbound(false);
@@ -77,9 +83,9 @@ TEST_F(UIObjectBaseTest, CleanUpRemovesEverythingTheTargetRegisteredAndNothingUn
   }
   EXPECT_EQ(GetVariableCommandTable::Instance()->UsedNames(nullptr, 0), 0);
   EXPECT_EQ(SetVariableCommandTable::Instance()->UsedNames(nullptr, 0), 0);
-  EXPECT_EQ(UIUpdateTable::Instance()->UsedEntries(nullptr, nullptr, 0), 0);
+  EXPECT_EQ(UIUpdateTable::Instance()->UsedEntries(nullptr, nullptr, 0), 1);
   EXPECT_EQ(UIDrawTable::Instance()->UsedEntries(nullptr, nullptr, 0), 0);
-  EXPECT_EQ(UIAUDIO::Instance()->GetSoundId("DEF_Click"), 0u);
+  EXPECT_EQ(UIAUDIO::Instance()->GetSound("DEF_Click"), 0u);
   UIUserDrawCBTable::Instance()->ExecuteCallback(nullptr, "tuk_portrait");
   EXPECT_EQ(s_objectBaseDraws, 1);
 }
@@ -115,14 +121,17 @@ TEST_F(UIObjectBaseTest, WideTextHelpersStayWithinTheirBuffers) {
 }
 
 TEST_F(UIObjectBaseTest, OneMusicEntryPlaysWithoutTouchingTheGenerator) {
+  UIRecordingAudio audio;
+  UIAUDIO::Shutdown();  // made again with the device's voices
   const unsigned one[] = {42};
   UIObjectBase::PlayRandomMusic(one, 1);
-  EXPECT_EQ(UIAUDIO::Instance()->GetLoopSound(), 42u);
+  EXPECT_EQ(UIAUDIO::Instance()->GetVoiceSound(UIAUDIO::kLoopVoice), 42u);
   UIObjectBase::StopRandomMusic();
-  EXPECT_EQ(UIAUDIO::Instance()->GetLoopSound(), 0u);
+  EXPECT_EQ(UIAUDIO::Instance()->GetVoiceSound(UIAUDIO::kLoopVoice), 0u);
   const unsigned none[] = {0};
   UIObjectBase::PlayRandomMusic(none, 1);
-  EXPECT_EQ(UIAUDIO::Instance()->GetLoopSound(), 0u);
+  EXPECT_EQ(UIAUDIO::Instance()->GetVoiceSound(UIAUDIO::kLoopVoice), 0u);
+  UIAUDIO::Shutdown();
 }
 
 }  // namespace

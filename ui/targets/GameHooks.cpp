@@ -4,10 +4,14 @@
 #include "game/statemachine/StateMachineScreens.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UI3D.h"
+#include "game/app/GameSound.h"
+#include "ui/core/UIAMBIENT.h"
 #include "ui/core/UIAUDIO.h"
+#include "ui/core/UIAUDIOTarget.h"
 #include "ui/core/UICommandTables.h"
 #include "ui/core/UIDB.h"
 #include "ui/core/UIDrawTable.h"
+#include "ui/core/UIQDTarget.h"
 #include "ui/core/UIRouter.h"
 #include "ui/core/UIUpdateTable.h"
 #include "ui/core/UIUserDrawCBTable.h"
@@ -48,6 +52,9 @@ void InstallStateMachineScreens() {
 
 namespace {
 UIRouter* s_router = nullptr;
+UIQDTarget* s_qdTarget = nullptr;
+UIDBTarget* s_uidbTarget = nullptr;
+UIAUDIOTarget* s_audioTarget = nullptr;
 
 void GameUiLoadIntroRequirements() {
   if (!_gpKelViewer) {
@@ -62,19 +69,29 @@ void GameUiLoadIntroRequirements() {
   UI2D::Instance();
   UI3D::Instance();
   UIAUDIO::Instance();
-  UIDB::Reset();
+  UIAMBIENT::Instance();
+  UIDB::UIDBInit();
   if (!s_router) s_router = new UIRouter();
-  // PENDING(QuickDataTarget), PENDING(UIDBTarget), PENDING(UIAudioTarget),
+  if (!s_qdTarget) s_qdTarget = new UIQDTarget();
+  if (!s_uidbTarget) s_uidbTarget = new UIDBTarget();
+  if (!s_audioTarget) s_audioTarget = new UIAUDIOTarget();
   // PENDING(AnalogTarget), PENDING(UIScreenManager), PENDING(G2DTarget), PENDING(TRCTarget): the
   // service targets and screens made here, in this order.
   _gpKelViewer->Load("pvn7_root", true);
 }
 
 void GameUiReset() {
+  delete s_audioTarget;
+  s_audioTarget = nullptr;
+  delete s_uidbTarget;
+  s_uidbTarget = nullptr;
+  delete s_qdTarget;
+  s_qdTarget = nullptr;
   delete s_router;
   s_router = nullptr;
   // PENDING(CURTarget): the cursor target's shut-down comes first.
-  UIDB::Reset();
+  UIDB::UIDBShutdown();
+  UIAMBIENT::Shutdown();
   UIUserDrawCBTable::Shutdown();
   UIAUDIO::Shutdown();
   UI3D::Shutdown();
@@ -103,7 +120,11 @@ void InstallGameUi() {
       _gpKelViewer->NewCallFunction2(function, nullptr, path, count, args);
     }
   };
-  ui.setUIDBInt = [](const char* name, int value) { UIDB::SetInt(name, value); };
+  ui.setUIDBInt = [](const char* name, int value) { UIDB::UIDBSetInt(name, value); };
+  ui.uidbGetInt = &UIDB::UIDBGetInt;
   SetGameUi(ui);
+  GameSound sound = GetGameSound();
+  sound.playUISound = [](uint32_t soundId) { UIAUDIO::Instance()->PlaySound(soundId); };
+  SetGameSound(sound);
   SetUIMessageQueueService(&UI::NewTrcTarget::Service());
 }

@@ -8,10 +8,15 @@ class NewTrcTargetService : public UIMessageQueueService {
   void ScreenToTopIfShowing(UIScreenID screen) override {
     NewTrcTarget::ScreenToTopIfShowing(screen);
   }
+  void ShowDefaultTutorialWindow(const unsigned short* text) override {
+    NewTrcTarget::ShowDefaultTutorialWindow(text);
+  }
 };
 }  // namespace
 
 void NewTrcTarget::ScreenToTopIfShowing(UIScreenID) {}
+
+void NewTrcTarget::ShowDefaultTutorialWindow(const unsigned short*) {}
 
 UIMessageQueueService& NewTrcTarget::Service() {
   static NewTrcTargetService service;

@@ -13,6 +13,9 @@ class NewTrcTarget {
   // Brings a showing message back above a screen that reported ready (nothing without the
   // message screen).
   static void ScreenToTopIfShowing(UIScreenID screen);
+  // PENDING(UI::NewTrcTarget): queues a tutorial message with the text; nothing is shown until the
+  // queue exists.
+  static void ShowDefaultTutorialWindow(const unsigned short* text);
   // The service the target base calls.
   static UIMessageQueueService& Service();
 };

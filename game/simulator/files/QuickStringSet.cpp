@@ -1,5 +1,6 @@
 #include "game/simulator/files/QuickStringSet.h"
 
+#include "engine/utility/Localization.h"
 #include "game/simulator/files/iResFile.h"
 #include "game/simulator/objects/ObjectDataFiles.h"
 #include "game/simulator/objects/ResFile.h"
@@ -68,7 +69,5 @@ const unsigned short* QuickStringSet::GetLocString(int i, bool flag) {
   const ELocStringRef* text =
       m_locSet != nullptr ? m_locSet->strings.VectorGetByIndex(i - 1) : nullptr;
   if (text == nullptr) return kMissingLocString;
-  // PENDING(localization::ELocStringInResfile): the text of the localised string reference in the
-  // current language (GetString(flag)).
-  return nullptr;
+  return localization::ELocStringInResfile(text->key).GetString(flag);
 }

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "engine/utility/Localization.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
+#include "tools/locfiles/LanguageFileWriter.h"
 
 namespace {
 
@@ -71,6 +73,17 @@ TEST_F(QuickStringSetTest, MissingSetsAnswerTheMissingTextAndLocalisedSetsLoadBy
   }
   EXPECT_NE(set->GetLocString(1, false), StringSet::kMissingLocString);
   EXPECT_NE(set->GetLocString(3, false), StringSet::kMissingLocString);
+  // The references read through the language table: a known id gives its text, another the
+  // unlocalized text of its number.
+  LanguageFileWriter language;
+  language.Add(0x100, "News");
+  const auto texts = language.TextBody();
+  const auto keys = language.KeyBody();
+  ASSERT_TRUE(localization::BuildLanguageTable(texts.data(), uint32_t(texts.size()), keys.data(),
+                                               uint32_t(keys.size()), nullptr, 0));
+  EXPECT_EQ(LocText(set->GetLocString(1, false)), u"News");
+  EXPECT_EQ(LocText(set->GetLocString(2, false)), u"Unlocalized String : with key 257");
+  localization::UnloadLanguageStrings();
 
   // A missing set fails and forgets both sets; a load without a file keeps what is held.
   EXPECT_EQ(set->LoadLocRes(radio, 4), -1);

@@ -1,5 +1,6 @@
 #include "game/simulator/objects/CatalogResource.h"
 
+#include "engine/utility/Localization.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ResFile.h"
 
@@ -13,10 +14,17 @@ int CatalogResourceImpl::Load(ObjSelector* selector, short id, bool flag) {
   return m_record != nullptr ? 0 : -1;
 }
 
-// PENDING(localization::ELocStringInResfile): the text of a localised string reference of the
-// record comes from the localisation service; until then a loaded record gives no text either.
-const unsigned short* CatalogResourceImpl::GetName(bool flag) { return nullptr; }
+// The texts of the record's localised string references (the female forms with the flag).
+const unsigned short* CatalogResourceImpl::GetName(bool flag) {
+  return m_record ? localization::ELocStringInResfile(m_record->name.key).GetString(flag) : nullptr;
+}
 
-const unsigned short* CatalogResourceImpl::GetDescription(bool flag) { return nullptr; }
+const unsigned short* CatalogResourceImpl::GetDescription(bool flag) {
+  return m_record ? localization::ELocStringInResfile(m_record->description.key).GetString(flag)
+                  : nullptr;
+}
 
-const unsigned short* CatalogResourceImpl::GetShortName(bool flag) { return nullptr; }
+const unsigned short* CatalogResourceImpl::GetShortName(bool flag) {
+  return m_record ? localization::ELocStringInResfile(m_record->shortName.key).GetString(flag)
+                  : nullptr;
+}

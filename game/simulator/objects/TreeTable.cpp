@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/utility/Localization.h"
 #include "game/simulator/objects/ObjectDataFiles.h"
 #include "game/simulator/objects/ResFile.h"
 
@@ -95,8 +96,11 @@ float TreeTableEntryQuickData::GetCustomAttenuationValue() const {
 }
 short TreeTableEntryQuickData::GetAutonomyThreshold() const { return m_record->autonomyThreshold; }
 
-// PENDING(localization::ELocStringInResfile): the text of the name's localised string reference.
-const unsigned short* TreeTableEntryQuickData::GetName(bool flag) const { return nullptr; }
+// The text of the name's localised string reference; a reference of 0 names nothing.
+const unsigned short* TreeTableEntryQuickData::GetName(bool flag) const {
+  if (!m_record || static_cast<uint32_t>(m_record->name.key) == 0) return nullptr;
+  return localization::ELocStringInResfile(m_record->name.key).GetString(flag);
+}
 
 void TreeTableEntryQuickData::GetActivationSubtile(uint8_t* x, uint8_t* y) const {
   const uint32_t word = m_record->activation;

@@ -1,0 +1,26 @@
+#include "game/simulator/social/NameToIdTables.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(NameToIdTables, NamesFindTheirRowsInAnyCase) {
+  namespace S = Simulation::Socializing;
+  struct Case {
+    const char* name;
+    int commodity;
+    int stc;
+  };
+  const Case cases[] = {{"Creepy", 3, 6},        {"CREEPY", 3, 6},      {"creepy", 3, 6},
+                        {"Neutral", 1, 0},       {"Steamed", 9, 23},    {"very awkward", 0, 22},
+                        {"Dull", 0, 2},          {"Creep", 0, 0},       {"Creepy ", 0, 0},
+                        {"", 0, 0},              {"unknown", 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(S::Commodity::ConvertNameToId(c.name), c.commodity) << c.name;
+    EXPECT_EQ(S::STC::ConvertNameToId(c.name), c.stc) << c.name;
+  }
+  EXPECT_EQ(S::Commodity::ConvertNameToId(nullptr), 0);
+  EXPECT_EQ(S::STC::ConvertNameToId(nullptr), 0);
+}
+
+}  // namespace
