@@ -12,6 +12,10 @@
 #include "game/simulator/files/ReconStream.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/EventManager.h"
+#include "game/simulator/needs/MoodletInstanceKinds.h"
+#include "game/simulator/needs/MoodletMotiveKinds.h"
+#include "game/simulator/needs/MoodletSituationKinds.h"
+#include "game/simulator/needs/MoodletSocialKinds.h"
 #include "game/simulator/needs/QuickdataBounds.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
@@ -154,11 +158,13 @@ void MoodletManager::DestroyMoodletTable() {
 }
 
 Moodlet* MoodletManager::MoodletFactory(MoodletNames name) {
-  // PENDING(MoodletManager): the 102 names with a type class of their own (adrenaline rush,
-  // afraid of the dark, ..., witnessed divorce) get that class here; every name is a base type
-  // until those classes exist.
-  (void)name;
-  return new Moodlet(new MoodletData());
+  // The 102 names with a kind of their own get that class; every other name is a base type.
+  auto* data = new MoodletData();
+  if (Moodlet* kind = MakeMotiveMoodletKind(name, data)) return kind;
+  if (Moodlet* kind = MakeSituationMoodletKind(name, data)) return kind;
+  if (Moodlet* kind = MakeSocialMoodletKind(name, data)) return kind;
+  if (Moodlet* kind = MakePlainMoodletKind(name, data)) return kind;
+  return new Moodlet(data);
 }
 
 const MoodletInstance* MoodletManager::FindPrototype(MoodletNames name) {
@@ -600,10 +606,13 @@ void MoodletManager::UpdateRomanticMoodlets() {
                          kNewlyEngaged = MoodletNames(129);
   bool any = false;
   for (MoodletNames name : {kFirstRomance, kJustMarried, kNewlyEngaged}) {
-    if (GetElement(name) == nullptr) continue;
+    const MoodletInstance* instance = GetElement(name);
+    if (instance == nullptr) continue;
     any = true;
-    // PENDING(Moodlet): the romance kinds' short-term-context update calls UpdateRomanticSTC with
-    // their own amount and interval.
+    Moodlet* kind = instance->GetMoodlet();
+    if (auto* romance = dynamic_cast<MoodletFirstRomance*>(kind)) romance->UpdateSTC(this);
+    if (auto* married = dynamic_cast<MoodletJustMarried*>(kind)) married->UpdateSTC(this);
+    if (auto* engaged = dynamic_cast<MoodletNewlyEngaged*>(kind)) engaged->UpdateSTC(this);
   }
   if (!any) m_lastRomanceUpdate = GameTime::Now();
 }

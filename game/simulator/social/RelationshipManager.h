@@ -79,6 +79,16 @@ class LongTermRelationship {
   bool AreRomantic() const { return false; }
   bool AreExes() const { return false; }
   bool AreBloodRelated() const;
+  // The time a side of the pair was betrayed (0 for never); the person names the side, A unless
+  // it is B.
+  void SetBetrayalTime(const Neighbor* person, int32_t seconds);
+  int32_t GetBetrayalTime(const Neighbor* person) const;
+  // The person's betrayal lies fewer than 48 whole game hours back and the person has moodlet 88
+  // or 17.
+  bool WasTukBetrayed(Neighbor* person) const;
+  // Turns the notices of state changes off and on; the liking changes all the same.
+  void SetNotifyLevelSwitch(bool on) { m_notifyLevelSwitch = on; }
+  bool GetNotifyLevelSwitch() const { return m_notifyLevelSwitch; }
 
  private:
   Relationship* m_owner;
@@ -86,6 +96,9 @@ class LongTermRelationship {
   float m_lastLikingChange = 0.0f;
   uint32_t m_flags = 0;
   LTR::Names m_state = LTR::kNone;
+  int32_t m_betrayalTimeA = 0;
+  int32_t m_betrayalTimeB = 0;
+  bool m_notifyLevelSwitch = true;
 };
 
 class Relationship {
