@@ -1019,7 +1019,15 @@ void MoodletManager::MoodletsDoStream(ReconBuffer* stream, int version) {
 
 void MoodletManager::OldFormMoodletsDoStream(ReconBuffer* stream, int version) {
   if (!stream->IsReading()) {
-    DoPtrVectorStream(m_moodlets, stream, version);
+    // The old form holds base records only (its reader makes plain instances), so the kinds'
+    // own tails are left out: a record with a tail would shift every record after it.
+    int count = int(m_moodlets.size());
+    stream->Recon32(&count);
+    for (MoodletInstance* instance : m_moodlets) {
+      int present = instance != nullptr ? 1 : 0;
+      stream->Recon32(&present);
+      if (instance != nullptr) instance->MoodletInstance::DoStream(stream, version);
+    }
     return;
   }
   // Empty slots of the saved list hold no moodlet and are not kept.
