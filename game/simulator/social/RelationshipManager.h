@@ -145,6 +145,11 @@ class RelationshipManager {
   void DeleteTukRelationships(Neighbor* person);
   // The long-term state of the pair; "Stranger" without a relationship.
   LTR::Names GetCurrentLTR(Neighbor* a, Neighbor* b);
+  // How often the player made a person prefer its own sex; from the third time on, same-sex
+  // preferences are allowed to autonomy.
+  void CountPlayerSameSexPreference() { ++m_playerSameSexPreferences; }
+  int GetPlayerSameSexPreferences() const { return m_playerSameSexPreferences; }
+  bool AllowSameSexGenderPreferences() const { return m_playerSameSexPreferences > 2; }
   bool IsCheckingConsistency() const { return m_checkingConsistency; }
   void SetIsCheckingConsistency(bool on) { m_checkingConsistency = on; }
 
@@ -154,6 +159,7 @@ class RelationshipManager {
   std::map<int32_t, TukRelationships> m_persons;
   std::map<Relationship*, std::unique_ptr<Relationship>> m_owned;
   bool m_checkingConsistency = false;
+  int m_playerSameSexPreferences = 0;
 };
 
 }  // namespace Simulation::Socializing
