@@ -19,9 +19,13 @@
 #include "game/simulator/needs/QuickdataBounds.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/PassiveInfluenceSystem.h"
+#include "game/simulator/social/Conversation.h"
+#include "game/simulator/social/RelationshipManager.h"
+#include "game/simulator/social/SocialManager.h"
 #include "game/level/lots/AbstractLot.h"
 #include "platform/libc/libc.h"
 #include "platform/os/os.h"
@@ -623,12 +627,27 @@ void UpdateRomanticSTC(MoodletManager* manager, MoodletNames name, int amount, i
   const int64_t since = int64_t(now.GetSecondsSinceEpoch()) -
                         manager->GetLastRomanceUpdateTime().GetSecondsSinceEpoch();
   if (since < int64_t(minutes) * GameTime::SecondsInAMinute) return;
-  // PENDING(RelationshipManager): the partner (by GUID in the neighbourhood) who has the same
-  // moodlet, outside a conversation with the person, has the short-term context of their
-  // relationship moved to commodity 7 by the amount unless it is there already.
-  (void)name;
-  (void)amount;
   manager->SetLastRomanceUpdateTime(now);
+  // The partner, when it has the same moodlet and is not in a conversation with the person, is
+  // kept in romantic contact: their short-term context goes to commodity 7 unless it is there.
+  constexpr int kRomanticShortTermCommodity = 7;
+  Neighbor* person = manager->Actor();
+  Neighborhood* town = GetNeighborhood();
+  Neighbor* partner = person != nullptr && town != nullptr && person->GetPartnerGUID() != 0
+                          ? town->FindNeighborByGUID(person->GetPartnerGUID())
+                          : nullptr;
+  if (partner == nullptr || !partner->HasMoodlet(name)) return;
+  const Socializing::SocialManager* social = partner->GetSocialManager();
+  const Socializing::Conversation* conversation =
+      social != nullptr ? social->GetConversation() : nullptr;
+  if (conversation != nullptr && conversation->ContainTuk(person)) return;
+  Socializing::RelationshipManager* relationships = GetRelationshipManager();
+  Socializing::Relationship* relationship =
+      relationships != nullptr ? relationships->GetRelationship(person, partner, false) : nullptr;
+  if (relationship == nullptr ||
+      relationship->GetSTC()->GetCurrentSTC() == kRomanticShortTermCommodity)
+    return;
+  relationship->GetSTC()->UpdateSTC(kRomanticShortTermCommodity, amount);
 }
 
 void MoodletManager::HandlePassiveMoodlets(const std::vector<MoodletWithOrigin>& moodlets) {

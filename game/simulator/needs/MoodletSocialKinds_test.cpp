@@ -15,6 +15,8 @@
 #include "game/simulator/needs/MoodletKindsTestBits.h"
 #include "game/simulator/needs/MoodletMotiveKinds.h"
 #include "game/simulator/needs/MoodletSituationKinds.h"
+#include "game/simulator/persons/LifeEventsTestBits.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "game/simulator/social/SocialManager.h"
 
@@ -25,13 +27,14 @@ using Simulation::Socializing::RelationshipManager;
 
 constexpr int kBetrayed = 17, kHeartBroken = 88, kMourning = 122, kEnemy = 53, kWinner = 204,
               kGreatest = 96, kEngaged = 129, kEngagedFollow = 149, kRude = 153, kOnFire = 136,
-              kSmelly = 165, kComfy = 32, kCreeped = 36, kHorrified = 91, kCryingBaby = 38;
+              kSmelly = 165, kComfy = 32, kCreeped = 36, kHorrified = 91, kCryingBaby = 38,
+              kFirstRomance = 73;
 
 class SocialMoodletsTest : public MoodletKindsTest {
  protected:
   SocialMoodletsTest() {
     LoadTable({kBetrayed, kMourning, kWinner, kGreatest, kEngaged, kEngagedFollow, kRude, kCreeped,
-               kHorrified, kCryingBaby},
+               kHorrified, kCryingBaby, kFirstRomance},
               {{uint8_t(kHeartBroken), -35, 600},
                {uint8_t(kEnemy), -20, 60},
                {uint8_t(kOnFire), -60, 60},
@@ -158,6 +161,38 @@ TEST_F(SocialMoodletsTest, InstanceEffectRulesFollowTheTraits) {
     ASSERT_NE(prototype, nullptr);
     EXPECT_EQ(prototype->ComputeEffectValueForTuk(c.effect, &person), c.expected);
   }
+}
+
+// A romance moodlet keeps partners who both have it in romantic contact, at most once an hour.
+TEST_F(SocialMoodletsTest, RomanceMoodletsKeepPartnersInRomanticContact) {
+  Neighborhood town;
+  LifeEventsTukKind kindA(301), kindB(302);
+  Neighbor* a = town.AddNewNeighbor(&kindA.selector);
+  Neighbor* b = town.AddNewNeighbor(&kindB.selector);
+  b->SetNeighborPersonData(PersistentData::kGender, 1);
+  a->InitDefaultValues();
+  b->InitDefaultValues();
+  a->SetPartner(b);
+  auto* stc = m_relationships.GetRelationship(a, b, false)->GetSTC();
+  const int now = 10 * GameTime::SecondsInAnHour;
+  world.simulator.SetGameTime(GameTime(now));
+
+  ASSERT_TRUE(MoodletsOf(*b).AddElement(kMoodletFirstRomance, Origin(138)));
+  EXPECT_EQ(stc->GetCurrentSTC(), 0) << "the partner lacks the moodlet";
+  EXPECT_EQ(MoodletsOf(*b).GetLastRomanceUpdateTime().GetSecondsSinceEpoch(), now);
+
+  MoodletsOf(*a).SetLastRomanceUpdateTime(GameTime(now - 59 * 60));
+  ASSERT_TRUE(MoodletsOf(*a).AddElement(kMoodletFirstRomance, Origin(138)));
+  EXPECT_EQ(stc->GetCurrentSTC(), 0) << "within the hour";
+  MoodletsOf(*a).RemoveElement(kMoodletFirstRomance);
+  MoodletsOf(*a).SetLastRomanceUpdateTime(GameTime(now - 61 * 60));
+  ASSERT_TRUE(MoodletsOf(*a).AddElement(kMoodletFirstRomance, Origin(138)));
+  EXPECT_EQ(stc->GetCurrentSTC(), 7);
+  EXPECT_EQ(stc->GetAmount(), 200);
+  EXPECT_FLOAT_EQ(static_cast<const MoodletFirstRomance*>(
+                      Manager::FindPrototype(kMoodletFirstRomance)->GetMoodlet())
+                      ->FirstRomanceBuffMultiplierForRomance(),
+                  2.0f);
 }
 
 std::vector<uint8_t> SaveMoodlets(MoodletManager& manager, int version) {

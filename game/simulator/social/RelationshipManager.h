@@ -101,6 +101,24 @@ class LongTermRelationship {
   bool m_notifyLevelSwitch = true;
 };
 
+// The short-term mood of a relationship: the short-term commodity it is at and how much has been
+// put into it.
+// PENDING(ShortTermContext): the "SocialSTCData" tuning, the decay and the moves between
+// commodities; until then an update moves the context to the commodity and adds the amount.
+class ShortTermContext {
+ public:
+  int GetCurrentSTC() const { return m_commodity; }
+  int GetAmount() const { return m_amount; }
+  void UpdateSTC(int commodity, int amount) {
+    m_commodity = commodity;
+    m_amount += amount;
+  }
+
+ private:
+  int m_commodity = 0;
+  int m_amount = 0;
+};
+
 class Relationship {
  public:
   // A relationship of a (the person it was made for) and b; its state settles at once.
@@ -111,6 +129,8 @@ class Relationship {
   Neighbor* GetTukB() const { return m_b; }
   LongTermRelationship* GetLTR() { return &m_ltr; }
   const LongTermRelationship* GetLTR() const { return &m_ltr; }
+  ShortTermContext* GetSTC() { return &m_stc; }
+  const ShortTermContext* GetSTC() const { return &m_stc; }
   // The other person; a null argument gives A.
   Neighbor* GetOtherTuk(const Neighbor* person) const { return person == m_a ? m_b : m_a; }
   // Sets the acquainted flag unless it is set.
@@ -120,6 +140,7 @@ class Relationship {
   Neighbor* m_a;
   Neighbor* m_b;
   LongTermRelationship m_ltr;
+  ShortTermContext m_stc;
 };
 
 // One person's relationships, by the other person's GUID (ascending).
