@@ -23,7 +23,8 @@ void MoodletCryingBaby::MoodletInstanceCryingBaby::DoStream(ReconBuffer* stream,
   m_value = value;
 }
 MoodletInstance* MoodletFeelingAnxious::MoodletInstanceFeelingAnxious::Clone() const {
-  return new MoodletInstanceFeelingAnxious(GetMoodlet(), MoodletGuid(), EffectValue(), TimeoutCount());
+  return new MoodletInstanceFeelingAnxious(GetMoodlet(), MoodletGuid(), EffectValue(),
+                                           TimeoutCount());
 }
 MoodletInstance* MoodletFeelingAnxious::CreateMoodletInstance() {
   return new MoodletInstanceFeelingAnxious(this, MoodletGuid(), EffectValue(), TimeoutTukMinutes());
@@ -83,42 +84,78 @@ MoodletInstance* MoodletStuffTaken::CreateMoodletInstance() {
 
 Moodlet* MakePlainMoodletKind(MoodletNames name, MoodletData* data) {
   switch (name) {
-    case kMoodletAntiTv: return new MoodletAntiTv(data);
-    case kMoodletBackache: return new MoodletBackache(data);
-    case kMoodletBored: return new MoodletBored(data);
-    case kMoodletCharitable: return new MoodletCharitable(data);
-    case kMoodletColdShower: return new MoodletColdShower(data);
-    case kMoodletCryingBaby: return new MoodletCryingBaby(data);
-    case kMoodletEnjoyingSolitude: return new MoodletEnjoyingSolitude(data);
-    case kMoodletEnjoyingTheMusic: return new MoodletEnjoyingTheMusic(data);
-    case kMoodletFeelingAnxious: return new MoodletFeelingAnxious(data);
-    case kMoodletFirstKiss: return new MoodletFirstKiss(data);
-    case kMoodletFreshStart: return new MoodletFreshStart(data);
-    case kMoodletFrightenedByVR: return new MoodletFrightenedByVR(data);
-    case kMoodletFulfilled: return new MoodletFulfilled(data);
-    case kMoodletHorrified: return new MoodletHorrified(data);
-    case kMoodletInspired: return new MoodletInspired(data);
-    case kMoodletNauseous: return new MoodletNauseous(data);
-    case kMoodletNegligent: return new MoodletNegligent(data);
-    case kMoodletNewCarSmell: return new MoodletNewCarSmell(data);
-    case kMoodletNewHouse: return new MoodletNewHouse(data);
-    case kMoodletNewStuff: return new MoodletNewStuff(data);
-    case kMoodletPlaguedByNature: return new MoodletPlaguedByNature(data);
-    case kMoodletPowerStudy: return new MoodletPowerStudy(data);
-    case kMoodletRejectedByEx: return new MoodletRejectedByEx(data);
-    case kMoodletRejectedFirstKiss: return new MoodletRejectedFirstKiss(data);
-    case kMoodletScared: return new MoodletScared(data);
-    case kMoodletStuffTaken: return new MoodletStuffTaken(data);
-    case kMoodletStuffed: return new MoodletStuffed(data);
-    case kMoodletSugarRush: return new MoodletSugarRush(data);
-    case kMoodletTastesLikeFridge: return new MoodletTastesLikeFridge(data);
-    case kMoodletTheatreMusic: return new MoodletTheatreMusic(data);
-    case kMoodletTiredFromMoving: return new MoodletTiredFromMoving(data);
-    case kMoodletTooManyPeople: return new MoodletTooManyPeople(data);
-    case kMoodletUnevenCooking: return new MoodletUnevenCooking(data);
-    case kMoodletVRNausea: return new MoodletVRNausea(data);
-    case kMoodletWitnessedDivorce: return new MoodletWitnessedDivorce(data);
-    default: return nullptr;
+    case kMoodletAntiTv:
+      return new MoodletAntiTv(data);
+    case kMoodletBackache:
+      return new MoodletBackache(data);
+    case kMoodletBored:
+      return new MoodletBored(data);
+    case kMoodletCharitable:
+      return new MoodletCharitable(data);
+    case kMoodletColdShower:
+      return new MoodletColdShower(data);
+    case kMoodletCryingBaby:
+      return new MoodletCryingBaby(data);
+    case kMoodletEnjoyingSolitude:
+      return new MoodletEnjoyingSolitude(data);
+    case kMoodletEnjoyingTheMusic:
+      return new MoodletEnjoyingTheMusic(data);
+    case kMoodletFeelingAnxious:
+      return new MoodletFeelingAnxious(data);
+    case kMoodletFirstKiss:
+      return new MoodletFirstKiss(data);
+    case kMoodletFreshStart:
+      return new MoodletFreshStart(data);
+    case kMoodletFrightenedByVR:
+      return new MoodletFrightenedByVR(data);
+    case kMoodletFulfilled:
+      return new MoodletFulfilled(data);
+    case kMoodletHorrified:
+      return new MoodletHorrified(data);
+    case kMoodletInspired:
+      return new MoodletInspired(data);
+    case kMoodletNauseous:
+      return new MoodletNauseous(data);
+    case kMoodletNegligent:
+      return new MoodletNegligent(data);
+    case kMoodletNewCarSmell:
+      return new MoodletNewCarSmell(data);
+    case kMoodletNewHouse:
+      return new MoodletNewHouse(data);
+    case kMoodletNewStuff:
+      return new MoodletNewStuff(data);
+    case kMoodletPlaguedByNature:
+      return new MoodletPlaguedByNature(data);
+    case kMoodletPowerStudy:
+      return new MoodletPowerStudy(data);
+    case kMoodletRejectedByEx:
+      return new MoodletRejectedByEx(data);
+    case kMoodletRejectedFirstKiss:
+      return new MoodletRejectedFirstKiss(data);
+    case kMoodletScared:
+      return new MoodletScared(data);
+    case kMoodletStuffTaken:
+      return new MoodletStuffTaken(data);
+    case kMoodletStuffed:
+      return new MoodletStuffed(data);
+    case kMoodletSugarRush:
+      return new MoodletSugarRush(data);
+    case kMoodletTastesLikeFridge:
+      return new MoodletTastesLikeFridge(data);
+    case kMoodletTheatreMusic:
+      return new MoodletTheatreMusic(data);
+    case kMoodletTiredFromMoving:
+      return new MoodletTiredFromMoving(data);
+    case kMoodletTooManyPeople:
+      return new MoodletTooManyPeople(data);
+    case kMoodletUnevenCooking:
+      return new MoodletUnevenCooking(data);
+    case kMoodletVRNausea:
+      return new MoodletVRNausea(data);
+    case kMoodletWitnessedDivorce:
+      return new MoodletWitnessedDivorce(data);
+    default:
+      return nullptr;
   }
 }
 

@@ -27,8 +27,8 @@ class MoodletKindsTest : public PersonTestBase {
     for (const MoodletRowSpec& row : extra) rows.push_back(row);
     Manager::DestroyMoodletTable();
     m_disc.Write("kinds.bin", MoodletsImage(rows));
-    m_file = ENgcFile::Creator(nullptr, "kinds.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny,
-                               0, 0);
+    m_file =
+        ENgcFile::Creator(nullptr, "kinds.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
     ASSERT_TRUE(m_file != nullptr && m_db.Load(m_file, 0));
     Manager::CreateMoodletTable(&m_db);
   }

@@ -50,8 +50,8 @@ void MoodletStressed::OnAddition(MoodletManager* manager, MoodletInstance*) {
 // The energy steps: a stronger step or any of the three lifts keeps the weaker steps away.
 bool MoodletSleepy::ShouldAdd(MoodletManager* manager, MoodAxis axis) {
   return Moodlet::ShouldAdd(manager, axis) &&
-         !KindRules::HasAny(manager, {kMoodletExhausted, kMoodletTired, kMoodletHadANiceNap, kMoodletPumped,
-                           kMoodletBuzzed});
+         !KindRules::HasAny(manager, {kMoodletExhausted, kMoodletTired, kMoodletHadANiceNap,
+                                      kMoodletPumped, kMoodletBuzzed});
 }
 void MoodletSleepy::OnAddition(MoodletManager* manager, MoodletInstance*) {
   KindRules::ShowMotiveBalloon(manager, kMotiveKindsEnergy, false);
@@ -59,7 +59,8 @@ void MoodletSleepy::OnAddition(MoodletManager* manager, MoodletInstance*) {
 
 bool MoodletTired::ShouldAdd(MoodletManager* manager, MoodAxis axis) {
   return Moodlet::ShouldAdd(manager, axis) &&
-         !KindRules::HasAny(manager, {kMoodletExhausted, kMoodletHadANiceNap, kMoodletPumped, kMoodletBuzzed});
+         !KindRules::HasAny(
+             manager, {kMoodletExhausted, kMoodletHadANiceNap, kMoodletPumped, kMoodletBuzzed});
 }
 void MoodletTired::OnAddition(MoodletManager* manager, MoodletInstance*) {
   KindRules::ShowMotiveBalloon(manager, kMotiveKindsEnergy, false);
@@ -102,7 +103,8 @@ void MoodletPumped::OnRemoval(MoodletManager* manager, MoodletInstance*) {
 }
 
 void MoodletBuzzed::OnAddition(MoodletManager* manager, MoodletInstance*) {
-  KindRules::RemoveAll(manager, {kMoodletSleepy, kMoodletTired, kMoodletExhausted, kMoodletBuzzCrashed});
+  KindRules::RemoveAll(manager,
+                       {kMoodletSleepy, kMoodletTired, kMoodletExhausted, kMoodletBuzzCrashed});
 }
 void MoodletBuzzed::OnTimeout(MoodletManager* manager, MoodletInstance*, OnTimeoutReasons) {
   if (manager != nullptr) manager->AddElement(kMoodletBuzzCrashed, kMotiveKindsBuzzCrashOrigin);
@@ -125,7 +127,8 @@ bool MoodletGarlicBreath::ShouldAdd(MoodletManager* manager, MoodAxis axis) {
 }
 
 bool MoodletGrungy::ShouldAdd(MoodletManager* manager, MoodAxis axis) {
-  return Moodlet::ShouldAdd(manager, axis) && !KindRules::PersonHasTrait(manager, kMotiveKindsTraitNoDirt);
+  return Moodlet::ShouldAdd(manager, axis) &&
+         !KindRules::PersonHasTrait(manager, kMotiveKindsTraitNoDirt);
 }
 void MoodletGrungy::OnAddition(MoodletManager* manager, MoodletInstance*) {
   KindRules::RemoveAll(manager, {kMoodletSqueakyClean, kMotiveKindsHygieneSeven});
@@ -136,7 +139,7 @@ MoodletInstance* MoodletSmelly::MoodletInstanceSmelly::Clone() const {
   return new MoodletInstanceSmelly(GetMoodlet(), MoodletGuid(), EffectValue(), TimeoutCount());
 }
 int MoodletSmelly::MoodletInstanceSmelly::ComputeEffectValueForTuk(int effect,
-                                                                  const Neighbor* person) const {
+                                                                   const Neighbor* person) const {
   if (person != nullptr && person->HasTrait(kMotiveKindsTraitNoDirt)) return 0;
   return MoodletInstance::ComputeEffectValueForTuk(effect, person);
 }
@@ -144,10 +147,12 @@ MoodletInstance* MoodletSmelly::CreateMoodletInstance() {
   return new MoodletInstanceSmelly(this, MoodletGuid(), EffectValue(), TimeoutTukMinutes());
 }
 bool MoodletSmelly::ShouldAdd(MoodletManager* manager, MoodAxis axis) {
-  return Moodlet::ShouldAdd(manager, axis) && !KindRules::PersonHasTrait(manager, kMotiveKindsTraitNoDirt);
+  return Moodlet::ShouldAdd(manager, axis) &&
+         !KindRules::PersonHasTrait(manager, kMotiveKindsTraitNoDirt);
 }
 void MoodletSmelly::OnAddition(MoodletManager* manager, MoodletInstance*) {
-  KindRules::RemoveAll(manager, {kMoodletGarlicBreath, kMoodletSqueakyClean, kMotiveKindsHygieneSeven});
+  KindRules::RemoveAll(manager,
+                       {kMoodletGarlicBreath, kMoodletSqueakyClean, kMotiveKindsHygieneSeven});
   if (SAnimator2* animator = KindRules::PersonAnimator(manager)) {
     animator->SpawnParticleEffect(kMotiveKindsOdourEffect);
     if (PassiveInfluenceSystem* influences = PassiveInfluenceSystem::s_passiveInfluenceSystem)
@@ -166,13 +171,15 @@ void MoodletSmelly::OnRemoval(MoodletManager* manager, MoodletInstance*) {
 }
 
 bool MoodletLonely::ShouldAdd(MoodletManager* manager, MoodAxis axis) {
-  return Moodlet::ShouldAdd(manager, axis) && !KindRules::PersonHasTrait(manager, kMotiveKindsTraitLoner);
+  return Moodlet::ShouldAdd(manager, axis) &&
+         !KindRules::PersonHasTrait(manager, kMotiveKindsTraitLoner);
 }
 void MoodletLonely::OnAddition(MoodletManager* manager, MoodletInstance*) {
   KindRules::ShowMotiveBalloon(manager, kMotiveKindsSocial, false);
 }
 bool MoodletDesolate::ShouldAdd(MoodletManager* manager, MoodAxis axis) {
-  return Moodlet::ShouldAdd(manager, axis) && !KindRules::PersonHasTrait(manager, kMotiveKindsTraitLoner);
+  return Moodlet::ShouldAdd(manager, axis) &&
+         !KindRules::PersonHasTrait(manager, kMotiveKindsTraitLoner);
 }
 void MoodletDesolate::OnAddition(MoodletManager* manager, MoodletInstance*) {
   KindRules::ShowMotiveBalloon(manager, kMotiveKindsSocial, true);
@@ -180,29 +187,52 @@ void MoodletDesolate::OnAddition(MoodletManager* manager, MoodletInstance*) {
 
 Moodlet* MakeMotiveMoodletKind(MoodletNames name, MoodletData* data) {
   switch (name) {
-    case kMoodletAdrenalineRush: return new MoodletAdrenalineRush(data);
-    case kMoodletBuzzCrashed: return new MoodletBuzzCrashed(data);
-    case kMoodletBuzzed: return new MoodletBuzzed(data);
-    case kMoodletDesolate: return new MoodletDesolate(data);
-    case kMoodletExhausted: return new MoodletExhausted(data);
-    case kMoodletFatigued: return new MoodletFatigued(data);
-    case kMoodletGarlicBreath: return new MoodletGarlicBreath(data);
-    case kMoodletGrungy: return new MoodletGrungy(data);
-    case kMoodletHadANiceNap: return new MoodletHadANiceNap(data);
-    case kMoodletHasToPee: return new MoodletHasToPee(data);
-    case kMoodletHungry: return new MoodletHungry(data);
-    case kMoodletLonely: return new MoodletLonely(data);
-    case kMoodletPumped: return new MoodletPumped(data);
-    case kMoodletReallyHasToPee: return new MoodletReallyHasToPee(data);
-    case kMoodletSleepy: return new MoodletSleepy(data);
-    case kMoodletSmelly: return new MoodletSmelly(data);
-    case kMoodletSqueakyClean: return new MoodletSqueakyClean(data);
-    case kMoodletStarving: return new MoodletStarving(data);
-    case kMoodletStrained: return new MoodletStrained(data);
-    case kMoodletStressed: return new MoodletStressed(data);
-    case kMoodletTired: return new MoodletTired(data);
-    case kMoodletVeryHungry: return new MoodletVeryHungry(data);
-    default: return nullptr;
+    case kMoodletAdrenalineRush:
+      return new MoodletAdrenalineRush(data);
+    case kMoodletBuzzCrashed:
+      return new MoodletBuzzCrashed(data);
+    case kMoodletBuzzed:
+      return new MoodletBuzzed(data);
+    case kMoodletDesolate:
+      return new MoodletDesolate(data);
+    case kMoodletExhausted:
+      return new MoodletExhausted(data);
+    case kMoodletFatigued:
+      return new MoodletFatigued(data);
+    case kMoodletGarlicBreath:
+      return new MoodletGarlicBreath(data);
+    case kMoodletGrungy:
+      return new MoodletGrungy(data);
+    case kMoodletHadANiceNap:
+      return new MoodletHadANiceNap(data);
+    case kMoodletHasToPee:
+      return new MoodletHasToPee(data);
+    case kMoodletHungry:
+      return new MoodletHungry(data);
+    case kMoodletLonely:
+      return new MoodletLonely(data);
+    case kMoodletPumped:
+      return new MoodletPumped(data);
+    case kMoodletReallyHasToPee:
+      return new MoodletReallyHasToPee(data);
+    case kMoodletSleepy:
+      return new MoodletSleepy(data);
+    case kMoodletSmelly:
+      return new MoodletSmelly(data);
+    case kMoodletSqueakyClean:
+      return new MoodletSqueakyClean(data);
+    case kMoodletStarving:
+      return new MoodletStarving(data);
+    case kMoodletStrained:
+      return new MoodletStrained(data);
+    case kMoodletStressed:
+      return new MoodletStressed(data);
+    case kMoodletTired:
+      return new MoodletTired(data);
+    case kMoodletVeryHungry:
+      return new MoodletVeryHungry(data);
+    default:
+      return nullptr;
   }
 }
 

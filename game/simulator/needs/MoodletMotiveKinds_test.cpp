@@ -39,11 +39,11 @@ TEST_F(MotiveMoodletsTest, EnergyLiftsAndStrongerStepsKeepTheWeakerStepsAway) {
     int asked;
     bool added;
   } cases[] = {
-      {kNap, kSleepy, false},       {kNap, kTired, false},        {kNap, kExhausted, false},
-      {kPumped, kSleepy, false},    {kPumped, kTired, false},     {kPumped, kExhausted, false},
-      {kBuzzed, kSleepy, false},    {kBuzzed, kTired, false},     {kBuzzed, kExhausted, false},
-      {kExhausted, kSleepy, false}, {kExhausted, kTired, false},  {kTired, kSleepy, false},
-      {kSleepy, kTired, true},      {kTired, kExhausted, true},   {kAdrenaline, kSleepy, true},
+      {kNap, kSleepy, false},       {kNap, kTired, false},       {kNap, kExhausted, false},
+      {kPumped, kSleepy, false},    {kPumped, kTired, false},    {kPumped, kExhausted, false},
+      {kBuzzed, kSleepy, false},    {kBuzzed, kTired, false},    {kBuzzed, kExhausted, false},
+      {kExhausted, kSleepy, false}, {kExhausted, kTired, false}, {kTired, kSleepy, false},
+      {kSleepy, kTired, true},      {kTired, kExhausted, true},  {kAdrenaline, kSleepy, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.asked << " while " << c.present);
@@ -144,7 +144,7 @@ TEST_F(MotiveMoodletsTest, TheOdourLastsAsLongAsTheSmellAndNeedsAnAnimator) {
 const unsigned short kOutOfEnergyText[] = {'O', 0};
 const unsigned short* OutOfEnergyTexts(const char* key) {
   return std::string(key).rfind("objectsdb/Moodlet:OutOfEnergy.", 0) == 0 ? kOutOfEnergyText
-                                                                            : nullptr;
+                                                                          : nullptr;
 }
 
 TEST_F(MotiveMoodletsTest, AnEnergeticPersonIsOutOfEnergyInsteadOfExhausted) {

@@ -16,8 +16,7 @@ namespace Simulation::Moodlets {
 namespace {
 
 constexpr uint32_t kSituationKindsTraitEnergetic = 0x11000019,
-                   kSituationKindsTraitLucky = 0x11000021,
-                   kSituationKindsTraitUnlucky = 0x11000031,
+                   kSituationKindsTraitLucky = 0x11000021, kSituationKindsTraitUnlucky = 0x11000031,
                    kSituationKindsTraitNoDirt = 0x1100002F,
                    kSituationKindsTraitDisgustTalker = 0x11000025,
                    kSituationKindsTraitLovesFire = 0x11000007,
@@ -60,10 +59,14 @@ void MoodletBeautifulView::SetTunables() {
 }
 int MoodletBeautifulView::ViewValueForLotKind(int lotKind) const {
   switch (lotKind) {
-    case 1: return m_viewValueLotKind1;
-    case 15: return m_viewValueLotKind15;
-    case 2: return m_viewValueLotKind2;
-    default: return m_viewValueOther;
+    case 1:
+      return m_viewValueLotKind1;
+    case 15:
+      return m_viewValueLotKind15;
+    case 2:
+      return m_viewValueLotKind2;
+    default:
+      return m_viewValueOther;
   }
 }
 void MoodletBeautifulView::OnAddition(MoodletManager* manager, MoodletInstance* instance) {
@@ -135,8 +138,7 @@ void MoodletLikesWork::OnAddition(MoodletManager* manager, MoodletInstance*) {
   KindRules::RemoveAll(manager, {kMoodletOverworked});
 }
 bool MoodletAfraidOfTheDark::ShouldAdd(MoodletManager* manager, MoodAxis axis) {
-  return Moodlet::ShouldAdd(manager, axis) &&
-         !KindRules::HasAny(manager, {kMoodletOneWithNature});
+  return Moodlet::ShouldAdd(manager, axis) && !KindRules::HasAny(manager, {kMoodletOneWithNature});
 }
 void MoodletOneWithNature::OnAddition(MoodletManager* manager, MoodletInstance*) {
   KindRules::RemoveAll(manager, {kMoodletAfraidOfTheDark});
@@ -146,7 +148,7 @@ MoodletInstance* MoodletOnFire::MoodletInstanceOnFire::Clone() const {
   return new MoodletInstanceOnFire(GetMoodlet(), MoodletGuid(), EffectValue(), TimeoutCount());
 }
 int MoodletOnFire::MoodletInstanceOnFire::ComputeEffectValueForTuk(int effect,
-                                                                  const Neighbor* person) const {
+                                                                   const Neighbor* person) const {
   if (person != nullptr && person->HasTrait(kSituationKindsTraitLovesFire))
     return kSituationKindsFireLoverEffect;
   return MoodletInstance::ComputeEffectValueForTuk(effect, person);
@@ -190,8 +192,7 @@ bool MoodletDrowning::ShouldAdd(MoodletManager* manager, MoodAxis axis) {
 }
 
 MoodletInstance* MoodletEmbarrassed::MoodletInstanceEmbarrassed::Clone() const {
-  return new MoodletInstanceEmbarrassed(GetMoodlet(), MoodletGuid(), EffectValue(),
-                                        TimeoutCount());
+  return new MoodletInstanceEmbarrassed(GetMoodlet(), MoodletGuid(), EffectValue(), TimeoutCount());
 }
 MoodletInstance* MoodletEmbarrassed::CreateMoodletInstance() {
   return new MoodletInstanceEmbarrassed(this, MoodletGuid(), EffectValue(), TimeoutTukMinutes());
@@ -243,7 +244,7 @@ MoodletInstance* MoodletComfy::MoodletInstanceComfy::Clone() const {
   return new MoodletInstanceComfy(GetMoodlet(), MoodletGuid(), EffectValue(), TimeoutCount());
 }
 int MoodletComfy::MoodletInstanceComfy::ComputeEffectValueForTuk(int effect,
-                                                                const Neighbor* person) const {
+                                                                 const Neighbor* person) const {
   const int base = MoodletInstance::ComputeEffectValueForTuk(effect, person);
   const bool loves = person != nullptr && (person->HasTrait(kSituationKindsTraitComfortA) ||
                                            person->HasTrait(kSituationKindsTraitComfortB));
@@ -256,38 +257,70 @@ MoodletInstance* MoodletComfy::CreateMoodletInstance() {
 
 Moodlet* MakeSituationMoodletKind(MoodletNames name, MoodletData* data) {
   switch (name) {
-    case kMoodletAfraidOfTheDark: return new MoodletAfraidOfTheDark(data);
-    case kMoodletBadNightSleep: return new MoodletBadNightSleep(data);
-    case kMoodletBeautifullyDecorated: return new MoodletBeautifullyDecorated(data);
-    case kMoodletBeautifulView: return new MoodletBeautifulView(data);
-    case kMoodletComforted: return new MoodletComforted(data);
-    case kMoodletComfy: return new MoodletComfy(data);
-    case kMoodletCompletelyAtEase: return new MoodletCompletelyAtEase(data);
-    case kMoodletCozyFire: return new MoodletCozyFire(data);
-    case kMoodletDecorated: return new MoodletDecorated(data);
-    case kMoodletDirtySurroundings: return new MoodletDirtySurroundings(data);
-    case kMoodletDisgusted: return new MoodletDisgusted(data);
-    case kMoodletDivineMeal: return new MoodletDivineMeal(data);
-    case kMoodletDrowning: return new MoodletDrowning(data);
-    case kMoodletEmbarrassed: return new MoodletEmbarrassed(data);
-    case kMoodletExcited: return new MoodletExcited(data);
-    case kMoodletFeelingLucky: return new MoodletFeelingLucky(data);
-    case kMoodletFeelingUnlucky: return new MoodletFeelingUnlucky(data);
-    case kMoodletFitAtmosphere: return new MoodletFitAtmosphere(data);
-    case kMoodletLikesWork: return new MoodletLikesWork(data);
-    case kMoodletMeal: return new MoodletMeal(data);
-    case kMoodletNicelyDecorated: return new MoodletNicelyDecorated(data);
-    case kMoodletOnFire: return new MoodletOnFire(data);
-    case kMoodletOneWithNature: return new MoodletOneWithNature(data);
-    case kMoodletOverworked: return new MoodletOverworked(data);
-    case kMoodletRejuvenated: return new MoodletRejuvenated(data);
-    case kMoodletSinged: return new MoodletSinged(data);
-    case kMoodletStirCrazy: return new MoodletStirCrazy(data);
-    case kMoodletTranquil: return new MoodletTranquil(data);
-    case kMoodletUnfinishedRoom: return new MoodletUnfinishedRoom(data);
-    case kMoodletWarmed: return new MoodletWarmed(data);
-    case kMoodletWellRested: return new MoodletWellRested(data);
-    default: return nullptr;
+    case kMoodletAfraidOfTheDark:
+      return new MoodletAfraidOfTheDark(data);
+    case kMoodletBadNightSleep:
+      return new MoodletBadNightSleep(data);
+    case kMoodletBeautifullyDecorated:
+      return new MoodletBeautifullyDecorated(data);
+    case kMoodletBeautifulView:
+      return new MoodletBeautifulView(data);
+    case kMoodletComforted:
+      return new MoodletComforted(data);
+    case kMoodletComfy:
+      return new MoodletComfy(data);
+    case kMoodletCompletelyAtEase:
+      return new MoodletCompletelyAtEase(data);
+    case kMoodletCozyFire:
+      return new MoodletCozyFire(data);
+    case kMoodletDecorated:
+      return new MoodletDecorated(data);
+    case kMoodletDirtySurroundings:
+      return new MoodletDirtySurroundings(data);
+    case kMoodletDisgusted:
+      return new MoodletDisgusted(data);
+    case kMoodletDivineMeal:
+      return new MoodletDivineMeal(data);
+    case kMoodletDrowning:
+      return new MoodletDrowning(data);
+    case kMoodletEmbarrassed:
+      return new MoodletEmbarrassed(data);
+    case kMoodletExcited:
+      return new MoodletExcited(data);
+    case kMoodletFeelingLucky:
+      return new MoodletFeelingLucky(data);
+    case kMoodletFeelingUnlucky:
+      return new MoodletFeelingUnlucky(data);
+    case kMoodletFitAtmosphere:
+      return new MoodletFitAtmosphere(data);
+    case kMoodletLikesWork:
+      return new MoodletLikesWork(data);
+    case kMoodletMeal:
+      return new MoodletMeal(data);
+    case kMoodletNicelyDecorated:
+      return new MoodletNicelyDecorated(data);
+    case kMoodletOnFire:
+      return new MoodletOnFire(data);
+    case kMoodletOneWithNature:
+      return new MoodletOneWithNature(data);
+    case kMoodletOverworked:
+      return new MoodletOverworked(data);
+    case kMoodletRejuvenated:
+      return new MoodletRejuvenated(data);
+    case kMoodletSinged:
+      return new MoodletSinged(data);
+    case kMoodletStirCrazy:
+      return new MoodletStirCrazy(data);
+    case kMoodletTranquil:
+      return new MoodletTranquil(data);
+    case kMoodletUnfinishedRoom:
+      return new MoodletUnfinishedRoom(data);
+    case kMoodletWarmed:
+      return new MoodletWarmed(data);
+    case kMoodletWellRested:
+      return new MoodletWellRested(data);
+    default:
+      return nullptr;
   }
 }
 

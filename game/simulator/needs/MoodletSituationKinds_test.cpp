@@ -16,11 +16,11 @@ namespace situation_moodlet_kinds_test {
 
 using namespace Simulation::Moodlets;
 
-constexpr int kDecorated = 40, kNicely = 131, kBeautifully = 14, kUnfinished = 193,
-              kCozyFire = 35, kWarmed = 200, kWellRested = 203, kBadNight = 13, kTranquil = 191,
-              kAtEase = 33, kRejuvenated = 150, kDrowning = 49, kEmbarrassed = 52,
-              kStirCrazy = 172, kView = 15, kOnFire = 136, kFit = 74, kExcited = 56,
-              kAxisFourBad = 5, kAxisFourGood = 10, kAxisOneBad = 18, kAxisTwoBad = 30;
+constexpr int kDecorated = 40, kNicely = 131, kBeautifully = 14, kUnfinished = 193, kCozyFire = 35,
+              kWarmed = 200, kWellRested = 203, kBadNight = 13, kTranquil = 191, kAtEase = 33,
+              kRejuvenated = 150, kDrowning = 49, kEmbarrassed = 52, kStirCrazy = 172, kView = 15,
+              kOnFire = 136, kFit = 74, kExcited = 56, kAxisFourBad = 5, kAxisFourGood = 10,
+              kAxisOneBad = 18, kAxisTwoBad = 30;
 constexpr uint32_t kFun = 0x01000004;
 
 class SituationMoodletsTest : public MoodletKindsTest {

@@ -89,8 +89,7 @@ void MoodletBetrayed::OnRemoval(MoodletManager* manager, MoodletInstance*) {
 // --- creeped out, enemy, my love ---
 
 MoodletInstance* MoodletCreepedOut::MoodletInstanceCreepedOut::Clone() const {
-  return new MoodletInstanceCreepedOut(GetMoodlet(), MoodletGuid(), EffectValue(),
-                                       TimeoutCount());
+  return new MoodletInstanceCreepedOut(GetMoodlet(), MoodletGuid(), EffectValue(), TimeoutCount());
 }
 void MoodletCreepedOut::MoodletInstanceCreepedOut::DoStream(ReconBuffer* stream, int version) {
   MoodletInstance::DoStream(stream, version);
@@ -130,8 +129,7 @@ MoodletInstance* MoodletMyLove::CreateMoodletInstance() {
 // --- heart broken, mourning, offended ---
 
 MoodletInstance* MoodletHeartBroken::MoodletInstanceHeartBroken::Clone() const {
-  return new MoodletInstanceHeartBroken(GetMoodlet(), MoodletGuid(), EffectValue(),
-                                        TimeoutCount());
+  return new MoodletInstanceHeartBroken(GetMoodlet(), MoodletGuid(), EffectValue(), TimeoutCount());
 }
 void MoodletHeartBroken::MoodletInstanceHeartBroken::DoStream(ReconBuffer* stream, int version) {
   MoodletInstance::DoStream(stream, version);
@@ -211,21 +209,36 @@ void MoodletRudeAwakening::OnAddition(MoodletManager* manager, MoodletInstance*)
 
 Moodlet* MakeSocialMoodletKind(MoodletNames name, MoodletData* data) {
   switch (name) {
-    case kMoodletBetrayed: return new MoodletBetrayed(data);
-    case kMoodletCreepedOut: return new MoodletCreepedOut(data);
-    case kMoodletEnemy: return new MoodletEnemy(data);
-    case kMoodletFirstRomance: return new MoodletFirstRomance(data);
-    case kMoodletHeartBroken: return new MoodletHeartBroken(data);
-    case kMoodletIAmTheGreatest: return new MoodletIAmTheGreatest(data);
-    case kMoodletJustMarried: return new MoodletJustMarried(data);
-    case kMoodletMourning: return new MoodletMourning(data);
-    case kMoodletMyLove: return new MoodletMyLove(data);
-    case kMoodletNewlyEngaged: return new MoodletNewlyEngaged(data);
-    case kMoodletOffended: return new MoodletOffended(data);
-    case kMoodletRudeAwakening: return new MoodletRudeAwakening(data);
-    case kMoodletVRVictory: return new MoodletVRVictory(data);
-    case kMoodletWinner: return new MoodletWinner(data);
-    default: return nullptr;
+    case kMoodletBetrayed:
+      return new MoodletBetrayed(data);
+    case kMoodletCreepedOut:
+      return new MoodletCreepedOut(data);
+    case kMoodletEnemy:
+      return new MoodletEnemy(data);
+    case kMoodletFirstRomance:
+      return new MoodletFirstRomance(data);
+    case kMoodletHeartBroken:
+      return new MoodletHeartBroken(data);
+    case kMoodletIAmTheGreatest:
+      return new MoodletIAmTheGreatest(data);
+    case kMoodletJustMarried:
+      return new MoodletJustMarried(data);
+    case kMoodletMourning:
+      return new MoodletMourning(data);
+    case kMoodletMyLove:
+      return new MoodletMyLove(data);
+    case kMoodletNewlyEngaged:
+      return new MoodletNewlyEngaged(data);
+    case kMoodletOffended:
+      return new MoodletOffended(data);
+    case kMoodletRudeAwakening:
+      return new MoodletRudeAwakening(data);
+    case kMoodletVRVictory:
+      return new MoodletVRVictory(data);
+    case kMoodletWinner:
+      return new MoodletWinner(data);
+    default:
+      return nullptr;
   }
 }
 

@@ -98,9 +98,8 @@ TEST_F(SocialMoodletsTest, ConsolingSoftensAHeartBreakOnce) {
     const auto* kind = static_cast<const MoodletHeartBroken*>(instance->GetMoodlet());
     if (instance->HasBeenConsoled()) return;
     instance->SetHasBeenConsoled(true);
-    Moodlets().ChangeMoodValue(
-        kMoodletHeartBroken,
-        int(float(instance->AppliedEffect()) * kind->GetConsoleSocialEffectMultiplier()));
+    Moodlets().ChangeMoodValue(kMoodletHeartBroken, int(float(instance->AppliedEffect()) *
+                                                        kind->GetConsoleSocialEffectMultiplier()));
   };
   EXPECT_EQ(Moodlets().GetElement(kMoodletHeartBroken)->AppliedEffect(), -35);
   console();
@@ -225,9 +224,9 @@ TEST_F(SocialMoodletsTest, RememberedFieldsSurviveASaveAndAreNotCloned) {
       ->SetCreepyTukGuid(77);
 
   std::unique_ptr<MoodletInstance> clone(betrayed->Clone());
-  EXPECT_EQ(static_cast<MoodletBetrayed::MoodletInstanceBetrayed*>(clone.get())
-                ->GetBetrayingTukGuid(),
-            0);
+  EXPECT_EQ(
+      static_cast<MoodletBetrayed::MoodletInstanceBetrayed*>(clone.get())->GetBetrayingTukGuid(),
+      0);
   EXPECT_EQ(clone->EffectValue(), betrayed->EffectValue());
 
   const std::vector<uint8_t> bytes = SaveMoodlets(Moodlets(), 200);
@@ -302,8 +301,8 @@ TEST(MoodletFactoryTest, EachNameGetsItsKind) {
   EXPECT_FALSE(is(204, (MoodletTranquil*)nullptr));
   std::unique_ptr<Moodlet> offended(MoodletManager::MoodletFactory(kMoodletOffended));
   offended->SetTunables();
-  EXPECT_FLOAT_EQ(static_cast<MoodletOffended*>(offended.get())->OffendedBuffNegativeSocialMultiplier(),
-                  1.5f);
+  EXPECT_FLOAT_EQ(
+      static_cast<MoodletOffended*>(offended.get())->OffendedBuffNegativeSocialMultiplier(), 1.5f);
 }
 
 }  // namespace social_moodlet_kinds_test

@@ -68,7 +68,8 @@ void AgeAddMoodlet(Neighbor* record, MoodletNames name, Origin origin) {
 GameTime InitTimeOfBirth(uint32_t ageType) {
   const GameTime now = GameTime::Now();
   if (ageType == Neighbor::kAgeBaby) return now;
-  return GameTime(now.GetSecondsSinceEpoch() - Simulation::RandomUtil::GetInt(0, kAgeMaxBirthOffset));
+  return GameTime(now.GetSecondsSinceEpoch() -
+                  Simulation::RandomUtil::GetInt(0, kAgeMaxBirthOffset));
 }
 
 uint32_t Neighbor::GetNextAgeType(uint32_t ageType) {
@@ -105,7 +106,8 @@ bool Neighbor::IsSelectedPerson() const {
 
 bool Neighbor::IsInPlayerHousehold() const {
   const HouseholdServices& services = GetHouseholdServices();
-  const int selected = services.selectedFamilyNumber != nullptr ? services.selectedFamilyNumber() : -1;
+  const int selected =
+      services.selectedFamilyNumber != nullptr ? services.selectedFamilyNumber() : -1;
   return m_family != nullptr && selected >= 0 && m_family->GetNumber() == selected;
 }
 
@@ -119,18 +121,19 @@ void Neighbor::UpdateAge() {
     if (m_lastAgeUpdate.GetSecondsSinceEpoch() == 0) m_lastAgeUpdate = InitTimeOfBirth(type);
     if ((type == kAgeChild || type == kAgeTeen) && m_career != nullptr &&
         !m_career->IsInSchoolCareer()) {
-      m_career->JoinCareer(Simulation::Careers::CareerManager::cSchoolCareerID,
-                           type == kAgeTeen
-                               ? Simulation::Careers::CareerManager::cStartingSchoolLevelForTeensFromRuq
-                               : Simulation::Careers::CareerManager::cMinimumJobLevel,
-                           false);
+      m_career->JoinCareer(
+          Simulation::Careers::CareerManager::cSchoolCareerID,
+          type == kAgeTeen ? Simulation::Careers::CareerManager::cStartingSchoolLevelForTeensFromRuq
+                           : Simulation::Careers::CareerManager::cMinimumJobLevel,
+          false);
     }
     m_ageInitialised = 1;
   }
 
   const GameTime now = GameTime::Now();
-  const int64_t days = (int64_t(now.GetSecondsSinceEpoch()) - m_lastAgeUpdate.GetSecondsSinceEpoch()) /
-                       GameTime::SecondsInADay;
+  const int64_t days =
+      (int64_t(now.GetSecondsSinceEpoch()) - m_lastAgeUpdate.GetSecondsSinceEpoch()) /
+      GameTime::SecondsInADay;
   if (days < 1) return;
   // The step waits while the live person has an action pending; the time stays where it was.
   if (cXPerson* person = GetLivePerson(); person != nullptr && person->GetPendingAction()) return;
@@ -169,7 +172,8 @@ void Neighbor::UpdateAge() {
     // From baby to child nothing more happens here: the behaviour primitive makes the child.
     SetTukType(GetTukTypeFromAgeType(newType));
     const HouseholdServices& services = GetHouseholdServices();
-    Neighbor* selected = services.selectedNeighbor != nullptr ? services.selectedNeighbor() : nullptr;
+    Neighbor* selected =
+        services.selectedNeighbor != nullptr ? services.selectedNeighbor() : nullptr;
     if (selected != nullptr && LivesInSameHome(selected)) {
       ShowAgedUpTutorial(newType);
     } else if (newType == kAgeYoungAdult || newType == kAgeTeen) {
@@ -214,7 +218,8 @@ Neighbor* Neighbor::ManageBabyToChildTransition() {
   }
   // PENDING(cXPerson): a live person is made for the child and attached.
   if (m_person != nullptr) {
-    if (ObjectModule* objects = GetObjectModule()) objects->AddToKillQueue(m_person->GetObjectID(), false);
+    if (ObjectModule* objects = GetObjectModule())
+      objects->AddToKillQueue(m_person->GetObjectID(), false);
   }
   if (child->m_career != nullptr && !child->m_career->IsInSchoolCareer())
     child->m_career->JoinCareer(Simulation::Careers::CareerManager::cSchoolCareerID,
@@ -332,7 +337,8 @@ void Neighbor::OnDeath() {
   }
   for (Neighbor* member : members)
     if (member != partner) AgeAddMoodlet(member, kAgeMoodletMourning, kAgeOriginDeath);
-  if (const Simulation::Socializing::RelationshipManager* relationships = GetRelationshipManager()) {
+  if (const Simulation::Socializing::RelationshipManager* relationships =
+          GetRelationshipManager()) {
     if (const auto* map = relationships->GetTukRelationships(this)) {
       for (const auto& [guid, relationship] : *map) {
         if (relationship == nullptr) continue;

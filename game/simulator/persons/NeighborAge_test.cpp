@@ -1,6 +1,9 @@
 // Ageing by whole days, the age bounds, the midnight countdown, lifetime happiness and death.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/persons/DeadNeighborInfo.h"
@@ -16,7 +19,7 @@ TEST(NeighborAgeBoundsTest, AgeTypesStepAndBoundsFollowTheLifeSpan) {
     uint32_t type, next;
     short start, end;
   } cases[] = {
-      {1, 2, 0, 2},    {2, 4, 2, 9},    {4, 8, 9, 16},  {8, 16, 16, 27},
+      {1, 2, 0, 2},     {2, 4, 2, 9},     {4, 8, 9, 16},    {8, 16, 16, 27},
       {16, 32, 27, 38}, {32, 33, 38, 48}, {33, 33, -1, -1}, {0, 33, 0, 48},
   };
   for (const auto& c : cases) {
@@ -185,6 +188,28 @@ TEST_F(NeighborAgeTest, ADeathIsRememberedAndMourned) {
   EXPECT_EQ(shown.deaths, 1);
   EXPECT_EQ(stranger->GetWishesManager()->GetLastNotification().type, 50338u);
   EXPECT_EQ(stranger->GetWishesManager()->GetLastNotification().param, dying->GetID());
+}
+
+TEST(PlayerDeadTukInfoTest, TheFourFieldsRoundTripInOrder) {
+  PlayerDeadTukInfo info;
+  info.lifetimeHappinessScore = 1250.5f;
+  info.completedOpportunities = 3;
+  info.completedWishes = 41;
+  info.lifetimeWishCompleted = true;
+  std::vector<uint8_t> bytes(13);
+  ReconBuffer writer(bytes.data(), int(bytes.size()), ReconBuffer::kWrite);
+  info.DoStream(&writer, 200);
+  ASSERT_FALSE(writer.Failed());
+  EXPECT_EQ(writer.GetPosition(), 13);
+  EXPECT_EQ(bytes[12], 1);
+  PlayerDeadTukInfo back;
+  ReconBuffer reader(bytes.data(), int(bytes.size()), ReconBuffer::kRead);
+  back.DoStream(&reader, 200);
+  ASSERT_FALSE(reader.Failed());
+  EXPECT_FLOAT_EQ(back.lifetimeHappinessScore, 1250.5f);
+  EXPECT_EQ(back.completedOpportunities, 3);
+  EXPECT_EQ(back.completedWishes, 41);
+  EXPECT_TRUE(back.lifetimeWishCompleted);
 }
 
 }  // namespace neighbor_age_test

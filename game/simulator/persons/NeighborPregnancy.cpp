@@ -107,7 +107,8 @@ bool Neighbor::ShouldWearPregnancyClothes() const {
 }
 
 bool Neighbor::ShouldUsePregnantWalk() const {
-  return IsPregnant() && GetTimeSinceConception() >= kPregnancyWalkHours * GameTime::SecondsInAnHour;
+  return IsPregnant() &&
+         GetTimeSinceConception() >= kPregnancyWalkHours * GameTime::SecondsInAnHour;
 }
 
 void Neighbor::UpdatePregnancy() {

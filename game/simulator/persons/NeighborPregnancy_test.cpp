@@ -80,19 +80,34 @@ TEST_F(NeighborPregnancyTest, ALoadInTheTwelfthHourRestoresTheLookOnly) {
   EXPECT_EQ(mother->GetPregnancyMinuteMark(), 12 * 60);
 }
 
-// Hour 8 shows the pregnancy: leave from work, clothes, and the partner learns of it.
+// Hour 8 shows the pregnancy: leave from work, clothes, and the partner learns of it: with the
+// topic when the partner is the father or no father is known, as a betrayal otherwise.
 TEST_F(NeighborPregnancyTest, TheEighthHourShowsThePregnancyToThePartner) {
-  mother->SetPartner(father);
-  ASSERT_TRUE(mother->MakePregnant(father->GetGUID()));
-  mother->SetConceptionTime(1000 * kHour - 8 * kHour);
-  mother->SetPregnancyMarks(7, 7 * 60 + 59);
-  mother->UpdatePregnancy();
-  EXPECT_EQ(mother->GetNeighborPersonData(PersistentData::kMaternityLeaveHours), 40);
-  EXPECT_EQ(mother->GetPregnancyClothesChanges(), 1);
-  const auto& topics = father->GetSocialManager()->GetTopics();
-  ASSERT_FALSE(topics.empty());
-  EXPECT_EQ(topics.back().first, 238);
-  EXPECT_EQ(topics.back().second, mother);
+  Neighbor* lover = Tuk(Neighbor::kAdult);
+  const struct {
+    Neighbor* babyFather;
+    int partnerTopic;
+  } cases[] = {{father, 238}, {nullptr, 238}, {lover, 244}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.partnerTopic);
+    Neighbor* woman = Tuk(Neighbor::kAdult, false);
+    Neighbor* partner = Tuk(Neighbor::kAdult);
+    Household({woman, partner});
+    Selected() = partner;
+    woman->SetPartner(partner);
+    int babyFather = c.babyFather != nullptr ? c.babyFather->GetGUID() : 0;
+    if (c.babyFather == father) babyFather = partner->GetGUID();
+    ASSERT_TRUE(woman->MakePregnant(babyFather));
+    woman->SetConceptionTime(1000 * kHour - 8 * kHour);
+    woman->SetPregnancyMarks(7, 7 * 60 + 59);
+    woman->UpdatePregnancy();
+    EXPECT_EQ(woman->GetNeighborPersonData(PersistentData::kMaternityLeaveHours), 40);
+    EXPECT_EQ(woman->GetPregnancyClothesChanges(), 1);
+    const auto& topics = partner->GetSocialManager()->GetTopics();
+    ASSERT_FALSE(topics.empty());
+    EXPECT_EQ(topics.back().first, c.partnerTopic);
+    EXPECT_EQ(topics.back().second, woman);
+  }
 }
 
 // The trip to the hospital starts once, and never while the person sits in a vehicle.
@@ -119,7 +134,9 @@ TEST_F(NeighborPregnancyTest, PregnancyStagesFollowTheHoursSinceConception) {
   const struct {
     int hours;
     bool faster, clothes, walk;
-  } cases[] = {{2, false, false, false}, {3, true, false, false}, {8, true, true, false},
+  } cases[] = {{2, false, false, false},
+               {3, true, false, false},
+               {8, true, true, false},
                {11, true, true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hours);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/level/lots/AbstractLot.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/MoodletManager.h"
@@ -12,7 +13,6 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cXPerson.h"
-#include "game/level/lots/AbstractLot.h"
 #include "game/simulator/social/RelMatrix.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "game/simulator/social/SocialManager.h"
@@ -174,7 +174,8 @@ bool Neighbor::CanGetEngagedWith(Neighbor* other) {
     return false;
   const HouseholdServices& services = GetHouseholdServices();
   Neighbor* selected = services.selectedNeighbor != nullptr ? services.selectedNeighbor() : nullptr;
-  for (const Neighbor* person : {static_cast<const Neighbor*>(this), static_cast<const Neighbor*>(other)})
+  for (const Neighbor* person :
+       {static_cast<const Neighbor*>(this), static_cast<const Neighbor*>(other)})
     if (person->IsGhost() && (selected == nullptr || !person->LivesInSameHome(selected)))
       return false;
   return true;
@@ -197,7 +198,8 @@ void Neighbor::SetFirstRomance(Neighbor* other) {
   (void)other;
   if (HadFirstRomance()) return;
   m_personData[PersistentData::kFirstRomance] = 1;
-  if (m_moodlets != nullptr) m_moodlets->AddElement(kTiesFirstRomanceMoodlet, kTiesFirstRomanceOrigin);
+  if (m_moodlets != nullptr)
+    m_moodlets->AddElement(kTiesFirstRomanceMoodlet, kTiesFirstRomanceOrigin);
 }
 
 bool Neighbor::CanHaveRomanceWith(const Neighbor* other) const {
@@ -210,7 +212,8 @@ bool Neighbor::CanHaveRomanceWith(const Neighbor* other) const {
 bool Neighbor::CanHaveAutonomousRomance(const Neighbor* other) const {
   if (other == nullptr) return false;
   const HouseholdServices& services = GetHouseholdServices();
-  const int selected = services.selectedFamilyNumber != nullptr ? services.selectedFamilyNumber() : -1;
+  const int selected =
+      services.selectedFamilyNumber != nullptr ? services.selectedFamilyNumber() : -1;
   for (const Neighbor* person : {this, other})
     if (person->m_family != nullptr && selected >= 0 && person->m_family->GetNumber() == selected)
       return false;
@@ -279,7 +282,8 @@ bool Neighbor::CanMoveInWith(const Neighbor* other) const {
   if (other == nullptr || LivesInSameHome(other) || other->m_family == nullptr) return false;
   int count = other->m_family->CountMembersIncludingPregnancy() + 1 + (IsPregnant() ? 1 : 0);
   // A single parent brings its kids along.
-  if (m_family != nullptr && IsYoungAdultOrAbove()) count += m_family->CountNumKidsWithSingleParent();
+  if (m_family != nullptr && IsYoungAdultOrAbove())
+    count += m_family->CountNumKidsWithSingleParent();
   return count <= static_cast<int>(NghResFile::GetNumTuksPerFamily());
 }
 
@@ -354,15 +358,22 @@ int Neighbor::CalculateRelationshipLevel(const Neighbor* other) const {
 
 bool Neighbor::RelCountsAsRel(int level, int type) {
   switch (type) {
-    case 0: return true;
-    case 2: return level == 2;
-    case 3: return level == 2 || level == 3;
-    case 4: return level == 4;
-    case 6: return level >= 6 && level <= 9;
+    case 0:
+      return true;
+    case 2:
+      return level == 2;
+    case 3:
+      return level == 2 || level == 3;
+    case 4:
+      return level == 4;
+    case 6:
+      return level >= 6 && level <= 9;
     case 7:
     case 8:
-    case 9: return level == type;
-    default: return false;
+    case 9:
+      return level == type;
+    default:
+      return false;
   }
 }
 

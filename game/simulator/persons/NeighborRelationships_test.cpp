@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/simulator/files/NghResFile.h"
-#include "game/simulator/persons/LifeEventsTestBits.h"
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/persons/LifeEventsTestBits.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/social/RelMatrix.h"
 
@@ -216,13 +216,13 @@ TEST_F(NeighborTiesTest, RemovingAllRelationshipsUndoesBothSidesOfEveryTie) {
 // The levels of the relation matrix's values, with the bounds of table 306 (levels 7 and 8
 // swapped) and thresholds above 0, so that levels 8 and 9 are never reached.
 TEST_F(NeighborTiesTest, RelationshipLevelsAndCounts) {
-  const short constants[20] = {-100, -61, -60, -21, -20, 20,  0,   0,  21, 40,
+  const short constants[20] = {-100, -61, -60, -21, -20, 20,  0,  0,   21, 40,
                                41,   60,  61,  80,  81,  100, 90, 100, 1,  1};
   Neighbor::GatherRelationshipLevelValues(constants, 20);
   const struct {
     int value, level;
-  } cases[] = {{-100, 4}, {-61, 4}, {-60, 2}, {-21, 2}, {-20, 3}, {20, 3}, {21, 4},
-               {40, 4},   {41, 6},  {60, 6},  {61, 4},  {80, 4},  {81, 7}, {100, 7}, {101, 4}};
+  } cases[] = {{-100, 4}, {-61, 4}, {-60, 2}, {-21, 2}, {-20, 3}, {20, 3},  {21, 4}, {40, 4},
+               {41, 6},   {60, 6},  {61, 4},  {80, 4},  {81, 7},  {100, 7}, {101, 4}};
   for (const auto& c : cases)
     EXPECT_EQ(Neighbor::CalculateRelationshipLevel(c.value, 0), c.level) << c.value;
   EXPECT_TRUE(Neighbor::RelCountsAsRel(9, 6));
