@@ -1,5 +1,5 @@
-// A person record's saved parts (moodlets with their timers, sources and passive moodlets,
-// commodities, skills) read at the version the first two bytes give (100 to 229). A record that
+// A person record's saved parts (moodlets with their timers, sources, passive moodlets and the
+// kinds' instance tails, commodities, skills, family ties) read at the version the first two bytes give (100 to 229). A record that
 // reads writes bytes that read back whole into the same person. Commodities are written in the
 // order their hash map holds them, which depends on the order they were added, so persons are
 // compared with their commodities sorted.
@@ -36,6 +36,8 @@ std::vector<uint8_t> PersonContents(Neighbor& tuk, int version) {
   }
   const std::vector<uint8_t> skills = PersonPartBytes(tuk.GetSkillManager(), version);
   out.insert(out.end(), skills.begin(), skills.end());
+  const std::vector<uint8_t> ties = PersonPartBytes(&tuk.GetFamilyRelationships(), version);
+  out.insert(out.end(), ties.begin(), ties.end());
   return out;
 }
 

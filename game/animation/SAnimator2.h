@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class ReconBuffer;
 struct PropRef;
@@ -93,8 +95,22 @@ class SAnimator2 {
   int GetGridSnaps() const { return m_gridSnaps; }
   void setAnimationDirectionToPersonDirection() { ++m_directionSyncs; }
   int GetDirectionSyncs() const { return m_directionSyncs; }
+  // Particle effects on the person, by name. PENDING(SAnimator2): the effects themselves; until
+  // then the animator keeps the names of the running ones.
+  void SpawnParticleEffect(const char* name) {
+    if (name != nullptr) m_particleEffects.emplace_back(name);
+  }
+  void EndParticleEffect(const char* name) {
+    for (auto it = m_particleEffects.begin(); it != m_particleEffects.end(); ++it)
+      if (name != nullptr && *it == name) {
+        m_particleEffects.erase(it);
+        return;
+      }
+  }
+  const std::vector<std::string>& GetParticleEffects() const { return m_particleEffects; }
 
  private:
+  std::vector<std::string> m_particleEffects;
   int m_type;
   cXObject* m_person = nullptr;
   cXObject* m_aware = nullptr;

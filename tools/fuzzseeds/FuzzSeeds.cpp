@@ -14,6 +14,8 @@
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/ReconBuilder.h"
+#include "game/simulator/needs/MoodletInstanceKinds.h"
+#include "game/simulator/needs/MoodletSocialKinds.h"
 #include "game/simulator/objects/QueltVariableSet.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/LotHelper.h"
@@ -286,6 +288,21 @@ Seeds PersonRecordSeeds() {
                                             -42.5f);
     tuk.GetCommodityManager()->AddCommodity(static_cast<Simulation::CommodityKind>(0x11000003));
     tuk.GetSkillManager()->AddSkillPoints(Simulation::Skills::SkillNames(1), 250.0f, false, false);
+    // Instances with tails of their own: a betrayer, a consoled heart break, a horror.
+    m.AddElement(kMoodletBetrayed, Origin(125));
+    if (auto* betrayed = dynamic_cast<MoodletBetrayed::MoodletInstanceBetrayed*>(
+            m.GetElement(kMoodletBetrayed)))
+      betrayed->SetBetrayingTukGuid(0x1234);
+    m.AddElement(kMoodletHeartBroken, Origin(167));
+    if (auto* broken = dynamic_cast<MoodletHeartBroken::MoodletInstanceHeartBroken*>(
+            m.GetElement(kMoodletHeartBroken)))
+      broken->SetHasBeenConsoled(true);
+    m.AddElement(kMoodletHorrified, Origin(3));
+    FamilyRelationships& ties = tuk.GetFamilyRelationships();
+    ties.partner = 501;
+    ties.mother = 502;
+    ties.children = {510, 511};
+    ties.siblings = {520};
     std::vector<uint8_t> bytes = {uint8_t((version - 100) >> 8), uint8_t(version - 100)};
     const std::vector<uint8_t> record = WritePersonRecord(tuk, version);
     bytes.insert(bytes.end(), record.begin(), record.end());

@@ -1,6 +1,6 @@
 // What the person-record and simulator-record fuzz targets and their seeds share: a simulator
 // world with a moodlet table of a few types, the person record's saved parts streamed in the
-// order the record keeps them (moodlets, commodities, skills), and the simulator's own record.
+// order the record keeps them (moodlets, commodities, skills, family ties), and the simulator's own record.
 #pragma once
 
 #include <vector>
@@ -21,12 +21,18 @@
 #include "tools/quickdata/MoodletTableWriter.h"
 
 // Moodlet types by their codes in the game's list: hungry, well rested (permanent, with a facial
-// idle), exhausted, sleepy (with a delay), mourning, tranquil.
+// idle), exhausted, sleepy (with a delay), mourning, tranquil, and kinds whose instances save
+// tails of their own: betrayed, heart broken, horrified, creeped out.
 inline std::vector<MoodletRowSpec> PersonRecordMoodletRows() {
   return {{93, -10, 90},      {203, 20, -1, 3, 0, 1, 0, 1, "smile"},
           {57, -30, 60, 4},   {164, -5, 120, 1, 30},
-          {122, -20, 600, 2}, {Simulation::Moodlets::kMoodletTranquil, 15, 240, 5}};
+          {122, -20, 600, 2}, {Simulation::Moodlets::kMoodletTranquil, 15, 240, 5},
+          {17, -25, 600, 2},  {88, -35, 600, 2},
+          {91, -15, 60, 1},   {36, -10, 60, 1}};
 }
+
+// The family ties are part of the record from this version on.
+constexpr int kPersonRecordFamilyTiesVersion = 162;
 
 class PersonRecordWorld {
  public:
@@ -64,6 +70,8 @@ inline void StreamPersonRecord(Neighbor& tuk, ReconBuffer* stream, int version) 
   tuk.GetMoodletManager()->DoStream(stream, version);
   if (!stream->Failed()) tuk.GetCommodityManager()->DoStream(stream, version);
   if (!stream->Failed()) tuk.GetSkillManager()->DoStream(stream, version);
+  if (!stream->Failed() && version >= kPersonRecordFamilyTiesVersion)
+    tuk.GetFamilyRelationships().DoStream(stream, version);
 }
 
 // The bytes `stream(buffer)` writes: a counting pass sizes them, a writing pass fills them; none

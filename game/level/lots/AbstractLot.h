@@ -13,6 +13,9 @@ class AbstractLot {
   explicit AbstractLot(short id = 0, bool isPublic = false) : m_id(id), m_public(isPublic) {}
   short GetLotID() const { return m_id; }
   bool IsPublic() const { return m_public; }
+  // The lot's kind (0 a house lot). PENDING(AbstractLot): read from the lot's own data.
+  int GetLotKind() const { return m_lotKind; }
+  void SetLotKind(int kind) { m_lotKind = kind; }
   void RegisterTuk(cXObject* person) {
     if (std::find(m_tuks.begin(), m_tuks.end(), person) == m_tuks.end()) m_tuks.push_back(person);
   }
@@ -28,6 +31,7 @@ class AbstractLot {
  private:
   short m_id;
   bool m_public;
+  int m_lotKind = 0;
   std::vector<cXObject*> m_tuks;
   std::vector<cXObject*> m_objects;
 };

@@ -30,6 +30,9 @@ class CareerManager {
  public:
   static constexpr short cUnemployedCareerID = 0;
   static constexpr short cSchoolCareerID = 4;
+  static constexpr short cMinimumJobLevel = 0;
+  static constexpr short cMaximumJobLevel = 9;
+  static constexpr short cStartingSchoolLevelForTeensFromRuq = 5;
   // Career and level offered, by career id.
   using CareerLevels = std::map<short, short>;
   // The in-game screen's career selection: shows the offer for the manager's person and later
@@ -54,6 +57,17 @@ class CareerManager {
   void SetJobLevel(bool partTime, short level);
   bool IsUnemployed(bool partTime) const { return GetCareerID(partTime) == cUnemployedCareerID; }
   bool IsAtWork() const;
+  bool IsInSchoolCareer() const { return GetCareerID(false) == cSchoolCareerID; }
+  // PENDING(CareerManager): the pension, the school's end and sending a person home from work;
+  // until the career data exists they are counted.
+  void PayPension() { ++m_pensionsPaid; }
+  int GetPensionsPaid() const { return m_pensionsPaid; }
+  void GraduateFromSchool() { ++m_graduations; }
+  int GetGraduations() const { return m_graduations; }
+  void AskContinueInSchool() { ++m_continueQuestions; }
+  int GetContinueQuestions() const { return m_continueQuestions; }
+  void KickOutFromWork() { ++m_kickOuts; }
+  int GetKickOuts() const { return m_kickOuts; }
 
   // Takes a job: false when the career does not exist, the level is out of the slot's range or the
   // slot already holds a job.
@@ -96,6 +110,10 @@ class CareerManager {
   void ResetWorkVariables();
 
   Neighbor* m_record;
+  int m_pensionsPaid = 0;
+  int m_graduations = 0;
+  int m_continueQuestions = 0;
+  int m_kickOuts = 0;
   bool m_selectionPending = false;
   bool m_workDayOver = false;
   short m_selectedCareer = 0;

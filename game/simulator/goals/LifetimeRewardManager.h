@@ -24,6 +24,9 @@ class LifetimeRewardManager {
   bool HasLifetimeReward(LifetimeReward reward) const {
     return reward >= 0 && reward < kMaskBits && (m_owned & (1u << reward)) != 0;
   }
+  // The cost of the cheapest reward. PENDING(LifetimeRewardManager): from the reward table; until
+  // it exists no reward can be afforded.
+  static float GetLowestRewardCost() { return 3.0e38f; }
   // Sets bit r; a number past the mask is ignored.
   // PENDING(LifetimeRewardManager): the reward's commodity modifiers are applied.
   void AddLifetimeReward(LifetimeReward reward) {

@@ -40,6 +40,16 @@ class WishesManager {
   }
   const Wishes::Notification& GetLastNotification() const { return m_last; }
   int GetNotificationCount() const { return m_heard; }
+  // PENDING(WishesManager): what the life events tell the wishes (a new partner, the spouse's
+  // death, a new lifetime wish) is counted; no wish is completed yet.
+  void OnNewPartner(Neighbor* partner) { m_partner = partner, ++m_partnerNotices; }
+  int GetPartnerNotices() const { return m_partnerNotices; }
+  void OnSpouseDied() { ++m_spouseDeaths; }
+  int GetSpouseDeaths() const { return m_spouseDeaths; }
+  void PickRandomLifetimeWish() { ++m_lifetimeWishPicks; }
+  int GetLifetimeWishPicks() const { return m_lifetimeWishPicks; }
+  int GetCompletedWishesCount() const { return 0; }
+  bool IsLifetimeWishCompleted() const { return false; }
   // Asked by the behaviour machine to switch to another wish tree: does nothing and answers 0.
   int ForceNewTree(short tree) {
     (void)tree;
@@ -50,6 +60,10 @@ class WishesManager {
   Neighbor* m_record = nullptr;
   Wishes::Notification m_last;
   int m_heard = 0;
+  Neighbor* m_partner = nullptr;
+  int m_partnerNotices = 0;
+  int m_spouseDeaths = 0;
+  int m_lifetimeWishPicks = 0;
 };
 
 }  // namespace Simulation

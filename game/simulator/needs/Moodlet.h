@@ -195,6 +195,12 @@ class MoodletInstance {
   Origin MoodletOrigin() const { return m_origin; }
   void MoodletOrigin(Origin origin) { m_origin = origin; }
   bool IsWaitingToAddToUI() const { return m_waitingToAddToUI; }
+  // Texts of the instance's own in place of its type's (they are not saved: a loaded instance
+  // shows its type's texts again).
+  void SetTexts(const unsigned short* name, const unsigned short* description) {
+    m_nameText = name;
+    m_descriptionText = description;
+  }
   void SetWaitingToAddToUI(bool waiting) { m_waitingToAddToUI = waiting; }
 
  protected:

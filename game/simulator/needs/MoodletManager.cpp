@@ -12,12 +12,20 @@
 #include "game/simulator/files/ReconStream.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/EventManager.h"
+#include "game/simulator/needs/MoodletInstanceKinds.h"
+#include "game/simulator/needs/MoodletMotiveKinds.h"
+#include "game/simulator/needs/MoodletSituationKinds.h"
+#include "game/simulator/needs/MoodletSocialKinds.h"
 #include "game/simulator/needs/QuickdataBounds.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/PassiveInfluenceSystem.h"
+#include "game/simulator/social/Conversation.h"
+#include "game/simulator/social/RelationshipManager.h"
+#include "game/simulator/social/SocialManager.h"
 #include "game/level/lots/AbstractLot.h"
 #include "platform/libc/libc.h"
 #include "platform/os/os.h"
@@ -154,11 +162,13 @@ void MoodletManager::DestroyMoodletTable() {
 }
 
 Moodlet* MoodletManager::MoodletFactory(MoodletNames name) {
-  // PENDING(MoodletManager): the 102 names with a type class of their own (adrenaline rush,
-  // afraid of the dark, ..., witnessed divorce) get that class here; every name is a base type
-  // until those classes exist.
-  (void)name;
-  return new Moodlet(new MoodletData());
+  // The 102 names with a kind of their own get that class; every other name is a base type.
+  auto* data = new MoodletData();
+  if (Moodlet* kind = MakeMotiveMoodletKind(name, data)) return kind;
+  if (Moodlet* kind = MakeSituationMoodletKind(name, data)) return kind;
+  if (Moodlet* kind = MakeSocialMoodletKind(name, data)) return kind;
+  if (Moodlet* kind = MakePlainMoodletKind(name, data)) return kind;
+  return new Moodlet(data);
 }
 
 const MoodletInstance* MoodletManager::FindPrototype(MoodletNames name) {
@@ -600,10 +610,13 @@ void MoodletManager::UpdateRomanticMoodlets() {
                          kNewlyEngaged = MoodletNames(129);
   bool any = false;
   for (MoodletNames name : {kFirstRomance, kJustMarried, kNewlyEngaged}) {
-    if (GetElement(name) == nullptr) continue;
+    const MoodletInstance* instance = GetElement(name);
+    if (instance == nullptr) continue;
     any = true;
-    // PENDING(Moodlet): the romance kinds' short-term-context update calls UpdateRomanticSTC with
-    // their own amount and interval.
+    Moodlet* kind = instance->GetMoodlet();
+    if (auto* romance = dynamic_cast<MoodletFirstRomance*>(kind)) romance->UpdateSTC(this);
+    if (auto* married = dynamic_cast<MoodletJustMarried*>(kind)) married->UpdateSTC(this);
+    if (auto* engaged = dynamic_cast<MoodletNewlyEngaged*>(kind)) engaged->UpdateSTC(this);
   }
   if (!any) m_lastRomanceUpdate = GameTime::Now();
 }
@@ -614,12 +627,27 @@ void UpdateRomanticSTC(MoodletManager* manager, MoodletNames name, int amount, i
   const int64_t since = int64_t(now.GetSecondsSinceEpoch()) -
                         manager->GetLastRomanceUpdateTime().GetSecondsSinceEpoch();
   if (since < int64_t(minutes) * GameTime::SecondsInAMinute) return;
-  // PENDING(RelationshipManager): the partner (by GUID in the neighbourhood) who has the same
-  // moodlet, outside a conversation with the person, has the short-term context of their
-  // relationship moved to commodity 7 by the amount unless it is there already.
-  (void)name;
-  (void)amount;
   manager->SetLastRomanceUpdateTime(now);
+  // The partner, when it has the same moodlet and is not in a conversation with the person, is
+  // kept in romantic contact: their short-term context goes to commodity 7 unless it is there.
+  constexpr int kRomanticShortTermCommodity = 7;
+  Neighbor* person = manager->Actor();
+  Neighborhood* town = GetNeighborhood();
+  Neighbor* partner = person != nullptr && town != nullptr && person->GetPartnerGUID() != 0
+                          ? town->FindNeighborByGUID(person->GetPartnerGUID())
+                          : nullptr;
+  if (partner == nullptr || !partner->HasMoodlet(name)) return;
+  const Socializing::SocialManager* social = partner->GetSocialManager();
+  const Socializing::Conversation* conversation =
+      social != nullptr ? social->GetConversation() : nullptr;
+  if (conversation != nullptr && conversation->ContainTuk(person)) return;
+  Socializing::RelationshipManager* relationships = GetRelationshipManager();
+  Socializing::Relationship* relationship =
+      relationships != nullptr ? relationships->GetRelationship(person, partner, false) : nullptr;
+  if (relationship == nullptr ||
+      relationship->GetSTC()->GetCurrentSTC() == kRomanticShortTermCommodity)
+    return;
+  relationship->GetSTC()->UpdateSTC(kRomanticShortTermCommodity, amount);
 }
 
 void MoodletManager::HandlePassiveMoodlets(const std::vector<MoodletWithOrigin>& moodlets) {
@@ -1010,7 +1038,15 @@ void MoodletManager::MoodletsDoStream(ReconBuffer* stream, int version) {
 
 void MoodletManager::OldFormMoodletsDoStream(ReconBuffer* stream, int version) {
   if (!stream->IsReading()) {
-    DoPtrVectorStream(m_moodlets, stream, version);
+    // The old form holds base records only (its reader makes plain instances), so the kinds'
+    // own tails are left out: a record with a tail would shift every record after it.
+    int count = int(m_moodlets.size());
+    stream->Recon32(&count);
+    for (MoodletInstance* instance : m_moodlets) {
+      int present = instance != nullptr ? 1 : 0;
+      stream->Recon32(&present);
+      if (instance != nullptr) instance->MoodletInstance::DoStream(stream, version);
+    }
     return;
   }
   // Empty slots of the saved list hold no moodlet and are not kept.

@@ -1,5 +1,7 @@
 #include "game/simulator/persons/DeadNeighborInfo.h"
 
+#include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/persons/Neighbor.h"
 
@@ -13,6 +15,26 @@ DeadNeighborInfo::DeadNeighborInfo(const Neighbor* record) {
 PlayerDeadTukInfo::PlayerDeadTukInfo(const Neighbor* record) {
   if (record == nullptr) return;
   lifetimeHappinessScore = record->GetLifetimeHappinessScore();
-  // PENDING(OpportunityManager): the count of completed opportunities; PENDING(WishesManager): the
-  // count of completed wishes and whether the lifetime wish is completed.
+  // PENDING(OpportunityManager): the count of completed opportunities.
+  if (const Simulation::WishesManager* wishes = record->GetWishesManager()) {
+    completedWishes = wishes->GetCompletedWishesCount();
+    lifetimeWishCompleted = wishes->IsLifetimeWishCompleted();
+  }
+}
+
+void DeadNeighborInfo::DoStream(ReconBuffer* stream, int version) {
+  (void)version;
+  stream->ReconString(m_fullName);
+}
+
+void PlayerDeadTukInfo::DoStream(ReconBuffer* stream, int version) {
+  (void)version;
+  stream->ReconFloat(&lifetimeHappinessScore);
+  int value = completedOpportunities;
+  stream->Recon32(&value);
+  completedOpportunities = value;
+  value = completedWishes;
+  stream->Recon32(&value);
+  completedWishes = value;
+  stream->ReconBool(&lifetimeWishCompleted);
 }

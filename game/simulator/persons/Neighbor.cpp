@@ -51,9 +51,8 @@ void Neighbor::SetUpRecord() {
 }
 
 Neighbor::~Neighbor() {
-  // PENDING(Neighbor): the babies under care are dropped, and the person's relationships leave
-  // the relationship manager.
-  m_babiesUnderCare.clear();
+  // PENDING(Neighbor): the person's relationships leave the relationship manager.
+  ClearBabiesUnderCare();
   m_relations.reset();
   m_mood.reset();
   m_moodlets.reset();
@@ -153,12 +152,6 @@ int Neighbor::GetTukTypeFromAgeType(uint32_t ageType) {
 
 int Neighbor::GetAgeTypeFromTukType(int tukType) {
   return tukType >= kBaby && tukType <= kElder ? 1 << tukType : -1;
-}
-
-void Neighbor::ChangeAgeType(uint32_t ageType) {
-  // PENDING(Neighbor): the age-type change of ageing (the elder's moodlet, the description's age
-  // data, the live person's animator and model) when ageType differs from the current one.
-  (void)ageType;
 }
 
 void Neighbor::SetFlag(uint16_t bit, bool on) {

@@ -10,7 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <set>
 #include <vector>
 
 #include "game/simulator/persons/FamilyRelationships.h"
@@ -22,6 +22,7 @@ class ObjSelector;
 class RelMatrix;
 class RuqTukDescription;
 class cXObject;
+class cXPerson;
 namespace Simulation {
 class CommodityManager;
 class LifetimeRewardManager;
@@ -78,6 +79,14 @@ enum ePersistentNeighborData {
 enum tTukType { kBaby = 0, kChild, kTeen, kYoungAdult, kAdult, kElder, kTukBuddy, kNoTukType };
 enum tRestrictedLotStatus { kDismissed = 0, kActiveOnLot = 1 };
 }  // namespace PersistentData
+
+// The first of the carer's babies (a baby record whose commodities hold the kind), with that
+// commodity's value; null for none.
+Neighbor* FindBabyFromCommodity(const Neighbor* carer, unsigned kind, float& value);
+
+// The moment a person of the age type is taken to have had its last birthday: now for a baby,
+// else a random whole number of seconds up to a day less one hour before now.
+GameTime InitTimeOfBirth(uint32_t ageType);
 
 class Neighbor {
  public:
@@ -163,10 +172,44 @@ class Neighbor {
   bool IsMale() const { return m_personData[PersistentData::kGender] == 0; }
   static int GetTukTypeFromAgeType(uint32_t ageType);
   static int GetAgeTypeFromTukType(int tukType);
-  // The effects of a new age type.
+  // The effects of a new age type, when it differs from the current one.
   void ChangeAgeType(uint32_t ageType);
   GameTime GetLastAgeUpdate() const { return m_lastAgeUpdate; }
   void SetLastAgeUpdate(GameTime time) { m_lastAgeUpdate = time; }
+  bool IsAgeInitialised() const { return m_ageInitialised != 0; }
+  void SetAgeInitialised(bool on) { m_ageInitialised = on ? 1 : 0; }
+
+  // Ageing, birthdays and death.
+  // 1, 2, 4, 8, 16, 32 in turn; 33 after the elder and for anything else.
+  static uint32_t GetNextAgeType(uint32_t ageType);
+  // The first day of the age type and the first day of the next one (the maximum age for the
+  // elder); -1 for type 33.
+  static short GetStartingAge(uint32_t ageType);
+  static short GetEndingAge(uint32_t ageType);
+  // One ageing step from the live person's tick: whole days since the last step, into at most one
+  // new age type per step.
+  void UpdateAge();
+  // The record's part of midnight: the pension, the traits' midnight chances and the countdown to
+  // the next age type sent to the family.
+  void DayPassed();
+  // The baby's record is replaced by a new child record, which is returned; null (nothing
+  // changed) when no new record can be made.
+  Neighbor* ManageBabyToChildTransition();
+  void ManageTeenToYoungAdultTransition();
+  void ShowAgedUpTutorial(uint32_t ageType);
+  // Answers of the aged-up tutorials, for the record the last tutorial was shown for.
+  static void TutorialAgedUpCallback(int answer);
+  static void TutorialAgedUpTraitsCallback(int answer);
+  // The wishes are updated only for the player's selected person.
+  void UpdateWishes();
+  void SetLifetimeHappinessScore(float value);
+  void OnDeath();
+  // The live person, when it is a person.
+  cXPerson* GetLivePerson() const;
+  // The player's selected person is this record.
+  bool IsSelectedPerson() const;
+  // This record belongs to the player's selected family.
+  bool IsInPlayerHousehold() const;
 
   // Flags of index 42; each setter changes only its own bit.
   // Ghosts get no moodlets. (Virtual for the needs tests, which set the answer directly.)
@@ -186,7 +229,6 @@ class Neighbor {
   virtual bool IsPregnant() const { return m_personData[PersistentData::kPregnant] == 1; }
   bool IsOnMaternityLeave() const { return m_personData[PersistentData::kMaternityLeaveHours] > 0; }
   bool IsFat() const { return m_personData[PersistentData::kWeight] >= 50; }
-  void SetFirstRomance(bool on) { m_personData[PersistentData::kFirstRomance] = on ? 1 : 0; }
 
   // Service persons and lots.
   void SetServiceNPCType(int type);
@@ -227,7 +269,7 @@ class Neighbor {
   void SetID(short id) { m_id = id; }
   int32_t GetGUID() const { return m_guid; }
   void SetGUID(int32_t guid) { m_guid = guid; }
-  short GetFriendCount() const { return m_friendCount; }
+  short GetFriendCount();
   ObjSelector* GetSelector() const { return m_selector; }
   const std::string& GetShortFileName() const { return m_shortFileName; }
   // The live person, or null while the person is not on the lot.
@@ -276,7 +318,10 @@ class Neighbor {
   RuqTukDescription* GetFatherDescription() const { return m_fatherDescription.get(); }
   int32_t GetBabyBiologicalFatherGuid() const { return m_babyFather; }
   void SetBabyBiologicalFatherGuid(int32_t guid) { m_babyFather = guid; }
-  std::unordered_set<int32_t>& BabiesUnderCare() { return m_babiesUnderCare; }
+  std::set<int32_t>& BabiesUnderCare() { return m_babiesUnderCare; }
+  const std::set<int32_t>& GetBabiesUnderCare() const { return m_babiesUnderCare; }
+  const FamilyRelationships& GetFamilyRelationships() const { return m_familyTies; }
+  FamilyRelationships& GetFamilyRelationships() { return m_familyTies; }
   // This record is other's mother or father (a record without GUID is nobody's parent); other is
   // among this record's siblings; either, or other is a parent of this record. False for a null
   // other.
@@ -291,17 +336,93 @@ class Neighbor {
     return IsSiblingTo(other) || IsParentTo(other) || (other != nullptr && other->IsParentTo(this));
   }
 
+  // Family ties, partners and romance.
+  void SetParentTo(Neighbor* child);
+  void SetSiblingTo(Neighbor* sibling);
+  void AddChildGUID(int32_t guid) { m_familyTies.children.insert(guid); }
+  void AddSiblingGUID(int32_t guid) { m_familyTies.siblings.insert(guid); }
+  void RemoveAllRelationships();
+  void ResetFamilyRelationships() { m_familyTies.Reset(); }
+  int GetNumberOfChildren() const { return static_cast<int>(m_familyTies.children.size()); }
+  bool IsSingleParent() const;
+  void AddTopicToParent(int topic);
+  void SetPartner(Neighbor* other);
+  void ClearPartner();
+  bool IsEngagedTo(Neighbor* other);
+  bool IsMarriedTo(Neighbor* other);
+  bool IsEngaged();
+  bool IsMarried();
+  bool CanGetEngagedWith(Neighbor* other);
+  bool CanGetMarriedWith(Neighbor* other, bool atParty);
+  void SetFirstRomance(Neighbor* other);
+  bool HadFirstRomance() const { return m_personData[PersistentData::kFirstRomance] == 1; }
+  bool CanHaveRomanceWith(const Neighbor* other) const;
+  bool CanHaveAutonomousRomance(const Neighbor* other) const;
+  // 74 (males) or 75 (females).
+  int GetGenderPreference() const;
+  bool IsPreferedGender(bool male) const;
+  void IncreaseGenderPreference(bool towardsMale);
+  bool CanAutonomouslyBeRomanticWithGender(bool male) const;
+  bool NotOpposedToRomanceWithGender(bool male) const;
+  bool CheckAutonomousGenderPreference(const Neighbor* other) const;
+  bool LivesInSameHome(const Neighbor* other) const;
+  bool CanMoveInWith(const Neighbor* other) const;
+  bool MoveInWith(Neighbor* other, int& movedKids);
+  bool IsVisitingAtTargetHome(const Neighbor* other) const;
+
+  // Pregnancy and babies under care.
+  bool MakePregnant(int fatherGUID);
+  void UpdatePregnancy();
+  void UpdatePregnancyHourly(int hours);
+  int32_t GetTimeSinceConception() const;
+  bool ShouldWearPregnancyClothes() const;
+  bool ShouldUsePregnantWalk() const;
+  void WearRandomPregnancyClothes();
+  void SetPregnancyMorphValue(float value);
+  int32_t GetConceptionTime() const { return m_conceptionTime; }
+  void SetConceptionTime(int32_t seconds) { m_conceptionTime = seconds; }
+  int32_t GetPregnancyHourMark() const { return m_pregnancyHourMark; }
+  int32_t GetPregnancyMinuteMark() const { return m_pregnancyMinuteMark; }
+  void SetPregnancyMarks(int32_t hours, int32_t minutes) {
+    m_pregnancyHourMark = hours;
+    m_pregnancyMinuteMark = minutes;
+  }
+  float GetPregnancyMorphValue() const { return m_pregnancyMorph; }
+  int GetPregnancyClothesChanges() const { return m_pregnancyClothesChanges; }
+  void AddBabyUnderCare(Neighbor* baby);
+  void RemoveBabyUnderCare(Neighbor* baby);
+  void ClearBabiesUnderCare();
+  void GetBabiesIAmCurrentlyResponsibleFor(std::vector<Neighbor*>& out) const;
+  bool IsToddlerDependingOnMe(bool skipHeld, bool excludeSelf) const;
+  bool PutInCareholderArms() { return true; }
+
   float GetLifetimeHappinessScore() const { return m_lifetimeHappiness; }
+  // Relationship levels and counts, from the record's relation matrix.
+  static int CalculateRelationshipLevel(int value, int memory);
+  int CalculateRelationshipLevel(const Neighbor* other) const;
+  static bool RelCountsAsRel(int level, int type);
+  int CountRelationshipsOfType(int type, bool charactersOnly) const;
+  void RecalculateRelationshipData();
+  bool GetRelationshipById(int id, int& value) const;
+  static int sRelationshipLevelMin[10];
+  static int sRelationshipLevelMax[10];
+  static int sCrushMemoryThreshold;
+  static int sLoverMemoryThreshold;
+  static bool sRelationshipLevelsGathered;
+  // The bounds from the behaviour constants of the global namespace's table 306 (at least 20
+  // values): level L from 1 to 9 has min = value 2(L-1) and max = value 2(L-1)+1, the crush and
+  // lover memory thresholds are values 18 and 19, and the bounds of levels 7 and 8 are swapped.
+  // PENDING(ObjectDataBehaviorConstants): the first classification reads table 306 itself.
+  static void GatherRelationshipLevelValues(const short* constants, int count);
   float GetLifetimeHappiness() const { return m_lifetimeHappiness; }
   void AddLifetimeHappiness(float amount) { m_lifetimeHappiness += amount; }
 
   // The person's situation as the needs read it.
-  // PENDING(cXPerson): asleep, at work and at home come from the live person's state and the lots;
-  // the pregnancy hunger-and-bladder rule from pregnancy.
+  // PENDING(cXPerson): asleep, at work and at home come from the live person's state and the lots.
   virtual bool IsAsleep() const { return false; }
   virtual bool IsAtWork() const { return false; }
   virtual bool IsAtHome() const { return false; }
-  virtual bool ShouldDecayHungerAndBladderFasterForPregnancy() const { return false; }
+  virtual bool ShouldDecayHungerAndBladderFasterForPregnancy() const;
   // Whether the person has an active instance of the moodlet now.
   virtual bool HasMoodlet(int moodletName) const;
 
@@ -344,7 +465,9 @@ class Neighbor {
   uint8_t m_relationshipCountsStale = 0;
   std::string m_shortFileName;
   short m_personData[PersistentData::kNumNeighborData] = {};
-  std::unordered_set<int32_t> m_babiesUnderCare;
+  std::set<int32_t> m_babiesUnderCare;
+  float m_pregnancyMorph = 0.0f;
+  int m_pregnancyClothesChanges = 0;
   int32_t m_babyFather = 0;
   std::unique_ptr<RuqTukDescription> m_motherDescription;
   std::unique_ptr<RuqTukDescription> m_fatherDescription;

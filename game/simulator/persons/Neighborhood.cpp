@@ -55,11 +55,8 @@ Family* SelectedPersonFamily() {
   return selected != nullptr ? selected->GetFamily() : nullptr;
 }
 
-// PENDING(Neighbor): LivesInSameHome compares the persons' homes; until then two records live in
-// the same home when they belong to the same household.
 bool SameHome(const Neighbor* a, const Neighbor* b) {
-  return a != nullptr && b != nullptr && a->GetFamily() != nullptr &&
-         a->GetFamily() == b->GetFamily();
+  return a != nullptr && a->LivesInSameHome(b);
 }
 
 }  // namespace

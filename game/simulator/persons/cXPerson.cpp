@@ -310,7 +310,7 @@ void cXPerson::JustBorn() {
 
 void cXPerson::DayPassed() {
   cXObject::DayPassed();
-  // PENDING(Neighbor): Neighbor::DayPassed.
+  if (m_neighbor != nullptr) m_neighbor->DayPassed();
 }
 
 void cXPerson::ProcessDialogValue() {

@@ -126,7 +126,10 @@ bool cXPerson::Simulate(int now) {
   }
   if (!frozen) {
     AddOrRemoveCoolMoodlet(m_currentActionRunning, m_neighbor);
-    // PENDING(Neighbor): UpdateAge, and UpdatePregnancy while pregnant.
+    if (m_neighbor != nullptr) {
+      m_neighbor->UpdateAge();
+      if (m_neighbor->IsPregnant()) m_neighbor->UpdatePregnancy();
+    }
   }
   if (result) {
     m_personData[kTickCounter] = m_personData[kTickCounter] >= kTickCounterMax

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Neighbor.h"
 
 namespace Simulation::Socializing {
@@ -67,6 +68,28 @@ void LongTermRelationship::ChangeState(LTR::Names state) {
 bool LongTermRelationship::AreBloodRelated() const {
   if (m_owner == nullptr || m_owner->GetTukA() == nullptr) return false;
   return m_owner->GetTukA()->IsBloodRelated(m_owner->GetTukB());
+}
+
+void LongTermRelationship::SetBetrayalTime(const Neighbor* person, int32_t seconds) {
+  if (m_owner != nullptr && person == m_owner->GetTukB())
+    m_betrayalTimeB = seconds;
+  else
+    m_betrayalTimeA = seconds;
+}
+
+int32_t LongTermRelationship::GetBetrayalTime(const Neighbor* person) const {
+  return m_owner != nullptr && person == m_owner->GetTukB() ? m_betrayalTimeB : m_betrayalTimeA;
+}
+
+bool LongTermRelationship::WasTukBetrayed(Neighbor* person) const {
+  constexpr int kBetrayalHours = 48;
+  constexpr int kMoodletHeartBroken = 88, kMoodletBetrayed = 17;
+  const int32_t when = GetBetrayalTime(person);
+  if (person == nullptr || when == 0) return false;
+  const int64_t hours =
+      (int64_t(GameTime::Now().GetSecondsSinceEpoch()) - when) / GameTime::SecondsInAnHour;
+  if (hours >= kBetrayalHours) return false;
+  return person->HasMoodlet(kMoodletHeartBroken) || person->HasMoodlet(kMoodletBetrayed);
 }
 
 Relationship::Relationship(Neighbor* a, Neighbor* b) : m_a(a), m_b(b), m_ltr(this) {

@@ -79,6 +79,16 @@ class LongTermRelationship {
   bool AreRomantic() const { return false; }
   bool AreExes() const { return false; }
   bool AreBloodRelated() const;
+  // The time a side of the pair was betrayed (0 for never); the person names the side, A unless
+  // it is B.
+  void SetBetrayalTime(const Neighbor* person, int32_t seconds);
+  int32_t GetBetrayalTime(const Neighbor* person) const;
+  // The person's betrayal lies fewer than 48 whole game hours back and the person has moodlet 88
+  // or 17.
+  bool WasTukBetrayed(Neighbor* person) const;
+  // Turns the notices of state changes off and on; the liking changes all the same.
+  void SetNotifyLevelSwitch(bool on) { m_notifyLevelSwitch = on; }
+  bool GetNotifyLevelSwitch() const { return m_notifyLevelSwitch; }
 
  private:
   Relationship* m_owner;
@@ -86,6 +96,27 @@ class LongTermRelationship {
   float m_lastLikingChange = 0.0f;
   uint32_t m_flags = 0;
   LTR::Names m_state = LTR::kNone;
+  int32_t m_betrayalTimeA = 0;
+  int32_t m_betrayalTimeB = 0;
+  bool m_notifyLevelSwitch = true;
+};
+
+// The short-term mood of a relationship: the short-term commodity it is at and how much has been
+// put into it.
+// PENDING(ShortTermContext): the "SocialSTCData" tuning, the decay and the moves between
+// commodities; until then an update moves the context to the commodity and adds the amount.
+class ShortTermContext {
+ public:
+  int GetCurrentSTC() const { return m_commodity; }
+  int GetAmount() const { return m_amount; }
+  void UpdateSTC(int commodity, int amount) {
+    m_commodity = commodity;
+    m_amount += amount;
+  }
+
+ private:
+  int m_commodity = 0;
+  int m_amount = 0;
 };
 
 class Relationship {
@@ -98,6 +129,8 @@ class Relationship {
   Neighbor* GetTukB() const { return m_b; }
   LongTermRelationship* GetLTR() { return &m_ltr; }
   const LongTermRelationship* GetLTR() const { return &m_ltr; }
+  ShortTermContext* GetSTC() { return &m_stc; }
+  const ShortTermContext* GetSTC() const { return &m_stc; }
   // The other person; a null argument gives A.
   Neighbor* GetOtherTuk(const Neighbor* person) const { return person == m_a ? m_b : m_a; }
   // Sets the acquainted flag unless it is set.
@@ -107,6 +140,7 @@ class Relationship {
   Neighbor* m_a;
   Neighbor* m_b;
   LongTermRelationship m_ltr;
+  ShortTermContext m_stc;
 };
 
 // One person's relationships, by the other person's GUID (ascending).
@@ -132,6 +166,11 @@ class RelationshipManager {
   void DeleteTukRelationships(Neighbor* person);
   // The long-term state of the pair; "Stranger" without a relationship.
   LTR::Names GetCurrentLTR(Neighbor* a, Neighbor* b);
+  // How often the player made a person prefer its own sex; from the third time on, same-sex
+  // preferences are allowed to autonomy.
+  void CountPlayerSameSexPreference() { ++m_playerSameSexPreferences; }
+  int GetPlayerSameSexPreferences() const { return m_playerSameSexPreferences; }
+  bool AllowSameSexGenderPreferences() const { return m_playerSameSexPreferences > 2; }
   bool IsCheckingConsistency() const { return m_checkingConsistency; }
   void SetIsCheckingConsistency(bool on) { m_checkingConsistency = on; }
 
@@ -141,6 +180,7 @@ class RelationshipManager {
   std::map<int32_t, TukRelationships> m_persons;
   std::map<Relationship*, std::unique_ptr<Relationship>> m_owned;
   bool m_checkingConsistency = false;
+  int m_playerSameSexPreferences = 0;
 };
 
 }  // namespace Simulation::Socializing

@@ -1,6 +1,8 @@
 #include "game/simulator/social/SocialManager.h"
 
 #include "game/simulator/goals/WishesManager.h"
+#include "game/simulator/needs/MoodletManager.h"
+#include "game/simulator/needs/MoodletSocialKinds.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/RandomUtil.h"
 #include "game/simulator/social/Conversation.h"
@@ -160,6 +162,37 @@ void SocialManager::ClearConversationReservation() {
 
 void SocialManager::AddTopic(uint16_t topic, Neighbor* subject) {
   m_topics.emplace_back(topic, subject != nullptr ? subject : m_record);
+}
+
+void SocialManager::AddShortTermDesireToSocializeWith(const Neighbor* other, float amount) {
+  if (other != nullptr) m_shortTermDesire[other->GetGUID()] += amount;
+}
+
+void SocialManager::RemoveShortTermDesireToSocializeWith(const Neighbor* other) {
+  if (other != nullptr) m_shortTermDesire.erase(other->GetGUID());
+}
+
+float SocialManager::GetShortTermDesireToSocializeWith(const Neighbor* other) const {
+  if (other == nullptr) return 0.0f;
+  const auto found = m_shortTermDesire.find(other->GetGUID());
+  return found != m_shortTermDesire.end() ? found->second : 0.0f;
+}
+
+void SocialManager::OnIWasCheatedOn(Neighbor* cheater, Neighbor* other, int jealousyLevel) {
+  (void)other;
+  constexpr auto kBetrayed = Moodlets::kMoodletBetrayed;
+  constexpr auto kBetrayedOrigin = Moodlets::Origin(125);
+  constexpr uint16_t kTopicCheatedA = 243, kTopicCheatedB = 244;
+  if (m_record == nullptr || cheater == nullptr || m_record->HasMoodlet(kBetrayed)) return;
+  if (jealousyLevel == 1) return;
+  Moodlets::MoodletManager* moodlets = m_record->GetMoodletManager();
+  if (moodlets != nullptr && moodlets->AddElement(kBetrayed, kBetrayedOrigin)) {
+    if (auto* instance = dynamic_cast<Moodlets::MoodletBetrayed::MoodletInstanceBetrayed*>(
+            moodlets->GetElement(kBetrayed)))
+      instance->SetBetrayingTukGuid(cheater->GetGUID());
+  }
+  AddTopic(kTopicCheatedA, cheater);
+  AddTopic(kTopicCheatedB, cheater);
 }
 
 }  // namespace Simulation::Socializing

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,17 @@ class SocialManager {
   // PENDING(TukActiveTopics): the topics are kept as (topic, subject) in the order added.
   void AddTopic(uint16_t topic, Neighbor* subject);
   const std::vector<std::pair<uint16_t, Neighbor*>>& GetTopics() const { return m_topics; }
+  // The owner's short-term desire to socialise with another person, by that person's GUID: an
+  // add makes the entry with the amount or adds to it, a removal erases it, a missing one is 0.
+  void AddShortTermDesireToSocializeWith(const Neighbor* other, float amount);
+  void RemoveShortTermDesireToSocializeWith(const Neighbor* other);
+  float GetShortTermDesireToSocializeWith(const Neighbor* other) const;
+  // The owner learns that its partner cheated: nothing when it already feels betrayed or there is
+  // no cheater; at level 1 nothing more; otherwise the betrayed moodlet (origin 125) remembering
+  // the cheater, and the two topics about the cheater.
+  // PENDING(SocialManager): the cheating feedback, the relationship's jealousy update, the events
+  // and the wish notices.
+  void OnIWasCheatedOn(Neighbor* cheater, Neighbor* other, int jealousyLevel);
 
  private:
   static constexpr int kNoAnimKind = 3;
@@ -101,6 +113,7 @@ class SocialManager {
   int m_opportunity = 0;
   int m_animKind = kNoAnimKind;
   std::vector<std::pair<uint16_t, Neighbor*>> m_topics;
+  std::map<int32_t, float> m_shortTermDesire;
 };
 
 }  // namespace Simulation::Socializing
