@@ -53,7 +53,7 @@ struct PresentationHooks {
 
   // --- Sounds: cSoundPlayer::PlayBySource and QuietBySourceID of the game's sound player.
   // Default: no sound player, nothing is played.
-  void (*playBySource)(uint32_t event, short source, int volume, bool looped,
+  void (*playBySource)(uint32_t event, short source, int delay, bool footstep,
                        const char* name) = nullptr;
   void (*quietBySourceID)(int source) = nullptr;
 

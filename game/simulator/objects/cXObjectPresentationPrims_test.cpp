@@ -1,4 +1,5 @@
 #include <array>
+#include <string>
 #include <vector>
 
 #include "game/animation/SAnimator2.h"
@@ -112,7 +113,8 @@ class PresentationPrimTest : public LiveObjectTest {
         .AddObject(1, 0x3401, LiveDefinition({{18, 1}}))
         .AddFunctions(1, {0, kPresMainTree})
         .AddTree(kPresMainTree, "main", mainTree)
-        .AddAnimTable(402, {kPresCameraAnim, 0xCA02});
+        .AddAnimTable(402, {kPresCameraAnim, 0xCA02})
+        .AddStrings(401, {"head"});
     StartThings();
     m_me = Make<PresObject>(1, 5);
     m_lamp = Make<PresObject>(1, 6);
@@ -372,6 +374,28 @@ TEST_F(PresentationPrimTest, CameraQueriesAndRefusals) {
   EXPECT_EQ(Run(40, Camera(0, 10, 0, 0, 0, 0)), kTreeYield);
   EXPECT_EQ(Frame()->GetPrimState(), 1);
   EXPECT_EQ(m_director.GetDummy(), nullptr);
+}
+
+TEST_F(PresentationPrimTest, CameraTableEntriesOutsideTheirTablesAreNone) {
+  static int s_head = 0;
+  cXObject::sPresentationHooks.modelDummy = [](cXObject*, const char* name) -> void* {
+    return std::string(name) == "head" ? &s_head : nullptr;
+  };
+  // Point 11 names string 1, "head"; point 12 names a string past the table.
+  EXPECT_EQ(Run(40, Camera(0, 11, 0, 0, 0, 0)), kTreeYield);
+  EXPECT_EQ(m_director.GetDummy(), &s_head);
+  EXPECT_EQ(Frame()->GetPrimState(), 3);
+  Frame()->SetPrimState(0);
+  EXPECT_EQ(Run(40, Camera(0, 12, 0, 0, 0, 0)), kTreeYield);
+  EXPECT_EQ(m_director.GetDummy(), nullptr);
+  EXPECT_EQ(Frame()->GetPrimState(), 1);
+  // Animation 3 is past table 402's two entries: a blend without animation.
+  Frame()->SetPrimState(0);
+  EXPECT_EQ(Run(40, Camera(1, 9, 3, 0, 6, 0)), kTreeYield);
+  EXPECT_FLOAT_EQ(m_director.blendTime, -1.0f);
+  EXPECT_EQ(Run(40, Camera(1, 9, 3, 0, 6, 0)), kTreeYield);  // holding: ready
+  EXPECT_EQ(Run(40, Camera(1, 9, 3, 0, 6, 0)), kTreeTrue);   // nothing to start
+  EXPECT_EQ(m_director.started, 0u);
 }
 
 TEST_F(PresentationPrimTest, ParticleEffectsOfPersons) {

@@ -40,7 +40,7 @@ constexpr uint8_t kSoundStackObjectSource = 0x02;
 constexpr uint8_t kSoundSemiGlobal = 0x04;
 constexpr uint8_t kSoundNumberInTemp0 = 0x80;
 constexpr uint8_t kSoundAllFlags = 0xFF;  // this object is the source whatever bit 1 says
-constexpr int kSoundVolume = -400;
+constexpr int kSoundDelay = -400;
 
 // The sound information of the number in the namespace; null when the namespace has no selector
 // or no such sound.
@@ -122,7 +122,7 @@ int cXObject::TryPlaySound(StackElem* frame, const uint8_t* operands) {
   if (info.get() == nullptr) info = SoundPrimInfo(ObjectFolder::GetGlobNamespaceID(), number);
   if (info.get() == nullptr) return kTreeTrue;
   if (sPresentationHooks.playBySource != nullptr)
-    sPresentationHooks.playBySource(info.get()->GetSoundID(), source, kSoundVolume, false, nullptr);
+    sPresentationHooks.playBySource(info.get()->GetSoundID(), source, kSoundDelay, false, nullptr);
   return kTreeTrue;
 }
 

@@ -46,9 +46,9 @@ class SoundPrimTest : public LiveObjectTest {
     Frame()->SetStackObject(6);
     Frame()->GetParams()[1] = 2;
     PresentationHooks& hooks = cXObject::sPresentationHooks;
-    hooks.playBySource = [](uint32_t event, short source, int volume, bool looped, const char*) {
-      EXPECT_EQ(volume, -400);
-      EXPECT_FALSE(looped);
+    hooks.playBySource = [](uint32_t event, short source, int delay, bool footstep, const char*) {
+      EXPECT_EQ(delay, -400);
+      EXPECT_FALSE(footstep);
       s_played.emplace_back(event, source);
     };
     hooks.quietBySourceID = [](int source) { s_quieted.push_back(source); };
