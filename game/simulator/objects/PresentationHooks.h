@@ -21,14 +21,16 @@ struct PresentationHooks {
   // --- The player.
   // EGlobal::GetSelectedPerson is this person; default false (no selection).
   bool (*isSelectedPerson)(const cXObject* person) = nullptr;
-  // The player's direct interactor (InteractorManager::GetPlayerInteractor(player, 1)): none, one
-  // under the player's control, or one in autonomous mode (DirectInteractor::IsAutonomous).
+  // PENDING(DirectInteractor): the player's direct interactor (GetPlayerInteractor(player, 1)):
+  // none, one under the player's control, or one in autonomous mode (IsAutonomous).
   enum DirectControl { kNoDirectInteractor, kDirectManual, kDirectAutonomous };
   DirectControl (*directInteractor)(int player) = nullptr;
-  // A debug option of the game globals by name ("skip_lot_intro"); default off.
+  // PENDING(EGlobal): a debug option of the game globals by name ("skip_lot_intro"); default off.
   bool (*debugOption)(const char* name) = nullptr;
 
   // --- The game-wide state's lot-transition request, which live mode carries out.
+  // PENDING(EGlobal): the request's fields, HUDTarget::GotoMainMenu, the current house's lot number
+  // and the selected family's house; until the game-wide state answers, nothing is requested.
   struct TransitionRequest {
     enum : uint32_t {
       kPending = 1u << 0,      // the pending-transition flag
@@ -57,7 +59,8 @@ struct PresentationHooks {
                        const char* name) = nullptr;
   void (*quietBySourceID)(int source) = nullptr;
 
-  // --- The render side.
+  // --- The render side. PENDING(ITuksObjectModel), PENDING(ViewableRegionMgr), PENDING(ETuk):
+  // the render instances' models, the viewable region and the person's body-part models.
   // Whether the object's definition has animations (its render data's animation definitions);
   // default true.
   bool (*hasAnimations)(cXObject* object) = nullptr;
@@ -88,9 +91,9 @@ struct PresentationHooks {
   void* (*currentCamera)() = nullptr;
   // ETuksCam::SetActiveNoiseSetting of the current camera; default nothing.
   void (*setCameraNoise)(int setting) = nullptr;
-  // Whether a camera animation's resource is loaded (for the pending animation: could be
-  // referenced, and the reference released again); its loading asked for. Default: every
-  // animation is loaded.
+  // PENDING(CameraDirector): whether a camera animation's resource is loaded (for the pending
+  // animation: could be referenced, and the reference released again); its loading asked for.
+  // Default: every animation is loaded.
   bool (*cameraAnimLoaded)(uint32_t animation) = nullptr;
   void (*loadCameraAnim)(uint32_t animation) = nullptr;
 

@@ -90,8 +90,8 @@ constexpr int kTravellerTemps = 6;
 int cXObject::TryTestObjectType(StackElem* frame, const uint8_t* operands) {
   (void)frame;
   short id = 0;
-  if (InterpValue(static_cast<short>(operands[kTypeTestOwner]), BalloonWord(operands, kTypeTestData),
-                  nullptr, nullptr, &id, nullptr) != 1)
+  if (InterpValue(static_cast<short>(operands[kTypeTestOwner]),
+                  BalloonWord(operands, kTypeTestData), nullptr, nullptr, &id, nullptr) != 1)
     return kTreeError;
   cXObject* object = GetObjectFromID(id);
   if (object == nullptr) {
@@ -124,16 +124,16 @@ int cXObject::TryTestObjectType(StackElem* frame, const uint8_t* operands) {
     return kTreeTrue;
   }
   ObjSelector* master = selector->GetMasterSelector();
-  const bool same = objectGUID == guid ||
-                    (master != nullptr && static_cast<uint32_t>(master->GetGUID()) == guid);
+  const bool same =
+      objectGUID == guid || (master != nullptr && static_cast<uint32_t>(master->GetGUID()) == guid);
   return same ? kTreeTrue : kTreeFalse;
 }
 
 int cXObject::TryIsPersonInArea(StackElem* frame, const uint8_t* operands) {
   (void)frame;
   short id = 0;
-  if (InterpValue(static_cast<int8_t>(operands[2]), BalloonWord(operands, 0), nullptr, nullptr,
-                  &id, nullptr) != 1)
+  if (InterpValue(static_cast<int8_t>(operands[2]), BalloonWord(operands, 0), nullptr, nullptr, &id,
+                  nullptr) != 1)
     return kTreeError;
   cXObject* portal = GetObjectFromID(id);
   if (portal == nullptr) return kTreeError;
@@ -237,8 +237,7 @@ int cXObject::ShowBalloon(const uint8_t* record, cXObject* iconObject) {
         RaiseError(kErrNoConversation);
         return kTreeError;
       }
-      void* data =
-          hooks.conversationBalloon != nullptr ? hooks.conversationBalloon(this) : nullptr;
+      void* data = hooks.conversationBalloon != nullptr ? hooks.conversationBalloon(this) : nullptr;
       if (data == nullptr) {
         slot->Reset();
         return kTreeTrue;
@@ -291,11 +290,14 @@ int cXObject::ShowBalloon(const uint8_t* record, cXObject* iconObject) {
   }
   if ((flags & kBalloonBlink) != 0)
     slot->AlternateWithSprite(0, m_temps[0] > 0 ? m_temps[0] : kBalloonBlinkTicks);
+  // Only types 0 to 2 have a balloon sprite.
+  const int type = flags & kBalloonTypeMask;
   slot->UseBalloonSprite(
-      IconGroup::GetBalloonSpriteID(static_cast<IconGroup::BalloonType>(flags & kBalloonTypeMask)));
-  slot->UseOverlaySprite((flags & kBalloonShowNotSign) != 0
-                             ? IconGroup(1).GetSpriteID(kBalloonNotSignIcon)
-                             : -1);
+      type <= IconGroup::kBalloonType2
+          ? IconGroup::GetBalloonSpriteID(static_cast<IconGroup::BalloonType>(type))
+          : 0);
+  slot->UseOverlaySprite(
+      (flags & kBalloonShowNotSign) != 0 ? IconGroup(1).GetSpriteID(kBalloonNotSignIcon) : -1);
   slot->SetShowOverInactivePeople((flags & kBalloonShowWhenInactive) != 0);
   if (duration == -1) {
     slot->ActivateForTicks(-1);

@@ -138,9 +138,7 @@ TEST_F(BalloonTest, TypeTests) {
     uint8_t flags;
     int result;
   } cases[] = {
-      {kBalloonLampGUID, 6, 0, kTreeTrue},
-      {0x3303, 6, 0, kTreeFalse},
-      {0x3303, 8, 0, kTreeTrue},
+      {kBalloonLampGUID, 6, 0, kTreeTrue}, {0x3303, 6, 0, kTreeFalse}, {0x3303, 8, 0, kTreeTrue},
       {0x3302, 6, 0x1, kTreeTrue},   // the portal's definition shares the lamp's family
       {0x3303, 6, 0x1, kTreeFalse},  // another family
       {0x7777, 6, 0x1, kTreeFalse},  // no such selector
@@ -172,7 +170,7 @@ TEST_F(BalloonTest, PortalAreaFindsAPersonInTheDoorway) {
     short facing;
     int result;
   } cases[] = {
-      {168, 176, 0, kTreeTrue},   // at the centre, whatever the facing
+      {168, 176, 0, kTreeTrue},  // at the centre, whatever the facing
       {168, 176, 3, kTreeTrue},
       {184, 176, 6, kTreeFalse},  // one tile beside it, facing the centre
       {168, 196, 0, kTreeTrue},   // in front on the far side, facing the centre (-y)
@@ -271,9 +269,9 @@ TEST_F(BalloonTest, IconsOptionsAndDurations) {
     float popSize;
   } cases[] = {
       {3, 5, 0, 0x0001, 205, 4, 1.2f},
-      {3, 5, 94, 0x1000, 299, 4, 1.2f},    // the last icon of the group
-      {3, 5, 95, 0x1000, 0, 4, 1.2f},      // past the group's icons
-      {3, 5, -6, 0x1000, 0, 4, 1.2f},      // before them
+      {3, 5, 94, 0x1000, 299, 4, 1.2f},  // the last icon of the group
+      {3, 5, 95, 0x1000, 0, 4, 1.2f},    // past the group's icons
+      {3, 5, -6, 0x1000, 0, 4, 1.2f},    // before them
       {6, 16, 0, 0x0000, 616, 13, 1.5f},
       {2, 71, 0, 0x0000, 471, 13, 1.5f},
       {9, 5, 0, 0x0000, 5, 16, 1.2f},

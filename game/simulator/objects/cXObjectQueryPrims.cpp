@@ -94,15 +94,13 @@ int cXObject::TryRoomEffect(StackElem* frame, const uint8_t* operands) {
   }
   short value0 = 0;
   short value1 = 0;
-  if (QueryEffectReadsParm0(effect) &&
-      InterpValue(static_cast<int8_t>(operands[kQueryParm0Owner]),
-                  QueryPrimWord(operands, kQueryParm0Data), nullptr, nullptr, &value0,
-                  nullptr) != 1)
+  if (QueryEffectReadsParm0(effect) && InterpValue(static_cast<int8_t>(operands[kQueryParm0Owner]),
+                                                   QueryPrimWord(operands, kQueryParm0Data),
+                                                   nullptr, nullptr, &value0, nullptr) != 1)
     return kTreeError;
-  if (QueryEffectReadsParm1(effect) &&
-      InterpValue(static_cast<int8_t>(operands[kQueryParm1Owner]),
-                  QueryPrimWord(operands, kQueryParm1Data), nullptr, nullptr, &value1,
-                  nullptr) != 1)
+  if (QueryEffectReadsParm1(effect) && InterpValue(static_cast<int8_t>(operands[kQueryParm1Owner]),
+                                                   QueryPrimWord(operands, kQueryParm1Data),
+                                                   nullptr, nullptr, &value1, nullptr) != 1)
     return kTreeError;
   const float p0 = value0;
   const float p1 = value1;
@@ -331,9 +329,8 @@ int cXObject::TryDirectionTo(StackElem* frame, const uint8_t* operands) {
   }
   const short direction = static_cast<short>(
       (from->GetLocation().GetApproximateDirection(target->GetLocation()) + 8) % 8);
-  if (ref != nullptr) return InterpWriteValue(resultOwner, resultData, &ref, direction) == 1
-                                 ? kTreeTrue
-                                 : kTreeError;
+  if (ref != nullptr)
+    return InterpWriteValue(resultOwner, resultData, &ref, direction) == 1 ? kTreeTrue : kTreeError;
   if (floatRef != nullptr) {
     *floatRef = direction;
     return kTreeTrue;

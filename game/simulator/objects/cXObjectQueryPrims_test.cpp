@@ -143,8 +143,7 @@ TEST_F(QueryPrimTest, RoomLightingScalesTheRoomOrEveryOtherRoom) {
   EXPECT_TRUE(m_rooms.GetRoom(static_cast<unsigned char>(4))->IsRoomIntensityScaleDirty());
   // The stack object's room with the target-room flag.
   EXPECT_EQ(Run(52, Effect(0, 128, 0, 0x2)), kTreeTrue);
-  EXPECT_FLOAT_EQ(m_rooms.GetRoom(static_cast<unsigned char>(4))->GetRoomIntensityScale().x,
-                  0.25f);
+  EXPECT_FLOAT_EQ(m_rooms.GetRoom(static_cast<unsigned char>(4))->GetRoomIntensityScale().x, 0.25f);
 }
 
 TEST_F(QueryPrimTest, EveryEffectNeedsTheRoomAndUnknownEffectsAreFalse) {
@@ -170,14 +169,14 @@ TEST_F(QueryPrimTest, ParametersOutOfRangeBothWays) {
     short p1;
     int result;
   } cases[] = {
-      {1, 2, 0, kTreeTrue},   {1, 3, 0, kTreeError},  {1, -1, 0, kTreeError},
-      {6, 3, 0, kTreeTrue},   {6, 4, 0, kTreeError},  {6, -1, 0, kTreeError},
-      {6, 1, 2, kTreeTrue},   {6, 1, 3, kTreeError},  {6, 1, -1, kTreeError},
-      {8, 4, 0, kTreeTrue},   {8, 5, 0, kTreeError},  {8, -1, 0, kTreeError},
-      {10, 4, 0, kTreeTrue},  {10, 5, 0, kTreeError}, {10, -1, 0, kTreeError},
+      {1, 2, 0, kTreeTrue},   {1, 3, 0, kTreeError},    {1, -1, 0, kTreeError},
+      {6, 3, 0, kTreeTrue},   {6, 4, 0, kTreeError},    {6, -1, 0, kTreeError},
+      {6, 1, 2, kTreeTrue},   {6, 1, 3, kTreeError},    {6, 1, -1, kTreeError},
+      {8, 4, 0, kTreeTrue},   {8, 5, 0, kTreeError},    {8, -1, 0, kTreeError},
+      {10, 4, 0, kTreeTrue},  {10, 5, 0, kTreeError},   {10, -1, 0, kTreeError},
       {12, 99, 0, kTreeTrue}, {12, 100, 0, kTreeError}, {12, -1, 0, kTreeError},
-      {14, 7, 0, kTreeTrue},  {14, 8, 0, kTreeError}, {14, -1, 0, kTreeError},
-      {20, 2, 0, kTreeTrue},  {20, 3, 0, kTreeError}, {20, -1, 0, kTreeError},
+      {14, 7, 0, kTreeTrue},  {14, 8, 0, kTreeError},   {14, -1, 0, kTreeError},
+      {20, 2, 0, kTreeTrue},  {20, 3, 0, kTreeError},   {20, -1, 0, kTreeError},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(52, Effect(c.effect, c.p0, c.p1)), c.result)
@@ -208,9 +207,8 @@ TEST_F(QueryPrimTest, WeatherSettingsReadBack) {
     uint8_t get;
     short expected;
   } cases[] = {
-      {8, 3, 7, 3},       {10, 2, 9, 2},     {12, 42, 11, 42}, {14, 5, 13, 5},
-      {16, 250, 15, 250}, {18, 75, 17, 75},  {20, 2, 19, 2},   {24, 0, 23, 0},
-      {24, 7, 23, 1},     {3, 0, 21, 1000},
+      {8, 3, 7, 3},     {10, 2, 9, 2},  {12, 42, 11, 42}, {14, 5, 13, 5}, {16, 250, 15, 250},
+      {18, 75, 17, 75}, {20, 2, 19, 2}, {24, 0, 23, 0},   {24, 7, 23, 1}, {3, 0, 21, 1000},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(52, Effect(c.set, c.p0)), kTreeTrue) << int(c.set);
@@ -290,7 +288,8 @@ TEST_F(QueryPrimTest, DistanceToTheStackObject) {
   EXPECT_EQ(m_me->GetTemp(3), static_cast<short>(m_lamp->CalcShortDistance(m_person)));
   EXPECT_GT(m_me->GetTemp(3), 0);
   EXPECT_EQ(Run(11, {0, 3, 0x2}), kTreeTrue);
-  EXPECT_EQ(m_me->GetTemp(3), static_cast<short>(m_lamp->CalcShortDistanceIn16thsOfTiles(m_person)));
+  EXPECT_EQ(m_me->GetTemp(3),
+            static_cast<short>(m_lamp->CalcShortDistanceIn16thsOfTiles(m_person)));
   // A given "from" operand: literal 7, the person itself.
   EXPECT_EQ(Run(11, {0, 2, 0x1, static_cast<uint8_t>(cXObject::kOwnerLiteral), 0, 7}), kTreeTrue);
   EXPECT_EQ(m_me->GetTemp(2), 0);

@@ -107,8 +107,7 @@ int cXObject::TryAnimate(StackElem* frame, const uint8_t* operands) {
 
 int cXObject::TryPlaySound(StackElem* frame, const uint8_t* operands) {
   const uint8_t flags = operands[kSoundFlags];
-  const short number =
-      (flags & kSoundNumberInTemp0) != 0 ? m_temps[0] : SoundPrimWord(operands, 0);
+  const short number = (flags & kSoundNumberInTemp0) != 0 ? m_temps[0] : SoundPrimWord(operands, 0);
   const short source = flags != kSoundAllFlags && (flags & kSoundStackObjectSource) != 0
                            ? frame->GetStackObject()
                            : GetID();

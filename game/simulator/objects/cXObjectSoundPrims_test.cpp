@@ -104,14 +104,14 @@ TEST_F(SoundPrimTest, AnimateSetsTheTaughtSkill) {
     int result;
     uint32_t skill;
   } cases[] = {
-      {Animate(2, 4, 0), m_me, kTreeTrue, 0x3333},            // behaviour 7, own table
-      {Animate(1, 4, 0), m_me, kTreeError, 0},                // a zero entry is not found
-      {Animate(3, 4, 0), m_me, kTreeError, 0},                // past the table's end
-      {Animate(3, 4, 1), m_me, kTreeTrue, 1030},              // global animations
-      {Animate(2, 4, 3), m_me, kTreeTrue, 3020},              // miscellaneous
-      {Animate(4, 4, 2), m_me, kTreeError, 0},                // missing stock animation
-      {Animate(0, 5, 5), m_lamp, kTreeTrue, 0},               // behaviour 8, source 5
-      {Animate(1, 4, 1, 0x04), m_me, kTreeTrue, 1020},        // parameter 1 holds 2
+      {Animate(2, 4, 0), m_me, kTreeTrue, 0x3333},      // behaviour 7, own table
+      {Animate(1, 4, 0), m_me, kTreeError, 0},          // a zero entry is not found
+      {Animate(3, 4, 0), m_me, kTreeError, 0},          // past the table's end
+      {Animate(3, 4, 1), m_me, kTreeTrue, 1030},        // global animations
+      {Animate(2, 4, 3), m_me, kTreeTrue, 3020},        // miscellaneous
+      {Animate(4, 4, 2), m_me, kTreeError, 0},          // missing stock animation
+      {Animate(0, 5, 5), m_lamp, kTreeTrue, 0},         // behaviour 8, source 5
+      {Animate(1, 4, 1, 0x04), m_me, kTreeTrue, 1020},  // parameter 1 holds 2
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(44, c.ops), c.result);
@@ -146,14 +146,14 @@ TEST_F(SoundPrimTest, PlaySoundFindsTheNumberInTheNamespaces) {
     uint32_t event;  // 0: nothing played
     short source;
   } cases[] = {
-      {1, 0, 0, 501, 5},       // own namespace
-      {1, 0x02, 0, 501, 6},    // the stack object is the source
-      {2, 0x04, 0, 602, 5},    // semi-global namespace
-      {3, 0x04, 0, 703, 5},    // missing there: the global namespace
-      {3, 0, 0, 703, 5},       // missing in the own one too
-      {9, 0, 0, 0, 0},         // nowhere
-      {0, 0xFF, 2, 602, 5},    // all bits: this object's source, number from temp 0
-      {0, 0x80, 1, 501, 5},    // number from temp 0
+      {1, 0, 0, 501, 5},     // own namespace
+      {1, 0x02, 0, 501, 6},  // the stack object is the source
+      {2, 0x04, 0, 602, 5},  // semi-global namespace
+      {3, 0x04, 0, 703, 5},  // missing there: the global namespace
+      {3, 0, 0, 703, 5},     // missing in the own one too
+      {9, 0, 0, 0, 0},       // nowhere
+      {0, 0xFF, 2, 602, 5},  // all bits: this object's source, number from temp 0
+      {0, 0x80, 1, 501, 5},  // number from temp 0
   };
   for (const auto& c : cases) {
     s_played.clear();
