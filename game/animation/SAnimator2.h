@@ -108,6 +108,15 @@ class SAnimator2 {
       }
   }
   const std::vector<std::string>& GetParticleEffects() const { return m_particleEffects; }
+  // A particle effect a behaviour tree starts on the person (two words the tree passes unchanged);
+  // 1 when it started. PENDING(SAnimator2): the effects themselves; until then the animator keeps
+  // the words of the last start and answers 1.
+  virtual int StartParticleEffectFromQueltPrimitive(uint32_t first, uint32_t second) {
+    m_particleWords[0] = first;
+    m_particleWords[1] = second;
+    return 1;
+  }
+  const uint32_t* GetParticleWords() const { return m_particleWords; }
 
  private:
   std::vector<std::string> m_particleEffects;
@@ -128,4 +137,5 @@ class SAnimator2 {
   int m_displacement[3] = {};
   int m_gridSnaps = 0;
   int m_directionSyncs = 0;
+  uint32_t m_particleWords[2] = {};
 };

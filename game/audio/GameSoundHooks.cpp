@@ -4,6 +4,7 @@
 #include "game/audio/SyncAudio.h"
 #include "game/audio/cIGZSnd.h"
 #include "game/audio/cSoundPlayer.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Globs.h"
 
 void InstallGameSound() {
@@ -18,6 +19,16 @@ void InstallGameSound() {
   // playUISound is the UI sound player's PlaySound, installed by the UI layer (InstallGameUi).
   SetGameSound(sound);
   InstallSyncAudioService();
+  // The play-sound and kill-sounds primitives of the behaviour machine.
+  PresentationHooks& presentation = cXObject::sPresentationHooks;
+  presentation.playBySource = [](uint32_t event, short source, int delay, bool footstep,
+                                 const char* name) {
+    if (cSoundPlayer* player = GetSoundPlayer())
+      player->PlayBySource(event, source, delay, footstep, name);
+  };
+  presentation.quietBySourceID = [](int source) {
+    if (cSoundPlayer* player = GetSoundPlayer()) player->QuietBySourceID(source);
+  };
   // The game singletons make the sound player at start-up and delete it at shutdown.
   GameSingletonMakers makers = GetGameSingletonMakers();
   makers.makeSoundPlayer = [] {

@@ -3,6 +3,7 @@
 #include "game/app/BG.h"
 #include "game/app/GameSound.h"
 #include "game/audio/SoundTestBits.h"
+#include "game/simulator/objects/cXObject.h"
 
 namespace {
 
@@ -11,13 +12,16 @@ class GameSoundHooksTest : public SoundSceneTest {
   void SetUp() override {
     SoundSceneTest::SetUp();
     m_saved = GetGameSound();
+    m_savedPresentation = cXObject::sPresentationHooks;
     InstallGameSound();
   }
   void TearDown() override {
     SetGameSound(m_saved);
+    cXObject::sPresentationHooks = m_savedPresentation;
     SoundSceneTest::TearDown();
   }
   GameSound m_saved;
+  PresentationHooks m_savedPresentation;
 };
 
 // The end of a lot's load: the paused sound in the loading mode comes back in the live mode.
@@ -49,6 +53,22 @@ TEST_F(GameSoundHooksTest, TheSoundSystemExistsWhileThePlayerHasOne) {
   EXPECT_FALSE(sound.soundSystemExists());
   // No player: the mode change and the resume do nothing.
   BGCall_SetGameModeAndResumeSounds();
+}
+
+// The behaviour machine's sound primitives reach the player; without one they do nothing.
+TEST_F(GameSoundHooksTest, TheSoundPrimitivesReachThePlayer) {
+  const uint32_t tone = AddToneSample("PRIM_TONE", 450.0);
+  AddEvent("PRIM_HUM", EventSettings({{tone}}), "noteon\nset r8, 30000\nwait r8\n");
+  const PresentationHooks& hooks = cXObject::sPresentationHooks;
+  ASSERT_NE(hooks.playBySource, nullptr);
+  ASSERT_NE(hooks.quietBySourceID, nullptr);
+  ASSERT_TRUE(m_player->PlayBySource("PRIM_HUM", 9, -400, false));
+  ASSERT_EQ(m_player->PendingList().size(), 1u);
+  hooks.quietBySourceID(9);
+  EXPECT_EQ(m_player->PendingList().size(), 0u);
+  StopSound();
+  hooks.playBySource(1, 9, -400, false, nullptr);
+  hooks.quietBySourceID(9);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@ WeatherManager* s_pWeatherManager = nullptr;
 
 }  // namespace
 
+const char* const WeatherManager::ms_szWeatherStateNames[kNumWeatherStates] = {"clear", "hurricane",
+                                                                             "rainy", "stormy"};
+
 WeatherManager* GetWeatherManager() { return s_pWeatherManager; }
 
 WeatherManager::WeatherManager() { s_pWeatherManager = this; }

@@ -6,6 +6,8 @@
 // event log and its saving come with the weather.
 #pragma once
 
+#include "base/EVec3.h"
+
 class WeatherManager {
  public:
   // Publishes itself as the one instance; the destructor takes it away.
@@ -24,6 +26,44 @@ class WeatherManager {
   void Resume() { m_suspended = false; }
   bool IsSuspended() const { return m_suspended; }
 
+  // The names of the weather states by type.
+  static constexpr int kNumWeatherStates = 4;
+  static const char* const ms_szWeatherStateNames[kNumWeatherStates];
+  static constexpr int MAX_WIND_SPEED = 100;
+
+  // The current state's type (0 without one) and its sequence number.
+  int GetWeatherState() const { return m_state; }
+  int GetWeatherStateSequenceNumber() const { return m_sequence; }
+  // The number of sequences of the named state; 0 when unknown.
+  // PENDING(WeatherManager): the "WORLD" database's state table; without it every state is unknown
+  // and setting a state does nothing.
+  virtual int GetNumWeatherSequences(const char* name) const {
+    (void)name;
+    return 0;
+  }
+  virtual void SetWeatherState(const char* name, int sequence, bool immediate) {
+    (void)name, (void)sequence, (void)immediate;
+  }
+  bool GetWeatherCanChange() const { return m_canChange; }
+  void SetWeatherCanChange(bool on) { m_canChange = on; }
+  // PENDING(WeatherManager): the lot's flags 0 (no wind) and 4 (no rain) also count here.
+  bool IsRaining() const { return !m_suspended && m_rainLevel != 0; }
+  bool IsWindDisabled() const { return m_suspended; }
+  float GetWindSpeed() const { return m_windSpeed; }
+  void SetWindSpeed(float speed) { m_windSpeed = speed; }
+  const EVec3& GetWindDirection() const { return m_windDirection; }
+  void SetWindDirection(const EVec3& direction) { m_windDirection = direction; }
+  float GetGloomLevel() const { return m_gloom; }
+  void SetGloomLevel(float level) { m_gloom = level; }
+  float GetFogIntensity() const { return m_fogIntensity; }
+  void SetFogIntensity(float intensity) { m_fogIntensity = intensity; }
+  int GetCloudLevel() const { return m_cloudLevel; }
+  void SetCloudLevel(int level) { m_cloudLevel = level; }
+  // PENDING(WeatherManager): the flash, the thunder and the lightning angles; until then the
+  // manager counts the strikes.
+  void TriggerLightningEffect() { ++m_lightningStrikes; }
+  int GetLightningStrikes() const { return m_lightningStrikes; }
+
   // The levels the ambient score hears: 0 while suspended.
   // PENDING(LotsLayout): also 0 when the lot's flag 0 (wind) or flag 4 (rain) says so.
   int GetWindLevelForAmbientSound() const { return m_suspended ? 0 : m_windLevel; }
@@ -33,6 +73,19 @@ class WeatherManager {
   int m_windLevel = 0;
   int m_rainLevel = 0;
   bool m_suspended = false;
+
+ protected:
+  int m_state = 0;
+  int m_sequence = 0;
+
+ private:
+  bool m_canChange = true;
+  float m_windSpeed = 0.0f;
+  EVec3 m_windDirection{1.0f, 0.0f, 0.0f};
+  float m_gloom = 0.0f;
+  float m_fogIntensity = 0.0f;
+  int m_cloudLevel = 0;
+  int m_lightningStrikes = 0;
 };
 
 WeatherManager* GetWeatherManager();

@@ -31,6 +31,10 @@ class ETuksCam {
   float GetCurZoomRatio() const { return m_zoomRatio; }
   void SetZoom(float ratio) { m_zoomRatio = ratio; }
   float GetNearPlane() const { return m_nearPlane; }
+  // The camera-noise setting in use (a scripted camera chooses it; 0 by default).
+  // PENDING(ETuksCam): the noise applied to the camera's movement.
+  void SetActiveNoiseSetting(int setting) { m_noiseSetting = setting; }
+  int GetActiveNoiseSetting() const { return m_noiseSetting; }
   // May move the cursor back into the allowed area.
   void ValidateCursorPosition(EVec3* position) { (void)position; }
 
@@ -41,4 +45,5 @@ class ETuksCam {
   float m_rotAng = 0.0f;
   float m_zoomRatio = 0.0f;
   float m_nearPlane = 1.0f;
+  int m_noiseSetting = 0;
 };

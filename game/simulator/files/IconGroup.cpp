@@ -16,7 +16,11 @@ IconGroup::IconGroup(int group) : m_group(0), m_map(nullptr) {
 }
 
 int IconGroup::GetSpriteID(int index) const {
-  if (m_map != nullptr && m_map->firstSpriteID != -1) return m_map->firstSpriteID + index;
+  if (m_map != nullptr && m_map->firstSpriteID != -1) {
+    // A group's sprites lie in one block of kIconsPerGroup IDs: an index outside it would name
+    // another group's sprite.
+    return index >= 0 && index < kIconsPerGroup ? m_map->firstSpriteID + index : 0;
+  }
   if (m_group == 0 && index >= 0 && index <= 18) return sOldStyleSpriteIDs[index];
   return 0;
 }

@@ -12,6 +12,8 @@ class IconGroup {
   };
   static const IDMap sIDMaps[15];
   static const int sOldStyleSpriteIDs[19];
+  // Each group's sprite IDs fill a block of this many from its first.
+  static constexpr int kIconsPerGroup = 100;
 
   // A group from 0 to 14 keeps its row; anything else becomes group 0 without a row.
   explicit IconGroup(int group);
@@ -19,8 +21,8 @@ class IconGroup {
   // destruction.
 
   int GetGroup() const { return m_group; }
-  // The row's first sprite ID + index; else, for group 0 and 0 <= index <= 18, the old-style
-  // sprite; else 0.
+  // With a row that has sprites, its first sprite ID + index for an index within the group's
+  // block (0 outside it); else, for group 0 and 0 <= index <= 18, the old-style sprite; else 0.
   int GetSpriteID(int index) const;
   // Group 1's sprite for the balloon types 0 to 2 (100 to 102); 0 for other types.
   static int GetBalloonSpriteID(BalloonType type);

@@ -133,6 +133,10 @@ TEST(SimUtils, IconGroups) {
   EXPECT_EQ(404, IconGroup(0).GetSpriteID(18));
   EXPECT_EQ(0, IconGroup(0).GetSpriteID(19));
   EXPECT_EQ(905, IconGroup(10).GetSpriteID(5));
+  // An index names a sprite only within its group's block of 100.
+  EXPECT_EQ(1299, IconGroup(13).GetSpriteID(99));
+  EXPECT_EQ(0, IconGroup(13).GetSpriteID(100));
+  EXPECT_EQ(0, IconGroup(3).GetSpriteID(-1));
   EXPECT_EQ(0, IconGroup(14).GetSpriteID(0));
   EXPECT_EQ(102, IconGroup::GetBalloonSpriteID(IconGroup::kBalloonType2));
   EXPECT_EQ(0, IconGroup::GetBalloonSpriteID(IconGroup::BalloonType(3)));

@@ -12,6 +12,7 @@
 
 class AbstractLot;
 class ObjSelector;
+class RoomManager;
 class cXObject;
 
 struct ObjectWorldHooks {
@@ -105,4 +106,6 @@ struct ObjectWorldHooks {
   int (*outerLotSurfaceDown)(const EVec3& from, float range) = nullptr;
   // PENDING(TileWalls): whether the wall on the tile's segment has a door style; default none.
   bool (*wallHasDoorStyle)(const CTilePt& tile, int segment) = nullptr;
+  // The fixed world's room manager at a world position (GetRoomManagerFromPosition); default none.
+  RoomManager* (*roomManagerAt)(const EVec3& position) = nullptr;
 };

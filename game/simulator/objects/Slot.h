@@ -247,7 +247,15 @@ class SpriteSlot : public Slot {
   bool IsSkillMeter() const { return (m_options & kSkillMeter) != 0; }
   bool IsWishIcon() const { return (m_options & kWishIcon) != 0; }
 
+  // Stops showing the slot (no ticks left).
+  void Deactivate() { ActivateForTicks(0); }
   void SetOptions(uint32_t options) { m_options = options; }
+  uint32_t GetOptions() const { return m_options; }
+  float GetPopSize() const { return m_popSize; }
+  int GetBalloonSprite() const { return m_balloonSprite; }
+  int GetOverlaySprite() const { return m_overlaySprite; }
+  int GetAlternatePeriod() const { return m_periodMs; }
+  bool GetShowOverInactivePeople() const { return m_showOverInactive; }
   void SetPriority(int priority) { m_priority = priority; }
   void SetPopSize(float size) { m_popSize = size; }
   void SetAltOffset(float altitude) { m_altitude = altitude; }

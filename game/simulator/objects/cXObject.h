@@ -12,6 +12,7 @@
 #include "game/simulator/objects/ObjFnTable.h"
 #include "game/simulator/objects/ObjectOperandHooks.h"
 #include "game/simulator/objects/ObjectWorldHooks.h"
+#include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/objects/PrimitiveHooks.h"
 #include "game/simulator/objects/QueltVariableSet.h"
 #include "game/simulator/objects/Slot.h"
@@ -26,6 +27,7 @@ class ITreeTable;
 class cXObject;
 class BString2;
 class ReconBuffer;
+class RoomManager;
 struct HierarchySite;
 struct PlacementSpec;
 class Neighbor;
@@ -765,6 +767,44 @@ class cXObject : public TreeTuk {
   int TryCompleteGoal(StackElem* frame, const uint8_t* operands);
   // The socialization primitive (opcode 79).
   int TrySocialization(StackElem* frame, const uint8_t* operands);
+
+  // --- Presentation primitives: object tests, the portal area, balloons and lot transitions
+  // (opcodes 32, 19; cXObjectBalloons.cpp), balloons, object animation, the scripted camera and
+  // particles (41, 55, 40, 61; cXObjectPresentationPrims.cpp), animate and sounds (44, 23, 48;
+  // cXObjectSoundPrims.cpp), room and weather effects, object checks, distance and direction (52,
+  // 53, 11, 12; cXObjectQueryPrims.cpp).
+  enum PresentationError : short {
+    kErrNoAnimationForIndex = 66,
+    kErrNoConversation = 128,
+    kErrNoObjectAnimations = 131,
+  };
+  // What these reach above the objects (installed by the persons, sound and world layers).
+  static PresentationHooks sPresentationHooks;
+  int TryTestObjectType(StackElem* frame, const uint8_t* operands);
+  int TryIsPersonInArea(StackElem* frame, const uint8_t* operands);
+  int TrySetBalloon(StackElem* frame, const uint8_t* operands);
+  int TryAnimateObject(StackElem* frame, const uint8_t* operands);
+  int TryCameraControl(StackElem* frame, const uint8_t* operands);
+  int TryParticleEffect(StackElem* frame, const uint8_t* operands);
+  int TryAnimate(StackElem* frame, const uint8_t* operands);
+  int TryPlaySound(StackElem* frame, const uint8_t* operands);
+  int TryKillSounds(StackElem* frame, const uint8_t* operands);
+  int TryRoomEffect(StackElem* frame, const uint8_t* operands);
+  int TryCheckObject(StackElem* frame, const uint8_t* operands);
+  int TryDistanceTo(StackElem* frame, const uint8_t* operands);
+  int TryDirectionTo(StackElem* frame, const uint8_t* operands);
+  // Shows a balloon over this object in its first sprite slot, by the 8-byte balloon record (the
+  // icon group and index in bytes 2-3, the duration in 4-5, the type and options in 6-7); the icon
+  // object is the one whose picture an icon of group 7 shows. kTreeTrue, or kTreeError.
+  int ShowBalloon(const uint8_t* record, cXObject* iconObject);
+  int ShowRandomConversationBalloon();
+  // Requests a change of house or lot from the game-wide state.
+  void TransitionToNewHouse(short house, short ignored, short kind);
+  void TransitionToLot(short house, short kind, short transition);
+  // The fixed world's room manager at the object's location; null for none.
+  RoomManager* GetAssociatedRoomManager() const;
+  // The camera animation whose loading the camera primitive waits for (0 none), for all objects.
+  static uint32_t sCameraAnimPending;
   // Object creation and placement primitives: create (42), preload (51), drop onto (43), snap
   // object (72), burn (9), drop (5) and snap (46).
   int TryCreateObject(StackElem* frame, const uint8_t* operands);

@@ -104,10 +104,8 @@ constexpr Primitive kMember = [](cXObject& object, StackElem* frame, const uint8
   return (object.*Member)(frame, operands);
 };
 
-// PENDING(cXObject): the primitives of the other opcodes: 1 generic call, 11-12 distance and
-// direction, 19 person in area, 23 sound, 32 object type, 39 input, 40 camera, 41 balloon, 44
-// animate, 47 plans, 48 kill sounds, 52 room effect, 53 check object, 55 animate object, 57-60
-// HUD, 61 particles, 68 custom UI, 69 lot transition, 70 inventory, 76 cooking, 82 ownership.
+// PENDING(cXObject): the primitives of the other opcodes: 1 generic call, 39 input, 47 plans, 57-60
+// HUD, 68 custom UI, 69 lot transition, 70 inventory, 76 cooking, 82 ownership.
 // Opcodes 3, 6, 17, 22, 27, 30, 33, 34, 37, 38, 45, 54, 62, 64, 71, 73 and 80 have no primitive
 // on a plain object (persons and vehicles claim some of them).
 constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
@@ -159,6 +157,19 @@ constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
   table[21] = [](cXObject& object, StackElem*, const uint8_t* operands) {
     return TrySyncAudioPrimitive(object, operands);
   };
+  table[32] = kMember<&cXObject::TryTestObjectType>;
+  table[19] = kMember<&cXObject::TryIsPersonInArea>;
+  table[41] = kMember<&cXObject::TrySetBalloon>;
+  table[55] = kMember<&cXObject::TryAnimateObject>;
+  table[40] = kMember<&cXObject::TryCameraControl>;
+  table[61] = kMember<&cXObject::TryParticleEffect>;
+  table[44] = kMember<&cXObject::TryAnimate>;
+  table[23] = kMember<&cXObject::TryPlaySound>;
+  table[48] = kMember<&cXObject::TryKillSounds>;
+  table[52] = kMember<&cXObject::TryRoomEffect>;
+  table[53] = kMember<&cXObject::TryCheckObject>;
+  table[11] = kMember<&cXObject::TryDistanceTo>;
+  table[12] = kMember<&cXObject::TryDirectionTo>;
   return table;
 }();
 

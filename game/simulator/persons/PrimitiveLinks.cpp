@@ -26,6 +26,7 @@
 #include "game/simulator/persons/ObjTestTuk.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/persons/cXPersonAnimRefs.h"
 #include "game/simulator/routing/PassiveInfluenceSystem.h"
 #include "game/simulator/social/Conversation.h"
 #include "game/simulator/social/RelationshipManager.h"
@@ -487,9 +488,55 @@ void PrimitiveAnimDirectionToPersonDirection(cXObject* object) {
     animator->setAnimationDirectionToPersonDirection();
 }
 
+// The presentation primitives' person side.
+bool PresentationIsSelectedPerson(const cXObject* object) {
+  const cXPerson* person = dynamic_cast<const cXPerson*>(object);
+  return person != nullptr && person->IsSelected();
+}
+
+bool PresentationInConversation(cXObject* object) {
+  cXPerson* person = AsPerson(object);
+  Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  Simulation::Socializing::SocialManager* social =
+      record != nullptr ? record->GetSocialManager() : nullptr;
+  return social != nullptr && social->GetConversation() != nullptr;
+}
+
+// The stock animation tables looked up without a person (nothing is reported for a miss).
+int PresentationStockAnimRef(int source, int index, uint32_t* animation) {
+  AnimRef reference;
+  int found = -1;
+  switch (source) {
+    case 1:
+      found = GetGlobalAnimRef(nullptr, index, reference);
+      break;
+    case 2:
+      found = GetPersonStockAnimRef(nullptr, index, reference);
+      break;
+    case 3:
+      found = GetMiscAnimRef(nullptr, index, reference);
+      break;
+    default:
+      break;
+  }
+  *animation = reference.id;
+  return found;
+}
+
 }  // namespace
 
-PrimitiveLinks::PrimitiveLinks() : m_previousHooks(cXObject::sPrimitiveHooks) {
+PrimitiveLinks::PrimitiveLinks()
+    : m_previousHooks(cXObject::sPrimitiveHooks),
+      m_previousPresentation(cXObject::sPresentationHooks) {
+  // PENDING(SocialManagerData): the thought-balloon data of the social actions
+  // (conversationBalloon, socialActionBalloon). PENDING(DirectInteractor): the player's direct
+  // interactor.
+  PresentationHooks& presentation = cXObject::sPresentationHooks;
+  presentation.isSelectedPerson = &PresentationIsSelectedPerson;
+  presentation.animator = &PrimitiveAnimator;
+  presentation.inConversation = &PresentationInConversation;
+  presentation.stockAnimRef = &PresentationStockAnimRef;
+
   // PENDING(Neighborhood): SavePersistentData; PENDING(House): ComputeAndStoreLotData; the level
   // layer adds the logical lots.
   PrimitiveHooks& hooks = cXObject::sPrimitiveHooks;
@@ -523,4 +570,7 @@ PrimitiveLinks::PrimitiveLinks() : m_previousHooks(cXObject::sPrimitiveHooks) {
   hooks.animDirectionToPersonDirection = &PrimitiveAnimDirectionToPersonDirection;
 }
 
-PrimitiveLinks::~PrimitiveLinks() { cXObject::sPrimitiveHooks = m_previousHooks; }
+PrimitiveLinks::~PrimitiveLinks() {
+  cXObject::sPrimitiveHooks = m_previousHooks;
+  cXObject::sPresentationHooks = m_previousPresentation;
+}

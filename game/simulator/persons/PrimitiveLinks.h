@@ -1,10 +1,13 @@
 // What the behaviour machine's primitives reach of the simulator above the objects: the alarm
 // manager at the game clock's time, the persons' actions and moodlets, the records' careers,
 // opportunities, rewards, social managers, relationships and wishes, the family funds and the
-// passive influences. The simulator's object links hold one; it installs its answers into
-// `cXObject::sPrimitiveHooks` when made and puts back what was there when it goes.
+// passive influences; and the person side of the presentation primitives (selection, animators,
+// conversations, stock animations). The simulator's object links hold one; it installs its answers
+// into `cXObject::sPrimitiveHooks` and `cXObject::sPresentationHooks` when made and puts back what
+// was there when it goes.
 #pragma once
 
+#include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/objects/PrimitiveHooks.h"
 
 class PrimitiveLinks {
@@ -16,4 +19,5 @@ class PrimitiveLinks {
 
  private:
   PrimitiveHooks m_previousHooks;
+  PresentationHooks m_previousPresentation;
 };

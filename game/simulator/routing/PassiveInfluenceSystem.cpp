@@ -99,3 +99,15 @@ bool PassiveInfluenceSystem::RemoveObjectFromMap(cXObject* source) {
 }
 
 void PassiveInfluenceSystem::CheckObjects(int ticks) { (void)ticks; }
+
+bool PassiveInfluenceSystem::SetSkillNameID(const cXObject* source, uint32_t animation) {
+  PassiveInfluencePerson* item = nullptr;
+  for (const auto& person : m_persons)
+    if (person->GetSourceObject() == source) item = person.get();
+  if (item == nullptr)
+    for (const auto& movable : m_movables)
+      if (movable->GetSourceObject() == source) item = movable.get();
+  if (item == nullptr) return false;
+  item->SetSkillNameID(animation);
+  return true;
+}

@@ -54,8 +54,12 @@ class PassiveInfluencePerson : public PassiveInfluenceItem {
   bool NoEffectWhenHeld() const { return (m_flags & kNoEffectWhenHeld) != 0; }
   RoomLotLimitation GetRoomLotLimitation() const { return m_limitation; }
   void SetRoomLotLimitation(RoomLotLimitation limitation) { m_limitation = limitation; }
+  // The skill animation the source teaches the persons near it (0 for none).
+  uint32_t GetSkillNameID() const { return m_skillNameID; }
+  void SetSkillNameID(uint32_t animation) { m_skillNameID = animation; }
 
  private:
+  uint32_t m_skillNameID = 0;
   int8_t m_shape;
   int8_t m_radius;
   uint8_t m_flags;
@@ -148,6 +152,9 @@ class PassiveInfluenceSystem {
                       PassiveInfluencePerson::RoomLotLimitation limitation);
   // The source's person-type item, object item and movable go; targets stay. True.
   bool RemoveObjectFromMap(cXObject* source);
+  // Stores the skill animation of the source's person-type item (else of its movable); false, and
+  // nothing stored, when the source has neither.
+  bool SetSkillNameID(const cXObject* source, uint32_t animation);
   // PENDING(PassiveInfluenceMap): the reacting objects' check; nothing without a map.
   void CheckObjects(int ticks);
   // PENDING(PassiveInfluenceMap): when this is the published system, the map is emptied.

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/EVec3.h"
 #include "game/simulator/routing/TileDataSet.h"
 #include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
@@ -178,4 +179,21 @@ std::shared_ptr<TileDataSet> RoomManager::GetTileData() const {
 const TileDataSet* RoomManager::GetLayersData() const {
   if (m_computing != nullptr) return m_computing;
   return GetTileData().get();
+}
+
+void RoomManager::SetRoomIntensityScale(int id, bool allOthers, float value) {
+  for (auto& [roomId, room] : m_rooms) {
+    if (room->Used() == 0 || (roomId == id) == allOthers) continue;
+    room->SetRoomIntensityScale(EVec3(value, value, value));
+  }
+}
+
+void RoomManager::SetRoomIntensityColorScale(int id, bool allOthers, int channel, float value) {
+  if (channel < 0 || channel > 2) return;
+  for (auto& [roomId, room] : m_rooms) {
+    if (room->Used() == 0 || (roomId == id) == allOthers) continue;
+    EVec3 scale = room->GetRoomIntensityScale();
+    (channel == 0 ? scale.x : channel == 1 ? scale.y : scale.z) = value;
+    room->SetRoomIntensityScale(scale);
+  }
 }

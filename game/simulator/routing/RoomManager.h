@@ -87,6 +87,11 @@ class RoomManager {
   void ChangeLightingGroup(unsigned char fromRoom, unsigned char toGroup);
   // True for room 0; otherwise the room exists, is used and is connected with a portal.
   bool IsRoomConnectedToPortal(unsigned char id) const;
+  // The intensity scale (value, value, value) of the used room with the id, or of every used room
+  // but it (allOthers); the colour form replaces only one channel (0 to 2) of each room's scale.
+  // Each room changed is marked for the renderer.
+  void SetRoomIntensityScale(int id, bool allOthers, float value);
+  void SetRoomIntensityColorScale(int id, bool allOthers, int channel, float value);
 
   // PENDING(RoomManager): scores and lighting (AllRoomsScoreChanged, UpdateRoomsData,
   // RoomScoreChanged, RoomLightingChanged and the outside scores) arrive with the room scores.

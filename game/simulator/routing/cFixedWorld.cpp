@@ -86,6 +86,9 @@ void InstallWorldAnswers() {
   hooks.rotateWalls = &WorldRotateWalls;
   hooks.wallSegsBetweenTiles = &WorldWallSegsBetweenTiles;
   hooks.setWallStyle = &WorldSetWallStyle;
+  hooks.roomManagerAt = [](const EVec3& position) {
+    return GetFixedWorld()->GetRoomManagerFromPosition(position);
+  };
 }
 
 void RemoveWorldAnswers() {
@@ -103,6 +106,7 @@ void RemoveWorldAnswers() {
   hooks.rotateWalls = s_objectHooksBefore.rotateWalls;
   hooks.wallSegsBetweenTiles = s_objectHooksBefore.wallSegsBetweenTiles;
   hooks.setWallStyle = s_objectHooksBefore.setWallStyle;
+  hooks.roomManagerAt = s_objectHooksBefore.roomManagerAt;
 }
 
 }  // namespace
