@@ -7,6 +7,7 @@
 #include "engine/core/Main.h"
 #include "game/audio/GameSoundHooks.h"
 #include "game/app/WeatherManagerMaker.h"
+#include "game/world/ETuksCam.h"
 #include "platform/host/Launcher.h"
 #include "ui/targets/EngineHooks.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   InstallEngineHooks();
   InstallGameSound();
   InstallWeatherManagerMaker();
+  ETuksCam::InstallRideHooks();
   // The engine starts by reading the disc's resource index (EGlobalIndex): a data folder without
   // one is refused before the run, naming the folder.
   LauncherSetDataIndexFiles({"DATA/INDEX.IND", "DATA/INDEX1.IND"});

@@ -54,6 +54,10 @@ class CareerManager {
   void SetJobLevel(bool partTime, short level);
   bool IsUnemployed(bool partTime) const { return GetCareerID(partTime) == cUnemployedCareerID; }
   bool IsAtWork() const;
+  // The car pool's passenger got in.
+  // PENDING(CareerManager): the car pool's part of the work day; until then it is counted.
+  void SignalCarpoolEntered() { ++m_carpoolEntries; }
+  int GetCarpoolEntries() const { return m_carpoolEntries; }
 
   // Takes a job: false when the career does not exist, the level is out of the slot's range or the
   // slot already holds a job.
@@ -104,6 +108,7 @@ class CareerManager {
   std::vector<JobHistory> m_history;
   std::vector<int8_t> m_grades;
   int m_updates = 0;
+  int m_carpoolEntries = 0;
 };
 
 }  // namespace Simulation::Careers

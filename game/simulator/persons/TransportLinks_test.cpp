@@ -1,0 +1,46 @@
+#include "game/simulator/persons/TransportLinks.h"
+
+#include <gtest/gtest.h>
+
+#include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/persons/SimulatorTestBits.h"
+
+namespace {
+
+TEST(TransportLinks, TheSimulatorLendsVehiclesItsClockAndSpeedWhileItExists) {
+  const TransportHooks saved = GetTransportHooks();
+  GetTransportHooks() = TransportHooks();
+  {
+    SimulatorTestWorld world;
+    TransportHooks& hooks = GetTransportHooks();
+    ASSERT_NE(nullptr, hooks.gameTime);
+    ASSERT_NE(nullptr, hooks.speedMultiplier);
+    world.simulator.GetCurrentGameTime() = 7200;
+    EXPECT_EQ(7200, hooks.gameTime());
+    world.simulator.SetSpeed(cSimulator::kSpeedFast);
+    EXPECT_EQ(world.simulator.GetSpeedMultiplier(), hooks.speedMultiplier());
+    // No person selected, no records: nothing to find.
+    EXPECT_EQ(nullptr, hooks.selectedPerson());
+    EXPECT_EQ(nullptr, hooks.recordPerson(nullptr));
+    EXPECT_FALSE(hooks.livesInSameHome(nullptr, nullptr));
+    EXPECT_FALSE(hooks.isInVehicle(nullptr));
+    // Sound and camera belong to other layers and are left alone.
+    EXPECT_EQ(nullptr, hooks.playSound);
+    EXPECT_EQ(nullptr, hooks.cameraTarget);
+    hooks.playSound = [](const char*, short) {};
+  }
+  // The simulator's members go back; another layer's stay.
+  EXPECT_EQ(nullptr, GetTransportHooks().gameTime);
+  EXPECT_EQ(nullptr, GetTransportHooks().isTukSpawned);
+  EXPECT_NE(nullptr, GetTransportHooks().playSound);
+  GetTransportHooks() = saved;
+}
+
+TEST(TransportLinks, TheCareerCountsItsCarPoolPassengerGettingIn) {
+  Simulation::Careers::CareerManager career;
+  EXPECT_EQ(0, career.GetCarpoolEntries());
+  career.SignalCarpoolEntered();
+  EXPECT_EQ(1, career.GetCarpoolEntries());
+}
+
+}  // namespace
