@@ -28,7 +28,12 @@ class cXShellTest : public LiveObjectTest {
     Things()
         .AddObject(1, 0x5001, LiveDefinition({{SF::kBuildModeType, 10}}))
         .AddObject(2, 0x5002, LiveDefinition({{SF::kObjectType, 12}}))
-        .AddObject(3, 0x5003, LiveDefinition({{SF::kObjectType, 1}}));
+        .AddObject(3, 0x5003, LiveDefinition({{SF::kObjectType, 1}}))
+        .AddObject(4, 0x5004, LiveDefinition({{SF::kMultiTileGroup, 3}, {SF::kSubIndex, 0}}))
+        .AddObject(5, 0x5005, LiveDefinition({{SF::kMultiTileGroup, 3}, {SF::kSubIndex, 0x100}}));
+    std::vector<uint8_t> poolSet(32, 0);
+    poolSet[8] = 1;
+    Things().SetDataSet(4, poolSet).SetDataSet(5, std::vector<uint8_t>(32, 0));
     StartThings();
     m_savedHooks = cXShell::sHooks;
     ShellTestWorld::animationDefinitions = 1;
@@ -158,6 +163,12 @@ TEST_F(cXShellTest, TheLiveObjectManagerMakesShellsAndVehicles) {
   EXPECT_TRUE(shell->IsShell());
   EXPECT_TRUE(vehicle->IsVehicle());
   EXPECT_FALSE(lamp->IsShell() || lamp->IsVehicle());
+  // A part whose data set marks a pool is a swimming pool part; another is a plain part.
+  cXObject* pool = m_objects->ConstructObject(Selector(4), nullptr);
+  cXObject* part = m_objects->ConstructObject(Selector(5), nullptr);
+  EXPECT_TRUE(pool->IsSwimmingPool());
+  EXPECT_TRUE(pool->IsMultiTile());
+  EXPECT_FALSE(part->IsSwimmingPool());
 }
 
 }  // namespace
