@@ -61,6 +61,7 @@ void TrafficManager::Update() {
 }
 
 void TrafficManager::DestroyTraffic() {
+  if (m_vehicles.empty()) return;
   ObjectModule* objects = GetObjectSimLink()->GetObjectModule();
   for (const VehicleReference& reference : m_vehicles)
     if (objects != nullptr && Resolve(reference) != nullptr) objects->KillObject(reference.id);

@@ -335,7 +335,17 @@ void cXVehicle::AddParkedVehicle(cXVehicle* vehicle) {
 void cXVehicle::RemoveParkedVehicle(cXVehicle* vehicle) {
   if (vehicle == nullptr) return;
   auto it = mParkedCarsMap.find(vehicle->GetObjectID());
-  if (it != mParkedCarsMap.end() && it->second == vehicle) mParkedCarsMap.erase(it);
+  if (it != mParkedCarsMap.end() && it->second == vehicle) {
+    mParkedCarsMap.erase(it);
+    return;
+  }
+  // Entered under an ID it no longer has: found by itself.
+  for (it = mParkedCarsMap.begin(); it != mParkedCarsMap.end(); ++it) {
+    if (it->second == vehicle) {
+      mParkedCarsMap.erase(it);
+      return;
+    }
+  }
 }
 
 void cXVehicle::GetParkedVehiclesInRange(std::vector<cXVehicle*>& out, const EVec3& point,

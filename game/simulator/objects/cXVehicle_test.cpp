@@ -315,6 +315,13 @@ TEST_F(cXVehicleTest, TheModelTakesTheMatrixInWorldOrder) {
 }
 
 TEST_F(cXVehicleTest, ADestroyedCarLeavesTheParkedMap) {
+  // Parked under an ID it no longer has.
+  cXVehicle* renamed = Vehicle(3, EVec3(1.0f, 1.0f, 0.0f));
+  cXVehicle::AddParkedVehicle(renamed);
+  renamed->SetObjectID(30);
+  cXVehicle::RemoveParkedVehicle(renamed);
+  EXPECT_TRUE(cXVehicle::mParkedCarsMap.empty());
+  renamed->SetObjectID(3);
   cXVehicle* v = Vehicle(4, EVec3(1.0f, 1.0f, 0.0f));
   cXVehicle::AddParkedVehicle(v);
   EXPECT_EQ(1u, cXVehicle::mParkedCarsMap.size());
