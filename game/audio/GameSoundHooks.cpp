@@ -5,6 +5,7 @@
 #include "game/audio/cIGZSnd.h"
 #include "game/audio/cSoundPlayer.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/objects/TransportHooks.h"
 #include "game/simulator/persons/Globs.h"
 
 void InstallGameSound() {
@@ -44,4 +45,12 @@ void InstallGameSound() {
     delete player;
   };
   SetGameSingletonMakers(makers);
+  // Vehicles start and stop their engines through the sound player.
+  TransportHooks& rides = GetTransportHooks();
+  rides.playSound = [](const char* name, short source) {
+    if (cSoundPlayer* player = GetSoundPlayer()) player->PlayBySource(name, source, cSoundPlayer::kDelayAtOnce, false);
+  };
+  rides.quietSource = [](short source) {
+    if (cSoundPlayer* player = GetSoundPlayer()) player->QuietBySourceID(source);
+  };
 }

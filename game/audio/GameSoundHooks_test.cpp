@@ -4,6 +4,7 @@
 #include "game/app/GameSound.h"
 #include "game/audio/SoundTestBits.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/objects/TransportHooks.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ class GameSoundHooksTest : public SoundSceneTest {
     InstallGameSound();
   }
   void TearDown() override {
+    GetTransportHooks().playSound = nullptr;
+    GetTransportHooks().quietSource = nullptr;
     SetGameSound(m_saved);
     cXObject::sPresentationHooks = m_savedPresentation;
     SoundSceneTest::TearDown();
@@ -69,6 +72,18 @@ TEST_F(GameSoundHooksTest, TheSoundPrimitivesReachThePlayer) {
   StopSound();
   hooks.playBySource(1, 9, -400, false, nullptr);
   hooks.quietBySourceID(9);
+}
+
+// A vehicle's engine sound goes to the sound player as a request for the vehicle.
+TEST_F(GameSoundHooksTest, VehiclesPlayTheirSoundsThroughTheSoundPlayer) {
+  ASSERT_NE(nullptr, GetTransportHooks().playSound);
+  const uint32_t tone = AddToneSample("ENGINE_TONE", 220.0);
+  AddEvent("veh_start_loop_sedan", EventSettings({{tone}}), "noteon\nset r8, 30000\nwait r8\n");
+  const size_t before = m_player->PendingList().size();
+  GetTransportHooks().playSound("veh_start_loop_sedan", 12);
+  ASSERT_EQ(before + 1, m_player->PendingList().size());
+  EXPECT_EQ(12, m_player->PendingList().back().source);
+  GetTransportHooks().quietSource(12);
 }
 
 }  // namespace

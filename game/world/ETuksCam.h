@@ -37,6 +37,19 @@ class ETuksCam {
   int GetActiveNoiseSetting() const { return m_noiseSetting; }
   // May move the cursor back into the allowed area.
   void ValidateCursorPosition(EVec3* position) { (void)position; }
+  // A ride begins: the camera follows the vehicle (SetTarget) until the switching cue.
+  // PENDING(ETuksCam): the ride's own camera movement; until then the camera keeps whether a ride
+  // is on and counts the cues.
+  void InitTransportation() { m_transportation = true; }
+  void SignalTukSwitchingCue() {
+    m_transportation = false;
+    ++m_switchingCues;
+  }
+  bool IsInTransportation() const { return m_transportation; }
+  int GetSwitchingCues() const { return m_switchingCues; }
+  // Installs the camera's part of the vehicles' hooks: the current camera (CameraManager) follows
+  // rides.
+  static void InstallRideHooks();
 
  private:
   CameraMode m_mode = 0;
@@ -46,4 +59,6 @@ class ETuksCam {
   float m_zoomRatio = 0.0f;
   float m_nearPlane = 1.0f;
   int m_noiseSetting = 0;
+  bool m_transportation = false;
+  int m_switchingCues = 0;
 };

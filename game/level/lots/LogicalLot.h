@@ -1,17 +1,21 @@
 // A logical lot: one buildable block of the town, x size by y size tiles at a world tile position,
 // with its tile data (floors, rooms, walls and flags on one to four levels) and its rooms.
-// PENDING(LogicalLot): the lot's portals, object chunks, entrance way points and pool arrive with
-// routing and world streaming; its stream so far holds only its tile data.
+// A lot keeps its building shell and its swimming pool (objects that register themselves) and the
+// position of its main entrance way point.
+// PENDING(LogicalLot): the lot's portals, object chunks and way-point list arrive with routing and
+// world streaming; its stream so far holds only its tile data.
 #pragma once
 
 #include <memory>
 
 #include "base/EVec2.h"
+#include "base/EVec3.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/routing/TileDataSet.h"
 
 class AbstractLot;
+class cXObject;
 
 class LogicalLot {
  public:
@@ -44,6 +48,21 @@ class LogicalLot {
   }
   RoomManager* GetRoomManager() { return &m_roomManager; }
 
+  void SetShell(cXObject* shell) { m_shell = shell; }
+  cXObject* GetShell() const { return m_shell; }
+  void SetSwimmingPool(cXObject* pool) { m_pool = pool; }
+  cXObject* GetSwimmingPool() const { return m_pool; }
+  // The main entrance way point's position (tiles, simulation order); false without one.
+  void SetMainEntrancePoint(const EVec3& position) {
+    m_entrance = position;
+    m_hasEntrance = true;
+  }
+  bool GetMainEntrancePoint(EVec3* position) const {
+    if (!m_hasEntrance) return false;
+    *position = m_entrance;
+    return true;
+  }
+
   // The lot's data set; a lot without one streams through an empty one of every level, whose
   // contents are dropped.
   void DoStream(ReconBuffer* b, int version) {
@@ -67,4 +86,8 @@ class LogicalLot {
   int m_ySize;
   std::shared_ptr<TileDataSet> m_dataSet;
   RoomManager m_roomManager;
+  cXObject* m_shell = nullptr;
+  cXObject* m_pool = nullptr;
+  EVec3 m_entrance{0.0f, 0.0f, 0.0f};
+  bool m_hasEntrance = false;
 };

@@ -94,6 +94,21 @@ class LotsLayout : public TileWorldServices {
       LogicalLot::StreamDropped(b, version);
     }
   }
+  void SetShell(LogicalLot* lot, cXObject* shell) override {
+    if (lot != nullptr) lot->SetShell(shell);
+  }
+  cXObject* GetShell(LogicalLot* lot) const override {
+    return lot != nullptr ? lot->GetShell() : nullptr;
+  }
+  void SetSwimmingPool(LogicalLot* lot, cXObject* pool) override {
+    if (lot != nullptr) lot->SetSwimmingPool(pool);
+  }
+  cXObject* GetSwimmingPool(LogicalLot* lot) const override {
+    return lot != nullptr ? lot->GetSwimmingPool() : nullptr;
+  }
+  bool GetMainEntrancePoint(LogicalLot* lot, EVec3* position) const override {
+    return lot != nullptr && lot->GetMainEntrancePoint(position);
+  }
   // PENDING(ERLevel): the level's three bit masks and its mask rectangle (TakeLevelMaskRectangle)
   // arrive with the level resource.
 

@@ -3,11 +3,25 @@
 #include <algorithm>
 
 #include "game/simulator/goals/WishesManager.h"
+#include "game/simulator/objects/TransportationMgr.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/social/SocialManager.h"
 
 namespace Simulation::Careers {
+
+CareerManager::CareerManager(Neighbor* record)
+    : m_record(record), m_carPool(std::make_unique<TransportationMgr>()) {
+  m_carPool->Init(record);
+  m_carPool->SetAsCarPool(true);
+}
+
+CareerManager::~CareerManager() = default;
+
+void CareerManager::Update() {
+  ++m_updates;
+  m_carPool->Update();
+}
 
 namespace {
 

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class Neighbor;
+class TransportationMgr;
 
 namespace Simulation::Careers {
 
@@ -41,13 +43,17 @@ class CareerManager {
   static bool (*sSpawnCareerSelection)(CareerManager* manager, const CareerLevels& fullTime,
                                        const CareerLevels& partTime);
 
-  explicit CareerManager(Neighbor* record = nullptr) : m_record(record) {}
+  // Its car pool belongs to the record's person.
+  explicit CareerManager(Neighbor* record = nullptr);
+  ~CareerManager();
   CareerManager(const CareerManager&) = delete;
   CareerManager& operator=(const CareerManager&) = delete;
   Neighbor* GetNeighbor() const { return m_record; }
   Neighbor* GetOwner() const { return m_record; }
-  // The person's tick; counted until careers exist.
-  void Update() { ++m_updates; }
+  // The person's tick: the car pool's state machine; counted until careers exist.
+  void Update();
+  // The car pool that fetches the person for work.
+  TransportationMgr& GetCarPool() { return *m_carPool; }
   int GetUpdateCount() const { return m_updates; }
 
   // The job of a slot (part-time or full-time) in the person data; 0 for none.
@@ -68,6 +74,10 @@ class CareerManager {
   int GetContinueQuestions() const { return m_continueQuestions; }
   void KickOutFromWork() { ++m_kickOuts; }
   int GetKickOuts() const { return m_kickOuts; }
+  // The car pool's passenger got in.
+  // PENDING(CareerManager): the car pool's part of the work day; until then it is counted.
+  void SignalCarpoolEntered() { ++m_carpoolEntries; }
+  int GetCarpoolEntries() const { return m_carpoolEntries; }
 
   // Takes a job: false when the career does not exist, the level is out of the slot's range or the
   // slot already holds a job.
@@ -122,6 +132,8 @@ class CareerManager {
   std::vector<JobHistory> m_history;
   std::vector<int8_t> m_grades;
   int m_updates = 0;
+  int m_carpoolEntries = 0;
+  std::unique_ptr<TransportationMgr> m_carPool;
 };
 
 }  // namespace Simulation::Careers

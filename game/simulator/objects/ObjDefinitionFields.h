@@ -54,6 +54,8 @@ constexpr int kNumFields = 98;
 int16_t Field(const ObjDefinition& def, int n);
 
 constexpr int16_t kPersonType = 2;
+// The object type of a vehicle.
+constexpr int16_t kVehicleType = 12;
 
 inline bool IsSingleTile(const ObjDefinition& def) { return Word(def, kMultiTileGroup) == 0; }
 inline bool IsMasterObject(const ObjDefinition& def) {

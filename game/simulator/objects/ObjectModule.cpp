@@ -15,6 +15,9 @@
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/cXMTObject.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/objects/cXShell.h"
+#include "game/simulator/objects/cXSwimmingPool.h"
+#include "game/simulator/objects/cXVehicle.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -267,25 +270,26 @@ cXObject* ObjectModule::ConstructObject(ObjSelector* selector, cXMTObject* lead)
   const ObjDefinition* def = selector != nullptr ? selector->GetDefinition() : nullptr;
   if (def == nullptr) return nullptr;
   if (!ObjDefFields::IsSingleTile(*def)) {
-    // PENDING(cXSwimmingPool): a pool data set makes a swimming pool part. PENDING(cXPortal):
-    // type 8 makes a portal part. A multi-tile part stands in for both.
-    cXObject* part = new cXMTObject(selector, lead);
+    // PENDING(cXPortal): type 8 makes a portal part; a multi-tile part stands in for it.
+    cXObject* part = ObjDefFields::IsPoolDataSet(*def)
+                         ? static_cast<cXObject*>(new cXSwimmingPool(selector, lead))
+                         : new cXMTObject(selector, lead);
     m_made.push_back(part);
     return part;
   }
   const short type = ObjDefFields::Word(*def, ObjDefFields::kObjectType);
   cXObject* object = nullptr;
   if (ObjDefFields::Word(*def, ObjDefFields::kBuildModeType) == 10) {
-    // PENDING(cXShell): a building shell; a world object stands in.
-    object = new cXObject(selector);
+    object = new cXShell(selector);
   } else if (type == ObjDefFields::kPersonType) {
     // PENDING(cXPerson): the person class lives above this layer; its factory is installed.
     if (cXObject::sWorldHooks.makePerson != nullptr)
       object = cXObject::sWorldHooks.makePerson(selector);
   } else if (type == 8 || type == 9) {
     return nullptr;
+  } else if (type == ObjDefFields::kVehicleType) {
+    object = new cXVehicle(selector);
   } else {
-    // PENDING(cXVehicle): type 12 makes a vehicle; a world object stands in.
     object = new cXObject(selector);
   }
   if (object != nullptr) m_made.push_back(object);

@@ -10,6 +10,7 @@
 #include "game/simulator/objects/TreeTable.h"
 #include "game/simulator/objects/Commander.h"
 #include "game/simulator/persons/PrimitiveLinks.h"
+#include "game/simulator/persons/TransportLinks.h"
 
 class InteractionService;
 class ObjectSimLink;
@@ -36,4 +37,5 @@ class ObjectLinks {
   InteractionService* m_previousInteractions;
   TreeTableEntryQuickData::CommodityKindMap m_previousKindMap;
   PrimitiveLinks m_primitiveLinks;
+  TransportLinks m_transportLinks;
 };

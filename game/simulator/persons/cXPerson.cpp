@@ -94,7 +94,7 @@ cXPerson::cXPerson(ObjSelector* selector) : cXObject(selector) {
   const float r3 = Rndf();
   m_debugColor = EVec4(1.0f + r1, 1.0f + r2, 1.0f + r3, 2.0f);
   CCollisionGrid* grid = GetStaticCollisionGrid();
-  if (!grid->IsInitialized()) grid->Init(g_CollisionBucketSize, g_CollisionGridSize);
+  if (!grid->IsInitialized()) grid->Initialize(g_CollisionBucketSize, g_CollisionGridSize);
   m_routing.SetOwner(this);
   // PENDING(EAnimController): the object's controller is initialised for it (type 0, flags 0).
   m_rigID = EResourceManager::CalcId("AURIG_CONSOLE", true);

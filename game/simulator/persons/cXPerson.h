@@ -45,8 +45,6 @@ class cXPerson : public cXObject {
   static constexpr uint32_t kReconType = 0x50455253;  // 'PERS'
   static constexpr short kIdleLoopUnset = -32768;
   static constexpr uint8_t kNoRoom = 251;
-  static constexpr int g_CollisionBucketSize = 100;
-  static constexpr int g_CollisionGridSize = 1000;
   static constexpr int32_t kMinimumStirCrazyDurationInSeconds =
       GameTime::SecondsInADay * GameTime::DaysInAWeek;
   // The opportunity manager's daily alarm code.

@@ -10,8 +10,10 @@
 
 #include "base/EVec2.h"
 
+class EVec3;
 class LogicalLot;
 class ReconBuffer;
+class cXObject;
 class RoomManager;
 class TileDataSet;
 
@@ -54,4 +56,21 @@ class TileWorldServices {
   }
   // The end-of-game globals' switch that allows editing every tile (GetZEMGlobals). Default off.
   virtual bool MayEditEveryTile() const { return false; }
+
+  // Of one logical lot: its building shell and its swimming pool (null for none), and the
+  // position of its main entrance way point (false without one). Default: nothing is kept.
+  virtual void SetShell(LogicalLot* lot, cXObject* shell) { (void)lot, (void)shell; }
+  virtual cXObject* GetShell(LogicalLot* lot) const {
+    (void)lot;
+    return nullptr;
+  }
+  virtual void SetSwimmingPool(LogicalLot* lot, cXObject* pool) { (void)lot, (void)pool; }
+  virtual cXObject* GetSwimmingPool(LogicalLot* lot) const {
+    (void)lot;
+    return nullptr;
+  }
+  virtual bool GetMainEntrancePoint(LogicalLot* lot, EVec3* position) const {
+    (void)lot, (void)position;
+    return false;
+  }
 };

@@ -1,0 +1,18 @@
+// What vehicles and the transportation managers, which lie below the simulator, reach of it: the
+// game clock and speed, the selected person, the persons and their records, careers and the
+// spawner. The simulator installs them with its object links and puts back what was there when it
+// goes.
+#pragma once
+
+#include "game/simulator/objects/TransportHooks.h"
+
+class TransportLinks {
+ public:
+  TransportLinks();
+  ~TransportLinks();
+  TransportLinks(const TransportLinks&) = delete;
+  TransportLinks& operator=(const TransportLinks&) = delete;
+
+ private:
+  TransportHooks m_previous;
+};

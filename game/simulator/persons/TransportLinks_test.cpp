@@ -1,0 +1,53 @@
+#include "game/simulator/persons/TransportLinks.h"
+
+#include <gtest/gtest.h>
+
+#include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/objects/TransportationMgr.h"
+#include "game/simulator/persons/SimulatorTestBits.h"
+
+namespace {
+
+TEST(TransportLinks, TheSimulatorLendsVehiclesItsClockAndSpeedWhileItExists) {
+  const TransportHooks saved = GetTransportHooks();
+  GetTransportHooks() = TransportHooks();
+  {
+    SimulatorTestWorld world;
+    TransportHooks& hooks = GetTransportHooks();
+    ASSERT_NE(nullptr, hooks.gameTime);
+    ASSERT_NE(nullptr, hooks.speedMultiplier);
+    world.simulator.GetCurrentGameTime() = 7200;
+    EXPECT_EQ(7200, hooks.gameTime());
+    world.simulator.SetSpeed(cSimulator::kSpeedFast);
+    EXPECT_EQ(world.simulator.GetSpeedMultiplier(), hooks.speedMultiplier());
+    // No person selected, no records: nothing to find.
+    EXPECT_EQ(nullptr, hooks.selectedPerson());
+    EXPECT_EQ(nullptr, hooks.recordPerson(nullptr));
+    EXPECT_FALSE(hooks.livesInSameHome(nullptr, nullptr));
+    EXPECT_FALSE(hooks.isInVehicle(nullptr));
+    // Sound and camera belong to other layers and are left alone.
+    EXPECT_EQ(nullptr, hooks.playSound);
+    EXPECT_EQ(nullptr, hooks.cameraTarget);
+    hooks.playSound = [](const char*, short) {};
+  }
+  // The simulator's members go back; another layer's stay.
+  EXPECT_EQ(nullptr, GetTransportHooks().gameTime);
+  EXPECT_EQ(nullptr, GetTransportHooks().isTukSpawned);
+  EXPECT_NE(nullptr, GetTransportHooks().playSound);
+  GetTransportHooks() = saved;
+}
+
+TEST(TransportLinks, TheCareerHasACarPoolAndCountsItsPassengerGettingIn) {
+  alignas(8) static char record[8];
+  Simulation::Careers::CareerManager career(reinterpret_cast<Neighbor*>(record));
+  EXPECT_TRUE(career.GetCarPool().IsCarPool());
+  EXPECT_EQ(reinterpret_cast<Neighbor*>(record), career.GetCarPool().GetNeighbor());
+  EXPECT_EQ(TransportationMgr::kIdle, career.GetCarPool().GetState());
+  career.Update();  // no selected person: the car pool rests
+  EXPECT_EQ(1, career.GetUpdateCount());
+  EXPECT_EQ(0, career.GetCarpoolEntries());
+  career.SignalCarpoolEntered();
+  EXPECT_EQ(1, career.GetCarpoolEntries());
+}
+
+}  // namespace
