@@ -10,6 +10,7 @@
 #include "game/app/EFamilyConstructData.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameUi.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/app/OptionsRecon.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/FamilyImpl.h"

@@ -38,6 +38,7 @@
 #include "ui/player/KelPlayerTestBits.h"
 #include "ui/player/KelRenderTree.h"
 #include "ui/player/KelRenderingContext.h"
+#include "ui/player/KelStageTestBits.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "game/simulator/persons/FamilyRelationships.h"
 
+#include <cstddef>
+
 #include "game/simulator/files/ReconBuffer.h"
 
 namespace {
