@@ -614,9 +614,7 @@ void MoodletManager::UpdateRomanticMoodlets() {
     if (instance == nullptr) continue;
     any = true;
     Moodlet* kind = instance->GetMoodlet();
-    if (auto* romance = dynamic_cast<MoodletFirstRomance*>(kind)) romance->UpdateSTC(this);
-    if (auto* married = dynamic_cast<MoodletJustMarried*>(kind)) married->UpdateSTC(this);
-    if (auto* engaged = dynamic_cast<MoodletNewlyEngaged*>(kind)) engaged->UpdateSTC(this);
+    if (auto* romance = dynamic_cast<MoodletRomance*>(kind)) romance->UpdateSTC(this);
   }
   if (!any) m_lastRomanceUpdate = GameTime::Now();
 }

@@ -160,40 +160,18 @@ void MoodletOffended::SetTunables() { m_negativeSocialMultiplier = kSocialKindsO
 
 // --- romance ---
 
-void MoodletFirstRomance::SetTunables() {
+void MoodletRomance::SetTunables() {
   m_romanceAmount = kSocialKindsRomanceAmount;
   m_romanceIntervalMinutes = kSocialKindsRomanceInterval;
   m_romanceMultiplier = kSocialKindsRomanceMultiplier;
 }
-void MoodletFirstRomance::UpdateSTC(MoodletManager* manager) {
+void MoodletRomance::UpdateSTC(MoodletManager* manager) {
   UpdateRomanticSTC(manager, MoodletGuid(), m_romanceAmount, m_romanceIntervalMinutes);
 }
-void MoodletFirstRomance::OnAddition(MoodletManager* manager, MoodletInstance*) {
-  UpdateSTC(manager);
-}
+void MoodletRomance::OnAddition(MoodletManager* manager, MoodletInstance*) { UpdateSTC(manager); }
 
-void MoodletJustMarried::SetTunables() {
-  m_romanceAmount = kSocialKindsRomanceAmount;
-  m_romanceIntervalMinutes = kSocialKindsRomanceInterval;
-  m_romanceMultiplier = kSocialKindsRomanceMultiplier;
-}
-void MoodletJustMarried::UpdateSTC(MoodletManager* manager) {
-  UpdateRomanticSTC(manager, MoodletGuid(), m_romanceAmount, m_romanceIntervalMinutes);
-}
-void MoodletJustMarried::OnAddition(MoodletManager* manager, MoodletInstance*) {
-  UpdateSTC(manager);
-}
-
-void MoodletNewlyEngaged::SetTunables() {
-  m_romanceAmount = kSocialKindsRomanceAmount;
-  m_romanceIntervalMinutes = kSocialKindsRomanceInterval;
-  m_romanceMultiplier = kSocialKindsRomanceMultiplier;
-}
-void MoodletNewlyEngaged::UpdateSTC(MoodletManager* manager) {
-  UpdateRomanticSTC(manager, MoodletGuid(), m_romanceAmount, m_romanceIntervalMinutes);
-}
-void MoodletNewlyEngaged::OnAddition(MoodletManager* manager, MoodletInstance*) {
-  UpdateSTC(manager);
+void MoodletNewlyEngaged::OnAddition(MoodletManager* manager, MoodletInstance* instance) {
+  MoodletRomance::OnAddition(manager, instance);
   KindRules::RemoveAll(manager, {kSocialKindsEngagedFollow});
 }
 

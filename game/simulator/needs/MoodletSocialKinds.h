@@ -137,14 +137,17 @@ class MoodletOffended : public Moodlet {
   float m_negativeSocialMultiplier = 0.0f;
 };
 
-// The romance moodlets keep the partners' short-term context romantic while both have them.
-class MoodletFirstRomance : public Moodlet {
+// The romance moodlets keep the partners' short-term context romantic while both have them: each
+// adds its romance amount to the context on arrival and again once its interval has passed.
+class MoodletRomance : public Moodlet {
  public:
-  explicit MoodletFirstRomance(MoodletData* data) : Moodlet(data) {}
+  explicit MoodletRomance(MoodletData* data) : Moodlet(data) {}
   void SetTunables() override;
   void OnAddition(MoodletManager* manager, MoodletInstance* instance) override;
   void UpdateSTC(MoodletManager* manager);
-  float FirstRomanceBuffMultiplierForRomance() const { return m_romanceMultiplier; }
+
+ protected:
+  float RomanceMultiplier() const { return m_romanceMultiplier; }
 
  private:
   int32_t m_romanceAmount = 0;
@@ -152,32 +155,23 @@ class MoodletFirstRomance : public Moodlet {
   float m_romanceMultiplier = 0.0f;
 };
 
-class MoodletJustMarried : public Moodlet {
+class MoodletFirstRomance : public MoodletRomance {
  public:
-  explicit MoodletJustMarried(MoodletData* data) : Moodlet(data) {}
-  void SetTunables() override;
-  void OnAddition(MoodletManager* manager, MoodletInstance* instance) override;
-  void UpdateSTC(MoodletManager* manager);
-  float JustMarriedBuffMultiplierForRomance() const { return m_romanceMultiplier; }
-
- private:
-  int32_t m_romanceAmount = 0;
-  int32_t m_romanceIntervalMinutes = 0;
-  float m_romanceMultiplier = 0.0f;
+  explicit MoodletFirstRomance(MoodletData* data) : MoodletRomance(data) {}
+  float FirstRomanceBuffMultiplierForRomance() const { return RomanceMultiplier(); }
 };
 
-class MoodletNewlyEngaged : public Moodlet {
+class MoodletJustMarried : public MoodletRomance {
  public:
-  explicit MoodletNewlyEngaged(MoodletData* data) : Moodlet(data) {}
-  void SetTunables() override;
-  void OnAddition(MoodletManager* manager, MoodletInstance* instance) override;
-  void UpdateSTC(MoodletManager* manager);
-  float NewlyEngagedBuffMultiplierForRomance() const { return m_romanceMultiplier; }
+  explicit MoodletJustMarried(MoodletData* data) : MoodletRomance(data) {}
+  float JustMarriedBuffMultiplierForRomance() const { return RomanceMultiplier(); }
+};
 
- private:
-  int32_t m_romanceAmount = 0;
-  int32_t m_romanceIntervalMinutes = 0;
-  float m_romanceMultiplier = 0.0f;
+class MoodletNewlyEngaged : public MoodletRomance {
+ public:
+  explicit MoodletNewlyEngaged(MoodletData* data) : MoodletRomance(data) {}
+  void OnAddition(MoodletManager* manager, MoodletInstance* instance) override;
+  float NewlyEngagedBuffMultiplierForRomance() const { return RomanceMultiplier(); }
 };
 
 class MoodletWinner : public Moodlet {
