@@ -81,7 +81,9 @@ TEST(BGTest, SetCurHouseReplacesTransitionTypesOutsideOneToSix) {
 // for it goes on instead of waiting for a body that never runs.
 TEST(BGTest, AStartWithoutWorkerOrQueueFailsAndLeavesTheFlagComplete) {
   const int status = enginetest::RunVirtual([] {
-    // The worker exists but has no queue yet.
+    // The worker exists but has no queue yet. A test before this one in the same process may have
+    // shut it down, which leaves the object in that state but forgets it: name it again.
+    if (_pBackground == nullptr) _pBackground = &_background;
     ASSERT_NE(_pBackground, nullptr);
     EXPECT_FALSE(BGCall_SetDefaults());
     EXPECT_TRUE(BGCall_IsComplete());
