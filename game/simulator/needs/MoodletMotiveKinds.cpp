@@ -2,6 +2,7 @@
 
 #include "game/animation/SAnimator2.h"
 #include "game/simulator/needs/MoodletKindRules.h"
+#include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/routing/PassiveInfluenceSystem.h"
 
 namespace Simulation::Moodlets {
