@@ -35,8 +35,8 @@ bool HasRect(const std::vector<PenaltyRect>& rects, int32_t l, int32_t t, int32_
   return false;
 }
 
-// A lot with one walled room over local tiles (2..5, 2..5); the +x edge of tile (5, 3) is a door
-// opening.
+// A lot with one walled room over local tiles (2..5, 2..5) and a partial wall inside it along
+// x = 4 tiles: solid beside tile (3, 2), a door opening beside tile (3, 3), open below.
 class RoomPartitionTest : public TileWorldTest {
  protected:
   void SetUp() override {
@@ -44,7 +44,8 @@ class RoomPartitionTest : public TileWorldTest {
     m_lot = AddLot(kLotX, kLotY, 12, 12);
     CWallArray& walls = m_lot->GetTileDataSet()->GetWallLayer();
     AddTestBox(walls, 2, 2, 5, 5, 1);
-    AddTestWall(walls, 5, 3, 1, kWallXPlus, 3);
+    AddTestWall(walls, 3, 2, 1, kWallXPlus);
+    AddTestWall(walls, 3, 3, 1, kWallXPlus, 3);
     m_rooms = m_lot->GetRoomManager();
     m_rooms->ComputeRooms();
     m_roomId = m_lot->GetTileDataSet()->GetRoomLayer().GetLocal(3, 3, 1);
@@ -61,18 +62,18 @@ class RoomPartitionTest : public TileWorldTest {
 TEST_F(RoomPartitionTest, SolidWallIsImpassableInsideABandAndADoorIsAStripOnly) {
   std::vector<PenaltyRect> rects;
   BuildRoomPartition(m_rooms, m_roomId, &rects, false);
-  // The +x wall of tile (5, 2) is the line x = 6 tiles from y = 2 to 3, in world units
-  // x = 160, y = 128 to 144: a person-wide impassable strip and a band 6 further on every side.
-  const int32_t wx = (6 + kLotX) * 16, wy = (2 + kLotY) * 16;
+  // The +x wall of tile (3, 2) is the line x = 4 tiles from y = 2 to 3, in world units
+  // x = 128, y = 128 to 144: a person-wide impassable strip and a band 6 further on every side.
+  const int32_t wx = (4 + kLotX) * 16, wy = (2 + kLotY) * 16;
   EXPECT_TRUE(HasRect(rects, wx - 3, wy - 3, wx + 3, wy + 19, PenaltyRect::kImpassable));
   EXPECT_TRUE(HasRect(rects, wx - 9, wy - 9, wx + 9, wy + 25, 50));
-  // The door's line on tile (5, 3) is a penalty-50 strip 6 across the wall, grown by 3.
+  // The door's line beside tile (3, 3) is a penalty-50 strip 6 across the wall, grown by 3.
   EXPECT_TRUE(HasRect(rects, wx - 9, wy + 13, wx + 9, wy + 35, 50));
   EXPECT_EQ(50, PenaltyAt(rects, IPoint{wx, wy + 24}));  // the door opening's centre
   EXPECT_EQ(PenaltyRect::kImpassable, PenaltyAt(rects, IPoint{wx, wy + 8}));
   // Inside the room beside the wall: the band only; in the middle: nothing.
   EXPECT_EQ(50, PenaltyAt(rects, IPoint{wx - 7, wy + 8}));
-  EXPECT_EQ(-1, PenaltyAt(rects, LotPoint(3, 3, 16, 16)));
+  EXPECT_EQ(-1, PenaltyAt(rects, LotPoint(2, 4, 14, 15)));
 }
 
 TEST_F(RoomPartitionTest, TilesOutsideTheRoomAndTheBorderAreImpassable) {
@@ -89,14 +90,14 @@ TEST_F(RoomPartitionTest, TilesOutsideTheRoomAndTheBorderAreImpassable) {
   rects.clear();
   BuildRoomPartition(m_rooms, m_roomId, &rects, false);
   EXPECT_EQ(PenaltyRect::kImpassable, PenaltyAt(rects, LotPoint(4, 4)));
-  EXPECT_EQ(-1, PenaltyAt(rects, LotPoint(3, 3)));
+  EXPECT_EQ(-1, PenaltyAt(rects, LotPoint(2, 4, 14, 15)));
 }
 
 TEST_F(RoomPartitionTest, DiagonalWallIsThreeSquaresInsideBands) {
-  AddTestWall(m_lot->GetTileDataSet()->GetWallLayer(), 3, 3, 1, kWallDiagonal10);
+  AddTestWall(m_lot->GetTileDataSet()->GetWallLayer(), 4, 4, 1, kWallDiagonal10);
   std::vector<PenaltyRect> rects;
   BuildRoomPartition(m_rooms, m_roomId, &rects, false);
-  const IPoint low = LotPoint(3, 3, 0, 16), mid = LotPoint(3, 3), high = LotPoint(3, 3, 16, 0);
+  const IPoint low = LotPoint(4, 4, 0, 16), mid = LotPoint(4, 4), high = LotPoint(4, 4, 16, 0);
   for (IPoint c : {low, mid, high}) {
     EXPECT_TRUE(HasRect(rects, c.x - 4, c.y - 4, c.x + 4, c.y + 4, PenaltyRect::kImpassable));
     EXPECT_TRUE(HasRect(rects, c.x - 10, c.y - 10, c.x + 10, c.y + 10, 50));
