@@ -1,9 +1,15 @@
 #include "game/simulator/routing/Room.h"
 
 #include "game/simulator/routing/RoomManager.h"
+#include "game/simulator/routing/RoomPartition.h"
 #include "game/simulator/routing/TileDataSet.h"
 
 Room::Room(unsigned char id, RoomManager* manager) : m_id(id), m_manager(manager) {}
+
+std::vector<PenaltyRect>* Room::GetPartition() {
+  if (m_partition.empty()) BuildRoomPartition(m_manager, m_id, &m_partition, false);
+  return &m_partition;
+}
 
 bool Room::IsTileInRoom(const CTilePt& tile) const {
   for (const CTilePt& t : m_tiles)

@@ -8,6 +8,7 @@
 #include "base/EBound3.h"
 #include "base/EVec3.h"
 #include "game/simulator/objects/TileCoordinates.h"
+#include "game/simulator/routing/PenaltyRect.h"
 
 class CFloorArray;
 class CFlagArray;
@@ -78,10 +79,10 @@ class Room {
   void SetPointLightDimmer(float dimmer) { m_pointLightDimmer = dimmer; }
   float GetPointLightDimmer() const { return m_pointLightDimmer; }
 
-  // Empties the room's space partition for routing.
-  // PENDING(PenaltyRect): the partition (a vector of PenaltyRect built on demand by
-  // BuildRoomPartition) arrives with the room partition; until then there is nothing to empty.
-  void ClearPartition() {}
+  // The room's obstacles for routing (walls, blocked tiles, the border of its bound), built by
+  // BuildRoomPartition when empty and kept until ClearPartition.
+  std::vector<PenaltyRect>* GetPartition();
+  void ClearPartition() { m_partition.clear(); }
 
   int GetDirtyTotal() const { return m_dirtyTotal; }
   float BasicScore() const { return m_score; }
@@ -98,6 +99,7 @@ class Room {
   std::vector<CTilePt> m_tiles;
   EBound3 m_bound;
   std::vector<EVec3> m_lightPositions;
+  std::vector<PenaltyRect> m_partition;
   int m_used = 0;
   int m_level = 0;
   bool m_connectedWithPortal = false;

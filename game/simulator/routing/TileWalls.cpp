@@ -55,6 +55,12 @@ bool IsFenceStyle(WallStyle style) {
   return style == 2 || style == 12 || style == 13 || style == 14 || style == 16;
 }
 
+bool IsDoorlikeStyle(WallStyle style) {
+  const bool door = (style >= 3 && style <= 6) || style == 15 || style == 23;
+  const bool gate = style >= 17 && style <= 21;
+  return door || gate;
+}
+
 TileWalls::TileWalls(const TileWallStorage& storage, bool blockedXminus, bool blockedYminus,
                      bool blockedYplus, bool blockedXplus) {
   const uint8_t* b = storage.bytes;

@@ -44,6 +44,9 @@ enum : TileWallsSegment {
 // 12, 13, 14 and 16.
 bool IsNormalStyle(WallStyle style);
 bool IsFenceStyle(WallStyle style);
+// The openings persons walk through: the door styles 3, 4, 5, 6, 15, 23 and the gate styles 17 to
+// 21.
+bool IsDoorlikeStyle(WallStyle style);
 
 // The stored record of one tile in the wall layer, eight bytes in this order:
 //   byte  edge tile                                   diagonal tile
