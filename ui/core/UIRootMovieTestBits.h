@@ -1,0 +1,132 @@
+// Test fixture of the UI tests that watch what the game asks of the root movie: a UI viewer with a
+// root movie whose "cmdProc" reports every call back to the game as the extern variable "tuk_cmd",
+// its verb and arguments joined by "|" (arguments not given are left out), and the log of those
+// reports.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/memory/HeapLayout.h"
+#include "tools/kelmovie/KelMovieAsm.h"
+#include "ui/core/UIObjectBase.h"
+#include "ui/core/UIUpdateTable.h"
+#include "ui/host/KelAuxAsyncLoad.h"
+#include "ui/host/KelViewer.h"
+#include "ui/player/KelAnimationTarget.h"
+#include "ui/player/KelUserFunctions.h"
+
+// Movie bundles made of assembled movies, there at once.
+class UIRootMovieBundles : public KelAuxMovieBundles {
+ public:
+  struct Bundle : KelAuxMovieBundle {
+    std::map<std::string, std::vector<uint8_t>> entries;
+    bool GetDataSection(const char* entry, uint8_t** data, uint32_t* size) override {
+      auto it = entries.find(entry);
+      if (it == entries.end()) return false;
+      *data = it->second.data();
+      *size = uint32_t(it->second.size());
+      return true;
+    }
+  };
+  void Add(const std::string& base, const std::string& source) {
+    const KelMovieOutput movie = KelAssembleMovie(source);
+    ASSERT_EQ(movie.error, "") << base;
+    m_bundles[base].entries[base + ".kel"] = movie.image;
+    m_bundles[base].entries[base + ".const"] = movie.constants;
+  }
+  void AddRefAsync(const char*) override {}
+  KelAuxMovieBundle* GetRef(const char* base) override {
+    auto it = m_bundles.find(base);
+    return it == m_bundles.end() ? nullptr : &it->second;
+  }
+  void DelRef(KelAuxMovieBundle*) override {}
+  std::map<std::string, Bundle> m_bundles;
+};
+
+// Appends "|" and the argument held in the named variable, unless it is undefined.
+#define UI_ROOT_MOVIE_APPEND_ARGUMENT(arg) \
+  "        PushStringGetVar \"" arg        \
+  "\"\n"                                   \
+  "        TypeOf\n"                       \
+  "        Push str:\"undefined\"\n"       \
+  "        Equals2\n"                      \
+  "        BranchIfTrue skip_" arg         \
+  "\n"                                     \
+  "        PushStringGetVar \"line\"\n"    \
+  "        Push str:\"|\"\n"               \
+  "        StringAdd\n"                    \
+  "        PushStringGetVar \"" arg        \
+  "\"\n"                                   \
+  "        StringAdd\n"                    \
+  "        Push str:\"line\"\n"            \
+  "        StackSwap\n"                    \
+  "        SetVariable\n"                  \
+  "      skip_" arg ":\n"
+
+inline constexpr const char* kUIRootMovie =
+    "movie period:10\n"
+    "timeline\n"
+    "  frame\n"
+    "    action\n"
+    "      DefineFunction \"cmdProc\" verb a b c\n"
+    "        Push str:\"line\"\n"
+    "        PushStringGetVar \"verb\"\n"
+    "        SetVariable\n" UI_ROOT_MOVIE_APPEND_ARGUMENT("a") UI_ROOT_MOVIE_APPEND_ARGUMENT("b")
+        UI_ROOT_MOVIE_APPEND_ARGUMENT("c")
+    "        PushStringGetVar \"extern\"\n"
+    "        Push str:\"tuk_cmd\"\n"
+    "        PushStringGetVar \"line\"\n"
+    "        SetMember\n"
+    "      EndFunction\n"
+    "    end\n"
+    "  frame\n"
+    "end\n";
+
+#undef UI_ROOT_MOVIE_APPEND_ARGUMENT
+
+// The viewer's receiver of extern variables: keeps the root movie's command reports.
+class UIRootMovieLog : public UIObjectBase {
+ public:
+  void SetVariable(const char* name, const char* value) override {
+    if (std::string(name) == "tuk_cmd") calls.push_back(value);
+  }
+  std::vector<std::string> calls;
+};
+
+class UIRootMovieTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitHeapLayout();
+    m_savedTable = gKelFuncs;
+    m_viewer = new KelViewer();
+    _gpKelViewer = m_viewer;
+    m_viewer->Init(&m_log);
+    m_bundles.Add("tuk_root", kUIRootMovie);
+    KelAuxSetMovieBundles(&m_bundles);
+    m_viewer->Load("tuk_root", false);
+    // The load completes, the movie is attached and its first frame defines "cmdProc".
+    for (int i = 0; i < 3; ++i) m_viewer->UpdateAll();
+    ASSERT_NE(KelGetAnimationTarget(), nullptr);
+  }
+  void TearDown() override {
+    delete m_viewer;
+    _gpKelViewer = nullptr;
+    UIUpdateTable::Shutdown();
+    gKelFuncs = m_savedTable;
+  }
+  // The root movie's reports since the last call.
+  std::vector<std::string> TakeCalls() {
+    std::vector<std::string> calls;
+    calls.swap(m_log.calls);
+    return calls;
+  }
+
+  KelUserFunctions m_savedTable;
+  UIRootMovieBundles m_bundles;
+  UIRootMovieLog m_log;
+  KelViewer* m_viewer = nullptr;
+};
