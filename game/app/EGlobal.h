@@ -105,6 +105,9 @@ class EGlobal {
 
   int32_t GetTransitionType() const { return m_transitionType; }
   void SetTransitionType(int32_t type) { m_transitionType = type; }
+  // Set while the game is left for the main menu from inside a level.
+  bool IsMainMenuByteSet() const { return m_mainMenuByte != 0; }
+  void SetMainMenuByte(bool on) { m_mainMenuByte = on; }
   void SetTransitionID(int32_t id) { m_transitionId = id; }
   int32_t GetTransitionID() const { return m_transitionId; }
   void SetPreviousLot(int32_t lot) { m_previousLot = lot; }

@@ -4,6 +4,8 @@
 // order table. What exists is the current level the pointer cursors search.
 #pragma once
 
+#include <cstdint>
+
 class ERLevel;
 
 class EHouse {
@@ -15,7 +17,12 @@ class EHouse {
   ERLevel* GetCurrentERLevel() const { return m_pLevel; }
   // PENDING(EHouse): stands for Init's reference to the level "Global".
   void SetCurrentERLevel(ERLevel* level) { m_pLevel = level; }
+  // The lot this house stands on.
+  int32_t GetLotNum() const { return m_lotNum; }
+  // PENDING(EHouse): stands for the lot the constructor is given.
+  void SetLotNum(int32_t lot) { m_lotNum = lot; }
 
  private:
   ERLevel* m_pLevel = nullptr;
+  int32_t m_lotNum = 0;
 };
