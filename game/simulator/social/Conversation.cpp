@@ -72,12 +72,13 @@ bool ConversationManager::CreateConversation(Neighbor* a, Neighbor* b) {
   return true;
 }
 
-void ConversationManager::RemoveConversation(const Conversation* conversation) {
+bool ConversationManager::RemoveConversation(const Conversation* conversation) {
   auto it = std::find_if(m_conversations.begin(), m_conversations.end(),
                          [&](const auto& c) { return c.get() == conversation; });
-  if (it == m_conversations.end()) return;
+  if (it == m_conversations.end()) return false;
   (*it)->Terminate();
   m_conversations.erase(it);
+  return true;
 }
 
 }  // namespace Simulation::Socializing

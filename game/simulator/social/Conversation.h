@@ -82,7 +82,8 @@ class ConversationManager {
   // in a conversation. Both persons' social managers point at it.
   bool CreateConversation(Neighbor* a, Neighbor* b);
   // Terminates and destroys the conversation when it is listed.
-  void RemoveConversation(const Conversation* conversation);
+  // Ends and destroys a listed conversation; false when it is not listed.
+  bool RemoveConversation(const Conversation* conversation);
   size_t GetConversationCount() const { return m_conversations.size(); }
 
  private:

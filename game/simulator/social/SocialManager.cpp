@@ -1,6 +1,7 @@
 #include "game/simulator/social/SocialManager.h"
 
 #include "game/simulator/goals/WishesManager.h"
+#include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/needs/MoodletSocialKinds.h"
 #include "game/simulator/persons/Neighbor.h"
@@ -105,12 +106,26 @@ bool SocialManager::PostActionUpdate(Neighbor* target) {
   return true;
 }
 
+void SocialManager::RaiseSocialMotive(Neighbor* person) {
+  constexpr auto kSocialMotive = static_cast<CommodityKind>(0x0100000B);
+  if (person == nullptr) return;
+  CommodityManager* commodities = person->GetCommodityManager();
+  if (commodities == nullptr || !commodities->HasCommodity(kSocialMotive)) return;
+  commodities->UpdateCommodity(kSocialMotive, commodities->GetCommodity(kSocialMotive) + 20.0f,
+                               false);
+}
+
 void SocialManager::SocialActionDone(Neighbor* target, int returnCode) {
   ResetSocialAnimRefID();
   if (m_conversation != nullptr && m_conversation->IsInProgressWith(target)) {
     if (m_conversation->IsActor(m_record)) {
       m_conversation->EndCurrentSession();
-      // PENDING(CommodityManager): return codes 0 and 6 raise both persons' social motive by 20.
+      // A social action that went well (0) or was merely cut short (6) feeds the social need
+      // of both, the actor first.
+      if (returnCode == 0 || returnCode == 6) {
+        RaiseSocialMotive(m_record);
+        RaiseSocialMotive(target);
+      }
     } else if (returnCode != 0) {
       m_conversation->EndCurrentSession();
     }
@@ -126,10 +141,12 @@ void SocialManager::SocialActionDone(Neighbor* target, int returnCode) {
 void SocialManager::LeaveConversation(bool clearReservation) {
   if (m_conversation != nullptr) {
     Conversation* leaving = m_conversation;
-    if (ConversationManager* conversations = GetConversationManager())
-      conversations->RemoveConversation(leaving);
-    // A conversation no manager lists still ends for both members.
-    if (m_conversation == leaving) leaving->Terminate();
+    ConversationManager* conversations = GetConversationManager();
+    // A conversation no manager lists still ends for both members. One the manager removed is
+    // gone: while this person is being destroyed its record no longer reaches this manager, so
+    // the conversation's end could not clear it here.
+    if (conversations == nullptr || !conversations->RemoveConversation(leaving)) leaving->Terminate();
+    m_conversation = nullptr;
   }
   if (clearReservation) ClearConversationReservation();
 }

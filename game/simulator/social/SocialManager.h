@@ -103,6 +103,8 @@ class SocialManager {
  private:
   static constexpr int kNoAnimKind = 3;
   static constexpr int kInitialActionsToWaitFor = 4;
+  // The social motive, where the person has it, goes up by 20.
+  static void RaiseSocialMotive(Neighbor* person);
 
   Neighbor* m_record;
   Conversation* m_conversation = nullptr;

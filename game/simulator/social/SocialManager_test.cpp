@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/simulator/goals/WishesManager.h"
+#include "game/simulator/needs/CommodityKind.h"
+#include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/social/Conversation.h"
 #include "game/simulator/social/RelationshipManager.h"
@@ -74,6 +76,47 @@ TEST_F(SocialManagerTest, AReservationLetsTheReserverStartOnceTheOtherActionEnds
   Of(b).SocialActionDone(&c, 3);
   EXPECT_FALSE(Of(a).HasConversationReservation());
   EXPECT_FALSE(Of(b).IsReservedByATuk());
+}
+
+// The actor's end of a social action feeds the social motive of both persons by 20 for return
+// codes 0 and 6 only; the partner's own end of the action feeds nobody.
+TEST_F(SocialManagerTest, AGoodOrCutShortActionFeedsBothSocialMotives) {
+  const auto social = static_cast<Simulation::CommodityKind>(0x0100000B);
+  struct Case {
+    int returnCode;
+    float gain;
+  };
+  for (const Case& c : {Case{0, 20.0f}, Case{6, 20.0f}, Case{1, 0.0f}, Case{5, 0.0f}, Case{7, 0.0f}}) {
+    SCOPED_TRACE(c.returnCode);
+    a.GetCommodityManager()->SetCommodity(social, -30.0f);
+    b.GetCommodityManager()->SetCommodity(social, 10.0f);
+    Of(a).StartSocializingWith(&b, 12, 0, 0, 0);
+    ASSERT_NE(Of(a).GetConversation(), nullptr);
+    Of(a).SocialActionDone(&b, c.returnCode);
+    EXPECT_FLOAT_EQ(a.GetCommodityManager()->GetCommodity(social), -30.0f + c.gain);
+    EXPECT_FLOAT_EQ(b.GetCommodityManager()->GetCommodity(social), 10.0f + c.gain);
+    Of(a).LeaveConversation(true);
+  }
+  a.GetCommodityManager()->SetCommodity(social, 0.0f);
+  b.GetCommodityManager()->SetCommodity(social, 0.0f);
+  Of(a).StartSocializingWith(&b, 12, 0, 0, 0);
+  Of(b).SocialActionDone(&a, 0);
+  EXPECT_FLOAT_EQ(a.GetCommodityManager()->GetCommodity(social), 0.0f) << "not the actor";
+  EXPECT_FLOAT_EQ(b.GetCommodityManager()->GetCommodity(social), 0.0f);
+}
+
+// A person destroyed in the middle of a conversation ends it for the other and leaves nothing
+// behind that points at it.
+TEST_F(SocialManagerTest, APersonDestroyedMidConversationEndsItForBoth) {
+  {
+    Neighbor d;
+    d.SetGUID(4);
+    Of(d).StartSocializingWith(&a, 12, 0, 0, 0);
+    ASSERT_EQ(conversations.GetConversationCount(), 1u);
+  }
+  EXPECT_EQ(conversations.GetConversationCount(), 0u);
+  EXPECT_EQ(Of(a).GetConversation(), nullptr);
+  EXPECT_FALSE(conversations.RemoveConversation(nullptr));
 }
 
 }  // namespace
