@@ -85,7 +85,7 @@ void InventoryItems::Clear() {
 InventoryItems* InventoryItems::GetActiveFamilyInventory() {
   const HouseholdServices& services = GetHouseholdServices();
   Neighbor* selected = services.selectedNeighbor != nullptr ? services.selectedNeighbor() : nullptr;
-  return selected != nullptr ? InventoryOfFamily(selected->GetFamily()) : nullptr;
+  return selected != nullptr ? selected->GetFamilyInventory() : nullptr;
 }
 
 InventoryItems* InventoryItems::GetInitialFamilyInventory() {

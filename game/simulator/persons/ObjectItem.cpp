@@ -155,7 +155,7 @@ void ObjectItem::DoStream(ReconBuffer* b, int version) {
   const bool compact = count == kUsedDataCount && version >= kObjectItemFirstCompactData;
   if (!b->IsReading()) {
     std::vector<DataEntry> sorted = m_data;
-    std::sort(sorted.begin(), sorted.end());
+    std::stable_sort(sorted.begin(), sorted.end());
     if (compact) {
       // Every used index in rising order; an index without an entry is written as 0.
       for (int i = 0; i <= kMaxDataIndex; ++i) {
