@@ -18,7 +18,13 @@
 #include "game/simulator/needs/MoodletSocialKinds.h"
 #include "game/simulator/objects/QueltVariableSet.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/ClothingItem.h"
+#include "game/simulator/persons/InventoryItems.h"
 #include "game/simulator/persons/LotHelper.h"
+#include "game/simulator/persons/MTObjectItem.h"
+#include "game/simulator/persons/ObjectItem.h"
+#include "game/simulator/persons/OwnableItem.h"
+#include "game/simulator/persons/TokenItem.h"
 #include "platform/gx/gx.h"
 #include "tools/adpcm/DspAdpcmWriter.h"
 #include "tools/animation/AnimChannelEncoder.h"
@@ -438,6 +444,40 @@ Seeds FamilyRecordSeeds() {
   family.stats[0] = -4;
   family.stats[24] = 9;
   seeds.push_back(familyres::WriteFamilyRecord(family, 226));
+  return seeds;
+}
+
+// Inventories of every item kind at versions on both sides of each gate of the payload; the first
+// byte is the version less 100.
+Seeds InventorySeeds() {
+  Seeds seeds;
+  for (int version : {121, 122, 134, 135, 142, 143, 187, 188, 221, 222, 226}) {
+    InventoryItems inventory;
+    inventory.AddItem(new TokenItem(3, 12, kQuality_Great), kQuality_Great);
+    auto* vase = new ObjectItem;
+    vase->SetStatusText(2);
+    for (int i = 0; i <= ObjectItem::kMaxDataIndex; ++i)
+      if (i != 22 && i != 44 && i != 57) vase->SetData(i, static_cast<short>(i * 3));
+    inventory.AddItem(vase, kQuality_Normal);
+    auto* owned = new OwnableItem;
+    owned->SetData(41, 90);
+    owned->AddOwner({4, 60});
+    owned->AddOwner({9, 20});
+    inventory.AddItem(owned, kQuality_Normal);
+    inventory.AddItem(new ClothingItem, kQuality_Normal);
+    auto* sofa = new MTObjectItem;
+    sofa->AddSubItem(0, 0, std::make_unique<ObjectItem>());
+    sofa->AddSubItem(1, 0, std::make_unique<ObjectItem>());
+    inventory.AddItem(sofa, kQuality_Normal);
+    inventory.MarkTokenAsBeingCollected(3);
+    ReconBuffer counter;
+    inventory.DoStream(&counter, version);
+    std::vector<uint8_t> seed(static_cast<size_t>(counter.GetPosition()) + 1);
+    seed[0] = static_cast<uint8_t>(version - 100);
+    ReconBuffer writer(seed.data() + 1, counter.GetPosition(), ReconBuffer::kWrite);
+    inventory.DoStream(&writer, version);
+    seeds.push_back(seed);
+  }
   return seeds;
 }
 
@@ -985,6 +1025,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"iff", IffSeeds},
     {"indexblock", IndexBlockSeeds},
     {"interaction", InteractionSeeds},
+    {"inventory", InventorySeeds},
     {"kelgeometry", KelGeometrySeeds},
     {"kelmovie", KelMovieSeeds},
     {"languagefiles", LanguageFileSeeds},

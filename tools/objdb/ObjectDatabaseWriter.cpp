@@ -488,14 +488,29 @@ ObjectDatabaseWriter& ObjectDatabaseWriter::AddObjectsTable(
   return *this;
 }
 
+ObjectDatabaseWriter& ObjectDatabaseWriter::AddObjectsTableRows(const std::string& table,
+                                                               uint32_t rowSize,
+                                                               std::vector<QdRow> rows) {
+  m_pointerTables[table] = {rowSize, std::move(rows)};
+  return *this;
+}
+
+uint32_t ObjectDatabaseWriter::AddObjectsBlob(std::vector<uint8_t> bytes) {
+  m_blobs.push_back(std::move(bytes));
+  return static_cast<uint32_t>(m_blobs.size() - 1);
+}
+
 std::vector<uint8_t> ObjectDatabaseWriter::BuildObjectsDatabase() const {
   QuickdataImageBuilder b;
   b.SetName(kObjectsDatabase);
+  for (const std::vector<uint8_t>& blob : m_blobs) b.AddBlob(blob);
   for (const auto& [table, contents] : m_tables) {
     std::vector<QdRow> rows;
     for (const auto& [name, bytes] : contents.second) rows.push_back({name, bytes, {}});
     b.AddTable(table, contents.first, std::move(rows));
   }
+  for (const auto& [table, contents] : m_pointerTables)
+    b.AddTable(table, contents.first, contents.second);
   if (!m_rumbles.empty()) {
     std::vector<QdRow> rows;
     for (const auto& [name, fields] : m_rumbles)

@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/quickdata/QuickdataImageBuilder.h"
+
 // One behaviour-tree node: code, true and false targets, 16 operand bytes.
 struct ObjDbNode {
   uint16_t code = 0;
@@ -208,6 +210,11 @@ class ObjectDatabaseWriter {
   // order of their names.
   ObjectDatabaseWriter& AddObjectsTable(const std::string& table, uint32_t rowSize,
                                         std::map<std::string, std::vector<uint8_t>> rows);
+  // A table of the objects database whose rows may hold pointer words (stored in row-name order).
+  ObjectDatabaseWriter& AddObjectsTableRows(const std::string& table, uint32_t rowSize,
+                                            std::vector<QdRow> rows);
+  // Extra data of the objects database that rows point at (QdTarget::Blob); its number.
+  uint32_t AddObjectsBlob(std::vector<uint8_t> bytes);
   // The quick-data resource files of the two databases.
   std::vector<uint8_t> BuildObjectsDatabase() const;
   std::vector<uint8_t> BuildCreationDatabase() const;
@@ -238,4 +245,6 @@ class ObjectDatabaseWriter {
   std::map<std::string, std::pair<uint32_t, uint32_t>> m_servicePersons;
   std::map<std::string, std::pair<uint16_t, float>> m_rumbles;
   std::map<std::string, std::pair<uint32_t, std::map<std::string, std::vector<uint8_t>>>> m_tables;
+  std::map<std::string, std::pair<uint32_t, std::vector<QdRow>>> m_pointerTables;
+  std::vector<std::vector<uint8_t>> m_blobs;
 };

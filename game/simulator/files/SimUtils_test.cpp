@@ -34,6 +34,15 @@ TEST_F(SimUtilsSeedFixture, RandomGeneratorFromSeedZero) {
   EXPECT_EQ(uint32_t(full), GetSRandSeed());
 }
 
+TEST_F(SimUtilsSeedFixture, SRandIsTheNextNumberModuloN) {
+  SetSRandSeed(0);
+  EXPECT_EQ(0u, SRand(0));  // no draw and no division by zero
+  EXPECT_EQ(0u, GetSRandSeed());
+  EXPECT_EQ(0u, SRand(7));  // first number from seed 0 is 0
+  EXPECT_EQ(207868892u % 1000u, SRand(1000));
+  EXPECT_EQ(0u, SRand(1));
+}
+
 TEST_F(SimUtilsSeedFixture, RangedRandIntUsesTheCLibrary) {
   clib::srand(7);
   const int expected = clib::rand() % 10;

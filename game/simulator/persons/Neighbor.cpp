@@ -96,7 +96,7 @@ void Neighbor::ClearManagers() {
 }
 
 void Neighbor::InitDefaultValues() {
-  // PENDING(Interests): the interests are rolled (18-31).
+  ResetInterests();
   for (int i = 8; i <= 17; ++i) m_personData[i] = 0;
   m_personData[68] = 1;
   m_personData[69] = 0;

@@ -17,8 +17,12 @@
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/InventoryItems.h"
 
+class AbstractLot;
 class Family;
 class ObjSelector;
+struct BooksData;
+struct FoodResult;
+struct IngredientToken;
 class RelMatrix;
 class RuqTukDescription;
 class cXObject;
@@ -416,6 +420,55 @@ class Neighbor {
   static void GatherRelationshipLevelValues(const short* constants, int count);
   float GetLifetimeHappiness() const { return m_lifetimeHappiness; }
   void AddLifetimeHappiness(float amount) { m_lifetimeHappiness += amount; }
+
+  // Knowledge, possessions and daily routines.
+  // Recipes (cooking skill): rows of "FoodResult".
+  void AddRecipe(short id);
+  void RemoveRecipe(short id);
+  bool HasRecipe(short id) const;
+  int GetNumberOfKnownRecipes() const { return static_cast<int>(m_knownRecipes.size()); }
+  static const FoodResult* GetRecipeData(short id);
+  static int GetMaxNumberOfRecipe();
+  bool HasLearnedAllRecipes() const;
+  bool GetRecipeForOtherTukToLearn(const Neighbor* other, short& id) const;
+  bool HasRecipeForOtherTukToLearn(const Neighbor* other) const;
+  void UpdateRecipeKnowledge();
+  // Compositions (composing skill), named by their ID in "CompositionsData".
+  bool KnowsComposition(int id) const;
+  void AddComposition(int id);
+  void UpdateCompositionKnowledge();
+  // Books by book ID (the "BooksData" row index).
+  short GetBookProgress(short id) const;
+  void SetBookProgress(short id, short progress);
+  bool HasReadOnce(short id) const;
+  void SetReadOnce(short id);
+  bool IsReadSkillBook(short id) const;
+  // The number of skill books of "BooksData", counted once (again while it is 0).
+  static int GetNbSkillBookAvailable();
+  static void ResetNbSkillBookAvailable();
+  // Buying, selling and moving items.
+  InventoryItems* GetFamilyInventory() const;
+  bool BuyBook(const BooksData* row, int price);
+  bool BuyIngredient(const IngredientToken* token, int count, int price, eToken_Quality quality);
+  bool BuySupermarketExtraItem(int objectKind, int price, int unused);
+  void SellInventoryItemByInstanceID(short id);
+  void SellIngredient(const InventoryItem* item);
+  bool TakeOutIngredientFromFridge(short id, int count, eToken_Quality quality);
+  bool PutIngredientIntoFridge(const InventoryItem* item, short id, eToken_Quality quality);
+  // Interests, traits at midnight and milestones.
+  void ResetInterests();
+  void UpdateTraitAtMidnight(uint32_t kind);
+  void IncreaseNbTimeMarried();
+  short GetNbTimeMarried() const { return m_personData[99]; }
+  void AddKiteSurfMilage(short distance);
+  short GetNbKiteSurfMilage() const { return m_personData[100]; }
+  // Curfew of children and teens (hours; both 0 for others).
+  int GetCurfewStartTime() const;
+  int GetCurfewEndTime() const;
+  bool IsTimeViolatingCurfew(int hour) const;
+  bool IsAboutToViolateCurfew() const;
+  bool IsViolatingCurfew(const AbstractLot* lot) const;
+  void ApplyCurfew();
 
   // The person's situation as the needs read it.
   // PENDING(cXPerson): asleep, at work and at home come from the live person's state and the lots.

@@ -278,8 +278,8 @@ void Neighbor::UpdateWishes() {
 
 void Neighbor::DayPassed() {
   if (m_career != nullptr) m_career->PayPension();
-  // PENDING(Neighbor): the midnight chances of traits 0x11000021 and 0x11000031 (the daily
-  // routines).
+  UpdateTraitAtMidnight(0x11000021);
+  UpdateTraitAtMidnight(0x11000031);
   const uint32_t next = GetNextAgeType(GetAgeType());
   const short left =
       static_cast<short>(GetStartingAge(next) - m_personData[PersistentData::kAgeInDays]);

@@ -78,7 +78,9 @@ bool cXPerson::Simulate(int now) {
     DoShutdownAnimations();
   }
   m_animationRequest = 0;
-  // PENDING(Neighbor): the selected person's record applies its curfew (ApplyCurfew).
+  // The selected person's record applies its curfew.
+  if (Neighbor* record = GetNeighbor(); record != nullptr && record->IsSelectedPerson())
+    record->ApplyCurfew();
   const bool teleportWaiting = !DoTeleport();
   // Without a spawner manager every person stands on the lot.
   const bool spawned = spawner == nullptr || spawner->IsTukSpawned(this);

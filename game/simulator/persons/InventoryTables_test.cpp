@@ -1,0 +1,119 @@
+#include "game/simulator/persons/InventoryTables.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/resource/EResourceManager.h"
+#include "game/simulator/persons/InventoryTestBits.h"
+#include "game/simulator/persons/ObjectItem.h"
+#include "game/simulator/persons/TokenItem.h"
+
+namespace {
+
+using namespace InvTest;
+
+TEST(BookObjects, ModelKindsChooseTheBookObject) {
+  struct Case {
+    int model;
+    uint32_t guid;
+  };
+  const Case cases[] = {{0, 0xa0e59f03u},  {1, 0xa0e59f03u},  {2, 0xd33e61b1u},  {6, 1856155872u},
+                        {10, 0x4f7d36ccu}, {11, 0xa0e59f03u}, {14, 0xa0e59f03u}, {16, 0x4f7d36ccu},
+                        {20, 0xdb08715cu}, {30, 0xc9a0bf4eu}, {31, 0xa0e59f03u}, {255, 0xa0e59f03u}};
+  for (const Case& c : cases) {
+    BooksData row{};
+    row.modelKind = static_cast<uint8_t>(c.model);
+    EXPECT_EQ(static_cast<uint32_t>(GetBookGuidFromBookData(&row)), c.guid) << c.model;
+    EXPECT_EQ(IsABook(static_cast<int>(c.guid)), c.model != 20) << c.model;
+  }
+  EXPECT_EQ(static_cast<uint32_t>(GetBookGuidFromBookData(nullptr)), 0xa0e59f03u);
+  EXPECT_FALSE(IsABook(0x12345));
+  EXPECT_FALSE(IsABook(0));
+}
+
+TEST_F(InventoryTest, BookRowsByIndex) {
+  EXPECT_EQ(GetBookDataFromID(-1), nullptr);
+  EXPECT_EQ(GetBookDataFromID(3), nullptr);  // three rows
+  ASSERT_NE(GetBookDataFromID(2), nullptr);
+  EXPECT_EQ(GetBookDataFromID(2)->price, 60);
+  EXPECT_EQ(GetBookDataFromID(0)->kind, 1);
+  EXPECT_EQ(GetBookDataFromID(2)->modelKind, 14);
+}
+
+TEST_F(InventoryTest, ABookEntersThePersonsInventoryWithItsValues) {
+  Neighbor person;
+  InventoryItems& inv = person.GetInventory();
+  ASSERT_EQ(AddBookToTukInventory(&person, 0), 0);
+  const InventoryItem* book = inv.GetItem(0);
+  EXPECT_EQ(book->GetGuid(), kPlainBook);
+  const short expected[6] = {0, 1, 2, 0, 9, 0};  // ID, kind, level, model kind, extra, 0
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(book->GetAttribute(i), expected[i]) << i;
+  EXPECT_EQ(book->GetCost(), 40);
+  EXPECT_TRUE(book->IsBook());
+  // Model kind 20's object is not taken for a book.
+  ASSERT_EQ(AddBookToTukInventory(&person, 1), 1);
+  EXPECT_EQ(inv.GetItem(1)->GetGuid(), kModel20Book);
+  EXPECT_FALSE(inv.GetItem(1)->IsBook());
+  std::vector<const InventoryItem*> books;
+  inv.GetBookItems(books);
+  ASSERT_EQ(books.size(), 1u);
+  EXPECT_EQ(books[0], book);
+  EXPECT_EQ(AddBookToTukInventory(&person, 7), -1);
+  EXPECT_EQ(AddBookToTukInventory(nullptr, 0), -1);
+}
+
+TEST_F(InventoryTest, ABookForAFullInventoryLeavesItUnchanged) {
+  Neighbor person;
+  InventoryItems& inv = person.GetInventory();
+  inv.SetMaxItems(1);
+  inv.AddTokenItem(kWood, 1, kQuality_Normal, 0);
+  EXPECT_EQ(AddBookToTukInventory(&person, 0), -1);
+  EXPECT_EQ(inv.CountItems(), 1);
+}
+
+TEST_F(InventoryTest, TheFirstUnknownCompositionOfTheSkillAtTheLevel) {
+  Neighbor person;
+  EXPECT_EQ(GetUnlearnedComposition(&person), -1);  // level 0: none needs 0
+  person.GetSkillManager()->AddSkillPoints(Simulation::Skills::kGuitar, 3, false, false);
+  ASSERT_EQ(person.GetSkillManager()->GetCurrentLevel(Simulation::Skills::kGuitar), 3);
+  // Row 12 needs 5, 13 is not of the skill, 14 needs 2, 15 needs 3.
+  EXPECT_EQ(GetUnlearnedComposition(&person), 14);
+  person.AddComposition(14);
+  EXPECT_EQ(GetUnlearnedComposition(&person), 15);
+  person.AddComposition(15);
+  EXPECT_EQ(GetUnlearnedComposition(&person), -1);
+}
+
+TEST_F(InventoryTest, IngredientAndClothingLookups) {
+  std::vector<const IngredientToken*> type4;
+  InventoryItems::GetIngredientTokensByType(type4, 4);
+  ASSERT_EQ(type4.size(), 1u);
+  EXPECT_EQ(type4[0]->id, 10);
+  std::vector<const IngredientToken*> none;
+  InventoryItems::GetIngredientTokensByType(none, 9);
+  EXPECT_TRUE(none.empty());
+  ASSERT_NE(TokenItem::FindIngredientToken(11), nullptr);
+  EXPECT_EQ(TokenItem::FindIngredientToken(11)->cost, 3);
+  EXPECT_EQ(TokenItem::FindIngredientToken(12), nullptr);
+  ASSERT_NE(InventoryItems::GetClothingItemLookupFromID(77), nullptr);
+  EXPECT_STREQ(InventoryItems::GetClothingItemLookupFromID(77)->GetSetName(), "straw");
+  EXPECT_EQ(InventoryItems::GetClothingItemLookupFromID(0), nullptr);
+  EXPECT_EQ(InventoryItems::GetTokenFromID(0), nullptr);
+  EXPECT_EQ(InventoryItems::GetTokenIDFromGUID(kWoodObject), kWood);
+  EXPECT_EQ(InventoryItems::GetTokenIDFromGUID(0), 0);
+}
+
+TEST_F(InventoryTest, TokenDisplayRecordsAndIcons) {
+  const InventoryTokens* flour = InventoryItems::GetTokenFromID(kFlour);
+  ASSERT_NE(flour, nullptr);
+  uint32_t key = 0;
+  EXPECT_TRUE(flour->GetNameKey(key));
+  EXPECT_EQ(key, kNameKey);
+  EXPECT_EQ(flour->GetSmallShaderSymbol(false), kSmallIcon);
+  const InventoryTokens* egg = InventoryItems::GetTokenFromID(kEgg);
+  EXPECT_FALSE(egg->GetNameKey(key));
+  EXPECT_EQ(egg->GetSmallShaderSymbol(true), EResourceManager::CalcId("REL_FRIEND", true));
+}
+
+}  // namespace
