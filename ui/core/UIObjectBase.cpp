@@ -19,6 +19,7 @@
 #include "ui/core/UICommandTables.h"
 #include "ui/core/UIDB.h"
 #include "ui/core/UIDrawTable.h"
+#include "ui/core/UIScreenManager.h"
 #include "ui/core/UITextFormatting.h"
 #include "ui/core/UIUpdateTable.h"
 #include "ui/core/UIUserDrawCBTable.h"
@@ -33,6 +34,10 @@ void SetUIMessageQueueService(UIMessageQueueService* service) { s_messageQueueSe
 
 void ShowUIDefaultTutorialWindow(const unsigned short* text) {
   if (s_messageQueueService) s_messageQueueService->ShowDefaultTutorialWindow(text);
+}
+
+void CleanupUICallerScreenWindows(UIScreenID screen) {
+  if (s_messageQueueService) s_messageQueueService->CleanupCallerScreenWindows(screen);
 }
 
 UIObjectBase::UIObjectBase() = default;
@@ -224,7 +229,7 @@ void UIObjectBase::KelViewer_CallFunction(const char* function, char* result, co
 }
 
 void UIObjectBase::SetFlashReady(UIScreenID screen) {
-  UIScreenManager::SetScreenFocus(screen, true, true);
+  if (UIScreenManager* manager = UIScreenManager::Get()) manager->SetScreenFocus(screen, true, true);
   m_ready = true;
   if (s_messageQueueService) s_messageQueueService->ScreenToTopIfShowing(screen);
 }
@@ -283,6 +288,25 @@ void UIObjectBase::WideStrCopy(unsigned short* out, const unsigned short* text) 
 
 bool UIObjectBase::varcmp(const char* a, const char* b) {
   return a == b || (a && b && std::strcmp(a, b) == 0);
+}
+
+int UIObjectBase::GetVariableIndexAt(const char* name, unsigned offset) {
+  if (!name) return 0;
+  // The name's own characters only: a short name has no number at the offset.
+  for (unsigned i = 0; i < offset; ++i) {
+    if (name[i] == 0) return 0;
+  }
+  const char* p = name + offset;
+  bool negative = false;
+  if (*p == '-' || *p == '+') negative = *p++ == '-';
+  int64_t value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (value <= int64_t{0x80000000}) value = value * 10 + (*p - '0');
+  }
+  if (negative) value = -value;
+  if (value > 0x7FFFFFFF) value = 0x7FFFFFFF;
+  if (value < -int64_t{0x80000000}) value = -int64_t{0x80000000};
+  return int(value);
 }
 
 // ---- Random music ----

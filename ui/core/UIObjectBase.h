@@ -13,7 +13,7 @@
 
 #include "base/EVec2.h"
 #include "ui/core/CBFunctor.h"
-#include "ui/core/UIScreenManager.h"
+#include "ui/core/UIScreenID.h"
 
 class EControllerManager;
 class ELocString;
@@ -48,10 +48,14 @@ class UIMessageQueueService {
   virtual void ScreenToTopIfShowing(UIScreenID screen) = 0;
   // Queues a tutorial message of the default kind with the text.
   virtual void ShowDefaultTutorialWindow(const unsigned short* text) {}
+  // Drops the messages the screen asked for (the screen is being unloaded).
+  virtual void CleanupCallerScreenWindows(UIScreenID screen) {}
 };
 void SetUIMessageQueueService(UIMessageQueueService* service);
 // The installed queue's ShowDefaultTutorialWindow.
 void ShowUIDefaultTutorialWindow(const unsigned short* text);
+// The installed queue's CleanupCallerScreenWindows.
+void CleanupUICallerScreenWindows(UIScreenID screen);
 
 class UIObjectBase {
  public:
@@ -152,6 +156,11 @@ class UIObjectBase {
   // Copies at most 4095 characters and terminates; nothing when either is null.
   static void WideStrCopy(unsigned short* out, const unsigned short* text);
   static bool varcmp(const char* a, const char* b);
+  // The decimal number (optionally signed) that starts `offset` characters into the name; 0 when
+  // the name is shorter than that or no digits follow. Nothing past the name's end is read.
+  static int GetVariableIndexAt(const char* name, unsigned offset);
+  // Every index but 0xFFFFFFFF, the mark of an empty list slot.
+  static bool IsIndexValid(unsigned index) { return index != 0xFFFFFFFFu; }
 
   // Random music on the UI's loop voice, the game's music and effects paused meanwhile.
   static void PlayRandomMusic(const unsigned* soundIds, unsigned count);

@@ -11,6 +11,7 @@
 #include "ui/core/UIAudioTestBits.h"
 #include "ui/core/UICommandTables.h"
 #include "ui/core/UIDrawTable.h"
+#include "ui/core/UIScreenManager.h"
 #include "ui/core/UIUpdateTable.h"
 #include "ui/core/UIUserDrawCBTable.h"
 
@@ -93,13 +94,13 @@ TEST_F(UIObjectBaseTest, CleanUpRemovesEverythingTheTargetRegisteredAndNothingUn
 TEST_F(UIObjectBaseTest, TheReadySignalFocusesTheScreenAndBringsAMessageAboveIt) {
   ObjectBaseMessages messages;
   SetUIMessageQueueService(&messages);
+  UIScreenManager manager;
   ObjectBaseTestTarget target(true);
   EXPECT_FALSE(target.IsFlashReady());
   target.SetFlashReady(6);
   EXPECT_TRUE(target.IsFlashReady());
-  EXPECT_EQ(UIScreenManager::GetLastFocus(), 6);
+  EXPECT_EQ(manager.GetLastFocusScreenId(), 6);
   EXPECT_EQ(s_objectBaseReady, 6);
-  UIScreenManager::Reset();
 }
 
 TEST_F(UIObjectBaseTest, WideTextHelpersStayWithinTheirBuffers) {

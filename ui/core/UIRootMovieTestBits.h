@@ -1,7 +1,9 @@
 // Test fixture of the UI tests that watch what the game asks of the root movie: a UI viewer with a
 // root movie whose "cmdProc" reports every call back to the game as the extern variable "tuk_cmd",
 // its verb and arguments joined by "|" (arguments not given are left out), and the log of those
-// reports.
+// reports. The cursor's functions ("cursorVisible", "cursorHilite", "cursorSetAlpha") report their
+// name and one argument the same way, and the list screens' refresh functions
+// ("Engine_updateMenuLvl1_Flash", "Engine_updateMenuType_Flash") their name.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -67,6 +69,26 @@ class UIRootMovieBundles : public KelAuxMovieBundles {
   "        SetVariable\n"                  \
   "      skip_" arg ":\n"
 
+// A function of one argument that reports its name and the argument.
+#define UI_ROOT_MOVIE_REPORT_ONE(function)          \
+  "      DefineFunction \"" function "\" a\n"      \
+  "        PushStringGetVar \"extern\"\n"           \
+  "        Push str:\"tuk_cmd\"\n"                  \
+  "        Push str:\"" function "|\"\n"            \
+  "        PushStringGetVar \"a\"\n"                \
+  "        StringAdd\n"                              \
+  "        SetMember\n"                              \
+  "      EndFunction\n"
+
+// A function without arguments that reports its name.
+#define UI_ROOT_MOVIE_REPORT_NONE(function)         \
+  "      DefineFunction \"" function "\"\n"        \
+  "        PushStringGetVar \"extern\"\n"           \
+  "        Push str:\"tuk_cmd\"\n"                  \
+  "        Push str:\"" function "\"\n"             \
+  "        SetMember\n"                              \
+  "      EndFunction\n"
+
 inline constexpr const char* kUIRootMovie =
     "movie period:10\n"
     "timeline\n"
@@ -82,11 +104,17 @@ inline constexpr const char* kUIRootMovie =
     "        PushStringGetVar \"line\"\n"
     "        SetMember\n"
     "      EndFunction\n"
+    UI_ROOT_MOVIE_REPORT_ONE("cursorVisible") UI_ROOT_MOVIE_REPORT_ONE("cursorHilite")
+        UI_ROOT_MOVIE_REPORT_ONE("cursorSetAlpha")
+            UI_ROOT_MOVIE_REPORT_NONE("Engine_updateMenuLvl1_Flash")
+                UI_ROOT_MOVIE_REPORT_NONE("Engine_updateMenuType_Flash")
     "    end\n"
     "  frame\n"
     "end\n";
 
 #undef UI_ROOT_MOVIE_APPEND_ARGUMENT
+#undef UI_ROOT_MOVIE_REPORT_ONE
+#undef UI_ROOT_MOVIE_REPORT_NONE
 
 // The viewer's receiver of extern variables: keeps the root movie's command reports.
 class UIRootMovieLog : public UIObjectBase {

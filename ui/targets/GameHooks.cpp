@@ -2,6 +2,7 @@
 
 #include "game/app/GameUi.h"
 #include "game/statemachine/StateMachineScreens.h"
+#include "ui/core/CURTarget.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UI3D.h"
 #include "game/app/GameSound.h"
@@ -13,6 +14,7 @@
 #include "ui/core/UIDrawTable.h"
 #include "ui/core/UIQDTarget.h"
 #include "ui/core/UIRouter.h"
+#include "ui/core/UIScreenManager.h"
 #include "ui/core/UIUpdateTable.h"
 #include "ui/core/UIUserDrawCBTable.h"
 #include "ui/host/KelViewer.h"
@@ -55,6 +57,7 @@ UIRouter* s_router = nullptr;
 UIQDTarget* s_qdTarget = nullptr;
 UIDBTarget* s_uidbTarget = nullptr;
 UIAUDIOTarget* s_audioTarget = nullptr;
+UIScreenManager* s_screenManager = nullptr;
 
 void GameUiLoadIntroRequirements() {
   if (!_gpKelViewer) {
@@ -75,12 +78,16 @@ void GameUiLoadIntroRequirements() {
   if (!s_qdTarget) s_qdTarget = new UIQDTarget();
   if (!s_uidbTarget) s_uidbTarget = new UIDBTarget();
   if (!s_audioTarget) s_audioTarget = new UIAUDIOTarget();
-  // PENDING(AnalogTarget), PENDING(UIScreenManager), PENDING(G2DTarget), PENDING(TRCTarget): the
-  // service targets and screens made here, in this order.
+  // PENDING(AnalogTarget): the analog target comes before the screen manager.
+  if (!s_screenManager) s_screenManager = new UIScreenManager();
+  // PENDING(G2DTarget), PENDING(TRCTarget): the service targets and screens made here, in this
+  // order.
   _gpKelViewer->Load("pvn7_root", true);
 }
 
 void GameUiReset() {
+  delete s_screenManager;
+  s_screenManager = nullptr;
   delete s_audioTarget;
   s_audioTarget = nullptr;
   delete s_uidbTarget;
@@ -89,7 +96,7 @@ void GameUiReset() {
   s_qdTarget = nullptr;
   delete s_router;
   s_router = nullptr;
-  // PENDING(CURTarget): the cursor target's shut-down comes first.
+  CURTarget::Shutdown();
   UIDB::UIDBShutdown();
   UIAMBIENT::Shutdown();
   UIUserDrawCBTable::Shutdown();

@@ -11,12 +11,17 @@ class NewTrcTargetService : public UIMessageQueueService {
   void ShowDefaultTutorialWindow(const unsigned short* text) override {
     NewTrcTarget::ShowDefaultTutorialWindow(text);
   }
+  void CleanupCallerScreenWindows(UIScreenID screen) override {
+    NewTrcTarget::CleanupCallerScreenWindows(screen);
+  }
 };
 }  // namespace
 
 void NewTrcTarget::ScreenToTopIfShowing(UIScreenID) {}
 
 void NewTrcTarget::ShowDefaultTutorialWindow(const unsigned short*) {}
+
+void NewTrcTarget::CleanupCallerScreenWindows(UIScreenID) {}
 
 UIMessageQueueService& NewTrcTarget::Service() {
   static NewTrcTargetService service;

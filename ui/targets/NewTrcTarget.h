@@ -16,6 +16,9 @@ class NewTrcTarget {
   // PENDING(UI::NewTrcTarget): queues a tutorial message with the text; nothing is shown until the
   // queue exists.
   static void ShowDefaultTutorialWindow(const unsigned short* text);
+  // PENDING(UI::NewTrcTarget): drops the queued and showing messages the screen asked for when the
+  // screen unloads; there are none until the queue exists.
+  static void CleanupCallerScreenWindows(UIScreenID screen);
   // The service the target base calls.
   static UIMessageQueueService& Service();
 };
