@@ -26,7 +26,8 @@ bool CTGFileManager::FileExists(const char* name) {
   return true;
 }
 
-CTGFileImpl::CTGFileImpl(const char* name, EFile* handle) : m_name(name ? name : ""), m_handle(handle) {}
+CTGFileImpl::CTGFileImpl(const char* name, EFile* handle)
+    : m_name(name ? name : ""), m_handle(handle) {}
 
 CTGFileImpl::~CTGFileImpl() {
   if (m_handle) efclose(m_handle);
@@ -76,9 +77,9 @@ bool CTGFileImpl::ReadInteger(int* value) {
 
 bool CTGFileImpl::WriteInteger(int value) {
   const uint32_t word = static_cast<uint32_t>(value);
-  unsigned char bytes[4] = {static_cast<unsigned char>(word >> 24),
-                            static_cast<unsigned char>(word >> 16),
-                            static_cast<unsigned char>(word >> 8), static_cast<unsigned char>(word)};
+  unsigned char bytes[4] = {
+      static_cast<unsigned char>(word >> 24), static_cast<unsigned char>(word >> 16),
+      static_cast<unsigned char>(word >> 8), static_cast<unsigned char>(word)};
   return WriteBytes(bytes, 4);
 }
 

@@ -24,7 +24,7 @@ std::vector<uint8_t> MenuIconDataSet(uint32_t icon) {
 }
 
 // A part whose chain leads back to itself, as a damaged group would.
-class LoopingPart : public cXMTObject {
+class MenuIconsLoopingPart : public cXMTObject {
  public:
   using cXMTObject::cXMTObject;
   cXMTObject* GetNextMultiTileObject() override { return this; }
@@ -44,11 +44,9 @@ class MenuIconsTest : public LiveObjectTest {
         .SetDataSet(3, MenuIconDataSet(0x3333))
         .AddObject(4, 0x6004, LiveDefinition({{MIF::kObjectType, MIF::kPersonType}}))
         .AddObject(5, 0x6005, LiveDefinition({{MIF::kMultiTileGroup, 3}, {MIF::kSubIndex, 0}}))
-        .AddObject(6, 0x6006,
-                   LiveDefinition({{MIF::kMultiTileGroup, 3}, {MIF::kSubIndex, 0x0100}}))
+        .AddObject(6, 0x6006, LiveDefinition({{MIF::kMultiTileGroup, 3}, {MIF::kSubIndex, 0x0100}}))
         .SetDataSet(6, MenuIconDataSet(0x66))
-        .AddObject(7, 0x6007,
-                   LiveDefinition({{MIF::kMultiTileGroup, 3}, {MIF::kSubIndex, 0x0200}}))
+        .AddObject(7, 0x6007, LiveDefinition({{MIF::kMultiTileGroup, 3}, {MIF::kSubIndex, 0x0200}}))
         .SetDataSet(7, MenuIconDataSet(0x77));
     StartThings();
   }
@@ -92,7 +90,7 @@ TEST_F(MenuIconsTest, AMultiTileObjectTakesTheFirstPartWithARecord) {
 }
 
 TEST_F(MenuIconsTest, AChainThatLoopsEndsTheWalk) {
-  auto* looping = new LoopingPart(Selector(5), nullptr);
+  auto* looping = new MenuIconsLoopingPart(Selector(5), nullptr);
   looping->SetObjectID(20);
   looping->Initialize();
   m_parts.push_back(looping);
@@ -128,7 +126,7 @@ TEST(MenuColoursTest, FourThenZeroThenTheLargest) {
   struct Case {
     int a, b;
     bool higher;
-  } cases[] = {{4, 0, true}, {0, 7, true}, {7, 5, true}, {5, 7, false}, {3, 3, false},
+  } cases[] = {{4, 0, true},  {0, 7, true},  {7, 5, true},  {5, 7, false}, {3, 3, false},
                {0, 4, false}, {7, 4, false}, {4, 4, false}, {1, 0, false}, {2, 1, true}};
   for (const Case& c : cases) {
     EXPECT_EQ(ColorIsHigherPriority(C(c.a), C(c.b)), c.higher) << c.a << " " << c.b;

@@ -85,7 +85,8 @@ void TextBlock::DrawWrappedText(ERC* rc, EVec2 origin, float bottom, float alpha
     }
     if (!measuring) {
       if (m_flags & kDropShadow) {
-        font->DrawDs(rc, line, pen, alignX, alignY, nullptr, m_shadowSize, colour.w * m_shadowAlpha);
+        font->DrawDs(rc, line, pen, alignX, alignY, nullptr, m_shadowSize,
+                     colour.w * m_shadowAlpha);
       } else {
         font->Draw(rc, line, pen, alignX, alignY);
       }

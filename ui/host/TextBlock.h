@@ -18,13 +18,13 @@ bool IsSpaceW(unsigned short c);
 class TextBlock {
  public:
   // Flags, bit 0 the lowest.
-  static constexpr uint32_t kLeftJustified = 1u << 0;       // clear: centred
+  static constexpr uint32_t kLeftJustified = 1u << 0;  // clear: centred
   static constexpr uint32_t kLineCentredVertically = 1u << 2;
   static constexpr uint32_t kCentredVertically = 1u << 3;  // the whole text in the box
   static constexpr uint32_t kXPosCentred = 1u << 4;        // the position is the box's centre
   static constexpr uint32_t kYPosCentred = 1u << 5;
   static constexpr uint32_t kDropShadow = 1u << 7;
-  static constexpr uint32_t kDirty = 1u << 28;             // to be re-measured
+  static constexpr uint32_t kDirty = 1u << 28;  // to be re-measured
   static constexpr uint32_t kPastBottom = 1u << 30;
   static constexpr uint32_t kSkippedAbove = 1u << 31;
   // The line buffer's units; a line ends when it holds kMaxLineChars characters.

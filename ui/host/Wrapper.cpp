@@ -19,9 +19,8 @@ const EVec4 _YELLOW(0.86f, 0.86f, 0.16f, 1.0f);
 const EVec4 _ORANGE(0.992f, 0.773f, 0.259f, 1.0f);
 
 const PaneItemStyle s_style[kPaneStyleCount] = {
-    {_WHITE, false},  {_BLUEBLACK, false}, {_BLUE, false},   {_DK_GREAY, false},
-    {_LT_GREAY, false}, {_WHITE, true},    {_YELLOW, true},  {_BLUE, false},
-    {_WHITE, false},  {_ORANGE, false},
+    {_WHITE, false}, {_BLUEBLACK, false}, {_BLUE, false}, {_DK_GREAY, false}, {_LT_GREAY, false},
+    {_WHITE, true},  {_YELLOW, true},     {_BLUE, false}, {_WHITE, false},    {_ORANGE, false},
 };
 
 constexpr unsigned int kWrapperBlendMode = 64;

@@ -35,8 +35,8 @@ class WrapperRecordingRC : public ERC {
   void DisableRasterModes(unsigned int bits, int) override {
     calls.push_back("blend off " + std::to_string(bits));
   }
-  void Rect(const EVec2& c0, const EVec2& c1, const EVec2& t0, const EVec2& t1,
-            const EVec4& colour, float depth) override {
+  void Rect(const EVec2& c0, const EVec2& c1, const EVec2& t0, const EVec2& t1, const EVec4& colour,
+            float depth) override {
     calls.push_back("rect");
     rects.push_back({c0, c1, t0, t1, colour});
   }
@@ -65,9 +65,9 @@ ERShader* WrapperShader() {
 }
 
 // A pane that takes its background shader as given (the manager is not needed).
-class TestPane : public WrapperPaneBase {
+class WrapperTestPane : public WrapperPaneBase {
  public:
-  explicit TestPane(int id = 1) : WrapperPaneBase(id, 2) {}
+  explicit WrapperTestPane(int id = 1) : WrapperPaneBase(id, 2) {}
   void GiveBackground(ERShader* shader) { m_background = shader; }
 };
 
@@ -98,8 +98,8 @@ class WrapperTest : public ::testing::Test {
 
 TEST_F(WrapperTest, AddPaneTwiceAddsOnce) {
   Wrapper wrapper("boot");
-  auto* pane = new TestPane();
-  TestPane other;
+  auto* pane = new WrapperTestPane();
+  WrapperTestPane other;
   wrapper.AddPane(pane);
   wrapper.AddPane(pane);
   wrapper.AddPane(nullptr);
@@ -125,7 +125,7 @@ TEST_F(WrapperTest, PaneDrawsBackgroundThenItemsBlendingOnlyBelowFullAlpha) {
   };
   for (const Case& c : cases) {
     Wrapper wrapper("boot");
-    auto* pane = new TestPane();
+    auto* pane = new WrapperTestPane();
     pane->GiveBackground(WrapperShader());
     pane->SetBackgroundCorners(EVec2(10.0f, 20.0f), EVec2(30.0f, 40.0f));
     pane->SetBackgroundAlpha(c.backgroundAlpha);
@@ -153,7 +153,7 @@ TEST_F(WrapperTest, ItemsDrawnAfterTheMovieNeedADrawnPaneAndTheFlag) {
   for (bool overKel : {true, false}) {
     Wrapper wrapper("boot");
     wrapper.SetDrawOverKel(overKel);
-    auto* pane = new TestPane();
+    auto* pane = new WrapperTestPane();
     pane->EnableDraw();
     TextItem* first = MakeText(after);
     TextItem* second = MakeText(before);
@@ -173,7 +173,7 @@ TEST_F(WrapperTest, ItemsDrawnAfterTheMovieNeedADrawnPaneAndTheFlag) {
   }
   // A pane that is not draw-enabled draws no items, though it counts as drawn.
   Wrapper wrapper("boot");
-  auto* pane = new TestPane();
+  auto* pane = new WrapperTestPane();
   pane->AddItem(MakeText(before));
   wrapper.AddPane(pane);
   WrapperRecordingRC rc;
@@ -183,7 +183,7 @@ TEST_F(WrapperTest, ItemsDrawnAfterTheMovieNeedADrawnPaneAndTheFlag) {
 
 TEST_F(WrapperTest, IconsDrawCentredWithTheirColourTimesThePaneAlpha) {
   Wrapper wrapper("boot");
-  auto* pane = new TestPane();
+  auto* pane = new WrapperTestPane();
   pane->EnableDraw();
   pane->SetAlpha(0.5f);
   auto* icon = new IconItem();
@@ -267,7 +267,7 @@ TEST_F(WrapperTest, StylesComeFromTheTableAndOutsideItChangeNothing) {
 TEST_F(WrapperTest, ItemsAreFoundByTypeAndIndexAndMissingOnesChangeNothing) {
   const auto one = WrapperWide("one");
   const auto two = WrapperWide("two");
-  TestPane pane;
+  WrapperTestPane pane;
   TextItem* first = MakeText(one);
   TextItem* second = MakeText(one);
   auto* icon = new IconItem();
@@ -327,7 +327,7 @@ TEST_F(WrapperTest, TextItemsStartCentredInTheDefaultFontAndSizeItselfWhenAsked)
 }
 
 TEST_F(WrapperTest, ButtonItemsWaitingToResetAreReleasedOnceTheMovieGavePositions) {
-  TestPane pane;
+  WrapperTestPane pane;
   IconItem button;
   pane.SetButton(0, &button, true);
   struct Case {

@@ -6,6 +6,7 @@
 #include "ui/core/UI3D.h"
 #include "game/app/GameSound.h"
 #include "ui/core/UIAMBIENT.h"
+#include "ui/core/UIAnalog.h"
 #include "ui/core/UIAUDIO.h"
 #include "ui/core/UIAUDIOTarget.h"
 #include "ui/core/UICommandTables.h"
@@ -55,6 +56,7 @@ UIRouter* s_router = nullptr;
 UIQDTarget* s_qdTarget = nullptr;
 UIDBTarget* s_uidbTarget = nullptr;
 UIAUDIOTarget* s_audioTarget = nullptr;
+UIAnalog* s_analogTarget = nullptr;
 
 void GameUiLoadIntroRequirements() {
   if (!_gpKelViewer) {
@@ -75,12 +77,15 @@ void GameUiLoadIntroRequirements() {
   if (!s_qdTarget) s_qdTarget = new UIQDTarget();
   if (!s_uidbTarget) s_uidbTarget = new UIDBTarget();
   if (!s_audioTarget) s_audioTarget = new UIAUDIOTarget();
-  // PENDING(AnalogTarget), PENDING(UIScreenManager), PENDING(G2DTarget), PENDING(TRCTarget): the
+  if (!s_analogTarget) s_analogTarget = new UIAnalog();
+  // PENDING(UIScreenManager), PENDING(G2DTarget), PENDING(TRCTarget): the
   // service targets and screens made here, in this order.
   _gpKelViewer->Load("pvn7_root", true);
 }
 
 void GameUiReset() {
+  delete s_analogTarget;
+  s_analogTarget = nullptr;
   delete s_audioTarget;
   s_audioTarget = nullptr;
   delete s_uidbTarget;
