@@ -101,7 +101,10 @@ bool CTGFileImpl::ReadString(char* buffer, int size) {
   unsigned char shortLength = 0;
   if (!ReadByte(&shortLength)) return false;
   int length = shortLength;
-  if (shortLength == 0xFF && !ReadInteger(&length)) return false;
+  if (shortLength == 0xFF) {
+    // The long length whole, or no string: a word cut by the end of the file is no length.
+    if (GetSize() - Tell() < 4 || !ReadInteger(&length)) return false;
+  }
   // A length that is negative, runs past the file or does not fit the buffer with its
   // terminator fails the read before anything is stored.
   if (length < 0 || length > size - 1 || length > GetSize() - Tell()) return false;

@@ -100,6 +100,12 @@ TEST_F(UIAnalogTest, SticksOfPlayerZerosController) {
   EXPECT_EQ(Ask("LeftAnalog_Y"), "-0.500000");
   EXPECT_EQ(Ask("RightAnalog_X"), "0.750000");
   EXPECT_EQ(Ask("RightAnalog_Y"), "-1.000000");
+  // With the viewer's button filters switched off, nothing is masked either.
+  KelViewer viewer;
+  viewer.SetUseButtonFilters(false);
+  _gpKelViewer = &viewer;
+  EXPECT_EQ(Ask("LeftAnalog_Y"), "-0.500000");
+  _gpKelViewer = nullptr;
 }
 
 TEST_F(UIAnalogTest, WithoutAControllerTheSticksReadAsMasked) {

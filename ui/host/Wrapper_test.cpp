@@ -26,14 +26,15 @@ std::vector<unsigned short> WrapperWide(const std::string& text) {
 // Records the calls the panes make, in order.
 class WrapperRecordingRC : public ERC {
  public:
+  // The panes' own state calls; the font's (depth test on, other raster modes) are left out.
   void ZTest(bool enable, int compare, int noWrite, int x) override {
-    calls.push_back("ztest " + std::to_string(enable) + " " + std::to_string(compare));
+    if (!enable) calls.push_back("ztest " + std::to_string(enable) + " " + std::to_string(compare));
   }
   void EnableRasterModes(unsigned int bits, int) override {
-    calls.push_back("blend on " + std::to_string(bits));
+    if (bits == 64) calls.push_back("blend on " + std::to_string(bits));
   }
   void DisableRasterModes(unsigned int bits, int) override {
-    calls.push_back("blend off " + std::to_string(bits));
+    if (bits == 64) calls.push_back("blend off " + std::to_string(bits));
   }
   void Rect(const EVec2& c0, const EVec2& c1, const EVec2& t0, const EVec2& t1, const EVec4& colour,
             float depth) override {

@@ -8,6 +8,8 @@
 
 #include "base/memory/FPHeap.h"
 #include "base/memory/HeapLayout.h"
+#include "engine/core/EControllerManager.h"
+#include "engine/ngc/EController.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
 #include "ui/core/UI2D.h"
@@ -24,6 +26,8 @@
 
 namespace {
 
+class QvLTestController : public EController {};
+
 class QvLTargetTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -32,8 +36,17 @@ class QvLTargetTest : public ::testing::Test {
     m_savedViewer = _gpKelViewer;
     _gpKelViewer = &m_viewer;
     _globals.GetCheatRecord().enable_sound = true;
+    for (int i = 0; i < 4; ++i) {
+      m_savedPads[i] = EControllerManager::_ctrlPads[i];
+      EControllerManager::_ctrlPads[i] = &m_controllers[i];
+    }
+    m_savedManager = _pCtrlMan;
+    _pCtrlMan = &m_manager;
+    m_manager.Init();
   }
   void TearDown() override {
+    _pCtrlMan = m_savedManager;
+    for (int i = 0; i < 4; ++i) EControllerManager::_ctrlPads[i] = m_savedPads[i];
     _gpKelViewer = m_savedViewer;
     UIAUDIO::Shutdown();
     GetVariableCommandTable::Shutdown();
@@ -55,6 +68,10 @@ class QvLTargetTest : public ::testing::Test {
     return text;
   }
 
+  EControllerManager m_manager;
+  QvLTestController m_controllers[4];
+  EController* m_savedPads[4] = {};
+  EControllerManager* m_savedManager = nullptr;
   KelViewer m_viewer;
   KelViewer* m_savedViewer = nullptr;
   UIRecordingAudio m_audio;
@@ -97,13 +114,19 @@ TEST_F(QvLTargetTest, StartPlaysTheLogoSound) {
 }
 
 TEST_F(QvLTargetTest, TakesEveryCommandAndGivesThemBackWhenDestroyed) {
-  const int top = m_viewer.GetFilterTop();
+  ASSERT_EQ(m_controllers[0].GetFilterCount(), 0);
   {
     QvLTarget logo;  // destroyed while its screen is still loading
-    EXPECT_NE(logo.GetFilterHandle(), 0u);
-    EXPECT_EQ(m_viewer.GetFilterTop(), top + 1);
+    const uint32_t handle = logo.GetFilterHandle();
+    ASSERT_NE(handle, 0u);
+    for (const QvLTestController& controller : m_controllers) {
+      EXPECT_EQ(controller.GetFilterCount(), 1);
+    }
+    EXPECT_GE(m_controllers[0].GetFilterIndex(handle), 0);
   }
-  EXPECT_EQ(m_viewer.GetFilterTop(), top);
+  for (const QvLTestController& controller : m_controllers) {
+    EXPECT_EQ(controller.GetFilterCount(), 0);
+  }
   // Its names are gone with it.
   EXPECT_EQ(Ask("QVL_exists"), "(null)");
 }
@@ -117,7 +140,7 @@ TEST_F(QvLTargetTest, CreditsAnswerNothingAndChangeNothing) {
   credits.SetVariable("CRD_Completed", "1");
   EXPECT_EQ(credits.GetVariable("CRD_Completed"), nullptr);
   EXPECT_EQ(Ask("CRD_Completed"), "(null)");
-  EXPECT_EQ(m_viewer.GetFilterTop(), 0);
+  EXPECT_EQ(m_controllers[0].GetFilterCount(), 0);
 }
 
 TEST(FlashPiMenuTest, DirectControlDataClears) {
