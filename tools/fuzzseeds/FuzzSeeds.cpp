@@ -1,7 +1,9 @@
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "base/memory/MemoryHandle.h"
 #include "base/stream/ETypeInfo.h"
@@ -33,6 +35,7 @@
 #include "tools/arrayres/ArrayWriter.h"
 #include "tools/arrayres/WorldWriter.h"
 #include "tools/bigfile/BigFileWriter.h"
+#include "tools/ctgfile/CTGFileWriter.h"
 #include "tools/dataresources/BinaryWriter.h"
 #include "tools/dataresources/DatasetWriter.h"
 #include "tools/dataresources/TreeSetWriter.h"
@@ -858,6 +861,31 @@ Seeds BigFileSeeds() {
   return seeds;
 }
 
+// Game files of numbers and strings in both length forms, and XML texts the movies parse.
+Seeds CTGFileSeeds() {
+  CTGFileWriter numbers;
+  numbers.String("Tuk").Integer(42).Float(0.5f).String("").Byte(7);
+  CTGFileWriter lengths;
+  lengths.String(std::string(254, 'a')).String(std::string(300, 'b')).String("end");
+  CTGFileWriter odd;
+  odd.LongLength(-1).Raw("abc").LongLength(12).Raw("short");
+  return {numbers.Bytes(), lengths.Bytes(), odd.Bytes()};
+}
+
+Seeds XmlSeeds() {
+  Seeds seeds;
+  for (const char* text : {
+           "<?xml version=\"1.0\"?>\n<tuks>\n  <tuk name=\"Ada\" age='30'/>\n"
+           "  <tuk name=\"Bo &amp; Cy\">likes &lt;cake&gt;</tuk>\n</tuks>",
+           "<menu><!-- items --><item id=1>Eat</item><item id=2/>tail<sub><a><b>x</b></a></sub>"
+           "</menu>",
+           "<text>&#65;&#x42;&nbsp;&quot;</text>",
+       }) {
+    seeds.emplace_back(text, text + std::strlen(text));
+  }
+  return seeds;
+}
+
 Seeds LzssSeeds() {
   std::string text = "The Tuks of Maple Lane had a party; the Tuks of Maple Lane had a party. ";
   for (int i = 0; i < 4; ++i) text += text;
@@ -1011,6 +1039,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"binary", BinarySeeds},
     {"character", CharacterSeeds},
     {"configblock", ConfigBlockSeeds},
+    {"ctgfile", CTGFileSeeds},
     {"dataset", DatasetSeeds},
     {"effectsattachment", EffectsAttachmentSeeds},
     {"effectsemitter", EffectsEmitterSeeds},
@@ -1059,6 +1088,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"treeset", TreeSetSeeds},
     {"worldlayers", WorldLayersSeeds},
     {"worldstream", WorldStreamSeeds},
+    {"xml", XmlSeeds},
 };
 
 }  // namespace

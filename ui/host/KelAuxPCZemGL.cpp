@@ -8,6 +8,7 @@
 #include "engine/resource/EQuickdataManager.h"
 #include "game/app/ZEMCheats.h"
 #include "platform/os/os.h"
+#include "ui/host/CDirtyXml.h"
 #include "ui/host/KelAuxAsyncLoad.h"
 #include "ui/host/KelAuxFlashBundles.h"
 #include "ui/host/KelAuxGeometry.h"
@@ -32,6 +33,8 @@ constexpr int kKelScreenHeight = 480;
 bool s_allocatorStarted = false;
 UIObjectBase* s_uiObject = nullptr;
 EClock* s_clock = nullptr;
+// The XML implementation the player makes its documents with, made by StartItAll.
+CDirtyXmlImpl* s_xmlImplementor = nullptr;
 
 struct TimerState {
   EClock* clock = nullptr;
@@ -171,12 +174,16 @@ void StartItAll() {
   params.words[KelInitParmsT::kLookups] = 2048;
   KelInitialize(&params, true);
   KelAuxSetMovieBundles(&KelAuxGameMovieBundles());
-  // PENDING(CDirtyXmlImpl): create the XML implementor and hand it to KelSetXMLImplementor.
+  if (!s_xmlImplementor) s_xmlImplementor = new CDirtyXmlImpl();
+  KelSetXMLImplementor(s_xmlImplementor);
   KelAuxPCZemGL_TimerInit();
 }
 
 void closeFunc() {
   KelShutdown(0);
+  if (gpXMLImplementor == s_xmlImplementor) gpXMLImplementor = nullptr;
+  delete s_xmlImplementor;
+  s_xmlImplementor = nullptr;
   KelAuxResetAsyncLoads();
   KelAuxSetMovieBundles(nullptr);
   KelAuxPCZemGL_Shutdown();

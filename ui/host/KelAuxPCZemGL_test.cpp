@@ -8,6 +8,7 @@
 #include "base/core/EClock.h"
 #include "base/core/EClockMan.h"
 #include "base/memory/HeapLayout.h"
+#include "ui/player/IKelXml.h"
 #include "ui/player/KelInitParmsT.h"
 #include "ui/player/KelPlayer.h"
 #include "ui/player/KelTarget.h"
@@ -84,7 +85,15 @@ TEST_F(KelAuxPCZemGLTest, StartItAllGivesThePlayerTheGameSizes) {
   EXPECT_EQ(words.maxIntervalTimers, 64);
   EXPECT_EQ(words.actionQueueCapacity, 256);
   EXPECT_EQ(gpValuesToRelease->GetCapacity(), 32768);
+  // Movie scripts parse XML through the host's documents.
+  ASSERT_NE(gpXMLImplementor, nullptr);
+  IKelXml* document = gpXMLImplementor->createNewKelXml("<tuk name=\"Ada\"/>");
+  ASSERT_NE(document, nullptr);
+  ASSERT_NE(document->firstChild(), nullptr);
+  EXPECT_STREQ(document->firstChild()->nodeName(), "tuk");
+  delete document;
   closeFunc();
+  EXPECT_EQ(gpXMLImplementor, nullptr);
   EXPECT_EQ(GetTarget(), nullptr);
   EXPECT_EQ(gpGCPoolManager, nullptr);
 }

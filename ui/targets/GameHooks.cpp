@@ -7,6 +7,7 @@
 #include "ui/core/UI3D.h"
 #include "game/app/GameSound.h"
 #include "ui/core/UIAMBIENT.h"
+#include "ui/core/UIAnalog.h"
 #include "ui/core/UIAUDIO.h"
 #include "ui/core/UIAUDIOTarget.h"
 #include "ui/core/UICommandTables.h"
@@ -57,6 +58,7 @@ UIRouter* s_router = nullptr;
 UIQDTarget* s_qdTarget = nullptr;
 UIDBTarget* s_uidbTarget = nullptr;
 UIAUDIOTarget* s_audioTarget = nullptr;
+UIAnalog* s_analogTarget = nullptr;
 UIScreenManager* s_screenManager = nullptr;
 
 void GameUiLoadIntroRequirements() {
@@ -78,7 +80,7 @@ void GameUiLoadIntroRequirements() {
   if (!s_qdTarget) s_qdTarget = new UIQDTarget();
   if (!s_uidbTarget) s_uidbTarget = new UIDBTarget();
   if (!s_audioTarget) s_audioTarget = new UIAUDIOTarget();
-  // PENDING(AnalogTarget): the analog target comes before the screen manager.
+  if (!s_analogTarget) s_analogTarget = new UIAnalog();
   if (!s_screenManager) s_screenManager = new UIScreenManager();
   // PENDING(G2DTarget), PENDING(TRCTarget): the service targets and screens made here, in this
   // order.
@@ -88,6 +90,8 @@ void GameUiLoadIntroRequirements() {
 void GameUiReset() {
   delete s_screenManager;
   s_screenManager = nullptr;
+  delete s_analogTarget;
+  s_analogTarget = nullptr;
   delete s_audioTarget;
   s_audioTarget = nullptr;
   delete s_uidbTarget;
