@@ -168,6 +168,12 @@ void EGlobal::LoadPreGlobalRequirements() {
   m_pCheats->Init(*this);
 }
 
+void EGlobal::ReplaceOptions(OptionsRecon* options) {
+  if (options == m_options) return;
+  delete m_options;
+  m_options = options;
+}
+
 void EGlobal::LoadIntroRequirements(int) {
   if (m_options == nullptr) m_options = new OptionsRecon();
   if (GetGameUi().loadIntroRequirements) GetGameUi().loadIntroRequirements();

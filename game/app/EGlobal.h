@@ -146,6 +146,9 @@ class EGlobal {
 
   // ---- owned and referenced helpers ----
   OptionsRecon* GetOptions() const { return m_options; }
+  // The game-wide options record becomes the given one (owned from now on); the old one is
+  // destroyed.
+  void ReplaceOptions(OptionsRecon* options);
   EVibrate* GetVibrate() const { return m_vibrate; }
   CameraDirector* GetGameCameraDirector() const { return m_gameCameraDirector; }
   WishesDatabase* GetWishesDatabase() const { return m_wishes; }
