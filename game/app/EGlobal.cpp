@@ -3,10 +3,17 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/graphics/EFontManager.h"
 #include "engine/graphics/EGraphics.h"
+#include "engine/graphics/ERFont.h"
+#include "engine/graphics/ERShader.h"
+#include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/EWindow.h"
 #include "engine/ngc/EVibrate.h"
+#include "engine/resource/EQuickdataManager.h"
+#include "engine/resource/ERQuickdata.h"
 #include "engine/resource/EResourceManager.h"
+#include "engine/utility/Localization.h"
 #include "game/app/ECheats.h"
 #include "game/app/EFamilyConstructData.h"
 #include "game/app/ETuksDataManager.h"
@@ -153,9 +160,25 @@ void EGlobal::SetDefaults() {
 
 void EGlobal::InitSystemLoad() {
   // PENDING(YulpHomeButton), PENDING(UIButtonImages), PENDING(EDataSetManager): the HOME-button
-  // menu, the button images, the "introload" set, "WHITELINE", the game font, the quick data, the
-  // localisation shaders, the language strings, the save banner texts and the 19 images of the 2D
-  // table come first, in that order.
+  // menu, the button images and the "introload" set come first, in that order.
+  if (m_whiteLine == nullptr)
+    m_whiteLine = static_cast<ERShader*>(_shaderman.AddRef("WHITELINE", nullptr, 0));
+  if (m_gameFont == nullptr) {
+    m_gameFont = static_cast<ERFont*>(_fontman.AddRef(GetGameFontID(), nullptr, 0));
+    if (m_gameFont != nullptr) m_gameFont->LoadFont();
+  }
+  struct QuickdataSlot {
+    ERQuickdata** field;
+    const char* name;
+  };
+  for (const QuickdataSlot& slot : {QuickdataSlot{&m_tuksUi, "TUKSUI"},
+                                    QuickdataSlot{&m_zarqUi, "ZARQUI"},
+                                    QuickdataSlot{&m_createATuk, "CREATEATUK"}}) {
+    if (*slot.field == nullptr)
+      *slot.field = static_cast<ERQuickdata*>(_quickdataman.AddRef(slot.name, nullptr, 0));
+  }
+  // PENDING(EGlobal): the localisation shaders of "ZARQUI", the language strings, the save banner
+  // texts and the 19 images of the 2D table follow, in that order.
   LoadPreGlobalRequirements();
   // PENDING(EResourceManager): the preloads of the five resource types, the player-cheat clock and
   // the animators' static elements follow.
@@ -168,6 +191,28 @@ void EGlobal::LoadPreGlobalRequirements() {
   m_pCheats->Init(*this);
 }
 
+ELocString EGlobal::GetNewUIString(const char* key, bool fromUITable, int) {
+  ELocString handle;
+  if (key == nullptr) return handle;
+  handle.SetPtrKey(key);
+  handle.SetPtr(fromUITable ? localization::GetLocalizedUIString(key)
+                            : localization::GetLocalizedString(key));
+  return handle;
+}
+
+ELocString EGlobal::GetNewUIString(int id) {
+  ELocString handle;
+  if (id == 0) return handle;
+  handle.SetPtr(localization::GetLocalizedString(id));
+  return handle;
+}
+
+void EGlobal::ReplaceOptions(OptionsRecon* options) {
+  if (options == m_options) return;
+  delete m_options;
+  m_options = options;
+}
+
 void EGlobal::LoadIntroRequirements(int) {
   if (m_options == nullptr) m_options = new OptionsRecon();
   if (GetGameUi().loadIntroRequirements) GetGameUi().loadIntroRequirements();
@@ -177,6 +222,14 @@ void EGlobal::LoadIntroRequirements(int) {
 
 void EGlobal::Reset() {
   m_cam = nullptr;
+  for (ERQuickdata** held : {&m_tuksUi, &m_zarqUi, &m_createATuk}) {
+    if (*held != nullptr) _quickdataman.DelRef(*held, EResourceManager::kDelRefNormal);
+    *held = nullptr;
+  }
+  if (m_whiteLine != nullptr) _shaderman.DelRef(m_whiteLine, EResourceManager::kDelRefNormal);
+  m_whiteLine = nullptr;
+  if (m_gameFont != nullptr) _fontman.DelRef(m_gameFont, EResourceManager::kDelRefNormal);
+  m_gameFont = nullptr;
   if (m_pCheats != nullptr) {
     m_pCheats->Reset();
     delete m_pCheats;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "base/ELocString.h"
 #include "game/app/ZEMCheats.h"
 
 class CameraDirector;
@@ -18,6 +19,8 @@ class ECheats;
 class EHouse;
 class EPictureInPicture;
 class ERFont;
+class ERQuickdata;
+class ERShader;
 class ESpriteRenderMan;
 class ETuksCam;
 class EVec2;
@@ -59,16 +62,18 @@ class EGlobal {
   // rumble controller on for controllers 0 and 1, the player-cheat table, and the create-a-family
   // data of GameData when absent.
   void SetDefaults();
-  // The data the game needs before its start screen (a background job): the debug-option registry
-  // (LoadPreGlobalRequirements) among the loads of the UI's tables and strings.
+  // The data the game needs before its start screen (a background job): the line shader, the game
+  // font with its page shaders and the UI quick data ("TUKSUI", "ZARQUI", "CREATEATUK"), each only
+  // when not held (a resource the archive lacks stays null), and the debug-option registry
+  // (LoadPreGlobalRequirements).
   void InitSystemLoad();
   // Publishes the debug-option record (GetZEMCheats), creates the registry and runs its Init.
   void LoadPreGlobalRequirements();
   // The options record when there is none, then the user interface's start-up (the viewer, its
   // tables, the service targets and the root movie), then UI drawing and updating off.
   void LoadIntroRequirements(int language = 0);
-  // Releases what the loads and SetDefaults made: the registry (dumped and deleted; the values
-  // stay), the rumble controller, the house root, the owned helpers, and the user interface's part.
+  // Releases what the loads and SetDefaults made: the held resources, the registry (dumped and
+  // deleted; the values stay), the rumble controller, the house root, the owned helpers, and the user interface's part.
   void Reset();
 
   ZEMCheats& GetCheatRecord() { return m_cheats; }
@@ -146,6 +151,9 @@ class EGlobal {
 
   // ---- owned and referenced helpers ----
   OptionsRecon* GetOptions() const { return m_options; }
+  // The game-wide options record becomes the given one (owned from now on); the old one is
+  // destroyed.
+  void ReplaceOptions(OptionsRecon* options);
   EVibrate* GetVibrate() const { return m_vibrate; }
   CameraDirector* GetGameCameraDirector() const { return m_gameCameraDirector; }
   WishesDatabase* GetWishesDatabase() const { return m_wishes; }
@@ -171,6 +179,20 @@ class EGlobal {
   // ---- derived queries ----
   // The resource identifier of "JAPANFONT" when the debug option sku is 2, else of "FRANKFUR".
   uint32_t GetGameFontID() const;
+
+  // The resources InitSystemLoad holds (null when not loaded).
+  ERShader* GetWhiteLineShader() const { return m_whiteLine; }
+  ERQuickdata* GetTuksUiQuickdata() const { return m_tuksUi; }
+  ERQuickdata* GetZarqUiQuickdata() const { return m_zarqUi; }
+  ERQuickdata* GetCreateATukQuickdata() const { return m_createATuk; }
+
+  // ---- text lookups ----
+  // The key's text in the UI table (fromUITable) or the main table of the language strings; the
+  // empty handle for a null key. A key without text keeps the key in the handle (no text), so
+  // that the missing key shows. The option is not used.
+  static ELocString GetNewUIString(const char* key, bool fromUITable, int option = 0);
+  // The text of a numeric identifier; the empty handle for 0.
+  static ELocString GetNewUIString(int id);
   bool InNPCEditorBasedToolMode() const;
   // Clamps the options record's screen offsets to -25..25 (stored back when either was out of
   // range) and passes them to the graphics device.
@@ -252,6 +274,10 @@ class EGlobal {
   E3DWindow* m_win = nullptr;
   CameraDirector* m_cameraDirector = nullptr;
   ERFont* m_gameFont = nullptr;
+  ERShader* m_whiteLine = nullptr;
+  ERQuickdata* m_tuksUi = nullptr;
+  ERQuickdata* m_zarqUi = nullptr;
+  ERQuickdata* m_createATuk = nullptr;
   ESpriteRenderMan* m_spriteRenderMan = nullptr;
   EPictureInPicture* m_pictureInPicture = nullptr;
   EVibrate* m_vibrate = nullptr;

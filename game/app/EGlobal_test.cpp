@@ -4,15 +4,33 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/graphics/GraphicsResourceTestSupport.h"
 #include "base/EVec2.h"
 #include "base/EVec3.h"
+#include "base/file/ENgcFileSystem.h"
+#include "engine/graphics/EFontManager.h"
+#include "engine/graphics/ERFont.h"
+#include "engine/graphics/ERShader.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/resource/DataResourceTestFile.h"
+#include "engine/resource/EQuickdataManager.h"
+#include "engine/resource/ERQuickdata.h"
 #include "engine/resource/EResourceManager.h"
+#include "engine/resource/ResourceTestSupport.h"
+#include "engine/utility/Localization.h"
 #include "game/app/ETuksDataManager.h"
 #include "game/app/GameUi.h"
 #include "game/app/OptionsRecon.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/persons/FamilyImpl.h"
+#include "tools/gfxres/FontGenerator.h"
+#include "tools/gfxres/FontWriter.h"
+#include "tools/gfxres/ShaderWriter.h"
+#include "tools/locfiles/LanguageFileWriter.h"
+#include "tools/quickdata/QuickdataImageBuilder.h"
 
 namespace {
 
@@ -133,6 +151,109 @@ TEST(EGlobalTest, HouseholdWalksStopWithoutSelectablePersons) {
   EXPECT_EQ(globals.GetSelectedPerson(), nullptr);
   globals.SetSelectedPerson(nullptr);
   EXPECT_EQ(globals.GetSelectedPerson(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class EGlobalTextTest : public ::testing::Test {
+ protected:
+  void TearDown() override { localization::UnloadLanguageStrings(); }
+  void Build(const LanguageFileWriter& writer) {
+    const std::vector<uint8_t> texts = writer.TextBody();
+    const std::vector<uint8_t> keys = writer.KeyBody();
+    ASSERT_TRUE(localization::BuildLanguageTable(texts.data(), uint32_t(texts.size()), keys.data(),
+                                                 uint32_t(keys.size()), nullptr, 0));
+  }
+  static std::string Narrow(const unsigned short* text) {
+    std::string out;
+    for (; text != nullptr && *text != 0; ++text) out += char(*text);
+    return out;
+  }
+};
+
+TEST_F(EGlobalTextTest, TextsByKeyAndTableAndAMissingKeyKeepsTheKey) {
+  LanguageFileWriter writer;
+  writer.AddKey("press_start_ngc", "Press START").AddUIKey("press_start_ngc", "Press A").Add(42, "Forty-two");
+  Build(writer);
+  const ELocString ui = EGlobal::GetNewUIString("press_start_ngc", true);
+  EXPECT_EQ(Narrow(ui.text), "Press A");
+  EXPECT_STREQ(ui.GetKey(), "press_start_ngc");
+  EXPECT_EQ(Narrow(EGlobal::GetNewUIString("press_start_ngc", false).text), "Press START");
+  // A key without text: the handle keeps the key and has no text.
+  const ELocString missing = EGlobal::GetNewUIString("no_such_key", true);
+  EXPECT_STREQ(missing.GetKey(), "no_such_key");
+  EXPECT_FALSE(missing.IsValid());
+  EXPECT_FALSE(EGlobal::GetNewUIString("no_such_key", false).IsValid());
+  // Null key and identifier 0: the empty handle.
+  const ELocString none = EGlobal::GetNewUIString(nullptr, true);
+  EXPECT_EQ(none.GetKey(), nullptr);
+  EXPECT_FALSE(none.IsValid());
+  EXPECT_FALSE(EGlobal::GetNewUIString(0).IsValid());
+  EXPECT_EQ(Narrow(EGlobal::GetNewUIString(42).text), "Forty-two");
+}
+
+}  // namespace
+
+namespace {
+
+// The system load over an archive: what it lacks stays null; a second load holds nothing twice;
+// after Reset the next load references everything again.
+TEST(EGlobalSystemLoadTest, AnEmptyArchiveLeavesNullsAndResetReloads) {
+  for (const bool withResources : {false, true}) {
+    _zemFileSys.Init(EFile::kDeviceAny);
+    DataResourceTestFiles files;
+    std::vector<DataResourceTestFiles::Resource> shaders, fonts, quickdatas;
+    if (withResources) {
+      ShaderFile line;
+      line.name = "WHITELINE";
+      shaders.push_back({"WHITELINE", WriteShaderFile(line)});
+      GeneratedFont font = GenerateFont("Tuks", 0);
+      font.font.name = "FRANKFUR";
+      fonts.push_back({"FRANKFUR", WriteFontFile(font.font)});
+      for (const char* name : {"TUKSUI", "ZARQUI", "CREATEATUK"}) {
+        QuickdataImageBuilder image;
+        image.SetName(name);
+        quickdatas.push_back({name, image.Build()});
+      }
+    }
+    files.AddType("shaders", shaders);
+    files.AddType("fonts", fonts);
+    files.AddType("quickdatas", quickdatas);
+    ASSERT_TRUE(files.WriteIndex());
+    const int status = restest::RunWithLoader([&] {
+      gfxrestest::ResourceGraphics gfx;
+      restest::ManagerScope shaderScope(_shaderman, "shaders");
+      restest::ManagerScope fontScope(_fontman, "fonts");
+      restest::ManagerScope quickScope(_quickdataman, "quickdatas");
+      {
+        EGlobal globals;
+        globals.InitSystemLoad();
+        EResource* held[] = {globals.GetWhiteLineShader(), globals.GetGameFont(),
+                             globals.GetTuksUiQuickdata(), globals.GetZarqUiQuickdata(),
+                             globals.GetCreateATukQuickdata()};
+        for (EResource* r : held) {
+          EXPECT_EQ(r != nullptr, withResources);
+          if (r != nullptr) EXPECT_EQ(r->GetNumRefs(), 1);
+        }
+        // Without a reset nothing held is referenced again.
+        globals.InitSystemLoad();
+        for (EResource* r : held)
+          if (r != nullptr) EXPECT_EQ(r->GetNumRefs(), 1);
+        globals.Reset();
+        EXPECT_EQ(globals.GetWhiteLineShader(), nullptr);
+        EXPECT_EQ(globals.GetGameFont(), nullptr);
+        EXPECT_EQ(globals.GetZarqUiQuickdata(), nullptr);
+        EXPECT_EQ(_quickdataman.GetRef("ZARQUI"), nullptr) << "released at Reset";
+        globals.InitSystemLoad();
+        EXPECT_EQ(globals.GetZarqUiQuickdata() != nullptr, withResources);
+        EXPECT_EQ(globals.GetGameFont() != nullptr, withResources);
+        globals.Reset();
+      }
+    });
+    EXPECT_EQ(status, 0);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/ReconBuilder.h"
+#include "game/simulator/files/ReconStream.h"
 
 namespace {
 
@@ -183,6 +184,54 @@ TEST_F(HouseReconTest, TablesBeyondTheirLimitsOrWithoutEndsFail) {
     EXPECT_LE(house->GetSelectorCount(), HouseRecon::kMaxSelectors);
     EXPECT_LE(house->GetObjectIDCount(), HouseRecon::kMaxObjectIDs);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A stored record that counts the live ones.
+struct HouseReconCounted {
+  static inline int s_live = 0;
+  HouseReconCounted() { ++s_live; }
+  explicit HouseReconCounted(int v) : value(v) { ++s_live; }
+  ~HouseReconCounted() { --s_live; }
+  void DoStream(ReconBuffer* b, int) { b->ReconInt(&value); }
+  int value = 0;
+};
+
+TEST(HouseReconRecordsTest, ThreeStoredRecordsReplaceFiveAndFillAnEmptyList) {
+  constexpr uint32_t kType = MakeReconTag('N', 'B', 'R', 'S');
+  NghResFile file;
+  std::vector<HouseReconCounted*> three = {new HouseReconCounted(1), new HouseReconCounted(2),
+                                           new HouseReconCounted(3)};
+  ASSERT_EQ(ReconSavePtrVector(three, &file, kType, 1, 226), 0);
+
+  std::vector<HouseReconCounted*> five;
+  for (int i = 0; i < 5; ++i) five.push_back(new HouseReconCounted(10 + i));
+  HouseReconCounted* const kept = five[0];
+  EXPECT_EQ(HouseReconCounted::s_live, 8);
+  int version = 0;
+  ASSERT_EQ(ReconLoadPtrVector(five, &file, kType, 1, &version), 0);
+  EXPECT_EQ(version, 226);
+  ASSERT_EQ(five.size(), 3u);
+  EXPECT_EQ(HouseReconCounted::s_live, 6) << "the last two are deleted";
+  EXPECT_EQ(five[0], kept);
+  EXPECT_EQ(five[2]->value, 3);
+
+  std::vector<HouseReconCounted*> empty;
+  ASSERT_EQ(ReconLoadPtrVector(empty, &file, kType, 1, nullptr), 0);
+  ASSERT_EQ(empty.size(), 3u);
+  EXPECT_EQ(empty[1]->value, 2);
+
+  // A missing resource gives the builder's code back and leaves the list alone.
+  std::vector<HouseReconCounted*> untouched = {new HouseReconCounted(7)};
+  EXPECT_NE(ReconLoadPtrVector(untouched, &file, kType, 2, nullptr), 0);
+  ASSERT_EQ(untouched.size(), 1u);
+  EXPECT_EQ(untouched[0]->value, 7);
+  for (auto* list : {&three, &five, &empty, &untouched})
+    for (HouseReconCounted* r : *list) delete r;
+  EXPECT_EQ(HouseReconCounted::s_live, 0);
 }
 
 }  // namespace

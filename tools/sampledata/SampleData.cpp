@@ -1,6 +1,131 @@
 #include "tools/sampledata/SampleData.h"
 
+#include <cstdint>
+#include <map>
+
+#include "engine/resource/EResourceManager.h"
+#include "tools/dataresources/DatasetWriter.h"
+#include "tools/gfxres/FlashBundleWriter.h"
+#include "tools/gfxres/FontGenerator.h"
+#include "tools/gfxres/FontWriter.h"
+#include "tools/gfxres/ShaderWriter.h"
+#include "tools/gfxres/TextureWriter.h"
+#include "tools/kelmovie/KelGeometryWriter.h"
+#include "tools/kelmovie/KelMovieAsm.h"
+#include "tools/quickdata/QuickdataImageBuilder.h"
+#include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/GlobalIndexWriter.h"
+
+namespace {
+
+// The shaders the boot asks for by name: the UI's empty shader, the line shader, the start
+// screen's backgrounds and its logos.
+const char* const kSampleShaders[] = {
+    "EMPTY",
+    "WHITELINE",
+    "wii_start_screen_BG",
+    "wii_start_screen_BG_w",
+    "wii_start_screen_logo_eng_s",
+    "wii_start_screen_logo_fre_s",
+    "wii_start_screen_logo_ger_s",
+    "wii_start_screen_logo_ita_s",
+    "wii_start_screen_logo_spa_s",
+    "wii_start_screen_logo_dut_s",
+};
+// The data sets the boot loads.
+const char* const kSampleDatasets[] = {"introload", "startscreen", "mainmenu", "mainmenualt",
+                                       "GLOBALS"};
+// The UI movies: the root movie and the animated main menu.
+const char* const kSampleMovies[] = {"pvn7_root", "pvn7_animated_main_menu"};
+constexpr const char* kSampleFontName = "FRANKFUR";
+constexpr const char* kSampleFontPage = "FRANKFUR_PAGE0";
+
+uint32_t SampleId(const std::string& name) { return EResourceManager::CalcId(name.c_str()); }
+
+std::vector<uint8_t> SampleShader(const std::string& name, uint32_t textureId) {
+  ShaderFile shader;
+  shader.name = name;
+  shader.passes[0].textureId = textureId;
+  return WriteShaderFile(shader);
+}
+
+// The game font, generated from the console's built-in font, with its page as a texture of 8-bit
+// intensity texels (row by row) drawn by a shader of its own.
+void SampleFont(std::vector<SampleResource>* out) {
+  std::string characters;
+  for (int c = 0x20; c <= 0x7E; ++c) characters += char(c);
+  GeneratedFont generated = GenerateFont(characters, SampleId(kSampleFontPage));
+  generated.font.name = kSampleFontName;
+  out->push_back({"fonts", kSampleFontName, WriteFontFile(generated.font)});
+
+  // The page's four-bit texels sit in 8 x 8 tiles, two a byte, the high nibble first.
+  const int width = generated.pageWidth;
+  const int height = generated.pageHeight;
+  std::vector<uint8_t> texels(size_t(width) * size_t(height) * 4, 0);
+  const int tilesAcross = (width + 7) / 8;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const size_t tile = size_t((y / 8) * tilesAcross + x / 8);
+      const size_t inTile = size_t((y % 8) * 8 + x % 8);
+      const size_t at = tile * 32 + inTile / 2;
+      if (at >= generated.page.size()) continue;
+      const uint8_t nibble =
+          (inTile % 2 == 0) ? uint8_t(generated.page[at] >> 4) : uint8_t(generated.page[at] & 0xF);
+      const uint8_t level = uint8_t(nibble * 17);
+      uint8_t* texel = &texels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+      texel[0] = texel[1] = texel[2] = 0xFF;
+      texel[3] = level;
+    }
+  }
+  TextureFile page;
+  page.name = kSampleFontPage;
+  page.width = uint16_t(width);
+  page.height = uint16_t(height);
+  page.levels = {texels};
+  out->push_back({"textures", kSampleFontPage, WriteTextureFile(page)});
+  out->push_back({"shaders", kSampleFontPage, SampleShader(kSampleFontPage, SampleId(kSampleFontPage))});
+}
+
+// The UI quick data: "ZARQUI" carries the localisation shaders' table (one shader id a row).
+void SampleQuickdata(std::vector<SampleResource>* out) {
+  {
+    QuickdataImageBuilder zarqui;
+    zarqui.SetName("ZARQUI");
+    zarqui.AddTable("LocalizationShaders", 4,
+                    {{"logo", ByteWriter().U32(SampleId("wii_start_screen_logo_eng_s")).take(), {}}});
+    zarqui.AddLanguage({"Tuks"});
+    out->push_back({"quickdatas", "ZARQUI", zarqui.Build()});
+  }
+  for (const char* name : {"TUKSUI", "CREATEATUK"}) {
+    QuickdataImageBuilder image;
+    image.SetName(name);
+    image.AddLanguage({"Tuks"});
+    out->push_back({"quickdatas", name, image.Build()});
+  }
+}
+
+// A UI bundle holding one movie: a two-frame main timeline over a full-screen rectangle.
+std::vector<uint8_t> SampleMovieBundle(const std::string& base) {
+  const KelMovieOutput movie = KelAssembleMovie(
+      "movie version:7 width:640 height:480 period:33 characters:1\n"
+      "shape 1 bounds:0,0,640,480\n"
+      "timeline\n"
+      "frame\n"
+      "place depth:1 char:1 name:\"backdrop\" matrix:1,0,0,1,0,0\n"
+      "frame\n"
+      "end\n");
+  // A source the assembler refuses leaves the bundle empty, which the set's check reports.
+  if (!movie.error.empty()) return {};
+  FlashBundleFile bundle;
+  bundle.name = base;
+  bundle.entries = {
+      {base + ".kel", movie.image},
+      {base + ".const", movie.constants},
+      {base + ".geo", KelWriteGeometry({{1, {KelGeoRectangle(0, 0, 640, 480, 0xFF203040u)}}}, {})}};
+  return WriteFlashBundleFile(bundle);
+}
+
+}  // namespace
 
 const std::vector<std::string>& SampleResourceTypes() {
   static const std::vector<std::string> types = {
@@ -20,9 +145,42 @@ const std::vector<std::string>& SampleResourceTypes() {
   return types;
 }
 
+std::vector<SampleResource> SampleResources() {
+  std::vector<SampleResource> out;
+  for (const char* name : kSampleShaders) out.push_back({"shaders", name, SampleShader(name, 0)});
+  SampleFont(&out);
+  SampleQuickdata(&out);
+  for (const char* name : kSampleDatasets) {
+    DatasetWriter dataset;
+    out.push_back({"datasets", name, dataset.Write(name)});
+  }
+  for (const char* name : kSampleMovies) out.push_back({"flashes", name, SampleMovieBundle(name)});
+  return out;
+}
+
 bool WriteSampleData(const std::string& root, std::string* error) {
+  std::map<std::string, ArchiveWriter> archives;
+  for (const SampleResource& resource : SampleResources()) {
+    if (resource.bytes.empty()) {
+      if (error != nullptr) *error = "the " + resource.type + " resource " + resource.name + " did not build";
+      return false;
+    }
+    ArchiveWriter& archive = archives[resource.type];
+    // A first resource of a few bytes keeps every real one away from position 0.
+    if (archive.records().empty()) archive.Add(SampleId("__lead__"), {0xAB, 0xAB, 0xAB});
+    archive.Add(SampleId(resource.name), resource.bytes);
+  }
   GlobalIndexWriter index;
-  for (const std::string& type : SampleResourceTypes()) index.AddType(0, type, {});
+  for (const std::string& type : SampleResourceTypes()) {
+    auto found = archives.find(type);
+    index.AddType(0, type, found != archives.end() ? found->second.records() : std::vector<IndexRecord>{});
+    if (found == archives.end()) continue;
+    const std::string path = ArchiveWriter::ArchiveName(type);
+    if (!WriteDataFile(root, path, found->second.bytes())) {
+      if (error != nullptr) *error = "cannot write " + path + " under " + root;
+      return false;
+    }
+  }
   if (!index.WriteToRoot(root)) {
     if (error != nullptr)
       *error = "cannot write " + GlobalIndexWriter::IndexFileName(0) + " under " + root;
