@@ -33,7 +33,6 @@
 #include "game/world/ETuksCam.h"
 #include "game/world/camera/CameraDirector.h"
 
-EGlobal _globals;
 
 namespace {
 
