@@ -229,7 +229,7 @@ void ETuksApp::Init() {
   m_gameStateMan->AddState(new DummyMode());
   m_gameStateMan->AddState(new ELiveMode());
   _gd.SetModeManager(m_gameStateMan);
-  if (_pGfx != nullptr) _globals.SetBackgroundColor(0.0f, 0.0f, 0.0f);
+  _gd.SetBlackGraphicsBackgroundColor();
   m_window = new EWindow();
   m_window->SetClip(TRect<float>(0.0f, 0.0f, 1.0f, 1.0f));
   initContinue();
