@@ -1,9 +1,9 @@
 // The program: the host launcher sets up the platform and runs the game's entry (the console
-// program's main) on the emulated initial thread.
+// program's main) on the emulated initial thread. The application object is the game's (_app, an
+// ETuksApp), built with the game's other static objects before main.
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/core/EApp.h"
 #include "engine/core/Main.h"
 #include "game/audio/GameSoundHooks.h"
 #include "game/app/WeatherManagerMaker.h"
@@ -11,18 +11,17 @@
 #include "game/world/ETuksCam.h"
 #include "platform/host/Launcher.h"
 #include "ui/targets/EngineHooks.h"
+#include "ui/targets/GameHooks.h"
 
 // Plain new and delete place the game's objects on MainHeap. The platform allocates its own records
 // from the host, so building the heaps (whose lock is an OS mutex) does not come back here.
 bool QvPlainNewOnHeaps() { return true; }
 
-// The program's application object: the engine's base application, whose game hooks do nothing.
-// PENDING(ETuksApp): the game's own application class takes its place.
-EApp _app;
-
 int main(int argc, char** argv) {
   // The layers above the engine answer its questions through hooks, installed before anything runs.
   InstallEngineHooks();
+  InstallGameUi();
+  InstallStateMachineScreens();
   InstallGameSound();
   InstallWeatherManagerMaker();
   InstallObjectCameraLinks();

@@ -23,7 +23,8 @@
 #include "platform/vi/VIHost.h"
 #include "tools/sampledata/SampleData.h"
 
-// The program's application object, as in the program: the engine's base application.
+// The engine's base application stands in for the game's here (whose hooks do nothing); the game's
+// own application boots in tests/boot.
 EApp _testApp;
 
 namespace {

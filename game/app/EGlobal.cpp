@@ -40,7 +40,6 @@
 #include "game/world/ETuksCam.h"
 #include "game/world/camera/CameraDirector.h"
 
-EGlobal _globals;
 
 namespace {
 

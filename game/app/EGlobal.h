@@ -113,6 +113,9 @@ class EGlobal {
   // Set while the game is left for the main menu from inside a level.
   bool IsMainMenuByteSet() const { return m_mainMenuByte != 0; }
   void SetMainMenuByte(bool on) { m_mainMenuByte = on; }
+  // The byte that entering the main menu clears (once "GLOBALS" is loaded).
+  bool GetMainMenuEnteredByte() const { return m_mainMenuEntered != 0; }
+  void SetMainMenuEnteredByte(bool on) { m_mainMenuEntered = on; }
   void SetTransitionID(int32_t id) { m_transitionId = id; }
   int32_t GetTransitionID() const { return m_transitionId; }
   void SetPreviousLot(int32_t lot) { m_previousLot = lot; }
@@ -160,6 +163,9 @@ class EGlobal {
   ESpriteRenderMan* GetSpriteRenderMan() const { return m_spriteRenderMan; }
   EPictureInPicture* GetPictureInPicture() const { return m_pictureInPicture; }
   ERFont* GetGameFont() const { return m_gameFont; }
+  // The "WHITELINE" shader the application references at its Init (null until then).
+  ERShader* GetWhiteLineShader() const { return m_whiteLine; }
+  void SetWhiteLineShader(ERShader* shader) { m_whiteLine = shader; }
   void SetCameraDirector(CameraDirector* director) { m_cameraDirector = director; }
   CameraDirector* GetCameraDirector() const { return m_cameraDirector; }
 

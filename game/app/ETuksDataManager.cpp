@@ -7,7 +7,6 @@
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/world/instances/ETuk.h"
 
-ETuksDataManager _tuksdataman;
 
 namespace {
 

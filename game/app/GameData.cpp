@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "base/EVec3.h"
 #include "engine/core/EControllerManager.h"
+#include "engine/graphics/EGraphics.h"
 #include "engine/ngc/EController.h"
 #include "engine/ngc/ENgcEngine.h"
 #include "engine/ngc/EVibrate.h"
@@ -23,7 +25,6 @@
 #include "game/statemachine/StateMachineFlow.h"
 #include "game/world/ETuksCam.h"
 
-GameData _gd;
 
 int GameData::s_stageIndex = 0;
 int GameData::s_stageCount = 0;
@@ -185,6 +186,14 @@ bool GameData::CustomUiMode(int32_t kind) {
 }
 
 void GameData::UseConfigOptions() { _globals.UseOptionsScreenAdjustXY(); }
+
+void GameData::SetBlackGraphicsBackgroundColor() {
+  if (_pGfx != nullptr) _pGfx->SetBackgroundColor(EVec3(0.0f, 0.0f, 0.0f), 255, true);
+}
+
+void GameData::SetUglyGraphicsBackgroundColor() {
+  if (_pGfx != nullptr) _pGfx->SetBackgroundColor(EVec3(0.0f, 0.0f, 0.0f), 255, true);
+}
 
 const char* GameData::GetLocalizedTuks3Logo(int language) {
   switch (language) {

@@ -13,6 +13,11 @@
 
 class EFamilyConstructData;
 class EGameStateMan;
+class M2MTarget;
+class QvLTarget;
+namespace UI {
+class MainMenuTarget;
+}
 class ERC;
 class ETuksCam;
 class Family;
@@ -102,6 +107,20 @@ class GameData {
   static const char* GetLocalizedTuks3Logo(int language);
   // The application's mode manager, set by the application when it adds its game modes.
   void SetModeManager(EGameStateMan* manager) { m_modeManager = manager; }
+
+  // ---- screen targets the flow states keep (made and deleted by the screens' hooks) ----
+  UI::MainMenuTarget* GetMainMenuTarget() const { return m_mainMenuTarget; }
+  void SetMainMenuTarget(UI::MainMenuTarget* target) { m_mainMenuTarget = target; }
+  M2MTarget* GetMemoryMenuTarget() const { return m_memoryMenuTarget; }
+  void SetMemoryMenuTarget(M2MTarget* target) { m_memoryMenuTarget = target; }
+  QvLTarget* GetLogoTarget() const { return m_logoTarget; }
+  void SetLogoTarget(QvLTarget* target) { m_logoTarget = target; }
+  // The background colour of the boot's black screens, and the default one.
+  void SetBlackGraphicsBackgroundColor();
+  void SetUglyGraphicsBackgroundColor();
+  // The GameData byte that the creation states set when they are left through a quit request.
+  bool IsCreationQuitRequested() const { return m_creationQuit != 0; }
+  void SetCreationQuitRequested(bool on) { m_creationQuit = on; }
 
   // ---- modes and flags ----
   bool IsAuthorMode() const { return m_authorMode; }
@@ -217,6 +236,10 @@ class GameData {
   int32_t m_value24 = 0;
   int32_t m_buildBuyPlayer = -1;
   EGameStateMan* m_modeManager = nullptr;
+  UI::MainMenuTarget* m_mainMenuTarget = nullptr;
+  M2MTarget* m_memoryMenuTarget = nullptr;
+  QvLTarget* m_logoTarget = nullptr;
+  uint8_t m_creationQuit = 0;
 
   static int s_stageIndex;
   static int s_stageCount;

@@ -15,6 +15,8 @@ struct GameSound {
   bool (*soundSystemExists)() = nullptr;
   // UIAUDIO::PlaySound: a UI sound by the resource id of its sample.
   void (*playUISound)(uint32_t soundId) = nullptr;
+  // The sound player's per-frame update (cSoundPlayer::Update), when there is a player.
+  void (*updateSoundPlayer)() = nullptr;
 };
 
 // Installed at start-up, before the game runs; read on the application thread.

@@ -4,6 +4,8 @@
 // at start-up (InstallGameUi of the screens); a member left null does nothing.
 #pragma once
 
+class ERC;
+
 struct GameUi {
   // The viewer with the player's start-up, the shared tables, the router and the service targets,
   // then the root movie.
@@ -20,6 +22,22 @@ struct GameUi {
   void (*setUIDBInt)(const char* name, int value) = nullptr;
   // The UI database's integer of the name (UIDB::UIDBGetInt): 0 when there is none.
   int (*uidbGetInt)(const char* name) = nullptr;
+
+  // The application's frame. The viewer's controller reading and update
+  // (KelViewer::NewReadController(0, false, 0, true), then UpdateAll); its drawing; its settings.
+  void (*updateViewer)() = nullptr;
+  void (*drawViewer)(ERC* rc) = nullptr;
+  void (*setUnmappedControllerRead)(int setting) = nullptr;
+  void (*allowControllerReading)(bool allow) = nullptr;
+  void (*setUseButtonFilters)(bool use) = nullptr;
+  // UIAUDIO::Update and UIAMBIENT::Update.
+  void (*updateAudio)() = nullptr;
+  // The HOME-button menu's draw and post-frame step, told whether HOME was pressed.
+  void (*homeButtonUpdateDraw)(bool pressed) = nullptr;
+  void (*homeButtonPostFrameUpdate)(bool pressed) = nullptr;
+  // The UI's language (LanguageSel::SetLanguage) and the loading screen's resources.
+  void (*setLanguage)(int language) = nullptr;
+  void (*loadLoadingScreenResources)() = nullptr;
 };
 
 void SetGameUi(const GameUi& ui);

@@ -3,7 +3,6 @@
 #include "engine/ngc/EController.h"
 #include "game/app/EGlobal.h"
 
-PlayerCheats g_playerCheats;
 
 void PlayerCheats::PurgeBtnMemory() {
   m_purge = false;

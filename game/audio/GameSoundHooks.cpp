@@ -17,6 +17,9 @@ void InstallGameSound() {
     if (cSoundPlayer* player = GetSoundPlayer()) player->ResumeSounds();
   };
   sound.soundSystemExists = [] { return g_pSndSys != nullptr; };
+  sound.updateSoundPlayer = [] {
+    if (cSoundPlayer* player = GetSoundPlayer()) player->Update();
+  };
   // playUISound is the UI sound player's PlaySound, installed by the UI layer (InstallGameUi).
   SetGameSound(sound);
   InstallSyncAudioService();

@@ -1,14 +1,22 @@
 // What the loading-screen and controller-monitor machines ask of the screens above the game: the
 // loading screen, the HOME-button menu, the controller-message screen, the system message queue,
-// the generic dialog and the saving dialogs of the pause and main menus. The screens install their
+// the generic dialog and the saving dialogs of the pause and main menus; and the screens the game
+// flow makes: the boot pictures, the maker logo, the main menu and the memory-device menu. The screens install their
 // answers at start-up (InstallStateMachineScreens of the screens); a member left null does nothing
 // and answers false or null.
 #pragma once
 
 #include <cstdint>
 
+class BootScreenPane;
 class CLoadingScreen;
 class ERC;
+class ERFont;
+class M2MTarget;
+class QvLTarget;
+namespace UI {
+class MainMenuTarget;
+}
 
 struct StateMachineScreens {
   // The loading screen: made for a mode with an optional text, updated, drawn in the top-most pass
@@ -39,6 +47,22 @@ struct StateMachineScreens {
   // The saving dialogs (PauseMenuTarget and MainMenuTarget::SpawnSavingGameDialog).
   void (*spawnPauseMenuSavingDialog)() = nullptr;
   void (*spawnMainMenuSavingDialog)() = nullptr;
+
+  // The game flow's screens. The boot screens' picture pane, whose wrapper uses the font.
+  BootScreenPane* (*createBootScreenPane)(ERFont* font) = nullptr;
+  // The maker-logo screen (QvLTarget) and whether its movie has ended; without a hook there is no
+  // logo to wait for.
+  QvLTarget* (*createLogoTarget)() = nullptr;
+  void (*deleteLogoTarget)(QvLTarget* target) = nullptr;
+  bool (*isLogoDone)(QvLTarget* target) = nullptr;
+  // The main-menu screen (UI::MainMenuTarget, on the main heap) and its start-game completion.
+  UI::MainMenuTarget* (*createMainMenuTarget)() = nullptr;
+  void (*deleteMainMenuTarget)(UI::MainMenuTarget* target) = nullptr;
+  void (*mainMenuStartGameComplete)(UI::MainMenuTarget* target, bool success) = nullptr;
+  // The memory-device menu (M2MTarget).
+  void (*deleteMemoryMenuTarget)(M2MTarget* target) = nullptr;
+  // The start press's click (UISimulatorSupport::play_sound).
+  void (*playSimulatorSound)(uint32_t soundId) = nullptr;
 };
 
 // Installed at start-up, before the machines run; read on the application thread.

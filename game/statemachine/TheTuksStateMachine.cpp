@@ -2,6 +2,7 @@
 
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/statemachine/StateMachineScreens.h"
 #include "game/statemachine/TheTuksStates.h"
 
 void TheTuksStateMachine::Startup() {
@@ -33,8 +34,12 @@ void TheTuksStateMachine::Startup() {
 
 void TheTuksStateMachine::Shutdown() {
   StateMachine::Shutdown();
-  // PENDING(TheTuksMainMenuState): UnrefAnimatedMainMenu, then the main-menu screen target held by
-  // GameData destroyed and its pointer cleared.
+  UnrefAnimatedMainMenu();
+  if (UI::MainMenuTarget* menu = _gd.GetMainMenuTarget()) {
+    if (GetStateMachineScreens().deleteMainMenuTarget)
+      GetStateMachineScreens().deleteMainMenuTarget(menu);
+    _gd.SetMainMenuTarget(nullptr);
+  }
 }
 
 void TheTuksStateMachine::Update(float dt) {

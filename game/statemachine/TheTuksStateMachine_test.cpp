@@ -123,9 +123,10 @@ INSTANTIATE_TEST_SUITE_P(Returned, TheTuksMenuTest, ::testing::Values(2, 1));
 // Cancelling family creation comes back through 13 to the main menu as a backing out; accepting it
 // posts the way into the level.
 TEST_F(TheTuksTest, PreGameSetupAnswersCreationsOutcome) {
-  _gd.SetNewGamePending(true);
   m_flow.SetNextState(TheTuksStateMachine::kMainMenu, 0.0f);
   ASSERT_TRUE(FramesUntil(TheTuksStateMachine::kMainMenu));
+  // The menu screen marks the new game when the player picks it (the menu's Reset clears it).
+  _gd.SetNewGamePending(true);
   StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_NEW_GAME);
   ASSERT_TRUE(FramesUntil(TheTuksStateMachine::kPreGameSetup));
   EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_CREATE_FAMILY);

@@ -1,8 +1,14 @@
 #include "ui/targets/GameHooks.h"
 
+#include "base/memory/QvHeap.h"
 #include "game/app/GameUi.h"
+#include "game/statemachine/BootScreenPane.h"
 #include "game/statemachine/StateMachineScreens.h"
 #include "ui/core/CURTarget.h"
+#include "ui/core/Fader.h"
+#include "ui/host/BackgroundPane.h"
+#include "ui/host/Wrapper.h"
+#include "ui/targets/MainMenuTarget.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UI3D.h"
 #include "game/app/GameSound.h"
@@ -24,6 +30,50 @@
 #include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/TRCTarget.h"
 #include "ui/targets/YulpHomeButton.h"
+
+namespace {
+
+// The boot screens' picture: a wrapper (no name, no UI object) holding one background pane with
+// no icon item and one text item, and the fader of its fades.
+class GameHooksBootPane : public BootScreenPane {
+ public:
+  explicit GameHooksBootPane(ERFont* font) : m_wrapper("") {
+    m_wrapper.WrapperStartup(nullptr);
+    Wrapper::SetDefaultFont(font);
+    m_pane = new BackgroundPane(0, 1, 0, 1);
+    m_wrapper.AddPane(m_pane);
+  }
+  ~GameHooksBootPane() override { m_wrapper.WrapperShutdown(); }
+
+  void Reset() override {
+    m_wrapper.WrapperReset();
+    m_pane->EnableDraw(true);
+  }
+  void SetPicture(ERShader* shader) override { m_pane->SetBackgroundPicture(shader); }
+  ERShader* GetPicture() const override { return m_pane->GetBackgroundShader(); }
+  void SetAlpha(float alpha) override { m_pane->SetAlpha(alpha); }
+  float GetAlpha() const override { return m_pane->GetAlpha(); }
+  void Draw(ERC* rc) override { m_wrapper.WrapperDraw(rc); }
+
+  void FadeActivate() override { m_fader.FadeActivate(); }
+  void FadeDeactivate() override { m_fader.FadeDeactivate(); }
+  void FadeIn(float seconds) override { m_fader.FadeIn(seconds); }
+  void FadeOut(float seconds) override { m_fader.FadeOut(seconds); }
+  void FadeUpdate(float dt) override { m_fader.FadeUpdate(dt); }
+  bool IsFadeActive() const override { return m_fader.IsActive(); }
+  bool IsFadingIn() const override { return m_fader.IsFadingIn(); }
+  bool IsFadedIn() const override { return m_fader.IsFadedIn(); }
+  bool IsFadingOut() const override { return m_fader.IsFadingOut(); }
+  bool IsFadedOut() const override { return m_fader.IsFadedOut(); }
+  float GetFadeOpacity() const override { return m_fader.GetFadeOpacity(); }
+
+ private:
+  Wrapper m_wrapper;
+  BackgroundPane* m_pane = nullptr;  // owned by the wrapper
+  Fader m_fader;
+};
+
+}  // namespace
 
 void InstallStateMachineScreens() {
   StateMachineScreens screens;
@@ -50,6 +100,18 @@ void InstallStateMachineScreens() {
   screens.isSystemMessageShowing = &TRCTarget::IsShowing;
   screens.hasPendingDialogTransition = &G2DTarget::HasPendingTransition;
   // PENDING(PauseMenuTarget), PENDING(MainMenuTarget): their saving dialogs.
+  screens.createBootScreenPane = [](ERFont* font) -> BootScreenPane* {
+    return new GameHooksBootPane(font);
+  };
+  // PENDING(QvLTarget): the maker-logo screen and whether its movie has ended.
+  screens.createMainMenuTarget = [] { return new (MainHeap()) UI::MainMenuTarget(); };
+  screens.deleteMainMenuTarget = [](UI::MainMenuTarget* target) { delete target; };
+  screens.mainMenuStartGameComplete = [](UI::MainMenuTarget* target, bool success) {
+    target->OnStartGameComplete(success);
+  };
+  // PENDING(M2MTarget): the memory-device menu's deletion.
+  // PENDING(UISimulatorSupport): the simulator's UI sound; the UI sound player plays it meanwhile.
+  screens.playSimulatorSound = [](uint32_t soundId) { UIAUDIO::Instance()->PlaySound(soundId); };
   SetStateMachineScreens(screens);
 }
 
@@ -133,6 +195,30 @@ void InstallGameUi() {
   };
   ui.setUIDBInt = [](const char* name, int value) { UIDB::UIDBSetInt(name, value); };
   ui.uidbGetInt = &UIDB::UIDBGetInt;
+  ui.updateViewer = [] {
+    if (!_gpKelViewer) return;
+    _gpKelViewer->NewReadController(0, false, 0, true);
+    _gpKelViewer->UpdateAll();
+  };
+  ui.drawViewer = [](ERC* rc) {
+    if (_gpKelViewer) _gpKelViewer->Draw(rc);
+  };
+  ui.setUnmappedControllerRead = [](int setting) {
+    if (_gpKelViewer) _gpKelViewer->SetUnmappedControllerRead(setting);
+  };
+  ui.allowControllerReading = [](bool allow) {
+    if (_gpKelViewer) _gpKelViewer->AllowControllerReading(allow);
+  };
+  ui.setUseButtonFilters = [](bool use) {
+    if (_gpKelViewer) _gpKelViewer->SetUseButtonFilters(use);
+  };
+  ui.updateAudio = [] {
+    UIAUDIO::Instance()->Update();
+    UIAMBIENT::Instance()->Update();
+  };
+  // PENDING(YulpHomeButton): the menu's UpdateDraw and PostFrameUpdate.
+  // PENDING(LanguageSel): the UI's language.
+  ui.loadLoadingScreenResources = &CLoadingScreen::LoadResources;
   SetGameUi(ui);
   GameSound sound = GetGameSound();
   sound.playUISound = [](uint32_t soundId) { UIAUDIO::Instance()->PlaySound(soundId); };

@@ -1,0 +1,113 @@
+// The boot to the main menu: the whole game on the sample data under virtual time, headless, with
+// "-nomovies" and a script that presses A every 20 frames (each screen takes the first press it
+// accepts: the health notice from 1.5 s, the nunchuk notice, the start prompt from 5 s). The time
+// is the host's, from the launcher's start to the first frame shown in the main menu (state 10),
+// where the power button ends the run. The program boots once per process: one iteration.
+//
+//   build/bench/bench/boot/bench_boot
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Main.h"
+#include "game/app/WeatherManagerMaker.h"
+#include "game/audio/GameSoundHooks.h"
+#include "game/statemachine/StateMachine.h"
+#include "game/statemachine/StateMachineManager.h"
+#include "game/statemachine/TheTuksStateMachine.h"
+#include "game/world/ETuksCam.h"
+#include "game/world/ObjectCameraLinks.h"
+#include "platform/host/Launcher.h"
+#include "platform/os/OSHost.h"
+#include "platform/vi/VIHost.h"
+#include "tools/sampledata/SampleData.h"
+#include "ui/targets/EngineHooks.h"
+#include "ui/targets/GameHooks.h"
+
+bool QvPlainNewOnHeaps() { return true; }
+
+namespace {
+
+std::chrono::steady_clock::time_point g_bootStart;
+std::chrono::steady_clock::time_point g_bootMenu;
+bool g_bootReached = false;
+uint32_t g_bootFrames = 0;
+
+void BootWatch(const VIHostRetrace& retrace, void*) {
+  if (!retrace.newFrame || g_bootReached) return;
+  ++g_bootFrames;
+  StateMachine* flow = StateMachineManager::FindMachineById(TheTuksStateMachine::kMachineId);
+  if (flow != nullptr && flow->GetCurStateId() == TheTuksStateMachine::kMainMenu) {
+    g_bootMenu = std::chrono::steady_clock::now();
+    g_bootReached = true;
+    OSHostPressPowerButton();
+  }
+}
+
+void BM_BootToMainMenu(benchmark::State& state) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("tuks-bootbench-" + std::to_string(getpid()));
+  std::filesystem::remove_all(root);
+  std::string error;
+  if (!WriteSampleData((root / "disc").string(), &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  std::string script;
+  for (int frame = 40; frame < 1000; frame += 20) {
+    script += std::to_string(frame) + " remote0 down A\n" + std::to_string(frame + 2) +
+              " remote0 up A\n";
+  }
+  const std::string scriptPath = (root / "boot.input").string();
+  if (FILE* file = std::fopen(scriptPath.c_str(), "w")) {
+    std::fputs(script.c_str(), file);
+    std::fclose(file);
+  }
+  InstallEngineHooks();
+  InstallGameUi();
+  InstallStateMachineScreens();
+  InstallGameSound();
+  InstallWeatherManagerMaker();
+  InstallObjectCameraLinks();
+  ETuksCam::InstallRideHooks();
+  LauncherSetDataIndexFiles({"DATA/INDEX.IND", "DATA/INDEX1.IND"});
+  VIHostAddRetraceListener(&BootWatch, nullptr);
+  std::vector<std::string> args = {"tuks",       "--headless", "--time",   "virtual",
+                                   "--data",     (root / "disc").string(), "--nand",
+                                   (root / "nand").string(), "--input",   scriptPath,
+                                   "--frames",   "1200",       "-nomovies"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto _ : state) {
+    g_bootStart = std::chrono::steady_clock::now();
+    LauncherMain(int(args.size()), argv.data(), &GameMain);
+    if (!g_bootReached) {
+      state.SkipWithError("the main menu was not reached");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(g_bootMenu - g_bootStart).count());
+  }
+  state.counters["frames"] = double(g_bootFrames);
+  std::filesystem::remove_all(root);
+}
+
+BENCHMARK(BM_BootToMainMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// The game's static objects still hold threads of the run that has ended: leave without destroying
+// them, as the program does.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
