@@ -1,32 +1,43 @@
 #include "ui/core/Fader.h"
 
-void Fader::Start(float seconds, uint32_t direction) {
-  m_duration = seconds > 0.0f ? seconds : 0.0f;
-  m_rate = m_duration > 0.0f ? 1.0f / m_duration : 0.0f;
-  m_remaining = m_duration;
-  m_flags = (m_flags & kActive) | direction;
+namespace {
+// A power of two, so that its rate is exact and a fade-out of it starts at exactly 1.
+constexpr float kFaderShortestFade = 0x1p-64f;
+}  // namespace
+
+void Fader::Start(float t, uint32_t running) {
+  // A fade of no length (or a negative one) would make the rate infinite and the opacity not a
+  // number; it runs as the shortest positive fade instead, which starts at its start opacity and
+  // ends at the next update with its end opacity.
+  const float length = t > 0.0f ? t : kFaderShortestFade;
+  duration = length;
+  remaining = length;
+  rate = 1.0f / length;
+  flags = (flags & ~(FADE_IN | FADE_OUT | FADED_IN | FADED_OUT)) | running;
 }
 
-void Fader::FadeIn(float seconds) { Start(seconds, kFadingIn); }
+void Fader::FadeIn(float t) { Start(t, FADE_IN); }
 
-void Fader::FadeOut(float seconds) { Start(seconds, kFadingOut); }
+void Fader::FadeOut(float t) { Start(t, FADE_OUT); }
 
 void Fader::FadeUpdate(float dt) {
-  // An end seen on the last update is over now.
-  m_flags &= ~(kFadedIn | kFadedOut);
-  if ((m_flags & (kFadingIn | kFadingOut)) == 0) return;
-  m_remaining -= dt;
-  if (m_remaining > 0.0f) return;
-  m_remaining = 0.0f;
-  if ((m_flags & kFadingIn) != 0) {
-    m_flags = (m_flags & ~kFadingIn) | kFadedIn;
-  } else {
-    m_flags = (m_flags & ~kFadingOut) | kFadedOut;
+  if ((flags & FADE_ACTIVE) == 0 || remaining == 0.0f) {
+    flags &= ~(FADE_OUT | FADED_IN | FADED_OUT);
+    return;
+  }
+  remaining -= dt;
+  if (remaining > 0.0f) return;
+  remaining = 0.0f;
+  if ((flags & FADE_IN) != 0) {
+    flags = (flags & ~FADE_IN) | FADED_IN;
+  } else if ((flags & FADE_OUT) != 0) {
+    flags = (flags & ~FADE_OUT) | FADED_OUT;
   }
 }
 
 float Fader::GetFadeOpacity() const {
-  if ((m_flags & kFadingIn) != 0) return m_duration > 0.0f ? 1.0f - m_remaining * m_rate : 1.0f;
-  if ((m_flags & kFadingOut) != 0) return m_remaining * m_rate;
-  return (m_flags & kFadedIn) != 0 ? 1.0f : 0.0f;
+  if ((flags & FADE_IN) != 0) return rate * (duration - remaining);
+  if ((flags & FADE_OUT) != 0) return remaining * rate;
+  if ((flags & FADED_IN) != 0) return 1.0f;
+  return 0.0f;
 }

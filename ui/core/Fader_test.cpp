@@ -1,52 +1,115 @@
-// The fader of the native screens: one-update end flags and the opacity through a fade.
 #include "ui/core/Fader.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(FaderTest, AFadeInEndsWithFadedInForOneUpdate) {
-  Fader fader;
-  EXPECT_FALSE(fader.IsActive());
-  fader.FadeActivate();
-  EXPECT_EQ(fader.GetFlags(), Fader::kActive);
-  EXPECT_EQ(fader.GetFadeOpacity(), 0.0f);
-  fader.FadeIn(0.5f);
-  EXPECT_TRUE(fader.IsActive());
-  EXPECT_TRUE(fader.IsFadingIn());
-  EXPECT_EQ(fader.GetFadeOpacity(), 0.0f);
-  fader.FadeUpdate(0.25f);
-  EXPECT_EQ(fader.GetFadeOpacity(), 0.5f);
-  fader.FadeUpdate(0.25f);
-  EXPECT_FALSE(fader.IsFadingIn());
-  EXPECT_TRUE(fader.IsFadedIn());
-  EXPECT_EQ(fader.GetFadeOpacity(), 1.0f);
-  fader.FadeUpdate(0.25f);  // the end was seen: only the active flag is left
-  EXPECT_EQ(fader.GetFlags(), Fader::kActive);
-  EXPECT_EQ(fader.GetFadeOpacity(), 0.0f);
+TEST(Fader, FadeOutInHalfSecondStepsEndsWithFadedOutForOneUpdate) {
+  Fader f;
+  f.FadeActivate();
+  f.FadeOut(2.0f);
+  EXPECT_TRUE(f.IsFadingOut());
+  EXPECT_FLOAT_EQ(f.GetFadeOpacity(), 1.0f);
+  const float expected[] = {0.75f, 0.5f, 0.25f};
+  for (float e : expected) {
+    f.FadeUpdate(0.5f);
+    EXPECT_TRUE(f.IsFadingOut());
+    EXPECT_FLOAT_EQ(f.GetFadeOpacity(), e);
+  }
+  f.FadeUpdate(0.5f);  // reaches exactly zero: the fade ends here
+  EXPECT_FALSE(f.IsFadingOut());
+  EXPECT_TRUE(f.IsFadedOut());
+  EXPECT_EQ(f.GetFadeOpacity(), 0.0f);
+  f.FadeUpdate(0.5f);  // the end is seen for one update only
+  EXPECT_FALSE(f.IsFadedOut());
+  EXPECT_TRUE(f.IsActive());
+  EXPECT_EQ(f.GetFadeOpacity(), 0.0f);
 }
 
-TEST(FaderTest, AFadeOutFallsToZeroAndAnOvershootEndsIt) {
-  Fader fader;
-  fader.FadeActivate();
-  fader.FadeOut(0.5f);
-  EXPECT_EQ(fader.GetFadeOpacity(), 1.0f);
-  fader.FadeUpdate(0.125f);
-  EXPECT_EQ(fader.GetFadeOpacity(), 0.75f);
-  fader.FadeUpdate(1.0f);  // past the end
-  EXPECT_TRUE(fader.IsFadedOut());
-  EXPECT_EQ(fader.GetRemaining(), 0.0f);
-  EXPECT_EQ(fader.GetFadeOpacity(), 0.0f);
-  fader.FadeUpdate(0.1f);
-  EXPECT_FALSE(fader.IsFadedOut());
-  // A fade started without activation leaves the active flag off.
-  Fader idle;
-  idle.FadeIn(0.0f);
-  EXPECT_FALSE(idle.IsActive());
-  idle.FadeUpdate(0.0f);
-  EXPECT_TRUE(idle.IsFadedIn());
-  idle.FadeDeactivate();
-  EXPECT_EQ(idle.GetFlags(), 0u);
+TEST(Fader, FadeInRisesAndHoldsFullOpacityForOneUpdateThenKeepsNone) {
+  Fader f;
+  f.FadeActivate();
+  f.FadeIn(1.0f);
+  EXPECT_FLOAT_EQ(f.GetFadeOpacity(), 0.0f);
+  f.FadeUpdate(0.25f);
+  EXPECT_FLOAT_EQ(f.GetFadeOpacity(), 0.25f);
+  f.FadeUpdate(0.75f);
+  EXPECT_FALSE(f.IsFadingIn());
+  EXPECT_TRUE(f.IsFadedIn());
+  EXPECT_EQ(f.GetFadeOpacity(), 1.0f);
+  f.FadeUpdate(0.1f);
+  EXPECT_FALSE(f.IsFadedIn());
+  EXPECT_EQ(f.GetFadeOpacity(), 0.0f);
+}
+
+TEST(Fader, WithoutActivateNothingMovesAndAFadeOutIsDropped) {
+  Fader in;
+  in.FadeIn(1.0f);
+  for (int i = 0; i < 3; ++i) in.FadeUpdate(0.5f);
+  EXPECT_TRUE(in.IsFadingIn());
+  EXPECT_EQ(in.GetFadeOpacity(), 0.0f);
+  EXPECT_FALSE(in.IsActive());
+
+  Fader out;
+  out.FadeOut(1.0f);
+  EXPECT_EQ(out.GetFadeOpacity(), 1.0f);
+  out.FadeUpdate(0.1f);
+  EXPECT_FALSE(out.IsFadingOut());
+  EXPECT_FALSE(out.IsFadedOut());
+  EXPECT_EQ(out.GetFadeOpacity(), 0.0f);
+}
+
+TEST(Fader, StepLargerThanRemainingEndsTheFadeWithoutGoingNegative) {
+  Fader f;
+  f.FadeActivate();
+  f.FadeIn(0.3f);
+  f.FadeUpdate(5.0f);
+  EXPECT_TRUE(f.IsFadedIn());
+  EXPECT_EQ(f.GetFadeOpacity(), 1.0f);
+  // A new fade-out replaces it and starts from full opacity (remaining was clamped to zero).
+  f.FadeOut(1.0f);
+  EXPECT_FALSE(f.IsFadedIn());
+  EXPECT_FLOAT_EQ(f.GetFadeOpacity(), 1.0f);
+}
+
+TEST(Fader, ActivateAndDeactivateClearTheOtherBits) {
+  Fader f;
+  f.FadeIn(1.0f);
+  f.FadeActivate();
+  EXPECT_FALSE(f.IsFadingIn());
+  EXPECT_TRUE(f.IsActive());
+  f.FadeOut(1.0f);
+  f.FadeDeactivate();
+  EXPECT_FALSE(f.IsActive());
+  EXPECT_FALSE(f.IsFadingOut());
+  EXPECT_EQ(f.GetFadeOpacity(), 0.0f);
+}
+
+// A fade of no length, or a negative one, ends at the next update with its end opacity and never
+// gives an opacity that is not a number.
+TEST(Fader, ZeroAndNegativeLengthsEndAtTheNextUpdate) {
+  for (float t : {0.0f, -0.0f, -1.0f}) {
+    SCOPED_TRACE(t);
+    Fader in;
+    in.FadeActivate();
+    in.FadeIn(t);
+    EXPECT_TRUE(in.IsFadingIn());
+    EXPECT_FALSE(std::isnan(in.GetFadeOpacity()));
+    EXPECT_EQ(in.GetFadeOpacity(), 0.0f);
+    in.FadeUpdate(1.0f / 60.0f);
+    EXPECT_TRUE(in.IsFadedIn());
+    EXPECT_EQ(in.GetFadeOpacity(), 1.0f);
+
+    Fader out;
+    out.FadeActivate();
+    out.FadeOut(t);
+    EXPECT_EQ(out.GetFadeOpacity(), 1.0f);
+    out.FadeUpdate(1.0f / 60.0f);
+    EXPECT_TRUE(out.IsFadedOut());
+    EXPECT_EQ(out.GetFadeOpacity(), 0.0f);
+  }
 }
 
 }  // namespace
