@@ -51,16 +51,16 @@ void Rec(const char* name, A... args) {
   g.m_recorder.Add(std::move(s));
 }
 
-void Put8(uint8_t v) { G().Append(&v, 1); }
-void Put16(uint16_t v) {
+[[gnu::always_inline]] inline void Put8(uint8_t v) { G().Append(&v, 1); }
+[[gnu::always_inline]] inline void Put16(uint16_t v) {
   uint8_t b[2] = {uint8_t(v >> 8), uint8_t(v)};
   G().Append(b, 2);
 }
-void Put32(uint32_t v) {
+[[gnu::always_inline]] inline void Put32(uint32_t v) {
   uint8_t b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
   G().Append(b, 4);
 }
-void PutF(float f) {
+[[gnu::always_inline]] inline void PutF(float f) {
   uint32_t v;
   std::memcpy(&v, &f, 4);
   Put32(v);

@@ -8,8 +8,11 @@
 
 GXGpu::GXGpu() : m_raster(m_pe) { Reset(); }
 
-GXGpu& GXGetGpu() {
+std::atomic<GXGpu*> gGXGpuInstance{nullptr};
+
+GXGpu& GXMakeGpu() {
   static GXGpu gpu;
+  gGXGpuInstance.store(&gpu, std::memory_order_release);
   return gpu;
 }
 
@@ -27,7 +30,7 @@ void GXGpu::Reset() {
   m_lineWidth = 1.0f;
   m_pointSize = 1.0f;
   m_inBegin = false;
-  m_vbuf.clear();
+  m_vbufUsed = 0;
   m_dirty = true;
 }
 
@@ -45,7 +48,8 @@ void GXGpu::Advance(uint32_t bytes) {
   std::lock_guard<std::mutex> lock(m_fifoMutex);
   if (m_fifo.base == nullptr || m_fifo.size == 0) return;
   uint32_t pos = uint32_t(m_fifo.writePtr - m_fifo.base);
-  pos = (pos + bytes) % m_fifo.size;
+  pos += bytes;
+  if (pos >= m_fifo.size) pos %= m_fifo.size;
   m_fifo.writePtr = m_fifo.base + pos;
   m_fifo.readPtr = m_fifo.writePtr;
 }
@@ -68,20 +72,21 @@ void GXGpu::Begin(int prim, int fmt, int count) {
   m_prim = prim;
   m_fmt = fmt;
   m_count = count;
-  m_vbuf.clear();
+  m_vbufUsed = 0;
 }
 
-void GXGpu::Append(const uint8_t* bytes, size_t n) {
-  if (!m_inBegin) return;
-  m_vbuf.insert(m_vbuf.end(), bytes, bytes + n);
+void GXGpu::GrowVertexBytes(size_t n) {
+  size_t size = m_vbuf.size() < 256 ? 256 : m_vbuf.size();
+  while (size - m_vbufUsed < n) size *= 2;
+  m_vbuf.resize(size);
 }
 
 void GXGpu::End() {
   if (!m_inBegin) return;
   m_inBegin = false;
-  if (!Draw(m_prim, m_fmt, m_vbuf.data(), m_vbuf.size(), m_count))
+  if (!Draw(m_prim, m_fmt, m_vbuf.data(), m_vbufUsed, m_count))
     std::fprintf(stderr, "GX: GXEnd: %zu bytes do not make %d vertices of format %d; not drawn\n",
-                 m_vbuf.size(), m_count, m_fmt);
+                 m_vbufUsed, m_count, m_fmt);
 }
 
 GXTriangleSetup::Bounds GXGpu::CurrentBounds() const {
@@ -201,10 +206,14 @@ bool GXGpu::Draw(int prim, int fmt, const uint8_t* data, size_t size, int count)
   const size_t vsize = n > 0 ? size / size_t(n) : 0;
   const bool dedupe = vsize > 0 && vsize <= 16;
   if (n == 0) return true;
+  // The table has about twice as many slots as the draw has vertices (a glyph's quad clears 16,
+  // not all of them).
   constexpr int kSlots = 1024;
   int slot[kSlots];
+  int slotMask = 15;
+  while (slotMask < kSlots - 1 && slotMask < 2 * n) slotMask = slotMask * 2 + 1;
   if (dedupe)
-    for (int& x : slot) x = -1;
+    for (int k = 0; k <= slotMask; ++k) slot[k] = -1;
   int unique = 0;
   for (int i = 0; i < n; ++i) {
     const uint8_t* raw = data + size_t(i) * vsize;
@@ -212,7 +221,7 @@ bool GXGpu::Draw(int prim, int fmt, const uint8_t* data, size_t size, int count)
     if (dedupe) {
       uint32_t hv = 2166136261u;
       for (size_t b = 0; b < vsize; ++b) hv = (hv ^ raw[b]) * 16777619u;
-      h = int(hv & (kSlots - 1));
+      h = int(hv & uint32_t(slotMask));
       int j = slot[h];
       if (j >= 0 && std::memcmp(data + size_t(j) * vsize, raw, vsize) == 0) {
         m_ref[size_t(i)] = m_ref[size_t(j)];

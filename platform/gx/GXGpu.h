@@ -5,8 +5,10 @@
 // it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -52,7 +54,14 @@ class GXGpu {
 
   // Immediate vertices between GXBegin and GXEnd, as command-stream bytes.
   void Begin(int prim, int fmt, int count);
-  void Append(const uint8_t* bytes, size_t n);
+  // Adds bytes to the open draw's vertex data (called for every component the game sends, so the
+  // common case is a copy into room already there).
+  void Append(const uint8_t* bytes, size_t n) {
+    if (!m_inBegin) return;
+    if (n > m_vbuf.size() - m_vbufUsed) GrowVertexBytes(n);
+    std::memcpy(m_vbuf.data() + m_vbufUsed, bytes, n);
+    m_vbufUsed += n;
+  }
   void End();
   bool InBegin() const { return m_inBegin; }
 
@@ -90,7 +99,9 @@ class GXGpu {
   bool m_dirty = true;
   bool m_inBegin = false;
   int m_prim = 0, m_fmt = 0, m_count = 0;
-  HostVector<uint8_t> m_vbuf;
+  HostVector<uint8_t> m_vbuf;  // the open draw's vertex bytes: the first m_vbufUsed of them
+  size_t m_vbufUsed = 0;
+  void GrowVertexBytes(size_t n);
   HostVector<GXClipVertex> m_clipped;
   HostVector<GXWindowVertex> m_window;
   HostVector<uint8_t> m_inside;
@@ -100,8 +111,14 @@ class GXGpu {
   GXFifoObj m_fifo{};
 };
 
-// The one graphics processor of the program.
-GXGpu& GXGetGpu();
+// The one graphics processor of the program. It is made on first use; afterwards every call of the
+// gx.h intake finds it through a plain pointer load (no guard check, no call).
+GXGpu& GXMakeGpu();
+extern std::atomic<GXGpu*> gGXGpuInstance;
+inline GXGpu& GXGetGpu() {
+  GXGpu* g = gGXGpuInstance.load(std::memory_order_acquire);
+  return g != nullptr ? *g : GXMakeGpu();
+}
 
 // Ends a stall set with GXHostSetStalled and drops what it held (for a reset, not a release).
 void GXClearStall();

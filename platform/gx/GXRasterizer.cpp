@@ -903,8 +903,12 @@ uint64_t GXRasterizer::DrawTriangle(const GXSetupTriangle& t, const GXDrawState&
     // gathered before it are finished first, as they would be before any of its own.
     ShadeChunk(ch, m_pe);
     int color[4];
-    bool shaded = false, prepared = false;
+    bool shaded = false;
     GXPixelEngine::UniformRun run;
+    // The depth as the span walk works it out: the plane is flat (za and zb are 0), so the products
+    // with a span's position add only zeros and every pixel gets the rounded constant.
+    const double zf = t.zc;
+    const uint32_t z = zf > 0.0 ? (zf < double(kGXMaxDepth) ? uint32_t(zf + 0.5) : kGXMaxDepth) : 0u;
     for (int y = yFirst; y <= yLast; ++y) {
       int64_t xl, xr;
       NextSpan(t, edges, xl, xr);
@@ -912,20 +916,11 @@ uint64_t GXRasterizer::DrawTriangle(const GXSetupTriangle& t, const GXDrawState&
       pixels += uint64_t(xr - xl + 1);
       if (!shaded) {
         UniformColor(t, st, reads, ch, int(xl), y, color);
+        // What the pixel engine does with the colour at this depth is worked out once.
+        m_pe.PrepareUniformRun(pc, depthTest, z, color, run);
         shaded = true;
       }
-      // The depth as the span walk works it out at the span's first pixel (the same at each).
-      const float fy = float(y) + 0.5f - t.oy;
-      const float fx0 = float(xl) + 0.5f - t.ox;
-      const double zf = t.zc + t.za * double(fx0) + t.zb * double(fy);
-      const uint32_t z =
-          zf > 0.0 ? (zf < double(kGXMaxDepth) ? uint32_t(zf + 0.5) : kGXMaxDepth) : 0u;
       const int rowBase = (y - pc.offsetY) * GXPixelEngine::kWidth - pc.offsetX;
-      // What the pixel engine does with the colour at this depth is worked out once.
-      if (!prepared || z != run.z) {
-        m_pe.PrepareUniformRun(pc, depthTest, z, color, run);
-        prepared = true;
-      }
       m_pe.FinishUniformRun(run, rowBase + int(xl), int(xr - xl + 1));
     }
   } else {

@@ -133,24 +133,30 @@ void ReadColor(const uint8_t* p, int type, bool bigEndian, uint8_t out[4]) {
 }  // namespace
 
 void GXVertexLoader::Reset() {
+  ForgetPlans();
   std::memset(m_desc, 0, sizeof(m_desc));
   for (auto& f : m_fmt)
     for (auto& a : f) a = AttrFormat{};
   for (auto& a : m_arrays) a = Array{};
 }
 
-void GXVertexLoader::ClearDesc() { std::memset(m_desc, 0, sizeof(m_desc)); }
+void GXVertexLoader::ClearDesc() {
+  ForgetPlans();
+  std::memset(m_desc, 0, sizeof(m_desc));
+}
 
 void GXVertexLoader::SetDesc(int attr, int type) {
   if (attr < 0 || attr >= kNumAttrs || type < GX_NONE || type > GX_INDEX16) return;
   // Matrix indices are always direct bytes.
   if (attr <= GX_VA_TEX7MTXIDX && type != GX_NONE) type = GX_DIRECT;
+  if (m_desc[attr] != uint8_t(type)) ForgetPlans();
   m_desc[attr] = uint8_t(type);
 }
 
 void GXVertexLoader::SetFormat(int fmt, int attr, int count, int type, int frac) {
   if (fmt < 0 || fmt >= kNumFormats || attr < GX_VA_POS || attr > GX_VA_TEX7) return;
   m_fmt[fmt][attr] = AttrFormat{uint8_t(count), uint8_t(type), uint8_t(frac & 31)};
+  m_plans[fmt].valid = false;
 }
 
 void GXVertexLoader::SetArray(int attr, const void* base, uint32_t stride) {
@@ -160,26 +166,7 @@ void GXVertexLoader::SetArray(int attr, const void* base, uint32_t stride) {
 
 int GXVertexLoader::VertexSize(int fmt) const {
   if (fmt < 0 || fmt >= kNumFormats) return -1;
-  int size = 0;
-  for (int a = 0; a < kNumAttrs; ++a) {
-    int d = m_desc[a];
-    if (d == GX_NONE) continue;
-    if (a <= GX_VA_TEX7MTXIDX) {
-      size += 1;
-      continue;
-    }
-    if (a > GX_VA_TEX7) continue;
-    if (d == GX_INDEX8)
-      size += 1;
-    else if (d == GX_INDEX16)
-      size += 2;
-    else {
-      int b = ValueBytes(a, m_fmt[fmt][a]);
-      if (b == 0) return -1;
-      size += b;
-    }
-  }
-  return size;
+  return PlanOf(fmt).vertexSize;
 }
 
 bool GXVertexLoader::Check(int fmt, size_t size, int count) const {
@@ -202,6 +189,44 @@ bool GXVertexLoader::Load(int fmt, const uint8_t* data, size_t size, int count, 
   return true;
 }
 
+const GXVertexLoader::Plan& GXVertexLoader::PlanOf(int fmt) const {
+  Plan& plan = m_plans[fmt];
+  if (plan.valid) return plan;
+  plan.numSteps = 0;
+  for (int a = 0; a <= GX_VA_TEX7; ++a) {
+    const int d = m_desc[a];
+    if (d == GX_NONE) continue;
+    Step& s = plan.steps[plan.numSteps++];
+    s.attr = uint8_t(a);
+    s.desc = uint8_t(d);
+    s.type = s.count = s.componentBytes = s.valueBytes = 0;
+    s.scale = 1.0f;
+    if (a <= GX_VA_TEX7MTXIDX) continue;
+    const AttrFormat& f = m_fmt[fmt][a];
+    s.type = f.type;
+    s.valueBytes = uint8_t(ValueBytes(a, f));
+    if (a == GX_VA_CLR0 || a == GX_VA_CLR1) continue;
+    s.count = uint8_t(ComponentCount(a, f.count));
+    s.componentBytes = uint8_t(ComponentBytes(f.type));
+    s.scale = 1.0f / float(1u << f.frac);
+  }
+  // The bytes of a vertex: one for each matrix index, the index or the direct value of each other
+  // attribute.
+  int size = 0;
+  for (int i = 0; i < plan.numSteps && size >= 0; ++i) {
+    const Step& s = plan.steps[i];
+    if (s.attr <= GX_VA_TEX7MTXIDX || s.desc == GX_INDEX8)
+      size += 1;
+    else if (s.desc == GX_INDEX16)
+      size += 2;
+    else
+      size = s.valueBytes == 0 ? -1 : size + s.valueBytes;
+  }
+  plan.vertexSize = size;
+  plan.valid = true;
+  return plan;
+}
+
 void GXVertexLoader::LoadOne(int fmt, const uint8_t* p, uint8_t currentMtx,
                              GXLoadedVertex& o) const {
   o.posMtx = currentMtx;
@@ -211,35 +236,33 @@ void GXVertexLoader::LoadOne(int fmt, const uint8_t* p, uint8_t currentMtx,
   o.nrm[2] = 1.0f;
   std::memset(o.color, 255, sizeof(o.color));
   std::memset(o.tex, 0, sizeof(o.tex));
-  for (int a = 0; a <= GX_VA_TEX7; ++a) {
-    int d = m_desc[a];
-    if (d == GX_NONE) continue;
+  const Plan& plan = PlanOf(fmt);
+  for (int i = 0; i < plan.numSteps; ++i) {
+    const Step& s = plan.steps[i];
+    const int a = s.attr;
     if (a <= GX_VA_TEX7MTXIDX) {
       if (a == GX_VA_PNMTXIDX) o.posMtx = uint8_t(*p & 63);
       p += 1;
       continue;
     }
-    const AttrFormat& f = m_fmt[fmt][a];
     const uint8_t* src;
     bool big;
-    if (d == GX_DIRECT) {
+    if (s.desc == GX_DIRECT) {
       src = p;
       big = true;
-      p += ValueBytes(a, f);
+      p += s.valueBytes;
     } else {
-      uint32_t index = d == GX_INDEX8 ? p[0] : (uint32_t(p[0]) << 8) | p[1];
-      p += d == GX_INDEX8 ? 1 : 2;
+      uint32_t index = s.desc == GX_INDEX8 ? p[0] : (uint32_t(p[0]) << 8) | p[1];
+      p += s.desc == GX_INDEX8 ? 1 : 2;
       src = m_arrays[a].base + size_t(index) * m_arrays[a].stride;
       big = false;
     }
     if (a == GX_VA_CLR0 || a == GX_VA_CLR1) {
-      ReadColor(src, f.type, big, o.color[a - GX_VA_CLR0]);
+      ReadColor(src, s.type, big, o.color[a - GX_VA_CLR0]);
       continue;
     }
-    int n = ComponentCount(a, f.count);
-    int cb = ComponentBytes(f.type);
-    float scale = 1.0f / float(1u << f.frac);
     float* dst = a == GX_VA_POS ? o.pos : a == GX_VA_NRM ? o.nrm : o.tex[a - GX_VA_TEX0];
-    for (int c = 0; c < n; ++c) dst[c] = ReadComponent(src + c * cb, f.type, scale, big);
+    for (int c = 0; c < s.count; ++c)
+      dst[c] = ReadComponent(src + c * s.componentBytes, s.type, s.scale, big);
   }
 }

@@ -48,7 +48,31 @@ class GXVertexLoader {
   void LoadOne(int fmt, const uint8_t* p, uint8_t currentMtx, GXLoadedVertex& o) const;
 
  private:
+  // What LoadOne does for each attribute a vertex of a format carries, in stream order: worked out
+  // from the descriptor and the format's table when a vertex of the format is first loaded after
+  // either changed.
+  struct Step {
+    uint8_t attr;
+    uint8_t desc;   // GX_DIRECT, GX_INDEX8 or GX_INDEX16
+    uint8_t type;   // GXCompType or colour type
+    uint8_t count;  // components (not for colours)
+    uint8_t componentBytes;
+    uint8_t valueBytes;  // of a direct value
+    float scale;
+  };
+  struct Plan {
+    bool valid = false;
+    int numSteps = 0;
+    int vertexSize = 0;  // -1: some direct attribute's type is unusable
+    Step steps[kNumAttrs];
+  };
+  const Plan& PlanOf(int fmt) const;
+  void ForgetPlans() {
+    for (Plan& p : m_plans) p.valid = false;
+  }
+
   uint8_t m_desc[kNumAttrs];
   AttrFormat m_fmt[kNumFormats][kNumAttrs];
   Array m_arrays[kNumAttrs];
+  mutable Plan m_plans[kNumFormats];
 };

@@ -104,4 +104,48 @@ TEST(GXVertexLoader, RefusesStreamsThatDoNotHoldTheVertices) {
   EXPECT_EQ(l.VertexSize(9), -1);
 }
 
+// A format or descriptor changed between draws decodes the next draw under the new tables (the
+// loader keeps what it worked out for a format only until either changes).
+TEST(GXVertexLoader, ChangesBetweenDrawsTakeEffect) {
+  GXVertexLoader l;
+  l.SetFormat(0, GX_VA_POS, GX_POS_XY, GX_S16, 0);
+  l.SetDesc(GX_VA_POS, GX_DIRECT);
+  GXLoadedVertex v;
+  const uint8_t a[] = {0x00, 0x20, 0xFF, 0xF0};  // 32, -16
+  ASSERT_TRUE(l.Check(0, sizeof(a), 1));
+  l.LoadOne(0, a, 0, v);
+  EXPECT_FLOAT_EQ(v.pos[0], 32.0f);
+  EXPECT_FLOAT_EQ(v.pos[1], -16.0f);
+  // Four fraction bits now: the same bytes are 2 and -1.
+  l.SetFormat(0, GX_VA_POS, GX_POS_XY, GX_S16, 4);
+  l.LoadOne(0, a, 0, v);
+  EXPECT_FLOAT_EQ(v.pos[0], 2.0f);
+  EXPECT_FLOAT_EQ(v.pos[1], -1.0f);
+  // Another format's change leaves format 0 alone.
+  l.SetFormat(1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+  EXPECT_EQ(l.VertexSize(0), 4);
+  EXPECT_EQ(l.VertexSize(1), 12);
+  // A colour added to the descriptor: the vertex grows by it and reads it after the position.
+  l.SetFormat(0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+  l.SetDesc(GX_VA_CLR0, GX_DIRECT);
+  EXPECT_EQ(l.VertexSize(0), 8);
+  const uint8_t b[] = {0x00, 0x20, 0xFF, 0xF0, 1, 2, 3, 4};
+  l.LoadOne(0, b, 0, v);
+  EXPECT_FLOAT_EQ(v.pos[0], 2.0f);
+  EXPECT_EQ(v.color[0][0], 1);
+  EXPECT_EQ(v.color[0][3], 4);
+  // A type with no size makes the format unusable until it is set right again.
+  l.SetFormat(0, GX_VA_CLR0, GX_CLR_RGBA, 99, 0);
+  EXPECT_EQ(l.VertexSize(0), -1);
+  l.SetFormat(0, GX_VA_CLR0, GX_CLR_RGB, GX_RGB565, 0);
+  EXPECT_EQ(l.VertexSize(0), 6);
+  // Cleared and reset descriptors take the attributes away again.
+  l.ClearDesc();
+  EXPECT_EQ(l.VertexSize(0), 0);
+  l.SetDesc(GX_VA_POS, GX_INDEX8);
+  EXPECT_EQ(l.VertexSize(0), 1);
+  l.Reset();
+  EXPECT_EQ(l.VertexSize(0), 0);
+}
+
 }  // namespace
