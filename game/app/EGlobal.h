@@ -187,7 +187,6 @@ class EGlobal {
   uint32_t GetGameFontID() const;
 
   // The resources InitSystemLoad holds (null when not loaded).
-  ERShader* GetWhiteLineShader() const { return m_whiteLine; }
   ERQuickdata* GetTuksUiQuickdata() const { return m_tuksUi; }
   ERQuickdata* GetZarqUiQuickdata() const { return m_zarqUi; }
   ERQuickdata* GetCreateATukQuickdata() const { return m_createATuk; }
