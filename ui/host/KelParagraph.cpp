@@ -25,7 +25,7 @@ constexpr int kParagraphLastButton = 34;
 constexpr int kParagraphMaxLineFeeds = 20;
 const EVec4 kParagraphDefaultBlink(0.4f, 0.5f, 0.6f, 0.7f);
 
-bool IsSpaceW(unsigned short c) { return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x3000; }
+bool ParagraphIsSpace(unsigned short c) { return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x3000; }
 
 int WideLength(const unsigned short* text) {
   int n = 0;
@@ -328,7 +328,7 @@ KelWord* KelParagraph::Split(const unsigned short* text, bool tags) {
     if (text[at] != '>' && text[at] != '|') {
       while (end < length) {
         const unsigned short c = text[end];
-        if (c == kParagraphLineFeed || IsSpaceW(c) || c == '<') break;
+        if (c == kParagraphLineFeed || ParagraphIsSpace(c) || c == '<') break;
         ++end;
         if (c == '>' || c == '|') break;
       }
@@ -340,7 +340,7 @@ KelWord* KelParagraph::Split(const unsigned short* text, bool tags) {
       word->m_size = MeasureWide(word->m_text);
     }
     at = end;
-    while (at < length && IsSpaceW(text[at])) {
+    while (at < length && ParagraphIsSpace(text[at])) {
       if (text[at] == kParagraphLineFeed)
         word->AddLineFeed();
       else if (text[at] == ' ')
