@@ -1,8 +1,9 @@
-// A person record's saved parts (moodlets with their timers, sources, passive moodlets and the
-// kinds' instance tails, commodities, skills, family ties) read at the version the first two bytes give (100 to 229). A record that
-// reads writes bytes that read back whole into the same person. Commodities are written in the
-// order their hash map holds them, which depends on the order they were added, so persons are
-// compared with their commodities sorted.
+// The neighbourhood's person records ('NBRS': per slot a presence flag and the whole person
+// record with its moodlets and their timers, sources and instance tails, commodities, skills,
+// family ties, inventory and knowledge) read at the version the first two bytes give (100 to
+// 229). Records that read write bytes that read back whole into the same persons. Commodities are
+// written in the order their hash map holds them, which depends on the order they were added, so
+// persons are compared with their commodities sorted.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -38,7 +39,21 @@ std::vector<uint8_t> PersonContents(Neighbor& tuk, int version) {
   out.insert(out.end(), skills.begin(), skills.end());
   const std::vector<uint8_t> ties = PersonPartBytes(&tuk.GetFamilyRelationships(), version);
   out.insert(out.end(), ties.begin(), ties.end());
+  const short* data = tuk.GetNeighborPersonDataArray();
+  const uint8_t* raw = reinterpret_cast<const uint8_t*>(data);
+  out.insert(out.end(), raw, raw + sizeof(short) * PersistentData::kNumNeighborData);
+  const int32_t identity[] = {tuk.GetID(), tuk.GetGUID(), tuk.GetPersistentWord(),
+                              tuk.GetConceptionTime(), tuk.GetBabyBiologicalFatherGuid()};
+  raw = reinterpret_cast<const uint8_t*>(identity);
+  out.insert(out.end(), raw, raw + sizeof(identity));
+  for (int16_t id : tuk.KnownRecipes()) out.push_back(uint8_t(id));
+  for (int16_t id : tuk.KnownCompositions()) out.push_back(uint8_t(id));
   return out;
+}
+
+void FreePersonRecords(std::vector<Neighbor*>& slots) {
+  for (Neighbor* record : slots) delete record;
+  slots.clear();
 }
 
 }  // namespace
@@ -48,20 +63,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const int version = 100 + ((data[0] << 8) | data[1]) % 130;
   std::vector<uint8_t> input(data + 2, data + size);
-  Neighbor first;
+  std::vector<Neighbor*> first;
   ReconBuffer reader(input.data(), int(input.size()), ReconBuffer::kRead);
-  StreamPersonRecord(first, &reader, version);
-  if (reader.Failed()) return 0;
+  StreamPersonRecords(first, &reader, version);
+  if (reader.Failed()) {
+    FreePersonRecords(first);
+    return 0;
+  }
 
-  std::vector<uint8_t> written = WritePersonRecord(first, version);
-  if (written.empty() && reader.GetPosition() > 0)
-    FuzzFail("a person record that read does not write");
-  Neighbor second;
+  std::vector<uint8_t> written = WritePersonRecords(first, version);
+  if (written.empty()) FuzzFail("person records that read do not write");
+  std::vector<Neighbor*> second;
   ReconBuffer again(written.data(), int(written.size()), ReconBuffer::kRead);
-  StreamPersonRecord(second, &again, version);
+  StreamPersonRecords(second, &again, version);
   if (again.Failed() || again.GetPosition() != int(written.size()))
-    FuzzFail("a written person record does not read back whole");
-  if (PersonContents(first, version) != PersonContents(second, version))
-    FuzzFail("a person record read back holds something else");
+    FuzzFail("written person records do not read back whole");
+  if (second.size() != first.size()) FuzzFail("person records read back in other slots");
+  for (size_t i = 0; i < first.size(); ++i) {
+    if ((first[i] == nullptr) != (second[i] == nullptr))
+      FuzzFail("a slot read back present or absent the other way");
+    if (first[i] != nullptr &&
+        PersonContents(*first[i], version) != PersonContents(*second[i], version))
+      FuzzFail("a person record read back holds something else");
+  }
+  FreePersonRecords(first);
+  FreePersonRecords(second);
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/BString2.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/persons/Family.h"
@@ -25,37 +26,32 @@ constexpr int kFamilyDataGender0 = 4096;
 
 // A name cut to the slot's buffer: at most 31 characters, always terminated.
 void FamilyDataCopyName(unsigned short* out, const BString2& name) {
-  const uint32_t length = std::min<uint32_t>(name.size(), ENeighborhoodCustomChar::kNameLength - 1);
+  const uint32_t length = std::min<uint32_t>(name.size(), RuqTukDescription::kNameLength - 1);
   for (uint32_t i = 0; i < length; ++i) out[i] = name.data()[i];
   out[length] = 0;
 }
 
-void FamilyDataCopyFromRecord(ENeighborhoodCustomChar& slot, const Neighbor& record) {
+void FamilyDataCopyFromRecord(ENeighborhoodCustomChar& slot, Neighbor& record) {
   for (const auto& range : EFamilyConstructData::kPersonDataRanges)
-    for (int field = range[0]; field <= range[1]; ++field)
-      slot.personData[field] = record.GetNeighborPersonData(field);
+    slot.CopyFromNeighborData(&record, range[0], range[1]);
 }
 
-void FamilyDataCopyToRecord(const ENeighborhoodCustomChar& slot, Neighbor& record) {
-  for (const auto& range : EFamilyConstructData::kPersonDataRanges) {
-    for (int field = range[0]; field <= range[1]; ++field) {
-      const auto found = slot.personData.find(field);
-      record.SetNeighborPersonData(field, found != slot.personData.end() ? found->second : 0);
-    }
-  }
+void FamilyDataCopyToRecord(ENeighborhoodCustomChar& slot, Neighbor& record) {
+  for (const auto& range : EFamilyConstructData::kPersonDataRanges)
+    slot.CopyToNeighborData(&record, range[0], range[1]);
 }
 
 void FamilyDataClearNewPerson(ENeighborhoodCustomChar& slot) {
   for (const auto& range : EFamilyConstructData::kClearedRanges)
-    for (int field = range[0]; field <= range[1]; ++field) slot.personData[field] = 0;
+    for (int field = range[0]; field <= range[1]; ++field) slot.SetNeighborData(field, 0);
 }
 
 void FamilyDataEmptySlot(ENeighborhoodCustomChar& slot) {
-  slot.hasPerson = false;
-  slot.guid = 0;
-  slot.neighborId = 0;
-  slot.firstName[0] = 0;
-  slot.lastName[0] = 0;
+  slot.SetTukInSlot(false);
+  slot.SetGUID(0);
+  slot.SetNeighborID(0);
+  slot.GetCustomTukDescription()->GetFirstName()[0] = 0;
+  slot.GetCustomTukDescription()->GetLastName()[0] = 0;
   // PENDING(RuqTukDescription): ClearTuk with the description's own age and gender flags.
 }
 
@@ -63,16 +59,17 @@ void FamilyDataEmptySlot(ENeighborhoodCustomChar& slot) {
 
 bool EFamilyConstructData::AnySlotHoldsPerson() const {
   for (const ENeighborhoodCustomChar& slot : m_slots)
-    if (slot.hasPerson) return true;
+    if (slot.IsTukInSlot()) return true;
   return false;
 }
 
 int EFamilyConstructData::StoreOrder(int firstSlot, int order[kSlotCount]) const {
   int count = 0;
-  const bool firstHolds = firstSlot >= 0 && firstSlot < kSlotCount && m_slots[firstSlot].hasPerson;
+  const bool firstHolds =
+      firstSlot >= 0 && firstSlot < kSlotCount && m_slots[firstSlot].IsTukInSlot();
   if (firstHolds) order[count++] = firstSlot;
   for (int i = 0; i < kSlotCount; ++i)
-    if (m_slots[i].hasPerson && !(firstHolds && i == firstSlot)) order[count++] = i;
+    if (m_slots[i].IsTukInSlot() && !(firstHolds && i == firstSlot)) order[count++] = i;
   return count;
 }
 
@@ -80,12 +77,12 @@ void EFamilyConstructData::SaveAllFamilyRelationships() {
   Neighborhood* hood = GetNeighborhood();
   if (hood == nullptr) return;
   for (const ENeighborhoodCustomChar& slot : m_slots) {
-    if (!slot.hasPerson) continue;
-    Neighbor* record = hood->FindNeighborByGUID(slot.guid);
+    if (!slot.IsTukInSlot()) continue;
+    Neighbor* record = hood->FindNeighborByGUID(slot.GetGUID());
     if (record == nullptr) return;
-    for (const auto& [index, relation] : slot.relationships) {
-      Neighbor* other = index >= 0 && index < kSlotCount
-                            ? hood->FindNeighborByGUID(m_slots[index].guid)
+    for (const auto& [index, relation] : slot.GetFamilyRelationships()) {
+      Neighbor* other = index < uint32_t(kSlotCount)
+                            ? hood->FindNeighborByGUID(m_slots[index].GetGUID())
                             : nullptr;
       if (other == nullptr) return;
       // PENDING(Neighbor): SetParentTo and SetSiblingTo tie parents and siblings;
@@ -116,16 +113,17 @@ void GameData::PrepCreateAFamilyData(int32_t familyNumber) {
   for (int j = 0; j < members; ++j) {
     ENeighborhoodCustomChar& slot = data.GetSlot(j);
     const FamilyMember* member = family->GetIndexedMember(j);
-    slot.hasPerson = true;
-    slot.guid = member != nullptr ? member->guid : 0;
-    const Neighbor* record = hood->FindNeighborByGUID(slot.guid);
+    slot.SetTukInSlot(true);
+    slot.SetGUID(member != nullptr ? member->guid : 0);
+    Neighbor* record = hood->FindNeighborByGUID(slot.GetGUID());
     if (record == nullptr) continue;
-    slot.neighborId = record->GetID();
+    slot.SetNeighborID(record->GetID());
     FamilyDataCopyFromRecord(slot, *record);
     if (const ObjSelector* selector = record->GetSelector()) {
-      // PENDING(RuqTukDescription): the slot's description copies the selector's.
-      FamilyDataCopyName(slot.firstName, selector->GetUserName());
-      FamilyDataCopyName(slot.lastName, selector->GetUserLastName());
+      RuqTukDescription* description = slot.GetCustomTukDescription();
+      if (const RuqTukDescription* own = selector->GetTukDescription()) description->CopyFrom(*own);
+      FamilyDataCopyName(description->GetFirstName(), selector->GetUserName());
+      FamilyDataCopyName(description->GetLastName(), selector->GetUserLastName());
     }
   }
 }
@@ -133,7 +131,7 @@ void GameData::PrepCreateAFamilyData(int32_t familyNumber) {
 bool GameData::SaveCreateAFamily(bool newGame, int firstSlot) {
   if (m_familyData == nullptr) return true;
   if (newGame && firstSlot >= 0 && firstSlot < EFamilyConstructData::kSlotCount &&
-      !m_familyData->GetSlot(firstSlot).hasPerson)
+      !m_familyData->GetSlot(firstSlot).IsTukInSlot())
     return true;
   if (!m_familyData->AnySlotHoldsPerson()) return true;
   return newGame ? StoreCreateAFamilyDataNewGame(firstSlot) : StoreCreateAFamilyDataExistingGame();
@@ -161,28 +159,30 @@ namespace {
 // Steps 6 and 7 of a slot's store: the record's identifier, thumbnail, description and data.
 void FamilyDataStoreSlotRecord(ENeighborhoodCustomChar& slot, bool withLot) {
   Neighborhood* hood = GetNeighborhood();
-  Neighbor* record = hood != nullptr ? hood->FindNeighborByGUID(slot.guid) : nullptr;
+  Neighbor* record = hood != nullptr ? hood->FindNeighborByGUID(slot.GetGUID()) : nullptr;
   if (record == nullptr) return;
-  slot.neighborId = record->GetID();
+  slot.SetNeighborID(record->GetID());
   ObjSelector* selector = record->GetSelector();
   if (selector == nullptr) return;
-  if (slot.thumbnail != nullptr) selector->SetThumbnail(slot.thumbnail);
-  _gd.SaveTukDescriptionToNeighbor(record, &slot.description);
+  if (slot.GetThumbnailTexture() != nullptr) selector->SetThumbnail(slot.GetThumbnailTexture());
+  RuqTukDescription* description = slot.GetCustomTukDescription();
+  _gd.SaveTukDescriptionToNeighbor(record, description);
   record->SetNeighborPersonData(kFamilyDataGenderFlagField,
-                                slot.gender == kFamilyDataGender0 ? 0 : 1);
+                                description->GetGender() == kFamilyDataGender0 ? 0 : 1);
   FamilyDataCopyToRecord(slot, *record);
-  if (withLot) record->SetNeighborPersonData(kFamilyDataStartLotField, short(slot.startingLot));
-  selector->SetUserName(BString2(slot.firstName));
-  selector->SetUserLastName(BString2(slot.lastName));
+  if (withLot)
+    record->SetNeighborPersonData(kFamilyDataStartLotField, short(slot.GetStartingLot()));
+  selector->SetUserName(BString2(description->GetFirstName()));
+  selector->SetUserLastName(BString2(description->GetLastName()));
   record->SetPersonDataVersion(kFamilyDataLatestVersion);
 }
 
 void FamilyDataMakeNewMember(ENeighborhoodCustomChar& slot, Family* family) {
   Neighborhood* hood = GetNeighborhood();
-  if (Neighbor* old = slot.guid != 0 ? hood->FindNeighborByGUID(slot.guid) : nullptr)
+  if (Neighbor* old = slot.GetGUID() != 0 ? hood->FindNeighborByGUID(slot.GetGUID()) : nullptr)
     hood->DeleteCharacter(old);
   FamilyDataClearNewPerson(slot);
-  slot.guid = _gd.CreateAFamilyAddFamilyMember(family, false);
+  slot.SetGUID(_gd.CreateAFamilyAddFamilyMember(family, false));
 }
 
 }  // namespace
@@ -192,7 +192,7 @@ bool GameData::StoreCreateAFamilyDataNewGame(int firstSlot) {
   if (hood == nullptr || m_familyData == nullptr) return false;
   EFamilyConstructData& data = *m_familyData;
   const int32_t lot = _globals.GetCheatRecord().player_start_lot_id;
-  for (int i = 0; i < EFamilyConstructData::kSlotCount; ++i) data.GetSlot(i).startingLot = lot;
+  for (int i = 0; i < EFamilyConstructData::kSlotCount; ++i) data.GetSlot(i).SetStartingLot(lot);
   int order[EFamilyConstructData::kSlotCount] = {};
   const int count = data.StoreOrder(firstSlot, order);
   int familyNumber = 1;
@@ -200,24 +200,25 @@ bool GameData::StoreCreateAFamilyDataNewGame(int firstSlot) {
   Family* previous = nullptr;
   for (int j = 0; j < count; ++j) {
     ENeighborhoodCustomChar& slot = data.GetSlot(order[j]);
-    slot.family = hood->GetFamily(familyNumber);
-    if (slot.family == nullptr) {
-      slot.family = hood->MakeNewFreePlayFamily(familyNumber);
-    } else if (j == 0 || previous == nullptr || slot.family->GetNumber() != previous->GetNumber()) {
-      slot.family->RemoveFamilyFromLot();
-      slot.family->ClearFamily();
-      slot.family->RemoveAllMembers();
+    slot.SetFamily(hood->GetFamily(familyNumber));
+    if (slot.GetFamily() == nullptr) {
+      slot.SetFamily(hood->MakeNewFreePlayFamily(familyNumber));
+    } else if (j == 0 || previous == nullptr ||
+               slot.GetFamily()->GetNumber() != previous->GetNumber()) {
+      slot.GetFamily()->RemoveFamilyFromLot();
+      slot.GetFamily()->ClearFamily();
+      slot.GetFamily()->RemoveAllMembers();
       createAnew = true;
     }
-    if (slot.family == nullptr) return false;
-    previous = slot.family;
-    slot.family->SetName(&data.GetFamilyName());
-    if (slot.isNew || createAnew) FamilyDataMakeNewMember(slot, slot.family);
-    slot.number = j;
+    if (slot.GetFamily() == nullptr) return false;
+    previous = slot.GetFamily();
+    slot.GetFamily()->SetName(&data.GetFamilyName());
+    if (slot.IsNewTukInSlot() || createAnew) FamilyDataMakeNewMember(slot, slot.GetFamily());
     FamilyDataStoreSlotRecord(slot, true);
-    hood->MoveIn(slot.family, slot.startingLot, true);
-    if (j + 1 < count && data.GetSlot(order[j + 1]).startingLot != slot.startingLot) ++familyNumber;
-    slot.family->SetInitialFunds();
+    hood->MoveIn(slot.GetFamily(), slot.GetStartingLot(), true);
+    if (j + 1 < count && data.GetSlot(order[j + 1]).GetStartingLot() != slot.GetStartingLot())
+      ++familyNumber;
+    slot.GetFamily()->SetInitialFunds();
   }
   data.SaveAllFamilyRelationships();
   if (cSimulator* simulator = GetSimulator()) simulator->SetGlobal(9, 1);
@@ -236,21 +237,21 @@ bool GameData::StoreCreateAFamilyDataExistingGame() {
     if (member == nullptr) continue;
     bool held = false;
     for (int i = 0; i < EFamilyConstructData::kSlotCount; ++i)
-      held = held || (data.GetSlot(i).hasPerson && data.GetSlot(i).guid == member->guid);
+      held = held || (data.GetSlot(i).IsTukInSlot() && data.GetSlot(i).GetGUID() == member->guid);
     if (held) continue;
     if (Neighbor* record = hood->FindNeighborByGUID(member->guid)) hood->DeleteCharacter(record);
   }
   for (int i = 0; i < EFamilyConstructData::kSlotCount; ++i) {
     ENeighborhoodCustomChar& slot = data.GetSlot(i);
-    if (!slot.hasPerson) continue;
-    if (slot.isNew) {
-      if (slot.guid != 0) {
-        Neighbor* old = hood->FindNeighborByGUID(slot.guid);
+    if (!slot.IsTukInSlot()) continue;
+    if (slot.IsNewTukInSlot()) {
+      if (slot.GetGUID() != 0) {
+        Neighbor* old = hood->FindNeighborByGUID(slot.GetGUID());
         if (old == nullptr) continue;
         hood->DeleteCharacter(old);
       }
       FamilyDataClearNewPerson(slot);
-      slot.guid = CreateAFamilyAddFamilyMember(family, false);
+      slot.SetGUID(CreateAFamilyAddFamilyMember(family, false));
     }
     FamilyDataStoreSlotRecord(slot, false);
   }
@@ -264,10 +265,8 @@ bool GameData::PrepareTukData(int32_t neighbourId, int slotIndex) {
   if (m_familyData == nullptr || slotIndex < 0 || slotIndex >= EFamilyConstructData::kSlotCount)
     return true;
   ENeighborhoodCustomChar& slot = m_familyData->GetSlot(slotIndex);
-  slot.neighborId = neighbourId;
-  // PENDING(Neighbor): SaveToCharacter copies the whole record into the slot; the data ranges and
-  // the GUID are copied here.
-  slot.guid = record->GetGUID();
-  FamilyDataCopyFromRecord(slot, *record);
+  slot.SetNeighborID(neighbourId);
+  slot.SetGUID(record->GetGUID());
+  record->SaveToCharacter(slot);
   return true;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/app/GameData.h"
+#include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/BString2.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ResFile.h"
@@ -78,32 +79,32 @@ TEST_F(FamilyDataTest, PreparingFillsAtMostSixSlotsWithNamesCutToTheirBuffers) {
   gd.PrepCreateAFamilyData(family->GetNumber());
   EXPECT_EQ(gd.GetCreateAFamilyFamilyNumber(), family->GetNumber());
   for (int i = 0; i < EFamilyConstructData::kSlotCount; ++i) {
-    EXPECT_TRUE(data->GetSlot(i).hasPerson) << i;
-    EXPECT_EQ(data->GetSlot(i).guid, 201 + i) << i;
-    EXPECT_EQ(data->GetSlot(i).neighborId, records[size_t(i)]->GetID()) << i;
+    EXPECT_TRUE(data->GetSlot(i).IsTukInSlot()) << i;
+    EXPECT_EQ(data->GetSlot(i).GetGUID(), 201 + i) << i;
+    EXPECT_EQ(data->GetSlot(i).GetNeighborID(), records[size_t(i)]->GetID()) << i;
   }
-  EXPECT_EQ(FamilyDataLength(data->GetSlot(0).firstName), 31u);
-  EXPECT_EQ(data->GetSlot(0).firstName[30], 'a' + 30 % 20);
-  EXPECT_EQ(FamilyDataLength(data->GetSlot(0).lastName), 31u);
-  EXPECT_EQ(data->GetSlot(1).personData.at(9), 77);
-  EXPECT_EQ(data->GetSlot(1).personData.at(48), 5);
-  EXPECT_EQ(data->GetSlot(1).personData.count(20), 0u);
+  EXPECT_EQ(FamilyDataLength(data->GetSlot(0).GetCustomTukDescription()->GetFirstName()), 31u);
+  EXPECT_EQ(data->GetSlot(0).GetCustomTukDescription()->GetFirstName()[30], 'a' + 30 % 20);
+  EXPECT_EQ(FamilyDataLength(data->GetSlot(0).GetCustomTukDescription()->GetLastName()), 31u);
+  EXPECT_EQ(data->GetSlot(1).GetNeighborData().at(9), 77);
+  EXPECT_EQ(data->GetSlot(1).GetNeighborData().at(48), 5);
+  EXPECT_EQ(data->GetSlot(1).GetNeighborData().count(20), 0u);
 }
 
 TEST_F(FamilyDataTest, NoFamilyOrNumberBelowOneLeavesTheSlots) {
   MakeFamily(1);
-  data->GetSlot(3).hasPerson = true;
+  data->GetSlot(3).SetTukInSlot(true);
   gd.PrepCreateAFamilyData(0);
   EXPECT_EQ(gd.GetCreateAFamilyFamilyNumber(), 0);
-  EXPECT_TRUE(data->GetSlot(3).hasPerson);
+  EXPECT_TRUE(data->GetSlot(3).IsTukInSlot());
   gd.PrepCreateAFamilyData(99);
-  EXPECT_TRUE(data->GetSlot(3).hasPerson);
+  EXPECT_TRUE(data->GetSlot(3).IsTukInSlot());
   // Nothing held in the first slot of a new game: nothing stored, true.
   EXPECT_TRUE(gd.SaveCreateAFamily(true, 0));
 }
 
 TEST_F(FamilyDataTest, NewGameStoresTheFirstSlotFirst) {
-  for (int i : {0, 2, 5}) data->GetSlot(i).hasPerson = true;
+  for (int i : {0, 2, 5}) data->GetSlot(i).SetTukInSlot(true);
   int order[EFamilyConstructData::kSlotCount] = {};
   ASSERT_EQ(data->StoreOrder(2, order), 3);
   EXPECT_EQ(order[0], 2);
@@ -118,9 +119,9 @@ TEST_F(FamilyDataTest, NewGameStoresTheFirstSlotFirst) {
 TEST_F(FamilyDataTest, ExistingFamilyStoreWritesGenderFlagAndData) {
   Family* family = MakeFamily(2);
   gd.PrepCreateAFamilyData(family->GetNumber());
-  data->GetSlot(0).gender = 4096;
-  data->GetSlot(1).gender = 1;
-  data->GetSlot(1).personData[33] = 12;
+  data->GetSlot(0).GetCustomTukDescription()->SetGender(4096);
+  data->GetSlot(1).GetCustomTukDescription()->SetGender(1);
+  data->GetSlot(1).SetNeighborData(33, 12);
   ASSERT_TRUE(gd.SaveCreateAFamily(false, 0));
   EXPECT_EQ(records[0]->GetNeighborPersonData(39), 0);
   EXPECT_EQ(records[1]->GetNeighborPersonData(39), 1);

@@ -8,6 +8,8 @@
 
 #include "base/EVec3.h"
 
+class ReconBuffer;
+
 class WeatherManager {
  public:
   // Publishes itself as the one instance; the destructor takes it away.
@@ -15,6 +17,9 @@ class WeatherManager {
   virtual ~WeatherManager();
   WeatherManager(const WeatherManager&) = delete;
   WeatherManager& operator=(const WeatherManager&) = delete;
+  // Its record inside the neighbourhood record.
+  // PENDING(WeatherManager): the record's own payload; until it exists nothing is streamed.
+  void DoStream(ReconBuffer* stream, int version) { (void)stream, (void)version; }
 
   // Levels are small integers: 0 none, 1 to 4.
   void SetWindLevel(int level) { m_windLevel = level; }

@@ -24,6 +24,7 @@
 #include "game/simulator/persons/InventoryItems.h"
 #include "game/simulator/persons/LotHelper.h"
 #include "game/simulator/persons/MTObjectItem.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/ObjectItem.h"
 #include "game/simulator/persons/OwnableItem.h"
 #include "game/simulator/persons/TokenItem.h"
@@ -278,25 +279,27 @@ Seeds MusicStreamSeeds() {
           WriteAudioStreamResource(MakeTone(14, 1000.0, 32000, 100.0), nullptr, 32000)};
 }
 
-// A person with moodlets (timed, paused, delayed, with sources), commodities and skill points,
+// Person records in slots present, absent, present: a person with moodlets (timed, paused,
+// delayed, with sources), commodities, skill points, family ties and knowledge, and a plain child;
 // saved at versions on both sides of the record's format changes; the first two bytes are the
 // version.
 Seeds PersonRecordSeeds() {
   using namespace Simulation::Moodlets;
   PersonRecordWorld world;
   Seeds seeds;
-  for (int version : {149, 150, 165, 167, 172, 200, 226}) {
-    Neighbor tuk;
-    MoodletManager& m = *tuk.GetMoodletManager();
+  for (int version : {120, 149, 150, 154, 165, 167, 172, 200, 214, 226}) {
+    auto* tuk = new Neighbor;
+    MoodletManager& m = *tuk->GetMoodletManager();
     m.AddElement(MoodletNames(93), -10, 700, 3, Origin(12));
     m.AddElementPaused(MoodletNames(203), Origin(2), -1);
     m.AddElement(MoodletNames(164), Origin(5));
     m.AddElement(MoodletNames(122), -20, Origin(7), 31, false);
     m.AddElement(MoodletNames(122), -30, Origin(8), 32, true);
-    tuk.GetCommodityManager()->SetCommodity(static_cast<Simulation::CommodityKind>(0x01000001),
-                                            -42.5f);
-    tuk.GetCommodityManager()->AddCommodity(static_cast<Simulation::CommodityKind>(0x11000003));
-    tuk.GetSkillManager()->AddSkillPoints(Simulation::Skills::SkillNames(1), 250.0f, false, false);
+    tuk->GetCommodityManager()->SetCommodity(static_cast<Simulation::CommodityKind>(0x01000001),
+                                             -42.5f);
+    tuk->GetCommodityManager()->AddCommodity(static_cast<Simulation::CommodityKind>(0x11000003));
+    tuk->GetSkillManager()->AddSkillPoints(Simulation::Skills::SkillNames(1), 250.0f, false,
+                                           false);
     // Instances with tails of their own: a betrayer, a consoled heart break, a horror.
     m.AddElement(kMoodletBetrayed, Origin(125));
     if (auto* betrayed = dynamic_cast<MoodletBetrayed::MoodletInstanceBetrayed*>(
@@ -307,13 +310,50 @@ Seeds PersonRecordSeeds() {
             m.GetElement(kMoodletHeartBroken)))
       broken->SetHasBeenConsoled(true);
     m.AddElement(kMoodletHorrified, Origin(3));
-    FamilyRelationships& ties = tuk.GetFamilyRelationships();
+    FamilyRelationships& ties = tuk->GetFamilyRelationships();
     ties.partner = 501;
     ties.mother = 502;
     ties.children = {510, 511};
     ties.siblings = {520};
+    tuk->SetID(1);
+    tuk->SetGUID(500);
+    tuk->SetShortFileName("tuk_500");
+    tuk->KnownRecipes() = {4, 8};
+    tuk->KnownCompositions() = {2};
+    tuk->SetLifetimeHappinessScore(75.0f);
+    auto* child = new Neighbor(Neighbor::kChild);
+    child->SetID(3);
+    child->SetGUID(510);
+    std::vector<Neighbor*> slots = {tuk, nullptr, child};
     std::vector<uint8_t> bytes = {uint8_t((version - 100) >> 8), uint8_t(version - 100)};
-    const std::vector<uint8_t> record = WritePersonRecord(tuk, version);
+    const std::vector<uint8_t> records = WritePersonRecords(slots, version);
+    bytes.insert(bytes.end(), records.begin(), records.end());
+    seeds.push_back(bytes);
+    for (Neighbor* record : slots) delete record;
+  }
+  return seeds;
+}
+
+// The neighbourhood's record with variables, a name, flag words, dead persons and the consistency
+// flag, saved on both sides of its gates (123, 173, 199, 224, 226); the first two bytes are the
+// version.
+Seeds NeighborhoodSeeds() {
+  PersonRecordWorld world;
+  Seeds seeds;
+  for (int version : {110, 122, 123, 172, 173, 199, 210, 224, 226}) {
+    Neighborhood town;
+    for (int i = 0; i < Neighborhood::kNumVariables; ++i) town.SetNeighborhoodVar(i, short(i * 7));
+    town.GetName().assignDebug("Willowmere");
+    town.SetFlagWord(0, 0x00010002u);
+    town.SetShouldCheckRelationshipConsistency(false);
+    Neighbor lost(Neighbor::kElder), gone(Neighbor::kAdult);
+    lost.SetGUID(0x30001);
+    gone.SetGUID(0x30002);
+    town.AddDeadNeighborInfo(&lost);
+    town.AddDeadNeighborInfo(&gone);
+    std::vector<uint8_t> bytes = {uint8_t((version - 100) >> 8), uint8_t(version - 100)};
+    const std::vector<uint8_t> record =
+        ReconWrittenBytes([&](ReconBuffer* b) { town.DoStream(b, version); });
     bytes.insert(bytes.end(), record.begin(), record.end());
     seeds.push_back(bytes);
   }
@@ -1071,6 +1111,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"optionsfile", OptionsFileSeeds},
     {"particle", ParticleSeeds},
     {"person", PersonSeeds},
+    {"neighborhood", NeighborhoodSeeds},
     {"personrecord", PersonRecordSeeds},
     {"quickdata", QuickdataSeeds},
     {"samples", SampleSeeds},

@@ -1,6 +1,6 @@
 // What the person-record and simulator-record fuzz targets and their seeds share: a simulator
-// world with a moodlet table of a few types, the person record's saved parts streamed in the
-// order the record keeps them (moodlets, commodities, skills, family ties), and the simulator's own record.
+// world with a moodlet table of a few types, the neighbourhood's person records ('NBRS') and the
+// simulator's own record.
 #pragma once
 
 #include <vector>
@@ -8,6 +8,7 @@
 #include "base/file/ENgcFile.h"
 #include "engine/resource/ERQuickdata.h"
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/files/ReconStream.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/EventManager.h"
 #include "game/simulator/needs/LifeSpan.h"
@@ -30,9 +31,6 @@ inline std::vector<MoodletRowSpec> PersonRecordMoodletRows() {
           {17, -25, 600, 2},  {88, -35, 600, 2},
           {91, -15, 60, 1},   {36, -10, 60, 1}};
 }
-
-// The family ties are part of the record from this version on.
-constexpr int kPersonRecordFamilyTiesVersion = 162;
 
 class PersonRecordWorld {
  public:
@@ -65,13 +63,10 @@ class PersonRecordWorld {
   Simulation::Events::EventManager m_bus;
 };
 
-// Streams the person's saved parts through the buffer, stopping at the first failure.
-inline void StreamPersonRecord(Neighbor& tuk, ReconBuffer* stream, int version) {
-  tuk.GetMoodletManager()->DoStream(stream, version);
-  if (!stream->Failed()) tuk.GetCommodityManager()->DoStream(stream, version);
-  if (!stream->Failed()) tuk.GetSkillManager()->DoStream(stream, version);
-  if (!stream->Failed() && version >= kPersonRecordFamilyTiesVersion)
-    tuk.GetFamilyRelationships().DoStream(stream, version);
+// The person records of the neighbourhood's 'NBRS' payload: per slot a presence flag and, for a
+// present slot, the whole person record.
+inline void StreamPersonRecords(std::vector<Neighbor*>& slots, ReconBuffer* stream, int version) {
+  DoPtrVectorStream(slots, stream, version);
 }
 
 // The bytes `stream(buffer)` writes: a counting pass sizes them, a writing pass fills them; none
@@ -87,9 +82,9 @@ std::vector<uint8_t> ReconWrittenBytes(StreamFn stream) {
   return bytes;
 }
 
-// The bytes of the person's saved parts at the version.
-inline std::vector<uint8_t> WritePersonRecord(Neighbor& tuk, int version) {
-  return ReconWrittenBytes([&](ReconBuffer* b) { StreamPersonRecord(tuk, b, version); });
+// The 'NBRS' payload's bytes at the version.
+inline std::vector<uint8_t> WritePersonRecords(std::vector<Neighbor*>& slots, int version) {
+  return ReconWrittenBytes([&](ReconBuffer* b) { StreamPersonRecords(slots, b, version); });
 }
 
 // The simulator's own saved part (its globals, clock, seeds and values) and the life-span setting,

@@ -175,10 +175,15 @@ short NghResFile::Count(uint32_t type) {
 }
 
 iResFile::Handle NghResFile::GetByID(uint32_t type, short id, SwizzleCallback) {
+  // A resource that is not there is told apart from a bad one by the file's error.
+  m_error = kErrNoResource;
   const List* list = FindListByResType(type);
   if (list == nullptr) return nullptr;
   for (const NghResFileWriteInfo& entry : *list) {
-    if (uint16_t(entry.id) == uint16_t(id)) return entry.handle;
+    if (uint16_t(entry.id) == uint16_t(id)) {
+      m_error = kErrNone;
+      return entry.handle;
+    }
   }
   return nullptr;
 }
@@ -197,6 +202,8 @@ void NghResFile::GetID(Handle, short* id) {
 }
 
 void NghResFile::Add(Handle handle, uint32_t type, short id, const char*, bool) {
+  // The error tells of the last operation: an earlier lookup's miss is no failure of this one.
+  m_error = kErrNone;
   List* list = FindListByResType(type);
   if (list == nullptr) {
     Memory::HFree(handle);

@@ -20,6 +20,8 @@
 #include "engine/ngc/ENgcTextureUtil.h"
 #include "engine/utility/LZSSCompressor.h"
 #include "game/simulator/files/MemoryCardCache.h"
+#include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/files/ReconBuilder.h"
 #include "platform/dvd/DVDTestDisc.h"
 #include "tools/savefile/SaveFileWriter.h"
 
@@ -73,6 +75,27 @@ class NghResFileTest : public ::testing::Test {
 };
 
 // ---- Lists -------------------------------------------------------------------------------------
+
+TEST_F(NghResFileTest, AMissingResourceIsToldByTheErrorUntilTheNextOperation) {
+  const uint32_t tatt = Tag("TATT");
+  AddResource(m_file, savefile::MakeResource(tatt, 2, 10, 1));
+  EXPECT_EQ(m_file.GetByID(tatt, 4, nullptr), nullptr);
+  EXPECT_EQ(m_file.GetError(), iResFile::kErrNoResource);
+  EXPECT_NE(m_file.GetByID(tatt, 2, nullptr), nullptr);
+  EXPECT_EQ(m_file.GetError(), iResFile::kErrNone);
+  // An addition after a miss succeeds, and a packed object is stored after one.
+  EXPECT_EQ(m_file.GetByID(tatt, 5, nullptr), nullptr);
+  AddResource(m_file, savefile::MakeResource(tatt, 5, 10, 3));
+  EXPECT_EQ(m_file.GetError(), iResFile::kErrNone);
+  EXPECT_EQ(m_file.GetByID(tatt, 6, nullptr), nullptr);
+  struct Word {
+    int value = 7;
+    void DoStream(ReconBuffer* b, int) { b->Recon32(&value); }
+  } word;
+  EXPECT_EQ(ReconSaveObject(&word, &m_file, tatt, 6, 226), 0);
+  EXPECT_EQ(m_file.Count(tatt), 3);
+  EXPECT_EQ(ReconLoadObject(&word, &m_file, tatt, 9, nullptr), iResFile::kErrNoResource);
+}
 
 TEST_F(NghResFileTest, AddReplacesRemovesAndRefusesUnknownTypes) {
   const uint32_t tatt = Tag("TATT");

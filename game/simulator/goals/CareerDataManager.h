@@ -4,6 +4,8 @@
 // GetMinutesUntilWork and the record inside the neighbourhood record.
 #pragma once
 
+class ReconBuffer;
+
 namespace Simulation::Careers {
 
 class CareerDataManager {
@@ -11,6 +13,9 @@ class CareerDataManager {
   CareerDataManager() = default;
   CareerDataManager(const CareerDataManager&) = delete;
   CareerDataManager& operator=(const CareerDataManager&) = delete;
+  // Its record inside the neighbourhood record.
+  // PENDING(CareerDataManager): the record's own payload; until it exists nothing is streamed.
+  void DoStream(ReconBuffer* stream, int version) { (void)stream, (void)version; }
 };
 
 }  // namespace Simulation::Careers

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class ReconBuffer;
 class Neighbor;
 class TransportationMgr;
 
@@ -46,6 +47,9 @@ class CareerManager {
   // Its car pool belongs to the record's person.
   explicit CareerManager(Neighbor* record = nullptr);
   ~CareerManager();
+  // Its part of the person record's save stream.
+  // PENDING(CareerManager): the manager's own payload; until it exists nothing is streamed.
+  void DoStream(ReconBuffer* stream, int version) { (void)stream, (void)version; }
   CareerManager(const CareerManager&) = delete;
   CareerManager& operator=(const CareerManager&) = delete;
   Neighbor* GetNeighbor() const { return m_record; }

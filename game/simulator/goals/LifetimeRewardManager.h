@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class ReconBuffer;
 class Neighbor;
 
 namespace Simulation {
@@ -19,6 +20,9 @@ class LifetimeRewardManager {
   LifetimeRewardManager(const LifetimeRewardManager&) = delete;
   LifetimeRewardManager& operator=(const LifetimeRewardManager&) = delete;
   Neighbor* GetNeighbor() const { return m_record; }
+  // Its part of the person record's save stream.
+  // PENDING(LifetimeRewardManager): the manager's own payload; until it exists nothing is streamed.
+  void DoStream(ReconBuffer* stream, int version) { (void)stream, (void)version; }
 
   // Bit r of the owned mask; a number past the mask's 32 bits names no reward and is not owned.
   bool HasLifetimeReward(LifetimeReward reward) const {

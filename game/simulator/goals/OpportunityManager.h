@@ -11,6 +11,7 @@
 
 #include "game/simulator/persons/AlarmManager.h"
 
+class ReconBuffer;
 class Neighbor;
 class cXObject;
 
@@ -59,6 +60,9 @@ class OpportunityStatus {
 class OpportunityManager : public AlarmListener {
  public:
   explicit OpportunityManager(Neighbor* record = nullptr) : m_record(record) {}
+  // Its part of the person record's save stream.
+  // PENDING(OpportunityManager): the manager's own payload; until it exists nothing is streamed.
+  void DoStream(ReconBuffer* stream, int version) { (void)stream, (void)version; }
   OpportunityManager(const OpportunityManager&) = delete;
   OpportunityManager& operator=(const OpportunityManager&) = delete;
   Neighbor* GetNeighbor() const { return m_record; }

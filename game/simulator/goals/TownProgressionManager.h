@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class ReconBuffer;
+
 namespace Simulation {
 
 class TownProgressionManager {
@@ -20,6 +22,9 @@ class TownProgressionManager {
   TownProgressionManager() = default;
   TownProgressionManager(const TownProgressionManager&) = delete;
   TownProgressionManager& operator=(const TownProgressionManager&) = delete;
+  // Its record inside the neighbourhood record.
+  // PENDING(TownProgressionManager): the record's own payload; until it exists nothing is streamed.
+  void DoStream(ReconBuffer* stream, int version) { (void)stream, (void)version; }
   void Notify(EEventType event) { m_heard.push_back(event); }
   const std::vector<EEventType>& GetHeardEvents() const { return m_heard; }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class ReconBuffer;
 class Neighbor;
 
 namespace Wishes {
@@ -33,6 +34,9 @@ class WishesManager {
   WishesManager& operator=(const WishesManager&) = delete;
   void SetNeighbor(Neighbor* record) { m_record = record; }
   Neighbor* GetNeighbor() const { return m_record; }
+  // Its part of the person record's save stream.
+  // PENDING(WishesManager): the manager's own payload; until it exists nothing is streamed.
+  void DoStream(ReconBuffer* stream, int version) { (void)stream, (void)version; }
   Wishes::tNotifyResult Notify(const Wishes::Notification& notification) {
     m_last = notification;
     ++m_heard;

@@ -18,6 +18,7 @@
 
 class AnimTable;
 class BString2;
+class RuqTukDescription;
 class Behavior;
 class ERShader;
 class EString;
@@ -144,6 +145,11 @@ class ObjSelector {
   // The row of the creation database's service-person table, or null for ordinary objects.
   const void* GetServiceNPC() const { return m_servicePerson; }
   void SetServiceNPC(const void* row) { m_servicePerson = row; }
+  // The person description of a person's selector, or null.
+  // PENDING(ObjSelector): the selector makes and owns it with person appearance; until then the
+  // one who sets it keeps it alive.
+  RuqTukDescription* GetTukDescription() const { return m_tukDescription; }
+  void SetTukDescription(RuqTukDescription* description) { m_tukDescription = description; }
 
   // The skin's symbol name: "<GUID in 8 hex digits>_npc" with the flag, else "<first>_<last>"
   // (each name cut to 32 8-bit characters); made a legal symbol name.
@@ -213,6 +219,7 @@ class ObjSelector {
   std::unique_ptr<BString2> m_userLastName;
   bool m_userMadePerson = false;
   const void* m_servicePerson = nullptr;
+  RuqTukDescription* m_tukDescription = nullptr;
   int m_dataRequested = 0;
   int m_preloaded = 0;
 };

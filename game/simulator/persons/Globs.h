@@ -85,6 +85,9 @@ struct Globs {
   static bool s_handlingPlacementObject;
   // The save version with which house and neighbourhood records are written.
   static constexpr int iSaveFileVersion = 226;
+  // How the game comes to load a house, as the load paths number it (0 to 6); it decides the
+  // game time the loaded house starts at.
+  enum TransitionType : int {};
 
   // Once until Shutdown: the lighting record, the object folder, the sound player, the random
   // seed and the tuning tables.

@@ -35,6 +35,7 @@ class House : public Commander {
   virtual bool IsNative(cXPerson* person);
   virtual bool IsResident(cXPerson* person);
   void SetFamilyToNull() { m_family = nullptr; }
+  void SetFamily(Family* family) { m_family = family; }
 
   // Makes the simulator and then the live-object manager, publishes both and initialises them
   // (the manager loads the global routing slots). A house already initialised lets its objects

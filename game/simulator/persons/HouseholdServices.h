@@ -5,6 +5,7 @@
 #pragma once
 
 class Neighbor;
+class ReconBuffer;
 class StringBuffer2;
 
 struct HouseholdServices {
@@ -25,6 +26,22 @@ struct HouseholdServices {
   // The player's interactor (InteractorManager::GetPlayerInteractor(0, -1)), when there is one,
   // hears OnChangeStory(story); default nothing.
   void (*changeStory)(int story) = nullptr;
+  // The neighbourhood's load and save ask the game-wide state:
+  // the override byte (0 or 1) of the engine-wide globals for neighbourhood variable 1 or 2;
+  // default 255, no override.
+  unsigned char (*neighborhoodVarOverride)(int which) = nullptr;
+  // Whether the game runs in author mode (GameData::IsAuthorMode); default false.
+  bool (*isAuthorMode)() = nullptr;
+  // The game-wide person-creation flag; default false.
+  bool (*isCreatingPerson)() = nullptr;
+  // The flag that a game is being started from the main menu; default false.
+  bool (*isStartingFromMainMenu)() = nullptr;
+  // The record of the first member of the player's family (Player::GetPrimaryNeighbor); default
+  // null, none.
+  Neighbor* (*primaryNeighbor)() = nullptr;
+  // The memory meter's state inside the neighbourhood record (EMemoryMeterWin::DoStream); default
+  // nothing streamed.
+  void (*memoryMeterDoStream)(ReconBuffer* stream, int version) = nullptr;
 };
 
 // Installed at start-up (null restores the defaults); read on the application thread.

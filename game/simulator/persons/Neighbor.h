@@ -18,11 +18,13 @@
 #include "game/simulator/persons/InventoryItems.h"
 
 class AbstractLot;
-class Family;
-class ObjSelector;
 struct BooksData;
+class ENeighborhoodCustomChar;
+class Family;
 struct FoodResult;
 struct IngredientToken;
+class ObjSelector;
+class ReconBuffer;
 class RelMatrix;
 class RuqTukDescription;
 class cXObject;
@@ -117,6 +119,8 @@ class Neighbor {
   };
   static constexpr int kInventorySlots = 25;
   static constexpr int kLatestPersDataVersion = 9;
+  // The older numbering of person-data fields that behaviour data uses: 0 to 79.
+  static constexpr int kNumOldPersonDataIndices = 80;
 
   struct BookData {
     int16_t progress = 0;
@@ -141,6 +145,24 @@ class Neighbor {
   void ClearManagers();
   // Defaults of a newly made person.
   void InitDefaultValues();
+
+  // The record's save stream in any mode: the person data (as many fields as the version held),
+  // the identity, the managers' streams, the family ties, the inventory, what the person knows
+  // and the ageing bookkeeping, each behind its version gate. After reading, an age outside the
+  // person kind's range is mended.
+  void DoStream(ReconBuffer* buffer, int version);
+  // How many person-data fields a save of the version holds.
+  static int GetPersonDataCountForVersion(int version);
+  // The record's field for an old person-data index, -1 when the record has none (also outside
+  // 0-79); the flag is not used.
+  static int TranslasteToNewNeighborPersonDataIndex(int oldIndex, bool unused = false);
+  static bool isValidNeighborPersonDataField(short oldIndex) {
+    return TranslasteToNewNeighborPersonDataIndex(oldIndex) != -1;
+  }
+  static const int8_t sOldNeighborPersondataIndexArray[kNumOldPersonDataIndices];
+  // Fills a creation-screen character from this record: person-data ranges 0-2, 4-6, 8-17,
+  // 32-35, 37 and 48, the names, the description and the thumbnail of the selector.
+  void SaveToCharacter(ENeighborhoodCustomChar& character);
 
   // The person-data array. An index outside 0-108 reads 0 and takes no writes. Writing index 37
   // (age) re-derives the person kind and age type, and moves the last age update when it changes.
@@ -275,7 +297,11 @@ class Neighbor {
   void SetGUID(int32_t guid) { m_guid = guid; }
   short GetFriendCount();
   ObjSelector* GetSelector() const { return m_selector; }
+  void SetSelector(ObjSelector* selector) { m_selector = selector; }
   const std::string& GetShortFileName() const { return m_shortFileName; }
+  void SetShortFileName(const std::string& name) { m_shortFileName = name; }
+  int32_t GetPersistentWord() const { return m_persistentWord; }
+  void SetPersistentWord(int32_t word) { m_persistentWord = word; }
   // The live person, or null while the person is not on the lot.
   cXObject* GetPersonObject() const { return m_person; }
   void SetPersonObject(cXObject* person) { m_person = person; }

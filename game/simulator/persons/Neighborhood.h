@@ -3,7 +3,6 @@
 // every household, the 36 neighbourhood variables that behaviour trees read and write, the dead
 // persons, and which lot is current and which lots surround it. One exists per game, made with
 // the game singletons and reached through GetNeighborhood().
-// PENDING(Neighborhood): Load, Save, LoadHouse, SaveHouse and the neighbourhood record's stream.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +10,12 @@
 #include <memory>
 #include <vector>
 
+#include "game/simulator/files/ReconBuilder.h"
 #include "game/simulator/files/StackString2.h"
 #include "game/simulator/objects/FloatConstants.h"
 #include "game/simulator/persons/DeadNeighborInfo.h"
 #include "game/simulator/persons/GameTime.h"
+#include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/LotHelper.h"
 
 class Family;
@@ -22,6 +23,7 @@ class FamilyImpl;
 class NghResFile;
 class Neighbor;
 class ObjSelector;
+class ReconBuffer;
 class cSimulator;
 class cXPerson;
 namespace Wishes {
@@ -210,6 +212,47 @@ class Neighborhood {
   // Deletes the records and the families; the variables, name, dead persons and neighbour
   // houses stay.
   void Unload();
+
+  // ---- Load and save.
+  // Resources of the save file.
+  static constexpr uint32_t kNeighborhoodResourceType = MakeReconTag('N', 'G', 'B', 'H');
+  static constexpr uint32_t kNeighborsResourceType = MakeReconTag('N', 'B', 'R', 'S');
+  static constexpr uint32_t kFamilyResourceType = MakeReconTag('F', 'A', 'M', 'I');
+  static constexpr short kNeighborhoodResourceID = 1;
+  static constexpr short kNeighborsResourceID = 1;
+  // A 'FAMI' resource ID with this bit is a player family.
+  static constexpr int kPlayerFamilyIdBit = 0x4000;
+  // The resource file's answer for a resource that is not there; a load takes it as success.
+  static constexpr int kResourceNotFound = -98;
+  // The result of a person list whose records do not sit in their own slots.
+  static constexpr int kBadNeighborList = -1;
+  // At most this many records with a selector survive a load.
+  static constexpr int kMaxLoadedNeighbors = 106;
+
+  // The neighbourhood record ('NGBH'), then the person records ('NBRS'), the object folder's
+  // catalogue and the families ('FAMI'): 0, or the first failure of the two records (a missing
+  // resource counts as success). The families and the default family are built either way.
+  int Load(NghResFile* file);
+  // Writes the neighbourhood record, the person records (only after the first succeeded), every
+  // family and the object folder: 0 or the first failure.
+  int Save(NghResFile* file, int version);
+  // The neighbourhood record's payload in any stream mode.
+  void DoStream(ReconBuffer* buffer, int version);
+  // Loads house number house of the file with the clock of the transition; 0 or the house file's
+  // error (the clock and the day/night shaders are set either way).
+  int LoadHouse(NghResFile* file, int house, Globs::TransitionType transition);
+  // Writes the current house and, when that succeeded, the neighbourhood: 0 or the first failure.
+  int SaveHouse(NghResFile* file);
+  short GetStoredVariable35() const { return m_storedVariable35; }
+  void SetStoredVariable35(short value) { m_storedVariable35 = value; }
+  uint32_t GetFlagWord(int index) const { return index >= 0 && index < 2 ? m_flags[index] : 0; }
+  void SetFlagWord(int index, uint32_t value) {
+    if (index >= 0 && index < 2) m_flags[index] = value;
+  }
+  void SetLastTransitionSimulatorTime(GameTime time) { m_lastTransitionTime = time; }
+  const std::map<short, std::shared_ptr<DeadNeighborInfo>>& GetDeadNeighbors() const {
+    return m_dead;
+  }
 
  private:
   void AppendFamily(FamilyImpl* family);

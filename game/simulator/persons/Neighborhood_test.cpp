@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/simulator/files/StackString2.h"
+#include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/objects/Commander.h"
 #include "game/simulator/objects/OperandTestSupport.h"
 #include "game/simulator/objects/cXObject.h"

@@ -115,10 +115,10 @@ void SetRecordPersonData(cXObject* person, short field, short value) {
   if (Neighbor* record = person->GetNeighbor()) record->SetNeighborPersonData(field, value);
 }
 
-// PENDING(Neighbor): the record's old-index map comes with the record's stream; until then only
-// the person's own fields answer.
+// The live person's field for an old index, or the record's.
 short OldPersonDataField(short oldIndex, bool ownFields) {
-  return ownFields ? static_cast<short>(cXPerson::TranslasteToNewPersonDataIndex(oldIndex)) : -1;
+  return static_cast<short>(ownFields ? cXPerson::TranslasteToNewPersonDataIndex(oldIndex)
+                                      : Neighbor::TranslasteToNewNeighborPersonDataIndex(oldIndex));
 }
 
 // The neighbourhood's variables and its facts about a record; the facts are read-only.

@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+class ReconBuffer;
+
 class RelMatrix {
  public:
   static RelMatrix* CreateInstance() { return new RelMatrix; }
@@ -29,6 +31,9 @@ class RelMatrix {
   }
   void RemoveArray(int key) { m_arrays.erase(key); }
   void Clear() { m_arrays.clear(); }
+  // Its part of the person record's save stream.
+  // PENDING(RelMatrix): the matrix's own payload; until it exists nothing is streamed.
+  void DoStream(ReconBuffer* stream, int version) { (void)stream, (void)version; }
   // A value outside the key's array reads 0; a write outside it grows the array.
   int GetValue(int key, int index) const {
     const auto found = m_arrays.find(key);
@@ -55,3 +60,8 @@ class RelMatrix {
   RelMatrix() = default;
   std::map<int, std::vector<int>> m_arrays;
 };
+
+// The statistics kept around the person records' stream: reset before it, logged after it.
+// PENDING(RelMatrix): the matrices' streams count what they read; until then there is nothing.
+inline void ResetRelMatrixStats() {}
+inline void LogRelMatrixStats() {}

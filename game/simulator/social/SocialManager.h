@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+class ReconBuffer;
 class Neighbor;
 
 namespace Simulation::Socializing {
@@ -29,6 +30,9 @@ class SocialManager {
  public:
   explicit SocialManager(Neighbor* record = nullptr) : m_record(record) {}
   ~SocialManager();
+  // Its part of the person record's save stream.
+  // PENDING(SocialManager): the manager's own payload; until it exists nothing is streamed.
+  void DoStream(ReconBuffer* stream, int version) { (void)stream, (void)version; }
   SocialManager(const SocialManager&) = delete;
   SocialManager& operator=(const SocialManager&) = delete;
   Neighbor* GetNeighbor() const { return m_record; }
