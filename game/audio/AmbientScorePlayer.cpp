@@ -4,6 +4,7 @@
 #include "engine/resource/ERAmbientScore.h"
 #include "game/audio/AmbientSoundPlayer.h"
 #include "game/audio/cTrack.h"
+#include "game/simulator/files/SimUtils.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/weather/WeatherManager.h"

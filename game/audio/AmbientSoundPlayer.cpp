@@ -10,6 +10,7 @@
 #include "game/audio/cBoxX.h"
 #include "game/audio/cIGZSnd.h"
 #include "game/audio/cTrack.h"
+#include "game/simulator/files/SimUtils.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/cXObject.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/audio/cTrack.h"
+#include "game/simulator/files/SimUtils.h"
 
 cHitMan* g_pHitMan = nullptr;
 int cHitMan::s_activeDuckPri = 0;

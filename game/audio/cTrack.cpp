@@ -15,8 +15,6 @@ int cTrack::s_maxVoxDuckPri = 0;
 bool cTrack::s_superDuckEnabled = false;
 const char* cTrack::s_lastFlowError = nullptr;
 
-unsigned int SRand(unsigned int n) { return n == 0 ? 0 : GetNextRandomNumber() % n; }
-
 // ---- Event settings -----------------------------------------------------------------------------
 
 namespace SndEvt {

@@ -205,7 +205,3 @@ class cTrack {
   int32_t m_rampStep = 0;
   bool m_failed = false;
 };
-
-// The game's random draw below n (0 for n = 0): the next number of the simulation's generator
-// modulo n, both unsigned.
-unsigned int SRand(unsigned int n);

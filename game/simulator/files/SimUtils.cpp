@@ -82,6 +82,8 @@ unsigned int GetNextRandomNumber() {
   return uint32_t(next >> 16);
 }
 
+unsigned int SRand(unsigned int n) { return n == 0 ? 0 : GetNextRandomNumber() % n; }
+
 unsigned int RangedRandInt(unsigned int n) {
   if (n == 0) return 0;
   return unsigned(clib::rand()) % n;

@@ -37,6 +37,9 @@ void SetSRandSeed(unsigned int seed);
 // With s the seed before the call: the seed becomes s * 1103515245 + 12345 (modulo 2^32) and the
 // result is bits 16 to 47 of the full 64-bit value of that expression.
 unsigned int GetNextRandomNumber();
+// The game's random draw below n: the next number of the simulator's generator modulo n, both
+// unsigned; 0 for n = 0 (and then the generator does not advance).
+unsigned int SRand(unsigned int n);
 // The C library's rand() modulo n; 0 for n = 0.
 unsigned int RangedRandInt(unsigned int n);
 
