@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "game/level/lots/LogicalLot.h"
 #include "game/simulator/routing/Room.h"
 #include "game/simulator/routing/RouteTestBits.h"
 #include "game/simulator/routing/TileWorldTestBits.h"
@@ -270,4 +271,25 @@ TEST_F(PortalTest, APortalStandsOnlyOnATileCentre) {
   off.x.SetFrac(3);
   doorA->Pickup();
   EXPECT_FALSE(doorA->CanPlace(off, 1, nullptr, 0));
+}
+
+TEST_F(PortalTest, TheLotLinksItsPortalsAndChoosesTheDoorTowardTheMover) {
+  auto [low, high] = Stair(20);
+  cXObject* lamp = Thing(5, Centre(11, 5));
+  m_lot->InitPortals();
+  ASSERT_EQ(4u, m_lot->GetPortals().size());
+  // Door A knows its other side and the stair ends of its room; an end does not know its arch
+  // partner.
+  std::vector<cXPortal*> known;
+  for (const auto& k : doorA->GetKnownPortals()) known.push_back(k.portal);
+  EXPECT_EQ((std::vector<cXPortal*>{doorB, low, high}), known);
+  known.clear();
+  for (const auto& k : low->GetKnownPortals()) known.push_back(k.portal);
+  EXPECT_EQ((std::vector<cXPortal*>{doorA}), known);
+  EXPECT_TRUE(Rooms()->GetRoom(static_cast<unsigned char>(roomB))->IsConnectedWithPortal());
+  // From the lamp's room the chain leads back to the mover's room through door A.
+  EXPECT_EQ(doorA, m_lot->FindBestPortal(mover, lamp));
+  // Given up for this mover: no chain.
+  doorA->SetRouteScore(1, cXPortal::kGivenUp);
+  EXPECT_EQ(nullptr, m_lot->FindBestPortal(mover, lamp));
 }
