@@ -25,6 +25,23 @@ std::set<std::pair<int, int>> GoalTiles(const XRoute& route) {
 // A room of local tiles 2..13 on both axes; the mover at (4, 4), the destination at (8, 8).
 class RouteGoalsTest : public RouteLotTest {
  protected:
+  static constexpr int16_t kChairDef = 4;
+  void AddDefinitions() override {
+    std::vector<int16_t> sit(kNumEntryPoints, 0);
+    sit[26] = 700;
+    Things()
+        .AddObject(kChairDef, 0x5104, LiveDefinition({{ObjDefFields::kObjectType, 1}}))
+        .AddFunctions(kChairDef, sit);
+  }
+  // A chair at a local tile facing the direction, with one containment slot, on its tile's stack.
+  cXObject* Chair(short id, int x, int y, int facing) {
+    cXObject* c = Make(kChairDef, id);
+    c->SetData(8, 0);
+    Stand(c, Centre(x, y), facing);
+    while (c->GetNumObjectSlots() < 2) c->AddObjectSlot(ObjectSlot());
+    m_objects->SetTileObjectID(c->GetCTilePt(), id);
+    return c;
+  }
   void SetUp() override {
     RouteLotTest::SetUp();
     AddTestBox(Walls(), 2, 2, 13, 13, 1);
@@ -292,4 +309,43 @@ TEST_F(RouteGoalsTest, GoalBookkeeping) {
   XRoute built(mover, dest, &slot);
   built.BuildGoalList();
   EXPECT_EQ(5, mover->GetDirection());
+}
+
+TEST_F(RouteGoalsTest, AnOccupiedChairGivesResultNineWithTheSitterAsBlocker) {
+  Build();
+  // The chair one tile beyond the row in front of the object, facing it (direction 4).
+  cXObject* chair = Chair(6, 8, 6, 4);
+  ASSERT_TRUE(chair->IsChair());
+  RoutingSlot slot = RouteTestSlot({0}, 16, 32, 32, 16);
+  slot.SetMultiplier(RoutingSlot::kPosition0, 0);
+  slot.SetMultiplier(RoutingSlot::kPosition1, 1);
+  {
+    XRoute route(mover, dest, &slot);
+    route.BuildGoalList();
+    // Every goal sits on that chair, reached from the tiles around it within the rings.
+    ASSERT_GT(route.CountGoals(), 0);
+    const RouteGoal* front = nullptr;
+    for (const RouteGoal& g : route.GetGoals()) {
+      EXPECT_EQ(6, g.chairID);
+      if (g.position == Centre(8, 7)) front = &g;
+    }
+    ASSERT_NE(nullptr, front) << "the tile before the chair";
+    EXPECT_EQ(1 << 0, front->directionBits) << "the direction from the goal to the chair";
+    EXPECT_EQ(10 + 100 + 25, front->score);
+  }
+  cXObject* sitter = Make(kTukDef, 9);
+  chair->GetObjectSlot(0)->SetObjectID(9);
+  ASSERT_EQ(sitter, chair->GetContainedObject(0));
+  XRoute route(mover, dest, &slot);
+  route.BuildGoalList();
+  EXPECT_EQ(0, route.CountGoals());
+  EXPECT_EQ(XRoute::kChairOccupied, route.GetResult());
+  EXPECT_EQ(9, route.GetBlockingObjectID());
+  // A chair facing away is no seat: only the sit-only slot is left to blame.
+  chair->GetObjectSlot(0)->SetObjectID(0);
+  chair->SetData(1, 0);
+  XRoute away(mover, dest, &slot);
+  away.BuildGoalList();
+  EXPECT_EQ(0, away.CountGoals());
+  EXPECT_EQ(XRoute::kSitOnly, away.GetResult());
 }
