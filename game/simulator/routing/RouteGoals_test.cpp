@@ -349,3 +349,35 @@ TEST_F(RouteGoalsTest, AnOccupiedChairGivesResultNineWithTheSitterAsBlocker) {
   EXPECT_EQ(0, away.CountGoals());
   EXPECT_EQ(XRoute::kSitOnly, away.GetResult());
 }
+
+TEST_F(RouteGoalsTest, ASeatedPersonStartsFromTheChairSideNearestTheDestination) {
+  Build();
+  cXObject* chair = Chair(6, 6, 6, 0);
+  chair->GetObjectSlot(0)->SetObjectID(mover->GetObjectID());
+  mover->SetData(26, 6);  // the parent, and its containment slot 0
+  mover->SetData(14, 1);
+  mover->SetLocation(Centre(6, 6), 1);
+  ASSERT_EQ(chair, mover->GetContainer());
+  const RoutingSlot slot = RouteTestSlot({0}, 16, 16, 16, 16);
+  {
+    XRoute route(mover, dest, &slot);
+    route.ChooseStartingPoint();
+    EXPECT_EQ(Centre(7, 7), route.GetStartPt()) << "the diagonal toward the destination";
+    EXPECT_EQ(1 << 3, route.GetExitDirFlag());
+  }
+  // A person in the way still lets the side qualify; an object does not.
+  cXObject* other = Make(kTukDef, 7);
+  mover->refusals[{7 + kLotX, 7 + kLotY}] = {11, other};
+  {
+    XRoute route(mover, dest, &slot);
+    route.ChooseStartingPoint();
+    EXPECT_EQ(Centre(7, 7), route.GetStartPt());
+  }
+  cXObject* table = Make(kTableDef, 8);
+  mover->refusals[{7 + kLotX, 7 + kLotY}] = {11, table};
+  XRoute route(mover, dest, &slot);
+  route.ChooseStartingPoint();
+  // Two sides lie equally near: the first in direction order (+x) wins.
+  EXPECT_EQ(Centre(7, 6), route.GetStartPt());
+  EXPECT_EQ(1 << 2, route.GetExitDirFlag());
+}
