@@ -22,6 +22,8 @@ std::set<std::pair<int, int>> GoalTiles(const XRoute& route) {
   return tiles;
 }
 
+}  // namespace
+
 // A room of local tiles 2..13 on both axes; the mover at (4, 4), the destination at (8, 8).
 class RouteGoalsTest : public RouteLotTest {
  protected:
@@ -67,8 +69,6 @@ class ThinnedRoute : public XRoute {
   }
   std::vector<RouteGoal> input;
 };
-
-}  // namespace
 
 TEST(RouteBlockersTest, TheResultFollowsItsOrderOfPrecedence) {
   struct Case {

@@ -10,6 +10,10 @@
 
 namespace {
 
+std::vector<FTilePt> Points(const TileList& l) { return std::vector<FTilePt>(l.begin(), l.end()); }
+
+}  // namespace
+
 // Two rooms side by side: A over local tiles 2..9 x 2..9 and B over 10..17 x 2..9; the mover in A
 // at (3, 5).
 class XRouteTest : public RouteLotTest {
@@ -40,10 +44,6 @@ class XRouteTest : public RouteLotTest {
   }
   RouteMover* mover = nullptr;
 };
-
-std::vector<FTilePt> Points(const TileList& l) { return std::vector<FTilePt>(l.begin(), l.end()); }
-
-}  // namespace
 
 TEST_F(XRouteTest, ARouteToTheNextTileFindsAPathToTheBestGoal) {
   cXObject* lamp = Thing(2, Centre(7, 5));

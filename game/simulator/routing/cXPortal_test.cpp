@@ -9,8 +9,6 @@
 #include "game/simulator/routing/RouteTestBits.h"
 #include "game/simulator/routing/TileWorldTestBits.h"
 
-namespace {
-
 // Two rooms side by side: A over local tiles 2..7 x 2..7, B over 8..13 x 2..7, the wall between
 // them along x = 8. Doors stand on both sides of that wall at y = 4 (door 10 in A at (7, 4), door
 // 11 in B at (8, 4)); a stair's two ends (20 and 21) stand in A.
@@ -89,8 +87,6 @@ class PortalTest : public RouteLotTest {
   cXPortal* doorB = nullptr;
   RouteMover* mover = nullptr;
 };
-
-}  // namespace
 
 TEST_F(PortalTest, DoorsFindEachOtherAcrossTheWallAndStairEndsWithinTheGroup) {
   EXPECT_EQ(doorB, doorA->GetOtherSide());
