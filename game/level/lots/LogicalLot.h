@@ -2,11 +2,13 @@
 // with its tile data (floors, rooms, walls and flags on one to four levels) and its rooms.
 // A lot keeps its building shell and its swimming pool (objects that register themselves) and the
 // position of its main entrance way point.
-// PENDING(LogicalLot): the lot's portals, object chunks and way-point list arrive with routing and
-// world streaming; its stream so far holds only its tile data.
+// PENDING(LogicalLot): the lot's object chunks and way-point list arrive with world streaming; its
+// portals are the object module's portals standing on the lot, and its stream so far holds only its
+// tile data.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "base/EVec2.h"
 #include "base/EVec3.h"
@@ -15,7 +17,9 @@
 #include "game/simulator/routing/TileDataSet.h"
 
 class AbstractLot;
+class FTilePt;
 class cXObject;
+class cXPortal;
 
 class LogicalLot {
  public:
@@ -47,6 +51,18 @@ class LogicalLot {
         std::make_shared<TileDataSet>(m_xSize, m_ySize, m_xPos, m_yPos, levels, CTilePt(0, 0, 1));
   }
   RoomManager* GetRoomManager() { return &m_roomManager; }
+
+  // Collects the lot's portals that persons walk through and that have an other side, rebuilds
+  // each one's known portals (its other side and the portals of its room) and marks the rooms
+  // connected to portals.
+  void InitPortals();
+  const std::vector<cXPortal*>& GetPortals() const { return m_portals; }
+  // From every portal of the room (each search starting from the portal's short distance to the
+  // position, one visited-room map for all): the portal in obj's room that ends the cheapest chain
+  // below 10000; null when there is none.
+  cXPortal* FindBestPortal(cXObject* obj, const FTilePt& position, unsigned char room);
+  // The same from the target's average location and room.
+  cXPortal* FindBestPortal(cXObject* obj, cXObject* target);
 
   void SetShell(cXObject* shell) { m_shell = shell; }
   cXObject* GetShell() const { return m_shell; }
@@ -88,6 +104,7 @@ class LogicalLot {
   RoomManager m_roomManager;
   cXObject* m_shell = nullptr;
   cXObject* m_pool = nullptr;
+  std::vector<cXPortal*> m_portals;
   EVec3 m_entrance{0.0f, 0.0f, 0.0f};
   bool m_hasEntrance = false;
 };

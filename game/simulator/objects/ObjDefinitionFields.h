@@ -46,6 +46,8 @@ enum Fields : int {
   kFootprintInsets = 154,       // 4-bit insets: front, right, back, left (from bit 0)
   kTypeAttributeCount = 180,    // count of the type-attribute block
   kDefFlags = 182,              // 0x2, 0x4: overrides zero extent; its removal rebuilds the house
+  kWallStyle = 92,              // a portal's wall style (0 for none)
+  kCustomWallStyle = 162,       // a portal's custom wall-style id
 };
 
 // The behaviour machine reads the record as 98 16-bit fields, field n at byte offset 2n as stored.

@@ -11,6 +11,7 @@
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectDataBehaviorTree.h"
+#include "game/simulator/routing/cXPortal.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/cXMTObject.h"
@@ -270,10 +271,14 @@ cXObject* ObjectModule::ConstructObject(ObjSelector* selector, cXMTObject* lead)
   const ObjDefinition* def = selector != nullptr ? selector->GetDefinition() : nullptr;
   if (def == nullptr) return nullptr;
   if (!ObjDefFields::IsSingleTile(*def)) {
-    // PENDING(cXPortal): type 8 makes a portal part; a multi-tile part stands in for it.
-    cXObject* part = ObjDefFields::IsPoolDataSet(*def)
-                         ? static_cast<cXObject*>(new cXSwimmingPool(selector, lead))
-                         : new cXMTObject(selector, lead);
+    cXObject* part = nullptr;
+    if (ObjDefFields::IsPoolDataSet(*def)) {
+      part = new cXSwimmingPool(selector, lead);
+    } else if (ObjDefFields::Word(*def, ObjDefFields::kObjectType) == 8) {
+      part = new cXPortal(selector, lead);
+    } else {
+      part = new cXMTObject(selector, lead);
+    }
     m_made.push_back(part);
     return part;
   }

@@ -4,7 +4,9 @@
 // SetObjectSimLink; until then the default answers: no simulator, no alarms, not author mode.
 #pragma once
 
+class CCollisionGrid;
 class ObjectModule;
+class cXObject;
 
 class ObjectSimLink {
  public:
@@ -22,6 +24,11 @@ class ObjectSimLink {
   // PENDING(HoodManager): GuidIsOk; false for a definition GUID the neighbourhood leaves out of
   // value counts (such an object is worth 0). Default: every GUID counts.
   virtual bool GuidIsOk(int guid) { return true; }
+  // The persons' shared collision grid the route search fills; default none (the search then
+  // asks its rectangle lists in turn).
+  virtual CCollisionGrid* GetRouteCollisionGrid() { return nullptr; }
+  // The object a routing person overlaps and walks through (null: none); default nothing kept.
+  virtual void SetIgnoringObject(cXObject* person, cXObject* object) {}
 };
 
 // The installed link, or the default one.

@@ -166,6 +166,9 @@ class RoutingSlot : public Slot {
   void SetHasRandomScoring() { m_flags |= kRandomScoring; }
   bool HasRandomScoring() const { return (m_flags & kRandomScoring) != 0; }
   void SetAllowFailureTrees() { m_flags |= kAllowFailureTrees; }
+  void SetAllowFailureTrees(bool on) {
+    m_flags = on ? (m_flags | kAllowFailureTrees) : (m_flags & ~kAllowFailureTrees);
+  }
   bool GetAllowFailureTrees() const { return (m_flags & kAllowFailureTrees) != 0; }
   void SetAllowDifferentAlts() { m_flags |= kAllowDifferentAlts; }
   // No direction bit: the slot lies on top of the object.

@@ -167,6 +167,11 @@ class SimulatorObjectLink : public ObjectSimLink {
     cSimulator* simulator = GetSimulator();
     return simulator != nullptr ? simulator->GetTicks() : 0;
   }
+  CCollisionGrid* GetRouteCollisionGrid() override { return cXPerson::GetStaticCollisionGrid(); }
+  void SetIgnoringObject(cXObject* person, cXObject* object) override {
+    if (person != nullptr && person->IsPerson())
+      static_cast<cXPerson*>(person)->SetIgnoringObject(object);
+  }
 };
 
 SimulatorObjectLink s_simulatorObjectLink;

@@ -306,7 +306,7 @@ class cXPerson : public cXObject {
   int GenerateRoute(std::vector<std::shared_ptr<XRoute>>& legs, int& state);
   void CleanUpAfterFinishingRoute(int finalState);
   std::shared_ptr<XRoute> GetCurrentRoute() const;
-  std::vector<FTilePt>& GetPath() { return m_path; }
+  TileList& GetPath() { return m_path; }
   int GetIdleState() const { return IsSwimming() ? 5 : m_personData[kIdleState]; }
   bool IsIdling() const { return GetIdleState() == 0 || GetIdleState() == 3; }
   bool IsRouting() const { return GetCurrentRoute() != nullptr; }
@@ -329,7 +329,7 @@ class cXPerson : public cXObject {
   static void RemoveAllFromRoutingQueue(cXPerson* person);
   bool IsInRoutingQueue() const { return m_inRoutingQueue; }
   bool AskOthersToMove(const std::shared_ptr<XRoute>& leg);
-  bool MoveOutOfWay(const std::shared_ptr<XRoute>& askerLeg, const std::vector<FTilePt>& askerPath);
+  bool MoveOutOfWay(const std::shared_ptr<XRoute>& askerLeg, const TileList& askerPath);
   bool MoveOutOfWay(int priority);
   static bool IsMoveOutOfWay(const Interaction* a);
   static bool IsAskedToMove(cXPerson* person);
@@ -385,7 +385,7 @@ class cXPerson : public cXObject {
   bool RoutingInterrupted();
   // Joins the routing queue once.
   void JoinRoutingQueue();
-  std::vector<FTilePt> m_path;
+  TileList m_path;
   // The follow primitive's progress.
   struct FollowState {
     short ticks = 0, checks = 0, close = 0;

@@ -33,7 +33,7 @@ int cXPerson::InitRoute(const std::shared_ptr<XRoute>& leg) {
   if (found) {
     code = 2;
     const RouteGoal* goal = leg->GetCurrentGoal();
-    if (goal != nullptr) m_personData[kPlanExitDirection] = goal->exitDirection;
+    if (goal != nullptr) m_personData[kPlanExitDirection] = goal->directionBits;
     if (goal != nullptr && goal->chairID != 0) {
       ObjectModule* objects = GetObjectModule();
       cXObject* chair = objects != nullptr ? objects->Lookup(goal->chairID) : nullptr;

@@ -2,6 +2,7 @@
 // others waiting in a first-in-first-out queue shared by all persons.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "game/animation/SAnimator2.h"
 #include "game/simulator/goals/SpawnerManager.h"
@@ -128,11 +129,13 @@ bool cXPerson::AskOthersToMove(const std::shared_ptr<XRoute>& leg) {
     }
   }
   if (candidates.empty()) return false;
-  // PENDING(XRoute): the probe ignores all persons.
-  XRoute probe(this, leg->GetDest(), leg->GetDestLocation(), leg->GetRoutingSlot());
-  probe.BuildGoalList();
+  // The probe ignores all persons: it finds the way they stand in.
+  const std::shared_ptr<XRoute> probe = RoutingManager::MakeLeg(
+      this, leg->GetDest(), leg->GetDestLocation(), leg->GetRoutingSlot());
+  probe->SetIgnoreAllPeople(true);
+  probe->BuildGoalList();
   TileList path;
-  if (!probe.FindPath(path, kProbeSearchBudget, false) || path.size() < 2) return false;
+  if (!probe->FindPath(path, kProbeSearchBudget, false) || path.size() < 2) return false;
   cXPerson* blocker = nullptr;
   WalkPath(path, [&](const FTilePt& p) {
     for (cXPerson* c : candidates)
@@ -172,10 +175,11 @@ bool cXPerson::MoveOutOfWay(const std::shared_ptr<XRoute>& askerLeg, const TileL
   slot.AllowAnyFacing();
   slot.SetMultiplier(RoutingSlot::kPosition0, 1);
   slot.SetHasRandomScoring();
-  XRoute probe(this, object, object->GetLocation(), slot);
-  probe.BuildGoalList();
+  const std::shared_ptr<XRoute> probe =
+      RoutingManager::MakeLeg(this, object, object->GetLocation(), slot);
+  probe->BuildGoalList();
   TileList path;
-  if (!probe.FindPath(path, kProbeSearchBudget, false)) {
+  if (!probe->FindPath(path, kProbeSearchBudget, false)) {
     slot.AllowDirection(d);
     slot.SetDistances(16, 80, 80);
   }

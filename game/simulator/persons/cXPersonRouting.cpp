@@ -9,6 +9,7 @@
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/cXPortal.h"
 #include "game/simulator/vm/TreeStack.h"
 #include "game/simulator/vm/TreeTuk.h"
 
@@ -149,7 +150,7 @@ int cXPerson::GotoRoutingSlot(cXObject* target, EVec3* position, const RoutingSl
   if (leg->GetDest() != nullptr && !leg->GetDest()->IsInWorld())
     state = state == kRouteWalking ? kRouteObjectDeletedWhileWalking : kRouteObjectDeleted;
   if (!leg->IsValid()) {
-    if (state == kRouteWaitingForPortal) leg->SetCurrentPortal(nullptr);
+    if (state == kRouteWaitingForPortal) leg->SetCurPortal(nullptr);
     if (state == kRouteWalking) state = kRouteInvalidatedWhileWalking;
     leg->SetValid(true);
   }
@@ -218,7 +219,7 @@ int cXPerson::Routing_Initial(bool& stop, int& result) {
     cXObject* dest = leg->GetDest();
     if (dest != nullptr && dest->GetType() == kPortalType)
       for (const auto& other : m_routeStack)
-        if (other != nullptr && other->GetCurrentPortal() == dest) return kRouteFailed;
+        if (other != nullptr && other->GetCurPortal() == dest) return kRouteFailed;
     return kRouteWaitingForPortal;
   }
   if (RoutingInterrupted()) return kRouteFailed;
@@ -227,7 +228,7 @@ int cXPerson::Routing_Initial(bool& stop, int& result) {
     stop = true;
     return kRouteFoundGoals;
   }
-  if (leg->IsPersonSittingOnChairGoal()) return kRouteSucceeded;
+  if (leg->IsPersonSittingOnChairGoal(this)) return kRouteSucceeded;
   cXObject* chair = GetContainer();
   if (chair == nullptr) {
     // PENDING(cXObject): the container's kind; any container is taken as the chair.
@@ -236,10 +237,10 @@ int cXPerson::Routing_Initial(bool& stop, int& result) {
     stop = true;
     return kRouteFailed;
   }
-  short params[4] = {leg->GetExitDirectionFlag(), 0, 0, 0};
+  short params[4] = {static_cast<short>(leg->GetExitDirFlag()), 0, 0, 0};
   const short tree = chair->GetTreeID(static_cast<ObjEntryPoint>(kStandUpEntry));
   if (tree != 0 && GosubObjectTree(chair, params, tree, false, false)) {
-    m_personData[kRouteExitDirection] = leg->GetExitDirectionFlag();
+    m_personData[kRouteExitDirection] = static_cast<short>(leg->GetExitDirFlag());
     m_personData[kRoutingFootprintA] = 0;
     result = kTreeContinue;
     stop = true;
@@ -364,7 +365,7 @@ int cXPerson::Routing_Trapped(bool& stop, int& result) {
 
 int cXPerson::Routing_Failed(bool& stop, int& result) {
   if (const std::shared_ptr<XRoute> leg = GetCurrentRoute()) {
-    if (leg->GetResult() == XRoute::kUnset) leg->SetResult(XRoute::kFailure);
+    if (leg->GetResult() == XRoute::kSuccess) leg->SetResult(XRoute::kFailure);
     CleanUpAfterFinishingRoute(kRouteFailed);
     if (!IsRouteOnSameLot()) ClearRouteStack();
   }
@@ -432,14 +433,14 @@ int cXPerson::Routing_Waiting(bool& stop, int& result) {
   if (RoutingInterrupted()) return kRouteFailed;
   const std::shared_ptr<XRoute> leg = GetCurrentRoute();
   const int now = RoutingNow();
-  if (leg->GetWaitStart() == 0) leg->SetWaitStart(now);
+  if (leg->GetWaitStartTicks() == 0) leg->SetWaitStartTicks(now);
   const short tree = RouteTreeByName(this, "sg_route waiting animation");
-  if (now - leg->GetWaitStart() < kRouteWaitTicks && tree != 0) {
+  if (now - leg->GetWaitStartTicks() < kRouteWaitTicks && tree != 0) {
     GosubObjectTree(this, nullptr, tree, false, false);
     stop = true;
     return kRouteWaiting;
   }
-  leg->SetWaitStart(0);
+  leg->SetWaitStartTicks(0);
   if (m_animator != nullptr) m_animator->SetPortalMode(0);
   return kRouteInitial;
 }
@@ -450,34 +451,34 @@ int cXPerson::Routing_WaitingForPersonToMove(bool& stop, int& result) {
   if (m_animator != nullptr) m_animator->SetPortalMode(0);
   const std::shared_ptr<XRoute> leg = GetCurrentRoute();
   if (leg->GetMovingPerson() == nullptr) {
-    leg->SetWaitStart(0);
+    leg->SetWaitStartTicks(0);
     if (leg->GetMoveSuccess()) leg->SetTrapCount(0);
     return kRouteInitial;
   }
   const int now = RoutingNow();
-  if (leg->GetWaitStart() == 0) {
+  if (leg->GetWaitStartTicks() == 0) {
     const short tree = RouteTreeByName(this, "sg_route ask to move animation");
     if (tree != 0 && GosubObjectTree(this, nullptr, tree, false, false)) {
       if (StackElem* top = GetCurElem()) top->SetStackObject(leg->GetMovingPerson()->GetObjectID());
-      leg->SetWaitStart(now);
+      leg->SetWaitStartTicks(now);
       stop = true;
       return kRouteWaitingForPersonToMove;
     }
     return kRouteTrapped;
   }
   const short tree = RouteTreeByName(this, "sg_route waiting animation");
-  if (now - leg->GetWaitStart() < kRouteMoveWaitTicks && tree != 0) {
+  if (now - leg->GetWaitStartTicks() < kRouteMoveWaitTicks && tree != 0) {
     GosubObjectTree(this, nullptr, tree, false, false);
     stop = true;
     return kRouteWaitingForPersonToMove;
   }
-  leg->SetWaitStart(0);
+  leg->SetWaitStartTicks(0);
   return kRouteTrapped;
 }
 
 int cXPerson::Routing_NeedFailureFeedback(bool& stop, int& result) {
   const std::shared_ptr<XRoute> leg = GetCurrentRoute();
-  if (leg->GetResult() == XRoute::kUnset) leg->SetResult(XRoute::kFailure);
+  if (leg->GetResult() == XRoute::kSuccess) leg->SetResult(XRoute::kFailure);
   m_personData[kRouteResultField] = static_cast<short>(leg->GetResult());
   cXObject* dest = leg->GetDest();
   const bool allow = leg->GetRoutingSlot().GetAllowFailureTrees();

@@ -39,10 +39,35 @@ class SlowEndAnimator : public SAnimator2 {
   int endCalls = 0;
 };
 
-// A leg whose path search finds nothing.
-class NoPathRoute : public XRoute {
+// A leg that arrives at once: its one goal is the destination location and its path the start
+// and that goal, so that these tests follow the routing states alone.
+class InstantRoute : public XRoute {
  public:
   using XRoute::XRoute;
+  void ConstructGoals() override {
+    ResetGoals();
+    RouteGoal g;
+    g.position = GetDestLocation();
+    g.score = 1;
+    AddGoal(g);
+    SetCurrentGoal(0);
+  }
+  bool FindPath(TileList& path, int, bool) override {
+    if (CountGoals() == 0 || GetStart() == nullptr) return false;
+    SetCurrentGoal(0);
+    path = {GetStart()->GetLocation(), GetNthGoal(0)->position};
+    return true;
+  }
+  static std::shared_ptr<XRoute> Make(cXObject* owner, cXObject* target, const FTilePt& point,
+                                      const RoutingSlot& slot) {
+    return std::make_shared<InstantRoute>(owner, target, point, slot);
+  }
+};
+
+// A leg whose path search finds nothing.
+class NoPathRoute : public InstantRoute {
+ public:
+  using InstantRoute::InstantRoute;
   bool FindPath(TileList&, int, bool) override { return false; }
 };
 
@@ -94,12 +119,14 @@ class PersonRoutingTest : public ObjectDataTest {
     lamp = m_lot->MakeLamp(2);
     lamp->SetLocation(FTilePt(8, 4), 1);
     cXPerson::ResetNumRoutedThisFrame();
+    RoutingManager::s_makeLeg = &InstantRoute::Make;
     m_world->simulator.ReleasePause();
     m_spawner.RegisterTuk(tuk, false);
     m_spawner.RegisterTuk(other, false);
     ASSERT_FALSE(m_world->simulator.IsPaused());
   }
   void TearDown() override {
+    RoutingManager::s_makeLeg = nullptr;
     for (cXPerson* p : m_tuks) {
       m_world->objects.RemoveObject(p);
       p->DestroyObject();
@@ -126,7 +153,7 @@ class PersonRoutingTest : public ObjectDataTest {
   }
   // A leg to the lamp whose goals are found (as in state 18).
   std::shared_ptr<XRoute> GoalsFound(cXPerson* p) {
-    auto leg = std::make_shared<XRoute>(p, lamp, lamp->GetLocation(), RoutingSlot());
+    auto leg = std::make_shared<InstantRoute>(p, lamp, lamp->GetLocation(), RoutingSlot());
     leg->BuildGoalList();
     return leg;
   }
@@ -198,7 +225,7 @@ TEST_F(PersonRoutingTest, StatesOutsideTheTableFailInsteadOfLooping) {
   }
   // A frame whose state word reads 22 ends the go-to as false within the call.
   tuk->GetRouteStack().push_back(
-      std::make_shared<XRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot()));
+      std::make_shared<InstantRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot()));
   int state = 22;
   EXPECT_EQ(Go(tuk, state), kTreeFalse);
   EXPECT_EQ(state, cXPerson::kRouteFailed);
@@ -276,9 +303,9 @@ TEST_F(PersonRoutingTest, TheTrapLadderEndsInFailureFeedbackAndFalse) {
 }
 
 TEST_F(PersonRoutingTest, ASecondLegOfAnotherKindStartsInTheSameTick) {
-  auto second = std::make_shared<XRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
+  auto second = std::make_shared<InstantRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
   second->SetLotRoute(false);
-  auto first = std::make_shared<XRoute>(tuk, nullptr, tuk->GetLocation(), RoutingSlot());
+  auto first = std::make_shared<InstantRoute>(tuk, nullptr, tuk->GetLocation(), RoutingSlot());
   tuk->GetRouteStack().push_back(second);
   tuk->GetRouteStack().push_back(first);
   int state = cXPerson::kRouteSucceeded;
@@ -289,9 +316,9 @@ TEST_F(PersonRoutingTest, ASecondLegOfAnotherKindStartsInTheSameTick) {
   // Legs of one kind: the arrival ends the route.
   tuk->ClearRouteStack();
   tuk->GetRouteStack().push_back(
-      std::make_shared<XRoute>(tuk, lamp, tuk->GetLocation(), RoutingSlot()));
+      std::make_shared<InstantRoute>(tuk, lamp, tuk->GetLocation(), RoutingSlot()));
   tuk->GetRouteStack().push_back(
-      std::make_shared<XRoute>(tuk, nullptr, tuk->GetLocation(), RoutingSlot()));
+      std::make_shared<InstantRoute>(tuk, nullptr, tuk->GetLocation(), RoutingSlot()));
   state = cXPerson::kRouteSucceeded;
   EXPECT_EQ(Go(tuk, state), kTreeTrue);
   EXPECT_EQ(tuk->GetRouteStackSize(), 1);
@@ -299,7 +326,7 @@ TEST_F(PersonRoutingTest, ASecondLegOfAnotherKindStartsInTheSameTick) {
 
 TEST_F(PersonRoutingTest, WaitingLastsAtMostThirtyTicks) {
   tuk->GetRouteStack().push_back(
-      std::make_shared<XRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot()));
+      std::make_shared<InstantRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot()));
   Tick();
   int state = cXPerson::kRouteWaiting;
   int waits = 0;
@@ -315,7 +342,7 @@ TEST_F(PersonRoutingTest, WaitingLastsAtMostThirtyTicks) {
 }
 
 TEST_F(PersonRoutingTest, WaitingForAnotherPersonToMoveLastsAtMostThreeHundredTicks) {
-  auto leg = std::make_shared<XRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
+  auto leg = std::make_shared<InstantRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
   leg->SetMovingPerson(other, 77);
   tuk->GetRouteStack().push_back(leg);
   Tick();
@@ -332,7 +359,7 @@ TEST_F(PersonRoutingTest, WaitingForAnotherPersonToMoveLastsAtMostThreeHundredTi
   EXPECT_EQ(tuk->gosubs[0].tree, kAskTree);
   EXPECT_EQ(tuk->gosubs[1].tree, kWaitTree);
   // When the mover finishes (it forgets the asker's leg), the asker plans again.
-  auto leg2 = std::make_shared<XRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
+  auto leg2 = std::make_shared<InstantRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
   tuk->ClearRouteStack();
   tuk->GetRouteStack().push_back(leg2);
   leg2->SetTrapCount(2);
@@ -399,7 +426,7 @@ TEST_F(PersonRoutingTest, ABlockedPersonAsksThePersonOnItsWayToStepAside) {
   // The probe path runs from (3, 4) to the lamp at (8, 4), tested at sixths of its length: the
   // third test point, x = 75 sixteenths, lies in the other person's footprint.
   other->SetLocation(FTilePt(FInt(75), FInt(64)), 1);
-  auto leg = std::make_shared<XRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
+  auto leg = std::make_shared<InstantRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
   tuk->GetRouteStack().push_back(leg);
   tuk->SetPersonData(cXPerson::kPriority, 40);
   ASSERT_TRUE(tuk->AskOthersToMove(leg));
@@ -418,7 +445,7 @@ TEST_F(PersonRoutingTest, ABlockedPersonAsksThePersonOnItsWayToStepAside) {
   EXPECT_TRUE(slot->IsDirectionAllowed(4));
   EXPECT_FALSE(slot->IsDirectionAllowed(2));
   // Asked again, the person already carrying a move refuses.
-  auto again = std::make_shared<XRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
+  auto again = std::make_shared<InstantRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
   EXPECT_FALSE(tuk->AskOthersToMove(again));
   EXPECT_EQ(again->GetMovingPerson(), nullptr);
   // When the asker's route finishes first, the mover's action goes.
@@ -429,10 +456,10 @@ TEST_F(PersonRoutingTest, ABlockedPersonAsksThePersonOnItsWayToStepAside) {
 
 TEST_F(PersonRoutingTest, ABlockerWaitingForSomeoneToMoveRefuses) {
   other->SetLocation(FTilePt(FInt(75), FInt(64)), 1);  // on the asker's way, as above
-  auto own = std::make_shared<XRoute>(other, lamp, lamp->GetLocation(), RoutingSlot());
+  auto own = std::make_shared<InstantRoute>(other, lamp, lamp->GetLocation(), RoutingSlot());
   own->SetMovingPerson(tuk, 5);
   other->GetRouteStack().push_back(own);
-  auto leg = std::make_shared<XRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
+  auto leg = std::make_shared<InstantRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
   EXPECT_FALSE(tuk->AskOthersToMove(leg));
   EXPECT_FALSE(cXPerson::IsAskedToMove(other));
   own->SetMovingPerson(nullptr, 0);  // no longer waiting: it agrees
@@ -443,7 +470,7 @@ TEST_F(PersonRoutingTest, APathMissingTheBlockerStillMovesItAcrossTheLine) {
   // The blocker stands at (5, 8), off the path along y = 4: the move crosses the line from the
   // path's start to the blocker (direction +y), so the slot allows +x and -x.
   other->SetLocation(FTilePt(3, 8), 1);
-  auto leg = std::make_shared<XRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
+  auto leg = std::make_shared<InstantRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
   const TileList path = {FTilePt(3, 4), FTilePt(8, 4)};
   ASSERT_TRUE(other->MoveOutOfWay(leg, path));
   const Interaction* move = other->GetIndAction(other->CountActions(true) - 1, true);
@@ -462,9 +489,9 @@ TEST_F(PersonRoutingTest, APlainStepAsideIsGivenOnce) {
 // --- Route planning.
 
 // A leg whose path search gives the points set on it.
-class FixedPathRoute : public XRoute {
+class FixedPathRoute : public InstantRoute {
  public:
-  using XRoute::XRoute;
+  using InstantRoute::InstantRoute;
   bool FindPath(TileList& path, int, bool) override {
     path = points;
     return true;
@@ -491,11 +518,11 @@ TEST_F(PersonRoutingTest, AFacingPointOnTheLastPointIsNoPath) {
   slot.AllowDirection(2);
   slot.AllowAnyRotation();
   slot.FaceTowardsObject();
-  auto leg = std::make_shared<XRoute>(tuk, lamp, lamp->GetLocation(), slot);
+  auto leg = std::make_shared<InstantRoute>(tuk, lamp, lamp->GetLocation(), slot);
   leg->BuildGoalList();
   EXPECT_EQ(tuk->InitRoute(leg), 0);
   // A fixed facing steps one unit on from the last point.
-  auto fixed = std::make_shared<XRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
+  auto fixed = std::make_shared<InstantRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
   fixed->BuildGoalList();
   EXPECT_EQ(tuk->InitRoute(fixed), 2);
   FTilePt expected = lamp->GetLocation();
@@ -504,11 +531,11 @@ TEST_F(PersonRoutingTest, AFacingPointOnTheLastPointIsNoPath) {
 }
 
 TEST_F(PersonRoutingTest, AChairGoalWithoutASitTreeFailsWithResultFive) {
-  auto leg = std::make_shared<XRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
+  auto leg = std::make_shared<InstantRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
   RouteGoal goal;
-  goal.location = lamp->GetLocation();
+  goal.position = lamp->GetLocation();
   goal.chairID = lamp->GetObjectID();
-  goal.exitDirection = 6;
+  goal.directionBits = 6;
   leg->AddGoal(goal);
   EXPECT_EQ(tuk->InitRoute(leg), 0);
   EXPECT_EQ(leg->GetResult(), XRoute::kSitFailed);

@@ -86,6 +86,10 @@ class Room {
 
   int GetDirtyTotal() const { return m_dirtyTotal; }
   float BasicScore() const { return m_score; }
+  // Object count / tile halves (0 for a room without tiles).
+  float GetObjectDensity() const {
+    return m_tileHalves > 0 ? float(m_objectCount) / float(m_tileHalves) : 0.0f;
+  }
   float GetAmbientLight() const { return m_ambientLight; }
 
   // PENDING(SpawnerManager): GetPeople and GetPeopleCount list the spawned persons (not ghosts)

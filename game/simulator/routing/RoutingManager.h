@@ -1,7 +1,7 @@
 // A person's route search: its owner, the callback told when a search halts, and the legs of a
 // route to an object or a point.
-// PENDING(RoutingManager): the real route search over lots, rooms and portals (routing issue);
-// until then every route is one leg from the owner straight to its goal.
+// PENDING(RoutingManager): the neighbourhood router's legs between lots and through way points;
+// until it comes every route is one lot route from the owner to its target.
 #pragma once
 
 #include <memory>
@@ -36,8 +36,18 @@ class RoutingManager {
   // The legs of the route: 1 done, 2 going on next tick, 0 no route.
   int ComputeRoute(std::vector<std::shared_ptr<XRoute>>& legs) {
     if (m_owner == nullptr) return 0;
-    legs.assign(1, std::make_shared<XRoute>(m_owner, m_target, m_point, m_slot));
+    legs.assign(1, MakeLeg(m_owner, m_target, m_point, m_slot));
     return 1;
+  }
+  // A lot leg (also the persons' probe routes); what makes it is installed in s_makeLeg, null
+  // (the default) making a LotRoute. Tests of the persons' routing states install their own legs.
+  using LegMaker = std::shared_ptr<XRoute> (*)(cXObject* owner, cXObject* target,
+                                               const FTilePt& point, const RoutingSlot& slot);
+  static inline LegMaker s_makeLeg = nullptr;
+  static std::shared_ptr<XRoute> MakeLeg(cXObject* owner, cXObject* target, const FTilePt& point,
+                                         const RoutingSlot& slot) {
+    return s_makeLeg != nullptr ? s_makeLeg(owner, target, point, slot)
+                                : std::make_shared<LotRoute>(owner, target, point, slot);
   }
 
  private:
