@@ -28,6 +28,11 @@ class GameFlowLinks : public GameFlowService {
   void SetSelectedPerson(cXObject* person) override;
   void CenterCameraOnSelectedTuk() override;
   bool IsCameraDirectorInControl() override;
+  // PENDING(NPCMgr): ToggleDrawTextInfo and ToggleDrawRouteInfo. PENDING(HUDTarget),
+  // PENDING(UI::PieMenu), PENDING(UI::UpperLeftTarget), PENDING(InteractorManager): the HUD's
+  // transition target, the pie menu and its harvest count, the upper-left action panel, the party
+  // guest list, the trip destination and the player's interactor keep the defaults until the
+  // in-game screens exist.
 };
 
 // Installs the game-wide state's service for the generic calls (once, at start-up).

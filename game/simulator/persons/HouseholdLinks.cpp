@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/simulator/files/BString2.h"
+#include "game/simulator/goals/ServiceNpcFactory.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/EventManager.h"
@@ -172,6 +173,12 @@ std::vector<HouseholdService::ServicePerson> HouseholdLinks::GetServicePeople() 
 
 void HouseholdLinks::DeleteCharacter(Neighbor* record) {
   if (Neighborhood* town = GetNeighborhood()) town->DeleteCharacter(record);
+}
+
+Neighbor* HouseholdLinks::CreateServicePerson(int kind, Neighbor* requester, int lot) {
+  Neighbor* record = Simulation::ServiceNpcFactory::CreateInstance(kind, requester);
+  if (record != nullptr) record->SetServiceNPCAssignedLotID(static_cast<short>(lot));
+  return record;
 }
 
 bool HouseholdLinks::GetMainEntrance(int lot, EVec3* position) {

@@ -33,6 +33,7 @@ class HouseholdLinks : public HouseholdService {
   bool IsValidLot(int lot) override;
   std::vector<ServicePerson> GetServicePeople() override;
   void DeleteCharacter(Neighbor* record) override;
+  Neighbor* CreateServicePerson(int kind, Neighbor* requester, int lot) override;
   bool GetMainEntrance(int lot, EVec3* position) override;
   void SendServicePerson(Neighbor* record, int lot, const EVec3& position) override;
   TransportationMgr* GetTransportationMgr(cXObject* person) override;

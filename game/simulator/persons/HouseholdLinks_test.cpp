@@ -62,4 +62,8 @@ TEST_F(HouseholdLinksTest, PersonQueriesOfAnObjectThatIsNoPerson) {
   EXPECT_EQ(links.GetTransportationMgr(tuk.get()), &tuk->GetTransportationMgr());
 }
 
+TEST_F(HouseholdLinksTest, ServicePersonsOnlyOfTheEightKinds) {
+  for (int kind : {0, 9, -1}) EXPECT_EQ(links.CreateServicePerson(kind, &record, 3), nullptr);
+}
+
 }  // namespace
