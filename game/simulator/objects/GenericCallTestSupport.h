@@ -60,7 +60,7 @@ class GcHousehold : public HouseholdService {
   std::map<int, GcFamily*> families;
   std::map<Neighbor*, GcFamily*> familyOf;
   std::vector<GcFamily> madeFamilies;  // storage for families made by the service
-  int refuseAddsTo = -1;              // family number whose adds fail
+  int refuseAddsTo = -1;               // family number whose adds fail
   bool mergeAnswer = true;
   bool pregnancyAnswer = true;
   int notifyAnswer = 1;

@@ -72,8 +72,8 @@ class HouseholdService {
   // The persons the spawner manager knows, with what their records say of service.
   struct ServicePerson {
     Neighbor* record = nullptr;
-    int kind = 0;       // the service kind of the record, 0 for none
-    int lot = -1;       // the lot the record is assigned to
+    int kind = 0;  // the service kind of the record, 0 for none
+    int lot = -1;  // the lot the record is assigned to
     bool spawned = false;
     uint32_t ageType = 0;
   };

@@ -86,7 +86,7 @@ TEST_F(BookCallsTest, BookAttributesComeFromTheRowOnlyForABook) {
   EXPECT_EQ(book->GetAttr(0), 77);
   m_households.bookGuid = 0x3001;
   EXPECT_EQ(Call(m_me, 100, 0), kTreeFalse);  // no book object
-  m_me->SetTemp(0, 8);  // no row
+  m_me->SetTemp(0, 8);                        // no row
   EXPECT_EQ(Call(m_me, 100, 6), kTreeFalse);
   EXPECT_EQ(book->GetAttr(0), 77);
   m_me->SetTemp(0, 7);

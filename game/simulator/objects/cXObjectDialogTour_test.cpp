@@ -31,7 +31,9 @@ class DialogTourTest : public GenericCallTest {
     QueltDialogPrimitive::Hooks& hooks = QueltDialogPrimitive::sHooks;
     hooks = QueltDialogPrimitive::Hooks();
     // The dialogs are shown and answered at once: the tour goes on.
-    hooks.spawnSystemMessage = [](QueltDialogPrimitive* d) { gTourSpawned.push_back(d->GetKind()); };
+    hooks.spawnSystemMessage = [](QueltDialogPrimitive* d) {
+      gTourSpawned.push_back(d->GetKind());
+    };
     hooks.spawnModeless = [](QueltDialogPrimitive* d) { gTourSpawned.push_back(d->GetKind()); };
     cXObject::sbModalDialogDisplayed = false;
     QueltDialogPrimitive::sAsker = {};

@@ -237,9 +237,9 @@ int cXObject::TryGenericTukCallIsBedTime(StackElem*, const uint8_t*) {
 }
 
 int cXObject::TryGenericTukCallCheckEventListeners(StackElem* frame, const uint8_t* operands) {
-  const int result = GetHouseholdService()->NotifyEvent(
-      GetTemp(0), static_cast<uint32_t>(GetTemp(1)), frame, operands,
-      GetObjectFromID(HhStackID(frame)));
+  const int result =
+      GetHouseholdService()->NotifyEvent(GetTemp(0), static_cast<uint32_t>(GetTemp(1)), frame,
+                                         operands, GetObjectFromID(HhStackID(frame)));
   return result == 0 ? kTreeTrue : result;
 }
 

@@ -290,10 +290,10 @@ TEST_F(HouseholdCallsTest, PersonCallsOnAnObjectThatIsNoPerson) {
     short error;
   };
   MakeGc(8, true);  // a person without record
-  for (const Case& c : {Case{98, 0, kTreeError, 28}, Case{85, 0, kTreeError, 28},
-                        Case{86, 0, kTreeError, 28}, Case{104, 0, kTreeError, 28},
-                        Case{99, 0, kTreeError, 21}, Case{99, 5, kTreeError, 28},
-                        Case{13, 0, kTreeError, 10}, Case{16, 0, kTreeFalse, 0}}) {
+  for (const Case& c :
+       {Case{98, 0, kTreeError, 28}, Case{85, 0, kTreeError, 28}, Case{86, 0, kTreeError, 28},
+        Case{104, 0, kTreeError, 28}, Case{99, 0, kTreeError, 21}, Case{99, 5, kTreeError, 28},
+        Case{13, 0, kTreeError, 10}, Case{16, 0, kTreeFalse, 0}}) {
     m_me->SetTreeError(0);
     EXPECT_EQ(Call(m_me, c.code, c.stack), c.answer) << c.code;
     EXPECT_EQ(m_me->GetTreeError(), c.error) << c.code;

@@ -107,11 +107,21 @@ int cXObject::TryGenericTukCallMakeTilesNonRoutable(StackElem* frame, const uint
   const bool cardinal = facing == 0 || facing == 2 || facing == 4 || facing == 6;
   const auto tileAt = [&](int i, int j, int* x, int* y) {
     switch (facing) {
-      case 0: *x = x0 + i, *y = y0 + j; break;
-      case 2: *x = x0 - j, *y = y0 + i; break;
-      case 4: *x = x0 - i, *y = y0 - j; break;
-      case 6: *x = x0 + j, *y = y0 - i; break;
-      default: *x = x0, *y = y0; break;
+      case 0:
+        *x = x0 + i, *y = y0 + j;
+        break;
+      case 2:
+        *x = x0 - j, *y = y0 + i;
+        break;
+      case 4:
+        *x = x0 - i, *y = y0 - j;
+        break;
+      case 6:
+        *x = x0 + j, *y = y0 - i;
+        break;
+      default:
+        *x = x0, *y = y0;
+        break;
     }
   };
   int farX = 0, farY = 0;
@@ -159,8 +169,9 @@ int cXObject::TryGenericTukCallWallAddOrRemove(StackElem*, const uint8_t*) {
   switch (GetTemp(2)) {
     case 1: {
       if (hasWall) return kTreeFalse;
-      const int style =
-          a->IsDoor() ? kLotDoorWallStyle : a->IsGate() ? kLotGateWallStyle : kLotPlainWallStyle;
+      const int style = a->IsDoor()   ? kLotDoorWallStyle
+                        : a->IsGate() ? kLotGateWallStyle
+                                      : kLotPlainWallStyle;
       if (sWorldHooks.addWallSegment != nullptr) {
         sWorldHooks.addWallSegment(tileA, segmentA, style, kLotWallPattern);
         sWorldHooks.addWallSegment(tileB, segmentB, -1, kLotWallPattern);
@@ -205,8 +216,7 @@ int cXObject::TryGenericTukCallSwapSlots(StackElem* frame, const uint8_t*) {
   // Both seats are tested before either person sits: a refused one leaves both where they were.
   if (!CanPlace(seated, 1, seatB, 0) || !other->CanPlace(seated, 1, seatA, 0)) {
     if (mine.inWorld) Place(mine.location, mine.level, mine.container, mine.slot);
-    if (theirs.inWorld)
-      other->Place(theirs.location, theirs.level, theirs.container, theirs.slot);
+    if (theirs.inWorld) other->Place(theirs.location, theirs.level, theirs.container, theirs.slot);
     return kTreeTrue;
   }
   Place(seated, 1, seatB, 0);

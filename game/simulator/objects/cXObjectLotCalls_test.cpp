@@ -69,7 +69,8 @@ class LotCallsTest : public GenericCallTest {
     seat.stdHeight = 2;
     seat.x = 4.0f;
     seat.y = 0.0f;
-    Things().AddObject(3, 0x3003, LiveDefinition({{LotF::kObjectType, 1}, {LotF::kSlotListID, 7}}))
+    Things()
+        .AddObject(3, 0x3003, LiveDefinition({{LotF::kObjectType, 1}, {LotF::kSlotListID, 7}}))
         .AddSlotList(7, {seat.Bytes()});
     StartGc();
   }
@@ -191,9 +192,9 @@ TEST_F(LotCallsTest, WallIsAddedOnceAndRemovedOnce) {
   me->SetTemp(1, 7);
   me->SetTemp(2, 1);
   EXPECT_EQ(Call(me, 58), kTreeTrue);
-  EXPECT_EQ(gLotWallEdits, (std::vector<std::string>{"add 10 seg 4 style 1 pattern 116",
-                                                     "add 11 seg 1 style -1 pattern 116",
-                                                     "commit"}));
+  EXPECT_EQ(gLotWallEdits,
+            (std::vector<std::string>{"add 10 seg 4 style 1 pattern 116",
+                                      "add 11 seg 1 style -1 pattern 116", "commit"}));
   EXPECT_EQ(Call(me, 58), kTreeFalse);  // already there
   EXPECT_EQ(gLotWallEdits.size(), 3u);
   me->SetTemp(2, 0);
@@ -416,11 +417,11 @@ class CatalogCallTest : public GenericCallTest {
         .AddFunctions(1, {0, 0x1000})
         .AddTree(0x1000, "main", main)
         .AddObject(10, 0x3010,
-                   LiveDefinition({{LotF::kObjectType, 1}, {LotF::kMultiTileGroup, 2},
-                                   {LotF::kSubIndex, -1}}))
+                   LiveDefinition(
+                       {{LotF::kObjectType, 1}, {LotF::kMultiTileGroup, 2}, {LotF::kSubIndex, -1}}))
         .AddObject(11, 0x3011,
-                   LiveDefinition({{LotF::kObjectType, 1}, {LotF::kMultiTileGroup, 2},
-                                   {LotF::kSubIndex, 0}}));
+                   LiveDefinition(
+                       {{LotF::kObjectType, 1}, {LotF::kMultiTileGroup, 2}, {LotF::kSubIndex, 0}}));
     StartThings();
   }
 };

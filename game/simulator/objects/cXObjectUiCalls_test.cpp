@@ -127,9 +127,9 @@ TEST_F(UiCallsTest, WardrobeChecksTheTempBeforeThePerson) {
     short error;
   };
   GcObject* person = MakeGc(8, true);
-  for (const Case& c : {Case{2, true, kTreeError, 20}, Case{-1, false, kTreeError, 20},
-                        Case{1, false, kTreeError, 76}, Case{0, true, kTreeTrue, 0},
-                        Case{1, true, kTreeTrue, 0}}) {
+  for (const Case& c :
+       {Case{2, true, kTreeError, 20}, Case{-1, false, kTreeError, 20},
+        Case{1, false, kTreeError, 76}, Case{0, true, kTreeTrue, 0}, Case{1, true, kTreeTrue, 0}}) {
     GcObject* o = c.person ? person : m_me;
     o->SetTreeError(0);
     o->SetTemp(0, c.temp0);
@@ -153,7 +153,7 @@ TEST_F(UiCallsTest, PieMenuOpensOnlyForTheSelectedPersonWithAnInteractor) {
   flow.selected = person;
   EXPECT_EQ(Call(person, 45, 6), kTreeTrue);  // no interactor
   flow.interactor = true;
-  EXPECT_EQ(Call(m_me, 45, 6), kTreeTrue);  // not the selected person
+  EXPECT_EQ(Call(m_me, 45, 6), kTreeTrue);    // not the selected person
   EXPECT_EQ(Call(person, 45, 0), kTreeTrue);  // no stack object
   EXPECT_TRUE(flow.calls.empty());
   MakeGc(6);

@@ -27,7 +27,7 @@ namespace {
 
 constexpr uint32_t kHlFirstMotive = 0x1000000;
 constexpr uint32_t kHlLastMotive = 0x1000017;
-constexpr uint32_t kHlComfortSeeker = 0x1000009;   // set full for an invited guest
+constexpr uint32_t kHlComfortSeeker = 0x1000009;    // set full for an invited guest
 constexpr uint32_t kHlInvitationDrive = 0x1000016;  // emptied when the lot took the invitation
 constexpr short kHlGlobalDay = 1;
 constexpr short kHlGlobalMonth = 7;
@@ -127,9 +127,8 @@ void HouseholdLinks::InviteTukOver(cXObject* guest, cXObject* host, bool toHomeL
   if (record == nullptr) return;
   // PENDING(AbstractLot): the lot IDs of the host's home lot (mode 1) and current lot (mode 3)
   // and AddInvitationObject; until lots carry IDs the guest is restricted to lot 0.
-  const int mode = toHomeLot && HlPerson(host) != nullptr && HlPerson(host)->GetHomeLot() != nullptr
-                       ? 1
-                       : 3;
+  const int mode =
+      toHomeLot && HlPerson(host) != nullptr && HlPerson(host)->GetHomeLot() != nullptr ? 1 : 3;
   record->RestrictToLot(0, kHlGuestStatus);
   SpawnerManager* spawner = GetSpawnerManager();
   if (spawner != nullptr && spawner->IsTukSpawned(guest)) {
@@ -230,7 +229,8 @@ void HouseholdLinks::MaxOutMotives(cXObject* person) {
   if (commodities == nullptr) return;
   for (uint32_t kind = kHlFirstMotive; kind <= kHlLastMotive; ++kind) {
     const auto commodity = static_cast<Simulation::CommodityKind>(kind);
-    if (commodities->HasCommodity(commodity)) commodities->UpdateCommodity(commodity, 100.0f, false);
+    if (commodities->HasCommodity(commodity))
+      commodities->UpdateCommodity(commodity, 100.0f, false);
   }
 }
 

@@ -1,7 +1,7 @@
-// The households' and persons' answers to the behaviour machine's generic calls: the neighbourhood's
-// records and families, the spawner manager's persons, the records' books, compositions and skills,
-// the persons' current actions and the simulation event bus. The simulator's object links install
-// one as the objects' household service while they exist.
+// The households' and persons' answers to the behaviour machine's generic calls: the
+// neighbourhood's records and families, the spawner manager's persons, the records' books,
+// compositions and skills, the persons' current actions and the simulation event bus. The
+// simulator's object links install one as the objects' household service while they exist.
 #pragma once
 
 #include "game/simulator/objects/HouseholdService.h"
