@@ -6,6 +6,7 @@
 
 #include "engine/core/Main.h"
 #include "game/audio/GameSoundHooks.h"
+#include "game/app/GameFlowLinks.h"
 #include "game/app/WeatherManagerMaker.h"
 #include "game/world/ObjectCameraLinks.h"
 #include "game/world/ETuksCam.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   InstallWeatherManagerMaker();
   InstallObjectCameraLinks();
   ETuksCam::InstallRideHooks();
+  InstallGameFlowLinks();
   // The engine starts by reading the disc's resource index (EGlobalIndex): a data folder without
   // one is refused before the run, naming the folder.
   LauncherSetDataIndexFiles({"DATA/INDEX.IND", "DATA/INDEX1.IND"});

@@ -147,6 +147,9 @@ class EGlobal {
   void SetEnteredHouse(bool on) { m_enteredHouse = on; }
   bool IsPauseMenuLockedOut() const { return m_pauseLockout != 0; }
   void SetPauseMenuLockout(bool on) { m_pauseLockout = on; }
+  // The game-wide override of the fire code (a behaviour call inverts it).
+  bool IsFireCodeOverridden() const { return m_fireCodeOverride != 0; }
+  void SetFireCodeOverride(bool on) { m_fireCodeOverride = on; }
   void SetUIDrawEnable(bool on);
   void SetUIUpdateEnable(bool on);
   bool IsUIUpdateEnabled() const;
@@ -311,6 +314,7 @@ class EGlobal {
   uint8_t m_mainMenuByte = 0;
   uint8_t m_introCameraBytes[2] = {};
   uint8_t m_pauseLockout = 0;
+  uint8_t m_fireCodeOverride = 0;
   short m_transitioningNeighborId = 0;
 };
 

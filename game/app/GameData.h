@@ -143,6 +143,9 @@ class GameData {
   bool IsControllerLost() const { return m_controllerLost != 0; }
   void SetInteractorBlock(bool on) { m_interactorBlock = on; }
   bool IsInteractorBlocked() const { return m_interactorBlock != 0; }
+  // Asks for a return to the main menu (a behaviour call sets it).
+  bool IsQuitToMainMenu() const { return m_quitToMainMenu != 0; }
+  void SetQuitToMainMenu(uint8_t value) { m_quitToMainMenu = value; }
   void SetUnableToReservedSavedGameMemory(int32_t status) { m_spaceStatus = status; }
   int32_t GetUnableToReservedSavedGameMemory() const { return m_spaceStatus; }
   bool UnableToReservedSavedGameMemory() const { return m_spaceStatus != 0; }
@@ -215,6 +218,7 @@ class GameData {
   GameState m_gameState = kGameStateNone;
   uint8_t m_statusByte0 = 0;
   uint8_t m_controllerLost = 0;
+  uint8_t m_quitToMainMenu = 0;
   uint8_t m_statusByte2 = 0;
   int32_t m_spaceStatus = 0;
   int32_t m_cafFamilyNumber = 0;

@@ -35,6 +35,9 @@ class ETuksCam {
   // PENDING(ETuksCam): the noise applied to the camera's movement.
   void SetActiveNoiseSetting(int setting) { m_noiseSetting = setting; }
   int GetActiveNoiseSetting() const { return m_noiseSetting; }
+  // Centres the camera on the selected person at its world position: the camera looks at it.
+  // PENDING(ETuksCam): the camera's own glide to the new target.
+  void CenterOnSelectedTuk(const EVec3& selectedPosition) { SetTarget(selectedPosition); }
   // May move the cursor back into the allowed area.
   void ValidateCursorPosition(EVec3* position) { (void)position; }
   // A ride begins: the camera follows the vehicle (SetTarget) until the switching cue.

@@ -108,4 +108,18 @@ struct ObjectWorldHooks {
   bool (*wallHasDoorStyle)(const CTilePt& tile, int segment) = nullptr;
   // The fixed world's room manager at a world position (GetRoomManagerFromPosition); default none.
   RoomManager* (*roomManagerAt)(const EVec3& position) = nullptr;
+  // The generic calls' edits of the fixed world: a tile's flags written back (default nothing;
+  // the flag layer ignores tiles it does not hold); a wall segment added to a tile with its style
+  // (none when negative) and its pattern on side 0, or deleted (ERoom::DeleteWallAtTile), and the
+  // wall changes committed (default nothing).
+  void (*setTileFlags)(const CTilePt& tile, uint32_t flags) = nullptr;
+  void (*addWallSegment)(const CTilePt& tile, int segment, int style, int pattern) = nullptr;
+  void (*deleteWallAtTile)(const CTilePt& tile, int segment) = nullptr;
+  void (*commitWallChanges)() = nullptr;
+  // PENDING(LotWaypointList): the way points of the lot with the ID, as world positions in the
+  // list's order of axes: the entrance closest to a point, the main entrance, and the first way
+  // point connected to the main entrance. False (the default) when the lot has none.
+  bool (*closestEntrancePoint)(int lot, const EVec3& to, EVec3* position) = nullptr;
+  bool (*mainEntrancePoint)(int lot, EVec3* position) = nullptr;
+  bool (*mainExitPoint)(int lot, EVec3* position) = nullptr;
 };

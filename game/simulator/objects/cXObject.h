@@ -24,6 +24,9 @@ class CatalogResource;
 class EBound3;
 class FindGoodLocationParams;
 class ITreeTable;
+class InventoryItems;
+struct FoodResult;
+struct InventoryItem;
 class cXObject;
 class BString2;
 class ReconBuffer;
@@ -827,6 +830,145 @@ class cXObject : public TreeTuk {
   void RewriteDialogParamIndices(DialogParam* record) const;
   // The selector's tree table (null without one).
   ITreeTable* GetTreeTab() const;
+
+  // --- Generic calls (opcode 1; cXObjectGenericCalls.cpp and the files beside it): the node's
+  // operand bytes 0-1 name one of 107 calls; inputs and outputs are this object's temps, the
+  // frame's stack object and, for one call, local 0 of the frame.
+  static constexpr short kNumGenericCalls = 107;
+  enum GenericCallError : short {
+    kErrUnknownGenericCall = 42,
+    kErrWardrobeNeedsPerson = 76,
+    kErrTilesOutsideWorld = 95,
+    kErrNoWallBetweenTiles = 97,
+    kErrBadWallOperation = 98,
+    kErrUnsupportedGenericCall = 123,
+    kErrNoLogicalLot = 130,
+    kErrBadServiceType = 133,
+    kErrNoLotExit = 134,
+  };
+  int TryGenericTukCall(StackElem* frame, const uint8_t* operands);
+  // The handler of a code's row; null for a code outside the table and for a row that answers
+  // without handler.
+  using GenericCall = int (cXObject::*)(StackElem* frame, const uint8_t* operands);
+  static GenericCall GetGenericCallHandler(short code);
+  // The code of a generic-call node (bytes 0-1, most significant first).
+  static short GenericCallCode(const uint8_t* operands) {
+    return static_cast<short>((operands[0] << 8) | operands[1]);
+  }
+  // Households, persons and their actions.
+  int TryGenericTukCallDeathPlaceTombstone(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallAddToFamily(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallCombineAssets(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallRemoveFromFamily(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallSetToNextPartyGuest(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallAbortInteractions(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallIsBedTime(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallInviteTukOver(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallBreedPets(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallCreateNewPlayerFamily(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallIsTokenIDInTemp0Valid(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallCheckEventListeners(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallMakeTukPregnant(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallCallServiceNPC(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallSetInteractionCancelled(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallSocializeWhileDrinkingAlone(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallAddLifeTimeHapinessPoint(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallMaxOutMotives(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallNotifyTukDeath(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallCancelStackObjectsInteraction(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallCookedFoodOnBBQ(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallPostPartermCleanUp(StackElem* frame, const uint8_t* operands);
+  // Lot, walls, routing and objects.
+  int TryGenericTukCallModifyFootprintMask(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallSwapSlots(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallSetRoutingFootprint(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallMultiTileWallExcluder(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallToggleObjectDepreciation(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallOverrideFireCode(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallSetWallStyle(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallTestObjectExistence(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallMakeTilesNonRoutable(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallGetStackObjs16BitGuid(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallCatalogResource(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallWallAddOrRemove(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallPlansToggleDisplay(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallPlanIDOfStackObject(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallPlanIDOfTokenInTemp0(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallPlanToggleIgnoreRequirements(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallPlansForceUnlockAll(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallCanNeighborGetToCurrentLot(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallGetClosestWaypointPositionOnLot(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallGetMainEntrancePositionOnLot(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallGotoWith(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallTeleportToRandomPositionOnLot(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallGetMainExitPositionOfLot(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallIsModelLoaded(StackElem* frame, const uint8_t* operands);
+  // User interface, camera, modes and game flow.
+  int TryGenericTukCallSetActionIconToStackObject(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallSetLoadScreenOn(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallSetLoadScreenOff(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallDisableModeSwitch(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallEnableModeSwitch(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallEnableOrientationArrows(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallSetHouseRadioStation(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallDisplayInteractionMenuCount(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallIsBuildBuyActive(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallOverrideFreeWill(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallToggleTrackCameraOnTuk(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallChangeSelectedTukL(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallChangeSelectedTukPlayer1ToId(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallShowAllObjectDialogs(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallGotoRUQMode(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallQuitToMainMenu(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallPauseMenuLockout(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallXamUsageTest(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallCanPlayerEnterWardrobe(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallTestCameraDirectorBusy(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallCountModelessDialogs(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallClearAllModelessDialogs(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallStartInObjectMenu(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallIsMusicGenreActive(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallIsCheatEnabled(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallShowHideActionSlidingBar(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallShowHideActionIconProgress(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallGetDayOfWeekNumeralStartAtZero(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallToggleShowRouteInfo(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallIsInAuthorMode(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallAppendMoneyString(StackElem* frame, const uint8_t* operands);
+  // Books, compositions and skills.
+  int TryGenericTukCallSetSkillShaderToCurrentInteraction(StackElem* frame,
+                                                          const uint8_t* operands);
+  int TryGenericTukCallCheckBookForGoals(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallAddSkillPoints(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallGetBookProgress(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallSetBookProgress(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallHasReadBookOnce(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallSetReadBookOnce(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallCanTakeSkillClass(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallAddComposition(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallKnowsComposition(StackElem* frame, const uint8_t* operands);
+  int TryGenericTukCallSetupBookAttributes(StackElem* frame, const uint8_t* operands);
+  // The dialog tour's state, kept for the whole run: the dialog keys shown, the live object being
+  // toured, the pass (modeless dialogs second) and the ordinal of the next dialog node.
+  struct DialogTour {
+    std::vector<uint32_t> alreadyDisplayed;
+    int objIndex = 0;
+    bool doingModeless = false;
+    int curDialogDisplayed = 0;
+  };
+  static DialogTour sDialogTour;
+  // The object forgets its catalogue entry without freeing it (its owner frees it).
+  void ClearCachedObjectCatalogResource();
+  CatalogResource* GetCachedObjectCatalogResource() const { return m_catalogResource; }
+  // The common start of the book, composition and skill calls: this object's person record, or
+  // null after raising error 28 (not a person) or 56 (no record).
+  Neighbor* GenericCallRecord();
+  // The sum of the recipe's ingredient costs as the person's and its family's inventories can
+  // serve them; the inventories are left as they were. 0 without record, family or recipe.
+  int CostOfRecipe(Neighbor* record, const FoodResult* recipe);
+  // One token of the item's token ID and quality out of the inventory; nothing when either is
+  // missing.
+  void RemoveItemFromInventory(InventoryItems* inventory, const InventoryItem* item);
 
   // --- Kinds, catalogue entry and display (cXObjectKinds.cpp).
   bool IsHutObject() const { return GetType() == 17; }

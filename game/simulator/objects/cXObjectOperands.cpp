@@ -104,13 +104,14 @@ constexpr Primitive kMember = [](cXObject& object, StackElem* frame, const uint8
   return (object.*Member)(frame, operands);
 };
 
-// PENDING(cXObject): the primitives of the other opcodes: 1 generic call, 39 input, 47 plans, 57-60
+// PENDING(cXObject): the primitives of the other opcodes: 39 input, 47 plans, 57-60
 // HUD, 68 custom UI, 69 lot transition, 70 inventory, 76 cooking, 82 ownership.
 // Opcodes 3, 6, 17, 22, 27, 30, 33, 34, 37, 38, 45, 54, 62, 64, 71, 73 and 80 have no primitive
 // on a plain object (persons and vehicles claim some of them).
 constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
   std::array<Primitive, cXObject::kMaxOpcode + 1> table{};
   table[0] = kMember<&cXObject::TryIdle>;
+  table[1] = kMember<&cXObject::TryGenericTukCall>;
   table[4] = kMember<&cXObject::TryGrab>;
   table[7] = kMember<&cXObject::TryUpdate>;
   table[8] = kMember<&cXObject::TryRandom>;

@@ -528,6 +528,7 @@ int PresentationStockAnimRef(int source, int index, uint32_t* animation) {
 PrimitiveLinks::PrimitiveLinks()
     : m_previousHooks(cXObject::sPrimitiveHooks),
       m_previousPresentation(cXObject::sPresentationHooks) {
+  m_previousHouseholds = SetHouseholdService(&m_households);
   // PENDING(SocialManagerData): the thought-balloon data of the social actions
   // (conversationBalloon, socialActionBalloon). PENDING(DirectInteractor): the player's direct
   // interactor.
@@ -571,6 +572,7 @@ PrimitiveLinks::PrimitiveLinks()
 }
 
 PrimitiveLinks::~PrimitiveLinks() {
+  SetHouseholdService(m_previousHouseholds);
   cXObject::sPrimitiveHooks = m_previousHooks;
   cXObject::sPresentationHooks = m_previousPresentation;
 }

@@ -9,6 +9,7 @@
 
 #include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/objects/PrimitiveHooks.h"
+#include "game/simulator/persons/HouseholdLinks.h"
 
 class PrimitiveLinks {
  public:
@@ -20,4 +21,7 @@ class PrimitiveLinks {
  private:
   PrimitiveHooks m_previousHooks;
   PresentationHooks m_previousPresentation;
+  // The generic calls' household service while the links exist.
+  HouseholdLinks m_households;
+  HouseholdService* m_previousHouseholds = nullptr;
 };

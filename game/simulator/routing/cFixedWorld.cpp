@@ -64,6 +64,26 @@ void WorldSetWallStyle(const CTilePt& tile, int segment, int style) {
   walls.SetStyle(WallStyle(style), TileWallsSegment(segment));
   world->SetWall(tile, walls);
 }
+void WorldSetTileFlags(const CTilePt& tile, uint32_t flags) {
+  GetFixedWorld()->SetFlags(tile, static_cast<unsigned char>(flags));
+}
+void WorldAddWallSegment(const CTilePt& tile, int segment, int style, int pattern) {
+  cFixedWorld* world = GetFixedWorld();
+  if (!world->GetTileDataSetFromTile(tile)) return;
+  TileWalls walls = world->GetWall(tile);
+  walls.AddWall(TileWallsSegment(segment));
+  if (style >= 0) walls.SetStyle(WallStyle(style), TileWallsSegment(segment));
+  walls.SetPattern(WallPattern(pattern), TileWallsSegment(segment), 0);
+  world->SetWall(tile, walls);
+}
+// PENDING(ERoom): DeleteWallAtTile's room upkeep; until then the segment goes from the tile.
+void WorldDeleteWallAtTile(const CTilePt& tile, int segment) {
+  cFixedWorld* world = GetFixedWorld();
+  if (!world->GetTileDataSetFromTile(tile)) return;
+  TileWalls walls = world->GetWall(tile);
+  walls.RemoveWall(TileWallsSegment(segment));
+  world->SetWall(tile, walls);
+}
 bool WorldRoomConnectedToPortal(const CTilePt& tile, int room) {
   const EVec3 position = tile.ToFTilePt().ToWorldSpace3();
   RoomManager* manager = GetFixedWorld()->GetRoomManagerFromPosition(position);
@@ -86,6 +106,9 @@ void InstallWorldAnswers() {
   hooks.rotateWalls = &WorldRotateWalls;
   hooks.wallSegsBetweenTiles = &WorldWallSegsBetweenTiles;
   hooks.setWallStyle = &WorldSetWallStyle;
+  hooks.setTileFlags = &WorldSetTileFlags;
+  hooks.addWallSegment = &WorldAddWallSegment;
+  hooks.deleteWallAtTile = &WorldDeleteWallAtTile;
   hooks.roomManagerAt = [](const EVec3& position) {
     return GetFixedWorld()->GetRoomManagerFromPosition(position);
   };
@@ -106,6 +129,9 @@ void RemoveWorldAnswers() {
   hooks.rotateWalls = s_objectHooksBefore.rotateWalls;
   hooks.wallSegsBetweenTiles = s_objectHooksBefore.wallSegsBetweenTiles;
   hooks.setWallStyle = s_objectHooksBefore.setWallStyle;
+  hooks.setTileFlags = s_objectHooksBefore.setTileFlags;
+  hooks.addWallSegment = s_objectHooksBefore.addWallSegment;
+  hooks.deleteWallAtTile = s_objectHooksBefore.deleteWallAtTile;
   hooks.roomManagerAt = s_objectHooksBefore.roomManagerAt;
 }
 

@@ -657,7 +657,7 @@ ObjDbNode TreeTukTestExpr(uint8_t t, uint8_t f, int8_t leftOwner, int16_t leftDa
 TEST_F(TreeTukTest, WorldObjectCountsThroughItsTreesTickByTick) {
   // main: temp 0 += 1; call "step" with temp 0 as an operand (it doubles its parameter through
   // a local into temp 1); while temp 0 < 100 wait for the next tick and start over, else run
-  // opcode 1.
+  // opcode 3.
   std::array<uint8_t, 16> callArgs = TreeTukTestWords({0});
   callArgs[8] = 8;  // temp 0
   callArgs[12] = 0x04;
@@ -668,7 +668,7 @@ TEST_F(TreeTukTest, WorldObjectCountsThroughItsTreesTickByTick) {
                TreeTukTestTree(
                    {TreeTukTestExpr(1, 1, 8, 0, 3, 7, 1), TreeTukTestNode(4097, 2, 2, callArgs),
                     TreeTukTestExpr(3, 4, 8, 0, 1, 7, 100), TreeTukTestNode(0, 0, 0),
-                    TreeTukTestNode(1, 0, 0)},
+                    TreeTukTestNode(3, 0, 0)},
                    0, 1))
       .AddTree(4097, "step",
                TreeTukTestTree(
@@ -687,7 +687,7 @@ TEST_F(TreeTukTest, WorldObjectCountsThroughItsTreesTickByTick) {
     EXPECT_EQ(lamp.GetData(25), 1);  // a good tick lowers the countdown
     EXPECT_EQ(lamp.GetIterations(), tick == 1 ? 7 : 8);
   }
-  // The 100th tick runs opcode 1, which the plain object has no handler for.
+  // The 100th tick runs opcode 3, which the plain object has no handler for.
   lamp.SetData(25, 2);
   EXPECT_FALSE(lamp.Simulate(100));
   EXPECT_EQ(lamp.GetTreeError(), cXObject::kErrUnknownPrimitive);

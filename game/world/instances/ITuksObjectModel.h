@@ -22,4 +22,6 @@ class ITuksObjectModel {
   // Plays the graphic's animation; animation tags go to the locals from `tagLocals` (none when
   // null) with the tag target value. Yields (2) while it plays.
   virtual int TryAnimateObject(int graphic, short* tagLocals, short tagTarget) = 0;
+  // Whether the model's own data has loaded; a model that keeps no separate data is loaded.
+  virtual bool IsModelLoaded() const { return true; }
 };

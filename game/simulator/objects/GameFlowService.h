@@ -1,0 +1,84 @@
+// What the generic calls of the behaviour machine ask of the game-wide state and the screens above
+// the objects: the loading screen, the game flow and its modes, the selected person and family,
+// the player's camera and camera director, the game-wide flags, the movie variables of the
+// person-creation hand-over, and the in-game screens (HUD, pie menu, upper-left action panel,
+// party guests, the trip destination). The game application installs its service with
+// SetGameFlowService; until then the defaults below answer: no load, no flow, no selection, no
+// screens.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/EVec3.h"
+
+class cXObject;
+
+class GameFlowService {
+ public:
+  virtual ~GameFlowService() = default;
+
+  // --- The loading screen and the live mode.
+  // LoadingScreenStateMachine::StartingLoad, LoadInProgress, IsIrisTransitionInComplete and
+  // LoadFinishing.
+  virtual void StartingLoad(int mode) {}
+  virtual bool LoadInProgress() { return false; }
+  virtual bool IsIrisTransitionInComplete() { return false; }
+  virtual void LoadFinishing() {}
+  // The live mode's intro-camera countdown := 0.
+  virtual void ClearIntroCameraCountdown() {}
+
+  // --- Game flow and game-wide state.
+  virtual void SetFlowRequest(int request) {}
+  virtual bool IsBuildBuyMode() { return false; }
+  virtual bool IsAuthorMode() { return false; }
+  // GameData's selected family number (0 for none).
+  virtual int GetSelectedFamilyNumber() { return 0; }
+  virtual void SetInitialTukSelection(int32_t neighborID) {}
+  virtual void SetQuitToMainMenu() {}
+  virtual void SetPauseMenuLockout(bool on) {}
+  virtual void ToggleFireCodeOverride() {}
+  // The current game time in seconds.
+  virtual int32_t GetGameTimeSeconds() { return 0; }
+  // UIDB::UIDBSetInt.
+  virtual void SetUIDBInt(const char* name, int value) {}
+
+  // --- Selection and camera.
+  // The game's selected person (null for none) and its record's ID (0 for none).
+  virtual cXObject* GetSelectedPerson() { return nullptr; }
+  virtual short GetSelectedNeighborID() { return 0; }
+  // EGlobal::ReverseSelectedPerson; EGlobal::SetSelectedPerson.
+  virtual void ReverseSelectedPerson() {}
+  virtual void SetSelectedPerson(cXObject* person) {}
+  // ETuksCam::CenterOnSelectedTuk when the game has a player camera.
+  virtual void CenterCameraOnSelectedTuk() {}
+  // CameraDirector::IsInControl is 1.
+  virtual bool IsCameraDirectorInControl() { return false; }
+  // NPCMgr::ToggleDrawTextInfo and ToggleDrawRouteInfo.
+  virtual void ToggleNpcDrawTextInfo() {}
+  virtual void ToggleNpcDrawRouteInfo() {}
+
+  // --- The in-game screens.
+  // Whether there is a HUD screen target, and its transition target.
+  virtual bool HasHudTarget() { return false; }
+  virtual int GetHudTransitionTarget() { return 0; }
+  // Whether player 0 has a player interactor; its object action menu stopped, or started on the
+  // object.
+  virtual bool HasPlayerInteractor() { return false; }
+  virtual void StopObjectActionMenu() {}
+  virtual void ExecuteObjectActionMenu(cXObject* object) {}
+  // UI::PieMenu::SetupHarvestCount when the in-game screen has a pie menu.
+  virtual void SetupHarvestCount(int count) {}
+  // The party guest list of the in-game screen (person IDs); empty without one.
+  virtual std::vector<short> GetPartyGuests() { return {}; }
+  // The destination position the in-game screen holds for a trip.
+  virtual EVec3 GetTripDestination() { return EVec3(0.0f, 0.0f, 0.0f); }
+  // Whether the in-game screen has its upper-left action panel; its action shader.
+  virtual bool HasUpperLeftPanel() { return false; }
+  virtual void SetActionShaderId(uint32_t shader) {}
+};
+
+// The installed service, or the default one.
+GameFlowService* GetGameFlowService();
+// Installs a service (null: the default); the previous one.
+GameFlowService* SetGameFlowService(GameFlowService* service);

@@ -1,0 +1,68 @@
+// The households' and persons' answers to the behaviour machine's generic calls: the
+// neighbourhood's records and families, the spawner manager's persons, the records' books,
+// compositions and skills, the persons' current actions and the simulation event bus. The
+// simulator's object links install one as the objects' household service while they exist.
+#pragma once
+
+#include "game/simulator/objects/HouseholdService.h"
+
+class HouseholdLinks : public HouseholdService {
+ public:
+  Neighbor* FindNeighbor(short id) override;
+  cXObject* PersonOfRecord(Neighbor* record) override;
+  short GetRecordField(Neighbor* record, int field) override;
+  void SetRecordField(Neighbor* record, int field, short value) override;
+  int32_t GetRecordGUID(Neighbor* record) override;
+  uint32_t GetAgeType(Neighbor* record) override;
+  int GetTukType(cXObject* person) override;
+  void TakeLastName(cXObject* person, Neighbor* from) override;
+
+  Family* GetFamily(int number) override;
+  Family* MakeNewFreePlayFamily(int number) override;
+  Family* FamilyOf(Neighbor* record) override;
+  int RemoveFromFamily(Neighbor* record) override;
+  int AddToFamily(Neighbor* record, Family* family) override;
+  int CountMembers(Family* family) override;
+  int GetFunds(Family* family) override;
+  int GetNetWorth(Family* family) override;
+  void SetFunds(Family* family, int funds) override;
+  bool MergeInventories(Family* from, Family* into) override;
+  bool ActiveInventoryHasToken(short tokenID) override;
+
+  void InviteTukOver(cXObject* guest, cXObject* host, bool toHomeLot) override;
+  bool IsValidLot(int lot) override;
+  std::vector<ServicePerson> GetServicePeople() override;
+  void DeleteCharacter(Neighbor* record) override;
+  Neighbor* CreateServicePerson(int kind, Neighbor* requester, int lot) override;
+  bool GetMainEntrance(int lot, EVec3* position) override;
+  void SendServicePerson(Neighbor* record, int lot, const EVec3& position) override;
+  TransportationMgr* GetTransportationMgr(cXObject* person) override;
+
+  bool MakePregnant(Neighbor* mother, int32_t fatherGUID) override;
+  void PostBirthCleanUp(cXObject* person) override;
+  void OnDeath(Neighbor* record) override;
+  void AddLifetimeHappiness(Neighbor* record, float points) override;
+  void MaxOutMotives(cXObject* person) override;
+  bool ShouldBeInBed(cXObject* person) override;
+  short GetDayOfWeek() override;
+  int NotifyEvent(int32_t id, uint32_t value, StackElem* frame, const uint8_t* operands,
+                  cXObject* object) override;
+
+  void SetCurrentActionCancelled(cXObject* person, bool on) override;
+  void CancelLastAction(cXObject* person) override;
+  void SetActionIconObject(cXObject* person, cXObject* icon) override;
+  void ShowActionSlidingBar(cXObject* person, bool show) override;
+  void ShowActionIconProgress(cXObject* person, bool show) override;
+  void UseCustomQueueIcon(cXObject* person, uint32_t shader) override;
+  const ITreeTableEntry* GetMenuItemEntry() override;
+
+  short GetBookProgress(Neighbor* record, short book) override;
+  void SetBookProgress(Neighbor* record, short book, short progress) override;
+  bool HasReadOnce(Neighbor* record, short book) override;
+  void SetReadOnce(Neighbor* record, short book) override;
+  void AddComposition(Neighbor* record, short composition) override;
+  bool KnowsComposition(Neighbor* record, short composition) override;
+  void AddSkillPoints(Neighbor* record, int skill, float points, bool showProgress) override;
+  bool CanTakeClass(Neighbor* record, int skill) override;
+  bool GetSkillIconShader(int skill, uint32_t* shader) override;
+};
