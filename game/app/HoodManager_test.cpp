@@ -20,6 +20,7 @@
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/ReconBuilder.h"
+#include "game/simulator/files/ReconStream.h"
 #include "game/simulator/files/StackString2.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
@@ -29,6 +30,7 @@
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/House.h"
+#include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/PlayerFamilyImpl.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
@@ -131,6 +133,13 @@ class HoodManagerTest : public ::testing::Test {
     if (!dump.empty()) PutRaw(HouseRecon::kDemolishTag, 1, bytes);
     ASSERT_EQ(m_file.SaveHouseContents(kHouse, nullptr), 1);
     m_file.FlushHouseContents(kHouse);
+  }
+  // An empty person-record list, as the game writes it.
+  void StoreNoPersons() {
+    std::vector<Neighbor*> none;
+    ASSERT_EQ(ReconSavePtrVector(none, &m_file, MakeReconTag('N', 'B', 'R', 'S'), 1,
+                                 Globs::iSaveFileVersion),
+              0);
   }
   void PutRaw(uint32_t type, short id, const std::vector<uint8_t>& bytes) {
     Memory::HandleNode* handle = Memory::HAlloc_nodbg(AudioHeap(), int(bytes.size()));
@@ -336,7 +345,7 @@ TEST_F(HoodPristineTest, FamiliesKeepOnlyTheirHomeAndMoneyAndOthersAreNamedByHou
   }
   ASSERT_TRUE(two.SetStatValue(0, 9));
   StoreFamily(two);
-  PutRaw(MakeReconTag('N', 'B', 'R', 'S'), 1, {0, 0, 0, 0});
+  StoreNoPersons();
 
   ASSERT_TRUE(HoodManager::ResetToPristine());
   auto a = Load(2, true);
@@ -385,7 +394,7 @@ TEST_F(HoodPristineTest, TheKillLoopEndsWhenAKillLeavesItsObject) {
   kept.SetData(0, 77);
   kept.SetData(41, 3);
   kept.SetAttr(0, 5);
-  PutRaw(MakeReconTag('N', 'B', 'R', 'S'), 1, {0, 0, 0, 0});
+  StoreNoPersons();
   EXPECT_TRUE(HoodManager::ResetToPristine());
   EXPECT_FALSE(world.objects.IsValidObject(&gone));
   EXPECT_TRUE(world.objects.IsValidObject(&stuck));
