@@ -5,6 +5,7 @@
 #include "base/memory/FPHeap.h"
 #include "engine/resource/EResourceManager.h"
 #include "ui/core/UIAUDIO.h"
+#include "ui/core/UIScreenManager.h"
 
 QvLTarget::QvLTarget() {
   BindDefaultFunctors();
@@ -17,12 +18,12 @@ QvLTarget::QvLTarget() {
   }
   buttonFilter = pushKelButtonFilterALL(m_name);
   InstallUpdate(75);
-  // PENDING(UIScreenManager): UIScreenManager::LoadUIScreen(kScreen).
+  if (UIScreenManager* screens = UIScreenManager::Get()) screens->LoadUIScreen(kScreen);
 }
 
 QvLTarget::~QvLTarget() {
   UIObjectBaseClean();
-  // PENDING(UIScreenManager): UIScreenManager::UnloadUIScreen(kScreen).
+  if (UIScreenManager* screens = UIScreenManager::Get()) screens->UnloadUIScreen(kScreen);
   popKelButtonFilter(buttonFilter);
 }
 

@@ -18,6 +18,8 @@
 #include "ui/core/UIAudioTestBits.h"
 #include "ui/core/UICommandTables.h"
 #include "ui/core/UIDrawTable.h"
+#include "ui/core/UIRootMovieTestBits.h"
+#include "ui/core/UIScreenManager.h"
 #include "ui/core/UIUpdateTable.h"
 #include "ui/core/UIUserDrawCBTable.h"
 #include "ui/host/KelViewer.h"
@@ -141,6 +143,49 @@ TEST_F(QvLTargetTest, CreditsAnswerNothingAndChangeNothing) {
   EXPECT_EQ(credits.GetVariable("CRD_Completed"), nullptr);
   EXPECT_EQ(Ask("CRD_Completed"), "(null)");
   EXPECT_EQ(m_controllers[0].GetFilterCount(), 0);
+}
+
+// With the screen manager up, the logo loads its screen (28, movie "QVL") and unloads it when it
+// goes, also while the screen is still loading; the movie's report then frees it.
+class QvLScreenTest : public UIRootMovieTest {
+ protected:
+  void SetUp() override {
+    UIRootMovieTest::SetUp();
+    for (int i = 0; i < 4; ++i) {
+      m_savedPads[i] = EControllerManager::_ctrlPads[i];
+      EControllerManager::_ctrlPads[i] = &m_controllers[i];
+    }
+    m_savedManager = _pCtrlMan;
+    _pCtrlMan = &m_manager;
+    m_manager.Init();
+    m_screens = new UIScreenManager();
+  }
+  void TearDown() override {
+    delete m_screens;
+    _pCtrlMan = m_savedManager;
+    for (int i = 0; i < 4; ++i) EControllerManager::_ctrlPads[i] = m_savedPads[i];
+    GetVariableCommandTable::Shutdown();
+    SetVariableCommandTable::Shutdown();
+    UIRootMovieTest::TearDown();
+  }
+  EControllerManager m_manager;
+  QvLTestController m_controllers[4];
+  EController* m_savedPads[4] = {};
+  EControllerManager* m_savedManager = nullptr;
+  UIScreenManager* m_screens = nullptr;
+};
+
+TEST_F(QvLScreenTest, DestroyedWhileLoadingItUnloadsScreen28AndGivesTheButtonsBack) {
+  {
+    QvLTarget logo;
+    EXPECT_TRUE(m_screens->IsScreenManaged(QvLTarget::kScreen));
+    EXPECT_FALSE(m_screens->IsUIScreenMarkedForUnloading(QvLTarget::kScreen));
+  }
+  EXPECT_TRUE(m_screens->IsUIScreenMarkedForUnloading(QvLTarget::kScreen));
+  EXPECT_EQ(m_controllers[0].GetFilterCount(), 0);
+  SetVariableCommandTable::Instance()->ExecuteCommand("USM_screen_unloaded", "USM_screen_unloaded",
+                                                      "QVL");
+  EXPECT_TRUE(m_screens->IsUIScreenUnloaded(QvLTarget::kScreen));
 }
 
 TEST(FlashPiMenuTest, DirectControlDataClears) {
