@@ -15,6 +15,7 @@
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Interaction.h"
+#include "game/simulator/persons/InventoryItems.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/ObjTestTuk.h"
@@ -108,15 +109,14 @@ int HouseholdLinks::GetNetWorth(Family* family) { return family->GetNetWorth(); 
 void HouseholdLinks::SetFunds(Family* family, int funds) { family->SetFunds(funds, nullptr); }
 
 bool HouseholdLinks::MergeInventories(Family* from, Family* into) {
-  // PENDING(InventoryItems): MergeInventories of the items; until inventories hold items there is
-  // nothing to move, and the merge succeeds.
-  return from != nullptr && into != nullptr;
+  InventoryItems* source = from != nullptr ? from->GetInventory() : nullptr;
+  InventoryItems* target = into != nullptr ? into->GetInventory() : nullptr;
+  return source != nullptr && target != nullptr && target->MergeInventories(source);
 }
 
 bool HouseholdLinks::ActiveInventoryHasToken(short tokenID) {
-  // PENDING(InventoryItems): GetTokenFromID of the active family's inventory; no inventory holds
-  // token rows yet.
-  return false;
+  return InventoryItems::GetActiveFamilyInventory() != nullptr &&
+         InventoryItems::GetTokenFromID(tokenID) != nullptr;
 }
 
 // --- Visitors and service persons.

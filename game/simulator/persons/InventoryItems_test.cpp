@@ -8,6 +8,8 @@
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/ClothingItem.h"
+#include "game/simulator/persons/FamilyImpl.h"
+#include "game/simulator/persons/HouseholdLinks.h"
 #include "game/simulator/persons/InventoryTestBits.h"
 #include "game/simulator/persons/MTObjectItem.h"
 #include "game/simulator/persons/ObjectItem.h"
@@ -276,6 +278,20 @@ TEST_F(InventoryTest, ATargetThatRefusesTheObjectLeavesTheSourceWhole) {
   EXPECT_EQ(DoInventoryTransfer(&to, &from, vase), 0);
   EXPECT_EQ(from.CountItems(), 0);
   EXPECT_EQ(to.GetItem(0)->GetGuid(), kVase);
+}
+
+// Combining two households' assets moves the first one's general inventory into the second's.
+TEST_F(InventoryTest, CombiningHouseholdsMovesTheInventory) {
+  FamilyImpl from(4), into(5);
+  from.GetInventory()->AddTokenItem(kWood, 4, kQuality_Normal, 0);
+  into.GetInventory()->AddTokenItem(kWood, 1, kQuality_Normal, 0);
+  HouseholdLinks links;
+  EXPECT_TRUE(links.MergeInventories(&from, &into));
+  EXPECT_EQ(from.GetInventory()->CountItems(), 0);
+  ASSERT_EQ(into.GetInventory()->CountItems(), 1);
+  EXPECT_EQ(into.GetInventory()->GetItem(0)->GetCount(), 5);
+  EXPECT_FALSE(links.MergeInventories(nullptr, &into));
+  EXPECT_FALSE(links.MergeInventories(&from, nullptr));
 }
 
 TEST_F(InventoryTest, MergeTakesWhatFitsAndLeavesTheRest) {
