@@ -3,15 +3,19 @@
 // carrying a baby may still use.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "game/app/EGlobal.h"
 #include "game/app/OptionsRecon.h"
+#include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/cXMTObject.h"
 #include "game/simulator/objects/ResFile.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/persons/FamilyImpl.h"
+#include "game/simulator/persons/Interaction.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/InteractionTestBits.h"
 #include "game/simulator/persons/Neighbor.h"
@@ -131,6 +135,98 @@ TEST_F(SelectionTest, AdvancingWalksTheHouseholdAndSkipsUnselectableMembers) {
 TEST_F(SelectionTest, ReversingWithoutFamiliesChangesNothing) {
   globals.ReverseSelectedPerson();
   EXPECT_EQ(globals.GetSelectedPerson(), nullptr);
+}
+
+// A part of a multi-tile group with its own definition (group word and GUID) and a menu of two
+// entries a baby may take.
+struct MenuPart {
+  MenuPart(int16_t group, uint32_t guid, short id, cXMTObject* lead) {
+    definition.guid = int32_t(guid);
+    definition.words4[(ObjDefFields::kMultiTileGroup - 4) / 2] = group;
+    selector.GetDefinitionHolder().SetObjDefinition(&definition, false);
+    // The household's person is a baby (a new record's age).
+    table.Add(1, "sit")->SetAvailableToBabies(true);
+    table.Add(2, "nap")->SetAvailableToBabies(true);
+    table.AddRef();
+    selector.SetTreeTable(&table);
+    part = new cXMTObject(&selector, lead);
+    part->SetObjectID(id);
+    part->Initialize();
+  }
+  ~MenuPart() {
+    part->DestroyObject();
+    selector.DropTreeTable();
+  }
+  // The menu lists the entries in their order.
+  struct OrderedTable : TestTreeTable {
+    ITreeTableEntry* GetNthOrderedEntry(int n) override { return GetNthEntry(n); }
+  };
+  ObjDefinition definition{};
+  OrderedTable table;
+  ObjSelector selector;
+  cXMTObject* part = nullptr;
+};
+
+TEST_F(SelectionTest, AMultiTileGroupIsCollectedPartByPartUntilTheListHasGrownByTheLimit) {
+  Household(1);
+  Tuk(0)->Initialize();
+  globals.SetSelectedPerson(Tuk(0));
+  // An initialised person goes only through DestroyObject.
+  struct Release {
+    ~Release() { release(); }
+    std::function<void()> release;
+  } release{[this] {
+    globals.SetSelectedPerson(nullptr);
+    tuks[0]->person.release()->DestroyObject();
+  }};
+  // The objects whose menus were collected, one per item, in order.
+  auto collect = [&](cXObject* object, int limit, int already) {
+    InteractionList list;
+    for (int i = 0; i < already; ++i) list.push_back(Interaction());
+    globals.CollectInteractionsForObject(object, list, limit);
+    std::vector<short> ids;
+    int n = 0;
+    for (auto it = list.begin(); it != list.end(); it++)
+      if (n++ >= already) ids.push_back(it->GetStackObject()->GetObjectID());
+    return ids;
+  };
+  using Ids = std::vector<short>;
+  {
+    // A static group: its parts of a negative group are tested in chain order, the one of a
+    // positive group is passed over.
+    MenuPart lead(-4, 0x5001, 40, nullptr);
+    MenuPart second(-4, 0x5002, 41, lead.part);
+    MenuPart positive(4, 0x5003, 42, lead.part);
+    MenuPart third(-5, 0x5004, 43, lead.part);
+    const struct {
+      int limit, already;
+      Ids ids;
+    } cases[] = {
+        {3, 0, {40, 40, 41, 41}},          // 4 >= 3 after the second part
+        {4, 0, {40, 40, 41, 41}},          // exactly the limit stops it
+        {5, 0, {40, 40, 41, 41, 43, 43}},  // one under the limit: the last part too
+        {4, 3, {40, 40, 41, 41}},          // counted from the size at entry
+        {2, 0, {40, 40}},
+    };
+    for (const auto& c : cases)
+      EXPECT_EQ(collect(second.part, c.limit, c.already), c.ids)
+          << "limit " << c.limit << ", " << c.already << " at entry";
+  }
+  {
+    // GUID 1079 with a negative group: only the parts of that same group.
+    MenuPart lead(-4, 1079, 50, nullptr);
+    MenuPart other(-5, 0x5012, 51, lead.part);
+    MenuPart same(-4, 0x5013, 52, lead.part);
+    EXPECT_EQ(collect(lead.part, 10, 0), (Ids{50, 50, 52, 52}));
+  }
+  {
+    // GUID 1081 with a positive group: the object alone; a part of another definition still
+    // collects the static way.
+    MenuPart lead(4, 1081, 60, nullptr);
+    MenuPart other(-4, 0x5022, 61, lead.part);
+    EXPECT_EQ(collect(other.part, 10, 0), (Ids{61, 61}));  // its own group's parts
+    EXPECT_EQ(collect(lead.part, 10, 0), (Ids{60, 60}));
+  }
 }
 
 TEST(BabyInArmsTest, OnlyTheListedObjectsStayAvailable) {
