@@ -73,7 +73,8 @@ set(TUKS_SLOW_TESTS
   GXRasterizer.BatchedStagesGiveWhatTheScalarStageGives
   FlashTest.DamagedOrCutBundlesFailWithoutAnArchive
   ModelResourceTest.EveryTruncatedBodyFailsAndLeavesTheModelEmpty
-  NgcRectTest.LongRectListSplitsIntoQuadListsOfSixteenBitCounts)
+  NgcRectTest.LongRectListSplitsIntoQuadListsOfSixteenBitCounts
+  RunConfigurationDeathTest.TheRunReachesTheMainMenuAndStaysThere)
 include(GoogleTest)
 function(tuks_add_gtests executable)
   # Every case starts its own process: a position-dependent test program starts in two thirds of

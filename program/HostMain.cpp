@@ -5,14 +5,8 @@
 #include <cstdlib>
 
 #include "engine/core/Main.h"
-#include "game/audio/GameSoundHooks.h"
-#include "game/app/GameFlowLinks.h"
-#include "game/app/WeatherManagerMaker.h"
-#include "game/world/ObjectCameraLinks.h"
-#include "game/world/ETuksCam.h"
 #include "platform/host/Launcher.h"
-#include "ui/targets/EngineHooks.h"
-#include "ui/targets/GameHooks.h"
+#include "program/ProgramHooks.h"
 
 // Plain new and delete place the game's objects on MainHeap. The platform allocates its own records
 // from the host, so building the heaps (whose lock is an OS mutex) does not come back here.
@@ -20,14 +14,7 @@ bool QvPlainNewOnHeaps() { return true; }
 
 int main(int argc, char** argv) {
   // The layers above the engine answer its questions through hooks, installed before anything runs.
-  InstallEngineHooks();
-  InstallGameUi();
-  InstallStateMachineScreens();
-  InstallGameSound();
-  InstallWeatherManagerMaker();
-  InstallObjectCameraLinks();
-  ETuksCam::InstallRideHooks();
-  InstallGameFlowLinks();
+  InstallProgramHooks();
   // The engine starts by reading the disc's resource index (EGlobalIndex): a data folder without
   // one is refused before the run, naming the folder.
   LauncherSetDataIndexFiles({"DATA/INDEX.IND", "DATA/INDEX1.IND"});

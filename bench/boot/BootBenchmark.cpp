@@ -16,19 +16,14 @@
 #include <vector>
 
 #include "engine/core/Main.h"
-#include "game/app/WeatherManagerMaker.h"
-#include "game/audio/GameSoundHooks.h"
 #include "game/statemachine/StateMachine.h"
 #include "game/statemachine/StateMachineManager.h"
 #include "game/statemachine/TheTuksStateMachine.h"
-#include "game/world/ETuksCam.h"
-#include "game/world/ObjectCameraLinks.h"
 #include "platform/host/Launcher.h"
 #include "platform/os/OSHost.h"
 #include "platform/vi/VIHost.h"
+#include "program/ProgramHooks.h"
 #include "tools/sampledata/SampleData.h"
-#include "ui/targets/EngineHooks.h"
-#include "ui/targets/GameHooks.h"
 
 bool QvPlainNewOnHeaps() { return true; }
 
@@ -59,23 +54,13 @@ void BM_BootToMainMenu(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  std::string script;
-  for (int frame = 40; frame < 1000; frame += 20) {
-    script += std::to_string(frame) + " remote0 down A\n" + std::to_string(frame + 2) +
-              " remote0 up A\n";
-  }
+  const std::string script = SampleBootScript(980);
   const std::string scriptPath = (root / "boot.input").string();
   if (FILE* file = std::fopen(scriptPath.c_str(), "w")) {
     std::fputs(script.c_str(), file);
     std::fclose(file);
   }
-  InstallEngineHooks();
-  InstallGameUi();
-  InstallStateMachineScreens();
-  InstallGameSound();
-  InstallWeatherManagerMaker();
-  InstallObjectCameraLinks();
-  ETuksCam::InstallRideHooks();
+  InstallProgramHooks();
   LauncherSetDataIndexFiles({"DATA/INDEX.IND", "DATA/INDEX1.IND"});
   VIHostAddRetraceListener(&BootWatch, nullptr);
   std::vector<std::string> args = {"tuks",       "--headless", "--time",   "virtual",

@@ -126,6 +126,29 @@ TEST(ETuksAppTest, TheCommandLineSetsTheStartLotAndTheNeighbourhood) {
   _app.SetArgs(0, nullptr);
 }
 
+// The game's own save layout holds one house, so lot 1 is the only start lot the command line
+// takes: "-lot 2" leaves the start lot as it was. The bound is the same before the save file
+// object exists (the command line is read before the game makes it).
+TEST(ETuksAppTest, TheSaveLayoutsOneHouseBoundsTheCommandLinesLot) {
+  {
+    NghResFile file;
+    ASSERT_EQ(NghResFile::GetNumHouses(), 1u);
+  }
+  const struct {
+    const char* value;
+    int32_t lot;
+  } cases[] = {{"1", 1}, {"2", 5}, {"0", 5}};
+  for (const auto& c : cases) {
+    AppArgs args({"tuks", "-lot", c.value});
+    ETuksApp::SetStartLot(5);
+    _app.SetArgs(args.argc(), args.m_argv.data());
+    _app.PreEngineInit();
+    EXPECT_EQ(ETuksApp::GetStartLot(), c.lot) << c.value;
+  }
+  ETuksApp::SetStartLot(1);
+  _app.SetArgs(0, nullptr);
+}
+
 // A machine that counts its updates.
 class CountingMachine : public StateMachine {
  public:

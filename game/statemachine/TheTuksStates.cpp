@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/EVec2.h"
+#include "base/ELocString.h"
 #include "base/EVec4.h"
 #include "engine/core/EControllerManager.h"
 #include "engine/core/EEngine.h"
@@ -169,6 +170,43 @@ const char* TuksStatesNunchukLanguage(int gameLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The licensing notice of the platform screen (at most 19 characters and the terminator).
+constexpr const char* kTuksStatesLicenseNotice = "Licensed product";
+
+}  // namespace
+
+void TheTuksNGCLicenseState::Startup() {
+  Shutdown();
+  const uint32_t id = _globals.GetGameFontID();
+  if (_fontman.IsValid(id)) m_font = static_cast<ERFont*>(_fontman.AddRef(id, nullptr, 0));
+  ERFont::ConvertUtf8(kTuksStatesLicenseNotice, m_text, kTextSize);
+  m_alpha = 0.0f;
+}
+
+void TheTuksNGCLicenseState::Shutdown() {
+  if (m_font == nullptr) return;
+  _fontman.DelRefAsync(m_font->GetResId(), EResourceManager::kDelRefNormal);
+  m_font = nullptr;
+}
+
+void TheTuksNGCLicenseState::Update(float dt) {
+  m_alpha += dt / kFadeSeconds;
+  if (m_alpha > 1.0f) m_alpha = 1.0f;
+}
+
+void TheTuksNGCLicenseState::Draw(ERC* rc) {
+  if (rc == nullptr) return;
+  TuksStatesDrawPicture(rc, nullptr);
+  if (m_font == nullptr) return;
+  m_font->SetSize(25.0f, 1.0f, true);
+  m_font->Select(rc);
+  m_font->SetColor(EVec4(1.0f, 1.0f, 1.0f, m_alpha));
+  m_font->Draw(rc, m_text, EVec2(0.5f, 0.5f), kFontAlignCenterX, kFontAlignCenterY, nullptr,
+               nullptr, kFontMatrixGlyph, nullptr, true);
+}
 
 void TheTuksNGCHealthWarningState::PageShaderName(char page, int consoleLanguage, bool wide,
                                                   char* out, int size) {
@@ -437,10 +475,22 @@ void StartScreenVars::Update(float dt) {
   }
 }
 
+const EVec4 s_press_start_color(0.47f, 0.78431f, 0.35f, 1.0f);
+const EVec2 s_press_start_position(0.5f, 0.76f);
+
 void StartScreenVars::DrawPressStart(ERC* rc) const {
-  if (m_blinkOn == 0 || rc == nullptr) return;
-  // PENDING(EGlobal): the localized "press_start_ngc" (GetNewUIString) drawn with the game font at
-  // height 25 in s_press_start_color, centred at s_press_start_position, with a drop shadow.
+  if (m_blinkOn == 0) return;
+  ERFont* font = _globals.GetGameFont();
+  if (font == nullptr) return;
+  font->SetSize(25.0f, 1.0f, true);
+  font->Select(rc);
+  font->SetColor(s_press_start_color);
+  const ELocString text = EGlobal::GetNewUIString("press_start_ngc", true);
+  // A key without text shows as the key itself.
+  unsigned short key[32] = {};
+  if (!text.IsValid() && text.GetKey() != nullptr) ERFont::ConvertUtf8(text.GetKey(), key, 32);
+  font->DrawDs(rc, text.IsValid() ? text.c_str() : key, s_press_start_position, kFontAlignCenterX,
+               kFontAlignTop, nullptr, 2.0f, 1.0f, true);
 }
 
 void TheTuksStartScreenStateMachine::Startup() {

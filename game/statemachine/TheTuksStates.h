@@ -21,11 +21,31 @@ class ERC;
 class ERFont;
 class ERShader;
 
-// The platform notice screen. No transition of the game flow enters it.
-// PENDING(TheTuksNGCLicenseState): its font, its licensing text and its alpha.
+// The platform notice screen: the console maker's licensing notice in the game font, white and
+// centred on black, faded in over 0.5 s. No transition of the game flow enters it.
 class TheTuksNGCLicenseState : public StateMachineState {
  public:
+  static constexpr int kTextSize = 20;
+  static constexpr float kFadeSeconds = 0.5f;
+
   TheTuksNGCLicenseState() : StateMachineState(TheTuksStateMachine::kLicense) {}
+  // Takes a reference to the game font, sets the notice and starts it transparent.
+  void Startup() override;
+  // Lets go of the font.
+  void Shutdown() override;
+  // The alpha rises to 1 over the fade.
+  void Update(float dt) override;
+  // Black over the screen, then the notice at the screen's centre.
+  void Draw(ERC* rc) override;
+
+  const unsigned short* GetText() const { return m_text; }
+  float GetAlpha() const { return m_alpha; }
+  ERFont* GetFont() const { return m_font; }
+
+ private:
+  ERFont* m_font = nullptr;
+  unsigned short m_text[kTextSize] = {};
+  float m_alpha = 0.0f;
 };
 
 // The pane of a picture screen with the font its wrapper uses: EGlobal's game font, or a reference
@@ -167,6 +187,12 @@ class TheTuksPreStartScreenLoading : public StateMachineState {
   void Update(float dt) override;
 };
 
+// The start prompt's colour and position (normalized, the text's top centre).
+class EVec2;
+class EVec4;
+extern const EVec4 s_press_start_color;
+extern const EVec2 s_press_start_position;
+
 // The start screen's record: the running time, the prompt's blink (0.43 s on, 0.43 s off) and the
 // prompt time, which starts the prompt after 5 s.
 class StartScreenVars {
@@ -185,7 +211,8 @@ class StartScreenVars {
   // The running time and the blink timer advance; at 0.43 s or more the blink flips and the timer
   // loses 0.43 s.
   void Update(float dt);
-  // The localized "press_start_ngc" with a drop shadow, while the blink is on.
+  // While the blink is on: the UI text of "press_start_ngc" in the game font at height 25, in
+  // s_press_start_color, centred on s_press_start_position, with a drop shadow.
   void DrawPressStart(ERC* rc) const;
 
   float m_runningTime = 0.0f;

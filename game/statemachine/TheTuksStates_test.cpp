@@ -242,6 +242,26 @@ TEST_F(TheTuksStatesTest, SkipVorloLogoSkipsTheMakerLogoScreen) {
   EXPECT_EQ(_gd.GetLogoTarget(), nullptr);
 }
 
+// The platform notice, entered by hand (no transition of the flow leads there): it holds the
+// licensing notice, fades in over 0.5 s (frames of 0.25 s; its first update is the frame it is
+// entered on) and stays, its alpha held at 1.
+TEST_F(TheTuksStatesTest, TheLicenseScreenFadesInAndStays) {
+  m_flow.SetNextState(TheTuksStateMachine::kLicense, 0.0f);
+  auto* license = static_cast<TheTuksNGCLicenseState*>(
+      m_flow.FindStateById(TheTuksStateMachine::kLicense));
+  ASSERT_NE(license, nullptr);
+  std::vector<float> alpha;
+  for (int i = 0; i < 4; ++i) {
+    Frame();
+    alpha.push_back(license->GetAlpha());
+  }
+  EXPECT_EQ(alpha, (std::vector<float>{0.5f, 1.0f, 1.0f, 1.0f}));
+  EXPECT_EQ(m_trace, std::vector<int32_t>{TheTuksStateMachine::kLicense});
+  std::string notice;
+  for (const unsigned short* c = license->GetText(); *c != 0; ++c) notice += char(*c);
+  EXPECT_EQ(notice, "Licensed product");
+}
+
 // The start screen: the prompt shows after 5 s of prompt time; a start press before then does
 // nothing; one at 5 s or later posts request 1, which starts the loading screen (mode 1), and once
 // it is up the flow moves on to the main menu's data.

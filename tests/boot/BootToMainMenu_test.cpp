@@ -10,18 +10,13 @@
 #include <vector>
 
 #include "engine/core/Main.h"
-#include "game/app/WeatherManagerMaker.h"
-#include "game/audio/GameSoundHooks.h"
 #include "game/statemachine/StateMachine.h"
 #include "game/statemachine/StateMachineManager.h"
 #include "game/statemachine/TheTuksStateMachine.h"
-#include "game/world/ETuksCam.h"
-#include "game/world/ObjectCameraLinks.h"
 #include "platform/host/Launcher.h"
 #include "platform/vi/VIHost.h"
+#include "program/ProgramHooks.h"
 #include "tools/sampledata/SampleData.h"
-#include "ui/targets/EngineHooks.h"
-#include "ui/targets/GameHooks.h"
 
 namespace {
 
@@ -46,23 +41,13 @@ void BootToMainMenu() {
     std::_Exit(3);
   }
   // A press of A every 20 frames: each screen takes the first one it accepts.
-  std::string script;
-  for (int frame = 40; frame < 580; frame += 20) {
-    script += std::to_string(frame) + " remote0 down A\n";
-    script += std::to_string(frame + 2) + " remote0 up A\n";
-  }
+  const std::string script = SampleBootScript(560);
   const std::filesystem::path scriptPath = root / "boot.input";
   if (FILE* file = std::fopen(scriptPath.string().c_str(), "w")) {
     std::fputs(script.c_str(), file);
     std::fclose(file);
   }
-  InstallEngineHooks();
-  InstallGameUi();
-  InstallStateMachineScreens();
-  InstallGameSound();
-  InstallWeatherManagerMaker();
-  InstallObjectCameraLinks();
-  ETuksCam::InstallRideHooks();
+  InstallProgramHooks();
   LauncherSetDataIndexFiles({"DATA/INDEX.IND", "DATA/INDEX1.IND"});
   VIHostAddRetraceListener(&RecordFlowState, nullptr);
   std::vector<std::string> args = {"tuks",   "--headless", "--time",  "virtual",
@@ -82,9 +67,9 @@ void BootToMainMenu() {
 
 TEST(BootToMainMenuDeathTest, AColdBootReachesTheMainMenu) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // States 3, 5 and 6 pass on within one update; 4 may be seen for one frame.
+  // States 3, 5 and 6 pass on within one update; 4 shows the maker's logo until its movie ends.
   EXPECT_EXIT(BootToMainMenu(), testing::ExitedWithCode(0),
-              "status 0; trace 1 2( 4)? 7 8 9 10\n$");
+              "status 0; trace 1 2 4 7 8 9 10\n$");
 }
 
 }  // namespace

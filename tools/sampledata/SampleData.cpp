@@ -1,6 +1,7 @@
 #include "tools/sampledata/SampleData.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 
 #include "engine/resource/EResourceManager.h"
@@ -35,17 +36,19 @@ const char* const kSampleShaders[] = {
 // The data sets the boot loads.
 const char* const kSampleDatasets[] = {"introload", "startscreen", "mainmenu", "mainmenualt",
                                        "GLOBALS"};
-// The UI movies: the root movie and the animated main menu.
-const char* const kSampleMovies[] = {"pvn7_root", "pvn7_animated_main_menu"};
 constexpr const char* kSampleFontName = "FRANKFUR";
 constexpr const char* kSampleFontPage = "FRANKFUR_PAGE0";
 
 uint32_t SampleId(const std::string& name) { return EResourceManager::CalcId(name.c_str()); }
 
+// A shader of the 2D screens: one alpha-blended pass over its texture (or none), without Z
+// compare or write, so that what a screen draws later shows over what it drew before.
 std::vector<uint8_t> SampleShader(const std::string& name, uint32_t textureId) {
   ShaderFile shader;
   shader.name = name;
   shader.passes[0].textureId = textureId;
+  shader.passes[0].renderStates = 0x0048;
+  shader.passes[0].zAlphaBits = 0x00;
   return WriteShaderFile(shader);
 }
 
@@ -104,28 +107,133 @@ void SampleQuickdata(std::vector<SampleResource>* out) {
   }
 }
 
-// A UI bundle holding one movie: a two-frame main timeline over a full-screen rectangle.
-std::vector<uint8_t> SampleMovieBundle(const std::string& base) {
-  const KelMovieOutput movie = KelAssembleMovie(
+// A UI bundle holding one movie, assembled from its source, with its geometry; empty when the
+// assembler refuses the source (which the set's check reports).
+std::vector<uint8_t> SampleMovieBundle(const std::string& base, const std::string& source,
+                                       const std::vector<KelGeoEntry>& geometry) {
+  const KelMovieOutput movie = KelAssembleMovie(source);
+  if (!movie.error.empty()) return {};
+  FlashBundleFile bundle;
+  bundle.name = base;
+  bundle.entries = {{base + ".kel", movie.image},
+                    {base + ".const", movie.constants},
+                    {base + ".geo", KelWriteGeometry(geometry, {})}};
+  return WriteFlashBundleFile(bundle);
+}
+
+// The byte-code that sets the game's variable `name` to `value`.
+std::string SampleSetGameVariable(const std::string& name, const std::string& value) {
+  return "PushStringGetVar \"extern\"\nPush str:\"" + name + "\" str:\"" + value +
+         "\"\nSetMember\n";
+}
+
+// The root movie "pvn7_root", in which every screen lives. It draws nothing of its own. Its first
+// frame defines "cmdProc", through which the game's screen manager drives the screens: the verb
+// "LoadCustomScreen" loads the screen's movie (named by the second argument) into the next free
+// level, and "RemoveScreen" unloads that level again and reports the screen gone by setting
+// "USM_screen_unloaded" to its name; other verbs do nothing. Then it tells the game that it is up
+// ("pvn7_root_ready") and stops.
+std::string SampleRootMovieSource() {
+  return
+      "movie version:7 width:640 height:480 period:33 characters:0\n"
+      "timeline\n"
+      "frame\n"
+      "action\n"
+      "Push str:\"nextLevel\" int:1\n"
+      "SetVariable\n"
+      "DefineFunction \"cmdProc\" verb name extra\n"
+      "  PushStringGetVar \"verb\"\n"
+      "  Push str:\"LoadCustomScreen\"\n"
+      "  Equals2\n"
+      "  BranchIfFalse not_load\n"
+      "  Push str:\"level_\"\n"
+      "  PushStringGetVar \"name\"\n"
+      "  StringAdd\n"
+      "  PushStringGetVar \"nextLevel\"\n"
+      "  SetVariable\n"
+      "  PushStringGetVar \"name\"\n"
+      "  Push str:\".swf\"\n"
+      "  StringAdd\n"
+      "  Push str:\"_level\"\n"
+      "  PushStringGetVar \"nextLevel\"\n"
+      "  StringAdd\n"
+      "  GetUrl2\n"
+      "  Push str:\"nextLevel\"\n"
+      "  PushStringGetVar \"nextLevel\"\n"
+      "  Increment\n"
+      "  SetVariable\n"
+      "  BranchAlways done\n"
+      "not_load:\n"
+      "  PushStringGetVar \"verb\"\n"
+      "  Push str:\"RemoveScreen\"\n"
+      "  Equals2\n"
+      "  BranchIfFalse done\n"
+      "  Push str:\"\"\n"
+      "  Push str:\"_level\"\n"
+      "  Push str:\"level_\"\n"
+      "  PushStringGetVar \"name\"\n"
+      "  StringAdd\n"
+      "  GetVariable\n"
+      "  StringAdd\n"
+      "  GetUrl2\n"
+      "  PushStringGetVar \"extern\"\n"
+      "  Push str:\"USM_screen_unloaded\"\n"
+      "  PushStringGetVar \"name\"\n"
+      "  SetMember\n"
+      "done:\n"
+      "EndFunction\n" +
+      SampleSetGameVariable("pvn7_root_ready", "1") +
+      "Stop\n"
+      "end\n"
+      "frame\n"
+      "end\n";
+}
+
+// The animated main menu: a full-screen backdrop. Its first frame tells the game that it is up
+// ("pvn7_animated_main_menu_ready") and stops.
+std::string SampleMainMenuMovieSource() {
+  return
       "movie version:7 width:640 height:480 period:33 characters:1\n"
       "shape 1 bounds:0,0,640,480\n"
       "timeline\n"
       "frame\n"
       "place depth:1 char:1 name:\"backdrop\" matrix:1,0,0,1,0,0\n"
+      "action\n" +
+      SampleSetGameVariable("pvn7_animated_main_menu_ready", "1") +
+      "Stop\n"
+      "end\n"
       "frame\n"
-      "end\n");
-  // A source the assembler refuses leaves the bundle empty, which the set's check reports.
-  if (!movie.error.empty()) return {};
-  FlashBundleFile bundle;
-  bundle.name = base;
-  bundle.entries = {
-      {base + ".kel", movie.image},
-      {base + ".const", movie.constants},
-      {base + ".geo", KelWriteGeometry({{1, {KelGeoRectangle(0, 0, 640, 480, 0xFF203040u)}}}, {})}};
-  return WriteFlashBundleFile(bundle);
+      "end\n";
+}
+
+// The maker's logo screen "QVL": a light card on black for 45 frames (1.5 s at 33 ms a frame). Its
+// first frame asks for the logo's sound ("QVL_start"), its last one ends the logo ("QVL_end") and
+// stops.
+constexpr int kSampleLogoFrames = 45;
+std::string SampleLogoMovieSource() {
+  std::string source =
+      "movie version:7 width:640 height:480 period:33 characters:2\n"
+      "shape 1 bounds:0,0,640,480\n"
+      "shape 2 bounds:200,170,440,310\n"
+      "timeline\n"
+      "frame\n"
+      "place depth:1 char:1 name:\"black\" matrix:1,0,0,1,0,0\n"
+      "place depth:2 char:2 name:\"logo\" matrix:1,0,0,1,0,0\n"
+      "action\n" +
+      SampleSetGameVariable("QVL_start", "1") + "end\n";
+  for (int frame = 2; frame < kSampleLogoFrames; ++frame) source += "frame\n";
+  source += "frame\naction\n" + SampleSetGameVariable("QVL_end", "1") + "Stop\nend\nend\n";
+  return source;
 }
 
 }  // namespace
+
+std::string SampleMovieSource(const std::string& name) {
+  if (name == "pvn7_root") return SampleRootMovieSource();
+  if (name == "pvn7_animated_main_menu") return SampleMainMenuMovieSource();
+  if (name == "QVL") return SampleLogoMovieSource();
+  return std::string();
+}
 
 const std::vector<std::string>& SampleResourceTypes() {
   static const std::vector<std::string> types = {
@@ -154,7 +262,16 @@ std::vector<SampleResource> SampleResources() {
     DatasetWriter dataset;
     out.push_back({"datasets", name, dataset.Write(name)});
   }
-  for (const char* name : kSampleMovies) out.push_back({"flashes", name, SampleMovieBundle(name)});
+  out.push_back(
+      {"flashes", "pvn7_root", SampleMovieBundle("pvn7_root", SampleMovieSource("pvn7_root"), {})});
+  out.push_back({"flashes", "pvn7_animated_main_menu",
+                 SampleMovieBundle("pvn7_animated_main_menu",
+                                   SampleMovieSource("pvn7_animated_main_menu"),
+                                   {{1, {KelGeoRectangle(0, 0, 640, 480, 0xFF203040u)}}})});
+  out.push_back({"flashes", "QVL",
+                 SampleMovieBundle("QVL", SampleMovieSource("QVL"),
+                                   {{1, {KelGeoRectangle(0, 0, 640, 480, 0xFF000000u)}},
+                                    {2, {KelGeoRectangle(200, 170, 440, 310, 0xFFE8E0C8u)}}})});
   return out;
 }
 
@@ -187,4 +304,23 @@ bool WriteSampleData(const std::string& root, std::string* error) {
     return false;
   }
   return true;
+}
+
+std::string SampleBootScript(int lastPress) {
+  std::string script = "# The sample boot: A every 20 frames, held for two.\n";
+  for (int frame = 40; frame <= lastPress; frame += 20) {
+    script += std::to_string(frame) + " remote0 down A\n";
+    script += std::to_string(frame + 2) + " remote0 up A\n";
+  }
+  return script;
+}
+
+bool WriteSampleRun(const std::string& disc, const std::string& script, std::string* error) {
+  if (!WriteSampleData(disc, error)) return false;
+  const std::string text = SampleBootScript(780);
+  FILE* file = std::fopen(script.c_str(), "wb");
+  bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  if (file != nullptr && std::fclose(file) != 0) written = false;
+  if (!written && error != nullptr) *error = "cannot write the input script " + script;
+  return written;
 }

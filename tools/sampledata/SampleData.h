@@ -19,6 +19,20 @@ struct SampleResource {
 // The resources of the set, in archive order.
 std::vector<SampleResource> SampleResources();
 
+// The source (tools/kelmovie's assembler language) of the sample UI movie of that name:
+// "pvn7_root", "pvn7_animated_main_menu" or "QVL"; empty for any other name.
+std::string SampleMovieSource(const std::string& name);
+
 // Writes the data set under `root` (folders made as needed). False, with a message in *error when
 // given, when a file cannot be written.
 bool WriteSampleData(const std::string& root, std::string* error);
+
+// The controller script of the sample run: the remote on channel 0 (connected with its nunchuk, as
+// without a script) presses A for two frames every 20 frames from frame 40 until `lastPress`. Each
+// boot screen takes the first press it accepts: the health notice's from 1.5 s, the nunchuk
+// notice's, the start prompt's from 5 s of prompt time.
+std::string SampleBootScript(int lastPress);
+
+// What ./run plays: the data set under `disc` and, into the file `script`, the boot script with
+// presses until frame 780 (the run shows 900 frames; the main menu comes well before).
+bool WriteSampleRun(const std::string& disc, const std::string& script, std::string* error);

@@ -104,7 +104,7 @@ TEST_F(SampleDataTest, EveryResourceLiesInItsArchiveUnderItsNamesHash) {
   }
   // What the boot asks for by name.
   for (const char* wanted :
-       {"flashes/pvn7_root", "flashes/pvn7_animated_main_menu", "fonts/FRANKFUR",
+       {"flashes/pvn7_root", "flashes/pvn7_animated_main_menu", "flashes/QVL", "fonts/FRANKFUR",
         "shaders/EMPTY", "shaders/WHITELINE", "shaders/wii_start_screen_BG",
         "shaders/wii_start_screen_logo_eng_s", "quickdatas/ZARQUI", "quickdatas/TUKSUI",
         "quickdatas/CREATEATUK", "datasets/introload", "datasets/startscreen",

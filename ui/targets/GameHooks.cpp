@@ -28,6 +28,7 @@
 #include "ui/targets/CLoadingScreen.h"
 #include "ui/targets/G2DTarget.h"
 #include "ui/targets/NewTrcTarget.h"
+#include "ui/targets/QvLTarget.h"
 #include "ui/targets/TRCTarget.h"
 #include "ui/targets/YulpHomeButton.h"
 
@@ -103,7 +104,9 @@ void InstallStateMachineScreens() {
   screens.createBootScreenPane = [](ERFont* font) -> BootScreenPane* {
     return new GameHooksBootPane(font);
   };
-  // PENDING(QvLTarget): the maker-logo screen and whether its movie has ended.
+  screens.createLogoTarget = [] { return new QvLTarget(); };
+  screens.deleteLogoTarget = [](QvLTarget* target) { delete target; };
+  screens.isLogoDone = [](QvLTarget* target) { return target->IsDone(); };
   screens.createMainMenuTarget = [] { return new (MainHeap()) UI::MainMenuTarget(); };
   screens.deleteMainMenuTarget = [](UI::MainMenuTarget* target) { delete target; };
   screens.mainMenuStartGameComplete = [](UI::MainMenuTarget* target, bool success) {

@@ -1,16 +1,19 @@
-// Writes the sample data set into the folder given on the command line.
+// Writes the sample data set into the folder given on the command line and, with a second
+// argument, the sample run's controller script into that file.
 #include <cstdio>
 #include <string>
 
 #include "tools/sampledata/SampleData.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s DISC_FOLDER\n", argc > 0 ? argv[0] : "sampledata");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s DISC_FOLDER [INPUT_SCRIPT]\n", argc > 0 ? argv[0] : "sampledata");
     return 64;
   }
   std::string error;
-  if (!WriteSampleData(argv[1], &error)) {
+  const bool written =
+      argc == 3 ? WriteSampleRun(argv[1], argv[2], &error) : WriteSampleData(argv[1], &error);
+  if (!written) {
     std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
     return 1;
   }
