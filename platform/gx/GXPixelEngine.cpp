@@ -138,11 +138,14 @@ inline uint32_t ReducePacked(uint32_t v, int pixelFmt) {
 // `keep` are the destination's, the alpha under `alphaMask` is replaced by `dstAlpha` (the
 // destination-alpha setting), and the whole is reduced to the pixel format. Plain unsigned
 // arithmetic without branches: loops over pixels become vector code.
+// The largest channel sum add + 255 mul whose quotient by 255 is at most 255.
+constexpr int kSmallSumLimit = 255 * 256 - 1;
+
 struct LinearWrite {
   uint32_t keep, alphaMask, dstAlpha;
 
-  // kSmall: every add + 255 mul is at most 65534, where (v + 1 + (v >> 8)) >> 8 is v / 255 (and
-  // at most 255), which is cheaper in vector code than a division.
+  // kSmall: every add + 255 mul is at most 65279, where (v + 1 + (v >> 8)) >> 8 is v / 255 and at
+  // most 255 (no clamp needed), which is cheaper in vector code than a division.
   template <int kFmt, bool kSmall = false>
   uint32_t Of(uint32_t d, uint32_t add0, uint32_t add1, uint32_t add2, uint32_t add3,
               uint32_t mul0, uint32_t mul1, uint32_t mul2, uint32_t mul3) const {
@@ -633,7 +636,8 @@ GX_VECTOR_CLONES void LinearBlendRun(uint32_t* __restrict colors, int n, const L
                  m3 = uint32_t(mul[3]);
   const LinearWrite w = lw;
   bool small = true;
-  for (int k = 0; k < 4; ++k) small = small && add[k] + 255 * mul[k] <= 65534;
+  // Above 65279 a quotient can reach 256, which needs the clamp.
+  for (int k = 0; k < 4; ++k) small = small && add[k] + 255 * mul[k] <= kSmallSumLimit;
   if (fmt == GX_PF_RGB565_Z16) {
     if (small)
       for (int i = 0; i < n; ++i)

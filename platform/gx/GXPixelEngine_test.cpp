@@ -249,6 +249,41 @@ void CheckUniformRuns(int destFmt, int rounds) {
   }
 }
 
+// A blend of a constant source whose factors read only the source, where a channel's sum comes
+// within a few units of 65,535: each channel is clamped at 255 as the pixel-by-pixel blend clamps
+// it, never carried into the next channel. The source is white with alpha a over a destination
+// grey g under (one, one minus source alpha): 255 x 255 + 127 + g (255 - a), a quotient by 255
+// of 256 once g (255 - a) reaches 128.
+TEST(GXPixelEngine, AUniformRunClampsEveryChannelAsPixelByPixel) {
+  struct Case {
+    int alpha, grey;
+  } cases[] = {{254, 127}, {254, 128}, {254, 255}, {253, 63}, {253, 64}, {250, 200}};
+  for (const Case& k : cases) {
+    for (uint8_t fmt : {uint8_t(GX_PF_RGBA6_Z24), uint8_t(GX_PF_RGB565_Z16)}) {
+      GXPixelEngine one, run;
+      GXPixelEngine::Config fill = Plain();
+      fill.pixelFmt = fmt;
+      const int grey[4] = {k.grey, k.grey, k.grey, k.grey};
+      constexpr int kRow = 3, kX0 = 8, kN = 24;
+      const int idx0 = kRow * GXPixelEngine::kWidth + kX0;
+      for (GXPixelEngine* pe : {&one, &run})
+        for (int i = 0; i < kN; ++i) pe->Finish(fill, idx0 + i, 0, grey);
+      GXPixelEngine::Config c = Plain();
+      c.pixelFmt = fmt;
+      c.blendType = GX_BM_BLEND;
+      c.blendSrc = GX_BL_ONE;
+      c.blendDst = GX_BL_INVSRCALPHA;
+      const int white[4] = {255, 255, 255, k.alpha};
+      for (int i = 0; i < kN; ++i) one.Finish(c, idx0 + i, 0, white);
+      run.FinishUniformRun(c, run.EarlyDepthTest(c), idx0, kN, 0, white);
+      for (int i = 0; i < kN; ++i)
+        ASSERT_EQ(run.ColorAt(kX0 + i, kRow), one.ColorAt(kX0 + i, kRow))
+            << "alpha " << k.alpha << " grey " << k.grey << " format " << int(fmt) << " pixel " << i;
+      EXPECT_EQ(one.ColorAt(kX0, kRow) & 0x00FFFFFFu, 0x00FFFFFFu);
+    }
+  }
+}
+
 TEST(GXPixelEngine, UniformRunsFinishAsPixelByPixel) {
   CheckUniformRuns(-1, 3000);
   CheckUniformRuns(GX_PF_RGBA6_Z24, 1000);
