@@ -1,5 +1,9 @@
 #include "platform/gx/GXPixelEngine.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 
@@ -138,11 +142,14 @@ inline uint32_t ReducePacked(uint32_t v, int pixelFmt) {
 // `keep` are the destination's, the alpha under `alphaMask` is replaced by `dstAlpha` (the
 // destination-alpha setting), and the whole is reduced to the pixel format. Plain unsigned
 // arithmetic without branches: loops over pixels become vector code.
+// The largest channel sum add + 255 mul whose quotient by 255 is at most 255.
+constexpr int kSmallSumLimit = 255 * 256 - 1;
+
 struct LinearWrite {
   uint32_t keep, alphaMask, dstAlpha;
 
-  // kSmall: every add + 255 mul is at most 65534, where (v + 1 + (v >> 8)) >> 8 is v / 255 (and
-  // at most 255), which is cheaper in vector code than a division.
+  // kSmall: every add + 255 mul is at most 65279, where (v + 1 + (v >> 8)) >> 8 is v / 255 and at
+  // most 255 (no clamp needed), which is cheaper in vector code than a division.
   template <int kFmt, bool kSmall = false>
   uint32_t Of(uint32_t d, uint32_t add0, uint32_t add1, uint32_t add2, uint32_t add3,
               uint32_t mul0, uint32_t mul1, uint32_t mul2, uint32_t mul3) const {
@@ -624,6 +631,75 @@ GX_VECTOR_CLONES void MixRun(uint32_t* __restrict colors, int n, uint32_t fromDs
       colors[i] = ReducePacked((colors[i] & fromDst) | constant, GX_PF_RGBA6_Z24);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define GX_BLEND_RUN_AVX2 1
+// The small linear blend (every channel's sum at most kSmallSumLimit) of eight pixels at a time in
+// 16-bit lanes: a pixel's four channels widen to 16 bits, each sum add + d x mul fits 16 bits, and
+// its quotient by 255 is the high half of sum x 0x8081 shifted by 7 (exact for every 16-bit sum),
+// then the channels narrow back without saturating (each quotient is at most 255): the same
+// values as LinearWrite::Of<fmt, true> pixel by pixel.
+[[gnu::target("avx2")]] void SmallLinearBlendRunAvx2(uint32_t* __restrict colors, int n,
+                                                     const LinearWrite& w, const int add[4],
+                                                     const int mul[4], int fmt) {
+  // Each of the four channels' values repeated for the four pixels of 16 lanes.
+  const __m256i addv = _mm256_set1_epi64x(int64_t(uint64_t(uint16_t(add[0])) |
+                                                  uint64_t(uint16_t(add[1])) << 16 |
+                                                  uint64_t(uint16_t(add[2])) << 32 |
+                                                  uint64_t(uint16_t(add[3])) << 48));
+  const __m256i mulv = _mm256_set1_epi64x(int64_t(uint64_t(uint16_t(mul[0])) |
+                                                  uint64_t(uint16_t(mul[1])) << 16 |
+                                                  uint64_t(uint16_t(mul[2])) << 32 |
+                                                  uint64_t(uint16_t(mul[3])) << 48));
+  const __m256i reciprocal = _mm256_set1_epi16(short(0x8081));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alphaMask = _mm256_set1_epi32(int(w.alphaMask));
+  const __m256i dstAlpha = _mm256_set1_epi32(int(w.dstAlpha));
+  const __m256i keep = _mm256_set1_epi32(int(w.keep));
+  const bool rgb565 = fmt == GX_PF_RGB565_Z16;
+  // The last group of fewer than eight pixels is read and written under a mask.
+  const __m256i laneIndex = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (int i = 0; i < n; i += 8) {
+    const bool whole = n - i >= 8;
+    const __m256i lanesIn = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), laneIndex);
+    int* const at = reinterpret_cast<int*>(colors + i);
+    const __m256i d = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
+                            : _mm256_maskload_epi32(at, lanesIn);
+    const __m256i sumLo =
+        _mm256_add_epi16(addv, _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), mulv));
+    const __m256i sumHi =
+        _mm256_add_epi16(addv, _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), mulv));
+    __m256i o = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_mulhi_epu16(sumLo, reciprocal), 7),
+                                    _mm256_srli_epi16(_mm256_mulhi_epu16(sumHi, reciprocal), 7));
+    o = _mm256_or_si256(_mm256_and_si256(o, alphaMask), dstAlpha);
+    o = _mm256_or_si256(_mm256_andnot_si256(keep, o), _mm256_and_si256(d, keep));
+    if (rgb565) {
+      o = _mm256_or_si256(
+          _mm256_or_si256(_mm256_and_si256(o, _mm256_set1_epi32(0x00F8FCF8)),
+                          _mm256_and_si256(_mm256_srli_epi32(o, 5), _mm256_set1_epi32(0x00070007))),
+          _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(o, 6), _mm256_set1_epi32(0x00000300)),
+                          _mm256_set1_epi32(int(0xFF000000u))));
+    } else {
+      o = _mm256_or_si256(_mm256_and_si256(o, _mm256_set1_epi32(int(0xFCFCFCFCu))),
+                          _mm256_and_si256(_mm256_srli_epi32(o, 6), _mm256_set1_epi32(0x03030303)));
+    }
+    if (whole)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), o);
+    else
+      _mm256_maskstore_epi32(at, lanesIn, o);
+  }
+}
+
+// Asked once; the processor's features are read first, as a static initialiser may run before
+// the library does it.
+bool BlendRunHasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+#endif
+
 // The linear blend of one source over n consecutive pixels (vector code).
 GX_VECTOR_CLONES void LinearBlendRun(uint32_t* __restrict colors, int n, const LinearWrite& lw,
                                      const int add[4], const int mul[4], int fmt) {
@@ -633,7 +709,14 @@ GX_VECTOR_CLONES void LinearBlendRun(uint32_t* __restrict colors, int n, const L
                  m3 = uint32_t(mul[3]);
   const LinearWrite w = lw;
   bool small = true;
-  for (int k = 0; k < 4; ++k) small = small && add[k] + 255 * mul[k] <= 65534;
+  // Above kSmallSumLimit a quotient can reach 256, which needs the clamp.
+  for (int k = 0; k < 4; ++k) small = small && add[k] + 255 * mul[k] <= kSmallSumLimit;
+#ifdef GX_BLEND_RUN_AVX2
+  if (small && BlendRunHasAvx2()) {
+    SmallLinearBlendRunAvx2(colors, n, w, add, mul, fmt);
+    return;
+  }
+#endif
   if (fmt == GX_PF_RGB565_Z16) {
     if (small)
       for (int i = 0; i < n; ++i)

@@ -249,6 +249,65 @@ void CheckUniformRuns(int destFmt, int rounds) {
   }
 }
 
+// A blend of a constant source whose factors read only the source over a run (whole groups of
+// eight pixels and a tail) finishes as pixel by pixel: translucent drawing (source alpha, one minus
+// source alpha) with each update mask and the destination alpha, in both formats, and sums that
+// come within a few units of 65,535, where each channel is clamped at 255 as the pixel-by-pixel
+// blend clamps it, never carried into the next channel: white with alpha a over grey g under
+// (one, one minus source alpha) sums 255 x 255 + 127 + g (255 - a), a quotient of 256 once
+// g (255 - a) reaches 128.
+TEST(GXPixelEngine, AUniformLinearBlendRunFinishesAsPixelByPixel) {
+  struct Case {
+    int src, dst;
+    int color[4];
+    int grey;
+    bool colorUpdate, alphaUpdate, dstAlphaEnable;
+  } cases[] = {
+      {GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, {200, 30, 255, 128}, 90, true, true, false},
+      {GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, {255, 255, 255, 1}, 255, true, true, false},
+      {GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, {0, 100, 7, 254}, 3, true, false, false},
+      {GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, {10, 20, 30, 77}, 200, false, true, false},
+      {GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, {10, 20, 30, 77}, 200, true, true, true},
+      {GX_BL_SRCALPHA, GX_BL_ZERO, {120, 240, 60, 200}, 50, true, true, false},
+      {GX_BL_ONE, GX_BL_INVSRCALPHA, {255, 255, 255, 254}, 127, true, true, false},
+      {GX_BL_ONE, GX_BL_INVSRCALPHA, {255, 255, 255, 254}, 128, true, true, false},
+      {GX_BL_ONE, GX_BL_INVSRCALPHA, {255, 255, 255, 254}, 255, true, true, false},
+      {GX_BL_ONE, GX_BL_INVSRCALPHA, {255, 255, 255, 253}, 63, true, true, false},
+      {GX_BL_ONE, GX_BL_INVSRCALPHA, {255, 255, 255, 253}, 64, true, true, false},
+      {GX_BL_ONE, GX_BL_INVSRCALPHA, {255, 255, 255, 250}, 200, true, true, false},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    for (uint8_t fmt : {uint8_t(GX_PF_RGBA6_Z24), uint8_t(GX_PF_RGB565_Z16)}) {
+      GXPixelEngine one, run;
+      GXPixelEngine::Config fill = Plain();
+      fill.pixelFmt = fmt;
+      constexpr int kRow = 3, kX0 = 8, kN = 27;
+      const int idx0 = kRow * GXPixelEngine::kWidth + kX0;
+      for (GXPixelEngine* pe : {&one, &run})
+        for (int i = 0; i < kN; ++i) {
+          const int grey[4] = {k.grey, (k.grey + 5 * i) & 255, k.grey, 255 - i};
+          pe->Finish(fill, idx0 + i, 0, grey);
+        }
+      GXPixelEngine::Config c = Plain();
+      c.pixelFmt = fmt;
+      c.blendType = GX_BM_BLEND;
+      c.blendSrc = uint8_t(k.src);
+      c.blendDst = uint8_t(k.dst);
+      c.colorUpdate = k.colorUpdate;
+      c.alphaUpdate = k.alphaUpdate;
+      c.dstAlphaEnable = k.dstAlphaEnable;
+      c.dstAlpha = 0x5A;
+      for (int i = 0; i < kN; ++i) one.Finish(c, idx0 + i, 0, k.color);
+      run.FinishUniformRun(c, run.EarlyDepthTest(c), idx0, kN, 0, k.color);
+      for (int i = 0; i < kN; ++i)
+        ASSERT_EQ(run.ColorAt(kX0 + i, kRow), one.ColorAt(kX0 + i, kRow))
+            << "case " << n << " format " << int(fmt) << " pixel " << i;
+    }
+    ++n;
+  }
+}
+
 TEST(GXPixelEngine, UniformRunsFinishAsPixelByPixel) {
   CheckUniformRuns(-1, 3000);
   CheckUniformRuns(GX_PF_RGBA6_Z24, 1000);
