@@ -46,6 +46,8 @@ class NewTrcTarget : public MouseEventBase {
 
   // The one queue, made on first use.
   static NewTrcTarget* GetSingleton();
+  // The queue when it has been made, else null (for questions that must not make it).
+  static NewTrcTarget* Get() { return s_pTRCTarget; }
   // Deletes the queue (the UI's reset, before the shared tables go).
   static void Shutdown();
   // The service the UI core calls.
