@@ -11,16 +11,22 @@
 
 #include "engine/core/EControllerManager.h"
 #include "engine/core/EEngine.h"
+#include "engine/graphics/ERFont.h"
 #include "engine/graphics/ERShader.h"
+#include "engine/graphics/GraphicsResourceTestSupport.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/ngc/EController.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "tools/gfxres/FontGenerator.h"
+#include "tools/gfxres/FontWriter.h"
 #include "ui/core/CURTarget.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UIAUDIO.h"
 #include "ui/core/UIAudioTestBits.h"
 #include "ui/core/UIDialog.h"
+#include "ui/host/KelParagraph.h"
 #include "ui/targets/DialogScreensTestBits.h"
 
 namespace {
@@ -363,6 +369,87 @@ TEST_F(G2DTargetTest, CancelAnswersThreeWhenAllowed) {
   EXPECT_EQ(Sounds(), (std::vector<std::string>{"UI_CANCEL"}));
   FramesUntilIdle();
   EXPECT_EQ(dialog.results, (std::vector<int>{3}));
+}
+
+// With a real font: a body taller than the picture beside it is split after the last whole word
+// that keeps it as many lines as the picture is tall; the rest flows below the picture at full
+// width.
+class G2DTargetFontTest : public G2DTargetTest {
+ protected:
+  void SetUp() override {
+    G2DTargetTest::SetUp();
+    std::string printable;
+    for (char c = ' '; c <= '~'; ++c) printable += c;
+    const GeneratedFont generated = GenerateFont(printable, 0);
+    ASSERT_TRUE(m_font.Load(*m_disc.Open(WriteFontFile(generated.font)), 0));
+    gpFont = &m_font;
+  }
+  void TearDown() override {
+    gpFont = nullptr;
+    G2DTargetTest::TearDown();
+  }
+  // Lines and height of the text laid out at size 12 in a box of the width.
+  static int LinesOf(const std::string& text, float width, float* height = nullptr) {
+    const std::u16string wide = Wide(text);
+    KelParagraph paragraph;
+    EVec2 topLeft(0.0f, 0.0f);
+    EVec2 bottomRight(width, 200.0f);
+    EVec4 colour(1.0f, 1.0f, 1.0f, 1.0f);
+    paragraph.Build(topLeft, bottomRight, 12.0f, colour, kKelAlignLeft, Units(wide));
+    if (height) *height = paragraph.GetParagraphHeight();
+    return paragraph.GetLineCount();
+  }
+
+  ResourceArchiveTestDisc m_disc;
+  gfxrestest::ResourceGraphics m_gfx;
+  ERFont m_font;
+};
+
+TEST_F(G2DTargetFontTest, ABodyTallerThanThePictureFlowsOnBelowIt) {
+  std::string body;
+  for (int i = 0; i < 40; ++i) body += i % 3 == 0 ? "Tuks " : "sleep ";
+  body += "now";
+  constexpr float kNarrow = 280.0f - (72.0f + 8.0f);  // beside the picture
+  float lineHeight = 0.0f;
+  ASSERT_EQ(LinesOf("Tuks", kNarrow, &lineHeight), 1);
+  ASSERT_GT(lineHeight, 0.0f);
+  ASSERT_GT(LinesOf(body, kNarrow), 2);
+
+  ERShader picture;
+  TukDialog dialog;
+  dialog.bodyText = TukDialog::Text(Wide(body).c_str());
+  dialog.pictureShader = &picture;
+  dialog.pictureWidth = 72;
+  dialog.pictureHeight = int16_t(lineHeight * 2.0f);  // two lines tall
+  ShowDialog(dialog);
+  const std::string first = Text("G2D_body_text");
+  const std::string rest = Text("G2D_body2_text");
+  EXPECT_EQ(first + rest, body) << "split between words, nothing lost";
+  ASSERT_FALSE(rest.empty());
+  EXPECT_EQ(first.back(), ' ');
+  EXPECT_EQ(LinesOf(first, kNarrow), 2) << first;
+  const std::string nextWord = rest.substr(0, rest.find(' ') + 1);
+  EXPECT_EQ(LinesOf(first + nextWord, kNarrow), 3) << "the next word would start a third line";
+  const std::vector<std::string> reflows = Sent("Reflow|");
+  ASSERT_FALSE(reflows.empty());
+  EXPECT_NE(reflows[0].find("<id>G2D_body2</id><x>180</x>"), std::string::npos) << reflows[0];
+  EXPECT_NE(reflows[0].find("</y><w>280</w>"), std::string::npos) << reflows[0];
+
+  // A picture as tall as the whole text keeps the body whole.
+  float wholeHeight = 0.0f;
+  LinesOf(body, kNarrow, &wholeHeight);
+  m_dialog->HideDialog();
+  FramesUntilIdle(60);
+  TukDialog tall;
+  tall.bodyText = TukDialog::Text(Wide(body).c_str());
+  tall.pictureShader = &picture;
+  tall.pictureWidth = 72;
+  tall.pictureHeight = int16_t(wholeHeight + 1.0f);
+  ShowDialog(tall);
+  EXPECT_EQ(Text("G2D_body_text"), body);
+  EXPECT_EQ(Text("G2D_body2_text"), "");
+  m_dialog->HideDialog();
+  FramesUntilIdle(60);
 }
 
 }  // namespace

@@ -18,14 +18,15 @@ namespace {
 
 class NewTrcTargetService : public UIMessageQueueService {
  public:
+  // Without a queue there is no message to keep on top or to drop.
   void ScreenToTopIfShowing(UIScreenID screen) override {
-    NewTrcTarget::GetSingleton()->ScreenToTopIfShowing(screen);
+    if (NewTrcTarget* queue = NewTrcTarget::Get()) queue->ScreenToTopIfShowing(screen);
   }
   void ShowDefaultTutorialWindow(const unsigned short* text) override {
     NewTrcTarget::GetSingleton()->ShowDefaultTutorialWindow(text);
   }
   void CleanupCallerScreenWindows(UIScreenID screen) override {
-    NewTrcTarget::GetSingleton()->CleanupCallerScreenWindows(screen);
+    if (NewTrcTarget* queue = NewTrcTarget::Get()) queue->CleanupCallerScreenWindows(screen);
   }
   void SpawnDialog(const stTRCParams& params) override {
     NewTrcTarget::GetSingleton()->SpawnDialog(params);
