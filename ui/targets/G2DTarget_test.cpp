@@ -371,6 +371,37 @@ TEST_F(G2DTargetTest, CancelAnswersThreeWhenAllowed) {
   EXPECT_EQ(dialog.results, (std::vector<int>{3}));
 }
 
+TEST_F(G2DTargetTest, SelectAcceptsOnlyWhenAskedAndTheTestTimeOutClosesEveryDialog) {
+  TukDialog dialog;
+  TwoOptions(&dialog)->timesOut = 0;
+  ShowDialog(dialog);
+  Set("G2D_SELECT_BUTTON");
+  EXPECT_EQ(m_dialog->GetState(), G2DTarget::G2D_SHOWN);
+  m_dialog->HideDialog();
+  FramesUntilIdle();
+  EXPECT_TRUE(dialog.results.empty()) << "HideDialog drops the selection callback";
+
+  TukDialog selecting;
+  TwoOptions(&selecting)->selectAccepts = 1;
+  ShowDialog(selecting);
+  Set("G2D_SELECT_BUTTON");
+  FramesUntilIdle();
+  EXPECT_EQ(selecting.results, (std::vector<int>{0}));
+
+  // With the debug option every dialog with options times out after 0.5 s: two updates.
+  _globals.GetCheatRecord().enable_modal_dialog_timeout = true;
+  TukDialog quick;
+  TwoOptions(&quick)->timesOut = 0;
+  ShowDialog(quick);
+  Frame();
+  EXPECT_EQ(m_dialog->GetState(), G2DTarget::G2D_SHOWN);
+  Frame();
+  EXPECT_NE(m_dialog->GetState(), G2DTarget::G2D_SHOWN);
+  FramesUntilIdle();
+  _globals.GetCheatRecord().enable_modal_dialog_timeout = false;
+  EXPECT_EQ(quick.results, (std::vector<int>{3}));
+}
+
 // With a real font: a body taller than the picture beside it is split after the last whole word
 // that keeps it as many lines as the picture is tall; the rest flows below the picture at full
 // width.

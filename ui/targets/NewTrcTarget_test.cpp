@@ -361,4 +361,42 @@ TEST_F(NewTrcTargetTest, HighlightsAndAnswersFollowTheMovieNames) {
   EXPECT_TRUE(m_queue->IsUnloading());
 }
 
+// Texts are copied (the caller's buffer may go at once) and cut at 4095 characters; the movie's
+// report of the finished show animation reaches the message's callback.
+TEST_F(NewTrcTargetTest, TextsAreCopiedAndCutAndTheAnimationEndIsReported) {
+  struct Animation {
+    void Done() { ++done; }
+    int done = 0;
+  } animation;
+  {
+    const std::u16string longText(5000, u'z');
+    stTRCParams params;
+    params.windowTitle = Units(longText);
+    params.btn0 = nullptr;  // a null text stays empty
+    params.animationCompleteCallback =
+        makeFunctor(static_cast<CBFunctor0*>(nullptr), animation, &Animation::Done);
+    m_queue->SpawnDialog(params);
+  }
+  Frame();
+  ASSERT_TRUE(m_queue->IsShowing(3));
+  EXPECT_EQ(Text("TRC_windowTitle"), std::string(4095, 'z'));
+  EXPECT_EQ(Text("TRC_btn0"), "");
+  EXPECT_EQ(animation.done, 0);
+  Set("TRC_showTRC");
+  EXPECT_EQ(animation.done, 1);
+}
+
+TEST_F(NewTrcTargetTest, CleanupWindowsExceptKeepsOnlyTheScreensAndTheControllerMessages) {
+  Spawn("kept", 3, 29);
+  Spawn("dropped", 3, 6);
+  Spawn("dropped too", 2, 0);
+  Spawn("controller", 1, 6);
+  m_queue->CleanupWindowsExcept(29);
+  ASSERT_EQ(m_queue->GetQueueSize(), 2u);
+  EXPECT_EQ(Narrow(m_queue->GetQueued(0).windowTitle), "controller");
+  EXPECT_EQ(Narrow(m_queue->GetQueued(1).windowTitle), "kept");
+  m_queue->CleanupQueuedNonTrcWindows(true);
+  EXPECT_EQ(m_queue->GetQueueSize(), 1u) << "class 3 goes even when important ones are kept";
+}
+
 }  // namespace
