@@ -40,6 +40,10 @@ void CleanupUICallerScreenWindows(UIScreenID screen) {
   if (s_messageQueueService) s_messageQueueService->CleanupCallerScreenWindows(screen);
 }
 
+void SpawnUISystemMessage(const UI::stTRCParams& params) {
+  if (s_messageQueueService) s_messageQueueService->SpawnDialog(params);
+}
+
 UIObjectBase::UIObjectBase() = default;
 UIObjectBase::~UIObjectBase() = default;
 

@@ -29,6 +29,9 @@ class UIDrawTable;
 class UIUpdateTable;
 class UIUserDrawCBTable;
 struct structDrawCBparams;
+namespace UI {
+struct stTRCParams;
+}
 
 // How a target holds controller control.
 enum eUIControlTypes : int {
@@ -40,8 +43,8 @@ enum eUIControlTypes : int {
 };
 
 // The system message queue's part in the UI core: it brings a showing message back above a screen
-// that reported ready, and queues tutorial messages. The screens layer installs it; without one
-// nothing happens.
+// that reported ready, queues messages and drops a screen's messages when the screen unloads. The
+// screens layer installs it; without one nothing happens.
 class UIMessageQueueService {
  public:
   virtual ~UIMessageQueueService() = default;
@@ -50,12 +53,16 @@ class UIMessageQueueService {
   virtual void ShowDefaultTutorialWindow(const unsigned short* text) {}
   // Drops the messages the screen asked for (the screen is being unloaded).
   virtual void CleanupCallerScreenWindows(UIScreenID screen) {}
+  // Queues the message (its texts are copied at once).
+  virtual void SpawnDialog(const UI::stTRCParams& params) {}
 };
 void SetUIMessageQueueService(UIMessageQueueService* service);
 // The installed queue's ShowDefaultTutorialWindow.
 void ShowUIDefaultTutorialWindow(const unsigned short* text);
 // The installed queue's CleanupCallerScreenWindows.
 void CleanupUICallerScreenWindows(UIScreenID screen);
+// The installed queue's SpawnDialog.
+void SpawnUISystemMessage(const UI::stTRCParams& params);
 
 class UIObjectBase {
  public:

@@ -89,17 +89,31 @@ void InstallStateMachineScreens() {
   screens.unloadLoadingScreenResources = [] { CLoadingScreen::UnloadResources(); };
   screens.disableHomeButton = &YulpHomeButton::Disable;
   screens.enableHomeButton = &YulpHomeButton::Enable;
-  screens.isControllerMessageShowing = &TRCTarget::IsShowing;
-  screens.showCoreDialog = &TRCTarget::ShowCoreDialog;
-  screens.showExtensionDialog = &TRCTarget::ShowExtensionDialog;
-  screens.showUnknownDialog = &TRCTarget::ShowUnknownDialog;
-  screens.showBatteryLowDialog = &TRCTarget::ShowBatteryLowDialog;
-  screens.removeControllerMessage = &TRCTarget::RemoveDialog;
-  // PENDING(UI::NewTrcTarget): the controller messages show as dialog 0 of the system message
-  // queue, which answers whether it shows or unloads it; the controller-message screen answers
-  // until then.
-  screens.isSystemMessageShowing = &TRCTarget::IsShowing;
-  screens.hasPendingDialogTransition = &G2DTarget::HasPendingTransition;
+  screens.isControllerMessageShowing = [] {
+    const TRCTarget* target = TRCTarget::Get();
+    return target && target->IsShowing();
+  };
+  screens.showCoreDialog = [](int32_t channel) {
+    if (TRCTarget* target = TRCTarget::Get()) target->ShowCoreDialog(channel);
+  };
+  screens.showExtensionDialog = [](int32_t kind, int32_t channel) {
+    if (TRCTarget* target = TRCTarget::Get()) target->ShowExtensionDialog(kind, channel);
+  };
+  screens.showUnknownDialog = [](int32_t channel) {
+    if (TRCTarget* target = TRCTarget::Get()) target->ShowUnknownDialog(channel);
+  };
+  screens.showBatteryLowDialog = [](int32_t channel) {
+    if (TRCTarget* target = TRCTarget::Get()) target->ShowBatteryLowDialog(channel);
+  };
+  screens.removeControllerMessage = [] {
+    if (TRCTarget* target = TRCTarget::Get()) target->RemoveDialog();
+  };
+  // The controller messages show as class 0 of the system message queue.
+  screens.isSystemMessageShowing = [] {
+    const UI::NewTrcTarget* queue = UI::NewTrcTarget::Get();
+    return queue && (queue->IsShowing(0) || queue->IsUnloading(0));
+  };
+  screens.hasPendingDialogTransition = &G2DTarget::HasPendingTransitionNow;
   // PENDING(PauseMenuTarget), PENDING(MainMenuTarget): their saving dialogs.
   screens.createBootScreenPane = [](ERFont* font) -> BootScreenPane* {
     return new GameHooksBootPane(font);
@@ -125,6 +139,8 @@ UIDBTarget* s_uidbTarget = nullptr;
 UIAUDIOTarget* s_audioTarget = nullptr;
 UIAnalog* s_analogTarget = nullptr;
 UIScreenManager* s_screenManager = nullptr;
+G2DTarget* s_dialogTarget = nullptr;
+TRCTarget* s_controllerMessages = nullptr;
 
 void GameUiLoadIntroRequirements() {
   if (!_gpKelViewer) {
@@ -147,12 +163,18 @@ void GameUiLoadIntroRequirements() {
   if (!s_audioTarget) s_audioTarget = new UIAUDIOTarget();
   if (!s_analogTarget) s_analogTarget = new UIAnalog();
   if (!s_screenManager) s_screenManager = new UIScreenManager();
-  // PENDING(G2DTarget), PENDING(TRCTarget): the service targets and screens made here, in this
-  // order.
+  if (!s_dialogTarget) s_dialogTarget = new G2DTarget();
+  if (!s_controllerMessages) s_controllerMessages = new TRCTarget();
   _gpKelViewer->Load("pvn7_root", true);
 }
 
 void GameUiReset() {
+  delete s_controllerMessages;
+  s_controllerMessages = nullptr;
+  delete s_dialogTarget;
+  s_dialogTarget = nullptr;
+  // The message queue is bound to the shared tables that go below.
+  UI::NewTrcTarget::Shutdown();
   delete s_screenManager;
   s_screenManager = nullptr;
   delete s_analogTarget;

@@ -12,6 +12,10 @@
 #include "ui/core/UIUpdateTable.h"
 #include "ui/host/KelViewer.h"
 #include "ui/targets/CLoadingScreen.h"
+#include "base/memory/HeapLayout.h"
+#include "ui/core/UI2D.h"
+#include "ui/core/UICommandTables.h"
+#include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/TRCTarget.h"
 #include "ui/targets/YulpHomeButton.h"
 
@@ -24,7 +28,6 @@ class GameHooksTest : public ::testing::Test {
     InstallStateMachineScreens();
   }
   void TearDown() override {
-    TRCTarget::RemoveDialog();
     YulpHomeButton::Enable();
     SetStateMachineScreens(m_saved);
   }
@@ -60,26 +63,44 @@ TEST_F(GameHooksTest, TheLoadingMachineShowsTheLoadingScreenAndSwitchesTheHomeMe
   StateMachineManager::Shutdown();
 }
 
-TEST_F(GameHooksTest, ControllerMessagesGoToTheControllerMessageScreen) {
+// The controller messages reach the one TRCTarget, which queues them as class-0 messages of the
+// system message queue; without the target the hooks do nothing.
+TEST_F(GameHooksTest, ControllerMessagesGoToTheMessageQueueAsClassZero) {
+  InitHeapLayout();
   const StateMachineScreens& screens = GetStateMachineScreens();
-  const struct {
-    void (*show)();
-    const char* text;
-  } cases[] = {
-      {[] { GetStateMachineScreens().showCoreDialog(0); }, "trc_controller_disconnect"},
-      {[] { GetStateMachineScreens().showExtensionDialog(3, 0); }, "trc_nunchuck_disconnect"},
-      {[] { GetStateMachineScreens().showUnknownDialog(0); }, "trc_unknown_extension"},
-      {[] { GetStateMachineScreens().showBatteryLowDialog(0); }, "trc_low_battery"},
-  };
-  for (const auto& c : cases) {
-    c.show();
-    EXPECT_STREQ(TRCTarget::GetShowingText(), c.text);
-    EXPECT_TRUE(IsTRCShowing());
-    EXPECT_TRUE(screens.isControllerMessageShowing());
+  screens.showCoreDialog(0);
+  EXPECT_EQ(UI::NewTrcTarget::Get(), nullptr) << "no target: nothing queued";
+  {
+    TRCTarget target;
+    const struct {
+      void (*show)();
+      size_t queued;
+    } cases[] = {
+        {[] { GetStateMachineScreens().showCoreDialog(0); }, 1},
+        {[] { GetStateMachineScreens().showExtensionDialog(3, 2); }, 1},
+        {[] { GetStateMachineScreens().showExtensionDialog(2, 0); }, 0},
+        {[] { GetStateMachineScreens().showUnknownDialog(0); }, 1},
+        {[] { GetStateMachineScreens().showBatteryLowDialog(0); }, 1},
+    };
+    size_t total = 0;
+    for (const auto& c : cases) {
+      c.show();
+      total += c.queued;
+      ASSERT_NE(UI::NewTrcTarget::Get(), nullptr);
+      ASSERT_EQ(UI::NewTrcTarget::Get()->GetQueueSize(), total);
+      EXPECT_EQ(UI::NewTrcTarget::Get()->GetQueued(total - 1).params.priority, 0u);
+    }
+    // Nothing shows without the screens.
+    EXPECT_FALSE(screens.isControllerMessageShowing());
+    EXPECT_FALSE(screens.isSystemMessageShowing());
     screens.removeControllerMessage();
-    EXPECT_FALSE(IsTRCShowing());
   }
+  UI::NewTrcTarget::Shutdown();
   EXPECT_FALSE(screens.hasPendingDialogTransition());
+  UI2D::Shutdown();
+  GetVariableCommandTable::Shutdown();
+  SetVariableCommandTable::Shutdown();
+  UIUpdateTable::Shutdown();
 }
 
 }  // namespace
