@@ -195,6 +195,9 @@ void InstallGameUi() {
   };
   ui.setUIDBInt = [](const char* name, int value) { UIDB::UIDBSetInt(name, value); };
   ui.uidbGetInt = &UIDB::UIDBGetInt;
+  ui.setUIDBString = [](const char* name, const unsigned short* text) {
+    UIDB::UIDBSetString(name, text);
+  };
   ui.updateViewer = [] {
     if (!_gpKelViewer) return;
     _gpKelViewer->NewReadController(0, false, 0, true);
