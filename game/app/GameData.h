@@ -110,6 +110,7 @@ class GameData {
   static const char* GetLocalizedTuks3Logo(int language);
   // The application's mode manager, set by the application when it adds its game modes.
   void SetModeManager(EGameStateMan* manager) { m_modeManager = manager; }
+  EGameStateMan* GetModeManager() const { return m_modeManager; }
 
   // ---- screen targets the flow states keep (made and deleted by the screens' hooks) ----
   UI::MainMenuTarget* GetMainMenuTarget() const { return m_mainMenuTarget; }

@@ -7,6 +7,7 @@
 
 class EWindow;
 
+#include "game/statemachine/InLevelBaseState.h"
 #include "game/statemachine/PreGameState.h"
 #include "game/statemachine/StateMachine.h"
 #include "game/statemachine/StateMachineFlow.h"
@@ -307,13 +308,6 @@ class PreGameCreateAFamilyState : public StateMachine {
  public:
   PreGameCreateAFamilyState()
       : StateMachine(TheTuksStateMachine::kPreGameCreateAFamily, TUKS_FOURCC('F', 'R', 'U', 'Q')) {}
-};
-
-// PENDING(InLevelStoryState): the running level; it returns 2 to the main menu when the level is
-// left and calls 15 on request 8.
-class InLevelStoryState : public StateMachineState {
- public:
-  InLevelStoryState() : StateMachineState(TheTuksStateMachine::kInLevelStory) {}
 };
 
 // PENDING(InLevelCreateATukState): person creation inside a level, which returns 2 when the person
