@@ -13,6 +13,7 @@
 
 class EFamilyConstructData;
 class EGameStateMan;
+class ELiveMode;
 class H2DTarget;
 class HUDTarget;
 class M2MTarget;
@@ -111,6 +112,9 @@ class GameData {
   // The application's mode manager, set by the application when it adds its game modes.
   void SetModeManager(EGameStateMan* manager) { m_modeManager = manager; }
   EGameStateMan* GetModeManager() const { return m_modeManager; }
+  // Live mode, set by the application when it adds its game modes.
+  void SetLiveMode(ELiveMode* mode) { m_liveMode = mode; }
+  ELiveMode* GetLiveMode() const { return m_liveMode; }
 
   // ---- screen targets the flow states keep (made and deleted by the screens' hooks) ----
   UI::MainMenuTarget* GetMainMenuTarget() const { return m_mainMenuTarget; }
@@ -286,6 +290,7 @@ class GameData {
   int32_t m_value24 = 0;
   int32_t m_buildBuyPlayer = -1;
   EGameStateMan* m_modeManager = nullptr;
+  ELiveMode* m_liveMode = nullptr;
   UI::MainMenuTarget* m_mainMenuTarget = nullptr;
   M2MTarget* m_memoryMenuTarget = nullptr;
   QvLTarget* m_logoTarget = nullptr;

@@ -8,6 +8,7 @@
 class EWindow;
 
 #include "game/statemachine/InLevelBaseState.h"
+#include "game/statemachine/LiveModeInitState.h"
 #include "game/statemachine/PreGameState.h"
 #include "game/statemachine/StateMachine.h"
 #include "game/statemachine/StateMachineFlow.h"
@@ -316,12 +317,6 @@ class InLevelCreateATukState : public StateMachine {
  public:
   InLevelCreateATukState()
       : StateMachine(TheTuksStateMachine::kInLevelCreateATuk, TUKS_FOURCC('F', 'R', 'U', 'Q')) {}
-};
-
-// PENDING(LiveModeInitState): live mode's staged initialisation of a lot.
-class LiveModeInitState : public StateMachineState {
- public:
-  LiveModeInitState() : StateMachineState(TheTuksStateMachine::kLiveModeInit) {}
 };
 
 // PENDING(LiveModeChangeHouseStateMachine): the change of house inside the game.
