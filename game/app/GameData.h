@@ -20,6 +20,8 @@ class M2MTarget;
 class TombstoneTarget;
 class QvLTarget;
 namespace UI {
+class CreateAFamilyTarget;
+class CreateATukTarget;
 class MainMenuTarget;
 }
 class ERC;
@@ -183,6 +185,14 @@ class GameData {
   void SetHUDTarget(HUDTarget* target) { m_hudTarget = target; }
   H2DTarget* GetH2DTarget() const { return m_h2dTarget; }
   void SetH2DTarget(H2DTarget* target) { m_h2dTarget = target; }
+  // The creation screens of the creation states (made on the background thread).
+  UI::CreateATukTarget* GetCreateATukTarget() const { return m_createATukTarget; }
+  void SetCreateATukTarget(UI::CreateATukTarget* target) { m_createATukTarget = target; }
+  UI::CreateAFamilyTarget* GetCreateAFamilyTarget() const { return m_createAFamilyTarget; }
+  void SetCreateAFamilyTarget(UI::CreateAFamilyTarget* target) { m_createAFamilyTarget = target; }
+  // Tells the main menu that creation was left through a quit request.
+  bool IsCreationLeft() const { return m_creationLeft; }
+  void SetCreationLeft(bool on) { m_creationLeft = on; }
   TombstoneTarget* GetTombstoneTarget() const { return m_tombstoneTarget; }
   void SetTombstoneTarget(TombstoneTarget* target) { m_tombstoneTarget = target; }
   void ClearCameraRecentre() {
@@ -305,6 +315,9 @@ class GameData {
   HUDTarget* m_hudTarget = nullptr;
   H2DTarget* m_h2dTarget = nullptr;
   TombstoneTarget* m_tombstoneTarget = nullptr;
+  UI::CreateATukTarget* m_createATukTarget = nullptr;
+  UI::CreateAFamilyTarget* m_createAFamilyTarget = nullptr;
+  bool m_creationLeft = false;
 
   static int s_stageIndex;
   static int s_stageCount;

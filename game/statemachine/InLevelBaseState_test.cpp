@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EngineTestSupport.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
@@ -114,6 +115,7 @@ class InLevelTest : public ::testing::Test {
     m_flow.Update(kFrame);
     m_loading.Update(kFrame);
   }
+  void Wardrobe();
   InLevelBaseState* Level() {
     return static_cast<InLevelBaseState*>(m_flow.FindStateById(TheTuksStateMachine::kInLevelStory));
   }
@@ -130,6 +132,11 @@ class InLevelTest : public ::testing::Test {
 // Steps 0 and 1 run in the request's first frame; step 2 needs the fade-in, step 3 idle streaming;
 // then the request is accepted and in-level creation (15) called.
 TEST_F(InLevelTest, TheWardrobeRequestTakesThreeFramesIntoInLevelCreation) {
+  // In-level creation polls the background jobs, whose polls sleep: a virtual-time run.
+  EXPECT_EQ(enginetest::RunVirtual([this] { Wardrobe(); }), 0);
+}
+
+void InLevelTest::Wardrobe() {
   ASSERT_EQ(m_flow.GetCurStateId(), TheTuksStateMachine::kInLevelStory);
   EXPECT_TRUE(_gd.IsInLevel());
   _gd.SetHUDTarget(reinterpret_cast<HUDTarget*>(&s_inLevelObject));

@@ -19,6 +19,8 @@ class M2MTarget;
 class TombstoneTarget;
 class QvLTarget;
 namespace UI {
+class CreateAFamilyTarget;
+class CreateATukTarget;
 class MainMenuTarget;
 }
 
@@ -83,6 +85,17 @@ struct StateMachineScreens {
   // The generic dialog's shut-down step (G2DTarget::ServiceG2DShutdown): true while it is still
   // shutting down.
   bool (*serviceG2DShutdown)() = nullptr;
+  // The creation screens (UI::CreateATukTarget with its person-creation argument,
+  // UI::CreateAFamilyTarget), made on the background thread; their screens' load, whether they ask
+  // to exit (UIObjectBase::ToExit), and their deletion.
+  UI::CreateATukTarget* (*createCreateATukTarget)(int32_t argument) = nullptr;
+  UI::CreateAFamilyTarget* (*createCreateAFamilyTarget)() = nullptr;
+  void (*loadCreateATukScreen)(UI::CreateATukTarget* target) = nullptr;
+  void (*loadCreateAFamilyMainScreen)(UI::CreateAFamilyTarget* target) = nullptr;
+  bool (*createATukToExit)(UI::CreateATukTarget* target) = nullptr;
+  bool (*createAFamilyToExit)(UI::CreateAFamilyTarget* target) = nullptr;
+  void (*deleteCreateATukTarget)(UI::CreateATukTarget* target) = nullptr;
+  void (*deleteCreateAFamilyTarget)(UI::CreateAFamilyTarget* target) = nullptr;
   // The story prompt of live mode: the text's width as a fraction of the screen, and its draw in
   // the game font at the position and colour.
   float (*storyPromptWidth)() = nullptr;

@@ -7,6 +7,7 @@
 
 class EWindow;
 
+#include "game/statemachine/CreateATukBaseState.h"
 #include "game/statemachine/InLevelBaseState.h"
 #include "game/statemachine/LiveModeInitState.h"
 #include "game/statemachine/PreGameState.h"
@@ -302,22 +303,6 @@ class TheTuksMainMenuState : public StateMachine {
 };
 
 // ---- pre-game, creation and level ----
-
-// PENDING(PreGameCreateAFamilyState): family creation, which returns 2 when the family is accepted
-// and 1 when creation is cancelled.
-class PreGameCreateAFamilyState : public StateMachine {
- public:
-  PreGameCreateAFamilyState()
-      : StateMachine(TheTuksStateMachine::kPreGameCreateAFamily, TUKS_FOURCC('F', 'R', 'U', 'Q')) {}
-};
-
-// PENDING(InLevelCreateATukState): person creation inside a level, which returns 2 when the person
-// is accepted and 1 when cancelled.
-class InLevelCreateATukState : public StateMachine {
- public:
-  InLevelCreateATukState()
-      : StateMachine(TheTuksStateMachine::kInLevelCreateATuk, TUKS_FOURCC('F', 'R', 'U', 'Q')) {}
-};
 
 // PENDING(LiveModeChangeHouseStateMachine): the change of house inside the game.
 class LiveModeChangeHouseStateMachine : public StateMachine {

@@ -30,6 +30,11 @@ class EHouse {
   // PENDING(EHouse): the house's clean-up (walls, floors, rooms, instances); counted for now.
   void Cleanup() { ++m_cleanups; }
   int32_t GetCleanupCount() const { return m_cleanups; }
+  // PENDING(EHouse): the level's streamed load; until the level loads through the streamer, a
+  // started load is done at once.
+  void StartLoadingLevel() { m_levelLoaded = true; }
+  bool IsLevelLoaded() const { return m_levelLoaded; }
+  void OnLevelLoaded() {}
 
  private:
   ERLevel* m_pLevel = nullptr;
@@ -37,4 +42,5 @@ class EHouse {
   uint8_t m_renderFlag = 1;
   uint8_t m_fourthFlag = 0;
   int32_t m_cleanups = 0;
+  bool m_levelLoaded = false;
 };
