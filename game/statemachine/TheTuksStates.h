@@ -9,6 +9,7 @@ class EWindow;
 
 #include "game/statemachine/CreateATukBaseState.h"
 #include "game/statemachine/InLevelBaseState.h"
+#include "game/statemachine/LiveModeChangeHouseStateMachine.h"
 #include "game/statemachine/LiveModeInitState.h"
 #include "game/statemachine/PreGameState.h"
 #include "game/statemachine/StateMachine.h"
@@ -300,13 +301,4 @@ class TheTuksMainMenuState : public StateMachine {
   // The loading-screen mode and the state called for a flow request; false for requests the menu
   // does not leave on.
   static bool LeaveForRequest(int32_t request, int32_t* mode, int32_t* state);
-};
-
-// ---- pre-game, creation and level ----
-
-// PENDING(LiveModeChangeHouseStateMachine): the change of house inside the game.
-class LiveModeChangeHouseStateMachine : public StateMachine {
- public:
-  LiveModeChangeHouseStateMachine()
-      : StateMachine(TheTuksStateMachine::kLiveModeChangeHouse, TUKS_FOURCC('C', 'H', 'N', 'G')) {}
 };
