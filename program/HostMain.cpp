@@ -8,6 +8,7 @@
 #include "game/audio/GameSoundHooks.h"
 #include "game/app/GameFlowLinks.h"
 #include "game/app/WeatherManagerMaker.h"
+#include "game/interactor/InteractorServiceLinks.h"
 #include "game/world/ObjectCameraLinks.h"
 #include "game/world/ETuksCam.h"
 #include "platform/host/Launcher.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   InstallObjectCameraLinks();
   ETuksCam::InstallRideHooks();
   InstallGameFlowLinks();
+  InstallInteractorServiceLinks();
   // The engine starts by reading the disc's resource index (EGlobalIndex): a data folder without
   // one is refused before the run, naming the folder.
   LauncherSetDataIndexFiles({"DATA/INDEX.IND", "DATA/INDEX1.IND"});
