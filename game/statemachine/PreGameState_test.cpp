@@ -54,7 +54,7 @@ class PreGameTest : public ObjectDataTest {
     // The catalogue with the template person, from which new persons are made.
     ObjectDatabaseWriter db;
     AddRequiredNamespaces(db);
-    db.Namespace("template_person").AddObject(1, 0x7101);
+    if (WithTemplatePerson()) db.Namespace("template_person").AddObject(1, 0x7101);
     ASSERT_TRUE(Start(db));
     StateMachineFlow::m_stateRequest = 0;
     StateMachineFlow::m_stateCurrent = 0;
@@ -85,6 +85,7 @@ class PreGameTest : public ObjectDataTest {
     _gd.SetAuthorMode(false);
     ObjectDataTest::TearDown();
   }
+  virtual bool WithTemplatePerson() const { return true; }
   void Run(const std::function<void()>& body) {
     const int status = enginetest::RunVirtual([&] {
       ASSERT_TRUE(_background.Init());
@@ -273,6 +274,27 @@ TEST_F(PreGameTest, TheQuickNewGameMakesAndSelectsAPersonForAnEmptyFamily) {
     ASSERT_NE(primary, nullptr);
     EXPECT_EQ(primary->GetNeighborPersonData(ZarqModeNewGameState::kHomeLotEntry), 3);
     EXPECT_EQ(_gd.GetInitialTukSelection(), primary->GetID());
+    EXPECT_TRUE(_globals.HasEnteredHouse());
+    m_loading.LoadFinishedNow();
+  });
+}
+
+// A catalogue without the template person makes no person: the empty family has no primary person
+// to give the lot to, and the quick new game still enters the level.
+class PreGameNoTemplateTest : public PreGameTest {
+ protected:
+  bool WithTemplatePerson() const override { return false; }
+};
+
+TEST_F(PreGameNoTemplateTest, TheQuickNewGameWithoutAPrimaryPersonStillEntersTheLevel) {
+  Run([this] {
+    ToMainMenu();
+    StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_LIVE);
+    ASSERT_TRUE(FramesUntil(TheTuksStateMachine::kInLevelStory, 60));
+    ASSERT_NE(GetNeighborhood()->GetFamily(1), nullptr);
+    EXPECT_EQ(GetNeighborhood()->GetFamily(1)->CountMembers(), 0);
+    EXPECT_EQ(_gd.GetPlayer().GetPrimaryNeighbor(), nullptr);
+    EXPECT_EQ(_gd.GetInitialTukSelection(), 0);
     EXPECT_TRUE(_globals.HasEnteredHouse());
     m_loading.LoadFinishedNow();
   });
