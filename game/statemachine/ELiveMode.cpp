@@ -34,7 +34,9 @@
 #include "game/statemachine/StateMachineScreens.h"
 #include "game/statemachine/TheTuksStateMachine.h"
 #include "game/weather/WeatherManager.h"
+#include "game/level/SequenceManager.h"
 #include "game/world/EHouse.h"
+#include "game/world/PlumbBob.h"
 #include "game/world/ETuksCam.h"
 #include "game/world/camera/CameraDirector.h"
 
@@ -112,7 +114,7 @@ void ELiveMode::Reset(int mode) {
     _shaderman.DelRefAsync(m_emptyShader->GetResId(), EResourceManager::kDelRefNormal);
     m_emptyShader = nullptr;
   }
-  // PENDING(PlumbBob): every plumb bob shuts down here.
+  PlumbBob::ShutdownAll();
   if (GetInteractorService().shutdownModule != nullptr) GetInteractorService().shutdownModule();
   _globals.SetCam(nullptr);
   if (WeatherManager* weather = GetWeatherManager()) weather->Suspend();
@@ -196,11 +198,12 @@ void ELiveMode::Update() {
   if (m_introState != kIntroNone) UpdateIntroCamera();
   // PENDING(RoomManager), PENDING(ESpriteRenderMan): the rooms' data and the sprites update here.
   if (_gd.IsLeavingLevel()) return;
-  // The game step time: PENDING(SequenceManager), PENDING(EPictureInPicture) use it.
+  // The game step time. PENDING(EPictureInPicture): picture-in-picture's update.
   const bool paused = simulator != nullptr && simulator->IsPausedAtAll();
   const float gameDt =
       (m_cameraHold || paused || simulator == nullptr) ? 0.0f : _dt * simulator->GetSpeedMultiplier();
   (void)gameDt;
+  SequenceManager::UpdateSequenceManager(_dt);
   if (simulator != nullptr) simulator->RestoreTrueDt();
   // PENDING(EVibrate): the rumble's update.
   if (simulator != nullptr) {
@@ -265,7 +268,7 @@ void ELiveMode::GotoStartMode() {
   _gd.SetInLiveMode(false);
   LiveModeSetButtonFilters(false);
   m_goingToNeighborhood = false;
-  // PENDING(PlumbBob): every plumb bob shuts down here.
+  PlumbBob::ShutdownAll();
 }
 
 bool ELiveMode::QuitToMainMenu() {

@@ -30,6 +30,7 @@
 #include "game/statemachine/StateMachineManager.h"
 #include "game/statemachine/StateMachineScreens.h"
 #include "game/statemachine/TheTuksStates.h"
+#include "game/world/PlumbBob.h"
 #include "game/world/camera/CameraDirector.h"
 
 namespace {
@@ -139,6 +140,7 @@ TEST_F(LiveModeTest, TheLotInitialisesThroughStage34AndLiveModeThenRunsItsFrames
     EXPECT_EQ(init->GetStage(), LiveModeInitState::kLastStage + 1);
     EXPECT_STREQ(GameData::GetLastStageEndLabel(), "Continue");
     EXPECT_FALSE(m_live->IsCameraHold());
+    EXPECT_TRUE(PlumbBob::IsRunning());
     EXPECT_EQ(GetSimulator()->GetMode(), cSimulator::kModeLive);
     EXPECT_EQ(_globals.GetCurHouseNumber(), _globals.GetHouseNumberToEnter());
     Frame();

@@ -26,6 +26,7 @@
 #include "game/statemachine/MUStateMachine.h"
 #include "game/statemachine/StateMachineScreens.h"
 #include "game/weather/WeatherManager.h"
+#include "game/world/PlumbBob.h"
 #include "game/world/camera/CameraDirector.h"
 #include "platform/os/os.h"
 
@@ -99,7 +100,7 @@ void ChangeHouseDemolishHouse::Update(float) {
     simulator->SetMode(cSimulator::kModeNone);
     simulator->IncPause();
   }
-  // PENDING(PlumbBob): every plumb bob shuts down here.
+  PlumbBob::ShutdownAll();
   if (ObjectModule* objects = GetObjectModule()) objects->KillAllObjects();
   OwnerSetNextState(1, 0.0f);
 }
@@ -303,7 +304,7 @@ bool ChangeHouseLoadHouse::RunStage() {
         simulator->ReleasePause();
         simulator->SetGlobal(kChangeHouseClearedGlobal, 0);
       }
-      // PENDING(PlumbBob): every plumb bob starts here.
+      PlumbBob::StartupAll();
       _globals.SetLiveModeStartByte(false);
       if (ObjectFolder* folder = GetObjectFolder()) folder->FreeUnusedData();
       return next(false);

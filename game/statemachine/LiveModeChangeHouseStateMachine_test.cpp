@@ -22,6 +22,7 @@
 #include "game/statemachine/MUStateMachine.h"
 #include "game/statemachine/StateMachineManager.h"
 #include "game/statemachine/TheTuksStates.h"
+#include "game/world/PlumbBob.h"
 
 namespace {
 
@@ -134,8 +135,12 @@ TEST_F(ChangeHouseTest, AChangeRunsItsStatesAndReturnsTwoAfterStage26) {
       m_inner.clear();
       m_sound.clear();
       _gd.SetAuthorMode(c.author);
+      PlumbBob::StartupAll();
       StartChange();
+      for (int i = 0; i < 20 && s_changeMachine->GetCurStateId() < 1; ++i) Frame();
+      EXPECT_FALSE(PlumbBob::IsRunning());  // shut down with the demolished house
       ASSERT_TRUE(FramesUntilReturned());
+      EXPECT_TRUE(PlumbBob::IsRunning());
       EXPECT_EQ(m_flow.GetReturnVal(), TheTuksStateMachine::kCallFinished);
       m_flow.ResetReturnVal();
       EXPECT_EQ(m_inner, (std::vector<int32_t>{0, 1, 2, 3}));

@@ -21,6 +21,7 @@
 #include "game/statemachine/MUStateMachine.h"
 #include "game/statemachine/StateMachineScreens.h"
 #include "game/weather/WeatherManager.h"
+#include "game/world/PlumbBob.h"
 #include "game/world/camera/CameraDirector.h"
 #include "platform/os/os.h"
 
@@ -292,7 +293,7 @@ bool LiveModeInitState::RunStage(ELiveMode* live) {
       return next(false);
     case 34: {
       if (!BGCall_IsComplete()) return false;
-      // PENDING(PlumbBob): every plumb bob starts here.
+      PlumbBob::StartupAll();
       if (GetInteractorService().update != nullptr) GetInteractorService().update(_dt);
       const StateMachineScreens& screens = GetStateMachineScreens();
       if (_gd.GetHUDTarget() == nullptr && screens.createHUDTarget)
