@@ -22,7 +22,10 @@
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/House.h"
+#include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
@@ -348,23 +351,37 @@ void ELiveMode::DrawMain(ERC*) {
 void ELiveMode::UpdateTutorials() {
   if (_gd.IsAuthorMode()) return;
   OptionsRecon* options = _globals.GetOptions();
-  cSimulator* simulator = GetSimulator();
-  if (options == nullptr || simulator == nullptr) return;
-  const int32_t now = int32_t(simulator->GetCurrentGameTime().GetSecondsSinceEpoch());
+  if (options == nullptr || GetSimulator() == nullptr) return;
+  const int32_t now = GameTime::Now().GetSecondsSinceEpoch();
   if (!m_tutorialStarted) {
     m_tutorialStarted = true;
     m_tutorialStartTime = now;
   }
+  // A tutorial shown at least the wait ago: played, and not displayed within the wait.
+  auto shownLongAgo = [options](int t) {
+    return options->GetTutorialPlayed(t) &&
+           !options->WasTutorialDisplayedSince(t, kLiveModeTutorialWait);
+  };
   if (!options->GetTutorialPlayed(1) && now - m_tutorialStartTime > kLiveModeFirstTutorialWait)
     options->SetTutorialPlayed(1, true);
-  // PENDING(Family): tutorial 3 needs the selected person's family and its member count.
-  if (!options->GetTutorialPlayed(4) &&
-      options->WasTutorialDisplayedSince(5, kLiveModeTutorialWait)) {
+  if (!options->GetTutorialPlayed(3)) {
+    const Family* family = nullptr;
+    if (const cXPerson* selected = _globals.GetSelectedPerson()) {
+      const Neighborhood* hood = GetNeighborhood();
+      const Neighbor* record =
+          hood != nullptr ? hood->FindNeighborByID(selected->GetNeighborID()) : nullptr;
+      family = record != nullptr ? record->GetFamily() : nullptr;
+    }
+    if (family != nullptr && shownLongAgo(4)) {
+      if (family->CountMembers() > 1) LiveModeShowTutorial("Tutorial_TukSwitcher");
+      options->SetTutorialPlayed(3, true);
+    }
+  }
+  if (!options->GetTutorialPlayed(4) && shownLongAgo(5)) {
     options->SetTutorialPlayed(4, true);
     LiveModeShowTutorial("Tutorial_TownView");
   }
-  if (!options->GetTutorialPlayed(36) &&
-      options->WasTutorialDisplayedSince(3, kLiveModeTutorialWait)) {
+  if (!options->GetTutorialPlayed(36) && shownLongAgo(3)) {
     options->SetTutorialPlayed(36, true);
     LiveModeShowTutorial("tutorial.changeclothes");
   }

@@ -13,12 +13,14 @@
 #include "engine/core/EngineTestSupport.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/app/OptionsRecon.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ResFile.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/InteractionTestBits.h"
 #include "game/simulator/persons/cSimulator.h"
@@ -179,6 +181,32 @@ TEST_F(LiveModeTest, TheStoryPromptBlinksOneSecondOnAndOneOff) {
   EXPECT_EQ(phases, expected);
   EXPECT_EQ(s_drawsWhite, 10);
   SetStateMachineScreens(saved);
+}
+
+// Tutorial 1 is marked played once more than two game hours have passed since the first check;
+// tutorial 4 once tutorial 5 was shown at least ten game minutes ago.
+TEST_F(LiveModeTest, TutorialsFollowGameTimeAtTheirBoundaries) {
+  const bool hadOptions = _globals.GetOptions() != nullptr;
+  auto* options = new OptionsRecon();
+  _globals.ReplaceOptions(options);
+  cSimulator* simulator = GetSimulator();
+  const int start = GameTime::Now().GetSecondsSinceEpoch() + 3600;
+  simulator->SetGameTime(GameTime(start));
+  m_live->UpdateTutorials();
+  EXPECT_EQ(m_live->GetTutorialStartTime(), start);
+  options->SetTutorialPlayed(5, true);  // shown now
+  const struct {
+    int after;
+    bool first;
+    bool fourth;
+  } steps[] = {{599, false, false}, {600, false, true}, {7200, false, true}, {7201, true, true}};
+  for (const auto& step : steps) {
+    simulator->SetGameTime(GameTime(start + step.after));
+    m_live->UpdateTutorials();
+    EXPECT_EQ(options->GetTutorialPlayed(1), step.first) << step.after;
+    EXPECT_EQ(options->GetTutorialPlayed(4), step.fourth) << step.after;
+  }
+  _globals.ReplaceOptions(hadOptions ? new OptionsRecon() : nullptr);
 }
 
 // A person of its own kind for the intro camera, at a tile.
