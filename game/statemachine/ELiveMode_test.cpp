@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/BackgroundImpl.h"
@@ -136,7 +137,13 @@ TEST_F(LiveModeTest, TheLotInitialisesThroughStage34AndLiveModeThenRunsItsFrames
     Frame();
     EXPECT_EQ(m_flow.GetCurStateId(), TheTuksStateMachine::kLiveModeInit);
     EXPECT_TRUE(m_live->IsCameraHold());
-    ASSERT_TRUE(FramesUntilInitialised());
+    // No house record is loaded: its contents fail to load, which is reported, and the
+    // initialisation goes on.
+    ::testing::internal::CaptureStdout();
+    const bool initialised = FramesUntilInitialised();
+    const std::string report = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(initialised);
+    EXPECT_NE(report.find("the contents of house 1 did not load"), std::string::npos) << report;
     auto* init = static_cast<LiveModeInitState*>(
         m_flow.FindStateById(TheTuksStateMachine::kLiveModeInit));
     EXPECT_EQ(init->GetStage(), LiveModeInitState::kLastStage + 1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -139,7 +140,13 @@ TEST_F(ChangeHouseTest, AChangeRunsItsStatesAndReturnsTwoAfterStage26) {
       StartChange();
       for (int i = 0; i < 20 && s_changeMachine->GetCurStateId() < 1; ++i) Frame();
       EXPECT_FALSE(PlumbBob::IsRunning());  // shut down with the demolished house
-      ASSERT_TRUE(FramesUntilReturned());
+      // No house record is loaded: the failed load of its contents is reported and the change
+      // goes on.
+      ::testing::internal::CaptureStdout();
+      const bool returned = FramesUntilReturned();
+      const std::string report = ::testing::internal::GetCapturedStdout();
+      ASSERT_TRUE(returned);
+      EXPECT_NE(report.find("the contents of house 2 did not load"), std::string::npos);
       EXPECT_TRUE(PlumbBob::IsRunning());
       EXPECT_EQ(m_flow.GetReturnVal(), TheTuksStateMachine::kCallFinished);
       m_flow.ResetReturnVal();
