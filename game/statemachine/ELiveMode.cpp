@@ -38,6 +38,7 @@
 #include "game/statemachine/TheTuksStateMachine.h"
 #include "game/weather/WeatherManager.h"
 #include "game/level/SequenceManager.h"
+#include "game/world/CameraManager.h"
 #include "game/world/EHouse.h"
 #include "game/world/PlumbBob.h"
 #include "game/world/ETuksCam.h"
@@ -186,7 +187,7 @@ void ELiveMode::Update() {
     _globals.SetCameraDirector(director);
     _globals.SetCam(camera);
   }
-  // PENDING(CameraManager): the player's game camera becomes the camera manager's camera.
+  if (camera != nullptr) CameraManager::GetSingleton()->SetCamera(camera);
   if (_globals.GetCurHouse() != nullptr) {
     if (!m_cameraHold) {
       _globals.SetCameraDirector(director);
@@ -251,7 +252,8 @@ void ELiveMode::Update() {
   if (_globals.GetCurHouse() != nullptr && !m_cameraHold) {
     const float step = paused ? 0.0f : _dt;
     if (GetInteractorService().update != nullptr) GetInteractorService().update(step);
-    // PENDING(CameraManager): the camera manager's update and the sound player's view change.
+    // PENDING(CameraManager): the camera manager's update and, when the camera moved, the sound
+    // player's view change.
   }
 }
 

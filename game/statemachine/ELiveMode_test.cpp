@@ -33,6 +33,7 @@
 #include "game/statemachine/StateMachineManager.h"
 #include "game/statemachine/StateMachineScreens.h"
 #include "game/statemachine/TheTuksStates.h"
+#include "game/world/CameraManager.h"
 #include "game/world/PlumbBob.h"
 #include "game/world/camera/CameraDirector.h"
 
@@ -131,6 +132,8 @@ TEST_F(LiveModeTest, TheLotInitialisesThroughStage34AndLiveModeThenRunsItsFrames
   }
   Run([this] {
     _gd.SetGameState(GameData::GameState(2));
+    _gd.GetPlayer().Reset(0);  // the player's game camera
+    ASSERT_NE(_gd.GetPlayerCamera(), nullptr);
     _globals.SetHouseNumberToEnter(1);
     EnterLevel();
     Frame();  // live mode asks for the lot's initialisation
@@ -160,6 +163,7 @@ TEST_F(LiveModeTest, TheLotInitialisesThroughStage34AndLiveModeThenRunsItsFrames
     for (int i = 0; i < 100; ++i) Frame();
     EXPECT_EQ(m_live->GetReadyFrames() - before, 100u);
     EXPECT_TRUE(_gd.IsInLiveMode());
+    EXPECT_EQ(CameraManager::GetSingleton()->GetCamera(), _gd.GetPlayerCamera());
     EXPECT_EQ(m_flow.GetCurStateId(), TheTuksStateMachine::kInLevelStory);
     m_loading.LoadFinishedNow();
   });
