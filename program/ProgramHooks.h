@@ -6,6 +6,7 @@
 #include "game/app/GameFlowLinks.h"
 #include "game/app/WeatherManagerMaker.h"
 #include "game/audio/GameSoundHooks.h"
+#include "game/interactor/InteractorServiceLinks.h"
 #include "game/world/ETuksCam.h"
 #include "game/world/ObjectCameraLinks.h"
 #include "ui/targets/EngineHooks.h"
@@ -20,4 +21,5 @@ inline void InstallProgramHooks() {
   InstallObjectCameraLinks();
   ETuksCam::InstallRideHooks();
   InstallGameFlowLinks();
+  InstallInteractorServiceLinks();
 }

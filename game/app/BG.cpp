@@ -9,6 +9,11 @@
 #include "game/app/GameData.h"
 #include "game/app/GameSound.h"
 #include "game/app/GameUi.h"
+#include "game/simulator/files/NghResFile.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighborhood.h"
+#include "game/statemachine/StateMachineScreens.h"
+#include "game/world/EHouse.h"
 
 std::atomic<uint8_t> BG::s_complete = 1;
 BG _bg;
@@ -70,10 +75,16 @@ void BGExec_LoadDefaultNeighborhood() {
 bool BGCall_RUQTargetInit(bool) { return StartJob(&BGExec_RUQTargetInit); }
 void BGExec_RUQTargetInit() {
   const int32_t ruqMode = GetGameUi().uidbGetInt ? GetGameUi().uidbGetInt("RUQ_mode") : 0;
-  // PENDING(GameData): GameData::PrepCreateAFamilyData with EGlobal's new-game flag, then, on the
-  // main heap, the target RUQTargetForMode names (UI::CreateAFamilyTarget, or
-  // UI::CreateATukTarget with its argument), kept in GameData.
-  (void)RUQTargetForMode(ruqMode);
+  _gd.PrepCreateAFamilyData(_globals.IsNewGame() ? 1 : 0);
+  const StateMachineScreens& screens = GetStateMachineScreens();
+  const int32_t target = RUQTargetForMode(ruqMode);
+  if (target == kRUQFamilyTarget) {
+    if (screens.createCreateAFamilyTarget != nullptr)
+      _gd.SetCreateAFamilyTarget(screens.createCreateAFamilyTarget());
+  } else if (target != kRUQNoTarget) {
+    if (screens.createCreateATukTarget != nullptr)
+      _gd.SetCreateATukTarget(screens.createCreateATukTarget(target));
+  }
   _bg.End();
 }
 
@@ -85,8 +96,13 @@ int32_t RUQTargetForMode(int32_t ruqMode) {
 
 bool BGCall_LoadHouse() { return StartJob(&BGExec_LoadHouse); }
 void BGExec_LoadHouse() {
-  // PENDING(Neighborhood): Neighborhood::LoadHouse with the neighbourhood save file, the current
-  // house's lot number and EGlobal's transition type.
+  Neighborhood* hood = GetNeighborhood();
+  NghResFile* file = GetNghResFile();
+  if (hood != nullptr && file != nullptr) {
+    const EHouse* house = _globals.GetCurHouse();
+    const int lot = house != nullptr ? house->GetLotNum() : _globals.GetCurHouseNumber();
+    hood->LoadHouse(file, lot, Globs::TransitionType(_globals.GetTransitionType()));
+  }
   _bg.End();
 }
 

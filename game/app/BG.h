@@ -49,10 +49,11 @@ void BGExec_LoadMenuAnimation();
 // GameData::LoadDefaultNeighborhood.
 bool BGCall_LoadDefaultNeighborhood();
 void BGExec_LoadDefaultNeighborhood();
-// The creation screen target for the UI database's "RUQ_mode"; the flag is not used.
+// The create-a-family data prepared (EGlobal's new-game flag), then the creation screen target
+// for the UI database's "RUQ_mode", kept in GameData; the flag is not used.
 bool BGCall_RUQTargetInit(bool unused);
 void BGExec_RUQTargetInit();
-// Neighborhood::LoadHouse of EGlobal's current house.
+// Neighborhood::LoadHouse of EGlobal's current house (its lot) with the transition type.
 bool BGCall_LoadHouse();
 void BGExec_LoadHouse();
 // EHouse::Init of EGlobal's current house.

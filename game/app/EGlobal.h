@@ -150,6 +150,30 @@ class EGlobal {
   // The game-wide override of the fire code (a behaviour call inverts it).
   bool IsFireCodeOverridden() const { return m_fireCodeOverride != 0; }
   void SetFireCodeOverride(bool on) { m_fireCodeOverride = on; }
+  // The two bytes the pre-game state clears when a game starts.
+  void ClearPregameBytes() { m_pregameBytes[0] = m_pregameBytes[1] = 0; }
+  uint8_t GetPregameByte(int i) const { return i >= 0 && i < 2 ? m_pregameBytes[i] : 0; }
+  // Set when the game being entered is a new one.
+  bool IsNewGame() const { return m_newGame != 0; }
+  void SetNewGame(bool on) { m_newGame = on; }
+  // Set when live mode, going to neighbourhood mode, should change house rather than quit.
+  bool IsLiveModeStartByteSet() const { return m_liveModeStart != 0; }
+  void SetLiveModeStartByte(bool on) { m_liveModeStart = on; }
+  // 1 asks live mode to go to the start mode (the main menu) when no load runs.
+  uint8_t GetStartModeByte() const { return m_startModeByte; }
+  void SetStartModeByte(uint8_t value) { m_startModeByte = value; }
+  // Save the house and the neighbourhood, then leave the lot (save-and-leave) or stop the
+  // simulator (save-and-stop).
+  bool IsSaveAndLeaveSet() const { return m_saveAndLeave != 0; }
+  void SetSaveAndLeave(bool on) { m_saveAndLeave = on; }
+  bool IsSaveAndStopSet() const { return m_saveAndStop != 0; }
+  void SetSaveAndStop(bool on) { m_saveAndStop = on; }
+  // Set while a creation screen runs over the lot; live mode's story prompt is not dimmed then.
+  bool IsCreationByteSet() const { return m_creationByte != 0; }
+  void SetCreationByte(bool on) { m_creationByte = on; }
+  // Skips live mode's intro camera flight.
+  bool IsIntroSkipSet() const { return m_introCameraBytes[0] != 0; }
+  void SetIntroSkip(bool on) { m_introCameraBytes[0] = on; }
   void SetUIDrawEnable(bool on);
   void SetUIUpdateEnable(bool on);
   bool IsUIUpdateEnabled() const;
@@ -306,6 +330,10 @@ class EGlobal {
   int32_t m_familyToPrepare = 0;
   uint8_t m_hudSuppression[3] = {};
   uint8_t m_liveModeStart = 0;
+  uint8_t m_newGame = 0;
+  uint8_t m_startModeByte = 0;
+  uint8_t m_saveAndLeave = 0;
+  uint8_t m_saveAndStop = 0;
   int32_t m_houseNumberToEnter = 0;
   uint8_t m_enteredHouse = 0;
   int32_t m_updateCallbackValue = 0;

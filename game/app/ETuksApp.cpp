@@ -227,7 +227,9 @@ void ETuksApp::Init() {
   }
   m_gameStateMan = new EGameStateMan();
   m_gameStateMan->AddState(new DummyMode());
-  m_gameStateMan->AddState(new ELiveMode());
+  auto* liveMode = new ELiveMode();
+  m_gameStateMan->AddState(liveMode);
+  _gd.SetLiveMode(liveMode);
   _gd.SetModeManager(m_gameStateMan);
   _gd.SetBlackGraphicsBackgroundColor();
   m_window = new EWindow();

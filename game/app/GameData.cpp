@@ -39,6 +39,7 @@ float GameData::s_stageReciprocal[kMaxStages] = {};
 float GameData::s_stageMeasured[kMaxStages] = {};
 QTimer GameData::s_frameTimer;
 QTimer GameData::s_stageTimer;
+const char* GameData::s_lastEndLabel = nullptr;
 
 namespace {
 
@@ -314,7 +315,8 @@ void GameData::StageEndFrame(const char*, int from, int to) {
   s_stageIndex = to;
 }
 
-void GameData::StageEnd(const char*, const char*, bool finish) {
+void GameData::StageEnd(const char*, const char* name2, bool finish) {
+  s_lastEndLabel = name2;
   if (!finish) return;
   _globals.SetUIUpdateEnable(true);
   _globals.SetUIDrawEnable(true);

@@ -13,9 +13,15 @@
 
 class EFamilyConstructData;
 class EGameStateMan;
+class ELiveMode;
+class H2DTarget;
+class HUDTarget;
 class M2MTarget;
+class TombstoneTarget;
 class QvLTarget;
 namespace UI {
+class CreateAFamilyTarget;
+class CreateATukTarget;
 class MainMenuTarget;
 }
 class ERC;
@@ -107,6 +113,10 @@ class GameData {
   static const char* GetLocalizedTuks3Logo(int language);
   // The application's mode manager, set by the application when it adds its game modes.
   void SetModeManager(EGameStateMan* manager) { m_modeManager = manager; }
+  EGameStateMan* GetModeManager() const { return m_modeManager; }
+  // Live mode, set by the application when it adds its game modes.
+  void SetLiveMode(ELiveMode* mode) { m_liveMode = mode; }
+  ELiveMode* GetLiveMode() const { return m_liveMode; }
 
   // ---- screen targets the flow states keep (made and deleted by the screens' hooks) ----
   UI::MainMenuTarget* GetMainMenuTarget() const { return m_mainMenuTarget; }
@@ -149,6 +159,54 @@ class GameData {
   void SetUnableToReservedSavedGameMemory(int32_t status) { m_spaceStatus = status; }
   int32_t GetUnableToReservedSavedGameMemory() const { return m_spaceStatus; }
   bool UnableToReservedSavedGameMemory() const { return m_spaceStatus != 0; }
+  // ---- the level ----
+  // Set by live mode each frame it runs a ready frame; cleared when it stops drawing the lot.
+  bool IsInLiveMode() const { return m_inLiveMode; }
+  void SetInLiveMode(bool on) { m_inLiveMode = on; }
+  // Set by the in-level state when the level is being left; live mode then quits.
+  bool IsLeavingLevel() const { return m_leavingLevel; }
+  void SetLeavingLevel(bool on) { m_leavingLevel = on; }
+  // Set by live mode when it has quit to the main menu; the in-level state then returns.
+  bool IsBackToMenu() const { return m_backToMenu; }
+  void SetBackToMenu(bool on) { m_backToMenu = on; }
+  bool IsLeaveToMenu() const { return m_leaveToMenu; }
+  void SetLeaveToMenu(bool on) { m_leaveToMenu = on; }
+  // Set while the launcher dialog of the level is up.
+  bool IsInGameDialog() const { return m_inGameDialog; }
+  void SetInGameDialog(bool on) { m_inGameDialog = on; }
+  // Set while a house change has unloaded the old house and the next lot's data is not in yet.
+  bool IsHouseUnloaded() const { return m_houseUnloaded; }
+  void SetHouseUnloaded(bool on) { m_houseUnloaded = on; }
+  // Makes live mode's intro camera start with a 10 s timer.
+  bool IsIntroFlag() const { return m_introFlag; }
+  void SetIntroFlag(bool on) { m_introFlag = on; }
+  // Screens of the level (made and deleted through the screens' hooks).
+  HUDTarget* GetHUDTarget() const { return m_hudTarget; }
+  void SetHUDTarget(HUDTarget* target) { m_hudTarget = target; }
+  H2DTarget* GetH2DTarget() const { return m_h2dTarget; }
+  void SetH2DTarget(H2DTarget* target) { m_h2dTarget = target; }
+  // The creation screens of the creation states (made on the background thread).
+  UI::CreateATukTarget* GetCreateATukTarget() const { return m_createATukTarget; }
+  void SetCreateATukTarget(UI::CreateATukTarget* target) { m_createATukTarget = target; }
+  UI::CreateAFamilyTarget* GetCreateAFamilyTarget() const { return m_createAFamilyTarget; }
+  void SetCreateAFamilyTarget(UI::CreateAFamilyTarget* target) { m_createAFamilyTarget = target; }
+  // Tells the main menu that creation was left through a quit request.
+  bool IsCreationLeft() const { return m_creationLeft; }
+  void SetCreationLeft(bool on) { m_creationLeft = on; }
+  TombstoneTarget* GetTombstoneTarget() const { return m_tombstoneTarget; }
+  void SetTombstoneTarget(TombstoneTarget* target) { m_tombstoneTarget = target; }
+  void ClearCameraRecentre() {
+    m_recentreRequest = false;
+    m_recentreFrames = 0;
+  }
+  // One frame of the camera re-centre countdown: true on the frame it reaches 0 (the request is
+  // then cleared).
+  bool TickCameraRecentre() {
+    if (!m_recentreRequest) return false;
+    if (--m_recentreFrames > 0) return false;
+    ClearCameraRecentre();
+    return true;
+  }
   void RequestCameraRecentre(int32_t frames) {
     m_recentreRequest = true;
     m_recentreFrames = frames;
@@ -198,6 +256,8 @@ class GameData {
   static int GetStageWorstFrom() { return s_worstFrom; }
   static int GetStageWorstTo() { return s_worstTo; }
   static float GetStageTotal() { return s_stageTotal; }
+  // The second name of the last StageEnd (the label of the load that ended); null before one.
+  static const char* GetLastStageEndLabel() { return s_lastEndLabel; }
 
   // ---- create-a-family store ----
   EFamilyConstructData* GetCreateAFamilyData() const { return m_familyData; }
@@ -240,10 +300,24 @@ class GameData {
   int32_t m_value24 = 0;
   int32_t m_buildBuyPlayer = -1;
   EGameStateMan* m_modeManager = nullptr;
+  ELiveMode* m_liveMode = nullptr;
   UI::MainMenuTarget* m_mainMenuTarget = nullptr;
   M2MTarget* m_memoryMenuTarget = nullptr;
   QvLTarget* m_logoTarget = nullptr;
   uint8_t m_creationQuit = 0;
+  bool m_inLiveMode = false;
+  bool m_leavingLevel = false;
+  bool m_backToMenu = false;
+  bool m_leaveToMenu = false;
+  bool m_inGameDialog = false;
+  bool m_houseUnloaded = false;
+  bool m_introFlag = false;
+  HUDTarget* m_hudTarget = nullptr;
+  H2DTarget* m_h2dTarget = nullptr;
+  TombstoneTarget* m_tombstoneTarget = nullptr;
+  UI::CreateATukTarget* m_createATukTarget = nullptr;
+  UI::CreateAFamilyTarget* m_createAFamilyTarget = nullptr;
+  bool m_creationLeft = false;
 
   static int s_stageIndex;
   static int s_stageCount;
@@ -258,6 +332,7 @@ class GameData {
   static float s_stageMeasured[kMaxStages];
   static QTimer s_frameTimer;
   static QTimer s_stageTimer;
+  static const char* s_lastEndLabel;
 };
 
 extern GameData _gd;

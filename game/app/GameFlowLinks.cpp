@@ -1,11 +1,14 @@
 #include "game/app/GameFlowLinks.h"
 
+#include "game/statemachine/ELiveMode.h"
+
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/statemachine/ELiveMode.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "game/world/ETuksCam.h"
@@ -22,8 +25,9 @@ bool GameFlowLinks::IsIrisTransitionInComplete() {
 
 void GameFlowLinks::LoadFinishing() { LoadingScreenStateMachine::LoadFinishing(); }
 
-// PENDING(ELiveMode): the live mode's intro-camera countdown; the live mode is not built yet.
-void GameFlowLinks::ClearIntroCameraCountdown() {}
+void GameFlowLinks::ClearIntroCameraCountdown() {
+  if (ELiveMode* live = _gd.GetLiveMode()) live->SetIntroTimer(0.0f);
+}
 
 void GameFlowLinks::SetFlowRequest(int request) {
   StateMachineFlow::SetFlowRequest(static_cast<StateMachineFlow::eGameState>(request));

@@ -17,6 +17,9 @@ struct GameSound {
   void (*playUISound)(uint32_t soundId) = nullptr;
   // The sound player's per-frame update (cSoundPlayer::Update), when there is a player.
   void (*updateSoundPlayer)() = nullptr;
+  // cSoundPlayer::QuietAll and EnableSound: every sound silenced; sound on or off.
+  void (*quietAll)() = nullptr;
+  void (*enableSound)(bool on) = nullptr;
 };
 
 // Installed at start-up, before the game runs; read on the application thread.

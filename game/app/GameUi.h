@@ -22,6 +22,10 @@ struct GameUi {
   void (*setUIDBInt)(const char* name, int value) = nullptr;
   // The UI database's integer of the name (UIDB::UIDBGetInt): 0 when there is none.
   int (*uidbGetInt)(const char* name) = nullptr;
+  // Sets a text of the UI database (UIDB::UIDBSetString).
+  void (*setUIDBString)(const char* name, const unsigned short* text) = nullptr;
+  // The UI database's default game sections (SerializeUIGameData::SetupDefaultUIData).
+  void (*setupDefaultUIData)() = nullptr;
 
   // The application's frame. The viewer's controller reading and update
   // (KelViewer::NewReadController(0, false, 0, true), then UpdateAll); its drawing; its settings.

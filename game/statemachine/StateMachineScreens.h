@@ -12,9 +12,15 @@ class BootScreenPane;
 class CLoadingScreen;
 class ERC;
 class ERFont;
+class H2DTarget;
+class HUDTarget;
+class KBXTarget;
 class M2MTarget;
+class TombstoneTarget;
 class QvLTarget;
 namespace UI {
+class CreateAFamilyTarget;
+class CreateATukTarget;
 class MainMenuTarget;
 }
 
@@ -63,6 +69,37 @@ struct StateMachineScreens {
   void (*deleteMemoryMenuTarget)(M2MTarget* target) = nullptr;
   // The start press's click (UISimulatorSupport::play_sound).
   void (*playSimulatorSound)(uint32_t soundId) = nullptr;
+
+  // The level's screens. The HUD (HUDTarget, on the main heap) and its lot notices.
+  HUDTarget* (*createHUDTarget)() = nullptr;
+  void (*deleteHUDTarget)(HUDTarget* target) = nullptr;
+  void (*notifyLotStart)(HUDTarget* target) = nullptr;
+  void (*notifyLotEnd)(HUDTarget* target) = nullptr;
+  // The launcher dialog (KBXTarget, on the main heap).
+  KBXTarget* (*createKBXTarget)() = nullptr;
+  void (*deleteKBXTarget)(KBXTarget* target) = nullptr;
+  // The screen made for a tombstone.
+  void (*deleteTombstoneTarget)(TombstoneTarget* target) = nullptr;
+  // The H2D screen: when its start-fire flag is set, the flag is cleared and the fire started.
+  void (*startFireIfRequested)(H2DTarget* target) = nullptr;
+  // The generic dialog's shut-down step (G2DTarget::ServiceG2DShutdown): true while it is still
+  // shutting down.
+  bool (*serviceG2DShutdown)() = nullptr;
+  // The creation screens (UI::CreateATukTarget with its person-creation argument,
+  // UI::CreateAFamilyTarget), made on the background thread; their screens' load, whether they ask
+  // to exit (UIObjectBase::ToExit), and their deletion.
+  UI::CreateATukTarget* (*createCreateATukTarget)(int32_t argument) = nullptr;
+  UI::CreateAFamilyTarget* (*createCreateAFamilyTarget)() = nullptr;
+  void (*loadCreateATukScreen)(UI::CreateATukTarget* target) = nullptr;
+  void (*loadCreateAFamilyMainScreen)(UI::CreateAFamilyTarget* target) = nullptr;
+  bool (*createATukToExit)(UI::CreateATukTarget* target) = nullptr;
+  bool (*createAFamilyToExit)(UI::CreateAFamilyTarget* target) = nullptr;
+  void (*deleteCreateATukTarget)(UI::CreateATukTarget* target) = nullptr;
+  void (*deleteCreateAFamilyTarget)(UI::CreateAFamilyTarget* target) = nullptr;
+  // The story prompt of live mode: the text's width as a fraction of the screen, and its draw in
+  // the game font at the position and colour.
+  float (*storyPromptWidth)() = nullptr;
+  void (*drawStoryPrompt)(ERC* rc, float x, float y, bool white) = nullptr;
 };
 
 // Installed at start-up, before the machines run; read on the application thread.

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "engine/core/EngineTestSupport.h"
+#include "game/simulator/persons/Globs.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
 #include "game/statemachine/StateMachineManager.h"
 #include "game/statemachine/TheTuksStates.h"
@@ -12,6 +16,12 @@
 #include "platform/dvd/DVDHost.h"
 
 namespace {
+
+// Runs the body as the initial thread of a virtual-time run: the background jobs' completion polls
+// sleep.
+void TheTuksInRun(const std::function<void()>& body) {
+  EXPECT_EQ(enginetest::RunVirtual(body), 0);
+}
 
 // The game flow and the loading screen as the application adds them.
 class TheTuksTest : public ::testing::Test {
@@ -28,6 +38,7 @@ class TheTuksTest : public ::testing::Test {
     m_flow.Shutdown();
     m_loading.DeleteLoadingScreen();
     StateMachineManager::Shutdown();
+    Globs::ResetGameSingletons();
     _globals.GetCheatRecord().skip_startup_movies = false;
     _globals.ForgetCurHouse();
     DVDHostReset();
@@ -88,8 +99,7 @@ class TheTuksMenuTest : public TheTuksTest, public ::testing::WithParamInterface
 TEST_P(TheTuksMenuTest, TheMainMenuLeavesAfterTheFadeInAndTellsBackingOutFromLeaving) {
   EHouse house;
   const int32_t returned = GetParam();
-  {
-    _globals.SetCurHouseRoot(&house);
+  TheTuksInRun([&] {
     m_flow.SetNextState(TheTuksStateMachine::kMainMenu, 0.0f);
     ASSERT_TRUE(FramesUntil(TheTuksStateMachine::kMainMenu));
     StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_LIVE);
@@ -99,10 +109,14 @@ TEST_P(TheTuksMenuTest, TheMainMenuLeavesAfterTheFadeInAndTellsBackingOutFromLea
     EXPECT_TRUE(StateMachineFlow::IsFlowRequestPending());
     m_flow.Update(kFrame);  // the loading screen is up: accepted, 18 called
     EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending());
-    m_flow.Update(kFrame);  // 18 passes on into the level within the call
+    // 18 passes on into the level within the call, one stage per update.
+    for (int i = 0; i < 20 && m_flow.GetCurStateId() != TheTuksStateMachine::kInLevelStory; ++i)
+      m_flow.Update(kFrame);
     ASSERT_EQ(m_flow.GetCurStateId(), TheTuksStateMachine::kInLevelStory) << returned;
     EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending());
     EXPECT_EQ(m_flow.GetCallDepth(), 1u);
+    // The house the level entered.
+    _globals.SetCurHouseRoot(&house);
     m_flow.ReturnFromState(returned);
     Frame();
     Frame();
@@ -115,7 +129,7 @@ TEST_P(TheTuksMenuTest, TheMainMenuLeavesAfterTheFadeInAndTellsBackingOutFromLea
     }
     EXPECT_EQ(m_flow.GetReturnVal(), 0);
     m_loading.LoadFinishedNow();
-  }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Returned, TheTuksMenuTest, ::testing::Values(2, 1));
@@ -123,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Returned, TheTuksMenuTest, ::testing::Values(2, 1));
 // Cancelling family creation comes back through 13 to the main menu as a backing out; accepting it
 // posts the way into the level.
 TEST_F(TheTuksTest, PreGameSetupAnswersCreationsOutcome) {
+  TheTuksInRun([&] {
   m_flow.SetNextState(TheTuksStateMachine::kMainMenu, 0.0f);
   ASSERT_TRUE(FramesUntil(TheTuksStateMachine::kMainMenu));
   // The menu screen marks the new game when the player picks it (the menu's Reset clears it).
@@ -138,6 +153,7 @@ TEST_F(TheTuksTest, PreGameSetupAnswersCreationsOutcome) {
   ASSERT_TRUE(FramesUntil(TheTuksStateMachine::kInLevelStory));
   m_loading.LoadFinishedNow();
   _gd.SetNewGamePending(false);
+  });
 }
 
 }  // namespace

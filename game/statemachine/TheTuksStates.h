@@ -7,6 +7,11 @@
 
 class EWindow;
 
+#include "game/statemachine/CreateATukBaseState.h"
+#include "game/statemachine/InLevelBaseState.h"
+#include "game/statemachine/LiveModeChangeHouseStateMachine.h"
+#include "game/statemachine/LiveModeInitState.h"
+#include "game/statemachine/PreGameState.h"
 #include "game/statemachine/StateMachine.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "game/statemachine/TheTuksStateMachine.h"
@@ -323,82 +328,4 @@ class TheTuksMainMenuState : public StateMachine {
   // The loading-screen mode and the state called for a flow request; false for requests the menu
   // does not leave on.
   static bool LeaveForRequest(int32_t request, int32_t* mode, int32_t* state);
-};
-
-// ---- pre-game, creation and level ----
-
-// PENDING(PreGameState): the game singletons and, for a new game, the default neighbourhood in
-// stages; until then it moves on to 13 as it starts.
-class PreGameState : public StateMachineState {
- public:
-  PreGameState() : StateMachineState(TheTuksStateMachine::kPreGame) {}
-  void Startup() override;
-};
-
-// PENDING(PreGameCreateAFamilyState): family creation, which returns 2 when the family is accepted
-// and 1 when creation is cancelled.
-class PreGameCreateAFamilyState : public StateMachine {
- public:
-  PreGameCreateAFamilyState()
-      : StateMachine(TheTuksStateMachine::kPreGameCreateAFamily, TUKS_FOURCC('F', 'R', 'U', 'Q')) {}
-};
-
-// Posts request 6 (new game: GameData's new-game flag set) or 9 as it starts; on 6 it calls family
-// creation (12), on 9 it enters the level (14), each after the loading screen has faded in (modes
-// 6 and 7). A returned 2 posts 9; any other returned value finishes the load and returns 1.
-// PENDING(PreGameSetupState): the player's family prepared at the start, and the UI switched off,
-// the options applied, the house entered and live mode set before the level.
-class PreGameSetupState : public StateMachine {
- public:
-  static constexpr int32_t kCreationLoadingMode = 6;
-  static constexpr int32_t kLevelLoadingMode = 7;
-
-  PreGameSetupState()
-      : StateMachine(TheTuksStateMachine::kPreGameSetup, TUKS_FOURCC('F', 'P', 'S', 'U')) {}
-  void Startup() override;
-  void Update(float dt) override;
-};
-
-// PENDING(InLevelStoryState): the running level; it returns 2 to the main menu when the level is
-// left and calls 15 on request 8.
-class InLevelStoryState : public StateMachineState {
- public:
-  InLevelStoryState() : StateMachineState(TheTuksStateMachine::kInLevelStory) {}
-};
-
-// PENDING(InLevelCreateATukState): person creation inside a level, which returns 2 when the person
-// is accepted and 1 when cancelled.
-class InLevelCreateATukState : public StateMachine {
- public:
-  InLevelCreateATukState()
-      : StateMachine(TheTuksStateMachine::kInLevelCreateATuk, TUKS_FOURCC('F', 'R', 'U', 'Q')) {}
-};
-
-// PENDING(NeighborhoodState): the lot-selection map, which enters the level (14) on any flow
-// request once the loading screen has faded in.
-class NeighborhoodState : public StateMachine {
- public:
-  NeighborhoodState()
-      : StateMachine(TheTuksStateMachine::kNeighborhood, TUKS_FOURCC('N', 'B', 'H', 'D')) {}
-};
-
-// PENDING(ZarqModeNewGameState): the quick new game with a default family in stages; until then it
-// moves on to the level (14) as it starts.
-class ZarqModeNewGameState : public StateMachineState {
- public:
-  ZarqModeNewGameState() : StateMachineState(TheTuksStateMachine::kZarqModeNewGame) {}
-  void Startup() override;
-};
-
-// PENDING(LiveModeInitState): live mode's staged initialisation of a lot.
-class LiveModeInitState : public StateMachineState {
- public:
-  LiveModeInitState() : StateMachineState(TheTuksStateMachine::kLiveModeInit) {}
-};
-
-// PENDING(LiveModeChangeHouseStateMachine): the change of house inside the game.
-class LiveModeChangeHouseStateMachine : public StateMachine {
- public:
-  LiveModeChangeHouseStateMachine()
-      : StateMachine(TheTuksStateMachine::kLiveModeChangeHouse, TUKS_FOURCC('C', 'H', 'N', 'G')) {}
 };

@@ -14,6 +14,7 @@
 #include "game/app/EGlobal.h"
 #include "game/app/ETuksApp.h"
 #include "game/app/GameData.h"
+#include "game/simulator/persons/Globs.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
 #include "game/statemachine/StateMachineManager.h"
 #include "game/statemachine/StateMachineScreens.h"
@@ -178,6 +179,7 @@ class TheTuksStatesTest : public ::testing::Test {
     m_flow.Shutdown();
     m_loading.DeleteLoadingScreen();
     StateMachineManager::Shutdown();
+    Globs::ResetGameSingletons();
     _dt = m_savedDt;
     delete m_manager;
     _pCtrlMan = m_savedManager;
@@ -399,13 +401,12 @@ void PrintTo(const MenuRequestCase& c, std::ostream* os) { *os << "request " << 
 INSTANTIATE_TEST_SUITE_P(
     Requests, TheTuksMenuRequestTest,
     ::testing::Values(
-        // New game and saved game: clean-up, then the pre-game state, which passes on to 13 (13
-        // posts request 9 and takes it at once, the loading screen being up).
-        MenuRequestCase{30, 3, TheTuksStateMachine::kPreGameSetup, 1, 1, -1, false},
-        MenuRequestCase{27, 4, TheTuksStateMachine::kPreGameSetup, 1, 1, -1, false},
+        // New game and saved game: clean-up, then the pre-game state's first stage.
+        MenuRequestCase{30, 3, TheTuksStateMachine::kPreGame, 1, 1, -1, false},
+        MenuRequestCase{27, 4, TheTuksStateMachine::kPreGame, 1, 1, -1, false},
         MenuRequestCase{31, 3, TheTuksStateMachine::kNeighborhood, 1, 1, -1, false},
         // The quick new game keeps the memory-device menu.
-        MenuRequestCase{10, 4, TheTuksStateMachine::kInLevelStory, 1, 0, -1, false},
+        MenuRequestCase{10, 4, TheTuksStateMachine::kZarqModeNewGame, 1, 0, -1, false},
         MenuRequestCase{25, -1, TheTuksStateMachine::kMainMenu, 0, 1, 1, false},
         MenuRequestCase{26, -1, TheTuksStateMachine::kMainMenu, 0, 1, 0, false},
         MenuRequestCase{1, -1, TheTuksStateMachine::kMainMenu, 0, 0, -1, false},

@@ -21,8 +21,26 @@ class EHouse {
   int32_t GetLotNum() const { return m_lotNum; }
   // PENDING(EHouse): stands for the lot the constructor is given.
   void SetLotNum(int32_t lot) { m_lotNum = lot; }
+  // The render flag byte: cleared while the house is being left or taken down.
+  bool GetRenderFlag() const { return m_renderFlag != 0; }
+  void SetRenderFlag(bool on) { m_renderFlag = on; }
+  // The fourth flag byte, cleared when live mode goes to the start mode.
+  bool GetFourthFlag() const { return m_fourthFlag != 0; }
+  void SetFourthFlag(bool on) { m_fourthFlag = on; }
+  // PENDING(EHouse): the house's clean-up (walls, floors, rooms, instances); counted for now.
+  void Cleanup() { ++m_cleanups; }
+  int32_t GetCleanupCount() const { return m_cleanups; }
+  // PENDING(EHouse): the level's streamed load; until the level loads through the streamer, a
+  // started load is done at once.
+  void StartLoadingLevel() { m_levelLoaded = true; }
+  bool IsLevelLoaded() const { return m_levelLoaded; }
+  void OnLevelLoaded() {}
 
  private:
   ERLevel* m_pLevel = nullptr;
   int32_t m_lotNum = 0;
+  uint8_t m_renderFlag = 1;
+  uint8_t m_fourthFlag = 0;
+  int32_t m_cleanups = 0;
+  bool m_levelLoaded = false;
 };

@@ -26,6 +26,11 @@
 #include "ui/core/UIUserDrawCBTable.h"
 #include "ui/host/KelViewer.h"
 #include "ui/targets/CLoadingScreen.h"
+#include "ui/targets/CreateAFamilyTarget.h"
+#include "ui/targets/CreateATukTarget.h"
+#include "ui/targets/H2DTarget.h"
+#include "ui/targets/HUDTarget.h"
+#include "ui/targets/KBXTarget.h"
 #include "ui/targets/G2DTarget.h"
 #include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/QvLTarget.h"
@@ -129,6 +134,30 @@ void InstallStateMachineScreens() {
   // PENDING(M2MTarget): the memory-device menu's deletion.
   // PENDING(UISimulatorSupport): the simulator's UI sound; the UI sound player plays it meanwhile.
   screens.playSimulatorSound = [](uint32_t soundId) { UIAUDIO::Instance()->PlaySound(soundId); };
+  // The level's screens and the creation screens.
+  screens.createHUDTarget = [] { return new (MainHeap()) HUDTarget(); };
+  screens.deleteHUDTarget = [](HUDTarget* target) { delete target; };
+  screens.notifyLotStart = [](HUDTarget* target) { target->NotifyLotStartOccured(); };
+  screens.notifyLotEnd = [](HUDTarget* target) { target->NotifyLotEndOccured(); };
+  screens.createKBXTarget = [] { return new (MainHeap()) KBXTarget(); };
+  screens.deleteKBXTarget = [](KBXTarget* target) { delete target; };
+  screens.startFireIfRequested = [](H2DTarget* target) {
+    if (!target->GetStartFire()) return;
+    target->SetStartFire(false);
+    target->StartFire();
+  };
+  screens.createCreateATukTarget = [](int32_t mode) {
+    return new (MainHeap()) UI::CreateATukTarget(mode);
+  };
+  screens.createCreateAFamilyTarget = [] { return new (MainHeap()) UI::CreateAFamilyTarget(); };
+  screens.loadCreateATukScreen = [](UI::CreateATukTarget* target) { target->LoadScreen(); };
+  screens.loadCreateAFamilyMainScreen = [](UI::CreateAFamilyTarget* target) {
+    target->LoadMainScreen();
+  };
+  screens.createATukToExit = [](UI::CreateATukTarget* target) { return target->ToExit(); };
+  screens.createAFamilyToExit = [](UI::CreateAFamilyTarget* target) { return target->ToExit(); };
+  screens.deleteCreateATukTarget = [](UI::CreateATukTarget* target) { delete target; };
+  screens.deleteCreateAFamilyTarget = [](UI::CreateAFamilyTarget* target) { delete target; };
   SetStateMachineScreens(screens);
 }
 
@@ -220,6 +249,9 @@ void InstallGameUi() {
   };
   ui.setUIDBInt = [](const char* name, int value) { UIDB::UIDBSetInt(name, value); };
   ui.uidbGetInt = &UIDB::UIDBGetInt;
+  ui.setUIDBString = [](const char* name, const unsigned short* text) {
+    UIDB::UIDBSetString(name, text);
+  };
   ui.updateViewer = [] {
     if (!_gpKelViewer) return;
     _gpKelViewer->NewReadController(0, false, 0, true);

@@ -15,6 +15,9 @@
 #include "base/memory/HeapLayout.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UICommandTables.h"
+#include "ui/targets/CreateATukTarget.h"
+#include "ui/targets/H2DTarget.h"
+#include "ui/targets/HUDTarget.h"
 #include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/TRCTarget.h"
 #include "ui/targets/YulpHomeButton.h"
@@ -120,6 +123,44 @@ TEST(GameUiHooksTest, TheGameReachesTheViewerAndTheResetDeletesIt) {
   EXPECT_EQ(_gpKelViewer, nullptr);
   SetGameUi(saved);
   SetUIMessageQueueService(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The level's screens through the installed hooks: the HUD's lot notices, the H2D screen's fire
+// started only when its flag asks for it (and the flag cleared), and the creation screens' exit.
+TEST(GameScreensHooksTest, TheLevelAndCreationScreensAnswerThroughTheHooks) {
+  const StateMachineScreens saved = GetStateMachineScreens();
+  InstallStateMachineScreens();
+  const StateMachineScreens& screens = GetStateMachineScreens();
+  HUDTarget* hud = screens.createHUDTarget();
+  screens.notifyLotEnd(hud);
+  screens.notifyLotStart(hud);
+  screens.notifyLotStart(hud);
+  EXPECT_EQ(hud->GetLotEnds(), 1);
+  EXPECT_EQ(hud->GetLotStarts(), 2);
+  screens.deleteHUDTarget(hud);
+
+  H2DTarget h2d;
+  screens.startFireIfRequested(&h2d);
+  EXPECT_EQ(h2d.GetFiresStarted(), 0);
+  h2d.SetStartFire(true);
+  screens.startFireIfRequested(&h2d);
+  screens.startFireIfRequested(&h2d);
+  EXPECT_EQ(h2d.GetFiresStarted(), 1);
+  EXPECT_FALSE(h2d.GetStartFire());
+
+  UI::CreateATukTarget* person = screens.createCreateATukTarget(2);
+  EXPECT_EQ(person->GetMode(), 2);
+  screens.loadCreateATukScreen(person);
+  EXPECT_TRUE(person->IsScreenLoaded());
+  EXPECT_FALSE(screens.createATukToExit(person));
+  person->RequestExit();
+  EXPECT_TRUE(screens.createATukToExit(person));
+  screens.deleteCreateATukTarget(person);
+  SetStateMachineScreens(saved);
 }
 
 }  // namespace

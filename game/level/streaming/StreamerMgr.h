@@ -17,8 +17,20 @@ class StreamerMgr {
 
   void Init() { m_initialised = true; }
   void Shutdown() { m_initialised = false; }
-  // The application thread's part of the frame: completed builds go into the level.
-  void MainThreadUpdate() { ++m_mainThreadUpdates; }
+  // The application thread's part of the frame: completed builds go into the level. Until the
+  // streaming exists, one queued request completes per frame.
+  void MainThreadUpdate() {
+    ++m_mainThreadUpdates;
+    if (m_pendingRequests > 0) --m_pendingRequests;
+  }
+  // Queues a region's load (the stand-in for the viewable regions' requests).
+  void AddLoadingRequest() { ++m_pendingRequests; }
+  // Drops every queued load.
+  void CancelAllLoadingRequest() { m_pendingRequests = 0; }
+  // Loads are queued or being built.
+  bool IsWorking() const { return m_pendingRequests > 0; }
+  // PENDING(StreamerMgr): set when a build waits for memory; never so far.
+  bool IsMissingMemory() const { return false; }
 
   bool IsInitialised() const { return m_initialised; }
   uint32_t GetMainThreadUpdateCount() const { return m_mainThreadUpdates; }
@@ -26,4 +38,5 @@ class StreamerMgr {
  private:
   bool m_initialised = false;
   uint32_t m_mainThreadUpdates = 0;
+  uint32_t m_pendingRequests = 0;
 };

@@ -79,6 +79,28 @@ class CameraDirector {
   void* GetDummy() const { return m_dummy; }
   uint32_t GetAnimation() const { return m_animation; }
 
+  // Live mode's intro flight: the director locked (or not) against other moves, enabled or
+  // disabled, told whether the intro plays, put into its hold state, reset to rest.
+  void SetLockState(bool locked) { m_state = locked ? kLocked : kNotInControl; }
+  void Enable() { m_enabled = true; }
+  void Disable() { m_enabled = false; }
+  bool IsEnabled() const { return m_enabled; }
+  void SetIntroPlaying(bool playing) { m_introPlaying = playing; }
+  bool IsIntroPlaying() const { return m_introPlaying; }
+  void SetHoldState(float seconds) {
+    (void)seconds;
+    m_state = kHold;
+  }
+  // Back to rest: not in control, no letterbox, the intro not playing.
+  void Reset() {
+    m_state = kNotInControl;
+    m_letterBox = false;
+    m_introPlaying = false;
+  }
+  // PENDING(CameraDirector): the frame of the camera moves; counted for now.
+  void Update() { ++m_updates; }
+  uint32_t GetUpdateCount() const { return m_updates; }
+
  protected:
   State m_state = kNotInControl;
 
@@ -88,4 +110,7 @@ class CameraDirector {
   void* m_camera = nullptr;
   void* m_dummy = nullptr;
   uint32_t m_animation = 0;
+  bool m_enabled = true;
+  bool m_introPlaying = false;
+  uint32_t m_updates = 0;
 };

@@ -1,0 +1,36 @@
+// The game flow's interactor service answered by the interactor manager.
+#include "game/interactor/InteractorServiceLinks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/interactor/InteractorTestBits.h"
+#include "game/statemachine/InteractorService.h"
+
+namespace InteractorModule {
+namespace {
+
+// Player 0 without an interactor, then with the type the level asks for once the manager has
+// applied the change.
+TEST(InteractorServiceLinksTest, TheLevelSeesAndChangesPlayerZerosInteractor) {
+  std::string log;
+  RecordingInteractorGuard guard{&log};
+  InstallInteractorServiceLinks();
+  const InteractorService& service = GetInteractorService();
+  InteractorManager::InteractorParams params;
+  params.numPlayers = 1;
+  params.maxPlayers = 1;
+  InteractorManager::GetSingleton().Initialize(params);
+  EXPECT_FALSE(service.hasPlayerInteractor(0));
+  EXPECT_EQ(service.getPlayerInteractorType(0), kInteractorNone);
+  service.changeActiveInteractor(0, kRayInteractor);
+  service.update(1.0f / 30.0f);
+  EXPECT_TRUE(service.hasPlayerInteractor(0));
+  EXPECT_EQ(service.getPlayerInteractorType(0), kRayInteractor);
+  service.resetPlayerInputState(0);
+  SetInteractorService(InteractorService());
+}
+
+}  // namespace
+}  // namespace InteractorModule

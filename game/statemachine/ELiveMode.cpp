@@ -1,0 +1,522 @@
+#include "game/statemachine/ELiveMode.h"
+
+#include <algorithm>
+
+#include "base/EVec2.h"
+#include "base/EVec3.h"
+#include "base/EVec4.h"
+#include "engine/core/EEngine.h"
+#include "engine/effects/EffectsManager.h"
+#include "engine/graphics/EGraphics.h"
+#include "engine/graphics/ERC.h"
+#include "engine/graphics/ERShader.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/ngc/EVibrate.h"
+#include "engine/resource/EDatasetManager.h"
+#include "game/app/EGlobal.h"
+#include "game/app/GameData.h"
+#include "game/app/GameUi.h"
+#include "game/app/OptionsRecon.h"
+#include "game/simulator/files/NghResFile.h"
+#include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/GameTime.h"
+#include "game/simulator/persons/House.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/cFixedWorld.h"
+#include "game/statemachine/EGameStateMan.h"
+#include "game/statemachine/InteractorService.h"
+#include "game/statemachine/LoadingScreenStateMachine.h"
+#include "game/statemachine/StateMachineManager.h"
+#include "game/statemachine/StateMachineScreens.h"
+#include "game/statemachine/TheTuksStateMachine.h"
+#include "game/weather/WeatherManager.h"
+#include "game/level/SequenceManager.h"
+#include "game/world/CameraManager.h"
+#include "game/world/EHouse.h"
+#include "game/world/PlumbBob.h"
+#include "game/world/ETuksCam.h"
+#include "game/world/camera/CameraDirector.h"
+
+namespace {
+
+// The simulator global that overrides the options' free-will settings (-1: use the options).
+constexpr short kLiveModeFreeWillGlobal = 39;
+// The sound mode set when live mode quits to the main menu.
+constexpr int32_t kLiveModeQuitSoundMode = 3;
+// The story prompt: its place as fractions of the screen.
+constexpr float kLiveModePromptX = 0.55f;
+constexpr float kLiveModePromptY = 0.8f;
+// Game seconds before the tutorials that wait on earlier ones: 10 game minutes.
+constexpr int kLiveModeTutorialWait = 10 * 60;
+constexpr int kLiveModeFirstTutorialWait = 2 * 60 * 60;
+
+TheTuksStateMachine* LiveModeFlow() {
+  return static_cast<TheTuksStateMachine*>(
+      StateMachineManager::FindMachineById(TheTuksStateMachine::kMachineId));
+}
+
+void LiveModeStopRumble() {
+  if (EVibrate* rumble = _globals.GetVibrate()) rumble->StopAllVibration();
+}
+
+void LiveModeUIOn() {
+  _globals.SetUIUpdateEnable(true);
+  _globals.SetUIDrawEnable(true);
+}
+
+void LiveModeSetButtonFilters(bool on) {
+  if (GetGameUi().setUseButtonFilters != nullptr) GetGameUi().setUseButtonFilters(on);
+}
+
+bool LiveModeSimulatorPaused() {
+  const cSimulator* simulator = GetSimulator();
+  return simulator != nullptr && simulator->IsPausedAtAll();
+}
+
+void LiveModeShowTutorial(const char* key) {
+  // PENDING(UI::NewTrcTarget): ShowDefaultTutorialWindow with the UI-table text of the key.
+  (void)EGlobal::GetNewUIString(key, true);
+}
+
+}  // namespace
+
+ELiveMode::~ELiveMode() {
+  if (m_emptyShader != nullptr) {
+    _shaderman.DelRefAsync(m_emptyShader->GetResId(), EResourceManager::kDelRefNormal);
+    m_emptyShader = nullptr;
+  }
+}
+
+void ELiveMode::Init(int) {
+  // The load-stage profile hooks take their arguments and do nothing in this system.
+  if (ObjectFolder* folder = GetObjectFolder()) folder->FreeUnusedData();
+  m_skyColorSet = false;
+  m_storyPause = false;
+  m_storyPromptStyle = false;
+  if (m_emptyShader != nullptr) {
+    _shaderman.DelRefAsync(m_emptyShader->GetResId(), EResourceManager::kDelRefNormal);
+    m_emptyShader = nullptr;
+  }
+  if (_shaderman.IsValid(EResourceManager::CalcId("EMPTY", true)))
+    m_emptyShader = static_cast<ERShader*>(_shaderman.AddRef("EMPTY", nullptr, 0));
+  _gd.ClearCameraRecentre();
+}
+
+void ELiveMode::Reset(int mode) {
+  if (mode == int(kLiveMode)) return;
+  // PENDING(cSoundModeManager): music and effects fade out over 0x20 when the mixer exists.
+  UnloadLevelGlobalData();
+  LiveModeStopRumble();
+  if (m_emptyShader != nullptr) {
+    _shaderman.DelRefAsync(m_emptyShader->GetResId(), EResourceManager::kDelRefNormal);
+    m_emptyShader = nullptr;
+  }
+  PlumbBob::ShutdownAll();
+  if (GetInteractorService().shutdownModule != nullptr) GetInteractorService().shutdownModule();
+  _globals.SetCam(nullptr);
+  if (WeatherManager* weather = GetWeatherManager()) weather->Suspend();
+  _globals.ClearCurHouse();
+  m_initialized = false;
+  m_dontDraw = true;
+  if (ObjectModule* objects = GetObjectModule()) objects->ClearKillQueue();
+  if (ObjectFolder* folder = GetObjectFolder()) {
+    folder->FreeUnusedData();
+  }
+  if (Effects::EffectsManager* effects = Effects::EffectsManager::GetSingleton())
+    effects->DeleteAll();
+  if (ObjectFolder* folder = GetObjectFolder()) folder->ClearAllCaches();
+  // PENDING(RoomManager): the room manager is reset here.
+}
+
+bool ELiveMode::IsReadyForUpdate() {
+  if (_gd.IsLeavingLevel()) {
+    if (!LoadingScreenStateMachine::LoadInProgress()) {
+      GotoStartMode();
+    } else if (LoadingScreenStateMachine* loading = LoadingScreenStateMachine::GetSingleton();
+               loading != nullptr && loading->GetCurStateId() == 1) {
+      QuitToMainMenu();
+    }
+    return false;
+  }
+  if (!m_initialized) {
+    if (TheTuksStateMachine* flow = LiveModeFlow())
+      flow->CallState(TheTuksStateMachine::kLiveModeInit);
+    return false;
+  }
+  _gd.SetInLiveMode(true);
+  if (_gd.TickCameraRecentre()) {
+    ETuksCam* camera = _gd.GetPlayerCamera();
+    const cXPerson* selected = _globals.GetSelectedPerson();
+    if (camera != nullptr && selected != nullptr)
+      camera->CenterOnSelectedTuk(selected->GetObjectPosition());
+  }
+  if (m_goingToNeighborhood) {
+    if (_globals.IsLiveModeStartByteSet()) {
+      ChangeHouse();
+    } else {
+      QuitToMainMenu();
+      return false;
+    }
+  }
+  if (m_storyPause) {
+    m_storyPause = false;
+    if (cSimulator* simulator = GetSimulator()) simulator->ReleasePause();
+    return false;
+  }
+  return true;
+}
+
+void ELiveMode::ChangeHouse() const {
+  if (TheTuksStateMachine* flow = LiveModeFlow())
+    flow->CallState(TheTuksStateMachine::kLiveModeChangeHouse);
+}
+
+void ELiveMode::Update() {
+  if (!IsReadyForUpdate()) return;
+  ++m_readyFrames;
+  CameraDirector* director = _globals.GetGameCameraDirector();
+  ETuksCam* camera = _gd.GetPlayerCamera();
+  if (!m_cameraHold) {
+    _globals.SetCameraDirector(director);
+    _globals.SetCam(camera);
+  }
+  if (camera != nullptr) CameraManager::GetSingleton()->SetCamera(camera);
+  if (_globals.GetCurHouse() != nullptr) {
+    if (!m_cameraHold) {
+      _globals.SetCameraDirector(director);
+      _globals.SetCam(camera);
+    }
+    // PENDING(EHouse): EHouse::Update of the house render root.
+  }
+  cSimulator* simulator = GetSimulator();
+  if (simulator != nullptr) simulator->Simulate();
+  UpdateTutorials();
+  if (CameraDirector* current = _globals.GetCameraDirector()) current->Update();
+  if (m_introState != kIntroNone) UpdateIntroCamera();
+  // PENDING(RoomManager), PENDING(ESpriteRenderMan): the rooms' data and the sprites update here.
+  if (_gd.IsLeavingLevel()) return;
+  // The game step time. PENDING(EPictureInPicture): picture-in-picture's update.
+  const bool paused = simulator != nullptr && simulator->IsPausedAtAll();
+  const float gameDt =
+      (m_cameraHold || paused || simulator == nullptr) ? 0.0f : _dt * simulator->GetSpeedMultiplier();
+  (void)gameDt;
+  SequenceManager::UpdateSequenceManager(_dt);
+  if (simulator != nullptr) simulator->RestoreTrueDt();
+  // PENDING(EVibrate): the rumble's update.
+  if (simulator != nullptr) {
+    const short freeWill = simulator->GetGlobal(kLiveModeFreeWillGlobal);
+    if (freeWill == -1) {
+      if (const OptionsRecon* options = _globals.GetOptions()) {
+        cXObject::SetFreeWill(options->GetFreeWill());
+        cXObject::SetFreeWillClassic(options->GetClassicFreeWill());
+      }
+    } else {
+      const bool on = std::clamp<short>(freeWill, 0, 1) == 1;
+      cXObject::SetFreeWill(on);
+      cXObject::SetFreeWillClassic(on);
+    }
+  }
+  if (_globals.IsSaveAndLeaveSet() || _globals.IsSaveAndStopSet()) {
+    if (Neighborhood* hood = GetNeighborhood(); hood != nullptr && GetNghResFile() != nullptr) {
+      hood->SaveHouse(GetNghResFile());
+      hood->Save(GetNghResFile(), GetSaveFileVersion());
+    }
+    if (_globals.IsSaveAndLeaveSet()) {
+      _globals.SetSaveAndLeave(false);
+      m_goingToNeighborhood = true;
+      LoadingScreenStateMachine::StartingLoad(7);
+      LiveModeStopRumble();
+    } else {
+      if (simulator != nullptr) {
+        simulator->SetMode(cSimulator::kModeNone);
+        simulator->IncPause();
+      }
+      _globals.SetSaveAndLeave(false);
+      _globals.SetSaveAndStop(false);
+    }
+  }
+  if (_globals.GetStartModeByte() == 1) {
+    if (!LoadingScreenStateMachine::LoadInProgress()) {
+      GotoStartMode();
+    } else if (LoadingScreenStateMachine::IsFadedIn()) {
+      _globals.SetStartModeByte(0);
+    }
+  }
+  if (_globals.GetCurHouse() != nullptr && !m_cameraHold) {
+    const float step = paused ? 0.0f : _dt;
+    if (GetInteractorService().update != nullptr) GetInteractorService().update(step);
+    // PENDING(CameraManager): the camera manager's update and, when the camera moved, the sound
+    // player's view change.
+  }
+}
+
+void ELiveMode::GotoStartMode() {
+  _globals.SetLiveModeStartByte(false);
+  m_goingToNeighborhood = true;
+  if (GetGameUi().loadLoadingScreenResources != nullptr) GetGameUi().loadLoadingScreenResources();
+  LoadingScreenStateMachine::StartingLoad(1);
+  LiveModeStopRumble();
+  _globals.SetListenFlag(false);
+  if (cSimulator* simulator = GetSimulator()) {
+    simulator->SetMode(cSimulator::kModeNone);
+    simulator->IncPause();
+  }
+  if (EHouse* house = _globals.GetCurHouse(); house != nullptr && house->GetFourthFlag())
+    house->SetFourthFlag(false);
+  _gd.SetInLiveMode(false);
+  LiveModeSetButtonFilters(false);
+  m_goingToNeighborhood = false;
+  PlumbBob::ShutdownAll();
+}
+
+bool ELiveMode::QuitToMainMenu() {
+  // PENDING(ETuk): every person's pending clothing change is aborted here.
+  if (ObjectModule* objects = GetObjectModule()) {
+    for (int killed = 0; objects->GetFirst() != nullptr; ++killed) {
+      if (killed == kMaxKillsPerQuit) return false;
+      cXObject* head = objects->GetFirst();
+      objects->KillObject(head->GetObjectID());
+      // An object the kill leaves at the head would hold the quit for ever: go on without it.
+      if (objects->GetFirst() == head) break;
+    }
+  }
+  if (GetInteractorService().shutdownModule != nullptr) GetInteractorService().shutdownModule();
+  if (House* house = GetHouse()) house->SetFamilyToNull();
+  // PENDING(TukCache): unless the main-menu byte is set, the neighbourhood's person cache is
+  // cleared here.
+  _datasetman.DelRefAsync("gameglobal", EResourceManager::kDelRefNormal);
+  _datasetman.DelRefAsync("global", EResourceManager::kDelRefNormal);
+  // PENDING(cSoundPlayer): every sound is silenced and the sound mode becomes 3.
+  (void)kLiveModeQuitSoundMode;
+  _gd.SetLeaveToMenu(true);
+  if (EGameStateMan* modes = _gd.GetModeManager()) modes->KillState();
+  LiveModeSetButtonFilters(false);
+  _gd.SetBackToMenu(true);
+  _gd.SetLeavingLevel(false);
+  return true;
+}
+
+void ELiveMode::Draw(ERC* rc) {
+  if (m_dontDraw || !m_initialized) return;
+  DrawMain(rc);
+  if (m_storyPause) {
+    if (m_storyPromptStyle && !_globals.IsCreationByteSet()) {
+      if (rc != nullptr) {
+        if (ERShader* white = _globals.GetWhiteLineShader()) white->Select(rc, 0);
+        rc->Rect(EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f), EVec2(0.0f, 1.0f), EVec2(1.0f, 0.0f),
+                 EVec4(0.0f, 0.0f, 0.0f, 0.5f), 0.0f);
+      }
+      return;
+    }
+    m_blinkTimer += _dt;
+    if (m_blinkTimer > kStoryBlinkSeconds) {
+      m_blinkTimer = 0.0f;
+      m_blinkOn = !m_blinkOn;
+    }
+    const StateMachineScreens& screens = GetStateMachineScreens();
+    if (m_blinkOn && screens.drawStoryPrompt != nullptr) {
+      const float width = screens.storyPromptWidth != nullptr ? screens.storyPromptWidth() : 0.0f;
+      const float px = _pGfx != nullptr ? _pGfx->GetXPixelSize() : 1.0f / 640.0f;
+      const float py = _pGfx != nullptr ? _pGfx->GetYPixelSize() : 1.0f / 480.0f;
+      screens.drawStoryPrompt(rc, kLiveModePromptX - width / 2.0f + px, kLiveModePromptY + py,
+                              false);
+      screens.drawStoryPrompt(rc, kLiveModePromptX - width / 2.0f, kLiveModePromptY, true);
+    }
+    return;
+  }
+  if (m_goingToNeighborhood) {
+    if (_pGfx != nullptr) _pGfx->Flush();
+    return;
+  }
+  if (_globals.GetCurHouse() != nullptr) {
+    // PENDING(WorldLighting): the background colour from the level's sun light.
+    m_skyColorSet = true;
+  }
+}
+
+void ELiveMode::DrawMain(ERC*) {
+  if (!m_cameraHold) {
+    _globals.SetCam(_gd.GetPlayerCamera());
+    _globals.SetCameraDirector(_globals.GetGameCameraDirector());
+  }
+  // PENDING(EHouse): the camera window's projection, the interactor visualiser, sprites, the
+  // house, picture-in-picture, the director and the post-process effects are drawn here.
+}
+
+void ELiveMode::UpdateTutorials() {
+  if (_gd.IsAuthorMode()) return;
+  OptionsRecon* options = _globals.GetOptions();
+  if (options == nullptr || GetSimulator() == nullptr) return;
+  const int32_t now = GameTime::Now().GetSecondsSinceEpoch();
+  if (!m_tutorialStarted) {
+    m_tutorialStarted = true;
+    m_tutorialStartTime = now;
+  }
+  // A tutorial shown at least the wait ago: played, and not displayed within the wait.
+  auto shownLongAgo = [options](int t) {
+    return options->GetTutorialPlayed(t) &&
+           !options->WasTutorialDisplayedSince(t, kLiveModeTutorialWait);
+  };
+  if (!options->GetTutorialPlayed(1) && now - m_tutorialStartTime > kLiveModeFirstTutorialWait)
+    options->SetTutorialPlayed(1, true);
+  if (!options->GetTutorialPlayed(3)) {
+    const Family* family = nullptr;
+    if (const cXPerson* selected = _globals.GetSelectedPerson()) {
+      const Neighborhood* hood = GetNeighborhood();
+      const Neighbor* record =
+          hood != nullptr ? hood->FindNeighborByID(selected->GetNeighborID()) : nullptr;
+      family = record != nullptr ? record->GetFamily() : nullptr;
+    }
+    if (family != nullptr && shownLongAgo(4)) {
+      if (family->CountMembers() > 1) LiveModeShowTutorial("Tutorial_TukSwitcher");
+      options->SetTutorialPlayed(3, true);
+    }
+  }
+  if (!options->GetTutorialPlayed(4) && shownLongAgo(5)) {
+    options->SetTutorialPlayed(4, true);
+    LiveModeShowTutorial("Tutorial_TownView");
+  }
+  if (!options->GetTutorialPlayed(36) && shownLongAgo(3)) {
+    options->SetTutorialPlayed(36, true);
+    LiveModeShowTutorial("tutorial.changeclothes");
+  }
+}
+
+// ---- intro camera ----
+
+void ELiveMode::TriggerIntroCamera(CameraDirector* director) {
+  m_introState = kIntroWaitForPerson;
+  if (director == nullptr) return;
+  director->SetLockState(true);
+  director->Disable();
+  m_dontDraw = true;
+  director->SetIntroPlaying(true);
+}
+
+bool ELiveMode::StartIntroCamera(CameraDirector* director, ETuksCam* camera) {
+  // Resets the camera, enables the director and registers the camera with it; the flight itself
+  // is not started in this system.
+  (void)camera;
+  if (director != nullptr) director->Enable();
+  return false;
+}
+
+bool ELiveMode::EndIntroCamera(CameraDirector* director, ETuksCam* camera) {
+  if (_globals.GetSelectedPerson() == nullptr || director == nullptr) return false;
+  director->Enable();
+  director->ReleaseToGameCamera();
+  if (camera != nullptr) camera->SetActiveNoiseSetting(-1);
+  return true;
+}
+
+void ELiveMode::EndIntroNow(CameraDirector* director) {
+  _globals.SetCreationMode(0);
+  if (director != nullptr) {
+    director->Reset();
+    director->LetterBox(false);
+  }
+  // PENDING(ETuksCam): the game camera's reset.
+  m_dontDraw = false;
+  LiveModeUIOn();
+}
+
+void ELiveMode::UpdateIntroCamera() {
+  CameraDirector* director = _globals.GetCameraDirector();
+  ETuksCam* camera = _gd.GetPlayerCamera();
+  if (!_globals.IsTransitionLoad() || _globals.GetCheatRecord().skip_lot_intro ||
+      _globals.IsIntroSkipSet()) {
+    m_introState = kIntroNone;
+    m_introTimer = 0.0f;
+    EndIntroNow(director);
+    if (_globals.IsGameJustLoaded()) _globals.SetGameJustLoaded(false);
+    LoadingScreenStateMachine::LoadFinishing();
+    // PENDING(LoadingScreenStateMachine): the loading screen's resources may be unloaded.
+    return;
+  }
+  const cXPerson* selected = _globals.GetSelectedPerson();
+  // PENDING(cXPerson): "a family member awake and visible", the render person and the stall test
+  // are stood for by the selected person.
+  switch (m_introState) {
+    case kIntroWaitForPerson: {
+      if (director == nullptr || camera == nullptr || selected == nullptr) return;
+      m_introTimer -= _dtlim15;
+      const EVec3 position = selected->GetObjectPosition();
+      if (m_introTimer < 0.0f && !(position.x == 0.0f && position.y == 0.0f && position.z == 0.0f)) {
+        m_introState = kIntroEnd;
+        EndIntroNow(director);
+        if (_globals.GetTransitionType() == 2) LoadingScreenStateMachine::LoadFinishing();
+      }
+      return;
+    }
+    case kIntroStart:
+      if (!StartIntroCamera(director, camera)) {
+        m_introState = kIntroNone;
+        _globals.SetCreationMode(0);
+        if (director != nullptr) director->Reset();
+      }
+      m_dontDraw = false;
+      return;
+    case kIntroTakeControl:
+      if (director == nullptr || !director->IsInControl() || director->IsLocked()) {
+        m_introState = kIntroFlying;
+        if (director != nullptr) {
+          director->SetHoldState(0.0f);
+          director->Enable();
+        }
+        m_introTimer = kIntroHoldSeconds;
+      }
+      return;
+    case kIntroFlying:
+      if (director != nullptr && director->IsInControl() && !director->IsInHoldState()) {
+        director->SetIntroPlaying(true);
+        m_introState = kIntroEnd;
+        return;
+      }
+      m_introTimer -= _dtlim15;
+      if (m_introTimer < 0.0f) {
+        m_introTimer = 0.0f;
+        if (EndIntroCamera(director, camera)) m_introState = kIntroReleasing;
+      }
+      return;
+    case kIntroReleasing:
+      if (director == nullptr || !director->IsInControl()) m_introState = kIntroEnd;
+      return;
+    case kIntroEnd:
+      if (director != nullptr) director->Enable();
+      m_introState = kIntroNone;
+      _globals.SetCreationMode(0);
+      return;
+    default:
+      m_introState = kIntroNone;
+      _globals.SetCreationMode(0);
+      return;
+  }
+}
+
+// ---- level-wide data ----
+
+void ELiveMode::LoadLevelGlobalData() {
+  // PENDING(KelViewer), PENDING(cGZSndSys), PENDING(ERLevel): the UI player's partial garbage
+  // collection, unused sounds, the two level shaders, the ceiling shader and the static animation
+  // elements.
+  if (cFixedWorld* world = GetFixedWorld()) {
+    // PENDING(WorldLayout): the world layout's size; the fixed world keeps its size until then.
+    (void)world;
+  }
+}
+
+void ELiveMode::UnloadLevelGlobalData() {
+  // PENDING(KelViewer), PENDING(cGZSndSys), PENDING(ERLevel): the level shaders, unused sounds,
+  // the persons' collision grid, the ceiling shader and the static animation elements.
+  if (cFixedWorld* world = GetFixedWorld()) {
+    // PENDING(cFixedWorld): its arrays deleted and its size 8 x 8.
+    (void)world;
+  }
+}

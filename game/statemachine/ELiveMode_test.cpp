@@ -1,0 +1,361 @@
+// Live mode: the lot's staged initialisation into a running frame, the story prompt's blink, the
+// intro camera, and the quit to the main menu in slices of objects.
+#include "game/statemachine/ELiveMode.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/BackgroundImpl.h"
+#include "engine/core/EEngine.h"
+#include "engine/core/EngineTestSupport.h"
+#include "game/app/EGlobal.h"
+#include "game/app/GameData.h"
+#include "game/app/OptionsRecon.h"
+#include "game/simulator/files/NghResFile.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/ResFile.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/TileCoordinates.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/GameTime.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/InteractionTestBits.h"
+#include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "game/statemachine/EGameStateMan.h"
+#include "game/statemachine/LiveModeInitState.h"
+#include "game/statemachine/LoadingScreenStateMachine.h"
+#include "game/statemachine/MUStateMachine.h"
+#include "game/statemachine/StateMachineManager.h"
+#include "game/statemachine/StateMachineScreens.h"
+#include "game/statemachine/TheTuksStates.h"
+#include "game/world/CameraManager.h"
+#include "game/world/PlumbBob.h"
+#include "game/world/camera/CameraDirector.h"
+
+namespace {
+
+// The application's three machines of the game flow, its game modes and the game singletons over
+// an empty save file.
+class LiveModeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StateMachineFlow::m_stateRequest = 0;
+    StateMachineFlow::m_stateCurrent = 0;
+    SetNghResFile(&m_file);
+    m_file.SetSourceToCache();
+    Globs::InitGameSingletons();
+    m_modes = new EGameStateMan();
+    m_modes->AddState(new DummyMode());
+    m_live = new ELiveMode();
+    m_modes->AddState(m_live);
+    _gd.SetModeManager(m_modes);
+    _gd.SetLiveMode(m_live);
+    m_savedDt = _dt;
+    StateMachineManager::Startup();
+    StateMachineManager::AddMachine(&m_flow);
+    StateMachineManager::AddMachine(&m_mu);
+    StateMachineManager::AddMachine(&m_loading);
+  }
+  void TearDown() override {
+    m_flow.Shutdown();
+    m_mu.Shutdown();
+    m_loading.DeleteLoadingScreen();
+    StateMachineManager::Shutdown();
+    _gd.SetModeManager(nullptr);
+    _gd.SetLiveMode(nullptr);
+    delete m_modes;
+    Globs::ResetGameSingletons();
+    SetNghResFile(nullptr);
+    _dt = m_savedDt;
+    _gd.SetLeavingLevel(false);
+    _gd.SetBackToMenu(false);
+    _gd.SetInLiveMode(false);
+    _gd.SetHUDTarget(nullptr);
+    _globals.SetTransitionType(0);
+    _globals.GetCheatRecord().skip_lot_intro = false;
+    _globals.SetCameraDirector(nullptr);
+    _globals.ForgetCurHouse();
+  }
+  void Run(const std::function<void()>& body) {
+    const int status = enginetest::RunVirtual([&] {
+      ASSERT_TRUE(_background.Init());
+      body();
+      _background.Shutdown();
+    });
+    EXPECT_EQ(status, 0);
+  }
+  void Frame() {
+    m_flow.Update(kFrame);
+    m_mu.Update(kFrame);
+    m_loading.Update(kFrame);
+  }
+  // The level (14), called from the flow's first state, in live mode behind a running load.
+  void EnterLevel() {
+    m_flow.Update(kFrame);
+    m_flow.CallState(TheTuksStateMachine::kInLevelStory);
+    Frame();
+    ASSERT_EQ(m_flow.GetCurStateId(), TheTuksStateMachine::kInLevelStory);
+    LoadingScreenStateMachine::StartingLoad(7);
+    _gd.GotoLiveMode();
+    ASSERT_EQ(m_modes->GetCurrentState(), m_live);
+  }
+  bool FramesUntilInitialised(int limit = 200) {
+    for (int i = 0; i < limit && !m_live->IsInitialized(); ++i) Frame();
+    return m_live->IsInitialized();
+  }
+
+  static constexpr float kFrame = 1.0f / 60.0f;
+  TheTuksStateMachine m_flow;
+  MUStateMachine m_mu;
+  LoadingScreenStateMachine m_loading;
+  NghResFile m_file;
+  EGameStateMan* m_modes = nullptr;
+  ELiveMode* m_live = nullptr;
+  float m_savedDt = 0.0f;
+};
+
+// The lot's initialisation runs through its 35 stages inside live mode's call of 19, closes its
+// timing with the game state's label and hands back to the level, where live mode then runs its
+// frames.
+TEST_F(LiveModeTest, TheLotInitialisesThroughStage34AndLiveModeThenRunsItsFrames) {
+  const struct {
+    int32_t gameState;
+    const char* label;
+  } cases[] = {{3, "StoryMode"}, {2, "Continue"}, {4, "FreePlay"}, {1, "Unknown"}};
+  for (const auto& c : cases) {
+    EXPECT_STREQ(LiveModeInitState::LabelForGameState(c.gameState), c.label);
+  }
+  Run([this] {
+    _gd.SetGameState(GameData::GameState(2));
+    _gd.GetPlayer().Reset(0);  // the player's game camera
+    ASSERT_NE(_gd.GetPlayerCamera(), nullptr);
+    _globals.SetHouseNumberToEnter(1);
+    EnterLevel();
+    Frame();  // live mode asks for the lot's initialisation
+    Frame();
+    EXPECT_EQ(m_flow.GetCurStateId(), TheTuksStateMachine::kLiveModeInit);
+    EXPECT_TRUE(m_live->IsCameraHold());
+    // No house record is loaded: its contents fail to load, which is reported, and the
+    // initialisation goes on.
+    ::testing::internal::CaptureStdout();
+    const bool initialised = FramesUntilInitialised();
+    const std::string report = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(initialised);
+    EXPECT_NE(report.find("the contents of house 1 did not load"), std::string::npos) << report;
+    auto* init = static_cast<LiveModeInitState*>(
+        m_flow.FindStateById(TheTuksStateMachine::kLiveModeInit));
+    EXPECT_EQ(init->GetStage(), LiveModeInitState::kLastStage + 1);
+    EXPECT_STREQ(GameData::GetLastStageEndLabel(), "Continue");
+    EXPECT_FALSE(m_live->IsCameraHold());
+    EXPECT_TRUE(PlumbBob::IsRunning());
+    EXPECT_EQ(GetSimulator()->GetMode(), cSimulator::kModeLive);
+    EXPECT_EQ(_globals.GetCurHouseNumber(), _globals.GetHouseNumberToEnter());
+    Frame();
+    EXPECT_EQ(m_flow.GetCurStateId(), TheTuksStateMachine::kInLevelStory);
+    EXPECT_EQ(m_flow.GetCallDepth(), 1u);
+
+    const uint32_t before = m_live->GetReadyFrames();
+    for (int i = 0; i < 100; ++i) Frame();
+    EXPECT_EQ(m_live->GetReadyFrames() - before, 100u);
+    EXPECT_TRUE(_gd.IsInLiveMode());
+    EXPECT_EQ(CameraManager::GetSingleton()->GetCamera(), _gd.GetPlayerCamera());
+    EXPECT_EQ(m_flow.GetCurStateId(), TheTuksStateMachine::kInLevelStory);
+    m_loading.LoadFinishedNow();
+  });
+}
+
+// The story prompt toggles once its accumulated frame time exceeds 1 s: exactly 1 s does not.
+TEST_F(LiveModeTest, TheStoryPromptBlinksOneSecondOnAndOneOff) {
+  static int s_drawsWhite = 0;
+  StateMachineScreens saved = GetStateMachineScreens();
+  StateMachineScreens screens;
+  screens.drawStoryPrompt = [](ERC*, float, float, bool white) { s_drawsWhite += white ? 1 : 0; };
+  SetStateMachineScreens(screens);
+  s_drawsWhite = 0;
+  m_live->SetInitialized(true);
+  m_live->SetDontDraw(false);
+  m_live->SetStoryPause(true);
+  _dt = 0.125f;
+  std::vector<int> phases;
+  for (int i = 0; i < 27; ++i) {
+    m_live->Draw(nullptr);
+    phases.push_back(m_live->IsStoryBlinkOn() ? 1 : 0);
+  }
+  // Frames 1 to 8 reach 1.0 s and stay off; the 9th exceeds it and turns the prompt on.
+  const std::vector<int> expected = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0,
+                                     0, 0, 0, 0, 0, 0, 0, 0, 1};
+  EXPECT_EQ(phases, expected);
+  EXPECT_EQ(s_drawsWhite, 10);
+  SetStateMachineScreens(saved);
+}
+
+// Tutorial 1 is marked played once more than two game hours have passed since the first check;
+// tutorial 4 once tutorial 5 was shown at least ten game minutes ago.
+TEST_F(LiveModeTest, TutorialsFollowGameTimeAtTheirBoundaries) {
+  const bool hadOptions = _globals.GetOptions() != nullptr;
+  auto* options = new OptionsRecon();
+  _globals.ReplaceOptions(options);
+  cSimulator* simulator = GetSimulator();
+  const int start = GameTime::Now().GetSecondsSinceEpoch() + 3600;
+  simulator->SetGameTime(GameTime(start));
+  m_live->UpdateTutorials();
+  EXPECT_EQ(m_live->GetTutorialStartTime(), start);
+  options->SetTutorialPlayed(5, true);  // shown now
+  const struct {
+    int after;
+    bool first;
+    bool fourth;
+  } steps[] = {{599, false, false}, {600, false, true}, {7200, false, true}, {7201, true, true}};
+  for (const auto& step : steps) {
+    simulator->SetGameTime(GameTime(start + step.after));
+    m_live->UpdateTutorials();
+    EXPECT_EQ(options->GetTutorialPlayed(1), step.first) << step.after;
+    EXPECT_EQ(options->GetTutorialPlayed(4), step.fourth) << step.after;
+  }
+  _globals.ReplaceOptions(hadOptions ? new OptionsRecon() : nullptr);
+}
+
+// A person of its own kind for the intro camera, at a tile.
+struct LiveModeTuk {
+  explicit LiveModeTuk(const FTilePt& tile) {
+    definition.guid = 0x7777;
+    selector.GetDefinitionHolder().SetObjDefinition(&definition, false);
+    table.AddRef();
+    selector.SetTreeTable(&table);
+    person = std::make_unique<cXPerson>(&selector);
+    person->SetObjectID(5);
+    person->SetLocation(tile, 1);
+  }
+  ~LiveModeTuk() {
+    person.reset();
+    selector.DropTreeTable();
+  }
+  ObjDefinition definition{};
+  TestTreeTable table;
+  ObjSelector selector;
+  std::unique_ptr<cXPerson> person;
+};
+
+// The intro camera after a load transition: skipped at once with skip_lot_intro; otherwise it
+// waits in state 1 while the selected person stands at the origin, and ends once it stands
+// elsewhere.
+TEST_F(LiveModeTest, TheIntroCameraSkipsOrWaitsForThePersonToLeaveTheOrigin) {
+  CameraDirector director;
+  _globals.SetCameraDirector(&director);
+  _gd.GetPlayer().Reset(0);
+  _globals.SetTransitionType(3);
+  _dt = kFrame;
+  _dtlim15 = kFrame;
+
+  _globals.GetCheatRecord().skip_lot_intro = true;
+  _globals.SetUIUpdateEnable(false);
+  _globals.SetUIDrawEnable(false);
+  m_live->TriggerIntroCamera(&director);
+  EXPECT_TRUE(m_live->IsDontDraw());
+  EXPECT_TRUE(director.IsLocked());
+  m_live->UpdateIntroCamera();
+  EXPECT_EQ(m_live->GetIntroCameraState(), ELiveMode::kIntroNone);
+  EXPECT_TRUE(_globals.IsUIUpdateEnabled());
+  EXPECT_TRUE(_globals.IsUIDrawEnabled());
+  EXPECT_FALSE(m_live->IsDontDraw());
+  _globals.GetCheatRecord().skip_lot_intro = false;
+
+  LiveModeTuk atOrigin(FTilePt(0, 0));
+  ASSERT_EQ(atOrigin.person->GetObjectPosition().x, 0.0f);
+  _globals.SetSelectedPerson(atOrigin.person.get());
+  m_live->TriggerIntroCamera(&director);
+  for (int i = 0; i < 120; ++i) m_live->UpdateIntroCamera();
+  EXPECT_EQ(m_live->GetIntroCameraState(), ELiveMode::kIntroWaitForPerson);
+  EXPECT_LT(m_live->GetIntroTimer(), 0.0f);
+
+  LiveModeTuk elsewhere(FTilePt(2, 3));
+  _globals.SetSelectedPerson(elsewhere.person.get());
+  m_live->UpdateIntroCamera();
+  EXPECT_EQ(m_live->GetIntroCameraState(), ELiveMode::kIntroEnd);
+  m_live->UpdateIntroCamera();
+  EXPECT_EQ(m_live->GetIntroCameraState(), ELiveMode::kIntroNone);
+  EXPECT_TRUE(director.IsEnabled());
+  _globals.SetSelectedPerson(nullptr);
+}
+
+// Bare objects in the live-object manager.
+struct LiveModeObjects {
+  explicit LiveModeObjects(int count) {
+    for (int i = 0; i < count; ++i) {
+      made.push_back(std::make_unique<cXObject>());
+      GetObjectModule()->AddObject(made.back().get(), 0, true);
+    }
+  }
+  ~LiveModeObjects() {
+    ObjectModule* objects = GetObjectModule();
+    for (auto& o : made)
+      if (objects != nullptr && objects->IsValidObject(o.get())) objects->RemoveObject(o.get());
+  }
+  // Live mode's reset on leaving takes the live-object manager with the game singletons: none.
+  static int Listed() {
+    int n = 0;
+    if (GetObjectModule() == nullptr) return 0;
+    for (cXObject* o = GetObjectModule()->GetFirst(); o != nullptr; o = o->GetNext()) ++n;
+    return n;
+  }
+  std::vector<std::unique_ptr<cXObject>> made;
+};
+
+// 60 objects take two calls (51, then 9); the second finishes the quit.
+TEST_F(LiveModeTest, QuittingWithSixtyObjectsTakesTwoCalls) {
+  LiveModeObjects objects(60);
+  ASSERT_EQ(LiveModeObjects::Listed(), 60);
+  _gd.SetLeavingLevel(true);
+  EXPECT_FALSE(m_live->QuitToMainMenu());
+  EXPECT_EQ(LiveModeObjects::Listed(), 9);
+  EXPECT_FALSE(_gd.IsBackToMenu());
+  EXPECT_TRUE(m_live->QuitToMainMenu());
+  EXPECT_EQ(LiveModeObjects::Listed(), 0);
+  EXPECT_TRUE(_gd.IsBackToMenu());
+  EXPECT_FALSE(_gd.IsLeavingLevel());
+}
+
+// An object that a kill leaves at the head of the list does not hold the quit for ever.
+TEST_F(LiveModeTest, AnObjectTheKillLeavesListedDoesNotStallTheQuit) {
+  LiveModeObjects objects(3);
+  objects.made[0]->SetMiscFlag(cXObject::kMiscRemovedOutOfWorld, true);
+  EXPECT_TRUE(m_live->QuitToMainMenu());
+  EXPECT_EQ(LiveModeObjects::Listed(), 3);
+  EXPECT_TRUE(_gd.IsBackToMenu());
+}
+
+// Leaving from inside the level: live mode goes to the start mode (a load in mode 1), quits once
+// the loading screen runs, and the level returns 2 to the main menu, which reloads its data (9).
+TEST_F(LiveModeTest, LeavingTheLevelReturnsTwoToTheMainMenuWhichGoesThroughNine) {
+  Run([this] {
+    m_flow.SetNextState(TheTuksStateMachine::kMainMenu, 0.0f);
+    for (int i = 0; i < 20 && m_flow.GetCurStateId() != TheTuksStateMachine::kMainMenu; ++i)
+      Frame();
+    ASSERT_EQ(m_flow.GetCurStateId(), TheTuksStateMachine::kMainMenu);
+    Globs::InitGameSingletons();  // the menu's game reset took them
+    m_flow.CallState(TheTuksStateMachine::kInLevelStory);
+    Frame();
+    ASSERT_EQ(m_flow.GetCurStateId(), TheTuksStateMachine::kInLevelStory);
+    _gd.GotoLiveMode();
+    m_live->SetInitialized(true);
+    LiveModeObjects objects(60);
+    StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_MAIN_MENU);
+    std::vector<int> listed;
+    for (int i = 0; i < 40 && m_flow.GetCurStateId() != TheTuksStateMachine::kEnterMainMenu; ++i) {
+      Frame();
+      if (listed.empty() || listed.back() != LiveModeObjects::Listed())
+        listed.push_back(LiveModeObjects::Listed());
+    }
+    EXPECT_EQ(m_flow.GetCurStateId(), TheTuksStateMachine::kEnterMainMenu);
+    EXPECT_EQ(listed, (std::vector<int>{60, 9, 0}));
+    EXPECT_EQ(m_flow.GetCallDepth(), 0u);
+    m_loading.LoadFinishedNow();
+  });
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// What the level's flow states and live mode ask of the interactors, which sit above the game flow
+// (the interactor module reads the game-wide state): player 0's interactor, the module's start-up
+// and shut-down and its frame. The interactor module installs its answers once at start-up; a
+// member left null does nothing and answers false or 0.
+#pragma once
+
+#include <cstdint>
+
+struct InteractorService {
+  // The player has an interactor of any type (InteractorManager::GetPlayerInteractor).
+  bool (*hasPlayerInteractor)(int player) = nullptr;
+  // The player's interactor forgets its input (ResetInputState).
+  void (*resetPlayerInputState)(int player) = nullptr;
+  int32_t (*getPlayerInteractorType)(int player) = nullptr;
+  // Makes an interactor of the type active for the player, every other parameter 0.
+  void (*changeActiveInteractor)(int player, int32_t type) = nullptr;
+  // InteractorModule::InitializeInteractorModule and ShutdownInteractorModule.
+  void (*initializeModule)() = nullptr;
+  void (*shutdownModule)() = nullptr;
+  // InteractorManager::Update with the step.
+  void (*update)(float step) = nullptr;
+};
+
+void SetInteractorService(const InteractorService& service);
+const InteractorService& GetInteractorService();
