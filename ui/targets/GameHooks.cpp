@@ -25,7 +25,7 @@
 #include "ui/core/UIUpdateTable.h"
 #include "ui/core/UIUserDrawCBTable.h"
 #include "ui/host/KelViewer.h"
-#include "ui/targets/CLoadingScreen.h"
+#include "ui/core/CLoadingScreen.h"
 #include "ui/targets/G2DTarget.h"
 #include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/TRCTarget.h"
@@ -86,8 +86,8 @@ void InstallStateMachineScreens() {
     screen->DrawTopmost(rc, alpha);
   };
   screens.unloadLoadingScreenResources = [] { CLoadingScreen::UnloadResources(); };
-  screens.disableHomeButton = &YulpHomeButton::Disable;
-  screens.enableHomeButton = &YulpHomeButton::Enable;
+  screens.disableHomeButton = [](int32_t x, int32_t y) { _wiiHomeButton.Disable(x, y); };
+  screens.enableHomeButton = [] { _wiiHomeButton.Enable(); };
   screens.isControllerMessageShowing = &TRCTarget::IsShowing;
   screens.showCoreDialog = &TRCTarget::ShowCoreDialog;
   screens.showExtensionDialog = &TRCTarget::ShowExtensionDialog;
@@ -216,7 +216,12 @@ void InstallGameUi() {
     UIAUDIO::Instance()->Update();
     UIAMBIENT::Instance()->Update();
   };
-  // PENDING(YulpHomeButton): the menu's UpdateDraw and PostFrameUpdate.
+  ui.homeButtonUpdateDraw = [](bool pressed) { _wiiHomeButton.UpdateDraw(pressed); };
+  ui.homeButtonPostFrameUpdate = [](bool pressed) { _wiiHomeButton.PostFrameUpdate(pressed); };
+  ui.initHomeButton = [] {
+    _wiiHomeButton.Init();
+    _wiiHomeButton.Disable(0, 200);
+  };
   // PENDING(LanguageSel): the UI's language.
   ui.loadLoadingScreenResources = &CLoadingScreen::LoadResources;
   SetGameUi(ui);

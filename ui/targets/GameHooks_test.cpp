@@ -11,9 +11,14 @@
 #include "ui/core/UIObjectBase.h"
 #include "ui/core/UIUpdateTable.h"
 #include "ui/host/KelViewer.h"
-#include "ui/targets/CLoadingScreen.h"
+#include "ui/core/CLoadingScreen.h"
 #include "ui/targets/TRCTarget.h"
+#include "ui/targets/TRCHomeButton.h"
 #include "ui/targets/YulpHomeButton.h"
+#include "base/memory/HeapLayout.h"
+#include "platform/dvd/DVDTestDisc.h"
+#include "platform/os/OSTestSupport.h"
+#include "tools/homebutton/HomeButtonFiles.h"
 
 namespace {
 
@@ -25,13 +30,19 @@ class GameHooksTest : public ::testing::Test {
   }
   void TearDown() override {
     TRCTarget::RemoveDialog();
-    YulpHomeButton::Enable();
+    _wiiHomeButton.Shutdown();
     SetStateMachineScreens(m_saved);
   }
   StateMachineScreens m_saved;
 };
 
 TEST_F(GameHooksTest, TheLoadingMachineShowsTheLoadingScreenAndSwitchesTheHomeMenu) {
+  InitHeapLayout();
+  DVDTestDisc disc;
+  ASSERT_TRUE(WriteHomeButtonData(disc.root()));
+  int init = -1;
+  ASSERT_EQ(ostest::RunBody([&] { init = _wiiHomeButton.Init(); }, 0), 0);
+  ASSERT_EQ(init, 0);
   StateMachineManager::Startup();
   {
     LoadingScreenStateMachine loading;
@@ -42,20 +53,21 @@ TEST_F(GameHooksTest, TheLoadingMachineShowsTheLoadingScreenAndSwitchesTheHomeMe
     loading.StartLoad(5, "moving in");
     ASSERT_NE(loading.GetLoadingScreen(), nullptr);
     EXPECT_EQ(loading.GetLoadingScreen()->GetMode(), 5);
-    EXPECT_STREQ(loading.GetLoadingScreen()->GetText(), "moving in");
+    EXPECT_FALSE(loading.GetLoadingScreen()->IsStarted());
     loading.Update(0.1f);
     loading.Update(0.1f);  // in state 2: the HOME menu is off
-    EXPECT_FALSE(YulpHomeButton::IsEnabled());
+    EXPECT_FALSE(_wiiHomeButton.GetTRCHomeButton()->IsEnabled());
     loading.Update(0.1f);
     loading.Update(0.1f);
-    EXPECT_FLOAT_EQ(loading.GetLoadingScreen()->GetTimeShown(), 0.2f);
+    EXPECT_TRUE(loading.GetLoadingScreen()->IsStarted());
+    EXPECT_EQ(loading.GetLoadingScreen()->GetFrame(), 2);
     LoadingScreenStateMachine::LoadFinishing();
     loading.Update(0.1f);
     loading.Update(0.1f);
     EXPECT_EQ(loading.GetLoadingScreen(), nullptr);
     EXPECT_FALSE(CLoadingScreen::AreResourcesLoaded());
     loading.Update(0.1f);
-    EXPECT_TRUE(YulpHomeButton::IsEnabled());
+    EXPECT_TRUE(_wiiHomeButton.GetTRCHomeButton()->IsEnabled());
   }
   StateMachineManager::Shutdown();
 }

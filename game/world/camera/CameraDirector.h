@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class EMat4;
+class FrameEffectsManager;
 
 class CameraDirector {
  public:
@@ -78,6 +79,10 @@ class CameraDirector {
   void* GetCamera() const { return m_camera; }
   void* GetDummy() const { return m_dummy; }
   uint32_t GetAnimation() const { return m_animation; }
+  // The full-screen effects (blur, bloom, depth of field) over the director's camera; not owned,
+  // null when none were made.
+  FrameEffectsManager* GetFrameEffectsManager() const { return m_frameEffects; }
+  void SetFrameEffectsManager(FrameEffectsManager* effects) { m_frameEffects = effects; }
 
  protected:
   State m_state = kNotInControl;
@@ -88,4 +93,5 @@ class CameraDirector {
   void* m_camera = nullptr;
   void* m_dummy = nullptr;
   uint32_t m_animation = 0;
+  FrameEffectsManager* m_frameEffects = nullptr;
 };
