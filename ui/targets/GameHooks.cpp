@@ -1,6 +1,7 @@
 #include "ui/targets/GameHooks.h"
 
 #include "base/memory/QvHeap.h"
+#include "game/app/GameData.h"
 #include "game/app/GameUi.h"
 #include "game/statemachine/BootScreenPane.h"
 #include "game/statemachine/StateMachineScreens.h"
@@ -99,7 +100,10 @@ void InstallStateMachineScreens() {
   // until then.
   screens.isSystemMessageShowing = &TRCTarget::IsShowing;
   screens.hasPendingDialogTransition = &G2DTarget::HasPendingTransition;
-  // PENDING(PauseMenuTarget), PENDING(MainMenuTarget): their saving dialogs.
+  // PENDING(PauseMenuTarget): its saving dialog.
+  screens.spawnMainMenuSavingDialog = [] {
+    if (UI::MainMenuTarget* menu = _gd.GetMainMenuTarget()) menu->SpawnSavingGameDialog();
+  };
   screens.createBootScreenPane = [](ERFont* font) -> BootScreenPane* {
     return new GameHooksBootPane(font);
   };
