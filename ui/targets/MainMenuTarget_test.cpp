@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -384,6 +386,55 @@ TEST_F(MainMenuTest, TheNeighbourhoodListTakesOnlyItsSixteenNames) {
   menu.SetVariable("MMU_NGH_INDEX", "15");
   EXPECT_EQ(menu.GetDevListKind(), 2);
   EXPECT_EQ(menu.GetDevNghIndex(), 15);
+}
+
+TEST_F(MainMenuTest, CreditsBreakEveryFiftyLinesAndHideTwoSubheaders) {
+  localization::UnloadLanguageStrings();
+  LanguageFileWriter w;
+  char key[96];
+  for (int h = 1; h <= 35; ++h) {
+    std::snprintf(key, sizeof key, "credits:header%02d", h);
+    w.AddKey(key, "Head " + std::to_string(h));
+  }
+  // Header 1: one subheader with 60 names and a spacer.
+  w.AddKey("credits:header01subheader01", "Shown Team");
+  for (int n = 1; n <= 60; ++n) {
+    std::snprintf(key, sizeof key, "credits:header01subheader01name%02d", n);
+    w.AddKey(key, "Tuk" + std::to_string(n));
+  }
+  w.AddKey("credits:header01subheader01spacer01", "");
+  for (int sub = 1; sub <= 23; ++sub) {
+    std::snprintf(key, sizeof key, "credits:header33subheader%02d", sub);
+    w.AddKey(key, sub == 23 ? "Hidden" : "Shown");
+  }
+  w.AddKey("credits:header35subheader01", "Hidden");
+  const auto texts = w.TextBody();
+  const auto keys = w.KeyBody();
+  ASSERT_TRUE(localization::BuildLanguageTable(texts.data(), uint32_t(texts.size()), keys.data(),
+                                               uint32_t(keys.size()), nullptr, 0));
+  MainMenuTarget menu;
+  const int blocks = menu.GetCreditBlockCount();
+  ASSERT_GE(blocks, 2);
+  EXPECT_EQ(Ask(menu, "AMM_creditsNumBlocks"), std::to_string(blocks));
+  std::string all;
+  for (int b = 0; b < blocks; ++b) {
+    const std::string name = "AMM_credits_" + std::to_string(b);
+    const std::string block = Say(menu, name.c_str());
+    // Every block but the last holds 50 lines.
+    if (b + 1 < blocks) {
+      EXPECT_EQ(std::count(block.begin(), block.end(), '\n'), 49) << b;
+    }
+    all += block + "\n";
+  }
+  const std::string first = Say(menu, "AMM_credits_0");
+  EXPECT_EQ(first.rfind("<FONT_72><COLOR_FF5AABFA>Head_1\n<COLOR_FF5AABFA>Shown_Team\nTuk1\n", 0), 0u)
+      << first;
+  EXPECT_NE(all.find("Tuk60"), std::string::npos);
+  EXPECT_NE(all.find("<COLOR_FF5AABFA>Shown"), std::string::npos);
+  EXPECT_EQ(all.find("Hidden"), std::string::npos);
+  EXPECT_NE(all.find("Head_35"), std::string::npos);
+  // A number past the last block answers the last block.
+  EXPECT_EQ(Say(menu, "AMM_credits_99"), Say(menu, ("AMM_credits_" + std::to_string(blocks - 1)).c_str()));
 }
 
 TEST(KeySequenceManagerTest, AWrongPressStartsAgainAndTheSequenceCompletes) {
