@@ -1,6 +1,7 @@
 // Texture palette files as the HOME-button menu's ban icon is loaded: binding checks every
 // texture header and image against the file's size, and a bound texture's image lies inside the
 // file.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -128,7 +128,8 @@ std::vector<uint8_t> BanIconPattern() {
 }
 
 bool WriteHomeButtonData(const std::string& root, const std::vector<std::string>& skip) {
-  const std::string dir = root + "/data/HomeButton2";
+  // The disc matches names without regard to case; the data folder is the disc's "DATA".
+  const std::string dir = root + "/DATA/HomeButton2";
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) return false;

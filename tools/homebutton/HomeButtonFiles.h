@@ -28,6 +28,6 @@ std::vector<uint8_t> WriteBanIconBitmap(const uint8_t* rgb);
 // The test pattern used by the default data: red growing to the right, green growing downwards.
 std::vector<uint8_t> BanIconPattern();
 
-// Every file the menu loads, written under `root` + "/data/HomeButton2"; `skip` names files (as
+// Every file the menu loads, written under `root` + "/DATA/HomeButton2"; `skip` names files (as
 // "/home.csv") left out. False when a file cannot be written.
 bool WriteHomeButtonData(const std::string& root, const std::vector<std::string>& skip = {});

@@ -270,6 +270,18 @@ TEST_F(MainMenuTest, AFirstRunReservesThreeFilesAndTheBanner) {
   EXPECT_TRUE(menu.HasNoSavedGame());
 }
 
+TEST_F(MainMenuTest, AFailedReservationStillTakesTheSavingMessageDown) {
+  MainMenuTarget menu;
+  menu.SpawnSavingGameDialog();
+  ASSERT_EQ(m_queue.messages.size(), 1u);
+  NANDHostFailNextCall(NANDHostCall::Create, -1);
+  m_queue.messages[0].shown();
+  EXPECT_FALSE(std::filesystem::exists(SlotFile(0)));
+  EXPECT_FALSE(std::filesystem::exists(m_base + "/home/banner.bin"));
+  EXPECT_EQ(m_queue.removed, 1);
+  EXPECT_TRUE(menu.HasNoSavedGame());
+}
+
 TEST_F(MainMenuTest, NoRoomTellsTheBlocksOrTooFewFilesAndOffersDataManagement) {
   const uint32_t blocks = TuksMemCardWrap::GetSpaceRequiredForSave() / 16384;
   const uint32_t bigBlocks = (TuksMemCardWrap::GetSpaceRequiredForSave() + 131071) / 131072;

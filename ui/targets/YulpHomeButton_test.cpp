@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -122,10 +123,35 @@ TEST_F(HomeButtonTest, AShortIconBitmapCountsAsMissing) {
   _wiiHomeButton.Shutdown();
   std::vector<uint8_t> bitmap = WriteBanIconBitmap(BanIconPattern().data());
   bitmap.pop_back();  // one byte short of 56 x 56 pixels
-  m_disc.Write("data/HomeButton2/homeBtnIcon.dat", bitmap);
+  m_disc.Write("DATA/HomeButton2/homeBtnIcon.dat", bitmap);
   ASSERT_EQ(HomeInit(), 0);
   EXPECT_EQ(_wiiHomeButton.GetTRCHomeButton()->GetBanIconData(), nullptr);
   EXPECT_EQ(HomeButton_DiskEjectUpdate(), 0);
+}
+
+TEST_F(HomeButtonTest, WorkMemoryOrSoundBufferThatCannotBeHadFailsStartUp) {
+  WriteData();
+  static std::string s_refusedTag;
+  TRCWiiInit services;
+  services.allocAlignFunc = [](const char* tag, int size, int alignment) -> void* {
+    if (s_refusedTag == tag) return nullptr;
+    return std::aligned_alloc(size_t(alignment), (size_t(size) + alignment - 1) / alignment * alignment);
+  };
+  services.allocFunc = [](const char*, int size) -> void* { return std::malloc(size_t(size)); };
+  services.freeFunc = [](void* block) {
+    std::free(block);
+    return true;
+  };
+  for (const char* tag : {"HomeBtnInfo_Mem", "HomeMenu_SoundBuff", "none"}) {
+    s_refusedTag = tag;
+    TRCHomeButton* driver = TRCHomeButton::Create(&services);
+    ASSERT_NE(driver, nullptr);
+    bool ok = false;
+    EXPECT_EQ(ostest::RunBody([&] { ok = driver->Init("data/HomeButton2", TRCHomeButton::kHomeInputDefault); }, 0), 0);
+    EXPECT_EQ(ok, s_refusedTag == "none") << tag;
+    TRCHomeButton::Destroy(driver);
+    EXPECT_EQ(TRCHomeButton::m_pInstance, nullptr);
+  }
 }
 
 TEST_F(HomeButtonTest, DisabledHomeFadesTheBanIconInHoldsItAndFadesItOutWithoutRestarting) {
