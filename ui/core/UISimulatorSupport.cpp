@@ -11,6 +11,7 @@
 #include "ui/core/UIStringGenerator.h"
 #include "ui/core/UIStrings.h"
 #include "ui/core/UISystemMessageService.h"
+#include "ui/host/KelViewer.h"
 
 void (*UISimulatorSupport::FireMarshall::s_setStartFire)(bool) = nullptr;
 
@@ -40,9 +41,9 @@ bool UISimulatorSupport::play_sound(unsigned soundId) {
 }
 
 void UISimulatorSupport::show_loading_clock(bool show) {
-  // PENDING(UIObjectBase::KelViewer_CallFunction as a static): the call goes through a target;
-  // without one at hand the clock is asked of the viewer by the screen that shows it.
-  (void)show;
+  if (_gpKelViewer != nullptr)
+    _gpKelViewer->NewCallFunction2(show ? "showAnimatedLoadingClock" : "hideAnimatedLoadingClock",
+                                   nullptr, nullptr, 0, nullptr);
 }
 
 float UISimulatorSupport::GetMoodFlashValue(int mood, float superMoodStart) {

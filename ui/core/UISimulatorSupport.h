@@ -3,6 +3,12 @@
 // as operations without state, and the fire code of build/buy mode (FireMarshall): it watches how
 // full the lot has become since it was entered, warns three times as it fills, refuses placements
 // when it is full and has a fire started when the player leaves build/buy with the lot still over.
+// PENDING(UISimulatorSupport): the catalogue answers (get_name, get_desc, get_definition,
+// get_price, FindSelectorContainingResData, GetResDataFromSelector, GetObjectIconFromSelector),
+// selling and the inventory (GetObjectValue, SellObjectInHand, GetInventoryFromCurrentFamily,
+// NotifyInventoryOfObjectDeletion), set_interactor_to_null, ClearActionMenu, the career and job
+// texts and GetFenceDataFromWallStyle wait for the definition's category and resource data, the
+// interactors' grab manipulator, the in-game screens, the career records and the fence set.
 #pragma once
 
 #include <cstdint>

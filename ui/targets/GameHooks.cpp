@@ -27,6 +27,7 @@
 #include "ui/core/UIUserDrawCBTable.h"
 #include "ui/host/KelViewer.h"
 #include "ui/core/CLoadingScreen.h"
+#include "ui/core/UISimulatorSupport.h"
 #include "ui/targets/G2DTarget.h"
 #include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/TRCTarget.h"
@@ -114,8 +115,7 @@ void InstallStateMachineScreens() {
     target->OnStartGameComplete(success);
   };
   // PENDING(M2MTarget): the memory-device menu's deletion.
-  // PENDING(UISimulatorSupport): the simulator's UI sound; the UI sound player plays it meanwhile.
-  screens.playSimulatorSound = [](uint32_t soundId) { UIAUDIO::Instance()->PlaySound(soundId); };
+  screens.playSimulatorSound = [](uint32_t soundId) { UISimulatorSupport::play_sound(soundId); };
   SetStateMachineScreens(screens);
 }
 
