@@ -158,8 +158,9 @@ void EGlobal::SetDefaults() {
 }
 
 void EGlobal::InitSystemLoad() {
-  // PENDING(YulpHomeButton), PENDING(UIButtonImages), PENDING(EDataSetManager): the HOME-button
-  // menu, the button images and the "introload" set come first, in that order.
+  if (GetGameUi().initHomeButton) GetGameUi().initHomeButton();
+  // PENDING(UIButtonImages), PENDING(EDataSetManager): the button images and the "introload" set
+  // come next, in that order.
   if (m_whiteLine == nullptr)
     m_whiteLine = static_cast<ERShader*>(_shaderman.AddRef("WHITELINE", nullptr, 0));
   if (m_gameFont == nullptr) {

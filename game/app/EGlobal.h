@@ -113,6 +113,13 @@ class EGlobal {
   // Set while the game is left for the main menu from inside a level.
   bool IsMainMenuByteSet() const { return m_mainMenuByte != 0; }
   void SetMainMenuByte(bool on) { m_mainMenuByte = on; }
+  // Set to leave the main menu at once (straight into a lot); the main menu then neither loads
+  // its screen nor starts a new game of its own.
+  bool IsMainMenuBypassed() const { return m_mainMenuBypass != 0; }
+  void SetMainMenuBypass(bool on) { m_mainMenuBypass = on; }
+  // 1 while a new game is being started (the family creation reads it), 0 for a loaded game.
+  int32_t GetNewGameIndicator() const { return m_newGameIndicator; }
+  void SetNewGameIndicator(int32_t value) { m_newGameIndicator = value; }
   // The byte that entering the main menu clears (once "GLOBALS" is loaded).
   bool GetMainMenuEnteredByte() const { return m_mainMenuEntered != 0; }
   void SetMainMenuEnteredByte(bool on) { m_mainMenuEntered = on; }
@@ -340,6 +347,8 @@ class EGlobal {
   uint8_t m_creationByte = 0;
   uint8_t m_listenFlag = 1;
   uint8_t m_mainMenuByte = 0;
+  uint8_t m_mainMenuBypass = 0;
+  int32_t m_newGameIndicator = 0;
   uint8_t m_introCameraBytes[2] = {};
   uint8_t m_pauseLockout = 0;
   uint8_t m_fireCodeOverride = 0;

@@ -96,7 +96,7 @@ void GameData::GamePlayReset() {
   m_flags[1] = 0;
   m_flags[9] = 0;
   m_player.Reset(0);
-  // PENDING(EMemoryMeterWin): the memory meter is initialised again here.
+  m_memoryMeter.Init();
 }
 
 void GameData::GamePlayShutdown() {

@@ -3,13 +3,14 @@
 // states keep, the create-a-family data, the legal-notice overlay over the boot screens, the
 // per-frame system checks of the game-flow machine, the load-stage timing of the loading screens
 // and the flow operations that behaviour primitives call.
-// PENDING(EMemoryMeterWin): the memory meter of build mode (GamePlayReset initialises it).
+// The memory meter of build mode (GamePlayReset initialises it).
 // PENDING(FlashPiMenu): the player's pie menu (made by Player::Reset beside the camera).
 #pragma once
 
 #include <cstdint>
 
 #include "engine/core/QTimer.h"
+#include "game/app/EMemoryMeterWin.h"
 
 class EFamilyConstructData;
 class EGameStateMan;
@@ -120,6 +121,8 @@ class GameData {
 
   // ---- screen targets the flow states keep (made and deleted by the screens' hooks) ----
   UI::MainMenuTarget* GetMainMenuTarget() const { return m_mainMenuTarget; }
+  // How full the current lot is (build mode's meter and the fire code's measure).
+  EMemoryMeterWin& GetMemoryMeterWin() { return m_memoryMeter; }
   void SetMainMenuTarget(UI::MainMenuTarget* target) { m_mainMenuTarget = target; }
   M2MTarget* GetMemoryMenuTarget() const { return m_memoryMenuTarget; }
   void SetMemoryMenuTarget(M2MTarget* target) { m_memoryMenuTarget = target; }
@@ -302,6 +305,7 @@ class GameData {
   EGameStateMan* m_modeManager = nullptr;
   ELiveMode* m_liveMode = nullptr;
   UI::MainMenuTarget* m_mainMenuTarget = nullptr;
+  EMemoryMeterWin m_memoryMeter;
   M2MTarget* m_memoryMenuTarget = nullptr;
   QvLTarget* m_logoTarget = nullptr;
   uint8_t m_creationQuit = 0;

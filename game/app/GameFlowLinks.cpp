@@ -6,6 +6,7 @@
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
 #include "game/simulator/persons/GameTime.h"
+#include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/statemachine/ELiveMode.h"
@@ -80,4 +81,10 @@ bool GameFlowLinks::IsCameraDirectorInControl() {
 void InstallGameFlowLinks() {
   static GameFlowLinks s_links;
   SetGameFlowService(&s_links);
+  // The neighbourhood's save keeps the memory meter's initial usage.
+  HouseholdServices household = GetHouseholdServices();
+  household.memoryMeterDoStream = [](ReconBuffer* stream, int version) {
+    _gd.GetMemoryMeterWin().DoStream(stream, version);
+  };
+  SetHouseholdServices(&household);
 }

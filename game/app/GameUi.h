@@ -39,6 +39,8 @@ struct GameUi {
   // The HOME-button menu's draw and post-frame step, told whether HOME was pressed.
   void (*homeButtonUpdateDraw)(bool pressed) = nullptr;
   void (*homeButtonPostFrameUpdate)(bool pressed) = nullptr;
+  // The HOME-button menu's start-up at the system load (YulpHomeButton::Init, then Disable(0, 200)).
+  void (*initHomeButton)() = nullptr;
   // The UI's language (LanguageSel::SetLanguage) and the loading screen's resources.
   void (*setLanguage)(int language) = nullptr;
   void (*loadLoadingScreenResources)() = nullptr;

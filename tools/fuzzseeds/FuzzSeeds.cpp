@@ -48,6 +48,7 @@
 #include "tools/gfxres/GraphicsFuzzSeeds.h"
 #include "tools/gfxres/ModelWriter.h"
 #include "tools/gxtex/GXTexEncoder.h"
+#include "tools/homebutton/HomeButtonFiles.h"
 #include "tools/houseres/HouseRecordWriter.h"
 #include "tools/iff/IffWriter.h"
 #include "tools/kelmovie/KelGeometryWriter.h"
@@ -972,6 +973,16 @@ Seeds GxTextureSeeds() {
   return seeds;
 }
 
+// Texture palette files: the HOME-button menu's icon, and a 4 x 4 one.
+Seeds TexturePaletteSeeds() {
+  std::vector<uint8_t> rgba(16 * 4);
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 11);
+  Seeds seeds = {WriteTPLFile(rgba.data(), 4, 4)};
+  std::vector<uint8_t> icon(16 * 16 * 4, 0xC0);
+  seeds.push_back(WriteTPLFile(icon.data(), 16, 16));
+  return seeds;
+}
+
 // A keyed node record (version 0, a 64-byte name, a value, a count, then the points), as a model
 // carries its cameras (96-byte points) and dummies (80-byte points); and the light records.
 Seeds ModelNodeSeeds() {
@@ -1125,6 +1136,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"soundtrack", SoundTrackSeeds},
     {"structure", StructureSeeds},
     {"texture", TextureFuzzSeeds},
+    {"texturepalette", TexturePaletteSeeds},
     {"thumbnail", ThumbnailSeeds},
     {"treeset", TreeSetSeeds},
     {"worldlayers", WorldLayersSeeds},

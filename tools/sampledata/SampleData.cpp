@@ -9,6 +9,7 @@
 #include "tools/gfxres/FlashBundleWriter.h"
 #include "tools/gfxres/FontGenerator.h"
 #include "tools/gfxres/FontWriter.h"
+#include "tools/homebutton/HomeButtonFiles.h"
 #include "tools/gfxres/ShaderWriter.h"
 #include "tools/gfxres/TextureWriter.h"
 #include "tools/kelmovie/KelGeometryWriter.h"
@@ -301,6 +302,10 @@ bool WriteSampleData(const std::string& root, std::string* error) {
   if (!index.WriteToRoot(root)) {
     if (error != nullptr)
       *error = "cannot write " + GlobalIndexWriter::IndexFileName(0) + " under " + root;
+    return false;
+  }
+  if (!WriteHomeButtonData(root)) {
+    if (error != nullptr) *error = "cannot write the HOME-button menu's files under " + root;
     return false;
   }
   return true;

@@ -1,6 +1,7 @@
 #include "ui/targets/GameHooks.h"
 
 #include "base/memory/QvHeap.h"
+#include "game/app/GameData.h"
 #include "game/app/GameUi.h"
 #include "game/statemachine/BootScreenPane.h"
 #include "game/statemachine/StateMachineScreens.h"
@@ -25,7 +26,8 @@
 #include "ui/core/UIUpdateTable.h"
 #include "ui/core/UIUserDrawCBTable.h"
 #include "ui/host/KelViewer.h"
-#include "ui/targets/CLoadingScreen.h"
+#include "ui/core/CLoadingScreen.h"
+#include "ui/core/UISimulatorSupport.h"
 #include "ui/targets/CreateAFamilyTarget.h"
 #include "ui/targets/CreateATukTarget.h"
 #include "ui/targets/H2DTarget.h"
@@ -92,8 +94,8 @@ void InstallStateMachineScreens() {
     screen->DrawTopmost(rc, alpha);
   };
   screens.unloadLoadingScreenResources = [] { CLoadingScreen::UnloadResources(); };
-  screens.disableHomeButton = &YulpHomeButton::Disable;
-  screens.enableHomeButton = &YulpHomeButton::Enable;
+  screens.disableHomeButton = [](int32_t x, int32_t y) { _wiiHomeButton.Disable(x, y); };
+  screens.enableHomeButton = [] { _wiiHomeButton.Enable(); };
   screens.isControllerMessageShowing = [] {
     const TRCTarget* target = TRCTarget::Get();
     return target && target->IsShowing();
@@ -119,7 +121,10 @@ void InstallStateMachineScreens() {
     return queue && (queue->IsShowing(0) || queue->IsUnloading(0));
   };
   screens.hasPendingDialogTransition = &G2DTarget::HasPendingTransitionNow;
-  // PENDING(PauseMenuTarget), PENDING(MainMenuTarget): their saving dialogs.
+  // PENDING(PauseMenuTarget): its saving dialog.
+  screens.spawnMainMenuSavingDialog = [] {
+    if (UI::MainMenuTarget* menu = _gd.GetMainMenuTarget()) menu->SpawnSavingGameDialog();
+  };
   screens.createBootScreenPane = [](ERFont* font) -> BootScreenPane* {
     return new GameHooksBootPane(font);
   };
@@ -132,8 +137,7 @@ void InstallStateMachineScreens() {
     target->OnStartGameComplete(success);
   };
   // PENDING(M2MTarget): the memory-device menu's deletion.
-  // PENDING(UISimulatorSupport): the simulator's UI sound; the UI sound player plays it meanwhile.
-  screens.playSimulatorSound = [](uint32_t soundId) { UIAUDIO::Instance()->PlaySound(soundId); };
+  screens.playSimulatorSound = [](uint32_t soundId) { UISimulatorSupport::play_sound(soundId); };
   // The level's screens and the creation screens.
   screens.createHUDTarget = [] { return new (MainHeap()) HUDTarget(); };
   screens.deleteHUDTarget = [](HUDTarget* target) { delete target; };
@@ -273,7 +277,12 @@ void InstallGameUi() {
     UIAUDIO::Instance()->Update();
     UIAMBIENT::Instance()->Update();
   };
-  // PENDING(YulpHomeButton): the menu's UpdateDraw and PostFrameUpdate.
+  ui.homeButtonUpdateDraw = [](bool pressed) { _wiiHomeButton.UpdateDraw(pressed); };
+  ui.homeButtonPostFrameUpdate = [](bool pressed) { _wiiHomeButton.PostFrameUpdate(pressed); };
+  ui.initHomeButton = [] {
+    _wiiHomeButton.Init();
+    _wiiHomeButton.Disable(0, 200);
+  };
   // PENDING(LanguageSel): the UI's language.
   ui.loadLoadingScreenResources = &CLoadingScreen::LoadResources;
   SetGameUi(ui);

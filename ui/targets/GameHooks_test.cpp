@@ -11,8 +11,7 @@
 #include "ui/core/UIObjectBase.h"
 #include "ui/core/UIUpdateTable.h"
 #include "ui/host/KelViewer.h"
-#include "ui/targets/CLoadingScreen.h"
-#include "base/memory/HeapLayout.h"
+#include "ui/core/CLoadingScreen.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UICommandTables.h"
 #include "ui/targets/CreateATukTarget.h"
@@ -20,7 +19,12 @@
 #include "ui/targets/HUDTarget.h"
 #include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/TRCTarget.h"
+#include "ui/targets/TRCHomeButton.h"
 #include "ui/targets/YulpHomeButton.h"
+#include "base/memory/HeapLayout.h"
+#include "platform/dvd/DVDTestDisc.h"
+#include "platform/os/OSTestSupport.h"
+#include "tools/homebutton/HomeButtonFiles.h"
 
 namespace {
 
@@ -31,13 +35,20 @@ class GameHooksTest : public ::testing::Test {
     InstallStateMachineScreens();
   }
   void TearDown() override {
-    YulpHomeButton::Enable();
+    if (TRCTarget* target = TRCTarget::Get()) target->RemoveDialog();
+    _wiiHomeButton.Shutdown();
     SetStateMachineScreens(m_saved);
   }
   StateMachineScreens m_saved;
 };
 
 TEST_F(GameHooksTest, TheLoadingMachineShowsTheLoadingScreenAndSwitchesTheHomeMenu) {
+  InitHeapLayout();
+  DVDTestDisc disc;
+  ASSERT_TRUE(WriteHomeButtonData(disc.root()));
+  int init = -1;
+  ASSERT_EQ(ostest::RunBody([&] { init = _wiiHomeButton.Init(); }, 0), 0);
+  ASSERT_EQ(init, 0);
   StateMachineManager::Startup();
   {
     LoadingScreenStateMachine loading;
@@ -48,20 +59,21 @@ TEST_F(GameHooksTest, TheLoadingMachineShowsTheLoadingScreenAndSwitchesTheHomeMe
     loading.StartLoad(5, "moving in");
     ASSERT_NE(loading.GetLoadingScreen(), nullptr);
     EXPECT_EQ(loading.GetLoadingScreen()->GetMode(), 5);
-    EXPECT_STREQ(loading.GetLoadingScreen()->GetText(), "moving in");
+    EXPECT_FALSE(loading.GetLoadingScreen()->IsStarted());
     loading.Update(0.1f);
     loading.Update(0.1f);  // in state 2: the HOME menu is off
-    EXPECT_FALSE(YulpHomeButton::IsEnabled());
+    EXPECT_FALSE(_wiiHomeButton.GetTRCHomeButton()->IsEnabled());
     loading.Update(0.1f);
     loading.Update(0.1f);
-    EXPECT_FLOAT_EQ(loading.GetLoadingScreen()->GetTimeShown(), 0.2f);
+    EXPECT_TRUE(loading.GetLoadingScreen()->IsStarted());
+    EXPECT_EQ(loading.GetLoadingScreen()->GetFrame(), 2);
     LoadingScreenStateMachine::LoadFinishing();
     loading.Update(0.1f);
     loading.Update(0.1f);
     EXPECT_EQ(loading.GetLoadingScreen(), nullptr);
     EXPECT_FALSE(CLoadingScreen::AreResourcesLoaded());
     loading.Update(0.1f);
-    EXPECT_TRUE(YulpHomeButton::IsEnabled());
+    EXPECT_TRUE(_wiiHomeButton.GetTRCHomeButton()->IsEnabled());
   }
   StateMachineManager::Shutdown();
 }

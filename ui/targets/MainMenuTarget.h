@@ -1,35 +1,141 @@
-// The main menu's screen target: the menu movie's callbacks (new game, saved game, lot selection,
-// quick new game, options) that post the game flow's requests, and the start-game completion the
-// main menu reports back after the memory-device menu. Made by the main menu when it is entered,
-// on the main heap, and held by GameData; building it sets the application's auto-map flag.
-// PENDING(MainMenuTarget): the movie and its callbacks (LaunchNewGame, OnLoadGame,
-// LaunchSavedGame and the rest) and the saving dialog; what exists is the object's life cycle, the
-// auto-map flag and the start-game completion it is told.
+// The main menu's screen target (screen 27, "AMM", movie "_root.AMM"): new game, saved games and
+// multiplayer; the three save slots of the console's memory with the date, family and persons of
+// each saved game; the first run's reservation of the save files; the credits; and a hidden button
+// sequence that unlocks a bonus feature. The main-menu state creates it on the main heap and keeps
+// it in GameData; it posts the game flow's requests (30 start playing, 25 a saved game loaded, 31
+// leave at once, 10 enter a lot).
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "engine/ngc/EMemoryCard.h"
+#include "ui/core/LevelTargetBase.h"
+#include "ui/core/UIStringGenerator.h"
+#include "ui/targets/KeySequenceManager.h"
+
+class LoadGameData;
+class OptionsRecon;
 
 namespace UI {
 
-class MainMenuTarget {
+// The neighbourhood files of the developer lists.
+extern const char NghFileNames[16][16];
+
+class MainMenuTarget : public MouseEventBase {
  public:
-  // Outcomes of the start-game completion.
-  static constexpr int32_t kNoOutcome = -1;
+  static constexpr int kScreen = 27;
+  static constexpr int kSlots = 3;
+  static constexpr int kCreditLinesPerBlock = 50;
+  static constexpr int kCreditBlockUnits = 4096;
+  static constexpr int kAnswerSize = 32;
+  static constexpr int kMaxCreditBlocks = 40;
+  static constexpr MemoryDevice_t kSaveDevice = 2;
 
   MainMenuTarget();
-  ~MainMenuTarget();
-  MainMenuTarget(const MainMenuTarget&) = delete;
-  MainMenuTarget& operator=(const MainMenuTarget&) = delete;
+  ~MainMenuTarget() override;
 
-  // The main menu's answer to request 25 (true) or 26 (false).
-  void OnStartGameComplete(bool success) { m_startGameOutcome = success ? 1 : 0; }
-  // 1 success, 0 failure, kNoOutcome before any.
+  // Movie names.
+  void SetVariable(const char* name, const char* value) override;
+  char* GetVariable(const char* name) override;
+  unsigned short* GetLocalizable(const char* name) override;
+  void Update() override;
+  void Draw(ERC*) override {}
+  void UpdateFromFlash(const char* text) override;
+  void OnHighlight(const char* name) override;
+  void OnButtonSelect(const char* name) override;
+  void OnButtonBack(const char* name) override;
+  void OnMouseOver(const char* name) override;
+  void OnMouseOut() override;
+
+  // From outside.
+  void SpawnSavingGameDialog();
+  void OnStartGameComplete(bool loaded);
+  // Kept for the main-menu state's bookkeeping: 1 after a completed start, 0 after a failed one.
+  static constexpr int32_t kNoOutcome = -1;
   int32_t GetStartGameOutcome() const { return m_startGameOutcome; }
-
-  // How many targets exist (there is at most one at a time).
   static int32_t GetLiveCount() { return s_live; }
 
+  // The steps the movie and the message answers drive.
+  void FirstUpdate();
+  void CheckSaveGames(bool refresh);
+  void FindMostRecentSave();
+  void CreateInitialSaveGame();
+  void NewGameDialogCallback(int choice);
+  void CorruptedSaveDialogCallback(int choice);
+  void NotEnoughSpaceDialogCallback(int choice);
+  void OnNGHSelect(const char* name, const char* value);
+  void LaunchLot(const char* value);
+
+  // What the menu shows.
+  int GetCurrentSelected() const;
+  bool IsLoadGamePage() const { return loadGamePage; }
+  bool IsCreditsShown() const { return creditsShown; }
+  int GetSelectedSlot() const { return savePort.slot; }
+  uint8_t GetValidSaves() const { return validSaves; }
+  uint8_t GetInvalidSaves() const { return invalidSaves; }
+  OptionsRecon* GetSaveRecord(int slot) const;
+  bool HasNoSavedGame() const { return validSaves == 0 && invalidSaves == 0; }
+  bool IsNewGameRequested() const { return newGameRequested; }
+  int GetCreditBlockCount() const { return int(credits.size()); }
+  int32_t GetDevListKind() const { return devListKind; }
+  int32_t GetDevNghIndex() const { return devNghIndex; }
+  const KeySequenceManager& GetKeySequence() const { return keySequence; }
+  KeySequenceManager& GetKeySequence() { return keySequence; }
+
+  // A summary is damaged when missing or of year 0.
+  static bool IsGameDataCorrupted(const LoadGameData* summary);
+  // The save's date and time as the language writes it (language index of the quick data).
+  static void GetLocalizedSaveDateTime(const LoadGameData& summary, int language,
+                                       unsigned short* out);
+
  private:
+  void InitCredits();
+  void RefreshMenuInfo(int entry, bool force);
+  void InstallMenuIcons();
+  void Refresh();
+  void OnCredits(const char* value);
+  void OnGoToLoadGame();
+  void OnLoadGame();
+  bool PerformLoad();
+  void LaunchNewGame();
+  void LaunchSavedGame();
+  void SetupRUQ();
+  void EnterLot(int lot);
+  void CheckInitialSaveGameMemory();
+  void SpawnNotEnoughFreeSpaceDialog();
+  void SpawnCorruptedSaveDialog();
+  void SpawnNewGameDialog();
+  void CallMovie(const char* function);
+  void DestroySaveRecords();
+  const LoadGameData* CurrentSummary() const;
+  bool GetButtonEnable(const char* name) const;
+  void GetButtonTitle(const char* name, unsigned short* out) const;
+  void GetMenuTitle(int entry, unsigned short* out) const;
+  void GetListItemName(const char* name, unsigned short* out) const;
+
+  UIStringGenerator buttonTitles{"AMM_buttonTitle_%s", 3, 1};
+  UIStringGenerator tukNames{"AMM_tukName_%s", 6, 1};
+  UIStringGenerator gridEnables{"AMM_grid1Enable_%s", 3, 1};
+  UIStringGenerator menuIcons{"AMM_mainMenuIcon_%s", 6, 1};
+  UIStringGenerator tukIcons{"tukIcon_%s", 6, 1};
+  UIStringGenerator listItems{"MMU_List_%s", 16, 1};
+  UIStringGenerator creditNames;
+  MemoryDevicePort_t savePort{kSaveDevice, 0};
+  std::vector<OptionsRecon*> saveRecords;
+  bool loadGamePage = false;
+  bool creditsShown = false;
+  bool loading = false;
+  bool newGameRequested = false;
+  uint8_t validSaves = 0;
+  uint8_t invalidSaves = 0;
+  std::vector<unsigned short*> credits;
+  int32_t devListKind = 0;
+  int32_t devLastLot = 0;
+  int32_t devNghIndex = 0;
+  KeySequenceManager keySequence;
+  int m_highlighted = 0;
+  int m_pointerEntry = 0;
   int32_t m_startGameOutcome = kNoOutcome;
   static int32_t s_live;
 };

@@ -1,24 +1,49 @@
-// The HOME-button menu of the system screens. What exists of it is the entry the console's
-// disc-error loop calls, through the engine's hook (EngineHooks.h), and the switch the loading
-// screen turns off while a load shows.
-// PENDING(YulpHomeButton): the menu itself (its driver, layout, sounds and the icon that tells that
-// the menu is not available).
+// The game's wrapper of the HOME-button menu (one global object, _wiiHomeButton): made at the
+// system load, enabled and disabled by the screens (transitions, the start screen, the load and
+// save screens), told each frame whether HOME was pressed. While enabled, HOME opens the menu and
+// keeps the game in the menu's own frame loop (sounds paused, the last picture behind it) until
+// the player chooses: the console menu or a reset ends the game, anything else returns to it.
+// While disabled, HOME shows the ban icon; during a disc error the icon is drawn straight into
+// the frame buffer (HomeButton_DiskEjectUpdate).
 #pragma once
 
 #include <cstdint>
 
-// Called on every pass of the disc-error loop: draws the not-available icon into the frame buffer
-// after a HOME press and answers 1 while it did (the caller then shows the frame buffer again), 0
-// otherwise. The HOME-button layer is not initialised yet, so it draws nothing and answers 0.
-int HomeButton_DiskEjectUpdate();
+class TRCHomeButton;
 
 class YulpHomeButton {
  public:
-  static void Enable() { s_enabled = true; }
-  // Switches the menu off; the arguments are the menu's (the loading screen passes 0 and 200).
-  static void Disable(int32_t a, int32_t b) { s_enabled = false; }
-  static bool IsEnabled() { return s_enabled; }
+  YulpHomeButton() = default;
+  ~YulpHomeButton();
+  YulpHomeButton(const YulpHomeButton&) = delete;
+  YulpHomeButton& operator=(const YulpHomeButton&) = delete;
+
+  // 0 on success, 1 on failure (no driver is kept then).
+  int Init();
+  void Enable();
+  // Every caller passes (0, 200), the ban icon's position.
+  void Disable(int x, int y);
+  // In the frame's drawing: the ban icon while the menu is disabled.
+  void UpdateDraw(bool pressed);
+  // After the frame: opens and runs the menu.
+  void PostFrameUpdate(bool pressed);
+  void PauseAllSounds(bool pause);
+  void PostRenderRestoreStates();
+  bool IsInit() const { return initialised; }
+  TRCHomeButton* GetTRCHomeButton() const { return homeButton; }
+  // Destroys the driver (program exit; tests).
+  void Shutdown();
 
  private:
-  static bool s_enabled;
+  TRCHomeButton* homeButton = nullptr;
+  bool savedPointerState = false;
+  bool initialised = false;
+  bool engineMusicPaused = false;
+  bool playerSoundsPaused = false;
 };
+
+extern YulpHomeButton _wiiHomeButton;
+
+// Called on every pass of the disc-error loop: 1 when it drew the ban icon into the frame buffer
+// (the caller shows the buffer again), 0 otherwise.
+int HomeButton_DiskEjectUpdate();

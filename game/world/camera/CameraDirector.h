@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class EMat4;
+class FrameEffectsManager;
 
 class CameraDirector {
  public:
@@ -78,6 +79,10 @@ class CameraDirector {
   void* GetCamera() const { return m_camera; }
   void* GetDummy() const { return m_dummy; }
   uint32_t GetAnimation() const { return m_animation; }
+  // The full-screen effects (blur, bloom, depth of field) over the director's camera; not owned,
+  // null when none were made.
+  FrameEffectsManager* GetFrameEffectsManager() const { return m_frameEffects; }
+  void SetFrameEffectsManager(FrameEffectsManager* effects) { m_frameEffects = effects; }
 
   // Live mode's intro flight: the director locked (or not) against other moves, enabled or
   // disabled, told whether the intro plays, put into its hold state, reset to rest.
@@ -113,4 +118,5 @@ class CameraDirector {
   bool m_enabled = true;
   bool m_introPlaying = false;
   uint32_t m_updates = 0;
+  FrameEffectsManager* m_frameEffects = nullptr;
 };

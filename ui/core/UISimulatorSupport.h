@@ -1,0 +1,93 @@
+// The small answers the screens of live mode, build/buy, careers and the menus need from the
+// simulation again and again (object values, career texts, the mood as a movie value), gathered
+// as operations without state, and the fire code of build/buy mode (FireMarshall): it watches how
+// full the lot has become since it was entered, warns three times as it fills, refuses placements
+// when it is full and has a fire started when the player leaves build/buy with the lot still over.
+// PENDING(UISimulatorSupport): the catalogue answers (get_name, get_desc, get_definition,
+// get_price, FindSelectorContainingResData, GetResDataFromSelector, GetObjectIconFromSelector),
+// selling and the inventory (GetObjectValue, SellObjectInHand, GetInventoryFromCurrentFamily,
+// NotifyInventoryOfObjectDeletion), set_interactor_to_null, ClearActionMenu, the career and job
+// texts and GetFenceDataFromWallStyle wait for the definition's category and resource data, the
+// interactors' grab manipulator, the in-game screens, the career records and the fence set.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class Neighbor;
+
+class UISimulatorSupport {
+ public:
+  static constexpr float kPlazaSellBackRate = 0.5f;
+  static constexpr float kDefaultSuperMoodStart = 0.8f;
+
+  // Any of the low six bits.
+  static bool IsPlazaShopCategory(unsigned short category) { return (category & 0x3f) != 0; }
+  static bool IsPlazaShopObject(unsigned short type, unsigned short category) {
+    return type == 8 && IsPlazaShopCategory(category);
+  }
+  static float GetPlazaSellBackRate() { return kPlazaSellBackRate; }
+  static bool SelectedTukIsPet() { return false; }
+
+  // Plays a UI sound; false without the UI sound player.
+  static bool play_sound(unsigned soundId);
+  // The movie's animated loading clock on or off.
+  static void show_loading_clock(bool show);
+
+  // The person's mood as a bar value 0..1: the ordinary range fills the bar up to the super-mood
+  // start, the super-mood range the rest. 0 without a person or mood manager.
+  static float GetMoodFlashValue(const Neighbor* n);
+  static float GetMoodFlashValue(int mood, float superMoodStart);
+  // 1 for qualities 0-2, 2 for 3-5, 3 for 6, 0 otherwise.
+  static int GetItemQualityFlashValue(int quality);
+
+  // For each weekday entry (one per day): the colour markup when the person does not work that
+  // day, the first letter of the day's name and a space, appended to `out`. A null colour uses
+  // "<COLOR_FFFFFFFF>". Entries past the seventh have no day name and are left out.
+  static void MakeJobWorkingDaysString(const std::vector<unsigned char>& days,
+                                       const unsigned short* colour, unsigned short* out);
+
+  class FireMarshall;
+};
+
+class UISimulatorSupport::FireMarshall {
+ public:
+  static constexpr float kWarningLevel = 0.9f;
+  static constexpr float kSecondLevel = 0.95f;
+  static constexpr float kOverriddenValue = 0.97f;
+
+  // Levels already reached when the screen opens give no warning.
+  FireMarshall();
+
+  // The memory meter's fire usage; a full lot reads 0.97 while the fire-code override is set.
+  float GetObjectFireValue() const;
+  float GetCompositeFireValue() const { return GetObjectFireValue(); }
+  // After placements, purchases, drops and finished walls: raises the next warning level.
+  void UpdateFireCode();
+  // Shows the lowest pending warning, at most one per call.
+  void LaunchWarnings();
+  // Below 1.0 only; shows a pending warning either way.
+  bool AllowPlacement();
+  // On leaving a build/buy sub-screen: asks the HUD to start a fire when the lot stayed over.
+  void EnforceFireCode();
+  // The message of a fire-code warning.
+  static void SpawnFirecodeDialog(const char* key);
+  // The HUD's start-fire flag (H2DTarget::SetStartFire), installed by the HUD while it exists;
+  // null while there is no HUD target.
+  static void SetHudStartFire(void (*setStartFire)(bool on)) { s_setStartFire = setStartFire; }
+
+  bool HasReached90() const { return reached90; }
+  bool HasReached95() const { return reached95; }
+  bool HasReachedFinal() const { return reachedFinal; }
+  int32_t GetOverCount() const { return overCount; }
+
+ private:
+  bool reached90 = false;
+  bool reached95 = false;
+  bool reachedFinal = false;
+  bool showWarning1 = false;
+  bool showWarning2 = false;
+  bool showWarning3 = false;
+  int32_t overCount = 0;
+  static void (*s_setStartFire)(bool on);
+};

@@ -1,0 +1,466 @@
+// The main menu over the console's memory: the save slots with their labels and the most recent
+// one, the first run's reservation of the save files, the room messages, the question before a
+// fourth game, a damaged save's deletion (which leaves the other slots as they were), the dates
+// by language and the developer list's bounds.
+#include "ui/targets/MainMenuTarget.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/memory/FPHeap.h"
+#include "base/memory/HeapLayout.h"
+#include "base/memory/MemoryHandle.h"
+#include "base/memory/QvHeap.h"
+#include "engine/ngc/EWiiMemoryCard.h"
+#include "engine/ngc/EventThread.h"
+#include "engine/utility/Localization.h"
+#include "game/app/EGlobal.h"
+#include "game/app/GameData.h"
+#include "game/app/OptionsRecon.h"
+#include "game/app/TuksMemCardWrap.h"
+#include "game/simulator/files/MemoryCardCache.h"
+#include "game/simulator/files/NghResFile.h"
+#include "game/simulator/files/ReconBuilder.h"
+#include "game/statemachine/StateMachineFlow.h"
+#include "platform/dvd/DVDTestDisc.h"
+#include "platform/nand/NANDHost.h"
+#include "tools/locfiles/LanguageFileWriter.h"
+#include "ui/core/UI2D.h"
+#include "ui/core/UI3D.h"
+#include "ui/core/UIAUDIO.h"
+#include "ui/core/UICommandTables.h"
+#include "ui/core/UIDrawTable.h"
+#include "ui/core/UISystemMessageService.h"
+#include "ui/core/UIUpdateTable.h"
+#include "ui/core/UIUserDrawCBTable.h"
+#include "ui/host/KelViewer.h"
+
+namespace {
+
+using UI::MainMenuTarget;
+
+struct MenuMessage {
+  std::string key;
+  std::u16string title;
+  uint32_t buttons;
+  CBFunctor1<int> answer;
+  CBFunctor0 shown;
+};
+
+class MenuRecordingQueue : public UISystemMessageService {
+ public:
+  void SpawnMessage(const UISystemMessage& m) override {
+    std::u16string title;
+    for (const unsigned short* t = m.windowTitle; t != nullptr && *t != 0; ++t) title += char16_t(*t);
+    messages.push_back({m.titleKey ? m.titleKey : "", title, m.nbButtons, m.selectionCallback,
+                        m.animationCompleteCallback});
+  }
+  void RemoveMessage() override { ++removed; }
+  std::vector<MenuMessage> messages;
+  int removed = 0;
+};
+
+std::string MenuText(const unsigned short* text) {
+  std::string out;
+  for (; text != nullptr && *text != 0; ++text) out += char(*text);
+  return out;
+}
+
+std::vector<uint8_t> MenuReadHost(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+class MainMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitHeapLayout();
+    std::string pattern = ::testing::TempDir() + "mainmenu_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    m_base = pattern;
+    m_savedRoot = NANDHostGetRoot();
+    NANDHostSetRoot((m_base + "/home").c_str());
+    NANDHostReset();
+    NANDHostSetHomeLimits(4096, 32);
+    m_savedCard = _pMemoryCard;
+    _pMemoryCard = &_wiiMemCard;
+    ASSERT_TRUE(_wiiMemCard.InitMemoryCard());
+    _wiiMemCard.SetLanguage(1);
+    EWiiMemoryCard::ForgetExpectedBanner();
+    m_disc.Write("banner_ENG.bin", std::vector<uint8_t>(4096, 0x42));
+    SetNghResFile(&m_file);
+    FillFile();
+    _globals.LoadIntroRequirements();
+    _gd.SetAuthorMode(false);
+    _gd.SetUnableToReservedSavedGameMemory(0);
+    _gd.SetNewGamePending(false);
+    SetUISystemMessageService(&m_queue);
+    m_savedViewer = _gpKelViewer;
+    _gpKelViewer = &m_viewer;
+    UIAUDIO::Shutdown();
+    LanguageFileWriter w;
+    w.AddUIKey("corrupted", "Damaged");
+    w.AddUIKey("month_May", "May");
+    w.AddUIKey("month_March", "mars");
+    w.AddUIKey("not_enough_space", "Free $SIZE blocks");
+    w.AddUIKey("not_enough_files", "Too few files");
+    const auto texts = w.TextBody();
+    const auto keys = w.KeyBody();
+    ASSERT_TRUE(localization::BuildLanguageTable(texts.data(), uint32_t(texts.size()), keys.data(),
+                                                 uint32_t(keys.size()), nullptr, 0));
+    StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_NONE);
+  }
+  void FillFile() {
+    for (const char* tag : {"TATT", "TUKI", "HOUS", "NGBH", "FAMI", "User", "Arry", "objt", "ObjM"}) {
+      const uint32_t type = MakeReconTag(tag[0], tag[1], tag[2], tag[3]);
+      Memory::HandleNode* handle = Memory::HAlloc_nodbg(AudioHeap(), 2000);
+      auto* bytes = static_cast<uint8_t*>(Memory::HLock(handle));
+      for (int i = 0; i < 2000; ++i) bytes[i] = uint8_t((i * 7) ^ (i >> 3));
+      m_file.Add(handle, type, 1, "", false);
+    }
+  }
+  void TearDown() override {
+    localization::UnloadLanguageStrings();
+    SetUISystemMessageService(nullptr);
+    _gpKelViewer = m_savedViewer;
+    UIAUDIO::Shutdown();
+    GetVariableCommandTable::Shutdown();
+    SetVariableCommandTable::Shutdown();
+    UI3D::Shutdown();
+    UI2D::Shutdown();
+    UIUpdateTable::Shutdown();
+    UIDrawTable::Shutdown();
+    UIUserDrawCBTable::Shutdown();
+    SetNghResFile(nullptr);
+    EWiiMemoryCard::ForgetExpectedBanner();
+    _pMemoryCard = m_savedCard;
+    s_RequestedReset = kResetNone;
+    NANDHostReset();
+    NANDHostSetRoot(m_savedRoot.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(m_base, ec);
+  }
+  // The banner as a first run leaves it.
+  void WriteBanner() {
+    _wiiMemCard.LoadExpectedNandBanner();
+    ASSERT_EQ(_wiiMemCard.CreateBannerFileS(), EMC_OPSTATUS_SUCCESS);
+  }
+  // The three save files as the first run reserves them.
+  void ReserveSlots() {
+    const uint32_t size = MemoryCardCache::GetTotalSaveGameSize() + 40960;
+    for (int slot = 0; slot < 3; ++slot)
+      ASSERT_EQ(_wiiMemCard.CreateFileS(NghResFile::s_saveFileName, {2, MemorySaveNum_t(slot)}, size),
+                EMC_OPSTATUS_SUCCESS);
+  }
+  void SaveTo(int slot) {
+    ASSERT_EQ(TuksMemCardWrap::SaveGame({2, MemorySaveNum_t(slot)}, false), 1) << slot;
+  }
+  std::string SlotFile(int slot) const { return m_base + "/home/SaveGame-" + std::to_string(slot); }
+  static std::string Ask(MainMenuTarget& menu, const char* name) {
+    char* answer = menu.GetVariable(name);
+    std::string text = answer;
+    TuksKelFreeFunc(answer);
+    return text;
+  }
+  static std::string Say(MainMenuTarget& menu, const char* name) {
+    unsigned short* answer = menu.GetLocalizable(name);
+    std::string text = MenuText(answer);
+    TuksKelFreeFunc(answer);
+    return text;
+  }
+  static void SetDate(MainMenuTarget& menu, int slot, int year, int dayOfYear, int hour, int minute,
+                      int second) {
+    LoadGameData& s = menu.GetSaveRecord(slot)->GetLoadGameData();
+    s.m_year = uint16_t(year);
+    s.m_dayOfYear = uint16_t(dayOfYear);
+    s.m_hour = uint8_t(hour);
+    s.m_minute = uint8_t(minute);
+    s.m_second = uint8_t(second);
+    s.m_month = 5;
+    s.m_dayOfMonth = 5;
+  }
+
+  std::string m_base;
+  std::string m_savedRoot;
+  EMemoryCard* m_savedCard = nullptr;
+  DVDTestDisc m_disc;
+  NghResFile m_file;
+  MenuRecordingQueue m_queue;
+  KelViewer m_viewer;
+  KelViewer* m_savedViewer = nullptr;
+};
+
+TEST_F(MainMenuTest, SavedSlotsGiveLabelsTheEnableAndTheMostRecentSlot) {
+  struct Case {
+    std::vector<int> slots;
+    int valid;
+  } cases[] = {{{}, 0}, {{1}, 1}, {{0, 1, 2}, 3}};
+  int run = 0;
+  for (const Case& c : cases) {
+    NANDHostSetRoot((m_base + "/home" + std::to_string(++run)).c_str());
+    NANDHostReset();
+    NANDHostSetHomeLimits(4096, 32);
+    ASSERT_TRUE(_wiiMemCard.InitMemoryCard());
+    WriteBanner();
+    ReserveSlots();
+    // Going to the save slots flushes the neighbourhood file: give each run its data again.
+    m_file.FlushAllData();
+    FillFile();
+    for (int slot : c.slots) SaveTo(slot);
+    MainMenuTarget menu;
+    EXPECT_EQ(menu.GetValidSaves(), c.valid);
+    EXPECT_EQ(Ask(menu, "AMM_grid1Enable_1"), c.valid == 0 ? "0" : "1");
+    EXPECT_EQ(Ask(menu, "AMM_exists"), "loaded");
+    menu.SetVariable("AMM_Highlight", "mainMenu_1");
+    menu.SetVariable("AMM_Choice", "mainMenu_1");
+    EXPECT_EQ(menu.IsLoadGamePage(), c.valid != 0);
+    if (c.valid == 0) continue;
+    // A save whose summary has year 0 reads as damaged.
+    for (int slot = 0; slot < 3; ++slot) {
+      const bool saved = std::find(c.slots.begin(), c.slots.end(), slot) != c.slots.end();
+      const std::string name = "AMM_buttonTitle_" + std::to_string(slot);
+      EXPECT_EQ(Say(menu, name.c_str()), saved ? "Damaged" : "") << slot;
+      EXPECT_EQ(Ask(menu, ("AMM_grid1Enable_" + std::to_string(slot)).c_str()), saved ? "1" : "0");
+    }
+    if (c.valid != 3) {
+      EXPECT_EQ(menu.GetSelectedSlot(), 0);
+      continue;
+    }
+    // The latest of one year wins; equal times keep the lower slot.
+    SetDate(menu, 0, 2026, 100, 10, 0, 0);
+    SetDate(menu, 1, 2026, 100, 10, 0, 1);
+    SetDate(menu, 2, 2025, 300, 23, 59, 59);
+    menu.FindMostRecentSave();
+    EXPECT_EQ(menu.GetSelectedSlot(), 1);
+    SetDate(menu, 1, 2026, 100, 10, 0, 0);
+    menu.FindMostRecentSave();
+    EXPECT_EQ(menu.GetSelectedSlot(), 0);
+    EXPECT_EQ(Say(menu, "AMM_buttonTitle_2").rfind("May 5, 2025\n", 0), 0u)
+        << Say(menu, "AMM_buttonTitle_2");
+    // Back to the main page highlights the saved games.
+    menu.SetVariable("AMM_Back", "mainMenu_0");
+    EXPECT_FALSE(menu.IsLoadGamePage());
+  }
+}
+
+TEST_F(MainMenuTest, AFirstRunReservesThreeFilesAndTheBanner) {
+  MainMenuTarget menu;
+  EXPECT_EQ(menu.GetValidSaves() + menu.GetInvalidSaves(), 0);
+  menu.SetVariable("pvn7_animated_main_menu_ready", "1");
+  EXPECT_TRUE(m_queue.messages.empty());  // room enough: the controller machine takes over
+  menu.SpawnSavingGameDialog();
+  ASSERT_EQ(m_queue.messages.size(), 1u);
+  EXPECT_EQ(m_queue.messages[0].key, "ngc_info_savingdata_body");
+  EXPECT_EQ(m_queue.messages[0].buttons, 0u);
+  ASSERT_TRUE(m_queue.messages[0].shown);
+  m_queue.messages[0].shown();
+  for (int slot = 0; slot < 3; ++slot) EXPECT_TRUE(std::filesystem::exists(SlotFile(slot))) << slot;
+  EXPECT_TRUE(std::filesystem::exists(m_base + "/home/banner.bin"));
+  EXPECT_EQ(m_queue.removed, 1);
+  // Reserved files hold no game.
+  EXPECT_EQ(menu.GetValidSaves() + menu.GetInvalidSaves(), 0);
+  EXPECT_TRUE(menu.HasNoSavedGame());
+}
+
+TEST_F(MainMenuTest, AFailedReservationStillTakesTheSavingMessageDown) {
+  MainMenuTarget menu;
+  menu.SpawnSavingGameDialog();
+  ASSERT_EQ(m_queue.messages.size(), 1u);
+  NANDHostFailNextCall(NANDHostCall::Create, -1);
+  m_queue.messages[0].shown();
+  EXPECT_FALSE(std::filesystem::exists(SlotFile(0)));
+  EXPECT_FALSE(std::filesystem::exists(m_base + "/home/banner.bin"));
+  EXPECT_EQ(m_queue.removed, 1);
+  EXPECT_TRUE(menu.HasNoSavedGame());
+}
+
+TEST_F(MainMenuTest, NoRoomTellsTheBlocksOrTooFewFilesAndOffersDataManagement) {
+  const uint32_t blocks = TuksMemCardWrap::GetSpaceRequiredForSave() / 16384;
+  const uint32_t bigBlocks = (TuksMemCardWrap::GetSpaceRequiredForSave() + 131071) / 131072;
+  struct Case {
+    uint32_t homeBlocks, entries;
+    const char* key;
+    std::string text;
+  } cases[] = {
+      {blocks - 1, 32, "not_enough_space", "Free " + std::to_string(bigBlocks) + " blocks"},
+      {1024, 4, "not_enough_files", "Too few files"},
+  };
+  for (const Case& c : cases) {
+    NANDHostSetHomeLimits(c.homeBlocks, c.entries);
+    m_queue.messages.clear();
+    MainMenuTarget menu;
+    menu.FirstUpdate();
+    ASSERT_EQ(m_queue.messages.size(), 1u) << c.key;
+    EXPECT_EQ(m_queue.messages[0].key, c.key);
+    EXPECT_EQ(std::string(m_queue.messages[0].title.begin(), m_queue.messages[0].title.end()),
+              c.text);
+    EXPECT_TRUE(_gd.UnableToReservedSavedGameMemory());
+    s_RequestedReset = kResetNone;
+    m_queue.messages[0].answer(1);
+    EXPECT_EQ(s_RequestedReset.load(), kResetReturnToDataManager);
+    _gd.SetUnableToReservedSavedGameMemory(0);
+  }
+}
+
+TEST_F(MainMenuTest, ThreeSavesAskBeforeANewGameAndNoLetsThePlayerChooseAgain) {
+  WriteBanner();
+  ReserveSlots();
+  for (int slot = 0; slot < 3; ++slot) SaveTo(slot);
+  MainMenuTarget menu;
+  ASSERT_EQ(menu.GetValidSaves(), 3);
+  menu.SetVariable("AMM_Highlight", "mainMenu_0");
+  menu.SetVariable("AMM_Choice", "mainMenu_0");
+  ASSERT_EQ(m_queue.messages.size(), 1u);
+  EXPECT_EQ(m_queue.messages[0].key, "ngc_newgame_body");
+  menu.SetVariable("AMM_Choice", "mainMenu_0");  // already asked
+  EXPECT_EQ(m_queue.messages.size(), 1u);
+  m_queue.messages[0].answer(1);
+  EXPECT_FALSE(menu.IsNewGameRequested());
+  menu.SetVariable("AMM_Choice", "mainMenu_0");
+  ASSERT_EQ(m_queue.messages.size(), 2u);
+  m_queue.messages[1].answer(0);
+  EXPECT_TRUE(_gd.IsNewGamePending());
+  EXPECT_EQ(StateMachineFlow::GetFlowRequest(), 30);
+}
+
+TEST_F(MainMenuTest, ADamagedSaveOffersDeletionAndDeletingLeavesTheOtherSlots) {
+  WriteBanner();
+  ReserveSlots();
+  for (int slot = 0; slot < 3; ++slot) SaveTo(slot);
+  ASSERT_TRUE(NANDHostCorruptByte("SaveGame-1", 100, 0x5A));
+  const std::vector<uint8_t> slot0 = MenuReadHost(SlotFile(0));
+  const std::vector<uint8_t> slot2 = MenuReadHost(SlotFile(2));
+  MainMenuTarget menu;
+  EXPECT_EQ(menu.GetValidSaves(), 2);
+  EXPECT_EQ(menu.GetInvalidSaves(), 1);
+  menu.SetVariable("AMM_Highlight", "mainMenu_1");
+  menu.SetVariable("AMM_Choice", "mainMenu_1");
+  ASSERT_TRUE(menu.IsLoadGamePage());
+  menu.SetVariable("AMM_Highlight", "mainMenu_1");
+  EXPECT_EQ(menu.GetSelectedSlot(), 1);
+  menu.SetVariable("AMM_Choice", "mainMenu_1");
+  ASSERT_EQ(m_queue.messages.size(), 1u);
+  EXPECT_EQ(m_queue.messages[0].key, "ngc_ok_loadfailed_body");
+  EXPECT_EQ(m_queue.messages[0].buttons, 2u);
+
+  // A deletion the device refuses keeps the record, the counts and the file.
+  const std::vector<uint8_t> slot1 = MenuReadHost(SlotFile(1));
+  NANDHostFailNextCall(NANDHostCall::Create, -1);
+  m_queue.messages[0].answer(1);
+  EXPECT_NE(menu.GetSaveRecord(1), nullptr);
+  EXPECT_EQ(menu.GetInvalidSaves(), 1);
+  EXPECT_EQ(menu.GetValidSaves(), 2);
+  EXPECT_EQ(MenuReadHost(SlotFile(1)), slot1);
+  menu.SetVariable("AMM_Choice", "mainMenu_1");
+  ASSERT_GE(m_queue.messages.size(), 2u);
+  m_queue.messages.back().answer(1);
+  EXPECT_EQ(menu.GetSaveRecord(1), nullptr);
+  EXPECT_EQ(menu.GetInvalidSaves(), 0);
+  EXPECT_EQ(menu.GetValidSaves(), 2);
+  EXPECT_TRUE(menu.IsLoadGamePage());
+  EXPECT_EQ(MenuReadHost(SlotFile(0)), slot0);
+  EXPECT_EQ(MenuReadHost(SlotFile(2)), slot2);
+}
+
+TEST_F(MainMenuTest, DatesFollowTheLanguageWithTheFrenchFirstOfTheMonth) {
+  LoadGameData s;
+  s.m_year = 2026;
+  s.m_month = 3;
+  s.m_hour = 9;
+  struct Case {
+    int language;
+    int day;
+    const char* start;
+  } cases[] = {{2, 1, "1er mars 2026\n"}, {2, 2, "2 mars 2026\n"}, {3, 2, "2. mars 2026\n"},
+               {5, 2, "2 de mars de 2026\n"}, {6, 2, "2 mars 2026\n"}, {1, 2, "mars 2, 2026\n"}};
+  for (const Case& c : cases) {
+    s.m_dayOfMonth = uint8_t(c.day);
+    unsigned short out[256] = {};
+    MainMenuTarget::GetLocalizedSaveDateTime(s, c.language, out);
+    EXPECT_EQ(MenuText(out).rfind(c.start, 0), 0u) << MenuText(out);
+  }
+}
+
+TEST_F(MainMenuTest, TheNeighbourhoodListTakesOnlyItsSixteenNames) {
+  MainMenuTarget menu;
+  for (const char* value : {"-1", "16", "300"}) {
+    menu.SetVariable("MMU_NGH_INDEX", value);
+    EXPECT_EQ(menu.GetDevListKind(), 0) << value;
+  }
+  menu.SetVariable("MMU_NGH_INDEX", "15");
+  EXPECT_EQ(menu.GetDevListKind(), 2);
+  EXPECT_EQ(menu.GetDevNghIndex(), 15);
+}
+
+TEST_F(MainMenuTest, CreditsBreakEveryFiftyLinesAndHideTwoSubheaders) {
+  localization::UnloadLanguageStrings();
+  LanguageFileWriter w;
+  char key[96];
+  for (int h = 1; h <= 35; ++h) {
+    std::snprintf(key, sizeof key, "credits:header%02d", h);
+    w.AddKey(key, "Head " + std::to_string(h));
+  }
+  // Header 1: one subheader with 60 names and a spacer.
+  w.AddKey("credits:header01subheader01", "Shown Team");
+  for (int n = 1; n <= 60; ++n) {
+    std::snprintf(key, sizeof key, "credits:header01subheader01name%02d", n);
+    w.AddKey(key, "Tuk" + std::to_string(n));
+  }
+  w.AddKey("credits:header01subheader01spacer01", "");
+  for (int sub = 1; sub <= 23; ++sub) {
+    std::snprintf(key, sizeof key, "credits:header33subheader%02d", sub);
+    w.AddKey(key, sub == 23 ? "Hidden" : "Shown");
+  }
+  w.AddKey("credits:header35subheader01", "Hidden");
+  const auto texts = w.TextBody();
+  const auto keys = w.KeyBody();
+  ASSERT_TRUE(localization::BuildLanguageTable(texts.data(), uint32_t(texts.size()), keys.data(),
+                                               uint32_t(keys.size()), nullptr, 0));
+  MainMenuTarget menu;
+  const int blocks = menu.GetCreditBlockCount();
+  ASSERT_GE(blocks, 2);
+  EXPECT_EQ(Ask(menu, "AMM_creditsNumBlocks"), std::to_string(blocks));
+  std::string all;
+  for (int b = 0; b < blocks; ++b) {
+    const std::string name = "AMM_credits_" + std::to_string(b);
+    const std::string block = Say(menu, name.c_str());
+    // Every block but the last holds 50 lines.
+    if (b + 1 < blocks) {
+      EXPECT_EQ(std::count(block.begin(), block.end(), '\n'), 49) << b;
+    }
+    all += block + "\n";
+  }
+  const std::string first = Say(menu, "AMM_credits_0");
+  EXPECT_EQ(first.rfind("<FONT_72><COLOR_FF5AABFA>Head_1\n<COLOR_FF5AABFA>Shown_Team\nTuk1\n", 0), 0u)
+      << first;
+  EXPECT_NE(all.find("Tuk60"), std::string::npos);
+  EXPECT_NE(all.find("<COLOR_FF5AABFA>Shown"), std::string::npos);
+  EXPECT_EQ(all.find("Hidden"), std::string::npos);
+  EXPECT_NE(all.find("Head_35"), std::string::npos);
+  // A number past the last block answers the last block.
+  EXPECT_EQ(Say(menu, "AMM_credits_99"), Say(menu, ("AMM_credits_" + std::to_string(blocks - 1)).c_str()));
+}
+
+TEST(KeySequenceManagerTest, AWrongPressStartsAgainAndTheSequenceCompletes) {
+  KeySequenceManager keys;
+  EXPECT_TRUE(keys.Completed());
+  for (uint32_t mask : {8u, 8u, 4u}) keys.AddKey(mask);
+  keys.Step(true, 8);
+  keys.Step(false, 0);  // no press: no change
+  keys.Step(true, 8);
+  EXPECT_EQ(keys.GetProgress(), 2);
+  keys.Step(true, 8 | 4);  // not exactly the mask
+  EXPECT_EQ(keys.GetProgress(), 0);
+  for (uint32_t raw : {8u, 8u, 4u}) keys.Step(true, raw);
+  EXPECT_TRUE(keys.Completed());
+}
+
+}  // namespace
