@@ -1,7 +1,8 @@
 // What the game asks of the user interface above it: the UI's start-up when the intro requirements
 // load and its part of the game-wide reset, the viewer's queued navigation steps, calls of the
-// movie's script functions and the integers of the UI database. The UI installs its answers once
-// at start-up (InstallGameUi of the screens); a member left null does nothing.
+// movie's script functions, the integers of the UI database, and the live-mode screens (HUD,
+// in-game screens, keyboard) that behaviour trees open. The UI installs its answers once at
+// start-up (InstallGameUi of the screens); a member left null does nothing.
 #pragma once
 
 class ERC;
