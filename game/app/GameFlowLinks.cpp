@@ -8,6 +8,7 @@
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/statemachine/ELiveMode.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
@@ -77,6 +78,112 @@ bool GameFlowLinks::IsCameraDirectorInControl() {
   if (director == nullptr) director = CameraDirector::GetInstance();
   return director->IsInControl();
 }
+
+bool GameFlowLinks::HasHudTarget() {
+  const GameUi& ui = GetGameUi();
+  return ui.hudPresent != nullptr && ui.hudPresent();
+}
+
+bool GameFlowLinks::RequestHUD(int type, int jobLevel, int flags) {
+  const GameUi& ui = GetGameUi();
+  return ui.requestHUD != nullptr &&
+         ui.requestHUD(static_cast<short>(type), static_cast<short>(jobLevel),
+                       static_cast<short>(flags));
+}
+
+bool GameFlowLinks::AddHUDControl(int controlType, int hud, short* control) {
+  const GameUi& ui = GetGameUi();
+  return ui.addHUDControl != nullptr &&
+         ui.addHUDControl(static_cast<short>(controlType), static_cast<short>(hud), control);
+}
+
+bool GameFlowLinks::RemoveHUDControl(int hud, int control) {
+  const GameUi& ui = GetGameUi();
+  return ui.removeHUDControl != nullptr &&
+         ui.removeHUDControl(static_cast<short>(hud), static_cast<short>(control));
+}
+
+bool GameFlowLinks::ApplyMotiveCurveArray(uint32_t behaviourNamespace, short curve) {
+  const GameUi& ui = GetGameUi();
+  return ui.applyMotiveCurveArray != nullptr &&
+         ui.applyMotiveCurveArray(behaviourNamespace, curve);
+}
+
+int GameFlowLinks::ManageHUD(int hud, int operation, int player) {
+  const GameUi& ui = GetGameUi();
+  if (ui.manageHUD == nullptr) return 0;
+  return ui.manageHUD(static_cast<short>(hud), static_cast<short>(operation),
+                      static_cast<short>(player));
+}
+
+bool GameFlowLinks::CreateTukPickerTarget(int filter, int skill, int flags, bool checkBoxA) {
+  const GameUi& ui = GetGameUi();
+  return ui.createTukPickerTarget != nullptr &&
+         ui.createTukPickerTarget(filter, skill, flags, checkBoxA);
+}
+
+bool GameFlowLinks::LaunchRuqInGame(int mode, cXObject* person) {
+  const GameUi& ui = GetGameUi();
+  Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  return ui.launchRuqInGame != nullptr && ui.launchRuqInGame(mode, record);
+}
+
+bool GameFlowLinks::CreateTownView(int mode, int first, int second) {
+  const GameUi& ui = GetGameUi();
+  return ui.createTownView != nullptr && ui.createTownView(mode, first, second);
+}
+
+bool GameFlowLinks::StartShopping(int shop, short stackObject) {
+  const GameUi& ui = GetGameUi();
+  return ui.startShopping != nullptr && ui.startShopping(shop, stackObject);
+}
+
+bool GameFlowLinks::CreateInGameTarget(int target) {
+  const GameUi& ui = GetGameUi();
+  return ui.createInGameTarget != nullptr && ui.createInGameTarget(target);
+}
+
+GameFlowService::InGameResult GameFlowLinks::GetInGameResult() {
+  InGameResult result;
+  const GameUi& ui = GetGameUi();
+  if (ui.inGameResult != nullptr) ui.inGameResult(&result.first, &result.second, &result.flag);
+  return result;
+}
+
+void GameFlowLinks::SetNeighborToBeNamed(short recordID) {
+  const GameUi& ui = GetGameUi();
+  if (ui.setNeighborToBeNamed == nullptr) return;
+  Neighborhood* hood = GetNeighborhood();
+  ui.setNeighborToBeNamed(hood != nullptr ? hood->FindNeighborByID(recordID) : nullptr);
+}
+
+bool GameFlowLinks::GotoXamMode(int mode, int lot, int extra) {
+  return _gd.GotoXamMode(mode, lot, extra);
+}
+
+bool GameFlowLinks::CustomUiMode(int kind) { return _gd.CustomUiMode(kind); }
+
+bool GameFlowLinks::IsPrimaryTuk(cXObject* person, int player) {
+  if (player != 0 && player != -1) return false;
+  const Neighbor* primary = _gd.GetPlayer().GetPrimaryNeighbor();
+  const Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  return primary != nullptr && record != nullptr && primary->GetID() == record->GetID();
+}
+
+short GameFlowLinks::GetPrimaryNeighborID() {
+  const Neighbor* primary = _gd.GetPlayer().GetPrimaryNeighbor();
+  return primary != nullptr ? primary->GetID() : 0;
+}
+
+int GameFlowLinks::GetTransitionType() { return _globals.GetTransitionType(); }
+
+short GameFlowLinks::GetTransitioningNeighborID() {
+  return _globals.GetTransitioningNeighborID();
+}
+
+void GameFlowLinks::SetTransitionType(int type) { _globals.SetTransitionType(type); }
+
+void GameFlowLinks::SetPreviousLot(int lot) { _globals.SetPreviousLot(lot); }
 
 void InstallGameFlowLinks() {
   static GameFlowLinks s_links;

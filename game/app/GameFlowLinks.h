@@ -1,6 +1,6 @@
 // The game-wide state's answers to the behaviour machine's generic calls: the loading screen, the
-// game flow, the game data's modes and flags, the selection and the player's camera. The in-game
-// screens are not built yet, so their parts of the service keep the defaults (no screens).
+// game flow, the game data's modes and flags, the selection and the player's camera, the lot
+// transition state, and the HUD, in-game and keyboard screens as far as the UI installs them.
 #pragma once
 
 #include "game/simulator/objects/GameFlowService.h"
@@ -28,6 +28,29 @@ class GameFlowLinks : public GameFlowService {
   void SetSelectedPerson(cXObject* person) override;
   void CenterCameraOnSelectedTuk() override;
   bool IsCameraDirectorInControl() override;
+  // The HUD, in-game and keyboard screens through the UI's hooks; the game data's modes.
+  bool HasHudTarget() override;
+  bool RequestHUD(int type, int jobLevel, int flags) override;
+  bool AddHUDControl(int controlType, int hud, short* control) override;
+  bool RemoveHUDControl(int hud, int control) override;
+  bool ApplyMotiveCurveArray(uint32_t behaviourNamespace, short curve) override;
+  int ManageHUD(int hud, int operation, int player) override;
+  bool CreateTukPickerTarget(int filter, int skill, int flags, bool checkBoxA) override;
+  bool LaunchRuqInGame(int mode, cXObject* person) override;
+  bool CreateTownView(int mode, int first, int second) override;
+  bool StartShopping(int shop, short stackObject) override;
+  bool CreateInGameTarget(int target) override;
+  InGameResult GetInGameResult() override;
+  void SetNeighborToBeNamed(short recordID) override;
+  bool GotoXamMode(int mode, int lot, int extra) override;
+  bool CustomUiMode(int kind) override;
+  // The player's primary person and the game-wide transition state.
+  bool IsPrimaryTuk(cXObject* person, int player) override;
+  short GetPrimaryNeighborID() override;
+  int GetTransitionType() override;
+  short GetTransitioningNeighborID() override;
+  void SetTransitionType(int type) override;
+  void SetPreviousLot(int lot) override;
   // PENDING(NPCMgr): ToggleDrawTextInfo and ToggleDrawRouteInfo. PENDING(HUDTarget),
   // PENDING(UI::PieMenu), PENDING(UI::UpperLeftTarget), PENDING(InteractorManager): the HUD's
   // transition target, the pie menu and its harvest count, the upper-left action panel, the party

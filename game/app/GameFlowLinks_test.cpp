@@ -4,6 +4,7 @@
 
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/app/GameUi.h"
 #include "game/statemachine/StateMachineFlow.h"
 
 namespace {
@@ -34,6 +35,67 @@ TEST(GameFlowLinksTest, FlowRequestsGoToTheFlowMailbox) {
   // Without a loading-screen machine nothing loads.
   EXPECT_FALSE(links.LoadInProgress());
   EXPECT_FALSE(links.IsIrisTransitionInComplete());
+}
+
+TEST(GameFlowLinksTest, ScreensAnswerThroughTheUiHooksAndAreAbsentWithout) {
+  GameFlowLinks links;
+  const GameUi before = GetGameUi();
+  SetGameUi(GameUi());
+  short control = 0;
+  EXPECT_FALSE(links.HasHudTarget());
+  EXPECT_FALSE(links.RequestHUD(2, 1, 0));
+  EXPECT_FALSE(links.AddHUDControl(3, 0, &control));
+  EXPECT_EQ(links.ManageHUD(0, 1, 0), 0);
+  EXPECT_FALSE(links.CreateTukPickerTarget(0, 0, 0, false));
+  EXPECT_FALSE(links.CreateInGameTarget(12));
+  EXPECT_EQ(links.GetInGameResult().first, -1);
+
+  static int s_requested = 0;
+  GameUi ui;
+  ui.hudPresent = [] { return true; };
+  ui.requestHUD = [](short mode, short subMode, short value) {
+    s_requested = mode * 100 + subMode * 10 + value;
+    return true;
+  };
+  ui.addHUDControl = [](short id, short, short* added) {
+    *added = id;
+    return true;
+  };
+  ui.inGameResult = [](short* first, short* second, bool* flag) {
+    *first = 23;
+    *second = 4;
+    *flag = true;
+  };
+  SetGameUi(ui);
+  EXPECT_TRUE(links.HasHudTarget());
+  EXPECT_TRUE(links.RequestHUD(2, 1, 0));
+  EXPECT_EQ(s_requested, 210);
+  EXPECT_TRUE(links.AddHUDControl(5, 0, &control));
+  EXPECT_EQ(control, 5);
+  const GameFlowService::InGameResult result = links.GetInGameResult();
+  EXPECT_EQ(result.first, 23);
+  EXPECT_EQ(result.second, 4);
+  EXPECT_TRUE(result.flag);
+  SetGameUi(before);
+}
+
+TEST(GameFlowLinksTest, TransitionStateIsTheGlobals) {
+  GameFlowLinks links;
+  const int32_t type = _globals.GetTransitionType();
+  const int32_t lot = _globals.GetPreviousLot();
+  const short traveller = _globals.GetTransitioningNeighborID();
+  links.SetTransitionType(3);
+  links.SetPreviousLot(17);
+  _globals.SetTransitioningNeighborID(9);
+  EXPECT_EQ(links.GetTransitionType(), 3);
+  EXPECT_EQ(_globals.GetPreviousLot(), 17);
+  EXPECT_EQ(links.GetTransitioningNeighborID(), 9);
+  // Without a neighbourhood there is no primary person, and nobody is it.
+  EXPECT_EQ(links.GetPrimaryNeighborID(), 0);
+  EXPECT_FALSE(links.IsPrimaryTuk(nullptr, 0));
+  _globals.SetTransitionType(type);
+  _globals.SetPreviousLot(lot);
+  _globals.SetTransitioningNeighborID(traveller);
 }
 
 TEST(GameFlowLinksTest, InstallingMakesItTheObjectsService) {

@@ -1,10 +1,12 @@
 // What the game asks of the user interface above it: the UI's start-up when the intro requirements
 // load and its part of the game-wide reset, the viewer's queued navigation steps, calls of the
-// movie's script functions and the integers of the UI database. The UI installs its answers once
-// at start-up (InstallGameUi of the screens); a member left null does nothing.
+// movie's script functions, the integers of the UI database, and the live-mode screens (HUD,
+// in-game screens, keyboard) that behaviour trees open. The UI installs its answers once at
+// start-up (InstallGameUi of the screens); a member left null does nothing.
 #pragma once
 
 class ERC;
+class Neighbor;
 
 struct GameUi {
   // The viewer with the player's start-up, the shared tables, the router and the service targets,
@@ -44,6 +46,28 @@ struct GameUi {
   // The UI's language (LanguageSel::SetLanguage) and the loading screen's resources.
   void (*setLanguage)(int language) = nullptr;
   void (*loadLoadingScreenResources)() = nullptr;
+
+  // --- The live-mode screens behaviour trees reach (null: that screen is absent).
+  // The HUD screen (HUDTarget): whether it exists, RequestHUD, AddHUDControl (the new control in
+  // *added), RemoveHUDControl, ApplyMotiveCurveArray and ManageHUD.
+  bool (*hudPresent)() = nullptr;
+  bool (*requestHUD)(short mode, short subMode, short value) = nullptr;
+  bool (*addHUDControl)(short control, short hud, short* added) = nullptr;
+  bool (*removeHUDControl)(short hud, short control) = nullptr;
+  bool (*applyMotiveCurveArray)(unsigned resource, short count) = nullptr;
+  int (*manageHUD)(short value, short kind, short player) = nullptr;
+  // The in-game screen arbiter (InGameTarget), each false when there is no in-game screen: the
+  // person picker, person creation in game for a record, the town view, shopping (shop, stack
+  // object ID), and screen n.
+  bool (*createTukPickerTarget)(int filter, int skill, int flags, bool checkBoxA) = nullptr;
+  bool (*launchRuqInGame)(int mode, Neighbor* record) = nullptr;
+  bool (*createTownView)(int mode, int first, int second) = nullptr;
+  bool (*startShopping)(int shop, short stackObject) = nullptr;
+  bool (*createInGameTarget)(int target) = nullptr;
+  // InGameTarget::stQueltResult: the first value (-1 for none), the second value and the flag.
+  void (*inGameResult)(short* first, short* second, bool* flag) = nullptr;
+  // The keyboard screen (KBXTarget::SetNeighborToBeNamed).
+  void (*setNeighborToBeNamed)(Neighbor* record) = nullptr;
 };
 
 void SetGameUi(const GameUi& ui);

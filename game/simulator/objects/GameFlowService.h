@@ -76,6 +76,54 @@ class GameFlowService {
   // Whether the in-game screen has its upper-left action panel; its action shader.
   virtual bool HasUpperLeftPanel() { return false; }
   virtual void SetActionShaderId(uint32_t shader) {}
+
+  // --- The HUD screen and the full screens the custom-UI primitive opens (each asked only while
+  // HasHudTarget, or the in-game screen, is there; the defaults refuse).
+  // HUDTarget::RequestHUD(type, job level, flags): whether the special HUD was requested.
+  virtual bool RequestHUD(int type, int jobLevel, int flags) { return false; }
+  // HUDTarget::AddHUDControl: false when refused, else the new control's number in *control.
+  virtual bool AddHUDControl(int controlType, int hud, short* control) { return false; }
+  virtual bool RemoveHUDControl(int hud, int control) { return false; }
+  // HUDTarget::ApplyMotiveCurveArray with a behaviour namespace and a curve number.
+  virtual bool ApplyMotiveCurveArray(uint32_t behaviourNamespace, short curve) { return false; }
+  // HUDTarget::ManageHUD(HUD, operation, player): non-zero when done.
+  virtual int ManageHUD(int hud, int operation, int player) { return 0; }
+  // The in-game screen arbiter (InGameTarget): each opens its screen and answers true, or answers
+  // false when there is no in-game screen. The person picker (filter 0 to 15, skill, flags, check
+  // box A); person creation in game for the person's record (mode 1 or 2); the town view; shopping
+  // in a shop with the stack object's ID (0 for none); in-game screen n.
+  virtual bool CreateTukPickerTarget(int filter, int skill, int flags, bool checkBoxA) {
+    return false;
+  }
+  virtual bool LaunchRuqInGame(int mode, cXObject* person) { return false; }
+  virtual bool CreateTownView(int mode, int first, int second) { return false; }
+  virtual bool StartShopping(int shop, short stackObject) { return false; }
+  virtual bool CreateInGameTarget(int target) { return false; }
+  // What the last full screen answered (InGameTarget::stQueltResult): the first value (-1 for
+  // none, else the picked person), the second value and the flag.
+  struct InGameResult {
+    short first = -1;
+    short second = 0;
+    bool flag = false;
+  };
+  virtual InGameResult GetInGameResult() { return {}; }
+  // KBXTarget::SetNeighborToBeNamed with the person record of the ID.
+  virtual void SetNeighborToBeNamed(short recordID) {}
+  // GameData::GotoXamMode and CustomUiMode: whether a screen is being opened.
+  virtual bool GotoXamMode(int mode, int lot, int extra) { return false; }
+  virtual bool CustomUiMode(int kind) { return false; }
+
+  // --- The player's primary person and the game-wide lot transition.
+  // cXPerson::IsPrimaryTuk: the person's record is the player's primary person record (player 0
+  // or -1 only).
+  virtual bool IsPrimaryTuk(cXObject* person, int player) { return false; }
+  // The record ID of Player::GetPrimaryNeighbor; 0 for none.
+  virtual short GetPrimaryNeighborID() { return 0; }
+  // EGlobal's transition type, transitioning person record and previous lot.
+  virtual int GetTransitionType() { return 0; }
+  virtual short GetTransitioningNeighborID() { return 0; }
+  virtual void SetTransitionType(int type) {}
+  virtual void SetPreviousLot(int lot) {}
 };
 
 // The installed service, or the default one.

@@ -119,6 +119,8 @@ class HouseholdService {
   // --- The person's current action.
   // Interaction::SetCancelled on the current action.
   virtual void SetCurrentActionCancelled(cXObject* person, bool on) {}
+  // Interaction::GetCancelled of the current action; false without one.
+  virtual bool IsCurrentActionCancelled(cXObject* person) { return false; }
   virtual void CancelLastAction(cXObject* person) {}
   // When the current action has an ID, the icon object becomes its icon.
   virtual void SetActionIconObject(cXObject* person, cXObject* icon) {}

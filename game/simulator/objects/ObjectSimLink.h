@@ -4,6 +4,8 @@
 // SetObjectSimLink; until then the default answers: no simulator, no alarms, not author mode.
 #pragma once
 
+#include <cstdint>
+
 class CCollisionGrid;
 class ObjectModule;
 class cXObject;
@@ -29,6 +31,17 @@ class ObjectSimLink {
   virtual CCollisionGrid* GetRouteCollisionGrid() { return nullptr; }
   // The object a routing person overlaps and walks through (null: none); default nothing kept.
   virtual void SetIgnoringObject(cXObject* person, cXObject* object) {}
+  // The simulator's input listeners (cSimulator::AddListener, RemoveListener,
+  // RemoveAllForListener): the object's simulation-event tree runs when the person is the
+  // player's and the player gives the command. Adding answers true when registered or already
+  // registered; default: no simulator, nothing is registered.
+  virtual bool AddListener(uint16_t listener, uint16_t person, uint32_t command,
+                           uint16_t inputIndex) {
+    return false;
+  }
+  virtual void RemoveListener(uint16_t listener, uint16_t person, uint32_t command,
+                              uint16_t inputIndex) {}
+  virtual void RemoveAllForListener(uint16_t listener) {}
 };
 
 // The installed link, or the default one.

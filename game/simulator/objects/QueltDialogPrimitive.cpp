@@ -20,6 +20,18 @@ BString2 DialogAsciiText(const char* text) {
 
 }  // namespace
 
+bool QueltDialogPrimitive::IsAsker(const cXObject& object, const StackElem* frame) {
+  const bool asked = sAsker.objectID != 0 && object.GetObjectFromID(sAsker.objectID) != nullptr;
+  return !asked || (sAsker.objectID == object.GetObjectID() && frame != nullptr &&
+                    sAsker.treeID == frame->GetTreeID() && sAsker.node == frame->GetCurNode());
+}
+
+void QueltDialogPrimitive::SetAsker(const cXObject& object, const StackElem* frame) {
+  sAsker.objectID = object.GetObjectID();
+  sAsker.treeID = frame != nullptr ? frame->GetTreeID() : 0;
+  sAsker.node = frame != nullptr ? frame->GetCurNode() : 0;
+}
+
 QueltDialogPrimitive& QueltDialogPrimitive::Get() {
   static QueltDialogPrimitive dialog;
   return dialog;

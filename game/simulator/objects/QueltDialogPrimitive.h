@@ -95,6 +95,13 @@ class QueltDialogPrimitive {
     short node = 0;
   };
   static Asker sAsker;
+  // Whether the pending answer (and the next question) belongs to the node the frame runs on the
+  // object: so when no question is open, when its asker is gone, or when the asker is that node.
+  // Every primitive that waits for a modal screen keeps to this rule.
+  static bool IsAsker(const cXObject& object, const StackElem* frame);
+  // The frame's node on the object asks the open question; Forget: no question is open.
+  static void SetAsker(const cXObject& object, const StackElem* frame);
+  static void ForgetAsker() { sAsker = {}; }
 
  private:
   // The text of the index: n > 0 string n of the set, 254 none, else the default.

@@ -757,6 +757,18 @@ class cXObject : public TreeTuk {
   int TryCareerControl(StackElem* frame, const uint8_t* operands);
   int TryOpportunityControl(StackElem* frame, const uint8_t* operands);
   int TryHasLifetimeReward(StackElem* frame, const uint8_t* operands);
+  // HUD and custom-UI primitives (opcodes 57, 58, 59, 60, 68) and their error.
+  enum HudPrimError : short { kErrBadHUDRequest = 74 };
+  int TryHUDCreate(StackElem* frame, const uint8_t* operands);
+  int TryHUDAddItem(StackElem* frame, const uint8_t* operands);
+  int TryHUDManage(StackElem* frame, const uint8_t* operands);
+  int TryHUDData(StackElem* frame, const uint8_t* operands);
+  int TryCustomUI(StackElem* frame, const uint8_t* operands);
+  // Input, plans and lot-transition primitives (opcodes 39, 47, 69) and their error.
+  enum InputPrimError : short { kErrNoSimulationEventTree = 101 };
+  int TryListenForInput(StackElem* frame, const uint8_t* operands);
+  int TryNotifyPlans(StackElem* frame, const uint8_t* operands);
+  int TryLotTransition(StackElem* frame, const uint8_t* operands);
   // The memory primitive (opcode 63) and the two opcodes that only pass (26, 56).
   int TryMemory(StackElem* frame, const uint8_t* operands);
   int TryRelationship2(StackElem* frame, const uint8_t* operands);

@@ -49,11 +49,7 @@ int cXObject::TryCareerControl(StackElem* frame, const uint8_t* operands) {
   const bool flag = operands[5] == 1;
   if (command == kCareerChoose) {
     // The answer belongs to the node that asked, as for the dialog primitive.
-    QueltDialogPrimitive::Asker& asker = QueltDialogPrimitive::sAsker;
-    const bool asked = asker.objectID != 0 && GetObjectFromID(asker.objectID) != nullptr;
-    const bool mine = !asked || (asker.objectID == m_objectId &&
-                                 asker.treeID == frame->GetTreeID() &&
-                                 asker.node == frame->GetCurNode());
+    const bool mine = QueltDialogPrimitive::IsAsker(*this, frame);
     if (overrideDialogReturnCode != kTreeHalt) {
       if (!mine) return kTreeHalt;
       const int code = overrideDialogReturnCode;
@@ -63,7 +59,7 @@ int cXObject::TryCareerControl(StackElem* frame, const uint8_t* operands) {
         m_temps[2] = goals->GetPartTimeSelected();
       }
       overrideDialogReturnCode = kTreeHalt;
-      asker = {};
+      QueltDialogPrimitive::ForgetAsker();
       return code;
     }
     // An open question is not offered a second time.
@@ -71,9 +67,7 @@ int cXObject::TryCareerControl(StackElem* frame, const uint8_t* operands) {
     // The question counts as shown before it is offered: a choice with nothing to offer is
     // answered at once, and that answer must be kept for the node's next run.
     sbModalDialogDisplayed = true;
-    asker.objectID = m_objectId;
-    asker.treeID = frame->GetTreeID();
-    asker.node = frame->GetCurNode();
+    QueltDialogPrimitive::SetAsker(*this, frame);
     if (operands[3] != 0)
       goals->SelectCareer(m_temps[0]);
     else

@@ -46,10 +46,7 @@ int cXObject::TryDialog(StackElem* frame, const uint8_t* operands, bool preview)
   // One question is open at a time, and its answer belongs to the node that asked: any other
   // dialog node waits without showing or taking anything until the answer has been read. An
   // asker that is gone leaves its answer to whoever comes next.
-  QueltDialogPrimitive::Asker& asker = QueltDialogPrimitive::sAsker;
-  const bool asked = asker.objectID != 0 && GetObjectFromID(asker.objectID) != nullptr;
-  const bool mine = !asked || (asker.objectID == m_objectId && asker.treeID == frame->GetTreeID() &&
-                               asker.node == frame->GetCurNode());
+  const bool mine = QueltDialogPrimitive::IsAsker(*this, frame);
   if (overrideDialogReturnCode != kTreeHalt) {
     if (!mine) return kTreeHalt;
     const int result = dialog.GetModalDialogResult();
@@ -57,7 +54,7 @@ int cXObject::TryDialog(StackElem* frame, const uint8_t* operands, bool preview)
     SetDialogValue(result);
     const int code = overrideDialogReturnCode;
     overrideDialogReturnCode = kTreeHalt;
-    asker = {};
+    QueltDialogPrimitive::ForgetAsker();
     return code == kTreeFalse ? kTreeTrue : code;
   }
   // An open question is never shown a second time.
@@ -86,9 +83,7 @@ int cXObject::TryDialog(StackElem* frame, const uint8_t* operands, bool preview)
   if (!dialog.SetDialog(frame, &record, this, preview)) return kTreeTrue;
   if (kind == 0 || kind == 3 || kind == 4) {
     sbModalDialogDisplayed = true;
-    asker.objectID = m_objectId;
-    asker.treeID = frame->GetTreeID();
-    asker.node = frame->GetCurNode();
+    QueltDialogPrimitive::SetAsker(*this, frame);
     return kTreeHalt;
   }
   return kTreeTrue;

@@ -171,6 +171,14 @@ constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
   table[53] = kMember<&cXObject::TryCheckObject>;
   table[11] = kMember<&cXObject::TryDistanceTo>;
   table[12] = kMember<&cXObject::TryDirectionTo>;
+  table[57] = kMember<&cXObject::TryHUDCreate>;
+  table[58] = kMember<&cXObject::TryHUDAddItem>;
+  table[59] = kMember<&cXObject::TryHUDManage>;
+  table[60] = kMember<&cXObject::TryHUDData>;
+  table[68] = kMember<&cXObject::TryCustomUI>;
+  table[39] = kMember<&cXObject::TryListenForInput>;
+  table[47] = kMember<&cXObject::TryNotifyPlans>;
+  table[69] = kMember<&cXObject::TryLotTransition>;
   return table;
 }();
 

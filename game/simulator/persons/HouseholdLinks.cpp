@@ -268,6 +268,12 @@ void HouseholdLinks::SetCurrentActionCancelled(cXObject* person, bool on) {
   p->GetActionQueue().PeekNC(0).SetCancelled(on);
 }
 
+bool HouseholdLinks::IsCurrentActionCancelled(cXObject* person) {
+  cXPerson* p = HlPerson(person);
+  if (p == nullptr || p->IsIdle() || p->GetActionQueue().Count() == 0) return false;
+  return p->GetActionQueue().PeekNC(0).GetCancelled();
+}
+
 void HouseholdLinks::CancelLastAction(cXObject* person) {
   if (cXPerson* p = HlPerson(person)) p->CancelLastAction();
 }

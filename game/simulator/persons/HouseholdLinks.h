@@ -49,6 +49,7 @@ class HouseholdLinks : public HouseholdService {
                   cXObject* object) override;
 
   void SetCurrentActionCancelled(cXObject* person, bool on) override;
+  bool IsCurrentActionCancelled(cXObject* person) override;
   void CancelLastAction(cXObject* person) override;
   void SetActionIconObject(cXObject* person, cXObject* icon) override;
   void ShowActionSlidingBar(cXObject* person, bool show) override;

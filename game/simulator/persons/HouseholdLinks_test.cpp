@@ -18,10 +18,13 @@ TEST_F(HouseholdLinksTest, CancelledMarkIsBit0x100OfTheRunningActionAlone) {
   RunHead(a);
   ASSERT_FALSE(tuk->IsIdle());
   const uint32_t before = tuk->GetCurrentAction().GetFlags();
+  EXPECT_FALSE(links.IsCurrentActionCancelled(tuk.get()));
   links.SetCurrentActionCancelled(tuk.get(), true);
   EXPECT_EQ(tuk->GetCurrentAction().GetFlags(), before | 0x100u);
+  EXPECT_TRUE(links.IsCurrentActionCancelled(tuk.get()));
   links.SetCurrentActionCancelled(tuk.get(), false);
   EXPECT_EQ(tuk->GetCurrentAction().GetFlags(), before & ~0x100u);
+  EXPECT_FALSE(links.IsCurrentActionCancelled(tuk.get()));
   EXPECT_TRUE(tuk->GetCurrentAction().GetChecked());
   EXPECT_TRUE(tuk->GetCurrentAction().GetHidden());
 }
@@ -58,6 +61,7 @@ TEST_F(HouseholdLinksTest, PersonQueriesOfAnObjectThatIsNoPerson) {
   EXPECT_EQ(links.GetTukType(&sink.object), -1);
   EXPECT_FALSE(links.ShouldBeInBed(&sink.object));
   links.SetCurrentActionCancelled(&sink.object, true);  // nothing to mark
+  EXPECT_FALSE(links.IsCurrentActionCancelled(&sink.object));
   EXPECT_EQ(links.GetTransportationMgr(&sink.object), nullptr);
   EXPECT_EQ(links.GetTransportationMgr(tuk.get()), &tuk->GetTransportationMgr());
 }

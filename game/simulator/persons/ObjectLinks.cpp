@@ -172,6 +172,19 @@ class SimulatorObjectLink : public ObjectSimLink {
     if (person != nullptr && person->IsPerson())
       static_cast<cXPerson*>(person)->SetIgnoringObject(object);
   }
+  bool AddListener(uint16_t listener, uint16_t person, uint32_t command,
+                   uint16_t inputIndex) override {
+    cSimulator* simulator = GetSimulator();
+    return simulator != nullptr && simulator->AddListener(listener, person, command, inputIndex);
+  }
+  void RemoveListener(uint16_t listener, uint16_t person, uint32_t command,
+                      uint16_t inputIndex) override {
+    if (cSimulator* simulator = GetSimulator())
+      simulator->RemoveListener(listener, person, command, inputIndex);
+  }
+  void RemoveAllForListener(uint16_t listener) override {
+    if (cSimulator* simulator = GetSimulator()) simulator->RemoveAllForListener(listener);
+  }
 };
 
 SimulatorObjectLink s_simulatorObjectLink;

@@ -75,4 +75,23 @@ TEST(ObjectLinksTest, TheSimulatorLinksTheObjectsWhileItExists) {
   EXPECT_EQ(cXObject::sOperandHooks.getGlobal, hooksBefore.getGlobal);
 }
 
+TEST(ObjectLinksTest, TheListenPrimitiveReachesTheSimulatorsListeners) {
+  ObjectLinksStartHourGuard hours;
+  EXPECT_FALSE(GetObjectSimLink()->AddListener(40, 9, 1, 3));  // no simulator
+  SimulatorTestWorld world;
+  cSimulator& sim = world.simulator;
+  ObjectSimLink* link = GetObjectSimLink();
+  // Two registrations of one listener, person and command keep one.
+  EXPECT_TRUE(link->AddListener(40, 9, 1, 3));
+  EXPECT_TRUE(link->AddListener(40, 9, 1, 3));
+  EXPECT_TRUE(link->AddListener(40, 9, 5, 1));
+  EXPECT_TRUE(link->AddListener(41, 9, 1, 3));
+  ASSERT_EQ(sim.GetListeners().size(), 3u);
+  link->RemoveListener(40, 9, 5, 1);
+  ASSERT_EQ(sim.GetListeners().size(), 2u);
+  link->RemoveAllForListener(40);
+  ASSERT_EQ(sim.GetListeners().size(), 1u);
+  EXPECT_EQ(sim.GetListeners()[0].objectId, 41);
+}
+
 }  // namespace
