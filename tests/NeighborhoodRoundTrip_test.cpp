@@ -1,8 +1,10 @@
 // A neighbourhood of two households and five persons, with family ties, knowledge, inventories,
-// dead persons and its variables, saves into the save file and loads back field for field.
+// dead persons and its variables, saves into the save file and loads back field for field; so
+// does one whose persons and households hold items, books and compositions.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -10,10 +12,12 @@
 #include "game/simulator/files/StringBuffer2.h"
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/HouseholdServices.h"
+#include "game/simulator/persons/InventoryTestBits.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/PlayerFamilyImpl.h"
 #include "game/simulator/persons/SaveTownTestBits.h"
+#include "game/simulator/persons/TokenItem.h"
 
 namespace {
 
@@ -167,6 +171,161 @@ TEST(NeighborhoodRoundTripTest, TwoHouseholdsOfFivePersonsLoadBackFieldEqual) {
   EXPECT_TRUE(town.FindNeighborByGUID(0x31001)->IsParentTo(loadedSon));
   EXPECT_TRUE(loadedSon->IsSiblingTo(town.FindNeighborByGUID(0x31003)));
   EXPECT_EQ(loadedSon->GetFamily(), town.GetFamily(1));
+}
+
+// ---- Filled inventories, books and compositions -------------------------------------------------
+
+// What an item tells of itself, field by field.
+struct RoundTripItem {
+  int category;
+  short id;
+  int count;
+  int quality;
+  int guid;
+  std::vector<short> attributes;
+  signed char statusText;
+  short cost;
+  bool operator==(const RoundTripItem&) const = default;
+};
+
+struct RoundTripInventory {
+  std::vector<RoundTripItem> items;
+  std::vector<uint32_t> collected;
+  std::vector<uint8_t> bytes;
+  bool operator==(const RoundTripInventory&) const = default;
+};
+
+RoundTripInventory InventorySnapshot(InventoryItems& inventory) {
+  RoundTripInventory out;
+  for (int i = 0; i < inventory.CountItems(); ++i) {
+    const InventoryItem* item = inventory.GetItem(i);
+    RoundTripItem entry{item->GetCategory(), item->GetID(), item->GetCount(), item->GetQuality(),
+                        item->GetGuid(), {}, item->GetStatusText(), item->GetData(41)};
+    for (int a = 0; a < item->GetNumAttributes(); ++a) entry.attributes.push_back(item->GetAttribute(a));
+    out.items.push_back(entry);
+  }
+  out.collected = inventory.GetCollectedTokenMask();
+  out.bytes = RoundTripBytes(inventory);
+  return out;
+}
+
+// The record's stream holds its inventory, recipes and compositions; the reading progress of
+// books is not part of it.
+struct RoundTripHoldings {
+  int32_t guid;
+  RoundTripInventory own;
+  std::vector<int16_t> recipes, compositions;
+  bool operator==(const RoundTripHoldings&) const = default;
+};
+
+struct RoundTripHousehold {
+  int number;
+  RoundTripInventory shared, fridge, crafting;
+  std::vector<short> owned;
+  bool operator==(const RoundTripHousehold&) const = default;
+};
+
+class NeighborhoodInventoryRoundTripTest : public InventoryTest {
+ protected:
+  std::vector<RoundTripHoldings> Holdings(Neighborhood& town) {
+    std::vector<RoundTripHoldings> out;
+    for (int id = 1; id <= town.GetSlotCount(); ++id) {
+      Neighbor* r = town.FindNeighborByID(id);
+      if (r == nullptr) continue;
+      out.push_back({r->GetGUID(), InventorySnapshot(r->GetInventory()), r->KnownRecipes(),
+                     r->KnownCompositions()});
+    }
+    return out;
+  }
+  std::vector<RoundTripHousehold> Households(Neighborhood& town) {
+    std::vector<RoundTripHousehold> out;
+    for (FamilyImpl* f : town.GetFamilyList())
+      out.push_back({f->GetNumber(), InventorySnapshot(*f->GetInventory()),
+                     InventorySnapshot(*f->GetFridgeInventory()),
+                     InventorySnapshot(*f->GetCraftingInventory()), f->GetOwnedObjects()});
+    return out;
+  }
+};
+
+TEST_F(NeighborhoodInventoryRoundTripTest, FilledInventoriesBooksAndCompositionsLoadBackEqual) {
+  using namespace InvTest;
+  RoundTripServices services;
+  auto save = std::make_unique<SaveTestTown>();
+  save->kindsFolder = m_folder.get();
+  Neighborhood& town = save->town;
+  Neighbor* cook = save->AddTuk(0x33001, Neighbor::kAdult, false);
+  Neighbor* reader = save->AddTuk(0x33002, Neighbor::kTeen, true);
+  Neighbor* loner = save->AddTuk(0x34001, Neighbor::kElder, true);
+  save->AddHousehold(0, "Fernbrook", {});
+  Family* larks = save->AddHousehold(1, "Fernbrook", {cook, reader}, 2);
+  Family* reeds = save->AddHousehold(7, "Fernbrook", {loner}, 5);
+  larks->SetFunds(5120, nullptr);
+  reeds->SetFunds(75, nullptr);
+
+  // The cook: ingredient stacks of two qualities, a fish with its value, resources, an object with
+  // its attributes and status, and a bought book with its price.
+  InventoryItems& pantry = cook->GetInventory();
+  ASSERT_GE(pantry.AddTokenItem(kFlour, 4, kQuality_Great, 0), 0);
+  ASSERT_GE(pantry.AddTokenItem(kFlour, 2, kQuality_Nice, 0), 0);
+  const int fish = pantry.AddTokenItem(kTrout, 1, kQuality_Excellent, 12);
+  ASSERT_GE(fish, 0);
+  static_cast<TokenItem*>(pantry.GetItem(fish))->SetData(140);
+  ASSERT_GE(pantry.AddTokenItem(kWood, 9, kQuality_Normal, 0), 0);
+  const int vase = pantry.AddObjectItem(kVase, kQuality_Normal);
+  ASSERT_GE(vase, 0);
+  pantry.GetItem(vase)->SetAttribute(0, 17);
+  pantry.GetItem(vase)->SetAttribute(2, -5);
+  pantry.GetItem(vase)->SetStatusText(3);
+  ASSERT_TRUE(cook->BuyBook(GetBookDataFromID(2), 60));
+  cook->KnownRecipes() = {100, 102};
+  // The reader: two books in the inventory, compositions.
+  ASSERT_GE(AddBookToTukInventory(reader, 0), 0);
+  ASSERT_GE(AddBookToTukInventory(reader, 1), 0);
+  reader->KnownCompositions() = {12, 14, 15};
+  // The households: shared goods, a stocked fridge, crafting goods and owned objects.
+  ASSERT_GE(larks->GetInventory()->AddObjectItem(kPlainBook, kQuality_Normal), 0);
+  ASSERT_GE(larks->GetInventory()->AddTokenItem(kEgg, 6, kQuality_Perfect, 0), 0);
+  ASSERT_GE(larks->GetFridgeInventory()->AddTokenItem(kSalt, 7, kQuality_Outstanding, 0), 0);
+  ASSERT_GE(larks->GetFridgeInventory()->AddTokenItem(kPepper, 1, kQuality_Normal, 0), 0);
+  ASSERT_GE(larks->GetCraftingInventory()->AddTokenItem(kGlitter, 3, kQuality_Normal, 0), 0);
+  larks->AddOwnedObject(41);
+  larks->AddOwnedObject(-2);
+  ASSERT_GE(reeds->GetInventory()->AddTokenItem(kWood, 2, kQuality_Normal, 0), 0);
+
+  ASSERT_EQ(town.Save(&save->file, GetSaveFileVersion()), 0);
+  const RoundTripTown before = Snapshot(town);
+  const std::vector<RoundTripHoldings> heldBefore = Holdings(town);
+  const std::vector<RoundTripHousehold> householdsBefore = Households(town);
+  ASSERT_EQ(heldBefore.size(), 3u);
+  ASSERT_EQ(heldBefore[0].own.items.size(), 6u);
+  ASSERT_EQ(householdsBefore.size(), 3u);
+
+  ASSERT_EQ(town.Load(&save->file), 0);
+  const RoundTripTown after = Snapshot(town);
+  const std::vector<RoundTripHoldings> heldAfter = Holdings(town);
+  const std::vector<RoundTripHousehold> householdsAfter = Households(town);
+  ASSERT_EQ(heldAfter.size(), heldBefore.size());
+  for (size_t i = 0; i < heldBefore.size(); ++i) {
+    SCOPED_TRACE(heldBefore[i].guid);
+    EXPECT_EQ(heldAfter[i].own.items, heldBefore[i].own.items);
+    EXPECT_EQ(heldAfter[i].own.collected, heldBefore[i].own.collected);
+    EXPECT_EQ(heldAfter[i].own.bytes, heldBefore[i].own.bytes);
+    EXPECT_EQ(heldAfter[i].recipes, heldBefore[i].recipes);
+    EXPECT_EQ(heldAfter[i].compositions, heldBefore[i].compositions);
+  }
+  ASSERT_EQ(householdsAfter.size(), householdsBefore.size());
+  for (size_t i = 0; i < householdsBefore.size(); ++i) {
+    SCOPED_TRACE(householdsBefore[i].number);
+    EXPECT_TRUE(householdsAfter[i] == householdsBefore[i]);
+  }
+  ASSERT_EQ(after.persons.size(), before.persons.size());
+  for (size_t i = 0; i < before.persons.size(); ++i)
+    EXPECT_TRUE(after.persons[i] == before.persons[i]) << "person " << before.persons[i].id;
+  ASSERT_EQ(after.families.size(), before.families.size());
+  for (size_t i = 0; i < before.families.size(); ++i)
+    EXPECT_EQ(after.families[i].bytes, before.families[i].bytes);
+  EXPECT_EQ(after.record, before.record);
+  save.reset();
 }
 
 }  // namespace

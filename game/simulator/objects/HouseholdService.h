@@ -13,11 +13,23 @@
 
 class Family;
 class ITreeTableEntry;
+class InventoryItem;
 class InventoryItems;
 class Neighbor;
+class ReconBuffer;
 class StackElem;
 class TransportationMgr;
 class cXObject;
+struct FoodResult;
+struct IngredientToken;
+struct IngredientType;
+
+// What a world object keeps beside its own inventory, so that it can stream and destroy it
+// whichever service is installed later.
+struct ObjectInventoryOps {
+  void (*destroy)(InventoryItems* inventory);
+  void (*stream)(InventoryItems* inventory, ReconBuffer* buffer, int version);
+};
 
 class HouseholdService {
  public:
@@ -59,8 +71,6 @@ class HouseholdService {
   virtual bool MergeInventories(Family* from, Family* into) { return false; }
   // Whether the active family inventory exists and holds a token row of the ID.
   virtual bool ActiveInventoryHasToken(short tokenID) { return false; }
-  // Removes one token of the ID and quality from the inventory (nothing when it holds none).
-  virtual void RemoveTokenItem(InventoryItems* inventory, short tokenID, int quality) {}
 
   // --- Visitors and service persons.
   // The guest is restricted to the lot and brought there by the spawner manager (spawn mode 1 to
@@ -147,6 +157,107 @@ class HouseholdService {
   virtual bool IsABook(int32_t guid) { return false; }
   // The stored bytes of the books table's row for the book ID (GetBookDataFromID); false for none.
   virtual bool GetBookData(short id, const uint8_t** row, int* size) { return false; }
+
+  // --- Inventories and owned objects. The inventories and their items are the persons layer's;
+  // here they are only named. Items are named by their index in an inventory or by the item.
+  virtual InventoryItems* RecordInventory(Neighbor* record) { return nullptr; }
+  virtual InventoryItems* FamilyInventory(Family* family) { return nullptr; }
+  virtual InventoryItems* FridgeInventory(Family* family) { return nullptr; }
+  virtual InventoryItems* CraftingInventory(Family* family) { return nullptr; }
+  // GetFamilyFromObject: the family living on the lot where the object stands; null when that lot
+  // lies out of town or has no family.
+  virtual Family* FamilyOfObject(cXObject* object) { return nullptr; }
+  // A new empty inventory for a world object and its operations; null for none.
+  virtual InventoryItems* NewObjectInventory(const ObjectInventoryOps** ops) { return nullptr; }
+  // The family's owned-object list: appended when absent, the first equal value erased, tested.
+  virtual void AddOwnedObject(Family* family, short value) {}
+  virtual void RemoveOwnedObject(Family* family, short value) {}
+  virtual bool CheckForOwnedObject(Family* family, short value) { return false; }
+
+  // What an item tells of itself (the InventoryItem queries).
+  struct ItemFacts {
+    int category = -1;
+    short id = 0;
+    int count = 0;
+    short ownerID = -1;
+    int numAttributes = -1;
+    int quality = -256;
+  };
+  // Null outside 0 to count - 1.
+  virtual InventoryItem* GetItem(InventoryItems* inventory, int index) { return nullptr; }
+  virtual ItemFacts GetItemFacts(const InventoryItem* item) { return {}; }
+  virtual int CountItems(InventoryItems* inventory) { return 0; }
+  // The items whose category is not the token's.
+  virtual int GetNonTokenCount(InventoryItems* inventory) { return 0; }
+  virtual short GetItemAttribute(InventoryItem* item, int index) { return 0; }
+  virtual void SetItemAttribute(InventoryItem* item, int index, short value) {}
+  virtual void AddItemAttribute(InventoryItem* item, short value) {}
+  virtual void SetItemStatusText(InventoryItem* item, signed char text) {}
+  // A token item's data; false for an item that is no token.
+  virtual bool GetTokenData(InventoryItem* item, short* data) { return false; }
+  virtual bool SetTokenData(InventoryItem* item, short data) { return false; }
+  // Adding: the index of the item that took the addition, or -1 when refused.
+  virtual int AddObjectItem(InventoryItems* inventory, int32_t guid) { return -1; }
+  virtual int AddObjectItemFromInteraction(InventoryItems* inventory, cXObject* object) {
+    return -1;
+  }
+  virtual int AddOwnableItem(InventoryItems* inventory, int32_t guid) { return -1; }
+  virtual int AddOwnableObject(InventoryItems* inventory, cXObject* object) { return -1; }
+  virtual int AddTokenItem(InventoryItems* inventory, short id, int count, int quality,
+                           short weight) {
+    return -1;
+  }
+  virtual int AddClothingItem(InventoryItems* inventory, short id) { return -1; }
+  // Finding: the index, or -1.
+  virtual int GetObjectItemIndex(InventoryItems* inventory, int32_t guid) { return -1; }
+  virtual int GetOwnableItemIndex(InventoryItems* inventory, short owner, int32_t guid) {
+    return -1;
+  }
+  // Quality 7 matches every quality.
+  virtual int GetTokenItemIndex(InventoryItems* inventory, short id, int quality) { return -1; }
+  virtual int GetClothingItemIndex(InventoryItems* inventory, short id) { return -1; }
+  // The ingredient token item of the ID with the highest quality (the first on a tie); null.
+  virtual InventoryItem* GetIngredient(InventoryItems* inventory, short id) { return nullptr; }
+  // Removing: count from the stack at the index (the item goes when nothing is left).
+  virtual void RemoveItem(InventoryItems* inventory, int index, int count) {}
+  // True when something was removed.
+  virtual bool RemoveObjectItem(InventoryItems* inventory, int32_t guid) { return false; }
+  virtual bool RemoveOwnableItem(InventoryItems* inventory, short owner, int32_t guid) {
+    return false;
+  }
+  virtual bool RemoveClothingItem(InventoryItems* inventory, short id) { return false; }
+  // From the token stack of exactly that quality.
+  virtual bool RemoveTokenItem(InventoryItems* inventory, short id, int count, int quality) {
+    return false;
+  }
+  // From the ingredient stacks of the token: mode 256 the best one (the last of equal best), any
+  // other mode the worst one below quality 6 (the first of equal worst).
+  virtual bool RemoveIngredientTokens(InventoryItems* inventory, short id, int count, int mode) {
+    return false;
+  }
+  // InteractorModule::CreateObjectFromInventory: the live object made from the item at the index;
+  // null without an item or when none can be made.
+  virtual cXObject* CreateObjectFromInventory(Neighbor* record, InventoryItems* inventory,
+                                              short index) {
+    return nullptr;
+  }
+
+  // --- Recipes: the rows of "FoodResult" and the ingredients they name, checked to lie inside
+  // the objects database's image.
+  virtual bool HasRecipe(Neighbor* record, short id) { return false; }
+  virtual void AddRecipe(Neighbor* record, short id) {}
+  virtual void RemoveRecipe(Neighbor* record, short id) {}
+  // The first row whose key is the ID; null for none (or no table).
+  virtual const FoodResult* FindRecipe(short id) { return nullptr; }
+  // The slot's type and token records; null for none.
+  virtual const IngredientType* RecipeIngredientType(const FoodResult& row, int slot) {
+    return nullptr;
+  }
+  virtual const IngredientToken* RecipeIngredientToken(const FoodResult& row, int slot) {
+    return nullptr;
+  }
+  // The "Ingredient" rows of the type, in table order.
+  virtual void IngredientTokensByType(short type, std::vector<const IngredientToken*>* out) {}
 };
 
 // The installed service, or the default one.

@@ -14,7 +14,7 @@ class cXObject;
 struct UIStringHooks {
   // PENDING(Neighborhood): the full name of a dead person's record.
   bool (*deadNeighborName)(short recordID, BString2* out) = nullptr;
-  // PENDING(InventoryItems): the name of the inventory token with the ID.
+  // The name of the inventory token with the ID.
   bool (*tokenName)(short tokenID, BString2* out) = nullptr;
   // PENDING(OpportunityManager): the target interaction name of the opportunity.
   bool (*opportunityInteractionName)(short opportunity, BString2* out) = nullptr;

@@ -26,6 +26,9 @@ class FindGoodLocationParams;
 class ITreeTable;
 class InventoryItems;
 struct FoodResult;
+struct ObjectInventoryOps;
+struct IngredientToken;
+struct IngredientType;
 struct InventoryItem;
 class cXObject;
 class BString2;
@@ -982,6 +985,66 @@ class cXObject : public TreeTuk {
   // missing.
   void RemoveItemFromInventory(InventoryItems* inventory, const InventoryItem* item);
 
+  // --- Inventories, owned objects and cooking (cXObjectInventoryPrims.cpp,
+  // cXObjectFoodCooking.cpp).
+  enum InventoryError : short {
+    kErrBadInventoryCategory = 24,
+    kErrNoSuchInventoryItem = 109,
+    kErrBadFoodOperation = 119,
+    kErrNoSuchRecipe = 120,
+    kErrBadFoodTarget = 121,
+  };
+  // The object's own inventory; null when the persons layer gave it none.
+  InventoryItems* GetInventory() const { return m_inventory; }
+  // Opcode 70: adds, removes, finds and counts the items of an inventory, reads and writes their
+  // attributes and makes live objects of them.
+  int TryInventory(StackElem* frame, const uint8_t* operands);
+  // Opcode 82: the owned-object list of the stack-object person's family.
+  int TryOwnership(StackElem* frame, const uint8_t* operands);
+  // Opcode 76: recipes known, ingredients taken, food tokens and the numbers of recipe rows.
+  int TryFoodCooking(StackElem* frame, const uint8_t* operands);
+  // The cooking operand's fields this object's temps complete.
+  struct FoodCookingParam {
+    int operation = 0;
+    int inventoryKind = 0;
+    short id = 0;
+    int quality = 0;
+  };
+  // Operation 0: takes the recipe's ingredients from the record's inventories in the order the
+  // inventory kind gives; temps 0-3 the qualities used, temp 4 the cost to buy the rest (-1 when
+  // the household cannot pay). True when nothing had to be bought.
+  bool RemoveAndGetIngredientQuality(Neighbor* record, const FoodCookingParam& param);
+  // The four slots of the recipe searched in the three inventories, each found token taken out at
+  // once; when the cost is above the record's family's funds every taken token is put back and 1
+  // is the answer, else 0 (the tokens stay out). tokenIDs gets the four slots' token IDs.
+  int FillIngredients(Neighbor* record, short* tokenIDs, const FoodResult* recipe,
+                      InventoryItems* first, InventoryItems* second, InventoryItems* third,
+                      short* cost);
+  // One ingredient slot: the inventory and item that serve it (first inventory preferred), or
+  // none and the slot's price added to the cost. Temp `slot` gets the item's quality (0 when
+  // bought, -1 for an empty slot).
+  struct IngredientFound {
+    InventoryItems* inventory = nullptr;
+    InventoryItem* item = nullptr;
+  };
+  // A token taken out for a recipe slot: where it came from, its token ID and quality.
+  struct TakenIngredient {
+    InventoryItems* inventory;
+    short id;
+    int quality;
+  };
+  // The four slots checked in order, each found token taken out at once so that a later slot
+  // cannot use it again; the taken tokens are added to *taken.
+  void TakeIngredients(const FoodResult* recipe, InventoryItems* first, InventoryItems* second,
+                       InventoryItems* third, short* cost, short* tokenIDs,
+                       std::vector<TakenIngredient>* taken);
+  // One token of each back into the inventory it came from.
+  static void PutIngredientsBack(const std::vector<TakenIngredient>& taken);
+  IngredientFound CheckIngredient(const IngredientType* type, const IngredientToken* token,
+                                  short* cost, short* tokenIDs, InventoryItems* first,
+                                  InventoryItems* second, InventoryItems* third, int slot,
+                                  bool* found);
+
   // --- Kinds, catalogue entry and display (cXObjectKinds.cpp).
   bool IsHutObject() const { return GetType() == 17; }
   // Kinds of single catalogue objects, by the definition's GUID.
@@ -1189,6 +1252,9 @@ class cXObject : public TreeTuk {
   std::vector<short> m_semiAttributes;
   std::vector<short> m_staticAttributes;
   std::vector<short> m_objectArray;
+  // The object's own inventory and what streams and destroys it.
+  InventoryItems* m_inventory = nullptr;
+  const ObjectInventoryOps* m_inventoryOps = nullptr;
   short m_animForwardTarget = 0;
   cXObject* m_next = nullptr;
   FTilePt m_location{FInt(0), FInt(0)};

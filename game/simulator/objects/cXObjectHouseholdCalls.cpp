@@ -2,6 +2,9 @@
 // service persons, pregnancy, birth and death, the person's state and its current action. The
 // households and persons are reached through the household service, the game-wide state through
 // the game-flow service.
+#include <vector>
+
+#include "game/simulator/objects/FoodResult.h"
 #include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/HouseholdService.h"
 #include "game/simulator/objects/ObjectModule.h"
@@ -276,14 +279,24 @@ int cXObject::TryGenericTukCallCancelStackObjectsInteraction(StackElem* frame, c
 
 int cXObject::CostOfRecipe(Neighbor* record, const FoodResult* recipe) {
   if (record == nullptr || recipe == nullptr) return 0;
-  if (GetHouseholdService()->FamilyOf(record) == nullptr) return 0;
-  // PENDING(InventoryItems): the four ingredient slots searched in the person's, the fridge's and
-  // the family's inventories (CheckIngredient), each used item taken out and put back after; the
-  // inventories hold no items yet, so no ingredient has a cost.
-  return 0;
+  HouseholdService* households = GetHouseholdService();
+  Family* family = households->FamilyOf(record);
+  if (family == nullptr) return 0;
+  InventoryItems* own = households->RecordInventory(record);
+  InventoryItems* fridge = households->FridgeInventory(family);
+  InventoryItems* shared = households->FamilyInventory(family);
+  // The tokens the slots would use are taken out so that no token counts twice, then go back.
+  std::vector<TakenIngredient> taken;
+  short cost = 0;
+  short tokenIDs[FoodResult::kNumSlots] = {};
+  TakeIngredients(recipe, own, fridge, shared, &cost, tokenIDs, &taken);
+  PutIngredientsBack(taken);
+  return cost;
 }
 
 void cXObject::RemoveItemFromInventory(InventoryItems* inventory, const InventoryItem* item) {
   if (inventory == nullptr || item == nullptr) return;
-  // PENDING(InventoryItems): the item's token ID and quality; until items exist none is held.
+  HouseholdService* households = GetHouseholdService();
+  const HouseholdService::ItemFacts facts = households->GetItemFacts(item);
+  households->RemoveTokenItem(inventory, facts.id, 1, facts.quality);
 }

@@ -6,6 +6,7 @@
 #include "game/simulator/objects/CatalogResource.h"
 #include "game/simulator/files/QuickStringSet.h"
 #include "game/simulator/objects/HierarchySite.h"
+#include "game/simulator/objects/HouseholdService.h"
 #include "game/simulator/objects/NamespaceSelector.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
@@ -94,7 +95,10 @@ void cXObject::Construct() {
   // A constructed object answers its data slots with its category's defaults until Initialize
   // fills the store for its ID.
   m_vars.Initialize(GetType(), m_objectId, 1);
-  // PENDING(InventoryItems): the object's own inventory.
+  // The object's own inventory comes from the persons layer, which holds inventories.
+  m_inventoryOps = nullptr;
+  m_inventory = GetHouseholdService()->NewObjectInventory(&m_inventoryOps);
+  if (m_inventoryOps == nullptr) m_inventory = nullptr;
 }
 
 void cXObject::Destruct() {
@@ -105,6 +109,8 @@ void cXObject::Destruct() {
   if (ObjectFolder* folder = GetFolder()) folder->DeletingInstance(m_selector);
   if (m_ownsCatalogResource) CatalogResource::DestroyInstance(m_catalogResource);
   m_catalogResource = nullptr;
+  if (m_inventory != nullptr) m_inventoryOps->destroy(m_inventory);
+  m_inventory = nullptr;
   // PENDING(cXObject): the object's sounds are silenced.
 }
 

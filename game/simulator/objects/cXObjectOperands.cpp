@@ -104,8 +104,6 @@ constexpr Primitive kMember = [](cXObject& object, StackElem* frame, const uint8
   return (object.*Member)(frame, operands);
 };
 
-// PENDING(cXObject): the primitives of the other opcodes: 39 input, 47 plans, 57-60
-// HUD, 68 custom UI, 69 lot transition, 70 inventory, 76 cooking, 82 ownership.
 // Opcodes 3, 6, 17, 22, 27, 30, 33, 34, 37, 38, 45, 54, 62, 64, 71, 73 and 80 have no primitive
 // on a plain object (persons and vehicles claim some of them).
 constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
@@ -179,6 +177,9 @@ constexpr std::array<Primitive, cXObject::kMaxOpcode + 1> kPrimitives = [] {
   table[39] = kMember<&cXObject::TryListenForInput>;
   table[47] = kMember<&cXObject::TryNotifyPlans>;
   table[69] = kMember<&cXObject::TryLotTransition>;
+  table[70] = kMember<&cXObject::TryInventory>;
+  table[76] = kMember<&cXObject::TryFoodCooking>;
+  table[82] = kMember<&cXObject::TryOwnership>;
   return table;
 }();
 

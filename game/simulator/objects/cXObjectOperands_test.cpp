@@ -539,7 +539,7 @@ TEST_F(cXObjectOperandsTest, PersonRecordsAndTheWorldReadThroughTheirOwners) {
 
 TEST_F(cXObjectOperandsTest, OpcodesWithoutPrimitiveRaiseUnknownPrimitive) {
   const auto block = ExpressionOperands(8, 0, kAssign, 7, 4);
-  for (int code : {3, 17, 38, 45, 82, 83, 255, 4096, -1}) {
+  for (int code : {3, 17, 38, 45, 80, 83, 255, 4096, -1}) {
     SCOPED_TRACE(code);
     m_me.ClearError();
     EXPECT_EQ(m_me.TryElement(m_me.GetCurElem(), code, block.data()), kTreeError);

@@ -5,6 +5,7 @@
 
 #include "game/simulator/files/BString2.h"
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/objects/HouseholdService.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/cXObject.h"
 
@@ -13,6 +14,8 @@ BString2 cXObject::sLastUserTypedName;
 namespace {
 
 constexpr int kAnimForwardVersion = 139;
+// From this version an object with an inventory streams it last.
+constexpr int kInventoryVersion = 191;
 constexpr int kLevelDataSlot = 69;
 constexpr int kDirectionDataSlot = 1;
 
@@ -105,6 +108,7 @@ void cXObject::ReconStream(ReconBuffer* buffer, int version, bool placeholder) {
   ReconSlots(buffer, version);
   ReconShortArray(buffer, m_objectArray, placeholder);
   if (version >= kAnimForwardVersion) buffer->Recon16(&m_animForwardTarget);
-  // PENDING(InventoryItems): from version 191 an object with an inventory streams it here.
+  if (version >= kInventoryVersion && m_inventory != nullptr)
+    m_inventoryOps->stream(m_inventory, buffer, version);
   if (placeholder && buffer->IsReading()) SetData(kDirectionDataSlot, 0);
 }

@@ -66,4 +66,52 @@ class HouseholdLinks : public HouseholdService {
   void AddSkillPoints(Neighbor* record, int skill, float points, bool showProgress) override;
   bool CanTakeClass(Neighbor* record, int skill) override;
   bool GetSkillIconShader(int skill, uint32_t* shader) override;
+
+  // Inventories, owned objects and recipes (HouseholdLinksInventory.cpp).
+  InventoryItems* RecordInventory(Neighbor* record) override;
+  InventoryItems* FamilyInventory(Family* family) override;
+  InventoryItems* FridgeInventory(Family* family) override;
+  InventoryItems* CraftingInventory(Family* family) override;
+  Family* FamilyOfObject(cXObject* object) override;
+  InventoryItems* NewObjectInventory(const ObjectInventoryOps** ops) override;
+  void AddOwnedObject(Family* family, short value) override;
+  void RemoveOwnedObject(Family* family, short value) override;
+  bool CheckForOwnedObject(Family* family, short value) override;
+  InventoryItem* GetItem(InventoryItems* inventory, int index) override;
+  ItemFacts GetItemFacts(const InventoryItem* item) override;
+  int CountItems(InventoryItems* inventory) override;
+  int GetNonTokenCount(InventoryItems* inventory) override;
+  short GetItemAttribute(InventoryItem* item, int index) override;
+  void SetItemAttribute(InventoryItem* item, int index, short value) override;
+  void AddItemAttribute(InventoryItem* item, short value) override;
+  void SetItemStatusText(InventoryItem* item, signed char text) override;
+  bool GetTokenData(InventoryItem* item, short* data) override;
+  bool SetTokenData(InventoryItem* item, short data) override;
+  int AddObjectItem(InventoryItems* inventory, int32_t guid) override;
+  int AddObjectItemFromInteraction(InventoryItems* inventory, cXObject* object) override;
+  int AddOwnableItem(InventoryItems* inventory, int32_t guid) override;
+  int AddOwnableObject(InventoryItems* inventory, cXObject* object) override;
+  int AddTokenItem(InventoryItems* inventory, short id, int count, int quality,
+                   short weight) override;
+  int AddClothingItem(InventoryItems* inventory, short id) override;
+  int GetObjectItemIndex(InventoryItems* inventory, int32_t guid) override;
+  int GetOwnableItemIndex(InventoryItems* inventory, short owner, int32_t guid) override;
+  int GetTokenItemIndex(InventoryItems* inventory, short id, int quality) override;
+  int GetClothingItemIndex(InventoryItems* inventory, short id) override;
+  InventoryItem* GetIngredient(InventoryItems* inventory, short id) override;
+  void RemoveItem(InventoryItems* inventory, int index, int count) override;
+  bool RemoveObjectItem(InventoryItems* inventory, int32_t guid) override;
+  bool RemoveOwnableItem(InventoryItems* inventory, short owner, int32_t guid) override;
+  bool RemoveClothingItem(InventoryItems* inventory, short id) override;
+  bool RemoveTokenItem(InventoryItems* inventory, short id, int count, int quality) override;
+  bool RemoveIngredientTokens(InventoryItems* inventory, short id, int count, int mode) override;
+  cXObject* CreateObjectFromInventory(Neighbor* record, InventoryItems* inventory,
+                                      short index) override;
+  bool HasRecipe(Neighbor* record, short id) override;
+  void AddRecipe(Neighbor* record, short id) override;
+  void RemoveRecipe(Neighbor* record, short id) override;
+  const FoodResult* FindRecipe(short id) override;
+  const IngredientType* RecipeIngredientType(const FoodResult& row, int slot) override;
+  const IngredientToken* RecipeIngredientToken(const FoodResult& row, int slot) override;
+  void IngredientTokensByType(short type, std::vector<const IngredientToken*>* out) override;
 };

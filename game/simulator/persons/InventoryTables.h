@@ -10,6 +10,7 @@
 
 #include "base/BE.h"
 #include "base/RelPtr.h"
+#include "game/simulator/objects/FoodResult.h"
 
 class ERQuickdata;
 class Neighbor;
@@ -88,24 +89,6 @@ struct CompositionsData {
 };
 static_assert(sizeof(CompositionsData) == 12);
 
-// The type record an ingredient row points at.
-struct IngredientType {
-  BE<int16_t> type;
-  int16_t GetType() const { return type; }
-};
-static_assert(sizeof(IngredientType) == 2);
-
-// One 36-byte row of "Ingredient".
-struct IngredientToken {
-  BE<int16_t> id;
-  BE<int16_t> cost;
-  RelPtr<const IngredientType> type;  // may be null
-  uint8_t unused8[28];
-  // The type record when it lies inside the image; null otherwise.
-  const IngredientType* GetType() const;
-};
-static_assert(sizeof(IngredientToken) == 36);
-
 // One 16-byte row of "ClothingItems".
 struct ClothingItemLookup {
   BE<int16_t> id;
@@ -118,16 +101,6 @@ struct ClothingItemLookup {
   const char* GetSetName() const;
 };
 static_assert(sizeof(ClothingItemLookup) == 16);
-
-// One 120-byte row of "FoodResult": a recipe.
-struct FoodResult {
-  BE<int16_t> id;
-  uint8_t unused2[110];
-  uint8_t fromCookingSkill;  // 1: learned from the cooking skill
-  uint8_t level;             // cooking level needed
-  uint8_t unused114[6];
-};
-static_assert(sizeof(FoodResult) == 120);
 
 namespace InventoryTables {
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ constexpr short kTrout = 2;     // fish
 constexpr short kWood = 3;      // resource that turns back into object 0x3101
 constexpr short kEgg = 4;       // ingredient 11 (type 2)
 constexpr short kGlitter = 40;  // hidden dye, the largest ID
+constexpr short kSalt = 5;      // ingredient 14 (type 6)
+constexpr short kPepper = 6;    // ingredient 13 (type 6)
 constexpr int kWoodObject = 0x3101;
 constexpr int kVase = 0x3001;       // a plain object with 3 attributes and 2 static ones
 constexpr int kPlainBook = static_cast<int>(0xa0e59f03u);
@@ -68,6 +71,29 @@ inline std::vector<uint8_t> RecipeRow(int16_t id, uint8_t fromSkill, uint8_t lev
   return row;
 }
 
+// A recipe row with its numbers: the four recipe values, food values 20 to 30 for kinds 0 to 10,
+// bytes 114 and 115, and the special byte.
+inline std::vector<uint8_t> CookedRecipeRow(int16_t id, uint8_t fromSkill, uint8_t level,
+                                            std::array<int16_t, 4> values, uint8_t first,
+                                            uint8_t second, int8_t special) {
+  std::vector<uint8_t> row = RecipeRow(id, fromSkill, level);
+  auto put16 = [&](size_t at, int16_t v) {
+    row[at] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
+    row[at + 1] = static_cast<uint8_t>(v);
+  };
+  for (size_t i = 0; i < 4; ++i) put16(36 + 2 * i, values[i]);
+  for (size_t k = 0; k < 11; ++k) put16(44 + 2 * k, static_cast<int16_t>(20 + k));
+  row[114] = first;
+  row[115] = second;
+  row[116] = static_cast<uint8_t>(special);
+  return row;
+}
+// The pointer of ingredient slot 0-3 to a type blob, and to an "Ingredient" row.
+inline QdPointer RecipeType(uint32_t slot, uint32_t blob) { return {4 + 4 * slot, QdTarget::Blob(blob)}; }
+inline QdPointer RecipeToken(uint32_t slot, const std::string& row) {
+  return {20 + 4 * slot, QdTarget::Row("Ingredient", row)};
+}
+
 // A "SkillsData" row of the skill with one point per level up to 10.
 inline std::vector<uint8_t> SkillRow(uint8_t skill) {
   ByteWriter w;
@@ -92,15 +118,19 @@ class InventoryTest : public LiveObjectTest {
         {TokenRow("a_flour", 0, 1u << 5, kFlour, 10, true), TokenRow("b_trout", 0, 1u << 10, kTrout, 0),
          TokenRow("c_wood", kWoodObject, (1u << 1) | (1u << 4), kWood, 0),
          TokenRow("d_egg", 0, 1u << 5, kEgg, 11),
-         TokenRow("e_glitter", 0, (1u << 14) | (1u << 15), kGlitter, 0)});
+         TokenRow("e_glitter", 0, (1u << 14) | (1u << 15), kGlitter, 0),
+         TokenRow("f_salt", 0, 1u << 5, kSalt, 14), TokenRow("g_pepper", 0, 1u << 5, kPepper, 13)});
     // The display record of flour (blob 0) and the ingredient types (blobs 1 and 2).
     m_db.AddObjectsBlob(ByteWriter().U32(0).U32(kNameKey).U32(0x99).U32(kSmallIcon).U32(0).take());
     m_db.AddObjectsBlob(ByteWriter().U16(4).U16(0).take());
     m_db.AddObjectsBlob(ByteWriter().U16(2).U16(0).take());
+    m_db.AddObjectsBlob(ByteWriter().U16(6).U16(0).take());  // type 6 (blob 3)
     m_db.AddObjectsTableRows(
         "Ingredient", 36,
         {{"a", ByteWriter().U16(10).U16(7).U32(0).take(), {{4, QdTarget::Blob(1)}}},
-         {"b", ByteWriter().U16(11).U16(3).U32(0).take(), {{4, QdTarget::Blob(2)}}}});
+         {"b", ByteWriter().U16(11).U16(3).U32(0).take(), {{4, QdTarget::Blob(2)}}},
+         {"c", ByteWriter().U16(13).U16(9).U32(0).take(), {{4, QdTarget::Blob(3)}}},
+         {"d", ByteWriter().U16(14).U16(4).U32(0).take(), {{4, QdTarget::Blob(3)}}}});
     m_db.AddObjectsTableRows(
         "ClothingItems", 16,
         {{"a", ByteWriter().U16(77).U16(0).U32(0).U32(0).take(),
@@ -114,10 +144,16 @@ class InventoryTest : public LiveObjectTest {
                           {"c1", CompositionRow(13, 0, 1)},
                           {"c2", CompositionRow(14, 3, 2)},
                           {"c3", CompositionRow(15, 3, 3)}});
-    m_db.AddObjectsTable("FoodResult", 120,
-                         {{"f0", RecipeRow(100, 1, 0)},
-                          {"f1", RecipeRow(101, 1, 3)},
-                          {"f2", RecipeRow(102, 0, 0)}});
+    // Recipe 100: flour (named), any egg-type token, any type-6 token, an empty slot. Recipe
+    // 101: flour twice. Recipe 102: nothing to take.
+    std::vector<QdRow> recipes = {
+        {"f0", CookedRecipeRow(100, 1, 0, {5, -1, 0, -1}, 6, 7, 1),
+         {RecipeType(0, 1), RecipeToken(0, "a"), RecipeType(1, 2), RecipeType(2, 3)}},
+        {"f1", CookedRecipeRow(101, 1, 3, {1, 2, 3, 4}, 0, 0, 0),
+         {RecipeType(0, 1), RecipeToken(0, "a"), RecipeType(1, 1), RecipeToken(1, "a")}},
+        {"f2", RecipeRow(102, 0, 0), {}}};
+    for (QdRow& row : MoreRecipes()) recipes.push_back(std::move(row));
+    m_db.AddObjectsTableRows("FoodResult", 120, recipes);
     m_db.AddObjectsTable("SkillsData", 80,
                          {{"s2", SkillRow(Simulation::Skills::kCooking)},
                           {"s5", SkillRow(Simulation::Skills::kGuitar)}});
@@ -135,7 +171,8 @@ class InventoryTest : public LiveObjectTest {
                        {{ObjDefFields::kMultiTileGroup, 4}, {ObjDefFields::kSubIndex, 0x0100}}))
         .AddObject(8, kSofaMaster,
                    LiveDefinition({{ObjDefFields::kMultiTileGroup, 4}, {ObjDefFields::kSubIndex, -1}}))
-        .AddObject(9, 0x3009, LiveDefinition({{ObjDefFields::kObjectType, 9}}));
+        .AddObject(9, 0x3009, LiveDefinition({{ObjDefFields::kObjectType, 9}}))
+        .AddObject(10, 0x300A, LiveDefinition({{ObjDefFields::kAttributeCount, 46}}));
     StartThings();
     Simulation::Skills::SkillManager::DestroySkillTable();
     Simulation::Skills::SkillManager::CreateSkillTable(m_folder->GetObjectsDatabase());
@@ -148,6 +185,8 @@ class InventoryTest : public LiveObjectTest {
     Simulation::Skills::SkillManager::DestroySkillTable();
     LiveObjectTest::TearDown();
   }
+  // Recipe rows after the three of every inventory test.
+  virtual std::vector<QdRow> MoreRecipes() const { return {}; }
   // A live object of the definition, movable into inventories.
   cXObject* Movable(int16_t definition, short id) {
     cXObject* o = Make(definition, id);

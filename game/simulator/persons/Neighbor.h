@@ -481,6 +481,16 @@ class Neighbor {
   void SellIngredient(const InventoryItem* item);
   bool TakeOutIngredientFromFridge(short id, int count, eToken_Quality quality);
   bool PutIngredientIntoFridge(const InventoryItem* item, short id, eToken_Quality quality);
+  // Books between the person's inventory and a bookshelf object's (by the item's instance ID).
+  bool TakeOutBookFromBookshelf(short objectID, short instanceID);
+  bool PutBookIntoBookshelf(short objectID, short instanceID);
+  // Queues the live person's own interaction 27 that puts the item at the index in its hand.
+  bool SpawnInventoryItemInHand(int index);
+  // Sight: the other's live person, an object, a child in the person's room.
+  bool CanSeeTuk(const Neighbor* other) const;
+  bool CanSeeObject(const cXObject* object) const;
+  bool IsInSameRoomWithAChild() const;
+  void OnStartSwimming();
   // Interests, traits at midnight and milestones.
   void ResetInterests();
   void UpdateTraitAtMidnight(uint32_t kind);

@@ -7,11 +7,17 @@
 #include "game/simulator/files/SimUtils.h"
 #include "game/simulator/goals/TownProgressionManager.h"
 #include "game/simulator/goals/WishesManager.h"
+#include "game/simulator/needs/EventManager.h"
 #include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/needs/Skills.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/ObjectSimLink.h"
+#include "game/simulator/objects/TreeTable.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Interaction.h"
 #include "game/simulator/persons/Interests.h"
+#include "game/simulator/persons/InventoryItems.h"
 #include "game/simulator/persons/InventoryTables.h"
 #include "game/simulator/persons/LifeEventScreens.h"
 #include "game/simulator/persons/Neighbor.h"
@@ -369,4 +375,99 @@ void Neighbor::ApplyCurfew() {
   }
   m_personData[kKnowCurfewFirstCheck] = 0;
   m_personData[kKnowCurfewLastCheck] = 0;
+}
+
+// ---- Bookshelves and items in hand ------------------------------------------------------------
+
+namespace {
+
+// The live object with the ID; null for none.
+cXObject* KnowObject(short id) {
+  ObjectModule* objects = GetObjectSimLink()->GetObjectModule();
+  return objects != nullptr ? objects->GetObjectFromID(id) : nullptr;
+}
+
+// The interaction of the person's own tree table that puts an inventory item in its hand.
+constexpr int kKnowSpawnInHandEntry = 27;
+constexpr int kKnowSpawnInHandPriority = 100;
+// Attribute 1 of a bookshelf at 1: a book taken out goes to the person's hand.
+constexpr int kKnowShelfHandAttribute = 1;
+// Object data of the lot an object stands on.
+constexpr int kKnowObjectLotData = 72;
+// A person sees as far as 6 tiles: squared distance at most 36 tiles squared, in the fixed-point
+// units of tile positions (16 to a tile).
+constexpr int kKnowSightSquared = 36 * 16 * 16;
+constexpr uint32_t kKnowNoticeSwimming = 20587;
+constexpr int32_t kKnowEventSwimming = 194;
+
+}  // namespace
+
+bool Neighbor::TakeOutBookFromBookshelf(short objectID, short instanceID) {
+  cXObject* shelf = KnowObject(objectID);
+  if (shelf == nullptr) return false;
+  const int index = DoInventoryTransfer(&m_inventory, shelf->GetInventory(), instanceID);
+  if (index < 0) return false;
+  if (shelf->GetAttr(kKnowShelfHandAttribute) == 1) SpawnInventoryItemInHand(index);
+  return true;
+}
+
+bool Neighbor::PutBookIntoBookshelf(short objectID, short instanceID) {
+  cXObject* shelf = KnowObject(objectID);
+  if (shelf == nullptr) return false;
+  // The transfer takes the item out of the person's inventory itself: taking it out once more
+  // would cost a stack a second item.
+  return DoInventoryTransfer(shelf->GetInventory(), &m_inventory, instanceID) >= 0;
+}
+
+bool Neighbor::SpawnInventoryItemInHand(int index) {
+  if (index == -1) return false;
+  auto* person = dynamic_cast<cXPerson*>(m_person);
+  ITreeTable* table = person != nullptr ? person->GetTreeTab() : nullptr;
+  ITreeTableEntry* entry = table != nullptr ? table->GetEntryByIndex(kKnowSpawnInHandEntry) : nullptr;
+  if (entry == nullptr) return false;
+  const short check = entry->GetCheckTreeID();
+  if (check != 0 && !person->RunCheckTree(person->GetBehavior(), person->GetObjectID(), check,
+                                          nullptr, 0)) {
+    return false;
+  }
+  Interaction action(person, person, kKnowSpawnInHandEntry, kKnowSpawnInHandPriority);
+  const short vars[4] = {static_cast<short>(index), 0, 0, 0};
+  action.SetStackVars(vars);
+  return person->AddAction(&action, true);
+}
+
+// ---- Sight ---------------------------------------------------------------------------------------
+
+bool Neighbor::CanSeeTuk(const Neighbor* other) const {
+  return other != nullptr && other->GetPerson() != nullptr && CanSeeObject(other->GetPerson());
+}
+
+bool Neighbor::CanSeeObject(const cXObject* object) const {
+  auto* person = dynamic_cast<cXPerson*>(m_person);
+  if (person == nullptr || object == nullptr) return false;
+  const int room = person->GetRoom();
+  if (room != 0) {
+    AbstractLot* lot = person->GetCurrentLot();
+    if (lot == nullptr || object->GetData(kKnowObjectLotData) != lot->GetLotID()) return false;
+    if (object->GetRoom() != room) return false;
+  }
+  return person->GetLocation().SquareDist(object->GetLocation()) <= kKnowSightSquared;
+}
+
+bool Neighbor::IsInSameRoomWithAChild() const {
+  auto* person = dynamic_cast<cXPerson*>(m_person);
+  AbstractLot* lot = person != nullptr ? person->GetCurrentLot() : nullptr;
+  if (lot == nullptr) return false;
+  for (cXObject* other : lot->GetTuks()) {
+    if (other == person || other->GetRoom() != person->GetRoom()) continue;
+    const Neighbor* record = other->GetNeighbor();
+    if (record != nullptr && record->IsChildOrBelow()) return true;
+  }
+  return false;
+}
+
+void Neighbor::OnStartSwimming() {
+  KnowNotify(m_wishes.get(), kKnowNoticeSwimming, 0);
+  if (Simulation::Events::EventManager* events = GetEventManager())
+    events->Notify(kKnowEventSwimming, 0, m_person);
 }

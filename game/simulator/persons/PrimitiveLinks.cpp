@@ -16,11 +16,14 @@
 #include "game/simulator/objects/PersonRelations.h"
 #include "game/simulator/objects/PersonSocial.h"
 #include "game/simulator/objects/PersonWishes.h"
+#include "game/simulator/objects/UIStringParser.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/AlarmManager.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/InventoryItems.h"
+#include "game/simulator/persons/InventoryTables.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/ObjTestTuk.h"
@@ -523,12 +526,22 @@ int PresentationStockAnimRef(int source, int index, uint32_t* animation) {
   return found;
 }
 
+// The name of an inventory token: its display record's name key, localized by the UI.
+bool PrimitiveTokenName(short tokenID, BString2* out) {
+  const InventoryTokens* token = InventoryItems::GetTokenFromID(tokenID);
+  uint32_t key = 0;
+  if (token == nullptr || !token->GetNameKey(key)) return false;
+  return gUIStringHooks.localizedText != nullptr && gUIStringHooks.localizedText(key, out);
+}
+
 }  // namespace
 
 PrimitiveLinks::PrimitiveLinks()
     : m_previousHooks(cXObject::sPrimitiveHooks),
       m_previousPresentation(cXObject::sPresentationHooks) {
   m_previousHouseholds = SetHouseholdService(&m_households);
+  m_previousTokenName = gUIStringHooks.tokenName;
+  gUIStringHooks.tokenName = &PrimitiveTokenName;
   // PENDING(SocialManagerData): the thought-balloon data of the social actions
   // (conversationBalloon, socialActionBalloon). PENDING(DirectInteractor): the player's direct
   // interactor.
@@ -573,6 +586,7 @@ PrimitiveLinks::PrimitiveLinks()
 
 PrimitiveLinks::~PrimitiveLinks() {
   SetHouseholdService(m_previousHouseholds);
+  gUIStringHooks.tokenName = m_previousTokenName;
   cXObject::sPrimitiveHooks = m_previousHooks;
   cXObject::sPresentationHooks = m_previousPresentation;
 }

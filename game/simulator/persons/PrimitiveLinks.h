@@ -7,6 +7,8 @@
 // was there when it goes.
 #pragma once
 
+class BString2;
+
 #include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/objects/PrimitiveHooks.h"
 #include "game/simulator/persons/HouseholdLinks.h"
@@ -24,4 +26,6 @@ class PrimitiveLinks {
   // The generic calls' household service while the links exist.
   HouseholdLinks m_households;
   HouseholdService* m_previousHouseholds = nullptr;
+  // The token names of the UI strings while the links exist.
+  bool (*m_previousTokenName)(short tokenID, BString2* out) = nullptr;
 };

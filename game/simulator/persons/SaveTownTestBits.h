@@ -42,8 +42,8 @@ class SaveTestTown {
     kinds.push_back(std::make_unique<SaveTownTukKind>(guid));
     SaveTownTukKind& kind = *kinds.back();
     kind.description.SetGender(gender);
-    folder.AddSelector(&kind.definition, "tuk", "tuk", nullptr, short(kinds.size()));
-    ObjSelector* selector = folder.GetSelectorByGUID(guid);
+    kindsFolder->AddSelector(&kind.definition, "tuk", "tuk", nullptr, short(kinds.size()));
+    ObjSelector* selector = kindsFolder->GetSelectorByGUID(guid);
     if (selector != nullptr && described) selector->SetTukDescription(&kind.description);
     return selector;
   }
@@ -76,6 +76,8 @@ class SaveTestTown {
   SimulatorTestWorld world;
   std::vector<std::unique_ptr<SaveTownTukKind>> kinds;
   ObjectFolder folder;
+  // The catalogue the person kinds join: the town's own, or the game's when a test has one.
+  ObjectFolder* kindsFolder = &folder;
   Neighborhood town;
   NghResFile file;
 };
