@@ -44,6 +44,10 @@ void SpawnUISystemMessage(const UI::stTRCParams& params) {
   if (s_messageQueueService) s_messageQueueService->SpawnDialog(params);
 }
 
+void RemoveUISystemDialog() {
+  if (s_messageQueueService) s_messageQueueService->RemoveDialog();
+}
+
 UIObjectBase::UIObjectBase() = default;
 UIObjectBase::~UIObjectBase() = default;
 

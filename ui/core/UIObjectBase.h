@@ -55,6 +55,8 @@ class UIMessageQueueService {
   virtual void CleanupCallerScreenWindows(UIScreenID screen) {}
   // Queues the message (its texts are copied at once).
   virtual void SpawnDialog(const UI::stTRCParams& params) {}
+  // Takes down the message that is showing.
+  virtual void RemoveDialog() {}
 };
 void SetUIMessageQueueService(UIMessageQueueService* service);
 // The installed queue's ShowDefaultTutorialWindow.
@@ -63,6 +65,8 @@ void ShowUIDefaultTutorialWindow(const unsigned short* text);
 void CleanupUICallerScreenWindows(UIScreenID screen);
 // The installed queue's SpawnDialog.
 void SpawnUISystemMessage(const UI::stTRCParams& params);
+// The installed queue's RemoveDialog.
+void RemoveUISystemDialog();
 
 class UIObjectBase {
  public:

@@ -1,6 +1,6 @@
 // The system message queue as the UI core's simulator support and the front-end screens post to
-// it: one short modal message with its texts, buttons, class and callbacks. The screens layer's
-// queue installs itself; without one nothing is shown (and no callback runs).
+// it: one short modal message with its texts, buttons, class and callbacks. A test may install a
+// service of its own; otherwise the message goes to the system message queue.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,7 @@ class UISystemMessageService {
 };
 
 void SetUISystemMessageService(UISystemMessageService* service);
-// The installed queue's SpawnMessage and RemoveMessage; nothing without a queue.
+// The installed service's SpawnMessage and RemoveMessage; without one the message goes to the
+// system message queue (UIMessageQueueService), and nothing happens without that either.
 void SpawnUISystemMessage(const UISystemMessage& message);
 void RemoveUISystemMessage();

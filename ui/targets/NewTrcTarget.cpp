@@ -31,6 +31,9 @@ class NewTrcTargetService : public UIMessageQueueService {
   void SpawnDialog(const stTRCParams& params) override {
     NewTrcTarget::GetSingleton()->SpawnDialog(params);
   }
+  void RemoveDialog() override {
+    if (NewTrcTarget* queue = NewTrcTarget::Get()) queue->RemoveDialog();
+  }
 };
 
 const char* const kNewTrcTargetSetNames[] = {"pvn7_trc_window_ready", "TRC_Choice",

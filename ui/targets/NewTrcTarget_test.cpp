@@ -4,6 +4,8 @@
 // control held from one message to the next.
 #include "ui/targets/NewTrcTarget.h"
 
+#include "ui/core/UISystemMessageService.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -127,6 +129,34 @@ TEST_F(NewTrcTargetTest, AnAnsweredMessageDoesNotReturnWhenDisplacedWhileItsScre
   EXPECT_EQ(Shown(), "");
   EXPECT_FALSE(m_queue->IsUIScreenQueuedForLoad());
   EXPECT_EQ(choices.chosen, (std::vector<int>{0}));
+}
+
+// The UI core's short messages (the main menu's, the fire code's) reach the queue when no service
+// of their own is installed: shown with their class and buttons, answered through their callback,
+// taken down by the remove call.
+TEST_F(NewTrcTargetTest, CoreMessagesWithoutAServiceOfTheirOwnGoThroughTheQueue) {
+  SetUISystemMessageService(nullptr);
+  const std::u16string text = Wide("not_enough_space");
+  UISystemMessage message;
+  message.windowTitle = Units(text);
+  message.nbButtons = 2;
+  message.priority = 1;
+  message.selected = 1;
+  message.selectionCallback = choices.Functor();
+  SpawnUISystemMessage(message);
+  Frame();
+  ASSERT_EQ(Shown(), "not_enough_space");
+  EXPECT_EQ(m_queue->GetCurrent().params.priority, 1u);
+  EXPECT_EQ(Ask("TRC_nbButtons"), "2");
+  Choose(1);
+  EXPECT_EQ(choices.chosen, (std::vector<int>{1}));
+  SpawnUISystemMessage(message);
+  Frame();
+  ASSERT_EQ(Shown(), "not_enough_space");
+  RemoveUISystemMessage();
+  Frames(4);
+  EXPECT_EQ(Shown(), "");
+  EXPECT_EQ(choices.chosen, (std::vector<int>{1})) << "a removed message answers nothing";
 }
 
 TEST_F(NewTrcTargetTest, ADuplicateTextIsDroppedOnlyWhileQueued) {
