@@ -1,0 +1,211 @@
+// The sample household's catalogue loads through the game's own loaders, and a Tuk living among
+// its furniture lets autonomy send it to the piece that restores its lowest need.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "game/level/lots/AbstractLot.h"
+#include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/needs/CommodityTuning.h"
+#include "game/simulator/objects/ObjectDataTestSupport.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/FBA.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/RoutingManager.h"
+#include "game/simulator/routing/XRoute.h"
+#include "game/simulator/vm/TreeTuk.h"
+#include "platform/libc/libc.h"
+#include "tools/objdb/ObjectDatabaseWriter.h"
+#include "tools/sampledata/SampleHousehold.h"
+
+namespace {
+
+// A walk that arrives at once: its one goal is the destination and its path the start and that
+// goal, so the trees run without a routing world.
+class HouseholdWalk : public XRoute {
+ public:
+  using XRoute::XRoute;
+  void ConstructGoals() override {
+    ResetGoals();
+    RouteGoal g;
+    g.position = GetDestLocation();
+    g.score = 1;
+    AddGoal(g);
+    SetCurrentGoal(0);
+  }
+  bool FindPath(TileList& path, int, bool) override {
+    if (CountGoals() == 0 || GetStart() == nullptr) return false;
+    SetCurrentGoal(0);
+    path = {GetStart()->GetLocation(), GetNthGoal(0)->position};
+    return true;
+  }
+  static std::shared_ptr<XRoute> Make(cXObject* owner, cXObject* target, const FTilePt& point,
+                                      const RoutingSlot& slot) {
+    return std::make_shared<HouseholdWalk>(owner, target, point, slot);
+  }
+};
+
+class SampleHouseholdTest : public ObjectDataTest {
+ protected:
+  void SetUp() override {
+    g_bTreeAssert = 0;
+    SampleHousehold::WriteCatalogue(m_db);
+    ASSERT_TRUE(Start(m_db));
+    ASSERT_EQ(m_databases.size(), 2u);
+    Simulation::CommodityTuning::Initialize(m_databases[0]);
+    m_savedHooks = cXObject::sWorldHooks;
+    cXObject::sWorldHooks.worldSizeX = cXObject::sWorldHooks.worldSizeY = 64;
+    RoutingManager::s_makeLeg = &HouseholdWalk::Make;
+  }
+  void TearDown() override {
+    RoutingManager::s_makeLeg = nullptr;
+    cXObject::sWorldHooks = m_savedHooks;
+    Simulation::CommodityTuning::Clear();
+    ObjectDataTest::TearDown();
+    TreeTuk::sInMainTuk = true;
+  }
+
+  ObjectDatabaseWriter m_db;
+  ObjectWorldHooks m_savedHooks;
+};
+
+// A lot of the sample furniture (each piece two tiles apart) and one Tuk.
+class HouseholdLot {
+ public:
+  HouseholdLot(ObjectFolder* folder, SimulatorTestWorld* world) : m_folder(folder), m_world(world) {}
+  ~HouseholdLot() {
+    for (cXObject* o : m_made) {
+      m_world->objects.RemoveObject(o);
+      o->DestroyObject();
+    }
+  }
+  HouseholdLot(const HouseholdLot&) = delete;
+  HouseholdLot& operator=(const HouseholdLot&) = delete;
+
+  cXObject* Place(int32_t guid, short id, int x) {
+    ObjSelector* selector = m_folder->GetSelectorByGUID(guid);
+    if (selector == nullptr) return nullptr;
+    auto* object = new cXObject(selector);
+    object->SetObjectID(id);
+    object->Initialize();
+    object->SetFlag(cXObject::kFlagSimulate, false);
+    object->SetLocation(FTilePt(x, 10), 1);
+    m_world->objects.AddObject(object);
+    lot.AddObject(object);
+    m_made.push_back(object);
+    return object;
+  }
+  cXPerson* MakeTuk(short id, Neighbor* record) {
+    auto* tuk = new cXPerson(m_folder->GetSelectorByGUID(SampleHousehold::kTukGuid));
+    tuk->SetObjectID(id);
+    tuk->Initialize();
+    tuk->SetNeighbor(record);
+    tuk->SetLocation(FTilePt(8, 4), 1);
+    m_world->objects.AddObject(tuk);
+    tuk->Reset(false);
+    tuk->SetData(8, static_cast<short>(tuk->GetData(8) | 0x8));  // may route
+    tuk->SetPersonData(17, 1);                                    // autonomy allowed
+    tuk->SetCurrentLot(&lot);
+    m_made.push_back(tuk);
+    return tuk;
+  }
+
+  AbstractLot lot{1};
+
+ private:
+  ObjectFolder* m_folder;
+  SimulatorTestWorld* m_world;
+  std::vector<cXObject*> m_made;
+};
+
+TEST_F(SampleHouseholdTest, EveryPieceLoadsWithItsRoutingSlotAndTheTuningIsRead) {
+  SimulatorTestWorld world;
+  Neighbor record(Neighbor::kAdult);  // outlives the Tuk
+  HouseholdLot house(m_folder.get(), &world);
+  short id = 10;
+  for (const SampleHousehold::Furniture& f : SampleHousehold::Catalogue()) {
+    SCOPED_TRACE(f.name);
+    cXObject* object = house.Place(f.guid, id, 2 * id - 18);
+    ++id;
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetNumRoutingSlots(), 1);
+  }
+  for (uint32_t motive : {SampleHousehold::kBladder, SampleHousehold::kHunger,
+                          SampleHousehold::kEnergy, SampleHousehold::kHygiene,
+                          SampleHousehold::kFun, SampleHousehold::kSocial}) {
+    const auto* entry = Simulation::CommodityTuning::GetCommodityTuningEntry(
+        static_cast<Simulation::CommodityKind>(motive), Neighbor::kAdult);
+    ASSERT_NE(entry, nullptr) << std::hex << motive;
+  }
+  EXPECT_NE(house.MakeTuk(1, &record), nullptr);
+}
+
+// A Tuk whose one motive is low while the others are full (so the need is certain) picks the piece that restores it,
+// walks there, waits and comes away with the motive raised.
+TEST_F(SampleHouseholdTest, ALowMotiveSendsTheTukToThePieceThatRestoresIt) {
+  struct Case {
+    uint32_t motive;
+    int32_t chosen;
+    int32_t leftOut;  // the other piece that advertises the motive, left off the lot
+    float rise;       // what the chosen piece's entry grants
+  };
+  const Case cases[] = {
+      {SampleHousehold::kHunger, SampleHousehold::kFridgeGuid, SampleHousehold::kCounterGuid, 60},
+      {SampleHousehold::kEnergy, SampleHousehold::kBedGuid, SampleHousehold::kSofaGuid, 80},
+      {SampleHousehold::kBladder, SampleHousehold::kToiletGuid, 0, 100},
+      {SampleHousehold::kHygiene, SampleHousehold::kShowerGuid, 0, 80},
+      {SampleHousehold::kFun, SampleHousehold::kSofaGuid, 0, 40},
+  };
+  const uint32_t motives[] = {SampleHousehold::kBladder, SampleHousehold::kHunger,
+                              SampleHousehold::kEnergy,  SampleHousehold::kHygiene,
+                              SampleHousehold::kFun,     SampleHousehold::kSocial};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.motive);
+    SimulatorTestWorld world;
+    clib::srand(84);
+    world.simulator.ReleasePause();
+    world.simulator.SetGlobal(39, 1);  // free will for everyone
+    world.simulator.SetGameTime(2010, 1, 1, 12, 0, 0);  // midday: nobody need be in bed
+    Neighbor record(Neighbor::kAdult);  // outlives the Tuk
+    HouseholdLot house(m_folder.get(), &world);
+    cXObject* chosen = nullptr;
+    short id = 10;
+    for (const SampleHousehold::Furniture& f : SampleHousehold::Catalogue()) {
+      if (f.guid == c.leftOut) continue;
+      cXObject* object = house.Place(f.guid, id, 2 * id - 18);
+      ++id;
+      if (f.guid == c.chosen) chosen = object;
+    }
+    ASSERT_NE(chosen, nullptr);
+    auto* commodities = record.GetCommodityManager();
+    for (uint32_t m : motives) {
+      const auto k = static_cast<Simulation::CommodityKind>(m);
+      if (!commodities->HasCommodity(k)) commodities->AddCommodity(k);
+      commodities->SetCommodity(k, m == c.motive ? -80.0f : 100.0f);  // full needs score 0
+    }
+    cXPerson* tuk = house.MakeTuk(1, &record);
+    const auto kind = static_cast<Simulation::CommodityKind>(c.motive);
+    float best = tuk->GetCommodityManager()->GetCommodity(kind);
+    // The first choice autonomy makes: its need and its object.
+    uint32_t firstNeed = 0;
+    short firstObject = 0;
+    for (int t = 0; t < 600; ++t) {
+      world.simulator.SimulateOneTick();
+      if (firstObject == 0 && tuk->GetFBA().GetLastObject() != 0) {
+        firstObject = tuk->GetFBA().GetLastObject();
+        firstNeed = tuk->GetFBA().GetCurrentCommodity();
+      }
+      best = std::max(best, tuk->GetCommodityManager()->GetCommodity(kind));
+    }
+    EXPECT_EQ(firstNeed, c.motive);
+    EXPECT_EQ(firstObject, chosen->GetObjectID());
+    // The whole rise came (the decay before it is below a point).
+    EXPECT_GT(best, -80.0f + c.rise - 1.0f);
+  }
+}
+
+}  // namespace
