@@ -3,10 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "game/level/lots/AbstractLot.h"
+#include "game/simulator/files/MemoryCardCache.h"
+#include "game/simulator/files/NghLayout.h"
+#include "game/simulator/files/NghResFile.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/FamilyImpl.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/CommodityTuning.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
@@ -19,6 +27,7 @@
 #include "game/simulator/routing/XRoute.h"
 #include "game/simulator/vm/TreeTuk.h"
 #include "platform/libc/libc.h"
+#include "tools/objdb/InstalledObjectCatalogue.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/sampledata/SampleHousehold.h"
 
@@ -206,6 +215,75 @@ TEST_F(SampleHouseholdTest, ALowMotiveSendsTheTukToThePieceThatRestoresIt) {
     // The whole rise came (the decay before it is below a point).
     EXPECT_GT(best, -80.0f + c.rise - 1.0f);
   }
+}
+
+// The save slot of the sample neighbourhood loads back through the game's loaders: the card file's
+// sections through the card cache, the neighbourhood with two adults in family 1 living in house
+// 1, and the house's furniture.
+// (The save makes its own catalogue, as the sample data builder does; the load reads with the
+// game's.)
+TEST(SampleHouseholdSaveTest, TheSaveSlotLoadsBackWithTheHouseholdAndItsFurniture) {
+  g_bTreeAssert = 0;
+  std::string error;
+  const std::vector<uint8_t> image = SampleHousehold::SaveSlotFile(&error);
+  ASSERT_FALSE(image.empty()) << error;
+
+  ObjectDatabaseWriter db;
+  SampleHousehold::WriteCatalogue(db);
+  InstalledObjectCatalogue catalogue(db);
+  SimulatorTestWorld world;
+  NghResFile file;
+  const NghLayout& layout = NghResFile::s_nghLayout17;
+  MemoryCardCache* cache = file.GetMemoryCardCache();
+  for (NghSubSectionIterator walk(&layout); walk.GetCurrSubSectionSize() != 0; walk.Next()) {
+    ASSERT_TRUE(cache->CacheNghSection(&layout, image.data() + walk.GetCurrOffset(),
+                                       walk.GetCurrOffset(), walk.GetCurrSubSectionSize(), true));
+  }
+  file.SetSourceToCache();
+  ASSERT_EQ(file.LoadFromMemoryCardCache(), 1);
+  ASSERT_EQ(file.LoadHouseContents(SampleHousehold::kHouseNumber, nullptr, true), 1);
+  file.SetCurrentHouse(SampleHousehold::kHouseNumber);
+
+  Neighborhood town;
+  ASSERT_EQ(town.Load(&file), 0);
+  Family* family = town.GetFamily(SampleHousehold::kFamilyNumber);
+  ASSERT_NE(family, nullptr);
+  EXPECT_EQ(family->GetHouseNumber(), SampleHousehold::kHouseNumber);
+  EXPECT_EQ(family->GetFunds(), SampleHousehold::kFamilyFunds);
+  std::vector<int32_t> members;
+  for (const FamilyMember& m : static_cast<FamilyImpl*>(family)->GetFamilyMemberList()) members.push_back(m.guid);
+  EXPECT_EQ(members,
+            (std::vector<int32_t>{SampleHousehold::kTukGuid, SampleHousehold::kSecondTukGuid}));
+  for (int32_t guid : members) {
+    Neighbor* record = town.FindNeighborByGUID(guid);
+    ASSERT_NE(record, nullptr) << guid;
+    EXPECT_EQ(record->GetFamily(), family);
+    EXPECT_EQ(record->GetTukType(), Neighbor::kAdult);
+  }
+
+  world.objects.Init();
+  ASSERT_EQ(world.objects.Load(&file), 0);
+  std::vector<int32_t> placed;
+  for (cXObject* o : world.objects.GetObjects()) {
+    placed.push_back(o->GetSelector()->GetGUID());
+    // Each piece stands where the lot put it: in catalogue order, two tiles apart.
+    int order = 0;
+    while (SampleHousehold::Catalogue()[size_t(order)].guid != placed.back()) ++order;
+    EXPECT_EQ(o->GetLocation().x.Integer(), SampleHousehold::kFirstPieceX + 2 * order);
+    EXPECT_EQ(o->GetLocation().y.Integer(), SampleHousehold::kPieceY);
+  }
+  std::vector<int32_t> furniture;
+  for (const SampleHousehold::Furniture& f : SampleHousehold::Catalogue())
+    furniture.push_back(f.guid);
+  std::sort(placed.begin(), placed.end());
+  std::sort(furniture.begin(), furniture.end());
+  EXPECT_EQ(placed, furniture);
+}
+
+TEST_F(SampleHouseholdTest, TheSaveSlotIsRefusedWhileAnotherCatalogueIsLoaded) {
+  std::string error;
+  EXPECT_TRUE(SampleHousehold::SaveSlotFile(&error).empty());
+  EXPECT_EQ(error, "another object catalogue is loaded");
 }
 
 }  // namespace

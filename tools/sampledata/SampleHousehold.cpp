@@ -4,10 +4,23 @@
 #include <cstdio>
 #include <string>
 
+#include "base/memory/MemoryHandle.h"
+#include "game/simulator/files/NghResFile.h"
+#include "game/simulator/files/ReconBuilder.h"
+#include "game/simulator/files/StackString2.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
+#include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjFnTable.h"
 #include "game/simulator/objects/Slot.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/AlarmManager.h"
+#include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/House.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/cSimulator.h"
+#include "tools/objdb/InstalledObjectCatalogue.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
@@ -159,11 +172,14 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
   db.Namespace("global");
   std::vector<int16_t> tukActions(kNumEntryPoints, 0);
   tukActions[kEntryMain] = int16_t(kTukIdleTree);
-  db.Namespace("template_person")
-      .AddObject(kHouseholdDefinitionID, kTukGuid,
-                 ObjDbDefinitionRecord({{F::kObjectType, F::kPersonType}}))
-      .AddFunctions(kHouseholdDefinitionID, tukActions)
-      .AddTree(kTukIdleTree, "idle", HouseholdIdleTree());
+  ObjDbNamespace& tuks = db.Namespace("template_person");
+  int16_t definition = kHouseholdDefinitionID;
+  for (int32_t guid : {kTukGuid, kSecondTukGuid}) {
+    tuks.AddObject(definition, guid, ObjDbDefinitionRecord({{F::kObjectType, F::kPersonType}}))
+        .AddFunctions(definition, tukActions);
+    ++definition;
+  }
+  tuks.AddTree(kTukIdleTree, "idle", HouseholdIdleTree());
   db.Namespace("pvn7_baby");
   for (const Furniture& f : Catalogue()) {
     ObjDbNamespace& ns = db.Namespace(f.name);
@@ -189,4 +205,128 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
         .AddSlotList(kHouseholdSlotListID, {HouseholdRoutingSlot()});
   }
   WriteHouseholdTuning(db);
+}
+
+namespace {
+
+// The house the save is made in: its simulator, live-object manager and fixed world, made as the
+// game makes a house, with an alarm manager beside them, for as long as the save is made.
+struct HouseholdSaveWorld {
+  HouseholdSaveWorld() {
+    Globs::pAlarmManager = &alarms;
+    house.Initialize();
+  }
+  ~HouseholdSaveWorld() {
+    house.Destroy();
+    Globs::pAlarmManager = nullptr;
+  }
+  HouseholdSaveWorld(const HouseholdSaveWorld&) = delete;
+  HouseholdSaveWorld& operator=(const HouseholdSaveWorld&) = delete;
+  AlarmManager alarms;
+  House house;
+};
+
+// Every resource of the type the file holds in its current lists.
+void HouseholdResources(NghResFile& file, uint32_t type, std::vector<savefile::Resource>* out) {
+  const short count = file.Count(type);
+  for (short i = 1; i <= count; ++i) {  // the file counts from 1
+    iResFile::Handle h = file.GetByIndex(type, i, nullptr);
+    if (h == nullptr) continue;
+    short id = 0;
+    file.GetID(h, &id);
+    const auto* bytes = static_cast<const uint8_t*>(Memory::HLock(h));
+    out->push_back({type, uint16_t(id),
+                    std::vector<uint8_t>(bytes, bytes + Memory::HGetSize(h))});
+    Memory::HUnlock(h);
+  }
+}
+
+bool HouseholdFail(std::string* error, const std::string& text) {
+  if (error != nullptr) *error = text;
+  return false;
+}
+
+}  // namespace
+
+savefile::Contents SampleHousehold::SaveSlotContents(std::string* error) {
+  ObjectDatabaseWriter db;
+  WriteCatalogue(db);
+  InstalledObjectCatalogue catalogue(db);
+  // The objects' save names their definitions through the game's catalogue: with another one
+  // loaded they would be written against it and lost.
+  if (GetObjectFolder() != catalogue.Folder()) {
+    HouseholdFail(error, "another object catalogue is loaded");
+    return {};
+  }
+  HouseholdSaveWorld world;
+  NghResFile file;
+  file.SetCurrentHouse(kHouseNumber);
+
+  // The furnished lot.
+  ObjectModule* objects = Globs::pObjectModule;
+  int x = kFirstPieceX;
+  for (const Furniture& f : Catalogue()) {
+    cXObject* piece = objects->ConstructObject(catalogue.Selector(f.guid), nullptr);
+    if (piece == nullptr) {
+      HouseholdFail(error, std::string("no definition for ") + f.name);
+      return {};
+    }
+    objects->AddObject(piece, 0, true);
+    piece->Initialize();
+    piece->SetLocation(FTilePt(FInt(x * 16), FInt(kPieceY * 16)), 1);
+    x += 2;
+  }
+  // The house: the simulator's record, the house's own, its walls and floors and its objects.
+  if (world.house.SaveFile(&file) != 0) {
+    HouseholdFail(error, "the house did not save");
+    return {};
+  }
+
+  // The neighbourhood: the two adults in family 1, living in house 1.
+  Neighborhood town;
+  town.GetName().assignDebug("Meadowmere");
+  town.SetHouseNum(kHouseNumber);
+  Family* family = town.BaseMakeNewFamily(true, kFamilyNumber);
+  StackString2<32> name;
+  name.assignDebug("Larkspur");
+  family->SetName(&name);
+  int gender = 0;
+  for (int32_t guid : {kTukGuid, kSecondTukGuid}) {
+    Neighbor* record = town.AddNewNeighbor(catalogue.Selector(guid));
+    if (record == nullptr) {
+      HouseholdFail(error, "no person definition");
+      return {};
+    }
+    record->SetNeighborPersonData(PersistentData::kGender, short(gender++));
+    record->InitDefaultValues();
+    record->InitializeManagers();
+    record->SetNeighborPersonData(
+        PersistentData::kAgeInDays,
+        short(Neighbor::GetStartingAge(uint32_t(Neighbor::GetAgeTypeFromTukType(Neighbor::kAdult)))));
+    town.AddToFamily(record, family);
+  }
+  family->SetHouseNumber(kHouseNumber);
+  family->SetFunds(kFamilyFunds, nullptr);
+  if (town.Save(&file, GetSaveFileVersion()) != 0) {
+    HouseholdFail(error, "the neighbourhood did not save");
+    return {};
+  }
+
+  savefile::Contents contents;
+  for (uint32_t type : {MakeReconTag('T', 'A', 'T', 'T'), MakeReconTag('T', 'U', 'K', 'I'),
+                        MakeReconTag('H', 'O', 'U', 'S')})
+    HouseholdResources(file, type, &contents.host);
+  for (uint32_t type : {MakeReconTag('N', 'G', 'B', 'H'), MakeReconTag('N', 'B', 'R', 'S'),
+                        MakeReconTag('F', 'A', 'M', 'I'), MakeReconTag('U', 's', 'e', 'r')})
+    HouseholdResources(file, type, &contents.both);
+  for (uint32_t type : {MakeReconTag('A', 'r', 'r', 'y'), MakeReconTag('o', 'b', 'j', 't'),
+                        MakeReconTag('O', 'b', 'j', 'M'), MakeReconTag('D', 'U', 'M', 'P')})
+    HouseholdResources(file, type, &contents.house);
+  return contents;
+}
+
+std::vector<uint8_t> SampleHousehold::SaveSlotFile(std::string* error) {
+  const savefile::Contents contents = SaveSlotContents(error);
+  if (contents.both.empty()) return {};
+  return savefile::WriteSaveFile(contents, 17, true);
 }

@@ -7,7 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "tools/savefile/SaveFileWriter.h"
 
 class ObjectDatabaseWriter;
 
@@ -17,7 +20,8 @@ class SampleHousehold {
   static constexpr uint32_t kBladder = 0x01000000, kHunger = 0x01000001, kEnergy = 0x01000002,
                             kHygiene = 0x01000003, kFun = 0x01000004, kSocial = 0x0100000B;
 
-  static constexpr int32_t kTukGuid = 0x54554B01;
+  // The two adults of the household, each its own person definition.
+  static constexpr int32_t kTukGuid = 0x54554B01, kSecondTukGuid = 0x54554B02;
   static constexpr int32_t kBedGuid = 0x53480101, kFridgeGuid = 0x53480102,
                            kCounterGuid = 0x53480103, kToiletGuid = 0x53480104,
                            kShowerGuid = 0x53480105, kSofaGuid = 0x53480106,
@@ -47,4 +51,19 @@ class SampleHousehold {
   // Adds every namespace of the catalogue to `db` (with the namespaces the catalogue needs to
   // load) and the commodity tuning table to its objects database.
   static void WriteCatalogue(ObjectDatabaseWriter& db);
+
+  // The household in the save: family 1, two adults, in house 1, whose lot holds one of each
+  // piece of furniture (in catalogue order, each two tiles east of the one before).
+  static constexpr int kFamilyNumber = 1;
+  static constexpr int kHouseNumber = 1;
+  static constexpr int kFamilyFunds = 20000;
+  static constexpr int kFirstPieceX = 4, kPieceY = 6;
+
+  // The save file's resources of the neighbourhood with the household and its furnished lot, as
+  // the game's own save writes them (neighbourhood, person and family records; the house's
+  // objects), made over a catalogue of its own: no other catalogue may be loaded meanwhile. Empty,
+  // with a message in *error when given, when a save fails.
+  static savefile::Contents SaveSlotContents(std::string* error = nullptr);
+  // The whole save file of that neighbourhood (layout 17); empty when a save fails.
+  static std::vector<uint8_t> SaveSlotFile(std::string* error = nullptr);
 };
