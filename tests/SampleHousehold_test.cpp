@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iomanip>
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <memory>
 #include <vector>
@@ -113,6 +117,7 @@ class HouseholdLot {
     tuk->SetObjectID(id);
     tuk->Initialize();
     tuk->SetNeighbor(record);
+    record->SetPersonObject(tuk);  // the needs decay only for a record with its live person
     tuk->SetLocation(FTilePt(8, 4), 1);
     m_world->objects.AddObject(tuk);
     tuk->Reset(false);
@@ -278,6 +283,81 @@ TEST(SampleHouseholdSaveTest, TheSaveSlotLoadsBackWithTheHouseholdAndItsFurnitur
   std::sort(placed.begin(), placed.end());
   std::sort(furniture.begin(), furniture.end());
   EXPECT_EQ(placed, furniture);
+}
+
+// Two Tuks live on the furnished lot from 08:00 to noon: every need falls and each one is
+// restored at least once by the piece that serves it. The log says which piece each choice went
+// to, for which need, at what time.
+TEST_F(SampleHouseholdTest, TwoTuksLiveAMorningOnTheLotAndRestoreEveryNeed) {
+  SimulatorTestWorld world;
+  clib::srand(2010);
+  world.simulator.ReleasePause();
+  world.simulator.SetGlobal(39, 1);  // free will for everyone
+  world.simulator.SetGameTime(2010, 1, 1, 8, 0, 0);
+  Neighbor first(Neighbor::kAdult), second(Neighbor::kAdult);  // outlive the Tuks
+  HouseholdLot house(m_folder.get(), &world);
+  std::map<short, std::string> names;
+  short id = 10;
+  for (const SampleHousehold::Furniture& f : SampleHousehold::Catalogue()) {
+    ASSERT_NE(house.Place(f.guid, id, 2 * id - 18), nullptr);
+    names[id++] = f.name;
+  }
+  const uint32_t needs[] = {SampleHousehold::kBladder, SampleHousehold::kHunger,
+                            SampleHousehold::kEnergy, SampleHousehold::kHygiene,
+                            SampleHousehold::kFun};
+  std::vector<cXPerson*> tuks;
+  float start = -60.0f;
+  for (Neighbor* record : {&first, &second}) {
+    auto* commodities = record->GetCommodityManager();
+    for (uint32_t m : needs) {
+      const auto k = static_cast<Simulation::CommodityKind>(m);
+      if (!commodities->HasCommodity(k)) commodities->AddCommodity(k);
+      commodities->SetCommodity(k, start);
+      start += 9.0f;
+    }
+    const auto social = static_cast<Simulation::CommodityKind>(SampleHousehold::kSocial);
+    if (!commodities->HasCommodity(social)) commodities->AddCommodity(social);
+    commodities->SetCommodity(social, 100.0f);
+    tuks.push_back(house.MakeTuk(short(1 + tuks.size()), record));
+  }
+
+  std::ostringstream log;
+  std::map<uint32_t, int> restored;  // need -> rises of at least 10 in one tick
+  std::map<uint32_t, int> fell;      // need -> ticks in which it fell
+  std::vector<short> lastObject(tuks.size(), 0);
+  std::vector<std::vector<float>> previous(tuks.size());
+  for (size_t i = 0; i < tuks.size(); ++i)
+    for (uint32_t m : needs)
+      previous[i].push_back(
+          tuks[i]->GetCommodityManager()->GetCommodity(static_cast<Simulation::CommodityKind>(m)));
+  int ticks = 0;
+  for (; ticks < 200000 && world.simulator.GetGlobal(cSimulator::kHour) < 12; ++ticks) {
+    world.simulator.SimulateOneTick();
+    for (size_t i = 0; i < tuks.size(); ++i) {
+      const FBA& fba = tuks[i]->GetFBA();
+      if (fba.GetLastObject() != lastObject[i] && fba.GetLastObject() != 0) {
+        log << world.simulator.GetGlobal(cSimulator::kHour) << ":" << std::setw(2)
+            << std::setfill('0') << world.simulator.GetGlobal(cSimulator::kMinute)
+            << " Tuk " << i + 1 << " need " << std::hex << fba.GetCurrentCommodity() << std::dec
+            << " -> " << names[fba.GetLastObject()] << " entry "
+            << tuks[i]->GetData(FBA::kFoundEntryAttribute) << "\n";
+      }
+      lastObject[i] = fba.GetLastObject();
+      for (size_t n = 0; n < std::size(needs); ++n) {
+        const float now = tuks[i]->GetCommodityManager()->GetCommodity(
+            static_cast<Simulation::CommodityKind>(needs[n]));
+        if (now >= previous[i][n] + 10.0f) ++restored[needs[n]];
+        if (now < previous[i][n]) ++fell[needs[n]];
+        previous[i][n] = now;
+      }
+    }
+  }
+  EXPECT_EQ(world.simulator.GetGlobal(cSimulator::kHour), 12) << "after " << ticks << " ticks";
+  for (uint32_t m : needs) {
+    EXPECT_GT(fell[m], 0) << std::hex << m << "\n" << log.str();
+    EXPECT_GT(restored[m], 0) << std::hex << m << "\n" << log.str();
+  }
+  RecordProperty("interactions", log.str());
 }
 
 TEST_F(SampleHouseholdTest, TheSaveSlotIsRefusedWhileAnotherCatalogueIsLoaded) {
