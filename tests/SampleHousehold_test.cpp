@@ -1,5 +1,6 @@
-// The sample household's catalogue loads through the game's own loaders, and a Tuk living among
-// its furniture lets autonomy send it to the piece that restores its lowest need.
+// The sample household: its catalogue loads through the game's own loaders; a Tuk among its
+// furniture is sent by autonomy to the piece that restores its lowest need; two Tuks live a
+// morning on the lot; the save slot of the neighbourhood loads back through the game's loaders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,8 +8,8 @@
 #include <iterator>
 #include <map>
 #include <sstream>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/level/lots/AbstractLot.h"
