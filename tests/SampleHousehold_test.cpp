@@ -204,7 +204,8 @@ TEST_F(SampleHouseholdTest, ALowMotiveSendsTheTukToThePieceThatRestoresIt) {
     }
     cXPerson* tuk = house.MakeTuk(1, &record);
     const auto kind = static_cast<Simulation::CommodityKind>(c.motive);
-    float best = tuk->GetCommodityManager()->GetCommodity(kind);
+    float previous = tuk->GetCommodityManager()->GetCommodity(kind);
+    float firstRise = 0.0f;  // the first tick's rise of the motive: one visit's grant
     // The first choice autonomy makes: its need and its object.
     uint32_t firstNeed = 0;
     short firstObject = 0;
@@ -214,12 +215,13 @@ TEST_F(SampleHouseholdTest, ALowMotiveSendsTheTukToThePieceThatRestoresIt) {
         firstObject = tuk->GetFBA().GetLastObject();
         firstNeed = tuk->GetFBA().GetCurrentCommodity();
       }
-      best = std::max(best, tuk->GetCommodityManager()->GetCommodity(kind));
+      const float now = tuk->GetCommodityManager()->GetCommodity(kind);
+      if (firstRise == 0.0f && now > previous) firstRise = now - previous;
+      previous = now;
     }
     EXPECT_EQ(firstNeed, c.motive);
     EXPECT_EQ(firstObject, chosen->GetObjectID());
-    // The whole rise came (the decay before it is below a point).
-    EXPECT_GT(best, -80.0f + c.rise - 1.0f);
+    EXPECT_NEAR(firstRise, c.rise, 1.0f);  // (a decay step in the same tick takes under a point)
   }
 }
 
