@@ -7,8 +7,8 @@
 #include <iomanip>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,16 +16,16 @@
 #include "game/simulator/files/MemoryCardCache.h"
 #include "game/simulator/files/NghLayout.h"
 #include "game/simulator/files/NghResFile.h"
-#include "game/simulator/objects/ObjectModule.h"
-#include "game/simulator/persons/Family.h"
-#include "game/simulator/persons/FamilyImpl.h"
-#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/CommodityTuning.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
+#include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/FBA.h"
+#include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/RoutingManager.h"
@@ -90,7 +90,8 @@ class SampleHouseholdTest : public ObjectDataTest {
 // A lot of the sample furniture (each piece two tiles apart) and one Tuk.
 class HouseholdLot {
  public:
-  HouseholdLot(ObjectFolder* folder, SimulatorTestWorld* world) : m_folder(folder), m_world(world) {}
+  HouseholdLot(ObjectFolder* folder, SimulatorTestWorld* world)
+      : m_folder(folder), m_world(world) {}
   ~HouseholdLot() {
     for (cXObject* o : m_made) {
       m_world->objects.RemoveObject(o);
@@ -123,7 +124,7 @@ class HouseholdLot {
     m_world->objects.AddObject(tuk);
     tuk->Reset(false);
     tuk->SetData(8, static_cast<short>(tuk->GetData(8) | 0x8));  // may route
-    tuk->SetPersonData(17, 1);                                    // autonomy allowed
+    tuk->SetPersonData(17, 1);                                   // autonomy allowed
     tuk->SetCurrentLot(&lot);
     m_made.push_back(tuk);
     return tuk;
@@ -149,9 +150,9 @@ TEST_F(SampleHouseholdTest, EveryPieceLoadsWithItsRoutingSlotAndTheTuningIsRead)
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->GetNumRoutingSlots(), 1);
   }
-  for (uint32_t motive : {SampleHousehold::kBladder, SampleHousehold::kHunger,
-                          SampleHousehold::kEnergy, SampleHousehold::kHygiene,
-                          SampleHousehold::kFun, SampleHousehold::kSocial}) {
+  for (uint32_t motive :
+       {SampleHousehold::kBladder, SampleHousehold::kHunger, SampleHousehold::kEnergy,
+        SampleHousehold::kHygiene, SampleHousehold::kFun, SampleHousehold::kSocial}) {
     const auto* entry = Simulation::CommodityTuning::GetCommodityTuningEntry(
         static_cast<Simulation::CommodityKind>(motive), Neighbor::kAdult);
     ASSERT_NE(entry, nullptr) << std::hex << motive;
@@ -159,8 +160,8 @@ TEST_F(SampleHouseholdTest, EveryPieceLoadsWithItsRoutingSlotAndTheTuningIsRead)
   EXPECT_NE(house.MakeTuk(1, &record), nullptr);
 }
 
-// A Tuk whose one motive is low while the others are full (so the need is certain) picks the piece that restores it,
-// walks there, waits and comes away with the motive raised.
+// A Tuk whose one motive is low while the others are full (so the need is certain) picks the piece
+// that restores it, walks there, waits and comes away with the motive raised.
 TEST_F(SampleHouseholdTest, ALowMotiveSendsTheTukToThePieceThatRestoresIt) {
   struct Case {
     uint32_t motive;
@@ -183,9 +184,9 @@ TEST_F(SampleHouseholdTest, ALowMotiveSendsTheTukToThePieceThatRestoresIt) {
     SimulatorTestWorld world;
     clib::srand(84);
     world.simulator.ReleasePause();
-    world.simulator.SetGlobal(39, 1);  // free will for everyone
+    world.simulator.SetGlobal(39, 1);                   // free will for everyone
     world.simulator.SetGameTime(2010, 1, 1, 12, 0, 0);  // midday: nobody need be in bed
-    Neighbor record(Neighbor::kAdult);  // outlives the Tuk
+    Neighbor record(Neighbor::kAdult);                  // outlives the Tuk
     HouseholdLot house(m_folder.get(), &world);
     cXObject* chosen = nullptr;
     short id = 10;
@@ -259,7 +260,8 @@ TEST(SampleHouseholdSaveTest, TheSaveSlotLoadsBackWithTheHouseholdAndItsFurnitur
   EXPECT_EQ(family->GetHouseNumber(), SampleHousehold::kHouseNumber);
   EXPECT_EQ(family->GetFunds(), SampleHousehold::kFamilyFunds);
   std::vector<int32_t> members;
-  for (const FamilyMember& m : static_cast<FamilyImpl*>(family)->GetFamilyMemberList()) members.push_back(m.guid);
+  for (const FamilyMember& m : static_cast<FamilyImpl*>(family)->GetFamilyMemberList())
+    members.push_back(m.guid);
   EXPECT_EQ(members,
             (std::vector<int32_t>{SampleHousehold::kTukGuid, SampleHousehold::kSecondTukGuid}));
   for (int32_t guid : members) {
@@ -340,9 +342,9 @@ TEST_F(SampleHouseholdTest, TwoTuksLiveAMorningOnTheLotAndRestoreEveryNeed) {
       const FBA& fba = tuks[i]->GetFBA();
       if (fba.GetLastObject() != lastObject[i] && fba.GetLastObject() != 0) {
         log << world.simulator.GetGlobal(cSimulator::kHour) << ":" << std::setw(2)
-            << std::setfill('0') << world.simulator.GetGlobal(cSimulator::kMinute)
-            << " Tuk " << i + 1 << " need " << std::hex << fba.GetCurrentCommodity() << std::dec
-            << " -> " << names[fba.GetLastObject()] << " entry "
+            << std::setfill('0') << world.simulator.GetGlobal(cSimulator::kMinute) << " Tuk "
+            << i + 1 << " need " << std::hex << fba.GetCurrentCommodity() << std::dec << " -> "
+            << names[fba.GetLastObject()] << " entry "
             << tuks[i]->GetData(FBA::kFoundEntryAttribute) << "\n";
       }
       lastObject[i] = fba.GetLastObject();

@@ -9,8 +9,8 @@
 #include "game/simulator/files/ReconBuilder.h"
 #include "game/simulator/files/StackString2.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
-#include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjFnTable.h"
+#include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/Slot.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/AlarmManager.h"
@@ -55,8 +55,8 @@ ObjDbNode HouseholdExpression(uint8_t next, int8_t leftOwner, int16_t leftData, 
   ops[5] = op;
   ops[6] = uint8_t(leftOwner);
   ops[7] = uint8_t(rightOwner);
-  return {.code = kHouseholdExpressionCode, .trueTarget = next, .falseTarget = next,
-          .operands = ops};
+  return {
+      .code = kHouseholdExpressionCode, .trueTarget = next, .falseTarget = next, .operands = ops};
 }
 
 // Walk to the object's routing slot 0; wait there; raise the motive; done. A walk that fails ends
@@ -71,17 +71,21 @@ ObjDbTree HouseholdActionTree(const SampleHousehold::Entry& entry) {
   HouseholdWord(wait, 0, 0);  // parameter 0 counts down
   const uint8_t end = kHouseholdReturnTrue;
   tree.nodes = {
-      {.code = kHouseholdGotoSlotCode, .trueTarget = 1,
-       .falseTarget = kHouseholdReturnFalse, .operands = slot},
+      {.code = kHouseholdGotoSlotCode,
+       .trueTarget = 1,
+       .falseTarget = kHouseholdReturnFalse,
+       .operands = slot},
       HouseholdExpression(2, cXObject::kOwnerParam, 0, kHouseholdAssign, cXObject::kOwnerLiteral,
                           entry.waitTicks),
-      {.code = kHouseholdIdleCode, .trueTarget = uint8_t(entry.motive != 0 ? 3 : end),
-       .falseTarget = uint8_t(entry.motive != 0 ? 3 : end), .operands = wait},
+      {.code = kHouseholdIdleCode,
+       .trueTarget = uint8_t(entry.motive != 0 ? 3 : end),
+       .falseTarget = uint8_t(entry.motive != 0 ? 3 : end),
+       .operands = wait},
   };
   if (entry.motive != 0) {
-    tree.nodes.push_back(HouseholdExpression(
-        end, cXObject::kOwnerMyMotive, int16_t(entry.motive - SampleHousehold::kBladder),
-        kHouseholdAdd, cXObject::kOwnerLiteral, entry.amount));
+    tree.nodes.push_back(HouseholdExpression(end, cXObject::kOwnerMyMotive,
+                                             int16_t(entry.motive - SampleHousehold::kBladder),
+                                             kHouseholdAdd, cXObject::kOwnerLiteral, entry.amount));
   }
   return tree;
 }
@@ -92,12 +96,12 @@ ObjDbTree HouseholdIdleTree() {
   tree.params = 1;
   std::array<uint8_t, 16> wait{};
   wait[3] = 1;  // parameter 0 counts down; interrupting allowed
-  tree.nodes = {{.code = kHouseholdIdleInputCode, .trueTarget = 1, .falseTarget = 1,
-                 .operands = wait},
-                {.code = kHouseholdFindBestCode, .trueTarget = 2, .falseTarget = 3},
-                {.code = kHouseholdRunFoundCode, .trueTarget = 3, .falseTarget = 3},
-                HouseholdExpression(0, cXObject::kOwnerParam, 0, kHouseholdAssign,
-                                    cXObject::kOwnerLiteral, SampleHousehold::kTukIdleWait)};
+  tree.nodes = {
+      {.code = kHouseholdIdleInputCode, .trueTarget = 1, .falseTarget = 1, .operands = wait},
+      {.code = kHouseholdFindBestCode, .trueTarget = 2, .falseTarget = 3},
+      {.code = kHouseholdRunFoundCode, .trueTarget = 3, .falseTarget = 3},
+      HouseholdExpression(0, cXObject::kOwnerParam, 0, kHouseholdAssign, cXObject::kOwnerLiteral,
+                          SampleHousehold::kTukIdleWait)};
   return tree;
 }
 
@@ -235,8 +239,7 @@ void HouseholdResources(NghResFile& file, uint32_t type, std::vector<savefile::R
     short id = 0;
     file.GetID(h, &id);
     const auto* bytes = static_cast<const uint8_t*>(Memory::HLock(h));
-    out->push_back({type, uint16_t(id),
-                    std::vector<uint8_t>(bytes, bytes + Memory::HGetSize(h))});
+    out->push_back({type, uint16_t(id), std::vector<uint8_t>(bytes, bytes + Memory::HGetSize(h))});
     Memory::HUnlock(h);
   }
 }
@@ -300,9 +303,9 @@ savefile::Contents SampleHousehold::SaveSlotContents(std::string* error) {
     record->SetNeighborPersonData(PersistentData::kGender, short(gender++));
     record->InitDefaultValues();
     record->InitializeManagers();
-    record->SetNeighborPersonData(
-        PersistentData::kAgeInDays,
-        short(Neighbor::GetStartingAge(uint32_t(Neighbor::GetAgeTypeFromTukType(Neighbor::kAdult)))));
+    record->SetNeighborPersonData(PersistentData::kAgeInDays,
+                                  short(Neighbor::GetStartingAge(uint32_t(
+                                      Neighbor::GetAgeTypeFromTukType(Neighbor::kAdult)))));
     town.AddToFamily(record, family);
   }
   family->SetHouseNumber(kHouseNumber);

@@ -24,8 +24,7 @@ class SampleHousehold {
   static constexpr int32_t kTukGuid = 0x54554B01, kSecondTukGuid = 0x54554B02;
   static constexpr int32_t kBedGuid = 0x53480101, kFridgeGuid = 0x53480102,
                            kCounterGuid = 0x53480103, kToiletGuid = 0x53480104,
-                           kShowerGuid = 0x53480105, kSofaGuid = 0x53480106,
-                           kDoorGuid = 0x53480107;
+                           kShowerGuid = 0x53480105, kSofaGuid = 0x53480106, kDoorGuid = 0x53480107;
 
   // The Tuk's main tree: wait, find the best action, run it, again.
   static constexpr uint16_t kTukIdleTree = 4096;
