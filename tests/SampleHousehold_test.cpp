@@ -1,0 +1,374 @@
+// The sample household: its catalogue loads through the game's own loaders; a Tuk among its
+// furniture is sent by autonomy to the piece that restores its lowest need; two Tuks live a
+// morning on the lot; the save slot of the neighbourhood loads back through the game's loaders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iomanip>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/level/lots/AbstractLot.h"
+#include "game/simulator/files/MemoryCardCache.h"
+#include "game/simulator/files/NghLayout.h"
+#include "game/simulator/files/NghResFile.h"
+#include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/needs/CommodityTuning.h"
+#include "game/simulator/objects/ObjectDataTestSupport.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/FBA.h"
+#include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/FamilyImpl.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/RoutingManager.h"
+#include "game/simulator/routing/XRoute.h"
+#include "game/simulator/vm/TreeTuk.h"
+#include "platform/libc/libc.h"
+#include "tools/objdb/InstalledObjectCatalogue.h"
+#include "tools/objdb/ObjectDatabaseWriter.h"
+#include "tools/sampledata/SampleHousehold.h"
+
+namespace {
+
+// A walk that arrives at once: its one goal is the destination and its path the start and that
+// goal, so the trees run without a routing world.
+class HouseholdWalk : public XRoute {
+ public:
+  using XRoute::XRoute;
+  void ConstructGoals() override {
+    ResetGoals();
+    RouteGoal g;
+    g.position = GetDestLocation();
+    g.score = 1;
+    AddGoal(g);
+    SetCurrentGoal(0);
+  }
+  bool FindPath(TileList& path, int, bool) override {
+    if (CountGoals() == 0 || GetStart() == nullptr) return false;
+    SetCurrentGoal(0);
+    path = {GetStart()->GetLocation(), GetNthGoal(0)->position};
+    return true;
+  }
+  static std::shared_ptr<XRoute> Make(cXObject* owner, cXObject* target, const FTilePt& point,
+                                      const RoutingSlot& slot) {
+    return std::make_shared<HouseholdWalk>(owner, target, point, slot);
+  }
+};
+
+class SampleHouseholdTest : public ObjectDataTest {
+ protected:
+  void SetUp() override {
+    g_bTreeAssert = 0;
+    SampleHousehold::WriteCatalogue(m_db);
+    ASSERT_TRUE(Start(m_db));
+    ASSERT_EQ(m_databases.size(), 2u);
+    Simulation::CommodityTuning::Initialize(m_databases[0]);
+    m_savedHooks = cXObject::sWorldHooks;
+    cXObject::sWorldHooks.worldSizeX = cXObject::sWorldHooks.worldSizeY = 64;
+    RoutingManager::s_makeLeg = &HouseholdWalk::Make;
+  }
+  void TearDown() override {
+    RoutingManager::s_makeLeg = nullptr;
+    cXObject::sWorldHooks = m_savedHooks;
+    Simulation::CommodityTuning::Clear();
+    ObjectDataTest::TearDown();
+    TreeTuk::sInMainTuk = true;
+  }
+
+  ObjectDatabaseWriter m_db;
+  ObjectWorldHooks m_savedHooks;
+};
+
+// A lot of the sample furniture (each piece two tiles apart) and one Tuk.
+class HouseholdLot {
+ public:
+  HouseholdLot(ObjectFolder* folder, SimulatorTestWorld* world)
+      : m_folder(folder), m_world(world) {}
+  ~HouseholdLot() {
+    for (cXObject* o : m_made) {
+      m_world->objects.RemoveObject(o);
+      o->DestroyObject();
+    }
+  }
+  HouseholdLot(const HouseholdLot&) = delete;
+  HouseholdLot& operator=(const HouseholdLot&) = delete;
+
+  cXObject* Place(int32_t guid, short id, int x) {
+    ObjSelector* selector = m_folder->GetSelectorByGUID(guid);
+    if (selector == nullptr) return nullptr;
+    auto* object = new cXObject(selector);
+    object->SetObjectID(id);
+    object->Initialize();
+    object->SetFlag(cXObject::kFlagSimulate, false);
+    object->SetLocation(FTilePt(x, 10), 1);
+    m_world->objects.AddObject(object);
+    lot.AddObject(object);
+    m_made.push_back(object);
+    return object;
+  }
+  cXPerson* MakeTuk(short id, Neighbor* record) {
+    auto* tuk = new cXPerson(m_folder->GetSelectorByGUID(SampleHousehold::kTukGuid));
+    tuk->SetObjectID(id);
+    tuk->Initialize();
+    tuk->SetNeighbor(record);
+    record->SetPersonObject(tuk);  // the needs decay only for a record with its live person
+    tuk->SetLocation(FTilePt(8, 4), 1);
+    m_world->objects.AddObject(tuk);
+    tuk->Reset(false);
+    tuk->SetData(8, static_cast<short>(tuk->GetData(8) | 0x8));  // may route
+    tuk->SetPersonData(17, 1);                                   // autonomy allowed
+    tuk->SetCurrentLot(&lot);
+    m_made.push_back(tuk);
+    return tuk;
+  }
+
+  AbstractLot lot{1};
+
+ private:
+  ObjectFolder* m_folder;
+  SimulatorTestWorld* m_world;
+  std::vector<cXObject*> m_made;
+};
+
+TEST_F(SampleHouseholdTest, EveryPieceLoadsWithItsRoutingSlotAndTheTuningIsRead) {
+  SimulatorTestWorld world;
+  Neighbor record(Neighbor::kAdult);  // outlives the Tuk
+  HouseholdLot house(m_folder.get(), &world);
+  short id = 10;
+  for (const SampleHousehold::Furniture& f : SampleHousehold::Catalogue()) {
+    SCOPED_TRACE(f.name);
+    cXObject* object = house.Place(f.guid, id, 2 * id - 18);
+    ++id;
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetNumRoutingSlots(), 1);
+  }
+  for (uint32_t motive :
+       {SampleHousehold::kBladder, SampleHousehold::kHunger, SampleHousehold::kEnergy,
+        SampleHousehold::kHygiene, SampleHousehold::kFun, SampleHousehold::kSocial}) {
+    const auto* entry = Simulation::CommodityTuning::GetCommodityTuningEntry(
+        static_cast<Simulation::CommodityKind>(motive), Neighbor::kAdult);
+    ASSERT_NE(entry, nullptr) << std::hex << motive;
+  }
+  EXPECT_NE(house.MakeTuk(1, &record), nullptr);
+}
+
+// A Tuk whose one motive is low while the others are full (so the need is certain) picks the piece
+// that restores it, walks there, waits and comes away with the motive raised.
+TEST_F(SampleHouseholdTest, ALowMotiveSendsTheTukToThePieceThatRestoresIt) {
+  struct Case {
+    uint32_t motive;
+    int32_t chosen;
+    int32_t leftOut;  // the other piece that advertises the motive, left off the lot
+    float rise;       // what the chosen piece's entry grants
+  };
+  const Case cases[] = {
+      {SampleHousehold::kHunger, SampleHousehold::kFridgeGuid, SampleHousehold::kCounterGuid, 60},
+      {SampleHousehold::kEnergy, SampleHousehold::kBedGuid, SampleHousehold::kSofaGuid, 80},
+      {SampleHousehold::kBladder, SampleHousehold::kToiletGuid, 0, 100},
+      {SampleHousehold::kHygiene, SampleHousehold::kShowerGuid, 0, 80},
+      {SampleHousehold::kFun, SampleHousehold::kSofaGuid, 0, 40},
+  };
+  const uint32_t motives[] = {SampleHousehold::kBladder, SampleHousehold::kHunger,
+                              SampleHousehold::kEnergy,  SampleHousehold::kHygiene,
+                              SampleHousehold::kFun,     SampleHousehold::kSocial};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.motive);
+    SimulatorTestWorld world;
+    clib::srand(84);
+    world.simulator.ReleasePause();
+    world.simulator.SetGlobal(39, 1);                   // free will for everyone
+    world.simulator.SetGameTime(2010, 1, 1, 12, 0, 0);  // midday: nobody need be in bed
+    Neighbor record(Neighbor::kAdult);                  // outlives the Tuk
+    HouseholdLot house(m_folder.get(), &world);
+    cXObject* chosen = nullptr;
+    short id = 10;
+    for (const SampleHousehold::Furniture& f : SampleHousehold::Catalogue()) {
+      if (f.guid == c.leftOut) continue;
+      cXObject* object = house.Place(f.guid, id, 2 * id - 18);
+      ++id;
+      if (f.guid == c.chosen) chosen = object;
+    }
+    ASSERT_NE(chosen, nullptr);
+    auto* commodities = record.GetCommodityManager();
+    for (uint32_t m : motives) {
+      const auto k = static_cast<Simulation::CommodityKind>(m);
+      if (!commodities->HasCommodity(k)) commodities->AddCommodity(k);
+      commodities->SetCommodity(k, m == c.motive ? -80.0f : 100.0f);  // full needs score 0
+    }
+    cXPerson* tuk = house.MakeTuk(1, &record);
+    const auto kind = static_cast<Simulation::CommodityKind>(c.motive);
+    float previous = tuk->GetCommodityManager()->GetCommodity(kind);
+    float firstRise = 0.0f;  // the first tick's rise of the motive: one visit's grant
+    // The first choice autonomy makes: its need and its object.
+    uint32_t firstNeed = 0;
+    short firstObject = 0;
+    for (int t = 0; t < 600; ++t) {
+      world.simulator.SimulateOneTick();
+      if (firstObject == 0 && tuk->GetFBA().GetLastObject() != 0) {
+        firstObject = tuk->GetFBA().GetLastObject();
+        firstNeed = tuk->GetFBA().GetCurrentCommodity();
+      }
+      const float now = tuk->GetCommodityManager()->GetCommodity(kind);
+      if (firstRise == 0.0f && now > previous) firstRise = now - previous;
+      previous = now;
+    }
+    EXPECT_EQ(firstNeed, c.motive);
+    EXPECT_EQ(firstObject, chosen->GetObjectID());
+    EXPECT_NEAR(firstRise, c.rise, 1.0f);  // (a decay step in the same tick takes under a point)
+  }
+}
+
+// The save slot of the sample neighbourhood loads back through the game's loaders: the card file's
+// sections through the card cache, the neighbourhood with two adults in family 1 living in house
+// 1, and the house's furniture.
+// (The save makes its own catalogue, as the sample data builder does; the load reads with the
+// game's.)
+TEST(SampleHouseholdSaveTest, TheSaveSlotLoadsBackWithTheHouseholdAndItsFurniture) {
+  g_bTreeAssert = 0;
+  std::string error;
+  const std::vector<uint8_t> image = SampleHousehold::SaveSlotFile(&error);
+  ASSERT_FALSE(image.empty()) << error;
+
+  ObjectDatabaseWriter db;
+  SampleHousehold::WriteCatalogue(db);
+  InstalledObjectCatalogue catalogue(db);
+  SimulatorTestWorld world;
+  NghResFile file;
+  const NghLayout& layout = NghResFile::s_nghLayout17;
+  MemoryCardCache* cache = file.GetMemoryCardCache();
+  for (NghSubSectionIterator walk(&layout); walk.GetCurrSubSectionSize() != 0; walk.Next()) {
+    ASSERT_TRUE(cache->CacheNghSection(&layout, image.data() + walk.GetCurrOffset(),
+                                       walk.GetCurrOffset(), walk.GetCurrSubSectionSize(), true));
+  }
+  file.SetSourceToCache();
+  ASSERT_EQ(file.LoadFromMemoryCardCache(), 1);
+  ASSERT_EQ(file.LoadHouseContents(SampleHousehold::kHouseNumber, nullptr, true), 1);
+  file.SetCurrentHouse(SampleHousehold::kHouseNumber);
+
+  Neighborhood town;
+  ASSERT_EQ(town.Load(&file), 0);
+  Family* family = town.GetFamily(SampleHousehold::kFamilyNumber);
+  ASSERT_NE(family, nullptr);
+  EXPECT_EQ(family->GetHouseNumber(), SampleHousehold::kHouseNumber);
+  EXPECT_EQ(family->GetFunds(), SampleHousehold::kFamilyFunds);
+  std::vector<int32_t> members;
+  for (const FamilyMember& m : static_cast<FamilyImpl*>(family)->GetFamilyMemberList())
+    members.push_back(m.guid);
+  EXPECT_EQ(members,
+            (std::vector<int32_t>{SampleHousehold::kTukGuid, SampleHousehold::kSecondTukGuid}));
+  for (int32_t guid : members) {
+    Neighbor* record = town.FindNeighborByGUID(guid);
+    ASSERT_NE(record, nullptr) << guid;
+    EXPECT_EQ(record->GetFamily(), family);
+    EXPECT_EQ(record->GetTukType(), Neighbor::kAdult);
+  }
+
+  world.objects.Init();
+  ASSERT_EQ(world.objects.Load(&file), 0);
+  std::vector<int32_t> placed;
+  for (cXObject* o : world.objects.GetObjects()) {
+    placed.push_back(o->GetSelector()->GetGUID());
+    // Each piece stands where the lot put it: in catalogue order, two tiles apart.
+    int order = 0;
+    while (SampleHousehold::Catalogue()[size_t(order)].guid != placed.back()) ++order;
+    EXPECT_EQ(o->GetLocation().x.Integer(), SampleHousehold::kFirstPieceX + 2 * order);
+    EXPECT_EQ(o->GetLocation().y.Integer(), SampleHousehold::kPieceY);
+  }
+  std::vector<int32_t> furniture;
+  for (const SampleHousehold::Furniture& f : SampleHousehold::Catalogue())
+    furniture.push_back(f.guid);
+  std::sort(placed.begin(), placed.end());
+  std::sort(furniture.begin(), furniture.end());
+  EXPECT_EQ(placed, furniture);
+}
+
+// Two Tuks live on the furnished lot from 08:00 to noon: every need falls and each one is
+// restored at least once by the piece that serves it. The log says which piece each choice went
+// to, for which need, at what time.
+TEST_F(SampleHouseholdTest, TwoTuksLiveAMorningOnTheLotAndRestoreEveryNeed) {
+  SimulatorTestWorld world;
+  clib::srand(2010);
+  world.simulator.ReleasePause();
+  world.simulator.SetGlobal(39, 1);  // free will for everyone
+  world.simulator.SetGameTime(2010, 1, 1, 8, 0, 0);
+  Neighbor first(Neighbor::kAdult), second(Neighbor::kAdult);  // outlive the Tuks
+  HouseholdLot house(m_folder.get(), &world);
+  std::map<short, std::string> names;
+  short id = 10;
+  for (const SampleHousehold::Furniture& f : SampleHousehold::Catalogue()) {
+    ASSERT_NE(house.Place(f.guid, id, 2 * id - 18), nullptr);
+    names[id++] = f.name;
+  }
+  const uint32_t needs[] = {SampleHousehold::kBladder, SampleHousehold::kHunger,
+                            SampleHousehold::kEnergy, SampleHousehold::kHygiene,
+                            SampleHousehold::kFun};
+  std::vector<cXPerson*> tuks;
+  float start = -60.0f;
+  for (Neighbor* record : {&first, &second}) {
+    auto* commodities = record->GetCommodityManager();
+    for (uint32_t m : needs) {
+      const auto k = static_cast<Simulation::CommodityKind>(m);
+      if (!commodities->HasCommodity(k)) commodities->AddCommodity(k);
+      commodities->SetCommodity(k, start);
+      start += 9.0f;
+    }
+    const auto social = static_cast<Simulation::CommodityKind>(SampleHousehold::kSocial);
+    if (!commodities->HasCommodity(social)) commodities->AddCommodity(social);
+    commodities->SetCommodity(social, 100.0f);
+    tuks.push_back(house.MakeTuk(short(1 + tuks.size()), record));
+  }
+
+  std::ostringstream log;
+  std::map<uint32_t, int> restored;  // need -> rises of at least 10 in one tick
+  std::map<uint32_t, int> fell;      // need -> ticks in which it fell
+  std::vector<short> lastObject(tuks.size(), 0);
+  std::vector<std::vector<float>> previous(tuks.size());
+  for (size_t i = 0; i < tuks.size(); ++i)
+    for (uint32_t m : needs)
+      previous[i].push_back(
+          tuks[i]->GetCommodityManager()->GetCommodity(static_cast<Simulation::CommodityKind>(m)));
+  int ticks = 0;
+  for (; ticks < 200000 && world.simulator.GetGlobal(cSimulator::kHour) < 12; ++ticks) {
+    world.simulator.SimulateOneTick();
+    for (size_t i = 0; i < tuks.size(); ++i) {
+      const FBA& fba = tuks[i]->GetFBA();
+      if (fba.GetLastObject() != lastObject[i] && fba.GetLastObject() != 0) {
+        log << world.simulator.GetGlobal(cSimulator::kHour) << ":" << std::setw(2)
+            << std::setfill('0') << world.simulator.GetGlobal(cSimulator::kMinute) << " Tuk "
+            << i + 1 << " need " << std::hex << fba.GetCurrentCommodity() << std::dec << " -> "
+            << names[fba.GetLastObject()] << " entry "
+            << tuks[i]->GetData(FBA::kFoundEntryAttribute) << "\n";
+      }
+      lastObject[i] = fba.GetLastObject();
+      for (size_t n = 0; n < std::size(needs); ++n) {
+        const float now = tuks[i]->GetCommodityManager()->GetCommodity(
+            static_cast<Simulation::CommodityKind>(needs[n]));
+        if (now >= previous[i][n] + 10.0f) ++restored[needs[n]];
+        if (now < previous[i][n]) ++fell[needs[n]];
+        previous[i][n] = now;
+      }
+    }
+  }
+  EXPECT_EQ(world.simulator.GetGlobal(cSimulator::kHour), 12) << "after " << ticks << " ticks";
+  for (uint32_t m : needs) {
+    EXPECT_GT(fell[m], 0) << std::hex << m << "\n" << log.str();
+    EXPECT_GT(restored[m], 0) << std::hex << m << "\n" << log.str();
+  }
+  RecordProperty("interactions", log.str());
+}
+
+TEST_F(SampleHouseholdTest, TheSaveSlotIsRefusedWhileAnotherCatalogueIsLoaded) {
+  std::string error;
+  EXPECT_TRUE(SampleHousehold::SaveSlotFile(&error).empty());
+  EXPECT_EQ(error, "another object catalogue is loaded");
+}
+
+}  // namespace

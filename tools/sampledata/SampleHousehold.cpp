@@ -1,0 +1,335 @@
+#include "tools/sampledata/SampleHousehold.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "base/memory/MemoryHandle.h"
+#include "game/simulator/files/NghResFile.h"
+#include "game/simulator/files/ReconBuilder.h"
+#include "game/simulator/files/StackString2.h"
+#include "game/simulator/objects/ObjDefinitionFields.h"
+#include "game/simulator/objects/ObjFnTable.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/Slot.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/AlarmManager.h"
+#include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/House.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/cSimulator.h"
+#include "tools/objdb/InstalledObjectCatalogue.h"
+#include "tools/objdb/ObjectDatabaseWriter.h"
+#include "tools/quickdata/QuickdataImageBuilder.h"
+#include "tools/resindex/ByteWriter.h"
+
+namespace {
+
+// Node codes of the primitives the trees use.
+constexpr uint16_t kHouseholdIdleCode = 0;        // wait while a parameter counts down
+constexpr uint16_t kHouseholdExpressionCode = 2;  // left op right
+constexpr uint16_t kHouseholdFindBestCode = 3;    // the person's find-best-action
+constexpr uint16_t kHouseholdIdleInputCode = 17;  // the person's wait that looks at its queue
+constexpr uint16_t kHouseholdRunFoundCode = 30;   // runs the action found
+constexpr uint16_t kHouseholdGotoSlotCode = 45;   // the person's go-to-routing-slot
+constexpr uint8_t kHouseholdAssign = 5, kHouseholdAdd = 3;
+// Branch targets that return from the tree.
+constexpr uint8_t kHouseholdReturnTrue = 254, kHouseholdReturnFalse = 255;
+
+constexpr int16_t kHouseholdTreeTableID = 1;
+constexpr int16_t kHouseholdSlotListID = 1;
+constexpr int16_t kHouseholdDefinitionID = 1;
+
+void HouseholdWord(std::array<uint8_t, 16>& ops, int offset, int16_t value) {
+  ops[size_t(offset)] = uint8_t(uint16_t(value) >> 8);
+  ops[size_t(offset) + 1] = uint8_t(value);
+}
+
+ObjDbNode HouseholdExpression(uint8_t next, int8_t leftOwner, int16_t leftData, uint8_t op,
+                              int8_t rightOwner, int16_t rightData) {
+  std::array<uint8_t, 16> ops{};
+  HouseholdWord(ops, 0, leftData);
+  HouseholdWord(ops, 2, rightData);
+  ops[5] = op;
+  ops[6] = uint8_t(leftOwner);
+  ops[7] = uint8_t(rightOwner);
+  return {
+      .code = kHouseholdExpressionCode, .trueTarget = next, .falseTarget = next, .operands = ops};
+}
+
+// Walk to the object's routing slot 0; wait there; raise the motive; done. A walk that fails ends
+// the interaction with false.
+ObjDbTree HouseholdActionTree(const SampleHousehold::Entry& entry) {
+  ObjDbTree tree;
+  tree.params = 4;
+  std::array<uint8_t, 16> slot{};
+  HouseholdWord(slot, 0, 0);  // slot number 0
+  HouseholdWord(slot, 2, 1);  // given as a literal
+  std::array<uint8_t, 16> wait{};
+  HouseholdWord(wait, 0, 0);  // parameter 0 counts down
+  const uint8_t end = kHouseholdReturnTrue;
+  tree.nodes = {
+      {.code = kHouseholdGotoSlotCode,
+       .trueTarget = 1,
+       .falseTarget = kHouseholdReturnFalse,
+       .operands = slot},
+      HouseholdExpression(2, cXObject::kOwnerParam, 0, kHouseholdAssign, cXObject::kOwnerLiteral,
+                          entry.waitTicks),
+      {.code = kHouseholdIdleCode,
+       .trueTarget = uint8_t(entry.motive != 0 ? 3 : end),
+       .falseTarget = uint8_t(entry.motive != 0 ? 3 : end),
+       .operands = wait},
+  };
+  if (entry.motive != 0) {
+    tree.nodes.push_back(HouseholdExpression(end, cXObject::kOwnerMyMotive,
+                                             int16_t(entry.motive - SampleHousehold::kBladder),
+                                             kHouseholdAdd, cXObject::kOwnerLiteral, entry.amount));
+  }
+  return tree;
+}
+
+// The Tuk's main tree: after each wait it finds its best action and runs it.
+ObjDbTree HouseholdIdleTree() {
+  ObjDbTree tree;
+  tree.params = 1;
+  std::array<uint8_t, 16> wait{};
+  wait[3] = 1;  // parameter 0 counts down; interrupting allowed
+  tree.nodes = {
+      {.code = kHouseholdIdleInputCode, .trueTarget = 1, .falseTarget = 1, .operands = wait},
+      {.code = kHouseholdFindBestCode, .trueTarget = 2, .falseTarget = 3},
+      {.code = kHouseholdRunFoundCode, .trueTarget = 3, .falseTarget = 3},
+      HouseholdExpression(0, cXObject::kOwnerParam, 0, kHouseholdAssign, cXObject::kOwnerLiteral,
+                          SampleHousehold::kTukIdleWait)};
+  return tree;
+}
+
+// One routing slot in front of the object, a tile away, facing it.
+std::vector<uint8_t> HouseholdRoutingSlot() {
+  ObjDbSlot slot;
+  slot.kind = SlotDescriptor::kRoutingSlot;
+  slot.multipliers[0] = 1;
+  slot.facing = -2;
+  return slot.Bytes();
+}
+
+// Adult tuning of a motive: its weight, the hours it takes to fall from 100 to -100, and a desire
+// curve that wants the motive the more, the lower it is.
+struct HouseholdTuning {
+  uint32_t motive;
+  uint16_t weight;
+  float decayHours;
+};
+constexpr HouseholdTuning kHouseholdTuning[] = {
+    {SampleHousehold::kBladder, 6, 10.0f}, {SampleHousehold::kHunger, 5, 16.0f},
+    {SampleHousehold::kEnergy, 4, 20.0f},  {SampleHousehold::kHygiene, 3, 24.0f},
+    {SampleHousehold::kFun, 2, 14.0f},     {SampleHousehold::kSocial, 1, 30.0f},
+};
+constexpr uint8_t kHouseholdAdultKind = 4;
+constexpr uint32_t kHouseholdTuningRowSize = 28;
+
+void WriteHouseholdTuning(ObjectDatabaseWriter& db) {
+  std::vector<QdRow> rows;
+  for (const HouseholdTuning& t : kHouseholdTuning) {
+    ByteWriter curve;
+    const float desire[] = {-100.0f, 0.0f, 100.0f, 1.0f};
+    curve.U32(4);
+    for (float v : desire) curve.F32(v);
+    const uint32_t blob = db.AddObjectsBlob(curve.take());
+    char name[16];
+    std::snprintf(name, sizeof name, "adult %08X", unsigned(t.motive));
+    rows.push_back({name,
+                    ByteWriter()
+                        .U32(t.motive)
+                        .U8(kHouseholdAdultKind)
+                        .U8(0)
+                        .U16(t.weight)
+                        .F32(t.decayHours)
+                        .F32(0.0f)
+                        .F32(0.0f)
+                        .U32(0)
+                        .U32(0)
+                        .take(),
+                    {{20u, QdTarget::Blob(blob, 4)}}});
+  }
+  db.AddObjectsTableRows("CommodityTuningData", kHouseholdTuningRowSize, rows);
+}
+
+}  // namespace
+
+const std::vector<SampleHousehold::Furniture>& SampleHousehold::Catalogue() {
+  static const std::vector<Furniture> furniture = {
+      {"bed", kBedGuid, {{0, 4096, kEnergy, 80, 60}}},
+      {"fridge", kFridgeGuid, {{0, 4096, kHunger, 60, 30}}},
+      {"counter", kCounterGuid, {{0, 4096, kHunger, 20, 10}}},
+      {"toilet", kToiletGuid, {{0, 4096, kBladder, 100, 20}}},
+      {"shower", kShowerGuid, {{0, 4096, kHygiene, 80, 30}}},
+      {"sofa", kSofaGuid, {{0, 4096, kFun, 40, 30}, {1, 4097, kEnergy, 15, 40}}},
+      {"door", kDoorGuid, {{0, 4096, 0, 0, 1}}},
+  };
+  return furniture;
+}
+
+void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
+  namespace F = ObjDefFields;
+  db.Namespace("global");
+  std::vector<int16_t> tukActions(kNumEntryPoints, 0);
+  tukActions[kEntryMain] = int16_t(kTukIdleTree);
+  ObjDbNamespace& tuks = db.Namespace("template_person");
+  int16_t definition = kHouseholdDefinitionID;
+  for (int32_t guid : {kTukGuid, kSecondTukGuid}) {
+    tuks.AddObject(definition, guid, ObjDbDefinitionRecord({{F::kObjectType, F::kPersonType}}))
+        .AddFunctions(definition, tukActions);
+    ++definition;
+  }
+  tuks.AddTree(kTukIdleTree, "idle", HouseholdIdleTree());
+  db.Namespace("pvn7_baby");
+  for (const Furniture& f : Catalogue()) {
+    ObjDbNamespace& ns = db.Namespace(f.name);
+    const bool isDoor = f.guid == kDoorGuid;
+    // A door is a portal two levels high.
+    ns.AddObject(kHouseholdDefinitionID, f.guid,
+                 ObjDbDefinitionRecord({{F::kObjectType, 1},
+                                        {F::kTreeTableID, kHouseholdTreeTableID},
+                                        {F::kSlotListID, kHouseholdSlotListID},
+                                        {F::kHeight, int16_t(isDoor ? 2 : 0)}}));
+    std::vector<ObjDbTreeTableEntry> entries;
+    for (const Entry& e : f.entries) {
+      ObjDbTreeTableEntry entry;
+      entry.index = e.index;
+      entry.actionTree = int16_t(e.actionTree);
+      entry.orderIndex = e.index;
+      if (e.motive != 0) entry.ads.push_back({0, 0, e.amount, int32_t(e.motive)});
+      entries.push_back(entry);
+      ns.AddTree(e.actionTree, std::string(f.name) + " " + std::to_string(e.index),
+                 HouseholdActionTree(e));
+    }
+    ns.AddTreeTable(kHouseholdTreeTableID, 0, entries)
+        .AddSlotList(kHouseholdSlotListID, {HouseholdRoutingSlot()});
+  }
+  WriteHouseholdTuning(db);
+}
+
+namespace {
+
+// The house the save is made in: its simulator, live-object manager and fixed world, made as the
+// game makes a house, with an alarm manager beside them, for as long as the save is made.
+struct HouseholdSaveWorld {
+  HouseholdSaveWorld() {
+    Globs::pAlarmManager = &alarms;
+    house.Initialize();
+  }
+  ~HouseholdSaveWorld() {
+    house.Destroy();
+    Globs::pAlarmManager = nullptr;
+  }
+  HouseholdSaveWorld(const HouseholdSaveWorld&) = delete;
+  HouseholdSaveWorld& operator=(const HouseholdSaveWorld&) = delete;
+  AlarmManager alarms;
+  House house;
+};
+
+// Every resource of the type the file holds in its current lists.
+void HouseholdResources(NghResFile& file, uint32_t type, std::vector<savefile::Resource>* out) {
+  const short count = file.Count(type);
+  for (short i = 1; i <= count; ++i) {  // the file counts from 1
+    iResFile::Handle h = file.GetByIndex(type, i, nullptr);
+    if (h == nullptr) continue;
+    short id = 0;
+    file.GetID(h, &id);
+    const auto* bytes = static_cast<const uint8_t*>(Memory::HLock(h));
+    out->push_back({type, uint16_t(id), std::vector<uint8_t>(bytes, bytes + Memory::HGetSize(h))});
+    Memory::HUnlock(h);
+  }
+}
+
+bool HouseholdFail(std::string* error, const std::string& text) {
+  if (error != nullptr) *error = text;
+  return false;
+}
+
+}  // namespace
+
+savefile::Contents SampleHousehold::SaveSlotContents(std::string* error) {
+  ObjectDatabaseWriter db;
+  WriteCatalogue(db);
+  InstalledObjectCatalogue catalogue(db);
+  // The objects' save names their definitions through the game's catalogue: with another one
+  // loaded they would be written against it and lost.
+  if (GetObjectFolder() != catalogue.Folder()) {
+    HouseholdFail(error, "another object catalogue is loaded");
+    return {};
+  }
+  HouseholdSaveWorld world;
+  NghResFile file;
+  file.SetCurrentHouse(kHouseNumber);
+
+  // The furnished lot.
+  ObjectModule* objects = Globs::pObjectModule;
+  int x = kFirstPieceX;
+  for (const Furniture& f : Catalogue()) {
+    cXObject* piece = objects->ConstructObject(catalogue.Selector(f.guid), nullptr);
+    if (piece == nullptr) {
+      HouseholdFail(error, std::string("no definition for ") + f.name);
+      return {};
+    }
+    objects->AddObject(piece, 0, true);
+    piece->Initialize();
+    piece->SetLocation(FTilePt(FInt(x * 16), FInt(kPieceY * 16)), 1);
+    x += 2;
+  }
+  // The house: the simulator's record, the house's own, its walls and floors and its objects.
+  if (world.house.SaveFile(&file) != 0) {
+    HouseholdFail(error, "the house did not save");
+    return {};
+  }
+
+  // The neighbourhood: the two adults in family 1, living in house 1.
+  Neighborhood town;
+  town.GetName().assignDebug("Meadowmere");
+  town.SetHouseNum(kHouseNumber);
+  Family* family = town.BaseMakeNewFamily(true, kFamilyNumber);
+  StackString2<32> name;
+  name.assignDebug("Larkspur");
+  family->SetName(&name);
+  int gender = 0;
+  for (int32_t guid : {kTukGuid, kSecondTukGuid}) {
+    Neighbor* record = town.AddNewNeighbor(catalogue.Selector(guid));
+    if (record == nullptr) {
+      HouseholdFail(error, "no person definition");
+      return {};
+    }
+    record->SetNeighborPersonData(PersistentData::kGender, short(gender++));
+    record->InitDefaultValues();
+    record->InitializeManagers();
+    record->SetNeighborPersonData(PersistentData::kAgeInDays,
+                                  short(Neighbor::GetStartingAge(uint32_t(
+                                      Neighbor::GetAgeTypeFromTukType(Neighbor::kAdult)))));
+    town.AddToFamily(record, family);
+  }
+  family->SetHouseNumber(kHouseNumber);
+  family->SetFunds(kFamilyFunds, nullptr);
+  if (town.Save(&file, GetSaveFileVersion()) != 0) {
+    HouseholdFail(error, "the neighbourhood did not save");
+    return {};
+  }
+
+  savefile::Contents contents;
+  for (uint32_t type : {MakeReconTag('T', 'A', 'T', 'T'), MakeReconTag('T', 'U', 'K', 'I'),
+                        MakeReconTag('H', 'O', 'U', 'S')})
+    HouseholdResources(file, type, &contents.host);
+  for (uint32_t type : {MakeReconTag('N', 'G', 'B', 'H'), MakeReconTag('N', 'B', 'R', 'S'),
+                        MakeReconTag('F', 'A', 'M', 'I'), MakeReconTag('U', 's', 'e', 'r')})
+    HouseholdResources(file, type, &contents.both);
+  for (uint32_t type : {MakeReconTag('A', 'r', 'r', 'y'), MakeReconTag('o', 'b', 'j', 't'),
+                        MakeReconTag('O', 'b', 'j', 'M'), MakeReconTag('D', 'U', 'M', 'P')})
+    HouseholdResources(file, type, &contents.house);
+  return contents;
+}
+
+std::vector<uint8_t> SampleHousehold::SaveSlotFile(std::string* error) {
+  const savefile::Contents contents = SaveSlotContents(error);
+  if (contents.both.empty()) return {};
+  return savefile::WriteSaveFile(contents, 17, true);
+}

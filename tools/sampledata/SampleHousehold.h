@@ -1,0 +1,68 @@
+// The object catalogue of the sample household: what two Tuks need to live on a lot. A bed, a
+// fridge, a counter, a toilet, a shower, a sofa and a door, each with a tree table whose entries
+// advertise the motives they restore, action trees that walk the Tuk to the object's routing slot,
+// wait there and raise the motive, and a routing slot list; the Tuk's own definition, whose main
+// tree idles and lets autonomy choose what to do next; and the commodity tuning the needs and
+// autonomy read from the objects database.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/savefile/SaveFileWriter.h"
+
+class ObjectDatabaseWriter;
+
+class SampleHousehold {
+ public:
+  // The motives the furniture restores (the commodity codes of the needs).
+  static constexpr uint32_t kBladder = 0x01000000, kHunger = 0x01000001, kEnergy = 0x01000002,
+                            kHygiene = 0x01000003, kFun = 0x01000004, kSocial = 0x0100000B;
+
+  // The two adults of the household, each its own person definition.
+  static constexpr int32_t kTukGuid = 0x54554B01, kSecondTukGuid = 0x54554B02;
+  static constexpr int32_t kBedGuid = 0x53480101, kFridgeGuid = 0x53480102,
+                           kCounterGuid = 0x53480103, kToiletGuid = 0x53480104,
+                           kShowerGuid = 0x53480105, kSofaGuid = 0x53480106, kDoorGuid = 0x53480107;
+
+  // The Tuk's main tree: wait, find the best action, run it, again.
+  static constexpr uint16_t kTukIdleTree = 4096;
+  // Ticks the idle tree waits between looks for something to do.
+  static constexpr int16_t kTukIdleWait = 3;
+
+  // One entry of an object's menu: what it advertises and what its action tree does.
+  struct Entry {
+    int16_t index;
+    uint16_t actionTree;
+    uint32_t motive;    // the motive advertised and raised (0: none)
+    int16_t amount;     // the advertised and the granted rise
+    int16_t waitTicks;  // ticks spent at the object before the motive rises
+  };
+  struct Furniture {
+    const char* name;  // its namespace
+    int32_t guid;
+    std::vector<Entry> entries;
+  };
+  // The furniture, in catalogue order.
+  static const std::vector<Furniture>& Catalogue();
+
+  // Adds every namespace of the catalogue to `db` (with the namespaces the catalogue needs to
+  // load) and the commodity tuning table to its objects database.
+  static void WriteCatalogue(ObjectDatabaseWriter& db);
+
+  // The household in the save: family 1, two adults, in house 1, whose lot holds one of each
+  // piece of furniture (in catalogue order, each two tiles east of the one before).
+  static constexpr int kFamilyNumber = 1;
+  static constexpr int kHouseNumber = 1;
+  static constexpr int kFamilyFunds = 20000;
+  static constexpr int kFirstPieceX = 4, kPieceY = 6;
+
+  // The save file's resources of the neighbourhood with the household and its furnished lot, as
+  // the game's own save writes them (neighbourhood, person and family records; the house's
+  // objects), made over a catalogue of its own: no other catalogue may be loaded meanwhile. Empty,
+  // with a message in *error when given, when a save fails.
+  static savefile::Contents SaveSlotContents(std::string* error = nullptr);
+  // The whole save file of that neighbourhood (layout 17); empty when a save fails.
+  static std::vector<uint8_t> SaveSlotFile(std::string* error = nullptr);
+};
