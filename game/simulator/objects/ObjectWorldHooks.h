@@ -76,7 +76,8 @@ struct ObjectWorldHooks {
   // when the menu was opened on an object that is killed.
   void (*pieMenuRemoveObj)(cXObject* object) = nullptr;
   void (*pieMenuForget)(cXObject* object) = nullptr;
-  // PENDING(RoomManager): RoomScoreChanged and RoomLightingChanged of a room.
+  // RoomScoreChanged and RoomLightingChanged of a room (the fixed world's: the player lot's
+  // rooms, or those of the lot under the object); default nothing.
   void (*roomScoreChanged)(int room) = nullptr;
   void (*roomLightingChanged)(cXObject* object, int room) = nullptr;
   // PENDING(EHouse): AddObject, RemoveObject and ReCalcHouse of the current house.

@@ -210,7 +210,7 @@ TEST_F(RoomScoreLotTest, HouseScoreSumsTheIndoorRoomsAndTheAreaGoesToTheSimulato
   ScoreClock clock;
   AddTestBox(Walls(), 2, 2, 5, 4, 1);    // 12 tiles
   AddTestBox(Walls(), 8, 2, 17, 7, 1);   // 60 tiles
-  Placed(1, 3, 3, 24);
+  cXObject* thing = Placed(1, 3, 3, 24);
   ComputeRooms();
   Room* small = Rooms()->GetRoom(static_cast<unsigned char>(RoomAt(3, 3)));
   Room* large = Rooms()->GetRoom(static_cast<unsigned char>(RoomAt(9, 3)));
@@ -231,4 +231,9 @@ TEST_F(RoomScoreLotTest, HouseScoreSumsTheIndoorRoomsAndTheAreaGoesToTheSimulato
   Rooms()->UpdateRoomsData();
   EXPECT_EQ(clock.areas.size(), 1u);
   EXPECT_FALSE(small->IsDirty());
+  // An object's light change reaches the rooms of the lot it stands on.
+  ASSERT_NE(cXObject::sWorldHooks.roomLightingChanged, nullptr);
+  cXObject::sWorldHooks.roomLightingChanged(thing, small->GetRoomID());
+  EXPECT_TRUE(small->IsDirty());
+  EXPECT_TRUE(Rooms()->IsDirty());
 }

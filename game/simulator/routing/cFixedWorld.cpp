@@ -90,6 +90,18 @@ bool WorldRoomConnectedToPortal(const CTilePt& tile, int room) {
   return manager == nullptr || manager->IsRoomConnectedToPortal(static_cast<unsigned char>(room));
 }
 
+// Score and light changes go to the player's lot, or for an object to the lot it stands on.
+void WorldRoomScoreChanged(int room) {
+  if (RoomManager* manager = RoomManager::GetRoomManager()) manager->RoomScoreChanged(room);
+}
+void WorldRoomLightingChanged(cXObject* object, int room) {
+  RoomManager* manager =
+      object != nullptr ? GetFixedWorld()->GetRoomManagerFromPosition(object->GetLocationVec())
+                        : nullptr;
+  if (manager == nullptr) manager = RoomManager::GetRoomManager();
+  if (manager != nullptr) manager->RoomLightingChanged(room);
+}
+
 void InstallWorldAnswers() {
   ObjectWorldHooks& hooks = cXObject::sWorldHooks;
   s_objectHooksBefore = hooks;
@@ -109,6 +121,8 @@ void InstallWorldAnswers() {
   hooks.setTileFlags = &WorldSetTileFlags;
   hooks.addWallSegment = &WorldAddWallSegment;
   hooks.deleteWallAtTile = &WorldDeleteWallAtTile;
+  hooks.roomScoreChanged = &WorldRoomScoreChanged;
+  hooks.roomLightingChanged = &WorldRoomLightingChanged;
   hooks.roomManagerAt = [](const EVec3& position) {
     return GetFixedWorld()->GetRoomManagerFromPosition(position);
   };
@@ -132,6 +146,8 @@ void RemoveWorldAnswers() {
   hooks.setTileFlags = s_objectHooksBefore.setTileFlags;
   hooks.addWallSegment = s_objectHooksBefore.addWallSegment;
   hooks.deleteWallAtTile = s_objectHooksBefore.deleteWallAtTile;
+  hooks.roomScoreChanged = s_objectHooksBefore.roomScoreChanged;
+  hooks.roomLightingChanged = s_objectHooksBefore.roomLightingChanged;
   hooks.roomManagerAt = s_objectHooksBefore.roomManagerAt;
 }
 
