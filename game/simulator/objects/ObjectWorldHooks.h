@@ -21,10 +21,10 @@ struct ObjectWorldHooks {
   int worldSizeX = 0;
   int worldSizeY = 0;
 
-  // The fixed world's answers, installed while it exists (cFixedWorld::CreateTheWorld; the wall
-  // checks sectWall and checkWallFlags come with the wall edits). Defaults: a tile lies on the lot
-  // when its x and y lie inside the world's size; no flags; every tile may be edited; no roof; not
-  // grass; outside; no wall crossed; the wall flags pass; room 0.
+  // The fixed world's answers, installed while it exists (cFixedWorld::CreateTheWorld).
+  // Defaults: a tile lies on the lot when its x and y lie inside the world's size; no flags;
+  // every tile may be edited; no roof; not grass; outside; no wall crossed; the wall flags pass;
+  // room 0.
   bool (*outOfBounds)(const CTilePt& tile) = nullptr;
   uint32_t (*tileFlags)(const CTilePt& tile) = nullptr;
   bool (*mayEditTile)(const CTilePt& tile) = nullptr;

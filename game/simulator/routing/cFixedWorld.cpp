@@ -2,6 +2,8 @@
 
 #include "game/simulator/objects/PrimitiveHooks.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/routing/CWallArray.h"
+#include "game/simulator/routing/MultiLevelArray.h"
 #include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/routing/TileDataSet.h"
 #include "game/simulator/routing/TileWorldServices.h"
@@ -102,6 +104,12 @@ void WorldRoomLightingChanged(cXObject* object, int room) {
   if (manager != nullptr) manager->RoomLightingChanged(room);
 }
 
+bool WorldSectWall(const FTileRect& rect, int level) {
+  FTileRect cut = rect;
+  return SectWall(&cut, level);
+}
+void WorldCommitWallChanges() { GetFixedWorld()->CommitWallChanges(); }
+
 void InstallWorldAnswers() {
   ObjectWorldHooks& hooks = cXObject::sWorldHooks;
   s_objectHooksBefore = hooks;
@@ -122,6 +130,9 @@ void InstallWorldAnswers() {
   hooks.addWallSegment = &WorldAddWallSegment;
   hooks.deleteWallAtTile = &WorldDeleteWallAtTile;
   hooks.roomScoreChanged = &WorldRoomScoreChanged;
+  hooks.sectWall = &WorldSectWall;
+  hooks.checkWallFlags = &CheckWallFlags;
+  hooks.commitWallChanges = &WorldCommitWallChanges;
   hooks.roomLightingChanged = &WorldRoomLightingChanged;
   hooks.roomManagerAt = [](const EVec3& position) {
     return GetFixedWorld()->GetRoomManagerFromPosition(position);
@@ -147,6 +158,9 @@ void RemoveWorldAnswers() {
   hooks.addWallSegment = s_objectHooksBefore.addWallSegment;
   hooks.deleteWallAtTile = s_objectHooksBefore.deleteWallAtTile;
   hooks.roomScoreChanged = s_objectHooksBefore.roomScoreChanged;
+  hooks.sectWall = s_objectHooksBefore.sectWall;
+  hooks.checkWallFlags = s_objectHooksBefore.checkWallFlags;
+  hooks.commitWallChanges = s_objectHooksBefore.commitWallChanges;
   hooks.roomLightingChanged = s_objectHooksBefore.roomLightingChanged;
   hooks.roomManagerAt = s_objectHooksBefore.roomManagerAt;
 }
