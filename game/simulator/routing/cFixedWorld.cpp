@@ -4,6 +4,7 @@
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/routing/CWallArray.h"
 #include "game/simulator/routing/MultiLevelArray.h"
+#include "game/simulator/routing/PassiveInfluenceMap.h"
 #include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/routing/TileDataSet.h"
 #include "game/simulator/routing/TileWorldServices.h"
@@ -202,11 +203,14 @@ bool cFixedWorld::SetSize(int xSize, int ySize, bool) {
     return false;
   }
   DeleteArrays();
-  // PENDING(InfluenceMap): both influence maps are made again at the new size.
+  // PENDING(InfluenceMap): the world-size influence map is made again at the new size too.
   m_xSize = xSize;
   m_ySize = ySize;
+  m_passiveInfluenceMap = std::make_unique<PassiveInfluenceMap>(xSize, ySize);
   return true;
 }
+
+void cFixedWorld::DeleteArrays() { m_passiveInfluenceMap.reset(); }
 
 EBound3 cFixedWorld::GetBounds() const {
   return EBound3(EVec3(0.0f, 0.0f, 0.0f), EVec3(float(m_xSize - 1), float(m_ySize - 1), 0.0f));

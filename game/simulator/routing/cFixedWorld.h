@@ -22,6 +22,7 @@ class CFlagArray;
 class CFloorArray;
 class CWallArray;
 class LogicalLot;
+class PassiveInfluenceMap;
 class ReconBuffer;
 class RoomManager;
 class Room;
@@ -64,9 +65,9 @@ class cFixedWorld : public Commander {
 
   // Refused (false, nothing changes) above the world layout's size or below GetMinSize().
   bool SetSize(int xSize, int ySize, bool);
-  // PENDING(InfluenceMap): the world-size influence map and the passive influence map that the
-  // world owns and resizes with itself.
-  void DeleteArrays() {}
+  // The passive influence map goes (PENDING(InfluenceMap): the world-size influence map too).
+  void DeleteArrays();
+  PassiveInfluenceMap* GetPassiveInfluenceMap() const { return m_passiveInfluenceMap.get(); }
   int ComputeArchValue(bool* out) {
     *out = false;
     return 0;
@@ -155,6 +156,7 @@ class cFixedWorld : public Commander {
   int m_ySize = 0;
   std::unique_ptr<CWallArray> m_wallUndo;
   std::unique_ptr<CFloorArray> m_floorUndo;
+  std::unique_ptr<PassiveInfluenceMap> m_passiveInfluenceMap;
 };
 
 // The fixed world, or null.
