@@ -68,7 +68,7 @@ struct ObjectWorldHooks {
   bool (*rayDown)(const EVec3& from, float searchHeight, bool withLotGeometry, float* hitHeight,
                   uint32_t* hitFlags) = nullptr;
 
-  // PENDING(PassiveInfluenceSystem): MoveObjectInWorld.
+  // MoveObjectInWorld of the published passive influence system, installed while it exists.
   void (*moveInfluence)(cXObject* object) = nullptr;
   // PENDING(WorldLayout): OnInstancesMoveCB with the world position the object left.
   void (*instancesMoved)(cXObject* object, const EVec3& from) = nullptr;

@@ -126,7 +126,8 @@ class Room {
 
   // PENDING(SpawnerManager): GetPeople and GetPeopleCount list the spawned persons (not ghosts)
   // whose logical lot is this room's and whose current room is this one; the persons lie above
-  // this layer.
+  // this layer. TestForTooManyPeople (moodlet 190, origin 48, to every person of trait 285212701
+  // in a room of 4 or more persons, else taken from each) needs them.
 
  private:
   int m_lightingFlags[2] = {0, 0};

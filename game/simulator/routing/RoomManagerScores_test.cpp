@@ -237,3 +237,36 @@ TEST_F(RoomScoreLotTest, HouseScoreSumsTheIndoorRoomsAndTheAreaGoesToTheSimulato
   EXPECT_TRUE(small->IsDirty());
   EXPECT_TRUE(Rooms()->IsDirty());
 }
+
+TEST_F(RoomScoreLotTest, OverheadLightsLightADarkRoomWithATypeTwoObjectAndNoLamp) {
+  AddTestBox(Walls(), 2, 2, 4, 4, 1);
+  cXObject* statue = Make(kTukDef, 1);  // of type 2
+  statue->SetData(8, 0);
+  Stand(statue, Centre(3, 3));
+  m_objects->SetTileObjectID(CTilePt(Centre(3, 3), 1), statue->GetID());
+  m_layout->SetPlayerLogicalLot(m_lot);
+  ComputeRooms();
+  Room* room = Rooms()->GetRoom(static_cast<unsigned char>(RoomAt(3, 3)));
+  ASSERT_NE(room, nullptr);
+  Rooms()->UpdateRoomsData();
+  EXPECT_FLOAT_EQ(room->GetAmbientLight(), 0.0f);
+  room->SetOverheadLights(true);
+  EXPECT_TRUE(room->GetOverheadLights());
+  EXPECT_TRUE(room->IsDirty());  // relit on the player's lot
+  EXPECT_FLOAT_EQ(room->GetAmbientLight(), 0.8f);
+  Rooms()->UpdateRoomsData();
+  EXPECT_FLOAT_EQ(room->GetAmbientLight(), 0.8f);
+  // A light contributor of its own leaves the room's light as computed.
+  statue->SetData(40, 0x400);
+  Rooms()->RoomScoreChanged(room->GetRoomID());
+  Rooms()->UpdateRoomsData();
+  EXPECT_EQ(room->GetLightContributors(), 1);
+  EXPECT_FLOAT_EQ(room->GetAmbientLight(), 0.0f);
+  // A pool room is lit; the outside room ignores the switch.
+  room->SetIsPool(true);
+  EXPECT_FLOAT_EQ(room->GetAmbientLight(), 0.8f);
+  Room* outside = Rooms()->GetRoom(static_cast<unsigned char>(0));
+  outside->SetOverheadLights(true);
+  EXPECT_FALSE(outside->GetOverheadLights());
+  m_layout->SetPlayerLogicalLot(nullptr);
+}
