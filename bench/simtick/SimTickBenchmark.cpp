@@ -3,7 +3,9 @@
 // increment, animates idly for ten ticks and marks the object), their motives decay every 60 ticks,
 // the cool moodlet follows whether they are busy; the objects step an idle main tree each tick. Reported as
 // microseconds of one core per tick; the goal is at most 100 on average. The autonomy case has the
-// persons choose their own actions among the objects of two lots instead.
+// persons choose their own actions among the objects of two lots instead. The influence case
+// stands the lot in a fixed world whose lamps radiate passive influences to the persons and to
+// each other, every sixth lamp reacting to them, so that the tick's passive-influence check runs.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -28,6 +30,8 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/PassiveInfluenceSystem.h"
+#include "game/simulator/routing/cFixedWorld.h"
 #include "platform/libc/libc.h"
 #include "tools/objdb/InstalledObjectCatalogue.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
@@ -61,6 +65,11 @@ class IdleLamp : public cXObject {
     }
     frame->SetPrimState(1);
     return kTreeYield;
+  }
+  // A reacting lamp takes every influence offered to it (entry point 13).
+  bool RunTree(ObjEntryPoint entryPoint, short stackObject, short* params) override {
+    if (entryPoint == 13) return true;
+    return cXObject::RunTree(entryPoint, stackObject, params);
   }
 };
 
@@ -182,7 +191,7 @@ class SimTickCatalogue {
 // Without autonomy the bench queues actions on random objects; with it the persons' idle trees
 // choose their own actions (need, pooling of the two lots' objects, the draw) and run them, and
 // the tick runs the change-of-action check.
-void RunSimulatorTick(benchmark::State& state, bool autonomy) {
+void RunSimulatorTick(benchmark::State& state, bool autonomy, bool influences = false) {
   SimTickCatalogue catalogue(autonomy);
   if (catalogue.Selector(kTukGUID) == nullptr || catalogue.Selector(kLampGUID) == nullptr) {
     state.SkipWithError("the catalogue did not load");
@@ -202,12 +211,23 @@ void RunSimulatorTick(benchmark::State& state, bool autonomy) {
     // Two lots of half the objects each: the persons stand on the first, their home is the second.
     AbstractLot street(1), home(2);
     if (autonomy) world.simulator.SetGlobal(39, 1);
+    if (influences) cFixedWorld::CreateTheWorld();
+    PassiveInfluenceSystem* system = world.simulator.GetPassiveInfluenceSystem();
     for (int i = 0; i < kObjects; ++i) {
       auto* lamp = new IdleLamp(catalogue.Selector(kLampGUID));
       lamp->SetObjectID(static_cast<short>(100 + i));
       lamp->Initialize();
       world.objects.AddObject(lamp);
       lamp->Reset(false);
+      if (influences) {
+        // A hexagon of kind 35 to the reacting lamps and a cone of a moodlet to the persons.
+        lamp->SetData(1, static_cast<short>((i % 4) * 2));
+        if (i % 6 == 0) lamp->SetData(59, 35);
+        system->AddObjectToMap(lamp, 35, 3, 6, 0x04, 0, 0, InfluenceMoodlet{}, 0,
+                               PassiveInfluencePerson::kNoLimitation);
+        system->AddObjectToMap(lamp, 0, 1, 5, 0x00, 0, 0, InfluenceMoodlet{12, 1}, 0,
+                               PassiveInfluencePerson::kNoLimitation);
+      }
       lamp->SetLocation(FTilePt(2 + (i % 10) * 6, 2 + (i / 10) * 6), 1);
       lamps.push_back(lamp);
       (i < kObjects / 2 ? street : home).AddObject(lamp);
@@ -262,10 +282,16 @@ void RunSimulatorTick(benchmark::State& state, bool autonomy) {
       world.objects.RemoveObject(tuk);
       tuk->DestroyObject();
     }
+    if (influences) {
+      if (system->GetTargetCount() != kObjects / 6)
+        state.SkipWithError("the reacting lamps did not all stay targets");
+      state.counters["influence_targets"] = static_cast<double>(system->GetTargetCount());
+    }
     for (cXObject* lamp : lamps) {
       world.objects.RemoveObject(lamp);
       lamp->DestroyObject();
     }
+    if (influences) cFixedWorld::DestroyTheWorld();
   }
   cXObject::sWorldHooks = previousWorld;
   // 1,000 ticks an iteration: the milliseconds per iteration are the microseconds per tick.
@@ -274,9 +300,11 @@ void RunSimulatorTick(benchmark::State& state, bool autonomy) {
 }
 void BM_SimulatorTick(benchmark::State& state) { RunSimulatorTick(state, false); }
 void BM_SimulatorTickAutonomy(benchmark::State& state) { RunSimulatorTick(state, true); }
+void BM_SimulatorTickInfluences(benchmark::State& state) { RunSimulatorTick(state, false, true); }
 // Timed by CPU time: the cost on the one core, whatever else the machine runs.
 BENCHMARK(BM_SimulatorTick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimulatorTickAutonomy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimulatorTickInfluences)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "base/file/ENgcFile.h"
 #include "engine/resource/ERQuickdata.h"
+#include "game/simulator/persons/SpaceLinks.h"
 #include "platform/dvd/DVDTestDisc.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
@@ -95,6 +96,45 @@ TEST(PassiveInfluenceTuningTest, EffectsPerInfluenceAndTrait) {
 
   EXPECT_EQ(tuning.GetPassiveInfluenceEntry(10), nullptr);
   EXPECT_EQ(tuning.GetPassiveInfluenceEntry(11), nullptr);
+  file->Destroy();
+}
+
+TEST(PassiveInfluenceTuningTest, TemplateInfluencesFeelTheTraitsEffectElseTheDefault) {
+  DVDTestDisc disc;
+  disc.Write("influence.bin", InfluenceImage({
+                                  {7, 3, {55, 0}, {12}, 0, 2, 40},
+                                  {7, 4, {191, 1}, {}, 0x11000005, 8, 5},
+                                  {8, 1, {60, 2}, {}, 0x11000006, 3, 1},
+                              }));
+  EFile* file =
+      ENgcFile::Creator(nullptr, "influence.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
+  ERQuickdata db;
+  ASSERT_TRUE(file != nullptr && db.Load(file, 0));
+  PassiveInfluenceTuning* tuning = PassiveInfluenceTuning::GetInstance();
+  tuning->Initialize(&db);
+  SpaceLinks links;
+  ASSERT_EQ(PassiveInfluenceSystem::GetServices(), &links);
+  PassiveInfluencePersonTemplate stereo(nullptr, 0, 2, 0x80, PassiveInfluencePerson::kNoLimitation,
+                                        7);
+  const InfluenceEffect trait = stereo.GetEffect(0x11000005);
+  EXPECT_EQ(trait.animation, 4);
+  EXPECT_EQ(trait.moodlets, (std::vector<InfluenceMoodlet>{{191, 1}}));
+  EXPECT_EQ(trait.skill.skill, 8);
+  const InfluenceEffect other = stereo.GetEffect(0x11000006);
+  EXPECT_EQ(other.moodlets, (std::vector<InfluenceMoodlet>{{55, 0}}));
+  EXPECT_EQ(other.topics, (std::vector<uint16_t>{12}));
+  EXPECT_EQ(other.skill.amount, 40);
+  // No default and another trait, or no entry: nothing, and no skill.
+  PassiveInfluencePersonTemplate eight(nullptr, 0, 2, 0x80, PassiveInfluencePerson::kNoLimitation,
+                                       8);
+  PassiveInfluencePersonTemplate none(nullptr, 0, 2, 0x80, PassiveInfluencePerson::kNoLimitation,
+                                      99);
+  for (const PassiveInfluencePersonTemplate* empty : {&eight, &none}) {
+    EXPECT_TRUE(empty->GetMoodlets(0x11000005).empty());
+    EXPECT_EQ(empty->GetSkillIncrement(0x11000005).skill, InfluenceSkillIncrement::kNoSkill);
+  }
+  EXPECT_EQ(eight.GetMoodlets(0x11000006).size(), 1u);
+  tuning->Clear();
   file->Destroy();
 }
 

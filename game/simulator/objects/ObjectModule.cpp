@@ -19,6 +19,7 @@
 #include "game/simulator/objects/cXShell.h"
 #include "game/simulator/objects/cXSwimmingPool.h"
 #include "game/simulator/objects/cXVehicle.h"
+#include "game/simulator/routing/PassiveInfluenceSystem.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -652,7 +653,8 @@ void ObjectModule::KillAllObjects() {
   m_portals.clear();
   m_outOfWorld.clear();
   // PENDING(SpriteRenderManager): marked sprites are removed.
-  // PENDING(PassiveInfluenceSystem): the system is flushed.
+  if (PassiveInfluenceSystem* influences = PassiveInfluenceSystem::s_passiveInfluenceSystem)
+    influences->FlushSystem();
   m_killingAll = false;
 }
 

@@ -20,6 +20,7 @@
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/routing/PassiveInfluenceSystem.h"
 
 namespace {
 
@@ -158,7 +159,10 @@ void ObjectModule::DoStream(ReconBuffer* buffer, int version) {
       }
     }
   }
-  // PENDING(PassiveInfluenceSystem): every object in the world is registered with it again.
+  if (PassiveInfluenceSystem* influences = PassiveInfluenceSystem::s_passiveInfluenceSystem) {
+    for (cXObject* o : GetObjects())
+      if (o->IsInWorld()) influences->MoveObjectInWorld(o);
+  }
   if (buffer->IsReading() && version < kPostInitVersion) {
     for (cXObject* o : GetObjects()) o->PostInit();
   }

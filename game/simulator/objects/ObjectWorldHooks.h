@@ -21,10 +21,10 @@ struct ObjectWorldHooks {
   int worldSizeX = 0;
   int worldSizeY = 0;
 
-  // The fixed world's answers, installed while it exists (cFixedWorld::CreateTheWorld; the wall
-  // checks sectWall and checkWallFlags come with the wall edits). Defaults: a tile lies on the lot
-  // when its x and y lie inside the world's size; no flags; every tile may be edited; no roof; not
-  // grass; outside; no wall crossed; the wall flags pass; room 0.
+  // The fixed world's answers, installed while it exists (cFixedWorld::CreateTheWorld).
+  // Defaults: a tile lies on the lot when its x and y lie inside the world's size; no flags;
+  // every tile may be edited; no roof; not grass; outside; no wall crossed; the wall flags pass;
+  // room 0.
   bool (*outOfBounds)(const CTilePt& tile) = nullptr;
   uint32_t (*tileFlags)(const CTilePt& tile) = nullptr;
   bool (*mayEditTile)(const CTilePt& tile) = nullptr;
@@ -68,7 +68,7 @@ struct ObjectWorldHooks {
   bool (*rayDown)(const EVec3& from, float searchHeight, bool withLotGeometry, float* hitHeight,
                   uint32_t* hitFlags) = nullptr;
 
-  // PENDING(PassiveInfluenceSystem): MoveObjectInWorld.
+  // MoveObjectInWorld of the published passive influence system, installed while it exists.
   void (*moveInfluence)(cXObject* object) = nullptr;
   // PENDING(WorldLayout): OnInstancesMoveCB with the world position the object left.
   void (*instancesMoved)(cXObject* object, const EVec3& from) = nullptr;
@@ -76,7 +76,8 @@ struct ObjectWorldHooks {
   // when the menu was opened on an object that is killed.
   void (*pieMenuRemoveObj)(cXObject* object) = nullptr;
   void (*pieMenuForget)(cXObject* object) = nullptr;
-  // PENDING(RoomManager): RoomScoreChanged and RoomLightingChanged of a room.
+  // RoomScoreChanged and RoomLightingChanged of a room (the fixed world's: the player lot's
+  // rooms, or those of the lot under the object); default nothing.
   void (*roomScoreChanged)(int room) = nullptr;
   void (*roomLightingChanged)(cXObject* object, int room) = nullptr;
   // PENDING(EHouse): AddObject, RemoveObject and ReCalcHouse of the current house.

@@ -18,6 +18,7 @@
 #include "game/simulator/objects/Slot.h"
 #include "game/simulator/objects/cXMTObject.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/routing/PassiveInfluenceSystem.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -303,7 +304,8 @@ void cXObject::Reset(bool runMain) {
   }
 
   UpdateAge();
-  // PENDING(PassiveInfluenceSystem): the passive-influence map forgets the object.
+  if (PassiveInfluenceSystem* influences = PassiveInfluenceSystem::s_passiveInfluenceSystem)
+    influences->RemoveObjectFromMap(this);
   SetIdleStatus(-1);
   ObjectSimLink* sim = GetObjectSimLink();
   sim->RemoveAlarms(m_objectId);

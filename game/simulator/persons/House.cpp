@@ -3,6 +3,7 @@
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/iResFile.h"
 #include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/Globs.h"
@@ -36,7 +37,7 @@ bool House::DoCommand(short command, int argument) {
   if (m_family != nullptr) m_family->MyDoCommand(command, argument);
   switch (command) {
     case 136:
-      // PENDING(RoomManager): AllRoomsLightingChanged.
+      if (RoomManager* rooms = RoomManager::GetRoomManager()) rooms->AllRoomsLightingChanged();
       return true;
     case 138:
       return true;
@@ -44,11 +45,11 @@ bool House::DoCommand(short command, int argument) {
       if (ObjectModule* objects = GetObjectModule()) objects->UpdateRooms(argument);
       return true;
     case 140:
-      // PENDING(RoomManager): RoomLightingChanged(argument).
+      if (RoomManager* rooms = RoomManager::GetRoomManager()) rooms->RoomLightingChanged(argument);
       return true;
     case 142:
       if (argument != kRoomWithoutScore) {
-        // PENDING(RoomManager): RoomScoreChanged(argument).
+        if (RoomManager* rooms = RoomManager::GetRoomManager()) rooms->RoomScoreChanged(argument);
       }
       return true;
     default:
@@ -109,7 +110,7 @@ int House::LoadFile(iResFile* file, int* outVersion) {
   if (ObjectModule* objects = GetObjectModule()) KeepFirstFailure(&result, objects->Load(file));
   if (cFixedWorld* world = GetFixedWorld()) world->ComputeRoomsOnAllLogicalLot();
   GlobalDispatch(kCmdTimeOfDayChanged, 0);
-  // PENDING(RoomManager): UpdateRoomsData.
+  if (RoomManager* rooms = RoomManager::GetRoomManager()) rooms->UpdateRoomsData();
   if (outVersion != nullptr) *outVersion = version;
   return result;
 }

@@ -18,6 +18,8 @@
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/CWallArray.h"
 #include "game/simulator/routing/MultiLevelArray.h"
+#include "game/simulator/routing/RoomManager.h"
+#include "game/simulator/routing/TileDataSet.h"
 #include "game/simulator/routing/cFixedWorld.h"
 
 namespace {
@@ -202,6 +204,48 @@ TEST(HouseTest, HandlesTheRoomAndLightingCommands) {
   }
   EXPECT_FALSE(house.IsNative(nullptr));
   EXPECT_FALSE(house.IsResident(nullptr));
+}
+
+TEST(HouseTest, RoomCommandsMarkThePlayerLotsRoomsAndTheIndoorAreaReachesGlobal27) {
+  House house;
+  house.Initialize();
+  cSimulator* simulator = GetSimulator();
+  ASSERT_NE(simulator, nullptr);
+  // A lot of 5 x 4 tiles walled round its inner 3 x 2 tiles: one room of area 6.
+  TileDataSet data(5, 4, 0, 0, 1, CTilePt(0, 0, 1));
+  for (int x = 1; x <= 3; ++x) {
+    for (int y = 1; y <= 2; ++y) {
+      TileWalls walls = data.GetWallLayer().GetWallTile(CTilePt(x, y, 1));
+      const TileWallsSegment edges = (x == 1 ? kWallXMinus : 0) | (x == 3 ? kWallXPlus : 0) |
+                                     (y == 1 ? kWallYMinus : 0) | (y == 2 ? kWallYPlus : 0);
+      if (edges == 0) continue;
+      walls.AddWall(edges);
+      walls.SetStyle(1, edges);
+      data.GetWallLayer().SetWallTile(CTilePt(x, y, 1), walls);
+    }
+  }
+  RoomManager rooms;
+  RoomManager::SetPlayerLotInstance(&rooms);
+  data.ComputeLayersData(rooms);
+  EXPECT_EQ(simulator->GetGlobal(27), 6);
+  Room* room = rooms.GetRoom(static_cast<unsigned char>(1));
+  ASSERT_NE(room, nullptr);
+  // A room whose light changed is lit again once more; then the lot is clean.
+  rooms.UpdateRoomsData();
+  EXPECT_FALSE(rooms.IsDirty());
+  const struct {
+    short command;
+    int argument;
+    bool roomDirty;
+  } cases[] = {{140, 1, true}, {142, 1, true}, {142, 251, false}, {140, 2, false}, {136, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.command << " " << c.argument);
+    room->SetDirty(false);
+    rooms.UpdateRoomsData();
+    EXPECT_TRUE(house.DoCommand(c.command, c.argument));
+    EXPECT_EQ(room->IsDirty(), c.roomDirty);
+  }
+  RoomManager::SetPlayerLotInstance(nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/simulator/objects/TreeTable.h"
 #include "game/simulator/objects/Commander.h"
 #include "game/simulator/persons/PrimitiveLinks.h"
+#include "game/simulator/persons/SpaceLinks.h"
 #include "game/simulator/persons/TransportLinks.h"
 
 class InteractionService;
@@ -38,4 +39,5 @@ class ObjectLinks {
   TreeTableEntryQuickData::CommodityKindMap m_previousKindMap;
   PrimitiveLinks m_primitiveLinks;
   TransportLinks m_transportLinks;
+  SpaceLinks m_spaceLinks;
 };

@@ -653,7 +653,7 @@ void cSimulator::DoStream(ReconBuffer* b, int version) {
     g[kDaysInMonth] = 28;
     g[kFreeWill] = cXObject::GetFreeWill() ? 1 : 0;
   }
-  // PENDING(PassiveInfluenceSystem): version >= 92, its DoStream.
+  if (version >= 92 && m_passiveInfluence != nullptr) m_passiveInfluence->DoStream(b, version);
   // PENDING(RelationshipManager): version >= 160, its DoStream and, after reading,
   // CheckConsistency. PENDING(ConversationManager): version >= 187, its DoStream.
   // PENDING(SpawnerManager): version >= 194, its DoStream.

@@ -15,6 +15,9 @@ class CFlagArray;
 class CRoomArray;
 class CWallArray;
 class RoomManager;
+class RoomScoreConstants;
+class TileDataSet;
+class cXObject;
 
 class Room {
  public:
@@ -90,11 +93,41 @@ class Room {
   float GetObjectDensity() const {
     return m_tileHalves > 0 ? float(m_objectCount) / float(m_tileHalves) : 0.0f;
   }
-  float GetAmbientLight() const { return m_ambientLight; }
+  // 0.8 for a pool room, and for a room with overhead lights on, no light contributors, at least
+  // one object of type 2 and an ambient light below 0.8; otherwise the computed ambient light.
+  float GetAmbientLight() const;
+  // Ignored for the outside room, a pool room or an unchanged value; otherwise stored, and a room
+  // without light contributors whose ambient light is below 0.8 is relit on the player's lot.
+  void SetOverheadLights(bool on);
+  bool GetOverheadLights() const { return m_overheadLights; }
+  // 1.0 to 1.25 by the share of the room's area whose tile object is of type 8 (read by the
+  // renderer).
+  float GetAmbientLightMultiplier() const;
+  // The ambient light as computed, without the overhead-light and pool rules.
+  float GetComputedAmbientLight() const { return m_ambientLight; }
+  const std::vector<EVec3>& GetLightPositions() const { return m_lightPositions; }
+  int GetTileHalves() const { return m_tileHalves; }
+  int GetFlooredHalves() const { return m_flooredHalves; }
+  int GetScoredWalls() const { return m_scoredWalls; }
+  int GetDecoratedWalls() const { return m_decoratedWalls; }
+  int GetObjectCount() const { return m_objectCount; }
+  int GetRoomImpact() const { return m_roomImpact; }
+  int GetGoodObjects() const { return m_goodObjects; }
+  int GetCategoryCount(int index) const { return m_categoryCounts[index & 1]; }
+  int GetLightContributors() const { return m_lightContributors; }
+
+  // The statistics of one local tile of the room in the lot's data set: its halves, floored
+  // halves, scored and decorated walls.
+  void CollectTileStats(const CTilePt& local, const TileDataSet& data);
+  // The statistics of one object on a tile of the room.
+  void CollectObjectStats(cXObject* object);
+  // The ambient light and score from the statistics, with the outside ambient level.
+  void ComputeRoom(const RoomScoreConstants& constants, float outsideLevel);
 
   // PENDING(SpawnerManager): GetPeople and GetPeopleCount list the spawned persons (not ghosts)
   // whose logical lot is this room's and whose current room is this one; the persons lie above
-  // this layer.
+  // this layer. TestForTooManyPeople (moodlet 190, origin 48, to every person of trait 285212701
+  // in a room of 4 or more persons, else taken from each) needs them.
 
  private:
   int m_lightingFlags[2] = {0, 0};

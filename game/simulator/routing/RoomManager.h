@@ -12,6 +12,7 @@
 #include "game/simulator/routing/Room.h"
 
 class LogicalLot;
+class RoomScoreServices;
 class TileDataSet;
 
 // One half of a split tile: the room that holds it (255 none yet) and its diagonal side.
@@ -93,9 +94,31 @@ class RoomManager {
   void SetRoomIntensityScale(int id, bool allOthers, float value);
   void SetRoomIntensityColorScale(int id, bool allOthers, int channel, float value);
 
-  // PENDING(RoomManager): scores and lighting (AllRoomsScoreChanged, UpdateRoomsData,
-  // RoomScoreChanged, RoomLightingChanged and the outside scores) arrive with the room scores.
+  // Score and lighting changes: the room (every used room) is marked dirty, and the manager.
+  void RoomScoreChanged(int id);
+  void RoomLightingChanged(int id);
+  void AllRoomsScoreChanged();
+  void AllRoomsLightingChanged();
+  // Each live-mode frame and after room computation: nothing unless the manager is dirty; then
+  // every used room is updated, the outside score and the indoor area are worked out.
+  void UpdateRoomsData();
+  // A dirty room's statistics are collected again and its score and light computed.
+  void UpdateRoomData(Room* room);
+  // The outside score for the outside room, the room's basic score for another, 0 for no room.
+  float GetRoomEnvironmentScore(unsigned char id) const;
+  float GetRoomEnvironmentScore(const Room* room) const;
+  // The sum of the environment scores of the rooms other than the outside room.
+  float GetHouseScore() const;
+  // 1.0 by day, 0.5 at dawn or dusk, 0.0 at night, times the daylight level.
+  static float GetOutsideAmbientLevel();
+  float GetOutsideScore() const { return m_outsideScore; }
+  float GetOutsideBasicScore() const { return m_outsideBasicScore; }
   bool IsDirty() const { return m_dirty; }
+  static void SetScoreServices(RoomScoreServices* services) { s_scoreServices = services; }
+  static RoomScoreServices* GetScoreServices() { return s_scoreServices; }
+  // Whether the score constants were read (they are read once, by the first update).
+  static bool AreConstantsLoaded() { return s_constantsLoaded; }
+  static void SetConstantsLoaded(bool loaded) { s_constantsLoaded = loaded; }
   bool AreLightsInitialised() const { return m_lightsInitialised; }
 
   void SetLogicalLot(LogicalLot* lot) { m_lot = lot; }
@@ -121,4 +144,6 @@ class RoomManager {
   const TileDataSet* m_computing = nullptr;
 
   static RoomManager* s_playerLot;
+  static RoomScoreServices* s_scoreServices;
+  static bool s_constantsLoaded;
 };

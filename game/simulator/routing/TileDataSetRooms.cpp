@@ -241,7 +241,9 @@ void TileDataSet::ComputeLayersData(RoomManager& manager) {
     manager.ChangeLightingGroup(0, 0);
     UpdateRoomStyles();
   }
+  // The new rooms are scored and lit while their data set is still the one being computed.
+  manager.AllRoomsScoreChanged();
+  manager.UpdateRoomsData();
   manager.SetComputingDataSet(nullptr);
-  // PENDING(RoomManager): AllRoomsScoreChanged and UpdateRoomsData score and light the new rooms.
   GlobalDispatch(kCmdRoomsChanged, 0);
 }

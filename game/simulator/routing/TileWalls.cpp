@@ -55,6 +55,16 @@ bool IsFenceStyle(WallStyle style) {
   return style == 2 || style == 12 || style == 13 || style == 14 || style == 16;
 }
 
+bool IsDoorStyle(WallStyle style) {
+  return (style >= 3 && style <= 6) || style == 15 || style == 23;
+}
+
+bool IsWindowStyle(WallStyle style) { return style == 22; }
+
+bool IsScoredStyle(WallStyle style) {
+  return IsNormalStyle(style) || IsDoorStyle(style) || IsWindowStyle(style);
+}
+
 bool IsDoorlikeStyle(WallStyle style) {
   const bool door = (style >= 3 && style <= 6) || style == 15 || style == 23;
   const bool gate = style >= 17 && style <= 21;

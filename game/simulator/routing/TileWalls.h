@@ -47,6 +47,11 @@ bool IsFenceStyle(WallStyle style);
 // The openings persons walk through: the door styles 3, 4, 5, 6, 15, 23 and the gate styles 17 to
 // 21.
 bool IsDoorlikeStyle(WallStyle style);
+// The door styles 3, 4, 5, 6, 15 and 23; the window style 22.
+bool IsDoorStyle(WallStyle style);
+bool IsWindowStyle(WallStyle style);
+// The walls that count in a room's score: the normal wall, doors and windows.
+bool IsScoredStyle(WallStyle style);
 
 // The stored record of one tile in the wall layer, eight bytes in this order:
 //   byte  edge tile                                   diagonal tile

@@ -2,6 +2,9 @@
 
 #include "game/simulator/objects/PrimitiveHooks.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/routing/CWallArray.h"
+#include "game/simulator/routing/MultiLevelArray.h"
+#include "game/simulator/routing/PassiveInfluenceMap.h"
 #include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/routing/TileDataSet.h"
 #include "game/simulator/routing/TileWorldServices.h"
@@ -90,6 +93,24 @@ bool WorldRoomConnectedToPortal(const CTilePt& tile, int room) {
   return manager == nullptr || manager->IsRoomConnectedToPortal(static_cast<unsigned char>(room));
 }
 
+// Score and light changes go to the player's lot, or for an object to the lot it stands on.
+void WorldRoomScoreChanged(int room) {
+  if (RoomManager* manager = RoomManager::GetRoomManager()) manager->RoomScoreChanged(room);
+}
+void WorldRoomLightingChanged(cXObject* object, int room) {
+  RoomManager* manager =
+      object != nullptr ? GetFixedWorld()->GetRoomManagerFromPosition(object->GetLocationVec())
+                        : nullptr;
+  if (manager == nullptr) manager = RoomManager::GetRoomManager();
+  if (manager != nullptr) manager->RoomLightingChanged(room);
+}
+
+bool WorldSectWall(const FTileRect& rect, int level) {
+  FTileRect cut = rect;
+  return SectWall(&cut, level);
+}
+void WorldCommitWallChanges() { GetFixedWorld()->CommitWallChanges(); }
+
 void InstallWorldAnswers() {
   ObjectWorldHooks& hooks = cXObject::sWorldHooks;
   s_objectHooksBefore = hooks;
@@ -109,6 +130,11 @@ void InstallWorldAnswers() {
   hooks.setTileFlags = &WorldSetTileFlags;
   hooks.addWallSegment = &WorldAddWallSegment;
   hooks.deleteWallAtTile = &WorldDeleteWallAtTile;
+  hooks.roomScoreChanged = &WorldRoomScoreChanged;
+  hooks.sectWall = &WorldSectWall;
+  hooks.checkWallFlags = &CheckWallFlags;
+  hooks.commitWallChanges = &WorldCommitWallChanges;
+  hooks.roomLightingChanged = &WorldRoomLightingChanged;
   hooks.roomManagerAt = [](const EVec3& position) {
     return GetFixedWorld()->GetRoomManagerFromPosition(position);
   };
@@ -132,6 +158,11 @@ void RemoveWorldAnswers() {
   hooks.setTileFlags = s_objectHooksBefore.setTileFlags;
   hooks.addWallSegment = s_objectHooksBefore.addWallSegment;
   hooks.deleteWallAtTile = s_objectHooksBefore.deleteWallAtTile;
+  hooks.roomScoreChanged = s_objectHooksBefore.roomScoreChanged;
+  hooks.sectWall = s_objectHooksBefore.sectWall;
+  hooks.checkWallFlags = s_objectHooksBefore.checkWallFlags;
+  hooks.commitWallChanges = s_objectHooksBefore.commitWallChanges;
+  hooks.roomLightingChanged = s_objectHooksBefore.roomLightingChanged;
   hooks.roomManagerAt = s_objectHooksBefore.roomManagerAt;
 }
 
@@ -172,11 +203,14 @@ bool cFixedWorld::SetSize(int xSize, int ySize, bool) {
     return false;
   }
   DeleteArrays();
-  // PENDING(InfluenceMap): both influence maps are made again at the new size.
+  // PENDING(InfluenceMap): the world-size influence map is made again at the new size too.
   m_xSize = xSize;
   m_ySize = ySize;
+  m_passiveInfluenceMap = std::make_unique<PassiveInfluenceMap>(xSize, ySize);
   return true;
 }
+
+void cFixedWorld::DeleteArrays() { m_passiveInfluenceMap.reset(); }
 
 EBound3 cFixedWorld::GetBounds() const {
   return EBound3(EVec3(0.0f, 0.0f, 0.0f), EVec3(float(m_xSize - 1), float(m_ySize - 1), 0.0f));

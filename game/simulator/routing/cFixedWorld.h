@@ -22,6 +22,7 @@ class CFlagArray;
 class CFloorArray;
 class CWallArray;
 class LogicalLot;
+class PassiveInfluenceMap;
 class ReconBuffer;
 class RoomManager;
 class Room;
@@ -64,9 +65,9 @@ class cFixedWorld : public Commander {
 
   // Refused (false, nothing changes) above the world layout's size or below GetMinSize().
   bool SetSize(int xSize, int ySize, bool);
-  // PENDING(InfluenceMap): the world-size influence map and the passive influence map that the
-  // world owns and resizes with itself.
-  void DeleteArrays() {}
+  // The passive influence map goes (PENDING(InfluenceMap): the world-size influence map too).
+  void DeleteArrays();
+  PassiveInfluenceMap* GetPassiveInfluenceMap() const { return m_passiveInfluenceMap.get(); }
   int ComputeArchValue(bool* out) {
     *out = false;
     return 0;
@@ -119,10 +120,24 @@ class cFixedWorld : public Commander {
   int GetRoomIdFromPoint(CTilePt& tile);
   int ResolveRoomID(const FTilePt& point, int level) const;
 
-  // PENDING(CWallArray): the wall and floor undo buffers of the build tools
-  // (PrepareWallUndoBuffer, CreateWallUndoBuffer, DestroyWallUndoBuffer, UndoWallChanges,
-  // CommitWallChanges, PrepareFloorUndoBuffer, UndoFloorChanges, DestroyFloorUndoBuffer) arrive
-  // with the wall edits.
+  // The build tools' one level of undo. The wall buffer: CreateWallUndoBuffer gives a new copy
+  // of the active lot's wall layer (null without one; the caller owns it); Prepare makes the
+  // world's buffer when there is none and copies the source (the active wall layer when null)
+  // into it; Undo exchanges the active wall layer and the buffer, committing the walls between,
+  // so that a second undo gives back the undone state; Destroy destroys the given array, or the
+  // world's buffer when given none. Commit recomputes the rooms of the player's lot.
+  CWallArray* CreateWallUndoBuffer();
+  void PrepareWallUndoBuffer(CWallArray* source);
+  void DestroyWallUndoBuffer(CWallArray* array);
+  void UndoWallChanges();
+  void CommitWallChanges();
+  CWallArray* GetWallUndoBuffer() const { return m_wallUndo.get(); }
+  // The floor buffer: Prepare makes it shaped like the active floor layer when there is none and
+  // copies that layer into it; Undo exchanges the two (the rooms are not recomputed).
+  void PrepareFloorUndoBuffer();
+  void UndoFloorChanges();
+  void DestroyFloorUndoBuffer();
+  CFloorArray* GetFloorUndoBuffer() const { return m_floorUndo.get(); }
 
   // The world's layers in a house file; the file's error code (0 for success).
   int Save(iResFile* file, int version);
@@ -139,7 +154,37 @@ class cFixedWorld : public Commander {
  private:
   int m_xSize = 0;
   int m_ySize = 0;
+  std::unique_ptr<CWallArray> m_wallUndo;
+  std::unique_ptr<CFloorArray> m_floorUndo;
+  std::unique_ptr<PassiveInfluenceMap> m_passiveInfluenceMap;
 };
 
 // The fixed world, or null.
 cFixedWorld* GetFixedWorld();
+
+// The object wall flags of placement data: the walls an object needs, allows or may not stand
+// beside on sides 0 to 3 of its own frame (side i is segment 0x02, 0x01, 0x04, 0x08 of the turned
+// tile), corners and diagonals.
+enum ObjectWallFlags : int {
+  kWallNeededSide0 = 0x0001,
+  kWallNeededSide2 = 0x0002,
+  kWallNeededSide3 = 0x0004,
+  kWallNeededSide1 = 0x0008,
+  kWallNoCorner = 0x0010,
+  kWallNeedsCorner = 0x0020,
+  kWallNeedsDiagonal = 0x0040,
+  kWallDiagonalAllowed = 0x0080,
+  kWallForbiddenSide0 = 0x0100,
+  kWallForbiddenSide2 = 0x0200,
+  kWallForbiddenSide3 = 0x0400,
+  kWallForbiddenSide1 = 0x0800,
+  kWallFenceCounts = 0x1000,
+};
+// Whether an object with those wall flags may stand at the position with the facing (0, 2, 4 or
+// 6); false with the cause in gPlacementError: 4 no corner, 5 a corner, 6 a needed wall missing,
+// 7 a diagonal or a wall where none may be or the tile across out of bounds, 22 a needed wall of a
+// style that does not count, 23 no diagonal.
+bool CheckWallFlags(const FTilePt& position, int level, int facing, int flags);
+// Whether a wall that is not door-like cuts through the inside of the rectangle (sixteenths of a
+// tile); a wall on its edge does not.
+bool SectWall(FTileRect* rect, int level);

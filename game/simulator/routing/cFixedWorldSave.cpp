@@ -1,10 +1,12 @@
 // Saving and loading the world's layers: one streamed object from save version 175, the older
 // layout of world-size layer resources before it.
 #include <algorithm>
+#include <memory>
 
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/ReconBuilder.h"
 #include "game/simulator/files/iResFile.h"
+#include "game/simulator/routing/PassiveInfluenceMap.h"
 #include "game/simulator/routing/TileDataSet.h"
 #include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
@@ -73,9 +75,11 @@ int cFixedWorld::Load(iResFile* file, int version) {
   if (services != nullptr) services->TakeLevelMaskRectangle(true);
   if (CFlagArray* flags = GetFlagLayer()) {
     if (flags->GetXSize() != m_xSize || flags->GetYSize() != m_ySize) {
-      // PENDING(InfluenceMap): both influence maps are made again at the flag layer's size.
+      // PENDING(InfluenceMap): the world-size influence map is made again at that size too.
       m_xSize = flags->GetXSize();
       m_ySize = flags->GetYSize();
+      m_passiveInfluenceMap.reset();
+      m_passiveInfluenceMap = std::make_unique<PassiveInfluenceMap>(m_xSize, m_ySize);
     }
   }
   if (services != nullptr) services->ResetCollisionMap();
