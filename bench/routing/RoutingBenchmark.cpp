@@ -3,7 +3,9 @@
 // - crossing the lot: a person walks from the west room to the east one as three lot routes (to
 //   the first door, through the middle room to the second door, to the goal), at most 1 ms;
 // - 8 persons asking at once, one search start a tick as the routing queue allows: the ticks
-//   until every person has its path, and the mean time a search takes.
+//   until every person has its path, and the mean time a search takes;
+// - a person's way-point route between two lots across a town of 30 x 30 pavement way points,
+//   solved in slices of 60 A* expansions as the person polls it: at most 1 ms in total.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,9 +19,13 @@
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/routing/CWallArray.h"
 #include "game/simulator/routing/RoomManager.h"
+#include "game/simulator/routing/RoutingManager.h"
 #include "game/simulator/routing/TileDataSet.h"
+#include "game/simulator/routing/WorldPathPlanner.h"
+#include "game/simulator/routing/WorldSpacePartition.h"
 #include "game/simulator/routing/XRoute.h"
 #include "game/simulator/routing/cFixedWorld.h"
+#include "tools/waypoints/WayPointsWriter.h"
 
 namespace {
 
@@ -173,6 +179,54 @@ void BM_EightPersonsOneStartATick(benchmark::State& state) {
       benchmark::Counter(double(found) / double(state.iterations()));
 }
 BENCHMARK(BM_EightPersonsOneStartATick)->Unit(benchmark::kMillisecond);
+
+// The town: pavements 10 apart over x 200..490, y 30..320; lot A (200..219, 0..19) with its
+// entrance at the grid's south-west corner, lot B (480..499, 325..344) at its north-east corner.
+struct BenchTown {
+  BenchTown() {
+    LotsLayout* layout = LotsLayout::GetInstance();
+    from = layout->AddLogicalLot(nullptr, 200, 0, 20, 20);
+    to = layout->AddLogicalLot(nullptr, 480, 325, 20, 20);
+    waypoints::Town town = waypoints::StreetGrid(30, 30, 200.0f, 30.0f, 10.0f, 1, 3);
+    town.Add({5000, 205.0f, 15.0f, 0.0f, 8});
+    town.Add({5001, 485.0f, 330.0f, 0.0f, 8});
+    town.Link(5000, 1);
+    town.Link(5001, 900);
+    const std::vector<uint8_t> bytes = town.Write();
+    WorldPathPlanner* planner = WorldPathPlanner::GetInstance();
+    planner->SetSpacePartition(std::make_unique<WorldSpacePartition>(bytes.data(), bytes.size()));
+    planner->Init();
+  }
+  LogicalLot* from = nullptr;
+  LogicalLot* to = nullptr;
+};
+
+void BM_WayPointRouteBetweenLots(benchmark::State& state) {
+  static BenchLot lot;
+  static BenchTown town;
+  WorldPathPlanner* planner = WorldPathPlanner::GetInstance();
+  PathSearchContext search;
+  search.SetWaypointType(RoutingManager::kWalkerWayPointMask);
+  search.SetUserCostFunction(&RoutingManager::PathSearchCostFunction);
+  PathNodeList nodes;
+  int64_t polls = 0;
+  size_t length = 0;
+  for (auto _ : state) {
+    int result =
+        planner->InitFindPath(search, EVec3(205.0f, 5.0f, 0.0f), EVec3(490.0f, 340.0f, 0.0f));
+    while (result == PathSearchContext::kSearchInProgress) {
+      result = planner->AdvanceFindPath(search, nodes);
+      ++polls;
+    }
+    if (result != PathSearchContext::kSearchComplete) state.SkipWithError("no path");
+    length = nodes.size();
+    benchmark::DoNotOptimize(nodes.data());
+  }
+  state.counters["polls_of_60_steps"] =
+      benchmark::Counter(double(polls) / double(state.iterations()));
+  state.counters["path_nodes"] = benchmark::Counter(double(length));
+}
+BENCHMARK(BM_WayPointRouteBetweenLots)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
