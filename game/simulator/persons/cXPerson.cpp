@@ -102,6 +102,8 @@ cXPerson::cXPerson(ObjSelector* selector) : cXObject(selector) {
   m_toDespawn = false;
   // PENDING(XRoute): AStarRoutingHalted with the person comes with route planning.
   m_routing.SetRoutingHaltedCallback(nullptr, this);
+  // PENDING(cXPerson): the person's routing memory (UpdateWaypointExclusionList,
+  // AddKnownWaypoint) is handed to the routing manager with SetWaypointMemory.
 }
 
 cXPerson::~cXPerson() {

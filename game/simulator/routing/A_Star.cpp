@@ -164,6 +164,15 @@ int A_Star::solve(std::vector<AStar_State>& path, unsigned int maxSteps) {
       m_state = kSolved;
       return kSolved;
     }
+    // A later copy of a way point that was already expanded is dropped unexpanded: its successors
+    // could only reach, at a greater cost, way points the first copy queued already, and on towns
+    // with many equal ways their copies would multiply until the search ran out of elements.
+    const WayPoint* wayPoint = element->state.GetWayPoint();
+    const Environment* env = element->state.get_env();
+    if (wayPoint != nullptr && env != nullptr && env->wasVisited(wayPoint)) {
+      DeleteTreeElement(element);
+      continue;
+    }
     const unsigned int n = element->state.Branch(m_successors, kMaxSuccessors);
     for (unsigned int i = 0; i < n; ++i) {
       Tree_Element* child = CreateTreeElement(&m_successors[i], element);

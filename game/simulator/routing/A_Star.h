@@ -143,9 +143,10 @@ class A_Star {
   // Clears, then queues the root element of the start state; when it cannot be made the halted
   // callback is told and the first solve reports no path.
   void Init(AStar_State* start);
-  // Expands at most maxSteps elements: kSolved with the path written (goal first, start last),
-  // kNoPath when the queue ran empty, kSearching otherwise. Any state but kSearching is returned
-  // unchanged.
+  // Takes at most maxSteps elements off the queue, expanding each whose way point was not
+  // expanded before (a later copy is dropped): kSolved with the path written (goal first, start
+  // last), kNoPath when the queue ran empty, kSearching otherwise. Any state but kSearching is
+  // returned unchanged.
   int solve(std::vector<AStar_State>& path, unsigned int maxSteps);
   // Back to kSearching with nothing queued and every live element destroyed.
   void Clear();

@@ -153,3 +153,29 @@ TEST_F(AStarTest, TheElementLimitHaltsTheSearchAndTheNextCallReportsNoPath) {
   EXPECT_EQ(A_Star::GetPoolElementsInUse(), before - 1);
   EXPECT_EQ(m_solver.solve(m_path, 60), A_Star::kNoPath);
 }
+
+TEST_F(AStarTest, LaterCopiesOfAnExpandedWayPointAreDroppedSoAGridTownIsSolved) {
+  // A 16 x 16 grid, one unit apart, corner to corner: every way point is reached along many
+  // equal ways. Expanding every copy again multiplies them past the solver's 24000 elements.
+  constexpr int kSide = 16;
+  std::vector<WayPoint*> grid;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) grid.push_back(Add(float(x), float(y)));
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      if (x + 1 < kSide) Link(grid[size_t(y * kSide + x)], grid[size_t(y * kSide + x + 1)]);
+      if (y + 1 < kSide) Link(grid[size_t(y * kSide + x)], grid[size_t((y + 1) * kSide + x)]);
+    }
+  g_haltedCalls = 0;
+  int user = 0;
+  m_solver.SetRoutingHaltedCallback(&AStarTestHalted, &user);
+  Start(grid.front(), grid.back());
+  int calls = 0;
+  int state = A_Star::kSearching;
+  while (state == A_Star::kSearching && calls < 1000) state = m_solver.solve(m_path, 60), ++calls;
+  EXPECT_EQ(state, A_Star::kSolved);
+  EXPECT_EQ(g_haltedCalls, 0);
+  EXPECT_EQ(m_path.size(), size_t(2 * kSide - 1));
+  EXPECT_EQ(m_path.front().get_g(), float(2 * kSide - 2));
+  EXPECT_EQ(A_Star::GetPoolElementsInUse(), 0);
+}

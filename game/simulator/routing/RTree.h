@@ -97,11 +97,15 @@ class RTree {
     return n;
   }
 
+  // A coordinate that is not a number (bad data) takes no part in a cover, so that it never hides
+  // the boxes beside it.
+  static ELEMTYPE Lesser(ELEMTYPE a, ELEMTYPE b) { return (b < a || a != a) ? b : a; }
+  static ELEMTYPE Greater(ELEMTYPE a, ELEMTYPE b) { return (b > a || a != a) ? b : a; }
   static Rect Combine(const Rect& a, const Rect& b) {
     Rect r;
     for (int d = 0; d < NUMDIMS; ++d) {
-      r.min[d] = a.min[d] < b.min[d] ? a.min[d] : b.min[d];
-      r.max[d] = a.max[d] > b.max[d] ? a.max[d] : b.max[d];
+      r.min[d] = Lesser(a.min[d], b.min[d]);
+      r.max[d] = Greater(a.max[d], b.max[d]);
     }
     return r;
   }
@@ -216,8 +220,10 @@ class RTree {
     while (counts[0] + counts[1] < kTotal && counts[0] < kTotal - TMINNODES &&
            counts[1] < kTotal - TMINNODES) {
       // The unclassified branch with the greatest preference for one group.
+      // (The first unclassified one when no measure compares, as with coordinates that are not
+      // numbers.)
       int chosen = -1, chosenGroup = 0;
-      ELEMTYPEREAL biggestDiff = -1;
+      ELEMTYPEREAL biggestDiff = 0;
       for (int i = 0; i < kTotal; ++i) {
         if (group[i] != -1) continue;
         const ELEMTYPEREAL grow0 = Volume(Combine(all[i].rect, covers[0])) - coverAreas[0];
@@ -232,7 +238,7 @@ class RTree {
               (coverAreas[1] == coverAreas[0] && counts[1] < counts[0]))
             g = 1;
         }
-        if (diff > biggestDiff) biggestDiff = diff, chosen = i, chosenGroup = g;
+        if (chosen == -1 || diff > biggestDiff) biggestDiff = diff, chosen = i, chosenGroup = g;
       }
       classify(chosen, chosenGroup);
     }

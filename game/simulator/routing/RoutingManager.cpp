@@ -16,6 +16,13 @@ LogicalLot* RoutingManagerLotUnder(const EVec3& position) {
 // The tile under a position (tile order) on the ground level.
 CTilePt RoutingManagerTileOf(const EVec3& position) { return CTilePt(position.x, position.y, 1); }
 
+// The point of a position (tile order).
+FTilePt RoutingManagerPointOf(const EVec3& position) {
+  FTilePt point(0, 0);
+  point.SetFromWorldSpace(EVec3(position.y, position.x, position.z));
+  return point;
+}
+
 }  // namespace
 
 std::shared_ptr<XRoute> CreateRoute(bool onLot, cXObject* mover, CTilePt& tile,
@@ -125,12 +132,10 @@ void RoutingManager::GenerateSolution(const PathNodeList& nodes,
                                       std::vector<std::shared_ptr<XRoute>>& routes) {
   routes.clear();
   if (OnOneLot()) {
-    if (m_dest != nullptr) {
-      routes.push_back(RouteToDestination());
-    } else {
-      CTilePt tile = RoutingManagerTileOf(m_routeGoal);
-      routes.push_back(CreateRoute(true, m_mover, tile, m_allowFailureTrees));
-    }
+    // A position keeps the caller's slot: the route ends on the point itself.
+    routes.push_back(m_dest != nullptr
+                         ? RouteToDestination()
+                         : MakeLeg(m_mover, nullptr, RoutingManagerPointOf(m_routeGoal), m_slot));
     return;
   }
   bool onLot = m_routeGoalLot != nullptr;
@@ -154,8 +159,7 @@ void RoutingManager::GenerateStraightSolution(std::vector<std::shared_ptr<XRoute
   if (m_dest != nullptr) {
     route = RouteToDestination();
   } else {
-    CTilePt tile = RoutingManagerTileOf(m_straightTarget);
-    route = CreateRoute(true, m_mover, tile, m_allowFailureTrees);
+    route = MakeLeg(m_mover, nullptr, RoutingManagerPointOf(m_straightTarget), m_slot);
   }
   if (m_mover->GetRoom() == 0 && (m_dest == nullptr || m_dest->GetRoom() == 0))
     route->SetIgnoreRooms(true);
