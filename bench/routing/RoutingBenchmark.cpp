@@ -3,7 +3,9 @@
 // - crossing the lot: a person walks from the west room to the east one as three lot routes (to
 //   the first door, through the middle room to the second door, to the goal), at most 1 ms;
 // - 8 persons asking at once, one search start a tick as the routing queue allows: the ticks
-//   until every person has its path, and the mean time a search takes.
+//   until every person has its path, and the mean time a search takes;
+// - a person's way-point route between two lots across a town of 8 x 8 street blocks (515 way
+//   points), solved in slices of 60 A* expansions as the person polls it: at most 1 ms in total.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,9 +19,14 @@
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/routing/CWallArray.h"
 #include "game/simulator/routing/RoomManager.h"
+#include "game/simulator/routing/RoutingManager.h"
 #include "game/simulator/routing/TileDataSet.h"
+#include "game/simulator/routing/WorldPathPlanner.h"
+#include "game/simulator/routing/WorldSpacePartition.h"
 #include "game/simulator/routing/XRoute.h"
 #include "game/simulator/routing/cFixedWorld.h"
+#include "platform/libc/libc.h"
+#include "tools/waypoints/WayPointsWriter.h"
 
 namespace {
 
@@ -173,6 +180,82 @@ void BM_EightPersonsOneStartATick(benchmark::State& state) {
       benchmark::Counter(double(found) / double(state.iterations()));
 }
 BENCHMARK(BM_EightPersonsOneStartATick)->Unit(benchmark::kMillisecond);
+
+// The town: a street grid of 8 x 8 blocks 40 apart over x 200..520, y 30..350, pavement way points
+// at the crossings and three between neighbouring crossings, each moved up to a unit off its place
+// (a town's way points are never evenly spaced); lot A (200..219, 0..19) with its entrance at the
+// south-west crossing, lot B (500..519, 355..374) at the north-east one: 515 way points.
+struct BenchTown {
+  static constexpr int kBlocks = 8;
+  static constexpr float kBlock = 40.0f;
+  BenchTown() {
+    LotsLayout* layout = LotsLayout::GetInstance();
+    from = layout->AddLogicalLot(nullptr, 200, 0, 20, 20);
+    to = layout->AddLogicalLot(nullptr, 500, 355, 20, 20);
+    clib::srand(5);
+    const auto jitter = [] { return float(clib::rand() % 200 - 100) / 100.0f; };
+    waypoints::Town town;
+    uint32_t next = 1;
+    const auto crossing = [](int cx, int cy) { return uint32_t(1 + cy * (kBlocks + 1) + cx); };
+    for (int cy = 0; cy <= kBlocks; ++cy)
+      for (int cx = 0; cx <= kBlocks; ++cx)
+        town.Add({next++, 200.0f + kBlock * float(cx) + jitter(),
+                  30.0f + kBlock * float(cy) + jitter(), 0.0f, 3});
+    // Three way points along each street between neighbouring crossings.
+    for (int cy = 0; cy <= kBlocks; ++cy)
+      for (int cx = 0; cx <= kBlocks; ++cx)
+        for (int dir = 0; dir < 2; ++dir) {
+          const int nx = cx + (dir == 0 ? 1 : 0), ny = cy + (dir == 1 ? 1 : 0);
+          if (nx > kBlocks || ny > kBlocks) continue;
+          uint32_t previous = crossing(cx, cy);
+          for (int k = 1; k <= 3; ++k) {
+            const float t = float(k) / 4.0f;
+            town.Add({next, 200.0f + kBlock * (float(cx) + t * float(nx - cx)) + jitter(),
+                      30.0f + kBlock * (float(cy) + t * float(ny - cy)) + jitter(), 0.0f, 3});
+            town.Link(previous, next);
+            previous = next++;
+          }
+          town.Link(previous, crossing(nx, ny));
+        }
+    town.Add({9000, 205.0f, 15.0f, 0.0f, 8});
+    town.Add({9001, 510.0f, 360.0f, 0.0f, 8});
+    town.Link(9000, crossing(0, 0));
+    town.Link(9001, crossing(kBlocks, kBlocks));
+    const std::vector<uint8_t> bytes = town.Write();
+    WorldPathPlanner* planner = WorldPathPlanner::GetInstance();
+    planner->SetSpacePartition(std::make_unique<WorldSpacePartition>(bytes.data(), bytes.size()));
+    planner->Init();
+  }
+  LogicalLot* from = nullptr;
+  LogicalLot* to = nullptr;
+};
+
+void BM_WayPointRouteBetweenLots(benchmark::State& state) {
+  static BenchLot lot;
+  static BenchTown town;
+  WorldPathPlanner* planner = WorldPathPlanner::GetInstance();
+  PathSearchContext search;
+  search.SetWaypointType(RoutingManager::kWalkerWayPointMask);
+  search.SetUserCostFunction(&RoutingManager::PathSearchCostFunction);
+  PathNodeList nodes;
+  int64_t polls = 0;
+  size_t length = 0;
+  for (auto _ : state) {
+    int result =
+        planner->InitFindPath(search, EVec3(205.0f, 5.0f, 0.0f), EVec3(512.0f, 370.0f, 0.0f));
+    while (result == PathSearchContext::kSearchInProgress) {
+      result = planner->AdvanceFindPath(search, nodes);
+      ++polls;
+    }
+    if (result != PathSearchContext::kSearchComplete) state.SkipWithError("no path");
+    length = nodes.size();
+    benchmark::DoNotOptimize(nodes.data());
+  }
+  state.counters["polls_of_60_steps"] =
+      benchmark::Counter(double(polls) / double(state.iterations()));
+  state.counters["path_nodes"] = benchmark::Counter(double(length));
+}
+BENCHMARK(BM_WayPointRouteBetweenLots)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

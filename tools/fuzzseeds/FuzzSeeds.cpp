@@ -68,6 +68,7 @@
 #include "tools/soundfx/EffectsWriter.h"
 #include "tools/soundfx/NoteTrackWriter.h"
 #include "tools/soundfx/SoundResourceWriter.h"
+#include "tools/waypoints/WayPointsWriter.h"
 
 namespace {
 
@@ -451,6 +452,21 @@ Seeds WorldStreamSeeds() {
 
 // The older layers: a choice byte and the chosen resource (the lot table, a floor, wall and flag
 // level of the 16 by 16 world).
+// A street grid with lot entrances, an empty set, and damaged link records.
+Seeds WayPointsSeeds() {
+  waypoints::Town town = waypoints::StreetGrid(4, 3, 0.0f, 0.0f, 10.0f);
+  town.Add({100, 5.0f, -4.0f, 0.0f, 8});
+  town.Add({101, 25.0f, -4.0f, 0.5f, 1});
+  town.Add({102, 5.0f, 24.0f, 0.0f, 3});
+  town.Link(100, 1);
+  town.Link(101, 3);
+  town.Link(102, 9);
+  waypoints::Town damaged = waypoints::StreetGrid(2, 2, 0.0f, 0.0f, 10.0f);
+  damaged.links[0].links.push_back(77);
+  damaged.links[1].storedCount = int8_t(-2);
+  return {town.Write(), waypoints::WriteWayPoints({}, {}), damaged.Write()};
+}
+
 Seeds WorldLayersSeeds() {
   Seeds seeds;
   std::vector<uint8_t> table = {0};
@@ -1139,6 +1155,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"texturepalette", TexturePaletteSeeds},
     {"thumbnail", ThumbnailSeeds},
     {"treeset", TreeSetSeeds},
+    {"waypoints", WayPointsSeeds},
     {"worldlayers", WorldLayersSeeds},
     {"worldstream", WorldStreamSeeds},
     {"xml", XmlSeeds},

@@ -13,8 +13,10 @@
 #include "base/EVec2.h"
 #include "base/EVec3.h"
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/routing/LotWaypointList.h"
 #include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/routing/TileDataSet.h"
+#include "game/simulator/routing/WayPoint.h"
 
 class AbstractLot;
 class FTilePt;
@@ -68,14 +70,13 @@ class LogicalLot {
   cXObject* GetShell() const { return m_shell; }
   void SetSwimmingPool(cXObject* pool) { m_pool = pool; }
   cXObject* GetSwimmingPool() const { return m_pool; }
+  // The lot's entrance way points, registered with every house build.
+  LotWaypointList* GetLotWaypointList() { return &m_waypoints; }
   // The main entrance way point's position (tiles, simulation order); false without one.
-  void SetMainEntrancePoint(const EVec3& position) {
-    m_entrance = position;
-    m_hasEntrance = true;
-  }
   bool GetMainEntrancePoint(EVec3* position) const {
-    if (!m_hasEntrance) return false;
-    *position = m_entrance;
+    const WayPoint* entrance = m_waypoints.GetMainEntrancePoint();
+    if (entrance == nullptr) return false;
+    *position = entrance->GetPosition();
     return true;
   }
 
@@ -105,6 +106,5 @@ class LogicalLot {
   cXObject* m_shell = nullptr;
   cXObject* m_pool = nullptr;
   std::vector<cXPortal*> m_portals;
-  EVec3 m_entrance{0.0f, 0.0f, 0.0f};
-  bool m_hasEntrance = false;
+  LotWaypointList m_waypoints;
 };

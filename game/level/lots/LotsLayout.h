@@ -30,11 +30,7 @@ class LotsLayout : public TileWorldServices {
 
   AbstractLot* GetAbstractTreeRoot() { return &m_root; }
   // The lot whose rectangle [x0, x1) x [y0, y1) holds the position (tiles); null for none.
-  AbstractLot* GetLotAt(float x, float y) {
-    for (const Area& a : m_areas)
-      if (x >= a.x0 && x < a.x1 && y >= a.y0 && y < a.y1) return a.lot;
-    return nullptr;
-  }
+  AbstractLot* GetLotAt(float x, float y) const { return GetLotAt(EVec2(x, y)); }
   void AddLot(AbstractLot* lot, float x0, float y0, float x1, float y1) {
     m_areas.push_back({lot, x0, y0, x1, y1});
   }
@@ -108,6 +104,34 @@ class LotsLayout : public TileWorldServices {
   }
   bool GetMainEntrancePoint(LogicalLot* lot, EVec3* position) const override {
     return lot != nullptr && lot->GetMainEntrancePoint(position);
+  }
+  AbstractLot* GetLotAt(const EVec2& position) const override {
+    for (const Area& a : m_areas)
+      if (position.x >= a.x0 && position.x < a.x1 && position.y >= a.y0 && position.y < a.y1)
+        return a.lot;
+    return nullptr;
+  }
+  // The logical lot whose rectangle lies nearest the position (0 inside it), the first of equals;
+  // null without lots.
+  LogicalLot* GetClosestLogicalLot(const EVec2& position) const override {
+    LogicalLot* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const auto& lot : m_logicalLots) {
+      const EVec2 min = lot->GetMinPos();
+      const float maxX = min.x + float(lot->GetXSize()), maxY = min.y + float(lot->GetYSize());
+      const float dx = position.x < min.x  ? min.x - position.x
+                       : position.x > maxX ? position.x - maxX
+                                           : 0.0f;
+      const float dy = position.y < min.y  ? min.y - position.y
+                       : position.y > maxY ? position.y - maxY
+                                           : 0.0f;
+      const float distance = dx * dx + dy * dy;
+      if (best == nullptr || distance < bestDistance) best = lot.get(), bestDistance = distance;
+    }
+    return best;
+  }
+  LotWaypointList* GetLotWaypointList(LogicalLot* lot) const override {
+    return lot != nullptr ? lot->GetLotWaypointList() : nullptr;
   }
   // PENDING(ERLevel): the level's three bit masks and its mask rectangle (TakeLevelMaskRectangle)
   // arrive with the level resource.

@@ -176,7 +176,8 @@ bool TransportationMgr::GetPositionOnStreet(const EVec3& near, EVec3& position,
 
 EVec3 TransportationMgr::GetLocationOnSidewalk(EVec3 v) {
   const WayPoint* w = WorldPathPlanner::GetInstance()->GetSpacePartition()->GetClosestWayPoint(
-      m_goal, WorldSpacePartition::kRTREE_QUERY_SQUARE_LENGTH, WayPoint::kTypeSidewalk, 25);
+      m_goal, false, WayPoint::kTypeSidewalk, WorldSpacePartition::kRTREE_QUERY_SQUARE_LENGTH,
+      nullptr, 25);
   return w != nullptr ? w->GetPosition() : v;
 }
 

@@ -12,6 +12,7 @@
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/objects/TrafficManager.h"
 #include "game/simulator/objects/TransportHooks.h"
+#include "game/simulator/routing/WayPointTestBits.h"
 #include "game/simulator/routing/WorldPathPlanner.h"
 
 namespace {
@@ -150,22 +151,23 @@ class TransportTest : public LiveObjectTest {
     RideWorld::Reset();
     m_savedHooks = GetTransportHooks();
     RideWorld::Install();
-    WorldPathPlanner* planner = WorldPathPlanner::GetInstance();
-    planner->ClearWayPoints();
+    WayPointTestTown town;
     WayPoint* previous = nullptr;
     for (int x = 0; x <= 120; x += 4) {
-      WayPoint* w = planner->AddWayPoint(EVec3(float(x), 10.0f, 0.0f), WayPoint::kTypeRoad);
-      if (previous != nullptr) WorldPathPlanner::Link(previous, w);
+      WayPoint* w = town.Add(EVec3(float(x), 10.0f, 0.0f), WayPoint::kTypeRoad);
+      if (previous != nullptr) WayPointTestTown::Link(previous, w);
       previous = w;
     }
-    WorldPathPlanner::Link(previous, planner->AddWayPoint(TransportationMgr::kOutOfViewPosition,
-                                                          WayPoint::kTypeRoad));
-    planner->AddWayPoint(EVec3(40.0f, 30.0f, 0.0f), WayPoint::kTypeSidewalk);
+    WayPointTestTown::Link(previous,
+                           town.Add(TransportationMgr::kOutOfViewPosition, WayPoint::kTypeRoad));
+    town.Add(EVec3(45.0f, 30.0f, 0.0f), WayPoint::kTypeSidewalk);
+    // The main entrances of the home and the work lot.
+    town.Add(EVec3(16.0f, 10.0f, 0.0f), WayPoint::kTypeMainEntrance | WayPoint::kTypeLotEntrance);
+    town.Add(EVec3(80.0f, 10.0f, 0.0f), WayPoint::kTypeMainEntrance | WayPoint::kTypeLotEntrance);
     m_home = LotsLayout::GetInstance()->AddLogicalLot(nullptr, 0, 0, 32, 64);
-    m_home->SetMainEntrancePoint(EVec3(16.0f, 10.0f, 0.0f));
     m_work = LotsLayout::GetInstance()->AddLogicalLot(nullptr, 64, 0, 32, 64);
-    m_work->SetMainEntrancePoint(EVec3(80.0f, 10.0f, 0.0f));
     LotsLayout::GetInstance()->AddLogicalLot(nullptr, 32, 0, 32, 64);  // no entrance
+    town.Install();
     RideWorld::home = m_home;
     cXObject::sWorldHooks.outOfBounds = [](const CTilePt& t) {
       return t.GetX() < 0 || t.GetY() < 0 || t.GetX() >= 64 || t.GetY() >= 64 ||
@@ -181,8 +183,8 @@ class TransportTest : public LiveObjectTest {
     m_manager.reset();
     TrafficManager::GetInstance()->DestroyTraffic();
     LiveObjectTest::TearDown();
+    WorldPathPlanner::DestroySingleton();
     LotsLayout::GetInstance()->ClearLogicalLots();
-    WorldPathPlanner::GetInstance()->ClearWayPoints();
     GetTransportHooks() = m_savedHooks;
   }
   TransportationMgr& Manager() {
@@ -367,25 +369,26 @@ TEST_F(TransportTest, AStreetSpotFallsBackAlongTheRoad) {
   TM& m = Manager();
   m.SpawnVehicle(TM::kSpawnOutOfView, cXVehicle::kHouseholdCar, TM::kCarModel0);
   ASSERT_NE(nullptr, m.GetVehicle());
-  // The road point nearest (20, 12) is (20, 10); it leads first to (16, 10): direction -x.
+  // The road point nearest (21, 12) is (20, 10); (21, 12) falls on its segment to (24, 10), so
+  // the street spot lies 3.5 from the road's line on that side, (21, 13.5), facing +x.
   struct Case {
     std::set<std::pair<int, int>> blocked;
     bool found;
     float x, y, dx;
   } cases[] = {
-      {{}, true, 20, 10, -1},
-      {{{20, 10}}, true, 20, 17, 1},  // the far lane faces the other way
-      {{{20, 10}, {20, 17}}, true, 17, 10, -1},
-      {{{20, 10}, {20, 17}, {17, 10}}, true, 23, 10, -1},  // 3 units behind
-      {{{20, 10}, {20, 17}, {17, 10}, {23, 10}}, true, 14, 10, -1},
-      {{{20, 10}, {20, 17}, {17, 10}, {23, 10}, {14, 10}}, true, 26, 10, -1},
-      {{{20, 10}, {20, 17}, {17, 10}, {23, 10}, {14, 10}, {26, 10}}, false, 0, 0, 0},
+      {{}, true, 21, 13.5f, 1},
+      {{{21, 13}}, true, 21, 6.5f, -1},  // the far lane faces the other way
+      {{{21, 13}, {21, 6}}, true, 24, 13.5f, 1},
+      {{{21, 13}, {21, 6}, {24, 13}}, true, 18, 13.5f, 1},  // 3 units behind
+      {{{21, 13}, {21, 6}, {24, 13}, {18, 13}}, true, 27, 13.5f, 1},
+      {{{21, 13}, {21, 6}, {24, 13}, {18, 13}, {27, 13}}, true, 15, 13.5f, 1},
+      {{{21, 13}, {21, 6}, {24, 13}, {18, 13}, {27, 13}, {15, 13}}, false, 0, 0, 0},
   };
   m.GetVehicle()->SetData(42, 0x2003);  // may stand on and off grass
   for (const Case& c : cases) {
     RideWorld::blocked = c.blocked;
     EVec3 at(0.0f, 0.0f, 0.0f), dir(0.0f, 0.0f, 0.0f);
-    ASSERT_EQ(c.found, m.GetPositionOnStreet(EVec3(20.0f, 12.0f, 0.0f), at, dir))
+    ASSERT_EQ(c.found, m.GetPositionOnStreet(EVec3(21.0f, 12.0f, 0.0f), at, dir))
         << c.blocked.size();
     if (!c.found) continue;
     EXPECT_FLOAT_EQ(c.x, at.x) << c.blocked.size();

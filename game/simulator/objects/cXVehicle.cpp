@@ -106,6 +106,8 @@ void cXVehicle::GoToPosition(const EVec3& target) {
   EVec3 goal = target;
   float height = 0.0f;
   if (GetTerrainElevation(goal, height, 3.0f)) goal.z = height;
+  m_search.SetObjectType(PathSearchContext::kVehicle);
+  m_search.SetWaypointType(WayPoint::kTypeRoad);
   m_search.SetUserCostFunction(&PathSearchCostFunction);
   m_searchStatus = WorldPathPlanner::GetInstance()->InitFindPath(m_search, m_position, goal);
   UpdatePathSearch();
@@ -114,7 +116,7 @@ void cXVehicle::GoToPosition(const EVec3& target) {
 
 void cXVehicle::UpdatePathSearch() {
   if (m_searchStatus != kSearchRunning) return;
-  std::vector<PathNode> nodes;
+  PathNodeList nodes;
   m_searchStatus = WorldPathPlanner::GetInstance()->AdvanceFindPath(m_search, nodes);
   if (m_searchStatus == kSearchFound) {
     GenerateRoute(nodes);
@@ -139,18 +141,18 @@ EVec3 cXVehicle::ComputeRoadOffset(const EVec3& direction) {
   return EVec3(n.y, -n.x, 0.0f) * WorldSpacePartition::kOffsetFromRoadCenter;
 }
 
-void cXVehicle::GenerateRoute(const std::vector<PathNode>& nodes) {
+void cXVehicle::GenerateRoute(const PathNodeList& nodes) {
   m_route.clear();
   if (nodes.empty()) return;
   if (nodes.size() == 1) {
-    m_route.push_back(std::make_shared<VehicleRoute>(VehicleRoute{nodes[0].GetPosition()}));
+    m_route.push_back(std::make_shared<VehicleRoute>(VehicleRoute{nodes[0]->GetPosition()}));
     return;
   }
-  const EVec3& first = nodes[0].GetPosition();
+  const EVec3& first = nodes[0]->GetPosition();
   m_route.push_back(std::make_shared<VehicleRoute>(
-      VehicleRoute{first + ComputeRoadOffset(nodes[1].GetPosition() - first)}));
+      VehicleRoute{first + ComputeRoadOffset(nodes[1]->GetPosition() - first)}));
   for (size_t i = 1; i < nodes.size(); ++i) {
-    const EVec3& p = nodes[i].GetPosition();
+    const EVec3& p = nodes[i]->GetPosition();
     m_route.push_back(std::make_shared<VehicleRoute>(VehicleRoute{p + ComputeRoadOffset(p - first)}));
   }
   EVec3 approach = m_route[0]->position - m_route[1]->position;

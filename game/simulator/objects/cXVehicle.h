@@ -19,6 +19,7 @@
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/routing/PathSearchContext.h"
 #include "game/simulator/routing/WayPoint.h"
+#include "game/simulator/routing/WorldPathPlanner.h"
 
 // One route point.
 struct VehicleRoute {
@@ -67,7 +68,7 @@ class cXVehicle : public cXObject {
   void GoToPosition(const EVec3& target);
   void Reroute(const EVec3& target);
   void UpdatePathSearch();
-  void GenerateRoute(const std::vector<PathNode>& nodes);
+  void GenerateRoute(const PathNodeList& nodes);
   static float PathSearchCostFunction(const WayPoint* from, const WayPoint* to);
 
   // Driving.
@@ -121,7 +122,7 @@ class cXVehicle : public cXObject {
   EVec3 m_approachDirection{1.0f, 0.0f, 0.0f};
   eCarTypes m_carType = kHouseholdCar;
   int m_searchStatus = kSearchFailed;
-  PathSearchContext m_search{1, WayPoint::kTypeRoad};
+  PathSearchContext m_search;
   std::vector<std::shared_ptr<VehicleRoute>> m_route;
   int m_driveState = kStopped;
 };

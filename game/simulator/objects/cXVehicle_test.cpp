@@ -8,6 +8,7 @@
 
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/objects/TransportHooks.h"
+#include "game/simulator/routing/WayPointTestBits.h"
 #include "game/simulator/routing/WorldPathPlanner.h"
 #include "game/simulator/vm/TreeStack.h"
 
@@ -53,18 +54,18 @@ class cXVehicleTest : public LiveObjectTest {
     GetTransportHooks().setModelTransform = [](void*, const EMat4& m) {
       VehicleTestWorld::transforms.push_back(m);
     };
-    WorldPathPlanner* planner = WorldPathPlanner::GetInstance();
-    planner->ClearWayPoints();
+    WayPointTestTown town;
     WayPoint* previous = nullptr;
     for (int x = 0; x <= 120; x += 4) {
-      WayPoint* w = planner->AddWayPoint(EVec3(float(x), 10.0f, 0.0f), WayPoint::kTypeRoad);
-      if (previous != nullptr) WorldPathPlanner::Link(previous, w);
+      WayPoint* w = town.Add(EVec3(float(x), 10.0f, 0.0f), WayPoint::kTypeRoad);
+      if (previous != nullptr) WayPointTestTown::Link(previous, w);
       previous = w;
     }
+    town.Install();
   }
   void TearDown() override {
     LiveObjectTest::TearDown();
-    WorldPathPlanner::GetInstance()->ClearWayPoints();
+    WorldPathPlanner::DestroySingleton();
     GetTransportHooks() = m_savedHooks;
     EXPECT_TRUE(cXVehicle::mParkedCarsMap.empty());
   }
@@ -126,9 +127,10 @@ TEST_F(cXVehicleTest, ArrivalNeedsClosenessInThePlaneAndInHeight) {
 
 TEST_F(cXVehicleTest, RoutesKeepToTheRightOfTheRoad) {
   cXVehicle* v = Vehicle(1, EVec3(0.0f, 0.0f, 0.0f));
-  WayPoint g(EVec3(10.0f, 0.0f, 0.0f), 2), a(EVec3(10.0f, 10.0f, 0.0f), 2),
-      s(EVec3(0.0f, 10.0f, 0.0f), 2);
-  v->GenerateRoute({PathNode(&g), PathNode(&a), PathNode(&s)});
+  WayPoint g(EVec3(10.0f, 0.0f, 0.0f), 2, 1), a(EVec3(10.0f, 10.0f, 0.0f), 2, 2),
+      s(EVec3(0.0f, 10.0f, 0.0f), 2, 3);
+  v->GenerateRoute({std::make_shared<PathNode>(&g), std::make_shared<PathNode>(&a),
+                    std::make_shared<PathNode>(&s)});
   const float k = 3.5f / std::sqrt(2.0f);
   const EVec3 want[] = {EVec3(13.5f, 0.0f, 0.0f),    // G + offset(A - G)
                         EVec3(13.5f, 10.0f, 0.0f),   // A + offset(A - G)
@@ -142,7 +144,7 @@ TEST_F(cXVehicleTest, RoutesKeepToTheRightOfTheRoad) {
   EXPECT_EQ(v->GetRoute().back(), v->GetCurrentRoute());
   EXPECT_FLOAT_EQ(-1.0f, v->GetApproachDirection().y);  // into the destination
 
-  v->GenerateRoute({PathNode(&a)});
+  v->GenerateRoute({std::make_shared<PathNode>(&a)});
   ASSERT_EQ(1u, v->GetRoute().size());
   EXPECT_FLOAT_EQ(10.0f, v->GetRoute()[0]->position.y);
   v->GenerateRoute({});
@@ -150,9 +152,9 @@ TEST_F(cXVehicleTest, RoutesKeepToTheRightOfTheRoad) {
   EXPECT_EQ(nullptr, v->GetDestination());
   EXPECT_EQ(nullptr, v->GetCurrentRoute());
 
-  WayPoint aside(EVec3(0.0f, 3.0f, 0.0f), WayPoint::kTypeSidewalk);
+  WayPoint aside(EVec3(0.0f, 3.0f, 0.0f), WayPoint::kTypeSidewalk, 4);
   EXPECT_FLOAT_EQ(10.0f * 10.0f + 3.0f * 3.0f, cXVehicle::PathSearchCostFunction(&g, &aside));
-  WayPoint walk(EVec3(0.0f, 0.0f, 0.0f), WayPoint::kTypeSidewalk);
+  WayPoint walk(EVec3(0.0f, 0.0f, 0.0f), WayPoint::kTypeSidewalk, 5);
   EXPECT_FLOAT_EQ(100.0f * 100.0f, cXVehicle::PathSearchCostFunction(&walk, &g));
 }
 
@@ -161,8 +163,8 @@ TEST_F(cXVehicleTest, ZeroLengthDirectionsLeaveTheFacingAndGiveNoOffset) {
   v->SetDirection(EVec3(0.0f, 1.0f, 0.0f));
   const EMat4 facing = v->GetMatrix();
   // Coinciding route points.
-  WayPoint g(EVec3(20.0f, 20.0f, 0.0f), 2), same(EVec3(20.0f, 20.0f, 0.0f), 2);
-  v->GenerateRoute({PathNode(&g), PathNode(&same)});
+  WayPoint g(EVec3(20.0f, 20.0f, 0.0f), 2, 1), same(EVec3(20.0f, 20.0f, 0.0f), 2, 2);
+  v->GenerateRoute({std::make_shared<PathNode>(&g), std::make_shared<PathNode>(&same)});
   ASSERT_EQ(2u, v->GetRoute().size());
   EXPECT_FLOAT_EQ(20.0f, v->GetRoute()[0]->position.x);
   EXPECT_FLOAT_EQ(20.0f, v->GetRoute()[1]->position.y);
@@ -261,14 +263,15 @@ TEST_F(cXVehicleTest, SearchesThatFailEndTheTrip) {
 
   // A goal on a road of its own: the search runs out after its first step (the road the car
   // starts on has more way points than one step closes).
-  WorldPathPlanner* planner = WorldPathPlanner::GetInstance();
-  WayPoint* end = planner->GetWayPoints().back().get();
-  for (int i = 1; i <= WorldPathPlanner::kStepsPerAdvance; ++i) {
-    WayPoint* w = planner->AddWayPoint(EVec3(120.0f, 10.0f + 4.0f * i, 0.0f), WayPoint::kTypeRoad);
-    WorldPathPlanner::Link(end, w);
+  WorldSpacePartition* partition = WorldPathPlanner::GetInstance()->GetSpacePartition();
+  WayPoint* end = partition->GetWayPoints().rbegin()->second;
+  for (int i = 1; i <= int(VehiclePathSearch::kStepsPerAdvance); ++i) {
+    WayPoint* w = WayPointTestTown::AddTo(partition, EVec3(120.0f, 10.0f + 4.0f * i, 0.0f),
+                                          WayPoint::kTypeRoad);
+    WayPointTestTown::Link(end, w);
     end = w;
   }
-  planner->AddWayPoint(EVec3(300.0f, 300.0f, 0.0f), WayPoint::kTypeRoad);
+  WayPointTestTown::AddTo(partition, EVec3(300.0f, 300.0f, 0.0f), WayPoint::kTypeRoad);
   cXVehicle* w = Vehicle(2, EVec3(0.0f, 13.5f, 0.0f));
   w->GoToPosition(EVec3(300.0f, 300.0f, 0.0f));
   EXPECT_EQ(cXVehicle::kSearchRunning, w->GetPathSearchStatus());

@@ -19,6 +19,7 @@
 #include "game/simulator/persons/House.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/social/Conversation.h"
+#include "game/simulator/routing/WorldPathPlanner.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "platform/libc/libc.h"
 #include "platform/os/os.h"
@@ -154,8 +155,8 @@ void Globs::ResetGameSingletons() {
   pCareerDataManager = nullptr;
   delete pAlarmManager;
   pAlarmManager = nullptr;
-  // PENDING(BuildBuyUtil): the build/buy utility singleton is destroyed; PENDING(WorldPathPlanner):
-  // and the world path planner singleton.
+  // PENDING(BuildBuyUtil): the build/buy utility singleton is destroyed.
+  WorldPathPlanner::DestroySingleton();
 }
 
 cSimulator* GetSimulator() { return Globs::pSimulator; }

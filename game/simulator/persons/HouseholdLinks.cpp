@@ -22,6 +22,7 @@
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/TileWorldServices.h"
+#include "game/simulator/routing/WorldPathPlanner.h"
 #include "game/simulator/routing/cFixedWorld.h"
 
 namespace {
@@ -135,10 +136,18 @@ void HouseholdLinks::InviteTukOver(cXObject* guest, cXObject* host, bool toHomeL
     // PENDING(SpawnerManager): SetSpawnFlag(guest, mode, true).
     visitor->CancelRoutingAndFurtherActions();
   } else if (spawner != nullptr) {
-    // PENDING(WorldSpacePartition): a random way point of kind 4 around the host (radii 70 and
-    // 100, limit 25); until then the guest's expected position.
+    // The guest arrives at a random way point of kind 4 from 70 to 100 around the host (way
+    // points in tile order, arrivals in world order); without one, where it was expected.
     const unsigned id = static_cast<unsigned>(guest->GetObjectID());
-    spawner->AssignTuk(id, spawner->GetTukExpectedPos(id), false, kHlGuestPriority, mode, 0, 0);
+    EVec3 arrival = spawner->GetTukExpectedPos(id);
+    const WorldSpacePartition* ways = WorldPathPlanner::GetInstance()->GetSpacePartition();
+    const WayPoint* w =
+        host != nullptr && ways != nullptr
+            ? ways->GetRandomWayPoint(host->GetLocationVecInverted(), false,
+                                      WayPoint::kTypeSidewalk, 70.0f, 100.0f, nullptr, 25)
+            : nullptr;
+    if (w != nullptr) arrival = EVec3(w->GetPosition().y, w->GetPosition().x, w->GetPosition().z);
+    spawner->AssignTuk(id, arrival, false, kHlGuestPriority, mode, 0, 0);
   }
   if (Simulation::CommodityManager* commodities = visitor->GetCommodityManager()) {
     commodities->UpdateCommodity(static_cast<Simulation::CommodityKind>(kHlComfortSeeker), 100.0f,

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
+#include "game/simulator/routing/WayPointTestBits.h"
+#include "platform/libc/libc.h"
 
 namespace {
 
@@ -64,6 +67,27 @@ TEST_F(HouseholdLinksTest, PersonQueriesOfAnObjectThatIsNoPerson) {
   EXPECT_FALSE(links.IsCurrentActionCancelled(&sink.object));
   EXPECT_EQ(links.GetTransportationMgr(&sink.object), nullptr);
   EXPECT_EQ(links.GetTransportationMgr(tuk.get()), &tuk->GetTransportationMgr());
+}
+
+TEST_F(HouseholdLinksTest, AnInvitedGuestArrivesAtAPavementWayPointAroundTheHost) {
+  SpawnerManager spawner;
+  const unsigned id = static_cast<unsigned>(tuk->GetObjectID());
+  spawner.AssignTuk(id, EVec3(1.0f, 2.0f, 0.0f), false, 0, 0, 0, 0);
+  sink.object.SetLocation(FTilePt(10, 20), 1);  // tile order (10, 20)
+  // Without way points: where the guest was expected.
+  links.InviteTukOver(tuk.get(), &sink.object, false);
+  EXPECT_EQ(spawner.GetTukExpectedPos(id), EVec3(1.0f, 2.0f, 0.0f));
+  // One pavement way point in the ring, others too near, too far or of another kind.
+  WayPointTestTown town;
+  town.Add(EVec3(90.0f, 20.0f, 0.0f), WayPoint::kTypeSidewalk);   // 80 away
+  town.Add(EVec3(10.0f, 60.0f, 0.0f), WayPoint::kTypeSidewalk);   // 40 away
+  town.Add(EVec3(10.0f, 130.0f, 0.0f), WayPoint::kTypeSidewalk);  // its box out of the square
+  town.Add(EVec3(85.0f, 20.0f, 0.0f), WayPoint::kTypeRoad);
+  town.Install();
+  clib::srand(3);
+  links.InviteTukOver(tuk.get(), &sink.object, false);
+  EXPECT_EQ(spawner.GetTukExpectedPos(id), EVec3(20.0f, 90.0f, 0.0f));
+  WorldPathPlanner::DestroySingleton();
 }
 
 TEST_F(HouseholdLinksTest, ServicePersonsOnlyOfTheEightKinds) {

@@ -101,7 +101,9 @@ cXPerson::cXPerson(ObjSelector* selector) : cXObject(selector) {
   m_animationRequest = 1;
   m_toDespawn = false;
   // PENDING(XRoute): AStarRoutingHalted with the person comes with route planning.
-  m_routing.RegisterRoutingHaltedCallback(nullptr, this);
+  m_routing.SetRoutingHaltedCallback(nullptr, this);
+  // PENDING(cXPerson): the person's routing memory (UpdateWaypointExclusionList,
+  // AddKnownWaypoint) is handed to the routing manager with SetWaypointMemory.
 }
 
 cXPerson::~cXPerson() {

@@ -81,9 +81,11 @@ int cXPerson::GotoRoutingSlot(cXObject* target, const RoutingSlot* slot, int& st
 int cXPerson::InitRoutingStateMachine(cXObject* target, EVec3* position, const RoutingSlot* slot,
                                       bool allowFailureTrees, int& state) {
   if (target != nullptr && !target->IsInWorld()) return kTreeFalse;
-  FTilePt point(0, 0);
-  if (position != nullptr) point.SetFromWorldSpace(*position);
-  const int r = m_routing.InitRoute(this, target, point, slot, allowFailureTrees);
+  // The router works in tile order; the position comes in world order.
+  EVec3 goal(0.0f, 0.0f, 0.0f);
+  if (position != nullptr) goal = EVec3(position->y, position->x, position->z);
+  const int r = m_routing.InitRoute(this, target, position != nullptr ? &goal : nullptr, slot,
+                                    allowFailureTrees);
   if (r != 1 && r != 2) return kTreeFalse;
   state = kRouteComputing;
   return kTreeYield;

@@ -10,8 +10,10 @@
 
 #include "base/EVec2.h"
 
+class AbstractLot;
 class EVec3;
 class LogicalLot;
+class LotWaypointList;
 class ReconBuffer;
 class cXObject;
 class RoomManager;
@@ -72,5 +74,21 @@ class TileWorldServices {
   virtual bool GetMainEntrancePoint(LogicalLot* lot, EVec3* position) const {
     (void)lot, (void)position;
     return false;
+  }
+
+  // The neighbourhood's way points ask for: the lot under a position and the logical lot nearest
+  // one (positions in tiles, x then y), and a logical lot's list of entrance way points. Default:
+  // no lots.
+  virtual AbstractLot* GetLotAt(const EVec2& position) const {
+    (void)position;
+    return nullptr;
+  }
+  virtual LogicalLot* GetClosestLogicalLot(const EVec2& position) const {
+    (void)position;
+    return nullptr;
+  }
+  virtual LotWaypointList* GetLotWaypointList(LogicalLot* lot) const {
+    (void)lot;
+    return nullptr;
   }
 };
