@@ -12,6 +12,7 @@ class BootScreenPane;
 class CLoadingScreen;
 class ERC;
 class ERFont;
+class KBXTarget;
 class M2MTarget;
 class QvLTarget;
 namespace UI {
@@ -61,6 +62,10 @@ struct StateMachineScreens {
   void (*mainMenuStartGameComplete)(UI::MainMenuTarget* target, bool success) = nullptr;
   // The memory-device menu (M2MTarget).
   void (*deleteMemoryMenuTarget)(M2MTarget* target) = nullptr;
+  // The naming keyboard launcher (KBXTarget, on the main heap) the in-level state makes on
+  // request 22 and deletes on request 10.
+  KBXTarget* (*createNamingKeyboard)() = nullptr;
+  void (*deleteNamingKeyboard)(KBXTarget* target) = nullptr;
   // The start press's click (UISimulatorSupport::play_sound).
   void (*playSimulatorSound)(uint32_t soundId) = nullptr;
 };

@@ -27,6 +27,7 @@
 #include "ui/host/KelViewer.h"
 #include "ui/targets/CLoadingScreen.h"
 #include "ui/targets/G2DTarget.h"
+#include "ui/targets/KBXTarget.h"
 #include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/QvLTarget.h"
 #include "ui/targets/TRCTarget.h"
@@ -126,6 +127,8 @@ void InstallStateMachineScreens() {
   screens.mainMenuStartGameComplete = [](UI::MainMenuTarget* target, bool success) {
     target->OnStartGameComplete(success);
   };
+  screens.createNamingKeyboard = [] { return new (MainHeap()) KBXTarget(); };
+  screens.deleteNamingKeyboard = [](KBXTarget* target) { delete target; };
   // PENDING(M2MTarget): the memory-device menu's deletion.
   // PENDING(UISimulatorSupport): the simulator's UI sound; the UI sound player plays it meanwhile.
   screens.playSimulatorSound = [](uint32_t soundId) { UIAUDIO::Instance()->PlaySound(soundId); };
