@@ -185,4 +185,19 @@ TEST_F(K2YTargetTest, CountsOutsideOneToTenAreRefusedOrCut) {
   EXPECT_TRUE(keyboard.IsActive());
 }
 
+TEST_F(K2YTargetTest, TitlesAndKeyGridFollowTheMovieOnlyWhileActive) {
+  K2YTarget keyboard;
+  EXPECT_EQ("", Text("K2Y_title")) << "not active yet";
+  EXPECT_EQ("", Ask("K2Y_mode"));
+  Start(keyboard, 1, K2YTarget::K2Y_INPUT_MAXIMUM_SHORT);
+  EXPECT_EQ("First name", Text("K2Y_title"));
+  EXPECT_EQ("0", Ask("K2Y_mode"));
+  Set("K2Y_rgKey", "10:20:1:2:30:40");
+  Set("K2Y_rgKey", "50:20");
+  Set("K2Y_rgOffSetX", "7");
+  ASSERT_EQ(2, keyboard.GetKeyGrid().GetKeyCount());
+  EXPECT_EQ(30, keyboard.GetKeyGrid().GetKey(0).width);
+  EXPECT_EQ(50, keyboard.GetKeyGrid().GetKey(1).x);
+}
+
 }  // namespace

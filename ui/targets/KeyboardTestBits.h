@@ -104,6 +104,13 @@ class KeyboardTest : public ::testing::Test {
     TuksKelFreeFunc(answer);
     return text;
   }
+  static std::string Text(const char* name) {
+    unsigned short* answer = GetLocalizableCommandTable::Instance()->ExecuteCommand(name, name);
+    if (!answer) return "(null)";
+    std::string text = Narrow(answer);
+    TuksKelFreeFunc(answer);
+    return text;
+  }
   static std::string Narrow(const unsigned short* text) {
     std::string out;
     for (; text && *text; ++text) out += char(*text);
