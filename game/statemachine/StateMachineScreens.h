@@ -75,7 +75,8 @@ struct StateMachineScreens {
   void (*deleteHUDTarget)(HUDTarget* target) = nullptr;
   void (*notifyLotStart)(HUDTarget* target) = nullptr;
   void (*notifyLotEnd)(HUDTarget* target) = nullptr;
-  // The launcher dialog (KBXTarget, on the main heap).
+  // The naming keyboard launcher (KBXTarget, on the main heap) the in-level state makes on
+  // request 22 and deletes on request 10.
   KBXTarget* (*createKBXTarget)() = nullptr;
   void (*deleteKBXTarget)(KBXTarget* target) = nullptr;
   // The screen made for a tombstone.
