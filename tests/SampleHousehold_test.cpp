@@ -28,7 +28,10 @@
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/simulator/routing/RoutingManager.h"
+#include "game/simulator/routing/TileWorldServices.h"
+#include "game/simulator/routing/cFixedWorld.h"
 #include "game/simulator/routing/XRoute.h"
 #include "game/simulator/vm/TreeTuk.h"
 #include "platform/libc/libc.h"
@@ -74,8 +77,15 @@ class SampleHouseholdTest : public ObjectDataTest {
     m_savedHooks = cXObject::sWorldHooks;
     cXObject::sWorldHooks.worldSizeX = cXObject::sWorldHooks.worldSizeY = 64;
     RoutingManager::s_makeLeg = &HouseholdWalk::Make;
+    // The lot is the whole world: no lot layout serves the fixed world, so every route stays on
+    // one lot. A person asking for the town's layout makes an empty one, which serves the fixed
+    // world from then on and puts every position on no lot: it is made here, then taken away.
+    m_savedLots = cFixedWorld::GetServices();
+    LotsLayout::GetInstance();
+    cFixedWorld::SetServices(nullptr);
   }
   void TearDown() override {
+    cFixedWorld::SetServices(m_savedLots);
     RoutingManager::s_makeLeg = nullptr;
     cXObject::sWorldHooks = m_savedHooks;
     Simulation::CommodityTuning::Clear();
@@ -85,6 +95,7 @@ class SampleHouseholdTest : public ObjectDataTest {
 
   ObjectDatabaseWriter m_db;
   ObjectWorldHooks m_savedHooks;
+  TileWorldServices* m_savedLots = nullptr;
 };
 
 // A lot of the sample furniture (each piece two tiles apart) and one Tuk.
