@@ -235,12 +235,17 @@ TEST(EGlobalSystemLoadTest, AnEmptyArchiveLeavesNullsAndResetReloads) {
                              globals.GetCreateATukQuickdata()};
         for (EResource* r : held) {
           EXPECT_EQ(r != nullptr, withResources);
-          if (r != nullptr) EXPECT_EQ(r->GetNumRefs(), 1);
+          if (r != nullptr) {
+            EXPECT_EQ(r->GetNumRefs(), 1);
+          }
         }
         // Without a reset nothing held is referenced again.
         globals.InitSystemLoad();
-        for (EResource* r : held)
-          if (r != nullptr) EXPECT_EQ(r->GetNumRefs(), 1);
+        for (EResource* r : held) {
+          if (r != nullptr) {
+            EXPECT_EQ(r->GetNumRefs(), 1);
+          }
+        }
         globals.Reset();
         EXPECT_EQ(globals.GetWhiteLineShader(), nullptr);
         EXPECT_EQ(globals.GetGameFont(), nullptr);

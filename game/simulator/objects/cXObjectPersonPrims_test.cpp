@@ -248,7 +248,9 @@ TEST_F(PersonPrimsTest, BudgetTestsAndChangesTheFamilysFunds) {
     s_ppFundsSet.clear();
     EXPECT_EQ(Run(25, Budget(c.amount, c.flags)), c.result) << c.funds << " " << c.amount;
     EXPECT_EQ(s_ppFunds, c.after) << c.funds << " " << c.amount;
-    if (c.result == kTreeFalse || (c.flags & 1) != 0) EXPECT_TRUE(s_ppFundsSet.empty());
+    if (c.result == kTreeFalse || (c.flags & 1) != 0) {
+      EXPECT_TRUE(s_ppFundsSet.empty());
+    }
   }
   EXPECT_EQ(m_me->GetError(), 0);
 }

@@ -651,7 +651,7 @@ TEST_F(PersonGotoTest, AFollowWaitsCloseToItsTargetBeforePlanning) {
     frame.SetPrimState(0);
     frame.SetStackObject(other->GetObjectID());
     int calls = 0, r = kTreeYield;
-    while (calls < 40 && r == kTreeYield && frame.GetPrimState() == cXPerson::kRouteRestart ||
+    while ((calls < 40 && r == kTreeYield && frame.GetPrimState() == cXPerson::kRouteRestart) ||
            calls == 0) {
       ++calls;
       r = Run(71, Slot(0, 2 /*global*/, kWaitTree));
