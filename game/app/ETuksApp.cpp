@@ -37,6 +37,7 @@
 #include "game/level/streaming/ViewableRegionMgr.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/world/camera/CameraDirector.h"
 #include "game/statemachine/EGameState.h"
 #include "game/statemachine/EGameStateMan.h"
 #include "game/statemachine/ELiveMode.h"
@@ -44,6 +45,7 @@
 #include "game/statemachine/MUStateMachine.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "game/statemachine/StateMachineManager.h"
+#include "game/statemachine/StateMachineScreens.h"
 #include "game/statemachine/TRCStateMachine.h"
 #include "game/statemachine/TheTuksStateMachine.h"
 #include "platform/os/os.h"
@@ -349,8 +351,15 @@ void ETuksApp::DrawGame(ERC* rc) {
   if (_pGfx != nullptr && _pGfx->FrameBufferClearFlag()) StateMachineManager::DrawMachines(rc);
   if (!_gd.IsFrameDrawn()) return;
   // PENDING(CreateATukTarget), PENDING(CreateAFamilyTarget): the creation screens draw here.
-  // PENDING(CameraDirector): no viewer while the director shows its letterbox bars (and no
-  // controller message shows).
+  // No viewer while the camera director is in control with its letterbox bars up, unless a
+  // controller message is showing.
+  const CameraDirector* director = _globals.GetCameraDirector();
+  const StateMachineScreens& screens = GetStateMachineScreens();
+  const bool controllerMessage =
+      screens.isControllerMessageShowing != nullptr && screens.isControllerMessageShowing();
+  if (director != nullptr && director->IsInControl() && director->IsLetterBoxed() &&
+      !controllerMessage)
+    return;
   if (GetGameUi().drawViewer) GetGameUi().drawViewer(rc);
 }
 

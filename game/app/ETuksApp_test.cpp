@@ -1,6 +1,8 @@
 // The game's application object: the command line, the command table, the frame's order around a
 // background save, the reset chord and the start after the game's own reset.
 #include "game/app/ETuksApp.h"
+#include "game/world/camera/CameraDirector.h"
+#include "game/statemachine/StateMachineScreens.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +198,44 @@ TEST(ETuksAppTest, ABackgroundSaveHoldsOnlyTheStateMachines) {
 
   StateMachineManager::Shutdown();
   SetEventThreadHooks(EventThreadHooks());
+  SetGameUi(GameUi());
+  s_appFrame = nullptr;
+}
+
+// The viewer draws unless the camera director is in control with its letterbox bars up; a
+// controller message brings it back.
+TEST(ETuksAppTest, TheLetterboxedDirectorHidesTheViewerUnlessAControllerMessageShows) {
+  AppFrameRecord record;
+  s_appFrame = &record;
+  GameUi ui;
+  ui.drawViewer = [](ERC*) { ++s_appFrame->viewer; };
+  SetGameUi(ui);
+  const StateMachineScreens savedScreens = GetStateMachineScreens();
+  StateMachineScreens screens = savedScreens;
+  screens.isControllerMessageShowing = [] { return s_appFrame->saving; };
+  SetStateMachineScreens(screens);
+  CameraDirector director;
+  CameraDirector* const savedDirector = _globals.GetCameraDirector();
+  _globals.SetCameraDirector(&director);
+  const bool savedDrawn = _gd.IsFrameDrawn();
+  _gd.SetFrameDrawn(true);
+  const struct {
+    bool inControl, letterBox, message;
+    int draws;
+  } cases[] = {{false, false, false, 1}, {false, true, false, 1}, {true, false, false, 1},
+               {true, true, false, 0},   {true, true, true, 1}};
+  for (const auto& c : cases) {
+    record.viewer = 0;
+    record.saving = c.message;
+    director.Reset();
+    if (c.inControl) director.SetHoldState(1.0f);
+    director.LetterBox(c.letterBox);
+    _app.DrawGame(nullptr);
+    EXPECT_EQ(record.viewer, c.draws) << c.inControl << c.letterBox << c.message;
+  }
+  _gd.SetFrameDrawn(savedDrawn);
+  _globals.SetCameraDirector(savedDirector);
+  SetStateMachineScreens(savedScreens);
   SetGameUi(GameUi());
   s_appFrame = nullptr;
 }
