@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/ELocString.h"
+#include "base/StringFunctions.h"
 #include "base/memory/FPHeap.h"
 #include "base/memory/QvHeap.h"
 #include "engine/core/QTimer.h"
@@ -42,19 +43,6 @@ const char* const kNewTrcTargetSetNames[] = {"pvn7_trc_window_ready", "TRC_Choic
 const char* const kNewTrcTargetGetNames[] = {"TRC_exists", "TRC_nbButtons", "TRC_lvl0_selected",
                                              "TRC_windowMode"};
 const char* const kNewTrcTargetTextNames[] = {"TRC_windowTitle", "TRC_btn0", "TRC_btn1"};
-
-size_t NewTrcTargetLength(const unsigned short* text) {
-  size_t length = 0;
-  while (text[length] != 0) ++length;
-  return length;
-}
-
-bool NewTrcTargetSameText(const unsigned short* a, const unsigned short* b) {
-  for (;; ++a, ++b) {
-    if (*a != *b) return false;
-    if (*a == 0) return true;
-  }
-}
 
 // A copy of the text (at most 4095 characters) with its tokens replaced.
 void NewTrcTargetCopyText(unsigned short* out, const unsigned short* text) {
@@ -264,7 +252,7 @@ bool NewTrcTarget::HasHigherPriorityMessageInQueue() const {
 bool NewTrcTarget::IsInTRCQueue(const unsigned short* text) const {
   if (!text) return false;
   for (const stTRCQueueElement& element : m_queue) {
-    if (NewTrcTargetSameText(element.windowTitle, text)) return true;
+    if (ewcscmp(element.windowTitle, text) == 0) return true;
   }
   return false;
 }
@@ -275,7 +263,7 @@ bool NewTrcTarget::CanLoadUI(uint32_t) const { return true; }
 
 int NewTrcTarget::GetWindowLayout() const {
   const bool wideLabel =
-      NewTrcTargetLength(m_current.btn0) > 20 || NewTrcTargetLength(m_current.btn1) > 20;
+      ewcslen(m_current.btn0) > 20 || ewcslen(m_current.btn1) > 20;
   if (wideLabel && m_current.params.nbButtons > 1) return 2;
   return IsTRCWindowMode(m_current.params.priority) ? 0 : 1;
 }
