@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+class H2DTarget;
 class Neighbor;
 
 class UISimulatorSupport {
@@ -72,9 +73,11 @@ class UISimulatorSupport::FireMarshall {
   void EnforceFireCode();
   // The message of a fire-code warning.
   static void SpawnFirecodeDialog(const char* key);
-  // The HUD's start-fire flag (H2DTarget::SetStartFire), installed by the HUD while it exists;
-  // null while there is no HUD target.
-  static void SetHudStartFire(void (*setStartFire)(bool on)) { s_setStartFire = setStartFire; }
+  // Sets the start-fire flag of the game data's HUD target (H2DTarget::SetStartFire); the screens
+  // install it once at start-up.
+  static void SetHudStartFire(void (*setStartFire)(H2DTarget* hud, bool on)) {
+    s_setStartFire = setStartFire;
+  }
 
   bool HasReached90() const { return reached90; }
   bool HasReached95() const { return reached95; }
@@ -89,5 +92,5 @@ class UISimulatorSupport::FireMarshall {
   bool showWarning2 = false;
   bool showWarning3 = false;
   int32_t overCount = 0;
-  static void (*s_setStartFire)(bool on);
+  static void (*s_setStartFire)(H2DTarget* hud, bool on);
 };
