@@ -150,6 +150,8 @@ void InstallStateMachineScreens() {
     target->SetStartFire(false);
     target->StartFire();
   };
+  UISimulatorSupport::FireMarshall::SetHudStartFire(
+      [](H2DTarget* hud, bool on) { hud->SetStartFire(on); });
   screens.createCreateATukTarget = [](int32_t mode) {
     return new (MainHeap()) UI::CreateATukTarget(mode);
   };
