@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -419,7 +420,8 @@ TEST_F(PauseMenuTest, TheAudioSliderIsClampedAndMovesTheThreeVolumesTogether) {
   cSoundPlayer sound;
   sound.SetVOXVolume(40);
   SetSoundPlayer(&sound);
-  PauseMenuTarget menu(UI::kPauseMenuLiveMode, QuitCallback());
+  auto menu = std::make_unique<PauseMenuTarget>(UI::kPauseMenuLiveMode, QuitCallback());
+  EXPECT_TRUE(sound.IsPaused());
   Ready();
   TakeCalls();
   OpenPage(4);
@@ -436,6 +438,8 @@ TEST_F(PauseMenuTest, TheAudioSliderIsClampedAndMovesTheThreeVolumesTogether) {
     EXPECT_EQ(sound.GetMusicVolume(), c.stored) << c.value;
     EXPECT_EQ(sound.GetSFXVolume(), c.stored) << c.value;
   }
+  menu.reset();
+  EXPECT_FALSE(sound.IsPaused());
 }
 
 TEST_F(PauseMenuTest, CameraAndLifeSpanEntriesTakeEffectAtOnceAndOthersChangeNothing) {
