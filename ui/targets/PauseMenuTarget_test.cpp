@@ -2,7 +2,7 @@
 // reads back the values the menu answers, with saves on the console's memory: the opening page and
 // the disabled buttons of each kind of menu, leaving, the audio, camera and life-span pages, and
 // saving through the controller-message machine's saving state, with the overwrite question, the
-// success and the failure messages.
+// success and the failure messages; the family labels of the quit page.
 #include "ui/targets/PauseMenuTarget.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,13 @@
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/ReconBuilder.h"
 #include "game/simulator/needs/LifeSpan.h"
+#include "game/simulator/files/StringBuffer2.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "game/statemachine/StateMachineManager.h"
@@ -587,6 +593,59 @@ TEST_F(PauseMenuTest, AFailedWriteShowsSaveFailedAndKeepsTheRecordsAndTheOtherSl
   EXPECT_FALSE(menu.IsSaving());
   m_queue.messages[1].answer(0);
   EXPECT_EQ(m_quitCalls, 0);  // live mode: the menu stays
+}
+
+// On the quit page the labels name the family being played (its name cut at 32 units) and its
+// funds; on the other pages, and without a selected person, the slots' families.
+TEST_F(PauseMenuTest, TheQuitPageNamesTheFamilyBeingPlayedAndOtherPagesTheSlots) {
+  Neighborhood hood;
+  ObjSelector selector;
+  Neighbor* record = hood.AddNewNeighbor(&selector);
+  FamilyImpl family(1);
+  std::u16string name(40, u'a');
+  name[31] = u'Z';
+  unsigned short buffer[64];
+  StringBuffer2 familyName(buffer, 64);
+  familyName.copy(reinterpret_cast<const unsigned short*>(name.c_str()));
+  family.SetName(&familyName);
+  family.SetFunds(1234, nullptr);
+  record->SetFamily(&family);
+  auto person = std::make_unique<cXPerson>(&selector);
+  person->SetNeighbor(record);
+  record->SetPerson(person.get());
+  unsigned short funds[256] = {};
+  UIObjectBase::makeMoneyString(1234, funds, true);
+  std::string fundsText;
+  for (const unsigned short* c = funds; *c != 0; ++c) fundsText += char(*c);
+  {
+    PauseMenuTarget menu(UI::kPauseMenuLiveMode, QuitCallback());
+    Ready();
+    // The slots have not been read: every slot is free and its labels empty.
+    const struct {
+      const char* page;
+      bool selected;
+      std::string name;
+      std::string funds;
+    } cases[] = {
+        {"lvl0_0", true, std::string(31, 'a') + "Z", fundsText},
+        {"lvl0_2", true, "", ""},
+        {"lvl0_0", false, "", ""},
+    };
+    for (const auto& c : cases) {
+      _globals.SetSelectedPerson(c.selected ? person.get() : nullptr);
+      Set("PA1_Highlight", c.page);
+      for (int slot = 0; slot < 3; ++slot) {
+        const std::string n = std::to_string(slot);
+        EXPECT_EQ(Text(("PA1_familyName_" + n).c_str()), c.name) << c.page << c.selected;
+        EXPECT_EQ(Text(("PA1_funds_" + n).c_str()), c.funds) << c.page << c.selected;
+      }
+    }
+    _globals.SetSelectedPerson(nullptr);
+  }
+  record->SetPerson(nullptr);
+  person->SetNeighbor(nullptr);
+  person.reset();
+  record->SetFamily(nullptr);
 }
 
 TEST_F(PauseMenuTest, QuittingAsksThenLeavesTheLevelForTheMainMenu) {
