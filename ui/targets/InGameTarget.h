@@ -2,8 +2,9 @@
 // them, one slot per screen; the current game's state (GameData) holds it while a level runs.
 // PENDING(InGameTarget): the table of targets with their priorities, allow and block lists, the
 // situations read from the game, the other slots and factories, the four screens that live for the
-// whole level and the screen "IGO". What exists is the pause menu's slot and the action test, which
-// allows every action while no screen or situation is tracked.
+// whole level, the screen "IGO" and its update, which closes a screen that asks to exit. What
+// exists is the pause menu's slot and the action test, which allows every action while no screen
+// or situation is tracked.
 #pragma once
 
 #include <cstdint>
