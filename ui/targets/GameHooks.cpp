@@ -31,10 +31,12 @@
 #include "ui/targets/CreateAFamilyTarget.h"
 #include "ui/targets/CreateATukTarget.h"
 #include "ui/targets/H2DTarget.h"
+#include "ui/targets/InGameTarget.h"
 #include "ui/targets/HUDTarget.h"
 #include "ui/targets/G2DTarget.h"
 #include "ui/targets/KBXTarget.h"
 #include "ui/targets/NewTrcTarget.h"
+#include "ui/targets/PauseMenuTarget.h"
 #include "ui/targets/QvLTarget.h"
 #include "ui/targets/TRCTarget.h"
 #include "ui/targets/YulpHomeButton.h"
@@ -121,7 +123,12 @@ void InstallStateMachineScreens() {
     return queue && (queue->IsShowing(0) || queue->IsUnloading(0));
   };
   screens.hasPendingDialogTransition = &G2DTarget::HasPendingTransitionNow;
-  // PENDING(PauseMenuTarget): its saving dialog.
+  // The pause menu the in-game arbiter holds.
+  screens.spawnPauseMenuSavingDialog = [] {
+    InGameTarget* arbiter = _gd.GetInGameTarget();
+    if (UI::PauseMenuTarget* menu = arbiter ? arbiter->GetPauseMenu() : nullptr)
+      menu->SpawnSavingGameDialog();
+  };
   screens.spawnMainMenuSavingDialog = [] {
     if (UI::MainMenuTarget* menu = _gd.GetMainMenuTarget()) menu->SpawnSavingGameDialog();
   };
