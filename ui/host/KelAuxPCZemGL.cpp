@@ -5,7 +5,10 @@
 
 #include "base/core/EClock.h"
 #include "base/memory/FPHeap.h"
+#include "engine/ngc/EVibrate.h"
 #include "engine/resource/EQuickdataManager.h"
+#include "game/app/EGlobal.h"
+#include "game/app/OptionsRecon.h"
 #include "game/app/ZEMCheats.h"
 #include "platform/os/os.h"
 #include "ui/host/CDirtyXml.h"
@@ -311,6 +314,13 @@ char* GetCurrentPlayer() { return KelAuxNumber(KelGetCurrentPlayer(), 2); }
 char* GetXMousePos(int controller) { return KelAuxNumber(KelGetXMousePos(controller), 8); }
 char* GetYMousePos(int controller) { return KelAuxNumber(KelGetYMousePos(controller), 8); }
 
+void KelAuxVibrate() {
+  const OptionsRecon* options = _globals.GetOptions();
+  EVibrate* rumble = _globals.GetVibrate();
+  if (options != nullptr && options->GetRumble() && rumble != nullptr)
+    rumble->VibrateMotorOne(0, 1.0f, 0.05f);
+}
+
 void setExternVariable(const char* name, const char* value) {
   if (!name) return;
   if (KelAuxReadyWaitPending()) {
@@ -326,11 +336,7 @@ void setExternVariable(const char* name, const char* value) {
     if (std::strcmp(name, "_r") == 0) return KelAuxReenableInput();
     if (std::strcmp(name, "_f") == 0) return KelFlushInputQueue();
     if (std::strcmp(name, "_profileStart") == 0 || std::strcmp(name, "_profileEnd") == 0) return;
-    if (std::strcmp(name, "_vibrate") == 0) {
-      // PENDING(EGlobal): with the third flag byte of the options record set, the game's EVibrate
-      // runs motor one of port 0 at 1.0 for 0.05 s.
-      return;
-    }
+    if (std::strcmp(name, "_vibrate") == 0) return KelAuxVibrate();
   }
   if (s_uiObject) s_uiObject->SetVariable(name, value);
 }

@@ -45,6 +45,9 @@ UIObjectBase* KelAuxPCZemGL_GetUiObject();
 KelValue* loadVariables(const char* source);
 KelValue* loadVariablesNULL();
 void setExternVariable(const char* name, const char* value);
+// A short rumble (motor one of controller 0 at 1.0 for 0.05 s) when the player's options allow it:
+// what a movie's "_vibrate" and the keyboard's rollover ask for.
+void KelAuxVibrate();
 KelValue* getExternVariable(const char* name);
 // The player's input state as decimal texts from TuksKelMalloc (2, 8 and 8 bytes).
 char* GetCurrentPlayer();

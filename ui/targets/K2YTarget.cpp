@@ -338,11 +338,7 @@ void K2YTarget::SetVariable(const char* name, const char* value) {
   } else if (std::strcmp(name, "K2Y_rgOffSetY") == 0) {
     if (value) m_keyGrid.SetYOffset(std::atoi(value));
   } else if (std::strcmp(name, "K2Y_Rollover") == 0) {
-    // A key under the pointer: a short rumble, when the player's options allow it.
-    const OptionsRecon* options = _globals.GetOptions();
-    EVibrate* rumble = _globals.GetVibrate();
-    if (options != nullptr && options->GetRumble() && rumble != nullptr)
-      rumble->VibrateMotorOne(0, 1.0f, 0.05f);
+    KelAuxVibrate();  // a key under the pointer
   }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ngc/EVibrate.h"
 #include "game/app/EGlobal.h"
 #include "game/app/OptionsRecon.h"
+#include "ui/host/KelAuxPCZemGL.h"
 #include "ui/targets/KeyboardTestBits.h"
 
 namespace {
@@ -210,6 +211,7 @@ class K2YMotorController : public EController {
  public:
   K2YMotorController() { m_status = 0x7; }
   bool HasVibration() override { return true; }
+  void ClearRumble() { m_vibrate = {}; }
 };
 
 TEST_F(K2YTargetTest, ARolloverRumblesControllerZeroOnlyWhenTheOptionsAllowIt) {
@@ -226,12 +228,20 @@ TEST_F(K2YTargetTest, ARolloverRumblesControllerZeroOnlyWhenTheOptionsAllowIt) {
   ASSERT_NE(options, nullptr);
   K2YTarget keyboard;
   Start(keyboard, 1, K2YTarget::K2Y_INPUT_MAXIMUM_DEFAULT);
-  for (bool rumble : {false, true}) {
-    options->SetRumble(rumble);
-    Set("K2Y_Rollover");
-    const EVibrateState& state = controllers[0].GetVibrateState();
-    EXPECT_FLOAT_EQ(state.motorOneIntensity, rumble ? 1.0f : 0.0f) << rumble;
-    EXPECT_FLOAT_EQ(state.motorOneTime, rumble ? 0.05f : 0.0f) << rumble;
+  // The keyboard's rollover and a movie's "_vibrate" ask for the same rumble.
+  for (bool fromMovie : {false, true}) {
+    for (bool rumble : {false, true}) {
+      controllers[0].ClearRumble();
+      options->SetRumble(rumble);
+      if (fromMovie) {
+        setExternVariable("_vibrate", "1");
+      } else {
+        Set("K2Y_Rollover");
+      }
+      const EVibrateState& state = controllers[0].GetVibrateState();
+      EXPECT_FLOAT_EQ(state.motorOneIntensity, rumble ? 1.0f : 0.0f) << rumble << fromMovie;
+      EXPECT_FLOAT_EQ(state.motorOneTime, rumble ? 0.05f : 0.0f) << rumble << fromMovie;
+    }
   }
   EXPECT_FLOAT_EQ(controllers[1].GetVibrateState().motorOneTime, 0.0f);
   options->SetRumble(false);
