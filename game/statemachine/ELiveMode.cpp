@@ -75,11 +75,6 @@ void LiveModeSetButtonFilters(bool on) {
   if (GetGameUi().setUseButtonFilters != nullptr) GetGameUi().setUseButtonFilters(on);
 }
 
-bool LiveModeSimulatorPaused() {
-  const cSimulator* simulator = GetSimulator();
-  return simulator != nullptr && simulator->IsPausedAtAll();
-}
-
 void LiveModeShowTutorial(const char* key) {
   // PENDING(UI::NewTrcTarget): ShowDefaultTutorialWindow with the UI-table text of the key.
   (void)EGlobal::GetNewUIString(key, true);

@@ -223,7 +223,9 @@ TEST_P(PreGameHouseTest, AnotherFamilyInHouseOneIsEvictedBeforeFamilyOneMovesIn)
   Run([this, c] {
     ToMainMenu();
     Neighborhood* hood = GetNeighborhood();
-    if (c.familyOneExists) ASSERT_NE(hood->MakeNewFreePlayFamily(1), nullptr);
+    if (c.familyOneExists) {
+      ASSERT_NE(hood->MakeNewFreePlayFamily(1), nullptr);
+    }
     Family* resident = nullptr;
     if (c.resident != 0) {
       resident = hood->GetFamily(c.resident);
@@ -237,7 +239,9 @@ TEST_P(PreGameHouseTest, AnotherFamilyInHouseOneIsEvictedBeforeFamilyOneMovesIn)
     const Family* inHouse = hood->GetFamilyInHouse(1);
     ASSERT_NE(inHouse, nullptr);
     EXPECT_EQ(inHouse->GetNumber(), 1);
-    if (resident != nullptr) EXPECT_EQ(resident->GetHouseNumber(), c.evictedHouseNow);
+    if (resident != nullptr) {
+      EXPECT_EQ(resident->GetHouseNumber(), c.evictedHouseNow);
+    }
     ASSERT_NE(hood->GetFamily(1), nullptr);
     m_loading.LoadFinishedNow();
   });

@@ -216,8 +216,11 @@ TEST(HouseTest, RoomCommandsMarkThePlayerLotsRoomsAndTheIndoorAreaReachesGlobal2
   for (int x = 1; x <= 3; ++x) {
     for (int y = 1; y <= 2; ++y) {
       TileWalls walls = data.GetWallLayer().GetWallTile(CTilePt(x, y, 1));
-      const TileWallsSegment edges = (x == 1 ? kWallXMinus : 0) | (x == 3 ? kWallXPlus : 0) |
-                                     (y == 1 ? kWallYMinus : 0) | (y == 2 ? kWallYPlus : 0);
+      TileWallsSegment edges = 0;
+      if (x == 1) edges |= kWallXMinus;
+      if (x == 3) edges |= kWallXPlus;
+      if (y == 1) edges |= kWallYMinus;
+      if (y == 2) edges |= kWallYPlus;
       if (edges == 0) continue;
       walls.AddWall(edges);
       walls.SetStyle(1, edges);
