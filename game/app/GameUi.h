@@ -46,6 +46,8 @@ struct GameUi {
   // The UI's language (LanguageSel::SetLanguage) and the loading screen's resources.
   void (*setLanguage)(int language) = nullptr;
   void (*loadLoadingScreenResources)() = nullptr;
+  // The message queue's tutorial window with the text (UI::NewTrcTarget::ShowDefaultTutorialWindow).
+  void (*showDefaultTutorialWindow)(const unsigned short* text) = nullptr;
 
   // --- The live-mode screens behaviour trees reach (null: that screen is absent).
   // The HUD screen (HUDTarget): whether it exists, RequestHUD, AddHUDControl (the new control in

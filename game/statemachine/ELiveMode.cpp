@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ELocString.h"
 #include "base/EVec2.h"
 #include "base/EVec3.h"
 #include "base/EVec4.h"
@@ -76,8 +77,9 @@ void LiveModeSetButtonFilters(bool on) {
 }
 
 void LiveModeShowTutorial(const char* key) {
-  // PENDING(UI::NewTrcTarget): ShowDefaultTutorialWindow with the UI-table text of the key.
-  (void)EGlobal::GetNewUIString(key, true);
+  if (GetGameUi().showDefaultTutorialWindow == nullptr) return;
+  const ELocString text = EGlobal::GetNewUIString(key, true);
+  GetGameUi().showDefaultTutorialWindow(text.c_str());
 }
 
 }  // namespace

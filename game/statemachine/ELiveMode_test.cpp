@@ -14,6 +14,7 @@
 #include "engine/core/EngineTestSupport.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/app/GameUi.h"
 #include "game/app/OptionsRecon.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/objects/ObjSelector.h"
@@ -206,17 +207,28 @@ TEST_F(LiveModeTest, TutorialsFollowGameTimeAtTheirBoundaries) {
   m_live->UpdateTutorials();
   EXPECT_EQ(m_live->GetTutorialStartTime(), start);
   options->SetTutorialPlayed(5, true);  // shown now
+  // The town-view tutorial (4) opens the message queue's tutorial window once, when it is marked.
+  static int s_tutorialWindows = 0;
+  s_tutorialWindows = 0;
+  const GameUi savedUi = GetGameUi();
+  GameUi ui = savedUi;
+  ui.showDefaultTutorialWindow = [](const unsigned short*) { ++s_tutorialWindows; };
+  SetGameUi(ui);
   const struct {
     int after;
     bool first;
     bool fourth;
-  } steps[] = {{599, false, false}, {600, false, true}, {7200, false, true}, {7201, true, true}};
+    int windows;
+  } steps[] = {
+      {599, false, false, 0}, {600, false, true, 1}, {7200, false, true, 1}, {7201, true, true, 1}};
   for (const auto& step : steps) {
     simulator->SetGameTime(GameTime(start + step.after));
     m_live->UpdateTutorials();
     EXPECT_EQ(options->GetTutorialPlayed(1), step.first) << step.after;
     EXPECT_EQ(options->GetTutorialPlayed(4), step.fourth) << step.after;
+    EXPECT_EQ(s_tutorialWindows, step.windows) << step.after;
   }
+  SetGameUi(savedUi);
   _globals.ReplaceOptions(hadOptions ? new OptionsRecon() : nullptr);
 }
 

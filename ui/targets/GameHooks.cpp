@@ -20,6 +20,7 @@
 #include "ui/core/UICommandTables.h"
 #include "ui/core/UIDB.h"
 #include "ui/core/UIDrawTable.h"
+#include "ui/core/UIObjectBase.h"
 #include "ui/core/UIQDTarget.h"
 #include "ui/core/UIRouter.h"
 #include "ui/core/UIScreenManager.h"
@@ -294,6 +295,7 @@ void InstallGameUi() {
   };
   // PENDING(LanguageSel): the UI's language.
   ui.loadLoadingScreenResources = &CLoadingScreen::LoadResources;
+  ui.showDefaultTutorialWindow = &ShowUIDefaultTutorialWindow;
   SetGameUi(ui);
   GameSound sound = GetGameSound();
   sound.playUISound = [](uint32_t soundId) { UIAUDIO::Instance()->PlaySound(soundId); };
