@@ -17,6 +17,7 @@
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/GlobalIndexWriter.h"
+#include "tools/sampledata/SampleMainMenu.h"
 
 namespace {
 
@@ -131,15 +132,37 @@ std::string SampleSetGameVariable(const std::string& name, const std::string& va
 // The root movie "pvn7_root", in which every screen lives. It draws nothing of its own. Its first
 // frame defines "cmdProc", through which the game's screen manager drives the screens: the verb
 // "LoadCustomScreen" loads the screen's movie (named by the second argument) into the next free
-// level, and "RemoveScreen" unloads that level again and reports the screen gone by setting
-// "USM_screen_unloaded" to its name; other verbs do nothing. Then it tells the game that it is up
-// ("pvn7_root_ready") and stops.
+// level, and "RemoveScreen" unloads that level again, forgets the screen's name on level 0 (where a
+// screen's movie may make itself "_root.<name>") and, on the next frame (the game marks the screen
+// as going only after sending the verb), reports the screen gone by setting "USM_screen_unloaded"
+// to its name; other verbs do nothing. Then it tells the game that it is up ("pvn7_root_ready")
+// and stops.
 std::string SampleRootMovieSource() {
   return
-      "movie version:7 width:640 height:480 period:33 characters:0\n"
+      "movie version:7 width:640 height:480 period:33 characters:1\n"
+      "sprite 1\n"
+      "frame\n"
+      "end\n"
       "timeline\n"
       "frame\n"
+      // Every frame, the screen removed in the frame before is reported gone.
+      "place depth:1 char:1 name:\"unloads\"\n"
+      "onclip events:0x2 key:0\n"
+      "  PushStringGetVar \"_parent.unloading\"\n"
+      "  Push str:\"\"\n"
+      "  Equals2\n"
+      "  BranchIfTrue idle\n"
+      "  PushStringGetVar \"extern\"\n"
+      "  Push str:\"USM_screen_unloaded\"\n"
+      "  PushStringGetVar \"_parent.unloading\"\n"
+      "  SetMember\n"
+      "  Push str:\"_parent.unloading\" str:\"\"\n"
+      "  SetVariable\n"
+      "idle:\n"
+      "end\n"
       "action\n"
+      "Push str:\"unloading\" str:\"\"\n"
+      "SetVariable\n"
       "Push str:\"nextLevel\" int:1\n"
       "SetVariable\n"
       "DefineFunction \"cmdProc\" verb name extra\n"
@@ -177,10 +200,23 @@ std::string SampleRootMovieSource() {
       "  GetVariable\n"
       "  StringAdd\n"
       "  GetUrl2\n"
+      "  PushStringGetVar \"_level0\"\n"
+      "  PushStringGetVar \"name\"\n"
+      "  Delete\n"
+      "  Pop\n"
+      // A screen still waiting to be reported is reported at once.
+      "  PushStringGetVar \"unloading\"\n"
+      "  Push str:\"\"\n"
+      "  Equals2\n"
+      "  BranchIfTrue report_later\n"
       "  PushStringGetVar \"extern\"\n"
       "  Push str:\"USM_screen_unloaded\"\n"
-      "  PushStringGetVar \"name\"\n"
+      "  PushStringGetVar \"unloading\"\n"
       "  SetMember\n"
+      "report_later:\n"
+      "  Push str:\"unloading\"\n"
+      "  PushStringGetVar \"name\"\n"
+      "  SetVariable\n"
       "done:\n"
       "EndFunction\n" +
       SampleSetGameVariable("pvn7_root_ready", "1") +
@@ -273,6 +309,7 @@ std::vector<SampleResource> SampleResources() {
                  SampleMovieBundle("QVL", SampleMovieSource("QVL"),
                                    {{1, {KelGeoRectangle(0, 0, 640, 480, 0xFF000000u)}},
                                     {2, {KelGeoRectangle(200, 170, 440, 310, 0xFFE8E0C8u)}}})});
+  SampleAddMainMenu(&out);
   return out;
 }
 
