@@ -359,7 +359,7 @@ std::string SampleBootScript(int lastPress) {
 
 bool WriteSampleRun(const std::string& disc, const std::string& script, std::string* error) {
   if (!WriteSampleData(disc, error)) return false;
-  const std::string text = SampleBootScript(780);
+  const std::string text = SampleBootScript(kSampleBootLastPress);
   FILE* file = std::fopen(script.c_str(), "wb");
   bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
   if (file != nullptr && std::fclose(file) != 0) written = false;
