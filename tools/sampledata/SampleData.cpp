@@ -44,13 +44,15 @@ constexpr const char* kSampleFontPage = "FRANKFUR_PAGE0";
 uint32_t SampleId(const std::string& name) { return EResourceManager::CalcId(name.c_str()); }
 
 // A shader of the 2D screens: one alpha-blended pass over its texture (or none), without Z
-// compare or write, so that what a screen draws later shows over what it drew before.
+// compare or write, so that what a screen draws later shows over what it drew before; unlit, so
+// the screens' colours show as they are (the menus light nothing).
 std::vector<uint8_t> SampleShader(const std::string& name, uint32_t textureId) {
   ShaderFile shader;
   shader.name = name;
   shader.passes[0].textureId = textureId;
   shader.passes[0].renderStates = 0x0048;
   shader.passes[0].zAlphaBits = 0x00;
+  shader.renderFlags = 0;  // unlit: the screens' colours as they are
   return WriteShaderFile(shader);
 }
 

@@ -57,7 +57,7 @@ std::string AmmFunctions() {
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i);
     s += AmmSet("en" + n, AmmGetExtern("AMM_grid1Enable_" + n) + "Push str:\"1\"\nEquals2\n");
-    s += "PushStringGetVar \"entry" + n + "\"\nPush str:\"_alpha\" int:40\n"
+    s += "PushStringGetVar \"entry" + n + "\"\nPush str:\"_alpha\" int:60\n"
          "PushStringGetVar \"en" + n + "\"\nBranchIfFalse ammDim" + n + "\nPop\nPush int:100\n"
          "ammDim" + n + ":\nSetMember\n";
   }

@@ -1,7 +1,8 @@
 // The sample main menu's movie "AMM": the screen the main menu's target drives through the clip
 // "_root.AMM". It shows a backdrop, the three entries (dimmed when the game says an entry is not
-// enabled), a highlight over the current entry, a credits panel and the bonus badge, and it keeps
-// the movie side of the menu's names:
+// enabled, yet more than half opaque: the viewer's alpha test drops fainter fills), a highlight
+// over the current entry, a credits panel and the bonus badge, and it keeps the movie side of the
+// menu's names:
 // - up and down (key codes 38, 40) move the highlight between entries 0..2 and report
 //   "AMM_Highlight" = "mainMenu_N"; A (88) on an enabled entry reports "AMM_Choice" = "mainMenu_N";
 //   B (84) on the save-slot page reports "AMM_Back"; C (67) on the main page shows the credits

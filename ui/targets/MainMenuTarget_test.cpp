@@ -295,7 +295,7 @@ TEST_F(MainMenuTest, SavedSlotsGiveLabelsTheEnableAndTheMostRecentSlot) {
     EXPECT_EQ(Ask(menu, "AMM_grid1Enable_1"), c.valid == 0 ? "0" : "1");
     // The movie dims the saved games without a save.
     EXPECT_EQ(Movie("en1"), c.valid == 0 ? "false" : "true");
-    EXPECT_EQ(Movie("entry1._alpha"), c.valid == 0 ? "40" : "100");
+    EXPECT_EQ(Movie("entry1._alpha"), c.valid == 0 ? "60" : "100");
     EXPECT_EQ(Movie("entry0._alpha"), "100");
     Press(kKeyDown);
     EXPECT_EQ(Movie("lastKey"), "40");
