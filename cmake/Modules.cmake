@@ -74,7 +74,9 @@ set(TUKS_SLOW_TESTS
   FlashTest.DamagedOrCutBundlesFailWithoutAnArchive
   ModelResourceTest.EveryTruncatedBodyFailsAndLeavesTheModelEmpty
   NgcRectTest.LongRectListSplitsIntoQuadListsOfSixteenBitCounts
-  RunConfigurationDeathTest.TheRunReachesTheMainMenuAndStaysThere)
+  RunConfigurationDeathTest.TheRunReachesTheMainMenuAndStaysThere
+  MainMenuFrameDeathTest.TheMainMenuFrameEqualsTheGoldenPicture
+  MainMenuWindowDeathTest.TheWindowShowsTheMainMenuAndItsPressMovesTheFlowOn)
 include(GoogleTest)
 function(tuks_add_gtests executable)
   # Every case starts its own process: a position-dependent test program starts in two thirds of

@@ -40,8 +40,9 @@ void BootToMainMenu() {
     std::fprintf(stderr, "sample data: %s\n", error.c_str());
     std::_Exit(3);
   }
-  // A press of A every 20 frames: each screen takes the first one it accepts.
-  const std::string script = SampleBootScript(560);
+  // A press of A every 20 frames: each screen takes the first one it accepts; none reaches the
+  // main menu.
+  const std::string script = SampleBootScript(kSampleBootLastPress);
   const std::filesystem::path scriptPath = root / "boot.input";
   if (FILE* file = std::fopen(scriptPath.string().c_str(), "w")) {
     std::fputs(script.c_str(), file);

@@ -1,7 +1,8 @@
 // The game as ./run starts it: the data set and the controller script that ./run has the sample-data
 // tool write, and the program's command line from ./run's exec line, with the program's own hooks
 // and its plain new on the heaps. The run must reach the main menu (state 10), be in it when the
-// power button ends the run, and print ./run's summary line; the root UI movie must report ready.
+// power button ends the run, and print ./run's summary line; the root UI movie must report ready
+// and the main menu's movie must load.
 // The program starts once per process: the run happens in a child process.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -125,10 +126,11 @@ void RunAsTheRunScriptDoes() {
   std::string trace;
   for (int32_t state : g_runTrace) trace += " " + std::to_string(state);
   const bool ready = err.find("never became ready") == std::string::npos;
+  const bool menuMovie = err.find("movie load of 'AMM' refused") == std::string::npos;
   dprintf(STDERR_FILENO, "%s", err.c_str());
   dprintf(STDERR_FILENO, "summary %s", out.c_str());
-  dprintf(STDERR_FILENO, "status %d; root movie ready %d; last state %d; trace%s\n", status,
-          ready ? 1 : 0, g_runLastState, trace.c_str());
+  dprintf(STDERR_FILENO, "status %d; root movie ready %d; main menu movie loaded %d; last state %d; trace%s\n",
+          status, ready ? 1 : 0, menuMovie ? 1 : 0, g_runLastState, trace.c_str());
   std::filesystem::remove_all(build);
   std::_Exit(0);
 }
@@ -137,7 +139,7 @@ TEST(RunConfigurationDeathTest, TheRunReachesTheMainMenuAndStaysThere) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunAsTheRunScriptDoes(), testing::ExitedWithCode(0),
               "summary stopped: power off; retraces [0-9]+; frames [0-9]+; console time [0-9.]+ s\n"
-              "status 0; root movie ready 1; last state 10; trace 1 2 4 7 8 9 10\n$");
+              "status 0; root movie ready 1; main menu movie loaded 1; last state 10; trace 1 2 4 7 8 9 10\n$");
 }
 
 }  // namespace

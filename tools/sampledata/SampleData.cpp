@@ -17,6 +17,7 @@
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/GlobalIndexWriter.h"
+#include "tools/sampledata/SampleMainMenu.h"
 
 namespace {
 
@@ -43,13 +44,15 @@ constexpr const char* kSampleFontPage = "FRANKFUR_PAGE0";
 uint32_t SampleId(const std::string& name) { return EResourceManager::CalcId(name.c_str()); }
 
 // A shader of the 2D screens: one alpha-blended pass over its texture (or none), without Z
-// compare or write, so that what a screen draws later shows over what it drew before.
+// compare or write, so that what a screen draws later shows over what it drew before; unlit, so
+// the screens' colours show as they are (the menus light nothing).
 std::vector<uint8_t> SampleShader(const std::string& name, uint32_t textureId) {
   ShaderFile shader;
   shader.name = name;
   shader.passes[0].textureId = textureId;
   shader.passes[0].renderStates = 0x0048;
   shader.passes[0].zAlphaBits = 0x00;
+  shader.renderFlags = 0;  // unlit: the screens' colours as they are
   return WriteShaderFile(shader);
 }
 
@@ -131,15 +134,37 @@ std::string SampleSetGameVariable(const std::string& name, const std::string& va
 // The root movie "pvn7_root", in which every screen lives. It draws nothing of its own. Its first
 // frame defines "cmdProc", through which the game's screen manager drives the screens: the verb
 // "LoadCustomScreen" loads the screen's movie (named by the second argument) into the next free
-// level, and "RemoveScreen" unloads that level again and reports the screen gone by setting
-// "USM_screen_unloaded" to its name; other verbs do nothing. Then it tells the game that it is up
-// ("pvn7_root_ready") and stops.
+// level, and "RemoveScreen" unloads that level again, forgets the screen's name on level 0 (where a
+// screen's movie may make itself "_root.<name>") and, on the next frame (the game marks the screen
+// as going only after sending the verb), reports the screen gone by setting "USM_screen_unloaded"
+// to its name; other verbs do nothing. Then it tells the game that it is up ("pvn7_root_ready")
+// and stops.
 std::string SampleRootMovieSource() {
   return
-      "movie version:7 width:640 height:480 period:33 characters:0\n"
+      "movie version:7 width:640 height:480 period:33 characters:1\n"
+      "sprite 1\n"
+      "frame\n"
+      "end\n"
       "timeline\n"
       "frame\n"
+      // Every frame, the screen removed in the frame before is reported gone.
+      "place depth:1 char:1 name:\"unloads\"\n"
+      "onclip events:0x2 key:0\n"
+      "  PushStringGetVar \"_parent.unloading\"\n"
+      "  Push str:\"\"\n"
+      "  Equals2\n"
+      "  BranchIfTrue idle\n"
+      "  PushStringGetVar \"extern\"\n"
+      "  Push str:\"USM_screen_unloaded\"\n"
+      "  PushStringGetVar \"_parent.unloading\"\n"
+      "  SetMember\n"
+      "  Push str:\"_parent.unloading\" str:\"\"\n"
+      "  SetVariable\n"
+      "idle:\n"
+      "end\n"
       "action\n"
+      "Push str:\"unloading\" str:\"\"\n"
+      "SetVariable\n"
       "Push str:\"nextLevel\" int:1\n"
       "SetVariable\n"
       "DefineFunction \"cmdProc\" verb name extra\n"
@@ -177,10 +202,23 @@ std::string SampleRootMovieSource() {
       "  GetVariable\n"
       "  StringAdd\n"
       "  GetUrl2\n"
+      "  PushStringGetVar \"_level0\"\n"
+      "  PushStringGetVar \"name\"\n"
+      "  Delete\n"
+      "  Pop\n"
+      // A screen still waiting to be reported is reported at once.
+      "  PushStringGetVar \"unloading\"\n"
+      "  Push str:\"\"\n"
+      "  Equals2\n"
+      "  BranchIfTrue report_later\n"
       "  PushStringGetVar \"extern\"\n"
       "  Push str:\"USM_screen_unloaded\"\n"
-      "  PushStringGetVar \"name\"\n"
+      "  PushStringGetVar \"unloading\"\n"
       "  SetMember\n"
+      "report_later:\n"
+      "  Push str:\"unloading\"\n"
+      "  PushStringGetVar \"name\"\n"
+      "  SetVariable\n"
       "done:\n"
       "EndFunction\n" +
       SampleSetGameVariable("pvn7_root_ready", "1") +
@@ -273,6 +311,7 @@ std::vector<SampleResource> SampleResources() {
                  SampleMovieBundle("QVL", SampleMovieSource("QVL"),
                                    {{1, {KelGeoRectangle(0, 0, 640, 480, 0xFF000000u)}},
                                     {2, {KelGeoRectangle(200, 170, 440, 310, 0xFFE8E0C8u)}}})});
+  SampleAddMainMenu(&out);
   return out;
 }
 
@@ -322,7 +361,7 @@ std::string SampleBootScript(int lastPress) {
 
 bool WriteSampleRun(const std::string& disc, const std::string& script, std::string* error) {
   if (!WriteSampleData(disc, error)) return false;
-  const std::string text = SampleBootScript(780);
+  const std::string text = SampleBootScript(kSampleBootLastPress);
   FILE* file = std::fopen(script.c_str(), "wb");
   bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
   if (file != nullptr && std::fclose(file) != 0) written = false;

@@ -32,7 +32,11 @@ bool WriteSampleData(const std::string& root, std::string* error);
 // boot screen takes the first press it accepts: the health notice's from 1.5 s, the nunchuk
 // notice's, the start prompt's from 5 s of prompt time.
 std::string SampleBootScript(int lastPress);
+// The last press that gets the sample boot into the main menu: the start prompt takes it (from
+// frame 358) and the main menu, up ten frames later, takes A as the new-game choice, so a boot
+// that is to stay in the menu presses no later.
+constexpr int kSampleBootLastPress = 360;
 
 // What ./run plays: the data set under `disc` and, into the file `script`, the boot script with
-// presses until frame 780 (the run shows 900 frames; the main menu comes well before).
+// presses until kSampleBootLastPress (the run shows 900 frames, the last 530 in the main menu).
 bool WriteSampleRun(const std::string& disc, const std::string& script, std::string* error);

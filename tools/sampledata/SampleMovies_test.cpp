@@ -1,5 +1,5 @@
 // The sample UI movies as the game's viewer plays them: the root movie reports ready and loads and
-// removes screens through its "cmdProc"; the maker's logo asks for its sound as it starts and ends
+// removes screens through its "cmdProc" (reporting a removal on the next frame); the maker's logo asks for its sound as it starts and ends
 // itself after its frames.
 #include <gtest/gtest.h>
 
@@ -93,6 +93,10 @@ TEST_F(SampleMoviesTest, TheRootMovieIsReadyAndDrivesTheLogoScreen) {
 
   m_log.sets.clear();
   Command("RemoveScreen", "QVL");
+  // Reported on the next frame: the game marks the screen as going only after sending the verb.
+  EXPECT_TRUE(m_log.sets.empty());
+  Frame();
+  EXPECT_EQ(m_log.sets, std::vector<std::string>{"USM_screen_unloaded=QVL"});
   for (int i = 0; i < 60; ++i) Frame();
   // The screen reports itself gone; the logo, unloaded, ends nothing more.
   EXPECT_EQ(m_log.sets, std::vector<std::string>{"USM_screen_unloaded=QVL"});

@@ -10,7 +10,7 @@
 #include "ui/core/UIObjectBase.h"
 #include "ui/core/UIStringGenerator.h"
 #include "ui/core/UIStrings.h"
-#include "ui/core/UISystemMessageService.h"
+#include "ui/core/stTRCParams.h"
 #include "ui/host/KelViewer.h"
 
 void (*UISimulatorSupport::FireMarshall::s_setStartFire)(H2DTarget*, bool) = nullptr;
@@ -163,8 +163,7 @@ void UISimulatorSupport::FireMarshall::EnforceFireCode() {
 }
 
 void UISimulatorSupport::FireMarshall::SpawnFirecodeDialog(const char* key) {
-  UISystemMessage message;
-  message.titleKey = key;
+  UI::stTRCParams message;
   const ELocString title = UIGetNewUIString(key);
   const ELocString button = UIGetNewUIString("DEF_continue");
   message.windowTitle = title.c_str();

@@ -11,21 +11,27 @@
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "tools/locfiles/LanguageFileWriter.h"
+#include "ui/core/UIObjectBase.h"
 #include "ui/core/UIStringGenerator.h"
-#include "ui/core/UISystemMessageService.h"
+#include "ui/core/stTRCParams.h"
 
 namespace {
 
 using FireMarshall = UISimulatorSupport::FireMarshall;
 
-class FireRecordingQueue : public UISystemMessageService {
+// The system message queue as the fire code posts to it; a message's key is its title, which the
+// fixture's language table gives each fire-code key as its own text.
+class FireRecordingQueue : public UIMessageQueueService {
  public:
-  void SpawnMessage(const UISystemMessage& message) override {
-    keys.push_back(message.titleKey);
+  void ScreenToTopIfShowing(UIScreenID) override {}
+  void SpawnDialog(const UI::stTRCParams& message) override {
+    std::string title;
+    for (const unsigned short* t = message.windowTitle; t != nullptr && *t != 0; ++t)
+      title += char(*t);
+    keys.push_back(title);
     EXPECT_EQ(message.nbButtons, 1u);
     EXPECT_EQ(message.priority, 2u);
   }
-  void RemoveMessage() override {}
   std::vector<std::string> keys;
 };
 
@@ -37,7 +43,13 @@ H2DTarget* const kFireHud = reinterpret_cast<H2DTarget*>(&s_fireHudMarker);
 class FireMarshallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetUISystemMessageService(&m_queue);
+    LanguageFileWriter w;
+    for (const char* key : {"firecode_text_1", "firecode_text_2", "firecode_text_3"}) w.AddUIKey(key, key);
+    const auto texts = w.TextBody();
+    const auto keys = w.KeyBody();
+    ASSERT_TRUE(localization::BuildLanguageTable(texts.data(), uint32_t(texts.size()), keys.data(),
+                                                 uint32_t(keys.size()), nullptr, 0));
+    SetUIMessageQueueService(&m_queue);
     FireMarshall::SetHudStartFire([](H2DTarget* hud, bool on) {
       EXPECT_EQ(hud, kFireHud);
       s_fireStarts += on ? 1 : 0;
@@ -47,7 +59,8 @@ class FireMarshallTest : public ::testing::Test {
     _globals.SetFireCodeOverride(false);
   }
   void TearDown() override {
-    SetUISystemMessageService(nullptr);
+    SetUIMessageQueueService(nullptr);
+    localization::UnloadLanguageStrings();
     FireMarshall::SetHudStartFire(nullptr);
     _gd.SetH2DTarget(nullptr);
     _globals.SetFireCodeOverride(false);

@@ -30,7 +30,8 @@
 #include "ui/core/UIDB.h"
 #include "ui/core/UIScreenManager.h"
 #include "ui/core/UIStrings.h"
-#include "ui/core/UISystemMessageService.h"
+#include "ui/core/UIObjectBase.h"
+#include "ui/core/stTRCParams.h"
 #include "ui/core/UITextFormatting.h"
 
 namespace UI {
@@ -65,14 +66,13 @@ void MainMenuFlow(int request) {
 void MainMenuMessage(const char* title, const char* btn0, const char* btn1, uint32_t buttons,
                      uint32_t priority, const CBFunctor1<int>& callback,
                      const unsigned short* titleText = nullptr) {
-  UISystemMessage message;
-  message.titleKey = title;
+  UI::stTRCParams message;
   const ELocString titleString = UIGetNewUIString(title);
   const ELocString first = UIGetNewUIString(btn0);
   const ELocString second = UIGetNewUIString(btn1);
   message.windowTitle = titleText != nullptr ? titleText : titleString.c_str();
-  message.btn0 = btn0 != nullptr ? first.c_str() : nullptr;
-  message.btn1 = btn1 != nullptr ? second.c_str() : nullptr;
+  if (btn0 != nullptr) message.btn0 = first.c_str();
+  if (btn1 != nullptr) message.btn1 = second.c_str();
   message.selected = 0;
   message.nbButtons = buttons;
   message.priority = priority;
@@ -629,8 +629,7 @@ void MainMenuTarget::CheckInitialSaveGameMemory() {
 
 void MainMenuTarget::SpawnSavingGameDialog() {
   if (_pEngine != nullptr) _pEngine->SetTryingToSave(true);
-  UISystemMessage message;
-  message.titleKey = "ngc_info_savingdata_body";
+  UI::stTRCParams message;
   const ELocString title = UIGetNewUIString("ngc_info_savingdata_body");
   message.windowTitle = title.c_str();
   message.nbButtons = 0;
@@ -659,7 +658,7 @@ void MainMenuTarget::CreateInitialSaveGame() {
     _pEngine->SetResetAllowed(true);
     _pEngine->SetTryingToSave(false);
   }
-  RemoveUISystemMessage();
+  RemoveUISystemDialog();
   MainMenuScreenTakesInput();
   CallMovie("Engine_updateMainMenu_Flash");
 }

@@ -1,7 +1,9 @@
-// The main menu over the console's memory: the save slots with their labels and the most recent
-// one, the first run's reservation of the save files, the room messages, the question before a
-// fourth game, a damaged save's deletion (which leaves the other slots as they were), the dates
-// by language and the developer list's bounds.
+// The main menu over the console's memory, driven through the sample menu movie "AMM" as the
+// game plays it (the sample root movie loads it when the menu asks for its screen; the player's
+// keys move its highlight and choose): the save slots with their labels and the most recent one,
+// the first run's reservation of the save files, the room messages, the question before a fourth
+// game, a damaged save's deletion (which leaves the other slots as they were), the dates by
+// language and the developer list's bounds.
 #include "ui/targets/MainMenuTarget.h"
 
 #include <gtest/gtest.h>
@@ -33,15 +35,27 @@
 #include "platform/dvd/DVDTestDisc.h"
 #include "platform/nand/NANDHost.h"
 #include "tools/locfiles/LanguageFileWriter.h"
+#include "tools/sampledata/SampleData.h"
+#include "tools/sampledata/SampleMainMenu.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UI3D.h"
 #include "ui/core/UIAUDIO.h"
 #include "ui/core/UICommandTables.h"
 #include "ui/core/UIDrawTable.h"
-#include "ui/core/UISystemMessageService.h"
+#include "ui/core/UIObjectBase.h"
+#include "ui/core/UIRootMovieTestBits.h"
+#include "ui/core/UIRouter.h"
+#include "ui/core/UIScreenManager.h"
 #include "ui/core/UIUpdateTable.h"
 #include "ui/core/UIUserDrawCBTable.h"
+#include "ui/core/stTRCParams.h"
+#include "ui/host/KelAuxAsyncLoad.h"
 #include "ui/host/KelViewer.h"
+#include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelCIH.h"
+#include "ui/player/KelCIHActions.h"
+#include "ui/player/KelPlayer.h"
+#include "ui/player/KelUserFunctions.h"
 
 namespace {
 
@@ -55,15 +69,18 @@ struct MenuMessage {
   CBFunctor0 shown;
 };
 
-class MenuRecordingQueue : public UISystemMessageService {
+// The system message queue as the menu posts to it; a message's key is its title, which the
+// fixture's language table gives each message key as its own text.
+class MenuRecordingQueue : public UIMessageQueueService {
  public:
-  void SpawnMessage(const UISystemMessage& m) override {
+  void ScreenToTopIfShowing(UIScreenID) override {}
+  void SpawnDialog(const UI::stTRCParams& m) override {
     std::u16string title;
     for (const unsigned short* t = m.windowTitle; t != nullptr && *t != 0; ++t) title += char16_t(*t);
-    messages.push_back({m.titleKey ? m.titleKey : "", title, m.nbButtons, m.selectionCallback,
-                        m.animationCompleteCallback});
+    messages.push_back({std::string(title.begin(), title.end()), title, m.nbButtons,
+                        m.selectionCallback, m.animationCompleteCallback});
   }
-  void RemoveMessage() override { ++removed; }
+  void RemoveDialog() override { ++removed; }
   std::vector<MenuMessage> messages;
   int removed = 0;
 };
@@ -102,16 +119,28 @@ class MainMenuTest : public ::testing::Test {
     _gd.SetAuthorMode(false);
     _gd.SetUnableToReservedSavedGameMemory(0);
     _gd.SetNewGamePending(false);
-    SetUISystemMessageService(&m_queue);
+    SetUIMessageQueueService(&m_queue);
     m_savedViewer = _gpKelViewer;
-    _gpKelViewer = &m_viewer;
     UIAUDIO::Shutdown();
+    m_savedTable = gKelFuncs;
+    m_viewer = new KelViewer();
+    _gpKelViewer = m_viewer;
+    m_router = new UIRouter();
+    m_viewer->Init(m_router);
+    m_screens = new UIScreenManager();
+    m_bundles.Add("pvn7_root", SampleMovieSource("pvn7_root"));
+    m_bundles.Add("AMM", SampleMenuScreenMovieSource());
+    KelAuxSetMovieBundles(&m_bundles);
+    m_viewer->Load("pvn7_root", false);
+    Frames(3);
     LanguageFileWriter w;
     w.AddUIKey("corrupted", "Damaged");
     w.AddUIKey("month_May", "May");
     w.AddUIKey("month_March", "mars");
     w.AddUIKey("not_enough_space", "Free $SIZE blocks");
     w.AddUIKey("not_enough_files", "Too few files");
+    for (const char* key : {"ngc_info_savingdata_body", "ngc_newgame_body", "ngc_ok_loadfailed_body"})
+      w.AddUIKey(key, key);
     const auto texts = w.TextBody();
     const auto keys = w.KeyBody();
     ASSERT_TRUE(localization::BuildLanguageTable(texts.data(), uint32_t(texts.size()), keys.data(),
@@ -129,8 +158,13 @@ class MainMenuTest : public ::testing::Test {
   }
   void TearDown() override {
     localization::UnloadLanguageStrings();
-    SetUISystemMessageService(nullptr);
+    SetUIMessageQueueService(nullptr);
+    delete m_screens;
+    delete m_router;
+    delete m_viewer;
     _gpKelViewer = m_savedViewer;
+    KelAuxSetMovieBundles(nullptr);
+    gKelFuncs = m_savedTable;
     UIAUDIO::Shutdown();
     GetVariableCommandTable::Shutdown();
     SetVariableCommandTable::Shutdown();
@@ -163,6 +197,42 @@ class MainMenuTest : public ::testing::Test {
   void SaveTo(int slot) {
     ASSERT_EQ(TuksMemCardWrap::SaveGame({2, MemorySaveNum_t(slot)}, false), 1) << slot;
   }
+  // UI frames of 33 ms as the viewer runs them: loads completing first, the UI's updates around
+  // the player's frame.
+  static void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      KelAuxCheckFlashLoadingForBeingDone();
+      UIUpdateTable::Instance()->ExecuteUpdatesPreFlash();
+      KelUpdate(33, -1);
+      UIUpdateTable::Instance()->ExecuteUpdatesPostFlash();
+    }
+  }
+  // A variable of the menu movie's clip "_root.AMM"; "(none)" when there is no such clip or
+  // variable.
+  static std::string Movie(const char* name) {
+    KelCIH* root = KelLevelClip(0);
+    if (root == nullptr) return "(none)";
+    const std::string full = "_root.AMM." + std::string(name);
+    const QvStringC path(full.c_str());
+    KelValue* value = gKelActionInterpreter.getVariable(root, nullptr, &path);
+    if (value == nullptr || value->isUndefined()) return "(none)";
+    QvStringC text;
+    value->toString(text);
+    return text.c_str();
+  }
+  // Frames until the menu movie is up and has read the menu once.
+  static void WaitForMovie() {
+    for (int i = 0; i < 20 && Movie("en0") == "(none)"; ++i) Frames(1);
+    ASSERT_NE(Movie("en0"), "(none)") << "the menu movie never read the menu";
+  }
+  // The player presses a key of the menu movie (player input types: 120 A, 116 B, 14 up, 15
+  // down, 99 C); the player takes it in at the end of a frame and runs the movie's handler in the
+  // next.
+  static constexpr int kKeyA = 120, kKeyB = 116, kKeyUp = 14, kKeyDown = 15, kKeyC = 99;
+  static void Press(int type) {
+    KelAddToInputQueue(type, 0, 2, 0);
+    Frames(2);
+  }
   std::string SlotFile(int slot) const { return m_base + "/home/SaveGame-" + std::to_string(slot); }
   static std::string Ask(MainMenuTarget& menu, const char* name) {
     char* answer = menu.GetVariable(name);
@@ -194,7 +264,11 @@ class MainMenuTest : public ::testing::Test {
   DVDTestDisc m_disc;
   NghResFile m_file;
   MenuRecordingQueue m_queue;
-  KelViewer m_viewer;
+  KelUserFunctions m_savedTable;
+  UIRootMovieBundles m_bundles;
+  KelViewer* m_viewer = nullptr;
+  UIRouter* m_router = nullptr;
+  UIScreenManager* m_screens = nullptr;
   KelViewer* m_savedViewer = nullptr;
 };
 
@@ -216,19 +290,28 @@ TEST_F(MainMenuTest, SavedSlotsGiveLabelsTheEnableAndTheMostRecentSlot) {
     FillFile();
     for (int slot : c.slots) SaveTo(slot);
     MainMenuTarget menu;
+    WaitForMovie();
     EXPECT_EQ(menu.GetValidSaves(), c.valid);
     EXPECT_EQ(Ask(menu, "AMM_grid1Enable_1"), c.valid == 0 ? "0" : "1");
-    EXPECT_EQ(Ask(menu, "AMM_exists"), "loaded");
-    menu.SetVariable("AMM_Highlight", "mainMenu_1");
-    menu.SetVariable("AMM_Choice", "mainMenu_1");
+    // The movie dims the saved games without a save.
+    EXPECT_EQ(Movie("en1"), c.valid == 0 ? "false" : "true");
+    EXPECT_EQ(Movie("entry1._alpha"), c.valid == 0 ? "60" : "100");
+    EXPECT_EQ(Movie("entry0._alpha"), "100");
+    Press(kKeyDown);
+    EXPECT_EQ(Movie("lastKey"), "40");
+    EXPECT_EQ(Movie("sel"), "1");
+    EXPECT_EQ(menu.GetCurrentSelected(), 1);
+    Press(kKeyA);
     EXPECT_EQ(menu.IsLoadGamePage(), c.valid != 0);
+    EXPECT_EQ(Movie("page"), c.valid != 0 ? "1" : "0");
     if (c.valid == 0) continue;
-    // A save whose summary has year 0 reads as damaged.
+    // A save whose summary has year 0 reads as damaged; the movie shows the slots with a record.
     for (int slot = 0; slot < 3; ++slot) {
       const bool saved = std::find(c.slots.begin(), c.slots.end(), slot) != c.slots.end();
       const std::string name = "AMM_buttonTitle_" + std::to_string(slot);
       EXPECT_EQ(Say(menu, name.c_str()), saved ? "Damaged" : "") << slot;
       EXPECT_EQ(Ask(menu, ("AMM_grid1Enable_" + std::to_string(slot)).c_str()), saved ? "1" : "0");
+      EXPECT_EQ(Movie(("en" + std::to_string(slot)).c_str()), saved ? "true" : "false") << slot;
     }
     if (c.valid != 3) {
       EXPECT_EQ(menu.GetSelectedSlot(), 0);
@@ -246,15 +329,17 @@ TEST_F(MainMenuTest, SavedSlotsGiveLabelsTheEnableAndTheMostRecentSlot) {
     EXPECT_EQ(Say(menu, "AMM_buttonTitle_2").rfind("May 5, 2025\n", 0), 0u)
         << Say(menu, "AMM_buttonTitle_2");
     // Back to the main page highlights the saved games.
-    menu.SetVariable("AMM_Back", "mainMenu_0");
+    Press(kKeyB);
     EXPECT_FALSE(menu.IsLoadGamePage());
+    EXPECT_EQ(Movie("page"), "0");
+    EXPECT_EQ(Movie("sel"), "1");
   }
 }
 
 TEST_F(MainMenuTest, AFirstRunReservesThreeFilesAndTheBanner) {
   MainMenuTarget menu;
   EXPECT_EQ(menu.GetValidSaves() + menu.GetInvalidSaves(), 0);
-  menu.SetVariable("pvn7_animated_main_menu_ready", "1");
+  WaitForMovie();  // the movie, up, reports the menu ready
   EXPECT_TRUE(m_queue.messages.empty());  // room enough: the controller machine takes over
   menu.SpawnSavingGameDialog();
   ASSERT_EQ(m_queue.messages.size(), 1u);
@@ -297,9 +382,8 @@ TEST_F(MainMenuTest, NoRoomTellsTheBlocksOrTooFewFilesAndOffersDataManagement) {
     NANDHostSetHomeLimits(c.homeBlocks, c.entries);
     m_queue.messages.clear();
     MainMenuTarget menu;
-    menu.FirstUpdate();
+    WaitForMovie();
     ASSERT_EQ(m_queue.messages.size(), 1u) << c.key;
-    EXPECT_EQ(m_queue.messages[0].key, c.key);
     EXPECT_EQ(std::string(m_queue.messages[0].title.begin(), m_queue.messages[0].title.end()),
               c.text);
     EXPECT_TRUE(_gd.UnableToReservedSavedGameMemory());
@@ -316,15 +400,15 @@ TEST_F(MainMenuTest, ThreeSavesAskBeforeANewGameAndNoLetsThePlayerChooseAgain) {
   for (int slot = 0; slot < 3; ++slot) SaveTo(slot);
   MainMenuTarget menu;
   ASSERT_EQ(menu.GetValidSaves(), 3);
-  menu.SetVariable("AMM_Highlight", "mainMenu_0");
-  menu.SetVariable("AMM_Choice", "mainMenu_0");
+  WaitForMovie();
+  Press(kKeyA);
   ASSERT_EQ(m_queue.messages.size(), 1u);
   EXPECT_EQ(m_queue.messages[0].key, "ngc_newgame_body");
-  menu.SetVariable("AMM_Choice", "mainMenu_0");  // already asked
+  Press(kKeyA);  // already asked
   EXPECT_EQ(m_queue.messages.size(), 1u);
   m_queue.messages[0].answer(1);
   EXPECT_FALSE(menu.IsNewGameRequested());
-  menu.SetVariable("AMM_Choice", "mainMenu_0");
+  Press(kKeyA);
   ASSERT_EQ(m_queue.messages.size(), 2u);
   m_queue.messages[1].answer(0);
   EXPECT_TRUE(_gd.IsNewGamePending());
@@ -341,12 +425,15 @@ TEST_F(MainMenuTest, ADamagedSaveOffersDeletionAndDeletingLeavesTheOtherSlots) {
   MainMenuTarget menu;
   EXPECT_EQ(menu.GetValidSaves(), 2);
   EXPECT_EQ(menu.GetInvalidSaves(), 1);
-  menu.SetVariable("AMM_Highlight", "mainMenu_1");
-  menu.SetVariable("AMM_Choice", "mainMenu_1");
+  WaitForMovie();
+  Press(kKeyDown);
+  Press(kKeyA);
   ASSERT_TRUE(menu.IsLoadGamePage());
-  menu.SetVariable("AMM_Highlight", "mainMenu_1");
+  // The slot page opens on the most recent save, slot 0 (slots 0 and 2 hold equal dates).
+  ASSERT_EQ(menu.GetSelectedSlot(), 0);
+  Press(kKeyDown);
   EXPECT_EQ(menu.GetSelectedSlot(), 1);
-  menu.SetVariable("AMM_Choice", "mainMenu_1");
+  Press(kKeyA);
   ASSERT_EQ(m_queue.messages.size(), 1u);
   EXPECT_EQ(m_queue.messages[0].key, "ngc_ok_loadfailed_body");
   EXPECT_EQ(m_queue.messages[0].buttons, 2u);
@@ -359,7 +446,7 @@ TEST_F(MainMenuTest, ADamagedSaveOffersDeletionAndDeletingLeavesTheOtherSlots) {
   EXPECT_EQ(menu.GetInvalidSaves(), 1);
   EXPECT_EQ(menu.GetValidSaves(), 2);
   EXPECT_EQ(MenuReadHost(SlotFile(1)), slot1);
-  menu.SetVariable("AMM_Choice", "mainMenu_1");
+  Press(kKeyA);
   ASSERT_GE(m_queue.messages.size(), 2u);
   m_queue.messages.back().answer(1);
   EXPECT_EQ(menu.GetSaveRecord(1), nullptr);

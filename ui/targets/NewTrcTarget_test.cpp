@@ -4,7 +4,6 @@
 // control held from one message to the next.
 #include "ui/targets/NewTrcTarget.h"
 
-#include "ui/core/UISystemMessageService.h"
 
 #include <gtest/gtest.h>
 
@@ -131,13 +130,12 @@ TEST_F(NewTrcTargetTest, AnAnsweredMessageDoesNotReturnWhenDisplacedWhileItsScre
   EXPECT_EQ(choices.chosen, (std::vector<int>{0}));
 }
 
-// The UI core's short messages (the main menu's, the fire code's) reach the queue when no service
-// of their own is installed: shown with their class and buttons, answered through their callback,
-// taken down by the remove call.
-TEST_F(NewTrcTargetTest, CoreMessagesWithoutAServiceOfTheirOwnGoThroughTheQueue) {
-  SetUISystemMessageService(nullptr);
+// The UI core's short messages (the main menu's, the fire code's) reach the installed queue
+// through the core's posting calls: shown with their class and buttons, answered through their
+// callback, taken down by the remove call.
+TEST_F(NewTrcTargetTest, CoreMessagesGoThroughTheInstalledQueue) {
   const std::u16string text = Wide("not_enough_space");
-  UISystemMessage message;
+  UI::stTRCParams message;
   message.windowTitle = Units(text);
   message.nbButtons = 2;
   message.priority = 1;
@@ -153,7 +151,7 @@ TEST_F(NewTrcTargetTest, CoreMessagesWithoutAServiceOfTheirOwnGoThroughTheQueue)
   SpawnUISystemMessage(message);
   Frame();
   ASSERT_EQ(Shown(), "not_enough_space");
-  RemoveUISystemMessage();
+  RemoveUISystemDialog();
   Frames(4);
   EXPECT_EQ(Shown(), "");
   EXPECT_EQ(choices.chosen, (std::vector<int>{1})) << "a removed message answers nothing";

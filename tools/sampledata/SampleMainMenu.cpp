@@ -1,0 +1,198 @@
+#include "tools/sampledata/SampleMainMenu.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/gfxres/FlashBundleWriter.h"
+#include "tools/kelmovie/KelGeometryWriter.h"
+#include "tools/kelmovie/KelMovieAsm.h"
+#include "tools/sampledata/SampleData.h"
+
+namespace {
+
+// Where the entries and the highlight sit: entry N's top is kAmmFirstTop + N * kAmmStep.
+constexpr int kAmmEntryLeft = 200;
+constexpr int kAmmFirstTop = 160;
+constexpr int kAmmStep = 70;
+
+// Pushes the game's answer for `name`.
+std::string AmmGetExtern(const std::string& name) {
+  return "PushStringGetVar \"extern\"\nPush str:\"" + name + "\"\nGetMember\n";
+}
+
+// Sets the game's variable `name` to what `value` pushes.
+std::string AmmSetExtern(const std::string& name, const std::string& value) {
+  return "PushStringGetVar \"extern\"\nPush str:\"" + name + "\"\n" + value + "SetMember\n";
+}
+
+// Pushes "mainMenu_" followed by the current entry.
+const char* const kAmmEntryText = "Push str:\"mainMenu_\"\nPushStringGetVar \"sel\"\nStringAdd\n";
+
+std::string AmmCall(const std::string& function) {
+  return "Push int:0 str:\"" + function + "\"\nCallFunction\nPop\n";
+}
+
+std::string AmmSet(const std::string& variable, const std::string& value) {
+  return "Push str:\"" + variable + "\"\n" + value + "SetVariable\n";
+}
+
+// Jumps to `label` unless the key code is `code`.
+std::string AmmUnlessKey(int code, const std::string& label) {
+  return "PushStringGetVar \"code\"\nPush int:" + std::to_string(code) +
+         "\nEquals2\nBranchIfFalse " + label + "\n";
+}
+
+std::string AmmFunctions() {
+  std::string s;
+  // The highlight over the current entry.
+  s += "DefineFunction \"ammPlace\"\n"
+       "PushStringGetVar \"hilite\"\nPush str:\"_y\"\nPushStringGetVar \"sel\"\n"
+       "Push int:" + std::to_string(kAmmStep) + "\nMultiply\nPush int:" +
+       std::to_string(kAmmFirstTop - 6) + "\nAdd2\nSetMember\n"
+       "EndFunction\n";
+  // The current entry and the enables, as the game has them.
+  s += "DefineFunction \"ammRefresh\"\n" +
+       AmmSet("sel", AmmGetExtern("AMM_mainMenu_selected") + "ToNumber\n");
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i);
+    s += AmmSet("en" + n, AmmGetExtern("AMM_grid1Enable_" + n) + "Push str:\"1\"\nEquals2\n");
+    s += "PushStringGetVar \"entry" + n + "\"\nPush str:\"_alpha\" int:60\n"
+         "PushStringGetVar \"en" + n + "\"\nBranchIfFalse ammDim" + n + "\nPop\nPush int:100\n"
+         "ammDim" + n + ":\nSetMember\n";
+  }
+  s += AmmCall("ammPlace") + "EndFunction\n";
+  // The highlight moved by the player.
+  s += "DefineFunction \"ammHighlight\"\n" + AmmSetExtern("AMM_Highlight", kAmmEntryText) +
+       AmmCall("ammPlace") + "EndFunction\n";
+  // A key of the player.
+  s += "DefineFunction \"onKey\" code\n"
+       "PushStringGetVar \"creditsUp\"\nBranchIfFalse ammKeyMenu\n" +
+       AmmUnlessKey(84, "ammKeyDone") + AmmSetExtern("AMM_Credits", "Push str:\"0\"\n") +
+       "BranchAlways ammKeyDone\n"
+       "ammKeyMenu:\n" +
+       AmmUnlessKey(38, "ammKeyNotUp") +
+       "PushStringGetVar \"sel\"\nPush int:0\nGreater\nBranchIfFalse ammKeyDone\n" +
+       AmmSet("sel", "PushStringGetVar \"sel\"\nDecrement\n") + AmmCall("ammHighlight") +
+       "BranchAlways ammKeyDone\n"
+       "ammKeyNotUp:\n" +
+       AmmUnlessKey(40, "ammKeyNotDown") +
+       "PushStringGetVar \"sel\"\nPush int:2\nLessThan2\nBranchIfFalse ammKeyDone\n" +
+       AmmSet("sel", "PushStringGetVar \"sel\"\nIncrement\n") + AmmCall("ammHighlight") +
+       "BranchAlways ammKeyDone\n"
+       "ammKeyNotDown:\n" +
+       AmmUnlessKey(88, "ammKeyNotA") +
+       "Push str:\"en\"\nPushStringGetVar \"sel\"\nStringAdd\nGetVariable\n"
+       "BranchIfFalse ammKeyDone\n" +
+       AmmSetExtern("AMM_Choice", kAmmEntryText) + "BranchAlways ammKeyDone\n"
+       "ammKeyNotA:\n" +
+       AmmUnlessKey(84, "ammKeyNotB") +
+       "PushStringGetVar \"page\"\nPush int:1\nEquals2\nBranchIfFalse ammKeyDone\n" +
+       AmmSetExtern("AMM_Back", kAmmEntryText) + "BranchAlways ammKeyDone\n"
+       "ammKeyNotB:\n" +
+       AmmUnlessKey(67, "ammKeyDone") +
+       "PushStringGetVar \"page\"\nPush int:0\nEquals2\nBranchIfFalse ammKeyDone\n" +
+       AmmSetExtern("AMM_Credits", "Push str:\"1\"\n") +
+       "ammKeyDone:\n"
+       "EndFunction\n";
+  // The game's functions.
+  s += "DefineFunction \"Engine_updateMainMenu_Flash\"\n" + AmmCall("ammRefresh") +
+       "EndFunction\n";
+  s += "DefineFunction \"Engine_setMenuTitle_Flash\"\n" +
+       AmmSet("titles", "PushStringGetVar \"titles\"\nIncrement\n") + "EndFunction\n";
+  s += "DefineFunction \"Engine_playMenuTransition_Flash\"\n" + AmmSet("page", "Push int:1\n") +
+       AmmCall("ammRefresh") + AmmSetExtern("AMM_menuTransitionEnd", "Push str:\"1\"\n") +
+       "EndFunction\n";
+  s += "DefineFunction \"Engine_backFirstMenu_Flash\"\n" + AmmSet("page", "Push int:0\n") +
+       AmmSetExtern("AMM_menuOutEnd", "Push str:\"1\"\n") + "EndFunction\n";
+  s += "DefineFunction \"Engine_setSavedGameDescription_Flash\"\n" +
+       AmmSet("tukNum", AmmGetExtern("AMM_tukNum")) + AmmCall("ammRefresh") + "EndFunction\n";
+  s += "DefineFunction \"Engine_showCredits_Flash\"\n" + AmmSet("creditsUp", "Push int:1\n") +
+       AmmSet("creditBlocks", AmmGetExtern("AMM_creditsNumBlocks")) +
+       "PushStringGetVar \"credits\"\nPush str:\"_visible\" bool:1\nSetMember\n"
+       "EndFunction\n";
+  s += "DefineFunction \"Engine_hideCredits_Flash\"\n" + AmmSet("creditsUp", "Push int:0\n") +
+       "PushStringGetVar \"credits\"\nPush str:\"_visible\" bool:0\nSetMember\n"
+       "EndFunction\n";
+  s += "DefineFunction \"Engine_showKarmaUnlock_Flash\"\n"
+       "PushStringGetVar \"karma\"\nPush str:\"_visible\" bool:1\nSetMember\n"
+       "EndFunction\n";
+  return s;
+}
+
+}  // namespace
+
+std::string SampleMenuScreenMovieSource() {
+  std::string s =
+      "movie version:7 width:640 height:480 period:33 characters:10\n"
+      "shape 1 bounds:0,0,640,480\n"
+      "shape 2 bounds:0,0,240,44\n"
+      "shape 3 bounds:0,0,252,56\n"
+      "shape 4 bounds:0,0,400,300\n"
+      "shape 5 bounds:0,0,120,40\n"
+      "sprite 6\n"
+      "frame\n"
+      "end\n"
+      // The entries, the highlight, the credits panel and the badge are clips around their shapes.
+      "sprite 7\nframe\nplace depth:1 char:2\nend\n"
+      "sprite 8\nframe\nplace depth:1 char:3\nend\n"
+      "sprite 9\nframe\nplace depth:1 char:4\nend\n"
+      "sprite 10\nframe\nplace depth:1 char:5\nend\n"
+      "timeline\n"
+      "frame\n"
+      "place depth:1 char:1 name:\"backdrop\"\n";
+  s += "place depth:2 char:8 name:\"hilite\" matrix:1,0,0,1," + std::to_string(kAmmEntryLeft - 6) +
+       "," + std::to_string(kAmmFirstTop - 6) + "\n";
+  for (int i = 0; i < 3; ++i) {
+    s += "place depth:" + std::to_string(3 + i) + " char:7 name:\"entry" + std::to_string(i) +
+         "\" matrix:1,0,0,1," + std::to_string(kAmmEntryLeft) + "," +
+         std::to_string(kAmmFirstTop + i * kAmmStep) + "\n";
+  }
+  s += "place depth:6 char:9 name:\"credits\" matrix:1,0,0,1,120,90\n"
+       "place depth:7 char:10 name:\"karma\" matrix:1,0,0,1,500,420\n"
+       // The key catcher hands every key down to the menu's onKey.
+       "place depth:8 char:6 name:\"keys\"\n"
+       "onclip events:0x40 key:0\n"
+       "Push str:\"_parent.lastKey\" int:0 str:\"Key\"\nGetVariable\nPush str:\"getCode\"\n"
+       "CallMethod\nSetVariable\n"
+       "PushStringGetVar \"_parent.lastKey\"\n"
+       "Push int:1 str:\"_parent\"\nGetVariable\nPush str:\"onKey\"\nCallMethod\nPop\n"
+       "end\n"
+       "action\n";
+  s += AmmFunctions();
+  s += AmmSet("sel", "Push int:0\n") + AmmSet("page", "Push int:0\n") +
+       AmmSet("creditsUp", "Push int:0\n") + AmmSet("titles", "Push int:0\n") +
+       "PushStringGetVar \"credits\"\nPush str:\"_visible\" bool:0\nSetMember\n"
+       "PushStringGetVar \"karma\"\nPush str:\"_visible\" bool:0\nSetMember\n"
+       // This clip is the game's "_root.AMM", whatever level the root movie loaded it into.
+       "PushStringGetVar \"_level0\"\nPush str:\"AMM\"\nPushStringGetVar \"this\"\nSetMember\n" +
+       AmmGetExtern("AMM_exists") + "Push str:\"loaded\"\nEquals2\nBranchIfFalse ammNotReady\n" +
+       AmmSetExtern("pvn7_animated_main_menu_ready", "Push str:\"1\"\n") +
+       "ammNotReady:\n"
+       "Stop\n"
+       "end\n"
+       "end\n";
+  return s;
+}
+
+void SampleAddMainMenu(std::vector<SampleResource>* out) {
+  const KelMovieOutput movie = KelAssembleMovie(SampleMenuScreenMovieSource());
+  std::vector<uint8_t> bytes;
+  if (movie.error.empty()) {
+    const std::vector<KelGeoEntry> geometry = {
+        {1, {KelGeoRectangle(0, 0, 640, 480, 0xFF1C2C48u)}},
+        {2, {KelGeoRectangle(0, 0, 240, 44, 0xFFD8E4F0u)}},
+        {3, {KelGeoRectangle(0, 0, 252, 56, 0xFFF0B830u)}},
+        {4, {KelGeoRectangle(0, 0, 400, 300, 0xE0102030u)}},
+        {5, {KelGeoRectangle(0, 0, 120, 40, 0xFF40C060u)}},
+    };
+    FlashBundleFile bundle;
+    bundle.name = "AMM";
+    bundle.entries = {{"AMM.kel", movie.image},
+                      {"AMM.const", movie.constants},
+                      {"AMM.geo", KelWriteGeometry(geometry, {})}};
+    bytes = WriteFlashBundleFile(bundle);
+  }
+  // Empty bytes (a source the assembler refused) are reported by the set's writer.
+  out->push_back({"flashes", "AMM", bytes});
+}
