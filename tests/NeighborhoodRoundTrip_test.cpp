@@ -10,6 +10,10 @@
 
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/StringBuffer2.h"
+#include "game/simulator/goals/CarPool.h"
+#include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/goals/LifetimeRewardManager.h"
+#include "game/simulator/goals/OpportunityManager.h"
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/InventoryTestBits.h"
@@ -18,6 +22,7 @@
 #include "game/simulator/persons/PlayerFamilyImpl.h"
 #include "game/simulator/persons/SaveTownTestBits.h"
 #include "game/simulator/persons/TokenItem.h"
+#include "game/simulator/social/RelMatrix.h"
 
 namespace {
 
@@ -326,6 +331,146 @@ TEST_F(NeighborhoodInventoryRoundTripTest, FilledInventoriesBooksAndCompositions
     EXPECT_EQ(after.families[i].bytes, before.families[i].bytes);
   EXPECT_EQ(after.record, before.record);
   save.reset();
+}
+
+// ---- The managers' streams inside the person record ---------------------------------------------
+
+// What the record's managers hold, field by field.
+struct RoundTripManagers {
+  int32_t guid;
+  std::vector<std::vector<int>> matrix;  // per key in order: the key, then its values
+  uint32_t rewards;
+  std::vector<Simulation::Careers::JobHistory> history;
+  Simulation::Careers::CareerManager::JobPeople fullTime, partTime;
+  std::vector<int8_t> grades;
+  bool setUpToday;
+  int32_t meals, detention;
+  int32_t carPoolState, carPoolModel;
+  std::vector<std::vector<int64_t>> opportunities;  // per status: map, id, status, guids, times
+  int32_t lastRefresh;
+  bool operator==(const RoundTripManagers&) const = default;
+};
+
+RoundTripManagers ManagersOf(Neighbor* r) {
+  RoundTripManagers out{r->GetGUID()};
+  RelMatrix* matrix = r->GetRelations();
+  for (int n = 0; n < matrix->CountKeys(); ++n) {
+    const int key = matrix->GetNthKey(n);
+    std::vector<int> entry{key};
+    for (int i = 0; i < matrix->GetArraySize(key); ++i) entry.push_back(matrix->GetValue(key, i));
+    out.matrix.push_back(entry);
+  }
+  out.rewards = r->GetLifetimeRewardManager()->GetOwnedMask();
+  Simulation::Careers::CareerManager* career = r->GetCareerManager();
+  out.history = career->GetJobHistory();
+  out.fullTime = career->GetJobPeople(false);
+  out.partTime = career->GetJobPeople(true);
+  out.grades = career->GetSchoolGrades();
+  out.setUpToday = career->GetCoworkersSetUpToday();
+  out.meals = career->GetMealCountdown();
+  out.detention = career->GetDetentionCountdown();
+  const Simulation::Careers::CarPool* pool = career->GetJobCarPool(false);
+  out.carPoolState = pool != nullptr ? pool->GetState() : -1;
+  out.carPoolModel = pool != nullptr ? pool->GetCarModel() : -1;
+  Simulation::Opportunities::OpportunityManager* opp = r->GetOpportunityManager();
+  int map = 0;
+  for (auto* statuses : {&opp->ActiveMap(), &opp->CompletedMap(), &opp->RequestMap()}) {
+    for (auto& [id, st] : *statuses) {
+      std::vector<int64_t> entry{map,
+                                 id,
+                                 st.GetStatus(),
+                                 st.GetNeighborGUID(),
+                                 st.GetTargetedGUID(),
+                                 st.GetSaveTime(),
+                                 st.GetAlarmTime(),
+                                 st.GetTargetInteractionTime(),
+                                 st.IsTargetInteractionDone(),
+                                 st.RequiresTargetInteractionForCompletion()};
+      for (uint32_t alarm : st.AlarmIDs()) entry.push_back(alarm);
+      for (const auto& event : st.Prerequisites()) {
+        entry.push_back(event == nullptr ? -1 : event->eventId);
+        if (event != nullptr)
+          entry.insert(entry.end(), {int64_t(event->typeKey), event->countType, event->count});
+      }
+      out.opportunities.push_back(entry);
+    }
+    ++map;
+  }
+  out.lastRefresh = opp->GetLastRefreshTime();
+  return out;
+}
+
+TEST(NeighborhoodRoundTripTest, TheRecordsManagersLoadBackFieldAndByteEqual) {
+  RoundTripServices services;
+  SaveTestTown save;
+  Neighborhood& town = save.town;
+  Neighbor* worker = save.AddTuk(0x35001, Neighbor::kAdult, false);
+  Neighbor* pupil = save.AddTuk(0x35002, Neighbor::kTeen, true);
+  save.AddHousehold(0, "Fernbrook", {});
+  save.AddHousehold(2, "Fernbrook", {worker, pupil}, 3);
+
+  // The older relationship matrix: keys in the order of first use.
+  worker->GetRelations()->SetValue(2, 2, 55);
+  worker->GetRelations()->SetValue(1, 0, -20);
+  pupil->GetRelations()->SetValue(1, 1, 9);
+  worker->GetLifetimeRewardManager()->AddLifetimeReward(5);
+  worker->GetLifetimeRewardManager()->AddLifetimeReward(17);
+
+  // A full-time job with its people and car pool, a part-time job, a past job, school grades.
+  Simulation::Careers::CareerManager* career = worker->GetCareerManager();
+  ASSERT_TRUE(career->JoinCareer(7, 2, false));
+  ASSERT_TRUE(career->JoinCareer(9, 1, true));
+  career->JobHistoryList().push_back({3, 4, Simulation::Careers::kFired, 0x35009, false});
+  auto& full = career->GetJobPeople(false);
+  full.completedActions = {2, 6};
+  full.coworkers = {0x35002, 0x35010};
+  full.subordinates = {0x35011};
+  full.boss = 0x35012;
+  full.previousBoss = 0x35013;
+  full.raiseAsked = true;
+  auto& part = career->GetJobPeople(true);
+  part.coworkers = {0x35014};
+  part.boss = 0x35015;
+  career->SetCoworkersSetUpToday(true);
+  career->SetMealCountdown(40);
+  career->SetDetentionCountdown(3);
+  pupil->GetCareerManager()->AddSchoolGrade(2);
+  pupil->GetCareerManager()->AddSchoolGrade(1);
+
+  // An active opportunity with an alarm and two prerequisites (one empty), a completed one and a
+  // request.
+  Simulation::Opportunities::OpportunityManager* opp = worker->GetOpportunityManager();
+  opp->AddActiveOpportunity(31, 4, true);
+  auto& active = opp->ActiveMap().at(31);
+  active.SetNeighborGUID(0x35020);
+  active.SetTargetedGUID(0x35021);
+  active.SetSaveTime(3600);
+  active.SetAlarmTime(7200);
+  active.AlarmIDs() = {77};
+  active.Prerequisites().push_back(std::make_unique<Simulation::Opportunities::EventInfo>(
+      Simulation::Opportunities::EventInfo{12, 300, 1, 5}));
+  active.Prerequisites().push_back(nullptr);
+  opp->CompletedMap().try_emplace(8).first->second.SetStatus(Simulation::Opportunities::kCompleted);
+  opp->AddOpportunityRequest(40);
+  opp->SetLastRefreshTime(1234);
+
+  ASSERT_EQ(town.Save(&save.file, GetSaveFileVersion()), 0);
+  ASSERT_NE(career->GetJobCarPool(false), nullptr) << "made by the save for the job held";
+  career->GetJobCarPool(false)->SetState(Simulation::Careers::CarPool::kAtWork);
+  ASSERT_EQ(town.Save(&save.file, GetSaveFileVersion()), 0);
+  const RoundTripTown before = Snapshot(town);
+  const RoundTripManagers workerBefore = ManagersOf(worker);
+  const RoundTripManagers pupilBefore = ManagersOf(pupil);
+  ASSERT_EQ(workerBefore.matrix.size(), 2u);
+  ASSERT_EQ(workerBefore.opportunities.size(), 3u);
+
+  ASSERT_EQ(town.Load(&save.file), 0);
+  const RoundTripTown after = Snapshot(town);
+  EXPECT_TRUE(ManagersOf(town.FindNeighborByGUID(0x35001)) == workerBefore);
+  EXPECT_TRUE(ManagersOf(town.FindNeighborByGUID(0x35002)) == pupilBefore);
+  ASSERT_EQ(after.persons.size(), before.persons.size());
+  for (size_t i = 0; i < before.persons.size(); ++i)
+    EXPECT_EQ(after.persons[i].bytes, before.persons[i].bytes) << before.persons[i].id;
 }
 
 }  // namespace

@@ -188,8 +188,19 @@ void GameFlowLinks::SetPreviousLot(int lot) { _globals.SetPreviousLot(lot); }
 void InstallGameFlowLinks() {
   static GameFlowLinks s_links;
   SetGameFlowService(&s_links);
-  // The neighbourhood's save keeps the memory meter's initial usage.
+  // What the households and the neighbourhood ask of the game data and the game-wide globals.
   HouseholdServices household = GetHouseholdServices();
+  household.selectedFamilyNumber = [] { return int(_gd.GetSelectedFamily()); };
+  household.selectedNeighbor = [] { return _gd.GetPlayer().GetSelectedNeighbor(); };
+  household.primaryNeighbor = [] { return _gd.GetPlayer().GetPrimaryNeighbor(); };
+  household.isAuthorMode = [] { return _gd.IsAuthorMode(); };
+  household.unloadPlayerFamilyThumbnails = [] { _gd.UnloadPlayerFamilyThumbnails(); };
+  household.housePresentationExists = [] { return _globals.GetCurHouse() != nullptr; };
+  // PENDING(EGlobal): the neighbourhood family name, the person-creation flag, the flag that a
+  // game starts from the main menu and the override bytes of neighbourhood variables 1 and 2 are
+  // not kept by the globals yet; their defaults hold. PENDING(InGameTarget): the in-game screen
+  // hears of changed funds. The interactors install the change of story.
+  // The neighbourhood's save keeps the memory meter's initial usage.
   household.memoryMeterDoStream = [](ReconBuffer* stream, int version) {
     _gd.GetMemoryMeterWin().DoStream(stream, version);
   };

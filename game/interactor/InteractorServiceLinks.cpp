@@ -2,6 +2,7 @@
 
 #include "game/interactor/Interactor.h"
 #include "game/interactor/InteractorManager.h"
+#include "game/simulator/persons/HouseholdServices.h"
 #include "game/statemachine/InteractorService.h"
 
 namespace {
@@ -25,6 +26,13 @@ int32_t InteractorLinksType(int player) {
   return InteractorManager::GetSingleton().GetPlayerInteractorType(player);
 }
 
+// A household's move to another story reaches the first player's interactor.
+void InteractorLinksChangeStory(int story) {
+  InteractorManager& manager = InteractorManager::GetSingleton();
+  if (Interactor* interactor = manager.GetPlayerInteractor(0, kInteractorNone))
+    interactor->OnChangeStory(story);
+}
+
 void InteractorLinksChange(int player, int32_t type) {
   Interactor::InteractorParams params;
   params.type = InteractorType(type);
@@ -44,4 +52,7 @@ void InstallInteractorServiceLinks() {
   service.shutdownModule = &InteractorModule::ShutdownInteractorModule;
   service.update = [](float step) { InteractorManager::GetSingleton().Update(step); };
   SetInteractorService(service);
+  HouseholdServices household = GetHouseholdServices();
+  household.changeStory = &InteractorLinksChangeStory;
+  SetHouseholdServices(&household);
 }

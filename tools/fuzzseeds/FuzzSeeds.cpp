@@ -16,6 +16,8 @@
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/ReconBuilder.h"
+#include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/goals/OpportunityManager.h"
 #include "game/simulator/needs/MoodletInstanceKinds.h"
 #include "game/simulator/needs/MoodletSocialKinds.h"
 #include "game/simulator/objects/QueltVariableSet.h"
@@ -28,6 +30,7 @@
 #include "game/simulator/persons/ObjectItem.h"
 #include "game/simulator/persons/OwnableItem.h"
 #include "game/simulator/persons/TokenItem.h"
+#include "game/simulator/social/RelMatrix.h"
 #include "platform/gx/gx.h"
 #include "tools/adpcm/DspAdpcmWriter.h"
 #include "tools/animation/AnimChannelEncoder.h"
@@ -323,6 +326,10 @@ Seeds PersonRecordSeeds() {
     tuk->KnownRecipes() = {4, 8};
     tuk->KnownCompositions() = {2};
     tuk->SetLifetimeHappinessScore(75.0f);
+    // The managers' own payloads: the older relationship matrix, a past job, an opportunity.
+    tuk->GetRelations()->SetValue(3, 1, 40);
+    tuk->GetCareerManager()->JobHistoryList().push_back({2, 1, 0, 0x77, false});
+    tuk->GetOpportunityManager()->AddActiveOpportunity(9, 2, true);
     auto* child = new Neighbor(Neighbor::kChild);
     child->SetID(3);
     child->SetGUID(510);

@@ -27,6 +27,13 @@ class AbstractLot {
   // placed on the lot, in placing order.
   void AddObject(cXObject* object) { m_objects.push_back(object); }
   const std::vector<cXObject*>& GetObjects() const { return m_objects; }
+  // The lot's valid furniture whose master definition's group field equals the group.
+  // PENDING(AbstractLot): the definition's furniture type code and group field and the evict rule
+  // of its catalogue entry are not read yet; until then no object counts as furniture of a group.
+  int GetCountOfFurnitureObjectsFromGroup(short group) const {
+    (void)group;
+    return 0;
+  }
 
  private:
   short m_id;

@@ -12,6 +12,8 @@
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/WorldLayout.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
 
@@ -133,10 +135,24 @@ class LotsLayout : public TileWorldServices {
   LotWaypointList* GetLotWaypointList(LogicalLot* lot) const override {
     return lot != nullptr ? lot->GetLotWaypointList() : nullptr;
   }
+  // Appends the record of every person on the logical lot at the position (world order: y, x in
+  // tiles) whose person-data field 80 (the rabbit hole it is in) equals value; the persons on a
+  // logical lot are those registered on the lot that owns it.
+  void GetTuksInRabbitHole(const EVec3& position, short value, std::vector<Neighbor*>& out) const {
+    const LogicalLot* logical = GetLogicalLotPtrFromPosition(EVec2(position.y, position.x));
+    const AbstractLot* lot = logical != nullptr ? logical->GetOwner() : nullptr;
+    if (lot == nullptr) return;
+    for (cXObject* person : lot->GetTuks()) {
+      Neighbor* record = person->GetNeighbor();
+      if (record != nullptr && record->GetNeighborPersonData(kRabbitHoleField) == value)
+        out.push_back(record);
+    }
+  }
   // PENDING(ERLevel): the level's three bit masks and its mask rectangle (TakeLevelMaskRectangle)
   // arrive with the level resource.
 
  private:
+  static constexpr int kRabbitHoleField = 80;
   struct Area {
     AbstractLot* lot;
     float x0, y0, x1, y1;

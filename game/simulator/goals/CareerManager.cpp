@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/files/ReconStream.h"
+#include "game/simulator/goals/CarPool.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/objects/TransportationMgr.h"
 #include "game/simulator/objects/cXObject.h"
@@ -254,6 +257,147 @@ void CareerManager::CareerSelectAccept(short careerId, short level, bool partTim
 void CareerManager::CareerSelectCancel() {
   m_selectionPending = false;
   cXObject::SetOverrideDialogReturnCode(kTreeFalse);
+}
+
+// ---- Save stream --------------------------------------------------------------------------------
+
+namespace {
+
+// Version gates of the career's stream.
+constexpr int kCareerStreamHistoryList = 178;
+constexpr int kCareerStreamOldBoss = 158;
+constexpr int kCareerStreamFloatFirst = 144, kCareerStreamFloatLast = 222;
+constexpr int kCareerStreamGrades = 147;
+constexpr int kCareerStreamRaise = 158;
+constexpr int kCareerStreamPartTime = 178;
+constexpr int kCareerStreamSetUpToday = 217;
+constexpr int kCareerStreamCountdowns = 223;
+
+// One entry of the job history as saves before 178 kept it (a map keyed by career): read only to
+// be dropped.
+struct CareerStreamOldHistory {
+  short jobLevel = 0;
+  uint8_t leaveType = 0;
+  int32_t bossGuid = 0;
+  void DoStream(ReconBuffer* stream, int version) {
+    stream->Recon16(&jobLevel);
+    stream->Recon8(&leaveType);
+    if (version >= kCareerStreamOldBoss) stream->Recon32(&bossGuid);
+  }
+};
+
+// A 16-bit count, then 16-bit values; reading appends them.
+void CareerStreamShorts(std::vector<short>& values, ReconBuffer* stream) {
+  short count = static_cast<short>(values.size());
+  stream->Recon16(&count);
+  if (stream->IsReading()) {
+    if (count < 0 || !stream->CountFits(count)) {
+      stream->Fail();
+      return;
+    }
+    const size_t first = values.size();
+    values.resize(first + static_cast<size_t>(count), 0);
+    if (count > 0) stream->Recon16(values.data() + first, count);
+    return;
+  }
+  if (count > 0) stream->Recon16(values.data(), count);
+}
+
+// A 32-bit count, then 32-bit GUIDs; reading resizes to the count.
+void CareerStreamGuids(std::vector<int32_t>& values, ReconBuffer* stream) {
+  int count = static_cast<int>(values.size());
+  stream->Recon32(&count);
+  if (stream->IsReading()) {
+    if (count < 0 || !stream->CountFits(count)) {
+      stream->Fail();
+      return;
+    }
+    values.resize(static_cast<size_t>(count), 0);
+  }
+  if (count > 0) stream->Recon32(values.data(), count);
+}
+
+}  // namespace
+
+void CareerManager::StreamJobPeople(JobPeople& job, ReconBuffer* stream) {
+  CareerStreamShorts(job.completedActions, stream);
+  CareerStreamGuids(job.coworkers, stream);
+  CareerStreamGuids(job.subordinates, stream);
+}
+
+void CareerManager::DoStream(ReconBuffer* stream, int version) {
+  const bool reading = stream->IsReading();
+  if (version >= kCareerStreamHistoryList) {
+    int count = static_cast<int>(m_history.size());
+    stream->Recon32(&count);
+    if (reading) {
+      if (count < 0 || !stream->CountFits(count)) {
+        stream->Fail();
+        return;
+      }
+      m_history.resize(static_cast<size_t>(count));
+    }
+    for (JobHistory& entry : m_history) {
+      int present = 1;
+      stream->Recon32(&present);
+      if (stream->Failed()) return;
+      if (present == 0) continue;
+      stream->Recon16(&entry.careerId);
+      stream->Recon16(&entry.jobLevel);
+      stream->Recon8(&entry.leaveType);
+      stream->Recon32(&entry.bossGuid);
+      stream->ReconBool(&entry.partTime);
+    }
+  } else {
+    std::map<short, CareerStreamOldHistory*> old;
+    std::vector<CareerStreamOldHistory*> dropped;
+    DoPtrMapStream(old, stream, version, &dropped);
+    for (auto& [career, entry] : old) delete entry;
+    for (CareerStreamOldHistory* entry : dropped) delete entry;
+  }
+  JobPeople& fullTime = m_jobs[0];
+  JobPeople& partTime = m_jobs[1];
+  StreamJobPeople(fullTime, stream);
+  stream->Recon32(&fullTime.boss);
+  stream->Recon32(&fullTime.previousBoss);
+  if (version >= kCareerStreamFloatFirst && version <= kCareerStreamFloatLast) {
+    float unused = 0.0f;
+    stream->ReconFloat(&unused);
+  }
+  if (version >= kCareerStreamGrades) {
+    unsigned char count = static_cast<unsigned char>(m_grades.size());
+    stream->Recon8(&count);
+    if (reading) {
+      if (!stream->CountFits(count)) return;
+      const size_t first = m_grades.size();
+      m_grades.resize(first + count, 0);
+      if (count > 0) stream->Recon8(reinterpret_cast<signed char*>(m_grades.data() + first), count);
+    } else if (count > 0) {
+      stream->Recon8(reinterpret_cast<signed char*>(m_grades.data()), count);
+    }
+  }
+  if (version >= kCareerStreamRaise) stream->ReconBool(&fullTime.raiseAsked);
+  if (version >= kCareerStreamPartTime) {
+    StreamJobPeople(partTime, stream);
+    stream->Recon32(&partTime.boss);
+    stream->Recon32(&partTime.previousBoss);
+    stream->ReconBool(&partTime.raiseAsked);
+  }
+  if (version >= kCareerStreamSetUpToday) stream->ReconBool(&m_coworkersSetUpToday);
+  if (version >= kCareerStreamCountdowns) {
+    stream->Recon32(&m_mealCountdown);
+    stream->Recon32(&m_detentionCountdown);
+  }
+  if (stream->Failed()) return;
+  // The car pool of each job held, full-time first, made when missing.
+  for (bool partTimeJob : {false, true}) {
+    if (IsUnemployed(partTimeJob)) continue;
+    std::unique_ptr<CarPool>& pool = m_carPools[partTimeJob ? 1 : 0];
+    if (pool == nullptr)
+      pool =
+          std::make_unique<CarPool>(m_carPool.get(), GetCareerID(partTimeJob), partTimeJob, this);
+    pool->DoStream(stream, version);
+  }
 }
 
 }  // namespace Simulation::Careers

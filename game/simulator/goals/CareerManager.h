@@ -2,8 +2,8 @@
 // history, the school grades and the career selection. Most of a job's state lives in the person
 // record's person-data fields, so that behaviour trees and the person screens read it directly.
 // PENDING(CareerManager): the career data (careers, jobs, pay, shifts), coworkers and boss, car
-// pools, the work day and its career actions, the school's items, honor rolls and detention, the
-// household notifications and the save stream.
+// pools' state machine, the work day and its career actions, the school's items, honor rolls and
+// detention, and the household notifications.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,8 @@ class TransportationMgr;
 
 namespace Simulation::Careers {
 
+class CarPool;
+
 // How a job was left (the career-control record's leave type).
 enum eJobLeaveType : uint8_t { kQuit = 0, kFired = 1, kRetired = 2, kGraduated = 3 };
 
@@ -27,6 +29,7 @@ struct JobHistory {
   uint8_t leaveType = kQuit;
   int32_t bossGuid = 0;
   bool partTime = false;
+  bool operator==(const JobHistory&) const = default;
 };
 
 class CareerManager {
@@ -47,9 +50,10 @@ class CareerManager {
   // Its car pool belongs to the record's person.
   explicit CareerManager(Neighbor* record = nullptr);
   ~CareerManager();
-  // Its part of the person record's save stream.
-  // PENDING(CareerManager): the manager's own payload; until it exists nothing is streamed.
-  void DoStream(ReconBuffer* stream, int version) { (void)stream, (void)version; }
+  // Its part of the person record's save stream: the job history, each job's completed actions,
+  // coworkers, subordinates, boss and raise, the school grades, the work-day counters and the car
+  // pools of the jobs held. A damaged stream fails.
+  void DoStream(ReconBuffer* stream, int version);
   CareerManager(const CareerManager&) = delete;
   CareerManager& operator=(const CareerManager&) = delete;
   Neighbor* GetNeighbor() const { return m_record; }
@@ -96,6 +100,26 @@ class CareerManager {
   short GetJobLevelIfJoiningCareer(short careerId, bool partTime) const;
   void InitializeJobData(bool stopPension, bool fullTime, bool partTime);
   const std::vector<JobHistory>& GetJobHistory() const { return m_history; }
+  std::vector<JobHistory>& JobHistoryList() { return m_history; }
+  // What the career keeps of each job (full-time, part-time) beside the person data.
+  struct JobPeople {
+    std::vector<short> completedActions;
+    std::vector<int32_t> coworkers;
+    std::vector<int32_t> subordinates;
+    int32_t boss = 0;
+    int32_t previousBoss = 0;
+    bool raiseAsked = false;
+    bool operator==(const JobPeople&) const = default;
+  };
+  JobPeople& GetJobPeople(bool partTime) { return m_jobs[partTime ? 1 : 0]; }
+  bool GetCoworkersSetUpToday() const { return m_coworkersSetUpToday; }
+  void SetCoworkersSetUpToday(bool on) { m_coworkersSetUpToday = on; }
+  int32_t GetMealCountdown() const { return m_mealCountdown; }
+  void SetMealCountdown(int32_t value) { m_mealCountdown = value; }
+  int32_t GetDetentionCountdown() const { return m_detentionCountdown; }
+  void SetDetentionCountdown(int32_t value) { m_detentionCountdown = value; }
+  // The car pool of a job (null while none was made).
+  CarPool* GetJobCarPool(bool partTime) const { return m_carPools[partTime ? 1 : 0].get(); }
   const JobHistory* GetJobHistoryForCareer(short careerId, bool partTime) const;
 
   // The behaviour machine's at-work step: 0 the person leaves work now, 1 the work day ended
@@ -122,6 +146,7 @@ class CareerManager {
   void AddTopic(uint16_t topic);
   void ShowSelection(const CareerLevels& fullTime, const CareerLevels& partTime);
   void ResetWorkVariables();
+  void StreamJobPeople(JobPeople& job, ReconBuffer* stream);
 
   Neighbor* m_record;
   int m_pensionsPaid = 0;
@@ -138,6 +163,11 @@ class CareerManager {
   int m_updates = 0;
   int m_carpoolEntries = 0;
   std::unique_ptr<TransportationMgr> m_carPool;
+  JobPeople m_jobs[2];
+  bool m_coworkersSetUpToday = false;
+  int32_t m_mealCountdown = 0;
+  int32_t m_detentionCountdown = 0;
+  std::unique_ptr<CarPool> m_carPools[2];
 };
 
 }  // namespace Simulation::Careers

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "game/simulator/goals/CarPool.h"
+#include "game/simulator/goals/GoalsStreamTestBits.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Neighbor.h"
@@ -173,6 +175,74 @@ TEST_F(CareerManagerTest, TheCareerChoiceAnswersTheDialogPrimitive) {
   Career().SelectCareer(5);
   EXPECT_EQ(s_offered, (std::vector<short>{1}));
   EXPECT_EQ(cXObject::overrideDialogReturnCode, kTreeFalse);
+}
+
+// The fields of the career's stream come and go with the save version; each gate is tested at
+// its first version and the one before (an empty career without jobs: no car pools).
+TEST_F(CareerManagerTest, TheStreamFollowsTheVersionGates) {
+  struct Case {
+    int version;
+    size_t bytes;
+  };
+  const Case cases[] = {
+      {143, 22}, {144, 26}, {146, 26}, {147, 27}, {157, 27}, {158, 28}, {177, 28},
+      {178, 47}, {216, 47}, {217, 48}, {222, 48}, {223, 52}, {226, 52},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> bytes = GoalsStreamTest::Write(Career(), c.version);
+    EXPECT_EQ(bytes.size(), c.bytes) << c.version;
+    Neighbor copy;
+    EXPECT_TRUE(GoalsStreamTest::Read(*copy.GetCareerManager(), bytes, c.version)) << c.version;
+  }
+}
+
+// A held job streams its car pool from version 216; one read as sent is notified again.
+TEST_F(CareerManagerTest, TheCarPoolOfAHeldJobStreamsFromVersion216) {
+  ASSERT_TRUE(Career().JoinCareer(7, 1, false));
+  EXPECT_EQ(GoalsStreamTest::Write(Career(), 215).size(), 47u);
+  const std::vector<uint8_t> bytes = GoalsStreamTest::Write(Career(), 216);
+  ASSERT_EQ(bytes.size(), 49u);
+  Simulation::Careers::CarPool* pool = Career().GetJobCarPool(false);
+  ASSERT_NE(pool, nullptr);
+  const int model = pool->GetCarModel();
+  EXPECT_TRUE(model == 0 || model == 1 || model == 3 || model == 4) << model;
+  EXPECT_EQ(Career().GetJobCarPool(true), nullptr);
+  for (int state : {0, 1, 2, 3}) {
+    pool->SetState(state);
+    Neighbor copy;
+    copy.SetNeighborPersonData(32, 7);
+    ASSERT_TRUE(GoalsStreamTest::Read(*copy.GetCareerManager(),
+                                      GoalsStreamTest::Write(Career(), 226), 226));
+    const Simulation::Careers::CarPool* read = copy.GetCareerManager()->GetJobCarPool(false);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetState(), state == 2 ? 1 : state);
+    EXPECT_EQ(read->GetCarModel(), model);
+  }
+}
+
+TEST_F(CareerManagerTest, DamagedCareerStreamsFail) {
+  Career().GetJobPeople(false).coworkers = {5, 6};
+  Career().JobHistoryList().push_back({3, 1, 0, 0, false});
+  const std::vector<uint8_t> good = GoalsStreamTest::Write(Career(), 226);
+  struct Case {
+    const char* what;
+    size_t at;
+    uint8_t value;
+  };
+  const Case cases[] = {
+      {"history count beyond the data", 3, 0x40},
+      {"coworker count beyond the data", 23, 0x40},  // after 18 bytes of history and 2 of actions
+      {"negative coworker count", 23, 0x80},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bad = good;
+    bad[c.at] = c.value;
+    Neighbor copy;
+    EXPECT_FALSE(GoalsStreamTest::Read(*copy.GetCareerManager(), bad, 226)) << c.what;
+  }
+  Neighbor cut;
+  EXPECT_FALSE(GoalsStreamTest::Read(*cut.GetCareerManager(),
+                                     std::vector<uint8_t>(good.begin(), good.end() - 3), 226));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A person's lifetime rewards, owned by the person record: which of the rewards bought with
 // lifetime happiness the person owns.
-// PENDING(LifetimeRewardManager): the reward table (names, costs, icons, custom values), buying,
-// the commodity modifiers and the save stream.
+// PENDING(LifetimeRewardManager): the reward table (names, costs, icons, custom values), buying
+// and the commodity modifiers.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,11 @@ class LifetimeRewardManager {
   LifetimeRewardManager(const LifetimeRewardManager&) = delete;
   LifetimeRewardManager& operator=(const LifetimeRewardManager&) = delete;
   Neighbor* GetNeighbor() const { return m_record; }
-  // Its part of the person record's save stream.
-  // PENDING(LifetimeRewardManager): the manager's own payload; until it exists nothing is streamed.
-  void DoStream(ReconBuffer* stream, int version) { (void)stream, (void)version; }
+  // Its part of the person record's save stream: from version 174 the owned mask (32-bit).
+  // PENDING(LifetimeRewardManager): a read rebuilds the commodity modifiers of the owned rewards
+  // (UpdateCommodityModifiers).
+  void DoStream(ReconBuffer* stream, int version);
+  uint32_t GetOwnedMask() const { return m_owned; }
 
   // Bit r of the owned mask; a number past the mask's 32 bits names no reward and is not owned.
   bool HasLifetimeReward(LifetimeReward reward) const {

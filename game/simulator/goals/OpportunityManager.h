@@ -2,12 +2,14 @@
 // others (requests) and the ones it accepted (active), with the target interaction each active
 // one may ask for.
 // PENDING(OpportunityManager): the opportunity definitions and their requirements, offers and the
-// offer dialog, the event and alarm tracking, completions and rewards, the request refresh, the
-// sprites and the save stream.
+// offer dialog, the event and alarm tracking, completions and rewards, the request refresh and the
+// sprites.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "game/simulator/persons/AlarmManager.h"
 
@@ -29,9 +31,21 @@ enum OpportunitiesStatus : int32_t {
   kCompleted = 5,
 };
 
+// An event an opportunity waits for, with the count still to go.
+struct EventInfo {
+  int32_t eventId = 0;
+  uint32_t typeKey = 0;
+  int32_t countType = 0;
+  uint16_t count = 0;
+  // Nothing before version 160; the type key is 8-bit before version 186.
+  void DoStream(ReconBuffer* stream, int version);
+  bool operator==(const EventInfo&) const = default;
+};
+
 // One opportunity of one person.
 class OpportunityStatus {
  public:
+  OpportunityStatus() : OpportunityStatus(0, kRequestOffered, 0, false) {}
   OpportunityStatus(OpportunityNames name, OpportunitiesStatus status, int8_t targetLength,
                     bool requiresTarget)
       : m_name(name),
@@ -48,6 +62,19 @@ class OpportunityStatus {
   bool IsTargetInteractionDone() const { return m_targetInteractionDone; }
   void SetTargetInteractionStatus(bool done) { m_targetInteractionDone = done; }
   bool RequiresTargetInteractionForCompletion() const { return m_requiresTarget; }
+  int32_t GetNeighborGUID() const { return m_neighborGuid; }
+  void SetNeighborGUID(int32_t guid) { m_neighborGuid = guid; }
+  int32_t GetTargetedGUID() const { return m_targetedGuid; }
+  void SetTargetedGUID(int32_t guid) { m_targetedGuid = guid; }
+  int32_t GetSaveTime() const { return m_saveTime; }
+  void SetSaveTime(int32_t seconds) { m_saveTime = seconds; }
+  int32_t GetAlarmTime() const { return m_alarmTime; }
+  void SetAlarmTime(int32_t seconds) { m_alarmTime = seconds; }
+  std::vector<uint32_t>& AlarmIDs() { return m_alarmIds; }
+  // The prerequisite events with their remaining counts; an entry may be null.
+  std::vector<std::unique_ptr<EventInfo>>& Prerequisites() { return m_prerequisites; }
+  // Nothing before version 160. Alarm identifiers read are each put at the front of the list.
+  void DoStream(ReconBuffer* stream, int version);
 
  private:
   OpportunityNames m_name;
@@ -55,14 +82,30 @@ class OpportunityStatus {
   int8_t m_targetInteractionTime;
   bool m_targetInteractionDone = false;
   bool m_requiresTarget;
+  int32_t m_neighborGuid = 0;
+  int32_t m_targetedGuid = 0;
+  int32_t m_saveTime = 0;
+  int32_t m_alarmTime = 0;
+  std::vector<uint32_t> m_alarmIds;
+  std::vector<std::unique_ptr<EventInfo>> m_prerequisites;
 };
 
 class OpportunityManager : public AlarmListener {
  public:
-  explicit OpportunityManager(Neighbor* record = nullptr) : m_record(record) {}
-  // Its part of the person record's save stream.
-  // PENDING(OpportunityManager): the manager's own payload; until it exists nothing is streamed.
-  void DoStream(ReconBuffer* stream, int version) { (void)stream, (void)version; }
+  // The last refresh is now.
+  explicit OpportunityManager(Neighbor* record = nullptr);
+  // Its part of the person record's save stream: from version 160 the active, completed and
+  // request maps and the owner's GUID, from 201 the last refresh time. A damaged stream fails.
+  void DoStream(ReconBuffer* stream, int version);
+  using StatusMap = std::map<OpportunityNames, OpportunityStatus>;
+  StatusMap& ActiveMap() { return m_active; }
+  StatusMap& CompletedMap() { return m_completed; }
+  StatusMap& RequestMap() { return m_requests; }
+  int32_t GetLastRefreshTime() const { return m_lastRefresh; }
+  void SetLastRefreshTime(int32_t seconds) { m_lastRefresh = seconds; }
+  // Set on construction and after a load: the next update registers the active opportunities'
+  // events again.
+  bool NeedsReRegister() const { return m_reRegister; }
   OpportunityManager(const OpportunityManager&) = delete;
   OpportunityManager& operator=(const OpportunityManager&) = delete;
   Neighbor* GetNeighbor() const { return m_record; }
@@ -102,8 +145,13 @@ class OpportunityManager : public AlarmListener {
   OpportunityStatus* FindActive(OpportunityNames name);
 
   Neighbor* m_record;
-  std::map<OpportunityNames, OpportunityStatus> m_active;
-  std::map<OpportunityNames, OpportunityStatus> m_requests;
+  static void StreamMap(StatusMap& map, ReconBuffer* stream, int version);
+
+  StatusMap m_active;
+  StatusMap m_completed;
+  StatusMap m_requests;
+  int32_t m_lastRefresh = 0;
+  bool m_reRegister = true;
   int m_updates = 0;
   int m_refreshes = 0;
   int m_alarms = 0;

@@ -15,8 +15,10 @@
 #include "game/simulator/objects/ResFile.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/HouseholdServices.h"
+#include "game/simulator/persons/InventoryItems.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/ObjectItem.h"
 #include "game/simulator/persons/PlayerFamilyImpl.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 
@@ -187,6 +189,27 @@ TEST_F(FamilyTest, VersionGatesDecideWhatTheRecordCarries) {
   EXPECT_FALSE(current.GetHasFinishedCaf());
   EXPECT_EQ(current.GetOwnedObjects(), std::vector<short>{9});
   EXPECT_TRUE(current.TestMember(77));
+}
+
+// A household loaded again over itself holds what was saved once: members, owned objects and each
+// of its three inventories.
+TEST_F(FamilyTest, LoadingAFamilyAgainReplacesItsInventories) {
+  FamilyImpl family(2);
+  family.AddMember(77);
+  family.AddOwnedObject(9);
+  for (InventoryItems* inventory :
+       {family.GetInventory(), family.GetFridgeInventory(), family.GetCraftingInventory()})
+    ASSERT_GE(inventory->AddItem(new ObjectItem, kQuality_Normal), 0);
+  const std::vector<uint8_t> bytes = Saved(&family, 226);
+  FamilyImpl loaded(-1);
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(Load(&loaded, bytes)) << pass;
+    EXPECT_EQ(loaded.CountMembers(), 1) << pass;
+    EXPECT_EQ(loaded.GetOwnedObjects(), std::vector<short>{9}) << pass;
+    EXPECT_EQ(loaded.GetInventory()->CountItems(), 1) << pass;
+    EXPECT_EQ(loaded.GetFridgeInventory()->CountItems(), 1) << pass;
+    EXPECT_EQ(loaded.GetCraftingInventory()->CountItems(), 1) << pass;
+  }
 }
 
 // A member or owned-object count the data cannot hold fails the family instead of allocating.

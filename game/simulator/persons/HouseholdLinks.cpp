@@ -248,6 +248,11 @@ bool HouseholdLinks::ShouldBeInBed(cXObject* person) {
   return p != nullptr && p->GetFBA().ShouldBeInBed();
 }
 
+// The result lands in the first temporary and the other person's object ID in the second.
+void HouseholdLinks::SocializeWhileDrinkingAlone(Neighbor* record, short* first, short* second) {
+  if (record != nullptr) record->SocializeWhileDrinkingAlone(*first, *second);
+}
+
 short HouseholdLinks::GetDayOfWeek() {
   cSimulator* simulator = GetSimulator();
   if (simulator == nullptr) return 0;

@@ -44,6 +44,7 @@ class HouseholdLinks : public HouseholdService {
   void AddLifetimeHappiness(Neighbor* record, float points) override;
   void MaxOutMotives(cXObject* person) override;
   bool ShouldBeInBed(cXObject* person) override;
+  void SocializeWhileDrinkingAlone(Neighbor* record, short* first, short* second) override;
   short GetDayOfWeek() override;
   int NotifyEvent(int32_t id, uint32_t value, StackElem* frame, const uint8_t* operands,
                   cXObject* object) override;

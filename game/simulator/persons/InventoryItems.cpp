@@ -505,6 +505,9 @@ void InventoryItems::DoStream(ReconBuffer* b, int version) {
     b->Recon8(&reserved);
   }
   if (b->IsReading()) {
+    // The stream holds the whole inventory: what was held before is replaced, not added to, so a
+    // load into an inventory in use does not double it.
+    Clear();
     if (count < 0 || !b->CountFits(count)) {
       b->Fail();
       return;

@@ -119,6 +119,7 @@ class InventoryItems {
   void CheckForAddGoals(int guid, short tokenID) { (void)guid, (void)tokenID; }
   const std::vector<uint32_t>& GetCollectedTokenMask() const { return m_collected; }
 
+  // Reads, writes or counts the inventory; a read replaces every item held and the mask.
   void DoStream(ReconBuffer* b, int version);
 
  private:

@@ -387,6 +387,26 @@ TEST_F(InventoryTest, AStoredMaskOfAnotherSizeClearsAndKeepsWhatFits) {
   EXPECT_TRUE(one.IsTokenCollected(4));
 }
 
+TEST_F(InventoryTest, AReadReplacesTheItemsAndTheMaskHeld) {
+  InventoryItems saved;
+  saved.AddTokenItem(kFlour, 3, kQuality_Nice, 0);
+  saved.MarkTokenAsBeingCollected(kGlitter);
+  for (int version : {226, 121}) {
+    const std::vector<uint8_t> bytes = Write(saved, version);
+    InventoryItems inUse;
+    inUse.AddTokenItem(kFlour, 5, kQuality_Nice, 0);
+    inUse.AddTokenItem(kTrout, 1, kQuality_Normal, 0);
+    ASSERT_TRUE(Read(inUse, bytes, version)) << version;
+    ASSERT_EQ(inUse.CountItems(), 1) << version;
+    EXPECT_EQ(inUse.GetItem(0)->GetCount(), 3) << version;
+    EXPECT_FALSE(inUse.IsTokenCollected(kTrout)) << version;
+    EXPECT_EQ(inUse.IsTokenCollected(kGlitter), version >= 122) << version;
+    // Read twice, still once.
+    ASSERT_TRUE(Read(inUse, bytes, version)) << version;
+    EXPECT_EQ(inUse.CountItems(), 1) << version;
+  }
+}
+
 TEST_F(InventoryTest, DamagedInventoryStreamsFail) {
   struct Case {
     const char* what;

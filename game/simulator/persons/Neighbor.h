@@ -491,6 +491,11 @@ class Neighbor {
   bool CanSeeObject(const cXObject* object) const;
   bool IsInSameRoomWithAChild() const;
   void OnStartSwimming();
+  // Drinking alone at a rabbit hole's bar: result 0 nothing, 1 a known person was met, 2 a
+  // stranger flirted with, 3 a stranger befriended; personId the other's live object ID.
+  void SocializeWhileDrinkingAlone(short& result, short& personId);
+  // The live person's lot holds furniture of the group.
+  bool PossessObjectCategory(short group) const;
   // Interests, traits at midnight and milestones.
   void ResetInterests();
   void UpdateTraitAtMidnight(uint32_t kind);

@@ -2,8 +2,10 @@
 // books, buying and moving ingredients and books, interests, the traits that act at midnight, two
 // milestone counters and the curfew of children and teens.
 #include <algorithm>
+#include <vector>
 
 #include "game/level/lots/AbstractLot.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/simulator/files/SimUtils.h"
 #include "game/simulator/goals/TownProgressionManager.h"
 #include "game/simulator/goals/WishesManager.h"
@@ -25,6 +27,7 @@
 #include "game/simulator/persons/TokenItem.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/social/RelationshipManager.h"
 #include "platform/libc/libc.h"
 
 namespace {
@@ -436,7 +439,7 @@ bool Neighbor::SpawnInventoryItemInHand(int index) {
   return person->AddAction(&action, true);
 }
 
-// ---- Sight ---------------------------------------------------------------------------------------
+// ---- Sight --------------------------------------------------------------------------------------
 
 bool Neighbor::CanSeeTuk(const Neighbor* other) const {
   return other != nullptr && other->GetPerson() != nullptr && CanSeeObject(other->GetPerson());
@@ -470,4 +473,89 @@ void Neighbor::OnStartSwimming() {
   KnowNotify(m_wishes.get(), kKnowNoticeSwimming, 0);
   if (Simulation::Events::EventManager* events = GetEventManager())
     events->Notify(kKnowEventSwimming, 0, m_person);
+}
+
+// ---- Drinking alone at a rabbit hole ------------------------------------------------------------
+
+namespace {
+
+// Person data: the rabbit hole the person is in.
+constexpr int kBarRabbitHole = 80;
+// Traits: never socialises at the bar; friendly; flirty.
+constexpr uint32_t kBarLonerTrait = 0x1100001D;
+constexpr uint32_t kBarFriendlyTrait = 0x1100002B;
+constexpr uint32_t kBarFlirtyTrait = 0x1100000C;
+// Chances of meeting a stranger: the base and what each trait adds.
+constexpr float kBarStrangerChance = 0.1f;
+constexpr float kBarStrangerTraitBonus = 0.5f;
+constexpr float kBarFlirtChance = 0.1f;
+constexpr float kBarFriendlyChance = 0.15f;
+// The liking a meeting adds: a random amount in this range.
+constexpr float kBarLikingLow = 25.0f;
+constexpr float kBarLikingHigh = 40.0f;
+
+short BarObjectID(const Neighbor* record) {
+  const cXObject* person = record->GetPerson();
+  return person != nullptr ? person->GetObjectID() : short{0};
+}
+
+}  // namespace
+
+void Neighbor::SocializeWhileDrinkingAlone(short& result, short& personId) {
+  result = 0;
+  if (HasTrait(kBarLonerTrait)) return;
+  Simulation::Socializing::RelationshipManager* relations = GetRelationshipManager();
+  if (relations == nullptr || m_person == nullptr) return;
+  std::vector<Neighbor*> there;
+  LotsLayout::GetInstance()->GetTuksInRabbitHole(m_person->GetLocationVec(),
+                                                 m_personData[kBarRabbitHole], there);
+  std::vector<Neighbor*> known;
+  std::vector<Neighbor*> strangers;
+  for (Neighbor* other : there) {
+    if (other == this || other->HasTrait(kBarLonerTrait)) continue;
+    const Simulation::Socializing::Relationship* met =
+        relations->GetRelationship(other, this, false);
+    if (met != nullptr && !met->GetLTR()->AreStrangers()) {
+      known.push_back(other);
+    } else {
+      strangers.push_back(other);
+    }
+  }
+  if (!known.empty()) {
+    Neighbor* friendOfOld = known[static_cast<size_t>(clib::rand()) % known.size()];
+    relations->GetRelationship(this, friendOfOld, true)
+        ->GetLTR()
+        ->UpdateLiking(Simulation::RandomUtil::GetFloat(kBarLikingLow, kBarLikingHigh));
+    result = 1;
+    personId = BarObjectID(friendOfOld);
+    return;
+  }
+  if (strangers.empty()) return;
+  float chance = kBarStrangerChance;
+  if (HasTrait(kBarFriendlyTrait)) chance += kBarStrangerTraitBonus;
+  if (HasTrait(kBarFlirtyTrait)) chance += kBarStrangerTraitBonus;
+  if (!Simulation::RandomUtil::RandomChance01(std::min(chance, 1.0f))) return;
+  Neighbor* stranger = strangers[static_cast<size_t>(clib::rand()) % strangers.size()];
+  Simulation::Socializing::Relationship* met = relations->GetRelationship(this, stranger, true);
+  met->MakeAcquaintances();
+  met->GetLTR()->UpdateLiking(Simulation::RandomUtil::GetFloat(kBarLikingLow, kBarLikingHigh));
+  personId = BarObjectID(stranger);
+  const bool romance = GetPartnerGUID() == 0 && stranger->GetPartnerGUID() == 0 &&
+                       CanHaveRomanceWith(stranger) && CheckAutonomousGenderPreference(stranger);
+  const float flirt = !romance ? 0.0f : HasTrait(kBarFlirtyTrait) ? 1.0f : kBarFlirtChance;
+  // PENDING(ShortTermContext): the context moves towards "Flirty" (18) or "Friendly" (13)
+  // (GetDeltaForDesiredSTC, Relationship::UpdateSTCFromOutsideConversation) once the short-term
+  // context has its tuning; until then only the result tells which.
+  if (Simulation::RandomUtil::RandomChance01(flirt)) {
+    result = 2;
+    return;
+  }
+  const float friendly = HasTrait(kBarFriendlyTrait) ? 1.0f : kBarFriendlyChance;
+  if (Simulation::RandomUtil::RandomChance01(friendly)) result = 3;
+}
+
+bool Neighbor::PossessObjectCategory(short group) const {
+  auto* person = dynamic_cast<cXPerson*>(m_person);
+  const AbstractLot* lot = person != nullptr ? person->GetCurrentLot() : nullptr;
+  return lot != nullptr && lot->GetCountOfFurnitureObjectsFromGroup(group) > 0;
 }

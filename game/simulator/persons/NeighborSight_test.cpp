@@ -1,10 +1,15 @@
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "game/level/lots/LotsLayout.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/EventManager.h"
 #include "game/simulator/needs/LifeSpan.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/InventoryPrimitivesTestBits.h"
+#include "game/simulator/social/RelationshipManager.h"
+#include "platform/libc/libc.h"
 
 namespace {
 
@@ -172,6 +177,130 @@ TEST_F(NeighborSightTest, BooksMoveBetweenThePersonAndTheShelf) {
   EXPECT_TRUE(record->PutBookIntoBookshelf(kRunnerID, Own().GetItem(wood)->GetInstanceID()));
   EXPECT_EQ(Own().GetItem(wood)->GetCount(), 2);
   EXPECT_EQ(shelf.CountItems(), 1);
+}
+
+// Drinking alone at a rabbit hole's bar: the record's person and the others registered on the lot
+// that owns the logical lot under it, in the same rabbit hole (person-data 80).
+class BarTest : public NeighborSightTest {
+ protected:
+  static constexpr short kBar = 4;
+  static constexpr uint32_t kLoner = 0x1100001D, kFriendly = 0x1100002B, kFlirty = 0x1100000C;
+  void SetUp() override {
+    NeighborSightTest::SetUp();
+    clib::srand(7);
+    LotsLayout::GetInstance()->AddLogicalLot(s_lot.get(), 0, 0, 20, 20);
+    s_lot->RegisterTuk(tuk);
+    Adult(record, kBar);
+  }
+  void TearDown() override {
+    for (cXPerson* other : m_others) other->SetNeighbor(nullptr);
+    LotsLayout::GetInstance()->ClearLogicalLots();
+    NeighborSightTest::TearDown();
+  }
+  static void Adult(Neighbor* tuk, short bar) {
+    tuk->SetNeighborPersonData(
+        PersistentData::kAgeInDays,
+        static_cast<short>(LifeSpan::GetSingleton()->GetStartingAge(Neighbor::kAgeAdult)));
+    tuk->SetNeighborPersonData(PersistentData::kAttractionToMales, 1);
+    tuk->SetNeighborPersonData(PersistentData::kAttractionToFemales, 1);
+    tuk->SetNeighborPersonData(80, bar);
+  }
+  // Another adult at the bar (or in another rabbit hole) with a live person of the object ID.
+  Neighbor* Other(short objectID, short bar = kBar) {
+    m_records.push_back(std::make_unique<Neighbor>());
+    Neighbor* other = m_records.back().get();
+    other->SetGUID(1000 + objectID);
+    Adult(other, bar);
+    cXPerson* person = Make<cXPerson>(9, objectID);
+    person->SetNeighbor(other);
+    other->SetPerson(person);
+    Place(person, 180, 160, 0);
+    s_lot->RegisterTuk(person);
+    m_others.push_back(person);
+    return other;
+  }
+  Simulation::Socializing::RelationshipManager relations;
+  std::vector<std::unique_ptr<Neighbor>> m_records;
+  std::vector<cXPerson*> m_others;
+};
+
+TEST_F(BarTest, NobodyToMeetOrALonerMeetsNobody) {
+  short result = 9, id = 0;
+  record->SocializeWhileDrinkingAlone(result, id);
+  EXPECT_EQ(result, 0) << "alone";
+  Neighbor* elsewhere = Other(60, kBar + 1);
+  Neighbor* loner = Other(61);
+  loner->CopyTraitsFromTraitList({kLoner});
+  record->CopyTraitsFromTraitList({kFriendly, kFlirty});
+  for (int i = 0; i < 20; ++i) {
+    record->SocializeWhileDrinkingAlone(result, id);
+    EXPECT_EQ(result, 0);
+  }
+  EXPECT_EQ(relations.GetRelationship(record, elsewhere, false), nullptr) << "another rabbit hole";
+  EXPECT_EQ(relations.GetRelationship(record, loner, false), nullptr) << "a loner is never chosen";
+  // A loner at the bar meets nobody, not even a friend.
+  Neighbor* pal = Other(62);
+  relations.GetRelationship(pal, record, true)
+      ->GetLTR()
+      ->ChangeState(Simulation::Socializing::LTR::kFriend);
+  record->CopyTraitsFromTraitList({kLoner});
+  record->SocializeWhileDrinkingAlone(result, id);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(relations.GetRelationship(record, pal, false)->GetLTR()->GetLiking(), 0.0f);
+}
+
+TEST_F(BarTest, AKnownPersonIsMetBeforeAnyStranger) {
+  Other(70);
+  Neighbor* pal = Other(71);
+  relations.GetRelationship(pal, record, true)
+      ->GetLTR()
+      ->ChangeState(Simulation::Socializing::LTR::kFriend);
+  short result = 0, id = 0;
+  record->SocializeWhileDrinkingAlone(result, id);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(id, 71);
+  const float liking = relations.GetRelationship(record, pal, false)->GetLTR()->GetLiking();
+  EXPECT_GE(liking, 25.0f);
+  EXPECT_LE(liking, 40.0f);
+}
+
+// Friendly and flirty together make meeting a stranger certain; a flirty person flirts when romance
+// is possible and befriends only with the friendly trait otherwise.
+TEST_F(BarTest, AStrangerIsFlirtedWithOrBefriendedByTrait) {
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> traits;
+    bool strangerHasPartner;
+    short result;
+  };
+  const Case cases[] = {
+      {"flirty and friendly, free", {kFlirty, kFriendly}, false, 2},
+      {"flirty and friendly, partnered", {kFlirty, kFriendly}, true, 3},
+  };
+  short objectID = 80;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (cXPerson* other : m_others) s_lot->UnregisterTuk(other);
+    Neighbor* stranger = Other(objectID);
+    if (c.strangerHasPartner) stranger->SetPartner(Other(static_cast<short>(objectID + 1), 0));
+    record->CopyTraitsFromTraitList(c.traits);
+    short result = 0, id = 0;
+    record->SocializeWhileDrinkingAlone(result, id);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(id, objectID);
+    const auto* met = relations.GetRelationship(record, stranger, false);
+    ASSERT_NE(met, nullptr);
+    EXPECT_TRUE(met->GetLTR()->HasInteractionFlag(
+        Simulation::Socializing::LongTermRelationship::kFlagAcquainted));
+    EXPECT_GE(met->GetLTR()->GetLiking(), 25.0f);
+    objectID = static_cast<short>(objectID + 2);
+  }
+}
+
+TEST_F(BarTest, FurnitureOfAGroupNeedsALot) {
+  EXPECT_FALSE(record->PossessObjectCategory(3)) << "no furniture is counted yet";
+  tuk->SetCurrentLot(nullptr);
+  EXPECT_FALSE(record->PossessObjectCategory(3));
 }
 
 }  // namespace

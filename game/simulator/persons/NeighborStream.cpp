@@ -179,6 +179,8 @@ void Neighbor::DoStream(ReconBuffer* buffer, int version) {
   if (version >= kNbrStreamFamilyTies) m_familyTies.DoStream(buffer, version);
   if (version >= kNbrStreamLifetimeHappiness) buffer->ReconFloat(&m_lifetimeHappiness);
   if (version >= kNbrStreamInventory) m_inventory.DoStream(buffer, version);
+  // Books (reading progress and the read-once flags) have no place in the record: they last for
+  // the run, and a loaded record starts with none.
   if (version >= kNbrStreamKnowledge) {
     NbrStreamShortVector(m_knownRecipes, buffer);
     NbrStreamShortVector(m_knownCompositions, buffer);

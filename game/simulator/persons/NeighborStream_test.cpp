@@ -168,8 +168,8 @@ TEST_F(NeighborStreamTest, GatedValuesAddTheirBytesExactlyAtTheirVersions) {
 
 TEST_F(NeighborStreamTest, AbsentPersonDataReadsNothingWhateverTheVersion) {
   for (int version : {120, 226}) {
-    // A record of version 120 holds the name, the word, the presence, the ID and the GUID; 226
-    // adds what the record's later parts write, taken from a fresh record.
+    // The name, the word, the presence, the ID and the GUID, then what the record's later parts
+    // write (the managers, and at 226 the rest), taken from a fresh record.
     std::vector<uint8_t> bytes(64 * 1024);
     ReconBuffer writer(bytes.data(), int(bytes.size()), ReconBuffer::kWrite);
     BString name("absent");
@@ -180,15 +180,16 @@ TEST_F(NeighborStreamTest, AbsentPersonDataReadsNothingWhateverTheVersion) {
     writer.Recon32(&presence);
     writer.Recon16(&id);
     writer.Recon32(&guid);
-    if (version == 226) {
+    {
       // The tail of a fresh record: everything after its GUID.
       Neighbor fresh;
-      std::vector<uint8_t> full = NbrStreamBytes(fresh, 226);
+      std::vector<uint8_t> full = NbrStreamBytes(fresh, version);
       std::vector<uint8_t> head(64);
       ReconBuffer headWriter(head.data(), int(head.size()), ReconBuffer::kWrite);
       BString empty;
       headWriter.ReconString(empty);
-      const int headSize = headWriter.GetPosition() + 4 + 4 + 2 * 109 + 2 + 4;
+      const int headSize = headWriter.GetPosition() + 4 + 4 +
+                           2 * Neighbor::GetPersonDataCountForVersion(version) + 2 + 4;
       for (size_t i = size_t(headSize); i < full.size(); ++i) {
         unsigned char byte = full[i];
         writer.Recon8(&byte);
