@@ -138,7 +138,11 @@ void InstallStateMachineScreens() {
   screens.mainMenuStartGameComplete = [](UI::MainMenuTarget* target, bool success) {
     target->OnStartGameComplete(success);
   };
+  screens.createMemoryMenuTarget = [] { return new (MainHeap()) M2MTarget(); };
   screens.deleteMemoryMenuTarget = [](M2MTarget* target) { delete target; };
+  screens.isMemoryMenuFinished = [](M2MTarget* target) {
+    return target->GetWidgetState() == M2MTarget::WIDGET_FINISHED;
+  };
   screens.playSimulatorSound = [](uint32_t soundId) { UISimulatorSupport::play_sound(soundId); };
   // The level's screens and the creation screens.
   screens.createHUDTarget = [] { return new (MainHeap()) HUDTarget(); };
