@@ -5,6 +5,7 @@
 // save succeeded.
 #include "ui/targets/SaveGameTarget.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/nand/nand.h"
@@ -234,6 +235,56 @@ TEST_F(SaveGameTargetTest, ADeviceThatGoesAwayEndsWithTwoAndWritesNothing) {
     }
   }
   EXPECT_TRUE(SameFiles(HomeFiles(), before));
+}
+
+TEST_F(SaveGameTargetTest, AnUnformattedDeviceIsFormattedOnlyAfterTwoYesesAndCanBeLeft) {
+  PrepareDevice();
+  const std::string decide = Text("ngc_yesno_format_body");
+  const std::string confirm = Text("ngc_yesno_formatconfirm_body");
+  const std::string cancel = Text("ngc_yesno_formatcancel_body");
+  const struct {
+    std::vector<int> answers;  // to the questions in turn, until the format or the end
+    bool fails;
+    std::vector<std::string> bodies;
+    int result;
+  } cases[] = {
+      {{0, 0}, false, {decide, confirm, Text("ngc_info_formatting_body"), Text("ngc_ok_formatsuccess_body")}, 1},
+      {{1, 0}, false, {decide, cancel}, 2},
+      {{3, 1, 1, 0}, false, {decide, cancel, decide, cancel}, 2},
+      {{0, 1, 0}, false, {decide, confirm, cancel}, 2},
+      {{0, 0}, true, {decide, confirm, Text("ngc_info_formatting_body"), Text("ngc_ok_formatfailed_body")}, 4},
+  };
+  for (const auto& c : cases) {
+    m_card.unformatted = true;
+    m_card.formatFails = c.fails;
+    m_card.formats = 0;
+    dialogs.messages.clear();
+    Run([&] {
+      SaveGameTarget screen(nullptr, {2, 0}, 5);
+      Frames(screen, 2);
+      for (int answer : c.answers) {
+        ASSERT_NE(dialogs.shown, nullptr);
+        EXPECT_EQ(dialogs.messages.back().preselected,
+                  dialogs.Last() == decide || dialogs.Last() == confirm ? 1 : 0)
+            << dialogs.Last();
+        dialogs.Answer(answer);
+        Frame(screen);
+      }
+      FramesUntil(screen, Text("ngc_ok_formatfailed_body"));
+      FramesUntil(screen, Text("ngc_ok_formatsuccess_body"));
+      std::vector<std::string> bodies;
+      for (size_t i = 1; i < dialogs.messages.size() && bodies.size() < c.bodies.size(); ++i)
+        bodies.push_back(dialogs.messages[i].body);
+      EXPECT_EQ(bodies, c.bodies);
+      // The success message's "ok" checks again and saves; the failure's "ngc_continue" gives 4.
+      if (dialogs.shown != nullptr) dialogs.Answer(c.fails ? 1 : 0);
+      UntilResult(screen);
+      EXPECT_EQ(screen.GetResult(), c.result);
+    });
+    const bool formatted = std::find(c.bodies.begin(), c.bodies.end(),
+                                     Text("ngc_info_formatting_body")) != c.bodies.end();
+    EXPECT_EQ(m_card.formats, formatted ? 1 : 0) << c.answers.size();
+  }
 }
 
 TEST_F(SaveGameTargetTest, OptionFiveSavesNoHouseAndASaveWithoutASimulatorTakesNoPause) {

@@ -153,9 +153,21 @@ class SaveLoadRemovableCard : public EWiiMemoryCard {
       --silentQueries;
       return EMC_OPSTATUS_FATAL;
     }
-    return EWiiMemoryCard::IsCardFormated(device, formatted);
+    const EMC_OpStatus status = EWiiMemoryCard::IsCardFormated(device, formatted);
+    if (unformatted) formatted = false;
+    return status;
+  }
+  EMC_OpStatus FormatCardS(MemoryDevice_t device) override {
+    ++formats;
+    if (formatFails) return EMC_OPSTATUS_FAILED;
+    unformatted = false;
+    return EWiiMemoryCard::FormatCardS(device);
   }
   bool removed = false;
+  // The device reads as unformatted until a format that does not fail.
+  bool unformatted = false;
+  bool formatFails = false;
+  int formats = 0;
   // The next formatted queries that answer -1.
   int silentQueries = 0;
 };
