@@ -100,6 +100,34 @@ TEST_F(M2MTargetTest, TheLoadFlowOffersTheOnlyValidSlotAndLoadsItAfterAccept) {
   EXPECT_EQ(UserByte(100), SeedByte(5, 100));
 }
 
+TEST_F(M2MTargetTest, ALoadThatFailsAndIsCancelledLeavesThroughTheFailureDestinationOnce) {
+  PrepareDevice();
+  SaveTo(1, 5);
+  UIDB::UIDBSetInt("MEM_source", 0);
+  Run([&] {
+    M2MTarget menu;
+    menu.SetVariable("M2M_loaded", "1");
+    MenuFrames(3);
+    ASSERT_EQ(menu.GetSelection(), 1);
+    // The save is damaged after the list was made: the checks pass, the load fails.
+    ASSERT_TRUE(NANDHostCorruptByte("SaveGame-1", 100, 0x5A));
+    menu.SetVariable("M2M_X_BUTTON", "1");
+    for (int i = 0; i < 200 && dialogs.Last() != Text("ngc_ok_loadfailed_body"); ++i) {
+      MenuFrame();
+      if (dialogs.shown != nullptr && dialogs.Last() == Text("ngc_yesno_loadgame_confirm_memcard_body"))
+        dialogs.Answer(0);
+    }
+    ASSERT_EQ(dialogs.Last(), Text("ngc_ok_loadfailed_body"));
+    dialogs.Answer(1);  // "cancel": result 6
+    MenuFrame();
+    EXPECT_EQ(menu.GetChild(), nullptr) << "the ended child goes at once";
+    EXPECT_EQ(menu.GetExitRequest(), 26);
+    UntilFinished(menu);
+    EXPECT_EQ(menu.GetWidgetState(), M2MTarget::WIDGET_FINISHED);
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::eGameState(26));
+  });
+}
+
 TEST_F(M2MTargetTest, CancelOnTheLoadFlowsSlotPagePosts26AfterTheFlush) {
   PrepareDevice();
   SaveTo(1, 5);
