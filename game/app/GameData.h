@@ -17,6 +17,7 @@ class EGameStateMan;
 class ELiveMode;
 class H2DTarget;
 class HUDTarget;
+class InGameTarget;
 class M2MTarget;
 class TombstoneTarget;
 class QvLTarget;
@@ -192,6 +193,9 @@ class GameData {
   void SetHUDTarget(HUDTarget* target) { m_hudTarget = target; }
   H2DTarget* GetH2DTarget() const { return m_h2dTarget; }
   void SetH2DTarget(H2DTarget* target) { m_h2dTarget = target; }
+  // The in-game screen arbiter, while a level runs; null otherwise.
+  InGameTarget* GetInGameTarget() const { return m_inGameTarget; }
+  void SetInGameTarget(InGameTarget* target) { m_inGameTarget = target; }
   // The creation screens of the creation states (made on the background thread).
   UI::CreateATukTarget* GetCreateATukTarget() const { return m_createATukTarget; }
   void SetCreateATukTarget(UI::CreateATukTarget* target) { m_createATukTarget = target; }
@@ -322,6 +326,7 @@ class GameData {
   bool m_introFlag = false;
   HUDTarget* m_hudTarget = nullptr;
   H2DTarget* m_h2dTarget = nullptr;
+  InGameTarget* m_inGameTarget = nullptr;
   TombstoneTarget* m_tombstoneTarget = nullptr;
   UI::CreateATukTarget* m_createATukTarget = nullptr;
   UI::CreateAFamilyTarget* m_createAFamilyTarget = nullptr;

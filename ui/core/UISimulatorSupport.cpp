@@ -13,7 +13,7 @@
 #include "ui/core/UISystemMessageService.h"
 #include "ui/host/KelViewer.h"
 
-void (*UISimulatorSupport::FireMarshall::s_setStartFire)(bool) = nullptr;
+void (*UISimulatorSupport::FireMarshall::s_setStartFire)(H2DTarget*, bool) = nullptr;
 
 namespace {
 
@@ -156,9 +156,10 @@ bool UISimulatorSupport::FireMarshall::AllowPlacement() {
 }
 
 void UISimulatorSupport::FireMarshall::EnforceFireCode() {
-  if (overCount > 1 && s_setStartFire != nullptr && GetCompositeFireValue() > kSecondLevel &&
-      !_globals.IsFireCodeOverridden())
-    s_setStartFire(true);
+  H2DTarget* hud = _gd.GetH2DTarget();
+  if (overCount > 1 && hud != nullptr && s_setStartFire != nullptr &&
+      GetCompositeFireValue() > kSecondLevel && !_globals.IsFireCodeOverridden())
+    s_setStartFire(hud, true);
 }
 
 void UISimulatorSupport::FireMarshall::SpawnFirecodeDialog(const char* key) {

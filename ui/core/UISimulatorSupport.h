@@ -3,18 +3,23 @@
 // as operations without state, and the fire code of build/buy mode (FireMarshall): it watches how
 // full the lot has become since it was entered, warns three times as it fills, refuses placements
 // when it is full and has a fire started when the player leaves build/buy with the lot still over.
-// PENDING(UISimulatorSupport): the catalogue answers (get_name, get_desc, get_definition,
-// get_price, FindSelectorContainingResData, GetResDataFromSelector, GetObjectIconFromSelector),
-// selling and the inventory (GetObjectValue, SellObjectInHand, GetInventoryFromCurrentFamily,
-// NotifyInventoryOfObjectDeletion), set_interactor_to_null, ClearActionMenu, the career and job
-// texts and GetFenceDataFromWallStyle wait for the definition's category and resource data, the
-// interactors' grab manipulator, the in-game screens, the career records and the fence set.
+// PENDING(GrabManipulator): SellObjectInHand (the object in hand of player 0's grab tool, sold
+// and destroyed) waits for the grab manipulator and its placement object.
+// PENDING(Career): the career and job texts (MakeCareerNameString, MakeJobNameString,
+// MakeJobWorkingHoursString, MakeJobSalaryString) wait for the Career and Job records.
+// PENDING(FenceData): GetFenceDataFromWallStyle waits for the fence set (EGlobal::GetFenceSet) and
+// the layout of its records.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+class H2DTarget;
+class InventoryItems;
 class Neighbor;
+class ObjSelector;
+class cXObject;
+struct ObjDefinition;
 
 class UISimulatorSupport {
  public:
@@ -28,6 +33,36 @@ class UISimulatorSupport {
   }
   static float GetPlazaSellBackRate() { return kPlazaSellBackRate; }
   static bool SelectedTukIsPet() { return false; }
+
+  // ---- Objects and the catalogue (UISimulatorSupportObjects.cpp) ----
+  // The catalogue name of the selector's master copied to `out`; false (and `out` empty) without
+  // one, false for a null selector or buffer or no master.
+  static bool get_name(ObjSelector* sel, unsigned short* out);
+  // The same with the catalogue description, but true whenever there is a master.
+  static bool get_desc(ObjSelector* sel, unsigned short* out);
+  static const ObjDefinition* get_definition(ObjSelector* sel);
+  // The price of the master's definition; 0 without selector, master or definition.
+  static int get_price(ObjSelector* sel);
+  // The master when its definition has resource data (its data-set record), else the first of
+  // the group's other parts, in catalogue order, that has; null when none has.
+  static ObjSelector* FindSelectorContainingResData(ObjSelector* sel);
+  // That selector's resource data, or null.
+  static const unsigned char* GetResDataFromSelector(ObjSelector* sel);
+  // The icon shader id of the resource data; 0 without.
+  static unsigned GetObjectIconFromSelector(ObjSelector* sel);
+
+  // ---- Selling and the inventory ----
+  // The object's current value; a plaza shop object sells back at the sell-back rate (truncated).
+  static int GetObjectValue(cXObject* obj);
+  // The inventory of the selected person's family, or null.
+  static InventoryItems* GetInventoryFromCurrentFamily();
+  static void NotifyInventoryOfObjectDeletion(cXObject* obj);
+
+  // ---- Interactors and menus ----
+  // Player 0 leaves its interactor (the build/buy tools leave the blueprint view first).
+  static void set_interactor_to_null();
+  // Closes the in-game pie menu when one is open; true when it did.
+  static bool ClearActionMenu();
 
   // Plays a UI sound; false without the UI sound player.
   static bool play_sound(unsigned soundId);
@@ -72,9 +107,11 @@ class UISimulatorSupport::FireMarshall {
   void EnforceFireCode();
   // The message of a fire-code warning.
   static void SpawnFirecodeDialog(const char* key);
-  // The HUD's start-fire flag (H2DTarget::SetStartFire), installed by the HUD while it exists;
-  // null while there is no HUD target.
-  static void SetHudStartFire(void (*setStartFire)(bool on)) { s_setStartFire = setStartFire; }
+  // Sets the start-fire flag of the game data's HUD target (H2DTarget::SetStartFire); the screens
+  // install it once at start-up.
+  static void SetHudStartFire(void (*setStartFire)(H2DTarget* hud, bool on)) {
+    s_setStartFire = setStartFire;
+  }
 
   bool HasReached90() const { return reached90; }
   bool HasReached95() const { return reached95; }
@@ -89,5 +126,5 @@ class UISimulatorSupport::FireMarshall {
   bool showWarning2 = false;
   bool showWarning3 = false;
   int32_t overCount = 0;
-  static void (*s_setStartFire)(bool on);
+  static void (*s_setStartFire)(H2DTarget* hud, bool on);
 };

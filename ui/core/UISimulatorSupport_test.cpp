@@ -30,18 +30,26 @@ class FireRecordingQueue : public UISystemMessageService {
 };
 
 int s_fireStarts = 0;
+// Stands for the game data's HUD target: the marshal only hands it to the installed setter.
+char s_fireHudMarker;
+H2DTarget* const kFireHud = reinterpret_cast<H2DTarget*>(&s_fireHudMarker);
 
 class FireMarshallTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetUISystemMessageService(&m_queue);
-    FireMarshall::SetHudStartFire([](bool on) { s_fireStarts += on ? 1 : 0; });
+    FireMarshall::SetHudStartFire([](H2DTarget* hud, bool on) {
+      EXPECT_EQ(hud, kFireHud);
+      s_fireStarts += on ? 1 : 0;
+    });
+    _gd.SetH2DTarget(kFireHud);
     s_fireStarts = 0;
     _globals.SetFireCodeOverride(false);
   }
   void TearDown() override {
     SetUISystemMessageService(nullptr);
     FireMarshall::SetHudStartFire(nullptr);
+    _gd.SetH2DTarget(nullptr);
     _globals.SetFireCodeOverride(false);
     SetFire(0.0f);
   }
@@ -72,6 +80,15 @@ TEST_F(FireMarshallTest, FiveUpdatesOverTheLimitWarnThreeTimesThenStartAFireAndF
     marshal.EnforceFireCode();
     EXPECT_EQ(s_fireStarts, updates == 5 ? 1 : 0) << updates;
   }
+  // Without a HUD target there is nobody to start the fire.
+  _gd.SetH2DTarget(nullptr);
+  SetFire(0.5f);
+  FireMarshall marshal;
+  SetFire(0.97f);
+  for (int i = 0; i < 6; ++i) marshal.UpdateFireCode();
+  s_fireStarts = 0;
+  marshal.EnforceFireCode();
+  EXPECT_EQ(s_fireStarts, 0);
 }
 
 TEST_F(FireMarshallTest, ALevelReachedAtOpeningGivesNoWarningUntilTheValueFallsAndRisesAgain) {

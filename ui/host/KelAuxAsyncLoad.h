@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Queue.h"
+
 class ERTexture;
 class KelFile;
 template <class T>
@@ -67,33 +69,6 @@ struct KelAuxLayerInfo {
 };
 constexpr int kKelAuxMovieRecords = 60;
 extern KelAuxLayerInfo gKelAuxLayerInfo[kKelAuxMovieRecords];
-
-// A ring of N elements with two counters that only grow.
-template <class T, uint32_t N>
-class Queue {
- public:
-  Queue() { Clear(); }
-  bool Enqueue(const T& item) {
-    if (Count() >= N) return false;
-    m_items[m_tail++ % N] = item;
-    return true;
-  }
-  bool Dequeue(T* item) {
-    if (m_tail <= m_head) return false;
-    if (item) *item = m_items[m_head % N];
-    ++m_head;
-    return true;
-  }
-  T& Peek(uint32_t i) { return m_items[(m_head + i) % N]; }
-  uint32_t Count() const { return m_tail - m_head; }
-  bool IsEmpty() const { return m_tail <= m_head; }
-  void Clear() { m_head = m_tail = 0; }
-
- private:
-  T m_items[N] = {};
-  uint32_t m_head = 0;
-  uint32_t m_tail = 0;
-};
 
 constexpr uint32_t kKelAuxLoadQueueSize = 256;
 

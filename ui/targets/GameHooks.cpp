@@ -31,11 +31,13 @@
 #include "ui/targets/CreateAFamilyTarget.h"
 #include "ui/targets/CreateATukTarget.h"
 #include "ui/targets/H2DTarget.h"
+#include "ui/targets/InGameTarget.h"
 #include "ui/targets/HUDTarget.h"
 #include "ui/targets/G2DTarget.h"
 #include "ui/targets/KBXTarget.h"
 #include "ui/targets/M2MTarget.h"
 #include "ui/targets/NewTrcTarget.h"
+#include "ui/targets/PauseMenuTarget.h"
 #include "ui/targets/QvLTarget.h"
 #include "ui/targets/SerializeUIGameData.h"
 #include "ui/targets/TRCTarget.h"
@@ -123,7 +125,12 @@ void InstallStateMachineScreens() {
     return queue && (queue->IsShowing(0) || queue->IsUnloading(0));
   };
   screens.hasPendingDialogTransition = &G2DTarget::HasPendingTransitionNow;
-  // PENDING(PauseMenuTarget): its saving dialog.
+  // The pause menu the in-game arbiter holds.
+  screens.spawnPauseMenuSavingDialog = [] {
+    InGameTarget* arbiter = _gd.GetInGameTarget();
+    if (UI::PauseMenuTarget* menu = arbiter ? arbiter->GetPauseMenu() : nullptr)
+      menu->SpawnSavingGameDialog();
+  };
   screens.spawnMainMenuSavingDialog = [] {
     if (UI::MainMenuTarget* menu = _gd.GetMainMenuTarget()) menu->SpawnSavingGameDialog();
   };
@@ -156,6 +163,8 @@ void InstallStateMachineScreens() {
     target->SetStartFire(false);
     target->StartFire();
   };
+  UISimulatorSupport::FireMarshall::SetHudStartFire(
+      [](H2DTarget* hud, bool on) { hud->SetStartFire(on); });
   screens.createCreateATukTarget = [](int32_t mode) {
     return new (MainHeap()) UI::CreateATukTarget(mode);
   };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/app/EGlobal.h"
+#include "game/app/GameData.h"
 #include "game/app/GameUi.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
 #include "game/statemachine/StateMachineManager.h"
@@ -14,6 +15,7 @@
 #include "ui/core/CLoadingScreen.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UICommandTables.h"
+#include "ui/core/UISimulatorSupport.h"
 #include "ui/targets/CreateATukTarget.h"
 #include "ui/targets/H2DTarget.h"
 #include "ui/targets/HUDTarget.h"
@@ -163,6 +165,19 @@ TEST(GameScreensHooksTest, TheLevelAndCreationScreensAnswerThroughTheHooks) {
   screens.startFireIfRequested(&h2d);
   EXPECT_EQ(h2d.GetFiresStarted(), 1);
   EXPECT_FALSE(h2d.GetStartFire());
+  // The build/buy fire code sets the flag of the game data's H2D target through the hooks.
+  EMemoryMeterWin& meter = _gd.GetMemoryMeterWin();
+  meter.SetUsage(0.0f);
+  meter.SetInitialFireMeterValue();
+  meter.SetUsage(0.5f);
+  UISimulatorSupport::FireMarshall marshal;
+  meter.SetUsage(0.97f);
+  for (int i = 0; i < 5; ++i) marshal.UpdateFireCode();
+  _gd.SetH2DTarget(&h2d);
+  marshal.EnforceFireCode();
+  _gd.SetH2DTarget(nullptr);
+  meter.SetUsage(0.0f);
+  EXPECT_TRUE(h2d.GetStartFire());
 
   UI::CreateATukTarget* person = screens.createCreateATukTarget(2);
   EXPECT_EQ(person->GetMode(), 2);

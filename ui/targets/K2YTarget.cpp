@@ -7,9 +7,11 @@
 #include "base/ELocString.h"
 #include "base/memory/FPHeap.h"
 #include "engine/core/EControllerManager.h"
+#include "engine/ngc/EVibrate.h"
 #include "engine/resource/EQuickdataManager.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
+#include "game/app/OptionsRecon.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "ui/core/CURTarget.h"
 #include "ui/core/UIAUDIO.h"
@@ -336,8 +338,11 @@ void K2YTarget::SetVariable(const char* name, const char* value) {
   } else if (std::strcmp(name, "K2Y_rgOffSetY") == 0) {
     if (value) m_keyGrid.SetYOffset(std::atoi(value));
   } else if (std::strcmp(name, "K2Y_Rollover") == 0) {
-    // PENDING(EVibrate): with the options record's rumble flag on, motor one of controller 0 runs
-    // at 1.0 for 0.05 s; the game's rumble is not built yet.
+    // A key under the pointer: a short rumble, when the player's options allow it.
+    const OptionsRecon* options = _globals.GetOptions();
+    EVibrate* rumble = _globals.GetVibrate();
+    if (options != nullptr && options->GetRumble() && rumble != nullptr)
+      rumble->VibrateMotorOne(0, 1.0f, 0.05f);
   }
 }
 

@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EControllerManager.h"
+#include "engine/ngc/EController.h"
+#include "engine/ngc/EVibrate.h"
+#include "game/app/EGlobal.h"
+#include "game/app/OptionsRecon.h"
 #include "ui/targets/KeyboardTestBits.h"
 
 namespace {
@@ -198,6 +203,40 @@ TEST_F(K2YTargetTest, TitlesAndKeyGridFollowTheMovieOnlyWhileActive) {
   ASSERT_EQ(2, keyboard.GetKeyGrid().GetKeyCount());
   EXPECT_EQ(30, keyboard.GetKeyGrid().GetKey(0).width);
   EXPECT_EQ(50, keyboard.GetKeyGrid().GetKey(1).x);
+}
+
+// A stable controller with a motor.
+class K2YMotorController : public EController {
+ public:
+  K2YMotorController() { m_status = 0x7; }
+  bool HasVibration() override { return true; }
+};
+
+TEST_F(K2YTargetTest, ARolloverRumblesControllerZeroOnlyWhenTheOptionsAllowIt) {
+  EControllerManager manager;
+  EControllerManager* savedManager = _pCtrlMan;
+  _pCtrlMan = &manager;
+  K2YMotorController controllers[2];
+  EController* saved[2] = {EControllerManager::_ctrlPads[0], EControllerManager::_ctrlPads[1]};
+  for (int i = 0; i < 2; ++i) EControllerManager::_ctrlPads[i] = &controllers[i];
+  _globals.LoadIntroRequirements();
+  _globals.SetDefaults();  // the game's rumble, on for ports 0 and 1
+  ASSERT_NE(_globals.GetVibrate(), nullptr);
+  OptionsRecon* options = _globals.GetOptions();
+  ASSERT_NE(options, nullptr);
+  K2YTarget keyboard;
+  Start(keyboard, 1, K2YTarget::K2Y_INPUT_MAXIMUM_DEFAULT);
+  for (bool rumble : {false, true}) {
+    options->SetRumble(rumble);
+    Set("K2Y_Rollover");
+    const EVibrateState& state = controllers[0].GetVibrateState();
+    EXPECT_FLOAT_EQ(state.motorOneIntensity, rumble ? 1.0f : 0.0f) << rumble;
+    EXPECT_FLOAT_EQ(state.motorOneTime, rumble ? 0.05f : 0.0f) << rumble;
+  }
+  EXPECT_FLOAT_EQ(controllers[1].GetVibrateState().motorOneTime, 0.0f);
+  options->SetRumble(false);
+  for (int i = 0; i < 2; ++i) EControllerManager::_ctrlPads[i] = saved[i];
+  _pCtrlMan = savedManager;
 }
 
 }  // namespace

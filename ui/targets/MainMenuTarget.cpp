@@ -443,29 +443,29 @@ void MainMenuTarget::CheckSaveGames(bool refresh) {
   if (_gd.UnableToReservedSavedGameMemory()) return;
   if (_wiiMemCard.HasABannerFileS() != EMC_OPSTATUS_SUCCESS) return;
   for (int slot = 0; slot < kSlots; ++slot) {
-    const MemoryDevicePort_t port{kSaveDevice, MemorySaveNum_t(slot)};
     bool valid = false;
-    if (TuksMemCardWrap::HasValidSavedGame(port, valid) == 1 && valid) {
-      auto* record = new OptionsRecon();
-      if (TuksMemCardWrap::LoadConfigFile(port, record) == 1) {
-        saveRecords.push_back(record);
-        ++validSaves;
-      } else {
-        delete record;
-        saveRecords.push_back(new OptionsRecon());
-        ++invalidSaves;
-      }
-      continue;
-    }
-    bool invalid = false;
-    if (TuksMemCardWrap::HasInvalidGame(port, invalid) != 1 || invalid) {
-      saveRecords.push_back(new OptionsRecon());
-      ++invalidSaves;
-    } else {
-      saveRecords.push_back(nullptr);
-    }
+    OptionsRecon* record = ReadSaveRecord({kSaveDevice, MemorySaveNum_t(slot)}, &valid);
+    saveRecords.push_back(record);
+    if (record != nullptr) ++(valid ? validSaves : invalidSaves);
   }
   FindMostRecentSave();
+}
+
+OptionsRecon* MainMenuTarget::ReadSaveRecord(const MemoryDevicePort_t& port, bool* valid) {
+  *valid = false;
+  bool found = false;
+  if (TuksMemCardWrap::HasValidSavedGame(port, found) == 1 && found) {
+    auto* record = new OptionsRecon();
+    if (TuksMemCardWrap::LoadConfigFile(port, record) == 1) {
+      *valid = true;
+      return record;
+    }
+    delete record;
+    return new OptionsRecon();
+  }
+  bool invalid = false;
+  if (TuksMemCardWrap::HasInvalidGame(port, invalid) != 1 || invalid) return new OptionsRecon();
+  return nullptr;
 }
 
 void MainMenuTarget::FindMostRecentSave() {

@@ -83,6 +83,10 @@ class MainMenuTarget : public MouseEventBase {
   const KeySequenceManager& GetKeySequence() const { return keySequence; }
   KeySequenceManager& GetKeySequence() { return keySequence; }
 
+  // A slot as the menus classify it: a valid saved game gives its record read back, or an empty
+  // record when that read fails; a damaged game (or a failed query) an empty record; no game null.
+  // *valid tells whether the record was read back.
+  static OptionsRecon* ReadSaveRecord(const MemoryDevicePort_t& port, bool* valid);
   // A summary is damaged when missing or of year 0.
   static bool IsGameDataCorrupted(const LoadGameData* summary);
   // The save's date and time as the language writes it (language index of the quick data).

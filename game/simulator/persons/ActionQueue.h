@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Queue.h"
 #include "game/simulator/persons/Interaction.h"
-#include "game/simulator/persons/Queue.h"
 
 class BString2;
 class ReconBuffer;

@@ -16,13 +16,13 @@
 
 #include "base/EVec3.h"
 #include "base/EVec4.h"
+#include "base/Queue.h"
 #include "game/simulator/objects/TransportationMgr.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/ActionQueue.h"
 #include "game/simulator/persons/FBA.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Interaction.h"
-#include "game/simulator/persons/Queue.h"
 #include "game/simulator/routing/RoutingManager.h"
 
 class AbstractLot;

@@ -1,7 +1,8 @@
 // A fixed ring of N items with ever-growing read and write counters: the head counter grows when
 // items leave at the front, the tail counter on every insert (and shrinks on a removal behind the
 // head). Item i (0 = head) lives in slot (head + i) mod N. Items are held by value and keep their
-// contents until overwritten, so queuing never allocates.
+// contents until overwritten, so queuing never allocates. The movie loader's requests and the
+// persons' action and routing queues are such rings.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@ class Queue {
 
   void Clear() { m_head = m_tail = 0; }
   unsigned Count() const { return m_tail - m_head; }
+  bool IsEmpty() const { return m_tail <= m_head; }
 
   // The item i places behind the head; i is not checked.
   T& Peek(unsigned i) { return m_items[(m_head + i) % N]; }
@@ -44,6 +46,13 @@ class Queue {
     ++m_head;
     return true;
   }
+  // Takes the head item into *out, or drops it when out is null; false when empty.
+  bool Dequeue(T* out) {
+    if (Count() == 0) return false;
+    if (out != nullptr) *out = Peek(0);
+    ++m_head;
+    return true;
+  }
   bool Contains(const T& item) const {
     for (unsigned i = 0; i < Count(); ++i)
       if (Peek(i) == item) return true;
@@ -71,7 +80,7 @@ class Queue {
   }
 
  private:
-  T m_items[N];
-  uint32_t m_head;
-  uint32_t m_tail;
+  T m_items[N] = {};
+  uint32_t m_head = 0;
+  uint32_t m_tail = 0;
 };
