@@ -53,23 +53,33 @@ class ExecuteRoutineBackgroundCmd : public BackgroundCmd {
   void (*m_routine)();
 };
 
-// Calls a member routine of an object; the routine receives the command itself as its first
-// argument. With `Owned` 1 the command deletes itself after the run; with 0 its maker owns it and
-// may send the same command again.
+// Calls a member routine of an object: one that receives the command itself as its first
+// argument, or one without arguments (the screens' background steps). With `Owned` 1 the command
+// deletes itself after the run; with 0 its maker owns it and may send the same command again.
 template <class T, int Owned>
 class ExecuteMemberRoutineBackgroundCmd : public BackgroundCmd {
  public:
   typedef void (T::*Routine)(const void* command, void* unused);
+  typedef void (T::*PlainRoutine)();
 
   ExecuteMemberRoutineBackgroundCmd(Routine routine, T* object)
       : m_routine(routine), m_object(object) {}
-  void Execute() override { (m_object->*m_routine)(this, nullptr); }
+  ExecuteMemberRoutineBackgroundCmd(PlainRoutine routine, T* object)
+      : m_plainRoutine(routine), m_object(object) {}
+  void Execute() override {
+    if (m_plainRoutine != nullptr) {
+      (m_object->*m_plainRoutine)();
+    } else {
+      (m_object->*m_routine)(this, nullptr);
+    }
+  }
   void Delete() override {
     if (Owned != 0) delete this;
   }
 
  private:
-  Routine m_routine;
+  Routine m_routine = nullptr;
+  PlainRoutine m_plainRoutine = nullptr;
   T* m_object;
 };
 
@@ -95,6 +105,10 @@ class Background {
   bool ExecuteRoutine(void (*routine)());
   template <class T>
   bool ExecuteRoutine(T* object, void (T::*routine)(const void*, void*)) {
+    return SendCommand(new ExecuteMemberRoutineBackgroundCmd<T, 1>(routine, object));
+  }
+  template <class T>
+  bool ExecuteRoutine(T* object, void (T::*routine)()) {
     return SendCommand(new ExecuteMemberRoutineBackgroundCmd<T, 1>(routine, object));
   }
   // Sends a command that the caller built (and may own).

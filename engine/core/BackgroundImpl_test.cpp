@@ -145,10 +145,17 @@ TEST(BackgroundTest, FullQueueSentFromTheBackgroundThreadRunsTheCommandInline) {
 
 struct Streamer {
   int m_runs = 0;
+  int m_steps = 0;
+  bool m_stepOnBackground = false;
   const void* m_lastCommand = nullptr;
   void Stream(const void* command, void*) {
     ++m_runs;
     m_lastCommand = command;
+  }
+  // A routine without arguments, as the screens' background steps are.
+  void Step() {
+    ++m_steps;
+    m_stepOnBackground = _pBackground->IsCallingThread();
   }
 };
 
@@ -173,6 +180,12 @@ TEST(BackgroundTest, MemberRoutineCommandsKeepOrDisposeOfThemselvesByTheirFlag) 
     _pBackground->Flush();
     EXPECT_EQ(streamer.m_runs, 3);
     EXPECT_EQ(plainRuns, 1);
+    // A routine without arguments is called on the background thread, and its command goes too.
+    EXPECT_TRUE(_pBackground->ExecuteRoutine(&streamer, &Streamer::Step));
+    _pBackground->Flush();
+    EXPECT_EQ(streamer.m_steps, 1);
+    EXPECT_TRUE(streamer.m_stepOnBackground);
+    EXPECT_EQ(streamer.m_runs, 3);
   });
   EXPECT_EQ(status, 0);
 }

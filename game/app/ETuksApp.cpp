@@ -224,8 +224,8 @@ void ETuksApp::Init() {
   if (_pCtrlMan != nullptr) _pCtrlMan->MapControllerCommands(g_tuksCtrlCommands, g_tuksCtrlNumCommands);
   if (GetNghResFile() == nullptr) {
     SetNghResFile(new NghResFile());
-    // PENDING(SerializeUIGameData): the UI data sections register with the new file under 'Uixx'
-    // (m_uiDataRegistered) and allocate their load buffers.
+    if (GetGameUi().registerUIDataSections != nullptr)
+      m_uiDataRegistered = GetGameUi().registerUIDataSections(GetNghResFile());
   }
   m_gameStateMan = new EGameStateMan();
   m_gameStateMan->AddState(new DummyMode());

@@ -14,6 +14,7 @@
 #include "game/app/GameUi.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/app/OptionsRecon.h"
+#include "game/simulator/files/NghResFile.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
@@ -119,6 +120,16 @@ void GameData::LoadDefaultNeighborhood() {
     hood->SetNeighborhoodVar(2, 0);
   }
   // PENDING(WeatherManager): the weather manager is reset here.
+}
+
+bool GameData::LoadSavedNeighborhood() {
+  Neighborhood* hood = GetNeighborhood();
+  NghResFile* file = GetNghResFile();
+  if (hood == nullptr || file == nullptr) return false;
+  const int result = hood->Load(file);
+  LoadPlayerFamilyThumbnails(false);
+  hood->SetNeighborhoodVar(1, 0);
+  return result == 0;
 }
 
 void GameData::LoadPlayerFamilyThumbnails(bool set) {

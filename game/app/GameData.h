@@ -92,6 +92,10 @@ class GameData {
   // cache, load, thumbnails, variables 1 and 2, weather reset, save) runs with the neighbourhood's
   // own file operations; what exists is the thumbnail pass and the variables.
   void LoadDefaultNeighborhood();
+  // The neighbourhood built from the save file just read, the thumbnail pass (which sets nothing)
+  // and neighbourhood variable 1 cleared: whether the neighbourhood loaded (false without a
+  // neighbourhood or a save file).
+  bool LoadSavedNeighborhood();
   void LoadPlayerFamilyThumbnails(bool set);
   void UnloadPlayerFamilyThumbnails();
   // Forgets the house root, house to enter 1, neighbourhood variable 7 1, the initial selection

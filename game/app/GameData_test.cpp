@@ -8,7 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/memory/HeapLayout.h"
+#include "base/memory/MemoryHandle.h"
+#include "base/memory/QvHeap.h"
 #include "game/app/GameUi.h"
+#include "game/simulator/files/NghResFile.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/statemachine/StateMachineFlow.h"
 
 namespace {
@@ -133,6 +139,36 @@ TEST(GameDataFlowTest, LogoFollowsTheLanguage) {
   EXPECT_STREQ(GameData::GetLocalizedTuks3Logo(6), "wii_start_screen_logo_dut_s");
   EXPECT_STREQ(GameData::GetLocalizedTuks3Logo(7), "wii_start_screen_logo_eng_s");
   EXPECT_STREQ(GameData::GetLocalizedTuks3Logo(1), "wii_start_screen_logo_eng_s");
+}
+
+// The saved neighbourhood builds from the save file just read: its outcome is told, and without
+// a neighbourhood or a file there is nothing to build.
+TEST(GameDataSavedNeighborhoodTest, TellsWhetherTheNeighbourhoodBuiltFromTheSave) {
+  InitHeapLayout();
+  Neighborhood town;
+  NghResFile file;
+  Neighborhood* savedTown = Globs::pNeighborhood;
+  Globs::pNeighborhood = &town;
+  SetNghResFile(&file);
+  ASSERT_EQ(town.Save(&file, GetSaveFileVersion()), 0);
+  town.SetNeighborhoodVar(1, 5);
+  EXPECT_TRUE(_gd.LoadSavedNeighborhood());
+  EXPECT_EQ(town.GetNeighborhoodVar(1), 0);
+
+  // A neighbourhood record too short to read.
+  Memory::HandleNode* handle = Memory::HAlloc_nodbg(AudioHeap(), 3);
+  static_cast<uint8_t*>(Memory::HLock(handle))[0] = 0x7F;
+  file.Add(handle, Neighborhood::kNeighborhoodResourceType, Neighborhood::kNeighborhoodResourceID,
+           "", false);
+  EXPECT_FALSE(_gd.LoadSavedNeighborhood());
+
+  SetNghResFile(nullptr);
+  EXPECT_FALSE(_gd.LoadSavedNeighborhood());
+  SetNghResFile(&file);
+  Globs::pNeighborhood = nullptr;
+  EXPECT_FALSE(_gd.LoadSavedNeighborhood());
+  Globs::pNeighborhood = savedTown;
+  SetNghResFile(nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 class ERC;
+class NghResFile;
 class Neighbor;
 
 struct GameUi {
@@ -28,6 +29,9 @@ struct GameUi {
   void (*setUIDBString)(const char* name, const unsigned short* text) = nullptr;
   // The UI database's default game sections (SerializeUIGameData::SetupDefaultUIData).
   void (*setupDefaultUIData)() = nullptr;
+  // The UI's sections of the new save file registered ('Uixx') and their load buffers made
+  // (SerializeUIGameData::Register): whether the registry is registered.
+  bool (*registerUIDataSections)(NghResFile* file) = nullptr;
 
   // The application's frame. The viewer's controller reading and update
   // (KelViewer::NewReadController(0, false, 0, true), then UpdateAll); its drawing; its settings.

@@ -65,8 +65,11 @@ struct StateMachineScreens {
   UI::MainMenuTarget* (*createMainMenuTarget)() = nullptr;
   void (*deleteMainMenuTarget)(UI::MainMenuTarget* target) = nullptr;
   void (*mainMenuStartGameComplete)(UI::MainMenuTarget* target, bool success) = nullptr;
-  // The memory-device menu (M2MTarget).
+  // The memory-device menu (M2MTarget, on the main heap; it reads "MEM_source" when made) and
+  // whether it has finished (its owner deletes it then).
+  M2MTarget* (*createMemoryMenuTarget)() = nullptr;
   void (*deleteMemoryMenuTarget)(M2MTarget* target) = nullptr;
+  bool (*isMemoryMenuFinished)(M2MTarget* target) = nullptr;
   // The start press's click (UISimulatorSupport::play_sound).
   void (*playSimulatorSound)(uint32_t soundId) = nullptr;
 

@@ -36,9 +36,11 @@
 #include "ui/targets/HUDTarget.h"
 #include "ui/targets/G2DTarget.h"
 #include "ui/targets/KBXTarget.h"
+#include "ui/targets/M2MTarget.h"
 #include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/PauseMenuTarget.h"
 #include "ui/targets/QvLTarget.h"
+#include "ui/targets/SerializeUIGameData.h"
 #include "ui/targets/TRCTarget.h"
 #include "ui/targets/YulpHomeButton.h"
 
@@ -144,7 +146,11 @@ void InstallStateMachineScreens() {
   screens.mainMenuStartGameComplete = [](UI::MainMenuTarget* target, bool success) {
     target->OnStartGameComplete(success);
   };
-  // PENDING(M2MTarget): the memory-device menu's deletion.
+  screens.createMemoryMenuTarget = [] { return new (MainHeap()) M2MTarget(); };
+  screens.deleteMemoryMenuTarget = [](M2MTarget* target) { delete target; };
+  screens.isMemoryMenuFinished = [](M2MTarget* target) {
+    return target->GetWidgetState() == M2MTarget::WIDGET_FINISHED;
+  };
   screens.playSimulatorSound = [](uint32_t soundId) { UISimulatorSupport::play_sound(soundId); };
   // The level's screens and the creation screens.
   screens.createHUDTarget = [] { return new (MainHeap()) HUDTarget(); };
@@ -296,6 +302,8 @@ void InstallGameUi() {
   // PENDING(LanguageSel): the UI's language.
   ui.loadLoadingScreenResources = &CLoadingScreen::LoadResources;
   ui.showDefaultTutorialWindow = &ShowUIDefaultTutorialWindow;
+  ui.setupDefaultUIData = &SerializeUIGameData::SetupDefaultUIData;
+  ui.registerUIDataSections = &SerializeUIGameData::Register;
   SetGameUi(ui);
   GameSound sound = GetGameSound();
   sound.playUISound = [](uint32_t soundId) { UIAUDIO::Instance()->PlaySound(soundId); };

@@ -976,11 +976,12 @@ int16_t NghResFile::GetResIDFromThumbGUID(uint32_t guid) const {
   return 0;
 }
 
-void NghResFile::RegisterSection(uint32_t registryId, SaveCallback save, LoadCallback load,
+bool NghResFile::RegisterSection(uint32_t registryId, SaveCallback save, LoadCallback load,
                                  LoadCallback complete) {
   RegistryNode node;
-  if (FindNodeInRegistry(registryId, &node)) return;
+  if (FindNodeInRegistry(registryId, &node)) return false;
   m_registry.push_back({registryId, save, load, complete});
+  return true;
 }
 
 bool NghResFile::FindNodeInRegistry(uint32_t registryId, RegistryNode* node) const {

@@ -199,7 +199,8 @@ class NghResFile : public iResFile {
   static int16_t GetResIDFromThumbID(uint32_t slot) { return int16_t(slot + 1); }
 
   // ---- Registry ----
-  void RegisterSection(uint32_t registryId, SaveCallback save, LoadCallback load,
+  // Adds the registry with its callbacks: true when added, false when it exists already.
+  bool RegisterSection(uint32_t registryId, SaveCallback save, LoadCallback load,
                        LoadCallback complete);
   bool FindNodeInRegistry(uint32_t registryId, RegistryNode* node) const;
   void SectionSaveViaRegistry(uint32_t registryId, uint32_t sectionId, SaveRecord& record);
