@@ -1,5 +1,9 @@
 #include "platform/gx/GXTextureUnit.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <bit>
 #include <cstring>
 
@@ -205,13 +209,55 @@ struct Channels {
   int32_t v[4][kBatch];  // r, g, b, a
 };
 
-inline void FetchCorners(const uint32_t* texels, const Footprints& f, int n, Corners& out) {
-  for (int k = 0; k < n; ++k) {
+inline void FetchCornersFrom(int k0, const uint32_t* texels, const Footprints& f, int n,
+                             Corners& out) {
+  for (int k = k0; k < n; ++k) {
     out.c00[k] = texels[f.i00[k]];
     out.c10[k] = texels[f.i10[k]];
     out.c01[k] = texels[f.i01[k]];
     out.c11[k] = texels[f.i11[k]];
   }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define GX_FETCH_CORNERS_AVX2 1
+// The corners of eight footprints at a time with the processor's gathers (one instruction for
+// eight texels where the loop above takes eight loads and eight stores); the last few one by one.
+[[gnu::target("avx2")]] void FetchCornersAvx2(const uint32_t* texels, const Footprints& f, int n,
+                                              Corners& out) {
+  const int* const base = reinterpret_cast<const int*>(texels);
+  int k = 0;
+  const int* const index[4] = {f.i00, f.i10, f.i01, f.i11};
+  uint32_t* const to[4] = {out.c00, out.c10, out.c01, out.c11};
+  for (; k + 8 <= n; k += 8)
+    for (int c = 0; c < 4; ++c) {
+      const __m256i i = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index[c] + k));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to[c] + k),
+                          _mm256_i32gather_epi32(base, i, 4));
+    }
+  FetchCornersFrom(k, texels, f, n, out);
+}
+
+// Asked once; the processor's features are read first, as a static initialiser may run before
+// the library does it.
+bool FetchCornersHasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+#endif
+
+// The four texels of each of n footprints.
+inline void FetchCorners(const uint32_t* texels, const Footprints& f, int n, Corners& out) {
+#ifdef GX_FETCH_CORNERS_AVX2
+  if (FetchCornersHasAvx2()) {
+    FetchCornersAvx2(texels, f, n, out);
+    return;
+  }
+#endif
+  FetchCornersFrom(0, texels, f, n, out);
 }
 
 template <int kShift>
