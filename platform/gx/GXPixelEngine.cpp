@@ -788,9 +788,14 @@ void GXPixelEngine::PrepareUniformRun(const Config& c, const DepthTest& dt, uint
   } else if (u.fromDst == 0) {
     u.write = UniformRun::kFill;
     u.constant = ReducePacked(u.constant, c.pixelFmt);
+  } else if (reduced) {
+    // The reduction works byte by byte and leaves a reduced byte as it is: over reduced colours
+    // the destination's bytes go through unchanged and only the constant's need reducing (RGB565's
+    // alpha, always 255, is already the destination's).
+    u.write = UniformRun::kMerge;
+    u.constant = ReducePacked(u.constant, c.pixelFmt) & ~u.fromDst;
   } else {
-    u.write = reduced && ReducePacked(u.constant, c.pixelFmt) == u.constant ? UniformRun::kMerge
-                                                                              : UniformRun::kMix;
+    u.write = UniformRun::kMix;
   }
   if (u.write == UniformRun::kLinear) {
     const int none[4] = {0, 0, 0, 0};
