@@ -193,6 +193,13 @@ struct GXRasterizer::Context {
   const int16_t* texRows[4];
   const int16_t* rasRows[kGXMaxColors][4];
   GXTev::Rows tev;
+  // The colour last worked out for a uniform triangle that samples no texture, and what it depends
+  // on then: the state, the number of texture coordinates and the flat rasterised colours read
+  // (null state: none kept).
+  const GXDrawState* uniformState = nullptr;
+  int uniformNumTex = 0;
+  int16_t uniformRas[kGXColorAttrs];
+  int uniformColor[4];
 };
 
 namespace {
@@ -402,6 +409,37 @@ void UniformColor(const GXSetupTriangle& t, const GXDrawState& st, const Triangl
   ShadeRows(ch, rows);
   for (int c = 0; c < 4; ++c) color[c] = rows[c][0];
   ch.n = 0;
+}
+
+// The colour of a uniform triangle at its pixel (x, y). Where no stage samples a texture and the
+// colours read are flat planes without w, the colour depends only on the state and those planes'
+// constants: the triangles of a quad, and a triangle's later bands, take the one worked out last
+// when these are the same.
+void UniformColorOnce(const GXSetupTriangle& t, const GXDrawState& st, const TriangleReads& r,
+                      Context& ch, int x, int y, int color[4]) {
+  bool keyed = r.nColor == 0 || !t.perspective;
+  for (int s = 0; s < st.tev.numStages; ++s) {
+    const GXTev::Stage& ts = st.tev.stages[s];
+    if (ts.map < kGXMaxTexMaps && ts.coord < t.numTex) keyed = false;
+  }
+  int16_t ras[kGXColorAttrs];
+  bool same = keyed && ch.uniformState == &st && ch.uniformNumTex == t.numTex;
+  for (int i = 0; i < r.nColor; ++i) {
+    const int p = r.colorPlane[i].attr;
+    if (t.pa[p] != 0.0f || t.pb[p] != 0.0f) keyed = false;
+    ras[i] = ClampColor(t.pc[p]);
+    same = same && ras[i] == ch.uniformRas[i];
+  }
+  if (keyed && same) {
+    for (int c = 0; c < 4; ++c) color[c] = ch.uniformColor[c];
+    return;
+  }
+  UniformColor(t, st, r, ch, x, y, color);
+  ch.uniformState = keyed ? &st : nullptr;
+  if (!keyed) return;
+  ch.uniformNumTex = t.numTex;
+  for (int i = 0; i < r.nColor; ++i) ch.uniformRas[i] = ras[i];
+  for (int c = 0; c < 4; ++c) ch.uniformColor[c] = color[c];
 }
 
 // Edge e is inside where a x >= need(y), a = -16 edy; need falls by 16 edx a row. Each edge's
@@ -816,6 +854,7 @@ void GXRasterizer::Flush() {
       if (c) {
         c->state = nullptr;
         c->tev.preparedFor = nullptr;
+        c->uniformState = nullptr;
       }
   }
   m_count = 0;
@@ -915,7 +954,7 @@ uint64_t GXRasterizer::DrawTriangle(const GXSetupTriangle& t, const GXDrawState&
       if (xl > xr) continue;
       pixels += uint64_t(xr - xl + 1);
       if (!shaded) {
-        UniformColor(t, st, reads, ch, int(xl), y, color);
+        UniformColorOnce(t, st, reads, ch, int(xl), y, color);
         // What the pixel engine does with the colour at this depth is worked out once.
         m_pe.PrepareUniformRun(pc, depthTest, z, color, run);
         shaded = true;
