@@ -449,18 +449,27 @@ struct EdgeBound {
   int64_t q, r;    // floor(n / d) and n - q d, n = need (a > 0) or -need (a < 0)
   int64_t dq, dr;  // the same of the change of n a row
   int64_t d;       // |a|; 0 for a horizontal edge, whose n is need itself
-  int sign;        // 1: a lower bound on x, -1: an upper bound, 0: all or nothing
+};
+
+// A triangle's edges sorted by what they bound: lower bounds on x (a > 0), upper bounds (a < 0)
+// and horizontal edges that take the whole row or none of it, so that the row loop does not ask
+// each edge which it is.
+struct SpanEdges {
+  EdgeBound lower[3], upper[3], flat[3];
+  int nLower = 0, nUpper = 0, nFlat = 0;
 };
 
 // The edges' bounds at row y.
-void StartEdges(const GXSetupTriangle& t, int y, EdgeBound edges[3]) {
+void StartEdges(const GXSetupTriangle& t, int y, SpanEdges& edges) {
+  edges.nLower = edges.nUpper = edges.nFlat = 0;
   for (int e = 0; e < 3; ++e) {
-    EdgeBound& eb = edges[e];
     const int64_t a = -16 * t.edy[e];
     const int64_t py = int64_t(y) * 16 + 8;
     const int64_t need = t.bias[e] - (t.edx[e] * (py - t.ey[e]) - t.edy[e] * (8 - t.ex[e]));
     const int64_t step = -16 * t.edx[e];
-    eb.sign = a > 0 ? 1 : a < 0 ? -1 : 0;
+    EdgeBound& eb = a > 0   ? edges.lower[edges.nLower++]
+                    : a < 0 ? edges.upper[edges.nUpper++]
+                            : edges.flat[edges.nFlat++];
     eb.d = a > 0 ? a : -a;
     const int64_t n = a < 0 ? -need : need, dn = a < 0 ? -step : step;
     if (eb.d == 0) {
@@ -476,28 +485,39 @@ void StartEdges(const GXSetupTriangle& t, int y, EdgeBound edges[3]) {
   }
 }
 
+// Steps a sloped edge's quotient and remainder on to the next row.
+inline void StepEdge(EdgeBound& eb) {
+  eb.q += eb.dq;
+  eb.r += eb.dr;
+  if (eb.r >= eb.d) {
+    ++eb.q;
+    eb.r -= eb.d;
+  }
+}
+
 // The span [xl, xr] of the current row where every edge is inside (empty when xl > xr), within
 // the triangle's bounds; steps the edges on to the next row.
-inline void NextSpan(const GXSetupTriangle& t, EdgeBound edges[3], int64_t& xl, int64_t& xr) {
+inline void NextSpan(const GXSetupTriangle& t, SpanEdges& edges, int64_t& xl, int64_t& xr) {
   xl = t.minX;
   xr = t.maxX;
-  for (int e = 0; e < 3; ++e) {
-    EdgeBound& eb = edges[e];
-    if (eb.sign > 0) {
-      const int64_t lo = eb.q + (eb.r != 0);  // ceil(need / a)
-      if (lo > xl) xl = lo;
-    } else if (eb.sign < 0) {
-      if (eb.q < xr) xr = eb.q;  // floor(-need / -a)
-    } else if (eb.q > 0) {
-      xl = xr + 1;
-    }
-    eb.q += eb.dq;
-    eb.r += eb.dr;
-    if (eb.d != 0 && eb.r >= eb.d) {
-      ++eb.q;
-      eb.r -= eb.d;
-    }
+  for (int i = 0; i < edges.nLower; ++i) {
+    EdgeBound& eb = edges.lower[i];
+    const int64_t lo = eb.q + (eb.r != 0);  // ceil(need / a)
+    if (lo > xl) xl = lo;
+    StepEdge(eb);
   }
+  for (int i = 0; i < edges.nUpper; ++i) {
+    EdgeBound& eb = edges.upper[i];
+    if (eb.q < xr) xr = eb.q;  // floor(-need / -a)
+    StepEdge(eb);
+  }
+  bool outside = false;
+  for (int i = 0; i < edges.nFlat; ++i) {
+    EdgeBound& eb = edges.flat[i];
+    outside = outside || eb.q > 0;
+    eb.q += eb.dq;
+  }
+  if (outside) xl = xr + 1;
 }
 
 // The span stepping of one triangle within a band: the pixels of each span that pass the early
@@ -934,7 +954,7 @@ uint64_t GXRasterizer::DrawTriangle(const GXSetupTriangle& t, const GXDrawState&
     ch.numTex = t.numTex;
   }
   const GXPixelEngine::DepthTest depthTest = m_pe.EarlyDepthTest(st.pe);
-  EdgeBound edges[3];
+  SpanEdges edges;
   StartEdges(t, yFirst, edges);
   uint64_t pixels = 0;
   if (IsUniform(t, st, reads)) {
