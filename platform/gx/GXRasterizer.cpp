@@ -33,17 +33,18 @@ inline float Reciprocal(float v) {
 
 // Pixels are shaded in chunks of the TEV's batch size.
 constexpr int kChunk = GXTev::kMaxBatch;
-// Rows of per-pixel values have room for a whole group of four past the chunk's last pixel: the
+// Rows of per-pixel values have room for a whole group of eight past the chunk's last pixel: the
 // interpolation loops run in whole groups (vector code without a scalar remainder) and may fill
 // positions past the pixels gathered so far, which later pixels overwrite.
-constexpr int kRowLength = kChunk + 4;
+constexpr int kGroup = 8;  // AVX2's floats in a vector
+constexpr int kRowLength = kChunk + kGroup;
 
-// Runs body(k) for k in [k0, k1), and on up to the next whole group of four.
+// Runs body(k) for k in [k0, k1), and on up to the next whole group.
 template <typename Body>
 inline void ForGroups(int k0, int k1, Body&& body) {
-  const int groups = (k1 - k0 + 3) >> 2;
+  const int groups = (k1 - k0 + kGroup - 1) / kGroup;
   for (int g = 0; g < groups; ++g)
-    for (int j = 0; j < 4; ++j) body(k0 + 4 * g + j);
+    for (int j = 0; j < kGroup; ++j) body(k0 + kGroup * g + j);
 }
 
 // log2 of v (> 0) in sixteenths, from the float's exponent and a fixed polynomial of its mantissa;
@@ -78,9 +79,9 @@ GX_VECTOR_CLONES void Derivatives(const GXSetupTriangle& t, int c, const int* __
   const float qa = qOne ? t.wa : t.pa[base + 2], qb = qOne ? t.wb : t.pb[base + 2],
               qc = qOne ? t.wc : t.pc[base + 2];
   const float ox = t.ox, oy = t.oy;
-  const int groups = (k1 - k0 + 3) >> 2;  // whole groups, as ForGroups
+  const int groups = (k1 - k0 + kGroup - 1) / kGroup;  // whole groups, as ForGroups
   for (int g = 0; g < groups; ++g)
-    for (int k = k0 + 4 * g; k < k0 + 4 * g + 4; ++k) {
+    for (int k = k0 + kGroup * g; k < k0 + kGroup * g + kGroup; ++k) {
       const float fx = float(x[k] & ~1) + 0.5f - ox, fy = float(y[k] & ~1) + 0.5f - oy;
       const float ps = pas * fx + pbs * fy + pcs;
       const float pt = pat * fx + pbt * fy + pct;
@@ -100,9 +101,9 @@ GX_VECTOR_CLONES void LevelsOfDetail(const GXTexBinding& b, const float* __restr
                     int* __restrict out) {
   const float w0 = float(b.tex->width[0]), h0 = float(b.tex->height[0]);
   const int bias = b.lodBias16, lo = b.minLod16, hi = b.maxLod16;
-  const int groups = (k1 - k0 + 3) >> 2;  // whole groups, as ForGroups
+  const int groups = (k1 - k0 + kGroup - 1) / kGroup;  // whole groups, as ForGroups
   for (int g = 0; g < groups; ++g)
-    for (int k = k0 + 4 * g; k < k0 + 4 * g + 4; ++k) {
+    for (int k = k0 + kGroup * g; k < k0 + kGroup * g + kGroup; ++k) {
       const float ux = d0[k] * w0, vx = d1[k] * h0, uy = d2[k] * w0, vy = d3[k] * h0;
       const float rx = ux * ux + vx * vx, ry = uy * uy + vy * vy;
       const float r2 = GXSelect(rx > ry, rx, ry);
@@ -112,11 +113,11 @@ GX_VECTOR_CLONES void LevelsOfDetail(const GXTexBinding& b, const float* __restr
     }
 }
 
-// The interpolation rows. Each runs over whole groups of four (ForGroups) and has its own
+// The interpolation rows. Each runs over whole groups (ForGroups) and has its own
 // non-overlapping arguments, so that it compiles to plain vector code.
 
 // Each pixel's span start relative to the planes' origin (fx0, fy) and its distance along the span.
-void SpanPositions(int k0, int k1, const int* __restrict x, const int* __restrict y,
+GX_VECTOR_CLONES void SpanPositions(int k0, int k1, const int* __restrict x, const int* __restrict y,
                    const int* __restrict left, float ox, float oy, float* __restrict fx0,
                    float* __restrict fy, float* __restrict dx) {
   ForGroups(k0, k1, [&](int k) {
@@ -128,7 +129,7 @@ void SpanPositions(int k0, int k1, const int* __restrict x, const int* __restric
 
 // A plane (a, b, c) at each pixel: its value at the span start, stepped along the span; times w
 // when w is given.
-void PlaneRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
+GX_VECTOR_CLONES void PlaneRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
               const float* __restrict dx, float a, float b, float c, const float* __restrict w,
               float* __restrict out) {
   if (w != nullptr)
@@ -138,13 +139,13 @@ void PlaneRow(int k0, int k1, const float* __restrict fx0, const float* __restri
 }
 
 // 1 / plane (0 where the plane is 0).
-void ReciprocalRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
+GX_VECTOR_CLONES void ReciprocalRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
                    const float* __restrict dx, float a, float b, float c, float* __restrict out) {
   ForGroups(k0, k1, [&](int k) { out[k] = Reciprocal((a * fx0[k] + b * fy[k] + c) + a * dx[k]); });
 }
 
 // A colour plane, times w when w is given, to 0..255.
-void ColorRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
+GX_VECTOR_CLONES void ColorRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
               const float* __restrict dx, float a, float b, float c, const float* __restrict w,
               int16_t* __restrict out) {
   if (w != nullptr)
