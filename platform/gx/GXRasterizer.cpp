@@ -319,8 +319,8 @@ void ReadsOf(const GXSetupTriangle& t, const GXDrawState& st, TriangleReads& r) 
 
 // Attributes of the triangle's gathered pixels [k0, k1): each from the values at its span's first
 // pixel centre (the planes there) and its distance along the span.
-void Interpolate(const GXSetupTriangle& t, const GXDrawState& st, const TriangleReads& r,
-                 Context& ch, int k0, int k1) {
+GX_VECTOR_CLONES void Interpolate(const GXSetupTriangle& t, const GXDrawState& st,
+                                  const TriangleReads& r, Context& ch, int k0, int k1) {
   if (k0 >= k1) return;
   const float* fx0 = ch.fx0;
   const float* fy = ch.fy;
