@@ -415,17 +415,23 @@ GX_VECTOR_CLONES void GXPixelEngine::FinishMany(const Config& c, int n, const in
     const uint16_t fogR = c.fogColor[0], fogG = c.fogColor[1], fogB = c.fogColor[2];
     for (int i0 = 0; i0 < n; i0 += kBatch) {
       const int m = n - i0 < kBatch ? n - i0 : kBatch;
-      if (c.fogType != GX_FOG_NONE)
+      if (c.fogType != GX_FOG_NONE) {
         FogFactors(c, m, z + i0, fog);
-      else
-        for (int i = 0; i < m; ++i) fog[i] = 0;
-      for (int i = 0; i < m; ++i) {
-        // The blend of colour and fog stays below 65536: 16-bit arithmetic, eight pixels a step.
-        const uint16_t f = uint16_t(fog[i]), keep = uint16_t(256 - f);
-        const int src[4] = {uint16_t(uint16_t(r[i0 + i]) * keep + fogR * f + 128) >> 8,
-                            uint16_t(uint16_t(g[i0 + i]) * keep + fogG * f + 128) >> 8,
-                            uint16_t(uint16_t(b[i0 + i]) * keep + fogB * f + 128) >> 8, a[i0 + i]};
-        packed[i] = Reduce(src, c.pixelFmt);
+        for (int i = 0; i < m; ++i) {
+          // The blend of colour and fog stays below 65536: 16-bit arithmetic, eight pixels a step.
+          const uint16_t f = uint16_t(fog[i]), keep = uint16_t(256 - f);
+          const int src[4] = {uint16_t(uint16_t(r[i0 + i]) * keep + fogR * f + 128) >> 8,
+                              uint16_t(uint16_t(g[i0 + i]) * keep + fogG * f + 128) >> 8,
+                              uint16_t(uint16_t(b[i0 + i]) * keep + fogB * f + 128) >> 8,
+                              a[i0 + i]};
+          packed[i] = Reduce(src, c.pixelFmt);
+        }
+      } else {
+        // Without fog each channel is the source's ((s 256 + 128) >> 8 is s).
+        for (int i = 0; i < m; ++i) {
+          const int src[4] = {r[i0 + i], g[i0 + i], b[i0 + i], a[i0 + i]};
+          packed[i] = Reduce(src, c.pixelFmt);
+        }
       }
       for (int i = 0; i < m; ++i) m_color[size_t(idx[i0 + i])] = packed[i];
     }
@@ -459,17 +465,23 @@ GX_VECTOR_CLONES void GXPixelEngine::FinishMany(const Config& c, int n, const in
       uint32_t packed[kBatch];
       for (int i0 = 0; i0 < n; i0 += kBatch) {
         const int m = n - i0 < kBatch ? n - i0 : kBatch;
-        if (c.fogType != GX_FOG_NONE)
+        if (c.fogType != GX_FOG_NONE) {
           FogFactors(c, m, z + i0, fog);
-        else
-          for (int i = 0; i < m; ++i) fog[i] = 0;
-        for (int i = 0; i < m; ++i) {
-          const int f = fog[i], kept = 256 - f;
-          const uint32_t v = uint32_t((r[i0 + i] * kept + fogR * f + 128) >> 8) |
-                             uint32_t((g[i0 + i] * kept + fogG * f + 128) >> 8) << 8 |
-                             uint32_t((b[i0 + i] * kept + fogB * f + 128) >> 8) << 16 |
-                             uint32_t(a[i0 + i]) << 24;
-          packed[i] = (v & lw.alphaMask) | lw.dstAlpha;
+          for (int i = 0; i < m; ++i) {
+            const int f = fog[i], kept = 256 - f;
+            const uint32_t v = uint32_t((r[i0 + i] * kept + fogR * f + 128) >> 8) |
+                               uint32_t((g[i0 + i] * kept + fogG * f + 128) >> 8) << 8 |
+                               uint32_t((b[i0 + i] * kept + fogB * f + 128) >> 8) << 16 |
+                               uint32_t(a[i0 + i]) << 24;
+            packed[i] = (v & lw.alphaMask) | lw.dstAlpha;
+          }
+        } else {
+          // Without fog each channel is the source's ((s 256 + 128) >> 8 is s).
+          for (int i = 0; i < m; ++i) {
+            const uint32_t v = uint32_t(r[i0 + i]) | uint32_t(g[i0 + i]) << 8 |
+                               uint32_t(b[i0 + i]) << 16 | uint32_t(a[i0 + i]) << 24;
+            packed[i] = (v & lw.alphaMask) | lw.dstAlpha;
+          }
         }
         const int* pos = idx + i0;
         if (lw.keep == 0 || reduced) {
@@ -495,19 +507,27 @@ GX_VECTOR_CLONES void GXPixelEngine::FinishMany(const Config& c, int n, const in
     }
     for (int i0 = 0; i0 < n; i0 += kBatch) {
       const int m = n - i0 < kBatch ? n - i0 : kBatch;
-      if (c.fogType != GX_FOG_NONE)
-        FogFactors(c, m, z + i0, fog);
-      else
-        for (int i = 0; i < m; ++i) fog[i] = 0;
-      for (int i = 0; i < m; ++i) {
-        const int f = fog[i], kept = 256 - f;
-        const int s3 = a[i0 + i];
-        const int src[4] = {(r[i0 + i] * kept + fogR * f + 128) >> 8,
-                            (g[i0 + i] * kept + fogG * f + 128) >> 8,
-                            (b[i0 + i] * kept + fogB * f + 128) >> 8, s3};
+      auto factors = [&](int i, const int src[4]) {
+        const int s3 = src[3];
         for (int k = 0; k < 4; ++k) {
           add[k][i] = uint32_t(src[k] * fs.Of(src[k], s3) + 127);
           mul[k][i] = uint32_t(fd.Of(src[k], s3));
+        }
+      };
+      if (c.fogType != GX_FOG_NONE) {
+        FogFactors(c, m, z + i0, fog);
+        for (int i = 0; i < m; ++i) {
+          const int f = fog[i], kept = 256 - f;
+          const int src[4] = {(r[i0 + i] * kept + fogR * f + 128) >> 8,
+                              (g[i0 + i] * kept + fogG * f + 128) >> 8,
+                              (b[i0 + i] * kept + fogB * f + 128) >> 8, a[i0 + i]};
+          factors(i, src);
+        }
+      } else {
+        // Without fog each channel is the source's ((s 256 + 128) >> 8 is s).
+        for (int i = 0; i < m; ++i) {
+          const int src[4] = {r[i0 + i], g[i0 + i], b[i0 + i], a[i0 + i]};
+          factors(i, src);
         }
       }
       const int* pos = idx + i0;
@@ -788,9 +808,14 @@ void GXPixelEngine::PrepareUniformRun(const Config& c, const DepthTest& dt, uint
   } else if (u.fromDst == 0) {
     u.write = UniformRun::kFill;
     u.constant = ReducePacked(u.constant, c.pixelFmt);
+  } else if (reduced) {
+    // The reduction works byte by byte and leaves a reduced byte as it is: over reduced colours
+    // the destination's bytes go through unchanged and only the constant's need reducing (RGB565's
+    // alpha, always 255, is already the destination's).
+    u.write = UniformRun::kMerge;
+    u.constant = ReducePacked(u.constant, c.pixelFmt) & ~u.fromDst;
   } else {
-    u.write = reduced && ReducePacked(u.constant, c.pixelFmt) == u.constant ? UniformRun::kMerge
-                                                                              : UniformRun::kMix;
+    u.write = UniformRun::kMix;
   }
   if (u.write == UniformRun::kLinear) {
     const int none[4] = {0, 0, 0, 0};

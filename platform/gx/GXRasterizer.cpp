@@ -33,17 +33,18 @@ inline float Reciprocal(float v) {
 
 // Pixels are shaded in chunks of the TEV's batch size.
 constexpr int kChunk = GXTev::kMaxBatch;
-// Rows of per-pixel values have room for a whole group of four past the chunk's last pixel: the
+// Rows of per-pixel values have room for a whole group of eight past the chunk's last pixel: the
 // interpolation loops run in whole groups (vector code without a scalar remainder) and may fill
 // positions past the pixels gathered so far, which later pixels overwrite.
-constexpr int kRowLength = kChunk + 4;
+constexpr int kGroup = 8;  // AVX2's floats in a vector
+constexpr int kRowLength = kChunk + kGroup;
 
-// Runs body(k) for k in [k0, k1), and on up to the next whole group of four.
+// Runs body(k) for k in [k0, k1), and on up to the next whole group.
 template <typename Body>
 inline void ForGroups(int k0, int k1, Body&& body) {
-  const int groups = (k1 - k0 + 3) >> 2;
+  const int groups = (k1 - k0 + kGroup - 1) / kGroup;
   for (int g = 0; g < groups; ++g)
-    for (int j = 0; j < 4; ++j) body(k0 + 4 * g + j);
+    for (int j = 0; j < kGroup; ++j) body(k0 + kGroup * g + j);
 }
 
 // log2 of v (> 0) in sixteenths, from the float's exponent and a fixed polynomial of its mantissa;
@@ -78,9 +79,9 @@ GX_VECTOR_CLONES void Derivatives(const GXSetupTriangle& t, int c, const int* __
   const float qa = qOne ? t.wa : t.pa[base + 2], qb = qOne ? t.wb : t.pb[base + 2],
               qc = qOne ? t.wc : t.pc[base + 2];
   const float ox = t.ox, oy = t.oy;
-  const int groups = (k1 - k0 + 3) >> 2;  // whole groups, as ForGroups
+  const int groups = (k1 - k0 + kGroup - 1) / kGroup;  // whole groups, as ForGroups
   for (int g = 0; g < groups; ++g)
-    for (int k = k0 + 4 * g; k < k0 + 4 * g + 4; ++k) {
+    for (int k = k0 + kGroup * g; k < k0 + kGroup * g + kGroup; ++k) {
       const float fx = float(x[k] & ~1) + 0.5f - ox, fy = float(y[k] & ~1) + 0.5f - oy;
       const float ps = pas * fx + pbs * fy + pcs;
       const float pt = pat * fx + pbt * fy + pct;
@@ -100,9 +101,9 @@ GX_VECTOR_CLONES void LevelsOfDetail(const GXTexBinding& b, const float* __restr
                     int* __restrict out) {
   const float w0 = float(b.tex->width[0]), h0 = float(b.tex->height[0]);
   const int bias = b.lodBias16, lo = b.minLod16, hi = b.maxLod16;
-  const int groups = (k1 - k0 + 3) >> 2;  // whole groups, as ForGroups
+  const int groups = (k1 - k0 + kGroup - 1) / kGroup;  // whole groups, as ForGroups
   for (int g = 0; g < groups; ++g)
-    for (int k = k0 + 4 * g; k < k0 + 4 * g + 4; ++k) {
+    for (int k = k0 + kGroup * g; k < k0 + kGroup * g + kGroup; ++k) {
       const float ux = d0[k] * w0, vx = d1[k] * h0, uy = d2[k] * w0, vy = d3[k] * h0;
       const float rx = ux * ux + vx * vx, ry = uy * uy + vy * vy;
       const float r2 = GXSelect(rx > ry, rx, ry);
@@ -112,11 +113,11 @@ GX_VECTOR_CLONES void LevelsOfDetail(const GXTexBinding& b, const float* __restr
     }
 }
 
-// The interpolation rows. Each runs over whole groups of four (ForGroups) and has its own
+// The interpolation rows. Each runs over whole groups (ForGroups) and has its own
 // non-overlapping arguments, so that it compiles to plain vector code.
 
 // Each pixel's span start relative to the planes' origin (fx0, fy) and its distance along the span.
-void SpanPositions(int k0, int k1, const int* __restrict x, const int* __restrict y,
+GX_VECTOR_CLONES void SpanPositions(int k0, int k1, const int* __restrict x, const int* __restrict y,
                    const int* __restrict left, float ox, float oy, float* __restrict fx0,
                    float* __restrict fy, float* __restrict dx) {
   ForGroups(k0, k1, [&](int k) {
@@ -128,7 +129,7 @@ void SpanPositions(int k0, int k1, const int* __restrict x, const int* __restric
 
 // A plane (a, b, c) at each pixel: its value at the span start, stepped along the span; times w
 // when w is given.
-void PlaneRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
+GX_VECTOR_CLONES void PlaneRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
               const float* __restrict dx, float a, float b, float c, const float* __restrict w,
               float* __restrict out) {
   if (w != nullptr)
@@ -138,13 +139,13 @@ void PlaneRow(int k0, int k1, const float* __restrict fx0, const float* __restri
 }
 
 // 1 / plane (0 where the plane is 0).
-void ReciprocalRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
+GX_VECTOR_CLONES void ReciprocalRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
                    const float* __restrict dx, float a, float b, float c, float* __restrict out) {
   ForGroups(k0, k1, [&](int k) { out[k] = Reciprocal((a * fx0[k] + b * fy[k] + c) + a * dx[k]); });
 }
 
 // A colour plane, times w when w is given, to 0..255.
-void ColorRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
+GX_VECTOR_CLONES void ColorRow(int k0, int k1, const float* __restrict fx0, const float* __restrict fy,
               const float* __restrict dx, float a, float b, float c, const float* __restrict w,
               int16_t* __restrict out) {
   if (w != nullptr)
@@ -193,6 +194,13 @@ struct GXRasterizer::Context {
   const int16_t* texRows[4];
   const int16_t* rasRows[kGXMaxColors][4];
   GXTev::Rows tev;
+  // The colour last worked out for a uniform triangle that samples no texture, and what it depends
+  // on then: the state, the number of texture coordinates and the flat rasterised colours read
+  // (null state: none kept).
+  const GXDrawState* uniformState = nullptr;
+  int uniformNumTex = 0;
+  int16_t uniformRas[kGXColorAttrs];
+  int uniformColor[4];
 };
 
 namespace {
@@ -311,8 +319,8 @@ void ReadsOf(const GXSetupTriangle& t, const GXDrawState& st, TriangleReads& r) 
 
 // Attributes of the triangle's gathered pixels [k0, k1): each from the values at its span's first
 // pixel centre (the planes there) and its distance along the span.
-void Interpolate(const GXSetupTriangle& t, const GXDrawState& st, const TriangleReads& r,
-                 Context& ch, int k0, int k1) {
+GX_VECTOR_CLONES void Interpolate(const GXSetupTriangle& t, const GXDrawState& st,
+                                  const TriangleReads& r, Context& ch, int k0, int k1) {
   if (k0 >= k1) return;
   const float* fx0 = ch.fx0;
   const float* fy = ch.fy;
@@ -404,6 +412,37 @@ void UniformColor(const GXSetupTriangle& t, const GXDrawState& st, const Triangl
   ch.n = 0;
 }
 
+// The colour of a uniform triangle at its pixel (x, y). Where no stage samples a texture and the
+// colours read are flat planes without w, the colour depends only on the state and those planes'
+// constants: the triangles of a quad, and a triangle's later bands, take the one worked out last
+// when these are the same.
+void UniformColorOnce(const GXSetupTriangle& t, const GXDrawState& st, const TriangleReads& r,
+                      Context& ch, int x, int y, int color[4]) {
+  bool keyed = r.nColor == 0 || !t.perspective;
+  for (int s = 0; s < st.tev.numStages; ++s) {
+    const GXTev::Stage& ts = st.tev.stages[s];
+    if (ts.map < kGXMaxTexMaps && ts.coord < t.numTex) keyed = false;
+  }
+  int16_t ras[kGXColorAttrs];
+  bool same = keyed && ch.uniformState == &st && ch.uniformNumTex == t.numTex;
+  for (int i = 0; i < r.nColor; ++i) {
+    const int p = r.colorPlane[i].attr;
+    if (t.pa[p] != 0.0f || t.pb[p] != 0.0f) keyed = false;
+    ras[i] = ClampColor(t.pc[p]);
+    same = same && ras[i] == ch.uniformRas[i];
+  }
+  if (keyed && same) {
+    for (int c = 0; c < 4; ++c) color[c] = ch.uniformColor[c];
+    return;
+  }
+  UniformColor(t, st, r, ch, x, y, color);
+  ch.uniformState = keyed ? &st : nullptr;
+  if (!keyed) return;
+  ch.uniformNumTex = t.numTex;
+  for (int i = 0; i < r.nColor; ++i) ch.uniformRas[i] = ras[i];
+  for (int c = 0; c < 4; ++c) ch.uniformColor[c] = color[c];
+}
+
 // Edge e is inside where a x >= need(y), a = -16 edy; need falls by 16 edx a row. Each edge's
 // bound on x, need / a rounded, is kept as an exact quotient and remainder and stepped row by row
 // (a division for the first row only).
@@ -411,18 +450,27 @@ struct EdgeBound {
   int64_t q, r;    // floor(n / d) and n - q d, n = need (a > 0) or -need (a < 0)
   int64_t dq, dr;  // the same of the change of n a row
   int64_t d;       // |a|; 0 for a horizontal edge, whose n is need itself
-  int sign;        // 1: a lower bound on x, -1: an upper bound, 0: all or nothing
+};
+
+// A triangle's edges sorted by what they bound: lower bounds on x (a > 0), upper bounds (a < 0)
+// and horizontal edges that take the whole row or none of it, so that the row loop does not ask
+// each edge which it is.
+struct SpanEdges {
+  EdgeBound lower[3], upper[3], flat[3];
+  int nLower = 0, nUpper = 0, nFlat = 0;
 };
 
 // The edges' bounds at row y.
-void StartEdges(const GXSetupTriangle& t, int y, EdgeBound edges[3]) {
+void StartEdges(const GXSetupTriangle& t, int y, SpanEdges& edges) {
+  edges.nLower = edges.nUpper = edges.nFlat = 0;
   for (int e = 0; e < 3; ++e) {
-    EdgeBound& eb = edges[e];
     const int64_t a = -16 * t.edy[e];
     const int64_t py = int64_t(y) * 16 + 8;
     const int64_t need = t.bias[e] - (t.edx[e] * (py - t.ey[e]) - t.edy[e] * (8 - t.ex[e]));
     const int64_t step = -16 * t.edx[e];
-    eb.sign = a > 0 ? 1 : a < 0 ? -1 : 0;
+    EdgeBound& eb = a > 0   ? edges.lower[edges.nLower++]
+                    : a < 0 ? edges.upper[edges.nUpper++]
+                            : edges.flat[edges.nFlat++];
     eb.d = a > 0 ? a : -a;
     const int64_t n = a < 0 ? -need : need, dn = a < 0 ? -step : step;
     if (eb.d == 0) {
@@ -438,28 +486,39 @@ void StartEdges(const GXSetupTriangle& t, int y, EdgeBound edges[3]) {
   }
 }
 
+// Steps a sloped edge's quotient and remainder on to the next row.
+inline void StepEdge(EdgeBound& eb) {
+  eb.q += eb.dq;
+  eb.r += eb.dr;
+  if (eb.r >= eb.d) {
+    ++eb.q;
+    eb.r -= eb.d;
+  }
+}
+
 // The span [xl, xr] of the current row where every edge is inside (empty when xl > xr), within
 // the triangle's bounds; steps the edges on to the next row.
-inline void NextSpan(const GXSetupTriangle& t, EdgeBound edges[3], int64_t& xl, int64_t& xr) {
+inline void NextSpan(const GXSetupTriangle& t, SpanEdges& edges, int64_t& xl, int64_t& xr) {
   xl = t.minX;
   xr = t.maxX;
-  for (int e = 0; e < 3; ++e) {
-    EdgeBound& eb = edges[e];
-    if (eb.sign > 0) {
-      const int64_t lo = eb.q + (eb.r != 0);  // ceil(need / a)
-      if (lo > xl) xl = lo;
-    } else if (eb.sign < 0) {
-      if (eb.q < xr) xr = eb.q;  // floor(-need / -a)
-    } else if (eb.q > 0) {
-      xl = xr + 1;
-    }
-    eb.q += eb.dq;
-    eb.r += eb.dr;
-    if (eb.d != 0 && eb.r >= eb.d) {
-      ++eb.q;
-      eb.r -= eb.d;
-    }
+  for (int i = 0; i < edges.nLower; ++i) {
+    EdgeBound& eb = edges.lower[i];
+    const int64_t lo = eb.q + (eb.r != 0);  // ceil(need / a)
+    if (lo > xl) xl = lo;
+    StepEdge(eb);
   }
+  for (int i = 0; i < edges.nUpper; ++i) {
+    EdgeBound& eb = edges.upper[i];
+    if (eb.q < xr) xr = eb.q;  // floor(-need / -a)
+    StepEdge(eb);
+  }
+  bool outside = false;
+  for (int i = 0; i < edges.nFlat; ++i) {
+    EdgeBound& eb = edges.flat[i];
+    outside = outside || eb.q > 0;
+    eb.q += eb.dq;
+  }
+  if (outside) xl = xr + 1;
 }
 
 // The span stepping of one triangle within a band: the pixels of each span that pass the early
@@ -816,6 +875,7 @@ void GXRasterizer::Flush() {
       if (c) {
         c->state = nullptr;
         c->tev.preparedFor = nullptr;
+        c->uniformState = nullptr;
       }
   }
   m_count = 0;
@@ -895,7 +955,7 @@ uint64_t GXRasterizer::DrawTriangle(const GXSetupTriangle& t, const GXDrawState&
     ch.numTex = t.numTex;
   }
   const GXPixelEngine::DepthTest depthTest = m_pe.EarlyDepthTest(st.pe);
-  EdgeBound edges[3];
+  SpanEdges edges;
   StartEdges(t, yFirst, edges);
   uint64_t pixels = 0;
   if (IsUniform(t, st, reads)) {
@@ -915,7 +975,7 @@ uint64_t GXRasterizer::DrawTriangle(const GXSetupTriangle& t, const GXDrawState&
       if (xl > xr) continue;
       pixels += uint64_t(xr - xl + 1);
       if (!shaded) {
-        UniformColor(t, st, reads, ch, int(xl), y, color);
+        UniformColorOnce(t, st, reads, ch, int(xl), y, color);
         // What the pixel engine does with the colour at this depth is worked out once.
         m_pe.PrepareUniformRun(pc, depthTest, z, color, run);
         shaded = true;

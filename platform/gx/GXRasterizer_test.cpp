@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "platform/gx/GXGpu.h"
@@ -385,6 +386,58 @@ TEST(GXRasterizer, TheCoarseDepthTestNeverSkipsAVisibleTriangle) {
     DepthQuad(0, 0, 64, 48, c.farZ, kFarRed);
     GXDrawDone();
     EXPECT_EQ(DepthSceneIsRed(DepthSceneRgb(), 20, 20), c.farShows) << c.name;
+  }
+}
+
+// Flat quads of one colour each under a stage giving colour x konst: quads that follow each other
+// under one state with other colours, and under other konst values (new states, some after the
+// queue was drawn and its states freed), each show their own colour in every band they cross
+// (the strips are 48 rows high, the bands 32), never the one worked out for the quad before.
+TEST(GXRasterizer, UniformQuadsEachTakeTheirOwnColour) {
+  struct Case {
+    GXColor konst, color;
+    bool drawnBefore;  // the queue is drawn before the quad
+  };
+  constexpr GXColor kWhite = {255, 255, 255, 255}, kHalf = {128, 128, 128, 255};
+  constexpr GXColor kA = {200, 40, 80, 255}, kB = {60, 180, 20, 255};
+  const Case cases[] = {
+      {kWhite, kA, false}, {kWhite, kB, false}, {kWhite, kB, false}, {kHalf, kB, false},
+      {kHalf, kA, false},  {kWhite, kA, true},  {kHalf, kA, true},   {kHalf, kA, false},
+  };
+  BeginFlatScene(64, 48);
+  GXSetNumChans(1);
+  GXSetNumTexGens(0);
+  GXSetNumTevStages(1);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+  GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_KONST, GX_CC_ZERO);
+  GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+  GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+  constexpr int kStrip = 8;
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    if (cases[i].drawnBefore) GXDrawDone();
+    // Set only when it changes: quads without a GX call between them share their state.
+    const GXColor k = cases[i].konst, before = i > 0 ? cases[i - 1].konst : GXColor{};
+    if (i == 0 || k.r != before.r || k.g != before.g || k.b != before.b || k.a != before.a)
+      GXSetTevKColor(GX_KCOLOR0, k);
+    FlatQuad(float(i * kStrip), 0, float(i * kStrip + kStrip), 48, cases[i].color);
+  }
+  GXDrawDone();
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(GXHostReadEfb(0, 0, 64, 48, rgb));
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    const GXColor k = cases[i].konst, c = cases[i].color;
+    // b c' of the stage (c' = c + c / 128), rounded; then the EFB's 6 bits a channel.
+    auto channel = [](int v, int kv) {
+      const int out = (v * (kv + (kv >> 7)) + 128) >> 8;
+      return (out & 0xFC) | (out >> 6);
+    };
+    const int expect[3] = {channel(c.r, k.r), channel(c.g, k.g), channel(c.b, k.b)};
+    for (int y : {0, 31, 32, 47})
+      for (int x : {i * kStrip, i * kStrip + kStrip - 1})
+        for (int ch = 0; ch < 3; ++ch)
+          ASSERT_EQ(rgb[3 * size_t(y * 64 + x) + size_t(ch)], expect[ch])
+              << "quad " << i << " at (" << x << ", " << y << ") channel " << ch;
   }
 }
 

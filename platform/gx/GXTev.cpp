@@ -242,6 +242,17 @@ uint32_t StageSources(const GXTev::Compiled& cs) {
   return used;
 }
 
+// A stage channel that only multiplies, b x c (a and d zero, adding, no bias or scale): the lerp
+// is b c' (at most 65280, exact in 16 bits) and the result (b c' + 128) >> 8, always 0..255, which
+// is what CombineRow gives for these inputs with fewer steps.
+GX_VECTOR_CLONES void ModulateRow(int n, const int16_t* __restrict b, const int16_t* __restrict c,
+                                  int16_t* __restrict out) {
+  for (int i = 0; i < n; ++i) {
+    const uint16_t c1 = uint16_t(c[i] + (c[i] >> 7));
+    out[i] = int16_t(uint16_t(uint16_t(uint16_t(b[i]) * c1) + 128u) >> 8);
+  }
+}
+
 void ClampRow(int n, const int16_t* __restrict in, int16_t* __restrict out) {
   for (int i = 0; i < n; ++i) out[i] = in[i] < 0 ? int16_t(0) : in[i] > 255 ? int16_t(255) : in[i];
 }
@@ -332,6 +343,12 @@ void GXTev::CombineStage(const Compiled& cs, int n, const SourceRows& src, Rows&
           IsZero(ia) && IsZero(ib) && IsZero(ic) && bias == GX_TB_ZERO && scale == GX_CS_SCALE_1;
       if (passD && SteadyRow(id)) {
         result[c] = result8[c] = src.full[id];
+        continue;
+      }
+      if (IsZero(ia) && IsZero(id) && op == GX_TEV_ADD && bias == GX_TB_ZERO &&
+          scale == GX_CS_SCALE_1) {
+        ModulateRow(n, src.clamped[ib], src.clamped[ic], out[c]);
+        result[c] = result8[c] = out[c];  // 0..255 with or without the clamp
         continue;
       }
       CombineRow(n, src.clamped[ia], src.clamped[ib], src.clamped[ic], src.full[id], op, bias,

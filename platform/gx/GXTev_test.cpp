@@ -216,4 +216,54 @@ TEST(GXTev, TheLastStageGivesTheClampedOutputAndRegistersCarryOver) {
   EXPECT_EQ(run.out[0], 0);  // -180 clamps to 0 at the output
 }
 
+// A stage that only multiplies (b x c with a and d zero, adding, no bias or scale) gives what the
+// stage arithmetic gives for every pair of 8-bit inputs, clamped or not: texel b times rasterised
+// colour c, all 65,536 pairs in batches of 64 pixels.
+TEST(GXTev, AMultiplyingStageGivesTheStageArithmeticForEveryPair) {
+  for (const bool clamp : {true, false}) {
+    GXTev::Config cfg;
+    GXTev::Stage& st = cfg.stages[0];
+    st.map = GX_TEXMAP0;
+    st.coord = GX_TEXCOORD0;
+    st.chan = GX_COLOR0A0;
+    const uint8_t colorIn[4] = {GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO};
+    const uint8_t alphaIn[4] = {GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO};
+    std::memcpy(st.colorIn, colorIn, 4);
+    std::memcpy(st.alphaIn, alphaIn, 4);
+    st.colorClamp = st.alphaClamp = clamp ? 1 : 0;
+    GXTev::Compiled stages[1];
+    GXTev::Compile(cfg, st, stages[0]);
+    auto rows = std::make_unique<GXTev::Rows>();
+    GXTev::PrepareRows(cfg, stages, nullptr, *rows);
+    int16_t texRow[4][GXTev::kMaxBatch], rasRow[4][GXTev::kMaxBatch];
+    const int16_t* texRows[4] = {texRow[0], texRow[1], texRow[2], texRow[3]};
+    const int16_t* rasRows[4] = {rasRow[0], rasRow[1], rasRow[2], rasRow[3]};
+    for (int first = 0; first < 65536; first += GXTev::kMaxBatch) {
+      for (int i = 0; i < GXTev::kMaxBatch; ++i)
+        for (int ch = 0; ch < 4; ++ch) {
+          // Each channel walks the pairs from its own starting point.
+          const int pair = (first + i + ch * 16411) & 0xFFFF;
+          texRow[ch][i] = int16_t(pair >> 8);
+          rasRow[ch][i] = int16_t(pair & 255);
+        }
+      GXTev::RunRows(
+          cfg, stages, GXTev::kMaxBatch,
+          [&](int, const int16_t* const*& t, const int16_t* const*& r) {
+            t = texRows;
+            r = rasRows;
+          },
+          *rows);
+      const int16_t* out[4];
+      GXTev::OutputRows(cfg, stages, *rows, out);
+      for (int i = 0; i < GXTev::kMaxBatch; ++i)
+        for (int ch = 0; ch < 4; ++ch) {
+          const int expect = GXTev::Combine(0, texRow[ch][i], rasRow[ch][i], 0, GX_TEV_ADD,
+                                            GX_TB_ZERO, GX_CS_SCALE_1, clamp);
+          ASSERT_EQ(out[ch][i], expect) << "b " << texRow[ch][i] << " c " << rasRow[ch][i]
+                                        << " channel " << ch << " clamp " << clamp;
+        }
+    }
+  }
+}
+
 }  // namespace

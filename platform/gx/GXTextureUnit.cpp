@@ -1,5 +1,9 @@
 #include "platform/gx/GXTextureUnit.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <bit>
 #include <cstring>
 
@@ -205,13 +209,71 @@ struct Channels {
   int32_t v[4][kBatch];  // r, g, b, a
 };
 
-inline void FetchCorners(const uint32_t* texels, const Footprints& f, int n, Corners& out) {
-  for (int k = 0; k < n; ++k) {
+inline void FetchCornersFrom(int k0, const uint32_t* texels, const Footprints& f, int n,
+                             Corners& out) {
+  for (int k = k0; k < n; ++k) {
     out.c00[k] = texels[f.i00[k]];
     out.c10[k] = texels[f.i10[k]];
     out.c01[k] = texels[f.i01[k]];
     out.c11[k] = texels[f.i11[k]];
   }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define GX_FETCH_CORNERS_AVX2 1
+// The corners of eight footprints at a time with the processor's gathers (one instruction for
+// eight texels where the loop above takes eight loads and eight stores); the last few one by one.
+// corners: 4, or 1 for c00 alone (nearest samples).
+[[gnu::target("avx2")]] void FetchCornersAvx2(const uint32_t* texels, const Footprints& f, int n,
+                                              Corners& out, int corners) {
+  const int* const base = reinterpret_cast<const int*>(texels);
+  int k = 0;
+  const int* const index[4] = {f.i00, f.i10, f.i01, f.i11};
+  uint32_t* const to[4] = {out.c00, out.c10, out.c01, out.c11};
+  for (; k + 8 <= n; k += 8)
+    for (int c = 0; c < corners; ++c) {
+      const __m256i i = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index[c] + k));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to[c] + k),
+                          _mm256_i32gather_epi32(base, i, 4));
+    }
+  if (corners == 4) {
+    FetchCornersFrom(k, texels, f, n, out);
+  } else {
+    for (; k < n; ++k) out.c00[k] = texels[f.i00[k]];
+  }
+}
+
+// Asked once; the processor's features are read first, as a static initialiser may run before
+// the library does it.
+bool FetchCornersHasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+#endif
+
+// The four texels of each of n footprints.
+inline void FetchCorners(const uint32_t* texels, const Footprints& f, int n, Corners& out) {
+#ifdef GX_FETCH_CORNERS_AVX2
+  if (FetchCornersHasAvx2()) {
+    FetchCornersAvx2(texels, f, n, out, 4);
+    return;
+  }
+#endif
+  FetchCornersFrom(0, texels, f, n, out);
+}
+
+// The texel of each of n nearest footprints, into out.c00.
+inline void FetchNearest(const uint32_t* texels, const Footprints& f, int n, Corners& out) {
+#ifdef GX_FETCH_CORNERS_AVX2
+  if (FetchCornersHasAvx2()) {
+    FetchCornersAvx2(texels, f, n, out, 1);
+    return;
+  }
+#endif
+  for (int k = 0; k < n; ++k) out.c00[k] = texels[f.i00[k]];
 }
 
 template <int kShift>
@@ -249,6 +311,19 @@ GX_VECTOR_CLONES void PutBlended(const Channels& __restrict lo, const Channels& 
     g[k] = int16_t((lo.v[1][k] * i + hi.v[1][k] * f + 8) >> 4);
     bl[k] = int16_t((lo.v[2][k] * i + hi.v[2][k] * f + 8) >> 4);
     a[k] = int16_t((lo.v[3][k] * i + hi.v[3][k] * f + 8) >> 4);
+  }
+}
+
+// Nearest samples' texels out to the rows: what the blend gives for a footprint of zero fractions
+// ((c 256 x 256 + 32768) / 65536 is c).
+GX_VECTOR_CLONES void PutTexels(const uint32_t* __restrict c, int n, int16_t* __restrict r,
+                                int16_t* __restrict g, int16_t* __restrict bl,
+                                int16_t* __restrict a) {
+  for (int k = 0; k < n; ++k) {
+    r[k] = int16_t(c[k] & 255u);
+    g[k] = int16_t((c[k] >> 8) & 255u);
+    bl[k] = int16_t((c[k] >> 16) & 255u);
+    a[k] = int16_t(c[k] >> 24);
   }
 }
 
@@ -420,6 +495,8 @@ void GXTextureUnit::SampleMany(const GXTexBinding& b, int n, const float* s, con
   }
   // In batches: the levels and filters of the points, their footprints, then the texels.
   const bool twoLevels = useLod && !minBase && !minNearestLevel;
+  // Every point a nearest sample of one level: its texel as it is.
+  const bool allNearest = !twoLevels && !magLinear && (!useLod || !minLinear);
   int level[kBatch], linear[kBatch], frac[kBatch], next[kBatch];
   Footprints lo, hi;
   Corners corners;
@@ -447,6 +524,11 @@ void GXTextureUnit::SampleMany(const GXTexBinding& b, int n, const float* s, con
     }
     FootprintsOf(tex, wrapS, wrapT, m, s + i0, t + i0, level, linear, lo);
     const uint32_t* texels = tex.texels.data();
+    if (allNearest) {
+      FetchNearest(texels, lo, m, corners);
+      PutTexels(corners.c00, m, r + i0, g + i0, bl + i0, a + i0);
+      continue;
+    }
     FetchCorners(texels, lo, m, corners);
     BilerpBatch(corners, lo, m, loC);
     if (!twoLevels) {

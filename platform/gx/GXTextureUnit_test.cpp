@@ -171,4 +171,45 @@ TEST(GXTextureUnit, ManyPointsAtOnceSampleAsEachPointAlone) {
         }
 }
 
+// Nearest samples of a 16 x 8 texture without mipmaps, many at once, at texel centres up to three
+// periods outside it: each the texel that the wrap mode gives, with every channel as stored.
+TEST(GXTextureUnit, NearestSamplesAreTheWrappedTexels) {
+  constexpr int kW = 16, kH = 8, kPoints = 150;
+  auto wrap = [](int i, int size, GXTexWrapMode mode) {
+    if (mode == GX_CLAMP) return i < 0 ? 0 : i >= size ? size - 1 : i;
+    const int period = mode == GX_MIRROR ? 2 * size : size;
+    const int m = ((i % period) + period) % period;
+    return m < size ? m : period - 1 - m;
+  };
+  const GXTexWrapMode wraps[3] = {GX_CLAMP, GX_REPEAT, GX_MIRROR};
+  uint32_t seed = 5;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (GXTexWrapMode ws : wraps)
+    for (GXTexWrapMode wt : wraps) {
+      BoundTexture tex(kW, kH, false, GX_NEAR, GX_NEAR, ws, wt);
+      float s[kPoints], t[kPoints];
+      int x[kPoints], y[kPoints];
+      for (int i = 0; i < kPoints; ++i) {
+        x[i] = int(next() % (7 * kW)) - 3 * kW;
+        y[i] = int(next() % (7 * kH)) - 3 * kH;
+        s[i] = (float(x[i]) + 0.5f) / float(kW);
+        t[i] = (float(y[i]) + 0.5f) / float(kH);
+      }
+      int16_t out[4][kPoints];
+      GXTextureUnit::SampleMany(tex.binding, kPoints, s, t, nullptr, out[0], out[1], out[2],
+                                out[3]);
+      for (int i = 0; i < kPoints; ++i) {
+        const int texel = wrap(y[i], kH, wt) * kW + wrap(x[i], kW, ws);
+        const int expect[4] = {uint8_t(texel * 37), uint8_t(texel * 11 + 7),
+                               uint8_t(255 - texel * 5), uint8_t(texel * 71 + 3)};
+        for (int c = 0; c < 4; ++c)
+          ASSERT_EQ(out[c][i], expect[c]) << "wraps " << ws << "/" << wt << " texel (" << x[i]
+                                          << ", " << y[i] << ") channel " << c;
+      }
+    }
+}
+
 }  // namespace
