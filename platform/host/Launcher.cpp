@@ -317,9 +317,10 @@ void PrintSummary(const char* reason, int value, bool withValue) {
   char status[260];
   StatusWords(status, sizeof status);
   char line[420];
-  const int n = std::snprintf(line, sizeof line,
-                              "stopped: %s; %sretraces %u; frames %" PRIu64 "; console time %.3f s\n",
-                              what, status, g_run.retraces, g_run.frames, seconds);
+  const int n =
+      std::snprintf(line, sizeof line,
+                    "stopped: %s; %sretraces %u; frames %" PRIu64 "; console time %.3f s\n", what,
+                    status, g_run.retraces, g_run.frames, seconds);
   if (n <= 0) return;
   std::fflush(stdout);
   const int fd = g_run.summaryFd >= 0 ? g_run.summaryFd : STDOUT_FILENO;
