@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/Main.h"
+#include "game/app/RunStatus.h"
 #include "platform/host/Launcher.h"
 #include "program/ProgramHooks.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
   // The engine starts by reading the disc's resource index (EGlobalIndex): a data folder without
   // one is refused before the run, naming the folder.
   LauncherSetDataIndexFiles({"DATA/INDEX.IND", "DATA/INDEX1.IND"});
+  // The summary line says where the game got to, from the words the game publishes each frame.
+  LauncherSetStatusReporter(&CopyPublishedRunStatus);
   const int status = LauncherMain(argc, argv, &GameMain);
   // The game's static objects still hold threads of the run that has ended: leave without
   // destroying them.

@@ -30,6 +30,7 @@
 #include "game/app/EGlobal.h"
 #include "game/app/ETuksDataManager.h"
 #include "game/app/GameData.h"
+#include "game/app/RunStatus.h"
 #include "game/app/GameSound.h"
 #include "game/app/GameUi.h"
 #include "game/app/PlayerCheats.h"
@@ -291,6 +292,8 @@ void ETuksApp::Update() {
   UpdateShaders(0.0f);
   UpdateDraw();
   UpdateReset();
+  // Where the game has got to, for the host's summary line.
+  PublishRunStatus();
 }
 
 void ETuksApp::UpdateCheats() {

@@ -6,7 +6,7 @@
 //
 //   cheats -> UI viewer -> state machines (unless a background save runs) -> streaming -> audio
 //   -> shader animation -> drawing (levels' shadow and light maps, machines, UI, top-most machines,
-//   legal notice, HOME menu) -> the reset chord
+//   legal notice, HOME menu) -> the reset chord -> the run status (RunStatus.h)
 //
 // Holding the reset chord (command 0x2A) for more than 3 s stops the engine's threads once and
 // restarts the console with the game's own reset code, after which Init skips the boot screens and

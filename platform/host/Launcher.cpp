@@ -58,6 +58,28 @@ struct RunRecord {
 };
 RunRecord g_run;
 
+// The program's words for the summary line; it outlives every run.
+LauncherStatusReporter g_statusReporter = nullptr;
+
+// The reporter's words followed by "; ", or nothing. Cut at the first control character and at
+// the buffer's end.
+void StatusWords(char* out, size_t size) {
+  out[0] = '\0';
+  if (g_statusReporter == nullptr || size < 3) return;
+  char words[256];
+  const size_t n = std::min(g_statusReporter(words, sizeof words), sizeof words - 1);
+  words[n] = '\0';
+  size_t length = 0;
+  while (length < n && static_cast<unsigned char>(words[length]) >= 0x20 &&
+         words[length] != 0x7f) {
+    ++length;
+  }
+  if (length == 0) return;
+  length = std::min(length, size - 3);
+  std::memcpy(out, words, length);
+  std::memcpy(out + length, "; ", 3);
+}
+
 // Writes "<program>: <message>" and a line end to the standard error. The message may hold text
 // from the command line and from files: control characters are shown escaped (\x1b), so a file
 // cannot move the terminal's cursor or colour it. Allocates nothing: it also reports from the
@@ -292,10 +314,13 @@ void PrintSummary(const char* reason, int value, bool withValue) {
   } else {
     std::snprintf(what, sizeof what, "%s", reason);
   }
-  char line[160];
-  const int n = std::snprintf(line, sizeof line,
-                              "stopped: %s; retraces %u; frames %" PRIu64 "; console time %.3f s\n",
-                              what, g_run.retraces, g_run.frames, seconds);
+  char status[260];
+  StatusWords(status, sizeof status);
+  char line[420];
+  const int n =
+      std::snprintf(line, sizeof line,
+                    "stopped: %s; %sretraces %u; frames %" PRIu64 "; console time %.3f s\n", what,
+                    status, g_run.retraces, g_run.frames, seconds);
   if (n <= 0) return;
   std::fflush(stdout);
   const int fd = g_run.summaryFd >= 0 ? g_run.summaryFd : STDOUT_FILENO;
@@ -420,6 +445,8 @@ bool DataFolderUsable(const std::string& root, std::string* reason) {
 void LauncherSetDataIndexFiles(std::vector<std::string> names) {
   DataIndexFiles() = std::move(names);
 }
+
+void LauncherSetStatusReporter(LauncherStatusReporter reporter) { g_statusReporter = reporter; }
 
 uint32_t LauncherWindowId() { return g_run.window != nullptr ? g_run.window->SdlWindowId() : 0; }
 

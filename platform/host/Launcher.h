@@ -3,6 +3,8 @@
 //   int main(int argc, char** argv) { return LauncherMain(argc, argv, &GameMain); }
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,18 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**));
 // holds none of them stops the launch with kLauncherUsageError and a message naming the folder.
 // Empty (the default): any folder is taken.
 void LauncherSetDataIndexFiles(std::vector<std::string> names);
+
+// Fills text (size bytes, size > 0) with the program's own words about where the run got to and
+// returns their length (0 for none). The launcher calls it once, as it prints the summary line: at
+// the power-off (in the exit hook, on the game's thread that switched off) or after the run has
+// ended, when the game's threads are stopped and the game may have deleted its objects. It must
+// therefore answer from state that outlives the run, allocate nothing and take no lock.
+using LauncherStatusReporter = size_t (*)(char* text, size_t size);
+
+// The summary line then reads "stopped: <reason>; <words>; retraces ...". The words end at the
+// first control character (the summary stays one line). No reporter (nullptr, the default) or no
+// words: the line is "stopped: <reason>; retraces ...".
+void LauncherSetStatusReporter(LauncherStatusReporter reporter);
 
 // The SDL id of the current run's window; 0 without one. For tests that send the window events.
 uint32_t LauncherWindowId();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -495,6 +496,80 @@ TEST(LauncherTest, StandardOutputKeepsOnlyTheSummaryLine) {
   std::printf("after\n");
   std::fflush(stdout);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "after\n");
+}
+
+// The program's words about where the run got to, for the summary line.
+std::string g_statusWords;
+size_t g_statusLength = 0;  // what the reporter claims to have written
+int g_statusCalls = 0;
+
+size_t ReportStatusWords(char* text, size_t size) {
+  ++g_statusCalls;
+  const size_t n = std::min(g_statusWords.size(), size);
+  std::memcpy(text, g_statusWords.data(), n);
+  return g_statusLength;
+}
+
+// Restores the launcher's default: no reporter.
+struct StatusReporterGuard {
+  explicit StatusReporterGuard(LauncherStatusReporter reporter) {
+    LauncherSetStatusReporter(reporter);
+  }
+  ~StatusReporterGuard() { LauncherSetStatusReporter(nullptr); }
+  StatusReporterGuard(const StatusReporterGuard&) = delete;
+  StatusReporterGuard& operator=(const StatusReporterGuard&) = delete;
+};
+
+TEST(LauncherTest, TheProgramsStatusWordsFollowTheReasonAtThePowerOffAndAfterTheRun) {
+  const std::string longest(255, 'w');  // the most the launcher takes
+  struct Case {
+    std::string words;
+    size_t claimed;
+    std::string inLine;  // between "stopped: <reason>; " and "retraces"
+  };
+  const Case cases[] = {
+      {"state main menu", 15, "state main menu; "},
+      {"state live mode; game time 2010-01-02 07:30; persons 2", 54,
+       "state live mode; game time 2010-01-02 07:30; persons 2; "},
+      {"", 0, ""},                                // no words: the line as without a reporter
+      {"state main menu", 0, ""},                 // only the claimed length counts
+      {"state\nmain menu", 15, "state; "},        // one line: cut at a control character
+      {"\tstate", 6, ""},                         // nothing before the control character
+      {"state\x7f", 6, "state; "},
+      {longest + "x", 300, longest + "; "},       // more than the buffer: its first 255
+  };
+  for (const Case& c : cases) {
+    g_statusWords = c.words;
+    g_statusLength = c.claimed;
+    StatusReporterGuard guard(&ReportStatusWords);
+
+    // At the power-off, through the exit hook while the game's thread runs.
+    VIHostReset();
+    g_installPowerCallback = true;
+    g_powerCallbacks = 0;
+    g_framesAfterPower = 0;
+    g_statusCalls = 0;
+    int status = -1;
+    std::string out = RunCapturingStdout({"tuks", "--headless", "--frames", "5"}, &status);
+    EXPECT_EQ(status, kOSExitPowerOff);
+    EXPECT_EQ(g_statusCalls, 1);
+    EXPECT_EQ(out, "stopped: power off; " + c.inLine +
+                       "retraces 11; frames 5; console time 0.183 s\n")
+        << c.words;
+
+    // After the game's entry has returned and its thread has ended.
+    VIHostReset();
+    g_statusCalls = 0;
+    testing::internal::CaptureStderr();
+    out = RunCapturingStdoutWith({"tuks", "--headless", "--frames=9"}, &ReportingGame, &status);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 5);
+    EXPECT_EQ(g_statusCalls, 1);
+    EXPECT_EQ(out, "stopped: game returned 5; " + c.inLine +
+                       "retraces 0; frames 0; console time 0.000 s\n")
+        << c.words;
+  }
+  g_installPowerCallback = false;
 }
 
 // Text from files and the command line is shown with its control characters escaped.

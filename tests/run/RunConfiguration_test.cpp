@@ -1,8 +1,8 @@
 // The game as ./run starts it: the data set and the controller script that ./run has the sample-data
 // tool write, and the program's command line from ./run's exec line, with the program's own hooks
 // and its plain new on the heaps. The run must reach the main menu (state 10), be in it when the
-// power button ends the run, and print ./run's summary line; the root UI movie must report ready
-// and the main menu's movie must load.
+// power button ends the run, and print ./run's summary line, which names the main menu as where the
+// run got to; the root UI movie must report ready and the main menu's movie must load.
 // The program starts once per process: the run happens in a child process.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Main.h"
+#include "game/app/RunStatus.h"
 #include "game/statemachine/StateMachine.h"
 #include "game/statemachine/StateMachineManager.h"
 #include "game/statemachine/TheTuksStateMachine.h"
@@ -101,6 +102,7 @@ void RunAsTheRunScriptDoes() {
   }
   InstallProgramHooks();
   LauncherSetDataIndexFiles({"DATA/INDEX.IND", "DATA/INDEX1.IND"});
+  LauncherSetStatusReporter(&CopyPublishedRunStatus);
   VIHostAddRetraceListener(&RunRecordFlowState, nullptr);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -138,8 +140,10 @@ void RunAsTheRunScriptDoes() {
 TEST(RunConfigurationDeathTest, TheRunReachesTheMainMenuAndStaysThere) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunAsTheRunScriptDoes(), testing::ExitedWithCode(0),
-              "summary stopped: power off; retraces [0-9]+; frames [0-9]+; console time [0-9.]+ s\n"
-              "status 0; root movie ready 1; main menu movie loaded 1; last state 10; trace 1 2 4 7 8 9 10\n$");
+              "summary stopped: power off; state main menu; retraces [0-9]+; frames [0-9]+; "
+              "console time [0-9.]+ s\n"
+              "status 0; root movie ready 1; main menu movie loaded 1; last state 10; "
+              "trace 1 2 4 7 8 9 10\n$");
 }
 
 }  // namespace
