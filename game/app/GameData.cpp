@@ -18,6 +18,7 @@
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/files/NghResFile.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/statemachine/EGameStateMan.h"
@@ -119,6 +120,14 @@ void GameData::LoadDefaultNeighborhood() {
     hood->SetNeighborhoodVar(2, 0);
   }
   // PENDING(WeatherManager): the weather manager is reset here.
+}
+
+void GameData::LoadSavedNeighborhood() {
+  Neighborhood* hood = GetNeighborhood();
+  NghResFile* file = GetNghResFile();
+  if (hood != nullptr && file != nullptr) hood->Load(file);
+  LoadPlayerFamilyThumbnails(false);
+  if (hood != nullptr) hood->SetNeighborhoodVar(1, 0);
 }
 
 void GameData::LoadPlayerFamilyThumbnails(bool set) {

@@ -90,6 +90,9 @@ class GameData {
   // PENDING(Neighborhood): the default-neighbourhood load (flush, copy of the default file into the
   // cache, load, thumbnails, variables 1 and 2, weather reset, save) runs with the neighbourhood's
   // own file operations; what exists is the thumbnail pass and the variables.
+  // The neighbourhood of the save file just read: loaded from it, the thumbnail pass without
+  // setting, neighbourhood variable 1 cleared.
+  void LoadSavedNeighborhood();
   void LoadDefaultNeighborhood();
   void LoadPlayerFamilyThumbnails(bool set);
   void UnloadPlayerFamilyThumbnails();
