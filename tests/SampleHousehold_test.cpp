@@ -1,6 +1,7 @@
 // The sample household: its catalogue loads through the game's own loaders; a Tuk among its
-// furniture is sent by autonomy to the piece that restores its lowest need; two Tuks live a
-// morning on the lot; the save slot of the neighbourhood loads back through the game's loaders.
+// furniture is sent by autonomy to the piece that restores its lowest need, over the lot's own
+// routes; two Tuks live a morning on the lot; the save slot of the neighbourhood loads back
+// through the game's loaders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,10 +30,9 @@
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/level/lots/LotsLayout.h"
-#include "game/simulator/routing/RoutingManager.h"
+#include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
-#include "game/simulator/routing/XRoute.h"
 #include "game/simulator/vm/TreeTuk.h"
 #include "platform/libc/libc.h"
 #include "tools/objdb/InstalledObjectCatalogue.h"
@@ -40,31 +40,6 @@
 #include "tools/sampledata/SampleHousehold.h"
 
 namespace {
-
-// A walk that arrives at once: its one goal is the destination and its path the start and that
-// goal, so the trees run without a routing world.
-class HouseholdWalk : public XRoute {
- public:
-  using XRoute::XRoute;
-  void ConstructGoals() override {
-    ResetGoals();
-    RouteGoal g;
-    g.position = GetDestLocation();
-    g.score = 1;
-    AddGoal(g);
-    SetCurrentGoal(0);
-  }
-  bool FindPath(TileList& path, int, bool) override {
-    if (CountGoals() == 0 || GetStart() == nullptr) return false;
-    SetCurrentGoal(0);
-    path = {GetStart()->GetLocation(), GetNthGoal(0)->position};
-    return true;
-  }
-  static std::shared_ptr<XRoute> Make(cXObject* owner, cXObject* target, const FTilePt& point,
-                                      const RoutingSlot& slot) {
-    return std::make_shared<HouseholdWalk>(owner, target, point, slot);
-  }
-};
 
 class SampleHouseholdTest : public ObjectDataTest {
  protected:
@@ -76,17 +51,19 @@ class SampleHouseholdTest : public ObjectDataTest {
     Simulation::CommodityTuning::Initialize(m_databases[0]);
     m_savedHooks = cXObject::sWorldHooks;
     cXObject::sWorldHooks.worldSizeX = cXObject::sWorldHooks.worldSizeY = 64;
-    RoutingManager::s_makeLeg = &HouseholdWalk::Make;
-    // The lot is the whole world: no lot layout serves the fixed world, so every route stays on
-    // one lot. A person asking for the town's layout makes an empty one, which serves the fixed
-    // world from then on and puts every position on no lot: it is made here, then taken away.
+    // The town's layout holds the household's lot over the whole world, with its tile data and
+    // rooms: the Tuks walk the lot's own routes.
     m_savedLots = cFixedWorld::GetServices();
-    LotsLayout::GetInstance();
-    cFixedWorld::SetServices(nullptr);
+    cFixedWorld::SetServices(LotsLayout::GetInstance());
+    cFixedWorld::CreateTheWorld();
+    LogicalLot* lot = LotsLayout::GetInstance()->LayOutHouseLot(SampleHousehold::kHouseNumber);
+    ASSERT_NE(lot, nullptr);
+    lot->GetRoomManager()->ComputeRooms();
   }
   void TearDown() override {
+    LotsLayout::GetInstance()->ClearLots();
+    cFixedWorld::DestroyTheWorld();
     cFixedWorld::SetServices(m_savedLots);
-    RoutingManager::s_makeLeg = nullptr;
     cXObject::sWorldHooks = m_savedHooks;
     Simulation::CommodityTuning::Clear();
     ObjectDataTest::TearDown();
@@ -98,13 +75,16 @@ class SampleHouseholdTest : public ObjectDataTest {
   TileWorldServices* m_savedLots = nullptr;
 };
 
-// A lot of the sample furniture (each piece two tiles apart) and one Tuk.
+// The household's lot with the sample furniture (each piece two tiles apart) and its Tuks.
 class HouseholdLot {
  public:
   HouseholdLot(ObjectFolder* folder, SimulatorTestWorld* world)
-      : m_folder(folder), m_world(world) {}
+      : lot(LotsLayout::GetInstance()->GetAbstractLotFromID(SampleHousehold::kHouseNumber)),
+        m_folder(folder),
+        m_world(world) {}
   ~HouseholdLot() {
     for (cXObject* o : m_made) {
+      lot->RemoveObjectFromLOM(o);
       m_world->objects.RemoveObject(o);
       o->DestroyObject();
     }
@@ -121,7 +101,7 @@ class HouseholdLot {
     object->SetFlag(cXObject::kFlagSimulate, false);
     object->SetLocation(FTilePt(x, 10), 1);
     m_world->objects.AddObject(object);
-    lot.AddObject(object);
+    object->UpdateAndRegisterLot(object->GetLocationVec(), true);
     m_made.push_back(object);
     return object;
   }
@@ -136,12 +116,12 @@ class HouseholdLot {
     tuk->Reset(false);
     tuk->SetData(8, static_cast<short>(tuk->GetData(8) | 0x8));  // may route
     tuk->SetPersonData(17, 1);                                   // autonomy allowed
-    tuk->SetCurrentLot(&lot);
+    tuk->UpdateAndRegisterLot(tuk->GetLocationVec(), true);
     m_made.push_back(tuk);
     return tuk;
   }
 
-  AbstractLot lot{1};
+  AbstractLot* lot;
 
  private:
   ObjectFolder* m_folder;

@@ -18,6 +18,7 @@
 #include "game/app/EFamilyConstructData.h"
 #include "game/app/ETuksDataManager.h"
 #include "game/app/GameData.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/app/GameSound.h"
 #include "game/app/GameUi.h"
 #include "game/app/OptionsRecon.h"
@@ -35,6 +36,7 @@
 #include "game/simulator/persons/ObjTestTuk.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/world/EHouse.h"
 #include "game/world/EPictureInPicture.h"
 #include "game/world/ESpriteRenderMan.h"
 #include "game/world/ETuksCam.h"
@@ -120,6 +122,7 @@ EGlobal::EGlobal() {
 }
 
 EGlobal::~EGlobal() {
+  delete m_ownedHouse;
   delete m_pCheats;
   m_pCheats = nullptr;
   if (GetZEMCheats() == &m_cheats) SetZEMCheats(nullptr);
@@ -244,7 +247,9 @@ void EGlobal::Reset() {
   }
   delete m_pictureInPicture;
   m_pictureInPicture = nullptr;
-  // PENDING(EHouse): the house render root is deleted here once SetCurHouse makes it.
+  if (m_curHouse == m_ownedHouse) m_curHouse = nullptr;
+  delete m_ownedHouse;
+  m_ownedHouse = nullptr;
   m_curHouse = nullptr;
   delete m_spriteRenderMan;
   m_spriteRenderMan = nullptr;
@@ -622,12 +627,20 @@ void EGlobal::GetCursorPosAsFtile(FTilePt* tile) const {
 
 void EGlobal::SetCurHouse(int32_t lot) {
   m_curHouseNumber = lot;
-  // PENDING(EHouse): the old root deleted, a new one at the house origin for the lot, then the
-  // town progression manager's post-load.
+  delete m_ownedHouse;
+  m_ownedHouse = new EHouse();
+  m_ownedHouse->SetLotNum(lot);
+  m_curHouse = m_ownedHouse;
+  // PENDING(EHouse): the root at the house origin with its options, then the town progression
+  // manager's post-load. The new root's town layout holds the lot.
+  LotsLayout::GetInstance()->LayOutHouseLot(lot);
 }
 
 void EGlobal::ClearCurHouse() {
-  // PENDING(EHouse): the root is deleted here once SetCurHouse makes it.
+  delete m_ownedHouse;
+  m_ownedHouse = nullptr;
   m_curHouse = nullptr;
   Globs::ResetGameSingletons();
+  // The root's town layout goes after the live persons, which leave their lots as they go.
+  LotsLayout::GetInstance()->ClearLots();
 }

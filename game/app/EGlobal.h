@@ -283,15 +283,16 @@ class EGlobal {
 
   // The house render root of the lot in play; null outside a lot.
   EHouse* GetCurHouse() const { return m_curHouse; }
-  // PENDING(EHouse): creates the house render root of the lot at the house origin; records the
-  // lot for now.
+  // Deletes the house render root it made before and makes a new one for the lot, whose town
+  // layout holds the lot. PENDING(EHouse): the root's level, its house origin and options, and
+  // the town progression manager's post-load.
   void SetCurHouse(int32_t lot);
   // Deletes the house render root and resets the game singletons.
   void ClearCurHouse();
   // Forgets the house render root without deleting it (the game's shutdown).
   void ForgetCurHouse() { m_curHouse = nullptr; }
   int32_t GetCurHouseNumber() const { return m_curHouseNumber; }
-  // PENDING(EHouse): SetCurHouse creates the root; until then it is handed in.
+  // A root handed in (not owned) becomes the current house.
   void SetCurHouseRoot(EHouse* house) { m_curHouse = house; }
 
  private:
@@ -307,6 +308,7 @@ class EGlobal {
   uint8_t m_pregameBytes[2] = {};
   cXPerson* m_selectedPerson = nullptr;
   EHouse* m_curHouse = nullptr;
+  EHouse* m_ownedHouse = nullptr;  // the root SetCurHouse made
   int32_t m_curHouseNumber = 0;
   int32_t m_drawPass = 0;
   ETuksCam* m_cam = nullptr;

@@ -24,12 +24,15 @@
 #include "game/app/ETuksDataManager.h"
 #include "game/app/GameUi.h"
 #include "game/app/OptionsRecon.h"
+#include "game/level/lots/LotsLayout.h"
+#include "game/level/lots/WorldLayout.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/persons/FamilyImpl.h"
 #include "tools/gfxres/FontGenerator.h"
 #include "tools/gfxres/FontWriter.h"
 #include "tools/gfxres/ShaderWriter.h"
 #include "tools/locfiles/LanguageFileWriter.h"
+#include "game/world/EHouse.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 
 namespace {
@@ -259,6 +262,31 @@ TEST(EGlobalSystemLoadTest, AnEmptyArchiveLeavesNullsAndResetReloads) {
     });
     EXPECT_EQ(status, 0);
   }
+}
+
+// The current house: a root of its own for the lot, whose town layout holds the lot as the
+// player's; a new house replaces both, and clearing the house takes them.
+TEST(EGlobalHouseTest, TheCurrentHouseHasItsRootAndItsLaidOutLot) {
+  WorldLayout* world = WorldLayout::GetInstance();
+  const int savedX = world->GetWorldSizeX(), savedY = world->GetWorldSizeY();
+  world->SetWorldSize(32, 32);
+  LotsLayout* layout = LotsLayout::GetInstance();
+  _globals.SetCurHouse(2);
+  ASSERT_NE(_globals.GetCurHouse(), nullptr);
+  EXPECT_EQ(_globals.GetCurHouse()->GetLotNum(), 2);
+  ASSERT_NE(layout->GetPlayerLogicalLot(), nullptr);
+  EXPECT_EQ(layout->GetPlayerLogicalLot(), layout->GetLogicalLotFromID(2));
+  EXPECT_EQ(layout->GetPlayerLogicalLot()->GetOwner()->GetLotID(), 2);
+  _globals.SetCurHouse(3);
+  ASSERT_NE(_globals.GetCurHouse(), nullptr);
+  EXPECT_EQ(_globals.GetCurHouse()->GetLotNum(), 3);
+  EXPECT_EQ(layout->GetNumLogicalLots(), 3);
+  EXPECT_EQ(layout->GetPlayerLogicalLot(), layout->GetLogicalLotFromID(3));
+  _globals.ClearCurHouse();
+  EXPECT_EQ(_globals.GetCurHouse(), nullptr);
+  EXPECT_EQ(layout->GetNumLogicalLots(), 0);
+  EXPECT_EQ(layout->GetPlayerLogicalLot(), nullptr);
+  world->SetWorldSize(savedX, savedY);
 }
 
 }  // namespace

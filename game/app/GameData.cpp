@@ -19,6 +19,7 @@
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/files/NghResFile.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/statemachine/EGameStateMan.h"

@@ -204,5 +204,8 @@ void InstallGameFlowLinks() {
   household.memoryMeterDoStream = [](ReconBuffer* stream, int version) {
     _gd.GetMemoryMeterWin().DoStream(stream, version);
   };
+  // The house's load places the selected family's persons on their lot.
+  household.selectedFamilyNumber = [] { return int(_gd.GetSelectedFamily()); };
+  household.isAuthorMode = [] { return _gd.IsAuthorMode(); };
   SetHouseholdServices(&household);
 }

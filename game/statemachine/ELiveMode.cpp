@@ -39,6 +39,7 @@
 #include "game/statemachine/TheTuksStateMachine.h"
 #include "game/weather/WeatherManager.h"
 #include "game/level/SequenceManager.h"
+#include "game/level/lots/WorldLayout.h"
 #include "game/world/CameraManager.h"
 #include "game/world/EHouse.h"
 #include "game/world/PlumbBob.h"
@@ -504,8 +505,8 @@ void ELiveMode::LoadLevelGlobalData() {
   // collection, unused sounds, the two level shaders, the ceiling shader and the static animation
   // elements.
   if (cFixedWorld* world = GetFixedWorld()) {
-    // PENDING(WorldLayout): the world layout's size; the fixed world keeps its size until then.
-    (void)world;
+    const WorldLayout* layout = WorldLayout::GetInstance();
+    world->SetSize(layout->GetWorldSizeX(), layout->GetWorldSizeY(), false);
   }
 }
 

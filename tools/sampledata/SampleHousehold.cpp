@@ -110,6 +110,7 @@ std::vector<uint8_t> HouseholdRoutingSlot() {
   ObjDbSlot slot;
   slot.kind = SlotDescriptor::kRoutingSlot;
   slot.multipliers[0] = 1;
+  slot.routingFlags = 1 << 0;  // direction 0, the object's front (without one: on top of it)
   slot.facing = -2;
   return slot.Bytes();
 }
@@ -193,7 +194,9 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
                  ObjDbDefinitionRecord({{F::kObjectType, 1},
                                         {F::kTreeTableID, kHouseholdTreeTableID},
                                         {F::kSlotListID, kHouseholdSlotListID},
-                                        {F::kHeight, int16_t(isDoor ? 2 : 0)}}));
+                                        {F::kHeight, int16_t(isDoor ? 2 : 0)}}))
+        // No entry points of its own, no main tree: the piece sits and is used.
+        .AddFunctions(kHouseholdDefinitionID, std::vector<int16_t>(kNumEntryPoints, 0));
     std::vector<ObjDbTreeTableEntry> entries;
     for (const Entry& e : f.entries) {
       ObjDbTreeTableEntry entry;

@@ -26,6 +26,14 @@ class AbstractLot {
   // PENDING(AbstractLot): the lot's object lists and per-need groups; until then the objects
   // placed on the lot, in placing order.
   void AddObject(cXObject* object) { m_objects.push_back(object); }
+  // The lot's object list as an object's move keeps it: added once, removed when it leaves.
+  void AddObjectToLOM(cXObject* object) {
+    if (std::find(m_objects.begin(), m_objects.end(), object) == m_objects.end())
+      m_objects.push_back(object);
+  }
+  void RemoveObjectFromLOM(cXObject* object) {
+    m_objects.erase(std::remove(m_objects.begin(), m_objects.end(), object), m_objects.end());
+  }
   const std::vector<cXObject*>& GetObjects() const { return m_objects; }
   // The lot's valid furniture whose master definition's group field equals the group.
   // PENDING(AbstractLot): the definition's furniture type code and group field and the evict rule

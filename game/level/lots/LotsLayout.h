@@ -3,7 +3,8 @@
 // lot and the player's lot. The layout serves the fixed world its lots (TileWorldServices) from
 // the moment it exists.
 // PENDING(LotsLayout): the lot tree read from the level; until then lots are added as rectangles of
-// world tiles, the first match wins, and a position outside them lies on no lot.
+// world tiles, the first match wins, and a position outside them lies on no lot. A house being
+// entered is laid out alone (LayOutHouseLot).
 #pragma once
 
 #include <memory>
@@ -37,6 +38,52 @@ class LotsLayout : public TileWorldServices {
     m_areas.push_back({lot, x0, y0, x1, y1});
   }
   void Clear() { m_areas.clear(); }
+
+  // Lot IDs count the logical lots from 1 in the layout's order.
+  bool IsValidLot(int id) const { return id >= 1 && id <= GetNumLogicalLots(); }
+  LogicalLot* GetLogicalLotFromID(int id) const {
+    return IsValidLot(id) ? m_logicalLots[size_t(id - 1)].get() : nullptr;
+  }
+  // The abstract lot with the ID among the lots the layout holds; null for none.
+  AbstractLot* GetAbstractLotFromID(int id) const {
+    for (const auto& lot : m_ownedLots)
+      if (lot->GetLotID() == id) return lot.get();
+    return nullptr;
+  }
+
+  // PENDING(LotsLayout): until the town's lots are read from the level's "LotData" table, the
+  // house being entered is the town: the layout is emptied and the house's lot is laid out over
+  // the whole world (so every position lies on it) as its abstract lot, which the layout owns, and
+  // its logical lot with its room manager, which becomes the player's and the active lot. Lot IDs
+  // below it get empty logical lots at the world's origin, so the house's lot keeps its ID. A
+  // world of no size is given kStandInWorldSize tiles each way first, and the fixed world takes
+  // the world's size. The house's logical lot (with an empty tile data set of one level until the
+  // house's load streams its own), null for a lot number below 1.
+  static constexpr int kStandInWorldSize = 64;
+  LogicalLot* LayOutHouseLot(int id) {
+    ClearLots();
+    if (id < 1) return nullptr;
+    WorldLayout* world = WorldLayout::GetInstance();
+    if (world->GetWorldSizeX() <= 0 || world->GetWorldSizeY() <= 0)
+      world->SetWorldSize(kStandInWorldSize, kStandInWorldSize);
+    const int xSize = world->GetWorldSizeX(), ySize = world->GetWorldSizeY();
+    if (cFixedWorld* tiles = GetFixedWorld()) tiles->SetSize(xSize, ySize, false);
+    m_ownedLots.push_back(std::make_unique<AbstractLot>(static_cast<short>(id)));
+    AbstractLot* house = m_ownedLots.back().get();
+    for (int i = 1; i < id; ++i) AddLogicalLot(nullptr, 0, 0, 0, 0);
+    LogicalLot* lot = AddLogicalLot(house, 0, 0, xSize, ySize);
+    lot->InitTileDataSet(1);
+    AddLot(house, 0.0f, 0.0f, float(xSize), float(ySize));
+    SetActiveLogicalLot(lot);
+    SetPlayerLogicalLot(lot);
+    return lot;
+  }
+  // Empties the layout of every lot.
+  void ClearLots() {
+    ClearLogicalLots();
+    Clear();
+    m_ownedLots.clear();
+  }
 
   // Adds a logical lot of x size by y size tiles at the world tile (x, y), after the others; the
   // layout owns it.
@@ -160,6 +207,7 @@ class LotsLayout : public TileWorldServices {
   AbstractLot m_root;
   std::vector<Area> m_areas;
   std::vector<std::unique_ptr<LogicalLot>> m_logicalLots;
+  std::vector<std::unique_ptr<AbstractLot>> m_ownedLots;
   LogicalLot* m_active = nullptr;
   LogicalLot* m_player = nullptr;
 };

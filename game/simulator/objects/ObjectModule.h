@@ -15,6 +15,7 @@
 #include "game/simulator/objects/TileCoordinates.h"
 
 class EBound3;
+class Neighbor;
 class ObjSelector;
 class ReconBuffer;
 class cXMTObject;
@@ -121,6 +122,10 @@ class ObjectModule {
   // A new object out of the world, initialised, born and reset (its init tree runs); its ID, or 0.
   // `ids`, when given, holds wanted IDs, one per part made while the value is not 0.
   short MakeNewOutOfWorldObject(ObjSelector* selector, short* ids);
+  // The live person of a person record, made out of the world from the record's definition (a
+  // service person's person data 13 is 2); null when none is made. Defined with the persons, who
+  // know the record.
+  cXObject* CreateNeighbor(Neighbor* record);
   // The parts of a multi-tile master, each made with the first as lead; 0 when a part fails.
   short MakeNewMultiTileObject(ObjSelector* master, short* ids);
   // Adds under the ID (0: a new one; 0x3FFF: the first free special slot), linked at the tail or

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ByteOrder.h"
+#include "base/EVec3.h"
 #include "base/memory/MemoryHandle.h"
 #include "base/memory/QvHeap.h"
 #include "game/simulator/files/BString.h"
@@ -98,7 +99,7 @@ void ObjectModule::DoStream(ReconBuffer* buffer, int version) {
       if (buffer->IsReading()) o->Initialize();
       o->ReconStream(buffer, version, IsStandIn(o->GetSelector()));
       if (buffer->IsReading()) {
-        // PENDING(Lot): UpdateAndRegisterLot(location, true) registers the object on its lot.
+        o->UpdateAndRegisterLot(o->GetLocationVec(), true);
         o->SetMiscFlag(cXObject::kMiscOutOfWorld, true);
         PostAddObject(o);
       }

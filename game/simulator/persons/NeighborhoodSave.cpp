@@ -1,6 +1,7 @@
 // The neighbourhood's load and save: the neighbourhood record ('NGBH'), the person records
 // ('NBRS'), the families ('FAMI'), the object folder and the current house.
 #include <algorithm>
+#include <vector>
 
 #include "engine/graphics/ERShader.h"
 #include "game/ruq/RuqTukDescription.h"
@@ -20,6 +21,7 @@
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/PlayerFamilyImpl.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/WorldPathPlanner.h"
 #include "game/simulator/social/RelMatrix.h"
 #include "game/weather/WeatherManager.h"
@@ -38,6 +40,8 @@ constexpr int kNgbhDead = 173;
 constexpr int kNgbhPlayerDead = 224;
 constexpr int kNgbhConsistencyFlag = 199;
 constexpr int kNgbhTownProgression = 226;
+// From this version the record holds the memory meter's initial usage.
+constexpr int kNgbhMeterUsageVersion = 225;
 
 // Variables and simulator globals the load and save use.
 constexpr int kNgbhVarOverridden1 = 1;
@@ -154,7 +158,15 @@ void Neighborhood::DoStream(ReconBuffer* buffer, int version) {
     if (NgbhAuthorMode()) m_checkRelationshipConsistency = true;
     buffer->ReconBool(&m_checkRelationshipConsistency);
   }
-  if (const auto meter = GetHouseholdServices().memoryMeterDoStream) meter(buffer, version);
+  // The memory meter's initial usage is part of the record whether or not a meter is installed,
+  // so the record reads the same everywhere: without one its value is streamed and dropped (0 is
+  // written).
+  if (const auto meter = GetHouseholdServices().memoryMeterDoStream) {
+    meter(buffer, version);
+  } else if (version >= kNgbhMeterUsageVersion) {
+    float usage = 0.0f;
+    buffer->ReconFloat(&usage);
+  }
   if (version >= kNgbhTownProgression)
     if (Simulation::TownProgressionManager* town = GetTownProgressionManager())
       town->DoStream(buffer, version);
@@ -384,9 +396,20 @@ int Neighborhood::LoadHouse(NghResFile* file, int house, Globs::TransitionType t
       selected->SetJustMovedIn(false);
     }
   }
-  // PENDING(ObjectModule): outside author mode every family member's record without a live
-  // person, and not a service person, gets one (CreateNeighbor) in the middle of its lot
-  // (cXPerson::MoveToMiddleOfLot).
+  // Outside author mode every record of a family without a live person, and not a service
+  // person, gets one in the middle of its lot.
+  ObjectModule* objects = GetObjectModule();
+  if (!NgbhAuthorMode() && objects != nullptr) {
+    for (Neighbor* record : std::vector<Neighbor*>(m_neighbors.Slots())) {
+      if (record == nullptr || record->GetPerson() != nullptr || record->GetFamily() == nullptr)
+        continue;
+      const ObjSelector* selector = record->GetSelector();
+      if (selector == nullptr || selector->GetServiceNPC() != nullptr) continue;
+      cXObject* person = objects->CreateNeighbor(record);
+      if (person != nullptr && person->IsPerson())
+        static_cast<cXPerson*>(person)->MoveToMiddleOfLot();
+    }
+  }
   // PENDING(ConversationManager): the conversations fix themselves up after the load
   // (OnLoadFixUp).
   GlobalDispatch(144, 0);

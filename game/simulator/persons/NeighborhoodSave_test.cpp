@@ -108,11 +108,28 @@ TEST_F(NeighborhoodSaveTest, RecordSizesChangeExactlyAtTheirGates) {
       {172, 173, 4},  // the dead-person count (none)
       {223, 224, 4},  // the player's-home dead count (none)
       {198, 199, 1},  // the consistency flag
+      {224, 225, 4},  // the memory meter's initial usage, also without a meter
   };
   for (const auto& c : cases) {
     const int before = int(NgbhBytes(Town(), c.before).size());
     EXPECT_EQ(int(NgbhBytes(Town(), c.after).size()) - before, c.delta) << c.after;
   }
+}
+
+// The record reads the same with or without a memory meter installed: one written without a meter
+// loads with one, which reads the usage 0, and the record's later fields stay in place.
+TEST_F(NeighborhoodSaveTest, TheMeterUsageIsInTheRecordWhetherOrNotAMeterIsInstalled) {
+  static float s_usage = -1.0f;
+  Town().SetNeighborhoodVar(5, 55);
+  std::vector<uint8_t> bytes = NgbhBytes(Town(), 226);
+  HouseholdServices services = GetHouseholdServices();
+  services.memoryMeterDoStream = [](ReconBuffer* stream, int) { stream->ReconFloat(&s_usage); };
+  SetHouseholdServices(&services);
+  EXPECT_EQ(NgbhBytes(Town(), 226).size(), bytes.size());
+  Neighborhood copy;
+  ASSERT_TRUE(NgbhRead(copy, bytes, 226));
+  EXPECT_EQ(s_usage, 0.0f);
+  EXPECT_EQ(copy.GetNeighborhoodVar(5), 55);
 }
 
 TEST_F(NeighborhoodSaveTest, RecordRoundTripsVariablesNameFlagsAndDeadPersons) {

@@ -269,12 +269,15 @@ class cXPerson : public cXObject {
   // --- Lot, outfit and animation rig.
   AbstractLot* GetCurrentLot() const;
   void SetCurrentLot(AbstractLot* lot) { m_currentLot = lot; }
-  // PENDING(cXPerson): the lot-change logic of the person's whereabouts; until then the cached lot
-  // becomes the new one.
+  // The lot change: the lot left (data 73 its ID) unregisters the person, the lot entered (data
+  // 72 its ID, 0 for none) registers it unless it is being killed, and becomes the current lot.
+  // PENDING(cXPerson): person data 13 and commodity 0x0100000F on entering, the selected
+  // person's return home, the lot-kind moodlet and the environment effects.
   void ChangeCurrentLot(AbstractLot* to, AbstractLot* from);
-  void UpdateAndRegisterLot(const EVec3& position, bool force);
-  // PENDING(cXPerson): the home lot comes with the person's whereabouts.
-  AbstractLot* GetHomeLot() const { return m_homeLot; }
+  void UpdateAndRegisterLot(const EVec3& position, bool force) override;
+  // The lot of the family's house when the town's layout holds it (null without a family or such
+  // a lot); a home lot set by hand comes first.
+  AbstractLot* GetHomeLot() const;
   void SetHomeLot(AbstractLot* lot) { m_homeLot = lot; }
   bool IsVisitor(cXObject* object) const;
   void UpdateOutfitPersonData();
@@ -350,6 +353,10 @@ class cXPerson : public cXObject {
   // True when nothing waits (none pending, or done or dropped); false while actions are queued.
   bool DoTeleport();
   bool IsTeleportPending() const { return m_teleport.pending; }
+  // A person of the player's selected family is placed near the middle of its family's house lot
+  // (a good location from the lot's centre, on level 1); another one only keeps that lot's ID in
+  // data 72. Nothing without a family with a house the town's layout holds.
+  void MoveToMiddleOfLot();
   void OnExitHouse();
   void AddRelatedActiveOpportunity(uint32_t name);
   void RemoveRelatedActiveOpportunity(uint32_t name);

@@ -3,6 +3,9 @@
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/ruq/RuqTukDescription.h"
+#include "game/simulator/objects/FindGoodLocationParams.h"
+#include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
 
@@ -20,14 +23,60 @@ AbstractLot* cXPerson::GetCurrentLot() const {
 }
 
 void cXPerson::ChangeCurrentLot(AbstractLot* to, AbstractLot* from) {
-  (void)from;
+  constexpr int kEnteredLotSlot = 72, kLeftLotSlot = 73;
+  if (from != nullptr) {
+    SetData(kLeftLotSlot, from->GetLotID());
+    from->UnregisterTuk(this);
+  }
+  if (!IsBeingKilled()) {
+    if (to != nullptr) to->RegisterTuk(this);
+    SetData(kEnteredLotSlot, to != nullptr ? to->GetLotID() : short(0));
+  }
   m_currentLot = to;
+}
+
+AbstractLot* cXPerson::GetHomeLot() const {
+  if (m_homeLot != nullptr) return m_homeLot;
+  const Family* family = m_neighbor != nullptr ? m_neighbor->GetFamily() : nullptr;
+  if (family == nullptr) return nullptr;
+  const LogicalLot* lot = LotsLayout::GetInstance()->GetLogicalLotFromID(family->GetHouseNumber());
+  return lot != nullptr ? lot->GetOwner() : nullptr;
 }
 
 void cXPerson::UpdateAndRegisterLot(const EVec3& position, bool force) {
   AbstractLot* to = LotAtPosition(position);
   AbstractLot* from = LotAtPosition(GetLocationVec());
   if (force || to != from) ChangeCurrentLot(to, from);
+}
+
+void cXPerson::MoveToMiddleOfLot() {
+  constexpr int kLotSlot = 72;
+  const Family* family = m_neighbor != nullptr ? m_neighbor->GetFamily() : nullptr;
+  if (family == nullptr || family->GetHouseNumber() == 0) return;
+  LogicalLot* lot = LotsLayout::GetInstance()->GetLogicalLotFromID(family->GetHouseNumber());
+  if (lot == nullptr) return;
+  const HouseholdServices& services = GetHouseholdServices();
+  const int selected = services.selectedFamilyNumber != nullptr ? services.selectedFamilyNumber() : -1;
+  // PENDING(cSpawnerManager): a spawned person is moved too.
+  if (family->GetNumber() != selected) {
+    SetData(kLotSlot, lot->GetOwner() != nullptr ? lot->GetOwner()->GetLotID() : short(0));
+    return;
+  }
+  const EVec2 min = lot->GetMinPos();
+  const int x = int(min.x) + lot->GetXSize() / 2, y = int(min.y) + lot->GetYSize() / 2;
+  FindGoodLocationParams params;
+  params.SetStartLocation(FTilePt(x, y), 1);
+  params.SetStayInRoom(false);
+  params.SetPreferEmptyTiles(true);
+  params.SetRoomMustBeConnectedWithPortal(true);
+  FTilePt found(0, 0);
+  if (!FindGoodLocation(params, &found)) return;
+  found.CenterOnTile();
+  if (!CanPlace(found, 1, nullptr, 0)) return;
+  Place(found, 1, nullptr, 0);
+  // PENDING(WorldLayout): the move's instance callback registers the lot; until then the person
+  // registers on the lot it now stands on.
+  UpdateAndRegisterLot(GetLocationVec(), true);
 }
 
 bool cXPerson::IsVisitor(cXObject* object) const {

@@ -3,6 +3,9 @@
 #include "engine/resource/EResourceManager.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LotsLayout.h"
+#include "game/level/lots/WorldLayout.h"
+#include "game/simulator/persons/FamilyImpl.h"
+#include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 
 namespace {
@@ -86,6 +89,71 @@ TEST_F(PersonLotTest, APersonDeletedForGoodLeavesItsLot) {
   EXPECT_EQ(LotsLayout::GetInstance()->GetAbstractTreeRoot()->GetTuks().size(), 1u)
       << "the tree's root keeps its persons";
   LotsLayout::GetInstance()->GetAbstractTreeRoot()->UnregisterTuk(tuk.get());
+}
+
+// A family's house lot as the town's layout holds it: the home lot of its members, and the lot
+// whose middle a member of the player's selected family is moved to (others only note the lot).
+// A person whose placement the world accepts anywhere (the test has no tile world).
+class PlaceableTuk : public cXPerson {
+ public:
+  using cXPerson::cXPerson;
+  bool CanPlace(const FTilePt&, int, cXObject*, int) override { return true; }
+};
+
+TEST(PersonHouseLotTest, TheFamilysHouseLotIsHomeAndTheSelectedFamilyMovesToItsMiddle) {
+  static int s_selectedFamily = 0;
+  const HouseholdServices saved = GetHouseholdServices();
+  HouseholdServices services = saved;
+  services.selectedFamilyNumber = [] { return s_selectedFamily; };
+  SetHouseholdServices(&services);
+  WorldLayout* world = WorldLayout::GetInstance();
+  const int savedX = world->GetWorldSizeX(), savedY = world->GetWorldSizeY();
+  world->SetWorldSize(20, 20);
+  LotsLayout* layout = LotsLayout::GetInstance();
+  AbstractLot* house = layout->LayOutHouseLot(2)->GetOwner();
+  struct Case {
+    int family;
+    int houseNumber;
+    bool moved;
+    short lotData;  // data 72 afterwards
+    bool home;      // the home lot is the house's lot
+  };
+  const Case cases[] = {
+      {1, 2, true, 2, true},    // the selected family: placed in the middle
+      {3, 2, false, 2, true},   // another family of the house: the lot noted only
+      {1, 0, false, 0, false},  // no house
+      {1, 3, false, 0, false},  // a lot the layout does not hold
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "family " << c.family << " house " << c.houseNumber);
+    SimulatorTestWorld sim;
+    s_selectedFamily = 1;
+    FamilyImpl family(c.family);
+    family.SetHouseNumber(c.houseNumber);
+    Neighbor record(Neighbor::kAdult);
+    record.SetFamily(&family);
+    ObjSelector selector;
+    PlaceableTuk tuk(&selector);
+    tuk.SetObjectID(5);
+    tuk.SetNeighbor(&record);
+    tuk.SetLocation(FTilePt(-1, -1), 1);
+    tuk.MoveToMiddleOfLot();
+    EXPECT_EQ(tuk.GetHomeLot() == house, c.home);
+    EXPECT_EQ(tuk.GetData(72), c.lotData);
+    if (c.moved) {
+      EXPECT_EQ(tuk.GetLocation().x.Integer(), 10);
+      EXPECT_EQ(tuk.GetLocation().y.Integer(), 10);
+      EXPECT_EQ(tuk.GetCurrentLot(), house);
+      EXPECT_EQ(house->GetTuks().size(), 1u);
+      house->UnregisterTuk(&tuk);
+    } else {
+      EXPECT_FALSE(tuk.IsInWorld());
+    }
+    tuk.SetNeighbor(nullptr);
+  }
+  layout->ClearLots();
+  world->SetWorldSize(savedX, savedY);
+  SetHouseholdServices(&saved);
 }
 
 }  // namespace
