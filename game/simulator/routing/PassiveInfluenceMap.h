@@ -6,6 +6,7 @@
 // items have an entry.
 #pragma once
 
+#include <cstddef>
 #include <unordered_map>
 #include <vector>
 
