@@ -3,9 +3,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "game/level/lots/LogicalLot.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/cFixedWorld.h"
+#include "game/simulator/routing/cXPortal.h"
 
 namespace {
 // The path search budget of a leg.
@@ -17,6 +20,9 @@ constexpr int kSitEntry = 26;
 // Definition types of the staircases.
 constexpr short kStairType = 13, kStairType2 = 14;
 constexpr int kStairEntry = 0, kStairPriority = 50;
+// A portal's walk-through entry point; the person's routing key.
+constexpr int kPlanPortalEntry = 15;
+constexpr int kPlanRoutingKey = 6;
 }  // namespace
 
 int cXPerson::InitRoute(const std::shared_ptr<XRoute>& leg) {
@@ -104,9 +110,39 @@ FTilePt cXPerson::GetFinalDestination(const std::shared_ptr<XRoute>& leg, const 
 }
 
 bool cXPerson::TryRoomRouting(const std::shared_ptr<XRoute>& leg) {
-  // PENDING(cXPortal): routing through a room's portal.
-  (void)leg;
-  return false;
+  if (leg == nullptr) return false;
+  ObjectModule* objects = GetObjectModule();
+  if (leg->GetCurPortal() == nullptr) {
+    cXPortal::InitPortalRoute(objects, this);
+    if (GetData(kPlanRoutingKey) == 0) return false;
+  }
+  cFixedWorld* world = GetFixedWorld();
+  if (world == nullptr) return false;
+  cXObject* dest = leg->GetDest();
+  LogicalLot* lot = world->GetLogicalLotFromTile(dest != nullptr ? dest->GetCTilePt() : GetCTilePt());
+  if (lot == nullptr) return false;
+  cXPortal* portal =
+      dest != nullptr
+          ? lot->FindBestPortal(this, dest)
+          : lot->FindBestPortal(this, leg->GetDestLocation(),
+                                static_cast<unsigned char>(leg->GetDestinationRoom()));
+  if (portal == nullptr) return false;
+  const auto entry = static_cast<ObjEntryPoint>(kPlanPortalEntry);
+  const short tree = portal->GetTreeID(entry);
+  if (tree == 0) return false;
+  ObjFnTable* table = portal->GetFnTable();
+  const short check = table != nullptr ? table->GetCheckTreeID(entry) : short(0);
+  if (check != 0) {
+    short args[4] = {portal->GetObjectID(), 0, 0, 0};
+    if (!RunCheckTree(portal->GetBehavior(), portal->GetObjectID(), check, args, 4)) {
+      cXPortal::FailedPortalTree(objects, this, portal);
+      return false;
+    }
+  }
+  if (!GosubObjectTree(portal, nullptr, tree, false, false)) return false;
+  cXPortal::BeginningPortalTree(objects, this, portal);
+  leg->SetCurPortal(portal);
+  return true;
 }
 
 cXObject* cXPerson::GetStaircaseObjectOnLevel(int level) {

@@ -20,7 +20,6 @@ constexpr int kRouteAttrFacing = 1;
 constexpr int kRouteAttrFlags = 8;
 constexpr int kRouteAttrArrivalFacing = 9;
 constexpr int kRouteAttrTurnOnly = 17;
-constexpr int kRouteAttrRoom = 29;
 constexpr short kRoutableFlag = 0x8;
 // Person-data fields of the routing.
 constexpr int kRouteExitDirection = 18;
@@ -217,7 +216,7 @@ int cXPerson::RunRoutingState(int state, bool& stop, int& result) {
 int cXPerson::Routing_Initial(bool& stop, int& result) {
   const std::shared_ptr<XRoute> leg = GetCurrentRoute();
   if ((GetData(kRouteAttrFlags) & kRoutableFlag) == 0) return kRouteFailed;
-  if (!IsGhost() && leg->GetDestRoom() >= 0 && leg->GetDestRoom() != GetData(kRouteAttrRoom)) {
+  if (!IsGhost() && leg->GetDestinationRoom() != GetRoom()) {
     cXObject* dest = leg->GetDest();
     if (dest != nullptr && dest->GetType() == kPortalType)
       for (const auto& other : m_routeStack)
@@ -258,11 +257,13 @@ int cXPerson::Routing_WaitingForPortal(bool& stop, int& result) {
     return kRouteFailed;
   }
   if (RoutingInterrupted()) return kRouteFailed;
-  if (leg->GetDestRoom() < 0 || leg->GetDestRoom() == GetData(kRouteAttrRoom)) {
+  if (leg->GetDestinationRoom() == GetRoom()) {
     m_personData[kRoutingFootprintA] = leg->GetFootprintMask();
     return kRouteInitial;
   }
-  // PENDING(cXPortal): the portal's failure tree when the last tree run returned false.
+  // The portal tree pushed last time came back false: the attempt at that portal failed.
+  if (leg->GetCurPortal() != nullptr && !GetLastResult())
+    cXPortal::FailedPortalTree(GetObjectModule(), this, leg->GetCurPortal());
   if (TryRoomRouting(leg)) {
     m_personData[kRoutingFootprintA] = 0;
     result = kTreeContinue;
