@@ -313,6 +313,7 @@ class cXPerson : public cXObject {
   void InvalidateRoutes();
   int InitRoute(const std::shared_ptr<XRoute>& leg);
   FTilePt GetFinalDestination(const std::shared_ptr<XRoute>& leg, const FTilePt& last);
+  bool TryToPlaceOnDestination(const std::shared_ptr<XRoute>& leg);
   bool TryRoomRouting(const std::shared_ptr<XRoute>& leg);
   cXObject* GetStaircaseObjectOnLevel(int level);
   int GetStaircaseList(int from, int to, std::vector<cXObject*>& list);

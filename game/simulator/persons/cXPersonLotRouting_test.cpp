@@ -223,6 +223,9 @@ TEST_F(PersonLotRoutingTest, ReachesAnotherRoomThroughTheDoorOfItsRoom) {
   EXPECT_EQ(roomB, tuk->GetRoom());
   EXPECT_LE(tuk->CalcShortDistance(lamp), 5.0f);
   EXPECT_EQ(1u, tuk->gosubs.size());
+  // The route's end forgets the person's attempts.
+  EXPECT_EQ(cXPortal::kNoScore, doorA->GetRouteScore(key));
+  EXPECT_EQ(cXPortal::kNoScore, doorB->GetRouteScore(key));
 }
 
 TEST_F(PersonLotRoutingTest, ADoorThatKeepsFailingIsGivenUpAndTheRouteFails) {
@@ -270,6 +273,8 @@ TEST_F(PersonLotRoutingTest, NoDoorIsTakenWhenItsCheckFailsOrItIsLocked) {
     GetFixedWorld()->SetWall(doorB->GetCTilePt(), walls);
     int state = 0;
     int r = kTreeYield;
+    // With person-data 19 set the route's end keeps the scores of the attempts.
+    tuk->SetPersonData(19, 1);
     // The person's house (its record's) is not the doors' lock owner.
     m_record.SetNeighborPersonData(47, 3);
     doorA->SetData(72, 9);
@@ -283,4 +288,43 @@ TEST_F(PersonLotRoutingTest, NoDoorIsTakenWhenItsCheckFailsOrItIsLocked) {
     EXPECT_EQ(tuk->GetPersonData(28), XRoute::kRoomFailed) << c.name;
     EXPECT_EQ(c.scoreAfter, doorA->GetRouteScore(tuk->GetData(6))) << c.name;
   }
+}
+
+TEST_F(PersonLotRoutingTest, APersonIsPlacedDirectlyOnlyOnAGoalWithinAPersonsWidthInItsRoom) {
+  struct Case {
+    const char* name;
+    int fromX, fromY;  // tile (7, 5) plus these sixteenths
+    int toX, toY;      // the goal, the same way
+    bool placed;
+  };
+  for (const Case& c : {Case{"on the goal already", 8, 8, 8, 8, false},
+                        Case{"five units off", 8, 8, 13, 8, true},
+                        Case{"a person's width off", 8, 8, 14, 8, false},
+                        Case{"within reach across the wall", 14, 8, 17, 8, false}}) {
+    const auto At = [](int fx, int fy) {
+      FTilePt p(7 + kLotX, 5 + kLotY);
+      p.x = FInt(p.x.Raw() + fx);
+      p.y = FInt(p.y.Raw() + fy);
+      return p;
+    };
+    tuk->SetLocation(At(c.fromX, c.fromY), 1);
+    tuk->SetData(29, static_cast<short>(roomA));
+    auto leg = std::make_shared<XRoute>(tuk, nullptr, At(c.toX, c.toY),
+                                        RoutingSlot::GetSlotAnyDirection());
+    RouteGoal far;
+    far.position = Centre(3, 3);
+    far.score = 50;
+    RouteGoal goal;
+    goal.position = At(c.toX, c.toY);
+    goal.score = 10;
+    leg->AddGoal(far);
+    leg->AddGoal(goal);
+    EXPECT_EQ(c.placed, tuk->TryToPlaceOnDestination(leg)) << c.name;
+    EXPECT_EQ(c.placed ? At(c.toX, c.toY) : At(c.fromX, c.fromY), tuk->GetLocation()) << c.name;
+    EXPECT_EQ(c.placed ? 1 : -1, leg->GetCurrentGoalIndex()) << c.name << ": the last goal";
+  }
+  // A leg of another mover, or without goals, places nobody.
+  auto other = std::make_shared<XRoute>(lamp, nullptr, tuk->GetLocation(),
+                                        RoutingSlot::GetSlotAnyDirection());
+  EXPECT_FALSE(tuk->TryToPlaceOnDestination(other));
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "game/animation/SAnimator2.h"
 #include "game/level/lots/LogicalLot.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/persons/Globs.h"
@@ -23,6 +24,7 @@ constexpr int kStairEntry = 0, kStairPriority = 50;
 // A portal's walk-through entry point; the person's routing key.
 constexpr int kPlanPortalEntry = 15;
 constexpr int kPlanRoutingKey = 6;
+constexpr int kPlanFacing = 1;
 }  // namespace
 
 int cXPerson::InitRoute(const std::shared_ptr<XRoute>& leg) {
@@ -107,6 +109,29 @@ FTilePt cXPerson::GetFinalDestination(const std::shared_ptr<XRoute>& leg, const 
   }
   result += FTilePt(d & 7);
   return result;
+}
+
+bool cXPerson::TryToPlaceOnDestination(const std::shared_ptr<XRoute>& leg) {
+  if (leg == nullptr || leg->CountGoals() == 0 || leg->GetStart() != this) return false;
+  const int last = leg->CountGoals() - 1;
+  const FTilePt location = leg->GetNthGoal(last)->position;
+  const int d = location.SquareDist(GetLocation());
+  if (d <= 0 || d >= gPersonWidth * gPersonWidth) return false;
+  if (!CanPlace(location, GetLevel(), nullptr, 0)) return false;
+  cFixedWorld* world = GetFixedWorld();
+  if (world == nullptr || world->ResolveRoomID(location, GetLevel()) != GetRoom()) return false;
+  // PENDING(SAnimator2): the animator's acceptance of the new position (UpdatePos); until then it
+  // accepts every position.
+  Place(location, GetLevel(), nullptr, 0);
+  leg->SetCurrentGoal(last);
+  SetData(kPlanFacing, static_cast<short>(location.GetApproximateDirection(
+                           GetFinalDestination(leg, location))));
+  if (m_animator != nullptr) {
+    m_animator->setAnimationDirectionToPersonDirection();
+    m_animator->ForceLocation();
+    // PENDING(SAnimator2): updateRenderAnimation.
+  }
+  return true;
 }
 
 bool cXPerson::TryRoomRouting(const std::shared_ptr<XRoute>& leg) {
