@@ -279,6 +279,14 @@ bool cXPortal::CanPlace(const FTilePt& point, int level, cXObject* container, in
   return true;
 }
 
+bool cXPortal::UserCanPlace(const FTilePt& point, int level, cXObject* container, int slot) {
+  // PENDING(ERoom): for every part, the active wall manager's wall part at the part's tile (the
+  // point's tile plus the part's offsets, in the player's lot's local coordinates) for the part's
+  // required segment; one whose model id is 0 sets placement error 47 and refuses. Until the wall
+  // manager exists no wall part is found there.
+  return cXMTObject::UserCanPlace(point, level, container, slot);
+}
+
 void cXPortal::ApplyWallStyle(bool apply) {
   cFixedWorld* world = GetFixedWorld();
   if (world == nullptr) return;
