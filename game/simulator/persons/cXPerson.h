@@ -146,6 +146,9 @@ class cXPerson : public cXObject {
   void SetTeleportOnNextInteraction(bool on) { m_teleportOnNextInteraction = on; }
   bool ToDespawn() const { return m_toDespawn; }
   void SetToDespawn(bool on) { m_toDespawn = on; }
+  // The routing manager's word that it gave up a way-point search for the person (the user
+  // data): the person is sent away. A null person is ignored.
+  static void AStarRoutingHalted(void* person);
   bool IsBeingDeleted() const { return m_beingDeleted; }
   std::unordered_set<int32_t>& GetCaregivers() { return m_caregivers; }
   void ClearCaregivers() { m_caregivers.clear(); }

@@ -328,3 +328,10 @@ TEST_F(PersonLotRoutingTest, APersonIsPlacedDirectlyOnlyOnAGoalWithinAPersonsWid
                                         RoutingSlot::GetSlotAnyDirection());
   EXPECT_FALSE(tuk->TryToPlaceOnDestination(other));
 }
+
+TEST_F(PersonLotRoutingTest, APersonWhoseWayPointSearchIsGivenUpIsSentAway) {
+  cXPerson::AStarRoutingHalted(nullptr);
+  EXPECT_FALSE(tuk->ToDespawn());
+  cXPerson::AStarRoutingHalted(tuk);
+  EXPECT_TRUE(tuk->ToDespawn());
+}

@@ -111,6 +111,10 @@ FTilePt cXPerson::GetFinalDestination(const std::shared_ptr<XRoute>& leg, const 
   return result;
 }
 
+void cXPerson::AStarRoutingHalted(void* person) {
+  if (person != nullptr) static_cast<cXPerson*>(person)->SetToDespawn(true);
+}
+
 bool cXPerson::TryToPlaceOnDestination(const std::shared_ptr<XRoute>& leg) {
   if (leg == nullptr || leg->CountGoals() == 0 || leg->GetStart() != this) return false;
   const int last = leg->CountGoals() - 1;
