@@ -355,6 +355,14 @@ class cXPerson : public cXObject {
   bool DoTeleport();
   bool IsTeleportPending() const { return m_teleport.pending; }
   void OnExitHouse();
+  void OnEnterHouse();
+  // The room under the person became its current room: the room's score moodlet, and entering or
+  // leaving the house.
+  void UpdateCurrentRoom();
+  // Moodlet 16 from the house's score (inside) or the current room's (outside).
+  void ApplyEnvironmentEffects(bool inside);
+  void Place(const FTilePt& point, int level, cXObject* container, int slot) override;
+  using cXObject::Place;
   void AddRelatedActiveOpportunity(uint32_t name);
   void RemoveRelatedActiveOpportunity(uint32_t name);
   bool IsTargetedByOpportunity() const;

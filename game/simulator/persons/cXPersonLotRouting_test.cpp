@@ -5,15 +5,22 @@
 #include <memory>
 #include <vector>
 
+#include "base/file/ENgcFile.h"
+#include "engine/resource/ERQuickdata.h"
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/level/lots/WorldLayout.h"
 #include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/needs/EventManager.h"
+#include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/persons/cXPersonTreeTestBits.h"
+#include "game/simulator/routing/RoomScoreConstants.h"
 #include "game/simulator/routing/TileWorldTestBits.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/simulator/routing/cXPortal.h"
+#include "platform/dvd/DVDTestDisc.h"
+#include "tools/quickdata/MoodletTableWriter.h"
 
 // A person whose object-tree calls are recorded and succeed without running a tree; the result
 // of the last tree is the test's to say.
@@ -334,4 +341,69 @@ TEST_F(PersonLotRoutingTest, APersonWhoseWayPointSearchIsGivenUpIsSentAway) {
   EXPECT_FALSE(tuk->ToDespawn());
   cXPerson::AStarRoutingHalted(tuk);
   EXPECT_TRUE(tuk->ToDespawn());
+}
+
+TEST_F(PersonLotRoutingTest, StepsBetweenRoomsSwapTheRoomScoreMoodlets) {
+  // Room scores made of the objects' impacts alone: each door's impact is its room's score.
+  RoomScoreConstants& c = RoomScoreConstants::sTheClient;
+  const RoomScoreConstants saved = c;
+  c.areaScoreForZeroTiles = c.areaScoreForClipTile = 0.0f;
+  c.lightScoreFor0 = c.lightScoreFor1 = 0.0f;
+  c.floorScoreFor0 = c.floorScoreFor100 = c.wallScoreFor0 = c.wallScoreFor100 = 0.0f;
+  c.roomImpactMultiplier = c.roomImpactEffectiveAreaMin = c.roomImpactEffectiveAreaMax = 1.0f;
+  const bool loaded = RoomManager::AreConstantsLoaded();
+  RoomManager::SetConstantsLoaded(true);
+  // The moodlets' tuning: the room and house moodlets.
+  using Simulation::Moodlets::MoodletManager;
+  DVDTestDisc disc;
+  disc.Write("moodlets.bin", MoodletsImage({{14, 10, 240}, {131, 5, 240}, {40, 3, 240},
+                                            {16, 5, 240}, {190, -5, 240}, {172, 5, 240}}));
+  EFile* file =
+      ENgcFile::Creator(nullptr, "moodlets.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
+  ERQuickdata table;
+  ASSERT_TRUE(file != nullptr && table.Load(file, 0));
+  MoodletManager::DestroyMoodletTable();
+  MoodletManager::CreateMoodletTable(&table);
+  Simulation::Events::EventManager bus;
+  Globs::pEventManager = &bus;
+  m_record.InitializeManagers();
+  RoomManager* rooms = m_lot->GetRoomManager();
+  const auto Has = [&](int moodlet) { return m_record.HasMoodlet(moodlet); };
+  struct Case {
+    short scoreA, scoreB;
+    int moodletB;  // -1: none of 14, 131, 40
+  };
+  for (const Case& k : {Case{150, 250, 14}, Case{250, 200, 14}, Case{10, 199, 131},
+                        Case{10, 100, 131}, Case{10, 99, 40}, Case{10, 50, 40},
+                        Case{150, 49, -1}}) {
+    doorA->SetData(7, k.scoreA);
+    doorB->SetData(7, k.scoreB);
+    rooms->AllRoomsScoreChanged();
+    rooms->UpdateRoomsData();
+    EXPECT_EQ(float(k.scoreB), rooms->GetRoomEnvironmentScore(static_cast<uint8_t>(roomB)));
+    tuk->Place(Centre(4, 4), 1, nullptr, 0);
+    EXPECT_EQ(k.scoreA >= 200, Has(14)) << k.scoreA;
+    tuk->Place(Centre(10, 4), 1, nullptr, 0);
+    for (int m : {14, 131, 40}) EXPECT_EQ(m == k.moodletB, Has(m)) << k.scoreB << " moodlet " << m;
+  }
+  // Coming in from outside: the house's score (its rooms' together) gives moodlet 16 from 80 on.
+  for (short b : {69, 70}) {
+    doorA->SetData(7, 10);
+    doorB->SetData(7, b);
+    rooms->AllRoomsScoreChanged();
+    rooms->UpdateRoomsData();
+    tuk->Place(Centre(10, 12), 1, nullptr, 0);
+    tuk->Place(Centre(4, 4), 1, nullptr, 0);
+    EXPECT_EQ(b == 70, Has(16)) << "house score " << 10 + b;
+  }
+  // Stepping outside takes the room and house moodlets away.
+  tuk->Place(Centre(10, 12), 1, nullptr, 0);
+  for (int m : {190, 172, 16, 14, 131, 40}) EXPECT_FALSE(Has(m)) << m;
+  c = saved;
+  RoomManager::SetConstantsLoaded(loaded);
+  for (int m : {14, 131, 40, 16, 190, 172})
+    m_record.GetMoodletManager()->RemoveElement(static_cast<Simulation::Moodlets::MoodletNames>(m));
+  Globs::pEventManager = nullptr;
+  MoodletManager::DestroyMoodletTable();
+  file->Destroy();
 }
