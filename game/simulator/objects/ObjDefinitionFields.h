@@ -48,6 +48,7 @@ enum Fields : int {
   kDefFlags = 182,              // 0x2, 0x4: overrides zero extent; its removal rebuilds the house
   kWallStyle = 92,              // a portal's wall style (0 for none)
   kCustomWallStyle = 162,       // a portal's custom wall-style id
+  kChairSides = 94,             // a chair's sitting sides: one bit per direction
 };
 
 // The behaviour machine reads the record as 98 16-bit fields, field n at byte offset 2n as stored.

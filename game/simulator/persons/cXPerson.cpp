@@ -100,8 +100,7 @@ cXPerson::cXPerson(ObjSelector* selector) : cXObject(selector) {
   m_rigID = EResourceManager::CalcId("AURIG_CONSOLE", true);
   m_animationRequest = 1;
   m_toDespawn = false;
-  // PENDING(XRoute): AStarRoutingHalted with the person comes with route planning.
-  m_routing.SetRoutingHaltedCallback(nullptr, this);
+  m_routing.SetRoutingHaltedCallback(&AStarRoutingHalted, this);
   // PENDING(cXPerson): the person's routing memory (UpdateWaypointExclusionList,
   // AddKnownWaypoint) is handed to the routing manager with SetWaypointMemory.
 }

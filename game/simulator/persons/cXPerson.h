@@ -146,6 +146,9 @@ class cXPerson : public cXObject {
   void SetTeleportOnNextInteraction(bool on) { m_teleportOnNextInteraction = on; }
   bool ToDespawn() const { return m_toDespawn; }
   void SetToDespawn(bool on) { m_toDespawn = on; }
+  // The routing manager's word that it gave up a way-point search for the person (the user
+  // data): the person is sent away. A null person is ignored.
+  static void AStarRoutingHalted(void* person);
   bool IsBeingDeleted() const { return m_beingDeleted; }
   std::unordered_set<int32_t>& GetCaregivers() { return m_caregivers; }
   void ClearCaregivers() { m_caregivers.clear(); }
@@ -316,6 +319,7 @@ class cXPerson : public cXObject {
   void InvalidateRoutes();
   int InitRoute(const std::shared_ptr<XRoute>& leg);
   FTilePt GetFinalDestination(const std::shared_ptr<XRoute>& leg, const FTilePt& last);
+  bool TryToPlaceOnDestination(const std::shared_ptr<XRoute>& leg);
   bool TryRoomRouting(const std::shared_ptr<XRoute>& leg);
   cXObject* GetStaircaseObjectOnLevel(int level);
   int GetStaircaseList(int from, int to, std::vector<cXObject*>& list);
@@ -358,6 +362,14 @@ class cXPerson : public cXObject {
   // data 72. Nothing without a family with a house the town's layout holds.
   void MoveToMiddleOfLot();
   void OnExitHouse();
+  void OnEnterHouse();
+  // The room under the person became its current room: the room's score moodlet, and entering or
+  // leaving the house.
+  void UpdateCurrentRoom();
+  // Moodlet 16 from the house's score (inside) or the current room's (outside).
+  void ApplyEnvironmentEffects(bool inside);
+  void Place(const FTilePt& point, int level, cXObject* container, int slot) override;
+  using cXObject::Place;
   void AddRelatedActiveOpportunity(uint32_t name);
   void RemoveRelatedActiveOpportunity(uint32_t name);
   bool IsTargetedByOpportunity() const;

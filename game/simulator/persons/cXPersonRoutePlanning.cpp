@@ -3,9 +3,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "game/animation/SAnimator2.h"
+#include "game/level/lots/LogicalLot.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/cFixedWorld.h"
+#include "game/simulator/routing/cXPortal.h"
 
 namespace {
 // The path search budget of a leg.
@@ -17,6 +21,10 @@ constexpr int kSitEntry = 26;
 // Definition types of the staircases.
 constexpr short kStairType = 13, kStairType2 = 14;
 constexpr int kStairEntry = 0, kStairPriority = 50;
+// A portal's walk-through entry point; the person's routing key.
+constexpr int kPlanPortalEntry = 15;
+constexpr int kPlanRoutingKey = 6;
+constexpr int kPlanFacing = 1;
 }  // namespace
 
 int cXPerson::InitRoute(const std::shared_ptr<XRoute>& leg) {
@@ -103,10 +111,67 @@ FTilePt cXPerson::GetFinalDestination(const std::shared_ptr<XRoute>& leg, const 
   return result;
 }
 
+void cXPerson::AStarRoutingHalted(void* person) {
+  if (person != nullptr) static_cast<cXPerson*>(person)->SetToDespawn(true);
+}
+
+bool cXPerson::TryToPlaceOnDestination(const std::shared_ptr<XRoute>& leg) {
+  if (leg == nullptr || leg->CountGoals() == 0 || leg->GetStart() != this) return false;
+  const int last = leg->CountGoals() - 1;
+  const FTilePt location = leg->GetNthGoal(last)->position;
+  const int d = location.SquareDist(GetLocation());
+  if (d <= 0 || d >= gPersonWidth * gPersonWidth) return false;
+  if (!CanPlace(location, GetLevel(), nullptr, 0)) return false;
+  cFixedWorld* world = GetFixedWorld();
+  if (world == nullptr || world->ResolveRoomID(location, GetLevel()) != GetRoom()) return false;
+  // PENDING(SAnimator2): the animator's acceptance of the new position (UpdatePos); until then it
+  // accepts every position.
+  Place(location, GetLevel(), nullptr, 0);
+  leg->SetCurrentGoal(last);
+  SetData(kPlanFacing, static_cast<short>(location.GetApproximateDirection(
+                           GetFinalDestination(leg, location))));
+  if (m_animator != nullptr) {
+    m_animator->setAnimationDirectionToPersonDirection();
+    m_animator->ForceLocation();
+    // PENDING(SAnimator2): updateRenderAnimation.
+  }
+  return true;
+}
+
 bool cXPerson::TryRoomRouting(const std::shared_ptr<XRoute>& leg) {
-  // PENDING(cXPortal): routing through a room's portal.
-  (void)leg;
-  return false;
+  if (leg == nullptr) return false;
+  ObjectModule* objects = GetObjectModule();
+  if (leg->GetCurPortal() == nullptr) {
+    cXPortal::InitPortalRoute(objects, this);
+    if (GetData(kPlanRoutingKey) == 0) return false;
+  }
+  cFixedWorld* world = GetFixedWorld();
+  if (world == nullptr) return false;
+  cXObject* dest = leg->GetDest();
+  LogicalLot* lot = world->GetLogicalLotFromTile(dest != nullptr ? dest->GetCTilePt() : GetCTilePt());
+  if (lot == nullptr) return false;
+  cXPortal* portal =
+      dest != nullptr
+          ? lot->FindBestPortal(this, dest)
+          : lot->FindBestPortal(this, leg->GetDestLocation(),
+                                static_cast<unsigned char>(leg->GetDestinationRoom()));
+  if (portal == nullptr) return false;
+  const auto entry = static_cast<ObjEntryPoint>(kPlanPortalEntry);
+  const short tree = portal->GetTreeID(entry);
+  if (tree == 0) return false;
+  ObjFnTable* table = portal->GetFnTable();
+  const short check = table != nullptr ? table->GetCheckTreeID(entry) : short(0);
+  if (check != 0) {
+    short args[4] = {portal->GetObjectID(), 0, 0, 0};
+    if (!RunCheckTree(portal->GetBehavior(), portal->GetObjectID(), check, args, 4)) {
+      cXPortal::FailedPortalTree(objects, this, portal);
+      return false;
+    }
+  }
+  if (!GosubObjectTree(portal, nullptr, tree, false, false)) return false;
+  cXPortal::BeginningPortalTree(objects, this, portal);
+  leg->SetCurPortal(portal);
+  return true;
 }
 
 cXObject* cXPerson::GetStaircaseObjectOnLevel(int level) {

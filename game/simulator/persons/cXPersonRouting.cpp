@@ -6,6 +6,7 @@
 #include "game/animation/SAnimator2.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/objects/Behavior.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
@@ -17,10 +18,10 @@ namespace {
 
 // Object attributes of the person the routing reads and writes.
 constexpr int kRouteAttrFacing = 1;
+constexpr int kRouteAttrRoutingKey = 6;
 constexpr int kRouteAttrFlags = 8;
 constexpr int kRouteAttrArrivalFacing = 9;
 constexpr int kRouteAttrTurnOnly = 17;
-constexpr int kRouteAttrRoom = 29;
 constexpr short kRoutableFlag = 0x8;
 // Person-data fields of the routing.
 constexpr int kRouteExitDirection = 18;
@@ -127,8 +128,14 @@ int cXPerson::GenerateRoute(std::vector<std::shared_ptr<XRoute>>& legs, int& sta
     if (m_routeStack.empty() && m_animator != nullptr) m_animator->SetPortalMode(0);
     m_routeStack.push_back(leg);
   }
-  // PENDING(cXPerson): the selected person placed directly on a destination on top of its object
-  // (TryToPlaceOnDestination) comes with route planning.
+  // The selected person next to a destination on top of its object is placed on it directly.
+  if (!m_routeStack.empty() && GetGameFlowService()->GetSelectedPerson() == this) {
+    const std::shared_ptr<XRoute>& first = m_routeStack.front();
+    if (first->GetRoutingSlot().IsOnTopOfObject()) {
+      first->BuildGoalList();
+      if (TryToPlaceOnDestination(first)) m_routeStack.erase(m_routeStack.begin() + 1, m_routeStack.end());
+    }
+  }
   state = kRouteInitial;
   return kTreeYield;
 }
@@ -217,7 +224,7 @@ int cXPerson::RunRoutingState(int state, bool& stop, int& result) {
 int cXPerson::Routing_Initial(bool& stop, int& result) {
   const std::shared_ptr<XRoute> leg = GetCurrentRoute();
   if ((GetData(kRouteAttrFlags) & kRoutableFlag) == 0) return kRouteFailed;
-  if (!IsGhost() && leg->GetDestRoom() >= 0 && leg->GetDestRoom() != GetData(kRouteAttrRoom)) {
+  if (!IsGhost() && leg->GetDestinationRoom() != GetRoom()) {
     cXObject* dest = leg->GetDest();
     if (dest != nullptr && dest->GetType() == kPortalType)
       for (const auto& other : m_routeStack)
@@ -258,11 +265,13 @@ int cXPerson::Routing_WaitingForPortal(bool& stop, int& result) {
     return kRouteFailed;
   }
   if (RoutingInterrupted()) return kRouteFailed;
-  if (leg->GetDestRoom() < 0 || leg->GetDestRoom() == GetData(kRouteAttrRoom)) {
+  if (leg->GetDestinationRoom() == GetRoom()) {
     m_personData[kRoutingFootprintA] = leg->GetFootprintMask();
     return kRouteInitial;
   }
-  // PENDING(cXPortal): the portal's failure tree when the last tree run returned false.
+  // The portal tree pushed last time came back false: the attempt at that portal failed.
+  if (leg->GetCurPortal() != nullptr && !GetLastResult())
+    cXPortal::FailedPortalTree(GetObjectModule(), this, leg->GetCurPortal());
   if (TryRoomRouting(leg)) {
     m_personData[kRoutingFootprintA] = 0;
     result = kTreeContinue;
@@ -487,8 +496,7 @@ int cXPerson::Routing_NeedFailureFeedback(bool& stop, int& result) {
   if (allow && dest != nullptr) {
     short tree = RouteTreeByName(dest, "ct_route failure feedback");
     if (tree == 0) tree = RouteTreeByName(dest, "gl_route failure feedback");
-    // PENDING(XRoute): the blocking object's ID.
-    short params[4] = {static_cast<short>(leg->GetResult()), 0, 0, 0};
+    short params[4] = {static_cast<short>(leg->GetResult()), leg->GetBlockingObjectID(), 0, 0};
     if (tree != 0 && GosubObjectTree(dest, params, tree, false, false)) {
       m_personData[kRoutingFootprintA] = 0;
       result = kTreeContinue;
@@ -555,7 +563,9 @@ void cXPerson::CleanUpAfterFinishingRoute(int finalState) {
   if (leg == nullptr) return;
   m_personData[kRouteResultField] = static_cast<short>(leg->GetResult());
   if (m_routeStack.size() == 1 && m_personData[kStackObjectA] == 0) {
-    // PENDING(cXPortal): the portal in object attribute 6 has its route scores cleared.
+    // The portal attempts of this person's routing key are forgotten.
+    if (GetData(kRouteAttrRoutingKey) != 0)
+      cXPortal::ClearRouteScores(GetObjectModule(), GetData(kRouteAttrRoutingKey));
     m_personData[kStackObjectB] = 1;
   }
   SetData(kRouteAttrArrivalFacing, 0);

@@ -3,6 +3,8 @@
 #include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/Room.h"
+#include "game/simulator/routing/RoomManager.h"
 
 namespace {
 
@@ -10,6 +12,14 @@ namespace {
 constexpr int kTargetedField = 96;
 // Game seconds within which a rendered person counts as seen.
 constexpr uint32_t kSeenRecentlySeconds = 15;
+
+// Room-score moodlets and their thresholds, best first; the nice-house moodlet.
+constexpr int kRoomMoodlets[3] = {14, 131, 40};
+constexpr float kRoomMoodletScores[3] = {200.0f, 100.0f, 50.0f};
+constexpr int kNiceHouseMoodlet = 16;
+constexpr float kNiceHouseScore = 80.0f;
+constexpr auto kRoomMoodletOrigin = static_cast<Simulation::Moodlets::Origin>(0);
+constexpr auto kHouseMoodletOrigin = static_cast<Simulation::Moodlets::Origin>(10);
 
 void RemoveMoodlets(Neighbor* record, std::initializer_list<int> names) {
   auto* moodlets = record != nullptr ? record->GetMoodletManager() : nullptr;
@@ -61,10 +71,63 @@ bool cXPerson::DoTeleport() {
   return true;
 }
 
+void cXPerson::Place(const FTilePt& point, int level, cXObject* container, int slot) {
+  cXObject::Place(point, level, container, slot);
+  UpdateCurrentRoom();
+}
+
+void cXPerson::UpdateCurrentRoom() {
+  RoomManager* rooms = GetAssociatedRoomManager();
+  const auto room = static_cast<uint8_t>(GetRoom());
+  if (rooms == nullptr || room == m_currentRoom) return;
+  if (auto* moodlets = m_neighbor != nullptr ? m_neighbor->GetMoodletManager() : nullptr) {
+    const float score = rooms->GetRoomEnvironmentScore(room);
+    int chosen = -1;
+    for (int i = 0; i < 3 && chosen < 0; ++i)
+      if (score >= kRoomMoodletScores[i]) chosen = i;
+    for (int i = 0; i < 3; ++i) {
+      const auto name = static_cast<Simulation::Moodlets::MoodletNames>(kRoomMoodlets[i]);
+      if (i == chosen) {
+        moodlets->AddElement(name, kRoomMoodletOrigin);
+      } else {
+        moodlets->RemoveElement(name);
+      }
+    }
+  }
+  // PENDING(SpawnerManager): the old room's overhead lights go off when nobody is left in it and
+  // the new room's go on (Room::GetPeopleCount), and each inside room tests for too many people.
+  const Room* from = m_currentRoom != kNoRoom ? rooms->GetRoom(m_currentRoom) : nullptr;
+  const Room* to = rooms->GetRoom(room);
+  m_currentRoom = room;
+  const bool wasInside = from != nullptr && !from->IsOutside() && from->GetRoomID() != 0;
+  const bool isInside = to != nullptr && !to->IsOutside() && to->GetRoomID() != 0;
+  if (!wasInside && isInside) OnEnterHouse();
+  if (wasInside && !isInside) OnExitHouse();
+}
+
+void cXPerson::OnEnterHouse() { ApplyEnvironmentEffects(true); }
+
 void cXPerson::OnExitHouse() {
-  // PENDING(RoomManager): ApplyEnvironmentEffects(false) scores the room; without a room manager
-  // moodlet 16 goes.
+  ApplyEnvironmentEffects(false);
   RemoveMoodlets(m_neighbor, {190, 172, 16, 14, 131, 40});
+}
+
+void cXPerson::ApplyEnvironmentEffects(bool inside) {
+  auto* moodlets = m_neighbor != nullptr ? m_neighbor->GetMoodletManager() : nullptr;
+  if (moodlets == nullptr) return;
+  const auto name = static_cast<Simulation::Moodlets::MoodletNames>(kNiceHouseMoodlet);
+  RoomManager* rooms = GetAssociatedRoomManager();
+  if (rooms == nullptr) {
+    moodlets->RemoveElement(name);
+    return;
+  }
+  const float score = inside ? rooms->GetHouseScore()
+                             : rooms->GetRoomEnvironmentScore(static_cast<uint8_t>(GetRoom()));
+  if (score >= kNiceHouseScore) {
+    moodlets->AddElement(name, kHouseMoodletOrigin);
+  } else {
+    moodlets->RemoveElement(name);
+  }
 }
 
 void cXPerson::AddRelatedActiveOpportunity(uint32_t name) {

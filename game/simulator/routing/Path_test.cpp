@@ -11,6 +11,8 @@ namespace {
 
 constexpr int32_t kWall = PenaltyRect::kImpassable;
 
+}  // namespace
+
 // A search over object and room rectangles held by a collision grid, as the route makes it.
 class PathSearchTest : public ::testing::Test {
  protected:
@@ -55,6 +57,8 @@ class PathSearchTest : public ::testing::Test {
   RoutingParams m_params;
   Path m_path;
 };
+
+namespace {
 
 bool SameRect(const IRect& a, const IRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;

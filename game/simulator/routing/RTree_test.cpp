@@ -45,8 +45,12 @@ TEST(RTreeTest, SearchesFindExactlyTheOverlappingEntriesThroughEverySplit) {
   for (int i = 0; i < 300; ++i) {
     boxes.push_back(RTreeTestRandomBox(15.0f));
     tree.Insert(boxes.back().min, boxes.back().max, i);
-    if (i == 7) EXPECT_EQ(tree.GetRootLevel(), 0) << "8 entries fit in the root";
-    if (i == 8) EXPECT_EQ(tree.GetRootLevel(), 1) << "the ninth splits it";
+    if (i == 7) {
+      EXPECT_EQ(tree.GetRootLevel(), 0) << "8 entries fit in the root";
+    }
+    if (i == 8) {
+      EXPECT_EQ(tree.GetRootLevel(), 1) << "the ninth splits it";
+    }
   }
   EXPECT_EQ(tree.Count(), 300);
   EXPECT_GE(tree.GetRootLevel(), 2);

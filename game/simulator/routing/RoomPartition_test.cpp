@@ -35,6 +35,8 @@ bool HasRect(const std::vector<PenaltyRect>& rects, int32_t l, int32_t t, int32_
   return false;
 }
 
+}  // namespace
+
 // A lot with one walled room over local tiles (2..5, 2..5) and a partial wall inside it along
 // x = 4 tiles: solid beside tile (3, 2), a door opening beside tile (3, 3), open below.
 class RoomPartitionTest : public TileWorldTest {
@@ -56,8 +58,6 @@ class RoomPartitionTest : public TileWorldTest {
   RoomManager* m_rooms = nullptr;
   unsigned char m_roomId = 0;
 };
-
-}  // namespace
 
 TEST_F(RoomPartitionTest, SolidWallIsImpassableInsideABandAndADoorIsAStripOnly) {
   std::vector<PenaltyRect> rects;

@@ -9,6 +9,7 @@
 #include "base/EVec3.h"
 #include "game/simulator/files/SimUtils.h"
 #include "game/simulator/objects/IsoConversions.h"
+#include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/routing/Room.h"
 #include "game/simulator/routing/XRoute.h"
@@ -29,9 +30,11 @@ constexpr int kGoalsStartBonus = 20;
 constexpr int kGoalsPlaceWall = 7;
 constexpr int kGoalsPlaceConflict = 11;
 
-// PENDING(ObjDefinition): the chair definition's sitting-sides mask (one bit per direction, from
-// the chair's facing); until its field is placed a chair may be sat on from every side.
-int ChairSittingSides(const cXObject* chair) { return chair != nullptr ? 0xFF : 0; }
+// The chair definition's sitting-sides mask, one bit per direction; none without a definition.
+int ChairSittingSides(const cXObject* chair) {
+  const ObjDefinition* def = chair != nullptr ? chair->GetDef() : nullptr;
+  return def != nullptr ? ObjDefFields::Word(*def, ObjDefFields::kChairSides) & 0xFF : 0;
+}
 
 int GoalsWrap(int d) { return ((d % 8) + 8) % 8; }
 

@@ -27,17 +27,22 @@ std::set<std::pair<int, int>> GoalTiles(const XRoute& route) {
 // A room of local tiles 2..13 on both axes; the mover at (4, 4), the destination at (8, 8).
 class RouteGoalsTest : public RouteLotTest {
  protected:
-  static constexpr int16_t kChairDef = 4;
+  // A chair sat on from every side, and one sat on only from the side of direction 2.
+  static constexpr int16_t kChairDef = 4, kSideChairDef = 5;
   void AddDefinitions() override {
     std::vector<int16_t> sit(kNumEntryPoints, 0);
     sit[26] = 700;
     Things()
-        .AddObject(kChairDef, 0x5104, LiveDefinition({{ObjDefFields::kObjectType, 1}}))
-        .AddFunctions(kChairDef, sit);
+        .AddObject(kChairDef, 0x5104,
+                   LiveDefinition({{ObjDefFields::kObjectType, 1}, {ObjDefFields::kChairSides, 0xFF}}))
+        .AddFunctions(kChairDef, sit)
+        .AddObject(kSideChairDef, 0x5105,
+                   LiveDefinition({{ObjDefFields::kObjectType, 1}, {ObjDefFields::kChairSides, 0x04}}))
+        .AddFunctions(kSideChairDef, sit);
   }
   // A chair at a local tile facing the direction, with one containment slot, on its tile's stack.
-  cXObject* Chair(short id, int x, int y, int facing) {
-    cXObject* c = Make(kChairDef, id);
+  cXObject* Chair(short id, int x, int y, int facing, int16_t def = kChairDef) {
+    cXObject* c = Make(def, id);
     c->SetData(8, 0);
     Stand(c, Centre(x, y), facing);
     while (c->GetNumObjectSlots() < 2) c->AddObjectSlot(ObjectSlot());
@@ -379,5 +384,38 @@ TEST_F(RouteGoalsTest, ASeatedPersonStartsFromTheChairSideNearestTheDestination)
   route.ChooseStartingPoint();
   // Two sides lie equally near: the first in direction order (+x) wins.
   EXPECT_EQ(Centre(7, 6), route.GetStartPt());
+  EXPECT_EQ(1 << 2, route.GetExitDirFlag());
+}
+
+TEST_F(RouteGoalsTest, AChairIsSatOnOnlyFromTheSidesItsDefinitionAllows) {
+  Build();
+  // The chair beyond the row in front of the object, facing it; only side 2 is open.
+  Chair(6, 8, 6, 4, kSideChairDef);
+  RoutingSlot slot = RouteTestSlot({0}, 16, 32, 32, 16);
+  slot.SetMultiplier(RoutingSlot::kPosition0, 0);
+  slot.SetMultiplier(RoutingSlot::kPosition1, 1);
+  XRoute route(mover, dest, &slot);
+  route.BuildGoalList();
+  // Of the tiles around the chair within the rings only the one from which the chair lies in
+  // direction 2 (-x of it) sits down.
+  ASSERT_EQ(1, route.CountGoals());
+  EXPECT_EQ(Centre(7, 6), route.GetNthGoal(0)->position);
+  EXPECT_EQ(1 << 2, route.GetNthGoal(0)->directionBits);
+  EXPECT_EQ(6, route.GetNthGoal(0)->chairID);
+}
+
+TEST_F(RouteGoalsTest, ASeatedPersonLeavesItsChairOnlyByAnOpenSide) {
+  Build();
+  // Side 2 counts from the chair's facing: facing 2, the open side points to +y.
+  cXObject* chair = Chair(6, 6, 6, 2, kSideChairDef);
+  chair->GetObjectSlot(0)->SetObjectID(mover->GetObjectID());
+  mover->SetData(26, 6);
+  mover->SetData(14, 1);
+  mover->SetLocation(Centre(6, 6), 1);
+  ASSERT_EQ(chair, mover->GetContainer());
+  const RoutingSlot slot = RouteTestSlot({0}, 16, 16, 16, 16);
+  XRoute route(mover, dest, &slot);
+  route.ChooseStartingPoint();
+  EXPECT_EQ(Centre(6, 7), route.GetStartPt()) << "not the nearer diagonal (7, 7)";
   EXPECT_EQ(1 << 2, route.GetExitDirFlag());
 }

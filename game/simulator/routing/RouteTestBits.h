@@ -46,6 +46,7 @@ class RouteMover : public cXObject {
   bool IsPerson() const override { return person; }
   bool IsGhost() const override { return ghost; }
   short* GetPersonDataArray() override { return person ? personData : nullptr; }
+  Neighbor* GetNeighbor() override { return record; }
   bool CanPlace(const FTilePt& point, int level, cXObject*, int) override {
     asked.push_back({point, GetDirection()});
     const auto it = refusals.find({point.x.Integer(), point.y.Integer()});
@@ -61,6 +62,7 @@ class RouteMover : public cXObject {
   bool person = true;
   bool ghost = false;
   short personData[128] = {};
+  Neighbor* record = nullptr;
   std::vector<Ask> asked;
   std::map<std::pair<int, int>, std::pair<int, cXObject*>> refusals;
 };

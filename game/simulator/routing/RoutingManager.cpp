@@ -71,7 +71,7 @@ int RoutingManager::InitRoute(cXObject* mover, cXObject* dest, EVec3* position,
   m_mover = mover;
   m_dest = dest;
   m_allowFailureTrees = allowFailureTrees;
-  m_slot = slot != nullptr ? *slot : RoutingSlot();
+  m_slot = slot != nullptr ? *slot : RoutingSlot::GetSlotAnyDirection();
   if (allowFailureTrees) m_slot.SetAllowFailureTrees();
   m_routeStart = mover->GetLocationVecInverted();
   m_routeGoal = dest != nullptr ? dest->GetLocationVecInverted() : *position;

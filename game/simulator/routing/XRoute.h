@@ -172,9 +172,6 @@ class XRoute {
   FTilePt GetStartLocation() const;
   // The destination object's room, else the room of the point's tile on level 1.
   int GetDestinationRoom() const;
-  // The room the person's states route into; -1 (the default) for the mover's own.
-  int GetDestRoom() const { return m_destRoom; }
-  void SetDestRoom(int room) { m_destRoom = room; }
   const FTilePt& GetStartPt() const { return m_startPt; }
   void SetStartPt(const FTilePt& p) { m_startPt = p; }
   int GetExitDirFlag() const { return m_exitDirFlag; }
@@ -261,7 +258,6 @@ class XRoute {
   // the room partition it searches (null when ignoring rooms).
   bool m_searchGhost = false;
   const std::vector<PenaltyRect>* m_searchRoomRects = nullptr;
-  int m_destRoom = -1;
   RouteBlockers* m_blockers = nullptr;
 };
 

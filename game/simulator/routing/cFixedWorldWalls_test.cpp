@@ -9,8 +9,6 @@
 #include "game/simulator/routing/TileWorldTestBits.h"
 #include "game/simulator/routing/cFixedWorld.h"
 
-namespace {
-
 class WallCheckTest : public TileWorldTest {
  protected:
   void SetUp() override {
@@ -21,6 +19,8 @@ class WallCheckTest : public TileWorldTest {
   static constexpr int kLotX = 4, kLotY = 4;
   LogicalLot* m_lot = nullptr;
 };
+
+namespace {
 
 // A rectangle of sixteenths of a tile: left, top, right (exclusive), bottom (exclusive).
 FTileRect Rect(int left, int top, int right, int bottom) {

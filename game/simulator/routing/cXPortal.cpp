@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/objects/HouseholdService.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjectSimLink.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr ObjEntryPoint kPortalEntryPoint = 15;
 // Object data the portal reads: the routing key, the portal kind, the flags rewritten after a
-// load, the lock owner (and the person's lot it is compared with).
+// load, the lock owner (and the person record's house number it is compared with).
 constexpr int kPortalRoutingKey = 6;
 constexpr int kPortalKind = 59;
 constexpr short kPortalKindWall = 11;
@@ -179,9 +180,12 @@ void cXPortal::ForEachWallPart(Fn&& fn) const {
 
 bool cXPortal::IsLocked(const cXObject* obj) const {
   if (!IsWallPortal()) return false;
+  // The lot is the person record's (its house number), not the person object's own data.
   if (obj != nullptr && obj->IsPerson()) {
-    const short* data = const_cast<cXObject*>(obj)->GetPersonDataArray();
-    if (data != nullptr && data[kPortalPersonLot] == GetData(kPortalLockOwner)) return false;
+    Neighbor* record = const_cast<cXObject*>(obj)->GetNeighbor();
+    if (record != nullptr &&
+        GetHouseholdService()->GetRecordField(record, kPortalPersonLot) == GetData(kPortalLockOwner))
+      return false;
   }
   cFixedWorld* world = GetFixedWorld();
   bool unlocked = false;
@@ -273,6 +277,14 @@ bool cXPortal::CanPlace(const FTilePt& point, int level, cXObject* container, in
     return false;
   }
   return true;
+}
+
+bool cXPortal::UserCanPlace(const FTilePt& point, int level, cXObject* container, int slot) {
+  // PENDING(ERoom): for every part, the active wall manager's wall part at the part's tile (the
+  // point's tile plus the part's offsets, in the player's lot's local coordinates) for the part's
+  // required segment; one whose model id is 0 sets placement error 47 and refuses. Until the wall
+  // manager exists no wall part is found there.
+  return cXMTObject::UserCanPlace(point, level, container, slot);
 }
 
 void cXPortal::ApplyWallStyle(bool apply) {

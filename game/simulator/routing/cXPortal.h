@@ -82,6 +82,9 @@ class cXPortal : public cXMTObject {
   // --- Placement: the wall takes the portal's style; the lot's room partitions and every
   // portal's scores are emptied.
   bool CanPlace(const FTilePt& point, int level, cXObject* container, int slot) override;
+  // The player may not set a portal where a wall of the building's own (model id 0) stands on a
+  // part's segment; otherwise the multi-tile object's test decides.
+  bool UserCanPlace(const FTilePt& point, int level, cXObject* container, int slot) override;
   void Place(const FTilePt& point, int level, cXObject* container, int slot) override;
   using cXMTObject::Place;
   void Pickup() override;

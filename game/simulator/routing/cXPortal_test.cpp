@@ -5,6 +5,7 @@
 #include <map>
 
 #include "game/level/lots/LogicalLot.h"
+#include "game/simulator/objects/HouseholdService.h"
 #include "game/simulator/routing/Room.h"
 #include "game/simulator/routing/RouteTestBits.h"
 #include "game/simulator/routing/TileWorldTestBits.h"
@@ -178,10 +179,27 @@ TEST_F(PortalTest, KnownPortals) {
   EXPECT_TRUE(low->GetKnownPortals().empty());
 }
 
+// Person records whose fields the lock test reads through the household service.
+struct PortalTestRecord {
+  short fields[128] = {};
+};
+class PortalTestHouseholds : public HouseholdService {
+ public:
+  short GetRecordField(Neighbor* record, int field) override {
+    return reinterpret_cast<PortalTestRecord*>(record)->fields[field];
+  }
+};
+
 TEST_F(PortalTest, ADoorWithoutItsWallSegmentIsLocked) {
   EXPECT_EQ(kWallXPlus, doorA->GetRequiredSegment());
   EXPECT_EQ(kWallXMinus, doorB->GetRequiredSegment());
-  mover->personData[47] = 3;  // the person's lot: not the door's lock owner (0)
+  PortalTestHouseholds households;
+  HouseholdService* saved = SetHouseholdService(&households);
+  PortalTestRecord record;
+  mover->record = reinterpret_cast<Neighbor*>(&record);
+  // The person object's own data is not the record's.
+  mover->personData[47] = 9;
+  record.fields[47] = 3;  // the record's house: not the door's lock owner (0)
   doorA->SetData(72, 9);
   EXPECT_FALSE(doorA->IsLocked(mover));
   // The locked-door style locks it.
@@ -189,10 +207,10 @@ TEST_F(PortalTest, ADoorWithoutItsWallSegmentIsLocked) {
   walls.SetStyle(cXPortal::kLockedDoorStyle, kWallXPlus);
   GetFixedWorld()->SetWall(doorA->GetCTilePt(), walls);
   EXPECT_TRUE(doorA->IsLocked(mover));
-  // ... except for the person whose lot field names the lock's owner.
-  mover->personData[47] = 9;
+  // ... except for the person whose record's house names the lock's owner.
+  record.fields[47] = 9;
   EXPECT_FALSE(doorA->IsLocked(mover));
-  mover->personData[47] = 3;
+  record.fields[47] = 3;
   // No wall under it at all: locked.
   walls.RemoveWall(kWallXPlus);
   GetFixedWorld()->SetWall(doorA->GetCTilePt(), walls);
@@ -205,6 +223,7 @@ TEST_F(PortalTest, ADoorWithoutItsWallSegmentIsLocked) {
   float cost = 0.0f;
   EXPECT_EQ(nullptr, doorA->PortalRouteSearch(mover, visited, cost));
   EXPECT_EQ(cXPortal::kNoChain, cost);
+  SetHouseholdService(saved);
 }
 
 TEST_F(PortalTest, TheSearchFindsTheChainEndingInTheObjectsRoom) {
