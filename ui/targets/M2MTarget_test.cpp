@@ -316,8 +316,8 @@ TEST_F(M2MMovieTest, TheMovieShowsTheOnlyValidSlotSelectedAndItsKeysLoadIt) {
     }
     EXPECT_EQ(Movie("lastKey"), "38");
     Press(kKeyA);
-    EXPECT_EQ(Movie("shown"), "0");
-    MovieFrames(1);
+    EXPECT_EQ(Movie("shown"), "0") << "accepting hides the list";
+    MovieFrames(1);  // the menu makes the load target at its next update
     ASSERT_NE(menu.GetChild(), nullptr);
     EXPECT_EQ(menu.GetPort().slot, 1);
     MovieUntilFinished(menu);
