@@ -36,7 +36,7 @@ TEST(SampleDataLoadTest, TheUiMoviesResolveFromTheirBundles) {
   DataResourceTestFiles files;
   std::vector<DataResourceTestFiles::Resource> flashes;
   for (const SampleResource& r : SampleOfType("flashes")) flashes.push_back({r.name, r.bytes});
-  ASSERT_EQ(flashes.size(), 4u);
+  ASSERT_EQ(flashes.size(), 5u);
   files.AddType("flashes", flashes);
   ASSERT_TRUE(files.WriteIndex());
   const int status = restest::RunWithLoader([&] {

@@ -267,7 +267,9 @@ void M2MTarget::Update() {
     rerun = false;
     if (menuMode == M2M_START_LOAD) PrepareLoadGame();
   }
-  if (menuMode == M2M_LOADED) StartLoadedGame();
+  // The loaded game starts once: leaving, the menu waits for its screen to go.
+  if (menuMode == M2M_LOADED && widgetState != WIDGET_LEAVING && widgetState != WIDGET_UNLOADING)
+    StartLoadedGame();
   if (menuMode == M2M_NO_DEVICE_LOAD && widgetState != WIDGET_FILL) {
     _globals.SetGameJustLoaded(false);
     menuMode = M2M_LOAD_SELECT;

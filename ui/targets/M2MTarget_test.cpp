@@ -2,10 +2,21 @@
 // table: the load flow's slot page with one valid save (texts, selection, accept, the load and
 // flow request 25), backing out of the slot page (26 after the flush), the question before
 // leaving person creation ("no" and "yes" with a save, by the archetype rule), and the list's
-// answers while it is hidden.
+// answers while it is hidden; and the same load and back-out driven through the sample
+// memory-menu movie with the player's keys.
 #include "ui/targets/M2MTarget.h"
 
 #include "game/statemachine/StateMachineFlow.h"
+#include "tools/sampledata/SampleMemoryMenu.h"
+#include "ui/core/UIRootMovieTestBits.h"
+#include "ui/core/UIRouter.h"
+#include "ui/core/UIScreenManager.h"
+#include "ui/host/KelAuxAsyncLoad.h"
+#include "ui/player/KelActionInterpreter.h"
+#include "ui/player/KelCIH.h"
+#include "ui/player/KelCIHActions.h"
+#include "ui/player/KelPlayer.h"
+#include "ui/player/KelUserFunctions.h"
 #include "ui/targets/LoadGameTarget.h"
 #include "ui/targets/SaveGameTarget.h"
 #include "ui/targets/SaveLoadTestBits.h"
@@ -188,6 +199,151 @@ TEST_F(M2MTargetTest, LeavingPersonCreationAsksToSaveAndNoOrASaveGivesOneAnd7Or1
     EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::eGameState(c.request))
         << c.answer << " " << c.ruqMode;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The menu driven through the sample memory-menu movie "M2M" as the root movie, with a screen
+// manager loading the menu's widget screen and the player's keys going through the movie.
+class M2MMovieTest : public M2MTargetTest {
+ protected:
+  void SetUp() override {
+    M2MTargetTest::SetUp();
+    UIAUDIO::Shutdown();
+    m_savedTable = gKelFuncs;
+    m_movieViewer = new KelViewer();
+    _gpKelViewer = m_movieViewer;
+    m_router = new UIRouter();
+    m_movieViewer->Init(m_router);
+    m_screens = new UIScreenManager();
+    m_bundles.Add("M2M", SampleMemoryMenuMovieSource());
+    KelAuxSetMovieBundles(&m_bundles);
+    m_movieViewer->Load("M2M", false);
+    MovieFrames(2);
+  }
+  void TearDown() override {
+    delete m_screens;
+    delete m_router;
+    delete m_movieViewer;
+    _gpKelViewer = &m_viewer;
+    KelAuxSetMovieBundles(nullptr);
+    gKelFuncs = m_savedTable;
+    M2MTargetTest::TearDown();
+  }
+  // UI frames of 33 ms: loads completing first, the UI's updates around the player's frame, then
+  // the dialog shows what was spawned.
+  void MovieFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+      KelAuxCheckFlashLoadingForBeingDone();
+      UIUpdateTable::Instance()->ExecuteUpdatesPreFlash();
+      KelUpdate(33, -1);
+      UIUpdateTable::Instance()->ExecuteUpdatesPostFlash();
+      dialogs.Appear();
+    }
+  }
+  // Frames until the menu has finished, every confirmation accepted (at most `limit`); once the
+  // menu has posted its flow request, the game flow removes the menu's screen.
+  void MovieUntilFinished(M2MTarget& menu, int limit = 300) {
+    for (int frames = 0; menu.GetWidgetState() != M2MTarget::WIDGET_FINISHED && frames < limit;
+         ++frames) {
+      MovieFrames(1);
+      if (menu.GetWidgetState() == M2MTarget::WIDGET_UNLOADING) m_screens->UnloadUIScreen(31);
+      if (dialogs.shown != nullptr && dialogs.shown->number_of_selections != 0 &&
+          (dialogs.Last() == Text("ngc_yesno_loadgame_confirm_memcard_body") ||
+           dialogs.Last() == Text("ngc_yesno_overwrite_body")))
+        dialogs.Answer(0);
+    }
+  }
+  // A variable of the root movie; "(none)" when undefined.
+  static std::string Movie(const char* name) {
+    KelCIH* root = KelLevelClip(0);
+    if (root == nullptr) return "(none)";
+    const QvStringC path(name);
+    KelValue* value = gKelActionInterpreter.getVariable(root, nullptr, &path);
+    if (value == nullptr || value->isUndefined()) return "(none)";
+    QvStringC text;
+    value->toString(text);
+    return text.c_str();
+  }
+  // The player presses a key (input types: 120 A, 116 B, 14 up, 15 down); the player takes it in
+  // at the end of a frame and runs the movie's handler in the next.
+  static constexpr int kKeyA = 120, kKeyB = 116, kKeyUp = 14, kKeyDown = 15;
+  void Press(int type) {
+    KelAddToInputQueue(type, 0, 2, 0);
+    MovieFrames(2);
+  }
+  // Frames until the movie shows the list page (at most 20).
+  void WaitForPage() {
+    for (int i = 0; i < 20 && Movie("shown") != "1"; ++i) MovieFrames(1);
+  }
+
+  KelUserFunctions m_savedTable;
+  UIRootMovieBundles m_bundles;
+  KelViewer* m_movieViewer = nullptr;
+  UIRouter* m_router = nullptr;
+  UIScreenManager* m_screens = nullptr;
+};
+
+TEST_F(M2MMovieTest, TheMovieShowsTheOnlyValidSlotSelectedAndItsKeysLoadIt) {
+  PrepareDevice();
+  SaveTo(1, 5);
+  m_file.FlushAllData();
+  FillFile(9);
+  UIDB::UIDBSetInt("MEM_source", 0);
+  Run([&] {
+    M2MTarget menu;
+    WaitForPage();
+    ASSERT_EQ(Movie("shown"), "1") << "the movie never showed the list";
+    ASSERT_EQ(menu.GetMenuMode(), M2MTarget::M2M_LOAD_SELECT);
+    const char* const texts[] = {"ps2_info_gameselect_nosave1", "ps2_info_gameselect2",
+                                 "ps2_info_gameselect_nosave3"};
+    for (int i = 0; i < 3; ++i) {
+      const std::string n = std::to_string(i);
+      const std::string source = Movie(("label" + n).c_str());
+      ASSERT_EQ(source, "getloc:M2M_item_text" + n);
+      EXPECT_EQ(Say(menu, source.substr(7).c_str()), Text(texts[i])) << i;
+      EXPECT_EQ(Movie(("vis" + n).c_str()), "1") << i;
+      EXPECT_EQ(Movie(("en" + n).c_str()), i == 1 ? "1" : "0") << i;
+      EXPECT_EQ(Movie(("entry" + n + "._alpha").c_str()), i == 1 ? "100" : "60") << i;
+    }
+    EXPECT_EQ(Movie("sel"), "1");
+    for (int key : {kKeyDown, kKeyUp, kKeyUp}) {
+      Press(key);
+      EXPECT_EQ(menu.GetSelection(), 1) << key;
+      EXPECT_EQ(Movie("sel"), "1") << key;
+    }
+    EXPECT_EQ(Movie("lastKey"), "38");
+    Press(kKeyA);
+    EXPECT_EQ(Movie("shown"), "0") << "accepting hides the list";
+    MovieFrames(1);  // the menu makes the load target at its next update
+    ASSERT_NE(menu.GetChild(), nullptr);
+    EXPECT_EQ(menu.GetPort().slot, 1);
+    MovieUntilFinished(menu);
+    EXPECT_EQ(menu.GetWidgetState(), M2MTarget::WIDGET_FINISHED);
+    EXPECT_EQ(Movie("loaded"), "0") << "the screen was removed";
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::eGameState(25));
+  });
+  EXPECT_EQ(UserByte(100), SeedByte(5, 100));
+}
+
+TEST_F(M2MMovieTest, BOnTheMoviesSlotPagePosts26AfterTheFlush) {
+  PrepareDevice();
+  SaveTo(1, 5);
+  UIDB::UIDBSetInt("MEM_source", 0);
+  Run([&] {
+    M2MTarget menu;
+    WaitForPage();
+    ASSERT_EQ(menu.GetWidgetState(), M2MTarget::WIDGET_SHOWN);
+    m_file.FlushAllData();
+    FillFile(9);  // data that only a flush drops
+    Press(kKeyB);
+    MovieUntilFinished(menu);
+    EXPECT_EQ(menu.GetWidgetState(), M2MTarget::WIDGET_FINISHED);
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::eGameState(26));
+  });
+  EXPECT_EQ(m_file.GetByID(MakeReconTag('U', 's', 'e', 'r'), 1, nullptr), nullptr);
 }
 
 }  // namespace
