@@ -18,6 +18,7 @@
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/GlobalIndexWriter.h"
 #include "tools/sampledata/SampleMainMenu.h"
+#include "tools/sampledata/SampleMessageScreen.h"
 
 namespace {
 
@@ -312,6 +313,7 @@ std::vector<SampleResource> SampleResources() {
                                    {{1, {KelGeoRectangle(0, 0, 640, 480, 0xFF000000u)}},
                                     {2, {KelGeoRectangle(200, 170, 440, 310, 0xFFE8E0C8u)}}})});
   SampleAddMainMenu(&out);
+  SampleAddMessageScreen(&out);
   return out;
 }
 
