@@ -129,10 +129,13 @@ void RunAsTheRunScriptDoes() {
   for (int32_t state : g_runTrace) trace += " " + std::to_string(state);
   const bool ready = err.find("never became ready") == std::string::npos;
   const bool menuMovie = err.find("movie load of 'AMM' refused") == std::string::npos;
+  const bool messageMovie = err.find("movie load of 'TRC' refused") == std::string::npos;
   dprintf(STDERR_FILENO, "%s", err.c_str());
   dprintf(STDERR_FILENO, "summary %s", out.c_str());
-  dprintf(STDERR_FILENO, "status %d; root movie ready %d; main menu movie loaded %d; last state %d; trace%s\n",
-          status, ready ? 1 : 0, menuMovie ? 1 : 0, g_runLastState, trace.c_str());
+  dprintf(STDERR_FILENO, "status %d; root movie ready %d; main menu movie loaded %d; message movie loaded %d; "
+          "last state %d; trace%s\n",
+          status, ready ? 1 : 0, menuMovie ? 1 : 0, messageMovie ? 1 : 0, g_runLastState,
+          trace.c_str());
   std::filesystem::remove_all(build);
   std::_Exit(0);
 }
@@ -142,7 +145,8 @@ TEST(RunConfigurationDeathTest, TheRunReachesTheMainMenuAndStaysThere) {
   EXPECT_EXIT(RunAsTheRunScriptDoes(), testing::ExitedWithCode(0),
               "summary stopped: power off; state main menu; retraces [0-9]+; frames [0-9]+; "
               "console time [0-9.]+ s\n"
-              "status 0; root movie ready 1; main menu movie loaded 1; last state 10; "
+              "status 0; root movie ready 1; main menu movie loaded 1; message movie loaded 1; "
+              "last state 10; "
               "trace 1 2 4 7 8 9 10\n$");
 }
 

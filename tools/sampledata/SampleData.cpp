@@ -19,6 +19,7 @@
 #include "tools/resindex/GlobalIndexWriter.h"
 #include "tools/sampledata/SampleMainMenu.h"
 #include "tools/sampledata/SampleMemoryMenu.h"
+#include "tools/sampledata/SampleMessageScreen.h"
 
 namespace {
 
@@ -314,6 +315,7 @@ std::vector<SampleResource> SampleResources() {
                                     {2, {KelGeoRectangle(200, 170, 440, 310, 0xFFE8E0C8u)}}})});
   SampleAddMainMenu(&out);
   SampleAddMemoryMenu(&out);
+  SampleAddMessageScreen(&out);
   return out;
 }
 

@@ -36,7 +36,12 @@ TEST(SampleDataLoadTest, TheUiMoviesResolveFromTheirBundles) {
   DataResourceTestFiles files;
   std::vector<DataResourceTestFiles::Resource> flashes;
   for (const SampleResource& r : SampleOfType("flashes")) flashes.push_back({r.name, r.bytes});
-  ASSERT_EQ(flashes.size(), 5u);
+  // Every screen movie of the set is among them (each loads below).
+  for (const char* name : {"pvn7_root", "pvn7_animated_main_menu", "QVL", "AMM", "TRC", "M2M"}) {
+    bool found = false;
+    for (const DataResourceTestFiles::Resource& movie : flashes) found = found || movie.name == name;
+    EXPECT_TRUE(found) << name;
+  }
   files.AddType("flashes", flashes);
   ASSERT_TRUE(files.WriteIndex());
   const int status = restest::RunWithLoader([&] {

@@ -1,0 +1,204 @@
+#include "tools/sampledata/SampleMessageScreen.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/gfxres/FlashBundleWriter.h"
+#include "tools/kelmovie/KelGeometryWriter.h"
+#include "tools/kelmovie/KelMovieAsm.h"
+#include "tools/sampledata/SampleData.h"
+
+namespace {
+
+// The window and its buttons: side by side along kTrcRowTop, or (mode 2) one above the other from
+// kTrcColumnTop, twice as wide.
+constexpr int kTrcWindowLeft = 120;
+constexpr int kTrcWindowTop = 130;
+constexpr int kTrcButtonWidth = 140;
+constexpr int kTrcButtonHeight = 36;
+constexpr int kTrcRowTop = 290;
+constexpr int kTrcRowLefts[2] = {170, 330};
+constexpr int kTrcColumnLeft = 180;
+constexpr int kTrcColumnTops[2] = {240, 290};
+
+std::string TrcGetExtern(const std::string& name) {
+  return "PushStringGetVar \"extern\"\nPush str:\"" + name + "\"\nGetMember\n";
+}
+
+std::string TrcSetExtern(const std::string& name, const std::string& value) {
+  return "PushStringGetVar \"extern\"\nPush str:\"" + name + "\"\n" + value + "SetMember\n";
+}
+
+std::string TrcCall(const std::string& function) {
+  return "Push int:0 str:\"" + function + "\"\nCallFunction\nPop\n";
+}
+
+std::string TrcSet(const std::string& variable, const std::string& value) {
+  return "Push str:\"" + variable + "\"\n" + value + "SetVariable\n";
+}
+
+// Sets the clip's property to what `value` pushes.
+std::string TrcSetMember(const std::string& clip, const std::string& property,
+                         const std::string& value) {
+  return "PushStringGetVar \"" + clip + "\"\nPush str:\"" + property + "\"\n" + value +
+         "SetMember\n";
+}
+
+std::string TrcInt(int value) { return "Push int:" + std::to_string(value) + "\n"; }
+
+// Jumps to `label` unless the key code is `first` or `second`.
+std::string TrcUnlessKeys(int first, int second, const std::string& label) {
+  const std::string is = "PushStringGetVar \"code\"\nPush int:";
+  return is + std::to_string(first) + "\nEquals2\n" + is + std::to_string(second) +
+         "\nEquals2\nOr\nBranchIfFalse " + label + "\n";
+}
+
+// Pushes "lvl0_trc_" followed by the current button.
+const char* const kTrcButtonText = "Push str:\"lvl0_trc_\"\nPushStringGetVar \"sel\"\nStringAdd\n";
+
+std::string TrcFunctions() {
+  std::string s;
+  // The highlight over the current button (hidden without buttons).
+  s += "DefineFunction \"trcPlace\"\n";
+  for (const char* axis : {"_x", "_y"}) {
+    s += TrcSetMember("hilite", axis,
+                      std::string("Push str:\"btn\"\nPushStringGetVar \"sel\"\nStringAdd\n"
+                                  "GetVariable\nPush str:\"") +
+                          axis + "\"\nGetMember\nPush int:4\nSubtract\n");
+  }
+  s += TrcSetMember("hilite", "_visible", "PushStringGetVar \"nb\"\nPush int:0\nGreater\n") +
+       "EndFunction\n";
+  // The layout of the buttons for the window mode.
+  s += "DefineFunction \"trcLayout\"\n"
+       "PushStringGetVar \"mode\"\nPush int:2\nEquals2\nBranchIfFalse trcRow\n";
+  for (int i = 0; i < 2; ++i) {
+    const std::string clip = "btn" + std::to_string(i);
+    s += TrcSetMember(clip, "_x", TrcInt(kTrcColumnLeft)) +
+         TrcSetMember(clip, "_y", TrcInt(kTrcColumnTops[i])) +
+         TrcSetMember(clip, "_xscale", TrcInt(200));
+  }
+  s += TrcSetMember("hilite", "_xscale", TrcInt(200)) + "BranchAlways trcLaidOut\ntrcRow:\n";
+  for (int i = 0; i < 2; ++i) {
+    const std::string clip = "btn" + std::to_string(i);
+    s += TrcSetMember(clip, "_x", TrcInt(kTrcRowLefts[i])) +
+         TrcSetMember(clip, "_y", TrcInt(kTrcRowTop)) + TrcSetMember(clip, "_xscale", TrcInt(100));
+  }
+  s += TrcSetMember("hilite", "_xscale", TrcInt(100)) + "trcLaidOut:\n";
+  for (int i = 0; i < 2; ++i) {
+    s += TrcSetMember("btn" + std::to_string(i), "_visible",
+                      "PushStringGetVar \"nb\"\n" + TrcInt(i) + "Greater\n");
+  }
+  s += "EndFunction\n";
+  // The highlight moved by the player.
+  s += "DefineFunction \"trcHighlight\"\n" + TrcSetExtern("TRC_Highlight", kTrcButtonText) +
+       TrcCall("trcPlace") + "EndFunction\n";
+  // A key of the player.
+  s += "DefineFunction \"onKey\" code\n"
+       "PushStringGetVar \"nb\"\nPush int:0\nGreater\nBranchIfFalse trcKeyDone\n" +
+       TrcUnlessKeys(37, 38, "trcKeyNotBack") +
+       "PushStringGetVar \"sel\"\nPush int:0\nGreater\nBranchIfFalse trcKeyDone\n" +
+       TrcSet("sel", "PushStringGetVar \"sel\"\nDecrement\n") + TrcCall("trcHighlight") +
+       "BranchAlways trcKeyDone\n"
+       "trcKeyNotBack:\n" +
+       TrcUnlessKeys(39, 40, "trcKeyNotOn") +
+       "PushStringGetVar \"sel\"\nPushStringGetVar \"nb\"\nDecrement\nLessThan2\n"
+       "BranchIfFalse trcKeyDone\n" +
+       TrcSet("sel", "PushStringGetVar \"sel\"\nIncrement\n") + TrcCall("trcHighlight") +
+       "BranchAlways trcKeyDone\n"
+       "trcKeyNotOn:\n" +
+       TrcUnlessKeys(88, 88, "trcKeyDone") + TrcSetExtern("TRC_Choice", kTrcButtonText) +
+       "trcKeyDone:\n"
+       "EndFunction\n";
+  // The game's functions.
+  s += "DefineFunction \"Engine_init_flash\"\n" +
+       TrcSet("nb", TrcGetExtern("TRC_nbButtons") + "ToNumber\n") +
+       TrcSet("sel", TrcGetExtern("TRC_lvl0_selected") + "ToNumber\n") +
+       TrcSet("mode", TrcGetExtern("TRC_windowMode") + "ToNumber\n") +
+       // A selection past the last button starts on the last one.
+       "PushStringGetVar \"sel\"\nPushStringGetVar \"nb\"\nLessThan2\nBranchIfTrue trcSelOk\n" +
+       TrcSet("sel", "PushStringGetVar \"nb\"\nDecrement\n") +
+       "PushStringGetVar \"sel\"\nPush int:0\nLessThan2\nBranchIfFalse trcSelOk\n" +
+       TrcSet("sel", TrcInt(0)) + "trcSelOk:\n" + TrcCall("trcLayout") + TrcCall("trcPlace") +
+       TrcSetMember("window", "_visible", "Push bool:1\n") +
+       TrcSetExtern("TRC_showTRC", "Push str:\"1\"\n") + "EndFunction\n";
+  s += "DefineFunction \"Engine_setScreenToTop_Flash\"\n" +
+       TrcSet("tops", "PushStringGetVar \"tops\"\nIncrement\n") + "EndFunction\n";
+  return s;
+}
+
+}  // namespace
+
+std::string SampleMessageScreenMovieSource() {
+  std::string s =
+      "movie version:7 width:640 height:480 period:33 characters:8\n"
+      "shape 1 bounds:0,0,640,480\n"
+      "shape 2 bounds:0,0,400,220\n"
+      "shape 3 bounds:0,0," + std::to_string(kTrcButtonWidth) + "," +
+      std::to_string(kTrcButtonHeight) + "\n" +
+      "shape 4 bounds:0,0," + std::to_string(kTrcButtonWidth + 8) + "," +
+      std::to_string(kTrcButtonHeight + 8) + "\n" +
+      "sprite 5\nframe\nend\n"
+      // The window, the buttons and the highlight are clips around their shapes.
+      "sprite 6\nframe\nplace depth:1 char:2\nend\n"
+      "sprite 7\nframe\nplace depth:1 char:3\nend\n"
+      "sprite 8\nframe\nplace depth:1 char:4\nend\n"
+      "timeline\n"
+      "frame\n"
+      "place depth:1 char:1 name:\"backdrop\"\n";
+  s += "place depth:2 char:6 name:\"window\" matrix:1,0,0,1," + std::to_string(kTrcWindowLeft) +
+       "," + std::to_string(kTrcWindowTop) + "\n";
+  s += "place depth:3 char:8 name:\"hilite\" matrix:1,0,0,1," +
+       std::to_string(kTrcRowLefts[0] - 4) + "," + std::to_string(kTrcRowTop - 4) + "\n";
+  for (int i = 0; i < 2; ++i) {
+    s += "place depth:" + std::to_string(4 + i) + " char:7 name:\"btn" + std::to_string(i) +
+         "\" matrix:1,0,0,1," + std::to_string(kTrcRowLefts[i]) + "," +
+         std::to_string(kTrcRowTop) + "\n";
+  }
+  s += "place depth:6 char:5 name:\"keys\"\n"
+       // The key catcher hands every key down to the screen's onKey.
+       "onclip events:0x40 key:0\n"
+       "Push str:\"_parent.lastKey\" int:0 str:\"Key\"\nGetVariable\nPush str:\"getCode\"\n"
+       "CallMethod\nSetVariable\n"
+       "PushStringGetVar \"_parent.lastKey\"\n"
+       "Push int:1 str:\"_parent\"\nGetVariable\nPush str:\"onKey\"\nCallMethod\nPop\n"
+       "end\n"
+       "action\n";
+  s += TrcFunctions();
+  // Nothing shows but the backdrop until the game says what the message is.
+  s += TrcSet("nb", TrcInt(0)) + TrcSet("sel", TrcInt(0)) + TrcSet("mode", TrcInt(0)) +
+       TrcSet("tops", TrcInt(0)) + TrcCall("trcLayout") + TrcCall("trcPlace") +
+       TrcSetMember("window", "_visible", "Push bool:0\n") +
+       // This clip is the game's "_root.TRC", whatever level the root movie loaded it into.
+       "PushStringGetVar \"_level0\"\nPush str:\"TRC\"\nPushStringGetVar \"this\"\nSetMember\n" +
+       TrcGetExtern("TRC_exists") + "Push str:\"loaded\"\nEquals2\nBranchIfFalse trcNotReady\n" +
+       TrcSetExtern("pvn7_trc_window_ready", "Push str:\"1\"\n") +
+       "trcNotReady:\n"
+       "Stop\n"
+       "end\n"
+       "end\n";
+  return s;
+}
+
+void SampleAddMessageScreen(std::vector<SampleResource>* out) {
+  const KelMovieOutput movie = KelAssembleMovie(SampleMessageScreenMovieSource());
+  std::vector<uint8_t> bytes;
+  if (movie.error.empty()) {
+    // The backdrop dims the screen below yet stays more than half opaque (the viewer's alpha test
+    // drops fainter fills).
+    const std::vector<KelGeoEntry> geometry = {
+        {1, {KelGeoRectangle(0, 0, 640, 480, 0xA0000000u)}},
+        {2, {KelGeoRectangle(0, 0, 400, 220, 0xFFE8E0C8u)}},
+        {3, {KelGeoRectangle(0, 0, kTrcButtonWidth, kTrcButtonHeight, 0xFF3050A0u)}},
+        {4, {KelGeoRectangle(0, 0, kTrcButtonWidth + 8, kTrcButtonHeight + 8, 0xFFF0B830u)}},
+    };
+    FlashBundleFile bundle;
+    bundle.name = "TRC";
+    bundle.entries = {{"TRC.kel", movie.image},
+                      {"TRC.const", movie.constants},
+                      {"TRC.geo", KelWriteGeometry(geometry, {})}};
+    bytes = WriteFlashBundleFile(bundle);
+  }
+  // Empty bytes (a source the assembler refused) are reported by the set's writer.
+  out->push_back({"flashes", "TRC", bytes});
+}
