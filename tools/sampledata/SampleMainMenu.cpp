@@ -1,13 +1,11 @@
 #include "tools/sampledata/SampleMainMenu.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "tools/gfxres/FlashBundleWriter.h"
 #include "tools/kelmovie/KelGeometryWriter.h"
-#include "tools/kelmovie/KelMovieAsm.h"
 #include "tools/sampledata/SampleData.h"
+#include "tools/sampledata/SampleMovieBits.h"
 
 namespace {
 
@@ -16,26 +14,8 @@ constexpr int kAmmEntryLeft = 200;
 constexpr int kAmmFirstTop = 160;
 constexpr int kAmmStep = 70;
 
-// Pushes the game's answer for `name`.
-std::string AmmGetExtern(const std::string& name) {
-  return "PushStringGetVar \"extern\"\nPush str:\"" + name + "\"\nGetMember\n";
-}
-
-// Sets the game's variable `name` to what `value` pushes.
-std::string AmmSetExtern(const std::string& name, const std::string& value) {
-  return "PushStringGetVar \"extern\"\nPush str:\"" + name + "\"\n" + value + "SetMember\n";
-}
-
 // Pushes "mainMenu_" followed by the current entry.
 const char* const kAmmEntryText = "Push str:\"mainMenu_\"\nPushStringGetVar \"sel\"\nStringAdd\n";
-
-std::string AmmCall(const std::string& function) {
-  return "Push int:0 str:\"" + function + "\"\nCallFunction\nPop\n";
-}
-
-std::string AmmSet(const std::string& variable, const std::string& value) {
-  return "Push str:\"" + variable + "\"\n" + value + "SetVariable\n";
-}
 
 // Jumps to `label` unless the key code is `code`.
 std::string AmmUnlessKey(int code, const std::string& label) {
@@ -53,65 +33,68 @@ std::string AmmFunctions() {
        "EndFunction\n";
   // The current entry and the enables, as the game has them.
   s += "DefineFunction \"ammRefresh\"\n" +
-       AmmSet("sel", AmmGetExtern("AMM_mainMenu_selected") + "ToNumber\n");
+       SampleSet("sel", SampleGetExtern("AMM_mainMenu_selected") + "ToNumber\n");
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i);
-    s += AmmSet("en" + n, AmmGetExtern("AMM_grid1Enable_" + n) + "Push str:\"1\"\nEquals2\n");
+    s += SampleSet("en" + n, SampleGetExtern("AMM_grid1Enable_" + n) + "Push str:\"1\"\nEquals2\n");
     s += "PushStringGetVar \"entry" + n + "\"\nPush str:\"_alpha\" int:60\n"
          "PushStringGetVar \"en" + n + "\"\nBranchIfFalse ammDim" + n + "\nPop\nPush int:100\n"
          "ammDim" + n + ":\nSetMember\n";
   }
-  s += AmmCall("ammPlace") + "EndFunction\n";
+  s += SampleCall("ammPlace") + "EndFunction\n";
   // The highlight moved by the player.
-  s += "DefineFunction \"ammHighlight\"\n" + AmmSetExtern("AMM_Highlight", kAmmEntryText) +
-       AmmCall("ammPlace") + "EndFunction\n";
+  s += "DefineFunction \"ammHighlight\"\n" + SampleSetExtern("AMM_Highlight", kAmmEntryText) +
+       SampleCall("ammPlace") + "EndFunction\n";
   // A key of the player.
   s += "DefineFunction \"onKey\" code\n"
        "PushStringGetVar \"creditsUp\"\nBranchIfFalse ammKeyMenu\n" +
-       AmmUnlessKey(84, "ammKeyDone") + AmmSetExtern("AMM_Credits", "Push str:\"0\"\n") +
+       AmmUnlessKey(84, "ammKeyDone") + SampleSetExtern("AMM_Credits", "Push str:\"0\"\n") +
        "BranchAlways ammKeyDone\n"
        "ammKeyMenu:\n" +
        AmmUnlessKey(38, "ammKeyNotUp") +
        "PushStringGetVar \"sel\"\nPush int:0\nGreater\nBranchIfFalse ammKeyDone\n" +
-       AmmSet("sel", "PushStringGetVar \"sel\"\nDecrement\n") + AmmCall("ammHighlight") +
+       SampleSet("sel", "PushStringGetVar \"sel\"\nDecrement\n") + SampleCall("ammHighlight") +
        "BranchAlways ammKeyDone\n"
        "ammKeyNotUp:\n" +
        AmmUnlessKey(40, "ammKeyNotDown") +
        "PushStringGetVar \"sel\"\nPush int:2\nLessThan2\nBranchIfFalse ammKeyDone\n" +
-       AmmSet("sel", "PushStringGetVar \"sel\"\nIncrement\n") + AmmCall("ammHighlight") +
+       SampleSet("sel", "PushStringGetVar \"sel\"\nIncrement\n") + SampleCall("ammHighlight") +
        "BranchAlways ammKeyDone\n"
        "ammKeyNotDown:\n" +
        AmmUnlessKey(88, "ammKeyNotA") +
        "Push str:\"en\"\nPushStringGetVar \"sel\"\nStringAdd\nGetVariable\n"
        "BranchIfFalse ammKeyDone\n" +
-       AmmSetExtern("AMM_Choice", kAmmEntryText) + "BranchAlways ammKeyDone\n"
+       SampleSetExtern("AMM_Choice", kAmmEntryText) +
+       "BranchAlways ammKeyDone\n"
        "ammKeyNotA:\n" +
        AmmUnlessKey(84, "ammKeyNotB") +
        "PushStringGetVar \"page\"\nPush int:1\nEquals2\nBranchIfFalse ammKeyDone\n" +
-       AmmSetExtern("AMM_Back", kAmmEntryText) + "BranchAlways ammKeyDone\n"
+       SampleSetExtern("AMM_Back", kAmmEntryText) +
+       "BranchAlways ammKeyDone\n"
        "ammKeyNotB:\n" +
        AmmUnlessKey(67, "ammKeyDone") +
        "PushStringGetVar \"page\"\nPush int:0\nEquals2\nBranchIfFalse ammKeyDone\n" +
-       AmmSetExtern("AMM_Credits", "Push str:\"1\"\n") +
+       SampleSetExtern("AMM_Credits", "Push str:\"1\"\n") +
        "ammKeyDone:\n"
        "EndFunction\n";
   // The game's functions.
-  s += "DefineFunction \"Engine_updateMainMenu_Flash\"\n" + AmmCall("ammRefresh") +
+  s += "DefineFunction \"Engine_updateMainMenu_Flash\"\n" + SampleCall("ammRefresh") +
        "EndFunction\n";
   s += "DefineFunction \"Engine_setMenuTitle_Flash\"\n" +
-       AmmSet("titles", "PushStringGetVar \"titles\"\nIncrement\n") + "EndFunction\n";
-  s += "DefineFunction \"Engine_playMenuTransition_Flash\"\n" + AmmSet("page", "Push int:1\n") +
-       AmmCall("ammRefresh") + AmmSetExtern("AMM_menuTransitionEnd", "Push str:\"1\"\n") +
+       SampleSet("titles", "PushStringGetVar \"titles\"\nIncrement\n") + "EndFunction\n";
+  s += "DefineFunction \"Engine_playMenuTransition_Flash\"\n" + SampleSet("page", "Push int:1\n") +
+       SampleCall("ammRefresh") + SampleSetExtern("AMM_menuTransitionEnd", "Push str:\"1\"\n") +
        "EndFunction\n";
-  s += "DefineFunction \"Engine_backFirstMenu_Flash\"\n" + AmmSet("page", "Push int:0\n") +
-       AmmSetExtern("AMM_menuOutEnd", "Push str:\"1\"\n") + "EndFunction\n";
+  s += "DefineFunction \"Engine_backFirstMenu_Flash\"\n" + SampleSet("page", "Push int:0\n") +
+       SampleSetExtern("AMM_menuOutEnd", "Push str:\"1\"\n") + "EndFunction\n";
   s += "DefineFunction \"Engine_setSavedGameDescription_Flash\"\n" +
-       AmmSet("tukNum", AmmGetExtern("AMM_tukNum")) + AmmCall("ammRefresh") + "EndFunction\n";
-  s += "DefineFunction \"Engine_showCredits_Flash\"\n" + AmmSet("creditsUp", "Push int:1\n") +
-       AmmSet("creditBlocks", AmmGetExtern("AMM_creditsNumBlocks")) +
+       SampleSet("tukNum", SampleGetExtern("AMM_tukNum")) + SampleCall("ammRefresh") +
+       "EndFunction\n";
+  s += "DefineFunction \"Engine_showCredits_Flash\"\n" + SampleSet("creditsUp", "Push int:1\n") +
+       SampleSet("creditBlocks", SampleGetExtern("AMM_creditsNumBlocks")) +
        "PushStringGetVar \"credits\"\nPush str:\"_visible\" bool:1\nSetMember\n"
        "EndFunction\n";
-  s += "DefineFunction \"Engine_hideCredits_Flash\"\n" + AmmSet("creditsUp", "Push int:0\n") +
+  s += "DefineFunction \"Engine_hideCredits_Flash\"\n" + SampleSet("creditsUp", "Push int:0\n") +
        "PushStringGetVar \"credits\"\nPush str:\"_visible\" bool:0\nSetMember\n"
        "EndFunction\n";
   s += "DefineFunction \"Engine_showKarmaUnlock_Flash\"\n"
@@ -160,14 +143,14 @@ std::string SampleMenuScreenMovieSource() {
        "end\n"
        "action\n";
   s += AmmFunctions();
-  s += AmmSet("sel", "Push int:0\n") + AmmSet("page", "Push int:0\n") +
-       AmmSet("creditsUp", "Push int:0\n") + AmmSet("titles", "Push int:0\n") +
+  s += SampleSet("sel", "Push int:0\n") + SampleSet("page", "Push int:0\n") +
+       SampleSet("creditsUp", "Push int:0\n") + SampleSet("titles", "Push int:0\n") +
        "PushStringGetVar \"credits\"\nPush str:\"_visible\" bool:0\nSetMember\n"
        "PushStringGetVar \"karma\"\nPush str:\"_visible\" bool:0\nSetMember\n"
        // This clip is the game's "_root.AMM", whatever level the root movie loaded it into.
        "PushStringGetVar \"_level0\"\nPush str:\"AMM\"\nPushStringGetVar \"this\"\nSetMember\n" +
-       AmmGetExtern("AMM_exists") + "Push str:\"loaded\"\nEquals2\nBranchIfFalse ammNotReady\n" +
-       AmmSetExtern("pvn7_animated_main_menu_ready", "Push str:\"1\"\n") +
+       SampleGetExtern("AMM_exists") + "Push str:\"loaded\"\nEquals2\nBranchIfFalse ammNotReady\n" +
+       SampleSetExtern("pvn7_animated_main_menu_ready", "Push str:\"1\"\n") +
        "ammNotReady:\n"
        "Stop\n"
        "end\n"
@@ -176,23 +159,12 @@ std::string SampleMenuScreenMovieSource() {
 }
 
 void SampleAddMainMenu(std::vector<SampleResource>* out) {
-  const KelMovieOutput movie = KelAssembleMovie(SampleMenuScreenMovieSource());
-  std::vector<uint8_t> bytes;
-  if (movie.error.empty()) {
-    const std::vector<KelGeoEntry> geometry = {
-        {1, {KelGeoRectangle(0, 0, 640, 480, 0xFF1C2C48u)}},
-        {2, {KelGeoRectangle(0, 0, 240, 44, 0xFFD8E4F0u)}},
-        {3, {KelGeoRectangle(0, 0, 252, 56, 0xFFF0B830u)}},
-        {4, {KelGeoRectangle(0, 0, 400, 300, 0xE0102030u)}},
-        {5, {KelGeoRectangle(0, 0, 120, 40, 0xFF40C060u)}},
-    };
-    FlashBundleFile bundle;
-    bundle.name = "AMM";
-    bundle.entries = {{"AMM.kel", movie.image},
-                      {"AMM.const", movie.constants},
-                      {"AMM.geo", KelWriteGeometry(geometry, {})}};
-    bytes = WriteFlashBundleFile(bundle);
-  }
-  // Empty bytes (a source the assembler refused) are reported by the set's writer.
-  out->push_back({"flashes", "AMM", bytes});
+  const std::vector<KelGeoEntry> geometry = {
+      {1, {KelGeoRectangle(0, 0, 640, 480, 0xFF1C2C48u)}},
+      {2, {KelGeoRectangle(0, 0, 240, 44, 0xFFD8E4F0u)}},
+      {3, {KelGeoRectangle(0, 0, 252, 56, 0xFFF0B830u)}},
+      {4, {KelGeoRectangle(0, 0, 400, 300, 0xE0102030u)}},
+      {5, {KelGeoRectangle(0, 0, 120, 40, 0xFF40C060u)}},
+  };
+  SampleAddMovieBundle(out, "AMM", SampleMenuScreenMovieSource(), geometry);
 }

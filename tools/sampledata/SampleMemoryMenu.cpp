@@ -1,13 +1,11 @@
 #include "tools/sampledata/SampleMemoryMenu.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "tools/gfxres/FlashBundleWriter.h"
 #include "tools/kelmovie/KelGeometryWriter.h"
-#include "tools/kelmovie/KelMovieAsm.h"
 #include "tools/sampledata/SampleData.h"
+#include "tools/sampledata/SampleMovieBits.h"
 
 namespace {
 
@@ -42,10 +40,6 @@ std::string M2mHas(const std::string& text, const std::string& what) {
 
 std::string M2mVar(const std::string& name) { return "PushStringGetVar \"" + name + "\"\n"; }
 
-std::string M2mSet(const std::string& variable, const std::string& value) {
-  return M2mQuote(variable) + value + "SetVariable\n";
-}
-
 // Sets the variable named `prefix` + the entry number "n" to `value`.
 std::string M2mSetEntry(const std::string& prefix, const std::string& value) {
   return M2mQuote(prefix) + M2mVar("n") + "StringAdd\n" + value + "SetVariable\n";
@@ -59,11 +53,6 @@ std::string M2mReport(const std::string& name) {
 // Runs `code` when what `condition` pushes is true.
 std::string M2mWhen(const std::string& condition, const std::string& code, const std::string& label) {
   return condition + "BranchIfFalse " + label + "\n" + code + label + ":\n";
-}
-
-std::string M2mSetMember(const std::string& clip, const std::string& member,
-                         const std::string& value) {
-  return M2mVar(clip) + M2mQuote(member) + value + "SetMember\n";
 }
 
 std::string M2mTextFunctions() {
@@ -95,59 +84,58 @@ std::string M2mTextFunctions() {
 // when disabled, the highlight over the selected entry.
 std::string M2mDrawFunction() {
   std::string s = "DefineFunction \"m2mDraw\"\n" +
-                  M2mSetMember("panel", "_visible", M2mVar("shown") + "Push int:1\nEquals2\n");
+                  SampleSetMember("panel", "_visible", M2mVar("shown") + "Push int:1\nEquals2\n");
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i);
-    s += M2mSetMember("entry" + n, "_visible",
-                      M2mVar("shown") + "Push int:1\nEquals2\n" + M2mVar("vis" + n) +
-                          "Push int:1\nEquals2\nAnd\n");
+    s += SampleSetMember("entry" + n, "_visible",
+                         M2mVar("shown") + "Push int:1\nEquals2\n" + M2mVar("vis" + n) +
+                             "Push int:1\nEquals2\nAnd\n");
     s += M2mVar("entry" + n) + "Push str:\"_alpha\" int:60\n" + M2mVar("en" + n) +
          "Push int:1\nEquals2\nBranchIfFalse m2mDim" + n + "\nPop\nPush int:100\nm2mDim" + n +
          ":\nSetMember\n";
   }
-  s += M2mSetMember("hilite", "_visible",
-                    M2mVar("shown") + "Push int:1\nEquals2\n" + M2mVar("sel") +
-                        "Push int:0\nLessThan2\nNot\nAnd\n");
-  s += M2mSetMember("hilite", "_y",
-                    M2mVar("sel") + "Push int:" + std::to_string(kM2mStep) + "\nMultiply\nPush int:" +
-                        std::to_string(kM2mFirstTop - 3) + "\nAdd2\n");
+  s += SampleSetMember("hilite", "_visible",
+                       M2mVar("shown") + "Push int:1\nEquals2\n" + M2mVar("sel") +
+                           "Push int:0\nLessThan2\nNot\nAnd\n");
+  s += SampleSetMember("hilite", "_y",
+                       M2mVar("sel") + "Push int:" + std::to_string(kM2mStep) +
+                           "\nMultiply\nPush int:" + std::to_string(kM2mFirstTop - 3) + "\nAdd2\n");
   s += "EndFunction\n";
   return s;
 }
 
 // A "Reflow" block: every "<id>" with what follows it up to the next one.
 std::string M2mReflowFunction() {
-  std::string s = "DefineFunction \"m2mReflow\" block\n" + M2mSet("rest", M2mVar("block")) +
-                  "m2mReflowNext:\n" + M2mSet("rest", M2mAfter(M2mVar("rest"), "<id>")) +
-                  M2mVar("rest") + "Push str:\"\"\nEquals2\nBranchIfTrue m2mReflowDone\n" +
-                  M2mSet("rid", M2mBefore(M2mVar("rest"), "</id>")) +
-                  M2mSet("seg", M2mBefore(M2mAfter(M2mVar("rest"), "</id>"), "<id>")) +
-                  M2mVar("rid") + "Push str:\"M2M\"\nEquals2\nBranchIfFalse m2mReflowNotPage\n" +
-                  M2mWhen(M2mHas(M2mVar("seg"), "<v>1<"), M2mSet("shown", "Push int:1\n"),
-                          "m2mReflowPageOn") +
-                  M2mWhen(M2mHas(M2mVar("seg"), "<v>0<"), M2mSet("shown", "Push int:0\n"),
-                          "m2mReflowPageOff") +
-                  "BranchAlways m2mReflowNext\n"
-                  "m2mReflowNotPage:\n" +
-                  M2mHas(M2mVar("rid"), "M2M_button") + "BranchIfFalse m2mReflowNext\n" +
-                  M2mSet("n", M2mAfter(M2mVar("rid"), "M2M_button")) + M2mVar("n") +
-                  "Push str:\"3\"\nStringLessThan\nBranchIfFalse m2mReflowNext\n" +
-                  M2mWhen(M2mHas(M2mVar("seg"), "<ga>Select<"),
-                          M2mSet("sel", M2mVar("n") + "ToNumber\n"), "m2mReflowSelect") +
-                  M2mWhen(M2mHas(M2mVar("seg"), "<ga>Unselect<") + M2mVar("sel") + M2mVar("n") +
-                              "ToNumber\nEquals2\nAnd\n",
-                          M2mSet("sel", "Push int:0\nDecrement\n"), "m2mReflowUnselect") +
-                  M2mWhen(M2mHas(M2mVar("seg"), "<ga>Enable<"), M2mSetEntry("en", "Push int:1\n"),
-                          "m2mReflowEnable") +
-                  M2mWhen(M2mHas(M2mVar("seg"), "<ga>DisableWithError<"),
-                          M2mSetEntry("en", "Push int:0\n"), "m2mReflowDisable") +
-                  M2mWhen(M2mHas(M2mVar("seg"), "<v>1<"), M2mSetEntry("vis", "Push int:1\n"),
-                          "m2mReflowShow") +
-                  M2mWhen(M2mHas(M2mVar("seg"), "<v>0<"), M2mSetEntry("vis", "Push int:0\n"),
-                          "m2mReflowHide") +
-                  "BranchAlways m2mReflowNext\n"
-                  "m2mReflowDone:\n" +
-                  M2mCall("m2mDraw", 0) + "Pop\nEndFunction\n";
+  std::string s =
+      "DefineFunction \"m2mReflow\" block\n" + SampleSet("rest", M2mVar("block")) +
+      "m2mReflowNext:\n" + SampleSet("rest", M2mAfter(M2mVar("rest"), "<id>")) + M2mVar("rest") +
+      "Push str:\"\"\nEquals2\nBranchIfTrue m2mReflowDone\n" +
+      SampleSet("rid", M2mBefore(M2mVar("rest"), "</id>")) +
+      SampleSet("seg", M2mBefore(M2mAfter(M2mVar("rest"), "</id>"), "<id>")) + M2mVar("rid") +
+      "Push str:\"M2M\"\nEquals2\nBranchIfFalse m2mReflowNotPage\n" +
+      M2mWhen(M2mHas(M2mVar("seg"), "<v>1<"), SampleSet("shown", "Push int:1\n"),
+              "m2mReflowPageOn") +
+      M2mWhen(M2mHas(M2mVar("seg"), "<v>0<"), SampleSet("shown", "Push int:0\n"),
+              "m2mReflowPageOff") +
+      "BranchAlways m2mReflowNext\n"
+      "m2mReflowNotPage:\n" +
+      M2mHas(M2mVar("rid"), "M2M_button") + "BranchIfFalse m2mReflowNext\n" +
+      SampleSet("n", M2mAfter(M2mVar("rid"), "M2M_button")) + M2mVar("n") +
+      "Push str:\"3\"\nStringLessThan\nBranchIfFalse m2mReflowNext\n" +
+      M2mWhen(M2mHas(M2mVar("seg"), "<ga>Select<"), SampleSet("sel", M2mVar("n") + "ToNumber\n"),
+              "m2mReflowSelect") +
+      M2mWhen(M2mHas(M2mVar("seg"), "<ga>Unselect<") + M2mVar("sel") + M2mVar("n") +
+                  "ToNumber\nEquals2\nAnd\n",
+              SampleSet("sel", "Push int:0\nDecrement\n"), "m2mReflowUnselect") +
+      M2mWhen(M2mHas(M2mVar("seg"), "<ga>Enable<"), M2mSetEntry("en", "Push int:1\n"),
+              "m2mReflowEnable") +
+      M2mWhen(M2mHas(M2mVar("seg"), "<ga>DisableWithError<"), M2mSetEntry("en", "Push int:0\n"),
+              "m2mReflowDisable") +
+      M2mWhen(M2mHas(M2mVar("seg"), "<v>1<"), M2mSetEntry("vis", "Push int:1\n"), "m2mReflowShow") +
+      M2mWhen(M2mHas(M2mVar("seg"), "<v>0<"), M2mSetEntry("vis", "Push int:0\n"), "m2mReflowHide") +
+      "BranchAlways m2mReflowNext\n"
+      "m2mReflowDone:\n" +
+      M2mCall("m2mDraw", 0) + "Pop\nEndFunction\n";
   return s;
 }
 
@@ -155,14 +143,15 @@ std::string M2mReflowFunction() {
 std::string M2mLoadWidgetFunction() {
   std::string s = "DefineFunction \"m2mLoadWidget\" markup\n" +
                   M2mHas(M2mVar("markup"), "<scid>M2M<") + "BranchIfFalse m2mLoadDone\n" +
-                  M2mSet("loaded", "Push int:1\n") + M2mSet("inputOn", "Push int:1\n") +
-                  M2mSet("shown", "Push int:0\n") + M2mSet("sel", "Push int:0\nDecrement\n");
+                  SampleSet("loaded", "Push int:1\n") + SampleSet("inputOn", "Push int:1\n") +
+                  SampleSet("shown", "Push int:0\n") + SampleSet("sel", "Push int:0\nDecrement\n");
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i);
-    s += M2mSet("label" + n,
-                M2mBefore(M2mAfter(M2mAfter(M2mVar("markup"), "<gid>M2M_button" + n + "<"), "<gi>"),
-                          "</gi>"));
-    s += M2mSet("en" + n, "Push int:0\n") + M2mSet("vis" + n, "Push int:0\n");
+    s += SampleSet(
+        "label" + n,
+        M2mBefore(M2mAfter(M2mAfter(M2mVar("markup"), "<gid>M2M_button" + n + "<"), "<gi>"),
+                  "</gi>"));
+    s += SampleSet("en" + n, "Push int:0\n") + SampleSet("vis" + n, "Push int:0\n");
   }
   s += M2mCall("m2mDraw", 0) + "Pop\n" + "PushStringGetVar \"extern\"\nPush str:\"M2M_exists\"\n" +
        "GetMember\nPush str:\"loaded\"\nEquals2\nBranchIfFalse m2mLoadDone\n" +
@@ -193,34 +182,41 @@ std::string M2mKeyFunction() {
 std::string M2mCommandFunction() {
   return "DefineFunction \"cmdProc\" verb name extra\n" + M2mVar("verb") +
          "Push str:\"LoadWidget\"\nEquals2\nBranchIfFalse m2mCmdNotLoad\n" + M2mVar("name") +
-         M2mCall("m2mLoadWidget", 1) + "Pop\nBranchAlways m2mCmdDone\n"
+         M2mCall("m2mLoadWidget", 1) +
+         "Pop\nBranchAlways m2mCmdDone\n"
          "m2mCmdNotLoad:\n" +
          M2mVar("verb") + "Push str:\"Reflow\"\nEquals2\nBranchIfFalse m2mCmdNotReflow\n" +
-         M2mVar("name") + M2mCall("m2mReflow", 1) + "Pop\nBranchAlways m2mCmdDone\n"
+         M2mVar("name") + M2mCall("m2mReflow", 1) +
+         "Pop\nBranchAlways m2mCmdDone\n"
          "m2mCmdNotReflow:\n" +
          M2mVar("verb") + "Push str:\"Tween\"\nEquals2\nBranchIfFalse m2mCmdNotTween\n" +
-         M2mSet("cb", M2mBefore(M2mAfter(M2mVar("name"), "<cb>"), "</cb>")) + M2mVar("cb") +
+         SampleSet("cb", M2mBefore(M2mAfter(M2mVar("name"), "<cb>"), "</cb>")) + M2mVar("cb") +
          "Push str:\"\"\nEquals2\nBranchIfTrue m2mCmdDone\n"
-         "PushStringGetVar \"extern\"\n" + M2mVar("cb") + "Push str:\"1\"\nSetMember\n"
+         "PushStringGetVar \"extern\"\n" +
+         M2mVar("cb") +
+         "Push str:\"1\"\nSetMember\n"
          "BranchAlways m2mCmdDone\n"
          "m2mCmdNotTween:\n" +
          M2mVar("name") + "Push str:\"M2M\"\nEquals2\nBranchIfFalse m2mCmdNotMenu\n" +
          M2mVar("verb") + "Push str:\"SetHandlesInput\"\nEquals2\nBranchIfFalse m2mCmdNotInput\n" +
-         M2mSet("inputOn", M2mVar("extra") + "Push str:\"1\"\nEquals2\n") +
+         SampleSet("inputOn", M2mVar("extra") + "Push str:\"1\"\nEquals2\n") +
          "BranchAlways m2mCmdDone\n"
          "m2mCmdNotInput:\n" +
          M2mVar("verb") + "Push str:\"RemoveScreen\"\nEquals2\nBranchIfFalse m2mCmdDone\n" +
-         M2mSet("loaded", "Push int:0\n") + M2mSet("inputOn", "Push int:0\n") +
-         M2mSet("shown", "Push int:0\n") + M2mCall("m2mDraw", 0) + "Pop\n"
+         SampleSet("loaded", "Push int:0\n") + SampleSet("inputOn", "Push int:0\n") +
+         SampleSet("shown", "Push int:0\n") + M2mCall("m2mDraw", 0) +
+         "Pop\n"
          "m2mCmdNotMenu:\n" +
          // Every removed screen is reported gone on the next frame (the game marks it as going
          // only after sending the verb); one still waiting is reported at once.
          M2mVar("verb") + "Push str:\"RemoveScreen\"\nEquals2\nBranchIfFalse m2mCmdDone\n" +
-         M2mVar("unloading") + "Push str:\"\"\nEquals2\nBranchIfTrue m2mCmdLater\n"
+         M2mVar("unloading") +
+         "Push str:\"\"\nEquals2\nBranchIfTrue m2mCmdLater\n"
          "PushStringGetVar \"extern\"\nPush str:\"USM_screen_unloaded\"\n" +
-         M2mVar("unloading") + "SetMember\n"
+         M2mVar("unloading") +
+         "SetMember\n"
          "m2mCmdLater:\n" +
-         M2mSet("unloading", M2mVar("name")) +
+         SampleSet("unloading", M2mVar("name")) +
          "m2mCmdDone:\n"
          "EndFunction\n";
 }
@@ -267,13 +263,13 @@ std::string SampleMemoryMenuMovieSource() {
        "action\n";
   s += M2mTextFunctions() + M2mDrawFunction() + M2mReflowFunction() + M2mLoadWidgetFunction() +
        M2mKeyFunction() + M2mCommandFunction();
-  s += M2mSet("unloading", "Push str:\"\"\n") + M2mSet("loaded", "Push int:0\n") +
-       M2mSet("inputOn", "Push int:0\n") + M2mSet("shown", "Push int:0\n") +
-       M2mSet("sel", "Push int:0\nDecrement\n");
+  s += SampleSet("unloading", "Push str:\"\"\n") + SampleSet("loaded", "Push int:0\n") +
+       SampleSet("inputOn", "Push int:0\n") + SampleSet("shown", "Push int:0\n") +
+       SampleSet("sel", "Push int:0\nDecrement\n");
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i);
-    s += M2mSet("en" + n, "Push int:0\n") + M2mSet("vis" + n, "Push int:0\n") +
-         M2mSet("label" + n, "Push str:\"\"\n");
+    s += SampleSet("en" + n, "Push int:0\n") + SampleSet("vis" + n, "Push int:0\n") +
+         SampleSet("label" + n, "Push str:\"\"\n");
   }
   s += M2mCall("m2mDraw", 0) + "Pop\n" + M2mReport("pvn7_root_ready") +
        "Stop\n"
@@ -284,21 +280,10 @@ std::string SampleMemoryMenuMovieSource() {
 }
 
 void SampleAddMemoryMenu(std::vector<SampleResource>* out) {
-  const KelMovieOutput movie = KelAssembleMovie(SampleMemoryMenuMovieSource());
-  std::vector<uint8_t> bytes;
-  if (movie.error.empty()) {
-    const std::vector<KelGeoEntry> geometry = {
-        {1, {KelGeoRectangle(0, 0, 432, 200, 0xE0F0F0F0u)}},
-        {2, {KelGeoRectangle(0, 0, 360, 28, 0xFF6080B0u)}},
-        {3, {KelGeoRectangle(0, 0, 368, 34, 0xFFF0B830u)}},
-    };
-    FlashBundleFile bundle;
-    bundle.name = "M2M";
-    bundle.entries = {{"M2M.kel", movie.image},
-                      {"M2M.const", movie.constants},
-                      {"M2M.geo", KelWriteGeometry(geometry, {})}};
-    bytes = WriteFlashBundleFile(bundle);
-  }
-  // Empty bytes (a source the assembler refused) are reported by the set's writer.
-  out->push_back({"flashes", "M2M", bytes});
+  const std::vector<KelGeoEntry> geometry = {
+      {1, {KelGeoRectangle(0, 0, 432, 200, 0xE0F0F0F0u)}},
+      {2, {KelGeoRectangle(0, 0, 360, 28, 0xFF6080B0u)}},
+      {3, {KelGeoRectangle(0, 0, 368, 34, 0xFFF0B830u)}},
+  };
+  SampleAddMovieBundle(out, "M2M", SampleMemoryMenuMovieSource(), geometry);
 }

@@ -1,13 +1,11 @@
 #include "tools/sampledata/SampleMessageScreen.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "tools/gfxres/FlashBundleWriter.h"
 #include "tools/kelmovie/KelGeometryWriter.h"
-#include "tools/kelmovie/KelMovieAsm.h"
 #include "tools/sampledata/SampleData.h"
+#include "tools/sampledata/SampleMovieBits.h"
 
 namespace {
 
@@ -21,29 +19,6 @@ constexpr int kTrcRowTop = 290;
 constexpr int kTrcRowLefts[2] = {170, 330};
 constexpr int kTrcColumnLeft = 180;
 constexpr int kTrcColumnTops[2] = {240, 290};
-
-std::string TrcGetExtern(const std::string& name) {
-  return "PushStringGetVar \"extern\"\nPush str:\"" + name + "\"\nGetMember\n";
-}
-
-std::string TrcSetExtern(const std::string& name, const std::string& value) {
-  return "PushStringGetVar \"extern\"\nPush str:\"" + name + "\"\n" + value + "SetMember\n";
-}
-
-std::string TrcCall(const std::string& function) {
-  return "Push int:0 str:\"" + function + "\"\nCallFunction\nPop\n";
-}
-
-std::string TrcSet(const std::string& variable, const std::string& value) {
-  return "Push str:\"" + variable + "\"\n" + value + "SetVariable\n";
-}
-
-// Sets the clip's property to what `value` pushes.
-std::string TrcSetMember(const std::string& clip, const std::string& property,
-                         const std::string& value) {
-  return "PushStringGetVar \"" + clip + "\"\nPush str:\"" + property + "\"\n" + value +
-         "SetMember\n";
-}
 
 std::string TrcInt(int value) { return "Push int:" + std::to_string(value) + "\n"; }
 
@@ -62,68 +37,69 @@ std::string TrcFunctions() {
   // The highlight over the current button (hidden without buttons).
   s += "DefineFunction \"trcPlace\"\n";
   for (const char* axis : {"_x", "_y"}) {
-    s += TrcSetMember("hilite", axis,
-                      std::string("Push str:\"btn\"\nPushStringGetVar \"sel\"\nStringAdd\n"
-                                  "GetVariable\nPush str:\"") +
-                          axis + "\"\nGetMember\nPush int:4\nSubtract\n");
+    s += SampleSetMember("hilite", axis,
+                         std::string("Push str:\"btn\"\nPushStringGetVar \"sel\"\nStringAdd\n"
+                                     "GetVariable\nPush str:\"") +
+                             axis + "\"\nGetMember\nPush int:4\nSubtract\n");
   }
-  s += TrcSetMember("hilite", "_visible", "PushStringGetVar \"nb\"\nPush int:0\nGreater\n") +
+  s += SampleSetMember("hilite", "_visible", "PushStringGetVar \"nb\"\nPush int:0\nGreater\n") +
        "EndFunction\n";
   // The layout of the buttons for the window mode.
   s += "DefineFunction \"trcLayout\"\n"
        "PushStringGetVar \"mode\"\nPush int:2\nEquals2\nBranchIfFalse trcRow\n";
   for (int i = 0; i < 2; ++i) {
     const std::string clip = "btn" + std::to_string(i);
-    s += TrcSetMember(clip, "_x", TrcInt(kTrcColumnLeft)) +
-         TrcSetMember(clip, "_y", TrcInt(kTrcColumnTops[i])) +
-         TrcSetMember(clip, "_xscale", TrcInt(200));
+    s += SampleSetMember(clip, "_x", TrcInt(kTrcColumnLeft)) +
+         SampleSetMember(clip, "_y", TrcInt(kTrcColumnTops[i])) +
+         SampleSetMember(clip, "_xscale", TrcInt(200));
   }
-  s += TrcSetMember("hilite", "_xscale", TrcInt(200)) + "BranchAlways trcLaidOut\ntrcRow:\n";
+  s += SampleSetMember("hilite", "_xscale", TrcInt(200)) + "BranchAlways trcLaidOut\ntrcRow:\n";
   for (int i = 0; i < 2; ++i) {
     const std::string clip = "btn" + std::to_string(i);
-    s += TrcSetMember(clip, "_x", TrcInt(kTrcRowLefts[i])) +
-         TrcSetMember(clip, "_y", TrcInt(kTrcRowTop)) + TrcSetMember(clip, "_xscale", TrcInt(100));
+    s += SampleSetMember(clip, "_x", TrcInt(kTrcRowLefts[i])) +
+         SampleSetMember(clip, "_y", TrcInt(kTrcRowTop)) +
+         SampleSetMember(clip, "_xscale", TrcInt(100));
   }
-  s += TrcSetMember("hilite", "_xscale", TrcInt(100)) + "trcLaidOut:\n";
+  s += SampleSetMember("hilite", "_xscale", TrcInt(100)) + "trcLaidOut:\n";
   for (int i = 0; i < 2; ++i) {
-    s += TrcSetMember("btn" + std::to_string(i), "_visible",
-                      "PushStringGetVar \"nb\"\n" + TrcInt(i) + "Greater\n");
+    s += SampleSetMember("btn" + std::to_string(i), "_visible",
+                         "PushStringGetVar \"nb\"\n" + TrcInt(i) + "Greater\n");
   }
   s += "EndFunction\n";
   // The highlight moved by the player.
-  s += "DefineFunction \"trcHighlight\"\n" + TrcSetExtern("TRC_Highlight", kTrcButtonText) +
-       TrcCall("trcPlace") + "EndFunction\n";
+  s += "DefineFunction \"trcHighlight\"\n" + SampleSetExtern("TRC_Highlight", kTrcButtonText) +
+       SampleCall("trcPlace") + "EndFunction\n";
   // A key of the player.
   s += "DefineFunction \"onKey\" code\n"
        "PushStringGetVar \"nb\"\nPush int:0\nGreater\nBranchIfFalse trcKeyDone\n" +
        TrcUnlessKeys(37, 38, "trcKeyNotBack") +
        "PushStringGetVar \"sel\"\nPush int:0\nGreater\nBranchIfFalse trcKeyDone\n" +
-       TrcSet("sel", "PushStringGetVar \"sel\"\nDecrement\n") + TrcCall("trcHighlight") +
+       SampleSet("sel", "PushStringGetVar \"sel\"\nDecrement\n") + SampleCall("trcHighlight") +
        "BranchAlways trcKeyDone\n"
        "trcKeyNotBack:\n" +
        TrcUnlessKeys(39, 40, "trcKeyNotOn") +
        "PushStringGetVar \"sel\"\nPushStringGetVar \"nb\"\nDecrement\nLessThan2\n"
        "BranchIfFalse trcKeyDone\n" +
-       TrcSet("sel", "PushStringGetVar \"sel\"\nIncrement\n") + TrcCall("trcHighlight") +
+       SampleSet("sel", "PushStringGetVar \"sel\"\nIncrement\n") + SampleCall("trcHighlight") +
        "BranchAlways trcKeyDone\n"
        "trcKeyNotOn:\n" +
-       TrcUnlessKeys(88, 88, "trcKeyDone") + TrcSetExtern("TRC_Choice", kTrcButtonText) +
+       TrcUnlessKeys(88, 88, "trcKeyDone") + SampleSetExtern("TRC_Choice", kTrcButtonText) +
        "trcKeyDone:\n"
        "EndFunction\n";
   // The game's functions.
   s += "DefineFunction \"Engine_init_flash\"\n" +
-       TrcSet("nb", TrcGetExtern("TRC_nbButtons") + "ToNumber\n") +
-       TrcSet("sel", TrcGetExtern("TRC_lvl0_selected") + "ToNumber\n") +
-       TrcSet("mode", TrcGetExtern("TRC_windowMode") + "ToNumber\n") +
+       SampleSet("nb", SampleGetExtern("TRC_nbButtons") + "ToNumber\n") +
+       SampleSet("sel", SampleGetExtern("TRC_lvl0_selected") + "ToNumber\n") +
+       SampleSet("mode", SampleGetExtern("TRC_windowMode") + "ToNumber\n") +
        // A selection past the last button starts on the last one.
        "PushStringGetVar \"sel\"\nPushStringGetVar \"nb\"\nLessThan2\nBranchIfTrue trcSelOk\n" +
-       TrcSet("sel", "PushStringGetVar \"nb\"\nDecrement\n") +
+       SampleSet("sel", "PushStringGetVar \"nb\"\nDecrement\n") +
        "PushStringGetVar \"sel\"\nPush int:0\nLessThan2\nBranchIfFalse trcSelOk\n" +
-       TrcSet("sel", TrcInt(0)) + "trcSelOk:\n" + TrcCall("trcLayout") + TrcCall("trcPlace") +
-       TrcSetMember("window", "_visible", "Push bool:1\n") +
-       TrcSetExtern("TRC_showTRC", "Push str:\"1\"\n") + "EndFunction\n";
+       SampleSet("sel", TrcInt(0)) + "trcSelOk:\n" + SampleCall("trcLayout") +
+       SampleCall("trcPlace") + SampleSetMember("window", "_visible", "Push bool:1\n") +
+       SampleSetExtern("TRC_showTRC", "Push str:\"1\"\n") + "EndFunction\n";
   s += "DefineFunction \"Engine_setScreenToTop_Flash\"\n" +
-       TrcSet("tops", "PushStringGetVar \"tops\"\nIncrement\n") + "EndFunction\n";
+       SampleSet("tops", "PushStringGetVar \"tops\"\nIncrement\n") + "EndFunction\n";
   return s;
 }
 
@@ -166,13 +142,13 @@ std::string SampleMessageScreenMovieSource() {
        "action\n";
   s += TrcFunctions();
   // Nothing shows but the backdrop until the game says what the message is.
-  s += TrcSet("nb", TrcInt(0)) + TrcSet("sel", TrcInt(0)) + TrcSet("mode", TrcInt(0)) +
-       TrcSet("tops", TrcInt(0)) + TrcCall("trcLayout") + TrcCall("trcPlace") +
-       TrcSetMember("window", "_visible", "Push bool:0\n") +
+  s += SampleSet("nb", TrcInt(0)) + SampleSet("sel", TrcInt(0)) + SampleSet("mode", TrcInt(0)) +
+       SampleSet("tops", TrcInt(0)) + SampleCall("trcLayout") + SampleCall("trcPlace") +
+       SampleSetMember("window", "_visible", "Push bool:0\n") +
        // This clip is the game's "_root.TRC", whatever level the root movie loaded it into.
        "PushStringGetVar \"_level0\"\nPush str:\"TRC\"\nPushStringGetVar \"this\"\nSetMember\n" +
-       TrcGetExtern("TRC_exists") + "Push str:\"loaded\"\nEquals2\nBranchIfFalse trcNotReady\n" +
-       TrcSetExtern("pvn7_trc_window_ready", "Push str:\"1\"\n") +
+       SampleGetExtern("TRC_exists") + "Push str:\"loaded\"\nEquals2\nBranchIfFalse trcNotReady\n" +
+       SampleSetExtern("pvn7_trc_window_ready", "Push str:\"1\"\n") +
        "trcNotReady:\n"
        "Stop\n"
        "end\n"
@@ -181,24 +157,13 @@ std::string SampleMessageScreenMovieSource() {
 }
 
 void SampleAddMessageScreen(std::vector<SampleResource>* out) {
-  const KelMovieOutput movie = KelAssembleMovie(SampleMessageScreenMovieSource());
-  std::vector<uint8_t> bytes;
-  if (movie.error.empty()) {
-    // The backdrop dims the screen below yet stays more than half opaque (the viewer's alpha test
-    // drops fainter fills).
-    const std::vector<KelGeoEntry> geometry = {
-        {1, {KelGeoRectangle(0, 0, 640, 480, 0xA0000000u)}},
-        {2, {KelGeoRectangle(0, 0, 400, 220, 0xFFE8E0C8u)}},
-        {3, {KelGeoRectangle(0, 0, kTrcButtonWidth, kTrcButtonHeight, 0xFF3050A0u)}},
-        {4, {KelGeoRectangle(0, 0, kTrcButtonWidth + 8, kTrcButtonHeight + 8, 0xFFF0B830u)}},
-    };
-    FlashBundleFile bundle;
-    bundle.name = "TRC";
-    bundle.entries = {{"TRC.kel", movie.image},
-                      {"TRC.const", movie.constants},
-                      {"TRC.geo", KelWriteGeometry(geometry, {})}};
-    bytes = WriteFlashBundleFile(bundle);
-  }
-  // Empty bytes (a source the assembler refused) are reported by the set's writer.
-  out->push_back({"flashes", "TRC", bytes});
+  // The backdrop dims the screen below yet stays more than half opaque (the viewer's alpha test
+  // drops fainter fills).
+  const std::vector<KelGeoEntry> geometry = {
+      {1, {KelGeoRectangle(0, 0, 640, 480, 0xA0000000u)}},
+      {2, {KelGeoRectangle(0, 0, 400, 220, 0xFFE8E0C8u)}},
+      {3, {KelGeoRectangle(0, 0, kTrcButtonWidth, kTrcButtonHeight, 0xFF3050A0u)}},
+      {4, {KelGeoRectangle(0, 0, kTrcButtonWidth + 8, kTrcButtonHeight + 8, 0xFFF0B830u)}},
+  };
+  SampleAddMovieBundle(out, "TRC", SampleMessageScreenMovieSource(), geometry);
 }
