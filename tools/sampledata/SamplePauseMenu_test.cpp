@@ -15,10 +15,13 @@
 #include "base/memory/HeapLayout.h"
 #include "engine/ngc/EWiiMemoryCard.h"
 #include "engine/utility/Localization.h"
+#include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/app/OptionsRecon.h"
 #include "game/audio/cSoundPlayer.h"
 #include "game/simulator/files/MemoryCardCache.h"
 #include "game/simulator/files/NghResFile.h"
+#include "game/simulator/needs/LifeSpan.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "platform/nand/NANDHost.h"
@@ -80,7 +83,7 @@ class SamplePauseMenuTest : public ::testing::Test {
     Frames(3);
     LanguageFileWriter writer;
     writer.AddUIKey("DEF_yes", "Yes").AddUIKey("DEF_no", "No").AddUIKey("DEF_ok", "OK");
-    writer.AddUIKey("ngc_yesno_overwrite_body", "Overwrite?");
+    writer.AddUIKey("ngc_yesno_overwrite_body", "Overwrite?").AddUIKey("PA1_Quit_Continue", "Quit?");
     const std::vector<uint8_t> texts = writer.TextBody();
     const std::vector<uint8_t> keys = writer.KeyBody();
     ASSERT_TRUE(localization::BuildLanguageTable(texts.data(), uint32_t(texts.size()), keys.data(),
@@ -103,6 +106,7 @@ class SamplePauseMenuTest : public ::testing::Test {
   void TearDown() override {
     m_menu.reset();
     Frames(3);
+    LifeSpan::DestroySingleton();
     SetUIMessageQueueService(nullptr);
     SetSoundPlayer(nullptr);
     _pMemoryCard = m_savedCard;
@@ -218,6 +222,73 @@ TEST_F(SamplePauseMenuTest, EachKindOpensOnItsPage) {
     m_menu.reset();
     Frames(3);
   }
+}
+
+// The keys pass over disabled buttons and stop at the first and last enabled ones.
+TEST_F(SamplePauseMenuTest, KeysMoveOverTheEnabledButtonsOnly) {
+  const struct Case {
+    const char* what;
+    UI::ePauseMenuFlags flags;
+    std::vector<int> keys;
+    int page;
+    bool moved;  // whether the highlight ever moved
+  } cases[] = {
+      {"live mode reaches the quit button", UI::kPauseMenuLiveMode, {kKeyLeft}, 0, true},
+      {"and stops there", UI::kPauseMenuLiveMode, {kKeyLeft, kKeyUp, kKeyLeft}, 0, true},
+      {"the disabled save button is passed", UI::kPauseMenuLiveMode, {kKeyRight}, 3, true},
+      {"and passed going back", UI::kPauseMenuLiveMode, {kKeyDown, kKeyLeft}, 1, true},
+      {"the last button stops the highlight", UI::kPauseMenuLiveMode,
+       {kKeyRight, kKeyRight, kKeyRight, kKeyRight}, 5, true},
+      {"person creation cannot reach quit", UI::kPauseMenuPersonCreation, {kKeyLeft}, 1, false},
+      {"nor life span", UI::kPauseMenuPersonCreation, {kKeyRight, kKeyRight, kKeyRight}, 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(c.flags);
+    Press(c.keys);
+    EXPECT_EQ(Movie("page"), std::to_string(c.page));
+    EXPECT_EQ(m_menu->GetCurrentPage(), c.page);
+    // The menu learns a page's type when the highlight moves onto it.
+    EXPECT_EQ(m_menu->GetMenuType(),
+              c.moved ? PauseMenuTarget::kPauseMenuLayout[c.page].subScreen : 0);
+    EXPECT_EQ(Movie("hilite._x"),
+              std::to_string(std::stoi(Movie("btn" + std::to_string(c.page) + "._x")) - 4));
+    m_menu.reset();
+    Frames(3);
+  }
+}
+
+// A on a page's button goes into the page and A there gives the highlighted entry to the menu:
+// the quit question, the camera inversion, the life span; the controls page has no entries.
+TEST_F(SamplePauseMenuTest, AInsideAPageGivesItsEntryToTheMenu) {
+  _globals.LoadIntroRequirements();
+  OptionsRecon* options = _globals.GetOptions();
+  ASSERT_NE(options, nullptr);
+  options->SetCameraOptionB(true);
+  LifeSpan::GetSingleton()->SetLifespan(eLifeSpan(0));
+  // Live mode without the arbiter opens on the controls page.
+  Open(UI::kPauseMenuLiveMode);
+  Press(kKeyA);
+  EXPECT_EQ(Movie("level"), "0");
+  // The camera page offers the current setting, inverted: entry 0; down and A clear it.
+  Press({kKeyRight, kKeyA});
+  ASSERT_EQ(Movie("level"), "1");
+  EXPECT_EQ(Movie("entry"), "0");
+  Press({kKeyDown, kKeyDown, kKeyA});
+  EXPECT_EQ(m_menu->GetCameraSelected(), 1);
+  EXPECT_FALSE(options->GetCameraOptionB());
+  Press({kKeyUp, kKeyA});
+  EXPECT_TRUE(options->GetCameraOptionB());
+  // The life span page: down to its last entry and no further.
+  Press({kKeyB, kKeyRight, kKeyRight, kKeyA, kKeyDown, kKeyDown, kKeyDown, kKeyA});
+  EXPECT_EQ(Movie("page"), "5");
+  EXPECT_EQ(m_menu->GetLifespanSelected(), 2);
+  EXPECT_EQ(int(LifeSpan::GetSingleton()->GetLifespan()), 2);
+  // The quit page's one entry asks whether to quit.
+  Press({kKeyB, kKeyLeft, kKeyLeft, kKeyLeft, kKeyLeft});
+  ASSERT_EQ(Movie("page"), "0");
+  Press({kKeyA, kKeyDown, kKeyA});
+  EXPECT_EQ(m_messages.titles, std::vector<std::string>{"Quit?"});
 }
 
 // The keys move between the enabled buttons, stopping at either end; A on the audio page goes
