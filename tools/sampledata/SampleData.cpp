@@ -20,6 +20,7 @@
 #include "tools/sampledata/SampleMainMenu.h"
 #include "tools/sampledata/SampleMemoryMenu.h"
 #include "tools/sampledata/SampleMessageScreen.h"
+#include "tools/sampledata/SamplePauseMenu.h"
 
 namespace {
 
@@ -316,6 +317,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddMainMenu(&out);
   SampleAddMemoryMenu(&out);
   SampleAddMessageScreen(&out);
+  SampleAddPauseMenu(&out);
   return out;
 }
 

@@ -37,7 +37,7 @@ TEST(SampleDataLoadTest, TheUiMoviesResolveFromTheirBundles) {
   std::vector<DataResourceTestFiles::Resource> flashes;
   for (const SampleResource& r : SampleOfType("flashes")) flashes.push_back({r.name, r.bytes});
   // Every screen movie of the set is among them (each loads below).
-  for (const char* name : {"pvn7_root", "pvn7_animated_main_menu", "QVL", "AMM", "TRC", "M2M"}) {
+  for (const char* name : {"pvn7_root", "pvn7_animated_main_menu", "QVL", "AMM", "TRC", "M2M", "PA1"}) {
     bool found = false;
     for (const DataResourceTestFiles::Resource& movie : flashes) found = found || movie.name == name;
     EXPECT_TRUE(found) << name;
