@@ -189,8 +189,9 @@ TEST_F(SampleMessageScreenTest, KeysMoveTheHighlightWithinTheButtonsAndAAnswers)
               std::to_string(std::stoi(Movie("btn" + c.firstHighlight + "._x")) - 4));
     for (int key : c.keys) Press(key);
     // The queue hears of every move (it knows the first highlight from the message itself).
-    if (!c.keys.empty() && std::to_string(c.highlighted) != c.firstHighlight)
+    if (!c.keys.empty() && std::to_string(c.highlighted) != c.firstHighlight) {
       EXPECT_EQ(m_queue->GetSelectedButton(), c.highlighted);
+    }
     EXPECT_EQ(Movie("sel"), std::to_string(c.highlighted));
     EXPECT_EQ(Movie("hilite._x"),
               std::to_string(std::stoi(Movie("btn" + std::to_string(c.highlighted) + "._x")) - 4));

@@ -1,13 +1,11 @@
 #include "tools/sampledata/SamplePauseMenu.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "tools/gfxres/FlashBundleWriter.h"
 #include "tools/kelmovie/KelGeometryWriter.h"
-#include "tools/kelmovie/KelMovieAsm.h"
 #include "tools/sampledata/SampleData.h"
+#include "tools/sampledata/SampleMovieBits.h"
 
 namespace {
 
@@ -35,29 +33,9 @@ constexpr int kPa1AudioStep = 10;
 std::string Pa1Var(const std::string& name) { return "PushStringGetVar \"" + name + "\"\n"; }
 std::string Pa1Int(int value) { return "Push int:" + std::to_string(value) + "\n"; }
 
-std::string Pa1Set(const std::string& variable, const std::string& value) {
-  return "Push str:\"" + variable + "\"\n" + value + "SetVariable\n";
-}
-
 // Pushes the game's variable `name` read as a number.
 std::string Pa1Read(const std::string& name) {
   return "PushStringGetVar \"extern\"\nPush str:\"" + name + "\"\nGetMember\nToNumber\n";
-}
-
-// Sets the game's variable `name` to what `value` pushes.
-std::string Pa1Report(const std::string& name, const std::string& value) {
-  return "PushStringGetVar \"extern\"\nPush str:\"" + name + "\"\n" + value + "SetMember\n";
-}
-
-std::string Pa1Call(const std::string& function) {
-  return "Push int:0 str:\"" + function + "\"\nCallFunction\nPop\n";
-}
-
-// Sets the clip's property to what `value` pushes.
-std::string Pa1SetMember(const std::string& clip, const std::string& property,
-                         const std::string& value) {
-  return "PushStringGetVar \"" + clip + "\"\nPush str:\"" + property + "\"\n" + value +
-         "SetMember\n";
 }
 
 // Pushes the value of the variable named `prefix` followed by the current page.
@@ -84,24 +62,24 @@ std::string Pa1DrawFunction() {
          "Push int:1\nEquals2\nBranchIfFalse pa1Dim" + n + "\nPop\nPush int:100\npa1Dim" + n +
          ":\nSetMember\n";
   }
-  s += Pa1SetMember("hilite", "_x",
-                    Pa1Var("page") + Pa1Int(kPa1ButtonStep) + "Multiply\n" +
-                        Pa1Int(kPa1ButtonLeft - 4) + "Add2\n");
+  s += SampleSetMember("hilite", "_x",
+                       Pa1Var("page") + Pa1Int(kPa1ButtonStep) + "Multiply\n" +
+                           Pa1Int(kPa1ButtonLeft - 4) + "Add2\n");
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i);
-    s += Pa1SetMember("slot" + n, "_visible", Pa1Var("page") + "Push int:2\nEquals2\n");
+    s += SampleSetMember("slot" + n, "_visible", Pa1Var("page") + "Push int:2\nEquals2\n");
     s += "PushStringGetVar \"slot" + n + "\"\nPush str:\"_alpha\" int:40\n" +
          Pa1Var("slotEn" + n) + "Push int:1\nEquals2\nBranchIfFalse pa1SlotDim" + n +
          "\nPop\nPush int:100\npa1SlotDim" + n + ":\nSetMember\n";
   }
-  s += Pa1SetMember("bar", "_visible", Pa1Var("page") + Pa1Int(kPa1AudioPage) + "Equals2\n");
-  s += Pa1SetMember("bar", "_xscale", Pa1Var("audio"));
-  s += Pa1SetMember("entryHi", "_visible",
-                    Pa1Var("level") + "Push int:1\nEquals2\n" + Pa1Var("page") +
-                        Pa1Int(kPa1AudioPage) + "Equals2\nNot\nAnd\n");
-  s += Pa1SetMember("entryHi", "_y",
-                    Pa1Var("entry") + Pa1Int(kPa1EntryStep) + "Multiply\n" +
-                        Pa1Int(kPa1EntryTop - 4) + "Add2\n");
+  s += SampleSetMember("bar", "_visible", Pa1Var("page") + Pa1Int(kPa1AudioPage) + "Equals2\n");
+  s += SampleSetMember("bar", "_xscale", Pa1Var("audio"));
+  s += SampleSetMember("entryHi", "_visible",
+                       Pa1Var("level") + "Push int:1\nEquals2\n" + Pa1Var("page") +
+                           Pa1Int(kPa1AudioPage) + "Equals2\nNot\nAnd\n");
+  s += SampleSetMember(
+      "entryHi", "_y",
+      Pa1Var("entry") + Pa1Int(kPa1EntryStep) + "Multiply\n" + Pa1Int(kPa1EntryTop - 4) + "Add2\n");
   s += "EndFunction\n";
   return s;
 }
@@ -109,16 +87,17 @@ std::string Pa1DrawFunction() {
 // The current page comes up: back on the buttons, its first entry highlighted, and the game told
 // that the page's sub-screen is ready.
 std::string Pa1PageFunction() {
-  return "DefineFunction \"pa1Page\"\n" + Pa1Set("level", Pa1Int(0)) + Pa1Set("entry", Pa1Int(0)) +
-         Pa1Call("pa1Draw") +
+  return "DefineFunction \"pa1Page\"\n" + SampleSet("level", Pa1Int(0)) +
+         SampleSet("entry", Pa1Int(0)) + SampleCall("pa1Draw") +
          "PushStringGetVar \"extern\"\nPush str:\"PA1_\"\n" + Pa1Var("page") +
          "StringAdd\nPush str:\"_ready\"\nStringAdd\nPush str:\"1\"\nSetMember\n" +
-         Pa1Call("pa1Draw") + "EndFunction\n";
+         SampleCall("pa1Draw") + "EndFunction\n";
 }
 
 // The nearest enabled button before (or after) the current one becomes current.
 std::string Pa1MoveFunction(const std::string& name, bool back) {
-  std::string s = "DefineFunction \"" + name + "\"\n" + Pa1Set("cand", "Push int:0\nDecrement\n");
+  std::string s =
+      "DefineFunction \"" + name + "\"\n" + SampleSet("cand", "Push int:0\nDecrement\n");
   for (int k = 0; k < kPa1Pages; ++k) {
     // Going back the last enabled button below wins, going on the first one above.
     const int t = back ? k : kPa1Pages - 1 - k;
@@ -126,59 +105,59 @@ std::string Pa1MoveFunction(const std::string& name, bool back) {
     s += Pa1Var("en" + std::to_string(t)) + "Push int:1\nEquals2\n" +
          (back ? Pa1Int(t) + Pa1Var("page") + "LessThan2\n"
                : Pa1Var("page") + Pa1Int(t) + "LessThan2\n") +
-         "And\nBranchIfFalse " + label + "\n" + Pa1Set("cand", Pa1Int(t)) + label + ":\n";
+         "And\nBranchIfFalse " + label + "\n" + SampleSet("cand", Pa1Int(t)) + label + ":\n";
   }
   s += Pa1Var("cand") + "Push int:0\nLessThan2\nBranchIfTrue " + name + "Done\n" +
-       Pa1Set("page", Pa1Var("cand")) + Pa1Report("PA1_Highlight", Pa1ButtonText()) +
-       Pa1Call("pa1Page") + name + "Done:\nEndFunction\n";
+       SampleSet("page", Pa1Var("cand")) + SampleSetExtern("PA1_Highlight", Pa1ButtonText()) +
+       SampleCall("pa1Page") + name + "Done:\nEndFunction\n";
   return s;
 }
 
 // A key on the buttons.
 std::string Pa1ButtonKeys() {
-  std::string s = Pa1UnlessKeys(37, 38, "pa1BtnNotBack") + Pa1Call("pa1Back") +
+  std::string s = Pa1UnlessKeys(37, 38, "pa1BtnNotBack") + SampleCall("pa1Back") +
                   "BranchAlways pa1KeyDone\npa1BtnNotBack:\n" +
-                  Pa1UnlessKeys(39, 40, "pa1BtnNotOn") + Pa1Call("pa1On") +
-                  "BranchAlways pa1KeyDone\npa1BtnNotOn:\n" +
-                  Pa1UnlessKeys(88, 88, "pa1BtnNotA") +
+                  Pa1UnlessKeys(39, 40, "pa1BtnNotOn") + SampleCall("pa1On") +
+                  "BranchAlways pa1KeyDone\npa1BtnNotOn:\n" + Pa1UnlessKeys(88, 88, "pa1BtnNotA") +
                   // A page without entries (and not the audio page) cannot be gone into.
                   Pa1OfPage("count") + "Push int:0\nGreater\n" + Pa1Var("page") +
                   Pa1Int(kPa1AudioPage) + "Equals2\nOr\nBranchIfFalse pa1KeyDone\n" +
-                  Pa1Set("level", Pa1Int(1)) + Pa1Call("pa1Draw") +
+                  SampleSet("level", Pa1Int(1)) + SampleCall("pa1Draw") +
                   "BranchAlways pa1KeyDone\npa1BtnNotA:\n" + Pa1UnlessKeys(84, 84, "pa1KeyDone") +
-                  Pa1Report("PA1_Choice", "Push str:\"-1\"\n") + "BranchAlways pa1KeyDone\n";
+                  SampleSetExtern("PA1_Choice", "Push str:\"-1\"\n") + "BranchAlways pa1KeyDone\n";
   return s;
 }
 
 // A key inside a page.
 std::string Pa1EntryKeys() {
-  std::string s = Pa1UnlessKeys(84, 84, "pa1InNotB") + Pa1Set("level", Pa1Int(0)) +
-                  Pa1Call("pa1Draw") + Pa1Report("PA1_Back", Pa1ButtonText()) +
+  std::string s = Pa1UnlessKeys(84, 84, "pa1InNotB") + SampleSet("level", Pa1Int(0)) +
+                  SampleCall("pa1Draw") + SampleSetExtern("PA1_Back", Pa1ButtonText()) +
                   "BranchAlways pa1KeyDone\npa1InNotB:\n";
   // The audio page's volume.
   s += Pa1Var("page") + Pa1Int(kPa1AudioPage) + "Equals2\nBranchIfFalse pa1InEntries\n" +
        Pa1UnlessKeys(37, 40, "pa1AudioNotDown") +
-       Pa1Set("audio", Pa1Var("audio") + Pa1Int(kPa1AudioStep) + "Subtract\n") +
+       SampleSet("audio", Pa1Var("audio") + Pa1Int(kPa1AudioStep) + "Subtract\n") +
        "BranchAlways pa1AudioSet\npa1AudioNotDown:\n" + Pa1UnlessKeys(39, 38, "pa1KeyDone") +
-       Pa1Set("audio", Pa1Var("audio") + Pa1Int(kPa1AudioStep) + "Add2\n") + "pa1AudioSet:\n" +
+       SampleSet("audio", Pa1Var("audio") + Pa1Int(kPa1AudioStep) + "Add2\n") + "pa1AudioSet:\n" +
        Pa1Var("audio") + "Push int:0\nLessThan2\nBranchIfFalse pa1AudioLow\n" +
-       Pa1Set("audio", Pa1Int(0)) + "pa1AudioLow:\n" + Pa1Var("audio") +
-       "Push int:100\nGreater\nBranchIfFalse pa1AudioHigh\n" + Pa1Set("audio", Pa1Int(100)) +
-       "pa1AudioHigh:\n" + Pa1Call("pa1Draw") + Pa1Report("PA1_audio_value_0", Pa1Var("audio")) +
+       SampleSet("audio", Pa1Int(0)) + "pa1AudioLow:\n" + Pa1Var("audio") +
+       "Push int:100\nGreater\nBranchIfFalse pa1AudioHigh\n" + SampleSet("audio", Pa1Int(100)) +
+       "pa1AudioHigh:\n" + SampleCall("pa1Draw") +
+       SampleSetExtern("PA1_audio_value_0", Pa1Var("audio")) +
        "BranchAlways pa1KeyDone\npa1InEntries:\n";
   // The other pages' entries.
   s += Pa1UnlessKeys(37, 38, "pa1InNotBack") + Pa1Var("entry") +
        "Push int:0\nGreater\nBranchIfFalse pa1KeyDone\n" +
-       Pa1Set("entry", Pa1Var("entry") + "Decrement\n") + Pa1Call("pa1Draw") +
+       SampleSet("entry", Pa1Var("entry") + "Decrement\n") + SampleCall("pa1Draw") +
        "BranchAlways pa1KeyDone\npa1InNotBack:\n" + Pa1UnlessKeys(39, 40, "pa1InNotOn") +
        Pa1Var("entry") + Pa1OfPage("count") + "Decrement\nLessThan2\nBranchIfFalse pa1KeyDone\n" +
-       Pa1Set("entry", Pa1Var("entry") + "Increment\n") + Pa1Call("pa1Draw") +
+       SampleSet("entry", Pa1Var("entry") + "Increment\n") + SampleCall("pa1Draw") +
        "BranchAlways pa1KeyDone\npa1InNotOn:\n" + Pa1UnlessKeys(88, 88, "pa1KeyDone") +
        // The quit page's one entry is "quit"; the others name the entry after the page's prefix.
        Pa1Var("page") + "Push int:0\nEquals2\nBranchIfFalse pa1ChoiceNumbered\n" +
-       Pa1Report("PA1_Choice", "Push str:\"quit\"\n") +
+       SampleSetExtern("PA1_Choice", "Push str:\"quit\"\n") +
        "BranchAlways pa1KeyDone\npa1ChoiceNumbered:\n" +
-       Pa1Report("PA1_Choice", Pa1OfPage("prefix") + Pa1Var("entry") + "StringAdd\n");
+       SampleSetExtern("PA1_Choice", Pa1OfPage("prefix") + Pa1Var("entry") + "StringAdd\n");
   return s;
 }
 
@@ -191,35 +170,37 @@ std::string Pa1Functions() {
        Pa1Var("level") + "Push int:0\nEquals2\nBranchIfFalse pa1KeyInPage\n" + Pa1ButtonKeys() +
        "pa1KeyInPage:\n" + Pa1EntryKeys() + "pa1KeyDone:\nEndFunction\n";
   // The game's functions.
-  const std::string readPage = Pa1Set("page", Pa1Read("PA1_lvl0_selected")) +
-                               Pa1Set("type", Pa1Read("PA1_menuType"));
-  s += "DefineFunction \"Engine_openMenuType_Flash\"\n" + readPage + Pa1Set("level", Pa1Int(1)) +
-       Pa1Call("pa1Draw") + "EndFunction\n";
-  s += "DefineFunction \"Engine_updateMenuType_Flash\"\n" + readPage + Pa1Call("pa1Draw") +
+  const std::string readPage =
+      SampleSet("page", Pa1Read("PA1_lvl0_selected")) + SampleSet("type", Pa1Read("PA1_menuType"));
+  s += "DefineFunction \"Engine_openMenuType_Flash\"\n" + readPage + SampleSet("level", Pa1Int(1)) +
+       SampleCall("pa1Draw") + "EndFunction\n";
+  s += "DefineFunction \"Engine_updateMenuType_Flash\"\n" + readPage + SampleCall("pa1Draw") +
        "EndFunction\n";
   s += "DefineFunction \"Engine_setLvl0Enable_Flash\" button enabled\n"
-       "Push str:\"en\"\n" + Pa1Var("button") + "StringAdd\n" + Pa1Var("enabled") +
-       "ToNumber\nSetVariable\n" + Pa1Call("pa1Draw") + "EndFunction\n";
+       "Push str:\"en\"\n" +
+       Pa1Var("button") + "StringAdd\n" + Pa1Var("enabled") + "ToNumber\nSetVariable\n" +
+       SampleCall("pa1Draw") + "EndFunction\n";
   s += "DefineFunction \"Engine_setMouseEnable_Flash\" on\n" +
-       Pa1Set("inputOn", Pa1Var("on") + "ToNumber\n") + "EndFunction\n";
+       SampleSet("inputOn", Pa1Var("on") + "ToNumber\n") + "EndFunction\n";
   std::string slots;
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i);
-    slots += Pa1Set("slotEn" + n, Pa1Read("PA1_save_isEnable_" + n));
+    slots += SampleSet("slotEn" + n, Pa1Read("PA1_save_isEnable_" + n));
   }
   // The quit page asks for the slots' texts too; only the save page takes the offered slot.
   s += "DefineFunction \"Engine_setSaveMenuProperties_Flash\"\n" + slots + Pa1Var("page") +
        "Push int:2\nEquals2\nBranchIfFalse pa1NotSavePage\n" +
-       Pa1Set("entry", Pa1Read("PA1_save_selected")) + "pa1NotSavePage:\n" + Pa1Call("pa1Draw") +
-       "EndFunction\n";
-  s += "DefineFunction \"Engine_refreshSaveMenuProperties_Flash\"\n" + slots + Pa1Call("pa1Draw") +
-       "EndFunction\n";
+       SampleSet("entry", Pa1Read("PA1_save_selected")) + "pa1NotSavePage:\n" +
+       SampleCall("pa1Draw") + "EndFunction\n";
+  s += "DefineFunction \"Engine_refreshSaveMenuProperties_Flash\"\n" + slots +
+       SampleCall("pa1Draw") + "EndFunction\n";
   s += "DefineFunction \"Engine_updateCameraValues_Flash\"\n" +
-       Pa1Set("entry", Pa1Read("PA1_camera_isSelected")) + Pa1Call("pa1Draw") + "EndFunction\n";
+       SampleSet("entry", Pa1Read("PA1_camera_isSelected")) + SampleCall("pa1Draw") +
+       "EndFunction\n";
   s += "DefineFunction \"Engine_updateAudioValues_Flash\"\n" +
-       Pa1Set("audio", Pa1Read("PA1_audio_value_0")) + Pa1Call("pa1Draw") + "EndFunction\n";
+       SampleSet("audio", Pa1Read("PA1_audio_value_0")) + SampleCall("pa1Draw") + "EndFunction\n";
   s += "DefineFunction \"Engine_updateLifespanValues_Flash\"\n" +
-       Pa1Set("entry", Pa1Read("PA1_lifespan_isSelected")) + Pa1Call("pa1Draw") +
+       SampleSet("entry", Pa1Read("PA1_lifespan_isSelected")) + SampleCall("pa1Draw") +
        "EndFunction\n";
   return s;
 }
@@ -274,25 +255,25 @@ std::string SamplePauseMenuMovieSource() {
        "action\n";
   s += Pa1Functions();
   // Every button enabled until the game says otherwise; nothing is taken before the handshake.
-  s += Pa1Set("opened", Pa1Int(0)) + Pa1Set("inputOn", Pa1Int(1)) + Pa1Set("page", Pa1Int(0)) +
-       Pa1Set("type", Pa1Int(0)) + Pa1Set("level", Pa1Int(0)) + Pa1Set("entry", Pa1Int(0)) +
-       Pa1Set("audio", Pa1Int(100));
+  s += SampleSet("opened", Pa1Int(0)) + SampleSet("inputOn", Pa1Int(1)) +
+       SampleSet("page", Pa1Int(0)) + SampleSet("type", Pa1Int(0)) + SampleSet("level", Pa1Int(0)) +
+       SampleSet("entry", Pa1Int(0)) + SampleSet("audio", Pa1Int(100));
   for (int i = 0; i < kPa1Pages; ++i) {
     const std::string n = std::to_string(i);
-    s += Pa1Set("en" + n, Pa1Int(1)) + Pa1Set("count" + n, Pa1Int(kPa1EntryCounts[i])) +
-         Pa1Set("prefix" + n, std::string("Push str:\"") + kPa1Prefixes[i] + "\"\n");
+    s += SampleSet("en" + n, Pa1Int(1)) + SampleSet("count" + n, Pa1Int(kPa1EntryCounts[i])) +
+         SampleSet("prefix" + n, std::string("Push str:\"") + kPa1Prefixes[i] + "\"\n");
   }
-  for (int i = 0; i < 3; ++i) s += Pa1Set("slotEn" + std::to_string(i), Pa1Int(0));
-  s += Pa1Call("pa1Draw") +
+  for (int i = 0; i < 3; ++i) s += SampleSet("slotEn" + std::to_string(i), Pa1Int(0));
+  s += SampleCall("pa1Draw") +
        // This clip is the game's "_root.PA1", whatever level the root movie loaded it into.
        "PushStringGetVar \"_level0\"\nPush str:\"PA1\"\nPushStringGetVar \"this\"\nSetMember\n"
        "PushStringGetVar \"extern\"\nPush str:\"PA1_exists\"\nGetMember\n"
        "Push str:\"loaded\"\nEquals2\nBranchIfFalse pa1NotReady\n" +
-       Pa1Set("page", Pa1Read("PA1_lvl0_selected")) + Pa1Set("opened", Pa1Int(1)) +
-       Pa1Report("pvn7_pause_ready", "Push str:\"1\"\n") +
+       SampleSet("page", Pa1Read("PA1_lvl0_selected")) + SampleSet("opened", Pa1Int(1)) +
+       SampleSetExtern("pvn7_pause_ready", "Push str:\"1\"\n") +
        // The first page comes up; a page the game opened at once keeps its entries open.
-       Pa1Set("opening", Pa1Var("level")) + Pa1Call("pa1Page") +
-       Pa1Set("level", Pa1Var("opening")) + Pa1Call("pa1Draw") +
+       SampleSet("opening", Pa1Var("level")) + SampleCall("pa1Page") +
+       SampleSet("level", Pa1Var("opening")) + SampleCall("pa1Draw") +
        "pa1NotReady:\n"
        "Stop\n"
        "end\n"
@@ -301,24 +282,13 @@ std::string SamplePauseMenuMovieSource() {
 }
 
 void SampleAddPauseMenu(std::vector<SampleResource>* out) {
-  const KelMovieOutput movie = KelAssembleMovie(SamplePauseMenuMovieSource());
-  std::vector<uint8_t> bytes;
-  if (movie.error.empty()) {
-    const std::vector<KelGeoEntry> geometry = {
-        {1, {KelGeoRectangle(0, 0, 480, 260, 0xE0E8E0C8u)}},
-        {2, {KelGeoRectangle(0, 0, kPa1ButtonSize, kPa1ButtonSize, 0xFF3050A0u)}},
-        {3, {KelGeoRectangle(0, 0, kPa1ButtonSize + 8, kPa1ButtonSize + 8, 0xFFF0B830u)}},
-        {4, {KelGeoRectangle(0, 0, kPa1EntryWidth, kPa1EntryHeight, 0xFF6080B0u)}},
-        {5, {KelGeoRectangle(0, 0, kPa1EntryWidth + 8, kPa1EntryHeight + 8, 0xFFF0B830u)}},
-        {6, {KelGeoRectangle(0, 0, 100, 20, 0xFF40A060u)}},
-    };
-    FlashBundleFile bundle;
-    bundle.name = "PA1";
-    bundle.entries = {{"PA1.kel", movie.image},
-                      {"PA1.const", movie.constants},
-                      {"PA1.geo", KelWriteGeometry(geometry, {})}};
-    bytes = WriteFlashBundleFile(bundle);
-  }
-  // Empty bytes (a source the assembler refused) are reported by the set's writer.
-  out->push_back({"flashes", "PA1", bytes});
+  const std::vector<KelGeoEntry> geometry = {
+      {1, {KelGeoRectangle(0, 0, 480, 260, 0xE0E8E0C8u)}},
+      {2, {KelGeoRectangle(0, 0, kPa1ButtonSize, kPa1ButtonSize, 0xFF3050A0u)}},
+      {3, {KelGeoRectangle(0, 0, kPa1ButtonSize + 8, kPa1ButtonSize + 8, 0xFFF0B830u)}},
+      {4, {KelGeoRectangle(0, 0, kPa1EntryWidth, kPa1EntryHeight, 0xFF6080B0u)}},
+      {5, {KelGeoRectangle(0, 0, kPa1EntryWidth + 8, kPa1EntryHeight + 8, 0xFFF0B830u)}},
+      {6, {KelGeoRectangle(0, 0, 100, 20, 0xFF40A060u)}},
+  };
+  SampleAddMovieBundle(out, "PA1", SamplePauseMenuMovieSource(), geometry);
 }
