@@ -2,8 +2,9 @@
 // game plays it (the sample root movie loads it when the menu asks for its screen; the player's
 // keys move its highlight and choose): the save slots with their labels and the most recent one,
 // the first run's reservation of the save files, the room messages, the question before a fourth
-// game, a damaged save's deletion (which leaves the other slots as they were), the dates by
-// language and the developer list's bounds.
+// game, a damaged save's deletion (which leaves the other slots as they were), the load of a saved
+// town from a slot (and the saves that do not load: an unreadable slot, a town that does not
+// build), the dates by language and the developer list's bounds.
 #include "ui/targets/MainMenuTarget.h"
 
 #include <gtest/gtest.h>
