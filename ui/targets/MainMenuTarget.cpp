@@ -21,6 +21,7 @@
 #include "game/simulator/files/SharedOptionsManager.h"
 #include "game/simulator/files/StackString2.h"
 #include "game/simulator/files/UnlockManager.h"
+#include "game/simulator/persons/Globs.h"
 #include "game/statemachine/StateMachine.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "game/statemachine/StateMachineManager.h"
@@ -377,11 +378,30 @@ void MainMenuTarget::OnLoadGame() {
 }
 
 bool MainMenuTarget::PerformLoad() {
-  // PENDING(Globs::InitGameSingletons, GameData::LoadSavedNeighborhood): the game singletons and
-  // the saved neighbourhood's load come with the game start; the load of the save itself is the
-  // save device's.
+  Globs::InitGameSingletons();
   loading = true;
-  return TuksMemCardWrap::LoadGame(savePort) == 1;
+  NghResFile::ResetChecksums();
+  if (TuksMemCardWrap::LoadGame(savePort) != 1) {
+    if (NghResFile* file = GetNghResFile()) file->FlushAllData();
+    return false;
+  }
+  const bool townBuilt = _gd.LoadSavedNeighborhood();
+  if (NghResFile* file = GetNghResFile()) {
+    // A town that does not build from the save fails the load as an unreadable save does, and
+    // leaves nothing half-loaded behind.
+    if (!townBuilt) file->FlushAllData();
+    return townBuilt;
+  }
+  // Without a global save file the slot is read once more through a local one: its sections, its
+  // options block and its neighbourhood must all come back.
+  NghResFile local;
+  local.SetStoreChecksum(false);
+  if (local.GetMemoryCardCache()->LoadCacheFromMemoryCard(savePort, &local) !=
+      EMC_OPSTATUS_SUCCESS)
+    return false;
+  OptionsRecon options;
+  if (options.ReadIn(savePort, true) != 1) return false;
+  return local.LoadFromMemoryCardCache() == 1;
 }
 
 void MainMenuTarget::SpawnCorruptedSaveDialog() {

@@ -2,8 +2,9 @@
 // game plays it (the sample root movie loads it when the menu asks for its screen; the player's
 // keys move its highlight and choose): the save slots with their labels and the most recent one,
 // the first run's reservation of the save files, the room messages, the question before a fourth
-// game, a damaged save's deletion (which leaves the other slots as they were), the dates by
-// language and the developer list's bounds.
+// game, a damaged save's deletion (which leaves the other slots as they were), the load of a saved
+// town from a slot (and the saves that do not load: an unreadable slot, a town that does not
+// build), the dates by language and the developer list's bounds.
 #include "ui/targets/MainMenuTarget.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,13 +31,20 @@
 #include "game/app/OptionsRecon.h"
 #include "game/app/TuksMemCardWrap.h"
 #include "game/simulator/files/MemoryCardCache.h"
+#include "game/simulator/files/NghLayout.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/ReconBuilder.h"
+#include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "platform/dvd/DVDTestDisc.h"
 #include "platform/nand/NANDHost.h"
 #include "tools/locfiles/LanguageFileWriter.h"
+#include "tools/objdb/InstalledObjectCatalogue.h"
+#include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/sampledata/SampleData.h"
+#include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleMainMenu.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UI3D.h"
@@ -157,6 +166,11 @@ class MainMenuTest : public ::testing::Test {
     }
   }
   void TearDown() override {
+    // A load makes the game singletons and puts the loaded options record, with its summary's
+    // person icons, in the game: they go while the catalogue and the textures are still there.
+    Globs::ResetGameSingletons();
+    _globals.ReplaceOptions(new OptionsRecon());
+    m_catalogue.reset();
     localization::UnloadLanguageStrings();
     SetUIMessageQueueService(nullptr);
     delete m_screens;
@@ -196,6 +210,39 @@ class MainMenuTest : public ::testing::Test {
   }
   void SaveTo(int slot) {
     ASSERT_EQ(TuksMemCardWrap::SaveGame({2, MemorySaveNum_t(slot)}, false), 1) << slot;
+  }
+  // The sample household's town in the neighbourhood file and in the game, its catalogue
+  // installed: the town's sections go into the file section by section and the town is built from
+  // them, family 1 selected, so that a save's summary tells the family and the date (a save of no
+  // town has a summary of year 0, a damaged one).
+  void TakeInTheSampleTown() {
+    if (m_town.empty()) {
+      std::string error;
+      m_town = SampleHousehold::SaveSlotFile(&error);  // made before the catalogue is installed
+      ASSERT_FALSE(m_town.empty()) << error;
+      SampleHousehold::WriteCatalogue(m_db);
+      m_catalogue = std::make_unique<InstalledObjectCatalogue>(m_db);
+    }
+    const std::vector<uint8_t>& town = m_town;
+    m_file.FlushAllData();
+    const NghLayout& layout = NghResFile::s_nghLayout17;
+    MemoryCardCache* cache = m_file.GetMemoryCardCache();
+    for (NghSubSectionIterator walk(&layout); walk.GetCurrSubSectionSize() != 0; walk.Next()) {
+      ASSERT_TRUE(cache->CacheNghSection(&layout, town.data() + walk.GetCurrOffset(),
+                                         walk.GetCurrOffset(), walk.GetCurrSubSectionSize(), true));
+    }
+    ASSERT_EQ(m_file.LoadFromMemoryCardCache(), 1);
+    Globs::InitGameSingletons();
+    ASSERT_TRUE(_gd.LoadSavedNeighborhood());
+    _gd.SetSelectedFamily(SampleHousehold::kFamilyNumber);
+  }
+  // The game as before a load: no town, no family selected.
+  static void ForgetTheTown() {
+    Globs::ResetGameSingletons();
+    _gd.SetSelectedFamily(0);
+  }
+  bool FileHoldsNeighbourhood() {
+    return m_file.Count(MakeReconTag('N', 'G', 'B', 'H')) > 0;
   }
   // UI frames of 33 ms as the viewer runs them: loads completing first, the UI's updates around
   // the player's frame.
@@ -262,6 +309,9 @@ class MainMenuTest : public ::testing::Test {
   std::string m_savedRoot;
   EMemoryCard* m_savedCard = nullptr;
   DVDTestDisc m_disc;
+  std::vector<uint8_t> m_town;
+  ObjectDatabaseWriter m_db;
+  std::unique_ptr<InstalledObjectCatalogue> m_catalogue;
   NghResFile m_file;
   MenuRecordingQueue m_queue;
   KelUserFunctions m_savedTable;
@@ -455,6 +505,74 @@ TEST_F(MainMenuTest, ADamagedSaveOffersDeletionAndDeletingLeavesTheOtherSlots) {
   EXPECT_TRUE(menu.IsLoadGamePage());
   EXPECT_EQ(MenuReadHost(SlotFile(0)), slot0);
   EXPECT_EQ(MenuReadHost(SlotFile(2)), slot2);
+}
+
+TEST_F(MainMenuTest, ASavedTownLoadsFromTheSlotPageAndStartsTheGame) {
+  WriteBanner();
+  ReserveSlots();
+  TakeInTheSampleTown();
+  SaveTo(1);
+  ForgetTheTown();
+  MainMenuTarget menu;
+  ASSERT_EQ(menu.GetValidSaves(), 1);
+  WaitForMovie();
+  Press(kKeyDown);
+  Press(kKeyA);
+  ASSERT_TRUE(menu.IsLoadGamePage());
+  ASSERT_EQ(menu.GetSelectedSlot(), 1);
+  // Going to the slots emptied the neighbourhood file: what follows comes from the slot.
+  ASSERT_FALSE(FileHoldsNeighbourhood());
+  Press(kKeyA);
+  EXPECT_TRUE(m_queue.messages.empty());
+  EXPECT_EQ(StateMachineFlow::GetFlowRequest(), 25);
+  EXPECT_EQ(_gd.GetSelectedFamily(), 1);
+  ASSERT_NE(GetNeighborhood(), nullptr);
+  const Family* family = GetNeighborhood()->GetFamily(SampleHousehold::kFamilyNumber);
+  ASSERT_NE(family, nullptr);
+  EXPECT_EQ(family->CountMembers(), 2);
+}
+
+TEST_F(MainMenuTest, ASaveThatDoesNotLoadOffersDeletionStartsNothingAndLeavesTheFileEmpty) {
+  struct Case {
+    const char* name;
+    bool damageAfterTheMenuReadIt;  // else the sections read but hold no town
+  } cases[] = {{"unreadable sections", true}, {"a town that does not build", false}};
+  int run = 0;
+  for (const Case& c : cases) {
+    NANDHostSetRoot((m_base + "/home" + std::to_string(++run)).c_str());
+    NANDHostReset();
+    NANDHostSetHomeLimits(4096, 32);
+    ASSERT_TRUE(_wiiMemCard.InitMemoryCard());
+    WriteBanner();
+    ReserveSlots();
+    // The summary tells the town in the game; the sections hold the town or the fixture's bytes.
+    TakeInTheSampleTown();
+    if (!c.damageAfterTheMenuReadIt) {
+      m_file.FlushAllData();
+      FillFile();
+    }
+    SaveTo(0);
+    ForgetTheTown();
+    m_queue.messages.clear();
+    StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_NONE);
+    MainMenuTarget menu;
+    ASSERT_EQ(menu.GetValidSaves(), 1) << c.name;
+    if (c.damageAfterTheMenuReadIt) {
+      ASSERT_TRUE(NANDHostCorruptByte("SaveGame-0", 100, 0x5A));
+    }
+    WaitForMovie();
+    Press(kKeyDown);
+    Press(kKeyA);
+    ASSERT_TRUE(menu.IsLoadGamePage()) << c.name;
+    FillFile();  // something for a failed load to clear
+    ASSERT_TRUE(FileHoldsNeighbourhood());
+    Press(kKeyA);
+    ASSERT_EQ(m_queue.messages.size(), 1u) << c.name;
+    EXPECT_EQ(m_queue.messages[0].key, "ngc_ok_loadfailed_body") << c.name;
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_NONE) << c.name;
+    EXPECT_FALSE(FileHoldsNeighbourhood()) << c.name;
+    ForgetTheTown();
+  }
 }
 
 TEST_F(MainMenuTest, DatesFollowTheLanguageWithTheFrenchFirstOfTheMonth) {
