@@ -126,7 +126,11 @@ TEST_F(HouseLotTest, AnObjectIsListedOnTheLotItStandsOn) {
   car.UpdateAndRegisterLot(car.GetLocationVec(), true);
   EXPECT_FALSE(Lists(house, &car));
   EXPECT_EQ(car.GetData(72), 0);
-  house->RemoveObjectFromLOM(&piece);
+  // Killing takes it off the list.
+  piece.LeaveLot();
+  EXPECT_FALSE(Lists(house, &piece));
+  piece.LeaveLot();
+  EXPECT_FALSE(Lists(house, &piece));
 }
 
 }  // namespace

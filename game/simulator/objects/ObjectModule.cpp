@@ -471,12 +471,14 @@ void ObjectModule::KillObject(short id) {
     mt->ForEachPart([](cXMTObject* part) {
       part->SetBeingKilled(true);
       part->ExtractContainedTuks();
+      part->LeaveLot();
       return true;
     });
   } else {
     object->ExtractContainedTuks();
   }
-  // PENDING(AbstractLot): an object in the world leaves its lot's object map.
+  // The lot's object list never holds a killed object (autonomy pools from it).
+  object->LeaveLot();
   object->Pickup();
   if (!m_bulkKill && (DefWord(object->GetSelector(), ObjDefFields::kDefFlags) & 6) != 0 &&
       cXObject::sWorldHooks.reCalcHouse != nullptr)

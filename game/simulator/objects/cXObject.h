@@ -453,6 +453,8 @@ class cXObject : public TreeTuk {
   // previous world position and joins that of the lot at its present one, whose ID it keeps in
   // data slot 72. Vehicles keep no lot.
   virtual void UpdateAndRegisterLot(const EVec3& previous, bool force);
+  // The object leaves the object list of the lot at its world position (it is being killed).
+  void LeaveLot();
   // The object's slot list: element 0 is the stack link, the rest its containment slots.
   int GetNumObjectSlots() const { return static_cast<int>(m_objectSlots.size()); }
   int CountObjectSlots() const { return GetNumObjectSlots() > 0 ? GetNumObjectSlots() - 1 : 0; }

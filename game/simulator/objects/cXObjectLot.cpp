@@ -28,3 +28,7 @@ void cXObject::UpdateAndRegisterLot(const EVec3& previous, bool force) {
     SetData(kObjectLotSlot, to->GetLotID());
   }
 }
+
+void cXObject::LeaveLot() {
+  if (AbstractLot* lot = ObjectLotAt(GetLocationVec())) lot->RemoveObjectFromLOM(this);
+}
