@@ -5,7 +5,9 @@
 // fastest speed runs about 24 ticks a frame) until the simulator has ticked one game day (24 game
 // hours, 43,200 ticks). The set-up (slot, catalogue, flow into live mode) is not timed. Reported:
 // host seconds of the game day (the goal is at most 20 on two cores), the processor seconds of the
-// process, frames, ticks and the interactions the Tuks started.
+// process, frames, ticks and the interactions the Tuks started. The flow's frames here have no UI
+// viewer and no drawing (this set-up makes no HUD screen and no graphics device): scripts/perf-figures
+// adds the program's own headless frame cost for as many frames.
 //
 //   taskset -c 6,7 build/bench/bench/liveday/bench_liveday [--game_hours=N] [--fps=N]
 //
