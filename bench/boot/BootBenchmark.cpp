@@ -3,14 +3,18 @@
 // accepts: the health notice from 1.5 s, the nunchuk notice, the start prompt from 5 s). The time
 // is the host's, from the launcher's start to the first frame shown in the main menu (state 10),
 // where the power button ends the run. The program boots once per process: one iteration.
+// --movies boots as ./run does: with the boot movies and ./run's script (presses until the start
+// prompt takes one).
 //
-//   build/bench/bench/boot/bench_boot
+//   taskset -c 6,7 build/bench/bench/boot/bench_boot [--movies]
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,8 +35,17 @@ namespace {
 
 std::chrono::steady_clock::time_point g_bootStart;
 std::chrono::steady_clock::time_point g_bootMenu;
+// Processor seconds of the whole process (every thread) at the start and at the main menu.
+double g_bootStartProcess = 0.0, g_bootMenuProcess = 0.0;
 bool g_bootReached = false;
+bool g_bootWithMovies = false;
 uint32_t g_bootFrames = 0;
+
+double ProcessSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
 
 void BootWatch(const VIHostRetrace& retrace, void*) {
   if (!retrace.newFrame || g_bootReached) return;
@@ -40,6 +53,7 @@ void BootWatch(const VIHostRetrace& retrace, void*) {
   StateMachine* flow = StateMachineManager::FindMachineById(TheTuksStateMachine::kMachineId);
   if (flow != nullptr && flow->GetCurStateId() == TheTuksStateMachine::kMainMenu) {
     g_bootMenu = std::chrono::steady_clock::now();
+    g_bootMenuProcess = ProcessSeconds();
     g_bootReached = true;
     OSHostPressPowerButton();
   }
@@ -54,7 +68,7 @@ void BM_BootToMainMenu(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  const std::string script = SampleBootScript(980);
+  const std::string script = SampleBootScript(g_bootWithMovies ? kSampleBootLastPress : 980);
   const std::string scriptPath = (root / "boot.input").string();
   if (FILE* file = std::fopen(scriptPath.c_str(), "w")) {
     std::fputs(script.c_str(), file);
@@ -67,11 +81,13 @@ void BM_BootToMainMenu(benchmark::State& state) {
                                    "--data",     (root / "disc").string(), "--nand",
                                    (root / "nand").string(), "--input",   scriptPath,
                                    "--frames",   "1200",       "-nomovies"};
+  if (g_bootWithMovies) args.pop_back();
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   for (auto _ : state) {
     g_bootStart = std::chrono::steady_clock::now();
+    g_bootStartProcess = ProcessSeconds();
     LauncherMain(int(args.size()), argv.data(), &GameMain);
     if (!g_bootReached) {
       state.SkipWithError("the main menu was not reached");
@@ -80,6 +96,7 @@ void BM_BootToMainMenu(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(g_bootMenu - g_bootStart).count());
   }
   state.counters["frames"] = double(g_bootFrames);
+  state.counters["process_s"] = g_bootMenuProcess - g_bootStartProcess;
   std::filesystem::remove_all(root);
 }
 
@@ -90,6 +107,14 @@ BENCHMARK(BM_BootToMainMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::kM
 // The game's static objects still hold threads of the run that has ended: leave without destroying
 // them, as the program does.
 int main(int argc, char** argv) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--movies") == 0)
+      g_bootWithMovies = true;
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
