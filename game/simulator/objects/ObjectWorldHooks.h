@@ -58,7 +58,7 @@ struct ObjectWorldHooks {
   // PENDING(RoomManager): the two shelter flags (enclosed, roofed) of the room in the room manager
   // at the world position; false without a room manager there (the default: neither).
   bool (*roomShelter)(const EVec3& position, int room, bool* enclosed, bool* roofed) = nullptr;
-  // PENDING(AbstractLot): the lot at the tile's world position; default none.
+  // The lot at the tile's world position (the fixed world's town layout); default none.
   AbstractLot* (*lotAtTile)(const CTilePt& tile) = nullptr;
   // PENDING(EGlobal): GetCursorPosAsFtile; false (the default) when there is no cursor.
   bool (*cursorTile)(FTilePt* point) = nullptr;

@@ -55,7 +55,7 @@ struct PrimitiveHooks {
   // PENDING(ITukInstance): SetObjOrient of the object's render instance; default nothing.
   void (*setObjOrient)(cXObject* object) = nullptr;
 
-  // PENDING(LogicalLot): the logical lots of the level layer. Default: no lots.
+  // The logical lots of the level layer. Default: no lots.
   // The lot under the object's position; the home lot of the person's family; the lot of an ID.
   LogicalLot* (*lotAt)(const cXObject* object) = nullptr;
   LogicalLot* (*familyHomeLot)(cXObject* person) = nullptr;

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "base/EVec2.h"
+#include "base/EVec3.h"
 #include "game/animation/SAnimator2.h"
+#include "game/level/lots/AbstractLot.h"
+#include "game/level/lots/LogicalLot.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/LifetimeRewardManager.h"
 #include "game/simulator/goals/OpportunityManager.h"
@@ -31,6 +36,8 @@
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/persons/cXPersonAnimRefs.h"
 #include "game/simulator/routing/PassiveInfluenceSystem.h"
+#include "game/simulator/routing/TileWorldServices.h"
+#include "game/simulator/routing/cFixedWorld.h"
 #include "game/simulator/social/Conversation.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "game/simulator/social/SocialManager.h"
@@ -534,6 +541,41 @@ bool PrimitiveTokenName(short tokenID, BString2* out) {
   return gUIStringHooks.localizedText != nullptr && gUIStringHooks.localizedText(key, out);
 }
 
+// The level's logical lots, as the world's town layout serves them (none without a layout). A
+// lot's ID is its place in the layout's list counted from 1.
+bool PrimitiveIsValidLot(int id) {
+  const TileWorldServices* lots = cFixedWorld::GetServices();
+  return lots != nullptr && id >= 1 && id <= lots->GetNumLogicalLots();
+}
+LogicalLot* PrimitiveLotFromID(int id) {
+  return PrimitiveIsValidLot(id) ? cFixedWorld::GetServices()->GetLogicalLotFromIndex(id - 1)
+                                 : nullptr;
+}
+LogicalLot* PrimitiveLotAt(const cXObject* object) {
+  const TileWorldServices* lots = cFixedWorld::GetServices();
+  if (lots == nullptr || object == nullptr) return nullptr;
+  const EVec3 at = object->GetLocationVec();
+  return lots->GetLogicalLotPtrFromPosition(EVec2(at.x, at.y));
+}
+// The logical lot of the house the person's family lives in.
+LogicalLot* PrimitiveFamilyHomeLot(cXObject* person) {
+  const TileWorldServices* lots = cFixedWorld::GetServices();
+  if (lots == nullptr || person == nullptr || !person->IsPerson()) return nullptr;
+  const AbstractLot* home = static_cast<cXPerson*>(person)->GetHomeLot();
+  if (home == nullptr) return nullptr;
+  for (int i = 0; i < lots->GetNumLogicalLots(); ++i) {
+    LogicalLot* lot = lots->GetLogicalLotFromIndex(i);
+    if (lot != nullptr && lot->GetOwner() == home) return lot;
+  }
+  return nullptr;
+}
+// The objects registered on the lot that owns the logical lot, in the order they were added.
+void PrimitiveLotObjects(LogicalLot* lot, std::vector<cXObject*>* out) {
+  const AbstractLot* owner = lot != nullptr ? lot->GetOwner() : nullptr;
+  if (owner == nullptr || out == nullptr) return;
+  out->insert(out->end(), owner->GetObjects().begin(), owner->GetObjects().end());
+}
+
 }  // namespace
 
 PrimitiveLinks::PrimitiveLinks()
@@ -551,8 +593,7 @@ PrimitiveLinks::PrimitiveLinks()
   presentation.inConversation = &PresentationInConversation;
   presentation.stockAnimRef = &PresentationStockAnimRef;
 
-  // PENDING(Neighborhood): SavePersistentData; PENDING(House): ComputeAndStoreLotData; the level
-  // layer adds the logical lots.
+  // PENDING(Neighborhood): SavePersistentData; PENDING(House): ComputeAndStoreLotData.
   PrimitiveHooks& hooks = cXObject::sPrimitiveHooks;
   hooks.addTreeAlarm = &AddPrimitiveTreeAlarm;
   hooks.addInteractionAlarm = &AddPrimitiveInteractionAlarm;
@@ -582,6 +623,11 @@ PrimitiveLinks::PrimitiveLinks()
   hooks.setAnimDisplacements = &PrimitiveSetAnimDisplacements;
   hooks.snapToGrid = &PrimitiveSnapToGrid;
   hooks.animDirectionToPersonDirection = &PrimitiveAnimDirectionToPersonDirection;
+  hooks.isValidLot = &PrimitiveIsValidLot;
+  hooks.lotFromID = &PrimitiveLotFromID;
+  hooks.lotAt = &PrimitiveLotAt;
+  hooks.familyHomeLot = &PrimitiveFamilyHomeLot;
+  hooks.lotObjects = &PrimitiveLotObjects;
 }
 
 PrimitiveLinks::~PrimitiveLinks() {

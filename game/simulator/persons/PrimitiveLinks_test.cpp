@@ -1,6 +1,11 @@
 #include "game/simulator/persons/PrimitiveLinks.h"
 
 #include <array>
+#include <vector>
+
+#include "game/level/lots/AbstractLot.h"
+#include "game/level/lots/LotsLayout.h"
+#include "game/simulator/routing/cFixedWorld.h"
 
 #include "game/simulator/persons/SimulatorTreeTestBits.h"
 #include "game/simulator/persons/cXPersonTreeTestBits.h"
@@ -140,6 +145,47 @@ TEST_F(PrimitiveLinksPersonTest, TheOtherPersonHooksReachThePerson) {
   hooks.setCurrentActionText(tuk, BString2(shine));
   Interaction current = tuk->GetCurrentAction();
   EXPECT_TRUE(current.GetName(false) == BString2(shine));
+}
+
+// The lot hooks answer from the world's town layout: IDs count its logical lots from 1, the lot
+// under an object, the home lot of a person's family, the objects registered on a lot.
+TEST_F(PrimitiveLinksPersonTest, LotHooksAnswerFromTheTownLayout) {
+  const PrimitiveHooks& hooks = cXObject::sPrimitiveHooks;
+  TileWorldServices* before = cFixedWorld::GetServices();
+  cFixedWorld::SetServices(nullptr);
+  EXPECT_FALSE(hooks.isValidLot(1)) << "no layout, no lots";
+  EXPECT_EQ(hooks.lotAt(tuk), nullptr);
+  EXPECT_EQ(hooks.familyHomeLot(tuk), nullptr);
+  {
+    LotsLayout layout;  // the world's town layout while it lasts
+    AbstractLot home(1), away(2);
+    const EVec3 at = tuk->GetLocationVec();
+    const int x = int(at.x), y = int(at.y);
+    LogicalLot* first = layout.AddLogicalLot(&home, x + 2, y, 4, 4);
+    LogicalLot* second = layout.AddLogicalLot(&away, x - 1, y - 1, 3, 3);
+    const struct {
+      int id;
+      LogicalLot* lot;
+    } ids[] = {{0, nullptr}, {1, first}, {2, second}, {3, nullptr}, {-1, nullptr}};
+    for (const auto& c : ids) {
+      EXPECT_EQ(hooks.isValidLot(c.id), c.lot != nullptr) << c.id;
+      EXPECT_EQ(hooks.lotFromID(c.id), c.lot) << c.id;
+    }
+    EXPECT_EQ(hooks.lotAt(tuk), second);
+    EXPECT_EQ(hooks.familyHomeLot(tuk), nullptr) << "no home yet";
+    tuk->SetHomeLot(&home);
+    EXPECT_EQ(hooks.familyHomeLot(tuk), first);
+    EXPECT_EQ(hooks.familyHomeLot(lamp), nullptr) << "not a person";
+    home.AddObjectToLOM(lamp);
+    std::vector<cXObject*> objects;
+    hooks.lotObjects(first, &objects);
+    EXPECT_EQ(objects, std::vector<cXObject*>{lamp});
+    objects.clear();
+    hooks.lotObjects(second, &objects);
+    EXPECT_TRUE(objects.empty());
+    tuk->SetHomeLot(nullptr);
+  }
+  cFixedWorld::SetServices(before);
 }
 
 // Without the moodlet table no moodlet can be added: the record never has one, and the test and

@@ -138,6 +138,10 @@ void InstallWorldAnswers() {
   hooks.roomManagerAt = [](const EVec3& position) {
     return GetFixedWorld()->GetRoomManagerFromPosition(position);
   };
+  hooks.lotAtTile = [](const CTilePt& tile) -> AbstractLot* {
+    return s_worldServices != nullptr ? s_worldServices->GetLotAt(EVec2(tile.GetXf(), tile.GetYf()))
+                                      : nullptr;
+  };
 }
 
 void RemoveWorldAnswers() {
@@ -164,6 +168,7 @@ void RemoveWorldAnswers() {
   hooks.commitWallChanges = s_objectHooksBefore.commitWallChanges;
   hooks.roomLightingChanged = s_objectHooksBefore.roomLightingChanged;
   hooks.roomManagerAt = s_objectHooksBefore.roomManagerAt;
+  hooks.lotAtTile = s_objectHooksBefore.lotAtTile;
 }
 
 }  // namespace

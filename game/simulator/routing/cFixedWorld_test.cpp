@@ -159,8 +159,17 @@ TEST_F(TileWorldTest, TheWorldAnswersTheObjectsTileQuestionsWhileItLasts) {
   EXPECT_TRUE(hooks.outOfBounds(CTilePt(1, 5, 1)));
   EXPECT_TRUE(hooks.roomConnectedToPortal(CTilePt(6, 6, 1), 0));
   EXPECT_FALSE(hooks.roomConnectedToPortal(CTilePt(6, 6, 1), 1));
+  // The lot at a tile is the town layout's lot covering it, up to but not on its far edge.
+  AbstractLot home(3);
+  m_layout->AddLot(&home, 4.0f, 4.0f, 12.0f, 12.0f);
+  EXPECT_EQ(&home, hooks.lotAtTile(CTilePt(4, 4, 1)));
+  EXPECT_EQ(&home, hooks.lotAtTile(CTilePt(11, 11, 1)));
+  EXPECT_EQ(nullptr, hooks.lotAtTile(CTilePt(12, 11, 1)));
+  EXPECT_EQ(nullptr, hooks.lotAtTile(CTilePt(3, 4, 1)));
+  m_layout->Clear();
   cFixedWorld::DestroyTheWorld();
   EXPECT_EQ(nullptr, cXObject::sWorldHooks.resolveRoomID);
+  EXPECT_EQ(nullptr, cXObject::sWorldHooks.lotAtTile);
   EXPECT_EQ(nullptr, cXObject::sWorldHooks.outOfBounds);
   cFixedWorld::CreateTheWorld();
 }
