@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "base/file/ENgcFileSystem.h"
+#include "base/memory/MemoryHandle.h"
 #include "engine/core/BackgroundImpl.h"
 #include "engine/core/EngineTestSupport.h"
 #include "game/app/EGlobal.h"
@@ -19,12 +22,16 @@
 #include "game/simulator/objects/ObjectDataTestSupport.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/House.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
 #include "game/statemachine/StateMachineManager.h"
 #include "game/statemachine/TheTuksStates.h"
 #include "game/world/EHouse.h"
+#include "platform/dvd/DVDHost.h"
+#include "platform/dvd/DVDTestDisc.h"
+#include "tools/savefile/SaveFileWriter.h"
 
 namespace {
 
@@ -65,6 +72,7 @@ class PreGameTest : public ObjectDataTest {
     SetNghResFile(&m_file);
     m_file.SetSourceToCache();
     m_savedStartLot = ETuksApp::GetStartLot();
+    m_savedNghName = ETuksApp::GetNghName();
     StateMachineManager::Startup();
     StateMachineManager::AddMachine(&m_flow);
     StateMachineManager::AddMachine(&m_loading);
@@ -76,6 +84,7 @@ class PreGameTest : public ObjectDataTest {
     Globs::ResetGameSingletons();
     SetNghResFile(nullptr);
     ETuksApp::SetStartLot(m_savedStartLot);
+    ETuksApp::SetNghName(m_savedNghName.c_str());
     SetGameUi(m_savedUi);
     s_preGameInts = nullptr;
     s_preGameStrings = nullptr;
@@ -115,6 +124,35 @@ class PreGameTest : public ObjectDataTest {
     m_trace.clear();
   }
   static short DefaultMarker() { return GetNeighborhood()->GetNeighborhoodVar(1); }
+  // The town as it stands (the neighbourhood and the empty house 1) written as the disc's default
+  // neighbourhood file, which a new game loads.
+  void WriteTownAsDefaultNeighborhood() {
+    ASSERT_EQ(GetHouse()->SaveFile(&m_file), 0);
+    ASSERT_EQ(GetNeighborhood()->Save(&m_file, GetSaveFileVersion()), 0);
+    savefile::Contents town;
+    town.valid = false;
+    auto take = [this](std::vector<savefile::Resource>* out, std::initializer_list<uint32_t> types) {
+      for (uint32_t type : types) {
+        for (short i = 1; i <= m_file.Count(type); ++i) {
+          iResFile::Handle h = m_file.GetByIndex(type, i, nullptr);
+          short id = 0;
+          m_file.GetID(h, &id);
+          const auto* bytes = static_cast<const uint8_t*>(Memory::HLock(h));
+          out->push_back({type, uint16_t(id),
+                          std::vector<uint8_t>(bytes, bytes + Memory::HGetSize(h))});
+          Memory::HUnlock(h);
+        }
+      }
+    };
+    using savefile::Tag;
+    take(&town.host, {Tag("TATT"), Tag("TUKI"), Tag("HOUS")});
+    take(&town.both, {Tag("NGBH"), Tag("NBRS"), Tag("FAMI"), Tag("User")});
+    take(&town.house, {Tag("Arry"), Tag("objt"), Tag("ObjM"), Tag("DUMP")});
+    DVDTestDisc::WriteHost(DVDHostGetRoot() + "/DEFAULT.NGH",
+                           savefile::WriteSaveFile(town, 17, false));
+    _zemFileSys.Init(EFile::kDeviceAny);
+    ETuksApp::SetNghName("DEFAULT.NGH");
+  }
 
   static constexpr float kFrame = 1.0f / 60.0f;
   TheTuksStateMachine m_flow;
@@ -124,6 +162,7 @@ class PreGameTest : public ObjectDataTest {
   std::map<std::string, int> m_ints;
   std::vector<std::string> m_strings;
   int32_t m_savedStartLot = 0;
+  std::string m_savedNghName;
   std::vector<int32_t> m_trace;
 };
 
@@ -233,6 +272,8 @@ TEST_P(PreGameHouseTest, AnotherFamilyInHouseOneIsEvictedBeforeFamilyOneMovesIn)
       ASSERT_NE(resident, nullptr);
       resident->SetHouseNumber(1);
     }
+    // The town is the new game's: its default neighbourhood.
+    WriteTownAsDefaultNeighborhood();
     _gd.SetNewGamePending(true);
     StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_NEW_GAME);
     ASSERT_TRUE(FramesUntil(TheTuksStateMachine::kPreGameSetup));
@@ -240,6 +281,8 @@ TEST_P(PreGameHouseTest, AnotherFamilyInHouseOneIsEvictedBeforeFamilyOneMovesIn)
     ASSERT_NE(inHouse, nullptr);
     EXPECT_EQ(inHouse->GetNumber(), 1);
     if (resident != nullptr) {
+      resident = hood->GetFamily(c.resident);  // as the default neighbourhood made it
+      ASSERT_NE(resident, nullptr);
       EXPECT_EQ(resident->GetHouseNumber(), c.evictedHouseNow);
     }
     ASSERT_NE(hood->GetFamily(1), nullptr);

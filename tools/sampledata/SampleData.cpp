@@ -17,6 +17,7 @@
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/GlobalIndexWriter.h"
+#include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleMainMenu.h"
 #include "tools/sampledata/SampleMemoryMenu.h"
 #include "tools/sampledata/SampleMessageScreen.h"
@@ -351,6 +352,14 @@ bool WriteSampleData(const std::string& root, std::string* error) {
   }
   if (!WriteHomeButtonData(root)) {
     if (error != nullptr) *error = "cannot write the HOME-button menu's files under " + root;
+    return false;
+  }
+  // The town a new game starts in.
+  const std::vector<uint8_t> town = SampleHousehold::DefaultNeighborhoodFile(error);
+  if (town.empty()) return false;
+  if (!WriteDataFile(root, SampleHousehold::kDefaultNeighborhoodName, town)) {
+    if (error != nullptr) *error = std::string("cannot write ") +
+                                   SampleHousehold::kDefaultNeighborhoodName + " under " + root;
     return false;
   }
   return true;

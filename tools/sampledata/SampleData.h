@@ -2,6 +2,7 @@
 // (an index block for every resource type whose manager the engine starts) and the archives of the
 // resources the boot reads up to the main menu: the UI shaders, the game font with its page, the
 // UI quick data, the boot's data sets and the UI bundles of the root movie and the main menu.
+// Beside them, the default neighbourhood file a new game starts in (SampleHousehold).
 #pragma once
 
 #include <string>
