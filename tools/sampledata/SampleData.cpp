@@ -354,15 +354,16 @@ bool WriteSampleData(const std::string& root, std::string* error) {
     if (error != nullptr) *error = "cannot write the HOME-button menu's files under " + root;
     return false;
   }
-  // The town a new game starts in.
+  return true;
+}
+
+bool WriteSampleTown(const std::string& root, std::string* error) {
   const std::vector<uint8_t> town = SampleHousehold::DefaultNeighborhoodFile(error);
   if (town.empty()) return false;
-  if (!WriteDataFile(root, SampleHousehold::kDefaultNeighborhoodName, town)) {
-    if (error != nullptr) *error = std::string("cannot write ") +
-                                   SampleHousehold::kDefaultNeighborhoodName + " under " + root;
-    return false;
-  }
-  return true;
+  if (WriteDataFile(root, SampleHousehold::kDefaultNeighborhoodName, town)) return true;
+  if (error != nullptr)
+    *error = std::string("cannot write ") + SampleHousehold::kDefaultNeighborhoodName + " under " + root;
+  return false;
 }
 
 std::string SampleBootScript(int lastPress) {

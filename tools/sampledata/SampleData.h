@@ -2,7 +2,6 @@
 // (an index block for every resource type whose manager the engine starts) and the archives of the
 // resources the boot reads up to the main menu: the UI shaders, the game font with its page, the
 // UI quick data, the boot's data sets and the UI bundles of the root movie and the main menu.
-// Beside them, the default neighbourhood file a new game starts in (SampleHousehold).
 #pragma once
 
 #include <string>
@@ -27,6 +26,13 @@ std::string SampleMovieSource(const std::string& name);
 // Writes the data set under `root` (folders made as needed). False, with a message in *error when
 // given, when a file cannot be written.
 bool WriteSampleData(const std::string& root, std::string* error);
+
+// Writes under `root` the default neighbourhood file a new game starts in: the sample household's
+// town (SampleHousehold::DefaultNeighborhoodFile). The town is saved by the game's own code over a
+// catalogue of its own, which sets up the engine's resource managers in this process: the data
+// builder calls it, a process that boots the game afterwards does not. False, with a message in
+// *error when given, when the town does not save or the file cannot be written.
+bool WriteSampleTown(const std::string& root, std::string* error);
 
 // The controller script of the sample run: the remote on channel 0 (connected with its nunchuk, as
 // without a script) presses A for two frames every 20 frames from frame 40 until `lastPress`. Each
