@@ -126,7 +126,8 @@ class PreGameTest : public ObjectDataTest {
   static short DefaultMarker() { return GetNeighborhood()->GetNeighborhoodVar(1); }
   // The town as it stands (the neighbourhood and the empty house 1) written as the disc's default
   // neighbourhood file, which a new game loads.
-  void WriteTownAsDefaultNeighborhood() {
+  // damagedSection: a layout section (0: none) whose body gets one byte changed after the write.
+  void WriteTownAsDefaultNeighborhood(uint32_t damagedSection = 0) {
     ASSERT_EQ(GetHouse()->SaveFile(&m_file), 0);
     ASSERT_EQ(GetNeighborhood()->Save(&m_file, GetSaveFileVersion()), 0);
     savefile::Contents town;
@@ -148,8 +149,10 @@ class PreGameTest : public ObjectDataTest {
     take(&town.host, {Tag("TATT"), Tag("TUKI"), Tag("HOUS")});
     take(&town.both, {Tag("NGBH"), Tag("NBRS"), Tag("FAMI"), Tag("User")});
     take(&town.house, {Tag("Arry"), Tag("objt"), Tag("ObjM"), Tag("DUMP")});
-    DVDTestDisc::WriteHost(DVDHostGetRoot() + "/DEFAULT.NGH",
-                           savefile::WriteSaveFile(town, 17, false));
+    std::vector<uint8_t> image = savefile::WriteSaveFile(town, 17, false);
+    if (damagedSection != 0)
+      image[NghResFile::s_nghLayout17.GetSectionOffset(damagedSection) + 40] ^= 0x5A;
+    DVDTestDisc::WriteHost(DVDHostGetRoot() + "/DEFAULT.NGH", image);
     _zemFileSys.Init(EFile::kDeviceAny);
     ETuksApp::SetNghName("DEFAULT.NGH");
   }
@@ -295,6 +298,51 @@ INSTANTIATE_TEST_SUITE_P(Residents, PreGameHouseTest,
                                            PreGameHouseCase{5, false, 0},
                                            PreGameHouseCase{5, true, 0},
                                            PreGameHouseCase{1, true, 1}));
+
+// The town of a new game is the default neighbourhood file's. A file that is missing, or whose
+// neighbourhood section is damaged, gives an empty town; one damaged only in a house's contents
+// still gives its town (the sections read before stay). The town is saved back into the save file
+// and variables 1 and 2 are cleared either way.
+struct PreGameDefaultTownCase {
+  const char* label;
+  bool written;
+  uint32_t damagedSection;  // 3: the neighbourhood's, 5: the houses'
+  bool town;                // the file's town is built
+};
+
+class PreGameDefaultTownTest : public PreGameTest,
+                               public ::testing::WithParamInterface<PreGameDefaultTownCase> {};
+
+TEST_P(PreGameDefaultTownTest, TheNewGamesTownIsTheDefaultFilesWhenItImports) {
+  const PreGameDefaultTownCase c = GetParam();
+  Run([this, c] {
+    Globs::InitGameSingletons();
+    Neighborhood* hood = GetNeighborhood();
+    ASSERT_NE(hood->MakeNewFreePlayFamily(5), nullptr);
+    if (c.written) {
+      WriteTownAsDefaultNeighborhood(c.damagedSection);
+    } else {
+      _zemFileSys.Init(EFile::kDeviceAny);
+      ETuksApp::SetNghName("DEFAULT.NGH");
+    }
+    hood->SetNeighborhoodVar(1, 7);
+    hood->SetNeighborhoodVar(2, 7);
+    _gd.LoadDefaultNeighborhood();
+    EXPECT_EQ(hood->GetFamily(5) != nullptr, c.town) << c.label;
+    EXPECT_NE(hood->GetFamily(0), nullptr) << c.label;  // every town has the default family
+    EXPECT_EQ(hood->GetNeighborhoodVar(1), 0) << c.label;
+    EXPECT_EQ(hood->GetNeighborhoodVar(2), 0) << c.label;
+    EXPECT_EQ(m_file.Count(savefile::Tag("NGBH")), 1) << c.label;
+    EXPECT_EQ(m_file.Count(savefile::Tag("FAMI")), c.town ? 2 : 1) << c.label;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PreGameDefaultTownTest,
+    ::testing::Values(PreGameDefaultTownCase{"whole", true, 0, true},
+                      PreGameDefaultTownCase{"missing", false, 0, false},
+                      PreGameDefaultTownCase{"neighbourhood damaged", true, 3, false},
+                      PreGameDefaultTownCase{"house damaged", true, 5, true}));
 
 // The quick new game with a family 1 that has no member: the default neighbourhood loads again
 // even though it is in, one person is made, takes the start lot in its data and is selected, and

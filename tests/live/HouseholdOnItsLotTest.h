@@ -1,5 +1,5 @@
-// The game flow's machines and modes over the sample catalogue, as the tests of a household living on
-// its lot run them: the fixture and the main menu's load of the sample save slot.
+// The game flow's machines and modes over the sample catalogue, as the tests of a household living
+// on its lot run them: the fixture and the main menu's load of the sample save slot.
 #pragma once
 
 #include <gtest/gtest.h>

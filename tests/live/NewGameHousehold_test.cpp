@@ -83,7 +83,8 @@ class NewGameHouseholdTest : public HouseholdOnItsLotTest {
     SetStateMachineScreens(NewGameScreens());
     HouseholdOnItsLotTest::SetUp();
     // On the disc the game's catalogue is installed on.
-    DVDTestDisc::WriteHost(DVDHostGetRoot() + "/" + SampleHousehold::kDefaultNeighborhoodName, town);
+    DVDTestDisc::WriteHost(DVDHostGetRoot() + "/" + SampleHousehold::kDefaultNeighborhoodName,
+                           town);
   }
   void TearDown() override {
     HouseholdOnItsLotTest::TearDown();

@@ -362,7 +362,8 @@ bool WriteSampleTown(const std::string& root, std::string* error) {
   if (town.empty()) return false;
   if (WriteDataFile(root, SampleHousehold::kDefaultNeighborhoodName, town)) return true;
   if (error != nullptr)
-    *error = std::string("cannot write ") + SampleHousehold::kDefaultNeighborhoodName + " under " + root;
+    *error = std::string("cannot write ") + SampleHousehold::kDefaultNeighborhoodName + " under " +
+             root;
   return false;
 }
 
