@@ -117,8 +117,9 @@ int32_t GameData::SetBuildBuyPlayer(int32_t n) {
 void GameData::LoadDefaultNeighborhood() {
   // The town of a new game comes from the application's default neighbourhood file: the save
   // file drops what it holds, imports the file into its cache and the town is built from it. A
-  // file that is missing or does not import leaves the save file empty, so the town is built
-  // empty (the set-up of the new game then makes the player's family).
+  // missing file leaves the save file empty, so the town is built empty (the set-up of the new
+  // game then makes the player's family); a damaged one keeps the sections read before the
+  // damaged one, so without its neighbourhood section the town is empty too.
   NghResFile* file = GetNghResFile();
   Neighborhood* hood = GetNeighborhood();
   if (file != nullptr) {

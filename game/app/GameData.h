@@ -89,8 +89,8 @@ class GameData {
 
   // ---- neighbourhood and house ----
   // The town of a new game: the save file flushed and the application's default neighbourhood
-  // file imported into it, the neighbourhood built from it (empty when the file is missing or
-  // damaged), the thumbnail pass, variables 1 and 2 cleared and the neighbourhood saved back into
+  // file imported into it, the neighbourhood built from it (empty when the file is missing or its
+  // neighbourhood section damaged), the thumbnail pass, variables 1 and 2 cleared and the neighbourhood saved back into
   // the save file with the save-file version. Without a save file only the pass and the variables.
   void LoadDefaultNeighborhood();
   // The neighbourhood built from the save file just read, the thumbnail pass (which sets nothing)
