@@ -281,6 +281,38 @@ TEST(SampleHouseholdSaveTest, TheSaveSlotLoadsBackWithTheHouseholdAndItsFurnitur
   EXPECT_EQ(placed, furniture);
 }
 
+// The default neighbourhood file of a new game imports as the game imports it from the disc (a
+// foreign-order layout-17 file): the same household, waiting without a house, funds and members
+// as saved, and house 1's furnished contents in the file for the move-in.
+TEST(SampleHouseholdSaveTest, TheDefaultNeighbourhoodImportsWithFamilyOneWaitingForItsHouse) {
+  g_bTreeAssert = 0;
+  std::string error;
+  const std::vector<uint8_t> image = SampleHousehold::DefaultNeighborhoodFile(&error);
+  ASSERT_FALSE(image.empty()) << error;
+  EXPECT_EQ(image.size(), NghResFile::s_nghLayout17.GetTotalSize());
+
+  ObjectDatabaseWriter db;
+  SampleHousehold::WriteCatalogue(db);
+  InstalledObjectCatalogue catalogue(db);
+  SimulatorTestWorld world;
+  NghResFile file(SampleHousehold::kDefaultNeighborhoodName);
+  ASSERT_EQ(file.CopyDefaultNghImageToCache(image.data(), uint32_t(image.size())), 1);
+  Neighborhood town;
+  ASSERT_EQ(town.Load(&file), 0);
+  Family* family = town.GetFamily(SampleHousehold::kFamilyNumber);
+  ASSERT_NE(family, nullptr);
+  EXPECT_EQ(family->GetHouseNumber(), 0);
+  EXPECT_EQ(town.GetFamilyInHouse(SampleHousehold::kHouseNumber), nullptr);
+  EXPECT_EQ(family->GetFunds(), SampleHousehold::kFamilyFunds);
+  EXPECT_EQ(family->CountMembers(), 2);
+
+  ASSERT_EQ(file.LoadHouseContents(SampleHousehold::kHouseNumber, nullptr, true), 1);
+  file.SetCurrentHouse(SampleHousehold::kHouseNumber);
+  world.objects.Init();
+  ASSERT_EQ(world.objects.Load(&file), 0);
+  EXPECT_EQ(world.objects.GetObjects().size(), SampleHousehold::Catalogue().size());
+}
+
 // Two Tuks live on the furnished lot from 08:00 to noon: every need falls and each one is
 // restored at least once by the piece that serves it. The log says which piece each choice went
 // to, for which need, at what time.

@@ -11,6 +11,7 @@
 #include "game/app/ECheats.h"
 #include "game/app/EFamilyConstructData.h"
 #include "game/app/EGlobal.h"
+#include "game/app/ETuksApp.h"
 #include "game/app/GameUi.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/app/OptionsRecon.h"
@@ -26,6 +27,7 @@
 #include "game/statemachine/LoadingScreenStateMachine.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "game/world/ETuksCam.h"
+#include "platform/os/os.h"
 
 
 int GameData::s_stageIndex = 0;
@@ -113,14 +115,27 @@ int32_t GameData::SetBuildBuyPlayer(int32_t n) {
 }
 
 void GameData::LoadDefaultNeighborhood() {
-  // PENDING(NghResFile): the flush of the save file and the copy of the default neighbourhood
-  // file into its cache come first, the load from it and the save with version 226 after.
+  // The town of a new game comes from the application's default neighbourhood file: the save
+  // file drops what it holds, imports the file into its cache and the town is built from it. A
+  // missing file leaves the save file empty, so the town is built empty (the set-up of the new
+  // game then makes the player's family); a damaged one keeps the sections read before the
+  // damaged one, so without its neighbourhood section the town is empty too.
+  NghResFile* file = GetNghResFile();
+  Neighborhood* hood = GetNeighborhood();
+  if (file != nullptr) {
+    file->FlushAllData();
+    if (file->CopyDefaultNghToCache(ETuksApp::GetNghName()) != NghResFile::kOk)
+      OSReport("LoadDefaultNeighborhood: the default neighbourhood \"%s\" did not import\n",
+               ETuksApp::GetNghName());
+    if (hood != nullptr) hood->Load(file);
+  }
   LoadPlayerFamilyThumbnails(true);
-  if (Neighborhood* hood = GetNeighborhood()) {
+  if (hood != nullptr) {
     hood->SetNeighborhoodVar(1, 0);
     hood->SetNeighborhoodVar(2, 0);
   }
   // PENDING(WeatherManager): the weather manager is reset here.
+  if (file != nullptr && hood != nullptr) hood->Save(file, GetSaveFileVersion());
 }
 
 bool GameData::LoadSavedNeighborhood() {

@@ -88,9 +88,10 @@ class GameData {
   int32_t GetBuildBuyPlayer() const { return m_buildBuyPlayer; }
 
   // ---- neighbourhood and house ----
-  // PENDING(Neighborhood): the default-neighbourhood load (flush, copy of the default file into the
-  // cache, load, thumbnails, variables 1 and 2, weather reset, save) runs with the neighbourhood's
-  // own file operations; what exists is the thumbnail pass and the variables.
+  // The town of a new game: the save file flushed and the application's default neighbourhood
+  // file imported into it, the neighbourhood built from it (empty when the file is missing or its
+  // neighbourhood section damaged), the thumbnail pass, variables 1 and 2 cleared and the neighbourhood saved back into
+  // the save file with the save-file version. Without a save file only the pass and the variables.
   void LoadDefaultNeighborhood();
   // The neighbourhood built from the save file just read, the thumbnail pass (which sets nothing)
   // and neighbourhood variable 1 cleared: whether the neighbourhood loaded (false without a

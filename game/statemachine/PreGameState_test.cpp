@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "base/file/ENgcFileSystem.h"
+#include "base/memory/MemoryHandle.h"
 #include "engine/core/BackgroundImpl.h"
 #include "engine/core/EngineTestSupport.h"
 #include "game/app/EGlobal.h"
@@ -19,12 +22,16 @@
 #include "game/simulator/objects/ObjectDataTestSupport.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/House.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
 #include "game/statemachine/StateMachineManager.h"
 #include "game/statemachine/TheTuksStates.h"
 #include "game/world/EHouse.h"
+#include "platform/dvd/DVDHost.h"
+#include "platform/dvd/DVDTestDisc.h"
+#include "tools/savefile/SaveFileWriter.h"
 
 namespace {
 
@@ -65,6 +72,7 @@ class PreGameTest : public ObjectDataTest {
     SetNghResFile(&m_file);
     m_file.SetSourceToCache();
     m_savedStartLot = ETuksApp::GetStartLot();
+    m_savedNghName = ETuksApp::GetNghName();
     StateMachineManager::Startup();
     StateMachineManager::AddMachine(&m_flow);
     StateMachineManager::AddMachine(&m_loading);
@@ -76,6 +84,7 @@ class PreGameTest : public ObjectDataTest {
     Globs::ResetGameSingletons();
     SetNghResFile(nullptr);
     ETuksApp::SetStartLot(m_savedStartLot);
+    ETuksApp::SetNghName(m_savedNghName.c_str());
     SetGameUi(m_savedUi);
     s_preGameInts = nullptr;
     s_preGameStrings = nullptr;
@@ -115,6 +124,38 @@ class PreGameTest : public ObjectDataTest {
     m_trace.clear();
   }
   static short DefaultMarker() { return GetNeighborhood()->GetNeighborhoodVar(1); }
+  // The town as it stands (the neighbourhood and the empty house 1) written as the disc's default
+  // neighbourhood file, which a new game loads.
+  // damagedSection: a layout section (0: none) whose body gets one byte changed after the write.
+  void WriteTownAsDefaultNeighborhood(uint32_t damagedSection = 0) {
+    ASSERT_EQ(GetHouse()->SaveFile(&m_file), 0);
+    ASSERT_EQ(GetNeighborhood()->Save(&m_file, GetSaveFileVersion()), 0);
+    savefile::Contents town;
+    town.valid = false;
+    auto take = [this](std::vector<savefile::Resource>* out, std::initializer_list<uint32_t> types) {
+      for (uint32_t type : types) {
+        for (short i = 1; i <= m_file.Count(type); ++i) {
+          iResFile::Handle h = m_file.GetByIndex(type, i, nullptr);
+          short id = 0;
+          m_file.GetID(h, &id);
+          const auto* bytes = static_cast<const uint8_t*>(Memory::HLock(h));
+          out->push_back({type, uint16_t(id),
+                          std::vector<uint8_t>(bytes, bytes + Memory::HGetSize(h))});
+          Memory::HUnlock(h);
+        }
+      }
+    };
+    using savefile::Tag;
+    take(&town.host, {Tag("TATT"), Tag("TUKI"), Tag("HOUS")});
+    take(&town.both, {Tag("NGBH"), Tag("NBRS"), Tag("FAMI"), Tag("User")});
+    take(&town.house, {Tag("Arry"), Tag("objt"), Tag("ObjM"), Tag("DUMP")});
+    std::vector<uint8_t> image = savefile::WriteSaveFile(town, 17, false);
+    if (damagedSection != 0)
+      image[NghResFile::s_nghLayout17.GetSectionOffset(damagedSection) + 40] ^= 0x5A;
+    DVDTestDisc::WriteHost(DVDHostGetRoot() + "/DEFAULT.NGH", image);
+    _zemFileSys.Init(EFile::kDeviceAny);
+    ETuksApp::SetNghName("DEFAULT.NGH");
+  }
 
   static constexpr float kFrame = 1.0f / 60.0f;
   TheTuksStateMachine m_flow;
@@ -124,6 +165,7 @@ class PreGameTest : public ObjectDataTest {
   std::map<std::string, int> m_ints;
   std::vector<std::string> m_strings;
   int32_t m_savedStartLot = 0;
+  std::string m_savedNghName;
   std::vector<int32_t> m_trace;
 };
 
@@ -233,6 +275,8 @@ TEST_P(PreGameHouseTest, AnotherFamilyInHouseOneIsEvictedBeforeFamilyOneMovesIn)
       ASSERT_NE(resident, nullptr);
       resident->SetHouseNumber(1);
     }
+    // The town is the new game's: its default neighbourhood.
+    WriteTownAsDefaultNeighborhood();
     _gd.SetNewGamePending(true);
     StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_NEW_GAME);
     ASSERT_TRUE(FramesUntil(TheTuksStateMachine::kPreGameSetup));
@@ -240,6 +284,8 @@ TEST_P(PreGameHouseTest, AnotherFamilyInHouseOneIsEvictedBeforeFamilyOneMovesIn)
     ASSERT_NE(inHouse, nullptr);
     EXPECT_EQ(inHouse->GetNumber(), 1);
     if (resident != nullptr) {
+      resident = hood->GetFamily(c.resident);  // as the default neighbourhood made it
+      ASSERT_NE(resident, nullptr);
       EXPECT_EQ(resident->GetHouseNumber(), c.evictedHouseNow);
     }
     ASSERT_NE(hood->GetFamily(1), nullptr);
@@ -252,6 +298,51 @@ INSTANTIATE_TEST_SUITE_P(Residents, PreGameHouseTest,
                                            PreGameHouseCase{5, false, 0},
                                            PreGameHouseCase{5, true, 0},
                                            PreGameHouseCase{1, true, 1}));
+
+// The town of a new game is the default neighbourhood file's. A file that is missing, or whose
+// neighbourhood section is damaged, gives an empty town; one damaged only in a house's contents
+// still gives its town (the sections read before stay). The town is saved back into the save file
+// and variables 1 and 2 are cleared either way.
+struct PreGameDefaultTownCase {
+  const char* label;
+  bool written;
+  uint32_t damagedSection;  // 3: the neighbourhood's, 5: the houses'
+  bool town;                // the file's town is built
+};
+
+class PreGameDefaultTownTest : public PreGameTest,
+                               public ::testing::WithParamInterface<PreGameDefaultTownCase> {};
+
+TEST_P(PreGameDefaultTownTest, TheNewGamesTownIsTheDefaultFilesWhenItImports) {
+  const PreGameDefaultTownCase c = GetParam();
+  Run([this, c] {
+    Globs::InitGameSingletons();
+    Neighborhood* hood = GetNeighborhood();
+    ASSERT_NE(hood->MakeNewFreePlayFamily(5), nullptr);
+    if (c.written) {
+      WriteTownAsDefaultNeighborhood(c.damagedSection);
+    } else {
+      _zemFileSys.Init(EFile::kDeviceAny);
+      ETuksApp::SetNghName("DEFAULT.NGH");
+    }
+    hood->SetNeighborhoodVar(1, 7);
+    hood->SetNeighborhoodVar(2, 7);
+    _gd.LoadDefaultNeighborhood();
+    EXPECT_EQ(hood->GetFamily(5) != nullptr, c.town) << c.label;
+    EXPECT_NE(hood->GetFamily(0), nullptr) << c.label;  // every town has the default family
+    EXPECT_EQ(hood->GetNeighborhoodVar(1), 0) << c.label;
+    EXPECT_EQ(hood->GetNeighborhoodVar(2), 0) << c.label;
+    EXPECT_EQ(m_file.Count(savefile::Tag("NGBH")), 1) << c.label;
+    EXPECT_EQ(m_file.Count(savefile::Tag("FAMI")), c.town ? 2 : 1) << c.label;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PreGameDefaultTownTest,
+    ::testing::Values(PreGameDefaultTownCase{"whole", true, 0, true},
+                      PreGameDefaultTownCase{"missing", false, 0, false},
+                      PreGameDefaultTownCase{"neighbourhood damaged", true, 3, false},
+                      PreGameDefaultTownCase{"house damaged", true, 5, true}));
 
 // The quick new game with a family 1 that has no member: the default neighbourhood loads again
 // even though it is in, one person is made, takes the start lot in its data and is selected, and

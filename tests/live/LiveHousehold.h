@@ -72,8 +72,10 @@ class LiveHousehold {
   LoadingScreenStateMachine& Loading() { return m_loading; }
   ELiveMode* Live() const { return m_live; }
   const InstalledObjectCatalogue& Catalogue() const { return *m_catalogue; }
-  // The flow's states since the main menu, each once per change.
+  NghResFile& File() { return m_file; }
+  // The flow's states since the main menu, each once per change; ClearTrace starts it afresh.
   const std::vector<int32_t>& Trace() const { return m_trace; }
+  void ClearTrace() { m_trace.clear(); }
 
  private:
   std::vector<uint8_t> m_slot;

@@ -17,6 +17,7 @@
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/GlobalIndexWriter.h"
+#include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleMainMenu.h"
 #include "tools/sampledata/SampleMemoryMenu.h"
 #include "tools/sampledata/SampleMessageScreen.h"
@@ -354,6 +355,16 @@ bool WriteSampleData(const std::string& root, std::string* error) {
     return false;
   }
   return true;
+}
+
+bool WriteSampleTown(const std::string& root, std::string* error) {
+  const std::vector<uint8_t> town = SampleHousehold::DefaultNeighborhoodFile(error);
+  if (town.empty()) return false;
+  if (WriteDataFile(root, SampleHousehold::kDefaultNeighborhoodName, town)) return true;
+  if (error != nullptr)
+    *error = std::string("cannot write ") + SampleHousehold::kDefaultNeighborhoodName + " under " +
+             root;
+  return false;
 }
 
 std::string SampleBootScript(int lastPress) {

@@ -27,6 +27,13 @@ std::string SampleMovieSource(const std::string& name);
 // given, when a file cannot be written.
 bool WriteSampleData(const std::string& root, std::string* error);
 
+// Writes under `root` the default neighbourhood file a new game starts in: the sample household's
+// town (SampleHousehold::DefaultNeighborhoodFile). The town is saved by the game's own code over a
+// catalogue of its own, which sets up the engine's resource managers in this process: the data
+// builder calls it, a process that boots the game afterwards does not. False, with a message in
+// *error when given, when the town does not save or the file cannot be written.
+bool WriteSampleTown(const std::string& root, std::string* error);
+
 // The controller script of the sample run: the remote on channel 0 (connected with its nunchuk, as
 // without a script) presses A for two frames every 20 frames from frame 40 until `lastPress`. Each
 // boot screen takes the first press it accepts: the health notice's from 1.5 s, the nunchuk

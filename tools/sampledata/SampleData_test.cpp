@@ -22,7 +22,10 @@
 #include "engine/resource/EIndexBlock.h"
 #include "engine/resource/EResourceManager.h"
 #include "engine/resource/ResourceTypeTable.h"
+#include "game/simulator/files/NghResFile.h"
+#include "game/simulator/files/ReconBuilder.h"
 #include "tools/resindex/GlobalIndexWriter.h"
+#include "tools/sampledata/SampleHousehold.h"
 
 namespace {
 
@@ -110,6 +113,21 @@ TEST_F(SampleDataTest, EveryResourceLiesInItsArchiveUnderItsNamesHash) {
         "quickdatas/CREATEATUK", "datasets/introload", "datasets/startscreen",
         "datasets/mainmenu", "datasets/GLOBALS"})
     EXPECT_EQ(names.count(wanted), 1u) << wanted;
+}
+
+// The town of a new game lies beside the data set under the name the game opens and imports as
+// the game imports its default neighbourhood: the neighbourhood, its persons and families.
+TEST_F(SampleDataTest, TheTownOfANewGameIsWrittenAsTheDefaultNeighbourhoodFile) {
+  EXPECT_FALSE(std::filesystem::exists(m_root / "DEFAULT.NGH"));
+  std::string error;
+  ASSERT_TRUE(WriteSampleTown(m_root.string(), &error)) << error;
+  const std::vector<uint8_t> town = ReadAll(m_root / "DEFAULT.NGH");
+  ASSERT_EQ(town.size(), NghResFile::s_nghLayout17.GetTotalSize());
+  NghResFile file(SampleHousehold::kDefaultNeighborhoodName);
+  ASSERT_EQ(file.CopyDefaultNghImageToCache(town.data(), uint32_t(town.size())), 1);
+  for (uint32_t type : {MakeReconTag('N', 'G', 'B', 'H'), MakeReconTag('N', 'B', 'R', 'S'),
+                        MakeReconTag('F', 'A', 'M', 'I')})
+    EXPECT_EQ(file.Count(type), 1) << std::hex << type;
 }
 
 }  // namespace

@@ -255,6 +255,10 @@ bool HouseholdFail(std::string* error, const std::string& text) {
 }  // namespace
 
 savefile::Contents SampleHousehold::SaveSlotContents(std::string* error) {
+  return TownContents(kHouseNumber, error);
+}
+
+savefile::Contents SampleHousehold::TownContents(int familyHouse, std::string* error) {
   ObjectDatabaseWriter db;
   WriteCatalogue(db);
   InstalledObjectCatalogue catalogue(db);
@@ -311,7 +315,7 @@ savefile::Contents SampleHousehold::SaveSlotContents(std::string* error) {
                                       Neighbor::GetAgeTypeFromTukType(Neighbor::kAdult)))));
     town.AddToFamily(record, family);
   }
-  family->SetHouseNumber(kHouseNumber);
+  family->SetHouseNumber(familyHouse);
   family->SetFunds(kFamilyFunds, nullptr);
   if (town.Save(&file, GetSaveFileVersion()) != 0) {
     HouseholdFail(error, "the neighbourhood did not save");
@@ -335,4 +339,12 @@ std::vector<uint8_t> SampleHousehold::SaveSlotFile(std::string* error) {
   const savefile::Contents contents = SaveSlotContents(error);
   if (contents.both.empty()) return {};
   return savefile::WriteSaveFile(contents, 17, true);
+}
+
+std::vector<uint8_t> SampleHousehold::DefaultNeighborhoodFile(std::string* error) {
+  savefile::Contents contents = TownContents(0, error);
+  if (contents.both.empty()) return {};
+  // As the game writes a neighbourhood file for the disc: no options, no validation block.
+  contents.valid = false;
+  return savefile::WriteSaveFile(contents, 17, false);
 }

@@ -65,4 +65,13 @@ class SampleHousehold {
   static savefile::Contents SaveSlotContents(std::string* error = nullptr);
   // The whole save file of that neighbourhood (layout 17); empty when a save fails.
   static std::vector<uint8_t> SaveSlotFile(std::string* error = nullptr);
+  // The disc's default neighbourhood file (kDefaultNeighborhoodName, layout 17, least significant
+  // byte first) of a new game: the same town, but family 1 waits without a house for the player to
+  // move it into house 1, whose lot is furnished. Empty when a save fails.
+  static constexpr const char* kDefaultNeighborhoodName = "DEFAULT.NGH";
+  static std::vector<uint8_t> DefaultNeighborhoodFile(std::string* error = nullptr);
+
+ private:
+  // The town's resources with family 1 living in familyHouse (0: none).
+  static savefile::Contents TownContents(int familyHouse, std::string* error);
 };

@@ -1,5 +1,5 @@
-// Writes the sample data set into the folder given on the command line and, with a second
-// argument, the sample run's controller script into that file.
+// Writes the sample data set with the town of a new game into the folder given on the command line
+// and, with a second argument, the sample run's controller script into that file.
 #include <cstdio>
 #include <string>
 
@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
   }
   std::string error;
   const bool written =
-      argc == 3 ? WriteSampleRun(argv[1], argv[2], &error) : WriteSampleData(argv[1], &error);
+      (argc == 3 ? WriteSampleRun(argv[1], argv[2], &error) : WriteSampleData(argv[1], &error)) &&
+      WriteSampleTown(argv[1], &error);
   if (!written) {
     std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
     return 1;
