@@ -37,6 +37,11 @@ using LauncherStatusReporter = size_t (*)(char* text, size_t size);
 // words: the line is "stopped: <reason>; retraces ...".
 void LauncherSetStatusReporter(LauncherStatusReporter reporter);
 
+// Writes one line (a newline is added) into the run's log file, the launcher's --log FILE; nothing
+// without one. The program hands it to the game, whose reports (the interactions its persons start
+// and end) become the log's lines, in the order the game made them.
+void LauncherLog(const char* line);
+
 // The SDL id of the current run's window; 0 without one. For tests that send the window events.
 uint32_t LauncherWindowId();
 

@@ -5,6 +5,7 @@
 // run got to; the root UI movie must report ready and the main menu's movie must load.
 // The program starts once per process: the run happens in a child process.
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -75,7 +76,7 @@ bool RunCommands(const std::string& build, std::vector<std::string>* tool,
       *program = RunWords(line.substr(5), build, &unknown);
     }
   }
-  return !unknown && tool->size() == 3 && !program->empty();
+  return !unknown && tool->size() == 4 && !program->empty();
 }
 
 std::string RunReadFile(const std::string& path) {
@@ -95,11 +96,21 @@ void RunAsTheRunScriptDoes() {
     std::fprintf(stderr, "./run's commands not understood\n");
     std::_Exit(3);
   }
-  std::string error;
-  if (!WriteSampleRun(tool[1], tool[2], &error)) {
-    std::fprintf(stderr, "sample data: %s\n", error.c_str());
-    std::_Exit(3);
+  // The sample tool runs the game's save code under a run of its own: in a process of its own, as
+  // ./run has it, so the program below starts from a fresh process state.
+  const pid_t writer = fork();
+  if (writer == 0) {
+    std::string error;
+    if (!WriteSampleRun(tool[1], tool[2], tool[3], &error)) {
+      std::fprintf(stderr, "sample data: %s\n", error.c_str());
+      std::_Exit(3);
+    }
+    std::_Exit(0);
   }
+  int written = -1;
+  if (writer < 0 || waitpid(writer, &written, 0) != writer || !WIFEXITED(written) ||
+      WEXITSTATUS(written) != 0)
+    std::_Exit(3);
   InstallProgramHooks();
   LauncherSetDataIndexFiles({"DATA/INDEX.IND", "DATA/INDEX1.IND"});
   LauncherSetStatusReporter(&CopyPublishedRunStatus);
