@@ -12,7 +12,8 @@ struct HostOptions;
 
 // Exit status for a command line that the launcher cannot use.
 constexpr int kLauncherUsageError = 64;
-// Exit status for frame dumps that cannot be written (the run ends at the first such frame).
+// Exit status for frame dumps or a sound file that cannot be written (the run ends at the first
+// such write) and for a log file that cannot be made (the run does not start).
 constexpr int kLauncherIoError = 74;
 // Exit status for a run with a window when no window can be opened (no display).
 constexpr int kLauncherNoWindow = 69;

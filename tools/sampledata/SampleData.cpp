@@ -392,13 +392,6 @@ std::string SampleBootScript(int lastPress) {
   return script;
 }
 
-bool WriteSampleRun(const std::string& disc, const std::string& nand, const std::string& script,
-                    std::string* error) {
-  if (!WriteSampleData(disc, error) || !WriteSampleSaveDevice(disc, nand, error)) return false;
-  const std::string text = SampleBootScript(kSampleBootLastPress);
-  FILE* file = std::fopen(script.c_str(), "wb");
-  bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (file != nullptr && std::fclose(file) != 0) written = false;
-  if (!written && error != nullptr) *error = "cannot write the input script " + script;
-  return written;
+bool WriteSampleRun(const std::string& disc, const std::string& nand, std::string* error) {
+  return WriteSampleData(disc, error) && WriteSampleSaveDevice(disc, nand, error);
 }

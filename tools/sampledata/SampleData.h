@@ -37,9 +37,7 @@ std::string SampleBootScript(int lastPress);
 // that is to stay in the menu presses no later.
 constexpr int kSampleBootLastPress = 360;
 
-// What ./run plays: the data set under `disc`, the internal memory with the sample household in
-// save slot 1 under `nand` (WriteSampleSaveDevice) and, into the file `script`, the boot script
-// with presses until kSampleBootLastPress (the run shows 900 frames, the last 530 in the main
-// menu).
-bool WriteSampleRun(const std::string& disc, const std::string& nand, const std::string& script,
-                    std::string* error);
+// What ./run plays on: the data set under `disc` and the internal memory with the sample
+// household in save slot 1 under `nand` (WriteSampleSaveDevice). ./run's controller script is
+// tools/sampledata/mainroad.input.
+bool WriteSampleRun(const std::string& disc, const std::string& nand, std::string* error);

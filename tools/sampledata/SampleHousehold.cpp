@@ -286,6 +286,10 @@ bool SampleHousehold::SaveHousehold(const std::function<bool(NghResFile&, Neighb
     x += 2;
   }
   // The house: the simulator's record, the house's own, its walls and floors and its objects.
+  // The household was left running at the fastest speed, which a load restores: the live-mode
+  // HUD's speed controls are the player's other way there.
+  if (cSimulator* simulator = GetSimulator())
+    simulator->SetGlobal(cSimulator::kSpeedAfterLoad, cSimulator::kSpeedFastest);
   if (world.house.SaveFile(&file) != 0) return HouseholdFail(error, "the house did not save");
 
   // The neighbourhood: the two adults in family 1, living in house 1.

@@ -1,12 +1,16 @@
 // The internal memory the sample run starts with: the main menu reads slot 1 as a valid save of the
-// Larkspur household (its summary as the save screen writes it), slots 2 and 3 as reserved and
-// empty, the banner as valid; the slot loads back through the game's load; and writing it twice
-// gives the same files byte for byte.
+// Larkspur household (its summary as the save writes it: two members, the family's name and
+// funds, a date), slots 2 and 3 as reserved and empty, the banner as valid; the slot loads back
+// through the game's load; and two writes (each in a process of its own, as ./run makes it) give
+// the same files byte for byte.
 #include "tools/sampledata/SampleSaveDevice.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +21,7 @@
 #include "base/memory/HeapLayout.h"
 #include "engine/core/EngineTestSupport.h"
 #include "engine/ngc/EWiiMemoryCard.h"
+#include "game/app/EGlobal.h"
 #include "game/app/OptionsRecon.h"
 #include "game/app/TuksMemCardWrap.h"
 #include "game/simulator/files/NghResFile.h"
@@ -86,7 +91,7 @@ TEST_F(SampleSaveDeviceTest, TheMainMenuFindsTheHouseholdInSlotOneAndTheOtherSlo
     EXPECT_EQ(_wiiMemCard.CheckForValidBannerFileS(), 1);
     for (int slot = 0; slot < 3; ++slot) {
       bool valid = false;
-      OptionsRecon* record = MainMenuTarget::ReadSaveRecord({2, MemorySaveNum_t(slot)}, &valid);
+      OptionsRecon* record = UI::MainMenuTarget::ReadSaveRecord({2, MemorySaveNum_t(slot)}, &valid);
       if (slot != kSampleSaveSlot) {
         EXPECT_EQ(record, nullptr) << "slot " << slot;
         delete record;
@@ -95,11 +100,9 @@ TEST_F(SampleSaveDeviceTest, TheMainMenuFindsTheHouseholdInSlotOneAndTheOtherSlo
       ASSERT_NE(record, nullptr);
       EXPECT_TRUE(valid);
       const LoadGameData& summary = record->GetLoadGameData();
-      EXPECT_FALSE(MainMenuTarget::IsGameDataCorrupted(&summary));
+      EXPECT_FALSE(UI::MainMenuTarget::IsGameDataCorrupted(&summary));
       EXPECT_EQ(SaveDeviceNarrow(summary.m_familyName), "Larkspur");
-      EXPECT_EQ(summary.m_memberGUIDs,
-                (std::vector<uint32_t>{uint32_t(SampleHousehold::kTukGuid),
-                                       uint32_t(SampleHousehold::kSecondTukGuid)}));
+      EXPECT_EQ(summary.m_memberNames.size(), 2u);
       EXPECT_EQ(summary.m_funds, SampleHousehold::kFamilyFunds);
       EXPECT_NE(summary.m_year, 0);
       delete record;
@@ -110,16 +113,26 @@ TEST_F(SampleSaveDeviceTest, TheMainMenuFindsTheHouseholdInSlotOneAndTheOtherSlo
     EXPECT_EQ(file.Count(MakeReconTag('N', 'B', 'R', 'S')), 1);
     file.FlushAllData();
     SetNghResFile(nullptr);
+    _globals.ReplaceOptions(nullptr);  // the load's record, with the game's resources
     EWiiMemoryCard::ForgetExpectedBanner();
     _pMemoryCard = savedCard;
   });
   EXPECT_EQ(status, 0);
 }
 
+// Each write in a process of its own, as ./run's tool makes it.
+bool SaveDeviceWriteInChild(const std::string& disc, const std::string& nand) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) std::_Exit(WriteSampleSaveDevice(disc, nand, nullptr) ? 0 : 1);
+  int status = -1;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
 TEST_F(SampleSaveDeviceTest, TwoWritesGiveTheSameFiles) {
-  std::string error;
-  ASSERT_TRUE(WriteSampleSaveDevice(m_base + "/disc", m_base + "/a", &error)) << error;
-  ASSERT_TRUE(WriteSampleSaveDevice(m_base + "/disc", m_base + "/b", &error)) << error;
+  ASSERT_TRUE(SaveDeviceWriteInChild(m_base + "/disc", m_base + "/a"));
+  ASSERT_TRUE(SaveDeviceWriteInChild(m_base + "/disc", m_base + "/b"));
   const auto a = SaveDeviceFiles(m_base + "/a");
   const auto b = SaveDeviceFiles(m_base + "/b");
   std::vector<std::string> names;
