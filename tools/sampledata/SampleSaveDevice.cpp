@@ -125,7 +125,8 @@ bool WriteSampleSaveDevice(const std::string& disc, const std::string& nand, std
   OSHostConfig config;
   config.timeMode = OSTimeMode::Virtual;
   const int status = OSHostRun(config, &SaveDeviceRun, &job);
-  if (status != 0 && job.error.empty()) job.error = "the save run ended with " + std::to_string(status);
+  if (status != 0 && job.error.empty())
+    job.error = "the save run ended with " + std::to_string(status);
   if ((!job.done || status != 0) && error != nullptr) *error = "save slot: " + job.error;
   return job.done && status == 0;
 }

@@ -137,8 +137,8 @@ TEST_F(SampleSaveDeviceTest, TwoWritesGiveTheSameFiles) {
   const auto b = SaveDeviceFiles(m_base + "/b");
   std::vector<std::string> names;
   for (const auto& [name, bytes] : a) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"SaveGame-0", "SaveGame-1", "SaveGame-2",
-                                             "banner.bin", "options.ini"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"SaveGame-0", "SaveGame-1", "SaveGame-2", "banner.bin",
+                                             "options.ini"}));
   EXPECT_TRUE(a == b);
 }
 

@@ -42,11 +42,11 @@ size_t FormatInteractionReport(const cXPerson& person, const Interaction& action
                         ? int(commodities->GetCommodity(kind))
                         : 0;
   const int n = std::snprintf(
-      out, size, "%04d-%02d-%02d %02d:%02d %s Tuk %d %08X %s %d entry %d need %08X %d", year,
-      month, day, hour, minute, started ? "start" : "end", int(tuk.GetID()),
+      out, size, "%04d-%02d-%02d %02d:%02d %s Tuk %d %08X %s %d entry %d need %08X %d", year, month,
+      day, hour, minute, started ? "start" : "end", int(tuk.GetID()),
       unsigned(tukSelector != nullptr ? tukSelector->GetGUID() : 0), name,
-      object != nullptr ? int(object->GetID()) : 0,
-      action.GetTreeTabEntryIndex(), unsigned(need), value);
+      object != nullptr ? int(object->GetID()) : 0, action.GetTreeTabEntryIndex(), unsigned(need),
+      value);
   return n < 0 ? 0 : (size_t(n) < size ? size_t(n) : size - 1);
 }
 
