@@ -29,7 +29,8 @@ class SampleHousehold {
                            kCounterGuid = 0x53480103, kToiletGuid = 0x53480104,
                            kShowerGuid = 0x53480105, kSofaGuid = 0x53480106, kDoorGuid = 0x53480107;
 
-  // The Tuk's main tree: wait, find the best action, run it, again.
+  // The Tuk's main tree: let itself live on its own (the two values below), then wait, find the
+  // best action, run it, again.
   static constexpr uint16_t kTukIdleTree = 4096;
   // What the idle tree sets first: the Tuk's person data that allows autonomy, and the bit (from 1)
   // of its flags data that lets it route.
