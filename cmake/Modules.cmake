@@ -76,7 +76,9 @@ set(TUKS_SLOW_TESTS
   NgcRectTest.LongRectListSplitsIntoQuadListsOfSixteenBitCounts
   RunConfigurationDeathTest.TheRunReachesTheMainMenuAndStaysThere
   MainMenuFrameDeathTest.TheMainMenuFrameEqualsTheGoldenPicture
-  MainMenuWindowDeathTest.TheWindowShowsTheMainMenuAndItsPressMovesTheFlowOn)
+  MainMenuWindowDeathTest.TheWindowShowsTheMainMenuAndItsPressMovesTheFlowOn
+  MainRoadTest.TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn
+  MainRoadTest.TwoRunsGiveTheSameFramesSoundLogAndSaveFiles)
 include(GoogleTest)
 function(tuks_add_gtests executable)
   # Every case starts its own process: a position-dependent test program starts in two thirds of

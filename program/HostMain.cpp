@@ -6,6 +6,7 @@
 
 #include "engine/core/Main.h"
 #include "game/app/RunStatus.h"
+#include "game/simulator/persons/InteractionReport.h"
 #include "platform/host/Launcher.h"
 #include "program/ProgramHooks.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
   LauncherSetDataIndexFiles({"DATA/INDEX.IND", "DATA/INDEX1.IND"});
   // The summary line says where the game got to, from the words the game publishes each frame.
   LauncherSetStatusReporter(&CopyPublishedRunStatus);
+  // The interactions the persons start and end go to the run's log (--log FILE).
+  SetInteractionReporter(&LauncherLog);
   const int status = LauncherMain(argc, argv, &GameMain);
   // The game's static objects still hold threads of the run that has ended: leave without
   // destroying them.

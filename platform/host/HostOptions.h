@@ -21,6 +21,7 @@ struct HostOptions {
   std::string dumpFramesDir;  // --dump-frames DIR: write shown frames there; empty writes none
   std::string dumpAudioFile;  // --dump-audio FILE: write the sound output there as WAV
   std::string inputScript;    // --input FILE: controller timeline; empty for none
+  std::string logFile;        // --log FILE: the lines the game logs (LauncherLog); empty for none
   // --draw-threads N: host threads the GPU stand-in draws with (1 to kHostMaxDrawThreads); 0 takes
   // HostDefaultDrawThreads. The pixels are the same for any number.
   int drawThreads = 0;

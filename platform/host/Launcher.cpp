@@ -58,6 +58,14 @@ struct RunRecord {
 };
 RunRecord g_run;
 
+// The run's log file (--log FILE); null when the run keeps no log.
+std::FILE* g_log = nullptr;
+
+void CloseLog() {
+  if (g_log != nullptr) std::fclose(g_log);
+  g_log = nullptr;
+}
+
 // The program's words for the summary line; it outlives every run.
 LauncherStatusReporter g_statusReporter = nullptr;
 
@@ -375,7 +383,7 @@ bool ParseCount(const char* text, uint64_t* out) {
 
 const char* const kValueOptions[] = {
     "--data",        "--nand",       "--time",     "--frames",       "--input",
-    "--dump-frames", "--dump-audio", "--controls", "--draw-threads", "--aspect"};
+    "--dump-frames", "--dump-audio", "--controls", "--draw-threads", "--aspect", "--log"};
 // Where frame dumps and screenshots go unless told: a folder the repository's .gitignore names.
 const char* const kDefaultOutputDir = "out";
 
@@ -448,6 +456,14 @@ void LauncherSetDataIndexFiles(std::vector<std::string> names) {
 
 void LauncherSetStatusReporter(LauncherStatusReporter reporter) { g_statusReporter = reporter; }
 
+void LauncherLog(const char* line) {
+  if (g_log == nullptr || line == nullptr) return;
+  std::fputs(line, g_log);
+  std::fputc('\n', g_log);
+  // Written through at once: a power-off may end the program before the run returns.
+  std::fflush(g_log);
+}
+
 uint32_t LauncherWindowId() { return g_run.window != nullptr ? g_run.window->SdlWindowId() : 0; }
 
 std::string LauncherUsage(const char* program) {
@@ -470,6 +486,8 @@ std::string LauncherUsage(const char* program) {
       "  --dump-audio FILE   write the console's sound output into FILE as a WAV file (32 kHz,\n"
       "                      16-bit stereo)\n"
       "  --input FILE        play controller input from a script\n"
+      "  --log FILE          write the lines the game logs (the interactions its persons\n"
+      "                      start and end) into FILE\n"
       "  --aspect 4:3|16:9   the console's aspect setting; the window shows the picture so\n"
       "                      (default: 4:3)\n"
       "  --controls FILE     the window's controls: bindings over the default ones below\n"
@@ -561,6 +579,8 @@ LauncherParse ParseLauncherArguments(int argc, char** argv, HostOptions* options
       options->dumpFramesDir = value;
     } else if (name == "--dump-audio") {
       options->dumpAudioFile = value;
+    } else if (name == "--log") {
+      options->logFile = value;
     } else if (name == "--input") {
       options->inputScript = value;
     } else if (name == "--time") {
@@ -672,6 +692,11 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
     }
   }
   if (options.aspectGiven) SCHostSetAspectRatio(options.aspectRatio);
+  CloseLog();
+  if (!options.logFile.empty() && (g_log = std::fopen(options.logFile.c_str(), "wb")) == nullptr) {
+    Complain("cannot write the log to %s: %s", options.logFile.c_str(), std::strerror(errno));
+    return kLauncherIoError;
+  }
   if (!options.dumpAudioFile.empty() && !AXHostOpenWavDump(options.dumpAudioFile.c_str())) {
     Complain("cannot write the sound output to %s: %s", options.dumpAudioFile.c_str(),
              std::strerror(errno));
@@ -719,6 +744,7 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
                                      : OSHostRun(config, &RunGame, &call);
     GXHostSetRenderThreads(drawThreadsBefore);
     FinishSoundFile();
+    CloseLog();
     VIHostRemoveRetraceListener(&OnRetrace, nullptr);
     if (g_run.entryReturned) {
       PrintSummary("game returned", g_run.entryValue, true);

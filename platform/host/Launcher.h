@@ -12,7 +12,8 @@ struct HostOptions;
 
 // Exit status for a command line that the launcher cannot use.
 constexpr int kLauncherUsageError = 64;
-// Exit status for frame dumps that cannot be written (the run ends at the first such frame).
+// Exit status for frame dumps or a sound file that cannot be written (the run ends at the first
+// such write) and for a log file that cannot be made (the run does not start).
 constexpr int kLauncherIoError = 74;
 // Exit status for a run with a window when no window can be opened (no display).
 constexpr int kLauncherNoWindow = 69;
@@ -36,6 +37,11 @@ using LauncherStatusReporter = size_t (*)(char* text, size_t size);
 // first control character (the summary stays one line). No reporter (nullptr, the default) or no
 // words: the line is "stopped: <reason>; retraces ...".
 void LauncherSetStatusReporter(LauncherStatusReporter reporter);
+
+// Writes one line (a newline is added) into the run's log file, the launcher's --log FILE; nothing
+// without one. The program hands it to the game, whose reports (the interactions its persons start
+// and end) become the log's lines, in the order the game made them.
+void LauncherLog(const char* line);
 
 // The SDL id of the current run's window; 0 without one. For tests that send the window events.
 uint32_t LauncherWindowId();

@@ -474,6 +474,42 @@ TEST(LauncherTest, FrameDumpsThatCannotBeWrittenEndTheRunWithTheReason) {
   std::filesystem::remove_all(dir);
 }
 
+// The lines the game logs go to the --log file in the order logged; without --log they go nowhere;
+// a log file that cannot be made ends the launch before the game runs.
+int LoggingGame(int, char**) {
+  LauncherLog("2010-01-01 06:30 start Tuk 8");
+  LauncherLog("");
+  LauncherLog("2010-01-01 06:32 end Tuk 8");
+  return 0;
+}
+
+TEST(LauncherTest, TheLogFileHoldsTheLinesTheGameLogs) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tuks-log-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "run.log").string();
+  int status = -1;
+  RunCapturingStdoutWith({"tuks", "--headless", "--frames", "3", "--log", path}, &LoggingGame,
+                         &status);
+  EXPECT_EQ(status, 0);
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            "2010-01-01 06:30 start Tuk 8\n\n2010-01-01 06:32 end Tuk 8\n");
+  // A later run without --log writes no file and does not touch the last one.
+  RunCapturingStdoutWith({"tuks", "--headless", "--frames", "3"}, &LoggingGame, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(std::filesystem::file_size(path), 57u);
+  testing::internal::CaptureStderr();
+  RunCapturingStdoutWith({"tuks", "--headless", "--frames", "3", "--log",
+                          (dir / "none" / "run.log").string()},
+                         &LoggingGame, &status);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, kLauncherIoError);
+  EXPECT_NE(err.find("cannot write the log to"), std::string::npos) << err;
+  std::filesystem::remove_all(dir);
+}
+
 // What the game prints goes to the standard error; the standard output keeps the summary line.
 int ReportingGame(int, char**) {
   OSReport("a report of the game\n");

@@ -1,10 +1,13 @@
-// The game as ./run starts it: the data set and the controller script that ./run has the sample-data
+// The game as ./run starts it: the data set and the internal memory that ./run has the sample-data
 // tool write, and the program's command line from ./run's exec line, with the program's own hooks
-// and its plain new on the heaps. The run must reach the main menu (state 10), be in it when the
-// power button ends the run, and print ./run's summary line, which names the main menu as where the
-// run got to; the root UI movie must report ready and the main menu's movie must load.
+// and its plain new on the heaps, played by the boot script (A through the boot screens) for 900
+// frames instead of ./run's main road (tests/road walks that). The run must reach the main menu
+// (state 10), be in it when the power button ends the run, and print ./run's summary line, which
+// names the main menu as where the run got to; the root UI movie must report ready and the main
+// menu's movie must load.
 // The program starts once per process: the run happens in a child process.
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -42,8 +45,8 @@ void RunRecordFlowState(const VIHostRetrace& retrace, void*) {
   if (state >= 0 && (g_runTrace.empty() || g_runTrace.back() != state)) g_runTrace.push_back(state);
 }
 
-// The words of a shell line, quotes removed, "$build" standing for `build`; "$@" is dropped. A word
-// with any other expansion leaves `*unknown` set.
+// The words of a shell line, quotes removed, "$build" standing for `build` and "$root" for the
+// source tree; "$@" is dropped. A word with any other expansion leaves `*unknown` set.
 std::vector<std::string> RunWords(const std::string& line, const std::string& build,
                                   bool* unknown) {
   std::vector<std::string> words;
@@ -56,6 +59,8 @@ std::vector<std::string> RunWords(const std::string& line, const std::string& bu
       if (c != '"') plain += c;
     const size_t at = plain.find("$build");
     if (at != std::string::npos) plain.replace(at, 6, build);
+    const size_t rootAt = plain.find("$root");
+    if (rootAt != std::string::npos) plain.replace(rootAt, 5, TUKS_SOURCE_DIR);
     if (plain.find('$') != std::string::npos) *unknown = true;
     words.push_back(plain);
   }
@@ -95,11 +100,27 @@ void RunAsTheRunScriptDoes() {
     std::fprintf(stderr, "./run's commands not understood\n");
     std::_Exit(3);
   }
-  std::string error;
-  if (!WriteSampleRun(tool[1], tool[2], &error)) {
-    std::fprintf(stderr, "sample data: %s\n", error.c_str());
-    std::_Exit(3);
+  // The sample tool runs the game's save code under a run of its own: in a process of its own, as
+  // ./run has it, so the program below starts from a fresh process state.
+  const pid_t writer = fork();
+  if (writer == 0) {
+    std::string error;
+    if (!WriteSampleRun(tool[1], tool[2], &error)) {
+      std::fprintf(stderr, "sample data: %s\n", error.c_str());
+      std::_Exit(3);
+    }
+    std::_Exit(0);
   }
+  int written = -1;
+  if (writer < 0 || waitpid(writer, &written, 0) != writer || !WIFEXITED(written) ||
+      WEXITSTATUS(written) != 0)
+    std::_Exit(3);
+  const std::string bootScript = build + "/boot.input";
+  if (std::FILE* file = std::fopen(bootScript.c_str(), "wb")) {
+    std::fputs(SampleBootScript(kSampleBootLastPress).c_str(), file);
+    std::fclose(file);
+  }
+  for (const char* extra : {"--input", bootScript.c_str(), "--frames", "900"}) args.push_back(extra);
   InstallProgramHooks();
   LauncherSetDataIndexFiles({"DATA/INDEX.IND", "DATA/INDEX1.IND"});
   LauncherSetStatusReporter(&CopyPublishedRunStatus);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/resource/EResourceManager.h"
+#include "game/simulator/objects/ObjectFolder.h"
 #include "tools/dataresources/DatasetWriter.h"
 #include "tools/gfxres/FlashBundleWriter.h"
 #include "tools/gfxres/FontGenerator.h"
@@ -17,11 +18,13 @@
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/GlobalIndexWriter.h"
+#include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleMainMenu.h"
 #include "tools/sampledata/SampleMemoryMenu.h"
 #include "tools/sampledata/SampleMessageScreen.h"
 #include "tools/sampledata/SamplePauseMenu.h"
+#include "tools/sampledata/SampleSaveDevice.h"
 
 namespace {
 
@@ -110,8 +113,26 @@ void SampleQuickdata(std::vector<SampleResource>* out) {
   for (const char* name : {"TUKSUI", "CREATEATUK"}) {
     QuickdataImageBuilder image;
     image.SetName(name);
+    // The creation database is also the object catalogue's: its service-person table (empty).
+    if (std::string(name) == ObjectDatabaseWriter::kCreationDatabase)
+      image.AddTable(ObjectDatabaseWriter::kServicePersonTable,
+                     ObjectDatabaseWriter::kServicePersonRowSize, {});
     image.AddLanguage({"Tuks"});
     out->push_back({"quickdatas", name, image.Build()});
+  }
+}
+
+// The object catalogue of the sample household, as the game's object folder loads it: the build
+// file, the objects database (with the commodity tuning) and each namespace's tree set.
+void SampleObjectCatalogue(std::vector<SampleResource>* out) {
+  ObjectDatabaseWriter db;
+  SampleHousehold::WriteCatalogue(db);
+  out->push_back({"binaries", ObjectFolder::kObjectDefBuildFileName, db.Build()});
+  out->push_back(
+      {"quickdatas", ObjectDatabaseWriter::kObjectsDatabase, db.BuildObjectsDatabase()});
+  for (const ObjDbNamespace& ns : db.Namespaces()) {
+    std::vector<uint8_t> file = ns.TreeSetFile();
+    if (!file.empty()) out->push_back({"quelttreesets", ns.TreeSetName(), std::move(file)});
   }
 }
 
@@ -301,6 +322,7 @@ std::vector<SampleResource> SampleResources() {
   for (const char* name : kSampleShaders) out.push_back({"shaders", name, SampleShader(name, 0)});
   SampleFont(&out);
   SampleQuickdata(&out);
+  SampleObjectCatalogue(&out);
   for (const char* name : kSampleDatasets) {
     DatasetWriter dataset;
     out.push_back({"datasets", name, dataset.Write(name)});
@@ -350,6 +372,10 @@ bool WriteSampleData(const std::string& root, std::string* error) {
       *error = "cannot write " + GlobalIndexWriter::IndexFileName(0) + " under " + root;
     return false;
   }
+  if (!WriteDataFile(root, "banner_ENG.bin", SampleSaveBanner())) {
+    if (error != nullptr) *error = "cannot write the save banner under " + root;
+    return false;
+  }
   if (!WriteHomeButtonData(root)) {
     if (error != nullptr) *error = "cannot write the HOME-button menu's files under " + root;
     return false;
@@ -376,12 +402,6 @@ std::string SampleBootScript(int lastPress) {
   return script;
 }
 
-bool WriteSampleRun(const std::string& disc, const std::string& script, std::string* error) {
-  if (!WriteSampleData(disc, error)) return false;
-  const std::string text = SampleBootScript(kSampleBootLastPress);
-  FILE* file = std::fopen(script.c_str(), "wb");
-  bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (file != nullptr && std::fclose(file) != 0) written = false;
-  if (!written && error != nullptr) *error = "cannot write the input script " + script;
-  return written;
+bool WriteSampleRun(const std::string& disc, const std::string& nand, std::string* error) {
+  return WriteSampleData(disc, error) && WriteSampleSaveDevice(disc, nand, error);
 }

@@ -1,7 +1,9 @@
 // The sample data set that the program boots with: a disc folder holding the global resource index
 // (an index block for every resource type whose manager the engine starts) and the archives of the
-// resources the boot reads up to the main menu: the UI shaders, the game font with its page, the
-// UI quick data, the boot's data sets and the UI bundles of the root movie and the main menu.
+// resources the game reads: the UI shaders, the game font with its page, the UI quick data, the
+// data sets, the UI bundles of the root movie and the screens, and the object catalogue of the
+// sample household (its build file, objects database and tree sets); beside them the save banner
+// "banner_ENG.bin" and the HOME-button menu's files.
 #pragma once
 
 #include <string>
@@ -44,6 +46,7 @@ std::string SampleBootScript(int lastPress);
 // that is to stay in the menu presses no later.
 constexpr int kSampleBootLastPress = 360;
 
-// What ./run plays: the data set under `disc` and, into the file `script`, the boot script with
-// presses until kSampleBootLastPress (the run shows 900 frames, the last 530 in the main menu).
-bool WriteSampleRun(const std::string& disc, const std::string& script, std::string* error);
+// What ./run plays on: the data set under `disc` and the internal memory with the sample
+// household in save slot 1 under `nand` (WriteSampleSaveDevice). ./run's controller script is
+// tools/sampledata/mainroad.input.
+bool WriteSampleRun(const std::string& disc, const std::string& nand, std::string* error);

@@ -34,7 +34,7 @@ constexpr uint16_t kHouseholdFindBestCode = 3;    // the person's find-best-acti
 constexpr uint16_t kHouseholdIdleInputCode = 17;  // the person's wait that looks at its queue
 constexpr uint16_t kHouseholdRunFoundCode = 30;   // runs the action found
 constexpr uint16_t kHouseholdGotoSlotCode = 45;   // the person's go-to-routing-slot
-constexpr uint8_t kHouseholdAssign = 5, kHouseholdAdd = 3;
+constexpr uint8_t kHouseholdAssign = 5, kHouseholdAdd = 3, kHouseholdSetBit = 9;
 // Branch targets that return from the tree.
 constexpr uint8_t kHouseholdReturnTrue = 254, kHouseholdReturnFalse = 255;
 
@@ -90,17 +90,24 @@ ObjDbTree HouseholdActionTree(const SampleHousehold::Entry& entry) {
   return tree;
 }
 
-// The Tuk's main tree: after each wait it finds its best action and runs it.
+// The Tuk's main tree: it first lets itself live on its own (its autonomy allowed, person data 17,
+// and its may-route flag, bit 4 of its flags in data 8), then after each wait finds its best
+// action and runs it.
 ObjDbTree HouseholdIdleTree() {
   ObjDbTree tree;
   tree.params = 1;
   std::array<uint8_t, 16> wait{};
   wait[3] = 1;  // parameter 0 counts down; interrupting allowed
   tree.nodes = {
-      {.code = kHouseholdIdleInputCode, .trueTarget = 1, .falseTarget = 1, .operands = wait},
-      {.code = kHouseholdFindBestCode, .trueTarget = 2, .falseTarget = 3},
-      {.code = kHouseholdRunFoundCode, .trueTarget = 3, .falseTarget = 3},
-      HouseholdExpression(0, cXObject::kOwnerParam, 0, kHouseholdAssign, cXObject::kOwnerLiteral,
+      HouseholdExpression(1, cXObject::kOwnerMyPersonData, SampleHousehold::kTukAutonomyData,
+                          kHouseholdAssign, cXObject::kOwnerLiteral, 1),
+      HouseholdExpression(2, cXObject::kOwnerMyData, SampleHousehold::kTukFlagsData,
+                          kHouseholdSetBit, cXObject::kOwnerLiteral,
+                          SampleHousehold::kTukMayRouteBit),
+      {.code = kHouseholdIdleInputCode, .trueTarget = 3, .falseTarget = 3, .operands = wait},
+      {.code = kHouseholdFindBestCode, .trueTarget = 4, .falseTarget = 5},
+      {.code = kHouseholdRunFoundCode, .trueTarget = 5, .falseTarget = 5},
+      HouseholdExpression(2, cXObject::kOwnerParam, 0, kHouseholdAssign, cXObject::kOwnerLiteral,
                           SampleHousehold::kTukIdleWait)};
   return tree;
 }
@@ -254,20 +261,21 @@ bool HouseholdFail(std::string* error, const std::string& text) {
 
 }  // namespace
 
-savefile::Contents SampleHousehold::SaveSlotContents(std::string* error) {
-  return TownContents(kHouseNumber, error);
+bool SampleHousehold::SaveHousehold(const std::function<bool(NghResFile&, Neighborhood&)>& use,
+                                    std::string* error) {
+  return SaveTown(kHouseNumber, use, error);
 }
 
-savefile::Contents SampleHousehold::TownContents(int familyHouse, std::string* error) {
+bool SampleHousehold::SaveTown(int familyHouse,
+                               const std::function<bool(NghResFile&, Neighborhood&)>& use,
+                               std::string* error) {
   ObjectDatabaseWriter db;
   WriteCatalogue(db);
   InstalledObjectCatalogue catalogue(db);
   // The objects' save names their definitions through the game's catalogue: with another one
   // loaded they would be written against it and lost.
-  if (GetObjectFolder() != catalogue.Folder()) {
-    HouseholdFail(error, "another object catalogue is loaded");
-    return {};
-  }
+  if (GetObjectFolder() != catalogue.Folder())
+    return HouseholdFail(error, "another object catalogue is loaded");
   HouseholdSaveWorld world;
   NghResFile file;
   file.SetCurrentHouse(kHouseNumber);
@@ -277,20 +285,18 @@ savefile::Contents SampleHousehold::TownContents(int familyHouse, std::string* e
   int x = kFirstPieceX;
   for (const Furniture& f : Catalogue()) {
     cXObject* piece = objects->ConstructObject(catalogue.Selector(f.guid), nullptr);
-    if (piece == nullptr) {
-      HouseholdFail(error, std::string("no definition for ") + f.name);
-      return {};
-    }
+    if (piece == nullptr) return HouseholdFail(error, std::string("no definition for ") + f.name);
     objects->AddObject(piece, 0, true);
     piece->Initialize();
     piece->SetLocation(FTilePt(FInt(x * 16), FInt(kPieceY * 16)), 1);
     x += 2;
   }
   // The house: the simulator's record, the house's own, its walls and floors and its objects.
-  if (world.house.SaveFile(&file) != 0) {
-    HouseholdFail(error, "the house did not save");
-    return {};
-  }
+  // The household was left running at the fastest speed, which a load restores: the live-mode
+  // HUD's speed controls are the player's other way there.
+  if (cSimulator* simulator = GetSimulator())
+    simulator->SetGlobal(cSimulator::kSpeedAfterLoad, cSimulator::kSpeedFastest);
+  if (world.house.SaveFile(&file) != 0) return HouseholdFail(error, "the house did not save");
 
   // The neighbourhood: the two adults in family 1, living in house 1.
   Neighborhood town;
@@ -303,10 +309,7 @@ savefile::Contents SampleHousehold::TownContents(int familyHouse, std::string* e
   int gender = 0;
   for (int32_t guid : {kTukGuid, kSecondTukGuid}) {
     Neighbor* record = town.AddNewNeighbor(catalogue.Selector(guid));
-    if (record == nullptr) {
-      HouseholdFail(error, "no person definition");
-      return {};
-    }
+    if (record == nullptr) return HouseholdFail(error, "no person definition");
     record->SetNeighborPersonData(PersistentData::kGender, short(gender++));
     record->InitDefaultValues();
     record->InitializeManagers();
@@ -317,22 +320,33 @@ savefile::Contents SampleHousehold::TownContents(int familyHouse, std::string* e
   }
   family->SetHouseNumber(familyHouse);
   family->SetFunds(kFamilyFunds, nullptr);
-  if (town.Save(&file, GetSaveFileVersion()) != 0) {
-    HouseholdFail(error, "the neighbourhood did not save");
-    return {};
-  }
+  if (town.Save(&file, GetSaveFileVersion()) != 0)
+    return HouseholdFail(error, "the neighbourhood did not save");
+  return use(file, town);
+}
 
+savefile::Contents SampleHousehold::SaveSlotContents(std::string* error) {
+  return TownContents(kHouseNumber, error);
+}
+
+savefile::Contents SampleHousehold::TownContents(int familyHouse, std::string* error) {
   savefile::Contents contents;
-  for (uint32_t type : {MakeReconTag('T', 'A', 'T', 'T'), MakeReconTag('T', 'U', 'K', 'I'),
-                        MakeReconTag('H', 'O', 'U', 'S')})
-    HouseholdResources(file, type, &contents.host);
-  for (uint32_t type : {MakeReconTag('N', 'G', 'B', 'H'), MakeReconTag('N', 'B', 'R', 'S'),
-                        MakeReconTag('F', 'A', 'M', 'I'), MakeReconTag('U', 's', 'e', 'r')})
-    HouseholdResources(file, type, &contents.both);
-  for (uint32_t type : {MakeReconTag('A', 'r', 'r', 'y'), MakeReconTag('o', 'b', 'j', 't'),
-                        MakeReconTag('O', 'b', 'j', 'M'), MakeReconTag('D', 'U', 'M', 'P')})
-    HouseholdResources(file, type, &contents.house);
-  return contents;
+  const bool saved = SaveTown(
+      familyHouse,
+      [&contents](NghResFile& file, Neighborhood&) {
+        for (uint32_t type : {MakeReconTag('T', 'A', 'T', 'T'), MakeReconTag('T', 'U', 'K', 'I'),
+                              MakeReconTag('H', 'O', 'U', 'S')})
+          HouseholdResources(file, type, &contents.host);
+        for (uint32_t type : {MakeReconTag('N', 'G', 'B', 'H'), MakeReconTag('N', 'B', 'R', 'S'),
+                              MakeReconTag('F', 'A', 'M', 'I'), MakeReconTag('U', 's', 'e', 'r')})
+          HouseholdResources(file, type, &contents.both);
+        for (uint32_t type : {MakeReconTag('A', 'r', 'r', 'y'), MakeReconTag('o', 'b', 'j', 't'),
+                              MakeReconTag('O', 'b', 'j', 'M'), MakeReconTag('D', 'U', 'M', 'P')})
+          HouseholdResources(file, type, &contents.house);
+        return true;
+      },
+      error);
+  return saved ? contents : savefile::Contents{};
 }
 
 std::vector<uint8_t> SampleHousehold::SaveSlotFile(std::string* error) {

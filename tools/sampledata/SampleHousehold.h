@@ -7,11 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tools/savefile/SaveFileWriter.h"
 
+class NghResFile;
+class Neighborhood;
 class ObjectDatabaseWriter;
 
 class SampleHousehold {
@@ -26,8 +29,13 @@ class SampleHousehold {
                            kCounterGuid = 0x53480103, kToiletGuid = 0x53480104,
                            kShowerGuid = 0x53480105, kSofaGuid = 0x53480106, kDoorGuid = 0x53480107;
 
-  // The Tuk's main tree: wait, find the best action, run it, again.
+  // The Tuk's main tree: let itself live on its own (the two values below), then wait, find the
+  // best action, run it, again.
   static constexpr uint16_t kTukIdleTree = 4096;
+  // What the idle tree sets first: the Tuk's person data that allows autonomy, and the bit (from 1)
+  // of its flags data that lets it route.
+  static constexpr int16_t kTukAutonomyData = 17;
+  static constexpr int16_t kTukFlagsData = 8, kTukMayRouteBit = 4;
   // Ticks the idle tree waits between looks for something to do.
   static constexpr int16_t kTukIdleWait = 3;
 
@@ -63,6 +71,11 @@ class SampleHousehold {
   // objects), made over a catalogue of its own: no other catalogue may be loaded meanwhile. Empty,
   // with a message in *error when given, when a save fails.
   static savefile::Contents SaveSlotContents(std::string* error = nullptr);
+  // Makes that neighbourhood with its furnished lot in a save file of its own, over a catalogue of
+  // its own, and hands the file and the town to `use` while both (and the catalogue) stand. False,
+  // with a message in *error when given, when a save fails or `use` answers false.
+  static bool SaveHousehold(const std::function<bool(NghResFile&, Neighborhood&)>& use,
+                            std::string* error = nullptr);
   // The whole save file of that neighbourhood (layout 17); empty when a save fails.
   static std::vector<uint8_t> SaveSlotFile(std::string* error = nullptr);
   // The disc's default neighbourhood file (kDefaultNeighborhoodName, layout 17, least significant
@@ -72,6 +85,9 @@ class SampleHousehold {
   static std::vector<uint8_t> DefaultNeighborhoodFile(std::string* error = nullptr);
 
  private:
-  // The town's resources with family 1 living in familyHouse (0: none).
+  // SaveHousehold with family 1 living in familyHouse (0: none), and that town's resources.
+  static bool SaveTown(int familyHouse,
+                       const std::function<bool(NghResFile&, Neighborhood&)>& use,
+                       std::string* error);
   static savefile::Contents TownContents(int familyHouse, std::string* error);
 };

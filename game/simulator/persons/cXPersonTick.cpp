@@ -11,6 +11,7 @@
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/TreeTable.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/InteractionReport.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
@@ -419,6 +420,7 @@ cXObject* cXPerson::GetInteractionPerson() const {
 }
 
 void cXPerson::SetCurrentAction(const Interaction& rec) {
+  ReportInteraction(*this, rec, true);
   m_currentActionRunning = true;
   m_actionQueue.Insert(rec, 0);
   ResetCurrentAction();
@@ -450,6 +452,7 @@ void cXPerson::ResetCurrentAction() {
 
 void cXPerson::CompleteCurrentAction() {
   if (!m_currentActionRunning) return;
+  if (m_actionQueue.Count() > 0) ReportInteraction(*this, m_actionQueue.Peek(0), false);
   m_currentActionRunning = m_actionQueue.Count() > 0 && m_actionQueue.Peek(0).GetRunAsSub();
   m_actionQueue.Remove(0);
   if (m_actionQueue.Count() == 0) m_currentActionRunning = false;

@@ -1,5 +1,6 @@
 // Writes the sample data set with the town of a new game into the folder given on the command line
-// and, with a second argument, the sample run's controller script into that file.
+// and, with a second folder, the sample run's internal memory (the household saved in slot 1) into
+// that one.
 #include <cstdio>
 #include <string>
 
@@ -7,7 +8,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: %s DISC_FOLDER [INPUT_SCRIPT]\n", argc > 0 ? argv[0] : "sampledata");
+    std::fprintf(stderr, "usage: %s DISC_FOLDER [NAND_FOLDER]\n", argc > 0 ? argv[0] : "sampledata");
     return 64;
   }
   std::string error;

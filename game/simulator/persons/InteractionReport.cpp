@@ -1,0 +1,58 @@
+#include "game/simulator/persons/InteractionReport.h"
+
+#include <cstdio>
+
+#include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/FBA.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Interaction.h"
+#include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
+
+namespace {
+
+InteractionReporter s_interactionReporter = nullptr;
+
+}  // namespace
+
+void SetInteractionReporter(InteractionReporter reporter) { s_interactionReporter = reporter; }
+
+size_t FormatInteractionReport(const cXPerson& person, const Interaction& action, bool started,
+                               char* out, size_t size) {
+  if (out == nullptr || size == 0) return 0;
+  cXPerson& tuk = const_cast<cXPerson&>(person);
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  if (const cSimulator* simulator = GetSimulator()) {
+    year = simulator->GetGlobal(cSimulator::kYear);
+    month = simulator->GetGlobal(cSimulator::kMonth);
+    day = simulator->GetGlobal(cSimulator::kDay);
+    hour = simulator->GetGlobal(cSimulator::kHour);
+    minute = simulator->GetGlobal(cSimulator::kMinute);
+  }
+  const ObjSelector* tukSelector = tuk.GetSelector();
+  const cXObject* object = action.GetStackObject();
+  const ObjSelector* selector = object != nullptr ? object->GetSelector() : nullptr;
+  const char* name = selector != nullptr && selector->GetName()[0] != 0 ? selector->GetName() : "-";
+  const uint32_t need = tuk.GetFBA().GetCurrentCommodity();
+  const Simulation::CommodityManager* commodities = tuk.GetCommodityManager();
+  const auto kind = static_cast<Simulation::CommodityKind>(need);
+  const int value = need != 0 && commodities != nullptr && commodities->HasCommodity(kind)
+                        ? int(commodities->GetCommodity(kind))
+                        : 0;
+  const int n = std::snprintf(
+      out, size, "%04d-%02d-%02d %02d:%02d %s Tuk %d %08X %s %d entry %d need %08X %d", year, month,
+      day, hour, minute, started ? "start" : "end", int(tuk.GetID()),
+      unsigned(tukSelector != nullptr ? tukSelector->GetGUID() : 0), name,
+      object != nullptr ? int(object->GetID()) : 0, action.GetTreeTabEntryIndex(), unsigned(need),
+      value);
+  return n < 0 ? 0 : (size_t(n) < size ? size_t(n) : size - 1);
+}
+
+void ReportInteraction(const cXPerson& person, const Interaction& action, bool started) {
+  if (s_interactionReporter == nullptr) return;
+  char line[192];
+  FormatInteractionReport(person, action, started, line, sizeof line);
+  s_interactionReporter(line);
+}

@@ -1,0 +1,22 @@
+// The game's report of what its persons do: one line for each interaction a person starts and for
+// each it ends, with the game time, the person, the object and its menu entry, and the need the
+// person's autonomy chose with that need's value then. A host that keeps a log installs a reporter;
+// without one nothing is formatted.
+//
+//   2010-01-01 07:02 start Tuk 3 54554B01 fridge 9 entry 0 need 01000001 -32
+//   2010-01-01 07:04 end Tuk 3 54554B01 fridge 9 entry 0 need 01000001 28
+#pragma once
+
+#include <cstddef>
+
+class cXPerson;
+class Interaction;
+
+using InteractionReporter = void (*)(const char* line);
+void SetInteractionReporter(InteractionReporter reporter);
+
+// The line for the person's interaction; `started` says which of the two events it is.
+size_t FormatInteractionReport(const cXPerson& person, const Interaction& action, bool started,
+                               char* out, size_t size);
+// Hands that line to the reporter, when one is installed.
+void ReportInteraction(const cXPerson& person, const Interaction& action, bool started);

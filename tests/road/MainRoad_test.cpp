@@ -1,0 +1,303 @@
+// The main road as ./run walks it: the data set and the internal memory that ./run has the
+// sample-data tool write, and the program's command line from ./run's exec line, with the
+// program's own hooks and its plain new on the heaps, plus a log of the interactions, a hash of
+// every shown frame and the sound written to files. Each run happens in a child process (the
+// program starts once per process). Under the sanitizers a whole game day takes minutes, so the
+// test plays ./run's script (tools/sampledata/mainroad.input) up to the household's first hours on
+// its lot: the script's lines but its last, and an end at kRoadTestEnd.
+//
+// - The flow goes through the states in the order of the game's flow: the boot screens, the main
+//   menu, the pre-game states that load the saved game, the level and live mode's initialisation,
+//   back to the level; the run ends there, in live mode, on the first game day.
+// - Each Tuk's needs fall and are restored by the furniture: in the game's own report, every need
+//   that an interaction serves is lower when the interaction starts than when the same need's last
+//   interaction ended, and higher when it ends than when it started, for each of the five needs
+//   the furniture serves.
+// - Two runs give the same frames, sound, log and internal-memory files, byte for byte.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Main.h"
+#include "game/app/RunStatus.h"
+#include "game/simulator/persons/InteractionReport.h"
+#include "game/statemachine/StateMachine.h"
+#include "game/statemachine/StateMachineManager.h"
+#include "game/statemachine/TheTuksStateMachine.h"
+#include "platform/host/Launcher.h"
+#include "platform/vi/VIHost.h"
+#include "program/ProgramHooks.h"
+#include "tools/sampledata/SampleData.h"
+#include "tools/sampledata/SampleHousehold.h"
+
+// As in the program: plain new places the game's objects on the heaps.
+bool QvPlainNewOnHeaps() { return true; }
+
+namespace {
+
+// The frame the test's road ends at: about three game hours after the lot was entered.
+constexpr int kRoadTestEnd = 800;
+
+using Files = std::map<std::string, std::string>;
+
+// The game flow's state at each shown frame, each change once (in the run's child process).
+std::vector<int32_t> g_roadTrace;
+
+void RoadRecordFlowState(const VIHostRetrace& retrace, void*) {
+  if (!retrace.newFrame) return;
+  StateMachine* flow = StateMachineManager::FindMachineById(TheTuksStateMachine::kMachineId);
+  const int32_t state = flow != nullptr ? flow->GetCurStateId() : -1;
+  if (state >= 0 && (g_roadTrace.empty() || g_roadTrace.back() != state))
+    g_roadTrace.push_back(state);
+}
+
+// One line per shown frame: its number and the FNV-1a hash of the frame buffer shown.
+std::string g_roadFrames;
+
+void RoadHashFrame(const VIHostRetrace& retrace, void*) {
+  if (!retrace.newFrame || retrace.frameBuffer == nullptr) return;
+  uint64_t hash = 0xcbf29ce484222325ull;
+  const auto* bytes = static_cast<const uint8_t*>(retrace.frameBuffer);
+  for (size_t i = 0, n = size_t(retrace.width) * size_t(retrace.height) * 2; i < n; ++i)
+    hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+  char line[48];
+  std::snprintf(line, sizeof line, "%u %016llx\n", unsigned(retrace.shownFrames),
+                static_cast<unsigned long long>(hash));
+  g_roadFrames += line;
+}
+
+// The words of a line of ./run, quotes removed, "$build" and "$root" replaced; "$@" dropped.
+std::vector<std::string> RoadWords(const std::string& line, const std::string& build) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  std::string word;
+  while (in >> word) {
+    if (word == "\"$@\"") continue;
+    std::string plain;
+    for (char c : word)
+      if (c != '"') plain += c;
+    for (const auto& [name, value] :
+         {std::pair<std::string, std::string>{"$build", build}, {"$root", TUKS_SOURCE_DIR}}) {
+      const size_t at = plain.find(name);
+      if (at != std::string::npos) plain.replace(at, name.size(), value);
+    }
+    words.push_back(plain);
+  }
+  return words;
+}
+
+std::string RoadReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void RoadWriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Every file under dir (relative name to bytes).
+Files RoadFiles(const std::string& dir) {
+  Files files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ec))
+    if (entry.is_regular_file())
+      files[std::filesystem::relative(entry.path(), dir).string()] =
+          RoadReadFile(entry.path().string());
+  return files;
+}
+
+// The child: ./run's two commands with the run's outputs under dir, then the program. Never
+// returns.
+[[noreturn]] void RoadRunChild(const std::string& dir) {
+  std::vector<std::string> tool, args;
+  std::ifstream script(TUKS_RUN_SCRIPT);
+  std::string line;
+  while (std::getline(script, line)) {
+    if (line.rfind("\"$build/tools/sampledata/sampledata\"", 0) == 0)
+      tool = RoadWords(line, dir);
+    else if (line.rfind("exec \"$build/program/tuks\"", 0) == 0)
+      args = RoadWords(line.substr(5), dir);
+  }
+  if (tool.size() != 3 || args.empty()) std::_Exit(3);
+  std::string error;
+  if (!WriteSampleRun(tool[1], tool[2], &error)) {
+    std::fprintf(stderr, "sample data: %s\n", error.c_str());
+    std::_Exit(3);
+  }
+  // ./run's script but its last line, ended at kRoadTestEnd.
+  bool scripted = false;
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] != "--input") continue;
+    std::istringstream road(RoadReadFile(args[i + 1]));
+    std::vector<std::string> lines;
+    while (std::getline(road, line))
+      if (!line.empty() && line[0] != '#') lines.push_back(line);
+    if (lines.empty()) std::_Exit(3);
+    lines.back() = std::to_string(kRoadTestEnd) + " remote0 stick 0 0";
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    args[i + 1] = dir + "/road.input";
+    RoadWriteFile(args[i + 1], text);
+    scripted = true;
+  }
+  if (!scripted) std::_Exit(3);
+  std::filesystem::create_directories(dir + "/out");
+  for (const std::string& extra : {std::string("--log"), dir + "/out/interactions.log",
+                                   std::string("--dump-audio"), dir + "/out/sound.wav"})
+    args.push_back(extra);
+  InstallProgramHooks();
+  SetInteractionReporter(&LauncherLog);
+  LauncherSetDataIndexFiles({"DATA/INDEX.IND", "DATA/INDEX1.IND"});
+  LauncherSetStatusReporter(&CopyPublishedRunStatus);
+  VIHostAddRetraceListener(&RoadRecordFlowState, nullptr);
+  VIHostAddRetraceListener(&RoadHashFrame, nullptr);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  if (std::freopen((dir + "/summary.txt").c_str(), "w", stdout) == nullptr ||
+      std::freopen((dir + "/err.txt").c_str(), "w", stderr) == nullptr)
+    std::_Exit(3);
+  const int status = LauncherMain(int(args.size()), argv.data(), &GameMain);
+  std::fflush(nullptr);
+  std::string trace;
+  for (int32_t state : g_roadTrace) trace += (trace.empty() ? "" : " ") + std::to_string(state);
+  RoadWriteFile(dir + "/trace.txt", trace);
+  RoadWriteFile(dir + "/out/frames.txt", g_roadFrames);
+  std::_Exit(status);
+}
+
+// One walk of the road under dir (made afresh): the program's exit status.
+int RoadRun(const std::string& dir) {
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) RoadRunChild(dir);
+  int status = -1;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+std::string RoadDir(const char* name) {
+  return (std::filesystem::temp_directory_path() /
+          ("tuks-road-" + std::to_string(getpid()) + "-" + name))
+      .string();
+}
+
+// One report line of the log.
+struct RoadReport {
+  std::string time;
+  bool started = false;
+  int tuk = 0;
+  std::string object;
+  uint32_t need = 0;
+  int value = 0;
+};
+
+std::vector<RoadReport> RoadReports(const std::string& log) {
+  std::vector<RoadReport> reports;
+  const std::regex pattern(
+      R"((\d{4}-\d\d-\d\d \d\d:\d\d) (start|end) Tuk (\d+) [0-9A-F]{8} (\S+) \d+ entry -?\d+ need ([0-9A-F]{8}) (-?\d+))");
+  std::istringstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::smatch m;
+    if (!std::regex_match(line, m, pattern)) {
+      ADD_FAILURE() << "not a report: " << line;
+      continue;
+    }
+    reports.push_back({m[1], m[2] == "start", std::stoi(m[3]), m[4],
+                       uint32_t(std::stoul(m[5], nullptr, 16)), std::stoi(m[6])});
+  }
+  return reports;
+}
+
+TEST(MainRoadTest, TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn) {
+  const std::string dir = RoadDir("one");
+  ASSERT_EQ(RoadRun(dir), 0) << RoadReadFile(dir + "/err.txt");
+  EXPECT_TRUE(std::regex_match(
+      RoadReadFile(dir + "/summary.txt"),
+      std::regex("stopped: power off; state live mode; game time 2010-01-01 \\d\\d:\\d\\d; "
+                 "persons 2; retraces \\d+; frames \\d+; console time [0-9.]+ s\n")))
+      << RoadReadFile(dir + "/summary.txt");
+  // The boot screens (1, 2, 4), the system load, start screen and the main menu's entry (7 to
+  // 10); the load of the save: the pre-game and its set-up (11, 13), the level (14), whose live
+  // mode initialises the lot (19) and then runs in the level (14).
+  EXPECT_EQ(RoadReadFile(dir + "/trace.txt"), "1 2 4 7 8 9 10 11 13 14 19 14");
+
+  const std::vector<RoadReport> reports = RoadReports(RoadReadFile(dir + "/out/interactions.log"));
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.front().time, "2010-01-01 06:30");
+  // Per Tuk and need: the value at the end of the last interaction for it; what fell between two
+  // interactions and what an interaction raised.
+  std::map<std::pair<int, uint32_t>, int> lastEnd, lastStart;
+  std::map<int, std::set<uint32_t>> fell, restored;
+  std::map<int, std::set<std::string>> used;
+  for (const RoadReport& r : reports) {
+    const auto key = std::make_pair(r.tuk, r.need);
+    if (r.started) {
+      auto before = lastEnd.find(key);
+      if (before != lastEnd.end() && r.value < before->second) fell[r.tuk].insert(r.need);
+      lastStart[key] = r.value;
+    } else {
+      auto start = lastStart.find(key);
+      if (start != lastStart.end() && r.value > start->second) restored[r.tuk].insert(r.need);
+      lastEnd[key] = r.value;
+      used[r.tuk].insert(r.object);
+    }
+  }
+  const std::set<uint32_t> needs = {SampleHousehold::kBladder, SampleHousehold::kHunger,
+                                    SampleHousehold::kEnergy, SampleHousehold::kHygiene,
+                                    SampleHousehold::kFun};
+  ASSERT_EQ(used.size(), 2u);
+  for (const auto& [tuk, objects] : used) {
+    for (uint32_t need : needs) {
+      EXPECT_TRUE(fell[tuk].count(need)) << "Tuk " << tuk << " need " << std::hex << need;
+      EXPECT_TRUE(restored[tuk].count(need)) << "Tuk " << tuk << " need " << std::hex << need;
+    }
+    EXPECT_GE(objects.size(), 5u) << "Tuk " << tuk;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(MainRoadTest, TwoRunsGiveTheSameFramesSoundLogAndSaveFiles) {
+  const std::string a = RoadDir("a"), b = RoadDir("b");
+  ASSERT_EQ(RoadRun(a), 0) << RoadReadFile(a + "/err.txt");
+  ASSERT_EQ(RoadRun(b), 0) << RoadReadFile(b + "/err.txt");
+  EXPECT_EQ(RoadReadFile(a + "/summary.txt"), RoadReadFile(b + "/summary.txt"));
+  // The log, the sound and the frames' hashes; the three save files, the banner and the options.
+  for (const auto& [part, count] : {std::pair<const char*, size_t>{"out", 3}, {"nand", 5}}) {
+    const Files first = RoadFiles(a + "/" + part), second = RoadFiles(b + "/" + part);
+    EXPECT_EQ(first.size(), count) << part;
+    std::vector<std::string> differ;
+    for (const auto& [name, bytes] : first) {
+      auto other = second.find(name);
+      if (other == second.end() || other->second != bytes) differ.push_back(name);
+    }
+    for (const auto& [name, bytes] : second)
+      if (first.find(name) == first.end()) differ.push_back(name);
+    EXPECT_TRUE(differ.empty()) << part << ": " << differ.size() << " files differ, the first "
+                                << (differ.empty() ? "" : differ.front());
+  }
+  const std::string frames = RoadReadFile(a + "/out/frames.txt");
+  EXPECT_GE(std::count(frames.begin(), frames.end(), '\n'), kRoadTestEnd / 2);
+  std::filesystem::remove_all(a);
+  std::filesystem::remove_all(b);
+}
+
+}  // namespace
