@@ -1,10 +1,11 @@
 // An object whose behaviour tree fails, on the sample household's lot in the game's own flow: the
-// sofa's "fun" entry walks the Tuk to the sofa and then calls a tree that its catalogue does not
-// hold. The Tuk's tick fails there with error 1102 latched on it; on its next tick the simulator
+// sofa's "fun" entry walks the Tuk to the sofa and then fails at its second node: it calls a tree
+// that its catalogue does not hold, branches to the error target, or reads a global beyond the
+// last. The Tuk's tick fails there with the error latched on it; on its next tick the simulator
 // lets it handle the error: the failure is reported (which object, which error, which tree and
 // node), the Tuk's stack goes back to its main tree with the error cleared, and the action leaves
 // its queue. The Tuks go on living: a few game hours later every other need has fallen and been
-// restored by its piece of furniture, and fun, which only the broken entry serves, never was.
+// restored by its piece of furniture, and fun, which only the broken entry serves, never rose.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,17 +53,44 @@ constexpr float kBrokenSofaFrame = 1.0f / 60.0f;
 constexpr uint16_t kBrokenSofaTree = 4100;
 constexpr uint16_t kMissingTree = 4200;
 constexpr uint16_t kGotoSlotCode = 45;
-constexpr short kErrNodeNotFound = 1102;
+constexpr uint16_t kExpressionCode = 2;
+constexpr uint8_t kAssign = 5;
+constexpr uint8_t kErrorTarget = 253;
+
+// An expression node: parameter 0 := the operand (owner, data).
+ObjDbNode BrokenSofaAssign(int8_t owner, int16_t data, uint8_t target) {
+  std::array<uint8_t, 16> ops{};
+  ops[2] = uint8_t(uint16_t(data) >> 8);
+  ops[3] = uint8_t(data);
+  ops[5] = kAssign;
+  ops[6] = uint8_t(cXObject::kOwnerParam);
+  ops[7] = uint8_t(owner);
+  return {.code = kExpressionCode, .trueTarget = target, .falseTarget = target, .operands = ops};
+}
+
+// How the broken entry's second node fails, and the error it latches.
+struct TreeFailure {
+  const char* name;
+  ObjDbNode node;
+  short error;
+};
+
+const TreeFailure kTreeFailures[] = {
+    {"MissingSubtree", {.code = kMissingTree, .trueTarget = 254, .falseTarget = 255}, 1102},
+    {"ErrorTarget", BrokenSofaAssign(cXObject::kOwnerLiteral, 1, kErrorTarget), 1100},
+    // Globals 0 to 47 exist.
+    {"GlobalBeyondTheLast", BrokenSofaAssign(cXObject::kOwnerGlobal, 48, 254), 63},
+};
 
 // The sofa of the sample catalogue with its fun entry broken: walk to the sofa's routing slot 0,
-// then call the missing tree. Its rest-on-the-sofa entry stays as it was.
-void BreakTheSofa(ObjectDatabaseWriter& db) {
+// then `failing`. Its rest-on-the-sofa entry stays as it was.
+void BreakTheSofa(ObjectDatabaseWriter& db, const ObjDbNode& failing) {
   ObjDbTree broken;
   broken.params = 4;
   std::array<uint8_t, 16> slot{};
   slot[3] = 1;  // slot number 0, given as a literal
   broken.nodes = {{.code = kGotoSlotCode, .trueTarget = 1, .falseTarget = 255, .operands = slot},
-                  {.code = kMissingTree, .trueTarget = 254, .falseTarget = 255}};
+                  failing};
   std::vector<ObjDbTreeTableEntry> entries;
   for (const SampleHousehold::Furniture& f : SampleHousehold::Catalogue()) {
     if (f.guid != SampleHousehold::kSofaGuid) continue;
@@ -80,7 +108,7 @@ void BreakTheSofa(ObjectDatabaseWriter& db) {
 
 // The game flow's machines and modes over the sample catalogue, with the sofa broken, and an empty
 // save file, run as the initial thread of a virtual-time run with the background thread started.
-class FailingTreeTest : public ::testing::Test {
+class FailingTreeTest : public ::testing::TestWithParam<TreeFailure> {
  protected:
   void SetUp() override {
     g_bTreeAssert = 0;
@@ -88,7 +116,7 @@ class FailingTreeTest : public ::testing::Test {
     m_slot = SampleHousehold::SaveSlotFile(&error);  // made before the game's catalogue loads
     ASSERT_FALSE(m_slot.empty()) << error;
     SampleHousehold::WriteCatalogue(m_db);
-    BreakTheSofa(m_db);
+    BreakTheSofa(m_db, GetParam().node);
     m_catalogue = std::make_unique<InstalledObjectCatalogue>(m_db);
     Simulation::CommodityTuning::Initialize(m_catalogue->Folder()->GetObjectsDatabase());
     InstallGameFlowLinks();
@@ -184,8 +212,9 @@ class FailingTreeTest : public ::testing::Test {
   float m_savedDt = 0.0f;
 };
 
-TEST_F(FailingTreeTest, TheFailingActionIsReportedAndCancelledAndTheTuksGoOnLiving) {
-  Run([this] {
+TEST_P(FailingTreeTest, TheFailingActionIsReportedAndCancelledAndTheTuksGoOnLiving) {
+  const short expectedError = GetParam().error;
+  Run([this, expectedError] {
     LoadSlotAndPlay();
     std::vector<cXPerson*> tuks;
     for (cXObject* o : GetObjectModule()->GetObjects())
@@ -232,7 +261,7 @@ TEST_F(FailingTreeTest, TheFailingActionIsReportedAndCancelledAndTheTuksGoOnLivi
         if (!wasFailed[tuk] && tuk->GetError() != 0) {
           // Failed in this tick, in the broken tree, on the call of the missing one.
           ++failed[tuk];
-          EXPECT_EQ(tuk->GetError(), kErrNodeNotFound);
+          EXPECT_EQ(tuk->GetError(), expectedError);
           const StackElem* top = tuk->GetCurElem();
           ASSERT_NE(top, nullptr);
           EXPECT_EQ(top->GetTreeID(), kBrokenSofaTree);
@@ -259,9 +288,10 @@ TEST_F(FailingTreeTest, TheFailingActionIsReportedAndCancelledAndTheTuksGoOnLivi
     EXPECT_EQ(simulator->GetGlobal(cSimulator::kHour), startHour + 4);
     for (cXPerson* tuk : tuks) {
       EXPECT_GT(failed[tuk], 0) << "Tuk " << tuk->GetID();
+      EXPECT_GT(cancelled[tuk], 0) << "Tuk " << tuk->GetID();
       EXPECT_GE(cancelled[tuk], failed[tuk] - 1) << "Tuk " << tuk->GetID();
       const std::string report = "object " + std::to_string(tuk->GetID()) + ": behaviour error " +
-                                 std::to_string(kErrNodeNotFound) + " in tree " +
+                                 std::to_string(expectedError) + " in tree " +
                                  std::to_string(kBrokenSofaTree) + " at node 1";
       EXPECT_NE(reports.find(report), std::string::npos) << report << "\n" << reports;
       // Fun never rose: only the broken entry serves it.
@@ -271,8 +301,18 @@ TEST_F(FailingTreeTest, TheFailingActionIsReportedAndCancelledAndTheTuksGoOnLivi
       EXPECT_GT(fell[m], 0) << std::hex << m;
       EXPECT_GT(restored[m], 0) << std::hex << m;
     }
+    std::string counts;
+    for (cXPerson* tuk : tuks)
+      counts += "Tuk " + std::to_string(tuk->GetID()) + ": " + std::to_string(failed[tuk]) +
+                " failed, " + std::to_string(cancelled[tuk]) + " cancelled; ";
+    RecordProperty("failures", counts);
     m_loading.LoadFinishedNow();
   });
 }
+
+INSTANTIATE_TEST_SUITE_P(BrokenSofa, FailingTreeTest, ::testing::ValuesIn(kTreeFailures),
+                         [](const ::testing::TestParamInfo<TreeFailure>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
