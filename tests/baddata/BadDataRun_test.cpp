@@ -193,8 +193,9 @@ TEST_F(BadDataRunTest, AFileMissingFromTheDataSetIsReportedAndTheRunGoesOnOrStop
 // player goes to the saved games (the nunchuk stick down, A), where the damaged slot is the one
 // selected, and chooses it (A): the load-failed message with its two buttons comes up, and its
 // first button ("continue", A) leaves the slot as it was and the player in the saved games. The
-// run goes on until the power button. (The press that answers the message reaches the saved
-// games as well, which choose the damaged slot again: what follows the answer is not matched.)
+// run goes on until the power button. (The sample root movie does not take a screen's input away
+// while a message is up, so the press that answers the message reaches the saved games as well,
+// which choose the damaged slot again: what follows the answer is not matched.)
 TEST_F(BadDataRunTest, ADamagedSaveSlotIsShownAndItsLoadAnsweredAndTheRunGoesOn) {
   m_setup.frames = 620;  // the last press is at 560
   // The disc's save banner, which the main menu copies into the internal memory when it reserves

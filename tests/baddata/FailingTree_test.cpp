@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ struct TreeFailure {
   ObjDbNode node;
   short error;
 };
+
+// A case is shown by its name.
+void PrintTo(const TreeFailure& failure, std::ostream* out) { *out << failure.name; }
 
 const TreeFailure kTreeFailures[] = {
     {"MissingSubtree", {.code = kMissingTree, .trueTarget = 254, .falseTarget = 255}, 1102},
