@@ -41,6 +41,7 @@
 #include "game/world/ESpriteRenderMan.h"
 #include "game/world/ETuksCam.h"
 #include "game/world/camera/CameraDirector.h"
+#include "platform/os/os.h"
 
 
 namespace {
@@ -177,8 +178,10 @@ void EGlobal::InitSystemLoad() {
   for (const QuickdataSlot& slot : {QuickdataSlot{&m_tuksUi, "TUKSUI"},
                                     QuickdataSlot{&m_zarqUi, "ZARQUI"},
                                     QuickdataSlot{&m_createATuk, "CREATEATUK"}}) {
-    if (*slot.field == nullptr)
-      *slot.field = static_cast<ERQuickdata*>(_quickdataman.AddRef(slot.name, nullptr, 0));
+    if (*slot.field != nullptr) continue;
+    *slot.field = static_cast<ERQuickdata*>(_quickdataman.AddRef(slot.name, nullptr, 0));
+    // The game goes on without it; what reads the tables finds none.
+    if (*slot.field == nullptr) OSReport("EGlobal: quick data %s did not load\n", slot.name);
   }
   // PENDING(EGlobal): the localisation shaders of "ZARQUI", the language strings, the save banner
   // texts and the 19 images of the 2D table follow, in that order.

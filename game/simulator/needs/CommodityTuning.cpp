@@ -12,6 +12,7 @@ void CommodityTuning::Initialize(const ERQuickdata* objectsDatabase) {
   const ERQTable<CommodityTuningData>* table = nullptr;
   if (objectsDatabase == nullptr ||
       !objectsDatabase->GetTable<CommodityTuningData>("CommodityTuningData", &table)) {
+    OSReport("CommodityTuningData: the table is missing; no commodity has tuning\n");
     return;
   }
   const QuickdataRows<CommodityTuningData> rows(*objectsDatabase, table);

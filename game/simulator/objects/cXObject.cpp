@@ -3,6 +3,7 @@
 #include "engine/core/EEngine.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjectSimLink.h"
+#include "platform/os/os.h"
 
 namespace {
 
@@ -30,6 +31,11 @@ void cXObject::HandleError() {
   if (!GetMiscFlag(kMiscErrorLatched)) return;
   SetMiscFlag(kMiscErrorLatched, false);
   if (GetError() == 0) return;
+  // The failing frame is still on top: the report names where the tree failed.
+  const StackElem* top = GetCurElem();
+  OSReport("object %d: behaviour error %d in tree %d at node %d; the object is cleaned up\n",
+           int(GetID()), int(GetError()), top != nullptr ? int(top->GetTreeID()) : -1,
+           top != nullptr ? int(top->GetCurNode()) : -1);
   if (ObjectModule* objects = GetObjectSimLink()->GetObjectModule()) objects->CleanupPeople(this);
   Cleanup(nullptr);
 }

@@ -1,0 +1,249 @@
+// The game program on bad data, run as ./run runs it (headless, virtual time, the sample data set
+// and a controller script), in a child process each, since the program starts once per process:
+// - a data set that lacks one of its files: what the boot cannot load is left out with a report and
+//   the run goes on into the main menu, except without a resource index, where the launch stops with
+//   the usage status and names the folder;
+// - a damaged save slot in the internal memory (bytes changed, or the file cut short): the main menu
+//   counts it as a damaged save, shows it among the saved games, answers the choice of it with the
+//   load-failed message, and the run goes on in the main menu until the power button ends it.
+// Each run's report is printed by the child for the parent to match: the game's own output (its
+// reports), the summary line, the exit status, the game flow's states and what the main menu showed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Main.h"
+#include "game/app/GameData.h"
+#include "game/app/RunStatus.h"
+#include "game/statemachine/StateMachine.h"
+#include "game/statemachine/StateMachineManager.h"
+#include "game/statemachine/TheTuksStateMachine.h"
+#include "platform/host/Launcher.h"
+#include "platform/vi/VIHost.h"
+#include "program/ProgramHooks.h"
+#include "tools/resindex/GlobalIndexWriter.h"
+#include "tools/sampledata/SampleData.h"
+#include "ui/targets/MainMenuTarget.h"
+#include "ui/targets/NewTrcTarget.h"
+
+// As in the program, plain new places the game's objects on the heaps, but only inside a run: the
+// household tests of this program keep the host's new.
+namespace {
+bool g_badRunNewOnHeaps = false;
+}  // namespace
+bool QvPlainNewOnHeaps() { return g_badRunNewOnHeaps; }
+
+namespace {
+
+// What the run showed, frame by frame, each change once: the game flow's states, and the main
+// menu's page, its count of damaged saves and the system message over it.
+std::vector<int32_t> g_badRunStates;
+std::string g_badRunMenu;
+std::string g_badRunMenuNow;
+
+void BadRunRecord(const VIHostRetrace& retrace, void*) {
+  if (!retrace.newFrame) return;
+  // Under virtual time a retrace comes while every game thread waits: the game's objects are
+  // between frames.
+  StateMachine* flow = StateMachineManager::FindMachineById(TheTuksStateMachine::kMachineId);
+  const int32_t state = flow != nullptr ? flow->GetCurStateId() : -1;
+  if (state >= 0 && (g_badRunStates.empty() || g_badRunStates.back() != state))
+    g_badRunStates.push_back(state);
+  std::string menu;
+  if (UI::MainMenuTarget* target = _gd.GetMainMenuTarget()) {
+    menu = target->IsLoadGamePage() ? "saved games" : "main page";
+    menu += " (damaged " + std::to_string(target->GetInvalidSaves()) + ", valid " +
+            std::to_string(target->GetValidSaves()) + ")";
+    UI::NewTrcTarget* messages = UI::NewTrcTarget::Get();
+    if (messages != nullptr && messages->IsShowing())
+      menu += " message of " + std::to_string(messages->GetNumButtons()) + " buttons";
+  }
+  if (!menu.empty() && menu != g_badRunMenuNow) g_badRunMenu += "; " + menu;
+  g_badRunMenuNow = menu;
+}
+
+std::string BadRunReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// One run of the program: its disc, internal memory and controller script, and how many frames
+// it shows before the power button.
+struct BadRunSetup {
+  std::string disc;
+  std::string nand;
+  std::string script;
+  int frames = 900;
+};
+
+// In the child: runs the program's main as the program does with ./run's options, then prints the
+// game's own output (the summary line last), "status <exit status>", "states <ids>" and "menu <what it
+// showed>" on the standard error and ends the child with status 0.
+void RunTheProgram(const BadRunSetup& setup) {
+  InstallProgramHooks();
+  LauncherSetDataIndexFiles({"DATA/INDEX.IND", "DATA/INDEX1.IND"});
+  LauncherSetStatusReporter(&CopyPublishedRunStatus);
+  VIHostAddRetraceListener(&BadRunRecord, nullptr);
+  std::vector<std::string> args = {"tuks",     "--headless", "--time",  "virtual",
+                                   "--data",   setup.disc,   "--nand",  setup.nand,
+                                   "--input",  setup.script, "--frames", std::to_string(setup.frames)};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  const std::string outPath = setup.nand + ".out";
+  const std::string errPath = setup.nand + ".err";
+  const int savedOut = dup(STDOUT_FILENO);
+  const int savedErr = dup(STDERR_FILENO);
+  const int outFile = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int errFile = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (savedOut < 0 || savedErr < 0 || outFile < 0 || errFile < 0) std::_Exit(3);
+  dup2(outFile, STDOUT_FILENO);
+  dup2(errFile, STDERR_FILENO);
+  g_badRunNewOnHeaps = true;
+  const int status = LauncherMain(int(args.size()), argv.data(), &GameMain);
+  std::fflush(nullptr);
+  dup2(savedOut, STDOUT_FILENO);
+  dup2(savedErr, STDERR_FILENO);
+  std::string states;
+  for (int32_t s : g_badRunStates) states += " " + std::to_string(s);
+  // The game's reports and the launcher's words on the standard error, then the reports on the
+  // standard output, whose last line is the summary.
+  dprintf(STDERR_FILENO, "%s", BadRunReadFile(errPath).c_str());
+  dprintf(STDERR_FILENO, "%s", BadRunReadFile(outPath).c_str());
+  dprintf(STDERR_FILENO, "status %d\nstates%s\nmenu%s\n", status, states.c_str(),
+          g_badRunMenu.c_str());
+  std::_Exit(0);
+}
+
+// A folder of its own for each test, removed at the end.
+class BadDataRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Each run is a fork of this process at the run: the files the test made and changed before
+    // it are the run's (the game's threads exist only in the child).
+    GTEST_FLAG_SET(death_test_style, "fast");
+    m_root = (std::filesystem::temp_directory_path() /
+              ("tuks-baddata-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                 .string();
+    std::filesystem::remove_all(m_root);
+    std::filesystem::create_directories(m_root);
+    m_setup.disc = m_root + "/disc";
+    m_setup.nand = m_root + "/nand";
+    m_setup.script = m_root + "/boot.input";
+    std::string error;
+    ASSERT_TRUE(WriteSampleRun(m_setup.disc, m_setup.script, &error)) << error;
+  }
+  void TearDown() override { std::filesystem::remove_all(m_root); }
+
+  // The sample boot's presses (into the main menu), then `more` lines of the script.
+  void Script(const std::string& more) {
+    std::ofstream out(m_setup.script, std::ios::binary);
+    out << SampleBootScript(kSampleBootLastPress) << more;
+  }
+
+  std::string m_root;
+  BadRunSetup m_setup;
+};
+
+// The summary of a run that the power button ended in the main menu.
+constexpr const char* kInTheMainMenu =
+    "stopped: power off; state main menu; retraces [0-9]+; frames [0-9]+; console time "
+    "[0-9.]+ s\nstatus 0\nstates 1 2 4 7 8 9 10\n";
+
+TEST_F(BadDataRunTest, AFileMissingFromTheDataSetIsReportedAndTheRunGoesOnOrStopsCleanly) {
+  struct Case {
+    std::string file;      // deleted from the written set
+    std::string expected;  // what the run's report must hold
+  } cases[] = {
+      // The quick data the boot loads, and the objects database with the commodity tuning.
+      {ArchiveWriter::ArchiveName("quickdatas"),
+       "quick data TUKSUI did not load.*quick data ZARQUI did not load.*"
+       "quick data CREATEATUK did not load.*CommodityTuningData.*missing.*" +
+           std::string(kInTheMainMenu)},
+      // Without its index the disc holds nothing the game can find: the launch stops.
+      {GlobalIndexWriter::IndexFileName(0),
+       "the data folder [^\n]*/disc holds no resource index \\(DATA/INDEX.IND.*\n"
+       "status 64\nstates\nmenu\n$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(std::filesystem::remove(m_setup.disc + "/" + c.file)) << c.file;
+    EXPECT_EXIT(RunTheProgram(m_setup), testing::ExitedWithCode(0), c.expected);
+    std::string error;
+    ASSERT_TRUE(WriteSampleData(m_setup.disc, &error)) << error;
+    std::filesystem::remove_all(m_setup.nand);
+  }
+}
+
+// The first run's main menu reserves the three save files (zero-filled, no saved game in them);
+// then slot 1 is damaged. The second run's main menu counts one damaged save and no valid one; the
+// player goes to the saved games (the nunchuk stick down, A), where the damaged slot is the one
+// selected, and chooses it (A): the load-failed message with its two buttons comes up, and its
+// first button ("continue", A) leaves the slot as it was and the player in the saved games. The
+// run goes on until the power button. (The sample root movie does not take a screen's input away
+// while a message is up, so the press that answers the message reaches the saved games as well,
+// which choose the damaged slot again: what follows the answer is not matched.)
+TEST_F(BadDataRunTest, ADamagedSaveSlotIsShownAndItsLoadAnsweredAndTheRunGoesOn) {
+  m_setup.frames = 620;  // the last press is at 560
+  // The disc's save banner, which the main menu copies into the internal memory when it reserves
+  // the save files and without which it counts no saves: the size the device takes, blank.
+  {
+    std::vector<char> banner(61600, 0);
+    std::memcpy(banner.data(), "WIBN", 4);
+    std::ofstream out(m_setup.disc + "/banner_ENG.bin", std::ios::binary);
+    out.write(banner.data(), std::streamsize(banner.size()));
+  }
+  EXPECT_EXIT(RunTheProgram(m_setup), testing::ExitedWithCode(0),
+              std::string(kInTheMainMenu) + "menu; main page \\(damaged 0, valid 0\\).*$");
+  const std::string slot = m_setup.nand + "/SaveGame-1";
+  std::string files;
+  if (std::filesystem::exists(m_setup.nand))
+    for (const auto& f : std::filesystem::recursive_directory_iterator(m_setup.nand))
+      files += " " + f.path().string();
+  ASSERT_TRUE(std::filesystem::exists(slot)) << "internal memory:" << files;
+  const auto size = std::filesystem::file_size(slot);
+  struct Damage {
+    const char* what;
+    std::function<void()> make;
+  } damages[] = {
+      {"a byte changed",
+       [&] {
+         std::fstream file(slot, std::ios::in | std::ios::out | std::ios::binary);
+         file.seekp(std::streamoff(size / 2));
+         file.put(char(0x5A));
+       }},
+      {"cut short", [&] { std::filesystem::resize_file(slot, size / 2); }},
+  };
+  Script(
+      "400 remote0 stick 0 -1\n404 remote0 stick 0 0\n"
+      "440 remote0 down A\n442 remote0 up A\n"
+      "480 remote0 down A\n482 remote0 up A\n"
+      "560 remote0 down A\n561 remote0 up A\n");
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    d.make();
+    EXPECT_EXIT(RunTheProgram(m_setup), testing::ExitedWithCode(0),
+                std::string(kInTheMainMenu) +
+                    "menu; main page \\(damaged 1, valid 0\\); "
+                    "saved games \\(damaged 1, valid 0\\); "
+                    "saved games \\(damaged 1, valid 0\\) message of 2 buttons; "
+                    "saved games \\(damaged 1, valid 0\\)(; [^\n]*)?\n$");
+    // The slot was left as it was: still there, still damaged.
+    ASSERT_TRUE(std::filesystem::exists(slot));
+  }
+}
+
+}  // namespace
