@@ -20,7 +20,10 @@ AllocPoolManager<Pool>::~AllocPoolManager() = default;
 template <class Pool>
 char* AllocPoolManager<Pool>::InitPoolByIndex(int index, const uint32_t* counts, char* address) {
   const uint32_t blockSize = static_cast<uint32_t>(index + 1) * 8;
-  m_pools[index].Init(address, blockSize, counts[index]);
+  // Linked on first use: the sixteen pools' blocks are some seven megabytes, which every program
+  // that builds the heap layout would otherwise write at once, most of them for pools it never
+  // uses.
+  m_pools[index].InitOnFirstUse(address, blockSize, counts[index]);
   return address + static_cast<uint64_t>(blockSize) * counts[index];
 }
 

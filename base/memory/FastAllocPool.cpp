@@ -24,13 +24,9 @@ FastAllocPool::FastAllocPool(const char* name, void* buffer, uint32_t blockSize,
       m_poolID(QvHeap::s_nNextHeapID++),
       m_linkPending(false) {
   (void)name;
-  if (buffer && blockSize && blockCount) {
-    // Linking the blocks writes the whole buffer: the static pools' buffers (over half a megabyte
-    // each) would be written by every program at start-up, used or not.
-    SetRange(buffer, blockSize, blockCount);
-    m_linkPending = true;
-    QvAsanPoison(m_first, GetPoolSize());
-  }
+  // Linking the blocks writes the whole buffer: the static pools' buffers (over half a megabyte
+  // each) would be written by every program at start-up, used or not.
+  if (buffer && blockSize && blockCount) InitOnFirstUse(buffer, blockSize, blockCount);
 }
 
 FastAllocPool::~FastAllocPool() {
@@ -67,6 +63,12 @@ QV_NO_ASAN void FastAllocPool::Init(void* buffer, uint32_t blockSize, uint32_t b
     m_freeHead = reinterpret_cast<char*>(words);
     m_freeHeadLink = i + 1;
   }
+  if (m_blockCount) QvAsanPoison(m_first, GetPoolSize());
+}
+
+void FastAllocPool::InitOnFirstUse(void* buffer, uint32_t blockSize, uint32_t blockCount) {
+  SetRange(buffer, blockSize, blockCount);
+  m_linkPending = m_blockCount != 0;
   if (m_blockCount) QvAsanPoison(m_first, GetPoolSize());
 }
 

@@ -25,6 +25,10 @@ class FastAllocPool {
   // Records the range and frees every block in ascending address order, so the free list starts
   // with the highest block. Blocks are at least 8 bytes.
   void Init(void* buffer, uint32_t blockSize, uint32_t blockCount);
+  // Init without writing the buffer: the range is recorded (and poisoned) and the blocks are
+  // linked, as Init links them, on the pool's first Alloc or Free. It hands out the same blocks in
+  // the same order; a pool that is never used never writes its buffer.
+  void InitOnFirstUse(void* buffer, uint32_t blockSize, uint32_t blockCount);
   // The head block of the free list, or null.
   void* Alloc() {
     if (__builtin_expect(m_linkPending, 0)) LinkPendingBlocks();

@@ -81,36 +81,43 @@ TEST(FastAllocPool, FreedBlocksComeBackLastFreedFirstForEverySize) {
   }
 }
 
-TEST(FastAllocPool, ConstructedPoolWritesItsBufferOnlyOnFirstUse) {
-  PoolTestBuffer lazyBuffer(4096);
-  PoolTestBuffer eagerBuffer(4096);
-  std::memset(lazyBuffer.data, 0xAB, 4096);
-  FastAllocPool lazy("lazy", lazyBuffer.data, 40, 50);
-  FastAllocPool eager;
-  eager.Init(eagerBuffer.data, 40, 50);
-  for (size_t i = 0; i < 4096; ++i) ASSERT_EQ(PoolByteAt(lazyBuffer.data + i), 0xAB) << i;
-  EXPECT_TRUE(lazy.BlockIsInPool(lazyBuffer.data + 40 * 50 - 1));
-  EXPECT_FALSE(lazy.BlockIsInPool(lazyBuffer.data + 40 * 50));
-  EXPECT_EQ(lazy.GetAlignment(), eager.GetAlignment());
-  std::vector<void*> taken;
-  for (;;) {
-    char* a = static_cast<char*>(lazy.Alloc());
-    char* b = static_cast<char*>(eager.Alloc());
-    ASSERT_EQ(a == nullptr, b == nullptr);
-    if (!a) break;
-    EXPECT_EQ(a - lazyBuffer.data, b - eagerBuffer.data);
-    EXPECT_EQ(FirstWord(a), FastAllocPool::kUsedStamp);
-    taken.push_back(a);
-    if (taken.size() == 3) {
-      // Blocks given back mid-way come out first, as from the eager pool.
-      lazy.Free(taken[1]);
-      EXPECT_EQ(lazy.Alloc(), taken[1]);
+// A pool made by the constructor with its buffer, or laid out with InitOnFirstUse (as the pool
+// manager lays out its pools).
+TEST(FastAllocPool, PoolsLinkedOnFirstUseWriteTheirBufferOnlyThen) {
+  for (const bool constructed : {true, false}) {
+    SCOPED_TRACE(constructed ? "constructed" : "InitOnFirstUse");
+    PoolTestBuffer lazyBuffer(4096);
+    PoolTestBuffer eagerBuffer(4096);
+    std::memset(lazyBuffer.data, 0xAB, 4096);
+    FastAllocPool lazy(constructed ? "lazy" : nullptr, constructed ? lazyBuffer.data : nullptr, 40,
+                       50);
+    if (!constructed) lazy.InitOnFirstUse(lazyBuffer.data, 40, 50);
+    FastAllocPool eager;
+    eager.Init(eagerBuffer.data, 40, 50);
+    for (size_t i = 0; i < 4096; ++i) ASSERT_EQ(PoolByteAt(lazyBuffer.data + i), 0xAB) << i;
+    EXPECT_TRUE(lazy.BlockIsInPool(lazyBuffer.data + 40 * 50 - 1));
+    EXPECT_FALSE(lazy.BlockIsInPool(lazyBuffer.data + 40 * 50));
+    EXPECT_EQ(lazy.GetAlignment(), eager.GetAlignment());
+    std::vector<void*> taken;
+    for (;;) {
+      char* a = static_cast<char*>(lazy.Alloc());
+      char* b = static_cast<char*>(eager.Alloc());
+      ASSERT_EQ(a == nullptr, b == nullptr);
+      if (!a) break;
+      EXPECT_EQ(a - lazyBuffer.data, b - eagerBuffer.data);
+      EXPECT_EQ(FirstWord(a), FastAllocPool::kUsedStamp);
+      taken.push_back(a);
+      if (taken.size() == 3) {
+        // Blocks given back mid-way come out first, as from the eager pool.
+        lazy.Free(taken[1]);
+        EXPECT_EQ(lazy.Alloc(), taken[1]);
+      }
     }
+    EXPECT_EQ(taken.size(), 50u);
+    // Past the pool's blocks the buffer is untouched.
+    for (size_t i = 40 * 50; i < 4096; ++i) ASSERT_EQ(PoolByteAt(lazyBuffer.data + i), 0xAB) << i;
+    for (void* p : taken) lazy.Free(p);
   }
-  EXPECT_EQ(taken.size(), 50u);
-  // Past the pool's blocks the buffer is untouched.
-  for (size_t i = 40 * 50; i < 4096; ++i) ASSERT_EQ(PoolByteAt(lazyBuffer.data + i), 0xAB) << i;
-  for (void* p : taken) lazy.Free(p);
 }
 
 TEST(FastAllocPool, BoundsAndAlignment) {

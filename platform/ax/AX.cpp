@@ -95,17 +95,18 @@ inline int32_t NextSample(AXPB& pb) {
 
 // Decodes `count` input samples of a running ADPCM voice into dst, as NextSample would one by
 // one, keeping the decoder state in locals (the data reads may alias anything). Returns the
-// samples decoded before the voice stopped.
+// samples decoded before the voice stopped. Coefficients and history are 64-bit locals, the
+// operands of the 64-bit sum, so that no sign extension sits between one sample and the next.
 uint32_t DecodeAdpcm(AXPB& pb, int32_t* dst, uint32_t count) {
   AXPBADDR& a = pb.addr;
   uint64_t address = a.currentAddress;
   const uint64_t end = a.endAddress;
   uint32_t ps = pb.adpcm.pred_scale;
-  int32_t c1 = static_cast<int16_t>(pb.adpcm.a[(ps >> 4) & 7][0]);
-  int32_t c2 = static_cast<int16_t>(pb.adpcm.a[(ps >> 4) & 7][1]);
+  int64_t c1 = static_cast<int16_t>(pb.adpcm.a[(ps >> 4) & 7][0]);
+  int64_t c2 = static_cast<int16_t>(pb.adpcm.a[(ps >> 4) & 7][1]);
   int32_t shift = ps & 0x0F;
-  int32_t y1 = static_cast<int16_t>(pb.adpcm.yn1);
-  int32_t y2 = static_cast<int16_t>(pb.adpcm.yn2);
+  int64_t y1 = static_cast<int16_t>(pb.adpcm.yn1);
+  int64_t y2 = static_cast<int16_t>(pb.adpcm.yn2);
   uint32_t n = 0;
   auto header = [&](uint64_t at) {
     ps = *reinterpret_cast<const uint8_t*>(at >> 1);
@@ -122,14 +123,28 @@ uint32_t DecodeAdpcm(AXPB& pb, int32_t* dst, uint32_t count) {
       uint32_t k = static_cast<uint32_t>(last - address + 1);
       if (k > count - n) k = count - n;
       const int64_t scale = DspAdpcmNibbleScale(shift);
-      for (uint64_t at = address, stop = address + k; at < stop; ++at) {
-        const uint8_t byte = *reinterpret_cast<const uint8_t*>(at >> 1);
-        const int64_t nibble = ((((at & 1) != 0 ? byte : byte >> 4) & 0x0F) ^ 8) - 8;
-        const int32_t v = DspAdpcmPredict(nibble, scale, c1, c2, y1, y2);
-        dst[n++] = v;
+      int32_t* out = dst + n;
+      auto decode = [&](int64_t nibble) {
+        const int64_t v = DspAdpcmPredict(nibble, scale, c1, c2, y1, y2);
+        *out++ = static_cast<int32_t>(v);
         y2 = y1;
         y1 = v;
+      };
+      // A byte holds two samples, the high nibble first: a low nibble to begin with, then whole
+      // bytes, then a high nibble to end with. (The signed nibbles come from sign-extending
+      // shifts.)
+      const int8_t* byte = reinterpret_cast<const int8_t*>(address >> 1);
+      uint32_t left = k;
+      if ((address & 1) != 0) {
+        decode(static_cast<int32_t>(static_cast<uint32_t>(*byte++) << 28) >> 28);
+        --left;
       }
+      for (; left >= 2; left -= 2, ++byte) {
+        decode(*byte >> 4);
+        decode(static_cast<int32_t>(static_cast<uint32_t>(*byte) << 28) >> 28);
+      }
+      if (left != 0) decode(*byte >> 4);
+      n += k;
       address += k;
       if ((address & 15) == 0) {
         header(address);
@@ -140,10 +155,10 @@ uint32_t DecodeAdpcm(AXPB& pb, int32_t* dst, uint32_t count) {
     const uint8_t byte = *reinterpret_cast<const uint8_t*>(address >> 1);
     int32_t nibble = (address & 1) != 0 ? (byte & 0x0F) : (byte >> 4);
     nibble = (nibble ^ 8) - 8;
-    const int16_t sample = DspAdpcmDecodeSample(nibble, shift, c1, c2, y1, y2);
+    const int64_t sample = DspAdpcmPredict(nibble, DspAdpcmNibbleScale(shift), c1, c2, y1, y2);
     y2 = y1;
     y1 = sample;
-    dst[n++] = sample;
+    dst[n++] = static_cast<int32_t>(sample);
     if (address == end) {
       if (a.loopFlag == 0) {
         address = a.loopAddress;

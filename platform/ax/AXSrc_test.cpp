@@ -100,30 +100,36 @@ TEST(AXSrcTest, AdpcmVoiceGivesTheDecodersSamples) {
   ASSERT_EQ(DspAdpcmDecode(c.data.data(), c.data.size(), c.sampleCount, c.coefs, c.hist1, c.hist2,
                            expect.data()),
             c.sampleCount);
-  AXHostReset();
-  AIInit(nullptr);
-  AXInit();
-  MIXInit();
-  AXRegisterCallback(&MIXUpdateSettings);
-  AXHostSetCapture(true);
-  AXVPB* v = AXAcquireVoice(15, nullptr, 0);
-  const uint64_t base = reinterpret_cast<uintptr_t>(c.data.data()) * 2;
-  AXPBADDR addr = {0, AX_PB_FORMAT_ADPCM, base + 2, base + c.nibbleCount - 1, base + 2};
-  AXSetVoiceAddr(v, &addr);
-  AXPBADPCM adpcm = {};
-  for (int i = 0; i < 16; ++i) adpcm.a[i / 2][i % 2] = static_cast<uint16_t>(c.coefs[i]);
-  adpcm.pred_scale = c.predScale;
-  adpcm.yn1 = uint16_t(c.hist1);
-  adpcm.yn2 = uint16_t(c.hist2);
-  AXSetVoiceAdpcm(v, &adpcm);
-  AXSetVoiceSrcType(v, AX_SRC_TYPE_NONE);
-  MIXInitChannel(v, 0, 0, kMIXSilence, kMIXSilence, kMIXSilence, 0, 127, 0);
-  AXSetVoiceState(v, AX_PB_STATE_RUN);
-  AIHostRunFrames(8);
-  const std::vector<int16_t> out = AXHostTakeCapture();
-  ASSERT_GE(out.size(), size_t(2 * (c.sampleCount + 3)));
-  for (uint32_t i = 0; i < c.sampleCount; ++i) ASSERT_EQ(out[2 * (i + 3)], expect[i]) << i;
-  AXHostReset();
+  // Starting at the first sample, every render begins and ends on a whole byte; starting at the
+  // second, every render begins with a byte's low nibble and ends with a high one.
+  for (const uint32_t first : {0u, 1u}) {
+    SCOPED_TRACE(first);
+    AXHostReset();
+    AIInit(nullptr);
+    AXInit();
+    MIXInit();
+    AXRegisterCallback(&MIXUpdateSettings);
+    AXHostSetCapture(true);
+    AXVPB* v = AXAcquireVoice(15, nullptr, 0);
+    const uint64_t base = reinterpret_cast<uintptr_t>(c.data.data()) * 2;
+    AXPBADDR addr = {0, AX_PB_FORMAT_ADPCM, base + 2, base + c.nibbleCount - 1, base + 2 + first};
+    AXSetVoiceAddr(v, &addr);
+    AXPBADPCM adpcm = {};
+    for (int i = 0; i < 16; ++i) adpcm.a[i / 2][i % 2] = static_cast<uint16_t>(c.coefs[i]);
+    adpcm.pred_scale = c.predScale;
+    adpcm.yn1 = uint16_t(first == 0 ? c.hist1 : expect[0]);
+    adpcm.yn2 = uint16_t(first == 0 ? c.hist2 : c.hist1);
+    AXSetVoiceAdpcm(v, &adpcm);
+    AXSetVoiceSrcType(v, AX_SRC_TYPE_NONE);
+    MIXInitChannel(v, 0, 0, kMIXSilence, kMIXSilence, kMIXSilence, 0, 127, 0);
+    AXSetVoiceState(v, AX_PB_STATE_RUN);
+    AIHostRunFrames(8);
+    const std::vector<int16_t> out = AXHostTakeCapture();
+    ASSERT_GE(out.size(), size_t(2 * (c.sampleCount + 3)));
+    for (uint32_t i = first; i < c.sampleCount; ++i)
+      ASSERT_EQ(out[2 * (i - first + 3)], expect[i]) << i;
+    AXHostReset();
+  }
 }
 
 }  // namespace

@@ -24,14 +24,16 @@ inline int64_t DspAdpcmNibbleScale(int32_t scaleShift) { return int64_t{1} << (s
 // pair with the two samples before, clamped to 16 bits. The sum is formed in 64 bits: with
 // extreme coefficients and history (-32768 x -32768, twice, plus the scaled nibble) it passes
 // 2^31, and the decoder clamps the result, not an overflowed sum. It is ordered so that only
-// c1 * h1 waits for the sample before (the voice mixer decodes whole frames through it); the clamp
-// is a branch, as it almost never applies.
-inline int32_t DspAdpcmPredict(int64_t nibble, int64_t nibbleScale, int32_t c1, int32_t c2,
-                               int32_t h1, int32_t h2) {
-  const int64_t rest = nibble * nibbleScale + int64_t{c2} * h2 + 1024;
-  int64_t v = (rest + int64_t{c1} * h1) >> 11;
+// c1 * h1 waits for the sample before, and its operands and result are 64-bit so that a caller
+// that keeps its history in 64-bit locals (the voice mixer decodes whole frames through it) has no
+// sign extension between one sample and the next; the clamp is a branch, as it almost never
+// applies.
+inline int64_t DspAdpcmPredict(int64_t nibble, int64_t nibbleScale, int64_t c1, int64_t c2,
+                               int64_t h1, int64_t h2) {
+  const int64_t rest = nibble * nibbleScale + c2 * h2 + 1024;
+  int64_t v = (rest + c1 * h1) >> 11;
   if (v < -32768 || v > 32767) v = v < 0 ? -32768 : 32767;
-  return static_cast<int32_t>(v);
+  return v;
 }
 
 // One sample from its signed nibble (-8..7), the frame's scale exponent and predictor pair.

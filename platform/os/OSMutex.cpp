@@ -65,7 +65,11 @@ void OSInitMutex(OSMutex* mutex) {
   mutex->count = 0;
 }
 
-void OSLockMutex(OSMutex* mutex) {
+// The whole paths of a lock and an unlock, for what the fast paths below leave: a mutex another
+// thread holds, waiters to ready, interrupt level, another host thread, an event due.
+namespace {
+
+[[gnu::noinline]] void LockMutexWhole(OSMutex* mutex) {
   OSScheduler& s = OSScheduler::Get();
   s.Checkpoint();
   OSThread* me = s.CurrentRecord();
@@ -77,8 +81,7 @@ void OSLockMutex(OSMutex* mutex) {
   }
 }
 
-// Only the owner unlocks; a call by another thread changes nothing.
-void OSUnlockMutex(OSMutex* mutex) {
+[[gnu::noinline]] void UnlockMutexWhole(OSMutex* mutex) {
   OSScheduler& s = OSScheduler::Get();
   s.Checkpoint();
   OSThread* me = s.CurrentRecord();
@@ -100,6 +103,38 @@ void OSUnlockMutex(OSMutex* mutex) {
   Owner(mutex).store(nullptr, std::memory_order_release);
   s.WakeAll(&mutex->queue);
   s.CheckPreempt(lock);
+}
+
+}  // namespace
+
+// Every heap call locks and unlocks: the thread that holds the core takes a free or own mutex, and
+// gives back one nobody waits for, in a few loads and stores. (A failed take changes nothing, so
+// the whole path may start over.)
+void OSLockMutex(OSMutex* mutex) {
+  if (OSScheduler* s = OSScheduler::ForFastPath()) {
+    if (TakeForCoreHolder(mutex, s->CoreHolderRecord())) return;
+  }
+  LockMutexWhole(mutex);
+}
+
+// Only the owner unlocks; a call by another thread changes nothing.
+void OSUnlockMutex(OSMutex* mutex) {
+  if (OSScheduler* s = OSScheduler::ForFastPath()) {
+    auto nesting = Nesting(mutex);
+    if (Owner(mutex).load(std::memory_order_relaxed) != s->CoreHolderRecord()) return;
+    const int32_t count = nesting.load(std::memory_order_relaxed);
+    if (count <= 0) return;
+    if (count > 1) {
+      nesting.store(count - 1, std::memory_order_relaxed);
+      return;
+    }
+    if (!HasWaiters(mutex)) {
+      nesting.store(0, std::memory_order_relaxed);
+      Owner(mutex).store(nullptr, std::memory_order_release);
+      return;
+    }
+  }
+  UnlockMutexWhole(mutex);
 }
 
 BOOL OSTryLockMutex(OSMutex* mutex) {

@@ -80,6 +80,22 @@ class OSScheduler {
     return Create();
   }
 
+  // The scheduler when an OS call may take its fast path at once: the scheduler exists, nothing
+  // waits for the caller's next OS call (Checkpoint would do nothing) and the caller holds the core
+  // (OwnsCore, so CoreHolderRecord is its record); null when the call takes its whole path. Only
+  // loads and compares: a fast path built on it calls nothing and needs no stack frame.
+  static OSScheduler* ForFastPath() {
+    OSScheduler* scheduler = s_instance.load(std::memory_order_acquire);
+    if (scheduler == nullptr || scheduler->m_attention.load(std::memory_order_relaxed) ||
+        !scheduler->OwnsCore())
+      return nullptr;
+    return scheduler;
+  }
+  // CurrentRecord for a caller that OwnsCore (not at interrupt level).
+  OSThread* CoreHolderRecord() {
+    return t_caller.self != nullptr ? t_caller.self->thread : &m_outside;
+  }
+
   // ---- Context of the calling host thread
   // --------------------------------------------------------
   static OSHostThread* Self() { return t_caller.self; }       // the emulated thread, or null

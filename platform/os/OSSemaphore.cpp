@@ -39,7 +39,7 @@ int32_t TakeUnitAlone(OSSemaphore* sem) {
   return previous;
 }
 
-int32_t TakeUnitFast(OSScheduler& s, OSSemaphore* sem) {
+[[gnu::always_inline]] inline int32_t TakeUnitFast(OSScheduler& s, OSSemaphore* sem) {
   if (!s.OwnsCore() || !s.EnterAlone()) return TakeUnit(sem);
   const int32_t previous = TakeUnitAlone(sem);
   s.LeaveAlone();
@@ -54,7 +54,9 @@ void OSInitSemaphore(OSSemaphore* sem, int32_t count) {
   OSInitThreadQueue(&sem->queue);
 }
 
-int32_t OSWaitSemaphore(OSSemaphore* sem) {
+namespace {
+
+[[gnu::noinline]] int32_t WaitSemaphoreWhole(OSSemaphore* sem) {
   OSScheduler& s = OSScheduler::Get();
   s.Checkpoint();
   int32_t previous = TakeUnitFast(s, sem);
@@ -68,13 +70,7 @@ int32_t OSWaitSemaphore(OSSemaphore* sem) {
   }
 }
 
-int32_t OSTryWaitSemaphore(OSSemaphore* sem) {
-  OSScheduler& s = OSScheduler::Get();
-  s.Checkpoint();
-  return TakeUnitFast(s, sem);
-}
-
-int32_t OSSignalSemaphore(OSSemaphore* sem) {
+[[gnu::noinline]] int32_t SignalSemaphoreWhole(OSSemaphore* sem) {
   OSScheduler& s = OSScheduler::Get();
   s.Checkpoint();
   if (s.OwnsCore() && !HasWaiters(sem)) {
@@ -90,6 +86,38 @@ int32_t OSSignalSemaphore(OSSemaphore* sem) {
   s.WakeAll(&sem->queue);
   s.CheckPreempt(lock);
   return previous;
+}
+
+}  // namespace
+
+// The thread that holds the core takes a unit that is there, and signals a semaphore nobody waits
+// for, without a call or a stack frame (a mutex built on a semaphore does both on every use); the
+// whole paths do the rest. (A take that finds no unit changes nothing, so the whole path may start
+// over.)
+int32_t OSWaitSemaphore(OSSemaphore* sem) {
+  if (OSScheduler* s = OSScheduler::ForFastPath()) {
+    const int32_t previous = TakeUnitFast(*s, sem);
+    if (previous > 0) return previous;
+  }
+  return WaitSemaphoreWhole(sem);
+}
+
+int32_t OSTryWaitSemaphore(OSSemaphore* sem) {
+  OSScheduler& s = OSScheduler::Get();
+  s.Checkpoint();
+  return TakeUnitFast(s, sem);
+}
+
+int32_t OSSignalSemaphore(OSSemaphore* sem) {
+  if (OSScheduler* s = OSScheduler::ForFastPath(); s != nullptr && !HasWaiters(sem)) {
+    auto count = Count(sem);
+    if (!s->EnterAlone()) return count.fetch_add(1, std::memory_order_release);
+    const int32_t previous = count.load(std::memory_order_relaxed);
+    count.store(previous + 1, std::memory_order_relaxed);
+    s->LeaveAlone();
+    return previous;
+  }
+  return SignalSemaphoreWhole(sem);
 }
 
 int32_t OSGetSemaphoreCount(OSSemaphore* sem) { return Count(sem).load(std::memory_order_acquire); }
