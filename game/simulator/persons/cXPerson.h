@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
@@ -150,8 +151,8 @@ class cXPerson : public cXObject {
   // data): the person is sent away. A null person is ignored.
   static void AStarRoutingHalted(void* person);
   bool IsBeingDeleted() const { return m_beingDeleted; }
-  std::unordered_set<int32_t>& GetCaregivers() { return m_caregivers; }
-  void ClearCaregivers() { m_caregivers.clear(); }
+  // The GUIDs of the records that care for this baby or toddler, in GUID order.
+  const std::set<int32_t>& GetCaregivers() const { return m_caregivers; }
   std::unordered_set<uint32_t>& GetRelatedActiveOpportunities() { return m_relatedOpportunities; }
   unsigned GetOpportunityAlarm() const { return m_opportunityAlarm; }
   void SetLastGameTimeRendered(uint32_t time) { m_lastTimeRendered = time; }
@@ -373,6 +374,21 @@ class cXPerson : public cXObject {
   void AddRelatedActiveOpportunity(uint32_t name);
   void RemoveRelatedActiveOpportunity(uint32_t name);
   bool IsTargetedByOpportunity() const;
+  // Caregivers: the records (by GUID) that care for this baby or toddler, as the carers' babies
+  // under care tell it.
+  void AddCaregiver(int32_t guid) { m_caregivers.insert(guid); }
+  void RemoveCaregiver(int32_t guid) { m_caregivers.erase(guid); }
+  // The caregivers' records that exist, in GUID order.
+  void GetCaregivers(std::vector<const Neighbor*>& out) const;
+  // A caregiver other than `except` has its live person on this person's current lot.
+  bool HasACaregiverOnTheLot(const Neighbor* except) const;
+  // Every caregiver drops this person's record from its babies under care; the set is emptied.
+  void ClearCaregivers();
+  // Parking: the home lot's parking spaces in the lot's order, the vehicle parked on the first
+  // space that holds one, and the first space with nothing in its slot 0.
+  void GetParkingLots(std::vector<cXObject*>& out) const;
+  cXObject* GetParkedVehicle() const;
+  cXObject* GetFreeParkingLot() const;
   // Rendered within the last 15 game seconds before `now` (game seconds).
   bool WasSeenRecently(uint32_t now) const;
   // Installs another animator, which the person then owns.
@@ -449,7 +465,7 @@ class cXPerson : public cXObject {
   bool m_beingDeleted = false;
   bool m_teleportOnNextInteraction = false;
   bool m_toDespawn = false;
-  std::unordered_set<int32_t> m_caregivers;
+  std::set<int32_t> m_caregivers;
   // The alarm manager's IDs start at 0: none is its kNoAlarm.
   unsigned m_opportunityAlarm = 0xFFFFFFFFu;
   std::unordered_set<uint32_t> m_relatedOpportunities;
