@@ -407,3 +407,72 @@ TEST_F(PersonLotRoutingTest, StepsBetweenRoomsSwapTheRoomScoreMoodlets) {
   MoodletManager::DestroyMoodletTable();
   file->Destroy();
 }
+
+TEST_F(PersonLotRoutingTest, RoomsLightForThePersonsInThemAndFourMakeACrowd) {
+  using Simulation::Moodlets::MoodletManager;
+  DVDTestDisc disc;
+  disc.Write("moodlets.bin", MoodletsImage({{190, -5, 240}}));
+  EFile* file =
+      ENgcFile::Creator(nullptr, "moodlets.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
+  ERQuickdata table;
+  ASSERT_TRUE(file != nullptr && table.Load(file, 0));
+  MoodletManager::DestroyMoodletTable();
+  MoodletManager::CreateMoodletTable(&table);
+  Simulation::Events::EventManager bus;
+  Globs::pEventManager = &bus;
+  // Four more persons, each with a record of its own; the first of them minds crowds.
+  constexpr uint32_t kCrowdShy = 285212701;
+  Neighbor records[4];
+  LotRoutingTuk* others[4];
+  for (int i = 0; i < 4; ++i) {
+    records[i].InitializeManagers();
+    others[i] = MakeTuk(static_cast<short>(20 + i), 3, 3 + i);
+    others[i]->SetNeighbor(&records[i]);
+    m_spawner.RegisterTuk(others[i], false);
+  }
+  records[0].GetCommodityManager()->AddCommodity(Simulation::CommodityKind(kCrowdShy));
+  Room* a = m_lot->GetRoomManager()->GetRoom(static_cast<unsigned char>(roomA));
+  Room* b = m_lot->GetRoomManager()->GetRoom(static_cast<unsigned char>(roomB));
+  ASSERT_TRUE(a != nullptr && b != nullptr);
+  const auto Into = [&](cXPerson* p, int room, int n) {
+    p->Place(room == roomA ? Centre(3 + n, 5) : Centre(9 + n, 5), 1, nullptr, 0);
+    ASSERT_EQ(room, p->GetCurrentRoom());
+  };
+
+  // Lights follow the persons.
+  Into(tuk, roomA, 0);
+  EXPECT_TRUE(a->GetOverheadLights());
+  EXPECT_EQ(1, a->GetPeopleCount());
+  Into(tuk, roomB, 0);
+  EXPECT_FALSE(a->GetOverheadLights()) << "nobody left in A";
+  EXPECT_TRUE(b->GetOverheadLights());
+  Into(others[1], roomA, 1);
+  Into(others[1], roomB, 1);
+  EXPECT_FALSE(a->GetOverheadLights());
+  Into(tuk, roomA, 0);
+  EXPECT_TRUE(b->GetOverheadLights()) << "one is still in B";
+  // A person the spawner has not placed does not count.
+  m_spawner.UnregisterTuk(others[1]);
+  EXPECT_EQ(0, b->GetPeopleCount());
+  m_spawner.RegisterTuk(others[1], false);
+  EXPECT_EQ(1, b->GetPeopleCount());
+  others[1]->SetData(72, 5);
+  EXPECT_EQ(0, b->GetPeopleCount()) << "a person of another lot";
+  others[1]->SetData(72, 0);
+
+  // Crowding: the fourth person in a room makes it crowded, for the one who minds.
+  Into(others[0], roomB, 2);
+  Into(others[2], roomB, 3);
+  EXPECT_FALSE(records[0].HasMoodlet(190)) << "three are no crowd";
+  Into(others[3], roomB, 4);
+  EXPECT_EQ(4, b->GetPeopleCount());
+  EXPECT_TRUE(records[0].HasMoodlet(190)) << "the fourth one made a crowd";
+  for (int i : {1, 2, 3}) EXPECT_FALSE(records[i].HasMoodlet(190)) << i << " does not mind";
+  Into(others[3], roomA, 1);
+  EXPECT_FALSE(records[0].HasMoodlet(190)) << "back to three";
+
+  for (LotRoutingTuk* p : others) p->SetNeighbor(&m_record);
+  Globs::pEventManager = nullptr;
+  MoodletManager::DestroyMoodletTable();
+  file->Destroy();
+}

@@ -107,11 +107,15 @@ void cXPerson::UpdateCurrentRoom() {
       }
     }
   }
-  // PENDING(SpawnerManager): the old room's overhead lights go off when nobody is left in it and
-  // the new room's go on (Room::GetPeopleCount), and each inside room tests for too many people.
-  const Room* from = m_currentRoom != kNoRoom ? rooms->GetRoom(m_currentRoom) : nullptr;
-  const Room* to = rooms->GetRoom(room);
+  Room* from = m_currentRoom != kNoRoom ? rooms->GetRoom(m_currentRoom) : nullptr;
+  Room* to = rooms->GetRoom(room);
   m_currentRoom = room;
+  // The room left goes dark once nobody is left in it (the person counts in its new room now);
+  // the room entered lights up. Both rooms, when inside, see whether they are crowded.
+  if (from != nullptr && from->GetPeopleCount() == 0) from->SetOverheadLights(false);
+  if (to != nullptr) to->SetOverheadLights(true);
+  for (const Room* r : {from, to})
+    if (r != nullptr && !r->IsOutside()) r->TestForTooManyPeople();
   const bool wasInside = from != nullptr && !from->IsOutside() && from->GetRoomID() != 0;
   const bool isInside = to != nullptr && !to->IsOutside() && to->GetRoomID() != 0;
   if (!wasInside && isInside) OnEnterHouse();
