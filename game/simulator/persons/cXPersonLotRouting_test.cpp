@@ -13,6 +13,7 @@
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/needs/EventManager.h"
 #include "game/simulator/needs/MoodletManager.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/persons/cXPersonTreeTestBits.h"
 #include "game/simulator/routing/RoomScoreConstants.h"
@@ -475,4 +476,92 @@ TEST_F(PersonLotRoutingTest, RoomsLightForThePersonsInThemAndFourMakeACrowd) {
   Globs::pEventManager = nullptr;
   MoodletManager::DestroyMoodletTable();
   file->Destroy();
+}
+
+TEST_F(PersonLotRoutingTest, APathSearchIgnoresRoomsOnlyForAPersonWhoseRoomDoesNotExist) {
+  struct Case {
+    const char* name;
+    int x, y;    // local tile
+    int room;    // the person's room; -1: the room of its tile
+    bool ignores;
+  };
+  const Case cases[] = {
+      {"in room A", 4, 4, -1, false},
+      {"outdoors on the lot", 10, 12, -1, false},
+      {"in a room the lot does not have", 4, 4, 200, true},
+  };
+  for (const Case& c : cases) {
+    tuk->Place(Centre(c.x, c.y), 1, nullptr, 0);
+    if (c.room >= 0) tuk->SetData(29, static_cast<short>(c.room));
+    ASSERT_NE(nullptr, tuk->GetAssociatedRoomManager()) << c.name;
+    auto leg = std::make_shared<XRoute>(tuk, nullptr, Centre(c.x + 1, c.y),
+                                        RoutingSlot::GetSlotAnyDirection());
+    leg->BuildGoalList();
+    tuk->InitRoute(leg);
+    EXPECT_EQ(c.ignores, leg->IgnoreRooms()) << c.name;
+  }
+}
+
+// The game flow's selected person is the test's to say.
+class LotRoutingSelection : public GameFlowService {
+ public:
+  cXObject* GetSelectedPerson() override { return selected; }
+  cXObject* selected = nullptr;
+};
+
+TEST_F(PersonLotRoutingTest, TheSelectedPersonNextToAGoalOnTopOfItsFirstLegIsPlacedThereAlone) {
+  LotRoutingSelection flow;
+  GameFlowService* saved = SetGameFlowService(&flow);
+  // The first leg ends on top of a point five sixteenths of a tile from the person; a second leg
+  // goes on to room A's far corner.
+  FTilePt start = Centre(4, 4);
+  FTilePt onTop = start;
+  onTop.x = FInt(onTop.x.Raw() + 5);
+  RoutingSlot top = RoutingSlot::GetSlotAnyDirection();
+  top.SetIsOnTopOfObject();
+  struct Case {
+    const char* name;
+    bool selected;
+    bool firstOnTop;
+    bool placed;
+  };
+  const Case cases[] = {{"the selected person", true, true, true},
+                        {"another person", false, true, false},
+                        {"a first leg beside its goal", true, false, false}};
+  for (const Case& c : cases) {
+    flow.selected = c.selected ? tuk : lamp;
+    tuk->ClearRouteStack();
+    tuk->Place(start, 1, nullptr, 0);
+    std::vector<std::shared_ptr<XRoute>> legs = {
+        std::make_shared<XRoute>(tuk, nullptr, onTop,
+                                 c.firstOnTop ? top : RoutingSlot::GetSlotAnyDirection()),
+        std::make_shared<XRoute>(tuk, nullptr, Centre(6, 6), RoutingSlot::GetSlotAnyDirection())};
+    int state = cXPerson::kRouteComputed;
+    EXPECT_EQ(kTreeYield, tuk->GenerateRoute(legs, state)) << c.name;
+    EXPECT_EQ(cXPerson::kRouteInitial, state) << c.name;
+    EXPECT_EQ(c.placed ? 1 : 2, tuk->GetRouteStackSize()) << c.name;
+    EXPECT_EQ(c.placed ? onTop : start, tuk->GetLocation()) << c.name;
+    EXPECT_EQ(legs[0], tuk->GetRouteStack().front()) << c.name;
+  }
+  SetGameFlowService(saved);
+}
+
+TEST_F(PersonLotRoutingTest, LegsAfterAFirstWithoutFailureTreesGoWithoutThemToo) {
+  for (bool firstAllows : {false, true}) {
+    tuk->ClearRouteStack();
+    RoutingSlot first = RoutingSlot::GetSlotAnyDirection();
+    first.SetAllowFailureTrees(firstAllows);
+    RoutingSlot later = RoutingSlot::GetSlotAnyDirection();
+    later.SetAllowFailureTrees(true);
+    std::vector<std::shared_ptr<XRoute>> legs = {
+        std::make_shared<XRoute>(tuk, nullptr, Centre(5, 5), first),
+        std::make_shared<XRoute>(tuk, nullptr, Centre(6, 5), later),
+        std::make_shared<XRoute>(tuk, nullptr, Centre(6, 6), later)};
+    int state = cXPerson::kRouteComputed;
+    tuk->GenerateRoute(legs, state);
+    ASSERT_EQ(3, tuk->GetRouteStackSize());
+    for (int i : {1, 2})
+      EXPECT_EQ(firstAllows, legs[size_t(i)]->GetRoutingSlot().GetAllowFailureTrees())
+          << "leg " << i << (firstAllows ? " after one with" : " after one without");
+  }
 }
