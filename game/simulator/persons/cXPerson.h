@@ -274,9 +274,10 @@ class cXPerson : public cXObject {
   AbstractLot* GetCurrentLot() const;
   void SetCurrentLot(AbstractLot* lot) { m_currentLot = lot; }
   // The lot change: the lot left (data 73 its ID) unregisters the person, the lot entered (data
-  // 72 its ID, 0 for none) registers it unless it is being killed, and becomes the current lot.
-  // PENDING(cXPerson): person data 13 and commodity 0x0100000F on entering, the selected
-  // person's return home, the lot-kind moodlet and the environment effects.
+  // 72 its ID, 0 for none) registers it unless it is being killed and marks whether the person is
+  // away from home (person data 13, not for service persons) and empties commodity 0x0100000F
+  // (not for babies); it becomes the current lot. The lot's kind gives or takes moodlet 15, and
+  // the outdoor environment effects follow.
   void ChangeCurrentLot(AbstractLot* to, AbstractLot* from);
   void UpdateAndRegisterLot(const EVec3& position, bool force) override;
   // The lot of the family's house when the town's layout holds it (null without a family or such
