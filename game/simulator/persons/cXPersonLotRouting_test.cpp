@@ -565,3 +565,21 @@ TEST_F(PersonLotRoutingTest, LegsAfterAFirstWithoutFailureTreesGoWithoutThemToo)
           << "leg " << i << (firstAllows ? " after one with" : " after one without");
   }
 }
+
+TEST_F(PersonLotRoutingTest, ATeleportOntoAnOccupiedTileLandsOnTheNearestFreeOne) {
+  // The lamp stands on local tile (11, 5) of room B; the target names it with x and y swapped.
+  const FTilePt lampTile = Centre(11, 5);
+  const EVec3 swapped{float(lampTile.y.Integer()), float(lampTile.x.Integer()), 0.0f};
+  m_world->objects.SetTileObjectID(lamp->GetCTilePt(), lamp->GetObjectID());
+  ASSERT_TRUE(tuk->Teleport(swapped, true, false, false, false, nullptr, false));
+  EXPECT_FALSE(tuk->IsTeleportPending());
+  const FTilePt at = tuk->GetLocation();
+  EXPECT_FALSE(at.x.Integer() == lampTile.x.Integer() && at.y.Integer() == lampTile.y.Integer())
+      << "not on the lamp";
+  EXPECT_LE(std::abs(at.x.Integer() - lampTile.x.Integer()), 1);
+  EXPECT_LE(std::abs(at.y.Integer() - lampTile.y.Integer()), 1);
+  FTilePt centred = at;
+  centred.CenterOnTile();
+  EXPECT_EQ(centred, at) << "centred on its tile";
+  EXPECT_EQ(roomB, tuk->GetRoom());
+}

@@ -4,6 +4,7 @@
 
 #include "game/level/lots/AbstractLot.h"
 #include "game/simulator/needs/MoodletManager.h"
+#include "game/simulator/objects/FindGoodLocationParams.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
@@ -65,9 +66,18 @@ bool cXPerson::DoTeleport() {
   const EVec3& t = m_teleport.target;
   const int a = static_cast<int>(t.x), b = static_cast<int>(t.y);
   FTilePt tile = m_teleport.swap ? FTilePt(b, a) : FTilePt(a, b);
-  // PENDING(cXObject): FindGoodLocation from the tile (room, lot and portal rules); until then
-  // the tile itself, centred.
-  tile.CenterOnTile();
+  FindGoodLocationParams params;
+  params.SetStartLocation(tile, 1);
+  params.SetStayInRoom(m_teleport.stayInRoom);
+  params.SetRoomNumber(m_currentRoom);
+  params.SetPreferEmptyTiles(true);
+  params.SetStayInLot(m_teleport.lot);
+  params.SetRoomMustBeConnectedWithPortal(m_teleport.portal);
+  FTilePt found(0, 0);
+  if (FindGoodLocation(params, &found)) {
+    tile = found;
+    tile.CenterOnTile();
+  }
   if (!CanPlace(tile, 1, nullptr, 0)) return true;
   if (m_teleport.reset) {
     const bool was = GetMiscFlag(kMiscNoRelease);
