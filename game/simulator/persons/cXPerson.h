@@ -359,9 +359,9 @@ class cXPerson : public cXObject {
   // True when nothing waits (none pending, or done or dropped); false while actions are queued.
   bool DoTeleport();
   bool IsTeleportPending() const { return m_teleport.pending; }
-  // A person of the player's selected family is placed near the middle of its family's house lot
-  // (a good location from the lot's centre, on level 1); another one only keeps that lot's ID in
-  // data 72. Nothing without a family with a house the town's layout holds.
+  // A spawned person or one of the player's selected family is placed near the middle of its
+  // family's house lot (a good location from the lot's centre, on level 1); another one only keeps
+  // that lot's ID in data 72. Nothing without a family with a house the town's layout holds.
   void MoveToMiddleOfLot();
   void OnExitHouse();
   void OnEnterHouse();

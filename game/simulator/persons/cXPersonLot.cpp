@@ -3,6 +3,7 @@
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/ruq/RuqTukDescription.h"
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/objects/FindGoodLocationParams.h"
@@ -86,8 +87,9 @@ void cXPerson::MoveToMiddleOfLot() {
   if (lot == nullptr) return;
   const HouseholdServices& services = GetHouseholdServices();
   const int selected = services.selectedFamilyNumber != nullptr ? services.selectedFamilyNumber() : -1;
-  // PENDING(cSpawnerManager): a spawned person is moved too.
-  if (family->GetNumber() != selected) {
+  const SpawnerManager* spawner = GetSpawnerManager();
+  const bool spawned = spawner != nullptr && spawner->IsTukSpawned(this);
+  if (!spawned && family->GetNumber() != selected) {
     SetData(kLotSlot, lot->GetOwner() != nullptr ? lot->GetOwner()->GetLotID() : short(0));
     return;
   }

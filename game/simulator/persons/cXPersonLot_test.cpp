@@ -6,6 +6,7 @@
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/level/lots/WorldLayout.h"
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/needs/EventManager.h"
 #include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/persons/FamilyImpl.h"
@@ -186,15 +187,17 @@ TEST(PersonHouseLotTest, TheFamilysHouseLotIsHomeAndTheSelectedFamilyMovesToItsM
   struct Case {
     int family;
     int houseNumber;
+    bool spawned;
     bool moved;
     short lotData;  // data 72 afterwards
     bool home;      // the home lot is the house's lot
   };
   const Case cases[] = {
-      {1, 2, true, 2, true},    // the selected family: placed in the middle
-      {3, 2, false, 2, true},   // another family of the house: the lot noted only
-      {1, 0, false, 0, false},  // no house
-      {1, 3, false, 0, false},  // a lot the layout does not hold
+      {1, 2, false, true, 2, true},    // the selected family: placed in the middle
+      {3, 2, false, false, 2, true},   // another family of the house: the lot noted only
+      {3, 2, true, true, 2, true},     // ... unless the spawner placed the person
+      {1, 0, false, false, 0, false},  // no house
+      {1, 3, false, false, 0, false},  // a lot the layout does not hold
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "family " << c.family << " house " << c.houseNumber);
@@ -209,6 +212,8 @@ TEST(PersonHouseLotTest, TheFamilysHouseLotIsHomeAndTheSelectedFamilyMovesToItsM
     tuk.SetObjectID(5);
     tuk.SetNeighbor(&record);
     tuk.SetLocation(FTilePt(-1, -1), 1);
+    SpawnerManager spawner;
+    if (c.spawned) spawner.RegisterTuk(&tuk, false);
     tuk.MoveToMiddleOfLot();
     EXPECT_EQ(tuk.GetHomeLot() == house, c.home);
     EXPECT_EQ(tuk.GetData(72), c.lotData);
