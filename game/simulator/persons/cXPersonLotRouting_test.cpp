@@ -583,3 +583,11 @@ TEST_F(PersonLotRoutingTest, ATeleportOntoAnOccupiedTileLandsOnTheNearestFreeOne
   EXPECT_EQ(centred, at) << "centred on its tile";
   EXPECT_EQ(roomB, tuk->GetRoom());
 }
+
+TEST_F(PersonLotRoutingTest, ALoadedPersonTakesTheRoomItStandsInAsItsCurrentRoom) {
+  tuk->Place(Centre(4, 4), 1, nullptr, 0);
+  Stand(tuk, 10, 4);  // moved without stepping, as a load leaves it
+  EXPECT_EQ(roomA, tuk->GetCurrentRoom());
+  tuk->PostLoad(226, 0);
+  EXPECT_EQ(roomB, tuk->GetCurrentRoom());
+}

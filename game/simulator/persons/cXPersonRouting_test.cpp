@@ -572,6 +572,30 @@ TEST_F(PersonRoutingTest, StaircasesAreQueuedOnlyWhenEveryFloorCrossedHasOne) {
   EXPECT_EQ(tuk->GetActionQueue().Count(), 2u);
 }
 
+TEST_F(PersonRoutingTest, AnActionOnAnotherFloorQueuesTheStaircasesBeforeIt) {
+  ObjectModule& objects = m_world->objects;
+  const short id = objects.MakeNewOutOfWorldObject(m_folder->GetSelectorByGUID(kStairGuid), nullptr);
+  ASSERT_NE(id, 0);
+  cXObject* stair = objects.Lookup(id);
+  stair->SetLevel(1);
+  tuk->SetLevel(1);
+  // The lamp one floor up: the staircase of floor 1 goes first.
+  lamp->SetLevel(2);
+  Interaction up(tuk, lamp, 0, 20);
+  up.SetIconObject(lamp);
+  ASSERT_TRUE(tuk->AddAction(&up, false));
+  ASSERT_EQ(tuk->GetActionQueue().Count(), 2u);
+  EXPECT_EQ(tuk->GetActionQueue().Peek(0).GetStackObject(), stair);
+  EXPECT_EQ(tuk->GetActionQueue().Peek(1).GetStackObject(), lamp);
+  // On the person's own floor nothing more is queued.
+  while (tuk->CountActions(true) > 0) tuk->DeleteTopAction();
+  lamp->SetLevel(1);
+  Interaction here(tuk, lamp, 0, 20);
+  here.SetIconObject(lamp);
+  ASSERT_TRUE(tuk->AddAction(&here, false));
+  EXPECT_EQ(tuk->GetActionQueue().Count(), 1u);
+}
+
 // --- Go-to primitives.
 
 class PersonGotoTest : public PersonRoutingTest {
