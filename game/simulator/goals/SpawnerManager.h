@@ -47,6 +47,8 @@ class SpawnerManager {
   bool IsAssigned(unsigned id) const { return m_assigned.count(id) != 0; }
   // The registered persons in the order they registered.
   const std::vector<cXObject*>& GetAllPeople() const { return m_people; }
+  // The persons spawned on the lots: until spawning exists, the registered ones in their order.
+  void GetSpawnedPeople(std::vector<cXObject*>& out) const { out = m_people; }
 
  private:
   struct Assignment {

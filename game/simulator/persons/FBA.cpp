@@ -136,7 +136,8 @@ int FBA::TestAutonomy(bool& ok) {
     if (Global(kClassicFreeWillGlobal) == 0) return 0;
     if (m_nextAutonomyUpdate > GameTime::Now()) return 0;
   }
-  // PENDING(cXPerson): a pending teleport of the person refuses autonomy.
+  // A person about to be teleported chooses nothing where it stands.
+  if (person->IsTeleportPending()) return 0;
   ok = true;
   return 1;
 }

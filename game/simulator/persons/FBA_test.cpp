@@ -217,6 +217,25 @@ TEST_F(AutonomyTest, TheFreeWillOverrideDecidesBeforeTimersAndClassicFreeWill) {
   EXPECT_EQ(Gate(ok), 0);
 }
 
+TEST_F(AutonomyTest, APendingTeleportHoldsAutonomyBackUnlessFreeWillIsForced) {
+  world.simulator.SetGlobal(39, 2);
+  FBA::s_interactorsReady = [] { return true; };
+  bool ok = false;
+  EXPECT_EQ(Gate(ok), 1);
+  // A running action the teleport must wait for keeps it pending.
+  Interaction a = Action(3, 20);
+  ASSERT_TRUE(tuk->AddAction(&a, false));
+  RunHead(tuk->GetActionQueue().Peek(0));
+  ASSERT_TRUE(tuk->Teleport(EVec3{5.0f, 5.0f, 0.0f}, false, false, false, false, nullptr, false));
+  ASSERT_TRUE(tuk->IsTeleportPending());
+  EXPECT_EQ(Gate(ok), 0);
+  EXPECT_FALSE(ok);
+  world.simulator.SetGlobal(39, 1);
+  EXPECT_EQ(Gate(ok), 1) << "the free-will override decides first";
+  EXPECT_TRUE(ok);
+  FBA::s_interactorsReady = nullptr;
+}
+
 TEST_F(AutonomyTest, TheFirstChangeCheckComesThirtyGameMinutesAfterCreation) {
   const GameTime created = GameTime::Now();
   EXPECT_EQ(Fba().GetChangeCheckCounter(), 1);

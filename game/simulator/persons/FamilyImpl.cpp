@@ -228,16 +228,17 @@ void FamilyImpl::RefreshCaregivers() {
 void FamilyImpl::UpdateCaregivers(Neighbor* person, bool add) {
   if (person == nullptr || person->IsChild()) return;
   for (Neighbor* member : MemberRecords()) {
+    // Through the carer's own calls, so the baby's live person learns of the change.
     if (person->IsBaby() && member->IsTeenOrAbove()) {
       if (add)
-        member->BabiesUnderCare().insert(person->GetGUID());
+        member->AddBabyUnderCare(person);
       else
-        member->BabiesUnderCare().erase(person->GetGUID());
+        member->RemoveBabyUnderCare(person);
     } else if (person->IsTeenOrAbove() && member->IsBaby()) {
       if (add)
-        person->BabiesUnderCare().insert(member->GetGUID());
+        person->AddBabyUnderCare(member);
       else
-        person->BabiesUnderCare().erase(member->GetGUID());
+        person->RemoveBabyUnderCare(member);
     }
   }
 }

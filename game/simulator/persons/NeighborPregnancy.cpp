@@ -3,6 +3,7 @@
 
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/MoodletManager.h"
@@ -209,19 +210,19 @@ void Neighbor::SetPregnancyMorphValue(float value) {
 void Neighbor::AddBabyUnderCare(Neighbor* baby) {
   if (baby == nullptr) return;
   m_babiesUnderCare.insert(baby->GetGUID());
-  if (cXPerson* person = baby->GetLivePerson()) person->GetCaregivers().insert(m_guid);
+  if (cXPerson* person = baby->GetLivePerson()) person->AddCaregiver(m_guid);
 }
 
 void Neighbor::RemoveBabyUnderCare(Neighbor* baby) {
   if (baby == nullptr || m_babiesUnderCare.erase(baby->GetGUID()) == 0) return;
-  if (cXPerson* person = baby->GetLivePerson()) person->GetCaregivers().erase(m_guid);
+  if (cXPerson* person = baby->GetLivePerson()) person->RemoveCaregiver(m_guid);
 }
 
 void Neighbor::ClearBabiesUnderCare() {
   for (int32_t guid : m_babiesUnderCare) {
     Neighbor* baby = PregnancyFind(guid);
     if (cXPerson* person = baby != nullptr ? baby->GetLivePerson() : nullptr)
-      person->GetCaregivers().erase(m_guid);
+      person->RemoveCaregiver(m_guid);
   }
   m_babiesUnderCare.clear();
 }
@@ -233,21 +234,15 @@ void Neighbor::GetBabiesIAmCurrentlyResponsibleFor(std::vector<Neighbor*>& out) 
 }
 
 bool Neighbor::IsToddlerDependingOnMe(bool skipHeld, bool excludeSelf) const {
-  (void)skipHeld;  // PENDING(cXPerson): whether a person holds the baby; none is held yet.
+  (void)skipHeld;
+  const SpawnerManager* spawner = GetSpawnerManager();
   for (int32_t guid : m_babiesUnderCare) {
     const Neighbor* baby = PregnancyFind(guid);
     cXPerson* person = baby != nullptr ? baby->GetLivePerson() : nullptr;
     if (person == nullptr || !person->IsInWorld()) continue;
-    // PENDING(cXPerson): HasACaregiverOnTheLot; until then a caregiver is on the lot when its
-    // record's live person is on the baby's lot.
-    bool cared = false;
-    for (int32_t carer : person->GetCaregivers()) {
-      if (excludeSelf && carer == m_guid) continue;
-      const Neighbor* record = PregnancyFind(carer);
-      const cXPerson* live = record != nullptr ? record->GetLivePerson() : nullptr;
-      if (live != nullptr && live->GetCurrentLot() == person->GetCurrentLot()) cared = true;
-    }
-    if (!cared) return true;
+    // PENDING(cXPerson): with skipHeld a baby a person holds is skipped; none is held yet.
+    if (spawner == nullptr || !spawner->IsTukSpawned(person)) continue;
+    if (!person->HasACaregiverOnTheLot(excludeSelf ? this : nullptr)) return true;
   }
   return false;
 }

@@ -4,10 +4,13 @@
 
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/needs/PassiveInfluenceTuning.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "platform/libc/libc.h"
 #include "game/simulator/routing/RoomManager.h"
 
@@ -15,6 +18,10 @@ namespace {
 
 // The simulator's global that holds the summed area of the house's indoor rooms.
 constexpr short kSpaceLinksIndoorAreaGlobal = 27;
+// The trait of persons who mind a crowded room, and the moodlet a crowded room gives them.
+constexpr uint32_t kSpaceLinksCrowdShyTrait = 285212701;
+constexpr int kSpaceLinksCrowdedMoodlet = 190;
+constexpr int kSpaceLinksCrowdedOrigin = 48;
 
 }  // namespace
 
@@ -44,6 +51,31 @@ void SpaceLinks::IndoorAreaChanged(int area) {
   if (cSimulator* simulator = GetSimulator())
     simulator->SetGlobal(kSpaceLinksIndoorAreaGlobal, static_cast<short>(area));
   // PENDING(House): PrepareForBudgetWindow, when the house's budget window is built.
+}
+
+void SpaceLinks::GetSpawnedPeople(std::vector<cXObject*>& out) const {
+  out.clear();
+  if (const SpawnerManager* spawner = GetSpawnerManager()) spawner->GetSpawnedPeople(out);
+}
+
+int SpaceLinks::GetCurrentRoom(const cXObject* person) const {
+  const auto* tuk = dynamic_cast<const cXPerson*>(person);
+  return tuk != nullptr ? tuk->GetCurrentRoom() : cXPerson::kNoRoom;
+}
+
+void SpaceLinks::SetCrowded(cXObject* person, bool crowded) {
+  Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  auto* moodlets = record != nullptr ? record->GetMoodletManager() : nullptr;
+  if (moodlets == nullptr) return;
+  const auto moodlet = static_cast<Simulation::Moodlets::MoodletNames>(kSpaceLinksCrowdedMoodlet);
+  if (!crowded) {
+    moodlets->RemoveElement(moodlet);
+    return;
+  }
+  const Simulation::CommodityManager* commodities = record->GetCommodityManager();
+  if (commodities != nullptr &&
+      commodities->HasCommodity(Simulation::CommodityKind(kSpaceLinksCrowdShyTrait)))
+    moodlets->AddElement(moodlet, static_cast<Simulation::Moodlets::Origin>(kSpaceLinksCrowdedOrigin));
 }
 
 bool SpaceLinks::GetTemplateEffect(uint16_t entry, uint32_t trait, InfluenceEffect* effect) const {

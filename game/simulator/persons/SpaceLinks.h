@@ -1,5 +1,5 @@
 // What the lot's space below the simulator reads of it: the time of day and daylight for room
-// scores and where the summed indoor area goes; for passive influences the tuning's effects,
+// scores and where the summed indoor area goes; who is in a room and the crowding moodlet; for passive influences the tuning's effects,
 // persons' traits and who is spawned. The passive influence system stays with the tile world
 // (objects register with it directly) and reaches the persons' side only through these answers.
 // The simulator installs them once, when it is made, and puts back what was there when it goes.
@@ -18,6 +18,9 @@ class SpaceLinks : public RoomScoreServices, public PassiveInfluenceServices {
   int GetTimeOfDay() const override;
   float GetDaylightLevel() const override;
   void IndoorAreaChanged(int area) override;
+  void GetSpawnedPeople(std::vector<cXObject*>& out) const override;
+  int GetCurrentRoom(const cXObject* person) const override;
+  void SetCrowded(cXObject* person, bool crowded) override;
 
   bool GetTemplateEffect(uint16_t entry, uint32_t trait, InfluenceEffect* effect) const override;
   uint32_t GetRandomTrait(cXObject* person) override;

@@ -92,7 +92,11 @@ TransportLinks::TransportLinks() : m_previous(GetTransportHooks()) {
     out.SetStackVars(zeros);
     return true;
   };
-  // PENDING(cXPerson): GetFreeParkingLot and the restart of the animation track.
+  h.freeParkingLot = [](cXObject* object) -> cXObject* {
+    cXPerson* person = TransportPerson(object);
+    return person != nullptr ? person->GetFreeParkingLot() : nullptr;
+  };
+  // PENDING(SAnimator2): the restart of the person's animation track.
   h.isAtWork = [](const Neighbor* record) {
     Simulation::Careers::CareerManager* career = TransportCareer(record);
     return career != nullptr && career->IsAtWork();
@@ -129,6 +133,7 @@ TransportLinks::~TransportLinks() {
   h.teleport = p.teleport;
   h.queueVehicleInteraction = p.queueVehicleInteraction;
   h.makeVehicleInteraction = p.makeVehicleInteraction;
+  h.freeParkingLot = p.freeParkingLot;
   h.isAtWork = p.isAtWork;
   h.signalCarpoolEntered = p.signalCarpoolEntered;
   h.isTukSpawned = p.isTukSpawned;

@@ -219,7 +219,7 @@ void cXPerson::PostLoad(int version, int transition) {
   Neighborhood::LoadPersistentData(this);
   cXObject::PostLoad(version, transition);
   m_currentRoom = kNoRoom;
-  // PENDING(cXPerson): UpdateCurrentRoom comes with the person's whereabouts.
+  UpdateCurrentRoom();
   if (m_animator != nullptr) m_animator->ForceLocation();
   ObjectFolder* folder = GetFolder();
   const bool placeholder = folder != nullptr && GetSelector() != nullptr &&

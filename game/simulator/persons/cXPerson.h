@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
@@ -150,8 +151,8 @@ class cXPerson : public cXObject {
   // data): the person is sent away. A null person is ignored.
   static void AStarRoutingHalted(void* person);
   bool IsBeingDeleted() const { return m_beingDeleted; }
-  std::unordered_set<int32_t>& GetCaregivers() { return m_caregivers; }
-  void ClearCaregivers() { m_caregivers.clear(); }
+  // The GUIDs of the records that care for this baby or toddler, in GUID order.
+  const std::set<int32_t>& GetCaregivers() const { return m_caregivers; }
   std::unordered_set<uint32_t>& GetRelatedActiveOpportunities() { return m_relatedOpportunities; }
   unsigned GetOpportunityAlarm() const { return m_opportunityAlarm; }
   void SetLastGameTimeRendered(uint32_t time) { m_lastTimeRendered = time; }
@@ -273,9 +274,10 @@ class cXPerson : public cXObject {
   AbstractLot* GetCurrentLot() const;
   void SetCurrentLot(AbstractLot* lot) { m_currentLot = lot; }
   // The lot change: the lot left (data 73 its ID) unregisters the person, the lot entered (data
-  // 72 its ID, 0 for none) registers it unless it is being killed, and becomes the current lot.
-  // PENDING(cXPerson): person data 13 and commodity 0x0100000F on entering, the selected
-  // person's return home, the lot-kind moodlet and the environment effects.
+  // 72 its ID, 0 for none) registers it unless it is being killed and marks whether the person is
+  // away from home (person data 13, not for service persons) and empties commodity 0x0100000F
+  // (not for babies); it becomes the current lot. The lot's kind gives or takes moodlet 15, and
+  // the outdoor environment effects follow.
   void ChangeCurrentLot(AbstractLot* to, AbstractLot* from);
   void UpdateAndRegisterLot(const EVec3& position, bool force) override;
   // The lot of the family's house when the town's layout holds it (null without a family or such
@@ -357,9 +359,9 @@ class cXPerson : public cXObject {
   // True when nothing waits (none pending, or done or dropped); false while actions are queued.
   bool DoTeleport();
   bool IsTeleportPending() const { return m_teleport.pending; }
-  // A person of the player's selected family is placed near the middle of its family's house lot
-  // (a good location from the lot's centre, on level 1); another one only keeps that lot's ID in
-  // data 72. Nothing without a family with a house the town's layout holds.
+  // A spawned person or one of the player's selected family is placed near the middle of its
+  // family's house lot (a good location from the lot's centre, on level 1); another one only keeps
+  // that lot's ID in data 72. Nothing without a family with a house the town's layout holds.
   void MoveToMiddleOfLot();
   void OnExitHouse();
   void OnEnterHouse();
@@ -373,6 +375,21 @@ class cXPerson : public cXObject {
   void AddRelatedActiveOpportunity(uint32_t name);
   void RemoveRelatedActiveOpportunity(uint32_t name);
   bool IsTargetedByOpportunity() const;
+  // Caregivers: the records (by GUID) that care for this baby or toddler, as the carers' babies
+  // under care tell it.
+  void AddCaregiver(int32_t guid) { m_caregivers.insert(guid); }
+  void RemoveCaregiver(int32_t guid) { m_caregivers.erase(guid); }
+  // The caregivers' records that exist, in GUID order.
+  void GetCaregivers(std::vector<const Neighbor*>& out) const;
+  // A caregiver other than `except` has its live person on this person's current lot.
+  bool HasACaregiverOnTheLot(const Neighbor* except) const;
+  // Every caregiver drops this person's record from its babies under care; the set is emptied.
+  void ClearCaregivers();
+  // Parking: the home lot's parking spaces in the lot's order, the vehicle parked on the first
+  // space that holds one, and the first space with nothing in its slot 0.
+  void GetParkingLots(std::vector<cXObject*>& out) const;
+  cXObject* GetParkedVehicle() const;
+  cXObject* GetFreeParkingLot() const;
   // Rendered within the last 15 game seconds before `now` (game seconds).
   bool WasSeenRecently(uint32_t now) const;
   // Installs another animator, which the person then owns.
@@ -449,7 +466,7 @@ class cXPerson : public cXObject {
   bool m_beingDeleted = false;
   bool m_teleportOnNextInteraction = false;
   bool m_toDespawn = false;
-  std::unordered_set<int32_t> m_caregivers;
+  std::set<int32_t> m_caregivers;
   // The alarm manager's IDs start at 0: none is its kNoAlarm.
   unsigned m_opportunityAlarm = 0xFFFFFFFFu;
   std::unordered_set<uint32_t> m_relatedOpportunities;

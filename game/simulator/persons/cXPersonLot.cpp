@@ -3,6 +3,9 @@
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/ruq/RuqTukDescription.h"
+#include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/objects/FindGoodLocationParams.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/HouseholdServices.h"
@@ -10,6 +13,12 @@
 #include "game/simulator/persons/cXPerson.h"
 
 namespace {
+
+// Person data: 1 while the person is on a lot other than its home.
+constexpr int kAwayFromHome = 13;
+// The commodity a lot change empties (to -100), and the moodlet of some lot kinds.
+constexpr uint32_t kLotChangeCommodity = 0x0100000F;
+constexpr int kLotMoodlet = 15, kLotMoodletOrigin = 10;
 
 AbstractLot* LotAtPosition(const EVec3& position) {
   return LotsLayout::GetInstance()->GetLotAt(position.x, position.y);
@@ -29,10 +38,31 @@ void cXPerson::ChangeCurrentLot(AbstractLot* to, AbstractLot* from) {
     from->UnregisterTuk(this);
   }
   if (!IsBeingKilled()) {
-    if (to != nullptr) to->RegisterTuk(this);
+    if (to != nullptr) {
+      to->RegisterTuk(this);
+      if (m_neighbor != nullptr && !m_neighbor->IsServiceNPC())
+        m_personData[kAwayFromHome] = to != GetHomeLot() ? 1 : 0;
+      if (!IsBaby()) {
+        if (Simulation::CommodityManager* commodities = GetCommodityManager())
+          commodities->SetCommodity(Simulation::CommodityKind(kLotChangeCommodity), -100.0f);
+      }
+    }
     SetData(kEnteredLotSlot, to != nullptr ? to->GetLotID() : short(0));
   }
   m_currentLot = to;
+  // PENDING(UI::NewTrcTarget): the selected person who reaches a real lot other than its home
+  // from a real lot is sent home (carrying a person: the "TNS_Baby_Lot_Lock" tutorial window and
+  // a teleport; a toddler depending on it: the "Dialog - Don't leave the baby alone" tree).
+  // Lots of kinds 1, 2 and 15 give the lot moodlet; any other takes it away.
+  if (auto* moodlets = m_neighbor != nullptr ? m_neighbor->GetMoodletManager() : nullptr) {
+    const int kind = to != nullptr ? to->GetLotKind() : -1;
+    const auto moodlet = static_cast<Simulation::Moodlets::MoodletNames>(kLotMoodlet);
+    if (kind == 1 || kind == 2 || kind == 15)
+      moodlets->AddElement(moodlet, static_cast<Simulation::Moodlets::Origin>(kLotMoodletOrigin));
+    else
+      moodlets->RemoveElement(moodlet);
+  }
+  ApplyEnvironmentEffects(false);
 }
 
 AbstractLot* cXPerson::GetHomeLot() const {
@@ -57,8 +87,9 @@ void cXPerson::MoveToMiddleOfLot() {
   if (lot == nullptr) return;
   const HouseholdServices& services = GetHouseholdServices();
   const int selected = services.selectedFamilyNumber != nullptr ? services.selectedFamilyNumber() : -1;
-  // PENDING(cSpawnerManager): a spawned person is moved too.
-  if (family->GetNumber() != selected) {
+  const SpawnerManager* spawner = GetSpawnerManager();
+  const bool spawned = spawner != nullptr && spawner->IsTukSpawned(this);
+  if (!spawned && family->GetNumber() != selected) {
     SetData(kLotSlot, lot->GetOwner() != nullptr ? lot->GetOwner()->GetLotID() : short(0));
     return;
   }

@@ -13,6 +13,7 @@
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/needs/EventManager.h"
 #include "game/simulator/needs/MoodletManager.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/persons/cXPersonTreeTestBits.h"
 #include "game/simulator/routing/RoomScoreConstants.h"
@@ -406,4 +407,187 @@ TEST_F(PersonLotRoutingTest, StepsBetweenRoomsSwapTheRoomScoreMoodlets) {
   Globs::pEventManager = nullptr;
   MoodletManager::DestroyMoodletTable();
   file->Destroy();
+}
+
+TEST_F(PersonLotRoutingTest, RoomsLightForThePersonsInThemAndFourMakeACrowd) {
+  using Simulation::Moodlets::MoodletManager;
+  DVDTestDisc disc;
+  disc.Write("moodlets.bin", MoodletsImage({{190, -5, 240}}));
+  EFile* file =
+      ENgcFile::Creator(nullptr, "moodlets.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
+  ERQuickdata table;
+  ASSERT_TRUE(file != nullptr && table.Load(file, 0));
+  MoodletManager::DestroyMoodletTable();
+  MoodletManager::CreateMoodletTable(&table);
+  Simulation::Events::EventManager bus;
+  Globs::pEventManager = &bus;
+  // Four more persons, each with a record of its own; the first of them minds crowds.
+  constexpr uint32_t kCrowdShy = 285212701;
+  Neighbor records[4];
+  LotRoutingTuk* others[4];
+  for (int i = 0; i < 4; ++i) {
+    records[i].InitializeManagers();
+    others[i] = MakeTuk(static_cast<short>(20 + i), 3, 3 + i);
+    others[i]->SetNeighbor(&records[i]);
+    m_spawner.RegisterTuk(others[i], false);
+  }
+  records[0].GetCommodityManager()->AddCommodity(Simulation::CommodityKind(kCrowdShy));
+  Room* a = m_lot->GetRoomManager()->GetRoom(static_cast<unsigned char>(roomA));
+  Room* b = m_lot->GetRoomManager()->GetRoom(static_cast<unsigned char>(roomB));
+  ASSERT_TRUE(a != nullptr && b != nullptr);
+  const auto Into = [&](cXPerson* p, int room, int n) {
+    p->Place(room == roomA ? Centre(3 + n, 5) : Centre(9 + n, 5), 1, nullptr, 0);
+    ASSERT_EQ(room, p->GetCurrentRoom());
+  };
+
+  // Lights follow the persons.
+  Into(tuk, roomA, 0);
+  EXPECT_TRUE(a->GetOverheadLights());
+  EXPECT_EQ(1, a->GetPeopleCount());
+  Into(tuk, roomB, 0);
+  EXPECT_FALSE(a->GetOverheadLights()) << "nobody left in A";
+  EXPECT_TRUE(b->GetOverheadLights());
+  Into(others[1], roomA, 1);
+  Into(others[1], roomB, 1);
+  EXPECT_FALSE(a->GetOverheadLights());
+  Into(tuk, roomA, 0);
+  EXPECT_TRUE(b->GetOverheadLights()) << "one is still in B";
+  // A person the spawner has not placed does not count.
+  m_spawner.UnregisterTuk(others[1]);
+  EXPECT_EQ(0, b->GetPeopleCount());
+  m_spawner.RegisterTuk(others[1], false);
+  EXPECT_EQ(1, b->GetPeopleCount());
+  others[1]->SetData(72, 5);
+  EXPECT_EQ(0, b->GetPeopleCount()) << "a person of another lot";
+  others[1]->SetData(72, 0);
+
+  // Crowding: the fourth person in a room makes it crowded, for the one who minds.
+  Into(others[0], roomB, 2);
+  Into(others[2], roomB, 3);
+  EXPECT_FALSE(records[0].HasMoodlet(190)) << "three are no crowd";
+  Into(others[3], roomB, 4);
+  EXPECT_EQ(4, b->GetPeopleCount());
+  EXPECT_TRUE(records[0].HasMoodlet(190)) << "the fourth one made a crowd";
+  for (int i : {1, 2, 3}) EXPECT_FALSE(records[i].HasMoodlet(190)) << i << " does not mind";
+  Into(others[3], roomA, 1);
+  EXPECT_FALSE(records[0].HasMoodlet(190)) << "back to three";
+
+  for (LotRoutingTuk* p : others) p->SetNeighbor(&m_record);
+  Globs::pEventManager = nullptr;
+  MoodletManager::DestroyMoodletTable();
+  file->Destroy();
+}
+
+TEST_F(PersonLotRoutingTest, APathSearchIgnoresRoomsOnlyForAPersonWhoseRoomDoesNotExist) {
+  struct Case {
+    const char* name;
+    int x, y;    // local tile
+    int room;    // the person's room; -1: the room of its tile
+    bool ignores;
+  };
+  const Case cases[] = {
+      {"in room A", 4, 4, -1, false},
+      {"outdoors on the lot", 10, 12, -1, false},
+      {"in a room the lot does not have", 4, 4, 200, true},
+  };
+  for (const Case& c : cases) {
+    tuk->Place(Centre(c.x, c.y), 1, nullptr, 0);
+    if (c.room >= 0) tuk->SetData(29, static_cast<short>(c.room));
+    ASSERT_NE(nullptr, tuk->GetAssociatedRoomManager()) << c.name;
+    auto leg = std::make_shared<XRoute>(tuk, nullptr, Centre(c.x + 1, c.y),
+                                        RoutingSlot::GetSlotAnyDirection());
+    leg->BuildGoalList();
+    tuk->InitRoute(leg);
+    EXPECT_EQ(c.ignores, leg->IgnoreRooms()) << c.name;
+  }
+}
+
+// The game flow's selected person is the test's to say.
+class LotRoutingSelection : public GameFlowService {
+ public:
+  cXObject* GetSelectedPerson() override { return selected; }
+  cXObject* selected = nullptr;
+};
+
+TEST_F(PersonLotRoutingTest, TheSelectedPersonNextToAGoalOnTopOfItsFirstLegIsPlacedThereAlone) {
+  LotRoutingSelection flow;
+  GameFlowService* saved = SetGameFlowService(&flow);
+  // The first leg ends on top of a point five sixteenths of a tile from the person; a second leg
+  // goes on to room A's far corner.
+  FTilePt start = Centre(4, 4);
+  FTilePt onTop = start;
+  onTop.x = FInt(onTop.x.Raw() + 5);
+  RoutingSlot top = RoutingSlot::GetSlotAnyDirection();
+  top.SetIsOnTopOfObject();
+  struct Case {
+    const char* name;
+    bool selected;
+    bool firstOnTop;
+    bool placed;
+  };
+  const Case cases[] = {{"the selected person", true, true, true},
+                        {"another person", false, true, false},
+                        {"a first leg beside its goal", true, false, false}};
+  for (const Case& c : cases) {
+    flow.selected = c.selected ? tuk : lamp;
+    tuk->ClearRouteStack();
+    tuk->Place(start, 1, nullptr, 0);
+    std::vector<std::shared_ptr<XRoute>> legs = {
+        std::make_shared<XRoute>(tuk, nullptr, onTop,
+                                 c.firstOnTop ? top : RoutingSlot::GetSlotAnyDirection()),
+        std::make_shared<XRoute>(tuk, nullptr, Centre(6, 6), RoutingSlot::GetSlotAnyDirection())};
+    int state = cXPerson::kRouteComputed;
+    EXPECT_EQ(kTreeYield, tuk->GenerateRoute(legs, state)) << c.name;
+    EXPECT_EQ(cXPerson::kRouteInitial, state) << c.name;
+    EXPECT_EQ(c.placed ? 1 : 2, tuk->GetRouteStackSize()) << c.name;
+    EXPECT_EQ(c.placed ? onTop : start, tuk->GetLocation()) << c.name;
+    EXPECT_EQ(legs[0], tuk->GetRouteStack().front()) << c.name;
+  }
+  SetGameFlowService(saved);
+}
+
+TEST_F(PersonLotRoutingTest, LegsAfterAFirstWithoutFailureTreesGoWithoutThemToo) {
+  for (bool firstAllows : {false, true}) {
+    tuk->ClearRouteStack();
+    RoutingSlot first = RoutingSlot::GetSlotAnyDirection();
+    first.SetAllowFailureTrees(firstAllows);
+    RoutingSlot later = RoutingSlot::GetSlotAnyDirection();
+    later.SetAllowFailureTrees(true);
+    std::vector<std::shared_ptr<XRoute>> legs = {
+        std::make_shared<XRoute>(tuk, nullptr, Centre(5, 5), first),
+        std::make_shared<XRoute>(tuk, nullptr, Centre(6, 5), later),
+        std::make_shared<XRoute>(tuk, nullptr, Centre(6, 6), later)};
+    int state = cXPerson::kRouteComputed;
+    tuk->GenerateRoute(legs, state);
+    ASSERT_EQ(3, tuk->GetRouteStackSize());
+    for (int i : {1, 2})
+      EXPECT_EQ(firstAllows, legs[size_t(i)]->GetRoutingSlot().GetAllowFailureTrees())
+          << "leg " << i << (firstAllows ? " after one with" : " after one without");
+  }
+}
+
+TEST_F(PersonLotRoutingTest, ATeleportOntoAnOccupiedTileLandsOnTheNearestFreeOne) {
+  // The lamp stands on local tile (11, 5) of room B; the target names it with x and y swapped.
+  const FTilePt lampTile = Centre(11, 5);
+  const EVec3 swapped{float(lampTile.y.Integer()), float(lampTile.x.Integer()), 0.0f};
+  m_world->objects.SetTileObjectID(lamp->GetCTilePt(), lamp->GetObjectID());
+  ASSERT_TRUE(tuk->Teleport(swapped, true, false, false, false, nullptr, false));
+  EXPECT_FALSE(tuk->IsTeleportPending());
+  const FTilePt at = tuk->GetLocation();
+  EXPECT_FALSE(at.x.Integer() == lampTile.x.Integer() && at.y.Integer() == lampTile.y.Integer())
+      << "not on the lamp";
+  EXPECT_LE(std::abs(at.x.Integer() - lampTile.x.Integer()), 1);
+  EXPECT_LE(std::abs(at.y.Integer() - lampTile.y.Integer()), 1);
+  FTilePt centred = at;
+  centred.CenterOnTile();
+  EXPECT_EQ(centred, at) << "centred on its tile";
+  EXPECT_EQ(roomB, tuk->GetRoom());
+}
+
+TEST_F(PersonLotRoutingTest, ALoadedPersonTakesTheRoomItStandsInAsItsCurrentRoom) {
+  tuk->Place(Centre(4, 4), 1, nullptr, 0);
+  Stand(tuk, 10, 4);  // moved without stepping, as a load leaves it
+  EXPECT_EQ(roomA, tuk->GetCurrentRoom());
+  tuk->PostLoad(226, 0);
+  EXPECT_EQ(roomB, tuk->GetCurrentRoom());
 }

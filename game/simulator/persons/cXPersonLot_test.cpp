@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include "base/file/ENgcFile.h"
+#include "engine/resource/ERQuickdata.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/level/lots/WorldLayout.h"
+#include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/needs/EventManager.h"
+#include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/persons/FamilyImpl.h"
+#include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
+#include "platform/dvd/DVDTestDisc.h"
+#include "tools/quickdata/MoodletTableWriter.h"
 
 namespace {
 
@@ -91,6 +99,71 @@ TEST_F(PersonLotTest, APersonDeletedForGoodLeavesItsLot) {
   LotsLayout::GetInstance()->GetAbstractTreeRoot()->UnregisterTuk(tuk.get());
 }
 
+TEST_F(PersonLotTest, EnteringALotMarksBeingAwayEmptiesTheLotCommodityAndGivesTheLotMoodlet) {
+  using Simulation::Moodlets::MoodletManager;
+  DVDTestDisc disc;
+  disc.Write("moodlets.bin", MoodletsImage({{15, 5, 240}, {16, 5, 240}}));
+  EFile* file =
+      ENgcFile::Creator(nullptr, "moodlets.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
+  ERQuickdata table;
+  ASSERT_TRUE(file != nullptr && table.Load(file, 0));
+  MoodletManager::DestroyMoodletTable();
+  MoodletManager::CreateMoodletTable(&table);
+  Simulation::Events::EventManager bus;
+  Globs::pEventManager = &bus;
+  constexpr uint32_t kLotCommodity = 0x0100000F;
+  tuk->SetHomeLot(&home);
+  struct Case {
+    const char* name;
+    AbstractLot* to;
+    int kind;
+    short away;       // person data 13 after the change
+    float commodity;  // after the change, from 50
+    bool moodlet;
+  };
+  const Case cases[] = {
+      {"the park, kind 1", &park, 1, 1, -100.0f, true},
+      {"home, kind 2", &home, 2, 0, -100.0f, true},
+      {"the neighbours', kind 15", &neighbours, 15, 1, -100.0f, true},
+      {"the park, kind 0", &park, 0, 1, -100.0f, false},
+      {"the park, kind 3", &park, 3, 1, -100.0f, false},
+      {"the park, kind 14", &park, 14, 1, -100.0f, false},
+      {"the park, kind 16", &park, 16, 1, -100.0f, false},
+      {"home, kind 0", &home, 0, 0, -100.0f, false},
+      {"no lot", nullptr, 0, 7, 50.0f, false},
+  };
+  for (const Case& c : cases) {
+    if (c.to != nullptr) c.to->SetLotKind(c.kind);
+    SetMotive(kLotCommodity, 50.0f);
+    tuk->SetPersonData(13, 7);
+    tuk->ChangeCurrentLot(c.to, tuk->GetCurrentLot());
+    EXPECT_EQ(c.away, tuk->GetPersonData(13)) << c.name;
+    EXPECT_FLOAT_EQ(c.commodity, Motive(kLotCommodity)) << c.name;
+    EXPECT_EQ(c.moodlet, record.HasMoodlet(15)) << c.name;
+  }
+  // A service person keeps its mark; a baby keeps the commodity.
+  record.SetServiceNPCType(2);
+  tuk->SetPersonData(13, 7);
+  tuk->ChangeCurrentLot(&park, &home);
+  EXPECT_EQ(7, tuk->GetPersonData(13)) << "a service person";
+  record.SetServiceNPCType(0);
+  Neighbor baby(Neighbor::kBaby);
+  tuk->SetNeighbor(&baby);
+  auto* commodities = baby.GetCommodityManager();
+  commodities->AddCommodity(Simulation::CommodityKind(kLotCommodity));
+  commodities->SetCommodity(Simulation::CommodityKind(kLotCommodity), 50.0f);
+  tuk->ChangeCurrentLot(&home, &park);
+  EXPECT_FLOAT_EQ(50.0f, commodities->GetCommodity(Simulation::CommodityKind(kLotCommodity)))
+      << "a baby";
+  tuk->SetNeighbor(&record);
+  record.GetMoodletManager()->RemoveElement(static_cast<Simulation::Moodlets::MoodletNames>(15));
+  park.UnregisterTuk(tuk.get());
+  home.UnregisterTuk(tuk.get());
+  Globs::pEventManager = nullptr;
+  MoodletManager::DestroyMoodletTable();
+  file->Destroy();
+}
+
 // A family's house lot as the town's layout holds it: the home lot of its members, and the lot
 // whose middle a member of the player's selected family is moved to (others only note the lot).
 // A person whose placement the world accepts anywhere (the test has no tile world).
@@ -114,15 +187,17 @@ TEST(PersonHouseLotTest, TheFamilysHouseLotIsHomeAndTheSelectedFamilyMovesToItsM
   struct Case {
     int family;
     int houseNumber;
+    bool spawned;
     bool moved;
     short lotData;  // data 72 afterwards
     bool home;      // the home lot is the house's lot
   };
   const Case cases[] = {
-      {1, 2, true, 2, true},    // the selected family: placed in the middle
-      {3, 2, false, 2, true},   // another family of the house: the lot noted only
-      {1, 0, false, 0, false},  // no house
-      {1, 3, false, 0, false},  // a lot the layout does not hold
+      {1, 2, false, true, 2, true},    // the selected family: placed in the middle
+      {3, 2, false, false, 2, true},   // another family of the house: the lot noted only
+      {3, 2, true, true, 2, true},     // ... unless the spawner placed the person
+      {1, 0, false, false, 0, false},  // no house
+      {1, 3, false, false, 0, false},  // a lot the layout does not hold
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "family " << c.family << " house " << c.houseNumber);
@@ -137,6 +212,8 @@ TEST(PersonHouseLotTest, TheFamilysHouseLotIsHomeAndTheSelectedFamilyMovesToItsM
     tuk.SetObjectID(5);
     tuk.SetNeighbor(&record);
     tuk.SetLocation(FTilePt(-1, -1), 1);
+    SpawnerManager spawner;
+    if (c.spawned) spawner.RegisterTuk(&tuk, false);
     tuk.MoveToMiddleOfLot();
     EXPECT_EQ(tuk.GetHomeLot() == house, c.home);
     EXPECT_EQ(tuk.GetData(72), c.lotData);

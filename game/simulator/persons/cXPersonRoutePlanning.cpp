@@ -8,6 +8,7 @@
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/simulator/routing/cXPortal.h"
 
@@ -33,7 +34,9 @@ int cXPerson::InitRoute(const std::shared_ptr<XRoute>& leg) {
   if (leg->ShallContinueFindingPath()) {
     found = leg->ContinueFindingPath(m_path, true);
   } else {
-    // PENDING(RoomManager): a person whose room does not exist routes ignoring rooms.
+    RoomManager* rooms = GetAssociatedRoomManager();
+    if (rooms == nullptr || rooms->GetRoom(static_cast<unsigned char>(GetRoom())) == nullptr)
+      leg->SetIgnoreRooms(true);
     m_path.clear();
     found = leg->FindPath(m_path, kPlanSearchBudget, true);
   }

@@ -112,11 +112,8 @@ int cXPerson::GenerateRoute(std::vector<std::shared_ptr<XRoute>>& legs, int& sta
     const std::shared_ptr<XRoute>& leg = legs[static_cast<uint8_t>(i)];
     if (leg == nullptr) continue;
     if (IsGhost()) leg->GetRoutingSlot().SetIgnoreRooms();
-    if (!m_routeStack.empty() && !m_routeStack.front()->GetRoutingSlot().GetAllowFailureTrees()) {
-      RoutingSlot& s = leg->GetRoutingSlot();
-      s = RoutingSlot(s);
-      // PENDING(RoutingSlot): a setter that clears the failure-tree flag; the copy keeps it.
-    }
+    if (!m_routeStack.empty() && !m_routeStack.front()->GetRoutingSlot().GetAllowFailureTrees())
+      leg->GetRoutingSlot().SetAllowFailureTrees(false);
     if (i + 1 < n) {
       m_routeStack.push_back(leg);
       continue;

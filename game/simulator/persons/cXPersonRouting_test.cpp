@@ -25,6 +25,11 @@ class RoutingTuk : public cXPerson {
   };
   std::vector<Call> gosubs;
   bool gosubResult = true;
+  // False: the person can stand nowhere.
+  bool CanPlace(const FTilePt& p, int level, cXObject* container, int slot) override {
+    return placeable && cXPerson::CanPlace(p, level, container, slot);
+  }
+  bool placeable = true;
 };
 
 // An animator whose end of a walk is refused a number of times before it ends.
@@ -567,6 +572,30 @@ TEST_F(PersonRoutingTest, StaircasesAreQueuedOnlyWhenEveryFloorCrossedHasOne) {
   EXPECT_EQ(tuk->GetActionQueue().Count(), 2u);
 }
 
+TEST_F(PersonRoutingTest, AnActionOnAnotherFloorQueuesTheStaircasesBeforeIt) {
+  ObjectModule& objects = m_world->objects;
+  const short id = objects.MakeNewOutOfWorldObject(m_folder->GetSelectorByGUID(kStairGuid), nullptr);
+  ASSERT_NE(id, 0);
+  cXObject* stair = objects.Lookup(id);
+  stair->SetLevel(1);
+  tuk->SetLevel(1);
+  // The lamp one floor up: the staircase of floor 1 goes first.
+  lamp->SetLevel(2);
+  Interaction up(tuk, lamp, 0, 20);
+  up.SetIconObject(lamp);
+  ASSERT_TRUE(tuk->AddAction(&up, false));
+  ASSERT_EQ(tuk->GetActionQueue().Count(), 2u);
+  EXPECT_EQ(tuk->GetActionQueue().Peek(0).GetStackObject(), stair);
+  EXPECT_EQ(tuk->GetActionQueue().Peek(1).GetStackObject(), lamp);
+  // On the person's own floor nothing more is queued.
+  while (tuk->CountActions(true) > 0) tuk->DeleteTopAction();
+  lamp->SetLevel(1);
+  Interaction here(tuk, lamp, 0, 20);
+  here.SetIconObject(lamp);
+  ASSERT_TRUE(tuk->AddAction(&here, false));
+  EXPECT_EQ(tuk->GetActionQueue().Count(), 1u);
+}
+
 // --- Go-to primitives.
 
 class PersonGotoTest : public PersonRoutingTest {
@@ -731,10 +760,18 @@ TEST_F(PersonRoutingTest, ATeleportWaitsForTheQueueAndASecondIsRefused) {
 
 TEST_F(PersonRoutingTest, ATeleportToATileWhereNothingCanStandIsDropped) {
   const FTilePt before = tuk->GetLocation();
+  tuk->placeable = false;  // neither the target nor any tile near it takes the person
   EXPECT_TRUE(tuk->Teleport(EVec3{100.0f, 6.0f, 0.0f}, false, false, false, false, nullptr, false));
   EXPECT_FALSE(tuk->IsTeleportPending());
   EXPECT_EQ(tuk->GetLocation(), before);
   EXPECT_FALSE(tuk->GetTeleportOnNextInteraction());
+  // Where the person can stand, a target beyond the world's edge lands on the nearest tile inside
+  // (the search starts at most at the second-to-last column of the 64-tile world).
+  tuk->placeable = true;
+  EXPECT_TRUE(tuk->Teleport(EVec3{100.0f, 6.0f, 0.0f}, false, false, false, false, nullptr, false));
+  FTilePt edge(62, 6);
+  edge.CenterOnTile();
+  EXPECT_EQ(tuk->GetLocation(), edge);
 }
 
 TEST_F(PersonRoutingTest, SeenRecentlyMeansWithinFifteenGameSeconds) {

@@ -294,7 +294,7 @@ bool cXPerson::RunImmediateAction(Interaction* a) {
 void cXPerson::LookForIntermediateActions(const Interaction* a) {
   cXObject* object = a->GetStackObject();
   if (object == nullptr || object->GetLevel() == GetLevel()) return;
-  // PENDING(XRoute): QueueStaircaseInteractions between the two floors (route planning).
+  QueueStaircaseInteractions(GetLevel(), object->GetLevel());
 }
 
 unsigned cXPerson::FindQueued(const Interaction& rec) {

@@ -1,7 +1,13 @@
-// The person's whereabouts: teleports, leaving the house, the opportunities aimed at it and when
-// it was last seen.
+// The person's whereabouts: teleports, leaving the house, its caregivers, its parking spaces, the
+// opportunities aimed at it and when it was last seen.
+#include <vector>
+
+#include "game/level/lots/AbstractLot.h"
 #include "game/simulator/needs/MoodletManager.h"
+#include "game/simulator/objects/FindGoodLocationParams.h"
+#include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/Room.h"
 #include "game/simulator/routing/RoomManager.h"
@@ -20,6 +26,14 @@ constexpr int kNiceHouseMoodlet = 16;
 constexpr float kNiceHouseScore = 80.0f;
 constexpr auto kRoomMoodletOrigin = static_cast<Simulation::Moodlets::Origin>(0);
 constexpr auto kHouseMoodletOrigin = static_cast<Simulation::Moodlets::Origin>(10);
+// The catalogue object of a parking space.
+constexpr uint32_t kParkingSpaceGuid = 0xC5EB9640;
+
+// The current neighbourhood's record of the GUID; null when there is none.
+Neighbor* CaregiverRecord(int32_t guid) {
+  Neighborhood* town = GetNeighborhood();
+  return town != nullptr ? town->FindNeighborByGUID(guid) : nullptr;
+}
 
 void RemoveMoodlets(Neighbor* record, std::initializer_list<int> names) {
   auto* moodlets = record != nullptr ? record->GetMoodletManager() : nullptr;
@@ -52,9 +66,18 @@ bool cXPerson::DoTeleport() {
   const EVec3& t = m_teleport.target;
   const int a = static_cast<int>(t.x), b = static_cast<int>(t.y);
   FTilePt tile = m_teleport.swap ? FTilePt(b, a) : FTilePt(a, b);
-  // PENDING(cXObject): FindGoodLocation from the tile (room, lot and portal rules); until then
-  // the tile itself, centred.
-  tile.CenterOnTile();
+  FindGoodLocationParams params;
+  params.SetStartLocation(tile, 1);
+  params.SetStayInRoom(m_teleport.stayInRoom);
+  params.SetRoomNumber(m_currentRoom);
+  params.SetPreferEmptyTiles(true);
+  params.SetStayInLot(m_teleport.lot);
+  params.SetRoomMustBeConnectedWithPortal(m_teleport.portal);
+  FTilePt found(0, 0);
+  if (FindGoodLocation(params, &found)) {
+    tile = found;
+    tile.CenterOnTile();
+  }
   if (!CanPlace(tile, 1, nullptr, 0)) return true;
   if (m_teleport.reset) {
     const bool was = GetMiscFlag(kMiscNoRelease);
@@ -94,11 +117,15 @@ void cXPerson::UpdateCurrentRoom() {
       }
     }
   }
-  // PENDING(SpawnerManager): the old room's overhead lights go off when nobody is left in it and
-  // the new room's go on (Room::GetPeopleCount), and each inside room tests for too many people.
-  const Room* from = m_currentRoom != kNoRoom ? rooms->GetRoom(m_currentRoom) : nullptr;
-  const Room* to = rooms->GetRoom(room);
+  Room* from = m_currentRoom != kNoRoom ? rooms->GetRoom(m_currentRoom) : nullptr;
+  Room* to = rooms->GetRoom(room);
   m_currentRoom = room;
+  // The room left goes dark once nobody is left in it (the person counts in its new room now);
+  // the room entered lights up. Both rooms, when inside, see whether they are crowded.
+  if (from != nullptr && from->GetPeopleCount() == 0) from->SetOverheadLights(false);
+  if (to != nullptr) to->SetOverheadLights(true);
+  for (const Room* r : {from, to})
+    if (r != nullptr && !r->IsOutside()) r->TestForTooManyPeople();
   const bool wasInside = from != nullptr && !from->IsOutside() && from->GetRoomID() != 0;
   const bool isInside = to != nullptr && !to->IsOutside() && to->GetRoomID() != 0;
   if (!wasInside && isInside) OnEnterHouse();
@@ -149,4 +176,55 @@ bool cXPerson::IsTargetedByOpportunity() const {
 bool cXPerson::WasSeenRecently(uint32_t now) const {
   const uint32_t since = now - m_lastTimeRendered;
   return static_cast<int32_t>(since) >= 0 && since < kSeenRecentlySeconds;
+}
+
+void cXPerson::GetCaregivers(std::vector<const Neighbor*>& out) const {
+  out.clear();
+  for (int32_t guid : m_caregivers)
+    if (const Neighbor* record = CaregiverRecord(guid)) out.push_back(record);
+}
+
+bool cXPerson::HasACaregiverOnTheLot(const Neighbor* except) const {
+  for (int32_t guid : m_caregivers) {
+    const Neighbor* record = CaregiverRecord(guid);
+    if (record == nullptr || record == except) continue;
+    const cXPerson* carer = record->GetLivePerson();
+    if (carer != nullptr && carer->GetCurrentLot() == GetCurrentLot()) return true;
+  }
+  return false;
+}
+
+void cXPerson::ClearCaregivers() {
+  // Each carer's removal tells this person again (RemoveCaregiver), so the GUIDs are walked from a
+  // copy.
+  const std::set<int32_t> carers = m_caregivers;
+  for (int32_t guid : carers)
+    if (Neighbor* record = CaregiverRecord(guid)) record->RemoveBabyUnderCare(m_neighbor);
+  m_caregivers.clear();
+}
+
+void cXPerson::GetParkingLots(std::vector<cXObject*>& out) const {
+  out.clear();
+  const AbstractLot* home = GetHomeLot();
+  if (home == nullptr) return;
+  for (cXObject* object : home->GetObjects())
+    if (object != nullptr && object->GetDefinitionGUID() == kParkingSpaceGuid) out.push_back(object);
+}
+
+cXObject* cXPerson::GetParkedVehicle() const {
+  std::vector<cXObject*> spaces;
+  GetParkingLots(spaces);
+  for (cXObject* space : spaces) {
+    cXObject* parked = space->GetContainedObject(0);
+    if (parked != nullptr && parked->IsVehicle()) return parked;
+  }
+  return nullptr;
+}
+
+cXObject* cXPerson::GetFreeParkingLot() const {
+  std::vector<cXObject*> spaces;
+  GetParkingLots(spaces);
+  for (cXObject* space : spaces)
+    if (space->GetContainedObject(0) == nullptr) return space;
+  return nullptr;
 }

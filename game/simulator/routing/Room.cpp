@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "game/level/lots/AbstractLot.h"
+#include "game/level/lots/LogicalLot.h"
 #include "game/simulator/objects/HierarchySite.h"
 #include "game/simulator/objects/IsoConversions.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/routing/RoomScoreConstants.h"
+#include "game/simulator/routing/RoomScoreServices.h"
 
 #include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/routing/RoomPartition.h"
@@ -246,4 +249,43 @@ void Room::ComputeRoom(const RoomScoreConstants& c, float outsideLevel) {
                               c.wallScoreFor0
                         : 0.0f;
   m_score = areaScore + lightScore + impactScore + floorScore + wallScore;
+}
+
+namespace {
+
+// The object data slot of the logical lot an object belongs to.
+constexpr int kRoomLotData = 72;
+
+}  // namespace
+
+void Room::GetPeople(std::vector<cXObject*>& out) const {
+  out.clear();
+  const RoomScoreServices* services = RoomManager::GetScoreServices();
+  if (services == nullptr) return;
+  const LogicalLot* lot = m_manager != nullptr ? m_manager->GetLogicalLot() : nullptr;
+  const short lotID = lot != nullptr && lot->GetOwner() != nullptr ? lot->GetOwner()->GetLotID()
+                                                                   : short(0);
+  std::vector<cXObject*> spawned;
+  services->GetSpawnedPeople(spawned);
+  for (cXObject* person : spawned) {
+    if (person == nullptr || person->IsGhost()) continue;
+    if (person->GetData(kRoomLotData) != lotID) continue;
+    if (services->GetCurrentRoom(person) != m_id) continue;
+    out.push_back(person);
+  }
+}
+
+int Room::GetPeopleCount() const {
+  std::vector<cXObject*> people;
+  GetPeople(people);
+  return static_cast<int>(people.size());
+}
+
+void Room::TestForTooManyPeople() const {
+  RoomScoreServices* services = RoomManager::GetScoreServices();
+  if (services == nullptr) return;
+  std::vector<cXObject*> people;
+  GetPeople(people);
+  const bool crowded = static_cast<int>(people.size()) >= kCrowdedPeople;
+  for (cXObject* person : people) services->SetCrowded(person, crowded);
 }

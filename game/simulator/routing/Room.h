@@ -124,10 +124,15 @@ class Room {
   // The ambient light and score from the statistics, with the outside ambient level.
   void ComputeRoom(const RoomScoreConstants& constants, float outsideLevel);
 
-  // PENDING(SpawnerManager): GetPeople and GetPeopleCount list the spawned persons (not ghosts)
-  // whose logical lot is this room's and whose current room is this one; the persons lie above
-  // this layer. TestForTooManyPeople (moodlet 190, origin 48, to every person of trait 285212701
-  // in a room of 4 or more persons, else taken from each) needs them.
+  // The spawned persons, ghosts left out, whose logical lot (object data 72) is this room's lot and
+  // whose current room is this room; the list is emptied first. Nobody without the rooms'
+  // services.
+  void GetPeople(std::vector<cXObject*>& out) const;
+  int GetPeopleCount() const;
+  // With 4 or more persons in the room, each of them who minds crowds gets the crowding moodlet;
+  // otherwise each loses it.
+  void TestForTooManyPeople() const;
+  static constexpr int kCrowdedPeople = 4;
 
  private:
   int m_lightingFlags[2] = {0, 0};
