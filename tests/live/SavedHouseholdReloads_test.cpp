@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +25,7 @@
 #include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/needs/Skills.h"
 #include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/persons/House.h"
 #include "game/simulator/persons/Interaction.h"
@@ -315,7 +315,7 @@ TEST_F(SavedHouseholdReloadsTest, ALivingHouseholdSavedAndLoadedBackIsFieldEqual
         << "flow state " << m_flow.GetCurStateId();
     for (int i = 0; i < 120; ++i) Frame();
 
-    // A few game hours with free will, then on until a Tuk is between two places with actions
+    // A few game hours with free will, then on until a Tuk is on its way with an interaction
     // queued, so that the save catches the household in the middle of its life.
     clib::srand(2010);
     cSimulator* simulator = GetSimulator();
@@ -399,6 +399,25 @@ TEST_F(SavedHouseholdReloadsTest, ALivingHouseholdSavedAndLoadedBackIsFieldEqual
       const bool expectedToDiffer = walk.GetCurrSection() == 2 || walk.GetCurrSection() == 3;
       EXPECT_EQ(same, !expectedToDiffer)
           << "section " << walk.GetCurrSection() << "." << walk.GetCurrSubSection();
+    }
+
+    // The reloaded household goes on: live mode runs it, and the interactions queued at the save
+    // run and leave the queues within the next game hour (the spawner's part of the simulator
+    // record brings the Tuks back spawned: without it they stood still).
+    std::vector<std::pair<cXPerson*, int>> queued;
+    for (cXPerson* tuk : LiveTuks())
+      for (unsigned i = 0; i < tuk->GetActionQueue().Count(); ++i)
+        queued.emplace_back(tuk, tuk->GetActionQueue().PeekNC(i).GetID());
+    EXPECT_FALSE(queued.empty());
+    for (int i = 0; i < 120; ++i) Frame();
+    const int hour = simulator->GetGlobal(cSimulator::kHour);
+    for (int t = 0; t < 20000 && simulator->GetGlobal(cSimulator::kHour) == hour; ++t)
+      simulator->SimulateOneTick();
+    EXPECT_NE(simulator->GetGlobal(cSimulator::kHour), hour);
+    for (const auto& [tuk, id] : queued) {
+      ActionQueue& queue = tuk->GetActionQueue();
+      for (unsigned i = 0; i < queue.Count(); ++i)
+        EXPECT_NE(queue.PeekNC(i).GetID(), id) << "Tuk " << tuk->GetID() << " still has " << id;
     }
     m_loading.LoadFinishedNow();
   });

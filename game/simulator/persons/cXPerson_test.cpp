@@ -99,6 +99,55 @@ TEST_F(PersonRecordTest, ALoadedPersonKeepsItsQueueAndField36ReadsZero) {
   world.objects.RemoveObject(tuk.get());
 }
 
+// The spawner's part of the simulator record: a loaded lot's persons, whose objects are made after
+// the record is read, are spawned again by their IDs.
+TEST_F(PersonRecordTest, ASpawnedPersonIsSpawnedAgainAfterALoad) {
+  world.objects.AddObject(tuk.get());
+  const unsigned id = static_cast<unsigned>(tuk->GetObjectID());
+  ASSERT_NE(id, 0u);
+  std::vector<uint8_t> bytes;
+  {
+    SpawnerManager spawner;
+    spawner.RegisterTuk(tuk.get(), false);
+    spawner.AssignTuk(40, EVec3(3.0f, 4.0f, 0.0f), false, 6, 0, 0, 0);
+    ReconBuffer old;
+    spawner.DoStream(&old, 193);  // before version 194 there is no spawner part
+    EXPECT_EQ(old.GetPosition(), 0);
+    ReconBuffer counter;
+    spawner.DoStream(&counter, 226);
+    bytes.resize(static_cast<size_t>(counter.GetPosition()));
+    ReconBuffer writer(bytes.data(), static_cast<int>(bytes.size()), ReconBuffer::kWrite);
+    spawner.DoStream(&writer, 226);
+    ASSERT_FALSE(writer.Failed());
+  }
+  {
+    SpawnerManager loaded;
+    EXPECT_FALSE(loaded.IsTukSpawned(tuk.get()));
+    std::vector<uint8_t> copy = bytes;
+    ReconBuffer reader(copy.data(), static_cast<int>(copy.size()), ReconBuffer::kRead);
+    loaded.DoStream(&reader, 226);
+    ASSERT_FALSE(reader.Failed());
+    EXPECT_EQ(reader.GetPosition(), static_cast<int>(bytes.size()));
+    EXPECT_TRUE(loaded.IsTukSpawned(tuk.get()));
+    EXPECT_TRUE(loaded.IsTukSpawned(id));
+    EXPECT_FALSE(loaded.IsTukSpawned(40u));
+    EXPECT_TRUE(loaded.IsAssigned(40));
+    EXPECT_EQ(loaded.GetTukExpectedPos(40).x, 3.0f);
+    EXPECT_EQ(loaded.GetTukExpectedPos(40).y, 4.0f);
+    // Registered and unregistered again, the person is gone for good.
+    loaded.RegisterTuk(tuk.get(), false);
+    loaded.UnregisterTuk(tuk.get());
+    EXPECT_FALSE(loaded.IsTukSpawned(tuk.get()));
+  }
+  // A part cut short fails the read.
+  SpawnerManager cut;
+  std::vector<uint8_t> shorter(bytes.begin(), bytes.end() - 4);
+  ReconBuffer reader(shorter.data(), static_cast<int>(shorter.size()), ReconBuffer::kRead);
+  cut.DoStream(&reader, 226);
+  EXPECT_TRUE(reader.Failed());
+  world.objects.RemoveObject(tuk.get());
+}
+
 // The bytes of a record whose queue count is `count`, with `count` empty interactions; the
 // count's offset goes to `countAt`.
 std::vector<uint8_t> RecordWithQueueCount(int count, int* countAt = nullptr) {
