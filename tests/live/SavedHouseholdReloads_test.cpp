@@ -402,7 +402,7 @@ TEST_F(SavedHouseholdReloadsTest, ALivingHouseholdSavedAndLoadedBackIsFieldEqual
     }
 
     // The reloaded household goes on: live mode runs it, and the interactions queued at the save
-    // run and leave the queues within the next game hour (the spawner's part of the simulator
+    // run and leave the queues within the next game hour (the spawner's data in the simulator
     // record brings the Tuks back spawned: without it they stood still).
     std::vector<std::pair<cXPerson*, int>> queued;
     for (cXPerson* tuk : LiveTuks())

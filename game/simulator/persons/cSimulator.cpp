@@ -657,7 +657,7 @@ void cSimulator::DoStream(ReconBuffer* b, int version) {
   if (version >= 92 && m_passiveInfluence != nullptr) m_passiveInfluence->DoStream(b, version);
   // PENDING(RelationshipManager): version >= 160, its DoStream and, after reading,
   // CheckConsistency. PENDING(ConversationManager): version >= 187, its DoStream.
-  // The spawner's part is there with or without a manager: without one, an empty manager's.
+  // The spawner's data is there with or without a manager: without one, an empty manager's.
   if (SpawnerManager* spawner = GetSpawnerManager()) {
     spawner->DoStream(b, version);
   } else {

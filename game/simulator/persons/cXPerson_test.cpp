@@ -99,7 +99,7 @@ TEST_F(PersonRecordTest, ALoadedPersonKeepsItsQueueAndField36ReadsZero) {
   world.objects.RemoveObject(tuk.get());
 }
 
-// The spawner's part of the simulator record: a loaded lot's persons, whose objects are made after
+// The spawner's data in the simulator record: a loaded lot's persons, whose objects are made after
 // the record is read, are spawned again by their IDs.
 TEST_F(PersonRecordTest, ASpawnedPersonIsSpawnedAgainAfterALoad) {
   world.objects.AddObject(tuk.get());
@@ -111,7 +111,7 @@ TEST_F(PersonRecordTest, ASpawnedPersonIsSpawnedAgainAfterALoad) {
     spawner.RegisterTuk(tuk.get(), false);
     spawner.AssignTuk(40, EVec3(3.0f, 4.0f, 0.0f), false, 6, 0, 0, 0);
     ReconBuffer old;
-    spawner.DoStream(&old, 193);  // before version 194 there is no spawner part
+    spawner.DoStream(&old, 193);  // before version 194 there is no spawner data
     EXPECT_EQ(old.GetPosition(), 0);
     ReconBuffer counter;
     spawner.DoStream(&counter, 226);
@@ -139,7 +139,7 @@ TEST_F(PersonRecordTest, ASpawnedPersonIsSpawnedAgainAfterALoad) {
     loaded.UnregisterTuk(tuk.get());
     EXPECT_FALSE(loaded.IsTukSpawned(tuk.get()));
   }
-  // A part cut short fails the read.
+  // Data cut short fails the read.
   SpawnerManager cut;
   std::vector<uint8_t> shorter(bytes.begin(), bytes.end() - 4);
   ReconBuffer reader(shorter.data(), static_cast<int>(shorter.size()), ReconBuffer::kRead);
