@@ -1,7 +1,8 @@
-// The live person's saved record ('PERS': person data, queued interactions, object-tree records,
-// commodity increments, the running flag and autonomy's commodity), read at the version the first
-// byte gives (100 to 229). What reads holds at most twelve queued interactions and sixteen
-// increments, and writes bytes that read back whole and write the same bytes again.
+// The live person's saved record ('PERS': the world object's record, person data, queued
+// interactions, object-tree records, commodity increments, the running flag and autonomy's
+// commodity), read at the version the first byte gives (100 to 229). What reads holds at most
+// twelve queued interactions and sixteen increments, and writes bytes that read back whole and
+// write the same bytes again.
 #include <cstdint>
 #include <vector>
 

@@ -29,11 +29,13 @@ LiveHousehold::~LiveHousehold() {
   if (m_started) Stop();
 }
 
-bool LiveHousehold::Start(std::string* error) {
+bool LiveHousehold::Start(std::string* error,
+                          const std::function<void(ObjectDatabaseWriter&)>& addToCatalogue) {
   g_bTreeAssert = 0;
   m_slot = SampleHousehold::SaveSlotFile(error);  // made before the game's catalogue loads
   if (m_slot.empty()) return false;
   SampleHousehold::WriteCatalogue(m_db);
+  if (addToCatalogue) addToCatalogue(m_db);
   m_catalogue = std::make_unique<InstalledObjectCatalogue>(m_db);
   Simulation::CommodityTuning::Initialize(m_catalogue->Folder()->GetObjectsDatabase());
   InstallGameFlowLinks();
@@ -138,12 +140,16 @@ bool LiveHousehold::LoadSlotFromTheMainMenu(std::string* error) {
   m_file.SetSourceToCache();
   if (m_file.LoadFromMemoryCardCache() != 1) return fail("the save file did not load the slot");
   _gd.LoadSavedNeighborhood();
+  LaunchTheLoadedGame();
+  return true;
+}
+
+void LiveHousehold::LaunchTheLoadedGame() {
   _globals.SetNewGameIndicator(1);
   _gd.SetSelectedFamily(SampleHousehold::kFamilyNumber);
   _globals.SetTransitionType(2);
   m_trace.clear();
   StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_PRE_GAME);
-  return true;
 }
 
 bool LiveHousehold::EnterLiveMode(std::string* error, int limit) {

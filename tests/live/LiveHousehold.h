@@ -35,9 +35,11 @@ class LiveHousehold {
   LiveHousehold(const LiveHousehold&) = delete;
   LiveHousehold& operator=(const LiveHousehold&) = delete;
 
-  // Writes save slot 1 and the catalogue, installs the catalogue, the save file, the game modes
-  // and the machines. False, with a message in *error, when the slot cannot be written.
-  bool Start(std::string* error);
+  // Writes save slot 1 and the catalogue (with what `addToCatalogue`, when given, adds to its
+  // objects database), installs the catalogue, the save file, the game modes and the machines.
+  // False, with a message in *error, when the slot cannot be written.
+  bool Start(std::string* error,
+             const std::function<void(ObjectDatabaseWriter&)>& addToCatalogue = {});
   // Shuts the machines down and puts the game-wide state back as it was before Start.
   void Stop();
 
@@ -58,6 +60,9 @@ class LiveHousehold {
   // request to the pre-game). The trace starts afresh at the main menu. False, with a message in
   // *error, when a step fails.
   bool LoadSlotFromTheMainMenu(std::string* error);
+  // The main menu's launch of a loaded game: family 1 selected, transition type 2, the trace
+  // afresh, flow request to the pre-game.
+  void LaunchTheLoadedGame();
   // LoadSlotFromTheMainMenu, then frames until live mode is initialised (at most `limit`).
   bool EnterLiveMode(std::string* error, int limit = 400);
 

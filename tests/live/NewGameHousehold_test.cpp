@@ -1,7 +1,7 @@
 // A new game on the sample data: the main menu's new game goes through the pre-game states, which
 // import the disc's default neighbourhood file, move family 1 into house 1 and call family
 // creation; accepted, the flow goes into the level, live mode builds lot 1 and the two adults of
-// the family live there for a game hour among their furniture.
+// the family live there for two game hours among their furniture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -189,7 +189,7 @@ TEST_F(NewGameHouseholdTest, ANewGameMovesFamilyOneIntoLotOneAndItsTuksLiveThere
     EXPECT_EQ(guids,
               (std::vector<int32_t>{SampleHousehold::kTukGuid, SampleHousehold::kSecondTukGuid}));
 
-    // Live mode runs its frames; then a game hour with free will, each Tuk hungry: the needs
+    // Live mode runs its frames; then two game hours with free will, each Tuk hungry: the needs
     // change and the Tuks use the furniture.
     for (int i = 0; i < 60; ++i) Frame();
     EXPECT_TRUE(_gd.IsInLiveMode());
@@ -211,14 +211,14 @@ TEST_F(NewGameHouseholdTest, ANewGameMovesFamilyOneIntoLotOneAndItsTuksLiveThere
     std::map<std::string, int> used;
     const int startHour = simulator->GetGlobal(cSimulator::kHour);
     int ticks = 0;
-    for (; ticks < 50000 && simulator->GetGlobal(cSimulator::kHour) < startHour + 1; ++ticks) {
+    for (; ticks < 100000 && simulator->GetGlobal(cSimulator::kHour) < startHour + 2; ++ticks) {
       simulator->SimulateOneTick();
       for (cXPerson* tuk : tuks) {
         auto piece = names.find(tuk->GetFBA().GetLastObject());
         if (piece != names.end()) ++used[piece->second];
       }
     }
-    EXPECT_EQ(simulator->GetGlobal(cSimulator::kHour), startHour + 1) << "after " << ticks;
+    EXPECT_EQ(simulator->GetGlobal(cSimulator::kHour), startHour + 2) << "after " << ticks;
     EXPECT_FALSE(used.empty());
     for (size_t i = 0; i < tuks.size(); ++i) {
       Simulation::CommodityManager* needs = tuks[i]->GetCommodityManager();

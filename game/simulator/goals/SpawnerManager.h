@@ -1,14 +1,19 @@
 // The spawner manager: which persons are spawned on the loaded lot and where others are expected.
-// PENDING(SpawnerManager): spawning, limbo lots, the save stream and the per-tick update; until then
-// a registered person counts as spawned and an assigned one is remembered with its position.
+// PENDING(SpawnerManager): spawning, limbo lots and the per-tick update; until then a registered
+// person counts as spawned and an assigned one is remembered with its position. The save stream
+// keeps the registered persons by their IDs, so that the persons of a loaded lot, whose objects are
+// made after the simulator's record is read, are spawned again.
 #pragma once
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "base/EVec3.h"
 #include "game/simulator/objects/cXObject.h"
+
+class ReconBuffer;
 
 class SpawnerManager {
  public:
@@ -22,19 +27,22 @@ class SpawnerManager {
 
   void RegisterTuk(cXObject* person, bool flag) {
     (void)flag;
+    m_loaded.erase(Key(person));
     if (std::find(m_people.begin(), m_people.end(), person) == m_people.end())
       m_people.push_back(person);
   }
   void UnregisterTuk(cXObject* person) {
+    m_loaded.erase(Key(person));
     m_people.erase(std::remove(m_people.begin(), m_people.end(), person), m_people.end());
   }
   bool IsTukSpawned(const cXObject* person) const {
-    return std::find(m_people.begin(), m_people.end(), person) != m_people.end();
+    return std::find(m_people.begin(), m_people.end(), person) != m_people.end() ||
+           m_loaded.count(Key(person)) != 0;
   }
   bool IsTukSpawned(unsigned id) const {
     for (const cXObject* p : m_people)
       if (static_cast<unsigned>(p->GetObjectID()) == id) return true;
-    return false;
+    return id != 0 && m_loaded.count(id) != 0;
   }
   void AssignTuk(unsigned id, const EVec3& position, bool flag, int priority, int a, int b, int c) {
     (void)flag, (void)a, (void)b, (void)c;
@@ -45,18 +53,29 @@ class SpawnerManager {
     return it != m_assigned.end() ? it->second.position : EVec3(0.0f, 0.0f, 0.0f);
   }
   bool IsAssigned(unsigned id) const { return m_assigned.count(id) != 0; }
-  // The registered persons in the order they registered.
-  const std::vector<cXObject*>& GetAllPeople() const { return m_people; }
-  // The persons spawned on the lots: until spawning exists, the registered ones in their order.
-  void GetSpawnedPeople(std::vector<cXObject*>& out) const { out = m_people; }
+  // The registered persons in the order they registered, then those a load brought back, by ID.
+  std::vector<cXObject*> GetAllPeople() const;
+  // The persons spawned on the lots: until spawning exists, all of those.
+  void GetSpawnedPeople(std::vector<cXObject*>& out) const { out = GetAllPeople(); }
+
+  // From save version 194: the registered persons (ID, static score, teleport stamp, position x and
+  // y, distance measure, start and end times, priority, from version 196 the spawn flags, lot ID),
+  // then the IDs of the spawned, reserved and limbo sets. Reading fails the buffer on a count the
+  // data cannot hold.
+  void DoStream(ReconBuffer* stream, int version);
 
  private:
+  static unsigned Key(const cXObject* person) {
+    return static_cast<unsigned>(static_cast<int>(person->GetObjectID()));
+  }
   struct Assignment {
     EVec3 position;
     int priority;
   };
   static inline SpawnerManager* s_current = nullptr;
   std::vector<cXObject*> m_people;
+  // Spawned persons a load read, by object ID (never 0), until their objects register again.
+  std::set<unsigned> m_loaded;
   std::map<unsigned, Assignment> m_assigned;
 };
 

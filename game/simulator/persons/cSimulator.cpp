@@ -9,6 +9,7 @@
 #include "engine/resource/EQuickdataManager.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/SimUtils.h"
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/QueltVariableSet.h"
 #include "game/simulator/objects/cXObject.h"
@@ -656,7 +657,13 @@ void cSimulator::DoStream(ReconBuffer* b, int version) {
   if (version >= 92 && m_passiveInfluence != nullptr) m_passiveInfluence->DoStream(b, version);
   // PENDING(RelationshipManager): version >= 160, its DoStream and, after reading,
   // CheckConsistency. PENDING(ConversationManager): version >= 187, its DoStream.
-  // PENDING(SpawnerManager): version >= 194, its DoStream.
+  // The spawner's data is there with or without a manager: without one, an empty manager's.
+  if (SpawnerManager* spawner = GetSpawnerManager()) {
+    spawner->DoStream(b, version);
+  } else {
+    SpawnerManager none;
+    none.DoStream(b, version);
+  }
   m_streaming = false;
   UpdateSpeed();
 }

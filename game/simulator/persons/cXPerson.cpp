@@ -337,8 +337,9 @@ bool cXPerson::CanBurn() const {
 }
 
 void cXPerson::ReconStream(ReconBuffer* buffer, int version, bool flag) {
-  (void)flag;
-  // PENDING(cXObject): the object's own record (cXObject::ReconStream) comes first.
+  // The world object's record first: place, facing, data fields and the tree stack.
+  cXObject::ReconStream(buffer, version, flag);
+  if (buffer->Failed()) return;
   if (m_animator != nullptr) m_animator->ReconStream(buffer, version);
   buffer->Recon16(m_personData, kNumSavedPersonData);
   if (buffer->IsReading()) m_personData[kLocalLotSearch] = 0;

@@ -56,6 +56,10 @@ TEST_F(PersonRecordTest, ALoadedPersonKeepsItsQueueAndField36ReadsZero) {
   tuk->SetPersonData(35, -4);
   tuk->SetPersonData(cXPerson::kLocalLotSearch, 9);
   tuk->GetFBA().SetCurrentCommodity(0x01000002);
+  // The world object's own record comes with the person's: place, facing and data fields.
+  tuk->SetLocation(FTilePt(FInt(5 * 16 + 8), FInt(7 * 16)), 1);
+  tuk->SetData(1, 6);
+  tuk->SetData(46, 2009);
   const std::vector<uint8_t> bytes = WrittenPerson(*tuk, 226);
   // 36 fields, the count, three interactions, two empty containers but one increment, a bool and
   // the commodity.
@@ -79,6 +83,10 @@ TEST_F(PersonRecordTest, ALoadedPersonKeepsItsQueueAndField36ReadsZero) {
     EXPECT_EQ(a.GetFlags(), b.GetFlags());
   }
   EXPECT_GE(Interaction::sLastUniqueID, lastID);
+  EXPECT_EQ(loaded.GetLocation().x.Raw(), 5 * 16 + 8);
+  EXPECT_EQ(loaded.GetLocation().y.Raw(), 7 * 16);
+  EXPECT_EQ(loaded.GetDirection(), 6);
+  EXPECT_EQ(loaded.GetData(46), 2009);
   EXPECT_EQ(loaded.GetPersonData(0), 3);
   EXPECT_EQ(loaded.GetPersonData(35), -4);
   EXPECT_EQ(loaded.GetPersonData(cXPerson::kLocalLotSearch), 0);
@@ -91,17 +99,69 @@ TEST_F(PersonRecordTest, ALoadedPersonKeepsItsQueueAndField36ReadsZero) {
   world.objects.RemoveObject(tuk.get());
 }
 
-// The bytes of a record whose queue count is `count`, with `count` empty interactions.
-std::vector<uint8_t> RecordWithQueueCount(int count) {
+// The spawner's data in the simulator record: a loaded lot's persons, whose objects are made after
+// the record is read, are spawned again by their IDs.
+TEST_F(PersonRecordTest, ASpawnedPersonIsSpawnedAgainAfterALoad) {
+  world.objects.AddObject(tuk.get());
+  const unsigned id = static_cast<unsigned>(tuk->GetObjectID());
+  ASSERT_NE(id, 0u);
+  std::vector<uint8_t> bytes;
+  {
+    SpawnerManager spawner;
+    spawner.RegisterTuk(tuk.get(), false);
+    spawner.AssignTuk(40, EVec3(3.0f, 4.0f, 0.0f), false, 6, 0, 0, 0);
+    ReconBuffer old;
+    spawner.DoStream(&old, 193);  // before version 194 there is no spawner data
+    EXPECT_EQ(old.GetPosition(), 0);
+    ReconBuffer counter;
+    spawner.DoStream(&counter, 226);
+    bytes.resize(static_cast<size_t>(counter.GetPosition()));
+    ReconBuffer writer(bytes.data(), static_cast<int>(bytes.size()), ReconBuffer::kWrite);
+    spawner.DoStream(&writer, 226);
+    ASSERT_FALSE(writer.Failed());
+  }
+  {
+    SpawnerManager loaded;
+    EXPECT_FALSE(loaded.IsTukSpawned(tuk.get()));
+    std::vector<uint8_t> copy = bytes;
+    ReconBuffer reader(copy.data(), static_cast<int>(copy.size()), ReconBuffer::kRead);
+    loaded.DoStream(&reader, 226);
+    ASSERT_FALSE(reader.Failed());
+    EXPECT_EQ(reader.GetPosition(), static_cast<int>(bytes.size()));
+    EXPECT_TRUE(loaded.IsTukSpawned(tuk.get()));
+    EXPECT_TRUE(loaded.IsTukSpawned(id));
+    EXPECT_FALSE(loaded.IsTukSpawned(40u));
+    EXPECT_TRUE(loaded.IsAssigned(40));
+    EXPECT_EQ(loaded.GetTukExpectedPos(40).x, 3.0f);
+    EXPECT_EQ(loaded.GetTukExpectedPos(40).y, 4.0f);
+    // Registered and unregistered again, the person is gone for good.
+    loaded.RegisterTuk(tuk.get(), false);
+    loaded.UnregisterTuk(tuk.get());
+    EXPECT_FALSE(loaded.IsTukSpawned(tuk.get()));
+  }
+  // Data cut short fails the read.
+  SpawnerManager cut;
+  std::vector<uint8_t> shorter(bytes.begin(), bytes.end() - 4);
+  ReconBuffer reader(shorter.data(), static_cast<int>(shorter.size()), ReconBuffer::kRead);
+  cut.DoStream(&reader, 226);
+  EXPECT_TRUE(reader.Failed());
+  world.objects.RemoveObject(tuk.get());
+}
+
+// The bytes of a record whose queue count is `count`, with `count` empty interactions; the
+// count's offset goes to `countAt`.
+std::vector<uint8_t> RecordWithQueueCount(int count, int* countAt = nullptr) {
   cXPerson writer(nullptr);
   std::vector<uint8_t> bytes;
   ReconBuffer counter;
   Interaction empty;
   std::vector<Interaction> actions(static_cast<size_t>(count));
   auto stream = [&](ReconBuffer* b) {
+    writer.cXObject::ReconStream(b, 226, false);
     short fields[cXPerson::kNumSavedPersonData] = {};
     b->Recon16(fields, cXPerson::kNumSavedPersonData);
     int n = count;
+    if (countAt != nullptr) *countAt = b->GetPosition();
     b->Recon32(&n);
     for (Interaction& a : actions) a.DoStream(b, 226);
     int none = 0;
@@ -133,8 +193,9 @@ TEST(PersonStreamTest, AQueueCountAboveTwelveFailsTheLoad) {
 }
 
 TEST(PersonStreamTest, ANegativeQueueCountFailsTheLoad) {
-  std::vector<uint8_t> bytes = RecordWithQueueCount(0);
-  bytes[72] = bytes[73] = bytes[74] = bytes[75] = 0xFF;  // the count after 36 fields
+  int countAt = 0;
+  std::vector<uint8_t> bytes = RecordWithQueueCount(0, &countAt);
+  std::fill_n(bytes.begin() + countAt, 4, uint8_t(0xFF));  // the count after the 36 fields
   cXPerson person(nullptr);
   ReconBuffer reader(bytes.data(), static_cast<int>(bytes.size()), ReconBuffer::kRead);
   person.ReconStream(&reader, 226, false);

@@ -1,0 +1,461 @@
+// The sample household, after living a few game hours on its lot, is saved the way the pause
+// menu's save screen saves a living lot (the house with its objects and persons, the
+// neighbourhood, the options block, into the memory-card cache and from it into the console's
+// internal memory), the game quits to the main menu, and the main menu loads that save back. What
+// comes back must equal what went: each Tuk's motives, queued interactions, place and facing,
+// moodlets and skills, the family's funds, the game's date and time, and every object with its
+// data. A second save of the reloaded game writes the same sections as the first.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/memory/MemoryHandle.h"
+#include "engine/ngc/EMemoryCard.h"
+#include "engine/ngc/EWiiMemoryCard.h"
+#include "game/app/TuksMemCardWrap.h"
+#include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/needs/MoodletManager.h"
+#include "game/simulator/needs/Skills.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/persons/House.h"
+#include "game/simulator/persons/Interaction.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/vm/TreeStack.h"
+#include "platform/nand/NANDHost.h"
+#include "tests/live/LiveHousehold.h"
+#include "tools/objdb/ObjectDatabaseWriter.h"
+#include "tools/quickdata/MoodletTableWriter.h"
+#include "tools/quickdata/QuickdataImageBuilder.h"
+
+namespace {
+
+constexpr MemorySaveNum_t kFirstSaveSlot = 1;
+constexpr MemorySaveNum_t kSecondSaveSlot = 2;
+constexpr uint8_t kTiredMoodlet = 13, kComfyMoodlet = 32;
+constexpr uint8_t kCookingSkill = 1, kLogicSkill = 6;
+
+class SavedHouseholdReloadsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "savedhousehold_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    m_base = pattern;
+    m_savedRoot = NANDHostGetRoot();
+    NANDHostSetRoot((m_base + "/home").c_str());
+    NANDHostReset();
+    NANDHostSetHomeLimits(4096, 32);
+    m_savedCard = _pMemoryCard;
+    _pMemoryCard = &_wiiMemCard;
+    ASSERT_TRUE(_wiiMemCard.InitMemoryCard());
+    _globals.LoadIntroRequirements();  // the boot's options record, which a save writes out
+    std::string error;
+    ASSERT_TRUE(m_home.Start(&error, [this](ObjectDatabaseWriter& db) { AddToCatalogue(db); }))
+        << error;
+  }
+  void TearDown() override {
+    m_home.Stop();
+    _pMemoryCard = m_savedCard;
+    NANDHostReset();
+    NANDHostSetRoot(m_savedRoot.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(m_base, ec);
+  }
+
+  // Moodlet types and skills for the Tuks to have: the sample catalogue has neither.
+  void AddToCatalogue(ObjectDatabaseWriter& db) {
+    std::vector<QdRow> moodlets;
+    for (const MoodletRowSpec& row :
+         {MoodletRowSpec(kTiredMoodlet, -10, 240), MoodletRowSpec(kComfyMoodlet, 15, 120)})
+      moodlets.push_back({"m" + std::to_string(row.code), MoodletRowBytes(row), {}});
+    db.AddObjectsTableRows("MoodletsData", 84, moodlets);
+    std::vector<QdRow> skills;
+    for (uint8_t skill : {kCookingSkill, kLogicSkill}) {
+      std::vector<uint8_t> row(80, 0);
+      row[0] = skill;
+      row[8] = 1;    // first category: shown
+      row[16] = 10;  // top level
+      row[17] = 5;   // a child's top level
+      for (int level = 0; level < 10; ++level) row[20 + 4 * level + 3] = 100;  // 100 a level
+      for (int age = 0; age < 5; ++age) row[60 + age] = 1;
+      skills.push_back({"s" + std::to_string(skill), row, {}});
+    }
+    db.AddObjectsTableRows("SkillsData", 80, skills);
+  }
+
+  // The save screen's save of a living lot: the simulator paused, the lot's data stored, the house
+  // and the neighbourhood into the save file, then the save file, the options block and the
+  // options file onto the device.
+  static int SaveLikeTheSaveScreen(MemorySaveNum_t slot) {
+    cSimulator* simulator = GetSimulator();
+    simulator->IncPause();
+    if (House* house = GetHouse()) house->ComputeAndStoreLotData();
+    const int house = GetNeighborhood()->SaveHouse(GetNghResFile());
+    const int status = TuksMemCardWrap::SaveGame({2, slot}, false);
+    simulator->ReleasePause();
+    return house == 0 ? status : -1000 + house;
+  }
+
+  // The pause menu's quit: the flow leaves the level and goes through the main menu's entry.
+  void QuitToTheMainMenu() {
+    StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_MAIN_MENU);
+    ASSERT_TRUE(FramesUntil(
+        [this] { return m_home.Flow().GetCurStateId() == TheTuksStateMachine::kEnterMainMenu; },
+        400))
+        << "flow state " << m_home.Flow().GetCurStateId();
+    m_home.Loading().LoadFinishedNow();
+    m_home.Flow().SetNextState(TheTuksStateMachine::kMainMenu, 0.0f);
+    ASSERT_TRUE(FramesUntil(
+        [this] { return m_home.Flow().GetCurStateId() == TheTuksStateMachine::kMainMenu; }, 20));
+  }
+
+  // The main menu's load of a slot: the game singletons, the slot through the memory-card cache
+  // into the save file, the town built from it; then the saved game launched.
+  void LoadFromTheMainMenu(MemorySaveNum_t slot) {
+    Globs::InitGameSingletons();
+    NghResFile::ResetChecksums();
+    ASSERT_EQ(TuksMemCardWrap::LoadGame({2, slot}), 1);
+    ASSERT_TRUE(_gd.LoadSavedNeighborhood());
+    LaunchTheLoadedGame();
+    ASSERT_TRUE(FramesUntil([this] { return m_home.Live()->IsInitialized(); }, 400))
+        << "flow state " << m_home.Flow().GetCurStateId();
+  }
+
+  std::vector<uint8_t> SlotBytes(MemorySaveNum_t slot) const {
+    std::ifstream in(m_base + "/home/SaveGame-" + std::to_string(slot), std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+
+  void Run(const std::function<void()>& body) { EXPECT_EQ(m_home.Run(body), 0); }
+  void Frame() { m_home.Frame(); }
+  bool FramesUntil(const std::function<bool()>& done, int limit) {
+    return m_home.FramesUntil(done, limit);
+  }
+  void LoadSlotFromTheMainMenu() {
+    std::string error;
+    ASSERT_TRUE(m_home.LoadSlotFromTheMainMenu(&error)) << error;
+  }
+  void LaunchTheLoadedGame() { m_home.LaunchTheLoadedGame(); }
+  std::vector<cXPerson*> LiveTuks() const { return m_home.LiveTuks(); }
+  // The needs the sample furniture serves, each set low and a little apart for each Tuk, with
+  // autonomy and routing allowed: from here the Tuks look after themselves.
+  void LetThemLookAfterThemselves(const std::vector<cXPerson*>& tuks) {
+    float start = -60.0f;
+    for (cXPerson* tuk : tuks) {
+      Simulation::CommodityManager* commodities = tuk->GetCommodityManager();
+      for (uint32_t m :
+           {SampleHousehold::kBladder, SampleHousehold::kHunger, SampleHousehold::kEnergy,
+            SampleHousehold::kHygiene, SampleHousehold::kFun}) {
+        const auto k = static_cast<Simulation::CommodityKind>(m);
+        if (!commodities->HasCommodity(k)) commodities->AddCommodity(k);
+        commodities->SetCommodity(k, start);
+        start += 9.0f;
+      }
+    }
+    m_home.AllowAutonomy();
+  }
+
+  LiveHousehold m_home;
+  std::string m_base;
+  std::string m_savedRoot;
+  EMemoryCard* m_savedCard = nullptr;
+};
+
+// The game's state as lines of text, one field a line, in a fixed order: a difference names the
+// field.
+std::vector<std::string> GameState() {
+  std::vector<std::string> lines;
+  auto line = [&lines](const std::ostringstream& text) { lines.push_back(text.str()); };
+  cSimulator* simulator = GetSimulator();
+  {
+    std::ostringstream s;
+    s << "time " << simulator->GetGlobal(cSimulator::kYear) << "-"
+      << simulator->GetGlobal(cSimulator::kMonth) << "-" << simulator->GetGlobal(cSimulator::kDay)
+      << " " << simulator->GetGlobal(cSimulator::kHour) << ":"
+      << simulator->GetGlobal(cSimulator::kMinute) << ":"
+      << simulator->GetGlobal(cSimulator::kSecond);
+    line(s);
+  }
+  {
+    std::ostringstream s;
+    s << "funds " << GetNeighborhood()->GetFamily(SampleHousehold::kFamilyNumber)->GetFunds();
+    line(s);
+  }
+  std::vector<cXObject*> objects = GetObjectModule()->GetObjects();
+  std::sort(objects.begin(), objects.end(),
+            [](const cXObject* a, const cXObject* b) { return a->GetID() < b->GetID(); });
+  for (cXObject* o : objects) {
+    const std::string who = "object " + std::to_string(o->GetID()) + " ";
+    {
+      std::ostringstream s;
+      s << who << "guid " << std::hex << o->GetSelector()->GetGUID() << std::dec << " at "
+        << o->GetLocation().x.Raw() << "," << o->GetLocation().y.Raw() << " level " << o->GetLevel()
+        << " facing " << o->GetDirection();
+      line(s);
+    }
+    for (int i = 0; i < cXObject::kNumDataSlots; ++i) {
+      std::ostringstream s;
+      s << who << "data " << i << " = " << o->GetData(i);
+      line(s);
+    }
+    TreeStack& stack = o->GetStack();
+    for (int f = 0; f < stack.GetStackSize(); ++f) {
+      const StackElem* frame = stack.GetNthFrame(f);
+      std::ostringstream s;
+      s << who << "frame " << f << ": tree " << frame->GetTreeWord() << " node "
+        << frame->GetCurNode() << " object " << frame->GetStackObject() << " state "
+        << frame->GetPrimState() << " locals";
+      for (int i = 0; i < frame->GetNumLocals(); ++i) s << " " << frame->GetLocal(i);
+      s << " params";
+      for (int i = 0; i < frame->GetNumParams(); ++i) s << " " << frame->GetParam(i);
+      line(s);
+    }
+    if (!o->IsPerson()) continue;
+    cXPerson* tuk = static_cast<cXPerson*>(o);
+    for (int i = 0; i < cXPerson::kNumSavedPersonData; ++i) {
+      std::ostringstream s;
+      s << who << "person data " << i << " = " << tuk->GetPersonData(i);
+      line(s);
+    }
+    std::vector<std::pair<uint32_t, float>> motives;
+    for (const auto& [kind, commodity] : tuk->GetCommodityManager()->GetCommodities())
+      motives.emplace_back(kind, commodity.GetValue());
+    std::sort(motives.begin(), motives.end());
+    for (const auto& [kind, value] : motives) {
+      std::ostringstream s;
+      s << who << "motive " << std::hex << kind << std::dec << " = " << value;
+      line(s);
+    }
+    ActionQueue& queue = tuk->GetActionQueue();
+    {
+      std::ostringstream s;
+      s << who << "queue length " << queue.Count();
+      line(s);
+    }
+    for (unsigned i = 0; i < queue.Count(); ++i) {
+      const Interaction& action = queue.PeekNC(i);
+      std::ostringstream s;
+      s << who << "queue " << i << ": id " << action.GetID() << " tree " << action.GetTreeID()
+        << " entry " << action.GetTreeTabEntryIndex() << " priority " << action.GetPriority()
+        << " object " << (action.GetStackObject() ? action.GetStackObject()->GetID() : 0)
+        << " icon " << (action.GetIconObject() ? action.GetIconObject()->GetID() : 0) << " flags "
+        << std::hex << action.GetFlags() << std::dec << " attenuation " << action.GetAttenuation();
+      line(s);
+    }
+    Neighbor* record = tuk->GetNeighbor();
+    if (record == nullptr) continue;
+    if (const auto* moodlets = record->GetMoodletManager()) {
+      for (const auto* moodlet : moodlets->GetCurrentMoodlets()) {
+        std::ostringstream s;
+        s << who << "moodlet " << std::hex << unsigned(moodlet->MoodletGuid()) << std::dec
+          << " effect " << moodlet->EffectValue() << " time left " << moodlet->TimeoutCount()
+          << " paused " << moodlet->IsPaused();
+        line(s);
+      }
+    }
+    if (const auto* skills = record->GetSkillManager()) {
+      for (int i = 0; i < Simulation::Skills::kSkillCount; ++i) {
+        const auto* skill = skills->GetSkill(static_cast<Simulation::Skills::SkillNames>(i));
+        if (skill == nullptr) continue;
+        std::ostringstream s;
+        s << who << "skill " << i << " points " << skill->GetCurrentPoints();
+        line(s);
+      }
+    }
+  }
+  return lines;
+}
+
+// Every resource of the save file as the last save left it, by type and ID: what its sections
+// are packed from.
+std::map<std::string, std::vector<uint8_t>> SaveFileResources() {
+  std::map<std::string, std::vector<uint8_t>> out;
+  NghResFile* file = GetNghResFile();
+  for (const char* type : {"NGBH", "NBRS", "TATT", "FAMI", "TUKI", "HOUS", "Arry", "objt", "ObjM",
+                           "DUMP", "User", "thmb"}) {
+    const uint32_t tag = MakeReconTag(type[0], type[1], type[2], type[3]);
+    for (short i = 1; i <= file->Count(tag); ++i) {
+      Memory::HandleNode* handle = file->GetByIndex(tag, i, nullptr);
+      if (handle == nullptr) continue;
+      short id = -1;
+      file->GetID(handle, &id);
+      const auto* data = static_cast<const uint8_t*>(Memory::HLock(handle));
+      out[std::string(type) + " " + std::to_string(id)].assign(data,
+                                                               data + Memory::HGetSize(handle));
+    }
+  }
+  return out;
+}
+
+// The catalogue's iteration order follows the lookups by GUID made so far (a selector looked up
+// goes to the head of its bucket), and the save numbers of 'objt' and 'ObjM' follow that order:
+// the same lookups, in GUID order, give every save the same numbering.
+void LookUpEverySelector() {
+  ObjectFolder* folder = GetObjectFolder();
+  std::vector<int> guids;
+  for (ObjSelector* s = folder->GetNextSelector(nullptr); s != nullptr;
+       s = folder->GetNextSelector(s))
+    guids.push_back(s->GetGUID());
+  std::sort(guids.begin(), guids.end());
+  for (int guid : guids) folder->GetSelectorByGUID(guid);
+}
+
+std::vector<uint8_t> LittleEndian32(int32_t value) {
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(uint32_t(value) >> (8 * i)));
+  return bytes;
+}
+
+// The bytes with the first run of `what` taken out (unchanged when it is not there).
+std::vector<uint8_t> Without(std::vector<uint8_t> bytes, const std::vector<uint8_t>& what) {
+  const auto at = std::search(bytes.begin(), bytes.end(), what.begin(), what.end());
+  if (at != bytes.end()) bytes.erase(at, at + long(what.size()));
+  return bytes;
+}
+
+// The lines of the first state that the second lacks or changes, for the failure message.
+std::string Differences(const std::vector<std::string>& before,
+                        const std::vector<std::string>& after) {
+  std::ostringstream out;
+  std::vector<std::string> gone, came;
+  std::set_difference(before.begin(), before.end(), after.begin(), after.end(),
+                      std::back_inserter(gone));
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                      std::back_inserter(came));
+  for (const std::string& l : gone) out << "- " << l << "\n";
+  for (const std::string& l : came) out << "+ " << l << "\n";
+  return out.str();
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> lines) {
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+TEST_F(SavedHouseholdReloadsTest, ALivingHouseholdSavedAndLoadedBackIsFieldEqual) {
+  Run([this] {
+    LoadSlotFromTheMainMenu();
+    ASSERT_TRUE(FramesUntil([this] { return m_home.Live()->IsInitialized(); }, 400))
+        << "flow state " << m_home.Flow().GetCurStateId();
+    for (int i = 0; i < 120; ++i) Frame();
+
+    // A few game hours with free will, then on until a Tuk is on its way with an interaction
+    // queued, so that the save catches the household in the middle of its life.
+    clib::srand(2010);
+    cSimulator* simulator = GetSimulator();
+    simulator->SetGlobal(39, 1);
+    std::vector<cXPerson*> tuks = LiveTuks();
+    ASSERT_EQ(tuks.size(), 2u);
+    LetThemLookAfterThemselves(tuks);
+    const int startHour = simulator->GetGlobal(cSimulator::kHour);
+    for (int t = 0; t < 200000 && simulator->GetGlobal(cSimulator::kHour) < startHour + 3; ++t)
+      simulator->SimulateOneTick();
+    // Moodlets running down, skills learnt, money spent: what the sample's trees do not give yet
+    // is given by hand.
+    for (size_t i = 0; i < tuks.size(); ++i) {
+      Neighbor* record = tuks[i]->GetNeighbor();
+      ASSERT_TRUE(record->GetMoodletManager()->AddElement(
+          Simulation::Moodlets::MoodletNames(i == 0 ? kTiredMoodlet : kComfyMoodlet),
+          Simulation::Moodlets::kOriginUnspecified));
+      record->GetSkillManager()->AddSkillPoints(Simulation::Skills::SkillNames(kCookingSkill),
+                                                130.0f + 40.0f * float(i), false, false);
+      record->GetSkillManager()->AddSkillPoints(Simulation::Skills::SkillNames(kLogicSkill), 55.0f,
+                                                false, false);
+    }
+    Family* family = GetNeighborhood()->GetFamily(SampleHousehold::kFamilyNumber);
+    family->SetFunds(family->GetFunds() - 1234, nullptr);
+    auto midLife = [&tuks] {
+      for (cXPerson* tuk : tuks)
+        if (tuk->IsRouting() && tuk->GetActionQueue().Count() > 0) return true;
+      return false;
+    };
+    for (int t = 0; t < 20000 && !midLife(); ++t) simulator->SimulateOneTick();
+    EXPECT_TRUE(midLife()) << "no Tuk on its way with its queue";
+
+    LookUpEverySelector();
+    ASSERT_EQ(SaveLikeTheSaveScreen(kFirstSaveSlot), 1);
+    const int ticksAtTheSave = simulator->GetTicks();
+    const std::vector<std::string> saved = Sorted(GameState());
+    const auto firstResources = SaveFileResources();
+
+    QuitToTheMainMenu();
+    EXPECT_TRUE(GetObjectModule() == nullptr || GetObjectModule()->GetObjects().empty());
+    LoadFromTheMainMenu(kFirstSaveSlot);
+    const std::vector<std::string> loaded = Sorted(GameState());
+    EXPECT_TRUE(saved == loaded) << Differences(saved, loaded);
+
+    // The reloaded game saved again writes what the first save wrote, but for two fields that a
+    // load does not take from the save: the simulator's tick counter starts again at 1, and the
+    // name of family 0 ("Default", given when the sample town, which has no family 0, was first
+    // loaded) is not read back (a loaded family off a freeplay lot has an empty name). Free will's
+    // override (global 39) is set by hand again: a load keeps the running game's.
+    simulator = GetSimulator();
+    simulator->SetGlobal(39, 1);
+    LookUpEverySelector();
+    ASSERT_EQ(SaveLikeTheSaveScreen(kSecondSaveSlot), 1);
+    const auto secondResources = SaveFileResources();
+    ASSERT_EQ(simulator->GetTicks(), 1);
+    auto expected = firstResources;
+    std::vector<uint8_t>& tuki = expected["TUKI 1"];
+    const std::vector<uint8_t> counter = LittleEndian32(ticksAtTheSave);
+    const auto counterAt = std::search(tuki.begin(), tuki.end(), counter.begin(), counter.end());
+    ASSERT_NE(counterAt, tuki.end());
+    const std::vector<uint8_t> restarted = LittleEndian32(1);
+    std::copy(restarted.begin(), restarted.end(), counterAt);
+    std::vector<uint8_t>& family0 = expected["FAMI 0"];
+    family0 = Without(family0, {'D', 0, 'e', 0, 'f', 0, 'a', 0, 'u', 0, 'l', 0, 't', 0});
+    EXPECT_NE(family0, firstResources.at("FAMI 0"));
+    for (const auto& [name, bytes] : expected)
+      EXPECT_TRUE(secondResources.count(name) != 0 && secondResources.at(name) == bytes) << name;
+    EXPECT_EQ(secondResources.size(), expected.size());
+
+    // On the device: the config block, the validation block, the thumbnails and the house's
+    // contents are the same bytes; the host section (the simulator record) and the section of
+    // both (the families) differ by the two fields above.
+    const std::vector<uint8_t> first = SlotBytes(kFirstSaveSlot);
+    const std::vector<uint8_t> second = SlotBytes(kSecondSaveSlot);
+    ASSERT_EQ(first.size(), second.size());
+    const NghLayout& layout = NghResFile::s_nghLayout17;
+    for (NghSubSectionIterator walk(&layout); walk.GetCurrSubSectionSize() != 0; walk.Next()) {
+      const auto from = first.begin() + walk.GetCurrOffset();
+      const bool same = std::equal(from, from + walk.GetCurrSubSectionSize(),
+                                   second.begin() + walk.GetCurrOffset());
+      const bool expectedToDiffer = walk.GetCurrSection() == 2 || walk.GetCurrSection() == 3;
+      EXPECT_EQ(same, !expectedToDiffer)
+          << "section " << walk.GetCurrSection() << "." << walk.GetCurrSubSection();
+    }
+
+    // The reloaded household goes on: live mode runs it, and the interactions queued at the save
+    // run and leave the queues within the next game hour (the spawner's data in the simulator
+    // record brings the Tuks back spawned: without it they stood still).
+    std::vector<std::pair<cXPerson*, int>> queued;
+    for (cXPerson* tuk : LiveTuks())
+      for (unsigned i = 0; i < tuk->GetActionQueue().Count(); ++i)
+        queued.emplace_back(tuk, tuk->GetActionQueue().PeekNC(i).GetID());
+    EXPECT_FALSE(queued.empty());
+    for (int i = 0; i < 120; ++i) Frame();
+    const int hour = simulator->GetGlobal(cSimulator::kHour);
+    for (int t = 0; t < 20000 && simulator->GetGlobal(cSimulator::kHour) == hour; ++t)
+      simulator->SimulateOneTick();
+    EXPECT_NE(simulator->GetGlobal(cSimulator::kHour), hour);
+    for (const auto& [tuk, id] : queued) {
+      ActionQueue& queue = tuk->GetActionQueue();
+      for (unsigned i = 0; i < queue.Count(); ++i)
+        EXPECT_NE(queue.PeekNC(i).GetID(), id) << "Tuk " << tuk->GetID() << " still has " << id;
+    }
+    m_home.Loading().LoadFinishedNow();
+  });
+}
+
+}  // namespace
