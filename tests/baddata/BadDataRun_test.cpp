@@ -144,7 +144,8 @@ class BadDataRunTest : public ::testing::Test {
     m_setup.nand = m_root + "/nand";
     m_setup.script = m_root + "/boot.input";
     std::string error;
-    ASSERT_TRUE(WriteSampleRun(m_setup.disc, m_setup.script, &error)) << error;
+    ASSERT_TRUE(WriteSampleData(m_setup.disc, &error)) << error;
+    Script("");
   }
   void TearDown() override { std::filesystem::remove_all(m_root); }
 
@@ -198,14 +199,6 @@ TEST_F(BadDataRunTest, AFileMissingFromTheDataSetIsReportedAndTheRunGoesOnOrStop
 // which choose the damaged slot again: what follows the answer is not matched.)
 TEST_F(BadDataRunTest, ADamagedSaveSlotIsShownAndItsLoadAnsweredAndTheRunGoesOn) {
   m_setup.frames = 620;  // the last press is at 560
-  // The disc's save banner, which the main menu copies into the internal memory when it reserves
-  // the save files and without which it counts no saves: the size the device takes, blank.
-  {
-    std::vector<char> banner(61600, 0);
-    std::memcpy(banner.data(), "WIBN", 4);
-    std::ofstream out(m_setup.disc + "/banner_ENG.bin", std::ios::binary);
-    out.write(banner.data(), std::streamsize(banner.size()));
-  }
   EXPECT_EXIT(RunTheProgram(m_setup), testing::ExitedWithCode(0),
               std::string(kInTheMainMenu) + "menu; main page \\(damaged 0, valid 0\\).*$");
   const std::string slot = m_setup.nand + "/SaveGame-1";
