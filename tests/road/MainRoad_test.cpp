@@ -3,8 +3,10 @@
 // program's own hooks and its plain new on the heaps, plus a log of the interactions, a hash of
 // every shown frame and the sound written to files. Each run happens in a child process (the
 // program starts once per process). Under the sanitizers a whole game day takes minutes, so the
-// test plays ./run's script (tools/sampledata/mainroad.input) up to the household's first hours on
-// its lot: the script's lines but its last, and an end at kRoadTestEnd.
+// tests play ./run's script (tools/sampledata/mainroad.input) up to the household's first hours on
+// its lot: the script's lines before kRoadTestEnd, and an end there; and the script's part from
+// the pause menu on (the save into slot 2, the quit, the load of slot 2 and the game hour) moved
+// to the first day's morning.
 //
 // - The flow goes through the states in the order of the game's flow: the boot screens, the main
 //   menu, the pre-game states that load the saved game, the level and live mode's initialisation,
@@ -14,6 +16,9 @@
 //   interaction ended, and higher when it ends than when it started, for each of the five needs
 //   the furniture serves.
 // - Two runs give the same frames, sound, log and internal-memory files, byte for byte.
+// - The pause menu saves into slot 2 and quits to the main menu, which loads slot 2: the flow goes
+//   back through the main menu and the pre-game states into live mode, slot 2 holds a save that
+//   differs from the empty one, and the run ends in live mode an hour after the save.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +54,8 @@ namespace {
 
 // The frame the test's road ends at: about three game hours after the lot was entered.
 constexpr int kRoadTestEnd = 800;
+// The frame the short save road opens the pause menu at: about 08:00 on the first day.
+constexpr int kRoadSaveAt = 640;
 
 using Files = std::map<std::string, std::string>;
 
@@ -120,9 +127,37 @@ Files RoadFiles(const std::string& dir) {
   return files;
 }
 
+// The frame of a script line.
+int RoadFrame(const std::string& line) { return std::atoi(line.c_str()); }
+
+// The test's script from ./run's (comments dropped): with saveAt 0, the lines before
+// kRoadTestEnd and an end there; else the lines before the pause menu's PLUS and before saveAt,
+// then the lines from the PLUS on, moved to start at saveAt.
+std::string RoadScript(const std::vector<std::string>& lines, int saveAt) {
+  std::string text;
+  if (saveAt == 0) {
+    for (const std::string& l : lines)
+      if (RoadFrame(l) < kRoadTestEnd) text += l + "\n";
+    return text + std::to_string(kRoadTestEnd) + " remote0 stick 0 0\n";
+  }
+  size_t plus = 0;
+  while (plus < lines.size() && lines[plus].find("PLUS") == std::string::npos) ++plus;
+  if (plus == lines.size()) return "";
+  const int shift = saveAt - RoadFrame(lines[plus]);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i < plus) {
+      if (RoadFrame(lines[i]) < saveAt) text += lines[i] + "\n";
+      continue;
+    }
+    const std::string rest = lines[i].substr(lines[i].find(' '));
+    text += std::to_string(RoadFrame(lines[i]) + shift) + rest + "\n";
+  }
+  return text;
+}
+
 // The child: ./run's two commands with the run's outputs under dir, then the program. Never
 // returns.
-[[noreturn]] void RoadRunChild(const std::string& dir) {
+[[noreturn]] void RoadRunChild(const std::string& dir, int saveAt) {
   std::vector<std::string> tool, args;
   std::ifstream script(TUKS_RUN_SCRIPT);
   std::string line;
@@ -138,7 +173,7 @@ Files RoadFiles(const std::string& dir) {
     std::fprintf(stderr, "sample data: %s\n", error.c_str());
     std::_Exit(3);
   }
-  // ./run's script but its last line, ended at kRoadTestEnd.
+  // ./run's script, shortened.
   bool scripted = false;
   for (size_t i = 0; i + 1 < args.size(); ++i) {
     if (args[i] != "--input") continue;
@@ -146,10 +181,8 @@ Files RoadFiles(const std::string& dir) {
     std::vector<std::string> lines;
     while (std::getline(road, line))
       if (!line.empty() && line[0] != '#') lines.push_back(line);
-    if (lines.empty()) std::_Exit(3);
-    lines.back() = std::to_string(kRoadTestEnd) + " remote0 stick 0 0";
-    std::string text;
-    for (const std::string& l : lines) text += l + "\n";
+    const std::string text = RoadScript(lines, saveAt);
+    if (text.empty()) std::_Exit(3);
     args[i + 1] = dir + "/road.input";
     RoadWriteFile(args[i + 1], text);
     scripted = true;
@@ -182,12 +215,12 @@ Files RoadFiles(const std::string& dir) {
 }
 
 // One walk of the road under dir (made afresh): the program's exit status.
-int RoadRun(const std::string& dir) {
+int RoadRun(const std::string& dir, int saveAt = 0) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::fflush(nullptr);
   const pid_t child = fork();
-  if (child == 0) RoadRunChild(dir);
+  if (child == 0) RoadRunChild(dir, saveAt);
   int status = -1;
   if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
@@ -298,6 +331,39 @@ TEST(MainRoadTest, TwoRunsGiveTheSameFramesSoundLogAndSaveFiles) {
   EXPECT_GE(std::count(frames.begin(), frames.end(), '\n'), kRoadTestEnd / 2);
   std::filesystem::remove_all(a);
   std::filesystem::remove_all(b);
+}
+
+// The pause menu's save into slot 2, the quit to the main menu and the load of slot 2, on the
+// first day's morning.
+TEST(MainRoadTest, ThePauseMenuSavesIntoSlotTwoQuitsAndSlotTwoLoadsBack) {
+  const std::string dir = RoadDir("save");
+  ASSERT_EQ(RoadRun(dir, kRoadSaveAt), 0) << RoadReadFile(dir + "/err.txt");
+  // The road as far as live mode; the level returns to the main menu (10), which enters itself
+  // afresh (9, 10); then the load of the new save: the pre-game and its set-up, the level and
+  // live mode's initialisation.
+  EXPECT_EQ(RoadReadFile(dir + "/trace.txt"),
+            "1 2 4 7 8 9 10 11 13 14 19 14 10 9 10 11 13 14 19 14");
+  // Slot 2 holds the save: not the file the sample data reserved for it.
+  const std::string fresh = dir + "/fresh";
+  std::string error;
+  ASSERT_TRUE(WriteSampleRun(fresh + "/disc", fresh + "/nand", &error)) << error;
+  const Files before = RoadFiles(fresh + "/nand"), after = RoadFiles(dir + "/nand");
+  ASSERT_EQ(before.count("SaveGame-1"), 1u);
+  ASSERT_EQ(after.count("SaveGame-1"), 1u);
+  EXPECT_NE(after.at("SaveGame-1"), before.at("SaveGame-1"));
+  EXPECT_EQ(after.at("SaveGame-0"), before.at("SaveGame-0"));
+  EXPECT_EQ(after.at("SaveGame-2"), before.at("SaveGame-2"));
+  // The household lived on from the save (at about 08:00): the run ends in live mode on the
+  // first day, a game hour later.
+  const std::string summary = RoadReadFile(dir + "/summary.txt");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(
+      summary, m,
+      std::regex("stopped: power off; state live mode; game time 2010-01-01 (\\d\\d):(\\d\\d); "
+                 "persons 2; retraces \\d+; frames \\d+; console time [0-9.]+ s\n")))
+      << summary;
+  EXPECT_GE(std::stoi(m[1]) * 60 + std::stoi(m[2]), 9 * 60) << summary;
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "tools/resindex/GlobalIndexWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/sampledata/SampleHousehold.h"
+#include "tools/sampledata/SampleInGameScreen.h"
 #include "tools/sampledata/SampleMainMenu.h"
 #include "tools/sampledata/SampleMemoryMenu.h"
 #include "tools/sampledata/SampleMessageScreen.h"
@@ -341,6 +342,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddMemoryMenu(&out);
   SampleAddMessageScreen(&out);
   SampleAddPauseMenu(&out);
+  SampleAddInGameScreen(&out);
   return out;
 }
 

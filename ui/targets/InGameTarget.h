@@ -1,13 +1,21 @@
 // The in-game screen arbiter: decides which in-game screens may exist at the same time and owns
-// them, one slot per screen; the current game's state (GameData) holds it while a level runs.
-// PENDING(InGameTarget): the table of targets with their priorities, allow and block lists, the
-// situations read from the game, the other slots and factories, the four screens that live for the
-// whole level, the screen "IGO" and its update, which closes a screen that asks to exit. What
-// exists is the pause menu's slot and the action test, which allows every action while no screen
-// or situation is tracked.
+// them, one slot per screen; the current game's state (GameData) holds it while a level runs. It
+// serves the screen "IGO" (screen 5), whose movie asks for the in-game screens.
+//
+// Each target id has a record: a priority (0 strongest, 7 weakest) and the ids it lets through or
+// always blocks. A screen may be created when it is enabled and no situation of the game, no
+// memory target and no open screen blocks it; an in-game action may run on the same test without
+// the enabled flag.
+// PENDING(InGameTarget): the four screens that live for the whole level (live-mode panel, upper-
+// left panel, pie menu, notification screen) with their refresh and the clock texts, the
+// factories of the other screens and the situations read from the selected Tuk, the interactors,
+// the camera and the lifetime happiness screen; what exists is the table, the arbitration with
+// the system messages and the flow request as situations, the slots, the pause menu's factory,
+// the screen "IGO" and the update that closes screens asking to exit.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ui/core/CBFunctor.h"
 #include "ui/core/UIObjectBase.h"
@@ -20,26 +28,121 @@ enum ePauseMenuFlags : int32_t;
 class InGameTarget : public UIObjectBase {
  public:
   enum eInGameTargets : int32_t {
+    kTukMenu = 0,
+    kTownView = 1,
+    kCareerSelection = 2,
+    kCareerAction = 3,
+    kOpportunity = 4,
+    kShopping = 5,
+    kBuildBuy = 6,
+    kTukSwitcher = 7,
+    kTukPicker = 8,
+    kReserved9 = 9,
+    kReserved10 = 10,
     kPauseMenu = 11,
+    kKickOut = 12,
+    kPieMenu = 13,
+    kActionPanel = 14,
+    kSystemMessage0 = 15,
+    kSystemMessage1 = 16,
+    kSystemMessage2 = 17,
+    kSystemMessage3 = 18,
+    kKarmaPower = 19,
+    kToolInteractor = 20,
+    kInVehicle = 21,
+    kDying = 22,
+    kInWater = 23,
+    kBusy = 24,
+    kBusyWithObject = 25,
+    kSwitchingPerson = 26,
+    kBurningOrFailing = 27,
+    kFlowRequest = 28,
+    kLifetimeHappiness = 29,
     kCancelAction = 30,
     kSaveGame = 31,
     kPieMenuTrigger = 32,
     kNone = 34,
   };
 
-  InGameTarget() = default;
+  // One record of the table: the id, its priority, four flag bytes (may refresh, live-mode panel
+  // to top, notification screen to top, unused) and the allow and block lists (bit n = id n).
+  struct InGameTargetInfo {
+    int32_t id;
+    int32_t priority;
+    uint8_t canRefresh;
+    uint8_t liveModeToTop;
+    uint8_t tnsToTop;
+    uint8_t unused;
+    uint64_t allow;
+    uint64_t block;
+  };
+  static constexpr int kSlots = 13;
+  static constexpr int kRecords = 33;
+  static constexpr UIScreenID kScreen = 5;
+  static constexpr int kLoaded = 5;
+  // The game-flow request whose pending state blocks saving.
+  static constexpr int32_t kBlockingFlowRequest = 22;
+  static const InGameTargetInfo kInGameTargetInfo[kRecords];
+
+  InGameTarget();
   ~InGameTarget() override;
 
-  // Whether the in-game action may run now: nothing that could block it is tracked yet.
+  // Movie names of the screen "IGO".
+  void SetVariable(const char* name, const char* value) override;
+  char* GetVariable(const char* name) override;
+  void Update() override;
+
+  // The table.
+  static bool IsTargetIDValid(int32_t id) { return id >= 0 && id < kSlots; }
+  static const InGameTargetInfo* GetTargetInfo(int32_t id);
+  static int32_t GetTargetPriority(int32_t id);
+  static uint64_t GetAllowTargetList(int32_t id);
+  static uint64_t GetBlockTargetList(int32_t id);
+  static bool ShouldLiveModeToTop(int32_t id);
+  static bool ShouldTNSToTop(int32_t id);
+  static bool IsTargetInList(int32_t id, uint64_t mask);
+  // Whether `blocker` keeps `candidate` from existing.
+  static bool ShouldBlockTarget(int32_t candidate, int32_t blocker);
+
+  // Arbitration.
+  bool IsTargetActive(int32_t id) const;
+  void EnableTarget(int32_t id, bool enabled);
+  bool IsTargetEnabled(int32_t id) const;
+  bool CanOtherEventBlockTarget(int32_t id) const;
+  bool CanMemoryTargetBlockTarget(int32_t id) const;
+  bool CanActiveInGameTargetBlockTarget(int32_t id) const;
+  // Whether the screen may be created now; a refusal releases a waiting behaviour dialog with
+  // the failure code.
+  bool CanCreateTarget(int32_t id);
+  // Whether the in-game action may run now.
   bool CanDoAction(int32_t id) const;
-  // The pause menu with the flags and a copy of the callback, in slot 11 (a menu already there is
-  // destroyed first).
+
+  // The pause menu with the flags and a copy of the callback, in slot 11, when allowed.
   void CreatePauseMenuTarget(UI::ePauseMenuFlags flags, const CBFunctor0& callback);
-  // Slot 11, null when empty.
-  UI::PauseMenuTarget* GetPauseMenu() const { return m_pauseMenu; }
-  // Empties the slot, destroying its screen; ids other than 11 hold nothing yet.
+
+  // Placing, getting and removing.
+  void SetTarget(int32_t id, std::shared_ptr<UIObjectBase> target);
+  std::shared_ptr<UIObjectBase> GetTarget(int32_t id) const;
+  // Empties the slot when it is active, destroying its screen when no other owner remains.
   void DestoryTarget(int32_t id);
+  // Slot 11, null when empty.
+  UI::PauseMenuTarget* GetPauseMenu() const;
+  void ResetAll() { ResetAllExcept(kNone); }
+  void ResetAllExcept(int32_t keep);
+  void KillAll();
+
+  uint32_t GetLoadStage() const { return m_loadStage; }
+  int32_t GetRefreshStep() const { return m_refreshStep; }
 
  private:
-  UI::PauseMenuTarget* m_pauseMenu = nullptr;
+  // Every active slot's record lets the level's screens refresh (only the career action screen
+  // does).
+  bool CanRefresh() const;
+  void RefreshTargets();
+  void ExitNDelete();
+
+  std::shared_ptr<UIObjectBase> m_slots[kSlots];
+  uint32_t m_loadStage = 0;
+  int32_t m_refreshStep = 0;
+  bool m_enabled[kSlots];
 };

@@ -2,6 +2,7 @@
 // controller's raw button word. A wrong press (or a press with no button held) starts it again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
