@@ -33,31 +33,19 @@
 #include "game/statemachine/TheTuksStateMachine.h"
 #include "platform/libc/libc.h"
 #include "tests/live/LiveHousehold.h"
+#include "tests/live/LiveHouseholdTest.h"
 #include "tools/sampledata/SampleHousehold.h"
 
 namespace {
 
 // The sample household's flow, started for each case and stopped after it.
-class HouseholdOnItsLotTest : public ::testing::Test {
+class HouseholdOnItsLotTest : public LiveHouseholdTest {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(m_home.Start(&error)) << error;
+    LiveHouseholdTest::SetUp();
     m_live = m_home.Live();
   }
-  void TearDown() override { m_home.Stop(); }
-  void Run(const std::function<void()>& body) { EXPECT_EQ(m_home.Run(body), 0); }
-  void Frame() { m_home.Frame(); }
-  bool FramesUntil(const std::function<bool()>& done, int limit) {
-    return m_home.FramesUntil(done, limit);
-  }
-  void LoadSlotFromTheMainMenu() {
-    std::string error;
-    ASSERT_TRUE(m_home.LoadSlotFromTheMainMenu(&error)) << error;
-  }
-  std::vector<cXPerson*> LiveTuks() const { return m_home.LiveTuks(); }
 
-  LiveHousehold m_home;
   TheTuksStateMachine& m_flow = m_home.Flow();
   LoadingScreenStateMachine& m_loading = m_home.Loading();
   ELiveMode* m_live = nullptr;

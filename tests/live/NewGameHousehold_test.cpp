@@ -36,6 +36,7 @@
 #include "platform/dvd/DVDTestDisc.h"
 #include "platform/libc/libc.h"
 #include "tests/live/LiveHousehold.h"
+#include "tests/live/LiveHouseholdTest.h"
 #include "tools/sampledata/SampleHousehold.h"
 
 namespace {
@@ -67,7 +68,7 @@ StateMachineScreens NewGameScreens() {
 
 // The sample household's flow fixture with the default neighbourhood file (made before the game's
 // catalogue loads) on the disc under the application's neighbourhood name.
-class NewGameHouseholdTest : public ::testing::Test {
+class NewGameHouseholdTest : public LiveHouseholdTest {
  protected:
   void SetUp() override {
     std::string error;
@@ -81,13 +82,14 @@ class NewGameHouseholdTest : public ::testing::Test {
     SetGameUi(NewGameUi());
     m_savedScreens = GetStateMachineScreens();
     SetStateMachineScreens(NewGameScreens());
-    ASSERT_TRUE(m_home.Start(&error)) << error;
+    LiveHouseholdTest::SetUp();
+    if (HasFatalFailure()) return;
     // On the disc the game's catalogue is installed on.
     DVDTestDisc::WriteHost(DVDHostGetRoot() + "/" + SampleHousehold::kDefaultNeighborhoodName,
                            town);
   }
   void TearDown() override {
-    m_home.Stop();
+    LiveHouseholdTest::TearDown();
     SetStateMachineScreens(m_savedScreens);
     SetGameUi(m_savedUi);
     s_newGameInts = nullptr;
@@ -109,13 +111,6 @@ class NewGameHouseholdTest : public ::testing::Test {
     StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_NEW_GAME);
   }
 
-  void Run(const std::function<void()>& body) { EXPECT_EQ(m_home.Run(body), 0); }
-  void Frame() { m_home.Frame(); }
-  bool FramesUntil(const std::function<bool()>& done, int limit) {
-    return m_home.FramesUntil(done, limit);
-  }
-
-  LiveHousehold m_home;
   std::string m_savedName;
   GameUi m_savedUi;
   StateMachineScreens m_savedScreens;
@@ -175,7 +170,7 @@ TEST_F(NewGameHouseholdTest, ANewGameMovesFamilyOneIntoLotOneAndItsTuksLiveThere
         if (!o->IsPerson() && f.guid == o->GetSelector()->GetGUID()) names[o->GetID()] = f.name;
     }
     EXPECT_EQ(names.size(), SampleHousehold::Catalogue().size());
-    const std::vector<cXPerson*> tuks = m_home.LiveTuks();
+    const std::vector<cXPerson*> tuks = LiveTuks();
     ASSERT_EQ(tuks.size(), 2u);
     std::vector<int32_t> guids;
     for (cXPerson* tuk : tuks) {

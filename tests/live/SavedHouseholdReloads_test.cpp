@@ -35,6 +35,7 @@
 #include "game/simulator/vm/TreeStack.h"
 #include "platform/nand/NANDHost.h"
 #include "tests/live/LiveHousehold.h"
+#include "tests/live/LiveHouseholdTest.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/quickdata/MoodletTableWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
@@ -46,7 +47,7 @@ constexpr MemorySaveNum_t kSecondSaveSlot = 2;
 constexpr uint8_t kTiredMoodlet = 13, kComfyMoodlet = 32;
 constexpr uint8_t kCookingSkill = 1, kLogicSkill = 6;
 
-class SavedHouseholdReloadsTest : public ::testing::Test {
+class SavedHouseholdReloadsTest : public LiveHouseholdTest {
  protected:
   void SetUp() override {
     std::string pattern = ::testing::TempDir() + "savedhousehold_XXXXXX";
@@ -60,12 +61,10 @@ class SavedHouseholdReloadsTest : public ::testing::Test {
     _pMemoryCard = &_wiiMemCard;
     ASSERT_TRUE(_wiiMemCard.InitMemoryCard());
     _globals.LoadIntroRequirements();  // the boot's options record, which a save writes out
-    std::string error;
-    ASSERT_TRUE(m_home.Start(&error, [this](ObjectDatabaseWriter& db) { AddToCatalogue(db); }))
-        << error;
+    LiveHouseholdTest::SetUp();
   }
   void TearDown() override {
-    m_home.Stop();
+    LiveHouseholdTest::TearDown();
     _pMemoryCard = m_savedCard;
     NANDHostReset();
     NANDHostSetRoot(m_savedRoot.c_str());
@@ -74,7 +73,7 @@ class SavedHouseholdReloadsTest : public ::testing::Test {
   }
 
   // Moodlet types and skills for the Tuks to have: the sample catalogue has neither.
-  void AddToCatalogue(ObjectDatabaseWriter& db) {
+  void AddToCatalogue(ObjectDatabaseWriter& db) override {
     std::vector<QdRow> moodlets;
     for (const MoodletRowSpec& row :
          {MoodletRowSpec(kTiredMoodlet, -10, 240), MoodletRowSpec(kComfyMoodlet, 15, 120)})
@@ -137,17 +136,7 @@ class SavedHouseholdReloadsTest : public ::testing::Test {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
   }
 
-  void Run(const std::function<void()>& body) { EXPECT_EQ(m_home.Run(body), 0); }
-  void Frame() { m_home.Frame(); }
-  bool FramesUntil(const std::function<bool()>& done, int limit) {
-    return m_home.FramesUntil(done, limit);
-  }
-  void LoadSlotFromTheMainMenu() {
-    std::string error;
-    ASSERT_TRUE(m_home.LoadSlotFromTheMainMenu(&error)) << error;
-  }
   void LaunchTheLoadedGame() { m_home.LaunchTheLoadedGame(); }
-  std::vector<cXPerson*> LiveTuks() const { return m_home.LiveTuks(); }
   // The needs the sample furniture serves, each set low and a little apart for each Tuk, with
   // autonomy and routing allowed: from here the Tuks look after themselves.
   void LetThemLookAfterThemselves(const std::vector<cXPerson*>& tuks) {
@@ -166,7 +155,6 @@ class SavedHouseholdReloadsTest : public ::testing::Test {
     m_home.AllowAutonomy();
   }
 
-  LiveHousehold m_home;
   std::string m_base;
   std::string m_savedRoot;
   EMemoryCard* m_savedCard = nullptr;
