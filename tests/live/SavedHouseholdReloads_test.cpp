@@ -3,8 +3,8 @@
 // neighbourhood, the options block, into the memory-card cache and from it into the console's
 // internal memory), the game quits to the main menu, and the main menu loads that save back. What
 // comes back must equal what went: each Tuk's motives, queued interactions, place and facing,
-// moodlets and skills, the family's funds, the game's date and time, and every object with its
-// data. A second save of the reloaded game writes the same sections as the first.
+// moodlets and skills, the family's funds and inventory, the game's date and time, and every
+// object with its data. A second save of the reloaded game writes the same sections as the first.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -31,12 +31,15 @@
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/persons/House.h"
 #include "game/simulator/persons/Interaction.h"
+#include "game/simulator/persons/InventoryItem.h"
+#include "game/simulator/persons/InventoryItems.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/vm/TreeStack.h"
 #include "platform/nand/NANDHost.h"
 #include "tests/live/LiveHousehold.h"
 #include "tests/live/LiveHouseholdTest.h"
 #include "tools/sampledata/SampleHousehold.h"
+#include "tools/sampledata/SampleTables.h"
 
 namespace {
 
@@ -160,6 +163,16 @@ std::vector<std::string> GameState() {
   {
     std::ostringstream s;
     s << "funds " << GetNeighborhood()->GetFamily(SampleHousehold::kFamilyNumber)->GetFunds();
+    line(s);
+  }
+  InventoryItems* inventory =
+      GetNeighborhood()->GetFamily(SampleHousehold::kFamilyNumber)->GetInventory();
+  for (int i = 0; i < inventory->CountItems(); ++i) {
+    const InventoryItem* item = inventory->GetItem(i);
+    std::ostringstream s;
+    s << "inventory " << i << ": kind " << item->GetCategory() << " id " << item->GetID()
+      << " count " << item->GetCount() << " quality " << item->GetQuality() << " described "
+      << (item->GetToken() != nullptr);
     line(s);
   }
   std::vector<cXObject*> objects = GetObjectModule()->GetObjects();
@@ -344,6 +357,11 @@ TEST_F(SavedHouseholdReloadsTest, ALivingHouseholdSavedAndLoadedBackIsFieldEqual
     }
     Family* family = GetNeighborhood()->GetFamily(SampleHousehold::kFamilyNumber);
     family->SetFunds(family->GetFunds() - 1234, nullptr);
+    // A catch, planks and a dye in the household's inventory: tokens of the sample's kinds.
+    InventoryItems* inventory = family->GetInventory();
+    ASSERT_GE(inventory->AddTokenItem(SampleTables::kPerchToken, 1, kQuality_Great, 0), 0);
+    ASSERT_GE(inventory->AddTokenItem(SampleTables::kPlankToken, 6, kQuality_Normal, 0), 0);
+    ASSERT_GE(inventory->AddTokenItem(SampleTables::kBlueDyeToken, 2, kQuality_Normal, 0), 0);
     auto midLife = [&tuks] {
       for (cXPerson* tuk : tuks)
         if (tuk->IsRouting() && tuk->GetActionQueue().Count() > 0) return true;
