@@ -3,8 +3,8 @@
 // neighbourhood, the options block, into the memory-card cache and from it into the console's
 // internal memory), the game quits to the main menu, and the main menu loads that save back. What
 // comes back must equal what went: each Tuk's motives, queued interactions, place and facing,
-// moodlets and skills, the family's funds, the game's date and time, and every object with its
-// data. A second save of the reloaded game writes the same sections as the first.
+// moodlets and skills, the family's funds and inventory, the game's date and time, and every
+// object with its data. A second save of the reloaded game writes the same sections as the first.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -31,21 +31,27 @@
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/persons/House.h"
 #include "game/simulator/persons/Interaction.h"
+#include "game/simulator/persons/InventoryItem.h"
+#include "game/simulator/persons/InventoryItems.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/vm/TreeStack.h"
 #include "platform/nand/NANDHost.h"
 #include "tests/live/LiveHousehold.h"
 #include "tests/live/LiveHouseholdTest.h"
-#include "tools/objdb/ObjectDatabaseWriter.h"
-#include "tools/quickdata/MoodletTableWriter.h"
-#include "tools/quickdata/QuickdataImageBuilder.h"
+#include "tools/sampledata/SampleHousehold.h"
+#include "tools/sampledata/SampleTables.h"
 
 namespace {
 
 constexpr MemorySaveNum_t kFirstSaveSlot = 1;
 constexpr MemorySaveNum_t kSecondSaveSlot = 2;
-constexpr uint8_t kTiredMoodlet = 13, kComfyMoodlet = 32;
-constexpr uint8_t kCookingSkill = 1, kLogicSkill = 6;
+// Moodlets of the sample's table that nothing on the lot or in a load takes away: a week indoors
+// (timed) and a crowd (until the room is no longer crowded). (A load puts each Tuk on its lot
+// again, which gives or takes away the lot's view moodlet by the lot's kind.)
+constexpr auto kStirCrazyMoodlet = Simulation::Moodlets::MoodletNames(172);
+constexpr auto kCrowdMoodlet = Simulation::Moodlets::MoodletNames(190);
+constexpr auto kCookingSkill = Simulation::Skills::kCooking;
+constexpr auto kLogicSkill = Simulation::Skills::kLogic;
 
 class SavedHouseholdReloadsTest : public LiveHouseholdTest {
  protected:
@@ -70,27 +76,6 @@ class SavedHouseholdReloadsTest : public LiveHouseholdTest {
     NANDHostSetRoot(m_savedRoot.c_str());
     std::error_code ec;
     std::filesystem::remove_all(m_base, ec);
-  }
-
-  // Moodlet types and skills for the Tuks to have: the sample catalogue has neither.
-  void AddToCatalogue(ObjectDatabaseWriter& db) override {
-    std::vector<QdRow> moodlets;
-    for (const MoodletRowSpec& row :
-         {MoodletRowSpec(kTiredMoodlet, -10, 240), MoodletRowSpec(kComfyMoodlet, 15, 120)})
-      moodlets.push_back({"m" + std::to_string(row.code), MoodletRowBytes(row), {}});
-    db.AddObjectsTableRows("MoodletsData", 84, moodlets);
-    std::vector<QdRow> skills;
-    for (uint8_t skill : {kCookingSkill, kLogicSkill}) {
-      std::vector<uint8_t> row(80, 0);
-      row[0] = skill;
-      row[8] = 1;    // first category: shown
-      row[16] = 10;  // top level
-      row[17] = 5;   // a child's top level
-      for (int level = 0; level < 10; ++level) row[20 + 4 * level + 3] = 100;  // 100 a level
-      for (int age = 0; age < 5; ++age) row[60 + age] = 1;
-      skills.push_back({"s" + std::to_string(skill), row, {}});
-    }
-    db.AddObjectsTableRows("SkillsData", 80, skills);
   }
 
   // The save screen's save of a living lot: the simulator paused, the lot's data stored, the house
@@ -178,6 +163,16 @@ std::vector<std::string> GameState() {
   {
     std::ostringstream s;
     s << "funds " << GetNeighborhood()->GetFamily(SampleHousehold::kFamilyNumber)->GetFunds();
+    line(s);
+  }
+  InventoryItems* inventory =
+      GetNeighborhood()->GetFamily(SampleHousehold::kFamilyNumber)->GetInventory();
+  for (int i = 0; i < inventory->CountItems(); ++i) {
+    const InventoryItem* item = inventory->GetItem(i);
+    std::ostringstream s;
+    s << "inventory " << i << ": kind " << item->GetCategory() << " id " << item->GetID()
+      << " count " << item->GetCount() << " quality " << item->GetQuality() << " described "
+      << (item->GetToken() != nullptr);
     line(s);
   }
   std::vector<cXObject*> objects = GetObjectModule()->GetObjects();
@@ -354,15 +349,19 @@ TEST_F(SavedHouseholdReloadsTest, ALivingHouseholdSavedAndLoadedBackIsFieldEqual
     for (size_t i = 0; i < tuks.size(); ++i) {
       Neighbor* record = tuks[i]->GetNeighbor();
       ASSERT_TRUE(record->GetMoodletManager()->AddElement(
-          Simulation::Moodlets::MoodletNames(i == 0 ? kTiredMoodlet : kComfyMoodlet),
+          i == 0 ? kStirCrazyMoodlet : kCrowdMoodlet,
           Simulation::Moodlets::kOriginUnspecified));
-      record->GetSkillManager()->AddSkillPoints(Simulation::Skills::SkillNames(kCookingSkill),
-                                                130.0f + 40.0f * float(i), false, false);
-      record->GetSkillManager()->AddSkillPoints(Simulation::Skills::SkillNames(kLogicSkill), 55.0f,
-                                                false, false);
+      record->GetSkillManager()->AddSkillPoints(kCookingSkill, 130.0f + 40.0f * float(i), false,
+                                                false);
+      record->GetSkillManager()->AddSkillPoints(kLogicSkill, 55.0f, false, false);
     }
     Family* family = GetNeighborhood()->GetFamily(SampleHousehold::kFamilyNumber);
     family->SetFunds(family->GetFunds() - 1234, nullptr);
+    // A catch, planks and a dye in the household's inventory: tokens of the sample's kinds.
+    InventoryItems* inventory = family->GetInventory();
+    ASSERT_GE(inventory->AddTokenItem(SampleTables::kPerchToken, 1, kQuality_Great, 0), 0);
+    ASSERT_GE(inventory->AddTokenItem(SampleTables::kPlankToken, 6, kQuality_Normal, 0), 0);
+    ASSERT_GE(inventory->AddTokenItem(SampleTables::kBlueDyeToken, 2, kQuality_Normal, 0), 0);
     auto midLife = [&tuks] {
       for (cXPerson* tuk : tuks)
         if (tuk->IsRouting() && tuk->GetActionQueue().Count() > 0) return true;
@@ -370,6 +369,9 @@ TEST_F(SavedHouseholdReloadsTest, ALivingHouseholdSavedAndLoadedBackIsFieldEqual
     };
     for (int t = 0; t < 20000 && !midLife(); ++t) simulator->SimulateOneTick();
     EXPECT_TRUE(midLife()) << "no Tuk on its way with its queue";
+    for (size_t i = 0; i < tuks.size(); ++i)
+      EXPECT_TRUE(tuks[i]->GetNeighbor()->GetMoodletManager()->HasElement(
+          i == 0 ? kStirCrazyMoodlet : kCrowdMoodlet));
 
     LookUpEverySelector();
     ASSERT_EQ(SaveLikeTheSaveScreen(kFirstSaveSlot), 1);

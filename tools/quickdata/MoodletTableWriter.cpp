@@ -6,14 +6,14 @@
 std::vector<uint8_t> MoodletRowBytes(const MoodletRowSpec& s) {
   ByteWriter w;
   w.U8(s.code).U8(0).U8(0).U8(0);
-  w.U32(0x1000u + s.code).U32(0x2000u + s.code).U32(0x3000u + s.code).U32(0x4000u + s.code);
-  w.U8(5).U8(s.permanent).U8(0).U8(0).U32(0);                  // 20: category, permanent
-  w.U8(s.axis).U8(s.polarity).U16(0);                          // 28
-  w.I32(s.effect).I32(s.delayMinutes).I32(s.timeoutMinutes);   // 32
-  w.U32(0).U8(s.flagByte).U8(0).U16(0).I32(-7);                // 44: auto-solve; 52: solve time
-  w.U8(0).U8(s.flagByte).U16(0).U32(0);                        // 56: extreme; 60: facial idle
-  w.U16(0x0102).U16(0x0400).U32(0).U32(0xABCD0000u + s.code);  // 64: effectiveness; 72: shader
-  w.I32(9).U8(s.flagByte).U8(0).U16(0);                        // 76: topic; 80: balloon
+  for (uint32_t key : s.textKeys) w.U32(key);
+  w.U8(s.category).U8(s.permanent).U8(0).U8(0).U32(0);                     // 20: category, permanent
+  w.U8(s.axis).U8(s.polarity).U16(0);                                      // 28
+  w.I32(s.effect).I32(s.delayMinutes).I32(s.timeoutMinutes);               // 32
+  w.U32(0).U8(s.attemptAutoSolve).U8(0).U16(0).I32(s.solveTime);           // 48: auto-solve; 52
+  w.U8(0).U8(s.extreme).U16(0).U32(0);                                     // 57: extreme; 60: idle
+  w.U16(s.increasedEffectiveness).U16(s.reducedEffectiveness).U32(0);      // 64: effectiveness
+  w.U32(s.shader).I32(s.topic).U8(s.showBalloon).U8(0).U16(0);             // 72: shader; 76; 80
   return w.take();
 }
 

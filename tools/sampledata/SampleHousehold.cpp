@@ -24,6 +24,7 @@
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
+#include "tools/sampledata/SampleTables.h"
 
 namespace {
 
@@ -219,6 +220,7 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
         .AddSlotList(kHouseholdSlotListID, {HouseholdRoutingSlot()});
   }
   WriteHouseholdTuning(db);
+  SampleTables::Write(db);
 }
 
 namespace {

@@ -3,7 +3,8 @@
 // advertise the motives they restore, action trees that walk the Tuk to the object's routing slot,
 // wait there and raise the motive, and a routing slot list; the Tuk's own definition, whose main
 // tree idles and lets autonomy choose what to do next; and the commodity tuning the needs and
-// autonomy read from the objects database.
+// autonomy read from the objects database, with the moodlet, skill and inventory-token tables
+// (SampleTables).
 #pragma once
 
 #include <cstdint>
@@ -56,7 +57,7 @@ class SampleHousehold {
   static const std::vector<Furniture>& Catalogue();
 
   // Adds every namespace of the catalogue to `db` (with the namespaces the catalogue needs to
-  // load) and the commodity tuning table to its objects database.
+  // load) and the commodity tuning, moodlet, skill and token tables to its objects database.
   static void WriteCatalogue(ObjectDatabaseWriter& db);
 
   // The household in the save: family 1, two adults, in house 1, whose lot holds one of each
