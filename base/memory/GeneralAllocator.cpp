@@ -90,8 +90,14 @@ inline Chunk* ChunkOf(const void* p) {
   return reinterpret_cast<Chunk*>(const_cast<char*>(static_cast<const char*>(p)) - kChunkOverhead);
 }
 inline bool IsFence(const Chunk* c) { return SizeOf(c) == kFenceSize; }
+// A condition formed from several compares, tested by one branch: the compiler sees an opaque value
+// and cannot split it into a branch per compare.
+inline uint32_t OneBranch(uint32_t condition) {
+  asm("" : "+r"(condition));
+  return condition;
+}
 
-inline int LargeBinIndex(uint32_t size) {
+constexpr int LargeBinIndex(uint32_t size) {
   if (size < 2112) return 56 + static_cast<int>(size / 64);
   if (size < 10752) return 91 + static_cast<int>(size / 512);
   if (size < 45056) return 110 + static_cast<int>(size / 4096);
@@ -99,11 +105,26 @@ inline int LargeBinIndex(uint32_t size) {
   const uint32_t index = 124 + size / 262144;
   return index > 126 ? 126 : static_cast<int>(index);
 }
+
+// The bins of sizes from 512 up to kBinTableLimit by size / 64 (every large bin's bounds below it
+// are multiples of 64): a load in place of the chain of compares, whose outcome follows the
+// request sizes and so no pattern a predictor learns.
+constexpr uint32_t kBinTableLimit = 131072;
+struct LargeBinTable {
+  uint8_t index[kBinTableLimit / 64];
+  constexpr LargeBinTable() : index() {
+    for (uint32_t i = 0; i < kBinTableLimit / 64; ++i)
+      index[i] = static_cast<uint8_t>(LargeBinIndex(i * 64));
+  }
+};
+constexpr LargeBinTable kLargeBins;
+
 inline int BinIndex(uint32_t size) {
-  if (size < 2112) {
-    // Small bins and the first large ones by a select: sizes on both sides of 512 are common.
+  if (size < kBinTableLimit) {
+    // Small bins by size / 8 and the rest from the table, by a select: sizes on both sides of 512
+    // are common.
     const uint32_t small = size >> 3;
-    const uint32_t large = 56 + (size >> 6);
+    const uint32_t large = kLargeBins.index[size >> 6];
     const uint32_t largeMask = 0u - static_cast<uint32_t>(size >= kSmallLimit);
     return static_cast<int>(small ^ ((small ^ large) & largeMask));
   }
@@ -556,23 +577,26 @@ QV_NO_ASAN inline void GeneralAllocator::FileChunk(Chunk* chunk) {
   const uint32_t size = SizeOf(chunk);
   const int bin = BinIndex(size);
   Chunk* head = BinAt(bin);
-  if (size < kSmallLimit || head->fd == BinLink(bin)) {
-    InsertFront(bin, chunk);
+  const uint32_t binLink = BinLink(bin);
+  const uint32_t firstLink = head->fd;
+  const uint32_t lastLink = head->bk;
+  // At the front of a small bin or of an empty one. A large bin keeps decreasing sizes from the
+  // front: behind its last chunk when smaller than it (its whole size word), otherwise before the
+  // first chunk that is not larger. The first two places are one case, chosen by selects: whether
+  // a chunk is small, its bin empty or it the smallest follows no pattern a predictor learns. (A
+  // bin head's size word is 0.)
+  const bool front = (size < kSmallLimit) | (firstLink == binLink);
+  const uint32_t lastSize = LinkToChunk(front ? binLink : lastLink)->size;
+  if (OneBranch(static_cast<uint32_t>(front) | static_cast<uint32_t>(size < lastSize))) {
+    InsertBetween(front ? binLink : lastLink, front ? firstLink : binLink, chunk);
   } else {
-    // Decreasing size from the front: behind the last chunk when smaller than it (its whole size
-    // word), otherwise before the first chunk that is not larger.
-    const uint32_t lastLink = head->bk;
-    if (size < ChunkAt(lastLink)->size) {
-      InsertBetween(lastLink, BinLink(bin), chunk);
-    } else {
-      uint32_t fwdLink = head->fd;
-      Chunk* fwd = ChunkAt(fwdLink);
-      while (SizeOf(fwd) > size) {
-        fwdLink = fwd->fd;
-        fwd = LinkToChunk(fwdLink);
-      }
-      InsertBetween(fwd->bk, fwdLink, chunk);
+    uint32_t fwdLink = firstLink;
+    Chunk* fwd = ChunkAt(fwdLink);
+    while (SizeOf(fwd) > size) {
+      fwdLink = fwd->fd;
+      fwd = LinkToChunk(fwdLink);
     }
+    InsertBetween(fwd->bk, fwdLink, chunk);
   }
   MarkBin(bin);
 }
