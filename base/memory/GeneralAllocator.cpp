@@ -651,8 +651,10 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
       ConsolidateFastBins();
     }
 
-    // Drain the unsorted bin from its last chunk: return an exact fit, file everything else.
-    for (uint32_t victimLink; (victimLink = unsorted->bk) != unsortedLink;) {
+    // Drain the unsorted bin from its last chunk: return an exact fit, file everything else. (Filing
+    // never links into the unsorted bin, so its last link stays in a register from one chunk to the
+    // next instead of being stored and read back.)
+    for (uint32_t victimLink = unsorted->bk; victimLink != unsortedLink;) {
       Chunk* victim = ChunkAt(victimLink);
       const uint32_t size = SizeOf(victim);
       // The only chunk: its predecessor is the bin head.
@@ -665,6 +667,7 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
         m_runtimeFreeMem -= c;
         return PayloadOf(victim);
       }
+      const uint32_t nextLink = victim->bk;
       UnlinkLast(kUnsortedBin, victim);
       if (size == c) {
         SetInUse(victim);
@@ -672,6 +675,7 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
         return PayloadOf(victim);
       }
       FileChunk(victim);
+      victimLink = nextLink;
     }
 
     // A large request: the smallest chunk of its own bin that fits.
