@@ -90,12 +90,6 @@ inline Chunk* ChunkOf(const void* p) {
   return reinterpret_cast<Chunk*>(const_cast<char*>(static_cast<const char*>(p)) - kChunkOverhead);
 }
 inline bool IsFence(const Chunk* c) { return SizeOf(c) == kFenceSize; }
-// A condition formed from several compares, tested by one branch: the compiler sees an opaque value
-// and cannot split it into a branch per compare.
-inline uint32_t OneBranch(uint32_t condition) {
-  asm("" : "+r"(condition));
-  return condition;
-}
 
 constexpr int LargeBinIndex(uint32_t size) {
   if (size < 2112) return 56 + static_cast<int>(size / 64);
@@ -577,26 +571,23 @@ QV_NO_ASAN inline void GeneralAllocator::FileChunk(Chunk* chunk) {
   const uint32_t size = SizeOf(chunk);
   const int bin = BinIndex(size);
   Chunk* head = BinAt(bin);
-  const uint32_t binLink = BinLink(bin);
-  const uint32_t firstLink = head->fd;
-  const uint32_t lastLink = head->bk;
-  // At the front of a small bin or of an empty one. A large bin keeps decreasing sizes from the
-  // front: behind its last chunk when smaller than it (its whole size word), otherwise before the
-  // first chunk that is not larger. The first two places are one case, chosen by selects: whether
-  // a chunk is small, its bin empty or it the smallest follows no pattern a predictor learns. (A
-  // bin head's size word is 0.)
-  const bool front = (size < kSmallLimit) | (firstLink == binLink);
-  const uint32_t lastSize = LinkToChunk(front ? binLink : lastLink)->size;
-  if (OneBranch(static_cast<uint32_t>(front) | static_cast<uint32_t>(size < lastSize))) {
-    InsertBetween(front ? binLink : lastLink, front ? firstLink : binLink, chunk);
+  if (size < kSmallLimit || head->fd == BinLink(bin)) {
+    InsertFront(bin, chunk);
   } else {
-    uint32_t fwdLink = firstLink;
-    Chunk* fwd = ChunkAt(fwdLink);
-    while (SizeOf(fwd) > size) {
-      fwdLink = fwd->fd;
-      fwd = LinkToChunk(fwdLink);
+    // Decreasing size from the front: behind the last chunk when smaller than it (its whole size
+    // word), otherwise before the first chunk that is not larger.
+    const uint32_t lastLink = head->bk;
+    if (size < ChunkAt(lastLink)->size) {
+      InsertBetween(lastLink, BinLink(bin), chunk);
+    } else {
+      uint32_t fwdLink = head->fd;
+      Chunk* fwd = ChunkAt(fwdLink);
+      while (SizeOf(fwd) > size) {
+        fwdLink = fwd->fd;
+        fwd = LinkToChunk(fwdLink);
+      }
+      InsertBetween(fwd->bk, fwdLink, chunk);
     }
-    InsertBetween(fwd->bk, fwdLink, chunk);
   }
   MarkBin(bin);
 }
