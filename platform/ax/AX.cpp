@@ -432,6 +432,9 @@ void RenderVoices(Mixer& m, int32_t bus[6][kAIFrameSamples]) {
   }
 }
 
+// Whether the wide form may be used (AXHostSetWideRender).
+bool s_wideRenderAllowed = true;
+
 // Asked once; the processor's features are read first, as a static initialiser may run before
 // the library does it.
 bool RenderHasAvx2() {
@@ -449,7 +452,7 @@ void Frame() {
   if (m.callback != nullptr) m.callback();
   int32_t bus[6][kAIFrameSamples] = {};
 #if defined(AX_RENDER_AVX2)
-  if (RenderHasAvx2())
+  if (s_wideRenderAllowed && RenderHasAvx2())
     RenderVoicesAvx2(m, bus);
   else
 #endif
@@ -638,6 +641,15 @@ void AXSetVoiceVe(AXVPB* voice, const AXPBVE* ve) {
 void AXSetVoiceMix(AXVPB* voice, const AXPBMIX* mix) {
   OSInterruptsOff off;
   voice->pb.mix = *mix;
+}
+
+void AXHostSetWideRender(bool allowed) {
+#if defined(AX_RENDER_AVX2)
+  OSInterruptsOff off;
+  s_wideRenderAllowed = allowed;
+#else
+  (void)allowed;
+#endif
 }
 
 void AXHostResetMixChannels();
