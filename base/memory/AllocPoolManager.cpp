@@ -75,21 +75,5 @@ bool AllocPoolManager<Pool>::InitAllocPools(const uint32_t* counts) {
   return true;
 }
 
-template <class Pool>
-void* AllocPoolManager<Pool>::AttemptPoolAlloc(uint32_t size, uint32_t alignment) {
-  if (size == 0 || size > kMaxBlockSize) return nullptr;
-  for (int i = static_cast<int>((size - 1) / 8); i < kPoolCount; ++i) {
-    Pool& pool = m_pools[i];
-    if (pool.GetAlignment() < alignment) continue;
-    if (void* block = pool.Alloc()) {
-      // Only the bytes asked for are the caller's.
-      if (size < pool.GetBlockSize())
-        QvAsanPoison(static_cast<char*>(block) + size, pool.GetBlockSize() - size);
-      return block;
-    }
-  }
-  return nullptr;
-}
-
 template class AllocPoolManager<ProtectedAllocPool>;
 template class AllocPoolManager<FastAllocPool>;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "base/memory/AsanPoison.h"
+
 template <class Pool>
 class AllocPoolManager {
  public:
@@ -60,4 +62,20 @@ inline Pool* AllocPoolManager<Pool>::FindPoolForBlock(const void* address) {
   while (a > reinterpret_cast<uintptr_t>(m_pools[index].GetPoolEnd()))
     index = m_nextInAddressOrder[index];
   return &m_pools[index];
+}
+
+template <class Pool>
+inline void* AllocPoolManager<Pool>::AttemptPoolAlloc(uint32_t size, uint32_t alignment) {
+  if (size == 0 || size > kMaxBlockSize) return nullptr;
+  for (int i = static_cast<int>((size - 1) / 8); i < kPoolCount; ++i) {
+    Pool& pool = m_pools[i];
+    if (pool.GetAlignment() < alignment) continue;
+    if (void* block = pool.Alloc()) {
+      // Only the bytes asked for are the caller's.
+      if (size < pool.GetBlockSize())
+        QvAsanPoison(static_cast<char*>(block) + size, pool.GetBlockSize() - size);
+      return block;
+    }
+  }
+  return nullptr;
 }

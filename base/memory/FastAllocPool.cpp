@@ -3,11 +3,6 @@
 #include "base/memory/AsanPoison.h"
 #include "base/memory/QvHeap.h"
 
-namespace {
-// Block sizes need not be multiples of 4.
-typedef uint32_t __attribute__((aligned(1))) PoolWord;
-}  // namespace
-
 // The second word of a free block names the next free block by its index plus one (0: none), so
 // that an 8-byte block holds both words on a 64-bit host.
 
@@ -35,10 +30,6 @@ FastAllocPool::~FastAllocPool() {
 
 const char* FastAllocPool::GetPoolType() const { return "FastAllocPool"; }
 
-char* FastAllocPool::BlockAt(uint32_t link) const {
-  return link ? m_first + static_cast<uint64_t>(link - 1) * m_blockSize : nullptr;
-}
-
 void FastAllocPool::SetRange(void* buffer, uint32_t blockSize, uint32_t blockCount) {
   if (blockSize < 8) blockSize = 8;
   m_first = static_cast<char*>(buffer);
@@ -57,7 +48,7 @@ QV_NO_ASAN void FastAllocPool::Init(void* buffer, uint32_t blockSize, uint32_t b
   SetRange(buffer, blockSize, blockCount);
   m_linkPending = false;
   for (uint32_t i = 0; i < m_blockCount; ++i) {
-    PoolWord* words = reinterpret_cast<PoolWord*>(m_first + static_cast<uint64_t>(i) * m_blockSize);
+    FastAllocPoolWord* words = reinterpret_cast<FastAllocPoolWord*>(m_first + static_cast<uint64_t>(i) * m_blockSize);
     words[0] = kFreeStamp;
     words[1] = i;  // the previous block's index + 1, 0 for the first block
     m_freeHead = reinterpret_cast<char*>(words);
@@ -73,28 +64,3 @@ void FastAllocPool::InitOnFirstUse(void* buffer, uint32_t blockSize, uint32_t bl
 }
 
 void FastAllocPool::LinkPendingBlocks() { Init(m_first, m_blockSize, m_blockCount); }
-
-QV_NO_ASAN void* FastAllocPool::TakeHead() {
-  char* block = m_freeHead;
-  if (!block) return nullptr;
-  PoolWord* words = reinterpret_cast<PoolWord*>(block);
-  m_freeHeadLink = words[1];
-  m_freeHead = BlockAt(m_freeHeadLink);
-  words[0] = kUsedStamp;
-  QvAsanUnpoison(block, m_blockSize);
-  return block;
-}
-
-QV_NO_ASAN void FastAllocPool::Free(void* block) {
-  if (!block) return;
-  QvAsanCheckLive(block);
-  if (m_linkPending) LinkPendingBlocks();  // (no block of an unused pool is out; kept sound)
-  PoolWord* words = static_cast<PoolWord*>(block);
-  words[0] = kFreeStamp;
-  words[1] = m_freeHeadLink;
-  const uint64_t offset = static_cast<uint32_t>(static_cast<char*>(block) - m_first);
-  m_freeHeadLink =
-      static_cast<uint32_t>((static_cast<unsigned __int128>(m_indexFactor) * offset) >> 64) + 1;
-  m_freeHead = static_cast<char*>(block);
-  QvAsanPoison(block, m_blockSize);
-}

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "base/memory/AsanPoison.h"
+
 class FastAllocPool {
  public:
   static constexpr uint32_t kFreeStamp = 0x45455246u;
@@ -35,7 +37,12 @@ class FastAllocPool {
     return TakeHead();
   }
   // Null is ignored.
-  void Free(void* block);
+  void Free(void* block) {
+    if (!block) return;
+    QvAsanCheckLive(block);
+    if (__builtin_expect(m_linkPending, 0)) LinkPendingBlocks();  // (no block is out; kept sound)
+    PutHead(block);
+  }
 
   void* GetPoolStart() const { return m_first; }
   void* GetPoolEnd() const { return m_last; }  // the last byte
@@ -50,12 +57,15 @@ class FastAllocPool {
   }
 
  private:
-  char* BlockAt(uint32_t link) const;
+  char* BlockAt(uint32_t link) const {
+    return link ? m_first + static_cast<uint64_t>(link - 1) * m_blockSize : nullptr;
+  }
   // Records the range and alignment only.
   void SetRange(void* buffer, uint32_t blockSize, uint32_t blockCount);
   // Frees every block of a pool whose constructor left that for its first use.
   void LinkPendingBlocks();
   void* TakeHead();
+  void PutHead(void* block);
 
   char* m_first;
   char* m_last;
@@ -71,3 +81,28 @@ class FastAllocPool {
   uint8_t m_poolID;
   bool m_linkPending;  // the range is recorded, the free list not yet linked
 };
+
+// The pool calls are inline: every small heap request and every free of a small block makes one.
+typedef uint32_t __attribute__((aligned(1))) FastAllocPoolWord;  // block sizes need not be x4
+
+QV_NO_ASAN inline void* FastAllocPool::TakeHead() {
+  char* block = m_freeHead;
+  if (!block) return nullptr;
+  FastAllocPoolWord* words = reinterpret_cast<FastAllocPoolWord*>(block);
+  m_freeHeadLink = words[1];
+  m_freeHead = BlockAt(m_freeHeadLink);
+  words[0] = kUsedStamp;
+  QvAsanUnpoison(block, m_blockSize);
+  return block;
+}
+
+QV_NO_ASAN inline void FastAllocPool::PutHead(void* block) {
+  FastAllocPoolWord* words = static_cast<FastAllocPoolWord*>(block);
+  words[0] = kFreeStamp;
+  words[1] = m_freeHeadLink;
+  const uint64_t offset = static_cast<uint32_t>(static_cast<char*>(block) - m_first);
+  m_freeHeadLink =
+      static_cast<uint32_t>((static_cast<unsigned __int128>(m_indexFactor) * offset) >> 64) + 1;
+  m_freeHead = static_cast<char*>(block);
+  QvAsanPoison(block, m_blockSize);
+}

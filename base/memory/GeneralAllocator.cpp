@@ -91,7 +91,7 @@ inline Chunk* ChunkOf(const void* p) {
 }
 inline bool IsFence(const Chunk* c) { return SizeOf(c) == kFenceSize; }
 
-inline int LargeBinIndex(uint32_t size) {
+constexpr int LargeBinIndex(uint32_t size) {
   if (size < 2112) return 56 + static_cast<int>(size / 64);
   if (size < 10752) return 91 + static_cast<int>(size / 512);
   if (size < 45056) return 110 + static_cast<int>(size / 4096);
@@ -99,11 +99,26 @@ inline int LargeBinIndex(uint32_t size) {
   const uint32_t index = 124 + size / 262144;
   return index > 126 ? 126 : static_cast<int>(index);
 }
+
+// The bins of sizes from 512 up to kBinTableLimit by size / 64 (every large bin's bounds below it
+// are multiples of 64): a load in place of the chain of compares, whose outcome follows the
+// request sizes and so no pattern a predictor learns.
+constexpr uint32_t kBinTableLimit = 131072;
+struct LargeBinTable {
+  uint8_t index[kBinTableLimit / 64];
+  constexpr LargeBinTable() : index() {
+    for (uint32_t i = 0; i < kBinTableLimit / 64; ++i)
+      index[i] = static_cast<uint8_t>(LargeBinIndex(i * 64));
+  }
+};
+constexpr LargeBinTable kLargeBins;
+
 inline int BinIndex(uint32_t size) {
-  if (size < 2112) {
-    // Small bins and the first large ones by a select: sizes on both sides of 512 are common.
+  if (size < kBinTableLimit) {
+    // Small bins by size / 8 and the rest from the table, by a select: sizes on both sides of 512
+    // are common.
     const uint32_t small = size >> 3;
-    const uint32_t large = 56 + (size >> 6);
+    const uint32_t large = kLargeBins.index[size >> 6];
     const uint32_t largeMask = 0u - static_cast<uint32_t>(size >= kSmallLimit);
     return static_cast<int>(small ^ ((small ^ large) & largeMask));
   }
@@ -627,8 +642,10 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
       ConsolidateFastBins();
     }
 
-    // Drain the unsorted bin from its last chunk: return an exact fit, file everything else.
-    for (uint32_t victimLink; (victimLink = unsorted->bk) != unsortedLink;) {
+    // Drain the unsorted bin from its last chunk: return an exact fit, file everything else. (Filing
+    // never links into the unsorted bin, so its last link stays in a register from one chunk to the
+    // next instead of being stored and read back.)
+    for (uint32_t victimLink = unsorted->bk; victimLink != unsortedLink;) {
       Chunk* victim = ChunkAt(victimLink);
       const uint32_t size = SizeOf(victim);
       // The only chunk: its predecessor is the bin head.
@@ -641,6 +658,7 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
         m_runtimeFreeMem -= c;
         return PayloadOf(victim);
       }
+      const uint32_t nextLink = victim->bk;
       UnlinkLast(kUnsortedBin, victim);
       if (size == c) {
         SetInUse(victim);
@@ -648,6 +666,7 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
         return PayloadOf(victim);
       }
       FileChunk(victim);
+      victimLink = nextLink;
     }
 
     // A large request: the smallest chunk of its own bin that fits.

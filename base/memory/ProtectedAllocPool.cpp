@@ -1,7 +1,5 @@
 #include "base/memory/ProtectedAllocPool.h"
 
-#include "base/thread/EAutoMutex.h"
-
 ProtectedAllocPool::ProtectedAllocPool(const char* name, void* buffer, uint32_t blockSize,
                                        uint32_t blockCount)
     : FastAllocPool(name, buffer, blockSize, blockCount) {}
@@ -9,14 +7,3 @@ ProtectedAllocPool::ProtectedAllocPool(const char* name, void* buffer, uint32_t 
 ProtectedAllocPool::~ProtectedAllocPool() = default;
 
 const char* ProtectedAllocPool::GetPoolType() const { return "ProtectedAllocPool"; }
-
-void* ProtectedAllocPool::Alloc() {
-  EAutoMutex lock(m_mutex);
-  return FastAllocPool::Alloc();
-}
-
-void ProtectedAllocPool::Free(void* block) {
-  if (!block) return;
-  EAutoMutex lock(m_mutex);
-  FastAllocPool::Free(block);
-}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/memory/FastAllocPool.h"
+#include "base/thread/EAutoMutex.h"
 #include "base/thread/EMutex.h"
 
 class ProtectedAllocPool : public FastAllocPool {
@@ -11,8 +12,16 @@ class ProtectedAllocPool : public FastAllocPool {
   ~ProtectedAllocPool() override;
 
   const char* GetPoolType() const override;
-  void* Alloc();
-  void Free(void* block);
+  // Inline: every small heap request and every free of a small block makes one of these.
+  void* Alloc() {
+    EAutoMutex lock(m_mutex);
+    return FastAllocPool::Alloc();
+  }
+  void Free(void* block) {
+    if (!block) return;
+    EAutoMutex lock(m_mutex);
+    FastAllocPool::Free(block);
+  }
 
  private:
   EMutex m_mutex;

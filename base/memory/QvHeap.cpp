@@ -86,7 +86,10 @@ void* QvHeap::FromChain(uint32_t reportSize, Attempt attempt) {
 void* QvHeap::MallocWrapper(uint32_t size, int flags) {
   EnsureHeapLayout();
   if (size == 0) return nullptr;
-  if (void* block = FromPools(size, 8, flags)) return block;
+  // A request the pools may not serve goes to the allocator without the pools' call.
+  if (size <= kMaxPoolRequest && !(flags & kFlagSkipPools)) {
+    if (void* block = FromPools(size, 8, flags)) return block;
+  }
   return Malloc(size, flags);
 }
 

@@ -2,6 +2,9 @@
 // dropped.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "base/thread/ESyncObject.h"
 #include "platform/os/os.h"
 
@@ -36,9 +39,12 @@ class ESemaphore : public ESyncObject {
   // someone gives back a unit they did not take; so looking at the count and then signalling need
   // not be one atomic step. A count found at the maximum drops the release; the signal returns the
   // count before it atomically and so tells whether such a release slipped in between, and only
-  // then is the surplus taken back.
+  // then is the surplus taken back. (The count is read in place, as OSGetSemaphoreCount reads it:
+  // every pool call of the heaps releases a mutex this way.)
   bool ReleaseHeld() {
-    if (m_semaphore == nullptr || OSGetSemaphoreCount(m_semaphore) >= m_maxCount) return true;
+    if (m_semaphore == nullptr ||
+        std::atomic_ref<int32_t>(m_semaphore->count).load(std::memory_order_acquire) >= m_maxCount)
+      return true;
     if (OSSignalSemaphore(m_semaphore) >= m_maxCount) TakeBackSurplus();
     return true;
   }

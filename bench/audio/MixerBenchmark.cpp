@@ -1,7 +1,7 @@
 // The voice mixer on one core: 64 looping DSP-ADPCM voices, each with its own pitch (sample-rate
 // ratio between 0.5 and 1.5, 4-tap conversion) and pan, mixed into 32 kHz stereo frames for 60 s of
 // audio per iteration. The counter "realtime_x" is seconds of audio per second of mixing (the goal
-// is over 50).
+// is at least 100 on one core).
 //
 //   build/bench/bench/audio/bench_audio --benchmark_filter=Mixer
 #include <benchmark/benchmark.h>

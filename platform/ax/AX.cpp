@@ -5,6 +5,10 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+#define AX_RENDER_AVX2 1
+#endif
 
 #include "platform/ax/AXHost.h"
 #include "platform/ax/DspAdpcm.h"
@@ -293,14 +297,75 @@ void Convert<AX_SRC_TYPE_LINEAR>(const float* in, uint32_t at, uint32_t ratio, i
 }
 #endif
 
+#if defined(AX_RENDER_AVX2)
+// RoundClamp16 on eight lanes, with the same single-precision operations.
+[[gnu::target("avx2")]] inline __m256i RoundClamp16x8(__m256 v) {
+  const __m256i high = _mm256_castps_si256(_mm256_cmp_ps(v, _mm256_set1_ps(32767.0f), _CMP_GE_OQ));
+  const __m256i low = _mm256_castps_si256(_mm256_cmp_ps(v, _mm256_set1_ps(-32768.0f), _CMP_LE_OQ));
+  __m256i r = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_add_ps(v, _mm256_set1_ps(32768.5f))),
+                               _mm256_set1_epi32(32768));
+  r = _mm256_blendv_epi8(r, _mm256_set1_epi32(32767), high);
+  return _mm256_blendv_epi8(r, _mm256_set1_epi32(-32768), low);
+}
+
+// The four taps of the outputs at positions a and b, in the low and the high half.
+[[gnu::target("avx2")]] inline __m256 Taps2(const float* in, uint32_t a, uint32_t b) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(in + (a >> 16))),
+                              _mm_loadu_ps(in + (b >> 16)), 1);
+}
+
+// The 4-tap conversion eight outputs at a time, lane for lane the operations of Interpolate (as
+// the four-lane form): the taps of outputs k and k + 4 share one register, one in each half.
+[[gnu::target("avx2")]] inline void Convert4TapAvx2(const float* in, uint32_t at, uint32_t ratio,
+                                                    int32_t* out) {
+  static_assert(kAIFrameSamples % 8 == 0);
+  const __m256 scale = _mm256_set1_ps(1.0f / 65536.0f);
+  const __m256i steps = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                           _mm256_set1_epi32(static_cast<int>(ratio)));
+  const __m256i fraction = _mm256_set1_epi32(0xFFFF);
+  for (uint32_t i = 0; i < kAIFrameSamples; i += 8) {
+    uint32_t a[8];
+    for (uint32_t k = 0; k < 8; ++k) a[k] = at + k * ratio;
+    const __m256 r0 = Taps2(in, a[0], a[4]), r1 = Taps2(in, a[1], a[5]);
+    const __m256 r2 = Taps2(in, a[2], a[6]), r3 = Taps2(in, a[3], a[7]);
+    const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpacklo_ps(r2, r3);
+    const __m256 t2 = _mm256_unpackhi_ps(r0, r1), t3 = _mm256_unpackhi_ps(r2, r3);
+    const __m256 h0 = _mm256_shuffle_ps(t0, t1, 0x44), h1 = _mm256_shuffle_ps(t0, t1, 0xEE);
+    const __m256 h2 = _mm256_shuffle_ps(t2, t3, 0x44), h3 = _mm256_shuffle_ps(t2, t3, 0xEE);
+    const __m256 x = _mm256_mul_ps(
+        _mm256_cvtepi32_ps(_mm256_and_si256(
+            _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(at)), steps), fraction)),
+        scale);
+    at += 8 * ratio;
+    const __m256 av = _mm256_add_ps(
+        _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(-0.5f), h0),
+                                    _mm256_mul_ps(_mm256_set1_ps(1.5f), h1)),
+                      _mm256_mul_ps(_mm256_set1_ps(1.5f), h2)),
+        _mm256_mul_ps(_mm256_set1_ps(0.5f), h3));
+    const __m256 bv = _mm256_sub_ps(
+        _mm256_add_ps(_mm256_sub_ps(h0, _mm256_mul_ps(_mm256_set1_ps(2.5f), h1)),
+                      _mm256_mul_ps(_mm256_set1_ps(2.0f), h2)),
+        _mm256_mul_ps(_mm256_set1_ps(0.5f), h3));
+    const __m256 cv = _mm256_mul_ps(_mm256_set1_ps(0.5f), _mm256_sub_ps(h2, h0));
+    const __m256 v = _mm256_add_ps(
+        _mm256_mul_ps(
+            _mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(av, x), bv), x), cv), x),
+        h1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), RoundClamp16x8(v));
+  }
+}
+#endif
+
 inline int32_t CombinedGain(uint32_t volume, uint32_t level) {
   const uint32_t g = (volume * level) >> 15;
   return static_cast<int32_t>(g > 0xFFFF ? 0xFFFF : g);
 }
 
 // Renders one frame of a running voice into the buses (left, right; aux A left/right; aux B
-// left/right), 96 samples each.
-void RenderVoice(AXVPB& v, int32_t bus[6][kAIFrameSamples]) {
+// left/right), 96 samples each. kAvx2: the form compiled for processors with AVX2 (wider
+// conversion, mixing and sample conversion; the same samples).
+template <bool kAvx2>
+[[gnu::always_inline]] inline void RenderVoiceWith(AXVPB& v, int32_t bus[6][kAIFrameSamples]) {
   AXPB& pb = v.pb;
   uint32_t ratio = (uint32_t{pb.src.ratioHi} << 16) | pb.src.ratioLo;
   if (pb.srcSelect == AX_SRC_TYPE_NONE) ratio = 0x10000;
@@ -329,6 +394,12 @@ void RenderVoice(AXVPB& v, int32_t bus[6][kAIFrameSamples]) {
       Convert<AX_SRC_TYPE_LINEAR>(in, frac, ratio, out);
       break;
     default:
+#if defined(AX_RENDER_AVX2)
+      if constexpr (kAvx2) {
+        Convert4TapAvx2(in, frac, ratio, out);
+        break;
+      }
+#endif
       Convert<AX_SRC_TYPE_4TAP_16K>(in, frac, ratio, out);
       break;
   }
@@ -345,14 +416,47 @@ void RenderVoice(AXVPB& v, int32_t bus[6][kAIFrameSamples]) {
   }
 }
 
+// Renders every running voice into the buses.
+void RenderVoices(Mixer& m, int32_t bus[6][kAIFrameSamples]) {
+  for (AXVPB& v : m.voices) {
+    if (v.priority != AX_PRIORITY_FREE && v.pb.state == AX_PB_STATE_RUN)
+      RenderVoiceWith<false>(v, bus);
+  }
+}
+
+#if defined(AX_RENDER_AVX2)
+[[gnu::target("avx2")]] void RenderVoicesAvx2(Mixer& m, int32_t bus[6][kAIFrameSamples]) {
+  for (AXVPB& v : m.voices) {
+    if (v.priority != AX_PRIORITY_FREE && v.pb.state == AX_PB_STATE_RUN)
+      RenderVoiceWith<true>(v, bus);
+  }
+}
+
+// Whether the wide form may be used (AXHostSetWideRender).
+bool s_wideRenderAllowed = true;
+
+// Asked once; the processor's features are read first, as a static initialiser may run before
+// the library does it.
+bool RenderHasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+#endif
+
 void Frame() {
   Mixer& m = M();
   if (!m.initialised) return;
   if (m.callback != nullptr) m.callback();
   int32_t bus[6][kAIFrameSamples] = {};
-  for (AXVPB& v : m.voices) {
-    if (v.priority != AX_PRIORITY_FREE && v.pb.state == AX_PB_STATE_RUN) RenderVoice(v, bus);
-  }
+#if defined(AX_RENDER_AVX2)
+  if (s_wideRenderAllowed && RenderHasAvx2())
+    RenderVoicesAvx2(m, bus);
+  else
+#endif
+    RenderVoices(m, bus);
   for (int a = 0; a < 2; ++a) {
     int32_t* left = bus[2 + 2 * a];
     int32_t* right = bus[3 + 2 * a];
@@ -537,6 +641,15 @@ void AXSetVoiceVe(AXVPB* voice, const AXPBVE* ve) {
 void AXSetVoiceMix(AXVPB* voice, const AXPBMIX* mix) {
   OSInterruptsOff off;
   voice->pb.mix = *mix;
+}
+
+void AXHostSetWideRender(bool allowed) {
+#if defined(AX_RENDER_AVX2)
+  OSInterruptsOff off;
+  s_wideRenderAllowed = allowed;
+#else
+  (void)allowed;
+#endif
 }
 
 void AXHostResetMixChannels();

@@ -33,6 +33,10 @@ int AXHostWavDumpError();
 typedef void (*AXHostOutputSink)(const int16_t* samples, uint32_t count, void* context);
 void AXHostSetOutputSink(AXHostOutputSink sink, void* context);
 
+// Whether the mixer may render with the processor's wider vector form (AVX2) where it has one (on by
+// default); both forms give the same samples, and tests compare them. Kept across resets.
+void AXHostSetWideRender(bool allowed);
+
 // Runs `count` audio frames now, as the frame interrupt would (tests outside a run).
 void AIHostRunFrames(uint32_t count);
 // Stops the frames and forgets everything: voices, callbacks, mixer channels, capture (not an open

@@ -133,3 +133,63 @@ TEST(AXSrcTest, AdpcmVoiceGivesTheDecodersSamples) {
 }
 
 }  // namespace
+
+// The mixer's wide render form (AVX2, where the processor has it) and its plain form give the same
+// samples: many loud voices at ratios below and above 1 with clamping curves, looping with their
+// loop context, one-shots that stop mid-frame and a stream, under each conversion type. (On a
+// processor without the wide form both runs take the plain one.)
+TEST(AXSrcTest, WideAndPlainRenderGiveTheSameSamples) {
+  std::vector<int16_t> pcm = MakeTone(3000, 330.0, 32000, 28000.0);
+  uint32_t seed = 7;
+  for (size_t i = 0; i < pcm.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    pcm[i] = int16_t(i % 37 < 2 ? -32768 : int32_t(pcm[i]) + int32_t((seed >> 16) % 6001) - 3000);
+  }
+  const DspAdpcmChannel c = EncodeDspAdpcm(pcm, 32000);
+  // Both end addresses are samples, not a frame's header nibbles.
+  ASSERT_GE((c.nibbleCount - 1) % 16, 2u);
+  ASSERT_GE((c.nibbleCount - 1 - 3) % 16, 2u);
+  const uint64_t base = reinterpret_cast<uintptr_t>(c.data.data()) * 2;
+  for (uint32_t type : {uint32_t(AX_SRC_TYPE_4TAP_16K), uint32_t(AX_SRC_TYPE_LINEAR),
+                        uint32_t(AX_SRC_TYPE_NONE)}) {
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    std::vector<int16_t> runs[2];
+    for (const bool wide : {true, false}) {
+      AXHostReset();
+      AXHostSetWideRender(wide);
+      AIInit(nullptr);
+      AXInit();
+      MIXInit();
+      AXRegisterCallback(&MIXUpdateSettings);
+      AXHostSetCapture(true);
+      for (int i = 0; i < 24; ++i) {
+        AXVPB* v = AXAcquireVoice(15, nullptr, 0);
+        // Start, loop and end on samples (never on a frame's header nibbles).
+        AXPBADDR addr = {uint16_t(i % 4 != 0), AX_PB_FORMAT_ADPCM, base + 2 + 16 * (i % 3),
+                         base + c.nibbleCount - 1 - 3 * (i % 2), base + 2 + 16 * (i % 5) + i % 7};
+        AXSetVoiceAddr(v, &addr);
+        AXPBADPCM adpcm = {};
+        for (int k = 0; k < 16; ++k) adpcm.a[k / 2][k % 2] = uint16_t(c.coefs[k]);
+        adpcm.pred_scale = c.data[(i % 5) * 8];
+        AXSetVoiceAdpcm(v, &adpcm);
+        const AXPBADPCMLOOP loop = {0, uint16_t(1000 * i), uint16_t(-700 * i)};
+        AXSetVoiceAdpcmLoop(v, &loop);
+        if (i == 5) AXSetVoiceType(v, AX_PB_TYPE_STREAM);
+        AXSetVoiceSrcType(v, type);
+        AXSetVoiceSrcRatio(v, 0.3f + 0.11f * i);
+        MIXInitChannel(v, 0, 0, kMIXSilence, kMIXSilence, kMIXSilence, (i * 41) % 128, 127,
+                       -(i % 5) * 30);
+        AXSetVoiceState(v, AX_PB_STATE_RUN);
+      }
+      AIHostRunFrames(200);
+      runs[wide ? 0 : 1] = AXHostTakeCapture();
+    }
+    AXHostSetWideRender(true);
+    ASSERT_EQ(runs[0].size(), size_t(2 * 200 * kAIFrameSamples));
+    int loud = 0;
+    for (int16_t s : runs[0]) loud += s == 32767 || s == -32768;
+    EXPECT_GT(loud, 0);  // the sum clamps somewhere
+    EXPECT_EQ(runs[0], runs[1]);
+    AXHostReset();
+  }
+}
