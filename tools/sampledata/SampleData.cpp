@@ -21,6 +21,7 @@
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleInGameScreen.h"
+#include "tools/sampledata/SampleLoadingScreen.h"
 #include "tools/sampledata/SampleMainMenu.h"
 #include "tools/sampledata/SampleMemoryMenu.h"
 #include "tools/sampledata/SampleMessageScreen.h"
@@ -343,6 +344,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddMessageScreen(&out);
   SampleAddPauseMenu(&out);
   SampleAddInGameScreen(&out);
+  SampleAddLoadingScreen(&out);
   return out;
 }
 

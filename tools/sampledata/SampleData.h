@@ -1,7 +1,7 @@
 // The sample data set that the program boots with: a disc folder holding the global resource index
 // (an index block for every resource type whose manager the engine starts) and the archives of the
 // resources the game reads: the UI shaders, the game font with its page, the UI quick data, the
-// data sets, the UI bundles of the root movie and the screens, and the object catalogue of the
+// data sets (among them the loading screen's pictures), the UI bundles of the root movie and the screens, and the object catalogue of the
 // sample household (its build file, objects database and tree sets); beside them the save banner
 // "banner_ENG.bin" and the HOME-button menu's files.
 #pragma once
