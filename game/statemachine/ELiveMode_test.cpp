@@ -131,6 +131,8 @@ TEST_F(LiveModeTest, TheLotInitialisesThroughStage34AndLiveModeThenRunsItsFrames
   for (const auto& c : cases) {
     EXPECT_STREQ(LiveModeInitState::LabelForGameState(c.gameState), c.label);
   }
+  // Not a new game: the fire meter keeps the zero the save brought.
+  _gd.GetMemoryMeterWin().SetUsage(0.6f);
   Run([this] {
     _gd.SetGameState(GameData::GameState(2));
     _gd.GetPlayer().Reset(0);  // the player's game camera
@@ -168,6 +170,30 @@ TEST_F(LiveModeTest, TheLotInitialisesThroughStage34AndLiveModeThenRunsItsFrames
     EXPECT_EQ(m_flow.GetCurStateId(), TheTuksStateMachine::kInLevelStory);
     m_loading.LoadFinishedNow();
   });
+  EXPECT_EQ(_gd.GetMemoryMeterWin().GetInitialUsage(), 0.0f);
+  _gd.GetMemoryMeterWin().SetUsage(0.0f);
+}
+
+// The lot's start sets the fire meter's zero to the lot's usage for a new game (transition type
+// 1); any other start keeps the zero the save brought (the initialisation test above).
+TEST_F(LiveModeTest, ANewGameTakesTheLotsUsageAsTheFireMetersZero) {
+  EMemoryMeterWin& meter = _gd.GetMemoryMeterWin();
+  meter.SetUsage(0.6f);
+  Run([this] {
+    _gd.SetGameState(GameData::GameState(2));
+    _gd.GetPlayer().Reset(0);
+    _globals.SetHouseNumberToEnter(1);
+    _globals.SetTransitionType(1);
+    EnterLevel();
+    ::testing::internal::CaptureStdout();
+    const bool initialised = FramesUntilInitialised();
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(initialised);
+    m_loading.LoadFinishedNow();
+  });
+  EXPECT_FLOAT_EQ(meter.GetInitialUsage(), 0.6f);
+  meter.SetUsage(0.0f);
+  meter.SetInitialFireMeterValue();
 }
 
 // The story prompt toggles once its accumulated frame time exceeds 1 s: exactly 1 s does not.
