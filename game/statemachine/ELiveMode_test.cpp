@@ -279,10 +279,19 @@ struct LiveModeTuk {
   std::unique_ptr<cXPerson> person;
 };
 
-// The intro camera after a load transition: skipped at once with skip_lot_intro; otherwise it
-// waits in state 1 while the selected person stands at the origin, and ends once it stands
-// elsewhere.
+// The intro camera after a load transition: skipped at once with skip_lot_intro, which ends the
+// load and lets the loading screen's pictures go with it; otherwise it waits in state 1 while the
+// selected person stands at the origin, and ends once it stands elsewhere.
 TEST_F(LiveModeTest, TheIntroCameraSkipsOrWaitsForThePersonToLeaveTheOrigin) {
+  static int s_unloads = 0;
+  s_unloads = 0;
+  const StateMachineScreens saved = GetStateMachineScreens();
+  StateMachineScreens screens = saved;
+  screens.unloadLoadingScreenResources = [] { ++s_unloads; };
+  SetStateMachineScreens(screens);
+  LoadingScreenStateMachine::StartingLoad(7);
+  for (int i = 0; i < 3; ++i) m_loading.Update(kFrame);
+  ASSERT_TRUE(LoadingScreenStateMachine::IsFadedIn());
   CameraDirector director;
   _globals.SetCameraDirector(&director);
   _gd.GetPlayer().Reset(0);
@@ -298,6 +307,10 @@ TEST_F(LiveModeTest, TheIntroCameraSkipsOrWaitsForThePersonToLeaveTheOrigin) {
   EXPECT_TRUE(director.IsLocked());
   m_live->UpdateIntroCamera();
   EXPECT_EQ(m_live->GetIntroCameraState(), ELiveMode::kIntroNone);
+  for (int i = 0; i < 3; ++i) m_loading.Update(kFrame);
+  EXPECT_FALSE(LoadingScreenStateMachine::LoadInProgress());
+  EXPECT_EQ(s_unloads, 1);
+  SetStateMachineScreens(saved);
   EXPECT_TRUE(_globals.IsUIUpdateEnabled());
   EXPECT_TRUE(_globals.IsUIDrawEnabled());
   EXPECT_FALSE(m_live->IsDontDraw());
