@@ -13,6 +13,7 @@
 #include "engine/core/EEngine.h"
 #include "engine/core/EngineTestSupport.h"
 #include "game/app/EGlobal.h"
+#include "game/app/EMemoryMeterWin.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
 #include "game/app/OptionsRecon.h"
