@@ -12,12 +12,13 @@ namespace {
 
 constexpr int kLoadingBackgroundWidth = 64;
 constexpr int kLoadingBackgroundHeight = 48;
-// The dots' centres on a ring of radius 11 around the icon's middle, clockwise from the top, in
-// whole pixels so that the pictures do not depend on the host's maths library.
+// The dots' centres on a ring of radius 22 around the icon's middle, clockwise from the top as
+// the picture shows, in whole pixels so that the pictures do not depend on the host's maths
+// library.
 constexpr int kLoadingDots[kSampleLoadingIconFrames][2] = {
-    {0, -11}, {4, -10}, {8, -8},  {10, -4}, {11, 0},  {10, 4},   {8, 8},   {4, 10},
-    {0, 11},  {-4, 10}, {-8, 8},  {-10, 4}, {-11, 0}, {-10, -4}, {-8, -8}, {-4, -10}};
-constexpr int kLoadingDotRadius = 3;
+    {0, -22}, {8, -20}, {16, -16}, {20, -8}, {22, 0},  {20, 8},   {16, 16},   {8, 20},
+    {0, 22},  {-8, 20}, {-16, 16}, {-20, 8}, {-22, 0}, {-20, -8}, {-16, -16}, {-8, -20}};
+constexpr int kLoadingDotRadius = 4;
 
 uint32_t LoadingId(const std::string& name) { return EResourceManager::CalcId(name.c_str()); }
 
@@ -46,7 +47,8 @@ std::vector<uint8_t> LoadingShader(const std::string& name) {
 std::vector<uint8_t> LoadingBackgroundTexels() {
   std::vector<uint8_t> texels;
   texels.reserve(size_t(kLoadingBackgroundWidth) * kLoadingBackgroundHeight * 4);
-  for (int y = 0; y < kLoadingBackgroundHeight; ++y) {
+  for (int row = 0; row < kLoadingBackgroundHeight; ++row) {
+    const int y = kLoadingBackgroundHeight - 1 - row;  // the picture's line, from the top
     const int lift = y * 40 / (kLoadingBackgroundHeight - 1);
     for (int x = 0; x < kLoadingBackgroundWidth; ++x) {
       texels.push_back(uint8_t(0x10 + lift / 2));
@@ -61,7 +63,7 @@ std::vector<uint8_t> LoadingBackgroundTexels() {
 }  // namespace
 
 std::string SampleLoadingIconName(int frame) {
-  char name[32];
+  char name[48];
   std::snprintf(name, sizeof name, "Load_Screen00%02d%d", frame + 1, frame + 1);
   return name;
 }
@@ -79,7 +81,7 @@ std::vector<uint8_t> SampleLoadingIconTexels(int frame) {
         if (x < 0 || y < 0 || x >= size || y >= size) continue;
         const int dx = x - cx, dy = y - cy;
         if (dx * dx + dy * dy > kLoadingDotRadius * kLoadingDotRadius) continue;
-        uint8_t* texel = &texels[(size_t(y) * size + size_t(x)) * 4];
+        uint8_t* texel = &texels[(size_t(size - 1 - y) * size + size_t(x)) * 4];
         texel[0] = 0xF0;
         texel[1] = 0xE8;
         texel[2] = 0xC8;
@@ -106,5 +108,6 @@ void SampleAddLoadingScreen(std::vector<SampleResource>* out) {
   for (int frame = 0; frame < kSampleLoadingIconFrames; ++frame)
     dataset.Add("shaders", LoadingId(SampleLoadingIconName(frame)),
                 LoadingShader(SampleLoadingIconName(frame)));
-  out->push_back({"datasets", kSampleLoadingScreenDataset, dataset.Write(kSampleLoadingScreenDataset)});
+  out->push_back(
+      {"datasets", kSampleLoadingScreenDataset, dataset.Write(kSampleLoadingScreenDataset)});
 }

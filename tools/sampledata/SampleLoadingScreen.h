@@ -6,7 +6,9 @@
 // - the icon's sixteen frames "Load_Screen00011" ... "Load_Screen001616": sixteen dots on a ring,
 //   frame n lighting dot n brightest and the three before it fading, so the light runs round as
 //   the frames follow each other.
-// The textures come before the shaders, so each shader finds its texture loaded.
+// The textures hold their rows from the bottom of the picture up, as the loading screen maps them
+// (the first row at the bottom of the screen). They come before the shaders in the dataset, so
+// each shader finds its texture loaded.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +21,11 @@ struct SampleResource;
 constexpr const char* kSampleLoadingScreenDataset = "LoadingScreen";
 constexpr const char* kSampleLoadingBackground = "BACKGROUND_LOAD_SCREEN";
 constexpr int kSampleLoadingIconFrames = 16;
-constexpr int kSampleLoadingIconSize = 32;
+constexpr int kSampleLoadingIconSize = 64;
 
 // The name of the icon's frame (0 to 15).
 std::string SampleLoadingIconName(int frame);
-// The icon frame's texels, RGBA row by row (kSampleLoadingIconSize square).
+// The icon frame's texels, RGBA row by row from the bottom (kSampleLoadingIconSize square).
 std::vector<uint8_t> SampleLoadingIconTexels(int frame);
 
 // Adds the dataset to the set.
