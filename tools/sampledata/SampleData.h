@@ -6,6 +6,7 @@
 // "banner_ENG.bin" and the HOME-button menu's files.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct SampleResource {
 };
 // The resources of the set, in archive order.
 std::vector<SampleResource> SampleResources();
+
+// A shader of the 2D screens: one alpha-blended pass over the texture of the id (or none, for 0),
+// without Z compare or write, so that what a screen draws later shows over what it drew before;
+// unlit, so the screens' colours show as they are (the menus light nothing).
+std::vector<uint8_t> SampleShader(const std::string& name, uint32_t textureId);
 
 // The source (tools/kelmovie's assembler language) of the sample UI movie of that name:
 // "pvn7_root", "pvn7_animated_main_menu" or "QVL"; empty for any other name.

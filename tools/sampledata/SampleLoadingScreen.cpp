@@ -4,7 +4,6 @@
 
 #include "engine/resource/EResourceManager.h"
 #include "tools/dataresources/DatasetWriter.h"
-#include "tools/gfxres/ShaderWriter.h"
 #include "tools/gfxres/TextureWriter.h"
 #include "tools/sampledata/SampleData.h"
 
@@ -30,18 +29,6 @@ std::vector<uint8_t> LoadingTexture(const std::string& name, int width, int heig
   texture.height = uint16_t(height);
   texture.levels = {std::move(texels)};
   return WriteTextureFile(texture);
-}
-
-// One alpha-blended, unlit pass over the texture, without Z compare or write, as the 2D screens'
-// shaders.
-std::vector<uint8_t> LoadingShader(const std::string& name) {
-  ShaderFile shader;
-  shader.name = name;
-  shader.passes[0].textureId = LoadingId(name);
-  shader.passes[0].renderStates = 0x0048;
-  shader.passes[0].zAlphaBits = 0x00;
-  shader.renderFlags = 0;
-  return WriteShaderFile(shader);
 }
 
 std::vector<uint8_t> LoadingBackgroundTexels() {
@@ -104,10 +91,11 @@ void SampleAddLoadingScreen(std::vector<SampleResource>* out) {
                                SampleLoadingIconTexels(frame)));
   }
   dataset.Add("shaders", LoadingId(kSampleLoadingBackground),
-              LoadingShader(kSampleLoadingBackground));
+              SampleShader(kSampleLoadingBackground, LoadingId(kSampleLoadingBackground)));
   for (int frame = 0; frame < kSampleLoadingIconFrames; ++frame)
-    dataset.Add("shaders", LoadingId(SampleLoadingIconName(frame)),
-                LoadingShader(SampleLoadingIconName(frame)));
+    dataset.Add(
+        "shaders", LoadingId(SampleLoadingIconName(frame)),
+        SampleShader(SampleLoadingIconName(frame), LoadingId(SampleLoadingIconName(frame))));
   out->push_back(
       {"datasets", kSampleLoadingScreenDataset, dataset.Write(kSampleLoadingScreenDataset)});
 }
