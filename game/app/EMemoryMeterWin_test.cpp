@@ -27,6 +27,9 @@ TEST(MemoryMeterWinTest, UsageWeighsTheLargestFractionsAboveTheSmallest) {
       // objects 0.8, pool 0.5 (tie with fixed), no lot: sorted 0, 0.5, 0.5, 0.8.
       {"no lot", {4000.0f, 40, 100, false, 0}, 0.10f * 0.5f + 0.3f * 0.5f + 0.85f * 0.8f},
       {"negative count counts 0", {-10.0f, 0, 100, false, 0}, 0.85f * 0.5f},
+      // Either side of full: objects 0.9 (0.965) stays, objects 1.0 (1.05) is cut to 1.
+      {"nearly full", {4500.0f, 40, 100, false, 0}, 0.10f * 0.5f + 0.3f * 0.5f + 0.85f * 0.9f},
+      {"just over full", {5000.0f, 40, 100, false, 0}, 1.0f},
       {"over full", {10000.0f, 200, 100, true, 600}, 1.0f},
   };
   for (const Case& c : cases) {

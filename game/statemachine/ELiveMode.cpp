@@ -435,7 +435,9 @@ void ELiveMode::UpdateIntroCamera() {
     EndIntroNow(director);
     if (_globals.IsGameJustLoaded()) _globals.SetGameJustLoaded(false);
     LoadingScreenStateMachine::LoadFinishing();
-    // PENDING(LoadingScreenStateMachine): the loading screen's resources may be unloaded.
+    // Live mode runs: the loading screen's pictures go with the screen until a quit needs them.
+    if (LoadingScreenStateMachine* loading = LoadingScreenStateMachine::GetSingleton())
+      loading->SetResourcesToUnload();
     return;
   }
   const cXPerson* selected = _globals.GetSelectedPerson();

@@ -13,6 +13,7 @@
 #include "engine/core/EEngine.h"
 #include "engine/core/EngineTestSupport.h"
 #include "game/app/EGlobal.h"
+#include "game/app/EMemoryMeterWin.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
 #include "game/app/OptionsRecon.h"
@@ -131,6 +132,8 @@ TEST_F(LiveModeTest, TheLotInitialisesThroughStage34AndLiveModeThenRunsItsFrames
   for (const auto& c : cases) {
     EXPECT_STREQ(LiveModeInitState::LabelForGameState(c.gameState), c.label);
   }
+  // Not a new game: the fire meter keeps the zero the save brought.
+  _gd.GetMemoryMeterWin().SetUsage(0.6f);
   Run([this] {
     _gd.SetGameState(GameData::GameState(2));
     _gd.GetPlayer().Reset(0);  // the player's game camera
@@ -168,6 +171,30 @@ TEST_F(LiveModeTest, TheLotInitialisesThroughStage34AndLiveModeThenRunsItsFrames
     EXPECT_EQ(m_flow.GetCurStateId(), TheTuksStateMachine::kInLevelStory);
     m_loading.LoadFinishedNow();
   });
+  EXPECT_EQ(_gd.GetMemoryMeterWin().GetInitialUsage(), 0.0f);
+  _gd.GetMemoryMeterWin().SetUsage(0.0f);
+}
+
+// The lot's start sets the fire meter's zero to the lot's usage for a new game (transition type
+// 1); any other start keeps the zero the save brought (the initialisation test above).
+TEST_F(LiveModeTest, ANewGameTakesTheLotsUsageAsTheFireMetersZero) {
+  EMemoryMeterWin& meter = _gd.GetMemoryMeterWin();
+  meter.SetUsage(0.6f);
+  Run([this] {
+    _gd.SetGameState(GameData::GameState(2));
+    _gd.GetPlayer().Reset(0);
+    _globals.SetHouseNumberToEnter(1);
+    _globals.SetTransitionType(1);
+    EnterLevel();
+    ::testing::internal::CaptureStdout();
+    const bool initialised = FramesUntilInitialised();
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(initialised);
+    m_loading.LoadFinishedNow();
+  });
+  EXPECT_FLOAT_EQ(meter.GetInitialUsage(), 0.6f);
+  meter.SetUsage(0.0f);
+  meter.SetInitialFireMeterValue();
 }
 
 // The story prompt toggles once its accumulated frame time exceeds 1 s: exactly 1 s does not.
@@ -253,10 +280,19 @@ struct LiveModeTuk {
   std::unique_ptr<cXPerson> person;
 };
 
-// The intro camera after a load transition: skipped at once with skip_lot_intro; otherwise it
-// waits in state 1 while the selected person stands at the origin, and ends once it stands
-// elsewhere.
+// The intro camera after a load transition: skipped at once with skip_lot_intro, which ends the
+// load and lets the loading screen's pictures go with it; otherwise it waits in state 1 while the
+// selected person stands at the origin, and ends once it stands elsewhere.
 TEST_F(LiveModeTest, TheIntroCameraSkipsOrWaitsForThePersonToLeaveTheOrigin) {
+  static int s_unloads = 0;
+  s_unloads = 0;
+  const StateMachineScreens saved = GetStateMachineScreens();
+  StateMachineScreens screens = saved;
+  screens.unloadLoadingScreenResources = [] { ++s_unloads; };
+  SetStateMachineScreens(screens);
+  LoadingScreenStateMachine::StartingLoad(7);
+  for (int i = 0; i < 3; ++i) m_loading.Update(kFrame);
+  ASSERT_TRUE(LoadingScreenStateMachine::IsFadedIn());
   CameraDirector director;
   _globals.SetCameraDirector(&director);
   _gd.GetPlayer().Reset(0);
@@ -272,6 +308,10 @@ TEST_F(LiveModeTest, TheIntroCameraSkipsOrWaitsForThePersonToLeaveTheOrigin) {
   EXPECT_TRUE(director.IsLocked());
   m_live->UpdateIntroCamera();
   EXPECT_EQ(m_live->GetIntroCameraState(), ELiveMode::kIntroNone);
+  for (int i = 0; i < 3; ++i) m_loading.Update(kFrame);
+  EXPECT_FALSE(LoadingScreenStateMachine::LoadInProgress());
+  EXPECT_EQ(s_unloads, 1);
+  SetStateMachineScreens(saved);
   EXPECT_TRUE(_globals.IsUIUpdateEnabled());
   EXPECT_TRUE(_globals.IsUIDrawEnabled());
   EXPECT_FALSE(m_live->IsDontDraw());

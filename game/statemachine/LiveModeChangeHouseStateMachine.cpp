@@ -339,7 +339,7 @@ bool ChangeHouseLoadHouse::RunStage() {
         _gd.SetHUDTarget(screens.createHUDTarget());
       }
       DatasetFinishAddRefAsync();
-      // PENDING(EMemoryMeterWin): the memory meter's poll when a current house exists.
+      if (_globals.GetCurHouse() != nullptr) _gd.GetMemoryMeterWin().PollMemoryLevels();
       return next(false);
     }
     default:

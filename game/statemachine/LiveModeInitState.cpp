@@ -307,8 +307,11 @@ bool LiveModeInitState::RunStage(ELiveMode* live) {
         }
       }
       OwnerReturnFromState(0);
-      // PENDING(ViewableRegionMgr), PENDING(EMemoryMeterWin): the start-up building shells, the
-      // memory meter's poll and its initial fire-code value.
+      // PENDING(ViewableRegionMgr): the start-up building shells of the viewable region.
+      // The lot's usage as it is entered; a new game takes it as the fire meter's zero, a loaded
+      // one keeps the zero its save holds.
+      if (_globals.GetCurHouse() != nullptr) _gd.GetMemoryMeterWin().PollMemoryLevels();
+      if (_globals.GetTransitionType() == 1) _gd.GetMemoryMeterWin().SetInitialFireMeterValue();
       return next(false);
     }
     default:

@@ -16,6 +16,9 @@
 //   interaction ended, and higher when it ends than when it started, for each of the five needs
 //   the furniture serves.
 // - Two runs give the same frames, sound, log and internal-memory files, byte for byte.
+// - The loading screen shows while the flow loads: behind the boot's system load, from the start
+//   screen to the main menu, from the choice of a slot until live mode runs, and from the quit
+//   until the main menu is up again.
 // - The pause menu saves into slot 2 and quits to the main menu, which loads slot 2: the flow goes
 //   back through the main menu and the pre-game states into live mode, slot 2 holds a save that
 //   differs from the empty one, and the run ends in live mode an hour after the save.
@@ -38,6 +41,7 @@
 #include "engine/core/Main.h"
 #include "game/app/RunStatus.h"
 #include "game/simulator/persons/InteractionReport.h"
+#include "game/statemachine/LoadingScreenStateMachine.h"
 #include "game/statemachine/StateMachine.h"
 #include "game/statemachine/StateMachineManager.h"
 #include "game/statemachine/TheTuksStateMachine.h"
@@ -68,6 +72,29 @@ void RoadRecordFlowState(const VIHostRetrace& retrace, void*) {
   const int32_t state = flow != nullptr ? flow->GetCurStateId() : -1;
   if (state >= 0 && (g_roadTrace.empty() || g_roadTrace.back() != state))
     g_roadTrace.push_back(state);
+}
+
+// The flow's states as in g_roadTrace, with "[" where the loading screen came and "]" where it
+// went: within one shown frame, a screen gone comes before a new state and a screen come after it
+// (in the run's child process).
+std::string g_roadLoading;
+
+void RoadRecordLoadingScreen(const VIHostRetrace& retrace, void*) {
+  static bool s_shown = false;
+  static int32_t s_state = -1;
+  if (!retrace.newFrame) return;
+  const LoadingScreenStateMachine* loading = LoadingScreenStateMachine::GetSingleton();
+  const bool shown = loading != nullptr && loading->GetLoadingScreen() != nullptr;
+  StateMachine* flow = StateMachineManager::FindMachineById(TheTuksStateMachine::kMachineId);
+  const int32_t state = flow != nullptr ? flow->GetCurStateId() : -1;
+  auto add = [](const std::string& token) {
+    g_roadLoading += (g_roadLoading.empty() ? "" : " ") + token;
+  };
+  if (s_shown && !shown) add("]");
+  if (state >= 0 && state != s_state) add(std::to_string(state));
+  if (!s_shown && shown) add("[");
+  s_shown = shown;
+  if (state >= 0) s_state = state;
 }
 
 // One line per shown frame: its number and the FNV-1a hash of the frame buffer shown.
@@ -198,6 +225,7 @@ std::string RoadScript(const std::vector<std::string>& lines, int saveAt) {
   LauncherSetStatusReporter(&CopyPublishedRunStatus);
   VIHostAddRetraceListener(&RoadRecordFlowState, nullptr);
   VIHostAddRetraceListener(&RoadHashFrame, nullptr);
+  VIHostAddRetraceListener(&RoadRecordLoadingScreen, nullptr);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -210,6 +238,7 @@ std::string RoadScript(const std::vector<std::string>& lines, int saveAt) {
   std::string trace;
   for (int32_t state : g_roadTrace) trace += (trace.empty() ? "" : " ") + std::to_string(state);
   RoadWriteFile(dir + "/trace.txt", trace);
+  RoadWriteFile(dir + "/loading.txt", g_roadLoading);
   RoadWriteFile(dir + "/out/frames.txt", g_roadFrames);
   std::_Exit(status);
 }
@@ -272,6 +301,10 @@ TEST(MainRoadTest, TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn) {
   // 10); the load of the save: the pre-game and its set-up (11, 13), the level (14), whose live
   // mode initialises the lot (19) and then runs in the level (14).
   EXPECT_EQ(RoadReadFile(dir + "/trace.txt"), "1 2 4 7 8 9 10 11 13 14 19 14");
+  // The loading screen shows behind the system load (7), from the start press until the main
+  // menu is up (8 to 10), and from the choice of the slot in the menu through the load of the
+  // save and the lot's initialisation (11 to 19) until live mode runs (14).
+  EXPECT_EQ(RoadReadFile(dir + "/loading.txt"), "1 2 4 7 [ ] 8 [ 9 10 ] [ 11 13 14 19 14 ]");
 
   const std::vector<RoadReport> reports = RoadReports(RoadReadFile(dir + "/out/interactions.log"));
   ASSERT_FALSE(reports.empty());
@@ -343,6 +376,10 @@ TEST(MainRoadTest, ThePauseMenuSavesIntoSlotTwoQuitsAndSlotTwoLoadsBack) {
   // live mode's initialisation.
   EXPECT_EQ(RoadReadFile(dir + "/trace.txt"),
             "1 2 4 7 8 9 10 11 13 14 19 14 10 9 10 11 13 14 19 14");
+  // The quit shows the loading screen from live mode until the main menu is up again; the load of
+  // slot 2 shows it as slot 1's did.
+  EXPECT_EQ(RoadReadFile(dir + "/loading.txt"),
+            "1 2 4 7 [ ] 8 [ 9 10 ] [ 11 13 14 19 14 ] [ 10 9 10 ] [ 11 13 14 19 14 ]");
   // Slot 2 holds the save: not the file the sample data reserved for it.
   const std::string fresh = dir + "/fresh";
   std::string error;

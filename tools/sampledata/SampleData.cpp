@@ -21,6 +21,7 @@
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleInGameScreen.h"
+#include "tools/sampledata/SampleLoadingScreen.h"
 #include "tools/sampledata/SampleMainMenu.h"
 #include "tools/sampledata/SampleMemoryMenu.h"
 #include "tools/sampledata/SampleMessageScreen.h"
@@ -51,9 +52,8 @@ constexpr const char* kSampleFontPage = "FRANKFUR_PAGE0";
 
 uint32_t SampleId(const std::string& name) { return EResourceManager::CalcId(name.c_str()); }
 
-// A shader of the 2D screens: one alpha-blended pass over its texture (or none), without Z
-// compare or write, so that what a screen draws later shows over what it drew before; unlit, so
-// the screens' colours show as they are (the menus light nothing).
+}  // namespace
+
 std::vector<uint8_t> SampleShader(const std::string& name, uint32_t textureId) {
   ShaderFile shader;
   shader.name = name;
@@ -63,6 +63,8 @@ std::vector<uint8_t> SampleShader(const std::string& name, uint32_t textureId) {
   shader.renderFlags = 0;  // unlit: the screens' colours as they are
   return WriteShaderFile(shader);
 }
+
+namespace {
 
 // The game font, generated from the console's built-in font, with its page as a texture of 8-bit
 // intensity texels (row by row) drawn by a shader of its own.
@@ -343,6 +345,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddMessageScreen(&out);
   SampleAddPauseMenu(&out);
   SampleAddInGameScreen(&out);
+  SampleAddLoadingScreen(&out);
   return out;
 }
 

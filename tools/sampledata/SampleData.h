@@ -1,11 +1,12 @@
 // The sample data set that the program boots with: a disc folder holding the global resource index
 // (an index block for every resource type whose manager the engine starts) and the archives of the
 // resources the game reads: the UI shaders, the game font with its page, the UI quick data, the
-// data sets, the UI bundles of the root movie and the screens, and the object catalogue of the
+// data sets (among them the loading screen's pictures), the UI bundles of the root movie and the screens, and the object catalogue of the
 // sample household (its build file, objects database and tree sets); beside them the save banner
 // "banner_ENG.bin" and the HOME-button menu's files.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct SampleResource {
 };
 // The resources of the set, in archive order.
 std::vector<SampleResource> SampleResources();
+
+// A shader of the 2D screens: one alpha-blended pass over the texture of the id (or none, for 0),
+// without Z compare or write, so that what a screen draws later shows over what it drew before;
+// unlit, so the screens' colours show as they are (the menus light nothing).
+std::vector<uint8_t> SampleShader(const std::string& name, uint32_t textureId);
 
 // The source (tools/kelmovie's assembler language) of the sample UI movie of that name:
 // "pvn7_root", "pvn7_animated_main_menu" or "QVL"; empty for any other name.

@@ -14,6 +14,7 @@
 #include "engine/graphics/ERShader.h"
 #include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/ETextureManager.h"
+#include "engine/resource/EDatasetManager.h"
 #include "engine/graphics/GraphicsResourceTestSupport.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
@@ -134,6 +135,45 @@ TEST_F(LoadingScreenTest, DrawsNothingBeforeStartingAndTheBackgroundAloneWithout
     _shaderman.DelRef(icon, EResourceManager::kDelRefNormal);
   });
   EXPECT_EQ(status, 0);
+}
+
+// Without its dataset (or with part of it) the loading screen draws what it has: nothing at all
+// when no picture is loaded, the icon alone without the background; the icon still runs.
+TEST_F(LoadingScreenTest, WithoutItsPicturesTheScreenDrawsWhatIsLoaded) {
+  struct Case {
+    const char* what;
+    bool icon;
+    size_t rects;
+  } cases[] = {{"no pictures", false, 0}, {"the icon alone", true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResourceArchiveTestDisc disc;
+    std::vector<ResourceArchiveTestDisc::Entry> shaders;
+    if (c.icon) shaders.push_back({"Load_Screen00011", WriteShaderFile(ShaderFile())});
+    disc.AddType("shaders", shaders);
+    disc.AddType("textures", {});
+    disc.AddType("datasets", {});
+    ASSERT_TRUE(disc.WriteIndex());
+    const int status = restest::RunWithLoader([&c] {
+      restest::ManagerScope textures(_textureman, "textures");
+      restest::ManagerScope shaders(_shaderman, "shaders");
+      restest::ManagerScope datasets(_datasetman, "datasets");
+      CLoadingScreen::LoadResources();  // the dataset is missing
+      EResource* icon = c.icon ? _shaderman.AddRef("Load_Screen00011", nullptr, 0) : nullptr;
+      {
+        CLoadingScreen screen(0, nullptr);
+        screen.Update(0.0f);
+        LoadingRecordingRC rc;
+        screen.DrawTopmost(&rc, 1.0f);
+        EXPECT_EQ(rc.rects.size(), c.rects);
+        screen.Update(0.06f);
+        EXPECT_EQ(screen.GetFrame(), 1);
+      }
+      if (icon != nullptr) _shaderman.DelRef(icon, EResourceManager::kDelRefNormal);
+      CLoadingScreen::UnloadResources();
+    });
+    EXPECT_EQ(status, 0);
+  }
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include "base/memory/QvHeap.h"
 #include "engine/core/QTimer.h"
 #include "game/app/EGlobal.h"
+#include "game/app/GameData.h"
 #include "ui/core/UIQDTarget.h"
 #include "ui/core/UIScreenManager.h"
+#include "ui/targets/InGameTarget.h"
 
 namespace UI {
 
@@ -257,9 +259,13 @@ bool NewTrcTarget::IsInTRCQueue(const unsigned short* text) const {
   return false;
 }
 
-// PENDING(InGameTarget): the in-game screen arbiter (entries 15 to 18 for classes 0 to 3) exists
-// only while a level runs; without it every message may load.
-bool NewTrcTarget::CanLoadUI(uint32_t) const { return true; }
+// While a level runs the in-game screen arbiter decides: a message of class 0 to 3 stands for its
+// entries 15 to 18. Other classes, and every message without a level, may load.
+bool NewTrcTarget::CanLoadUI(uint32_t priority) const {
+  InGameTarget* arbiter = _gd.GetInGameTarget();
+  if (arbiter == nullptr || priority > 3) return true;
+  return arbiter->CanCreateTarget(InGameTarget::kSystemMessage0 + int32_t(priority));
+}
 
 int NewTrcTarget::GetWindowLayout() const {
   const bool wideLabel =

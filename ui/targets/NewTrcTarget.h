@@ -96,6 +96,7 @@ class NewTrcTarget : public MouseEventBase {
   // A queued message (not the shown one) has exactly this text; false for null.
   bool IsInTRCQueue(const unsigned short* text) const;
   static bool IsTRCWindowMode(uint32_t priority) { return priority == 0 || priority == 1; }
+  // Whether a message of the class may show now: the in-game arbiter's answer while a level runs.
   bool CanLoadUI(uint32_t priority) const;
   // 2 for two buttons with a label longer than 20 characters; else 0 for classes 0 and 1, 1 for
   // the others.

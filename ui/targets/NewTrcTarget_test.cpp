@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/app/EGlobal.h"
+#include "game/app/GameData.h"
 #include "ui/targets/DialogScreensTestBits.h"
+#include "ui/targets/InGameTarget.h"
 
 namespace {
 
@@ -35,6 +38,7 @@ class NewTrcTargetTest : public DialogScreensTest {
     m_queue = NewTrcTarget::GetSingleton();
   }
   void TearDown() override {
+    _gd.SetInGameTarget(nullptr);
     NewTrcTarget::Shutdown();
     SetUIMessageQueueService(nullptr);
     _globals.GetCheatRecord().skip_tutorial_boxes = false;
@@ -352,6 +356,59 @@ TEST_F(NewTrcTargetTest, ControlAndThePauseAreKeptBetweenTwoMessages) {
   Choose(0);
   EXPECT_EQ(m_simulator.GetPauseCount(), 0u);
   EXPECT_EQ(m_queue->GetControlType(), UI_CONTROL_NONE);
+}
+
+// While a level runs the in-game arbiter decides whether a message may show: an open pause menu
+// holds back a tutorial message (class 3, as weak as the menu) until the menu has gone, but lets
+// the controller and important messages through, and every class after 3 shows unasked. A held
+// message keeps no control meanwhile.
+TEST_F(NewTrcTargetTest, AnOpenInGameScreenHoldsBackTheMessagesItBlocksUntilItGoes) {
+  struct Case {
+    uint32_t priority;
+    bool showsBesideTheMenu;
+  } cases[] = {{0, true}, {2, true}, {3, false}, {4, true}};
+  InGameTarget arbiter;
+  _gd.SetInGameTarget(&arbiter);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.priority);
+    arbiter.SetTarget(InGameTarget::kPauseMenu, std::make_shared<UIObjectBase>());
+    Spawn("message", c.priority);
+    Frames(3);
+    if (!c.showsBesideTheMenu) {
+      EXPECT_EQ(Shown(), "");
+      EXPECT_TRUE(m_queue->IsUIScreenQueuedForLoad());
+      EXPECT_EQ(m_queue->GetControlType(), UI_CONTROL_NONE);
+      arbiter.DestoryTarget(InGameTarget::kPauseMenu);
+      Frame();
+    }
+    ASSERT_EQ(Shown(), "message");
+    Choose(0);
+    Frames(2);
+    arbiter.DestoryTarget(InGameTarget::kPauseMenu);
+  }
+  EXPECT_EQ(choices.chosen, (std::vector<int>{0, 0, 0, 0}));
+}
+
+// A message shown beside the pause menu hands control back when it ends although a held one waits,
+// since that one may not follow.
+TEST_F(NewTrcTargetTest, AMessageEndingBeforeAHeldOneReleasesControl) {
+  InGameTarget arbiter;
+  _gd.SetInGameTarget(&arbiter);
+  arbiter.SetTarget(InGameTarget::kPauseMenu, std::make_shared<UIObjectBase>());
+  Spawn("tutorial", 3);
+  Spawn("important", 2);
+  Frame();
+  ASSERT_EQ(Shown(), "important");
+  EXPECT_EQ(m_queue->GetControlType(), UI_CONTROL_FULL_PAUSE);
+  Choose(0);
+  EXPECT_EQ(m_queue->GetControlType(), UI_CONTROL_NONE);
+  EXPECT_EQ(m_simulator.GetPauseCount(), 0u);
+  Frames(3);
+  EXPECT_EQ(Shown(), "");
+  arbiter.DestoryTarget(InGameTarget::kPauseMenu);
+  Frame();
+  EXPECT_EQ(Shown(), "tutorial");
+  EXPECT_EQ(m_queue->GetControlType(), UI_CONTROL_FULL_PAUSE);
 }
 
 // A screen that reports ready under a shown message gives up focus and input until the message
