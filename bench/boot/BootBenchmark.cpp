@@ -8,17 +8,16 @@
 //
 //   taskset -c 6,7 build/bench/bench/boot/bench_boot [--movies]
 #include <benchmark/benchmark.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchMain.h"
+#include "bench/support/ProcessClock.h"
 #include "engine/core/Main.h"
 #include "game/statemachine/StateMachine.h"
 #include "game/statemachine/StateMachineManager.h"
@@ -40,12 +39,6 @@ double g_bootStartProcess = 0.0, g_bootMenuProcess = 0.0;
 bool g_bootReached = false;
 bool g_bootWithMovies = false;
 uint32_t g_bootFrames = 0;
-
-double ProcessSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
-}
 
 void BootWatch(const VIHostRetrace& retrace, void*) {
   if (!retrace.newFrame || g_bootReached) return;
@@ -104,20 +97,6 @@ BENCHMARK(BM_BootToMainMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::kM
 
 }  // namespace
 
-// The game's static objects still hold threads of the run that has ended: leave without destroying
-// them, as the program does.
 int main(int argc, char** argv) {
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--movies") == 0)
-      g_bootWithMovies = true;
-    else
-      argv[kept++] = argv[i];
-  }
-  argc = kept;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::fflush(nullptr);
-  std::_Exit(0);
+  BenchMain(argc, argv, {{"--movies", [](const char*) { g_bootWithMovies = true; }}});
 }

@@ -14,15 +14,15 @@
 // --game_hours runs fewer (or more) game hours, e.g. one for a profile under callgrind; --fps=60
 // runs twice the frames for the same ticks. The flow starts once per process: one iteration.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchMain.h"
+#include "bench/support/ProcessClock.h"
 #include "game/simulator/persons/Globs.h"
 #include "engine/core/EEngine.h"
 #include "game/simulator/persons/FBA.h"
@@ -35,12 +35,6 @@ namespace {
 
 int g_gameHours = 24;
 int g_framesPerSecond = 30;
-
-double ProcessSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
-}
 
 void BM_LiveGameDay(benchmark::State& state) {
   LiveHousehold home;
@@ -110,19 +104,7 @@ BENCHMARK(BM_LiveGameDay)->Iterations(1)->UseManualTime()->Unit(benchmark::kSeco
 }  // namespace
 
 int main(int argc, char** argv) {
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--game_hours=", 13) == 0)
-      g_gameHours = std::atoi(argv[i] + 13);
-    else if (std::strncmp(argv[i], "--fps=", 6) == 0)
-      g_framesPerSecond = std::atoi(argv[i] + 6);
-    else
-      argv[kept++] = argv[i];
-  }
-  argc = kept;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::fflush(nullptr);
-  std::_Exit(0);
+  BenchMain(argc, argv,
+            {{"--game_hours=", [](const char* value) { g_gameHours = std::atoi(value); }},
+             {"--fps=", [](const char* value) { g_framesPerSecond = std::atoi(value); }}});
 }

@@ -7,37 +7,27 @@
 // The goal is at most 100 ms for a save and 100 ms for a load.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchTown.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/SaveTownTestBits.h"
 
 namespace {
 
-// Three households of four: two parents and two children each, one household's elder dead.
+// The save benchmarks' town; the children are siblings, every person has person data and known
+// recipes and compositions, and the first person is dead.
 void BenchFillTown(SaveTestTown& save) {
-  save.AddHousehold(0, "Default", {});
-  for (int h = 0; h < 3; ++h) {
-    const int32_t base = 0x40000 + h * 16;
-    Neighbor* mother = save.AddTuk(base + 1, Neighbor::kAdult, false);
-    Neighbor* father = save.AddTuk(base + 2, Neighbor::kAdult, true);
-    Neighbor* girl = save.AddTuk(base + 3, Neighbor::kChild, false);
-    Neighbor* boy = save.AddTuk(base + 4, Neighbor::kTeen, true);
-    father->SetPartner(mother);
-    for (Neighbor* child : {girl, boy}) {
-      mother->SetParentTo(child);
-      father->SetParentTo(child);
-    }
-    girl->SetSiblingTo(boy);
-    for (Neighbor* r : {mother, father, girl, boy}) {
+  AddBenchHouseholds(save, 0x40000, [](Neighbor* const(&members)[4], int h) {
+    Neighbor* girl = members[2];
+    girl->SetSiblingTo(members[3]);
+    for (Neighbor* r : members) {
       for (int i = 0; i < PersistentData::kNumNeighborData; i += 3)
         if (i != PersistentData::kAgeInDays && i != PersistentData::kTukType)
           r->SetNeighborPersonData(i, short(i + h));
       r->KnownRecipes() = {1, 2, 3, 4};
       r->KnownCompositions() = {5, 6};
     }
-    static const char* const kNames[] = {"Oakhill", "Mossgrove", "Fernbrook"};
-    save.AddHousehold(h + 1, kNames[h], {mother, father, girl, boy}, h + 2);
-  }
+  });
   save.town.AddDeadNeighborInfo(save.town.FindNeighborByID(1));
 }
 

@@ -52,6 +52,14 @@ struct GameUi {
   void (*loadLoadingScreenResources)() = nullptr;
   // The message queue's tutorial window with the text (UI::NewTrcTarget::ShowDefaultTutorialWindow).
   void (*showDefaultTutorialWindow)(const unsigned short* text) = nullptr;
+  // The UI cursor (CURTarget) the pointer interactors steer: its highlight, its position, and its
+  // opacity in percent (SetCursorAlpha; the low 35, SetCursorAlpha_Low; the full 100,
+  // SetCursorAlpha_Max).
+  void (*setCursorHighlight)(bool highlight) = nullptr;
+  void (*setCursorPosition)(int x, int y) = nullptr;
+  void (*setCursorAlpha)(int percent) = nullptr;
+  void (*setCursorAlphaLow)() = nullptr;
+  void (*setCursorAlphaMax)() = nullptr;
 
   // --- The live-mode screens behaviour trees reach (null: that screen is absent).
   // The HUD screen (HUDTarget): whether it exists, RequestHUD, AddHUDControl (the new control in

@@ -5,6 +5,8 @@
 #include "engine/core/EEngine.h"
 #include "engine/graphics/EGraphics.h"
 #include "game/app/EGlobal.h"
+#include "game/app/GameUi.h"
+#include "game/world/camera/CameraDirector.h"
 
 namespace InteractorModule {
 
@@ -31,12 +33,12 @@ CursorMovementTracker::CursorMovementTracker(int left, int right, int top, int b
 void CursorMovementTracker::SetCursor(int x, int y) {
   m_cursorX = x;
   m_cursorY = y;
-  // PENDING(CURTarget): the UI cursor's position becomes (x, y).
+  if (const auto setPosition = GetGameUi().setCursorPosition) setPosition(x, y);
 }
 
 void CursorMovementTracker::Reset() {
   m_speedRamp = 0.0f;
-  // PENDING(CURTarget): the UI cursor is put at the tracked position.
+  if (const auto setPosition = GetGameUi().setCursorPosition) setPosition(m_cursorX, m_cursorY);
 }
 
 void CursorMovementTracker::GetCutoffs(int& left, int& right, int& top, int& bottom) const {
@@ -81,9 +83,16 @@ void CursorMovementTracker::UpdateCurrentFuzzyEdgeInfluence(int dx, int dy) {
 }
 
 void CursorMovementTracker::UpdateCursorAlpha() {
-  // PENDING(CURTarget): alpha 0 while the camera director shows letterbox bars; the low alpha 35
-  // while the HUD and the in-game arbiter exist, the cursor is off the HUD's super panel, no HUD
-  // return is pending, no modal dialog is open and the pie menu is available; else 100.
+  const GameUi& ui = GetGameUi();
+  const CameraDirector* director = _globals.GetCameraDirector();
+  if (director != nullptr && director->IsLetterBoxed()) {
+    if (ui.setCursorAlpha != nullptr) ui.setCursorAlpha(0);
+    return;
+  }
+  // PENDING(UI::PieMenu): the low alpha while the HUD screen and the in-game arbiter exist, the
+  // cursor is off the HUD's super panel, no HUD return is pending, no modal dialog is open and the
+  // arbiter's pie menu is available; without a pie menu the cursor stays at full alpha.
+  if (ui.setCursorAlphaMax != nullptr) ui.setCursorAlphaMax();
 }
 
 void CursorMovementTracker::Update(const EVec2& stick, EVec2& cursorOut, EVec2& panOut, bool held,

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/EEngine.h"
+#include "game/app/EGlobal.h"
+#include "game/app/GameUi.h"
+#include "game/interactor/InteractorTestBits.h"
+#include "game/world/camera/CameraDirector.h"
 
 namespace InteractorModule {
 namespace {
@@ -102,6 +107,96 @@ TEST_F(CursorTrackerTest, ReportIsClampedWhileTheTrackedCursorIsNot) {
   EXPECT_EQ(bottom, 448);
   EXPECT_FLOAT_EQ(CursorMovementTracker::GetEdgeInfluence(20.0f, 0.0f, 5.0f), 0.75f);
   EXPECT_FLOAT_EQ(CursorMovementTracker::GetEdgeInfluence(20.0f, 0.0f, 30.0f), 0.0f);
+}
+
+// The UI cursor as the game's UI hooks reach it: each call written to a log.
+class UICursorHookTest : public CursorTrackerTest {
+ protected:
+  void SetUp() override {
+    CursorTrackerTest::SetUp();
+    s_log = &m_log;
+    m_savedUi = GetGameUi();
+    m_savedDirector = _globals.GetCameraDirector();
+    _globals.SetCameraDirector(&m_director);
+    GameUi ui;
+    ui.setCursorHighlight = [](bool on) { Log(on ? "highlight on" : "highlight off"); };
+    ui.setCursorPosition = [](int x, int y) {
+      Log("position " + std::to_string(x) + "," + std::to_string(y));
+    };
+    ui.setCursorAlpha = [](int percent) { Log("alpha " + std::to_string(percent)); };
+    ui.setCursorAlphaLow = [] { Log("alpha low"); };
+    ui.setCursorAlphaMax = [] { Log("alpha max"); };
+    SetGameUi(ui);
+  }
+  void TearDown() override {
+    SetGameUi(m_savedUi);
+    _globals.SetCameraDirector(m_savedDirector);
+    s_log = nullptr;
+    CursorTrackerTest::TearDown();
+  }
+  static void Log(const std::string& line) { s_log->push_back(line); }
+
+  static inline std::vector<std::string>* s_log = nullptr;
+  std::vector<std::string> m_log;
+  GameUi m_savedUi;
+  CameraDirector m_director;
+  CameraDirector* m_savedDirector = nullptr;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(UICursorHookTest, TheUICursorStandsAtTheTrackedCursorNotTheClampedReport) {
+  CursorMovementTracker tracker(0, 640, 0, 448);
+  EXPECT_EQ(m_log, (Calls{"position 0,0"}));
+  m_log.clear();
+  tracker.SetCursor(700, 500);
+  // Held select with no pointer: the cursor stays where it is; the report is clamped to the
+  // screen, the UI cursor is not.
+  tracker.Update(EVec2(1.0f, 0.0f), m_cursor, m_pan, true, EVec2(0.0f, 0.0f));
+  EXPECT_EQ(m_cursor, EVec2(640.0f, 435.0f));
+  tracker.Reset();
+  EXPECT_EQ(m_log, (Calls{"position 700,500", "position 700,500", "alpha max", "position 700,500"}));
+}
+
+TEST_F(UICursorHookTest, LetterboxBarsHideTheCursorAndOtherwiseItIsFullyOpaque) {
+  struct AlphaCase {
+    bool director;
+    bool letterBox;
+    const char* alpha;
+  };
+  const AlphaCase cases[] = {
+      {true, true, "alpha 0"},
+      {true, false, "alpha max"},
+      {false, true, "alpha max"},  // no director: no bars
+  };
+  for (const AlphaCase& c : cases) {
+    m_director.LetterBox(c.letterBox);
+    _globals.SetCameraDirector(c.director ? &m_director : nullptr);
+    m_log.clear();
+    Step(EVec2(0.0f, 0.0f), EVec2(0.0f, 0.0f));
+    ASSERT_EQ(m_log.size(), 2u);
+    EXPECT_EQ(m_log[1], c.alpha) << c.director << c.letterBox;
+  }
+}
+
+TEST_F(UICursorHookTest, TheHighlightWaitsWhileTheInteractorUpdateIsBlocked) {
+  std::string calls;
+  RecordingInteractor interactor(&calls, 0, 0);
+  // Without the in-game arbiter's pie menu the update stays blocked.
+  ASSERT_TRUE(Interactor::BlockInteractorUpdate());
+  interactor.SetBaseCursorStateAndHighlight(3, true);
+  EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(UICursorHookTest, WithoutTheHooksTheTrackerRunsAlone) {
+  SetGameUi(GameUi());
+  m_director.LetterBox(true);
+  CursorMovementTracker tracker(0, 640, 0, 448);
+  tracker.SetCursor(100, 100);
+  tracker.Update(EVec2(0.0f, 0.0f), m_cursor, m_pan, false, EVec2(0.5f, 0.0f));
+  tracker.Reset();
+  EXPECT_EQ(tracker.GetCursorX(), 480);
+  EXPECT_TRUE(m_log.empty());
 }
 
 }  // namespace

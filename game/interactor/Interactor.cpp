@@ -1,5 +1,6 @@
 #include "game/interactor/Interactor.h"
 
+#include "game/app/GameUi.h"
 #include "game/world/ETuksCam.h"
 
 namespace InteractorModule {
@@ -76,8 +77,7 @@ void Interactor::OnChangeStory(int story) {
 void Interactor::SetBaseCursorStateAndHighlight(CursorState state, bool highlight) {
   m_baseCursorState = state;
   if (!BlockInteractorUpdate()) {
-    // PENDING(CURTarget): CURTarget::SetCursorHighlight(highlight).
-    (void)highlight;
+    if (const auto setHighlight = GetGameUi().setCursorHighlight) setHighlight(highlight);
   }
 }
 

@@ -302,6 +302,13 @@ void InstallGameUi() {
   // PENDING(LanguageSel): the UI's language.
   ui.loadLoadingScreenResources = &CLoadingScreen::LoadResources;
   ui.showDefaultTutorialWindow = &ShowUIDefaultTutorialWindow;
+  ui.setCursorHighlight = [](bool highlight) {
+    CURTarget::Instance()->SetCursorHighlight(highlight);
+  };
+  ui.setCursorPosition = [](int x, int y) { CURTarget::Instance()->SetPosition(x, y); };
+  ui.setCursorAlpha = [](int percent) { CURTarget::Instance()->SetCursorAlpha(percent); };
+  ui.setCursorAlphaLow = [] { CURTarget::Instance()->SetCursorAlpha_Low(); };
+  ui.setCursorAlphaMax = [] { CURTarget::Instance()->SetCursorAlpha_Max(); };
   ui.setupDefaultUIData = &SerializeUIGameData::SetupDefaultUIData;
   ui.registerUIDataSections = &SerializeUIGameData::Register;
   SetGameUi(ui);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
@@ -9,6 +11,7 @@
 #include "game/statemachine/StateMachineManager.h"
 #include "game/statemachine/StateMachineScreens.h"
 #include "game/statemachine/TRCStateMachine.h"
+#include "ui/core/CURTarget.h"
 #include "ui/core/UIObjectBase.h"
 #include "ui/core/UIUpdateTable.h"
 #include "ui/host/KelViewer.h"
@@ -135,6 +138,32 @@ TEST(GameUiHooksTest, TheGameReachesTheViewerAndTheResetDeletesIt) {
   UIUpdateTable::Instance();
   _globals.Reset();
   EXPECT_EQ(_gpKelViewer, nullptr);
+  SetGameUi(saved);
+  SetUIMessageQueueService(nullptr);
+}
+
+// The pointer interactors' cursor calls reach the UI cursor target: position, highlight and the
+// three opacities.
+TEST(GameUiHooksTest, TheInteractorsCursorCallsReachTheCursorTarget) {
+  const GameUi saved = GetGameUi();
+  InstallGameUi();
+  const GameUi& ui = GetGameUi();
+  ui.setCursorPosition(700, -20);  // the target keeps what it is given while it does not clamp
+  ui.setCursorHighlight(true);
+  CURTarget* cursor = CURTarget::Instance();
+  EXPECT_EQ(cursor->GetPositionX(), 700);
+  EXPECT_EQ(cursor->GetPositionY(), -20);
+  EXPECT_TRUE(cursor->GetCursorHighlight());
+  const std::pair<void (*)(), int> alphas[] = {
+      {[] { GetGameUi().setCursorAlpha(0); }, 0},
+      {ui.setCursorAlphaLow, 35},
+      {ui.setCursorAlphaMax, 100},
+  };
+  for (const auto& [set, percent] : alphas) {
+    set();
+    EXPECT_EQ(cursor->GetCursorAlpha(), percent);
+  }
+  CURTarget::Shutdown();
   SetGameUi(saved);
   SetUIMessageQueueService(nullptr);
 }

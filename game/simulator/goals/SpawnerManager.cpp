@@ -1,5 +1,7 @@
 #include "game/simulator/goals/SpawnerManager.h"
 
+#include <cstddef>
+
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/persons/Globs.h"
@@ -31,16 +33,31 @@ void ReconIdSet(ReconBuffer* stream, std::set<unsigned>& ids) {
 
 }  // namespace
 
-std::vector<cXObject*> SpawnerManager::GetAllPeople() const {
-  std::vector<cXObject*> people = m_people;
-  ObjectModule* objects = GetObjectModule();
-  if (objects == nullptr) return people;
+const std::vector<cXObject*>& SpawnerManager::GetAllPeople() const {
+  ObjectModule* objects = m_loaded.empty() ? nullptr : GetObjectModule();
+  if (objects == nullptr) return m_people;
+  // The loaded persons' objects come and go with the object table: the kept list is checked
+  // against it, which allocates nothing, and made again only when it differs.
+  if (!m_allStale && LoadedPeopleCurrent(*objects)) return m_all;
+  m_all = m_people;
   for (unsigned id : m_loaded) {
     cXObject* person = objects->GetObjectFromID(static_cast<int>(id));
-    if (person != nullptr && std::find(people.begin(), people.end(), person) == people.end())
-      people.push_back(person);
+    if (person != nullptr && std::find(m_all.begin(), m_all.end(), person) == m_all.end())
+      m_all.push_back(person);
   }
-  return people;
+  m_allStale = false;
+  return m_all;
+}
+
+bool SpawnerManager::LoadedPeopleCurrent(const ObjectModule& objects) const {
+  auto next = m_all.begin() + static_cast<std::ptrdiff_t>(m_people.size());
+  for (unsigned id : m_loaded) {
+    cXObject* person = objects.GetObjectFromID(static_cast<int>(id));
+    if (person == nullptr || std::find(m_all.begin(), next, person) != next) continue;
+    if (next == m_all.end() || *next != person) return false;
+    ++next;
+  }
+  return next == m_all.end();
 }
 
 void SpawnerManager::DoStream(ReconBuffer* stream, int version) {
@@ -104,6 +121,7 @@ void SpawnerManager::DoStream(ReconBuffer* stream, int version) {
   if (!stream->IsReading() || stream->Failed()) return;
   for (unsigned id : spawned)
     if (id != 0) m_loaded.insert(id);
+  m_allStale = true;
   for (unsigned id : reserved)
     m_assigned[id] = {positions.count(id) != 0 ? positions[id] : EVec3(0.0f, 0.0f, 0.0f),
                       priorities.count(id) != 0 ? priorities[id] : int(kDefaultPriority)};

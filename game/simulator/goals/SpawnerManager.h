@@ -13,6 +13,7 @@
 #include "base/EVec3.h"
 #include "game/simulator/objects/cXObject.h"
 
+class ObjectModule;
 class ReconBuffer;
 
 class SpawnerManager {
@@ -30,10 +31,12 @@ class SpawnerManager {
     m_loaded.erase(Key(person));
     if (std::find(m_people.begin(), m_people.end(), person) == m_people.end())
       m_people.push_back(person);
+    m_allStale = true;
   }
   void UnregisterTuk(cXObject* person) {
     m_loaded.erase(Key(person));
     m_people.erase(std::remove(m_people.begin(), m_people.end(), person), m_people.end());
+    m_allStale = true;
   }
   bool IsTukSpawned(const cXObject* person) const {
     return std::find(m_people.begin(), m_people.end(), person) != m_people.end() ||
@@ -53,8 +56,11 @@ class SpawnerManager {
     return it != m_assigned.end() ? it->second.position : EVec3(0.0f, 0.0f, 0.0f);
   }
   bool IsAssigned(unsigned id) const { return m_assigned.count(id) != 0; }
-  // The registered persons in the order they registered, then those a load brought back, by ID.
-  std::vector<cXObject*> GetAllPeople() const;
+  // The registered persons in the order they registered, then those a load brought back whose
+  // objects are live, by ID. The list is kept, not made per call: it stays valid until persons
+  // register or unregister or the loaded persons' objects come or go, so a caller that may cause
+  // that while it walks the list walks a copy.
+  const std::vector<cXObject*>& GetAllPeople() const;
   // The persons spawned on the lots: until spawning exists, all of those.
   void GetSpawnedPeople(std::vector<cXObject*>& out) const { out = GetAllPeople(); }
 
@@ -68,6 +74,8 @@ class SpawnerManager {
   static unsigned Key(const cXObject* person) {
     return static_cast<unsigned>(static_cast<int>(person->GetObjectID()));
   }
+  // Whether the kept list still ends with the loaded persons the object table holds now.
+  bool LoadedPeopleCurrent(const ObjectModule& objects) const;
   struct Assignment {
     EVec3 position;
     int priority;
@@ -76,6 +84,10 @@ class SpawnerManager {
   std::vector<cXObject*> m_people;
   // Spawned persons a load read, by object ID (never 0), until their objects register again.
   std::set<unsigned> m_loaded;
+  // GetAllPeople's list: the registered persons, then the loaded ones resolved. Stale once the
+  // registered persons or the loaded IDs change; the loaded objects are checked at each call.
+  mutable std::vector<cXObject*> m_all;
+  mutable bool m_allStale = true;
   std::map<unsigned, Assignment> m_assigned;
 };
 
