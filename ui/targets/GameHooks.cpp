@@ -302,6 +302,28 @@ void InstallGameUi() {
   // PENDING(LanguageSel): the UI's language.
   ui.loadLoadingScreenResources = &CLoadingScreen::LoadResources;
   ui.showDefaultTutorialWindow = &ShowUIDefaultTutorialWindow;
+  // The HUD controller's operations the behaviour trees reach.
+  ui.hudPresent = [] { return _gd.GetHUDTarget() != nullptr; };
+  ui.requestHUD = [](short mode, short subMode, short value) {
+    HUDTarget* hud = _gd.GetHUDTarget();
+    return hud != nullptr && hud->RequestHUD(mode, subMode, value);
+  };
+  ui.addHUDControl = [](short control, short hud, short* added) {
+    HUDTarget* target = _gd.GetHUDTarget();
+    return target != nullptr && target->AddHUDControl(control, hud, added);
+  };
+  ui.removeHUDControl = [](short hud, short control) {
+    HUDTarget* target = _gd.GetHUDTarget();
+    return target != nullptr && target->RemoveHUDControl(hud, control);
+  };
+  ui.applyMotiveCurveArray = [](unsigned resource, short count) {
+    HUDTarget* hud = _gd.GetHUDTarget();
+    return hud != nullptr && hud->ApplyMotiveCurveArray(resource, count);
+  };
+  ui.manageHUD = [](short value, short kind, short player) {
+    HUDTarget* hud = _gd.GetHUDTarget();
+    return hud != nullptr && hud->ManageHUD(value, kind, player) ? 1 : 0;
+  };
   ui.setupDefaultUIData = &SerializeUIGameData::SetupDefaultUIData;
   ui.registerUIDataSections = &SerializeUIGameData::Register;
   SetGameUi(ui);
