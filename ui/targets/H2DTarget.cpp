@@ -204,9 +204,10 @@ void H2DTarget::UpdateSpeedControls() {
   m_currentBits = IsFastCommandHeld() ? kFastBit : 0;
   m_previousSpeed = m_desiredSpeed;
   cXPerson* person = _globals.GetSelectedPerson();
-  // PENDING(cXPerson): a sleeping selected Tuk (IsSleeping) asks for fast speed too.
+  // A sleeping Tuk, or one working a career action, asks for fast speed (its record answers).
   const Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
-  m_desiredSpeed = (record != nullptr && record->GetNeighborPersonData(kFieldWorking) == 1)
+  m_desiredSpeed = (record != nullptr &&
+                    (record->IsSleeping() || record->GetNeighborPersonData(kFieldWorking) == 1))
                        ? cSimulator::kSpeedFast
                        : cSimulator::kSpeedNormal;
   if ((m_currentBits & kFastBit) != 0) m_desiredSpeed = cSimulator::kSpeedFast;

@@ -60,9 +60,9 @@ TEST_F(H2DTargetTest, TheFirstFramePausesTheSimulatorAndTheControlsKeepTheSpeed)
   EXPECT_EQ(_gd.GetH2DTarget(), nullptr);
 }
 
-// The speed each frame: fast while the fast command is held or the selected Tuk works an action
-// (person data 101), and normal whenever fast forward is off, no Tuk is selected, the Tuk
-// kite-surfs or the simulator is paused; a speed of -4 is left alone.
+// The speed each frame: fast while the fast command is held or the selected Tuk sleeps or works an
+// action (its record's field 101), and normal whenever fast forward is off, no Tuk is selected, the
+// Tuk kite-surfs or the simulator is paused; a speed of -4 is left alone.
 TEST_F(H2DTargetTest, TheHeldFastCommandAndTheTukDecideTheSpeed) {
   Neighborhood hood;
   ObjSelector selector;
@@ -73,20 +73,21 @@ TEST_F(H2DTargetTest, TheHeldFastCommandAndTheTukDecideTheSpeed) {
   person->SetSAnimator(animator);
   const struct Case {
     const char* what;
-    bool held, selected, fastForward, kiteSurfing, working, paused;
+    bool held, selected, fastForward, kiteSurfing, working, paused, sleeping;
     int startSpeed;
     int speed;
     std::vector<std::string> sounds;
   } cases[] = {
-      {"nothing held", false, true, true, false, false, false, 0, 0, {}},
-      {"held", true, true, true, false, false, false, 0, -2, {"UI_SPEED_1_TO_2"}},
-      {"working", false, true, true, false, true, false, 0, -2, {"UI_SPEED_1_TO_2"}},
-      {"held without a Tuk", true, false, true, false, false, false, 0, 0, {}},
-      {"held, fast forward off", true, true, false, false, false, false, 0, 0, {}},
-      {"held while kite-surfing", true, true, true, true, false, false, 0, 0, {}},
-      {"held while paused", true, true, true, false, false, true, 0, 0, {}},
-      {"fastest, nothing held", false, true, true, false, false, false, -3, 0, {}},
-      {"-4, nothing held", false, true, true, false, false, false, -4, -4, {}},
+      {"nothing held", false, true, true, false, false, false, false, 0, 0, {}},
+      {"held", true, true, true, false, false, false, false, 0, -2, {"UI_SPEED_1_TO_2"}},
+      {"working", false, true, true, false, true, false, false, 0, -2, {"UI_SPEED_1_TO_2"}},
+      {"sleeping", false, true, true, false, false, false, true, 0, -2, {"UI_SPEED_1_TO_2"}},
+      {"held without a Tuk", true, false, true, false, false, false, false, 0, 0, {}},
+      {"held, fast forward off", true, true, false, false, false, false, false, 0, 0, {}},
+      {"held while kite-surfing", true, true, true, true, false, false, false, 0, 0, {}},
+      {"held while paused", true, true, true, false, false, true, false, 0, 0, {}},
+      {"fastest, nothing held", false, true, true, false, false, false, false, -3, 0, {}},
+      {"-4, nothing held", false, true, true, false, false, false, false, -4, -4, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -94,6 +95,7 @@ TEST_F(H2DTargetTest, TheHeldFastCommandAndTheTukDecideTheSpeed) {
     _globals.SetFastForwardEnable(c.fastForward);
     _globals.SetSelectedPerson(c.selected ? person.get() : nullptr);
     animator->SetKiteSurfing(c.kiteSurfing);
+    record->SetIsSleeping(c.sleeping);
     record->SetNeighborPersonData(H2DTarget::kFieldWorking, c.working ? 1 : 0);
     H2DTarget h2d;
     StartUp(h2d);
