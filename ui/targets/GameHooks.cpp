@@ -3,6 +3,7 @@
 #include "base/memory/QvHeap.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/statemachine/BootScreenPane.h"
 #include "game/statemachine/StateMachineScreens.h"
 #include "ui/core/CURTarget.h"
@@ -323,6 +324,14 @@ void InstallGameUi() {
   ui.manageHUD = [](short value, short kind, short player) {
     HUDTarget* hud = _gd.GetHUDTarget();
     return hud != nullptr && hud->ManageHUD(value, kind, player) ? 1 : 0;
+  };
+  ui.hudTransitionTarget = [] {
+    const HUDTarget* hud = _gd.GetHUDTarget();
+    return hud != nullptr ? int(hud->GetHudTransitionTarget()) : 0;
+  };
+  // An object's behaviour that ends the game sends the HUD back to the main menu.
+  cXObject::sPresentationHooks.gotoMainMenu = [] {
+    if (HUDTarget* hud = _gd.GetHUDTarget()) hud->GotoMainMenu();
   };
   ui.setupDefaultUIData = &SerializeUIGameData::SetupDefaultUIData;
   ui.registerUIDataSections = &SerializeUIGameData::Register;
