@@ -84,6 +84,11 @@ bool GameFlowLinks::HasHudTarget() {
   return ui.hudPresent != nullptr && ui.hudPresent();
 }
 
+int GameFlowLinks::GetHudTransitionTarget() {
+  const GameUi& ui = GetGameUi();
+  return ui.hudTransitionTarget != nullptr ? ui.hudTransitionTarget() : 0;
+}
+
 bool GameFlowLinks::RequestHUD(int type, int jobLevel, int flags) {
   const GameUi& ui = GetGameUi();
   return ui.requestHUD != nullptr &&

@@ -30,6 +30,7 @@ class GameFlowLinks : public GameFlowService {
   bool IsCameraDirectorInControl() override;
   // The HUD, in-game and keyboard screens through the UI's hooks; the game data's modes.
   bool HasHudTarget() override;
+  int GetHudTransitionTarget() override;
   bool RequestHUD(int type, int jobLevel, int flags) override;
   bool AddHUDControl(int controlType, int hud, short* control) override;
   bool RemoveHUDControl(int hud, int control) override;
@@ -51,9 +52,8 @@ class GameFlowLinks : public GameFlowService {
   short GetTransitioningNeighborID() override;
   void SetTransitionType(int type) override;
   void SetPreviousLot(int lot) override;
-  // PENDING(NPCMgr): ToggleDrawTextInfo and ToggleDrawRouteInfo. PENDING(HUDTarget),
-  // PENDING(UI::PieMenu), PENDING(UI::UpperLeftTarget), PENDING(InteractorManager): the HUD's
-  // transition target, the pie menu and its harvest count, the upper-left action panel, the party
+  // PENDING(NPCMgr): ToggleDrawTextInfo and ToggleDrawRouteInfo. PENDING(UI::PieMenu),
+  // PENDING(UI::UpperLeftTarget), PENDING(InteractorManager): the pie menu and its harvest count, the upper-left action panel, the party
   // guest list, the trip destination and the player's interactor keep the defaults until the
   // in-game screens exist.
 };

@@ -43,6 +43,7 @@ TEST(GameFlowLinksTest, ScreensAnswerThroughTheUiHooksAndAreAbsentWithout) {
   SetGameUi(GameUi());
   short control = 0;
   EXPECT_FALSE(links.HasHudTarget());
+  EXPECT_EQ(links.GetHudTransitionTarget(), 0);
   EXPECT_FALSE(links.RequestHUD(2, 1, 0));
   EXPECT_FALSE(links.AddHUDControl(3, 0, &control));
   EXPECT_EQ(links.ManageHUD(0, 1, 0), 0);
@@ -53,6 +54,7 @@ TEST(GameFlowLinksTest, ScreensAnswerThroughTheUiHooksAndAreAbsentWithout) {
   static int s_requested = 0;
   GameUi ui;
   ui.hudPresent = [] { return true; };
+  ui.hudTransitionTarget = [] { return 1; };
   ui.requestHUD = [](short mode, short subMode, short value) {
     s_requested = mode * 100 + subMode * 10 + value;
     return true;
@@ -68,6 +70,7 @@ TEST(GameFlowLinksTest, ScreensAnswerThroughTheUiHooksAndAreAbsentWithout) {
   };
   SetGameUi(ui);
   EXPECT_TRUE(links.HasHudTarget());
+  EXPECT_EQ(links.GetHudTransitionTarget(), 1);
   EXPECT_TRUE(links.RequestHUD(2, 1, 0));
   EXPECT_EQ(s_requested, 210);
   EXPECT_TRUE(links.AddHUDControl(5, 0, &control));

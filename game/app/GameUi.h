@@ -70,6 +70,9 @@ struct GameUi {
   bool (*removeHUDControl)(short hud, short control) = nullptr;
   bool (*applyMotiveCurveArray)(unsigned resource, short count) = nullptr;
   int (*manageHUD)(short value, short kind, short player) = nullptr;
+  // HUDTarget::GetHudTransitionTarget: 1 while the game goes back to the main menu; 0 without a
+  // HUD.
+  int (*hudTransitionTarget)() = nullptr;
   // The in-game screen arbiter (InGameTarget), each false when there is no in-game screen: the
   // person picker, person creation in game for a record, the town view, shopping (shop, stack
   // object ID), and screen n.

@@ -20,6 +20,7 @@
 #include "tools/resindex/GlobalIndexWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/sampledata/SampleHousehold.h"
+#include "tools/sampledata/SampleHud.h"
 #include "tools/sampledata/SampleInGameScreen.h"
 #include "tools/sampledata/SampleLoadingScreen.h"
 #include "tools/sampledata/SampleMainMenu.h"
@@ -162,8 +163,10 @@ std::string SampleSetGameVariable(const std::string& name, const std::string& va
 // The root movie "pvn7_root", in which every screen lives. It draws nothing of its own. Its first
 // frame defines "cmdProc", through which the game's screen manager drives the screens: the verb
 // "LoadCustomScreen" loads the screen's movie (named by the second argument) into the next free
-// level, and "RemoveScreen" unloads that level again, forgets the screen's name on level 0 (where a
-// screen's movie may make itself "_root.<name>") and, on the next frame (the game marks the screen
+// level (as "LoadWidget" does the HUD's movie "H2D" for the HUD's layout, whose movie then hears
+// the screen's other verbs through its "screenCommand"), and "RemoveScreen" unloads that level
+// again, forgets the screen's name on level 0 (where a screen's movie may make itself
+// "_root.<name>") and, on the next frame (the game marks the screen
 // as going only after sending the verb), reports the screen gone by setting "USM_screen_unloaded"
 // to its name; other verbs do nothing. Then it tells the game that it is up ("pvn7_root_ready")
 // and stops.
@@ -196,10 +199,27 @@ std::string SampleRootMovieSource() {
       "Push str:\"nextLevel\" int:1\n"
       "SetVariable\n"
       "DefineFunction \"cmdProc\" verb name extra\n"
+      // The HUD's widget layout loads the HUD's movie "H2D" like a screen of its own.
+      "  PushStringGetVar \"verb\"\n"
+      "  Push str:\"LoadWidget\"\n"
+      "  Equals2\n"
+      "  BranchIfFalse not_widget\n"
+      "  Push str:\"<scid>H2D</scid>\" int:1\n"
+      "  PushStringGetVar \"name\"\n"
+      "  Push str:\"indexOf\"\n"
+      "  CallMethod\n"
+      "  Push int:0\n"
+      "  LessThan2\n"
+      "  BranchIfTrue done\n"
+      "  Push str:\"name\" str:\"H2D\"\n"
+      "  SetVariable\n"
+      "  BranchAlways load\n"
+      "not_widget:\n"
       "  PushStringGetVar \"verb\"\n"
       "  Push str:\"LoadCustomScreen\"\n"
       "  Equals2\n"
       "  BranchIfFalse not_load\n"
+      "load:\n"
       "  Push str:\"level_\"\n"
       "  PushStringGetVar \"name\"\n"
       "  StringAdd\n"
@@ -218,6 +238,27 @@ std::string SampleRootMovieSource() {
       "  SetVariable\n"
       "  BranchAlways done\n"
       "not_load:\n"
+      // The HUD's movie, once up, hears the other verbs for its screen.
+      "  PushStringGetVar \"name\"\n"
+      "  Push str:\"H2D\"\n"
+      "  Equals2\n"
+      "  BranchIfFalse not_hud\n"
+      "  PushStringGetVar \"_level0\"\n"
+      "  Push str:\"H2D\"\n"
+      "  GetMember\n"
+      "  Push undef\n"
+      "  Equals2\n"
+      "  BranchIfTrue not_hud\n"
+      "  PushStringGetVar \"extra\"\n"
+      "  PushStringGetVar \"verb\"\n"
+      "  Push int:2\n"
+      "  PushStringGetVar \"_level0\"\n"
+      "  Push str:\"H2D\"\n"
+      "  GetMember\n"
+      "  Push str:\"screenCommand\"\n"
+      "  CallMethod\n"
+      "  Pop\n"
+      "not_hud:\n"
       "  PushStringGetVar \"verb\"\n"
       "  Push str:\"RemoveScreen\"\n"
       "  Equals2\n"
@@ -346,6 +387,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddPauseMenu(&out);
   SampleAddInGameScreen(&out);
   SampleAddLoadingScreen(&out);
+  SampleAddHud(&out);
   return out;
 }
 

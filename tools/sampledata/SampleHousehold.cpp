@@ -294,8 +294,7 @@ bool SampleHousehold::SaveTown(int familyHouse,
     x += 2;
   }
   // The house: the simulator's record, the house's own, its walls and floors and its objects.
-  // The household was left running at the fastest speed, which a load restores: the live-mode
-  // HUD's speed controls are the player's other way there.
+  // The household was left running at the fastest speed, which a load restores.
   if (cSimulator* simulator = GetSimulator())
     simulator->SetGlobal(cSimulator::kSpeedAfterLoad, cSimulator::kSpeedFastest);
   if (world.house.SaveFile(&file) != 0) return HouseholdFail(error, "the house did not save");

@@ -18,6 +18,8 @@ class UIAUDIO {
   static constexpr int kLoopVoice = 4;
 
   static UIAUDIO* Instance();
+  // The instance when one was made, else null (makes none).
+  static UIAUDIO* Existing() { return s_pInstance; }
   static void Shutdown();
 
   // False when no record is free; otherwise a record of an equal name is removed first and the

@@ -3,6 +3,7 @@
 #include "base/memory/QvHeap.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/statemachine/BootScreenPane.h"
 #include "game/statemachine/StateMachineScreens.h"
 #include "ui/core/CURTarget.h"
@@ -309,6 +310,36 @@ void InstallGameUi() {
   ui.setCursorAlpha = [](int percent) { CURTarget::Instance()->SetCursorAlpha(percent); };
   ui.setCursorAlphaLow = [] { CURTarget::Instance()->SetCursorAlpha_Low(); };
   ui.setCursorAlphaMax = [] { CURTarget::Instance()->SetCursorAlpha_Max(); };
+  // The HUD controller's operations the behaviour trees reach.
+  ui.hudPresent = [] { return _gd.GetHUDTarget() != nullptr; };
+  ui.requestHUD = [](short mode, short subMode, short value) {
+    HUDTarget* hud = _gd.GetHUDTarget();
+    return hud != nullptr && hud->RequestHUD(mode, subMode, value);
+  };
+  ui.addHUDControl = [](short control, short hud, short* added) {
+    HUDTarget* target = _gd.GetHUDTarget();
+    return target != nullptr && target->AddHUDControl(control, hud, added);
+  };
+  ui.removeHUDControl = [](short hud, short control) {
+    HUDTarget* target = _gd.GetHUDTarget();
+    return target != nullptr && target->RemoveHUDControl(hud, control);
+  };
+  ui.applyMotiveCurveArray = [](unsigned resource, short count) {
+    HUDTarget* hud = _gd.GetHUDTarget();
+    return hud != nullptr && hud->ApplyMotiveCurveArray(resource, count);
+  };
+  ui.manageHUD = [](short value, short kind, short player) {
+    HUDTarget* hud = _gd.GetHUDTarget();
+    return hud != nullptr && hud->ManageHUD(value, kind, player) ? 1 : 0;
+  };
+  ui.hudTransitionTarget = [] {
+    const HUDTarget* hud = _gd.GetHUDTarget();
+    return hud != nullptr ? int(hud->GetHudTransitionTarget()) : 0;
+  };
+  // An object's behaviour that ends the game sends the HUD back to the main menu.
+  cXObject::sPresentationHooks.gotoMainMenu = [] {
+    if (HUDTarget* hud = _gd.GetHUDTarget()) hud->GotoMainMenu();
+  };
   ui.setupDefaultUIData = &SerializeUIGameData::SetupDefaultUIData;
   ui.registerUIDataSections = &SerializeUIGameData::Register;
   SetGameUi(ui);

@@ -7,7 +7,9 @@
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
+#include "game/statemachine/StateMachineFlow.h"
 #include "game/statemachine/StateMachineManager.h"
 #include "game/statemachine/StateMachineScreens.h"
 #include "game/statemachine/TRCStateMachine.h"
@@ -164,6 +166,37 @@ TEST(GameUiHooksTest, TheInteractorsCursorCallsReachTheCursorTarget) {
     EXPECT_EQ(cursor->GetCursorAlpha(), percent);
   }
   CURTarget::Shutdown();
+  SetGameUi(saved);
+  SetUIMessageQueueService(nullptr);
+}
+
+// The behaviour trees reach the HUD controller through the UI hooks: nothing answers without one;
+// with one, its mode changes and an object's end of the game sends it back to the main menu.
+TEST(GameUiHooksTest, TheBehaviourTreesReachTheHudWhileThereIsOne) {
+  const GameUi saved = GetGameUi();
+  const PresentationHooks savedPresentation = cXObject::sPresentationHooks;
+  InstallGameUi();
+  const GameUi& ui = GetGameUi();
+  EXPECT_FALSE(ui.hudPresent());
+  EXPECT_FALSE(ui.requestHUD(1, 2, 3));
+  EXPECT_EQ(ui.manageHUD(0, 2, 0), 0);
+  EXPECT_EQ(ui.hudTransitionTarget(), 0);
+  cXObject::sPresentationHooks.gotoMainMenu();
+  {
+    HUDTarget hud;
+    _gd.SetHUDTarget(&hud);
+    EXPECT_TRUE(ui.hudPresent());
+    EXPECT_TRUE(ui.requestHUD(1, 2, 3));
+    EXPECT_EQ(hud.GetMode(), 1);
+    EXPECT_EQ(ui.manageHUD(0, 2, 0), 1);
+    EXPECT_EQ(hud.GetMode(), 0);
+    cXObject::sPresentationHooks.gotoMainMenu();
+    EXPECT_EQ(ui.hudTransitionTarget(), HUDTarget::kTransitionMainMenu);
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), 1);
+    _gd.SetHUDTarget(nullptr);
+  }
+  StateMachineFlow::SetFlowRequest(StateMachineFlow::GetCurrentState());
+  cXObject::sPresentationHooks = savedPresentation;
   SetGameUi(saved);
   SetUIMessageQueueService(nullptr);
 }

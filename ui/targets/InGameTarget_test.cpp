@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "base/memory/FPHeap.h"
+#include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "ui/core/UICommandTables.h"
 #include "ui/core/UIUpdateTable.h"
@@ -146,6 +150,40 @@ TEST_F(InGameTargetTest, OnlySlotIdsAreStoredAndTheMovieLearnsTheScreenExists) {
   ASSERT_NE(answer, nullptr);
   EXPECT_STREQ(answer, "");
   TuksKelFreeFunc(answer);
+}
+
+// The frame: five loading frames run nothing else; after them a screen that asks to exit is
+// deleted only while a Tuk is selected, and then on the first such frame, because the open screen
+// (every screen but the career action screen) stops the refresh rotation at its exit step.
+TEST_F(InGameTargetTest, FinishedScreensGoOnlyWhileATukIsSelected) {
+  T arbiter;
+  auto screen = std::make_shared<UIObjectBase>();
+  std::weak_ptr<UIObjectBase> watch = screen;
+  arbiter.SetTarget(T::kPauseMenu, std::move(screen));
+  watch.lock()->RequestExit();
+  ObjSelector selector;
+  cXPerson person(&selector);
+  _globals.SetSelectedPerson(&person);
+  for (uint32_t frame = 1; frame <= 5; ++frame) {
+    arbiter.Update();
+    EXPECT_EQ(arbiter.GetLoadStage(), frame);
+  }
+  EXPECT_TRUE(arbiter.IsTargetActive(T::kPauseMenu)) << "loading";
+  _globals.SetSelectedPerson(nullptr);
+  for (int frame = 0; frame < 8; ++frame) arbiter.Update();
+  EXPECT_TRUE(arbiter.IsTargetActive(T::kPauseMenu)) << "no Tuk selected";
+  _globals.SetSelectedPerson(&person);
+  arbiter.Update();
+  EXPECT_FALSE(arbiter.IsTargetActive(T::kPauseMenu));
+  EXPECT_TRUE(watch.expired());
+  // With no screen open the rotation runs its four steps in turn.
+  std::vector<int32_t> steps;
+  for (int frame = 0; frame < 4; ++frame) {
+    arbiter.Update();
+    steps.push_back(arbiter.GetRefreshStep());
+  }
+  EXPECT_EQ(steps, (std::vector<int32_t>{1, 2, 3, 0}));
+  _globals.SetSelectedPerson(nullptr);
 }
 
 // The HUD controller makes the arbiter when the game holds none and deletes the one the game

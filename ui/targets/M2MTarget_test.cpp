@@ -6,6 +6,7 @@
 // memory-menu movie with the player's keys.
 #include "ui/targets/M2MTarget.h"
 
+#include "base/memory/FPHeap.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "tools/sampledata/SampleMemoryMenu.h"
 #include "ui/core/UIRootMovieTestBits.h"
