@@ -295,6 +295,12 @@ ETexture* OptionsRecon::DoStreamTexture(ReconBuffer* stream, int version, ETextu
                                         ? texture->UpdatePaletteDeswizzled()
                                         : texture->UpdatePalette());
   }
+  // The placeholder is blank: a new texture's memory holds whatever it held before (on the host,
+  // heap addresses), which must not reach the file.
+  if (placeholder != nullptr) {
+    if (level != nullptr) std::memset(level, 0, pixels);
+    if (palette != nullptr) std::memset(palette, 0, kOptionsPaletteBytes);
+  }
   uint8_t* pixelBytes = level != nullptr ? level : scratch.get();
   uint8_t* paletteBytes = palette != nullptr ? palette : scratch.get() + pixels;
   stream->Recon8(pixelBytes, int(pixels));

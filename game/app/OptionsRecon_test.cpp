@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -308,6 +309,47 @@ TEST_F(OptionsReconTest, MissingThumbnailWritesAPlaceholderAndAShortStreamFails)
   ReconBuffer read(bytes.data(), int(bytes.size()), ReconBuffer::kRead);
   EXPECT_EQ(record.DoStreamTexture(&read, 18, nullptr), nullptr);
   EXPECT_TRUE(read.Failed());
+}
+
+// A device whose new textures hold what their memory held before (the bytes `leftover`), as
+// texture memory taken from a heap does.
+class LeftoverTexture : public gfxrestest::MemoryTexture {
+ public:
+  explicit LeftoverTexture(uint8_t leftover) : m_leftover(leftover) {}
+  bool Create(const ETextureDef& def, bool option) override {
+    const bool made = MemoryTexture::Create(def, option);
+    for (auto& level : m_levels) std::fill(level.begin(), level.end(), m_leftover);
+    std::fill(m_palette.begin(), m_palette.end(), m_leftover);
+    return made;
+  }
+
+ private:
+  uint8_t m_leftover;
+};
+
+class LeftoverGraphics : public gfxrestest::ResourceGraphics {
+ public:
+  explicit LeftoverGraphics(uint8_t leftover) : m_leftover(leftover) {}
+  ETexture* AllocTexture() override { return new LeftoverTexture(m_leftover); }
+
+ private:
+  uint8_t m_leftover;
+};
+
+// Two equal records write the same bytes whatever the memory of the placeholder held: its
+// pixels and palette stream as zeroes.
+TEST_F(OptionsReconTest, PlaceholderThumbnailIsBlankWhateverItsMemoryHeld) {
+  std::vector<std::vector<uint8_t>> written;
+  for (uint8_t leftover : {0x00, 0x5A, 0xFF}) {
+    LeftoverGraphics gfx(leftover);
+    OptionsRecon record;
+    written.push_back(StreamOut(record, nullptr));
+    const std::vector<uint8_t>& bytes = written.back();
+    ASSERT_EQ(bytes.size(), 4u + 64u * 64u + 1024u);
+    EXPECT_TRUE(std::all_of(bytes.begin() + 4, bytes.end(), [](uint8_t b) { return b == 0; }))
+        << int(leftover);
+    EXPECT_EQ(bytes, written.front()) << int(leftover);
+  }
 }
 
 }  // namespace

@@ -15,7 +15,8 @@
 //   that an interaction serves is lower when the interaction starts than when the same need's last
 //   interaction ended, and higher when it ends than when it started, for each of the five needs
 //   the furniture serves.
-// - Two runs give the same frames, sound, log and internal-memory files, byte for byte.
+// - Two runs of the save road give the same frames, sound, log and internal-memory files (the save
+//   in slot 2 among them), byte for byte.
 // - The loading screen shows while the flow loads: behind the boot's system load, from the start
 //   screen to the main menu, from the choice of a slot until live mode runs, and from the quit
 //   until the main menu is up again.
@@ -341,10 +342,22 @@ TEST(MainRoadTest, TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn) {
   std::filesystem::remove_all(dir);
 }
 
+// The offsets (hexadecimal) of the first bytes at which two byte strings differ, at most eight;
+// "size" when their lengths differ.
+std::string RoadDifferences(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return "size";
+  std::ostringstream offsets;
+  int shown = 0;
+  for (size_t i = 0; i < a.size() && shown < 8; ++i)
+    if (a[i] != b[i]) offsets << (shown++ == 0 ? "0x" : " 0x") << std::hex << i;
+  return offsets.str();
+}
+
+// On the save road: the game's save into slot 2 is among the files compared.
 TEST(MainRoadTest, TwoRunsGiveTheSameFramesSoundLogAndSaveFiles) {
   const std::string a = RoadDir("a"), b = RoadDir("b");
-  ASSERT_EQ(RoadRun(a), 0) << RoadReadFile(a + "/err.txt");
-  ASSERT_EQ(RoadRun(b), 0) << RoadReadFile(b + "/err.txt");
+  ASSERT_EQ(RoadRun(a, kRoadSaveAt), 0) << RoadReadFile(a + "/err.txt");
+  ASSERT_EQ(RoadRun(b, kRoadSaveAt), 0) << RoadReadFile(b + "/err.txt");
   EXPECT_EQ(RoadReadFile(a + "/summary.txt"), RoadReadFile(b + "/summary.txt"));
   // The log, the sound and the frames' hashes; the three save files, the banner and the options.
   for (const auto& [part, count] : {std::pair<const char*, size_t>{"out", 3}, {"nand", 5}}) {
@@ -353,10 +366,13 @@ TEST(MainRoadTest, TwoRunsGiveTheSameFramesSoundLogAndSaveFiles) {
     std::vector<std::string> differ;
     for (const auto& [name, bytes] : first) {
       auto other = second.find(name);
-      if (other == second.end() || other->second != bytes) differ.push_back(name);
+      if (other == second.end())
+        differ.push_back(name + " (missing)");
+      else if (other->second != bytes)
+        differ.push_back(name + " (at " + RoadDifferences(bytes, other->second) + ")");
     }
     for (const auto& [name, bytes] : second)
-      if (first.find(name) == first.end()) differ.push_back(name);
+      if (first.find(name) == first.end()) differ.push_back(name + " (missing)");
     EXPECT_TRUE(differ.empty()) << part << ": " << differ.size() << " files differ, the first "
                                 << (differ.empty() ? "" : differ.front());
   }
