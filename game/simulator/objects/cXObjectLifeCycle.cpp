@@ -321,6 +321,10 @@ void cXObject::Reset(bool runMain) {
 
 void cXObject::PostLoad(int ignored, int transition) {
   SetLocation(m_location, GetLevel());
+  // A loaded object was never reset, so it learns here, as a reset would tell it, whether it has
+  // a main tree: without this, one that has none finds its restored stack empty on its first tick,
+  // raises 1102 and is cleaned up, which resets it and loses the attributes it was saved with.
+  SetNoMainTreeTuk(GetMainTreeID() == 0);
   ObjectSimLink* sim = GetObjectSimLink();
   ObjectFolder* folder = GetFolder();
   const bool needsReset = m_selector != nullptr && m_selector->GetNeedsReset();

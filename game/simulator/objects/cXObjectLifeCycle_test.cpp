@@ -700,6 +700,34 @@ TEST_F(cXObjectLifeTest, AResetObjectGoesBackToItsPlaceInTheHierarchy) {
   }
 }
 
+TEST_F(cXObjectLifeTest, ALoadedObjectWithoutAMainTreeKeepsItsAttributesOnItsFirstTick) {
+  // Definition 1 has a main tree (temp 0 := 7, then yields on the idle node); definition 2 has
+  // none. Both are loaded: made and initialised, their saved values restored, never reset.
+  Lamp()
+      .AddObject(1, 0x1001, LifeDefinition({{18, 1}}))
+      .AddObject(2, 0x1002, LifeDefinition({{18, 2}}))
+      .AddFunctions(1, {0, kLifeMainTree})
+      .AddFunctions(2, {0, 0})
+      .AddTree(kLifeMainTree, "main", LifeTree({LifeExpr(0, 0, 8, 0, 7, 7, 0)}));
+  StartLamps();
+  const struct {
+    int16_t definition;
+    bool simulates;  // an object with a main tree but an empty restored stack is still an error
+  } cases[] = {{1, false}, {2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.definition);
+    LifeTestObject* lamp = MakeLamp(c.definition, 4);
+    lamp->SetAttr(0, 25);
+    lamp->PostLoad(0, 0);
+    EXPECT_EQ(lamp->HasMainTreeTuk(), c.definition == 1);
+    EXPECT_EQ(lamp->Simulate(1), c.simulates);
+    EXPECT_EQ(lamp->GetError(), c.simulates ? 0 : 1102);
+    lamp->HandleError();
+    EXPECT_EQ(lamp->GetAttr(0), c.simulates ? 25 : 0);
+    lamp->DestroyObject();
+  }
+}
+
 TEST_F(cXObjectLifeTest, PostLoadPlacesLevelZeroOnOneAndRunsTheLoadTree) {
   // load: temp 3 := param 0. init: temp 6 += 1.
   const std::vector<int16_t> functions = {kLifeInitTree, 0, kLifeLoadTree};
