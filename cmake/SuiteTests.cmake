@@ -1,9 +1,9 @@
 # Read by ctest (not by the configure step): registers the cases of a test program whose suites
 # share a process (see TUKS_SUITE_PROCESS_TESTS in Modules.cmake). Each suite becomes one CTest
-# test that runs all its cases in one process; the test is named by the GoogleTest filter it runs
-# ("Suite.CaseA:Suite.CaseB:..."), so `ctest -R Suite.CaseA` still selects the case (with the rest
-# of its suite). The cases known to be slow keep a process of their own. With TUKS_TEST_ISOLATE=1
-# in the environment every case gets its own process again, named Suite.Case.
+# test named "Suite.*" that runs all its cases in one process; the cases known to be slow keep a
+# process of their own. With TUKS_TEST_ISOLATE=1 in the environment every case gets its own process
+# again, named Suite.Case (./test sets it when a regular expression selects the tests, so that
+# `./test -R Suite.Case` runs that case alone).
 #
 #   tuks_add_suite_tests(<program> <working dir> <label> <timeout> <slow timeout> <slow cases>...)
 function(tuks_add_suite_tests program workdir label timeout slow_timeout)
@@ -63,8 +63,8 @@ function(tuks_add_suite_tests program workdir label timeout slow_timeout)
       list(LENGTH shared count)
       math(EXPR limit "${timeout} * ${count}")
       list(JOIN shared ":" filter)
-      add_test("${filter}" "${program}" "--gtest_filter=${filter}")
-      set_tests_properties("${filter}" PROPERTIES WORKING_DIRECTORY "${workdir}" LABELS "${label}"
+      add_test("${suite}*" "${program}" "--gtest_filter=${filter}")
+      set_tests_properties("${suite}*" PROPERTIES WORKING_DIRECTORY "${workdir}" LABELS "${label}"
                            TIMEOUT ${limit})
     endif()
   endforeach()
