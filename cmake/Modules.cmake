@@ -79,11 +79,38 @@ set(TUKS_SLOW_TESTS
   MainMenuWindowDeathTest.TheWindowShowsTheMainMenuAndItsPressMovesTheFlowOn
   MainRoadTest.TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn
   MainRoadTest.TwoRunsGiveTheSameFramesSoundLogAndSaveFiles)
+# Test programs whose suites each run in one process instead of one process per case: a case
+# process costs some 0.1 s of processor time before and after its case (the sanitizers' start-up
+# and LeakSanitizer's exit scan), more than most cases take. A program joins this list only when
+# its cases leave no global state behind that another case of the same suite sees:
+# scripts/suite-process-check runs its cases each in a process of their own and then together
+# (TUKS_CHECK_PER_SUITE=1: one process per suite, as here) in shuffled orders, and the results must
+# agree. Leaks are still found (at the suite's exit, with the allocating case's stack).
+set(TUKS_SUITE_PROCESS_TESTS
+  platform_ax_test platform_dvd_test platform_gx_test platform_libc_test platform_mtx_test
+  platform_nand_test platform_sc_test platform_tpl_test platform_vi_test platform_wpad_test
+  base_test base_core_test base_file_test base_memory_test base_stream_test base_thread_test
+  engine_core_test engine_effects_test engine_resource_test engine_utility_test
+  game_audio_test game_interactor_test game_simulator_goals_test game_simulator_needs_test
+  game_simulator_objects_test game_simulator_persons_test game_simulator_routing_test
+  game_simulator_social_test game_simulator_vm_test game_statemachine_test
+  ui_core_test ui_host_test ui_player_test ui_targets_test
+  tools_arrayres_test tools_bigfile_test tools_familyres_test tools_houseres_test tools_iff_test
+  tools_kelasm_test tools_sampledata_test)
 include(GoogleTest)
 function(tuks_add_gtests executable)
   # Every case starts its own process: a position-dependent test program starts in two thirds of
   # the time, since the loader has no relocations to apply.
   target_link_options(${executable} PRIVATE -no-pie)
+  if(executable IN_LIST TUKS_SUITE_PROCESS_TESTS)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${executable}_suites.cmake)
+    tuks_write_if_changed(${script} "include(${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake)
+tuks_add_suite_tests(\"${CMAKE_CURRENT_BINARY_DIR}/${executable}\" \"${CMAKE_CURRENT_BINARY_DIR}\"
+  ${executable} ${TUKS_TEST_TIMEOUT} ${TUKS_SLOW_TEST_TIMEOUT} ${TUKS_SLOW_TESTS})
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+    return()
+  endif()
   gtest_discover_tests(${executable} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT ${TUKS_TEST_TIMEOUT} LABELS ${executable})
   # The cases are only known when ctest lists them: a script included after the listing gives the
