@@ -94,7 +94,7 @@ set(TUKS_SUITE_PROCESS_TESTS
   game_audio_test game_interactor_test game_simulator_goals_test game_simulator_needs_test
   game_simulator_objects_test game_simulator_persons_test game_simulator_routing_test
   game_simulator_social_test game_simulator_vm_test game_statemachine_test
-  ui_core_test ui_host_test ui_player_test ui_targets_test
+  ui_host_test ui_player_test ui_targets_test
   tools_arrayres_test tools_bigfile_test tools_familyres_test tools_houseres_test tools_iff_test
   tools_kelasm_test tools_sampledata_test)
 include(GoogleTest)
