@@ -15,7 +15,7 @@
 // HUD and the direct-control interactor's object action menu after a cancel; PENDING(UI::PieMenu):
 // the behaviour dialog released by a cancel once the pie menu has been invisible long enough;
 // PENDING(UI::LiveModeTarget): the speed state shown on the live-mode panel; PENDING(EHouse): the
-// wall display mode; PENDING(CameraDirector): the director's switch that forces the HUD off.
+// wall display mode.
 #pragma once
 
 #include <cstdint>

@@ -205,7 +205,8 @@ bool HUDTarget::ShouldHUDBeVisible() const {
 
 bool HUDTarget::IsCameraHidingHud() {
   const CameraDirector* director = _globals.GetCameraDirector();
-  return director != nullptr && director->IsInControl() && director->IsLetterBoxed();
+  if (director == nullptr) return false;
+  return (director->IsInControl() && director->IsLetterBoxed()) || director->IsForceDisableHud();
 }
 
 void HUDTarget::UpdateActivePlayer(bool) {

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "game/app/EGlobal.h"
 #include "game/statemachine/StateMachineFlow.h"
+#include "game/world/camera/CameraDirector.h"
 #include "ui/targets/H2DTarget.h"
 #include "ui/targets/HudTestBits.h"
 #include "ui/targets/InGameTarget.h"
@@ -198,3 +200,28 @@ TEST_F(HUDTargetTest, TheHudOwnsItsScreen) {
 }
 
 }  // namespace
+
+// The camera director hides the HUD while it is in control with letterbox bars, or whenever it
+// forces the HUD off; its reset clears the force.
+TEST(HUDCameraTest, TheDirectorHidesTheHudWithLetterboxBarsInControlOrWhenItForcesItOff) {
+  EXPECT_FALSE(HUDTarget::IsCameraHidingHud());  // no director
+  CameraDirector director;
+  _globals.SetCameraDirector(&director);
+  const struct {
+    bool inControl, letterBox, forced, hides;
+  } cases[] = {
+      {false, false, false, false}, {false, true, false, false}, {true, false, false, false},
+      {true, true, false, true},    {false, false, true, true},  {true, false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.inControl << c.letterBox << c.forced);
+    director.SetLockState(c.inControl);
+    director.LetterBox(c.letterBox);
+    director.ForceDisableHud(c.forced);
+    EXPECT_EQ(HUDTarget::IsCameraHidingHud(), c.hides);
+  }
+  director.Reset();
+  EXPECT_FALSE(director.IsForceDisableHud());
+  EXPECT_FALSE(HUDTarget::IsCameraHidingHud());
+  _globals.SetCameraDirector(nullptr);
+}

@@ -23,6 +23,9 @@ class CameraDirector {
   }
   void LetterBox(bool on) { m_letterBox = on; }
   bool IsLetterBoxed() const { return m_letterBox; }
+  // Asks the HUD to hide (1) or not (0); the director itself only ever clears it.
+  void ForceDisableHud(bool on) { m_forceDisableHud = on ? 1 : 0; }
+  bool IsForceDisableHud() const { return m_forceDisableHud != 0; }
 
   virtual State GetState() const { return m_state; }
   bool IsInControl() const { return GetState() != kNotInControl; }
@@ -96,10 +99,11 @@ class CameraDirector {
     (void)seconds;
     m_state = kHold;
   }
-  // Back to rest: not in control, no letterbox, the intro not playing.
+  // Back to rest: not in control, no letterbox, the intro not playing, the HUD not forced off.
   void Reset() {
     m_state = kNotInControl;
     m_letterBox = false;
+    m_forceDisableHud = 0;
     m_introPlaying = false;
   }
   // PENDING(CameraDirector): the frame of the camera moves; counted for now.
@@ -111,6 +115,7 @@ class CameraDirector {
 
  private:
   bool m_letterBox = false;
+  int32_t m_forceDisableHud = 0;
   bool m_cancelEnabled = false;
   void* m_camera = nullptr;
   void* m_dummy = nullptr;
