@@ -76,26 +76,8 @@ class SampleInGameScreenTest : public ::testing::Test {
     UIUpdateTable::Shutdown();
     Globs::pSimulator = m_savedSimulator;
   }
-  static void Frames(int count) {
-    for (int i = 0; i < count; ++i) {
-      KelAuxCheckFlashLoadingForBeingDone();
-      UIUpdateTable::Instance()->ExecuteUpdatesPreFlash();
-      KelUpdate(33, -1);
-      UIUpdateTable::Instance()->ExecuteUpdatesPostFlash();
-    }
-  }
-  // A variable of the clip "_root.<path>"; "(none)" when there is no such clip or variable.
-  static std::string Movie(const std::string& name) {
-    KelCIH* root = KelLevelClip(0);
-    if (root == nullptr) return "(none)";
-    const std::string full = "_root." + name;
-    const QvStringC path(full.c_str());
-    KelValue* value = gKelActionInterpreter.getVariable(root, nullptr, &path);
-    if (value == nullptr || value->isUndefined()) return "(none)";
-    QvStringC text;
-    value->toString(text);
-    return text.c_str();
-  }
+  static void Frames(int count) { UIRootMovieFrames(count); }
+  static std::string Movie(const std::string& name) { return UIRootMovieVariable(name); }
   // The player presses a key of the viewer's codes; the movie takes it in the next frame.
   static void Press(int type) {
     KelAddToInputQueue(type, 0, 2, 0);

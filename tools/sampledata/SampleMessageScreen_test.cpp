@@ -94,25 +94,10 @@ class SampleMessageScreenTest : public ::testing::Test {
     Globs::pSimulator = m_savedSimulator;
   }
   // UI frames of 33 ms: loads completing first, the UI's updates around the player's frame.
-  static void Frames(int count) {
-    for (int i = 0; i < count; ++i) {
-      KelAuxCheckFlashLoadingForBeingDone();
-      UIUpdateTable::Instance()->ExecuteUpdatesPreFlash();
-      KelUpdate(33, -1);
-      UIUpdateTable::Instance()->ExecuteUpdatesPostFlash();
-    }
-  }
+  static void Frames(int count) { UIRootMovieFrames(count); }
   // A variable of the clip "_root.TRC"; "(none)" when there is no such clip or variable.
   static std::string Movie(const std::string& name) {
-    KelCIH* root = KelLevelClip(0);
-    if (root == nullptr) return "(none)";
-    const std::string full = "_root.TRC." + name;
-    const QvStringC path(full.c_str());
-    KelValue* value = gKelActionInterpreter.getVariable(root, nullptr, &path);
-    if (value == nullptr || value->isUndefined()) return "(none)";
-    QvStringC text;
-    value->toString(text);
-    return text.c_str();
+    return UIRootMovieVariable(std::string("TRC.") + name);
   }
   // Frames until the message is up on the screen.
   void WaitForMessage() {

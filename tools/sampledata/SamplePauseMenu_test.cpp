@@ -128,25 +128,10 @@ class SamplePauseMenuTest : public ::testing::Test {
     Globs::pSimulator = m_savedSimulator;
   }
   // UI frames of 33 ms: loads completing first, the UI's updates around the player's frame.
-  static void Frames(int count) {
-    for (int i = 0; i < count; ++i) {
-      KelAuxCheckFlashLoadingForBeingDone();
-      UIUpdateTable::Instance()->ExecuteUpdatesPreFlash();
-      KelUpdate(33, -1);
-      UIUpdateTable::Instance()->ExecuteUpdatesPostFlash();
-    }
-  }
+  static void Frames(int count) { UIRootMovieFrames(count); }
   // A variable of the clip "_root.PA1"; "(none)" when there is no such clip or variable.
   static std::string Movie(const std::string& name) {
-    KelCIH* root = KelLevelClip(0);
-    if (root == nullptr) return "(none)";
-    const std::string full = "_root.PA1." + name;
-    const QvStringC path(full.c_str());
-    KelValue* value = gKelActionInterpreter.getVariable(root, nullptr, &path);
-    if (value == nullptr || value->isUndefined()) return "(none)";
-    QvStringC text;
-    value->toString(text);
-    return text.c_str();
+    return UIRootMovieVariable(std::string("PA1.") + name);
   }
   // The menu opens and frames pass until its movie is up.
   void Open(UI::ePauseMenuFlags flags) {

@@ -18,7 +18,11 @@
 #include "ui/core/UIUpdateTable.h"
 #include "ui/host/KelAuxAsyncLoad.h"
 #include "ui/host/KelViewer.h"
+#include "ui/player/KelActionInterpreter.h"
 #include "ui/player/KelAnimationTarget.h"
+#include "ui/player/KelCIH.h"
+#include "ui/player/KelCIHActions.h"
+#include "ui/player/KelPlayer.h"
 #include "ui/player/KelUserFunctions.h"
 
 // Movie bundles made of assembled movies, there at once.
@@ -88,6 +92,30 @@ class UIRootMovieBundles : public KelAuxMovieBundles {
   "        Push str:\"" function "\"\n"             \
   "        SetMember\n"                              \
   "      EndFunction\n"
+
+// Runs the UI's frames as the game does: finished asynchronous loads, the updates before the
+// movies, one 33 ms step of every movie, the updates after them.
+inline void UIRootMovieFrames(int count) {
+  for (int i = 0; i < count; ++i) {
+    KelAuxCheckFlashLoadingForBeingDone();
+    UIUpdateTable::Instance()->ExecuteUpdatesPreFlash();
+    KelUpdate(33, -1);
+    UIUpdateTable::Instance()->ExecuteUpdatesPostFlash();
+  }
+}
+
+// A variable of the clip "_root.<path>" as text; "(none)" when there is no such clip or variable.
+inline std::string UIRootMovieVariable(const std::string& name) {
+  KelCIH* root = KelLevelClip(0);
+  if (root == nullptr) return "(none)";
+  const std::string full = "_root." + name;
+  const QvStringC path(full.c_str());
+  KelValue* value = gKelActionInterpreter.getVariable(root, nullptr, &path);
+  if (value == nullptr || value->isUndefined()) return "(none)";
+  QvStringC text;
+  value->toString(text);
+  return text.c_str();
+}
 
 inline constexpr const char* kUIRootMovie =
     "movie period:10\n"

@@ -246,26 +246,11 @@ class MainMenuTest : public ::testing::Test {
   }
   // UI frames of 33 ms as the viewer runs them: loads completing first, the UI's updates around
   // the player's frame.
-  static void Frames(int count) {
-    for (int i = 0; i < count; ++i) {
-      KelAuxCheckFlashLoadingForBeingDone();
-      UIUpdateTable::Instance()->ExecuteUpdatesPreFlash();
-      KelUpdate(33, -1);
-      UIUpdateTable::Instance()->ExecuteUpdatesPostFlash();
-    }
-  }
+  static void Frames(int count) { UIRootMovieFrames(count); }
   // A variable of the menu movie's clip "_root.AMM"; "(none)" when there is no such clip or
   // variable.
   static std::string Movie(const char* name) {
-    KelCIH* root = KelLevelClip(0);
-    if (root == nullptr) return "(none)";
-    const std::string full = "_root.AMM." + std::string(name);
-    const QvStringC path(full.c_str());
-    KelValue* value = gKelActionInterpreter.getVariable(root, nullptr, &path);
-    if (value == nullptr || value->isUndefined()) return "(none)";
-    QvStringC text;
-    value->toString(text);
-    return text.c_str();
+    return UIRootMovieVariable(std::string("AMM.") + name);
   }
   // Frames until the menu movie is up and has read the menu once.
   static void WaitForMovie() {
