@@ -7,10 +7,10 @@
 
 namespace {
 
-using Pairs = std::vector<std::pair<uint32_t, uintptr_t>>;
+using HashPairs = std::vector<std::pair<uint32_t, uintptr_t>>;
 
-Pairs Walk(const EHashTable& t) {
-  Pairs out;
+HashPairs Walk(const EHashTable& t) {
+  HashPairs out;
   for (EHashTable::Position p = t.Head(); EHashTable::IsValid(p); p = t.Next(p))
     out.emplace_back(EHashTable::GetKey(p), EHashTable::GetValue(p));
   return out;
@@ -29,13 +29,13 @@ TEST(EHashTable, CollidingKeysAreFoundApart) {
   ASSERT_NE(nullptr, t.Find(1, &v));
   EXPECT_EQ(100u, v);
   EXPECT_EQ(nullptr, t.Find(712));
-  EXPECT_EQ((Pairs{{1, 100}, {238, 200}, {475, 300}}), Walk(t));  // insertion order
+  EXPECT_EQ((HashPairs{{1, 100}, {238, 200}, {475, 300}}), Walk(t));  // insertion order
   // Removing the middle node of the bucket keeps the others reachable.
   t.Remove(t.Find(238));
   EXPECT_EQ(nullptr, t.Find(238));
   EXPECT_NE(nullptr, t.Find(1));
   EXPECT_NE(nullptr, t.Find(475));
-  EXPECT_EQ((Pairs{{1, 100}, {475, 300}}), Walk(t));
+  EXPECT_EQ((HashPairs{{1, 100}, {475, 300}}), Walk(t));
 }
 
 TEST(EHashTable, DuplicatesAndNoDuplicates) {
@@ -55,7 +55,7 @@ TEST(EHashTable, DuplicatesAndNoDuplicates) {
   p = t.FindNext(p, &v);
   EXPECT_EQ(1u, v);
   EXPECT_EQ(nullptr, t.FindNext(p, &v));
-  EXPECT_EQ((Pairs{{5, 1}, {5, 2}, {242, 9}, {5, 3}}), Walk(t));
+  EXPECT_EQ((HashPairs{{5, 1}, {5, 2}, {242, 9}, {5, 3}}), Walk(t));
   EXPECT_EQ(4, t.GetSize());
   t.RemoveAll();
   EXPECT_TRUE(t.IsEmpty());
@@ -73,7 +73,7 @@ TEST(EHashTable, AutoSizeTable) {
   for (const Case& c : cases) {
     EHashTable t;
     for (int i = 0; i < c.entries; ++i) t.Insert(uint32_t(i * 37), uintptr_t(i), false);
-    const Pairs before = Walk(t);
+    const HashPairs before = Walk(t);
     EXPECT_TRUE(t.AutoSizeTable());
     EXPECT_EQ(c.buckets, t.GetTableSize()) << c.entries;
     EXPECT_EQ(before, Walk(t));

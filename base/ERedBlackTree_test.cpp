@@ -8,10 +8,10 @@
 
 namespace {
 
-using Pairs = std::vector<std::pair<uint32_t, uintptr_t>>;
+using TreePairs = std::vector<std::pair<uint32_t, uintptr_t>>;
 
-Pairs Walk(const ERedBlackTree& t) {
-  Pairs out;
+TreePairs Walk(const ERedBlackTree& t) {
+  TreePairs out;
   for (ERedBlackTree::Position p = t.Head(); ERedBlackTree::IsValid(p); p = t.Next(p))
     out.emplace_back(ERedBlackTree::GetKey(p), ERedBlackTree::GetValue(p));
   return out;
@@ -60,9 +60,9 @@ TEST(ERedBlackTree, IteratesInKeyOrderWithDuplicatesInInsertionOrder) {
   t.Insert(5, 50, false);
   t.Insert(1, 10, false);
   t.Insert(3, 30, false);
-  EXPECT_EQ((Pairs{{1, 10}, {3, 30}, {5, 50}}), Walk(t));
+  EXPECT_EQ((TreePairs{{1, 10}, {3, 30}, {5, 50}}), Walk(t));
   ASSERT_NE(nullptr, t.Insert(3, 31, true));
-  EXPECT_EQ((Pairs{{1, 10}, {3, 30}, {3, 31}, {5, 50}}), Walk(t));
+  EXPECT_EQ((TreePairs{{1, 10}, {3, 30}, {3, 31}, {5, 50}}), Walk(t));
   ERedBlackTree::Value v = 0;
   ASSERT_NE(nullptr, t.Find(3, &v));
   EXPECT_EQ(30u, v);  // the first of the equal keys
@@ -85,7 +85,7 @@ TEST(ERedBlackTree, InsertWithoutDuplicatesSetValueAndIndexing) {
   EXPECT_EQ(0u, t[7]);  // a missing key is added with 0
   EXPECT_EQ(3, t.GetSize());
   t[7] = 70;
-  EXPECT_EQ((Pairs{{3, 99}, {4, 40}, {7, 70}}), Walk(t));
+  EXPECT_EQ((TreePairs{{3, 99}, {4, 40}, {7, 70}}), Walk(t));
   EXPECT_EQ(nullptr, t.Find(8));
   v = 123;
   EXPECT_EQ(nullptr, t.Find(8, &v));
@@ -102,7 +102,7 @@ TEST(ERedBlackTree, RemovingKeepsTheOrder) {
   t.Insert(1, 10, false);
   t.Insert(3, 30, false);  // 2 is the root
   EXPECT_TRUE(t.Remove(2));
-  EXPECT_EQ((Pairs{{1, 10}, {3, 30}}), Walk(t));
+  EXPECT_EQ((TreePairs{{1, 10}, {3, 30}}), Walk(t));
   EXPECT_FALSE(t.Remove(2));
   ExpectValidTree(t);
   t.Remove(t.Head());
@@ -110,7 +110,7 @@ TEST(ERedBlackTree, RemovingKeepsTheOrder) {
   EXPECT_TRUE(t.IsEmpty());
   EXPECT_EQ(nullptr, t.Head());
   t.Insert(9, 90, false);  // usable again after emptying
-  EXPECT_EQ((Pairs{{9, 90}}), Walk(t));
+  EXPECT_EQ((TreePairs{{9, 90}}), Walk(t));
 }
 
 TEST(ERedBlackTree, RandomInsertAndRemoveAgainstAReference) {
@@ -139,7 +139,7 @@ TEST(ERedBlackTree, RandomInsertAndRemoveAgainstAReference) {
     if (round % 500 == 0) ExpectValidTree(t);
   }
   ExpectValidTree(t);
-  Pairs expected(ref.begin(), ref.end());
+  TreePairs expected(ref.begin(), ref.end());
   EXPECT_EQ(expected, Walk(t));
   // The shared sentinel was only read.
   EXPECT_EQ(kNil, ERedBlackTree::m_sentinel.left);
@@ -161,7 +161,7 @@ TEST(ERedBlackTree, CopyingAndMerging) {
   ERedBlackTree c;
   c.Insert(2, 5, false);
   c.SetValues(a, false);  // SetValue: one entry per key, the last value wins
-  EXPECT_EQ((Pairs{{1, 10}, {2, 21}}), Walk(c));
+  EXPECT_EQ((TreePairs{{1, 10}, {2, 21}}), Walk(c));
   c.SetValues(a, true);
   EXPECT_EQ(5, c.GetSize());
   c.RemoveAll();

@@ -151,6 +151,16 @@ function(tuks_folder_tests name library)
     # Test code is compiled without optimisation: the code under test keeps its own flags, and
     # optimising GoogleTest's assertion macros costs three times the compile time for nothing.
     target_compile_options(${name}_test PRIVATE -O0)
+    if(TUKS_SANITIZE)
+      # The test code itself takes the sanitizers' lighter checks: UBSan's null, alignment and
+      # pointer-overflow checks and ASan's use-after-scope poisoning, instrumented at every access
+      # and every local of unoptimised template-heavy assertion code, more than doubled its compile
+      # time. Bounds, use-after-free, leaks and the other undefined-behaviour checks stay, and the
+      # libraries under test keep every check.
+      target_compile_options(${name}_test PRIVATE -fno-sanitize=null,alignment,pointer-overflow
+                             -fno-sanitize-address-use-after-scope)
+    endif()
+    set_target_properties(${name}_test PROPERTIES UNITY_BUILD_BATCH_SIZE ${TUKS_TEST_UNITY_BATCH})
     tuks_add_gtests(${name}_test)
   endif()
 endfunction()

@@ -85,7 +85,7 @@ bool ReadStream(ResourceBodyReader& body, uint64_t count, uint32_t valueBytes, T
   return true;
 }
 
-void ReleaseShader(ERShader*& shader) {
+void ReleaseSubShader(ERShader*& shader) {
   if (shader != nullptr) {
     if (shader->IsManaged()) {
       _shaderman.DelRef(shader, EResourceManager::kDelRefNormal);
@@ -191,7 +191,7 @@ void ESubModelShader::FreeStripResource(bool keep) {
 
 void ESubModelShader::Deallocate() {
   DeallocateDisplayList();
-  ReleaseShader(m_shader);
+  ReleaseSubShader(m_shader);
   // The morph strips first: they share the strips' streams.
   FreeMorphStripResource();
   FreeStripResource(false);
@@ -206,7 +206,7 @@ void ESubModelShader::AddRefSubResources() {
     m_shader = static_cast<ERShader*>(_shaderman.AddRef(m_shaderId, nullptr, 0));
 }
 
-void ESubModelShader::DelRefSubResources() { ReleaseShader(m_shader); }
+void ESubModelShader::DelRefSubResources() { ReleaseSubShader(m_shader); }
 
 bool ESubModelShader::TryIncrementSubResources() {
   if (m_shaderId == 0) return true;

@@ -22,7 +22,7 @@ bool miniaudioboot = false;
 
 namespace {
 
-constexpr const char* kArchive = "data/movies.arc";
+constexpr const char* kMovieArchive = "data/movies.arc";
 constexpr uint32_t kReadBuffers = 10;
 constexpr uint32_t kMaxSide = 1024;
 // The highest sound rate a movie may give; a frame holds at most a second of sound.
@@ -217,7 +217,7 @@ bool ENgcMovie::PlayerOpen(unsigned int offset, bool fromMemory) {
   if (!m_initialised || p.open) return false;
   std::memset(&p.videoInfo, 0, sizeof(p.videoInfo));
   std::memset(&p.audioInfo, 0, sizeof(p.audioInfo));
-  if (!DVDOpen(kArchive, &p.fileInfo)) return false;
+  if (!DVDOpen(kMovieArchive, &p.fileInfo)) return false;
   auto fail = [&p] {
     DVDClose(&p.fileInfo);
     return false;

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr uint32_t kAll = EController::kNoFilter;
+constexpr uint32_t kWiiAll = EController::kNoFilter;
 
 KPADStatus NunchukSample(float x, float y) {
   KPADStatus s{};
@@ -192,9 +192,9 @@ TEST_F(WiiInputTest, RemoteButtonsAreDownOnlyInTheFrameOfTheirPressUnlessHeldBut
   for (const Expect& e : frames) {
     Step();
     SCOPED_TRACE(m_frame);
-    EXPECT_EQ(Remote(0).GetBtnDown(0x40, kAll), e.a);
-    EXPECT_EQ(Remote(0).GetBtnDown(0x10, kAll), e.b);
-    EXPECT_EQ(Remote(0).GetBtnDown(0x200, kAll), e.c);
+    EXPECT_EQ(Remote(0).GetBtnDown(0x40, kWiiAll), e.a);
+    EXPECT_EQ(Remote(0).GetBtnDown(0x10, kWiiAll), e.b);
+    EXPECT_EQ(Remote(0).GetBtnDown(0x200, kWiiAll), e.c);
   }
   EXPECT_TRUE(Remote(0).IsStable());
 }
@@ -202,13 +202,13 @@ TEST_F(WiiInputTest, RemoteButtonsAreDownOnlyInTheFrameOfTheirPressUnlessHeldBut
 TEST_F(WiiInputTest, NunchukStickReachesTheSticksAndTheDirectionBits) {
   Load("1 remote0 stick 0.6 0.2\n2 remote0 attach none\n");
   Step();
-  EXPECT_FLOAT_EQ(Remote(0).GetStick(0, 0, kAll), 0.6f);
-  EXPECT_FLOAT_EQ(Remote(0).GetStick(0, 1, kAll), 0.2f);
-  EXPECT_EQ(Remote(0).GetBtnDownMask(kAll) & 0xF0000u, 0x20000u);
-  EXPECT_FLOAT_EQ(Remote(0).GetStick(1, 0, kAll), 0.0f);
+  EXPECT_FLOAT_EQ(Remote(0).GetStick(0, 0, kWiiAll), 0.6f);
+  EXPECT_FLOAT_EQ(Remote(0).GetStick(0, 1, kWiiAll), 0.2f);
+  EXPECT_EQ(Remote(0).GetBtnDownMask(kWiiAll) & 0xF0000u, 0x20000u);
+  EXPECT_FLOAT_EQ(Remote(0).GetStick(1, 0, kWiiAll), 0.0f);
   Step();  // the nunchuk is gone
-  EXPECT_FLOAT_EQ(Remote(0).GetStick(0, 0, kAll), 0.0f);
-  EXPECT_EQ(Remote(0).GetBtnDownMask(kAll), 0u);
+  EXPECT_FLOAT_EQ(Remote(0).GetStick(0, 0, kWiiAll), 0.0f);
+  EXPECT_EQ(Remote(0).GetBtnDownMask(kWiiAll), 0u);
 }
 
 TEST_F(WiiInputTest, PointerOffTheScreenReadsMinusOneThousand) {
@@ -232,12 +232,12 @@ TEST_F(WiiInputTest, PointerOffTheScreenReadsMinusOneThousand) {
 TEST_F(WiiInputTest, ASecondRemoteIsDisconnectedAsSoonAsItDeliversASample) {
   Load("1 remote1 connect\n1 remote1 down B\n");
   Step();
-  EXPECT_TRUE(Remote(1).GetBtnDown(0x10, kAll));  // its one sample still counts
+  EXPECT_TRUE(Remote(1).GetBtnDown(0x10, kWiiAll));  // its one sample still counts
   uint32_t type = 0;
   EXPECT_EQ(WPADProbe(1, &type), WPAD_ERR_NO_CONTROLLER);
   EXPECT_EQ(WPADProbe(0, &type), WPAD_ERR_NONE);
   Step();
-  EXPECT_FALSE(Remote(1).GetBtnDownAny(0xFFFFFFFFu, kAll));
+  EXPECT_FALSE(Remote(1).GetBtnDownAny(0xFFFFFFFFu, kWiiAll));
   EXPECT_FALSE(Remote(1).IsStable());
 }
 
@@ -261,16 +261,16 @@ TEST_F(WiiInputTest, HomePressIsReportedOncePerSampleAndConsumable) {
 TEST_F(WiiInputTest, LostOrBusyRemotes) {
   Load("1 remote0 down B\n2 remote0 error busy\n3 remote0 error none\n4 remote0 disconnect\n");
   Step();
-  ASSERT_TRUE(Remote(0).GetBtnDown(0x10, kAll));
+  ASSERT_TRUE(Remote(0).GetBtnDown(0x10, kWiiAll));
   Step();  // busy: the last data stays, the remote is not stable
   EXPECT_FALSE(Remote(0).IsStable());
-  EXPECT_TRUE(Remote(0).GetBtnDown(0x10, kAll));
+  EXPECT_TRUE(Remote(0).GetBtnDown(0x10, kWiiAll));
   EXPECT_FALSE(Remote(0).VibrateMotorOne(1.0f));  // unstable remotes refuse rumble
   Step();
   EXPECT_TRUE(Remote(0).IsStable());
   Step();  // gone: its data is cleared
   EXPECT_EQ(Remote(0).GetStatus() & 0x7u, 0u);
-  EXPECT_FALSE(Remote(0).GetBtnDownAny(0xFFFFFFFFu, kAll));
+  EXPECT_FALSE(Remote(0).GetBtnDownAny(0xFFFFFFFFu, kWiiAll));
   EXPECT_EQ(Remote(0).GetAppData().up, 0xFFFFFFFFu);
 }
 
@@ -356,14 +356,14 @@ TEST_F(WiiInputTest, PadsReportButtonsSticksAndRumbleWithBothMotors) {
   Step();
   ENgcController& pad = Pad(1);
   EXPECT_TRUE(pad.IsStable());
-  EXPECT_EQ(pad.GetBtnDownMask(kAll), 0x40u | 0x800u | 0x4u | 0x10000u | 0x200000u);
-  EXPECT_TRUE(pad.GetBtnPressed(0x40, kAll));
-  EXPECT_FLOAT_EQ(pad.GetStick(0, 0, kAll), 0.25f);
-  EXPECT_FLOAT_EQ(pad.GetStick(0, 1, kAll), 0.75f);
-  EXPECT_FLOAT_EQ(pad.GetStick(1, 0, kAll), 20.0f / 28.0f);
+  EXPECT_EQ(pad.GetBtnDownMask(kWiiAll), 0x40u | 0x800u | 0x4u | 0x10000u | 0x200000u);
+  EXPECT_TRUE(pad.GetBtnPressed(0x40, kWiiAll));
+  EXPECT_FLOAT_EQ(pad.GetStick(0, 0, kWiiAll), 0.25f);
+  EXPECT_FLOAT_EQ(pad.GetStick(0, 1, kWiiAll), 0.75f);
+  EXPECT_FLOAT_EQ(pad.GetStick(1, 0, kWiiAll), 20.0f / 28.0f);
   Step();
-  EXPECT_FALSE(pad.GetBtnPressed(0x40, kAll));  // pads report held buttons; the edge is gone
-  EXPECT_TRUE(pad.GetBtnDown(0x40, kAll));
+  EXPECT_FALSE(pad.GetBtnPressed(0x40, kWiiAll));  // pads report held buttons; the edge is gone
+  EXPECT_TRUE(pad.GetBtnDown(0x40, kWiiAll));
   EXPECT_FALSE(Pad(0).IsStable());  // nothing plugged in
 
   ASSERT_TRUE(pad.VibrateMotorOne(0.5f));

@@ -23,21 +23,21 @@ constexpr uint32_t kHygiene = 0x01000003, kEnergy = 0x01000002, kHunger = 0x0100
 constexpr uint32_t kNatureLover = 0x1100001F, kNatureHater = 0x11000016;
 
 constexpr int kSmelly = 165, kGrungy = 85, kSqueakyClean = 169;
-constexpr int kHungry = 93, kVeryHungry = 195, kStarving = 170;
-constexpr int kWellRested = 203, kSleepy = 164, kExhausted = 57;
-constexpr int kDrowning = 49, kOnFire = 136, kAdrenaline = 1;
+constexpr int kHungryId = 93, kVeryHungry = 195, kStarving = 170;
+constexpr int kWellRestedId = 203, kSleepyId = 164, kExhaustedId = 57;
+constexpr int kDrowning = 49, kOnFireId = 136, kAdrenaline = 1;
 constexpr int kOneWithNature = 135, kPlaguedByNature = 140, kWedding = 202;
 constexpr int kPaused = 20, kForever = 21, kTimed = 22;
 
 std::vector<MoodletRowSpec> UpdateRows() {
   std::vector<MoodletRowSpec> rows;
-  for (int name : {kSmelly, kGrungy, kSqueakyClean, kHungry, kVeryHungry, kStarving, kExhausted,
-                   kDrowning, kOnFire, kAdrenaline, kOneWithNature, kPlaguedByNature, kWedding,
-                   kPaused, kTimed}) {
+  for (int name :
+       {kSmelly, kGrungy, kSqueakyClean, kHungryId, kVeryHungry, kStarving, kExhaustedId, kDrowning,
+        kOnFireId, kAdrenaline, kOneWithNature, kPlaguedByNature, kWedding, kPaused, kTimed}) {
     rows.push_back({uint8_t(name), -5, 60});
   }
-  rows.push_back({uint8_t(kWellRested), 20, 600, 3});
-  rows.push_back({uint8_t(kSleepy), -5, 120, 1, 30});  // waits 30 game minutes
+  rows.push_back({uint8_t(kWellRestedId), 20, 600, 3});
+  rows.push_back({uint8_t(kSleepyId), -5, 120, 1, 30});  // waits 30 game minutes
   rows.push_back({uint8_t(kForever), 7, -1, 2});
   return rows;
 }
@@ -85,25 +85,29 @@ TEST_F(MoodletUpdateTest, TheMotiveLadderTakesTheFirstRowThatHolds) {
     std::vector<int> present;
     std::vector<int> absent;
   } cases[] = {
-      {kHunger, -30.0f, {}, {kHungry}, {kVeryHungry, kStarving}},
-      {kHunger, -29.5f, {kHungry, kVeryHungry, kStarving}, {}, {kHungry, kVeryHungry, kStarving}},
-      {kHunger, -60.0f, {kHungry}, {kVeryHungry}, {kHungry, kStarving}},
-      {kHunger, -80.0f, {kVeryHungry}, {kStarving}, {kHungry, kVeryHungry}},
+      {kHunger, -30.0f, {}, {kHungryId}, {kVeryHungry, kStarving}},
+      {kHunger,
+       -29.5f,
+       {kHungryId, kVeryHungry, kStarving},
+       {},
+       {kHungryId, kVeryHungry, kStarving}},
+      {kHunger, -60.0f, {kHungryId}, {kVeryHungry}, {kHungryId, kStarving}},
+      {kHunger, -80.0f, {kVeryHungry}, {kStarving}, {kHungryId, kVeryHungry}},
       {kHygiene, -60.0f, {kGrungy}, {kSmelly}, {kGrungy, kSqueakyClean}},
       {kHygiene, -30.0f, {kSmelly}, {kGrungy}, {kSmelly}},
       // Between 70 and 90 nothing changes.
       {kHygiene, 85.0f, {kSmelly, kGrungy}, {kSmelly, kGrungy}, {kSqueakyClean}},
       {kHygiene, 90.0f, {kSmelly, kGrungy}, {kSqueakyClean}, {kSmelly, kGrungy}},
       {kHygiene, 70.0f, {kSqueakyClean, kSmelly}, {}, {kSqueakyClean, kSmelly}},
-      {kEnergy, 0.0f, {kWellRested}, {}, {kWellRested}},
-      {kEnergy, 50.0f, {kWellRested}, {kWellRested}, {}},
-      {kEnergy, 90.0f, {kWellRested, kExhausted}, {kWellRested}, {kExhausted}},
-      {kEnergy, -90.0f, {}, {kExhausted}, {}},
+      {kEnergy, 0.0f, {kWellRestedId}, {}, {kWellRestedId}},
+      {kEnergy, 50.0f, {kWellRestedId}, {kWellRestedId}, {}},
+      {kEnergy, 90.0f, {kWellRestedId, kExhaustedId}, {kWellRestedId}, {kExhaustedId}},
+      {kEnergy, -90.0f, {}, {kExhaustedId}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.motive << std::dec << " at " << c.value);
-    for (int name : {kHungry, kVeryHungry, kStarving, kSmelly, kGrungy, kSqueakyClean,
-                     kWellRested, kExhausted})
+    for (int name : {kHungryId, kVeryHungry, kStarving, kSmelly, kGrungy, kSqueakyClean,
+                     kWellRestedId, kExhaustedId})
       Moodlets().RemoveElement(MoodletNames(name));
     SetMotive(kHunger, 50.0f);
     SetMotive(kEnergy, 50.0f);
@@ -136,13 +140,13 @@ TEST_F(MoodletUpdateTest, InstancesRunOutBelowZeroUnlessPausedOrUnlimited) {
 }
 
 TEST_F(MoodletUpdateTest, ADelayFiresOnTheTickItReachesZero) {
-  Add(kSleepy);
-  ASSERT_FALSE(Has(kSleepy));
+  Add(kSleepyId);
+  ASSERT_FALSE(Has(kSleepyId));
   ASSERT_EQ(Moodlets().Timers().size(), 1u);
   Advance(1799);
-  EXPECT_FALSE(Has(kSleepy));
+  EXPECT_FALSE(Has(kSleepyId));
   Advance(1);
-  EXPECT_TRUE(Has(kSleepy));
+  EXPECT_TRUE(Has(kSleepyId));
   EXPECT_TRUE(Moodlets().Timers().empty());
 }
 
@@ -179,7 +183,7 @@ TEST_F(MoodletUpdateTest, SwimmingWhileExhaustedDrownsAndLeavingTheWaterEndsIt) 
   SetMotive(kEnergy, -95.0f);  // exhausted
   tuk->SetPersonData(cXPerson::kWaterState, 1);
   Advance(2);
-  EXPECT_TRUE(Has(kExhausted));
+  EXPECT_TRUE(Has(kExhaustedId));
   EXPECT_TRUE(Has(kDrowning));
   tuk->SetPersonData(cXPerson::kWaterState, 0);
   Advance(2);
@@ -220,11 +224,11 @@ TEST_F(MoodletUpdateTest, OutdoorTraitMoodletsComeAfterFifteenMinutesWithEitherT
 TEST_F(MoodletUpdateTest, BurningGivesFireAndAdrenalineUntilItStops) {
   tuk->SetIsBurning(true);
   Advance(2);
-  EXPECT_TRUE(Has(kOnFire));
+  EXPECT_TRUE(Has(kOnFireId));
   EXPECT_TRUE(Has(kAdrenaline));
   tuk->SetIsBurning(false);
   Advance(2);
-  EXPECT_FALSE(Has(kOnFire));
+  EXPECT_FALSE(Has(kOnFireId));
   EXPECT_TRUE(Has(kAdrenaline));
 }
 
@@ -252,14 +256,14 @@ TEST_F(MoodletUpdateTest, TheFirstUpdateStartsTheTutorialAlarmWhichFiresAMinuteL
 }
 
 TEST_F(MoodletUpdateTest, PassiveMoodletsFollowTheLatestList) {
-  const MoodletWithOrigin hungry{MoodletNames(kHungry), Origin(5)};
+  const MoodletWithOrigin hungry{MoodletNames(kHungryId), Origin(5)};
   const MoodletWithOrigin smelly{MoodletNames(kSmelly), Origin(5)};
   Moodlets().HandlePassiveMoodlets({hungry, smelly});
-  EXPECT_TRUE(Has(kHungry));
+  EXPECT_TRUE(Has(kHungryId));
   EXPECT_TRUE(Has(kSmelly));
   const MoodletWithOrigin smellyElsewhere{MoodletNames(kSmelly), Origin(6)};
   Moodlets().HandlePassiveMoodlets({smellyElsewhere});
-  EXPECT_FALSE(Has(kHungry));
+  EXPECT_FALSE(Has(kHungryId));
   // A name whose origin changed went with the old entry and came back with the new one.
   EXPECT_TRUE(Has(kSmelly));
   EXPECT_EQ(Moodlets().GetElement(MoodletNames(kSmelly))->MoodletOrigin(), Origin(6));
@@ -271,7 +275,7 @@ TEST_F(MoodletUpdateTest, PassiveMoodletsFollowTheLatestList) {
 namespace {
 
 TEST_F(MoodletUpdateTest, ANegativeMoodletSchedulesTheFiendishAlarmForNow) {
-  Add(kHungry);
+  Add(kHungryId);
   const unsigned id = Moodlets().FiendishDelightAlarm();
   ASSERT_NE(id, AlarmManager::kNoAlarm);
   ASSERT_NE(world.alarms.FindAlarm(id), nullptr);

@@ -50,7 +50,7 @@ class CreateTestPerson : public cXObject {
   bool m_baby;
 };
 
-Neighbor* Record(int n) { return reinterpret_cast<Neighbor*>(static_cast<uintptr_t>(n * 16)); }
+Neighbor* PrimRecord(int n) { return reinterpret_cast<Neighbor*>(static_cast<uintptr_t>(n * 16)); }
 int RecordNumber(Neighbor* r) { return static_cast<int>(reinterpret_cast<uintptr_t>(r) / 16); }
 
 // Records 1 (the mother, female, partner 2), 2 (her partner, male), 3 (the biological father,
@@ -76,12 +76,12 @@ class FamilyRecorder : public FamilyService {
   int32_t GetBabyBiologicalFatherGuid(Neighbor*) override { return 3; }
   int32_t GetPartnerGUID(Neighbor*) override { return partner; }
   Neighbor* FindNeighborByGUID(int32_t guid) override {
-    return guid >= 1 && guid <= 6 ? Record(guid) : nullptr;
+    return guid >= 1 && guid <= 6 ? PrimRecord(guid) : nullptr;
   }
   bool IsMale(Neighbor* r) override { return RecordNumber(r) == 2 || RecordNumber(r) == 3; }
   Neighbor* ManageBabyToChildTransition(Neighbor* b) override {
     Log("grow", b, nullptr);
-    return Record(8);
+    return PrimRecord(8);
   }
   void FlagNewFamilyMember(Neighbor* r) override { Log("new", r, nullptr); }
   void SetParentTo(Neighbor* p, Neighbor* c) override { Log("parent", p, c); }
@@ -92,7 +92,7 @@ class FamilyRecorder : public FamilyService {
   }
   void DeleteCharacter(Neighbor* r) override { Log("delete", r, nullptr); }
   short GetNextNeighborID(short current) override { return current < 8 ? current + 1 : 0; }
-  Neighbor* FindNeighborByID(short id) override { return Record(id); }
+  Neighbor* FindNeighborByID(short id) override { return PrimRecord(id); }
   void NotifyJustBorn(Neighbor* c) override { Log("born", c, nullptr); }
   void ShowTutorialWindow(const char* text) override { log.push_back(text); }
   void SetNeighborToBeNamed(Neighbor* c) override { Log("name", c, nullptr); }
@@ -257,7 +257,7 @@ TEST_F(CreatePrimsTest, ALoadingDefinitionYieldsInMainTreesAndCompletesLater) {
 
 TEST_F(CreatePrimsTest, ABirthJoinsTheFamilyAndCelebratesWithParentsAndSiblings) {
   auto* mother = Make<CreateTestPerson>(8, 20);
-  mother->record = Record(1);
+  mother->record = PrimRecord(1);
   struct Case {
     short gender;
     int32_t partner;
@@ -277,7 +277,7 @@ TEST_F(CreatePrimsTest, ABirthJoinsTheFamilyAndCelebratesWithParentsAndSiblings)
     // The baby's record is set by the test person factory: it is record 7.
     cXObject::sWorldHooks.makePerson = [](ObjSelector* s) -> cXObject* {
       auto* baby = new CreateTestPerson(s, true);
-      baby->record = Record(7);
+      baby->record = PrimRecord(7);
       return baby;
     };
     EXPECT_EQ(mother->TryElement(frame, 42, CreateOps(0x1003, 6).data()), kTreeTrue);
