@@ -86,6 +86,12 @@ set(TUKS_SLOW_TESTS
 # scripts/suite-process-check runs its cases each in a process of their own and then together
 # (TUKS_CHECK_PER_SUITE=1: one process per suite, as here) in shuffled orders, and the results must
 # agree. Leaks are still found (at the suite's exit, with the allocating case's stack).
+#
+# A program of the list may keep some of its suites at one process per case: the variable
+# <program>_CASE_PROCESS_SUITES below names them (as --gtest_filter takes them before ".*"), each
+# one a suite whose cases the check found disagreeing when they share a process, with the reason.
+# The program's other suites still share a process each. (ctest warns of a named suite that the
+# program no longer has.)
 set(TUKS_SUITE_PROCESS_TESTS
   platform_ax_test platform_dvd_test platform_gx_test platform_libc_test platform_mtx_test
   platform_nand_test platform_sc_test platform_tpl_test platform_vi_test platform_wpad_test
@@ -96,7 +102,11 @@ set(TUKS_SUITE_PROCESS_TESTS
   game_simulator_social_test game_simulator_vm_test game_statemachine_test
   ui_host_test ui_player_test ui_targets_test
   tools_arrayres_test tools_bigfile_test tools_familyres_test tools_houseres_test tools_iff_test
-  tools_kelasm_test tools_sampledata_test)
+  tools_kelasm_test tools_sampledata_test
+  platform_os_test)
+# The arenas are made once per process, at the memory factor of the first query; a case that runs
+# the host with another factor first leaves them sized for it.
+set(platform_os_test_CASE_PROCESS_SUITES ArenaTest)
 include(GoogleTest)
 function(tuks_add_gtests executable)
   # Every case starts its own process: a position-dependent test program starts in two thirds of
@@ -106,7 +116,8 @@ function(tuks_add_gtests executable)
     set(script ${CMAKE_CURRENT_BINARY_DIR}/${executable}_suites.cmake)
     tuks_write_if_changed(${script} "include(${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake)
 tuks_add_suite_tests(\"${CMAKE_CURRENT_BINARY_DIR}/${executable}\" \"${CMAKE_CURRENT_BINARY_DIR}\"
-  ${executable} ${TUKS_TEST_TIMEOUT} ${TUKS_SLOW_TEST_TIMEOUT} ${TUKS_SLOW_TESTS})
+  ${executable} ${TUKS_TEST_TIMEOUT} ${TUKS_SLOW_TEST_TIMEOUT} SLOW ${TUKS_SLOW_TESTS}
+  CASE_PROCESS ${${executable}_CASE_PROCESS_SUITES})
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
     return()
