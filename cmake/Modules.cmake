@@ -103,13 +103,18 @@ set(TUKS_SUITE_PROCESS_TESTS
   ui_host_test ui_player_test ui_targets_test
   tools_arrayres_test tools_bigfile_test tools_familyres_test tools_houseres_test tools_iff_test
   tools_kelasm_test tools_sampledata_test
-  platform_os_test engine_ngc_test)
+  platform_os_test engine_ngc_test engine_graphics_test ui_core_test)
 # The arenas are made once per process, at the memory factor of the first query; a case that runs
 # the host with another factor first leaves them sized for it.
 set(platform_os_test_CASE_PROCESS_SUITES ArenaTest)
 # The stereo stream's samples are not found where they belong in the capture after both other music
 # cases ran before it in the same process (cause not found yet).
 set(engine_ngc_test_CASE_PROCESS_SUITES AudioMusicTest)
+# These start the resource loader in a second host run of the process, and that run stops with
+# no file creator for what it opens: the first run's end emptied the file system's creators, and
+# the file system, still marked started, does not register them all again.
+set(engine_graphics_test_CASE_PROCESS_SUITES ModelHierarchyTest ShaderLoaderTest)
+set(ui_core_test_CASE_PROCESS_SUITES LoadingScreenTest)
 include(GoogleTest)
 function(tuks_add_gtests executable)
   # Every case starts its own process: a position-dependent test program starts in two thirds of
