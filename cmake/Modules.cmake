@@ -103,7 +103,8 @@ set(TUKS_SUITE_PROCESS_TESTS
   ui_host_test ui_player_test ui_targets_test
   tools_arrayres_test tools_bigfile_test tools_familyres_test tools_houseres_test tools_iff_test
   tools_kelasm_test tools_sampledata_test
-  platform_os_test engine_ngc_test engine_graphics_test ui_core_test)
+  platform_os_test engine_ngc_test engine_graphics_test ui_core_test game_simulator_files_test
+  game_app_test)
 # The arenas are made once per process, at the memory factor of the first query; a case that runs
 # the host with another factor first leaves them sized for it.
 set(platform_os_test_CASE_PROCESS_SUITES ArenaTest)
@@ -115,6 +116,11 @@ set(engine_ngc_test_CASE_PROCESS_SUITES AudioMusicTest)
 # the file system, still marked started, does not register them all again.
 set(engine_graphics_test_CASE_PROCESS_SUITES ModelHierarchyTest ShaderLoaderTest)
 set(ui_core_test_CASE_PROCESS_SUITES LoadingScreenTest)
+# The options and the unlocks live in one instance for the process: a case that reads a file
+# leaves its unlocks for the next.
+set(game_simulator_files_test_CASE_PROCESS_SUITES SharedOptionsFileTest SharedOptionsManager)
+# The reset code a case leaves is the next case's start: a warm start where a cold one is meant.
+set(game_app_test_CASE_PROCESS_SUITES ETuksAppInitTest)
 include(GoogleTest)
 function(tuks_add_gtests executable)
   # Every case starts its own process: a position-dependent test program starts in two thirds of
