@@ -104,7 +104,12 @@ set(TUKS_SUITE_PROCESS_TESTS
   tools_arrayres_test tools_bigfile_test tools_familyres_test tools_houseres_test tools_iff_test
   tools_kelasm_test tools_sampledata_test
   platform_os_test engine_ngc_test engine_graphics_test ui_core_test game_simulator_files_test
-  game_app_test)
+  game_app_test
+  platform_home_test platform_host_test platform_thp_test game_level_test
+  game_world_instances_test program_heaps_test tests_test tests_baddata_test tests_live_test
+  tools_animation_test tools_dataresources_test tools_kelmovie_test tools_layercheck_test
+  tools_locfiles_test tools_objdb_test tools_quickdata_test tools_resindex_test tools_soundfx_test
+  tools_soundtrack_test)
 # The arenas are made once per process, at the memory factor of the first query; a case that runs
 # the host with another factor first leaves them sized for it.
 set(platform_os_test_CASE_PROCESS_SUITES ArenaTest)
@@ -121,6 +126,8 @@ set(ui_core_test_CASE_PROCESS_SUITES LoadingScreenTest)
 set(game_simulator_files_test_CASE_PROCESS_SUITES SharedOptionsFileTest SharedOptionsManager)
 # The reset code a case leaves is the next case's start: a warm start where a cold one is meant.
 set(game_app_test_CASE_PROCESS_SUITES ETuksAppInitTest)
+# ./test looks for the window cases by name (Suite.Case) to start the virtual display they need.
+set(platform_host_test_CASE_PROCESS_SUITES HostWindowTest)
 include(GoogleTest)
 function(tuks_add_gtests executable)
   # Every case starts its own process: a position-dependent test program starts in two thirds of
