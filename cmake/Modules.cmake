@@ -86,6 +86,12 @@ set(TUKS_SLOW_TESTS
 # scripts/suite-process-check runs its cases each in a process of their own and then together
 # (TUKS_CHECK_PER_SUITE=1: one process per suite, as here) in shuffled orders, and the results must
 # agree. Leaks are still found (at the suite's exit, with the allocating case's stack).
+#
+# A program of the list may keep some of its suites at one process per case: the variable
+# <program>_CASE_PROCESS_SUITES below names them (as --gtest_filter takes them before ".*"), each
+# one a suite whose cases the check found disagreeing when they share a process, with the reason.
+# The program's other suites still share a process each. (ctest warns of a named suite that the
+# program no longer has.)
 set(TUKS_SUITE_PROCESS_TESTS
   platform_ax_test platform_dvd_test platform_gx_test platform_libc_test platform_mtx_test
   platform_nand_test platform_sc_test platform_tpl_test platform_vi_test platform_wpad_test
@@ -96,7 +102,32 @@ set(TUKS_SUITE_PROCESS_TESTS
   game_simulator_social_test game_simulator_vm_test game_statemachine_test
   ui_host_test ui_player_test ui_targets_test
   tools_arrayres_test tools_bigfile_test tools_familyres_test tools_houseres_test tools_iff_test
-  tools_kelasm_test tools_sampledata_test)
+  tools_kelasm_test tools_sampledata_test
+  platform_os_test engine_ngc_test engine_graphics_test ui_core_test game_simulator_files_test
+  game_app_test
+  platform_home_test platform_host_test platform_thp_test game_level_test
+  game_world_instances_test program_heaps_test tests_test tests_baddata_test tests_live_test
+  tools_animation_test tools_dataresources_test tools_kelmovie_test tools_layercheck_test
+  tools_locfiles_test tools_objdb_test tools_quickdata_test tools_resindex_test tools_soundfx_test
+  tools_soundtrack_test)
+# The arenas are made once per process, at the memory factor of the first query; a case that runs
+# the host with another factor first leaves them sized for it.
+set(platform_os_test_CASE_PROCESS_SUITES ArenaTest)
+# The stereo stream's samples are not found where they belong in the capture after both other music
+# cases ran before it in the same process (cause not found yet).
+set(engine_ngc_test_CASE_PROCESS_SUITES AudioMusicTest)
+# These start the resource loader in a second host run of the process, and that run stops with
+# no file creator for what it opens: the first run's end emptied the file system's creators, and
+# the file system, still marked started, does not register them all again.
+set(engine_graphics_test_CASE_PROCESS_SUITES ModelHierarchyTest ShaderLoaderTest)
+set(ui_core_test_CASE_PROCESS_SUITES LoadingScreenTest)
+# The options and the unlocks live in one instance for the process: a case that reads a file
+# leaves its unlocks for the next.
+set(game_simulator_files_test_CASE_PROCESS_SUITES SharedOptionsFileTest SharedOptionsManager)
+# The reset code a case leaves is the next case's start: a warm start where a cold one is meant.
+set(game_app_test_CASE_PROCESS_SUITES ETuksAppInitTest)
+# ./test looks for the window cases by name (Suite.Case) to start the virtual display they need.
+set(platform_host_test_CASE_PROCESS_SUITES HostWindowTest)
 include(GoogleTest)
 function(tuks_add_gtests executable)
   # Every case starts its own process: a position-dependent test program starts in two thirds of
@@ -106,7 +137,8 @@ function(tuks_add_gtests executable)
     set(script ${CMAKE_CURRENT_BINARY_DIR}/${executable}_suites.cmake)
     tuks_write_if_changed(${script} "include(${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake)
 tuks_add_suite_tests(\"${CMAKE_CURRENT_BINARY_DIR}/${executable}\" \"${CMAKE_CURRENT_BINARY_DIR}\"
-  ${executable} ${TUKS_TEST_TIMEOUT} ${TUKS_SLOW_TEST_TIMEOUT} ${TUKS_SLOW_TESTS})
+  ${executable} ${TUKS_TEST_TIMEOUT} ${TUKS_SLOW_TEST_TIMEOUT} SLOW ${TUKS_SLOW_TESTS}
+  CASE_PROCESS ${${executable}_CASE_PROCESS_SUITES})
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
     return()

@@ -12,6 +12,7 @@
 #include "engine/graphics/GraphicsTestSupport.h"
 #include "engine/ngc/DynamicLightmap.h"
 #include "engine/ngc/ENgcRC.h"
+#include "engine/ngc/ENgcRenderStateCache.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/ngc/NgcTestSupport.h"
 #include "platform/gx/GXHost.h"
@@ -29,6 +30,8 @@ class NgcLightingTest : public testing::Test {
  protected:
   void SetUp() override {
     GXHostReset();
+    // The GPU starts afresh, and so does the renderer's copy of what it last sent to it.
+    _ngcRenderer.GetStateCache() = ENgcRenderStateCache();
     _ngcRenderer.InitGXVertexFormats();
     _ngcRenderer.ResetExecutionState();
     // The base lights as the video start-up prepares them.

@@ -22,6 +22,7 @@
 #include "engine/graphics/EViewport.h"
 #include "engine/graphics/GraphicsTestSupport.h"
 #include "engine/ngc/ENgcGraphics.h"
+#include "engine/ngc/ENgcRenderStateCache.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/ngc/ENgcScheduler.h"
 #include "engine/ngc/NgcTestSupport.h"
@@ -56,6 +57,8 @@ class NgcRCTest : public testing::Test {
  protected:
   void SetUp() override {
     GXHostReset();
+    // The GPU starts afresh, and so does the renderer's copy of what it last sent to it.
+    _ngcRenderer.GetStateCache() = ENgcRenderStateCache();
     _ngcRenderer.InitGXVertexFormats();
     _ngcRenderer.ResetExecutionState();
     _ngcRenderer.SetVertexMorphing(true);
