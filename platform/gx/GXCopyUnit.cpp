@@ -7,6 +7,7 @@
 #include "platform/gx/GXHardware.h"
 #include "platform/gx/GXPixelEngine.h"
 #include "platform/gx/gx.h"
+#include "platform/os/UncheckedKernel.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ constexpr int kCopySegment = 128;
 // / 64, at most 255. With weights that add up to 128 at most the sums fit in signed 16 bits, which
 // the compiler turns into vector code eight lanes wide.
 template <typename Sum>
-[[gnu::always_inline]] inline void FilterBytes(const uint8_t* __restrict above, const uint8_t* __restrict centre,
+TUKS_UNCHECKED_KERNEL [[gnu::always_inline]] inline void FilterBytes(const uint8_t* __restrict above, const uint8_t* __restrict centre,
                  const uint8_t* __restrict below, int n, int w0, int w1, int w2,
                  uint8_t* __restrict out) {
   const Sum a = Sum(w0), c = Sum(w1), b = Sum(w2);
@@ -234,7 +235,7 @@ template <typename Sum>
 // channel first looked up in gamma (null: gamma 1.0; a table of ints, which vector code gathers). The same sums as RgbToYcbcr, in 16 bits
 // (Y: at most 56228; Cb, Cr: within +-28688), and the same chroma averages of each pair; the
 // pairs' first and second pixels go in rows of their own, so that every step is a plain loop.
-[[gnu::always_inline]] inline void YcbcrSegment(const uint32_t* __restrict px, int n,
+TUKS_UNCHECKED_KERNEL [[gnu::always_inline]] inline void YcbcrSegment(const uint32_t* __restrict px, int n,
                                                 const int* gamma, uint8_t* __restrict out) {
   constexpr int kPairs = kCopySegment / 2;
   const int pairs = n / 2;
@@ -276,11 +277,12 @@ template <typename Sum>
 // One segment of a line: the vertical filter of the rows above, at and below (unless the filter
 // passes the centre row through), gamma and the conversion. Integer arithmetic only, so the same
 // bytes come out of every instruction set; where the processor has AVX2 the loops run twice as
-// wide.
+// wide. Compiled without the sanitizers' checks: the caller checks the three source ranges and
+// copies the n * 2 bytes of out (a buffer of its own) into the frame buffer.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 [[gnu::target_clones("avx2", "default")]]
 #endif
-void ConvertSegment(const uint32_t* above, const uint32_t* centre, const uint32_t* below, int n,
+TUKS_UNCHECKED_KERNEL void ConvertSegment(const uint32_t* above, const uint32_t* centre, const uint32_t* below, int n,
                     const int weights[3], bool unfiltered, const int* gamma, uint8_t* out) {
   const uint32_t* px = centre;
   uint32_t filtered[kCopySegment];
@@ -321,6 +323,7 @@ void GXCopyUnit::CopyDispLines(const GXPixelEngine& pe, uint8_t* dest, int band,
     return pe.Row(yy);
   };
   uint32_t clamped[3][kCopySegment];
+  uint8_t segment[kCopySegment * 2];
   for (uint32_t j = 0; j < lines; ++j) {
     if (!mine(j)) continue;
     const int sy = m_dispY + int((j * m_yScaleStep) >> 8);
@@ -344,8 +347,9 @@ void GXCopyUnit::CopyDispLines(const GXPixelEngine& pe, uint8_t* dest, int band,
         }
         src[k] = clamped[k];
       }
-      ConvertSegment(src[0], src[1], src[2], n, m_weights, unfiltered, gamma,
-                     out + size_t(x0) * 2);
+      for (int k = 0; k < 3; ++k) TuksCheckRange(src[k], size_t(n) * 4);
+      ConvertSegment(src[0], src[1], src[2], n, m_weights, unfiltered, gamma, segment);
+      std::memcpy(out + size_t(x0) * 2, segment, size_t(n) * 2);
     }
   }
 }
