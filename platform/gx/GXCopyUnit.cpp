@@ -188,6 +188,33 @@ void GXCopyUnit::YcbcrToRgb(int y, int cb, int cr, uint8_t rgb[3]) {
   for (int k = 0; k < 3; ++k) rgb[k] = uint8_t(v[k] < 0 ? 0 : v[k] > 255 ? 255 : v[k]);
 }
 
+namespace {
+
+// The body of YcbcrRowToRgb, without the sanitizers' checks (it checks both ranges first). The
+// arithmetic is YcbcrToRgb's.
+TUKS_UNCHECKED_KERNEL void YcbcrRowKernel(const uint8_t* __restrict in, int pairs,
+                                          uint8_t* __restrict out) {
+  for (int p = 0; p < pairs; ++p, in += 4, out += 6) {
+    const int d = in[1] - 128, e = in[3] - 128;
+    const int red = 409 * e + 128, green = -100 * d - 208 * e + 128, blue = 516 * d + 128;
+    for (int k = 0; k < 2; ++k) {
+      const int c = 298 * (in[2 * k] - 16);
+      const int v[3] = {(c + red) >> 8, (c + green) >> 8, (c + blue) >> 8};
+      for (int j = 0; j < 3; ++j) out[3 * k + j] = uint8_t(v[j] < 0 ? 0 : v[j] > 255 ? 255 : v[j]);
+    }
+  }
+}
+
+}  // namespace
+
+void GXCopyUnit::YcbcrRowToRgb(const uint8_t* xfb, int width, uint8_t* rgb) {
+  const int pairs = width / 2;
+  if (pairs <= 0) return;
+  TuksCheckRange(xfb, size_t(pairs) * 4);
+  TuksCheckRange(rgb, size_t(pairs) * 6);
+  YcbcrRowKernel(xfb, pairs, rgb);
+}
+
 void GXCopyUnit::CopyDisp(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool clear,
                           BandRunner run, void* runnerCtx) {
   if (dest != nullptr && m_dispW > 0 && m_dispH > 0) {
