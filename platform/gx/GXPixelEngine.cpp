@@ -191,8 +191,7 @@ void GXPixelEngine::Reset() {
 namespace {
 
 // The largest of a tile's depths (rows kWidth apart), in vector code; without the sanitizers'
-// checks (the caller checks the tile's first and last rows, and the rows between them lie in the
-// same buffer).
+// checks (the caller checks that the tile lies in the depth buffer).
 GX_VECTOR_CLONES TUKS_UNCHECKED_KERNEL uint32_t TileDepthMax(const uint32_t* __restrict d) {
   constexpr int kTile = GXPixelEngine::kTile;
   uint32_t lanes[kTile] = {};
@@ -208,9 +207,9 @@ GX_VECTOR_CLONES TUKS_UNCHECKED_KERNEL uint32_t TileDepthMax(const uint32_t* __r
 void GXPixelEngine::RefreshTileMax(int tx0, int ty0, int tx1, int ty1) {
   for (int ty = ty0; ty <= ty1; ++ty)
     for (int tx = tx0; tx <= tx1; ++tx) {
-      const uint32_t* d = m_depth.data() + size_t(ty) * kTile * kWidth + size_t(tx) * kTile;
-      TuksCheckRange(d, kTile * sizeof(uint32_t));
-      TuksCheckRange(d + size_t(kTile - 1) * kWidth, kTile * sizeof(uint32_t));
+      const size_t first = size_t(ty) * kTile * kWidth + size_t(tx) * kTile;
+      TuksCheckIndexRange(first, size_t(kTile - 1) * kWidth + kTile, m_depth.size());
+      const uint32_t* d = m_depth.data() + first;
       m_tileMax[size_t(ty) * kTilesX + size_t(tx)] = TileDepthMax(d);
       m_tileLowered[size_t(ty) * kTilesX + size_t(tx)] = 0;
     }
@@ -864,8 +863,8 @@ void GXPixelEngine::FinishUniformRun(const UniformRun& u, int idx0, int n) {
     return Reduce(o, fmt);
   };
   if (u.allPass) {
-    TuksCheckRange(depth, size_t(n) * sizeof(uint32_t));
-    TuksCheckRange(colors, size_t(n) * sizeof(uint32_t));
+    TuksCheckIndexRange(size_t(idx0), size_t(n), m_depth.size());
+    TuksCheckIndexRange(size_t(idx0), size_t(n), m_color.size());
     if (dt.active && dt.update) FillRun(depth, n, z & dt.mask);
     if (u.alphaPass && u.late && c.zUpdate) FillRun(depth, n, zLate);
     switch (u.write) {
@@ -976,12 +975,16 @@ void GXPixelEngine::Clear(int x, int y, int w, int h, const uint8_t rgba[4], uin
     m_storedReduction = ReductionOf(pixelFmt);
   else if (x0 < x1 && y0 < y1)
     NoteColorWrite(pixelFmt);
-  for (int yy = y0; yy < y1; ++yy) {
+  if (x0 < x1 && y0 < y1) {
+    // The rectangle's first and last pixels, rows kWidth apart.
+    const size_t first = size_t(y0) * kWidth + size_t(x0);
+    const size_t count = size_t(y1 - 1 - y0) * kWidth + size_t(x1 - x0);
+    TuksCheckIndexRange(first, count, m_color.size());
+    TuksCheckIndexRange(first, count, m_depth.size());
+  }
+  for (int yy = y0; yy < y1 && x0 < x1; ++yy) {
     const size_t at = size_t(yy) * kWidth + size_t(x0);
     const int n = x1 - x0;
-    if (n <= 0) break;
-    TuksCheckRange(m_color.data() + at, size_t(n) * sizeof(uint32_t));
-    TuksCheckRange(m_depth.data() + at, size_t(n) * sizeof(uint32_t));
     FillRun(m_color.data() + at, n, v);
     FillRun(m_depth.data() + at, n, zq);
   }

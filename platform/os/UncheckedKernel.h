@@ -6,7 +6,8 @@
 // spend most of their time in those checks. TUKS_UNCHECKED_KERNEL marks such a loop to be compiled
 // without the sanitizers. It is only for plain kernels whose memory ranges are checked by their
 // (still instrumented) callers: the caller checks each range it passes in with TuksCheckRange (or
-// reads them from arrays of fixed size that the kernel cannot leave), and the kernel writes only to
+// with TuksCheckIndexRange against the size of the array it indexes, which costs less), and the
+// kernel writes only to
 // buffers of its own or to a buffer the caller then copies with memcpy, whose range AddressSanitizer
 // checks. Outside the sanitizer build both compile to nothing.
 #pragma once
@@ -31,8 +32,18 @@ inline void TuksCheckRange(const void* p, size_t n) {
   __asan_describe_address(bad);
   std::abort();
 }
+
+// Reports and stops when the count elements from index first do not all lie within an array of
+// size elements.
+inline void TuksCheckIndexRange(size_t first, size_t count, size_t size) {
+  if (first <= size && count <= size - first) return;
+  std::fprintf(stderr, "TuksCheckIndexRange: %zu elements from %zu leave an array of %zu\n", count,
+               first, size);
+  std::abort();
+}
 #else
 #define TUKS_UNCHECKED_KERNEL
 
 inline void TuksCheckRange(const void*, size_t) {}
+inline void TuksCheckIndexRange(size_t, size_t, size_t) {}
 #endif

@@ -23,6 +23,18 @@ TEST(UncheckedKernelDeathTest, TheRangeCheckPassesABlockAndStopsOneByteOutside) 
   delete[] freed;
   EXPECT_DEATH(TuksCheckRange(freed, 4), "TuksCheckRange");
 }
+
+// Index ranges: up to the array's end passes (also an empty range at the end); one element more,
+// a start past the end, or a count that wraps around stops the program.
+TEST(UncheckedKernelDeathTest, TheIndexCheckPassesUpToTheEndAndStopsOneElementPast) {
+  TuksCheckIndexRange(0, 16, 16);
+  TuksCheckIndexRange(15, 1, 16);
+  TuksCheckIndexRange(16, 0, 16);
+  EXPECT_DEATH(TuksCheckIndexRange(0, 17, 16), "TuksCheckIndexRange: 17 elements from 0");
+  EXPECT_DEATH(TuksCheckIndexRange(15, 2, 16), "TuksCheckIndexRange");
+  EXPECT_DEATH(TuksCheckIndexRange(17, 0, 16), "TuksCheckIndexRange");
+  EXPECT_DEATH(TuksCheckIndexRange(size_t(-1), 2, 16), "TuksCheckIndexRange");
+}
 #endif
 
 }  // namespace
