@@ -7,6 +7,7 @@
 #include "platform/gx/GXHardware.h"
 #include "platform/gx/GXPixelEngine.h"
 #include "platform/gx/gx.h"
+#include "platform/os/UncheckedKernel.h"
 
 namespace {
 
@@ -187,6 +188,33 @@ void GXCopyUnit::YcbcrToRgb(int y, int cb, int cr, uint8_t rgb[3]) {
   for (int k = 0; k < 3; ++k) rgb[k] = uint8_t(v[k] < 0 ? 0 : v[k] > 255 ? 255 : v[k]);
 }
 
+namespace {
+
+// The body of YcbcrRowToRgb, without the sanitizers' checks (it checks both ranges first). The
+// arithmetic is YcbcrToRgb's.
+TUKS_UNCHECKED_KERNEL void YcbcrRowKernel(const uint8_t* __restrict in, int pairs,
+                                          uint8_t* __restrict out) {
+  for (int p = 0; p < pairs; ++p, in += 4, out += 6) {
+    const int d = in[1] - 128, e = in[3] - 128;
+    const int red = 409 * e + 128, green = -100 * d - 208 * e + 128, blue = 516 * d + 128;
+    for (int k = 0; k < 2; ++k) {
+      const int c = 298 * (in[2 * k] - 16);
+      const int v[3] = {(c + red) >> 8, (c + green) >> 8, (c + blue) >> 8};
+      for (int j = 0; j < 3; ++j) out[3 * k + j] = uint8_t(v[j] < 0 ? 0 : v[j] > 255 ? 255 : v[j]);
+    }
+  }
+}
+
+}  // namespace
+
+void GXCopyUnit::YcbcrRowToRgb(const uint8_t* xfb, int width, uint8_t* rgb) {
+  const int pairs = width / 2;
+  if (pairs <= 0) return;
+  TuksCheckRange(xfb, size_t(pairs) * 4);
+  TuksCheckRange(rgb, size_t(pairs) * 6);
+  YcbcrRowKernel(xfb, pairs, rgb);
+}
+
 void GXCopyUnit::CopyDisp(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool clear,
                           BandRunner run, void* runnerCtx) {
   if (dest != nullptr && m_dispW > 0 && m_dispH > 0) {
@@ -220,7 +248,7 @@ constexpr int kCopySegment = 128;
 // / 64, at most 255. With weights that add up to 128 at most the sums fit in signed 16 bits, which
 // the compiler turns into vector code eight lanes wide.
 template <typename Sum>
-[[gnu::always_inline]] inline void FilterBytes(const uint8_t* __restrict above, const uint8_t* __restrict centre,
+TUKS_UNCHECKED_KERNEL [[gnu::always_inline]] inline void FilterBytes(const uint8_t* __restrict above, const uint8_t* __restrict centre,
                  const uint8_t* __restrict below, int n, int w0, int w1, int w2,
                  uint8_t* __restrict out) {
   const Sum a = Sum(w0), c = Sum(w1), b = Sum(w2);
@@ -234,7 +262,7 @@ template <typename Sum>
 // channel first looked up in gamma (null: gamma 1.0; a table of ints, which vector code gathers). The same sums as RgbToYcbcr, in 16 bits
 // (Y: at most 56228; Cb, Cr: within +-28688), and the same chroma averages of each pair; the
 // pairs' first and second pixels go in rows of their own, so that every step is a plain loop.
-[[gnu::always_inline]] inline void YcbcrSegment(const uint32_t* __restrict px, int n,
+TUKS_UNCHECKED_KERNEL [[gnu::always_inline]] inline void YcbcrSegment(const uint32_t* __restrict px, int n,
                                                 const int* gamma, uint8_t* __restrict out) {
   constexpr int kPairs = kCopySegment / 2;
   const int pairs = n / 2;
@@ -276,11 +304,12 @@ template <typename Sum>
 // One segment of a line: the vertical filter of the rows above, at and below (unless the filter
 // passes the centre row through), gamma and the conversion. Integer arithmetic only, so the same
 // bytes come out of every instruction set; where the processor has AVX2 the loops run twice as
-// wide.
+// wide. Compiled without the sanitizers' checks: the caller checks the three source ranges and
+// copies the n * 2 bytes of out (a buffer of its own) into the frame buffer.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 [[gnu::target_clones("avx2", "default")]]
 #endif
-void ConvertSegment(const uint32_t* above, const uint32_t* centre, const uint32_t* below, int n,
+TUKS_UNCHECKED_KERNEL void ConvertSegment(const uint32_t* above, const uint32_t* centre, const uint32_t* below, int n,
                     const int weights[3], bool unfiltered, const int* gamma, uint8_t* out) {
   const uint32_t* px = centre;
   uint32_t filtered[kCopySegment];
@@ -321,6 +350,7 @@ void GXCopyUnit::CopyDispLines(const GXPixelEngine& pe, uint8_t* dest, int band,
     return pe.Row(yy);
   };
   uint32_t clamped[3][kCopySegment];
+  uint8_t segment[kCopySegment * 2];
   for (uint32_t j = 0; j < lines; ++j) {
     if (!mine(j)) continue;
     const int sy = m_dispY + int((j * m_yScaleStep) >> 8);
@@ -344,8 +374,9 @@ void GXCopyUnit::CopyDispLines(const GXPixelEngine& pe, uint8_t* dest, int band,
         }
         src[k] = clamped[k];
       }
-      ConvertSegment(src[0], src[1], src[2], n, m_weights, unfiltered, gamma,
-                     out + size_t(x0) * 2);
+      for (int k = 0; k < 3; ++k) TuksCheckRange(src[k], size_t(n) * 4);
+      ConvertSegment(src[0], src[1], src[2], n, m_weights, unfiltered, gamma, segment);
+      std::memcpy(out + size_t(x0) * 2, segment, size_t(n) * 2);
     }
   }
 }

@@ -54,6 +54,9 @@ class GXCopyUnit {
   // Studio-range conversions used by the display copy and by the host's PNG output.
   static void RgbToYcbcr(int r, int g, int b, int* y, int* cb, int* cr);
   static void YcbcrToRgb(int y, int cb, int cr, uint8_t rgb[3]);
+  // A row of width (even) pixels of an XFB (Y0 Cb Y1 Cr a pair) as RGB bytes, each pixel as
+  // YcbcrToRgb gives it: width * 2 bytes read at xfb, width * 3 written at rgb.
+  static void YcbcrRowToRgb(const uint8_t* xfb, int width, uint8_t* rgb);
 
  private:
   // The lines of one band: each in segments of a row, through the vertical filter, gamma and the

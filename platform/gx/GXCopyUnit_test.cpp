@@ -38,6 +38,33 @@ TEST(GXCopyUnit, StudioRangeConversion) {
   }
 }
 
+// The row conversion gives each pixel's YcbcrToRgb: every pair of Cb and Cr, with luma values
+// that sweep 0..255 (the clamps at 0 and 255 included); the byte after the row stays untouched.
+TEST(GXCopyUnit, RowConversionGivesEachPixelsYcbcrToRgb) {
+  constexpr int kPairs = 256 * 256;
+  std::vector<uint8_t> xfb(size_t(kPairs) * 4);
+  for (int i = 0; i < kPairs; ++i) {
+    xfb[size_t(i) * 4] = uint8_t(i * 7);
+    xfb[size_t(i) * 4 + 1] = uint8_t(i);
+    xfb[size_t(i) * 4 + 2] = uint8_t(i * 13 + 5);
+    xfb[size_t(i) * 4 + 3] = uint8_t(i >> 8);
+  }
+  std::vector<uint8_t> rgb(size_t(kPairs) * 6 + 1, 0xA5);
+  GXCopyUnit::YcbcrRowToRgb(xfb.data(), kPairs * 2, rgb.data());
+  int wrong = 0;
+  for (int i = 0; i < kPairs; ++i)
+    for (int k = 0; k < 2; ++k) {
+      const uint8_t* in = &xfb[size_t(i) * 4];
+      uint8_t want[3];
+      GXCopyUnit::YcbcrToRgb(in[2 * k], in[1], in[3], want);
+      const uint8_t* got = &rgb[(size_t(i) * 2 + size_t(k)) * 3];
+      if (!std::equal(want, want + 3, got) && ++wrong <= 5)
+        ADD_FAILURE() << "Y " << int(in[2 * k]) << " Cb " << int(in[1]) << " Cr " << int(in[3]);
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(rgb.back(), 0xA5);
+}
+
 TEST(GXCopyUnit, DisplayCopyOfWhiteGivesY235AndClears) {
   GXPixelEngine pe;
   Fill(pe, 0, 0, 640, 528, 255, 255, 255, 255);

@@ -51,19 +51,18 @@ bool GXHostReadEfb(int x, int y, int width, int height, std::vector<uint8_t>& rg
 namespace {
 
 // Converts into any byte vector: frame dumps during a game's run use host memory.
+// (A vector of the right size already is reused as it stands: every byte is written.)
 template <typename Bytes>
 bool XfbToRgb(const void* xfb, int width, int height, Bytes& rgb) {
-  rgb.clear();
-  if (xfb == nullptr || width <= 0 || height <= 0 || (width & 1)) return false;
+  if (xfb == nullptr || width <= 0 || height <= 0 || (width & 1)) {
+    rgb.clear();
+    return false;
+  }
   const uint8_t* p = static_cast<const uint8_t*>(xfb);
   rgb.resize(size_t(width) * size_t(height) * 3);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; x += 2) {
-      const uint8_t* q = p + (size_t(y) * size_t(width) + size_t(x)) * 2;
-      uint8_t* o = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-      GXCopyUnit::YcbcrToRgb(q[0], q[1], q[3], o);
-      GXCopyUnit::YcbcrToRgb(q[2], q[1], q[3], o + 3);
-    }
+    GXCopyUnit::YcbcrRowToRgb(p + size_t(y) * size_t(width) * 2, width,
+                              rgb.data() + size_t(y) * size_t(width) * 3);
   return true;
 }
 
@@ -74,7 +73,9 @@ bool GXHostXfbToRgb(const void* xfb, int width, int height, std::vector<uint8_t>
 }
 
 bool GXHostWriteXfbPng(const char* path, const void* xfb, int width, int height) {
-  HostVector<uint8_t> rgb;
+  // One buffer for every frame a run dumps: a frame's worth of fresh memory each time costs
+  // more than its conversion.
+  thread_local HostVector<uint8_t> rgb;
   return XfbToRgb(xfb, width, height, rgb) && GXPngWriteRgb(path, rgb.data(), width, height);
 }
 

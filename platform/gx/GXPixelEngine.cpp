@@ -10,6 +10,7 @@
 #include "platform/gx/GXHardware.h"
 #include "platform/gx/GXSelect.h"
 #include "platform/gx/gx.h"
+#include "platform/os/UncheckedKernel.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ inline bool AlphaCompare(const GXPixelEngine::Config& c, int a) {
 // The reduction to the pixel format of a packed colour whose channels are 0..255, the same as
 // reducing channel by channel: RGBA6 keeps the top 6 bits of each channel and repeats their top
 // 2 below them; RGB565 keeps 5, 6 and 5 bits (their top 3, 2 and 3 repeated) and alpha 255.
-inline uint32_t ReducePacked(uint32_t v, int pixelFmt) {
+[[gnu::always_inline]] inline uint32_t ReducePacked(uint32_t v, int pixelFmt) {
   if (pixelFmt == GX_PF_RGB565_Z16)
     return (v & 0x00F8FCF8u) | ((v >> 5) & 0x00070007u) | ((v >> 6) & 0x00000300u) | 0xFF000000u;
   return (v & 0xFCFCFCFCu) | ((v >> 6) & 0x03030303u);
@@ -189,8 +190,9 @@ void GXPixelEngine::Reset() {
 
 namespace {
 
-// The largest of a tile's depths (rows kWidth apart), in vector code.
-GX_VECTOR_CLONES uint32_t TileDepthMax(const uint32_t* __restrict d) {
+// The largest of a tile's depths (rows kWidth apart), in vector code; without the sanitizers'
+// checks (the caller checks that the tile lies in the depth buffer).
+GX_VECTOR_CLONES TUKS_UNCHECKED_KERNEL uint32_t TileDepthMax(const uint32_t* __restrict d) {
   constexpr int kTile = GXPixelEngine::kTile;
   uint32_t lanes[kTile] = {};
   for (int r = 0; r < kTile; ++r, d += GXPixelEngine::kWidth)
@@ -205,7 +207,9 @@ GX_VECTOR_CLONES uint32_t TileDepthMax(const uint32_t* __restrict d) {
 void GXPixelEngine::RefreshTileMax(int tx0, int ty0, int tx1, int ty1) {
   for (int ty = ty0; ty <= ty1; ++ty)
     for (int tx = tx0; tx <= tx1; ++tx) {
-      const uint32_t* d = m_depth.data() + size_t(ty) * kTile * kWidth + size_t(tx) * kTile;
+      const size_t first = size_t(ty) * kTile * kWidth + size_t(tx) * kTile;
+      TuksCheckIndexRange(first, size_t(kTile - 1) * kWidth + kTile, m_depth.size());
+      const uint32_t* d = m_depth.data() + first;
       m_tileMax[size_t(ty) * kTilesX + size_t(tx)] = TileDepthMax(d);
       m_tileLowered[size_t(ty) * kTilesX + size_t(tx)] = 0;
     }
@@ -632,14 +636,17 @@ BlendUse BlendUseOf(const GXPixelEngine::Config& c, const int src[4]) {
 
 namespace {
 
+// The runs below are written without the sanitizers' checks: their callers check each run's
+// range first.
+
 // n consecutive words set to v (vector code).
-GX_VECTOR_CLONES void FillRun(uint32_t* __restrict p, int n, uint32_t v) {
+GX_VECTOR_CLONES TUKS_UNCHECKED_KERNEL void FillRun(uint32_t* __restrict p, int n, uint32_t v) {
   for (int i = 0; i < n; ++i) p[i] = v;
 }
 
 // Each of n consecutive pixels as the reduction to format fmt of its bytes under fromDst and
 // the constant's elsewhere; fmt -1: merged without reduction (vector code).
-GX_VECTOR_CLONES void MixRun(uint32_t* __restrict colors, int n, uint32_t fromDst,
+GX_VECTOR_CLONES TUKS_UNCHECKED_KERNEL void MixRun(uint32_t* __restrict colors, int n, uint32_t fromDst,
                              uint32_t constant, int fmt) {
   if (fmt < 0)
     for (int i = 0; i < n; ++i) colors[i] = (colors[i] & fromDst) | constant;
@@ -856,6 +863,8 @@ void GXPixelEngine::FinishUniformRun(const UniformRun& u, int idx0, int n) {
     return Reduce(o, fmt);
   };
   if (u.allPass) {
+    TuksCheckIndexRange(size_t(idx0), size_t(n), m_depth.size());
+    TuksCheckIndexRange(size_t(idx0), size_t(n), m_color.size());
     if (dt.active && dt.update) FillRun(depth, n, z & dt.mask);
     if (u.alphaPass && u.late && c.zUpdate) FillRun(depth, n, zLate);
     switch (u.write) {
@@ -966,11 +975,19 @@ void GXPixelEngine::Clear(int x, int y, int w, int h, const uint8_t rgba[4], uin
     m_storedReduction = ReductionOf(pixelFmt);
   else if (x0 < x1 && y0 < y1)
     NoteColorWrite(pixelFmt);
-  for (int yy = y0; yy < y1; ++yy)
-    for (int xx = x0; xx < x1; ++xx) {
-      m_color[size_t(yy) * kWidth + size_t(xx)] = v;
-      m_depth[size_t(yy) * kWidth + size_t(xx)] = zq;
-    }
+  if (x0 < x1 && y0 < y1) {
+    // The rectangle's first and last pixels, rows kWidth apart.
+    const size_t first = size_t(y0) * kWidth + size_t(x0);
+    const size_t count = size_t(y1 - 1 - y0) * kWidth + size_t(x1 - x0);
+    TuksCheckIndexRange(first, count, m_color.size());
+    TuksCheckIndexRange(first, count, m_depth.size());
+  }
+  for (int yy = y0; yy < y1 && x0 < x1; ++yy) {
+    const size_t at = size_t(yy) * kWidth + size_t(x0);
+    const int n = x1 - x0;
+    FillRun(m_color.data() + at, n, v);
+    FillRun(m_depth.data() + at, n, zq);
+  }
   if (x0 < x1 && y0 < y1)
     RefreshTileMax(x0 / kTile, y0 / kTile, (x1 - 1) / kTile, (y1 - 1) / kTile);
 }

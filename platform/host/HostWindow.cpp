@@ -487,14 +487,9 @@ void HostWindow::Loop(bool (*finished)(), void (*onClose)()) {
       } else {
         const int w = s.yuvWidth, h = s.yuvHeight;
         s.rgb.resize(size_t(w) * size_t(h) * 3);
-        for (int y = 0; y < h; ++y) {
-          const uint8_t* in = s.yuv.data() + size_t(y) * size_t(w) * 2;
-          uint8_t* out = s.rgb.data() + size_t(y) * size_t(w) * 3;
-          for (int x = 0; x + 1 < w; x += 2, in += 4, out += 6) {
-            GXCopyUnit::YcbcrToRgb(in[0], in[1], in[3], out);
-            GXCopyUnit::YcbcrToRgb(in[2], in[1], in[3], out + 3);
-          }
-        }
+        for (int y = 0; y < h; ++y)
+          GXCopyUnit::YcbcrRowToRgb(s.yuv.data() + size_t(y) * size_t(w) * 2, w,
+                                    s.rgb.data() + size_t(y) * size_t(w) * 3);
         if (s.texture == nullptr || s.textureWidth != w || s.textureHeight != h) {
           if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
           s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB24,

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -98,15 +99,24 @@ void RoadRecordLoadingScreen(const VIHostRetrace& retrace, void*) {
   if (state >= 0) s_state = state;
 }
 
-// One line per shown frame: its number and the FNV-1a hash of the frame buffer shown.
+// One line per shown frame: its number and a hash of the frame buffer shown: FNV-1a taken eight
+// bytes a step (the frame's 64-bit words, then any bytes past the last whole word one by one), so
+// that this unoptimised test code spends little time on it. Each step is a bijection of the hash
+// for a given word, so frames that differ in one word always hash apart.
 std::string g_roadFrames;
 
 void RoadHashFrame(const VIHostRetrace& retrace, void*) {
   if (!retrace.newFrame || retrace.frameBuffer == nullptr) return;
+  constexpr uint64_t kPrime = 0x100000001b3ull;
+  const size_t n = size_t(retrace.width) * size_t(retrace.height) * 2;
+  static std::vector<uint64_t> words;
+  words.resize(n / 8);
+  std::memcpy(words.data(), retrace.frameBuffer, words.size() * 8);
   uint64_t hash = 0xcbf29ce484222325ull;
+  const uint64_t* word = words.data();
+  for (size_t i = 0, count = words.size(); i < count; ++i) hash = (hash ^ word[i]) * kPrime;
   const auto* bytes = static_cast<const uint8_t*>(retrace.frameBuffer);
-  for (size_t i = 0, n = size_t(retrace.width) * size_t(retrace.height) * 2; i < n; ++i)
-    hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+  for (size_t i = words.size() * 8; i < n; ++i) hash = (hash ^ bytes[i]) * kPrime;
   char line[48];
   std::snprintf(line, sizeof line, "%u %016llx\n", unsigned(retrace.shownFrames),
                 static_cast<unsigned long long>(hash));
