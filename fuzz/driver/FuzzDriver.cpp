@@ -1,13 +1,15 @@
-// The fuzz targets' own driver for the sanitizer build (no clang needed): runs every file of the
-// given folders or paths through LLVMFuzzerTestOneInput, then a bounded number of deterministic
-// mutations of them (bit flips, byte and word substitutions, length edits, truncations, insertions,
-// deletions, repeats and splices). A crash or a failed property ends the program; the input that
-// caused it is written to ./fuzz-crash-<target> first. What the loaders print while the inputs run
-// (standard output) is dropped.
+// The fuzz targets' own driver for the sanitizer build (no clang needed): every target is built
+// into one program (fuzz_targets) and the driver runs the one that -target= names. It runs every
+// file of the given folders or paths through the target's entry point, then a bounded number of
+// deterministic mutations of them (bit flips, byte and word substitutions, length edits,
+// truncations, insertions, deletions, repeats and splices). A crash or a failed property ends the
+// program; the input that caused it is written to ./fuzz-crash-fuzz_<target> first. What the
+// loaders print while the inputs run (standard output) is dropped.
 //
-//   fuzz_<target> [-runs=N] [-seed=S] [-max_len=L] [-max_total_time=SECONDS] PATH...
+//   fuzz_targets -target=NAME [-runs=N] [-seed=S] [-max_len=L] [-max_total_time=SECONDS] PATH...
 //
-// The same options as libFuzzer's, so a target runs the same way under either driver.
+// The same options as libFuzzer's (but -target=), so a target runs the same way under either
+// driver. Without -target=, or with a name that is not a target, the program lists the targets.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -24,8 +26,7 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+#include "fuzz/driver/FuzzTargets.h"
 
 namespace {
 
@@ -158,13 +159,40 @@ bool Option(const char* arg, const char* name, unsigned long long& value) {
   return true;
 }
 
+const char kTargetOption[] = "-target=";
+bool IsTargetOption(const char* arg) {
+  return std::strncmp(arg, kTargetOption, sizeof kTargetOption - 1) == 0;
+}
+
+// The target that -target=NAME names, or nullptr (no such option, or no such target).
+const FuzzTarget* ChosenTarget(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (!IsTargetOption(argv[i])) continue;
+    const char* name = argv[i] + sizeof kTargetOption - 1;
+    for (size_t t = 0; t < kFuzzTargetCount; ++t)
+      if (std::strcmp(kFuzzTargets[t].name, name) == 0) return &kFuzzTargets[t];
+    std::fprintf(stderr, "fuzz driver: no target %s\n", name);
+    return nullptr;
+  }
+  std::fprintf(stderr, "fuzz driver: name the target with -target=NAME\n");
+  return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
+  const FuzzTarget* target = ChosenTarget(argc, argv);
+  if (target == nullptr) {
+    std::fprintf(stderr, "fuzz driver: the targets are");
+    for (size_t t = 0; t < kFuzzTargetCount; ++t) std::fprintf(stderr, " %s", kFuzzTargets[t].name);
+    std::fprintf(stderr, "\n");
+    return 2;
+  }
+  if (target->initialize != nullptr) target->initialize(&argc, &argv);
   unsigned long long runs = 0, seed = 1, maxLen = 1 << 20, maxTime = 0;
   std::vector<std::filesystem::path> paths;
   for (int i = 1; i < argc; ++i) {
+    if (IsTargetOption(argv[i])) continue;
     if (Option(argv[i], "-runs=", runs) || Option(argv[i], "-seed=", seed) ||
         Option(argv[i], "-max_len=", maxLen) || Option(argv[i], "-max_total_time=", maxTime)) {
       continue;
@@ -199,7 +227,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const std::string name = std::filesystem::path(argv[0]).filename().string();
+  // Named as the target's own program is in a libFuzzer build.
+  const std::string name = std::string("fuzz_") + target->name;
   std::snprintf(s_crashPath, sizeof s_crashPath, "fuzz-crash-%s", name.c_str());
   for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) ::signal(sig, OnFatalSignal);
 
@@ -210,7 +239,7 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   for (const auto& input : inputs) {
     s_current = &input;
-    LLVMFuzzerTestOneInput(input.data(), input.size());
+    target->testOneInput(input.data(), input.size());
   }
   FuzzRandom random(seed);
   unsigned long long done = 0;
@@ -225,7 +254,7 @@ int main(int argc, char** argv) {
     const size_t changes = 1 + random.Below(4);
     for (size_t c = 0; c < changes; ++c) Mutate(input, other, random, maxLen);
     s_current = &input;
-    LLVMFuzzerTestOneInput(input.data(), input.size());
+    target->testOneInput(input.data(), input.size());
   }
   s_current = nullptr;
   std::fflush(stdout);
