@@ -34,8 +34,10 @@ if(TUKS_SANITIZE)
                          -fno-sanitize-recover=undefined)
   # UBSan's runtime linked in: as a shared library its six megabytes of writable data are scanned
   # by LeakSanitizer at every exit, which faulted in some 1,200 pages per test process (a fifth of
-  # an empty test run's processor time).
-  target_link_options(tuks_options INTERFACE -fsanitize=address,undefined -static-libubsan)
+  # an empty test run's processor time). (Clang links its sanitizer runtimes statically already and
+  # does not know the option.)
+  target_link_options(tuks_options INTERFACE -fsanitize=address,undefined
+                      $<$<CXX_COMPILER_ID:GNU>:-static-libubsan>)
   target_compile_definitions(tuks_options INTERFACE TUKS_ASAN=1)
   # Line tables are all a sanitizer report needs to name files and lines; full debug information
   # doubles the compile time of the sanitizer build. -O1 keeps the instrumented code fast enough for
