@@ -181,31 +181,30 @@ void GXCopyUnit::RgbToYcbcr(int r, int g, int b, int* y, int* cb, int* cr) {
   *cr = ((112 * r - 94 * g - 18 * b + 128) >> 8) + 128;
 }
 
-void GXCopyUnit::YcbcrToRgb(int y, int cb, int cr, uint8_t rgb[3]) {
-  int c = y - 16, d = cb - 128, e = cr - 128;
-  int v[3] = {(298 * c + 409 * e + 128) >> 8, (298 * c - 100 * d - 208 * e + 128) >> 8,
-              (298 * c + 516 * d + 128) >> 8};
+namespace {
+
+// The studio-range conversion of one pixel, rounded and clamped to 0..255. Inlined into its callers,
+// it is checked as they are.
+[[gnu::always_inline]] TUKS_UNCHECKED_KERNEL inline void YcbcrPixel(int y, int cb, int cr,
+                                                                    uint8_t* rgb) {
+  const int c = y - 16, d = cb - 128, e = cr - 128;
+  const int v[3] = {(298 * c + 409 * e + 128) >> 8, (298 * c - 100 * d - 208 * e + 128) >> 8,
+                    (298 * c + 516 * d + 128) >> 8};
   for (int k = 0; k < 3; ++k) rgb[k] = uint8_t(v[k] < 0 ? 0 : v[k] > 255 ? 255 : v[k]);
 }
 
-namespace {
-
-// The body of YcbcrRowToRgb, without the sanitizers' checks (it checks both ranges first). The
-// arithmetic is YcbcrToRgb's.
+// The body of YcbcrRowToRgb, without the sanitizers' checks (it checks both ranges first).
 TUKS_UNCHECKED_KERNEL void YcbcrRowKernel(const uint8_t* __restrict in, int pairs,
                                           uint8_t* __restrict out) {
   for (int p = 0; p < pairs; ++p, in += 4, out += 6) {
-    const int d = in[1] - 128, e = in[3] - 128;
-    const int red = 409 * e + 128, green = -100 * d - 208 * e + 128, blue = 516 * d + 128;
-    for (int k = 0; k < 2; ++k) {
-      const int c = 298 * (in[2 * k] - 16);
-      const int v[3] = {(c + red) >> 8, (c + green) >> 8, (c + blue) >> 8};
-      for (int j = 0; j < 3; ++j) out[3 * k + j] = uint8_t(v[j] < 0 ? 0 : v[j] > 255 ? 255 : v[j]);
-    }
+    YcbcrPixel(in[0], in[1], in[3], out);
+    YcbcrPixel(in[2], in[1], in[3], out + 3);
   }
 }
 
 }  // namespace
+
+void GXCopyUnit::YcbcrToRgb(int y, int cb, int cr, uint8_t rgb[3]) { YcbcrPixel(y, cb, cr, rgb); }
 
 void GXCopyUnit::YcbcrRowToRgb(const uint8_t* xfb, int width, uint8_t* rgb) {
   const int pairs = width / 2;

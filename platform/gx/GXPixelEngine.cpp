@@ -975,21 +975,18 @@ void GXPixelEngine::Clear(int x, int y, int w, int h, const uint8_t rgba[4], uin
     m_storedReduction = ReductionOf(pixelFmt);
   else if (x0 < x1 && y0 < y1)
     NoteColorWrite(pixelFmt);
-  if (x0 < x1 && y0 < y1) {
-    // The rectangle's first and last pixels, rows kWidth apart.
-    const size_t first = size_t(y0) * kWidth + size_t(x0);
-    const size_t count = size_t(y1 - 1 - y0) * kWidth + size_t(x1 - x0);
-    TuksCheckIndexRange(first, count, m_color.size());
-    TuksCheckIndexRange(first, count, m_depth.size());
-  }
-  for (int yy = y0; yy < y1 && x0 < x1; ++yy) {
+  if (x0 >= x1 || y0 >= y1) return;
+  // The rectangle's first and last pixels, rows kWidth apart.
+  const size_t first = size_t(y0) * kWidth + size_t(x0);
+  const size_t count = size_t(y1 - 1 - y0) * kWidth + size_t(x1 - x0);
+  TuksCheckIndexRange(first, count, m_color.size());
+  TuksCheckIndexRange(first, count, m_depth.size());
+  for (int yy = y0; yy < y1; ++yy) {
     const size_t at = size_t(yy) * kWidth + size_t(x0);
-    const int n = x1 - x0;
-    FillRun(m_color.data() + at, n, v);
-    FillRun(m_depth.data() + at, n, zq);
+    FillRun(m_color.data() + at, x1 - x0, v);
+    FillRun(m_depth.data() + at, x1 - x0, zq);
   }
-  if (x0 < x1 && y0 < y1)
-    RefreshTileMax(x0 / kTile, y0 / kTile, (x1 - 1) / kTile, (y1 - 1) / kTile);
+  RefreshTileMax(x0 / kTile, y0 / kTile, (x1 - 1) / kTile, (y1 - 1) / kTile);
 }
 
 void GXPixelEngine::PokeColor(int x, int y, uint32_t argb, int pixelFmt) {
