@@ -319,8 +319,16 @@ void cXPerson::ProcessDialogValue() {
   for (int type : {kDialogGoHome, kDialogGraduate}) {
     const int answer = GetDialogValue(type);
     if (answer < 0) continue;
-    // PENDING(cXPerson): type 1 with a non-zero answer teleports the person home;
-    // PENDING(CareerManager): type 2 graduates (non-zero) or continues school (zero).
+    if (type == kDialogGoHome && answer != 0) {
+      Teleport(GetLocationVec(), true, false, true, true, GetHomeLot(), false);
+    } else if (type == kDialogGraduate) {
+      if (auto* careers = m_neighbor != nullptr ? m_neighbor->GetCareerManager() : nullptr) {
+        if (answer != 0)
+          careers->GraduateFromSchool();
+        else
+          careers->ContinueInSchool();
+      }
+    }
     InitDialog();
     return;
   }
