@@ -172,8 +172,8 @@ struct PrimitiveHooks {
   FamilyService* families = nullptr;
   // Neighborhood::GetNeighborSelector of a person record; default none.
   ObjSelector* (*neighborSelector)(short recordID) = nullptr;
-  // The person is a visitor the spawner brought (SpawnerManager::IsTukSpawned and
-  // cXPerson::IsVisitor); default false.
+  // The person is a visitor the spawner brought (SpawnerManager::IsTukSpawned, its record visiting
+  // a lot: Neighbor::IsAVisitor); default false.
   bool (*isSpawnedVisitor)(const cXObject* person) = nullptr;
   // cXPerson::IsVisitor; default false.
   bool (*isVisitor)(cXObject* person) = nullptr;

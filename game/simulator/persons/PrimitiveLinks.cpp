@@ -767,12 +767,13 @@ PrimitiveLinks::PrimitiveLinks()
   // PENDING(cXPerson): surfaceType (GetCurrentSurfaceType) and cleanupKeepingCostume (the
   // costume kept through a cleanup).
   hooks.isVisitor = &PrimitivePersonIsVisitor;
-  // A visitor the spawner brought onto the lot (the household's own persons are spawned too, but
-  // are residents).
+  // A visitor the spawner brought onto the lot: its record visits a lot (the household's own
+  // persons are spawned too, but are residents).
   hooks.isSpawnedVisitor = [](const cXObject* person) {
     const SpawnerManager* spawner = GetSpawnerManager();
-    return spawner != nullptr && spawner->IsTukSpawned(person) &&
-           PrimitivePersonIsVisitor(const_cast<cXObject*>(person));
+    const Neighbor* record = const_cast<cXObject*>(person)->GetNeighbor();
+    return spawner != nullptr && record != nullptr && spawner->IsTukSpawned(person) &&
+           record->IsAVisitor();
   };
   hooks.moveOutOfWay = &PrimitiveMoveOutOfWay;
   hooks.setAnimDisplacements = &PrimitiveSetAnimDisplacements;

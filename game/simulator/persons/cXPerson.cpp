@@ -13,6 +13,7 @@
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/objects/CCollisionGrid.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/ObjectModule.h"
@@ -115,6 +116,9 @@ cXPerson::~cXPerson() {
   // The record is destroyed only when CleanupForDelete took it out of the neighbourhood: a person
   // destroyed with its lot leaves a record the neighbourhood still lists and keeps.
   if (m_neighbor != nullptr && m_neighbor->GetPerson() == this) m_neighbor->SetPerson(nullptr);
+  // The game no longer selects a person that is gone.
+  GameFlowService* flow = GetGameFlowService();
+  if (flow->GetSelectedPerson() == this) flow->SetSelectedPerson(nullptr);
   if (m_beingDeleted && m_neighbor != nullptr) {
     if (Neighborhood* town = GetNeighborhood()) {
       if (!town->Lists(m_neighbor)) town->DeleteNeighbor(m_neighbor);
