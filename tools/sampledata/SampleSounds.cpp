@@ -69,8 +69,7 @@ void AddPluck(std::vector<double>& out, double start, double seconds, double hz,
     const double attack = t < 0.01 ? t / 0.01 : 1.0;
     const double decay = std::exp(-3.0 * t / seconds);
     const double release = i + 400 > count ? double(count - i) / 400.0 : 1.0;
-    const double wave =
-        std::sin(2.0 * kSoundPi * hz * t) + 0.3 * std::sin(4.0 * kSoundPi * hz * t);
+    const double wave = std::sin(2.0 * kSoundPi * hz * t) + 0.3 * std::sin(4.0 * kSoundPi * hz * t);
     out[first + i] += peak * attack * decay * release * wave;
   }
 }
@@ -142,10 +141,11 @@ std::vector<int16_t> SampleNightPcm() {
 
 void SampleAddSounds(std::vector<SampleResource>* out) {
   const std::vector<int16_t> theme = SampleThemePcm();
-  out->push_back(
-      {"audiostreams", kSampleThemeMusic, WriteAudioStreamResource(theme, nullptr, kSampleSoundRate)});
+  out->push_back({"audiostreams", kSampleThemeMusic,
+                  WriteAudioStreamResource(theme, nullptr, kSampleSoundRate)});
   const std::vector<int16_t> day = SampleDayPcm();
-  out->push_back({"samples", kSampleDaySound, WriteSampleResource(day, nullptr, kSampleSoundRate, true)});
+  out->push_back(
+      {"samples", kSampleDaySound, WriteSampleResource(day, nullptr, kSampleSoundRate, true)});
   const std::vector<int16_t> night = SampleNightPcm();
   out->push_back(
       {"samples", kSampleNightSound, WriteSampleResource(night, nullptr, kSampleSoundRate, true)});
