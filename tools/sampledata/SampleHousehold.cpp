@@ -95,8 +95,8 @@ ObjDbTree HouseholdActionTree(const SampleHousehold::Entry& entry) {
 // The Tuk's main tree: it first lets itself live on its own (its autonomy allowed, person data 17,
 // and its may-route flag, bit 4 of its flags in data 8), then after each wait finds its best
 // action and runs it. The wait for input ends at once while the Tuk wants to be interrupted (a
-// motive at its end, or dying): a search that finds nothing, or an action that fails, is then
-// followed by a wait of one tick, so the tree never loops within a tick.
+// motive at its end, or dying): after a search that finds nothing, or an action that fails, the
+// tree waits as long in a plain wait, so it never loops within a tick.
 ObjDbTree HouseholdIdleTree() {
   ObjDbTree tree;
   tree.params = 1;
@@ -115,8 +115,8 @@ ObjDbTree HouseholdIdleTree() {
       HouseholdExpression(2, cXObject::kOwnerParam, 0, kHouseholdAssign, cXObject::kOwnerLiteral,
                           SampleHousehold::kTukIdleWait),
       HouseholdExpression(7, cXObject::kOwnerParam, 0, kHouseholdAssign, cXObject::kOwnerLiteral,
-                          1),
-      {.code = kHouseholdIdleCode, .trueTarget = 5, .falseTarget = 5, .operands = pause}};
+                          SampleHousehold::kTukIdleWait),
+      {.code = kHouseholdIdleCode, .trueTarget = 2, .falseTarget = 2, .operands = pause}};
   return tree;
 }
 
