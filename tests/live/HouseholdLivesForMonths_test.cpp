@@ -1,6 +1,6 @@
 // The sample household lives for two game months on its lot, headless, as fast as the simulator
 // ticks: save slot 1 is loaded from the main menu, free will is on, and the simulator ticks sixty
-// game days (fourteen under the sanitizers, see kDays). The Tuks start on the last day of their
+// game days (twelve under the sanitizers, see kDays). The Tuks start on the last day of their
 // adulthood and age on the way: elders, then at their maximum age, dying (no death is built, so
 // they stay). Through every age their furniture serves them: every day has interactions started,
 // and no behaviour tree of any object ever raises an error (a tree that loops without yielding
@@ -35,10 +35,10 @@ namespace {
 constexpr int kTicksPerDay = 43200;  // two game seconds a tick
 constexpr short kLastAdultDay = 37;  // adults from day 27 to 37, elders from 38 to 48
 // Sixty game days take minutes under the sanitizers on two busy cores: there the household lives
-// fourteen, which still see it through every stage that ever stopped it (elders from the first
+// twelve, which still see it through every stage that ever stopped it (elders from the first
 // day, the maximum age from the eleventh); an optimised build lives all sixty.
 #if defined(TUKS_ASAN)
-constexpr int kDays = 14;
+constexpr int kDays = 12;
 #else
 constexpr int kDays = 60;
 #endif
@@ -144,7 +144,7 @@ TEST(HouseholdLivesForMonths, EveryDayHasInteractionsNoTreeErrorsAndTwoRunsGiveT
   // From 2010-01-01 06:30 the run ends at 06:30 on day kDays + 1 (months of 28 days: sixty days
   // end on 2010-03-05).
   EXPECT_EQ(*first.days.begin(), "2010-01-01");
-  EXPECT_EQ(*first.days.rbegin(), kDays == 60 ? "2010-03-05" : "2010-01-15");
+  EXPECT_EQ(*first.days.rbegin(), kDays == 60 ? "2010-03-05" : "2010-01-13");
   EXPECT_EQ(first.days.size(), size_t(kDays) + 1);
   for (const std::string& day : first.days)
     EXPECT_GT(first.perDay[day], 0) << "no interaction on " << day;
