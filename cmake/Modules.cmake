@@ -72,6 +72,7 @@ set(TUKS_TEST_TIMEOUT 60)
 set(TUKS_SLOW_TEST_TIMEOUT 240)
 set(TUKS_SLOW_TESTS
   AutonomyDeterminismTest.TwoRunsFromOneSeedChooseTheSameActions
+  HouseholdLivesForMonths.EveryDayHasInteractionsNoTreeErrorsAndTwoRunsGiveTheSameBytes
   GXRasterizer.BatchedStagesGiveWhatTheScalarStageGives
   FlashTest.DamagedOrCutBundlesFailWithoutAnArchive
   ModelResourceTest.EveryTruncatedBodyFailsAndLeavesTheModelEmpty
