@@ -6,6 +6,7 @@
 
 #include "platform/gx/GXHardware.h"
 #include "platform/gx/GXPixelEngine.h"
+#include "platform/gx/GXSelect.h"
 #include "platform/gx/gx.h"
 #include "platform/os/UncheckedKernel.h"
 
@@ -185,8 +186,7 @@ namespace {
 
 // The studio-range conversion of one pixel, rounded and clamped to 0..255. Inlined into its callers,
 // it is checked as they are.
-[[gnu::always_inline]] TUKS_UNCHECKED_KERNEL inline void YcbcrPixel(int y, int cb, int cr,
-                                                                    uint8_t* rgb) {
+TUKS_UNCHECKED_KERNEL GX_INLINE void YcbcrPixel(int y, int cb, int cr, uint8_t* rgb) {
   const int c = y - 16, d = cb - 128, e = cr - 128;
   const int v[3] = {(298 * c + 409 * e + 128) >> 8, (298 * c - 100 * d - 208 * e + 128) >> 8,
                     (298 * c + 516 * d + 128) >> 8};
@@ -247,9 +247,10 @@ constexpr int kCopySegment = 128;
 // / 64, at most 255. With weights that add up to 128 at most the sums fit in signed 16 bits, which
 // the compiler turns into vector code eight lanes wide.
 template <typename Sum>
-TUKS_UNCHECKED_KERNEL [[gnu::always_inline]] inline void FilterBytes(const uint8_t* __restrict above, const uint8_t* __restrict centre,
-                 const uint8_t* __restrict below, int n, int w0, int w1, int w2,
-                 uint8_t* __restrict out) {
+TUKS_UNCHECKED_KERNEL GX_INLINE void FilterBytes(const uint8_t* __restrict above,
+                                                 const uint8_t* __restrict centre,
+                                                 const uint8_t* __restrict below, int n, int w0,
+                                                 int w1, int w2, uint8_t* __restrict out) {
   const Sum a = Sum(w0), c = Sum(w1), b = Sum(w2);
   for (int i = 0; i < n; ++i) {
     const Sum v = Sum(Sum(above[i] * a + centre[i] * c + below[i] * b + Sum(32)) >> 6);
@@ -261,8 +262,8 @@ TUKS_UNCHECKED_KERNEL [[gnu::always_inline]] inline void FilterBytes(const uint8
 // channel first looked up in gamma (null: gamma 1.0; a table of ints, which vector code gathers). The same sums as RgbToYcbcr, in 16 bits
 // (Y: at most 56228; Cb, Cr: within +-28688), and the same chroma averages of each pair; the
 // pairs' first and second pixels go in rows of their own, so that every step is a plain loop.
-TUKS_UNCHECKED_KERNEL [[gnu::always_inline]] inline void YcbcrSegment(const uint32_t* __restrict px, int n,
-                                                const int* gamma, uint8_t* __restrict out) {
+TUKS_UNCHECKED_KERNEL GX_INLINE void YcbcrSegment(const uint32_t* __restrict px, int n,
+                                                  const int* gamma, uint8_t* __restrict out) {
   constexpr int kPairs = kCopySegment / 2;
   const int pairs = n / 2;
   uint16_t r[2][kPairs], g[2][kPairs], b[2][kPairs];

@@ -23,11 +23,20 @@ namespace {
 // Tests that draw on several threads get the thread count back when they end, however they end.
 class GXGolden : public ::testing::Test {
  protected:
-  void SetUp() override { m_threads = GXHostGetRenderThreads(); }
-  void TearDown() override { GXHostSetRenderThreads(m_threads); }
+  // Small scenes are drawn by the helper threads too.
+  void SetUp() override {
+    m_threads = GXHostGetRenderThreads();
+    m_area = GXHostGetHelperDrawArea();
+    GXHostSetHelperDrawArea(0);
+  }
+  void TearDown() override {
+    GXHostSetRenderThreads(m_threads);
+    GXHostSetHelperDrawArea(m_area);
+  }
 
  private:
   int m_threads = 1;
+  uint64_t m_area = 0;
 };
 
 std::string GoldenPath(const std::string& name) {

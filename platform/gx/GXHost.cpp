@@ -15,6 +15,8 @@ void GXHostReset() {
 
 void GXHostSetRenderThreads(int threads) { GXGetGpu().m_raster.SetThreads(threads); }
 int GXHostGetRenderThreads() { return GXGetGpu().m_raster.Threads(); }
+void GXHostSetHelperDrawArea(uint64_t pixels) { GXGetGpu().m_raster.SetHelperArea(pixels); }
+uint64_t GXHostGetHelperDrawArea() { return GXGetGpu().m_raster.HelperArea(); }
 
 void GXHostSetRasterizerEnabled(bool on) { GXGetGpu().m_rasterizerEnabled = on; }
 bool GXHostIsRasterizerEnabled() { return GXGetGpu().m_rasterizerEnabled; }

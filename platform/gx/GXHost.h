@@ -19,6 +19,11 @@ bool GXHostIsStalled();
 // Host threads that draw (1 to 8; the pixels are the same for any number).
 void GXHostSetRenderThreads(int threads);
 int GXHostGetRenderThreads();
+// The helper drawing threads are woken for queued work of at least this many pixels (the bounds
+// of the triangles queued); less is drawn by the calling thread alone. Tests set 0 so that their
+// small scenes are drawn by every thread.
+void GXHostSetHelperDrawArea(uint64_t pixels);
+uint64_t GXHostGetHelperDrawArea();
 
 // The vertex work behind each draw (loading, transform, clipping, set-up and rasterising): on at
 // start. Switched off, a draw's bytes are still checked against its vertex format and the GPU's

@@ -14,7 +14,7 @@
 
 namespace {
 
-inline bool Compare(int func, uint32_t a, uint32_t b) {
+GX_INLINE bool Compare(int func, uint32_t a, uint32_t b) {
   switch (func) {
     case GX_NEVER:
       return false;
@@ -35,12 +35,12 @@ inline bool Compare(int func, uint32_t a, uint32_t b) {
   }
 }
 
-inline uint32_t QuantizeZ(uint32_t z, int pixelFmt) {
+GX_INLINE uint32_t QuantizeZ(uint32_t z, int pixelFmt) {
   return pixelFmt == GX_PF_RGB565_Z16 ? (z & GXPixelEngine::kDepth16Mask) : z;
 }
 
 // 2^-x for 0 <= x <= 8 from a fixed polynomial, so that fog is the same on every host.
-float Exp2Neg(float x) {
+GX_INLINE float Exp2Neg(float x) {
   if (x <= 0.0f) return 1.0f;
   if (x >= 24.0f) return 0.0f;
   int i = int(x);
@@ -50,10 +50,10 @@ float Exp2Neg(float x) {
   return std::ldexp(p, -i);
 }
 
-inline int Channel(uint32_t c, int k) { return int((c >> (8 * k)) & 255); }
+GX_INLINE int Channel(uint32_t c, int k) { return int((c >> (8 * k)) & 255); }
 
 // A blend factor (0..255) of channel k for the source (s) or the destination (d).
-inline int BlendFactor(int f, bool forSource, const int s[4], const int d[4], int k) {
+GX_INLINE int BlendFactor(int f, bool forSource, const int s[4], const int d[4], int k) {
   switch (f) {
     case GX_BL_ZERO:
       return 0;
@@ -81,7 +81,7 @@ struct LinearFactor {
   int Of(int channel, int sourceAlpha) const { return base + alpha * sourceAlpha + colour * channel; }
 };
 
-inline LinearFactor LinearFactorOf(int f) {
+GX_INLINE LinearFactor LinearFactorOf(int f) {
   switch (f) {
     case GX_BL_ONE:
       return {255, 0, 0};
@@ -99,7 +99,7 @@ inline LinearFactor LinearFactorOf(int f) {
 }
 
 // Whether a factor reads nothing of the destination (for the source or the destination).
-inline bool FactorOfSourceOnly(int f, bool forSource) {
+GX_INLINE bool FactorOfSourceOnly(int f, bool forSource) {
   switch (f) {
     case GX_BL_ZERO:
     case GX_BL_ONE:
@@ -114,7 +114,7 @@ inline bool FactorOfSourceOnly(int f, bool forSource) {
   }
 }
 
-inline bool AlphaCompare(const GXPixelEngine::Config& c, int a) {
+GX_INLINE bool AlphaCompare(const GXPixelEngine::Config& c, int a) {
   const bool p0 = Compare(c.alphaComp0, uint32_t(a), c.alphaRef0);
   const bool p1 = Compare(c.alphaComp1, uint32_t(a), c.alphaRef1);
   switch (c.alphaOp) {
@@ -132,7 +132,7 @@ inline bool AlphaCompare(const GXPixelEngine::Config& c, int a) {
 // The reduction to the pixel format of a packed colour whose channels are 0..255, the same as
 // reducing channel by channel: RGBA6 keeps the top 6 bits of each channel and repeats their top
 // 2 below them; RGB565 keeps 5, 6 and 5 bits (their top 3, 2 and 3 repeated) and alpha 255.
-[[gnu::always_inline]] inline uint32_t ReducePacked(uint32_t v, int pixelFmt) {
+GX_INLINE uint32_t ReducePacked(uint32_t v, int pixelFmt) {
   if (pixelFmt == GX_PF_RGB565_Z16)
     return (v & 0x00F8FCF8u) | ((v >> 5) & 0x00070007u) | ((v >> 6) & 0x00000300u) | 0xFF000000u;
   return (v & 0xFCFCFCFCu) | ((v >> 6) & 0x03030303u);
@@ -152,8 +152,8 @@ struct LinearWrite {
   // kSmall: every add + 255 mul is at most 65279, where (v + 1 + (v >> 8)) >> 8 is v / 255 and at
   // most 255 (no clamp needed), which is cheaper in vector code than a division.
   template <int kFmt, bool kSmall = false>
-  uint32_t Of(uint32_t d, uint32_t add0, uint32_t add1, uint32_t add2, uint32_t add3,
-              uint32_t mul0, uint32_t mul1, uint32_t mul2, uint32_t mul3) const {
+  GX_INLINE uint32_t Of(uint32_t d, uint32_t add0, uint32_t add1, uint32_t add2, uint32_t add3,
+                        uint32_t mul0, uint32_t mul1, uint32_t mul2, uint32_t mul3) const {
     auto channel = [&](int k, uint32_t add, uint32_t mul) {
       const uint32_t sum = add + ((d >> (8 * k)) & 255u) * mul;
       if (kSmall) return ((sum + 1u + (sum >> 8)) >> 8) << (8 * k);
@@ -228,7 +228,10 @@ void GXPixelEngine::ForgetTileMax(int tx0, int ty0, int tx1, int ty1) {
     }
 }
 
-uint32_t GXPixelEngine::Reduce(const int c[4], int pixelFmt) {
+namespace {
+
+// A colour of channels 0..255 reduced to the pixel format and packed.
+GX_INLINE uint32_t ReduceChannels(const int c[4], int pixelFmt) {
   uint32_t r = uint32_t(c[0]), g = uint32_t(c[1]), b = uint32_t(c[2]), a = uint32_t(c[3]);
   if (pixelFmt == GX_PF_RGB565_Z16) {
     r >>= 3;
@@ -251,10 +254,14 @@ uint32_t GXPixelEngine::Reduce(const int c[4], int pixelFmt) {
   return r | (g << 8) | (b << 16) | (a << 24);
 }
 
+}  // namespace
+
+uint32_t GXPixelEngine::Reduce(const int c[4], int pixelFmt) { return ReduceChannels(c, pixelFmt); }
+
 namespace {
 
 // The fog factor (0..256) of a window depth.
-inline int FogFactorImpl(const GXPixelEngine::Config& c, uint32_t z) {
+GX_INLINE int FogFactorImpl(const GXPixelEngine::Config& c, uint32_t z) {
   if (c.fogType == GX_FOG_NONE) return 0;
   float d = float(z) / float(kGXMaxDepth);
   float n = c.fogNear, f = c.fogFar;
@@ -379,7 +386,7 @@ namespace {
 
 // Fog factors of n window depths under a config with fog. The linear type, the common one, runs as
 // a loop without branches (vector code); the others pixel by pixel.
-[[gnu::always_inline]] inline void FogFactors(const GXPixelEngine::Config& c, int n, const uint32_t* z, int* out) {
+GX_INLINE void FogFactors(const GXPixelEngine::Config& c, int n, const uint32_t* z, int* out) {
   if (c.fogType != GX_FOG_PERSP_LIN) {
     for (int i = 0; i < n; ++i) out[i] = FogFactorImpl(c, z[i]);
     return;
@@ -428,13 +435,13 @@ GX_VECTOR_CLONES void GXPixelEngine::FinishMany(const Config& c, int n, const in
                               uint16_t(uint16_t(g[i0 + i]) * keep + fogG * f + 128) >> 8,
                               uint16_t(uint16_t(b[i0 + i]) * keep + fogB * f + 128) >> 8,
                               a[i0 + i]};
-          packed[i] = Reduce(src, c.pixelFmt);
+          packed[i] = ReduceChannels(src, c.pixelFmt);
         }
       } else {
         // Without fog each channel is the source's ((s 256 + 128) >> 8 is s).
         for (int i = 0; i < m; ++i) {
           const int src[4] = {r[i0 + i], g[i0 + i], b[i0 + i], a[i0 + i]};
-          packed[i] = Reduce(src, c.pixelFmt);
+          packed[i] = ReduceChannels(src, c.pixelFmt);
         }
       }
       for (int i = 0; i < m; ++i) m_color[size_t(idx[i0 + i])] = packed[i];
@@ -535,8 +542,12 @@ GX_VECTOR_CLONES void GXPixelEngine::FinishMany(const Config& c, int n, const in
         }
       }
       const int* pos = idx + i0;
+      // Mostly the whole batch rises (one triangle's spans): one run, found without a branch a
+      // pixel.
+      int rising = 1;
+      for (int i = 1; i < m; ++i) rising &= int(pos[i] > pos[i - 1]);
       for (int j0 = 0; j0 < m;) {
-        int j1 = j0 + 1;
+        int j1 = rising ? m : j0 + 1;
         while (j1 < m && pos[j1] > pos[j1 - 1]) ++j1;
         for (int i = j0; i < j1; ++i) dst[i] = colors[size_t(pos[i])];
         if (small && c.pixelFmt == GX_PF_RGBA6_Z24)
@@ -564,7 +575,7 @@ GX_VECTOR_CLONES void GXPixelEngine::FinishMany(const Config& c, int n, const in
   }
 }
 
-inline void GXPixelEngine::FinishOne(const Config& c, int idx, uint32_t z, const int color[4]) {
+GX_INLINE void GXPixelEngine::FinishOne(const Config& c, int idx, uint32_t z, const int color[4]) {
   if (!AlphaCompare(c, color[3])) return;
   size_t i = size_t(idx);
   if (!c.zBeforeTex && c.zEnable) {
@@ -588,7 +599,7 @@ inline void GXPixelEngine::FinishOne(const Config& c, int idx, uint32_t z, const
     out[2] = Channel(dst, 2);
   }
   if (!c.alphaUpdate && !c.dstAlphaEnable) out[3] = Channel(dst, 3);
-  m_color[i] = Reduce(out, c.pixelFmt);
+  m_color[i] = ReduceChannels(out, c.pixelFmt);
 }
 
 namespace {
@@ -824,12 +835,20 @@ void GXPixelEngine::PrepareUniformRun(const Config& c, const DepthTest& dt, uint
   } else {
     u.write = UniformRun::kMix;
   }
+  u.linearAvx2 = false;
   if (u.write == UniformRun::kLinear) {
     const int none[4] = {0, 0, 0, 0};
+    bool small = true;
     for (int k = 0; k < 4; ++k) {
       u.add[k] = src[k] * BlendFactor(c.blendSrc, true, src, none, k) + 127;
       u.mul[k] = BlendFactor(c.blendDst, false, src, none, k);
+      small = small && u.add[k] + 255 * u.mul[k] <= kSmallSumLimit;
     }
+#ifdef GX_BLEND_RUN_AVX2
+    u.linearAvx2 = small && BlendRunHasAvx2();
+#else
+    (void)small;
+#endif
   }
   const LinearWrite lw = LinearWriteOf(c);
   u.keep = lw.keep;
@@ -850,7 +869,7 @@ void GXPixelEngine::FinishUniformRun(const UniformRun& u, int idx0, int n) {
   const int fmt = c.pixelFmt;
   const LinearWrite lw{u.keep, u.alphaMask, u.dstAlpha};
   // The general blend, with the update masks and the destination alpha.
-  auto blended = [&](uint32_t dst) {
+  auto blended = [&](uint32_t dst) GX_INLINE_LAMBDA {
     int o[4];
     Blend(c.blendType, c.blendSrc, c.blendDst, c.logicOp, u.src, dst, o);
     if (c.dstAlphaEnable) o[3] = c.dstAlpha;
@@ -860,7 +879,7 @@ void GXPixelEngine::FinishUniformRun(const UniformRun& u, int idx0, int n) {
       o[2] = Channel(dst, 2);
     }
     if (!c.alphaUpdate && !c.dstAlphaEnable) o[3] = Channel(dst, 3);
-    return Reduce(o, fmt);
+    return ReduceChannels(o, fmt);
   };
   if (u.allPass) {
     TuksCheckIndexRange(size_t(idx0), size_t(n), m_depth.size());
@@ -871,6 +890,12 @@ void GXPixelEngine::FinishUniformRun(const UniformRun& u, int idx0, int n) {
       case UniformRun::kNone:
         break;
       case UniformRun::kLinear:
+#ifdef GX_BLEND_RUN_AVX2
+        if (u.linearAvx2) {
+          SmallLinearBlendRunAvx2(colors, n, lw, u.add, u.mul, fmt);
+          break;
+        }
+#endif
         LinearBlendRun(colors, n, lw, u.add, u.mul, fmt);
         break;
       case UniformRun::kBlended:
@@ -890,7 +915,7 @@ void GXPixelEngine::FinishUniformRun(const UniformRun& u, int idx0, int n) {
   }
   // Pixel by pixel: the early test, then (when alpha passes) the late test and the write.
   const bool alphaPass = u.alphaPass, late = u.late;
-  auto run = [&](auto early, auto write) {
+  auto run = [&](auto early, auto write) GX_INLINE_LAMBDA {
     for (int i = 0; i < n; ++i) {
       if (!early(idx0 + i)) continue;
       if (!alphaPass) continue;
@@ -901,7 +926,7 @@ void GXPixelEngine::FinishUniformRun(const UniformRun& u, int idx0, int n) {
       write(colors[i]);
     }
   };
-  auto withWrite = [&](auto early) {
+  auto withWrite = [&](auto early) GX_INLINE_LAMBDA {
     switch (u.write) {
       case UniformRun::kNone:
         run(early, [](uint32_t&) {});
@@ -934,32 +959,32 @@ void GXPixelEngine::FinishUniformRun(const UniformRun& u, int idx0, int n) {
     }
   };
   if (!dt.active) {
-    withWrite([](int) { return true; });
+    withWrite([](int) GX_INLINE_LAMBDA { return true; });
     return;
   }
   switch (dt.func) {
     case GX_NEVER:
       return;
     case GX_LESS:
-      withWrite([&](int i) { return dt.PassWith<GX_LESS>(i, z); });
+      withWrite([&](int i) GX_INLINE_LAMBDA { return dt.PassWith<GX_LESS>(i, z); });
       break;
     case GX_EQUAL:
-      withWrite([&](int i) { return dt.PassWith<GX_EQUAL>(i, z); });
+      withWrite([&](int i) GX_INLINE_LAMBDA { return dt.PassWith<GX_EQUAL>(i, z); });
       break;
     case GX_LEQUAL:
-      withWrite([&](int i) { return dt.PassWith<GX_LEQUAL>(i, z); });
+      withWrite([&](int i) GX_INLINE_LAMBDA { return dt.PassWith<GX_LEQUAL>(i, z); });
       break;
     case GX_GREATER:
-      withWrite([&](int i) { return dt.PassWith<GX_GREATER>(i, z); });
+      withWrite([&](int i) GX_INLINE_LAMBDA { return dt.PassWith<GX_GREATER>(i, z); });
       break;
     case GX_NEQUAL:
-      withWrite([&](int i) { return dt.PassWith<GX_NEQUAL>(i, z); });
+      withWrite([&](int i) GX_INLINE_LAMBDA { return dt.PassWith<GX_NEQUAL>(i, z); });
       break;
     case GX_GEQUAL:
-      withWrite([&](int i) { return dt.PassWith<GX_GEQUAL>(i, z); });
+      withWrite([&](int i) GX_INLINE_LAMBDA { return dt.PassWith<GX_GEQUAL>(i, z); });
       break;
     default:
-      withWrite([&](int i) { return dt.PassWith<GX_ALWAYS>(i, z); });
+      withWrite([&](int i) GX_INLINE_LAMBDA { return dt.PassWith<GX_ALWAYS>(i, z); });
       break;
   }
 }

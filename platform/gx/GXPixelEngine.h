@@ -115,6 +115,9 @@ class GXPixelEngine {
     uint32_t fromDst, constant;
     int add[4], mul[4];
     uint32_t keep, alphaMask, dstAlpha;
+    // kLinear with every channel's sum small enough for the eight-pixel AVX2 blend, on a
+    // processor that has it (decided once for the run's rows).
+    bool linearAvx2;
   };
   void PrepareUniformRun(const Config& c, const DepthTest& dt, uint32_t z, const int color[4],
                          UniformRun& u);

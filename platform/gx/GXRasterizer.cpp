@@ -11,7 +11,7 @@ namespace {
 
 // floor(n / d) for d > 0: a double-precision estimate corrected by exact integer tests (integer
 // division is slow).
-inline int64_t FloorDiv(int64_t n, int64_t d) {
+GX_INLINE int64_t FloorDiv(int64_t n, int64_t d) {
   int64_t q = int64_t(double(n) / double(d));  // truncated; the tests below make it the floor
   while (q * d > n) --q;
   while ((q + 1) * d <= n) ++q;
@@ -20,13 +20,13 @@ inline int64_t FloorDiv(int64_t n, int64_t d) {
 
 // An interpolated colour to 0..255 (rounded). A value that is not a number gives 0; the clamp
 // happens in float so that the conversion only ever sees 0..255.5.
-inline int16_t ClampColor(float v) {
+GX_INLINE int16_t ClampColor(float v) {
   float c = GXSelect(v < 255.0f, v + 0.5f, 255.0f);
   return int16_t(GXSelect(v > 0.0f, c, 0.0f));
 }
 
 // 1 / v, or 0 for v = 0.
-inline float Reciprocal(float v) {
+GX_INLINE float Reciprocal(float v) {
   const bool nonZero = v != 0.0f;
   return GXSelect(nonZero, 1.0f / GXSelect(nonZero, v, 1.0f), 0.0f);
 }
@@ -41,7 +41,7 @@ constexpr int kRowLength = kChunk + kGroup;
 
 // Runs body(k) for k in [k0, k1), and on up to the next whole group.
 template <typename Body>
-inline void ForGroups(int k0, int k1, Body&& body) {
+GX_INLINE void ForGroups(int k0, int k1, Body&& body) {
   const int groups = (k1 - k0 + kGroup - 1) / kGroup;
   for (int g = 0; g < groups; ++g)
     for (int j = 0; j < kGroup; ++j) body(k0 + kGroup * g + j);
@@ -49,7 +49,7 @@ inline void ForGroups(int k0, int k1, Body&& body) {
 
 // log2 of v (> 0) in sixteenths, from the float's exponent and a fixed polynomial of its mantissa;
 // -2048 for zero and denormals (far below any level).
-inline int Log2Sixteenths(float v) {
+GX_INLINE int Log2Sixteenths(float v) {
   const uint32_t bits = GXFloatBits(v);
   const int e = int((bits >> 23) & 255);
   const float f = float(int(bits & 0x7FFFFF)) * (1.0f / 8388608.0f);  // v = (1 + f) 2^(e - 127)
@@ -486,19 +486,19 @@ void StartEdges(const GXSetupTriangle& t, int y, SpanEdges& edges) {
   }
 }
 
-// Steps a sloped edge's quotient and remainder on to the next row.
-inline void StepEdge(EdgeBound& eb) {
+// Steps a sloped edge's quotient and remainder on to the next row (the carry without a branch:
+// it follows the edge's slope, which a branch predicts badly).
+GX_INLINE void StepEdge(EdgeBound& eb) {
   eb.q += eb.dq;
   eb.r += eb.dr;
-  if (eb.r >= eb.d) {
-    ++eb.q;
-    eb.r -= eb.d;
-  }
+  const int64_t carry = int64_t(eb.r >= eb.d);
+  eb.q += carry;
+  eb.r -= eb.d & -carry;
 }
 
 // The span [xl, xr] of the current row where every edge is inside (empty when xl > xr), within
 // the triangle's bounds; steps the edges on to the next row.
-inline void NextSpan(const GXSetupTriangle& t, SpanEdges& edges, int64_t& xl, int64_t& xr) {
+GX_INLINE void NextSpan(const GXSetupTriangle& t, SpanEdges& edges, int64_t& xl, int64_t& xr) {
   xl = t.minX;
   xr = t.maxX;
   for (int i = 0; i < edges.nLower; ++i) {
@@ -711,19 +711,22 @@ void GXRasterizer::Commit() {
     band.bin[band.count++] = uint32_t(m_count);
   }
   ++m_count;
+  m_areaNotHandedOver += uint64_t(t.maxX - t.minX + 1) * uint64_t(t.maxY - t.minY + 1);
   if (m_count >= size_t(kMaxQueued)) {
     Flush();  // bounds the memory of a long frame
-  } else if (m_threads > 1 && m_count - m_handedOverAt >= 256) {
+  } else if (m_threads > 1 && m_count - m_handedOverAt >= 256 &&
+             m_areaNotHandedOver >= m_helperArea) {
     HandOver();
   }
 }
 
-void GXRasterizer::HandOver() {
+void GXRasterizer::HandOver(bool wakeHelpers) {
   for (Band& band : m_bands)
     if (band.handedOver.load(std::memory_order_relaxed) != band.count)
       band.handedOver.store(band.count, std::memory_order_release);
   m_handedOverAt = m_count;
-  if (m_threads > 1) {
+  m_areaNotHandedOver = 0;
+  if (m_threads > 1 && wakeHelpers) {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_handedOverWork = true;
@@ -849,13 +852,16 @@ void GXRasterizer::RunOnBands(void (*job)(void* ctx, int band, int bands), void*
 
 void GXRasterizer::Flush() {
   if (m_count > 0) {
-    HandOver();
+    // What is left for a small frame (or a small rest) the caller draws alone.
+    HandOver(m_areaNotHandedOver >= m_helperArea);
     Context& ctx = ContextOf(0);
-    // Draw along until every band is done (bands held by a helper are waited for).
+    // Draw along until every band is done. The bands left are held by helpers: they are waited
+    // for asleep, not spun on (a helper that holds a band is counted in m_helpersDrawing).
     for (;;) {
       DrawHandedOver(ctx);
       if (AllDrawn()) break;
-      std::this_thread::yield();
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_idle.wait(lock, [&] { return m_helpersDrawing == 0; });
     }
     // Wait until no helper is still looking at the bands, then start the next queue.
     if (m_threads > 1) {

@@ -67,6 +67,11 @@ class GXRasterizer {
   static constexpr int kMaxThreads = 8;
   void SetThreads(int n);
   int Threads() const { return m_threads; }
+  // The helpers are woken for queued work of at least this many pixels (the triangles' bounds):
+  // for less, a wake-up and the wait for it cost about as much as the drawing they would share.
+  static constexpr uint64_t kHelperArea = 1 << 16;
+  void SetHelperArea(uint64_t pixels) { m_helperArea = pixels; }
+  uint64_t HelperArea() const { return m_helperArea; }
   // Pixels rasterised (inside triangles and scissor, before any test; not those of triangles the
   // coarse depth test skips) since construction.
   uint64_t Pixels() const { return m_pixels; }
@@ -94,8 +99,10 @@ class GXRasterizer {
   };
 
   GXSetupTriangle& Queued(size_t i) { return m_blocks[i / kBlock][i % kBlock]; }
-  // Lets the drawing threads draw everything queued so far.
-  void HandOver();
+  // Lets the drawing threads draw everything queued so far; the helpers are woken only when
+  // wakeHelpers (otherwise the caller draws it, or a helper still drawing finds it).
+  void HandOver(bool wakeHelpers = true);
+
   // Draws what has been handed over in every band not held by another thread.
   void DrawHandedOver(Context& ctx);
   // Whether every queued triangle has been drawn and no band is held.
@@ -113,6 +120,9 @@ class GXRasterizer {
   GXSetupTriangle* m_blocks[kMaxQueued / kBlock] = {};
   size_t m_count = 0;
   size_t m_handedOverAt = 0;
+  uint64_t m_helperArea = kHelperArea;
+  uint64_t m_areaNotHandedOver = 0;  // pixels within the bounds of the triangles queued since
+                                     // the last hand-over
   Band m_bands[kBands];
   HostUniquePtr<Context> m_contexts[kMaxThreads];
 

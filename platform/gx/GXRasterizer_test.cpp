@@ -21,13 +21,20 @@ namespace {
 // Gives the number of drawing threads back when a test ends, however it ends.
 class RenderThreadsGuard {
  public:
-  RenderThreadsGuard() : m_threads(GXHostGetRenderThreads()) {}
-  ~RenderThreadsGuard() { GXHostSetRenderThreads(m_threads); }
+  // Small scenes are drawn by the helper threads too.
+  RenderThreadsGuard() : m_threads(GXHostGetRenderThreads()), m_area(GXHostGetHelperDrawArea()) {
+    GXHostSetHelperDrawArea(0);
+  }
+  ~RenderThreadsGuard() {
+    GXHostSetRenderThreads(m_threads);
+    GXHostSetHelperDrawArea(m_area);
+  }
   RenderThreadsGuard(const RenderThreadsGuard&) = delete;
   RenderThreadsGuard& operator=(const RenderThreadsGuard&) = delete;
 
  private:
   int m_threads;
+  uint64_t m_area;
 };
 
 // A fixed-seed generator, so that every run draws the same cases.

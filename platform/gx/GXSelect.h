@@ -6,26 +6,34 @@
 #include <cstdint>
 #include <cstring>
 
-inline uint32_t GXFloatBits(float f) {
+// A helper of the kernels: always inlined. The compiler's own choice depends on how much code
+// shares its translation unit (the build's batches of sources), and a helper left out of line in
+// a vector loop costs the loop its vector code. scripts/gx-inline-check lists the library's
+// symbols and fails when one of these helpers has a body of its own.
+#define GX_INLINE [[gnu::always_inline]] inline
+// The same for a lambda (after its parameters).
+#define GX_INLINE_LAMBDA __attribute__((always_inline))
+
+GX_INLINE uint32_t GXFloatBits(float f) {
   uint32_t u;
   std::memcpy(&u, &f, 4);
   return u;
 }
 
-inline float GXBitsFloat(uint32_t u) {
+GX_INLINE float GXBitsFloat(uint32_t u) {
   float f;
   std::memcpy(&f, &u, 4);
   return f;
 }
 
 // cond ? a : b, where both values are already computed.
-inline float GXSelect(bool cond, float a, float b) {
+GX_INLINE float GXSelect(bool cond, float a, float b) {
   const uint32_t m = 0u - uint32_t(cond);
   return GXBitsFloat((GXFloatBits(a) & m) | (GXFloatBits(b) & ~m));
 }
 
 // cond ? a : b for ints.
-inline int GXSelectInt(bool cond, int a, int b) {
+GX_INLINE int GXSelectInt(bool cond, int a, int b) {
   const int m = -int(cond);
   return (a & m) | (b & ~m);
 }

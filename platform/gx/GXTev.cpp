@@ -76,7 +76,7 @@ uint8_t AlphaSource(int arg) {
   }
 }
 
-bool CompareColor(int op, const int a[3], const int b[3], int channel) {
+GX_INLINE bool CompareColor(int op, const int a[3], const int b[3], int channel) {
   auto A = [&](int i) { return GXTev::Clamp8(a[i]); };
   auto B = [&](int i) { return GXTev::Clamp8(b[i]); };
   switch (op) {
@@ -260,9 +260,9 @@ void ClampRow(int n, const int16_t* __restrict in, int16_t* __restrict out) {
 // Whether a source's row stays the same through every stage of a batch and holds 0..255 already
 // (rasterised colour, konst values, constants): a stage that passes it through may keep the row
 // itself as its result.
-inline bool SteadyRow(int src) { return src >= GXTev::kSrcRas; }
+GX_INLINE bool SteadyRow(int src) { return src >= GXTev::kSrcRas; }
 
-inline bool IsZero(int src) { return src == GXTev::kSrcZero || src == GXTev::kSrcSpare; }
+GX_INLINE bool IsZero(int src) { return src == GXTev::kSrcZero || src == GXTev::kSrcSpare; }
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-inline int Wrap(int i, int size, int mode) {
+GX_INLINE int Wrap(int i, int size, int mode) {
   if (mode == GX_REPEAT) {
     if ((size & (size - 1)) == 0) return i & (size - 1);
     int m = i % size;
@@ -29,7 +29,7 @@ inline int Wrap(int i, int size, int mode) {
 
 // s x size in 1/256 texels, bounded so that it always converts to an int (a value that is not a
 // number goes to the lower bound). Without branches, so that batches of points run as vector code.
-inline int ToFixed(float s, int size, float offset) {
+GX_INLINE int ToFixed(float s, int size, float offset) {
   float u = (s * float(size) + offset) * 256.0f;
   u = GXSelect(u > -4194304.0f, u, -4194304.0f);
   u = GXSelect(u > 4194304.0f, 4194304.0f, u);
@@ -38,7 +38,7 @@ inline int ToFixed(float s, int size, float offset) {
 }
 
 // Channels in 16-bit lanes, as GXDecodedTexture::wide holds them.
-inline uint64_t Widen(uint32_t c) {
+GX_INLINE uint64_t Widen(uint32_t c) {
   return uint64_t(c & 0xFF) | (uint64_t(c & 0xFF00) << 8) | (uint64_t(c & 0xFF0000) << 16) |
          (uint64_t(c & 0xFF000000u) << 24);
 }
@@ -53,8 +53,8 @@ constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
 // divided by 65536. The horizontal sums stay below 65536, so all four channels go through them
 // in 16-bit lanes of one word; the vertical step needs 32 bits, two channels a word.
 template <bool kLinear>
-inline uint64_t SampleLevel(const GXDecodedTexture& tex, int level, float s, float t, int wrapS,
-                            int wrapT) {
+GX_INLINE uint64_t SampleLevel(const GXDecodedTexture& tex, int level, float s, float t, int wrapS,
+                               int wrapT) {
   const int w = tex.width[level], h = tex.height[level];
   const uint64_t* base = tex.wide.data() + tex.offset[level];
   if (!kLinear) {
@@ -76,14 +76,14 @@ inline uint64_t SampleLevel(const GXDecodedTexture& tex, int level, float s, flo
   return ((rb >> 16) & 0x000000FF000000FFull) | ((ga & 0x00FF000000FF0000ull));
 }
 
-inline uint64_t SampleLevel(const GXDecodedTexture& tex, int level, float s, float t, bool linear,
-                            int wrapS, int wrapT) {
+GX_INLINE uint64_t SampleLevel(const GXDecodedTexture& tex, int level, float s, float t,
+                               bool linear, int wrapS, int wrapT) {
   return linear ? SampleLevel<true>(tex, level, s, t, wrapS, wrapT)
                 : SampleLevel<false>(tex, level, s, t, wrapS, wrapT);
 }
 
 // Mipmap levels lo and lo + 1 blended by frac sixteenths, channels in 16-bit lanes.
-inline uint64_t BlendLevels(uint64_t lo, uint64_t hi, int frac) {
+GX_INLINE uint64_t BlendLevels(uint64_t lo, uint64_t hi, int frac) {
   const uint64_t sum = lo * uint64_t(16 - frac) + hi * uint64_t(frac) + 0x0008000800080008ull;
   return (sum >> 4) & kLowBytes;
 }
@@ -105,7 +105,7 @@ struct Footprints {
 
 // Wrap for a size that is a power of two, without branches.
 template <int kMode>
-inline int WrapPow2(int i, int size) {
+GX_INLINE int WrapPow2(int i, int size) {
   if (kMode == GX_REPEAT) return i & (size - 1);
   if (kMode == GX_MIRROR) {
     const int m = i & (2 * size - 1);
@@ -117,8 +117,9 @@ inline int WrapPow2(int i, int size) {
 
 // All points on one level with one filter, the common case: the level's sizes are constants.
 template <int kWrapS, int kWrapT, bool kLinear>
-[[gnu::always_inline]] inline void FootprintsOnLevel(const GXDecodedTexture& tex, int l, int n, const float* __restrict s,
-                       const float* __restrict t, Footprints& __restrict out) {
+GX_INLINE void FootprintsOnLevel(const GXDecodedTexture& tex, int l, int n,
+                                 const float* __restrict s, const float* __restrict t,
+                                 Footprints& __restrict out) {
   const int w = tex.width[l], h = tex.height[l], base = int(tex.offset[l]);
   const int rowShift = std::countr_zero(unsigned(w));
   const float offset = kLinear ? -0.5f : 0.0f;
@@ -138,8 +139,8 @@ template <int kWrapS, int kWrapT, bool kLinear>
 }
 
 template <int kWrapS, int kWrapT>
-[[gnu::always_inline]] inline void FootprintsOf(const GXDecodedTexture& tex, int n, const float* s, const float* t,
-                  const int* level, const int* linear, Footprints& out) {
+GX_INLINE void FootprintsOf(const GXDecodedTexture& tex, int n, const float* s, const float* t,
+                            const int* level, const int* linear, Footprints& out) {
   int differ = 0;
   for (int k = 0; k < n; ++k) differ |= (level[k] ^ level[0]) | (linear[k] ^ linear[0]);
   if (differ == 0) {
@@ -175,8 +176,8 @@ template <int kWrapS, int kWrapT>
 }
 
 template <int kWrapS>
-[[gnu::always_inline]] inline void FootprintsOf(const GXDecodedTexture& tex, int wrapT, int n, const float* s, const float* t,
-                  const int* level, const int* linear, Footprints& out) {
+GX_INLINE void FootprintsOf(const GXDecodedTexture& tex, int wrapT, int n, const float* s,
+                            const float* t, const int* level, const int* linear, Footprints& out) {
   if (wrapT == GX_REPEAT)
     FootprintsOf<kWrapS, GX_REPEAT>(tex, n, s, t, level, linear, out);
   else if (wrapT == GX_MIRROR)
@@ -209,8 +210,8 @@ struct Channels {
   int32_t v[4][kBatch];  // r, g, b, a
 };
 
-inline void FetchCornersFrom(int k0, const uint32_t* texels, const Footprints& f, int n,
-                             Corners& out) {
+GX_INLINE void FetchCornersFrom(int k0, const uint32_t* texels, const Footprints& f, int n,
+                                Corners& out) {
   for (int k = k0; k < n; ++k) {
     out.c00[k] = texels[f.i00[k]];
     out.c10[k] = texels[f.i10[k]];
@@ -255,7 +256,7 @@ bool FetchCornersHasAvx2() {
 #endif
 
 // The four texels of each of n footprints.
-inline void FetchCorners(const uint32_t* texels, const Footprints& f, int n, Corners& out) {
+GX_INLINE void FetchCorners(const uint32_t* texels, const Footprints& f, int n, Corners& out) {
 #ifdef GX_FETCH_CORNERS_AVX2
   if (FetchCornersHasAvx2()) {
     FetchCornersAvx2(texels, f, n, out, 4);
@@ -266,7 +267,7 @@ inline void FetchCorners(const uint32_t* texels, const Footprints& f, int n, Cor
 }
 
 // The texel of each of n nearest footprints, into out.c00.
-inline void FetchNearest(const uint32_t* texels, const Footprints& f, int n, Corners& out) {
+GX_INLINE void FetchNearest(const uint32_t* texels, const Footprints& f, int n, Corners& out) {
 #ifdef GX_FETCH_CORNERS_AVX2
   if (FetchCornersHasAvx2()) {
     FetchCornersAvx2(texels, f, n, out, 1);
@@ -277,8 +278,7 @@ inline void FetchNearest(const uint32_t* texels, const Footprints& f, int n, Cor
 }
 
 template <int kShift>
-[[gnu::always_inline]] inline int32_t BilerpChannel(const Corners& c, int k, float iu, float u1,
-                                                    float iv, float v1) {
+GX_INLINE int32_t BilerpChannel(const Corners& c, int k, float iu, float u1, float iv, float v1) {
   const float a = float(int32_t((c.c00[k] >> kShift) & 255u));
   const float b = float(int32_t((c.c10[k] >> kShift) & 255u));
   const float d = float(int32_t((c.c01[k] >> kShift) & 255u));
