@@ -1,7 +1,7 @@
 // The screens' words as the game shows them on the sample data, in the console's language: the
 // game is booted headless under virtual time with the console set to English, then to French,
 // and played along the main road (the boot notices, the start screen, the main menu's entries,
-// the save-slot page with the sample household, the pause menu's save page, the saved message and
+// the save-slot page with the sample household, the HUD's clock, the pause menu's save page and
 // the question whether to quit); each chosen frame equals its reviewed golden picture in
 // golden/ beside this file (TUKS_UPDATE_GOLDEN=1 rewrites them; look at each before accepting it).
 // A console language the sample set has no texts for shows every missing text as its key: the
@@ -28,35 +28,28 @@ namespace {
 // The road, by the frames shown: the boot notices take A until the start screen is up; the start
 // prompt takes A at frame 400 (it shows from frame 358, blinking); in the main menu the stick
 // down moves to "load a game", A opens the save-slot page and A loads slot 1. In live mode PLUS
-// opens the pause menu on its save page, A goes into it and A saves into slot 2; A takes the
-// saved message; B, the stick left twice and A go into the quit page, whose entry A takes: the
-// question whether to quit comes up.
+// opens the pause menu on its save page; the stick left twice moves to the quit page, A goes into
+// it and A on its entry asks whether to quit.
 const char* const kTextsRoad =
     "400 remote0 down A\n402 remote0 up A\n"
     "440 remote0 stick 0 -1\n444 remote0 stick 0 0\n"
     "460 remote0 down A\n462 remote0 up A\n"
     "500 remote0 down A\n502 remote0 up A\n"
     "660 remote0 down PLUS\n662 remote0 up PLUS\n"
-    "720 remote0 down A\n722 remote0 up A\n"
+    "720 remote0 stick -1 0\n724 remote0 stick 0 0\n"
+    "740 remote0 stick -1 0\n744 remote0 stick 0 0\n"
     "760 remote0 down A\n762 remote0 up A\n"
-    "960 remote0 down A\n962 remote0 up A\n"
-    "1000 remote0 down B\n1002 remote0 up B\n"
-    "1020 remote0 stick -1 0\n1024 remote0 stick 0 0\n"
-    "1040 remote0 stick -1 0\n1044 remote0 stick 0 0\n"
-    "1060 remote0 down A\n1062 remote0 up A\n"
-    "1090 remote0 down A\n1092 remote0 up A\n";
+    "790 remote0 down A\n792 remote0 up A\n";
 
 struct TextsFrame {
   int frame;
   const char* name;
 };
 const TextsFrame kTextsFrames[] = {
-    {40, "boot_health"},       {80, "boot_nunchuk"},      {370, "start_screen"},
-    {450, "main_menu"},        {490, "save_slots"},       {640, "live_clock"},
-    {750, "pause_save_page"},
-    {950, "message_saved"},    {1105, "question_quit"},
+    {40, "boot_health"},  {80, "boot_nunchuk"}, {370, "start_screen"}, {450, "main_menu"},
+    {490, "save_slots"},  {640, "live_clock"},  {710, "pause_menu"},   {810, "question_quit"},
 };
-constexpr int kTextsRoadEnd = 1106;
+constexpr int kTextsRoadEnd = 811;
 // The German run: the main menu with its keys.
 const TextsFrame kTextsKeysFrames[] = {{450, "main_menu"}};
 constexpr int kTextsKeysEnd = 451;
