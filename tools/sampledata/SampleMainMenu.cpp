@@ -35,8 +35,8 @@ constexpr AmmDescriptionField kAmmDescription[] = {{"famName", "AMM_familyName"}
                                                    {"funds", "AMM_familyFunds"}};
 
 // The texts of the current page: on the main page each entry's name (a key of the language
-// table), on the save-slot page each slot's date and the selected save's description (the game's
-// answers); over both the title of the current entry.
+// table) beside its icon, on the save-slot page each slot's date and the selected save's
+// description (the game's answers); over both the title of the current entry.
 std::string AmmTextsFunction() {
   std::string s = "DefineFunction \"ammTexts\"\n"
                   "PushStringGetVar \"page\"\nPush int:0\nEquals2\nBranchIfFalse ammTextsSlots\n";
@@ -53,8 +53,12 @@ std::string AmmTextsFunction() {
   }
   for (const AmmDescriptionField& d : kAmmDescription)
     s += SampleShowText(d.field, SamplePushText(std::string("getloc:") + d.name));
-  s += "ammTextsTitle:\n" + SampleShowText("title", SamplePushText("getloc:AMM_menuTitle")) +
-       "EndFunction\n";
+  s += "ammTextsTitle:\n" + SampleShowText("title", SamplePushText("getloc:AMM_menuTitle"));
+  // The entries' icons belong to the main page.
+  for (int i = 0; i < 3; ++i)
+    s += SampleSetMember("AMM_mainMenuIcon_" + std::to_string(i), "_visible",
+                         "PushStringGetVar \"page\"\nPush int:0\nEquals2\n");
+  s += "EndFunction\n";
   return s;
 }
 
@@ -143,7 +147,7 @@ std::string AmmFunctions() {
 
 std::string SampleMenuScreenMovieSource() {
   std::string s =
-      "movie version:7 width:640 height:480 period:33 characters:18\n"
+      "movie version:7 width:640 height:480 period:33 characters:20\n"
       "shape 1 bounds:0,0,640,480\n"
       "shape 2 bounds:0,0,240,44\n"
       "shape 3 bounds:0,0,252,56\n"
@@ -168,6 +172,9 @@ std::string SampleMenuScreenMovieSource() {
   s += SampleTextField(16, 100, 404, 320, 428, 18, 0xD8E4F0, 2, "");
   s += SampleTextField(17, 320, 404, 540, 428, 18, 0xD8E4F0, 2, "");
   s += SampleTextField(18, 100, 430, 540, 454, 18, 0xF0B830, 2, "");
+  // The entries' icons: clips around a box, which the game fills with its images.
+  s += "shape 19 bounds:0,0,40,40\n"
+       "sprite 20\nframe\nplace depth:1 char:19\nend\n";
   s +=
       "timeline\n"
       "frame\n"
@@ -179,6 +186,10 @@ std::string SampleMenuScreenMovieSource() {
          "\" matrix:1,0,0,1," + std::to_string(kAmmEntryLeft) + "," +
          std::to_string(kAmmFirstTop + i * kAmmStep) + "\n";
   }
+  for (int i = 0; i < 3; ++i)
+    s += "place depth:" + std::to_string(17 + i) + " char:20 name:\"AMM_mainMenuIcon_" +
+         std::to_string(i) + "\" matrix:1,0,0,1," + std::to_string(kAmmEntryLeft - 50) + "," +
+         std::to_string(kAmmFirstTop + i * kAmmStep + 2) + "\n";
   s += "place depth:9 char:11 name:\"title\"\n";
   for (int i = 0; i < 3; ++i)
     s += "place depth:" + std::to_string(10 + i) + " char:" + std::to_string(12 + i) +
@@ -201,7 +212,11 @@ std::string SampleMenuScreenMovieSource() {
   s += SampleSet("sel", "Push int:0\n") + SampleSet("page", "Push int:0\n") +
        SampleSet("creditsUp", "Push int:0\n") + SampleSet("titles", "Push int:0\n") +
        "PushStringGetVar \"credits\"\nPush str:\"_visible\" bool:0\nSetMember\n"
-       "PushStringGetVar \"karma\"\nPush str:\"_visible\" bool:0\nSetMember\n"
+       "PushStringGetVar \"karma\"\nPush str:\"_visible\" bool:0\nSetMember\n";
+  // The icons are drawn by the game: custom controls of the 2D images.
+  for (int i = 0; i < 3; ++i)
+    s += SampleSet("AMM_mainMenuIcon_" + std::to_string(i) + "._type", SamplePushText("CCR2D"));
+  s +=
        // This clip is the game's "_root.AMM", whatever level the root movie loaded it into.
        "PushStringGetVar \"_level0\"\nPush str:\"AMM\"\nPushStringGetVar \"this\"\nSetMember\n" +
        SampleGetExtern("AMM_exists") + "Push str:\"loaded\"\nEquals2\nBranchIfFalse ammNotReady\n" +
@@ -220,6 +235,7 @@ void SampleAddMainMenu(std::vector<SampleResource>* out) {
       {3, {KelGeoRectangle(0, 0, 252, 56, 0xFFF0B830u)}},
       {4, {KelGeoRectangle(0, 0, 400, 300, 0xE0102030u)}},
       {5, {KelGeoRectangle(0, 0, 120, 40, 0xFF40C060u)}},
+      {19, {KelGeoRectangle(0, 0, 40, 40, 0xFF808080u)}},
   };
   SampleAddMovieBundle(out, "AMM", SampleMenuScreenMovieSource(), geometry);
 }

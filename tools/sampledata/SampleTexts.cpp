@@ -303,6 +303,21 @@ std::vector<uint8_t> SampleLogoTexture(const std::string& name, const char* titl
   return WriteTextureFile(texture);
 }
 
+// A menu icon: a sign in large letters on a coloured tile.
+std::vector<uint8_t> SampleIconTexture(const std::string& name, const char* sign, uint32_t tile) {
+  SampleLoadConsoleFont();
+  constexpr int kSize = 64;
+  SamplePicture picture{kSize, kSize, std::vector<uint8_t>(size_t(kSize) * kSize * 4, 0)};
+  picture.Fill(tile);
+  picture.Paragraph(sign, kSize / 2, 4, kSize, 0xFFFFFF, 2);
+  TextureFile texture;
+  texture.name = name;
+  texture.width = uint16_t(kSize);
+  texture.height = uint16_t(kSize);
+  texture.levels = {picture.Texels()};
+  return WriteTextureFile(texture);
+}
+
 // A notice's texture in both languages and the shaders the boot screens ask for: `shaders` gives
 // each language's shader names (every display shape's).
 void SampleAddNotice(std::vector<SampleResource>* out, const std::string& textureBase,
@@ -380,6 +395,20 @@ void SampleAddTexts(std::vector<SampleResource>* out) {
                                                             "A town that lives")});
   out->push_back({"textures", "LOGO_FRE", SampleLogoTexture("LOGO_FRE", "Les Tuks",
                                                             "Une ville qui vit")});
+  // The main menu's icons, one for each of its entries.
+  struct SampleIcon {
+    const char* shader;
+    const char* sign;
+    uint32_t tile;
+  };
+  for (const SampleIcon& icon : {SampleIcon{"NEWGAME", "+", 0x3C9A5A},
+                                 SampleIcon{"LOADGAME", "»", 0x3A6EC0},
+                                 SampleIcon{"MULTIPLAYER", "&", 0xC0603A}}) {
+    const std::string texture = std::string("ICON_") + icon.shader;
+    out->push_back({"textures", texture, SampleIconTexture(texture, icon.sign, icon.tile)});
+    out->push_back({"shaders", icon.shader,
+                    SampleShader(icon.shader, EResourceManager::CalcId(texture.c_str()))});
+  }
   for (const char* language : {"eng", "fre", "ger", "ita", "spa", "dut"}) {
     const std::string shader = std::string("wii_start_screen_logo_") + language + "_s";
     const char* texture = std::string(language) == "fre" ? "LOGO_FRE" : "LOGO_ENG";

@@ -1,6 +1,6 @@
-// The sample set's texts: the language tables of English and French (the other languages the
-// console's settings offer fall back on their keys), and the boot notices, pictures with words in
-// each of the two languages.
+// The sample set's texts: the language tables of English and French (in the other languages the
+// console's settings offer every text shows as its key), the boot notices and the start screen's
+// logo, pictures with words in each of the two languages, and the main menu's icons.
 #pragma once
 
 #include <string>
@@ -19,8 +19,8 @@ struct SampleText {
 };
 const std::vector<SampleText>& SampleTexts();
 
-// Adds the language files ("loc_be_ENG_US" and "loc_be_FRE_FR", their ".strings" and ".keys") and
-// the notices' pictures and shaders.
+// Adds the language files ("loc_be_ENG_US" and "loc_be_FRE_FR", their ".strings" and ".keys"), and
+// the pictures and shaders of the notices, the start screen and the main menu's icons.
 void SampleAddTexts(std::vector<SampleResource>* out);
 
 // The characters of the sample game font beyond ASCII (Windows-1252), which the French texts use.
