@@ -17,13 +17,18 @@ class ELocString {
   void SetPtr(const unsigned short** t) { key = nullptr, text = t ? *t : nullptr; }
   bool IsValid() const { return text != nullptr; }
   const char* GetKey() const { return key; }
-  // The text when it is neither null nor empty, otherwise a shared empty text.
-  const unsigned short* c_str() const { return (text && text[0]) ? text : s_empty; }
+  // The text when it is neither null nor empty; a key without a text shows as the key itself, so
+  // a tester sees which text is missing; otherwise a shared empty text.
+  const unsigned short* c_str() const {
+    if (text && text[0]) return text;
+    return (text == nullptr && key != nullptr) ? KeyMarker(key) : s_empty;
+  }
   operator const unsigned short*() const { return c_str(); }
 
   const char* key;
   const unsigned short* text;
 
  private:
+  static const unsigned short* KeyMarker(const char* key);
   static const unsigned short s_empty[1];
 };

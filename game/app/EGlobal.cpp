@@ -9,6 +9,7 @@
 #include "engine/graphics/ERShader.h"
 #include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/EWindow.h"
+#include "engine/ngc/DvdErrorMessages.h"
 #include "engine/ngc/EVibrate.h"
 #include "engine/resource/EQuickdataManager.h"
 #include "engine/resource/ERQuickdata.h"
@@ -183,8 +184,11 @@ void EGlobal::InitSystemLoad() {
     // The game goes on without it; what reads the tables finds none.
     if (*slot.field == nullptr) OSReport("EGlobal: quick data %s did not load\n", slot.name);
   }
-  // PENDING(EGlobal): the localisation shaders of "ZARQUI", the language strings, the save banner
-  // texts and the 19 images of the 2D table follow, in that order.
+  // PENDING(EGlobal): the localisation shaders of "ZARQUI" load here.
+  // The language tables of the console's language, which every screen's texts come from.
+  localization::LoadLanguageStrings(NGCGetLanguage());
+  // PENDING(EGlobal): the save banner texts and the 19 images of the 2D table follow, in that
+  // order.
   LoadPreGlobalRequirements();
   // PENDING(EResourceManager): the preloads of the five resource types, the player-cheat clock and
   // the animators' static elements follow.

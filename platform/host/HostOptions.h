@@ -28,6 +28,8 @@ struct HostOptions {
   std::string controlsFile;  // --controls FILE: the window's bindings over the default ones
   bool aspectGiven = false;  // --aspect 4:3|16:9: the console's aspect setting
   uint8_t aspectRatio = 0;   // SC_ASPECT_RATIO_ value
+  bool languageGiven = false;  // --language WORD: the console's language setting
+  uint8_t language = 0;        // SC_LANG_ value
 
   OSTimeMode EffectiveTimeMode() const {
     if (timeModeGiven) return timeMode;

@@ -400,7 +400,8 @@ bool ParseCount(const char* text, uint64_t* out) {
 
 const char* const kValueOptions[] = {
     "--data",        "--nand",       "--time",     "--frames",       "--input",
-    "--dump-frames", "--dump-audio", "--controls", "--draw-threads", "--aspect", "--log"};
+    "--dump-frames", "--dump-audio", "--controls", "--draw-threads", "--aspect", "--log",
+    "--language"};
 // Where frame dumps and screenshots go unless told: a folder the repository's .gitignore names.
 const char* const kDefaultOutputDir = "out";
 
@@ -548,6 +549,8 @@ std::string LauncherUsage(const char* program) {
       "                      start and end) into FILE\n"
       "  --aspect 4:3|16:9   the console's aspect setting; the window shows the picture so\n"
       "                      (default: 4:3)\n"
+      "  --language WORD     the console's language setting: en, fr, de, es, it, nl, ja or a\n"
+      "                      number (default: en)\n"
       "  --controls FILE     the window's controls: bindings over the default ones below\n"
       "  --draw-threads N    host threads that draw the frames, 1 to 8; the pictures are the\n"
       "                      same for any number (default: the cores the process may use, at\n"
@@ -659,6 +662,13 @@ LauncherParse ParseLauncherArguments(int argc, char** argv, HostOptions* options
         return LauncherParse::Error;
       }
       options->aspectGiven = true;
+    } else if (name == "--language") {
+      if (!SCHostParseLanguage(value, &options->language)) {
+        *message = std::string("--language takes en, fr, de, es, it, nl, ja or a number 0 to "
+                               "255, not ") + value;
+        return LauncherParse::Error;
+      }
+      options->languageGiven = true;
     } else if (name == "--draw-threads") {
       uint64_t threads = 0;
       if (!ParseCount(value, &threads) || threads < 1 || threads > kHostMaxDrawThreads) {
@@ -756,6 +766,7 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
     }
   }
   if (options.aspectGiven) SCHostSetAspectRatio(options.aspectRatio);
+  if (options.languageGiven) SCHostSetLanguage(options.language);
   CloseLog();
   if (!options.logFile.empty() && (g_log = std::fopen(options.logFile.c_str(), "wb")) == nullptr) {
     Complain("cannot write the log to %s: %s", options.logFile.c_str(), std::strerror(errno));

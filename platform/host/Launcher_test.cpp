@@ -20,6 +20,7 @@
 #include "platform/dvd/DVDHost.h"
 #include "platform/gx/GXHost.h"
 #include "platform/gx/gx.h"
+#include "platform/sc/sc.h"
 #include "platform/host/HostOptions.h"
 #include "platform/mtx/mtx.h"
 #include "platform/nand/NANDHost.h"
@@ -111,6 +112,21 @@ TEST(LauncherTest, ParsesHostOptionsAndPassesTheRestToTheGame) {
   EXPECT_EQ(options.dumpFramesDir, "frames");
   EXPECT_EQ(options.inputScript, "in.txt");
   EXPECT_EQ(options.drawThreads, 0);  // the host's default
+  EXPECT_FALSE(options.languageGiven);  // the console's setting stays
+
+  // The console's language, by its word or its number.
+  for (const auto& [word, language] : {std::pair<const char*, uint8_t>{"fr", SC_LANG_FRENCH},
+                                       {"en", SC_LANG_ENGLISH},
+                                       {"de", SC_LANG_GERMAN},
+                                       {"6", SC_LANG_DUTCH}}) {
+    Args spoken({"tuks", "--language", word, "game"});
+    HostOptions set;
+    ASSERT_EQ(ParseLauncherArguments(spoken.argc(), spoken.argv.data(), &set, &game, &message),
+              LauncherParse::Run)
+        << message;
+    EXPECT_TRUE(set.languageGiven) << word;
+    EXPECT_EQ(set.language, language) << word;
+  }
 
   // Frame dumps without a folder go into out/, which git ignores.
   for (const std::vector<std::string>& line :
@@ -182,6 +198,8 @@ TEST(LauncherTest, RejectsBadHostOptionsWithAMessage) {
       {{"tuks", "--data", "--frames", "5"}, "--data needs a value, not the option --frames"},
       {{"tuks", "--input", "--headless"}, "--input needs a value, not the option --headless"},
       {{"tuks", "--nand", "--"}, "--nand needs a value, not the option --"},
+      {{"tuks", "--language", "french"}, "--language takes en, fr, de, es, it, nl, ja"},
+      {{"tuks", "--language", "256"}, "not 256"},
   };
   for (const Case& c : cases) {
     Args args(c.args);

@@ -29,6 +29,7 @@
 #include "tools/sampledata/SamplePauseMenu.h"
 #include "tools/sampledata/SampleSaveDevice.h"
 #include "tools/sampledata/SampleSounds.h"
+#include "tools/sampledata/SampleTexts.h"
 
 namespace {
 
@@ -37,14 +38,6 @@ namespace {
 const char* const kSampleShaders[] = {
     "EMPTY",
     "WHITELINE",
-    "wii_start_screen_BG",
-    "wii_start_screen_BG_w",
-    "wii_start_screen_logo_eng_s",
-    "wii_start_screen_logo_fre_s",
-    "wii_start_screen_logo_ger_s",
-    "wii_start_screen_logo_ita_s",
-    "wii_start_screen_logo_spa_s",
-    "wii_start_screen_logo_dut_s",
 };
 // The data sets the boot loads.
 const char* const kSampleDatasets[] = {"introload", "startscreen", "mainmenu", "mainmenualt",
@@ -73,29 +66,53 @@ namespace {
 void SampleFont(std::vector<SampleResource>* out) {
   std::string characters;
   for (int c = 0x20; c <= 0x7E; ++c) characters += char(c);
+  // The letters of the French texts and the currency sign.
+  characters += SampleFontExtraCharacters();
   GeneratedFont generated = GenerateFont(characters, SampleId(kSampleFontPage));
   generated.font.name = kSampleFontName;
-  out->push_back({"fonts", kSampleFontName, WriteFontFile(generated.font)});
 
-  // The page's four-bit texels sit in 8 x 8 tiles, two a byte, the high nibble first.
-  const int width = generated.pageWidth;
-  const int height = generated.pageHeight;
+  // The generator puts every glyph on one row; the console takes textures of at most 1024 texels
+  // a side, so the cells are laid out again kSampleFontColumns to a row. Each row keeps the
+  // generator's order of texel rows (bottom first), the rows one after another.
+  constexpr int kSampleFontColumns = 32;
+  const int cell = generated.pageHeight;
+  const int count = int(characters.size());
+  const int rows = (count + kSampleFontColumns - 1) / kSampleFontColumns;
+  const int width = kSampleFontColumns * cell;
+  const int height = rows * cell;
+  // The level of texel (x, y) of the generated page, whose four-bit texels sit in 8 x 8 tiles,
+  // two a byte, the high nibble first.
+  const int tilesAcross = (generated.pageWidth + 7) / 8;
+  auto level = [&](int x, int y) -> uint8_t {
+    const size_t tile = size_t((y / 8) * tilesAcross + x / 8);
+    const size_t inTile = size_t((y % 8) * 8 + x % 8);
+    const size_t at = tile * 32 + inTile / 2;
+    if (at >= generated.page.size()) return 0;
+    const uint8_t nibble =
+        (inTile % 2 == 0) ? uint8_t(generated.page[at] >> 4) : uint8_t(generated.page[at] & 0xF);
+    return uint8_t(nibble * 17);
+  };
   std::vector<uint8_t> texels(size_t(width) * size_t(height) * 4, 0);
-  const int tilesAcross = (width + 7) / 8;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const size_t tile = size_t((y / 8) * tilesAcross + x / 8);
-      const size_t inTile = size_t((y % 8) * 8 + x % 8);
-      const size_t at = tile * 32 + inTile / 2;
-      if (at >= generated.page.size()) continue;
-      const uint8_t nibble =
-          (inTile % 2 == 0) ? uint8_t(generated.page[at] >> 4) : uint8_t(generated.page[at] & 0xF);
-      const uint8_t level = uint8_t(nibble * 17);
-      uint8_t* texel = &texels[(size_t(y) * size_t(width) + size_t(x)) * 4];
-      texel[0] = texel[1] = texel[2] = 0xFF;
-      texel[3] = level;
+  FontSizeRecord& size = generated.font.sizes[0];
+  for (int i = 0; i < count; ++i) {
+    const int column = i % kSampleFontColumns;
+    const int row = i / kSampleFontColumns;
+    for (int y = 0; y < cell; ++y) {
+      for (int x = 0; x < cell; ++x) {
+        uint8_t* texel =
+            &texels[(size_t(row * cell + y) * size_t(width) + size_t(column * cell + x)) * 4];
+        texel[0] = texel[1] = texel[2] = 0xFF;
+        texel[3] = level(i * cell + x, y);
+      }
     }
+    FontGlyph& glyph = size.glyphs[size_t(i)];
+    glyph.left += (column - i) * cell;
+    glyph.right += (column - i) * cell;
+    glyph.row = uint16_t(row);
   }
+  size.pages[0].width = width;
+  size.pages[0].height = height;
+  out->push_back({"fonts", kSampleFontName, WriteFontFile(generated.font)});
   TextureFile page;
   page.name = kSampleFontPage;
   page.width = uint16_t(width);
@@ -390,6 +407,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddLoadingScreen(&out);
   SampleAddHud(&out);
   SampleAddSounds(&out);
+  SampleAddTexts(&out);
   return out;
 }
 

@@ -66,7 +66,13 @@ std::string HudClockFunction() {
          SampleSet("clock", SampleGetExtern("uidb:i:hours") + "Push str:\":\"\nStringAdd\n" +
                                 HudVar("mins") + "StringAdd\nPush str:\" \"\nStringAdd\n" +
                                 SampleGetExtern("uidb:s:meridian") + "StringAdd\n") +
-         SampleSet("day", SampleGetExtern("uidb:s:dayofweek")) + "hudClockDone:\nEndFunction\n";
+         SampleSet("day", SampleGetExtern("uidb:s:dayofweek")) +
+         // When the time changes the panel shows it again: its text is the language table's
+         // clock, whose tokens the game fills with the time.
+         HudVar("clock") + HudVar("shownClock") + "Equals2\nBranchIfTrue hudClockDone\n" +
+         SampleSet("shownClock", HudVar("clock")) +
+         SampleShowText("panel.clock", SamplePushText("hud_clock")) +
+         "hudClockDone:\nEndFunction\n";
 }
 
 // The screen verbs the root movie passes on.
@@ -95,11 +101,14 @@ std::string HudKeyFunction() {
 
 std::string SampleHudMovieSource() {
   std::string s =
-      "movie version:7 width:640 height:480 period:33 characters:2\n"
+      "movie version:7 width:640 height:480 period:33 characters:4\n"
       "shape 1 bounds:0,0,180,28\n"
-      "sprite 2\nframe\nend\n"
+      "sprite 2\nframe\nend\n" +
+      SampleTextField(4, 0, 4, 180, 28, 16, 0xFFFFFF, 2, "") +
+      // The clock panel: its backing and its text.
+      "sprite 3\nframe\nplace depth:1 char:1\nplace depth:2 char:4 name:\"clock\"\nend\n"
       "timeline\nframe\n"
-      "place depth:1 char:1 name:\"panel\" matrix:1,0,0,1," +
+      "place depth:1 char:3 name:\"panel\" matrix:1,0,0,1," +
       std::to_string(kHudPanelLeft) + "," + std::to_string(kHudPanelTop) +
       "\n"
       // The key catcher hands every key to onKey; the ticker refreshes the clock every frame.
@@ -118,8 +127,9 @@ std::string SampleHudMovieSource() {
   s += HudClockFunction() + HudScreenCommandFunction() + HudKeyFunction();
   s += SampleSet("opened", "Push int:0\n") + SampleSet("inputOn", "Push bool:1\n") +
        SampleSet("suspended", "Push bool:0\n") + SampleSet("buttons", "Push int:0\n") +
-       SampleSet("hud", "Push int:0\n") + SampleSet("clock", "Push str:\"\"\n") +
-       SampleSet("sel", "Push str:\"\"\n") + SampleSetMember("panel", "_visible", "Push bool:0\n") +
+       SampleSet("hud", "Push int:0\n") + SampleSet("clock", "Push str:\"\"\n") + SampleSet("shownClock", "Push str:\"\"\n") +
+       // The clock panel shows from the start; the game may hide it with the HUD's buttons.
+       SampleSet("sel", "Push str:\"\"\n") +
        // This clip is the game's "_root.H2D", whatever level the root movie loaded it into.
        "PushStringGetVar \"_level0\"\nPush str:\"H2D\"\nPushStringGetVar \"this\"\nSetMember\n" +
        HudRootFunctions() + SampleGetExtern("H2D_exists") +

@@ -90,6 +90,10 @@ std::string TrcFunctions() {
   s += "DefineFunction \"Engine_init_flash\"\n" +
        SampleSet("nb", SampleGetExtern("TRC_nbButtons") + "ToNumber\n") +
        SampleSet("sel", SampleGetExtern("TRC_lvl0_selected") + "ToNumber\n") +
+       // The message and the buttons' names, as the game has them now.
+       SampleShowText("window.message", SamplePushText("getloc:TRC_windowTitle")) +
+       SampleShowText("btn0.label", SamplePushText("getloc:TRC_btn0")) +
+       SampleShowText("btn1.label", SamplePushText("getloc:TRC_btn1")) +
        SampleSet("mode", SampleGetExtern("TRC_windowMode") + "ToNumber\n") +
        // A selection past the last button starts on the last one.
        "PushStringGetVar \"sel\"\nPushStringGetVar \"nb\"\nLessThan2\nBranchIfTrue trcSelOk\n" +
@@ -107,17 +111,23 @@ std::string TrcFunctions() {
 
 std::string SampleMessageScreenMovieSource() {
   std::string s =
-      "movie version:7 width:640 height:480 period:33 characters:8\n"
+      "movie version:7 width:640 height:480 period:33 characters:12\n"
       "shape 1 bounds:0,0,640,480\n"
       "shape 2 bounds:0,0,400,220\n"
       "shape 3 bounds:0,0," + std::to_string(kTrcButtonWidth) + "," +
       std::to_string(kTrcButtonHeight) + "\n" +
       "shape 4 bounds:0,0," + std::to_string(kTrcButtonWidth + 8) + "," +
       std::to_string(kTrcButtonHeight + 8) + "\n" +
-      "sprite 5\nframe\nend\n"
-      // The window, the buttons and the highlight are clips around their shapes.
-      "sprite 6\nframe\nplace depth:1 char:2\nend\n"
-      "sprite 7\nframe\nplace depth:1 char:3\nend\n"
+      "sprite 5\nframe\nend\n";
+  // The message's text in the window, each button's name on it.
+  s += SampleTextField(9, 20, 18, 380, 150, 20, 0x101828, 2, "");
+  s += SampleTextField(10, 0, 6, kTrcButtonWidth, kTrcButtonHeight, 18, 0xFFFFFF, 2, "");
+  s += SampleTextField(11, 0, 6, kTrcButtonWidth, kTrcButtonHeight, 18, 0xFFFFFF, 2, "");
+  s +=
+      // The window, the buttons and the highlight are clips around their shapes and texts.
+      "sprite 6\nframe\nplace depth:1 char:2\nplace depth:2 char:9 name:\"message\"\nend\n"
+      "sprite 7\nframe\nplace depth:1 char:3\nplace depth:2 char:10 name:\"label\"\nend\n"
+      "sprite 12\nframe\nplace depth:1 char:3\nplace depth:2 char:11 name:\"label\"\nend\n"
       "sprite 8\nframe\nplace depth:1 char:4\nend\n"
       "timeline\n"
       "frame\n"
@@ -127,7 +137,8 @@ std::string SampleMessageScreenMovieSource() {
   s += "place depth:3 char:8 name:\"hilite\" matrix:1,0,0,1," +
        std::to_string(kTrcRowLefts[0] - 4) + "," + std::to_string(kTrcRowTop - 4) + "\n";
   for (int i = 0; i < 2; ++i) {
-    s += "place depth:" + std::to_string(4 + i) + " char:7 name:\"btn" + std::to_string(i) +
+    s += "place depth:" + std::to_string(4 + i) + " char:" + (i == 0 ? "7" : "12") +
+         " name:\"btn" + std::to_string(i) +
          "\" matrix:1,0,0,1," + std::to_string(kTrcRowLefts[i]) + "," +
          std::to_string(kTrcRowTop) + "\n";
   }

@@ -1,6 +1,7 @@
 #include "tools/sampledata/SampleMovieBits.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "tools/gfxres/FlashBundleWriter.h"
 #include "tools/kelmovie/KelMovieAsm.h"
@@ -40,4 +41,19 @@ void SampleAddMovieBundle(std::vector<SampleResource>* out, const std::string& n
     bytes = WriteFlashBundleFile(bundle);
   }
   out->push_back({"flashes", name, bytes});
+}
+
+std::string SampleTextField(int id, int left, int top, int right, int bottom, int size,
+                            uint32_t colour, int align, const std::string& text) {
+  char colourText[16];
+  std::snprintf(colourText, sizeof colourText, "0x%08X", unsigned(colour | 0xFF000000u));
+  return "text " + std::to_string(id) + " bounds:" + std::to_string(left) + "," +
+         std::to_string(top) + "," + std::to_string(right) + "," + std::to_string(bottom) +
+         " align:" + std::to_string(align) + " colour:" + colourText +
+         " size:" + std::to_string(size) + " multiline:1 wrap:1" +
+         (text.empty() ? std::string() : " text:\"" + text + "\"") + "\n";
+}
+
+std::string SampleShowText(const std::string& field, const std::string& value) {
+  return SampleSetMember(field, "text", "Push str:\"\"\n") + SampleSetMember(field, "text", value);
 }

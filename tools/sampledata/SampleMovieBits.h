@@ -3,6 +3,7 @@
 // functions, and the bundle a screen movie ships in.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,18 @@ std::string SampleSet(const std::string& variable, const std::string& value);
 // Sets the member of the clip held in the variable `clip` to what `value` pushes.
 std::string SampleSetMember(const std::string& clip, const std::string& member,
                             const std::string& value);
+
+// A text field character `id`: its box in the clip that places it, its font size in movie pixels,
+// its colour (0xRRGGBB), its alignment (0 left, 1 right, 2 centred), lines broken at its width,
+// and the text it starts with (none when empty). The game's host resolves the text: "getloc:"
+// names are the screens' answers, other texts keys of the language tables.
+std::string SampleTextField(int id, int left, int top, int right, int bottom, int size,
+                            uint32_t colour, int align, const std::string& text);
+// Shows what `value` pushes in the text field `field` (a variable path such as "btn0.label"). The
+// field is emptied first, so the host asks again for a "getloc:" name whose answer has changed.
+std::string SampleShowText(const std::string& field, const std::string& value);
+// Pushes a text.
+inline std::string SamplePushText(const std::string& text) { return "Push str:\"" + text + "\"\n"; }
 
 // Assembles the movie and adds the UI bundle `name` (the movie, its constants and its geometry)
 // to the set. A source the assembler refuses gives empty bytes, which the set's writer reports.

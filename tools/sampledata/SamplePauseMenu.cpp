@@ -80,6 +80,17 @@ std::string Pa1DrawFunction() {
   s += SampleSetMember(
       "entryHi", "_y",
       Pa1Var("entry") + Pa1Int(kPa1EntryStep) + "Multiply\n" + Pa1Int(kPa1EntryTop - 4) + "Add2\n");
+  // The texts: the page's title and each entry's texts, as the page names them.
+  s += SampleShowText("title", SamplePushText("getloc:PA1_lvl0_title_") + Pa1Var("page") +
+                                   "StringAdd\n");
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i);
+    for (const char* kind : {"ek", "fk"}) {
+      s += SampleShowText(std::string(kind) + "Text" + n,
+                          SamplePushText(kind) + Pa1Var("page") + "StringAdd\n" +
+                              SamplePushText("_" + n) + "StringAdd\nGetVariable\n");
+    }
+  }
   s += "EndFunction\n";
   return s;
 }
@@ -218,13 +229,34 @@ std::string Pa1Bounds(int width, int height) {
 }  // namespace
 
 std::string SamplePauseMenuMovieSource() {
-  std::string s = "movie version:7 width:640 height:480 period:33 characters:12\n";
+  std::string s = "movie version:7 width:640 height:480 period:33 characters:26\n";
   s += "shape 1" + Pa1Bounds(480, 260);
   s += "shape 2" + Pa1Bounds(kPa1ButtonSize, kPa1ButtonSize);
   s += "shape 3" + Pa1Bounds(kPa1ButtonSize + 8, kPa1ButtonSize + 8);
   s += "shape 4" + Pa1Bounds(kPa1EntryWidth, kPa1EntryHeight);
   s += "shape 5" + Pa1Bounds(kPa1EntryWidth + 8, kPa1EntryHeight + 8);
   s += "shape 6" + Pa1Bounds(100, 20);
+  s += "shape 13" + Pa1Bounds(480, 26);
+  // Each page button's name, the UI text of its page through the quick data.
+  static const char* const kButtonKeys[kPa1Pages] = {"PA1_Quit",   "PA1_Controls", "PA1_Save",
+                                                     "PA1_Camera", "PA1_Audio",    "PA1_Lifespan"};
+  for (int i = 0; i < kPa1Pages; ++i) {
+    const int left = kPa1ButtonLeft + i * kPa1ButtonStep;
+    s += SampleTextField(21 + i, left - 8, kPa1ButtonTop + 44, left + kPa1ButtonSize + 8,
+                         kPa1ButtonTop + kPa1ButtonSize, 13, 0xFFFFFF, 2,
+                         std::string("qd:NewUIStrings:x:") + kButtonKeys[i]);
+  }
+  // The texts: the page's title on its strip, and for each entry its name (or a save's date) and a
+  // save's household.
+  s += SampleTextField(14, kPa1PanelLeft, kPa1PanelTop - 27, kPa1PanelLeft + 480, kPa1PanelTop - 3,
+                       20, 0xFFFFFF, 2, "");
+  for (int i = 0; i < 3; ++i) {
+    const int top = kPa1EntryTop + i * kPa1EntryStep;
+    s += SampleTextField(15 + i, kPa1EntryLeft + 8, top + 2, kPa1EntryLeft + 210, top + 44, 16,
+                         0x101828, 0, "");
+    s += SampleTextField(18 + i, kPa1EntryLeft + 210, top + 10, kPa1EntryLeft + kPa1EntryWidth - 8,
+                         top + 40, 20, 0x101828, 1, "");
+  }
   // The buttons, the slots, the bar and the highlights are clips around their shapes (the game and
   // the keys move and show them).
   s += "sprite 7\nframe\nend\n"
@@ -244,6 +276,14 @@ std::string SamplePauseMenuMovieSource() {
     s += Pa1Place(10 + i, 9, "slot" + std::to_string(i), kPa1EntryLeft,
                   kPa1EntryTop + i * kPa1EntryStep);
   s += Pa1Place(13, 10, "bar", kPa1EntryLeft, kPa1EntryTop);
+  s += Pa1Place(15, 13, "titleStrip", kPa1PanelLeft, kPa1PanelTop - 28);
+  for (int i = 0; i < kPa1Pages; ++i)
+    s += Pa1Place(23 + i, 21 + i, "btnText" + std::to_string(i), 0, 0);
+  s += Pa1Place(16, 14, "title", 0, 0);
+  for (int i = 0; i < 3; ++i) {
+    s += Pa1Place(17 + i, 15 + i, "ekText" + std::to_string(i), 0, 0);
+    s += Pa1Place(20 + i, 18 + i, "fkText" + std::to_string(i), 0, 0);
+  }
   s += "place depth:14 char:7 name:\"keys\"\n"
        // The key catcher hands every key down to the menu's onKey.
        "onclip events:0x40 key:0\n"
@@ -264,6 +304,23 @@ std::string SamplePauseMenuMovieSource() {
          SampleSet("prefix" + n, std::string("Push str:\"") + kPa1Prefixes[i] + "\"\n");
   }
   for (int i = 0; i < 3; ++i) s += SampleSet("slotEn" + std::to_string(i), Pa1Int(0));
+  // What each page's entries show: a key of the language table, or the game's texts of a slot.
+  for (int page = 0; page < kPa1Pages; ++page) {
+    for (int i = 0; i < 3; ++i) {
+      const std::string n = std::to_string(i);
+      std::string entry, family;
+      if (page == 0 && i == 0) entry = "pause_quit_entry";
+      if (page == 2) {
+        entry = "getloc:PA1_saveLabel_" + n;
+        family = "getloc:PA1_familyName_" + n;
+      }
+      if (page == 3 && i < 2) entry = "pause_camera_" + n;
+      if (page == 5) entry = "pause_lifespan_" + n;
+      const std::string suffix = std::to_string(page) + "_" + n;
+      s += SampleSet("ek" + suffix, SamplePushText(entry)) +
+           SampleSet("fk" + suffix, SamplePushText(family));
+    }
+  }
   s += SampleCall("pa1Draw") +
        // This clip is the game's "_root.PA1", whatever level the root movie loaded it into.
        "PushStringGetVar \"_level0\"\nPush str:\"PA1\"\nPushStringGetVar \"this\"\nSetMember\n"
@@ -289,6 +346,7 @@ void SampleAddPauseMenu(std::vector<SampleResource>* out) {
       {4, {KelGeoRectangle(0, 0, kPa1EntryWidth, kPa1EntryHeight, 0xFF6080B0u)}},
       {5, {KelGeoRectangle(0, 0, kPa1EntryWidth + 8, kPa1EntryHeight + 8, 0xFFF0B830u)}},
       {6, {KelGeoRectangle(0, 0, 100, 20, 0xFF40A060u)}},
+      {13, {KelGeoRectangle(0, 0, 480, 26, 0xFF8A9CC0u)}},
   };
   SampleAddMovieBundle(out, "PA1", SamplePauseMenuMovieSource(), geometry);
 }

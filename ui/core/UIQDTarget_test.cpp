@@ -140,11 +140,11 @@ TEST_F(UIQDTargetTest, MoviesReadTextsThroughTheRouter) {
   EXPECT_EQ(QDText(UIQDTarget::GetQuickdataText("qd:HUDStrings:f:HelloKey")),
             u"Hello {1.x} and <money>");
   EXPECT_EQ(UIQDTarget::GetQuickdataText("qd:Other:f:HelloKey"), nullptr);
-  // A 200-character key is cut to 127 and finds nothing.
+  // A 200-character key is cut to 127 and finds nothing: the text reads as the cut key.
   std::string longKey = "qd:NewUIStrings:f:" + std::string(200, 'k');
   char* cut = target.GetVariable(longKey.c_str());
   ASSERT_NE(cut, nullptr);
-  EXPECT_STREQ(cut, "");
+  EXPECT_EQ(std::string(cut), std::string(127, 'k'));
   TuksKelFreeFunc(cut);
 }
 

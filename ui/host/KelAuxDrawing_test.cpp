@@ -126,31 +126,34 @@ TEST_F(KelAuxDrawingTest, SolidFillsFollowTheMaskProtocol) {
   ASSERT_GE(m_rc.m_calls.size(), 4u);
   EXPECT_EQ(m_rc.m_calls[0], "Model 2 10 20");
   EXPECT_EQ(m_rc.m_calls[1], "ZTest 0 2 0 0");
-  EXPECT_EQ(m_rc.m_calls[2], tri0);
-  EXPECT_EQ(m_rc.m_calls.size(), 6u) << "two triangles";
-  EXPECT_EQ(m_rc.m_calls[4], "Stencil 1 0 0");
-  EXPECT_EQ(m_rc.m_calls[5], "ZTest 1 2 0 0");
+  // A solid fill unbinds whatever texture the text or textured fill before it left.
+  EXPECT_EQ(m_rc.m_calls[2], "Texture none");
+  EXPECT_EQ(m_rc.m_calls[3], tri0);
+  EXPECT_EQ(m_rc.m_calls.size(), 7u) << "two triangles";
+  EXPECT_EQ(m_rc.m_calls[5], "Stencil 1 0 0");
+  EXPECT_EQ(m_rc.m_calls[6], "ZTest 1 2 0 0");
 
   m_rc.m_calls.clear();
   KelAuxDrawRenderingUnit(solid, kKelMaskAdd, 0);
   EXPECT_EQ(m_rc.m_calls[1], "ZTest 1 1 0 0");
   EXPECT_EQ(m_rc.m_calls[2], "Stencil 2 0 1");
   EXPECT_EQ(m_rc.m_calls[3], "ZClear 0 0 1 1 1");
-  EXPECT_NE(m_rc.m_calls[4].find(" 10 st"), std::string::npos) << "a mask is drawn at depth 10";
-  EXPECT_EQ(m_rc.m_calls[6], "Stencil 1 2 0") << "restored inside the mask";
+  EXPECT_EQ(m_rc.m_calls[4], "Texture none");
+  EXPECT_NE(m_rc.m_calls[5].find(" 10 st"), std::string::npos) << "a mask is drawn at depth 10";
+  EXPECT_EQ(m_rc.m_calls[7], "Stencil 1 2 0") << "restored inside the mask";
   EXPECT_EQ(iUseStencil, 1);
 
   m_rc.m_calls.clear();
   KelAuxDrawRenderingUnit(solid, kKelMaskDraw, 1);
   EXPECT_EQ(m_rc.m_calls[1], "ZTest 1 4 1 0") << "inside a mask: equal depth, no writes";
-  EXPECT_NE(m_rc.m_calls[2].find(" 10 st"), std::string::npos);
+  EXPECT_NE(m_rc.m_calls[3].find(" 10 st"), std::string::npos);
 
   m_rc.m_calls.clear();
   KelAuxDrawRenderingUnit(solid, kKelMaskRemove, 1);
   EXPECT_EQ(m_rc.m_calls[1], "ZTest 1 1 0 0");
   EXPECT_EQ(m_rc.m_calls[2], "Stencil 2 0 1");
-  EXPECT_NE(m_rc.m_calls[3].find(" 20 st"), std::string::npos);
-  EXPECT_EQ(m_rc.m_calls[5], "Stencil 1 0 0");
+  EXPECT_NE(m_rc.m_calls[4].find(" 20 st"), std::string::npos);
+  EXPECT_EQ(m_rc.m_calls[6], "Stencil 1 0 0");
   EXPECT_EQ(iUseStencil, 0);
 
   // Drawing off: the state is set, no triangles are emitted, the mask depth still counts.

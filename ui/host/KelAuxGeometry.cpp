@@ -232,6 +232,10 @@ void DrawTriSolid(const KelAuxUnit* unit, KelMaskRenderOperation op) {
   }
   if (gbDrawUI && unit->triangleCount > 0) {
     ++gKelAuxFillsDrawn;
+    // A solid fill takes no texture: whatever the text or the textured fill before it selected
+    // (the game font's page, a slot's texture) would otherwise tint it or, through its alpha,
+    // drop it.
+    if (rc) rc->Texture(nullptr, 0);
     int rgba[4];
     GetScaledVertexColor(rgba, unit->colour);
     const BE<float>* xy = unit->vertices.get();

@@ -5,6 +5,8 @@
 
 #include "base/core/EClock.h"
 #include "base/memory/FPHeap.h"
+#include "engine/graphics/EFontManager.h"
+#include "engine/graphics/ERFont.h"
 #include "engine/ngc/EVibrate.h"
 #include "engine/resource/EQuickdataManager.h"
 #include "game/app/EGlobal.h"
@@ -16,6 +18,7 @@
 #include "ui/host/KelAuxFlashBundles.h"
 #include "ui/host/KelAuxGeometry.h"
 #include "ui/host/KelAuxTextObjects.h"
+#include "ui/host/KelParagraph.h"
 #include "ui/player/KelInitParmsT.h"
 #include "ui/player/KelPlayer.h"
 #include "ui/player/KelString.h"
@@ -134,6 +137,11 @@ void* KelHostMalloc(unsigned long size) {
 
 void KelHostFreeFunc(void* block) { TuksKelFreeFunc(block); }
 
+namespace {
+// The reference on the game font that the host took at start-up.
+ERFont* s_fontReference = nullptr;
+}  // namespace
+
 void KelAuxPCZemGL_Initialize(int width, int height, KelAuxFontList*) {
   FillHostTable();
   if (!s_allocatorStarted) {
@@ -143,8 +151,14 @@ void KelAuxPCZemGL_Initialize(int width, int height, KelAuxFontList*) {
   ResetDrawingState();
   hardwareInit(width, height);
   if (!s_clock) s_clock = new EClock();
-  // PENDING(EGlobal): when EGlobal::GetGameFontID names a font the font manager holds, take a
-  // reference to it into gpFont.
+  // The game font every text object is laid out and drawn with.
+  if (gpFont == nullptr) {
+    const uint32_t fontId = _globals.GetGameFontID();
+    if (_fontman.IsValid(fontId)) {
+      gpFont = static_cast<ERFont*>(_fontman.AddRef(fontId, nullptr, 0));
+      s_fontReference = gpFont;
+    }
+  }
   KelAuxResetAsyncLoads();
   KelAuxResetTextureSlots();
   KelAuxResetTextObjects();
@@ -163,7 +177,12 @@ void KelAuxPCZemGL_Shutdown() {
   }
   KelAuxResetTextureSlots();
   s_uiObject = nullptr;
-  // PENDING(EGlobal): release the gpFont reference taken above.
+  // Only the reference taken here is released (a font set by other code stays).
+  if (s_fontReference != nullptr && gpFont == s_fontReference) {
+    _fontman.DelRef(gpFont, EResourceManager::kDelRefNormal);
+    gpFont = nullptr;
+  }
+  s_fontReference = nullptr;
   // PENDING(EParticleSystem): the text particle system.
 }
 

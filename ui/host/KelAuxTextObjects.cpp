@@ -11,8 +11,12 @@
 #include "engine/graphics/ERShader.h"
 #include "engine/graphics/EShader.h"
 #include "engine/graphics/EWindow.h"
+#include "engine/utility/Localization.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UI3D.h"
+#include "ui/core/UICommandTables.h"
+#include "ui/core/UIDB.h"
+#include "ui/core/UIQDTarget.h"
 #include "ui/core/UIUserDrawCBTable.h"
 #include "ui/host/KelAuxGeometry.h"
 #include "ui/host/KelParagraph.h"
@@ -28,8 +32,7 @@ bool gbKelAuxTextBoundingBoxes = false;
 namespace {
 
 constexpr int kTextFallback = kKelAuxTextObjects;
-// The longest wide text of a text object.
-constexpr int kTextWideUnits = 4096;
+constexpr int kTextWideUnits = kKelAuxTextWideUnits;
 // The movie's stage, against which text sizes are reported.
 constexpr float kTextStageWidth = 640.0f;
 constexpr float kTextStageHeight = 480.0f;
@@ -77,16 +80,61 @@ EVec2 TransformPoint(const EVec2& p, const EMat4& m) {
   return EVec2(p.x * m[0][0] + p.y * m[1][0] + m[3][0], p.x * m[0][1] + p.y * m[1][1] + m[3][1]);
 }
 
-// The wide text of a text object.
-void TextObjectWideText(const char* text, unsigned short* wide) {
-  // PENDING(UICommandTable): "getloc:" texts are the localizable-text command table's answer.
-  // PENDING(UIQDTarget): "qd:" texts are quick-data texts; every text gets the substitution
-  // strings. PENDING(UIDB): "uidb:s:" texts are UI-database strings. PENDING(Localization): a text
-  // is first looked up as a key of the language tables.
-  ERFont::ConvertUtf8(text, wide, kTextWideUnits);
+// Copies a wide text into the text object's buffer, cut to fit.
+void TextObjectCopyWide(const unsigned short* from, unsigned short* wide) {
+  int n = 0;
+  for (; from[n] != 0 && n < kTextWideUnits - 1; ++n) wide[n] = from[n];
+  wide[n] = 0;
 }
 
 }  // namespace
+
+void KelAuxTextObjectText(const char* text, unsigned short* wide) {
+  static constexpr char kGetLoc[] = "getloc:";
+  static constexpr char kQuickdata[] = "qd:";
+  static constexpr char kUIDB[] = "uidb:s:";
+  if (std::strncmp(text, kGetLoc, sizeof kGetLoc - 1) == 0) {
+    const char* name = text + sizeof kGetLoc - 1;
+    unsigned short* answer = GetLocalizableCommandTable::Instance()->ExecuteCommand(name, name);
+    if (answer) {
+      TextObjectCopyWide(answer, wide);
+      if (gKelFuncs.free) gKelFuncs.free(answer);
+    } else {
+      ERFont::ConvertUtf8(name, wide, kTextWideUnits);
+    }
+    return;
+  }
+  if (std::strncmp(text, kQuickdata, sizeof kQuickdata - 1) == 0) {
+    if (const unsigned short* found = UIQDTarget::GetQuickdataText(text)) {
+      TextObjectCopyWide(found, wide);
+    } else {
+      // The key is what follows the name's third colon.
+      const char* key = text;
+      for (int colons = 0; colons < 3 && key; ++colons) {
+        key = std::strchr(key, ':');
+        if (key) ++key;
+      }
+      ERFont::ConvertUtf8(key && *key ? key : text, wide, kTextWideUnits);
+    }
+    UIQDTarget::UIQDSubstitutionStrings(wide, nullptr, nullptr);
+    return;
+  }
+  if (std::strncmp(text, kUIDB, sizeof kUIDB - 1) == 0) {
+    const char* name = text + sizeof kUIDB - 1;
+    if (const unsigned short* found = UIDB::UIDBGetString(name)) {
+      TextObjectCopyWide(found, wide);
+    } else {
+      ERFont::ConvertUtf8(name, wide, kTextWideUnits);
+    }
+    return;
+  }
+  if (const unsigned short* found = localization::GetLocalizedString(text)) {
+    TextObjectCopyWide(found, wide);
+  } else {
+    ERFont::ConvertUtf8(text, wide, kTextWideUnits);
+  }
+  UIQDTarget::UIQDSubstitutionStrings(wide, nullptr, nullptr);
+}
 
 void* allocateString(KelAllocateStringParameters* params) {
   if (!params) return nullptr;
@@ -112,7 +160,7 @@ void* allocateString(KelAllocateStringParameters* params) {
   if (record->text) std::memcpy(record->text, text, length + 1);
 
   auto* wide = new unsigned short[kTextWideUnits];
-  TextObjectWideText(text, wide);
+  KelAuxTextObjectText(text, wide);
   record->paragraph = new KelParagraph();
   EVec2 topLeft(record->left, record->top);
   EVec2 bottomRight(record->right, record->bottom);

@@ -36,6 +36,15 @@ void drawStringZem(void* record, KelMaskRenderOperation op, int level, int scrol
 void customControlRender(char* kind, char* path, void* unitEntry, const char* parameters,
                          KelMaskRenderOperation op, int level);
 
+// The wide text a text object shows for a field's content, at most kKelAuxTextWideUnits units
+// with the terminator: a "getloc:" name is the answer of the screen that registered it, a "qd:"
+// name a quick-data text, a "uidb:s:" name a UI-database string, any other content the language
+// table's text of that key or, without one, the content itself; texts other than the screens' and
+// the database's get the substitution tokens replaced. A name or key that finds no text shows as
+// itself, so a missing text reads as its key.
+constexpr int kKelAuxTextWideUnits = 4096;
+void KelAuxTextObjectText(const char* content, unsigned short* wide);
+
 // Releases every text object (host start-up and shut-down).
 void KelAuxResetTextObjects();
 

@@ -8,6 +8,7 @@
 #include "game/statemachine/StateMachineScreens.h"
 #include "ui/core/CURTarget.h"
 #include "ui/core/Fader.h"
+#include "ui/host/LanguageSel.h"
 #include "ui/host/BackgroundPane.h"
 #include "ui/host/Wrapper.h"
 #include "ui/targets/MainMenuTarget.h"
@@ -300,7 +301,7 @@ void InstallGameUi() {
     _wiiHomeButton.Init();
     _wiiHomeButton.Disable(0, 200);
   };
-  // PENDING(LanguageSel): the UI's language.
+  ui.setLanguage = &LanguageSel::SetLanguage;
   ui.loadLoadingScreenResources = &CLoadingScreen::LoadResources;
   ui.showDefaultTutorialWindow = &ShowUIDefaultTutorialWindow;
   ui.setCursorHighlight = [](bool highlight) {

@@ -1,0 +1,153 @@
+// The screens' words as the game shows them on the sample data, in the console's language: the
+// game is booted headless under virtual time with the console set to English, then to French,
+// and played along the main road (the boot notices, the start screen, the main menu's entries,
+// the save-slot page with the sample household, the HUD's clock, the pause menu's save page and
+// the question whether to quit); each chosen frame equals its reviewed golden picture in
+// golden/ beside this file (TUKS_UPDATE_GOLDEN=1 rewrites them; look at each before accepting it).
+// A console language the sample set has no texts for shows every missing text as its key: the
+// main menu in German reads its keys. Each run happens in a process of its own.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Main.h"
+#include "platform/gx/GXGoldenCheck.h"
+#include "platform/gx/GXHost.h"
+#include "platform/host/Launcher.h"
+#include "platform/vi/VIHost.h"
+#include "program/ProgramHooks.h"
+#include "tools/sampledata/SampleData.h"
+
+namespace {
+
+// The road, by the frames shown: the boot notices take A until the start screen is up; the start
+// prompt takes A at frame 400 (it shows from frame 358, blinking); in the main menu the stick
+// down moves to "load a game", A opens the save-slot page and A loads slot 1. In live mode PLUS
+// opens the pause menu on its save page; the stick left twice moves to the quit page, A goes into
+// it and A on its entry asks whether to quit.
+const char* const kTextsRoad =
+    "400 remote0 down A\n402 remote0 up A\n"
+    "440 remote0 stick 0 -1\n444 remote0 stick 0 0\n"
+    "460 remote0 down A\n462 remote0 up A\n"
+    "500 remote0 down A\n502 remote0 up A\n"
+    "660 remote0 down PLUS\n662 remote0 up PLUS\n"
+    "720 remote0 stick -1 0\n724 remote0 stick 0 0\n"
+    "740 remote0 stick -1 0\n744 remote0 stick 0 0\n"
+    "760 remote0 down A\n762 remote0 up A\n"
+    "790 remote0 down A\n792 remote0 up A\n";
+
+struct TextsFrame {
+  int frame;
+  const char* name;
+};
+const TextsFrame kTextsFrames[] = {
+    {40, "boot_health"},  {80, "boot_nunchuk"}, {370, "start_screen"}, {450, "main_menu"},
+    {490, "save_slots"},  {640, "live_clock"},  {710, "pause_menu"},   {810, "question_quit"},
+};
+constexpr int kTextsRoadEnd = 811;
+// The German run: the main menu with its keys.
+const TextsFrame kTextsKeysFrames[] = {{450, "main_menu"}};
+constexpr int kTextsKeysEnd = 451;
+
+const TextsFrame* g_textsFrames = nullptr;
+size_t g_textsFrameCount = 0;
+std::map<int, std::vector<uint8_t>> g_textsShown;
+int g_textsWidth = 0;
+int g_textsHeight = 0;
+
+void TextsCapture(const VIHostRetrace& retrace, void*) {
+  if (!retrace.newFrame || retrace.frameBuffer == nullptr) return;
+  for (size_t i = 0; i < g_textsFrameCount; ++i) {
+    if (int(retrace.shownFrames) != g_textsFrames[i].frame) continue;
+    std::vector<uint8_t> rgb;
+    if (GXHostXfbToRgb(retrace.frameBuffer, retrace.width, retrace.height, rgb)) {
+      g_textsShown[g_textsFrames[i].frame] = std::move(rgb);
+      g_textsWidth = retrace.width;
+      g_textsHeight = retrace.height;
+    }
+  }
+}
+
+// Boots the game with the console in `language` along the road up to `end`, and prints, for each
+// chosen frame, whether it equals its golden picture "<name>_<language>".
+[[noreturn]] void TextsRun(const char* language, const TextsFrame* frames, size_t count,
+                           int end) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("tuks-texts-" + std::to_string(getpid()));
+  std::filesystem::remove_all(root);
+  std::string error;
+  if (!WriteSampleRun((root / "disc").string(), (root / "nand").string(), &error)) {
+    std::fprintf(stderr, "sample data: %s\n", error.c_str());
+    std::filesystem::remove_all(root);
+    std::_Exit(3);
+  }
+  const std::filesystem::path scriptPath = root / "road.input";
+  if (FILE* file = std::fopen(scriptPath.string().c_str(), "w")) {
+    std::fputs((SampleBootScript(340) + kTextsRoad).c_str(), file);
+    std::fclose(file);
+  }
+  g_textsFrames = frames;
+  g_textsFrameCount = count;
+  InstallProgramHooks();
+  LauncherSetDataIndexFiles({"DATA/INDEX.IND", "DATA/INDEX1.IND"});
+  VIHostAddRetraceListener(&TextsCapture, nullptr);
+  std::vector<std::string> args = {"tuks",         "--headless", "--time",  "virtual",
+                                   "--data",       (root / "disc").string(),
+                                   "--nand",       (root / "nand").string(),
+                                   "--input",      scriptPath.string(),
+                                   "--language",   language,
+                                   "--frames",     std::to_string(end)};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int status = LauncherMain(int(args.size()), argv.data(), &GameMain);
+  std::filesystem::remove_all(root);
+  std::string report = "status " + std::to_string(status) + ";";
+  const std::string dir = gxgolden::GoldenDirBeside(__FILE__);
+  for (size_t i = 0; i < count; ++i) {
+    const std::string name = std::string(frames[i].name) + "_" + language;
+    const auto shown = g_textsShown.find(frames[i].frame);
+    const ::testing::AssertionResult golden =
+        shown != g_textsShown.end()
+            ? gxgolden::MatchesGolden(dir, name, shown->second, g_textsWidth, g_textsHeight)
+            : ::testing::AssertionFailure() << "frame " << frames[i].frame << " not shown";
+    report += " " + name + (golden ? " golden" : std::string(" ") + golden.message());
+  }
+  std::fprintf(stderr, "%s\n", report.c_str());
+  std::_Exit(0);
+}
+
+std::string TextsExpected(const char* language, const TextsFrame* frames, size_t count) {
+  std::string expected = "status 0;";
+  for (size_t i = 0; i < count; ++i)
+    expected += std::string(" ") + frames[i].name + "_" + language + " golden";
+  return expected + "\n$";
+}
+
+TEST(ScreenTextsDeathTest, TheScreensShowTheirWordsInEnglish) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(TextsRun("en", kTextsFrames, std::size(kTextsFrames), kTextsRoadEnd),
+              testing::ExitedWithCode(0),
+              TextsExpected("en", kTextsFrames, std::size(kTextsFrames)));
+}
+
+TEST(ScreenTextsDeathTest, TheScreensShowTheirWordsInFrench) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(TextsRun("fr", kTextsFrames, std::size(kTextsFrames), kTextsRoadEnd),
+              testing::ExitedWithCode(0),
+              TextsExpected("fr", kTextsFrames, std::size(kTextsFrames)));
+}
+
+TEST(ScreenTextsDeathTest, ALanguageWithoutTextsShowsEachMissingTextAsItsKey) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(TextsRun("de", kTextsKeysFrames, std::size(kTextsKeysFrames), kTextsKeysEnd),
+              testing::ExitedWithCode(0),
+              TextsExpected("de", kTextsKeysFrames, std::size(kTextsKeysFrames)));
+}
+
+}  // namespace

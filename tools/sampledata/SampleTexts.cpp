@@ -1,0 +1,417 @@
+#include "tools/sampledata/SampleTexts.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/resource/EResourceManager.h"
+#include "platform/os/osfont.h"
+#include "tools/gfxres/TextureWriter.h"
+#include "tools/locfiles/LanguageFileWriter.h"
+#include "tools/sampledata/SampleData.h"
+
+namespace {
+
+// The texts the sample screens show on the main road and around it. The UI keys are the ones the
+// screens ask for; the main-table keys are named by the sample movies' text fields.
+const std::vector<SampleText> kSampleTexts = {
+    // The start screen.
+    {"press_start_ngc", true, "Press A to begin", "Appuyez sur A pour commencer"},
+    // The main menu.
+    {"mainmenu_entry_0", false, "New game", "Nouvelle partie"},
+    {"mainmenu_entry_1", false, "Load a game", "Charger une partie"},
+    {"mainmenu_entry_2", false, "Play together", "Jouer ensemble"},
+    {"AMM_newGame", true, "Start a new household", "Fonder un nouveau foyer"},
+    {"AMM_loadGame", true, "Saved games", "Parties sauvegardées"},
+    {"AMM_multiplayer", true, "Play with friends", "Jouer entre amis"},
+    {"corrupted", true, "Damaged save", "Sauvegarde abîmée"},
+    {"ngc_newgame_body", true, "Every slot holds a game. Start a new one anyway?",
+     "Tous les emplacements sont pris. Commencer quand même ?"},
+    // Dates, times and money.
+    {"month_January", true, "January", "janvier"},
+    {"month_February", true, "February", "février"},
+    {"month_March", true, "March", "mars"},
+    {"month_April", true, "April", "avril"},
+    {"month_May", true, "May", "mai"},
+    {"month_June", true, "June", "juin"},
+    {"month_July", true, "July", "juillet"},
+    {"month_August", true, "August", "août"},
+    {"month_September", true, "September", "septembre"},
+    {"month_October", true, "October", "octobre"},
+    {"month_November", true, "November", "novembre"},
+    {"month_December", true, "December", "décembre"},
+    {"time format", true, "<hour><:><min> <am-pm>", "<hours24><:><min>"},
+    {"time seperator", true, ":", "h"},
+    {"money_less_than_1000", true, "§<100s>", "<100s> §"},
+    {"money_greater_than_999", true, "§<1000s>,<100s>", "<1000s> <100s> §"},
+    // The HUD's clock: the game fills in the time.
+    {"hud_clock", false, "<hour>:<minutes> <meridian>", "<hours24>h<minutes>"},
+    // The pause menu.
+    {"PA1_Pause_Menu", true, "Paused", "Pause"},
+    {"PA1_Quit", true, "Quit", "Quitter"},
+    {"PA1_Controls", true, "Controls", "Commandes"},
+    {"PA1_Save", true, "Save", "Sauvegarder"},
+    {"PA1_Camera", true, "Camera", "Caméra"},
+    {"PA1_Audio", true, "Sound", "Son"},
+    {"PA1_Lifespan", true, "Lifespan", "Durée de vie"},
+    {"PA1_free", true, "Empty slot", "Emplacement libre"},
+    {"PA1_PauseMenu_TukLifespan_Description", true, "How long your Tuks live.",
+     "La durée de vie de vos Tuks."},
+    {"pause_quit_entry", false, "Quit to the main menu", "Retour au menu principal"},
+    {"pause_camera_0", false, "Follow the Tuk", "Suivre le Tuk"},
+    {"pause_camera_1", false, "Free camera", "Caméra libre"},
+    {"pause_lifespan_0", false, "Short", "Courte"},
+    {"pause_lifespan_1", false, "Normal", "Normale"},
+    {"pause_lifespan_2", false, "Long", "Longue"},
+    // Messages and questions.
+    {"PA1_Quit_Continue", true, "Quit to the main menu? Unsaved days are lost.",
+     "Revenir au menu principal ? Les jours non sauvegardés seront perdus."},
+    {"ngc_yesno_overwrite_body", true, "Write over the game saved in this slot?",
+     "Remplacer la partie sauvegardée ici ?"},
+    {"ngc_info_savingdata_body", true, "Saving... Please leave the console on.",
+     "Sauvegarde en cours... Laissez la console allumée."},
+    {"ngc_ok_savesuccess_body", true, "Your game is saved.", "Votre partie est sauvegardée."},
+    {"save_failed", true, "The game could not be saved.", "La partie n'a pas pu être sauvegardée."},
+    {"ngc_ok_loadfailed_body", true, "This save cannot be read.",
+     "Cette sauvegarde ne peut pas être lue."},
+    {"DEF_yes", true, "Yes", "Oui"},
+    {"DEF_no", true, "No", "Non"},
+    {"DEF_ok", true, "OK", "OK"},
+    {"DEF_continue", true, "Continue", "Continuer"},
+    {"trc_nand_07_continue", true, "Continue", "Continuer"},
+    {"ngc_deletefile", true, "Delete", "Supprimer"},
+    {"ngc_continue", true, "Continue", "Continuer"},
+    {"ngc_manage_memcard", true, "Manage memory", "Gérer la mémoire"},
+    // The save banner.
+    {"ngc_ipl_banner_1", true, "The Tuks", "Les Tuks"},
+    {"ngc_ipl_banner_2", true, "A town that lives", "Une ville qui vit"},
+    // The names a new game starts with.
+    {"default_player1_first_name", true, "Robin", "Robin"},
+    {"default_player1_last_name", true, "Larkspur", "Larkspur"},
+};
+
+// The boot notices: the health notice's two pages and the nunchuk notice, each a title and a body
+// in both languages.
+struct SampleNotice {
+  const char* english[2];
+  const char* french[2];
+};
+const SampleNotice kSampleHealthA = {
+    {"A word about your health",
+     "Take a break every hour. Play in a room with good light and sit well back from the "
+     "screen."},
+    {"Un mot sur votre santé",
+     "Faites une pause toutes les heures. Jouez dans une pièce bien éclairée, à bonne distance "
+     "de l'écran."}};
+const SampleNotice kSampleHealthB = {
+    {"Hold the remote firmly",
+     "Wear the strap on your wrist and keep room around you while you play."},
+    {"Tenez bien la télécommande",
+     "Passez la dragonne à votre poignet et gardez de la place autour de vous."}};
+const SampleNotice kSampleNunchuk = {
+    {"Connect the nunchuk",
+     "The Tuks is played with the remote and the nunchuk. Plug the nunchuk into the remote."},
+    {"Branchez le nunchuk",
+     "Les Tuks se jouent avec la télécommande et le nunchuk. Branchez le nunchuk sur la "
+     "télécommande."}};
+
+// The notices' pictures: their size, margins and colours.
+constexpr int kNoticeWidth = 512;
+constexpr int kNoticeHeight = 384;
+constexpr int kNoticeMargin = 40;
+constexpr int kNoticeLine = 28;
+constexpr uint32_t kNoticeBackground = 0x1C2C48;
+constexpr uint32_t kNoticeTitle = 0xF0B830;
+constexpr uint32_t kNoticeBody = 0xF0F0F0;
+
+// A UTF-8 text as Windows-1252 bytes (the console font's code page); characters past Latin-1 become
+// '?'.
+std::string SampleToCp1252(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const uint8_t c = uint8_t(utf8[i]);
+    uint32_t code = c;
+    int extra = 0;
+    if (c >= 0xF0) {
+      code = c & 0x07, extra = 3;
+    } else if (c >= 0xE0) {
+      code = c & 0x0F, extra = 2;
+    } else if (c >= 0xC0) {
+      code = c & 0x1F, extra = 1;
+    }
+    ++i;
+    for (int k = 0; k < extra && i < utf8.size(); ++k, ++i) code = (code << 6) | (uint8_t(utf8[i]) & 0x3F);
+    out += code < 0x100 ? char(code) : '?';
+  }
+  return out;
+}
+
+void SampleLoadConsoleFont() {
+  static std::vector<uint8_t> s_font;
+  if (!s_font.empty()) return;
+  s_font.assign(OS_FONT_SIZE_ANSI, 0);
+  std::vector<uint8_t> temp(OS_FONT_ROM_SIZE_ANSI, 0);
+  OSLoadFont(reinterpret_cast<OSFontHeader*>(s_font.data()), temp.data());
+}
+
+// The advance of a character of the console font.
+int SampleGlyphAdvance(char c) {
+  std::vector<uint8_t> cell(OS_FONT_CELL * OS_FONT_CELL / 2, 0);
+  const char text[2] = {c, 0};
+  int32_t advance = 0;
+  OSGetFontTexel(text, cell.data(), 0, OS_FONT_CELL, &advance);
+  return advance;
+}
+
+// An RGBA picture, rows from the top.
+struct SamplePicture {
+  int width;
+  int height;
+  std::vector<uint8_t> rgba;
+  bool transparent = false;
+  void Fill(uint32_t colour) {
+    for (size_t at = 0; at < rgba.size(); at += 4) {
+      rgba[at] = uint8_t(colour >> 16);
+      rgba[at + 1] = uint8_t(colour >> 8);
+      rgba[at + 2] = uint8_t(colour);
+      rgba[at + 3] = 0xFF;
+    }
+  }
+  // Draws one character's glyph with its cell's top-left corner at (x, y), each texel `scale`
+  // pixels square, blended by its grey level (on a transparent picture the level is the alpha);
+  // gives its advance.
+  int Glyph(char c, int x, int y, uint32_t colour, int scale) {
+    std::vector<uint8_t> cell(OS_FONT_CELL * OS_FONT_CELL / 2, 0);
+    const char text[2] = {c, 0};
+    int32_t advance = 0;
+    OSGetFontTexel(text, cell.data(), 0, OS_FONT_CELL, &advance);
+    const uint32_t channels[3] = {(colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF};
+    for (int gy = 0; gy < OS_FONT_CELL * scale; ++gy) {
+      for (int gx = 0; gx < OS_FONT_CELL * scale; ++gx) {
+        // The cell is an I4 image in 8 x 8 tiles, two texels a byte, the left one high.
+        const int cx = gx / scale;
+        const int cy = gy / scale;
+        const int tile = (cy / 8) * (OS_FONT_CELL / 8) + cx / 8;
+        const uint8_t byte = cell[size_t(tile * 32 + (cy % 8) * 4 + (cx % 8) / 2)];
+        const int level = (cx % 2) == 0 ? byte >> 4 : byte & 0xF;
+        const int px = x + gx;
+        const int py = y + gy;
+        if (level == 0 || px < 0 || py < 0 || px >= width || py >= height) continue;
+        uint8_t* p = &rgba[(size_t(py) * size_t(width) + size_t(px)) * 4];
+        if (transparent) {
+          for (int k = 0; k < 3; ++k) p[k] = uint8_t(channels[k]);
+          if (p[3] < level * 17) p[3] = uint8_t(level * 17);
+        } else {
+          for (int k = 0; k < 3; ++k)
+            p[k] = uint8_t((p[k] * (15 - level) + channels[k] * level) / 15);
+        }
+      }
+    }
+    return advance * scale;
+  }
+  // Draws the text's words in lines no wider than `lineWidth`, centred on `centreX`, from `top`;
+  // gives the top of the line after the last.
+  int Paragraph(const std::string& utf8, int centreX, int top, int lineWidth, uint32_t colour,
+                int scale = 1) {
+    const std::string text = SampleToCp1252(utf8);
+    std::vector<std::string> lines(1);
+    std::string word;
+    auto width = [scale](const std::string& s) {
+      int w = 0;
+      for (char c : s) w += SampleGlyphAdvance(c) * scale;
+      return w;
+    };
+    for (size_t i = 0; i <= text.size(); ++i) {
+      if (i < text.size() && text[i] != ' ') {
+        word += text[i];
+        continue;
+      }
+      if (word.empty()) continue;
+      std::string& line = lines.back();
+      const std::string joined = line.empty() ? word : line + " " + word;
+      if (!line.empty() && width(joined) > lineWidth) {
+        lines.push_back(word);
+      } else {
+        line = joined;
+      }
+      word.clear();
+    }
+    for (const std::string& line : lines) {
+      int x = centreX - width(line) / 2;
+      for (char c : line) x += Glyph(c, x, top, colour, scale);
+      top += kNoticeLine * scale;
+    }
+    return top;
+  }
+  // The texture's texels: stored bottom row first (the console's rectangles put a texture's first
+  // row at their lower edge).
+  std::vector<uint8_t> Texels() const {
+    std::vector<uint8_t> out;
+    out.reserve(rgba.size());
+    for (int y = height - 1; y >= 0; --y)
+      out.insert(out.end(), rgba.begin() + ptrdiff_t(y) * width * 4,
+                 rgba.begin() + ptrdiff_t(y + 1) * width * 4);
+    return out;
+  }
+};
+
+// The picture of a notice in one language: the title in large letters over the body.
+std::vector<uint8_t> SampleNoticeTexture(const std::string& name, const char* const text[2]) {
+  SampleLoadConsoleFont();
+  SamplePicture picture{kNoticeWidth, kNoticeHeight,
+                        std::vector<uint8_t>(size_t(kNoticeWidth) * kNoticeHeight * 4, 0)};
+  picture.Fill(kNoticeBackground);
+  const int bodyTop = picture.Paragraph(text[0], kNoticeWidth / 2, 110, kNoticeWidth, kNoticeTitle);
+  picture.Paragraph(text[1], kNoticeWidth / 2, bodyTop + 24, kNoticeWidth - 2 * kNoticeMargin,
+                    kNoticeBody);
+  TextureFile texture;
+  texture.name = name;
+  texture.width = uint16_t(kNoticeWidth);
+  texture.height = uint16_t(kNoticeHeight);
+  texture.levels = {picture.Texels()};
+  return WriteTextureFile(texture);
+}
+
+// The start screen's background: a plain dark field under the game's name and the prompt.
+std::vector<uint8_t> SampleStartBackground(const std::string& name) {
+  constexpr int kSize = 64;
+  SamplePicture picture{kSize, kSize, std::vector<uint8_t>(size_t(kSize) * kSize * 4, 0)};
+  picture.Fill(0x18304C);
+  TextureFile texture;
+  texture.name = name;
+  texture.width = uint16_t(kSize);
+  texture.height = uint16_t(kSize);
+  texture.levels = {picture.Texels()};
+  return WriteTextureFile(texture);
+}
+
+// The game's name in large letters over a line of its own, on a transparent picture.
+std::vector<uint8_t> SampleLogoTexture(const std::string& name, const char* title,
+                                       const char* line) {
+  SampleLoadConsoleFont();
+  constexpr int kWidth = 320;
+  constexpr int kHeight = 256;
+  SamplePicture picture{kWidth, kHeight, std::vector<uint8_t>(size_t(kWidth) * kHeight * 4, 0)};
+  picture.transparent = true;
+  const int next = picture.Paragraph(title, kWidth / 2, 70, kWidth, kNoticeTitle, 3);
+  picture.Paragraph(line, kWidth / 2, next + 4, kWidth, kNoticeBody);
+  TextureFile texture;
+  texture.name = name;
+  texture.width = uint16_t(kWidth);
+  texture.height = uint16_t(kHeight);
+  texture.levels = {picture.Texels()};
+  return WriteTextureFile(texture);
+}
+
+// A menu icon: a sign in large letters on a coloured tile.
+std::vector<uint8_t> SampleIconTexture(const std::string& name, const char* sign, uint32_t tile) {
+  SampleLoadConsoleFont();
+  constexpr int kSize = 64;
+  SamplePicture picture{kSize, kSize, std::vector<uint8_t>(size_t(kSize) * kSize * 4, 0)};
+  picture.Fill(tile);
+  picture.Paragraph(sign, kSize / 2, 4, kSize, 0xFFFFFF, 2);
+  TextureFile texture;
+  texture.name = name;
+  texture.width = uint16_t(kSize);
+  texture.height = uint16_t(kSize);
+  texture.levels = {picture.Texels()};
+  return WriteTextureFile(texture);
+}
+
+// A notice's texture in both languages and the shaders the boot screens ask for: `shaders` gives
+// each language's shader names (every display shape's).
+void SampleAddNotice(std::vector<SampleResource>* out, const std::string& textureBase,
+                     const SampleNotice& notice,
+                     const std::vector<std::string> shaders[2]) {
+  for (int language = 0; language < 2; ++language) {
+    const std::string texture = textureBase + (language == 0 ? "_ENG" : "_FRE");
+    out->push_back({"textures", texture,
+                    SampleNoticeTexture(texture, language == 0 ? notice.english : notice.french)});
+    for (const std::string& shader : shaders[language])
+      out->push_back({"shaders", shader,
+                      SampleShader(shader, EResourceManager::CalcId(texture.c_str()))});
+  }
+}
+
+}  // namespace
+
+const std::vector<SampleText>& SampleTexts() { return kSampleTexts; }
+
+const std::string& SampleFontExtraCharacters() {
+  // Every character past ASCII that the texts use, once, in Windows-1252.
+  static const std::string characters = [] {
+    std::string all;
+    for (const SampleText& text : kSampleTexts) all += SampleToCp1252(text.english) + SampleToCp1252(text.french);
+    std::string extra;
+    for (char c : all)
+      if (uint8_t(c) >= 0x80 && extra.find(c) == std::string::npos) extra += c;
+    return extra;
+  }();
+  return characters;
+}
+
+void SampleAddTexts(std::vector<SampleResource>* out) {
+  LanguageFileWriter english;
+  LanguageFileWriter french;
+  for (const SampleText& text : kSampleTexts) {
+    if (text.ui) {
+      english.AddUIKey(text.key, text.english);
+      french.AddUIKey(text.key, text.french);
+    } else {
+      english.AddKey(text.key, text.english);
+      french.AddKey(text.key, text.french);
+    }
+  }
+  for (const auto& [writer, language] :
+       {std::pair<const LanguageFileWriter*, const char*>{&english, "loc_be_ENG_US"},
+        {&french, "loc_be_FRE_FR"}}) {
+    for (const LanguageFileWriter::NamedFile& file : writer->ResourceFiles(language, false))
+      out->push_back({"binaries", file.name, file.bytes});
+  }
+
+  // The boot notices, as the boot screens name their pictures for each display shape.
+  std::vector<std::string> health[2][2];
+  for (int language = 0; language < 2; ++language) {
+    const std::string suffix = language == 0 ? "ENGLISH" : "FRENCH";
+    for (int page = 0; page < 2; ++page) {
+      const std::string strap = std::string("STRAP") + char('A' + page);
+      health[page][language] = {strap + "_608X456_" + suffix, strap + "_16_9_832X456_" + suffix};
+    }
+  }
+  SampleAddNotice(out, "NOTICE_HEALTH_A", kSampleHealthA, health[0]);
+  SampleAddNotice(out, "NOTICE_HEALTH_B", kSampleHealthB, health[1]);
+  const std::vector<std::string> nunchuk[2] = {
+      {"WII_NUNCHUCK_REQUIRED_UK_ENGLISH", "WII_NUNCHUCK_REQUIRED_UK_ENGLISH_W"},
+      {"WII_NUNCHUCK_REQUIRED_FRENCH", "WII_NUNCHUCK_REQUIRED_FRENCH_W"}};
+  SampleAddNotice(out, "NOTICE_NUNCHUK", kSampleNunchuk, nunchuk);
+
+  // The start screen: its background in both display shapes, and the game's logo in each language
+  // (the languages without texts of their own show the English one).
+  out->push_back({"textures", "START_BACKGROUND", SampleStartBackground("START_BACKGROUND")});
+  for (const char* shader : {"wii_start_screen_BG", "wii_start_screen_BG_w"})
+    out->push_back({"shaders", shader,
+                    SampleShader(shader, EResourceManager::CalcId("START_BACKGROUND"))});
+  out->push_back({"textures", "LOGO_ENG", SampleLogoTexture("LOGO_ENG", "The Tuks",
+                                                            "A town that lives")});
+  out->push_back({"textures", "LOGO_FRE", SampleLogoTexture("LOGO_FRE", "Les Tuks",
+                                                            "Une ville qui vit")});
+  // The main menu's icons, one for each of its entries.
+  struct SampleIcon {
+    const char* shader;
+    const char* sign;
+    uint32_t tile;
+  };
+  for (const SampleIcon& icon : {SampleIcon{"NEWGAME", "+", 0x3C9A5A},
+                                 SampleIcon{"LOADGAME", "»", 0x3A6EC0},
+                                 SampleIcon{"MULTIPLAYER", "&", 0xC0603A}}) {
+    const std::string texture = std::string("ICON_") + icon.shader;
+    out->push_back({"textures", texture, SampleIconTexture(texture, icon.sign, icon.tile)});
+    out->push_back({"shaders", icon.shader,
+                    SampleShader(icon.shader, EResourceManager::CalcId(texture.c_str()))});
+  }
+  for (const char* language : {"eng", "fre", "ger", "ita", "spa", "dut"}) {
+    const std::string shader = std::string("wii_start_screen_logo_") + language + "_s";
+    const char* texture = std::string(language) == "fre" ? "LOGO_FRE" : "LOGO_ENG";
+    out->push_back({"shaders", shader, SampleShader(shader, EResourceManager::CalcId(texture))});
+  }
+}
