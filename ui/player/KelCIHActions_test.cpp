@@ -654,6 +654,22 @@ TEST_F(KelClipScriptTest, BoundsSizeHitTestsAndGetBounds) {
   EXPECT_EQ(trace("Push str:\"_level0.instance2\"\nGetVariable\nPush int:1 str:\"tuk\"\n"
                   "GetVariable\nPushString \"hitTest\"\nCallMethod\n"),
             "0");
+  // Clip against clip: the 4 x 4 shape at the origin against tuk moved beside it. Boxes that touch
+  // on any edge or overlap hit; a gap of one apart does not.
+  const struct {
+    int x, y;
+    const char* hit;
+  } placements[] = {{4, 0, "1"},  {5, 0, "0"},  {-4, 0, "1"}, {-5, 0, "0"}, {0, 4, "1"},
+                    {0, 5, "0"},  {0, -4, "1"}, {0, -5, "0"}, {2, 2, "1"},  {-4, -4, "1"}};
+  for (const auto& p : placements) {
+    Run(m_level, "Push str:\"tuk._x\" int:" + std::to_string(p.x) + "\nSetVariable\n" +
+                     "Push str:\"tuk._y\" int:" + std::to_string(p.y) + "\nSetVariable");
+    EXPECT_EQ(trace("Push str:\"_level0.instance2\"\nGetVariable\nPush int:1 str:\"tuk\"\n"
+                    "GetVariable\nPushString \"hitTest\"\nCallMethod\n"),
+              p.hit)
+        << p.x << ", " << p.y;
+  }
+  Run(m_level, "Push str:\"tuk._x\" int:10\nSetVariable\nPush str:\"tuk._y\" int:20\nSetVariable");
   gKelFuncs.pointHitTest = ClipScriptPointHit;
   s_clipScriptShapeHit = true;
   EXPECT_EQ(hit("bool:1 int:0 int:0 int:3"), "1");  // with the shape flag the host decides
