@@ -24,6 +24,8 @@
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/GameTime.h"
+#include "game/simulator/persons/House.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/InteractionTestBits.h"
 #include "game/simulator/persons/cSimulator.h"
@@ -173,6 +175,75 @@ TEST_F(LiveModeTest, TheLotInitialisesThroughStage34AndLiveModeThenRunsItsFrames
   });
   EXPECT_EQ(_gd.GetMemoryMeterWin().GetInitialUsage(), 0.0f);
   _gd.GetMemoryMeterWin().SetUsage(0.0f);
+}
+
+// Each frame sets free will (and classic free will) from simulator global 39: -1 takes both from
+// the options, 1 switches both on, 0 off, and any other value counts as the nearer of the two. A
+// save-and-leave or save-and-stop request saves the house and the neighbourhood; the stop also
+// stops the simulator, and both requests are cleared.
+TEST_F(LiveModeTest, FreeWillFollowsGlobal39AndASaveRequestSavesTheHouse) {
+  const bool freeWill = cXObject::GetFreeWill(), classic = cXObject::sFreeWillClassic;
+  Run([this] {
+    _gd.SetGameState(GameData::GameState(2));
+    _gd.GetPlayer().Reset(0);
+    _globals.SetHouseNumberToEnter(1);
+    EnterLevel();
+    ::testing::internal::CaptureStdout();
+    const bool initialised = FramesUntilInitialised();
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(initialised);
+    // The frame back in the level, then one of live mode's own.
+    Frame();
+    Frame();
+    cSimulator* simulator = GetSimulator();
+    ASSERT_NE(simulator, nullptr);
+    const struct {
+      short global;
+      bool on;
+    } cases[] = {{1, true}, {0, false}, {7, true}, {-5, false}, {2, true}, {-2, false}};
+    for (const auto& c : cases) {
+      cXObject::SetFreeWill(!c.on);
+      cXObject::SetFreeWillClassic(!c.on);
+      simulator->SetGlobal(39, c.global);
+      Frame();
+      EXPECT_EQ(cXObject::GetFreeWill(), c.on) << c.global;
+      EXPECT_EQ(cXObject::sFreeWillClassic, c.on) << c.global;
+    }
+    const bool ownOptions = _globals.GetOptions() == nullptr;
+    if (ownOptions) _globals.ReplaceOptions(new OptionsRecon());
+    OptionsRecon* options = _globals.GetOptions();
+    for (bool on : {true, false}) {
+      options->SetFreeWill(on);
+      cXObject::SetFreeWill(!on);
+      cXObject::SetFreeWillClassic(!options->GetClassicFreeWill());
+      simulator->SetGlobal(39, -1);
+      Frame();
+      EXPECT_EQ(cXObject::GetFreeWill(), on);
+      EXPECT_EQ(cXObject::sFreeWillClassic, options->GetClassicFreeWill());
+    }
+    if (ownOptions) _globals.ReplaceOptions(nullptr);
+
+    // Save and stop, then (last, as live mode then leaves the lot) save and leave.
+    ASSERT_NE(GetNeighborhood(), nullptr);
+    ASSERT_NE(GetHouse(), nullptr);
+    EXPECT_EQ(m_file.Count(House::kHouseResourceType), 0);
+    _globals.SetSaveAndStop(true);
+    Frame();
+    EXPECT_EQ(m_file.Count(House::kHouseResourceType), 1) << "the house was saved";
+    EXPECT_FALSE(_globals.IsSaveAndStopSet());
+    EXPECT_TRUE(simulator->IsPausedAtAll());
+    EXPECT_EQ(simulator->GetMode(), cSimulator::kModeNone);
+    m_file.FlushHouseData(m_file.GetCurrentHouse());
+    ASSERT_EQ(m_file.Count(House::kHouseResourceType), 0);
+    _globals.SetSaveAndLeave(true);
+    Frame();
+    EXPECT_EQ(m_file.Count(House::kHouseResourceType), 1) << "the house was saved";
+    EXPECT_FALSE(_globals.IsSaveAndLeaveSet());
+    EXPECT_TRUE(m_live->IsGoingToNeighborhoodMode());
+    m_loading.LoadFinishedNow();
+  });
+  cXObject::SetFreeWill(freeWill);
+  cXObject::SetFreeWillClassic(classic);
 }
 
 // The lot's start sets the fire meter's zero to the lot's usage for a new game (transition type

@@ -15,6 +15,7 @@
 #include "game/app/ETuksApp.h"
 #include "game/app/GameData.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/statemachine/BootScreenPane.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
 #include "game/statemachine/StateMachineManager.h"
 #include "game/statemachine/StateMachineScreens.h"
@@ -262,6 +263,87 @@ TEST_F(TheTuksStatesTest, TheLicenseScreenFadesInAndStays) {
   std::string notice;
   for (const unsigned short* c = license->GetText(); *c != 0; ++c) notice += char(*c);
   EXPECT_EQ(notice, "Licensed product");
+}
+
+// A boot screen's pane that draws nothing: its fader works as the UI's does (the end of a fade is
+// reported for one update, then the fader stands idle), and it keeps its picture and alpha.
+class TuksFakeBootPane : public BootScreenPane {
+ public:
+  void Reset() override {}
+  void SetPicture(ERShader* shader) override { m_picture = shader; }
+  ERShader* GetPicture() const override { return m_picture; }
+  void SetAlpha(float alpha) override { m_alpha = alpha; }
+  float GetAlpha() const override { return m_alpha; }
+  void Draw(ERC*) override {}
+  void FadeActivate() override { m_flags = kActive; }
+  void FadeDeactivate() override { m_flags = 0; }
+  void FadeIn(float seconds) override { Start(seconds, kIn); }
+  void FadeOut(float seconds) override { Start(seconds, kOut); }
+  void FadeUpdate(float dt) override {
+    if ((m_flags & kActive) == 0 || m_remaining == 0.0f) {
+      m_flags &= ~(kOut | kFadedIn | kFadedOut);
+      return;
+    }
+    m_remaining -= dt;
+    if (m_remaining > 0.0f) return;
+    m_remaining = 0.0f;
+    if ((m_flags & kIn) != 0)
+      m_flags = (m_flags & ~kIn) | kFadedIn;
+    else if ((m_flags & kOut) != 0)
+      m_flags = (m_flags & ~kOut) | kFadedOut;
+  }
+  bool IsFadeActive() const override { return (m_flags & kActive) != 0; }
+  bool IsFadingIn() const override { return (m_flags & kIn) != 0; }
+  bool IsFadedIn() const override { return (m_flags & kFadedIn) != 0; }
+  bool IsFadingOut() const override { return (m_flags & kOut) != 0; }
+  bool IsFadedOut() const override { return (m_flags & kFadedOut) != 0; }
+  float GetFadeOpacity() const override {
+    if ((m_flags & kIn) != 0) return (m_duration - m_remaining) / m_duration;
+    if ((m_flags & kOut) != 0) return m_remaining / m_duration;
+    return (m_flags & kFadedIn) != 0 ? 1.0f : 0.0f;
+  }
+
+ private:
+  enum : uint32_t { kIn = 1, kOut = 2, kFadedIn = 4, kFadedOut = 8, kActive = 16 };
+  void Start(float seconds, uint32_t running) {
+    m_duration = m_remaining = seconds;
+    m_flags = (m_flags & ~(kIn | kOut | kFadedIn | kFadedOut)) | running;
+  }
+  ERShader* m_picture = nullptr;
+  float m_alpha = 0.0f;
+  float m_duration = 0.0f;
+  float m_remaining = 0.0f;
+  uint32_t m_flags = 0;
+};
+
+// The health notice ignores a button of player 0 until 1.5 s after its fade-in started (frames
+// of 0.25 s: a press at 1.25 s does nothing); a press at 1.5 s starts the 0.5 s fade-out, and the
+// nunchuk notice follows.
+TEST_F(TheTuksStatesTest, TheHealthNoticeTakesAButtonFromOneAndAHalfSeconds) {
+  StateMachineScreens screens = TuksRecordingScreens();
+  screens.createBootScreenPane = [](ERFont*) -> BootScreenPane* { return new TuksFakeBootPane; };
+  SetStateMachineScreens(screens);
+  m_flow.SetNextState(TheTuksStateMachine::kHealthWarning, 0.0f);
+  auto* health = static_cast<TheTuksNGCHealthWarningState*>(
+      m_flow.FindStateById(TheTuksStateMachine::kHealthWarning));
+  ASSERT_NE(health, nullptr);
+  const auto e = [&] {
+    return health->GetStartTime() > 0.0f ? m_flow.GetTimeInState() - health->GetStartTime()
+                                         : -1.0f;
+  };
+  float last = -1.0f;
+  std::vector<float> fadeOutStarts;
+  for (int i = 0; i < 20 && fadeOutStarts.empty(); ++i) {
+    // The press is held in the frame whose e is 1.25 s and in the one whose e is 1.5 s.
+    const float next = last >= 0.0f ? last + kFrame : -1.0f;
+    Frame(next == 1.25f || next == 1.5f ? 0x0800u : 0u);
+    ASSERT_EQ(m_flow.GetCurStateId(), TheTuksStateMachine::kHealthWarning);
+    last = e();
+    ASSERT_NE(health->GetPane(), nullptr);
+    if (health->GetPane()->IsFadingOut()) fadeOutStarts.push_back(last);
+  }
+  EXPECT_EQ(fadeOutStarts, std::vector<float>{1.5f});
+  EXPECT_TRUE(FramesUntil(TheTuksStateMachine::kNunchuckRequired, 4));
 }
 
 // The start screen: the prompt shows after 5 s of prompt time; a start press before then does

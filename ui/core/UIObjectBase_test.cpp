@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/cSimulator.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UI3D.h"
 #include "ui/core/UIAUDIO.h"
@@ -56,6 +58,32 @@ class UIObjectBaseTest : public ::testing::Test {
     SetUIMessageQueueService(nullptr);
   }
 };
+
+// Control taken with either pausing kind pauses the simulation once and its release ends that
+// pause; the kinds without a pause leave the simulation's pause alone.
+TEST_F(UIObjectBaseTest, ReleasingControlEndsThePauseItsTakingStarted) {
+  cSimulator simulator;
+  cSimulator* const saved = Globs::pSimulator;
+  Globs::pSimulator = &simulator;
+  const uint32_t before = simulator.GetPauseCount();
+  const struct {
+    eUIControlTypes kind;
+    uint32_t pauses;
+  } cases[] = {{UI_CONTROL_FULL_PAUSE, 1},
+               {UI_CONTROL_INGAME_PAUSE, 1},
+               {UI_CONTROL_FULL, 0},
+               {UI_CONTROL_INGAME, 0}};
+  for (const auto& c : cases) {
+    ObjectBaseTestTarget target(false);
+    target.UITakeControl(c.kind);
+    EXPECT_EQ(target.GetControlType(), c.kind);
+    EXPECT_EQ(simulator.GetPauseCount(), before + c.pauses) << c.kind;
+    target.UIReleaseControl();
+    EXPECT_EQ(target.GetControlType(), UI_CONTROL_NONE);
+    EXPECT_EQ(simulator.GetPauseCount(), before) << c.kind;
+  }
+  Globs::pSimulator = saved;
+}
 
 TEST_F(UIObjectBaseTest, CleanUpRemovesEverythingTheTargetRegisteredAndNothingUnbound) {
   {

@@ -628,6 +628,32 @@ TEST_F(KelClipScriptTest, TheHostCallsScriptFunctionsOfTheRootOrAPath) {
   EXPECT_EQ(Run(m_level, "Push str:\"after\"\nTrace"), std::vector<std::string>{"KelTrace: after"});
 }
 
+// A handler member set on a clip flags its event in the clip's members; clearing it (undefined)
+// takes the flag away. onKillFocus and onSetFocus have no flag; onMouseWheel is stored unflagged.
+TEST_F(KelClipScriptTest, HandlerMembersFlagTheirEvents) {
+  Run(m_level, "DefineFunction \"handler\"\nEndFunction");
+  KelNativeHash* members = m_tuk->GetNativeHashVirtual();
+  ASSERT_NE(members, nullptr);
+  const uint32_t before = members->GetEventMask();
+  const struct {
+    const char* name;
+    uint32_t flag;
+  } handlers[] = {{"onData", 0x100},       {"onDragOut", 0x10000},  {"onDragOver", 0x8000},
+                  {"onEnterFrame", 0x2},    {"onKeyDown", 0x40},     {"onKeyUp", 0x80},
+                  {"onKillFocus", 0},       {"onLoad", 0x1},         {"onMouseDown", 0x10},
+                  {"onMouseMove", 0x8},     {"onMouseUp", 0x20},     {"onPress", 0x400},
+                  {"onRelease", 0x800},     {"onReleaseOutside", 0x1000},
+                  {"onRollOut", 0x4000},    {"onRollOver", 0x2000},  {"onSetFocus", 0},
+                  {"onUnload", 0x4},        {"onMouseWheel", 0}};
+  for (const auto& h : handlers) {
+    const std::string member = std::string("tuk.") + h.name;
+    Run(m_level, "Push str:\"" + member + "\" str:\"handler\"\nGetVariable\nSetVariable");
+    EXPECT_EQ(members->GetEventMask() & ~before, h.flag) << h.name;
+    Run(m_level, "Push str:\"" + member + "\"\nPushUndefined\nSetVariable");
+    EXPECT_EQ(members->GetEventMask(), before) << h.name;
+  }
+}
+
 bool s_clipScriptShapeHit = false;
 bool ClipScriptPointHit(float, float, void*) { return s_clipScriptShapeHit; }
 
@@ -654,6 +680,22 @@ TEST_F(KelClipScriptTest, BoundsSizeHitTestsAndGetBounds) {
   EXPECT_EQ(trace("Push str:\"_level0.instance2\"\nGetVariable\nPush int:1 str:\"tuk\"\n"
                   "GetVariable\nPushString \"hitTest\"\nCallMethod\n"),
             "0");
+  // Clip against clip: the 4 x 4 shape at the origin against tuk moved beside it. Boxes that touch
+  // on any edge or overlap hit; a gap of one apart does not.
+  const struct {
+    int x, y;
+    const char* hit;
+  } placements[] = {{4, 0, "1"},  {5, 0, "0"},  {-4, 0, "1"}, {-5, 0, "0"}, {0, 4, "1"},
+                    {0, 5, "0"},  {0, -4, "1"}, {0, -5, "0"}, {2, 2, "1"},  {-4, -4, "1"}};
+  for (const auto& p : placements) {
+    Run(m_level, "Push str:\"tuk._x\" int:" + std::to_string(p.x) + "\nSetVariable\n" +
+                     "Push str:\"tuk._y\" int:" + std::to_string(p.y) + "\nSetVariable");
+    EXPECT_EQ(trace("Push str:\"_level0.instance2\"\nGetVariable\nPush int:1 str:\"tuk\"\n"
+                    "GetVariable\nPushString \"hitTest\"\nCallMethod\n"),
+              p.hit)
+        << p.x << ", " << p.y;
+  }
+  Run(m_level, "Push str:\"tuk._x\" int:10\nSetVariable\nPush str:\"tuk._y\" int:20\nSetVariable");
   gKelFuncs.pointHitTest = ClipScriptPointHit;
   s_clipScriptShapeHit = true;
   EXPECT_EQ(hit("bool:1 int:0 int:0 int:3"), "1");  // with the shape flag the host decides

@@ -75,7 +75,7 @@ struct PrimitiveHooks {
   short (*nextNeighborID)(short current) = nullptr;
   cXObject* (*neighborPerson)(short recordID) = nullptr;
   bool (*neighborHouseByIndex)(int index, short* house) = nullptr;
-  // PENDING(CareerDataManager): the ID of the career at the index (false past the last).
+  // The ID of the career at the index of the career table (false past the last).
   bool (*careerIDByIndex)(int index, short* id) = nullptr;
   // The number of the family of the person's record; false without one.
   bool (*familyNumber)(cXObject* person, int* number) = nullptr;

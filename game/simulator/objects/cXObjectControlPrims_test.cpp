@@ -418,7 +418,7 @@ TEST_F(ControlPrimsTest, CallFunctionalTreeMapsTheIndexAndBranchesOnTheCalledTre
   };
   const ObjDbNode hold = CtlNode(kCtlHold, 3, 3);
   // Entry 14's tree: attribute 1 := its parameter 0, then true when temp 5 is 0.
-  StartWith({{1, kCtlMainTree}, {14, kCtlOtherTree}, {18, kCtlOtherTree}},
+  StartWith({{1, kCtlMainTree}, {14, kCtlOtherTree}, {18, kCtlOtherTree}, {33, kCtlOtherTree}},
             {{kCtlMainTree, CtlTree({call(10), CtlExpr(3, 3, 0, 0, 5, 7, 1),
                                      CtlExpr(3, 3, 0, 0, 5, 7, 2), hold})},
              {kCtlOtherTree, CtlTree({CtlExpr(1, 1, 0, 1, 5, 9, 0),
@@ -460,6 +460,10 @@ TEST_F(ControlPrimsTest, CallFunctionalTreeMapsTheIndexAndBranchesOnTheCalledTre
   EXPECT_EQ(lamp->GetStackSize(), 1);
   lamp->SetTemp(6, 0);
   EXPECT_EQ(Run(lamp, 20, call(0, 0x02).operands), kTreeContinue);
+  // The last function, 16, calls entry 33's tree (17, one past it, is refused above).
+  OnMain(lamp, 6);
+  EXPECT_EQ(Run(lamp, 20, call(16).operands), kTreeContinue);
+  EXPECT_EQ(lamp->GetStackSize(), 2);
   // No stack object.
   OnMain(lamp, 9);
   EXPECT_EQ(Run(lamp, 20, call(10).operands), kTreeError);

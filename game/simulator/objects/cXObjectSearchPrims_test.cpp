@@ -52,6 +52,7 @@ struct StnSearch {
 std::vector<cXObject*> s_stnLot;
 LogicalLot* const kStnLot = reinterpret_cast<LogicalLot*>(&s_stnLot);
 std::vector<short> s_stnHouses;
+std::vector<short> s_stnCareers;
 
 class SetToNextTest : public LiveObjectTest {
  protected:
@@ -60,6 +61,7 @@ class SetToNextTest : public LiveObjectTest {
     m_previousPrims = cXObject::sPrimitiveHooks;
     s_stnLot.clear();
     s_stnHouses.clear();
+    s_stnCareers.clear();
   }
   void TearDown() override {
     cXObject::sPrimitiveHooks = m_previousPrims;
@@ -239,6 +241,32 @@ TEST_F(SetToNextTest, Kind11GoesRoundTheHousesForEver) {
   EXPECT_EQ(after, 5);
   s_stnHouses.clear();
   EXPECT_EQ(Next({.kind = 11}, 0, &after), kTreeFalse);
+}
+
+TEST_F(SetToNextTest, Kind10WalksTheCareersInTableOrderOnce) {
+  StartObjects();
+  short after = 0;
+  EXPECT_EQ(Next({.kind = 10}, 0, &after), kTreeFalse);  // no career table
+  EXPECT_EQ(after, 0);
+  s_stnCareers = {2, 7, 4};
+  cXObject::sPrimitiveHooks.careerIDByIndex = [](int index, short* id) {
+    if (index < 0 || index >= static_cast<int>(s_stnCareers.size())) return false;
+    *id = s_stnCareers[index];
+    return true;
+  };
+  // From a value that names no career (0 included) to the first, then each one after the current.
+  EXPECT_EQ(Walk({.kind = 10}, 0), (std::vector<short>{2, 7, 4}));
+  const struct {
+    short current;
+    int result;
+    short after;
+  } cases[] = {{9, kTreeTrue, 2}, {2, kTreeTrue, 7}, {7, kTreeTrue, 4}, {4, kTreeFalse, 4}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Next({.kind = 10}, c.current, &after), c.result) << c.current;
+    EXPECT_EQ(after, c.after) << c.current;
+  }
+  s_stnCareers.clear();
+  EXPECT_EQ(Next({.kind = 10}, 0, &after), kTreeFalse);
 }
 
 TEST_F(SetToNextTest, Kind9TriesTheFourNeighbouringTilesInOrder) {

@@ -8,8 +8,11 @@
 #include <set>
 #include <vector>
 
+#include "base/file/ENgcFile.h"
+#include "engine/resource/ERQuickdata.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LotsLayout.h"
+#include "game/simulator/needs/CommodityTuning.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/ObjectModule.h"
@@ -17,7 +20,10 @@
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/simulator/vm/TreeStack.h"
+#include "platform/dvd/DVDTestDisc.h"
 #include "platform/libc/libc.h"
+#include "tools/quickdata/QuickdataImageBuilder.h"
+#include "tools/resindex/ByteWriter.h"
 
 namespace {
 
@@ -319,6 +325,67 @@ TEST_F(AutonomyTest, BasicNeedsAndWorkAreNeverInterrupted) {
     EXPECT_FALSE(Fba().ShouldChangeAction(&found)) << std::hex << need;
     EXPECT_EQ(Fba().GetCurrentCommodity(), need);
   }
+}
+
+// A need changes mid-action only when the new need's urgency lies above 1.25 times the old one's.
+// The old need is a baby motive of the person's record (a need served on the baby in its care,
+// which the choice of a new need leaves out); the new one is hunger, the only need with a score.
+// Both weigh 8 on a desire curve from (-128, 0) to (128, 1), so the old need at 0 scores 4, and
+// hunger at -32 scores exactly 5 = 4 x 1.25 (every value exact in floating point).
+TEST_F(AutonomyTest, ANeedChangesOnlyPastAQuarterMoreUrgency) {
+  constexpr uint32_t kBabyHunger = 0x01000011, kHunger = 0x01000001;
+  QuickdataImageBuilder b;
+  std::vector<QdRow> rows;
+  for (uint32_t kind : {kBabyHunger, kHunger}) {
+    ByteWriter curve;
+    curve.U32(4).F32(-128.0f).F32(0.0f).F32(128.0f).F32(1.0f);
+    const uint32_t id = b.AddBlob(curve.take());
+    rows.push_back({kind == kHunger ? "hunger" : "baby hunger",
+                    ByteWriter().U32(kind).U8(4).U8(0).U16(8).F32(10.0f).F32(0).F32(0).U32(0).U32(0)
+                        .take(),
+                    {{20u, QdTarget::Blob(id, 4)}}});
+  }
+  b.AddTable("CommodityTuningData", 28, rows);
+  DVDTestDisc disc;
+  disc.Write("tuning.bin", b.Build());
+  EFile* file =
+      ENgcFile::Creator(nullptr, "tuning.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
+  ERQuickdata db;
+  ASSERT_TRUE(file != nullptr && db.Load(file, 0));
+  Simulation::CommodityTuning::Initialize(&db);
+
+  tuk->Initialize();
+  tuk->SetLocation(FTilePt(10, 10), 1);
+  tuk->SetPersonData(17, 1);
+  cXObject* fridge = new cXObject(&sink.selector);
+  fridge->SetObjectID(2);
+  fridge->Initialize();
+  AbstractLot lot(3);
+  world.objects.AddObject(fridge);
+  lot.AddObject(fridge);
+  tuk->SetCurrentLot(&lot);
+  sink.table.Add(4, "eat")->Advertise(kHunger, 40);
+  const struct {
+    float hunger;
+    bool change;
+  } cases[] = {{-32.0f, false}, {-33.0f, true}, {-31.0f, false}};
+  short hour = 10;  // mid-morning and later: nobody must go home yet
+  for (const auto& c : cases) {
+    RunHead(Action(3, 0));
+    Fba().SetCurrentCommodity(kBabyHunger);
+    SetMotive(kBabyHunger, 0.0f);
+    SetMotive(kHunger, c.hunger);
+    world.simulator.SetGameTime(2010, 1, 2, hour++, 0, 0);  // past the next change check
+    Interaction found;
+    EXPECT_EQ(Fba().ShouldChangeAction(&found), c.change) << c.hunger;
+    EXPECT_EQ(Fba().GetCurrentCommodity(), c.change ? kHunger : kBabyHunger) << c.hunger;
+    if (c.change) EXPECT_EQ(found.GetStackObject(), fridge);
+  }
+  Simulation::CommodityTuning::Clear();
+  file->Destroy();
+  world.objects.RemoveObject(fridge);
+  fridge->DestroyObject();
+  tuk.release()->DestroyObject();
 }
 
 TEST_F(AutonomyTest, TheLotsObjectsPoolTheNeedAndTheDrawPicksOne) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "base/memory/MemoryHandle.h"
@@ -150,6 +151,25 @@ TEST_F(FamilyTest, InitialFundsAddUpByAgeType) {
   EXPECT_EQ(family->CountNumKidsWithSingleParent(), 0);
   EXPECT_TRUE(family->HasAdult());
   EXPECT_EQ(family->CountMembersIncludingPregnancy(), 4);
+}
+
+// Every member from teen up cares for every baby of the household, whichever of the two joins
+// last; a child cares for nobody.
+TEST_F(FamilyTest, TeensAndOlderMembersCareForTheHouseholdsBabies) {
+  Family* family = town.MakeNewFamily();
+  Neighbor* teen = Tuk(21, Neighbor::kAgeTeen);
+  Neighbor* child = Tuk(22, Neighbor::kAgeChild);
+  ASSERT_EQ(town.AddToFamily(teen, family), 0);
+  ASSERT_EQ(town.AddToFamily(child, family), 0);
+  Neighbor* baby = Tuk(23, Neighbor::kAgeBaby);
+  ASSERT_TRUE(baby->IsBaby());
+  ASSERT_EQ(town.AddToFamily(baby, family), 0);
+  EXPECT_EQ(teen->GetBabiesUnderCare(), (std::set<int32_t>{23}));
+  EXPECT_TRUE(child->GetBabiesUnderCare().empty());
+  Neighbor* adult = Tuk(24, Neighbor::kAgeAdult);
+  ASSERT_EQ(town.AddToFamily(adult, family), 0);
+  EXPECT_EQ(adult->GetBabiesUnderCare(), (std::set<int32_t>{23}));
+  EXPECT_TRUE(baby->GetBabiesUnderCare().empty());
 }
 
 TEST_F(FamilyTest, VersionGatesDecideWhatTheRecordCarries) {

@@ -111,6 +111,9 @@ TEST_F(InventoryPrimitiveTest, FindingATokenMatchesEveryQualityAndWritesTheIndex
   Own().AddTokenItem(kFlour, 1, kQuality_Excellent, 0);
   EXPECT_EQ(Inventory(InvOps(0x02, 2, Temp(3), 0, kFlour)), kTreeTrue);
   EXPECT_EQ(runner->GetTemp(3), 1);
+  // The first item, at index 0, is found too; only -1 answers false.
+  EXPECT_EQ(Inventory(InvOps(0x02, 2, Temp(3), 0, kEgg)), kTreeTrue);
+  EXPECT_EQ(runner->GetTemp(3), 0);
   EXPECT_EQ(Inventory(InvOps(0x02, 2, Temp(3), 0, kSalt)), kTreeFalse);
   EXPECT_EQ(runner->GetTemp(3), -1);
   // Objects by GUID; a category past the kinds finds nothing.

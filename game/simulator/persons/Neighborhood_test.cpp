@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/level/lots/LotsLayout.h"
+#include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/StackString2.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/objects/Commander.h"
@@ -448,6 +449,12 @@ TEST_F(NeighborhoodTest, UnusedFamilyNumbersStopAtTheModifiableFamilies) {
   town.BaseMakeNewFamily(false, 1);
   town.BaseMakeNewFamily(false, 3);
   EXPECT_EQ(town.GetNextUnusedFamilyNum(), 2);
+  // The last modifiable number is handed out too; past it there is none.
+  ASSERT_EQ(NghResFile::GetNumModifiableFamilies(), 6u);
+  for (int number : {2, 4, 5}) town.BaseMakeNewFamily(false, number);
+  EXPECT_EQ(town.GetNextUnusedFamilyNum(), 6);
+  town.BaseMakeNewFamily(false, 6);
+  EXPECT_EQ(town.GetNextUnusedFamilyNum(), -1);
   town.UpdateFamilyNumbers();
   town.Unload();
   EXPECT_EQ(town.GetNumFamilies(), 0);

@@ -10,6 +10,7 @@
 #include "game/animation/SAnimator2.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LogicalLot.h"
+#include "game/simulator/goals/CareerDataManager.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/LifetimeRewardManager.h"
 #include "game/simulator/goals/OpportunityManager.h"
@@ -721,6 +722,15 @@ class TownFamilies : public FamilyService {
 };
 TownFamilies s_townFamilies;
 
+// The ID of the career at the index of the town's career table; false past the last.
+bool PrimitiveCareerIDByIndex(int index, short* id) {
+  const Simulation::Careers::CareerDataManager* careers = GetCareerDataManager();
+  if (careers == nullptr || id == nullptr || index < 0 || index >= careers->GetNumCareers())
+    return false;
+  *id = careers->GetCareerIDByIndex(index);
+  return true;
+}
+
 }  // namespace
 
 PrimitiveLinks::PrimitiveLinks()
@@ -784,6 +794,7 @@ PrimitiveLinks::PrimitiveLinks()
   hooks.lotAt = &PrimitiveLotAt;
   hooks.familyHomeLot = &PrimitiveFamilyHomeLot;
   hooks.lotObjects = &PrimitiveLotObjects;
+  hooks.careerIDByIndex = &PrimitiveCareerIDByIndex;
 }
 
 PrimitiveLinks::~PrimitiveLinks() {

@@ -369,6 +369,11 @@ TEST_F(PrimitiveLinksManagerTest, CareerOpportunityAndRewardPrimitivesReachTheRe
   EXPECT_EQ(Run(tuk, &cXObject::TryOpportunityControl, {7, 40, 0, 5}), kTreeTrue);
   EXPECT_EQ(Run(tuk, &cXObject::TryOpportunityControl, {6, 40}), kTreeTrue);
   EXPECT_EQ(Run(tuk, &cXObject::TryOpportunityControl, {6, 41}), kTreeFalse);
+  // The set-to-next over careers asks the town's career table, which holds no careers yet.
+  ASSERT_NE(cXObject::sPrimitiveHooks.careerIDByIndex, nullptr);
+  short career = 5;
+  EXPECT_FALSE(cXObject::sPrimitiveHooks.careerIDByIndex(0, &career));
+  EXPECT_EQ(career, 5);
   // The lifetime reward of bytes 0-1.
   record.GetLifetimeRewardManager()->AddLifetimeReward(3);
   EXPECT_EQ(Run(lamp, &cXObject::TryHasLifetimeReward, {0, 3}), kTreeTrue);

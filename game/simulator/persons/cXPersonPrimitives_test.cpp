@@ -99,6 +99,13 @@ TEST_F(PersonPrimitivesTest, CommodityLookupOfSmallKindsMeansTraits) {
   tuk->SetTreeError(0);
   EXPECT_EQ(Run(73, Lookup(0x7F000000, 0)), kTreeError);
   EXPECT_EQ(tuk->GetTreeError(), cXPerson::kErrBadLookupCommodity);
+  tuk->SetTreeError(0);
+  // 52 is the last trait number; 53 is a kind of its own, and no valid one.
+  EXPECT_EQ(Run(73, Lookup(52, 1)), kTreeTrue);
+  EXPECT_TRUE(c->HasCommodity(static_cast<Simulation::CommodityKind>(0x11000034)));
+  EXPECT_EQ(Run(73, Lookup(0x11000034, 0)), kTreeTrue);
+  EXPECT_EQ(Run(73, Lookup(53, 0)), kTreeError);
+  EXPECT_EQ(tuk->GetTreeError(), cXPerson::kErrBadLookupCommodity);
 }
 
 TEST_F(PersonPrimitivesTest, ATraitBeyondTheAgesAllowanceLatches126) {

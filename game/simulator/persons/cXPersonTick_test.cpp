@@ -270,13 +270,18 @@ TEST_F(PersonActionsTest, CompletingASubActionResumesItsParent) {
 
 TEST_F(PersonActionsTest, TheTickCountsAndWrapsAndCapsTheRecordFields) {
   tuk->SetPersonData(cXPerson::kTickCounter, 32766);
-  record.SetNeighborPersonData(9, 1500);
-  record.SetNeighborPersonData(18, 1500);
+  // Fields 8 to 17 are capped at 1000; their neighbours on either side are not.
+  const struct {
+    int field;
+    short before, after;
+  } kFields[] = {{7, 1500, 1500}, {8, 1001, 1000}, {9, 1500, 1000},
+                 {16, 1000, 1000}, {17, 1500, 1000}, {18, 1500, 1500}};
+  for (const auto& f : kFields) record.SetNeighborPersonData(f.field, f.before);
   tuk->SetPersonData(cXPerson::kMoneyBalloon, 3);
   tuk->Simulate(1);
   EXPECT_EQ(tuk->GetPersonData(cXPerson::kTickCounter), 32767);
-  EXPECT_EQ(record.GetNeighborPersonData(9), 1000);
-  EXPECT_EQ(record.GetNeighborPersonData(18), 1500);
+  for (const auto& f : kFields)
+    EXPECT_EQ(record.GetNeighborPersonData(f.field), f.after) << "field " << f.field;
   EXPECT_EQ(tuk->GetPersonData(cXPerson::kMoneyBalloon), 0);
   tuk->Simulate(2);
   EXPECT_EQ(tuk->GetPersonData(cXPerson::kTickCounter), 0);

@@ -355,6 +355,32 @@ TEST_F(RouteGoalsTest, AnOccupiedChairGivesResultNineWithTheSitterAsBlocker) {
   EXPECT_EQ(XRoute::kSitOnly, away.GetResult());
 }
 
+// A candidate tile before a free chair gets one goal: standing when standing scores at least as
+// much as sitting (the standing placement is tried first), else sitting on the chair.
+TEST_F(RouteGoalsTest, EqualStandAndSitScoresTryTheStandingSpotFirst) {
+  Build();
+  Chair(6, 8, 6, 4);
+  const struct {
+    int stand, sit;
+    short chair;
+  } cases[] = {{1, 1, 0}, {1, 2, 6}, {2, 1, 0}};
+  for (const auto& c : cases) {
+    RoutingSlot slot = RouteTestSlot({0}, 16, 32, 32, 16);
+    slot.SetMultiplier(RoutingSlot::kPosition0, c.stand);
+    slot.SetMultiplier(RoutingSlot::kPosition1, c.sit);
+    XRoute route(mover, dest, &slot);
+    route.BuildGoalList();
+    const RouteGoal* front = nullptr;
+    for (const RouteGoal& g : route.GetGoals())
+      if (g.position == Centre(8, 7)) {
+        EXPECT_EQ(nullptr, front) << "one goal per candidate";
+        front = &g;
+      }
+    ASSERT_NE(nullptr, front) << c.stand << " " << c.sit;
+    EXPECT_EQ(c.chair, front->chairID) << c.stand << " " << c.sit;
+  }
+}
+
 TEST_F(RouteGoalsTest, ASeatedPersonStartsFromTheChairSideNearestTheDestination) {
   Build();
   cXObject* chair = Chair(6, 6, 6, 0);
