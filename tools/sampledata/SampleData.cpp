@@ -28,6 +28,7 @@
 #include "tools/sampledata/SampleMessageScreen.h"
 #include "tools/sampledata/SamplePauseMenu.h"
 #include "tools/sampledata/SampleSaveDevice.h"
+#include "tools/sampledata/SampleWorldTables.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ namespace {
 const char* const kSampleShaders[] = {
     "EMPTY",
     "WHITELINE",
+    "BLACKLINE",
+    "WHITELIGHT",
     "wii_start_screen_BG",
     "wii_start_screen_BG_w",
     "wii_start_screen_logo_eng_s",
@@ -111,6 +114,7 @@ void SampleQuickdata(std::vector<SampleResource>* out) {
     zarqui.SetName("ZARQUI");
     zarqui.AddTable("LocalizationShaders", 4,
                     {{"logo", ByteWriter().U32(SampleId("wii_start_screen_logo_eng_s")).take(), {}}});
+    SampleWorldTables::AddUiTables(zarqui);
     zarqui.AddLanguage({"Tuks"});
     out->push_back({"quickdatas", "ZARQUI", zarqui.Build()});
   }
@@ -131,6 +135,7 @@ void SampleQuickdata(std::vector<SampleResource>* out) {
 void SampleObjectCatalogue(std::vector<SampleResource>* out) {
   ObjectDatabaseWriter db;
   SampleHousehold::WriteCatalogue(db);
+  SampleWorldTables::WriteObjectsTables(db);
   out->push_back({"binaries", ObjectFolder::kObjectDefBuildFileName, db.Build()});
   out->push_back(
       {"quickdatas", ObjectDatabaseWriter::kObjectsDatabase, db.BuildObjectsDatabase()});
@@ -366,6 +371,7 @@ std::vector<SampleResource> SampleResources() {
   for (const char* name : kSampleShaders) out.push_back({"shaders", name, SampleShader(name, 0)});
   SampleFont(&out);
   SampleQuickdata(&out);
+  SampleWorldTables::AddResources(&out);
   SampleObjectCatalogue(&out);
   for (const char* name : kSampleDatasets) {
     DatasetWriter dataset;
