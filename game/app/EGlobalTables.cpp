@@ -15,6 +15,7 @@
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameUi.h"
+#include "game/app/GlobalTables.h"
 #include "game/app/ZarqUiTables.h"
 #include "game/level/LevelTables.h"
 #include "game/level/lots/LotData.h"
@@ -152,21 +153,67 @@ int EGlobal::GetWallIndex(const WallTile* wallTile) const {
 }
 
 const ECntrMdlLkupNode* EGlobal::GetCounterModelTable(int* count) const {
-  const GlobalsRows<ECntrMdlLkupNode> rows =
-      GlobalsTableRows<ECntrMdlLkupNode>(m_tuksObjects, "ECntrMdlLkupTable");
+  return GlobalTables::Rows<ECntrMdlLkupNode>(m_tuksObjects, "ECntrMdlLkupTable", count);
+}
+
+const SpriteIdToResIdNode* EGlobal::ConvertSpriteIdToResId(uint32_t id) const {
+  return GlobalTables::FindSprite(m_tuksObjects, id);
+}
+
+const RelationshipTable* EGlobal::GetRelationshipTableRow(uint32_t guid) const {
+  return GlobalTables::FindRelationship(m_zarqUi, guid);
+}
+
+const Level::WorldData* EGlobal::GetWorldData() const { return GlobalTables::FindWorldData(m_world); }
+
+const Level::LevelData* EGlobal::GetLevelData(int lot) const {
+  return GlobalTables::FindLevelData(m_world, lot);
+}
+
+const Level::LevelData* EGlobal::GetCurrentLevelData() const {
+  return m_curHouse != nullptr ? GetLevelData(m_curHouse->GetLotNum()) : nullptr;
+}
+
+const Level::LightingSequence* EGlobal::GetHouseLightingSequence(int lot) const {
+  return GlobalTables::FindLighting(m_world, lot);
+}
+
+const Level::LightingSequence* EGlobal::GetCurrentHouseLightingSequence() const {
+  return m_curHouse != nullptr ? GetHouseLightingSequence(m_curHouse->GetLotNum())
+                               : GetDefaultLightingSequence();
+}
+
+const Level::LightingSequence* EGlobal::GetDefaultLightingSequence() const {
+  return GlobalTables::FindDefaultLighting(m_world);
+}
+
+const LotData* EGlobal::GetLotData(int lot) const { return GlobalTables::FindLotData(m_world, lot); }
+
+ELocString EGlobal::GetWishesCategoryString(int category, int item) const {
+  const char* key = GlobalTables::FindWantKey(m_zarqUi, category, item);
+  return key != nullptr ? GetNewUIString(key, true) : ELocString();
+}
+
+// ---- the look-ups in one image ----
+
+namespace GlobalTables {
+
+template <typename T>
+const T* Rows(const ERQuickdata* image, const char* table, int* count) {
+  const GlobalsRows<T> rows = GlobalsTableRows<T>(image, table);
   if (count != nullptr) *count = rows.count;
   return rows.first;
 }
 
-const SpriteIdToResIdNode* EGlobal::ConvertSpriteIdToResId(uint32_t id) const {
-  const GlobalsRows<SpriteIdToResIdNode> rows =
-      GlobalsTableRows<SpriteIdToResIdNode>(m_tuksObjects, "SpriteIdToResIdNode");
+const SpriteIdToResIdNode* FindSprite(const ERQuickdata* objects, uint32_t id) {
+  int count = 0;
+  const SpriteIdToResIdNode* rows = Rows<SpriteIdToResIdNode>(objects, "SpriteIdToResIdNode", &count);
   int low = 0;
-  int high = rows.count - 1;
+  int high = count - 1;
   while (low <= high) {
     const int middle = low + (high - low) / 2;
-    const uint32_t at = rows.first[middle].spriteId;
-    if (at == id) return &rows.first[middle];
+    const uint32_t at = rows[middle].spriteId;
+    if (at == id) return &rows[middle];
     if (at < id) {
       low = middle + 1;
     } else {
@@ -176,75 +223,75 @@ const SpriteIdToResIdNode* EGlobal::ConvertSpriteIdToResId(uint32_t id) const {
   return nullptr;
 }
 
-const RelationshipTable* EGlobal::GetRelationshipTableRow(uint32_t guid) const {
+const RelationshipTable* FindRelationship(const ERQuickdata* ui, uint32_t guid) {
   if (guid == 0) return nullptr;
-  const GlobalsRows<RelationshipTable> rows =
-      GlobalsTableRows<RelationshipTable>(m_zarqUi, "RelationshipTable");
-  for (int i = 0; i < rows.count; ++i)
-    if (rows.first[i].guid == guid) return &rows.first[i];
+  int count = 0;
+  const RelationshipTable* rows = Rows<RelationshipTable>(ui, "RelationshipTable", &count);
+  for (int i = 0; i < count; ++i)
+    if (rows[i].guid == guid) return &rows[i];
   return nullptr;
 }
 
-const Level::WorldData* EGlobal::GetWorldData() const {
-  return GlobalsTableRows<Level::WorldData>(m_world, "WorldData").first;
+const Level::WorldData* FindWorldData(const ERQuickdata* world) {
+  return Rows<Level::WorldData>(world, "WorldData", nullptr);
 }
 
-const Level::LevelData* EGlobal::GetLevelData(int lot) const {
-  const Level::WorldData* world = GetWorldData();
-  if (world == nullptr || lot < 1 || !Simulation::VectorInImage(*m_world, world->levels))
-    return nullptr;
-  return world->levels.VectorGetByIndex(lot - 1);
+const Level::LevelData* FindLevelData(const ERQuickdata* world, int lot) {
+  const Level::WorldData* data = FindWorldData(world);
+  if (data == nullptr || lot < 1 || !Simulation::VectorInImage(*world, data->levels)) return nullptr;
+  return data->levels.VectorGetByIndex(lot - 1);
 }
 
-const Level::LevelData* EGlobal::GetCurrentLevelData() const {
-  return m_curHouse != nullptr ? GetLevelData(m_curHouse->GetLotNum()) : nullptr;
-}
-
-const Level::LightingSequence* EGlobal::GetHouseLightingSequence(int lot) const {
-  const Level::LevelData* level = GetLevelData(lot);
+const Level::LightingSequence* FindLighting(const ERQuickdata* world, int lot) {
+  const Level::LevelData* level = FindLevelData(world, lot);
   const Level::LightingSequence* sequence = level != nullptr ? level->lighting.get() : nullptr;
-  if (sequence != nullptr && Simulation::SpanInImage(*m_world, sequence, sizeof *sequence))
+  if (sequence != nullptr && Simulation::SpanInImage(*world, sequence, sizeof *sequence) &&
+      Simulation::VectorInImage(*world, sequence->entries))
     return sequence;
-  return GetDefaultLightingSequence();
+  return FindDefaultLighting(world);
 }
 
-const Level::LightingSequence* EGlobal::GetCurrentHouseLightingSequence() const {
-  return m_curHouse != nullptr ? GetHouseLightingSequence(m_curHouse->GetLotNum())
-                               : GetDefaultLightingSequence();
+const Level::LightingSequence* FindDefaultLighting(const ERQuickdata* world) {
+  const Level::LightingSequence* sequence =
+      GlobalsNamedRow<Level::LightingSequence>(world, "LevelLightingSequence", "Default");
+  return sequence != nullptr && Simulation::VectorInImage(*world, sequence->entries) ? sequence
+                                                                                      : nullptr;
 }
 
-const Level::LightingSequence* EGlobal::GetDefaultLightingSequence() const {
-  return GlobalsNamedRow<Level::LightingSequence>(m_world, "LevelLightingSequence", "Default");
-}
-
-const LotData* EGlobal::GetLotData(int lot) const {
-  const GlobalsRows<LotData> rows = GlobalsTableRows<LotData>(m_world, "LotData");
+const LotData* FindLotData(const ERQuickdata* world, int lot) {
+  int count = 0;
+  const LotData* rows = Rows<LotData>(world, "LotData", &count);
   int logical = 0;
-  for (int i = 0; i < rows.count && lot >= 1; ++i) {
-    const char* type = Simulation::TextInImage(*m_world, rows.first[i].type.get());
+  for (int i = 0; i < count && lot >= 1; ++i) {
+    const char* type = Simulation::TextInImage(*world, rows[i].type.get());
     if (type == nullptr ||
         (std::strcmp(type, "LogicalLot") != 0 && std::strcmp(type, "RabbitHole") != 0))
       continue;
-    if (++logical == lot) return &rows.first[i];
+    if (++logical == lot) return &rows[i];
   }
   return nullptr;
 }
 
-ELocString EGlobal::GetWishesCategoryString(int category, int item) const {
-  const GlobalsRows<WantCategory> rows = GlobalsTableRows<WantCategory>(m_zarqUi, "WantCategory");
-  for (int i = 0; i < rows.count; ++i) {
-    const WantCategory& row = rows.first[i];
+const char* FindWantKey(const ERQuickdata* ui, int category, int item) {
+  int count = 0;
+  const WantCategory* rows = Rows<WantCategory>(ui, "WantCategory", &count);
+  for (int i = 0; i < count; ++i) {
+    const WantCategory& row = rows[i];
     if (row.category != category) continue;
-    if (!Simulation::VectorInImage(*m_zarqUi, row.items)) return ELocString();
-    for (const WantCategoryItem& entry : row.items) {
-      if (entry.id != item) continue;
-      const char* key = Simulation::TextInImage(*m_zarqUi, entry.key.get());
-      return key != nullptr ? GetNewUIString(key, true) : ELocString();
-    }
-    return ELocString();
+    if (!Simulation::VectorInImage(*ui, row.items)) return nullptr;
+    for (const WantCategoryItem& entry : row.items)
+      if (entry.id == item) return Simulation::TextInImage(*ui, entry.key.get());
+    return nullptr;
   }
-  return ELocString();
+  return nullptr;
 }
+
+template const ECntrMdlLkupNode* Rows(const ERQuickdata*, const char*, int*);
+template const WallTile* Rows(const ERQuickdata*, const char*, int*);
+template const FloorTile* Rows(const ERQuickdata*, const char*, int*);
+template const FenceData* Rows(const ERQuickdata*, const char*, int*);
+
+}  // namespace GlobalTables
 
 // ---- substitution strings ----
 
