@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/DataFault.h"
 #include "engine/core/Main.h"
 #include "game/app/RunStatus.h"
 #include "game/simulator/persons/InteractionReport.h"
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
   LauncherSetStatusReporter(&CopyPublishedRunStatus);
   // The interactions the persons start and end go to the run's log (--log FILE).
   SetInteractionReporter(&LauncherLog);
+  // Data the game cannot go on without (a damaged index, a missing archive) end the run with a
+  // message and a status of their own instead of a black screen.
+  SetDataFaultReporter(&LauncherDataFault);
   const int status = LauncherMain(argc, argv, &GameMain);
   // The game's static objects still hold threads of the run that has ended: leave without
   // destroying them.

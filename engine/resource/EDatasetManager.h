@@ -9,7 +9,8 @@ class EDatasetManager : public EResourceManager {
  public:
   static constexpr uint32_t kFileBufferSize = 131072;
 
-  EDatasetManager() = default;
+  // The game's flow waits for its data sets: their archive is required.
+  EDatasetManager() { m_archiveRequired = true; }
   ~EDatasetManager() override = default;
 
   uint32_t GetNeededFileBufferSize() const override { return kFileBufferSize; }

@@ -9,6 +9,7 @@
 #include "base/file/ENgcFileSystem.h"
 #include "base/file/FileFunctions.h"
 #include "base/memory/QvHeap.h"
+#include "engine/core/DataFault.h"
 #include "engine/resource/EFolder.h"
 #include "engine/resource/EIndexBlock.h"
 #include "platform/os/os.h"
@@ -38,23 +39,26 @@ namespace {
 uint8_t* ReadFolder(EFile* file, const char* path) {
   unsigned char header[EGlobalIndex::kHeaderBufferSize];
   if (file->Read(header, 4) != 4) {
-    OSReport("%s: too short for an index\n", path);
+    ReportDataFault("the resource index %s fails its checks: too short for an index", path);
     return nullptr;
   }
   const uint32_t count = LoadBE32(header);
   if (count > EGlobalIndex::kMaxBlocks) {
-    OSReport("%s: %u blocks, at most %u are supported\n", path, count, EGlobalIndex::kMaxBlocks);
+    ReportDataFault("the resource index %s fails its checks: %u blocks, at most %u are supported",
+                    path, count, EGlobalIndex::kMaxBlocks);
     return nullptr;
   }
   const uint32_t indexSize = 4 * count + 8;
   if (file->Read(header + 4, indexSize - 4) != indexSize - 4) {
-    OSReport("%s: the offset table is cut short\n", path);
+    ReportDataFault("the resource index %s fails its checks: the offset table is cut short", path);
     return nullptr;
   }
   const uint32_t size = LoadBE32(header + 4 * (count + 1));
   if (size < indexSize || size > file->GetLength()) {
-    OSReport("%s: a folder of %u bytes does not fit its table of %u or the file of %u\n", path,
-             size, indexSize, file->GetLength());
+    ReportDataFault(
+        "the resource index %s fails its checks: a folder of %u bytes does not fit its table of %u "
+        "or the file of %u",
+        path, size, indexSize, file->GetLength());
     return nullptr;
   }
   // A well-formed index may still be larger than the game can hold: say so instead of halting on a
@@ -62,8 +66,10 @@ uint8_t* ReadFolder(EFile* file, const char* path) {
   constexpr uint32_t kChunkOverhead = 32;
   const uint32_t room = MainHeap()->GetLargestFreeBlock(true);
   if (uint64_t{size} + kChunkOverhead > room) {
-    OSReport("%s: an index of %u bytes is larger than the %u bytes the main heap can give it\n",
-             path, size, room);
+    ReportDataFault(
+        "the resource index %s fails its checks: an index of %u bytes is larger than the %u bytes "
+        "the main heap can give it",
+        path, size, room);
     return nullptr;
   }
   uint8_t* folder = static_cast<uint8_t*>(MainHeap()->MallocWrapper(size, 0));
@@ -71,7 +77,7 @@ uint8_t* ReadFolder(EFile* file, const char* path) {
   const uint32_t rest = size - indexSize;
   if (file->Read(folder + indexSize, rest) != rest ||
       !EGlobalIndex::ValidateIndexFolder(folder, size)) {
-    OSReport("%s: the index is corrupt\n", path);
+    ReportDataFault("the resource index %s fails its checks: the index is corrupt", path);
     MainHeap()->Free(folder);
     return nullptr;
   }

@@ -9,6 +9,7 @@
 #include "base/file/ENgcFileSystem.h"
 #include "base/memory/QvHeap.h"
 #include "base/thread/EAutoMutex.h"
+#include "engine/core/DataFault.h"
 #include "engine/resource/ArchivePath.h"
 #include "engine/resource/EResource.h"
 #include "engine/resource/EResourceLoader.h"
@@ -301,6 +302,11 @@ EFile* EResourceManager::GetArchiveFile() {
     if (_zemFileSys.Create(file, m_archivePath, "rb", EFile::kDeviceAny, access, 0,
                            GetNeededFileBufferSize())) {
       m_archiveFile = file;
+    } else if (m_archiveRequired && !m_archiveFaultReported && GetIndexHeader() != nullptr &&
+               GetIndexSize() != 0) {
+      m_archiveFaultReported = true;
+      ReportDataFault("the archive %s, which the resource index lists, cannot be read",
+                      m_archivePath.c_str());
     }
   }
   return m_archiveFile;

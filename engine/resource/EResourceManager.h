@@ -175,6 +175,9 @@ class EResourceManager {
   const EString& GetArchivePath() const { return m_archivePath; }
   bool IsEnabled() const { return m_enabled; }
   bool IsStreamedArchive() const { return m_streamedArchive; }
+  // An archive the game cannot go on without: when the index lists resources of the type and the
+  // archive cannot be opened, a data fault is reported (once).
+  bool IsArchiveRequired() const { return m_archiveRequired; }
   EThreadMutex& GetLock() { return m_lock; }
   EResourceMap& GetResourceMap() { return m_resourceMap; }
   FreeResourceManager& GetFreeResources() { return m_freeResources; }
@@ -189,6 +192,7 @@ class EResourceManager {
   EResource* addRef(unsigned int id, EFile* file, int length, bool wait);
 
   bool m_streamedArchive = false;
+  bool m_archiveRequired = false;
 
  private:
   EIndexBlock Index() const { return EIndexBlock(m_indexBlock); }
@@ -198,6 +202,7 @@ class EResourceManager {
   int32_t m_typeId = 0;
   EString m_archivePath;
   bool m_enabled = false;
+  bool m_archiveFaultReported = false;
   const uint8_t* m_indexBlock = nullptr;
   EFile* m_archiveFile = nullptr;
   FreeResourceManager m_freeResources;

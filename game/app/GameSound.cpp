@@ -14,3 +14,19 @@ void PlayUISound(const char* name) {
     s_gameSound.playUISound(EResourceManager::CalcId(name, true));
   }
 }
+
+void GameSoundSetMode(int32_t mode) {
+  if (s_gameSound.setGameMode != nullptr) s_gameSound.setGameMode(mode);
+}
+
+void GameSoundQuietAll() {
+  if (s_gameSound.quietAll != nullptr) s_gameSound.quietAll();
+}
+
+void GameSoundEnable(bool on) {
+  if (s_gameSound.enableSound != nullptr) s_gameSound.enableSound(on);
+}
+
+void GameSoundSetOldFXVolume(int percent) {
+  if (s_gameSound.setOldFXVolume != nullptr) s_gameSound.setOldFXVolume(percent);
+}

@@ -20,7 +20,15 @@ struct GameSound {
   // cSoundPlayer::QuietAll and EnableSound: every sound silenced; sound on or off.
   void (*quietAll)() = nullptr;
   void (*enableSound)(bool on) = nullptr;
+  // cSoundPlayer::SetOldFXVolume: the effects (and ambient) volume, a percentage 0 to 100.
+  void (*setOldFXVolume)(int percent) = nullptr;
 };
+
+// The same calls on the installed answers; each does nothing where none is installed.
+void GameSoundSetMode(int32_t mode);
+void GameSoundQuietAll();
+void GameSoundEnable(bool on);
+void GameSoundSetOldFXVolume(int percent);
 
 // Installed at start-up, before the game runs; read on the application thread.
 void SetGameSound(const GameSound& sound);

@@ -1,6 +1,10 @@
 #include "game/audio/GameSoundHooks.h"
 
+#include "engine/core/EApp.h"
+#include "game/app/EGlobal.h"
+#include "game/app/GameData.h"
 #include "game/app/GameSound.h"
+#include "game/audio/cAudioInfo.h"
 #include "game/audio/SyncAudio.h"
 #include "game/audio/cIGZSnd.h"
 #include "game/audio/cSoundPlayer.h"
@@ -8,7 +12,25 @@
 #include "game/simulator/objects/TransportHooks.h"
 #include "game/simulator/persons/Globs.h"
 
+namespace {
+
+// What the game's state tells the mixer: whether live mode exists, whether a lot is loaded (the
+// in-game ambient score starts only then) and whether a full-screen movie holds the sound. The
+// rest (persons and objects) keeps the empty world's answers.
+class GameAudioWorld : public cAudioWorld {
+ public:
+  bool HasLiveMode() override { return _gd.GetLiveMode() != nullptr; }
+  bool HasCurrentHouse() override { return _globals.GetCurHouse() != nullptr; }
+  bool IsMovieStartingOrPlaying() override {
+    return _pApp != nullptr && (_pApp->IsMovieStarting() || _pApp->IsMoviePlaying());
+  }
+};
+GameAudioWorld s_gameAudioWorld;
+
+}  // namespace
+
 void InstallGameSound() {
+  cAudioInfo::SetWorld(&s_gameAudioWorld);
   GameSound sound = GetGameSound();
   sound.setGameMode = [](int32_t mode) {
     if (cSoundPlayer* player = GetSoundPlayer()) player->SetGameMode(static_cast<snd::eMode>(mode));
@@ -19,6 +41,15 @@ void InstallGameSound() {
   sound.soundSystemExists = [] { return g_pSndSys != nullptr; };
   sound.updateSoundPlayer = [] {
     if (cSoundPlayer* player = GetSoundPlayer()) player->Update();
+  };
+  sound.quietAll = [] {
+    if (cSoundPlayer* player = GetSoundPlayer()) player->QuietAll();
+  };
+  sound.enableSound = [](bool on) {
+    if (cSoundPlayer* player = GetSoundPlayer()) player->EnableSound(on);
+  };
+  sound.setOldFXVolume = [](int percent) {
+    if (cSoundPlayer* player = GetSoundPlayer()) player->SetOldFXVolume(percent);
   };
   // playUISound is the UI sound player's PlaySound, installed by the UI layer (InstallGameUi).
   SetGameSound(sound);

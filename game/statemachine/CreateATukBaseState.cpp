@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "engine/core/EEngine.h"
+#include "base/EVec2.h"
+#include "base/EVec4.h"
+#include "engine/graphics/ERFont.h"
 #include "engine/graphics/ERShader.h"
 #include "engine/resource/EDatasetManager.h"
 #include "game/app/BG.h"
@@ -235,6 +238,30 @@ void CreateATukBaseState::Update(float) {
 }
 
 // ---- family creation ----
+
+void PreGameCreateAFamilyState::Draw(ERC* rc) {
+  // PENDING(CreateAFamilyTarget): the family-creation screens draw here once they are built;
+  // until then the state says on screen that they are not.
+  ERFont* font = _globals.GetGameFont();
+  if (font == nullptr) return;
+  static const char* const kLines[] = {
+      "A new game starts by creating a household,",
+      "and the screens for that are not built yet.",
+      "Close the window (or press the power button) to end,",
+      "then load a saved game from the main menu.",
+  };
+  font->SetSize(22.0f, 1.0f, true);
+  font->Select(rc);
+  font->SetColor(EVec4(0.9f, 0.9f, 0.9f, 1.0f));
+  float y = 0.38f;
+  for (const char* line : kLines) {
+    unsigned short text[64] = {};
+    ERFont::ConvertUtf8(line, text, 64);
+    font->DrawDs(rc, text, EVec2(0.5f, y), kFontAlignCenterX, kFontAlignTop, nullptr, 2.0f, 1.0f,
+                 true);
+    y += 0.06f;
+  }
+}
 
 void PreGameCreateAFamilyState::Reset() {
   CreateATukBaseState::Reset();

@@ -56,6 +56,9 @@ class PreGameCreateAFamilyState : public CreateATukBaseState {
   PreGameCreateAFamilyState() : CreateATukBaseState(TheTuksStateMachine::kPreGameCreateAFamily) {}
   void Reset() override;
   void Update(float dt) override;
+  // The family-creation screens are not built yet: says so on screen in the game font, so a new
+  // game is not a black screen that never changes.
+  void Draw(ERC* rc) override;
 };
 
 // Person creation inside a level (15): once accepted or cancelled, five steps load the way back

@@ -15,6 +15,7 @@
 #include "engine/ngc/EVibrate.h"
 #include "engine/resource/EDatasetManager.h"
 #include "game/app/EGlobal.h"
+#include "game/app/GameSound.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
 #include "game/app/OptionsRecon.h"
@@ -291,8 +292,8 @@ bool ELiveMode::QuitToMainMenu() {
   // cleared here.
   _datasetman.DelRefAsync("gameglobal", EResourceManager::kDelRefNormal);
   _datasetman.DelRefAsync("global", EResourceManager::kDelRefNormal);
-  // PENDING(cSoundPlayer): every sound is silenced and the sound mode becomes 3.
-  (void)kLiveModeQuitSoundMode;
+  GameSoundQuietAll();
+  GameSoundSetMode(kLiveModeQuitSoundMode);
   _gd.SetLeaveToMenu(true);
   if (EGameStateMan* modes = _gd.GetModeManager()) modes->KillState();
   LiveModeSetButtonFilters(false);

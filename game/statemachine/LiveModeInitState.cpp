@@ -6,6 +6,7 @@
 #include "engine/ngc/EVibrate.h"
 #include "game/app/BG.h"
 #include "game/app/EGlobal.h"
+#include "game/app/GameSound.h"
 #include "game/app/ETuksApp.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
@@ -152,12 +153,13 @@ bool LiveModeInitState::RunStage(ELiveMode* live) {
       } else {
         m_globalId = 0;
       }
-      // PENDING(cSoundPlayer): every sound is silenced here.
+      GameSoundQuietAll();
       return next(false);
     }
     case 5:
       if (m_globalId != 0 && !_datasetman.IsLoaded(m_globalId)) return false;
-      // PENDING(cSoundPlayer): sound silenced and disabled here.
+      GameSoundQuietAll();
+      GameSoundEnable(false);
       ELiveMode::LoadLevelGlobalData();
       if (NghResFile* file = GetNghResFile()) file->SetCurrentHouse(house);
       return next(true);
@@ -287,7 +289,7 @@ bool LiveModeInitState::RunStage(ELiveMode* live) {
     case 33:
       if (_globals.GetCurHouse() != nullptr) {
         if (!BGCall_IsComplete()) return false;
-        // PENDING(cSoundPlayer): sound enabled here.
+        GameSoundEnable(true);
         BGCall_SetGameModeAndResumeSounds();
       }
       return next(false);

@@ -3,6 +3,7 @@
 #include "engine/resource/EDatasetManager.h"
 #include "game/app/BG.h"
 #include "game/app/EGlobal.h"
+#include "engine/ngc/EAudio.h"
 #include "game/app/ETuksApp.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
@@ -258,7 +259,7 @@ void ZarqModeNewGameState::Update(float) {
   switch (from) {
     case 0:
       LoadingScreenStateMachine::StartingLoad(kLoadingMode);
-      // PENDING(cSoundPlayer): the music is stopped here.
+      if (_pActualAudio != nullptr) _pActualAudio->StopMusic();
       if (author) _globals.SetAuthorModeCheats();
       SetStage(1);
       break;

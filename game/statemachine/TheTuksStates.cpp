@@ -15,6 +15,7 @@
 #include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/EWindow.h"
 #include "engine/ngc/EAudioSampleManager.h"
+#include "engine/ngc/EAudio.h"
 #include "engine/ngc/EController.h"
 #include "engine/ngc/ENgcRenderStateCache.h"
 #include "engine/ngc/EVibrate.h"
@@ -27,6 +28,7 @@
 #include "game/app/GameData.h"
 #include "game/app/GameSound.h"
 #include "game/app/GameUi.h"
+#include "game/app/OptionsRecon.h"
 #include "game/app/ZEMCheats.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/routing/cFixedWorld.h"
@@ -175,6 +177,8 @@ namespace {
 
 // The licensing notice of the platform screen (at most 19 characters and the terminator).
 constexpr const char* kTuksStatesLicenseNotice = "Licensed product";
+// The start screen's music, which loops until the game leaves the front end.
+constexpr const char* kTuksStatesThemeMusic = "mu_Theme";
 
 }  // namespace
 
@@ -362,7 +366,7 @@ void TheTuksMemCardCheckState::Startup() {
 
 void TheTuksQvMovieState::Startup() {
   TRCStateMachine::Monitor(false, 0);
-  // PENDING(cSoundPlayer): the music volume is set to 1.0 here.
+  if (_pActualAudio != nullptr) _pActualAudio->SetMusicVolume(1.0f);
   const ZEMCheats& cheats = _globals.GetCheatRecord();
   if (cheats.skip_startup_movies || cheats.skip_vorlo_logo) {
     OwnerSetNextState(TheTuksStateMachine::kVorloLogo, 0.0f);
@@ -495,8 +499,12 @@ void StartScreenVars::DrawPressStart(ERC* rc) const {
 
 void TheTuksStartScreenStateMachine::Startup() {
   StateMachine::Startup();
-  // PENDING(cSoundPlayer): with enable_sound on, the music "mu_Theme" loops here at the options
-  // record's music volume.
+  if (_globals.GetCheatRecord().enable_sound && _pActualAudio != nullptr) {
+    _pActualAudio->PlayMusic(EPMDesc(kTuksStatesThemeMusic, true));
+    const OptionsRecon* options = _globals.GetOptions();
+    const int music = options != nullptr ? options->GetMusicVolume() : OptionsRecon::kMaxVolume;
+    _pActualAudio->SetMusicVolume(float(music) / 100.0f);
+  }
   delete s_vars;
   s_vars = new StartScreenVars();
   AddState(new StartScreenStartState());
@@ -680,7 +688,8 @@ bool TheTuksEnterMainMenuState::RunStage() {
       return false;
     case 4:
       if (!BGCall_IsComplete()) return false;
-      // PENDING(cSoundPlayer): with enable_sound on, the effects volume from the options record.
+      if (_globals.GetCheatRecord().enable_sound && _globals.GetOptions() != nullptr)
+        GameSoundSetOldFXVolume(_globals.GetOptions()->GetEffectsVolume());
       if (_pGfx != nullptr)
         _pGfx->DisplayTiming(_globals.GetCheatRecord().display_performance_metrics,
                              EVec2(0.05f, 0.05f));

@@ -19,8 +19,8 @@
 class DVDTestDisc {
  public:
   DVDTestDisc() : m_savedRoot(DVDHostGetRoot()) {
-    char pattern[] = "/tmp/dvd_test_XXXXXX";
-    m_base = mkdtemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "dvd_test_XXXXXX").string();
+    m_base = mkdtemp(pattern.data());
     m_root = m_base + "/disc";
     std::filesystem::create_directories(m_root);
     DVDHostSetRoot(m_root.c_str());

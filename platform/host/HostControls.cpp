@@ -128,8 +128,10 @@ bool SameNoCase(std::string_view a, std::string_view b) {
 
 // A word as an error message shows it: quoted and cut after 40 characters.
 std::string Quote(std::string_view word) {
-  if (word.size() <= 40) return "'" + std::string(word) + "'";
-  return "'" + std::string(word.substr(0, 40)) + "...'";
+  std::string quoted(1, '\'');
+  quoted.append(word.substr(0, 40));
+  quoted.append(word.size() <= 40 ? "'" : "...'");
+  return quoted;
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }

@@ -225,6 +225,12 @@ void HostWindow::OnRetrace(const VIHostRetrace& retrace, uint64_t frameNumber) {
     devices = s.devices;
     s.motor = WPADHostMotorOn(0) || PADHostMotorOn(0);
   }
+  // The controls reach the remote and the pad only on a retrace that shows a new frame, as a
+  // script's lines do. The controllers take a sample every retrace, and the game reads them once
+  // a frame, right after the frame's first retrace, looking at the newest sample: a press handed
+  // over on a retrace between two frames would begin in a sample the game never looks at, and the
+  // buttons it takes as presses (A, B, PLUS, MINUS, 1, 2) would be lost.
+  if (!retrace.newFrame) return;
   if (devices.used) {
     WPADHostRemoteInput remote;
     remote.held = devices.remoteHeld;

@@ -1,5 +1,6 @@
 // The program with a window, on a virtual X display (Xvfb): the window opens and shows the frames
-// as the frame dumps have them, a key press reaches the game as a remote button, a screenshot
+// as the frame dumps have them, a key press reaches the game as a remote button (and as one press
+// whenever it comes), a screenshot
 // writes what the window shows, and closing the window presses the power button. A headless run
 // never starts SDL's video.
 #include <SDL.h>
@@ -150,6 +151,70 @@ TEST(HostWindowTest, ShowsTheFramesTakesKeysAsButtonsAndClosesThroughThePowerBut
   EXPECT_EQ(dumpH, 480);
   EXPECT_TRUE(shot == dumped) << "screenshot-" << number << " differs from its frame dump";
   if (std::getenv("TUKS_KEEP_WINDOW_SHOTS") == nullptr) std::filesystem::remove_all(dir);
+}
+
+// The game of the press test: shows a new picture every other retrace and reads the remote right
+// after the retrace that shows it, looking at the newest sample as the game does; after a few
+// frames it presses the space key between two frames, and counts the reads that see A pressed.
+struct PressGameRecord {
+  int pressesSeen = 0;
+  bool gaveUp = false;
+} g_pressGame;
+
+int PressGame(int, char**) {
+  static GXRenderModeObj mode = GXNtsc480IntDf;
+  const int width = mode.fbWidth, height = mode.xfbHeight;
+  for (auto& buffer : g_windowFrames) buffer.assign(size_t(width) * height * 2, 0);
+  VIInit();
+  KPADInit();
+  VIConfigure(&mode);
+  VISetBlack(FALSE);
+  for (int i = 0;; ++i) {
+    FillWindowFrame(g_windowFrames[i & 1], width, height, i);
+    VISetNextFrameBuffer(g_windowFrames[i & 1].data());
+    VIFlush();
+    VIWaitForRetrace();  // the frame shows from here
+    KPADStatus samples[16];
+    const int32_t count = KPADRead(0, samples, 16);
+    if (count > 0 && (samples[0].trig & WPAD_BUTTON_A) != 0) ++g_pressGame.pressesSeen;
+    if (i == 10) PushKey(SDL_SCANCODE_SPACE, true);  // reaches the window between two frames
+    if (i == 40) PushKey(SDL_SCANCODE_SPACE, false);
+    if (i == 70) {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = LauncherWindowId();
+      e.window.event = SDL_WINDOWEVENT_CLOSE;
+      SDL_PushEvent(&e);
+    }
+    if (i > 1200 && !g_pressGame.gaveUp) {
+      g_pressGame.gaveUp = true;
+      OSShutdownSystem();
+    }
+    VIWaitForRetrace();
+  }
+}
+
+// A key pressed at any moment reaches the game as one press: the window hands its controls to the
+// remote on the retrace that shows a new frame, whose sample the game reads.
+TEST(HostWindowTest, AKeyPressedBetweenTwoFramesReachesTheGameAsOnePress) {
+  HostTestDisplay display;
+  if (display.Display().empty()) {
+    if (HostTestDisplayRequired())
+      FAIL() << "no virtual display under CI=true: " << display.Failure();
+    GTEST_SKIP() << "no virtual display: " << display.Failure();
+  }
+  setenv("DISPLAY", display.Display().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  VIHostReset();
+  g_pressGame = PressGameRecord{};
+  std::string nameArg = "tuks", frames = "--frames=0";
+  char* argv[] = {nameArg.data(), frames.data(), nullptr};
+  testing::internal::CaptureStdout();
+  const int status = LauncherMain(2, argv, &PressGame);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, kOSExitPowerOff);
+  EXPECT_FALSE(g_pressGame.gaveUp);
+  EXPECT_EQ(g_pressGame.pressesSeen, 1);
 }
 
 // The window sends every frame the audio interface plays to the host's sound device (here SDL's

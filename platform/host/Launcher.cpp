@@ -1,6 +1,7 @@
 #include "platform/host/Launcher.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -49,6 +50,7 @@ struct RunRecord {
   bool dumpFailed = false;     // a frame or the sound could not be written: kLauncherIoError
   bool soundReported = false;  // a failed write of the sound file has been reported
   bool soundClosed = false;    // the sound file has been finished
+  uint32_t dataFaultRetrace = 0;  // the retrace at which a headless run saw a data fault
   // A headless run without a frame limit ends once the input script's last line has been played:
   // at the retrace that shows the frame after the script's last event's frame.
   bool endAfterScript = false;
@@ -57,6 +59,9 @@ struct RunRecord {
   HostWindow* window = nullptr;  // the window of a run with one
 };
 RunRecord g_run;
+// The game found the data unusable (LauncherDataFault): the run ends with kLauncherDataError.
+// Set on a game thread, read at interrupt level.
+std::atomic<bool> g_dataFault{false};
 
 // The run's log file (--log FILE); null when the run keeps no log.
 std::FILE* g_log = nullptr;
@@ -201,6 +206,9 @@ void FinishSoundFile() {
   if (!AXHostCloseWavDump()) ReportSoundFailure(failed ? error : errno);
 }
 
+// How long a headless run shows the disc-read error of unusable data: two seconds.
+constexpr uint32_t kDataFaultShownRetraces = 120;
+
 void CountAndDump(const VIHostRetrace& retrace) {
   g_run.retraces = retrace.retraceCount;
   g_run.lastTime = retrace.time;
@@ -215,6 +223,15 @@ void CountAndDump(const VIHostRetrace& retrace) {
     return;
   }
 
+  // A headless run that found its data unusable shows the disc-read error for two seconds (the
+  // frame dumps record it), then ends.
+  if (g_dataFault.load() && g_run.options->headless && !g_run.powerPressed) {
+    if (g_run.dataFaultRetrace == 0) g_run.dataFaultRetrace = retrace.retraceCount;
+    if (retrace.retraceCount - g_run.dataFaultRetrace >= kDataFaultShownRetraces) {
+      PressPower();
+      return;
+    }
+  }
   if (!retrace.newFrame || g_run.powerPressed) return;
   if (!g_run.sawStartupScreen) {
     g_run.sawStartupScreen = true;
@@ -448,6 +465,37 @@ bool DataFolderUsable(const std::string& root, std::string* reason) {
   return false;
 }
 
+// Whether the internal memory's folder can stand for the console's memory: a folder the game can
+// write its saves into, made when missing; else the reason, naming the folder as given.
+bool NandFolderUsable(const std::string& root, std::string* reason) {
+  std::error_code error;
+  const std::string hint = " (--nand DIR names the folder that stands for the internal memory, "
+                           "where the game keeps its saves)";
+  if (std::filesystem::exists(root, error) && !std::filesystem::is_directory(root, error)) {
+    *reason = "the internal-memory folder " + root + " is not a folder" + hint;
+    return false;
+  }
+  std::filesystem::create_directories(root, error);
+  if (error) {
+    *reason = "cannot make the internal-memory folder " + root + ": " + error.message() + hint;
+    return false;
+  }
+  // A folder the program may not write into would leave the game without saves: it could reserve
+  // none and load none.
+  // (Tried with a file of its own, which also answers for a read-only file system and for a
+  // user whom permissions do not bind.)
+  const std::string probe = root + "/.tuks-write-check";
+  const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    *reason = "the internal-memory folder " + root + " cannot be written: " +
+              std::strerror(errno) + hint;
+    return false;
+  }
+  close(fd);
+  unlink(probe.c_str());
+  return true;
+}
+
 }  // namespace
 
 void LauncherSetDataIndexFiles(std::vector<std::string> names) {
@@ -462,6 +510,16 @@ void LauncherLog(const char* line) {
   std::fputc('\n', g_log);
   // Written through at once: a power-off may end the program before the run returns.
   std::fflush(g_log);
+}
+
+void LauncherDataFault(const char* message) {
+  if (g_dataFault.exchange(true)) return;
+  const char* root = g_run.options != nullptr ? g_run.options->dataRoot.c_str() : "";
+  Complain("the data folder %s cannot be used: %s; ./run writes the sample data set afresh into "
+           "build/run/disc",
+           root, message != nullptr ? message : "");
+  // The drive reads no more: the game's console layer shows its disc-read error and waits.
+  DVDHostSetDriveStatus(DVD_STATE_RETRY);
 }
 
 uint32_t LauncherWindowId() { return g_run.window != nullptr ? g_run.window->SdlWindowId() : 0; }
@@ -642,6 +700,7 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
   HostOptions& options = GetHostOptions();
   options = HostOptions{};  // nothing of an earlier run's command line
   g_run = RunRecord{};
+  g_dataFault.store(false);
   // Messages name the program, never the path it was started by (a build machine's folders).
   g_run.program = "tuks";
   std::vector<char*> gameArgv;
@@ -666,6 +725,11 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
   std::string dataProblem;
   if (!DataFolderUsable(options.dataRoot, &dataProblem)) {
     Complain("%s", dataProblem.c_str());
+    return kLauncherUsageError;
+  }
+  std::string nandProblem;
+  if (!NandFolderUsable(options.nandRoot, &nandProblem)) {
+    Complain("%s", nandProblem.c_str());
     return kLauncherUsageError;
   }
   NANDHostSetRoot(options.nandRoot.c_str());
@@ -754,5 +818,13 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
   }
   g_run.window = nullptr;
   window.Close();
-  return g_run.dumpFailed ? kLauncherIoError : status;
+  if (g_run.dumpFailed) return kLauncherIoError;
+  if (g_dataFault.load()) return kLauncherDataError;
+  if (status == kOSExitLaunch && !g_run.entryReturned) {
+    Complain("the game handed the console to the program %s on the disc (the main menu's "
+             "multiplayer), which this system does not have; the run ends here",
+             OSHostLaunchedProgram());
+    return kLauncherProgramLaunch;
+  }
+  return status;
 }

@@ -17,6 +17,11 @@ constexpr int kLauncherUsageError = 64;
 constexpr int kLauncherIoError = 74;
 // Exit status for a run with a window when no window can be opened (no display).
 constexpr int kLauncherNoWindow = 69;
+// Exit status for a run that found the data folder's data unusable (LauncherDataFault).
+constexpr int kLauncherDataError = 65;
+// Exit status for a run in which the game handed the console to another program on the disc
+// (the main menu's multiplayer), which this system does not have; the run ends there.
+constexpr int kLauncherProgramLaunch = 6;
 
 int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**));
 
@@ -42,6 +47,14 @@ void LauncherSetStatusReporter(LauncherStatusReporter reporter);
 // without one. The program hands it to the game, whose reports (the interactions its persons start
 // and end) become the log's lines, in the order the game made them.
 void LauncherLog(const char* line);
+
+// A fault of the disc's data that the game cannot go on without (a damaged resource index, an
+// archive it waits on that cannot be read), in the game's words; the program hands it to the
+// engine. The launcher says it on the standard error ("tuks: the data folder DIR cannot be used:
+// <message>"), the drive stops reading, so the game shows the console's disc-read error on screen,
+// and the run ends with kLauncherDataError: a headless run two seconds later, a run with a window
+// when the window is closed. Only the first fault of a run is said.
+void LauncherDataFault(const char* message);
 
 // The SDL id of the current run's window; 0 without one. For tests that send the window events.
 uint32_t LauncherWindowId();

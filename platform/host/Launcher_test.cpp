@@ -863,6 +863,58 @@ TEST(LauncherTest, ADataFolderWithoutAResourceIndexIsRefusedNamingTheFolder) {
   std::filesystem::remove_all(dir);
 }
 
+// The internal memory's folder must be one the game can save into: a plain file, or a folder that
+// cannot be written, stops the launch with the usage status and a message naming it; a missing
+// folder is made.
+TEST(LauncherTest, AnInternalMemoryFolderTheGameCannotWriteIsRefusedNamingIt) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tuks-nandcheck-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "readonly");
+  std::ofstream(dir / "file") << "no folder";
+  // Permissions do not bind the superuser: a folder of a file system that takes no new files
+  // stands in for a read-only one then.
+  std::string readOnly = (dir / "readonly").string();
+  if (geteuid() == 0) {
+    readOnly = "/proc";
+  } else {
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::owner_exec);
+  }
+  struct Case {
+    std::string folder;
+    int status;
+    std::string says;
+  };
+  const std::string file = (dir / "file").string();
+  const std::string made = (dir / "made" / "nand").string();
+  for (const Case& c :
+       {Case{file, kLauncherUsageError,
+             "tuks: the internal-memory folder " + file + " is not a folder (--nand DIR"},
+        Case{readOnly, kLauncherUsageError,
+             "tuks: the internal-memory folder " + readOnly + " cannot be written: "},
+        Case{made, 7, ""}}) {
+    SCOPED_TRACE(c.folder);
+    g_seenArgc = 0;
+    Args args({"tuks", "--headless", "--frames=9", "--nand", c.folder});
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(LauncherMain(args.argc(), args.argv.data(), &RecordingGame), c.status);
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (c.says.empty()) {
+      EXPECT_EQ(g_seenArgc, 1);
+      EXPECT_TRUE(std::filesystem::is_directory(made));
+      EXPECT_TRUE(std::filesystem::is_empty(made));
+    } else {
+      EXPECT_EQ(g_seenArgc, 0);
+      EXPECT_EQ(err.rfind(c.says, 0), 0u) << err;
+    }
+  }
+  std::filesystem::permissions(dir / "readonly", std::filesystem::perms::owner_all);
+  std::filesystem::remove_all(dir);
+}
+
 // The window's controls mean nothing without a window: a headless run says so and goes on.
 TEST(LauncherTest, ControlsWithAHeadlessRunAreReportedUnused) {
   VIHostReset();

@@ -64,6 +64,10 @@ bool OSHostCancelEvent(uint64_t id);
 void OSHostPressResetButton();
 void OSHostPressPowerButton();
 
+// The program that the run's OSExecl handed the console to (a run that ended with kOSExitLaunch);
+// empty before any.
+const char* OSHostLaunchedProgram();
+
 // Hook run once when the run ends through OSShutdownSystem, OSRestart and the like, before the run
 // returns its status (the launcher prints its summary there).
 void OSHostSetExitHook(void (*hook)(int status));

@@ -1,4 +1,5 @@
 // Start-up, reset and power callbacks, and the calls that leave the program.
+#include <cstdio>
 #include <utility>
 
 #include "platform/os/OSScheduler.h"
@@ -36,6 +37,14 @@ void OSReturnToMenu() { OSScheduler::Get().EndRunFromCall(kOSExitReturnToMenu, t
 
 void OSReturnToDataManager() { OSScheduler::Get().EndRunFromCall(kOSExitDataManager, true); }
 
+namespace {
+// The program the last OSExecl asked for.
+char s_launchedProgram[256] = "";
+}  // namespace
+
 void OSExecl(const char* path, const char* arg0, ...) {
+  std::snprintf(s_launchedProgram, sizeof s_launchedProgram, "%s", path != nullptr ? path : "");
   OSScheduler::Get().EndRunFromCall(kOSExitLaunch, true);
 }
+
+const char* OSHostLaunchedProgram() { return s_launchedProgram; }

@@ -42,8 +42,10 @@ const Name kErrors[] = {
 // file that is no script may hold a single word of megabytes).
 std::string Quote(std::string_view word) {
   constexpr size_t kShown = 40;
-  if (word.size() <= kShown) return "'" + std::string(word) + "'";
-  return "'" + std::string(word.substr(0, kShown)) + "...'";
+  std::string quoted(1, '\'');
+  quoted.append(word.substr(0, kShown));
+  quoted.append(word.size() <= kShown ? "'" : "...'");
+  return quoted;
 }
 
 // Words are compared without regard to case and without copying them.

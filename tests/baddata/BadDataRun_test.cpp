@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DataFault.h"
 #include "engine/core/Main.h"
 #include "game/app/GameData.h"
 #include "game/app/RunStatus.h"
@@ -94,6 +95,7 @@ void RunTheProgram(const BadRunSetup& setup) {
   InstallProgramHooks();
   LauncherSetDataIndexFiles({"DATA/INDEX.IND", "DATA/INDEX1.IND"});
   LauncherSetStatusReporter(&CopyPublishedRunStatus);
+  SetDataFaultReporter(&LauncherDataFault);
   VIHostAddRetraceListener(&BadRunRecord, nullptr);
   std::vector<std::string> args = {"tuks",     "--headless", "--time",  "virtual",
                                    "--data",   setup.disc,   "--nand",  setup.nand,

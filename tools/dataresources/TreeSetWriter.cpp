@@ -1,5 +1,8 @@
 #include "tools/dataresources/TreeSetWriter.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "engine/resource/ERQueltTreeSet.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/DataHeaderWriter.h"
@@ -18,9 +21,10 @@ void TreeSetWriter::AddChunk(const std::string& type, uint16_t id, const std::st
 }
 
 std::vector<uint8_t> TreeSetWriter::Body() const {
-  std::vector<uint8_t> body(64, 0);
-  body.insert(body.end(), m_chunks.begin(), m_chunks.end());
-  body.insert(body.end(), m_tail.begin(), m_tail.end());
+  // 64 zero bytes, the chunks, the tail.
+  std::vector<uint8_t> body(64 + m_chunks.size() + m_tail.size(), 0);
+  std::copy(m_chunks.begin(), m_chunks.end(), body.begin() + 64);
+  std::copy(m_tail.begin(), m_tail.end(), body.begin() + 64 + std::ptrdiff_t(m_chunks.size()));
   return body;
 }
 

@@ -35,7 +35,7 @@ struct ShaderFile {
   uint32_t renderFlags = 0x08;
   float colour0[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   float colour1[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  std::vector<ShaderPassRecord> passes = {ShaderPassRecord()};
+  std::vector<ShaderPassRecord> passes = std::vector<ShaderPassRecord>(1);
   // Flip-books only: one id for each of pass 0's frame textures, and its frame sequence.
   std::vector<uint32_t> frameTextureIds;
   std::vector<uint8_t> frameSequence;

@@ -1,13 +1,17 @@
 #include "tools/kelmovie/KelMovieSeeds.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "tools/kelmovie/KelMovieAsm.h"
 #include "ui/player/KelActionOpcodes.h"
 
 std::vector<uint8_t> KelMoviePackInput(const KelMovieOutput& movie) {
-  std::vector<uint8_t> input(4);
+  std::vector<uint8_t> input(4 + movie.image.size() + movie.constants.size());
   KelWriteU32(input.data(), uint32_t(movie.image.size()));
-  input.insert(input.end(), movie.image.begin(), movie.image.end());
-  input.insert(input.end(), movie.constants.begin(), movie.constants.end());
+  std::copy(movie.image.begin(), movie.image.end(), input.begin() + 4);
+  std::copy(movie.constants.begin(), movie.constants.end(),
+            input.begin() + 4 + std::ptrdiff_t(movie.image.size()));
   return input;
 }
 

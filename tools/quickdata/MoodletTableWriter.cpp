@@ -23,7 +23,9 @@ std::vector<uint8_t> MoodletsImage(const std::vector<MoodletRowSpec>& specs,
   std::vector<QdRow> rows;
   int n = 0;
   for (const MoodletRowSpec& s : specs) {
-    QdRow row{"r" + std::to_string(100 + n++), MoodletRowBytes(s), {}};
+    std::string name(1, 'r');
+    name += std::to_string(100 + n++);
+    QdRow row{name, MoodletRowBytes(s), {}};
     if (!s.facialIdle.empty()) row.pointers.push_back({60, QdTarget::String(s.facialIdle)});
     rows.push_back(row);
   }

@@ -28,6 +28,7 @@
 #include "tools/sampledata/SampleMessageScreen.h"
 #include "tools/sampledata/SamplePauseMenu.h"
 #include "tools/sampledata/SampleSaveDevice.h"
+#include "tools/sampledata/SampleSounds.h"
 #include "tools/sampledata/SampleWorldTables.h"
 
 namespace {
@@ -394,6 +395,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddInGameScreen(&out);
   SampleAddLoadingScreen(&out);
   SampleAddHud(&out);
+  SampleAddSounds(&out);
   return out;
 }
 
@@ -405,8 +407,12 @@ bool WriteSampleData(const std::string& root, std::string* error) {
       return false;
     }
     ArchiveWriter& archive = archives[resource.type];
-    // A first resource of a few bytes keeps every real one away from position 0.
-    if (archive.records().empty()) archive.Add(SampleId("__lead__"), {0xAB, 0xAB, 0xAB});
+    // A first resource of a few bytes keeps every real one away from position 0. The drive
+    // streams music in whole 32-byte blocks from 4-byte boundaries: the streams' lead is one
+    // block, and each stream is whole blocks long, so every stream starts on a block.
+    if (archive.records().empty()) {
+      archive.Add(SampleId("__lead__"), std::vector<uint8_t>(resource.type == "audiostreams" ? 32 : 3, 0xAB));
+    }
     archive.Add(SampleId(resource.name), resource.bytes);
   }
   GlobalIndexWriter index;

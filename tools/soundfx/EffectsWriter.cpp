@@ -61,9 +61,10 @@ std::vector<uint8_t> WriteEffectsAttachmentFile(const EffectsAttachmentFile& a) 
 }
 
 std::vector<uint8_t> WriteEffectsEmitterFile(const EffectsEmitterFile& e) {
-  std::vector<uint8_t> body(144, 0);
+  // The emitter data, cut or padded to 144 bytes, then the init record.
+  std::vector<uint8_t> body(144 + e.initRecord.size(), 0);
   std::copy_n(e.emitterData.begin(), std::min<size_t>(144, e.emitterData.size()), body.begin());
-  body.insert(body.end(), e.initRecord.begin(), e.initRecord.end());
+  std::copy(e.initRecord.begin(), e.initRecord.end(), body.begin() + 144);
   return WriteResourceFile(
       {.version = e.version, .type = REffectsEmitter::kFileType, .name = e.name}, body);
 }

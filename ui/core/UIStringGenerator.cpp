@@ -12,10 +12,11 @@ void UIStringGenerator::GenerateString(const char* format, int count, int width)
   if (width < 0) width = 0;
   this->count = count;
   strings = new char*[count];
-  // The number may take more digits than the width; the buffer leaves room for any int.
-  const size_t size = std::strlen(format) + size_t(width) + 12;
+  // The number field is at most 15 characters (FillNumberField): the buffer holds the format with
+  // any field in place of its "%s".
+  char number[16];
+  const size_t size = std::strlen(format) + sizeof number;
   for (int i = 0; i < count; ++i) {
-    char number[16];
     FillNumberField(number, i, width);
     strings[i] = new char[size];
     std::snprintf(strings[i], size, format, number);

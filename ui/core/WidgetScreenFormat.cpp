@@ -239,7 +239,6 @@ void WidgetScreenFormat::LaunchWidgetScreenLayout(const char** layout, const cha
   m_markup[0] = 0;  // an empty markup is still a terminated text
   m_write = m_markup;
   IterateScreenLayout(layout, kIterationWrite);
-  OSReport("len = %d\n%s", int(m_write - m_markup), m_markup);
   if (_gpKelViewer) {
     _gpKelViewer->NewCallFunction("cmdProc", nullptr, nullptr, 3, "LoadWidget", m_markup,
                                   argument ? argument : "");

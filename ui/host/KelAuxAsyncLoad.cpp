@@ -5,7 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/EString.h"
+#include "engine/core/DataFault.h"
 #include "engine/core/EApp.h"
+#include "engine/resource/ArchivePath.h"
 #include "ui/host/KelAuxGeometry.h"
 #include "ui/player/KelLinker.h"
 #include "ui/player/KelLoader.h"
@@ -173,7 +176,13 @@ bool KelAuxPCZemGL_WaitOn(const char* name) {
     KelUpdate(1, -1);
   }
   gszFlashInitFile = nullptr;
-  if (!gbFinishedFlashInit) std::fprintf(stderr, "movie '%s' never became ready\n", name);
+  if (!gbFinishedFlashInit) {
+    std::fprintf(stderr, "movie '%s' never became ready\n", name);
+    // Without its root movie the user interface shows nothing, and the game waits for it.
+    const EString archive = CalcArchivePath("flashes");
+    ReportDataFault("the user interface's movie %s did not load from the archive %s", name,
+                    archive.c_str());
+  }
   return gbFinishedFlashInit;
 }
 

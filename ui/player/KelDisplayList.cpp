@@ -30,10 +30,10 @@ KelCharacterAnimation* KelTimelineMovie(KelCIH* parent) {
 }
 
 void KelReadMatrix(const KelCharacterAnimation* movie, uint32_t at, KelMatrix* m) {
-  float* f = &m->a;
+  float* const fields[6] = {&m->a, &m->b, &m->c, &m->d, &m->tx, &m->ty};
   for (int i = 0; i < 6; ++i) {
     const uint32_t bits = movie->Word(at + 4 * uint32_t(i));
-    std::memcpy(&f[i], &bits, 4);
+    std::memcpy(fields[i], &bits, 4);
   }
 }
 
