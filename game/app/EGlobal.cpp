@@ -19,6 +19,7 @@
 #include "game/app/EFamilyConstructData.h"
 #include "game/app/ETuksDataManager.h"
 #include "game/app/GameData.h"
+#include "game/level/lots/LotData.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/app/GameSound.h"
 #include "game/app/GameUi.h"
@@ -144,8 +145,7 @@ void EGlobal::SetDefaults() {
   m_gameStateId = 0;
   m_houseOriginX = 0.5f;
   m_houseOriginY = 0.5f;
-  // PENDING(ERQuickdata): "TUKSTILES" with its wall, floor and fence sets, "TUKSOBJECTS", "WORLD",
-  // the shaders "BLACKLINE" and "WHITELIGHT" and the game font's second reference load here.
+  LoadDefaultTables();
   if (m_spriteRenderMan == nullptr) m_spriteRenderMan = new ESpriteRenderMan();
   if (m_pictureInPicture == nullptr) m_pictureInPicture = new EPictureInPicture();
   if (m_gameCameraDirector == nullptr) m_gameCameraDirector = new CameraDirector();
@@ -158,6 +158,7 @@ void EGlobal::SetDefaults() {
   m_hudSuppression[0] = 0;
   m_hudSuppression[1] = 0;
   Globs::Startup();
+  SetupSubstitutionStrings();
   InitPlayerCheats();
   if (_gd.GetCreateAFamilyData() == nullptr) _gd.CreateCreateAFamilyData();
 }
@@ -240,6 +241,7 @@ void EGlobal::Reset() {
   m_whiteLine = nullptr;
   if (m_gameFont != nullptr) _fontman.DelRef(m_gameFont, EResourceManager::kDelRefNormal);
   m_gameFont = nullptr;
+  ReleaseDefaultTables();
   if (m_pCheats != nullptr) {
     m_pCheats->Reset();
     delete m_pCheats;
@@ -392,8 +394,7 @@ void EGlobal::SetBackgroundColor(float r, float g, float b) {
   EVec3 colour;
   int alpha = 0;
   _pGfx->GetBackgroundColor(colour, alpha);
-  // PENDING(EGraphics): the device's frame-buffer clear flag is read back; it is kept set here.
-  _pGfx->SetBackgroundColor(EVec3(r, g, b), alpha, true);
+  _pGfx->SetBackgroundColor(EVec3(r, g, b), alpha, _pGfx->FrameBufferClearFlag());
 }
 
 void EGlobal::GetNghFamilyName(unsigned short* name) {
@@ -639,8 +640,12 @@ void EGlobal::SetCurHouse(int32_t lot) {
   m_ownedHouse->SetLotNum(lot);
   m_curHouse = m_ownedHouse;
   // PENDING(EHouse): the root at the house origin with its options, then the town progression
-  // manager's post-load. The new root's town layout holds the lot.
-  LotsLayout::GetInstance()->LayOutHouseLot(lot);
+  // manager's post-load. The new root's town layout holds the lot, of the kind the world's lot
+  // table gives it.
+  LogicalLot* logical = LotsLayout::GetInstance()->LayOutHouseLot(lot);
+  const LotData* row = GetLotData(lot);
+  if (logical != nullptr && logical->GetOwner() != nullptr && row != nullptr)
+    logical->GetOwner()->SetLotKind(row->kind);
 }
 
 void EGlobal::ClearCurHouse() {

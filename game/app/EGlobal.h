@@ -3,9 +3,11 @@
 // person, the current house render root, the cameras, the loaded tables, the options record, the
 // state of a lot transition, the debug options and the flags the game-flow states set and read.
 // The UI viewer and the service screen targets live above the game: GameUi makes and deletes them.
-// PENDING(ERQuickdata): the loaded quick-data tables ("TUKSUI", "ZARQUI", "TUKSOBJECTS",
-// "TUKSTILES", "CREATEATUK", "WORLD") with the lookups in them, and the line shaders and the game
-// font loaded by InitSystemLoad and SetDefaults.
+// The quick-data tables loaded once at start ("TUKSUI", "ZARQUI", "CREATEATUK" before the start
+// screen; "TUKSTILES", "TUKSOBJECTS" and "WORLD" when the main menu is first entered) are looked up
+// here: the tile pattern sets, the sprite and counter-model tables, the relationship table, the
+// world's level data and lighting sequences, and the wish categories' names. A table the disc
+// lacks, or whose rows do not have the record's size, is missing: its look-ups give null.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,19 @@
 #include "game/app/ZEMCheats.h"
 
 class CameraDirector;
+struct ECntrMdlLkupNode;
+struct EFloorTileStrip;
+struct FenceData;
+struct FloorTile;
+struct LotData;
+struct RelationshipTable;
+struct SpriteIdToResIdNode;
+struct WallTile;
+namespace Level {
+struct LevelData;
+struct LightingSequence;
+struct WorldData;
+}  // namespace Level
 class E3DWindow;
 class ECheats;
 class EHouse;
@@ -58,9 +73,10 @@ class EGlobal {
 
   // ---- lifecycle ----
   // The start-up defaults (a background job when the main menu is first entered): camera and
-  // selection cleared, mode 0, house origin (0.5, 0.5), the owned helpers made when absent, the
-  // rumble controller on for controllers 0 and 1, the player-cheat table, and the create-a-family
-  // data of GameData when absent.
+  // selection cleared, mode 0, house origin (0.5, 0.5), the tables "TUKSTILES", "TUKSOBJECTS" and
+  // "WORLD" and the shaders "BLACKLINE" and "WHITELIGHT" loaded when not held, the owned helpers
+  // made when absent, the rumble controller on for controllers 0 and 1, the substitution strings,
+  // the player-cheat table, and the create-a-family data of GameData when absent.
   void SetDefaults();
   // The data the game needs before its start screen (a background job): the line shader, the game
   // font with its page shaders and the UI quick data ("TUKSUI", "ZARQUI", "CREATEATUK"), each only
@@ -225,6 +241,60 @@ class EGlobal {
   ERQuickdata* GetZarqUiQuickdata() const { return m_zarqUi; }
   ERQuickdata* GetCreateATukQuickdata() const { return m_createATuk; }
 
+  // ---- table look-ups ----
+  // The rows of "WallSet", "FloorSet" and "FenceSet" of "TUKSTILES" and their counts (null and 0
+  // before SetDefaults or without the table).
+  const WallTile* GetWallSet() const { return m_wallSet; }
+  int GetWallSetCount() const { return m_wallSetCount; }
+  const FloorTile* GetFloorSet() const { return m_floorSet; }
+  int GetFloorSetCount() const { return m_floorSetCount; }
+  const FenceData* GetFenceSet() const { return m_fenceSet; }
+  int GetFenceSetCount() const { return m_fenceSetCount; }
+  // The pattern's position in the wall set; 0 when it is not one of the set's rows.
+  int GetWallIndex(const WallTile* wallTile) const;
+  // The rows of "ECntrMdlLkupTable" of "TUKSOBJECTS" (null without them) and their count.
+  const ECntrMdlLkupNode* GetCounterModelTable(int* count = nullptr) const;
+  // The "SpriteIdToResIdNode" row of the sprite identifier (binary search: the rows are sorted by
+  // identifier); null when there is none.
+  const SpriteIdToResIdNode* ConvertSpriteIdToResId(uint32_t id) const;
+  // The first "RelationshipTable" row of "ZARQUI" with the GUID; null for GUID 0 or none.
+  const RelationshipTable* GetRelationshipTableRow(uint32_t guid) const;
+  // The first row of "WorldData" of "WORLD"; null when the table has none.
+  const Level::WorldData* GetWorldData() const;
+  // The level data of the lot (lots count from 1): entry lot - 1 of the world data's levels; null
+  // for lot 0 and for a lot beyond the list.
+  const Level::LevelData* GetLevelData(int lot) const;
+  // The level data of the current house's lot; null without a house.
+  const Level::LevelData* GetCurrentLevelData() const;
+  // The lot's lighting sequence, or the default one when the lot has none.
+  const Level::LightingSequence* GetHouseLightingSequence(int lot) const;
+  const Level::LightingSequence* GetCurrentHouseLightingSequence() const;
+  // The row "Default" of "LevelLightingSequence"; null without the table.
+  const Level::LightingSequence* GetDefaultLightingSequence() const;
+  // The "LotData" row of "WORLD" of the logical lot (lots count from 1: the n-th row whose type is
+  // "LogicalLot" or "RabbitHole"); null when there is none.
+  const LotData* GetLotData(int lot) const;
+  // The UI text of the item's key in the "WantCategory" row of the category; the empty handle when
+  // the category or the item is missing.
+  ELocString GetWishesCategoryString(int category, int item) const;
+  ERQuickdata* GetTuksTilesQuickdata() const { return m_tuksTiles; }
+  ERQuickdata* GetTuksObjectsQuickdata() const { return m_tuksObjects; }
+  ERQuickdata* GetWorldQuickdata() const { return m_world; }
+  ERShader* GetBlackLineShader() const { return m_blackLine; }
+
+  // ---- substitution strings ----
+  static constexpr int kSubstitutionStringCount = 54;
+  // Fills the game-wide substitution strings with the token names the UI texts use ("hour",
+  // "hours24", "min", ... "Button3"), in their fixed order.
+  static void SetupSubstitutionStrings();
+  // The token of the index (0 to 53) after SetupSubstitutionStrings; an empty text otherwise.
+  static const unsigned short* GetSubstitutionString(int index);
+
+  // ---- controllers ----
+  // Player 0's controller when it is mapped; otherwise player 0 is mapped to the first controller
+  // (by index) on which command 5 is pressed, and that index is given; -1 when none is.
+  int TryAutoMapPlayer();
+
   // ---- text lookups ----
   // The key's text in the UI table (fromUITable) or the main table of the language strings; the
   // empty handle for a null key. A key without text keeps the key in the handle (no text), so
@@ -248,6 +318,16 @@ class EGlobal {
   void UpdateSpriteRenderer(int slot);
   void LoadSelectorData(ObjSelector* selector, bool urgent);
   void UnloadSelectorData(ObjSelector* selector);
+  // The selected person is in social mode; false without one.
+  bool IsPlayerInSocialMode(int player) const;
+  // False while the HUD is in a HUD mode, or while the game camera director is locked with its
+  // letter box shown.
+  bool IsSaveGameEnabled() const;
+  // With a current house: its render data rebuilt, the objects' post-load and the animators' wall
+  // arrays marked dirty.
+  void RecalcHouse();
+  // The empty handle for a null name; otherwise a handle on a fixed empty text.
+  static ELocString HouseNameText(const char* name);
   void SetStartStallTimer() {}
   void TraceStallTimer(const char*) {}
 
@@ -296,6 +376,12 @@ class EGlobal {
   void SetCurHouseRoot(EHouse* house) { m_curHouse = house; }
 
  private:
+  // SetDefaults' loads, each only when not held: "TUKSTILES" with its three pattern sets,
+  // "TUKSOBJECTS", "WORLD", the shaders "BLACKLINE" and "WHITELIGHT" and the game font's second
+  // reference. ReleaseDefaultTables lets them go (Reset).
+  void LoadDefaultTables();
+  void ReleaseDefaultTables();
+
   uint16_t m_allPlayerCheatsMask = 0;
   uint16_t m_playerCheatsSequence[kPlayerCheatCount][kPlayerCheatLength] = {};
   uint16_t m_playerCheatsMask[kPlayerCheatCount] = {};
@@ -319,6 +405,17 @@ class EGlobal {
   ERQuickdata* m_tuksUi = nullptr;
   ERQuickdata* m_zarqUi = nullptr;
   ERQuickdata* m_createATuk = nullptr;
+  ERQuickdata* m_tuksObjects = nullptr;
+  ERQuickdata* m_tuksTiles = nullptr;
+  ERQuickdata* m_world = nullptr;
+  ERShader* m_blackLine = nullptr;
+  ERFont* m_gameFont2 = nullptr;
+  const FloorTile* m_floorSet = nullptr;
+  const WallTile* m_wallSet = nullptr;
+  const FenceData* m_fenceSet = nullptr;
+  int m_floorSetCount = 0;
+  int m_wallSetCount = 0;
+  int m_fenceSetCount = 0;
   ESpriteRenderMan* m_spriteRenderMan = nullptr;
   EPictureInPicture* m_pictureInPicture = nullptr;
   EVibrate* m_vibrate = nullptr;
@@ -358,3 +455,16 @@ class EGlobal {
 };
 
 extern EGlobal _globals;
+
+// With d the simulator's day (global 1) and m its month (global 7): (d + (m - 1) * 28 - 1) mod 7,
+// computed unsigned, with 0 given as 7; 0 without a simulator. The second form counts from 0.
+int GetDayOfWeekNumeral();
+int GetDayOfWeekNumeralStartAtZero();
+// The console's tick counter.
+uint32_t GetClockCycleCount();
+// Starts the asynchronous load of the data set "lot_<NN><suffix>" (the lot in two digits) and gives
+// its resource identifier; 0 when the disc has no such set.
+uint32_t LoadHousePreloadDataset(int lot, const char* suffix);
+// The floors' pool of 650 strips, made on first use and kept for the run.
+inline constexpr int kTileStripPoolSize = 650;
+EFloorTileStrip* GetTileStripPool();

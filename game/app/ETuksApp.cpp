@@ -281,8 +281,11 @@ void ETuksApp::Update() {
   _UseCPUSmoothSkins = cheats.use_wii_cpu_smooth_skins;
   _UseMultiPassShaders = cheats.use_wii_multipass_shaders;
   _EnableVertexBlend = cheats.enable_vertex_blend;
-  // PENDING(EGlobal): with the auto-map flag set and player 0 unmapped, TryAutoMapPlayer maps a
-  // player and the viewer stops reading unmapped controllers.
+  // The main menu unmaps player 0: the first controller that presses command 5 becomes player 0's,
+  // and the viewer then reads only that one.
+  if (m_autoMap && _pCtrlMan != nullptr && !_pCtrlMan->GetPlayerMapped(0) &&
+      _globals.TryAutoMapPlayer() != -1 && GetGameUi().setUnmappedControllerRead)
+    GetGameUi().setUnmappedControllerRead(-1);
   UpdateCheats();
   UpdateKel();
   ResetFrameActivity();

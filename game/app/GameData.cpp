@@ -152,8 +152,9 @@ bool GameData::LoadSavedNeighborhood() {
 
 void GameData::LoadPlayerFamilyThumbnails(bool set) {
   if (!set) return;
-  // PENDING(ERShader): the "RelationshipTable" row's shader becomes each player-family member's
-  // thumbnail; the table's quick data is loaded by EGlobal::SetDefaults.
+  // PENDING(ObjSelector): a selector's thumbnail made from a shader; the shader is the one the
+  // "RelationshipTable" row of each player-family member's GUID names
+  // (EGlobal::GetRelationshipTableRow).
 }
 
 void GameData::UnloadPlayerFamilyThumbnails() {

@@ -73,6 +73,8 @@ struct GameUi {
   // HUDTarget::GetHudTransitionTarget: 1 while the game goes back to the main menu; 0 without a
   // HUD.
   int (*hudTransitionTarget)() = nullptr;
+  // HUDTarget::GetHUDMode: the HUD is in a HUD mode; false without a HUD.
+  bool (*hudInMode)() = nullptr;
   // The in-game screen arbiter (InGameTarget), each false when there is no in-game screen: the
   // person picker, person creation in game for a record, the town view, shopping (shop, stack
   // object ID), and screen n.

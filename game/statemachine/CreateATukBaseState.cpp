@@ -320,7 +320,7 @@ void InLevelCreateATukState::Update(float dt) {
       return;
     case 4: {
       if (streamer != nullptr && streamer->IsWorking() && streamer->IsMissingMemory()) return;
-      // PENDING(EGlobal): RecalcHouse.
+      _globals.RecalcHouse();
       const StateMachineScreens& screens = GetStateMachineScreens();
       if (_gd.GetHUDTarget() == nullptr && screens.createHUDTarget)
         _gd.SetHUDTarget(screens.createHUDTarget());

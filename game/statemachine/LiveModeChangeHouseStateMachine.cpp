@@ -217,8 +217,7 @@ bool ChangeHouseLoadHouse::RunStage() {
       std::snprintf(name, sizeof name, "lot_preobj%02d", int(house));
       m_preobjId = ChangeHouseLoadSet(name);
       ChangeHouseLoadSet("gameglobal");
-      std::snprintf(name, sizeof name, "lot_%02d", int(house));
-      StartDataset(name);
+      m_datasetId = LoadHousePreloadDataset(int(house), "");
       return next(false);
     }
     case 4:

@@ -27,7 +27,7 @@ void TheTuksStateMachine::Startup() {
   AddState(new LiveModeInitState());
   AddState(new LiveModeChangeHouseStateMachine());
   AddState(new InLevelCreateATukState());
-  // PENDING(EGlobal): SetupSubstitutionStrings fills the UI's substitution texts here.
+  EGlobal::SetupSubstitutionStrings();
   _globals.SetListenFlag(false);
   SetNextState(kHealthWarning, 0.0f);
 }

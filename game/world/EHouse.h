@@ -30,6 +30,9 @@ class EHouse {
   // PENDING(EHouse): the house's clean-up (walls, floors, rooms, instances); counted for now.
   void Cleanup() { ++m_cleanups; }
   int32_t GetCleanupCount() const { return m_cleanups; }
+  // PENDING(EHouse): rebuilds the house's render data (walls, floors, rooms); counted for now.
+  void ReCalcHouse() { ++m_recalcs; }
+  int32_t GetReCalcCount() const { return m_recalcs; }
   // PENDING(EHouse): the level's streamed load; until the level loads through the streamer, a
   // started load is done at once.
   void StartLoadingLevel() { m_levelLoaded = true; }
@@ -42,5 +45,6 @@ class EHouse {
   uint8_t m_renderFlag = 1;
   uint8_t m_fourthFlag = 0;
   int32_t m_cleanups = 0;
+  int32_t m_recalcs = 0;
   bool m_levelLoaded = false;
 };

@@ -60,6 +60,7 @@
 #include "tools/movie/MovieWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/objdb/ObjectSaveWorld.h"
+#include "tools/quickdata/GameTablesWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/DataHeaderWriter.h"
@@ -231,6 +232,42 @@ Seeds QuickdataSeeds() {
   QuickdataImageBuilder small;
   small.AddTable("A", 4, {{"x", ByteWriter().U32(1).take(), {}}});
   return {b.Build(), small.Build()};
+}
+
+// The game-wide tables: a world database with lighting, level data and lots, a tile database, an
+// object-render database and a UI database, each in an image of its own.
+Seeds GameTablesSeeds() {
+  Seeds seeds;
+  {
+    QuickdataImageBuilder world;
+    world.SetName("WORLD");
+    GameTables::AddWorld(world, {{"Default", {0.0f, 6.0f, 18.0f}, 1, 2}, {"Seaside", {5.5f}, 0, 0}},
+                         {{"Seaside", 1, 0, 0.0f}, {"", 0, 60, 0.5f}});
+    GameTables::AddLotData(world, {{"a", 0, "town", 0, 0, 8, 8, "LogicalLot", "Private", "Editable", 0},
+                                   {"b", 0, "town", 8, 0, 8, 8, "Scenery", "Public", "Editable", 1},
+                                   {"c", 0, "town", 16, 0, 8, 8, "RabbitHole", "Public", "Empty", 14}});
+    seeds.push_back(world.Build());
+  }
+  {
+    QuickdataImageBuilder tiles;
+    GameTables::AddWallSet(tiles, {{"w0", 0, 1, 0, 0, 0}, {"w1", 5, 2, 0, 0, 1}});
+    GameTables::AddFloorSet(tiles, {{"f0", 3, 4, 0, 0, 2}});
+    GameTables::AddFenceSet(tiles, {{"g0", 7, 0, 0, 9, 1}});
+    seeds.push_back(tiles.Build());
+  }
+  {
+    QuickdataImageBuilder objects;
+    GameTables::AddSpriteTable(objects, {{3, 0x33, {0, 0, 0.5f}, {0.1f, 0.2f}}, {20, 0x20, {}, {}}});
+    GameTables::AddCounterModels(objects, {{1, 2, 3}});
+    seeds.push_back(objects.Build());
+  }
+  {
+    QuickdataImageBuilder ui;
+    GameTables::AddRelationshipTable(ui, {{"r1", 0x54554B01u, 5}});
+    GameTables::AddWantCategories(ui, {{"c1", 1, {{2, "want_cooking"}, {7, "want_logic"}}}});
+    seeds.push_back(ui.Build());
+  }
+  return seeds;
 }
 
 // Packed records of each version, one at a time (the record's map parts are shared).
@@ -1120,6 +1157,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"effectssequencer", EffectsSequencerSeeds},
     {"familyrecord", FamilyRecordSeeds},
     {"font", FontFuzzSeeds},
+    {"gametables", GameTablesSeeds},
     {"globalindex", GlobalIndexSeeds},
     {"graphics", GraphicsSeeds},
     {"gxtexture", GxTextureSeeds},

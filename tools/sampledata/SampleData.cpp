@@ -30,14 +30,17 @@
 #include "tools/sampledata/SampleSaveDevice.h"
 #include "tools/sampledata/SampleSounds.h"
 #include "tools/sampledata/SampleTexts.h"
+#include "tools/sampledata/SampleWorldTables.h"
 
 namespace {
 
-// The shaders the boot asks for by name: the UI's empty shader, the line shader, the start
-// screen's backgrounds and its logos.
+// The shaders the boot asks for by name: the UI's empty shader, the line shaders and the light
+// shader of the game-wide state (the start screen's pictures come with the texts).
 const char* const kSampleShaders[] = {
     "EMPTY",
     "WHITELINE",
+    "BLACKLINE",
+    "WHITELIGHT",
 };
 // The data sets the boot loads.
 const char* const kSampleDatasets[] = {"introload", "startscreen", "mainmenu", "mainmenualt",
@@ -129,6 +132,7 @@ void SampleQuickdata(std::vector<SampleResource>* out) {
     zarqui.SetName("ZARQUI");
     zarqui.AddTable("LocalizationShaders", 4,
                     {{"logo", ByteWriter().U32(SampleId("wii_start_screen_logo_eng_s")).take(), {}}});
+    SampleWorldTables::AddUiTables(zarqui);
     zarqui.AddLanguage({"Tuks"});
     out->push_back({"quickdatas", "ZARQUI", zarqui.Build()});
   }
@@ -149,6 +153,7 @@ void SampleQuickdata(std::vector<SampleResource>* out) {
 void SampleObjectCatalogue(std::vector<SampleResource>* out) {
   ObjectDatabaseWriter db;
   SampleHousehold::WriteCatalogue(db);
+  SampleWorldTables::WriteObjectsTables(db);
   out->push_back({"binaries", ObjectFolder::kObjectDefBuildFileName, db.Build()});
   out->push_back(
       {"quickdatas", ObjectDatabaseWriter::kObjectsDatabase, db.BuildObjectsDatabase()});
@@ -384,6 +389,7 @@ std::vector<SampleResource> SampleResources() {
   for (const char* name : kSampleShaders) out.push_back({"shaders", name, SampleShader(name, 0)});
   SampleFont(&out);
   SampleQuickdata(&out);
+  SampleWorldTables::AddResources(&out);
   SampleObjectCatalogue(&out);
   for (const char* name : kSampleDatasets) {
     DatasetWriter dataset;

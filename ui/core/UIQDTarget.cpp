@@ -7,6 +7,7 @@
 #include "base/StdC.h"
 #include "base/StringFunctions.h"
 #include "base/memory/FPHeap.h"
+#include "game/app/EGlobal.h"
 #include "ui/core/UIDB.h"
 #include "ui/core/UIStrings.h"
 
@@ -33,9 +34,8 @@ struct QDResult {
   bool Full() const { return length >= kQDLast; }
 };
 
-// The key's text for a table: NewUIStrings, PDAStrings and HUDStrings are UI strings.
-// PENDING(EGlobal::HouseNameText): "HouseData" keys give the display text of a house name once the
-// game-wide state has it; until then they give no text.
+// The key's text for a table: NewUIStrings, PDAStrings and HUDStrings are UI strings; "HouseData"
+// keys are house names (EGlobal::HouseNameText).
 bool QDTableText(const char* table, const char* key, bool withHud, const unsigned short** text) {
   *text = nullptr;
   if (std::strcmp(table, "NewUIStrings") == 0 || std::strcmp(table, "PDAStrings") == 0 ||
@@ -43,7 +43,9 @@ bool QDTableText(const char* table, const char* key, bool withHud, const unsigne
     *text = UIGetNewUIString(key).c_str();
     return true;
   }
-  return std::strcmp(table, "HouseData") == 0;
+  if (std::strcmp(table, "HouseData") != 0) return false;
+  *text = EGlobal::HouseNameText(key).c_str();
+  return true;
 }
 
 // "qd:" table ":" field ":" key: the table after the first colon, the key after the third; each cut

@@ -642,8 +642,11 @@ void KelAnimationTarget::Update(uint32_t milliseconds, uint32_t levels) {
   KelCharacterAnimationInst* movie = root ? root->GetAnimationInst() : nullptr;
   KelLinker* linker = GetTarget() ? GetTarget()->GetLinker() : nullptr;
   if (!movie) {
+    // Nothing loaded yet: input queued meanwhile is dropped, so that the first movie never sees
+    // presses made before it was there.
     if (linker) linker->Update();
     ++gnCurTick;
+    FlushInputs();
     return;
   }
   const KelCharacterAnimation* definition = movie->GetCharacter()->movie;

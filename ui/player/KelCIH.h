@@ -51,6 +51,9 @@ class KelCIH : public KelValueGC {
     kPropertyHeight = 5,
     kPropertyRotation = 6,
     kPropertyAlpha = 7,
+    kPropertyRedOffset = 8,
+    kPropertyGreenOffset = 9,
+    kPropertyBlueOffset = 10,
     kPropertyVisible = 11,
   };
 

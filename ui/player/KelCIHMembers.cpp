@@ -774,6 +774,12 @@ float KelCIH::GetProceduralProperty(int property) const {
     }
     case kPropertyAlpha:
       return float(render->GetColorMatrixConst()->m_scale.GetValue(0)) * 100.0f / 255.0f;
+    case kPropertyRedOffset:
+    case kPropertyGreenOffset:
+    case kPropertyBlueOffset:
+      // The add colour's channels 1 to 3 (channel 0 is alpha).
+      return float(render->GetColorMatrixConst()->m_translate.GetValue(
+          property - kPropertyRedOffset + 1));
     case kPropertyVisible:
       return render->GetIsVisible() ? 1.0f : 0.0f;
     default:
@@ -784,12 +790,12 @@ float KelCIH::GetProceduralProperty(int property) const {
 void KelCIH::SetProceduralProperty(int property, float value, bool scriptChanged) {
   if (!m_characterInst) return;
   KelRenderItem* render = m_characterInst->GetRenderItem();
-  // Alpha and visibility leave the transform alone (an item keeps the shared identity until its
-  // transform is first written).
+  // Alpha, the colour offsets and visibility leave the transform alone (an item keeps the shared
+  // identity until its transform is first written).
+  const bool colourOrVisible = property == kPropertyAlpha || property == kPropertyVisible ||
+                               (property >= kPropertyRedOffset && property <= kPropertyBlueOffset);
   KelMatrix unused = gIdentityMatrix;
-  KelMatrix& m = property == kPropertyAlpha || property == kPropertyVisible
-                     ? unused
-                     : *render->GetPositionMatrixWritable();
+  KelMatrix& m = colourOrVisible ? unused : *render->GetPositionMatrixWritable();
   if (property != kPropertyVisible) m_scriptChanged = scriptChanged;
   switch (property) {
     case kPropertyX:
@@ -857,6 +863,16 @@ void KelCIH::SetProceduralProperty(int property, float value, bool scriptChanged
           value < 0.0f ? 0u : KelClampChannel(float(int(255.0f * (value / 100.0f))));
       KelColorHelperScale& scale = render->GetColorMatrixWritable()->m_scale;
       scale.SetValue((scale.GetWord() & 0x00FFFFFFu) | alpha << 24);
+      break;
+    }
+    case kPropertyRedOffset:
+    case kPropertyGreenOffset:
+    case kPropertyBlueOffset: {
+      // Truncated towards zero and kept within 0..255.
+      const uint32_t offset = KelClampChannel(value);
+      const int shift = 16 - 8 * (property - kPropertyRedOffset);
+      KelColorHelperTranslate& translate = render->GetColorMatrixWritable()->m_translate;
+      translate.SetValue((translate.GetWord() & ~(0xFFu << shift)) | offset << shift);
       break;
     }
     case kPropertyVisible:
@@ -1280,12 +1296,21 @@ bool KelCIH::objectMemberSet(KelValue* context, const QvStringC* name, KelValue*
     members->SetEventHandler(int(flag));
   }
   if (flag == 0x2) SetDirtyState(true, true);
-  // Input handlers keep the instance in the stage's input set.
+  // Input handlers keep the instance in the stage's input set: a sprite (a clip or a custom
+  // control) or a loaded movie joins it with its first one; a sprite leaves it when its last one
+  // is cleared.
   if (flag & kKelEventsInput) {
     KelAnimationTarget* stage = KelGetAnimationTarget();
     KelValueSet<KelCIH*>* inputs = stage ? stage->GetInputSet() : nullptr;
-    if (inputs && !clearing && IsSpriteInstBase() && !inputs->has(this)) inputs->add(this);
-    // PENDING(KelValueSet): removal from the input set once no input event is left.
+    // Character types of a sprite placed from the library and of a custom control.
+    constexpr int kSpriteType = 5, kCustomControlType = 16;
+    const int kind = m_characterInst ? m_characterInst->GetCharacterType() : -1;
+    const bool sprite = kind == kSpriteType || kind == kCustomControlType;
+    if (inputs && clearing) {
+      if (sprite && !HasEvent(kKelEventsInput)) inputs->remove(this);
+    } else if (inputs && (sprite || IsAnimationInst()) && !inputs->has(this)) {
+      inputs->add(this);
+    }
   }
   return true;
 }

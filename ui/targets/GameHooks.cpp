@@ -333,6 +333,10 @@ void InstallGameUi() {
     HUDTarget* hud = _gd.GetHUDTarget();
     return hud != nullptr && hud->ManageHUD(value, kind, player) ? 1 : 0;
   };
+  ui.hudInMode = [] {
+    const HUDTarget* hud = _gd.GetHUDTarget();
+    return hud != nullptr && hud->GetHUDMode();
+  };
   ui.hudTransitionTarget = [] {
     const HUDTarget* hud = _gd.GetHUDTarget();
     return hud != nullptr ? int(hud->GetHudTransitionTarget()) : 0;

@@ -181,13 +181,16 @@ TEST(GameUiHooksTest, TheBehaviourTreesReachTheHudWhileThereIsOne) {
   EXPECT_FALSE(ui.requestHUD(1, 2, 3));
   EXPECT_EQ(ui.manageHUD(0, 2, 0), 0);
   EXPECT_EQ(ui.hudTransitionTarget(), 0);
+  EXPECT_FALSE(ui.hudInMode());
   cXObject::sPresentationHooks.gotoMainMenu();
   {
     HUDTarget hud;
     _gd.SetHUDTarget(&hud);
     EXPECT_TRUE(ui.hudPresent());
+    EXPECT_FALSE(ui.hudInMode());
     EXPECT_TRUE(ui.requestHUD(1, 2, 3));
     EXPECT_EQ(hud.GetMode(), 1);
+    EXPECT_TRUE(ui.hudInMode());
     EXPECT_EQ(ui.manageHUD(0, 2, 0), 1);
     EXPECT_EQ(hud.GetMode(), 0);
     cXObject::sPresentationHooks.gotoMainMenu();

@@ -55,9 +55,10 @@ bool M2MTargetUseArchetype() {
 }
 
 // Saving is allowed now and neither player is in social mode.
-// PENDING(EGlobal::IsSaveGameEnabled, EGlobal::IsPlayerInSocialMode): the HUD's mode transition,
-// the letterbox camera and the players' social mode are not asked yet.
 bool M2MTargetSaveAllowed() {
+  if (!_globals.IsSaveGameEnabled() || _globals.IsPlayerInSocialMode(0) ||
+      _globals.IsPlayerInSocialMode(1))
+    return false;
   const cSimulator* simulator = GetSimulator();
   return simulator == nullptr || simulator->GetGlobal(24) == 0;
 }

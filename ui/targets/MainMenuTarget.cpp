@@ -625,7 +625,15 @@ void MainMenuTarget::GetListItemName(const char* name, unsigned short* out) cons
     for (; NghFileNames[n][i] != 0; ++i) out[i] = static_cast<unsigned char>(NghFileNames[n][i]);
     out[i] = 0;
   }
-  // PENDING(EGlobal::HouseNameText): list kind 2 names the houses of the chosen neighbourhood.
+  if (devListKind == 2) {
+    // The house of lot n + 1, while the save layout has that many houses.
+    out[0] = 0;
+    if (uint32_t(n) >= NghResFile::GetNumHouses()) return;
+    const unsigned short* text = EGlobal::HouseNameText(GetHouseNameText(n + 1)).c_str();
+    int i = 0;
+    for (; text[i] != 0; ++i) out[i] = text[i];
+    out[i] = 0;
+  }
 }
 
 // ---- First run: reserving the save memory ----

@@ -14,7 +14,8 @@ class AbstractLot {
   explicit AbstractLot(short id = 0, bool isPublic = false) : m_id(id), m_public(isPublic) {}
   short GetLotID() const { return m_id; }
   bool IsPublic() const { return m_public; }
-  // The lot's kind (0 a house lot). PENDING(AbstractLot): read from the lot's own data.
+  // The lot's kind (0 a house lot), from the world's lot table ("LotData") when the lot is laid
+  // out.
   int GetLotKind() const { return m_lotKind; }
   void SetLotKind(int kind) { m_lotKind = kind; }
   void RegisterTuk(cXObject* person) {

@@ -561,9 +561,15 @@ void MoodletManager::UpdateWithCurrentTukContext() {
   }
 
   if (!m_actor->HasTrait(0x11000009)) {
-    // PENDING(AbstractLot): the lot kind; on a lot of kind 14 at time of day 2 the person gets
-    // moodlet 37 (origin 77). Without lot kinds no lot is of kind 14.
-    RemoveElement(MoodletNames(37));
+    // On a lot of kind 14 at night (time of day 2) the person gets moodlet 37.
+    constexpr int kNightLotKind = 14;
+    const cSimulator* sim = Globs::pSimulator;
+    if (lot != nullptr && lot->GetLotKind() == kNightLotKind && sim != nullptr &&
+        sim->GetGlobal(cSimulator::kTimeOfDay) == GameTime::kNight) {
+      AddElement(MoodletNames(37), Origin(77));
+    } else {
+      RemoveElement(MoodletNames(37));
+    }
   }
 
   // The two outdoor trait moodlets share one marker. The step of a trait the person lacks drops

@@ -7,6 +7,7 @@
 
 #include "base/file/ENgcFile.h"
 #include "engine/resource/ERQuickdata.h"
+#include "game/level/lots/AbstractLot.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/needs/MoodManager.h"
 #include "game/simulator/needs/MoodletManager.h"
@@ -28,12 +29,14 @@ constexpr int kWellRestedId = 203, kSleepyId = 164, kExhaustedId = 57;
 constexpr int kDrowning = 49, kOnFireId = 136, kAdrenaline = 1;
 constexpr int kOneWithNature = 135, kPlaguedByNature = 140, kWedding = 202;
 constexpr int kPaused = 20, kForever = 21, kTimed = 22;
+constexpr int kEerieNight = 37;
 
 std::vector<MoodletRowSpec> UpdateRows() {
   std::vector<MoodletRowSpec> rows;
   for (int name :
        {kSmelly, kGrungy, kSqueakyClean, kHungryId, kVeryHungry, kStarving, kExhaustedId, kDrowning,
-        kOnFireId, kAdrenaline, kOneWithNature, kPlaguedByNature, kWedding, kPaused, kTimed}) {
+        kOnFireId, kAdrenaline, kOneWithNature, kPlaguedByNature, kWedding, kPaused, kTimed,
+        kEerieNight}) {
     rows.push_back({uint8_t(name), -5, 60});
   }
   rows.push_back({uint8_t(kWellRestedId), 20, 600, 3});
@@ -219,6 +222,33 @@ TEST_F(MoodletUpdateTest, OutdoorTraitMoodletsComeAfterFifteenMinutesWithEitherT
     EXPECT_FALSE(Has(kOneWithNature));
     EXPECT_FALSE(Has(kPlaguedByNature));
   }
+}
+
+// A lot of kind 14 gives moodlet 37 at night (time of day 2) only, and never to a person with
+// trait 0x11000009.
+TEST_F(MoodletUpdateTest, ALotOfKindFourteenIsEerieAtNight) {
+  AbstractLot cove(4);
+  const struct {
+    AbstractLot* lot;
+    int kind;
+    short timeOfDay;
+    bool eerie;
+  } cases[] = {{&cove, 14, GameTime::kNight, true},    {&cove, 14, GameTime::kEvening, false},
+               {&cove, 14, GameTime::kMorning, false}, {&cove, 15, GameTime::kNight, false},
+               {&cove, 0, GameTime::kNight, false},    {nullptr, 14, GameTime::kNight, false},
+               {&cove, 14, GameTime::kNight, true}};
+  for (const auto& c : cases) {
+    cove.SetLotKind(c.kind);
+    tuk->ChangeCurrentLot(c.lot, tuk->GetCurrentLot());
+    Advance(2);
+    world.simulator.SetGlobal(cSimulator::kTimeOfDay, c.timeOfDay);
+    Moodlets().UpdateWithCurrentTukContext();
+    EXPECT_EQ(Has(kEerieNight), c.eerie) << c.kind << " " << c.timeOfDay << " " << (c.lot != nullptr);
+  }
+  AddTrait(0x11000009);
+  Moodlets().UpdateWithCurrentTukContext();
+  EXPECT_TRUE(Has(kEerieNight)) << "the trait leaves it as it is";
+  tuk->ChangeCurrentLot(nullptr, tuk->GetCurrentLot());
 }
 
 TEST_F(MoodletUpdateTest, BurningGivesFireAndAdrenalineUntilItStops) {

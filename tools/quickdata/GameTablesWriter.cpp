@@ -1,0 +1,172 @@
+#include "tools/quickdata/GameTablesWriter.h"
+
+#include <cstdio>
+
+#include "tools/quickdata/QuickdataImageBuilder.h"
+#include "tools/resindex/ByteWriter.h"
+
+namespace GameTables {
+
+namespace {
+
+constexpr uint32_t kTileRowSize = 20;
+constexpr uint32_t kFenceRowSize = 16;
+constexpr uint32_t kLightingRowSize = 12;
+constexpr uint32_t kLightingEntrySize = 116;
+constexpr uint32_t kLevelDataSize = 32;
+constexpr uint32_t kWorldRowSize = 28;
+constexpr uint32_t kLotRowSize = 60;
+constexpr uint32_t kRelationshipRowSize = 8;
+constexpr uint32_t kWantCategoryRowSize = 8;
+constexpr uint32_t kWantItemSize = 8;
+
+void AddTiles(QuickdataImageBuilder& b, const char* table, const std::vector<PatternSpec>& specs) {
+  std::vector<QdRow> rows;
+  for (const PatternSpec& p : specs) {
+    rows.push_back({p.name,
+                    ByteWriter().I32(p.price).U32(p.shader).U32(p.nameKey).U32(p.icon).I32(p.type)
+                        .take(),
+                    {}});
+  }
+  b.AddTable(table, kTileRowSize, rows);
+}
+
+}  // namespace
+
+void AddWallSet(QuickdataImageBuilder& b, const std::vector<PatternSpec>& walls) {
+  AddTiles(b, "WallSet", walls);
+}
+
+void AddFloorSet(QuickdataImageBuilder& b, const std::vector<PatternSpec>& floors) {
+  AddTiles(b, "FloorSet", floors);
+}
+
+void AddFenceSet(QuickdataImageBuilder& b, const std::vector<PatternSpec>& fences) {
+  std::vector<QdRow> rows;
+  for (const PatternSpec& p : fences)
+    rows.push_back({p.name, ByteWriter().U32(p.icon).I32(p.price).U32(p.nameKey).I32(p.type).take(),
+                    {}});
+  b.AddTable("FenceSet", kFenceRowSize, rows);
+}
+
+void AddSpriteTable(QuickdataImageBuilder& b, const std::vector<SpriteSpec>& sprites) {
+  b.AddTable(kSpriteTable, kSpriteRowSize,
+             SpriteRows(sprites, [&b](std::vector<uint8_t> bytes) {
+               return b.AddBlob(std::move(bytes));
+             }));
+}
+
+std::vector<QdRow> SpriteRows(const std::vector<SpriteSpec>& sprites,
+                              const std::function<uint32_t(std::vector<uint8_t>)>& addBlob) {
+  std::vector<QdRow> rows;
+  for (const SpriteSpec& s : sprites) {
+    ByteWriter placement;
+    for (float f : s.offset) placement.F32(f);
+    for (float f : s.halfSize) placement.F32(f);
+    const uint32_t blob = addBlob(placement.take());
+    // Eight hexadecimal digits: the names sort as the identifiers do.
+    char name[16];
+    std::snprintf(name, sizeof name, "%08X", s.id);
+    rows.push_back({name, ByteWriter().U32(s.id).U32(s.shader).U32(0).take(),
+                    {{8, QdTarget::Blob(blob)}}});
+  }
+  return rows;
+}
+
+void AddCounterModels(QuickdataImageBuilder& b, const std::vector<CounterModelSpec>& counters) {
+  b.AddTable(kCounterModelTable, kCounterModelRowSize, CounterModelRows(counters));
+}
+
+std::vector<QdRow> CounterModelRows(const std::vector<CounterModelSpec>& counters) {
+  std::vector<QdRow> rows;
+  for (size_t i = 0; i < counters.size(); ++i) {
+    const CounterModelSpec& c = counters[i];
+    char name[16];
+    std::snprintf(name, sizeof name, "counter%03u", unsigned(i));
+    rows.push_back({name, ByteWriter().U32(c.counterModel).U32(c.sinkModel).U32(c.cutModel).take(),
+                    {}});
+  }
+  return rows;
+}
+
+void AddWorld(QuickdataImageBuilder& b, const std::vector<LightingSpec>& sequences,
+              const std::vector<LevelSpec>& levels) {
+  std::vector<QdRow> lighting;
+  for (const LightingSpec& s : sequences) {
+    // The entries: a count word, then each entry with its time first.
+    ByteWriter entries;
+    entries.U32(uint32_t(s.entryTimes.size()));
+    for (float time : s.entryTimes)
+      entries.F32(time).Bytes(std::vector<uint8_t>(kLightingEntrySize - 4, 0));
+    const uint32_t blob = b.AddBlob(entries.take());
+    lighting.push_back({s.name, ByteWriter().U32(0).I32(s.sunriseEntry).I32(s.sunsetEntry).take(),
+                        {{0, QdTarget::Blob(blob, 4)}}});
+  }
+  b.AddTable("LevelLightingSequence", kLightingRowSize, lighting);
+
+  std::vector<QdRow> world;
+  if (!levels.empty()) {
+    ByteWriter list;
+    std::vector<QdPointer> pointers;
+    list.U32(uint32_t(levels.size()));
+    for (size_t i = 0; i < levels.size(); ++i) {
+      const LevelSpec& l = levels[i];
+      const uint32_t at = uint32_t(4 + i * kLevelDataSize);
+      if (!l.lighting.empty())
+        pointers.push_back({at, QdTarget::Row("LevelLightingSequence", l.lighting)});
+      list.U32(0).U32(l.weatherFlags).I32(l.earthquakeInterval).F32(l.earthquakeChance);
+      list.U32(0).F32(0.0f).F32(0.0f).U32(0);  // no damage scale; no fog change
+    }
+    const uint32_t blob = b.AddBlob(list.take(), pointers);
+    world.push_back({"World",
+                     ByteWriter().U32(0).U32(0).I32(0).U32(0).U32(0).U32(0).U32(0).take(),
+                     {{0, QdTarget::Blob(blob, 4)}}});
+  }
+  b.AddTable("WorldData", kWorldRowSize, world);
+}
+
+void AddLotData(QuickdataImageBuilder& b, const std::vector<LotSpec>& lots) {
+  std::vector<QdRow> rows;
+  for (const LotSpec& l : lots) {
+    ByteWriter w;
+    w.U32(l.nameKey).U32(0).U32(0).I32(0).U32(0);
+    w.U32(l.x).U32(l.y).U32(l.xSize).U32(l.ySize);
+    w.U32(0).U32(0).U32(0).I32(l.kind).U32(0).U32(0);
+    rows.push_back({l.name,
+                    w.take(),
+                    {{16, QdTarget::String(l.subdivision)},
+                     {36, QdTarget::String(l.type)},
+                     {40, QdTarget::String(l.access)},
+                     {44, QdTarget::String(l.editState)}}});
+  }
+  b.AddTable("LotData", kLotRowSize, rows);
+}
+
+void AddRelationshipTable(QuickdataImageBuilder& b, const std::vector<RelationshipSpec>& specs) {
+  std::vector<QdRow> rows;
+  for (const RelationshipSpec& r : specs)
+    rows.push_back({r.name, ByteWriter().U32(r.guid).U32(r.shader).take(), {}});
+  b.AddTable("RelationshipTable", kRelationshipRowSize, rows);
+}
+
+void AddWantCategories(QuickdataImageBuilder& b, const std::vector<WantCategorySpec>& categories) {
+  std::vector<QdRow> rows;
+  for (const WantCategorySpec& c : categories) {
+    std::vector<QdPointer> keys;
+    ByteWriter items;
+    items.U32(uint32_t(c.items.size()));
+    for (size_t i = 0; i < c.items.size(); ++i) {
+      items.U16(c.items[i].id).U16(0).U32(0);
+      keys.push_back({uint32_t(4 + i * kWantItemSize + 4), QdTarget::String(c.items[i].key)});
+    }
+    std::vector<QdPointer> pointers;
+    if (!c.items.empty()) {
+      const uint32_t blob = b.AddBlob(items.take(), keys);
+      pointers.push_back({4, QdTarget::Blob(blob, 4)});
+    }
+    rows.push_back({c.name, ByteWriter().I32(c.category).U32(0).take(), pointers});
+  }
+  b.AddTable("WantCategory", kWantCategoryRowSize, rows);
+}
+
+}  // namespace GameTables

@@ -1,0 +1,113 @@
+// Writes the game-wide tables that the game-wide state looks up into quick-data images, in the
+// row formats its readers overlay: the tile database's pattern sets ("WallSet", "FloorSet",
+// "FenceSet"), the objects' render database's sprite and counter-model tables
+// ("SpriteIdToResIdNode", "ECntrMdlLkupTable"), the world database's world data, lighting
+// sequences and lots ("WorldData", "LevelLightingSequence", "LotData"), and the UI database's
+// relationship table and wish categories ("RelationshipTable", "WantCategory"). Tests build small
+// fixtures with it; the sample data set writes its tables with it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/quickdata/QuickdataImageBuilder.h"
+
+namespace GameTables {
+
+// A floor, wall or fence pattern (a fence uses price, icon, name key and type as its style). The
+// row's name orders the set: rows are stored sorted by name, so names carry the set's order.
+struct PatternSpec {
+  std::string name;
+  int32_t price = 0;
+  uint32_t shader = 0;
+  uint32_t nameKey = 0;
+  uint32_t icon = 0;
+  int32_t type = 0;
+};
+void AddWallSet(QuickdataImageBuilder& b, const std::vector<PatternSpec>& walls);
+void AddFloorSet(QuickdataImageBuilder& b, const std::vector<PatternSpec>& floors);
+void AddFenceSet(QuickdataImageBuilder& b, const std::vector<PatternSpec>& fences);
+
+// A sprite: its identifier (the rows are sorted by it), shader, and where it shows.
+struct SpriteSpec {
+  uint32_t id = 0;
+  uint32_t shader = 0;
+  float offset[3] = {0.0f, 0.0f, 0.0f};
+  float halfSize[2] = {0.0f, 0.0f};
+};
+void AddSpriteTable(QuickdataImageBuilder& b, const std::vector<SpriteSpec>& sprites);
+// The same rows for a database written by another writer: each sprite's placement is handed to
+// addBlob, which gives its blob number.
+inline constexpr const char* kSpriteTable = "SpriteIdToResIdNode";
+inline constexpr uint32_t kSpriteRowSize = 12;
+std::vector<QdRow> SpriteRows(const std::vector<SpriteSpec>& sprites,
+                              const std::function<uint32_t(std::vector<uint8_t>)>& addBlob);
+
+struct CounterModelSpec {
+  uint32_t counterModel = 0;
+  uint32_t sinkModel = 0;
+  uint32_t cutModel = 0;
+};
+void AddCounterModels(QuickdataImageBuilder& b, const std::vector<CounterModelSpec>& counters);
+inline constexpr const char* kCounterModelTable = "ECntrMdlLkupTable";
+inline constexpr uint32_t kCounterModelRowSize = 12;
+std::vector<QdRow> CounterModelRows(const std::vector<CounterModelSpec>& counters);
+
+// A lighting sequence row: the time (hours) of each entry (the rest of an entry is zero), and the
+// sunrise and sunset entries.
+struct LightingSpec {
+  std::string name;
+  std::vector<float> entryTimes;
+  int32_t sunriseEntry = 0;
+  int32_t sunsetEntry = 0;
+};
+// A lot's level data: the name of its lighting sequence row (empty: none, the default one is
+// used) and its weather flags.
+struct LevelSpec {
+  std::string lighting;
+  uint32_t weatherFlags = 0;
+  int32_t earthquakeInterval = 0;
+  float earthquakeChance = 0.0f;
+};
+// "LevelLightingSequence" with the sequences, and "WorldData" with one row ("World") whose level
+// list holds the levels (lot n is entry n - 1). Without sequences or levels the table is written
+// without rows.
+void AddWorld(QuickdataImageBuilder& b, const std::vector<LightingSpec>& sequences,
+              const std::vector<LevelSpec>& levels);
+
+// A lot of the town: its row name (rows are stored by name, so names carry the town's order), its
+// place, type ("LogicalLot", "RabbitHole" or another text), access, edit state and kind.
+struct LotSpec {
+  std::string name;
+  uint32_t nameKey = 0;
+  std::string subdivision = "town";
+  uint32_t x = 0, y = 0, xSize = 0, ySize = 0;
+  std::string type = "LogicalLot";
+  std::string access = "Private";
+  std::string editState = "Editable";
+  int32_t kind = 0;
+};
+void AddLotData(QuickdataImageBuilder& b, const std::vector<LotSpec>& lots);
+
+struct RelationshipSpec {
+  std::string name;
+  uint32_t guid = 0;
+  uint32_t shader = 0;
+};
+void AddRelationshipTable(QuickdataImageBuilder& b, const std::vector<RelationshipSpec>& rows);
+
+// A wish category: its number and its items (identifier and UI-string key).
+struct WantItemSpec {
+  uint16_t id = 0;
+  std::string key;
+};
+struct WantCategorySpec {
+  std::string name;
+  int32_t category = 0;
+  std::vector<WantItemSpec> items;
+};
+void AddWantCategories(QuickdataImageBuilder& b, const std::vector<WantCategorySpec>& categories);
+
+}  // namespace GameTables

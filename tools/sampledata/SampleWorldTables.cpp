@@ -1,0 +1,108 @@
+#include "tools/sampledata/SampleWorldTables.h"
+
+#include "tools/objdb/ObjectDatabaseWriter.h"
+#include "tools/quickdata/QuickdataImageBuilder.h"
+#include "tools/sampledata/SampleData.h"
+#include "tools/sampledata/SampleHousehold.h"
+
+using GameTables::CounterModelSpec;
+using GameTables::LevelSpec;
+using GameTables::LightingSpec;
+using GameTables::LotSpec;
+using GameTables::PatternSpec;
+using GameTables::SpriteSpec;
+
+namespace {
+
+// Wall and floor kinds: 0 plain, 1 patterned.
+const std::vector<PatternSpec> kSampleFloors = {
+    {"floor_00_grass", 0, 0, 0, 0, 0},
+    {"floor_01_oak", 6, 0, 0, 0, 0},
+    {"floor_02_tiles", 9, 0, 0, 0, 1},
+};
+const std::vector<PatternSpec> kSampleFences = {
+    {"fence_00_picket", 12, 0, 0, 0, 0},
+    {"fence_01_hedge", 20, 0, 0, 0, 1},
+};
+
+}  // namespace
+
+const std::vector<LotSpec>& SampleWorldTables::Lots() {
+  // The town is one subdivision; each lot is 16 by 16 tiles, side by side.
+  static const std::vector<LotSpec> lots = {
+      {"lot01_larkspur_house", 0, "town", 0, 0, 16, 16, "LogicalLot", "Private",
+       "EditableForPlayer", kHouseLotKind},
+      {"lot02_meadow_view", 0, "town", 16, 0, 16, 16, "LogicalLot", "Public", "Editable",
+       kViewLotKind},
+      {"lot03_gull_beach", 0, "town", 32, 0, 16, 16, "LogicalLot", "Public", "Editable",
+       kBeachLotKind},
+      {"lot04_lantern_cove", 0, "town", 48, 0, 16, 16, "LogicalLot", "Public", "Editable",
+       kNightLotKind},
+  };
+  return lots;
+}
+
+const std::vector<PatternSpec>& SampleWorldTables::Walls() {
+  // Pattern 0 is the bare face.
+  static const std::vector<PatternSpec> walls = {
+      {"wall_00_bare", 0, 0, 0, 0, 0},
+      {"wall_01_plaster", 5, 0, 0, 0, 0},
+      {"wall_02_stripes", 8, 0, 0, 0, 1},
+  };
+  return walls;
+}
+
+const std::vector<SpriteSpec>& SampleWorldTables::Sprites() {
+  // A thought balloon, a heart and a musical note above a Tuk's head.
+  static const std::vector<SpriteSpec> sprites = {
+      {20, 0, {0.0f, 0.0f, 0.9f}, {0.25f, 0.25f}},
+      {21, 0, {0.0f, 0.0f, 0.8f}, {0.1f, 0.1f}},
+      {35, 0, {0.1f, 0.0f, 0.8f}, {0.1f, 0.1f}},
+  };
+  return sprites;
+}
+
+void SampleWorldTables::AddResources(std::vector<SampleResource>* out) {
+  {
+    QuickdataImageBuilder tiles;
+    tiles.SetName("TUKSTILES");
+    GameTables::AddWallSet(tiles, Walls());
+    GameTables::AddFloorSet(tiles, kSampleFloors);
+    GameTables::AddFenceSet(tiles, kSampleFences);
+    tiles.AddLanguage({"Tuks"});
+    out->push_back({"quickdatas", "TUKSTILES", tiles.Build()});
+  }
+  {
+    QuickdataImageBuilder world;
+    world.SetName("WORLD");
+    // Entries at midnight, dawn, noon and dusk; the seaside's day is longer.
+    const std::vector<LightingSpec> sequences = {{"Default", {0.0f, 6.0f, 12.0f, 18.0f}, 1, 3},
+                                                 {"Seaside", {0.0f, 5.5f, 19.5f}, 1, 2}};
+    std::vector<LevelSpec> levels;
+    for (const LotSpec& lot : Lots())
+      levels.push_back({lot.kind == kBeachLotKind ? "Seaside" : "", 0, 0, 0.0f});
+    GameTables::AddWorld(world, sequences, levels);
+    GameTables::AddLotData(world, Lots());
+    world.AddLanguage({"Tuks"});
+    out->push_back({"quickdatas", "WORLD", world.Build()});
+  }
+}
+
+void SampleWorldTables::WriteObjectsTables(ObjectDatabaseWriter& db) {
+  db.AddObjectsTableRows(GameTables::kSpriteTable, GameTables::kSpriteRowSize,
+                         GameTables::SpriteRows(Sprites(), [&db](std::vector<uint8_t> bytes) {
+                           return db.AddObjectsBlob(std::move(bytes));
+                         }));
+  // The counter's model, the sink piece's and the counter cut for the sink.
+  const std::vector<CounterModelSpec> counters = {{0x434E0001u, 0x434E0002u, 0x434E0003u}};
+  db.AddObjectsTableRows(GameTables::kCounterModelTable, GameTables::kCounterModelRowSize,
+                         GameTables::CounterModelRows(counters));
+}
+
+void SampleWorldTables::AddUiTables(QuickdataImageBuilder& zarqui) {
+  GameTables::AddRelationshipTable(zarqui, {{"tuk_larkspur_1", SampleHousehold::kTukGuid, 0},
+                                            {"tuk_larkspur_2", SampleHousehold::kSecondTukGuid, 0}});
+  GameTables::AddWantCategories(
+      zarqui, {{"want_skills", 1, {{2, "want_skill_cooking"}, {7, "want_skill_logic"}}},
+               {"want_objects", 2, {{1, "want_object_bed"}}}});
+}
