@@ -268,13 +268,18 @@ EMC_OpStatus EWiiMemoryCard::SaveDataS(const char* name, const MemoryDevicePort_
 EMC_OpStatus EWiiMemoryCard::DeleteDataS(const char* name, const MemoryDevicePort_t& port,
                                          uint32_t size) {
   OperationLock lock(*this);
-  return CreateFileS(name, port, size);
+  return ReserveFile(name, port, size, true);
 }
 
 EMC_OpStatus EWiiMemoryCard::CreateFileS(const char* name, const MemoryDevicePort_t& port,
                                          uint32_t size) {
-  const uint64_t rounded = (uint64_t(size) + 31) & ~uint64_t(31);
   OperationLock lock(*this);
+  return ReserveFile(name, port, size, false);
+}
+
+EMC_OpStatus EWiiMemoryCard::ReserveFile(const char* name, const MemoryDevicePort_t& port,
+                                         uint32_t size, bool overwrite) {
+  const uint64_t rounded = (uint64_t(size) + 31) & ~uint64_t(31);
   char path[kPathSize];
   AppendSuffixForMultipleSaveGame(path, kPathSize, port, name);
   if (rounded > uint64_t(INT32_MAX) || !NandFile::CheckSpace(BlocksFor(rounded), 1)) {
@@ -283,6 +288,9 @@ EMC_OpStatus EWiiMemoryCard::CreateFileS(const char* name, const MemoryDevicePor
   const int32_t created = NandFile::Create(path);
   if (created != NAND_RESULT_OK && created != NAND_RESULT_EXISTS)
     return NandResultToOpStatus(created);
+  // A file that is there already keeps every byte: it may hold a save. Only a deletion writes
+  // zeros over one.
+  if (created == NAND_RESULT_EXISTS && !overwrite) return EMC_OPSTATUS_SUCCESS;
   NandFile file;
   file.Open(path, NAND_ACCESS_RW);
   EMC_OpStatus status = file.Status();
@@ -460,8 +468,14 @@ EMC_OpStatus EWiiMemoryCard::CreateBannerFileS() {
 EMC_OpStatus EWiiMemoryCard::HasABannerFileS() {
   OperationLock lock(*this);
   NandFile file;
-  file.Open(BANNER_BIN_FILENAME, NAND_ACCESS_RW);
-  return file.Status();
+  if (file.Open(BANNER_BIN_FILENAME, NAND_ACCESS_RW)) return file.Status();
+  // A banner that is there but may not be written (a write-protected memory) still exists: it is
+  // opened for reading. Only a banner that is not there, or cannot be opened at all, counts as
+  // none.
+  if (file.Result() == NAND_RESULT_NOEXISTS) return file.Status();
+  NandFile readOnly;
+  readOnly.Open(BANNER_BIN_FILENAME, NAND_ACCESS_READ);
+  return readOnly.Status();
 }
 
 EMC_OpStatus EWiiMemoryCard::CheckForValidBannerFileS() {

@@ -50,11 +50,12 @@ class EWiiMemoryCard : public EMemoryCard {
                          const void* data) override;
   EMC_OpStatus SaveDataChunkS(const char* name, const MemoryDevicePort_t& port, uint32_t offset,
                               uint32_t size, const void* data) override;
-  // Overwrites the file with zeros, keeping its space.
+  // Overwrites the file with zeros, keeping its space (creates it when missing).
   EMC_OpStatus DeleteDataS(const char* name, const MemoryDevicePort_t& port,
                            uint32_t size) override;
-  // Creates the file (an existing one is kept) and fills the size, rounded up to 32 bytes, with
-  // zeros; 0 before anything is created when the space does not suffice.
+  // Creates the file and fills the size, rounded up to 32 bytes, with zeros; 0 before anything is
+  // created when the space does not suffice. A file that exists already is left as it is, every
+  // byte (1): reserving never overwrites a save.
   EMC_OpStatus CreateFileS(const char* name, const MemoryDevicePort_t& port,
                            uint32_t size) override;
   // Moves the file (an absolute path, usually under "/tmp") into the home directory.
@@ -86,7 +87,8 @@ class EWiiMemoryCard : public EMemoryCard {
   // Writes the banner completely under "/tmp", then moves it into the home directory. 0 without a
   // banner.
   EMC_OpStatus CreateBannerFileS();
-  // The status of opening "banner.bin".
+  // The status of opening "banner.bin" for reading and writing or, when it is there but may not be
+  // written, for reading.
   EMC_OpStatus HasABannerFileS();
   // 1 when "banner.bin" equals the expected banner byte for byte, else 0 or the failure's status.
   EMC_OpStatus CheckForValidBannerFileS();
@@ -115,6 +117,11 @@ class EWiiMemoryCard : public EMemoryCard {
   static void ForgetExpectedBanner();
 
  private:
+  // Creates the file when missing and fills size bytes (rounded up to 32) with zeros; an existing
+  // file is filled only when overwrite is set.
+  EMC_OpStatus ReserveFile(const char* name, const MemoryDevicePort_t& port, uint32_t size,
+                           bool overwrite);
+
   // Read by the event thread without a lock: one core, one thread at a time.
   int32_t m_operationsInProgress = 0;
   int32_t m_language = 1;

@@ -184,6 +184,38 @@ TEST_F(EWiiMemoryCardTest, ReservedFileHoldsZerosRoundedTo32Bytes) {
   EXPECT_FALSE(exists);
 }
 
+TEST_F(EWiiMemoryCardTest, ReservingAFileThatExistsLeavesEveryByte) {
+  // A save in slot 1, shorter and longer than the reservation asked for.
+  for (uint32_t size : {4000u, 40000u, 80000u}) {
+    const Bytes save = Pattern(size, uint8_t(size));
+    WriteHost(Home("game-1"), save);
+    EXPECT_EQ(m_card.CreateFileS("game", Slot(1), 40000), EMC_OPSTATUS_SUCCESS) << size;
+    EXPECT_EQ(ReadHost(Home("game-1")), save) << size;
+  }
+  // A deletion still overwrites it with zeros.
+  ASSERT_EQ(m_card.DeleteDataS("game", Slot(1), 80000), EMC_OPSTATUS_SUCCESS);
+  const Bytes deleted = ReadHost(Home("game-1"));
+  EXPECT_EQ(deleted.size(), 80000u);
+  EXPECT_TRUE(AllZero(deleted));
+  // Deleting a file that is not there reserves it.
+  ASSERT_EQ(m_card.DeleteDataS("game", Slot(2), 64), EMC_OPSTATUS_SUCCESS);
+  EXPECT_EQ(ReadHost(Home("game-2")), Bytes(64, 0));
+}
+
+TEST_F(EWiiMemoryCardTest, AWriteProtectedBannerStillExists) {
+  EXPECT_EQ(m_card.HasABannerFileS(), EMC_OPSTATUS_NOT_FOUND);
+  WriteHost(Home("banner.bin"), m_english);
+  // The banner alone, then the whole memory, may be read and not written.
+  for (const char* protect : {"banner.bin", "*"}) {
+    NANDHostSetWriteProtected(protect);
+    EXPECT_EQ(m_card.HasABannerFileS(), EMC_OPSTATUS_SUCCESS) << protect;
+    EXPECT_EQ(m_card.CheckForValidBannerFileS(), EMC_OPSTATUS_SUCCESS) << protect;
+    EXPECT_EQ(m_card.CreateBannerFileS(), EMC_OPSTATUS_FAILED) << protect;
+    EXPECT_EQ(ReadHost(Home("banner.bin")), m_english) << protect;
+    NANDHostSetWriteProtected(nullptr);
+  }
+}
+
 TEST_F(EWiiMemoryCardTest, SavesAndLoadsChunksOfAnExistingFile) {
   const Bytes data = Pattern(3000, 7);
   EXPECT_EQ(m_card.SaveDataS("game", Slot(0), 3000, data.data()),

@@ -259,9 +259,8 @@ bool HoodManager::AddFamilyToPool(int house, int amount) {
   family->SetHouseNumber(0);
   family->SetHouseValue(0);
   if (file == nullptr) return false;
-  // PENDING(Neighborhood): the whole neighbourhood is saved into the file (Neighborhood::Save)
-  // and its result given; until then the family that changed is saved.
-  return family->SaveFamily(file, Globs::iSaveFileVersion);
+  // The whole town is saved: the family that moved out with every other household and person.
+  return town->Save(file, Globs::iSaveFileVersion) == 0;
 }
 
 bool HoodManager::ResetToPristine() {
@@ -274,8 +273,11 @@ bool HoodManager::ResetToPristine() {
         town != nullptr && Neighborhood::IsFreeplayLot(town->GetHouseNumber());
     HoodManagerResetObjects(objects, freeplay);
     if (objects->GetFirst() != nullptr) {
-      if (House* house = GetHouse()) house->ComputeAndStoreLotData();
-      // PENDING(Neighborhood): the house is saved into the file (Neighborhood::SaveHouse).
+      // The house being played goes into the file with the town.
+      if (House* house = GetHouse()) {
+        house->ComputeAndStoreLotData();
+        if (town != nullptr) town->SaveHouse(file);
+      }
     }
   }
   // Every family is made pristine; any family that cannot be saved fails the reset.

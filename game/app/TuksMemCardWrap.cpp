@@ -12,6 +12,8 @@
 #include "game/simulator/files/MemoryCardCache.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/SharedOptionsManager.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighborhood.h"
 
 namespace {
 
@@ -170,7 +172,9 @@ int TuksMemCardWrap::SaveGame(const MemoryDevicePort_t& port, bool pristine) {
   const bool memoryOnly = port.device == kMemoryOnlyDevice;
   NghResFile* file = GetNghResFile();
   if (file == nullptr) return 0;
-  // PENDING(Neighborhood): Neighborhood::Save of the save file first (its result is ignored).
+  // The whole town goes into the save file first: its record, its persons, every household and
+  // the catalogue. Its result is not the save's: what the file holds is packed either way.
+  if (Neighborhood* town = GetNeighborhood()) town->Save(file, Globs::iSaveFileVersion);
   if ((_gd.IsAuthorMode() || pristine) && !HoodManager::ResetToPristine()) return 0;
   const int cacheStatus = file->SaveToMemoryCardCache();
   if (cacheStatus != 1) return cacheStatus;

@@ -304,8 +304,9 @@ TUKS_UNCHECKED_KERNEL [[gnu::always_inline]] inline void YcbcrSegment(const uint
 // passes the centre row through), gamma and the conversion. Integer arithmetic only, so the same
 // bytes come out of every instruction set; where the processor has AVX2 the loops run twice as
 // wide. Compiled without the sanitizers' checks: the caller checks the three source ranges and
-// copies the n * 2 bytes of out (a buffer of its own) into the frame buffer.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// copies the n * 2 bytes of out (a buffer of its own) into the frame buffer. (As GX_VECTOR_CLONES:
+// no clones under ThreadSanitizer, whose runtime is not up when the loader runs the resolver.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(TUKS_TSAN)
 [[gnu::target_clones("avx2", "default")]]
 #endif
 TUKS_UNCHECKED_KERNEL void ConvertSegment(const uint32_t* above, const uint32_t* centre, const uint32_t* below, int n,

@@ -33,8 +33,10 @@ inline int GXSelectInt(bool cond, int a, int b) {
 // Loops that the compiler turns into vector code are compiled twice, for the baseline processor and
 // for AVX2 (twice as wide), and the processor in use picks one when the program starts. Both do
 // the same IEEE operations in the same order (AVX2 brings no fused multiply-add), so the results
-// are the same bit for bit.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// are the same bit for bit. Not under ThreadSanitizer: the loader runs a clone's resolver before
+// the sanitizer's runtime is set up, and the instrumented resolver then crashes the program at
+// start; that build keeps the baseline loop.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(TUKS_TSAN)
 #define GX_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
 #else
 #define GX_VECTOR_CLONES

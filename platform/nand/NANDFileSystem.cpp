@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
@@ -90,6 +91,13 @@ void Walk(const HostString& dir, bool skipTmp, NANDFileSystem::Usage* usage) {
     }
   }
   ::closedir(d);
+}
+
+// The result of a host call that failed with errno: a folder or file the program may not write
+// answers as the console does for a file outside its rights.
+int32_t HostFailure() {
+  return errno == EACCES || errno == EPERM || errno == EROFS ? NAND_RESULT_ACCESS
+                                                             : NAND_RESULT_UNKNOWN;
 }
 
 bool FileLength(int fd, uint32_t* length) {
@@ -175,6 +183,10 @@ int32_t NANDFileSystem::TakeFault(NANDHostCall call) {
   return result;
 }
 
+bool NANDFileSystem::IsProtected(const HostString& host) const {
+  return m_allProtected || std::find(m_protected.begin(), m_protected.end(), host) != m_protected.end();
+}
+
 NANDFileSystem::OpenFile* NANDFileSystem::Find(const NANDFileInfo* info) {
   if (info == nullptr || info->handle < 1 || info->handle > kMaxOpen) return nullptr;
   OpenFile& f = m_open[info->handle - 1];
@@ -256,10 +268,11 @@ int32_t NANDFileSystem::Create(const char* path) {
   const HostString parent = place.host.substr(0, place.host.rfind('/'));
   if (!LStat(parent, &st) || !S_ISDIR(st.st_mode)) return NAND_RESULT_NOEXISTS;
   if (LStat(place.host, &st)) return NAND_RESULT_EXISTS;
+  if (m_allProtected) return NAND_RESULT_ACCESS;
   if (int32_t result = Fits(place.tmp, 0, 1)) return result;
   const int fd =
       ::open(place.host.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return NAND_RESULT_UNKNOWN;
+  if (fd < 0) return HostFailure();
   ::close(fd);
   return NAND_RESULT_OK;
 }
@@ -277,9 +290,10 @@ int32_t NANDFileSystem::Open(const char* path, NANDFileInfo* info, uint8_t acces
   int slot = 0;
   while (slot < kMaxOpen && m_open[slot].fd >= 0) ++slot;
   if (slot == kMaxOpen) return NAND_RESULT_MAXFD;
+  if (access != NAND_ACCESS_READ && IsProtected(place.host)) return NAND_RESULT_ACCESS;
   const int flags = (access == NAND_ACCESS_READ ? O_RDONLY : O_RDWR) | O_NOFOLLOW | O_CLOEXEC;
   const int fd = ::open(place.host.c_str(), flags);
-  if (fd < 0) return NAND_RESULT_UNKNOWN;
+  if (fd < 0) return HostFailure();
   OpenFile& f = m_open[slot];
   f.fd = fd;
   f.access = access;
@@ -410,6 +424,7 @@ int32_t NANDFileSystem::Move(const char* path, const char* destDir) {
   if (to.nand.size() + 1 + from.name.size() >= NAND_MAX_PATH) return NAND_RESULT_INVALID;
   const HostString target = to.host + "/" + from.name;
   if (target == from.host) return NAND_RESULT_OK;
+  if (IsProtected(from.host) || IsProtected(target)) return NAND_RESULT_ACCESS;
   if (IsOpen(from.host) || IsOpen(target)) return NAND_RESULT_OPENFD;
   bool replaces = false;
   uint64_t replacedBlocks = 0;
@@ -426,7 +441,7 @@ int32_t NANDFileSystem::Move(const char* path, const char* destDir) {
     }
     if (!replaces && home.entries + 1 > m_homeEntries) return NAND_RESULT_MAXFILES;
   }
-  if (::rename(from.host.c_str(), target.c_str()) != 0) return NAND_RESULT_UNKNOWN;
+  if (::rename(from.host.c_str(), target.c_str()) != 0) return HostFailure();
   return NAND_RESULT_OK;
 }
 
@@ -454,6 +469,8 @@ void NANDFileSystem::Reset() {
   m_cutArmed = false;
   m_cutBytes = 0;
   m_poweredOff = false;
+  m_allProtected = false;
+  m_protected.clear();
   m_homeBlocks = 1024;
   m_homeEntries = 32;
   m_deviceBlocks = 4096;
@@ -593,6 +610,20 @@ bool NANDHostIsPoweredOff() {
 bool NANDHostCorruptByte(const char* nandPath, uint32_t offset, uint8_t xorMask) {
   std::lock_guard<std::mutex> lock(s_mutex);
   return NANDFs().CorruptByte(nandPath, offset, xorMask);
+}
+
+void NANDHostSetWriteProtected(const char* nandPath) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  NANDFileSystem& fs = NANDFs();
+  if (nandPath == nullptr) {
+    fs.m_allProtected = false;
+    fs.m_protected.clear();
+  } else if (std::strcmp(nandPath, "*") == 0) {
+    fs.m_allProtected = true;
+  } else {
+    NANDFileSystem::Place place;
+    if (fs.Resolve(nandPath, &place) == NAND_RESULT_OK) fs.m_protected.push_back(place.host);
+  }
 }
 
 void NANDHostReset() {

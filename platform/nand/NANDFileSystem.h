@@ -58,8 +58,13 @@ class NANDFileSystem {
   bool m_cutArmed = false;
   uint32_t m_cutBytes = 0;
   bool m_poweredOff = false;
+  // Write protection (NANDHostSetWriteProtected): the whole memory, and single files by host path.
+  bool m_allProtected = false;
+  std::vector<HostString> m_protected;
 
  private:
+  // Whether the host path may not be written.
+  bool IsProtected(const HostString& host) const;
   struct OpenFile {
     int fd = -1;
     uint8_t access = 0;

@@ -343,6 +343,32 @@ TEST_F(NANDFileSystemTest, ABannerBuiltInTmpReplacesTheOldOneAndTmpEmptiesAtStar
   EXPECT_EQ(Get("banner.bin"), banner);  // the home directory is kept
 }
 
+// A write-protected file opens for reading only and is not replaced; a write-protected memory
+// creates, writes and moves nothing. Both answer as a file outside the title's rights.
+TEST_F(NANDFileSystemTest, WriteProtectionRefusesEveryWriteAndKeepsTheBytes) {
+  const Bytes banner = Pattern(500, 3);
+  Put("banner.bin", banner);
+  Put("/tmp/banner.bin", Pattern(600, 4));
+  char home[NAND_MAX_PATH];
+  ASSERT_EQ(NANDGetHomeDir(home), NAND_RESULT_OK);
+  NANDHostSetWriteProtected("banner.bin");
+  NANDFileInfo f;
+  EXPECT_EQ(NANDOpen("banner.bin", &f, NAND_ACCESS_RW), NAND_RESULT_ACCESS);
+  EXPECT_EQ(NANDOpen("banner.bin", &f, NAND_ACCESS_WRITE), NAND_RESULT_ACCESS);
+  EXPECT_EQ(NANDMove("/tmp/banner.bin", home), NAND_RESULT_ACCESS);
+  EXPECT_EQ(Get("banner.bin"), banner);
+  Put("other", Pattern(20, 5));  // other files are writable
+  NANDHostSetWriteProtected("*");
+  EXPECT_EQ(NANDCreate("new", NAND_PERM_OWNER_READ | NAND_PERM_OWNER_WRITE, 0), NAND_RESULT_ACCESS);
+  EXPECT_EQ(NANDCreate("/tmp/new", NAND_PERM_OWNER_READ | NAND_PERM_OWNER_WRITE, 0),
+            NAND_RESULT_ACCESS);
+  EXPECT_EQ(NANDOpen("other", &f, NAND_ACCESS_RW), NAND_RESULT_ACCESS);
+  EXPECT_EQ(Get("other"), Pattern(20, 5));
+  NANDHostSetWriteProtected(nullptr);
+  EXPECT_EQ(NANDMove("/tmp/banner.bin", home), NAND_RESULT_OK);
+  EXPECT_EQ(Get("banner.bin"), Pattern(600, 4));
+}
+
 TEST_F(NANDFileSystemTest, AnInjectedFailureHitsOnlyTheNextCallOfItsKind) {
   Put("file", Pattern(64));
   ASSERT_EQ(::mkdir((m_root + "/dir").c_str(), 0755), 0);

@@ -52,6 +52,13 @@ bool NANDHostIsPoweredOff();
 // byte.
 bool NANDHostCorruptByte(const char* nandPath, uint32_t offset, uint8_t xorMask);
 
-// Closes every open file, clears faults and power loss, restores the default limits; keeps the
+// Write protection, as a memory that can be read but not written: the whole memory (nandPath
+// "*": no file is created, opened for writing or moved, in the home directory or "/tmp"), or one
+// file (a console path; relative paths lie in the home directory) that opens for reading only and
+// is not replaced by a move. Each refusal answers NAND_RESULT_ACCESS, as a host folder or file the
+// program may not write does. Null lifts every protection.
+void NANDHostSetWriteProtected(const char* nandPath);
+
+// Closes every open file, clears faults, lifts write protection and power loss, restores the default limits; keeps the
 // folder and its files. For tests.
 void NANDHostReset();

@@ -12,6 +12,7 @@
 #include "game/simulator/objects/ObjFnTable.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/Slot.h"
+#include "game/simulator/objects/TreeTable.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/AlarmManager.h"
 #include "game/simulator/persons/Family.h"
@@ -93,12 +94,15 @@ ObjDbTree HouseholdActionTree(const SampleHousehold::Entry& entry) {
 
 // The Tuk's main tree: it first lets itself live on its own (its autonomy allowed, person data 17,
 // and its may-route flag, bit 4 of its flags in data 8), then after each wait finds its best
-// action and runs it.
+// action and runs it. The wait for input ends at once while the Tuk wants to be interrupted (a
+// motive at its end, or dying): after a search that finds nothing, or an action that fails, the
+// tree waits as long in a plain wait, so it never loops within a tick.
 ObjDbTree HouseholdIdleTree() {
   ObjDbTree tree;
   tree.params = 1;
   std::array<uint8_t, 16> wait{};
   wait[3] = 1;  // parameter 0 counts down; interrupting allowed
+  std::array<uint8_t, 16> pause{};  // parameter 0 counts down
   tree.nodes = {
       HouseholdExpression(1, cXObject::kOwnerMyPersonData, SampleHousehold::kTukAutonomyData,
                           kHouseholdAssign, cXObject::kOwnerLiteral, 1),
@@ -106,10 +110,13 @@ ObjDbTree HouseholdIdleTree() {
                           kHouseholdSetBit, cXObject::kOwnerLiteral,
                           SampleHousehold::kTukMayRouteBit),
       {.code = kHouseholdIdleInputCode, .trueTarget = 3, .falseTarget = 3, .operands = wait},
-      {.code = kHouseholdFindBestCode, .trueTarget = 4, .falseTarget = 5},
-      {.code = kHouseholdRunFoundCode, .trueTarget = 5, .falseTarget = 5},
+      {.code = kHouseholdFindBestCode, .trueTarget = 4, .falseTarget = 6},
+      {.code = kHouseholdRunFoundCode, .trueTarget = 5, .falseTarget = 6},
       HouseholdExpression(2, cXObject::kOwnerParam, 0, kHouseholdAssign, cXObject::kOwnerLiteral,
-                          SampleHousehold::kTukIdleWait)};
+                          SampleHousehold::kTukIdleWait),
+      HouseholdExpression(7, cXObject::kOwnerParam, 0, kHouseholdAssign, cXObject::kOwnerLiteral,
+                          SampleHousehold::kTukIdleWait),
+      {.code = kHouseholdIdleCode, .trueTarget = 2, .falseTarget = 2, .operands = pause}};
   return tree;
 }
 
@@ -211,6 +218,9 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
       entry.index = e.index;
       entry.actionTree = int16_t(e.actionTree);
       entry.orderIndex = e.index;
+      // Offered to every age that walks: the household ages (adults become elders).
+      entry.flags = ITreeTableEntry::kAvailableToChildren | ITreeTableEntry::kAvailableToTeens |
+                    ITreeTableEntry::kAvailableToYoungAdults | ITreeTableEntry::kAvailableToElders;
       if (e.motive != 0) entry.ads.push_back({0, 0, e.amount, int32_t(e.motive)});
       entries.push_back(entry);
       ns.AddTree(e.actionTree, std::string(f.name) + " " + std::to_string(e.index),

@@ -327,7 +327,11 @@ TEST_F(SamplePauseMenuTest, KeysReachTheAudioPageChangeTheVolumeAndBLeaves) {
 // The save page offers the first free slot; moving to a slot that holds a save and pressing A
 // asks before overwriting, and "no" gives the keys back; a free slot saves without asking.
 TEST_F(SamplePauseMenuTest, TheSavePagePicksASlotAndAsksBeforeOverwriting) {
-  ReserveSlots({0, 2});
+  // Slots 0 and 2 are reserved; slot 1 holds a damaged save (written, not valid).
+  ReserveSlots({0, 1, 2});
+  const uint8_t written = 7;
+  ASSERT_EQ(_wiiMemCard.SaveDataChunkS(NghResFile::s_saveFileName, {2, 1}, 100, 1, &written),
+            EMC_OPSTATUS_SUCCESS);
   Open(UI::kPauseMenuSaveBeforeLeaving);
   ASSERT_EQ(Movie("level"), "1");
   EXPECT_EQ(Movie("entry"), "0");  // the first free slot

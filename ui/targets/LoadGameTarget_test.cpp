@@ -80,7 +80,7 @@ TEST_F(LoadGameTargetTest, AConfirmedLoadWaitsOneSecondThenBringsTheSlotBackBehi
     EXPECT_EQ(m_controllers[0].GetFilterCount(), filters);
     EXPECT_EQ(dialogs.shown, nullptr);
   });
-  for (int at : {0, 100, 1499}) EXPECT_EQ(UserByte(at), SeedByte(5, at)) << at;
+  for (int at : {0, 100, 1499}) EXPECT_EQ(SeedRecordByte(at), SeedByte(5, at)) << at;
   EXPECT_TRUE(SameFiles(HomeFiles(), m_before)) << "a load writes nothing";
 }
 
@@ -95,7 +95,7 @@ TEST_F(LoadGameTargetTest, BackingOutAtTheConfirmationEndsWithTwoAndLoadsNothing
       UntilResult(screen);
       EXPECT_EQ(screen.GetResult(), 2) << answer;
     });
-    EXPECT_EQ(UserByte(100), SeedByte(9, 100)) << answer;
+    EXPECT_EQ(SeedRecordByte(100), SeedByte(9, 100)) << answer;
   }
   EXPECT_TRUE(SameFiles(HomeFiles(), m_before));
 }
@@ -135,7 +135,7 @@ TEST_F(LoadGameTargetTest, ADamagedSaveFailsTheLoadAndItsDeletionLeavesTheOtherF
     EXPECT_EQ(screen.GetResult(), 6);
   });
   // Nothing half-loaded stays in the save file.
-  EXPECT_EQ(m_file.GetByID(MakeReconTag('U', 's', 'e', 'r'), 1, nullptr), nullptr);
+  EXPECT_EQ(m_file.GetByID(kSeedRecord, 1, nullptr), nullptr);
   EXPECT_TRUE(SameFiles(HomeFiles(), m_before));
 
   Run([&] {
@@ -191,7 +191,7 @@ TEST_F(LoadGameTargetTest, ADeviceThatGoesAwayShowsItsMessageAndRetryRestartsThe
       UntilResult(screen);
       EXPECT_EQ(screen.GetResult(), 1) << silent;
     });
-    EXPECT_EQ(UserByte(100), SeedByte(5, 100));
+    EXPECT_EQ(SeedRecordByte(100), SeedByte(5, 100));
     m_file.FlushAllData();
     FillFile(9);
   }
@@ -253,7 +253,7 @@ TEST_F(LoadGameTargetTest, ANeighbourhoodThatDoesNotBuildFailsTheLoadWithoutACon
     EXPECT_EQ(screen.GetGrabFilter(), 0u);
     EXPECT_EQ(screen.GetResult(), 0);
   });
-  EXPECT_EQ(m_file.GetByID(MakeReconTag('U', 's', 'e', 'r'), 1, nullptr), nullptr);
+  EXPECT_EQ(m_file.GetByID(kSeedRecord, 1, nullptr), nullptr);
 }
 
 }  // namespace

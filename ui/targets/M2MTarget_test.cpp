@@ -109,7 +109,7 @@ TEST_F(M2MTargetTest, TheLoadFlowOffersTheOnlyValidSlotAndLoadsItAfterAccept) {
     EXPECT_EQ(menu.GetChild(), nullptr);
     EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::eGameState(25));
   });
-  EXPECT_EQ(UserByte(100), SeedByte(5, 100));
+  EXPECT_EQ(SeedRecordByte(100), SeedByte(5, 100));
 }
 
 TEST_F(M2MTargetTest, ALoadThatFailsAndIsCancelledLeavesThroughTheFailureDestinationOnce) {
@@ -157,7 +157,7 @@ TEST_F(M2MTargetTest, CancelOnTheLoadFlowsSlotPagePosts26AfterTheFlush) {
     EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::eGameState(26));
     EXPECT_EQ(menu.GetExitRequest(), 26);
   });
-  EXPECT_EQ(m_file.GetByID(MakeReconTag('U', 's', 'e', 'r'), 1, nullptr), nullptr);
+  EXPECT_EQ(m_file.GetByID(kSeedRecord, 1, nullptr), nullptr);
 }
 
 TEST_F(M2MTargetTest, LeavingPersonCreationAsksToSaveAndNoOrASaveGivesOneAnd7Or10) {
@@ -326,7 +326,7 @@ TEST_F(M2MMovieTest, TheMovieShowsTheOnlyValidSlotSelectedAndItsKeysLoadIt) {
     EXPECT_EQ(Movie("loaded"), "0") << "the screen was removed";
     EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::eGameState(25));
   });
-  EXPECT_EQ(UserByte(100), SeedByte(5, 100));
+  EXPECT_EQ(SeedRecordByte(100), SeedByte(5, 100));
 }
 
 TEST_F(M2MMovieTest, BOnTheMoviesSlotPagePosts26AfterTheFlush) {
@@ -344,7 +344,7 @@ TEST_F(M2MMovieTest, BOnTheMoviesSlotPagePosts26AfterTheFlush) {
     EXPECT_EQ(menu.GetWidgetState(), M2MTarget::WIDGET_FINISHED);
     EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::eGameState(26));
   });
-  EXPECT_EQ(m_file.GetByID(MakeReconTag('U', 's', 'e', 'r'), 1, nullptr), nullptr);
+  EXPECT_EQ(m_file.GetByID(kSeedRecord, 1, nullptr), nullptr);
 }
 
 }  // namespace

@@ -378,6 +378,15 @@ void MainMenuTarget::OnLoadGame() {
 }
 
 bool MainMenuTarget::PerformLoad() {
+  // A load that fails leaves no game behind: the game singletons it made go again, so nothing
+  // simulates (no clock, no persons) while the menu stays.
+  const bool gameExisted = Globs::m_isGameInit;
+  const bool loaded = LoadSlot();
+  if (!loaded && !gameExisted) Globs::ResetGameSingletons();
+  return loaded;
+}
+
+bool MainMenuTarget::LoadSlot() {
   Globs::InitGameSingletons();
   loading = true;
   NghResFile::ResetChecksums();
@@ -460,8 +469,9 @@ void MainMenuTarget::CheckSaveGames(bool refresh) {
   }
   validSaves = invalidSaves = 0;
   savePort.device = kSaveDevice;
-  if (_gd.UnableToReservedSavedGameMemory()) return;
-  if (_wiiMemCard.HasABannerFileS() != EMC_OPSTATUS_SUCCESS) return;
+  // Every save the memory holds is offered, whether or not the first run's reservation could be
+  // made or the banner is there: a memory that cannot be written, or lost its banner, still gives
+  // what it can read. A slot without a file holds no save.
   for (int slot = 0; slot < kSlots; ++slot) {
     bool valid = false;
     OptionsRecon* record = ReadSaveRecord({kSaveDevice, MemorySaveNum_t(slot)}, &valid);
@@ -473,6 +483,8 @@ void MainMenuTarget::CheckSaveGames(bool refresh) {
 
 OptionsRecon* MainMenuTarget::ReadSaveRecord(const MemoryDevicePort_t& port, bool* valid) {
   *valid = false;
+  bool exists = false;
+  if (TuksMemCardWrap::HasSavedGame(port, exists) != 1 || !exists) return nullptr;
   bool found = false;
   if (TuksMemCardWrap::HasValidSavedGame(port, found) == 1 && found) {
     auto* record = new OptionsRecon();
@@ -661,16 +673,22 @@ void MainMenuTarget::SpawnSavingGameDialog() {
 
 void MainMenuTarget::CreateInitialSaveGame() {
   if (_pEngine != nullptr) _pEngine->SetResetAllowed(false);
-  bool ok = true;
+  EMC_OpStatus status = EMC_OPSTATUS_SUCCESS;
   const uint32_t size = MemoryCardCache::GetTotalSaveGameSize() + 40960;
-  for (int slot = 0; slot < kSlots && ok; ++slot)
-    ok = _wiiMemCard.CreateFileS(NghResFile::s_saveFileName,
-                                 MemoryDevicePort_t{kSaveDevice, MemorySaveNum_t(slot)},
-                                 size) == EMC_OPSTATUS_SUCCESS;
-  if (ok) {
+  // Only slots without a file are reserved: a slot that exists may hold a save (a banner lost or
+  // not readable says nothing about the slots).
+  for (int slot = 0; slot < kSlots && status == EMC_OPSTATUS_SUCCESS; ++slot) {
+    const MemoryDevicePort_t port{kSaveDevice, MemorySaveNum_t(slot)};
+    bool exists = false;
+    status = _wiiMemCard.DoesFileExist(NghResFile::s_saveFileName, port, exists);
+    if (status == EMC_OPSTATUS_SUCCESS && !exists)
+      status = _wiiMemCard.CreateFileS(NghResFile::s_saveFileName, port, size);
+  }
+  if (status == EMC_OPSTATUS_SUCCESS) {
     SharedOptionsManager* shared = SharedOptionsManager::GetInstance();
     shared->UpdateDictionary();
-    if (shared->SaveToMemoryCard(kSaveDevice) == EMC_OPSTATUS_SUCCESS) _wiiMemCard.CreateBannerFileS();
+    status = shared->SaveToMemoryCard(kSaveDevice);
+    if (status == EMC_OPSTATUS_SUCCESS) status = _wiiMemCard.CreateBannerFileS();
   }
   // Whatever happened above, the controller-message machine waits for trying-to-save to clear.
   CheckSaveGames(true);
@@ -681,6 +699,16 @@ void MainMenuTarget::CreateInitialSaveGame() {
   RemoveUISystemDialog();
   MainMenuScreenTakesInput();
   CallMovie("Engine_updateMainMenu_Flash");
+  // A memory that could not be written (full, write-protected or failing) is told to the player,
+  // with the way to the console's data management; the saves it holds are offered all the same.
+  if (status != EMC_OPSTATUS_SUCCESS) {
+    bool enough = false;
+    unsigned int missing = 0;
+    TuksMemCardWrap::HasSpaceForSave(kSaveDevice, enough, &missing);
+    _gd.SetUnableToReservedSavedGameMemory(
+        int32_t(missing != 0 ? missing : TuksMemCardWrap::kMissingSpace));
+    SpawnNotEnoughFreeSpaceDialog();
+  }
 }
 
 void MainMenuTarget::SpawnNotEnoughFreeSpaceDialog() {

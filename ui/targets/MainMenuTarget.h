@@ -102,6 +102,8 @@ class MainMenuTarget : public MouseEventBase {
   void OnGoToLoadGame();
   void OnLoadGame();
   bool PerformLoad();
+  // The steps of PerformLoad: the game singletons, the slot's sections and options, the town.
+  bool LoadSlot();
   void LaunchNewGame();
   void LaunchSavedGame();
   void SetupRUQ();

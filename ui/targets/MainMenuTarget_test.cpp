@@ -532,11 +532,17 @@ TEST_F(MainMenuTest, ASaveThatDoesNotLoadOffersDeletionStartsNothingAndLeavesThe
     ReserveSlots();
     // The summary tells the town in the game; the sections hold the town or the fixture's bytes.
     TakeInTheSampleTown();
-    if (!c.damageAfterTheMenuReadIt) {
+    if (c.damageAfterTheMenuReadIt) {
+      SaveTo(0);
+    } else {
+      // The fixture's bytes in place of the town's sections, the summary of the town in the game.
       m_file.FlushAllData();
       FillFile();
+      const MemoryDevicePort_t port{2, 0};
+      ASSERT_EQ(m_file.SaveToMemoryCardCache(), 1);
+      ASSERT_EQ(TuksMemCardWrap::SaveConfigFile(port), 1);
+      ASSERT_EQ(MemoryCardCache::SaveMemoryCardCacheToCard(port), EMC_OPSTATUS_SUCCESS);
     }
-    SaveTo(0);
     ForgetTheTown();
     m_queue.messages.clear();
     StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_NONE);
@@ -556,8 +562,88 @@ TEST_F(MainMenuTest, ASaveThatDoesNotLoadOffersDeletionStartsNothingAndLeavesThe
     EXPECT_EQ(m_queue.messages[0].key, "ngc_ok_loadfailed_body") << c.name;
     EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_NONE) << c.name;
     EXPECT_FALSE(FileHoldsNeighbourhood()) << c.name;
+    // No game is left behind: nothing simulates while the menu stays.
+    EXPECT_EQ(GetSimulator(), nullptr) << c.name;
+    EXPECT_EQ(GetNeighborhood(), nullptr) << c.name;
     ForgetTheTown();
   }
+}
+
+// A memory the first run's reservation cannot simply write: no slot changes a byte, the saves it
+// holds are offered, and a memory that cannot take the reservation says so.
+TEST_F(MainMenuTest, AMemoryThatCannotBeWrittenKeepsEverySlotAndOffersItsSaves) {
+  struct Case {
+    const char* name;
+    bool bannerMissing;
+    const char* protect;  // write protection of the memory (NANDHostSetWriteProtected)
+    bool full;
+    bool reservationAsked;  // the first frame sends the controller machine to reserve
+    bool roomMessage;       // the player is told the memory cannot take the reservation
+  } cases[] = {
+      {"a missing banner", true, nullptr, false, true, false},
+      {"a banner that may not be written", false, "banner.bin", false, false, false},
+      {"a read-only memory", false, "*", false, false, false},
+      {"a read-only memory without its banner", true, "*", false, true, true},
+      {"a full memory without its banner", true, nullptr, true, false, true},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    NANDHostSetRoot((m_base + "/home" + std::to_string(++run)).c_str());
+    NANDHostReset();
+    NANDHostSetHomeLimits(4096, 32);
+    ASSERT_TRUE(_wiiMemCard.InitMemoryCard());
+    WriteBanner();
+    ReserveSlots();
+    m_file.FlushAllData();
+    FillFile();
+    SaveTo(1);
+    const std::string home = m_base + "/home" + std::to_string(run);
+    if (c.bannerMissing) std::filesystem::remove(home + "/banner.bin");
+    std::vector<std::vector<uint8_t>> slots;
+    for (int slot = 0; slot < 3; ++slot)
+      slots.push_back(MenuReadHost(home + "/SaveGame-" + std::to_string(slot)));
+    if (c.protect != nullptr) NANDHostSetWriteProtected(c.protect);
+    if (c.full) NANDHostSetDeviceSpace(0, 0);
+    _gd.SetUnableToReservedSavedGameMemory(0);
+    m_queue.messages.clear();
+    m_queue.removed = 0;
+
+    MainMenuTarget menu;
+    EXPECT_EQ(menu.GetValidSaves(), 1) << c.name;
+    WaitForMovie();
+    if (c.reservationAsked) {
+      // Room enough: the controller machine reserves, under the saving message.
+      ASSERT_TRUE(m_queue.messages.empty()) << c.name;
+      menu.SpawnSavingGameDialog();
+      ASSERT_EQ(m_queue.messages.size(), 1u) << c.name;
+      m_queue.messages[0].shown();
+      EXPECT_EQ(m_queue.removed, 1) << c.name;
+      m_queue.messages.erase(m_queue.messages.begin());
+    }
+    if (c.roomMessage) {
+      ASSERT_EQ(m_queue.messages.size(), 1u) << c.name;
+      const std::string title(m_queue.messages[0].title.begin(), m_queue.messages[0].title.end());
+      EXPECT_TRUE(title.rfind("Free ", 0) == 0 || title == "Too few files") << c.name << ": " << title;
+      EXPECT_EQ(m_queue.messages[0].buttons, 2u) << c.name;
+      EXPECT_TRUE(_gd.UnableToReservedSavedGameMemory()) << c.name;
+      m_queue.messages[0].answer(0);
+    } else {
+      EXPECT_TRUE(m_queue.messages.empty()) << c.name;
+    }
+    // The save is still offered, and no slot changed a byte.
+    EXPECT_EQ(menu.GetValidSaves(), 1) << c.name;
+    EXPECT_EQ(menu.GetInvalidSaves(), 0) << c.name;
+    EXPECT_NE(menu.GetSaveRecord(1), nullptr) << c.name;
+    for (int slot = 0; slot < 3; ++slot)
+      EXPECT_EQ(MenuReadHost(home + "/SaveGame-" + std::to_string(slot)), slots[size_t(slot)])
+          << c.name << ": slot " << slot;
+    // A missing banner comes back when the memory takes it.
+    EXPECT_EQ(std::filesystem::exists(home + "/banner.bin"),
+              !c.bannerMissing || (c.protect == nullptr && !c.full))
+        << c.name;
+    NANDHostSetWriteProtected(nullptr);
+  }
+  _gd.SetUnableToReservedSavedGameMemory(0);
 }
 
 TEST_F(MainMenuTest, DatesFollowTheLanguageWithTheFrenchFirstOfTheMonth) {

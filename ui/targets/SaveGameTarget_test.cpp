@@ -28,11 +28,12 @@ class SaveGameTargetTest : public SaveLoadTest {
     }
     return frames;
   }
-  // The game of the slot read back into the save file: its 'User' byte 100, or -1 when none loads.
+  // The game of the slot read back into the save file: its seed record's byte 100, or -1 when
+  // none loads.
   int SlotSeedByte(int slot) {
     m_file.FlushAllData();
     if (TuksMemCardWrap::LoadGame({2, MemorySaveNum_t(slot)}) != 1) return -1;
-    return UserByte(100);
+    return SeedRecordByte(100);
   }
 };
 

@@ -37,6 +37,7 @@
 #include "game/simulator/files/MemoryCardCache.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/ReconBuilder.h"
+#include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
@@ -279,9 +280,12 @@ class SaveLoadTest : public ::testing::Test {
       m_file.Add(handle, type, 1, "", false);
     }
   }
-  // One 'User' byte of the save file as it stands (what a load brought back).
-  uint8_t UserByte(int at) {
-    Memory::HandleNode* h = m_file.GetByID(MakeReconTag('U', 's', 'e', 'r'), 1, nullptr);
+  // The record whose bytes tell which game a slot holds: the house record, which a save of the
+  // town leaves as it is (the town's own records are written anew by every save).
+  static constexpr uint32_t kSeedRecord = MakeReconTag('H', 'O', 'U', 'S');
+  // One byte of that record in the save file as it stands (what a load brought back).
+  uint8_t SeedRecordByte(int at) {
+    Memory::HandleNode* h = m_file.GetByID(kSeedRecord, 1, nullptr);
     return h == nullptr ? 0 : static_cast<const uint8_t*>(Memory::HLock(h))[at];
   }
   // The banner and the three save files as the first run leaves them.
@@ -367,6 +371,8 @@ class SaveLoadTest : public ::testing::Test {
   SaveLoadRemovableCard m_card;
   DVDTestDisc m_disc;
   NghResFile m_file;
+  // The catalogue whose type attributes every save of the town writes.
+  ObjectFolder m_folder;
   Neighborhood m_town;
   Neighborhood* m_savedNeighborhood = nullptr;
   cSimulator m_simulator;

@@ -80,6 +80,15 @@ class LogicalLot {
     return true;
   }
 
+  // Where persons arrive on the lot, as a world position (the spawner's and a teleport's): its
+  // main entrance point or, without one, the middle of the lot (world order: y, then x).
+  EVec3 GetEntrancePosition() const {
+    EVec3 position(0.0f, 0.0f, 0.0f);
+    if (GetMainEntrancePoint(&position)) return position;
+    return EVec3(float(m_yPos) + float(m_ySize) / 2.0f, float(m_xPos) + float(m_xSize) / 2.0f,
+                 0.0f);
+  }
+
   // The lot's data set; a lot without one streams through an empty one of every level, whose
   // contents are dropped.
   void DoStream(ReconBuffer* b, int version) {

@@ -15,6 +15,7 @@
 #include "game/level/lots/WorldLayout.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/RandomUtil.h"
 #include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
 
@@ -38,6 +39,18 @@ class LotsLayout : public TileWorldServices {
     m_areas.push_back({lot, x0, y0, x1, y1});
   }
   void Clear() { m_areas.clear(); }
+
+  // The town's lot numbers: the nine house lots of the town map, then the two lots out of town,
+  // where households live that have left the town.
+  // PENDING(ERLevel): the lot numbers come from the level's "LotData" table; until then these.
+  static constexpr int kFirstLotID = 1;
+  static constexpr int kLastLotID = 11;
+  static constexpr int kOutOfTownLots[2] = {10, 11};
+  static bool IsLotOutOfTown(int lot) { return lot == kOutOfTownLots[0] || lot == kOutOfTownLots[1]; }
+  // One of the two out-of-town lots, at random (the simulation's random numbers).
+  static int GetRandomOutOfTownLot() {
+    return kOutOfTownLots[Simulation::RandomUtil::GetInt(0, 1)];
+  }
 
   // Lot IDs count the logical lots from 1 in the layout's order.
   bool IsValidLot(int id) const { return id >= 1 && id <= GetNumLogicalLots(); }

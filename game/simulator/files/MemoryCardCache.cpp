@@ -8,6 +8,7 @@
 #include "game/simulator/files/NghLayout.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/SharedOptionsManager.h"
+#include "platform/os/os.h"
 
 const char MemoryCardCache::kStagingName[] = "/tmp/SaveGame";
 
@@ -337,13 +338,17 @@ EMC_OpStatus MemoryCardCache::SaveAllToMemoryCard(const MemoryDevicePort_t& port
   }
   if (status == EMC_OPSTATUS_SUCCESS) status = file->ValidateSaveGame(kStagingName, port, true);
   if (status == EMC_OPSTATUS_SUCCESS) status = card->MoveFileToHomeS(kStagingName, port);
-  if (status == EMC_OPSTATUS_SUCCESS) {
-    SharedOptionsManager* options = SharedOptionsManager::GetInstance();
-    options->UpdateDictionary();
-    status = options->SaveToMemoryCard(port.device);
+  if (status != EMC_OPSTATUS_SUCCESS) {
+    m_lastStatus = kStatusBadSection;
+    return status;
   }
-  if (status != EMC_OPSTATUS_SUCCESS) m_lastStatus = kStatusBadSection;
-  return status;
+  // The game is saved once the file is in place. The shared options file follows on its own: it
+  // replaces its old copy only whole, and a failure leaves the old one, so the save stands.
+  SharedOptionsManager* options = SharedOptionsManager::GetInstance();
+  options->UpdateDictionary();
+  if (options->SaveToMemoryCard(port.device) != EMC_OPSTATUS_SUCCESS)
+    OSReport("the shared options file was not written; the game is saved\n");
+  return EMC_OPSTATUS_SUCCESS;
 }
 
 EMC_OpStatus MemoryCardCache::LoadMemoryCardToCache(const MemoryDevicePort_t& port) {

@@ -304,7 +304,13 @@ TEST_F(MemoryCardCacheTest, ASaveCutAtAnyWriteLeavesThePreviousSaveWhole) {
       SCOPED_TRACE(testing::Message() << "fault " << fault << " at write " << n);
       FillAndCache(m_file, 2);
       m_card.Arm(n, fault);
-      EXPECT_NE(m_file.GetMemoryCardCache()->SaveAllToMemoryCard(kCachePort), EMC_OPSTATUS_SUCCESS);
+      // Once the new file is moved into place the game is saved, whatever the options file does.
+      const EMC_OpStatus status = m_file.GetMemoryCardCache()->SaveAllToMemoryCard(kCachePort);
+      if (n <= writes - 3) {
+        EXPECT_NE(status, EMC_OPSTATUS_SUCCESS);
+      } else {
+        EXPECT_EQ(status, EMC_OPSTATUS_SUCCESS);
+      }
       m_card.Arm(0, FaultingCard::kNone);
       NANDHostReset();
       NANDHostSetHomeLimits(4096, 32);

@@ -242,6 +242,17 @@ void NghResFile::AddEntries(const std::vector<SectionEntry>& entries, size_t fir
   }
 }
 
+bool NghResFile::EntriesBelong(const std::vector<SectionEntry>& entries,
+                               const std::vector<uint32_t>& types) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (std::find(types.begin(), types.end(), entries[i].type) == types.end()) return false;
+    for (size_t j = 0; j < i; ++j)
+      if (entries[j].type == entries[i].type && uint16_t(entries[j].id) == uint16_t(entries[i].id))
+        return false;
+  }
+  return true;
+}
+
 // ---- Section format ----------------------------------------------------------------------------
 
 bool NghResFile::DecompressSection(const uint8_t* section, uint32_t available, bool native,
@@ -499,8 +510,14 @@ int NghResFile::ReadHostSection(const uint8_t* src, bool native) {
                                    m_layout->GetSectionTotalSize(kNghHost), &native, &decoded);
   if (status != kOk) return status;
   const std::vector<SectionEntry> entries = GetSectionEntries(decoded, native);
-  // One 'TATT', then 'TUKI' and 'HOUS' for every house, taken by position.
+  // One 'TATT', then 'TUKI' and 'HOUS' for every house, taken by position. A record of another
+  // type in any place fails the section: filed under its own type it would be lost, and the next
+  // save would write a section that never loads again.
   if (entries.size() != 1 + 2 * size_t(m_layout->GetNumHouses())) return kFailed;
+  if (entries[0].type != s_nghIndex[2]) return kFailed;
+  for (uint32_t h = 0; h < m_layout->GetNumHouses(); ++h)
+    if (entries[1 + 2 * h].type != s_houseIndex[0] || entries[2 + 2 * h].type != s_houseIndex[1])
+      return kFailed;
   AddEntries(entries, 0, 1);
   const int current = m_currentHouse;
   for (uint32_t h = 0; h < m_layout->GetNumHouses(); ++h) {
@@ -518,7 +535,11 @@ int NghResFile::ReadBothSection(const uint8_t* src, bool native, const NghLayout
   const int status = ReadAndDecode(src, layout->GetSectionOffset(kNghBoth),
                                    layout->GetSectionTotalSize(kNghBoth), &native, &decoded);
   if (status != kOk) return status;
-  AddEntries(GetSectionEntries(decoded, native), 0, SIZE_MAX);
+  // Only the section's own types, each record once: nothing is dropped on the way in.
+  const std::vector<SectionEntry> entries = GetSectionEntries(decoded, native);
+  if (!EntriesBelong(entries, {s_nghIndex[0], s_nghIndex[1], s_nghIndex[3], s_userIndex[0]}))
+    return kFailed;
+  AddEntries(entries, 0, SIZE_MAX);
   if (m_storeChecksum && m_source == kSourceCache) {
     m_uBothSectionChecksum = NghResFileSectionHeader::Load(decoded.data(), true).checksum;
   }
@@ -712,9 +733,12 @@ int NghResFile::LoadHouseContents(int house, const uint8_t* src, bool native) {
   }
   std::vector<uint8_t> decoded;
   if (!DecompressSection(src, available, native, &decoded)) return kBadSection;
+  const std::vector<SectionEntry> entries = GetSectionEntries(decoded, native);
+  if (!EntriesBelong(entries, {s_houseIndex[2], s_houseIndex[3], s_houseIndex[4], s_houseIndex[5]}))
+    return kBadSection;
   const int current = m_currentHouse;
   m_currentHouse = house - 1;
-  AddEntries(GetSectionEntries(decoded, native), 0, SIZE_MAX);
+  AddEntries(entries, 0, SIZE_MAX);
   m_currentHouse = current;
   return kOk;
 }

@@ -243,6 +243,9 @@ class NghResFile : public iResFile {
  private:
   void Init();
   static void DeleteList(List* list);
+  // Whether every entry is of one of the types and no type and ID comes twice.
+  static bool EntriesBelong(const std::vector<SectionEntry>& entries,
+                            const std::vector<uint32_t>& types);
   // Adds every entry of a decoded section (types and IDs as stored).
   void AddEntries(const std::vector<SectionEntry>& entries, size_t first, size_t count);
   bool AddCopy(uint32_t type, int16_t id, const uint8_t* data, uint32_t length);

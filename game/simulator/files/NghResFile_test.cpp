@@ -320,6 +320,64 @@ TEST_F(NghResFileTest, HostSectionMustHoldOneTattAndTwoEntriesPerHouse) {
   EXPECT_EQ(m_file.Count(Tag("TATT")), 0);
 }
 
+// A record of a type that does not belong where it is read fails the section, and nothing of it
+// is added: filed under its own type it would be dropped, and the next save would write a slot
+// that never loads again. So does a record stored twice.
+TEST_F(NghResFileTest, ARecordThatDoesNotBelongFailsItsSection) {
+  const savefile::Contents c = SampleContents(226);
+  struct Case {
+    const char* name;
+    int section;  // 0 host, 1 both, 3 house contents
+    size_t at;    // the record whose type changes
+    uint32_t type;
+    bool loads;
+  } cases[] = {
+      {"the host section as written", 0, 0, Tag("TATT"), true},
+      {"a house's simulator state as a house record", 0, 1, Tag("HOUS"), false},
+      {"a house record as a simulator state", 0, 2, Tag("TUKI"), false},
+      {"the town's record as a house record", 0, 0, Tag("HOUS"), false},
+      {"a house's record as contents", 0, 2, Tag("Arry"), false},
+      {"the both section as written", 1, 0, Tag("NGBH"), true},
+      {"a house record among the town's", 1, 2, Tag("HOUS"), false},
+      {"the person records twice", 1, 2, Tag("NBRS"), true},  // other IDs: both kept
+      {"an unknown type among the town's", 1, 3, Tag("Usr "), false},
+      {"the house contents as written", 3, 0, Tag("Arry"), true},
+      {"a town record among the contents", 3, 1, Tag("FAMI"), false},
+      {"a simulator state among the contents", 3, 2, Tag("TUKI"), false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<savefile::Resource> records =
+        k.section == 0 ? c.host : k.section == 1 ? c.both : c.house;
+    records[k.at].type = k.type;
+    m_file.reset();
+    Bytes sub(k.section == 3 ? NghResFile::s_nghLayout17.GetSubSectionSize(5) : 262144, 0);
+    const Bytes section = savefile::WriteSection(uint32_t(k.section), 17, records, true);
+    ASSERT_LE(section.size(), sub.size());
+    std::memcpy(sub.data(), section.data(), section.size());
+    int status = 0;
+    if (k.section == 0) status = m_file.ReadHostSection(sub.data(), true);
+    if (k.section == 1) status = m_file.ReadBothSection(sub.data(), true);
+    if (k.section == 3) status = m_file.LoadHouseContents(1, sub.data(), true);
+    EXPECT_EQ(status == 1, k.loads) << status;
+    size_t held = 0;
+    for (uint32_t type : {Tag("TATT"), Tag("TUKI"), Tag("HOUS"), Tag("NGBH"), Tag("NBRS"),
+                          Tag("FAMI"), Tag("User"), Tag("Arry"), Tag("objt"), Tag("ObjM"),
+                          Tag("DUMP")})
+      held += size_t(m_file.Count(type));
+    EXPECT_EQ(held, k.loads ? records.size() : 0u);
+  }
+  // The same record twice: one would be lost.
+  std::vector<savefile::Resource> twice = c.both;
+  twice.push_back(c.both[2]);
+  m_file.reset();
+  Bytes sub(262144, 0);
+  const Bytes section = savefile::WriteSection(1, 17, twice, true);
+  std::memcpy(sub.data(), section.data(), section.size());
+  EXPECT_EQ(m_file.ReadBothSection(sub.data(), true), 0);
+  EXPECT_EQ(m_file.Count(Tag("FAMI")), 0);
+}
+
 TEST_F(NghResFileTest, SectionsRoundTripThroughTheCardCache) {
   const savefile::Contents c = SampleContents(226);
   for (const auto* list : {&c.host, &c.both, &c.house}) {

@@ -90,6 +90,40 @@ TEST_F(NeighborSightTest, SeeingAnotherPersonNeedsItsLivePerson) {
   friendTuk->SetNeighbor(nullptr);
 }
 
+// The town finds the first other person the record can see whose ghost state is the one asked.
+TEST_F(NeighborSightTest, TheTownFindsTheFirstPersonInSightOfTheGhostStateAsked) {
+  // The records the fixture's person made are out of the game for this test: no live person.
+  std::vector<std::pair<Neighbor*, cXObject*>> fixtures;
+  for (Neighbor* other : town->GetNeighborList().Slots()) {
+    if (other == nullptr || other == record) continue;
+    fixtures.push_back({other, other->GetPerson()});
+    other->SetPerson(nullptr);
+  }
+  EXPECT_EQ(town->CanNeighborSeeOtherNeighbor(record, false), nullptr) << "nobody else";
+  std::vector<cXPerson*> persons;
+  auto add = [&](int objectID, int dx, bool ghost) {
+    auto* other = new Neighbor;
+    town->GetNeighborList().Slots().push_back(other);
+    other->SetID(static_cast<short>(town->GetSlotCount()));
+    other->SetIsGhost(ghost);
+    cXPerson* person = Make<cXPerson>(9, objectID);
+    person->SetNeighbor(other);
+    other->SetPerson(person);
+    Place(person, 160 + dx, 160, 0);
+    persons.push_back(person);
+    return other;
+  };
+  add(45, 97, false);  // out of sight
+  Neighbor* ghost = add(46, 96, true);
+  Neighbor* seen = add(47, 96, false);
+  add(48, 10, false);  // also in sight, after the first
+  EXPECT_EQ(town->CanNeighborSeeOtherNeighbor(record, false), seen);
+  EXPECT_EQ(town->CanNeighborSeeOtherNeighbor(record, true), ghost);
+  EXPECT_EQ(town->CanNeighborSeeOtherNeighbor(nullptr, false), nullptr);
+  for (cXPerson* person : persons) person->SetNeighbor(nullptr);
+  for (auto& [other, person] : fixtures) other->SetPerson(person);
+}
+
 // The person itself does not count, nor a grown-up.
 TEST_F(NeighborSightTest, AChildInTheSameRoomOfTheLot) {
   Neighbor child;

@@ -165,9 +165,23 @@ void Neighbor::DoStream(ReconBuffer* buffer, int version) {
   if (version >= kNbrStreamSkills) m_skills->DoStream(buffer, version);
   if (version >= kNbrStreamCareer) m_career->DoStream(buffer, version);
   if (version >= kNbrStreamOldTraitsFirst && version <= kNbrStreamOldTraitsLast) {
+    // The old trait list: read, its traits replace the record's; written, the record's traits
+    // (in kind order), so that the record reads back as it was.
     Simulation::TraitManager oldTraits;
+    if (!reading) {
+      std::vector<uint32_t> held;
+      GetTraits(held);
+      std::sort(held.begin(), held.end());
+      oldTraits.SetTraits(held);
+    }
     oldTraits.DoStream(buffer, version);
-    if (reading && !buffer->Failed()) CopyTraitsFromTraitList(oldTraits.GetTraits());
+    if (reading && !buffer->Failed()) {
+      // Only traits: a kind that is no trait has no place in the list and is not taken.
+      std::vector<uint32_t> traits;
+      for (uint32_t kind : oldTraits.GetTraits())
+        if (Simulation::IsTrait(static_cast<Simulation::CommodityKind>(kind))) traits.push_back(kind);
+      CopyTraitsFromTraitList(traits);
+    }
   }
   if (version >= kNbrStreamCommodities) m_commodities->DoStream(buffer, version);
   if (version >= kNbrStreamConception) buffer->Recon32(&m_conceptionTime);

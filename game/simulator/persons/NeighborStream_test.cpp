@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/BString.h"
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/needs/CommodityKind.h"
+#include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/LifeSpan.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/SaveTownTestBits.h"
@@ -141,6 +144,51 @@ TEST_F(NeighborStreamTest, EveryVersionReadsBackExactlyWhatItWrote) {
     EXPECT_EQ(copy.GetGUID(), 0x5101) << version;
     EXPECT_EQ(copy.GetID(), tuk->GetID()) << version;
   }
+}
+
+// Versions 141 to 144 keep the traits in an old list: a record writes its traits there, in kind
+// order, and reads back with them; the versions around have no list (from 145 the traits are
+// commodities). A kind in the list that is no trait is not taken.
+TEST_F(NeighborStreamTest, OldTraitListsOfVersions141To144WriteWhatTheyRead) {
+  using Simulation::kFirstTrait;
+  Neighbor* tuk = FilledAdult();
+  const std::vector<uint32_t> traits = {kFirstTrait + 2, kFirstTrait + 7};
+  tuk->CopyTraitsFromTraitList({traits[1], traits[0]});
+  for (int version : {140, 141, 144, 145}) {
+    std::vector<uint8_t> bytes = NbrStreamBytes(*tuk, version);
+    Neighbor copy;
+    ASSERT_TRUE(NbrStreamRead(copy, bytes, version)) << version;
+    std::vector<uint32_t> read;
+    copy.GetTraits(read);
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, version >= 141 ? traits : std::vector<uint32_t>{}) << version;
+    if (version <= 144) {
+      EXPECT_EQ(NbrStreamBytes(copy, version), bytes) << version;
+    }
+  }
+  // Only traits come in: a motive's code in the list is dropped.
+  Neighbor motiveHolder;
+  motiveHolder.CopyTraitsFromTraitList({traits[0]});
+  std::vector<uint8_t> bytes = NbrStreamBytes(motiveHolder, 142);
+  // The list sits where the first trait's code is; it becomes a motive's code.
+  const uint32_t code = traits[0];
+  auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(&code),
+                        reinterpret_cast<const uint8_t*>(&code) + 4);
+  ASSERT_NE(at, bytes.end());
+  const uint32_t motive = Simulation::kFirstMotive + 1;
+  std::memcpy(&*at, &motive, 4);
+  Neighbor copy;
+  ASSERT_TRUE(NbrStreamRead(copy, bytes, 142));
+  std::vector<uint32_t> read;
+  copy.GetTraits(read);
+  EXPECT_TRUE(read.empty());
+  // What the record holds writes and reads back the same.
+  std::vector<uint8_t> again = NbrStreamBytes(copy, 142);
+  Neighbor second;
+  ASSERT_TRUE(NbrStreamRead(second, again, 142));
+  EXPECT_EQ(second.GetCommodityManager()->GetCommodities().size(),
+            copy.GetCommodityManager()->GetCommodities().size());
+  EXPECT_EQ(NbrStreamBytes(second, 142), again);
 }
 
 TEST_F(NeighborStreamTest, GatedValuesAddTheirBytesExactlyAtTheirVersions) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/level/lots/LotsLayout.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/goals/WishesManager.h"
@@ -17,6 +18,8 @@
 #include "game/simulator/persons/PlayerFamilyImpl.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/objects/FindGoodLocationParams.h"
+#include "game/simulator/social/RelMatrix.h"
 
 namespace {
 
@@ -46,6 +49,13 @@ enum NeighborDataKind : short {
 };
 
 FamilyImpl* AsImpl(Family* family) { return dynamic_cast<FamilyImpl*>(family); }
+
+// The relationship type a friend's level counts as (Neighbor::RelCountsAsRel).
+constexpr int kFriendRelationship = 6;
+// The spawner's priority for the selected family's persons sent home.
+constexpr int kSelectedFamilySpawnPriority = 4;
+// The object data a teleport home clears on a spawned person.
+constexpr int kTeleportClearedData = 29;
 
 // The family of the player's selected person, or null.
 Family* SelectedPersonFamily() {
@@ -109,8 +119,6 @@ Neighborhood::Neighborhood() {
 
 Neighborhood::~Neighborhood() {
   Unload();
-  m_dead.clear();
-  m_playerDead.clear();
   if (Globs::pNeighborhood == this) Globs::pNeighborhood = nullptr;
 }
 
@@ -124,6 +132,10 @@ void Neighborhood::Unload() {
   }
   for (FamilyImpl* family : m_families) Family::DestroyInstance(family);
   std::vector<FamilyImpl*>().swap(m_families);
+  // The dead persons belong to the game being unloaded: a save of another game, or one older than
+  // their record, must not find them.
+  m_dead.clear();
+  m_playerDead.clear();
 }
 
 // ---- Variables.
@@ -206,9 +218,17 @@ void Neighborhood::DeleteNeighbor(Neighbor* record) {
 
 void Neighborhood::RemoveNeighborRelationships(Neighbor* record) {
   if (record == nullptr) return;
-  // PENDING(RelMatrix): every record's matrix drops what it holds for the ID (RemoveArray);
-  // PENDING(WishesManager): CleanUpWishesReferencingNeighbor(ID) for every record;
-  // PENDING(Neighbor): RemoveAllRelationships of the record.
+  // Nobody keeps a relationship towards the ID: a new person who takes the ID later starts with
+  // none. The record itself may have left its slot already; it is cleaned all the same.
+  const int id = record->GetID();
+  auto forget = [id](Neighbor* other) {
+    if (RelMatrix* relations = other->GetRelations()) relations->RemoveArray(id);
+    // PENDING(WishesManager): CleanUpWishesReferencingNeighbor(id) of the record's wishes.
+  };
+  for (Neighbor* other : m_neighbors.Slots())
+    if (other != nullptr) forget(other);
+  if (!Lists(record)) forget(record);
+  record->RemoveAllRelationships();
 }
 
 void Neighborhood::LoadPersistentData(cXPerson* person) {
@@ -262,9 +282,11 @@ int Neighborhood::DeleteCharacter(Neighbor* record) {
 
 const Neighbor* Neighborhood::CanNeighborSeeOtherNeighbor(const Neighbor* record,
                                                           bool ghost) const {
-  // PENDING(Neighbor): the first other record that the record can see (CanSeeTuk) whose ghost
-  // state equals ghost; until persons can see each other there is none.
-  (void)record, (void)ghost;
+  if (record == nullptr) return nullptr;
+  for (const Neighbor* other : m_neighbors.Slots()) {
+    if (other == nullptr || other == record) continue;
+    if (other->IsGhost() == ghost && record->CanSeeTuk(other)) return other;
+  }
   return nullptr;
 }
 
@@ -505,9 +527,16 @@ void Neighborhood::UpdateFamilyFriendsCount(Family* family) {
     if (record == nullptr || family->TestMember(record->GetGUID()) ||
         record->GetNeighborPersonData(PersistentData::kFamilyNumber) == 0)
       continue;
-    // PENDING(Neighbor): the record counts when some member's relationship level towards it
-    // (CalculateRelationshipLevel) is a friend's (RelCountsAsRel(level, 6)); until relationships
-    // have levels nobody is a friend.
+    // The record counts once when some member is its friend (a friend's relationship level).
+    for (int m = 0; m < family->CountMembers(); ++m) {
+      const FamilyMember* member = family->GetIndexedMember(m);
+      const Neighbor* own = member != nullptr ? FindNeighborByGUID(member->guid) : nullptr;
+      if (own != nullptr &&
+          Neighbor::RelCountsAsRel(own->CalculateRelationshipLevel(record), kFriendRelationship)) {
+        ++count;
+        break;
+      }
+    }
   }
   family->SetFriendCount(count);
 }
@@ -551,9 +580,7 @@ int Neighborhood::MoveIn(Family* family, int house, bool justMovedIn) {
 
 void Neighborhood::MoveFamilyOutOfTown(Family* family) {
   if (family == nullptr) return;
-  // PENDING(LotsLayout): the house number becomes GetRandomOutOfTownLot(); until the town has
-  // out-of-town lots the family is left without a house.
-  family->SetHouseNumber(0);
+  family->SetHouseNumber(LotsLayout::GetRandomOutOfTownLot());
   TeleportFamilyMemberToTheirHomeLot(family);
 }
 
@@ -562,11 +589,48 @@ void Neighborhood::TeleportFamilyMemberToTheirHomeLot(Family* family) {
   if (family == nullptr || services.housePresentationExists == nullptr ||
       !services.housePresentationExists())
     return;
-  // PENDING(LogicalLot): from the entrance position of the family's lot (EHouse::GetTownLayout,
-  // LotsLayout::GetLogicalLotFromID, GetEntrancePosition), each member's live person goes to
-  // story 1 and is teleported there when spawned (a baby into a carer's arms), else handed to the
-  // spawner at a good location near it (priority 4 for the selected family, else 0); the position
-  // moves 0.5 along x for each member.
+  // From the entrance of the family's lot, one member after the other, each half a tile further
+  // along x. A lot the town's layout does not hold (out of town) has no place to go to.
+  LogicalLot* lot = LotsLayout::GetInstance()->GetLogicalLotFromID(family->GetHouseNumber());
+  if (lot != nullptr) {
+    EVec3 p = lot->GetEntrancePosition();
+    const int selected =
+        services.selectedFamilyNumber != nullptr ? services.selectedFamilyNumber() : -1;
+    const int priority = family->GetNumber() == selected ? kSelectedFamilySpawnPriority : 0;
+    SpawnerManager* spawner = GetSpawnerManager();
+    for (int m = 0; m < family->CountMembers(); ++m) {
+      const FamilyMember* member = family->GetIndexedMember(m);
+      Neighbor* record = member != nullptr ? FindNeighborByGUID(member->guid) : nullptr;
+      cXObject* object = record != nullptr ? record->GetPerson() : nullptr;
+      if (object != nullptr && object->IsPerson()) {
+        auto* person = static_cast<cXPerson*>(object);
+        person->SetLevel(1);
+        const unsigned id = static_cast<unsigned>(person->GetObjectID());
+        if (spawner != nullptr && spawner->IsTukSpawned(id)) {
+          person->SetData(kTeleportClearedData, 0);
+          person->Teleport(p, true, true, true, true, lot->GetOwner(), true);
+          if (record->IsBaby()) record->PutInCareholderArms();
+        } else if (spawner != nullptr) {
+          FTilePt tile(0, 0);
+          tile.Set(int(p.y), int(p.x));
+          FindGoodLocationParams params;
+          params.SetStartLocation(tile, 1);
+          params.SetStayInRoom(true);
+          params.SetRoomNumber(0);
+          params.SetPreferEmptyTiles(true);
+          params.SetStayInLot(lot->GetOwner());
+          params.SetRoomMustBeConnectedWithPortal(true);
+          FTilePt found(0, 0);
+          if (person->FindGoodLocation(params, &found)) {
+            found.CenterOnTile();
+            tile = found;
+          }
+          spawner->AssignTuk(id, tile.ToWorldSpace3(), false, 2, priority, 0, 0);
+        }
+      }
+      p.x += 0.5f;
+    }
+  }
   if (services.changeStory != nullptr) services.changeStory(1);
 }
 

@@ -209,7 +209,7 @@ class Neighborhood {
   const DeadNeighborInfo* GetDeadNeighbor(short key) const;
   const std::vector<PlayerDeadTukInfo>& GetPlayerDeadTukVector() const { return m_playerDead; }
 
-  // Deletes the records and the families; the variables, name, dead persons and neighbour
+  // Deletes the records, the families and the dead persons; the variables, name and neighbour
   // houses stay.
   void Unload();
 

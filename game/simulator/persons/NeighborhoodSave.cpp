@@ -122,6 +122,9 @@ void Neighborhood::DoStream(ReconBuffer* buffer, int version) {
         buffer->Fail();
         return;
       }
+      // The record's dead persons replace those held: a load over the same neighbourhood must
+      // not add them again.
+      m_dead.clear();
       for (int i = 0; i < count && !buffer->Failed(); ++i) {
         short key = 0;
         buffer->Recon16(&key);
@@ -144,6 +147,7 @@ void Neighborhood::DoStream(ReconBuffer* buffer, int version) {
           buffer->Fail();
           return;
         }
+        m_playerDead.clear();
         for (int i = 0; i < players && !buffer->Failed(); ++i) {
           PlayerDeadTukInfo info;
           info.DoStream(buffer, version);

@@ -173,6 +173,33 @@ TEST_F(NeighborhoodSaveTest, RecordRoundTripsVariablesNameFlagsAndDeadPersons) {
   }
 }
 
+// Reading the record replaces its lists: loading the same save over one neighbourhood twenty
+// times, as the menus do, keeps the dead persons and the record's size as saved; an unload
+// forgets the dead persons of the game it unloads.
+TEST_F(NeighborhoodSaveTest, LoadsOverOneNeighbourhoodKeepTheRecordsSizes) {
+  Neighbor* lost = town.AddTuk(0x10001, Neighbor::kElder);
+  Neighbor* heir = town.AddTuk(0x30003, Neighbor::kAdult);
+  town.AddHousehold(1, "Birch", {lost, heir});
+  state.selected = heir;
+  Town().AddDeadNeighborInfo(lost);
+  ASSERT_EQ(Town().Save(&town.file, 226), 0);
+  state.selected = nullptr;
+  const size_t saved = NgbhBytes(Town(), 226).size();
+  for (int load = 1; load <= 20; ++load) {
+    ASSERT_EQ(Town().Load(&town.file), 0) << load;
+    EXPECT_EQ(Town().GetDeadNeighbors().size(), 1u) << load;
+    EXPECT_EQ(Town().GetPlayerDeadTukVector().size(), 1u) << load;
+    EXPECT_EQ(NgbhBytes(Town(), 226).size(), saved) << load;
+  }
+  // The same for the record read over a neighbourhood that holds it already.
+  std::vector<uint8_t> bytes = NgbhBytes(Town(), 226);
+  for (int read = 0; read < 3; ++read) ASSERT_TRUE(NgbhRead(Town(), bytes, 226));
+  EXPECT_EQ(NgbhBytes(Town(), 226), bytes);
+  Town().Unload();
+  EXPECT_TRUE(Town().GetDeadNeighbors().empty());
+  EXPECT_TRUE(Town().GetPlayerDeadTukVector().empty());
+}
+
 TEST_F(NeighborhoodSaveTest, VariableOneKeepsTheRunningGamesValueUnlessOverridden) {
   Town().SetNeighborhoodVar(1, 0);
   Town().SetNeighborhoodVar(2, 40);

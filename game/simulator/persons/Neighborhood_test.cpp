@@ -4,8 +4,10 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <vector>
 
+#include "game/level/lots/LotsLayout.h"
 #include "game/simulator/files/StackString2.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/objects/Commander.h"
@@ -19,6 +21,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/PlayerFamilyImpl.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/social/RelMatrix.h"
 
 namespace {
 
@@ -244,6 +247,102 @@ TEST_F(NeighborhoodTest, MoveInTakesHousesOneToSeventyFive) {
   EXPECT_EQ(town.GetFamilyInHouse(75), family);
   EXPECT_EQ(town.MoveIn(family, 1, false), 0);
   EXPECT_FALSE(family->GetJustMovedIn());
+}
+
+// With the house presentation up, a family moving into an occupied house sends the residents out
+// of town: to one of the two out-of-town lots, never to no house at all.
+TEST_F(NeighborhoodTest, MovingIntoAnOccupiedHouseSendsTheResidentsOutOfTown) {
+  HouseholdServices services;
+  services.housePresentationExists = [] { return true; };
+  int storyChanges = 0;
+  static int* s_storyChanges = nullptr;
+  s_storyChanges = &storyChanges;
+  services.changeStory = [](int story) { *s_storyChanges += story; };
+  SetHouseholdServices(&services);
+  MakeKinds(2);
+  Family* residents = town.MakeNewFamily();
+  Family* newcomers = town.MakeNewFamily();
+  ASSERT_EQ(town.AddToFamily(Add(0), residents), 0);
+  ASSERT_EQ(town.AddToFamily(Add(1), newcomers), 0);
+  std::set<int> lots;
+  for (int round = 0; round < 40; ++round) {
+    residents->SetHouseNumber(4);
+    newcomers->SetHouseNumber(0);
+    ASSERT_EQ(town.MoveIn(newcomers, 4, true), 0);
+    EXPECT_EQ(town.GetFamilyInHouse(4), newcomers);
+    EXPECT_TRUE(LotsLayout::IsLotOutOfTown(residents->GetHouseNumber()))
+        << residents->GetHouseNumber();
+    lots.insert(residents->GetHouseNumber());
+  }
+  EXPECT_EQ(lots, (std::set<int>{10, 11}));
+  for (int lot : {0, 1, 9, 12}) EXPECT_FALSE(LotsLayout::IsLotOutOfTown(lot)) << lot;
+  // Each family sent home tells the player's interactor of the story: the residents and the
+  // newcomers, every round.
+  EXPECT_EQ(storyChanges, 80);
+  SetHouseholdServices(nullptr);
+}
+
+// A person removed from the town takes its relationships with it: a new person who gets its
+// identifier later starts with none, and the others keep theirs.
+TEST_F(NeighborhoodTest, AReusedIdentifierStartsWithoutTheRemovedPersonsRelationships) {
+  MakeKinds(4);
+  Neighbor* a = Add(0);
+  Neighbor* b = Add(1);
+  Neighbor* c = Add(2);
+  a->GetRelations()->SetValue(3, 0, 50);
+  b->GetRelations()->SetValue(3, 0, 20);
+  b->GetRelations()->SetValue(1, 0, 35);
+  c->GetRelations()->SetValue(1, 0, 40);
+  c->SetPartner(a);
+  ASSERT_EQ(a->GetPartnerGUID(), c->GetGUID());
+  town.RemoveNeighbor(c);
+  town.DeleteNeighbor(c);
+  Neighbor* d = Add(3);
+  ASSERT_EQ(d->GetID(), 3);
+  int value = -1;
+  EXPECT_FALSE(a->GetRelationshipById(3, value));
+  EXPECT_FALSE(b->GetRelationshipById(3, value));
+  EXPECT_EQ(a->CalculateRelationshipLevel(d), 4);  // none: the neutral level
+  ASSERT_TRUE(b->GetRelationshipById(1, value));
+  EXPECT_EQ(value, 35);
+  EXPECT_EQ(d->GetRelations()->CountKeys(), 0);
+  EXPECT_EQ(a->GetPartnerGUID(), 0);
+}
+
+// A family's friends: persons of other households towards whom some member's relationship is a
+// friend's; each counts once, and persons of no household do not count.
+TEST_F(NeighborhoodTest, TheFriendCountStartsAtTheFriendsLevel) {
+  // Relationship levels 1 to 9 (7 and 8 stored the other way round): the friend's level 6 starts
+  // at 50, the neutral level 4 ends at 49.
+  const short levels[20] = {-100, -71, -70, -41, -40, -11, -10, 49, 0, 0,
+                            50,   79,  200, 201, 200, 201, 80, 100, 0, 0};
+  Neighbor::GatherRelationshipLevelValues(levels, 20);
+  MakeKinds(5);
+  Neighbor* mother = Add(0);
+  Neighbor* son = Add(1);
+  Neighbor* neighbour = Add(2);
+  Neighbor* colleague = Add(3);
+  Neighbor* loner = Add(4);
+  Family* family = town.MakeNewFamily();
+  Family* others = town.MakeNewFamily();
+  for (Neighbor* r : {mother, son}) ASSERT_EQ(town.AddToFamily(r, family), 0);
+  for (Neighbor* r : {neighbour, colleague}) ASSERT_EQ(town.AddToFamily(r, others), 0);
+  mother->GetRelations()->SetValue(son->GetID(), 0, 90);  // own family: never counted
+  mother->GetRelations()->SetValue(loner->GetID(), 0, 90);  // no household: never counted
+  struct Case {
+    int mothersToNeighbour, sonsToNeighbour, sonsToColleague, friends;
+  } cases[] = {{49, 49, 49, 0}, {50, 49, 49, 1}, {49, 50, 49, 1},
+               {50, 100, 49, 1}, {50, 50, 50, 2}, {101, 49, 79, 1}};
+  for (const Case& k : cases) {
+    mother->GetRelations()->SetValue(neighbour->GetID(), 0, k.mothersToNeighbour);
+    son->GetRelations()->SetValue(neighbour->GetID(), 0, k.sonsToNeighbour);
+    son->GetRelations()->SetValue(colleague->GetID(), 0, k.sonsToColleague);
+    family->SetFriendCountDirty(true);
+    EXPECT_EQ(town.GetFamilyFriendsCount(family), k.friends)
+        << k.mothersToNeighbour << " " << k.sonsToNeighbour << " " << k.sonsToColleague;
+  }
+  Neighbor::GatherRelationshipLevelValues(nullptr, 0);
+  Neighbor::sRelationshipLevelsGathered = false;
 }
 
 TEST_F(NeighborhoodTest, LotPositionsAndNeighbourHouses) {

@@ -12,6 +12,7 @@
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/HouseholdServices.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "platform/dvd/DVDTestDisc.h"
 #include "tools/quickdata/MoodletTableWriter.h"
@@ -227,6 +228,70 @@ TEST(PersonHouseLotTest, TheFamilysHouseLotIsHomeAndTheSelectedFamilyMovesToItsM
       EXPECT_FALSE(tuk.IsInWorld());
     }
     tuk.SetNeighbor(nullptr);
+  }
+  layout->ClearLots();
+  world->SetWorldSize(savedX, savedY);
+  SetHouseholdServices(&saved);
+}
+
+// A family sent home with the house presentation up: from its lot's entrance (the middle of a lot
+// without way points), each member half a tile further along; a spawned person is teleported
+// there, another is handed to the spawner at that place. The player's interactor hears story 1.
+TEST(PersonHouseLotTest, AFamilySentHomeGoesFromItsLotsEntrance) {
+  static int s_stories = 0;
+  const HouseholdServices saved = GetHouseholdServices();
+  HouseholdServices services = saved;
+  services.housePresentationExists = [] { return true; };
+  services.changeStory = [](int story) { s_stories += story; };
+  SetHouseholdServices(&services);
+  WorldLayout* world = WorldLayout::GetInstance();
+  const int savedX = world->GetWorldSizeX(), savedY = world->GetWorldSizeY();
+  world->SetWorldSize(20, 12);
+  LotsLayout* layout = LotsLayout::GetInstance();
+  AbstractLot* house = layout->LayOutHouseLot(2)->GetOwner();
+  {
+    SimulatorTestWorld sim;
+    Neighborhood town;
+    ObjDefinition definitions[2]{};
+    ObjSelector selectors[2];
+    for (int i = 0; i < 2; ++i) {
+      definitions[i].guid = 0x6101 + i;
+      selectors[i].GetDefinitionHolder().SetObjDefinition(&definitions[i], false);
+    }
+    Family* family = town.MakeNewFamily();
+    Neighbor* walking = town.AddNewNeighbor(&selectors[0]);
+    Neighbor* waiting = town.AddNewNeighbor(&selectors[1]);
+    ASSERT_EQ(town.AddToFamily(walking, family), 0);
+    ASSERT_EQ(town.AddToFamily(waiting, family), 0);
+    family->SetHouseNumber(2);
+    PlaceableTuk first(&selectors[0]), second(&selectors[1]);
+    first.SetObjectID(5);
+    second.SetObjectID(6);
+    first.SetNeighbor(walking);
+    second.SetNeighbor(waiting);
+    walking->SetPerson(&first);
+    waiting->SetPerson(&second);
+    SpawnerManager spawner;
+    spawner.RegisterTuk(&first, false);
+    s_stories = 0;
+    town.TeleportFamilyMemberToTheirHomeLot(family);
+    EXPECT_EQ(first.GetData(69), 1);
+    EXPECT_EQ(second.GetData(69), 1);
+    // The lot spans 20 by 12 tiles: its middle is tile (10, 6), the world position (6, 10).
+    EXPECT_EQ(first.GetLocation().x.Integer(), 10);
+    EXPECT_EQ(first.GetLocation().y.Integer(), 6);
+    EXPECT_FALSE(spawner.IsAssigned(5));
+    ASSERT_TRUE(spawner.IsAssigned(6));
+    const EVec3 expected = spawner.GetTukExpectedPos(6);
+    // A good place near the entrance, the first member's tile taken.
+    EXPECT_NEAR(expected.x, 6.5f, 1.5f);
+    EXPECT_NEAR(expected.y, 10.5f, 1.5f);
+    EXPECT_EQ(s_stories, 1);
+    house->UnregisterTuk(&first);
+    walking->SetPerson(nullptr);
+    waiting->SetPerson(nullptr);
+    first.SetNeighbor(nullptr);
+    second.SetNeighbor(nullptr);
   }
   layout->ClearLots();
   world->SetWorldSize(savedX, savedY);
