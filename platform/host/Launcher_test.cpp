@@ -18,6 +18,7 @@
 #include "platform/ax/AXHost.h"
 #include "platform/ax/ai.h"
 #include "platform/dvd/DVDHost.h"
+#include "platform/dvd/dvd.h"
 #include "platform/gx/GXHost.h"
 #include "platform/gx/gx.h"
 #include "platform/sc/sc.h"
@@ -328,6 +329,72 @@ TEST(LauncherTest, StopsAfterTheRequestedFramesAndPrintsTheSummary) {
                   n, c.retraces / 60.0);
     EXPECT_EQ(out, expected);
   }
+}
+
+// A game that finds its data unusable after a few frames, then stops showing frames (as the
+// disc-read error freezes the game) and waits.
+int FaultingGame(int, char**) {
+  static GXRenderModeObj mode = GXNtsc480IntDf;
+  for (auto& buffer : g_frameBuffers)
+    buffer.assign(size_t(mode.fbWidth) * mode.xfbHeight * 2, 0x80);
+  VIInit();
+  VIConfigure(&mode);
+  VISetBlack(FALSE);
+  for (int i = 0;; ++i) {
+    if (i == 3) {
+      LauncherDataFault("the archive DATA/DATASETS.ARC cannot be read");
+      LauncherDataFault("a second fault is not said");
+      for (;;) VIWaitForRetrace();
+    }
+    VISetNextFrameBuffer(g_frameBuffers[i & 1].data());
+    VIFlush();
+    VIWaitForRetrace();
+    VIWaitForRetrace();
+  }
+}
+
+int LaunchingGame(int, char**) {
+  OSExecl("mplr.dol", nullptr);
+  return 0;
+}
+
+// A data fault is said once, naming the data folder; the drive stops reading (the game's console
+// layer shows its disc-read error), and a headless run ends two seconds later with the data
+// status, with or without a frame limit. A game that hands the console to another program ends
+// the run with that status, and the program says so.
+TEST(LauncherTest, ADataFaultAndAHandOverToAnotherProgramEndTheRunWithTheirStatusAndWords) {
+  for (const char* frames : {"0", "500"}) {
+    SCOPED_TRACE(frames);
+    VIHostReset();
+    DVDHostReset();
+    const std::filesystem::path script =
+        std::filesystem::temp_directory_path() / ("tuks-fault-" + std::to_string(getpid()));
+    std::ofstream(script) << "1000 remote0 down A\n";
+    int status = -1;
+    testing::internal::CaptureStderr();
+    const std::string out = RunCapturingStdoutWith(
+        {"tuks", "--headless", "--data", "disc1", "--input", script.string(), "--frames", frames},
+        &FaultingGame, &status);
+    const std::string err = testing::internal::GetCapturedStderr();
+    std::filesystem::remove(script);
+    EXPECT_EQ(status, kLauncherDataError);
+    EXPECT_EQ(err,
+              "tuks: the data folder disc1 cannot be used: the archive DATA/DATASETS.ARC cannot "
+              "be read; ./run writes the sample data set afresh into build/run/disc\n");
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_RETRY);
+    // Frames 1 and 2 (retraces 3 and 5), the fault at the retrace after, two seconds shown.
+    EXPECT_NE(out.find("stopped: power off; retraces 127; frames 2;"), std::string::npos) << out;
+  }
+  DVDHostReset();
+  int status = -1;
+  testing::internal::CaptureStderr();
+  RunCapturingStdoutWith({"tuks", "--headless", "--frames", "5"}, &LaunchingGame, &status);
+  EXPECT_EQ(status, kLauncherProgramLaunch);
+  EXPECT_EQ(testing::internal::GetCapturedStderr().rfind(
+                "tuks: the game handed the console to the program mplr.dol on the disc (the main "
+                "menu's multiplayer), which this system does not have; the run ends here\n",
+                0),
+            0u);
 }
 
 TEST(LauncherTest, WritesEachCountedFrameAsAPicture) {

@@ -23,6 +23,7 @@
 
 #include "engine/core/DataFault.h"
 #include "engine/core/Main.h"
+#include "engine/ngc/ENgcEngine.h"
 #include "game/app/GameData.h"
 #include "game/app/RunStatus.h"
 #include "game/statemachine/StateMachine.h"
@@ -51,7 +52,10 @@ std::vector<int32_t> g_badRunStates;
 std::string g_badRunMenu;
 std::string g_badRunMenuNow;
 
+bool g_badRunDiscError = false;
+
 void BadRunRecord(const VIHostRetrace& retrace, void*) {
+  if (ENgcEngine::IsDisplayingErrorMessage()) g_badRunDiscError = true;
   if (!retrace.newFrame) return;
   // Under virtual time a retrace comes while every game thread waits: the game's objects are
   // between frames.
@@ -126,6 +130,7 @@ void RunTheProgram(const BadRunSetup& setup) {
   dprintf(STDERR_FILENO, "%s", BadRunReadFile(outPath).c_str());
   dprintf(STDERR_FILENO, "status %d\nstates%s\nmenu%s\n", status, states.c_str(),
           g_badRunMenu.c_str());
+  if (g_badRunDiscError) dprintf(STDERR_FILENO, "disc error shown\n");
   std::_Exit(0);
 }
 
@@ -185,6 +190,40 @@ TEST_F(BadDataRunTest, AFileMissingFromTheDataSetIsReportedAndTheRunGoesOnOrStop
     SCOPED_TRACE(c.file);
     ASSERT_TRUE(std::filesystem::remove(m_setup.disc + "/" + c.file)) << c.file;
     EXPECT_EXIT(RunTheProgram(m_setup), testing::ExitedWithCode(0), c.expected);
+    std::string error;
+    ASSERT_TRUE(WriteSampleData(m_setup.disc, &error)) << error;
+    std::filesystem::remove_all(m_setup.nand);
+  }
+}
+
+// Data the game cannot go on without: the data sets' archive (the flow waits on the data sets), the
+// UI's archive (the root movie never becomes ready) and a damaged resource index. Each is said with
+// the program's name, naming the data folder and the file; the screen shows the console's
+// disc-read error, and the run ends two seconds later with status 65 instead of waiting for ever.
+TEST_F(BadDataRunTest, DataTheGameCannotGoOnWithoutEndTheRunWithAMessageAndStatus65) {
+  const std::string index = m_setup.disc + "/" + GlobalIndexWriter::IndexFileName(0);
+  struct Case {
+    std::string what;
+    std::function<void()> damage;
+    std::string says;
+  } cases[] = {
+      {"no data sets",
+       [&] { std::filesystem::remove(m_setup.disc + "/" + ArchiveWriter::ArchiveName("datasets")); },
+       "the archive DATA/DATASETS.ARC, which the resource index lists, cannot be read"},
+      {"no screens",
+       [&] { std::filesystem::remove(m_setup.disc + "/" + ArchiveWriter::ArchiveName("flashes")); },
+       "the user interface's movie pvn7_root did not load from the archive DATA/FLASHES.ARC"},
+      {"a damaged index", [&] { std::ofstream(index, std::ios::binary) << "not an index"; },
+       "the resource index DATA/INDEX.IND fails its checks: [0-9]+ blocks, at most 62 are "
+       "supported"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.damage();
+    EXPECT_EXIT(RunTheProgram(m_setup), testing::ExitedWithCode(0),
+                "tuks: the data folder [^\n]*/disc cannot be used: " + c.says +
+                    "; \\./run writes the sample data set afresh into build/run/disc\n"
+                    ".*stopped: power off; [^\n]*\nstatus 65\n.*disc error shown\n$");
     std::string error;
     ASSERT_TRUE(WriteSampleData(m_setup.disc, &error)) << error;
     std::filesystem::remove_all(m_setup.nand);

@@ -17,6 +17,7 @@
 //   the furniture serves.
 // - Two runs of the save road give the same frames, sound, log and internal-memory files (the save
 //   in slot 2 among them), byte for byte.
+// - The main menu and live mode are heard: every second of them has a sound level above a floor.
 // - The loading screen shows while the flow loads: behind the boot's system load, from the start
 //   screen to the main menu, from the choice of a slot until live mode runs, and from the quit
 //   until the main menu is up again.
@@ -28,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,6 +99,26 @@ void RoadRecordLoadingScreen(const VIHostRetrace& retrace, void*) {
   if (!s_shown && shown) add("[");
   s_shown = shown;
   if (state >= 0) s_state = state;
+}
+
+// What each second of the run (60 retraces from retrace 0) showed, one letter a second: "M" when
+// the main menu (state 10) showed all second long without the loading screen, "L" when live mode
+// ran in the level (state 14) all second long without it, "-" otherwise (in the run's child).
+std::string g_roadSeconds;
+
+void RoadRecordSecond(const VIHostRetrace& retrace, void*) {
+  static char s_second = 0;
+  const LoadingScreenStateMachine* loading = LoadingScreenStateMachine::GetSingleton();
+  const bool shown = loading != nullptr && loading->GetLoadingScreen() != nullptr;
+  StateMachine* flow = StateMachineManager::FindMachineById(TheTuksStateMachine::kMachineId);
+  const int32_t state = flow != nullptr ? flow->GetCurStateId() : -1;
+  const char now = shown ? '-' : state == 10 ? 'M' : state == 14 ? 'L' : '-';
+  if (retrace.retraceCount % 60 == 0) {
+    if (retrace.retraceCount != 0) g_roadSeconds += s_second;
+    s_second = now;
+  } else if (now != s_second) {
+    s_second = '-';
+  }
 }
 
 // One line per shown frame: its number and a hash of the frame buffer shown: FNV-1a taken eight
@@ -237,6 +259,7 @@ std::string RoadScript(const std::vector<std::string>& lines, int saveAt) {
   VIHostAddRetraceListener(&RoadRecordFlowState, nullptr);
   VIHostAddRetraceListener(&RoadHashFrame, nullptr);
   VIHostAddRetraceListener(&RoadRecordLoadingScreen, nullptr);
+  VIHostAddRetraceListener(&RoadRecordSecond, nullptr);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -250,6 +273,7 @@ std::string RoadScript(const std::vector<std::string>& lines, int saveAt) {
   for (int32_t state : g_roadTrace) trace += (trace.empty() ? "" : " ") + std::to_string(state);
   RoadWriteFile(dir + "/trace.txt", trace);
   RoadWriteFile(dir + "/loading.txt", g_roadLoading);
+  RoadWriteFile(dir + "/seconds.txt", g_roadSeconds);
   RoadWriteFile(dir + "/out/frames.txt", g_roadFrames);
   std::_Exit(status);
 }
@@ -300,6 +324,51 @@ std::vector<RoadReport> RoadReports(const std::string& log) {
   return reports;
 }
 
+// The sound level (root mean square of both channels' 16-bit samples) of each whole second of a
+// 32 kHz stereo WAV file written by --dump-audio.
+std::vector<double> RoadSoundLevels(const std::string& wav) {
+  std::vector<double> levels;
+  size_t at = 12;
+  while (at + 8 <= wav.size()) {
+    const uint32_t size = uint32_t(uint8_t(wav[at + 4])) | uint32_t(uint8_t(wav[at + 5])) << 8 |
+                          uint32_t(uint8_t(wav[at + 6])) << 16 | uint32_t(uint8_t(wav[at + 7])) << 24;
+    if (wav.compare(at, 4, "data") == 0) {
+      constexpr size_t kSecond = 32000 * 2;  // samples of both channels
+      const size_t samples = std::min<size_t>(size, wav.size() - at - 8) / 2;
+      for (size_t s = 0; s + kSecond <= samples; s += kSecond) {
+        double sum = 0.0;
+        for (size_t i = s; i < s + kSecond; ++i) {
+          const size_t b = at + 8 + 2 * i;
+          const double v = double(int16_t(uint16_t(uint8_t(wav[b])) | uint16_t(uint8_t(wav[b + 1])) << 8));
+          sum += v * v;
+        }
+        levels.push_back(std::sqrt(sum / double(kSecond)));
+      }
+      break;
+    }
+    at += 8 + size + (size & 1);
+  }
+  return levels;
+}
+
+// The main menu plays its music and live mode the lot's ambient score (a day sound, and a night
+// sound from 20:00): every second the main menu or live mode shows without the loading screen is
+// heard, above a floor well over the encoder's noise and well under the sounds' levels.
+void RoadExpectHeardEverySecond(const std::string& dir) {
+  constexpr double kFloor = 150.0;
+  const std::string seconds = RoadReadFile(dir + "/seconds.txt");
+  const std::vector<double> levels = RoadSoundLevels(RoadReadFile(dir + "/out/sound.wav"));
+  ASSERT_GE(levels.size() + 1, seconds.size());
+  int menu = 0, live = 0;
+  for (size_t s = 0; s < seconds.size() && s < levels.size(); ++s) {
+    if (seconds[s] == '-') continue;
+    (seconds[s] == 'M' ? menu : live) += 1;
+    EXPECT_GE(levels[s], kFloor) << "second " << s << " (" << seconds[s] << ") of " << seconds;
+  }
+  EXPECT_GE(menu, 3) << seconds;
+  EXPECT_GE(live, 5) << seconds;
+}
+
 TEST(MainRoadTest, TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn) {
   const std::string dir = RoadDir("one");
   ASSERT_EQ(RoadRun(dir), 0) << RoadReadFile(dir + "/err.txt");
@@ -316,6 +385,7 @@ TEST(MainRoadTest, TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn) {
   // menu is up (8 to 10), and from the choice of the slot in the menu through the load of the
   // save and the lot's initialisation (11 to 19) until live mode runs (14).
   EXPECT_EQ(RoadReadFile(dir + "/loading.txt"), "1 2 4 7 [ ] 8 [ 9 10 ] [ 11 13 14 19 14 ]");
+  RoadExpectHeardEverySecond(dir);
 
   const std::vector<RoadReport> reports = RoadReports(RoadReadFile(dir + "/out/interactions.log"));
   ASSERT_FALSE(reports.empty());
