@@ -466,9 +466,11 @@ bool DataFolderUsable(const std::string& root, std::string* reason) {
   return false;
 }
 
-// Whether the internal memory's folder can stand for the console's memory: a folder the game can
-// write its saves into, made when missing; else the reason, naming the folder as given.
-bool NandFolderUsable(const std::string& root, std::string* reason) {
+// Whether the internal memory's folder can stand for the console's memory: a folder, made when
+// missing; else the reason, naming the folder as given. A folder the program may not write into
+// is used (the game reads the saves it holds and says on screen that it cannot save), with a
+// warning in *warning.
+bool NandFolderUsable(const std::string& root, std::string* reason, std::string* warning) {
   std::error_code error;
   const std::string hint = " (--nand DIR names the folder that stands for the internal memory, "
                            "where the game keeps its saves)";
@@ -481,16 +483,15 @@ bool NandFolderUsable(const std::string& root, std::string* reason) {
     *reason = "cannot make the internal-memory folder " + root + ": " + error.message() + hint;
     return false;
   }
-  // A folder the program may not write into would leave the game without saves: it could reserve
-  // none and load none.
+  // A folder the program may not write into leaves the game its saves to load but none to make.
   // (Tried with a file of its own, which also answers for a read-only file system and for a
   // user whom permissions do not bind.)
   const std::string probe = root + "/.tuks-write-check";
   const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
-    *reason = "the internal-memory folder " + root + " cannot be written: " +
-              std::strerror(errno) + hint;
-    return false;
+    *warning = "the internal-memory folder " + root + " cannot be written: " +
+               std::strerror(errno) + "; the game can load its saves but not save";
+    return true;
   }
   close(fd);
   unlink(probe.c_str());
@@ -738,10 +739,12 @@ int LauncherMain(int argc, char** argv, int (*gameMain)(int, char**)) {
     return kLauncherUsageError;
   }
   std::string nandProblem;
-  if (!NandFolderUsable(options.nandRoot, &nandProblem)) {
+  std::string nandWarning;
+  if (!NandFolderUsable(options.nandRoot, &nandProblem, &nandWarning)) {
     Complain("%s", nandProblem.c_str());
     return kLauncherUsageError;
   }
+  if (!nandWarning.empty()) Complain("%s", nandWarning.c_str());
   NANDHostSetRoot(options.nandRoot.c_str());
   if (options.headless && !options.controlsFile.empty()) {
     Complain("--controls %s is not used: a headless run has no window",

@@ -948,10 +948,10 @@ TEST(LauncherTest, ADataFolderWithoutAResourceIndexIsRefusedNamingTheFolder) {
   std::filesystem::remove_all(dir);
 }
 
-// The internal memory's folder must be one the game can save into: a plain file, or a folder that
-// cannot be written, stops the launch with the usage status and a message naming it; a missing
-// folder is made.
-TEST(LauncherTest, AnInternalMemoryFolderTheGameCannotWriteIsRefusedNamingIt) {
+// The internal memory's folder must be a folder: a plain file stops the launch with the usage
+// status and a message naming it; a folder that cannot be written is used (the game reads the
+// saves it holds) with a warning naming it; a missing folder is made.
+TEST(LauncherTest, AnInternalMemoryFolderThatIsNoFolderIsRefusedAndOneNotWritableIsWarnedOf) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("tuks-nandcheck-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
@@ -976,7 +976,7 @@ TEST(LauncherTest, AnInternalMemoryFolderTheGameCannotWriteIsRefusedNamingIt) {
   for (const Case& c :
        {Case{file, kLauncherUsageError,
              "tuks: the internal-memory folder " + file + " is not a folder (--nand DIR"},
-        Case{readOnly, kLauncherUsageError,
+        Case{readOnly, 7,
              "tuks: the internal-memory folder " + readOnly + " cannot be written: "},
         Case{made, 7, ""}}) {
     SCOPED_TRACE(c.folder);
@@ -991,6 +991,10 @@ TEST(LauncherTest, AnInternalMemoryFolderTheGameCannotWriteIsRefusedNamingIt) {
       EXPECT_EQ(g_seenArgc, 1);
       EXPECT_TRUE(std::filesystem::is_directory(made));
       EXPECT_TRUE(std::filesystem::is_empty(made));
+    } else if (c.status != kLauncherUsageError) {
+      EXPECT_EQ(g_seenArgc, 1);
+      EXPECT_EQ(err.rfind(c.says, 0), 0u) << err;
+      EXPECT_NE(err.find("the game can load its saves but not save"), std::string::npos) << err;
     } else {
       EXPECT_EQ(g_seenArgc, 0);
       EXPECT_EQ(err.rfind(c.says, 0), 0u) << err;
