@@ -59,7 +59,7 @@ struct LongLife {
 };
 
 std::string Date(const cSimulator* simulator) {
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", int(simulator->GetGlobal(cSimulator::kYear)),
                 int(simulator->GetGlobal(cSimulator::kMonth)),
                 int(simulator->GetGlobal(cSimulator::kDay)));
@@ -161,9 +161,11 @@ TEST(HouseholdLivesForMonths, EveryDayHasInteractionsNoTreeErrorsAndTwoRunsGiveT
   // has made, which the first run moved on: two runs in one process number them apart. Two
   // processes save it alike, as the main road's two runs show.)
   EXPECT_EQ(second.save.size(), first.save.size());
-  for (const auto& [name, bytes] : first.save)
-    if (name.rfind("ObjM", 0) != 0)
+  for (const auto& [name, bytes] : first.save) {
+    if (name.rfind("ObjM", 0) != 0) {
       EXPECT_TRUE(second.save[name] == bytes) << name << " differs between two runs";
+    }
+  }
 }
 
 }  // namespace
