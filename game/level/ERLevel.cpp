@@ -20,8 +20,8 @@
 #include "game/level/EIStaticSubModel.h"
 #include "game/level/ELevelManager.h"
 #include "game/level/LevelReader.h"
-#include "game/level/lots/EMidLotInstance.h"
-#include "game/level/lots/MidLotObject.h"
+#include "game/level/EMidLotInstance.h"
+#include "game/level/MidLotObject.h"
 #include "game/world/EIWallPart.h"
 #include "platform/libc/libc.h"
 #include "platform/os/os.h"
@@ -156,6 +156,8 @@ void ERLevel::ForgetReadObjects() {
   m_legacySubModels.clear();
   m_priorityMap.clear();
   m_readNodes.clear();
+  m_readRootNode = nullptr;
+  for (auto& list : m_readLists) list.clear();
   for (MidLotObject* object : m_midLotObjects) delete object;
   m_midLotObjects.clear();
 }
@@ -231,7 +233,10 @@ ERLevel* ERLevel::AllocAndLoadLevel(EFile& file) {
     return nullptr;
   }
   auto* level = static_cast<ERLevel*>(root);
-  level->FinishRead();
+  if (!level->FinishRead()) {
+    level->SafeDelete();
+    return nullptr;
+  }
   return level;
 }
 
@@ -323,6 +328,8 @@ bool ERLevel::ReadBody(LevelReader& in, bool stream) {
   }
   m_levelInstanceCount = m_instanceCount;
   if (!ok || in.Failed()) return false;
+  // An old level's tree is walked and its objects counted once the structure is whole.
+  if (v <= 1) return true;
   return OwnsWholeStructure(in);
 }
 
@@ -462,11 +469,13 @@ bool ERLevel::ReadMask(LevelReader& in, BitArray2D*& mask) {
 }
 
 bool ERLevel::ReadBoundTree(LevelReader& in) {
+  // The nodes' own records come after the level's in the structure: the tree is walked once the
+  // whole structure has been read (FinishRead).
   EStorable* rootObject = in.Ref();
   if (in.Failed()) return false;
   if (rootObject != nullptr && !EBoundTreeNode::IsBoundTreeNode(rootObject)) return false;
-  std::vector<EInstance*> lists[2];
-  for (auto& list : lists) {
+  m_readRootNode = static_cast<EBoundTreeNode*>(rootObject);
+  for (auto& list : m_readLists) {
     const uint32_t count = in.U32();
     if (in.Failed() || count > uint32_t(kMaxInstances) || !in.Fits(count, kReferenceBytes))
       return false;
@@ -478,17 +487,9 @@ bool ERLevel::ReadBoundTree(LevelReader& in) {
     }
   }
   if (!ReadPriorityMap(in)) return false;
-  in.Ref();  // dropped
-  if (in.Failed()) return false;
-  if (rootObject != nullptr &&
-      !CollectBoundTree(static_cast<EBoundTreeNode*>(rootObject), 0)) {
-    return false;
-  }
-  for (auto& list : lists) {
-    for (EInstance* instance : list) {
-      if (!AppendReadInstance(instance)) return false;
-    }
-  }
+  // Read and dropped: only a null reference leaves no object without an owner.
+  if (in.Ref() != nullptr || in.Failed()) return false;
+  if (EStructureReadTable* table = in.Table()) m_readObjectCount = table->count;
   return true;
 }
 
@@ -549,11 +550,51 @@ bool ERLevel::OwnsWholeStructure(LevelReader& in) const {
 bool ERLevel::FinishRead() {
   if (!m_reading) return true;
   m_reading = false;
+  bool whole = true;
+  if (m_readVersion <= 1 && (m_readRootNode != nullptr || m_readObjectCount != 0)) {
+    // The leaves of the tree, depth first, then the two lists, each appended in order.
+    if (m_readRootNode != nullptr) whole = CollectBoundTree(m_readRootNode, 0);
+    for (auto& list : m_readLists) {
+      for (EInstance* instance : list) whole = whole && AppendReadInstance(instance);
+      list.clear();
+    }
+    m_readRootNode = nullptr;
+    m_levelInstanceCount = m_instanceCount;
+    std::vector<EInstance*> seen;
+    for (int i = 0; i < m_instanceCount;) {
+      EInstance* instance = m_instances[size_t(i)];
+      if (instance != nullptr && std::find(seen.begin(), seen.end(), instance) != seen.end()) {
+        // Named twice: the level keeps one entry, so that it is destroyed once.
+        m_instances.erase(m_instances.begin() + i);
+        --m_instanceCount;
+        whole = false;
+        continue;
+      }
+      if (instance != nullptr) seen.push_back(instance);
+      ++i;
+    }
+    m_levelInstanceCount = m_instanceCount;
+    if (seen.size() + m_readNodes.size() + 1 != m_readObjectCount) whole = false;
+    for (const auto& entry : m_priorityMap) {
+      if (entry.second != nullptr &&
+          std::find(seen.begin(), seen.end(), entry.second) == seen.end()) {
+        whole = false;
+      }
+    }
+    // A tree that does not account for every object of the structure leaves those objects
+    // without an owner: such data is refused (the objects the level holds go with it).
+    if (!whole) OSReport("level: an old level's tree does not hold its objects once each\n");
+  }
   for (EInstance* instance : m_instances)
     if (instance != nullptr) instance->SetLevel(this);
   for (EBoundTreeNode* node : m_readNodes) node->SafeDelete();
   m_readNodes.clear();
-  return true;
+  if (!whole) {
+    for (auto& entry : m_priorityMap)
+      if (entry.second != nullptr) entry.second->SetInPriorityMap(false);
+    m_priorityMap.clear();
+  }
+  return whole;
 }
 
 // ---- writing -------------------------------------------------------------------------------------
@@ -619,7 +660,10 @@ EStream& operator>>(EStream& stream, ERLevel*& level) {
               : nullptr;
   if (top) {
     if (level != nullptr) {
-      level->FinishRead();
+      if (!level->FinishRead()) {
+        level->SafeDelete();
+        level = nullptr;
+      }
     } else if (object != nullptr) {
       EInstance* instance = AsInstance(object);
       ERLevel* owner = instance != nullptr ? instance->GetReadLevel() : nullptr;
@@ -650,7 +694,10 @@ EFile& operator>>(EFile& file, ERLevel*& level) {
   if (object == nullptr) return file;
   if (object->IsDerivedFrom(&ERLevel::m_typeInfo)) {
     level = static_cast<ERLevel*>(object);
-    level->FinishRead();
+    if (!level->FinishRead()) {
+      level->SafeDelete();
+      level = nullptr;
+    }
     return file;
   }
   EInstance* instance = AsInstance(object);

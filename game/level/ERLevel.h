@@ -95,8 +95,8 @@ class ERLevel : public EResource {
   // The version-8 form, with level version 52.
   void Write(EStream& stream) override;
   // Run once the structure that held the level was read whole: the level takes its objects over
-  // (its instances enter it). False when the objects read cannot all be the level's (the level is
-  // then still the structure's: the caller destroys it).
+  // (an old level's tree is walked; its instances enter it). False when an old level's objects are
+  // not each the level's once: the caller then destroys the level.
   bool FinishRead();
   // True from the start of a read until FinishRead.
   bool IsReading() const { return m_reading; }
@@ -329,6 +329,9 @@ class ERLevel : public EResource {
   // a structure that fails destroys them itself.
   bool m_reading = false;
   std::vector<EBoundTreeNode*> m_readNodes;  // inner nodes of an old bound tree, freed once read
+  EBoundTreeNode* m_readRootNode = nullptr;  // an old level's tree, walked once read whole
+  std::vector<EInstance*> m_readLists[2];    // and its two instance lists
+  uint32_t m_readObjectCount = 0;            // the objects of the structure that held the level
 };
 
 // Level pointers as storable references.

@@ -10,7 +10,7 @@
 #include "game/level/BitArray2D.h"
 #include "game/level/EIStaticSubModel.h"
 #include "game/level/LevelTestSupport.h"
-#include "game/level/lots/MidLotObject.h"
+#include "game/level/MidLotObject.h"
 #include "engine/resource/EResourceManager.h"
 #include "tools/levelres/LevelWriter.h"
 
@@ -348,6 +348,68 @@ TEST(LevelFileTest, AnUnregisteredTypeKeyOrAShortFileFails) {
     EXPECT_EQ(level, nullptr) << cut;
     if (level != nullptr) level->SafeDelete();
   }
+}
+
+// Big-endian words of a hand-made stream.
+struct StreamBytes {
+  std::vector<uint8_t> b;
+  StreamBytes& U32(uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(v >> s));
+    return *this;
+  }
+  StreamBytes& U16(uint16_t v) {
+    b.push_back(uint8_t(v >> 8));
+    b.push_back(uint8_t(v));
+    return *this;
+  }
+  StreamBytes& Box() {
+    for (int i = 0; i < 6; ++i) U32(0);
+    return *this;
+  }
+  StreamBytes& End() {
+    b.push_back(0xB7);
+    return *this;
+  }
+};
+
+TEST(LevelFileTest, AnOldStreamLevelCollectsItsBoundTreeLeavesThenItsLists) {
+  // Objects: 0 the level (stream version 1), 1 and 2 bound-tree nodes, 3 to 5 instances.
+  StreamBytes s;
+  s.U32(6);
+  s.U32(LevelTypeKey("EStorable")).U16(0).U32(0);
+  s.U32(LevelTypeKey("EResource")).U16(1).U32(0);
+  s.U32(LevelTypeKey("EInstance")).U16(1).U32(0);
+  s.U32(LevelTypeKey("ERLevel")).U16(1).U32(1);
+  s.U32(LevelTypeKey("EBoundTreeNode")).U16(0).U32(2);
+  s.U32(LevelTypeKey("EIGameInstance")).U16(0).U32(3);
+  // The level: level version, three ints, the tree's root, two instance lists (the first names
+  // instance 5), an empty priority map, a dropped reference.
+  s.U32(30).U32(0).U32(0).U32(0).U32(2).U32(1).U32(6).U32(0).U32(0).U32(0).End();
+  // The root node: its left child is node 2, its right a leaf, instance 3.
+  s.Box().U32(0).U32(3).U32(4).End();
+  // Node 2: its left a leaf, instance 4.
+  s.Box().U32(2).U32(5).U32(0).End();
+  for (uint32_t id : {3u, 4u, 5u}) {
+    s.U32(id).U32(1).U32(0).U32(0xF | (id != 5 ? EInstance::kBoundTreeLeaf : 0u)).Box().End();
+  }
+  s.U32(0);
+  ERLevel* level = ReadLevelStream(s.b);
+  ASSERT_NE(level, nullptr);
+  ASSERT_EQ(level->GetNumInstances(), 3);
+  EXPECT_EQ(level->GetInstance(0)->GetId(), 4u);
+  EXPECT_EQ(level->GetInstance(1)->GetId(), 3u);
+  EXPECT_EQ(level->GetInstance(2)->GetId(), 5u);
+  EXPECT_EQ(level->GetPeakInstanceCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(level->GetInstance(i)->GetFlags() & EInstance::kBoundTreeLeaf, 0u);
+    EXPECT_EQ(level->GetInstance(i)->GetBoundTreeNode(), nullptr);
+  }
+  level->SafeDelete();
+  // The same objects in a level file: the file form has no bound trees.
+  std::vector<uint8_t> file = {0, 0, 0, 0};
+  file.insert(file.end(), s.b.begin(), s.b.end());
+  file.insert(file.end(), {0, 0, 0, 0});
+  EXPECT_EQ(LoadLevelBytes(file), nullptr);
 }
 
 TEST(OrderTableRecordTest, SetDefaultsKeepsTheLinkAndTheSortKeys) {

@@ -1,6 +1,6 @@
 #include "game/level/WallPostCollection.h"
 
-#include "game/level/lots/EMidLotInstance.h"
+#include "game/level/EMidLotInstance.h"
 
 void WallPostStorage::SetRectangle(uint8_t x, uint8_t y, uint8_t width, uint8_t height) {
   m_originX = x;

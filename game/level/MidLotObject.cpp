@@ -1,6 +1,6 @@
-#include "game/level/lots/MidLotObject.h"
+#include "game/level/MidLotObject.h"
 
-#include "game/level/lots/EMidLotInstance.h"
+#include "game/level/EMidLotInstance.h"
 
 MidLotObject::MidLotObject() : m_modelIds(1), m_datasetIds(1) {}
 

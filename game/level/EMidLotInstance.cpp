@@ -1,4 +1,4 @@
-#include "game/level/lots/EMidLotInstance.h"
+#include "game/level/EMidLotInstance.h"
 
 #include "base/memory/QvHeap.h"
 

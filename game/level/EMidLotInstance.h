@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "game/level/EInstance.h"
-#include "game/level/lots/MidLotObject.h"
+#include "game/level/MidLotObject.h"
 
 class ERC;
 class ERModel;
