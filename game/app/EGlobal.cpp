@@ -638,6 +638,8 @@ void EGlobal::SetCurHouse(int32_t lot) {
   delete m_ownedHouse;
   m_ownedHouse = new EHouse();
   m_ownedHouse->SetLotNum(lot);
+  // The rendered world of the lot and its surroundings.
+  m_ownedHouse->TakeLevel("Global");
   m_curHouse = m_ownedHouse;
   // PENDING(EHouse): the root at the house origin with its options, then the town progression
   // manager's post-load. The new root's town layout holds the lot, of the kind the world's lot

@@ -34,6 +34,7 @@
 #include "game/app/GameSound.h"
 #include "game/app/GameUi.h"
 #include "game/app/PlayerCheats.h"
+#include "game/level/ELevelManager.h"
 #include "game/level/streaming/StreamerMgr.h"
 #include "game/level/streaming/ViewableRegionMgr.h"
 #include "game/simulator/files/NghResFile.h"
@@ -213,7 +214,7 @@ void ETuksApp::Init() {
   InitManagerArcOffsets1();
   const int language = GetDefaultLanguage();
   if (GetGameUi().setLanguage) GetGameUi().setLanguage(language);
-  // PENDING(ERLevel): the level resource manager is initialised under "levels" here.
+  _levelman.Init("levels");
   InitManagerArcOffsets2();
   if (GetGameUi().loadLoadingScreenResources) GetGameUi().loadLoadingScreenResources();
   if (_globals.GetWhiteLineShader() == nullptr &&
@@ -460,7 +461,7 @@ void ETuksApp::Shutdown() {
   }
   delete m_window;
   m_window = nullptr;
-  // PENDING(ERLevel): the level resource manager shuts down here.
+  if (_levelman.IsEnabled()) _levelman.Shutdown();
   if (m_streamerMgr != nullptr) m_streamerMgr->Shutdown();
   delete m_streamerMgr;
   m_streamerMgr = nullptr;

@@ -21,8 +21,10 @@ bool EffectsPreRenderVisitor::Visit(Effects::FastParticleEmitter& emitter) {
   const EVec3 position = SortPosition(emitter);
   entry.position = &position;
   entry.sortGroup = params.sortValue;
-  // PENDING(EInstance): the entry's instance is a placeholder record of the visitor, so that the
-  // level sets an alpha of 1 before the callback.
+  // The entry's instance is a placeholder of the visitor's, so that the level sets an alpha of 1
+  // before the callback.
+  static EIGameInstance s_placeholder;
+  entry.instance = &s_placeholder;
   entry.callback = &GameEffectsManager::RenderCB;
   ERLevel* level = _pEngine != nullptr ? _pEngine->GetCurrentLevel() : nullptr;
   if (level == nullptr) return false;

@@ -50,6 +50,7 @@
 #include "tools/fuzzseeds/SaveStreamRecord.h"
 #include "tools/gfxres/GraphicsFuzzSeeds.h"
 #include "tools/gfxres/ModelWriter.h"
+#include "tools/levelres/LevelWriter.h"
 #include "tools/gxtex/GXTexEncoder.h"
 #include "tools/homebutton/HomeButtonFiles.h"
 #include "tools/houseres/HouseRecordWriter.h"
@@ -1170,6 +1171,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"kelgeometry", KelGeometrySeeds},
     {"kelmovie", KelMovieSeeds},
     {"languagefiles", LanguageFileSeeds},
+    {"level", LevelFuzzSeeds},
     {"lotdatasets", LotDatasetSeeds},
     {"lzss", LzssSeeds},
     {"modelnodes", ModelNodeSeeds},

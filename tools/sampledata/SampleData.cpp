@@ -31,6 +31,7 @@
 #include "tools/sampledata/SampleSounds.h"
 #include "tools/sampledata/SampleTexts.h"
 #include "tools/sampledata/SampleWorldTables.h"
+#include "tools/levelres/SampleGlobalLevel.h"
 
 namespace {
 
@@ -390,6 +391,7 @@ std::vector<SampleResource> SampleResources() {
   SampleFont(&out);
   SampleQuickdata(&out);
   SampleWorldTables::AddResources(&out);
+  for (LevelResource& r : GlobalLevelResources()) out.push_back({r.type, r.name, std::move(r.bytes)});
   SampleObjectCatalogue(&out);
   for (const char* name : kSampleDatasets) {
     DatasetWriter dataset;
