@@ -190,7 +190,7 @@ end
 }
 
 // A removed clip that nothing else holds is gone at once: a placement of its name in the same
-// step makes a new clip, which has none of the old one's variables.
+// step makes a new clip, which has none of the old one's variables nor the turn a script gave it.
 TEST_F(KelStageTest, APlacementOfARemovedNameThatNothingHoldsMakesANewClip) {
   Add("tuk_replace", R"(
 movie period:10
@@ -202,6 +202,8 @@ timeline
     place depth:1 char:1 name:"tuk"
     action
       Push str:"tuk.mood" str:"sleepy"
+      SetVariable
+      Push str:"tuk._rotation" int:30
       SetVariable
     end
   frame
@@ -216,12 +218,15 @@ end
   ASSERT_NE(level, nullptr);
   ASSERT_NE(At(level, 1), nullptr);
   EXPECT_EQ(Member(At(level, 1), "mood"), "sleepy");
+  EXPECT_EQ(At(level, 1)->GetProceduralProperty(KelCIH::kPropertyRotation), 30.0f);
   KelUpdate(10, -1);
   EXPECT_EQ(Frame(level), 1);
   KelCIH* tuk = At(level, 1);
   ASSERT_NE(tuk, nullptr);
   EXPECT_TRUE(tuk->getIsDefined());
   EXPECT_EQ(Member(tuk, "mood"), "(none)") << "the removed clip came back";
+  EXPECT_EQ(tuk->GetProceduralProperty(KelCIH::kPropertyRotation), 0.0f)
+      << "the removed clip came back";
   EXPECT_FALSE(tuk->IsInRemList());
 }
 
