@@ -15,6 +15,7 @@
 #include "game/app/EGlobal.h"
 #include "game/app/EMemoryMeterWin.h"
 #include "game/app/GameData.h"
+#include "game/app/GameSound.h"
 #include "game/app/GameUi.h"
 #include "game/app/OptionsRecon.h"
 #include "game/simulator/files/NghResFile.h"
@@ -429,18 +430,29 @@ struct LiveModeObjects {
   std::vector<std::unique_ptr<cXObject>> made;
 };
 
-// 60 objects take two calls (51, then 9); the second finishes the quit.
+// 60 objects take two calls (51, then 9); the second finishes the quit, which silences every
+// sound and then puts the sound player in its quitting mode (3).
 TEST_F(LiveModeTest, QuittingWithSixtyObjectsTakesTwoCalls) {
+  static std::string s_sounds;
+  s_sounds.clear();
+  const GameSound savedSound = GetGameSound();
+  GameSound sound = savedSound;
+  sound.quietAll = [] { s_sounds += "quiet "; };
+  sound.setGameMode = [](int32_t mode) { s_sounds += "mode " + std::to_string(mode) + " "; };
+  SetGameSound(sound);
   LiveModeObjects objects(60);
   ASSERT_EQ(LiveModeObjects::Listed(), 60);
   _gd.SetLeavingLevel(true);
   EXPECT_FALSE(m_live->QuitToMainMenu());
   EXPECT_EQ(LiveModeObjects::Listed(), 9);
   EXPECT_FALSE(_gd.IsBackToMenu());
+  EXPECT_EQ(s_sounds, "");
   EXPECT_TRUE(m_live->QuitToMainMenu());
   EXPECT_EQ(LiveModeObjects::Listed(), 0);
   EXPECT_TRUE(_gd.IsBackToMenu());
   EXPECT_FALSE(_gd.IsLeavingLevel());
+  EXPECT_EQ(s_sounds, "quiet mode 3 ");
+  SetGameSound(savedSound);
 }
 
 // An object that a kill leaves at the head of the list does not hold the quit for ever.
