@@ -149,13 +149,29 @@ TEST_F(LiveModeTest, TheLotInitialisesThroughStage34AndLiveModeThenRunsItsFrames
     EXPECT_TRUE(m_live->IsCameraHold());
     // No house record is loaded: its contents fail to load, which is reported, and the
     // initialisation goes on.
+    // Every sound is silenced when the level's global data is asked for (stage 4) and again, with
+    // sound switched off, once it is in (stage 5).
+    static LiveModeInitState* s_init = nullptr;
+    static std::string s_sounds;
+    s_init = static_cast<LiveModeInitState*>(
+        m_flow.FindStateById(TheTuksStateMachine::kLiveModeInit));
+    ASSERT_NE(s_init, nullptr);
+    s_sounds.clear();
+    const GameSound savedSound = GetGameSound();
+    GameSound sound = savedSound;
+    sound.quietAll = [] { s_sounds += "quiet " + std::to_string(s_init->GetStage()) + ", "; };
+    sound.enableSound = [](bool on) {
+      s_sounds += std::string(on ? "on " : "off ") + std::to_string(s_init->GetStage()) + ", ";
+    };
+    SetGameSound(sound);
     ::testing::internal::CaptureStdout();
     const bool initialised = FramesUntilInitialised();
     const std::string report = ::testing::internal::GetCapturedStdout();
+    SetGameSound(savedSound);
     ASSERT_TRUE(initialised);
     EXPECT_NE(report.find("the contents of house 1 did not load"), std::string::npos) << report;
-    auto* init = static_cast<LiveModeInitState*>(
-        m_flow.FindStateById(TheTuksStateMachine::kLiveModeInit));
+    EXPECT_NE(s_sounds.find("quiet 4, quiet 5, off 5, "), std::string::npos) << s_sounds;
+    auto* init = s_init;
     EXPECT_EQ(init->GetStage(), LiveModeInitState::kLastStage + 1);
     EXPECT_STREQ(GameData::GetLastStageEndLabel(), "Continue");
     EXPECT_FALSE(m_live->IsCameraHold());

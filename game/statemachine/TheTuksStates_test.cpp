@@ -382,21 +382,28 @@ class StartScreenAudio : public EAudio {
 };
 
 // With sound on, the start screen plays the theme music at the options' music volume (a
-// percentage).
+// percentage); with sound off it plays nothing.
 TEST_F(TheTuksStatesTest, TheStartScreenPlaysTheThemeAtTheOptionsMusicVolume) {
   const bool soundBefore = _globals.GetCheatRecord().enable_sound;
   const bool hadOptions = _globals.GetOptions() != nullptr;
   if (!hadOptions) _globals.ReplaceOptions(new OptionsRecon());
   const int8_t volumeBefore = _globals.GetOptions()->GetMusicVolume();
-  _globals.GetCheatRecord().enable_sound = true;
   _globals.GetOptions()->SetMusicVolume(40);
-  {
+  for (const bool sound : {false, true}) {
+    _globals.GetCheatRecord().enable_sound = sound;
     StartScreenAudio audio;
     m_flow.SetNextState(TheTuksStateMachine::kStartScreen, 0.0f);
     Frame();
     ASSERT_EQ(m_flow.GetCurStateId(), TheTuksStateMachine::kStartScreen);
-    EXPECT_EQ(audio.played, std::vector<uint32_t>{EPMDesc("mu_Theme", true).m_id});
-    EXPECT_FLOAT_EQ(audio.volume, 0.4f);
+    if (sound) {
+      EXPECT_EQ(audio.played, std::vector<uint32_t>{EPMDesc("mu_Theme", true).m_id});
+      EXPECT_FLOAT_EQ(audio.volume, 0.4f);
+    } else {
+      EXPECT_TRUE(audio.played.empty());
+      EXPECT_FLOAT_EQ(audio.volume, -1.0f);  // never set
+    }
+    m_flow.SetNextState(TheTuksStateMachine::kLicense, 0.0f);
+    Frame();
   }
   _globals.GetOptions()->SetMusicVolume(volumeBefore);
   if (!hadOptions) _globals.ReplaceOptions(nullptr);
