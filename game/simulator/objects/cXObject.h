@@ -611,6 +611,9 @@ class cXObject : public TreeTuk {
   // Acts on an answered dialog before each tick; a world object has nothing to do (a person acts on
   // its own kinds of dialog).
   virtual void ProcessDialogValue() {}
+  // A person takes the room under it as its current room after the rooms changed; other objects
+  // keep no current room.
+  virtual void UpdateCurrentRoom() {}
   static bool sbModalDialogDisplayed;
   static int overrideDialogReturnCode;
   static void SetOverrideDialogReturnCode(TreeReturnCode code);

@@ -8,7 +8,11 @@
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/objects/FindGoodLocationParams.h"
+#include "game/simulator/objects/GameFlowService.h"
+#include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/House.h"
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
@@ -66,6 +70,34 @@ void cXPerson::ChangeCurrentLot(AbstractLot* to, AbstractLot* from) {
       moodlets->RemoveElement(moodlet);
   }
   ApplyEnvironmentEffects(false);
+}
+
+bool cXPerson::IsSelectableByPlayer() const {
+  if (!IsInWorld()) return false;
+  cXObject* selected = GetGameFlowService()->GetSelectedPerson();
+  if (selected != nullptr) {
+    const Neighbor* theirs = selected->GetNeighbor();
+    const Family* mine = m_neighbor != nullptr ? m_neighbor->GetFamily() : nullptr;
+    const Family* other = theirs != nullptr ? theirs->GetFamily() : nullptr;
+    return mine != nullptr && other != nullptr && mine->GetNumber() == other->GetNumber();
+  }
+  House* house = GetHouse();
+  return house != nullptr && house->IsResident(const_cast<cXPerson*>(this));
+}
+
+bool cXPerson::IsAutonomous() const {
+  if (!IsSelected()) return true;
+  const PresentationHooks& hooks = cXObject::sPresentationHooks;
+  // No direct control yet: the selected person lives by itself.
+  if (hooks.directInteractor == nullptr) return true;
+  return hooks.directInteractor(0) == PresentationHooks::kDirectAutonomous;
+}
+
+bool cXPerson::LivesInSelectedPersonHome() const {
+  cXObject* selected = GetGameFlowService()->GetSelectedPerson();
+  if (selected == nullptr || !selected->IsPerson()) return false;
+  const AbstractLot* home = GetHomeLot();
+  return home != nullptr && home == static_cast<const cXPerson*>(selected)->GetHomeLot();
 }
 
 AbstractLot* cXPerson::GetHomeLot() const {
