@@ -447,7 +447,10 @@ TEST(MainRoadTest, TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn) {
 
   const std::vector<RoadReport> reports = RoadReports(RoadReadFile(dir + "/out/interactions.log"));
   ASSERT_FALSE(reports.empty());
-  EXPECT_EQ(reports.front().time, "2010-01-01 06:30");
+  // The household moved in when the sample game began (06:30): for its first 20 game minutes it
+  // explores its new home (the Tuks' own explore entry, which the sample Tuks leave out), and
+  // from then on it uses its furniture.
+  EXPECT_EQ(reports.front().time, "2010-01-01 06:50");
   // Per Tuk and need: the value at the end of the last interaction for it; what fell between two
   // interactions and what an interaction raised.
   std::map<std::pair<int, uint32_t>, int> lastEnd, lastStart;

@@ -824,6 +824,43 @@ Seeds ObjectSaveSeeds() {
   return seeds;
 }
 
+// The catalogue's records as the fuzz target reads them: the length of the type attributes, the
+// type attributes, then one person made by the player (an adult, a baby), as the target's
+// catalogue saves them.
+Seeds FolderRecordSeeds() {
+  Seeds seeds;
+  ObjectSaveWorld world;
+  ObjectFolder& folder = *world.Folder();
+  std::unique_ptr<ObjectModule> objects = world.NewObjects();
+  cXObject* table = objects->ConstructObject(world.Selector(ObjectSaveWorld::kTableGUID), nullptr);
+  objects->AddObject(table, 0, true);
+  table->Initialize();
+  table->SetStaticAttr(0, 31);
+  table->SetStaticAttr(2, -7);
+  auto bytes = [](NghResFile& file, uint32_t type, short id) {
+    Memory::HandleNode* h = file.GetByID(type, id, nullptr);
+    if (h == nullptr) return std::vector<uint8_t>();
+    const auto* p = static_cast<const uint8_t*>(Memory::HLock(h));
+    return std::vector<uint8_t>(p, p + Memory::HGetSize(h));
+  };
+  NghResFile attributesFile;
+  folder.Save(&attributesFile);
+  const std::vector<uint8_t> attributes = bytes(attributesFile, MakeReconTag('T', 'A', 'T', 'T'), 1);
+  for (bool baby : {false, true}) {
+    folder.CreateNewUserSelector(baby);
+    NghResFile usersFile;
+    folder.SaveUserData(&usersFile);
+    folder.DeleteUserSelectors();
+    const std::vector<uint8_t> user = bytes(usersFile, MakeReconTag('U', 's', 'e', 'r'), 1);
+    std::vector<uint8_t> seed = {uint8_t(attributes.size() >> 8), uint8_t(attributes.size())};
+    seed.insert(seed.end(), attributes.begin(), attributes.end());
+    seed.insert(seed.end(), user.begin(), user.end());
+    seeds.push_back(seed);
+  }
+  world.MakeCurrent(nullptr);
+  return seeds;
+}
+
 // Pictures as the save stream packs them: with the present flag, before it, and without a picture.
 Seeds ThumbnailSeeds() {
   std::vector<uint8_t> absent = savefile::WriteThumbnailPicture(226, 1);
@@ -1199,6 +1236,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"effectsemitter", EffectsEmitterSeeds},
     {"effectssequencer", EffectsSequencerSeeds},
     {"familyrecord", FamilyRecordSeeds},
+    {"folderrecords", FolderRecordSeeds},
     {"font", FontFuzzSeeds},
     {"gametables", GameTablesSeeds},
     {"globalindex", GlobalIndexSeeds},

@@ -16,6 +16,7 @@
 #include "game/simulator/persons/AlarmManager.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/House.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/PassiveInfluenceSystem.h"
 #include "game/simulator/social/RelationshipManager.h"
@@ -278,8 +279,9 @@ bool cSimulator::SimulateOneTick() {
 }
 
 void cSimulator::CheckForGameTimeChangeThresholds(bool hourChanged, bool dayChanged) {
-  // PENDING(House): on a day change the house computes and stores its lot data.
-  (void)dayChanged;
+  if (dayChanged) {
+    if (House* house = GetHouse()) house->ComputeAndStoreLotData();
+  }
   if (hourChanged && ComputeTimeOfDay() != m_globals[kTimeOfDay]) {
     m_globals[kTimeOfDay] = static_cast<short>(ComputeTimeOfDay());
     GlobalDispatch(kCmdTimeOfDayChanged, 0);
