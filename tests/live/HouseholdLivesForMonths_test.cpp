@@ -93,6 +93,9 @@ void Live(int days, LongLife* life) {
   s_lines = &life->lines;
   SetInteractionReporter(&CollectLine);
   const int status = home.Run([&] {
+    // The load draws random numbers too (the liking the partners' relationship is given), so each
+    // run starts from the same seed.
+    clib::srand(2010);
     ASSERT_TRUE(home.EnterLiveMode(&error)) << error;
     // Live mode's first frames finish the lot's loading; the simulator then runs.
     for (int i = 0; i < 120; ++i) home.Frame();
