@@ -65,18 +65,28 @@ TEST_F(PersonLotTest, TheOutfitMirrorsTheDressSet) {
 }
 
 TEST_F(PersonLotTest, TheRigIsInitialisedOnlyWhenItChanges) {
+  // A person's controller has a person's tracks from its construction on.
+  EAnimController& controller = tuk->GetAnimController();
+  EXPECT_TRUE(controller.HasTracks());
+  EXPECT_EQ(controller.GetMainTrackCount(), 6);
+  EXPECT_EQ(controller.GetOverlayTrackCount(), 9);
   Neighbor child(Neighbor::kChild);
   tuk->SetNeighbor(&child);
+  controller.SetGlobalSpeed(3.0f);
   tuk->DoInitializeAnimations();
   EXPECT_EQ(tuk->GetAnimRigInits(), 1);
   EXPECT_EQ(tuk->GetAnimRigID(), EResourceManager::CalcId("CURIG_CONSOLE", true));
   EXPECT_FLOAT_EQ(tuk->GetAnimGlobalSpeed(), 1.0f);
+  EXPECT_FLOAT_EQ(controller.GetGlobalSpeed(), 1.0f);
+  EXPECT_TRUE(controller.HasTracks());
   tuk->DoInitializeAnimations();
   EXPECT_EQ(tuk->GetAnimRigInits(), 1);
   EXPECT_FLOAT_EQ(tuk->GetAnimGlobalSpeed(), 1.0f);
   tuk->DoShutdownAnimations();
+  EXPECT_FALSE(controller.HasTracks());
   tuk->DoInitializeAnimations();
   EXPECT_EQ(tuk->GetAnimRigInits(), 2);
+  EXPECT_TRUE(controller.HasTracks());
   tuk->SetNeighbor(&record);
 }
 
