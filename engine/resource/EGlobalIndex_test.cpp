@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DataFault.h"
 #include "engine/resource/EFolder.h"
 #include "engine/resource/EIndexBlock.h"
 #include "platform/dvd/DVDTestDisc.h"
@@ -156,17 +157,28 @@ TEST_F(GlobalIndexTest, ShortOrCorruptFilesAreRejectedWhole) {
       {"new-form count near 2^32", patched(texturesBlock + 4, 0x15555556u)},
       {"old-form count beyond its block", patched(modelsBlock, 3)},
   };
+  // Each rejection is reported once as a data fault naming the file.
+  static std::vector<std::string> s_faults;
+  const DataFaultReporter savedReporter = GetDataFaultReporter();
+  SetDataFaultReporter([](const char* message) { s_faults.push_back(message); });
   for (const auto& c : cases) {
     DVDTestDisc disc;
     disc.Write(GlobalIndexWriter::IndexFileName(0), c.bytes);
     disc.Write(GlobalIndexWriter::IndexFileName(1), w.WriteIndexFile(1));
     EGlobalIndex index;
+    s_faults.clear();
     EXPECT_EQ(1, index.Allocate()) << c.name;
+    ASSERT_EQ(s_faults.size(), 1u) << c.name;
+    EXPECT_NE(s_faults[0].find("the resource index "), std::string::npos) << s_faults[0];
+    EXPECT_NE(s_faults[0].find(GlobalIndexWriter::IndexFileName(0)), std::string::npos)
+        << s_faults[0];
+    EXPECT_NE(s_faults[0].find(" fails its checks: "), std::string::npos) << s_faults[0];
     EXPECT_EQ(nullptr, index.GetFolder(0)) << c.name;
     EXPECT_EQ(nullptr, index.GetIndexPointer("models")) << c.name;
     EXPECT_EQ((Position{9999, 9}), Lookup(index, "textures", 10))
         << c.name;  // the second file still serves
   }
+  SetDataFaultReporter(savedReporter);
   // A file with trailing bytes after its folder is whole.
   std::vector<uint8_t> trailing = good;
   trailing.push_back(0);

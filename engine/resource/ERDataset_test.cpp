@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/core/DataFault.h"
 #include "engine/resource/DataResourceTestFile.h"
 #include "engine/resource/EBinaryManager.h"
 #include "engine/resource/EDatasetManager.h"
 #include "engine/resource/ERBinary.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "platform/dvd/DVDHost.h"
 #include "tools/dataresources/BinaryWriter.h"
 #include "tools/dataresources/DatasetWriter.h"
 
@@ -91,6 +94,42 @@ TEST_F(DatasetTest, LoadsEachEntryThroughItsManagerAndSkipsUnknownTypesExactly) 
     EXPECT_FALSE(_binaryman.IsLoaded(Id("BLOB")));
     _datasetman.DelRef(static_cast<EResource*>(nullptr), EResourceManager::kDelRefNormal);
   });
+}
+
+// The data sets' archive is one the game's flow waits on: when the index lists it and the disc
+// cannot give it, that is reported once as a data fault naming it. An archive of no resources in
+// the index is not waited on and not reported.
+TEST_F(DatasetTest, AListedArchiveTheDiscLacksIsReportedOnce) {
+  static std::vector<std::string> s_faults;
+  const DataFaultReporter savedReporter = GetDataFaultReporter();
+  SetDataFaultReporter([](const char* message) { s_faults.push_back(message); });
+  for (const bool listed : {true, false}) {
+    DataResourceTestFiles files;
+    if (listed) {
+      files.AddType("datasets", {{"BUNDLE", Bundle().Write("BUNDLE")}});
+    }
+    files.AddType("testres", {});
+    files.AddType("binaries", {});
+    ASSERT_TRUE(files.WriteIndex());
+    const std::string archive = DVDHostGetRoot() + "/" + ArchiveWriter::ArchiveName("datasets");
+    std::filesystem::remove(archive);
+    s_faults.clear();
+    const int status = RunWithLoader([&] {
+      restest::ManagerScope datasets(_datasetman, "datasets");
+      EXPECT_EQ(_datasetman.GetArchiveFile(), nullptr);
+      EXPECT_EQ(_datasetman.GetArchiveFile(), nullptr);
+      _datasetman.Shutdown();
+    });
+    EXPECT_EQ(status, 0);
+    if (listed) {
+      ASSERT_EQ(s_faults.size(), 1u);
+      EXPECT_NE(s_faults[0].find(ArchiveWriter::ArchiveName("datasets")), std::string::npos)
+          << s_faults[0];
+    } else {
+      EXPECT_TRUE(s_faults.empty()) << s_faults[0];
+    }
+  }
+  SetDataFaultReporter(savedReporter);
 }
 
 TEST_F(DatasetTest, AnEntryAlreadyLoadedIsReferencedAndItsBytesPassedOver) {

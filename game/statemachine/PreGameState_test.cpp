@@ -27,6 +27,7 @@
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
 #include "game/statemachine/StateMachineManager.h"
+#include "game/statemachine/StateMachineTestAudio.h"
 #include "game/statemachine/TheTuksStates.h"
 #include "game/world/EHouse.h"
 #include "platform/dvd/DVDHost.h"
@@ -344,12 +345,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PreGameDefaultTownCase{"neighbourhood damaged", true, 3, false},
                       PreGameDefaultTownCase{"house damaged", true, 5, true}));
 
-// The quick new game with a family 1 that has no member: the default neighbourhood loads again
-// even though it is in, one person is made, takes the start lot in its data and is selected, and
-// the family moves into the start lot.
+// The quick new game with a family 1 that has no member: the menu's music stops, the default
+// neighbourhood loads again even though it is in, one person is made, takes the start lot in its
+// data and is selected, and the family moves into the start lot.
 TEST_F(PreGameTest, TheQuickNewGameMakesAndSelectsAPersonForAnEmptyFamily) {
   Run([this] {
     ToMainMenu();
+    RecordingTestAudio audio;
     ETuksApp::SetStartLot(3);
     StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_LIVE);
     ASSERT_TRUE(FramesUntil(TheTuksStateMachine::kInLevelStory, 60));
@@ -370,6 +372,7 @@ TEST_F(PreGameTest, TheQuickNewGameMakesAndSelectsAPersonForAnEmptyFamily) {
     EXPECT_EQ(primary->GetNeighborPersonData(ZarqModeNewGameState::kHomeLotEntry), 3);
     EXPECT_EQ(_gd.GetInitialTukSelection(), primary->GetID());
     EXPECT_TRUE(_globals.HasEnteredHouse());
+    EXPECT_GE(audio.stops, 1);
     m_loading.LoadFinishedNow();
   });
 }

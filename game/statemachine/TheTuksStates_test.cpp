@@ -10,7 +10,6 @@
 
 #include "engine/core/EControllerManager.h"
 #include "engine/core/EEngine.h"
-#include "engine/ngc/EAudio.h"
 #include "engine/ngc/EController.h"
 #include "game/app/EGlobal.h"
 #include "game/app/ETuksApp.h"
@@ -21,6 +20,7 @@
 #include "game/statemachine/LoadingScreenStateMachine.h"
 #include "game/statemachine/StateMachineManager.h"
 #include "game/statemachine/StateMachineScreens.h"
+#include "game/statemachine/StateMachineTestAudio.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/os/OSHost.h"
 
@@ -348,39 +348,6 @@ TEST_F(TheTuksStatesTest, TheHealthNoticeTakesAButtonFromOneAndAHalfSeconds) {
   EXPECT_TRUE(FramesUntil(TheTuksStateMachine::kNunchuckRequired, 4));
 }
 
-// An audio device that keeps the music it was asked to play and its volume.
-class StartScreenAudio : public EAudio {
- public:
-  void InitAudio() override {}
-  void Shutdown() override {}
-  void Update() override {}
-  void Flush(bool) override {}
-  void AddEvent(QV_EVENT, EMsgQueue&, unsigned int) override {}
-  void RemoveEvent(QV_EVENT, EMsgQueue&, unsigned int) override {}
-  void PlayMusic(const EPMDesc& desc) override { played.push_back(desc.m_id); }
-  void StopMusic() override {}
-  void PauseMusic() override {}
-  void ResumeMusic() override {}
-  void SetMusicVolume(float v) override { volume = v; }
-  float GetMusicVolume() override { return volume; }
-  void SetMusicPan(float) override {}
-  float GetMusicPan() override { return 0; }
-  void SetMusicSpan(float) override {}
-  float GetMusicSpan() override { return 0; }
-  bool IsPlayingMusic() override { return !played.empty(); }
-  EVoice* AudioAllocVoice() override { return nullptr; }
-  void FreeVoice(EVoice*) override {}
-  void AudioBindVoice(EVoice*, unsigned int) override {}
-  void UnbindVoice(EVoice*) override {}
-  void GetVoiceState(EVoice*, EVoiceDesc&) override {}
-  void SetVoiceState(EVoice*, const EVoiceDesc&) override {}
-  unsigned int GetIndexFromVoice(EVoice*) override { return 0; }
-  EVoice* GetVoiceFromIndex(unsigned char) override { return nullptr; }
-
-  std::vector<uint32_t> played;
-  float volume = -1.0f;
-};
-
 // With sound on, the start screen plays the theme music at the options' music volume (a
 // percentage); with sound off it plays nothing.
 TEST_F(TheTuksStatesTest, TheStartScreenPlaysTheThemeAtTheOptionsMusicVolume) {
@@ -391,7 +358,7 @@ TEST_F(TheTuksStatesTest, TheStartScreenPlaysTheThemeAtTheOptionsMusicVolume) {
   _globals.GetOptions()->SetMusicVolume(40);
   for (const bool sound : {false, true}) {
     _globals.GetCheatRecord().enable_sound = sound;
-    StartScreenAudio audio;
+    RecordingTestAudio audio;  // in place of the program's device until the end of the round
     m_flow.SetNextState(TheTuksStateMachine::kStartScreen, 0.0f);
     Frame();
     ASSERT_EQ(m_flow.GetCurStateId(), TheTuksStateMachine::kStartScreen);

@@ -114,6 +114,7 @@ TEST(RunTest, LeavingCallsEndTheRunWithTheirStatusAfterTheExitHook) {
     EXPECT_FALSE(after) << c.name;
   }
   EXPECT_EQ(OSGetResetCode(), 0x80000005u);
+  EXPECT_STREQ(OSHostLaunchedProgram(), "mplr.dol");  // the program the launch asked for
 }
 
 TEST(RunTest, ThreadsStillAliveAtTheEndNeverRunAgainAndTheirRecordsAreNotThreadsOfTheNextRun) {

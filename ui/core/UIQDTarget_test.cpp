@@ -140,6 +140,10 @@ TEST_F(UIQDTargetTest, MoviesReadTextsThroughTheRouter) {
   EXPECT_EQ(QDText(UIQDTarget::GetQuickdataText("qd:HUDStrings:f:HelloKey")),
             u"Hello {1.x} and <money>");
   EXPECT_EQ(UIQDTarget::GetQuickdataText("qd:Other:f:HelloKey"), nullptr);
+  // A house-data key is a house's name: found, and the fixed empty text.
+  const unsigned short* house = UIQDTarget::GetQuickdataText("qd:HouseData:f:house 01");
+  ASSERT_NE(house, nullptr);
+  EXPECT_EQ(house[0], 0);
   // A 200-character key is cut to 127 and finds nothing: the text reads as the cut key.
   std::string longKey = "qd:NewUIStrings:f:" + std::string(200, 'k');
   char* cut = target.GetVariable(longKey.c_str());
