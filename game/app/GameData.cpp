@@ -22,7 +22,9 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/objects/ObjectModule.h"
 #include "game/statemachine/EGameStateMan.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
 #include "game/statemachine/StateMachineFlow.h"
@@ -190,6 +192,15 @@ void GameData::PlayerEnterHouse() {
     m_initialSelection = primary != nullptr ? primary->GetID() : 0;
   }
   _globals.SetEnteredHouse(true);
+}
+
+void GameData::SetInitialTukSelectionFromSimulator() {
+  const cSimulator* simulator = GetSimulator();
+  const ObjectModule* objects = GetObjectModule();
+  if (simulator == nullptr || objects == nullptr) return;
+  cXObject* object = objects->GetObjectFromID(simulator->GetGlobal(cSimulator::kSelectedPerson));
+  if (object != nullptr && object->IsPerson())
+    m_initialSelection = static_cast<cXPerson*>(object)->GetNeighborID();
 }
 
 void GameData::GotoLiveMode() {

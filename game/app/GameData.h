@@ -112,6 +112,9 @@ class GameData {
   void PlayerEnterHouse();
   void SetInitialTukSelection(int32_t id) { m_initialSelection = id; }
   int32_t GetInitialTukSelection() const { return m_initialSelection; }
+  // The person whose object ID is simulator global 3, when there is one, becomes the initial
+  // selection (its record ID).
+  void SetInitialTukSelectionFromSimulator();
   void SetSelectedFamily(int32_t number) { m_selectedFamily = number; }
   int32_t GetSelectedFamily() const { return m_selectedFamily; }
 

@@ -17,6 +17,7 @@ class GameFlowLinks : public GameFlowService {
   bool IsAuthorMode() override;
   int GetSelectedFamilyNumber() override;
   void SetInitialTukSelection(int32_t neighborID) override;
+  int32_t GetInitialTukSelection() override;
   void SetQuitToMainMenu() override;
   void SetPauseMenuLockout(bool on) override;
   void ToggleFireCodeOverride() override;

@@ -319,11 +319,11 @@ void H2DTarget::Update() {
     } else {
       m_startUp = kStartUpDone;
       if (cSimulator* simulator = GetSimulator()) simulator->ReleasePause();
-      // PENDING(ObjectModule): the speed controls are enabled here (EnableSpeedControls(true))
-      // once live mode selects the player's Tuk (SelectPlayerTuks). Without a selected Tuk they
-      // would hold the normal speed every frame (fast needs the fast command held for a selected
-      // Tuk), and a selected Tuk does not choose its own actions, so the household could not
-      // live its day by itself at the speed it was saved with.
+      // PENDING(DirectInteractor): the speed controls are enabled here
+      // (EnableSpeedControls(true)) once the player steers the selected Tuk. Until then the
+      // selected Tuk lives by itself with its household, and the controls would hold the
+      // normal speed every frame (fast needs the fast command held, or the Tuk asleep or at
+      // work), so the household keeps the speed it was saved with.
     }
     ++m_startUp;
     return;

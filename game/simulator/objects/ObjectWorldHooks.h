@@ -119,9 +119,9 @@ struct ObjectWorldHooks {
   void (*addWallSegment)(const CTilePt& tile, int segment, int style, int pattern) = nullptr;
   void (*deleteWallAtTile)(const CTilePt& tile, int segment) = nullptr;
   void (*commitWallChanges)() = nullptr;
-  // PENDING(LotWaypointList): the way points of the lot with the ID, as world positions in the
-  // list's order of axes: the entrance closest to a point, the main entrance, and the first way
-  // point connected to the main entrance. False (the default) when the lot has none.
+  // The way points of the lot with the ID, as world positions in the list's order of axes: the
+  // entrance closest to a point, the main entrance, and the first way point connected to the main
+  // entrance. False (the default) when the lot has none.
   bool (*closestEntrancePoint)(int lot, const EVec3& to, EVec3* position) = nullptr;
   bool (*mainEntrancePoint)(int lot, EVec3* position) = nullptr;
   bool (*mainExitPoint)(int lot, EVec3* position) = nullptr;
