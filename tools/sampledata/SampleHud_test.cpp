@@ -17,6 +17,7 @@
 #include "tools/sampledata/SampleData.h"
 #include "tools/sampledata/SampleInGameScreen.h"
 #include "tools/sampledata/SamplePauseMenu.h"
+#include "tools/sampledata/SamplePieMenu.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UICommandTables.h"
 #include "ui/core/UIDB.h"
@@ -58,6 +59,8 @@ class SampleHudTest : public ::testing::Test {
     m_bundles.Add("H2D", SampleHudMovieSource());
     m_bundles.Add("IGO", SampleInGameScreenMovieSource());
     m_bundles.Add("PA1", SamplePauseMenuMovieSource());
+    // The arbiter's standing pie menu loads with the level.
+    m_bundles.Add("PM1", SamplePieMenuMovieSource());
     KelAuxSetMovieBundles(&m_bundles);
     m_viewer->Load("pvn7_root", false);
     Frames(3);

@@ -15,6 +15,7 @@
 #include "game/simulator/persons/cSimulator.h"
 #include "tools/sampledata/SampleData.h"
 #include "tools/sampledata/SamplePauseMenu.h"
+#include "tools/sampledata/SamplePieMenu.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UICommandTables.h"
 #include "ui/core/UIObjectBase.h"
@@ -50,6 +51,8 @@ class SampleInGameScreenTest : public ::testing::Test {
     m_bundles.Add("pvn7_root", SampleMovieSource("pvn7_root"));
     m_bundles.Add("IGO", SampleInGameScreenMovieSource());
     m_bundles.Add("PA1", SamplePauseMenuMovieSource());
+    // The arbiter's standing pie menu loads with the level.
+    m_bundles.Add("PM1", SamplePieMenuMovieSource());
     KelAuxSetMovieBundles(&m_bundles);
     m_viewer->Load("pvn7_root", false);
     Frames(3);

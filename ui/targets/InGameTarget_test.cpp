@@ -16,6 +16,7 @@
 #include "ui/core/UICommandTables.h"
 #include "ui/core/UIUpdateTable.h"
 #include "game/interactor/InteractorTestBits.h"
+#include "game/interactor/ObjectActionMenu.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
@@ -365,6 +366,23 @@ TEST_F(InGameTargetMenuTest, TheSwitcherWaitsForEveryMemberToBeSpawned) {
   spawner.RegisterTuk(m_person.get(), true);
   EXPECT_TRUE(T::AreFamilyMembersSpawned());
   EXPECT_FALSE(m_arbiter->CreateTarget(T::kShopping)) << "not one of the two ids";
+}
+
+// The interactors see the pie menu through the game's UI service: free to open while it is closed,
+// not while it is active; without a HUD screen the cursor is not dimmed.
+TEST_F(InGameTargetMenuTest, TheInteractorsSeeThePieMenuThroughTheGamesService) {
+  const GameUi& ui = GetGameUi();
+  ASSERT_NE(ui.pieMenuAvailable, nullptr);
+  EXPECT_TRUE(ui.pieMenuAvailable());
+  EXPECT_FALSE(InteractorModule::Interactor::BlockInteractorUpdate());
+  TNodeList<cXObject*> objects;
+  objects.AddTail(Furniture({"Sit"}));
+  ASSERT_TRUE(InteractorModule::ExecuteObjectActionMenuForObjects(objects));
+  EXPECT_FALSE(ui.pieMenuAvailable());
+  EXPECT_TRUE(InteractorModule::Interactor::BlockInteractorUpdate());
+  EXPECT_FALSE(ui.hudCursorFree()) << "no HUD screen";
+  Menu().CloseMenu(false, false, true);
+  EXPECT_TRUE(ui.pieMenuAvailable());
 }
 
 // A reset keeps the screen it is told to keep, closes the pie menu and clears the builder's
