@@ -70,6 +70,13 @@ endfunction()
 # slowest case took 16 s under the sanitizers on two cores, 31 s on a machine loaded by eight builds.)
 set(TUKS_TEST_TIMEOUT 60)
 set(TUKS_SLOW_TEST_TIMEOUT 240)
+# ThreadSanitizer (scripts/tsan) makes a case five to fifteen times slower, and the whole-program
+# cases (the road, the months-long household, the death tests that run the game) took more than
+# 240 s under it: the limits grow tenfold there, so that a slow case is not taken for a deadlock.
+if(TUKS_TSAN)
+  math(EXPR TUKS_TEST_TIMEOUT "${TUKS_TEST_TIMEOUT} * 10")
+  math(EXPR TUKS_SLOW_TEST_TIMEOUT "${TUKS_SLOW_TEST_TIMEOUT} * 10")
+endif()
 set(TUKS_SLOW_TESTS
   AutonomyDeterminismTest.TwoRunsFromOneSeedChooseTheSameActions
   HouseholdLivesForMonths.EveryDayHasInteractionsNoTreeErrorsAndTwoRunsGiveTheSameBytes
