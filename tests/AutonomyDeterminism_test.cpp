@@ -11,6 +11,7 @@
 
 #include "engine/resource/ERQuickdata.h"
 #include "game/level/lots/AbstractLot.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/simulator/files/SimUtils.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/CommodityTuning.h"
@@ -97,7 +98,10 @@ class AutonomyDeterminismTest : public ObjectDataTest {
     world.simulator.SetGlobal(39, 1);  // free will for everyone
     std::vector<std::unique_ptr<Neighbor>> records;
     PersonTreeWorld town(m_folder.get(), &world);
+    // The lot the persons stand on is a lot persons enter: autonomy pools the current lot only
+    // then.
     AbstractLot lot(1);
+    LotsLayout::GetInstance()->AddLogicalLot(&lot, 0, 0, 0, 0);
     std::vector<cXPerson*> tuks;
     std::vector<cXObject*> lamps;
     for (int i = 0; i < kAutonomyLamps; ++i) {
@@ -142,6 +146,7 @@ class AutonomyDeterminismTest : public ObjectDataTest {
             tuk->GetCommodityManager()->GetCommodity(static_cast<Simulation::CommodityKind>(kind)));
     }
     for (cXObject* lamp : lamps) state.lamps.push_back(lamp->GetAttr(0));
+    LotsLayout::GetInstance()->ClearLots();
     return state;
   }
 

@@ -22,6 +22,7 @@
 #include "engine/resource/ERQuickdata.h"
 #include "game/simulator/files/SimUtils.h"
 #include "game/level/lots/AbstractLot.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/CommodityTuning.h"
 #include "game/simulator/objects/ObjSelector.h"
@@ -209,8 +210,12 @@ void RunSimulatorTick(benchmark::State& state, bool autonomy, bool influences = 
     std::vector<cXPerson*> tuks;
     std::vector<cXObject*> lamps;
     // Two lots of half the objects each: the persons stand on the first, their home is the second.
+    // The street is a lot the persons entered, so autonomy pools it as their current lot.
     AbstractLot street(1), home(2);
-    if (autonomy) world.simulator.SetGlobal(39, 1);
+    if (autonomy) {
+      world.simulator.SetGlobal(39, 1);
+      LotsLayout::GetInstance()->AddLogicalLot(&street, 0, 0, 0, 0);
+    }
     if (influences) cFixedWorld::CreateTheWorld();
     PassiveInfluenceSystem* system = world.simulator.GetPassiveInfluenceSystem();
     for (int i = 0; i < kObjects; ++i) {
@@ -292,6 +297,7 @@ void RunSimulatorTick(benchmark::State& state, bool autonomy, bool influences = 
       lamp->DestroyObject();
     }
     if (influences) cFixedWorld::DestroyTheWorld();
+    if (autonomy) LotsLayout::GetInstance()->ClearLots();
   }
   cXObject::sWorldHooks = previousWorld;
   // 1,000 ticks an iteration: the milliseconds per iteration are the microseconds per tick.

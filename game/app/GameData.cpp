@@ -22,7 +22,9 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/objects/ObjectModule.h"
 #include "game/statemachine/EGameStateMan.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
 #include "game/statemachine/StateMachineFlow.h"
@@ -62,10 +64,17 @@ constexpr uint32_t kGameDataConnectedBits = 0x5;
 
 // ---- Player ----
 
-Player::~Player() { delete m_camera; }
+Player::~Player() {
+  delete m_camera;
+  if (m_piMenu != nullptr && m_deletePiMenu != nullptr) m_deletePiMenu(m_piMenu);
+}
 
 void Player::Reset(int n) {
-  // PENDING(FlashPiMenu): the pie menu is made here beside the camera.
+  const GameUi& ui = GetGameUi();
+  if (m_piMenu == nullptr && ui.makePlayerPiMenu != nullptr) {
+    m_piMenu = ui.makePlayerPiMenu();
+    m_deletePiMenu = ui.deletePlayerPiMenu;
+  }
   if (m_camera == nullptr) m_camera = new ETuksCam();
   // PENDING(ETuksCam): the camera's own initialisation.
 }
@@ -183,6 +192,15 @@ void GameData::PlayerEnterHouse() {
     m_initialSelection = primary != nullptr ? primary->GetID() : 0;
   }
   _globals.SetEnteredHouse(true);
+}
+
+void GameData::SetInitialTukSelectionFromSimulator() {
+  const cSimulator* simulator = GetSimulator();
+  const ObjectModule* objects = GetObjectModule();
+  if (simulator == nullptr || objects == nullptr) return;
+  cXObject* object = objects->GetObjectFromID(simulator->GetGlobal(cSimulator::kSelectedPerson));
+  if (object != nullptr && object->IsPerson())
+    m_initialSelection = static_cast<cXPerson*>(object)->GetNeighborID();
 }
 
 void GameData::GotoLiveMode() {

@@ -5,10 +5,13 @@
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
+#include "game/app/HoodManager.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/statemachine/ELiveMode.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
@@ -39,6 +42,7 @@ bool GameFlowLinks::IsBuildBuyMode() { return _gd.IsBuildBuyMode(); }
 bool GameFlowLinks::IsAuthorMode() { return _gd.IsAuthorMode(); }
 int GameFlowLinks::GetSelectedFamilyNumber() { return _gd.GetSelectedFamily(); }
 void GameFlowLinks::SetInitialTukSelection(int32_t id) { _gd.SetInitialTukSelection(id); }
+int32_t GameFlowLinks::GetInitialTukSelection() { return _gd.GetInitialTukSelection(); }
 void GameFlowLinks::SetQuitToMainMenu() { _gd.SetQuitToMainMenu(1); }
 void GameFlowLinks::SetPauseMenuLockout(bool on) { _globals.SetPauseMenuLockout(on); }
 
@@ -63,7 +67,11 @@ short GameFlowLinks::GetSelectedNeighborID() {
 void GameFlowLinks::ReverseSelectedPerson() { _globals.ReverseSelectedPerson(); }
 
 void GameFlowLinks::SetSelectedPerson(cXObject* person) {
-  if (auto* tuk = dynamic_cast<cXPerson*>(person)) _globals.SetSelectedPerson(tuk);
+  if (person == nullptr) {
+    _globals.SetSelectedPerson(nullptr);
+  } else if (auto* tuk = dynamic_cast<cXPerson*>(person)) {
+    _globals.SetSelectedPerson(tuk);
+  }
 }
 
 void GameFlowLinks::CenterCameraOnSelectedTuk() {
@@ -193,6 +201,10 @@ void GameFlowLinks::SetPreviousLot(int lot) { _globals.SetPreviousLot(lot); }
 void InstallGameFlowLinks() {
   static GameFlowLinks s_links;
   SetGameFlowService(&s_links);
+  // The behaviour machine reads the player's active cheats through simulator globals 46 and 32.
+  cSimulator::s_playerCheats = [] { return _globals.GetPlayerCheats(); };
+  // The lot's statistics tell the objects an eviction deletes from the others.
+  ObjSelector::sDeletedByEvict = &HoodManager::ShouldObjectBeDeletedOnEvict;
   // What the households and the neighbourhood ask of the game data and the game-wide globals.
   HouseholdServices household = GetHouseholdServices();
   household.selectedFamilyNumber = [] { return int(_gd.GetSelectedFamily()); };
@@ -203,8 +215,8 @@ void InstallGameFlowLinks() {
   household.housePresentationExists = [] { return _globals.GetCurHouse() != nullptr; };
   // PENDING(EGlobal): the neighbourhood family name, the person-creation flag, the flag that a
   // game starts from the main menu and the override bytes of neighbourhood variables 1 and 2 are
-  // not kept by the globals yet; their defaults hold. PENDING(InGameTarget): the in-game screen
-  // hears of changed funds. The interactors install the change of story.
+  // not kept by the globals yet; their defaults hold. PENDING(UI::LiveModeTarget): the in-game
+  // screen hears of changed funds. The interactors install the change of story.
   // The neighbourhood's save keeps the memory meter's initial usage.
   household.memoryMeterDoStream = [](ReconBuffer* stream, int version) {
     _gd.GetMemoryMeterWin().DoStream(stream, version);

@@ -17,6 +17,7 @@ class GameFlowLinks : public GameFlowService {
   bool IsAuthorMode() override;
   int GetSelectedFamilyNumber() override;
   void SetInitialTukSelection(int32_t neighborID) override;
+  int32_t GetInitialTukSelection() override;
   void SetQuitToMainMenu() override;
   void SetPauseMenuLockout(bool on) override;
   void ToggleFireCodeOverride() override;
@@ -52,10 +53,10 @@ class GameFlowLinks : public GameFlowService {
   short GetTransitioningNeighborID() override;
   void SetTransitionType(int type) override;
   void SetPreviousLot(int lot) override;
-  // PENDING(NPCMgr): ToggleDrawTextInfo and ToggleDrawRouteInfo. PENDING(UI::PieMenu),
-  // PENDING(UI::UpperLeftTarget), PENDING(InteractorManager): the pie menu and its harvest count, the upper-left action panel, the party
-  // guest list, the trip destination and the player's interactor keep the defaults until the
-  // in-game screens exist.
+  // PENDING(NPCMgr): ToggleDrawTextInfo and ToggleDrawRouteInfo. PENDING(UI::UpperLeftTarget),
+  // PENDING(InteractorManager): the upper-left action panel, the party guest list, the trip
+  // destination and the player's interactor keep the defaults until the in-game screens exist.
+  // The pie menu's harvest count has no effect, so its default stays.
 };
 
 // Installs the game-wide state's service for the generic calls (once, at start-up).

@@ -5,6 +5,7 @@
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
+#include "game/simulator/persons/cSimulator.h"
 #include "game/statemachine/StateMachineFlow.h"
 
 namespace {
@@ -105,6 +106,24 @@ TEST(GameFlowLinksTest, InstallingMakesItTheObjectsService) {
   GameFlowService* before = GetGameFlowService();
   InstallGameFlowLinks();
   EXPECT_NE(dynamic_cast<GameFlowLinks*>(GetGameFlowService()), nullptr);
+  SetGameFlowService(before);
+}
+
+// The behaviour machine reads the player's active cheats from the game-wide state: the high half
+// in global 32, the low half in global 46.
+TEST(GameFlowLinksTest, TheTreesReadThePlayersCheats) {
+  GameFlowService* before = GetGameFlowService();
+  InstallGameFlowLinks();
+  cSimulator simulator;
+  const uint32_t saved = _globals.GetPlayerCheats();
+  _globals.ClearPlayerCheats();
+  _globals.TogglePlayerCheat(17);
+  _globals.TogglePlayerCheat(3);
+  EXPECT_EQ(simulator.GetTreeReadOnlyGlobal(cSimulator::kCheatsHigh), 2);
+  EXPECT_EQ(simulator.GetTreeReadOnlyGlobal(cSimulator::kCheatsLow), 8);
+  _globals.ClearPlayerCheats();
+  for (int n = 0; n < 32; ++n)
+    if ((saved & (1u << n)) != 0) _globals.TogglePlayerCheat(n);
   SetGameFlowService(before);
 }
 

@@ -13,9 +13,13 @@
 #include "game/level/streaming/StreamerMgr.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/statemachine/ELiveMode.h"
 #include "game/statemachine/InteractorService.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
@@ -202,12 +206,26 @@ bool LiveModeInitState::RunStage(ELiveMode* live) {
       m_datasetId = 0;
       return next(true);
     case 16:
-      // PENDING(EGlobal): in author mode the player's primary person is selected by neighbour id;
-      // otherwise the simulator's initial selection is taken.
+      if (author) {
+        const Neighbor* primary = _gd.GetPlayer().GetPrimaryNeighbor();
+        _gd.SetInitialTukSelection(primary != nullptr ? primary->GetID() : -1);
+      } else {
+        _gd.SetInitialTukSelectionFromSimulator();
+      }
       return next(false);
     case 17:
-      // PENDING(ObjectModule): SelectPlayerTuks, the author's free spot from tile (5, 5), the
-      // family's care-givers and the wishes' capture log.
+      if (ObjectModule* objects = GetObjectModule()) objects->SelectPlayerTuks();
+      if (author) {
+        // PENDING(cXObjectGoodLocation): the author's person is moved to a free spot found from
+        // tile (5, 5) on level 1.
+      } else if (cXPerson* selected = _globals.GetSelectedPerson()) {
+        Neighbor* record = selected->GetNeighbor();
+        if (auto* family = dynamic_cast<FamilyImpl*>(record != nullptr ? record->GetFamily()
+                                                                       : nullptr))
+          family->RefreshCaregivers();
+      }
+      // PENDING(WishesDatabase): the wishes' capture log starts; on a load transition the primary
+      // person's wishes are initialised.
       return next(false);
     case 18:
       if (!LiveInitStreamingIdle()) return false;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LotsLayout.h"
@@ -101,6 +102,18 @@ TEST_F(HouseholdOnItsLotTest, TheSavedHouseholdComesAliveOnLotOneAndLivesThere) 
     EXPECT_EQ(guids,
               (std::vector<int32_t>{SampleHousehold::kTukGuid, SampleHousehold::kSecondTukGuid}));
     EXPECT_EQ(home->GetTuks().size(), 2u);
+
+    // Live mode's start selected one of them, the player's Tuk: both are the player's to select,
+    // and until the player steers, the selected one acts on its own like the other.
+    cXPerson* selected = _globals.GetSelectedPerson();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_NE(std::find(tuks.begin(), tuks.end(), selected), tuks.end());
+    EXPECT_EQ(GetSimulator()->GetGlobal(cSimulator::kSelectedPerson), selected->GetID());
+    for (cXPerson* tuk : tuks) {
+      EXPECT_EQ(tuk->IsSelected(), tuk == selected);
+      EXPECT_TRUE(tuk->IsSelectableByPlayer());
+      EXPECT_TRUE(tuk->IsAutonomous());
+    }
 
     // Live mode runs its frames and the simulator ticks the Tuks.
     cSimulator* simulator = GetSimulator();

@@ -15,6 +15,7 @@
 #include "game/app/OptionsRecon.h"
 #include "game/interactor/CursorMovementTracker.h"
 #include "game/interactor/WiiMoteToGridInteractor.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
@@ -26,6 +27,8 @@
 #include "ui/core/UIScreenManager.h"
 #include "ui/targets/G2DTarget.h"
 #include "ui/targets/HUDTarget.h"
+#include "ui/targets/InGameTarget.h"
+#include "ui/targets/livemode/PieMenu.h"
 
 float H2DTarget::m_fSuperHudFade_MaxAlpha = 100.0f;
 float H2DTarget::m_fSuperHudFade_CursorMovtThreshold = 140.0f;
@@ -290,8 +293,13 @@ void H2DTarget::UpdatePointer() {
 void H2DTarget::UpdateCancel() {
   cXPerson* person = _globals.GetSelectedPerson();
   if (person != nullptr && m_cancelRequest) {
-    // PENDING(UI::PieMenu): with the arbiter allowing the cancel and its pie menu invisible long
-    // enough, a waiting behaviour dialog is released with code 0.
+    // With the arbiter allowing the cancel and its pie menu hidden long enough, a waiting
+    // behaviour dialog is released with the failure code.
+    InGameTarget* arbiter = _gd.GetInGameTarget();
+    std::shared_ptr<UI::PieMenu> menu = arbiter != nullptr ? arbiter->GetPieMenu() : nullptr;
+    if (arbiter != nullptr && arbiter->CanDoAction(InGameTarget::kCancelAction) &&
+        menu != nullptr && menu->IsMenuInvisibleLongEnough())
+      cXObject::SetOverrideDialogReturnCode(kTreeFalse);
     if (person->CancelLastAction()) {
       if (UIAUDIO* audio = UIAUDIO::Existing())
         audio->PlaySound(EResourceManager::CalcId("UI_BACK", true));
@@ -311,11 +319,11 @@ void H2DTarget::Update() {
     } else {
       m_startUp = kStartUpDone;
       if (cSimulator* simulator = GetSimulator()) simulator->ReleasePause();
-      // PENDING(ObjectModule): the speed controls are enabled here (EnableSpeedControls(true))
-      // once live mode selects the player's Tuk (SelectPlayerTuks). Without a selected Tuk they
-      // would hold the normal speed every frame (fast needs the fast command held for a selected
-      // Tuk), and a selected Tuk does not choose its own actions, so the household could not
-      // live its day by itself at the speed it was saved with.
+      // PENDING(DirectInteractor): the speed controls are enabled here
+      // (EnableSpeedControls(true)) once the player steers the selected Tuk. Until then the
+      // selected Tuk lives by itself with its household, and the controls would hold the
+      // normal speed every frame (fast needs the fast command held, or the Tuk asleep or at
+      // work), so the household keeps the speed it was saved with.
     }
     ++m_startUp;
     return;

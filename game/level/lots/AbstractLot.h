@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 class cXObject;
@@ -24,6 +25,14 @@ class AbstractLot {
     m_tuks.erase(std::remove(m_tuks.begin(), m_tuks.end(), person), m_tuks.end());
   }
   const std::vector<cXObject*>& GetTuks() const { return m_tuks; }
+  // The lot for a need: the best child's best lot, down the tree, or this lot when no child suits.
+  // PENDING(LotsLayout): the lot tree with its children and their time-slice score modifiers is
+  // read from the level; until then a lot has no children and answers itself.
+  AbstractLot* FindBestLot(uint32_t commodity, cXObject* person) {
+    (void)commodity;
+    (void)person;
+    return this;
+  }
   // PENDING(AbstractLot): the lot's object lists and per-need groups; until then the objects
   // placed on the lot, in placing order.
   void AddObject(cXObject* object) { m_objects.push_back(object); }

@@ -65,6 +65,10 @@ class LogicalLot {
   cXPortal* FindBestPortal(cXObject* obj, const FTilePt& position, unsigned char room);
   // The same from the target's average location and room.
   cXPortal* FindBestPortal(cXObject* obj, cXObject* target);
+  // Whether the person can reach the object on this lot: in its room on its lot; or, when the
+  // object's room is connected with a portal, on a public lot, on the person's home lot, from a
+  // room of the same lot, or through an unlocked outdoor portal of the lot.
+  bool IsObjectReachable(cXObject* person, cXObject* object);
 
   void SetShell(cXObject* shell) { m_shell = shell; }
   cXObject* GetShell() const { return m_shell; }

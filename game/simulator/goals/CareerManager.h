@@ -80,6 +80,8 @@ class CareerManager {
   int GetGraduations() const { return m_graduations; }
   void AskContinueInSchool() { ++m_continueQuestions; }
   int GetContinueQuestions() const { return m_continueQuestions; }
+  void ContinueInSchool() { ++m_schoolYears; }
+  int GetSchoolYears() const { return m_schoolYears; }
   void KickOutFromWork() { ++m_kickOuts; }
   int GetKickOuts() const { return m_kickOuts; }
   // The car pool's passenger got in.
@@ -152,6 +154,7 @@ class CareerManager {
   int m_pensionsPaid = 0;
   int m_graduations = 0;
   int m_continueQuestions = 0;
+  int m_schoolYears = 0;
   int m_kickOuts = 0;
   bool m_selectionPending = false;
   bool m_workDayOver = false;

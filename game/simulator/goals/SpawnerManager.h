@@ -47,6 +47,13 @@ class SpawnerManager {
       if (static_cast<unsigned>(p->GetObjectID()) == id) return true;
     return id != 0 && m_loaded.count(id) != 0;
   }
+  // The approximate distance of two positions: the larger of the x and y distances plus half the
+  // smaller.
+  static float GetPositionDelta(const EVec3& a, const EVec3& b) {
+    const float dx = a.x > b.x ? a.x - b.x : b.x - a.x;
+    const float dy = a.y > b.y ? a.y - b.y : b.y - a.y;
+    return dx > dy ? dx + 0.5f * dy : dy + 0.5f * dx;
+  }
   void AssignTuk(unsigned id, const EVec3& position, bool flag, int priority, int a, int b, int c) {
     (void)flag, (void)a, (void)b, (void)c;
     m_assigned[id] = {position, priority};

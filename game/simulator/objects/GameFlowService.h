@@ -34,7 +34,9 @@ class GameFlowService {
   virtual bool IsAuthorMode() { return false; }
   // GameData's selected family number (0 for none).
   virtual int GetSelectedFamilyNumber() { return 0; }
+  // GameData's initial selection: the record ID of the person to select (0 for none).
   virtual void SetInitialTukSelection(int32_t neighborID) {}
+  virtual int32_t GetInitialTukSelection() { return 0; }
   virtual void SetQuitToMainMenu() {}
   virtual void SetPauseMenuLockout(bool on) {}
   virtual void ToggleFireCodeOverride() {}

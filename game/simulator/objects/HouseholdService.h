@@ -173,6 +173,8 @@ class HouseholdService {
   virtual void AddOwnedObject(Family* family, short value) {}
   virtual void RemoveOwnedObject(Family* family, short value) {}
   virtual bool CheckForOwnedObject(Family* family, short value) { return false; }
+  // cXPerson::GetParkingLots: the parking-lot objects of the person's home; default none.
+  virtual void GetParkingLots(cXObject* person, std::vector<cXObject*>& out) {}
 
   // What an item tells of itself (the InventoryItem queries).
   struct ItemFacts {

@@ -142,6 +142,14 @@ class ObjSelector {
   void GetUserFullName(BString2& out) const;
   void FreeUserNames();
 
+  // Whether the neighbourhood deletes objects of this selector when their family is evicted
+  // (HoodManager::ShouldObjectBeDeletedOnEvict, installed by the game in sDeletedByEvict; none:
+  // false).
+  bool IsDeletedByEvict() const {
+    return sDeletedByEvict != nullptr && sDeletedByEvict(const_cast<ObjSelector*>(this));
+  }
+  static inline bool (*sDeletedByEvict)(ObjSelector* selector) = nullptr;
+
   // The row of the creation database's service-person table, or null for ordinary objects.
   const void* GetServiceNPC() const { return m_servicePerson; }
   void SetServiceNPC(const void* row) { m_servicePerson = row; }

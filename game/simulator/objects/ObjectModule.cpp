@@ -187,15 +187,16 @@ void ObjectModule::UpdateTukObjects() {
 }
 
 void ObjectModule::UpdateRooms(int level) {
-  if (level == 0) level = 1;
   std::vector<cXObject*> changed;
   for (cXObject* o = m_first; o != nullptr; o = o->GetNext()) {
-    if (o->GetLevel() != level) continue;
+    // An object without a level stands on the first.
+    if (o->GetLevel() == 0) o->SetLevel(1);
+    if (level != 0 && o->GetLevel() != level) continue;
     const int room = cXObject::sWorldHooks.resolveRoomID != nullptr
-                         ? cXObject::sWorldHooks.resolveRoomID(o->GetLocation(), level)
+                         ? cXObject::sWorldHooks.resolveRoomID(o->GetLocation(), o->GetLevel())
                          : 0;
     o->SetData(29, static_cast<short>(room & 0xFF));
-    // PENDING(cXPerson): persons also UpdateCurrentRoom.
+    if (o->IsPerson()) o->UpdateCurrentRoom();
     changed.push_back(o);
   }
   for (cXObject* o : changed) o->RunTree(kEntryRoomsChanged, 0, nullptr);
@@ -746,8 +747,40 @@ void ObjectModule::EnableBuyAndBuild(cXObject* object) {
   if (it != m_buildBuyBlockers.end()) m_buildBuyBlockers.erase(it);
 }
 
+void ObjectModule::ComputeStats(int* objectsValue, int* extraArchValue, bool* hasPhone,
+                                bool* hasBaby, bool* catalogObjectOnLot) const {
+  constexpr int kKindAttribute = 59, kPhoneKind = 1, kBabyKind = 9, kGlobalObjectType = 7;
+  constexpr uint32_t kNotEditableFlag = 0x20;
+  *objectsValue = *extraArchValue = 0;
+  *hasPhone = *hasBaby = *catalogObjectOnLot = false;
+  for (cXObject* o = m_first; o != nullptr; o = o->GetNext()) {
+    const short kind = o->GetData(kKindAttribute);
+    if (kind == kPhoneKind) *hasPhone = true;
+    if (kind == kBabyKind) *hasBaby = true;
+    if (o->GetType() == kGlobalObjectType || o->GetLeadObject() != o) continue;
+    if (!*catalogObjectOnLot && o->IsFromCatalog() && o->IsInWorld()) {
+      const uint32_t flags = cXObject::sWorldHooks.tileFlags != nullptr
+                                 ? cXObject::sWorldHooks.tileFlags(o->GetCTilePt())
+                                 : 0;
+      if ((flags & kNotEditableFlag) == 0) *catalogObjectOnLot = true;
+    }
+    const ObjSelector* selector = o->GetSelector();
+    if (selector != nullptr && selector->IsDeletedByEvict()) {
+      *objectsValue += o->GetCurrentValue();
+    } else if (o->GetBuildModeType() != 0 && o->GetBuildModeType() != 4) {
+      *extraArchValue += o->GetCurrentValue();
+    }
+  }
+}
+
 std::vector<cXObject*> ObjectModule::GetObjects() const {
   std::vector<cXObject*> objects;
   for (cXObject* o = m_first; o != nullptr; o = o->GetNext()) objects.push_back(o);
   return objects;
+}
+
+void ObjectModule::UpdateAnimControllers() {
+  const EVec3 unitScale(1.0f, 1.0f, 1.0f);
+  for (cXObject* o = m_first; o != nullptr; o = o->GetNext())
+    o->GetAnimController().Update(nullptr, nullptr, unitScale);
 }

@@ -86,6 +86,9 @@ class ObjectModule {
 
   // Every live object, in list order (a copy: a tree run over them may add or remove objects).
   std::vector<cXObject*> GetObjects() const;
+  // Advances the animation controller of every live object, persons included, by the frame; no
+  // root motion is taken back.
+  void UpdateAnimControllers();
 
   // --- Lookup.
   // The object under an ordinary or special ID (null for none).
@@ -174,6 +177,9 @@ class ObjectModule {
   // The flag bits of the status word; an ID without one answers false and takes no writes.
   bool GetTukFlag(int id, TukFlag flag) const;
   void SetTukFlag(int id, TukFlag flag, bool on);
+  // Selects the player's person: the live person of the record named by the game's initial
+  // selection (GameFlowService::GetInitialTukSelection), or nobody when there is none.
+  void SelectPlayerTuks();
   // Refuses (false) while a tutorial object is set and the object is not null.
   bool SetTutorialObject(cXObject* object);
   cXObject* GetTutorialObject() const { return m_tutorialObject; }
@@ -182,6 +188,13 @@ class ObjectModule {
   const std::vector<cXObject*>& GetBuildBuyBlockers() const { return m_buildBuyBlockers; }
   // Called by every object after each change of its position; the manager takes no action.
   void ObjectPositionChanged(cXObject* object) { (void)object; }
+  // The lot's statistics: the value of the objects deleted on eviction, the value of the other
+  // build-mode objects (build-mode type neither 0 nor 4), whether an object of kind 1 (a phone)
+  // or 9 (a baby's) exists, and whether a catalogue object stands in the world on an editable
+  // tile. Global objects (type 7) and multi-tile parts other than the lead count only for the
+  // two kinds.
+  void ComputeStats(int* objectsValue, int* extraArchValue, bool* hasPhone, bool* hasBaby,
+                    bool* catalogObjectOnLot) const;
   // Every object's tree of entry point 7 after the rooms of a level (0: every level) changed.
   void UpdateRooms(int level);
 

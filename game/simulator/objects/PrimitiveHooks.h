@@ -45,7 +45,7 @@ struct PrimitiveHooks {
   void (*addTreeAlarm)(const TimeOffset& offset, short objectId, short treeId) = nullptr;
   void (*addInteractionAlarm)(const TimeOffset& offset, const QueuedInteraction& record) = nullptr;
 
-  // PENDING(Neighborhood): SavePersistentData of a person about to be killed; default nothing.
+  // Neighborhood::SavePersistentData of a person about to be killed; default nothing.
   void (*savePersistentData)(cXObject* person) = nullptr;
   // PENDING(SpawnerManager): a person taken out of the world: UnassignTuk(ID, true) when the
   // spawner manager counts it as persistent, then DespawnTuk(ID, true); default nothing.
@@ -168,11 +168,13 @@ struct PrimitiveHooks {
                           short menuState) = nullptr;
 
   // --- Creating, dropping and snapping objects and persons.
-  // PENDING(Neighborhood): the families and person records a birth changes; null: no births are
-  // recorded.
+  // The families and person records a birth changes; null: no births are recorded.
   FamilyService* families = nullptr;
   // Neighborhood::GetNeighborSelector of a person record; default none.
   ObjSelector* (*neighborSelector)(short recordID) = nullptr;
+  // The person is a visitor the spawner brought (SpawnerManager::IsTukSpawned, its record visiting
+  // a lot: Neighbor::IsAVisitor); default false.
+  bool (*isSpawnedVisitor)(const cXObject* person) = nullptr;
   // cXPerson::IsVisitor; default false.
   bool (*isVisitor)(cXObject* person) = nullptr;
   // cXPerson::GetCurrentSurfaceType (2 wet sand, 3 water); default 0.

@@ -1,5 +1,6 @@
 #include "game/simulator/objects/TrafficManager.h"
 
+#include <iterator>
 #include <memory>
 
 #include "game/simulator/files/SimUtils.h"
@@ -34,7 +35,8 @@ void TrafficManager::CreateTraffic() {
       EVec3(16.0f, 232.0f, 12.0f),  EVec3(72.0f, 304.0f, 12.0f),  EVec3(120.0f, 434.0f, 12.0f),
       EVec3(344.0f, 200.0f, 4.0f),  EVec3(456.0f, 96.0f, 1.0f),   EVec3(359.0f, 472.0f, 28.0f),
       EVec3(74.0f, 90.0f, 28.0f),   EVec3(408.0f, 502.0f, 28.0f), EVec3(423.0f, 208.0f, 4.0f)};
-  for (const EVec3& p : kPoints) m_destinations.push_back(p);
+  // Each house build sets the same nine destinations; they are not added again.
+  m_destinations.assign(std::begin(kPoints), std::end(kPoints));
   ObjectFolder* folder = GetObjectFolder();
   ObjectModule* objects = GetObjectSimLink()->GetObjectModule();
   if (folder == nullptr || objects == nullptr) return;

@@ -472,6 +472,11 @@ TEST_F(TransportTest, TrafficStartsAtTheFirstFiveDestinations) {
     cXObject* o = m_objects->GetObjectFromID(id);
     EXPECT_TRUE(o == nullptr || !o->IsVehicle()) << id;
   }
+  // The next house's traffic has the same nine destinations, not nine more.
+  traffic->CreateTraffic();
+  EXPECT_EQ(9u, traffic->GetDestinations().size());
+  EXPECT_FLOAT_EQ(16.0f, traffic->GetDestinations()[0].x);
+  traffic->DestroyTraffic();
 }
 
 }  // namespace

@@ -320,7 +320,8 @@ void cXObject::Reset(bool runMain) {
 }
 
 void cXObject::PostLoad(int ignored, int transition) {
-  SetLocation(m_location, GetLevel());
+  // A loaded object without a level stands on the first.
+  SetLocation(m_location, GetLevel() == 0 ? short(1) : GetLevel());
   // A loaded object was never reset, so it learns here, as a reset would tell it, whether it has
   // a main tree: without this, one that has none finds its restored stack empty on its first tick,
   // raises 1102 and is cleaned up, which resets it and loses the attributes it was saved with.

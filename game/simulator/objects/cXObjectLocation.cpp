@@ -44,7 +44,7 @@ void cXObject::SetLocation(const FTilePt& point, short level) {
   const FTilePt old = m_location;
   const EVec3 oldWorld = GetLocationVec();
   m_location.Set(point);
-  SetLevel(level == 0 ? 1 : level);
+  SetLevel(level);
   const bool nowhere = IsNowhere(point);
 
   if (!(IsPerson() && m_elevation != -100.0f) && !nowhere) {

@@ -217,4 +217,16 @@ TEST_F(cXObjectLocationTest, WorldPositionAndTheWorldsBounds) {
   EXPECT_TRUE(cXObject::OutOfBounds(CTilePt(0, -1, 1)));
 }
 
+// The level given is the level stored, 0 included; contents go to the same level.
+TEST_F(cXObjectLocationTest, TheLevelGivenIsKeptEvenZero) {
+  Things().AddObject(1, 0x1001, LiveDefinition({{LocF::kObjectType, 1}}));
+  StartThings();
+  cXObject* o = Place(1, 1);
+  for (short level : {short(2), short(0), short(1), short(4)}) {
+    o->SetLocation(FTilePt(3, 3), level);
+    EXPECT_EQ(o->GetLevel(), level);
+    EXPECT_EQ(o->GetCTilePt().GetLevel(), level);
+  }
+}
+
 }  // namespace

@@ -2,11 +2,15 @@
 // placing, picking up and turning, the chairs' facing, and the player's versions of these.
 #include <cmath>
 
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/HierarchySite.h"
+#include "game/simulator/objects/HouseholdService.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/routing/TileWorldServices.h"
+#include "game/simulator/routing/cFixedWorld.h"
 
 int32_t gPlacementError = 0;
 cXObject* gPlacementConflict = nullptr;
@@ -134,13 +138,30 @@ bool cXObject::TestPlace(PlacementSpec* spec, bool strict) {
 
   const uint32_t flags = PlaceTileFlags(tile);
   const uint32_t guid = GetDefinitionGUID();
-  if (GetType() == kPersonType) {
-    // PENDING(cXPerson): a spawned visitor on a tile with flag 0x10 must stand on the lot, be the
-    // selected person off such tiles, and have a good collision-map tile; until persons know
-    // whether they were spawned, every person is a resident and passes here.
-    return true;
+  const bool person = GetType() == kPersonType;
+  if (person) {
+    // Residents stand anywhere; a spawned visitor keeps to the rules below.
+    const PrimitiveHooks& hooks = sPrimitiveHooks;
+    if (hooks.isSpawnedVisitor == nullptr || !hooks.isSpawnedVisitor(this)) return true;
+    if ((flags & 0x10) != 0) {
+      const bool selected = sPresentationHooks.isSelectedPerson != nullptr &&
+                            sPresentationHooks.isSelectedPerson(this);
+      const bool directControl =
+          selected && hooks.isAutonomous != nullptr && !hooks.isAutonomous(this);
+      if (!IsGhost() && !directControl) {
+        const TileWorldServices* lots = cFixedWorld::GetServices();
+        const EVec3 at = GetLocationVec();
+        if (lots == nullptr || lots->GetLogicalLotPtrFromPosition(EVec2(at.x, at.y)) == nullptr)
+          return Fail(kPlaceOffLot);
+        const CTilePt current = GetCTilePt();
+        // PENDING(CollisionMap): the collision map's verdict on the tile; every tile is good
+        // until the map exists.
+        if ((PlaceTileFlags(current) & 0x10) == 0 && !selected) return Fail(kPlaceOffLot);
+      }
+    }
+  } else if ((flags & 0x30) == 0x30 && guid != kGuidPlacesAnywhere) {
+    return Fail(kPlaceOffLot);
   }
-  if ((flags & 0x30) == 0x30 && guid != kGuidPlacesAnywhere) return Fail(kPlaceOffLot);
 
   if (spec->level < 1 || spec->level > 4) return Fail(kPlaceBadLevel);
 
@@ -169,7 +190,7 @@ bool cXObject::TestPlace(PlacementSpec* spec, bool strict) {
   if (PlacementSpec::sLookingForRoof && !PlaceHasRoof(tile)) return Fail(kPlaceMustBeInside);
 
   const ObjDefinition* def = GetDef();
-  if (guid != kGuidPlacesAnywhere) {
+  if (!person && guid != kGuidPlacesAnywhere) {
     if (sWorldHooks.zeroExtentOverride != nullptr && sWorldHooks.zeroExtentOverride(tile))
       return Fail(kPlaceTaken);
   } else if (def != nullptr && (ObjDefFields::Word(*def, ObjDefFields::kDefFlags) & 6) != 0) {
@@ -180,7 +201,7 @@ bool cXObject::TestPlace(PlacementSpec* spec, bool strict) {
     }
   }
 
-  if (sWorldHooks.checkWallFlags != nullptr &&
+  if (!person && sWorldHooks.checkWallFlags != nullptr &&
       !sWorldHooks.checkWallFlags(spec->location, spec->level, GetDirection(),
                                   GetWallPlacementFlags()))
     return false;
@@ -504,9 +525,23 @@ bool cXObject::UserCanDelete() {
 }
 
 bool cXObject::TestHomeParkingLotsConsistency() {
-  // PENDING(EGlobal): the selected family's vehicles in the world against the selected person's
-  // parking lots (cXPerson::GetParkingLots); without a selected family the answer is true.
-  return true;
+  GameFlowService* flow = GetGameFlowService();
+  HouseholdService* households = GetHouseholdService();
+  const int number = flow->GetSelectedFamilyNumber();
+  Family* family = number != 0 ? households->GetFamily(number) : nullptr;
+  if (family == nullptr) return true;
+  // The family's vehicles are the vehicles it owns.
+  int vehicles = 0;
+  if (ObjectModule* objects = PlaceModule()) {
+    for (cXObject* o : objects->GetObjects())
+      if (o->IsVehicle() && o->IsInWorld() && households->CheckForOwnedObject(family, o->GetObjectID()))
+        ++vehicles;
+  }
+  cXObject* selected = flow->GetSelectedPerson();
+  if (selected == nullptr) return true;
+  std::vector<cXObject*> parkingLots;
+  households->GetParkingLots(selected, parkingLots);
+  return vehicles < static_cast<int>(parkingLots.size());
 }
 
 bool TryFindSafeLocForTuk(cXObject* obj, FTilePt& location, int level, cXObject* container,

@@ -2,6 +2,8 @@
 
 #include "game/simulator/objects/HierarchySite.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
+#include "game/simulator/routing/TileWorldServices.h"
+#include "game/simulator/routing/cFixedWorld.h"
 
 namespace {
 
@@ -91,6 +93,76 @@ TEST_F(cXObjectPlacementTest, APersonPassesAnywhereOnTheLot) {
   EXPECT_TRUE(Test(tuk, FTilePt(5, 5), 9));
   EXPECT_FALSE(Test(tuk, FTilePt(80, 5), 1));
   EXPECT_EQ(gPlacementError, 1);
+}
+
+// The town's logical lots as the placement test asks for them: every position below 30 each way
+// lies on a lot.
+class PlacementTestLots : public TileWorldServices {
+ public:
+  PlacementTestLots() : m_previous(cFixedWorld::GetServices()) { cFixedWorld::SetServices(this); }
+  ~PlacementTestLots() override { cFixedWorld::SetServices(m_previous); }
+  LogicalLot* GetLogicalLotPtrFromPosition(const EVec2& position) const override {
+    return position.x < 30.0f && position.y < 30.0f ? reinterpret_cast<LogicalLot*>(&m_lot) : nullptr;
+  }
+  int GetWorldSizeX() const override { return 64; }
+  int GetWorldSizeY() const override { return 64; }
+  int GetNumLogicalLots() const override { return 0; }
+  LogicalLot* GetLogicalLotFromIndex(int) const override { return nullptr; }
+  LogicalLot* GetActiveLogicalLot() const override { return nullptr; }
+  LogicalLot* GetPlayerLogicalLot() const override { return nullptr; }
+  std::shared_ptr<TileDataSet> GetTileDataSet(LogicalLot*) const override { return nullptr; }
+  void InitTileDataSet(LogicalLot*, int) override {}
+  RoomManager* GetRoomManager(LogicalLot*) const override { return nullptr; }
+  EVec2 GetMinPos(LogicalLot*) const override { return EVec2(0.0f, 0.0f); }
+  void DoStream(LogicalLot*, ReconBuffer*, int) override {}
+
+ private:
+  TileWorldServices* m_previous;
+  // Stands for the one lot; never read.
+  mutable int m_lot = 0;
+};
+
+// A visitor the spawner brought keeps to the object rules, and onto a tile of flag 0x10 only from
+// the lot: from a tile without the flag only as the selected person. Residents stand anywhere.
+TEST_F(cXObjectPlacementTest, ASpawnedVisitorKeepsToTheLotsRules) {
+  static bool s_spawned = false, s_selected = false;
+  const PrimitiveHooks savedPrimitives = cXObject::sPrimitiveHooks;
+  const PresentationHooks savedPresentation = cXObject::sPresentationHooks;
+  cXObject::sPrimitiveHooks.isSpawnedVisitor = [](const cXObject*) { return s_spawned; };
+  cXObject::sPresentationHooks.isSelectedPerson = [](const cXObject*) { return s_selected; };
+  cXObject::sWorldHooks.tileFlags = [](const CTilePt& t) -> uint32_t {
+    return t.GetX() >= 10 ? 0x10 : 0;
+  };
+  PlacementTestLots lots;
+  cXObject* tuk = Make(3, 1);
+  const struct {
+    bool spawned;
+    int from;  // the visitor's own tile x (40: off the lot)
+    bool selected;
+    short ground;  // data 42
+    int to;
+    int code;  // 0: placed
+  } cases[] = {
+      {false, 40, false, 0, 12, 0},  // a resident
+      {true, 5, false, 0, 6, 19},    // the object rules: not on this ground
+      {true, 5, false, 3, 6, 0},
+      {true, 40, false, 3, 12, 1},   // onto a flagged tile from off the lot
+      {true, 5, false, 3, 12, 1},    // ... from an unflagged tile, not selected
+      {true, 5, true, 3, 12, 0},     // ... selected
+      {true, 11, false, 3, 12, 0},   // from a flagged tile on the lot
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.spawned << " from " << c.from << " to " << c.to);
+    s_spawned = c.spawned;
+    s_selected = c.selected;
+    tuk->SetLocation(FTilePt(c.from, 5), 1);
+    tuk->SetData(42, c.ground);
+    tuk->SetData(4, 0x3);
+    EXPECT_EQ(Test(tuk, FTilePt(c.to, 5), 1), c.code == 0);
+    EXPECT_EQ(gPlacementError, c.code);
+  }
+  cXObject::sPrimitiveHooks = savedPrimitives;
+  cXObject::sPresentationHooks = savedPresentation;
 }
 
 TEST_F(cXObjectPlacementTest, FootprintsConflictBelowAnElevationDifferenceOf32) {

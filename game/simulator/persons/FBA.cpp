@@ -3,13 +3,17 @@
 #include <algorithm>
 
 #include "game/level/lots/AbstractLot.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/needs/CommodityKind.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/CommodityTuning.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/objects/TreeTable.h"
+#include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Interaction.h"
 #include "game/simulator/persons/Neighbor.h"
@@ -29,6 +33,13 @@ constexpr int kHourGlobal = 0;
 constexpr int kFreeWillOverrideGlobal = 39;
 constexpr int kClassicFreeWillGlobal = 47;
 constexpr int kAutonomyAllowedField = 17;
+// Person-data field cleared whenever the local autonomy lot is looked up.
+constexpr int kLocalLotField = 36;
+// A new household explores its home this long after moving in; the person's own entry that runs.
+constexpr int kExploreSeconds = 20 * 60;
+constexpr short kExploreEntry = 5;
+// The distance from the player beyond which an unseen person may teleport to its object.
+constexpr float kTeleportDistance = 45.0f;
 constexpr int kChangeCheckSeconds = 30 * 60;
 constexpr uint8_t kMaxChangeChecks = 5;
 constexpr int kTukTypeChild = 1, kTukTypeElder = 5;
@@ -119,7 +130,8 @@ int FBA::TestAutonomy(bool& ok) {
   cXPerson* person = Person();
   if (person == nullptr) return 0;
   const bool stress = s_stressTestAutonomy != nullptr && s_stressTestAutonomy();
-  if (!stress && person->IsSelected()) return 0;
+  // The selected person runs autonomy only while no one steers it (see cXPerson::IsAutonomous).
+  if (!stress && person->IsSelected() && !person->IsAutonomous()) return 0;
   if (!person->IsInWorld()) return 0;
   // PENDING(LiveMode): while live mode plays its intro camera the primitive waits (2).
   if (person->GetPersonData(kAutonomyAllowedField) == 0) return 0;
@@ -130,9 +142,13 @@ int FBA::TestAutonomy(bool& ok) {
     return 1;
   }
   if (s_interactorsReady == nullptr || !s_interactorsReady()) return 0;
-  // PENDING(InteractorManager): the selected person under the player's direct interactor runs
-  // autonomy only while that interactor is autonomous.
-  if (person->IsSelectableByPlayer()) {
+  const PresentationHooks& presentation = cXObject::sPresentationHooks;
+  const bool directInteractor =
+      presentation.directInteractor != nullptr &&
+      presentation.directInteractor(0) != PresentationHooks::kNoDirectInteractor;
+  if (directInteractor && person->IsSelected()) {
+    if (!person->IsAutonomous()) return 0;
+  } else if (person->IsSelectableByPlayer()) {
     if (Global(kClassicFreeWillGlobal) == 0) return 0;
     if (m_nextAutonomyUpdate > GameTime::Now()) return 0;
   }
@@ -276,18 +292,61 @@ void FBA::PoolLot(const AbstractLot* lot, uint32_t need) {
   m_pooling = saved;
 }
 
+bool FBA::IsEnterableLot(const AbstractLot* lot) {
+  if (lot == nullptr) return false;
+  const LotsLayout* layout = LotsLayout::GetInstance();
+  for (int i = 0; i < layout->GetNumLogicalLots(); ++i) {
+    const LogicalLot* logical = layout->GetLogicalLotFromIndex(i);
+    if (logical != nullptr && logical->GetOwner() == lot) return true;
+  }
+  return false;
+}
+
+AbstractLot* FBA::FindLocalAutonomyLot() {
+  cXPerson* person = Person();
+  if (person == nullptr) return nullptr;
+  person->SetPersonData(kLocalLotField, 0);
+  LotsLayout* layout = LotsLayout::GetInstance();
+  const int restricted = GetRestrictedLotID();
+  if (restricted > 0) {
+    const LogicalLot* logical = layout->GetLogicalLotFromID(restricted);
+    return logical != nullptr ? logical->GetOwner() : nullptr;
+  }
+  return layout->GetAbstractTreeRoot()->FindBestLot(m_currentCommodity, person);
+}
+
 bool FBA::GatherInteractions(const AbstractLot* lot, bool localOnly) {
   m_sorter.Clear();
   cXPerson* person = Person();
   if (person == nullptr) return false;
-  // PENDING(AbstractLot): a restricted lot ID pools that lot alone, found in the lot tree.
-  // PENDING(Neighbor): a person who violates curfew pools the home lot only.
-  PoolLot(lot, m_currentCommodity);
+  const LotsLayout* layout = LotsLayout::GetInstance();
+  const uint32_t need = m_currentCommodity;
+  // A person bound to a lot uses that lot alone.
+  const int restricted = GetRestrictedLotID();
+  if (layout->IsValidLot(restricted)) {
+    const LogicalLot* logical = layout->GetLogicalLotFromID(restricted);
+    PoolLot(logical != nullptr ? logical->GetOwner() : nullptr, need);
+    return !m_sorter.IsEmpty();
+  }
+  const AbstractLot* home = person->GetHomeLot();
+  const Neighbor* record = person->GetNeighbor();
+  if (record != nullptr && record->IsViolatingCurfew(nullptr)) {
+    PoolLot(home, need);
+    return !m_sorter.IsEmpty();
+  }
+  if (IsEnterableLot(lot)) PoolLot(lot, need);
   if (!localOnly) {
-    // PENDING(AbstractLot): the local autonomy lot (FindBestLot) and the selected person's public
-    // lot.
-    const AbstractLot* home = person->GetHomeLot();
-    if (home != nullptr && home != lot) PoolLot(home, m_currentCommodity);
+    const AbstractLot* local = FindLocalAutonomyLot();
+    if (local != lot) PoolLot(local, need);
+    if (home != lot && home != local) PoolLot(home, need);
+    // The lot the player is on, when it is public and not this person's home.
+    cXObject* selected = GetGameFlowService()->GetSelectedPerson();
+    const AbstractLot* playerLot = selected != nullptr && selected->IsPerson()
+                                       ? static_cast<cXPerson*>(selected)->GetCurrentLot()
+                                       : nullptr;
+    if (playerLot != nullptr && playerLot != lot && playerLot != local && playerLot != home &&
+        playerLot->IsPublic())
+      PoolLot(playerLot, need);
   }
   return !m_sorter.IsEmpty();
 }
@@ -328,8 +387,9 @@ bool FBA::FindBestInteraction(Interaction& found) {
     }
   }
   Neighbor* record = person->GetNeighbor();
-  // PENDING(Neighborhood): persons living in the selected person's home keep the need.
-  if (record != nullptr && record->GetCommodityManager() != nullptr && !person->IsSelectableByPlayer())
+  // A person of another home treats the need as served where it is and goes to socialise.
+  if (record != nullptr && record->GetCommodityManager() != nullptr &&
+      !person->LivesInSelectedPersonHome())
     record->GetCommodityManager()->UpdateCommodity(Simulation::CommodityKind(m_currentCommodity),
                                                    100.0f, false);
   m_currentCommodity = kSocial;
@@ -352,7 +412,7 @@ int FBA::TryFindBestAction(StackElem* frame) {
   }
   SetNextAutonomyChangeCheck();
   m_changeCheckCounter = 0;
-  // PENDING(Family): a new household explores its home for its first 20 game minutes.
+  if (ExploreHome(frame)) return 1;
   m_lotID = 0;
   if (NeedToReturnHome() && person->GetHomeLot() != nullptr && person->GetNeighbor() != nullptr &&
       person->GetNeighbor()->GetRestrictedLotID() == 0) {
@@ -365,24 +425,53 @@ int FBA::TryFindBestAction(StackElem* frame) {
   if (!FindBestInteraction(found)) return 0;
   // PENDING(Neighbor): a toddler depending on the person keeps it on its current lot.
   if (found.GetEntry() == nullptr || found.GetStackObject() == nullptr) return 0;
-  if (frame != nullptr) {
-    // The frame becomes its own copy with the interaction's four stack variables as parameters;
-    // its locals stay.
-    const int locals = frame->GetNumLocals();
-    short saved[128] = {};
-    const int keep = std::min(locals, 128);
-    if (frame->GetLocals() != nullptr) std::copy(frame->GetLocals(), frame->GetLocals() + keep, saved);
-    if (!frame->AllocArrays(locals, 4)) return 0;
-    if (frame->GetLocals() != nullptr) std::copy(saved, saved + keep, frame->GetLocals());
-    for (int i = 0; i < 4; ++i) frame->SetParam(i, found.GetStackVars()[i]);
-    frame->SetStackObject(found.GetStackObject()->GetObjectID());
-  }
+  if (frame != nullptr &&
+      !LoadFrame(frame, found.GetStackObject()->GetObjectID(), found.GetStackVars()))
+    return 0;
   person->SetData(kFoundEntryAttribute, static_cast<short>(found.GetTreeTabEntryIndex()));
-  // PENDING(SpawnerManager): a person flagged to teleport on its next interaction who has no
-  // render instance and stands on the object's lot far (over 45) from the selected person, not
-  // living in the selected person's home, is teleported to the object.
+  // A person flagged to teleport on its next interaction, unseen (no render instance) and far
+  // from the player on the object's lot, goes straight to the object.
+  if (person->GetTeleportOnNextInteraction()) {
+    cXObject* object = found.GetStackObject();
+    cXObject* selected = GetGameFlowService()->GetSelectedPerson();
+    const EVec3 at = object->GetLocationVec();
+    if (person->GetCurrentLot() != nullptr && StandsOn(object, person->GetCurrentLot()) &&
+        selected != nullptr &&
+        SpawnerManager::GetPositionDelta(at, selected->GetLocationVec()) > kTeleportDistance &&
+        person->GetTukInstance() == nullptr && !person->LivesInSelectedPersonHome())
+      person->Teleport(at, true, true, true, false, nullptr, true);
+  }
   person->SetTeleportOnNextInteraction(false);
   return 1;
+}
+
+bool FBA::LoadFrame(StackElem* frame, short stackObject, const short params[4]) {
+  // The frame becomes its own copy with four parameters; its locals stay.
+  const int locals = frame->GetNumLocals();
+  short saved[128] = {};
+  const int keep = std::min(locals, 128);
+  if (frame->GetLocals() != nullptr) std::copy(frame->GetLocals(), frame->GetLocals() + keep, saved);
+  if (!frame->AllocArrays(locals, 4)) return false;
+  if (frame->GetLocals() != nullptr) std::copy(saved, saved + keep, frame->GetLocals());
+  for (int i = 0; i < 4; ++i) frame->SetParam(i, params[i]);
+  frame->SetStackObject(stackObject);
+  return true;
+}
+
+bool FBA::ExploreHome(StackElem* frame) {
+  cXPerson* person = Person();
+  const Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  if (record == nullptr || !record->IsInPlayerHousehold()) return false;
+  const AbstractLot* home = person->GetHomeLot();
+  const Family* family = record->GetFamily();
+  if (home == nullptr || family == nullptr) return false;
+  if (GameTime::Now().GetSecondsSinceEpoch() - family->GetMoveInTime() >= kExploreSeconds)
+    return false;
+  const short object = FindRandomObjectOnLot(home);
+  person->SetData(kFoundEntryAttribute, kExploreEntry);
+  const short params[4] = {object, 0, 0, 0};
+  if (frame != nullptr && !LoadFrame(frame, person->GetObjectID(), params)) return false;
+  return true;
 }
 
 void FBA::DrawExploreMotives(uint32_t drawn[3]) {

@@ -134,7 +134,20 @@ class FBA {
   int TryFindBestAction(StackElem* frame);
   bool FindBestInteraction(Interaction& found);
   bool FindBestSocialInteraction(Interaction& found);
+  // Pools the usable lots for the current need: a restricted lot alone; the home lot alone for a
+  // person out past curfew; otherwise the given lot when it is enterable and, unless local only,
+  // the local autonomy lot, the home lot and the selected person's public lot, each once. True
+  // when anything was pooled.
   bool GatherInteractions(const AbstractLot* lot, bool localOnly);
+  // The lot autonomy looks to for the current need: the restricted lot's owner (null for an
+  // invalid ID), else the best lot of the town's lot tree. Clears person-data field 36.
+  AbstractLot* FindLocalAutonomyLot();
+  // A member of the player's household in its first 20 game minutes on its home lot explores it:
+  // the person's own entry 5 is loaded into the frame (the person as the stack object) with a
+  // random object of the lot as the first parameter. False when the person does not explore.
+  bool ExploreHome(StackElem* frame);
+  // Whether a logical lot owns the lot (a lot persons enter).
+  static bool IsEnterableLot(const AbstractLot* lot);
   // Lets the lot's objects pool their interactions for the need into the sorter.
   void PoolLot(const AbstractLot* lot, uint32_t need);
   void PoolObject(cXObject* object, uint32_t need);
@@ -183,6 +196,8 @@ class FBA {
 
  private:
   cXPerson* Person() const;
+  // The frame takes the stack object and the four parameters, keeping its locals.
+  static bool LoadFrame(StackElem* frame, short stackObject, const short params[4]);
   float Motive(uint32_t kind) const;
   const cXObject* LastObject() const;
   // Whether the object stands on the lot.

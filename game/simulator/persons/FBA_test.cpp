@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "base/file/ENgcFile.h"
 #include "engine/resource/ERQuickdata.h"
 #include "game/level/lots/AbstractLot.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/simulator/needs/CommodityTuning.h"
 #include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/persons/FamilyImpl.h"
+#include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/simulator/vm/TreeStack.h"
 #include "platform/dvd/DVDTestDisc.h"
@@ -174,6 +179,29 @@ TEST(ExploreTest, NoMotiveIsDrawnTwice) {
   }
 }
 
+// A lot that the town's layout holds as a logical lot (one persons enter), for the test's length.
+class EnterableLot {
+ public:
+  explicit EnterableLot(AbstractLot* lot) {
+    LotsLayout::GetInstance()->AddLogicalLot(lot, 0, 0, 0, 0);
+  }
+  ~EnterableLot() { LotsLayout::GetInstance()->ClearLots(); }
+};
+
+// The game's selected person as the game-flow service reports it, restored afterwards.
+class SelectedPerson : public GameFlowService {
+ public:
+  explicit SelectedPerson(cXObject* person) : selected(person) {
+    m_previous = SetGameFlowService(this);
+  }
+  ~SelectedPerson() override { SetGameFlowService(m_previous); }
+  cXObject* GetSelectedPerson() override { return selected; }
+  cXObject* selected;
+
+ private:
+  GameFlowService* m_previous = nullptr;
+};
+
 class AutonomyTest : public PersonTestBase {
  protected:
   AutonomyTest() {
@@ -186,16 +214,45 @@ class AutonomyTest : public PersonTestBase {
   FBA& Fba() { return tuk->GetFBA(); }
 };
 
-TEST_F(AutonomyTest, TheSelectedPersonRunsNoAutonomyUnlessStressTested) {
+// The player's direct interactor as the presentation hooks report it, restored afterwards.
+class DirectControl {
+ public:
+  explicit DirectControl(PresentationHooks::DirectControl state)
+      : m_saved(cXObject::sPresentationHooks.directInteractor) {
+    s_state = state;
+    cXObject::sPresentationHooks.directInteractor = [](int) { return s_state; };
+  }
+  ~DirectControl() { cXObject::sPresentationHooks.directInteractor = m_saved; }
+
+ private:
+  static inline PresentationHooks::DirectControl s_state = PresentationHooks::kNoDirectInteractor;
+  PresentationHooks::DirectControl (*m_saved)(int);
+};
+
+TEST_F(AutonomyTest, TheSelectedPersonRunsNoAutonomyUnderThePlayersControlUnlessStressTested) {
   bool ok = true;
   EXPECT_EQ(Gate(ok), 1);
   EXPECT_TRUE(ok);
   tuk->SetHilite(2);  // selected
-  EXPECT_EQ(Gate(ok), 0);
-  EXPECT_FALSE(ok);
-  FBA::s_stressTestAutonomy = [] { return true; };
+  // No direct control exists: the selected person lives by itself.
+  EXPECT_TRUE(tuk->IsAutonomous());
   EXPECT_EQ(Gate(ok), 1);
-  EXPECT_TRUE(ok);
+  {
+    DirectControl steered(PresentationHooks::kDirectManual);
+    EXPECT_FALSE(tuk->IsAutonomous());
+    EXPECT_EQ(Gate(ok), 0);
+    EXPECT_FALSE(ok);
+    FBA::s_stressTestAutonomy = [] { return true; };
+    EXPECT_EQ(Gate(ok), 1);
+    EXPECT_TRUE(ok);
+    FBA::s_stressTestAutonomy = nullptr;
+  }
+  DirectControl autonomous(PresentationHooks::kDirectAutonomous);
+  EXPECT_TRUE(tuk->IsAutonomous());
+  EXPECT_EQ(Gate(ok), 1);
+  tuk->SetHilite(0);
+  DirectControl none(PresentationHooks::kNoDirectInteractor);
+  EXPECT_TRUE(tuk->IsAutonomous()) << "an unselected person always acts on its own";
 }
 
 TEST_F(AutonomyTest, TheFreeWillOverrideDecidesBeforeTimersAndClassicFreeWill) {
@@ -304,6 +361,7 @@ TEST_F(AutonomyTest, ANeedChangesOnlyPastAQuarterMoreUrgency) {
   fridge->SetObjectID(2);
   fridge->Initialize();
   AbstractLot lot(3);
+  EnterableLot enterable(&lot);  // the lot the person stands on is one persons enter
   world.objects.AddObject(fridge);
   lot.AddObject(fridge);
   tuk->SetCurrentLot(&lot);
@@ -341,6 +399,7 @@ TEST_F(AutonomyTest, TheLotsObjectsPoolTheNeedAndTheDrawPicksOne) {
   toy->SetObjectID(2);
   toy->Initialize();
   AbstractLot lot(3);
+  EnterableLot enterable(&lot);
   world.objects.AddObject(toy);
   lot.AddObject(toy);
   tuk->SetCurrentLot(&lot);
@@ -383,6 +442,7 @@ TEST_F(AutonomyTest, TheFindPrimitiveLoadsTheFoundInteractionIntoTheFrame) {
   toy->SetObjectID(2);
   toy->Initialize();
   AbstractLot lot(3);
+  EnterableLot enterable(&lot);
   world.objects.AddObject(toy);
   lot.AddObject(toy);
   tuk->SetCurrentLot(&lot);
@@ -393,7 +453,8 @@ TEST_F(AutonomyTest, TheFindPrimitiveLoadsTheFoundInteractionIntoTheFrame) {
   ASSERT_TRUE(frame.AllocArrays(2, 1));
   frame.SetLocal(1, 9);
   frame.SetParam(0, 3);
-  tuk->SetHilite(2);  // selected: the gate refuses a fresh visit
+  tuk->SetHilite(2);  // selected and steered: the gate refuses a fresh visit
+  auto steered = std::make_unique<DirectControl>(PresentationHooks::kDirectManual);
   EXPECT_EQ(tuk->TryElement(&frame, 3, nullptr), 0);
   EXPECT_EQ(frame.GetStackObject(), 0);
   frame.SetPrimState(1);  // a visit under way does not ask again
@@ -412,6 +473,7 @@ TEST_F(AutonomyTest, TheFindPrimitiveLoadsTheFoundInteractionIntoTheFrame) {
     SpawnerManager spawner;
     frame.SetPrimState(0);
     tuk->SetHilite(0);
+    steered.reset();
     EXPECT_EQ(tuk->TryElement(&frame, 3, nullptr), 2);
     EXPECT_EQ(Fba().GetMetaAutonomyRuns(), 1);
     spawner.RegisterTuk(tuk.get(), false);
@@ -421,6 +483,266 @@ TEST_F(AutonomyTest, TheFindPrimitiveLoadsTheFoundInteractionIntoTheFrame) {
   RunHead(Action(3, 0));
   EXPECT_EQ(tuk->TryElement(&frame, 3, nullptr), 0);
   frame.ReleaseArrays();
+  world.objects.RemoveObject(toy);
+  toy->DestroyObject();
+  tuk.release()->DestroyObject();
+}
+
+// The player may select a person of the selected person's family, and, with nobody selected, a
+// resident of the current house; never a person out of the world.
+TEST_F(AutonomyTest, SelectableMeansOfTheSelectedPersonsFamily) {
+  FamilyImpl mine(1), other(2);
+  record.SetFamily(&mine);
+  Neighbor selectedRecord(Neighbor::kAdult);
+  ObjSelector selector;
+  cXPerson selected(&selector);
+  selected.SetObjectID(9);
+  selected.SetNeighbor(&selectedRecord);
+  {
+    SelectedPerson selection(nullptr);
+    EXPECT_FALSE(tuk->IsSelectableByPlayer()) << "nobody selected and no house";
+  }
+  SelectedPerson selection(&selected);
+  selectedRecord.SetFamily(&mine);
+  EXPECT_TRUE(tuk->IsSelectableByPlayer());
+  EXPECT_FALSE(tuk->IsSelected()) << "selectable, not selected";
+  selectedRecord.SetFamily(&other);
+  EXPECT_FALSE(tuk->IsSelectableByPlayer());
+  FamilyImpl sameNumber(1);
+  selectedRecord.SetFamily(&sameNumber);
+  EXPECT_TRUE(tuk->IsSelectableByPlayer()) << "families compare by number";
+  tuk->SetLocation(FTilePt(-1, -1), 1);
+  EXPECT_FALSE(tuk->IsSelectableByPlayer());
+  selected.SetNeighbor(nullptr);
+  record.SetFamily(nullptr);
+}
+
+// When no lot offers anything for the need, a person of another home counts the need as served
+// (updated towards 100) and turns to socialising; a person living in the selected person's home,
+// selected or not, keeps the need.
+TEST_F(AutonomyTest, NothingToUseRaisesTheNeedOnlyOutsideTheSelectedPersonsHome) {
+  AbstractLot home(1), elsewhere(2);
+  ObjSelector selector;
+  cXPerson selected(&selector);
+  selected.SetObjectID(9);
+  selected.SetHomeLot(&home);
+  SelectedPerson selection(&selected);
+  tuk->SetCurrentLot(&home);
+  const struct {
+    AbstractLot* home;
+    float need;
+  } cases[] = {{&home, -40.0f}, {&elsewhere, 100.0f}, {nullptr, 100.0f}};
+  for (const auto& c : cases) {
+    tuk->SetHomeLot(c.home);
+    SetMotive(0x01000004, -40.0f);
+    SetMotive(0x0100000B, 0.0f);
+    Fba().SetCurrentCommodity(0x01000004);
+    Interaction found;
+    EXPECT_FALSE(Fba().FindBestInteraction(found));
+    EXPECT_EQ(Motive(0x01000004), c.need) << (c.home == &home ? "same home" : "other home");
+    EXPECT_EQ(Fba().GetCurrentCommodity(), 0x0100000Bu) << "turned to socialising";
+  }
+}
+
+// Gathering pools each usable lot once: a restricted lot alone; otherwise the current lot when it
+// is enterable, the local autonomy lot, the home lot and the selected person's public lot.
+TEST_F(AutonomyTest, GatheringPoolsTheUsableLotsOnce) {
+  tuk->Initialize();
+  tuk->SetLocation(FTilePt(10, 10), 1);
+  tuk->SetPersonData(17, 1);
+  sink.table.Add(4, "play")->Advertise(0x01000004, 40);
+  LotsLayout* layout = LotsLayout::GetInstance();
+  AbstractLot home(1), park(2, true), shop(3), yard(4, true), loose(5, true);
+  AbstractLot* lots[] = {&home, &park, &shop, &yard, &loose};
+  // Logical lots 1 to 4; the fifth lot is no logical lot (no one enters it).
+  for (int i = 0; i < 4; ++i) layout->AddLogicalLot(lots[i], 0, 0, 0, 0);
+  std::vector<cXObject*> toys;
+  for (int i = 0; i < 5; ++i) {
+    cXObject* toy = new cXObject(&sink.selector);
+    toy->SetObjectID(short(20 + i));
+    toy->Initialize();
+    world.objects.AddObject(toy);
+    lots[i]->AddObject(toy);
+    toys.push_back(toy);
+  }
+  tuk->SetHomeLot(&home);
+  ObjSelector selector;
+  cXPerson selected(&selector);
+  selected.SetObjectID(9);
+  SelectedPerson selection(&selected);
+  Fba().SetCurrentCommodity(0x01000004);
+  SetMotive(0x01000004, 0.0f);
+  auto pooled = [&] {
+    std::set<int> ids;
+    for (const auto& e : Fba().GetSorter().Entries())
+      ids.insert(int(FBA::GetObjectIDFromInteractionKey(e.key)));
+    return ids;
+  };
+  const struct {
+    const char* what;
+    AbstractLot* current;
+    AbstractLot* playerLot;
+    short restricted;
+    bool localOnly;
+    std::set<int> ids;
+  } cases[] = {
+      {"at home", &home, nullptr, 0, false, {20}},
+      {"in a shop", &shop, nullptr, 0, false, {22, 20}},
+      {"local only", &shop, nullptr, 0, true, {22}},
+      {"the player in the park", &shop, &park, 0, false, {22, 20, 21}},
+      {"the player on a private lot", &shop, &home, 0, false, {22, 20}},
+      {"on a lot no one enters", &loose, nullptr, 0, false, {20}},
+      {"restricted to the yard", &shop, &park, 4, false, {23}},
+      {"restricted to no lot", &shop, nullptr, 9, false, {22, 20}},
+  };
+  for (const auto& c : cases) {
+    tuk->SetCurrentLot(c.current);
+    selected.SetCurrentLot(c.playerLot);
+    record.SetNeighborPersonData(77, c.restricted);
+    Fba().GetSorter().Clear();
+    const bool any = Fba().GatherInteractions(c.current, c.localOnly);
+    EXPECT_EQ(pooled(), c.ids) << c.what;
+    EXPECT_EQ(any, !c.ids.empty()) << c.what;
+  }
+  record.SetNeighborPersonData(77, 0);
+  for (cXObject* toy : toys) {
+    world.objects.RemoveObject(toy);
+    toy->DestroyObject();
+  }
+  layout->ClearLots();
+  tuk.release()->DestroyObject();
+}
+
+// The local autonomy lot: a restricted person's lot, null for a lot the layout does not hold, and
+// the town's best lot otherwise; each look-up clears person-data field 36.
+TEST_F(AutonomyTest, TheLocalAutonomyLotFollowsTheRestriction) {
+  LotsLayout* layout = LotsLayout::GetInstance();
+  AbstractLot house(1), park(2, true);
+  layout->AddLogicalLot(&house, 0, 0, 0, 0);
+  layout->AddLogicalLot(&park, 0, 0, 0, 0);
+  const struct {
+    short restricted;
+    AbstractLot* lot;
+  } cases[] = {{2, &park}, {1, &house}, {3, nullptr}, {0, layout->GetAbstractTreeRoot()}};
+  for (const auto& c : cases) {
+    record.SetNeighborPersonData(77, c.restricted);
+    tuk->SetPersonData(36, 7);
+    EXPECT_EQ(Fba().FindLocalAutonomyLot(), c.lot) << c.restricted;
+    EXPECT_EQ(tuk->GetPersonData(36), 0);
+  }
+  record.SetNeighborPersonData(77, 0);
+  layout->ClearLots();
+}
+
+// For its first 20 game minutes on its lot the player's household explores its home: the person's
+// own entry 5 runs with a random object of the home as its first parameter.
+TEST_F(AutonomyTest, ANewHouseholdExploresItsHomeForTwentyMinutes) {
+  static int s_selectedFamily = 0;
+  const HouseholdServices saved = GetHouseholdServices();
+  HouseholdServices services = saved;
+  services.selectedFamilyNumber = [] { return s_selectedFamily; };
+  SetHouseholdServices(&services);
+  tuk->Initialize();
+  tuk->SetLocation(FTilePt(10, 10), 1);
+  tuk->SetPersonData(17, 1);
+  sink.table.Add(4, "play")->Advertise(0x01000000, 40);
+  for (uint32_t motive = 0x01000000; motive <= 0x01000004; ++motive) SetMotive(motive, 0.0f);
+  AbstractLot home(1);
+  EnterableLot enterable(&home);
+  cXObject* toy = new cXObject(&sink.selector);
+  toy->SetObjectID(2);
+  toy->Initialize();
+  world.objects.AddObject(toy);
+  home.AddObject(toy);
+  tuk->SetHomeLot(&home);
+  tuk->SetCurrentLot(&home);
+  FamilyImpl family(1);
+  record.SetFamily(&family);
+  family.UpdateMoveInTime();
+  const GameTime movedIn = GameTime::Now();
+  const struct {
+    int after;
+    int family;
+    bool explores;
+  } cases[] = {{0, 1, true}, {1199, 1, true}, {1200, 1, false}, {0, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.after << " s, family " << c.family);
+    world.simulator.SetGameTime(movedIn + c.after);
+    s_selectedFamily = c.family;
+    StackElem frame;
+    ASSERT_TRUE(frame.AllocArrays(1, 1));
+    tuk->SetData(FBA::kFoundEntryAttribute, 0);
+    clib::srand(3);
+    const int result = tuk->TryElement(&frame, 3, nullptr);
+    if (c.explores) {
+      EXPECT_EQ(result, 1);
+      EXPECT_EQ(tuk->GetData(FBA::kFoundEntryAttribute), 5);
+      EXPECT_EQ(frame.GetStackObject(), tuk->GetObjectID());
+      ASSERT_EQ(frame.GetNumParams(), 4);
+      EXPECT_EQ(frame.GetParam(0), toy->GetObjectID());
+    } else {
+      EXPECT_NE(tuk->GetData(FBA::kFoundEntryAttribute), 5);
+    }
+    frame.ReleaseArrays();
+  }
+  record.SetFamily(nullptr);
+  SetHouseholdServices(&saved);
+  world.objects.RemoveObject(toy);
+  toy->DestroyObject();
+  tuk.release()->DestroyObject();
+}
+
+// A person flagged to teleport on its next interaction goes to the found object when no one sees
+// it: farther than 45 from the player, on the object's lot; the flag is cleared either way.
+TEST_F(AutonomyTest, AnUnseenPersonFarFromThePlayerTeleportsToItsObject) {
+  tuk->Initialize();
+  tuk->SetLocation(FTilePt(10, 10), 1);
+  tuk->SetPersonData(17, 1);
+  cXObject* toy = new cXObject(&sink.selector);
+  toy->SetObjectID(2);
+  toy->Initialize();
+  toy->SetLocation(FTilePt(20, 20), 1);
+  AbstractLot lot(3);
+  EnterableLot enterable(&lot);
+  world.objects.AddObject(toy);
+  lot.AddObject(toy);
+  tuk->SetCurrentLot(&lot);
+  sink.table.Add(4, "play")->Advertise(0x01000004, 40);
+  SetMotive(0x01000004, -50.0f);
+  Fba().SetCurrentCommodity(0x01000004);
+  ObjSelector selector;
+  cXPerson player(&selector);
+  player.SetObjectID(9);
+  SelectedPerson selection(&player);
+  // A world the person can be placed in, on any ground and at any height.
+  const ObjectWorldHooks savedHooks = cXObject::sWorldHooks;
+  cXObject::sWorldHooks.worldSizeX = cXObject::sWorldHooks.worldSizeY = 64;
+  tuk->SetData(42, 3);
+  tuk->SetData(4, -1);
+  const EVec3 object = toy->GetLocationVec();
+  const struct {
+    float dx;
+    bool teleports;
+  } cases[] = {{45.0f, false}, {46.0f, true}};
+  for (const auto& c : cases) {
+    tuk->SetLocation(FTilePt(10, 10), 1);
+    const EVec3 at(object.x + c.dx, object.y, object.z);
+    ASSERT_EQ(SpawnerManager::GetPositionDelta(object, at), c.dx);
+    FTilePt where;
+    where.SetFromWorldSpace(at);
+    player.SetLocation(where, 1);
+    ASSERT_EQ(SpawnerManager::GetPositionDelta(object, player.GetLocationVec()), c.dx);
+    tuk->SetTeleportOnNextInteraction(true);
+    StackElem frame;
+    ASSERT_TRUE(frame.AllocArrays(1, 1));
+    ASSERT_EQ(tuk->TryElement(&frame, 3, nullptr), 1) << c.dx;
+    EXPECT_FALSE(tuk->GetTeleportOnNextInteraction());
+    // Teleported next to the object (or waiting to be).
+    const bool moved = tuk->IsTeleportPending() || tuk->GetLocation() != FTilePt(10, 10);
+    EXPECT_EQ(moved, c.teleports) << c.dx;
+    frame.ReleaseArrays();
+  }
+  cXObject::sWorldHooks = savedHooks;
   world.objects.RemoveObject(toy);
   toy->DestroyObject();
   tuk.release()->DestroyObject();

@@ -72,19 +72,26 @@ void House::Initialize() {
   Globs::pObjectModule = new ObjectModule;
   Globs::pSimulator->Init();
   Globs::pObjectModule->Init();
+  m_made = {GetFixedWorld(), Globs::pSimulator, Globs::pObjectModule};
   m_family = DefaultFamily();
 }
 
 void House::Destroy() {
-  if (ObjectModule* objects = Globs::pObjectModule) {
-    objects->Destroy();
-    delete objects;
-    Globs::pObjectModule = nullptr;
-  }
-  delete Globs::pSimulator;
-  Globs::pSimulator = nullptr;
   m_family = nullptr;
-  cFixedWorld::DestroyTheWorld();
+  // Only what this house made goes; it is unpublished while it is still the published one.
+  const Made made = m_made;
+  m_made = Made();
+  if (made.objects != nullptr) {
+    made.objects->Destroy();
+    if (Globs::pObjectModule == made.objects) Globs::pObjectModule = nullptr;
+    delete made.objects;
+  }
+  if (made.simulator != nullptr) {
+    if (Globs::pSimulator == made.simulator) Globs::pSimulator = nullptr;
+    delete made.simulator;
+  }
+  // A world made since has already replaced (and deleted) this house's.
+  if (made.world != nullptr && GetFixedWorld() == made.world) cFixedWorld::DestroyTheWorld();
 }
 
 int House::LoadFile(iResFile* file, int* outVersion) {
@@ -130,9 +137,21 @@ int House::SaveFile(iResFile* file) {
 }
 
 void House::ComputeAndStoreLotData() {
-  // PENDING(ObjectModule): ComputeStats gives the objects value, the extra architecture value and
-  // the phone and baby flags, which the family takes (SetHasPhone, SetHasBaby), and the fixed
-  // world's ComputeArchValue the lot's. The simulator stores the values.
+  int objectsValue = 0, extraArchValue = 0;
+  bool hasPhone = false, hasBaby = false, catalogObject = false;
+  if (const ObjectModule* objects = GetObjectModule())
+    objects->ComputeStats(&objectsValue, &extraArchValue, &hasPhone, &hasBaby, &catalogObject);
+  bool archFlag = false;
+  cFixedWorld* world = GetFixedWorld();
+  const int archValue = world != nullptr ? world->ComputeArchValue(&archFlag) : 0;
+  if (m_family != nullptr) {
+    m_family->SetHasPhone(hasPhone);
+    m_family->SetHasBaby(hasBaby);
+  }
+  if (cSimulator* simulator = GetSimulator()) {
+    simulator->SetObjectsValue(objectsValue);
+    simulator->SetArchValue(archValue + extraArchValue);
+  }
 }
 
 void House::DoStream(ReconBuffer* b, int version) {

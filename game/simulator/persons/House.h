@@ -11,6 +11,9 @@
 #include "game/simulator/objects/Commander.h"
 
 class Family;
+class ObjectModule;
+class cFixedWorld;
+class cSimulator;
 class ReconBuffer;
 class cXPerson;
 class iResFile;
@@ -41,7 +44,9 @@ class House : public Commander {
   // (the manager loads the global routing slots). A house already initialised lets its objects
   // go first, so none is left behind.
   void Initialize();
-  // The live-object manager goes (after its Destroy), then the simulator; both are unpublished.
+  // The live-object manager goes (after its Destroy), then the simulator, then the fixed world;
+  // each is unpublished while still published. Only what this house's Initialize made goes: a
+  // simulator, manager or world another owner made stays.
   void Destroy();
 
   // Loads the current house from a house file: the simulator record (from ID 0 as a version-0
@@ -65,6 +70,13 @@ class House : public Commander {
   // The neighbourhood's family number 0, or null.
   static Family* DefaultFamily();
 
+  // What Initialize made and published; Destroy takes down only these.
+  struct Made {
+    cFixedWorld* world = nullptr;
+    cSimulator* simulator = nullptr;
+    ObjectModule* objects = nullptr;
+  };
+  Made m_made;
   Family* m_family = nullptr;
   BString m_name;
 };

@@ -62,6 +62,41 @@ TEST(HouseTest, InitializeMakesAndPublishesTheSimulatorAndTheLiveObjectManager) 
   EXPECT_EQ(GetObjectModule(), nullptr);
 }
 
+// A house takes down only what it made: a world, simulator and manager made by another owner
+// stay published, and a house never initialised destroys nothing.
+TEST(HouseTest, DestroyLeavesWhatAnotherOwnerMade) {
+  cFixedWorld::CreateTheWorld();
+  cFixedWorld* world = GetFixedWorld();
+  cSimulator simulator;
+  ObjectModule objects;
+  Globs::pSimulator = &simulator;
+  Globs::pObjectModule = &objects;
+  {
+    House idle;
+    idle.Destroy();
+  }  // and its destructor
+  EXPECT_EQ(GetFixedWorld(), world);
+  EXPECT_EQ(GetSimulator(), &simulator);
+  EXPECT_EQ(GetObjectModule(), &objects);
+  {
+    // A house that made its own and then lost them to another owner leaves the other's alone.
+    House house;
+    house.Initialize();
+    EXPECT_NE(GetSimulator(), &simulator);
+    cFixedWorld::CreateTheWorld();
+    world = GetFixedWorld();
+    Globs::pSimulator = &simulator;
+    Globs::pObjectModule = &objects;
+    house.Destroy();
+    EXPECT_EQ(GetFixedWorld(), world);
+    EXPECT_EQ(GetSimulator(), &simulator);
+    EXPECT_EQ(GetObjectModule(), &objects);
+  }
+  Globs::pSimulator = nullptr;
+  Globs::pObjectModule = nullptr;
+  cFixedWorld::DestroyTheWorld();
+}
+
 }  // namespace
 
 namespace {

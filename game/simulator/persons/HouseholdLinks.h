@@ -78,6 +78,7 @@ class HouseholdLinks : public HouseholdService {
   void AddOwnedObject(Family* family, short value) override;
   void RemoveOwnedObject(Family* family, short value) override;
   bool CheckForOwnedObject(Family* family, short value) override;
+  void GetParkingLots(cXObject* person, std::vector<cXObject*>& out) override;
   InventoryItem* GetItem(InventoryItems* inventory, int index) override;
   ItemFacts GetItemFacts(const InventoryItem* item) override;
   int CountItems(InventoryItems* inventory) override;

@@ -9,6 +9,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/TokenItem.h"
+#include "game/simulator/persons/cXPerson.h"
 
 namespace {
 
@@ -67,6 +68,10 @@ void HouseholdLinks::RemoveOwnedObject(Family* family, short value) {
 
 bool HouseholdLinks::CheckForOwnedObject(Family* family, short value) {
   return family->CheckForOwnedObject(value);
+}
+
+void HouseholdLinks::GetParkingLots(cXObject* person, std::vector<cXObject*>& out) {
+  if (person != nullptr && person->IsPerson()) static_cast<cXPerson*>(person)->GetParkingLots(out);
 }
 
 InventoryItem* HouseholdLinks::GetItem(InventoryItems* inventory, int index) {

@@ -1,8 +1,11 @@
-// The live-object manager's person of a person record: the manager knows objects, the record and
-// its person class live with the persons, so the operation is defined here.
+// The live-object manager's operations on person records: the manager knows objects, the records
+// and the person class live with the persons, so these operations are defined here.
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cXPerson.h"
 
 cXObject* ObjectModule::CreateNeighbor(Neighbor* record) {
@@ -12,4 +15,12 @@ cXObject* ObjectModule::CreateNeighbor(Neighbor* record) {
   if (person != nullptr && record->IsServiceNPC() && person->IsPerson())
     static_cast<cXPerson*>(person)->SetPersonData(kServicePersonField, 2);
   return person;
+}
+
+void ObjectModule::SelectPlayerTuks() {
+  GameFlowService* flow = GetGameFlowService();
+  const int32_t id = flow->GetInitialTukSelection();
+  const Neighborhood* hood = id != 0 ? GetNeighborhood() : nullptr;
+  const Neighbor* record = hood != nullptr ? hood->FindNeighborByID(id) : nullptr;
+  flow->SetSelectedPerson(record != nullptr ? GetPersonByGUID(record->GetGUID()) : nullptr);
 }

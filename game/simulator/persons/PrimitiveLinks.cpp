@@ -18,6 +18,11 @@
 #include "game/simulator/goals/WishesDatabase.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/MoodletManager.h"
+#include "game/ruq/RuqTukDescription.h"
+#include "game/simulator/objects/FamilyService.h"
+#include "game/simulator/objects/GameFlowService.h"
+#include "game/simulator/objects/HouseholdService.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/PersonGoals.h"
 #include "game/simulator/objects/PersonRelations.h"
 #include "game/simulator/objects/PersonSocial.h"
@@ -28,7 +33,9 @@
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/House.h"
 #include "game/simulator/persons/InventoryItems.h"
+#include "game/simulator/persons/LifeEventScreens.h"
 #include "game/simulator/persons/InventoryTables.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
@@ -42,6 +49,7 @@
 #include "game/simulator/social/Conversation.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "game/simulator/social/SocialManager.h"
+#include "game/simulator/social/SocialManagerData.h"
 
 namespace {
 
@@ -84,12 +92,9 @@ void AddPrimitiveMenuItem(const unsigned short* text, const short* args, StackEl
 
 cXPerson* AsPerson(cXObject* object) { return dynamic_cast<cXPerson*>(object); }
 
-// A person acts on its own unless it is the selected person.
-// PENDING(DirectInteractor): the selected person is autonomous while the player's direct
-// interactor exists and reports autonomous.
 bool PrimitivePersonIsAutonomous(cXObject* object) {
   cXPerson* person = AsPerson(object);
-  return person != nullptr && !person->IsSelected();
+  return person != nullptr && person->IsAutonomous();
 }
 
 bool PrimitivePersonHasCurrentInteraction(cXObject* object) {
@@ -302,9 +307,16 @@ class RecordSocial : public PersonSocial {
     const Simulation::Socializing::Conversation* c = Social()->GetConversation();
     return c != nullptr ? c->GetAnimLoopCount() : 0;
   }
-  // PENDING(SocialManagerData): byte 77 of the current action's row; without the social data the
-  // action has no row.
-  bool CurrentActionRowByte77IsZero() override { return false; }
+  // Byte 77 (leaveAfter) of the conversation's current action's row; false without a row.
+  bool CurrentActionRowByte77IsZero() override {
+    const Simulation::Socializing::Conversation* c = Social()->GetConversation();
+    const Simulation::Socializing::SocialManagerData* data = GetSocialManagerData();
+    const Simulation::Socializing::SocialActionData* row =
+        c != nullptr && data != nullptr
+            ? data->GetActionQuickData().GetSocialAction(c->GetCurrentAction())
+            : nullptr;
+    return row != nullptr && row->leaveAfter == 0;
+  }
   // PENDING(SocialRule): the texts of the current effect's outcome row; without the rules there is
   // no valid effect.
   bool HasRuleText(int pair, bool testPartner) override {
@@ -577,6 +589,147 @@ void PrimitiveLotObjects(LogicalLot* lot, std::vector<cXObject*>* out) {
   out->insert(out->end(), owner->GetObjects().begin(), owner->GetObjects().end());
 }
 
+// The inventory the search primitive walks: 0 the stack-object person's own (any other object's
+// own), 1 its record's family's, 2 the fridge and 3 the crafting inventory of the family living
+// where the stack object stands.
+PrimitiveHooks::InventoryAnswer PrimitiveInventoryItemIndex(cXObject* stackObject, int selection,
+                                                            int32_t guid, int from, int* index) {
+  *index = -1;
+  const InventoryItems* inventory = nullptr;
+  Neighbor* record = stackObject->IsPerson() ? stackObject->GetNeighbor() : nullptr;
+  switch (selection) {
+    case 0:
+      if (stackObject->IsPerson() && record == nullptr) return PrimitiveHooks::kInventoryNoRecord;
+      inventory = record != nullptr ? &record->GetInventory() : stackObject->GetInventory();
+      break;
+    case 1: {
+      if (record == nullptr) return PrimitiveHooks::kInventoryNoRecord;
+      Family* family = record->GetFamily();
+      if (family == nullptr) return PrimitiveHooks::kInventoryNoFamily;
+      inventory = family->GetInventory();
+      break;
+    }
+    default: {
+      Family* family = GetHouseholdService()->FamilyOfObject(stackObject);
+      if (family == nullptr) return PrimitiveHooks::kInventoryNoFamily;
+      inventory = selection == 2 ? family->GetFridgeInventory() : family->GetCraftingInventory();
+      break;
+    }
+  }
+  if (inventory == nullptr) return PrimitiveHooks::kInventoryMissing;
+  *index = inventory->GetObjectItemIndex(guid, from);
+  return PrimitiveHooks::kInventoryFound;
+}
+
+void PrimitiveComputeLotData() {
+  if (House* house = GetHouse()) house->ComputeAndStoreLotData();
+}
+
+void PrimitiveSavePersistentData(cXObject* person) {
+  if (person != nullptr && person->IsPerson())
+    Neighborhood::SavePersistentData(static_cast<cXPerson*>(person));
+}
+
+bool PrimitiveIsObjectReachable(LogicalLot* lot, cXObject* person, cXObject* object) {
+  return lot == nullptr || lot->IsObjectReachable(person, object);
+}
+
+// What a birth changes in the town: its families and records, their moods and the screens.
+class TownFamilies : public FamilyService {
+ public:
+  void AddToFamily(Neighbor* record, Neighbor* familyOf) override {
+    Neighborhood* town = GetNeighborhood();
+    if (town != nullptr && record != nullptr && familyOf != nullptr)
+      town->AddToFamily(record, familyOf->GetFamily());
+  }
+  void CopyMotherDescription(Neighbor* baby, Neighbor* from) override {
+    if (baby != nullptr) baby->SetMotherDescription(CopyDescription(from));
+  }
+  void CopyFatherDescription(Neighbor* baby, Neighbor* from) override {
+    if (baby != nullptr) baby->SetFatherDescription(CopyDescription(from));
+  }
+  short GetPersonData(cXObject* person, int field) override {
+    return person != nullptr && person->IsPerson()
+               ? static_cast<cXPerson*>(person)->GetPersonData(field)
+               : short(0);
+  }
+  void SetPersonData(cXObject* person, int field, short value) override {
+    if (person != nullptr && person->IsPerson())
+      static_cast<cXPerson*>(person)->SetPersonData(field, value);
+  }
+  void RemoveMoodlet(Neighbor* record, int32_t name) override {
+    if (auto* moodlets = record != nullptr ? record->GetMoodletManager() : nullptr)
+      moodlets->RemoveElement(static_cast<Simulation::Moodlets::MoodletNames>(name));
+  }
+  void AddMoodlet(Neighbor* record, int32_t name, int32_t origin) override {
+    if (auto* moodlets = record != nullptr ? record->GetMoodletManager() : nullptr)
+      moodlets->AddElement(static_cast<Simulation::Moodlets::MoodletNames>(name),
+                           static_cast<Simulation::Moodlets::Origin>(origin));
+  }
+  int32_t GetBabyBiologicalFatherGuid(Neighbor* record) override {
+    return record != nullptr ? record->GetBabyBiologicalFatherGuid() : 0;
+  }
+  int32_t GetPartnerGUID(Neighbor* record) override {
+    return record != nullptr ? record->GetPartnerGUID() : 0;
+  }
+  Neighbor* FindNeighborByGUID(int32_t guid) override {
+    const Neighborhood* town = GetNeighborhood();
+    return town != nullptr ? town->FindNeighborByGUID(guid) : nullptr;
+  }
+  bool IsMale(Neighbor* record) override { return record != nullptr && record->IsMale(); }
+  Neighbor* ManageBabyToChildTransition(Neighbor* baby) override {
+    return baby != nullptr ? baby->ManageBabyToChildTransition() : nullptr;
+  }
+  void FlagNewFamilyMember(Neighbor* record) override {
+    cXObject* person = record != nullptr ? record->GetPerson() : nullptr;
+    if (person != nullptr && person->IsPerson())
+      static_cast<cXPerson*>(person)->FlagNewFamilyMember();
+  }
+  void SetParentTo(Neighbor* parent, Neighbor* child) override {
+    if (parent != nullptr) parent->SetParentTo(child);
+  }
+  void SetSiblingTo(Neighbor* sibling, Neighbor* child) override {
+    if (sibling != nullptr) sibling->SetSiblingTo(child);
+  }
+  bool IsParentTo(Neighbor* parent, Neighbor* child) override {
+    return parent != nullptr && parent->IsParentTo(child);
+  }
+  void DeleteCharacter(Neighbor* record) override {
+    if (Neighborhood* town = GetNeighborhood(); town != nullptr && record != nullptr)
+      town->DeleteCharacter(record);
+  }
+  short GetNextNeighborID(short current) override {
+    const Neighborhood* town = GetNeighborhood();
+    return town != nullptr ? town->GetNextNeighborID(current) : short(0);
+  }
+  Neighbor* FindNeighborByID(short id) override {
+    const Neighborhood* town = GetNeighborhood();
+    return town != nullptr ? town->FindNeighborByID(id) : nullptr;
+  }
+  // PENDING(WishesManager): the new-born's wishes hear of the birth.
+  void NotifyJustBorn(Neighbor* child) override { (void)child; }
+  void ShowTutorialWindow(const char* text) override {
+    if (GetLifeEventScreens().showTutorialWindow != nullptr)
+      GetLifeEventScreens().showTutorialWindow(text, nullptr);
+  }
+  void SetNeighborToBeNamed(Neighbor* child) override {
+    if (child != nullptr) GetGameFlowService()->SetNeighborToBeNamed(child->GetID());
+  }
+  void CustomUiMode(int mode) override { GetGameFlowService()->CustomUiMode(mode); }
+
+ private:
+  // A copy of the person description of the record's selector; null without one.
+  static RuqTukDescription* CopyDescription(const Neighbor* from) {
+    const ObjSelector* selector = from != nullptr ? from->GetSelector() : nullptr;
+    const RuqTukDescription* source = selector != nullptr ? selector->GetTukDescription() : nullptr;
+    if (source == nullptr) return nullptr;
+    auto* copy = new RuqTukDescription();
+    copy->CopyFrom(*source);
+    return copy;
+  }
+};
+TownFamilies s_townFamilies;
+
 // The ID of the career at the index of the town's career table; false past the last.
 bool PrimitiveCareerIDByIndex(int index, short* id) {
   const Simulation::Careers::CareerDataManager* careers = GetCareerDataManager();
@@ -603,8 +756,12 @@ PrimitiveLinks::PrimitiveLinks()
   presentation.inConversation = &PresentationInConversation;
   presentation.stockAnimRef = &PresentationStockAnimRef;
 
-  // PENDING(Neighborhood): SavePersistentData; PENDING(House): ComputeAndStoreLotData.
   PrimitiveHooks& hooks = cXObject::sPrimitiveHooks;
+  hooks.savePersistentData = &PrimitiveSavePersistentData;
+  hooks.computeLotData = &PrimitiveComputeLotData;
+  hooks.isObjectReachable = &PrimitiveIsObjectReachable;
+  hooks.inventoryItemIndex = &PrimitiveInventoryItemIndex;
+  hooks.families = &s_townFamilies;
   hooks.addTreeAlarm = &AddPrimitiveTreeAlarm;
   hooks.addInteractionAlarm = &AddPrimitiveInteractionAlarm;
   hooks.menuInProgress = &ObjTestTuk::IsMenuInProgress;
@@ -625,10 +782,17 @@ PrimitiveLinks::PrimitiveLinks()
   hooks.authorMode = &PrimitiveAuthorMode;
   hooks.relations = &s_townRelations;
   hooks.wishes = &s_townWishes;
-  // PENDING(Neighborhood): families (the records and families a birth changes) and
-  // neighborSelector. PENDING(cXPerson): surfaceType (GetCurrentSurfaceType) and
-  // cleanupKeepingCostume (the costume kept through a cleanup).
+  // PENDING(cXPerson): surfaceType (GetCurrentSurfaceType) and cleanupKeepingCostume (the
+  // costume kept through a cleanup).
   hooks.isVisitor = &PrimitivePersonIsVisitor;
+  // A visitor the spawner brought onto the lot: its record visits a lot (the household's own
+  // persons are spawned too, but are residents).
+  hooks.isSpawnedVisitor = [](const cXObject* person) {
+    const SpawnerManager* spawner = GetSpawnerManager();
+    const Neighbor* record = const_cast<cXObject*>(person)->GetNeighbor();
+    return spawner != nullptr && record != nullptr && spawner->IsTukSpawned(person) &&
+           record->IsAVisitor();
+  };
   hooks.moveOutOfWay = &PrimitiveMoveOutOfWay;
   hooks.setAnimDisplacements = &PrimitiveSetAnimDisplacements;
   hooks.snapToGrid = &PrimitiveSnapToGrid;

@@ -123,10 +123,18 @@ TEST_F(PrimitiveLinksPersonTest, APushFromAnObjectQueuesTheActionOnThePerson) {
 
 TEST_F(PrimitiveLinksPersonTest, TheOtherPersonHooksReachThePerson) {
   const PrimitiveHooks& hooks = cXObject::sPrimitiveHooks;
-  // Not selected: autonomous. Selected: not.
+  // Not selected: autonomous. Selected: only while no one steers it (no direct interactor yet),
+  // or while the player's direct interactor is autonomous.
   EXPECT_TRUE(hooks.isAutonomous(tuk));
   tuk->SetHilite(2);
+  EXPECT_TRUE(hooks.isAutonomous(tuk));
+  PresentationHooks& presentation = cXObject::sPresentationHooks;
+  const auto savedDirect = presentation.directInteractor;
+  presentation.directInteractor = [](int) { return PresentationHooks::kDirectManual; };
   EXPECT_FALSE(hooks.isAutonomous(tuk));
+  presentation.directInteractor = [](int) { return PresentationHooks::kDirectAutonomous; };
+  EXPECT_TRUE(hooks.isAutonomous(tuk));
+  presentation.directInteractor = savedDirect;
   EXPECT_FALSE(hooks.isAutonomous(lamp));
   // An idle person has no current interaction: a continuation onto it raises 75.
   EXPECT_FALSE(hooks.hasCurrentInteraction(tuk));

@@ -16,8 +16,10 @@
 #include "game/simulator/persons/AlarmManager.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/House.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/PassiveInfluenceSystem.h"
+#include "game/simulator/social/RelationshipManager.h"
 
 const float cSimulator::SPEED_MULTIPLIER_REGULAR = 1.0f;
 // A tick advances the clock by two seconds; both follow the calendar's constants.
@@ -277,8 +279,9 @@ bool cSimulator::SimulateOneTick() {
 }
 
 void cSimulator::CheckForGameTimeChangeThresholds(bool hourChanged, bool dayChanged) {
-  // PENDING(House): on a day change the house computes and stores its lot data.
-  (void)dayChanged;
+  if (dayChanged) {
+    if (House* house = GetHouse()) house->ComputeAndStoreLotData();
+  }
   if (hourChanged && ComputeTimeOfDay() != m_globals[kTimeOfDay]) {
     m_globals[kTimeOfDay] = static_cast<short>(ComputeTimeOfDay());
     GlobalDispatch(kCmdTimeOfDayChanged, 0);
@@ -655,8 +658,18 @@ void cSimulator::DoStream(ReconBuffer* b, int version) {
     g[kFreeWill] = cXObject::GetFreeWill() ? 1 : 0;
   }
   if (version >= 92 && m_passiveInfluence != nullptr) m_passiveInfluence->DoStream(b, version);
-  // PENDING(RelationshipManager): version >= 160, its DoStream and, after reading,
-  // CheckConsistency. PENDING(ConversationManager): version >= 187, its DoStream.
+  // The relationships are there with or without a manager: without one, an empty manager's.
+  if (version >= 160) {
+    using Simulation::Socializing::RelationshipManager;
+    if (RelationshipManager* relationships = GetRelationshipManager()) {
+      relationships->DoStream(b, version);
+      if (reading && !b->Failed()) relationships->CheckConsistency();
+    } else {
+      RelationshipManager none;
+      none.DoStream(b, version);
+    }
+  }
+  // PENDING(ConversationManager): version >= 187, its DoStream.
   // The spawner's data is there with or without a manager: without one, an empty manager's.
   if (SpawnerManager* spawner = GetSpawnerManager()) {
     spawner->DoStream(b, version);

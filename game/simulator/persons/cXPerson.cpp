@@ -13,6 +13,7 @@
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/objects/CCollisionGrid.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/ObjectModule.h"
@@ -96,8 +97,8 @@ cXPerson::cXPerson(ObjSelector* selector) : cXObject(selector) {
   CCollisionGrid* grid = GetStaticCollisionGrid();
   if (!grid->IsInitialized()) grid->Initialize(g_CollisionBucketSize, g_CollisionGridSize);
   m_routing.SetOwner(this);
-  // PENDING(EAnimController): the object's controller is initialised for it (type 0, flags 0).
   m_rigID = EResourceManager::CalcId("AURIG_CONSOLE", true);
+  GetAnimController().Init(this, m_rigID, kAnimatedPerson, 0);
   m_animationRequest = 1;
   m_toDespawn = false;
   m_routing.SetRoutingHaltedCallback(&AStarRoutingHalted, this);
@@ -115,6 +116,9 @@ cXPerson::~cXPerson() {
   // The record is destroyed only when CleanupForDelete took it out of the neighbourhood: a person
   // destroyed with its lot leaves a record the neighbourhood still lists and keeps.
   if (m_neighbor != nullptr && m_neighbor->GetPerson() == this) m_neighbor->SetPerson(nullptr);
+  // The game no longer selects a person that is gone.
+  GameFlowService* flow = GetGameFlowService();
+  if (flow->GetSelectedPerson() == this) flow->SetSelectedPerson(nullptr);
   if (m_beingDeleted && m_neighbor != nullptr) {
     if (Neighborhood* town = GetNeighborhood()) {
       if (!town->Lists(m_neighbor)) town->DeleteNeighbor(m_neighbor);
@@ -319,8 +323,16 @@ void cXPerson::ProcessDialogValue() {
   for (int type : {kDialogGoHome, kDialogGraduate}) {
     const int answer = GetDialogValue(type);
     if (answer < 0) continue;
-    // PENDING(cXPerson): type 1 with a non-zero answer teleports the person home;
-    // PENDING(CareerManager): type 2 graduates (non-zero) or continues school (zero).
+    if (type == kDialogGoHome && answer != 0) {
+      Teleport(GetLocationVec(), true, false, true, true, GetHomeLot(), false);
+    } else if (type == kDialogGraduate) {
+      if (auto* careers = m_neighbor != nullptr ? m_neighbor->GetCareerManager() : nullptr) {
+        if (answer != 0)
+          careers->GraduateFromSchool();
+        else
+          careers->ContinueInSchool();
+      }
+    }
     InitDialog();
     return;
   }

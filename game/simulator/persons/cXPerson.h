@@ -180,9 +180,19 @@ class cXPerson : public cXObject {
   bool IsSwimming() const { return m_personData[kWaterState] == 1; }
   bool IsInVehicle() const { return m_personData[kWaterState] == 3; }
   void SetIsInVehicle(bool on) { m_personData[kWaterState] = on ? 3 : 0; }
-  // PENDING(cXPerson): selection, selectability and outdoors come with the person's whereabouts.
+  // The selected person carries the selection highlight (hilite bit 2).
   bool IsSelected() const { return (GetHilite() & 2) != 0; }
-  bool IsSelectableByPlayer() const { return IsSelected(); }
+  // Whether the player may select the person: in the world and, while a person is selected, of
+  // the selected person's family (same family number); with nobody selected, a resident of the
+  // current house.
+  bool IsSelectableByPlayer() const;
+  // Whether the person acts on its own: any unselected person; the selected person while the
+  // player's direct interactor reports autonomous. The direct interactor does not exist yet
+  // (PENDING(DirectInteractor)): until it does no one steers the selected person, which answers
+  // as autonomous and lives by itself.
+  bool IsAutonomous() const;
+  // Whether the person's home lot is the selected person's home lot (false with nobody selected).
+  bool LivesInSelectedPersonHome() const;
   bool IsOutdoors() const { return m_outdoors; }
   void SetOutdoors(bool on) { m_outdoors = on; }
   bool IsAtWork() const { return m_neighbor != nullptr && m_atWork; }
@@ -367,7 +377,7 @@ class cXPerson : public cXObject {
   void OnEnterHouse();
   // The room under the person became its current room: the room's score moodlet, and entering or
   // leaving the house.
-  void UpdateCurrentRoom();
+  void UpdateCurrentRoom() override;
   // Moodlet 16 from the house's score (inside) or the current room's (outside).
   void ApplyEnvironmentEffects(bool inside);
   void Place(const FTilePt& point, int level, cXObject* container, int slot) override;
@@ -476,8 +486,8 @@ class cXPerson : public cXObject {
   AbstractLot* m_homeLot = nullptr;
   bool m_outdoors = false;
   bool m_atWork = false;
-  // The animation controller's rig, global speed and initialisations.
-  // PENDING(EAnimController): the object's embedded controller.
+  // The rig the object's animation controller was last initialised with (0 after the shutdown),
+  // the global speed given to it and the number of initialisations.
   uint32_t m_rigID = 0;
   float m_animSpeed = 0.0f;
   int m_rigInits = 0;

@@ -1,3 +1,4 @@
+#include "engine/resource/ERCharacter.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/animation/SAnimator2.h"
 #include "game/level/lots/AbstractLot.h"
@@ -7,10 +8,16 @@
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/objects/FindGoodLocationParams.h"
+#include "game/simulator/objects/GameFlowService.h"
+#include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/House.h"
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
+
+#include "engine/resource/ERCharacter.h"
 
 namespace {
 
@@ -63,6 +70,34 @@ void cXPerson::ChangeCurrentLot(AbstractLot* to, AbstractLot* from) {
       moodlets->RemoveElement(moodlet);
   }
   ApplyEnvironmentEffects(false);
+}
+
+bool cXPerson::IsSelectableByPlayer() const {
+  if (!IsInWorld()) return false;
+  cXObject* selected = GetGameFlowService()->GetSelectedPerson();
+  if (selected != nullptr) {
+    const Neighbor* theirs = selected->GetNeighbor();
+    const Family* mine = m_neighbor != nullptr ? m_neighbor->GetFamily() : nullptr;
+    const Family* other = theirs != nullptr ? theirs->GetFamily() : nullptr;
+    return mine != nullptr && other != nullptr && mine->GetNumber() == other->GetNumber();
+  }
+  House* house = GetHouse();
+  return house != nullptr && house->IsResident(const_cast<cXPerson*>(this));
+}
+
+bool cXPerson::IsAutonomous() const {
+  if (!IsSelected()) return true;
+  const PresentationHooks& hooks = cXObject::sPresentationHooks;
+  // No direct control yet: the selected person lives by itself.
+  if (hooks.directInteractor == nullptr) return true;
+  return hooks.directInteractor(0) == PresentationHooks::kDirectAutonomous;
+}
+
+bool cXPerson::LivesInSelectedPersonHome() const {
+  cXObject* selected = GetGameFlowService()->GetSelectedPerson();
+  if (selected == nullptr || !selected->IsPerson()) return false;
+  const AbstractLot* home = GetHomeLot();
+  return home != nullptr && home == static_cast<const cXPerson*>(selected)->GetHomeLot();
 }
 
 AbstractLot* cXPerson::GetHomeLot() const {
@@ -135,16 +170,23 @@ void cXPerson::UpdateOutfitPersonData() {
 void cXPerson::DoInitializeAnimations() {
   const char* rig = IsChild() ? "CURIG_CONSOLE" : IsBaby() ? "BABY" : "AURIG_CONSOLE";
   const uint32_t id = EResourceManager::CalcId(rig, true);
-  // PENDING(EAnimController): Shutdown and Init(person, rig, 0, 0) of the object's controller.
-  if (m_rigID == 0 || m_rigID != id) {
+  // The controller is bound again when its skeleton is another rig's; without the rig's resource
+  // the rig it was last initialised with decides.
+  const ERCharacter* character = GetAnimController().GetCharacter();
+  const uint32_t bound = character != nullptr ? character->GetResId() : m_rigID;
+  if (bound == 0 || bound != id) {
+    GetAnimController().Shutdown(this);
+    GetAnimController().Init(this, id, kAnimatedPerson, 0);
     m_rigID = id;
     ++m_rigInits;
   }
   m_animSpeed = 1.0f;
+  GetAnimController().SetGlobalSpeed(m_animSpeed);
 }
 
 void cXPerson::DoShutdownAnimations() {
   if (m_animator != nullptr) m_animator->DetachMonitoredTrack();
+  GetAnimController().Shutdown(this);
   m_rigID = 0;
   if (m_animator != nullptr) m_animator->ClearPreloadedAnims();
 }

@@ -7,6 +7,8 @@
 #include "game/animation/SAnimator2.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/persons/cXPersonTreeTestBits.h"
+#include "game/simulator/routing/TileWorldServices.h"
+#include "game/simulator/routing/cFixedWorld.h"
 
 namespace {
 
@@ -87,6 +89,9 @@ class PersonRoutingTest : public ObjectDataTest {
     m_world = std::make_unique<SimulatorTestWorld>();
     m_savedHooks = cXObject::sWorldHooks;
     cXObject::sWorldHooks.worldSizeX = cXObject::sWorldHooks.worldSizeY = 64;
+    // The world has no town layout (one made by an earlier case stays out of it).
+    m_savedServices = cFixedWorld::GetServices();
+    cFixedWorld::SetServices(nullptr);
     PersonTreeWorld::Write(m_db);
     ObjDbTree anim;
     anim.params = 4;
@@ -139,6 +144,7 @@ class PersonRoutingTest : public ObjectDataTest {
     m_lot.reset();
     m_world.reset();
     cXObject::sWorldHooks = m_savedHooks;
+    cFixedWorld::SetServices(m_savedServices);
     cXPerson::s_RoutingQueue.Clear();
     cXPerson::ResetNumRoutedThisFrame();
     ObjectDataTest::TearDown();
@@ -189,6 +195,7 @@ class PersonRoutingTest : public ObjectDataTest {
   ObjectDatabaseWriter m_db;
   std::unique_ptr<SimulatorTestWorld> m_world;
   ObjectWorldHooks m_savedHooks;
+  TileWorldServices* m_savedServices = nullptr;
   SpawnerManager m_spawner;
   std::unique_ptr<PersonTreeWorld> m_lot;
   std::vector<cXPerson*> m_tuks;

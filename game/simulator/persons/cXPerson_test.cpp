@@ -8,6 +8,7 @@
 #include "game/animation/SAnimator2.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/OpportunityManager.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/persons/Neighborhood.h"
@@ -26,6 +27,41 @@ std::vector<uint8_t> WrittenPerson(cXPerson& person, int version) {
 }
 
 class PersonRecordTest : public PersonTestBase {};
+
+// An answered dialog of the person's own kinds: going home teleports the person (a yes only);
+// the school question graduates (yes) or keeps the person in school (no); either way the dialog is
+// reset. An unanswered dialog waits.
+TEST_F(PersonRecordTest, AnAnsweredDialogSendsHomeOrEndsSchool) {
+  const ObjectWorldHooks savedHooks = cXObject::sWorldHooks;
+  cXObject::sWorldHooks.worldSizeX = cXObject::sWorldHooks.worldSizeY = 64;
+  tuk->SetLocation(FTilePt(10, 10), 1);
+  tuk->SetData(42, 3);  // any ground, any height
+  tuk->SetData(4, -1);
+  Simulation::Careers::CareerManager* careers = record.GetCareerManager();
+  ASSERT_NE(careers, nullptr);
+  const struct {
+    int type, answer;
+    bool teleported;
+    int graduations, schoolYears;
+    bool reset;
+  } cases[] = {
+      {1, -1, false, 0, 0, false}, {1, 0, false, 0, 0, true}, {1, 1, true, 0, 0, true},
+      {2, 1, false, 1, 0, true},   {2, 0, false, 1, 1, true}, {3, 1, false, 1, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " answer " << c.answer);
+    tuk->SetTeleportOnNextInteraction(false);
+    tuk->InitDialog();
+    tuk->SetDialogType(c.type);
+    tuk->SetDialogValue(c.answer);
+    tuk->ProcessDialogValue();
+    EXPECT_EQ(tuk->GetTeleportOnNextInteraction(), c.teleported);
+    EXPECT_EQ(careers->GetGraduations(), c.graduations);
+    EXPECT_EQ(careers->GetSchoolYears(), c.schoolYears);
+    EXPECT_EQ(tuk->GetDialogValue(c.type) == -1, c.reset || c.answer == -1);
+  }
+  cXObject::sWorldHooks = savedHooks;
+}
 
 TEST(PersonDataIndexTest, OldIndexesMapThroughTheTable) {
   struct Case {

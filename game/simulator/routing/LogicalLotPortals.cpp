@@ -4,7 +4,9 @@
 
 #include <map>
 
+#include "game/level/lots/AbstractLot.h"
 #include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/PrimitiveHooks.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/routing/Room.h"
@@ -52,4 +54,20 @@ cXPortal* LogicalLot::FindBestPortal(cXObject* obj, cXObject* target) {
   if (target == nullptr) return nullptr;
   return FindBestPortal(obj, target->GetAverageLocation(),
                         static_cast<unsigned char>(target->GetRoom()));
+}
+
+bool LogicalLot::IsObjectReachable(cXObject* person, cXObject* object) {
+  constexpr int kLotAttribute = 72;
+  if (person == nullptr || object == nullptr) return false;
+  const bool sameLot = person->GetData(kLotAttribute) == object->GetData(kLotAttribute);
+  const int room = object->GetRoom();
+  if (sameLot && person->GetRoom() == room) return true;
+  if (!m_roomManager.IsRoomConnectedToPortal(static_cast<unsigned char>(room))) return false;
+  if (m_owner != nullptr && m_owner->IsPublic()) return true;
+  const PrimitiveHooks& hooks = cXObject::sPrimitiveHooks;
+  if (hooks.familyHomeLot != nullptr && hooks.familyHomeLot(person) == this) return true;
+  if (person->GetRoom() != 0 && sameLot) return true;
+  for (const cXPortal* portal : m_portals)
+    if (portal->GetRoom() == 0 && !portal->IsLocked(person)) return true;
+  return false;
 }

@@ -3,11 +3,13 @@
 #include "game/simulator/objects/PrimitiveHooks.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/routing/CWallArray.h"
+#include "game/simulator/routing/LotWaypointList.h"
 #include "game/simulator/routing/MultiLevelArray.h"
 #include "game/simulator/routing/PassiveInfluenceMap.h"
 #include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/routing/TileDataSet.h"
 #include "game/simulator/routing/TileWorldServices.h"
+#include "game/simulator/routing/WayPoint.h"
 
 namespace {
 
@@ -111,6 +113,35 @@ bool WorldSectWall(const FTileRect& rect, int level) {
 }
 void WorldCommitWallChanges() { GetFixedWorld()->CommitWallChanges(); }
 
+// The entrance way points of the logical lot with the ID (counted from 1); null for none.
+LotWaypointList* WorldLotEntrances(int lot) {
+  if (s_worldServices == nullptr || lot < 1 || lot > s_worldServices->GetNumLogicalLots())
+    return nullptr;
+  return s_worldServices->GetLotWaypointList(s_worldServices->GetLogicalLotFromIndex(lot - 1));
+}
+bool WorldClosestEntrancePoint(int lot, const EVec3& to, EVec3* position) {
+  const LotWaypointList* list = WorldLotEntrances(lot);
+  const WayPoint* entrance = list != nullptr ? list->GetClosestEntrancePoint(to) : nullptr;
+  if (entrance == nullptr) return false;
+  *position = entrance->GetPosition();
+  return true;
+}
+bool WorldMainEntrancePoint(int lot, EVec3* position) {
+  const LotWaypointList* list = WorldLotEntrances(lot);
+  const WayPoint* entrance = list != nullptr ? list->GetMainEntrancePoint() : nullptr;
+  if (entrance == nullptr) return false;
+  *position = entrance->GetPosition();
+  return true;
+}
+// The first way point connected to the lot's main entrance.
+bool WorldMainExitPoint(int lot, EVec3* position) {
+  const LotWaypointList* list = WorldLotEntrances(lot);
+  const WayPoint* entrance = list != nullptr ? list->GetMainEntrancePoint() : nullptr;
+  if (entrance == nullptr || entrance->GetConnectedWayPoints().empty()) return false;
+  *position = entrance->GetConnectedWayPoints().front()->GetPosition();
+  return true;
+}
+
 void InstallWorldAnswers() {
   ObjectWorldHooks& hooks = cXObject::sWorldHooks;
   s_objectHooksBefore = hooks;
@@ -138,6 +169,9 @@ void InstallWorldAnswers() {
   hooks.roomManagerAt = [](const EVec3& position) {
     return GetFixedWorld()->GetRoomManagerFromPosition(position);
   };
+  hooks.closestEntrancePoint = &WorldClosestEntrancePoint;
+  hooks.mainEntrancePoint = &WorldMainEntrancePoint;
+  hooks.mainExitPoint = &WorldMainExitPoint;
   hooks.lotAtTile = [](const CTilePt& tile) -> AbstractLot* {
     return s_worldServices != nullptr ? s_worldServices->GetLotAt(EVec2(tile.GetXf(), tile.GetYf()))
                                       : nullptr;
@@ -169,6 +203,9 @@ void RemoveWorldAnswers() {
   hooks.roomLightingChanged = s_objectHooksBefore.roomLightingChanged;
   hooks.roomManagerAt = s_objectHooksBefore.roomManagerAt;
   hooks.lotAtTile = s_objectHooksBefore.lotAtTile;
+  hooks.closestEntrancePoint = s_objectHooksBefore.closestEntrancePoint;
+  hooks.mainEntrancePoint = s_objectHooksBefore.mainEntrancePoint;
+  hooks.mainExitPoint = s_objectHooksBefore.mainExitPoint;
 }
 
 }  // namespace
